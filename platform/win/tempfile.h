@@ -1,0 +1,15 @@
+// Private temporary files: created 0600 in $TMPDIR (or /tmp), never in the current folder.
+#pragma once
+#include <string>
+
+namespace qv {
+
+// Folder for temporary files, ending without a separator.
+std::string TempFolder();
+
+// Creates a new, private (0600) temporary file whose name starts with `prefix` and returns
+// its path with an open descriptor in *fd. Returns an empty path (and *fd = -1) on failure;
+// errno tells why.
+std::string CreatePrivateTempFile(const char* prefix, int* fd);
+
+}  // namespace qv
