@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv {
@@ -16,9 +15,7 @@ std::string TempFolder() {
 
 std::string CreatePrivateTempFile(const char* prefix, int* fd) {
   std::string templ = TempFolder() + "/" + (prefix ? prefix : "qv") + "XXXXXX";
-  const mode_t old = umask(077);
-  const int f = mkstemp(templ.data());
-  umask(old);
+  const int f = mkstemp(templ.data());  // mkstemp creates the file 0600
   if (fd) *fd = f;
   if (f < 0) return std::string();
   return templ;
