@@ -21,4 +21,18 @@ std::string CreatePrivateTempFile(const char* prefix, int* fd) {
   return templ;
 }
 
+std::string CreatePrivateTempFileIn(const std::string& folder, const char* prefix, const char* suffix, int* fd) {
+  const std::string tail = suffix ? suffix : "";
+  std::string templ = folder;
+  if (templ.empty()) templ.push_back('.');
+  if (templ.back() != '/') templ += '/';
+  templ += prefix ? prefix : "qv";
+  templ += "XXXXXX";
+  templ += tail;
+  const int f = mkstemps(templ.data(), static_cast<int>(tail.size()));  // 0600 as mkstemp
+  if (fd) *fd = f;
+  if (f < 0) return std::string();
+  return templ;
+}
+
 }  // namespace qv

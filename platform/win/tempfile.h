@@ -12,4 +12,9 @@ std::string TempFolder();
 // errno tells why.
 std::string CreatePrivateTempFile(const char* prefix, int* fd);
 
+// The same in a chosen folder, with a fixed suffix after the random part (may be empty or null):
+// <folder>/<prefix>XXXXXX<suffix>. Used where a file must sit beside another one (atomic
+// replacement by rename) or where the caller names the folder.
+std::string CreatePrivateTempFileIn(const std::string& folder, const char* prefix, const char* suffix, int* fd);
+
 }  // namespace qv

@@ -1,0 +1,5 @@
+#include "crand.h"
+
+namespace qv::detail {
+uint32_t crtRandState = 1;
+}
