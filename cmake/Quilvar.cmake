@@ -44,7 +44,7 @@ function(qv_add_test name)
   endif()
   target_compile_definitions(${name} PRIVATE
     QV_TEST_ROOT="${QV_ROOT_DIR}"
-    QV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    QV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   add_dependencies(${name} qv_seed_root)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
