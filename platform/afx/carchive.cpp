@@ -1,0 +1,625 @@
+#include "afx/carchive.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+#include <type_traits>
+
+#include "afx/cfile.h"
+#include "afx/exceptions.h"
+#include "win/codepage.h"
+
+namespace qv {
+namespace {
+
+constexpr WORD kNullTag = 0;
+constexpr WORD kNewClassTag = 0xFFFF;
+constexpr WORD kClassTag = 0x8000;
+constexpr DWORD kBigClassTag = 0x80000000u;
+constexpr WORD kBigObjectTag = 0x7FFF;
+constexpr DWORD kMaxMapCount = 0x3FFFFFFE;
+constexpr size_t kMinBuffer = 64 * 1024;
+constexpr size_t kChunk = 64 * 1024;  // unit in which long strings are read
+
+// Zeroed memory for the object maps. Large blocks come straight from the system with huge
+// pages allowed: a document of a million objects needs maps of tens of megabytes, and
+// faulting them in page by page would cost more than the archive's own work.
+constexpr size_t kBigBlock = 1 << 20;
+
+void* AllocZeroed(size_t bytes) {
+  if (bytes < kBigBlock) {
+    void* p = std::calloc(1, bytes);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  ::madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  return p;
+}
+
+void FreeBlock(void* p, size_t bytes) {
+  if (!p) return;
+  if (bytes < kBigBlock)
+    std::free(p);
+  else
+    ::munmap(p, bytes);
+}
+
+// A growable array of trivially copyable entries in such blocks.
+template <class T>
+class BlockArray {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  BlockArray() = default;
+  ~BlockArray() { FreeBlock(m_data, m_capacity * sizeof(T)); }
+  BlockArray(const BlockArray&) = delete;
+  BlockArray& operator=(const BlockArray&) = delete;
+
+  size_t size() const { return m_size; }
+  T& operator[](size_t i) { return m_data[i]; }
+  void push_back(const T& v) {
+    if (m_size == m_capacity) Grow();
+    m_data[m_size++] = v;
+  }
+
+ private:
+  void Grow() {
+    const size_t capacity = m_capacity ? m_capacity * 2 : 256;
+    T* data = static_cast<T*>(AllocZeroed(capacity * sizeof(T)));
+    if (m_size) std::memcpy(static_cast<void*>(data), m_data, m_size * sizeof(T));
+    FreeBlock(m_data, m_capacity * sizeof(T));
+    m_data = data;
+    m_capacity = capacity;
+  }
+
+  T* m_data = nullptr;
+  size_t m_size = 0;
+  size_t m_capacity = 0;
+};
+
+// Pointer -> map index, open addressing. Index 0 means absent.
+class PtrMap {
+ public:
+  PtrMap() = default;
+  ~PtrMap() { FreeBlock(m_slots, m_size * sizeof(Slot)); }
+  PtrMap(const PtrMap&) = delete;
+  PtrMap& operator=(const PtrMap&) = delete;
+
+  DWORD Find(const void* key) const {
+    if (!m_slots) return 0;
+    const uintptr_t k = reinterpret_cast<uintptr_t>(key);
+    for (size_t i = Hash(k);; i = (i + 1) & m_mask) {
+      const Slot& s = m_slots[i];
+      if (s.key == k) return s.value;
+      if (s.key == 0) return 0;
+    }
+  }
+  void Insert(const void* key, DWORD value) {
+    if ((m_count + 1) * 2 > m_size) Rehash(m_size ? m_size * 2 : 1024);
+    const uintptr_t k = reinterpret_cast<uintptr_t>(key);
+    size_t i = Hash(k);
+    while (m_slots[i].key != 0 && m_slots[i].key != k) i = (i + 1) & m_mask;
+    if (m_slots[i].key == 0) ++m_count;
+    m_slots[i] = {k, value};
+  }
+
+ private:
+  struct Slot {
+    uintptr_t key;
+    DWORD value;
+  };
+  size_t Hash(uintptr_t k) const { return static_cast<size_t>(((k >> 4) * 0x9E3779B97F4A7C15ull) >> m_shift); }
+  void Rehash(size_t size) {
+    Slot* old = m_slots;
+    const size_t oldSize = m_size;
+    m_slots = static_cast<Slot*>(AllocZeroed(size * sizeof(Slot)));
+    m_size = size;
+    m_mask = size - 1;
+    m_shift = 64 - std::countr_zero(size);
+    for (size_t j = 0; j < oldSize; ++j)
+      if (old[j].key) {
+        size_t i = Hash(old[j].key);
+        while (m_slots[i].key != 0) i = (i + 1) & m_mask;
+        m_slots[i] = old[j];
+      }
+    FreeBlock(old, oldSize * sizeof(Slot));
+  }
+
+  Slot* m_slots = nullptr;
+  size_t m_size = 0;
+  size_t m_mask = 0;
+  int m_shift = 64;
+  size_t m_count = 0;
+};
+
+enum class Kind : unsigned char { kNull, kClass, kObject, kDead };
+
+struct LoadEntry {
+  void* ptr;
+  UINT schema;
+  Kind kind;
+};
+
+bool IsAscii(const char* s, size_t n) {
+  unsigned char acc = 0;
+  for (size_t i = 0; i < n; ++i) acc |= static_cast<unsigned char>(s[i]);
+  return acc < 0x80;
+}
+
+// UTF-8 form of one code point (for the UTF-16 strings that the archive format allows).
+void AppendUtf8(std::string& out, uint32_t cp) {
+  static const unsigned char kLead[] = {0x00, 0xC0, 0xE0, 0xF0};
+  const int tail = cp < 0x80 ? 0 : (cp < 0x800 ? 1 : (cp < 0x10000 ? 2 : 3));
+  out += static_cast<char>(kLead[tail] | (cp >> (6 * tail)));
+  for (int i = tail - 1; i >= 0; --i) out += static_cast<char>(0x80 | ((cp >> (6 * i)) & 0x3F));
+}
+
+}  // namespace
+
+struct ArchiveMaps {
+  PtrMap store;
+  const CRuntimeClass* lastClass = nullptr;  // the class written last, and its index
+  DWORD lastClassIndex = 0;
+  BlockArray<LoadEntry> load;
+  ArchiveMaps() { load.push_back(LoadEntry{nullptr, 0, Kind::kNull}); }
+};
+
+}  // namespace qv
+
+using qv::ArchiveMaps;
+
+CArchive::CArchive(CFile* file, UINT mode, int bufSize, void* /*buffer*/)
+    : m_strFileName(file ? file->GetFilePath() : CString()),
+      m_pFile(file),
+      m_nMode(mode),
+      m_nObjectSchema(0xFFFFFFFFu),
+      m_nMapCount(1),
+      m_buf(nullptr),
+      m_bufSize(std::max(qv::kMinBuffer, static_cast<size_t>(bufSize > 0 ? bufSize : 0))),
+      m_maps(nullptr) {
+  m_buf = static_cast<BYTE*>(std::malloc(m_bufSize));
+  if (!m_buf) AfxThrowMemoryException();
+  m_cur = m_end = m_wlim = m_buf;
+  if (IsStoring()) m_wlim = m_buf + m_bufSize;
+}
+
+CArchive::~CArchive() {
+  if (m_pFile && !(m_nMode & bNoFlushOnDelete)) {
+    try {
+      Close();
+    } catch (CException* e) {
+      e->Delete();
+    } catch (...) {
+    }
+  }
+  Detach();
+  std::free(m_buf);
+  delete m_maps;
+}
+
+void CArchive::Detach() {
+  m_pFile = nullptr;
+  m_cur = m_end = m_wlim = m_buf;
+}
+
+void CArchive::Throw(int cause) { AfxThrowArchiveException(cause, m_strFileName); }
+
+UINT CArchive::GetObjectSchema() {
+  const UINT schema = m_nObjectSchema;
+  m_nObjectSchema = 0xFFFFFFFFu;  // once per object
+  return schema;
+}
+
+// ---- raw bytes ----
+
+void CArchive::WriteBuffer() {
+  if (m_cur != m_buf) {
+    const size_t n = static_cast<size_t>(m_cur - m_buf);
+    m_cur = m_buf;
+    m_pFile->Write(m_buf, static_cast<UINT>(n));
+  }
+}
+
+CArchive& CArchive::PutSlow(const BYTE* bytes, size_t count) {
+  if (!m_pFile) Throw(CArchiveException::generic);
+  if (!IsStoring()) Throw(CArchiveException::readOnly);
+  if (static_cast<size_t>(m_wlim - m_cur) >= count) {
+    std::memcpy(m_cur, bytes, count);
+    m_cur += count;
+    return *this;
+  }
+  WriteBuffer();
+  if (count >= m_bufSize) {
+    while (count) {
+      const size_t n = std::min<size_t>(count, 0x40000000);
+      m_pFile->Write(bytes, static_cast<UINT>(n));
+      bytes += n;
+      count -= n;
+    }
+  } else {
+    std::memcpy(m_cur, bytes, count);
+    m_cur += count;
+  }
+  return *this;
+}
+
+void CArchive::Write(const void* buffer, UINT count) {
+  if (count == 0) return;
+  if (m_wlim - m_cur >= static_cast<ptrdiff_t>(count)) {
+    std::memcpy(m_cur, buffer, count);
+    m_cur += count;
+    return;
+  }
+  PutSlow(static_cast<const BYTE*>(buffer), count);
+}
+
+void CArchive::FillBuffer() {
+  m_cur = m_end = m_buf;
+  const UINT n = m_pFile->Read(m_buf, static_cast<UINT>(m_bufSize));
+  m_end = m_buf + n;
+}
+
+UINT CArchive::Read(void* buffer, UINT count) {
+  if (count == 0) return 0;
+  if (m_end - m_cur >= static_cast<ptrdiff_t>(count)) {
+    std::memcpy(buffer, m_cur, count);
+    m_cur += count;
+    return count;
+  }
+  if (!m_pFile) Throw(CArchiveException::generic);
+  if (!IsLoading()) Throw(CArchiveException::writeOnly);
+  BYTE* out = static_cast<BYTE*>(buffer);
+  size_t done = static_cast<size_t>(m_end - m_cur);
+  std::memcpy(out, m_cur, done);
+  m_cur = m_end;
+  while (done < count) {
+    const size_t left = count - done;
+    if (left >= m_bufSize) {
+      const UINT n = m_pFile->Read(out + done, static_cast<UINT>(left));
+      done += n;
+      if (n == 0) break;
+    } else {
+      FillBuffer();
+      const size_t n = std::min<size_t>(left, static_cast<size_t>(m_end - m_cur));
+      if (n == 0) break;
+      std::memcpy(out + done, m_cur, n);
+      m_cur += n;
+      done += n;
+    }
+  }
+  return static_cast<UINT>(done);
+}
+
+void CArchive::GetSlow(BYTE* bytes, size_t count) {
+  if (Read(bytes, static_cast<UINT>(count)) != count) Throw(CArchiveException::endOfFile);
+}
+
+void CArchive::Flush() {
+  if (!m_pFile) return;
+  if (IsStoring()) {
+    WriteBuffer();
+  } else if (m_end != m_cur) {
+    // Give back the bytes read ahead so that the file position follows the archive's.
+    const LONG back = static_cast<LONG>(m_end - m_cur);
+    m_cur = m_end = m_buf;
+    m_pFile->Seek(-back, CFile::current);
+  }
+}
+
+void CArchive::Close() {
+  if (!m_pFile) return;
+  try {
+    Flush();
+  } catch (...) {
+    Detach();
+    throw;
+  }
+  Detach();
+}
+
+void CArchive::Abort() { Detach(); }
+
+// ---- text lines ----
+
+BOOL CArchive::ReadString(CString& line) {
+  if (!m_pFile) Throw(CArchiveException::generic);
+  if (!IsLoading()) Throw(CArchiveException::writeOnly);
+  std::string raw;
+  bool any = false;
+  for (;;) {
+    if (m_cur == m_end) {
+      FillBuffer();
+      if (m_cur == m_end) break;
+    }
+    any = true;
+    BYTE* nl = static_cast<BYTE*>(std::memchr(m_cur, '\n', static_cast<size_t>(m_end - m_cur)));
+    if (nl) {
+      raw.append(reinterpret_cast<const char*>(m_cur), static_cast<size_t>(nl - m_cur));
+      m_cur = nl + 1;
+      break;
+    }
+    raw.append(reinterpret_cast<const char*>(m_cur), static_cast<size_t>(m_end - m_cur));
+    m_cur = m_end;
+  }
+  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  line = qv::IsAscii(raw.data(), raw.size()) ? CString(std::move(raw)) : CString(qv::Cp1252ToUtf8(raw));
+  return any ? TRUE : FALSE;
+}
+
+void CArchive::WriteString(const char* text) {
+  if (!text) return;
+  const size_t n = std::strlen(text);
+  if (qv::IsAscii(text, n)) {
+    Write(text, static_cast<UINT>(n));
+  } else {
+    const std::string bytes = qv::Utf8ToCp1252(std::string_view(text, n));
+    Write(bytes.data(), static_cast<UINT>(bytes.size()));
+  }
+}
+
+// ---- counts and strings ----
+
+DWORD CArchive::ReadCount() {
+  WORD w;
+  *this >> w;
+  if (w != 0xFFFF) return w;
+  DWORD d;
+  *this >> d;
+  return d;
+}
+
+void CArchive::WriteCount(DWORD count) {
+  if (count < 0xFFFF) {
+    *this << static_cast<WORD>(count);
+  } else {
+    *this << static_cast<WORD>(0xFFFF) << count;
+  }
+}
+
+CArchive& CArchive::operator<<(const char* text) { return *this << CString(text); }
+
+CArchive& operator<<(CArchive& ar, const CString& text) {
+  const std::string& utf8 = text.Utf8();
+  std::string converted;
+  const char* bytes = utf8.data();
+  size_t n = utf8.size();
+  if (!qv::IsAscii(bytes, n)) {
+    converted = qv::Utf8ToCp1252(utf8);
+    bytes = converted.data();
+    n = converted.size();
+  }
+  if (n < 255) {
+    ar << static_cast<BYTE>(n);
+  } else if (n < 0xFFFE) {
+    ar << static_cast<BYTE>(0xFF) << static_cast<WORD>(n);
+  } else {
+    ar << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(n);
+  }
+  ar.Write(bytes, static_cast<UINT>(n));
+  return ar;
+}
+
+namespace {
+
+// Length prefix of a stored string; -1 announces a UTF-16 string (its length follows).
+long long ReadStringLength(CArchive& ar) {
+  BYTE b;
+  ar >> b;
+  if (b < 0xFF) return b;
+  WORD w;
+  ar >> w;
+  if (w == 0xFFFE) return -1;
+  if (w < 0xFFFF) return w;
+  DWORD d;
+  ar >> d;
+  return d;
+}
+
+}  // namespace
+
+CArchive& operator>>(CArchive& ar, CString& text) {
+  long long length = ReadStringLength(ar);
+  bool wide = false;
+  if (length < 0) {
+    wide = true;
+    length = ReadStringLength(ar);
+    if (length < 0) ar.Throw(CArchiveException::generic);
+  }
+  const size_t bytes = static_cast<size_t>(length) * (wide ? 2 : 1);
+  std::string raw;
+  if (ar.m_end - ar.m_cur >= static_cast<ptrdiff_t>(bytes)) {
+    raw.assign(reinterpret_cast<const char*>(ar.m_cur), bytes);
+    ar.m_cur += bytes;
+  } else {
+    // Grow with the data that actually arrives: a damaged length never allocates more.
+    size_t done = 0;
+    while (done < bytes) {
+      const size_t n = std::min(qv::kChunk, bytes - done);
+      raw.resize(done + n);
+      ar.GetSlow(reinterpret_cast<BYTE*>(&raw[done]), n);
+      done += n;
+    }
+  }
+  if (wide) {
+    std::string utf8;
+    utf8.reserve(raw.size());
+    for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+      uint32_t cp = static_cast<BYTE>(raw[i]) | (static_cast<BYTE>(raw[i + 1]) << 8);
+      if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < raw.size()) {
+        const uint32_t lo = static_cast<BYTE>(raw[i + 2]) | (static_cast<BYTE>(raw[i + 3]) << 8);
+        if (lo >= 0xDC00 && lo < 0xE000) {
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+          i += 2;
+        }
+      }
+      if (cp >= 0xD800 && cp < 0xE000) cp = 0xFFFD;
+      qv::AppendUtf8(utf8, cp);
+    }
+    text = std::move(utf8);
+  } else if (qv::IsAscii(raw.data(), raw.size())) {
+    text = std::move(raw);
+  } else {
+    text = qv::Cp1252ToUtf8(raw);
+  }
+  return ar;
+}
+
+// ---- objects ----
+
+void CArchive::CheckCount() {
+  if (m_nMapCount >= qv::kMaxMapCount) Throw(CArchiveException::badIndex);
+}
+
+void CArchive::WriteClass(const CRuntimeClass* cls) {
+  if (!IsStoring()) Throw(CArchiveException::readOnly);
+  if (cls->m_wSchema == 0xFFFF) AfxThrowNotSupportedException();  // not a serial class
+  if (!m_maps) m_maps = new ArchiveMaps;
+  ArchiveMaps& m = *m_maps;
+  DWORD index = cls == m.lastClass ? m.lastClassIndex : m.store.Find(cls);
+  if (index != 0) {
+    if (index < qv::kBigObjectTag) {
+      Put16(static_cast<WORD>(qv::kClassTag | index));
+    } else {
+      Put16(qv::kBigObjectTag);
+      Put32(qv::kBigClassTag | index);
+    }
+  } else {
+    Put16(qv::kNewClassTag);
+    cls->Store(*this);
+    CheckCount();
+    index = m_nMapCount++;
+    m.store.Insert(cls, index);
+  }
+  m.lastClass = cls;
+  m.lastClassIndex = index;
+}
+
+void CArchive::SerializeClass(const CRuntimeClass* cls) {
+  if (IsStoring())
+    WriteClass(cls);
+  else
+    ReadClass(cls);
+}
+
+void CArchive::WriteObject(const CObject* object) {
+  if (!IsStoring()) Throw(CArchiveException::readOnly);
+  if (!object) {
+    Put16(qv::kNullTag);
+    return;
+  }
+  if (!m_maps) m_maps = new ArchiveMaps;
+  const DWORD index = m_maps->store.Find(object);
+  if (index != 0) {
+    if (index < qv::kBigObjectTag) {
+      Put16(static_cast<WORD>(index));
+    } else {
+      Put16(qv::kBigObjectTag);
+      Put32(index);
+    }
+    return;
+  }
+  WriteClass(object->GetRuntimeClass());
+  CheckCount();
+  m_maps->store.Insert(object, m_nMapCount++);
+  const_cast<CObject*>(object)->Serialize(*this);
+}
+
+void CArchive::MapObject(const CObject* object) {
+  if (!m_maps) m_maps = new ArchiveMaps;
+  if (IsStoring()) {
+    if (object && m_maps->store.Find(object) == 0) {
+      CheckCount();
+      m_maps->store.Insert(object, m_nMapCount++);
+    }
+  } else {
+    CheckCount();
+    m_maps->load.push_back({const_cast<CObject*>(object), 0, object ? qv::Kind::kObject : qv::Kind::kNull});
+    ++m_nMapCount;
+  }
+}
+
+CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* schemaOut, DWORD* objectTag) {
+  if (!IsLoading()) Throw(CArchiveException::writeOnly);
+  if (!m_maps) m_maps = new ArchiveMaps;
+  ArchiveMaps& m = *m_maps;
+  WORD tag;
+  *this >> tag;
+  DWORD obTag;
+  if (tag == qv::kBigObjectTag)
+    *this >> obTag;
+  else
+    obTag = (static_cast<DWORD>(tag & qv::kClassTag) << 16) | (tag & ~qv::kClassTag);
+
+  if (!(obTag & qv::kBigClassTag)) {
+    // An object reference, not a class.
+    if (!objectTag) Throw(CArchiveException::badIndex);
+    *objectTag = obTag;
+    return nullptr;
+  }
+  CRuntimeClass* cls;
+  UINT schema;
+  if (tag == qv::kNewClassTag) {
+    cls = CRuntimeClass::Load(*this, &schema);
+    if (!cls) Throw(CArchiveException::badClass);
+    if ((cls->m_wSchema & ~VERSIONABLE_SCHEMA) != schema && !(cls->m_wSchema & VERSIONABLE_SCHEMA))
+      Throw(CArchiveException::badSchema);
+    CheckCount();
+    m.load.push_back({cls, schema, qv::Kind::kClass});
+    ++m_nMapCount;
+  } else {
+    const DWORD index = obTag & ~qv::kBigClassTag;
+    if (index == 0 || index >= m.load.size() || m.load[index].kind != qv::Kind::kClass)
+      Throw(CArchiveException::badIndex);
+    cls = static_cast<CRuntimeClass*>(m.load[index].ptr);
+    schema = m.load[index].schema;
+  }
+  if (expected && !cls->IsDerivedFrom(expected)) Throw(CArchiveException::badClass);
+  if (schemaOut)
+    *schemaOut = schema;
+  else
+    m_nObjectSchema = schema;
+  return cls;
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
+  UINT schema = 0;
+  DWORD obTag = 0;
+  CRuntimeClass* cls = ReadClass(expected, &schema, &obTag);
+  ArchiveMaps& m = *m_maps;
+  if (!cls) {
+    if (obTag >= m.load.size()) Throw(CArchiveException::badIndex);
+    const qv::LoadEntry& e = m.load[obTag];
+    if (e.kind == qv::Kind::kNull) return nullptr;
+    if (e.kind != qv::Kind::kObject) Throw(CArchiveException::badIndex);
+    CObject* object = static_cast<CObject*>(e.ptr);
+    if (expected && !object->IsKindOf(expected)) Throw(CArchiveException::badClass);
+    return object;
+  }
+  CheckCount();
+  const size_t at = m.load.size();
+  m.load.push_back({nullptr, schema, qv::Kind::kDead});
+  CObject* object = cls->CreateObject();
+  if (!object) Throw(CArchiveException::badClass);
+  m.load[at].ptr = object;
+  m.load[at].kind = qv::Kind::kObject;
+  ++m_nMapCount;
+  const UINT saved = m_nObjectSchema;
+  m_nObjectSchema = schema;
+  try {
+    object->Serialize(*this);
+  } catch (...) {
+    // Nobody holds the object yet: free it, and make later references to it fail.
+    m_nObjectSchema = saved;
+    m_maps->load[at] = {nullptr, 0, qv::Kind::kDead};
+    delete object;
+    throw;
+  }
+  m_nObjectSchema = saved;
+  return object;
+}
