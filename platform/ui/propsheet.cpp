@@ -1,0 +1,303 @@
+#include "ui/propsheet.h"
+
+#include "afx/cstring.h"
+#include "ui/app.h"
+#include "ui/stringtable.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+class SheetWidget : public QDialog {
+ public:
+  SheetWidget(CPropertySheet* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
+  void accept() override { m_owner->PressButton(PSBTN_OK); }
+  void reject() override { m_owner->PressButton(PSBTN_CANCEL); }
+  void Finish(int result) { QDialog::done(result); }
+
+ private:
+  CPropertySheet* m_owner;
+};
+
+}  // namespace
+
+// ---- CPropertyPage ---------------------------------------------------------------------------
+
+CPropertyPage::CPropertyPage(UINT templateId, UINT captionId)
+    : CDialog(qv::ui::FindDialogTemplate(templateId), nullptr, true), m_captionId(captionId) {}
+
+CPropertyPage::CPropertyPage(const qv::ui::DialogTemplate& tmpl, UINT captionId)
+    : CDialog(&tmpl, nullptr, true), m_captionId(captionId) {}
+
+CPropertyPage::~CPropertyPage() {
+  if (m_sheet) m_sheet->RemovePage(this);
+}
+
+BOOL CPropertyPage::OnSetActive() {
+  if (m_firstSetActive) m_firstSetActive = false;
+  else UpdateData(FALSE);
+  return TRUE;
+}
+
+BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
+
+BOOL CPropertyPage::OnApply() {
+  OnOK();
+  return TRUE;
+}
+
+void CPropertyPage::OnOK() {}
+
+void CPropertyPage::OnCancel() {}
+
+void CPropertyPage::SetModified(BOOL changed) {
+  m_modified = changed != FALSE;
+  if (m_sheet) m_sheet->UpdateApplyButton();
+}
+
+std::string CPropertyPage::GetCaption() const {
+  std::string text;
+  if (m_captionId && qv::ui::FindString(m_captionId, text)) return text;
+  return m_template && m_template->caption ? m_template->caption : "";
+}
+
+// ---- CPropertySheet --------------------------------------------------------------------------
+
+struct CPropertySheet::Impl {
+  QPointer<SheetWidget> window;
+  QTabWidget* tabs = nullptr;
+  QPushButton* apply = nullptr;
+  bool switching = false;  // the sheet itself is changing the tab
+  bool ended = false;
+  int result = 0;
+};
+
+CPropertySheet::CPropertySheet(const char* caption, CWnd* parent, UINT selectPage)
+    : m_caption(caption ? caption : ""), m_parent(parent), m_active(static_cast<int>(selectPage)),
+      m_impl(std::make_unique<Impl>()) {}
+
+CPropertySheet::CPropertySheet(UINT captionId, CWnd* parent, UINT selectPage)
+    : CPropertySheet(static_cast<const char*>(nullptr), parent, selectPage) {
+  qv::ui::FindString(captionId, m_caption);
+}
+
+CPropertySheet::~CPropertySheet() {
+  for (CPropertyPage* p : m_pages) p->m_sheet = nullptr;
+  delete m_impl->window.data();
+}
+
+void CPropertySheet::AddPage(CPropertyPage* page) {
+  if (!page || GetPageIndex(page) >= 0) return;
+  page->m_sheet = this;
+  m_pages.push_back(page);
+  if (m_impl->tabs) {
+    auto* host = new QWidget();
+    m_impl->tabs->addTab(host, QString::fromUtf8(page->GetCaption()));
+  }
+}
+
+void CPropertySheet::RemovePage(CPropertyPage* page) {
+  int index = GetPageIndex(page);
+  if (index < 0) return;
+  page->ReleaseControls();
+  page->m_widget = nullptr;
+  page->m_built = false;
+  page->m_sheet = nullptr;
+  m_pages.erase(m_pages.begin() + index);
+  if (m_impl->tabs) {
+    m_impl->switching = true;
+    QWidget* host = m_impl->tabs->widget(index);
+    m_impl->tabs->removeTab(index);
+    delete host;
+    m_impl->switching = false;
+  }
+  if (m_active >= index && m_active > 0) --m_active;
+  if (m_impl->tabs && !m_pages.empty()) {
+    m_impl->switching = true;
+    m_impl->tabs->setCurrentIndex(m_active);
+    m_impl->switching = false;
+    Activate(m_active);
+  }
+}
+
+CPropertyPage* CPropertySheet::GetPage(int index) const {
+  return index >= 0 && index < GetPageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
+}
+
+int CPropertySheet::GetPageIndex(const CPropertyPage* page) const {
+  auto it = std::find(m_pages.begin(), m_pages.end(), page);
+  return it == m_pages.end() ? -1 : static_cast<int>(it - m_pages.begin());
+}
+
+CPropertyPage* CPropertySheet::GetActivePage() const {
+  return GetPage(std::clamp(m_active, 0, std::max(0, GetPageCount() - 1)));
+}
+
+int CPropertySheet::GetActiveIndex() const { return m_active; }
+
+void CPropertySheet::SetTitle(const char* title) {
+  m_caption = title ? title : "";
+  if (m_impl->window) m_impl->window->setWindowTitle(QString::fromUtf8(m_caption));
+}
+
+QDialog* CPropertySheet::GetDialog() const { return m_impl->window.data(); }
+
+// Shows page `index` (building it the first time) and runs its OnSetActive.
+BOOL CPropertySheet::Activate(int index) {
+  CPropertyPage* page = GetPage(index);
+  if (!page) return FALSE;
+  if (!page->m_built) {
+    QWidget* host = m_impl->tabs->widget(index);
+    if (!page->BuildInto(host, false)) return FALSE;
+    page->m_widget = host;
+    page->m_built = true;
+    page->m_firstSetActive = true;
+    page->OnInitDialog();
+  }
+  if (!page->OnSetActive()) return FALSE;
+  m_active = index;
+  return TRUE;
+}
+
+BOOL CPropertySheet::SetActivePage(int index) {
+  if (!GetPage(index)) return FALSE;
+  if (!m_impl->tabs) {
+    m_active = index;  // before the sheet is shown: the page it opens on
+    return TRUE;
+  }
+  if (index == m_active) return TRUE;
+  CPropertyPage* current = GetPage(m_active);
+  if (current && current->m_built && !current->OnKillActive()) return FALSE;
+  int previous = m_active;
+  m_impl->switching = true;
+  m_impl->tabs->setCurrentIndex(index);
+  m_impl->switching = false;
+  if (!Activate(index)) {
+    m_impl->switching = true;
+    m_impl->tabs->setCurrentIndex(previous);
+    m_impl->switching = false;
+    m_active = previous;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CPropertySheet::SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
+
+// The user clicked another tab: Qt has switched already, so a refusal switches back.
+void CPropertySheet::OnTabChanged(int index) {
+  if (m_impl->switching || index == m_active) return;
+  int wanted = index;
+  m_impl->switching = true;
+  m_impl->tabs->setCurrentIndex(m_active);
+  m_impl->switching = false;
+  SetActivePage(wanted);
+}
+
+void CPropertySheet::UpdateApplyButton() {
+  if (!m_impl->apply) return;
+  bool any = std::any_of(m_pages.begin(), m_pages.end(), [](const CPropertyPage* p) { return p->m_modified; });
+  m_impl->apply->setEnabled(any);
+}
+
+BOOL CPropertySheet::ApplyAll() {
+  CPropertyPage* current = GetPage(m_active);
+  if (current && current->m_built && !current->OnKillActive()) return FALSE;
+  for (size_t i = 0; i < m_pages.size(); ++i) {
+    CPropertyPage* p = m_pages[i];
+    if (!p->m_built) continue;
+    if (!p->OnApply()) {
+      SetActivePage(static_cast<int>(i));
+      return FALSE;
+    }
+    p->m_modified = false;
+  }
+  UpdateApplyButton();
+  return TRUE;
+}
+
+BOOL CPropertySheet::PressButton(int button) {
+  switch (button) {
+    case PSBTN_OK:
+      if (!ApplyAll()) return FALSE;
+      EndDialog(IDOK);
+      return TRUE;
+    case PSBTN_APPLYNOW: return ApplyAll();
+    case PSBTN_CANCEL:
+      for (CPropertyPage* p : m_pages)
+        if (p->m_built) p->OnCancel();
+      EndDialog(IDCANCEL);
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+void CPropertySheet::EndDialog(int result) {
+  m_impl->ended = true;
+  m_impl->result = result;
+  if (m_impl->window) m_impl->window->Finish(result);
+}
+
+int CPropertySheet::DoModal() {
+  qv::ui::EnsureApplication();
+  if (m_pages.empty()) return -1;
+  QWidget* parent = m_parent && m_parent->GetWidget() ? m_parent->GetWidget() : QApplication::activeWindow();
+  auto* window = new SheetWidget(this, parent);
+  m_impl->window = window;
+  m_impl->ended = false;
+  m_impl->result = -1;
+  m_widget = window;
+  window->setWindowTitle(QString::fromUtf8(m_caption));
+  window->setModal(true);
+
+  auto* layout = new QVBoxLayout(window);
+  m_impl->tabs = new QTabWidget(window);
+  layout->addWidget(m_impl->tabs);
+  for (CPropertyPage* p : m_pages) m_impl->tabs->addTab(new QWidget(), QString::fromUtf8(p->GetCaption()));
+
+  auto* row = new QHBoxLayout();
+  row->addStretch(1);
+  auto* ok = new QPushButton(QStringLiteral("OK"), window);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), window);
+  ok->setDefault(true);
+  cancel->setAutoDefault(false);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  QObject::connect(ok, &QPushButton::clicked, window, [this] { PressButton(PSBTN_OK); });
+  QObject::connect(cancel, &QPushButton::clicked, window, [this] { PressButton(PSBTN_CANCEL); });
+  if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) {
+    m_impl->apply = new QPushButton(QStringLiteral("&Apply"), window);
+    m_impl->apply->setAutoDefault(false);
+    m_impl->apply->setEnabled(false);
+    row->addWidget(m_impl->apply);
+    QObject::connect(m_impl->apply, &QPushButton::clicked, window, [this] { PressButton(PSBTN_APPLYNOW); });
+  }
+  layout->addLayout(row);
+
+  int start = (m_active >= 0 && m_active < GetPageCount()) ? m_active : 0;
+  m_impl->switching = true;
+  m_impl->tabs->setCurrentIndex(start);
+  m_impl->switching = false;
+  QObject::connect(m_impl->tabs, &QTabWidget::currentChanged, window, [this](int i) { OnTabChanged(i); });
+
+  int result = -1;
+  if (Activate(start)) result = m_impl->ended ? m_impl->result : window->exec();
+
+  for (CPropertyPage* p : m_pages) {
+    p->ReleaseControls();
+    p->m_widget = nullptr;
+    p->m_built = false;
+  }
+  m_impl->tabs = nullptr;
+  m_impl->apply = nullptr;
+  m_widget = nullptr;
+  delete window;
+  return result;
+}
