@@ -1,0 +1,644 @@
+#include "geomclasses/bsplinec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "afx/carchive.h"
+#include "geomclasses/dte.h"
+#include "geomclasses/growarray.h"
+#include "geomclasses/listpt3d.h"
+
+IMPLEMENT_SERIAL(CBSplineC, CObject, 1)
+
+namespace {
+CVect2D XY(const CVect4D& q) { return CVect2D(q.x / q.w, q.y / q.w); }
+
+// Array growth: exact at first, then by an eighth of the capacity (4 to 1024), never less than
+// what is asked.
+int CurveCapacity(int capacity, int needed) {
+  int step = capacity / 8;
+  if (step < 4) step = 4;
+  if (step > 1024) step = 1024;
+  return capacity + step < needed ? needed : capacity + step;
+}
+
+// Knot value before the batch in progress moved the upper knots by r.
+struct ShiftedKnots {
+  const double* u;
+  int k, r;
+  double operator()(int m) const { return m <= k ? u[m] : u[m + r]; }
+};
+
+// One record of Boehm's insertion, in place, on arrays holding n poles and K knots.
+void InsertOne(const KnotInsertion& rec, int p, int n, int K, CVect4D* P, double* U) {
+  const double t = rec.t;
+  const int r = rec.count, s = rec.multiplicity, k = rec.span;
+  if (r <= 0) return;
+  for (int i = n - 1; i >= k - s && i >= 0; --i) P[i + r] = P[i];
+  for (int i = K - 1; i >= k + 1; --i) U[i + r] = U[i];
+  const ShiftedKnots orig{U, k, r};
+  for (int j = 1; j <= r; ++j) {
+    const int low = std::max(k - p + j, 1);
+    for (int i = k - s; i >= low; --i) {
+      const double ui = orig(i);
+      const double a = (t - ui) / (orig(i + p - j + 1) - ui);
+      CVect4D& pi = P[i];
+      const CVect4D& pm = P[i - 1];
+      const double b = 1.0 - a;
+      pi = CVect4D(pi.x * a + pm.x * b, pi.y * a + pm.y * b, pi.z * a + pm.z * b, pi.w * a + pm.w * b);
+    }
+    if (k - s >= 0) P[k + r - j - s] = P[k - s];
+  }
+  for (int i = 1; i <= r; ++i) U[k + i] = t;
+}
+
+// One removal of the knot at index r (its last occurrence, multiplicity s): the poles of the
+// affected range come from both ends towards the middle; where the sweeps meet the two
+// candidates are averaged. No deviation test.
+void RemoveOne(int p, int n, int K, CVect4D* P, double* U, int r, int s) {
+  const int first = r - p, last = r - s, off = first - 1;
+  if (s < 1 || off < 0 || last + 1 > n - 1 || r >= K) return;
+  const double u = U[r];
+  const int ord = p + 1;
+  std::vector<CVect4D> temp(static_cast<size_t>(last + 2 - off));
+  temp[0] = P[off];
+  temp[last + 1 - off] = P[last + 1];
+  int i = first, j = last, ii = 1, jj = last - off;
+  while (j - i > 0) {
+    const double ai = (u - U[i]) / (U[i + ord] - U[i]);
+    const double aj = (u - U[j]) / (U[j + ord] - U[j]);
+    temp[ii] = (P[i] - temp[ii - 1] * (1.0 - ai)) / ai;
+    temp[jj] = (P[j] - temp[jj + 1] * aj) / (1.0 - aj);
+    ++i, ++ii, --j, --jj;
+  }
+  const bool crossed = j - i < 0;
+  for (i = first, j = last; j - i > 0; ++i, --j) {
+    P[i] = temp[i - off];
+    P[j] = temp[j - off];
+  }
+  if (crossed) P[jj + 1 + off] = (temp[ii - 1] + temp[jj + 1]) / 2.0;
+  for (int m = r + 1; m < K; ++m) U[m - 1] = U[m];
+  const int fout = (2 * r - s - p) / 2;
+  for (int m = fout + 1; m < n; ++m) P[m - 1] = P[m];
+}
+}  // namespace
+
+// ============================================================================ raw arrays
+
+int FindSpan(double t, int p, int knotCount, const double* knots, int* span, int* multiplicity) {
+  // The first i >= 1 with u_i <= t < u_(i+1), else n - 1. In a non-decreasing knot vector that is
+  // the last knot not above t, so it is found by bisection rather than by a scan.
+  const int n = knotCount - p - 1;
+  int i = static_cast<int>(std::upper_bound(knots, knots + knotCount, t) - knots) - 1;
+  if (i < 1 || i > n - 1) i = n - 1 > 1 ? n - 1 : 1;
+  int c = 1;
+  while (i - c >= 0 && knots[i - c] == knots[i]) ++c;
+  *span = i;
+  *multiplicity = t == knots[i] ? c : 0;
+  return 1;
+}
+
+void DeBoor(const KnotInsertion* where, int p, int n, const CVect4D* poles, const double* knots, CVect4D* point,
+            CVect3D* tangent) {
+  const double t = where->t;
+  int s = where->multiplicity, k = where->span;
+  if (n <= p || n <= 0) {  // not a curve: fewer poles than its order
+    if (point && n > 0) *point = poles[0];
+    if (tangent) *tangent = CVect3D();
+    return;
+  }
+  // Parameters are the caller's to keep in the range; outside it the nearest piece extends.
+  if (k > n - 1) k = n - 1;
+  if (k < p) {
+    k = p;
+    s = 0;
+  }
+  if (s >= p) {
+    const CVect4D& a = poles[k - p];
+    if (point) *point = a;
+    if (tangent) *tangent = k - p + 1 < n ? poles[k - p + 1].GetPoint3D() - a.GetPoint3D() : CVect3D();
+    return;
+  }
+  constexpr int kLocal = 16;
+  double local[kLocal][4];
+  std::vector<double> heap;
+  double (*q)[4] = local;
+  if (p + 1 > kLocal) {
+    heap.resize(static_cast<size_t>(p + 1) * 4);
+    q = reinterpret_cast<double (*)[4]>(heap.data());
+  }
+  const int base = k - p;  // q[i - base] holds Q_i
+  for (int i = 0; i <= p; ++i) {
+    const CVect4D& a = poles[base + i];
+    q[i][0] = a.x;
+    q[i][1] = a.y;
+    q[i][2] = a.z;
+    q[i][3] = a.w;
+  }
+  for (int j = 1; j <= p - s; ++j) {
+    for (int i = k - s; i >= k - p + j; --i) {
+      const double ui = knots[i];
+      const double a = (t - ui) / (knots[i + p - j + 1] - ui);
+      const double b = 1.0 - a;
+      double* qi = q[i - base];
+      const double* qm = q[i - 1 - base];
+      qi[0] = qi[0] * a + qm[0] * b;
+      qi[1] = qi[1] * a + qm[1] * b;
+      qi[2] = qi[2] * a + qm[2] * b;
+      qi[3] = qi[3] * a + qm[3] * b;
+    }
+  }
+  const double* r = q[k - s - base];
+  if (point) *point = CVect4D(r[0], r[1], r[2], r[3]);
+  if (tangent) {
+    const double* l = q[k - s - 1 - base];
+    *tangent = CVect3D(r[0] / r[3] - l[0] / l[3], r[1] / r[3] - l[1] / l[3], r[2] / r[3] - l[2] / l[3]);
+  }
+}
+
+int InsertKnots(int count, const KnotInsertion* records, int p, int n, CVect4D* poles, double* knots) {
+  int total = 0;
+  for (int i = 0; i < count; ++i) total += records[i].count;
+  if (!poles) return total;
+  // Records run from the largest value down, so each one's span and multiplicity, taken
+  // before the batch, still hold when its turn comes.
+  int K = n + p + 1;
+  for (int i = 0; i < count; ++i) {
+    InsertOne(records[i], p, n, K, poles, knots);
+    if (records[i].count > 0) {
+      n += records[i].count;
+      K += records[i].count;
+    }
+  }
+  return total;
+}
+
+int DecomposeBezier(int p, int n, const CVect4D* poles, const double* knots, CVect4D* outPoles, double* outKnots) {
+  int count = 0;
+  for (int i = p + 1; i <= n; ++i)
+    if (knots[i] != knots[i - 1]) ++count;
+  if (!outPoles) return count;
+
+  const int K = n + p + 1;
+  std::vector<double> tempKnots;
+  double* U = outKnots;
+  if (!U) {
+    tempKnots.resize(static_cast<size_t>(count + 3) * (p + 1));
+    U = tempKnots.data();
+  }
+  for (int i = 0; i < n; ++i) outPoles[i] = poles[i];
+  std::memcpy(U, knots, sizeof(double) * K);
+
+  std::vector<KnotInsertion> records;
+  int m = 1;
+  for (int k = 1; k <= n + p - 1; ++k) {
+    m = knots[k] == knots[k - 1] ? m + 1 : 1;
+    // A run that holds u_n but ends after it (an unclamped end with a repeated end knot) is
+    // raised too; left as it is, the last piece would not be in Bezier form.
+    if (knots[k] != knots[k + 1] && k >= p && k - m + 1 <= n && m < p + 1)
+      records.push_back(KnotInsertion{knots[k], p + 1 - m, m, k});
+  }
+  std::reverse(records.begin(), records.end());
+  InsertKnots(static_cast<int>(records.size()), records.data(), p, n, outPoles, U);
+
+  // An unclamped start leaves p leading poles before the first piece.
+  if (!records.empty() && records.back().t == knots[p]) {
+    const int np = count * (p + 1), nk = (count + 1) * (p + 1);
+    for (int i = 0; i < np; ++i) outPoles[i] = outPoles[i + p];
+    std::memmove(U, U + p, sizeof(double) * nk);
+  }
+  return count;
+}
+
+int RemoveKnots(int count, const KnotInsertion* records, int p, int n, CVect4D* poles, double* knots) {
+  int total = 0;
+  for (int i = 0; i < count; ++i) total += records[i].count;
+  if (!poles) return total;
+  int K = n + p + 1;
+  for (int i = 0; i < count; ++i) {
+    int r = records[i].span, s = records[i].multiplicity;
+    for (int c = 0; c < -records[i].count && n > 0; ++c) {
+      RemoveOne(p, n, K, poles, knots, r, s);
+      --n, --K, --r, --s;
+    }
+  }
+  return total;
+}
+
+void ExtractPoles(int first, int count, const CVect4D* poles, const double* knots, CVect4D* outPoles,
+                  double* outKnots) {
+  for (int i = 0; i < count; ++i) outPoles[i] = poles[first - 1 + i];
+  for (int i = 0; i <= count; ++i) outKnots[i] = knots[first + i];
+}
+
+int CompareDoubleAscending(const void* a, const void* b) {
+  const double x = *static_cast<const double*>(a), y = *static_cast<const double*>(b);
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+int CompareDoubleDescending(const void* a, const void* b) { return -CompareDoubleAscending(a, b); }
+
+// ============================================================================ life cycle
+
+CBSplineC::CBSplineC()
+    : m_closed(0),
+      m_degree(0),
+      m_last(-1),
+      m_poles(nullptr),
+      m_knots(nullptr),
+      m_poleCapacity(0),
+      m_knotCapacity(0),
+      m_nPoles(0),
+      m_nKnots(0) {}
+
+CBSplineC::CBSplineC(const CBSplineC& o) : CBSplineC() { Copy(o); }
+
+CBSplineC::CBSplineC(int degree, int closed, int nPoles, const CVect4D* poles, const double* knots) : CBSplineC() {
+  Set(degree, closed, nPoles, poles, knots);
+}
+
+CBSplineC::~CBSplineC() {
+  delete[] m_poles;
+  delete[] m_knots;
+}
+
+void CBSplineC::Copy(const CBSplineC& o) {
+  if (this == &o) return;
+  // The arrays as they are, whatever their counts.
+  CVect4D* P = new CVect4D[o.m_nPoles];
+  double* U = new double[o.m_nKnots];
+  for (int i = 0; i < o.m_nPoles; ++i) P[i] = o.m_poles[i];
+  if (o.m_nKnots > 0) std::memcpy(U, o.m_knots, sizeof(double) * o.m_nKnots);
+  delete[] m_poles;
+  delete[] m_knots;
+  m_poles = P;
+  m_knots = U;
+  m_closed = o.m_closed;
+  m_degree = o.m_degree;
+  m_last = o.m_last;
+  m_nPoles = m_poleCapacity = o.m_nPoles;
+  m_nKnots = m_knotCapacity = o.m_nKnots;
+}
+
+void CBSplineC::Set(int degree, int closed, int nPoles, const CVect4D* poles, const double* knots) {
+  if (nPoles < 0) nPoles = 0;
+  const int nKnots = nPoles + degree + 1 > 0 ? nPoles + degree + 1 : 0;
+  CVect4D* P = new CVect4D[nPoles];
+  double* U = new double[nKnots];
+  if (poles)
+    for (int i = 0; i < nPoles; ++i) P[i] = poles[i];
+  if (knots && nKnots > 0) std::memcpy(U, knots, sizeof(double) * nKnots);
+  delete[] m_poles;
+  delete[] m_knots;
+  m_poles = P;
+  m_knots = U;
+  m_closed = closed;
+  m_degree = degree;
+  m_nPoles = m_poleCapacity = nPoles;
+  m_nKnots = m_knotCapacity = nKnots;
+  m_last = nPoles - 1;
+}
+
+void CBSplineC::AddPoles(int k, int discard) {
+  GrowArray(m_poles, m_poleCapacity, m_nPoles, k, discard, CurveCapacity);
+  m_last = m_nPoles - 1;
+}
+
+void CBSplineC::AddKnots(int k, int discard) {
+  GrowArray(m_knots, m_knotCapacity, m_nKnots, k, discard, CurveCapacity);
+}
+
+void CBSplineC::FreePoles() {
+  delete[] m_poles;
+  m_poles = nullptr;
+  m_poleCapacity = m_nPoles = 0;
+  m_last = -1;
+}
+
+void CBSplineC::FreeKnots() {
+  delete[] m_knots;
+  m_knots = nullptr;
+  m_knotCapacity = m_nKnots = 0;
+}
+
+// ============================================================================ evaluation, queries
+
+void CBSplineC::Evaluate(double t, CVect4D* point, CVect3D* tangent) const {
+  if (m_nPoles <= 0) return;
+  int k, s;
+  FindSpan(t, m_degree, m_nKnots, m_knots, &k, &s);
+  const KnotInsertion where{t, m_degree - s, s, k};
+  DeBoor(&where, m_degree, m_nPoles, m_poles, m_knots, point, tangent);
+}
+
+void CBSplineC::NormalXY(double t, CVect4D* point, CVect3D* normal) const {
+  CVect4D p;
+  CVect3D tg;
+  Evaluate(t, &p, &tg);
+  if (point) *point = p;
+  if (normal) {
+    *normal = CVect3D(-tg.y, tg.x, p.z);
+    normal->Normalize();
+  }
+}
+
+int CBSplineC::Decompose(CVect4D* poles, double* knots) const {
+  if (m_nPoles <= 0) return 0;
+  return DecomposeBezier(m_degree, m_nPoles, m_poles, m_knots, poles, knots);
+}
+
+void CBSplineC::ToBezier(int& count, CBezierC* pieces) const {
+  const int real = Decompose(nullptr, nullptr);
+  if (!pieces) {
+    count = real;
+    return;
+  }
+  const int p = m_degree;
+  std::vector<CVect4D> temp(static_cast<size_t>(real + 2) * (p + 1));
+  Decompose(temp.data(), nullptr);
+  const int n = std::min(count, real);
+  for (int i = 0; i < n; ++i) pieces[i].Set(static_cast<unsigned char>(p), &temp[static_cast<size_t>(i) * (p + 1)]);
+}
+
+int CBSplineC::GetPoleBox(CVect3D& min, CVect3D& max) const {
+  PoleBox(m_poles, m_nPoles, min, max);
+  return m_nPoles;
+}
+
+void CBSplineC::GetBox(CVect3D& min, CVect3D& max) const {
+  min = CVect3D(1e30, 1e30, 1e30);
+  max = CVect3D(-1e30, -1e30, -1e30);
+  int count = 0;
+  ToBezier(count, nullptr);
+  if (count <= 0) return;
+  std::vector<CBezierC> pieces(static_cast<size_t>(count));
+  ToBezier(count, pieces.data());
+  for (const CBezierC& b : pieces) {
+    CVect3D lo, hi;
+    b.GetPoleBox(lo, hi);
+    min = Min3D(min, lo);
+    max = Max3D(max, hi);
+  }
+}
+
+int CBSplineC::CountCrossings(const CVect4D& point) const {
+  const int n = m_nPoles;
+  if (n <= 0) return 0;
+  const CVect2D x(point.x, point.y);
+  bool near = false;
+  for (int i = 1; i <= n && !near; ++i) near = StrictlyBetweenY2D(x, XY(m_poles[i - 1]), XY(m_poles[i % n]));
+  if (!near) return 0;
+  int count = 0;
+  ToBezier(count, nullptr);
+  std::vector<CBezierC> pieces(static_cast<size_t>(count));
+  ToBezier(count, pieces.data());
+  int total = 0;
+  for (const CBezierC& b : pieces) total += b.CountCrossings(point);
+  return total;
+}
+
+double CBSplineC::ParamAtDistance(double tolerance, double t, double d) const {
+  if (d == 0.0) return t;
+  CBSplineC poly(*this);
+  poly.ToPolyline(tolerance, 1e100);
+  const int N = poly.m_nPoles;
+  const double* u = poly.m_knots;
+  if (N <= 0) return t;
+  const double end = u[N];
+  int q = -1;
+  for (int i = 0; i <= N - 1; ++i)
+    if (u[i + 1] <= t && t < u[i + 2]) {
+      q = i;
+      break;
+    }
+  if (q < 0) return end;
+  auto len = [&](int i) { return Distance3D(poly.m_poles[i + 1].GetPoint3D(), poly.m_poles[i].GetPoint3D()); };
+  if (d > 0.0) {
+    double l = d + (t - u[q + 1]) / (u[q + 2] - u[q + 1]) * len(q);
+    for (; q <= N - 2; ++q) {
+      const double L = len(q);
+      if (L >= l) return u[q + 1] + (u[q + 2] - u[q + 1]) * l / L;
+      l -= L;
+    }
+    return end;
+  }
+  double l = -d + (1.0 - (t - u[q + 1]) / (u[q + 2] - u[q + 1])) * len(q);
+  for (; q >= 0; --q) {
+    const double L = len(q);
+    if (L >= l) return u[q + 1] + (u[q + 2] - u[q + 1]) * (1.0 - l / L);
+    l -= L;
+  }
+  return u[1];
+}
+
+// ============================================================================ constructions
+
+void CBSplineC::SetFromBezierChain(int degree, int closed, int count, const CBezierC* pieces) {
+  const int p = degree;
+  const int n = count * p + 1;
+  Set(p, closed, n, nullptr, nullptr);
+  if (count <= 0) return;
+  m_poles[0] = *pieces[0].GetPoint(0);
+  int e = 1;
+  for (int i = 0; i < count; ++i)
+    for (int j = 1; j <= p; ++j) m_poles[e++] = *pieces[i].GetPoint(j);
+  int k = 0;
+  for (int j = 0; j <= p; ++j) m_knots[k++] = 0.0;
+  for (int i = 1; i < count; ++i)
+    for (int j = 0; j < p; ++j) m_knots[k++] = i;
+  for (int j = 0; j <= p; ++j) m_knots[k++] = count;
+}
+
+void CBSplineC::SetArc(const CVect3D& c, double r, double a0, double a1) {
+  const double D = std::fabs(a0 - a1);
+  const int m = D > 4.1887902047863905 ? 3 : (D > 2.0943951023931953 ? 2 : 1);
+  Set(2, 0, 2 * m + 1, nullptr, nullptr);
+  int k = 0;
+  m_knots[k++] = 0.0;
+  m_knots[k++] = 0.0;
+  m_knots[k++] = 0.0;
+  for (int i = 1; i < m; ++i) {
+    m_knots[k++] = i;
+    m_knots[k++] = i;
+  }
+  m_knots[k++] = m;
+  m_knots[k++] = m;
+  m_knots[k++] = m;
+  const double w = std::cos(D / (2 * m));
+  const double R = r / w;
+  m_poles[0] = CVect4D(c.x + r * std::cos(a0), c.y + r * std::sin(a0), c.z, 1.0);
+  for (int j = 0; j < m; ++j) {
+    const double th = a0 + (a1 - a0) * (j + 0.5) / m;
+    m_poles[2 * j + 1] = CVect4D((c.x + R * std::cos(th)) * w, (c.y + R * std::sin(th)) * w, c.z * w, w);
+    const double ph = a0 + (a1 - a0) * (j + 1) / m;
+    m_poles[2 * j + 2] = CVect4D(c.x + r * std::cos(ph), c.y + r * std::sin(ph), c.z, 1.0);
+  }
+}
+
+void CBSplineC::Split(double t, CBSplineC* first, CBSplineC* second) const {
+  const int p = m_degree, n = m_nPoles, K = m_nKnots;
+  if (n <= 0) return;
+  int k, s;
+  FindSpan(t, p, K, m_knots, &k, &s);
+  if (k < p) {  // outside the range; see DeBoor
+    k = p;
+    s = 0;
+  }
+  const int r = std::max(p + 1 - s, 0);
+  std::vector<CVect4D> P(static_cast<size_t>(n + r));
+  std::vector<double> U(static_cast<size_t>(K + r));
+  for (int i = 0; i < n; ++i) P[i] = m_poles[i];
+  std::memcpy(U.data(), m_knots, sizeof(double) * K);
+  if (r > 0) {
+    const KnotInsertion rec{t, r, s, k};
+    InsertKnots(1, &rec, p, n, P.data(), U.data());
+  }
+  const int a = k - s + 1;
+  if (first) first->Set(p, 0, a, P.data(), U.data());
+  if (second) second->Set(p, 0, n + r - a, P.data() + a, U.data() + a);
+}
+
+namespace {
+// Halves of a raw piece: on the stack for the usual degrees, on the heap beyond.
+class Halves {
+ public:
+  explicit Halves(int degree) {
+    if (degree + 1 > kLocal) {
+      m_heap.resize(static_cast<size_t>(degree + 1) * 8);
+      m_left = reinterpret_cast<double (*)[4]>(m_heap.data());
+      m_right = m_left + (degree + 1);
+    } else {
+      m_left = m_localLeft;
+      m_right = m_localRight;
+    }
+  }
+  double (*left())[4] { return m_left; }
+  double (*right())[4] { return m_right; }
+
+ private:
+  static constexpr int kLocal = 16;
+  double m_localLeft[kLocal][4];
+  double m_localRight[kLocal][4];
+  std::vector<double> m_heap;
+  double (*m_left)[4];
+  double (*m_right)[4];
+};
+
+CVect3D Cartesian(const double* q) { return CVect3D(q[0] / q[3], q[1] / q[3], q[2] / q[3]); }
+
+void ToRaw(const CVect4D* poles, int count, std::vector<double>& out) {
+  out.resize(static_cast<size_t>(count) * 4);
+  for (int i = 0; i < count; ++i) {
+    out[4 * i] = poles[i].x;
+    out[4 * i + 1] = poles[i].y;
+    out[4 * i + 2] = poles[i].z;
+    out[4 * i + 3] = poles[i].w;
+  }
+}
+}  // namespace
+
+void CBSplineC::AppendFlattened(const double (*piece)[4], int degree, double t0, double t1, double tolerance,
+                                double maxLength) {
+  if (!BezierPolesFlat(piece, degree, tolerance)) {
+    Halves h(degree);
+    BezierPolesSplit(piece, degree, 0.5, h.left(), h.right());
+    const double tm = (t0 + t1) / 2.0;
+    AppendFlattened(h.left(), degree, t0, tm, tolerance, maxLength);
+    AppendFlattened(h.right(), degree, tm, t1, tolerance, maxLength);
+    return;
+  }
+  const CVect3D p0 = Cartesian(piece[0]);
+  const CVect3D d = Cartesian(piece[degree]) - p0;
+  const double steps = std::ceil(d.Norm() / maxLength);
+  if (!(steps >= 1.0)) return;  // a chord of length 0 adds nothing
+  const int m = steps < 1e9 ? static_cast<int>(steps) : 1000000000;
+  for (int j = 1; j <= m; ++j) {
+    AddPoles(1, 0);
+    m_poles[m_nPoles - 1] = CVect4D(p0 + d * static_cast<double>(j) / static_cast<double>(m));
+    AddKnots(1, 0);
+    m_knots[m_nKnots - 1] = t0 + (t1 - t0) * j / m;
+  }
+}
+
+void CBSplineC::ToPolyline(double tolerance, double maxLength) {
+  const int p = m_degree;
+  if (m_nPoles <= 0) return;
+  const int count = Decompose(nullptr, nullptr);
+  std::vector<CVect4D> dp(static_cast<size_t>(count + 2) * (p + 1));
+  std::vector<double> dk(static_cast<size_t>(count + 3) * (p + 1));
+  Decompose(dp.data(), dk.data());
+
+  FreePoles();
+  FreeKnots();
+  m_degree = 1;
+  AddPoles(1, 0);
+  m_poles[0] = dp[0];
+  AddKnots(1, 0);
+  m_knots[0] = dk[p];
+  AddKnots(1, 0);
+  m_knots[1] = dk[p];
+  std::vector<double> raw;
+  ToRaw(dp.data(), count * (p + 1), raw);
+  const double (*pieces)[4] = reinterpret_cast<const double (*)[4]>(raw.data());
+  for (int i = 0; i < count; ++i)
+    AppendFlattened(pieces + static_cast<size_t>(i) * (p + 1), p, dk[static_cast<size_t>(i) * (p + 1) + p],
+                    dk[static_cast<size_t>(i + 1) * (p + 1) + p], tolerance, maxLength);
+  const double lastKnot = m_knots[m_nKnots - 1];
+  AddKnots(1, 0);
+  m_knots[m_nKnots - 1] = lastKnot;
+  m_last = m_nPoles - 1;
+}
+
+void CBSplineC::FlattenToList(const double (*piece)[4], int degree, CListPt3D& list, double tolerance,
+                              double maxLength) {
+  const CVect3D pe = Cartesian(piece[degree]);
+  if (BezierPolesFlat(piece, degree, tolerance) && Distance3D(Cartesian(piece[0]), pe) <= maxLength) {
+    list.AddPoint(pe);
+    return;
+  }
+  Halves h(degree);
+  BezierPolesSplit(piece, degree, 0.5, h.left(), h.right());
+  FlattenToList(h.left(), degree, list, tolerance, maxLength);
+  FlattenToList(h.right(), degree, list, tolerance, maxLength);
+}
+
+void CBSplineC::ToPointLists(CListListPt3D* out, double tolerance, double maxLength) const {
+  const int p = m_degree;
+  const int count = Decompose(nullptr, nullptr);
+  std::vector<CVect4D> dp(static_cast<size_t>(count + 2) * (p + 1));
+  if (count > 0) Decompose(dp.data(), nullptr);
+  std::vector<double> raw;
+  ToRaw(dp.data(), count * (p + 1), raw);
+  const double (*pieces)[4] = reinterpret_cast<const double (*)[4]>(raw.data());
+  out->BeginAdd();
+  for (int i = 0; i < count; ++i) {
+    const double (*piece)[4] = pieces + static_cast<size_t>(i) * (p + 1);
+    CListPt3D* list = new CListPt3D(CListPt3D::kPointElementSize);
+    list->BeginAdd();
+    const CVect3D start = Cartesian(piece[0]);
+    if (i == 0 && !m_closed) list->AddPoint(start);
+    FlattenToList(piece, p, *list, tolerance, maxLength);
+    list->EndAdd(&start);
+    out->Add(list);
+  }
+  if (m_nPoles > 0) {
+    const CVect3D first = m_poles[0].GetPoint3D();
+    out->EndAdd(&first);
+  } else {
+    out->EndAdd(nullptr);
+  }
+  out->SetClosed(m_closed != 0);
+}
+
+void CBSplineC::Reverse() {
+  for (int i = 0, j = m_nPoles - 1; i < j; ++i, --j) std::swap(m_poles[i], m_poles[j]);
+  const int K = m_nKnots;
+  if (K <= 0) return;
+  const double b = m_knots[0] + m_knots[K - 1];
+  for (int i = 0, j = K - 1; i <= j; ++i, --j) {
+    const double ui = m_knots[i], uj = m_knots[j];
+    m_knots[i] = b - uj;
+    m_knots[j] = b - ui;
+  }
+}

@@ -1,0 +1,445 @@
+#include "geomclasses/bsplinec.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geomclasses/listpt3d.h"
+#include "spline_reference.h"
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+
+void ExpectNear(const CVect3D& a, const CVect3D& b, double tol, const char* what = "") {
+  EXPECT_NEAR(a.x, b.x, tol) << what;
+  EXPECT_NEAR(a.y, b.y, tol) << what;
+  EXPECT_NEAR(a.z, b.z, tol) << what;
+}
+
+CVect3D At(const CBSplineC& c, double t) {
+  CVect4D p;
+  c.Evaluate(t, &p);
+  return p.GetPoint3D();
+}
+
+// Generated rational curves: clamped or not at each end, simple and repeated interior knots.
+struct Generated {
+  int p;
+  std::vector<CVect4D> poles;
+  std::vector<double> knots;
+  CBSplineC Curve() const {
+    return CBSplineC(p, 0, static_cast<int>(poles.size()), poles.data(), knots.data());
+  }
+};
+
+Generated Generate(uint32_t seed, int p, int n, bool clampStart, bool clampEnd) {
+  TestRandom r(seed);
+  Generated g;
+  g.p = p;
+  for (int i = 0; i < n; ++i) {
+    const double w = r.Next(0.5, 2.0);
+    g.poles.push_back(CVect4D(r.Next(-5, 5) * w, r.Next(-5, 5) * w, r.Next(-1, 1) * w, w));
+  }
+  double t = 0;
+  int run = 1;
+  for (int i = 0; i < n + p + 1; ++i) {
+    const bool startRun = clampStart && i <= p, endRun = clampEnd && i > n;
+    // Interior knots repeat now and then, never beyond multiplicity p.
+    const bool repeat = r.Next(0, 1) < 0.25 && i > p + 1 && run < p;
+    if (i > 0 && !startRun && !endRun && !repeat) {
+      t += r.Next(0.2, 1.5);
+      run = 1;
+    } else if (i > 0) {
+      ++run;
+    }
+    g.knots.push_back(t);
+  }
+  return g;
+}
+
+std::vector<Generated> Family() {
+  std::vector<Generated> all;
+  uint32_t seed = 1;
+  for (int p = 1; p <= 5; ++p)
+    for (int n : {p + 1, p + 3, p + 8})
+      for (int ends = 0; ends < 4; ++ends) all.push_back(Generate(seed++, p, n, ends & 1, ends & 2));
+  return all;
+}
+
+// Parameters across the range, knots included, the end excluded.
+std::vector<double> Params(const Generated& g, int count) {
+  const int n = static_cast<int>(g.poles.size());
+  const double a = g.knots[g.p], b = g.knots[n];
+  std::vector<double> ts;
+  for (int i = 0; i < count; ++i) ts.push_back(a + (b - a) * i / count);
+  for (int i = g.p; i < n; ++i) ts.push_back(g.knots[i]);
+  return ts;
+}
+
+CBSplineC ClampedCubic() {
+  std::vector<CVect4D> poles = {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, -1, 0, 1}, {3, 3, 0, 1}, {4, 0, 0, 1}};
+  const double knots[] = {0, 0, 0, 0, 1, 2, 2, 2, 2};
+  return CBSplineC(3, 0, 5, poles.data(), knots);
+}
+}  // namespace
+
+TEST(BSplineC, FindSpanAndMultiplicity) {
+  const double knots[] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2};  // p = 3, n = 7
+  int span, mult;
+  struct Case {
+    double t;
+    int span, mult;
+  } cases[] = {{0, 3, 4}, {0.5, 3, 0}, {1, 6, 3}, {1.5, 6, 0}, {2, 6, 0}, {-1, 6, 0}, {5, 6, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindSpan(c.t, 3, 11, knots, &span, &mult), 1);
+    EXPECT_EQ(span, c.span) << c.t;
+    EXPECT_EQ(mult, c.mult) << c.t;
+  }
+}
+
+TEST(BSplineC, EvaluationMatchesTheBasisFunctions) {
+  for (const Generated& g : Family()) {
+    const CBSplineC c = g.Curve();
+    for (double t : Params(g, 37)) ExpectNear(At(c, t), ReferencePoint(g.p, g.poles, g.knots, t), 1e-9, "eval");
+  }
+}
+
+TEST(BSplineC, EndsAndKnotsOfMultiplicityP) {
+  const CBSplineC c = ClampedCubic();
+  ExpectNear(At(c, 2), CVect3D(4, 0, 0), 0);
+  ExpectNear(At(c, 0), CVect3D(0, 0, 0), 0);
+  const double knots[] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2};
+  std::vector<CVect4D> poles;
+  for (int i = 0; i < 7; ++i) poles.push_back(CVect4D(i, i * i, 0, 1));
+  const CBSplineC m(3, 0, 7, poles.data(), knots);
+  CVect4D p;
+  CVect3D tangent;
+  m.Evaluate(1.0, &p, &tangent);
+  EXPECT_EQ(p.GetPoint3D(), CVect3D(3, 9, 0));      // P(k - p)
+  EXPECT_EQ(tangent, CVect3D(1, 7, 0));             // towards the next pole
+  CVect3D normal;
+  m.NormalXY(1.0, &p, &normal);
+  EXPECT_NEAR(normal.Norm(), 1.0, 1e-15);
+}
+
+TEST(BSplineC, KnotInsertionKeepsTheCurve) {
+  for (const Generated& g : Family()) {
+    const int n = static_cast<int>(g.poles.size());
+    const double a = g.knots[g.p], b = g.knots[n];
+    // Three insertions from the largest value down: a new value, an existing knot, a repeat.
+    std::vector<KnotInsertion> recs;
+    for (double t : {a + 0.8 * (b - a), g.knots[(g.p + n) / 2], a + 0.3 * (b - a)}) {
+      int k, s;
+      FindSpan(t, g.p, n + g.p + 1, g.knots.data(), &k, &s);
+      const int r = std::max(1, std::min(2, g.p - s));
+      if (s >= g.p) continue;
+      if (!recs.empty() && t >= recs.back().t) continue;
+      recs.push_back(KnotInsertion{t, r, s, k});
+    }
+    const int added = InsertKnots(static_cast<int>(recs.size()), recs.data(), g.p, n, nullptr, nullptr);
+    std::vector<CVect4D> P(g.poles);
+    std::vector<double> U(g.knots);
+    P.resize(n + added);
+    U.resize(U.size() + added);
+    EXPECT_EQ(InsertKnots(static_cast<int>(recs.size()), recs.data(), g.p, n, P.data(), U.data()), added);
+    for (size_t i = 1; i < U.size(); ++i) EXPECT_LE(U[i - 1], U[i]);
+    for (double t : Params(g, 29)) ExpectNear(ReferencePoint(g.p, P, U, t), ReferencePoint(g.p, g.poles, g.knots, t), 1e-9, "insert");
+  }
+}
+
+TEST(BSplineC, DecompositionPiecesFollowTheCurve) {
+  for (const Generated& g : Family()) {
+    SCOPED_TRACE(::testing::Message() << "p " << g.p << " n " << g.poles.size() << " start " << g.knots[0] << " "
+                                      << g.knots[g.p] << " end " << g.knots[g.poles.size()] << " "
+                                      << g.knots.back());
+    const CBSplineC c = g.Curve();
+    const int count = c.Decompose(nullptr, nullptr);
+    std::vector<CVect4D> P(static_cast<size_t>(count + 2) * (g.p + 1));
+    std::vector<double> U(static_cast<size_t>(count + 3) * (g.p + 1));
+    ASSERT_EQ(c.Decompose(P.data(), U.data()), count);
+    for (int i = 0; i < count; ++i) {
+      const double b0 = U[i * (g.p + 1) + g.p], b1 = U[(i + 1) * (g.p + 1) + g.p];
+      for (int j = 0; j <= g.p; ++j) EXPECT_EQ(U[i * (g.p + 1) + j], b0);  // every break p + 1 times
+      const CBezierC piece(static_cast<unsigned char>(g.p), &P[static_cast<size_t>(i) * (g.p + 1)]);
+      for (double s : {0.0, 0.2, 0.5, 0.77}) {
+        CVect4D q;
+        piece.Evaluate(s, &q);
+        ExpectNear(q.GetPoint3D(), ReferencePoint(g.p, g.poles, g.knots, b0 + s * (b1 - b0)), 1e-9, "piece");
+      }
+    }
+    int pieces = 0;
+    c.ToBezier(pieces, nullptr);
+    EXPECT_EQ(pieces, count);
+  }
+}
+
+TEST(BSplineC, DecomposingTheClampedCubic) {
+  const CBSplineC c = ClampedCubic();
+  std::vector<CVect4D> P(4 * 4);
+  std::vector<double> U(5 * 4);
+  ASSERT_EQ(c.Decompose(P.data(), U.data()), 2);
+  const double expected[12] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(U[i], expected[i]);
+  EXPECT_EQ(P[0].GetPoint3D(), CVect3D(0, 0, 0));
+  EXPECT_EQ(P[7].GetPoint3D(), CVect3D(4, 0, 0));
+  ExpectNear(P[3].GetPoint3D(), At(c, 1), 1e-15);
+  ExpectNear(P[4].GetPoint3D(), At(c, 1), 1e-15);
+}
+
+TEST(BSplineC, UnclampedStartKeepsOnlyTheRange) {
+  Generated g = Generate(77, 3, 6, false, true);
+  const CBSplineC c = g.Curve();
+  const int count = c.Decompose(nullptr, nullptr);
+  std::vector<CVect4D> P(static_cast<size_t>(count + 2) * 4);
+  std::vector<double> U(static_cast<size_t>(count + 3) * 4);
+  c.Decompose(P.data(), U.data());
+  EXPECT_EQ(U[0], g.knots[3]);  // the range starts at u_p
+  ExpectNear(P[0].GetPoint3D(), ReferencePoint(3, g.poles, g.knots, g.knots[3]), 1e-9);
+}
+
+TEST(BSplineC, UnclampedEndWithARepeatedEndKnot) {
+  // u_n = 1 occurs twice, its run ending after n: the last piece must still be a Bezier piece.
+  const CVect4D poles[] = {{0, 0, 0, 1}, {1, 3, 0, 1}, {2, -1, 0, 2}, {3, 2, 0, 1}};
+  const double knots[] = {0, 0, 0, 0, 1, 1, 2, 2};
+  const CBSplineC c(3, 0, 4, poles, knots);
+  int count = 0;
+  c.ToBezier(count, nullptr);
+  ASSERT_EQ(count, 1);
+  CBezierC piece;
+  c.ToBezier(count, &piece);
+  const std::vector<CVect4D> pv(poles, poles + 4);
+  const std::vector<double> kv(knots, knots + 8);
+  for (double s : {0.0, 0.3, 0.6, 0.9}) {
+    CVect4D q;
+    piece.Evaluate(s, &q);
+    ExpectNear(q.GetPoint3D(), ReferencePoint(3, pv, kv, s), 1e-12);
+  }
+}
+
+TEST(BSplineC, SplitHalvesKeepTheParameters) {
+  const CBSplineC c = ClampedCubic();
+  CBSplineC a, b;
+  c.Split(1.0, &a, &b);
+  ASSERT_EQ(a.GetNbPoles(), 4);
+  ASSERT_EQ(b.GetNbPoles(), 4);
+  const double ka[] = {0, 0, 0, 0, 1, 1, 1, 1}, kb[] = {1, 1, 1, 1, 2, 2, 2, 2};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(*a.GetKnot(i), ka[i]);
+    EXPECT_EQ(*b.GetKnot(i), kb[i]);
+  }
+  c.Split(0.5, &a, &b);
+  EXPECT_EQ(a.GetNbPoles(), 4);
+  EXPECT_EQ(b.GetNbPoles(), 5);
+  for (double t : {0.0, 0.1, 0.3, 0.49}) ExpectNear(At(a, t), At(c, t), 1e-12);
+  for (double t : {0.5, 0.7, 1.0, 1.5, 2.0}) ExpectNear(At(b, t), At(c, t), 1e-12);
+
+  for (const Generated& g : Family()) {
+    const CBSplineC whole = g.Curve();
+    const int n = static_cast<int>(g.poles.size());
+    const double lo = g.knots[g.p], hi = g.knots[n];
+    const double t = lo + 0.4 * (hi - lo);
+    CBSplineC first, second;
+    whole.Split(t, &first, &second);
+    for (double s : {0.0, 0.13, 0.39}) ExpectNear(At(first, lo + s * (hi - lo)), At(whole, lo + s * (hi - lo)), 1e-9);
+    for (double s : {0.4, 0.61, 0.97}) ExpectNear(At(second, lo + s * (hi - lo)), At(whole, lo + s * (hi - lo)), 1e-9);
+  }
+  CBSplineC self = ClampedCubic();
+  self.Split(1.0, &self, nullptr);  // into itself
+  EXPECT_EQ(self.GetNbPoles(), 4);
+}
+
+TEST(BSplineC, RemovingInsertedKnotsRestoresTheCurve) {
+  for (int mult : {1, 2, 3}) {
+    const Generated g = Generate(5, 3, 7, true, true);
+    const int n = 7;
+    const double t = 0.5 * (g.knots[4] + g.knots[5]) + 0.01;
+    int k, s;
+    FindSpan(t, 3, n + 4, g.knots.data(), &k, &s);
+    const KnotInsertion ins{t, mult, s, k};
+    std::vector<CVect4D> P(g.poles);
+    std::vector<double> U(g.knots);
+    P.resize(static_cast<size_t>(n + mult));
+    U.resize(static_cast<size_t>(n + 4 + mult));
+    InsertKnots(1, &ins, 3, n, P.data(), U.data());
+    int k2, s2;
+    FindSpan(t, 3, n + mult + 4, U.data(), &k2, &s2);
+    const KnotInsertion rem{t, -mult, s2, k2};
+    EXPECT_EQ(RemoveKnots(1, &rem, 3, n + mult, P.data(), U.data()), -mult);
+    for (int i = 0; i < n; ++i) {
+      ExpectNear(P[i].GetPoint3D(), g.poles[i].GetPoint3D(), 1e-9, "pole");
+      EXPECT_NEAR(P[i].w, g.poles[i].w, 1e-9);
+    }
+    for (int i = 0; i < n + 4; ++i) EXPECT_EQ(U[i], g.knots[i]);
+  }
+}
+
+TEST(BSplineC, PolylineSegments) {
+  const CVect4D poles[] = {{0, 0, 0, 1}, {1, 0, 0, 1}};
+  const double knots[] = {0, 0, 1, 1};
+  CBSplineC line(1, 0, 2, poles, knots);
+  line.ToPolyline(0.01, 1e100);
+  EXPECT_EQ(line.GetDegree(), 1);
+  EXPECT_EQ(line.GetNbPoles(), 2);
+  line.ToPolyline(0.01, 0.25);
+  ASSERT_EQ(line.GetNbPoles(), 5);
+  ASSERT_EQ(line.GetNbKnots(), 7);
+  const double expected[] = {0, 0, 0.25, 0.5, 0.75, 1, 1};
+  for (int i = 0; i < 7; ++i) EXPECT_DOUBLE_EQ(*line.GetKnot(i), expected[i]);
+  EXPECT_DOUBLE_EQ(line.GetPoint(2).x, 0.5);
+
+  CBSplineC arc;
+  arc.SetArc(CVect3D(0, 0, 0), 1, 0, kPi);
+  arc.ToPolyline(1e-4, 1e100);
+  for (int i = 0; i < arc.GetNbPoles(); ++i) EXPECT_NEAR(arc.GetPoint(i).GetPoint3D().Norm(), 1.0, 1e-12);
+  for (int i = 1; i < arc.GetNbKnots(); ++i) EXPECT_LE(*arc.GetKnot(i - 1), *arc.GetKnot(i));
+  EXPECT_EQ(*arc.GetKnot(arc.GetNbKnots() - 1), 2.0);
+}
+
+TEST(BSplineC, ParamAtDistance) {
+  const CVect4D poles[] = {{0, 0, 0, 1}, {2, 0, 0, 1}, {2, 3, 0, 1}};
+  const double knots[] = {0, 0, 1, 2, 2};
+  const CBSplineC c(1, 0, 3, poles, knots);
+  EXPECT_EQ(c.ParamAtDistance(0.01, 0.7, 0.0), 0.7);
+  EXPECT_DOUBLE_EQ(c.ParamAtDistance(0.01, 0.5, 0.5), 0.75);
+  EXPECT_DOUBLE_EQ(c.ParamAtDistance(0.01, 0.5, 2.5), 1.0 + 1.5 / 3.0);
+  EXPECT_EQ(c.ParamAtDistance(0.01, 0.5, 100), 2.0);
+  EXPECT_DOUBLE_EQ(c.ParamAtDistance(0.01, 1.5, -2.0), 0.75);
+  EXPECT_EQ(c.ParamAtDistance(0.01, 1.5, -100), 0.0);
+  EXPECT_EQ(c.ParamAtDistance(0.01, 2.0, -0.5), 2.0);  // from the end: the end
+}
+
+TEST(BSplineC, ArcsChainsAndReversal) {
+  CBSplineC half;
+  half.SetArc(CVect3D(1, 2, 3), 2, 0, kPi);
+  ASSERT_EQ(half.GetNbPoles(), 5);
+  const double k[] = {0, 0, 0, 1, 1, 2, 2, 2};
+  ASSERT_EQ(half.GetNbKnots(), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(*half.GetKnot(i), k[i]);
+  EXPECT_DOUBLE_EQ(half.GetPoint(1).w, std::cos(kPi / 4));
+  EXPECT_DOUBLE_EQ(half.GetPoint(3).w, std::cos(kPi / 4));
+  for (double t = 0; t <= 2; t += 0.125) {
+    const CVect3D p = At(half, t);
+    EXPECT_NEAR(std::hypot(p.x - 1, p.y - 2), 2.0, 1e-12);
+    EXPECT_NEAR(p.z, 3.0, 1e-12);
+    EXPECT_GE(p.y, 2.0 - 1e-12);
+  }
+  CBSplineC whole;
+  whole.SetArc(CVect3D(0, 0, 0), 1, 0, 2 * kPi);
+  EXPECT_EQ(whole.GetNbPoles(), 7);
+
+  std::vector<CBezierC> pieces;
+  for (int i = 0; i < 3; ++i) {
+    const CVect4D p[] = {{double(i), 0, 0, 1}, {i + 0.5, 1, 0, 1}, {i + 1.0, 0, 0, 1}};
+    pieces.emplace_back(2, p);
+  }
+  CBSplineC chain;
+  chain.SetFromBezierChain(2, 0, 3, pieces.data());
+  ASSERT_EQ(chain.GetNbPoles(), 7);
+  const double ck[] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 3};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(*chain.GetKnot(i), ck[i]);
+  ExpectNear(At(chain, 1.5), CVect3D(1.5, 0.5, 0), 1e-15);
+
+  const CVect4D lp[] = {{0, 0, 0, 1}, {1, 1, 0, 1}, {2, 0, 0, 1}, {3, 1, 0, 1}};
+  const double lk[] = {0, 0, 0, 0.3, 1, 1, 1};
+  CBSplineC r(2, 0, 4, lp, lk);
+  const CBSplineC original(r);
+  r.Reverse();
+  const double rk[] = {0, 0, 0, 0.7, 1, 1, 1};
+  for (int i = 0; i < 7; ++i) EXPECT_DOUBLE_EQ(*r.GetKnot(i), rk[i]);
+  for (double t : {0.0, 0.2, 0.5, 0.9, 1.0}) ExpectNear(At(r, t), At(original, 1 - t), 1e-12);
+}
+
+TEST(BSplineC, BoxesAndCrossings) {
+  const CBSplineC c = ClampedCubic();
+  CVect3D lo, hi, blo, bhi;
+  EXPECT_EQ(c.GetPoleBox(lo, hi), 5);
+  EXPECT_EQ(lo, CVect3D(0, -1, 0));
+  EXPECT_EQ(hi, CVect3D(4, 3, 0));
+  const CVect4D zig[] = {{0, 0, 0, 1},  {1, 0, 0, 1},  {2, 3, 0, 1}, {3, -3, 0, 1},
+                         {4, 3, 0, 1}, {5, -3, 0, 1}, {6, 0, 0, 1}, {7, 0, 0, 1}};
+  const double zk[] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 5, 5, 5};
+  const CBSplineC z(3, 0, 8, zig, zk);
+  z.GetPoleBox(lo, hi);
+  z.GetBox(blo, bhi);
+  EXPECT_EQ(blo.x, 0.0);
+  EXPECT_EQ(bhi.x, 7.0);
+  EXPECT_GT(blo.y, lo.y);  // tighter than the pole box
+  EXPECT_LT(bhi.y, hi.y);
+  for (double t = 0; t <= 5; t += 0.01) {
+    const CVect3D p = At(z, t);
+    EXPECT_GE(p.y, blo.y);
+    EXPECT_LE(p.y, bhi.y);
+  }
+  CBSplineC().GetBox(blo, bhi);
+  EXPECT_EQ(blo, CVect3D(1e30, 1e30, 1e30));
+
+  CBSplineC circle;
+  circle.SetArc(CVect3D(0, 0, 0), 1, 0, 2 * kPi);
+  EXPECT_EQ(circle.CountCrossings(CVect4D(0, 0, 0, 1)), 1);
+  EXPECT_EQ(circle.CountCrossings(CVect4D(-2, 0.5, 0, 1)), 2);
+  EXPECT_EQ(circle.CountCrossings(CVect4D(0, 5, 0, 1)), 0);  // misses the control polygon
+}
+
+TEST(BSplineC, PointListsOnePerPiece) {
+  CBSplineC half;
+  half.SetArc(CVect3D(0, 0, 0), 1, 0, kPi);
+  CListListPt3D lists;
+  half.ToPointLists(&lists, 1e-3, 0.2);
+  ASSERT_EQ(lists.GetSize(), 2);
+  CListPt3D* first = static_cast<CListPt3D*>(lists.GetAt(0));
+  CListPt3D* second = static_cast<CListPt3D*>(lists.GetAt(1));
+  CVect3D p;
+  ASSERT_TRUE(first->GetPoint(0, p));
+  ExpectNear(p, CVect3D(1, 0, 0), 1e-15);  // an open curve's start is in the first list
+  ASSERT_TRUE(first->GetPoint(first->GetSize() - 1, p));
+  ExpectNear(p, CVect3D(0, 1, 0), 1e-12);  // the seam is held by the earlier list only
+  ASSERT_TRUE(second->GetPoint(0, p));
+  EXPECT_GT(Distance3D(p, CVect3D(0, 1, 0)), 1e-6);
+  for (int i = 1; i < second->GetSize(); ++i) {
+    CVect3D a, b;
+    second->GetPoint(i - 1, a);
+    second->GetPoint(i, b);
+    EXPECT_LE(Distance3D(a, b), 0.2);
+  }
+  EXPECT_FALSE(lists.IsClosed());
+  EXPECT_NEAR(lists.GetBox().m_min.x, -1, 1e-12);
+
+  CBSplineC circle;
+  circle.SetArc(CVect3D(0, 0, 0), 1, 0, 2 * kPi);
+  circle.SetClosed(true);
+  CListListPt3D ring;
+  circle.ToPointLists(&ring, 1e-3, 1.0);
+  EXPECT_TRUE(ring.IsClosed());
+  CListPt3D* last = static_cast<CListPt3D*>(ring.GetAt(ring.GetSize() - 1));
+  ASSERT_TRUE(last->GetPoint(last->GetSize() - 1, p));
+  ExpectNear(p, CVect3D(1, 0, 0), 1e-12);  // a closed curve's start is its last point
+}
+
+TEST(BSplineC, ArrayGrowthAndCopies) {
+  CBSplineC c;
+  c.AddPoles(3, 0);
+  EXPECT_EQ(c.GetNbPoles(), 3);
+  c.GetPoint(2) = CVect4D(7, 7, 7, 1);
+  for (int i = 0; i < 10; ++i) c.AddPoles(1, 0);
+  EXPECT_EQ(c.GetNbPoles(), 13);
+  EXPECT_EQ(c.GetPoint(2).x, 7.0);
+  const CBSplineC copy(c);
+  c.GetPoint(2).x = 1;
+  EXPECT_EQ(copy.GetPoint(2).x, 7.0);
+  c.FreePoles();
+  EXPECT_EQ(c.GetNbPoles(), 0);
+  double v[] = {3, 1, 2};
+  qsort(v, 3, sizeof(double), CompareDoubleAscending);
+  EXPECT_EQ(v[0], 1.0);
+  qsort(v, 3, sizeof(double), CompareDoubleDescending);
+  EXPECT_EQ(v[0], 3.0);
+  CVect4D out[2];
+  double outKnots[3];
+  const CVect4D src[] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}};
+  const double srcKnots[] = {0, 1, 2, 3, 4};
+  ExtractPoles(2, 2, src, srcKnots, out, outKnots);
+  EXPECT_EQ(out[0].x, 1.0);
+  EXPECT_EQ(outKnots[0], 2.0);
+  EXPECT_EQ(outKnots[2], 4.0);
+}
