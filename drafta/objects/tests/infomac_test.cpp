@@ -1,0 +1,132 @@
+// Machine information: the default machine from the machine files, data block, stored form.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+
+#include "objects/infomac.h"
+#include "tests/testsupport.h"
+
+namespace {
+
+struct Volume {
+  double xmin, ymin, zmin, xmax, ymax, zmax;
+  bool operator==(const Volume&) const = default;
+};
+
+void PrintTo(const Volume& v, std::ostream* os) {
+  *os << "(" << v.xmin << ", " << v.ymin << ", " << v.zmin << ")-(" << v.xmax << ", " << v.ymax << ", " << v.zmax
+      << ")";
+}
+
+Volume Dims(const CInfoMac& m) {
+  Volume v;
+  m.GetMacDim(v.xmin, v.ymin, v.zmin, v.xmax, v.ymax, v.zmax);
+  return v;
+}
+
+TEST(MachineInfo, WithoutMachineFilesTheDefaultsHold) {
+  TestRoot root;
+  CInfoMac m;
+  EXPECT_STREQ(*m.GetMacName(), "None");
+  EXPECT_TRUE(m.GetMacDrv()->IsEmpty());
+  EXPECT_EQ(Dims(m), (Volume{0, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(m.GetData(0, nullptr), 0);
+}
+
+TEST(MachineInfo, DefaultMachineFromTheMachineList) {
+  TestRoot root;
+  root.writeFile("CONFIG/CUTRA.INI", "[MACHINING]\r\nDefMachine=2\r\n[ListMachine]\r\nFicMachine#2=router.mac\r\n");
+  root.writeFile("CONFIG/ROUTER.MAC",
+                 "[Principal]\r\nNomMachine=Router 3D\r\nDll=drv_isocode.dll\r\nDIMMACHINE=100, 50, 0, 0, 0, -10\r\n");
+  CInfoMac m;
+  EXPECT_STREQ(*m.GetMacName(), "Router 3D");
+  EXPECT_STREQ(*m.GetMacDrv(), "drv_isocode.dll");
+  EXPECT_EQ(Dims(m), (Volume{0, 0, -10, 100, 50, 0}));
+}
+
+TEST(MachineInfo, ShortDimensionTextKeepsTheDefaultVolumeBeyondIt) {
+  TestRoot root;
+  root.writeFile("CONFIG/CUTRA.INI", "[ListMachine]\r\nFicMachine#0=a.mac\r\n");
+  root.writeFile("CONFIG/a.mac", "[Principal]\r\nDIMMACHINE=5,6 ,7\r\n");
+  CInfoMac m;
+  // "5,6" parsed; the blank before the second comma stops the parse.
+  EXPECT_EQ(Dims(m), (Volume{1, 1, 0, 5, 6, 1}));
+}
+
+TEST(MachineInfo, SetMacDimKeepsTheOrderGiven) {
+  TestRoot root;
+  CInfoMac m;
+  m.SetMacDim(5, 6, 7, 1, 2, 3);
+  EXPECT_EQ(Dims(m), (Volume{5, 6, 7, 1, 2, 3}));
+}
+
+TEST(MachineInfo, DataBlock) {
+  TestRoot root;
+  CInfoMac m;
+  const char four[4] = {1, 2, 3, 4};
+  m.SetData(4, four);
+  char buf[10] = {};
+  EXPECT_EQ(m.GetData(10, buf), 4);
+  EXPECT_EQ(std::memcmp(buf, four, 4), 0);
+  EXPECT_EQ(m.GetData(0, nullptr), 4);
+  EXPECT_EQ(m.GetData(2, buf), 2);
+  EXPECT_EQ(m.GetData(-5, buf), 0);
+  m.SetData(0, four);
+  EXPECT_EQ(m.GetData(0, nullptr), 0);
+  m.SetData(-3, four);
+  EXPECT_EQ(m.GetData(0, nullptr), 0);
+  m.SetData(3, nullptr);
+  EXPECT_EQ(m.GetData(0, nullptr), 0);
+}
+
+TEST(MachineInfo, StoredForm) {
+  TestRoot root;
+  CInfoMac m;
+  m.SetMacName("Mill");
+  m.SetMacDrv("drv.dll");
+  m.SetMacDim(1, 2, 3, 4, 5, 6);
+  const Bytes empty = StoreInline(m);
+  EXPECT_EQ(empty,
+            ByteWriter().str("Mill").str("drv.dll").f64(1).f64(4).f64(2).f64(5).f64(3).f64(6).i32(0).bytes());
+  const char data[3] = {9, 8, 7};
+  m.SetData(3, data);
+  const Bytes stored = StoreInline(m);
+  EXPECT_EQ(Tail(stored, empty.size() - 4), ByteWriter().i32(3).raw({9, 8, 7}).bytes());
+
+  CInfoMac loaded;
+  loaded.SetData(2, data);
+  LoadInline(loaded, stored);
+  EXPECT_STREQ(*loaded.GetMacName(), "Mill");
+  EXPECT_EQ(Dims(loaded), (Volume{1, 2, 3, 4, 5, 6}));
+  char buf[8] = {};
+  EXPECT_EQ(loaded.GetData(8, buf), 3);
+  EXPECT_EQ(buf[2], 7);
+  std::unique_ptr<CObject> asObject(LoadObject(StoreObject(&m), RUNTIME_CLASS(CInfoMac)));
+  EXPECT_EQ(static_cast<CInfoMac*>(asObject.get())->GetData(0, nullptr), 3);
+}
+
+TEST(MachineInfo, DamagedSizesRaiseTheArchiveException) {
+  TestRoot root;
+  const Bytes head = ByteWriter().str("M").str("").f64(0).f64(1).f64(0).f64(1).f64(0).f64(1).bytes();
+  for (int size : {-1, 1 << 30, 5}) {
+    SCOPED_TRACE(size);
+    const Bytes data = ByteWriter().raw(head).i32(size).raw({1, 2}).bytes();
+    CInfoMac m;
+    const char keep[2] = {42, 43};
+    m.SetData(2, keep);
+    bool thrown = false;
+    try {
+      LoadInline(m, data);
+    } catch (CArchiveException* e) {
+      thrown = true;
+      e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+    char buf[2] = {};
+    EXPECT_EQ(m.GetData(2, buf), 2);  // the block it held is still whole
+    EXPECT_EQ(buf[0], 42);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Small drawing classes for the tests of the bases: a leaf and a container with two fixed
+// children, both counting their live instances so that tests can see what a failed load
+// freed. The curve and group classes come with their own module; until then, two stand-ins
+// registered under their names let the tests reach the pruning rule that concerns them.
+#pragma once
+
+#include "objects/obdraftactn.h"
+#include "objects/obdraftafin.h"
+
+class CMarker;
+
+int& LiveTestObjects();
+
+// A new marker at (x, y, z).
+CMarker* MarkerAt(double x, double y, double z);
+
+class TestLeaf : public CObDraftaFin {
+  DECLARE_SERIAL(TestLeaf)
+
+ public:
+  TestLeaf() { ++LiveTestObjects(); }
+  TestLeaf(const TestLeaf& o) : CObDraftaFin(o), value(o.value) { ++LiveTestObjects(); }
+  ~TestLeaf() override { --LiveTestObjects(); }
+  CObDrafta* Clone() override { return new TestLeaf(*this); }
+  void Serialize(CArchive& ar) override;
+  void UpdateBox() override;
+  void SetSimpleFlag(int s) { m_simple = s; }
+
+  double value = 0.0;  // the box becomes (value, value, value)-(value + 1, value + 1, value + 1)
+};
+
+class TestCtn : public CObDraftaCtn {
+  DECLARE_SERIAL(TestCtn)
+
+ public:
+  TestCtn();
+  TestCtn(const TestCtn& o);
+  ~TestCtn() override;
+  CObDrafta* Clone() override { return new TestCtn(*this); }
+  void UpdateBox() override {
+    m_box.SetEmpty();
+    CObDraftaCtn::UpdateBox();
+  }
+  int GetFixedChildCount() override { return 2; }
+  CObDrafta* GetFixedChild(int i) override { return (i == 1 || i == 2) ? fixed[i - 1] : nullptr; }
+  void SetFixedChild(int i, CObDrafta* c) override {
+    if (i == 1 || i == 2) fixed[i - 1] = c;
+  }
+
+  CObDrafta* fixed[2];
+};
+
+// Stand-ins registered as "CZone" and "CCourbe" (no fixed children).
+namespace stand_in {
+class CZone : public CObDraftaCtn {
+  DECLARE_SERIAL(CZone)
+
+ public:
+  CZone() { ++LiveTestObjects(); }
+  ~CZone() override { --LiveTestObjects(); }
+  CObDrafta* Clone() override { return nullptr; }
+  int GetFixedChildCount() override { return 0; }
+  CObDrafta* GetFixedChild(int) override { return nullptr; }
+  void SetFixedChild(int, CObDrafta*) override {}
+};
+class CCourbe : public CObDraftaCtn {
+  DECLARE_SERIAL(CCourbe)
+
+ public:
+  CCourbe() { ++LiveTestObjects(); }
+  ~CCourbe() override { --LiveTestObjects(); }
+  CObDrafta* Clone() override { return nullptr; }
+  int GetFixedChildCount() override { return 0; }
+  CObDrafta* GetFixedChild(int) override { return nullptr; }
+  void SetFixedChild(int, CObDrafta*) override {}
+};
+}  // namespace stand_in

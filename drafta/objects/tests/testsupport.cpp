@@ -1,0 +1,186 @@
+#include "tests/testsupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "objects/exportwriter.h"
+#include "objects/shellservices.h"
+#include "win/profile.h"
+
+ByteWriter& ByteWriter::i32(int32_t v) {
+  for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+  return *this;
+}
+
+ByteWriter& ByteWriter::u16(uint16_t v) {
+  b_.push_back(static_cast<uint8_t>(v));
+  b_.push_back(static_cast<uint8_t>(v >> 8));
+  return *this;
+}
+
+ByteWriter& ByteWriter::f64(double v) {
+  uint64_t u;
+  std::memcpy(&u, &v, 8);
+  for (int i = 0; i < 8; ++i) b_.push_back(static_cast<uint8_t>(u >> (8 * i)));
+  return *this;
+}
+
+ByteWriter& ByteWriter::str(const std::string& text) {
+  b_.push_back(static_cast<uint8_t>(text.size()));
+  b_.insert(b_.end(), text.begin(), text.end());
+  return *this;
+}
+
+ByteWriter& ByteWriter::raw(const Bytes& b) {
+  b_.insert(b_.end(), b.begin(), b.end());
+  return *this;
+}
+
+ByteWriter& ByteWriter::basePart(double x0, double y0, double z0, double x1, double y1, double z1, int32_t flags,
+                                 int32_t simple) {
+  f64(x0).f64(y0).f64(z0).f64(x1).f64(y1).f64(z1).i32(flags);
+  if ((flags & ~1) == 0x01000010) i32(1).i32(simple);
+  return *this;
+}
+
+ByteWriter& ByteWriter::emptyBox() { return f64(1e101).f64(1e101).f64(1e101).f64(-1e101).f64(-1e101).f64(-1e101); }
+
+ByteWriter& ByteWriter::newClass(uint16_t schema, const std::string& name) {
+  u16(0xFFFF).u16(schema).u16(static_cast<uint16_t>(name.size()));
+  b_.insert(b_.end(), name.begin(), name.end());
+  return *this;
+}
+
+namespace {
+
+Bytes Contents(CMemFile& file) {
+  const DWORD n = file.GetLength();
+  Bytes out(n);
+  file.SeekToBegin();
+  if (n) file.Read(out.data(), n);
+  return out;
+}
+
+}  // namespace
+
+Bytes StoreObject(const CObject* object) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ar.WriteObject(object);
+    ar.Close();
+  }
+  return Contents(file);
+}
+
+Bytes StoreInline(CObject& object) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    object.Serialize(ar);
+    ar.Close();
+  }
+  return Contents(file);
+}
+
+CObject* LoadObject(const Bytes& bytes, const CRuntimeClass* expected) {
+  Bytes copy = bytes;
+  CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
+  CArchive ar(&file, CArchive::load);
+  CObject* object = ar.ReadObject(expected);
+  ar.Close();
+  return object;
+}
+
+void LoadInline(CObject& object, const Bytes& bytes) {
+  Bytes copy = bytes;
+  CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
+  CArchive ar(&file, CArchive::load);
+  object.Serialize(ar);
+  ar.Close();
+}
+
+bool LoadFails(const Bytes& bytes, const CRuntimeClass* expected, int* cause) {
+  try {
+    CObject* object = LoadObject(bytes, expected);
+    delete object;
+    return false;
+  } catch (CArchiveException* e) {
+    if (cause) *cause = e->m_cause;
+    e->Delete();
+    return true;
+  }
+}
+
+Bytes Tail(const Bytes& bytes, size_t skip) { return Bytes(bytes.begin() + static_cast<long>(skip), bytes.end()); }
+
+// ---- stand-ins for the services of other modules
+
+WriterLog& Writer() {
+  static WriterLog log;
+  return log;
+}
+
+bool CExportWriter::IsAborted() const { return Writer().aborted; }
+
+void CExportWriter::Hole(double x, double y, double z, double radius, double depth) {
+  std::ostringstream s;
+  s << "hole " << x << " " << y << " " << z << " " << radius << " " << depth;
+  Writer().calls.push_back(s.str());
+}
+
+void CExportWriter::Marker(double x, double y, double z) {
+  std::ostringstream s;
+  s << "marker " << x << " " << y << " " << z;
+  Writer().calls.push_back(s.str());
+}
+
+namespace {
+std::string g_root = "/nonexistent-test-root";
+}  // namespace
+
+int& TestGlobalUnit() {
+  static int unit = 0;
+  return unit;
+}
+
+CString GetRootPath() { return CString(g_root.c_str()); }
+int GetGlobalUnit() { return TestGlobalUnit(); }
+int SetGlobalUnit(int unit) {
+  TestGlobalUnit() = unit;
+  return 1;
+}
+
+TestRoot::TestRoot() {
+  char pattern[] = "/tmp/qvobjXXXXXX";
+  const char* made = mkdtemp(pattern);
+  root_ = made ? made : "/tmp";
+  std::filesystem::create_directories(root_ + "/CONFIG");
+  g_root = root_;
+  qv::SetProfileFile(root_ + "/CONFIG/DRAFTA.INI");
+  TestGlobalUnit() = 0;
+  Writer() = WriterLog{};
+}
+
+TestRoot::~TestRoot() {
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+  g_root = "/nonexistent-test-root";
+}
+
+void TestRoot::writeFile(const std::string& relative, const std::string& text) const {
+  const std::filesystem::path p = root_ + "/" + relative;
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string TestRoot::readFile(const std::string& relative) const {
+  std::ifstream in(root_ + "/" + relative, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}

@@ -1,0 +1,70 @@
+// Helpers of the drawing-object tests: archives in memory, byte builders for golden data, a
+// private installation root and profile, and recording stand-ins for the services of other
+// modules that the objects call (export writer, installation services).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "afx/afx.h"
+
+using Bytes = std::vector<uint8_t>;
+
+// Little-endian byte builder for expected stored forms.
+class ByteWriter {
+ public:
+  ByteWriter& i32(int32_t v);
+  ByteWriter& u16(uint16_t v);
+  ByteWriter& f64(double v);
+  ByteWriter& str(const std::string& text);  // archive string form, short texts only
+  ByteWriter& raw(const Bytes& b);
+  // The stored base part: box, flags word, and for a marked word the version and simple flag.
+  ByteWriter& basePart(double x0, double y0, double z0, double x1, double y1, double z1, int32_t flags,
+                       int32_t simple = 1);
+  // An empty box (min 1e101, max -1e101).
+  ByteWriter& emptyBox();
+  // A new-class tag: 0xFFFF, schema, name length, name.
+  ByteWriter& newClass(uint16_t schema, const std::string& name);
+  const Bytes& bytes() const { return b_; }
+
+ private:
+  Bytes b_;
+};
+
+// Stores an object the way a container stores a child (WriteObject) or inline (Serialize).
+Bytes StoreObject(const CObject* object);
+Bytes StoreInline(CObject& object);
+// Loads one object record; throws what the archive throws.
+CObject* LoadObject(const Bytes& bytes, const CRuntimeClass* expected);
+void LoadInline(CObject& object, const Bytes& bytes);
+// Loads and reports whether the archive raised CArchiveException (the exception is freed).
+bool LoadFails(const Bytes& bytes, const CRuntimeClass* expected, int* cause = nullptr);
+// The bytes after the first `skip` bytes.
+Bytes Tail(const Bytes& bytes, size_t skip);
+
+// What the objects handed to the export writer.
+struct WriterLog {
+  bool aborted = false;
+  std::vector<std::string> calls;
+};
+WriterLog& Writer();
+
+// A private installation root with an empty CONFIG folder, and the main program's profile
+// file inside it; the installation's unit starts at 0. Made fresh for each test.
+class TestRoot {
+ public:
+  TestRoot();
+  ~TestRoot();
+  TestRoot(const TestRoot&) = delete;
+  TestRoot& operator=(const TestRoot&) = delete;
+  const std::string& path() const { return root_; }
+  // Writes a file under the root (relative name with '/').
+  void writeFile(const std::string& relative, const std::string& text) const;
+  std::string readFile(const std::string& relative) const;
+
+ private:
+  std::string root_;
+};
+// The installation's unit as the stand-in keeps it.
+int& TestGlobalUnit();
