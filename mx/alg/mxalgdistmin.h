@@ -1,0 +1,62 @@
+// Nearest pair between a query (point, segment, triangle, a mesh or many meshes) and the
+// elements of a mesh, by branch and bound over the mesh cache's trees. Distances are squared.
+#pragma once
+
+#include <cstdint>
+
+#include "mxpstmesh.h"
+
+class mxCacheNode;
+
+class MxAlgDistMin {
+public:
+  typedef bool (*CbFiltre)(void* user, MxPstMesh* mesh, MxPstMesh::ele* e);
+  typedef bool (*CbFiltreAB)(void* user, MxPstMesh* meshA, MxPstMesh::ele* a, MxPstMesh* meshB, MxPstMesh::ele* b);
+
+  struct Sol {
+    MxPstMesh::ele* eleA = nullptr;
+    uint8_t typeA = 0;
+    MxPstMesh* meshA = nullptr;
+    MxPstMesh::ele* eleB = nullptr;
+    uint8_t typeB = 0;
+    MxPstMesh* meshB = nullptr;
+    bool found = false;
+    double dist2 = 0;
+    GxVector3 ptA{0, 0, 0};
+    GxVector3 ptB{0, 0, 0};
+  };
+
+  MxAlgDistMin() = default;
+  void SetCbFiltre(CbFiltre f, void* user) {
+    cbFiltre = f;
+    cbFiltreData = user;
+  }
+  void SetCbFiltreAB(CbFiltreAB f, void* user) {
+    cbFiltreAB = f;
+    cbFiltreABData = user;
+  }
+
+  // limit is a squared distance; 0 means no limit.
+  void DistMin(const GxVector3& p, MxPstMesh& mesh, MxPstMesh::TypeEle kinds, Sol& sol, double limit);
+  void DistMin(const GxVector3& a, const GxVector3& b, MxPstMesh& mesh, MxPstMesh::TypeEle kinds, Sol& sol,
+               double limit);
+  void DistMin(const GxVector3& a, const GxVector3& b, const GxVector3& c, MxPstMesh& mesh,
+               MxPstMesh::TypeEle kinds, Sol& sol, double limit);
+  void DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, MxPstMesh& meshB, MxPstMesh::TypeEle kindsB, Sol& sol,
+               double limit);
+  void DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, int n, MxPstMesh** meshes, MxPstMesh::TypeEle kindsB,
+               Sol& sol, double limit);
+
+  struct Shape;
+
+private:
+  void shapeQuery(const Shape& q, MxPstMesh& mesh, MxPstMesh::TypeEle kinds, Sol& sol, double limit);
+  void searchNode(const Shape& q, MxPstMesh* mesh, mxCacheNode* node, Sol& sol);
+  bool testLeaf(const Shape& q, MxPstMesh::ele* e, Sol& sol);
+  void searchPair(MxPstMesh* ma, mxCacheNode* a, MxPstMesh* mb, mxCacheNode* b, Sol& sol);
+
+  CbFiltre cbFiltre = nullptr;
+  void* cbFiltreData = nullptr;
+  CbFiltreAB cbFiltreAB = nullptr;
+  void* cbFiltreABData = nullptr;
+};

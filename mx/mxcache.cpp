@@ -1,0 +1,361 @@
+#include "mxcache.h"
+
+#include <mutex>
+#include <vector>
+
+namespace {
+constexpr unsigned long kNodeBytes = 80;  // bytes accounted to every live node
+
+struct CacheState {
+  std::mutex lock;
+  mxCacheNode* mruHead = nullptr;  // most recently used root
+  mxCacheNode* mruTail = nullptr;
+  long nbTree = 0;
+  std::vector<int> treeLimits;
+  std::vector<int> levelLimits;
+  unsigned long dwRamAlloc = 0;
+};
+
+CacheState& state() {
+  static CacheState s;
+  return s;
+}
+
+int slotOf(MxPstMesh::TypeEle kind) {
+  switch (kind) {
+    case MxPstMesh::eVertex: return 0;
+    case MxPstMesh::eEdge: return 1;
+    case MxPstMesh::eFace: return 2;
+    default: return -1;
+  }
+}
+
+// Representative point of an element: centroid of a face, midpoint of an edge, the vertex.
+GxVector3 represent(const MxPstMesh::ele* e) {
+  switch (e->kind) {
+    case MxPstMesh::eFace: {
+      const auto* f = static_cast<const MxPstMesh::face*>(e);
+      return (f->v[0]->coo + f->v[1]->coo + f->v[2]->coo) / 3.0;
+    }
+    case MxPstMesh::eEdge: {
+      const auto* d = static_cast<const MxPstMesh::edge*>(e);
+      return (d->v[0]->coo + d->v[1]->coo) / 2.0;
+    }
+    default: return static_cast<const MxPstMesh::vertex*>(e)->coo;
+  }
+}
+
+inline void widen(GxBBox3& b, const GxVector3& p) {
+  for (int i = 0; i < 3; ++i) {
+    if (p[i] < b[0][i]) b[0][i] = p[i];
+    if (p[i] > b[1][i]) b[1][i] = p[i];
+  }
+}
+}  // namespace
+
+// ---------------------------------------------------------------- mxCacheNode
+
+mxCacheNode::mxCacheNode(MxPstMesh::ele** elements, long n, int lvl) : level(lvl) {
+  MxCacheMgr::nodeAlloc(kNodeBytes);
+  box = GxBBox3::Empty(0);
+  for (long i = 0; i < n; ++i) {
+    const MxPstMesh::ele* e = elements[i];
+    switch (e->kind) {
+      case MxPstMesh::eFace: {
+        const auto* f = static_cast<const MxPstMesh::face*>(e);
+        widen(box, f->v[0]->coo);
+        widen(box, f->v[1]->coo);
+        widen(box, f->v[2]->coo);
+        break;
+      }
+      case MxPstMesh::eEdge: {
+        const auto* d = static_cast<const MxPstMesh::edge*>(e);
+        widen(box, d->v[0]->coo);
+        widen(box, d->v[1]->coo);
+        break;
+      }
+      default: widen(box, static_cast<const MxPstMesh::vertex*>(e)->coo); break;
+    }
+  }
+  mesh = n > 0 ? elements[0]->owner : nullptr;
+  if (n == 1) {
+    element = elements[0];
+    delete[] elements;
+  } else {
+    arr = elements;
+    nArr = n;
+  }
+}
+
+mxCacheNode::~mxCacheNode() {
+  delete left;
+  delete right;
+  delete[] arr;
+  MxCacheMgr::nodeFree(kNodeBytes);
+}
+
+void mxCacheNode::split() {
+  const long n = nArr;
+  auto* l = new MxPstMesh::ele*[n];
+  auto* r = new MxPstMesh::ele*[n];
+  long nl = 0, nr = 0;
+  if (n == 2) {
+    l[nl++] = arr[0];
+    r[nr++] = arr[1];
+  } else {
+    const double ex = box[1][0] - box[0][0], ey = box[1][1] - box[0][1], ez = box[1][2] - box[0][2];
+    int axis = 0;
+    if (ey > ex || ez > ex) axis = (ez > ey) ? 2 : 1;
+    const double mid = (box[0][axis] + box[1][axis]) / 2;
+    for (long i = 0; i < n; ++i) {
+      if (represent(arr[i])[axis] >= mid)
+        r[nr++] = arr[i];
+      else
+        l[nl++] = arr[i];
+    }
+    if (nl == 0 || nr == 0) {
+      nl = n / 2;
+      nr = 0;
+      for (long i = 0; i < nl; ++i) l[i] = arr[i];
+      for (long i = nl; i < n; ++i) r[nr++] = arr[i];
+    }
+  }
+  left = new mxCacheNode(l, nl, level + 1);
+  right = new mxCacheNode(r, nr, level + 1);
+  delete[] arr;
+  arr = nullptr;
+  nArr = 0;
+}
+
+void mxCacheNode::gather(MxPstMesh::ele**& out, long& n, long& cap) {
+  auto push = [&](MxPstMesh::ele* e) {
+    if (n == cap) {
+      const long nc = cap ? cap * 2 : 16;
+      auto* na = new MxPstMesh::ele*[nc];
+      for (long i = 0; i < n; ++i) na[i] = out[i];
+      delete[] out;
+      out = na;
+      cap = nc;
+    }
+    out[n++] = e;
+  };
+  if (element)
+    push(element);
+  else if (left) {
+    left->gather(out, n, cap);
+    right->gather(out, n, cap);
+  } else
+    for (long i = 0; i < nArr; ++i) push(arr[i]);
+}
+
+void mxCacheNode::collapse() {
+  MxPstMesh::ele** out = nullptr;
+  long n = 0, cap = 0;
+  left->gather(out, n, cap);
+  right->gather(out, n, cap);
+  delete left;
+  delete right;
+  left = right = nullptr;
+  arr = out;
+  nArr = n;
+}
+
+mxCacheNode* mxCacheNode::Acquire() {
+  std::lock_guard<std::mutex> g(state().lock);
+  ++use;
+  return this;
+}
+
+void mxCacheNode::Release() {
+  std::lock_guard<std::mutex> g(state().lock);
+  if (--use == 0 && left && level >= MxCacheMgr::getNbMaxLevel()) collapse();
+}
+
+mxCacheNode* mxCacheNode::GetLeft() {
+  std::lock_guard<std::mutex> g(state().lock);
+  if (!left) split();
+  ++left->use;
+  return left;
+}
+
+mxCacheNode* mxCacheNode::GetRight() {
+  std::lock_guard<std::mutex> g(state().lock);
+  if (!left) split();
+  ++right->use;
+  return right;
+}
+
+void mxCacheNode::GetChildren(mxCacheNode*& l, mxCacheNode*& r) {
+  std::lock_guard<std::mutex> g(state().lock);
+  if (!left) split();
+  ++left->use;
+  ++right->use;
+  l = left;
+  r = right;
+}
+
+void mxCacheNode::ReleaseChildren(mxCacheNode* l, mxCacheNode* r) {
+  std::lock_guard<std::mutex> g(state().lock);
+  const int limit = MxCacheMgr::getNbMaxLevel();
+  if (--l->use == 0 && l->left && l->level >= limit) l->collapse();
+  if (--r->use == 0 && r->left && r->level >= limit) r->collapse();
+}
+
+int mxCacheNode::GetUseCount() const {
+  std::lock_guard<std::mutex> g(state().lock);
+  return use;
+}
+
+bool mxCacheNode::HasChildren() const {
+  std::lock_guard<std::mutex> g(state().lock);
+  return left != nullptr;
+}
+
+long mxCacheNode::GetNbBundle() const {
+  std::lock_guard<std::mutex> g(state().lock);
+  return element ? 1 : nArr;
+}
+
+// ---------------------------------------------------------------- mxCache
+
+mxCache::mxCache(MxPstMesh* m) : mesh(m), trees{nullptr, nullptr, nullptr} {}
+
+mxCache::~mxCache() {
+  for (mxCacheNode*& t : trees) {
+    if (!t) continue;
+    MxCacheMgr::removeCache(t);
+    delete t;
+    t = nullptr;
+  }
+}
+
+mxCache* mxCache::ForMesh(MxPstMesh* mesh, mxCache*& slot) {
+  std::lock_guard<std::mutex> g(state().lock);
+  if (!slot) slot = new mxCache(mesh);
+  return slot;
+}
+
+void mxCache::Discard(mxCache*& slot) {
+  if (!slot) return;
+  std::lock_guard<std::mutex> g(state().lock);
+  delete slot;
+  slot = nullptr;
+}
+
+bool mxCache::HasTree(MxPstMesh::TypeEle kind) const {
+  const int s = slotOf(kind);
+  std::lock_guard<std::mutex> g(state().lock);
+  return s >= 0 && trees[s] != nullptr;
+}
+
+mxCacheNode* mxCache::GetTree(MxPstMesh::TypeEle kind) {
+  const int s = slotOf(kind);
+  if (s < 0) return nullptr;
+  const MxPstMesh::Col& col = s == 0 ? mesh->vertices : s == 1 ? mesh->edges : mesh->faces;
+  std::lock_guard<std::mutex> g(state().lock);
+  if (col.count == 0) return nullptr;
+  if (!trees[s]) {
+    auto* all = new MxPstMesh::ele*[col.count];
+    long n = 0;
+    for (MxPstMesh::ele* e = col.liveList; e; e = e->next) all[n++] = e;
+    trees[s] = new mxCacheNode(all, n, 0);
+    trees[s]->slot = int8_t(s);
+  }
+  mxCacheNode* root = trees[s];
+  ++root->use;  // held by the caller before the trimming, so never evicted by it
+  MxCacheMgr::setCacheMru(root);
+  return root;
+}
+
+// ---------------------------------------------------------------- MxCacheMgr
+
+MxCacheMgr::MxCacheMgr(int nbMaxCache, int nbMaxLevel) {
+  std::lock_guard<std::mutex> g(state().lock);
+  state().treeLimits.push_back(nbMaxCache);
+  state().levelLimits.push_back(nbMaxLevel);
+}
+
+MxCacheMgr::~MxCacheMgr() {
+  std::lock_guard<std::mutex> g(state().lock);
+  if (!state().treeLimits.empty()) state().treeLimits.pop_back();
+  if (!state().levelLimits.empty()) state().levelLimits.pop_back();
+  checkNbCache();
+  checkNbLevel();
+}
+
+int MxCacheMgr::GetSizeRam(int nbCache, int level) { return int(nbCache * (1L << level) * long(kNodeBytes)); }
+
+unsigned long MxCacheMgr::GetActualSize() {
+  std::lock_guard<std::mutex> g(state().lock);
+  return state().dwRamAlloc;
+}
+
+long MxCacheMgr::GetNbTree() {
+  std::lock_guard<std::mutex> g(state().lock);
+  return state().nbTree;
+}
+
+int MxCacheMgr::getNbMaxCache() { return state().treeLimits.empty() ? 10 : state().treeLimits.back(); }
+int MxCacheMgr::getNbMaxLevel() { return state().levelLimits.empty() ? 11 : state().levelLimits.back(); }
+void MxCacheMgr::nodeAlloc(unsigned long bytes) { state().dwRamAlloc += bytes; }
+void MxCacheMgr::nodeFree(unsigned long bytes) { state().dwRamAlloc -= bytes; }
+
+void MxCacheMgr::removeCache(mxCacheNode* root) {
+  CacheState& s = state();
+  if (!root->inMru) return;
+  if (root->mruPrev)
+    root->mruPrev->mruNext = root->mruNext;
+  else
+    s.mruHead = root->mruNext;
+  if (root->mruNext)
+    root->mruNext->mruPrev = root->mruPrev;
+  else
+    s.mruTail = root->mruPrev;
+  root->mruPrev = root->mruNext = nullptr;
+  root->inMru = false;
+  --s.nbTree;
+}
+
+void MxCacheMgr::setCacheMru(mxCacheNode* root) {
+  CacheState& s = state();
+  removeCache(root);
+  root->mruNext = s.mruHead;
+  if (s.mruHead) s.mruHead->mruPrev = root;
+  s.mruHead = root;
+  if (!s.mruTail) s.mruTail = root;
+  root->inMru = true;
+  ++s.nbTree;
+  checkNbCache();
+}
+
+void MxCacheMgr::checkNbCache() {
+  CacheState& s = state();
+  long excess = s.nbTree - getNbMaxCache();
+  for (mxCacheNode* r = s.mruTail; r && excess > 0;) {
+    mxCacheNode* prev = r->mruPrev;
+    if (r->use == 0) {
+      removeCache(r);
+      r->mesh->cache->trees[r->slot] = nullptr;
+      delete r;
+      --excess;
+    }
+    r = prev;
+  }
+}
+
+void MxCacheMgr::checkNbLevel() {
+  const int limit = getNbMaxLevel();
+  // A free split node at or beyond the limit gives its children back; shallower nodes pass on.
+  struct Visit {
+    static void run(mxCacheNode* n, int limit) {
+      if (!n->left) return;
+      if (n->level >= limit) {
+        if (n->use == 0) n->collapse();
+        return;
+      }
+      run(n->left, limit);
+      run(n->right, limit);
+    }
+  };
+  for (mxCacheNode* r = state().mruHead; r; r = r->mruNext) Visit::run(r, limit);
+}

@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include "mxcache.h"
+#include "mxcallbacklist.h"
+#include "mxtesthelp.h"
+
+namespace {
+class Tag : public MxAttribut {
+  MX_ATTRIBUTE_CLASS
+public:
+  explicit Tag(int v = 0, int* deaths = nullptr) : value(v), dead(deaths) {}
+  ~Tag() override {
+    if (dead) ++*dead;
+  }
+  int value;
+  int* dead;
+};
+class Other : public MxAttribut {
+  MX_ATTRIBUTE_CLASS
+};
+}  // namespace
+MX_ATTRIBUTE_CLASS_ID(Tag);
+MX_ATTRIBUTE_CLASS_ID(Other);
+
+// ---------------------------------------------------------------- mesh core
+
+TEST(MxPstMesh, NewMeshIsEmptyAndIteratesNewestFirst) {
+  MeshPtr m = NewMesh();
+  EXPECT_EQ(m->GetNbVertex(), 0);
+  EXPECT_EQ(m->GetNbEdge(), 0);
+  EXPECT_EQ(m->GetNbFace(), 0);
+  EXPECT_TRUE(m->GetIterVertex().End());
+  EXPECT_TRUE(m->GetIterEdge().End());
+  EXPECT_TRUE(m->GetIterFace().End());
+  EXPECT_EQ(m->GetTolerance(), 0.0);
+  EXPECT_NE(m->GetCache(), nullptr);
+
+  auto [a, b, c] = AddPoints(*m, {GxVector3(0, 0, 0), GxVector3(1, 0, 0), GxVector3(0, 1, 0)});
+  EXPECT_EQ(Collect(m->GetIterVertex()), (std::vector<MxPstMesh::vertex*>{c, b, a}));
+  EXPECT_EQ(a->GetType(), MxPstMesh::eVertex);
+  EXPECT_EQ(a->GetOwner(), m.get());
+}
+
+TEST(MxPstMesh, UseCountsRemovalAndReuse) {
+  MeshPtr m = NewMesh();
+  auto [a, b, c] = AddPoints(*m, {GxVector3(0, 0, 0), GxVector3(1, 0, 0), GxVector3(0, 1, 0)});
+  MxPstMesh::face* f = AddFace(*m, a, b, c, 3);
+  EXPECT_EQ(a->use, 1);
+  EXPECT_TRUE(m->RemoveFace(f));
+  EXPECT_EQ(a->use, 0);
+  EXPECT_EQ(m->GetNbVertex(), 3);
+  EXPECT_EQ(AddFace(*m, c, b, a, 4), f);  // the freed record is reused first
+
+  MxPstMesh::edge* loop = AddEdge(*m, a, a);
+  EXPECT_EQ(a->use, 3);
+  EXPECT_FALSE(m->RemoveVertex(a));
+  EXPECT_EQ(m->GetNbVertex(), 3);
+  m->RemoveEdge(loop);
+  m->RemoveFace(f);
+  EXPECT_TRUE(m->RemoveVertex(a));
+  EXPECT_EQ(m->GetNbVertex(), 2);
+}
+
+TEST(MxPstMesh, SwapsAndGroups) {
+  MeshPtr m = NewMesh();
+  auto [a, b, c] = AddPoints(*m, {GxVector3(0, 0, 0), GxVector3(1, 0, 0), GxVector3(0, 1, 0)});
+  MxPstMesh::face* f = AddFace(*m, a, b, c, 7);
+  MxPstMesh::edge* e = AddEdge(*m, a, b, 9);
+  m->SwapFace(f);
+  MxPstMesh::vertex* fv[3];
+  m->GetFaceVertex(f, fv);
+  EXPECT_EQ(fv[0], b);
+  EXPECT_EQ(fv[1], a);
+  EXPECT_EQ(fv[2], c);
+  m->SwapEdge(e);
+  MxPstMesh::vertex* ev[2];
+  m->GetEdgeVertex(e, ev);
+  EXPECT_EQ(ev[0], b);
+  EXPECT_EQ(ev[1], a);
+  EXPECT_EQ(m->GetFaceGrp(f), 7);
+  EXPECT_EQ(m->GetEdgeGrp(e), 9);
+}
+
+TEST(MxPstMesh, BlocksRestartAfterRemoveAll) {
+  MeshPtr m = NewMesh();
+  for (int i = 0; i < 1000; ++i) m->AddVertex(GxVector3(i, 0, 0));
+  EXPECT_EQ(m->GetBlockBudget(MxPstMesh::eVertex), 65536);
+  m->RemoveAll();
+  EXPECT_EQ(m->GetNbVertex(), 0);
+  m->AddVertex(GxVector3(0, 0, 0));
+  EXPECT_EQ(m->GetBlockBudget(MxPstMesh::eVertex), 512);
+  MxPstMesh::DestroyMesh(nullptr);
+}
+
+TEST(MxPstMesh, AttributesDoNotDiscardTheCacheButChangesDo) {
+  MeshPtr m = NewMesh();
+  MxPstMesh::vertex* a = m->AddVertex(GxVector3(0, 0, 0));
+  MxPstMesh::vertex* b = m->AddVertex(GxVector3(1, 0, 0));
+  MxPstMesh::edge* e = AddEdge(*m, a, b);
+  mxCache* cache = m->GetCache();
+  mxCacheNode* root = cache->GetEdgeTree();
+  root->Release();
+  m->AddEleAttr(e, nullptr, true);
+  m->AddEleAttr(e, new Tag(1), true);
+  EXPECT_TRUE(m->GetCache()->HasTree(MxPstMesh::eEdge));
+  m->SetEdgeGrp(e, 2);
+  EXPECT_FALSE(m->GetCache()->HasTree(MxPstMesh::eEdge));
+
+  m->ActivateCache(false);
+  EXPECT_EQ(m->GetCache(), nullptr);
+  m->ActivateCache(true);
+  EXPECT_NE(m->GetCache(), nullptr);
+}
+
+TEST(MxPstMesh, RemovingAnElementDeletesItsAttributes) {
+  int deaths = 0;
+  MeshPtr m = NewMesh();
+  MxPstMesh::vertex* a = m->AddVertex(GxVector3(0, 0, 0));
+  m->AddEleAttr(a, new Tag(1, &deaths), true);
+  m->AddEleAttr(a, new Tag(2, &deaths), false);
+  m->RemoveVertex(a);
+  EXPECT_EQ(deaths, 2);
+  MxPstMesh::vertex* b = m->AddVertex(GxVector3(0, 0, 0));
+  m->AddEleAttr(b, new Tag(3, &deaths), true);
+  m->AddMeshAttr(new Tag(4, &deaths), true);
+  m.reset();
+  EXPECT_EQ(deaths, 4);
+}
+
+// ---------------------------------------------------------------- attributes
+
+TEST(MxAttribut, ClassIdsAreDrawnOnceAndDistinct) {
+  const long t = Tag::GetClassId();
+  const long o = Other::GetClassId();
+  EXPECT_GT(t, 0);
+  EXPECT_GT(o, 0);
+  EXPECT_NE(t, o);
+  EXPECT_EQ(Tag::GetClassId(), t);
+  Other x;
+  EXPECT_EQ(x.GetObjClassId(), o);
+}
+
+TEST(MxCtrAttribut, RingOrderLookupAndRemoval) {
+  MxCtrAttribut ring;
+  auto* a = new Tag(1);
+  auto* b = new Tag(2);
+  ring.AddAttr(a, true);
+  ring.AddAttr(b, true);
+  EXPECT_EQ(ring.GetAttr(Tag::GetClassId()), b);
+  EXPECT_EQ(ring.GetNextAttr(Tag::GetClassId(), b), a);
+  EXPECT_EQ(ring.GetNextAttr(Tag::GetClassId(), a), nullptr);  // the walk stops at the head
+  auto* c = new Tag(3);
+  ring.AddAttr(c, false);
+  EXPECT_EQ(ring.GetAttr(Tag::GetClassId()), b);
+  ring.RemoveAttr(b);
+  EXPECT_EQ(ring.GetHead(), a);
+
+  MxCtrAttribut mixed;
+  mixed.AddAttr(new Tag(1), false);
+  mixed.AddAttr(new Tag(2), false);
+  auto* keep1 = new Other();
+  mixed.AddAttr(keep1, false);
+  mixed.AddAttr(new Tag(3), false);
+  auto* keep2 = new Other();
+  mixed.AddAttr(keep2, false);
+  mixed.RemoveClassAttr(Tag::GetClassId());
+  EXPECT_EQ(mixed.GetAttr(Tag::GetClassId()), nullptr);
+  EXPECT_EQ(mixed.GetHead(), keep1);
+  EXPECT_EQ(mixed.GetNextAttr(Other::GetClassId(), keep1), keep2);
+
+  MxCtrAttribut one;
+  auto* only = new Tag(1);
+  one.AddAttr(only, true);
+  one.RemoveAttr(only);
+  EXPECT_TRUE(one.IsEmpty());
+}
+
+TEST(MxAttribut, RemoveAttrEOnlyTakesTheFirstOfEachEdge) {
+  MeshPtr m = NewMesh();
+  MxPstMesh::vertex* a = m->AddVertex(GxVector3(0, 0, 0));
+  MxPstMesh::vertex* b = m->AddVertex(GxVector3(1, 0, 0));
+  MxPstMesh::edge* e = AddEdge(*m, a, b);
+  auto* first = new Tag(1);
+  auto* second = new Tag(2);
+  m->AddEleAttr(e, first, false);
+  m->AddEleAttr(e, second, false);
+  MxAttribut::RemoveAttrE(m.get(), Tag::GetClassId());
+  EXPECT_EQ(m->GetEleAttr(e, Tag::GetClassId()), second);
+}
+
+// ---------------------------------------------------------------- callback lists
+
+namespace {
+std::vector<std::pair<intptr_t, intptr_t>> calls;
+void record(void* user, void* arg) { calls.emplace_back(intptr_t(user), intptr_t(arg)); }
+}  // namespace
+
+TEST(MxCallbackList, InvocationOrderRemovalAndClear) {
+  MxCallbackList list;
+  EXPECT_EQ(list.GetNb(), 0);
+  EXPECT_FALSE(list.Remove(record, nullptr));
+  calls.clear();
+  list.Invoke(nullptr);
+  EXPECT_TRUE(calls.empty());
+
+  list.Add(record, reinterpret_cast<void*>(1));
+  list.Add(record, reinterpret_cast<void*>(2));
+  list.Invoke(reinterpret_cast<void*>(9));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], std::make_pair(intptr_t(2), intptr_t(9)));
+  EXPECT_EQ(calls[1], std::make_pair(intptr_t(1), intptr_t(9)));
+
+  list.Add(record, reinterpret_cast<void*>(1));
+  EXPECT_TRUE(list.Remove(record, reinterpret_cast<void*>(1)));
+  EXPECT_EQ(list.GetNb(), 2);
+  list.Clear();
+  EXPECT_EQ(list.GetNb(), 0);
+}
+
+// ---------------------------------------------------------------- cache
+
+TEST(MxCache, RootsBoxesLeavesAndSplits) {
+  MeshPtr m = NewMesh();
+  m->AddVertex(GxVector3(0, 0, 0));
+  m->AddVertex(GxVector3(4, 2, 1));
+  mxCache* cache = m->GetCache();
+  EXPECT_EQ(cache->GetFaceTree(), nullptr);
+  EXPECT_EQ(cache->GetTree(MxPstMesh::TypeEle(3)), nullptr);
+  mxCacheNode* root = cache->GetVertexTree();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetBox()[0][0], 0);
+  EXPECT_EQ(root->GetBox()[1][0], 4);
+  EXPECT_EQ(root->GetBox()[1][2], 1);
+  // Two elements: the first goes left whatever their positions (newest first: (4,2,1)).
+  mxCacheNode* l = root->GetLeft();
+  mxCacheNode* r = root->GetRight();
+  EXPECT_TRUE(l->IsLeaf());
+  EXPECT_EQ(l->GetVertex()->coo[0], 4);
+  EXPECT_EQ(r->GetVertex()->coo[0], 0);
+  l->Release();
+  r->Release();
+  root->Release();
+
+  MeshPtr one = NewMesh();
+  AddFace(*one, one->AddVertex(GxVector3(0, 0, 0)), one->AddVertex(GxVector3(1, 0, 0)),
+          one->AddVertex(GxVector3(0, 1, 0)));
+  mxCacheNode* froot = one->GetCache()->GetFaceTree();
+  EXPECT_TRUE(froot->IsLeaf());
+  froot->Release();
+}
+
+TEST(MxCache, IdenticalPointsSplitByHalvesAndAxisChoice) {
+  MeshPtr m = NewMesh();
+  for (int i = 0; i < 5; ++i) m->AddVertex(GxVector3(1, 1, 1));
+  mxCacheNode* root = m->GetCache()->GetVertexTree();
+  mxCacheNode *l, *r;
+  root->GetChildren(l, r);
+  EXPECT_EQ(l->GetNbBundle(), 2);
+  EXPECT_EQ(r->GetNbBundle(), 3);
+  mxCacheNode::ReleaseChildren(l, r);
+  root->Release();
+
+  // x and y extents equal and larger than z: split on x.
+  MeshPtr xy = NewMesh();
+  xy->AddVertex(GxVector3(0, 0, 0));
+  xy->AddVertex(GxVector3(2, 2, 0));
+  xy->AddVertex(GxVector3(0.5, 1.9, 0));
+  root = xy->GetCache()->GetVertexTree();
+  root->GetChildren(l, r);
+  EXPECT_EQ(l->GetNbBundle(), 2);  // x < 1: (0,0) and (0.5, 1.9)
+  mxCacheNode::ReleaseChildren(l, r);
+  root->Release();
+}
+
+TEST(MxCache, TreeLimitEvictsTheLeastRecentlyUsedFreeTree) {
+  std::vector<MeshPtr> meshes;
+  for (int i = 0; i < 11; ++i) {
+    meshes.push_back(NewMesh());
+    meshes.back()->AddVertex(GxVector3(i, 0, 0));
+  }
+  for (auto& m : meshes) m->GetCache()->GetVertexTree()->Release();
+  EXPECT_FALSE(meshes[0]->GetCache()->HasTree(MxPstMesh::eVertex));
+  EXPECT_TRUE(meshes[1]->GetCache()->HasTree(MxPstMesh::eVertex));
+  EXPECT_TRUE(meshes[10]->GetCache()->HasTree(MxPstMesh::eVertex));
+  EXPECT_EQ(MxCacheMgr::GetSizeRam(2, 3), 1280);
+}
+
+// Trees that queries hold are passed over by the trimming: the list grows past the limit.
+TEST(MxCache, HeldTreesAreNeverEvicted) {
+  std::vector<MeshPtr> meshes;
+  std::vector<mxCacheNode*> held;
+  for (int i = 0; i < 12; ++i) {
+    meshes.push_back(NewMesh());
+    meshes.back()->AddVertex(GxVector3(i, 0, 0));
+    held.push_back(meshes.back()->GetCache()->GetVertexTree());
+  }
+  for (auto& m : meshes) EXPECT_TRUE(m->GetCache()->HasTree(MxPstMesh::eVertex));
+  for (mxCacheNode* r : held) r->Release();
+  meshes.back()->GetCache()->GetVertexTree()->Release();  // the next request trims to 10
+  EXPECT_FALSE(meshes[0]->GetCache()->HasTree(MxPstMesh::eVertex));
+  EXPECT_FALSE(meshes[1]->GetCache()->HasTree(MxPstMesh::eVertex));
+  EXPECT_TRUE(meshes[2]->GetCache()->HasTree(MxPstMesh::eVertex));
+}
+
+TEST(MxCache, ManagerScopesChangeTheLimits) {
+  MeshPtr a = NewMesh(), b = NewMesh();
+  for (int i = 0; i < 64; ++i) {
+    a->AddVertex(GxVector3(i, i % 7, i % 3));
+    b->AddVertex(GxVector3(i, i % 5, i % 2));
+  }
+  {
+    MxCacheMgr scope(1, 16);
+    a->GetCache()->GetVertexTree()->Release();
+    b->GetCache()->GetVertexTree()->Release();
+    EXPECT_FALSE(a->GetCache()->HasTree(MxPstMesh::eVertex));
+    EXPECT_TRUE(b->GetCache()->HasTree(MxPstMesh::eVertex));
+  }
+  // A change deletes the trees; the next query rebuilds them.
+  b->AddVertex(GxVector3(0, 0, 0));
+  EXPECT_FALSE(b->GetCache()->HasTree(MxPstMesh::eVertex));
+  mxCacheNode* root = b->GetCache()->GetVertexTree();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetNbBundle(), 65);
+  root->Release();
+}
+
+TEST(MxCache, DeepNodesGiveTheirChildrenBack) {
+  MeshPtr m = NewMesh();
+  for (int i = 0; i < 8; ++i) m->AddVertex(GxVector3(i, 0, 0));
+  const unsigned long before = MxCacheMgr::GetActualSize();
+  {
+    MxCacheMgr scope(10, 1);
+    mxCacheNode* root = m->GetCache()->GetVertexTree();
+    mxCacheNode *l, *r;
+    root->GetChildren(l, r);  // level 1 nodes
+    mxCacheNode *ll, *lr;
+    l->GetChildren(ll, lr);
+    mxCacheNode::ReleaseChildren(ll, lr);
+    EXPECT_TRUE(l->HasChildren());
+    mxCacheNode::ReleaseChildren(l, r);  // level 1 >= limit 1: collapsed on release
+    EXPECT_FALSE(l->HasChildren());
+    EXPECT_EQ(l->GetNbBundle(), 4);
+    root->Release();
+  }
+  EXPECT_EQ(MxCacheMgr::GetActualSize() - before, 3u * 80u);  // root and its two children live
+}
