@@ -1,0 +1,124 @@
+// Data exchange and range checks of the unit values with dialog edit fields.
+#include "shell/unitvalues.h"
+
+#include "ui/dialog.h"
+#include "ui/msgbox.h"
+#include "ui/stringtable.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <string>
+
+namespace {
+
+constexpr unsigned kIdsUnknownUnit = 101;
+constexpr const char* kUnknownUnitEnglish =
+    "Unknown unit : mm,  in,  pica,  point,  cm,  m,  ft,  yd, km, light-year, sb, micron";
+// Edit texts are taken up to this many characters, as the fields' buffers held.
+constexpr int kFieldChars = 63;
+
+std::string Text(UINT id, const char* english) {
+  std::string s;
+  if (!qv::ui::FindString(id, s)) s = english;
+  return s;
+}
+
+// The first `chars` characters of a UTF-8 text.
+std::string FirstChars(const std::string& s, int chars) {
+  size_t i = 0;
+  int n = 0;
+  while (i < s.size()) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      if (n == chars) break;
+      ++n;
+    }
+    ++i;
+  }
+  return s.substr(0, i);
+}
+
+std::string Expand(std::string text, const std::string& a1, const std::string& a2) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+      out += text[i + 1] == '1' ? a1 : a2;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// Loading shows the formatted value unless the field already shows exactly that; saving parses
+// the field's text when the user changed it. `parse` answers 0, -1 (no number) or -2 (unit).
+template <class Value>
+void ExchangeValue(CDataExchange* pDX, int id, Value& value) {
+  QWidget* w = pDX->PrepareEditCtrl(id);
+  auto* edit = qobject_cast<QLineEdit*>(w);
+  if (!edit) return;
+  if (!pDX->m_bSaveAndValidate) {
+    std::string shown = FirstChars(edit->text().toStdString(), kFieldChars);
+    CString formatted = value.Format();
+    if (shown != formatted.Utf8()) edit->setText(QString::fromStdString(formatted.Utf8()));
+    return;
+  }
+  if (!edit->isModified()) return;
+  std::string typed = FirstChars(edit->text().toStdString(), kFieldChars);
+  int r = value.Parse(typed.c_str());
+  if (r == -1) {
+    AfxMessageBox(Text(qv::ui::kIdpParseReal, "Please enter a number."), MB_ICONEXCLAMATION,
+                  qv::ui::kIdpParseReal);
+    pDX->Fail();
+  }
+  if (r == -2) {
+    AfxMessageBox(Text(kIdsUnknownUnit, kUnknownUnitEnglish), MB_ICONEXCLAMATION, kIdsUnknownUnit);
+    pDX->Fail();
+  }
+}
+
+template <class Value>
+void CheckRange(CDataExchange* pDX, double v, double minimum, double maximum) {
+  if (v >= minimum && v <= maximum) return;
+  if (!pDX->m_bSaveAndValidate) return;
+  Value lo(minimum), hi(maximum);
+  std::string text = Expand(Text(qv::ui::kIdpParseRealRange, "Please enter a number between %1 and %2."),
+                            lo.Format().Utf8(), hi.Format().Utf8());
+  AfxMessageBox(text, MB_ICONEXCLAMATION, qv::ui::kIdpParseRealRange);
+  pDX->Fail();
+}
+
+}  // namespace
+
+void DDX_Length(CDataExchange* pDX, int id, CLengthValue& value) { ExchangeValue(pDX, id, value); }
+void DDX_Percent(CDataExchange* pDX, int id, CPercentValue& value) { ExchangeValue(pDX, id, value); }
+void DDX_Angle(CDataExchange* pDX, int id, CAngleValue& value) { ExchangeValue(pDX, id, value); }
+
+void DDV_Length(CDataExchange* pDX, const CLengthValue& value, double minimum, double maximum) {
+  CheckRange<CLengthValue>(pDX, value.GetValue(), minimum, maximum);
+}
+
+void DDV_Percent(CDataExchange* pDX, const CPercentValue& value, double minimum, double maximum) {
+  CheckRange<CPercentValue>(pDX, value.GetValue(), minimum, maximum);
+}
+
+void DDV_Angle(CDataExchange* pDX, const CAngleValue& value, double minimum, double maximum) {
+  CheckRange<CAngleValue>(pDX, value.GetValue(), minimum, maximum);
+}
+
+void DDX_ComboText(CDataExchange* pDX, int id, CString& text) {
+  auto* combo = qobject_cast<QComboBox*>(pDX->PrepareCtrl(id));
+  if (!combo) return;
+  if (pDX->m_bSaveAndValidate) {
+    text = combo->currentText().toStdString();
+    return;
+  }
+  QString wanted = QString::fromStdString(text.Utf8());
+  for (int i = 0; i < combo->count(); ++i) {
+    if (combo->itemText(i).startsWith(wanted)) {
+      combo->setCurrentIndex(i);
+      return;
+    }
+  }
+  if (combo->isEditable()) combo->setEditText(wanted);
+}

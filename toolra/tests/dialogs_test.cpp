@@ -1,0 +1,513 @@
+// The tool dialogs under offscreen Qt: the editor sheet and its pages, the database editor and the
+// selection dialog, driven as a user would.
+#include "toolratest.h"
+
+#include "columnvaluedlg.h"
+#include "selecttool.h"
+#include "toolsheet.h"
+#include "tooltreectrl.h"
+#include "ui/app.h"
+#include "ui/modaltest.h"
+#include "ui/msgbox.h"
+#include "wdbedit.h"
+#include "win/profile.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTreeWidget>
+
+#include <cstring>
+
+namespace {
+
+class Dialogs : public ToolraTest {
+ protected:
+  void SetUp() override {
+    ToolraTest::SetUp();
+    qv::ui::EnsureApplication();
+  }
+};
+
+QLineEdit* Edit(CDialog& page, int id) { return qobject_cast<QLineEdit*>(page.GetDlgItemWidget(id)); }
+
+// Types a text into a field as the user does: the field is marked as edited.
+void Type(CDialog& page, int id, const char* text) {
+  QLineEdit* e = Edit(page, id);
+  ASSERT_NE(e, nullptr) << id;
+  e->setText(QString::fromUtf8(text));
+  e->setModified(true);
+}
+
+std::string ProfileValue(const std::string& file, const char* section, const char* key) {
+  return qv::ProfileGetString(file.c_str(), section, key, "<none>");
+}
+
+// ---- Tool editor sheet ------------------------------------------------------------------------
+
+TEST_F(Dialogs, SheetCancelLeavesToolAndProfileAlone) {
+  CToolSheet sheet(nullptr);
+  sheet.m_tool = MakeTool("V 20", 4);
+  BdOTool before = sheet.m_tool;
+  int r = qv::ui::RunModal(sheet, [&] {
+    Type(sheet.m_shapePage, 1015, "6");
+    sheet.m_turretPage.m_indexIsCorrector = 1;
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+  EXPECT_EQ(r, IDCANCEL);
+  EXPECT_EQ(ProfileValue(Config("DBTOOL.INI"), "ParamTurret", "RepercuteNumeroIndex"), "<none>");
+  EXPECT_TRUE(before == MakeTool("V 20", 4));
+}
+
+TEST_F(Dialogs, SheetOkTakesTheEditsAndStoresTheOption) {
+  CToolSheet sheet(nullptr);
+  sheet.m_tool = MakeTool("V 20", 4);
+  int r = qv::ui::RunModal(sheet, [&] {
+    CToolShapePage& page = sheet.m_shapePage;
+    EXPECT_EQ(Edit(page, 1015)->text().toStdString(), "4.000 mm");
+    EXPECT_EQ(Edit(page, 1016)->text().toStdString(), "20.000 deg");
+    Type(page, 1008, "  ");
+    EXPECT_FALSE(sheet.IsOkEnabled());  // a name of blanks only
+    Type(page, 1008, "V 30");
+    EXPECT_TRUE(sheet.IsOkEnabled());
+    Type(page, 1037, "REF-30");
+    sheet.SetActivePage(2);
+    sheet.m_turretPage.OnIndexIsCorrector();
+    sheet.PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(r, IDOK);
+  EXPECT_EQ(sheet.m_tool.GetToolName().Utf8(), "V 30");
+  EXPECT_STREQ(sheet.m_tool.GetToolData()->Reference, "REF-30");
+  EXPECT_EQ(ProfileValue(Config("DBTOOL.INI"), "ParamTurret", "RepercuteNumeroIndex"), "1");
+  CToolSheet next(nullptr);
+  next.m_tool = MakeTool("x", 0);
+  qv::ui::RunModal(next, [&] {
+    EXPECT_EQ(next.m_turretPage.m_indexIsCorrector, 1);
+    next.PressButton(PSBTN_CANCEL);
+  });
+}
+
+TEST_F(Dialogs, ShapeRulesApplyOnlyOnRealChanges) {
+  CToolSheet sheet(nullptr);
+  BdOTool tool = MakeTool("Ball", 1, 0.006, BdO_Bol);
+  tool.GetToolData()->RayonConge = 0.003;
+  tool.GetToolData()->TableNumero[3] = 9;
+  tool.GetToolData()->TableLUsi[3] = 2.5;
+  sheet.m_tool = tool;
+  qv::ui::RunModal(sheet, [&] {
+    CToolShapePage& page = sheet.m_shapePage;
+    TOutil& t = *sheet.m_tool.GetToolData();
+    // Leaving a field unchanged keeps the turret table.
+    page.OnDimensionKillFocus(1017);
+    EXPECT_EQ(t.TableNumero[3], 9);
+    // A radius of 0 becomes half the diameter; the used lengths survive the geometry change.
+    Type(page, 1017, "0");
+    page.OnDimensionKillFocus(1017);
+    EXPECT_EQ(t.RayonConge, 0.003);
+    Type(page, 1017, "5");
+    page.OnDimensionKillFocus(1017);
+    EXPECT_DOUBLE_EQ(t.Diametre, 0.01);
+    EXPECT_EQ(t.TableNumero[3], 1);
+    EXPECT_EQ(t.TableLUsi[3], 2.5);
+    EXPECT_EQ(Edit(page, 1015)->text().toStdString(), "10.000 mm");
+    // A negative diameter becomes 1 mm.
+    Type(page, 1015, "-2");
+    page.OnDimensionKillFocus(1015);
+    EXPECT_EQ(t.Diametre, 0.001);
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+}
+
+TEST_F(Dialogs, ConicalAngleAndAutomaticFeeds) {
+  CToolSheet sheet(nullptr);
+  sheet.m_tool = MakeTool("V", 1);
+  qv::ui::RunModal(sheet, [&] {
+    CToolShapePage& page = sheet.m_shapePage;
+    TOutil& t = *sheet.m_tool.GetToolData();
+    Type(page, 1016, "95");
+    page.OnDimensionKillFocus(1016);
+    EXPECT_EQ(t.Angle, 1.5533430342749535);
+    Type(page, 1016, "-5");
+    page.OnDimensionKillFocus(1016);
+    EXPECT_EQ(t.Angle, 0.0);
+    EXPECT_EQ(t.Troncature, t.Diametre);
+    // Without automatic adjustment the nominal feed changes nothing else.
+    Type(page, 1020, "1000");
+    page.OnFeedKillFocus();
+    EXPECT_EQ(t.FNominal, 1.0);
+    EXPECT_EQ(t.FRapide, 3.0);
+    page.m_autoAdjust = 1;
+    qobject_cast<QAbstractButton*>(page.GetDlgItemWidget(1075))->setChecked(true);
+    Type(page, 1020, "600");
+    page.OnFeedKillFocus();
+    EXPECT_DOUBLE_EQ(t.FRapide, 3.0);
+    EXPECT_EQ(t.FMin, 0.6);
+    EXPECT_EQ(t.FMax, 0.6);
+    EXPECT_EQ(t.FPlg, 0.3);
+    EXPECT_EQ(t.FDes, 0.3);
+    // A bad unit is refused with its message, and the tool keeps its value.
+    qv::ui::MessageBoxRecorder boxes;
+    Type(page, 1015, "5 furlongs");
+    page.OnDimensionKillFocus(1015);
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Last().text.find("Unknown unit"), std::string::npos);
+    EXPECT_EQ(t.Diametre, 0.004);
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+}
+
+TEST_F(Dialogs, NewToolTakesTheFirstAllowedShape) {
+  CToolSheet sheet(nullptr);
+  sheet.SetShapeMask(0x40);
+  BdOTool fresh;
+  OutilInit(fresh.GetToolData());
+  sheet.m_tool = fresh;
+  qv::ui::RunModal(sheet, [&] {
+    EXPECT_EQ(sheet.m_tool.GetToolData()->Type, BdO_Laser);
+    EXPECT_EQ(sheet.m_tool.GetToolData()->NbValEchelle, 2);
+    EXPECT_FALSE(sheet.IsOkEnabled());
+    EXPECT_TRUE(sheet.m_shapePage.GetDlgItemWidget(1030)->isHidden());
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+}
+
+TEST_F(Dialogs, TechnologyDepthRules) {
+  CToolSheet sheet(nullptr);
+  sheet.m_tool = MakeTool("V", 1);
+  qv::ui::RunModal(sheet, [&] {
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    CToolTechPage& page = sheet.m_techPage;
+    TOutil& t = *sheet.m_tool.GetToolData();
+    Type(page, 378, "3");
+    Type(page, 417, "6");
+    Type(page, 379, "5");
+    page.OnDepthKillFocus(379);
+    EXPECT_DOUBLE_EQ(t.ProfondeurMax, 0.010);
+    EXPECT_DOUBLE_EQ(t.ProfondeurMin, 0.0025);
+    qv::ui::MessageBoxRecorder boxes;
+    Type(page, 418, "91");
+    EXPECT_FALSE(page.UpdateData(TRUE));
+    EXPECT_EQ(boxes.Count(), 1u);
+    Type(page, 418, "90");
+    EXPECT_TRUE(page.UpdateData(TRUE));
+    EXPECT_DOUBLE_EQ(t.AngleLimite, 1.5707963267948966);
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+}
+
+TEST_F(Dialogs, TurretGridCellsAndColumns) {
+  CToolSheet sheet(nullptr);
+  sheet.m_tool = MakeTool("V", 1);
+  qv::ui::RunModal(sheet, [&] {
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    CToolTurretPageGrid& page = sheet.m_turretPage;
+    TOutil& t = *sheet.m_tool.GetToolData();
+    QTableWidget* grid = page.Grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->item(0, 2)->text().toStdString(), "100000000000000.000 mm");
+    page.m_indexIsCorrector = 1;
+    EXPECT_TRUE(page.CommitCell(3, 1, "7"));
+    EXPECT_EQ(t.TableNumero[2], 7);
+    EXPECT_EQ(t.TableCorrecteur[2], 7);
+    EXPECT_EQ(grid->item(2, 1)->text().toStdString(), "7");
+    EXPECT_TRUE(page.CommitCell(1, 3, "12.5"));
+    EXPECT_EQ(t.TableLMax[0], 0.0125);
+    EXPECT_FALSE(page.CommitCell(1, 4, "abc"));
+    EXPECT_EQ(t.TableLUsi[0], 0.0);
+
+    // A typed cell commits; Escape in the editor puts the cell back as it was.
+    grid->setCurrentCell(4, 0);
+    grid->editItem(grid->item(4, 0));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("42");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(editor, &escape);
+    EXPECT_EQ(grid->item(4, 0)->text().toStdString(), "1");
+    EXPECT_EQ(t.TableNumero[4], 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
+    grid->editItem(grid->item(4, 0));
+    editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("42");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    EXPECT_EQ(t.TableNumero[4], 42);
+    EXPECT_EQ(grid->currentRow(), 5);  // Enter moves to the next row
+
+    // "Initialize a column": refused without a whole column; the prompt's Cancel applies nothing.
+    qv::ui::MessageBoxRecorder boxes;
+    grid->clearSelection();
+    page.OnInitializeColumn();
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text, "You must choose a column before !");
+    grid->selectColumn(1);
+    EXPECT_EQ(page.SelectedColumn(), 2);
+    auto answerPrompt = [](const char* text, bool confirm) {
+      QTimer::singleShot(0, [text, confirm] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        auto* edit = w->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->setText(text);
+        if (confirm) {
+          emit edit->returnPressed();
+        } else {
+          qobject_cast<QDialog*>(w)->reject();
+        }
+      });
+    };
+    answerPrompt("5", false);
+    page.OnInitializeColumn();
+    EXPECT_EQ(t.TableCorrecteur[0], 1);
+    answerPrompt("5", true);
+    page.OnInitializeColumn();
+    for (int i = 0; i < kTurretPositions; ++i) EXPECT_EQ(t.TableCorrecteur[i], 5) << i;
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+}
+
+TEST_F(Dialogs, ColumnPromptCollectsText) {
+  CColumnValueDlg prompt(nullptr);
+  prompt.m_value = "initial";
+  int r = qv::ui::RunModal(prompt, [&] { prompt.OnCancel(); });
+  EXPECT_EQ(r, IDCANCEL);
+  EXPECT_EQ(prompt.m_value.Utf8(), "initial");
+  CColumnValueDlg second(nullptr);
+  r = qv::ui::RunModal(second, [&] {
+    Edit(second, 1043)->setText("not a number");
+    second.OnOK();
+  });
+  EXPECT_EQ(r, IDOK);
+  EXPECT_EQ(second.m_value.Utf8(), "not a number");
+}
+
+// ---- Database editor --------------------------------------------------------------------------
+
+std::vector<std::string> ChildNames(const BdONode* group) {
+  std::vector<std::string> names;
+  for (int i = 0; i < group->GetNbChild(); ++i) names.push_back(group->GetChild(i)->GetName().Utf8());
+  return names;
+}
+
+TEST_F(Dialogs, EditorCancelDiscardsAndOkSaves) {
+  SaveDatabase(DatabasePath(), {MakeGroup("A", {MakeLeaf(MakeTool("t1", 0))}), MakeGroup("B")});
+  std::string before = ReadFile(DatabasePath());
+  int32_t changed = -1;
+  QTimer::singleShot(0, [] {
+    auto* dlg = QApplication::activeModalWidget();
+    ASSERT_NE(dlg, nullptr);
+    auto* tree = dlg->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    QPushButton* addGroup = nullptr;
+    for (QPushButton* b : dlg->findChildren<QPushButton*>())
+      if (b->text() == "Add a group") addGroup = b;
+    ASSERT_NE(addGroup, nullptr);
+    addGroup->click();
+    qobject_cast<QDialog*>(dlg)->reject();
+  });
+  EXPECT_EQ(BdODbEditDlg(nullptr, 0, &changed, 191), IDCANCEL);
+  EXPECT_EQ(changed, 0);
+  EXPECT_TRUE(ReadFile(DatabasePath()) == before);
+
+  // Drag t1 onto B, then OK.
+  CWDbEdit dlg(nullptr);
+  int r = qv::ui::RunModal(dlg, [&] {
+    QTreeWidget* tree = dlg.m_tree.Tree();
+    QTreeWidgetItem* root = dlg.m_tree.DatabaseRootItem();
+    ASSERT_NE(root, nullptr);
+    QTreeWidgetItem* a = root->child(0);
+    QTreeWidgetItem* b = root->child(1);
+    ASSERT_EQ(a->childCount(), 1);
+    dlg.m_tree.MoveOnDrop(a->child(0), b);
+    EXPECT_EQ(b->childCount(), 1);
+    // A group cannot be dropped into itself.
+    dlg.m_tree.MoveOnDrop(b, b);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
+    dlg.OnCommand(1045, BN_CLICKED);
+  });
+  EXPECT_EQ(r, IDOK);
+  BdOBaseOutil base;
+  BdOLoadBd(&base);
+  EXPECT_EQ(base.GetGlobalRoot()->GetName().Utf8(), "Tool DataBase ");
+  EXPECT_EQ(ChildNames(base.GetGlobalRoot()->GetChild(0)), std::vector<std::string>{});
+  EXPECT_EQ(ChildNames(base.GetGlobalRoot()->GetChild(1)), std::vector<std::string>{"t1"});
+}
+
+TEST_F(Dialogs, EditorGroupsAndDeletion) {
+  SaveDatabase(DatabasePath(), {MakeGroup("A", {MakeLeaf(MakeTool("t1", 0))}), MakeGroup("B")});
+  CWDbEdit dlg(nullptr);
+  qv::ui::RunModal(dlg, [&] {
+    qv::ui::MessageBoxRecorder boxes;
+    QTreeWidgetItem* root = dlg.m_tree.DatabaseRootItem();
+    QTreeWidgetItem* b = root->child(1);
+    // Renaming a group: blanks go, a taken name is refused with its message.
+    EXPECT_TRUE(dlg.m_tree.OnEndLabelEdit(b, "  C  "));
+    EXPECT_EQ(b->text(0).toStdString(), "C");
+    EXPECT_FALSE(dlg.m_tree.OnEndLabelEdit(b, "A"));
+    EXPECT_EQ(boxes.Last().text, "Groupname already exists !");
+    EXPECT_FALSE(dlg.m_tree.OnEndLabelEdit(b, "   "));
+    EXPECT_FALSE(dlg.m_tree.CanEditLabel(root));
+    // Deleting a group with children asks; Cancel keeps it.
+    boxes.Answer(IDCANCEL);
+    dlg.m_tree.SelectItem(root->child(0));
+    dlg.m_tree.DeleteToolItem();
+    EXPECT_EQ(root->childCount(), 2);
+    dlg.m_tree.SelectItem(root->child(1));
+    dlg.m_tree.DeleteToolItem();  // empty: no question
+    EXPECT_EQ(root->childCount(), 1);
+    EXPECT_EQ(boxes.Count(), 2u);
+    dlg.OnCancel();
+  });
+}
+
+// Answers the tool editor that the next command opens: types the name and presses OK.
+void AnswerSheetWithName(const char* name) {
+  QTimer::singleShot(0, [name] {
+    QWidget* sheet = QApplication::activeModalWidget();
+    ASSERT_NE(sheet, nullptr);
+    QLineEdit* field = nullptr;
+    for (QLabel* label : sheet->findChildren<QLabel*>())
+      if (label->text() == "&Name:") field = qobject_cast<QLineEdit*>(label->buddy());
+    ASSERT_NE(field, nullptr);
+    field->setText(name);
+    for (QPushButton* b : sheet->findChildren<QPushButton*>())
+      if (b->text() == "OK") b->click();
+  });
+}
+
+TEST_F(Dialogs, AddingAToolThroughTheEditor) {
+  SaveDatabase(DatabasePath(), {MakeGroup("A", {MakeLeaf(MakeTool("t1", 0))})});
+  CWDbEdit dlg(nullptr);
+  qv::ui::RunModal(dlg, [&] {
+    QTreeWidgetItem* a = dlg.m_tree.DatabaseRootItem()->child(0);
+    dlg.m_tree.SelectItem(a->child(0));  // a tool: the new one goes to its group
+    AnswerSheetWithName("  t1 ");
+    dlg.OnCommand(1000, BN_CLICKED);
+    ASSERT_EQ(a->childCount(), 2);
+    QTreeWidgetItem* added = dlg.m_tree.GetSelectedItem();
+    ASSERT_EQ(added, a->child(1));
+    EXPECT_EQ(added->text(0).toStdString(), "t1 (1)");
+    BdONode* node = CToolTreeCtrl::NodeOf(added);
+    EXPECT_EQ(node->GetIndex(), 1);
+    EXPECT_EQ(node->Tool().GetToolName().Utf8(), "t1 (1)");
+    dlg.OnCommand(1045, BN_CLICKED);
+  });
+  // The new tool is stored, and is the default of the next new tool.
+  TOutil out;
+  EXPECT_EQ(BdOOutilGet("t1 (1)", &out), 1);
+  EXPECT_NE(ReadFile(Config("DBTOOL.INI")).find("[OUTIL_DEFAULT]"), std::string::npos);
+}
+
+TEST_F(Dialogs, EditorCancelRestoresTheUsedTools) {
+  BdOTool used[2] = {MakeTool("u", 3), MakeTool("u", 3)};  // equal: compacted to one
+  BdOSetListOfUsedTool(2, used, 2);
+  int32_t changed = -1;
+  QTimer::singleShot(0, [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+  EXPECT_EQ(BdODbEditDlg(nullptr, 0, &changed, 191), IDCANCEL);
+  EXPECT_EQ(changed, 0);
+  int32_t n = 0;
+  BdOGetListOfUsedToolModified(&n);
+  EXPECT_EQ(n, 2);  // as the caller handed it over
+}
+
+TEST_F(Dialogs, EditingAUsedToolGoesThroughTheSheet) {
+  BdOTool used = MakeTool("u", 3);
+  BdOSetListOfUsedTool(1, &used, 1);
+  CWDbEdit dlg(nullptr);
+  qv::ui::RunModal(dlg, [&] {
+    QTreeWidgetItem* usedRoot = dlg.m_tree.UsedRootItem();
+    ASSERT_NE(usedRoot, nullptr);
+    ASSERT_EQ(usedRoot->childCount(), 1);
+    dlg.m_tree.SelectItem(usedRoot->child(0));
+    // The sheet opens on the listed tool; its Cancel changes nothing.
+    QTimer::singleShot(0, [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+    EXPECT_FALSE(dlg.m_tree.EditToolItem(true));
+    EXPECT_FALSE(dlg.m_usedToolsChanged);
+    dlg.OnCancel();
+  });
+}
+
+// ---- Selection dialog -------------------------------------------------------------------------
+
+TEST_F(Dialogs, SelectByShapeFilter) {
+  BdOTool laser = MakeTool("beam", 4, 0.0001, BdO_Laser);
+  BdOTool laser2 = MakeTool("a long laser name", 2, 0.0002, BdO_Laser);
+  SaveDatabase(DatabasePath(), {MakeGroup("g", {MakeLeaf(MakeTool("cone", 1)), MakeLeaf(laser)}), MakeLeaf(laser2)});
+  std::string before = ReadFile(DatabasePath());
+  QTimer::singleShot(0, [] {
+    auto* w = QApplication::activeModalWidget();
+    ASSERT_NE(w, nullptr);
+    auto* combo = w->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);  // "All" and "Laser" for the mask 0x40
+    EXPECT_EQ(combo->itemText(1).toStdString(), "Laser");
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    auto* list = w->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text().toStdString(), "a long laser name");  // index 2 before 4
+    list->setCurrentRow(0);
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+      if (b->text() == "OK") b->click();
+  });
+  char name[8];
+  TOutil out;
+  EXPECT_EQ(OutilDlg(nullptr, 0, name, sizeof name, &out, 0x40), 1);
+  EXPECT_STREQ(name, "a long ");
+  EXPECT_EQ(out.Index, 2);
+  EXPECT_EQ(out.Type, BdO_Laser);
+  before = ReadFile(DatabasePath());  // OK saved the database
+
+  QTimer::singleShot(0, [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+  std::memset(&out, 0, sizeof out);
+  EXPECT_EQ(OutilDlg(nullptr, 0, nullptr, 0, &out, 255), 2);
+  EXPECT_EQ(out.Index, 0);
+  EXPECT_TRUE(ReadFile(DatabasePath()) == before);  // Cancel writes nothing
+}
+
+TEST_F(Dialogs, SelectionPreselectsAndRefusesGroups) {
+  BdOTool stored = MakeTool("stored", 1);
+  BdOTool onlyUsed = MakeTool("only used", 8);
+  SaveDatabase(DatabasePath(), {MakeGroup("g", {MakeLeaf(stored)})});
+  BdOSetListOfUsedTool(1, &onlyUsed, 1);
+  std::string before = ReadFile(DatabasePath());
+  CWSelectTool dlg(nullptr);
+  dlg.m_toolName = "only used";
+  dlg.m_currentTool = onlyUsed;
+  int r = qv::ui::RunModal(dlg, [&] {
+    QTreeWidgetItem* selected = dlg.m_tree.GetSelectedItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->parent(), dlg.m_tree.UsedRootItem());
+    // A group is no choice: OK keeps the dialog open.
+    dlg.m_tree.SelectItem(dlg.m_tree.DatabaseRootItem()->child(0));
+    dlg.OnOK();
+    EXPECT_TRUE(dlg.GetDialog()->isVisible());
+    dlg.OnCancel();
+  });
+  EXPECT_EQ(r, IDCANCEL);
+  EXPECT_TRUE(ReadFile(DatabasePath()) == before);
+
+  BdOTool chosen;
+  CWSelectTool pick(nullptr);
+  pick.m_toolName = "stored";
+  pick.m_currentTool = stored;
+  r = qv::ui::RunModal(pick, [&] {
+    QTreeWidgetItem* selected = pick.m_tree.GetSelectedItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->text(0).toStdString(), "stored");
+    pick.OnOK();
+  });
+  EXPECT_EQ(r, IDOK);
+  EXPECT_TRUE(pick.m_tool == stored);
+}
+
+}  // namespace
