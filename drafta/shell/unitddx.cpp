@@ -37,19 +37,6 @@ std::string FirstChars(const std::string& s, int chars) {
   return s.substr(0, i);
 }
 
-std::string Expand(std::string text, const std::string& a1, const std::string& a2) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
-      out += text[i + 1] == '1' ? a1 : a2;
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 // Loading shows the formatted value unless the field already shows exactly that; saving parses
 // the field's text when the user changed it. `parse` answers 0, -1 (no number) or -2 (unit).
 template <class Value>
@@ -82,7 +69,7 @@ void CheckRange(CDataExchange* pDX, double v, double minimum, double maximum) {
   if (v >= minimum && v <= maximum) return;
   if (!pDX->m_bSaveAndValidate) return;
   Value lo(minimum), hi(maximum);
-  std::string text = Expand(Text(qv::ui::kIdpParseRealRange, "Please enter a number between %1 and %2."),
+  std::string text = qv::ui::ExpandPlaceholders(Text(qv::ui::kIdpParseRealRange, "Please enter a number between %1 and %2."),
                             lo.Format().Utf8(), hi.Format().Utf8());
   AfxMessageBox(text, MB_ICONEXCLAMATION, qv::ui::kIdpParseRealRange);
   pDX->Fail();

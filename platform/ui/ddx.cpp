@@ -82,16 +82,7 @@ using qv::ui::FormatDouble;
 void Complain(UINT id, const char* english, const std::string& a1 = {}, const std::string& a2 = {}) {
   std::string text;
   if (!qv::ui::FindString(id, text)) text = english;
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
-      out += text[i + 1] == '1' ? a1 : a2;
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  AfxMessageBox(out.c_str(), MB_ICONEXCLAMATION, id);
+  AfxMessageBox(qv::ui::ExpandPlaceholders(text, a1, a2).c_str(), MB_ICONEXCLAMATION, id);
 }
 
 std::string EditText(QWidget* w) {
@@ -294,4 +285,17 @@ void DDV_MaxChars(CDataExchange* pDX, CString const& value, int chars) {
   } else if (QWidget* w = pDX->m_pDlgWnd->GetDlgItemWidget(pDX->m_idLastControl)) {
     CEdit(w).LimitText(chars);
   }
+}
+
+std::string qv::ui::ExpandPlaceholders(const std::string& text, const std::string& a1, const std::string& a2) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+      out += text[i + 1] == '1' ? a1 : a2;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }

@@ -225,6 +225,8 @@ inline constexpr UINT kIdpParseUInt = 0xF117;        // "Please enter a positive
 
 // Number text as the exchange writes and reads it (C locale; %.15g for double, %.6g for float).
 std::string FormatDouble(double value, int digits);
+// A message text with its %1 and %2 placeholders replaced, as the class library's prompts use them.
+std::string ExpandPlaceholders(const std::string& text, const std::string& a1, const std::string& a2 = {});
 bool ParseDouble(const char* text, double& value);  // blanks around allowed, nothing else
 bool ParseLong(const char* text, long long& value, bool isSigned);
 }  // namespace qv::ui
