@@ -1,0 +1,699 @@
+// Point in contour, nesting of contours into regions and islands, removal of redundant rings,
+// ordering of contour trees and start points.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "kxcontour.h"
+#include "kxhost.h"
+#include "kxvfile.h"
+
+namespace {
+
+inline double eps0() { return g_kxEps.Eps0; }
+
+int senseOf(double v1, int a1, int b1, double v2, int a2, int b2) {
+  const double e = eps0();
+  if (v1 >= e) return a1;
+  if (v1 <= -e) return b1;
+  if (v2 >= e) return a2;
+  if (v2 <= -e) return b2;
+  return 0;
+}
+
+}  // namespace
+
+int element_sense_at_end(const T_stElement* e) {
+  const T_stKxPoint s = element_start_point(e);
+  if (e->type == KX_LINE) return senseOf(e->y - s.y, 1, -1, 0.0, 0, 0);
+  if (!element_is_arc(e) || !e->arc) return 0;
+  const double cx = e->arc->cx, cy = e->arc->cy;
+  if (e->type == KX_ARC_CW) return senseOf(cx - e->x, 1, -1, e->y - cy, 1, -1);
+  return senseOf(e->x - cx, 1, -1, cy - e->y, -1, 1);
+}
+
+int element_sense_at_start(const T_stElement* e) {
+  const T_stKxPoint s = element_start_point(e);
+  if (e->type == KX_LINE) return senseOf(e->y - s.y, 1, -1, 0.0, 0, 0);
+  if (!element_is_arc(e) || !e->arc) return 0;
+  const double cx = e->arc->cx, cy = e->arc->cy;
+  if (e->type == KX_ARC_CW) return senseOf(cx - s.x, 1, -1, s.y - cy, -1, 1);
+  return senseOf(s.x - cx, 1, -1, cy - s.y, 1, -1);
+}
+
+int element_ray_crossings(double px, double py, const T_stElement* e, double t) {
+  const T_stKxPoint s = element_start_point(e);
+  if (e->type == KX_LINE) {
+    const double lo = std::fmin(s.y, e->y), hi = std::fmax(s.y, e->y);
+    if (!(py > lo + t && py < hi - t)) return 0;
+    const double xi = s.x + (py - s.y) * (e->x - s.x) / (e->y - s.y);
+    return px < xi ? 1 : 0;
+  }
+  if (!element_is_arc(e) || !e->arc) return 0;
+  const double cx = e->arc->cx, cy = e->arc->cy;
+  double r = std::fabs(e->arc->radius);
+  if (r == 0.0) r = kx_length2(e->x - cx, e->y - cy);
+  const double q = r * r - (py - cy) * (py - cy);
+  if (!(q > 0.0)) return 0;
+  const double m = std::sqrt(q);
+  const double dx = e->x - s.x, dy = e->y - s.y;
+  const double chord = kx_length2(dx, dy);
+  int n = 0;
+  const double xs[2] = {cx + m, cx - m};
+  for (double qx : xs) {
+    if (!(qx > px)) continue;
+    if (chord == 0.0) {
+      ++n;  // a whole circle
+      continue;
+    }
+    const double side = (dx * (py - s.y) - dy * (qx - s.x)) / chord;
+    if (e->type == KX_ARC_CW ? side > t : side < -t) ++n;
+  }
+  return n;
+}
+
+int point_in_contour(double px, double py, const T_stContour* c) {
+  if (!c->head || !point_in_contour_box_xy(px, py, c, 0.0)) return 0;
+  const double e = eps0();
+  const T_stElement* head = c->head;
+  int total = 0;
+  const T_stElement* el = head;
+  bool passed = false;
+  while (!passed) {
+    if (el->ymin <= py && el->ymax >= py - e && el->xmax > px) {
+      total += element_ray_crossings(px, py, el, e);
+      if (el->x > px && std::fabs(el->y - py) <= e) {
+        // The contour reaches the ray at this vertex: skip what runs along the band and count
+        // one passage when it leaves on the other side.
+        const int sense = element_sense_at_end(el);
+        const T_stElement* f = el->next;
+        if (f == head) passed = true;
+        while (f && f != el && f->ymax <= py + e && f->ymin >= py - 2.0 * e) {
+          f = f->next;
+          if (f == head) passed = true;
+        }
+        if (!f || f == el) break;
+        const int leave = element_sense_at_start(f);
+        if (sense != 0 && leave != 0 && (sense > 0) == (leave > 0)) ++total;
+        el = f;
+        continue;
+      }
+    }
+    el = el->next;
+    if (!el || el == head) passed = true;
+  }
+  return total & 1;
+}
+
+int contour_inside_contour(const T_stContour* a, const T_stContour* b) {
+  if (!a->head || !contour_box_contains(b, a)) return 0;
+  const T_stElement* pick = a->head;
+  const T_stElement* e = a->head;
+  do {
+    const T_stKxPoint s = element_start_point(e);
+    if (std::fabs(e->y - s.y) > 0.1) {
+      pick = e;
+      break;
+    }
+    e = e->next;
+  } while (e && e != a->head);
+  double x, y;
+  element_mid_point(&x, &y, pick);
+  return point_in_contour(x, y, b);
+}
+
+void contour_orient_by_depth(T_stContour* c, int depth) {
+  if (depth & 1) {
+    if (c->area <= 0.0) contour_reverse_ring(c, 0);
+  } else if (c->area >= 0.0) {
+    contour_reverse_ring(c, 0);
+  }
+}
+
+void contour_move_under(T_stContour* c, T_stContour* parent) {
+  contour_unlink(c);
+  contour_add_first_child(parent, c);
+}
+
+void contour_tree_find_parents(T_stContour* root) {
+  struct Item {
+    double area;
+    double xmin, xmax, ymin, ymax;
+    T_stContour* c;
+  };
+  std::vector<Item> items;
+  for (T_stContour* k = root->child; k; k = k->next) {
+    k->sourceArea = 1e20;
+    k->parent = root;
+    items.push_back({std::fabs(k->area), k->xmin, k->xmax, k->ymin, k->ymax, k});
+  }
+  // The smallest container wins, the first in list order among equal areas: scanning the
+  // contours by growing area, the first one that contains the contour is its parent. A grid of
+  // cells limits the scan to the contours whose box covers the contour's lower-left corner.
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.area < b.area; });
+  const size_t n = items.size();
+  if (n < 2) return;
+  double gx0 = 1e300, gx1 = -1e300, gy0 = 1e300, gy1 = -1e300;
+  for (const Item& it : items) {
+    gx0 = std::fmin(gx0, it.xmin);
+    gx1 = std::fmax(gx1, it.xmax);
+    gy0 = std::fmin(gy0, it.ymin);
+    gy1 = std::fmax(gy1, it.ymax);
+  }
+  int side = static_cast<int>(std::sqrt(static_cast<double>(n)));
+  if (side < 1) side = 1;
+  if (side > 512) side = 512;
+  const double cw = (gx1 - gx0) / side, ch = (gy1 - gy0) / side;
+  const bool usable = std::isfinite(cw) && std::isfinite(ch) && cw > 0.0 && ch > 0.0;
+  auto cellOf = [&](double v, double v0, double size) {
+    if (!usable) return 0;
+    int c = static_cast<int>((v - v0) / size);
+    return c < 0 ? 0 : (c >= side ? side - 1 : c);
+  };
+  // Each cell lists the contours (by position in area order) whose box overlaps it; contours
+  // covering very many cells are kept in one list that every query reads.
+  std::vector<std::vector<size_t>> cells(usable ? static_cast<size_t>(side) * side : 1);
+  std::vector<size_t> wide;
+  for (size_t j = 0; j < n; ++j) {
+    const Item& q = items[j];
+    const int x0 = cellOf(q.xmin, gx0, cw), x1 = cellOf(q.xmax, gx0, cw);
+    const int y0 = cellOf(q.ymin, gy0, ch), y1 = cellOf(q.ymax, gy0, ch);
+    if (!usable || static_cast<long>(x1 - x0 + 1) * (y1 - y0 + 1) > 1024) {
+      wide.push_back(j);
+      continue;
+    }
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) cells[static_cast<size_t>(y) * side + x].push_back(j);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const Item& p = items[i];
+    const std::vector<size_t>& cell =
+        usable ? cells[static_cast<size_t>(cellOf(p.ymin, gy0, ch)) * side + cellOf(p.xmin, gx0, cw)] : cells[0];
+    // Merge the cell's list and the wide list in area order, from the first larger area.
+    auto a = std::upper_bound(cell.begin(), cell.end(), i);
+    auto b = std::upper_bound(wide.begin(), wide.end(), i);
+    while (a != cell.end() || b != wide.end()) {
+      size_t j;
+      if (b == wide.end() || (a != cell.end() && *a < *b)) j = *a++;
+      else j = *b++;
+      const Item& q = items[j];
+      if (!(q.area > p.area)) continue;
+      if (p.xmin < q.xmin || p.xmax > q.xmax || p.ymin < q.ymin || p.ymax > q.ymax) continue;
+      if (contour_inside_contour(p.c, q.c)) {
+        p.c->parent = q.c;
+        p.c->sourceArea = q.c->area;
+        break;
+      }
+    }
+  }
+}
+
+namespace {
+
+// Unlinks a contour from the root's list; its parent field may already name its container.
+void unlinkFromRoot(T_stContour* root, T_stContour* k) {
+  if (root->child == k) root->child = k->next;
+  if (k->prev) k->prev->next = k->next;
+  if (k->next) k->next->prev = k->prev;
+  k->prev = k->next = nullptr;
+}
+
+using ChildLists = std::unordered_map<const T_stContour*, std::vector<T_stContour*>>;
+
+void buildNesting(T_stContour* root, T_stContour* node, int orient, int& depth, const ChildLists& lists) {
+  ++depth;
+  if (node != root) {
+    auto it = lists.find(node);
+    if (it != lists.end()) {
+      for (T_stContour* k : it->second) {
+        unlinkFromRoot(root, k);
+        contour_add_first_child(node, k);
+      }
+    }
+  }
+  for (T_stContour* k = node->child; k; k = k->next) {
+    if (node == root && k->parent != root) continue;  // still waiting for its own parent
+    if (orient) contour_orient_by_depth(k, depth);
+    buildNesting(root, k, orient, depth, lists);
+  }
+  --depth;
+}
+
+void stampDepths(T_stContour* c, int depth) {
+  for (T_stContour* k = c->child; k; k = k->next) {
+    k->depth = depth;
+    stampDepths(k, depth + 1);
+  }
+}
+
+void stampRegion(T_stContour* c, int region) {
+  c->region = region;
+  for (T_stContour* k = c->child; k; k = k->next) stampRegion(k, region);
+}
+
+void collectOdd(T_stContour* c, std::vector<T_stContour*>& out) {
+  for (T_stContour* k = c->child; k; k = k->next) {
+    if (k->depth >= 3 && (k->depth & 1)) out.push_back(k);
+    collectOdd(k, out);
+  }
+}
+
+}  // namespace
+
+void contour_tree_build_nesting(T_stContour* root, T_stContour* node, int orient) {
+  // The contours of the root waiting for each parent, in the root's order.
+  ChildLists lists;
+  for (T_stContour* k = root->child; k; k = k->next)
+    if (k->parent != root) lists[k->parent].push_back(k);
+  int depth = 0;
+  buildNesting(root, node, orient, depth, lists);
+}
+
+void contour_tree_number_depths(T_stContour* root) {
+  stampDepths(root, 1);
+  int region = 0;
+  for (T_stContour* k = root->child; k; k = k->next) stampRegion(k, region++);
+}
+
+void contour_tree_lift_odd_levels(T_stContour* root) {
+  std::vector<T_stContour*> odd;
+  collectOdd(root, odd);
+  for (T_stContour* k : odd) contour_move_under(k, root);
+}
+
+void contour_tree_nest(T_stContour* root, int orient) {
+  contour_tree_find_parents(root);
+  contour_tree_build_nesting(root, root, orient);
+  contour_tree_number_depths(root);
+  contour_tree_lift_odd_levels(root);
+  contour_mark_hole_parity(root);
+}
+
+void contour_tree_nest_fresh(T_stContour* root, int orient) {
+  contour_tree_update_boxes(root);
+  contour_tree_areas(root);
+  contour_tree_nest(root, orient);
+}
+
+void contour_tree_drop_same_sense(T_stContour* root) {
+  const int saved = root->parity;
+  root->parity = 0;
+  bool anyTop = false;
+  for (T_stContour* k = root->child; k; k = k->next) {
+    k->parity = 0;
+    k->child = nullptr;
+    if (k->parent == root) anyTop = true;
+  }
+  for (T_stContour* k = root->child; k; k = k->next)
+    if (k->parent != root && k->parent && (k->area > 0.0) == (k->parent->area > 0.0)) k->parity = -1;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (T_stContour* k = root->child; k; k = k->next) {
+      if (k->parity == 0 && k->parent && k->parent->parity != 0) {
+        k->parity = -1;
+        changed = true;
+      }
+    }
+  }
+  if (!anyTop) {
+    contour_free_descendants(root);
+    root->parity = saved;
+    return;
+  }
+  for (T_stContour* k = root->child; k;) {
+    T_stContour* next = k->next;
+    if (k->parity == -1) {
+      unlinkFromRoot(root, k);
+      contour_free_elements(k);
+      kxv_free(k);
+    }
+    k = next;
+  }
+  root->parity = saved;
+}
+
+void contour_tree_weld_cleanup(T_stContour* root, int keepUncrossed) {
+  contour_tree_refresh_boxes(root);
+  contour_tree_areas(root);
+  T_stContour aside;
+  contour_init(&aside);
+  if (keepUncrossed) {
+    for (T_stContour* k = root->child; k;) {
+      T_stContour* next = k->next;
+      if (k->flags & 4u) {
+        contour_unlink(k);
+        contour_add_last_child(&aside, k);
+      }
+      k = next;
+    }
+  }
+  if (root->child) {
+    contour_tree_find_parents(root);
+    contour_tree_drop_same_sense(root);
+    for (T_stContour* k = root->child; k; k = k->next) k->parent = root;
+  }
+  contour_adopt_children(root, &aside);
+  contour_tree_nest(root, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start points.
+
+namespace {
+
+bool isRing(const T_stContour* c) { return c->head && !element_is_start(c->head) && c->head->type < 20; }
+
+}  // namespace
+
+void contour_set_start_nearest(T_stContour* c, const T_stKxPoint* p) {
+  if (!c || !isRing(c)) return;
+  T_stElement* best = c->head;
+  T_stKxPoint s = element_start_point(best);
+  double bd = point_distance2_xy(&s, p);
+  for (T_stElement* e = c->head->next; e && e != c->head; e = e->next) {
+    s = element_start_point(e);
+    const double d = point_distance2_xy(&s, p);
+    if (d < bd) {
+      bd = d;
+      best = e;
+    }
+  }
+  c->head = best;
+}
+
+int contour_set_start_nearest_at_level(T_stContour* c, const T_stKxPoint* p, double zLevel) {
+  if (!c || !isRing(c)) return 0;
+  T_stElement* best = nullptr;
+  double bd = 1e100;
+  T_stElement* e = c->head;
+  do {
+    const T_stKxPoint s = element_start_point(e);
+    if (s.z >= zLevel) {
+      const double d = point_distance2_xy(&s, p);
+      if (d < bd) {
+        bd = d;
+        best = e;
+      }
+    }
+    e = e->next;
+  } while (e && e != c->head);
+  if (!best) return 0;
+  c->head = best;
+  return 1;
+}
+
+namespace {
+
+void setLowest(T_stContour* c, bool atLevel, double zLevel, bool* found) {
+  T_stElement* best = nullptr;
+  T_stKxPoint bs = {0, 0, 0};
+  T_stElement* e = c->head;
+  do {
+    const T_stKxPoint s = element_start_point(e);
+    if (!atLevel || s.z >= zLevel) {
+      if (!best || s.y < bs.y || (s.y == bs.y && s.x < bs.x)) {
+        best = e;
+        bs = s;
+      }
+    }
+    e = e->next;
+  } while (e && e != c->head);
+  if (found) *found = best != nullptr;
+  if (!best) return;
+  c->head = best;
+  c->sx = bs.x;
+  c->sy = bs.y;
+}
+
+}  // namespace
+
+void contour_set_start_lowest(T_stContour* c) {
+  if (c && isRing(c)) setLowest(c, false, 0.0, nullptr);
+}
+
+void contour_set_start_lowest_at_level(T_stContour* c, double zLevel) {
+  if (!c || !isRing(c)) return;
+  bool found = false;
+  setLowest(c, true, zLevel, &found);
+  if (!found) setLowest(c, false, 0.0, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting.
+
+namespace {
+
+std::vector<T_stContour*> childrenOf(T_stContour* c) {
+  std::vector<T_stContour*> v;
+  for (T_stContour* k = c->child; k; k = k->next) v.push_back(k);
+  return v;
+}
+
+void relink(T_stContour* parent, const std::vector<T_stContour*>& v) {
+  parent->child = v.empty() ? nullptr : v[0];
+  for (size_t i = 0; i < v.size(); ++i) {
+    v[i]->prev = i > 0 ? v[i - 1] : nullptr;
+    v[i]->next = i + 1 < v.size() ? v[i + 1] : nullptr;
+    v[i]->parent = parent;
+  }
+}
+
+void setStartsEverywhere(T_stContour* c, bool atLevel, double z) {
+  for (T_stContour* k = c->child; k; k = k->next) {
+    if (atLevel) contour_set_start_lowest_at_level(k, z);
+    else contour_set_start_lowest(k);
+    setStartsEverywhere(k, atLevel, z);
+  }
+}
+
+void gatherStats(T_stContour* c, double* ymin, double* ymax, double* heights, int* count) {
+  for (T_stContour* k = c->child; k; k = k->next) {
+    *ymin = std::fmin(*ymin, k->sy);
+    *ymax = std::fmax(*ymax, k->sy);
+    *heights += k->ymax - k->ymin;
+    ++*count;
+    gatherStats(k, ymin, ymax, heights, count);
+  }
+}
+
+void bandOrder(T_stContour* parent, double h) {
+  std::vector<T_stContour*> v = childrenOf(parent);
+  if (v.size() < 2) return;
+  double ymin = 1e300, ymax = -1e300;
+  for (T_stContour* k : v) {
+    ymin = std::fmin(ymin, k->sy);
+    ymax = std::fmax(ymax, k->sy);
+  }
+  double y = ymin;
+  std::vector<T_stContour*> done;
+  std::vector<T_stContour*> rest = v;
+  done.reserve(v.size());
+  while (!rest.empty()) {
+    std::vector<T_stContour*> band, left;
+    for (T_stContour* k : rest) (k->sy <= y + h ? band : left).push_back(k);
+    std::stable_sort(band.begin(), band.end(), [](const T_stContour* a, const T_stContour* b) {
+      return a->sx < b->sx || (a->sx == b->sx && a->sy < b->sy);
+    });
+    done.insert(done.end(), band.begin(), band.end());
+    rest.swap(left);
+    y += h;
+    if (y >= ymax && !rest.empty()) {
+      std::stable_sort(rest.begin(), rest.end(), [](const T_stContour* a, const T_stContour* b) {
+        return a->sx < b->sx || (a->sx == b->sx && a->sy < b->sy);
+      });
+      done.insert(done.end(), rest.begin(), rest.end());
+      rest.clear();
+    }
+  }
+  relink(parent, done);
+}
+
+void sortByIndex(T_stContour* parent, bool recurse) {
+  std::vector<T_stContour*> v = childrenOf(parent);
+  std::stable_sort(v.begin(), v.end(), [](const T_stContour* a, const T_stContour* b) { return a->index < b->index; });
+  relink(parent, v);
+  if (recurse)
+    for (T_stContour* k : v) sortByIndex(k, true);
+}
+
+void setStartsNearestRecorded(T_stContour* c) {
+  for (T_stContour* k = c->child; k; k = k->next) {
+    const T_stKxPoint p = {k->sx, k->sy, 0.0};
+    contour_set_start_nearest(k, &p);
+    setStartsNearestRecorded(k);
+  }
+}
+
+// Nearest chain by box corners from the reference point, over a list of siblings.
+std::vector<T_stContour*> nearestChain(std::vector<T_stContour*> v, T_stKxPoint* ref, int mode, double zLevel,
+                                       bool withIslands) {
+  std::vector<T_stContour*> out;
+  out.reserve(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    size_t best = i;
+    double bd = 1e300;
+    for (size_t j = i; j < v.size(); ++j) {
+      const double dx = v[j]->xmin - ref->x, dy = v[j]->ymin - ref->y;
+      const double d = dx * dx + dy * dy;
+      if (d < bd) {
+        bd = d;
+        best = j;
+      }
+    }
+    std::swap(v[i], v[best]);
+    T_stContour* k = v[i];
+    if (mode == 5) contour_set_start_nearest(k, ref);
+    if (mode == 6 && !contour_set_start_nearest_at_level(k, ref, zLevel)) contour_set_start_nearest(k, ref);
+    ref->x = k->xmin;
+    ref->y = k->ymin;
+    out.push_back(k);
+    if (withIslands && k->child) {
+      std::vector<T_stContour*> islands = nearestChain(childrenOf(k), ref, mode, zLevel, false);
+      relink(k, islands);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void contour_tree_sort(T_stContour* root, int mode, double zLevel, T_stKxPoint* reference) {
+  T_stKxPoint local = {0.0, 0.0, 0.0};
+  T_stKxPoint* ref = reference ? reference : &local;
+  switch (mode) {
+    case 0:
+    case 1: {
+      setStartsEverywhere(root, mode == 1, zLevel);
+      double ymin = 1e300, ymax = -1e300, heights = 0.0;
+      int count = 0;
+      gatherStats(root, &ymin, &ymax, &heights, &count);
+      if (count == 0) return;
+      const double mean = heights / count;
+      double h;
+      if (g_kxCalc.va0 > 0.0) h = g_kxCalc.va0;
+      else if (mean > 1.0) h = mean;
+      else h = (ymax - ymin) / 10.0;
+      if (h < 1.0) h = 1.0;
+      bandOrder(root, h);
+      for (T_stContour* k = root->child; k; k = k->next) bandOrder(k, h);
+      break;
+    }
+    case 2:
+      sortByIndex(root, true);
+      break;
+    case 3:
+      sortByIndex(root, false);
+      setStartsNearestRecorded(root);
+      break;
+    case 4:
+    case 5:
+      relink(root, nearestChain(childrenOf(root), ref, mode, zLevel, true));
+      break;
+    case 6:
+      relink(root, nearestChain(childrenOf(root), ref, mode, zLevel, false));
+      break;
+    case 7:
+      for (T_stContour* k = root->child; k; k = k->next) {
+        if (!contour_set_start_nearest_at_level(k, ref, zLevel)) contour_set_start_nearest(k, ref);
+        contour_start_xy(k, &ref->x, &ref->y);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+namespace {
+
+bool isDescendantOf(const T_stContour* c, const T_stContour* root) {
+  for (const T_stContour* p = c ? c->parent : nullptr; p; p = p->parent)
+    if (p == root) return true;
+  return false;
+}
+
+void takeSourceIndex(T_stContour* root, T_stContour* c) {
+  for (T_stContour* k = c->child; k; k = k->next) {
+    k->index = 0;
+    if (k->head) {
+      if (element_is_start(k->head)) {
+        k->sx = k->head->x;
+        k->sy = k->head->y;
+      } else {
+        const T_stKxPoint s = element_start_point(k->head);
+        k->sx = s.x;
+        k->sy = s.y;
+      }
+      T_stElement* e = k->head;
+      do {
+        if (e->source && e->source->owner && isDescendantOf(e->source->owner, root)) {
+          k->index = e->source->owner->index;
+          k->sx = e->source->owner->sx;
+          k->sy = e->source->owner->sy;
+          break;
+        }
+        e = e->next;
+      } while (e && e != k->head);
+    }
+    takeSourceIndex(root, k);
+  }
+}
+
+}  // namespace
+
+void contour_tree_take_source_index(T_stContour* root, T_stContour* tree) { takeSourceIndex(root, tree); }
+
+void contour_tree_add_frame(T_stContour* root, double margin) {
+  const double cx = (root->xmin + root->xmax) / 2.0, cy = (root->ymin + root->ymax) / 2.0;
+  const double r = kx_length2(root->xmax - root->xmin, root->ymax - root->ymin) / 2.0 + margin;
+  T_stContour* c = contour_add_circle(root, cx, cy, r, 0);
+  c->sourceArea = 0.0;
+  c->tag = -1;
+}
+
+void contour_tree_remove_frame(T_stContour* root) {
+  for (T_stContour* k = root->child; k; k = k->next) {
+    if (k->tag == -1) {
+      contour_delete(k);
+      return;
+    }
+  }
+}
+
+T_stContour* contour_largest_area(T_stContour* root) {
+  T_stContour* best = root->child;
+  for (T_stContour* k = root->child; k; k = k->next)
+    if (std::fabs(k->area) > std::fabs(best->area)) best = k;
+  return best;
+}
+
+void contour_tree_sort_from_largest(T_stContour* root) {
+  T_stContour* largest = contour_largest_area(root);
+  if (!largest) return;
+  std::vector<T_stContour*> others;
+  for (T_stContour* k = root->child; k; k = k->next)
+    if (k != largest) others.push_back(k);
+  T_stKxPoint ref = {largest->xmin, largest->ymin, 0.0};
+  std::vector<T_stContour*> order = nearestChain(others, &ref, 4, 0.0, false);
+  order.push_back(largest);
+  relink(root, order);
+}
+
+void contour_tree_z_range(const T_stContour* root, double* zmin, double* zmax) {
+  *zmin = 1e9;
+  *zmax = -1e9;
+  for (const T_stContour* k = root->child; k; k = k->next) {
+    if (k->head) {
+      const T_stElement* e = k->head;
+      do {
+        *zmin = std::fmin(*zmin, e->z);
+        *zmax = std::fmax(*zmax, e->z);
+        e = e->next;
+      } while (e && e != k->head);
+    }
+    double a, b;
+    contour_tree_z_range(k, &a, &b);
+    *zmin = std::fmin(*zmin, a);
+    *zmax = std::fmax(*zmax, b);
+  }
+}

@@ -1,0 +1,956 @@
+// The toolpath file library. Only the C library and POSIX descriptors: no other part of the
+// suite is used here, so that the machining output framework can compile this file alone.
+#include "kxvfile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+const double kTwoPi = 2.0 * kPi;
+const double kArcTolerance = 1e-5;
+const size_t kReadBuffer = 8192;
+const size_t kMoveBlock = 2048;
+
+}  // namespace
+
+struct T_stKxvFile {
+  T_stKxvHeader header;
+  char* path;          // the path as opened (messages, temporary files beside it)
+  int fd;
+  int lastSize;        // size of the last record read or written; 0 after a seek
+  long position;       // the position as the library counts it
+  int count;           // records read or written since the last seek
+  // Read-ahead: buf holds the file bytes [bufStart, bufStart + bufLen); the descriptor stands at
+  // bufStart + bufLen while the buffer is live. Any write, seek or size change drops it.
+  unsigned char* buf;
+  long bufStart;
+  size_t bufLen;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Little-endian fields.
+
+namespace {
+
+void put16(unsigned char* p, uint16_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+void put32(unsigned char* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void putf64(unsigned char* p, double d) {
+  uint64_t v;
+  std::memcpy(&v, &d, 8);
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+uint16_t get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t get32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+double getf64(const unsigned char* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  double d;
+  std::memcpy(&d, &v, 8);
+  return d;
+}
+
+// Full reads and writes that survive signals and partial transfers. Return the bytes moved, or
+// -1 on an error before anything moved.
+ssize_t readFull(int fd, void* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, static_cast<char*>(data) + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return done ? static_cast<ssize_t>(done) : -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+ssize_t writeFull(int fd, const void* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, static_cast<const char*>(data) + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return done ? static_cast<ssize_t>(done) : -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// Drops the read-ahead and puts the descriptor at the library's position.
+int syncDescriptor(T_stKxvFile* f) {
+  if (f->bufLen == 0 && f->bufStart < 0) return 0;
+  f->bufLen = 0;
+  f->bufStart = -1;
+  return ::lseek(f->fd, f->position, SEEK_SET) == f->position ? 0 : -1;
+}
+
+// Reads from the library's position through the read-ahead. Returns the bytes read, -1 on error.
+ssize_t bufferedRead(T_stKxvFile* f, unsigned char* out, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    if (f->bufStart >= 0 && f->position >= f->bufStart &&
+        f->position < f->bufStart + static_cast<long>(f->bufLen)) {
+      const size_t at = static_cast<size_t>(f->position - f->bufStart);
+      size_t n = f->bufLen - at;
+      if (n > size - done) n = size - done;
+      std::memcpy(out + done, f->buf + at, n);
+      done += n;
+      f->position += static_cast<long>(n);
+      continue;
+    }
+    if (!f->buf) {
+      f->buf = static_cast<unsigned char*>(std::malloc(kReadBuffer));
+      if (!f->buf) return -1;
+    }
+    if (f->bufStart < 0 || f->position != f->bufStart + static_cast<long>(f->bufLen)) {
+      if (::lseek(f->fd, f->position, SEEK_SET) != f->position) return done ? static_cast<ssize_t>(done) : -1;
+    }
+    const ssize_t n = readFull(f->fd, f->buf, kReadBuffer);
+    if (n < 0) {
+      f->bufStart = -1;
+      f->bufLen = 0;
+      return done ? static_cast<ssize_t>(done) : -1;
+    }
+    f->bufStart = f->position;
+    f->bufLen = static_cast<size_t>(n);
+    if (n == 0) break;
+  }
+  return static_cast<ssize_t>(done);
+}
+
+T_stKxvFile* newHandle(const char* path, int fd) {
+  T_stKxvFile* f = static_cast<T_stKxvFile*>(std::calloc(1, sizeof(T_stKxvFile)));
+  char* copy = path ? strdup(path) : strdup("");
+  if (!f || !copy) {
+    std::free(f);
+    std::free(copy);
+    return nullptr;
+  }
+  f->path = copy;
+  f->fd = fd;
+  f->bufStart = -1;
+  return f;
+}
+
+long fileSize(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return -1;
+  return static_cast<long>(st.st_size);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Header conversion.
+
+void kxv_header_to_bytes(const T_stKxvHeader* h, unsigned char* b) {
+  std::memset(b, 0, KXV_HEADER_SIZE);
+  put16(b + 0, h->flags);
+  put32(b + 2, static_cast<uint32_t>(h->dataOffset));
+  std::memcpy(b + 6, h->signature, 4);
+  std::memcpy(b + 10, h->title, KXV_TITLE_SIZE);
+  putf64(b + 266, h->scale);
+  putf64(b + 274, h->xmin);
+  putf64(b + 282, h->xmax);
+  putf64(b + 290, h->ymin);
+  putf64(b + 298, h->ymax);
+  putf64(b + 306, h->zmin);
+  putf64(b + 314, h->zmax);
+  put16(b + 322, static_cast<uint16_t>(h->reserved));
+  put16(b + 324, static_cast<uint16_t>(h->toolIndex));
+  putf64(b + 326, h->toolRadius);
+  putf64(b + 334, h->halfAngle);
+  putf64(b + 342, h->tipWidth);
+  putf64(b + 350, h->tipRadius);
+  put16(b + 358, static_cast<uint16_t>(h->mode));
+  putf64(b + 360, h->depth);
+  putf64(b + 368, h->radialAllowance);
+  putf64(b + 376, h->secondValue);
+  putf64(b + 384, h->angle);
+  put16(b + 392, static_cast<uint16_t>(h->trajectoryCount));
+  put16(b + 394, static_cast<uint16_t>(h->machiningWord));
+}
+
+void kxv_header_from_bytes(T_stKxvHeader* h, const unsigned char* b) {
+  h->flags = get16(b + 0);
+  h->dataOffset = static_cast<int32_t>(get32(b + 2));
+  std::memcpy(h->signature, b + 6, 4);
+  std::memcpy(h->title, b + 10, KXV_TITLE_SIZE);
+  h->scale = getf64(b + 266);
+  h->xmin = getf64(b + 274);
+  h->xmax = getf64(b + 282);
+  h->ymin = getf64(b + 290);
+  h->ymax = getf64(b + 298);
+  h->zmin = getf64(b + 306);
+  h->zmax = getf64(b + 314);
+  h->reserved = static_cast<int16_t>(get16(b + 322));
+  h->toolIndex = static_cast<int16_t>(get16(b + 324));
+  h->toolRadius = getf64(b + 326);
+  h->halfAngle = getf64(b + 334);
+  h->tipWidth = getf64(b + 342);
+  h->tipRadius = getf64(b + 350);
+  h->mode = static_cast<int16_t>(get16(b + 358));
+  h->depth = getf64(b + 360);
+  h->radialAllowance = getf64(b + 368);
+  h->secondValue = getf64(b + 376);
+  h->angle = getf64(b + 384);
+  h->trajectoryCount = static_cast<int16_t>(get16(b + 392));
+  h->machiningWord = static_cast<int16_t>(get16(b + 394));
+}
+
+int kxv_payload_size(int type) {
+  switch (type) {
+    case KXV_START:
+    case KXV_LINE:
+    case KXV_OPEN_START:
+    case KXV_VERTICAL:
+      return 24;
+    case KXV_ARC_CW:
+    case KXV_ARC_CCW:
+      return 48;
+    case KXV_VALUE:
+      return 8;
+    case KXV_POINT_TAG:
+      return 28;
+    case KXV_END:
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle.
+
+void kxv_reset_header(T_stKxvFile* f, int parts) {
+  T_stKxvHeader* h = &f->header;
+  if (parts & 1) {
+    h->flags = 0;
+    h->dataOffset = 0;
+    std::memcpy(h->signature, "0112", 4);
+    std::memset(h->title, 0, sizeof h->title);
+  }
+  if (parts & 2) {
+    h->scale = 1.0;
+    h->xmin = h->xmax = h->ymin = h->ymax = h->zmin = h->zmax = 0.0;
+    h->reserved = 0;
+  }
+  if (parts & 4) {
+    h->toolIndex = 0;
+    h->toolRadius = h->halfAngle = h->tipWidth = h->tipRadius = 0.0;
+  }
+  if (parts & 8) {
+    h->mode = 0;
+    h->depth = h->radialAllowance = h->secondValue = h->angle = 0.0;
+    h->trajectoryCount = 0;
+    h->machiningWord = 0;
+  }
+}
+
+T_stKxvFile* kxv_create(const char* path) {
+  if (!path) return nullptr;
+  const int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  T_stKxvFile* f = newHandle(path, fd);
+  if (!f) {
+    ::close(fd);
+    return nullptr;
+  }
+  kxv_reset_header(f, 15);
+  return f;
+}
+
+namespace {
+
+T_stKxvFile* openWith(const char* path, int flags) {
+  if (!path) return nullptr;
+  const int fd = ::open(path, flags | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  T_stKxvFile* f = newHandle(path, fd);
+  if (!f) {
+    ::close(fd);
+    return nullptr;
+  }
+  kxv_reset_header(f, 15);
+  if (kxv_read_header(fd, &f->header) != 0) {
+    kxv_close(f);
+    return nullptr;
+  }
+  f->position = ::lseek(fd, 0, SEEK_CUR);
+  return f;
+}
+
+}  // namespace
+
+T_stKxvFile* kxv_open(const char* path) { return openWith(path, O_RDWR); }
+T_stKxvFile* kxv_open_readonly(const char* path) { return openWith(path, O_RDONLY); }
+
+void kxv_close(T_stKxvFile* f) {
+  if (!f) return;
+  if (f->fd >= 0) ::close(f->fd);
+  std::free(f->buf);
+  std::free(f->path);
+  std::free(f);
+}
+
+int kxv_read_header(int fd, T_stKxvHeader* h) {
+  unsigned char b[KXV_HEADER_SIZE];
+  std::memset(b, 0, sizeof b);
+  if (::lseek(fd, 0, SEEK_SET) != 0) return -1;
+  const ssize_t n = readFull(fd, b, KXV_BASE_SIZE);
+  if (n < 0) return -1;
+  if (n < KXV_BASE_SIZE) return -2;
+  b[10 + KXV_TITLE_SIZE - 1] = 0;
+  const uint16_t flags = get16(b);
+  if (flags > 15) return -3;
+  long headerSize = KXV_BASE_SIZE;
+  if (flags & 1) {
+    const ssize_t m = readFull(fd, b + KXV_BASE_SIZE, KXV_EXT_SIZE);
+    if (m < KXV_EXT_SIZE) return -4;
+    headerSize = KXV_HEADER_SIZE;
+  }
+  // The extension part of a plain header keeps the caller's values.
+  T_stKxvHeader read;
+  kxv_header_from_bytes(&read, b);
+  if (!(flags & 1)) {
+    read.toolIndex = h->toolIndex;
+    read.toolRadius = h->toolRadius;
+    read.halfAngle = h->halfAngle;
+    read.tipWidth = h->tipWidth;
+    read.tipRadius = h->tipRadius;
+    read.mode = h->mode;
+    read.depth = h->depth;
+    read.radialAllowance = h->radialAllowance;
+    read.secondValue = h->secondValue;
+    read.angle = h->angle;
+    read.trajectoryCount = h->trajectoryCount;
+    read.machiningWord = h->machiningWord;
+  }
+  // The first record must lie after the header and inside the file: a damaged offset would
+  // make the header's own bytes, or nothing, pass for records.
+  const long size = fileSize(fd);
+  const long offset = read.dataOffset;
+  if (offset < headerSize || size < 0 || offset > size) return -5;
+  if (::lseek(fd, offset, SEEK_SET) != offset) return -5;
+  *h = read;
+  return 0;
+}
+
+int kxv_save_header(T_stKxvFile* f) {
+  T_stKxvHeader* h = &f->header;
+  if (h->flags > 7) return -3;
+  std::memcpy(h->signature, "0112", 4);
+  h->dataOffset = (h->flags & 1) ? KXV_HEADER_SIZE : KXV_BASE_SIZE;
+  unsigned char b[KXV_HEADER_SIZE];
+  kxv_header_to_bytes(h, b);
+  f->bufLen = 0;
+  f->bufStart = -1;
+  if (::lseek(f->fd, 0, SEEK_SET) != 0) return -1;
+  const ssize_t n = writeFull(f->fd, b, static_cast<size_t>(h->dataOffset));
+  if (n != h->dataOffset) return -2;
+  f->position = h->dataOffset;
+  return 0;
+}
+
+T_stKxvFile* kxv_open_for_output(const char* path, int toolIndex, double toolRadius, double halfAngle,
+                                 double tipWidth, double tipRadius, int modeFlags) {
+  if (!(modeFlags & 1) && kxv_is_extended_with_data(path)) {
+    T_stKxvFile* f = kxv_open(path);
+    if (f) {
+      if (modeFlags & 2) {
+        if (kxv_seek(f, 0, SEEK_END) < 0) {
+          kxv_close(f);
+          return nullptr;
+        }
+      } else if (kxv_truncate(f) != 0 || kxv_save_header(f) != 0) {
+        kxv_close(f);
+        return nullptr;
+      }
+      return f;
+    }
+  }
+  T_stKxvFile* f = kxv_create(path);
+  if (!f) return nullptr;
+  T_stKxvHeader* h = &f->header;
+  h->xmin = h->ymin = h->zmin = 1e300;
+  h->xmax = h->ymax = h->zmax = -1e300;
+  h->toolIndex = static_cast<int16_t>(toolIndex);
+  h->toolRadius = toolRadius;
+  h->halfAngle = halfAngle;
+  h->tipWidth = tipWidth;
+  h->tipRadius = tipRadius;
+  h->scale = 1.0;
+  h->reserved = 0;
+  h->flags = 1;
+  if (kxv_save_header(f) != 0) {
+    kxv_close(f);
+    return nullptr;
+  }
+  return f;
+}
+
+T_stKxvHeader* kxv_header(T_stKxvFile* f) { return &f->header; }
+const char* kxv_path(const T_stKxvFile* f) { return f ? f->path : ""; }
+int kxv_descriptor(const T_stKxvFile* f) { return f->fd; }
+int kxv_record_count(const T_stKxvFile* f) { return f->count; }
+
+// ---------------------------------------------------------------------------------------------
+// Records.
+
+int kxv_read_record(T_stKxvFile* f, T_stKxvRecord* r) {
+  unsigned char b[KXV_RECORD_MAX];
+  ssize_t n = bufferedRead(f, b, 1);
+  if (n < 0) return -2;
+  if (n == 0) return 0;
+  const int type = b[0];
+  r->type = b[0];
+  const int payload = kxv_payload_size(type);
+  if (payload < 0) {
+    f->lastSize = 1;
+    ++f->count;
+    return -3;
+  }
+  if (payload > 0) {
+    n = bufferedRead(f, b + 1, static_cast<size_t>(payload));
+    if (n < payload) {
+      // The position stays after the type byte and what was read: the file ends inside a record.
+      return -1;
+    }
+    for (int i = 0; i < payload / 8; ++i) r->v[i] = getf64(b + 1 + 8 * i);
+    if (type == KXV_POINT_TAG) r->tag = static_cast<int32_t>(get32(b + 1 + 24));
+  }
+  f->lastSize = 1 + payload;
+  ++f->count;
+  return 1;
+}
+
+int kxv_write_record(T_stKxvFile* f, const T_stKxvRecord* r) {
+  const int payload = kxv_payload_size(r->type);
+  if (payload < 0) return -3;
+  unsigned char b[KXV_RECORD_MAX];
+  b[0] = r->type;
+  for (int i = 0; i < payload / 8; ++i) putf64(b + 1 + 8 * i, r->v[i]);
+  if (r->type == KXV_POINT_TAG) put32(b + 1 + 24, static_cast<uint32_t>(r->tag));
+  if (syncDescriptor(f) != 0) return -1;
+  const ssize_t n = writeFull(f->fd, b, static_cast<size_t>(1 + payload));
+  if (n != 1 + payload) {
+    if (n > 0) f->position += static_cast<long>(n);
+    return -1;
+  }
+  f->lastSize = 1 + payload;
+  f->position += 1 + payload;
+  ++f->count;
+  return 0;
+}
+
+void kxv_unread_record(T_stKxvFile* f) {
+  if (f->lastSize <= 0) return;
+  f->position -= f->lastSize;
+  if (f->bufStart < 0 || f->position < f->bufStart) {
+    f->bufStart = -1;
+    f->bufLen = 0;
+    ::lseek(f->fd, f->position, SEEK_SET);
+  }
+  f->lastSize = 0;
+  --f->count;
+}
+
+long kxv_seek(T_stKxvFile* f, long offset, int origin) {
+  f->bufLen = 0;
+  f->bufStart = -1;
+  long target;
+  if (origin == SEEK_CUR) {
+    target = ::lseek(f->fd, f->position + offset, SEEK_SET);
+  } else {
+    target = ::lseek(f->fd, offset, origin);
+  }
+  if (target >= 0) f->position = target;
+  f->lastSize = 0;
+  f->count = 0;
+  return target;
+}
+
+long kxv_tell(T_stKxvFile* f) { return f->position; }
+
+int kxv_truncate(T_stKxvFile* f) {
+  f->lastSize = 0;
+  f->count = 0;
+  return kxv_truncate_at(f, 0);
+}
+
+int kxv_truncate_at(T_stKxvFile* f, long size) {
+  f->bufLen = 0;
+  f->bufStart = -1;
+  const int result = ::ftruncate(f->fd, size);
+  if (f->position > size) f->position = size;
+  ::lseek(f->fd, f->position, SEEK_SET);
+  return result;
+}
+
+int kxv_seek_data(T_stKxvFile* f) {
+  unsigned char b[4];
+  f->bufLen = 0;
+  f->bufStart = -1;
+  if (::lseek(f->fd, 2, SEEK_SET) != 2 || readFull(f->fd, b, 4) != 4) return -1;
+  const long offset = static_cast<int32_t>(get32(b));
+  if (offset < KXV_BASE_SIZE || offset > fileSize(f->fd)) return -1;
+  return kxv_seek(f, offset, SEEK_SET) == offset ? 0 : -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Utilities.
+
+int kxv_exists(const char* path) { return path && *path && ::access(path, F_OK) == 0 ? 1 : 0; }
+
+void kxv_remove(const char* path) {
+  if (path && *path && kxv_exists(path)) ::unlink(path);
+}
+
+int kxv_probe(const char* path, T_stKxvHeader* header, int* hasRecord) {
+  T_stKxvFile* f = kxv_open_readonly(path);
+  if (!f) return 0;
+  if (header) *header = f->header;
+  T_stKxvRecord r;
+  if (hasRecord) *hasRecord = kxv_read_record(f, &r) == 1 ? 1 : 0;
+  kxv_close(f);
+  return 1;
+}
+
+int kxv_is_plain_with_data(const char* path) {
+  T_stKxvHeader h;
+  int has = 0;
+  return kxv_probe(path, &h, &has) && h.flags == 0 && has ? 1 : 0;
+}
+
+int kxv_is_extended_with_data(const char* path) {
+  T_stKxvHeader h;
+  int has = 0;
+  return kxv_probe(path, &h, &has) && h.flags == 1 && has ? 1 : 0;
+}
+
+int kxv_set_title(const char* path, const char* text) {
+  T_stKxvFile* f = kxv_open(path);
+  if (!f) return 0;
+  std::memset(f->header.title, 0, KXV_TITLE_SIZE);
+  if (text) std::strncpy(f->header.title, text, KXV_TITLE_SIZE);
+  f->header.title[KXV_TITLE_SIZE - 1] = 0;
+  const int ok = kxv_save_header(f) == 0;
+  kxv_close(f);
+  return ok ? 1 : 0;
+}
+
+void kxv_append_title(T_stKxvFile* f, const char* text) {
+  if (!text) return;
+  char* title = f->header.title;
+  const size_t len = strnlen(title, KXV_TITLE_SIZE - 1);
+  if (len >= 254) return;
+  size_t add = std::strlen(text);
+  if (add > 254 - len) add = 254 - len;
+  std::memcpy(title + len, text, add);
+  title[len + add] = 0;
+}
+
+void kxv_prepend_title(T_stKxvFile* f, const char* text) {
+  if (!text) return;
+  char joined[2 * KXV_TITLE_SIZE + 1];
+  const size_t a = strnlen(text, KXV_TITLE_SIZE);
+  const size_t b = strnlen(f->header.title, KXV_TITLE_SIZE - 1);
+  std::memcpy(joined, text, a);
+  std::memcpy(joined + a, f->header.title, b);
+  size_t n = a + b;
+  if (n > 255) n = 255;
+  std::memset(f->header.title, 0, KXV_TITLE_SIZE);
+  std::memcpy(f->header.title, joined, n);
+}
+
+namespace {
+
+// Opens a file for a header setter. A plain file that already holds records is converted to the
+// extended form first; the caller has filled in the default extension on the handle beforehand.
+int makeExtendedForSetter(T_stKxvFile* f) {
+  T_stKxvRecord r;
+  const long data = f->position;
+  const int has = kxv_read_record(f, &r);
+  if (has < 0) return 0;
+  if (has == 1) {
+    kxv_seek(f, data, SEEK_SET);
+    return kxv_make_extended(f);
+  }
+  f->header.flags = 1;
+  return 1;
+}
+
+}  // namespace
+
+int kxv_set_tool_info(const char* path, int toolIndex, double radius, double halfAngle, double tipWidth,
+                      double tipRadius) {
+  T_stKxvFile* f = kxv_open(path);
+  if (!f) return 0;
+  T_stKxvHeader* h = &f->header;
+  if (h->flags != 1) {
+    h->mode = 2;
+    h->depth = h->radialAllowance = h->secondValue = h->angle = 0.0;
+    h->trajectoryCount = 0;
+    h->machiningWord = 0;
+    if (!makeExtendedForSetter(f)) {
+      kxv_close(f);
+      return 0;
+    }
+  }
+  if (toolIndex >= 0) h->toolIndex = static_cast<int16_t>(toolIndex);
+  if (radius >= 0) h->toolRadius = radius;
+  if (halfAngle >= 0) h->halfAngle = halfAngle;
+  if (tipWidth >= 0) h->tipWidth = tipWidth;
+  if (tipRadius >= 0) h->tipRadius = tipRadius;
+  const int ok = kxv_save_header(f) == 0;
+  kxv_close(f);
+  return ok ? 1 : 0;
+}
+
+int kxv_set_machining_info(const char* path, int mode, double radialAllowance, double secondValue, double angle,
+                           int trajectoryCount, int machiningWord, double depth) {
+  T_stKxvFile* f = kxv_open(path);
+  if (!f) return 0;
+  T_stKxvHeader* h = &f->header;
+  if (h->flags != 1) {
+    h->toolIndex = 0;
+    h->toolRadius = 1.0;
+    h->halfAngle = 0.0;
+    h->tipWidth = 2.0;
+    h->tipRadius = 0.0;
+    if (!makeExtendedForSetter(f)) {
+      kxv_close(f);
+      return 0;
+    }
+  }
+  if (mode >= 0) h->mode = static_cast<int16_t>(mode);
+  if (trajectoryCount >= 0) h->trajectoryCount = static_cast<int16_t>(trajectoryCount);
+  if (machiningWord >= 0) h->machiningWord = static_cast<int16_t>(machiningWord);
+  if (radialAllowance < 1e300) h->radialAllowance = radialAllowance;
+  if (secondValue < 1e300) h->secondValue = secondValue;
+  if (angle < 1e300) h->angle = angle;
+  if (depth < 1e300 && depth >= 0) h->depth = depth;
+  const int ok = kxv_save_header(f) == 0;
+  kxv_close(f);
+  return ok ? 1 : 0;
+}
+
+int kxv_set_box(const char* path, double xmin, double ymin, double zmin, double xmax, double ymax, double zmax) {
+  T_stKxvFile* f = kxv_open(path);
+  if (!f) return 0;
+  T_stKxvHeader* h = &f->header;
+  if (xmin < 1e300) h->xmin = xmin;
+  if (ymin < 1e300) h->ymin = ymin;
+  if (zmin < 1e300) h->zmin = zmin;
+  if (xmax < 1e300) h->xmax = xmax;
+  if (ymax < 1e300) h->ymax = ymax;
+  if (zmax < 1e300) h->zmax = zmax;
+  const int ok = kxv_save_header(f) == 0;
+  kxv_close(f);
+  return ok ? 1 : 0;
+}
+
+int kxv_make_plain(T_stKxvFile* f) {
+  T_stKxvHeader* h = &f->header;
+  long from = f->position;
+  if (h->flags == 0) {
+    T_stKxvRecord r;
+    const int got = kxv_read_record(f, &r);
+    if (got != 1 || r.type != KXV_END) {
+      h->flags = 0;
+      return kxv_save_header(f) == 0 ? 1 : 0;
+    }
+    from = f->position;  // the leading separator is dropped
+  }
+  f->bufLen = 0;
+  f->bufStart = -1;
+  const long size = fileSize(f->fd);
+  if (size < 0) return 0;
+  unsigned char block[kMoveBlock];
+  long src = from;
+  long dst = KXV_BASE_SIZE;
+  while (src < size) {
+    size_t n = static_cast<size_t>(size - src);
+    if (n > kMoveBlock) n = kMoveBlock;
+    if (::pread(f->fd, block, n, src) != static_cast<ssize_t>(n)) return 0;
+    if (::pwrite(f->fd, block, n, dst) != static_cast<ssize_t>(n)) return 0;
+    src += static_cast<long>(n);
+    dst += static_cast<long>(n);
+  }
+  if (::ftruncate(f->fd, dst) != 0) return 0;
+  h->flags = 0;
+  return kxv_save_header(f) == 0 ? 1 : 0;
+}
+
+int kxv_make_extended(T_stKxvFile* f) {
+  T_stKxvRecord r;
+  long from = f->position;
+  const int got = kxv_read_record(f, &r);
+  if (got < 0 && got != -3) return 0;
+  if (got == 1 && r.type == KXV_END) from = f->position;  // a leading separator is dropped
+  f->bufLen = 0;
+  f->bufStart = -1;
+  const long size = fileSize(f->fd);
+  if (size < 0) return 0;
+  // Move the data up by the extension's size, last block first, so nothing is overwritten
+  // before it has been copied.
+  unsigned char block[kMoveBlock];
+  long end = size;
+  const long shift = KXV_HEADER_SIZE - from;
+  if (shift < 0) return 0;
+  while (end > from) {
+    long n = end - from;
+    if (n > static_cast<long>(kMoveBlock)) n = static_cast<long>(kMoveBlock);
+    const long at = end - n;
+    if (::pread(f->fd, block, static_cast<size_t>(n), at) != n) return 0;
+    if (::pwrite(f->fd, block, static_cast<size_t>(n), at + shift) != n) return 0;
+    end = at;
+  }
+  const long newSize = size + shift;
+  if (newSize < size && ::ftruncate(f->fd, newSize) != 0) return 0;
+  f->header.flags = 1;
+  if (kxv_save_header(f) != 0) return 0;
+  return kxv_seek_data(f) == 0 ? 1 : 0;
+}
+
+int kxv_get_lengths(const char* path, double* cutting, double* rapid) {
+  const double clearance = 1.0;
+  const double approach = 0.0;
+  T_stKxvFile* f = kxv_open(path);
+  if (!f) return 0;
+  double box[6] = {1e100, -1e100, 1e100, -1e100, 1e100, -1e100};
+  double cut = 0.0, fast = 0.0;
+  int count = 0;
+  double prev[3] = {0.0, 0.0, 0.0};
+  T_stKxvRecord r;
+  int got;
+  auto widen = [&](double x, double y, double z) {
+    if (x < box[0]) box[0] = x;
+    if (x > box[1]) box[1] = x;
+    if (y < box[2]) box[2] = y;
+    if (y > box[3]) box[3] = y;
+    if (z < box[4]) box[4] = z;
+    if (z > box[5]) box[5] = z;
+  };
+  while ((got = kxv_read_record(f, &r)) == 1) {
+    switch (r.type) {
+      case KXV_START:
+      case KXV_OPEN_START:
+        widen(r.v[0], r.v[1], r.v[2]);
+        fast += std::fabs(clearance - prev[2]) + std::fabs(clearance - approach) +
+                kx_length2(r.v[0] - prev[0], r.v[1] - prev[1]);
+        cut += std::fabs(approach - r.v[2]);
+        ++count;
+        break;
+      case KXV_LINE:
+        widen(r.v[0], r.v[1], r.v[2]);
+        cut += kx_length3(r.v[0] - prev[0], r.v[1] - prev[1], r.v[2] - prev[2]);
+        break;
+      case KXV_ARC_CW:
+      case KXV_ARC_CCW: {
+        T_stKxArcInfo info;
+        kx_arc_info(prev, r.v, r.v + 3, r.type == KXV_ARC_CW, &info);
+        cut += info.length;
+        double ab[4];
+        kx_arc_box(prev, r.v, r.v + 3, info.radius, r.type, ab);
+        widen(ab[0], ab[1], r.v[2]);
+        widen(ab[2], ab[3], r.v[2]);
+        break;
+      }
+      default:
+        continue;  // other records do not move the tool
+    }
+    prev[0] = r.v[0];
+    prev[1] = r.v[1];
+    prev[2] = r.v[2];
+  }
+  if (got != 0) {
+    // A damaged file is measured as nothing and keeps its header.
+    kxv_close(f);
+    return 0;
+  }
+  if (prev[2] < clearance) fast += clearance - prev[2];
+  T_stKxvHeader* h = &f->header;
+  h->xmin = box[0];
+  h->xmax = box[1];
+  h->ymin = box[2];
+  h->ymax = box[3];
+  h->zmin = box[4];
+  h->zmax = box[5];
+  if (h->flags & 1) h->trajectoryCount = static_cast<int16_t>(count);
+  const int saved = kxv_save_header(f);
+  kxv_close(f);
+  if (saved != 0) return 0;
+  if (cutting) *cutting = cut;
+  if (rapid) *rapid = fast;
+  return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Planar and arc helpers.
+
+double kx_length3(double dx, double dy, double dz) { return std::sqrt(dx * dx + dy * dy + dz * dz); }
+double kx_length2(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+double kx_cross(double a, double b, double c, double d) { return a * d - b * c; }
+double kx_dot(double a, double b, double c, double d) { return a * c + b * d; }
+
+double kx_unit(double x0, double y0, double x1, double y1, double* ux, double* uy) {
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double len = kx_length2(dx, dy);
+  if (len == 0.0) {
+    *ux = *uy = 0.0;
+  } else {
+    *ux = dx / len;
+    *uy = dy / len;
+  }
+  return len;
+}
+
+void kx_rotate_translate(double c, double s, double tx, double ty, double x, double y, double* ox, double* oy) {
+  *ox = c * x - s * y + tx;
+  *oy = s * x + c * y + ty;
+}
+
+double kx_polar_angle(double dx, double dy) {
+  double a = std::atan2(dy, dx);
+  if (a < 0.0) a += kTwoPi;
+  if (a >= kTwoPi) a -= kTwoPi;
+  return a;
+}
+
+double kx_arc_angle(const double* from, const double* to, const double* centre) {
+  if (from[0] == to[0] && from[1] == to[1]) return 0.0;
+  double a = kx_polar_angle(to[0] - centre[0], to[1] - centre[1]) -
+             kx_polar_angle(from[0] - centre[0], from[1] - centre[1]);
+  if (a < 0.0) a += kTwoPi;
+  return a;
+}
+
+int kx_arc_info(const double* start, const double* end, const double* centre, int clockwise, T_stKxArcInfo* info) {
+  info->radius = kx_length2(end[0] - centre[0], end[1] - centre[1]);
+  info->startAngle = kx_polar_angle(start[0] - centre[0], start[1] - centre[1]);
+  if (end[0] != start[0] || end[1] != start[1]) {
+    info->endAngle = kx_polar_angle(end[0] - centre[0], end[1] - centre[1]);
+    double sweep = info->endAngle - info->startAngle;
+    if (sweep < 0.0) sweep += kTwoPi;
+    if (clockwise) sweep -= kTwoPi;
+    info->sweep = sweep;
+    info->length = info->radius * std::fabs(sweep);
+    return 0;
+  }
+  info->endAngle = info->startAngle;
+  info->length = kTwoPi * info->radius;
+  info->sweep = clockwise ? -kTwoPi : kTwoPi;
+  return 1;
+}
+
+int kx_arc_info_fit(const double* start, const double* end, double* centre, int arcType, T_stKxArcInfo* info) {
+  const double r1 = kx_length2(end[0] - centre[0], end[1] - centre[1]);
+  const double r0 = kx_length2(start[0] - centre[0], start[1] - centre[1]);
+  double r = r1;
+  if (std::fabs(r1 - r0) > kArcTolerance) {
+    r = (r0 + r1) / 2.0;
+    kx_arc_centre_fit(start, end, centre, r);
+  }
+  info->radius = r;
+  info->startAngle = kx_polar_angle(start[0] - centre[0], start[1] - centre[1]);
+  if (start[0] == end[0] && start[1] == end[1]) {
+    info->endAngle = info->startAngle;
+    info->sweep = 0.0;
+    info->length = 0.0;
+    return 1;
+  }
+  info->endAngle = kx_polar_angle(end[0] - centre[0], end[1] - centre[1]);
+  double sweep = info->endAngle - info->startAngle;
+  if (sweep < 0.0) sweep += kTwoPi;
+  if ((arcType & 1) == 0) sweep -= kTwoPi;
+  info->sweep = sweep;
+  info->length = r * std::fabs(sweep);
+  return 0;
+}
+
+void kx_arc_centre_fit(const double* start, const double* end, double* centre, double radius) {
+  const double dx = end[0] - start[0], dy = end[1] - start[1];
+  const double c = kx_length2(dx, dy);
+  if (c == 0.0 || c / 2.0 > radius) return;
+  const double h = std::sqrt(radius * radius - (c / 2.0) * (c / 2.0));
+  const double ax = start[0] + dx / 2.0 + h * dy / c, ay = start[1] + dy / 2.0 - h * dx / c;
+  const double bx = start[0] + dx / 2.0 - h * dy / c, by = start[1] + dy / 2.0 + h * dx / c;
+  const double da = (ax - centre[0]) * (ax - centre[0]) + (ay - centre[1]) * (ay - centre[1]);
+  const double db = (bx - centre[0]) * (bx - centre[0]) + (by - centre[1]) * (by - centre[1]);
+  if (db < da) {
+    centre[0] = bx;
+    centre[1] = by;
+  } else {
+    centre[0] = ax;
+    centre[1] = ay;
+  }
+}
+
+void kx_arc_box(const double* start, const double* end, const double* centre, double radius, int arcType,
+                double* box) {
+  double xmin = start[0] < end[0] ? start[0] : end[0];
+  double xmax = start[0] < end[0] ? end[0] : start[0];
+  double ymin = start[1] < end[1] ? start[1] : end[1];
+  double ymax = start[1] < end[1] ? end[1] : start[1];
+  const double r = std::fabs(radius);
+  const double a0 = kx_polar_angle(start[0] - centre[0], start[1] - centre[1]);
+  const double a1 = kx_polar_angle(end[0] - centre[0], end[1] - centre[1]);
+  const bool full = start[0] == end[0] && start[1] == end[1];
+  const bool clockwise = arcType == KXV_ARC_CW;
+  // Sweep travelled in the arc's own direction, in (0, 2pi].
+  double sweep = clockwise ? a0 - a1 : a1 - a0;
+  if (sweep <= 0.0) sweep += kTwoPi;
+  if (full) sweep = kTwoPi;
+  for (int q = 0; q < 4; ++q) {
+    const double theta = q * (kPi / 2.0);
+    double along = clockwise ? a0 - theta : theta - a0;
+    if (along < 0.0) along += kTwoPi;
+    if (along > sweep) continue;
+    const double x = centre[0] + (q == 0 ? r : q == 2 ? -r : 0.0);
+    const double y = centre[1] + (q == 1 ? r : q == 3 ? -r : 0.0);
+    if (x < xmin) xmin = x;
+    if (x > xmax) xmax = x;
+    if (y < ymin) ymin = y;
+    if (y > ymax) ymax = y;
+  }
+  box[0] = xmin;
+  box[1] = ymin;
+  box[2] = xmax;
+  box[3] = ymax;
+}
+
+double kx_arc_steps(double radius, double sweep, double minChord, double maxChord, double tolerance, int* count) {
+  const double r = std::fabs(radius);
+  if (2.0 * tolerance >= r) {
+    *count = 1;
+    return sweep;
+  }
+  double chord = 2.0 * std::sqrt(tolerance * (2.0 * r - tolerance));
+  if (chord < minChord) chord = minChord;
+  if (chord > maxChord) chord = maxChord;
+  double s = (chord / 2.0) / r;
+  if (s > 1.0) s = 1.0;  // a chord beyond the diameter: half a turn per step
+  const double half = std::asin(s);
+  int n = half > 0.0 ? static_cast<int>(std::ceil(std::fabs(sweep) / (2.0 * half))) : 1;
+  if (n < 1) n = 1;
+  *count = n;
+  return sweep / n;
+}

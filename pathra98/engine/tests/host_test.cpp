@@ -1,0 +1,284 @@
+// The host layer: settings, run control, the message log and its saving, error texts, the
+// allocator's unwinding, temporary files and live drawing.
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "kxtest.h"
+#include "ui/msgbox.h"
+#include "ui/stringtable.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+struct FakeInput {
+  int presses = 0;  // queries still answered "pressed"
+  int flushes = 0;
+  int beeps = 0;
+};
+
+T_stKxInput InputOf(FakeInput* f) {
+  T_stKxInput in;
+  in.context = f;
+  in.escapePressed = [](void* c) {
+    FakeInput* f = static_cast<FakeInput*>(c);
+    if (f->presses > 0) {
+      --f->presses;
+      return 1;
+    }
+    return 0;
+  };
+  in.flushKeyboard = [](void* c) { ++static_cast<FakeInput*>(c)->flushes; };
+  in.beep = [](void* c) { ++static_cast<FakeInput*>(c)->beeps; };
+  return in;
+}
+
+struct Recorder {
+  std::vector<std::string> calls;
+};
+
+T_stKxProgressView ViewOf(Recorder* r) {
+  T_stKxProgressView v = {};
+  v.context = r;
+  v.setPen = [](void* c, int pen) { static_cast<Recorder*>(c)->calls.push_back("pen " + std::to_string(pen)); };
+  v.moveTo = [](void* c, double x, double y, double) {
+    static_cast<Recorder*>(c)->calls.push_back("move " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+  };
+  v.lineTo = [](void* c, double x, double y, double) {
+    static_cast<Recorder*>(c)->calls.push_back("line " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+  };
+  v.arcTo = [](void* c, double x, double y, double, double, double, int dir) {
+    static_cast<Recorder*>(c)->calls.push_back("arc " + std::to_string(int(x)) + "," + std::to_string(int(y)) +
+                                               " " + std::to_string(dir));
+  };
+  return v;
+}
+
+}  // namespace
+
+class HostTest : public kxtest::KernelTest {};
+
+TEST_F(HostTest, FactorIsClampedAndLengthsScaled) {
+  T_stEpsilon e = g_kxEps;
+  e.Eps6 = 0.01;
+  e.Eps11 = 0.001;
+  e.Eps0 = 1e-10;
+  kx_init_epsilon(&e, 0.0);  // below 0.01
+  EXPECT_DOUBLE_EQ(g_kxEps.Eps6, 1.0);
+  EXPECT_DOUBLE_EQ(g_kxEps.Eps11, 0.00001);
+  EXPECT_EQ(g_kxEps.Eps0, 1e-10);
+  kx_init_epsilon(&e, 1000.0);  // above 100
+  EXPECT_DOUBLE_EQ(g_kxEps.Eps6, 0.0001);
+  kx_init_epsilon(&e, -5.0);
+  EXPECT_DOUBLE_EQ(g_kxEps.Eps6, 1.0);
+
+  T_stCalcul c = {};
+  c.pps = 0.2;
+  c.fld = 0.05;
+  c.atir = 2.0;
+  c.tapmin = 0.392699;
+  c.tapmax = 2.748893;
+  c.tap = 5;
+  c.r2d = 0;
+  c.op0 = 17;
+  c.va1 = 0.5;
+  kx_init_calc(&c, 2.0);
+  EXPECT_DOUBLE_EQ(g_kxCalc.pps, 0.1);
+  EXPECT_DOUBLE_EQ(g_kxCalc.tapmin, 2 * kPi - 0.392699);
+  EXPECT_EQ(g_kxCalc.tap, 1);
+  EXPECT_EQ(g_kxCalc.r2d, 0);
+  double chord, minChord, maxChord, tol;
+  kx_chord_params(&chord, &minChord, &maxChord, &tol);
+  EXPECT_DOUBLE_EQ(maxChord, 3 * 0.1);  // va1 below 1: three chords
+  EXPECT_EQ(kx_pass_count(3), 3);       // flag 0x10 set
+  c.op0 = 1;
+  kx_init_calc(&c, 1.0);
+  EXPECT_EQ(kx_pass_count(3), 1);
+  EXPECT_EQ(kx_pass_count(0), 1);
+}
+
+TEST_F(HostTest, SortAndWeldTypes) {
+  kx_set_sort_type(5);
+  EXPECT_EQ(kx_get_sort_type(), 0);
+  kx_set_sort_type(3);
+  EXPECT_EQ(kx_get_sort_type(), 3);
+  kx_set_weld_type(-7);
+  EXPECT_EQ(kx_get_weld_type(), 1);
+  kx_set_weld_type(0);
+  EXPECT_EQ(kx_get_weld_type(), 0);
+}
+
+TEST_F(HostTest, EscapeBeforeTheRunDoesNotStopIt) {
+  FakeInput input;
+  const T_stKxInput in = InputOf(&input);
+  kx_set_input(&in);
+  input.presses = 2;  // pressed before the run
+  kx_begin_run();
+  EXPECT_EQ(kx_test_break(), 0);
+  input.presses = 1;  // pressed during the run
+  EXPECT_EQ(kx_test_break(), 1);
+  EXPECT_EQ(input.beeps, 1);
+  EXPECT_EQ(input.flushes, 1);
+  EXPECT_EQ(kx_test_break(), 1);  // sticky, without a second beep
+  EXPECT_EQ(input.beeps, 1);
+  kx_begin_run();
+  EXPECT_EQ(kx_test_break(), 0);
+  kx_set_input(nullptr);
+}
+
+TEST_F(HostTest, MessagesAndErrorsInTheLog) {
+  kx_set_logging(0);
+  kx_message("hidden %d", 1);
+  EXPECT_EQ(kx_message_count(), 0);
+  EXPECT_STREQ(kx_messages(), "");
+  kx_set_logging(1);
+  kx_message("value %.2f", 1.5);
+  kx_error(kx_error_text(12), "a.kxv");
+  EXPECT_EQ(kx_message_count(), 1);
+  EXPECT_EQ(kx_error_count(), 1);
+  EXPECT_STREQ(kx_messages(), "\r\n Mess  : value 1.50\r\n Error : <012> I can't open [a.kxv]");
+  // A message longer than the formatting buffer is cut, not overrun.
+  const std::string big(5000, 'z');
+  kx_error("%s", big.c_str());
+  EXPECT_LT(std::strlen(kx_messages()), 700u);
+  kx_begin_run();
+  EXPECT_EQ(kx_error_count(), 0);
+  EXPECT_STREQ(kx_messages(), "");
+}
+
+TEST_F(HostTest, ErrorTexts) {
+  EXPECT_STREQ(kx_error_text(0), "<000> Drilling point is bigger than aproach !");
+  EXPECT_STREQ(kx_error_text(41), "<041> [%d] Unknown data in [%s]");
+  EXPECT_STREQ(kx_error_text(3), "<003> ");
+  EXPECT_STREQ(kx_error_text(87), " PathraErr is [87] ");
+  EXPECT_STREQ(kx_error_text(-1), " PathraErr is [-1] ");
+  const char* first = kx_error_text(46);
+  kx_error_text(59);
+  EXPECT_STREQ(first, "<059> [%s] is too small");  // one shared buffer
+
+  // Translatable entries come from the plug-in's string table when it holds them.
+  qv::ui::StringTable us;
+  us.Set(35002, "Drilling point is bigger than aproach");
+  us.Set(35002 + 41, "must not be used");
+  qv::ui::RegisterModuleStrings("KXTEST", us, qv::ui::StringTable());
+  {
+    qv::ui::ModuleScope scope("KXTEST");
+    EXPECT_STREQ(kx_error_text(0), "Drilling point is bigger than aproach");
+    EXPECT_STREQ(kx_error_text(41), "<041> [%d] Unknown data in [%s]");
+    EXPECT_STREQ(kx_error_text(18), "<018> [%s] Nothing to do !");
+  }
+  qv::ui::UnregisterModuleStrings("KXTEST");
+}
+
+TEST_F(HostTest, SavingTheLogAsksAndAppends) {
+  kxtest::ScratchFolder dir;
+  kx_set_log_folder(dir.File("state").c_str());
+  char path[KX_PATH_SIZE];
+  ASSERT_EQ(kx_log_file_path(path, sizeof path), 1);
+  EXPECT_EQ(std::string(path), dir.File("state") + "/KxMessage.txt");
+
+  qv::ui::MessageBoxRecorder boxes;
+  kx_save_messages();  // an empty log asks nothing
+  EXPECT_EQ(boxes.Count(), 0u);
+
+  kx_error("first");
+  boxes.Answer(IDYES);
+  kx_save_messages();
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Last().text.find("\r\n Error : first\r\n\r\n Save in : "), std::string::npos);
+  struct stat st;
+  ASSERT_EQ(::stat(dir.File("state").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(path, &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A file above 48000 bytes: No keeps it and appends.
+  {
+    std::ofstream big(path, std::ios::binary | std::ios::trunc);
+    big << std::string(50000, 'a');
+  }
+  boxes.Answer(IDYES);
+  boxes.Answer(IDNO);
+  kx_save_messages();
+  ASSERT_EQ(boxes.Count(), 3u);
+  EXPECT_NE(boxes.Last().text.find("is greater than 48000"), std::string::npos);
+  ASSERT_EQ(::stat(path, &st), 0);
+  EXPECT_GT(st.st_size, 50000);
+  // Yes empties it first.
+  boxes.Answer(IDYES);
+  boxes.Answer(IDYES);
+  kx_save_messages();
+  ASSERT_EQ(::stat(path, &st), 0);
+  EXPECT_LT(st.st_size, 200);
+  kx_set_log_folder(nullptr);
+}
+
+TEST_F(HostTest, OutOfMemoryUnwindsTheComputation) {
+  struct Args {
+    int built = 0;
+  } args;
+  auto body = [](void* p) -> int {
+    Args* a = static_cast<Args*>(p);
+    T_stContour tree;
+    contour_init(&tree);
+    for (int i = 0; i < 1000; ++i) {
+      kxtest::Square(&tree, i, 0, i + 0.5, 0.5);
+      ++a->built;
+    }
+    contour_free_descendants(&tree);
+    return 1;
+  };
+  kxv_fail_after(50);
+  EXPECT_EQ(kx_run_guarded(body, &args), -1);
+  kxv_fail_after(-1);
+  EXPECT_LT(args.built, 1000);
+  EXPECT_NE(std::string(kx_messages()).find(" : No more memory..."), std::string::npos);
+  EXPECT_EQ(kx_test_break(), 1);  // the run is over
+  kx_begin_run();
+  args.built = 0;
+  EXPECT_EQ(kx_run_guarded(body, &args), 1);
+  EXPECT_EQ(args.built, 1000);
+}
+
+TEST_F(HostTest, TemporaryFilesAndPaths) {
+  kxtest::ScratchFolder dir;
+  const std::string input = dir.File("input.kxv");
+  kxtest::WriteFile(input, {});
+  char name[KX_PATH_SIZE];
+  ASSERT_EQ(kx_temp_file_beside(name, input.c_str(), "VECTOR"), 1);
+  EXPECT_EQ(std::string(name).rfind(dir.Path() + "/VEC", 0), 0u);
+  struct stat st;
+  ASSERT_EQ(::stat(name, &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(kx_temp_file_name(name, "MIV"), 1);
+  ::unlink(name);
+  EXPECT_EQ(kx_same_path(input.c_str(), (dir.Path() + "/./input.kxv").c_str()), 1);
+  EXPECT_EQ(kx_change_extension(name, "/a/b.c/file.kxv", "PZZ"), 1);
+  EXPECT_STREQ(name, "/a/b.c/file.PZZ");
+  EXPECT_EQ(kx_change_extension(name, "/a/b.c/file", ".PZZ"), 1);
+  EXPECT_STREQ(name, "/a/b.c/file.PZZ");
+}
+
+TEST_F(HostTest, LiveDrawingOfContoursAndRecords) {
+  Recorder rec;
+  const T_stKxProgressView view = ViewOf(&rec);
+  kx_draw_contour(kxtest::Square(&root, 0, 0, 1, 1));  // no view: nothing happens
+  kx_set_progress_view(&view);
+  T_stContour* sq = kxtest::Square(&root, 0, 0, 2, 2);
+  kx_draw_contour(sq);
+  const std::vector<std::string> expected = {"pen 8", "move 0,0", "line 2,0", "line 2,2", "line 0,2", "line 0,0"};
+  EXPECT_EQ(rec.calls, expected);
+  rec.calls.clear();
+  sq->tag = -1;  // an auxiliary frame is never drawn
+  kx_draw_contour(sq);
+  EXPECT_TRUE(rec.calls.empty());
+  T_stKxvRecord r = kxtest::Rec(2, 5, 6, 0, 1, 1);
+  kx_draw_record(&r);
+  r = kxtest::Rec(0, 7, 8, 0);
+  kx_draw_record(&r);
+  const std::vector<std::string> records = {"pen 13", "arc 5,6 -1", "pen 12", "line 7,8"};
+  EXPECT_EQ(rec.calls, records);
+  kx_set_progress_view(nullptr);
+}

@@ -1,0 +1,415 @@
+// The toolpath file: golden header bytes, record sizes, error codes, damaged files, header
+// setters, size changes in place, length measurement and the arc helpers.
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kxtest.h"
+
+using kxtest::Rec;
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+std::vector<unsigned char> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+double F64At(const std::vector<unsigned char>& b, size_t at) {
+  double d;
+  std::memcpy(&d, &b[at], 8);  // the test host is little-endian, like the file
+  return d;
+}
+
+}  // namespace
+
+TEST(KxvFile, GoldenHeaderBytes) {
+  kxtest::ScratchFolder dir;
+  const std::string plain = dir.File("plain.kxv");
+  T_stKxvFile* f = kxv_create(plain.c_str());
+  ASSERT_NE(f, nullptr);
+  std::strcpy(kxv_header(f)->title, "Title");
+  kxv_header(f)->xmin = 1.5;
+  kxv_header(f)->zmax = -2.25;
+  ASSERT_EQ(kxv_save_header(f), 0);
+  kxv_close(f);
+  std::vector<unsigned char> b = Bytes(plain);
+  ASSERT_EQ(b.size(), 324u);
+  EXPECT_EQ(b[0] | (b[1] << 8), 0);
+  EXPECT_EQ(b[2] | (b[3] << 8) | (b[4] << 16) | (b[5] << 24), 324);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(&b[6]), 4), "0112");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(&b[10])), "Title");
+  EXPECT_EQ(F64At(b, 266), 1.0);
+  EXPECT_EQ(F64At(b, 274), 1.5);
+  EXPECT_EQ(F64At(b, 314), -2.25);
+  EXPECT_EQ(b[322] | (b[323] << 8), 0);
+
+  const std::string ext = dir.File("ext.kxv");
+  f = kxv_open_for_output(ext.c_str(), 7, 0.25, 30.0, 0.1, 0.0, 1);
+  ASSERT_NE(f, nullptr);
+  kxv_close(f);
+  b = Bytes(ext);
+  ASSERT_EQ(b.size(), 396u);
+  EXPECT_EQ(b[0], 1);
+  EXPECT_EQ(b[2] | (b[3] << 8), 396);
+  EXPECT_EQ(F64At(b, 274), 1e300);   // empty box of a new output file
+  EXPECT_EQ(F64At(b, 282), -1e300);
+  EXPECT_EQ(b[324], 7);
+  EXPECT_EQ(F64At(b, 326), 0.25);
+  EXPECT_EQ(F64At(b, 334), 30.0);
+  EXPECT_EQ(F64At(b, 342), 0.1);
+}
+
+TEST(KxvFile, RecordSizesAndRoundTrip) {
+  kxtest::ScratchFolder dir;
+  const std::string path = dir.File("r.kxv");
+  const std::vector<T_stKxvRecord> records = {
+      Rec(0, 1, 2, 3),          Rec(1, 4, 5, 6),   Rec(2, 7, 8, 9, 10, 11, 12), Rec(3, -1, -2, -3, -4, -5, -6),
+      Rec(10, 0.5, 0.25, 0.125), Rec(254, 3, -1, -2), Rec(48, 42.5),             Rec(100, 1, 2, 3),
+      Rec(255)};
+  std::vector<T_stKxvRecord> tagged = records;
+  tagged[7].tag = -77;
+  ASSERT_TRUE(kxtest::WriteFile(path, tagged));
+  EXPECT_EQ(Bytes(path).size(), 324u + 25 + 25 + 49 + 49 + 25 + 25 + 9 + 29 + 1);
+  std::vector<T_stKxvRecord> back;
+  EXPECT_EQ(kxtest::ReadAll(path, &back), 0);
+  ASSERT_EQ(back.size(), records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(back[i].type, records[i].type);
+    const int n = kxv_payload_size(records[i].type) / 8;
+    for (int k = 0; k < n; ++k) EXPECT_EQ(back[i].v[k], records[i].v[k]) << i << " " << k;
+  }
+  EXPECT_EQ(back[7].tag, -77);
+}
+
+TEST(KxvFile, WriterRefusesUnknownTypeAndReaderReportsIt) {
+  kxtest::ScratchFolder dir;
+  const std::string path = dir.File("u.kxv");
+  T_stKxvFile* f = kxv_create(path.c_str());
+  ASSERT_EQ(kxv_save_header(f), 0);
+  T_stKxvRecord r = Rec(4);
+  EXPECT_EQ(kxv_write_record(f, &r), -3);
+  kxv_close(f);
+  // A hand-made type-4 byte followed by a line record: the reader reports the unknown type after
+  // consuming its byte, and the next read continues with the following byte.
+  std::vector<unsigned char> b = Bytes(path);
+  b.push_back(4);
+  ASSERT_TRUE(kxtest::WriteFile(dir.File("line.kxv"), {Rec(1, 1, 2, 3)}));
+  std::vector<unsigned char> line = Bytes(dir.File("line.kxv"));
+  b.insert(b.end(), line.begin() + 324, line.end());
+  WriteBytes(path, b);
+  f = kxv_open(path.c_str());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(kxv_read_record(f, &r), -3);
+  EXPECT_EQ(r.type, 4);
+  EXPECT_EQ(kxv_read_record(f, &r), 1);
+  EXPECT_EQ(r.type, 1);
+  EXPECT_EQ(r.v[1], 2.0);
+  EXPECT_EQ(kxv_read_record(f, &r), 0);
+  kxv_close(f);
+}
+
+TEST(KxvFile, HeaderErrorCodes) {
+  kxtest::ScratchFolder dir;
+  ASSERT_TRUE(kxtest::WriteFile(dir.File("ok.kxv"), {Rec(0, 1, 1, 0)}, 1));
+  const std::vector<unsigned char> good = Bytes(dir.File("ok.kxv"));
+  struct Case {
+    const char* name;
+    std::vector<unsigned char> bytes;
+    int code;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"short base", std::vector<unsigned char>(good.begin(), good.begin() + 100), -2});
+  cases.push_back({"empty", {}, -2});
+  auto flags = good;
+  flags[0] = 16;
+  cases.push_back({"flags above 15", flags, -3});
+  cases.push_back({"short extension", std::vector<unsigned char>(good.begin(), good.begin() + 350), -4});
+  auto offset = good;
+  offset[2] = 0x10;
+  offset[3] = 0x27;  // 10000: beyond the end
+  cases.push_back({"offset beyond the end", offset, -5});
+  auto inside = good;
+  inside[2] = 10;
+  inside[3] = 0;  // inside the header
+  cases.push_back({"offset inside the header", inside, -5});
+  auto title = good;
+  std::memset(&title[10], 'A', 256);  // a title without terminator
+  cases.push_back({"huge title", title, 0});
+  for (const Case& c : cases) {
+    const std::string path = dir.File("case.kxv");
+    WriteBytes(path, c.bytes);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    T_stKxvHeader h;
+    std::memset(&h, 0, sizeof h);
+    EXPECT_EQ(kxv_read_header(fd, &h), c.code) << c.name;
+    if (c.code == 0) {
+      EXPECT_EQ(std::strlen(h.title), 255u) << c.name;
+    }
+    ::close(fd);
+    T_stKxvFile* f = kxv_open(path.c_str());
+    EXPECT_EQ(f != nullptr, c.code == 0) << c.name;
+    kxv_close(f);
+  }
+  // Flags 8..15 are read but not written.
+  auto high = good;
+  high[0] = 9;
+  WriteBytes(dir.File("high.kxv"), high);
+  T_stKxvFile* f = kxv_open(dir.File("high.kxv").c_str());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(kxv_save_header(f), -3);
+  kxv_close(f);
+}
+
+TEST(KxvFile, TruncationInsideEveryRecordIsAShortRead) {
+  kxtest::ScratchFolder dir;
+  const std::string path = dir.File("t.kxv");
+  const std::vector<T_stKxvRecord> records = {Rec(0, 1, 2, 3), Rec(2, 1, 2, 3, 4, 5, 6), Rec(48, 1.0),
+                                              Rec(100, 4, 5, 6), Rec(255), Rec(1, 9, 9, 9)};
+  ASSERT_TRUE(kxtest::WriteFile(path, records));
+  const std::vector<unsigned char> full = Bytes(path);
+  // Cut at every byte after the header: complete records read back, a cut record gives -1.
+  for (size_t cut = 324; cut <= full.size(); ++cut) {
+    WriteBytes(path, std::vector<unsigned char>(full.begin(), full.begin() + static_cast<long>(cut)));
+    std::vector<T_stKxvRecord> back;
+    const int last = kxtest::ReadAll(path, &back);
+    size_t whole = 0, at = 324;
+    for (const T_stKxvRecord& r : records) {
+      const size_t size = 1 + static_cast<size_t>(kxv_payload_size(r.type));
+      if (at + size > cut) break;
+      at += size;
+      ++whole;
+    }
+    EXPECT_EQ(back.size(), whole) << cut;
+    EXPECT_EQ(last, at == cut ? 0 : -1) << cut;
+  }
+}
+
+TEST(KxvFile, UnreadSeekTellAndCounts) {
+  kxtest::ScratchFolder dir;
+  const std::string path = dir.File("s.kxv");
+  ASSERT_TRUE(kxtest::WriteFile(path, {Rec(255), Rec(0, 1, 2, 3), Rec(1, 4, 5, 6)}));
+  T_stKxvFile* f = kxv_open(path.c_str());
+  T_stKxvRecord r;
+  EXPECT_EQ(kxv_tell(f), 324);
+  ASSERT_EQ(kxv_read_record(f, &r), 1);
+  EXPECT_EQ(kxv_tell(f), 325);
+  kxv_unread_record(f);  // a separator is one byte
+  EXPECT_EQ(kxv_tell(f), 324);
+  kxv_unread_record(f);  // nothing: the last size is 0
+  EXPECT_EQ(kxv_tell(f), 324);
+  ASSERT_EQ(kxv_read_record(f, &r), 1);
+  ASSERT_EQ(kxv_read_record(f, &r), 1);
+  EXPECT_EQ(kxv_record_count(f), 2);
+  kxv_unread_record(f);
+  ASSERT_EQ(kxv_read_record(f, &r), 1);
+  EXPECT_EQ(r.type, 0);
+  EXPECT_EQ(r.v[2], 3.0);
+  EXPECT_EQ(kxv_seek(f, 0, SEEK_END), 324 + 1 + 25 + 25);
+  EXPECT_EQ(kxv_record_count(f), 0);
+  EXPECT_EQ(kxv_seek_data(f), 0);
+  EXPECT_EQ(kxv_tell(f), 324);
+  kxv_close(f);
+}
+
+TEST(KxvFile, TitleEdits) {
+  kxtest::ScratchFolder dir;
+  const std::string path = dir.File("t.kxv");
+  ASSERT_TRUE(kxtest::WriteFile(path, {}));
+  T_stKxvFile* f = kxv_open(path.c_str());
+  std::memset(kxv_header(f)->title, 0, KXV_TITLE_SIZE);
+  std::memset(kxv_header(f)->title, 'x', 250);
+  kxv_append_title(f, "[Vecto]");
+  EXPECT_EQ(std::strlen(kxv_header(f)->title), 254u);
+  kxv_append_title(f, "more");
+  EXPECT_EQ(std::strlen(kxv_header(f)->title), 254u);
+  kxv_prepend_title(f, "ABC");
+  EXPECT_EQ(std::strlen(kxv_header(f)->title), 255u);
+  EXPECT_EQ(std::string(kxv_header(f)->title, 3), "ABC");
+  kxv_close(f);
+  EXPECT_EQ(kxv_set_title(path.c_str(), "Short"), 1);
+  T_stKxvHeader h;
+  int has = 1;
+  ASSERT_EQ(kxv_probe(path.c_str(), &h, &has), 1);
+  EXPECT_STREQ(h.title, "Short");
+  EXPECT_EQ(has, 0);
+}
+
+TEST(KxvFile, MachiningAndToolSetters) {
+  kxtest::ScratchFolder dir;
+  const std::string path = dir.File("m.kxv");
+  // A plain file with records: the setter makes it extended and keeps the records.
+  ASSERT_TRUE(kxtest::WriteFile(path, {Rec(0, 1, 2, 3), Rec(1, 4, 5, 6)}));
+  ASSERT_EQ(kxv_set_machining_info(path.c_str(), 1, 0.5, 0.25, 30.0, 2, 0x11, 1.5), 1);
+  T_stKxvHeader h;
+  int has = 0;
+  ASSERT_EQ(kxv_probe(path.c_str(), &h, &has), 1);
+  EXPECT_EQ(h.flags, 1);
+  EXPECT_EQ(h.toolRadius, 1.0);
+  EXPECT_EQ(h.tipWidth, 2.0);
+  EXPECT_EQ(h.mode, 1);
+  EXPECT_EQ(h.angle, 30.0);
+  EXPECT_EQ(h.depth, 1.5);
+  EXPECT_EQ(h.machiningWord, 0x11);
+  std::vector<T_stKxvRecord> back;
+  EXPECT_EQ(kxtest::ReadAll(path, &back), 0);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[1].v[2], 6.0);
+  // 1e300 keeps the angle, a negative depth keeps the depth, negative tool values keep theirs.
+  ASSERT_EQ(kxv_set_machining_info(path.c_str(), -1, 1e300, 1e300, 1e300, -1, -1, -3.0), 1);
+  ASSERT_EQ(kxv_set_tool_info(path.c_str(), 3, -1.0, 45.0, -1.0, -1.0), 1);
+  ASSERT_EQ(kxv_probe(path.c_str(), &h, &has), 1);
+  EXPECT_EQ(h.angle, 30.0);
+  EXPECT_EQ(h.depth, 1.5);
+  EXPECT_EQ(h.toolIndex, 3);
+  EXPECT_EQ(h.halfAngle, 45.0);
+  EXPECT_EQ(h.toolRadius, 1.0);
+  EXPECT_EQ(kxv_set_box(path.c_str(), 1, 2, 3, 1e300, 5, 6), 1);
+  ASSERT_EQ(kxv_probe(path.c_str(), &h, &has), 1);
+  EXPECT_EQ(h.xmin, 1.0);
+  EXPECT_EQ(h.zmax, 6.0);
+  EXPECT_EQ(kxv_set_tool_info(dir.File("missing.kxv").c_str(), 1, 1, 1, 1, 1), 0);
+}
+
+TEST(KxvFile, MakePlainAndExtendedMoveTheData) {
+  kxtest::ScratchFolder dir;
+  const std::string path = dir.File("p.kxv");
+  std::vector<T_stKxvRecord> records;
+  for (int i = 0; i < 300; ++i) records.push_back(Rec(i ? 1 : 0, i, 2.0 * i, -i));  // > 2048 bytes
+  std::vector<T_stKxvRecord> withSeparator = records;
+  withSeparator.insert(withSeparator.begin(), Rec(255));
+  ASSERT_TRUE(kxtest::WriteFile(path, withSeparator));
+  T_stKxvFile* f = kxv_open(path.c_str());
+  kxv_header(f)->toolRadius = 0.3;
+  ASSERT_EQ(kxv_make_extended(f), 1);  // the leading separator is dropped
+  kxv_close(f);
+  T_stKxvHeader h;
+  int has = 0;
+  ASSERT_EQ(kxv_probe(path.c_str(), &h, &has), 1);
+  EXPECT_EQ(h.flags, 1);
+  EXPECT_EQ(h.toolRadius, 0.3);
+  std::vector<T_stKxvRecord> back;
+  EXPECT_EQ(kxtest::ReadAll(path, &back), 0);
+  ASSERT_EQ(back.size(), records.size());
+  EXPECT_EQ(back.back().v[1], records.back().v[1]);
+  EXPECT_EQ(Bytes(path).size(), 396u + 25 * 300);
+
+  f = kxv_open(path.c_str());
+  ASSERT_EQ(kxv_make_plain(f), 1);
+  kxv_close(f);
+  back.clear();
+  EXPECT_EQ(kxtest::ReadAll(path, &back), 0);
+  ASSERT_EQ(back.size(), records.size());
+  EXPECT_EQ(back[299].v[0], 299.0);
+  EXPECT_EQ(Bytes(path).size(), 324u + 25 * 300);
+}
+
+TEST(KxvFile, OpenForOutputAppendsOrRestarts) {
+  kxtest::ScratchFolder dir;
+  const std::string path = dir.File("o.kxv");
+  T_stKxvFile* f = kxv_open_for_output(path.c_str(), 1, 1.0, 0.0, 2.0, 0.0, 0);
+  T_stKxvRecord r = Rec(0, 1, 1, 1);
+  ASSERT_EQ(kxv_write_record(f, &r), 0);
+  kxv_close(f);
+  f = kxv_open_for_output(path.c_str(), 9, 9.0, 0.0, 2.0, 0.0, 2);  // append
+  r = Rec(1, 2, 2, 2);
+  ASSERT_EQ(kxv_write_record(f, &r), 0);
+  EXPECT_EQ(kxv_header(f)->toolIndex, 1);  // the header read from the file is kept
+  kxv_close(f);
+  std::vector<T_stKxvRecord> back;
+  kxtest::ReadAll(path, &back);
+  EXPECT_EQ(back.size(), 2u);
+  f = kxv_open_for_output(path.c_str(), 9, 9.0, 0.0, 2.0, 0.0, 0);  // restart, header kept
+  kxv_close(f);
+  back.clear();
+  kxtest::ReadAll(path, &back);
+  EXPECT_EQ(back.size(), 0u);
+  EXPECT_EQ(kxv_is_extended_with_data(path.c_str()), 0);
+}
+
+TEST(KxvFile, LengthsOfAFile) {
+  kxtest::ScratchFolder dir;
+  const std::string empty = dir.File("e.kxv");
+  ASSERT_TRUE(kxtest::WriteFile(empty, {}));
+  double cut = -1, rapid = -1;
+  EXPECT_EQ(kxv_get_lengths(empty.c_str(), &cut, &rapid), 0);
+  T_stKxvHeader h;
+  int has;
+  kxv_probe(empty.c_str(), &h, &has);
+  EXPECT_EQ(h.xmin, 1e100);
+  EXPECT_EQ(h.xmax, -1e100);
+
+  const std::string path = dir.File("l.kxv");
+  // Start at (0,0,-1), line to (3,4,-1), quarter arc to (3+1, 4+1) around (3, 5)... counter-clockwise.
+  ASSERT_TRUE(kxtest::WriteFile(path, {Rec(0, 0, 0, -1), Rec(1, 3, 4, -1), Rec(3, 4, 5, -1, 3, 5, -1), Rec(255)}, 1));
+  ASSERT_EQ(kxv_get_lengths(path.c_str(), &cut, &rapid), 1);
+  EXPECT_NEAR(cut, 1.0 + 5.0 + kPi / 2.0, 1e-12);
+  EXPECT_NEAR(rapid, 1.0 + 1.0 + 0.0 + 2.0, 1e-12);
+  kxv_probe(path.c_str(), &h, &has);
+  EXPECT_EQ(h.trajectoryCount, 1);
+  EXPECT_EQ(h.xmax, 4.0);
+  EXPECT_EQ(h.ymin, 0.0);
+  EXPECT_EQ(h.zmin, -1.0);
+  // A damaged file is not measured and keeps its header.
+  std::vector<unsigned char> b = Bytes(path);
+  b.resize(b.size() - 10);
+  WriteBytes(path, b);
+  EXPECT_EQ(kxv_get_lengths(path.c_str(), &cut, &rapid), 0);
+}
+
+TEST(KxvFile, ArcHelpers) {
+  const double c[3] = {0, 0, 0};
+  const double a0[3] = {1, 0, 0}, a90[3] = {0, 1, 0};
+  T_stKxArcInfo info;
+  EXPECT_EQ(kx_arc_info(a0, a0, c, 1, &info), 1);
+  EXPECT_NEAR(info.length, 2 * kPi, 1e-15);
+  EXPECT_EQ(info.sweep, -2 * kPi);
+  EXPECT_EQ(kx_arc_info(a0, a90, c, 0, &info), 0);
+  EXPECT_NEAR(info.sweep, kPi / 2, 1e-15);
+  EXPECT_EQ(kx_arc_info(a0, a90, c, 1, &info), 0);
+  EXPECT_NEAR(info.sweep, -3 * kPi / 2, 1e-15);
+  double centre[3] = {0, 0, 0};
+  EXPECT_EQ(kx_arc_info_fit(a0, a0, centre, 2, &info), 1);
+  EXPECT_EQ(info.length, 0.0);
+
+  double box[4];
+  kx_arc_box(a0, a90, c, 1.0, 3, box);
+  EXPECT_EQ(box[0], 0.0);
+  EXPECT_EQ(box[1], 0.0);
+  EXPECT_EQ(box[2], 1.0);
+  EXPECT_EQ(box[3], 1.0);
+  kx_arc_box(a0, a90, c, 1.0, 2, box);
+  EXPECT_EQ(box[0], -1.0);
+  EXPECT_EQ(box[1], -1.0);
+  kx_arc_box(a0, a0, c, 1.0, 3, box);
+  EXPECT_EQ(box[0], -1.0);
+  EXPECT_EQ(box[3], 1.0);
+
+  // Start and end at slightly different radii: the centre moves so both lie at the mean radius.
+  const double s[3] = {1.0, 0.0, 0}, e[3] = {0.0, 1.001, 0};
+  double fit[3] = {0, 0, 0};
+  kx_arc_info_fit(s, e, fit, 3, &info);
+  EXPECT_NEAR(kx_length2(s[0] - fit[0], s[1] - fit[1]), info.radius, 1e-12);
+  EXPECT_NEAR(kx_length2(e[0] - fit[0], e[1] - fit[1]), info.radius, 1e-12);
+
+  int count = 0;
+  const double step = kx_arc_steps(10.0, kPi, 0.1, 0.3, 0.05, &count);
+  EXPECT_GT(count, 1);
+  EXPECT_NEAR(step * count, kPi, 1e-12);
+  kx_arc_steps(0.05, kPi, 0.1, 0.3, 0.05, &count);
+  EXPECT_EQ(count, 1);
+  kx_arc_steps(1.0, kPi, 5.0, 9.0, 0.001, &count);  // a chord beyond the diameter
+  EXPECT_EQ(count, 1);
+}
