@@ -172,6 +172,7 @@ void contour_offset_elements(const T_stContour* q, T_stContour* n, double d) {
   }
   if (n->head) contour_update_box(n);
   n->sourceArea = q->area;
+  n->tag = q->tag;  // a frame stays recognisable through its offset
 }
 
 void pocket_offset_elements(T_stContour* w, T_stContour* r, double d) {

@@ -288,7 +288,9 @@ void kxv_writer_set_step(T_stKxvWriter* w, double value) { w->secondValue = valu
 
 int kxv_writer_point_gap(T_stKxvWriter* w, double x, double y, double z) {
   if (z > -1956.0) {
-    if (w->gap) {
+    // After a gap, and after a flush lifted the pen, the point starts a new trajectory (a line
+    // would be refused and the point lost).
+    if (w->gap || w->penUp) {
       kxv_writer_move_to(w, x, y, z);
       w->gap = 0;
     } else {

@@ -1,0 +1,133 @@
+// Offsets: the offset engine that shrinks regions level by level, successive offsetting with a
+// flat or V tool, the contour-parallel toolpath entries and the pocket offset passes; and the
+// services of the computation modules that these call.
+//
+// Lengths are millimetres. A positive offset moves to the left of the direction of travel, so
+// regions (anticlockwise) shrink and islands (clockwise) grow.
+#pragma once
+#include <cstdint>
+
+#include "kxoutput.h"
+
+struct T_stContour;
+struct T_stKxvFile;
+
+// ---------------------------------------------------------------------------------------------
+// Services of the computation modules. The modules install them before a computation; with none
+// installed, contours are written or copied plainly, without approach or exit moves, and the V
+// pocket of a region tree cannot be cut (it is freed and 0 is answered).
+
+// Approach and exit moves of a closed contour, as the module's contour writer takes them.
+struct T_stKxApproach {
+  double firstLength;
+  double secondLength;
+  double side;
+  double radius;
+  int32_t options;
+  int32_t count;
+  double step;
+  double tolerance;
+};
+
+struct T_stKxModuleServices {
+  void* context;
+  int (*writeWithApproach)(void* context, T_stContour* tree, const T_stKxApproach* approach, T_stKxvFile* output,
+                           T_stContour* second, int flag);
+  int (*pocketTreeToFile)(void* context, T_stKxvFile* file, T_stContour* tree, double z, double* box, int* count,
+                          int largest, int zero);
+};
+void kx_set_module_services(const T_stKxModuleServices* services);  // null removes them
+
+int contour_tree_output(T_stKxvFile* output, T_stContour* second, T_stContour* tree, double unused,
+                        double approach, int entry, int exit);
+int contour_tree_write_with_approach(T_stContour* tree, const T_stKxApproach* approach, T_stKxvFile* output,
+                                     T_stContour* second, int flag);
+int pocket_tree_to_file(T_stKxvFile* file, T_stContour* tree, double z, double* box, int* count, int largest,
+                        int zero);
+
+// ---------------------------------------------------------------------------------------------
+// Engine-wide offset state.
+
+// The tool of the current offset level and the heights it cuts at.
+T_stToolProfile* kx_offset_tool();
+int kx_v_mode();
+void kx_set_v_mode(int on);
+double kx_top_height();
+void kx_set_top_height(double z);
+double kx_cut_height();
+void kx_set_cut_height(double z);
+
+// ---------------------------------------------------------------------------------------------
+// Offset engine.
+
+int kx_offset_tree(T_stKxvFile* file, T_stContour* tree, T_stContour* result, T_stContour* setAside, double distance,
+                   int firstLevel, int levelCount);
+void offset_set_save_remainder(int on);
+int offset_tree_regions(T_stContour* tree, T_stContour* result, T_stContour* setAside, int firstLevel,
+                        int levelCount);
+int offset_region_levels(T_stContour* region, T_stContour* result, T_stContour* setAside, int level,
+                         int levelCount);
+int kx_offset_regions_to_file(T_stKxvFile* file, T_stContour* tree, double firstDistance, double stepDistance,
+                              int mode, double* box, T_stKxPoint* position, int report, int leadIn, int leadOut,
+                              double leadLength);
+int kx_offset_v_regions(T_stKxvFile* file, T_stContour* tree, T_stContour* result, double distance, double* box,
+                        int dump, int* pieceCount, double level, T_stKxPoint* position, int keepLargest);
+void offset_remove_reversed(T_stContour* raw, T_stContour* setAside);
+void offset_classify_step(T_stContour* region, T_stContour* raw, T_stContour* next, T_stContour* setAside,
+                          double distance);
+void offset_select_valid(T_stContour* raw);
+int offset_is_set_aside(const T_stContour* ring);
+int contour_box_within(const T_stContour* a, const T_stContour* b);
+
+// ---------------------------------------------------------------------------------------------
+// Successive offsetting with a tool.
+
+int offset_level(T_stContour* out, T_stContour* in, T_stContour* nextInput, double d, double w, double depth,
+                 int levelIndex, int report);
+int offset_levels(T_stContour* out, T_stContour* in, double firstD, double firstW, double stepD, double stepW,
+                  double depth, int firstLevel, int levelCount, int report, int entry, int exit, double approach);
+int offset_levels_split(T_stContour* out, T_stContour* in, double d, double w, double depth, int levelIndex,
+                        int levelCount);
+int contour_tree_offset_passes(T_stContour* out, T_stContour* in, double firstD, double firstW, double stepD,
+                               double stepW, double depth, int levelCount, int* highestLevel, int report, int entry,
+                               int exit, double approach);
+int kxv_offset_pass_file(const char* outputPath, T_stContour* tree, double toolRadius, double halfAngle,
+                         double tipWidth, double tipRadius, double depth, double allowance, double step,
+                         int levelCount, double firstW, double stepW, int report);
+int offset_passes_per_contour(T_stKxvFile* output, T_stContour* tree, double unused, double firstD, double stepD,
+                              double z, int entry, int exit, double approach, double* box, int* highestLevel,
+                              int* count);
+void contour_mark_z_band(T_stContour* c, double z, double low, double high, int removeCollinear);
+void contour_tree_mark_z_band(T_stContour* root, double z, double low, double high, int index, int removeCollinear);
+int point_near_segment(const T_stKxPoint* p, const T_stKxPoint* a, const T_stKxPoint* b, double tolerance);
+void contour_tree_link_rings(T_stContour* source, T_stContour* result, double step);
+// Widens a box (xmin, ymin, zmin, xmax, ymax, zmax) by the extent of a tree's contours.
+void contour_tree_widen_box(T_stContour* root, double* box);
+
+// ---------------------------------------------------------------------------------------------
+// Contour-parallel toolpath entries (KX_ABORTED when Escape stopped them; the output is removed).
+
+int kxv_contour_parallel(const char* outputPath, const char* inputPath, int shape, double radius, double halfAngle,
+                         double tipWidth, double tipRadius, double depth, int passCount, double allowance,
+                         double step, int levelCount, double firstW, double stepW, double zShift, double startX,
+                         double startY, double startZ);
+int kxv_engrave_parallel(const char* outputPath, const char* inputPath, int shape, double radius, double halfAngle,
+                         double tipWidth, double tipRadius, double depth, int passCount, double step, double zShift,
+                         double startX, double startY, double startZ);
+int kxv_engrave_parallel_finish(const char* outputPath, const char* inputPath, int shape, double radius,
+                                double halfAngle, double tipWidth, double tipRadius, double depth, int passCount,
+                                double step, double zShift, double startX, double startY, double startZ,
+                                int largest);
+int kxv_finish_region(const char* outputPath, T_stContour* region, double radius, double halfAngle, double tipWidth,
+                      double tipRadius, double depth, int largest);
+
+// ---------------------------------------------------------------------------------------------
+// Pocket offset passes. Each consumes the tree.
+
+// `level` and `unused` are the two values handed to the contour writer (the level below which V
+// pieces are written).
+int pocket_offset_passes(T_stKxvFile* file, T_stContour* tree, double d, double* box, double level, int unused,
+                         int vRequest, T_stContour* collect, int noFrame, int approach);
+int pocket_offset_once(T_stContour* tree, double d, double* box, T_stContour* collect);
+int tree_offset_once(T_stContour* tree, double d, double* box, T_stContour* collect);
+void tree_rest_material(T_stContour* out, T_stContour* tree, double d, int* count);

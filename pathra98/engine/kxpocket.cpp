@@ -1,0 +1,442 @@
+// Region drivers of the offset engine and the pocket offset passes: every region of a tree
+// offset once or successively and written, the single offset with tool depths for a V tool, and
+// the single-offset drivers of pocketing (with a frame circle, V corners and rest material).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "kxcontour.h"
+#include "kxhost.h"
+#include "kxoffsets.h"
+#include "kxoutput.h"
+
+namespace {
+
+void widen4(double* box, const T_stContour* c) {
+  box[0] = std::min(box[0], c->xmin);
+  box[1] = std::min(box[1], c->ymin);
+  box[2] = std::max(box[2], c->xmax);
+  box[3] = std::max(box[3], c->ymax);
+}
+
+// Refreshes the boxes of a result and widens a box (xmin, ymin, xmax, ymax, zmin, zmax) by it.
+void widen6(double* box, T_stContour* r) {
+  contour_tree_update_boxes(r);
+  contour_tree_box(r);
+  if (!r->child) return;
+  double zmin, zmax;
+  contour_tree_z_range(r, &zmin, &zmax);
+  widen4(box, r);
+  box[4] = std::min(box[4], zmin);
+  box[5] = std::max(box[5], zmax);
+}
+
+void drawTree(T_stContour* root, int pen) {
+  if (!kx_live_drawing()) return;
+  kx_draw_set_pen(pen);
+  kx_draw_tree(root);
+}
+
+// A copy of a contour with its islands as the last child of `root`.
+T_stContour* copyRegion(T_stContour* root, const T_stContour* c) {
+  contour_copy_as_child(root, c);
+  T_stContour* copy = root->child;
+  while (copy->next) copy = copy->next;
+  for (const T_stContour* k = c->child; k; k = k->next) contour_copy_as_child(copy, k);
+  return copy;
+}
+
+// Writes the contours of a tree with their approach and exit moves, without group separators.
+void writeWithLeads(T_stKxvFile* file, T_stContour* tree, double length, int in, int out) {
+  T_stContour second;
+  contour_init(&second);
+  contour_tree_output(nullptr, &second, tree, 0.0, length, in, out);
+  contour_tree_write_groups(&second, file, 0);
+  contour_free_descendants(&second);
+}
+
+void startOf(const T_stContour* c, double* x, double* y) {
+  *x = *y = 0.0;
+  if (c && c->head) contour_start_xy(c, x, y);
+}
+
+}  // namespace
+
+int kx_offset_regions_to_file(T_stKxvFile* file, T_stContour* tree, double firstDistance, double stepDistance,
+                              int mode, double* box, T_stKxPoint* position, int report, int leadIn, int leadOut,
+                              double leadLength) {
+  box[0] = box[1] = 1e9;
+  box[2] = box[3] = -1e9;
+  crossing_clear(kx_crossings());
+  kx_set_v_mode(0);
+  int deepest = 0;
+  while (tree->child) {
+    T_stContour work, r, s;
+    contour_init(&work);
+    contour_init(&r);
+    contour_init(&s);
+    contour_set_only_child(tree->child, &work);
+    offset_set_save_remainder(0);
+    int before = 0;
+    double sx = 0.0, sy = 0.0;
+    if (report) {
+      before = contour_tree_count(&work);
+      startOf(work.child, &sx, &sy);
+    }
+    kx_offset_tree(file, &work, &r, &s, firstDistance, 0, 1);
+    if (report && contour_tree_count(&r) != before)
+      kx_message(kx_error_text(r.child ? 23 : 22), kxv_path(file), sx, sy);
+    if (g_kxCalc.tap) contour_tree_sharpen_corners(&r);
+    if (r.child && mode == 1 && kx_get_sort_type() == 0) contour_tree_take_source_index(&work, &r);
+    contour_reset_children(&r);
+    contour_free_descendants(&work);
+    contour_free_descendants(&s);
+    crossing_clear(kx_crossings());
+    if (!r.child) continue;
+    contour_tree_update_boxes(&r);
+    contour_tree_box(&r);
+    widen4(box, &r);
+    if (mode == 1) {
+      contour_flatten(&r);
+      if (kx_get_sort_type()) contour_tree_sort(&r, 0, 0.0, position);
+      else contour_tree_sort(&r, 3, 0.0, nullptr);
+      if (leadIn || leadOut) writeWithLeads(file, &r, leadLength, leadIn, leadOut);
+      else contour_tree_write_groups(&r, file, 0);
+      drawTree(&r, 1);
+      deepest = std::max(deepest, 1);
+    } else {
+      int levelCount = mode == 0 ? 0 : mode - 1;
+      offset_set_save_remainder(mode != 0);
+      contour_sort_by_element_count(&r);
+      while (r.child) {
+        T_stContour region, r2, s2;
+        contour_init(&region);
+        contour_init(&r2);
+        contour_init(&s2);
+        contour_set_only_child(r.child, &region);
+        if (leadIn || leadOut) writeWithLeads(file, &region, leadLength, leadIn, leadOut);
+        else contour_write_with_children(region.child, file);
+        int level = kx_offset_tree(file, &region, &r2, &s2, stepDistance, 0, levelCount);
+        deepest = std::max(deepest, level + 1);
+        contour_free_descendants(&region);
+        contour_free_descendants(&r2);
+        contour_free_descendants(&s2);
+        crossing_clear(kx_crossings());
+      }
+      offset_set_save_remainder(0);
+    }
+    contour_free_descendants(&r);
+  }
+  return deepest;
+}
+
+int kx_offset_v_regions(T_stKxvFile* file, T_stContour* tree, T_stContour* result, double d, double* box, int dump,
+                        int* pieceCount, double level, T_stKxPoint* position, int keepLargest) {
+  char name[KX_PATH_SIZE];
+  int fd = -1;
+  if (dump) {
+    if (!kx_temp_file_name(name, "dtr") || (fd = ::open(name, O_CREAT | O_RDWR | O_TRUNC, 0600)) < 0) {
+      contour_free_descendants(tree);
+      kx_error("%s", kx_error_text(21));
+      return -1;
+    }
+  }
+  crossing_clear(kx_crossings());
+  offset_set_save_remainder(0);
+  kx_set_v_mode(1);
+  box[0] = box[1] = box[4] = 1e100;
+  box[2] = box[3] = box[5] = -1e100;
+  contour_tree_box(tree);
+  double largestArea = 0.0;
+  for (const T_stContour* c = tree->child; c; c = c->next) largestArea = std::max(largestArea, std::fabs(c->area));
+  const T_stToolProfile* tool = kx_offset_tool();
+  double reference = tool->tipWidth / 2.0;
+  if (tool->tipRadius >= 0.0) reference += std::tan((M_PI / 2.0 - tool->halfAngle) / 2.0) * tool->tipRadius;
+  const double cut = kx_cut_height();
+  int pieces = 0, failed = 0, dumped = 0;
+  while (tree->child && !failed) {
+    T_stContour* c = tree->child;
+    const bool isLargest = std::fabs(c->area) == largestArea;
+    T_stContour source, work, r, s, depths, kept;
+    contour_init(&source);
+    contour_init(&work);
+    contour_init(&r);
+    contour_init(&s);
+    contour_init(&depths);
+    contour_init(&kept);
+    contour_set_only_child(c, &source);
+    copyRegion(&work, c);
+    int produced = kx_offset_tree(nullptr, &work, &r, &s, d, 0, 1);
+    T_stContourList* list = dump && produced == 1 ? contour_list_of_tree(&r) : nullptr;
+    contour_flatten(&r);
+    drawTree(&r, 9);
+    contour_tree_split_self_crossings(&r, &s);
+    contour_tree_merge_redundant(&s);
+    contour_tree_update_boxes(&s);
+    offset_tool_depths(&work, &s, &depths, d, cut, tool->radius, tool->halfAngle, reference);
+    if (g_kxCalc.tap) contour_tree_sharpen_corners(&r);
+    if (list) {
+      if (contour_list_dump(fd, &r, list)) dumped = 1;
+      else failed = 1;
+      contour_list_free(list);
+    }
+    contour_tree_join_crossings(&r, &depths, cut);
+    widen6(box, &r);
+    if (kx_get_sort_type()) {
+      contour_tree_sort(&r, 1, g_kxCalc.z3c, position);
+    } else {
+      contour_tree_take_source_index(&work, &r);
+      contour_tree_sort(&r, 3, 0.0, nullptr);
+    }
+    if (keepLargest && isLargest) {
+      T_stContour* big = contour_largest_child(&r);
+      if (big) contour_set_only_child(big, &kept);
+    }
+    drawTree(&r, 5);
+    if (!failed) {
+      int n = contour_tree_write_below(file, &r, level);
+      if (n < 0) {
+        failed = 1;
+      } else if (n > 0) {
+        pieces += n;
+        drawTree(&r, 0);
+      }
+    }
+    contour_adopt_children(&r, &kept);
+    contour_adopt_children(&r, &s);
+    contour_tree_finish_rings(&r);
+    contour_free_descendants(&r);
+    contour_free_descendants(&depths);
+    contour_free_descendants(&work);
+    contour_free_descendants(&source);
+    crossing_clear(kx_crossings());
+  }
+  kx_set_v_mode(0);
+  contour_free_descendants(tree);
+  if (dump) {
+    if (dumped && !failed) {
+      ::lseek(fd, 0, SEEK_SET);
+      tree_undump(fd, result);
+    }
+    ::close(fd);
+    ::unlink(name);
+  }
+  *pieceCount = pieces;
+  if (failed) return -1;
+  return dumped ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pocket offset passes.
+
+namespace {
+
+void boxStart6(double* box) {
+  box[0] = box[1] = box[4] = 1e8;
+  box[2] = box[3] = box[5] = -1e8;
+}
+
+// Frames the tree (unless asked not to), nests it and orders its regions from the largest.
+void prepare(T_stContour* tree, double d, int frame) {
+  crossing_clear(kx_crossings());
+  offset_set_save_remainder(0);
+  contour_tree_box(tree);
+  contour_flatten(tree);
+  if (frame) contour_tree_add_frame(tree, 2.0 * d + 1.0);
+  contour_tree_nest(tree, 1);
+  contour_tree_update_boxes(tree);
+  contour_tree_box(tree);
+  contour_tree_sort_from_largest(tree);
+}
+
+T_stKxApproach pocketApproach(double d) {
+  T_stKxApproach a;
+  a.firstLength = 2.0 * std::fabs(d);
+  a.secondLength = 0.7 * std::fabs(d);
+  a.side = 0.0;
+  a.radius = 0.0;
+  a.options = 5;
+  a.count = 1;
+  a.step = 0.1;
+  a.tolerance = 0.001;
+  return a;
+}
+
+}  // namespace
+
+int pocket_offset_passes(T_stKxvFile* file, T_stContour* tree, double d, double* box, double level, int /*unused*/,
+                         int vRequest, T_stContour* collect, int noFrame, int approach) {
+  boxStart6(box);
+  contour_tree_box(tree);
+  T_stKxPoint reference = {tree->xmin, tree->ymin, kx_top_height() + 0.01};
+  const T_stToolProfile* tool = kx_offset_tool();
+  const int v = vRequest && tool->halfAngle != 0.0;
+  kx_set_v_mode(v);
+  prepare(tree, d, !noFrame);
+  const double cut = kx_cut_height();
+  int total = 0, failed = 0;
+  while (tree->child && !failed) {
+    T_stContour* c = tree->child;
+    T_stContour source, work, r, s, corners;
+    contour_init(&source);
+    contour_init(&work);
+    contour_init(&r);
+    contour_init(&s);
+    contour_init(&corners);
+    contour_set_only_child(c, &source);
+    if (noFrame && !tree->child) c->tag = -1;
+    const bool frameHere = !noFrame && c->tag == -1;
+    copyRegion(&work, c);
+    kx_offset_tree(nullptr, &work, &r, &s, d, 0, 1);
+    contour_flatten(&r);
+    if (frameHere) contour_tree_remove_frame(&r);
+    if (v) {
+      drawTree(&r, 9);
+      contour_tree_split_self_crossings(&r, &s);
+      contour_tree_merge_redundant(&s);
+      contour_tree_update_boxes(&s);
+      offset_tool_depths_forward(&work, &s, &corners, d, cut, tool->radius, tool->halfAngle, tool->tipWidth / 2.0);
+      if (g_kxCalc.tap) contour_tree_sharpen_corners(&r);
+      contour_tree_join_crossings(&r, &corners, cut);
+      drawTree(&r, 5);
+      widen6(box, &r);
+      if (collect) {
+        contour_tree_take_source_index(&work, &r);
+        contour_reset_children(&r);
+        total += contour_tree_count(&r);
+        contour_adopt_children(collect, &r);
+      } else {
+        if (kx_get_sort_type()) {
+          contour_tree_sort(&r, 1, g_kxCalc.z3c, &reference);
+        } else {
+          contour_tree_take_source_index(&work, &r);
+          contour_tree_sort(&r, 3, 0.0, nullptr);
+        }
+        int n = contour_tree_write_below(file, &r, level);
+        if (n < 0) {
+          failed = 1;
+        } else {
+          total += n;
+          drawTree(&r, 0);
+        }
+        contour_adopt_children(&r, &s);
+        contour_tree_finish_rings(&r);
+      }
+    } else {
+      if (g_kxCalc.tap) contour_tree_sharpen_corners(&r);
+      if (kx_get_sort_type() == 0 || collect) contour_tree_take_source_index(&work, &r);
+      contour_reset_children(&r);
+      contour_tree_update_boxes(&r);
+      contour_tree_box(&r);
+      if (r.child) widen4(box, &r);
+      total += contour_tree_count(&r);
+      if (approach && std::fabs(d) > 0.02) {
+        T_stContour second;
+        contour_init(&second);
+        T_stKxApproach a = pocketApproach(d);
+        contour_tree_write_with_approach(&r, &a, nullptr, &second, 0);
+        contour_free_descendants(&r);
+        contour_adopt_children(&r, &second);
+      }
+      if (collect) {
+        contour_adopt_children(collect, &r);
+      } else {
+        if (kx_get_sort_type() == 0) contour_tree_sort(&r, 3, 0.0, nullptr);
+        else contour_tree_sort(&r, 0, 0.0, &reference);
+        if (contour_tree_write_groups(&r, file, 0) < 0) failed = 1;
+        drawTree(&r, 1);
+      }
+    }
+    contour_free_descendants(&r);
+    contour_free_descendants(&s);
+    contour_free_descendants(&corners);
+    contour_free_descendants(&work);
+    contour_free_descendants(&source);
+    crossing_clear(kx_crossings());
+  }
+  kx_set_v_mode(0);
+  contour_free_descendants(tree);
+  return failed ? -1 : total;
+}
+
+namespace {
+
+int offsetEach(T_stContour* tree, double d, double* box, T_stContour* collect, int frame) {
+  int total = 0;
+  while (tree->child) {
+    T_stContour* c = tree->child;
+    T_stContour source, work, r, s;
+    contour_init(&source);
+    contour_init(&work);
+    contour_init(&r);
+    contour_init(&s);
+    contour_set_only_child(c, &source);
+    const bool frameHere = frame && c->tag == -1;
+    copyRegion(&work, c);
+    kx_offset_tree(nullptr, &work, &r, &s, d, 0, 1);
+    contour_flatten(&r);
+    if (frameHere) contour_tree_remove_frame(&r);
+    contour_tree_take_source_index(&work, &r);
+    contour_reset_children(&r);
+    contour_tree_update_boxes(&r);
+    contour_tree_box(&r);
+    if (r.child) widen4(box, &r);
+    total += contour_tree_count(&r);
+    if (collect) contour_adopt_children(collect, &r);
+    contour_free_descendants(&r);
+    contour_free_descendants(&s);
+    contour_free_descendants(&work);
+    contour_free_descendants(&source);
+    crossing_clear(kx_crossings());
+  }
+  return total;
+}
+
+}  // namespace
+
+int pocket_offset_once(T_stContour* tree, double d, double* box, T_stContour* collect) {
+  box[0] = box[1] = 1e8;
+  box[2] = box[3] = -1e8;
+  prepare(tree, d, 1);
+  return offsetEach(tree, d, box, collect, 1);
+}
+
+int tree_offset_once(T_stContour* tree, double d, double* box, T_stContour* collect) {
+  box[0] = box[1] = 1e8;
+  box[2] = box[3] = -1e8;
+  crossing_clear(kx_crossings());
+  offset_set_save_remainder(0);
+  return offsetEach(tree, d, box, collect, 0);
+}
+
+namespace {
+
+void restOf(T_stContour* out, const T_stContour* q, double d, int* count) {
+  T_stContour work, first, second;
+  contour_init(&work);
+  contour_init(&first);
+  contour_init(&second);
+  contour_copy_as_child(&work, q);
+  double box[4];
+  if (pocket_offset_once(&work, d, box, &first) > 0) {
+    contour_tree_nest(&first, 1);
+    contour_tree_update_boxes(&first);
+    if (tree_offset_once(&first, 2.0 * d, box, &second) > 0) *count += pocket_offset_once(&second, d, box, out);
+  }
+  contour_free_descendants(&work);
+  contour_free_descendants(&first);
+  contour_free_descendants(&second);
+}
+
+}  // namespace
+
+void tree_rest_material(T_stContour* out, T_stContour* tree, double d, int* count) {
+  for (T_stContour* q = tree->child; q; q = q->next) {
+    restOf(out, q, d, count);
+    tree_rest_material(out, q, d, count);
+  }
+}
