@@ -8,8 +8,8 @@
 #include "geomclasses/boite.h"
 #include "kxvfile.h"
 #include "objects/obdrafta.h"
+#include "objects/pathnames.h"
 #include "toolra.h"
-#include "win/filepaths.h"
 
 IMPLEMENT_SERIAL(CPcrOutilBidon, CObject, 1)
 IMPLEMENT_SERIAL(CDossierBidon, CObject, VERSIONABLE_SCHEMA | 3)
@@ -17,23 +17,6 @@ IMPLEMENT_SERIAL(CDossierBidon, CObject, VERSIONABLE_SCHEMA | 3)
 namespace {
 
 int g_loadingVersion = 3;
-
-// Name and extension of a stored path: a dossier names files beside itself, never elsewhere.
-CString BaseName(const CString& path) {
-  const char* p = path;
-  const char* name = p;
-  for (const char* c = p; *c; ++c)
-    if (*c == '/' || *c == '\\' || *c == ':') name = c + 1;
-  return CString(name);
-}
-
-// Drive and folder of a path, with its separator.
-CString FolderOf(const CString& path) {
-  char drive[_MAX_DRIVE];
-  char dir[_MAX_DIR];
-  _splitpath(path, drive, dir, nullptr, nullptr);
-  return CString(drive) + CString(dir);
-}
 
 // The older 760-byte tool record: bytes 0..367 in place, 368..759 at 496..887, the two texts at
 // 368 and 432 empty.
@@ -90,7 +73,7 @@ void CPcrOutilBidon::ReadCornersFromFile() {
 
 void CPcrOutilBidon::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    ar << BaseName(m_file) << m_text2 << m_toolName;
+    ar << PathBaseName(m_file) << m_text2 << m_toolName;
     for (int v : m_values) ar << v;
     ar << m_corner1.x << m_corner1.y << m_corner1.z << m_corner2.x << m_corner2.y << m_corner2.z;
     uint8_t bytes[kToolRecordSize];
@@ -101,7 +84,7 @@ void CPcrOutilBidon::Serialize(CArchive& ar) {
   }
   CString name;
   ar >> name >> m_text2 >> m_toolName;
-  m_file = m_folder + BaseName(name);
+  m_file = m_folder + PathBaseName(name);
   for (int& v : m_values) ar >> v;
   ar >> m_corner1.x >> m_corner1.y >> m_corner1.z >> m_corner2.x >> m_corner2.y >> m_corner2.z;
   if (g_loadingVersion == 0) {
@@ -187,7 +170,7 @@ void CDossierBidon::Serialize(CArchive& ar) {
     return;
   }
   Clear();
-  const CString folder = FolderOf(m_path);
+  const CString folder = PathFolder(m_path);
   char head[17] = {0};
   if (ar.Read(head, 4) != 4) AfxThrowArchiveException(CArchiveException::endOfFile);
   int version = 0;

@@ -324,7 +324,7 @@ TEST_F(Tree, ANonSimpleChildClearsTheContainersSimpleFlag) {
 TEST_F(Tree, PruneDeletesEmptyCurvesAndTheGroupsTheyLeaveEmpty) {
   TestCtn root;
   auto* group = new stand_in::CZone;
-  group->AddChild(new stand_in::CCourbe);
+  group->AddChild(new CCourbe);
   root.AddChild(group);
   auto* keep = new stand_in::CZone;
   keep->AddChild(Leaf(1));

@@ -54,5 +54,4 @@ TestCtn::~TestCtn() {
 
 namespace stand_in {
 IMPLEMENT_SERIAL(CZone, CObDraftaCtn, 1)
-IMPLEMENT_SERIAL(CCourbe, CObDraftaCtn, 1)
 }  // namespace stand_in

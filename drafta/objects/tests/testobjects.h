@@ -1,9 +1,10 @@
 // Small drawing classes for the tests of the bases: a leaf and a container with two fixed
 // children, both counting their live instances so that tests can see what a failed load
-// freed. The curve and group classes come with their own module; until then, two stand-ins
+// freed. The curve and group classes come with their own module; until then, stand-ins
 // registered under their names let the tests reach the pruning rule that concerns them.
 #pragma once
 
+#include "curves/courbe.h"
 #include "objects/obdraftactn.h"
 #include "objects/obdraftafin.h"
 
@@ -50,7 +51,8 @@ class TestCtn : public CObDraftaCtn {
   CObDrafta* fixed[2];
 };
 
-// Stand-ins registered as "CZone" and "CCourbe" (no fixed children).
+// A stand-in registered as "CZone" (no fixed children). The curve stand-in is the test body of
+// CCourbe itself (standins.cpp).
 namespace stand_in {
 class CZone : public CObDraftaCtn {
   DECLARE_SERIAL(CZone)
@@ -58,17 +60,6 @@ class CZone : public CObDraftaCtn {
  public:
   CZone() { ++LiveTestObjects(); }
   ~CZone() override { --LiveTestObjects(); }
-  CObDrafta* Clone() override { return nullptr; }
-  int GetFixedChildCount() override { return 0; }
-  CObDrafta* GetFixedChild(int) override { return nullptr; }
-  void SetFixedChild(int, CObDrafta*) override {}
-};
-class CCourbe : public CObDraftaCtn {
-  DECLARE_SERIAL(CCourbe)
-
- public:
-  CCourbe() { ++LiveTestObjects(); }
-  ~CCourbe() override { --LiveTestObjects(); }
   CObDrafta* Clone() override { return nullptr; }
   int GetFixedChildCount() override { return 0; }
   CObDrafta* GetFixedChild(int) override { return nullptr; }

@@ -1,0 +1,141 @@
+// TEST-ONLY stand-ins; see teststandins.h.
+#include "teststandins.h"
+
+#include "afx/carchive.h"
+#include "afx/exceptions.h"
+#include "curves/courbe.h"
+#include "kxvfile.h"
+#include "objects/exportwriter.h"
+#include "parampcr.h"
+#include "testobjects.h"
+
+// ---- curve
+
+IMPLEMENT_SERIAL(CCourbe, CObDraftaCtn, 1)
+
+std::vector<std::string>& CurveCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+CCourbe::CCourbe() : m_lineAttributes{0, 0, 0}, m_fillAttributes{0, 4, 0} { ++LiveTestObjects(); }
+
+CCourbe::CCourbe(const CCourbe& other) : CObDraftaCtn(other) {
+  for (int i = 0; i < 3; ++i) {
+    m_lineAttributes[i] = other.m_lineAttributes[i];
+    m_fillAttributes[i] = other.m_fillAttributes[i];
+  }
+  ++LiveTestObjects();
+}
+
+CCourbe::~CCourbe() { --LiveTestObjects(); }
+
+void CCourbe::Serialize(CArchive& ar) {
+  CObDraftaCtn::Serialize(ar);
+  for (int* attributes : {m_lineAttributes, m_fillAttributes})
+    for (int i = 0; i < 3; ++i) {
+      if (ar.IsStoring())
+        ar << attributes[i];
+      else
+        ar >> attributes[i];
+    }
+}
+
+CObDrafta* CCourbe::Clone() { return new CCourbe(*this); }
+
+void CCourbe::UpdateBox() {
+  m_box.SetEmpty();
+  CObDraftaCtn::UpdateBox();
+}
+
+void CCourbe::CollectColors(CPtrList& colours) { AddColorOnce(colours, static_cast<COLORREF>(m_lineAttributes[0])); }
+void CCourbe::SetColor(COLORREF colour) { m_lineAttributes[0] = static_cast<int>(colour); }
+void CCourbe::Export(CExportWriter& writer) { CObDraftaCtn::Export(writer); }
+void CCourbe::CollectCurves(CObList& list) { list.AddHead(this); }
+void CCourbe::CollectContours(CObList& list) { CObDraftaCtn::CollectContours(list); }
+void CCourbe::ScaleContours(double, double, double, const CVect3D&) { CurveCalls().push_back("ScaleContours"); }
+void CCourbe::RotateContours(double, const CVect3D&) { CurveCalls().push_back("RotateContours"); }
+void CCourbe::TransformContours(const CMat4x4&) { CurveCalls().push_back("TransformContours"); }
+
+// ---- parameter records
+
+int& LiveParamRecords() {
+  static int live = 0;
+  return live;
+}
+
+CParamPcr::CParamPcr(int k, int v) : kind(k), value(v) { ++LiveParamRecords(); }
+CParamPcr::CParamPcr(const CParamPcr& o) : kind(o.kind), value(o.value) { ++LiveParamRecords(); }
+CParamPcr::~CParamPcr() { --LiveParamRecords(); }
+
+void SaveParamPcr(CParamPcr* record, CArchive& ar) {
+  ar << (record ? record->kind : -1000);
+  if (record) ar << record->value;
+}
+
+CParamPcr* LoadParamPcr(CArchive& ar) {
+  int kind = 0;
+  ar >> kind;
+  if (kind == -1000) return nullptr;
+  if (kind < 1 || kind > 99) AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
+  int value = 0;
+  ar >> value;
+  return new CParamPcr(kind, value);
+}
+
+CParamPcr* CloneParamPcr(const CParamPcr* record) { return record ? new CParamPcr(*record) : nullptr; }
+void DeleteParamPcr(CParamPcr* record) { delete record; }
+
+int PATHRAGetNumColoForToolPath() {
+  static int next = 0;
+  return next++ % 16;
+}
+
+// ---- file-in-use test
+
+FileInUseLog& FileInUse() {
+  static FileInUseLog log;
+  return log;
+}
+
+bool RecordingFileInUseTest(CString& path) {
+  FileInUse().asked.push_back(path.Utf8());
+  return FileInUse().answer;
+}
+
+// ---- toolpath files
+
+KxvRecordDesc Rec(unsigned char type, std::initializer_list<double> v, int tag) {
+  KxvRecordDesc r{type, {0, 0, 0, 0, 0, 0}, tag};
+  int i = 0;
+  for (double d : v) r.v[i++] = d;
+  return r;
+}
+
+bool WriteToolpathFile(const std::string& path, const KxvFileDesc& desc) {
+  T_stKxvFile* f = kxv_create(path.c_str());
+  if (!f) return false;
+  T_stKxvHeader* h = kxv_header(f);
+  h->flags = 1;
+  h->xmin = desc.xmin;
+  h->xmax = desc.xmax;
+  h->ymin = desc.ymin;
+  h->ymax = desc.ymax;
+  h->zmin = desc.zmin;
+  h->zmax = desc.zmax;
+  h->toolIndex = static_cast<int16_t>(desc.toolShape);
+  h->toolRadius = desc.toolRadius;
+  h->halfAngle = desc.halfAngle;
+  h->tipWidth = desc.tipWidth;
+  h->depth = desc.depth;
+  bool ok = kxv_save_header(f) == 0;
+  for (const KxvRecordDesc& s : desc.records) {
+    T_stKxvRecord r{};
+    r.type = s.type;
+    for (int i = 0; i < 6; ++i) r.v[i] = s.v[i];
+    r.tag = s.tag;
+    ok = ok && kxv_write_record(f, &r) == 0;
+  }
+  kxv_close(f);
+  return ok;
+}

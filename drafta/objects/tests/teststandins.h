@@ -1,0 +1,59 @@
+// TEST-ONLY stand-ins for the modules that the toolpath objects call but that are not built yet,
+// and a writer of small toolpath files for the tests.
+//
+// - The curve (CCourbe): its bodies belong to the curves module. Here a minimal curve: the
+//   container part plus six attribute integers in its stored form, contour-wise transforms that
+//   only record the call. Registered under the class name "CCourbe" (also used by the pruning
+//   rule of the bases). Drop it when the curves module lands.
+// - The parameter records (CParamPcr and the SaveParamPcr family): they belong to the CAM
+//   plug-in. Here a record is a kind and one value; kinds 1 to 99 are known, other kinds raise
+//   the archive exception as a damaged record.
+// - The file-in-use test that the application installs for the toolpath objects.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "afx/cstring.h"
+
+class CParamPcr {
+ public:
+  CParamPcr(int k, int v);
+  CParamPcr(const CParamPcr& o);
+  ~CParamPcr();
+  CParamPcr& operator=(const CParamPcr&) = delete;
+
+  int kind;
+  int value;
+};
+// Records alive now.
+int& LiveParamRecords();
+
+// The contour-wise operations the curve stand-in was asked for, in order.
+std::vector<std::string>& CurveCalls();
+
+// A recording file-in-use test: each path it was asked about, answering `answer`.
+struct FileInUseLog {
+  bool answer = true;
+  std::vector<std::string> asked;
+};
+FileInUseLog& FileInUse();
+bool RecordingFileInUseTest(CString& path);
+
+// A toolpath file: the extended header with these values (lengths in millimetres, the half
+// angle in degrees) and the records written as they are. Returns false when it cannot be made.
+struct KxvRecordDesc {
+  unsigned char type;
+  double v[6];
+  int tag;
+};
+// A record of a type with its values (the rest 0) and, for type 100, its integer.
+KxvRecordDesc Rec(unsigned char type, std::initializer_list<double> v, int tag = 0);
+struct KxvFileDesc {
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0, zmin = 0, zmax = 0;
+  int toolShape = 0;
+  double toolRadius = 0, halfAngle = 0, tipWidth = 0, depth = 0;
+  std::vector<KxvRecordDesc> records;
+};
+bool WriteToolpathFile(const std::string& path, const KxvFileDesc& desc);
