@@ -1,0 +1,561 @@
+// Voronoi diagrams of pockets checked by their properties: every vertex's clearance is its
+// distance to the contours, every bisector runs at equal distance from its two generators and
+// no other contour element is nearer; plus traversals, release, clearance minima and the test kit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mxtesthelp.h"
+#include "vor/mxdiagvor.h"
+
+namespace {
+
+typedef std::vector<std::pair<double, double>> Pts;
+
+// Closed contour through the points, edges in point order.
+MxPstMesh* contour(const Pts& p) {
+  MxPstMesh* m = MxPstMesh::CreateMesh();
+  std::vector<MxPstMesh::vertex*> v;
+  for (const auto& q : p) v.push_back(m->AddVertex(GxVector3(q.first, q.second, 0)));
+  for (size_t i = 0; i < v.size(); ++i) AddEdge(*m, v[i], v[(i + 1) % v.size()]);
+  return m;
+}
+
+// Regular-ish polygon: clockwise bounds a pocket, counter-clockwise is a hole in one.
+Pts ngon(double cx, double cy, double r, int n, bool cw, double jitter, std::mt19937& g) {
+  Pts p;
+  std::uniform_real_distribution<double> u(-jitter, jitter);
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * M_PI * i / n * (cw ? -1 : 1);
+    const double rr = r * (1 + u(g));
+    p.push_back({cx + rr * std::cos(a), cy + rr * std::sin(a)});
+  }
+  return p;
+}
+
+double distSeg(const GxVector2& p, const GxVector2& a, const GxVector2& b) {
+  const GxVector2 d = b - a;
+  double t = ProdScal(p - a, d) / ProdScal(d, d);
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  return Len2(p - (a + d * t));
+}
+
+struct Pockets {
+  std::vector<MxPstMesh*> meshes;
+  explicit Pockets(std::vector<Pts> cs) {
+    for (const Pts& c : cs) meshes.push_back(contour(c));
+  }
+  ~Pockets() {
+    for (MxPstMesh* m : meshes) MxPstMesh::DestroyMesh(m);
+  }
+  long n() const { return long(meshes.size()); }
+  MxPstMesh** data() { return meshes.data(); }
+  double nearest(const GxVector2& p) const {
+    double best = 1e300;
+    for (MxPstMesh* m : meshes)
+      for (MxPstMesh::EdgeIter it = m->GetIterEdge(); !it.End(); ++it)
+        best = std::min(best, distSeg(p, EPos(*it, false), EPos(*it, true)));
+    return best;
+  }
+};
+
+double distGen(BrinVor* d, bool first, const GxVector2& p) {
+  MxPstMesh::edge* e = first ? d->GetI1() : d->GetI2();
+  if (first ? d->IsEdge1() : d->IsEdge2()) return distSeg(p, EPos(e, false), EPos(e, true));
+  return Len2(p - d->GetPtContour(first));
+}
+
+struct Check {
+  const Pockets* pk;
+  double maxErr = 0;
+  long bisectors = 0;
+  long newPaths = 0;
+};
+
+bool checkDart(void* user, BrinVor* d, bool continuing) {
+  Check* c = static_cast<Check*>(user);
+  if (!continuing) {
+    ++c->newPaths;
+    return true;
+  }
+  ++c->bisectors;
+  for (double t : {0.0, 0.3, 0.5, 0.7, 1.0}) {
+    const GxVector2 p = d->XYt(t);
+    const double best = c->pk->nearest(p);
+    double err = std::max(std::fabs(distGen(d, true, p) - best), std::fabs(distGen(d, false, p) - best));
+    if (t == 0.0) err = std::max(err, std::fabs(d->GetD1() - best));
+    if (t == 1.0) err = std::max(err, std::fabs(d->GetD2() - best));
+    c->maxErr = std::max(c->maxErr, err);
+  }
+  return true;
+}
+
+// Builds the diagram and checks it; returns the number of bisectors (0 when Compute fails).
+long buildAndCheck(Pockets& pk, double tol = 1e-9) {
+  MxAlgVor vor;
+  if (!vor.Compute(nullptr, pk.data(), pk.n())) return 0;
+  Check c{&pk};
+  MxAlgVorAlgoParcours walk;
+  EXPECT_TRUE(walk.ParcoursPseudoFaces(vor, checkDart, &c));
+  EXPECT_LT(c.maxErr, tol);
+  // Each bisector once on the pseudo-faces, each dart once on the faces.
+  long darts = 0;
+  EXPECT_TRUE(walk.ParcoursFaces(vor, [](void* u, BrinVor*, bool continuing) {
+    if (continuing) ++*static_cast<long*>(u);
+    return true;
+  }, &darts));
+  EXPECT_EQ(c.bisectors * 2, darts);
+  EXPECT_LE(darts, vor.GetNbBrins());
+  vor.Delete(pk.data(), pk.n());
+  return c.bisectors;
+}
+
+struct Seg {
+  double x0, y0, x1, y1;
+};
+bool visitSegs(void* user, BrinVor* d, bool continuing) {
+  if (continuing) {
+    GxVector2 a = d->GetPoint1(), b = d->Alpha()->GetPoint1();
+    static_cast<std::vector<Seg>*>(user)->push_back(Seg{a[0], a[1], b[0], b[1]});
+  }
+  return true;
+}
+bool hasSeg(const std::vector<Seg>& s, double x0, double y0, double x1, double y1) {
+  for (const Seg& q : s) {
+    const bool same = std::fabs(q.x0 - x0) < 1e-9 && std::fabs(q.y0 - y0) < 1e-9 && std::fabs(q.x1 - x1) < 1e-9 &&
+                      std::fabs(q.y1 - y1) < 1e-9;
+    const bool swapped = std::fabs(q.x0 - x1) < 1e-9 && std::fabs(q.y0 - y1) < 1e-9 &&
+                         std::fabs(q.x1 - x0) < 1e-9 && std::fabs(q.y1 - y0) < 1e-9;
+    if (same || swapped) return true;
+  }
+  return false;
+}
+
+const Pts kSquare = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+const Pts kRect = {{0, 0}, {0, 10}, {20, 10}, {20, 0}};
+const Pts kL = {{0, 0}, {0, 20}, {10, 20}, {10, 10}, {20, 10}, {20, 0}};
+
+TEST(VorDiagram, RectangleIsItsKnownMedialAxis) {
+  Pockets pk({kRect});
+  MxAlgVor vor;
+  ASSERT_EQ(vor.Compute(nullptr, pk.data(), 1), 1);
+  std::vector<Seg> segs;
+  MxAlgVorAlgoParcours walk;
+  ASSERT_TRUE(walk.ParcoursPseudoFaces(vor, visitSegs, &segs));
+  ASSERT_EQ(segs.size(), 5u);
+  EXPECT_TRUE(hasSeg(segs, 5, 5, 15, 5));
+  EXPECT_TRUE(hasSeg(segs, 0, 0, 5, 5));
+  EXPECT_TRUE(hasSeg(segs, 0, 10, 5, 5));
+  EXPECT_TRUE(hasSeg(segs, 20, 0, 15, 5));
+  EXPECT_TRUE(hasSeg(segs, 20, 10, 15, 5));
+  EXPECT_EQ(vor.GetNbPoches(), 1);
+  EXPECT_EQ(vor.GetFerme(0), 1);
+  EXPECT_EQ(vor.GetNbEdge(0), 4);
+  vor.Delete(pk.data(), 1);
+  EXPECT_FALSE(vor.HasDiagram());
+  EXPECT_EQ(pk.meshes[0]->GetIterEdge().Get()->attr.GetAttr(MxAlgVor::AttrEdgeVor::GetClassId()), nullptr);
+}
+
+TEST(VorDiagram, SimplePocketsByProperties) {
+  struct Case {
+    const char* name;
+    std::vector<Pts> contours;
+    long bisectors;
+  } cases[] = {
+      {"square", {kSquare}, 4},
+      {"rectangle", {kRect}, 5},
+      {"L-shape", {kL}, 11},
+      {"square with a square hole", {{{0, 0}, {0, 30}, {30, 30}, {30, 0}}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}}}, 24},
+      {"two holes joined", {{{0, 0}, {0, 30}, {60, 30}, {60, 0}}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}},
+                            {{40, 10}, {50, 15}, {40, 20}}},
+       0},
+      {"collinear corner", {{{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 0}, {5, 0}}}, 7},
+      {"nearly parallel edges", {{{0, 0}, {0, 10}, {50, 10.001}, {50, 0}}}, 5},
+      {"nearly straight corner", {{{0, 0}, {0, 10}, {25, 10.0000001}, {50, 10}, {50, 0}}}, 7},
+      {"thin wedge", {{{0, 0}, {0, 1}, {100, 0.5}, {100, 0.4999}}}, 5},
+      {"channel", {{{0, 0}, {0, 10}, {20, 10}, {20, 2}, {30, 2}, {30, 10}, {50, 10}, {50, 0}}}, 17},
+      {"letter E", {{{0, 0}, {0, 30}, {20, 30}, {20, 25}, {5, 25}, {5, 17}, {15, 17}, {15, 13}, {5, 13}, {5, 5},
+                     {20, 5}, {20, 0}}},
+       29},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pockets pk(c.contours);
+    const long n = buildAndCheck(pk);
+    if (c.bisectors)
+      EXPECT_EQ(n, c.bisectors);
+    else
+      EXPECT_GT(n, 0);
+  }
+}
+
+Pts rect(double x0, double y0, double w, double h) { return {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}}; }
+Pts shifted(Pts p, double dx) {
+  for (auto& q : p) q.first += dx;
+  return p;
+}
+
+TEST(VorDiagram, TextAndDegenerateLayouts) {
+  // Letters as holes in a plate (their outlines counter-clockwise).
+  const Pts E = {{0, 0}, {20, 0}, {20, 5}, {5, 5}, {5, 13}, {15, 13}, {15, 17}, {5, 17}, {5, 25}, {20, 25}, {20, 30}, {0, 30}};
+  const Pts H = {{0, 0}, {5, 0}, {5, 12}, {15, 12}, {15, 0}, {20, 0}, {20, 30}, {15, 30}, {15, 17}, {5, 17}, {5, 30}, {0, 30}};
+  const Pts T = {{7.5, 0}, {12.5, 0}, {12.5, 25}, {20, 25}, {20, 30}, {0, 30}, {0, 25}, {7.5, 25}};
+  {
+    Pockets pk({{{-10, -10}, {-10, 40}, {85, 40}, {85, -10}}, E, shifted(H, 25), shifted(T, 50)});
+    EXPECT_GT(buildAndCheck(pk), 0);
+  }
+  // A letter as the pocket itself (clockwise).
+  {
+    Pockets pk({Pts(H.rbegin(), H.rend())});
+    EXPECT_EQ(buildAndCheck(pk), 27);
+  }
+  // Aligned squares: many vertices equidistant from four sites.
+  {
+    std::vector<Pts> cs = {{{0, 0}, {0, 35}, {35, 35}, {35, 0}}};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) cs.push_back(rect(5 + i * 10, 5 + j * 10, 5, 5));
+    Pockets pk(cs);
+    EXPECT_EQ(buildAndCheck(pk), 148);
+  }
+  // Holes a billionth apart.
+  {
+    Pockets pk({{{0, 0}, {0, 30}, {40, 30}, {40, 0}}, rect(5, 5, 10, 10), rect(15 + 1e-9, 5, 10, 10)});
+    EXPECT_EQ(buildAndCheck(pk), 41);
+  }
+}
+
+TEST(VorDiagram, StarsAndHolesByProperties) {
+  std::mt19937 g(1);
+  for (int k = 0; k < 30; ++k) {
+    SCOPED_TRACE(k);
+    Pockets star({ngon(0, 0, 10, 5 + k % 20, true, 0.5, g)});
+    EXPECT_GT(buildAndCheck(star), 0);
+    Pockets holes({ngon(0, 0, 30, 8 + k % 10, true, 0.1, g), ngon(-10, 0, 4, 3 + k % 5, false, 0.3, g),
+                   ngon(10, 3, 4, 4 + k % 6, false, 0.3, g), ngon(0, -12, 3, 5, false, 0.2, g)});
+    EXPECT_GT(buildAndCheck(holes), 0);
+  }
+}
+
+// Text-like artwork: many small outlines (glyph bodies) inside one bounding contour, some of
+// them close to the long walls so that the joins cross long segments.
+TEST(VorDiagram, ManyPocketsLikeText) {
+  std::mt19937 g(7);
+  std::vector<Pts> cs = {{{0, 0}, {0, 100}, {260, 100}, {260, 0}}};
+  for (int i = 0; i < 12; ++i)
+    for (int j = 0; j < 4; ++j) cs.push_back(ngon(15 + i * 20, 15 + j * 22, 6, 3 + (i * 4 + j) % 9, false, 0.35, g));
+  Pockets pk(cs);
+  EXPECT_GT(buildAndCheck(pk, 1e-8), 1000);
+}
+
+TEST(VorDiagram, JoinNearLongWall) {
+  // The second hole is joined to the left wall after the first has changed the wall's cell: the
+  // crossing of two parabolas sharing a focus must take the angle of the directrices that holds
+  // the focus.
+  Pockets pk({{{0, 0}, {0, 100}, {80, 100}, {80, 0}},
+              {{19.8548, 15}, {12.3802, 19.5377}, {10.9957, 8.0644}},
+              {{20.8135, 37}, {15, 42.1937}, {9.99174, 37}, {15, 32.7357}}});
+  EXPECT_GT(buildAndCheck(pk), 0);
+}
+
+TEST(VorDiagram, HoleNearACorner) {
+  // The chain around the hole first crosses the bounding contour's side on the long dead end
+  // that closes the left wall's cell.
+  std::mt19937 g(1);
+  Pockets pk({{{0, 0}, {0, 150}, {150, 150}, {150, 0}}, ngon(15, 15, 6, 12, false, 0.0, g)});
+  EXPECT_GT(buildAndCheck(pk), 0);
+}
+
+TEST(VorDiagram, ZeroLengthEdgesAreRemoved) {
+  Pockets pk({{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}}});
+  EXPECT_EQ(buildAndCheck(pk), 4);
+  EXPECT_EQ(pk.meshes[0]->GetNbEdge(), 4);
+}
+
+TEST(VorDiagram, FailuresReleaseEverything) {
+  const std::vector<std::vector<Pts>> bad = {
+      // Two holes that touch at a corner, a hole that touches the bounding contour.
+      {{{0, 0}, {0, 30}, {30, 30}, {30, 0}}, {{5, 5}, {15, 5}, {15, 15}, {5, 15}}, {{15, 15}, {25, 15}, {25, 25}, {15, 25}}},
+      {{{0, 0}, {0, 30}, {30, 30}, {30, 0}}, {{0, 10}, {10, 10}, {10, 20}, {0, 20}}},
+  };
+  for (const auto& cs : bad) {
+    Pockets pk(cs);
+    MxAlgVor vor;
+    EXPECT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 0);
+    EXPECT_FALSE(vor.HasDiagram());
+    for (MxPstMesh* m : pk.meshes)
+      for (MxPstMesh::EdgeIter it = m->GetIterEdge(); !it.End(); ++it)
+        EXPECT_EQ((*it)->attr.GetAttr(MxAlgVor::AttrEdgeVor::GetClassId()), nullptr);
+    // The same object and meshes still serve a good diagram afterwards.
+    Pockets good({kSquare});
+    EXPECT_EQ(vor.Compute(nullptr, good.data(), 1), 1);
+    vor.Delete(good.data(), 1);
+  }
+  MxAlgVor vor;
+  EXPECT_EQ(vor.Compute(nullptr, nullptr, 0), 0);
+  MxPstMesh* none[1] = {nullptr};
+  EXPECT_EQ(vor.Compute(nullptr, none, 1), 0);
+  // A mesh that holds two contours, and one whose edges do not follow each other, are refused.
+  Pockets two({kSquare});
+  AddSquare(*two.meshes[0], 50, 50, 4);
+  EXPECT_EQ(vor.Compute(nullptr, two.data(), 1), 0);
+  MeshPtr rev = NewMesh();
+  MxPstMesh::vertex* a = rev->AddVertex(GxVector3(0, 0, 0));
+  MxPstMesh::vertex* b = rev->AddVertex(GxVector3(0, 10, 0));
+  MxPstMesh::vertex* c = rev->AddVertex(GxVector3(10, 0, 0));
+  AddEdge(*rev, a, b);
+  AddEdge(*rev, c, b);
+  AddEdge(*rev, c, a);
+  MxPstMesh* revs[1] = {rev.get()};
+  EXPECT_EQ(vor.Compute(nullptr, revs, 1), 0);
+  // A contour that passes twice through one vertex (two triangles touching at a corner).
+  MeshPtr bow = NewMesh();
+  MxPstMesh::vertex* mid = bow->AddVertex(GxVector3(10, 10, 0));
+  std::vector<MxPstMesh::vertex*> loop = {bow->AddVertex(GxVector3(0, 0, 0)), bow->AddVertex(GxVector3(0, 20, 0)), mid,
+                                          bow->AddVertex(GxVector3(20, 20, 0)), bow->AddVertex(GxVector3(20, 0, 0)), mid};
+  for (size_t i = 0; i < loop.size(); ++i) AddEdge(*bow, loop[i], loop[(i + 1) % loop.size()]);
+  MxPstMesh* bows[1] = {bow.get()};
+  EXPECT_EQ(vor.Compute(nullptr, bows, 1), 0);
+}
+
+TEST(VorDiagram, ComputeTwiceReleasesTheFirst) {
+  Pockets a({kL}), b({kSquare});
+  MxAlgVor vor;
+  ASSERT_EQ(vor.Compute(nullptr, a.data(), 1), 1);
+  EXPECT_EQ(vor.GetNbBrins(), 22);
+  ASSERT_EQ(vor.Compute(nullptr, b.data(), 1), 1);
+  EXPECT_EQ(vor.GetNbBrins(), 8);
+  EXPECT_EQ((*a.meshes[0]->GetIterEdge())->attr.GetAttr(MxAlgVor::AttrEdgeVor::GetClassId()), nullptr);
+  vor.Delete(b.data(), 1);
+  // Delete followed by Compute on the same meshes builds afresh.
+  ASSERT_EQ(vor.Compute(nullptr, b.data(), 1), 1);
+  EXPECT_EQ(vor.GetNbBrins(), 8);
+  vor.Delete(b.data(), 1);
+}
+
+struct Counts {
+  long visits = 0, starts = 0;
+  std::vector<BrinVor*> darts;
+};
+bool count(void* user, BrinVor* d, bool continuing) {
+  Counts* c = static_cast<Counts*>(user);
+  if (continuing) {
+    ++c->visits;
+    c->darts.push_back(d);
+  } else {
+    ++c->starts;
+  }
+  return true;
+}
+bool anyFlag(MxAlgVor& vor) {
+  bool any = false;
+  MxAlgVorAlgoParcours walk;
+  walk.ParcoursFaces(vor, [](void* u, BrinVor* d, bool) {
+    if (d->GetFlag()) *static_cast<bool*>(u) = true;
+    return true;
+  }, &any);
+  return any;
+}
+
+TEST(VorTraversal, Counts) {
+  Pockets pk({kRect});
+  MxAlgVor vor;
+  ASSERT_EQ(vor.Compute(nullptr, pk.data(), 1), 1);
+  MxAlgVorAlgoParcours walk;
+  Counts faces, pseudo, rec, inter;
+  ASSERT_TRUE(walk.ParcoursFaces(vor, count, &faces));
+  EXPECT_EQ(faces.visits, vor.GetNbBrins());
+  // A new path at every arrival on a corner: 4 corners.
+  EXPECT_EQ(faces.starts, 4);
+  ASSERT_TRUE(walk.ParcoursPseudoFaces(vor, count, &pseudo));
+  EXPECT_EQ(pseudo.visits, vor.GetNbBrins() / 2);
+  EXPECT_FALSE(anyFlag(vor));
+  walk.ParcoursPseudoRecursif(vor, count, &rec);
+  EXPECT_GE(rec.visits, vor.GetNbBrins() / 2);
+  EXPECT_FALSE(anyFlag(vor));
+  // One pocket: no bisector between pockets, the search for one ends after a turn.
+  walk.ParcoursInterPoche(vor, count, &inter);
+  EXPECT_EQ(inter.visits, 0);
+  EXPECT_TRUE(walk.ParcoursPseudoFacesSansFlag(vor, count, &pseudo));
+  // Stale marks on a first dart make the flagged walk refuse; the lenient one skips.
+  BrinVor* first = VorAttr(vor.GetPocheIde(0))->GetB2();
+  first->SetFlag(1);
+  Counts refused;
+  EXPECT_FALSE(walk.ParcoursPseudoFaces(vor, count, &refused));
+  vor.UnsetFlag();
+  EXPECT_FALSE(anyFlag(vor));
+  vor.Delete(pk.data(), 1);
+}
+
+TEST(VorTraversal, BetweenPockets) {
+  Pockets pk({{{0, 0}, {0, 30}, {30, 30}, {30, 0}}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}}});
+  MxAlgVor vor;
+  ASSERT_EQ(vor.Compute(nullptr, pk.data(), 2), 1);
+  Counts inter;
+  MxAlgVorAlgoParcours().ParcoursInterPoche(vor, count, &inter);
+  EXPECT_GT(inter.visits, 0);
+  for (BrinVor* d : inter.darts) EXPECT_NE(d->GetI1()->GetOwner(), d->GetI2()->GetOwner());
+  EXPECT_FALSE(anyFlag(vor));
+  vor.Delete(pk.data(), 2);
+}
+
+TEST(VorMinima, ChannelSplitOnce) {
+  // A channel between two parallel facing segments, open at both ends.
+  Pockets pk({{{0, 0}, {0, 10}, {20, 10}, {20, 2}, {30, 2}, {30, 10}, {50, 10}, {50, 0}}});
+  MxAlgVor vor;
+  ASSERT_EQ(vor.Compute(nullptr, pk.data(), 1), 1);
+  const long before = vor.GetNbBrins();
+  vor.AddMinPt();
+  const long once = vor.GetNbBrins();
+  EXPECT_GT(once, before);
+  // The channel's middle (25, 1) is now a vertex of clearance 1.
+  bool found = false;
+  MxAlgVorAlgoParcours().ParcoursFaces(vor, [](void* u, BrinVor* d, bool) {
+    const GxVector2 p = d->GetPoint1();
+    if (std::fabs(p[0] - 25) < 1e-9 && std::fabs(p[1] - 1) < 1e-9 && std::fabs(d->GetD1() - 1) < 1e-9)
+      *static_cast<bool*>(u) = true;
+    return true;
+  }, &found);
+  EXPECT_TRUE(found);
+  // A second call adds nothing.
+  vor.AddMinPt();
+  EXPECT_EQ(vor.GetNbBrins(), once);
+  EXPECT_FALSE(anyFlag(vor));
+  Check c{&pk};
+  EXPECT_TRUE(MxAlgVorAlgoParcours().ParcoursPseudoFaces(vor, checkDart, &c));
+  EXPECT_LT(c.maxErr, 1e-9);
+  vor.Delete(pk.data(), 1);
+}
+
+TEST(VorMinima, SecondCallAddsNothing) {
+  std::mt19937 g(3);
+  std::vector<std::vector<Pts>> cases = {
+      {{{0, 0}, {0, 30}, {30, 30}, {30, 0}}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}}},
+      {ngon(0, 0, 30, 12, true, 0.1, g), ngon(-10, 0, 4, 5, false, 0.3, g), ngon(10, 3, 4, 7, false, 0.3, g)},
+  };
+  for (auto& cs : cases) {
+    Pockets pk(cs);
+    MxAlgVor vor;
+    ASSERT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 1);
+    const long before = vor.GetNbBrins();
+    vor.AddMinPt();
+    const long once = vor.GetNbBrins();
+    EXPECT_GT(once, before);
+    vor.AddMinPt();
+    EXPECT_EQ(vor.GetNbBrins(), once);
+    Check c{&pk};
+    EXPECT_TRUE(MxAlgVorAlgoParcours().ParcoursPseudoFaces(vor, checkDart, &c));
+    EXPECT_LT(c.maxErr, 1e-9);
+    vor.Delete(pk.data(), pk.n());
+  }
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(VorDebug, DrawingAndCallbacks) {
+  Pockets pk({kSquare});
+  MxAlgVor vor;
+  ASSERT_EQ(vor.Compute(nullptr, pk.data(), 1), 1);
+  const std::string path = ::testing::TempDir() + "vor_draw.iso";
+  vor.mxAfficheVorMD(path.c_str());
+  const std::string s = readAll(path);
+  EXPECT_EQ(s.rfind("(Iso File)\n", 0), 0u);
+  EXPECT_NE(s.find("G0 X0.000000000000000 Y0.000000000000000\nG1 X10.000000000000000 Y0.000000000000000\n"),
+            std::string::npos);
+  // The box outline (5 lines) and one move and one line per bisector.
+  long g0 = 0, g1 = 0;
+  for (size_t p = 0; (p = s.find("G0 ", p)) != std::string::npos; ++p) ++g0;
+  for (size_t p = 0; (p = s.find("G1 ", p)) != std::string::npos; ++p) ++g1;
+  EXPECT_EQ(g0, 1 + 4);
+  EXPECT_EQ(g1, 4 + 4);
+  EXPECT_FALSE(anyFlag(vor));
+  vor.Delete(pk.data(), 1);
+
+  FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  SMOOTHRA_Move3D(f, 1, 2, 3);
+  SMOOTHRA_PutT(f, 1, 2, 0.5, 0);
+  std::rewind(f);
+  char buf[128] = {};
+  ASSERT_TRUE(std::fgets(buf, sizeof buf, f));
+  EXPECT_STREQ(buf, "G0 X1.00000 Y2.00000 Z3.00000\n");
+  ASSERT_TRUE(std::fgets(buf, sizeof buf, f));
+  EXPECT_STREQ(buf, "G3 X1.000000 Y2.000000 I0.500000 J0.000000\n");
+  std::fclose(f);
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream f(path);
+  f << text;
+}
+
+TEST(VorDebug, PocketTestFiles) {
+  const std::string path = ::testing::TempDir() + "vor_pockets.ptm";
+  MxPstMesh* ms[4] = {};
+  auto load = [&](const std::string& text, long room) {
+    writeFile(path, text);
+    long n = room;
+    Scharge_SuperPTM(path.c_str(), ms, n);
+    return n;
+  };
+  auto release = [&](long n) {
+    for (long i = 0; i < n; ++i) MxPstMesh::DestroyMesh(ms[i]);
+  };
+  const std::string tri = "(Iso File)\nG0 X0 Y0\nG1 X10 Y0\nG1 X10 Y10\nG1 X0 Y0\nM6\n";
+  long n = load(tri, 4);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(ms[0]->GetNbEdge(), 3);
+  EXPECT_EQ(ms[0]->GetNbVertex(), 3);
+  release(n);
+  // A straight point is dropped.
+  n = load("(Iso File)\nG0 X0 Y0\nG1 X5 Y0\nG1 X10 Y0\nG1 X10 Y10\nG1 X0 Y0\nM6\n", 4);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(ms[0]->GetNbEdge(), 3);
+  release(n);
+  // Two blocks: the second one's edges run against the file.
+  n = load("(Iso File)\nG0 X0 Y0\nG1 X10 Y0\nG1 X10 Y10\nG1 X0 Y0\nG0 X2 Y1\nG1 X3 Y1\nG1 X3 Y2\nG1 X2 Y1\nM6\n", 4);
+  ASSERT_EQ(n, 2);
+  release(n);
+  // A block of one point, a last block without its end, an open polyline.
+  EXPECT_EQ(load("(Iso File)\nG0 X0 Y0\nM6\n", 4), 0);
+  EXPECT_EQ(load("(Iso File)\nG0 X0 Y0\nG1 X10 Y0\nG1 X10 Y10\n", 4), 0);
+  n = load("(Iso File)\nG0 X0 Y0\nG1 X10 Y0\nG1 X10 Y10\nM6\n", 4);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(ms[0]->GetNbEdge(), 2);
+  release(n);
+  // Damaged files: an endless line, more blocks than the caller has room for.
+  n = load("(Iso File)\nG0 X0 Y0\nG1 X10 Y0 " + std::string(5000, '9') + "\nG1 X0 Y0\nM6\n", 4);
+  EXPECT_EQ(n, 0);
+  n = load("(Iso File)\nG0 X0 Y0\nG1 X10 Y0\nG1 X0 Y5\nG0 X0 Y0\nG1 X1 Y0\nG1 X0 Y1\nG0 X0 Y0\nG1 X2 Y0\nG1 X0 Y2\nM6\n", 1);
+  EXPECT_EQ(n, 1);
+  release(n);
+  long unchanged = 3;
+  Scharge_SuperPTM((path + ".missing").c_str(), ms, unchanged);
+  EXPECT_EQ(unchanged, 3);
+
+  // Written contours read back.
+  Pockets pk({kSquare, {{2, 2}, {3, 2}, {3, 3}}});
+  MxAlgVor vor;
+  ASSERT_EQ(vor.Compute(nullptr, pk.data(), 1), 1);
+  Mxsauve_AllGcode_TestNext(path.c_str(), pk.data(), 1, 0);
+  const std::string s = readAll(path);
+  EXPECT_EQ(s.rfind("(Iso File)\nG0 ", 0), 0u);
+  EXPECT_NE(s.find("M6\n"), std::string::npos);
+  n = load(s, 4);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(ms[0]->GetNbEdge(), 4);
+  release(n);
+  vor.Delete(pk.data(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// Internals of the Voronoi diagram: the diagram record, the element list of a pocket, the planar
+// helpers and the steps of the construction. Not part of the library's interface.
+#pragma once
+
+#include <cmath>
+#include <unordered_set>
+#include <vector>
+
+#include "alg/mxalgdistmin.h"
+#include "vor/mxalgvor.h"
+
+typedef MxAlgVor::BrinVor BrinVor;
+typedef MxPstMesh::edge edge;
+typedef BrinVor* (*StepFn)(BrinVor*);
+
+constexpr double kVorNone = 1.7e308;
+constexpr double kVorEps = 1e-11;
+constexpr double kVorPi = 3.141592653589793;
+constexpr double kVor2Pi = 6.283185307179586;
+
+// ------------------------------------------------------------------ planar helpers
+
+inline GxVector2 vNone() { return GxVector2(kVorNone, kVorNone); }
+inline double ProdScal(const GxVector2& a, const GxVector2& b) { return a[0] * b[0] + a[1] * b[1]; }
+inline double Cross2(const GxVector2& a, const GxVector2& b) { return a[0] * b[1] - a[1] * b[0]; }
+inline double Dist2Pts(const GxVector2& a, const GxVector2& b) {
+  const double x = a[0] - b[0], y = a[1] - b[1];
+  return x * x + y * y;
+}
+inline double Len2(const GxVector2& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1]); }
+inline GxVector2 RotGauche(const GxVector2& v) { return GxVector2(-v[1], v[0]); }
+inline GxVector2 RotDroite(const GxVector2& v) { return GxVector2(v[1], -v[0]); }
+inline GxVector2 QuarterTurn(GxVector2 v) { return GxVector2(-v[1], v[0]); }
+// Each coordinate within the library zero, bounds included.
+inline bool EqPts(const GxVector2& a, const GxVector2& b) {
+  return std::fabs(a[0] - b[0]) <= dGxZero && std::fabs(a[1] - b[1]) <= dGxZero;
+}
+inline bool Finite2(const GxVector2& a) { return std::isfinite(a[0]) && std::isfinite(a[1]); }
+
+double SinPtDte(const GxVector2& v, const GxVector2& dir);
+bool SurDroite(GxVector2 A, GxVector2 B, GxVector2 P);
+long CoteDroite(GxVector2 A, GxVector2 B, GxVector2 P);
+GxVector2 ProdVect2(const GxVector2& a, const GxVector2& b);
+GxVector2 DirBissectrice(const GxVector2& a, const GxVector2& b);
+double AngleVect2(const GxVector2& v);
+
+GxVector2 GetBoxDiag2(const GxBBox2& b);
+double SensRepere(const GxMatrix3x3& m);
+GxMatrix3x3 InverseRepere(const GxMatrix3x3& m);
+long IntersecDroites(const GxVector2* a1, const GxVector2* a2, const GxVector2* b1, const GxVector2* b2,
+                     GxVector2* out);
+long IntersecBissDroites(double reach, const GxVector2* P1, const GxVector2* d1, const GxVector2* P2,
+                         const GxVector2* d2, GxVector2* out);
+int SolvePolynomial(int n, const double* c, double* roots);
+
+// ------------------------------------------------------------------ contour access
+
+inline GxVector2 VPos(const MxPstMesh::vertex* v) { return GxVector2(v->coo[0], v->coo[1]); }
+// Position of end extr of e (false: first vertex, true: second).
+inline GxVector2 EPos(const edge* e, bool extr) { return VPos(e->v[extr ? 1 : 0]); }
+inline GxVector2 EVec(const edge* e) { return EPos(e, true) - EPos(e, false); }
+inline MxAlgVor::AttrEdgeVor* VorAttr(const edge* e) {
+  return static_cast<MxAlgVor::AttrEdgeVor*>(e->attr.GetAttr(MxAlgVor::AttrEdgeVor::GetClassId()));
+}
+inline edge* NextIde(const edge* e) { return VorAttr(e)->nextIde; }
+inline edge* PrevIde(const edge* e) { return VorAttr(e)->prevIde; }
+
+// A generator: contour edge, segment (true) or end point, and which end.
+struct GenVor {
+  edge* e = nullptr;
+  bool isEdge = false;
+  bool extr = false;
+};
+inline GenVor Gen1(const BrinVor* d) { return GenVor{d->GetI1(), d->IsEdge1(), d->GetExtr1()}; }
+
+bool MemeGenerateur(edge* ea, bool isEdgeA, edge* eb, bool isEdgeB);
+void GenDebutFace(const BrinVor* d, edge*& e, bool& isEdge, bool& extr);
+void GenFinFace(const BrinVor* d, edge*& e, bool& isEdge, bool& extr);
+void GenExtremesFace(const BrinVor* a, const BrinVor* b, edge*& e1, bool& isEdge1, bool& extr1, edge*& e2,
+                     bool& isEdge2, bool& extr2);
+GenVor GenDebut(const BrinVor* d);
+GenVor GenFin(const BrinVor* d);
+// Focus, directrix point and directrix vector of the point-segment pair (g1, g2).
+void FoyerDirectriceDe(const GenVor& g1, const GenVor& g2, GxVector2& F, GxVector2& D0, GxVector2& Dd);
+double DistSommet(BrinVor* d);
+
+long ComparePtsBrinCode(BrinVor* C, GxVector2 a, GxVector2 b, long* code);
+long ComparePtsBrin(BrinVor* C, GxVector2 a, GxVector2 b);
+
+// One generator of a pocket's element list.
+struct mxElemVor {
+  edge* e = reinterpret_cast<edge*>(~uintptr_t(0));
+  bool isEdge = false;
+};
+
+// Pairs of contour elements set aside by the search of the nearest pocket.
+struct mxPairesExclues {
+  struct Hash {
+    size_t operator()(const std::pair<MxPstMesh::ele*, MxPstMesh::ele*>& p) const {
+      return std::hash<void*>()(p.first) * 31u ^ std::hash<void*>()(p.second);
+    }
+  };
+  long nbPaires = 0;
+  std::unordered_set<std::pair<MxPstMesh::ele*, MxPstMesh::ele*>, Hash> paires;
+};
+bool FiltrePaireAB(void* user, MxPstMesh* meshA, MxPstMesh::ele* a, MxPstMesh* meshB, MxPstMesh::ele* b);
+
+// ------------------------------------------------------------------ the diagram record
+
+class mxDiagVor {
+public:
+  mxDiagVor(MxPstMesh** meshes, long n);
+  ~mxDiagVor();
+  mxDiagVor(const mxDiagVor&) = delete;
+  mxDiagVor& operator=(const mxDiagVor&) = delete;
+
+  MxPstMesh** pstMeshes;
+  long nbPoches;
+  edge** pocheIde;
+  long* nbEdge;
+  unsigned char* ferme;
+  BrinVor** brinProcheA;
+  BrinVor** brinProcheB;
+  double* distProche;
+  long pontEnAttente1 = 0;
+  long pontEnAttente2 = 0;
+  BrinVor* brinPont1 = nullptr;
+  BrinVor* brinPont2 = nullptr;
+  // The shared pocket box (freed with the record).
+  GxBBox2* box = nullptr;
+  // Set by any step that cannot go on; the construction then fails.
+  bool echec = false;
+
+  // Records: allocation and ownership.
+  BrinVor* NewBrinPair(edge* e1, bool isEdge1, bool extr1, edge* e2, bool isEdge2, bool extr2);
+  BrinVor* NewBrinPair(const GenVor& g1, const GenVor& g2) {
+    return NewBrinPair(g1.e, g1.isEdge, g1.extr, g2.e, g2.isEdge, g2.extr);
+  }
+  mxSommetVor* NewSommet();
+  // Takes a dart out of the map; it is freed with the diagram.
+  void Retire(BrinVor* d);
+  void LibereBrin(BrinVor* d);
+  void DetacheBrin(BrinVor* d);
+  void LibereTout();
+  // After a failed construction and before the record goes: every dart and vertex record is
+  // freed and no contour edge refers to a dart any more.
+  void LibereEchec();
+  void LibereDiag() { LibereEchec(); }
+  long nbBrins = 0;
+  long nbSommets = 0;
+
+  // Insertion at the start vertex of N.
+  void AddPrecFront(BrinVor* N, BrinVor* x);
+  void AddPrecBack(BrinVor* N, BrinVor* x);
+  void AddPrec(BrinVor* N, BrinVor** xs, long n);
+  mxSommetVor* SommetDe(BrinVor* N);
+
+  // Construction.
+  long ConstruitDiag(const char* name, MxPstMesh** contours, long n);
+  bool PrepareContour(MxPstMesh* mesh);
+  bool EnregistrePoche(long i);
+  bool SetPochesBox(long i);
+  long GetElemsPoche(long i, mxElemVor* list, long* count);
+  void RenommePoints(mxElemVor* list, long count);
+  void CreeBissectricesInit(mxElemVor* list, long count);
+  void FermeElems(mxElemVor* list, long* count, bool closed);
+  BrinVor* NewBissectrice(edge* e1, bool isEdge1, edge* e2, bool isEdge2);
+  void GetBrinsFusion(edge* ei, bool fi, edge* ej, bool fj, BrinVor*& C, BrinVor*& R, BrinVor*& L, long& kind);
+  void FusionnePoche(mxElemVor* list, long count);
+  void FusionneDiag(BrinVor* C, BrinVor* R, BrinVor* L, long kind);
+  bool VerifPoches(long m);
+  std::vector<BrinVor*> marques;
+  void PropageGenerateurs();
+
+  // Pockets whose faces a merge across pockets has changed: only their faces need new labels
+  // and a new check afterwards (the others are as the last check left them).
+  std::vector<unsigned char> touched;
+  std::vector<std::pair<const MxPstMesh*, long>> pocketOf;
+  // Box of each pocket's contour (the joins' search of nearest pairs).
+  std::vector<GxBBox2> boxes;
+  bool suivi = false;
+  void Touch(const BrinVor* d);
+  void TouchEdge(const edge* e);
+  bool Suivie(long i) const { return !suivi || touched[size_t(i)]; }
+  void CompleteDistances();
+  long PocheProche(long k, GxVector2& P);
+  void UnsetFlag(long pocket);
+  void UnsetFlagArbre(BrinVor* d);
+  void UnsetFlagAll();
+
+  // Merge steps.
+  long MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*& crossed, long& code, StepFn step);
+  void ClasseCandidats(BrinVor* C, BrinVor* S, long code, GxVector2* w, long count, long* flags);
+  bool MemeBissectrice(const BrinVor* a, const BrinVor* b);
+  BrinVor* MajTopoFusion(BrinVor* C, BrinVor** H, long count, long code, bool* flag, StepFn droite,
+                         StepFn gauche);
+  void RecolleFusion(BrinVor* C, BrinVor* D);
+  void DeleteChain(BrinVor* d, StepFn step);
+  BrinVor* PontFace(BrinVor* B);
+
+  // Crossings.
+  bool DansZonesBrins(BrinVor* a, BrinVor* b, GxVector2 p);
+  bool DansZoneBrin(BrinVor* d, bool side, GxVector2 p);
+  bool DansZoneGen(BrinVor* d, bool side, GxVector2 p);
+  bool DansZoneBout(GxVector2 A, GxVector2 B, GxVector2 p, bool atEnd);
+  long LineParabolaCrossing(GxVector2 X, GxVector2 Y, GxVector2 O, double p, GxVector2 P, GxVector2 Q,
+                            GxVector2* out, long* count);
+  long StraightParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* count);
+  long ParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* count);
+  bool SameParabola(const BrinVor* A, const BrinVor* B);
+  long OnLinePiece(BrinVor* d, GxVector2 Z);
+  long OnParabolaPiece(BrinVor* d, GxVector2 Z);
+  long FiltreCandidats(BrinVor* A, BrinVor* B, GxVector2* out, long* count);
+  bool FrameOf(BrinVor* B, GxVector2& X, GxVector2& Y, GxVector2& O, double& p);
+
+  // Focus and directrix of a parabolic dart. A merge walk reads them many times for the chain
+  // dart and for each walked dart while the map does not change: they are remembered for the
+  // chain dart and the last other dart during one walk.
+  void FoyerDirectrice(const BrinVor* d, GxVector2& F, GxVector2& D, GxVector2& U);
+  struct MemoFD {
+    const BrinVor* d = nullptr;
+    GxVector2 F, D, U;
+  };
+  MemoFD memoC, memoS;
+  bool memoOn = false;
+  // During a walk the darts of a face follow each other: the generator at the start of the run
+  // of a dart is that of the dart before it, unless the dart starts the run.
+  GenVor GenDebutW(const BrinVor* d);
+  const BrinVor* gdLast = nullptr;
+  GenVor gdRes;
+
+  // Bridges.
+  BrinVor* GetBrinSol(MxAlgDistMin::Sol& sol, bool& flag, long side);
+  void GetBrinsSol(MxAlgDistMin::Sol& sol, BrinVor*& dA, bool& fA, BrinVor*& dB, bool& fB);
+  GxVector2 GetPtPont(BrinVor* dA, BrinVor* dB, long k);
+  void AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r, BrinVor*& s);
+
+  // Clearance minima.
+  double GetMinPt(BrinVor* d, GxVector2& m);
+
+  // Debug drawing.
+  void DessineArbre(FILE* f, BrinVor* d);
+
+  // Upper bound of the steps of one walk: more means the map is not consistent.
+  long WalkBound() const { return 4 * nbBrins + 64; }
+
+private:
+  // Records come from blocks and are never freed one by one (a dart taken out of the map is
+  // retired): the blocks go with the diagram.
+  template <class T> class Pool {
+  public:
+    Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    ~Pool() { Clear(); }
+    void* Take() {
+      if (used == kBlock || blocks.empty()) {
+        blocks.push_back(static_cast<T*>(::operator new(sizeof(T) * kBlock)));
+        used = 0;
+      }
+      return blocks.back() + used++;
+    }
+    // The objects must have been destroyed.
+    void Clear() {
+      for (T* b : blocks) ::operator delete(b);
+      blocks.clear();
+      used = 0;
+    }
+
+  private:
+    static constexpr size_t kBlock = 1024;
+    std::vector<T*> blocks;
+    size_t used = 0;
+  };
+  Pool<BrinVor> brinPool;
+  Pool<mxSommetVor> sommetPool;
+  static void pushFront(BrinVor*& head, BrinVor* d);
+  static void unlinkFrom(BrinVor*& head, BrinVor* d);
+  BrinVor* live = nullptr;
+  BrinVor* retiredList = nullptr;
+  mxSommetVor* sommets = nullptr;
+};
+
+// Pocket-box gate: true when P lies in the box (with the zero margin) or the box is unusable.
+bool BoxGate(const BrinVor* d, const GxVector2& P);
+bool IsSommetMin(BrinVor* d);

@@ -1,0 +1,725 @@
+// Construction of the diagram: registration of the pockets, their element lists and initial
+// bisectors, the bottom-up merges of each pocket, the bridges and merges across pockets, the
+// checks and the completion of the clearances; the object's interface and its release.
+#include <algorithm>
+
+#include "alg/mxalgneib.h"
+#include "mxcache.h"
+#include "vor/mxdiagvor.h"
+
+static MxAlgNeib::AttrEdge* neib(edge* e) {
+  return static_cast<MxAlgNeib::AttrEdge*>(e->attr.GetAttr(MxAlgNeib::AttrEdge::GetClassId()));
+}
+
+static bool isMerged(BrinVor* d) { return d == MXVOR_FIN; }
+
+// ------------------------------------------------------------------ pockets
+
+// Edges whose two ends coincide give no direction: they are taken out of the contour (the edge
+// after one starts where the edge before it ends) before anything reads the contour.
+bool mxDiagVor::PrepareContour(MxPstMesh* mesh) {
+  std::vector<edge*> zero;
+  for (MxPstMesh::EdgeIter it = mesh->GetIterEdge(); !it.End(); ++it)
+    if (EqPts(EPos(*it, false), EPos(*it, true))) zero.push_back(*it);
+  if (!zero.empty()) {
+    for (edge* z : zero) {
+      MxPstMesh::vertex* va = z->v[0];
+      MxPstMesh::vertex* vb = z->v[1];
+      if (va != vb) {
+        for (MxPstMesh::EdgeIter it = mesh->GetIterEdge(); !it.End(); ++it)
+          for (int k = 0; k < 2; ++k)
+            if ((*it)->v[k] == vb) {
+              (*it)->v[k] = va;
+              ++va->use;
+              --vb->use;
+            }
+      }
+      mesh->RemoveEdge(z);
+      if (va != vb) mesh->RemoveVertex(vb);
+    }
+    mesh->InvalidCache();
+    MxAttribut::RemoveAttrE(mesh, MxAlgNeib::AttrEdge::GetClassId());
+    MxAttribut::RemoveAttrE(mesh, MxAlgVor::AttrEdgeVor::GetClassId());
+  }
+  if (mesh->GetNbEdge() == 0) return false;
+  if (!neib(*mesh->GetIterEdge())) MxAlgNeib().BuildAttrEdge(*mesh);
+  return true;
+}
+
+bool mxDiagVor::EnregistrePoche(long i) {
+  MxPstMesh* m = pstMeshes[i];
+  const long n = m->GetNbEdge();
+  nbEdge[i] = n;
+  edge* s = *m->GetIterEdge();
+  edge* e = s;
+  bool closed = false;
+  for (long k = 0;; ++k) {
+    MxAlgNeib::AttrEdge* a = neib(e);
+    if (!a) return false;
+    edge* p = a->GetPrevIde(e);
+    if (!p) break;
+    e = p;
+    if (e == s) {
+      closed = true;
+      break;
+    }
+    if (k > n) return false;
+  }
+  pocheIde[i] = e;
+  ferme[i] = closed ? 1 : 0;
+  // The mesh must hold exactly this one contour, its edges following each other head to tail,
+  // each corner used by the two edges that meet there only (a contour that passes twice through
+  // one vertex touches itself and has no diagram of this kind).
+  if (e->v[0]->use != (closed ? 2 : 1)) return false;
+  const bool fresh = VorAttr(e) == nullptr;
+  long count = 0;
+  for (edge* c = e;;) {
+    MxAlgNeib::AttrEdge* a = neib(c);
+    if (!a) return false;
+    edge* nx = a->GetNextIde(c);
+    edge* pv = a->GetPrevIde(c);
+    if (nx && nx->v[0] != c->v[1]) return false;
+    if (c->v[1]->use != (nx ? 2 : 1)) return false;
+    MxAlgVor::AttrEdgeVor* v = VorAttr(c);
+    if (!v) {
+      if (!fresh) return false;
+      v = new MxAlgVor::AttrEdgeVor();
+      m->AddEleAttr(c, v, true);
+    }
+    v->prevIde = pv;
+    v->nextIde = nx;
+    v->b1 = v->b2 = nullptr;
+    if (++count > n) return false;
+    if (!nx || nx == e) break;
+    c = nx;
+  }
+  return count == n;
+}
+
+bool mxDiagVor::SetPochesBox(long i) {
+  double x0 = 1.7e308, y0 = 1.7e308, x1 = -1.7e308, y1 = -1.7e308;
+  auto grow = [&](const GxVector2& p) {
+    x0 = std::min(x0, p[0]);
+    y0 = std::min(y0, p[1]);
+    x1 = std::max(x1, p[0]);
+    y1 = std::max(y1, p[1]);
+  };
+  edge* first = pocheIde[i];
+  edge* e = first;
+  for (long k = 0; k <= nbEdge[i]; ++k) {
+    grow(EPos(e, false));
+    edge* nx = NextIde(e);
+    if (!nx) {
+      grow(EPos(e, true));
+      break;
+    }
+    if (nx == first) break;
+    e = nx;
+  }
+  delete box;
+  box = new GxBBox2(GxVector2(x0, y0), GxVector2(x1, y1));
+  const double diagLen = Len2(GetBoxDiag2(*box));
+  if (!std::isfinite(diagLen)) return false;
+  for (long j = 0; j < nbPoches; ++j)
+    for (MxPstMesh::EdgeIter it = pstMeshes[j]->GetIterEdge(); !it.End(); ++it) {
+      MxAlgVor::AttrEdgeVor* a = VorAttr(*it);
+      a->pstMeshBox = box;
+      a->pstMeshBoxDiag = diagLen;
+    }
+  return true;
+}
+
+static edge* NextIdeVor(edge* e) { return NextIde(e); }
+
+long mxDiagVor::GetElemsPoche(long i, mxElemVor* list, long* count) {
+  edge* e = pocheIde[i];
+  const bool closed = ferme[i] != 0;
+  const long m = nbEdge[i];
+  const long limit = closed ? m + 1 : m;
+  GxVector2 prev = EVec(e);
+  edge* f = NextIdeVor(e);
+  long j = 0;
+  if (!closed) list[j++] = mxElemVor{e, false};
+  for (long k = 1; k <= limit - 1 && f; ++k) {
+    const GxVector2 cur = EVec(f);
+    const double angle = std::fmod(AngleVect2(cur) + (kVor2Pi - AngleVect2(-prev)), kVor2Pi);
+    list[j++] = mxElemVor{e, true};
+    if (angle > kVorPi) list[j++] = mxElemVor{e, false};
+    e = f;
+    f = NextIdeVor(f);
+    prev = cur;
+  }
+  if (!closed) {
+    list[j++] = mxElemVor{e, true};
+    list[j++] = mxElemVor{e, false};
+  }
+  *count = j;
+  return j;
+}
+
+void mxDiagVor::RenommePoints(mxElemVor* list, long count) {
+  for (long i = 1; i < count - 2; i += 2)
+    if (!list[i + 1].isEdge && list[i + 1].e == list[i].e) list[i + 1].e = list[i + 2].e;
+}
+
+void mxDiagVor::CreeBissectricesInit(mxElemVor* list, long count) {
+  for (long i = 0; i < count - 1; i += 2)
+    NewBissectrice(list[i].e, list[i].isEdge, list[i + 1].e, list[i + 1].isEdge);
+}
+
+void mxDiagVor::FermeElems(mxElemVor* list, long* count, bool closed) {
+  if (!closed) return;
+  if (*count % 2 == 1) {
+    list[*count] = list[*count - 1];
+    ++*count;
+  }
+  list[*count] = mxElemVor{list[0].e, true};
+  ++*count;
+}
+
+BrinVor* mxDiagVor::NewBissectrice(edge* e1, bool s1, edge* e2, bool s2) {
+  BrinVor* d;
+  GxVector2 corner;
+  if (s1 && s2) {
+    d = NewBrinPair(e1, true, true, e2, true, false);
+    corner = EPos(e1, true);
+    VorAttr(e1)->b2 = d;
+    VorAttr(e2)->b1 = d;
+  } else if (s1) {
+    d = NewBrinPair(e1, true, true, e1, false, true);
+    corner = EPos(e1, true);
+    VorAttr(e1)->b2 = d;
+  } else if (s2) {
+    d = NewBrinPair(e2, false, false, e2, true, false);
+    corner = EPos(e2, false);
+    VorAttr(e2)->b1 = d;
+  } else {
+    return nullptr;
+  }
+  mxSommetVor* V = NewSommet();
+  d->SetSommet(V);
+  d->SetD1(0.0);
+  d->SetPoint1(corner);
+  return d;
+}
+
+void mxDiagVor::GetBrinsFusion(edge* ei, bool fi, edge* ej, bool fj, BrinVor*& C, BrinVor*& R, BrinVor*& L,
+                               long& kind) {
+  C = R = L = nullptr;
+  kind = 0;
+  if (ei == ej) {
+    if (!fi && fj) {
+      C = VorAttr(ei)->b1;
+      if (!C) C = NewBissectrice(ei, false, ej, true);
+      edge* p = PrevIde(ei);
+      R = p ? VorAttr(p)->b2 : nullptr;
+      L = VorAttr(ej)->b2;
+      kind = 1;
+    } else if (fi && !fj) {
+      C = VorAttr(ej)->b2;
+      if (!C) C = NewBissectrice(ei, true, ej, false);
+      R = VorAttr(ei)->b1;
+      edge* nx = NextIde(ej);
+      L = nx ? VorAttr(nx)->b1 : nullptr;
+      kind = 2;
+    }
+    return;
+  }
+  if (fi && fj) {
+    C = NewBissectrice(ei, true, ej, true);
+    R = VorAttr(ei)->b1;
+    L = VorAttr(ej)->b2;
+    kind = 0;
+  } else if (!fi && fj) {
+    C = NewBissectrice(ei, false, ej, true);
+    R = VorAttr(ei)->b2;
+    L = VorAttr(ej)->b2;
+    kind = 1;
+  } else if (fi && !fj) {
+    C = NewBissectrice(ei, true, ej, false);
+    R = VorAttr(ei)->b1;
+    L = VorAttr(ej)->b1;
+    kind = 2;
+  }
+}
+
+void mxDiagVor::FusionnePoche(mxElemVor* list, long count) {
+  long s = 1, step = 4;
+  while (s < count - 1) {
+    for (long i = s; i < count - 1; i += step) {
+      BrinVor *C, *R, *L;
+      long kind;
+      const mxElemVor& a = list[i];
+      const mxElemVor& b = list[(i + 1) % count];
+      GetBrinsFusion(a.e, a.isEdge, b.e, b.isEdge, C, R, L, kind);
+      FusionneDiag(C, R, L, kind);
+      if (echec) return;
+    }
+    s = step - 1;
+    step *= 2;
+  }
+}
+
+// ------------------------------------------------------------------ checks and labels
+
+bool mxDiagVor::VerifPoches(long m) {
+  bool ok = true;
+  const long bound = WalkBound();
+  std::vector<BrinVor*>& marked = marques;
+  marked.clear();
+  for (long i = 0; i < nbPoches && ok; ++i) {
+    if (i != 0 && !(i < m && isMerged(brinProcheB[i]))) continue;
+    if (!Suivie(i)) continue;
+    BrinVor* c = VorAttr(pocheIde[i])->b2;
+    if (!c) continue;
+    BrinVor* x = c;
+    for (long k = 0; k <= bound; ++k) {
+      if (x->flag) break;
+      x->flag = 1;
+      marked.push_back(x);
+      if (x->Last() && !x->LastBord()) {
+        ok = false;
+        break;
+      }
+      x = x->phi;
+      if (x == c) break;
+    }
+  }
+  for (BrinVor* x : marked) x->flag = 0;
+  return ok;
+}
+
+void mxDiagVor::PropageGenerateurs() {
+  const long bound = WalkBound();
+  for (long i = 0; i < nbPoches; ++i) {
+    if (!Suivie(i)) continue;
+    BrinVor* first = VorAttr(pocheIde[i])->b2;
+    if (!first) continue;
+    BrinVor* c = first;
+    for (long k = 0; k <= 2 * nbEdge[i] + 4; ++k) {
+      const GenVor g = Gen1(c);
+      BrinVor* x = c;
+      for (long j = 0; !x->Last() && j <= bound; ++j) {
+        x->SetI(g.e, g.isEdge, g.extr);
+        x = x->phi;
+      }
+      c = FindNextB(c->GetI2(), c);
+      if (c == first || c == MXVOR_FIN) break;
+    }
+  }
+}
+
+void mxDiagVor::CompleteDistances() {
+  const long bound = WalkBound();
+  for (long i = 0; i < nbPoches; ++i) {
+    BrinVor* first = VorAttr(pocheIde[i])->b2;
+    if (!first) continue;
+    BrinVor* c = first;
+    for (long k = 0; k <= 2 * nbEdge[i] + 4; ++k) {
+      edge* e = c->GetI2();
+      if (!c->Last()) {
+        BrinVor* x = c->phi;
+        for (long j = 0; j <= bound; ++j) {
+          if (x->sommet && x->GetD1() == kVorNone && !IsInfini(x->GetPoint1())) x->SetD1(DistSommet(x));
+          BrinVor* nx = x->phi;
+          if (nx->GetD1() != 0.0 && nx->sommet) {
+            x = nx;
+            continue;
+          }
+          if (nx->GetD1() != 0.0) e = c->GetI1();
+          break;
+        }
+      }
+      c = FindNextB(e, c);
+      if (c == first || c == MXVOR_FIN) break;
+    }
+  }
+}
+
+void mxDiagVor::UnsetFlagAll() {
+  for (BrinVor* d = live; d; d = d->regNext) d->flag = 0;
+}
+
+void mxDiagVor::UnsetFlagArbre(BrinVor* d) {
+  std::vector<BrinVor*> stack{d};
+  while (!stack.empty()) {
+    BrinVor* x = stack.back();
+    stack.pop_back();
+    if (x->flag == 0 && x->alpha->flag == 0) continue;
+    x->flag = 0;
+    x->alpha->flag = 0;
+    BrinVor* a = x->alpha;
+    BrinVor* y = a->Sigma();
+    for (long k = 0; y != a && k <= WalkBound(); ++k) {
+      stack.push_back(y);
+      y = y->Sigma();
+    }
+  }
+}
+
+void mxDiagVor::UnsetFlag(long pocket) {
+  for (long i = 0; i < nbPoches; ++i) {
+    if (pocket >= 0 && i != pocket) continue;
+    BrinVor* first = VorAttr(pocheIde[i])->b2;
+    if (!first) continue;
+    BrinVor* c = first;
+    for (long k = 0; k <= 2 * nbEdge[i] + 4; ++k) {
+      UnsetFlagArbre(c);
+      c = FindNextB(c->GetI2(), c);
+      if (c == first || c == MXVOR_FIN) break;
+    }
+  }
+}
+
+// ------------------------------------------------------------------ bridges
+
+bool FiltrePaireAB(void* user, MxPstMesh*, MxPstMesh::ele* a, MxPstMesh*, MxPstMesh::ele* b) {
+  const mxPairesExclues* ex = static_cast<const mxPairesExclues*>(user);
+  if (ex->nbPaires && ex->paires.count({a, b})) return false;
+  return !(a->GetType() == MxPstMesh::eEdge && b->GetType() == MxPstMesh::eEdge);
+}
+
+static bool sameVec3(const GxVector3& a, const GxVector3& b) {
+  return std::fabs(a[0] - b[0]) <= dGxZero && std::fabs(a[1] - b[1]) <= dGxZero &&
+         std::fabs(a[2] - b[2]) <= dGxZero;
+}
+
+BrinVor* mxDiagVor::GetBrinSol(MxAlgDistMin::Sol& sol, bool& flag, long side) {
+  MxPstMesh::ele* el = side == 2 ? sol.eleB : sol.eleA;
+  long kind = side == 2 ? sol.typeB : sol.typeA;
+  GxVector3 pt = side == 1 ? sol.ptA : sol.ptB;
+  flag = false;
+  if (!el) return nullptr;
+  if (kind == MxPstMesh::eVertex) {
+    MxPstMesh::vertex* v = static_cast<MxPstMesh::vertex*>(el);
+    MxAlgDistMin dm;
+    MxAlgDistMin::Sol s2;
+    dm.DistMin(v->coo, *v->GetOwner(), MxPstMesh::eEdge, s2, 0.0);
+    if (!s2.found || !s2.eleB) return nullptr;
+    el = s2.eleB;
+    pt = s2.ptB;
+    kind = MxPstMesh::eEdge;
+  }
+  if (kind != MxPstMesh::eEdge) return nullptr;
+  edge* e = static_cast<edge*>(el);
+  bool corner = true;
+  long k;
+  if (sameVec3(pt, e->v[0]->coo))
+    k = 0;
+  else if (sameVec3(pt, e->v[1]->coo))
+    k = 1;
+  else {
+    corner = false;
+    k = 1;
+  }
+  MxAlgVor::AttrEdgeVor* A = VorAttr(e);
+  if (!A) return nullptr;
+  if (corner) {
+    BrinVor* d = A->GetB(k);
+    if (!d) return nullptr;
+    if (d->IsEdge1() && !d->IsEdge2()) {
+      edge* nx = NextIde(e);
+      if (!nx) return nullptr;
+      A = VorAttr(nx);
+      k = 1 - k;
+    } else if (d->IsEdge1() && d->IsEdge2()) {
+      corner = false;
+    }
+  }
+  flag = !corner;
+  return A->GetB(k);
+}
+
+void mxDiagVor::GetBrinsSol(MxAlgDistMin::Sol& sol, BrinVor*& dA, bool& fA, BrinVor*& dB, bool& fB) {
+  dA = GetBrinSol(sol, fA, 1);
+  dB = GetBrinSol(sol, fB, 2);
+}
+
+static bool usable(const BrinVor* d) { return d && d != MXVOR_FIN; }
+
+GxVector2 mxDiagVor::GetPtPont(BrinVor* dA, BrinVor* dB, long k) {
+  const double g = distProche[k];
+  auto viaSegment = [&](BrinVor* seg, BrinVor* other) {
+    BrinVor* pb = seg->GetPrevB();
+    if (!usable(pb)) {
+      echec = true;
+      return vNone();
+    }
+    const GxVector2 S0 = pb->GetPoint1(), S1 = seg->GetPoint1();
+    GxVector2 u = S1 - S0;
+    const double lu = Len2(u);
+    if (!(lu > dGxZero)) {
+      echec = true;
+      return vNone();
+    }
+    u = u / lu;
+    const GxVector2 Q = other->GetPoint1();
+    const GxVector2 F = S1 + u * ProdScal(Q - S1, u);
+    return F + RotDroite(u) * (g / 2);
+  };
+  GxVector2 r;
+  if (dA->IsEdge1()) {
+    r = viaSegment(dA, dB);
+  } else if (dB->IsEdge1()) {
+    r = viaSegment(dB, dA);
+  } else {
+    const GxVector2 P = dA->GetPoint1(), Q = dB->GetPoint1();
+    const double l = Len2(Q - P);
+    if (!(l > dGxZero)) {
+      echec = true;
+      return vNone();
+    }
+    r = P + (Q - P) / l * (g / 2);
+  }
+  if (!Finite2(r)) echec = true;
+  return r;
+}
+
+void mxDiagVor::AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r, BrinVor*& s) {
+  q = nullptr;
+  r = brinProcheA[k];
+  s = brinProcheB[k];
+  long kind = 2;
+  if (r->IsEdge1() && !s->IsEdge1())
+    kind = 1;
+  else if (!r->IsEdge1() && s->IsEdge1())
+    kind = 3;
+  char mode = 'A';
+  const GxVector2 w = s->GetPoint1() - r->GetPoint1();
+  const GxVector2 dr = r->GetVectDir(), ds = s->GetVectDir();
+  if (std::fabs(Cross2(dr, w)) < kVorEps) {
+    if (std::fabs(ProdScal(dr, ds)) < kVorEps)
+      mode = 'C';
+    else if (std::fabs(Cross2(dr, p - r->GetPoint1())) < kVorEps)
+      mode = 'B';
+  }
+  if (mode == 'A') {
+    BrinVor* ps = s->GetPrevB();
+    if (!usable(ps)) {
+      echec = true;
+      return;
+    }
+    const GxVector2 dp = ps->GetVectDir();
+    if ((kind == 1 || kind == 2) && std::fabs(Cross2(p - s->GetPoint1(), dp)) <= kVorEps) s = ps;
+  } else if (mode == 'B') {
+    r = r->GetNextB();
+  } else {
+    r = r->GetNextB();
+    if (usable(s)) s = s->GetPrevB();
+  }
+  if (!usable(r) || !usable(s)) {
+    echec = true;
+    return;
+  }
+  q = NewBrinPair(Gen1(s), Gen1(r));
+  s = s->GetPrevB();
+  if (!usable(s)) {
+    echec = true;
+    return;
+  }
+  q->SetSommet(NewSommet());
+}
+
+long mxDiagVor::PocheProche(long k, GxVector2& P) {
+  MxAlgDistMin dm;
+  mxPairesExclues ex;
+  dm.SetCbFiltreAB(FiltrePaireAB, &ex);
+  MxPstMesh* own = pocheIde[k]->GetOwner();
+  // The query is asked of the earlier pockets whose boxes come within a reach of pocket k's box,
+  // the reach growing until the pair found lies within it: no pocket left out can hold a nearer
+  // pair, and the pockets far away cost nothing.
+  std::vector<double> reach2(static_cast<size_t>(k));
+  for (long i = 0; i < k; ++i) {
+    const GxBBox2& a = boxes[size_t(i)];
+    const GxBBox2& b = boxes[size_t(k)];
+    const double dx = std::max(0.0, std::max(a[0][0] - b[1][0], b[0][0] - a[1][0]));
+    const double dy = std::max(0.0, std::max(a[0][1] - b[1][1], b[0][1] - a[1][1]));
+    reach2[size_t(i)] = dx * dx + dy * dy;
+  }
+  double first2;
+  {
+    std::vector<double> sorted = reach2;
+    const size_t nth = size_t(std::min<long>(k - 1, 7));
+    std::nth_element(sorted.begin(), sorted.begin() + long(nth), sorted.end());
+    first2 = sorted[nth];
+  }
+  std::vector<MxPstMesh*> earlier;
+  auto query = [&](MxAlgDistMin::Sol& sol) {
+    double t2 = first2;
+    for (;;) {
+      earlier.clear();
+      double beyond = 1.7e308;
+      for (long i = 0; i < k; ++i) {
+        if (reach2[size_t(i)] <= t2)
+          earlier.push_back(pocheIde[i]->GetOwner());
+        else
+          beyond = std::min(beyond, reach2[size_t(i)]);
+      }
+      sol = MxAlgDistMin::Sol();
+      dm.DistMin(*own, MxPstMesh::TypeEle(3), int(earlier.size()), earlier.data(), MxPstMesh::TypeEle(3), sol, 0.0);
+      if (long(earlier.size()) == k || (sol.found && sol.dist2 <= t2)) return;
+      t2 = sol.found ? std::max(sol.dist2, beyond) : std::max(4 * t2, beyond);
+    }
+  };
+  // Every set-aside pair is a pair of contour elements: their number bounds the search.
+  const long maxPairs = 4 * (nbEdge[k] + 1) * 64 + 1024;
+  for (;;) {
+    MxAlgDistMin::Sol sol;
+    query(sol);
+    if (!sol.found) break;
+    bool fOwn, fOther;
+    BrinVor *dOwn, *dOther;
+    GetBrinsSol(sol, dOwn, fOwn, dOther, fOther);
+    if (!usable(dOwn) || !usable(dOther)) {
+      echec = true;
+      return -1;
+    }
+    if (fOwn && fOther) {
+      if (ex.nbPaires >= maxPairs) {
+        echec = true;
+        return -1;
+      }
+      ex.paires.insert({sol.eleA, sol.eleB});
+      ++ex.nbPaires;
+      continue;
+    }
+    const double d2 = sol.dist2;
+    if (distProche[k] == kVorNone || d2 < distProche[k] * distProche[k]) {
+      distProche[k] = std::sqrt(d2);
+      brinProcheA[k] = dOther;
+      brinProcheB[k] = dOwn;
+    }
+    break;
+  }
+  long p = -1;
+  for (long i = 1; i < nbPoches; ++i)
+    if (!isMerged(brinProcheB[i]) && distProche[i] < kVorNone && (p < 0 || distProche[i] < distProche[p])) p = i;
+  if (p < 0) {
+    echec = true;
+    return -1;
+  }
+  // Pockets that touch (or share a contour point) leave no gap for a bridge.
+  if (!(distProche[p] > dGxZero)) {
+    echec = true;
+    return -1;
+  }
+  P = GetPtPont(brinProcheA[p], brinProcheB[p], p);
+  return echec ? -1 : p;
+}
+
+// ------------------------------------------------------------------ the driver
+
+long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
+  for (long i = 0; i < n; ++i) {
+    if (!PrepareContour(contours[i])) return 0;
+    if (!EnregistrePoche(i)) return 0;
+  }
+  if (!SetPochesBox(0)) return 0;
+  std::vector<mxElemVor> list;
+  for (long j = 0; j < n; ++j) {
+    list.assign(size_t(2 * nbEdge[j] + 2), mxElemVor());
+    long count = 0;
+    GetElemsPoche(j, list.data(), &count);
+    RenommePoints(list.data(), count);
+    CreeBissectricesInit(list.data(), count);
+    FermeElems(list.data(), &count, ferme[j] != 0);
+    FusionnePoche(list.data(), count);
+    if (echec) return 0;
+    if (j == 0 && !VerifPoches(1)) return 0;
+  }
+  PropageGenerateurs();
+  if (n > 1) {
+    for (long i = 0; i < n; ++i) {
+      distProche[i] = kVorNone;
+      brinProcheA[i] = brinProcheB[i] = nullptr;
+    }
+    brinProcheA[0] = brinProcheB[0] = MXVOR_FIN;
+    brinPont1 = brinPont2 = nullptr;
+    // Each pocket's nearest pair is searched among all earlier pockets: their trees are kept
+    // for the whole join instead of being rebuilt at every query.
+    MxCacheMgr keepTrees(int(std::min<long>(2 * n + 16, 1L << 30)), 11);
+    for (long i = 0; i < n; ++i) {
+      pocketOf.push_back({pstMeshes[i], i});
+      GxVector2 lo(1.7e308, 1.7e308), hi(-1.7e308, -1.7e308);
+      for (MxPstMesh::VertexIter it = pstMeshes[i]->GetIterVertex(); !it.End(); ++it)
+        for (int c = 0; c < 2; ++c) {
+          lo[c] = std::min(lo[c], (*it)->coo[c]);
+          hi[c] = std::max(hi[c], (*it)->coo[c]);
+        }
+      boxes.push_back(GxBBox2(lo, hi));
+    }
+    std::sort(pocketOf.begin(), pocketOf.end());
+    touched.assign(size_t(n), 0);
+    for (long m = 0; m < n - 1; ++m) {
+      std::fill(touched.begin(), touched.end(), 0);
+      suivi = true;
+      GxVector2 P;
+      const long p = PocheProche(m + 1, P);
+      if (p < 0 || echec) return 0;
+      BrinVor *q, *r, *s;
+      AddBrinPont(p, P, q, r, s);
+      if (echec || !q) return 0;
+      q->SetPoint1(P);
+      pontEnAttente1 = pontEnAttente2 = 1;
+      touched[size_t(p)] = 1;
+      Touch(r);
+      Touch(s);
+      FusionneDiag(q, s, r, 0);
+      if (echec) return 0;
+      PropageGenerateurs();
+      brinProcheA[p] = brinProcheB[p] = MXVOR_FIN;
+      brinPont1 = brinPont2 = nullptr;
+      if (!VerifPoches(n)) return 0;
+    }
+    suivi = false;
+  }
+  CompleteDistances();
+  return 1;
+}
+
+// ------------------------------------------------------------------ the object
+
+MxAlgVor::~MxAlgVor() {
+  // The contour meshes may be gone by now: only the diagram's own records are freed.
+  delete diag;
+}
+
+long MxAlgVor::Compute(const char* name, MxPstMesh** contours, long n) {
+  if (diag) Delete(diag->pstMeshes, diag->nbPoches);
+  if (!contours || n <= 0) return 0;
+  for (long i = 0; i < n; ++i)
+    if (!contours[i]) return 0;
+  diag = new mxDiagVor(contours, n);
+  if (diag->ConstruitDiag(name, contours, n)) return 1;
+  diag->LibereEchec();
+  Delete(contours, n);
+  return 0;
+}
+
+void MxAlgVor::Delete(MxPstMesh** contours, long n) {
+  if (!diag) return;
+  diag->LibereDiag();
+  delete diag;
+  diag = nullptr;
+  if (!contours) return;
+  for (long i = 0; i < n; ++i)
+    if (contours[i]) MxAttribut::RemoveAttrE(contours[i], AttrEdgeVor::GetClassId());
+}
+
+long MxAlgVor::GetNbPoches() const { return diag ? diag->nbPoches : 0; }
+MxPstMesh& MxAlgVor::GetPstMesh(long i) const { return *diag->pstMeshes[i]; }
+MxPstMesh::edge* MxAlgVor::GetPocheIde(long i) const { return diag->pocheIde[i]; }
+long MxAlgVor::GetNbEdge(long i) const { return diag->nbEdge[i]; }
+long MxAlgVor::GetFerme(long i) const { return diag->ferme[i]; }
+long MxAlgVor::GetNbBrins() const { return diag ? diag->nbBrins : 0; }
+long MxAlgVor::GetNbSommets() const { return diag ? diag->nbSommets : 0; }
+
+void MxAlgVor::UnsetFlagAll() {
+  if (diag) diag->UnsetFlagAll();
+}
+void MxAlgVor::UnsetFlag() {
+  if (diag) diag->UnsetFlag(-1);
+}
+void MxAlgVor::UnsetFlagArbre(BrinVor* d) {
+  if (diag && d) diag->UnsetFlagArbre(d);
+}

@@ -1,0 +1,323 @@
+// Crossings of bisectors during a merge: generator zones, line and parabola crossings, the
+// position of a crossing on a dart's piece and the order of two crossings along the chain.
+#include "vor/mxdiagvor.h"
+
+// ------------------------------------------------------------------ order along the chain
+
+static long compareStraight(BrinVor* C, const GxVector2& a, const GxVector2& b) {
+  if (IsInfini(a)) return 1;
+  if (IsInfini(b)) return 0;
+  const GxVector2 P = C->GetPoint1();
+  const double dA = Len2(P - a), dB = Len2(P - b);
+  if (std::fabs(dA - dB) < 1e-11) return 2;
+  return dA < dB ? 0 : 1;
+}
+
+static long compareParabolic(BrinVor* C, const GxVector2& a, const GxVector2& b) {
+  GxVector2 F, D, U;
+  C->GetFoyerDirectrice(F, D, U);
+  const double L = ProdScal(U, U);
+  auto proj = [&](const GxVector2& X) { return D + U * (ProdScal(X - D, U) / L); };
+  const GxVector2 P = C->GetPoint1();
+  const GxVector2 QP = proj(P), Qa = proj(a), Qb = proj(b);
+  if (!(Qa == Qb)) return Dist2Pts(QP, Qa) < Dist2Pts(QP, Qb) ? 0 : 1;
+  const GxVector2 H = proj(F);
+  const GxVector2 V = F - H;
+  const double M = ProdScal(V, V);
+  auto ax = [&](const GxVector2& X) { return H + V * (ProdScal(X - H, V) / M); };
+  const GxVector2 RP = ax(P), Ra = ax(a), Rb = ax(b);
+  if (Ra == Rb) return 2;
+  return Dist2Pts(RP, Ra) < Dist2Pts(RP, Rb) ? 0 : 1;
+}
+
+long ComparePtsBrinCode(BrinVor* C, GxVector2 a, GxVector2 b, long* code) {
+  if (IsInfini(a)) return 1;
+  if (IsInfini(b)) return 0;
+  return *code / 10 == 1 ? compareStraight(C, a, b) : compareParabolic(C, a, b);
+}
+
+long ComparePtsBrin(BrinVor* C, GxVector2 a, GxVector2 b) {
+  return C->IsDroite() ? compareStraight(C, a, b) : compareParabolic(C, a, b);
+}
+
+// ------------------------------------------------------------------ generator zones
+
+bool mxDiagVor::DansZonesBrins(BrinVor* a, BrinVor* b, GxVector2 p) {
+  if (a->GetI1() == a->GetI2()) return DansZoneBrin(b, a->AGauche(b) ? 0 : 1, p);
+  if (b->GetI1() == b->GetI2()) return DansZoneBrin(a, b->AGauche(a) ? 0 : 1, p);
+  return DansZoneBrin(a, 1, p) && DansZoneBrin(b, 0, p) && DansZoneBrin(a, 0, p) && DansZoneBrin(b, 1, p);
+}
+
+bool mxDiagVor::DansZoneBrin(BrinVor* d, bool side, GxVector2 p) {
+  if (d->GetI1() == d->GetI2()) {
+    const edge* e = d->GetI1();
+    return CoteDroite(EPos(e, false), EPos(e, true), p) == 1;
+  }
+  return DansZoneGen(d, side, p);
+}
+
+// p projects strictly into the edge that leaves the corner `base` towards `far`.
+static bool projetteDans(const GxVector2& base, const GxVector2& far, const GxVector2& p) {
+  const GxVector2 D = far - base;
+  const double s = ProdScal(D, p - base);
+  const GxVector2 F = base + D * (s / ProdScal(D, D));
+  return !(F == base) && std::fabs(s) > 1e-11 && s > 0;
+}
+
+bool mxDiagVor::DansZoneGen(BrinVor* d, bool side, GxVector2 p) {
+  edge* e = side ? d->GetI2() : d->GetI1();
+  const bool isEdge = side ? d->IsEdge2() : d->IsEdge1();
+  const bool extr = side ? d->GetExtr2() : d->GetExtr1();
+  const GxVector2 A = EPos(e, false), B = EPos(e, true);
+  if (isEdge) {
+    const GxVector2 D = B - A;
+    const GxVector2 F = A + D * (ProdScal(p - A, D) / ProdScal(D, D));
+    if (F == A || F == B) return true;
+    const GxVector2 N = RotDroite(D);
+    if (CoteDroite(A, A + N, p) == 1) return false;
+    if (CoteDroite(B, B + N, p) == -1) return false;
+    return true;
+  }
+  if (!extr) {
+    if (projetteDans(A, B, p)) return false;
+    edge* f = PrevIde(e);
+    if (!f) return DansZoneBout(A, B, p, false);
+    return !projetteDans(EPos(f, true), EPos(f, false), p);
+  }
+  if (projetteDans(B, A, p)) return false;
+  edge* g = NextIde(e);
+  if (!g) return DansZoneBout(B, A, p, true);
+  return !projetteDans(EPos(g, false), EPos(g, true), p);
+}
+
+bool mxDiagVor::DansZoneBout(GxVector2 A, GxVector2 B, GxVector2 p, bool atEnd) {
+  const GxVector2 N = RotDroite(B - A);
+  const long sN = CoteDroite(A, A + N, p);
+  const long sE = CoteDroite(A, B, p);
+  if (!atEnd) return sN == 1 || sE == -1;
+  return sN == -1 || sN == 0 || sE == -1;
+}
+
+// ------------------------------------------------------------------ line and parabola
+
+long mxDiagVor::LineParabolaCrossing(GxVector2 X, GxVector2 Y, GxVector2 O, double p, GxVector2 P, GxVector2 Q,
+                                     GxVector2* out, long* count) {
+  *count = 0;
+  // A parabola whose focus lies on its directrix has no frame: the construction cannot go on.
+  if (!(p > 0) || !std::isfinite(p)) {
+    echec = true;
+    return 0;
+  }
+  const GxMatrix3x3 M(X[0], Y[0], O[0], X[1], Y[1], O[1], 0, 0, 1);
+  const GxMatrix3x3 W = InverseRepere(M);
+  const GxVector3 P3 = W * GxVector3(P[0], P[1], 1), Q3 = W * GxVector3(Q[0], Q[1], 1);
+  GxVector2 d(Q3[0] - P3[0], Q3[1] - P3[1]);
+  d = d / Len2(d);
+  const double k = -(d[1] * P3[0] - d[0] * P3[1]);
+  const double c[3] = {-d[0] / (2 * p), d[1], k};
+  double roots[2];
+  const int r = SolvePolynomial(2, c, roots);
+  *count = r;
+  for (int i = 0; i < r; ++i) {
+    const double t = roots[i];
+    const GxVector3 w = M * GxVector3(t, t * t / (2 * p), 1);
+    out[i] = GxVector2(w[0], w[1]);
+  }
+  return r;
+}
+
+bool BoxGate(const BrinVor* d, const GxVector2& P) {
+  const GxBBox2* b = GetPstMeshBox(d);
+  if (!b) return true;
+  const double z = dGxZero;
+  const double ex = (*b)[1][0] - (*b)[0][0], ey = (*b)[1][1] - (*b)[0][1];
+  if (ex < -z || ey < -z || (std::fabs(ex) <= z && std::fabs(ey) <= z)) return true;
+  for (int k = 0; k < 2; ++k)
+    if (!((*b)[0][k] - z <= P[k] && P[k] <= (*b)[1][k] + z)) return false;
+  return true;
+}
+
+long mxDiagVor::FiltreCandidats(BrinVor* A, BrinVor* B, GxVector2* out, long* count) {
+  long kept = 0;
+  for (long i = 0; i < *count; ++i)
+    if (BoxGate(A, out[i]) && DansZonesBrins(A, B, out[i])) out[kept++] = out[i];
+  *count = kept;
+  return kept;
+}
+
+void mxDiagVor::FoyerDirectrice(const BrinVor* d, GxVector2& F, GxVector2& D, GxVector2& U) {
+  if (!memoOn) {
+    d->GetFoyerDirectrice(F, D, U);
+    return;
+  }
+  if (MemoFD* m = d == memoC.d ? &memoC : d == memoS.d ? &memoS : nullptr) {
+    F = m->F;
+    D = m->D;
+    U = m->U;
+    return;
+  }
+  FoyerDirectriceDe(GenDebutW(d), GenFin(d->Alpha()), F, D, U);
+  MemoFD& m = !memoC.d ? memoC : memoS;
+  m.d = d;
+  m.F = F;
+  m.D = D;
+  m.U = U;
+}
+
+GenVor mxDiagVor::GenDebutW(const BrinVor* d) {
+  if (d == gdLast) return gdRes;
+  GenVor g;
+  if (d->Alpha()->Last()) {
+    g = Gen1(d);
+  } else {
+    const BrinVor* p = d->GetPrec();
+    g = gdLast && p == gdLast ? gdRes : GenDebut(p);
+  }
+  gdLast = d;
+  gdRes = g;
+  return g;
+}
+
+bool mxDiagVor::FrameOf(BrinVor* B, GxVector2& X, GxVector2& Y, GxVector2& O, double& p) {
+  GxVector2 F, D, U;
+  FoyerDirectrice(B, F, D, U);
+  Y = B->GetAxe(F, D, D + U);
+  Y = Y / Len2(Y);
+  const GxVector2 H = D + U * (ProdScal(F - D, U) / ProdScal(U, U));
+  X = U / Len2(U);
+  p = Len2(H - F);
+  O = (F + H) / 2;
+  return p > 0 && std::isfinite(p) && Finite2(X) && Finite2(Y);
+}
+
+long mxDiagVor::StraightParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* count) {
+  *count = 0;
+  GxVector2 X, Y, O;
+  double p;
+  if (!FrameOf(B, X, Y, O, p)) {
+    echec = true;
+    return 0;
+  }
+  const GxVector2 v = A->GetVectDir();
+  const GxVector2 P = A->GetPoint1();
+  const GxVector2 Q = P + v * (GetPstMeshBoxDiag(A) / Len2(v));
+  LineParabolaCrossing(X, Y, O, p, P, Q, out, count);
+  return FiltreCandidats(A, B, out, count);
+}
+
+static const MxPstMesh::vertex* pointVertex(const edge* e, bool extr) { return e->v[extr ? 1 : 0]; }
+
+bool mxDiagVor::SameParabola(const BrinVor* A, const BrinVor* B) {
+  if (A->GetI2() == B->GetI1() && A->IsEdge2() && B->IsEdge1() && !A->IsEdge1() && !B->IsEdge2() &&
+      pointVertex(A->GetI1(), A->GetExtr1()) == pointVertex(B->GetI2(), B->GetExtr2()))
+    return true;
+  if (A->GetI1() == B->GetI2() && A->IsEdge1() && B->IsEdge2() && !A->IsEdge2() && !B->IsEdge1() &&
+      pointVertex(A->GetI2(), A->GetExtr2()) == pointVertex(B->GetI1(), B->GetExtr1()))
+    return true;
+  return false;
+}
+
+long mxDiagVor::ParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* count) {
+  *count = 0;
+  const double diag = VorAttr(A->GetI1())->pstMeshBoxDiag;
+  GxVector2 F1, D1, U1, F2, D2, U2;
+  FoyerDirectrice(A, F1, D1, U1);
+  FoyerDirectrice(B, F2, D2, U2);
+  const GxVector2 u1 = U1 / Len2(U1), u2 = U2 / Len2(U2);
+  const bool sameFocus = F1 == F2;
+  if (sameFocus && std::fabs(Cross2(u1, u2)) < 1e-11) {
+    const GxVector2 N = QuarterTurn(A->GetAxe(F1, D1, D1 + U1));
+    if (CoteDroite(D1, D1 + N, F1) == CoteDroite(D2, D2 + N, F1)) return 0;
+  }
+  GxVector2 M, L;
+  if (sameFocus) {
+    GxVector2 K = vNone();
+    IntersecBissDroites(diag, &D1, &u1, &D2, &u2, &K);
+    if (IsInfini(K)) {
+      const GxVector2 pr = D1 + U1 * (ProdScal(D2 - D1, U1) / ProdScal(U1, U1));
+      M = (D2 + pr) / 2;
+      L = u1;
+    } else {
+      // The points as far from both directrix lines as from the focus lie on the bisector of
+      // the angle between the lines that holds the focus: the line through K across which the
+      // two unit normals pointing to the focus agree. (Choosing the angle by the far ends of the
+      // segments picks the wrong one when K falls inside a segment.)
+      GxVector2 n1 = A->GetAxe(F1, D1, D1 + U1), n2 = B->GetAxe(F2, D2, D2 + U2);
+      n1 = n1 / Len2(n1);
+      n2 = n2 / Len2(n2);
+      const GxVector2 nd = n1 - n2;
+      if (!(Len2(nd) > kVorEps)) return 0;
+      L = QuarterTurn(nd);
+      L = L / Len2(L);
+      M = K;
+    }
+  } else {
+    L = QuarterTurn(F2 - F1);
+    L = L / Len2(L);
+    M = (F1 + F2) / 2;
+  }
+  if (!Finite2(L) || !Finite2(M)) {
+    echec = true;
+    return 0;
+  }
+  const GxVector2 Q = M + L * diag;
+  GxVector2 X, Y, O;
+  double p;
+  if (!FrameOf(B, X, Y, O, p)) {
+    echec = true;
+    return 0;
+  }
+  LineParabolaCrossing(X, Y, O, p, M, Q, out, count);
+  return FiltreCandidats(A, B, out, count);
+}
+
+// ------------------------------------------------------------------ position on a piece
+
+// Sign of w along r on the first axis where r is not zero; 0 when r is zero on both axes.
+static int sigma(const GxVector2& w, const GxVector2& r) {
+  for (int k = 0; k < 2; ++k)
+    if (std::fabs(r[k]) > dGxZero) return ((w[k] < 0) ? -1 : 1) * ((r[k] < 0) ? -1 : 1);
+  return 0;
+}
+
+long mxDiagVor::OnLinePiece(BrinVor* d, GxVector2 Z) {
+  if (!BoxGate(d, Z)) return 0;
+  const GxVector2 P1 = d->GetPoint1();
+  const GxVector2 v = d->GetVectDir();
+  long res;
+  if (Z == P1) {
+    res = 3;
+  } else {
+    res = 1;
+    if (sigma(Z - P1, v) <= 0) return 0;
+  }
+  if (!d->Last()) {
+    const GxVector2 P2 = d->Alpha()->GetPoint1();
+    if (Z == P2) return 0;
+    if (sigma(Z - P2, -v) <= 0) return 0;
+  }
+  return res;
+}
+
+long mxDiagVor::OnParabolaPiece(BrinVor* d, GxVector2 Z) {
+  if (!BoxGate(d, Z)) return 0;
+  const GxVector2 P1 = d->GetPoint1();
+  if (Z == P1) return d->Last() ? 1 : 3;
+  GxVector2 F, D, U;
+  if (d->Last()) {
+    FoyerDirectrice(d, F, D, U);
+    return ProdScal(Z - P1, U) >= 0 ? 1 : 0;
+  }
+  const GxVector2 P2 = d->Alpha()->GetPoint1();
+  if (std::fabs(P2[0] - Z[0]) < 1e-11 && std::fabs(P2[1] - Z[1]) < 1e-11) return 0;
+  FoyerDirectrice(d, F, D, U);
+  const double L = ProdScal(U, U);
+  auto proj = [&](const GxVector2& X) { return D + U * (ProdScal(X - D, U) / L); };
+  const GxVector2 P1p = proj(P1), H = proj(F);
+  const GxVector2 O = (F + H) / 2;
+  const bool apexAhead = !(P1p == H) && sigma(H - P1p, U) > 0;
+  const long s1 = apexAhead ? CoteDroite(P1, O, F) : CoteDroite(P1, P2, F);
+  const long s2 = CoteDroite(P1, P2, Z);
+  if (s1 != 0 && s2 != 0) return s1 != s2 ? 1 : 0;
+  return ProdScal(P2 - Z, P1 - Z) < 0 ? 1 : 0;
+}

@@ -1,0 +1,455 @@
+// Merge of two sub-diagrams: the walk that finds where the chain bisector leaves its region on
+// each side, the rewiring of the map at each new vertex, and the tracing loop itself.
+#include "vor/mxdiagvor.h"
+
+// ------------------------------------------------------------------ the walk
+
+static const MxPstMesh::vertex* endVertex(const edge* e, bool extr) { return e->v[extr ? 1 : 0]; }
+
+bool mxDiagVor::MemeBissectrice(const BrinVor* a, const BrinVor* b) {
+  if (a->GetI1() == b->GetI2() && a->GetI2() == b->GetI1() && a->IsEdge1() == b->IsEdge2() &&
+      a->IsEdge2() == b->IsEdge1())
+    return a->GetI1() != a->GetI2();
+  if (a->IsEdge1() != b->IsEdge2() || a->IsEdge2() != b->IsEdge1()) return false;
+  if (a->GetI1() != b->GetI2()) {
+    if (a->IsEdge1()) return false;
+    if (endVertex(a->GetI1(), a->GetExtr1()) != endVertex(b->GetI2(), b->GetExtr2())) return false;
+  }
+  if (a->GetI2() == b->GetI1()) return true;
+  if (a->IsEdge2()) return false;
+  return endVertex(a->GetI2(), a->GetExtr2()) == endVertex(b->GetI1(), b->GetExtr1());
+}
+
+void mxDiagVor::ClasseCandidats(BrinVor* C, BrinVor* S, long code, GxVector2* w, long count, long* flags) {
+  for (int i = 0; i < 4; ++i) flags[i] = 0;
+  for (long i = 0; i < count; ++i) flags[i] = code / 10 == 1 ? OnLinePiece(C, w[i]) : OnParabolaPiece(C, w[i]);
+  for (long i = 0; i < count; ++i) {
+    if (!flags[i]) continue;
+    const long p = code % 10 == 1 ? OnLinePiece(S, w[i]) : OnParabolaPiece(S, w[i]);
+    if (p == 0)
+      flags[i] = 0;
+    else if (p == 3)
+      flags[i] = 4;
+  }
+}
+
+namespace {
+// The map does not change during one walk: focus and directrix can be remembered meanwhile.
+struct MemoScope {
+  mxDiagVor& g;
+  explicit MemoScope(mxDiagVor& d) : g(d) {
+    g.memoC = g.memoS = mxDiagVor::MemoFD();
+    g.gdLast = nullptr;
+    g.memoOn = true;
+  }
+  ~MemoScope() {
+    g.memoOn = false;
+    g.memoC = g.memoS = mxDiagVor::MemoFD();
+    g.gdLast = nullptr;
+  }
+  MemoScope(const MemoScope&) = delete;
+  MemoScope& operator=(const MemoScope&) = delete;
+};
+}  // namespace
+
+long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*& crossed, long& code, StepFn step) {
+  if (!S) return 0;
+  MemoScope memo(*this);
+  if (S == brinPont1) {
+    brinPont1 = nullptr;
+    pontEnAttente1 = 0;
+    return 0;
+  }
+  code = -1;
+  point = vNone();
+  crossed = nullptr;
+  GxVector2 P1, u1;
+  const bool straightC = C->IsDroite();
+  if (straightC) {
+    P1 = C->GetPoint1();
+    long n;
+    C->GetEquationC(&u1, n);
+  }
+  const long base = straightC ? 10 : 20;
+  long result = 0;
+  bool done = false;
+  const long bound = WalkBound();
+  for (long steps = 0; !done && result == 0; ++steps) {
+    if (steps > bound || echec) {
+      echec = true;
+      return 0;
+    }
+    code = base + (S->IsDroite() ? 1 : 2);
+    GxVector2 w[4] = {vNone(), vNone(), vNone(), vNone()};
+    long count = 0, flags[4] = {0, 0, 0, 0};
+    point = vNone();
+    crossed = nullptr;
+    switch (code) {
+      case 11: {
+        const GxVector2 P2 = S->GetPoint1();
+        GxVector2 u2;
+        long n;
+        S->GetEquationC(&u2, n);
+        if (MemeBissectrice(C, S)) {
+          crossed = S;
+          return 2;
+        }
+        result = IntersecBissDroites(GetPstMeshBoxDiag(C), &P1, &u1, &P2, &u2, &point);
+        if (result && (!BoxGate(C, point) || !DansZonesBrins(C, S, point))) result = 0;
+        if (result) {
+          w[0] = point;
+          count = 1;
+          ClasseCandidats(C, S, 11, w, count, flags);
+          result = flags[0];
+          if (result)
+            crossed = S;
+          else
+            point = vNone();
+        } else {
+          point = vNone();
+        }
+        break;
+      }
+      case 12:
+      case 21: {
+        result = code == 12 ? StraightParabolicCrossing(C, S, w, &count) : StraightParabolicCrossing(S, C, w, &count);
+        if (!result) break;
+        ClasseCandidats(C, S, code, w, count, flags);
+        const long f0 = flags[0], f1 = count > 1 ? flags[1] : 0;
+        if (!f0 && !f1) {
+          result = 0;
+          break;
+        }
+        long pick;
+        if (f0 && f1) {
+          const long r = ComparePtsBrin(C, w[0], w[1]);
+          pick = r == 1 ? 1 : 0;
+        } else {
+          pick = f0 ? 0 : 1;
+        }
+        point = w[pick];
+        crossed = S;
+        result = flags[pick];
+        break;
+      }
+      default: {
+        if (SameParabola(C, S)) {
+          crossed = S;
+          return 2;
+        }
+        result = ParabolicCrossing(C, S, w, &count);
+        if (!result) break;
+        ClasseCandidats(C, S, 22, w, count, flags);
+        long ch = -1;
+        for (long i = 0; i < count && ch < 0; ++i)
+          if (flags[i] == 1) ch = i;
+        for (long i = 0; i < count && ch < 0; ++i)
+          if (flags[i]) ch = i;
+        if (ch < 0) {
+          result = 0;
+          break;
+        }
+        for (long i = 1; i < count; ++i)
+          if (flags[i] && ComparePtsBrin(C, w[ch], w[i]) == 1) ch = i;
+        point = w[ch];
+        crossed = S;
+        result = flags[ch];
+        break;
+      }
+    }
+    if (echec) return 0;
+    if (S->Last()) {
+      done = true;
+    } else {
+      // A border dead end is examined even while the bridge is pending: it can be the first dart
+      // the chain crosses on the earlier pockets' side (a pocket near a corner of the bounding
+      // contour, whose wall's cell ends in one long dead end), and it ends the walk anyway.
+      S = step(S);
+      if (S == brinPont1) {
+        brinPont1 = nullptr;
+        pontEnAttente1 = 0;
+        done = true;
+      } else if (S == brinPont2) {
+        brinPont2 = nullptr;
+        done = true;
+      }
+    }
+  }
+  return result;
+}
+
+// ------------------------------------------------------------------ topology at a new vertex
+
+// The second form of a bridge: a fresh pair takes the place of Alpha(B) at B's far vertex and
+// B's far end is opened.
+BrinVor* mxDiagVor::PontFace(BrinVor* B) {
+  const GenVor g2 = GenFin(B);
+  const GenVor g1 = GenDebut(B->alpha);
+  BrinVor* N = NewBrinPair(g1, g2);
+  BrinVor* Q = B->GetPrecAlpha();
+  BrinVor* next = B->phi;
+  N->alpha->phi = next;
+  Q->phi = N;
+  N->sommet = next->sommet;
+  N->alpha->SetAllI1(g2.e, g2.isEdge, g2.extr);
+  B->phi = B->alpha;
+  B->alpha->sommet = nullptr;
+  const GenVor gb = GenFin(B->alpha);
+  B->alpha->SetAllI1(gb.e, gb.isEdge, gb.extr);
+  return N;
+}
+
+BrinVor* mxDiagVor::MajTopoFusion(BrinVor* C, BrinVor** H, long count, long code, bool* flag, StepFn droite,
+                                  StepFn gauche) {
+  (void)droite;
+  (void)gauche;
+  BrinVor* made = nullptr;
+  // Bridge on the first side.
+  {
+    const long idx = count == 1 ? 0 : 1;
+    BrinVor* B = H[idx];
+    if (pontEnAttente1 && C->ADroite(B)) {
+      if (B->Last()) {
+        const GenVor g1 = GenDebut(B);
+        const GenVor g2 = GenFin(B->alpha);
+        BrinVor* N = NewBrinPair(g1, g2);
+        BrinVor* oldNext = B->alpha->phi;
+        BrinVor* P = B->GetPrec();
+        P->phi = N;
+        N->alpha->phi = oldNext == B ? N : oldNext;
+        N->sommet = B->sommet;
+        B->alpha->phi = B;
+        B->sommet = nullptr;
+        brinPont1 = B->alpha;
+        H[idx] = N;
+        made = N;
+      } else {
+        made = PontFace(B);
+        brinPont1 = made;
+      }
+      pontEnAttente1 = 0;
+    }
+  }
+  // Bridge on the second side.
+  if (pontEnAttente2 && C->AGauche(H[0])) {
+    if (!H[0]->Last()) {
+      made = PontFace(H[0]);
+      brinPont2 = made;
+    }
+    pontEnAttente2 = 0;
+  }
+  if (count == 1) {
+    BrinVor* Hh = H[0];
+    if (C->ADroite(Hh)) {
+      const GenVor g1 = GenDebut(C);
+      const GenVor g2 = GenFin(Hh->alpha);
+      if (!Hh->Last()) DeleteChain(AvanceGauche(Hh), AvanceGauche);
+      if (code == 4) {
+        Hh->SetI(g1.e, g1.isEdge, g1.extr);
+        Hh->alpha->SetI(g2.e, g2.isEdge, g2.extr);
+        AddPrecBack(Hh, C);
+        *flag = false;
+        return Hh;
+      }
+      if (code == 3) {
+        C->alpha->SetI(g2.e, g2.isEdge, g2.extr);
+        AddPrecFront(C, Hh);
+        *flag = false;
+        return C;
+      }
+      BrinVor* N = NewBrinPair(g1, g2);
+      AddPrecFront(N, C);
+      AddPrec(N, &Hh, 1);
+      *flag = true;
+      return N;
+    }
+    const GenVor g1 = GenDebut(Hh);
+    const GenVor g2 = GenFin(C->alpha);
+    if (!Hh->Last()) DeleteChain(AvanceDroite(Hh), AvanceDroite);
+    if (code == 4) {
+      Hh->alpha->SetI(g2.e, g2.isEdge, g2.extr);
+      Hh->SetI(g1.e, g1.isEdge, g1.extr);
+      AddPrecFront(Hh, C);
+      *flag = false;
+      return Hh;
+    }
+    if (code == 3) {
+      C->SetI(g1.e, g1.isEdge, g1.extr);
+      AddPrecBack(C, Hh);
+      *flag = false;
+      return C;
+    }
+    BrinVor* N = NewBrinPair(g1, g2);
+    AddPrec(N, &Hh, 1);
+    AddPrecFront(N, C);
+    *flag = true;
+    return N;
+  }
+  BrinVor* H0 = H[0];
+  BrinVor* H1 = H[1];
+  if (!(C->AGauche(H0) && C->ADroite(H1))) return made;
+  const GenVor g1 = GenDebut(H0);
+  const GenVor g2 = GenFin(H1->alpha);
+  if (H0->Last() && H1->Last() && MemeGenerateur(g2.e, g2.isEdge, g1.e, g1.isEdge)) {
+    C->phi = H0->alpha;
+    H0->phi = H1->alpha;
+    H1->phi = C->alpha;
+    mxSommetVor* V = H0->alpha->sommet ? H0->alpha->sommet : H1->alpha->sommet ? H1->alpha->sommet : NewSommet();
+    C->alpha->sommet = V;
+    H0->alpha->sommet = V;
+    H1->alpha->sommet = V;
+    *flag = false;
+    return C;
+  }
+  BrinVor* N = NewBrinPair(g1, g2);
+  if (!H0->Last()) DeleteChain(AvanceDroite(H0), AvanceDroite);
+  if (!H1->Last()) DeleteChain(AvanceGauche(H1), AvanceGauche);
+  AddPrecFront(N, H0);
+  AddPrecFront(N, C);
+  AddPrecFront(N, H1);
+  *flag = true;
+  return N;
+}
+
+void mxDiagVor::RecolleFusion(BrinVor* C, BrinVor* D) {
+  BrinVor* K;
+  BrinVor* R;
+  if (D->Sigma() == D) {
+    K = D;
+    R = C;
+  } else {
+    K = C;
+    R = D;
+  }
+  K->phi = R->alpha->phi;
+  BrinVor* P = R->GetPrec();
+  P->phi = K->alpha;
+  K->alpha->sommet = R->sommet;
+  BrinVor* a = R->alpha;
+  Retire(a);
+  Retire(R);
+}
+
+// ------------------------------------------------------------------ the tracing loop
+
+void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long mode) {
+  if (!start) return;
+  BrinVor* S = start;
+  BrinVor* const S0 = start;
+  BrinVor* R0 = right == MXVOR_FIN ? nullptr : right;
+  BrinVor* L0 = left == MXVOR_FIN ? nullptr : left;
+  BrinVor* R = R0;
+  BrinVor* L = L0;
+  BrinVor* kept = nullptr;
+  if (mode == 1) {
+    kept = R;
+    R = (R && !R->Last()) ? AvanceDroite(R) : nullptr;
+  } else if (mode == 2) {
+    kept = L;
+    L = (L && !L->Last()) ? AvanceGauche(L) : nullptr;
+  }
+  const long bound = WalkBound();
+  for (long pass = 0; R || L; ++pass) {
+    if (echec) return;
+    if (pass > bound) {
+      echec = true;
+      return;
+    }
+    GxVector2 pR = vNone(), pL = vNone();
+    BrinVor* fR = nullptr;
+    BrinVor* fL = nullptr;
+    long shapeR = -1, shapeL = -1;
+    long cR = MarcheFusion(S, R, pR, fR, shapeR, AvanceDroite);
+    long cL = MarcheFusion(S, L, pL, fL, shapeL, AvanceGauche);
+    if (echec) return;
+    if (mode == 1) R = kept;
+    if (mode == 2) L = kept;
+    mode = 0;
+    if (cR == 2 && cL != 0 && cL != 2 && fL && fL->Last()) cR = 1;
+    if (cR != 0 && cR != 2 && cL == 2 && fR && fR->Last()) cL = 1;
+    if (fR && *fR == *S0 && cR != 2) {
+      cR = 0;
+      fR = nullptr;
+      pR = vNone();
+    }
+    if (fL && *fL->Alpha() == *S0 && cL != 2) {
+      cL = 0;
+      fL = nullptr;
+      pL = vNone();
+    }
+    if (suivi) {
+      if (fR) Touch(fR);
+      if (fL) Touch(fL);
+    }
+    if (cR == 2) {
+      RecolleFusion(S, fR);
+      return;
+    }
+    if (cL == 2) {
+      RecolleFusion(S, fL);
+      return;
+    }
+    if (cR == 0 && cL == 0) return;
+    const long r = ComparePtsBrinCode(S, pR, pL, &shapeR);
+    BrinVor* darts[2];
+    long count, kind;
+    GxVector2 p;
+    if (r == 0) {
+      darts[0] = fR;
+      count = 1;
+      kind = cR;
+      p = pR;
+    } else if (r == 1) {
+      darts[0] = fL;
+      count = 1;
+      kind = cL;
+      p = pL;
+    } else {
+      darts[0] = fR;
+      darts[1] = fL;
+      count = 2;
+      kind = 0;
+      p = pR;
+    }
+    // A crossing chosen without a dart or a point leaves the chain nowhere to go.
+    if (!darts[0] || (count == 2 && !darts[1]) || IsInfini(p) || !Finite2(p)) {
+      echec = true;
+      return;
+    }
+    if (suivi) {
+      Touch(S);
+      for (long i = 0; i < count; ++i) Touch(darts[i]);
+    }
+    bool isNew = false;
+    BrinVor* N = MajTopoFusion(S, darts, count, kind, &isNew, AvanceDroite, AvanceGauche);
+    if (!N || echec) {
+      echec = true;
+      return;
+    }
+    S = N;
+    if (isNew) S->SetPoint1(p);
+    if (!S->Last()) {
+      if (S->alpha->sommet) S->alpha->SetPoint1(p);
+      return;
+    }
+    if (r == 0 || r == 2) {
+      R = S->GetPrevB();
+      if (R == MXVOR_FIN) R = nullptr;
+    }
+    if (r == 1 || r == 2) {
+      L = S->GetNextB();
+      if (L == MXVOR_FIN) L = nullptr;
+    }
+    if (R && L && R0 && L0 && *R == *R0 && *L == *L0) {
+      // The chain has come back to where it started: its last dart takes the start pair's place.
+      S->phi = S0->phi;
+      S0->GetPrecAlpha()->phi = S->alpha;
+      S->alpha->sommet = S0->alpha->sommet;
+      S0->sommet = nullptr;
+      BrinVor* a0 = S0->alpha;
+      Retire(a0);
+      Retire(S0);
+      return;
+    }
+  }
+}
