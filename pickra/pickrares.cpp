@@ -57,15 +57,8 @@ const QImage& PickraBitmap(UINT id) {
 }
 
 std::string PickraString(UINT id) {
+  qv::ui::EnsureModuleStrings(kPickraModule);
   std::string text;
-  if (qv::ui::FindModuleString("Pickra", id, text)) return text;
-  // The library's own English texts when no table is loaded.
-  switch (id) {
-    case IDS_FAMILY_TRUETYPE: return "TrueType fonts";
-    case IDS_FAMILY_ADOBE: return "Adobe fonts";
-    case IDS_FAMILY_SUITE: return "Tarvelin fonts";
-    case IDS_FAMILY_PARTNER: return "Fendral fonts";
-    case IDS_FAMILY_BAUBLYS: return "Baublys fonts";
-    default: return std::string();
-  }
+  if (qv::ui::FindModuleString(kPickraModule, id, text)) return text;
+  return std::string();
 }

@@ -1,5 +1,6 @@
 // Pictures and texts of the library: the 30 x 20 pictures of the font families and of the family
-// headers, and the headers' labels (from the library's string table when it is loaded).
+// headers, and the headers' labels. The labels live in the library's string table
+// LANGUAGE/US/PickraUS.DLL under the installation root (built from data/strings/US/Pickra.txt).
 #pragma once
 #include "win/windefs.h"
 
@@ -25,6 +26,9 @@ enum : UINT {
   IDS_FAMILY_BAUBLYS = 165,
 };
 
+inline constexpr const char* kPickraModule = "Pickra";
+
 // A null image for a number the library does not have.
 const QImage& PickraBitmap(UINT id);
+// The text of a string number from the library's table; empty when no table holds it.
 std::string PickraString(UINT id);

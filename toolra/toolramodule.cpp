@@ -29,7 +29,7 @@ std::string& HelpFile() {
 struct ModuleStartup {
   ModuleStartup() {
     qv::SetProfileFile(kProfileFile);
-    RegisterToolraStrings();
+    LoadToolraStrings(qv::ui::kFallbackLanguage);
     RegisterToolraControls();
     qv::ui::ModuleScope scope(kToolraModule);
     LoadUnitTable();
@@ -71,16 +71,15 @@ std::vector<BdOTool>& UsedToolList() {
 // ---- Start-up hand-shake ----------------------------------------------------------------------
 
 int32_t BonjourToolra(void) {
-  // The user's language from the suite's settings; its help file and the module's texts replace
-  // the built-in ones when they are installed.
+  // The user's language from the suite's settings: its help file when installed, and the
+  // module's texts of that language (the "US" ones where it has none).
   std::string language = qv::ProfileGetString("CONFIG\\TARVEL.INI", "GLOBAL", "Lng", qv::ui::kFallbackLanguage);
-  std::string root = qv::InstallRoot();
   std::string help = "LANGUAGE\\" + language + "\\DRAFTA" + language + ".HLP";
   if (FILE* f = std::fopen(qv::NativePath(help).c_str(), "rb")) {
     std::fclose(f);
     HelpFile() = help;
   }
-  if (qv::ui::LoadModuleStrings(root, kToolraModule, language.c_str())) {
+  if (LoadToolraStrings(language.c_str())) {
     qv::ui::ModuleScope scope(kToolraModule);
     LoadUnitTable();
   }

@@ -1,5 +1,6 @@
-// The tool database module's texts: its string ids and the lookup that falls back to the English
-// texts built into the module when no language library gives them.
+// The tool database module's texts: its string ids and their lookup. The texts live in the
+// module's language resource file LANGUAGE/<language>/TOOLRA<language>.DLL under the installation
+// root (built from data/strings/<language>/TOOLRA.txt), with the "US" file as fallback.
 #pragma once
 #include "afx/cstring.h"
 #include "win/windefs.h"
@@ -27,8 +28,12 @@ enum : UINT {
   kIdsShapeName = 57346,     // 57346 + shape: "Conical" ... "Cutter"
 };
 
-// The text of a module string: the language library's when loaded, else the built-in English one.
+// The text of a module string from the module's loaded table; empty when no table holds it. The
+// table is (re)loaded from the installation root the first time it is needed and whenever the
+// root has changed since.
 CString ToolraString(UINT id);
 
-// Registers the built-in English table as the module's table (done once, when the library loads).
-void RegisterToolraStrings();
+// Loads the module's tables of `language` (and "US") from the installation root and registers
+// them; the language stays the one later loads use. False when no table could be loaded: the
+// module then has no texts.
+bool LoadToolraStrings(const char* language);

@@ -2,6 +2,7 @@
 #include "cbfont.h"
 #include "fonthost.h"
 #include "ui/app.h"
+#include "win/installroot.h"
 #include "win/tempfile.h"
 
 #include <QtCore/QCoreApplication>
@@ -35,6 +36,7 @@ class CbFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qv::ui::EnsureApplication();
+    qv::SetInstallRoot(QV_TEST_ROOT);  // the headers' labels come from the build's table
     pickratest::InstallHost();
     pickratest::SampleCalls().clear();
     std::string templ = qv::TempFolder() + "/pickratestXXXXXX";
@@ -47,6 +49,7 @@ class CbFontTest : public ::testing::Test {
   void TearDown() override {
     m_combo.reset();
     PickraSetProfileFile("");
+    qv::SetInstallRoot("");
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);
   }
@@ -92,6 +95,24 @@ TEST_F(CbFontTest, ClosedListShowsThreeFamilyHeaders) {
   EXPECT_EQ(Data(), (std::vector<DWORD>{H(5), H(1), H(3)}));
   EXPECT_EQ(Texts(), (std::vector<std::string>{"TrueType fonts", "Tarvelin fonts", "Baublys fonts"}));
   EXPECT_EQ(Combo().GetComboBox()->view()->sizeHintForRow(0), 30);
+}
+
+// The labels are those of the table installed under the current root; without one they are empty.
+TEST_F(CbFontTest, HeaderLabelsComeFromTheInstalledTable) {
+  std::filesystem::create_directories(m_dir + "/LANGUAGE/US");
+  {
+    std::ofstream table(m_dir + "/LANGUAGE/US/PickraUS.DLL", std::ios::binary);
+    table << "QVSTRINGS\t1\n@GetDllKxVersion\t4200003\n@_IsLoaded@0\t1\n161\tTT\n163\tOurs\n";
+  }
+  qv::SetInstallRoot(m_dir);
+  Combo().FillWithFonts(0);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"TT", "Ours", ""}));  // 165 is not in that table
+
+  std::filesystem::remove_all(m_dir + "/LANGUAGE");
+  qv::SetInstallRoot(m_dir + "/LANGUAGE");  // another root, with no table at all
+  Combo().FillWithFonts(0);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(Data(), (std::vector<DWORD>{H(5), H(1), H(3)}));
 }
 
 TEST_F(CbFontTest, HeadersOpenAndCloseTheirFamilies) {

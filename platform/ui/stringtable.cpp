@@ -280,6 +280,28 @@ bool FindModuleString(const char* module, unsigned id, std::string& utf8) {
   return FindIn(reg, module ? module : "", id, utf8);
 }
 
+bool EnsureModuleStrings(const char* module, const char* language) {
+  struct LoadState {
+    std::string language = kFallbackLanguage;
+    std::string root;  // root of the last load attempt
+    bool tried = false;
+    bool loaded = false;
+  };
+  static std::mutex lock;
+  static std::map<std::string, LoadState> states;
+  std::lock_guard<std::mutex> guard(lock);
+  LoadState& state = states[module];
+  const std::string root = qv::InstallRoot();
+  if (language) state.language = *language ? language : kFallbackLanguage;
+  if (language || !state.tried || root != state.root) {
+    state.root = root;
+    state.tried = true;
+    state.loaded = LoadModuleStrings(root, module, state.language.c_str());
+    if (!state.loaded) UnregisterModuleStrings(module);
+  }
+  return state.loaded;
+}
+
 }  // namespace qv::ui
 
 void qv::ui::InstallStringLookup() { qv::SetStringLookup(&qv::ui::FindString); }

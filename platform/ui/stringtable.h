@@ -55,6 +55,12 @@ bool LoadModuleStrings(const std::string& root, const char* module, const char* 
 // Registers tables built in memory (tests, modules that carry their own texts).
 void RegisterModuleStrings(const char* module, StringTable current, StringTable fallback);
 void UnregisterModuleStrings(const char* module);
+// Keeps a module's tables loaded from the current installation root: loads them on first use and
+// again whenever the root has changed, so a module (or a test that moves the root) needs no
+// start-up call. A root without the tables leaves the module without texts rather than with those
+// of another installation. A language (null: the last one given, "US" at first) reloads at once.
+// True when a table is loaded.
+bool EnsureModuleStrings(const char* module, const char* language = nullptr);
 
 // The module whose tables lookups use; the first registered module until one is chosen.
 void SetCurrentModule(const char* module);

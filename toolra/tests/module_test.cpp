@@ -1,7 +1,9 @@
 #include "toolratest.h"
 
 #include "ui/app.h"
+#include "toolrastrings.h"
 #include "ui/dialog.h"
+#include "ui/stringtable.h"
 #include "win/profile.h"
 
 #include <QtWidgets/QComboBox>
@@ -9,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -226,6 +229,73 @@ TEST_F(Module, PathsLieInTheConfigFolderOfTheRoot) {
   EXPECT_EQ(GetNbOutil(), 0);
   WriteToolDefault(base.GetGlobalRoot()->Tool().GetToolData());
   EXPECT_TRUE(Exists(Config("DBTOOL.INI")));
+}
+
+// ---- Texts ------------------------------------------------------------------------------------
+
+TEST_F(Module, TextsComeFromTheInstalledTable) {
+  // Every text the module shows is in the build's US table.
+  const UINT used[] = {kIdsLocal,         kIdsGroupConical,      kIdsGroupConical + 5,    kIdsGroupSpecial,
+                       kIdsDatabaseRoot,  kIdsUsedRoot,          kIdsGroupExists,         kIdsGroupLaser,
+                       kIdsUnknownUnit,   kIdsToolEditor,        kIdsColToolIndex + 3,    kIdsChooseColumn,
+                       kIdsHasChildren,   kIdsGroupName,         kIdsNoMoreSupported,     kIdsDatabaseUnreadable,
+                       kIdsDatabaseNotSaved, kIdsFilterAll,      kIdsShapeName + 7};
+  for (UINT id : used) EXPECT_FALSE(ToolraString(id).IsEmpty()) << id;
+  EXPECT_EQ(ToolraString(kIdsDatabaseRoot).Utf8(), "Tool DataBase ");  // the trailing blank is kept
+  EXPECT_EQ(ToolraString(102).Utf8(), "%.3f \nmm");
+  EXPECT_EQ(ToolraString(kIdsShapeName + 5).Utf8(), "Discretized shape");
+}
+
+// A private installation whose language files the tests write.
+class ModuleTexts : public ToolraTest {
+ protected:
+  void SetUp() override {
+    ToolraTest::SetUp();
+    std::filesystem::remove(m_root + "/LANGUAGE");  // the link to the build's files
+  }
+  void TearDown() override {
+    LoadToolraStrings(qv::ui::kFallbackLanguage);
+    ToolraTest::TearDown();
+  }
+  void WriteTable(const char* language, const std::string& entries) {
+    std::string folder = m_root + "/LANGUAGE/" + language;
+    std::filesystem::create_directories(folder);
+    WriteFile(folder + "/TOOLRA" + language + ".DLL",
+              "QVSTRINGS\t1\n@GetDllKxVersion\t4200003\n@_IsLoaded@0\t1\n" + entries);
+  }
+  // The used tree's name for a tool "A" that differs from the stored "A".
+  std::string UsedNameOfLocalNamesake() {
+    SaveDatabase(DatabasePath(), {MakeLeaf(MakeTool("A", 1, 0.004))});
+    BdOBaseOutil base;
+    if (!BdOLoadBd(&base)) return "<no database>";
+    base.AddUsedTool(MakeTool("A", 1, 0.006));
+    return base.GetUsedRoot()->GetNbChild() == 1 ? base.GetUsedRoot()->GetChild(0)->GetName().Utf8() : "<none>";
+  }
+};
+
+TEST_F(ModuleTexts, TheTableOfTheCurrentRootIsUsed) {
+  WriteTable("US", "1\t[here]\n");
+  EXPECT_EQ(ToolraString(kIdsLocal).Utf8(), "[here]");
+  EXPECT_EQ(ToolraString(kIdsUsedRoot).Utf8(), "");  // not in this table
+
+  EXPECT_EQ(UsedNameOfLocalNamesake(), "A[here]");  // the used tree marks it with the table's text
+}
+
+TEST_F(ModuleTexts, TheUsersLanguageFallsBackToUs) {
+  WriteTable("US", "8\tTool DataBase \n9\tUsed tools \n");
+  WriteTable("FR", "8\tBase d'outils \n");
+  WriteFile(Config("TARVEL.INI"), "[GLOBAL]\r\nLng=FR\r\n");
+  EXPECT_EQ(BonjourToolra(), 1);
+  EXPECT_EQ(ToolraString(kIdsDatabaseRoot).Utf8(), "Base d'outils ");
+  EXPECT_EQ(ToolraString(kIdsUsedRoot).Utf8(), "Used tools ");
+}
+
+TEST_F(ModuleTexts, NoTableGivesEmptyTexts) {
+  EXPECT_EQ(ToolraString(kIdsLocal).Utf8(), "");
+  WriteTable("US", "1\t(Local)\n2\tbad \\q escape\n");  // malformed: refused as a whole
+  EXPECT_FALSE(LoadToolraStrings("US"));
+  EXPECT_EQ(ToolraString(kIdsLocal).Utf8(), "");
+  EXPECT_EQ(UsedNameOfLocalNamesake(), "A");  // no mark to add
 }
 
 }  // namespace

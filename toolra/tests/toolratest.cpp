@@ -15,6 +15,8 @@ void ToolraTest::SetUp() {
   m_root = pattern;
   std::filesystem::create_directories(m_root + "/CONFIG");
   std::filesystem::create_directories(m_root + "/bin");
+  // The module's texts come from the build's language files, as in an installation.
+  std::filesystem::create_directory_symlink(std::string(QV_TEST_ROOT) + "/LANGUAGE", m_root + "/LANGUAGE");
   qv::SetInstallRoot(m_root);
   BdOSetListOfUsedTool(0, nullptr, 0);
 }

@@ -1,4 +1,5 @@
-// Shared fixture of the tool database tests: a private installation tree with a CONFIG folder.
+// Shared fixture of the tool database tests: a private installation tree with a CONFIG folder and
+// the build's LANGUAGE folder.
 #pragma once
 #include "toolra.h"
 #include "ui/dialog.h"

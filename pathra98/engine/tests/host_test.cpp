@@ -170,6 +170,19 @@ TEST_F(HostTest, ErrorTexts) {
     EXPECT_STREQ(kx_error_text(18), "<018> [%s] Nothing to do !");
   }
   qv::ui::UnregisterModuleStrings("KXTEST");
+
+  // The plug-in's installed table (module word PATHRA98) gives the texts of its resources.
+  ASSERT_TRUE(qv::ui::LoadModuleStrings(QV_TEST_ROOT, "PATHRA98", "US"));
+  {
+    qv::ui::ModuleScope scope("PATHRA98");
+    EXPECT_STREQ(kx_error_text(0), "Drilling point is bigger than aproach");
+    EXPECT_STREQ(kx_error_text(18), "[%s] Nothing to do !");
+    EXPECT_STREQ(kx_error_text(17), "<017> [%s] Disk full !");  // not translated: the built-in text
+    char text[128];
+    ASSERT_EQ(kx_load_string(35026, text, sizeof text), 1);
+    EXPECT_STREQ(text, "Do you want to save in :");
+  }
+  qv::ui::UnregisterModuleStrings("PATHRA98");
 }
 
 TEST_F(HostTest, SavingTheLogAsksAndAppends) {
