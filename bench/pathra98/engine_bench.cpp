@@ -5,24 +5,12 @@
 
 #include <cmath>
 
+#include "bench_shapes.h"
 #include "pathra98engine.h"
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-
-// A star of `points` tips around (cx, cy), anticlockwise.
-T_stContour* Star(T_stContour* parent, double cx, double cy, double outer, double inner, int points) {
-  T_stContour* c = contour_new_last_child(parent);
-  for (int i = 1; i <= 2 * points; ++i) {
-    const double a = kPi * i / points;
-    const double r = (i & 1) ? inner : outer;
-    contour_add_line_xy(c, cx + r * std::cos(a), cy + r * std::sin(a));
-  }
-  contour_update_box(c);
-  c->area = contour_signed_area(c);
-  return c;
-}
+using benchshapes::Star;
 
 // A grid of stars, each overlapping its right neighbour, like the outlines of bold glyphs
 // set too tightly.

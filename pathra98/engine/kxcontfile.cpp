@@ -110,6 +110,9 @@ int contour_write_ring(T_stContour* c, T_stKxvFile* file, int link) {
 int contour_write_with_children(T_stContour* c, T_stKxvFile* file) {
   int r = contour_write_ring(c, file, 0);
   for (T_stContour* k = c->child; r == 0 && k; k = k->next) r = contour_write_ring(k, file, 0);
+  // The writes wait in the file's window: a full disk shows when they are written out, and is
+  // reported here as before, not later by whoever closes the file.
+  if (r == 0 && kxv_flush(file) != 0) r = -1;
   if (r != 0) reportWrite(file, r);
   return r;
 }
@@ -277,6 +280,10 @@ int contour_tree_write_below(T_stKxvFile* file, T_stContour* root, double level)
     }
     total += n;
   }
+  if (kxv_flush(file) != 0) {
+    reportWrite(file, -1);
+    return -1;
+  }
   return total;
 }
 
@@ -300,6 +307,10 @@ int kxv_copy_contours(T_stKxvFile* output, T_stKxvFile* input, int draw) {
     }
     if (draw) kx_draw_contour(&c);
     contour_free_elements(&c);
+  }
+  if (result == 0 && kxv_flush(output) != 0) {
+    reportWrite(output, -1);
+    result = -1;
   }
   if (draw) kx_draw_set_pen(pen);
   return result;
@@ -368,8 +379,8 @@ int kxv_append_contours(const char* path, const char* sourcePath, int create, in
   }
   const int copied = kxv_copy_contours(dst, src, kx_live_drawing());
   kxv_close(src);
-  kxv_close(dst);
-  return copied == 0 ? 0 : -6;
+  const int closed = kxv_close(dst);
+  return copied == 0 && closed == 0 ? 0 : -6;
 }
 
 int kxv_reverse_contours(const char* path) {
@@ -395,7 +406,13 @@ int kxv_reverse_contours(const char* path) {
     }
     writePos = kxv_tell(f);
     contour_free_elements(&c);
-    kxv_seek(f, readPos, SEEK_SET);
+    // The next read needs the file itself: what was just written goes out now, and a full disk
+    // is a write failure, not a read error.
+    if (kxv_flush(f) != 0 || kxv_seek(f, readPos, SEEK_SET) != readPos) {
+      reportWrite(f, -1);
+      ok = 0;
+      break;
+    }
   }
   if (ok && kxv_truncate_at(f, writePos) != 0) ok = 0;
   kxv_close(f);
@@ -451,6 +468,7 @@ int kxv_save_contour_tree(const char* path, T_stContour* root, int mode, int ext
   int count = -1;
   if (ok && kxv_save_header(f) == 0 && (!existing || kxv_seek(f, 0, SEEK_END) >= 0)) {
     count = contour_tree_write(f, root, mode);
+    if (count >= 0 && kxv_flush(f) != 0) count = -1;
   }
   if (count < 0) {
     reportWrite(f, -1);
@@ -539,6 +557,7 @@ int kxv_write_recorded_reverse(T_stKxvFile* output, T_stKxvFile* input, const lo
   }
   contour_free_elements(&c);
   if (draw) kx_draw_set_pen(pen);
+  if (!failed && kxv_flush(output) != 0) failed = true;
   if (failed) reportWrite(output, -1);
   return failed ? 0 : 1;
 }

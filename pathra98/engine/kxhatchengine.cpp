@@ -593,6 +593,8 @@ int hatch_polygons(T_stKxvFile* file, double spacing, double slope, int kind, do
   } else if (h.nv > 0) {
     if (!sweep(&h, spacing)) result = KX_HATCH_NO_STROKE;
     else result = writeOrder(&h, order);
+    // The strokes wait in the file's window: a write failure may only show when it is written out.
+    if (result == 0 && !h.failed && kxv_flush(file) != 0) h.failed = 1;
     if (result == 0) result = h.failed ? KX_HATCH_WRITE_FAILED : h.strokes;
   }
   std::free(h.list);

@@ -235,6 +235,8 @@ int hatch_contour_tree(T_stKxvFile* file, T_stContour* tree, double toolRadius, 
   }
   contour_free_descendants(tree);
   contour_set_index_recording(recording);
+  // The outlines wait in the file's window: a write failure may only show when it is written out.
+  if (!pending && !aborted && kxv_flush(file) != 0) pending = KX_HATCH_WRITE_FAILED - 2;
   if (total > 0) *count = total;
   if (aborted) return KX_ABORTED;  // the strokes written so far do not cover the area
   if (total <= 0) {

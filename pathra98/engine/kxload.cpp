@@ -157,7 +157,7 @@ bool rewriteSorted(T_stKxvFile* input, T_stContour* root) {
     *kxv_header(out) = *kxv_header(input);
     kxv_header(out)->flags = 0;
     ok = kxv_save_header(out) == 0 && contour_tree_write_groups(root, out, 1) == 0;
-    kxv_close(out);
+    if (kxv_close(out) != 0) ok = false;  // never put an incomplete file in the input's place
   }
   if (ok) ok = kx_replace_file(temp, path) == 1;
   if (!ok) {
@@ -634,7 +634,7 @@ int kxv_move(const char* path, double dx, double dy, double dz) {
   // A record that cannot be read is a damaged file, not its end.
   if (got != 0) ok = false;
   kxv_close(in);
-  kxv_close(out);
+  if (kxv_close(out) != 0) ok = false;  // the last records reach the file only now
   if (ok) ok = kx_replace_file(temp, path) == 1;
   if (!ok) {
     ::unlink(temp);

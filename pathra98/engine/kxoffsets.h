@@ -118,6 +118,7 @@ int kxv_engrave_parallel_finish(const char* outputPath, const char* inputPath, i
                                 double halfAngle, double tipWidth, double tipRadius, double depth, int passCount,
                                 double step, double zShift, double startX, double startY, double startZ,
                                 int largest);
+// Trajectories added, or -1 when they could not all be written (error 14 logged).
 int kxv_finish_region(const char* outputPath, T_stContour* region, double radius, double halfAngle, double tipWidth,
                       double tipRadius, double depth, int largest);
 

@@ -77,8 +77,11 @@ int parallelBody(const char* outputPath, const char* inputPath, int shape, doubl
                                    entry.reportFinal);
       if (c < 0) failed = 1;
       else total += c;
-      if (entry.finish && !failed)
-        total += kxv_finish_region(outputPath, &region, radius, halfAngle, tipWidth, tipRadius, depth, isLargest);
+      if (entry.finish && !failed) {
+        c = kxv_finish_region(outputPath, &region, radius, halfAngle, tipWidth, tipRadius, depth, isLargest);
+        if (c < 0) failed = 1;
+        else total += c;
+      }
     }
     contour_free_descendants(&region);
     if (aborted || failed) break;
@@ -221,6 +224,10 @@ int kxv_finish_region(const char* outputPath, T_stContour* region, double radius
   double box[6];
   int count = 0;
   pocket_tree_to_file(f, region, g_kxCalc.z3c, box, &count, largest, 0);
-  kxv_close(f);
+  // The pocket's records reach the file when it is closed: a full disk shows there.
+  if (kxv_close(f) != 0) {
+    kx_error(kx_error_text(14), -1, outputPath);
+    return -1;
+  }
   return count;
 }

@@ -77,7 +77,7 @@ int contour_tree_write_with_approach(T_stContour* tree, const T_stKxApproach* ap
       if (contour_write_ring(c, output, 0) != 0) return -1;
       n++;
     }
-    return n;
+    return kxv_flush(output) == 0 ? n : -1;  // a write failure may show only when written out
   }
   return second ? copyUnder(tree, second) : 0;
 }
@@ -113,7 +113,7 @@ int contour_tree_output(T_stKxvFile* output, T_stContour* second, T_stContour* t
     int n = 0;
     for (T_stContour* c = tree->child; c; c = c->next, n++)
       if (contour_write_ring(c, output, 0) != 0) return -1;
-    return n;
+    return kxv_flush(output) == 0 ? n : -1;
   }
   if (second) return copyUnder(tree, second);
   return 0;

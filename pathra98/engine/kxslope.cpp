@@ -438,6 +438,11 @@ int contour_file_ramp_passes(T_stKxvFile* output, T_stKxvFile* input, int* count
     }
   }
   if (aborted) return KX_ABORTED;
+  // The passes wait in the file's window: a write failure may only show when it is written out.
+  if (kxv_flush(output) != 0) {
+    kx_error(kx_error_text(14), -1, kxv_path(output));
+    return -1;
+  }
   return *count > 0 && last == 0 ? 1 : 0;
 }
 

@@ -166,7 +166,8 @@ int vecto_records(T_stKxvFile* out, T_stKxvFile* in, double tolerance) {
     kx_error(" error in reading %s ", kxv_path(in));
     return 0;
   }
-  if (writeHeld(run, out) != 0) {
+  // The records wait in the file's window: a write failure may only show when it is written out.
+  if (writeHeld(run, out) != 0 || kxv_flush(out) != 0) {
     kx_error(kx_error_text(16), kxv_path(out));
     return 0;
   }
@@ -190,7 +191,7 @@ int vecto_copy(const char* outputPath, const char* inputPath, double tolerance) 
   int ok = kxv_save_header(out) == 0;
   if (ok) ok = vecto_records(out, in, tolerance);
   kxv_close(in);
-  kxv_close(out);
+  if (kxv_close(out) != 0) ok = 0;
   return ok ? 1 : 0;
 }
 
@@ -289,7 +290,7 @@ int vcarve_writer_point(T_stVcarveContext* context, double x, double y, double z
 
 int vcarve_writer_end(T_stVcarveTotals* out) {
   PointWriter& w = writer();
-  if (w.output && writeHeld(w.run, w.output) != 0) w.failed = true;
+  if (w.output && (writeHeld(w.run, w.output) != 0 || kxv_flush(w.output) != 0)) w.failed = true;
   w.totals.area = w.areaSum / 2.0;
   if (out) *out = w.totals;
   if (w.failed) kx_error(kx_error_text(17), w.output ? kxv_path(w.output) : "");

@@ -16,6 +16,7 @@ const double kPi = 3.14159265358979323846;
 const double kTwoPi = 2.0 * kPi;
 const double kArcTolerance = 1e-5;
 const size_t kReadBuffer = 8192;
+const size_t kWriteBuffer = 65536;
 const size_t kMoveBlock = 2048;
 
 }  // namespace
@@ -32,6 +33,14 @@ struct T_stKxvFile {
   unsigned char* buf;
   long bufStart;
   size_t bufLen;
+  // Write-behind: out holds the bytes written at [outStart, outStart + outLen) that have not yet
+  // reached the descriptor (outStart -1: none). While they wait, the position lies inside that
+  // window, the descriptor stands at outStart and the read-ahead is dropped. Record writes, tell
+  // and seeks inside the window keep them; everything else writes them out first.
+  unsigned char* out;
+  long outStart;
+  size_t outLen;
+  int writeFailed;  // waiting bytes could not be written: the file is incomplete
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -93,6 +102,25 @@ ssize_t writeFull(int fd, const void* data, size_t size) {
   return static_cast<ssize_t>(done);
 }
 
+// Writes out the waiting bytes and puts the descriptor at the library's position. A failure
+// is kept on the handle: the file has lost data, and every later record write and the close
+// report it.
+int flushPending(T_stKxvFile* f) {
+  if (f->outStart < 0) return 0;
+  const size_t size = f->outLen;
+  const ssize_t n = writeFull(f->fd, f->out, size);
+  const long end = f->outStart + static_cast<long>(size);
+  f->outStart = -1;
+  f->outLen = 0;
+  if (n != static_cast<ssize_t>(size)) {
+    f->writeFailed = 1;
+    ::lseek(f->fd, f->position, SEEK_SET);
+    return -1;
+  }
+  if (f->position != end && ::lseek(f->fd, f->position, SEEK_SET) != f->position) return -1;
+  return 0;
+}
+
 // Drops the read-ahead and puts the descriptor at the library's position.
 int syncDescriptor(T_stKxvFile* f) {
   if (f->bufLen == 0 && f->bufStart < 0) return 0;
@@ -146,6 +174,7 @@ T_stKxvFile* newHandle(const char* path, int fd) {
   f->path = copy;
   f->fd = fd;
   f->bufStart = -1;
+  f->outStart = -1;
   return f;
 }
 
@@ -302,13 +331,18 @@ T_stKxvFile* openWith(const char* path, int flags) {
 T_stKxvFile* kxv_open(const char* path) { return openWith(path, O_RDWR); }
 T_stKxvFile* kxv_open_readonly(const char* path) { return openWith(path, O_RDONLY); }
 
-void kxv_close(T_stKxvFile* f) {
-  if (!f) return;
+int kxv_close(T_stKxvFile* f) {
+  if (!f) return 0;
+  const int result = flushPending(f) != 0 || f->writeFailed ? -1 : 0;
   if (f->fd >= 0) ::close(f->fd);
+  std::free(f->out);
   std::free(f->buf);
   std::free(f->path);
   std::free(f);
+  return result;
 }
+
+int kxv_flush(T_stKxvFile* f) { return flushPending(f) != 0 || f->writeFailed ? -1 : 0; }
 
 int kxv_read_header(int fd, T_stKxvHeader* h) {
   unsigned char b[KXV_HEADER_SIZE];
@@ -360,6 +394,7 @@ int kxv_save_header(T_stKxvFile* f) {
   h->dataOffset = (h->flags & 1) ? KXV_HEADER_SIZE : KXV_BASE_SIZE;
   unsigned char b[KXV_HEADER_SIZE];
   kxv_header_to_bytes(h, b);
+  if (flushPending(f) != 0) return -2;
   f->bufLen = 0;
   f->bufStart = -1;
   if (::lseek(f->fd, 0, SEEK_SET) != 0) return -1;
@@ -408,13 +443,17 @@ T_stKxvFile* kxv_open_for_output(const char* path, int toolIndex, double toolRad
 
 T_stKxvHeader* kxv_header(T_stKxvFile* f) { return &f->header; }
 const char* kxv_path(const T_stKxvFile* f) { return f ? f->path : ""; }
-int kxv_descriptor(const T_stKxvFile* f) { return f->fd; }
+int kxv_descriptor(T_stKxvFile* f) {
+  flushPending(f);
+  return f->fd;
+}
 int kxv_record_count(const T_stKxvFile* f) { return f->count; }
 
 // ---------------------------------------------------------------------------------------------
 // Records.
 
 int kxv_read_record(T_stKxvFile* f, T_stKxvRecord* r) {
+  if (flushPending(f) != 0) return -2;
   unsigned char b[KXV_RECORD_MAX];
   ssize_t n = bufferedRead(f, b, 1);
   if (n < 0) return -2;
@@ -444,15 +483,36 @@ int kxv_read_record(T_stKxvFile* f, T_stKxvRecord* r) {
 int kxv_write_record(T_stKxvFile* f, const T_stKxvRecord* r) {
   const int payload = kxv_payload_size(r->type);
   if (payload < 0) return -3;
-  unsigned char b[KXV_RECORD_MAX];
+  if (f->writeFailed) return -1;  // bytes before this one are lost: the file cannot be completed
+  const size_t size = static_cast<size_t>(1 + payload);
+  unsigned char local[KXV_RECORD_MAX];
+  unsigned char* b;
+  if (f->outStart >= 0 && f->position >= f->outStart &&
+      static_cast<size_t>(f->position - f->outStart) + size <= kWriteBuffer) {
+    b = f->out + (f->position - f->outStart);
+  } else {
+    if (flushPending(f) != 0 || syncDescriptor(f) != 0) return -1;
+    if (!f->out) f->out = static_cast<unsigned char*>(std::malloc(kWriteBuffer));
+    if (f->out) {
+      f->outStart = f->position;
+      f->outLen = 0;
+      b = f->out;
+    } else {
+      b = local;  // no memory for the window: written straight through
+    }
+  }
   b[0] = r->type;
   for (int i = 0; i < payload / 8; ++i) putf64(b + 1 + 8 * i, r->v[i]);
   if (r->type == KXV_POINT_TAG) put32(b + 1 + 24, static_cast<uint32_t>(r->tag));
-  if (syncDescriptor(f) != 0) return -1;
-  const ssize_t n = writeFull(f->fd, b, static_cast<size_t>(1 + payload));
-  if (n != 1 + payload) {
-    if (n > 0) f->position += static_cast<long>(n);
-    return -1;
+  if (b == local) {
+    const ssize_t n = writeFull(f->fd, b, size);
+    if (n != static_cast<ssize_t>(size)) {
+      if (n > 0) f->position += static_cast<long>(n);
+      return -1;
+    }
+  } else {
+    const size_t end = static_cast<size_t>(f->position - f->outStart) + size;
+    if (end > f->outLen) f->outLen = end;
   }
   f->lastSize = 1 + payload;
   f->position += 1 + payload;
@@ -462,6 +522,7 @@ int kxv_write_record(T_stKxvFile* f, const T_stKxvRecord* r) {
 
 void kxv_unread_record(T_stKxvFile* f) {
   if (f->lastSize <= 0) return;
+  flushPending(f);  // a failure stays on the handle
   f->position -= f->lastSize;
   if (f->bufStart < 0 || f->position < f->bufStart) {
     f->bufStart = -1;
@@ -473,6 +534,19 @@ void kxv_unread_record(T_stKxvFile* f) {
 }
 
 long kxv_seek(T_stKxvFile* f, long offset, int origin) {
+  f->lastSize = 0;
+  f->count = 0;
+  if (f->outStart >= 0) {
+    // Inside the waiting bytes (a writer going back over what it has just written) nothing
+    // needs to reach the file yet.
+    const long end = f->outStart + static_cast<long>(f->outLen);
+    const long target = origin == SEEK_SET ? offset : origin == SEEK_CUR ? f->position + offset : -1;
+    if (target >= f->outStart && target <= end) {
+      f->position = target;
+      return target;
+    }
+    if (flushPending(f) != 0) return -1;
+  }
   f->bufLen = 0;
   f->bufStart = -1;
   long target;
@@ -482,8 +556,6 @@ long kxv_seek(T_stKxvFile* f, long offset, int origin) {
     target = ::lseek(f->fd, offset, origin);
   }
   if (target >= 0) f->position = target;
-  f->lastSize = 0;
-  f->count = 0;
   return target;
 }
 
@@ -496,16 +568,18 @@ int kxv_truncate(T_stKxvFile* f) {
 }
 
 int kxv_truncate_at(T_stKxvFile* f, long size) {
+  const int flushed = flushPending(f);
   f->bufLen = 0;
   f->bufStart = -1;
   const int result = ::ftruncate(f->fd, size);
   if (f->position > size) f->position = size;
   ::lseek(f->fd, f->position, SEEK_SET);
-  return result;
+  return flushed != 0 ? -1 : result;
 }
 
 int kxv_seek_data(T_stKxvFile* f) {
   unsigned char b[4];
+  if (flushPending(f) != 0) return -1;
   f->bufLen = 0;
   f->bufStart = -1;
   if (::lseek(f->fd, 2, SEEK_SET) != 2 || readFull(f->fd, b, 4) != 4) return -1;
@@ -668,6 +742,7 @@ int kxv_set_box(const char* path, double xmin, double ymin, double zmin, double 
 }
 
 int kxv_make_plain(T_stKxvFile* f) {
+  if (flushPending(f) != 0) return 0;  // the data is moved with pread/pwrite
   T_stKxvHeader* h = &f->header;
   long from = f->position;
   if (h->flags == 0) {
@@ -700,6 +775,7 @@ int kxv_make_plain(T_stKxvFile* f) {
 }
 
 int kxv_make_extended(T_stKxvFile* f) {
+  if (flushPending(f) != 0) return 0;
   T_stKxvRecord r;
   long from = f->position;
   const int got = kxv_read_record(f, &r);

@@ -65,6 +65,12 @@ struct T_stKxvRecord {
 
 struct T_stKxvFile;  // open-file handle, owned by whoever opened it, freed by kxv_close
 
+// Record writes are gathered in a 64 KiB window per handle and reach the file when it is full,
+// and before any other operation on the handle (read, seek outside the window, header save,
+// truncation, data moves, close). A failed write may therefore surface after the record write
+// that caused it: at kxv_flush, kxv_close or the next write, which all answer -1 from then on.
+// Whoever writes a file that must be complete checks kxv_flush or kxv_close.
+
 // Header bytes <-> header fields (little-endian, packed). `bytes` holds KXV_HEADER_SIZE bytes;
 // the extension is converted as well whatever the flags say.
 void kxv_header_to_bytes(const T_stKxvHeader* header, unsigned char* bytes);
@@ -75,9 +81,12 @@ int kxv_payload_size(int type);
 // File life cycle.
 T_stKxvFile* kxv_create(const char* path);
 T_stKxvFile* kxv_open(const char* path);
-// The same for readers that never write (files may be read-only); writes then fail.
+// The same for readers that never write (files may be read-only); writes then fail (at the
+// latest when they are written out).
 T_stKxvFile* kxv_open_readonly(const char* path);
-void kxv_close(T_stKxvFile* file);
+// 0, or -1 when written bytes could not all reach the file (the handle is freed either way).
+int kxv_close(T_stKxvFile* file);
+int kxv_flush(T_stKxvFile* file);  // 0, or -1 as kxv_close
 void kxv_reset_header(T_stKxvFile* file, int parts);
 int kxv_read_header(int fd, T_stKxvHeader* header);
 int kxv_save_header(T_stKxvFile* file);
@@ -87,7 +96,7 @@ T_stKxvFile* kxv_open_for_output(const char* path, int toolIndex, double toolRad
 // The handle's parts.
 T_stKxvHeader* kxv_header(T_stKxvFile* file);
 const char* kxv_path(const T_stKxvFile* file);
-int kxv_descriptor(const T_stKxvFile* file);
+int kxv_descriptor(T_stKxvFile* file);  // writes out the waiting bytes first
 int kxv_record_count(const T_stKxvFile* file);
 
 // Records and positioning.

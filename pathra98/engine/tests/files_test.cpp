@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kxhatch.h"
+#include "kxpasses.h"
 #include "kxtest.h"
 #include "ui/msgbox.h"
 
@@ -95,12 +97,93 @@ TEST_F(FilesTest, AFullDiskFailsTheWrite) {
   T_stKxvFile* f = kxv_create("/dev/full");
   ASSERT_NE(f, nullptr);
   EXPECT_NE(kxv_save_header(f), 0);
-  EXPECT_NE(contour_write_ring(sq, f, 0), 0);
+  // Records wait in memory: the failure shows when they are written out, and from then on
+  // every write and the close report it.
+  EXPECT_EQ(contour_write_ring(sq, f, 0), 0);
+  EXPECT_NE(kxv_flush(f), 0);
   EXPECT_NE(contour_write(f, sq), 0);
   EXPECT_LT(contour_tree_write(f, &root, 0), 0);
-  kxv_close(f);
+  EXPECT_NE(kxv_close(f), 0);
   T_stKxvWriter* w = kxv_writer_create("/dev/full", "x", 0, 1, 0, 2, 0, 0, 0, 5, 5, 1);
   EXPECT_EQ(w, nullptr);  // its header cannot be written
+}
+
+// The writers that answer a write failure themselves (and log it) write out what waits in
+// memory before they answer: a full disk found only then is still their failure, with their
+// error, not a silent success left to whoever closes the file.
+TEST_F(FilesTest, WritersReportAFullDiskFoundWhenWritingOut) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const std::string in = dir.File("in.kxv"), out = dir.File("out.kxv");
+  std::vector<T_stKxvRecord> square;
+  SquareRecords(&square, 0, 0, 10, 10);
+  ASSERT_TRUE(kxtest::WriteFile(in, square));
+  struct Case {
+    const char* name;
+    const char* message;  // logged by the writer
+    bool (*failed)(T_stKxvFile* output, T_stKxvFile* input, T_stContour* root);
+  };
+  const Case cases[] = {
+      {"contour and children", "<014> Error [-1] while writing",
+       [](T_stKxvFile* o, T_stKxvFile*, T_stContour* r) { return contour_write_with_children(r->child, o) != 0; }},
+      {"below a level", "<014> Error [-1] while writing",
+       [](T_stKxvFile* o, T_stKxvFile*, T_stContour* r) { return contour_tree_write_below(o, r, 5.0) < 0; }},
+      {"copy of contours", "<014> Error [-1] while writing",
+       [](T_stKxvFile* o, T_stKxvFile* i, T_stContour*) { return kxv_copy_contours(o, i, 0) != 0; }},
+      {"recorded reverse", "<014> Error [-1] while writing",
+       [](T_stKxvFile* o, T_stKxvFile* i, T_stContour*) {
+         const long offsets[] = {KXV_BASE_SIZE};
+         T_stKxPoint at = {0, 0, 0};
+         return kxv_write_recorded_reverse(o, i, offsets, 1, &at, 0.0) == 0;
+       }},
+      {"ramp passes", "<014> Error [-1] while writing",
+       [](T_stKxvFile* o, T_stKxvFile* i, T_stContour*) {
+         int count = 0;
+         return contour_file_ramp_passes(o, i, &count, 0, 5.0, 0.0, 1.0, 2, 0.0) < 0;
+       }},
+      {"collinear merging", "<016> Error while writing",
+       [](T_stKxvFile* o, T_stKxvFile* i, T_stContour*) { return vecto_records(o, i, 0.01) == 0; }},
+      {"V-carving points", "<017>",
+       [](T_stKxvFile* o, T_stKxvFile*, T_stContour*) {
+         T_stVcarveContext context = {};
+         context.output = o;
+         context.fullDepthZ = -1.0;
+         T_stVcarveTotals totals;
+         vcarve_writer_reset();
+         vcarve_writer_begin(&context, &totals);
+         vcarve_writer_point(&context, 0, 0, -1);
+         vcarve_writer_point(&context, 1, 0, -1);
+         vcarve_writer_point(&context, 1, 1, -1);
+         return vcarve_writer_end(&totals) == 0;
+       }},
+      {"hatching", "",
+       [](T_stKxvFile* o, T_stKxvFile*, T_stContour*) {
+         double list[] = {0, 0, 10, 0, 10, 10, 0, 10, KX_POLYGON_SEPARATOR};
+         return hatch_polygons(o, 1.0, 0.0, 1, list, 9, 0.0) == KX_HATCH_WRITE_FAILED;
+       }},
+      {"contours without approach moves", "",
+       [](T_stKxvFile* o, T_stKxvFile*, T_stContour* r) {
+         T_stKxApproach a = {1.0, 0.3, 0.0, 0.0, 3, 1, 0.1, 0.001};
+         return contour_tree_write_with_approach(r, &a, o, nullptr, 0) < 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    kx_clear_messages();
+    contour_free_descendants(&root);
+    Square(&root, 0, 0, 10, 10);
+    contour_tree_box(&root);
+    T_stKxvFile* input = kxv_open(in.c_str());
+    T_stKxvFile* output = kxv_create(out.c_str());
+    ASSERT_TRUE(input && output);
+    ASSERT_EQ(kxv_save_header(output), 0);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    ASSERT_GE(::dup2(full, kxv_descriptor(output)), 0);  // the disk fills up after the header
+    ::close(full);
+    EXPECT_TRUE(c.failed(output, input, &root)) << c.name;
+    EXPECT_NE(std::string(kx_messages()).find(c.message), std::string::npos) << c.name << kx_messages();
+    kxv_close(input);
+    EXPECT_NE(kxv_close(output), 0) << c.name;
+  }
 }
 
 TEST_F(FilesTest, SaveTreeAndAppendWithChecks) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -367,6 +368,168 @@ TEST(KxvFile, LengthsOfAFile) {
   b.resize(b.size() - 10);
   WriteBytes(path, b);
   EXPECT_EQ(kxv_get_lengths(path.c_str(), &cut, &rapid), 0);
+}
+
+namespace {
+
+// The file as a byte array with a position: what the library must leave on disk, whatever it
+// keeps waiting in memory.
+struct FileModel {
+  std::vector<unsigned char> bytes;
+  long position = 0;
+  int lastSize = 0;
+  std::map<long, size_t> starts;  // whole records still in place: offset -> size
+
+  void Put(const unsigned char* data, size_t size) {
+    const long end = position + static_cast<long>(size);
+    if (bytes.size() < static_cast<size_t>(end)) bytes.resize(static_cast<size_t>(end), 0);
+    std::memcpy(&bytes[static_cast<size_t>(position)], data, size);
+    auto it = starts.lower_bound(position - KXV_RECORD_MAX);
+    while (it != starts.end() && it->first < end) {
+      if (it->first + static_cast<long>(it->second) > position) it = starts.erase(it);
+      else ++it;
+    }
+    position = end;
+  }
+};
+
+size_t Encode(const T_stKxvRecord& r, unsigned char* b) {
+  const int payload = kxv_payload_size(r.type);
+  b[0] = r.type;
+  for (int i = 0; i < payload / 8; ++i) std::memcpy(b + 1 + 8 * i, &r.v[i], 8);  // little-endian host
+  if (r.type == KXV_POINT_TAG) std::memcpy(b + 25, &r.tag, 4);
+  return static_cast<size_t>(1 + payload);
+}
+
+struct Random {
+  uint64_t s = 0x9E3779B97F4A7C15ull;
+  uint64_t Next() {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return s;
+  }
+  long Below(long n) { return n > 0 ? static_cast<long>(Next() % static_cast<uint64_t>(n)) : 0; }
+};
+
+}  // namespace
+
+// Writes are gathered in memory; a long mixed sequence of writes, seeks inside and outside what
+// waits, read-backs, unreads, truncations and header saves must leave exactly the bytes that
+// writing each record straight to the file leaves.
+TEST(KxvFile, GatheredWritesLeaveTheSameBytes) {
+  kxtest::ScratchFolder dir;
+  const std::string path = dir.File("m.kxv");
+  T_stKxvFile* f = kxv_create(path.c_str());
+  ASSERT_NE(f, nullptr);
+  FileModel m;
+  kxv_header(f)->flags = 1;
+  auto saveHeader = [&] {
+    ASSERT_EQ(kxv_save_header(f), 0);
+    unsigned char h[KXV_HEADER_SIZE];
+    kxv_header_to_bytes(kxv_header(f), h);
+    m.position = 0;
+    m.Put(h, KXV_HEADER_SIZE);
+  };
+  saveHeader();
+  const int types[] = {KXV_START, KXV_LINE, KXV_ARC_CW, KXV_VALUE, KXV_POINT_TAG, KXV_END};
+  Random rnd;
+  bool lastMoved = false;  // the last operation read or wrote a record
+  for (int op = 0; op < 40000; ++op) {
+    const long size = static_cast<long>(m.bytes.size());
+    // Every other stretch only writes and goes back a little, so that the waiting bytes fill
+    // their buffer many times over.
+    const bool writing = (op / 5000) % 2 == 1;
+    const long r = writing ? rnd.Below(80) : rnd.Below(100);
+    bool moved = false;
+    if (r < 70) {
+      T_stKxvRecord rec = Rec(types[rnd.Below(6)], op, -op, 0.5 * op, 1, 2, 3);
+      rec.tag = op;
+      unsigned char b[KXV_RECORD_MAX];
+      const size_t n = Encode(rec, b);
+      ASSERT_EQ(kxv_write_record(f, &rec), 0);
+      m.starts[m.position] = n;
+      m.Put(b, n);
+      m.lastSize = static_cast<int>(n);
+      moved = true;
+    } else if (r < 81) {
+      // Mostly a little way back (inside what waits), sometimes anywhere after the header.
+      const long from = r < 78 ? std::max<long>(KXV_HEADER_SIZE, size - 3000) : KXV_HEADER_SIZE;
+      const long to = from + rnd.Below(size - from + 1);
+      ASSERT_EQ(kxv_seek(f, to, SEEK_SET), to);
+      m.position = to;
+      m.lastSize = 0;
+    } else if (r < 85 && !m.starts.empty()) {
+      auto it = m.starts.begin();
+      std::advance(it, rnd.Below(static_cast<long>(m.starts.size())));
+      ASSERT_EQ(kxv_seek(f, it->first, SEEK_SET), it->first);
+      T_stKxvRecord rec;
+      ASSERT_EQ(kxv_read_record(f, &rec), 1) << op;
+      unsigned char b[KXV_RECORD_MAX];
+      const size_t n = Encode(rec, b);
+      ASSERT_EQ(n, it->second);
+      ASSERT_EQ(std::memcmp(b, &m.bytes[static_cast<size_t>(it->first)], n), 0) << op;
+      m.position = it->first + static_cast<long>(n);
+      m.lastSize = static_cast<int>(n);
+      moved = true;
+    } else if (r < 87) {
+      ASSERT_EQ(kxv_seek(f, 0, SEEK_END), size);
+      m.position = size;
+      m.lastSize = 0;
+    } else if (r < 88 && m.position > KXV_HEADER_SIZE) {
+      const long back = rnd.Below(std::min<long>(m.position - KXV_HEADER_SIZE, 200)) + 1;
+      ASSERT_EQ(kxv_seek(f, -back, SEEK_CUR), m.position - back);
+      m.position -= back;
+      m.lastSize = 0;
+    } else if (r < 89) {
+      const long at = KXV_HEADER_SIZE + rnd.Below(size - KXV_HEADER_SIZE + 1);
+      ASSERT_EQ(kxv_truncate_at(f, at), 0);
+      m.bytes.resize(static_cast<size_t>(at));
+      if (m.position > at) m.position = at;
+      m.starts.erase(m.starts.lower_bound(at - KXV_RECORD_MAX), m.starts.end());
+    } else if (r < 90) {
+      saveHeader();
+    } else if (r < 92 && lastMoved) {
+      kxv_unread_record(f);
+      m.position -= m.lastSize;
+      m.lastSize = 0;
+    } else if (r < 93) {
+      ASSERT_EQ(kxv_flush(f), 0);
+      ASSERT_EQ(Bytes(path), m.bytes) << op;
+    }
+    lastMoved = moved;
+    ASSERT_EQ(kxv_tell(f), m.position) << op;
+  }
+  ASSERT_EQ(kxv_close(f), 0);
+  EXPECT_EQ(Bytes(path), m.bytes);
+}
+
+// A write failure found only when the waiting records are written out is reported by the flush,
+// by every later write and by the close.
+TEST(KxvFile, AFailureFoundWhenWritingOutIsKept) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  kxtest::ScratchFolder dir;
+  const std::string path = dir.File("full.kxv");
+  T_stKxvFile* f = kxv_create(path.c_str());
+  ASSERT_EQ(kxv_save_header(f), 0);
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  ASSERT_GE(::dup2(full, kxv_descriptor(f)), 0);  // the disk is full from here on
+  ::close(full);
+  const T_stKxvRecord line = Rec(1, 1, 2, 3);
+  EXPECT_EQ(kxv_write_record(f, &line), 0);  // waits in memory
+  EXPECT_EQ(kxv_flush(f), -1);
+  EXPECT_EQ(kxv_write_record(f, &line), -1);
+  EXPECT_EQ(kxv_flush(f), -1);
+  EXPECT_EQ(kxv_close(f), -1);
+  // Without an explicit flush the close finds it.
+  f = kxv_create(path.c_str());
+  ASSERT_EQ(kxv_save_header(f), 0);
+  const int again = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(::dup2(again, kxv_descriptor(f)), 0);
+  ::close(again);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(kxv_write_record(f, &line), 0);
+  EXPECT_EQ(kxv_close(f), -1);
 }
 
 TEST(KxvFile, ArcHelpers) {
