@@ -271,6 +271,67 @@ TEST(VorDiagram, HoleNearACorner) {
   EXPECT_GT(buildAndCheck(pk), 0);
 }
 
+// A hole facing a notch of the bounding contour across a channel, and the nearest pair of the two
+// pockets at an end of the channel, so that the bridge starts on a bisector of the earlier
+// pockets: either exactly at a point equidistant from four contour elements (two facing corners,
+// each aligned with its edge along the channel; it turns up in the '$' of a serif font), or where
+// a corner's edge normal meets the facing edge (the chain then starts as a parabola).
+TEST(VorDiagram, BridgeOnAnEarlierBisector) {
+  struct Case {
+    const char* name;
+    std::vector<Pts> contours;
+    double x, y0, y1;  // the middle line of the channel
+  } cases[] = {
+      {"four-way point, edges leaving the corners slanted",
+       {{{-300, -300}, {-300, -10}, {-100, 0}, {-100, 100}, {-300, 110}, {-300, 400}, {300, 400}, {300, -300}},
+        {{50, 110}, {0, 100}, {0, 0}, {50, -10}}},
+       -50, 0, 100},
+      {"four-way point, upside down",
+       {{{300, -400}, {-300, -400}, {-300, -110}, {-100, -100}, {-100, 0}, {-300, 10}, {-300, 300}, {300, 300}},
+        {{50, 10}, {0, 0}, {0, -100}, {50, -110}}},
+       -50, -100, 0},
+      {"four-way point, edges leaving the corners in line",
+       {{{-300, -300}, {-300, 0}, {-100, 0}, {-100, 100}, {-300, 100}, {-300, 400}, {300, 400}, {300, -300}},
+        {{50, 100}, {0, 100}, {0, 0}, {50, 0}}},
+       -50, 0, 100},
+      {"corner normal across a longer edge",
+       {{{-300, -300}, {-300, 400}, {300, 400}, {300, 110}, {100, 100}, {100, 0}, {300, -10}, {300, -300}},
+        {{-50, -60}, {0, -50}, {0, 150}, {-50, 160}}},
+       50, 0, 100},
+      {"corner normal across a longer edge, upside down",
+       {{{300, 300}, {300, 10}, {100, 0}, {100, -100}, {300, -110}, {300, -400}, {-300, -400}, {-300, 300}},
+        {{-50, -160}, {0, -150}, {0, 50}, {-50, 60}}},
+       50, -100, 0},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pockets pk(c.contours);
+    EXPECT_GT(buildAndCheck(pk), 0);
+    MxAlgVor vor;
+    ASSERT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 1);
+    std::vector<Seg> segs;
+    MxAlgVorAlgoParcours walk;
+    ASSERT_TRUE(walk.ParcoursPseudoFaces(vor, visitSegs, &segs));
+    EXPECT_TRUE(hasSeg(segs, c.x, c.y0, c.x, c.y1));
+    vor.Delete(pk.data(), pk.n());
+  }
+  // The '$' of a serif font: a bounding outline and two counters, curves flattened into four
+  // segments ("contour <count>" and then one "x y" line per point).
+  std::ifstream f(std::string(QV_TEST_DATA) + "/vor_dollar_serif.txt");
+  ASSERT_TRUE(f.good());
+  std::vector<Pts> glyph;
+  std::string word;
+  size_t count = 0;
+  while (f >> word >> count && count < 1000) {
+    Pts p(count);
+    for (auto& q : p) f >> q.first >> q.second;
+    glyph.push_back(p);
+  }
+  ASSERT_EQ(glyph.size(), 3u);
+  Pockets dollar(glyph);
+  EXPECT_GT(buildAndCheck(dollar, 1e-8), 100);
+}
+
 TEST(VorDiagram, ZeroLengthEdgesAreRemoved) {
   Pockets pk({{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}}});
   EXPECT_EQ(buildAndCheck(pk), 4);

@@ -130,6 +130,9 @@ public:
   GxBBox2* box = nullptr;
   // Set by any step that cannot go on; the construction then fails.
   bool echec = false;
+  // Set during the first step of a merge that starts at a bridge: the bisector closing the start
+  // cell on the earlier pockets' side is not crossed at the bridge point (see MarcheFusion).
+  bool departPont = false;
 
   // Records: allocation and ownership.
   BrinVor* NewBrinPair(edge* e1, bool isEdge1, bool extr1, edge* e2, bool isEdge2, bool extr2);

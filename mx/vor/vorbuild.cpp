@@ -503,6 +503,15 @@ void mxDiagVor::AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r
     if ((kind == 1 || kind == 2) && std::fabs(Cross2(p - s->GetPoint1(), dp)) <= kVorEps) s = ps;
   } else if (mode == 'B') {
     r = r->GetNextB();
+    // The bridge point on r's bisector line and also on that of s's previous dart: the point is
+    // equidistant from four contour elements (both corners aligned with their edges) and the
+    // chain starts between the two edges, so s moves back as in mode A.
+    BrinVor* ps = s->GetPrevB();
+    if (!usable(ps)) {
+      echec = true;
+      return;
+    }
+    if ((kind == 1 || kind == 2) && std::fabs(Cross2(p - s->GetPoint1(), ps->GetVectDir())) <= kVorEps) s = ps;
   } else {
     r = r->GetNextB();
     if (usable(s)) s = s->GetPrevB();

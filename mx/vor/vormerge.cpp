@@ -158,6 +158,19 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
       }
     }
     if (echec) return 0;
+    // The first step from a bridge point, on the earlier pockets' side: the bridge chose the cell
+    // the chain starts in, and the walk of that cell ends on the bisector that closes it at the
+    // bridge's corner. When the bridge point lies on that bisector (a point equidistant from four
+    // contour elements, two facing corners aligned with their edges; or a corner's edge normal
+    // meeting the facing edge), the chain leaves it there and only comes back to it at the end
+    // of its loop: taking it for a crossing at the start swapped the chain's generator for that
+    // of the cell before, which the chain never enters, and the join failed.
+    if (departPont && result != 0 && step == AvanceGauche && S->Last() &&
+        (result == 3 || EqPts(point, C->GetPoint1()))) {
+      result = 0;
+      point = vNone();
+      crossed = nullptr;
+    }
     if (S->Last()) {
       done = true;
     } else {
@@ -334,6 +347,8 @@ void mxDiagVor::RecolleFusion(BrinVor* C, BrinVor* D) {
 
 void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long mode) {
   if (!start) return;
+  // A merge across pockets starts with both bridges pending (the merges inside a pocket never).
+  const bool bridge = pontEnAttente1 && pontEnAttente2;
   BrinVor* S = start;
   BrinVor* const S0 = start;
   BrinVor* R0 = right == MXVOR_FIN ? nullptr : right;
@@ -359,8 +374,10 @@ void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long
     BrinVor* fR = nullptr;
     BrinVor* fL = nullptr;
     long shapeR = -1, shapeL = -1;
+    departPont = pass == 0 && bridge;
     long cR = MarcheFusion(S, R, pR, fR, shapeR, AvanceDroite);
     long cL = MarcheFusion(S, L, pL, fL, shapeL, AvanceGauche);
+    departPont = false;
     if (echec) return;
     if (mode == 1) R = kept;
     if (mode == 2) L = kept;
