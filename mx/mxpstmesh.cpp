@@ -1,5 +1,9 @@
 #include "mxpstmesh.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -11,6 +15,34 @@ struct FreeRec : MxPstMesh::ele {
   FreeRec() : ele(MxPstMesh::eFree) {}
 };
 constexpr long kBlockHeader = 8;
+// Blocks are chained through their first word; its bit 0 marks a large block, which comes from
+// the C allocator aligned to huge pages (a million-triangle mesh would otherwise take tens of
+// thousands of page faults to fill).
+constexpr size_t kLargeBlock = size_t(4) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
+
+void* blockAlloc(size_t bytes, bool large) {
+  if (!large) return ::operator new(bytes);
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+  return p;
+}
+void blockLink(void* block, void* next, bool large) {
+  *static_cast<uintptr_t*>(block) = reinterpret_cast<uintptr_t>(next) | (large ? 1u : 0u);
+}
+// Frees a block; returns the next one.
+void* blockFree(void* block) {
+  const uintptr_t w = *static_cast<uintptr_t*>(block);
+  if (w & 1u)
+    std::free(block);
+  else
+    ::operator delete(block);
+  return reinterpret_cast<void*>(w & ~uintptr_t(1));
+}
 }  // namespace
 
 MxPstMesh::MxPstMesh() : cache(nullptr), cacheActive(true), tolerance(0.0) {}
@@ -25,28 +57,32 @@ MxPstMesh* MxPstMesh::CreateMesh() { return new (std::nothrow) MxPstMesh(); }
 
 void MxPstMesh::DestroyMesh(MxPstMesh* mesh) { delete mesh; }
 
+// A new newest block for that many records; what was left of the previous one is not used.
+template <class T> void MxPstMesh::newBlock(Col& c, long records, bool large) {
+  if (records < 1) records = 1;
+  const size_t bytes = size_t(kBlockHeader) + size_t(records) * sizeof(T);
+  large = large && bytes >= kLargeBlock;
+  char* block = static_cast<char*>(blockAlloc(bytes, large));
+  blockLink(block, c.blocks, large);
+  c.blocks = block;
+  c.bumpNext = block + kBlockHeader;
+  c.bumpEnd = c.bumpNext + size_t(records) * sizeof(T);
+}
+
 template <class T> T* MxPstMesh::take(Col& c) {
-  if (!c.freeList) {
-    c.curBudget = c.curBudget * 2 < c.maxBudget ? c.curBudget * 2 : c.maxBudget;
-    long n = (c.curBudget - kBlockHeader) / long(sizeof(T));
-    if (n < 1) n = 1;
-    char* block = static_cast<char*>(::operator new(size_t(kBlockHeader + n * long(sizeof(T)))));
-    *reinterpret_cast<void**>(block) = c.blocks;
-    c.blocks = block;
-    // Chain the block's records into the free list, the first record at the head.
-    ele* after = nullptr;
-    for (long i = n - 1; i >= 0; --i) {
-      FreeRec* r = new (block + kBlockHeader + i * long(sizeof(T))) FreeRec();
-      r->next = after;
-      if (after) after->prev = r;
-      after = r;
-    }
-    c.freeList = after;
-  }
   ele* r = c.freeList;
-  c.freeList = r->next;
-  if (c.freeList) c.freeList->prev = nullptr;
-  static_cast<FreeRec*>(r)->~FreeRec();
+  if (r) {
+    c.freeList = r->next;
+    if (c.freeList) c.freeList->prev = nullptr;
+    static_cast<FreeRec*>(r)->~FreeRec();
+  } else {
+    if (c.bumpNext == c.bumpEnd) {
+      c.curBudget = c.curBudget * 2 < c.maxBudget ? c.curBudget * 2 : c.maxBudget;
+      newBlock<T>(c, (c.curBudget - kBlockHeader) / long(sizeof(T)), false);
+    }
+    r = reinterpret_cast<ele*>(c.bumpNext);
+    c.bumpNext += sizeof(T);
+  }
   T* t = new (r) T();
   t->next = c.liveList;
   t->prev = nullptr;
@@ -55,6 +91,13 @@ template <class T> T* MxPstMesh::take(Col& c) {
   ++c.count;
   t->owner = this;
   return t;
+}
+
+void MxPstMesh::Reserve(long nVertices, long nEdges, long nFaces) {
+  auto room = [](const Col& c, size_t size) { return long(size_t(c.bumpEnd - c.bumpNext) / size); };
+  if (nVertices > room(vertices, sizeof(vertex))) newBlock<vertex>(vertices, nVertices, true);
+  if (nEdges > room(edges, sizeof(edge))) newBlock<edge>(edges, nEdges, true);
+  if (nFaces > room(faces, sizeof(face))) newBlock<face>(faces, nFaces, true);
 }
 
 void MxPstMesh::give(Col& c, ele* r) {
@@ -86,12 +129,9 @@ template <class T> void MxPstMesh::clearCol(Col& c) {
     static_cast<FreeRec*>(r)->~FreeRec();
     r = n;
   }
-  for (void* b = c.blocks; b;) {
-    void* n = *static_cast<void**>(b);
-    ::operator delete(b);
-    b = n;
-  }
+  for (void* b = c.blocks; b;) b = blockFree(b);
   c.blocks = nullptr;
+  c.bumpNext = c.bumpEnd = nullptr;
   c.freeList = c.liveList = nullptr;
   c.count = 0;
   c.curBudget = c.initialBudget / 2;

@@ -73,7 +73,9 @@ public:
   using EdgeIter = iter<edge>;
   using FaceIter = iter<face>;
 
-  // One pool of records of a kind: blocks whose budget doubles from 512 bytes to 64 KiB.
+  // One pool of records of a kind: blocks whose budget doubles from 512 bytes to 64 KiB (and
+  // the blocks of Reserve). Records are handed out from the free list first, then in address
+  // order from the unused rest of the newest block [bumpNext, bumpEnd).
   struct Col {
     long count = 0;
     ele* freeList = nullptr;
@@ -82,6 +84,8 @@ public:
     long maxBudget = 65536;
     long curBudget = 256;
     void* blocks = nullptr;
+    char* bumpNext = nullptr;
+    char* bumpEnd = nullptr;
   };
 
   static MxPstMesh* CreateMesh();
@@ -97,6 +101,10 @@ public:
   bool RemoveEdge(edge* e);
   bool RemoveVertex(vertex* v);
   void RemoveAll();
+  // Capacity hint for large fills (readers that know their element counts): room for that many
+  // more records of each kind in one block per kind, so that filling does not allocate block by
+  // block. No effect on results (the order of the collections, the reuse of removed records).
+  void Reserve(long vertices, long edges, long faces);
 
   long GetNbVertex() const { return vertices.count; }
   long GetNbEdge() const { return edges.count; }
@@ -187,6 +195,7 @@ private:
   friend class mxCache;
   friend class MxCacheMgr;
   template <class T> T* take(Col& c);
+  template <class T> void newBlock(Col& c, long records, bool large);
   void give(Col& c, ele* r);
   template <class T> void clearCol(Col& c);
 

@@ -130,10 +130,17 @@ void BM_Merge_Mx(benchmark::State& st) {
     MxPstMesh* m = MxPstMesh::CreateMesh();
     st.ResumeTiming();
     {
+      // As the STL reader fills: sizes reserved from the triangle count (about half as many
+      // vertices), the corners of the triangle six ahead announced.
       MxAlgHelperMeshBuilder b(*m);
-      for (size_t i = 0; i < c.size(); i += 3)
-        b.FindOrCreateFace(b.FindOrCreateVertex(c[i]), b.FindOrCreateVertex(c[i + 1]), b.FindOrCreateVertex(c[i + 2]),
-                           0);
+      b.Reserve(long(c.size() / 6), long(c.size() / 3));
+      for (size_t i = 0; i < c.size(); i += 3) {
+        if (i + 18 < c.size())
+          for (size_t k = i + 18; k < i + 21; ++k) b.PrefetchVertex(c[k]);
+        MxPstMesh::vertex* a = b.FindOrCreateVertex(c[i]);
+        MxPstMesh::vertex* v = b.FindOrCreateVertex(c[i + 1]);
+        b.FindOrCreateFace(a, v, b.FindOrCreateVertex(c[i + 2]), 0);
+      }
     }
     st.PauseTiming();
     if (m->GetNbVertex() != 501 * 1001) st.SkipWithError("wrong vertex count");

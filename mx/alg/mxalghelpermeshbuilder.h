@@ -2,7 +2,7 @@
 // edges on the same two vertices (either direction), faces on the same three vertices (any order
 // or orientation). Only elements this builder created are found again.
 //
-// Vertices are looked up in a hash grid whose cells are a few tolerances wide, so a lookup finds
+// Vertices are looked up in a hash grid whose cells are some tens of tolerances wide, so a lookup finds
 // the oldest registered vertex within the tolerance on every axis wherever it lies; merging does
 // not depend on the order of insertion of other vertices.
 #pragma once
@@ -29,6 +29,10 @@ public:
   MxPstMesh::vertex* FindOrCreateVertex(double x, double y, double z) {
     return FindOrCreateVertex(GxVector3(x, y, z));
   }
+  // Hint for large fills, no effect on results: a lookup of p follows after some 10 to 20 other
+  // lookups. Fills wait mostly for memory; announced lookups have their table entries fetched
+  // meanwhile.
+  void PrefetchVertex(const GxVector3& p) const;
 
   MxPstMesh::edge* CreateEdge(MxPstMesh::vertex* a, MxPstMesh::vertex* b, long grp);
   MxPstMesh::edge* CreateEdge(MxPstMesh::vertex* const v[2], long grp) { return CreateEdge(v[0], v[1], grp); }

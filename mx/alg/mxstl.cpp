@@ -285,6 +285,9 @@ ReadResult readText(FILE* f, long long size, FacetSink& sink, MxCbAbort abort, M
 }
 
 ReadResult readBinary(FILE* f, long long size, FacetSink& sink, MxCbAbort abort, MxCbProgress progress) {
+  // Corners of the record this far ahead are announced to the builder, whose lookups of a large
+  // file wait mostly for memory.
+  constexpr size_t kAhead = 6;
   const long long n = (size - 84) / 50;
   if (std::fseek(f, 84, SEEK_SET) != 0) return ReadResult::Damaged;
   std::vector<unsigned char> buf(50 * 4096);
@@ -293,6 +296,12 @@ ReadResult readBinary(FILE* f, long long size, FacetSink& sink, MxCbAbort abort,
     const size_t want = size_t(std::min<long long>(n - done, 4096));
     if (std::fread(buf.data(), 50, want, f) != want) return ReadResult::Damaged;
     for (size_t r = 0; r < want; ++r) {
+      if (r + kAhead < want) {
+        const unsigned char* q = buf.data() + 50 * (r + kAhead);
+        for (int k = 1; k < 4; ++k)
+          sink.builder.PrefetchVertex(
+              GxVector3(getF32(q + 12 * k), getF32(q + 12 * k + 4), getF32(q + 12 * k + 8)));
+      }
       const unsigned char* p = buf.data() + 50 * r;
       GxVector3 v[4];
       for (int k = 0; k < 4; ++k)

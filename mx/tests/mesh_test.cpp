@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "mxcache.h"
 #include "mxcallbacklist.h"
 #include "mxtesthelp.h"
@@ -343,4 +346,31 @@ TEST(MxCache, DeepNodesGiveTheirChildrenBack) {
     root->Release();
   }
   EXPECT_EQ(MxCacheMgr::GetActualSize() - before, 3u * 80u);  // root and its two children live
+}
+
+// Reserving room is a capacity hint only: the same operations give the same newest-first order,
+// the same reuse of removed records and the same counts as on a mesh that grows block by block.
+TEST(MxPstMesh, ReserveChangesNoResult) {
+  auto run = [](bool reserve) {
+    MeshPtr m = NewMesh();
+    if (reserve) m->Reserve(5000, 0, 5000);
+    std::vector<MxPstMesh::vertex*> made;
+    for (int i = 0; i < 3000; ++i) made.push_back(m->AddVertex(GxVector3(i, i % 7, 0)));
+    std::vector<MxPstMesh::face*> faces;
+    for (int i = 0; i + 2 < 3000; i += 3) faces.push_back(AddFace(*m, made[i], made[i + 1], made[i + 2], i));
+    for (size_t i = 0; i < faces.size(); i += 5) m->RemoveFace(faces[i]);
+    std::vector<long> reused;  // index of the removed face whose record each new face takes
+    for (int i = 0; i < 100; ++i) {
+      MxPstMesh::face* f = AddFace(*m, made[i], made[i + 1], made[i + 2], -1);
+      auto it = std::find(faces.begin(), faces.end(), f);
+      reused.push_back(it == faces.end() ? -1 : static_cast<long>(it - faces.begin()));
+    }
+    std::vector<long> order;  // vertices in iteration order, by creation index
+    for (MxPstMesh::vertex* v : Collect(m->GetIterVertex()))
+      order.push_back(static_cast<long>(std::find(made.begin(), made.end(), v) - made.begin()));
+    std::vector<long> groups;
+    for (MxPstMesh::face* f : Collect(m->GetIterFace())) groups.push_back(f->grp);
+    return std::make_tuple(order, reused, groups, m->GetNbFace());
+  };
+  EXPECT_EQ(run(true), run(false));
 }
