@@ -137,6 +137,21 @@ bool hasSeg(const std::vector<Seg>& s, double x0, double y0, double x1, double y
   return false;
 }
 
+// Contours of a fixture file: "contour <count>" and then one "x y" line per point.
+std::vector<Pts> readContours(const char* name) {
+  std::ifstream f(std::string(QV_TEST_DATA) + "/" + name);
+  EXPECT_TRUE(f.good());
+  std::vector<Pts> cs;
+  std::string word;
+  size_t count = 0;
+  while (f >> word >> count && count < 1000) {
+    Pts p(count);
+    for (auto& q : p) f >> q.first >> q.second;
+    cs.push_back(p);
+  }
+  return cs;
+}
+
 const Pts kSquare = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
 const Pts kRect = {{0, 0}, {0, 10}, {20, 10}, {20, 0}};
 const Pts kL = {{0, 0}, {0, 20}, {10, 20}, {10, 10}, {20, 10}, {20, 0}};
@@ -316,20 +331,58 @@ TEST(VorDiagram, BridgeOnAnEarlierBisector) {
     vor.Delete(pk.data(), pk.n());
   }
   // The '$' of a serif font: a bounding outline and two counters, curves flattened into four
-  // segments ("contour <count>" and then one "x y" line per point).
-  std::ifstream f(std::string(QV_TEST_DATA) + "/vor_dollar_serif.txt");
-  ASSERT_TRUE(f.good());
-  std::vector<Pts> glyph;
-  std::string word;
-  size_t count = 0;
-  while (f >> word >> count && count < 1000) {
-    Pts p(count);
-    for (auto& q : p) f >> q.first >> q.second;
-    glyph.push_back(p);
-  }
+  // segments.
+  std::vector<Pts> glyph = readContours("vor_dollar_serif.txt");
   ASSERT_EQ(glyph.size(), 3u);
   Pockets dollar(glyph);
   EXPECT_GT(buildAndCheck(dollar, 1e-8), 100);
+}
+
+// Straight sides flattened into many pieces: corners at 180 degrees, and points a rounding error
+// off the line (a corner a hair reflex or convex). Far from such a corner the normals of its two
+// edges part by more than the tolerance: a crossing on the one had to lie in the zone of the other.
+Pts splitSides(const Pts& corners, int pieces, double offLine) {
+  Pts p;
+  for (size_t k = 0; k < corners.size(); ++k) {
+    const auto a = corners[k], b = corners[(k + 1) % corners.size()];
+    for (int i = 0; i < pieces; ++i) {
+      double t = double(i) / pieces;
+      t = t * t;
+      double x = a.first + (b.first - a.first) * t, y = a.second + (b.second - a.second) * t;
+      const double j = offLine * (i % 2 ? 1 : -1) * (i % 3);
+      if (a.first == b.first)
+        x += j;
+      else
+        y += j;
+      p.push_back({x, y});
+    }
+  }
+  return p;
+}
+
+TEST(VorDiagram, CollinearRuns) {
+  const Pts box = {{0, 0}, {0, 400}, {1600, 400}, {1600, 0}};
+  {
+    Pockets exact({splitSides(box, 12, 0.0)});
+    EXPECT_EQ(buildAndCheck(exact), 93);
+  }
+  // The same sides with their points a few rounding steps off the line. A corner a hair reflex
+  // keeps its point and the point's cell of no width: more bisectors, the same medial axis.
+  for (double off : {1.2e-13, 2.3e-13, 5e-13}) {
+    SCOPED_TRACE(off);
+    Pockets nearly({splitSides(box, 12, off)});
+    EXPECT_GE(buildAndCheck(nearly), 93);
+  }
+  // The plus sign of a sans font, curves flattened into 12 pieces: its straight curves give runs
+  // whose points are a rounding error off the line.
+  std::vector<Pts> plus = readContours("vor_plus_sans.txt");
+  ASSERT_EQ(plus.size(), 1u);
+  ASSERT_EQ(plus[0].size(), 56u);
+  Pockets glyph(plus);
+  EXPECT_GT(buildAndCheck(glyph), 100);
+  // Inside a plate, as a hole.
+  Pockets plate({{{0, -100}, {0, 1600}, {1700, 1600}, {1700, -100}}, Pts(plus[0].rbegin(), plus[0].rend())});
+  EXPECT_GT(buildAndCheck(plate), 100);
 }
 
 TEST(VorDiagram, ZeroLengthEdgesAreRemoved) {

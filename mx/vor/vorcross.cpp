@@ -56,6 +56,16 @@ bool mxDiagVor::DansZoneBrin(BrinVor* d, bool side, GxVector2 p) {
   return DansZoneGen(d, side, p);
 }
 
+// Consecutive edges e then f whose corner is flat within the tolerance: the far end of one lies
+// on the line of the other. Their bisector is the normal of one of them at the corner (which one
+// depends on the dart, see GetVectDir) and the two normals part by an angle below the rounding
+// of the coordinates; far from the corner they are still further apart than the tolerance. A
+// point on either normal is on the boundary between the two segments' zones.
+static bool CoinPlat(const edge* e, const edge* f) {
+  return SurDroite(EPos(e, false), EPos(e, true), EPos(f, true)) ||
+         SurDroite(EPos(f, false), EPos(f, true), EPos(e, false));
+}
+
 // p projects strictly into the edge that leaves the corner `base` towards `far`.
 static bool projetteDans(const GxVector2& base, const GxVector2& far, const GxVector2& p) {
   const GxVector2 D = far - base;
@@ -74,8 +84,14 @@ bool mxDiagVor::DansZoneGen(BrinVor* d, bool side, GxVector2 p) {
     const GxVector2 F = A + D * (ProdScal(p - A, D) / ProdScal(D, D));
     if (F == A || F == B) return true;
     const GxVector2 N = RotDroite(D);
-    if (CoteDroite(A, A + N, p) == 1) return false;
-    if (CoteDroite(B, B + N, p) == -1) return false;
+    if (CoteDroite(A, A + N, p) == 1) {
+      const edge* q = PrevIde(e);
+      if (!q || !CoinPlat(q, e) || CoteDroite(A, A + RotDroite(EVec(q)), p) == 1) return false;
+    }
+    if (CoteDroite(B, B + N, p) == -1) {
+      const edge* g = NextIde(e);
+      if (!g || !CoinPlat(e, g) || CoteDroite(B, B + RotDroite(EVec(g)), p) == -1) return false;
+    }
     return true;
   }
   if (!extr) {
