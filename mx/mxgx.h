@@ -9,9 +9,6 @@
 inline double mxDot(const GxVector3& a, const GxVector3& b) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
-inline GxVector3 mxCross(const GxVector3& a, const GxVector3& b) {
-  return GxVector3(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]);
-}
 inline double mxLength2(const GxVector3& a) { return a[0] * a[0] + a[1] * a[1] + a[2] * a[2]; }
 inline double mxDist2(const GxVector3& a, const GxVector3& b) {
   const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];

@@ -54,7 +54,7 @@ void MxAlgInfo::GetAreaAndVolume(const MxPstMesh& mesh, double& area, double& vo
     const GxVector3& p1 = (*it)->v[1]->coo;
     const GxVector3& p2 = (*it)->v[2]->coo;
     const GxVector3 a = p1 - p0, b = p2 - p0, c = p2 - p1;
-    const GxVector3 s = mxCross(a + b, c) / 4.0;
+    const GxVector3 s = GxCross(a + b, c) / 4.0;
     area += s.Length();
     volume += mxDot(p0, s) / 3.0;
   }
@@ -67,9 +67,9 @@ void MxAlgInfo::GetMassProperties(const MxPstMesh& mesh, double density, MassPro
   double area = 0, T0 = 0, T1[3] = {0, 0, 0}, T2[3] = {0, 0, 0}, TP[3] = {0, 0, 0};
   for (auto it = mesh.GetIterFace(); !it.End(); ++it) {
     const GxVector3 p[3] = {(*it)->v[0]->coo, (*it)->v[1]->coo, (*it)->v[2]->coo};
-    const GxVector3 s = mxCross((p[1] - p[0]) + (p[2] - p[0]), p[2] - p[1]) / 4.0;
+    const GxVector3 s = GxCross((p[1] - p[0]) + (p[2] - p[0]), p[2] - p[1]) / 4.0;
     area += s.Length();
-    GxVector3 n = mxCross(p[1] - p[0], p[2] - p[1]);
+    GxVector3 n = GxCross(p[1] - p[0], p[2] - p[1]);
     n /= n.Length();
     const double w = -mxDot(n, p[0]);
     int C;

@@ -65,7 +65,7 @@ private:
         else if (isZero(a))
           finish(s[0] + s[1], s[0]);
         else {
-          const GxVector3 b = mxCross(mxCross(u, s[2] - s[0]), u);
+          const GxVector3 b = GxCross(GxCross(u, s[2] - s[0]), u);
           const GxVector3 c = s[0] + (u + b * (mxDot(w, a) / mxDot(b, a))) * 0.5;
           finish(c, s[0]);
         }
@@ -99,7 +99,7 @@ void MxAlgNormalTangent::BuildAttrFaceNormal(MxPstMesh& mesh) {
       a = new AttrFaceNormal();
       mesh.AddEleAttr(f, a, true);
     }
-    GxVector3 n = mxCross(f->v[1]->coo - f->v[0]->coo, f->v[2]->coo - f->v[0]->coo);
+    GxVector3 n = GxCross(f->v[1]->coo - f->v[0]->coo, f->v[2]->coo - f->v[0]->coo);
     if (isZero(n)) n[0] += 0.000001;
     a->normal = n / n.Length();
   }

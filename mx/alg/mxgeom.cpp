@@ -34,7 +34,7 @@ void mxDist2TriTri(const GxVector3& a0, const GxVector3& a1, const GxVector3& a2
 bool mxRayCrossTri(const GxVector3& o, const GxVector3& d, const GxVector3& t0, const GxVector3& t1,
                    const GxVector3& t2, double& t, GxVector3& p) {
   const GxVector3 e1 = t1 - t0, e2 = t2 - t0;
-  const GxVector3 h = mxCross(d, e2);
+  const GxVector3 h = GxCross(d, e2);
   const double det = mxDot(e1, h);
   if (det == 0.0 || !std::isfinite(det)) return false;
   const double inv = 1.0 / det;
@@ -44,7 +44,7 @@ bool mxRayCrossTri(const GxVector3& o, const GxVector3& d, const GxVector3& t0, 
   const double slack = dGxZero;
   const double u = mxDot(s, h) * inv;
   if (u < -slack || u > 1.0 + slack) return false;
-  const GxVector3 q = mxCross(s, e1);
+  const GxVector3 q = GxCross(s, e1);
   const double v = mxDot(d, q) * inv;
   if (v < -slack || u + v > 1.0 + slack) return false;
   const double tt = mxDot(e2, q) * inv;

@@ -78,7 +78,7 @@ bool MxWriteStl(const MxPstMesh& mesh, const char* path, bool binary, MxCbAbort 
     const GxVector3& a = (*it)->v[0]->coo;
     const GxVector3& b = (*it)->v[1]->coo;
     const GxVector3& c = (*it)->v[2]->coo;
-    GxVector3 n = mxCross(b - a, c - a);
+    GxVector3 n = GxCross(b - a, c - a);
     const double len = n.Length();
     // A triangle without area gets the zero normal.
     n = len > 0.0 ? n / len : GxVector3(0, 0, 0);
@@ -218,7 +218,7 @@ struct FacetSink {
   long count = 0;
   explicit FacetSink(MxPstMesh& m) : builder(m) {}
   bool add(const GxVector3& n, GxVector3 a, GxVector3 b, GxVector3 c) {
-    GxVector3 d = mxCross(b - a, c - a);
+    GxVector3 d = GxCross(b - a, c - a);
     if (GxIsZero(d[0]) && GxIsZero(d[1]) && GxIsZero(d[2])) return false;
     d /= d.Length();
     if (mxDot(d, n) < 0) std::swap(b, c);

@@ -140,7 +140,7 @@ TEST(MxAlgCreateMeshSolidStd, CylinderConeTorusCube) {
   EXPECT_EQ(box->GetNbFace(), 12);
   for (auto it = box->GetIterFace(); !it.End(); ++it) {
     const MxPstMesh::face* f = *it;
-    const GxVector3 n = mxCross(f->v[1]->coo - f->v[0]->coo, f->v[2]->coo - f->v[0]->coo);
+    const GxVector3 n = GxCross(f->v[1]->coo - f->v[0]->coo, f->v[2]->coo - f->v[0]->coo);
     const GxVector3 centre = (f->v[0]->coo + f->v[1]->coo + f->v[2]->coo) / 3.0;
     EXPECT_GT(mxDot(n, centre), 0) << "group " << f->grp;
   }

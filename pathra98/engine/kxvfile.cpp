@@ -75,10 +75,11 @@ double getf64(const unsigned char* p) {
 
 // Full reads and writes that survive signals and partial transfers. Return the bytes moved, or
 // -1 on an error before anything moved.
-ssize_t readFull(int fd, void* data, size_t size) {
+template <class Byte, class Transfer>
+ssize_t transferFull(int fd, Byte* data, size_t size, Transfer transfer) {
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::read(fd, static_cast<char*>(data) + done, size - done);
+    const ssize_t n = transfer(fd, data + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return done ? static_cast<ssize_t>(done) : -1;
@@ -88,18 +89,11 @@ ssize_t readFull(int fd, void* data, size_t size) {
   }
   return static_cast<ssize_t>(done);
 }
+ssize_t readFull(int fd, void* data, size_t size) {
+  return transferFull(fd, static_cast<char*>(data), size, ::read);
+}
 ssize_t writeFull(int fd, const void* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, static_cast<const char*>(data) + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return done ? static_cast<ssize_t>(done) : -1;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
+  return transferFull(fd, static_cast<const char*>(data), size, ::write);
 }
 
 // Writes out the waiting bytes and puts the descriptor at the library's position. A failure

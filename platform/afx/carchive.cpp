@@ -152,13 +152,6 @@ bool IsAscii(const char* s, size_t n) {
   return acc < 0x80;
 }
 
-// UTF-8 form of one code point (for the UTF-16 strings that the archive format allows).
-void AppendUtf8(std::string& out, uint32_t cp) {
-  static const unsigned char kLead[] = {0x00, 0xC0, 0xE0, 0xF0};
-  const int tail = cp < 0x80 ? 0 : (cp < 0x800 ? 1 : (cp < 0x10000 ? 2 : 3));
-  out += static_cast<char>(kLead[tail] | (cp >> (6 * tail)));
-  for (int i = tail - 1; i >= 0; --i) out += static_cast<char>(0x80 | ((cp >> (6 * i)) & 0x3F));
-}
 
 }  // namespace
 
