@@ -563,6 +563,27 @@ void* kxv_malloc(size_t size, const char* word) {
 
 void kxv_free(void* memory) { std::free(memory); }
 
+void* kxv_pool_get(T_stKxPool* pool, const char* word) {
+  HostState& h = host();
+  if (!pool->head || h.failAfter == 0) return kxv_malloc(pool->size, word);
+  if (h.failAfter > 0) --h.failAfter;
+  void* block = pool->head;
+  std::memcpy(&pool->head, block, sizeof(void*));
+  --pool->count;
+  return block;
+}
+
+void kxv_pool_put(T_stKxPool* pool, void* block) {
+  if (!block) return;
+  if (pool->count >= pool->cap) {
+    std::free(block);
+    return;
+  }
+  std::memcpy(block, &pool->head, sizeof(void*));
+  pool->head = block;
+  ++pool->count;
+}
+
 void kxv_fail_after(long count) { host().failAfter = count; }
 
 int kx_run_guarded(int (*body)(void*), void* argument) {

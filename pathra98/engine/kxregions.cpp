@@ -491,12 +491,49 @@ int offset_region_levels(T_stContour* g, T_stContour* result, T_stContour* aside
   }
 }
 
+namespace {
+
+// The end of a list of children, kept while lists are appended to it: thousands of regions add
+// their rings one after the other without walking the rings already there.
+class ListEnd {
+ public:
+  explicit ListEnd(T_stContour* root) : m_root(root), m_last(root->child) {
+    while (m_last && m_last->next) m_last = m_last->next;
+  }
+  void take(T_stContour* from) {
+    T_stContour* first = from->child;
+    if (!first) return;
+    from->child = nullptr;
+    if (m_last) m_last->next = first;
+    else m_root->child = first;
+    first->prev = m_last;
+    for (T_stContour* k = first; k; k = k->next) {
+      k->parent = m_root;
+      m_last = k;
+    }
+  }
+
+ private:
+  T_stContour* m_root;
+  T_stContour* m_last;
+};
+
+}  // namespace
+
 int offset_tree_regions(T_stContour* tree, T_stContour* result, T_stContour* aside, int firstLevel,
                         int levelCount) {
   if (firstLevel == 0) g_deepest = 0;
+  // Each region gives its rings to lists of its own, appended in order to the caller's.
+  ListEnd resultEnd(result), asideEnd(aside);
   for (T_stContour* c = tree->child; c;) {
     T_stContour* next = c->next;
-    if (offset_region_levels(c, result, aside, firstLevel, levelCount) < 0) return -1;
+    T_stContour r, s;
+    contour_init(&r);
+    contour_init(&s);
+    const int reached = offset_region_levels(c, &r, &s, firstLevel, levelCount);
+    resultEnd.take(&r);
+    asideEnd.take(&s);
+    if (reached < 0) return -1;
     c = next;
   }
   return g_deepest;
