@@ -106,8 +106,11 @@ int point_in_contour(double px, double py, const T_stContour* c) {
   return total & 1;
 }
 
-int contour_inside_contour(const T_stContour* a, const T_stContour* b) {
-  if (!a->head || !contour_box_contains(b, a)) return 0;
+namespace {
+
+// The point of `a` whose containment stands for the whole ring: the middle of its first element
+// that rises or falls by more than 0.1 (of its first element when none does).
+void insidePoint(const T_stContour* a, double* x, double* y) {
   const T_stElement* pick = a->head;
   const T_stElement* e = a->head;
   do {
@@ -118,8 +121,143 @@ int contour_inside_contour(const T_stContour* a, const T_stContour* b) {
     }
     e = e->next;
   } while (e && e != a->head);
+  element_mid_point(x, y, pick);
+}
+
+// Indexes of long rings for many containment queries: each ring's elements in bands of height,
+// each band listing the elements whose span reaches it (their box from ymin to ymax + Eps0,
+// where a horizontal ray at any height of the band may meet them), by decreasing xmax. A query
+// reads only the elements of its band that reach right of the point, where the walk of
+// point_in_contour reads the whole ring.
+//
+// The walk gives the sum of the ray crossings of those elements, in any order, as long as no
+// vertex lies on the ray (within Eps0) right of the point; when one does, the walk's treatment
+// of the band along the ray depends on the order of the elements, and the query hands over to
+// point_in_contour itself. Either way the answer is the walk's. The indexes of one search share
+// their storage.
+class RingIndexes {
+ public:
+  // Builds the index of a ring; its number for contains().
+  int add(const T_stContour* c) {
+    const double e = eps0();
+    Ring ring;
+    ring.c = c;
+    ring.first = m_elements.size();
+    double y0 = 1e300, y1 = -1e300;
+    const T_stElement* h = c->head;
+    for (const T_stElement* el = h; el;) {
+      const T_stKxPoint s = element_start_point(el);
+      m_elements.push_back({el->xmax, el->ymin, el->ymax, s.x, s.y, el->x, el->y, el, el->type == KX_LINE});
+      y0 = std::fmin(y0, el->ymin);
+      y1 = std::fmax(y1, el->ymax + e);
+      el = el->next;
+      if (el == h) break;
+    }
+    const size_t n = m_elements.size() - ring.first;
+    ring.bands = static_cast<int>(std::min<size_t>(64, std::max<size_t>(1, n / 64)));
+    ring.y0 = y0;
+    ring.scale = y1 > y0 ? ring.bands / (y1 - y0) : 0.0;
+    if (!std::isfinite(ring.scale)) ring.scale = 0.0;
+    // Band b of the ring lists m_lists[m_start[ring.bands0 + b] .. m_start[ring.bands0 + b + 1]).
+    ring.bands0 = m_start.size();
+    const size_t base = m_lists.size();
+    m_start.resize(ring.bands0 + static_cast<size_t>(ring.bands) + 1, 0);
+    size_t* start = &m_start[ring.bands0];
+    for (size_t i = 0; i < n; ++i) {
+      const Element& el = m_elements[ring.first + i];
+      for (int b = ring.band(el.ymin), last = ring.band(el.ymax + e); b <= last; ++b) ++start[b + 1];
+    }
+    start[0] = base;
+    for (int b = 0; b < ring.bands; ++b) start[b + 1] += start[b];
+    m_lists.resize(start[ring.bands]);
+    m_fill.assign(start, start + ring.bands);
+    for (size_t i = 0; i < n; ++i) {
+      const Element& el = m_elements[ring.first + i];
+      for (int b = ring.band(el.ymin), last = ring.band(el.ymax + e); b <= last; ++b)
+        m_lists[m_fill[static_cast<size_t>(b)]++] = static_cast<int>(ring.first + i);
+    }
+    const Element* elements = m_elements.data();
+    for (int b = 0; b < ring.bands; ++b)
+      std::sort(m_lists.begin() + static_cast<long>(start[b]), m_lists.begin() + static_cast<long>(start[b + 1]),
+                [elements](int p, int q) { return elements[p].xmax > elements[q].xmax; });
+    m_rings.push_back(ring);
+    return static_cast<int>(m_rings.size()) - 1;
+  }
+
+  // point_in_contour(px, py, ring).
+  int contains(int r, double px, double py) const {
+    const Ring& ring = m_rings[static_cast<size_t>(r)];
+    const T_stContour* c = ring.c;
+    if (!c->head || !point_in_contour_box_xy(px, py, c, 0.0)) return 0;
+    const double e = eps0();
+    const size_t b = ring.bands0 + static_cast<size_t>(ring.band(py));
+    int total = 0;
+    for (size_t i = m_start[b], end = m_start[b + 1]; i < end; ++i) {
+      const Element& el = m_elements[static_cast<size_t>(m_lists[i])];
+      if (!(el.xmax > px)) break;
+      if (!(el.ymin <= py && el.ymax >= py - e)) continue;
+      if (el.x > px && std::fabs(el.y - py) <= e) return point_in_contour(px, py, c);
+      if (el.line) {
+        // element_ray_crossings of a line, on the copy of its points.
+        const double lo = std::fmin(el.sy, el.y), hi = std::fmax(el.sy, el.y);
+        if (!(py > lo + e && py < hi - e)) continue;
+        const double xi = el.sx + (py - el.sy) * (el.x - el.sx) / (el.y - el.sy);
+        total += px < xi ? 1 : 0;
+      } else {
+        total += element_ray_crossings(px, py, el.element, e);
+      }
+    }
+    return total & 1;
+  }
+
+ private:
+  // What a query reads of an element, copied so that it reads one array and not the ring: its
+  // box, start and end points; arcs are read from the element itself.
+  struct Element {
+    double xmax, ymin, ymax;
+    double sx, sy, x, y;
+    const T_stElement* element;
+    bool line;
+  };
+  struct Ring {
+    const T_stContour* c;
+    size_t first;   // its first element in m_elements
+    size_t bands0;  // its first band in m_start
+    int bands;
+    double y0, scale;
+    // Monotonic in y, so that an element listed in the bands of its span's ends is listed in
+    // the band of every height in between.
+    int band(double y) const {
+      const double v = (y - y0) * scale;
+      if (!(v > 0.0)) return 0;
+      return v >= bands - 1 ? bands - 1 : static_cast<int>(v);
+    }
+  };
+  std::vector<Ring> m_rings;
+  std::vector<Element> m_elements;
+  std::vector<size_t> m_start;
+  std::vector<int> m_lists;
+  std::vector<size_t> m_fill;
+};
+
+// Whether a ring has at least `count` elements, without walking further.
+bool hasElements(const T_stContour* c, int count) {
+  const T_stElement* h = c->head;
+  const T_stElement* e = h;
+  for (int i = 0; e; ++i) {
+    if (i + 1 >= count) return true;
+    e = e->next;
+    if (e == h) break;
+  }
+  return false;
+}
+
+}  // namespace
+
+int contour_inside_contour(const T_stContour* a, const T_stContour* b) {
+  if (!a->head || !contour_box_contains(b, a)) return 0;
   double x, y;
-  element_mid_point(&x, &y, pick);
+  insidePoint(a, &x, &y);
   return point_in_contour(x, y, b);
 }
 
@@ -141,17 +279,20 @@ void contour_tree_find_parents(T_stContour* root) {
     double area;
     double xmin, xmax, ymin, ymax;
     T_stContour* c;
+    size_t order;
   };
   std::vector<Item> items;
   for (T_stContour* k = root->child; k; k = k->next) {
     k->sourceArea = 1e20;
     k->parent = root;
-    items.push_back({std::fabs(k->area), k->xmin, k->xmax, k->ymin, k->ymax, k});
+    items.push_back({std::fabs(k->area), k->xmin, k->xmax, k->ymin, k->ymax, k, items.size()});
   }
   // The smallest container wins, the first in list order among equal areas: scanning the
   // contours by growing area, the first one that contains the contour is its parent. A grid of
   // cells limits the scan to the contours whose box covers the contour's lower-left corner.
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.area < b.area; });
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return a.area < b.area || (!(b.area < a.area) && a.order < b.order);  // a stable order, in place
+  });
   const size_t n = items.size();
   if (n < 2) return;
   double gx0 = 1e300, gx1 = -1e300, gy0 = 1e300, gy1 = -1e300;
@@ -186,6 +327,17 @@ void contour_tree_find_parents(T_stContour* root) {
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) cells[static_cast<size_t>(y) * side + x].push_back(j);
   }
+  // Long rings get an index when they are first asked about.
+  RingIndexes indexes;
+  std::vector<int> indexOf(n, -2);  // -2: not asked about yet, -1: short, walked
+  auto inside = [&](const T_stContour* a, size_t j) {
+    const T_stContour* b = items[j].c;
+    if (!a->head || !contour_box_contains(b, a)) return 0;
+    double x, y;
+    insidePoint(a, &x, &y);
+    if (indexOf[j] == -2) indexOf[j] = hasElements(b, 128) ? indexes.add(b) : -1;
+    return indexOf[j] >= 0 ? indexes.contains(indexOf[j], x, y) : point_in_contour(x, y, b);
+  };
   for (size_t i = 0; i < n; ++i) {
     const Item& p = items[i];
     const std::vector<size_t>& cell =
@@ -200,7 +352,7 @@ void contour_tree_find_parents(T_stContour* root) {
       const Item& q = items[j];
       if (!(q.area > p.area)) continue;
       if (p.xmin < q.xmin || p.xmax > q.xmax || p.ymin < q.ymin || p.ymax > q.ymax) continue;
-      if (contour_inside_contour(p.c, q.c)) {
+      if (inside(p.c, j)) {
         p.c->parent = q.c;
         p.c->sourceArea = q.c->area;
         break;

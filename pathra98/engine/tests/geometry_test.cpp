@@ -1,6 +1,7 @@
 // Plane helpers, element and contour geometry, constructors, intersections, welding, nesting
 // and sorting.
 #include <cmath>
+#include <vector>
 
 #include "kxtest.h"
 
@@ -305,6 +306,58 @@ TEST_F(GeometryTest, NestedSquaresParity) {
   }
   EXPECT_EQ(regions, 2);
   EXPECT_EQ(islands, 1);
+}
+
+// The parent search answers its containment queries on long rings through an index of the
+// ring's elements by height: the parents are those of the plain walk of point_in_contour,
+// smallest container first, also where the query ray runs through vertices (the teeth's middle
+// vertices at y = 5) or meets an arc (the comb's round end).
+TEST_F(GeometryTest, ParentsInLongRingsAreThoseOfTheWalk) {
+  Square(&root, -10, -10, 100, 20);  // a frame around everything
+  T_stContour* comb = contour_new_last_child(&root);
+  contour_add_line_xy(comb, 80, -2);
+  contour_add_ccw_arc_xy(comb, 80, 0, 80, -1, 0);
+  contour_add_line_xy(comb, 80, 0);
+  for (int i = 39; i >= 0; --i) {
+    contour_add_line_xy(comb, 2 * i + 1, 0);
+    contour_add_line_xy(comb, 2 * i + 1, 5);
+    contour_add_line_xy(comb, 2 * i + 1, 10);
+    contour_add_line_xy(comb, 2 * i, 10);
+    contour_add_line_xy(comb, 2 * i, 5);
+    contour_add_line_xy(comb, 2 * i, 0);
+  }
+  contour_add_line_xy(comb, 0, -2);
+  ASSERT_GE(contour_element_count(comb), 128);
+  // Small squares in the teeth, between them, below, above and beside the round end; their
+  // middles at the teeth's vertices, between them, and on the arc's height.
+  std::vector<T_stContour*> probes;
+  for (int i = 0; i < 40; ++i)
+    for (const double y : {-1.5, 2.0, 4.5, 7.25, 12.0})
+      for (const double x : {2.0 * i + 0.25, 2.0 * i + 1.25}) probes.push_back(Square(&root, x, y, x + 0.5, y + 1.0));
+  probes.push_back(Square(&root, 80.2, -1.7, 80.4, -0.3));
+  probes.push_back(Square(&root, 81.2, -1.7, 81.4, -0.3));
+  contour_tree_refresh_boxes(&root);
+  contour_tree_areas(&root);
+  // The walk's answer: the first container by growing area.
+  std::vector<T_stContour*> rings;
+  for (T_stContour* k = root.child; k; k = k->next) rings.push_back(k);
+  std::vector<const T_stContour*> expected;
+  for (T_stContour* p : probes) {
+    const T_stContour* best = &root;
+    for (T_stContour* q : rings)
+      if (std::fabs(q->area) > std::fabs(p->area) && contour_inside_contour(p, q) &&
+          (best == &root || std::fabs(q->area) < std::fabs(best->area)))
+        best = q;
+    expected.push_back(best);
+  }
+  contour_tree_find_parents(&root);
+  int inComb = 0;
+  for (size_t i = 0; i < probes.size(); ++i) {
+    EXPECT_EQ(probes[i]->parent, expected[i]) << "probe " << i;
+    inComb += probes[i]->parent == comb;
+  }
+  EXPECT_EQ(inComb, 80 + 3 * 40 + 1);  // the bar, three in each tooth, the round end
+  EXPECT_EQ(comb->parent, root.child);
 }
 
 TEST_F(GeometryTest, SameSenseRingInsideIsDropped) {
