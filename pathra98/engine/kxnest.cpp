@@ -434,12 +434,21 @@ void contour_tree_lift_odd_levels(T_stContour* root) {
   for (T_stContour* k : odd) contour_move_under(k, root);
 }
 
-void contour_tree_nest(T_stContour* root, int orient) {
-  contour_tree_find_parents(root);
+namespace {
+
+// The nesting once each contour of the root names its container in `parent`.
+void nestFromParents(T_stContour* root, int orient) {
   contour_tree_build_nesting(root, root, orient);
   contour_tree_number_depths(root);
   contour_tree_lift_odd_levels(root);
   contour_mark_hole_parity(root);
+}
+
+}  // namespace
+
+void contour_tree_nest(T_stContour* root, int orient) {
+  contour_tree_find_parents(root);
+  nestFromParents(root, orient);
 }
 
 void contour_tree_nest_fresh(T_stContour* root, int orient) {
@@ -503,6 +512,13 @@ void contour_tree_weld_cleanup(T_stContour* root, int keepUncrossed) {
   if (root->child) {
     contour_tree_find_parents(root);
     contour_tree_drop_same_sense(root);
+    if (!aside.child) {
+      // Each ring kept has its container kept (the rings inside a dropped one go with it), and
+      // no ring was added: searching the containers again among fewer rings would find the same
+      // ones, in the same order of areas and of the list.
+      nestFromParents(root, 1);
+      return;
+    }
     for (T_stContour* k = root->child; k; k = k->next) k->parent = root;
   }
   contour_adopt_children(root, &aside);

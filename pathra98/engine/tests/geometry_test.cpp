@@ -1,6 +1,7 @@
 // Plane helpers, element and contour geometry, constructors, intersections, welding, nesting
 // and sorting.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "kxtest.h"
@@ -358,6 +359,53 @@ TEST_F(GeometryTest, ParentsInLongRingsAreThoseOfTheWalk) {
   }
   EXPECT_EQ(inComb, 80 + 3 * 40 + 1);  // the bar, three in each tooth, the round end
   EXPECT_EQ(comb->parent, root.child);
+}
+
+// The welding keeps the containers found before the redundant rings are dropped: the tree is
+// the one a second search among the rings kept gives, ring for ring.
+TEST_F(GeometryTest, WeldingNestsAsASecondSearchWould) {
+  auto stars = [](T_stContour* r) {
+    for (int i = 0; i < 36; ++i) {
+      const double cx = (i % 6) * 1.8, cy = (i / 6) * 2.5;
+      T_stContour* c = contour_new_last_child(r);
+      for (int k = 1; k <= 32; ++k) {
+        const double a = M_PI * k / 16, radius = (k & 1) ? 0.7 : 1.0;
+        contour_add_line_xy(c, cx + radius * std::cos(a), cy + radius * std::sin(a));
+      }
+    }
+    contour_tree_update_boxes(r);
+    contour_tree_areas(r);
+    contour_tree_find_intersections(r);
+    contour_tree_resolve_intersections(r);
+    crossing_clear(kx_crossings());
+  };
+  stars(&root);
+  contour_tree_weld_cleanup(&root, 0);
+  T_stContour again;
+  contour_init(&again);
+  stars(&again);
+  contour_tree_refresh_boxes(&again);
+  contour_tree_areas(&again);
+  contour_tree_find_parents(&again);
+  contour_tree_drop_same_sense(&again);
+  for (T_stContour* k = again.child; k; k = k->next) k->parent = &again;
+  contour_tree_nest(&again, 1);
+  std::function<void(const T_stContour*, const T_stContour*)> same = [&](const T_stContour* a, const T_stContour* b) {
+    ASSERT_EQ(contour_child_count(a), contour_child_count(b));
+    for (a = a->child, b = b->child; a; a = a->next, b = b->next) {
+      EXPECT_EQ(contour_element_count(a), contour_element_count(b));
+      EXPECT_DOUBLE_EQ(a->area, b->area);
+      EXPECT_DOUBLE_EQ(contour_signed_area(a), contour_signed_area(b));
+      EXPECT_EQ(a->parity, b->parity);
+      EXPECT_EQ(a->depth, b->depth);
+      EXPECT_DOUBLE_EQ(a->sourceArea, b->sourceArea);
+      same(a, b);
+    }
+  };
+  same(&root, &again);
+  EXPECT_EQ(contour_child_count(&root), 6);  // one region a row, the gaps between the stars its islands
+  EXPECT_GT(contour_tree_count(&root), 6 + 6 * 5);
+  contour_free_descendants(&again);
 }
 
 TEST_F(GeometryTest, SameSenseRingInsideIsDropped) {
