@@ -236,23 +236,26 @@ void BM_PocketClearing(benchmark::State& state) {
       Glyphs(&input, count);
       const std::vector<ClipperLib::Paths> glyphs = ToGlyphPaths(&input);
 
-      // The kernel: each level from the previous one; the areas are measured outside the time.
-      T_stContour level;
-      contour_init(&level);
-      contour_take_over(&input, &level);
-      while (level.child) {
-        T_stContour next, aside;
-        contour_init(&next);
-        contour_init(&aside);
-        const double t0 = Clock::now();
-        kx_offset_tree(nullptr, &level, &next, &aside, d, 0, 1);
-        contour_free_descendants(&level);
-        contour_free_descendants(&aside);
-        crossing_clear(kx_crossings());
-        round.ours += Seconds(t0);
-        round.areaOurs += TreeArea(&next);
-        round.ringsOurs += contour_tree_count(&next);
-        contour_take_over(&next, &level);
+      // The kernel, glyph by glyph as the toolpath entries go region by region: each level from
+      // the previous one; the areas are measured outside the time.
+      while (input.child) {
+        T_stContour level;
+        contour_init(&level);
+        contour_set_only_child(input.child, &level);
+        while (level.child) {
+          T_stContour next, aside;
+          contour_init(&next);
+          contour_init(&aside);
+          const double t0 = Clock::now();
+          kx_offset_tree(nullptr, &level, &next, &aside, d, 0, 1);
+          contour_free_descendants(&level);
+          contour_free_descendants(&aside);
+          crossing_clear(kx_crossings());
+          round.ours += Seconds(t0);
+          round.areaOurs += TreeArea(&next);
+          round.ringsOurs += contour_tree_count(&next);
+          contour_take_over(&next, &level);
+        }
       }
 
       // Clipper: level k of a glyph is its outline offset by k x step, until nothing is left.

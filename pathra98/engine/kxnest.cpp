@@ -2,6 +2,7 @@
 // ordering of contour trees and start points.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -133,54 +134,52 @@ void insidePoint(const T_stContour* a, double* x, double* y) {
 // The walk gives the sum of the ray crossings of those elements, in any order, as long as no
 // vertex lies on the ray (within Eps0) right of the point; when one does, the walk's treatment
 // of the band along the ray depends on the order of the elements, and the query hands over to
-// point_in_contour itself. Either way the answer is the walk's. The indexes of one search share
-// their storage.
+// point_in_contour itself. Either way the answer is the walk's.
 class RingIndexes {
  public:
   // Builds the index of a ring; its number for contains().
   int add(const T_stContour* c) {
     const double e = eps0();
-    Ring ring;
+    m_rings.emplace_back();
+    Ring& ring = m_rings.back();
     ring.c = c;
-    ring.first = m_elements.size();
-    double y0 = 1e300, y1 = -1e300;
     const T_stElement* h = c->head;
+    size_t n = 0;
+    for (const T_stElement* el = h; el;) {
+      ++n;
+      el = el->next;
+      if (el == h) break;
+    }
+    ring.elements.reserve(n);
+    double y0 = 1e300, y1 = -1e300;
     for (const T_stElement* el = h; el;) {
       const T_stKxPoint s = element_start_point(el);
-      m_elements.push_back({el->xmax, el->ymin, el->ymax, s.x, s.y, el->x, el->y, el, el->type == KX_LINE});
+      ring.elements.push_back({el->xmax, el->ymin, el->ymax, s.x, s.y, el->x, el->y, el, el->type == KX_LINE});
       y0 = std::fmin(y0, el->ymin);
       y1 = std::fmax(y1, el->ymax + e);
       el = el->next;
       if (el == h) break;
     }
-    const size_t n = m_elements.size() - ring.first;
     ring.bands = static_cast<int>(std::min<size_t>(64, std::max<size_t>(1, n / 64)));
     ring.y0 = y0;
     ring.scale = y1 > y0 ? ring.bands / (y1 - y0) : 0.0;
     if (!std::isfinite(ring.scale)) ring.scale = 0.0;
-    // Band b of the ring lists m_lists[m_start[ring.bands0 + b] .. m_start[ring.bands0 + b + 1]).
-    ring.bands0 = m_start.size();
-    const size_t base = m_lists.size();
-    m_start.resize(ring.bands0 + static_cast<size_t>(ring.bands) + 1, 0);
-    size_t* start = &m_start[ring.bands0];
+    std::vector<int>& start = ring.start;
+    start.assign(static_cast<size_t>(ring.bands) + 1, 0);
+    for (const Element& el : ring.elements)
+      for (int b = ring.band(el.ymin), last = ring.band(el.ymax + e); b <= last; ++b) ++start[static_cast<size_t>(b) + 1];
+    for (int b = 0; b < ring.bands; ++b) start[static_cast<size_t>(b) + 1] += start[static_cast<size_t>(b)];
+    ring.lists.resize(static_cast<size_t>(start.back()));
+    m_fill.assign(start.begin(), start.end() - 1);
     for (size_t i = 0; i < n; ++i) {
-      const Element& el = m_elements[ring.first + i];
-      for (int b = ring.band(el.ymin), last = ring.band(el.ymax + e); b <= last; ++b) ++start[b + 1];
-    }
-    start[0] = base;
-    for (int b = 0; b < ring.bands; ++b) start[b + 1] += start[b];
-    m_lists.resize(start[ring.bands]);
-    m_fill.assign(start, start + ring.bands);
-    for (size_t i = 0; i < n; ++i) {
-      const Element& el = m_elements[ring.first + i];
+      const Element& el = ring.elements[i];
       for (int b = ring.band(el.ymin), last = ring.band(el.ymax + e); b <= last; ++b)
-        m_lists[m_fill[static_cast<size_t>(b)]++] = static_cast<int>(ring.first + i);
+        ring.lists[static_cast<size_t>(m_fill[static_cast<size_t>(b)]++)] = static_cast<int>(i);
     }
-    const Element* elements = m_elements.data();
+    const Element* elements = ring.elements.data();
     for (int b = 0; b < ring.bands; ++b)
-      std::sort(m_lists.begin() + static_cast<long>(start[b]), m_lists.begin() + static_cast<long>(start[b + 1]),
+      std::sort(ring.lists.begin() + start[static_cast<size_t>(b)], ring.lists.begin() + start[static_cast<size_t>(b) + 1],
                 [elements](int p, int q) { return elements[p].xmax > elements[q].xmax; });
-    m_rings.push_back(ring);
     return static_cast<int>(m_rings.size()) - 1;
   }
 
@@ -190,10 +189,11 @@ class RingIndexes {
     const T_stContour* c = ring.c;
     if (!c->head || !point_in_contour_box_xy(px, py, c, 0.0)) return 0;
     const double e = eps0();
-    const size_t b = ring.bands0 + static_cast<size_t>(ring.band(py));
+    const size_t b = static_cast<size_t>(ring.band(py));
+    const Element* elements = ring.elements.data();
     int total = 0;
-    for (size_t i = m_start[b], end = m_start[b + 1]; i < end; ++i) {
-      const Element& el = m_elements[static_cast<size_t>(m_lists[i])];
+    for (int i = ring.start[b], end = ring.start[b + 1]; i < end; ++i) {
+      const Element& el = elements[ring.lists[static_cast<size_t>(i)]];
       if (!(el.xmax > px)) break;
       if (!(el.ymin <= py && el.ymax >= py - e)) continue;
       if (el.x > px && std::fabs(el.y - py) <= e) return point_in_contour(px, py, c);
@@ -220,11 +220,12 @@ class RingIndexes {
     bool line;
   };
   struct Ring {
-    const T_stContour* c;
-    size_t first;   // its first element in m_elements
-    size_t bands0;  // its first band in m_start
-    int bands;
-    double y0, scale;
+    const T_stContour* c = nullptr;
+    std::vector<Element> elements;  // in the ring's order from its head
+    std::vector<int> start;         // band b lists lists[start[b] .. start[b + 1])
+    std::vector<int> lists;         // element numbers by decreasing xmax
+    int bands = 1;
+    double y0 = 0.0, scale = 0.0;
     // Monotonic in y, so that an element listed in the bands of its span's ends is listed in
     // the band of every height in between.
     int band(double y) const {
@@ -233,11 +234,8 @@ class RingIndexes {
       return v >= bands - 1 ? bands - 1 : static_cast<int>(v);
     }
   };
-  std::vector<Ring> m_rings;
-  std::vector<Element> m_elements;
-  std::vector<size_t> m_start;
-  std::vector<int> m_lists;
-  std::vector<size_t> m_fill;
+  std::deque<Ring> m_rings;
+  std::vector<int> m_fill;
 };
 
 // Whether a ring has at least `count` elements, without walking further.
@@ -314,18 +312,33 @@ void contour_tree_find_parents(T_stContour* root) {
   };
   // Each cell lists the contours (by position in area order) whose box overlaps it; contours
   // covering very many cells are kept in one list that every query reads.
-  std::vector<std::vector<size_t>> cells(usable ? static_cast<size_t>(side) * side : 1);
-  std::vector<size_t> wide;
-  for (size_t j = 0; j < n; ++j) {
-    const Item& q = items[j];
-    const int x0 = cellOf(q.xmin, gx0, cw), x1 = cellOf(q.xmax, gx0, cw);
-    const int y0 = cellOf(q.ymin, gy0, ch), y1 = cellOf(q.ymax, gy0, ch);
-    if (!usable || static_cast<long>(x1 - x0 + 1) * (y1 - y0 + 1) > 1024) {
-      wide.push_back(j);
-      continue;
+  // The lists are kept end to end: cell c lists cellItems[cellStart[c] .. cellStart[c + 1]).
+  const size_t cellCount = usable ? static_cast<size_t>(side) * side : 1;
+  std::vector<size_t> cellStart(cellCount + 1, 0), cellItems, wide;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t j = 0; j < n; ++j) {
+      const Item& q = items[j];
+      const int x0 = cellOf(q.xmin, gx0, cw), x1 = cellOf(q.xmax, gx0, cw);
+      const int y0 = cellOf(q.ymin, gy0, ch), y1 = cellOf(q.ymax, gy0, ch);
+      if (!usable || static_cast<long>(x1 - x0 + 1) * (y1 - y0 + 1) > 1024) {
+        if (pass == 0) wide.push_back(j);
+        continue;
+      }
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+          const size_t c = static_cast<size_t>(y) * side + x;
+          if (pass == 0) ++cellStart[c + 1];
+          else cellItems[cellStart[c]++] = j;
+        }
     }
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) cells[static_cast<size_t>(y) * side + x].push_back(j);
+    if (pass == 0) {
+      for (size_t c = 0; c < cellCount; ++c) cellStart[c + 1] += cellStart[c];
+      cellItems.resize(cellStart[cellCount]);
+    } else {
+      // The filling moved each start to the next cell's: move them back.
+      for (size_t c = cellCount; c > 0; --c) cellStart[c] = cellStart[c - 1];
+      cellStart[0] = 0;
+    }
   }
   // Long rings get an index when they are first asked about.
   RingIndexes indexes;
@@ -340,14 +353,15 @@ void contour_tree_find_parents(T_stContour* root) {
   };
   for (size_t i = 0; i < n; ++i) {
     const Item& p = items[i];
-    const std::vector<size_t>& cell =
-        usable ? cells[static_cast<size_t>(cellOf(p.ymin, gy0, ch)) * side + cellOf(p.xmin, gx0, cw)] : cells[0];
+    const size_t c = usable ? static_cast<size_t>(cellOf(p.ymin, gy0, ch)) * side + cellOf(p.xmin, gx0, cw) : 0;
+    const size_t* cellBegin = cellItems.data() + cellStart[c];
+    const size_t* cellEnd = cellItems.data() + cellStart[c + 1];
     // Merge the cell's list and the wide list in area order, from the first larger area.
-    auto a = std::upper_bound(cell.begin(), cell.end(), i);
+    const size_t* a = std::upper_bound(cellBegin, cellEnd, i);
     auto b = std::upper_bound(wide.begin(), wide.end(), i);
-    while (a != cell.end() || b != wide.end()) {
+    while (a != cellEnd || b != wide.end()) {
       size_t j;
-      if (b == wide.end() || (a != cell.end() && *a < *b)) j = *a++;
+      if (b == wide.end() || (a != cellEnd && *a < *b)) j = *a++;
       else j = *b++;
       const Item& q = items[j];
       if (!(q.area > p.area)) continue;
