@@ -106,6 +106,10 @@ void element_swap_next(T_stElement* a, T_stElement* b);
 void element_unlink(T_stElement* e);
 void element_remove(T_stElement* e);
 void element_free(T_stElement* e);
+// The records come from pools (kxv_pool_get): they are given back through these and the freeing
+// functions below, never with kxv_free.
+void arc_data_free(T_stArcData* arc);
+void contour_record_free_unlinked(T_stContour* c);
 
 T_stElement* contour_last_element(const T_stContour* c);  // of a ring or of an open chain
 T_stContour* contour_new();

@@ -138,15 +138,18 @@ int kx_load_string(unsigned id, char* out, size_t size);
 // The drawing in the main program survives; the computation is abandoned.
 void* kxv_malloc(size_t size, const char* word = "kxv_malloc");
 void kxv_free(void* memory);
-// A free list of blocks of one size, for the records the engine makes and drops by the thousand
-// (elements, arcs, contours): a dropped block is kept for the next request instead of going back
-// to the C library, up to `cap` blocks. Blocks are ordinary kxv_malloc blocks (kxv_free may
-// release one), and every request counts for kxv_fail_after as an allocation does.
+// Blocks of one size for the records the engine makes and drops by the thousand (elements,
+// arcs, contours): carved from slabs of 128 blocks, a dropped block waits in a free list for the
+// next request. When every block of the pool is back the slabs go back to the C library. A
+// block must be given back with kxv_pool_put, never kxv_free. Every request counts for
+// kxv_fail_after as an allocation does.
 struct T_stKxPool {
   size_t size;
-  long cap;
-  long count;
-  void* head;
+  long live;     // blocks handed out and not given back
+  void* head;    // free list
+  char* slabs;   // slabs in use, chained through their first word
+  char* next;    // next block to carve from the newest slab
+  char* end;     // end of the newest slab
 };
 void* kxv_pool_get(T_stKxPool* pool, const char* word);
 void kxv_pool_put(T_stKxPool* pool, void* block);  // null is ignored

@@ -501,7 +501,7 @@ void contour_tree_drop_same_sense(T_stContour* root) {
     if (k->parity == -1) {
       unlinkFromRoot(root, k);
       contour_free_elements(k);
-      kxv_free(k);
+      contour_record_free_unlinked(k);
     }
     k = next;
   }

@@ -40,11 +40,10 @@ void relinkChildren(T_stContour* root, T_stContour** items, int n) {
 
 namespace {
 
-// Offsets and crossing resolutions make and drop elements, arcs and contours by the thousand:
-// dropped records wait in free lists for the next ones (about 20 MB at most).
-T_stKxPool g_elementPool = {sizeof(T_stElement), 65536, 0, nullptr};
-T_stKxPool g_arcPool = {sizeof(T_stArcData), 65536, 0, nullptr};
-T_stKxPool g_contourPool = {sizeof(T_stContour), 16384, 0, nullptr};
+// Offsets and crossing resolutions make and drop elements, arcs and contours by the thousand.
+T_stKxPool g_elementPool = {sizeof(T_stElement), 0, nullptr, nullptr, nullptr, nullptr};
+T_stKxPool g_arcPool = {sizeof(T_stArcData), 0, nullptr, nullptr, nullptr, nullptr};
+T_stKxPool g_contourPool = {sizeof(T_stContour), 0, nullptr, nullptr, nullptr, nullptr};
 
 T_stArcData* newArcData() {
   T_stArcData* a = static_cast<T_stArcData*>(kxv_pool_get(&g_arcPool, "element"));
@@ -55,6 +54,9 @@ T_stArcData* newArcData() {
 void freeContourRecord(T_stContour* c) { kxv_pool_put(&g_contourPool, c); }
 
 }  // namespace
+
+void arc_data_free(T_stArcData* arc) { kxv_pool_put(&g_arcPool, arc); }
+void contour_record_free_unlinked(T_stContour* c) { freeContourRecord(c); }
 
 T_stElement* contour_last_element(const T_stContour* c) {
   T_stElement* h = c->head;
@@ -467,7 +469,7 @@ void contour_append_ring(T_stContour* a, T_stContour* b) {
   const T_stElement* aFirst = a->head;
   if (bFirst->x != aLast->x || bFirst->y != aLast->y || bFirst->z != aLast->z) {
     if (element_is_arc(bFirst)) {
-      kxv_free(bFirst->arc);
+      arc_data_free(bFirst->arc);
       bFirst->arc = nullptr;
     }
     bFirst->type = KX_LINE;
@@ -501,7 +503,7 @@ void contour_prepend_ring(T_stContour* a, T_stContour* b) {
   T_stElement* bLast = contour_last_element(b);
   if (aFirst->x != bLast->x || aFirst->y != bLast->y || aFirst->z != bLast->z) {
     if (element_is_arc(aFirst)) {
-      kxv_free(aFirst->arc);
+      arc_data_free(aFirst->arc);
       aFirst->arc = nullptr;
     }
     aFirst->type = KX_LINE;
