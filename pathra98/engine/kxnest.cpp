@@ -509,8 +509,7 @@ void contour_tree_drop_same_sense(T_stContour* root) {
 }
 
 void contour_tree_weld_cleanup(T_stContour* root, int keepUncrossed) {
-  contour_tree_refresh_boxes(root);
-  contour_tree_areas(root);
+  contour_tree_refresh_boxes_and_areas(root);
   T_stContour aside;
   contour_init(&aside);
   if (keepUncrossed) {
