@@ -137,8 +137,15 @@ void insidePoint(const T_stContour* a, double* x, double* y) {
 // point_in_contour itself. Either way the answer is the walk's.
 class RingIndexes {
  public:
+  // The number of a ring's index, -1 when it has none.
+  int find(const T_stContour* c) const {
+    auto it = m_numbers.find(c);
+    return it == m_numbers.end() ? -1 : it->second;
+  }
+
   // Builds the index of a ring; its number for contains().
   int add(const T_stContour* c) {
+    m_numbers[c] = static_cast<int>(m_rings.size());
     const double e = eps0();
     m_rings.emplace_back();
     Ring& ring = m_rings.back();
@@ -235,6 +242,7 @@ class RingIndexes {
     }
   };
   std::deque<Ring> m_rings;
+  std::unordered_map<const T_stContour*, int> m_numbers;
   std::vector<int> m_fill;
 };
 
@@ -272,7 +280,10 @@ void contour_move_under(T_stContour* c, T_stContour* parent) {
   contour_add_first_child(parent, c);
 }
 
-void contour_tree_find_parents(T_stContour* root) {
+namespace {
+
+// The parent search; `indexes` may hold indexes of some rings made beforehand.
+void findParents(T_stContour* root, RingIndexes& indexes) {
   struct Item {
     double area;
     double xmin, xmax, ymin, ymax;
@@ -340,15 +351,17 @@ void contour_tree_find_parents(T_stContour* root) {
       cellStart[0] = 0;
     }
   }
-  // Long rings get an index when they are first asked about.
-  RingIndexes indexes;
+  // Long rings get an index when they are first asked about, if they have none yet.
   std::vector<int> indexOf(n, -2);  // -2: not asked about yet, -1: short, walked
   auto inside = [&](const T_stContour* a, size_t j) {
     const T_stContour* b = items[j].c;
     if (!a->head || !contour_box_contains(b, a)) return 0;
     double x, y;
     insidePoint(a, &x, &y);
-    if (indexOf[j] == -2) indexOf[j] = hasElements(b, 128) ? indexes.add(b) : -1;
+    if (indexOf[j] == -2) {
+      indexOf[j] = indexes.find(b);
+      if (indexOf[j] < 0 && hasElements(b, 128)) indexOf[j] = indexes.add(b);
+    }
     return indexOf[j] >= 0 ? indexes.contains(indexOf[j], x, y) : point_in_contour(x, y, b);
   };
   for (size_t i = 0; i < n; ++i) {
@@ -373,6 +386,18 @@ void contour_tree_find_parents(T_stContour* root) {
       }
     }
   }
+}
+
+// Long rings get their index while the welding refreshes their box and area.
+void indexLongRing(T_stContour* c, void* indexes) {
+  if (hasElements(c, 128)) static_cast<RingIndexes*>(indexes)->add(c);
+}
+
+}  // namespace
+
+void contour_tree_find_parents(T_stContour* root) {
+  RingIndexes indexes;
+  findParents(root, indexes);
 }
 
 namespace {
@@ -509,7 +534,8 @@ void contour_tree_drop_same_sense(T_stContour* root) {
 }
 
 void contour_tree_weld_cleanup(T_stContour* root, int keepUncrossed) {
-  contour_tree_refresh_boxes_and_areas(root);
+  RingIndexes indexes;
+  contour_tree_refresh_boxes_and_areas(root, indexLongRing, &indexes);
   T_stContour aside;
   contour_init(&aside);
   if (keepUncrossed) {
@@ -523,7 +549,7 @@ void contour_tree_weld_cleanup(T_stContour* root, int keepUncrossed) {
     }
   }
   if (root->child) {
-    contour_tree_find_parents(root);
+    findParents(root, indexes);
     contour_tree_drop_same_sense(root);
     if (!aside.child) {
       // Each ring kept has its container kept (the rings inside a dropped one go with it), and
