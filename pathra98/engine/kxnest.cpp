@@ -186,7 +186,7 @@ class RingIndexes {
     const Element* elements = ring.elements.data();
     for (int b = 0; b < ring.bands; ++b)
       std::sort(ring.lists.begin() + start[static_cast<size_t>(b)], ring.lists.begin() + start[static_cast<size_t>(b) + 1],
-                [elements](int p, int q) { return elements[p].xmax > elements[q].xmax; });
+                [elements](int p, int q) { return sortKey(elements[p]) > sortKey(elements[q]); });
     return static_cast<int>(m_rings.size()) - 1;
   }
 
@@ -226,6 +226,8 @@ class RingIndexes {
     const T_stElement* element;
     bool line;
   };
+  // An xmax that is not a number is never right of a point: such elements go last.
+  static double sortKey(const Element& e) { return std::isnan(e.xmax) ? -HUGE_VAL : e.xmax; }
   struct Ring {
     const T_stContour* c = nullptr;
     std::vector<Element> elements;  // in the ring's order from its head
@@ -299,8 +301,11 @@ void findParents(T_stContour* root, RingIndexes& indexes) {
   // The smallest container wins, the first in list order among equal areas: scanning the
   // contours by growing area, the first one that contains the contour is its parent. A grid of
   // cells limits the scan to the contours whose box covers the contour's lower-left corner.
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    return a.area < b.area || (!(b.area < a.area) && a.order < b.order);  // a stable order, in place
+  // A stable order, in place (an area that is not a number, from a damaged ring, goes last).
+  auto key = [](const Item& it) { return std::isnan(it.area) ? HUGE_VAL : it.area; };
+  std::sort(items.begin(), items.end(), [&key](const Item& a, const Item& b) {
+    const double ka = key(a), kb = key(b);
+    return ka < kb || (!(kb < ka) && a.order < b.order);
   });
   const size_t n = items.size();
   if (n < 2) return;
