@@ -112,10 +112,7 @@ inline void Finish(const GxVector3& a, const GxVector3& b, double& dist2, GxVect
   const GxVector3 ab = a - b;
   dist2 = Dot(ab, ab);
 }
-// A foot at parameter u of an edge of squared length len2 lies beyond its start (its end) by
-// more than dGxZero (tol2 = dGxZero^2): the closest point is then that end.
-inline bool BeforeStart(double u, double len2, double tol2) { return (u < 0.0) & (u * u * len2 > tol2); }
-inline bool BeyondEnd(double u, double len2, double tol2) { return (u > 1.0) & (GxSqr(u - 1.0) * len2 > tol2); }
+inline double Clamp01(double u) { return GxMin(GxMax(u, 0.0), 1.0); }
 // Closest point of the segment s0-s1 (e = s1 - s0, e2 = e.e) to a point whose offset from s0
 // has the product d with e. The foot's parameter is d / e2; the ends are tested on d, without a
 // division.
@@ -126,10 +123,11 @@ inline GxVector3 OnSegment(const GxVector3& s0, const GxVector3& s1, const GxVec
   if (d > e2 && GxSqr(d - e2) > margin) return s1;
   return s0 + e * (d / e2);
 }
-// The start, the end or the foot: a choice of address, so that it compiles without branches.
-inline const GxVector3& Pick(bool start, bool end, const GxVector3& s, const GxVector3& e, const GxVector3& foot) {
-  const GxVector3* q = end ? &e : &foot;
-  return *(start ? &s : q);
+// The foot, or when it is out, the start or the end: a choice of address, without branches.
+inline const GxVector3& Pick(bool out, bool atEnd, const GxVector3& start, const GxVector3& end,
+                             const GxVector3& foot) {
+  const GxVector3* e = atEnd ? &end : &start;
+  return *(out ? e : &foot);
 }
 // Triangles whose plane is ill-defined: true when the distance was written.
 bool PtTriSpecial(GxV3 p, GxV3 t0, GxV3 t1, GxV3 t2, double& dist2, GxVector3* cp1, GxVector3* cp2);
@@ -210,25 +208,30 @@ inline void GxDist2MinPtSeg(GxV3 p, GxV3 s0, GxV3 s1, double& dist2, GxVector3* 
     GxDistDetail::SegSegSpecial(s0, s1, r0, r1, dist2, cp1, cp2);
     return;
   }
-  using GxDistDetail::BeforeStart, GxDistDetail::BeyondEnd;
   const double tol2 = GxGetPrec2(0);
   const double re2 = Dot(r, e2), re1 = Dot(r, e1);
   // The closest pair of the two lines is unique. The first parameter is clamped, the second
   // follows as the foot of that point; when the second leaves its segment it is clamped and the
-  // first follows it again, clamped. A parameter is clamped only when the foot lies beyond the end
-  // by more than dGxZero.
+  // first follows it again, clamped. A foot is replaced by an end only when it lies beyond it by
+  // more than dGxZero: (u - clamped u)^2 |e|^2 > dGxZero^2.
+  using GxDistDetail::Clamp01;
   double u1 = (re2 * e2e1 - re1 * e2e2) / den;
-  bool lo1 = BeforeStart(u1, e1e1, tol2), hi1 = BeyondEnd(u1, e1e1, tol2);
-  const double v1 = lo1 ? 0.0 : (hi1 ? 1.0 : u1);
-  double u2 = (re2 + e2e1 * v1) / e2e2;
-  const bool lo2 = BeforeStart(u2, e2e2, tol2), hi2 = BeyondEnd(u2, e2e2, tol2);
-  if (lo2 | hi2) {
-    u2 = lo2 ? 0.0 : 1.0;
-    u1 = ((lo2 ? 0.0 : e2e1) - re1) / e1e1;
-    lo1 = BeforeStart(u1, e1e1, tol2), hi1 = BeyondEnd(u1, e1e1, tol2);
+  double c1 = Clamp01(u1);
+  double u2 = (re2 + e2e1 * c1) / e2e2;
+  if ((u1 != c1) & (GxSqr(u1 - c1) * e1e1 <= tol2)) {  // rare: the foot stays, the second follows it
+    c1 = u1;
+    u2 = (re2 + e2e1 * u1) / e2e2;
   }
+  const double c2 = Clamp01(u2);
+  const bool out2 = (u2 != c2) & (GxSqr(u2 - c2) * e2e2 > tol2);
+  if (out2) {
+    u2 = c2;
+    u1 = (c2 * e2e1 - re1) / e1e1;  // c2 is 0 or 1: the products are exact
+    c1 = Clamp01(u1);
+  }
+  const bool out1 = (u1 != c1) & (GxSqr(u1 - c1) * e1e1 > tol2);
   const GxVector3 fa = s0 + e1 * u1, fb = r0 + e2 * u2;
-  const GxVector3& pa = GxDistDetail::Pick(lo1, hi1, s0, s1, fa);
-  const GxVector3& pb = GxDistDetail::Pick(lo2, hi2, r0, r1, fb);
+  const GxVector3& pa = GxDistDetail::Pick(out1, u1 > 1.0, s0, s1, fa);
+  const GxVector3& pb = GxDistDetail::Pick(out2, u2 == 1.0, r0, r1, fb);
   GxDistDetail::Finish(pa, pb, dist2, cp1, cp2);
 }
