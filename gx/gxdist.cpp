@@ -244,12 +244,17 @@ void GxDist2MinLineTri(GxV3 a, GxV3 b, GxV3 t0, GxV3 t1, GxV3 t2, double& dist2,
   double u, v, d2;
   GxDist2MinLinePlan(a, b, n, q, d2, &pa, &pb);
   GxProjPtOnTri(pb, t0, t1, t2, u, v, 0);
-  if (u < 0)
-    GxDist2MinLineSeg(a, b, t0, t2, d2, &pa, &pb);
-  else if (v < 0)
-    GxDist2MinLineSeg(a, b, t0, t1, d2, &pa, &pb);
-  else if (u + v > 1)
-    GxDist2MinLineSeg(a, b, t1, t2, d2, &pa, &pb);
+  if (u < 0 || v < 0 || u + v > 1) {
+    // The line meets the plane outside (or runs beside it): the nearest of the three edges. The
+    // edge facing the crossing point is not always the nearest, as the line may be oblique.
+    const GxVector3* edges[3][2] = {{&t0, &t2}, {&t0, &t1}, {&t1, &t2}};
+    double best = GxGetInfini();
+    for (const auto& e : edges) {
+      GxVector3 x, y;
+      GxDist2MinLineSeg(a, b, *e[0], *e[1], d2, &x, &y);
+      if (d2 < best) best = d2, pa = x, pb = y;
+    }
+  }
   Finish(pa, pb, dist2, cp1, cp2);
 }
 

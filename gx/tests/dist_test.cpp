@@ -168,6 +168,32 @@ TEST(GxDist, PointTriangleCornersAndDegenerateShapes) {
   EXPECT_EQ(d2, 1);
 }
 
+TEST(GxDist, LineRaySegmentAgainstTriangleUseTheNearestEdge) {
+  // The vertical line through (1, -1) meets the plane outside both edges through t0 of this
+  // obtuse triangle; the nearest edge is t0-t1 (distance 1), not t0-t2 (distance sqrt 2).
+  const GxVector3 t0(0, 0, 0), t1(4, 0, 0), t2(-3, 1, 0);
+  double d2;
+  GxVector3 a, b;
+  GxDist2MinLineTri(GxVector3(1, -1, 5), GxVector3(1, -1, 6), t0, t1, t2, d2, &a, &b);
+  EXPECT_NEAR(d2, 1, 1e-12);
+  ExpectNear3(b, GxVector3(1, 0, 0));
+  GxDist2MinRayTri(GxVector3(1, -1, 5), GxVector3(0, 0, -1), t0, t1, t2, d2, &a, &b);
+  EXPECT_NEAR(d2, 1, 1e-12);
+  GxDist2MinSegTri(GxVector3(1, -1, 5), GxVector3(1, -1, -5), t0, t1, t2, d2, &a, &b);
+  EXPECT_NEAR(d2, 1, 1e-12);
+  // An oblique line: the edge facing the crossing point is not the nearest either.
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> u(-10, 10);
+  for (int i = 0; i < 20000; ++i) {
+    const GxVector3 p0(u(rng), u(rng), u(rng)), p1(u(rng), u(rng), u(rng)), p2(u(rng), u(rng), u(rng));
+    const GxVector3 s0(u(rng), u(rng), u(rng)), s1(u(rng), u(rng), u(rng));
+    GxDist2MinSegTri(s0, s1, p0, p1, p2, d2, &a, &b);
+    double sampled = GxGetInfini();  // the segment sampled densely against the exact point distance
+    for (int k = 0; k <= 400; ++k) sampled = std::min(sampled, RefPtTri(s0 + (s1 - s0) * (k / 400.0), p0, p1, p2));
+    ASSERT_LE(d2, sampled + 1e-9) << i;
+  }
+}
+
 // Random triangles (many obtuse or thin) and points, some close to the plane: the distance is the
 // true minimum, and the closest point lies on the triangle at that distance.
 TEST(GxDist, PointTriangleIsTheMinimumOverEdgesAndInterior) {
