@@ -8,9 +8,10 @@
 //
 // main() first checks the point-triangle distance against a brute-force minimum over the three
 // edges and the interior on a million random queries, compares our squared distances with the
-// anchors' (largest absolute and relative difference), then times ours and the anchor in
-// alternation, prints the median of each and the ratio ours / anchor (below 1: we are faster),
-// and finally runs the Google Benchmark entries. Pin it to one core: taskset -c N GxBench.
+// anchors' (largest absolute and relative difference), then times ours and the anchor in short
+// alternating runs (thread CPU time), prints the median time of each and the median of the
+// per-run ratios ours / anchor (below 1: we are faster), and finally runs the Google Benchmark
+// entries. Pin it to one core: taskset -c N GxBench.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -199,7 +200,7 @@ double BrutePtTri(const V& p, const V& a, const V& b, const V& c) {
 
 void CheckPointTriangle() {
   const Points P;
-  int above = 0;
+  int above = 0, offTriangle = 0;
   double worst = 1;
   for (int i = 0; i < kQueries; ++i) {
     double d2;
@@ -207,10 +208,12 @@ void CheckPointTriangle() {
     GxDist2MinPtTri(P(i, 0), P(i, 1), P(i, 2), P(i, 3), d2, nullptr, &cp);
     const double ref = BrutePtTri(P(i, 0), P(i, 1), P(i, 2), P(i, 3));
     if (d2 > ref * (1 + 1e-9) + 1e-18) ++above;
+    if (d2 != Dist2(P(i, 0), cp) || BrutePtTri(cp, P(i, 1), P(i, 2), P(i, 3)) > 1e-18) ++offTriangle;
     worst = std::max(worst, d2 / std::max(ref, 1e-300));
   }
-  std::printf("point-triangle against brute force, %d queries: %d above the minimum, worst ratio %.12g\n", kQueries,
-              above, worst);
+  std::printf("point-triangle against brute force, %d queries: %d above the minimum (worst ratio %.12g), "
+              "%d closest points off the triangle or not at the distance\n",
+              kQueries, above, worst, offTriangle);
 }
 
 // CPU time of this thread: on a shared machine, time spent descheduled does not count.
