@@ -530,7 +530,7 @@ class ChordFlattener {
                  double maxLength)
       : m_p(p), m_pieces(pieces), m_breaks(breaks), m_count(count), m_maxLength(maxLength) {
     const size_t stride = static_cast<size_t>(p + 1) * 4;
-    m_buffer.assign(stride * (2 * kMaxDepth + 8), 0.0);
+    m_buffer.assign(stride * (kTail + 2), 0.0);
     // A tolerance below rounding cannot be met; it is raised to a trace of the curve's size.
     double size = 0.0;
     m_finite = true;
@@ -543,6 +543,7 @@ class ChordFlattener {
     const double floor = 1e-11 * size;
     m_tol = tolerance >= floor ? tolerance : floor;
     m_eps = 0.02 * m_tol;
+    m_tol2 = m_tol * m_tol;
     if (!(m_maxLength > 0.0)) m_maxLength = HUGE_VAL;
   }
 
@@ -595,28 +596,18 @@ class ChordFlattener {
 
  private:
   static constexpr int kMaxDepth = 24;
+  // Scratch slots of p + 1 poles: 0 and 1 sub-pieces, 8 + 2 depth and 9 + 2 depth the halves of
+  // branch and bound, kTail and kTail + 1 the piece where the chord starts, from its start on.
+  static constexpr int kTail = 8 + 2 * kMaxDepth;
 
   const double (*Piece(int i) const)[4] { return m_pieces + static_cast<size_t>(i) * (m_p + 1); }
   double (*Slot(int k))[4] { return reinterpret_cast<double (*)[4]>(m_buffer.data()) + static_cast<size_t>(k) * (m_p + 1); }
 
-  // Piece i over its local [u0, u1] into out (slot k and k + 1 are scratch).
-  const double (*SubPiece(int i, double u0, double u1, int k))[4] {
-    const double (*q)[4] = Piece(i);
-    if (u0 <= 0.0 && u1 >= 1.0) return q;
-    double (*l)[4] = Slot(k);
-    double (*r)[4] = Slot(k + 1);
-    if (u1 < 1.0) {
-      BezierPolesSplit(q, m_p, u1, l, r);
-      q = l;
-      u0 /= u1;
-    }
-    if (u0 > 0.0) {
-      double (*l2)[4] = Slot(k + 2);
-      double (*r2)[4] = Slot(k + 3);
-      BezierPolesSplit(q, m_p, u0, l2, r2);
-      q = r2;
-    }
-    return q;
+  // Piece i over its local [0, u1] (slots 0 and 1).
+  const double (*Head(int i, double u1))[4] {
+    if (u1 >= 1.0) return Piece(i);
+    BezierPolesSplit(Piece(i), m_p, u1, Slot(0), Slot(1));
+    return Slot(0);
   }
 
   // The piece starting at or before ta (walks forward: chord starts only advance).
@@ -633,11 +624,36 @@ class ChordFlattener {
 
   double Local(int i, double t) const { return (t - m_breaks[i]) / (m_breaks[i + 1] - m_breaks[i]); }
 
+  // Piece i over its local [u0, 1], kept while the candidates from one start are tried.
+  const double (*Tail(int i, double ta))[4] {
+    if (i != m_tailPiece || ta != m_tailStart) {
+      m_tailPiece = i;
+      m_tailStart = ta;
+      const double u0 = Local(i, ta);
+      m_tail = Piece(i);
+      if (u0 > 0.0) {
+        BezierPolesSplit(Piece(i), m_p, u0, Slot(kTail), Slot(kTail + 1));
+        m_tail = Slot(kTail + 1);
+      }
+    }
+    return m_tail;
+  }
+
   // Whether the chord from a = C(ta) to C(tb) (put in b) stays within the tolerance of the
   // curve; estimate is the largest distance found at points of the curve.
   bool Test(double ta, const CVect3D& a, double tb, CVect3D& b, double& estimate) {
     const int i0 = PieceStarting(ta), i1 = PieceEnding(tb, i0);
-    const double (*last)[4] = SubPiece(i1, i0 == i1 ? Local(i1, ta) : 0.0, Local(i1, tb), 0);
+    const double (*tail)[4] = Tail(i0, ta);
+    const double (*last)[4] = tail;
+    if (i0 != i1) {
+      last = Head(i1, Local(i1, tb));
+    } else {
+      const double u0 = Local(i0, ta), s = (Local(i0, tb) - u0) / (1.0 - u0);
+      if (s < 1.0) {
+        BezierPolesSplit(tail, m_p, s, Slot(0), Slot(1));
+        last = Slot(0);
+      }
+    }
     b = Cartesian(last[m_p]);
     const double v[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
     m_a[0] = a.x;
@@ -645,48 +661,55 @@ class ChordFlattener {
     m_a[2] = a.z;
     for (int c = 0; c < 3; ++c) m_v[c] = v[c];
     m_len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-    m_lb = 0.0;
-    m_ub = 0.0;
+    m_lb2 = 0.0;
+    m_ub2 = 0.0;
+    m_close2 = m_eps * m_eps;
     estimate = HUGE_VAL;
     if (m_len2 > m_maxLength * m_maxLength) {
       estimate = m_tol * m_len2 / (m_maxLength * m_maxLength);  // shrinks the next chord enough
       return false;
     }
-    // The sub-piece of the last piece sits in slots 0 .. 3; the others use slots 4 .. 7.
     bool ok = Bound(last, 0);
-    for (int i = i0; ok && i < i1; ++i) ok = Bound(SubPiece(i, i == i0 ? Local(i, ta) : 0.0, 1.0, 4), 0);
-    if (!(ok && m_ub <= m_tol)) {
-      estimate = m_lb;
+    for (int i = i0; ok && i < i1; ++i) ok = Bound(i == i0 ? tail : Piece(i), 0);
+    if (!(ok && m_ub2 <= m_tol2)) {
+      estimate = std::sqrt(m_lb2);
       return false;
     }
     // Refinement stops early on small bounds, so the bound from above counts too.
-    estimate = std::max(m_lb, 0.6 * m_ub);
+    estimate = std::sqrt(std::max(m_lb2, 0.36 * m_ub2));
     return true;
   }
 
-  double Distance(const double* q) const {
-    const double x[3] = {q[0] / q[3] - m_a[0], q[1] / q[3] - m_a[1], q[2] / q[3] - m_a[2]};
+  // Squared distance of a pole from the chord segment.
+  double Distance2(const double* q) const {
+    const double iw = 1.0 / q[3];
+    const double x[3] = {q[0] * iw - m_a[0], q[1] * iw - m_a[1], q[2] * iw - m_a[2]};
     double s = 0.0;
     if (m_len2 > 0.0) {
       s = (x[0] * m_v[0] + x[1] * m_v[1] + x[2] * m_v[2]) / m_len2;
       s = s < 0.0 ? 0.0 : (s > 1.0 ? 1.0 : s);
     }
     const double e[3] = {x[0] - s * m_v[0], x[1] - s * m_v[1], x[2] - s * m_v[2]};
-    return std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    return e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
   }
 
   // Branch and bound on one sub-piece; false once the deviation is known to exceed the
   // tolerance or cannot be shown within it.
+  // Works on squared distances; m_close2 is (lower bound + eps)^2.
   bool Bound(const double (*q)[4], int depth) {
     double hull = 0.0;
-    for (int i = 1; i < m_p; ++i) hull = std::max(hull, Distance(q[i]));
-    const double ends = std::max(Distance(q[0]), Distance(q[m_p]));
+    for (int i = 1; i < m_p; ++i) hull = std::max(hull, Distance2(q[i]));
+    const double ends = std::max(Distance2(q[0]), Distance2(q[m_p]));
     hull = std::max(hull, ends);
-    m_lb = std::max(m_lb, ends);
-    if (m_lb > m_tol) return false;
-    if (hull <= m_lb + m_eps || hull <= 0.25 * m_tol || depth == kMaxDepth) {
-      m_ub = std::max(m_ub, hull);
-      return hull <= m_tol;
+    if (ends > m_lb2) {
+      m_lb2 = ends;
+      if (m_lb2 > m_tol2) return false;
+      const double close = std::sqrt(m_lb2) + m_eps;
+      m_close2 = close * close;
+    }
+    if (hull <= m_close2 || hull <= 0.0625 * m_tol2 || depth == kMaxDepth) {
+      m_ub2 = std::max(m_ub2, hull);
+      return hull <= m_tol2;
     }
     double (*l)[4] = Slot(8 + 2 * depth);
     double (*r)[4] = Slot(9 + 2 * depth);
@@ -699,12 +722,15 @@ class ChordFlattener {
   const double* m_breaks;
   int m_count;
   double m_maxLength;
-  double m_tol = 0.0, m_eps = 0.0;
+  double m_tol = 0.0, m_tol2 = 0.0, m_eps = 0.0;
   bool m_finite = true;
   std::vector<double> m_buffer;
   double m_a[3] = {0, 0, 0}, m_v[3] = {0, 0, 0}, m_len2 = 0.0;
-  double m_lb = 0.0, m_ub = 0.0;
+  double m_lb2 = 0.0, m_ub2 = 0.0, m_close2 = 0.0;  // squared bounds of the candidate in test
   int m_hint = 0;
+  int m_tailPiece = -1;
+  double m_tailStart = 0.0;
+  const double (*m_tail)[4] = nullptr;
 };
 
 // How often t occurs in the knot vector.
