@@ -437,6 +437,11 @@ TEST(BSplineC, PolylineMeetsTheToleranceWithFewerPoints) {
       EXPECT_LE(ChordError(c, poly), tol * (1 + 1e-9));
       const int old = HalvingPointCount(c, tol);
       EXPECT_LE(poly.GetNbPoles(), old);
+      CListListPt3D lists;  // one list per piece: the same search, no chord across a knot
+      c.ToPointLists(&lists, tol, 1e100);
+      int listed = 0;
+      for (int i = 0; i < lists.GetSize(); ++i) listed += static_cast<CListPt3D*>(lists.GetAt(i))->GetSize();
+      EXPECT_LE(listed, old);
       ours += poly.GetNbPoles();
       before += old;
     }
