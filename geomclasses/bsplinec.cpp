@@ -120,7 +120,7 @@ void DeBoor(const KnotInsertion* where, int p, int n, const CVect4D* poles, cons
     if (tangent) *tangent = k - p + 1 < n ? poles[k - p + 1].GetPoint3D() - a.GetPoint3D() : CVect3D();
     return;
   }
-  constexpr int kLocal = 16;
+  constexpr int kLocal = 64;  // degrees up to 63 without allocation
   double local[kLocal][4];
   std::vector<double> heap;
   double (*q)[4] = local;
@@ -596,9 +596,9 @@ class ChordFlattener {
 
  private:
   static constexpr int kMaxDepth = 24;
-  // Scratch slots of p + 1 poles: 0 and 1 sub-pieces, 8 + 2 depth and 9 + 2 depth the halves of
+  // Scratch slots of p + 1 poles: 0 and 1 sub-pieces, 2 + 2 depth and 3 + 2 depth the halves of
   // branch and bound, kTail and kTail + 1 the piece where the chord starts, from its start on.
-  static constexpr int kTail = 8 + 2 * kMaxDepth;
+  static constexpr int kTail = 2 + 2 * kMaxDepth;
 
   const double (*Piece(int i) const)[4] { return m_pieces + static_cast<size_t>(i) * (m_p + 1); }
   double (*Slot(int k))[4] { return reinterpret_cast<double (*)[4]>(m_buffer.data()) + static_cast<size_t>(k) * (m_p + 1); }
@@ -693,9 +693,9 @@ class ChordFlattener {
     return e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
   }
 
-  // Branch and bound on one sub-piece; false once the deviation is known to exceed the
-  // tolerance or cannot be shown within it.
-  // Works on squared distances; m_close2 is (lower bound + eps)^2.
+  // Branch and bound on one sub-piece, on squared distances; false once the deviation is known
+  // to exceed the tolerance or cannot be shown within it. A sub-piece is not split further once
+  // its bound is within eps of the lower bound (m_close2), small, or at the depth limit.
   bool Bound(const double (*q)[4], int depth) {
     double hull = 0.0;
     for (int i = 1; i < m_p; ++i) hull = std::max(hull, Distance2(q[i]));
@@ -711,8 +711,8 @@ class ChordFlattener {
       m_ub2 = std::max(m_ub2, hull);
       return hull <= m_tol2;
     }
-    double (*l)[4] = Slot(8 + 2 * depth);
-    double (*r)[4] = Slot(9 + 2 * depth);
+    double (*l)[4] = Slot(2 + 2 * depth);
+    double (*r)[4] = Slot(3 + 2 * depth);
     BezierPolesSplit(q, m_p, 0.5, l, r);
     return Bound(l, depth + 1) && Bound(r, depth + 1);
   }
