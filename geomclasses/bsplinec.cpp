@@ -537,6 +537,7 @@ class ChordFlattener {
     for (int i = 0; i < count * (p + 1); ++i)
       for (int c = 0; c < 3; ++c) {
         const double v = pieces[i][c] / pieces[i][3];
+        if (pieces[i][3] != 1.0) m_rational = true;
         if (!std::isfinite(v)) m_finite = false;
         size = std::max(size, std::fabs(v));
       }
@@ -661,6 +662,7 @@ class ChordFlattener {
     m_a[2] = a.z;
     for (int c = 0; c < 3; ++c) m_v[c] = v[c];
     m_len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    m_invLen2 = m_len2 > 0.0 ? 1.0 / m_len2 : 0.0;  // a chord of length 0: distances to its start
     m_lb2 = 0.0;
     m_ub2 = 0.0;
     m_close2 = m_eps * m_eps;
@@ -682,13 +684,10 @@ class ChordFlattener {
 
   // Squared distance of a pole from the chord segment.
   double Distance2(const double* q) const {
-    const double iw = 1.0 / q[3];
+    const double iw = m_rational ? 1.0 / q[3] : 1.0;
     const double x[3] = {q[0] * iw - m_a[0], q[1] * iw - m_a[1], q[2] * iw - m_a[2]};
-    double s = 0.0;
-    if (m_len2 > 0.0) {
-      s = (x[0] * m_v[0] + x[1] * m_v[1] + x[2] * m_v[2]) / m_len2;
-      s = s < 0.0 ? 0.0 : (s > 1.0 ? 1.0 : s);
-    }
+    double s = (x[0] * m_v[0] + x[1] * m_v[1] + x[2] * m_v[2]) * m_invLen2;
+    s = s < 0.0 ? 0.0 : (s > 1.0 ? 1.0 : s);
     const double e[3] = {x[0] - s * m_v[0], x[1] - s * m_v[1], x[2] - s * m_v[2]};
     return e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
   }
@@ -725,7 +724,8 @@ class ChordFlattener {
   double m_tol = 0.0, m_tol2 = 0.0, m_eps = 0.0;
   bool m_finite = true;
   std::vector<double> m_buffer;
-  double m_a[3] = {0, 0, 0}, m_v[3] = {0, 0, 0}, m_len2 = 0.0;
+  double m_a[3] = {0, 0, 0}, m_v[3] = {0, 0, 0}, m_len2 = 0.0, m_invLen2 = 0.0;
+  bool m_rational = false;  // some weight is not 1
   double m_lb2 = 0.0, m_ub2 = 0.0, m_close2 = 0.0;  // squared bounds of the candidate in test
   int m_hint = 0;
   int m_tailPiece = -1;
