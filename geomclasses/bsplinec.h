@@ -3,8 +3,9 @@
 //
 // Everything rests on two primitives on raw arrays: locating the knot span of a parameter
 // (FindSpan) and inserting knots in homogeneous coordinates (Boehm, InsertKnots). Evaluation,
-// decomposition into Bezier pieces and splitting are built on them; flattening works on the
-// Bezier pieces with CBezierC. A curve stores nothing in an archive.
+// decomposition into Bezier pieces and splitting are built on them; flattening bounds the chord
+// error on the Bezier pieces with the raw-pole helpers of CBezierC. CBSplineEvaluator serves
+// repeated evaluation of one curve. A curve stores nothing in an archive.
 //
 // Notation: p = degree, n = pole count, K = knot count = n + p + 1; the parameter range is
 // [knot[p], knot[n]].
@@ -139,13 +140,16 @@ class CBSplineEvaluator {
   CBSplineEvaluator(const CBSplineEvaluator&) = delete;
   CBSplineEvaluator& operator=(const CBSplineEvaluator&) = delete;
 
-  // Cartesian point at t (the origin for a curve without poles).
+  // Cartesian point at t (the origin for a curve without poles, the first pole for one with
+  // fewer poles than its order, as Evaluate gives them).
   CVect3D Point(double t);
-  // Cartesian point and derivative dC/dt at t.
+  // Cartesian point and derivative dC/dt at t (the derivative on the span starting at t when t
+  // is a knot; zero where Point has no span).
   void PointAndDerivative(double t, CVect3D* point, CVect3D* derivative);
 
  private:
-  // Makes the span of t current; false when t must go through de Boor's algorithm instead.
+  // Makes the span of t current; false when there is none (not a curve, or an empty span of a
+  // malformed knot vector), and CBSplineC::Evaluate answers instead.
   bool Locate(double t);
   void BuildSpan(int k);
   // The p + 1 poles of span k as raw x, y, z, w.
