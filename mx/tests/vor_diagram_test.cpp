@@ -288,6 +288,42 @@ TEST(VorDiagram, BridgeOnAnEarlierBisector) {
   EXPECT_GT(buildAndCheck(dollar, 1e-8), 100);
 }
 
+// Joins of holes whose bridge point lies on a cell boundary of one side (a corner's edge normal,
+// an edge's continuation): the chain must start in the cell it heads into on each side, and a
+// crossing at the bridge point itself is no crossing. Before, some of these were refused and some
+// built a diagram whose chain ran between the wrong elements (a vertex off the bisector by a
+// fraction of the gap, reported as success).
+TEST(VorDiagram, JoinsOfNearbyHoles) {
+  struct Case {
+    const char* name;
+    std::vector<Pts> contours;
+  } cases[] = {
+      // A reflex corner of the bounding contour facing a hole's corner straight across; the
+      // contour's edge leaving the corner is normal to the gap, the hole's edge leaving its corner
+      // runs along it (the chain starts between the contour's edge and the hole's corner).
+      {"corner of the contour facing a hole's corner",
+       {{{0, -10}, {0, 0}, {-10, 0}, {-10, 20}, {20, 20}, {20, -10}}, {{0, 3}, {0, 8}, {-4, 8}, {-4, 4}}}},
+      // A quarter bowl above a bowl across a bar (a circled cross of a sans font, its curves
+      // flattened coarsely): the bar's edges face each other, parallel, their corners aligned
+      // at the bar's end, where the bridge starts.
+      {"two counters across a bar",
+       {{{-1, -1}, {-1, 8}, {9, 8}, {9, -1}},
+        {{3.79, 6.52}, {2.79, 6.23}, {1.91, 5.59}, {1.27, 4.71}, {1, 3.71}, {3.79, 3.71}},
+        {{1, 3.25}, {1.3, 2.2}, {1.99, 1.29}, {2.93, 0.66}, {4, 0.45}, {5.15, 0.675}, {6.12, 1.35}, {6.79, 2.335},
+         {7.01, 3.47}, {6.81, 4.56}, {6.2, 5.52}, {5.32, 6.22}, {4.29, 6.52}, {4.29, 3.25}}}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pockets pk(c.contours);
+    EXPECT_GT(buildAndCheck(pk), 0);
+    // The holes in the other order: the same gaps met from the other side.
+    std::vector<Pts> rev = {c.contours[0]};
+    rev.insert(rev.end(), c.contours.rbegin(), c.contours.rend() - 1);
+    Pockets pr(rev);
+    EXPECT_GT(buildAndCheck(pr), 0);
+  }
+}
+
 // Straight sides flattened into many pieces: corners at 180 degrees, and points a rounding error
 // off the line (a corner a hair reflex or convex). Far from such a corner the normals of its two
 // edges part by more than the tolerance: a crossing on the one had to lie in the zone of the other.

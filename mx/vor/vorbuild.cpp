@@ -475,51 +475,40 @@ GxVector2 mxDiagVor::GetPtPont(BrinVor* dA, BrinVor* dB, long k) {
   return r;
 }
 
+// The bridge point p is the middle of the nearest pair (a on the earlier pockets, b on the new
+// one). The chain leaves p along the bisector of the elements nearest to p, heading along
+// RotGauche(b - a) with the new pocket on its right. r is the corner dart whose first generator
+// is a's element on the earlier side, s the one of b's element on the new pocket's side. When p
+// lies on the line of a corner dart that bounds such an element's cell (a cell boundary through
+// p: a corner's edge normal, the bisector at a corner), the chain's heading decides the cell:
+//   - earlier side, p on r's own line: the heading runs forward along the contour, into the cell
+//     of the next element (r's successor corner dart);
+//   - new side, p on the line of s's predecessor corner dart: the heading runs backward along the
+//     contour, into the cell of the previous element.
+// The lines are tested with the predicate the zone tests use (SurDroite), so the cell chosen here
+// is the one the merge walk sees. After the pair q is made, s steps back once more: the walk on
+// the new pocket's side starts from the corner dart before the chosen element's.
+static bool surLigneBrin(const BrinVor* d, const GxVector2& p) {
+  const GxVector2 o = d->GetPoint1(), v = d->GetVectDir();
+  if (!Finite2(o) || !(Len2(v) > 0)) return false;
+  return SurDroite(o, o + v, p);
+}
+
 void mxDiagVor::AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r, BrinVor*& s) {
   q = nullptr;
   r = brinProcheA[k];
   s = brinProcheB[k];
-  long kind = 2;
-  if (r->IsEdge1() && !s->IsEdge1())
-    kind = 1;
-  else if (!r->IsEdge1() && s->IsEdge1())
-    kind = 3;
-  char mode = 'A';
-  const GxVector2 w = s->GetPoint1() - r->GetPoint1();
-  const GxVector2 dr = r->GetVectDir(), ds = s->GetVectDir();
-  if (std::fabs(Cross2(dr, w)) < kVorEps) {
-    if (std::fabs(ProdScal(dr, ds)) < kVorEps)
-      mode = 'C';
-    else if (std::fabs(Cross2(dr, p - r->GetPoint1())) < kVorEps)
-      mode = 'B';
-  }
-  if (mode == 'A') {
-    BrinVor* ps = s->GetPrevB();
-    if (!usable(ps)) {
-      echec = true;
-      return;
-    }
-    const GxVector2 dp = ps->GetVectDir();
-    if ((kind == 1 || kind == 2) && std::fabs(Cross2(p - s->GetPoint1(), dp)) <= kVorEps) s = ps;
-  } else if (mode == 'B') {
-    r = r->GetNextB();
-    // The bridge point on r's bisector line and also on that of s's previous dart: the point is
-    // equidistant from four contour elements (both corners aligned with their edges) and the
-    // chain starts between the two edges, so s moves back as in mode A.
-    BrinVor* ps = s->GetPrevB();
-    if (!usable(ps)) {
-      echec = true;
-      return;
-    }
-    if ((kind == 1 || kind == 2) && std::fabs(Cross2(p - s->GetPoint1(), ps->GetVectDir())) <= kVorEps) s = ps;
-  } else {
-    r = r->GetNextB();
-    if (usable(s)) s = s->GetPrevB();
-  }
-  if (!usable(r) || !usable(s)) {
+  if (surLigneBrin(r, p)) r = r->GetNextB();
+  if (!usable(r)) {
     echec = true;
     return;
   }
+  BrinVor* ps = s->GetPrevB();
+  if (!usable(ps)) {
+    echec = true;
+    return;
+  }
+  if (surLigneBrin(ps, p)) s = ps;
   q = NewBrinPair(Gen1(s), Gen1(r));
   s = s->GetPrevB();
   if (!usable(s)) {
