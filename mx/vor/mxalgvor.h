@@ -207,8 +207,6 @@ struct mxSommetVor {
   GxVector2 point{1.7e308, 1.7e308};
   double dist = 1.7e308;
   MxCtrAttribut ctrAttribut;
-  // Set on the vertices that AddMinPt inserts.
-  bool minPt = false;
   mxSommetVor* regNext = nullptr;
   mxSommetVor* regPrev = nullptr;
 };
