@@ -27,6 +27,15 @@ MxPstMesh* contour(const Pts& p) {
   return m;
 }
 
+// Open polyline through the points.
+MxPstMesh* polyline(const Pts& p) {
+  MxPstMesh* m = MxPstMesh::CreateMesh();
+  std::vector<MxPstMesh::vertex*> v;
+  for (const auto& q : p) v.push_back(m->AddVertex(GxVector3(q.first, q.second, 0)));
+  for (size_t i = 0; i + 1 < v.size(); ++i) AddEdge(*m, v[i], v[i + 1]);
+  return m;
+}
+
 // Regular-ish polygon: clockwise bounds a pocket, counter-clockwise is a hole in one.
 Pts ngon(double cx, double cy, double r, int n, bool cw, double jitter, std::mt19937& g) {
   Pts p;
@@ -340,13 +349,17 @@ TEST(VorDiagram, ZeroLengthEdgesAreRemoved) {
   EXPECT_EQ(pk.meshes[0]->GetNbEdge(), 4);
 }
 
-// Compute fails and leaves nothing attached to the contours.
-void expectRefused(MxAlgVor& vor, Pockets& pk) {
-  EXPECT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 0);
+// No diagram and nothing attached to the contours.
+void expectReleased(MxAlgVor& vor, Pockets& pk) {
   EXPECT_FALSE(vor.HasDiagram());
   for (MxPstMesh* m : pk.meshes)
     for (MxPstMesh::EdgeIter it = m->GetIterEdge(); !it.End(); ++it)
       EXPECT_EQ((*it)->attr.GetAttr(MxAlgVor::AttrEdgeVor::GetClassId()), nullptr);
+}
+// Compute fails and leaves nothing behind.
+void expectRefused(MxAlgVor& vor, Pockets& pk) {
+  EXPECT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 0);
+  expectReleased(vor, pk);
 }
 
 TEST(VorDiagram, FailuresReleaseEverything) {
@@ -432,6 +445,27 @@ TEST(VorDiagram, CrossingContoursRefused) {
     MxAlgVor vor;
     expectRefused(vor, pk);
   }
+}
+
+// Open polylines inside a rectangle (a centre line, an unclosed curve), both ways round. Their
+// diagram needs both sides of every segment and the zones of the free ends; the map has one run
+// per contour element, so Compute refuses them. Either way nothing may be left behind, and a
+// diagram that builds must pass the property check.
+TEST(VorDiagram, OpenPolylineInAPocket) {
+  const Pts lines[] = {{{5, 5}, {15, 5}}, {{5, 2}, {10, 8}, {15, 2}}, {{4, 3}, {9, 6}, {16, 5}}};
+  for (const Pts& line : lines)
+    for (bool reversed : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << line.size() << " points" << (reversed ? ", reversed" : ""));
+      Pockets pk({kRect});
+      pk.meshes.push_back(polyline(reversed ? Pts(line.rbegin(), line.rend()) : line));
+      MxAlgVor vor;
+      if (vor.Compute(nullptr, pk.data(), pk.n())) {
+        EXPECT_TRUE(vorcheck::Check(vor, pk.data(), pk.n()).Ok(1e-9));
+        vor.Delete(pk.data(), pk.n());
+      } else {
+        expectReleased(vor, pk);
+      }
+    }
 }
 
 TEST(VorDiagram, ComputeTwiceReleasesTheFirst) {
