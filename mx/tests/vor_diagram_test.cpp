@@ -429,6 +429,8 @@ TEST(VorDiagram, CrossingContoursRefused) {
       {"hole touching its outer contour at one point", {box, {{50, 0}, {40, 5}, {40, -5}}}, false},
       {"hole touching another hole's edge", {box, rect(-20, -20, 20, 20), {{0, -10}, {10, -15}, {10, -5}}}, false},
       {"edge folding back over the one before", {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {10, 5}}}, false},
+      {"corner that is not a number", {box, {{0, 0}, {10, 0}, {NAN, 10}}}, false},
+      {"corner at infinity", {{{0, 0}, {0, 10}, {INFINITY, 10}, {10, 0}}}, false},
       {"square", {kSquare}, true},
       {"L-shape", {kL}, true},
       {"hole near its outer contour", {box, {{50 - 1e-7, 0}, {40, 5}, {40, -5}}}, true},

@@ -60,6 +60,8 @@ bool mxDiagVor::ContoursDisjoint() const {
     for (MxPstMesh::EdgeIter it = pstMeshes[i]->GetIterEdge(); !it.End(); ++it) {
       const edge* e = *it;
       SegRec s{EPos(e, false), EPos(e, true), e->v[0], e->v[1]};
+      // A corner that is not a finite point bounds no region.
+      if (!Finite2(s.a) || !Finite2(s.b)) return false;
       for (int c = 0; c < 2; ++c) {
         lo[c] = std::min(lo[c], std::min(s.a[c], s.b[c]));
         hi[c] = std::max(hi[c], std::max(s.a[c], s.b[c]));
@@ -68,7 +70,6 @@ bool mxDiagVor::ContoursDisjoint() const {
     }
   const size_t n = segs.size();
   if (n < 2) return true;
-  if (!Finite2(lo) || !Finite2(hi)) return false;
   // About one cell per segment, square cells over the box of all contours.
   const double w = std::max(hi[0] - lo[0], 1e-300), h = std::max(hi[1] - lo[1], 1e-300);
   const double cell = std::max(std::sqrt(w * h / double(n)), std::max(w, h) / 4096.0);
