@@ -612,6 +612,8 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
     if (!PrepareContour(contours[i])) return 0;
     if (!EnregistrePoche(i)) return 0;
   }
+  // Contours that cross or touch bound no region of this kind: refused before any diagram.
+  if (!ContoursDisjoint()) return 0;
   if (!SetPochesBox(0)) return 0;
   std::vector<mxElemVor> list;
   for (long j = 0; j < n; ++j) {
