@@ -12,6 +12,7 @@
 
 #include "mxtesthelp.h"
 #include "vor_check.h"
+#include "vor_plate.h"
 #include "vor/mxdiagvor.h"
 
 namespace {
@@ -482,6 +483,36 @@ TEST(VorDiagram, CrossingContoursRefused) {
     }
     MxAlgVor vor;
     expectRefused(vor, pk);
+  }
+}
+
+// The crossing check on a letter plate of 54,000 segments: the plate passes; one letter moved
+// over its neighbour, or onto its neighbour's side, is found, and Compute refuses the plate.
+TEST(VorDiagram, CrossingOnALetterPlate) {
+  vorplate::Plate plate;
+  plate.rows = 60;
+  plate.cols = 95;
+  for (double move : {0.0, 6.0, 5.0}) {
+    SCOPED_TRACE(move);
+    plate.jitterUm = move == 5.0 ? 0 : 20;
+    const std::vector<vorplate::Contour> letters = vorplate::LetterPlate(plate);
+    ASSERT_GT(vorplate::Segments(letters), 54000);
+    std::vector<Pts> cs;
+    for (const vorplate::Contour& c : letters) {
+      Pts p;
+      for (const vorplate::Pt& q : c) p.push_back({q.x, q.y});
+      cs.push_back(p);
+    }
+    // A letter in the middle moves right by `move` mm: 6 overlaps the next letter, 5 lays its
+    // right side along the next letter's left side (the exact grid).
+    for (auto& q : cs[size_t(30 * plate.cols + 40 + 1)]) q.first += move;
+    Pockets pk(cs);
+    mxDiagVor d(pk.data(), pk.n());
+    EXPECT_EQ(d.ContoursDisjoint(), move == 0.0);
+    if (move == 5.0) {
+      MxAlgVor vor;
+      expectRefused(vor, pk);
+    }
   }
 }
 
