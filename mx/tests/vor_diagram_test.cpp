@@ -528,6 +528,36 @@ TEST(VorDiagram, CrossingContoursRefused) {
   }
 }
 
+// The crossing check on a letter plate of 54,000 segments: the plate passes; one letter moved
+// over its neighbour, or onto its neighbour's side, is found, and Compute refuses the plate.
+TEST(VorDiagram, CrossingOnALetterPlate) {
+  vorplate::Plate plate;
+  plate.rows = 60;
+  plate.cols = 95;
+  for (double move : {0.0, 6.0, 5.0}) {
+    SCOPED_TRACE(move);
+    plate.jitterUm = move == 5.0 ? 0 : 20;
+    const std::vector<vorplate::Contour> letters = vorplate::LetterPlate(plate);
+    ASSERT_GT(vorplate::Segments(letters), 54000);
+    std::vector<Pts> cs;
+    for (const vorplate::Contour& c : letters) {
+      Pts p;
+      for (const vorplate::Pt& q : c) p.push_back({q.x, q.y});
+      cs.push_back(p);
+    }
+    // A letter in the middle moves right by `move` mm: 6 overlaps the next letter, 5 lays its
+    // right side along the next letter's left side (the exact grid).
+    for (auto& q : cs[size_t(30 * plate.cols + 40 + 1)]) q.first += move;
+    Pockets pk(cs);
+    mxDiagVor d(pk.data(), pk.n());
+    EXPECT_EQ(d.ContoursDisjoint(), move == 0.0);
+    if (move == 5.0) {
+      MxAlgVor vor;
+      expectRefused(vor, pk);
+    }
+  }
+}
+
 // Open polylines inside a rectangle (a centre line, an unclosed curve), both ways round. Their
 // diagram needs both sides of every segment and the zones of the free ends; the map has one run
 // per contour element, so Compute refuses them. Either way nothing may be left behind, and a
