@@ -514,11 +514,20 @@ void mxDiagVor::AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r
   q = nullptr;
   r = brinProcheA[k];
   s = brinProcheB[k];
-  if (coteBrin(r, p, true) >= 0) {
+  // Only a dart whose corner is (within rounding) the nearest point of its side bounds the cell
+  // there: the line of a dart at another corner, drawn on without end, says nothing about p. A
+  // dart elsewhere still takes p on its line as the boundary, as before.
+  const double reach = 0.5 * distProche[k] * (1 + 1e-9) + dGxZero;
+  auto auCoin = [&](const BrinVor* d) { return Len2(d->GetPoint1() - p) <= reach; };
+  auto cote = [&](const BrinVor* d, bool next) {
+    const long c = coteBrin(d, p, next);
+    return c == 0 || auCoin(d) ? c : -1;
+  };
+  if (cote(r, true) >= 0) {
     r = r->GetNextB();
   } else {
     BrinVor* pr = r->GetPrevB();
-    if (usable(pr) && coteBrin(pr, p, false) == 1) r = pr;
+    if (usable(pr) && cote(pr, false) == 1) r = pr;
   }
   if (!usable(r)) {
     echec = true;
@@ -529,9 +538,9 @@ void mxDiagVor::AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r
     echec = true;
     return;
   }
-  if (coteBrin(ps, p, false) >= 0) {
+  if (cote(ps, false) >= 0) {
     s = ps;
-  } else if (coteBrin(s, p, true) == 1) {
+  } else if (cote(s, true) == 1) {
     BrinVor* ns = s->GetNextB();
     if (usable(ns)) s = ns;
   }
