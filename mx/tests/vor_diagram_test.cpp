@@ -333,6 +333,48 @@ TEST(VorDiagram, JoinsOfNearbyHoles) {
   }
 }
 
+// Letter plates (vor_plate.h): letters with corners moved by a few micrometres, far from the
+// origin. A hole's corner then lies a rounding error off the normal of a neighbour's edge at its
+// corner, and the nearest pair of two pockets names the corner where the edge beside it is nearer
+// by a fraction of a micrometre: the bridge started in the corner's cell and the join was refused.
+// The windows are cut from the 75 x 75 plate drawn column by column (seed 1), whose full size
+// failed so; the same letters near the origin built.
+TEST(VorDiagram, JitteredLetterPlates) {
+  struct Case {
+    int r0, c0, nr, nc;
+  } cases[] = {{74, 14, 1, 2}, {72, 13, 3, 5}, {70, 10, 5, 10}};
+  for (const Case& w : cases) {
+    vorplate::Plate p;
+    p.rows = p.cols = 75;
+    p.byColumns = true;
+    p.r0 = w.r0;
+    p.c0 = w.c0;
+    p.nr = w.nr;
+    p.nc = w.nc;
+    std::vector<Pts> cs;
+    for (const vorplate::Contour& c : vorplate::LetterPlate(p)) {
+      cs.emplace_back();
+      for (const vorplate::Pt& q : c) cs.back().push_back({q.x, q.y});
+    }
+    SCOPED_TRACE(testing::Message() << "window at row " << w.r0 << ", column " << w.c0);
+    Pockets pk(cs);
+    EXPECT_GT(buildAndCheck(pk, 1e-8), 0);
+  }
+  // A whole plate, row by row, and the exact grid: both built before and still do.
+  for (double jitter : {20.0, 0.0}) {
+    vorplate::Plate p;
+    p.rows = p.cols = 6;
+    p.jitterUm = jitter;
+    std::vector<Pts> cs;
+    for (const vorplate::Contour& c : vorplate::LetterPlate(p)) {
+      cs.emplace_back();
+      for (const vorplate::Pt& q : c) cs.back().push_back({q.x, q.y});
+    }
+    Pockets pk(cs);
+    EXPECT_GT(buildAndCheck(pk, 1e-8), 0);
+  }
+}
+
 // Straight sides flattened into many pieces: corners at 180 degrees, and points a rounding error
 // off the line (a corner a hair reflex or convex). Far from such a corner the normals of its two
 // edges part by more than the tolerance: a crossing on the one had to lie in the zone of the other.

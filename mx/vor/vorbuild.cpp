@@ -477,28 +477,49 @@ GxVector2 mxDiagVor::GetPtPont(BrinVor* dA, BrinVor* dB, long k) {
 
 // The bridge point p is the middle of the nearest pair (a on the earlier pockets, b on the new
 // one). The chain leaves p along the bisector of the elements nearest to p, heading along
-// RotGauche(b - a) with the new pocket on its right. r is the corner dart whose first generator
-// is a's element on the earlier side, s the one of b's element on the new pocket's side. When p
-// lies on the line of a corner dart that bounds such an element's cell (a cell boundary through
-// p: a corner's edge normal, the bisector at a corner), the chain's heading decides the cell:
-//   - earlier side, p on r's own line: the heading runs forward along the contour, into the cell
-//     of the next element (r's successor corner dart);
-//   - new side, p on the line of s's predecessor corner dart: the heading runs backward along the
-//     contour, into the cell of the previous element.
-// The lines are tested with the predicate the zone tests use (SurDroite), so the cell chosen here
-// is the one the merge walk sees. After the pair q is made, s steps back once more: the walk on
-// the new pocket's side starts from the corner dart before the chosen element's.
-static bool surLigneBrin(const BrinVor* d, const GxVector2& p) {
+// RotGauche(b - a) with the new pocket on its right. r must be the corner dart whose first
+// generator is the earlier side's element whose cell holds p, s the same on the new pocket's side.
+// The nearest pair names a and b's elements, but a corner and the edges beside it are nearly as
+// near when a lies a rounding error from an edge's normal at that corner: p then lies in the
+// edge's cell although the pair gave the corner (large coordinates, corners moved by a few
+// micrometres). So the cell is read from p itself, with the predicate the zone tests use
+// (CoteDroite, SurDroite): the line of a corner dart parts the cells of its two generators.
+//   - earlier side: p on r's line or beyond it, towards the next element, takes the next
+//     element's cell (the heading runs forward along the contour there); p strictly beyond the
+//     line of r's predecessor takes the previous element's;
+//   - new side: p on the line of s's predecessor or beyond it, towards the previous element,
+//     takes the previous element's cell (the heading runs backward there); p strictly beyond s's
+//     line takes the next element's.
+// After the pair q is made, s steps back once more: the walk on the new pocket's side starts from
+// the corner dart before the chosen element's.
+
+// Side of the line of corner dart d (through its corner, along its bisector) on which p lies: 0
+// on the line, 1 in the cell of the element after the corner (next = true) or before it (next =
+// false), -1 in the other one. The side is read from an end of an edge at the corner: the far end
+// of the edge that leaves it when that edge is a generator of d, else the start of the edge that
+// arrives there, which lies in the other cell (the line is then that edge's normal).
+static long coteBrin(const BrinVor* d, const GxVector2& p, bool next) {
   const GxVector2 o = d->GetPoint1(), v = d->GetVectDir();
-  if (!Finite2(o) || !(Len2(v) > 0)) return false;
-  return SurDroite(o, o + v, p);
+  if (!Finite2(o) || !(Len2(v) > 0)) return -1;
+  const long sp = CoteDroite(o, o + v, p);
+  if (sp == 0) return 0;
+  const bool own = next ? d->IsEdge2() : d->IsEdge1();
+  const GxVector2 ref = next == own ? EPos(d->GetI2(), true) : EPos(d->GetI1(), false);
+  const long sr = CoteDroite(o, o + v, ref);
+  if (sr == 0) return -1;
+  return (sr == sp) == own ? 1 : -1;
 }
 
 void mxDiagVor::AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r, BrinVor*& s) {
   q = nullptr;
   r = brinProcheA[k];
   s = brinProcheB[k];
-  if (surLigneBrin(r, p)) r = r->GetNextB();
+  if (coteBrin(r, p, true) >= 0) {
+    r = r->GetNextB();
+  } else {
+    BrinVor* pr = r->GetPrevB();
+    if (usable(pr) && coteBrin(pr, p, false) == 1) r = pr;
+  }
   if (!usable(r)) {
     echec = true;
     return;
@@ -508,7 +529,12 @@ void mxDiagVor::AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r
     echec = true;
     return;
   }
-  if (surLigneBrin(ps, p)) s = ps;
+  if (coteBrin(ps, p, false) >= 0) {
+    s = ps;
+  } else if (coteBrin(s, p, true) == 1) {
+    BrinVor* ns = s->GetNextB();
+    if (usable(ns)) s = ns;
+  }
   q = NewBrinPair(Gen1(s), Gen1(r));
   s = s->GetPrevB();
   if (!usable(s)) {
