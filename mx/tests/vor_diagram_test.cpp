@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mxtesthelp.h"
+#include "vor_check.h"
 #include "vor/mxdiagvor.h"
 
 namespace {
@@ -39,13 +40,6 @@ Pts ngon(double cx, double cy, double r, int n, bool cw, double jitter, std::mt1
   return p;
 }
 
-double distSeg(const GxVector2& p, const GxVector2& a, const GxVector2& b) {
-  const GxVector2 d = b - a;
-  double t = ProdScal(p - a, d) / ProdScal(d, d);
-  t = t < 0 ? 0 : t > 1 ? 1 : t;
-  return Len2(p - (a + d * t));
-}
-
 struct Pockets {
   std::vector<MxPstMesh*> meshes;
   explicit Pockets(std::vector<Pts> cs) {
@@ -56,62 +50,18 @@ struct Pockets {
   }
   long n() const { return long(meshes.size()); }
   MxPstMesh** data() { return meshes.data(); }
-  double nearest(const GxVector2& p) const {
-    double best = 1e300;
-    for (MxPstMesh* m : meshes)
-      for (MxPstMesh::EdgeIter it = m->GetIterEdge(); !it.End(); ++it)
-        best = std::min(best, distSeg(p, EPos(*it, false), EPos(*it, true)));
-    return best;
-  }
 };
 
-double distGen(BrinVor* d, bool first, const GxVector2& p) {
-  MxPstMesh::edge* e = first ? d->GetI1() : d->GetI2();
-  if (first ? d->IsEdge1() : d->IsEdge2()) return distSeg(p, EPos(e, false), EPos(e, true));
-  return Len2(p - d->GetPtContour(first));
-}
-
-struct Check {
-  const Pockets* pk;
-  double maxErr = 0;
-  long bisectors = 0;
-  long newPaths = 0;
-};
-
-bool checkDart(void* user, BrinVor* d, bool continuing) {
-  Check* c = static_cast<Check*>(user);
-  if (!continuing) {
-    ++c->newPaths;
-    return true;
-  }
-  ++c->bisectors;
-  for (double t : {0.0, 0.3, 0.5, 0.7, 1.0}) {
-    const GxVector2 p = d->XYt(t);
-    const double best = c->pk->nearest(p);
-    double err = std::max(std::fabs(distGen(d, true, p) - best), std::fabs(distGen(d, false, p) - best));
-    if (t == 0.0) err = std::max(err, std::fabs(d->GetD1() - best));
-    if (t == 1.0) err = std::max(err, std::fabs(d->GetD2() - best));
-    c->maxErr = std::max(c->maxErr, err);
-  }
-  return true;
-}
-
-// Builds the diagram and checks it; returns the number of bisectors (0 when Compute fails).
+// Builds the diagram and checks it by its properties (vor_check.h); returns the number of
+// bisectors (0 when Compute fails).
 long buildAndCheck(Pockets& pk, double tol = 1e-9) {
   MxAlgVor vor;
   if (!vor.Compute(nullptr, pk.data(), pk.n())) return 0;
-  Check c{&pk};
-  MxAlgVorAlgoParcours walk;
-  EXPECT_TRUE(walk.ParcoursPseudoFaces(vor, checkDart, &c));
+  const vorcheck::Result c = vorcheck::Check(vor, pk.data(), pk.n());
+  EXPECT_TRUE(c.walked);
   EXPECT_LT(c.maxErr, tol);
   // Each bisector once on the pseudo-faces, each dart once on the faces.
-  long darts = 0;
-  EXPECT_TRUE(walk.ParcoursFaces(vor, [](void* u, BrinVor*, bool continuing) {
-    if (continuing) ++*static_cast<long*>(u);
-    return true;
-  }, &darts));
-  EXPECT_EQ(c.bisectors * 2, darts);
-  EXPECT_LE(darts, vor.GetNbBrins());
+  EXPECT_EQ(c.bisectors * 2, c.darts);
   vor.Delete(pk.data(), pk.n());
   return c.bisectors;
 }
@@ -540,9 +490,8 @@ TEST(VorMinima, ChannelSplitOnce) {
   vor.AddMinPt();
   EXPECT_EQ(vor.GetNbBrins(), once);
   EXPECT_FALSE(anyFlag(vor));
-  Check c{&pk};
-  EXPECT_TRUE(MxAlgVorAlgoParcours().ParcoursPseudoFaces(vor, checkDart, &c));
-  EXPECT_LT(c.maxErr, 1e-9);
+  const vorcheck::Result c = vorcheck::Check(vor, pk.data(), pk.n());
+  EXPECT_TRUE(c.Ok(1e-9));
   vor.Delete(pk.data(), 1);
 }
 
@@ -562,9 +511,8 @@ TEST(VorMinima, SecondCallAddsNothing) {
     EXPECT_GT(once, before);
     vor.AddMinPt();
     EXPECT_EQ(vor.GetNbBrins(), once);
-    Check c{&pk};
-    EXPECT_TRUE(MxAlgVorAlgoParcours().ParcoursPseudoFaces(vor, checkDart, &c));
-    EXPECT_LT(c.maxErr, 1e-9);
+    const vorcheck::Result c = vorcheck::Check(vor, pk.data(), pk.n());
+    EXPECT_TRUE(c.Ok(1e-9));
     vor.Delete(pk.data(), pk.n());
   }
 }
