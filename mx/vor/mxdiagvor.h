@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -226,11 +227,14 @@ public:
   };
   MemoFD memoC, memoS;
   bool memoOn = false;
-  // During a walk the darts of a face follow each other: the generator at the start of the run
-  // of a dart is that of the dart before it, unless the dart starts the run.
+  // The generator at the start of the run of a dart is that of the dart before it, unless the
+  // dart starts the run. While the map does not change (both walks of one merge step), the
+  // generator found for a run is remembered for every dart walked back through, so a run is
+  // walked back once per step however many of its darts the walks ask for.
   GenVor GenDebutW(const BrinVor* d);
-  const BrinVor* gdLast = nullptr;
-  GenVor gdRes;
+  std::unordered_map<const BrinVor*, GenVor> runMemo;
+  std::vector<const BrinVor*> runPath;
+  int memoDepth = 0;
 
   // Bridges.
   BrinVor* GetBrinSol(MxAlgDistMin::Sol& sol, bool& flag, long side);
