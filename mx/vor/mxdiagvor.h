@@ -129,6 +129,7 @@ private:
   // Calls fn(i) once per pocket in the grid ring r around box k (r = 0: the cells box k covers),
   // then returns false when ring r lies wholly outside the grid.
   template <class Fn> bool Ring(long k, long r, Fn&& fn);
+  template <class Done> void Gather(long k, Done&& done);
   const std::vector<GxBBox2>* boxes = nullptr;
   double x0 = 0, y0 = 0, size = 1;
   long nx = 1, ny = 1, count = 0;

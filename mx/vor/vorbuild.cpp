@@ -714,22 +714,28 @@ template <class Fn> bool mxGrilleBoites::Ring(long k, long r, Fn&& fn) {
   return !(cx0 <= 0 && cy0 <= 0 && cx1 >= nx - 1 && cy1 >= ny - 1);
 }
 
-// After rings 0 to r, every box whose gap to box k is below (r - 1) cells has been met (one cell
-// of margin for the rounding of the cell index).
-double mxGrilleBoites::NthReach2(long k, size_t nth) {
+// The boxes ring after ring around box k until done(lim2) holds, lim2 being the squared gap below
+// which every box has been met, or until the grid is exhausted. After rings 0 to r the boxes
+// whose gap to box k is below r - 1 cells have all been met (one cell of margin for the rounding
+// of the cell index).
+template <class Done> void mxGrilleBoites::Gather(long k, Done&& done) {
   ++stamp;
   found.clear();
   for (long i : large) found.push_back({Reach2(i, k), i});
   for (long r = 0;; ++r) {
-    const bool more = Ring(k, r, [&](long i) { found.push_back({Reach2(i, k), i}); });
-    if (!more) break;
+    if (!Ring(k, r, [&](long i) { found.push_back({Reach2(i, k), i}); })) return;
     const double lim = double(r - 1) * size;
-    if (lim <= 0) continue;
+    if (lim > 0 && done(lim * lim)) return;
+  }
+}
+
+double mxGrilleBoites::NthReach2(long k, size_t nth) {
+  Gather(k, [&](double lim2) {
     size_t sure = 0;
     for (const auto& f : found)
-      if (f.first < lim * lim) ++sure;
-    if (sure > nth) break;
-  }
+      if (f.first < lim2) ++sure;
+    return sure > nth;
+  });
   if (found.empty()) return 1.7e308;
   nth = std::min(nth, found.size() - 1);
   std::nth_element(found.begin(), found.begin() + long(nth), found.end());
@@ -737,19 +743,13 @@ double mxGrilleBoites::NthReach2(long k, size_t nth) {
 }
 
 void mxGrilleBoites::Within(long k, double t2, std::vector<long>& out, double& beyond) {
-  ++stamp;
-  found.clear();
-  for (long i : large) found.push_back({Reach2(i, k), i});
-  for (long r = 0;; ++r) {
-    const bool more = Ring(k, r, [&](long i) { found.push_back({Reach2(i, k), i}); });
-    if (!more) break;
-    const double lim = double(r - 1) * size;
-    if (lim <= 0 || !(lim * lim > t2)) continue;
+  Gather(k, [&](double lim2) {
+    if (!(lim2 > t2)) return false;
     double next = 1.7e308;
     for (const auto& f : found)
       if (f.first > t2) next = std::min(next, f.first);
-    if (next < lim * lim) break;
-  }
+    return next < lim2;
+  });
   out.clear();
   beyond = 1.7e308;
   for (const auto& f : found)
