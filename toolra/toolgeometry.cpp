@@ -1,13 +1,18 @@
 // Tool profile geometry and machining values derived from the shape.
 #include "toolra.h"
 
+#include <QtCore/QtGlobal>
+
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 constexpr double kDeg20 = 0.3490658503988659;
 constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kPi = 3.141592653589793;
 
 void ResetTurret(TOutil* t) {
   for (int i = 0; i < kTurretPositions; ++i) {
@@ -24,11 +29,34 @@ int ProfileCount(const TOutil* t) {
   return n < 0 ? 0 : n > kEchelleCount ? kEchelleCount : n;
 }
 
-}  // namespace
+// A cone needs a half angle strictly between 0 and pi; the shape page refuses any other, but a
+// record from an older file may still hold one (0 divided the height by tan(0)). Such a record is
+// measured as its flat-bottom counterpart: a cone as a cylinder of its diameter, a cone with a
+// corner radius as a toric tool. The warning is logged once for a record met in a row (its shape
+// and dimensions), not on every call of the formulas' inner loops.
+int MeasuredShape(const TOutil* t) {
+  if (t->Type != BdO_Conique && t->Type != BdO_ToriConique) return t->Type;
+  if (t->Angle > 0.0 && t->Angle < kPi) return t->Type;
+  static std::atomic<uint64_t> lastWarned{0};
+  uint64_t key = static_cast<uint64_t>(t->Type) + 1;
+  for (double v : {t->Angle, t->Diametre, t->Troncature, t->RayonConge}) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    key = (key ^ bits) * 0x100000001b3u;
+  }
+  if (lastWarned.exchange(key) != key)
+    qWarning("Toolra: tool record with shape %d and half angle %g rad: measured as a flat-bottom tool",
+             static_cast<int>(t->Type), t->Angle);
+  return t->Type == BdO_Conique ? BdO_Cylindrique : BdO_Torique;
+}
 
-double OutilGetH(const TOutil* t) {
+// What a formula answers when the record's own numbers overflow (a half angle of a few
+// denormals) or are not numbers at all.
+double Finite(double v, double otherwise) { return std::isfinite(v) ? v : otherwise; }
+
+double HeightOf(const TOutil* t) {
   const double D = t->Diametre, A = t->Angle, T = t->Troncature, Rc = t->RayonConge;
-  switch (t->Type) {
+  switch (MeasuredShape(t)) {
     case BdO_Conique:
       return (D / 2 - T / 2) / std::tan(A);
     case BdO_Cylindrique:
@@ -51,10 +79,10 @@ double OutilGetH(const TOutil* t) {
   }
 }
 
-double OutilGetZ(const TOutil* t, double r) {
+double DepthAt(const TOutil* t, double r) {
   if (r <= 0) return 0.0;
   const double D = t->Diametre, A = t->Angle, T = t->Troncature, Rc = t->RayonConge;
-  switch (t->Type) {
+  switch (MeasuredShape(t)) {
     case BdO_Cylindrique:
       return r >= D / 2 ? ToolUnreachable : 0.0;
     case BdO_Bol:
@@ -80,10 +108,10 @@ double OutilGetZ(const TOutil* t, double r) {
   }
 }
 
-double OutilGetR(const TOutil* t, double z) {
+double RadiusAt(const TOutil* t, double z) {
   if (z < 0) return 0.0;
   const double D = t->Diametre, A = t->Angle, T = t->Troncature, Rc = t->RayonConge;
-  switch (t->Type) {
+  switch (MeasuredShape(t)) {
     case BdO_Cylindrique:
       return D / 2;
     case BdO_Bol:
@@ -122,14 +150,20 @@ double OutilGetR(const TOutil* t, double z) {
   }
 }
 
+}  // namespace
+
+double OutilGetH(const TOutil* t) { return Finite(HeightOf(t), 0.0); }
+double OutilGetZ(const TOutil* t, double r) { return Finite(DepthAt(t, r), ToolUnreachable); }
+double OutilGetR(const TOutil* t, double z) { return Finite(RadiusAt(t, z), 0.0); }
+
 double OutilGetEpPasseStd(const TOutil* t) {
-  if (t->Troncature > 0) return t->Troncature;
+  if (t->Troncature > 0) return Finite(t->Troncature, 0.0);
   const double Rc = t->RayonConge;
   if (Rc > 0 && t->Diametre / 2 >= Rc) {
     double e = 0.01 * Rc;
-    return std::sqrt((2 * Rc - e) * e);
+    return Finite(std::sqrt((2 * Rc - e) * e), 0.0);
   }
-  return t->Diametre / 2;
+  return Finite(t->Diametre / 2, 0.0);
 }
 
 void OutilRecalValUsinage(TOutil* t) {

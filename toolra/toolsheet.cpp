@@ -31,6 +31,7 @@ namespace {
 
 constexpr double k89Degrees = 1.5533430342749535;
 constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kPi = 3.141592653589793;
 
 // ---- Templates --------------------------------------------------------------------------------
 
@@ -177,6 +178,17 @@ void CToolShapePage::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, 1026, m_tw0);
   DDX_Text(pDX, 1032, m_tw1);
   DDX_Text(pDX, 1023, m_pw0);
+  // A cone's half angle lies strictly between 0 and 180 degrees (tan(0) would divide its height).
+  // Checked when the tool already had an angle to edit: choosing a cone for a tool of another
+  // shape brings the angle field up first, and the next exchange checks what the user gives it.
+  const bool conical = m_shape == BdO_Conique || m_shape == BdO_ToriConique;
+  const bool wasConical = t.Type == BdO_Conique || t.Type == BdO_ToriConique;
+  if (pDX->m_bSaveAndValidate && conical && wasConical && !(m_angle.GetValue() > 0.0 && m_angle.GetValue() < kPi)) {
+    pDX->PrepareEditCtrl(1016);
+    // The range is open: an out-of-range value stands in so that the field's range message shows
+    // both bounds and the exchange fails on the field.
+    DDV_Angle(pDX, CAngleValue(std::nan("")), 0.0, kPi);
+  }
   if (pDX->m_bSaveAndValidate) {
     Tool().SetToolName(m_name);
     t.Type = m_shape;

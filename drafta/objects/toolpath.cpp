@@ -111,6 +111,7 @@ bool CToolPath::ReadRecord(unsigned char& code, CVect3D& point, CVect3D& centre)
   if (result != 1) return false;
   switch (r.type) {
     case KXV_START:
+    case KXV_OPEN_START:  // the start of each later trajectory of a path: drawing goes on
     case KXV_LINE:
     case KXV_POINT_TAG:  // the integer that follows the point is not used
     case KXV_VERTICAL:
@@ -124,7 +125,7 @@ bool CToolPath::ReadRecord(unsigned char& code, CVect3D& point, CVect3D& centre)
       return true;
     case KXV_VALUE:
       return true;
-    default:  // the end of a trajectory, and the types the view does not draw
+    default:  // the end record, and the types the view does not draw
       return false;
   }
 }

@@ -73,8 +73,9 @@ class CToolPath : public CObDraftaFin {
 
   // Record reader of the view. OpenFile opens the file and reads its header (false when either
   // fails, the file then closed); ReadRecord gives the next record's type in code and, by type,
-  // the point and arc centre in metres (an arc's centre at the end point's height); false at the
-  // end of the file, at an end-of-trajectory record and where the records cannot go on.
+  // the point and arc centre in metres (an arc's centre at the end point's height); every
+  // trajectory's start (plain or open) gives its point. False at the end of the file, at the end
+  // record and where the records cannot go on.
   bool OpenFile();
   bool ReadRecord(unsigned char& code, CVect3D& point, CVect3D& centre);
   int CloseFile();

@@ -215,7 +215,7 @@ void mxDiagVor::TouchEdge(const edge* e) {
   const MxPstMesh* m = e->GetOwner();
   // Few pockets share a merge: a sorted table is searched.
   auto it = std::lower_bound(pocketOf.begin(), pocketOf.end(), std::make_pair(m, long(-1)));
-  for (; it != pocketOf.end() && it->first == m; ++it) touched[size_t(it->second)] = 1;
+  for (; it != pocketOf.end() && it->first == m; ++it) TouchPoche(it->second);
 }
 
 void mxDiagVor::Touch(const BrinVor* d) {

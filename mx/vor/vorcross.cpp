@@ -181,16 +181,23 @@ void mxDiagVor::FoyerDirectrice(const BrinVor* d, GxVector2& F, GxVector2& D, Gx
 }
 
 GenVor mxDiagVor::GenDebutW(const BrinVor* d) {
-  if (d == gdLast) return gdRes;
+  runPath.clear();
+  const BrinVor* x = d;
   GenVor g;
-  if (d->Alpha()->Last()) {
-    g = Gen1(d);
-  } else {
-    const BrinVor* p = d->GetPrec();
-    g = gdLast && p == gdLast ? gdRes : GenDebut(p);
+  for (long k = 0;; ++k) {
+    auto it = runMemo.find(x);
+    if (it != runMemo.end()) {
+      g = it->second;
+      break;
+    }
+    runPath.push_back(x);
+    if (x->Alpha()->Last() || k >= (1L << 24)) {
+      g = Gen1(x);
+      break;
+    }
+    x = x->GetPrec();
   }
-  gdLast = d;
-  gdRes = g;
+  for (const BrinVor* y : runPath) runMemo.emplace(y, g);
   return g;
 }
 

@@ -34,18 +34,21 @@ void mxDiagVor::ClasseCandidats(BrinVor* C, BrinVor* S, long code, GxVector2* w,
 }
 
 namespace {
-// The map does not change during one walk: focus and directrix can be remembered meanwhile.
+// The map does not change during one walk, nor between the two walks of one merge step: focus,
+// directrix and run generators can be remembered meanwhile. Scopes nest (the step's scope holds
+// both walks' scopes); the outermost one starts and ends the memory.
 struct MemoScope {
   mxDiagVor& g;
   explicit MemoScope(mxDiagVor& d) : g(d) {
-    g.memoC = g.memoS = mxDiagVor::MemoFD();
-    g.gdLast = nullptr;
-    g.memoOn = true;
+    if (g.memoDepth++ == 0) clear();
   }
   ~MemoScope() {
-    g.memoOn = false;
+    if (--g.memoDepth == 0) clear();
+  }
+  void clear() {
+    g.memoOn = g.memoDepth > 0;
     g.memoC = g.memoS = mxDiagVor::MemoFD();
-    g.gdLast = nullptr;
+    g.runMemo.clear();
   }
   MemoScope(const MemoScope&) = delete;
   MemoScope& operator=(const MemoScope&) = delete;
@@ -376,8 +379,12 @@ void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long
     BrinVor* fL = nullptr;
     long shapeR = -1, shapeL = -1;
     departPont = pass == 0 && bridge;
-    long cR = MarcheFusion(S, R, pR, fR, shapeR, AvanceDroite);
-    long cL = MarcheFusion(S, L, pL, fL, shapeL, AvanceGauche);
+    long cR, cL;
+    {
+      MemoScope step(*this);
+      cR = MarcheFusion(S, R, pR, fR, shapeR, AvanceDroite);
+      cL = MarcheFusion(S, L, pL, fL, shapeL, AvanceGauche);
+    }
     departPont = false;
     if (echec) return;
     if (mode == 1) R = kept;

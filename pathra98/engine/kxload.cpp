@@ -240,8 +240,11 @@ int kxv_read_closed_contour(T_stKxvFile* f, T_stContour* c) {
 
 namespace {
 
-int loadAll(const char* path, T_stKxvHeader* header, T_stContour* root, bool plain) {
+// The contours of a file: their count, or -1 when the file cannot be opened (reported as such,
+// error 12, unless `plain`) or cannot be read (reported by the contour reader).
+int loadAll(const char* path, T_stKxvHeader* header, T_stContour* root, bool plain, bool* unopened = nullptr) {
   T_stKxvFile* f = kxv_open(path);
+  if (unopened) *unopened = !f;
   if (!f) {
     if (!plain) kx_error(kx_error_text(12), path);
     return -1;
@@ -269,6 +272,16 @@ int loadAll(const char* path, T_stKxvHeader* header, T_stContour* root, bool pla
   if (header) *header = *kxv_header(f);
   kxv_close(f);
   return count;
+}
+
+// The contour list of the two loaders below; a file that does not open is reported as such and a
+// read error as the reader reported it, only a file without contours as having no data (46).
+int loadList(const char* path, T_stKxvHeader* header, T_stContour* root) {
+  bool unopened = false;
+  const int n = loadAll(path, header, root, true, &unopened);
+  if (unopened) kx_error(kx_error_text(12), path);
+  else if (n == 0) kx_error(kx_error_text(46), path);
+  return n;
 }
 
 }  // namespace
@@ -353,15 +366,20 @@ int contour_tree_weld_check(const char* path, T_stContour* root, int nest) {
     contour_add_point_marker(&markers, &p, 1.0);
   }
   contour_tree_box(&markers);
+  // The user is told where the points are, or that they could not be written there.
   char target[KX_PATH_SIZE];
-  if (kx_change_extension(target, path, "PZZ")) {
-    kxv_save_contour_tree(target, &markers, 0, 0, 0);
-    char format[512];
+  const bool named = kx_change_extension(target, path, "PZZ");
+  const bool saved = named && kxv_save_contour_tree(target, &markers, 0, 0, 0) > 0;  // one contour per point
+  if (!named) qv::SnprintfC(target, sizeof target, "%s", path);
+  char format[512];
+  if (saved) {
     if (!kx_load_string(35001, format, sizeof format)) std::strcpy(format, "Intersection points were saved in [%s]");
-    char text[KX_PATH_SIZE + 600];
-    qv::SnprintfC(text, sizeof text, format, target);
-    kx_message_box(text, MB_OK | MB_ICONINFORMATION);
+  } else if (!kx_load_string(35090, format, sizeof format)) {
+    std::strcpy(format, "Intersection points could not be saved in [%s]");
   }
+  char text[KX_PATH_SIZE + 600];
+  qv::SnprintfC(text, sizeof text, format, target);
+  kx_message_box(text, MB_OK | (saved ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
   contour_free_descendants(&markers);
   crossing_clear(list);
   return 0;
@@ -507,11 +525,8 @@ int kxv_load_closed_open(const char* path, T_stKxvHeader* header, T_stContour* c
                          T_stContour* open, int* openCount) {
   T_stContour all;
   contour_init(&all);
-  const int n = kxv_load_contour_list(path, header, &all);
-  if (n <= 0) {
-    kx_error(kx_error_text(46), path);
-    return -1;
-  }
+  const int n = loadList(path, header, &all);
+  if (n <= 0) return -1;
   int cc = 0, oc = 0;
   const int examined = contour_tree_split_closed_open(&all, closed, &cc, flags, open, &oc);
   contour_free_descendants(&all);
@@ -566,11 +581,8 @@ int kxv_load_marked_contours(const char* path, T_stKxvHeader* header, T_stContou
                              int closedProcessing, int weld, int chain) {
   T_stContour all;
   contour_init(&all);
-  const int n = kxv_load_contour_list(path, header, &all);
-  if (n <= 0) {
-    kx_error(kx_error_text(46), path);
-    return n < 0 ? -1 : 0;
-  }
+  const int n = loadList(path, header, &all);
+  if (n <= 0) return n < 0 ? -1 : 0;
   const int r = contour_tree_mark_closed_open(&all, destination, closedProcessing, weld, chain);
   if (r <= 0) kx_error(kx_error_text(61), path);
   return r;

@@ -22,12 +22,15 @@ struct CacheEntry {
 CacheEntry g_cache[4];
 int g_baseColumn = 0, g_baseRow = 0;
 
-// Height of a relief cell, or false when it lies outside the grid or is empty.
+// The hook's millimetres to the projection's metres.
+constexpr double kMetresPerMm = 0.001;
+
+// Height of a relief cell in metres, or false when it lies outside the grid or is empty.
 bool reliefHeight(const T_stKxReliefGrid* relief, const T_stReliefStamp* s, int column, int row, double* h) {
   if (column < 0 || row < 0 || column >= s->reliefColumns || row >= s->reliefRows) return false;
   const float* p = relief->data(relief->context, column, row);
   if (!p || *p >= 1e29f) return false;
-  *h = *p;
+  *h = *p * kMetresPerMm;
   return true;
 }
 
@@ -119,15 +122,24 @@ void relief_stamp_free(T_stReliefStamp* s) {
   std::free(s);
 }
 
+void relief_grid_box(const T_stKxReliefGrid* relief, double* box) {
+  double x0, y0, z0, x1, y1, z1;
+  relief->size(relief->context, &x0, &y0, &z0, &x1, &y1, &z1);
+  box[0] = x0 * kMetresPerMm;
+  box[1] = y0 * kMetresPerMm;
+  box[2] = x1 * kMetresPerMm;
+  box[3] = y1 * kMetresPerMm;
+}
+
 void relief_stamp_attach(T_stReliefStamp* s, const T_stKxReliefGrid* relief) {
   s->reliefColumns = relief->columns(relief->context);
   s->reliefRows = relief->rows(relief->context);
-  double x0, y0, z0, x1, y1, z1;
-  relief->size(relief->context, &x0, &y0, &z0, &x1, &y1, &z1);
-  s->originX = x0;
-  s->originY = y0;
-  s->reliefDx = s->reliefColumns > 1 ? (x1 - x0) / (s->reliefColumns - 1) : 0.0001;
-  s->reliefDy = s->reliefRows > 1 ? (y1 - y0) / (s->reliefRows - 1) : 0.0001;
+  double box[4];
+  relief_grid_box(relief, box);
+  s->originX = box[0];
+  s->originY = box[1];
+  s->reliefDx = s->reliefColumns > 1 ? (box[2] - box[0]) / (s->reliefColumns - 1) : 0.0001;
+  s->reliefDy = s->reliefRows > 1 ? (box[3] - box[1]) / (s->reliefRows - 1) : 0.0001;
   if (!(s->reliefDx > 0.0)) s->reliefDx = 0.0001;
   if (!(s->reliefDy > 0.0)) s->reliefDy = 0.0001;
 }

@@ -2,9 +2,11 @@
 // tool over a grid cell, the projection of points, segments, arcs and whole toolpath files onto
 // the relief, and the sweep patterns (rectangular and circular spirals, parallel passes).
 //
-// Units: the stamp is built in millimetres (the kernel's unit) and converted to the relief's
-// unit, the drawing's metres; the projection works in metres and hands millimetres (x 1000) to
-// the toolpath writer. -1956 is the no-height value throughout.
+// Units: the relief grid hook is in millimetres, as everything the host hands the kernel; the
+// projection works in metres, so the hook's box and heights are converted where they are read
+// (relief_grid_box, the cell reader), nowhere else. The stamp is built in millimetres and
+// converted to metres; points go to the toolpath writer in millimetres (x 1000). -1956 is the
+// no-height value throughout.
 #pragma once
 #include <cstdint>
 
@@ -12,8 +14,9 @@ struct T_stKxvWriter;
 
 #define KX_NO_HEIGHT (-1956.0)
 
-// The relief grid of the drawing as the main program exposes it: columns x rows cells over a
-// box in metres, heights in metres, 1e30 in an empty cell. The caller sets it up for a run.
+// The relief grid of the drawing as the host hands it to the kernel: columns x rows cells over a
+// box in millimetres, heights in millimetres, 1e30 in an empty cell. The host converts the
+// drawing's metres once when it sets the grid up for a run.
 struct T_stKxReliefGrid {
   void* context;
   int (*columns)(void* context);
@@ -46,6 +49,8 @@ struct T_stReliefStamp {
 T_stReliefStamp* relief_stamp_new(double toolRadius, double flatRadius, double halfAngle, double cornerRadius,
                                   double baseHeight, double cellDx, double cellDy);
 void relief_stamp_free(T_stReliefStamp* stamp);
+// The grid's box (x0, y0, x1, y1 as the hook gives them) in metres.
+void relief_grid_box(const T_stKxReliefGrid* relief, double* box);
 void relief_stamp_attach(T_stReliefStamp* stamp, const T_stKxReliefGrid* relief);
 void relief_stamp_set_default(T_stReliefStamp* stamp, int flag, double height);
 void relief_stamp_set_mode(T_stReliefStamp* stamp, int mode);

@@ -142,13 +142,14 @@ void applyMargin(double* box, double margin, int mode) {
   }
 }
 
+// The relief's box in metres, lowest corner first.
 void reliefBox(const T_stKxReliefGrid* relief, double* box) {
-  double x0, y0, z0, x1, y1, z1;
-  relief->size(relief->context, &x0, &y0, &z0, &x1, &y1, &z1);
-  box[0] = std::min(x0, x1);
-  box[1] = std::min(y0, y1);
-  box[2] = std::max(x0, x1);
-  box[3] = std::max(y0, y1);
+  double b[4];
+  relief_grid_box(relief, b);
+  box[0] = std::min(b[0], b[2]);
+  box[1] = std::min(b[1], b[3]);
+  box[2] = std::max(b[0], b[2]);
+  box[3] = std::max(b[1], b[3]);
 }
 
 void fullCircle(Pen* p, double cx, double cy, double r, double a0, double angle, int count, double dir) {

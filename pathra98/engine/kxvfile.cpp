@@ -620,8 +620,7 @@ int kxv_set_title(const char* path, const char* text) {
   if (text) std::strncpy(f->header.title, text, KXV_TITLE_SIZE);
   f->header.title[KXV_TITLE_SIZE - 1] = 0;
   const int ok = kxv_save_header(f) == 0;
-  kxv_close(f);
-  return ok ? 1 : 0;
+  return kxv_close(f) == 0 && ok ? 1 : 0;
 }
 
 void kxv_append_title(T_stKxvFile* f, const char* text) {
@@ -688,8 +687,7 @@ int kxv_set_tool_info(const char* path, int toolIndex, double radius, double hal
   if (tipWidth >= 0) h->tipWidth = tipWidth;
   if (tipRadius >= 0) h->tipRadius = tipRadius;
   const int ok = kxv_save_header(f) == 0;
-  kxv_close(f);
-  return ok ? 1 : 0;
+  return kxv_close(f) == 0 && ok ? 1 : 0;
 }
 
 int kxv_set_machining_info(const char* path, int mode, double radialAllowance, double secondValue, double angle,
@@ -716,8 +714,7 @@ int kxv_set_machining_info(const char* path, int mode, double radialAllowance, d
   if (angle < 1e300) h->angle = angle;
   if (depth < 1e300 && depth >= 0) h->depth = depth;
   const int ok = kxv_save_header(f) == 0;
-  kxv_close(f);
-  return ok ? 1 : 0;
+  return kxv_close(f) == 0 && ok ? 1 : 0;
 }
 
 int kxv_set_box(const char* path, double xmin, double ymin, double zmin, double xmax, double ymax, double zmax) {
@@ -731,8 +728,7 @@ int kxv_set_box(const char* path, double xmin, double ymin, double zmin, double 
   if (ymax < 1e300) h->ymax = ymax;
   if (zmax < 1e300) h->zmax = zmax;
   const int ok = kxv_save_header(f) == 0;
-  kxv_close(f);
-  return ok ? 1 : 0;
+  return kxv_close(f) == 0 && ok ? 1 : 0;
 }
 
 int kxv_make_plain(T_stKxvFile* f) {
@@ -866,8 +862,7 @@ int kxv_get_lengths(const char* path, double* cutting, double* rapid) {
   h->zmax = box[5];
   if (h->flags & 1) h->trajectoryCount = static_cast<int16_t>(count);
   const int saved = kxv_save_header(f);
-  kxv_close(f);
-  if (saved != 0) return 0;
+  if (kxv_close(f) != 0 || saved != 0) return 0;
   if (cutting) *cutting = cut;
   if (rapid) *rapid = fast;
   return count;

@@ -22,6 +22,7 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -132,10 +133,20 @@ TEST_F(Dialogs, ConicalAngleAndAutomaticFeeds) {
     Type(page, 1016, "95");
     page.OnDimensionKillFocus(1016);
     EXPECT_EQ(t.Angle, 1.5533430342749535);
-    Type(page, 1016, "-5");
+    // Angles outside (0, 180) degrees are refused with the field's range message; the tool keeps
+    // its angle.
+    for (const char* refused : {"-5", "0", "180", "400"}) {
+      qv::ui::MessageBoxRecorder boxes;
+      Type(page, 1016, refused);
+      page.OnDimensionKillFocus(1016);
+      ASSERT_EQ(boxes.Count(), 1u) << refused;
+      EXPECT_NE(boxes.Last().text.find("0.000 deg"), std::string::npos) << boxes.Last().text;
+      EXPECT_NE(boxes.Last().text.find("180.000 deg"), std::string::npos) << boxes.Last().text;
+      EXPECT_EQ(t.Angle, 1.5533430342749535) << refused;
+      EXPECT_TRUE(std::isfinite(t.ProfondeurPasse));
+    }
+    Type(page, 1016, "30");
     page.OnDimensionKillFocus(1016);
-    EXPECT_EQ(t.Angle, 0.0);
-    EXPECT_EQ(t.Troncature, t.Diametre);
     // Without automatic adjustment the nominal feed changes nothing else.
     Type(page, 1020, "1000");
     page.OnFeedKillFocus();
@@ -157,6 +168,32 @@ TEST_F(Dialogs, ConicalAngleAndAutomaticFeeds) {
     EXPECT_EQ(boxes.Count(), 1u);
     EXPECT_NE(boxes.Last().text.find("Unknown unit"), std::string::npos);
     EXPECT_EQ(t.Diametre, 0.004);
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+}
+
+TEST_F(Dialogs, ChoosingAConeForACylinderAsksForItsAngle) {
+  CToolSheet sheet(nullptr);
+  sheet.m_tool = MakeTool("Flat", 1, 0.004, BdO_Cylindrique);
+  sheet.m_tool.GetToolData()->Angle = 0.0;  // as the cylinder's shape rule leaves it
+  sheet.m_tool.GetToolData()->Troncature = 0.004;
+  qv::ui::RunModal(sheet, [&] {
+    CToolShapePage& page = sheet.m_shapePage;
+    TOutil& t = *sheet.m_tool.GetToolData();
+    qv::ui::MessageBoxRecorder boxes;
+    qobject_cast<QAbstractButton*>(page.GetDlgItemWidget(1030))->setChecked(true);
+    page.OnCommand(1030, BN_CLICKED);
+    EXPECT_EQ(boxes.Count(), 0u);  // the shape changes without a message
+    EXPECT_EQ(t.Type, BdO_Conique);
+    EXPECT_EQ(t.Angle, 0.0);
+    EXPECT_EQ(t.ProfondeurPasse, 0.008);  // measured as the cylinder it still is, not -nan
+    EXPECT_EQ(Edit(page, 1016)->text().toStdString(), "0.000 deg");
+    // The next exchange asks for the angle.
+    EXPECT_FALSE(page.UpdateData(TRUE));
+    EXPECT_EQ(boxes.Count(), 1u);
+    Type(page, 1016, "45");
+    EXPECT_TRUE(page.UpdateData(TRUE));
+    EXPECT_DOUBLE_EQ(t.Angle, std::atan(1.0));
     sheet.PressButton(PSBTN_CANCEL);
   });
 }

@@ -1,6 +1,11 @@
 #include "toolratest.h"
 
+#include <QtCore/QtGlobal>
+
 #include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +73,70 @@ TEST(Geometry, ToricAndToriconical) {
   // Continuous where the corner meets the cone.
   double xt = std::cos(0.5) * 0.0005 + 0.0005;
   EXPECT_NEAR(OutilGetZ(&k, xt - 1e-12), OutilGetZ(&k, xt), 1e-9);
+}
+
+// The warnings the formulas log, collected while a test runs.
+std::vector<std::string> g_warnings;
+void CollectWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtWarningMsg) g_warnings.push_back(text.toStdString());
+}
+
+TEST(Geometry, StoredAnglesOutsideTheOpenRangeGiveFlatBottomValues) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double pi = 3.141592653589793;
+  struct Case {
+    const char* what;
+    double angle;
+    bool flatBottom;  // measured as the flat-bottom counterpart, with a warning
+  };
+  const Case cases[] = {
+      {"zero", 0.0, true},          {"negative zero", -0.0, true}, {"negative", -0.3, true},
+      {"180 degrees", pi, true},    {"180 as a number", 180.0, true}, {"huge", 1e300, true},
+      {"NaN", nan, true},           {"infinite", inf, true},         {"denormal", 5e-324, false},
+      {"just below 90", 1.5707963, false}, {"right angle", pi / 2, false}, {"obtuse", 2.5, false},
+  };
+  QtMessageHandler previous = qInstallMessageHandler(CollectWarning);
+  for (const Case& c : cases) {
+    // A cone, a cone with a corner radius, and one whose tip is as wide as the cone (0 / tan(0)).
+    const TOutil tools[] = {Tool(BdO_Conique, 0.004, c.angle, 0.0003, 0), Tool(BdO_Conique, 0.004, c.angle, 0.004, 0),
+                            Tool(BdO_ToriConique, 0.006, c.angle, 0.001, 0.0005)};
+    for (const TOutil& t : tools) {
+      g_warnings.clear();
+      const std::string where = std::string(c.what) + " shape " + std::to_string(t.Type);
+      std::vector<double> values = {OutilGetH(&t), OutilGetEpPasseStd(&t)};
+      for (double x : {0.0, 0.0001, 0.0005, 0.001, 0.002, 0.003, 0.01}) values.push_back(OutilGetZ(&t, x));
+      for (double x : {0.0, 0.0001, 0.0005, 0.001, 0.005, 1.0}) values.push_back(OutilGetR(&t, x));
+      TOutil recalculated = t;
+      OutilRecalValUsinage(&recalculated);
+      values.push_back(recalculated.ProfondeurPasse);
+      for (double v : values) EXPECT_TRUE(std::isfinite(v)) << where << ": " << v;
+      EXPECT_EQ(!g_warnings.empty(), c.flatBottom) << where;
+      if (!c.flatBottom) continue;
+      // The flat-bottom counterpart: a cylinder of the diameter, a toric tool of the corner radius.
+      const int flat = t.Type == BdO_Conique ? BdO_Cylindrique : BdO_Torique;
+      const TOutil twin = Tool(flat, t.Diametre, 0.0, t.Troncature, t.RayonConge);
+      EXPECT_EQ(OutilGetH(&t), OutilGetH(&twin)) << where;
+      EXPECT_EQ(OutilGetZ(&t, 0.001), OutilGetZ(&twin, 0.001)) << where;
+      EXPECT_EQ(OutilGetR(&t, 0.0002), OutilGetR(&twin, 0.0002)) << where;
+      EXPECT_NE(g_warnings.front().find("flat-bottom"), std::string::npos) << g_warnings.front();
+    }
+  }
+  // One warning for a record met again and again, not one per call.
+  const TOutil old = Tool(BdO_Conique, 0.004, 0.0, 0.004, 0), other = Tool(BdO_ToriConique, 0.004, -1, 0, 0.001);
+  OutilGetH(&other);
+  g_warnings.clear();
+  for (int i = 0; i < 100; ++i) OutilGetZ(&old, 0.001);
+  EXPECT_EQ(g_warnings.size(), 1u);
+  EXPECT_EQ(OutilGetH(&old), 0.008);
+  // Lengths that are not numbers never come out as results either.
+  TOutil broken = Tool(BdO_Conique, nan, 0.3, inf, 0);
+  EXPECT_TRUE(std::isfinite(OutilGetH(&broken)));
+  EXPECT_TRUE(std::isfinite(OutilGetZ(&broken, 0.001)));
+  EXPECT_TRUE(std::isfinite(OutilGetR(&broken, 0.001)));
+  EXPECT_TRUE(std::isfinite(OutilGetEpPasseStd(&broken)));
+  broken.Troncature = 0;
+  EXPECT_TRUE(std::isfinite(OutilGetEpPasseStd(&broken)));
+  qInstallMessageHandler(previous);
 }
 
 TEST(Geometry, DiscretisedShape) {

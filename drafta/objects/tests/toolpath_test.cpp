@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "afx/carchive.h"
 #include "afx/cfile.h"
@@ -137,10 +138,31 @@ TEST_F(ToolPaths, RecordReaderOfTheView) {
   ASSERT_TRUE(p->ReadRecord(code, pt, c));
   EXPECT_EQ(code, 254);
   EXPECT_EQ(pt, CVect3D(1, 0, -0.5));
-  EXPECT_FALSE(p->ReadRecord(code, pt, c));  // end of trajectory
+  EXPECT_FALSE(p->ReadRecord(code, pt, c));  // the end record
   EXPECT_EQ(code, 255);
   EXPECT_EQ(p->CloseFile(), 1);
   EXPECT_FALSE(p->ReadRecord(code, pt, c));
+}
+
+TEST_F(ToolPaths, RecordReaderGoesThroughEveryTrajectory) {
+  // Three trajectories: the later ones begin with open starts, as the toolpath writer puts them.
+  File("three.kxv", 0, 1000,
+       {Rec(0, {0, 0, 0}), Rec(1, {1000, 0, 0}), Rec(10, {2000, 0, 0}), Rec(1, {3000, 0, 0}),
+        Rec(2, {4000, 1000, 0, 4000, 0, 0}), Rec(10, {5000, 0, -100}), Rec(1, {6000, 0, -100}), Rec(255, {})});
+  std::unique_ptr<CToolPath> p(Path("three.kxv"));
+  ASSERT_TRUE(p->OpenFile());
+  unsigned char code = 0;
+  CVect3D pt, c;
+  std::vector<int> codes;
+  std::vector<double> xs;
+  while (p->ReadRecord(code, pt, c)) {
+    codes.push_back(code);
+    xs.push_back(pt.x);
+  }
+  EXPECT_EQ(code, 255);  // stopped by the end record, not by a trajectory's start
+  EXPECT_EQ(codes, (std::vector<int>{0, 1, 10, 1, 2, 10, 1}));
+  EXPECT_EQ(xs, (std::vector<double>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(pt, CVect3D(6, 0, -0.1));
 }
 
 TEST_F(ToolPaths, RecordReaderStopsAtDamage) {

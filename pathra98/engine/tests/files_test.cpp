@@ -318,7 +318,7 @@ TEST_F(FilesTest, DamagedContourFilesAreRefused) {
   EXPECT_NE(std::string(kx_messages()).find("<013> Error [-1] while reading"), std::string::npos);
 }
 
-TEST_F(FilesTest, DeclinedWeldSavesTheIntersections) {
+TEST_F(FilesTest, DeclinedWeldSavesTheIntersectionsOrSaysItCouldNot) {
   std::vector<T_stKxvRecord> r;
   SquareRecords(&r, 0, 0, 2, 2);
   SquareRecords(&r, 1, 1, 3, 3);
@@ -332,6 +332,7 @@ TEST_F(FilesTest, DeclinedWeldSavesTheIntersections) {
   EXPECT_EQ(kxv_load_contours(path.c_str(), &h, &root), -177);
   ASSERT_EQ(boxes.Count(), 2u);
   EXPECT_NE(boxes.Calls()[0].text.find("There are [2] intersections"), std::string::npos);
+  EXPECT_NE(boxes.Calls()[1].text.find("were saved in ["), std::string::npos);
   EXPECT_NE(boxes.Calls()[1].text.find("weld.PZZ"), std::string::npos);
   EXPECT_EQ(Bytes(path), original);  // the input is untouched
   std::vector<T_stKxvRecord> markers;
@@ -339,10 +340,57 @@ TEST_F(FilesTest, DeclinedWeldSavesTheIntersections) {
   EXPECT_EQ(markers.size(), 12u);  // two markers of six records
   EXPECT_EQ(root.child, nullptr);
 
+  // When the points' file cannot be written, the message says so instead.
+  ASSERT_EQ(::unlink(dir.File("weld.PZZ").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.File("weld.PZZ").c_str(), 0700), 0);
+  boxes.Answer(IDNO);
+  EXPECT_EQ(kxv_load_contours(path.c_str(), &h, &root), -177);
+  ASSERT_EQ(boxes.Count(), 4u);
+  const std::string said = boxes.Calls()[3].text;
+  EXPECT_NE(said.find("could not be saved in ["), std::string::npos) << said;
+  EXPECT_NE(said.find("weld.PZZ"), std::string::npos) << said;
+  EXPECT_EQ(said.find("were saved"), std::string::npos) << said;
+
   boxes.Answer(IDYES);
   EXPECT_EQ(kxv_load_contours(path.c_str(), &h, &root), 0);
   ASSERT_EQ(contour_tree_count(&root), 1);
   EXPECT_NEAR(root.child->area, 7.0, 1e-9);
+}
+
+TEST_F(FilesTest, SplitLoadersTellAMissingFileFromAnEmptyOne) {
+  T_stContour closed, open;
+  contour_init(&closed);
+  contour_init(&open);
+  int cc = 7, oc = 7;
+  T_stKxvHeader h;
+  const std::string missing = dir.File("missing.kxv");
+  EXPECT_EQ(kxv_load_closed_open(missing.c_str(), &h, &closed, &cc, 4, &open, &oc), -1);
+  EXPECT_NE(std::string(kx_messages()).find("<012> I can't open ["), std::string::npos) << kx_messages();
+  EXPECT_EQ(std::string(kx_messages()).find("<046>"), std::string::npos) << kx_messages();
+  kx_begin_run();
+  EXPECT_EQ(kxv_load_marked_contours(missing.c_str(), &h, &root, 1, 0, 0), -1);
+  EXPECT_NE(std::string(kx_messages()).find("<012> I can't open ["), std::string::npos) << kx_messages();
+  EXPECT_EQ(std::string(kx_messages()).find("<046>"), std::string::npos) << kx_messages();
+
+  // A file without contours has no data; a damaged one is the reader's read error.
+  const std::string empty = dir.File("empty.kxv"), cut = dir.File("cut.kxv");
+  ASSERT_TRUE(kxtest::WriteFile(empty, {}));
+  std::vector<T_stKxvRecord> r;
+  SquareRecords(&r, 0, 0, 1, 1);
+  ASSERT_TRUE(kxtest::WriteFile(cut, r));
+  ASSERT_EQ(::truncate(cut.c_str(), 324 + 25 * 3 + 7), 0);
+  kx_begin_run();
+  EXPECT_EQ(kxv_load_closed_open(empty.c_str(), &h, &closed, &cc, 4, &open, &oc), -1);
+  EXPECT_NE(std::string(kx_messages()).find("<046> No data in ["), std::string::npos) << kx_messages();
+  kx_begin_run();
+  EXPECT_EQ(kxv_load_marked_contours(empty.c_str(), &h, &root, 1, 0, 0), 0);
+  EXPECT_NE(std::string(kx_messages()).find("<046> No data in ["), std::string::npos) << kx_messages();
+  kx_begin_run();
+  EXPECT_EQ(kxv_load_closed_open(cut.c_str(), &h, &closed, &cc, 4, &open, &oc), -1);
+  EXPECT_NE(std::string(kx_messages()).find("<013> Error [-1] while reading"), std::string::npos) << kx_messages();
+  EXPECT_EQ(std::string(kx_messages()).find("<046>"), std::string::npos) << kx_messages();
+  EXPECT_EQ(closed.child, nullptr);
+  EXPECT_EQ(open.child, nullptr);
 }
 
 TEST_F(FilesTest, ClosedAndOpenSplit) {

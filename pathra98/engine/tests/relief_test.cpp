@@ -8,7 +8,8 @@
 
 namespace {
 
-// A relief grid of the test's own: columns x rows cells over a box in metres.
+// A relief grid of the test's own: columns x rows cells over a box in millimetres, heights in
+// millimetres, as the host hands it.
 struct Grid {
   int columns, rows;
   double x0, y0, x1, y1;
@@ -34,7 +35,7 @@ class ReliefTest : public kxtest::KernelTest {
   void SetUp() override {
     KernelTest::SetUp();
     // 11 x 11 cells of 1 mm over 10 mm, flat at 2 mm.
-    grid = {11, 11, 0.0, 0.0, 0.010, 0.010, std::vector<float>(121, 0.002f)};
+    grid = {11, 11, 0.0, 0.0, 10.0, 10.0, std::vector<float>(121, 2.0f)};
     relief = grid.Interface();
     relief_cache_reset();
   }
@@ -97,7 +98,7 @@ TEST_F(ReliefTest, StampShapes) {
 
 TEST_F(ReliefTest, DropCutterTakesTheHighestPointUnderTheTool) {
   MakeStamp(2.0, 0.0, M_PI / 2.0, 0.0);
-  grid.at(6, 5) = 0.004f;
+  grid.at(6, 5) = 4.0f;
   EXPECT_NEAR(relief_cell_height(&relief, stamp, 5, 5), 0.004, 1e-9);
   EXPECT_NEAR(relief_cell_height(&relief, stamp, 2, 2), 0.002, 1e-9);
   // Outside the relief without a default height nothing touches.
@@ -134,7 +135,7 @@ TEST_F(ReliefTest, ProjectedPointsAndGaps) {
 TEST_F(ReliefTest, NegativeCellLineBelongsToTheCellOnItsRight) {
   // Only column 0 has heights; a point exactly on u = -1 reaches it with a tool of one cell.
   for (float& h : grid.heights) h = 1e30f;
-  for (int r = 0; r < 11; r++) grid.at(0, r) = 0.001f;
+  for (int r = 0; r < 11; r++) grid.at(0, r) = 1.0f;
   MakeStamp(1.0, 0.0, M_PI / 2.0, 0.0);
   T_stKxvWriter* w = Writer();
   const double p[3] = {-0.001, 0.005, 0.0};
@@ -142,6 +143,39 @@ TEST_F(ReliefTest, NegativeCellLineBelongsToTheCellOnItsRight) {
   ASSERT_EQ(Close(w), 1);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_NEAR(records[0].v[2], 1.0, 1e-6);
+}
+
+TEST_F(ReliefTest, TheGridHookIsInMillimetres) {
+  // A grid away from the origin: 100..110 mm by 200..210 mm, one cell raised to 5 mm.
+  grid.x0 = 100.0;
+  grid.x1 = 110.0;
+  grid.y0 = 200.0;
+  grid.y1 = 210.0;
+  grid.at(3, 4) = 5.0f;
+  MakeStamp(1.0, 0.0, M_PI / 2.0, 0.0);
+  EXPECT_DOUBLE_EQ(stamp->originX, 0.1);
+  EXPECT_NEAR(stamp->reliefDy, 0.001, 1e-15);
+  relief_stamp_set_mode(stamp, 0);
+  T_stKxvWriter* w = Writer();
+  const double p[3] = {0.103, 0.204, 0.0};
+  relief_put_point(w, &relief, stamp, p);
+  ASSERT_EQ(Close(w), 1);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NEAR(records[0].v[0], 103.0, 1e-9);
+  EXPECT_NEAR(records[0].v[2], 5.0, 1e-6);
+  // A sweep covers the grid's box, in millimetres in the file.
+  relief_stamp_set_mode(stamp, 1);
+  relief_cache_reset();
+  w = Writer();
+  EXPECT_EQ(relief_sweep(w, &relief, stamp, 2.0, 0.0, 0.5, 1, 0.0, 1, 1), 0);
+  ASSERT_EQ(Close(w), 1);
+  ASSERT_FALSE(records.empty());
+  for (const T_stKxvRecord& r : records) {
+    EXPECT_GE(r.v[0], 100.0 - 1e-9);
+    EXPECT_LE(r.v[0], 110.0 + 1e-9);
+    EXPECT_GE(r.v[1], 200.0 - 1e-9);
+    EXPECT_LE(r.v[1], 210.0 + 1e-9);
+  }
 }
 
 TEST_F(ReliefTest, ProjectAFileIgnoringItsZ) {
