@@ -17,32 +17,6 @@
 #include "mxtesthelp.h"
 
 namespace {
-// A file of this test in a private temporary folder, removed at the end of the test. The folder
-// is made in memory (/dev/shm) where the system has it: some tests write thousands of files.
-class TempFile {
-public:
-  explicit TempFile(const char* name) {
-    char shm[] = "/dev/shm/mxtestXXXXXX";
-    char tmp[] = "/tmp/mxtestXXXXXX";
-    const char* made = mkdtemp(shm);
-    folder = made ? made : mkdtemp(tmp);
-    path = folder + "/" + name;
-  }
-  ~TempFile() {
-    std::remove(path.c_str());
-    rmdir(folder.c_str());
-  }
-  std::string read() const {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  void write(const std::string& bytes) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-  std::string folder, path;
-};
-
 int32_t I32(const std::string& b, size_t off) {
   int32_t v;
   std::memcpy(&v, b.data() + off, 4);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -20,6 +21,16 @@ constexpr double kVor2Pi = 6.283185307179586;
 
 // ------------------------------------------------------------------ planar helpers
 
+// Zero of the position predicates (SurDroite, EqPts). Rounding errors of computed positions grow
+// with the coordinates, so during a construction the zero is the library zero grown with the
+// extent of the pockets (ZeroEtendue of the bounding contour's box diagonal); 0 outside one means
+// the library zero itself. IsDroite reads the same zero from the dart's box, so the kind of a
+// bisector does not change once the construction is over.
+extern thread_local double gVorZero;
+inline double VorZero() { return gVorZero > 0 ? gVorZero : dGxZero; }
+inline double ZeroEtendue(double boxDiag) {
+  return boxDiag < 1e300 && boxDiag > 16 ? dGxZero * (boxDiag / 16) : dGxZero;
+}
 inline GxVector2 vNone() { return GxVector2(kVorNone, kVorNone); }
 inline double ProdScal(const GxVector2& a, const GxVector2& b) { return a[0] * b[0] + a[1] * b[1]; }
 inline double Cross2(const GxVector2& a, const GxVector2& b) { return a[0] * b[1] - a[1] * b[0]; }
@@ -33,7 +44,8 @@ inline GxVector2 RotDroite(const GxVector2& v) { return GxVector2(v[1], -v[0]); 
 inline GxVector2 QuarterTurn(GxVector2 v) { return GxVector2(-v[1], v[0]); }
 // Each coordinate within the library zero, bounds included.
 inline bool EqPts(const GxVector2& a, const GxVector2& b) {
-  return std::fabs(a[0] - b[0]) <= dGxZero && std::fabs(a[1] - b[1]) <= dGxZero;
+  const double z = VorZero();
+  return std::fabs(a[0] - b[0]) <= z && std::fabs(a[1] - b[1]) <= z;
 }
 inline bool Finite2(const GxVector2& a) { return std::isfinite(a[0]) && std::isfinite(a[1]); }
 
@@ -105,6 +117,40 @@ struct mxPairesExclues {
 };
 bool FiltrePaireAB(void* user, MxPstMesh* meshA, MxPstMesh::ele* a, MxPstMesh* meshB, MxPstMesh::ele* b);
 
+// Boxes of pockets in a uniform grid: the search of a pocket's nearest pair asks which earlier
+// pockets have boxes within a reach of its box, and how far the nearest ones are. Boxes much
+// larger than a cell (a bounding contour) are kept aside and always looked at.
+class mxGrilleBoites {
+public:
+  // The grid covers all the boxes; none is in it yet.
+  void Init(const std::vector<GxBBox2>* boxes);
+  void Insert(long i);
+  long Count() const { return count; }
+  // Squared gap between the boxes of pockets i and k (0 when they overlap).
+  double Reach2(long i, long k) const;
+  // The nth smallest reach (from 0) from box k to the boxes in the grid (at least nth + 1 of them).
+  double NthReach2(long k, size_t nth);
+  // The pockets in the grid within reach2 t2 of box k, in index order, and the smallest reach
+  // above t2 (1.7e308 when none).
+  void Within(long k, double t2, std::vector<long>& out, double& beyond);
+
+private:
+  long cellX(double x) const;
+  long cellY(double y) const;
+  // Calls fn(i) once per pocket in the grid ring r around box k (r = 0: the cells box k covers),
+  // then returns false when ring r lies wholly outside the grid.
+  template <class Fn> bool Ring(long k, long r, Fn&& fn);
+  template <class Done> void Gather(long k, Done&& done);
+  const std::vector<GxBBox2>* boxes = nullptr;
+  double x0 = 0, y0 = 0, size = 1;
+  long nx = 1, ny = 1, count = 0;
+  std::vector<std::vector<long>> cells;
+  std::vector<long> large;
+  std::vector<long> seen;
+  long stamp = 0;
+  std::vector<std::pair<double, long>> found;
+};
+
 // ------------------------------------------------------------------ the diagram record
 
 class mxDiagVor {
@@ -162,6 +208,8 @@ public:
   long ConstruitDiag(const char* name, MxPstMesh** contours, long n);
   bool PrepareContour(MxPstMesh* mesh);
   bool EnregistrePoche(long i);
+  // No two contour segments meet, except consecutive edges of one contour at their corner.
+  bool ContoursDisjoint() const;
   bool SetPochesBox(long i);
   long GetElemsPoche(long i, mxElemVor* list, long* count);
   void RenommePoints(mxElemVor* list, long count);
@@ -177,13 +225,31 @@ public:
 
   // Pockets whose faces a merge across pockets has changed: only their faces need new labels
   // and a new check afterwards (the others are as the last check left them).
+  // The list holds each touched pocket once, so that a join costs what it touched.
   std::vector<unsigned char> touched;
+  std::vector<long> touchedList;
   std::vector<std::pair<const MxPstMesh*, long>> pocketOf;
-  // Box of each pocket's contour (the joins' search of nearest pairs).
+  // Box of each pocket's contour (the joins' search of nearest pairs), and the grid of the boxes
+  // of the pockets joined so far.
   std::vector<GxBBox2> boxes;
+  mxGrilleBoites grille;
+  // Pockets whose nearest pair is known and that are not joined yet.
+  std::vector<long> enAttente;
   bool suivi = false;
   void Touch(const BrinVor* d);
   void TouchEdge(const edge* e);
+  void TouchPoche(long i) {
+    if (touched[size_t(i)]) return;
+    touched[size_t(i)] = 1;
+    touchedList.push_back(i);
+  }
+  void ClearTouched() {
+    for (long i : touchedList) touched[size_t(i)] = 0;
+    touchedList.clear();
+  }
+  // The pockets a check or a relabelling visits, in index order: the touched ones while joins are
+  // followed, all otherwise.
+  void PochesSuivies(std::vector<long>& out) const;
   bool Suivie(long i) const { return !suivi || touched[size_t(i)]; }
   void CompleteDistances();
   long PocheProche(long k, GxVector2& P);
@@ -226,11 +292,14 @@ public:
   };
   MemoFD memoC, memoS;
   bool memoOn = false;
-  // During a walk the darts of a face follow each other: the generator at the start of the run
-  // of a dart is that of the dart before it, unless the dart starts the run.
+  // The generator at the start of the run of a dart is that of the dart before it, unless the
+  // dart starts the run. While the map does not change (both walks of one merge step), the
+  // generator found for a run is remembered for every dart walked back through, so a run is
+  // walked back once per step however many of its darts the walks ask for.
   GenVor GenDebutW(const BrinVor* d);
-  const BrinVor* gdLast = nullptr;
-  GenVor gdRes;
+  std::unordered_map<const BrinVor*, GenVor> runMemo;
+  std::vector<const BrinVor*> runPath;
+  int memoDepth = 0;
 
   // Bridges.
   BrinVor* GetBrinSol(MxAlgDistMin::Sol& sol, bool& flag, long side);

@@ -8,6 +8,8 @@
 
 MX_ATTRIBUTE_CLASS_ID(MxAlgVor::AttrEdgeVor);
 
+thread_local double gVorZero = 0;
+
 // ------------------------------------------------------------------ darts
 
 MxAlgVor::BrinVor::BrinVor()
@@ -213,7 +215,7 @@ void mxDiagVor::TouchEdge(const edge* e) {
   const MxPstMesh* m = e->GetOwner();
   // Few pockets share a merge: a sorted table is searched.
   auto it = std::lower_bound(pocketOf.begin(), pocketOf.end(), std::make_pair(m, long(-1)));
-  for (; it != pocketOf.end() && it->first == m; ++it) touched[size_t(it->second)] = 1;
+  for (; it != pocketOf.end() && it->first == m; ++it) TouchPoche(it->second);
 }
 
 void mxDiagVor::Touch(const BrinVor* d) {
@@ -337,7 +339,8 @@ bool IsInfini(GxVector2 v) { return v[0] == kVorNone && v[1] == kVorNone; }
 bool SurDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
   const GxVector2 d = B - A;
   const GxVector2 Q = A + d * (ProdScal(d, P - A) / ProdScal(d, d));
-  return std::fabs(Q[0] - P[0]) <= dGxZero && std::fabs(Q[1] - P[1]) <= dGxZero;
+  const double z = VorZero();
+  return std::fabs(Q[0] - P[0]) <= z && std::fabs(Q[1] - P[1]) <= z;
 }
 
 long CoteDroite(GxVector2 A, GxVector2 B, GxVector2 P) {

@@ -267,9 +267,11 @@ bool mxDiagVor::VerifPoches(long m) {
   const long bound = WalkBound();
   std::vector<BrinVor*>& marked = marques;
   marked.clear();
-  for (long i = 0; i < nbPoches && ok; ++i) {
+  std::vector<long> poches;
+  PochesSuivies(poches);
+  for (long i : poches) {
+    if (!ok) break;
     if (i != 0 && !(i < m && isMerged(brinProcheB[i]))) continue;
-    if (!Suivie(i)) continue;
     BrinVor* c = VorAttr(pocheIde[i])->b2;
     if (!c) continue;
     BrinVor* x = c;
@@ -289,10 +291,21 @@ bool mxDiagVor::VerifPoches(long m) {
   return ok;
 }
 
+void mxDiagVor::PochesSuivies(std::vector<long>& out) const {
+  out.clear();
+  if (suivi) {
+    out = touchedList;
+    std::sort(out.begin(), out.end());
+    return;
+  }
+  for (long i = 0; i < nbPoches; ++i) out.push_back(i);
+}
+
 void mxDiagVor::PropageGenerateurs() {
   const long bound = WalkBound();
-  for (long i = 0; i < nbPoches; ++i) {
-    if (!Suivie(i)) continue;
+  std::vector<long> poches;
+  PochesSuivies(poches);
+  for (long i : poches) {
     BrinVor* first = VorAttr(pocheIde[i])->b2;
     if (!first) continue;
     BrinVor* c = first;
@@ -475,50 +488,74 @@ GxVector2 mxDiagVor::GetPtPont(BrinVor* dA, BrinVor* dB, long k) {
   return r;
 }
 
+// The bridge point p is the middle of the nearest pair (a on the earlier pockets, b on the new
+// one). The chain leaves p along the bisector of the elements nearest to p, heading along
+// RotGauche(b - a) with the new pocket on its right. r must be the corner dart whose first
+// generator is the earlier side's element whose cell holds p, s the same on the new pocket's side.
+// The nearest pair names a and b's elements, but a corner and the edges beside it are nearly as
+// near when a lies a rounding error from an edge's normal at that corner: p then lies in the
+// edge's cell although the pair gave the corner (large coordinates, corners moved by a few
+// micrometres). So the cell is read from p itself, with the predicate the zone tests use
+// (CoteDroite, SurDroite): the line of a corner dart parts the cells of its two generators.
+//   - earlier side: p on r's line or beyond it, towards the next element, takes the next
+//     element's cell (the heading runs forward along the contour there); p strictly beyond the
+//     line of r's predecessor takes the previous element's;
+//   - new side: p on the line of s's predecessor or beyond it, towards the previous element,
+//     takes the previous element's cell (the heading runs backward there); p strictly beyond s's
+//     line takes the next element's.
+// After the pair q is made, s steps back once more: the walk on the new pocket's side starts from
+// the corner dart before the chosen element's.
+
+// Side of the line of corner dart d (through its corner, along its bisector) on which p lies: 0
+// on the line, 1 in the cell of the element after the corner (next = true) or before it (next =
+// false), -1 in the other one. The side is read from an end of an edge at the corner: the far end
+// of the edge that leaves it when that edge is a generator of d, else the start of the edge that
+// arrives there, which lies in the other cell (the line is then that edge's normal).
+static long coteBrin(const BrinVor* d, const GxVector2& p, bool next) {
+  const GxVector2 o = d->GetPoint1(), v = d->GetVectDir();
+  if (!Finite2(o) || !(Len2(v) > 0)) return -1;
+  const long sp = CoteDroite(o, o + v, p);
+  if (sp == 0) return 0;
+  const bool own = next ? d->IsEdge2() : d->IsEdge1();
+  const GxVector2 ref = next == own ? EPos(d->GetI2(), true) : EPos(d->GetI1(), false);
+  const long sr = CoteDroite(o, o + v, ref);
+  if (sr == 0) return -1;
+  return (sr == sp) == own ? 1 : -1;
+}
+
 void mxDiagVor::AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r, BrinVor*& s) {
   q = nullptr;
   r = brinProcheA[k];
   s = brinProcheB[k];
-  long kind = 2;
-  if (r->IsEdge1() && !s->IsEdge1())
-    kind = 1;
-  else if (!r->IsEdge1() && s->IsEdge1())
-    kind = 3;
-  char mode = 'A';
-  const GxVector2 w = s->GetPoint1() - r->GetPoint1();
-  const GxVector2 dr = r->GetVectDir(), ds = s->GetVectDir();
-  if (std::fabs(Cross2(dr, w)) < kVorEps) {
-    if (std::fabs(ProdScal(dr, ds)) < kVorEps)
-      mode = 'C';
-    else if (std::fabs(Cross2(dr, p - r->GetPoint1())) < kVorEps)
-      mode = 'B';
-  }
-  if (mode == 'A') {
-    BrinVor* ps = s->GetPrevB();
-    if (!usable(ps)) {
-      echec = true;
-      return;
-    }
-    const GxVector2 dp = ps->GetVectDir();
-    if ((kind == 1 || kind == 2) && std::fabs(Cross2(p - s->GetPoint1(), dp)) <= kVorEps) s = ps;
-  } else if (mode == 'B') {
+  // Only a dart whose corner is (within rounding) the nearest point of its side bounds the cell
+  // there: the line of a dart at another corner, drawn on without end, says nothing about p. A
+  // dart elsewhere still takes p on its line as the boundary, as before.
+  const double reach = 0.5 * distProche[k] * (1 + 1e-9) + dGxZero;
+  auto auCoin = [&](const BrinVor* d) { return Len2(d->GetPoint1() - p) <= reach; };
+  auto cote = [&](const BrinVor* d, bool next) {
+    const long c = coteBrin(d, p, next);
+    return c == 0 || auCoin(d) ? c : -1;
+  };
+  if (cote(r, true) >= 0) {
     r = r->GetNextB();
-    // The bridge point on r's bisector line and also on that of s's previous dart: the point is
-    // equidistant from four contour elements (both corners aligned with their edges) and the
-    // chain starts between the two edges, so s moves back as in mode A.
-    BrinVor* ps = s->GetPrevB();
-    if (!usable(ps)) {
-      echec = true;
-      return;
-    }
-    if ((kind == 1 || kind == 2) && std::fabs(Cross2(p - s->GetPoint1(), ps->GetVectDir())) <= kVorEps) s = ps;
   } else {
-    r = r->GetNextB();
-    if (usable(s)) s = s->GetPrevB();
+    BrinVor* pr = r->GetPrevB();
+    if (usable(pr) && cote(pr, false) == 1) r = pr;
   }
-  if (!usable(r) || !usable(s)) {
+  if (!usable(r)) {
     echec = true;
     return;
+  }
+  BrinVor* ps = s->GetPrevB();
+  if (!usable(ps)) {
+    echec = true;
+    return;
+  }
+  if (cote(ps, false) >= 0) {
+    s = ps;
+  } else if (cote(s, true) == 1) {
+    BrinVor* ns = s->GetNextB();
+    if (usable(ns)) s = ns;
   }
   q = NewBrinPair(Gen1(s), Gen1(r));
   s = s->GetPrevB();
@@ -536,34 +573,18 @@ long mxDiagVor::PocheProche(long k, GxVector2& P) {
   MxPstMesh* own = pocheIde[k]->GetOwner();
   // The query is asked of the earlier pockets whose boxes come within a reach of pocket k's box,
   // the reach growing until the pair found lies within it: no pocket left out can hold a nearer
-  // pair, and the pockets far away cost nothing.
-  std::vector<double> reach2(static_cast<size_t>(k));
-  for (long i = 0; i < k; ++i) {
-    const GxBBox2& a = boxes[size_t(i)];
-    const GxBBox2& b = boxes[size_t(k)];
-    const double dx = std::max(0.0, std::max(a[0][0] - b[1][0], b[0][0] - a[1][0]));
-    const double dy = std::max(0.0, std::max(a[0][1] - b[1][1], b[0][1] - a[1][1]));
-    reach2[size_t(i)] = dx * dx + dy * dy;
-  }
-  double first2;
-  {
-    std::vector<double> sorted = reach2;
-    const size_t nth = size_t(std::min<long>(k - 1, 7));
-    std::nth_element(sorted.begin(), sorted.begin() + long(nth), sorted.end());
-    first2 = sorted[nth];
-  }
+  // pair, and the pockets far away cost nothing. The reach starts at the gap to the eighth
+  // nearest box; the grid of the earlier boxes finds both without looking at every pocket.
+  const double first2 = grille.NthReach2(k, size_t(std::min<long>(k - 1, 7)));
   std::vector<MxPstMesh*> earlier;
+  std::vector<long> within;
   auto query = [&](MxAlgDistMin::Sol& sol) {
     double t2 = first2;
     for (;;) {
+      double beyond;
+      grille.Within(k, t2, within, beyond);
       earlier.clear();
-      double beyond = 1.7e308;
-      for (long i = 0; i < k; ++i) {
-        if (reach2[size_t(i)] <= t2)
-          earlier.push_back(pocheIde[i]->GetOwner());
-        else
-          beyond = std::min(beyond, reach2[size_t(i)]);
-      }
+      for (long i : within) earlier.push_back(pocheIde[i]->GetOwner());
       sol = MxAlgDistMin::Sol();
       dm.DistMin(*own, MxPstMesh::TypeEle(3), int(earlier.size()), earlier.data(), MxPstMesh::TypeEle(3), sol, 0.0);
       if (long(earlier.size()) == k || (sol.found && sol.dist2 <= t2)) return;
@@ -597,12 +618,17 @@ long mxDiagVor::PocheProche(long k, GxVector2& P) {
       distProche[k] = std::sqrt(d2);
       brinProcheA[k] = dOther;
       brinProcheB[k] = dOwn;
+      auto at = std::lower_bound(enAttente.begin(), enAttente.end(), k);
+      if (at == enAttente.end() || *at != k) enAttente.insert(at, k);
     }
     break;
   }
+  // The nearest among the pockets whose pair is known and that are not joined yet (the first in
+  // index order among equals).
   long p = -1;
-  for (long i = 1; i < nbPoches; ++i)
-    if (!isMerged(brinProcheB[i]) && distProche[i] < kVorNone && (p < 0 || distProche[i] < distProche[p])) p = i;
+  for (long i : enAttente)
+    if (i >= 1 && !isMerged(brinProcheB[i]) && distProche[i] < kVorNone && (p < 0 || distProche[i] < distProche[p]))
+      p = i;
   if (p < 0) {
     echec = true;
     return -1;
@@ -616,14 +642,170 @@ long mxDiagVor::PocheProche(long k, GxVector2& P) {
   return echec ? -1 : p;
 }
 
+// ------------------------------------------------------------------ the grid of pocket boxes
+
+void mxGrilleBoites::Init(const std::vector<GxBBox2>* b) {
+  boxes = b;
+  count = 0;
+  stamp = 0;
+  large.clear();
+  const size_t n = b->size();
+  seen.assign(n, 0);
+  double lx = 1.7e308, ly = 1.7e308, hx = -1.7e308, hy = -1.7e308;
+  std::vector<double> sides;
+  for (const GxBBox2& x : *b) {
+    lx = std::min(lx, x[0][0]);
+    ly = std::min(ly, x[0][1]);
+    hx = std::max(hx, x[1][0]);
+    hy = std::max(hy, x[1][1]);
+    sides.push_back(std::max(x[1][0] - x[0][0], x[1][1] - x[0][1]));
+  }
+  double median = 0;
+  if (!sides.empty()) {
+    std::nth_element(sides.begin(), sides.begin() + long(n / 2), sides.end());
+    median = sides[n / 2];
+  }
+  const double w = hx - lx, h = hy - ly, m = std::max(w, h);
+  // Cells about the size of a typical box, at most about two per box.
+  size = std::max({median, std::sqrt(w * h / (2.0 * double(n) + 1)), m / (4.0 * double(n) + 16)});
+  if (!(size > 0) || !std::isfinite(size) || !std::isfinite(m)) {
+    size = 1;
+    lx = ly = 0;
+    nx = ny = 1;
+  } else {
+    nx = long(w / size) + 1;
+    ny = long(h / size) + 1;
+  }
+  x0 = lx;
+  y0 = ly;
+  cells.assign(size_t(nx * ny), std::vector<long>());
+}
+
+long mxGrilleBoites::cellX(double x) const {
+  const double c = std::floor((x - x0) / size);
+  return c >= double(nx - 1) ? nx - 1 : c > 0 ? long(c) : 0;
+}
+long mxGrilleBoites::cellY(double y) const {
+  const double c = std::floor((y - y0) / size);
+  return c >= double(ny - 1) ? ny - 1 : c > 0 ? long(c) : 0;
+}
+
+void mxGrilleBoites::Insert(long i) {
+  const GxBBox2& b = (*boxes)[size_t(i)];
+  const long cx0 = cellX(b[0][0]), cx1 = cellX(b[1][0]), cy0 = cellY(b[0][1]), cy1 = cellY(b[1][1]);
+  ++count;
+  if (cx1 - cx0 > 8 || cy1 - cy0 > 8) {
+    large.push_back(i);
+    return;
+  }
+  for (long y = cy0; y <= cy1; ++y)
+    for (long x = cx0; x <= cx1; ++x) cells[size_t(y * nx + x)].push_back(i);
+}
+
+double mxGrilleBoites::Reach2(long i, long k) const {
+  const GxBBox2& a = (*boxes)[size_t(i)];
+  const GxBBox2& b = (*boxes)[size_t(k)];
+  const double dx = std::max(0.0, std::max(a[0][0] - b[1][0], b[0][0] - a[1][0]));
+  const double dy = std::max(0.0, std::max(a[0][1] - b[1][1], b[0][1] - a[1][1]));
+  return dx * dx + dy * dy;
+}
+
+template <class Fn> bool mxGrilleBoites::Ring(long k, long r, Fn&& fn) {
+  const GxBBox2& b = (*boxes)[size_t(k)];
+  const long cx0 = cellX(b[0][0]) - r, cx1 = cellX(b[1][0]) + r;
+  const long cy0 = cellY(b[0][1]) - r, cy1 = cellY(b[1][1]) + r;
+  auto cell = [&](long x, long y) {
+    if (x < 0 || y < 0 || x >= nx || y >= ny) return;
+    for (long i : cells[size_t(y * nx + x)])
+      if (seen[size_t(i)] != stamp) {
+        seen[size_t(i)] = stamp;
+        fn(i);
+      }
+  };
+  if (r == 0) {
+    for (long y = cy0; y <= cy1; ++y)
+      for (long x = cx0; x <= cx1; ++x) cell(x, y);
+  } else {
+    for (long x = std::max(cx0, 0L); x <= std::min(cx1, nx - 1); ++x) {
+      cell(x, cy0);
+      cell(x, cy1);
+    }
+    for (long y = std::max(cy0 + 1, 0L); y <= std::min(cy1 - 1, ny - 1); ++y) {
+      cell(cx0, y);
+      cell(cx1, y);
+    }
+  }
+  return !(cx0 <= 0 && cy0 <= 0 && cx1 >= nx - 1 && cy1 >= ny - 1);
+}
+
+// The boxes ring after ring around box k until done(lim2) holds, lim2 being the squared gap below
+// which every box has been met, or until the grid is exhausted. After rings 0 to r the boxes
+// whose gap to box k is below r - 1 cells have all been met (one cell of margin for the rounding
+// of the cell index).
+template <class Done> void mxGrilleBoites::Gather(long k, Done&& done) {
+  ++stamp;
+  found.clear();
+  for (long i : large) found.push_back({Reach2(i, k), i});
+  for (long r = 0;; ++r) {
+    if (!Ring(k, r, [&](long i) { found.push_back({Reach2(i, k), i}); })) return;
+    const double lim = double(r - 1) * size;
+    if (lim > 0 && done(lim * lim)) return;
+  }
+}
+
+double mxGrilleBoites::NthReach2(long k, size_t nth) {
+  Gather(k, [&](double lim2) {
+    size_t sure = 0;
+    for (const auto& f : found)
+      if (f.first < lim2) ++sure;
+    return sure > nth;
+  });
+  if (found.empty()) return 1.7e308;
+  nth = std::min(nth, found.size() - 1);
+  std::nth_element(found.begin(), found.begin() + long(nth), found.end());
+  return found[nth].first;
+}
+
+void mxGrilleBoites::Within(long k, double t2, std::vector<long>& out, double& beyond) {
+  Gather(k, [&](double lim2) {
+    if (!(lim2 > t2)) return false;
+    double next = 1.7e308;
+    for (const auto& f : found)
+      if (f.first > t2) next = std::min(next, f.first);
+    return next < lim2;
+  });
+  out.clear();
+  beyond = 1.7e308;
+  for (const auto& f : found)
+    if (f.first <= t2)
+      out.push_back(f.second);
+    else
+      beyond = std::min(beyond, f.first);
+  std::sort(out.begin(), out.end());
+}
+
 // ------------------------------------------------------------------ the driver
 
+namespace {
+// The zero of the position predicates for one construction (see gVorZero).
+struct ZeroConstruction {
+  ZeroConstruction() { gVorZero = 0; }
+  ~ZeroConstruction() { gVorZero = 0; }
+  ZeroConstruction(const ZeroConstruction&) = delete;
+  ZeroConstruction& operator=(const ZeroConstruction&) = delete;
+};
+}  // namespace
+
 long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
+  ZeroConstruction zero;
   for (long i = 0; i < n; ++i) {
     if (!PrepareContour(contours[i])) return 0;
     if (!EnregistrePoche(i)) return 0;
   }
+  // Contours that cross or touch bound no region of this kind: refused before any diagram.
+  if (!ContoursDisjoint()) return 0;
   if (!SetPochesBox(0)) return 0;
+  gVorZero = ZeroEtendue(Len2(GetBoxDiag2(*box)));
   std::vector<mxElemVor> list;
   for (long j = 0; j < n; ++j) {
     list.assign(size_t(2 * nbEdge[j] + 2), mxElemVor());
@@ -659,24 +841,30 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
     }
     std::sort(pocketOf.begin(), pocketOf.end());
     touched.assign(size_t(n), 0);
+    touchedList.clear();
+    enAttente.clear();
+    grille.Init(&boxes);
+    grille.Insert(0);
     for (long m = 0; m < n - 1; ++m) {
-      std::fill(touched.begin(), touched.end(), 0);
+      ClearTouched();
       suivi = true;
       GxVector2 P;
       const long p = PocheProche(m + 1, P);
       if (p < 0 || echec) return 0;
+      grille.Insert(m + 1);
       BrinVor *q, *r, *s;
       AddBrinPont(p, P, q, r, s);
       if (echec || !q) return 0;
       q->SetPoint1(P);
       pontEnAttente1 = pontEnAttente2 = 1;
-      touched[size_t(p)] = 1;
+      TouchPoche(p);
       Touch(r);
       Touch(s);
       FusionneDiag(q, s, r, 0);
       if (echec) return 0;
       PropageGenerateurs();
       brinProcheA[p] = brinProcheB[p] = MXVOR_FIN;
+      enAttente.erase(std::remove(enAttente.begin(), enAttente.end(), p), enAttente.end());
       brinPont1 = brinPont2 = nullptr;
       if (!VerifPoches(n)) return 0;
     }

@@ -34,18 +34,21 @@ void mxDiagVor::ClasseCandidats(BrinVor* C, BrinVor* S, long code, GxVector2* w,
 }
 
 namespace {
-// The map does not change during one walk: focus and directrix can be remembered meanwhile.
+// The map does not change during one walk, nor between the two walks of one merge step: focus,
+// directrix and run generators can be remembered meanwhile. Scopes nest (the step's scope holds
+// both walks' scopes); the outermost one starts and ends the memory.
 struct MemoScope {
   mxDiagVor& g;
   explicit MemoScope(mxDiagVor& d) : g(d) {
-    g.memoC = g.memoS = mxDiagVor::MemoFD();
-    g.gdLast = nullptr;
-    g.memoOn = true;
+    if (g.memoDepth++ == 0) clear();
   }
   ~MemoScope() {
-    g.memoOn = false;
+    if (--g.memoDepth == 0) clear();
+  }
+  void clear() {
+    g.memoOn = g.memoDepth > 0;
     g.memoC = g.memoS = mxDiagVor::MemoFD();
-    g.gdLast = nullptr;
+    g.runMemo.clear();
   }
   MemoScope(const MemoScope&) = delete;
   MemoScope& operator=(const MemoScope&) = delete;
@@ -158,14 +161,15 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
       }
     }
     if (echec) return 0;
-    // The first step from a bridge point, on the earlier pockets' side: the bridge chose the cell
-    // the chain starts in, and the walk of that cell ends on the bisector that closes it at the
-    // bridge's corner. When the bridge point lies on that bisector (a point equidistant from four
-    // contour elements, two facing corners aligned with their edges; or a corner's edge normal
-    // meeting the facing edge), the chain leaves it there and only comes back to it at the end
-    // of its loop: taking it for a crossing at the start swapped the chain's generator for that
-    // of the cell before, which the chain never enters, and the join failed.
-    if (departPont && result != 0 && step == AvanceGauche && S->Last() &&
+    // The first step from a bridge point: the bridge chose, on each side, the cell the chain
+    // heads into, and the walk of that cell ends on the bisector that closes it at the bridge's
+    // corner. When the bridge point lies on that bisector (a point equidistant from four contour
+    // elements, two facing corners aligned with their edges; a corner's edge normal meeting the
+    // facing edge; two facing parallel edges whose corners are aligned), the chain leaves it
+    // there and only comes back to it at the end of its loop: taking it for a crossing at the
+    // start swapped the chain's generator for that of the cell before, which the chain never
+    // enters, and the join failed. This holds on the new pocket's side as on the earlier side.
+    if (departPont && result != 0 && S->Last() &&
         (result == 3 || EqPts(point, C->GetPoint1()))) {
       result = 0;
       point = vNone();
@@ -375,8 +379,12 @@ void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long
     BrinVor* fL = nullptr;
     long shapeR = -1, shapeL = -1;
     departPont = pass == 0 && bridge;
-    long cR = MarcheFusion(S, R, pR, fR, shapeR, AvanceDroite);
-    long cL = MarcheFusion(S, L, pL, fL, shapeL, AvanceGauche);
+    long cR, cL;
+    {
+      MemoScope step(*this);
+      cR = MarcheFusion(S, R, pR, fR, shapeR, AvanceDroite);
+      cL = MarcheFusion(S, L, pL, fL, shapeL, AvanceGauche);
+    }
     departPont = false;
     if (echec) return;
     if (mode == 1) R = kept;

@@ -1,0 +1,353 @@
+// Whole-font check of the Voronoi medial axis (V-carving of text): every glyph of each font given,
+// curves flattened into a fixed number of segments, each outer outline with its holes as one
+// region; the region's diagram is built and checked by the properties the unit tests use
+// (mx/tests/vor_check.h). Counts per font and segment setting: regions built and right, refused
+// (Compute failed), wrong (built but the check fails), and skipped (contours that touch or cross,
+// which have no diagram of this kind).
+//
+//   VorFont [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N] font files...
+//
+// --em scales the glyphs so that the em is SIZE units (default: the font's own units), --tol is
+// the check's tolerance relative to the em (default 1e-9), --dump writes each region that fails
+// as a contour file (one "contour N" line, then N "x y" lines per contour) into DIR, --glyph
+// checks one glyph index only. Exit status 1 when any region fails.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vor/mxalgvor.h"
+#include "vor_check.h"
+
+namespace {
+
+struct P2 {
+  double x, y;
+};
+typedef std::vector<P2> Poly;
+
+struct Flattener {
+  std::vector<Poly> contours;
+  int pieces = 4;
+  double scale = 1;
+  P2 at{0, 0};
+  void add(P2 p) {
+    Poly& c = contours.back();
+    if (!c.empty() && c.back().x == p.x && c.back().y == p.y) return;
+    c.push_back(p);
+  }
+};
+
+P2 toP(const FT_Vector* v, double s) { return P2{double(v->x) * s, double(v->y) * s}; }
+
+int moveTo(const FT_Vector* to, void* u) {
+  Flattener* f = static_cast<Flattener*>(u);
+  f->contours.emplace_back();
+  f->at = toP(to, f->scale);
+  f->add(f->at);
+  return 0;
+}
+int lineTo(const FT_Vector* to, void* u) {
+  Flattener* f = static_cast<Flattener*>(u);
+  f->at = toP(to, f->scale);
+  f->add(f->at);
+  return 0;
+}
+int conicTo(const FT_Vector* c, const FT_Vector* to, void* u) {
+  Flattener* f = static_cast<Flattener*>(u);
+  const P2 a = f->at, b = toP(c, f->scale), e = toP(to, f->scale);
+  for (int i = 1; i <= f->pieces; ++i) {
+    const double t = double(i) / f->pieces, s = 1 - t;
+    f->add(i == f->pieces ? e : P2{s * s * a.x + 2 * s * t * b.x + t * t * e.x, s * s * a.y + 2 * s * t * b.y + t * t * e.y});
+  }
+  f->at = e;
+  return 0;
+}
+int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {
+  Flattener* f = static_cast<Flattener*>(u);
+  const P2 a = f->at, b = toP(c1, f->scale), c = toP(c2, f->scale), e = toP(to, f->scale);
+  for (int i = 1; i <= f->pieces; ++i) {
+    const double t = double(i) / f->pieces, s = 1 - t;
+    const double k0 = s * s * s, k1 = 3 * s * s * t, k2 = 3 * s * t * t, k3 = t * t * t;
+    f->add(i == f->pieces ? e : P2{k0 * a.x + k1 * b.x + k2 * c.x + k3 * e.x, k0 * a.y + k1 * b.y + k2 * c.y + k3 * e.y});
+  }
+  f->at = e;
+  return 0;
+}
+
+double area2(const Poly& p) {
+  double a = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const P2& u = p[i];
+    const P2& v = p[(i + 1) % p.size()];
+    a += u.x * v.y - u.y * v.x;
+  }
+  return a;
+}
+
+double orient(const P2& a, const P2& b, const P2& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+double distPtSeg(const P2& p, const P2& a, const P2& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+  double t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - a.x - dx * t, p.y - a.y - dy * t);
+}
+
+bool segsCross(const P2& a, const P2& b, const P2& c, const P2& d) {
+  const double o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+  return ((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0));
+}
+
+double distSegSeg(const P2& a, const P2& b, const P2& c, const P2& d) {
+  if (segsCross(a, b, c, d)) return 0;
+  return std::min({distPtSeg(a, c, d), distPtSeg(b, c, d), distPtSeg(c, a, b), distPtSeg(d, a, b)});
+}
+
+// Contours that touch or cross (themselves or another): marked in bad. Segments are swept in
+// order of their smallest x.
+void findTouching(const std::vector<Poly>& cs, double eps, std::vector<char>& bad) {
+  struct S {
+    double x0, x1;
+    int c, i;
+  };
+  std::vector<S> segs;
+  for (int c = 0; c < int(cs.size()); ++c)
+    for (int i = 0; i < int(cs[c].size()); ++i) {
+      const P2& a = cs[c][size_t(i)];
+      const P2& b = cs[c][(size_t(i) + 1) % cs[c].size()];
+      segs.push_back({std::min(a.x, b.x), std::max(a.x, b.x), c, i});
+    }
+  std::sort(segs.begin(), segs.end(), [](const S& a, const S& b) { return a.x0 < b.x0; });
+  auto pt = [&](int c, int i) -> const P2& { return cs[size_t(c)][size_t(i) % cs[size_t(c)].size()]; };
+  for (size_t k = 0; k < segs.size(); ++k)
+    for (size_t j = k + 1; j < segs.size() && segs[j].x0 <= segs[k].x1 + eps; ++j) {
+      const S& s = segs[k];
+      const S& t = segs[j];
+      const P2 &a = pt(s.c, s.i), &b = pt(s.c, s.i + 1), &c = pt(t.c, t.i), &d = pt(t.c, t.i + 1);
+      bool touch;
+      const int n = int(cs[size_t(s.c)].size());
+      if (s.c == t.c && ((s.i + 1) % n == t.i || (t.i + 1) % n == s.i)) {
+        // Neighbours share a point: they touch elsewhere only when one folds back on the other.
+        const bool sFirst = (s.i + 1) % n == t.i;
+        const P2& o = sFirst ? b : a;  // the shared point
+        const P2& u = sFirst ? a : b;
+        const P2& v = sFirst ? d : c;
+        touch = n <= 2 || (std::fabs(orient(o, u, v)) <= eps * std::hypot(u.x - o.x, u.y - o.y) &&
+                           (u.x - o.x) * (v.x - o.x) + (u.y - o.y) * (v.y - o.y) > 0);
+      } else {
+        touch = distSegSeg(a, b, c, d) <= eps;
+      }
+      if (touch) bad[size_t(s.c)] = bad[size_t(t.c)] = 1;
+    }
+}
+
+bool inside(const Poly& p, const P2& q) {
+  bool in = false;
+  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+    const P2 &a = p[i], &b = p[j];
+    if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+struct Counts {
+  long regions = 0, right = 0, refused = 0, wrong = 0, skipped = 0;
+  double worst = 0;
+  void add(const Counts& o) {
+    regions += o.regions;
+    right += o.right;
+    refused += o.refused;
+    wrong += o.wrong;
+    skipped += o.skipped;
+    worst = std::max(worst, o.worst);
+  }
+};
+
+MxPstMesh* meshOf(const Poly& p, bool clockwise) {
+  MxPstMesh* m = MxPstMesh::CreateMesh();
+  std::vector<MxPstMesh::vertex*> v;
+  const bool cw = area2(p) < 0;
+  for (const P2& q : p) v.push_back(m->AddVertex(GxVector3(q.x, q.y, 0)));
+  if (cw != clockwise) std::reverse(v.begin(), v.end());
+  for (size_t i = 0; i < v.size(); ++i) {
+    MxPstMesh::vertex* e[2] = {v[i], v[(i + 1) % v.size()]};
+    m->AddEdge(e, 0);
+  }
+  return m;
+}
+
+void dump(const std::string& dir, const std::string& name, const std::vector<MxPstMesh*>& ms,
+          const std::vector<Poly>& polys) {
+  FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
+  if (!f) return;
+  (void)ms;
+  for (const Poly& p : polys) {
+    std::fprintf(f, "contour %zu\n", p.size());
+    for (const P2& q : p) std::fprintf(f, "%.17g %.17g\n", q.x, q.y);
+  }
+  std::fclose(f);
+}
+
+struct Options {
+  std::vector<int> segments = {4, 12};
+  double em = 0;
+  double tol = 1e-9;
+  std::string dumpDir;
+  long glyph = -1;
+  bool verbose = false;
+};
+
+Counts checkGlyph(FT_Face face, long gi, int pieces, const Options& o, const std::string& tag) {
+  Counts n;
+  if (FT_Load_Glyph(face, FT_UInt(gi), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return n;
+  if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_contours <= 0) return n;
+  const double em = double(face->units_per_EM > 0 ? face->units_per_EM : 1000);
+  Flattener fl;
+  fl.pieces = pieces;
+  fl.scale = o.em > 0 ? o.em / em : 1.0;
+  FT_Outline_Funcs fn = {moveTo, lineTo, conicTo, cubicTo, 0, 0};
+  if (FT_Outline_Decompose(&face->glyph->outline, &fn, &fl)) return n;
+  const double size = o.em > 0 ? o.em : em;
+  const double eps = 1e-9 * size;
+  // Closed polygons without their repeated last point; contours with no area are ignored.
+  std::vector<Poly> cs;
+  for (Poly& c : fl.contours) {
+    while (c.size() > 1 && c.back().x == c.front().x && c.back().y == c.front().y) c.pop_back();
+    if (c.size() >= 3 && std::fabs(area2(c)) > eps * eps) cs.push_back(c);
+  }
+  if (cs.empty()) return n;
+  std::vector<char> bad(cs.size(), 0);
+  findTouching(cs, eps, bad);
+  // Depth of each contour (contours that neither touch nor cross: one point tells).
+  const size_t k = cs.size();
+  std::vector<int> depth(k, 0), parent(k, -1);
+  for (size_t i = 0; i < k; ++i)
+    for (size_t j = 0; j < k; ++j)
+      if (i != j && inside(cs[j], cs[i][0])) ++depth[i];
+  for (size_t i = 0; i < k; ++i)
+    if (depth[i] % 2 == 1)
+      for (size_t j = 0; j < k; ++j)
+        if (depth[j] == depth[i] - 1 && inside(cs[j], cs[i][0])) parent[i] = int(j);
+  for (size_t r = 0; r < k; ++r) {
+    if (depth[r] % 2 != 0) continue;
+    std::vector<size_t> members = {r};
+    for (size_t i = 0; i < k; ++i)
+      if (parent[i] == int(r)) members.push_back(i);
+    ++n.regions;
+    bool skip = false;
+    for (size_t i : members) skip = skip || bad[i];
+    if (skip) {
+      ++n.skipped;
+      continue;
+    }
+    std::vector<MxPstMesh*> ms;
+    std::vector<Poly> polys;
+    for (size_t i = 0; i < members.size(); ++i) {
+      ms.push_back(meshOf(cs[members[i]], i == 0));
+      polys.push_back(cs[members[i]]);
+    }
+    MxAlgVor vor;
+    const long ok = vor.Compute(nullptr, ms.data(), long(ms.size()));
+    bool fail = false;
+    if (!ok) {
+      ++n.refused;
+      fail = true;
+    } else {
+      const vorcheck::Result res = vorcheck::Check(vor, ms.data(), long(ms.size()));
+      if (res.Ok(o.tol * size)) {
+        ++n.right;
+      } else {
+        ++n.wrong;
+        fail = true;
+        n.worst = std::max(n.worst, res.maxErr);
+      }
+      vor.Delete(ms.data(), long(ms.size()));
+    }
+    if (fail && o.verbose)
+      std::printf("  %s glyph %ld region %zu (%zu contours, %s)\n", tag.c_str(), gi, r, members.size(),
+                  ok ? "wrong" : "refused");
+    if (fail && !o.dumpDir.empty())
+      dump(o.dumpDir, tag + "-g" + std::to_string(gi) + "-r" + std::to_string(r) + (ok ? "-wrong" : "-refused") + ".txt",
+           ms, polys);
+    for (MxPstMesh* m : ms) MxPstMesh::DestroyMesh(m);
+  }
+  return n;
+}
+
+std::vector<int> parseList(const char* s) {
+  std::vector<int> v;
+  for (const char* p = s; *p;) {
+    v.push_back(std::atoi(p));
+    while (*p && *p != ',') ++p;
+    if (*p == ',') ++p;
+  }
+  return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::vector<std::string> fonts;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--segments" && i + 1 < argc)
+      o.segments = parseList(argv[++i]);
+    else if (a == "--em" && i + 1 < argc)
+      o.em = std::atof(argv[++i]);
+    else if (a == "--tol" && i + 1 < argc)
+      o.tol = std::atof(argv[++i]);
+    else if (a == "--dump" && i + 1 < argc)
+      o.dumpDir = argv[++i];
+    else if (a == "--glyph" && i + 1 < argc)
+      o.glyph = std::atol(argv[++i]);
+    else if (a == "-v")
+      o.verbose = true;
+    else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, "usage: %s [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N] [-v] fonts...\n",
+                   argv[0]);
+      return 2;
+    } else
+      fonts.push_back(a);
+  }
+  if (fonts.empty()) {
+    std::fprintf(stderr, "no font file given\n");
+    return 2;
+  }
+  FT_Library lib;
+  if (FT_Init_FreeType(&lib)) return 2;
+  Counts total;
+  std::printf("%-34s %4s %8s %8s %8s %6s %8s %10s\n", "font", "segs", "regions", "right", "refused", "wrong",
+              "skipped", "worst");
+  for (const std::string& path : fonts) {
+    FT_Face face;
+    if (FT_New_Face(lib, path.c_str(), 0, &face)) {
+      std::printf("%s: cannot be read\n", path.c_str());
+      continue;
+    }
+    const std::string base = path.substr(path.find_last_of('/') + 1);
+    for (int pieces : o.segments) {
+      Counts c;
+      const std::string tag = base.substr(0, base.find_last_of('.')) + "-s" + std::to_string(pieces);
+      for (long gi = 0; gi < face->num_glyphs; ++gi)
+        if (o.glyph < 0 || gi == o.glyph) c.add(checkGlyph(face, gi, pieces, o, tag));
+      std::printf("%-34s %4d %8ld %8ld %8ld %6ld %8ld %10.3g\n", base.c_str(), pieces, c.regions, c.right, c.refused,
+                  c.wrong, c.skipped, c.worst);
+      std::fflush(stdout);
+      total.add(c);
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+  std::printf("%-34s %4s %8ld %8ld %8ld %6ld %8ld %10.3g\n", "total", "", total.regions, total.right, total.refused,
+              total.wrong, total.skipped, total.worst);
+  return total.refused + total.wrong > 0 ? 1 : 0;
+}
