@@ -377,53 +377,93 @@ void CArchive::WriteCount(DWORD count) {
 
 CArchive& CArchive::operator<<(const char* text) { return *this << CString(text); }
 
+namespace {
+
+// The class library's length prefix: a byte under 255; else 0xFF and a WORD under 0xFFFE; else
+// 0xFF 0xFFFF and a DWORD under 0xFFFFFFFF; else that DWORD and a 64-bit length.
+void WriteStringLength(CArchive& ar, unsigned long long n) {
+  if (n < 255) {
+    ar << static_cast<BYTE>(n);
+  } else if (n < 0xFFFE) {
+    ar << static_cast<BYTE>(0xFF) << static_cast<WORD>(n);
+  } else {
+    ar << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF);
+    if (n < 0xFFFFFFFFu) {
+      ar << static_cast<DWORD>(n);
+    } else {
+      ar << static_cast<DWORD>(0xFFFFFFFFu) << static_cast<DWORD>(n) << static_cast<DWORD>(n >> 32);
+    }
+  }
+}
+
+// Text with a character outside Windows-1252: the class library's wide form, the marker
+// 0xFF 0xFFFE, the length in UTF-16 units, then the units (little-endian).
+void WriteWideString(CArchive& ar, const std::string& utf8) {
+  const std::u16string units = qv::Utf8ToUtf16(utf8);
+  ar << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFE);
+  WriteStringLength(ar, units.size());
+  std::string bytes(units.size() * 2, '\0');
+  for (size_t i = 0; i < units.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+  }
+  ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+}
+
+}  // namespace
+
 CArchive& operator<<(CArchive& ar, const CString& text) {
   const std::string& utf8 = text.Utf8();
   std::string converted;
   const char* bytes = utf8.data();
   size_t n = utf8.size();
   if (!qv::IsAscii(bytes, n)) {
-    converted = qv::Utf8ToCp1252(utf8);
+    // Text that fits Windows-1252 is stored in it byte for byte, as the original did; other
+    // text would lose characters there.
+    if (!qv::Utf8ToCp1252Exact(utf8, converted)) {
+      WriteWideString(ar, utf8);
+      return ar;
+    }
     bytes = converted.data();
     n = converted.size();
   }
-  if (n < 255) {
-    ar << static_cast<BYTE>(n);
-  } else if (n < 0xFFFE) {
-    ar << static_cast<BYTE>(0xFF) << static_cast<WORD>(n);
-  } else {
-    ar << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(n);
-  }
+  WriteStringLength(ar, n);
   ar.Write(bytes, static_cast<UINT>(n));
   return ar;
 }
 
-namespace {
-
-// Length prefix of a stored string; -1 announces a UTF-16 string (its length follows).
-long long ReadStringLength(CArchive& ar) {
+CArchive& operator>>(CArchive& ar, CString& text) {
+  // Length prefix (see WriteStringLength). A WORD 0xFFFE in place of a length marks UTF-16
+  // text, once: the prefix starts again, and there 0xFFFE is a length like any other.
+  bool wide = false;
   BYTE b;
   ar >> b;
-  if (b < 0xFF) return b;
-  WORD w;
-  ar >> w;
-  if (w == 0xFFFE) return -1;
-  if (w < 0xFFFF) return w;
-  DWORD d;
-  ar >> d;
-  return d;
-}
-
-}  // namespace
-
-CArchive& operator>>(CArchive& ar, CString& text) {
-  long long length = ReadStringLength(ar);
-  bool wide = false;
-  if (length < 0) {
-    wide = true;
-    length = ReadStringLength(ar);
-    if (length < 0) ar.Throw(CArchiveException::generic);
+  unsigned long long length = b;
+  if (b == 0xFF) {
+    WORD w;
+    ar >> w;
+    if (w == 0xFFFE) {
+      wide = true;
+      ar >> b;
+      length = b;
+      if (b == 0xFF) ar >> w;
+    }
+    if (b == 0xFF) {
+      length = w;
+      if (w == 0xFFFF) {
+        DWORD d;
+        ar >> d;
+        length = d;
+        if (d == 0xFFFFFFFFu) {
+          DWORD lo, hi;
+          ar >> lo >> hi;
+          length = (static_cast<unsigned long long>(hi) << 32) | lo;
+        }
+      }
+    }
   }
+  // No file holds that much: the data would end first.
+  if (length > (1ull << 60)) ar.Throw(CArchiveException::endOfFile);
   const size_t bytes = static_cast<size_t>(length) * (wide ? 2 : 1);
   std::string raw;
   if (ar.m_end - ar.m_cur >= static_cast<ptrdiff_t>(bytes)) {
@@ -440,6 +480,7 @@ CArchive& operator>>(CArchive& ar, CString& text) {
     }
   }
   if (wide) {
+    // UTF-16 units; a pair of surrogates is one character, a lone surrogate becomes U+FFFD.
     std::string utf8;
     utf8.reserve(raw.size());
     for (size_t i = 0; i + 1 < raw.size(); i += 2) {

@@ -11,8 +11,10 @@
 // Classes and objects are numbered in one map: index 0 is null, and each new class and each
 // new object takes the next index, in the order their tags are written.
 //
-// Strings: the text is converted from UTF-8 to Windows-1252 and written as a length (one byte
+// Strings: text that fits Windows-1252 is converted to it and written as a length (one byte
 // under 255; else 0xFF and a WORD under 0xFFFE; else 0xFF 0xFFFF and a DWORD) and the bytes.
+// Text with a character outside Windows-1252 is written in the wide form: 0xFF 0xFFFE, the
+// length in UTF-16 units in the same form, then the units. Both forms are read.
 //
 // Damaged input: every read checks what is left. A truncated archive throws
 // CArchiveException(endOfFile); references outside the map badIndex; unknown class names and

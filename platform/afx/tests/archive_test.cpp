@@ -226,6 +226,102 @@ TEST_F(Archive, StringsCrossAsWindows1252) {
   });
 }
 
+TEST_F(Archive, TextOutsideWindows1252IsStoredWide) {
+  // Text that fits 1252 keeps its single-byte form; any other text takes the wide form whole
+  // (a stray byte in memory stands for its 1252 character, as in the narrow form).
+  const struct {
+    const char* utf8;
+    const char* hex;
+    const char* back = nullptr;  // when it differs from utf8
+  } cases[] = {
+      {"\xD0\xA1\xD0\xBB\xD0\xBE\xD0\xB9", "FF FEFF 04 2104 3B04 3E04 3904"},  // Cyrillic
+      {"\xE6\x9C\xBA\xE5\x99\xA8", "FF FEFF 02 3A67 6856"},                      // CJK
+      {"a\xF0\x9F\x98\x80", "FF FEFF 03 6100 3DD8 00DE"},                        // past U+FFFF: a pair
+      {"caf\xC3\xA9 \xCE\xB1", "FF FEFF 06 6300 6100 6600 E900 2000 B103"},      // 1252 and Greek
+      {"\xE9\xE4\xB8\xAD", "FF FEFF 02 E900 2D4E", "\xC3\xA9\xE4\xB8\xAD"},      // stray 1252 byte
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = Store([&](CArchive& ar) { ar << CString(c.utf8) << "x"; });
+    EXPECT_EQ(bytes, Hex(c.hex) + Hex("01 78")) << c.utf8;
+    Load(bytes, [&](CArchive& ar) {
+      CString back, x;
+      ar >> back >> x;
+      EXPECT_EQ(back, c.back ? c.back : c.utf8);
+      EXPECT_EQ(x, "x");
+    });
+  }
+}
+
+TEST_F(Archive, WideStringLengthForms) {
+  // Every length form after the wide marker, written and read; 0xFFFE units take the DWORD form.
+  const struct {
+    size_t units;
+    const char* prefix;
+  } cases[] = {
+      {1, "FF FEFF 01"}, {254, "FF FEFF FE"}, {255, "FF FEFF FF FF00"}, {0xFFFD, "FF FEFF FF FDFF"},
+      {0xFFFE, "FF FEFF FF FFFF FEFF0000"}, {0x12345, "FF FEFF FF FFFF 45230100"},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    for (size_t i = 0; i < c.units; ++i) text += i % 2 ? "\xE2\x82\xAC" : "\xD0\x96";  // U+0416, U+20AC
+    const std::string bytes = Store([&](CArchive& ar) { ar << CString(text.c_str()); });
+    const std::string prefix = Hex(c.prefix);
+    ASSERT_EQ(bytes.size(), prefix.size() + 2 * c.units) << c.units;
+    EXPECT_EQ(bytes.substr(0, prefix.size()), prefix) << c.units;
+    Load(bytes, [&](CArchive& ar) {
+      CString back;
+      ar >> back;
+      EXPECT_EQ(back.Utf8(), text) << c.units;
+    });
+  }
+  // Forms only ever read: the empty wide string, 0xFFFE after the marker as a length (not a
+  // second marker), and the 64-bit length behind a DWORD 0xFFFFFFFF, narrow and wide.
+  const std::string units(2 * 0xFFFE, 'A');  // U+4141 each
+  std::string u4141;
+  for (int i = 0; i < 0xFFFE; ++i) u4141 += "\xE4\x85\x81";
+  const struct {
+    std::string bytes;
+    std::string utf8;
+  } reads[] = {
+      {Hex("FF FEFF 00 01 78"), ""},
+      {Hex("FF FEFF FF FEFF") + units + Hex("01 78"), u4141},
+      {Hex("FF FFFF FFFFFFFF 0200000000000000 6162 01 78"), "ab"},
+      {Hex("FF FEFF FF FFFF FFFFFFFF 0100000000000000 1604 01 78"), "\xD0\x96"},
+  };
+  for (const auto& r : reads) {
+    Load(r.bytes, [&](CArchive& ar) {
+      CString back, x;
+      ar >> back >> x;
+      EXPECT_EQ(back.Utf8(), r.utf8);
+      EXPECT_EQ(x, "x");
+    });
+  }
+}
+
+TEST_F(Archive, DamagedWideStrings) {
+  auto read = [](CArchive& ar) {
+    CString s;
+    ar >> s;
+  };
+  // Cut anywhere, including inside a unit (an odd byte count) or between the two units of a
+  // pair: endOfFile, never a partial string.
+  const std::string whole = Hex("FF FEFF 03 6100 3DD8 00DE");
+  for (size_t cut = 0; cut < whole.size(); ++cut)
+    EXPECT_EQ(ArchiveCause(whole.substr(0, cut), read), CArchiveException::endOfFile) << cut;
+  EXPECT_EQ(ArchiveCause(whole, read), -1);
+  // Lengths far past the data end there without allocating ahead.
+  for (const char* hex : {"FF FEFF FF FFFF FEFFFFFF 4100", "FF FEFF FF FFFF FFFFFFFF FFFFFFFFFFFFFFFF 4100",
+                          "FF FFFF FFFFFFFF 0000000001000000 41"})
+    EXPECT_EQ(ArchiveCause(Hex(hex), read), CArchiveException::endOfFile) << hex;
+  // Lone surrogates (a high one at the end, a low one alone, a high one before a plain unit)
+  // read as U+FFFD.
+  Load(Hex("FF FEFF 04 00DE 3DD8 4100 3DD8"), [](CArchive& ar) {
+    CString s;
+    ar >> s;
+    EXPECT_EQ(s, "\xEF\xBF\xBD\xEF\xBF\xBD" "A\xEF\xBF\xBD");
+  });
+}
+
 TEST_F(Archive, ListOfThreeObjectsOfTwoClasses) {
   CTestPoint p1(1, 2), p2(3, 4);
   CTestLabel label("abc", 0x0102);
@@ -397,6 +493,18 @@ TEST_F(Archive, DamagedArchivesThrow) {
     EXPECT_EQ(cause, c.cause) << c.what;
     for (CObject* o : got) delete o;
   }
+}
+
+TEST_F(Archive, ClassByNameLooksAgainUntilTheClassRegisters) {
+  // A library loaded later registers its classes late: an early look-up must not stick.
+  static CRuntimeClass late = {"CLateRegistered", static_cast<int>(sizeof(CObject)), 1, nullptr,
+                               &CObject::classCObject};
+  qv::ClassByName byName("CLateRegistered");
+  EXPECT_EQ(byName.Get(), nullptr);
+  EXPECT_EQ(byName.Get(), nullptr);
+  qv::ClassRegistration registration(&late);
+  EXPECT_EQ(byName.Get(), &late);
+  EXPECT_EQ(byName.Get(), &late);
 }
 
 TEST_F(Archive, ReadingChecksTheExpectedClass) {
