@@ -134,6 +134,13 @@ class CArchive {
   template <class U>
   CArchive& PutLE(U v) {
     constexpr ptrdiff_t n = sizeof(U);
+    if constexpr (std::endian::native == std::endian::little) {
+      if (m_wlim - m_cur >= n) {
+        __builtin_memcpy(m_cur, &v, n);
+        m_cur += n;
+        return *this;
+      }
+    }
     BYTE local[n];
     BYTE* p = m_wlim - m_cur >= n ? m_cur : local;
     for (ptrdiff_t i = 0; i < n; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
@@ -144,6 +151,13 @@ class CArchive {
   template <class U>
   CArchive& GetLE(U& v) {
     constexpr ptrdiff_t n = sizeof(U);
+    if constexpr (std::endian::native == std::endian::little) {
+      if (m_end - m_cur >= n) {
+        __builtin_memcpy(&v, m_cur, n);
+        m_cur += n;
+        return *this;
+      }
+    }
     BYTE local[n];
     const BYTE* p = m_cur;
     if (m_end - m_cur >= n) {
@@ -176,6 +190,7 @@ class CArchive {
 
   friend CArchive& operator<<(CArchive& ar, const CString& text);
   friend CArchive& operator>>(CArchive& ar, CString& text);
+  friend void WriteStringSlow(CArchive& ar, const CString& text);
 
   CFile* m_pFile;
   UINT m_nMode;
