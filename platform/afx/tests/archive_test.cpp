@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -457,6 +460,37 @@ TEST_F(Archive, BigIndexEscape) {
   EXPECT_EQ(back.GetNext(pos), back.GetHead());
   DeleteAll(back);
   points.clear();
+}
+
+TEST_F(Archive, EveryObjectIsFoundAgainWhateverItsAddress) {
+  // Objects packed 16 bytes apart in one block and others spread over the heap, each stored
+  // twice in a scrambled order across several regrowths of the pointer table: the second
+  // mention of each must be a reference to the first, and no two objects may be confused.
+  std::vector<CTestPoint> packed(20000);
+  std::vector<std::unique_ptr<CTestPoint>> spread;
+  for (int i = 0; i < 20000; ++i) spread.push_back(std::make_unique<CTestPoint>(i, -i));
+  std::vector<CObject*> twice;
+  for (auto& p : packed) twice.push_back(&p);
+  for (auto& p : spread) twice.push_back(p.get());
+  const size_t distinct = twice.size();
+  twice.insert(twice.end(), twice.begin(), twice.end());
+  std::shuffle(twice.begin(), twice.end(), std::mt19937(7));
+  CObList list;
+  for (CObject* o : twice) list.AddTail(o);
+  const std::string bytes = Store([&](CArchive& ar) { list.Serialize(ar); });
+  CObList back;
+  Load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+  ASSERT_EQ(back.GetCount(), list.GetCount());
+  std::map<CObject*, CObject*> forward, reverse;  // a one-to-one match of stored and loaded objects
+  for (POSITION a = list.GetHeadPosition(), b = back.GetHeadPosition(); a && b;) {
+    CObject* stored = list.GetNext(a);
+    CObject* loaded = back.GetNext(b);
+    EXPECT_EQ(forward.emplace(stored, loaded).first->second, loaded);
+    EXPECT_EQ(reverse.emplace(loaded, stored).first->second, stored);
+  }
+  EXPECT_EQ(forward.size(), distinct);
+  EXPECT_EQ(reverse.size(), distinct);
+  DeleteAll(back);
 }
 
 TEST_F(Archive, DamagedArchivesThrow) {
