@@ -55,6 +55,12 @@ class SpareBlocks {
       if (b.p) n = std::max(n, b.bytes);
     return n;
   }
+  void DropAll() {
+    for (Block& b : m_blocks) {
+      if (b.p) ::munmap(b.p, b.bytes);
+      b = Block{};
+    }
+  }
   // Keeps the block in place of the smallest kept one, or unmaps it when it is smaller still.
   void Give(void* p, size_t bytes) {
     Block* smallest = &m_blocks[0];
@@ -76,16 +82,19 @@ class SpareBlocks {
   Block m_blocks[4];
 };
 
-thread_local SpareBlocks t_spares;
+// The pointer tables keep their own blocks: they need no clearing (see PtrMap).
+thread_local SpareBlocks t_tableSpares;
+thread_local SpareBlocks t_arraySpares;
 
-void* AllocZeroed(size_t bytes) {
+// A block of `bytes`, zeroed unless it is a kept one and `clear` is false.
+void* AllocBlock(size_t bytes, SpareBlocks& spares, bool clear) {
   if (bytes < kBigBlock) {
     void* p = std::calloc(1, bytes);
     if (!p) throw std::bad_alloc();
     return p;
   }
-  if (void* p = t_spares.Take(bytes)) {
-    std::memset(p, 0, bytes);
+  if (void* p = spares.Take(bytes)) {
+    if (clear) std::memset(p, 0, bytes);
     return p;
   }
   void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -96,12 +105,12 @@ void* AllocZeroed(size_t bytes) {
   return p;
 }
 
-void FreeBlock(void* p, size_t bytes) {
+void FreeBlock(void* p, size_t bytes, SpareBlocks& spares) {
   if (!p) return;
   if (bytes < kBigBlock)
     std::free(p);
   else
-    t_spares.Give(p, bytes);
+    spares.Give(p, bytes);
 }
 
 // A growable array of trivially copyable entries in such blocks.
@@ -111,7 +120,7 @@ class BlockArray {
 
  public:
   BlockArray() = default;
-  ~BlockArray() { FreeBlock(m_data, m_capacity * sizeof(T)); }
+  ~BlockArray() { FreeBlock(m_data, m_capacity * sizeof(T), t_arraySpares); }
   BlockArray(const BlockArray&) = delete;
   BlockArray& operator=(const BlockArray&) = delete;
 
@@ -125,9 +134,9 @@ class BlockArray {
  private:
   void Grow() {
     const size_t capacity = m_capacity ? m_capacity * 2 : 256;
-    T* data = static_cast<T*>(AllocZeroed(capacity * sizeof(T)));
+    T* data = static_cast<T*>(AllocBlock(capacity * sizeof(T), t_arraySpares, true));
     if (m_size) std::memcpy(static_cast<void*>(data), m_data, m_size * sizeof(T));
-    FreeBlock(m_data, m_capacity * sizeof(T));
+    FreeBlock(m_data, m_capacity * sizeof(T), t_arraySpares);
     m_data = data;
     m_capacity = capacity;
   }
@@ -150,7 +159,7 @@ class BlockArray {
 class PtrMap {
  public:
   PtrMap() = default;
-  ~PtrMap() { FreeBlock(m_slots, m_size * sizeof(Slot)); }
+  ~PtrMap() { FreeBlock(m_slots, m_size * sizeof(Slot), t_tableSpares); }
   PtrMap(const PtrMap&) = delete;
   PtrMap& operator=(const PtrMap&) = delete;
 
@@ -163,27 +172,39 @@ class PtrMap {
     const uintptr_t k = reinterpret_cast<uintptr_t>(key);
     const size_t first = First(k);
     Slot* s = &m_slots[first];
-    for (size_t n = 1; n < kNearSlots && s->key != k && s->key != 0; ++n) s = &m_slots[(first + n) & m_mask];
-    if (s->key != k && s->key != 0) {
+    for (size_t n = 1; n < kNearSlots && Other(*s, k); ++n) s = &m_slots[(first + n) & m_mask];
+    if (Other(*s, k)) {
       const uint64_t h = Mix(k);
       const size_t step = Step(h);
       for (size_t i = static_cast<size_t>(h >> m_shift);; i = (i + step) & m_mask) {
         s = &m_slots[i];
-        if (s->key == k || s->key == 0) break;
+        if (!Other(*s, k)) break;
       }
     }
-    if (s->key == 0) {
-      s->key = k;
+    if (s->epoch != m_epoch) {
+      *s = Slot{k, 0, m_epoch};
       ++m_count;
     }
     return s->value;
   }
 
  private:
+  // A slot is in use only when it carries the table's epoch: a kept block is reused as it is,
+  // its slots of earlier tables reading as free, so a large table needs no clearing.
   struct Slot {
     uintptr_t key;
     DWORD value;
+    DWORD epoch;
   };
+  bool Other(const Slot& s, uintptr_t k) const { return s.epoch == m_epoch && s.key != k; }
+  static DWORD NextEpoch() {
+    static thread_local DWORD epoch = 0;
+    if (++epoch == 0) {  // after 2^32 tables: blocks may hold any epoch, keep none
+      t_tableSpares.DropAll();
+      epoch = 1;
+    }
+    return epoch;
+  }
   // Slots tried from the first one on before the scattered search (the same few cache lines).
   static constexpr size_t kNearSlots = 4;
   static uint64_t Mix(uintptr_t k) { return (k >> 4) * 0x9E3779B97F4A7C15ull; }
@@ -199,21 +220,23 @@ class PtrMap {
     while (count > size / 2) size *= 2;
     // Once the table is large, go straight to a kept block that is larger still (the table of
     // an earlier store of this thread): no regrowth and no fresh pages for a store alike.
-    const size_t spare = t_spares.Largest() / sizeof(Slot);
+    const size_t spare = t_tableSpares.Largest() / sizeof(Slot);
     if (size * sizeof(Slot) >= kBigBlock && spare > size && std::has_single_bit(spare)) size = spare;
     return size;
   }
   void Rehash(size_t size) {
     Slot* old = m_slots;
     const size_t oldSize = m_size;
-    m_slots = static_cast<Slot*>(AllocZeroed(size * sizeof(Slot)));
+    const DWORD oldEpoch = m_epoch;
+    m_slots = static_cast<Slot*>(AllocBlock(size * sizeof(Slot), t_tableSpares, false));
+    m_epoch = NextEpoch();
     m_size = size;
     m_mask = size - 1;
     m_shift = 64 - std::countr_zero(size);
     m_count = 0;
     for (size_t j = 0; j < oldSize; ++j)
-      if (old[j].key) FindOrAdd(reinterpret_cast<const void*>(old[j].key)) = old[j].value;
-    FreeBlock(old, oldSize * sizeof(Slot));
+      if (old[j].epoch == oldEpoch) FindOrAdd(reinterpret_cast<const void*>(old[j].key)) = old[j].value;
+    FreeBlock(old, oldSize * sizeof(Slot), t_tableSpares);
   }
 
   Slot* m_slots = nullptr;
@@ -221,6 +244,7 @@ class PtrMap {
   size_t m_mask = 0;
   int m_shift = 64;
   size_t m_count = 0;
+  DWORD m_epoch = 0;
 };
 
 enum class Kind : unsigned char { kNull, kClass, kObject, kDead };
