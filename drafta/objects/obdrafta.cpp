@@ -61,7 +61,9 @@ void CObDrafta::Serialize(CArchive& ar) {
 
 void CObDrafta::SerializeMarkerEnd(CArchive& ar) {
   if (!HasMarker(m_flags)) return;
-  m_flags = 0;
+  // Only the marker goes: the box-needs-refresh bit stays, in the stored object and in the
+  // loaded copy, whose next RefreshBox then recomputes the box stored stale.
+  m_flags &= 1;
   if (ar.IsStoring()) {
     ar << 1;
   } else {

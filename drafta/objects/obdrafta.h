@@ -13,8 +13,9 @@
 //
 // Stored form of the base part: the box (six doubles), the flags word ORed with the version
 // marker 0x01000010, the version int 1, the simple flag. The marker stays in the flags word
-// until the leaf or container base, right after its own part, clears it and writes (or reads)
-// one more int. Data written before the marker existed holds the plain flags word only.
+// until the leaf or container base, right after its own part, clears it (keeping bit 0, the
+// box-needs-refresh bit, on both sides) and writes (or reads) one more int. Data written before
+// the marker existed holds the plain flags word only.
 #pragma once
 
 #include "afx/cobject.h"
@@ -130,7 +131,8 @@ class CObDrafta : public CObject {
   // The version marker is present in a flags word (bit 0 aside).
   static bool HasMarker(int flags) { return (flags & ~1) == kVersionMarker; }
   // The leaf and container bases call this right after their own part: when the marker is
-  // present, clears the flags word and writes (or reads and ignores) one int.
+  // present, clears the marker from the flags word (bit 0 stays) and writes (or reads and
+  // ignores) one int.
   void SerializeMarkerEnd(CArchive& ar);
 
   CCube3D m_box;

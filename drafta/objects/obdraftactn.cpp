@@ -308,10 +308,16 @@ CObDrafta* CObDraftaCtn::GetPrevChild(POSITION& pos) {
   return AsChild(m_children.GetPrev(pos));
 }
 
+namespace {
+// The curve and group classes are defined above this base; they are found by their registered
+// class names so that the base needs none of their declarations. A look-up made before they
+// register finds nothing and is made again next time.
+constinit qv::ClassByName g_curveClass("CCourbe");
+constinit qv::ClassByName g_groupClass("CZone");
+}  // namespace
+
 bool CObDraftaCtn::IsPrunedWhenEmpty() const {
-  // The curve and group classes are defined above this base; they are found by their
-  // registered class names so that the base needs none of their declarations.
-  static const CRuntimeClass* const curve = CRuntimeClass::FromName("CCourbe");
-  static const CRuntimeClass* const group = CRuntimeClass::FromName("CZone");
+  const CRuntimeClass* curve = g_curveClass.Get();
+  const CRuntimeClass* group = g_groupClass.Get();
   return (curve && IsKindOf(curve)) || (group && IsKindOf(group));
 }

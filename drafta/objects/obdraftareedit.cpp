@@ -1,5 +1,7 @@
 #include "objects/obdraftareedit.h"
 
+#include <memory>
+
 #include "afx/carchive.h"
 #include "objects/exportwriter.h"
 
@@ -42,7 +44,23 @@ void CObDraftareedit::SetColor(COLORREF colour) {
 void CObDraftareedit::Export(CExportWriter& writer) {
   if (writer.IsAborted()) return;
   if (!m_generated || m_valid != 1) {
-    if (!Regenerate()) return;
+    // Rebuild with the held object set aside. An export never costs the drawing its geometry:
+    // when the rebuild fails (or throws), the held object comes back, as it was.
+    std::unique_ptr<CObDrafta> held(m_generated);
+    const int heldValid = m_valid;
+    m_generated = nullptr;
+    struct Restore {
+      CObDraftareedit& self;
+      std::unique_ptr<CObDrafta>& held;
+      int valid;
+      ~Restore() {
+        if (!held) return;
+        self.DeleteGenerated();
+        self.m_generated = held.release();
+        self.m_valid = valid;
+      }
+    } restore{*this, held, heldValid};
+    if (Regenerate() && m_generated) held.reset();
   }
   if (m_generated) m_generated->Export(writer);
 }

@@ -25,8 +25,9 @@ class CObDraftareedit : public CObDraftaFin {
   // Colours pass to the generated object only while it exists and is current.
   void CollectColors(CPtrList& colours) override;
   void SetColor(COLORREF colour) override;
-  // Exports the generated object. Geometry that is not current is rebuilt first (Regenerate);
-  // when it cannot be, nothing is exported: stale geometry would reach the toolpaths.
+  // Exports the generated object. Geometry that is missing or not current is rebuilt first
+  // (Regenerate); when that fails, the generated object held before is kept and exported as
+  // it is. An export never deletes geometry.
   void Export(CExportWriter& writer) override;
   // Refreshes the generated object and grows this box by its box (the box is not emptied),
   // then clears the flags.

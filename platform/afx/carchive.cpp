@@ -28,10 +28,73 @@ constexpr size_t kChunk = 64 * 1024;  // unit in which long strings are read
 // faulting them in page by page would cost more than the archive's own work.
 constexpr size_t kBigBlock = 1 << 20;
 
-void* AllocZeroed(size_t bytes) {
+// Large blocks an archive gives back are kept for the next archive of the same thread (the
+// largest few): faulting fresh pages in is slow on some machines (each fault clears its page,
+// and virtual machines add an exit), while clearing a block already mapped is a plain memset.
+// An application stores and loads documents of similar size again and again.
+class SpareBlocks {
+ public:
+  ~SpareBlocks() {
+    for (Block& b : m_blocks)
+      if (b.p) ::munmap(b.p, b.bytes);
+  }
+  // A kept block of exactly that size, or null.
+  void* Take(size_t bytes) {
+    for (Block& b : m_blocks)
+      if (b.p && b.bytes == bytes) {
+        void* p = b.p;
+        b = Block{};
+        return p;
+      }
+    return nullptr;
+  }
+  // Size of the largest kept block.
+  size_t Largest() const {
+    size_t n = 0;
+    for (const Block& b : m_blocks)
+      if (b.p) n = std::max(n, b.bytes);
+    return n;
+  }
+  void DropAll() {
+    for (Block& b : m_blocks) {
+      if (b.p) ::munmap(b.p, b.bytes);
+      b = Block{};
+    }
+  }
+  // Keeps the block in place of the smallest kept one, or unmaps it when it is smaller still.
+  void Give(void* p, size_t bytes) {
+    Block* smallest = &m_blocks[0];
+    for (Block& b : m_blocks)
+      if (b.bytes < smallest->bytes) smallest = &b;
+    if (bytes <= smallest->bytes) {
+      ::munmap(p, bytes);
+      return;
+    }
+    if (smallest->p) ::munmap(smallest->p, smallest->bytes);
+    *smallest = Block{p, bytes};
+  }
+
+ private:
+  struct Block {
+    void* p = nullptr;
+    size_t bytes = 0;
+  };
+  Block m_blocks[4];
+};
+
+// The pointer tables keep their own blocks: they need no clearing (see PtrMap).
+thread_local SpareBlocks t_tableSpares;
+thread_local SpareBlocks t_arraySpares;
+
+// A block of `bytes`, zeroed unless it is a kept one and `clear` is false.
+void* AllocBlock(size_t bytes, SpareBlocks& spares, bool clear) {
   if (bytes < kBigBlock) {
     void* p = std::calloc(1, bytes);
     if (!p) throw std::bad_alloc();
+    return p;
+  }
+  if (void* p = spares.Take(bytes)) {
+    if (clear) std::memset(p, 0, bytes);
     return p;
   }
   void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -42,12 +105,12 @@ void* AllocZeroed(size_t bytes) {
   return p;
 }
 
-void FreeBlock(void* p, size_t bytes) {
+void FreeBlock(void* p, size_t bytes, SpareBlocks& spares) {
   if (!p) return;
   if (bytes < kBigBlock)
     std::free(p);
   else
-    ::munmap(p, bytes);
+    spares.Give(p, bytes);
 }
 
 // A growable array of trivially copyable entries in such blocks.
@@ -57,7 +120,7 @@ class BlockArray {
 
  public:
   BlockArray() = default;
-  ~BlockArray() { FreeBlock(m_data, m_capacity * sizeof(T)); }
+  ~BlockArray() { FreeBlock(m_data, m_capacity * sizeof(T), t_arraySpares); }
   BlockArray(const BlockArray&) = delete;
   BlockArray& operator=(const BlockArray&) = delete;
 
@@ -71,9 +134,9 @@ class BlockArray {
  private:
   void Grow() {
     const size_t capacity = m_capacity ? m_capacity * 2 : 256;
-    T* data = static_cast<T*>(AllocZeroed(capacity * sizeof(T)));
+    T* data = static_cast<T*>(AllocBlock(capacity * sizeof(T), t_arraySpares, true));
     if (m_size) std::memcpy(static_cast<void*>(data), m_data, m_size * sizeof(T));
-    FreeBlock(m_data, m_capacity * sizeof(T));
+    FreeBlock(m_data, m_capacity * sizeof(T), t_arraySpares);
     m_data = data;
     m_capacity = capacity;
   }
@@ -83,52 +146,97 @@ class BlockArray {
   size_t m_capacity = 0;
 };
 
-// Pointer -> map index, open addressing. Index 0 means absent.
+// Pointer -> map index, open addressing, at most half full. One probe sequence finds a key or
+// adds it: the caller numbers a new key (index 0 means not numbered yet).
+//
+// The first slot tried keeps the order of addresses within each 64 KiB block and scatters the
+// blocks over the table. Objects are mostly stored in the order they were allocated (a drawing
+// built or loaded object after object), so consecutive keys land in neighbouring slots and a
+// large document walks the table nearly in order instead of missing the cache once per object.
+// When that slot and the next few are taken by other keys, the search goes on by double hashing
+// (a scattered start and an odd step, both from the whole address), so the runs of neighbouring
+// keys never pile up into long probe chains whatever the layout of the addresses.
 class PtrMap {
  public:
   PtrMap() = default;
-  ~PtrMap() { FreeBlock(m_slots, m_size * sizeof(Slot)); }
+  ~PtrMap() { FreeBlock(m_slots, m_size * sizeof(Slot), t_tableSpares); }
   PtrMap(const PtrMap&) = delete;
   PtrMap& operator=(const PtrMap&) = delete;
 
-  DWORD Find(const void* key) const {
-    if (!m_slots) return 0;
-    const uintptr_t k = reinterpret_cast<uintptr_t>(key);
-    for (size_t i = Hash(k);; i = (i + 1) & m_mask) {
-      const Slot& s = m_slots[i];
-      if (s.key == k) return s.value;
-      if (s.key == 0) return 0;
-    }
+  // Makes room for `count` more keys, so that the slots handed out meanwhile stay in place.
+  void Reserve(size_t count) {
+    if (m_count + count > m_size / 2) Rehash(NextSize(m_count + count));
   }
-  void Insert(const void* key, DWORD value) {
-    if ((m_count + 1) * 2 > m_size) Rehash(m_size ? m_size * 2 : 1024);
+  // The index slot of a non-null key, added (index 0) when absent; needs a Reserve for it.
+  DWORD& FindOrAdd(const void* key) {
     const uintptr_t k = reinterpret_cast<uintptr_t>(key);
-    size_t i = Hash(k);
-    while (m_slots[i].key != 0 && m_slots[i].key != k) i = (i + 1) & m_mask;
-    if (m_slots[i].key == 0) ++m_count;
-    m_slots[i] = {k, value};
+    const size_t first = First(k);
+    Slot* s = &m_slots[first];
+    for (size_t n = 1; n < kNearSlots && Other(*s, k); ++n) s = &m_slots[(first + n) & m_mask];
+    if (Other(*s, k)) {
+      const uint64_t h = Mix(k);
+      const size_t step = Step(h);
+      for (size_t i = static_cast<size_t>(h >> m_shift);; i = (i + step) & m_mask) {
+        s = &m_slots[i];
+        if (!Other(*s, k)) break;
+      }
+    }
+    if (s->epoch != m_epoch) {
+      *s = Slot{k, 0, m_epoch};
+      ++m_count;
+    }
+    return s->value;
   }
 
  private:
+  // A slot is in use only when it carries the table's epoch: a kept block is reused as it is,
+  // its slots of earlier tables reading as free, so a large table needs no clearing.
   struct Slot {
     uintptr_t key;
     DWORD value;
+    DWORD epoch;
   };
-  size_t Hash(uintptr_t k) const { return static_cast<size_t>(((k >> 4) * 0x9E3779B97F4A7C15ull) >> m_shift); }
+  bool Other(const Slot& s, uintptr_t k) const { return s.epoch == m_epoch && s.key != k; }
+  static DWORD NextEpoch() {
+    static thread_local DWORD epoch = 0;
+    if (++epoch == 0) {  // after 2^32 tables: blocks may hold any epoch, keep none
+      t_tableSpares.DropAll();
+      epoch = 1;
+    }
+    return epoch;
+  }
+  // Slots tried from the first one on before the scattered search (the same few cache lines).
+  static constexpr size_t kNearSlots = 4;
+  static uint64_t Mix(uintptr_t k) { return (k >> 4) * 0x9E3779B97F4A7C15ull; }
+  size_t First(uintptr_t k) const {
+    const size_t block = static_cast<size_t>(((k >> 16) * 0x9E3779B97F4A7C15ull) >> m_shift);
+    return (block + ((k >> 4) & 0xFFF)) & m_mask;
+  }
+  size_t Step(uint64_t h) const { return static_cast<size_t>((h >> 20) | 1) & m_mask; }
+  // 64 KiB to start with: small archives (a clipboard copy, an undo step) stay cheap.
+  static constexpr size_t kFirstSize = 4096;
+  size_t NextSize(size_t count) const {
+    size_t size = m_size ? m_size * 2 : kFirstSize;
+    while (count > size / 2) size *= 2;
+    // Once the table is large, go straight to a kept block that is larger still (the table of
+    // an earlier store of this thread): no regrowth and no fresh pages for a store alike.
+    const size_t spare = t_tableSpares.Largest() / sizeof(Slot);
+    if (size * sizeof(Slot) >= kBigBlock && spare > size && std::has_single_bit(spare)) size = spare;
+    return size;
+  }
   void Rehash(size_t size) {
     Slot* old = m_slots;
     const size_t oldSize = m_size;
-    m_slots = static_cast<Slot*>(AllocZeroed(size * sizeof(Slot)));
+    const DWORD oldEpoch = m_epoch;
+    m_slots = static_cast<Slot*>(AllocBlock(size * sizeof(Slot), t_tableSpares, false));
+    m_epoch = NextEpoch();
     m_size = size;
     m_mask = size - 1;
     m_shift = 64 - std::countr_zero(size);
+    m_count = 0;
     for (size_t j = 0; j < oldSize; ++j)
-      if (old[j].key) {
-        size_t i = Hash(old[j].key);
-        while (m_slots[i].key != 0) i = (i + 1) & m_mask;
-        m_slots[i] = old[j];
-      }
-    FreeBlock(old, oldSize * sizeof(Slot));
+      if (old[j].epoch == oldEpoch) FindOrAdd(reinterpret_cast<const void*>(old[j].key)) = old[j].value;
+    FreeBlock(old, oldSize * sizeof(Slot), t_tableSpares);
   }
 
   Slot* m_slots = nullptr;
@@ -136,6 +244,7 @@ class PtrMap {
   size_t m_mask = 0;
   int m_shift = 64;
   size_t m_count = 0;
+  DWORD m_epoch = 0;
 };
 
 enum class Kind : unsigned char { kNull, kClass, kObject, kDead };
@@ -147,9 +256,15 @@ struct LoadEntry {
 };
 
 bool IsAscii(const char* s, size_t n) {
-  unsigned char acc = 0;
-  for (size_t i = 0; i < n; ++i) acc |= static_cast<unsigned char>(s[i]);
-  return acc < 0x80;
+  uint64_t acc = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s + i, 8);
+    acc |= w;
+  }
+  for (; i < n; ++i) acc |= static_cast<unsigned char>(s[i]);
+  return (acc & 0x8080808080808080ull) == 0;
 }
 
 
@@ -377,53 +492,106 @@ void CArchive::WriteCount(DWORD count) {
 
 CArchive& CArchive::operator<<(const char* text) { return *this << CString(text); }
 
-CArchive& operator<<(CArchive& ar, const CString& text) {
-  const std::string& utf8 = text.Utf8();
-  std::string converted;
-  const char* bytes = utf8.data();
-  size_t n = utf8.size();
-  if (!qv::IsAscii(bytes, n)) {
-    converted = qv::Utf8ToCp1252(utf8);
-    bytes = converted.data();
-    n = converted.size();
-  }
+namespace {
+
+// The class library's length prefix: a byte under 255; else 0xFF and a WORD under 0xFFFE; else
+// 0xFF 0xFFFF and a DWORD under 0xFFFFFFFF; else that DWORD and a 64-bit length.
+void WriteStringLength(CArchive& ar, unsigned long long n) {
   if (n < 255) {
     ar << static_cast<BYTE>(n);
   } else if (n < 0xFFFE) {
     ar << static_cast<BYTE>(0xFF) << static_cast<WORD>(n);
   } else {
-    ar << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(n);
+    ar << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF);
+    if (n < 0xFFFFFFFFu) {
+      ar << static_cast<DWORD>(n);
+    } else {
+      ar << static_cast<DWORD>(0xFFFFFFFFu) << static_cast<DWORD>(n) << static_cast<DWORD>(n >> 32);
+    }
   }
-  ar.Write(bytes, static_cast<UINT>(n));
-  return ar;
 }
 
-namespace {
-
-// Length prefix of a stored string; -1 announces a UTF-16 string (its length follows).
-long long ReadStringLength(CArchive& ar) {
-  BYTE b;
-  ar >> b;
-  if (b < 0xFF) return b;
-  WORD w;
-  ar >> w;
-  if (w == 0xFFFE) return -1;
-  if (w < 0xFFFF) return w;
-  DWORD d;
-  ar >> d;
-  return d;
+// Text with a character outside Windows-1252: the class library's wide form, the marker
+// 0xFF 0xFFFE, the length in UTF-16 units, then the units (little-endian).
+void WriteWideString(CArchive& ar, const std::string& utf8) {
+  const std::u16string units = qv::Utf8ToUtf16(utf8);
+  ar << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFE);
+  WriteStringLength(ar, units.size());
+  std::string bytes(units.size() * 2, '\0');
+  for (size_t i = 0; i < units.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+  }
+  ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
 }  // namespace
 
-CArchive& operator>>(CArchive& ar, CString& text) {
-  long long length = ReadStringLength(ar);
-  bool wide = false;
-  if (length < 0) {
-    wide = true;
-    length = ReadStringLength(ar);
-    if (length < 0) ar.Throw(CArchiveException::generic);
+CArchive& operator<<(CArchive& ar, const CString& text) {
+  // Short ASCII text (most names) straight into the buffer.
+  const std::string& utf8 = text.Utf8();
+  const size_t n = utf8.size();
+  if (n < 255 && static_cast<size_t>(ar.m_wlim - ar.m_cur) > n && qv::IsAscii(utf8.data(), n)) {
+    *ar.m_cur = static_cast<BYTE>(n);
+    std::memcpy(ar.m_cur + 1, utf8.data(), n);
+    ar.m_cur += n + 1;
+    return ar;
   }
+  WriteStringSlow(ar, text);
+  return ar;
+}
+
+void WriteStringSlow(CArchive& ar, const CString& text) {
+  const std::string& utf8 = text.Utf8();
+  std::string converted;
+  const char* bytes = utf8.data();
+  size_t n = utf8.size();
+  if (!qv::IsAscii(bytes, n)) {
+    // Text that fits Windows-1252 is stored in it byte for byte, as the original did; other
+    // text would lose characters there.
+    if (!qv::Utf8ToCp1252Exact(utf8, converted)) {
+      WriteWideString(ar, utf8);
+      return;
+    }
+    bytes = converted.data();
+    n = converted.size();
+  }
+  WriteStringLength(ar, n);
+  ar.Write(bytes, static_cast<UINT>(n));
+}
+
+CArchive& operator>>(CArchive& ar, CString& text) {
+  // Length prefix (see WriteStringLength). A WORD 0xFFFE in place of a length marks UTF-16
+  // text, once: the prefix starts again, and there 0xFFFE is a length like any other.
+  bool wide = false;
+  BYTE b;
+  ar >> b;
+  unsigned long long length = b;
+  if (b == 0xFF) {
+    WORD w;
+    ar >> w;
+    if (w == 0xFFFE) {
+      wide = true;
+      ar >> b;
+      length = b;
+      if (b == 0xFF) ar >> w;
+    }
+    if (b == 0xFF) {
+      length = w;
+      if (w == 0xFFFF) {
+        DWORD d;
+        ar >> d;
+        length = d;
+        if (d == 0xFFFFFFFFu) {
+          DWORD lo, hi;
+          ar >> lo >> hi;
+          length = (static_cast<unsigned long long>(hi) << 32) | lo;
+        }
+      }
+    }
+  }
+  // No file holds that much: the data would end first.
+  if (length > (1ull << 60)) ar.Throw(CArchiveException::endOfFile);
   const size_t bytes = static_cast<size_t>(length) * (wide ? 2 : 1);
   std::string raw;
   if (ar.m_end - ar.m_cur >= static_cast<ptrdiff_t>(bytes)) {
@@ -440,6 +608,7 @@ CArchive& operator>>(CArchive& ar, CString& text) {
     }
   }
   if (wide) {
+    // UTF-16 units; a pair of surrogates is one character, a lone surrogate becomes U+FFFD.
     std::string utf8;
     utf8.reserve(raw.size());
     for (size_t i = 0; i + 1 < raw.size(); i += 2) {
@@ -474,20 +643,26 @@ void CArchive::WriteClass(const CRuntimeClass* cls) {
   if (cls->m_wSchema == 0xFFFF) AfxThrowNotSupportedException();  // not a serial class
   if (!m_maps) m_maps = new ArchiveMaps;
   ArchiveMaps& m = *m_maps;
-  DWORD index = cls == m.lastClass ? m.lastClassIndex : m.store.Find(cls);
-  if (index != 0) {
-    if (index < qv::kBigObjectTag) {
-      Put16(static_cast<WORD>(qv::kClassTag | index));
-    } else {
-      Put16(qv::kBigObjectTag);
-      Put32(qv::kBigClassTag | index);
+  DWORD index = m.lastClassIndex;
+  if (cls != m.lastClass) {
+    m.store.Reserve(1);
+    DWORD& slot = m.store.FindOrAdd(cls);
+    if (slot == 0) {
+      Put16(qv::kNewClassTag);
+      cls->Store(*this);
+      CheckCount();
+      slot = m_nMapCount++;
+      m.lastClass = cls;
+      m.lastClassIndex = slot;
+      return;
     }
+    index = slot;
+  }
+  if (index < qv::kBigObjectTag) {
+    Put16(static_cast<WORD>(qv::kClassTag | index));
   } else {
-    Put16(qv::kNewClassTag);
-    cls->Store(*this);
-    CheckCount();
-    index = m_nMapCount++;
-    m.store.Insert(cls, index);
+    Put16(qv::kBigObjectTag);
+    Put32(qv::kBigClassTag | index);
   }
   m.lastClass = cls;
   m.lastClassIndex = index;
@@ -507,28 +682,37 @@ void CArchive::WriteObject(const CObject* object) {
     return;
   }
   if (!m_maps) m_maps = new ArchiveMaps;
-  const DWORD index = m_maps->store.Find(object);
-  if (index != 0) {
-    if (index < qv::kBigObjectTag) {
-      Put16(static_cast<WORD>(index));
+  // Room for the object and its class: the slot stays in place while WriteClass adds the class.
+  m_maps->store.Reserve(2);
+  DWORD& slot = m_maps->store.FindOrAdd(object);
+  if (slot != 0) {
+    if (slot < qv::kBigObjectTag) {
+      Put16(static_cast<WORD>(slot));
     } else {
       Put16(qv::kBigObjectTag);
-      Put32(index);
+      Put32(slot);
     }
     return;
   }
-  WriteClass(object->GetRuntimeClass());
+  const CRuntimeClass* cls = object->GetRuntimeClass();
+  if (cls == m_maps->lastClass && m_maps->lastClassIndex < qv::kBigObjectTag)
+    Put16(static_cast<WORD>(qv::kClassTag | m_maps->lastClassIndex));  // the usual run of one class
+  else
+    WriteClass(cls);
   CheckCount();
-  m_maps->store.Insert(object, m_nMapCount++);
+  slot = m_nMapCount++;
   const_cast<CObject*>(object)->Serialize(*this);
 }
 
 void CArchive::MapObject(const CObject* object) {
   if (!m_maps) m_maps = new ArchiveMaps;
   if (IsStoring()) {
-    if (object && m_maps->store.Find(object) == 0) {
+    if (!object) return;
+    m_maps->store.Reserve(1);
+    DWORD& slot = m_maps->store.FindOrAdd(object);
+    if (slot == 0) {
       CheckCount();
-      m_maps->store.Insert(object, m_nMapCount++);
+      slot = m_nMapCount++;
     }
   } else {
     CheckCount();

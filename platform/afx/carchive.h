@@ -11,8 +11,10 @@
 // Classes and objects are numbered in one map: index 0 is null, and each new class and each
 // new object takes the next index, in the order their tags are written.
 //
-// Strings: the text is converted from UTF-8 to Windows-1252 and written as a length (one byte
+// Strings: text that fits Windows-1252 is converted to it and written as a length (one byte
 // under 255; else 0xFF and a WORD under 0xFFFE; else 0xFF 0xFFFF and a DWORD) and the bytes.
+// Text with a character outside Windows-1252 is written in the wide form: 0xFF 0xFFFE, the
+// length in UTF-16 units in the same form, then the units. Both forms are read.
 //
 // Damaged input: every read checks what is left. A truncated archive throws
 // CArchiveException(endOfFile); references outside the map badIndex; unknown class names and
@@ -132,6 +134,13 @@ class CArchive {
   template <class U>
   CArchive& PutLE(U v) {
     constexpr ptrdiff_t n = sizeof(U);
+    if constexpr (std::endian::native == std::endian::little) {
+      if (m_wlim - m_cur >= n) {
+        __builtin_memcpy(m_cur, &v, n);
+        m_cur += n;
+        return *this;
+      }
+    }
     BYTE local[n];
     BYTE* p = m_wlim - m_cur >= n ? m_cur : local;
     for (ptrdiff_t i = 0; i < n; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
@@ -142,6 +151,13 @@ class CArchive {
   template <class U>
   CArchive& GetLE(U& v) {
     constexpr ptrdiff_t n = sizeof(U);
+    if constexpr (std::endian::native == std::endian::little) {
+      if (m_end - m_cur >= n) {
+        __builtin_memcpy(&v, m_cur, n);
+        m_cur += n;
+        return *this;
+      }
+    }
     BYTE local[n];
     const BYTE* p = m_cur;
     if (m_end - m_cur >= n) {
@@ -174,6 +190,7 @@ class CArchive {
 
   friend CArchive& operator<<(CArchive& ar, const CString& text);
   friend CArchive& operator>>(CArchive& ar, CString& text);
+  friend void WriteStringSlow(CArchive& ar, const CString& text);
 
   CFile* m_pFile;
   UINT m_nMode;

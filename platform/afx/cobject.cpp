@@ -1,6 +1,7 @@
 #include "afx/cobject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -75,6 +76,16 @@ ClassRegistration::ClassRegistration(CRuntimeClass* cls) : m_class(nullptr) {
   if (std::find(r.classes.begin(), r.classes.end(), cls) != r.classes.end()) return;
   r.classes.push_back(cls);
   m_class = cls;
+}
+
+const CRuntimeClass* ClassByName::Get() {
+  std::atomic_ref<const CRuntimeClass*> found(m_found);
+  const CRuntimeClass* cls = found.load(std::memory_order_acquire);
+  if (!cls) {
+    cls = CRuntimeClass::FromName(m_name);
+    if (cls) found.store(cls, std::memory_order_release);
+  }
+  return cls;
 }
 
 ClassRegistration::~ClassRegistration() {

@@ -56,6 +56,21 @@ class ClassRegistration {
  private:
   CRuntimeClass* m_class;
 };
+
+// A serial class found by its registered name, for code that must not name the class itself.
+// Looked up again on every call until the class has registered (a library registers its
+// classes only when it loads), then remembered. Safe to share between threads.
+class ClassByName {
+ public:
+  explicit constexpr ClassByName(const char* name) : m_name(name) {}
+  ClassByName(const ClassByName&) = delete;
+  ClassByName& operator=(const ClassByName&) = delete;
+  const CRuntimeClass* Get();  // null while no class of that name is registered
+
+ private:
+  const char* m_name;
+  const CRuntimeClass* m_found = nullptr;
+};
 }  // namespace qv
 
 class CObject {

@@ -34,11 +34,52 @@ size_t DecodeUtf8(std::string_view s, size_t i, uint32_t& cp) {
     if ((b(i + k) & 0xC0) != 0x80) return 0;
     cp = (cp << 6) | (b(i + k) & 0x3F);
   }
-  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
+  if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+    return 0;
   return len;
 }
 
 }  // namespace
+
+size_t NextCodePoint(std::string_view text, size_t i, uint32_t& cp) {
+  const uint8_t c = static_cast<uint8_t>(text[i]);
+  if (c >= 0x80) {
+    if (const size_t len = DecodeUtf8(text, i, cp)) return len;
+  }
+  cp = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
+  return 1;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp;
+    i += NextCodePoint(text, i, cp);
+    if (cp < 0x10000) {
+      out += static_cast<char16_t>(cp);
+    } else {
+      cp -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+  }
+  return out;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    if (static_cast<uint8_t>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    uint32_t cp;
+    const size_t len = DecodeUtf8(bytes, i, cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
 
 void AppendUtf8(std::string& out, uint32_t cp) {
   static const unsigned char kLead[] = {0x00, 0xC0, 0xE0, 0xF0};
@@ -59,8 +100,11 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string Utf8ToCp1252(std::string_view text) {
-  std::string out;
+namespace {
+
+// Both conversions to 1252: exact stops at the first character without a 1252 form.
+bool ToCp1252Text(std::string_view text, std::string& out, bool exact) {
+  out.clear();
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     const uint8_t c = static_cast<uint8_t>(text[i]);
@@ -69,10 +113,21 @@ std::string Utf8ToCp1252(std::string_view text) {
     const size_t len = DecodeUtf8(text, i, cp);
     if (len == 0) { out += text[i++]; continue; }
     const int b = ToCp1252(cp);
+    if (b < 0 && exact) return false;
     out += b < 0 ? '?' : static_cast<char>(b);
     i += len;
   }
+  return true;
+}
+
+}  // namespace
+
+std::string Utf8ToCp1252(std::string_view text) {
+  std::string out;
+  ToCp1252Text(text, out, false);
   return out;
 }
+
+bool Utf8ToCp1252Exact(std::string_view text, std::string& out) { return ToCp1252Text(text, out, true); }
 
 }  // namespace qv

@@ -113,9 +113,32 @@ struct Doc {
 
 using DocPtr = std::shared_ptr<const Doc>;
 
+// Text of a file: UTF-8 when the whole content is well-formed UTF-8 (a leading byte-order mark
+// dropped), else Windows-1252 as the original wrote it. Pure ASCII reads alike either way.
+std::string DecodeFileText(std::string_view bytes) {
+  if (!IsValidUtf8(bytes)) return Cp1252ToUtf8(bytes);
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  return std::string(bytes);
+}
+
+// Bytes of a file: Windows-1252 while every character fits, else UTF-8 (a stray byte in memory
+// written as the UTF-8 of its 1252 character, so that the file reads back as UTF-8 whole).
+std::string EncodeFileText(const std::string& text) {
+  std::string bytes;
+  if (Utf8ToCp1252Exact(text, bytes)) return bytes;
+  if (IsValidUtf8(text)) return text;
+  bytes.clear();
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp;
+    i += NextCodePoint(text, i, cp);
+    AppendUtf8(bytes, cp);
+  }
+  return bytes;
+}
+
 std::shared_ptr<Doc> Parse(std::string_view bytes) {
   auto doc = std::make_shared<Doc>();
-  const std::string text = Cp1252ToUtf8(bytes);
+  const std::string text = DecodeFileText(bytes);
   const size_t firstNl = text.find('\n');
   doc->crlf = firstNl == std::string::npos || (firstNl > 0 && text[firstNl - 1] == '\r');
   size_t pos = 0;
@@ -138,7 +161,7 @@ std::string Serialize(const Doc& doc) {
     text += line;
     text += eol;
   }
-  return Utf8ToCp1252(text);
+  return EncodeFileText(text);
 }
 
 struct CacheEntry {

@@ -29,26 +29,60 @@ TestLeaf* Leaf(double v) {
 
 // ---- stored form of the base part
 
-TEST(ObjectBase, StoringMarksTheFlagsWordAndLeavesTheObjectClean) {
+TEST(ObjectBase, StoringMarksTheFlagsWordAndKeepsTheRefreshBit) {
   TestLeaf leaf;
   leaf.value = 2.0;
   leaf.UpdateBox();
+  const Bytes clean = StoreInline(leaf);
+  EXPECT_EQ(clean, ByteWriter().basePart(2, 2, 2, 3, 3, 3, kMarker).i32(1).f64(2.0).bytes());
+  EXPECT_EQ(leaf.GetFlags(), 0);
+  TestLeaf loadedClean;
+  LoadInline(loadedClean, clean);
+  EXPECT_EQ(loadedClean.GetFlags(), 0);
+
+  // Moved, then stored before its box was refreshed (a copy to the clipboard or a crash copy
+  // in the middle of a command).
+  leaf.value = 5.0;
   leaf.SetFlags(1);
   const Bytes stored = StoreInline(leaf);
   // Box (48 bytes), flags 0x01000011, version 1, simple flag, the leaf's closing 1, then the
   // test class's own double.
-  const Bytes expected = ByteWriter().basePart(2, 2, 2, 3, 3, 3, kMarker | 1).i32(1).f64(2.0).bytes();
+  const Bytes expected = ByteWriter().basePart(2, 2, 2, 3, 3, 3, kMarker | 1).i32(1).f64(5.0).bytes();
   EXPECT_EQ(stored, expected);
   EXPECT_EQ(stored.size(), 48u + 16u + 8u);
-  EXPECT_EQ(leaf.GetFlags(), 0);
+  EXPECT_EQ(leaf.GetFlags(), 1);  // only the marker is cleared: the box still gets refreshed
+  CCube3D box;
+  EXPECT_EQ(leaf.RefreshBox(), 1);
+  EXPECT_EQ(leaf.GetBox(box), CCube3D(5, 5, 5, 6, 6, 6));
 
+  // The loaded copy carries the bit, so its first refresh replaces the stale stored box.
   TestLeaf loaded;
   LoadInline(loaded, stored);
-  EXPECT_EQ(loaded.GetFlags(), 0);
-  CCube3D box;
-  EXPECT_EQ(loaded.GetBox(box), CCube3D(2, 2, 2, 3, 3, 3));  // the stored box, not recomputed
+  EXPECT_EQ(loaded.GetFlags(), 1);
+  EXPECT_EQ(loaded.GetBox(box), CCube3D(2, 2, 2, 3, 3, 3));
   EXPECT_EQ(loaded.IsSimple(), 1);
-  EXPECT_DOUBLE_EQ(loaded.value, 2.0);
+  EXPECT_DOUBLE_EQ(loaded.value, 5.0);
+  EXPECT_EQ(loaded.RefreshBox(), 1);
+  EXPECT_EQ(loaded.GetBox(box), CCube3D(5, 5, 5, 6, 6, 6));
+  EXPECT_EQ(loaded.GetFlags(), 0);
+}
+
+TEST(ObjectBase, ALoadedTreeRefreshesTheBoxesOfObjectsStoredStale) {
+  // A container whose child moved before the container was refreshed: the copy read back
+  // (as the clipboard or a crash copy would) ends with the moved box after one refresh.
+  TestCtn c;
+  TestLeaf* leaf = Leaf(1);
+  c.AddChild(leaf);
+  c.RefreshBox();
+  leaf->value = 8.0;
+  leaf->SetFlags(1);
+  std::unique_ptr<CObject> loaded(LoadObject(StoreObject(&c), RUNTIME_CLASS(TestCtn)));
+  auto* l = static_cast<TestCtn*>(loaded.get());
+  EXPECT_EQ(l->RefreshBox(), 1);
+  CCube3D box, expected;
+  EXPECT_EQ(l->GetChild(0)->GetBox(box), CCube3D(8, 8, 8, 9, 9, 9));
+  c.RefreshBox();
+  EXPECT_EQ(l->GetBox(box), c.GetBox(expected));
 }
 
 TEST(ObjectBase, StoredSimpleFlagIsReadBack) {

@@ -73,32 +73,45 @@ TEST(Layer, CloneCopiesFieldsAndChildren) {
 }
 
 TEST(Layer, StoredFormAndRoundTrip) {
-  ResetLoadedSchemas();
-  CCalque layer;
-  layer.SetName("L1");
-  layer.SetVisible(0);
-  layer.SetNumber(5);
-  const Bytes stored = StoreObject(&layer);
-  const Bytes expected = ByteWriter()
-                             .newClass(2, "CCalque")
-                             .emptyBox()
-                             .i32(kMarker)
-                             .i32(1)
-                             .i32(1)
-                             .u16(0)
-                             .i32(1)
-                             .str("L1")
-                             .i32(0)
-                             .i32(0)
-                             .i32(5)
-                             .bytes();
-  EXPECT_EQ(stored, expected);
-  ResetLoadedSchemas();
-  std::unique_ptr<CObject> loaded(LoadObject(stored, RUNTIME_CLASS(CCalque)));
-  auto* l = static_cast<CCalque*>(loaded.get());
-  EXPECT_STREQ(*l->GetName(), "L1");
-  EXPECT_EQ(l->IsVisible(), 0);
-  EXPECT_EQ(l->GetNumber(), 5);
+  const struct {
+    const char* name;
+    Bytes stored;  // the name's archive form
+  } cases[] = {
+      {"L1", {2, 'L', '1'}},
+      // "Гравировка" does not fit Windows-1252: the wide form (marker, length in UTF-16 units,
+      // the units), so the name survives save and reopen.
+      {"\xD0\x93\xD1\x80\xD0\xB0\xD0\xB2\xD0\xB8\xD1\x80\xD0\xBE\xD0\xB2\xD0\xBA\xD0\xB0",
+       {0xFF, 0xFE, 0xFF, 10,   0x13, 0x04, 0x40, 0x04, 0x30, 0x04, 0x32, 0x04, 0x38, 0x04,
+        0x40, 0x04, 0x3E, 0x04, 0x32, 0x04, 0x3A, 0x04, 0x30, 0x04}},
+  };
+  for (const auto& c : cases) {
+    ResetLoadedSchemas();
+    CCalque layer;
+    layer.SetName(c.name);
+    layer.SetVisible(0);
+    layer.SetNumber(5);
+    const Bytes stored = StoreObject(&layer);
+    const Bytes expected = ByteWriter()
+                               .newClass(2, "CCalque")
+                               .emptyBox()
+                               .i32(kMarker)
+                               .i32(1)
+                               .i32(1)
+                               .u16(0)
+                               .i32(1)
+                               .raw(c.stored)
+                               .i32(0)
+                               .i32(0)
+                               .i32(5)
+                               .bytes();
+    EXPECT_EQ(stored, expected) << c.name;
+    ResetLoadedSchemas();
+    std::unique_ptr<CObject> loaded(LoadObject(stored, RUNTIME_CLASS(CCalque)));
+    auto* l = static_cast<CCalque*>(loaded.get());
+    EXPECT_STREQ(*l->GetName(), c.name);
+    EXPECT_EQ(l->IsVisible(), 0);
+    EXPECT_EQ(l->GetNumber(), 5);
+  }
 }
 
 // Two layers of schema 1 (no reserved int) in one archive, then a marker after them.

@@ -106,6 +106,24 @@ TEST(MachineInfo, StoredForm) {
   EXPECT_EQ(static_cast<CInfoMac*>(asObject.get())->GetData(0, nullptr), 3);
 }
 
+TEST(MachineInfo, MachineNameOutsideWindows1252SurvivesStoreAndReopen) {
+  // The machine file is UTF-8 ("雕刻机 Ω"); the name reaches the document and comes back whole.
+  TestRoot root;
+  root.writeFile("CONFIG/CUTRA.INI", "[ListMachine]\r\nFicMachine#0=cn.mac\r\n");
+  root.writeFile("CONFIG/cn.mac", "[Principal]\r\nNomMachine=\xE9\x9B\x95\xE5\x88\xBB\xE6\x9C\xBA \xCE\xA9\r\n");
+  CInfoMac m;
+  const char* const name = "\u96D5\u523B\u673A \u03A9";
+  EXPECT_STREQ(*m.GetMacName(), name);
+  const Bytes stored = StoreInline(m);
+  EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 14),
+            (Bytes{0xFF, 0xFE, 0xFF, 5, 0xD5, 0x96, 0x3B, 0x52, 0x3A, 0x67, 0x20, 0x00, 0xA9, 0x03}));
+  CInfoMac loaded;
+  LoadInline(loaded, stored);
+  EXPECT_STREQ(*loaded.GetMacName(), name);
+  std::unique_ptr<CObject> asObject(LoadObject(StoreObject(&m), RUNTIME_CLASS(CInfoMac)));
+  EXPECT_STREQ(*static_cast<CInfoMac*>(asObject.get())->GetMacName(), name);
+}
+
 TEST(MachineInfo, DamagedSizesRaiseTheArchiveException) {
   TestRoot root;
   const Bytes head = ByteWriter().str("M").str("").f64(0).f64(1).f64(0).f64(1).f64(0).f64(1).bytes();

@@ -1,6 +1,8 @@
 // The re-editable object base: ownership of the generated object, colours, export and box.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "objects/exportwriter.h"
 #include "objects/marker.h"
 #include "objects/obdraftareedit.h"
@@ -20,6 +22,7 @@ class TestReedit : public CObDraftareedit {
   int Regenerate() override {
     DeleteGenerated();
     m_valid = 0;
+    if (throwing) throw std::runtime_error("no memory");
     if (!buildable) return 0;
     auto* m = new CMarker;
     m->SetPositionFrom(position);
@@ -34,6 +37,7 @@ class TestReedit : public CObDraftareedit {
 
   CVect3D position;
   bool buildable = true;
+  bool throwing = false;
   int regenerations = 0;
 };
 
@@ -112,7 +116,7 @@ TEST(ReEditable, ColoursReachOnlyCurrentGeometry) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(colours.GetHead()), 0x0000FFu);
 }
 
-TEST(ReEditable, ExportRebuildsGeometryThatIsNotCurrent) {
+TEST(ReEditable, ExportRebuildsStaleGeometryAndNeverDeletesIt) {
   TestRoot root;
   CExportWriter writer;
   TestReedit r;
@@ -131,10 +135,25 @@ TEST(ReEditable, ExportRebuildsGeometryThatIsNotCurrent) {
   EXPECT_EQ(r.regenerations, 2);
   ASSERT_EQ(Writer().calls.size(), 1u);
 
-  // Geometry that cannot be rebuilt is not exported at all.
+  // Geometry that cannot be rebuilt is kept, not deleted, and exported as it is held.
   Writer().calls.clear();
   r.buildable = false;
+  r.position = CVect3D(4, 4, 4);
   r.MakeStale();
+  CObDrafta* held = r.GetGenerated();
+  r.Export(writer);
+  EXPECT_EQ(r.GetGenerated(), held);
+  EXPECT_EQ(r.IsGeneratedCurrent(), 0);
+  ASSERT_EQ(Writer().calls.size(), 1u);
+  EXPECT_EQ(Writer().calls[0], "marker 7 8 9");
+  // The same when the rebuild throws.
+  r.throwing = true;
+  EXPECT_THROW(r.Export(writer), std::runtime_error);
+  EXPECT_EQ(r.GetGenerated(), held);
+  r.throwing = false;
+  // With nothing held and nothing buildable, nothing is exported.
+  Writer().calls.clear();
+  r.SetGenerated(nullptr);
   r.Export(writer);
   EXPECT_TRUE(Writer().calls.empty());
 

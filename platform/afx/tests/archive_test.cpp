@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -226,6 +229,102 @@ TEST_F(Archive, StringsCrossAsWindows1252) {
   });
 }
 
+TEST_F(Archive, TextOutsideWindows1252IsStoredWide) {
+  // Text that fits 1252 keeps its single-byte form; any other text takes the wide form whole
+  // (a stray byte in memory stands for its 1252 character, as in the narrow form).
+  const struct {
+    const char* utf8;
+    const char* hex;
+    const char* back = nullptr;  // when it differs from utf8
+  } cases[] = {
+      {"\xD0\xA1\xD0\xBB\xD0\xBE\xD0\xB9", "FF FEFF 04 2104 3B04 3E04 3904"},  // Cyrillic
+      {"\xE6\x9C\xBA\xE5\x99\xA8", "FF FEFF 02 3A67 6856"},                      // CJK
+      {"a\xF0\x9F\x98\x80", "FF FEFF 03 6100 3DD8 00DE"},                        // past U+FFFF: a pair
+      {"caf\xC3\xA9 \xCE\xB1", "FF FEFF 06 6300 6100 6600 E900 2000 B103"},      // 1252 and Greek
+      {"\xE9\xE4\xB8\xAD", "FF FEFF 02 E900 2D4E", "\xC3\xA9\xE4\xB8\xAD"},      // stray 1252 byte
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = Store([&](CArchive& ar) { ar << CString(c.utf8) << "x"; });
+    EXPECT_EQ(bytes, Hex(c.hex) + Hex("01 78")) << c.utf8;
+    Load(bytes, [&](CArchive& ar) {
+      CString back, x;
+      ar >> back >> x;
+      EXPECT_EQ(back, c.back ? c.back : c.utf8);
+      EXPECT_EQ(x, "x");
+    });
+  }
+}
+
+TEST_F(Archive, WideStringLengthForms) {
+  // Every length form after the wide marker, written and read; 0xFFFE units take the DWORD form.
+  const struct {
+    size_t units;
+    const char* prefix;
+  } cases[] = {
+      {1, "FF FEFF 01"}, {254, "FF FEFF FE"}, {255, "FF FEFF FF FF00"}, {0xFFFD, "FF FEFF FF FDFF"},
+      {0xFFFE, "FF FEFF FF FFFF FEFF0000"}, {0x12345, "FF FEFF FF FFFF 45230100"},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    for (size_t i = 0; i < c.units; ++i) text += i % 2 ? "\xE2\x82\xAC" : "\xD0\x96";  // U+0416, U+20AC
+    const std::string bytes = Store([&](CArchive& ar) { ar << CString(text.c_str()); });
+    const std::string prefix = Hex(c.prefix);
+    ASSERT_EQ(bytes.size(), prefix.size() + 2 * c.units) << c.units;
+    EXPECT_EQ(bytes.substr(0, prefix.size()), prefix) << c.units;
+    Load(bytes, [&](CArchive& ar) {
+      CString back;
+      ar >> back;
+      EXPECT_EQ(back.Utf8(), text) << c.units;
+    });
+  }
+  // Forms only ever read: the empty wide string, 0xFFFE after the marker as a length (not a
+  // second marker), and the 64-bit length behind a DWORD 0xFFFFFFFF, narrow and wide.
+  const std::string units(2 * 0xFFFE, 'A');  // U+4141 each
+  std::string u4141;
+  for (int i = 0; i < 0xFFFE; ++i) u4141 += "\xE4\x85\x81";
+  const struct {
+    std::string bytes;
+    std::string utf8;
+  } reads[] = {
+      {Hex("FF FEFF 00 01 78"), ""},
+      {Hex("FF FEFF FF FEFF") + units + Hex("01 78"), u4141},
+      {Hex("FF FFFF FFFFFFFF 0200000000000000 6162 01 78"), "ab"},
+      {Hex("FF FEFF FF FFFF FFFFFFFF 0100000000000000 1604 01 78"), "\xD0\x96"},
+  };
+  for (const auto& r : reads) {
+    Load(r.bytes, [&](CArchive& ar) {
+      CString back, x;
+      ar >> back >> x;
+      EXPECT_EQ(back.Utf8(), r.utf8);
+      EXPECT_EQ(x, "x");
+    });
+  }
+}
+
+TEST_F(Archive, DamagedWideStrings) {
+  auto read = [](CArchive& ar) {
+    CString s;
+    ar >> s;
+  };
+  // Cut anywhere, including inside a unit (an odd byte count) or between the two units of a
+  // pair: endOfFile, never a partial string.
+  const std::string whole = Hex("FF FEFF 03 6100 3DD8 00DE");
+  for (size_t cut = 0; cut < whole.size(); ++cut)
+    EXPECT_EQ(ArchiveCause(whole.substr(0, cut), read), CArchiveException::endOfFile) << cut;
+  EXPECT_EQ(ArchiveCause(whole, read), -1);
+  // Lengths far past the data end there without allocating ahead.
+  for (const char* hex : {"FF FEFF FF FFFF FEFFFFFF 4100", "FF FEFF FF FFFF FFFFFFFF FFFFFFFFFFFFFFFF 4100",
+                          "FF FFFF FFFFFFFF 0000000001000000 41"})
+    EXPECT_EQ(ArchiveCause(Hex(hex), read), CArchiveException::endOfFile) << hex;
+  // Lone surrogates (a high one at the end, a low one alone, a high one before a plain unit)
+  // read as U+FFFD.
+  Load(Hex("FF FEFF 04 00DE 3DD8 4100 3DD8"), [](CArchive& ar) {
+    CString s;
+    ar >> s;
+    EXPECT_EQ(s, "\xEF\xBF\xBD\xEF\xBF\xBD" "A\xEF\xBF\xBD");
+  });
+}
+
 TEST_F(Archive, ListOfThreeObjectsOfTwoClasses) {
   CTestPoint p1(1, 2), p2(3, 4);
   CTestLabel label("abc", 0x0102);
@@ -363,6 +462,37 @@ TEST_F(Archive, BigIndexEscape) {
   points.clear();
 }
 
+TEST_F(Archive, EveryObjectIsFoundAgainWhateverItsAddress) {
+  // Objects packed 16 bytes apart in one block and others spread over the heap, each stored
+  // twice in a scrambled order across several regrowths of the pointer table: the second
+  // mention of each must be a reference to the first, and no two objects may be confused.
+  std::vector<CTestPoint> packed(20000);
+  std::vector<std::unique_ptr<CTestPoint>> spread;
+  for (int i = 0; i < 20000; ++i) spread.push_back(std::make_unique<CTestPoint>(i, -i));
+  std::vector<CObject*> twice;
+  for (auto& p : packed) twice.push_back(&p);
+  for (auto& p : spread) twice.push_back(p.get());
+  const size_t distinct = twice.size();
+  twice.insert(twice.end(), twice.begin(), twice.end());
+  std::shuffle(twice.begin(), twice.end(), std::mt19937(7));
+  CObList list;
+  for (CObject* o : twice) list.AddTail(o);
+  const std::string bytes = Store([&](CArchive& ar) { list.Serialize(ar); });
+  CObList back;
+  Load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+  ASSERT_EQ(back.GetCount(), list.GetCount());
+  std::map<CObject*, CObject*> forward, reverse;  // a one-to-one match of stored and loaded objects
+  for (POSITION a = list.GetHeadPosition(), b = back.GetHeadPosition(); a && b;) {
+    CObject* stored = list.GetNext(a);
+    CObject* loaded = back.GetNext(b);
+    EXPECT_EQ(forward.emplace(stored, loaded).first->second, loaded);
+    EXPECT_EQ(reverse.emplace(loaded, stored).first->second, stored);
+  }
+  EXPECT_EQ(forward.size(), distinct);
+  EXPECT_EQ(reverse.size(), distinct);
+  DeleteAll(back);
+}
+
 TEST_F(Archive, DamagedArchivesThrow) {
   const std::string point = Hex("FFFF 0100 0A00") + "CTestPoint" + Hex("01000000 02000000");
   const struct {
@@ -397,6 +527,18 @@ TEST_F(Archive, DamagedArchivesThrow) {
     EXPECT_EQ(cause, c.cause) << c.what;
     for (CObject* o : got) delete o;
   }
+}
+
+TEST_F(Archive, ClassByNameLooksAgainUntilTheClassRegisters) {
+  // A library loaded later registers its classes late: an early look-up must not stick.
+  static CRuntimeClass late = {"CLateRegistered", static_cast<int>(sizeof(CObject)), 1, nullptr,
+                               &CObject::classCObject};
+  qv::ClassByName byName("CLateRegistered");
+  EXPECT_EQ(byName.Get(), nullptr);
+  EXPECT_EQ(byName.Get(), nullptr);
+  qv::ClassRegistration registration(&late);
+  EXPECT_EQ(byName.Get(), &late);
+  EXPECT_EQ(byName.Get(), &late);
 }
 
 TEST_F(Archive, ReadingChecksTheExpectedClass) {

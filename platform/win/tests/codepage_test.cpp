@@ -25,4 +25,29 @@ TEST(Codepage, UnmappableAndMalformed) {
   EXPECT_EQ(qv::Utf8ToCp1252("\xE2\x82"), "\xE2\x82");  // truncated sequence
 }
 
+TEST(Codepage, ExactConversionRefusesWhatDoesNotFit) {
+  std::string out;
+  EXPECT_TRUE(qv::Utf8ToCp1252Exact("caf\u00E9 \u20AC", out));
+  EXPECT_EQ(out, "caf\xE9 \x80");
+  EXPECT_TRUE(qv::Utf8ToCp1252Exact("a\xE9", out));  // a stray byte is its 1252 character
+  EXPECT_EQ(out, "a\xE9");
+  for (const char* text : {"\u0421\u043B\u043E\u0439", "\u673A", "x\U0001F600", "\u00E9\u03B1"})
+    EXPECT_FALSE(qv::Utf8ToCp1252Exact(text, out)) << text;
+}
+
+TEST(Codepage, Utf16UnitsAndSurrogatePairs) {
+  EXPECT_EQ(qv::Utf8ToUtf16("A\u0416\u673A\U0001F600\U0010FFFF"),
+            (std::u16string{u'A', 0x0416, 0x673A, 0xD83D, 0xDE00, 0xDBFF, 0xDFFF}));
+  // Malformed bytes stand for their 1252 characters: 0x80 is the euro sign, 0xE9 e acute.
+  EXPECT_EQ(qv::Utf8ToUtf16("\x80\xE9\xE2\x82"), (std::u16string{0x20AC, 0xE9, 0xE2, 0x201A}));
+}
+
+TEST(Codepage, WellFormedUtf8) {
+  for (const char* ok : {"", "plain", "caf\u00E9", "\u673A", "\U0001F600", "\xEF\xBB\xBF[x]"})
+    EXPECT_TRUE(qv::IsValidUtf8(ok)) << ok;
+  for (const char* bad : {"caf\xE9", "\xC3", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                          "\x80", "\xE6\x9C", "\xF8\x88\x80\x80\x80"})
+    EXPECT_FALSE(qv::IsValidUtf8(bad)) << bad;
+}
+
 }  // namespace

@@ -143,6 +143,43 @@ TEST_F(Profile, WritesEditTheFileText) {
   }
 }
 
+TEST_F(Profile, TextOutside1252IsKeptAsUtf8) {
+  // Reading: a file that is well-formed UTF-8 as a whole is UTF-8 (a byte-order mark dropped);
+  // one stray byte makes the whole file Windows-1252.
+  const struct {
+    const char* what;
+    const char* file;
+    const char* value;
+  } reads[] = {
+      {"UTF-8", "[S]\r\nk=caf\xC3\xA9 \xD0\xA1\r\n", "caf\u00E9 \u0421"},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF[S]\nk=\xE6\x9C\xBA\n", "\u673A"},
+      {"1252", "[S]\r\nk=caf\xE9\r\nj=\xD0\xA1\r\n", "caf\u00E9"},
+      {"1252 bytes that look half like UTF-8", "[S]\r\nk=\xD0\xA1\xE9\r\n", "\u00D0\u00A1\u00E9"},
+  };
+  for (const auto& r : reads) {
+    qvtest::WriteFile(ini, r.file);
+    EXPECT_EQ(qv::ProfileGetString(ini.c_str(), "S", "k", "?"), r.value) << r.what;
+  }
+
+  // Writing: Windows-1252 while every character fits, UTF-8 as soon as one does not, and back
+  // to 1252 when that character is gone. Names may hold such text too.
+  qvtest::WriteFile(ini, "[A]\r\nx=caf\xE9\r\n");
+  ASSERT_TRUE(WritePrivateProfileString("A", "machine", "\u5DE5\u4F5C\u673A", ini.c_str()));
+  EXPECT_EQ(qvtest::ReadFile(ini), "[A]\r\nx=caf\xC3\xA9\r\nmachine=\xE5\xB7\xA5\xE4\xBD\x9C\xE6\x9C\xBA\r\n");
+  ASSERT_TRUE(WritePrivateProfileString("\u0421\u043B\u043E\u0438", "\u0418\u043C\u044F", "\u0394", ini.c_str()));
+  qv::ProfileWriteString(ini.c_str(), nullptr, nullptr, nullptr);  // drop the cached copy
+  EXPECT_EQ(qv::ProfileGetString(ini.c_str(), "A", "machine", ""), "\u5DE5\u4F5C\u673A");
+  EXPECT_EQ(qv::ProfileGetString(ini.c_str(), "A", "x", ""), "caf\u00E9");
+  EXPECT_EQ(qv::ProfileGetString(ini.c_str(), "\u0421\u043B\u043E\u0438", "\u0418\u043C\u044F", ""), "\u0394");
+  ASSERT_TRUE(WritePrivateProfileString("A", "machine", nullptr, ini.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("\u0421\u043B\u043E\u0438", nullptr, nullptr, ini.c_str()));
+  EXPECT_EQ(qvtest::ReadFile(ini), "[A]\r\nx=caf\xE9\r\n");
+  // A stray byte kept in memory (text never converted) goes out as its 1252 character, so the
+  // UTF-8 file stays readable as a whole.
+  ASSERT_TRUE(WritePrivateProfileString("A", "y", "\xE9\u673A", ini.c_str()));
+  EXPECT_EQ(qvtest::ReadFile(ini), "[A]\r\nx=caf\xC3\xA9\r\ny=\xC3\xA9\xE6\x9C\xBA\r\n");
+}
+
 TEST_F(Profile, WriteCreatesAFileAndReadsBackAtOnce) {
   const std::string fresh = dir / "fresh.ini";
   ASSERT_TRUE(WritePrivateProfileString("S", "k", "v", fresh.c_str()));
