@@ -1,6 +1,7 @@
 #include "afx/carchive.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -197,11 +198,14 @@ class PtrMap {
     DWORD epoch;
   };
   bool Other(const Slot& s, uintptr_t k) const { return s.epoch == m_epoch && s.key != k; }
+  // Epochs are drawn process-wide: a table freed on another thread than the one that made it
+  // leaves its block with that thread's spares, and its slots must never look current there.
   static DWORD NextEpoch() {
-    static thread_local DWORD epoch = 0;
-    if (++epoch == 0) {  // after 2^32 tables: blocks may hold any epoch, keep none
+    static std::atomic<DWORD> counter{0};
+    DWORD epoch = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (epoch == 0) {  // after 2^32 tables: kept blocks may hold any epoch, keep none
       t_tableSpares.DropAll();
-      epoch = 1;
+      epoch = counter.fetch_add(1, std::memory_order_relaxed) + 1;
     }
     return epoch;
   }
