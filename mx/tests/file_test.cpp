@@ -15,29 +15,6 @@
 #include "mxtesthelp.h"
 
 namespace {
-// A file of this test in the private temporary folder, removed at the end of the test.
-class TempFile {
-public:
-  explicit TempFile(const char* name) {
-    char dir[] = "/tmp/mxtestXXXXXX";
-    folder = mkdtemp(dir);
-    path = folder + "/" + name;
-  }
-  ~TempFile() {
-    std::remove(path.c_str());
-    rmdir(folder.c_str());
-  }
-  std::string read() const {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  void write(const std::string& bytes) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-  std::string folder, path;
-};
-
 int32_t I32(const std::string& b, size_t off) {
   int32_t v;
   std::memcpy(&v, b.data() + off, 4);

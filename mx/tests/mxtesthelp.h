@@ -1,8 +1,15 @@
 // Small fixtures shared by the mesh library's tests.
 #pragma once
 
+#include <unistd.h>
+
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "mxpstmesh.h"
@@ -22,6 +29,33 @@ inline MxPstMesh::face* AddFace(MxPstMesh& m, MxPstMesh::vertex* a, MxPstMesh::v
   MxPstMesh::vertex* v[3] = {a, b, c};
   return m.AddFace(v, grp);
 }
+
+// A file of a test in a private temporary folder; the file and the folder are removed at the
+// end of the test, so tests running side by side never share a file.
+class TempFile {
+public:
+  explicit TempFile(const char* name) {
+    const char* base = std::getenv("TMPDIR");
+    std::string dir = std::string(base && *base ? base : "/tmp") + "/mxtestXXXXXX";
+    if (mkdtemp(dir.data())) folder = dir;
+    path = folder + "/" + name;
+  }
+  ~TempFile() {
+    std::remove(path.c_str());
+    if (!folder.empty()) rmdir(folder.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  std::string read() const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void write(const std::string& bytes) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  std::string folder, path;
+};
 
 // Vertices at the points, in order: auto [a, b, c] = AddPoints(m, {p, q, r}).
 template <size_t N>

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "mxtesthelp.h"
 #include "vor_check.h"
+#include "vor_plate.h"
 #include "vor/mxdiagvor.h"
 
 namespace {
@@ -25,6 +25,15 @@ MxPstMesh* contour(const Pts& p) {
   std::vector<MxPstMesh::vertex*> v;
   for (const auto& q : p) v.push_back(m->AddVertex(GxVector3(q.first, q.second, 0)));
   for (size_t i = 0; i < v.size(); ++i) AddEdge(*m, v[i], v[(i + 1) % v.size()]);
+  return m;
+}
+
+// Open polyline through the points.
+MxPstMesh* polyline(const Pts& p) {
+  MxPstMesh* m = MxPstMesh::CreateMesh();
+  std::vector<MxPstMesh::vertex*> v;
+  for (const auto& q : p) v.push_back(m->AddVertex(GxVector3(q.first, q.second, 0)));
+  for (size_t i = 0; i + 1 < v.size(); ++i) AddEdge(*m, v[i], v[i + 1]);
   return m;
 }
 
@@ -288,6 +297,84 @@ TEST(VorDiagram, BridgeOnAnEarlierBisector) {
   EXPECT_GT(buildAndCheck(dollar, 1e-8), 100);
 }
 
+// Joins of holes whose bridge point lies on a cell boundary of one side (a corner's edge normal,
+// an edge's continuation): the chain must start in the cell it heads into on each side, and a
+// crossing at the bridge point itself is no crossing. Before, some of these were refused and some
+// built a diagram whose chain ran between the wrong elements (a vertex off the bisector by a
+// fraction of the gap, reported as success).
+TEST(VorDiagram, JoinsOfNearbyHoles) {
+  struct Case {
+    const char* name;
+    std::vector<Pts> contours;
+  } cases[] = {
+      // A reflex corner of the bounding contour facing a hole's corner straight across; the
+      // contour's edge leaving the corner is normal to the gap, the hole's edge leaving its corner
+      // runs along it (the chain starts between the contour's edge and the hole's corner).
+      {"corner of the contour facing a hole's corner",
+       {{{0, -10}, {0, 0}, {-10, 0}, {-10, 20}, {20, 20}, {20, -10}}, {{0, 3}, {0, 8}, {-4, 8}, {-4, 4}}}},
+      // A quarter bowl above a bowl across a bar (a circled cross of a sans font, its curves
+      // flattened coarsely): the bar's edges face each other, parallel, their corners aligned
+      // at the bar's end, where the bridge starts.
+      {"two counters across a bar",
+       {{{-1, -1}, {-1, 8}, {9, 8}, {9, -1}},
+        {{3.79, 6.52}, {2.79, 6.23}, {1.91, 5.59}, {1.27, 4.71}, {1, 3.71}, {3.79, 3.71}},
+        {{1, 3.25}, {1.3, 2.2}, {1.99, 1.29}, {2.93, 0.66}, {4, 0.45}, {5.15, 0.675}, {6.12, 1.35}, {6.79, 2.335},
+         {7.01, 3.47}, {6.81, 4.56}, {6.2, 5.52}, {5.32, 6.22}, {4.29, 6.52}, {4.29, 3.25}}}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pockets pk(c.contours);
+    EXPECT_GT(buildAndCheck(pk), 0);
+    // The holes in the other order: the same gaps met from the other side.
+    std::vector<Pts> rev = {c.contours[0]};
+    rev.insert(rev.end(), c.contours.rbegin(), c.contours.rend() - 1);
+    Pockets pr(rev);
+    EXPECT_GT(buildAndCheck(pr), 0);
+  }
+}
+
+// Letter plates (vor_plate.h): letters with corners moved by a few micrometres, far from the
+// origin. A hole's corner then lies a rounding error off the normal of a neighbour's edge at its
+// corner, and the nearest pair of two pockets names the corner where the edge beside it is nearer
+// by a fraction of a micrometre: the bridge started in the corner's cell and the join was refused.
+// The windows are cut from the 75 x 75 plate drawn column by column (seed 1), whose full size
+// failed so; the same letters near the origin built.
+TEST(VorDiagram, JitteredLetterPlates) {
+  struct Case {
+    int r0, c0, nr, nc;
+  } cases[] = {{74, 14, 1, 2}, {72, 13, 3, 5}, {70, 10, 5, 10}};
+  for (const Case& w : cases) {
+    vorplate::Plate p;
+    p.rows = p.cols = 75;
+    p.byColumns = true;
+    p.r0 = w.r0;
+    p.c0 = w.c0;
+    p.nr = w.nr;
+    p.nc = w.nc;
+    std::vector<Pts> cs;
+    for (const vorplate::Contour& c : vorplate::LetterPlate(p)) {
+      cs.emplace_back();
+      for (const vorplate::Pt& q : c) cs.back().push_back({q.x, q.y});
+    }
+    SCOPED_TRACE(testing::Message() << "window at row " << w.r0 << ", column " << w.c0);
+    Pockets pk(cs);
+    EXPECT_GT(buildAndCheck(pk, 1e-8), 0);
+  }
+  // A whole plate, row by row, and the exact grid: both built before and still do.
+  for (double jitter : {20.0, 0.0}) {
+    vorplate::Plate p;
+    p.rows = p.cols = 6;
+    p.jitterUm = jitter;
+    std::vector<Pts> cs;
+    for (const vorplate::Contour& c : vorplate::LetterPlate(p)) {
+      cs.emplace_back();
+      for (const vorplate::Pt& q : c) cs.back().push_back({q.x, q.y});
+    }
+    Pockets pk(cs);
+    EXPECT_GT(buildAndCheck(pk, 1e-8), 0);
+  }
+}
+
 // Straight sides flattened into many pieces: corners at 180 degrees, and points a rounding error
 // off the line (a corner a hair reflex or convex). Far from such a corner the normals of its two
 // edges part by more than the tolerance: a crossing on the one had to lie in the zone of the other.
@@ -341,6 +428,19 @@ TEST(VorDiagram, ZeroLengthEdgesAreRemoved) {
   EXPECT_EQ(pk.meshes[0]->GetNbEdge(), 4);
 }
 
+// No diagram and nothing attached to the contours.
+void expectReleased(MxAlgVor& vor, Pockets& pk) {
+  EXPECT_FALSE(vor.HasDiagram());
+  for (MxPstMesh* m : pk.meshes)
+    for (MxPstMesh::EdgeIter it = m->GetIterEdge(); !it.End(); ++it)
+      EXPECT_EQ((*it)->attr.GetAttr(MxAlgVor::AttrEdgeVor::GetClassId()), nullptr);
+}
+// Compute fails and leaves nothing behind.
+void expectRefused(MxAlgVor& vor, Pockets& pk) {
+  EXPECT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 0);
+  expectReleased(vor, pk);
+}
+
 TEST(VorDiagram, FailuresReleaseEverything) {
   const std::vector<std::vector<Pts>> bad = {
       // Two holes that touch at a corner, a hole that touches the bounding contour.
@@ -350,11 +450,7 @@ TEST(VorDiagram, FailuresReleaseEverything) {
   for (const auto& cs : bad) {
     Pockets pk(cs);
     MxAlgVor vor;
-    EXPECT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 0);
-    EXPECT_FALSE(vor.HasDiagram());
-    for (MxPstMesh* m : pk.meshes)
-      for (MxPstMesh::EdgeIter it = m->GetIterEdge(); !it.End(); ++it)
-        EXPECT_EQ((*it)->attr.GetAttr(MxAlgVor::AttrEdgeVor::GetClassId()), nullptr);
+    expectRefused(vor, pk);
     // The same object and meshes still serve a good diagram afterwards.
     Pockets good({kSquare});
     EXPECT_EQ(vor.Compute(nullptr, good.data(), 1), 1);
@@ -385,6 +481,102 @@ TEST(VorDiagram, FailuresReleaseEverything) {
   for (size_t i = 0; i < loop.size(); ++i) AddEdge(*bow, loop[i], loop[(i + 1) % loop.size()]);
   MxPstMesh* bows[1] = {bow.get()};
   EXPECT_EQ(vor.Compute(nullptr, bows, 1), 0);
+}
+
+// Contours that cross themselves or each other, or touch, are refused (nothing left attached);
+// contours that come close without meeting still build.
+TEST(VorDiagram, CrossingContoursRefused) {
+  const Pts box = {{-50, -50}, {-50, 50}, {50, 50}, {50, -50}};
+  // The five corners of a regular pentagon, clockwise: in order they bound it, taken every
+  // second one they draw the pentagram.
+  Pts pentagon, star;
+  for (int i = 0; i < 5; ++i) {
+    const double a = M_PI / 2 - 2 * M_PI * i / 5, b = M_PI / 2 - 2 * M_PI * (2 * i % 5) / 5;
+    pentagon.push_back({20 * std::cos(a), 20 * std::sin(a)});
+    star.push_back({20 * std::cos(b), 20 * std::sin(b)});
+  }
+  struct Case {
+    const char* name;
+    std::vector<Pts> contours;
+    bool builds;
+  } cases[] = {
+      {"pentagram", {star}, false},
+      {"pentagram as a hole", {box, Pts(star.rbegin(), star.rend())}, false},
+      {"bow tie", {{{0, 0}, {0, 10}, {10, 0}, {10, 10}}}, false},
+      {"two crossing holes", {box, rect(-20, -20, 20, 20), rect(-10, -10, 20, 20)}, false},
+      {"hole crossing its outer contour", {box, rect(40, -5, 20, 10)}, false},
+      {"hole touching its outer contour at one point", {box, {{50, 0}, {40, 5}, {40, -5}}}, false},
+      {"hole touching another hole's edge", {box, rect(-20, -20, 20, 20), {{0, -10}, {10, -15}, {10, -5}}}, false},
+      {"edge folding back over the one before", {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {10, 5}}}, false},
+      {"corner that is not a number", {box, {{0, 0}, {10, 0}, {NAN, 10}}}, false},
+      {"corner at infinity", {{{0, 0}, {0, 10}, {INFINITY, 10}, {10, 0}}}, false},
+      {"square", {kSquare}, true},
+      {"L-shape", {kL}, true},
+      {"hole near its outer contour", {box, {{50 - 1e-7, 0}, {40, 5}, {40, -5}}}, true},
+      {"holes a billionth apart", {box, rect(-20, -20, 20, 20), rect(1e-9, -20, 20, 20)}, true},
+      {"pentagon", {pentagon}, true},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pockets pk(c.contours);
+    if (c.builds) {
+      EXPECT_GT(buildAndCheck(pk), 0);
+      continue;
+    }
+    MxAlgVor vor;
+    expectRefused(vor, pk);
+  }
+}
+
+// The crossing check on a letter plate of 54,000 segments: the plate passes; one letter moved
+// over its neighbour, or onto its neighbour's side, is found, and Compute refuses the plate.
+TEST(VorDiagram, CrossingOnALetterPlate) {
+  vorplate::Plate plate;
+  plate.rows = 60;
+  plate.cols = 95;
+  for (double move : {0.0, 6.0, 5.0}) {
+    SCOPED_TRACE(move);
+    plate.jitterUm = move == 5.0 ? 0 : 20;
+    const std::vector<vorplate::Contour> letters = vorplate::LetterPlate(plate);
+    ASSERT_GT(vorplate::Segments(letters), 54000);
+    std::vector<Pts> cs;
+    for (const vorplate::Contour& c : letters) {
+      Pts p;
+      for (const vorplate::Pt& q : c) p.push_back({q.x, q.y});
+      cs.push_back(p);
+    }
+    // A letter in the middle moves right by `move` mm: 6 overlaps the next letter, 5 lays its
+    // right side along the next letter's left side (the exact grid).
+    for (auto& q : cs[size_t(30 * plate.cols + 40 + 1)]) q.first += move;
+    Pockets pk(cs);
+    mxDiagVor d(pk.data(), pk.n());
+    EXPECT_EQ(d.ContoursDisjoint(), move == 0.0);
+    if (move == 5.0) {
+      MxAlgVor vor;
+      expectRefused(vor, pk);
+    }
+  }
+}
+
+// Open polylines inside a rectangle (a centre line, an unclosed curve), both ways round. Their
+// diagram needs both sides of every segment and the zones of the free ends; the map has one run
+// per contour element, so Compute refuses them. Either way nothing may be left behind, and a
+// diagram that builds must pass the property check.
+TEST(VorDiagram, OpenPolylineInAPocket) {
+  const Pts lines[] = {{{5, 5}, {15, 5}}, {{5, 2}, {10, 8}, {15, 2}}, {{4, 3}, {9, 6}, {16, 5}}};
+  for (const Pts& line : lines)
+    for (bool reversed : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << line.size() << " points" << (reversed ? ", reversed" : ""));
+      Pockets pk({kRect});
+      pk.meshes.push_back(polyline(reversed ? Pts(line.rbegin(), line.rend()) : line));
+      MxAlgVor vor;
+      if (vor.Compute(nullptr, pk.data(), pk.n())) {
+        EXPECT_TRUE(vorcheck::Check(vor, pk.data(), pk.n()).Ok(1e-9));
+        vor.Delete(pk.data(), pk.n());
+      } else {
+        expectReleased(vor, pk);
+      }
+    }
 }
 
 TEST(VorDiagram, ComputeTwiceReleasesTheFirst) {
@@ -468,41 +660,87 @@ TEST(VorTraversal, BetweenPockets) {
   vor.Delete(pk.data(), 2);
 }
 
-TEST(VorMinima, ChannelSplitOnce) {
-  // A channel between two parallel facing segments, open at both ends.
-  Pockets pk({{{0, 0}, {0, 10}, {20, 10}, {20, 2}, {30, 2}, {30, 10}, {50, 10}, {50, 0}}});
-  MxAlgVor vor;
-  ASSERT_EQ(vor.Compute(nullptr, pk.data(), 1), 1);
-  const long before = vor.GetNbBrins();
-  vor.AddMinPt();
-  const long once = vor.GetNbBrins();
-  EXPECT_GT(once, before);
-  // The channel's middle (25, 1) is now a vertex of clearance 1.
-  bool found = false;
-  MxAlgVorAlgoParcours().ParcoursFaces(vor, [](void* u, BrinVor* d, bool) {
-    const GxVector2 p = d->GetPoint1();
-    if (std::fabs(p[0] - 25) < 1e-9 && std::fabs(p[1] - 1) < 1e-9 && std::fabs(d->GetD1() - 1) < 1e-9)
-      *static_cast<bool*>(u) = true;
+// Vertices of the diagram at clearance c (within 1e-9), in the order of a face walk.
+std::vector<GxVector2> verticesAt(MxAlgVor& vor, double c) {
+  struct Ctx {
+    double c;
+    std::vector<GxVector2> out;
+  } ctx{c, {}};
+  MxAlgVorAlgoParcours().ParcoursFaces(vor, [](void* u, BrinVor* d, bool continuing) {
+    Ctx* x = static_cast<Ctx*>(u);
+    if (continuing && std::fabs(d->GetD1() - x->c) < 1e-9) x->out.push_back(d->GetPoint1());
     return true;
-  }, &found);
-  EXPECT_TRUE(found);
-  // A second call adds nothing.
-  vor.AddMinPt();
-  EXPECT_EQ(vor.GetNbBrins(), once);
-  EXPECT_FALSE(anyFlag(vor));
-  const vorcheck::Result c = vorcheck::Check(vor, pk.data(), pk.n());
-  EXPECT_TRUE(c.Ok(1e-9));
-  vor.Delete(pk.data(), 1);
+  }, &ctx);
+  return ctx.out;
+}
+bool hasVertex(const std::vector<GxVector2>& vs, double x, double y) {
+  for (const GxVector2& v : vs)
+    if (std::fabs(v[0] - x) < 1e-9 && std::fabs(v[1] - y) < 1e-9) return true;
+  return false;
 }
 
-TEST(VorMinima, SecondCallAddsNothing) {
+// A channel of width 2 between two parallel facing segments, open at both ends, at several
+// places: in one pocket, and between two holes. Its end clearances are equal within a rounding
+// error, and wherever it lies it is split the same way. Each call halves the edges of constant
+// clearance once more.
+TEST(VorMinima, ChannelHalvedOnEachCall) {
+  for (bool holes : {false, true}) {
+    long added[3] = {-1, -1, -1};
+    for (double dy : {0.0, 4.0, -7.3, 0.1, -28.91, -43.71, 1000.0, 123456.789}) {
+      SCOPED_TRACE(::testing::Message() << (holes ? "between holes, " : "in a pocket, ") << dy);
+      std::vector<Pts> cs;
+      if (holes) {
+        cs = {{{-10, dy - 10}, {-10, dy + 20}, {40, dy + 20}, {40, dy - 10}}, rect(0, dy + 2, 30, 5),
+              rect(0, dy - 5, 30, 5)};
+      } else {
+        Pts p = {{-10, 0}, {-10, 10}, {0, 10}, {0, 2}, {30, 2}, {30, 10}, {40, 10}, {40, 0}};
+        for (auto& q : p) q.second += dy;
+        cs = {p};
+      }
+      Pockets pk(cs);
+      MxAlgVor vor;
+      ASSERT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 1);
+      long count = vor.GetNbBrins();
+      EXPECT_FALSE(hasVertex(verticesAt(vor, 1), 15, dy + 1));
+      for (long& a : added) {
+        vor.AddMinPt();
+        const long now = vor.GetNbBrins();
+        if (a < 0) a = now - count;
+        EXPECT_EQ(now - count, a);
+        count = now;
+      }
+      // The channel's middle, then its quarters, then its eighths are vertices of clearance 1.
+      const std::vector<GxVector2> at1 = verticesAt(vor, 1);
+      for (double x : {15.0, 7.5, 22.5, 3.75, 11.25, 18.75, 26.25}) EXPECT_TRUE(hasVertex(at1, x, dy + 1)) << x;
+      EXPECT_FALSE(anyFlag(vor));
+      const vorcheck::Result c = vorcheck::Check(vor, pk.data(), pk.n());
+      EXPECT_TRUE(c.Ok(1e-9 * (1 + std::fabs(dy))));
+      vor.Delete(pk.data(), pk.n());
+    }
+    // Each call halves every edge of constant clearance.
+    if (!holes) EXPECT_EQ(added[0], 2);
+    EXPECT_EQ(added[1], 2 * added[0]);
+    EXPECT_EQ(added[2], 2 * added[1]);
+  }
+}
+
+// A second call splits again only the edges of constant clearance (channels between parallel
+// segments); the minima between two points or at a parabola's apex are vertices already.
+TEST(VorMinima, SecondCallHalvesOnlyConstantClearance) {
   std::mt19937 g(3);
-  std::vector<std::vector<Pts>> cases = {
-      {{{0, 0}, {0, 30}, {30, 30}, {30, 0}}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}}},
-      {ngon(0, 0, 30, 12, true, 0.1, g), ngon(-10, 0, 4, 5, false, 0.3, g), ngon(10, 3, 4, 7, false, 0.3, g)},
+  struct Case {
+    const char* name;
+    std::vector<Pts> contours;
+    bool parallel;
+  } cases[] = {
+      {"square hole", {{{0, 0}, {0, 30}, {30, 30}, {30, 0}}, {{10, 10}, {20, 10}, {20, 20}, {10, 20}}}, true},
+      {"polygon holes",
+       {ngon(0, 0, 30, 12, true, 0.1, g), ngon(-10, 0, 4, 5, false, 0.3, g), ngon(10, 3, 4, 7, false, 0.3, g)},
+       false},
   };
-  for (auto& cs : cases) {
-    Pockets pk(cs);
+  for (Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Pockets pk(k.contours);
     MxAlgVor vor;
     ASSERT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 1);
     const long before = vor.GetNbBrins();
@@ -510,27 +748,34 @@ TEST(VorMinima, SecondCallAddsNothing) {
     const long once = vor.GetNbBrins();
     EXPECT_GT(once, before);
     vor.AddMinPt();
-    EXPECT_EQ(vor.GetNbBrins(), once);
+    const long twice = vor.GetNbBrins();
+    vor.AddMinPt();
+    const long thrice = vor.GetNbBrins();
+    if (k.parallel) {
+      EXPECT_GT(twice, once);
+      EXPECT_EQ(thrice - twice, 2 * (twice - once));
+      // The square hole's four channels of width 10 (clearance 5): 1, then 2, then 4 more
+      // vertices of clearance 5 inside each.
+      EXPECT_TRUE(hasVertex(verticesAt(vor, 5), 15, 5));
+      EXPECT_TRUE(hasVertex(verticesAt(vor, 5), 13.75, 5));
+    } else {
+      EXPECT_EQ(twice, once);
+      EXPECT_EQ(thrice, once);
+    }
     const vorcheck::Result c = vorcheck::Check(vor, pk.data(), pk.n());
     EXPECT_TRUE(c.Ok(1e-9));
     vor.Delete(pk.data(), pk.n());
   }
 }
 
-std::string readAll(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 TEST(VorDebug, DrawingAndCallbacks) {
   Pockets pk({kSquare});
   MxAlgVor vor;
   ASSERT_EQ(vor.Compute(nullptr, pk.data(), 1), 1);
-  const std::string path = ::testing::TempDir() + "vor_draw.iso";
-  vor.mxAfficheVorMD(path.c_str());
-  const std::string s = readAll(path);
+  TempFile file("vor_draw.iso");
+  ASSERT_FALSE(file.folder.empty());
+  vor.mxAfficheVorMD(file.path.c_str());
+  const std::string s = file.read();
   EXPECT_EQ(s.rfind("(Iso File)\n", 0), 0u);
   EXPECT_NE(s.find("G0 X0.000000000000000 Y0.000000000000000\nG1 X10.000000000000000 Y0.000000000000000\n"),
             std::string::npos);
@@ -556,16 +801,13 @@ TEST(VorDebug, DrawingAndCallbacks) {
   std::fclose(f);
 }
 
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream f(path);
-  f << text;
-}
-
 TEST(VorDebug, PocketTestFiles) {
-  const std::string path = ::testing::TempDir() + "vor_pockets.ptm";
+  TempFile file("vor_pockets.ptm");
+  ASSERT_FALSE(file.folder.empty());
+  const std::string& path = file.path;
   MxPstMesh* ms[4] = {};
   auto load = [&](const std::string& text, long room) {
-    writeFile(path, text);
+    file.write(text);
     long n = room;
     Scharge_SuperPTM(path.c_str(), ms, n);
     return n;
@@ -610,7 +852,7 @@ TEST(VorDebug, PocketTestFiles) {
   MxAlgVor vor;
   ASSERT_EQ(vor.Compute(nullptr, pk.data(), 1), 1);
   Mxsauve_AllGcode_TestNext(path.c_str(), pk.data(), 1, 0);
-  const std::string s = readAll(path);
+  const std::string s = file.read();
   EXPECT_EQ(s.rfind("(Iso File)\nG0 ", 0), 0u);
   EXPECT_NE(s.find("M6\n"), std::string::npos);
   n = load(s, 4);
@@ -619,5 +861,6 @@ TEST(VorDebug, PocketTestFiles) {
   release(n);
   vor.Delete(pk.data(), 1);
 }
+
 
 }  // namespace

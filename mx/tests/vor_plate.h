@@ -35,14 +35,17 @@ struct Plate {
   int rows = 1, cols = 1;      // the whole grid of letters
   double jitterUm = 20;        // largest move of a corner in micrometres (0: the exact grid)
   uint32_t seed = 1;
+  // Letters drawn (and listed) column by column instead of row by row: the pockets are then
+  // joined in that order too.
+  bool byColumns = false;
   // The window of letters given out (rows r0 .. r0 + nr - 1, columns c0 .. c0 + nc - 1; nr or
   // nc at 0: up to the grid's end). Letters outside it still draw their moves, so a window holds
   // exactly the letters of the whole plate; its frame lies 10 mm around the window's letters.
   int r0 = 0, c0 = 0, nr = 0, nc = 0;
 };
 
-// The letter at row r, column c is "EHTLF"[(r + c) % 5]; the letters are drawn row by row, and
-// each corner moves by ((s >> 22) % 41 - 20) micrometres in x, then in y (for jitterUm = 20),
+// The letter at row r, column c is "EHTLF"[(r + c) % 5]; the letters are drawn row by row (or
+// column by column), and each corner moves by ((s >> 22) % 41 - 20) micrometres in x, then in y (for jitterUm = 20),
 // s advancing as s = s * 1664525 + 1013904223 before each draw (32-bit arithmetic).
 inline std::vector<Contour> LetterPlate(const Plate& p) {
   const int nr = p.nr > 0 ? p.nr : p.rows - p.r0, nc = p.nc > 0 ? p.nc : p.cols - p.c0;
@@ -57,18 +60,18 @@ inline std::vector<Contour> LetterPlate(const Plate& p) {
     if (span <= 1) return 0.0;
     return (int((s >> 22) % uint32_t(span)) - int(p.jitterUm)) * 1e-3;
   };
-  for (int r = 0; r < p.rows; ++r)
-    for (int c = 0; c < p.cols; ++c) {
-      Contour l = Letter(r + c);
-      const bool inside = r >= p.r0 && r < p.r0 + nr && c >= p.c0 && c < p.c0 + nc;
-      for (Pt& q : l) {
-        const double dx = draw();
-        const double dy = draw();
-        q.x += c * pitchX + dx;
-        q.y += r * pitchY + dy;
-      }
-      if (inside) cs.push_back(l);
+  for (long i = 0; i < long(p.rows) * p.cols; ++i) {
+    const int r = int(p.byColumns ? i % p.rows : i / p.cols), c = int(p.byColumns ? i / p.rows : i % p.cols);
+    Contour l = Letter(r + c);
+    const bool inside = r >= p.r0 && r < p.r0 + nr && c >= p.c0 && c < p.c0 + nc;
+    for (Pt& q : l) {
+      const double dx = draw();
+      const double dy = draw();
+      q.x += c * pitchX + dx;
+      q.y += r * pitchY + dy;
     }
+    if (inside) cs.push_back(l);
+  }
   return cs;
 }
 

@@ -173,6 +173,8 @@ public:
   MxAlgVor(const MxAlgVor&) = delete;
   MxAlgVor& operator=(const MxAlgVor&) = delete;
 
+  // 1 on success. 0, with nothing kept, for contours that cross or touch (themselves or each
+  // other), pockets that touch, and open contours inside a pocket.
   long Compute(const char* name, MxPstMesh** contours, long n);
   void Delete(MxPstMesh** contours, long n);
   bool HasDiagram() const { return diag != nullptr; }
@@ -186,6 +188,8 @@ public:
   void UnsetFlagAll();
   void UnsetFlag();
   void UnsetFlagArbre(BrinVor* d);
+  // Splits every bisector at its interior clearance minimum. Edges of constant clearance (a
+  // channel between parallel segments) are halved once more on each call.
   void AddMinPt();
   void mxAfficheVorMD(const char* path);
 
@@ -207,8 +211,6 @@ struct mxSommetVor {
   GxVector2 point{1.7e308, 1.7e308};
   double dist = 1.7e308;
   MxCtrAttribut ctrAttribut;
-  // Set on the vertices that AddMinPt inserts.
-  bool minPt = false;
   mxSommetVor* regNext = nullptr;
   mxSommetVor* regPrev = nullptr;
 };

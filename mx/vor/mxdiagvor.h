@@ -197,6 +197,8 @@ public:
   long ConstruitDiag(const char* name, MxPstMesh** contours, long n);
   bool PrepareContour(MxPstMesh* mesh);
   bool EnregistrePoche(long i);
+  // No two contour segments meet, except consecutive edges of one contour at their corner.
+  bool ContoursDisjoint() const;
   bool SetPochesBox(long i);
   long GetElemsPoche(long i, mxElemVor* list, long* count);
   void RenommePoints(mxElemVor* list, long count);

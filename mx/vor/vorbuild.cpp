@@ -488,50 +488,74 @@ GxVector2 mxDiagVor::GetPtPont(BrinVor* dA, BrinVor* dB, long k) {
   return r;
 }
 
+// The bridge point p is the middle of the nearest pair (a on the earlier pockets, b on the new
+// one). The chain leaves p along the bisector of the elements nearest to p, heading along
+// RotGauche(b - a) with the new pocket on its right. r must be the corner dart whose first
+// generator is the earlier side's element whose cell holds p, s the same on the new pocket's side.
+// The nearest pair names a and b's elements, but a corner and the edges beside it are nearly as
+// near when a lies a rounding error from an edge's normal at that corner: p then lies in the
+// edge's cell although the pair gave the corner (large coordinates, corners moved by a few
+// micrometres). So the cell is read from p itself, with the predicate the zone tests use
+// (CoteDroite, SurDroite): the line of a corner dart parts the cells of its two generators.
+//   - earlier side: p on r's line or beyond it, towards the next element, takes the next
+//     element's cell (the heading runs forward along the contour there); p strictly beyond the
+//     line of r's predecessor takes the previous element's;
+//   - new side: p on the line of s's predecessor or beyond it, towards the previous element,
+//     takes the previous element's cell (the heading runs backward there); p strictly beyond s's
+//     line takes the next element's.
+// After the pair q is made, s steps back once more: the walk on the new pocket's side starts from
+// the corner dart before the chosen element's.
+
+// Side of the line of corner dart d (through its corner, along its bisector) on which p lies: 0
+// on the line, 1 in the cell of the element after the corner (next = true) or before it (next =
+// false), -1 in the other one. The side is read from an end of an edge at the corner: the far end
+// of the edge that leaves it when that edge is a generator of d, else the start of the edge that
+// arrives there, which lies in the other cell (the line is then that edge's normal).
+static long coteBrin(const BrinVor* d, const GxVector2& p, bool next) {
+  const GxVector2 o = d->GetPoint1(), v = d->GetVectDir();
+  if (!Finite2(o) || !(Len2(v) > 0)) return -1;
+  const long sp = CoteDroite(o, o + v, p);
+  if (sp == 0) return 0;
+  const bool own = next ? d->IsEdge2() : d->IsEdge1();
+  const GxVector2 ref = next == own ? EPos(d->GetI2(), true) : EPos(d->GetI1(), false);
+  const long sr = CoteDroite(o, o + v, ref);
+  if (sr == 0) return -1;
+  return (sr == sp) == own ? 1 : -1;
+}
+
 void mxDiagVor::AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r, BrinVor*& s) {
   q = nullptr;
   r = brinProcheA[k];
   s = brinProcheB[k];
-  long kind = 2;
-  if (r->IsEdge1() && !s->IsEdge1())
-    kind = 1;
-  else if (!r->IsEdge1() && s->IsEdge1())
-    kind = 3;
-  char mode = 'A';
-  const GxVector2 w = s->GetPoint1() - r->GetPoint1();
-  const GxVector2 dr = r->GetVectDir(), ds = s->GetVectDir();
-  if (std::fabs(Cross2(dr, w)) < kVorEps) {
-    if (std::fabs(ProdScal(dr, ds)) < kVorEps)
-      mode = 'C';
-    else if (std::fabs(Cross2(dr, p - r->GetPoint1())) < kVorEps)
-      mode = 'B';
-  }
-  if (mode == 'A') {
-    BrinVor* ps = s->GetPrevB();
-    if (!usable(ps)) {
-      echec = true;
-      return;
-    }
-    const GxVector2 dp = ps->GetVectDir();
-    if ((kind == 1 || kind == 2) && std::fabs(Cross2(p - s->GetPoint1(), dp)) <= kVorEps) s = ps;
-  } else if (mode == 'B') {
+  // Only a dart whose corner is (within rounding) the nearest point of its side bounds the cell
+  // there: the line of a dart at another corner, drawn on without end, says nothing about p. A
+  // dart elsewhere still takes p on its line as the boundary, as before.
+  const double reach = 0.5 * distProche[k] * (1 + 1e-9) + dGxZero;
+  auto auCoin = [&](const BrinVor* d) { return Len2(d->GetPoint1() - p) <= reach; };
+  auto cote = [&](const BrinVor* d, bool next) {
+    const long c = coteBrin(d, p, next);
+    return c == 0 || auCoin(d) ? c : -1;
+  };
+  if (cote(r, true) >= 0) {
     r = r->GetNextB();
-    // The bridge point on r's bisector line and also on that of s's previous dart: the point is
-    // equidistant from four contour elements (both corners aligned with their edges) and the
-    // chain starts between the two edges, so s moves back as in mode A.
-    BrinVor* ps = s->GetPrevB();
-    if (!usable(ps)) {
-      echec = true;
-      return;
-    }
-    if ((kind == 1 || kind == 2) && std::fabs(Cross2(p - s->GetPoint1(), ps->GetVectDir())) <= kVorEps) s = ps;
   } else {
-    r = r->GetNextB();
-    if (usable(s)) s = s->GetPrevB();
+    BrinVor* pr = r->GetPrevB();
+    if (usable(pr) && cote(pr, false) == 1) r = pr;
   }
-  if (!usable(r) || !usable(s)) {
+  if (!usable(r)) {
     echec = true;
     return;
+  }
+  BrinVor* ps = s->GetPrevB();
+  if (!usable(ps)) {
+    echec = true;
+    return;
+  }
+  if (cote(ps, false) >= 0) {
+    s = ps;
+  } else if (cote(s, true) == 1) {
+    BrinVor* ns = s->GetNextB();
+    if (usable(ns)) s = ns;
   }
   q = NewBrinPair(Gen1(s), Gen1(r));
   s = s->GetPrevB();
@@ -767,6 +791,8 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
     if (!PrepareContour(contours[i])) return 0;
     if (!EnregistrePoche(i)) return 0;
   }
+  // Contours that cross or touch bound no region of this kind: refused before any diagram.
+  if (!ContoursDisjoint()) return 0;
   if (!SetPochesBox(0)) return 0;
   std::vector<mxElemVor> list;
   for (long j = 0; j < n; ++j) {

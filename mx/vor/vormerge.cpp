@@ -161,14 +161,15 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
       }
     }
     if (echec) return 0;
-    // The first step from a bridge point, on the earlier pockets' side: the bridge chose the cell
-    // the chain starts in, and the walk of that cell ends on the bisector that closes it at the
-    // bridge's corner. When the bridge point lies on that bisector (a point equidistant from four
-    // contour elements, two facing corners aligned with their edges; or a corner's edge normal
-    // meeting the facing edge), the chain leaves it there and only comes back to it at the end
-    // of its loop: taking it for a crossing at the start swapped the chain's generator for that
-    // of the cell before, which the chain never enters, and the join failed.
-    if (departPont && result != 0 && step == AvanceGauche && S->Last() &&
+    // The first step from a bridge point: the bridge chose, on each side, the cell the chain
+    // heads into, and the walk of that cell ends on the bisector that closes it at the bridge's
+    // corner. When the bridge point lies on that bisector (a point equidistant from four contour
+    // elements, two facing corners aligned with their edges; a corner's edge normal meeting the
+    // facing edge; two facing parallel edges whose corners are aligned), the chain leaves it
+    // there and only comes back to it at the end of its loop: taking it for a crossing at the
+    // start swapped the chain's generator for that of the cell before, which the chain never
+    // enters, and the join failed. This holds on the new pocket's side as on the earlier side.
+    if (departPont && result != 0 && S->Last() &&
         (result == 3 || EqPts(point, C->GetPoint1()))) {
       result = 0;
       point = vNone();

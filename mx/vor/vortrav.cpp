@@ -142,9 +142,11 @@ bool IsSommetMin(BrinVor* d) {
   long total = 0, contour = 0;
   for (long k = 0; k < (1L << 24); ++k) {
     ++total;
+    // Clearances that differ by a rounding error are equal: a channel of constant width has
+    // the same minima wherever it lies.
     if (e->GetD2() == 0.0)
       ++contour;
-    else if (e->Alpha()->GetD1() < e->GetD1())
+    else if (e->Alpha()->GetD1() < e->GetD1() - kVorEps)
       return false;
     if (e == d) break;
     e = e->Sigma();
@@ -157,11 +159,8 @@ double mxDiagVor::GetMinPt(BrinVor* d, GxVector2& m) {
   const double D1 = d->GetD1(), D2 = d->GetD2();
   if (d->IsDroite()) {
     if (d->IsEdge1() && d->IsEdge2()) {
-      // Constant clearance: its middle once. An end already inserted as a minimum means the
-      // edge was split before.
-      const mxSommetVor* s1 = d->GetSommet();
-      const mxSommetVor* s2 = d->Alpha()->GetSommet();
-      if ((s1 && s1->minPt) || (s2 && s2->minPt)) return kVorNone;
+      // Constant clearance: its middle. Each call halves such an edge once more (both halves
+      // still have constant clearance and ends that pass IsSommetMin).
       if (std::fabs(D1 - D2) < kVorEps && IsSommetMin(d) && IsSommetMin(d->Alpha())) {
         m = (P2 + P1) / 2;
         return D1;
@@ -217,7 +216,6 @@ static bool AddMinPtCb(void* user, BrinVor* d, bool visit) {
   mxSommetVor* V = g->NewSommet();
   V->point = m;
   V->dist = c;
-  V->minPt = true;
   d->SetSommet(V);
   n2->SetSommet(V);
   n->SetFlag(1);
