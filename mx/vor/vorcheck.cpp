@@ -1,5 +1,6 @@
-// Contours that cross or touch: found with a uniform grid over the segments, so that the check
-// costs about linear time on letter plates of tens of thousands of segments.
+// Contours that cross or touch: found with a grid of cells about the size of the segments (only
+// the cells that hold one are kept), so that the check costs n log n on letter plates of tens of
+// thousands of segments, also when they are crowded in one corner of a large frame.
 #include <algorithm>
 #include <cstdint>
 
@@ -55,6 +56,11 @@ bool faulty(const SegRec& p, const SegRec& q) {
 
 bool mxDiagVor::ContoursDisjoint() const {
   std::vector<SegRec> segs;
+  {
+    size_t total = 0;
+    for (long i = 0; i < nbPoches; ++i) total += size_t(pstMeshes[i]->GetNbEdge());
+    segs.reserve(total);
+  }
   GxVector2 lo(1.7e308, 1.7e308), hi(-1.7e308, -1.7e308);
   for (long i = 0; i < nbPoches; ++i)
     for (MxPstMesh::EdgeIter it = pstMeshes[i]->GetIterEdge(); !it.End(); ++it) {
@@ -70,48 +76,55 @@ bool mxDiagVor::ContoursDisjoint() const {
     }
   const size_t n = segs.size();
   if (n < 2) return true;
-  // About one cell per segment, square cells over the box of all contours.
-  const double w = std::max(hi[0] - lo[0], 1e-300), h = std::max(hi[1] - lo[1], 1e-300);
-  const double cell = std::max(std::sqrt(w * h / double(n)), std::max(w, h) / 4096.0);
-  const long nx = std::max(1L, std::min(4096L, long(w / cell) + 1));
-  const long ny = std::max(1L, std::min(4096L, long(h / cell) + 1));
-  const double sx = double(nx) / w, sy = double(ny) / h;
-  auto col = [&](double x) { return std::clamp(long((x - lo[0]) * sx), 0L, nx - 1); };
-  auto row = [&](double y) { return std::clamp(long((y - lo[1]) * sy), 0L, ny - 1); };
+  const double w = hi[0] - lo[0], h = hi[1] - lo[1];
+  // Square cells twice the median segment length: the segments of a dense cluster (a line of
+  // small text on a large plate) spread over many cells while long segments (the plate's frame)
+  // pass through few enough; the cell grows until the cells passed through number at most 16 per
+  // segment. Only the cells that hold a segment exist (sorted keys), whatever the box.
+  std::vector<double> len(n);
+  for (size_t k = 0; k < n; ++k) len[k] = std::fabs(segs[k].b[0] - segs[k].a[0]) + std::fabs(segs[k].b[1] - segs[k].a[1]);
+  std::nth_element(len.begin(), len.begin() + long(n / 2), len.end());
+  const double span = std::max(std::max(w, h), 1e-300);
+  double cell = std::max({2 * len[n / 2], span / double(1L << 30), 1e-200});
+  for (;;) {
+    double passed = 0;
+    for (size_t k = 0; k < n; ++k) passed += len[k] / cell + 2;
+    if (passed <= 16.0 * double(n) || cell >= span) break;
+    cell *= 2;
+  }
+  const double inv = 1 / cell;
+  auto idx = [&](double v, double o) { return std::clamp(long((v - o) * inv), 0L, (1L << 31) - 1); };
   // Cells each segment passes through: column by column, the rows of the part of the segment
   // inside the column, widened by a millionth of a cell, which keeps rounding on the safe side.
-  const double pad = 1e-6 / sy;
-  std::vector<std::pair<uint32_t, uint32_t>> entries;  // (cell, segment)
-  entries.reserve(n * 2);
+  const double pad = 1e-6 * cell;
+  std::vector<std::pair<uint64_t, uint32_t>> entries;  // (cell, segment)
+  entries.reserve(n * 3);
   for (size_t k = 0; k < n; ++k) {
     const SegRec& s = segs[k];
-    const long c0 = col(std::min(s.a[0], s.b[0])), c1 = col(std::max(s.a[0], s.b[0]));
+    const double xa = std::min(s.a[0], s.b[0]), xb = std::max(s.a[0], s.b[0]);
+    const long c0 = idx(xa, lo[0]), c1 = idx(xb, lo[0]);
     const double dx = s.b[0] - s.a[0];
     for (long c = c0; c <= c1; ++c) {
       double y0 = std::min(s.a[1], s.b[1]), y1 = std::max(s.a[1], s.b[1]);
       if (c0 != c1 && dx != 0) {
-        const double xl = std::max(std::min(s.a[0], s.b[0]), lo[0] + double(c) / sx);
-        const double xr = std::min(std::max(s.a[0], s.b[0]), lo[0] + double(c + 1) / sx);
+        const double xl = std::max(xa, lo[0] + double(c) * cell), xr = std::min(xb, lo[0] + double(c + 1) * cell);
         const double ya = s.a[1] + (xl - s.a[0]) / dx * (s.b[1] - s.a[1]);
         const double yb = s.a[1] + (xr - s.a[0]) / dx * (s.b[1] - s.a[1]);
         y0 = std::max(y0, std::min(ya, yb) - pad);
         y1 = std::min(y1, std::max(ya, yb) + pad);
       }
-      const long r0 = row(y0 - pad), r1 = row(y1 + pad);
-      for (long r = r0; r <= r1; ++r) entries.push_back({uint32_t(r * nx + c), uint32_t(k)});
+      const long r0 = idx(y0 - pad, lo[1]), r1 = idx(y1 + pad, lo[1]);
+      for (long r = r0; r <= r1; ++r) entries.push_back({uint64_t(c) << 32 | uint64_t(r), uint32_t(k)});
     }
   }
-  // The segments of each cell side by side (a counting sort by cell).
-  std::vector<uint32_t> start(size_t(nx * ny) + 1, 0), bySeg(entries.size());
-  for (const auto& en : entries) ++start[en.first + 1];
-  for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-  {
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    for (const auto& en : entries) bySeg[fill[en.first]++] = en.second;
+  std::sort(entries.begin(), entries.end());
+  for (size_t i = 0; i < entries.size();) {
+    size_t j = i;
+    while (j < entries.size() && entries[j].first == entries[i].first) ++j;
+    for (size_t p = i; p < j; ++p)
+      for (size_t q = p + 1; q < j; ++q)
+        if (faulty(segs[entries[p].second], segs[entries[q].second])) return false;
+    i = j;
   }
-  for (size_t c = 0; c + 1 < start.size(); ++c)
-    for (uint32_t p = start[c]; p < start[c + 1]; ++p)
-      for (uint32_t q = p + 1; q < start[c + 1]; ++q)
-        if (faulty(segs[bySeg[p]], segs[bySeg[q]])) return false;
   return true;
 }
