@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -316,20 +317,22 @@ private:
     ~Pool() { Clear(); }
     void* Take() {
       if (used == kBlock || blocks.empty()) {
-        blocks.push_back(static_cast<T*>(::operator new(sizeof(T) * kBlock)));
+        blocks.push_back(static_cast<T*>(::operator new(sizeof(T) * kBlock, kAlign)));
         used = 0;
       }
       return blocks.back() + used++;
     }
     // The objects must have been destroyed.
     void Clear() {
-      for (T* b : blocks) ::operator delete(b);
+      for (T* b : blocks) ::operator delete(b, kAlign);
       blocks.clear();
       used = 0;
     }
 
   private:
     static constexpr size_t kBlock = 1024;
+    // Blocks start on a cache line.
+    static constexpr std::align_val_t kAlign{64};
     std::vector<T*> blocks;
     size_t used = 0;
   };

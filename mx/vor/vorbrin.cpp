@@ -8,10 +8,13 @@
 
 MX_ATTRIBUTE_CLASS_ID(MxAlgVor::AttrEdgeVor);
 
+// The walks go from dart to dart: one cache line each.
+static_assert(sizeof(MxAlgVor::BrinVor) == 64, "a dart fills one cache line");
+
 // ------------------------------------------------------------------ darts
 
 MxAlgVor::BrinVor::BrinVor()
-    : alpha(nullptr), phi(nullptr), i1(nullptr), isEdge1(false), extr1(false), sommet(nullptr), flag(0), retired(false),
+    : alpha(nullptr), phi(nullptr), i1(nullptr), sommet(nullptr), isEdge1(false), extr1(false), flag(0), retired(false),
       regNext(nullptr), regPrev(nullptr) {}
 
 MxCtrAttribut& MxAlgVor::BrinVor::GetSommetCtrAttribut() { return sommet->ctrAttribut; }
