@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <new>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -139,6 +138,64 @@ private:
   std::vector<long> seen;
   long stamp = 0;
   std::vector<std::pair<double, long>> found;
+};
+
+// Start generators of runs remembered during one merge step: open addressing on the darts'
+// addresses, emptied by starting a new generation (nothing allocated once the table has grown).
+class mxMemoRuns {
+public:
+  const GenVor* Find(const BrinVor* d) const {
+    if (slots.empty()) return nullptr;
+    for (size_t i = slot(d);; i = (i + 1) & mask) {
+      const Slot& s = slots[i];
+      if (s.gen != gen) return nullptr;
+      if (s.d == d) return &s.g;
+    }
+  }
+  // d must not be in the table yet.
+  void Put(const BrinVor* d, const GenVor& g) {
+    if (2 * (count + 1) > slots.size()) Grow();
+    size_t i = slot(d);
+    while (slots[i].gen == gen) i = (i + 1) & mask;
+    slots[i] = Slot{d, gen, g};
+    ++count;
+  }
+  void Clear() {
+    count = 0;
+    if (++gen == 0) {
+      for (Slot& s : slots) s.gen = 0;
+      gen = 1;
+    }
+  }
+
+private:
+  struct Slot {
+    const BrinVor* d = nullptr;
+    unsigned gen = 0;
+    GenVor g;
+  };
+  size_t slot(const BrinVor* d) const {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(d)) * 0x9E3779B97F4A7C15ull) >> shift);
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots);
+    const size_t n = old.empty() ? 256 : 2 * old.size();
+    slots.assign(n, Slot());
+    mask = n - 1;
+    shift = 64;
+    for (size_t m = n; m > 1; m >>= 1) --shift;
+    const unsigned live = gen;
+    gen = 1;
+    count = 0;
+    for (const Slot& s : old)
+      if (s.gen == live) Put(s.d, s.g);
+  }
+  std::vector<Slot> slots;
+  size_t mask = 0;
+  unsigned shift = 64;
+  unsigned gen = 1;
+  size_t count = 0;
 };
 
 // ------------------------------------------------------------------ the diagram record
@@ -287,7 +344,7 @@ public:
   // generator found for a run is remembered for every dart walked back through, so a run is
   // walked back once per step however many of its darts the walks ask for.
   GenVor GenDebutW(const BrinVor* d);
-  std::unordered_map<const BrinVor*, GenVor> runMemo;
+  mxMemoRuns runMemo;
   std::vector<const BrinVor*> runPath;
   int memoDepth = 0;
 
