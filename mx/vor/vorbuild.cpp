@@ -786,7 +786,18 @@ void mxGrilleBoites::Within(long k, double t2, std::vector<long>& out, double& b
 
 // ------------------------------------------------------------------ the driver
 
+namespace {
+// The zero of the position predicates for one construction (see gVorZero).
+struct ZeroConstruction {
+  ZeroConstruction() { gVorZero = 0; }
+  ~ZeroConstruction() { gVorZero = 0; }
+  ZeroConstruction(const ZeroConstruction&) = delete;
+  ZeroConstruction& operator=(const ZeroConstruction&) = delete;
+};
+}  // namespace
+
 long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
+  ZeroConstruction zero;
   for (long i = 0; i < n; ++i) {
     if (!PrepareContour(contours[i])) return 0;
     if (!EnregistrePoche(i)) return 0;
@@ -794,6 +805,7 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
   // Contours that cross or touch bound no region of this kind: refused before any diagram.
   if (!ContoursDisjoint()) return 0;
   if (!SetPochesBox(0)) return 0;
+  gVorZero = ZeroEtendue(Len2(GetBoxDiag2(*box)));
   std::vector<mxElemVor> list;
   for (long j = 0; j < n; ++j) {
     list.assign(size_t(2 * nbEdge[j] + 2), mxElemVor());
