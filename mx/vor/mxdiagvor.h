@@ -26,7 +26,8 @@ constexpr double kVor2Pi = 6.283185307179586;
 // extent of the pockets (ZeroEtendue of the bounding contour's box diagonal); 0 outside one means
 // the library zero itself. IsDroite reads the same zero from the dart's box, so the kind of a
 // bisector does not change once the construction is over.
-extern thread_local double gVorZero;
+// Initial-exec model: the predicates read it at every call, without a call to the TLS resolver.
+extern thread_local double gVorZero __attribute__((tls_model("initial-exec")));
 inline double VorZero() { return gVorZero > 0 ? gVorZero : dGxZero; }
 inline double ZeroEtendue(double boxDiag) {
   return boxDiag < 1e300 && boxDiag > 16 ? dGxZero * (boxDiag / 16) : dGxZero;

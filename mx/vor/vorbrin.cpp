@@ -11,7 +11,7 @@ MX_ATTRIBUTE_CLASS_ID(MxAlgVor::AttrEdgeVor);
 // The walks go from dart to dart: one cache line each.
 static_assert(sizeof(MxAlgVor::BrinVor) == 64, "a dart fills one cache line");
 
-thread_local double gVorZero = 0;
+thread_local double gVorZero __attribute__((tls_model("initial-exec"))) = 0;
 
 // ------------------------------------------------------------------ darts
 
