@@ -422,6 +422,18 @@ TEST(VorDiagram, CollinearRuns) {
   EXPECT_GT(buildAndCheck(plate), 100);
 }
 
+// A rounded glyph of a sans font in the font's own units (2,048 to the em), curves flattened into
+// 12 pieces (tests/data/vor_round_sans.txt). Computed positions round at some 1e-13 there, above
+// the library zero: with the zero of the predicates fixed at 1e-11 the diagram was built with
+// vertices off their bisectors by 6e-5 units; the zero now grows with the extent.
+TEST(VorDiagram, GlyphInFontUnits) {
+  std::vector<Pts> glyph = readContours("vor_round_sans.txt");
+  ASSERT_EQ(glyph.size(), 1u);
+  ASSERT_EQ(glyph[0].size(), 336u);
+  Pockets pk(glyph);
+  EXPECT_GT(buildAndCheck(pk, 1e-8), 900);
+}
+
 TEST(VorDiagram, ZeroLengthEdgesAreRemoved) {
   Pockets pk({{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}}});
   EXPECT_EQ(buildAndCheck(pk), 4);

@@ -21,6 +21,16 @@ constexpr double kVor2Pi = 6.283185307179586;
 
 // ------------------------------------------------------------------ planar helpers
 
+// Zero of the position predicates (SurDroite, EqPts). Rounding errors of computed positions grow
+// with the coordinates, so during a construction the zero is the library zero grown with the
+// extent of the pockets (ZeroEtendue of the bounding contour's box diagonal); 0 outside one means
+// the library zero itself. IsDroite reads the same zero from the dart's box, so the kind of a
+// bisector does not change once the construction is over.
+extern thread_local double gVorZero;
+inline double VorZero() { return gVorZero > 0 ? gVorZero : dGxZero; }
+inline double ZeroEtendue(double boxDiag) {
+  return boxDiag < 1e300 && boxDiag > 16 ? dGxZero * (boxDiag / 16) : dGxZero;
+}
 inline GxVector2 vNone() { return GxVector2(kVorNone, kVorNone); }
 inline double ProdScal(const GxVector2& a, const GxVector2& b) { return a[0] * b[0] + a[1] * b[1]; }
 inline double Cross2(const GxVector2& a, const GxVector2& b) { return a[0] * b[1] - a[1] * b[0]; }
@@ -34,7 +44,8 @@ inline GxVector2 RotDroite(const GxVector2& v) { return GxVector2(v[1], -v[0]); 
 inline GxVector2 QuarterTurn(GxVector2 v) { return GxVector2(-v[1], v[0]); }
 // Each coordinate within the library zero, bounds included.
 inline bool EqPts(const GxVector2& a, const GxVector2& b) {
-  return std::fabs(a[0] - b[0]) <= dGxZero && std::fabs(a[1] - b[1]) <= dGxZero;
+  const double z = VorZero();
+  return std::fabs(a[0] - b[0]) <= z && std::fabs(a[1] - b[1]) <= z;
 }
 inline bool Finite2(const GxVector2& a) { return std::isfinite(a[0]) && std::isfinite(a[1]); }
 

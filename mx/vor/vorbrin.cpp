@@ -8,6 +8,8 @@
 
 MX_ATTRIBUTE_CLASS_ID(MxAlgVor::AttrEdgeVor);
 
+thread_local double gVorZero = 0;
+
 // ------------------------------------------------------------------ darts
 
 MxAlgVor::BrinVor::BrinVor()
@@ -341,7 +343,8 @@ bool IsInfini(GxVector2 v) { return v[0] == kVorNone && v[1] == kVorNone; }
 bool SurDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
   const GxVector2 d = B - A;
   const GxVector2 Q = A + d * (ProdScal(d, P - A) / ProdScal(d, d));
-  return std::fabs(Q[0] - P[0]) <= dGxZero && std::fabs(Q[1] - P[1]) <= dGxZero;
+  const double z = VorZero();
+  return std::fabs(Q[0] - P[0]) <= z && std::fabs(Q[1] - P[1]) <= z;
 }
 
 long CoteDroite(GxVector2 A, GxVector2 B, GxVector2 P) {

@@ -595,11 +595,20 @@ void mxDiagVor::AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r
   q = nullptr;
   r = brinProcheA[k];
   s = brinProcheB[k];
-  if (coteBrin(r, p, true) >= 0) {
+  // Only a dart whose corner is (within rounding) the nearest point of its side bounds the cell
+  // there: the line of a dart at another corner, drawn on without end, says nothing about p. A
+  // dart elsewhere still takes p on its line as the boundary, as before.
+  const double reach = 0.5 * distProche[k] * (1 + 1e-9) + dGxZero;
+  auto auCoin = [&](const BrinVor* d) { return Len2(d->GetPoint1() - p) <= reach; };
+  auto cote = [&](const BrinVor* d, bool next) {
+    const long c = coteBrin(d, p, next);
+    return c == 0 || auCoin(d) ? c : -1;
+  };
+  if (cote(r, true) >= 0) {
     r = r->GetNextB();
   } else {
     BrinVor* pr = r->GetPrevB();
-    if (usable(pr) && coteBrin(pr, p, false) == 1) r = pr;
+    if (usable(pr) && cote(pr, false) == 1) r = pr;
   }
   if (!usable(r)) {
     echec = true;
@@ -610,9 +619,9 @@ void mxDiagVor::AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r
     echec = true;
     return;
   }
-  if (coteBrin(ps, p, false) >= 0) {
+  if (cote(ps, false) >= 0) {
     s = ps;
-  } else if (coteBrin(s, p, true) == 1) {
+  } else if (cote(s, true) == 1) {
     BrinVor* ns = s->GetNextB();
     if (usable(ns)) s = ns;
   }
@@ -845,7 +854,18 @@ void mxGrilleBoites::Within(long k, double t2, std::vector<long>& out, double& b
 
 // ------------------------------------------------------------------ the driver
 
+namespace {
+// The zero of the position predicates for one construction (see gVorZero).
+struct ZeroConstruction {
+  ZeroConstruction() { gVorZero = 0; }
+  ~ZeroConstruction() { gVorZero = 0; }
+  ZeroConstruction(const ZeroConstruction&) = delete;
+  ZeroConstruction& operator=(const ZeroConstruction&) = delete;
+};
+}  // namespace
+
 long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
+  ZeroConstruction zero;
   for (long i = 0; i < n; ++i) {
     if (!PrepareContour(contours[i])) return 0;
     if (!EnregistrePoche(i)) return 0;
@@ -855,6 +875,7 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
   for (long i = 1; i < n; ++i)
     if (!ferme[i] && !DoubleContour(i)) return 0;
   if (!SetPochesBox(0)) return 0;
+  gVorZero = ZeroEtendue(Len2(GetBoxDiag2(*box)));
   std::vector<mxElemVor> list;
   for (long j = 0; j < n; ++j) {
     list.assign(size_t(2 * nbEdge[j] + 2), mxElemVor());

@@ -303,6 +303,18 @@ static int sigma(const GxVector2& w, const GxVector2& r) {
   return 0;
 }
 
+// The far end of a dart is open (its piece runs on without end) when no vertex is placed there.
+// The first dart of a bridge is open at the bridge point only until the chain comes back to it:
+// its far end is placed, and its piece ends at the bridge point. The chain may come back to that
+// bisector where it also crosses a dart of the earlier pockets; the bridge dart's continuation
+// beyond the bridge point is then no crossing.
+static bool finOuverte(const BrinVor* d) {
+  if (!d->Last()) return false;
+  if (d->LastBord()) return true;
+  const GxVector2 e = d->Alpha()->GetPoint1();
+  return IsInfini(e) || !Finite2(e);
+}
+
 long mxDiagVor::OnLinePiece(BrinVor* d, GxVector2 Z) {
   if (!BoxGate(d, Z)) return 0;
   const GxVector2 P1 = d->GetPoint1();
@@ -314,7 +326,7 @@ long mxDiagVor::OnLinePiece(BrinVor* d, GxVector2 Z) {
     res = 1;
     if (sigma(Z - P1, v) <= 0) return 0;
   }
-  if (!d->Last()) {
+  if (!finOuverte(d)) {
     const GxVector2 P2 = d->Alpha()->GetPoint1();
     if (Z == P2) return 0;
     if (sigma(Z - P2, -v) <= 0) return 0;
@@ -327,7 +339,7 @@ long mxDiagVor::OnParabolaPiece(BrinVor* d, GxVector2 Z) {
   const GxVector2 P1 = d->GetPoint1();
   if (Z == P1) return d->Last() ? 1 : 3;
   GxVector2 F, D, U;
-  if (d->Last()) {
+  if (finOuverte(d)) {
     FoyerDirectrice(d, F, D, U);
     return ProdScal(Z - P1, U) >= 0 ? 1 : 0;
   }

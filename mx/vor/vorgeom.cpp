@@ -4,6 +4,20 @@
 
 // ------------------------------------------------------------------ bisector geometry
 
+namespace {
+// Outside a construction, the geometry of a dart reads positions with the zero its construction
+// used (that of its box), so a finished diagram is drawn as it was built.
+struct ZeroDuBrin {
+  double saved;
+  explicit ZeroDuBrin(const BrinVor* d) : saved(gVorZero) {
+    if (saved == 0) gVorZero = ZeroEtendue(GetPstMeshBoxDiag(d));
+  }
+  ~ZeroDuBrin() { gVorZero = saved; }
+  ZeroDuBrin(const ZeroDuBrin&) = delete;
+  ZeroDuBrin& operator=(const ZeroDuBrin&) = delete;
+};
+}  // namespace
+
 bool MxAlgVor::BrinVor::IsDroite() const {
   const edge* e1 = GetI1();
   const edge* e2 = GetI2();
@@ -26,7 +40,8 @@ bool MxAlgVor::BrinVor::IsDroite() const {
   const GxVector2 A = EPos(se, sx), B = EPos(se, !sx), P = VPos(pv);
   const GxVector2 d = B - A;
   const GxVector2 Q = A + d * (ProdScal(d, P - A) / ProdScal(d, d));
-  if (std::fabs(Q[0] - P[0]) <= dGxZero && std::fabs(Q[1] - P[1]) <= dGxZero) return true;
+  const double z = ZeroEtendue(GetPstMeshBoxDiag(this));
+  if (std::fabs(Q[0] - P[0]) <= z && std::fabs(Q[1] - P[1]) <= z) return true;
   if (pv != se->v[0] && pv != se->v[1]) return false;
   return true;
 }
@@ -66,6 +81,7 @@ GxVector2 MxAlgVor::BrinVor::GetAxe(const GxVector2& P, const GxVector2& A, cons
 }
 
 void MxAlgVor::BrinVor::GetVectDir(GxVector2& dir) const {
+  const ZeroDuBrin zero(this);
   const edge* e1 = GetI1();
   const edge* e2 = GetI2();
   const bool s1 = IsEdge1(), s2 = IsEdge2();
@@ -121,6 +137,7 @@ static void bezierPiece(double reach, const GxVector2& P, const GxVector2& T, co
 }
 
 void MxAlgVor::BrinVor::GetEquation(GxVector2* out, long& n) const {
+  const ZeroDuBrin zero(this);
   if (IsDroite()) {
     GetEquationC(out, n);
     return;
@@ -141,6 +158,7 @@ void MxAlgVor::BrinVor::GetEquation(GxVector2* out, long& n) const {
 }
 
 void MxAlgVor::BrinVor::GetEquationV(GxVector2* out, long& n) const {
+  const ZeroDuBrin zero(this);
   if (!Last()) {
     GetEquation(out, n);
     return;
