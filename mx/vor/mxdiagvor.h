@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
