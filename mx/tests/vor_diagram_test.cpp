@@ -434,6 +434,24 @@ TEST(VorDiagram, GlyphInFontUnits) {
   EXPECT_GT(buildAndCheck(pk, 1e-8), 900);
 }
 
+// An eight of a sans font in font units, curves flattened into 4 pieces
+// (tests/data/vor_two_holes_sans.txt): the two counters lie close to each other and to the waist.
+// Joined in index order, the chain of the second counter's join stops before it closes; the
+// construction then starts again with the holes joined in the other order, which builds.
+TEST(VorDiagram, TwoNearbyHolesBuildInAnotherOrder) {
+  std::vector<Pts> glyph = readContours("vor_two_holes_sans.txt");
+  ASSERT_EQ(glyph.size(), 3u);
+  Pockets pk(glyph);
+  EXPECT_GT(buildAndCheck(pk, 1e-8), 100);
+  // A second Compute on the same contours gives the same diagram.
+  MxAlgVor vor;
+  ASSERT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 1);
+  const long brins = vor.GetNbBrins();
+  ASSERT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 1);
+  EXPECT_EQ(vor.GetNbBrins(), brins);
+  vor.Delete(pk.data(), pk.n());
+}
+
 TEST(VorDiagram, ZeroLengthEdgesAreRemoved) {
   Pockets pk({{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}}});
   EXPECT_EQ(buildAndCheck(pk), 4);

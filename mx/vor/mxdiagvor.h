@@ -264,8 +264,12 @@ public:
   void AddPrec(BrinVor* N, BrinVor** xs, long n);
   mxSommetVor* SommetDe(BrinVor* N);
 
-  // Construction.
+  // Construction. The pockets after the bounding contour are joined in the order ordre (pocket
+  // numbers, 0 first); echecJointure tells that a failure came from a join, where another order
+  // may succeed.
   long ConstruitDiag(const char* name, MxPstMesh** contours, long n);
+  std::vector<long> ordre;
+  bool echecJointure = false;
   bool PrepareContour(MxPstMesh* mesh);
   bool EnregistrePoche(long i);
   // No two contour segments meet, except consecutive edges of one contour at their corner.
