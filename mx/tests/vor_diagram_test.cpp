@@ -452,6 +452,17 @@ TEST(VorDiagram, TwoNearbyHolesBuildInAnotherOrder) {
   vor.Delete(pk.data(), pk.n());
 }
 
+// A single contour of a sans font in font units, curves flattened into 12 pieces
+// (tests/data/vor_flat_run_sans.txt), with corners flat within a rounding error: merging its
+// elements from the first edge on, one merge's chain stops before it closes. The construction
+// then starts again with the contour's element walk starting elsewhere, which builds.
+TEST(VorDiagram, FlatCornersBuildFromAnotherStart) {
+  std::vector<Pts> glyph = readContours("vor_flat_run_sans.txt");
+  ASSERT_EQ(glyph.size(), 1u);
+  Pockets pk(glyph);
+  EXPECT_GT(buildAndCheck(pk, 1e-8), 100);
+}
+
 TEST(VorDiagram, ZeroLengthEdgesAreRemoved) {
   Pockets pk({{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}}});
   EXPECT_EQ(buildAndCheck(pk), 4);

@@ -265,11 +265,13 @@ public:
   mxSommetVor* SommetDe(BrinVor* N);
 
   // Construction. The pockets after the bounding contour are joined in the order ordre (pocket
-  // numbers, 0 first); echecJointure tells that a failure came from a join, where another order
-  // may succeed.
+  // numbers, 0 first); the element walk of each closed pocket starts quart quarters of its
+  // edges after its first edge (the order of the merges inside the pocket); echecOrdre tells
+  // that a failure came from a merge, where another order may succeed.
   long ConstruitDiag(const char* name, MxPstMesh** contours, long n);
   std::vector<long> ordre;
-  bool echecJointure = false;
+  long quart = 0;
+  bool echecOrdre = false;
   bool PrepareContour(MxPstMesh* mesh);
   bool EnregistrePoche(long i);
   // No two contour segments meet, except consecutive edges of one contour at their corner.

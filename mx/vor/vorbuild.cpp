@@ -175,6 +175,14 @@ long mxDiagVor::GetElemsPoche(long i, mxElemVor* list, long* count) {
   edge* e = pocheIde[i];
   const bool closed = ferme[i] != 0;
   const long m = nbEdge[i];
+  // A closed contour's walk may start at any edge (not on a doubled open contour, whose walk
+  // starts at its free end).
+  if (closed && quart > 0 && !Jumeau(e))
+    for (long k = (quart * m) / 4 + quart; k > 0; --k) {
+      edge* nx = NextIdeVor(e);
+      if (!nx) break;
+      e = nx;
+    }
   const long limit = closed ? m + 1 : m;
   GxVector2 prev = EVec(e);
   edge* f = NextIdeVor(e);
@@ -877,6 +885,7 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
   if (!SetPochesBox(0)) return 0;
   gVorZero = ZeroEtendue(Len2(GetBoxDiag2(*box)));
   std::vector<mxElemVor> list;
+  echecOrdre = true;
   for (long j = 0; j < n; ++j) {
     list.assign(size_t(2 * nbEdge[j] + 2), mxElemVor());
     long count = 0;
@@ -920,7 +929,6 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
       ordre.resize(size_t(n));
       for (long i = 0; i < n; ++i) ordre[size_t(i)] = i;
     }
-    echecJointure = true;
     for (long m = 0; m < n - 1; ++m) {
       ClearTouched();
       suivi = true;
@@ -945,16 +953,15 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
       if (!VerifPoches(n)) return 0;
     }
     suivi = false;
-    echecJointure = false;
   }
+  echecOrdre = false;
   CompleteDistances();
   return 1;
 }
 
-// The order of the joins in attempt a: pocket 0 first, then the others in index order (a = 0),
-// reversed (1), from the middle on (2) and that reversed (3). Attempts that would repeat an
-// order are not made.
-static long NbEssais(long n) { return n <= 2 ? 1 : n == 3 ? 2 : 4; }
+// The orders of attempt a: the holes joined in index order (a = 0), reversed (1), from the
+// middle on (2) and that reversed (3); each closed pocket's walk starts a further quarter of
+// its edges on at each attempt.
 static void OrdreJointures(long n, long a, std::vector<long>& o) {
   o.assign(1, 0);
   const long h = n - 1, shift = a >= 2 ? h / 2 : 0;
@@ -974,15 +981,14 @@ long MxAlgVor::Compute(const char* name, MxPstMesh** contours, long n) {
   if (!contours || n <= 0) return 0;
   for (long i = 0; i < n; ++i)
     if (!contours[i]) return 0;
-  // A join whose chain does not close fails the attempt; the whole construction is then released
-  // and made again with the pockets joined in another order (a few orders at most), each diagram
-  // checked as usual.
-  const long essais = NbEssais(n);
-  for (long a = 0; a < essais; ++a) {
+  // A merge whose chain does not close fails the attempt; the whole construction is then released
+  // and made again in other orders (four attempts at most), each diagram checked as usual.
+  for (long a = 0; a < 4; ++a) {
     diag = new mxDiagVor(contours, n);
     OrdreJointures(n, a, diag->ordre);
+    diag->quart = a;
     if (diag->ConstruitDiag(name, contours, n)) return 1;
-    const bool retry = diag->echecJointure;
+    const bool retry = diag->echecOrdre;
     diag->LibereEchec();
     Delete(contours, n);
     if (!retry) break;
