@@ -176,7 +176,8 @@ public:
   MxAlgVor& operator=(const MxAlgVor&) = delete;
 
   // 1 on success. 0, with nothing kept, for contours that cross or touch (themselves or each
-  // other), pockets that touch, and open contours inside a pocket.
+  // other), pockets that touch, and an open contour as pocket 0. An open contour inside the
+  // pocket gets both sides: its walk runs along its edges and back along private reverse twins.
   long Compute(const char* name, MxPstMesh** contours, long n);
   void Delete(MxPstMesh** contours, long n);
   bool HasDiagram() const { return diag != nullptr; }

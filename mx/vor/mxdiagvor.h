@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -263,8 +264,14 @@ public:
   void AddPrec(BrinVor* N, BrinVor** xs, long n);
   mxSommetVor* SommetDe(BrinVor* N);
 
-  // Construction.
+  // Construction. The pockets after the bounding contour are joined in the order ordre (pocket
+  // numbers, 0 first); the element walk of each closed pocket starts quart quarters of its
+  // edges after its first edge (the order of the merges inside the pocket); echecOrdre tells
+  // that a failure came from a merge, where another order may succeed.
   long ConstruitDiag(const char* name, MxPstMesh** contours, long n);
+  std::vector<long> ordre;
+  long quart = 0;
+  bool echecOrdre = false;
   bool PrepareContour(MxPstMesh* mesh);
   bool EnregistrePoche(long i);
   // No two contour segments meet, except consecutive edges of one contour at their corner.
@@ -359,6 +366,41 @@ public:
   mxMemoRuns runMemo;
   std::vector<const BrinVor*> runPath;
   int memoDepth = 0;
+
+  // Open contours inside a pocket (a centre line, an unclosed curve) have material on both
+  // sides. The pocket's walk goes along the caller's edges and comes back along reverse twins,
+  // edges of a private mesh at the same places: a closed loop of no width whose far ends are
+  // corners of a full turn, each with its point cell (bounded by the normals of the end edge).
+  // Every step then reads the side of an element from its edge's direction, as for a closed
+  // contour; only the bridges, whose nearest pair names the caller's edges, pick the side.
+  bool DoubleContour(long i);
+  // The twin of an edge of a doubled contour (both ways), null for other edges.
+  edge* Jumeau(const edge* e) const {
+    if (jumeaux.empty()) return nullptr;
+    auto it = jumeaux.find(e);
+    return it == jumeaux.end() ? nullptr : it->second;
+  }
+  // The caller's contour mesh of an edge (that of its original for a twin).
+  const MxPstMesh* ContourOf(const edge* e) const {
+    const MxPstMesh* m = e->GetOwner();
+    if (twinOf.empty()) return m;
+    auto it = twinOf.find(m);
+    return it == twinOf.end() ? m : it->second;
+  }
+  // The point at end extr of e. The twins' copies of the far ends are the caller's end points:
+  // a free end is one point generator, whichever of its two edges names it.
+  const MxPstMesh::vertex* Sommet(const edge* e, bool extr) const {
+    const MxPstMesh::vertex* v = e->v[extr ? 1 : 0];
+    if (bouts.empty()) return v;
+    auto it = bouts.find(v);
+    return it == bouts.end() ? v : it->second;
+  }
+  std::unordered_map<const MxPstMesh::vertex*, const MxPstMesh::vertex*> bouts;
+  std::unordered_map<const edge*, edge*> jumeaux;
+  std::unordered_map<const MxPstMesh*, const MxPstMesh*> twinOf;
+  // The private meshes of the twins, freed with the record.
+  std::vector<MxPstMesh*> twinMeshes;
+  std::vector<long> twinPoche;
 
   // Bridges.
   BrinVor* GetBrinSol(MxAlgDistMin::Sol& sol, bool& flag, long side);

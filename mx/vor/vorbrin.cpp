@@ -180,6 +180,7 @@ mxDiagVor::~mxDiagVor() {
   delete[] brinProcheB;
   delete[] distProche;
   delete box;
+  for (MxPstMesh* m : twinMeshes) MxPstMesh::DestroyMesh(m);
 }
 
 void mxDiagVor::pushFront(BrinVor*& head, BrinVor* d) {
@@ -252,6 +253,9 @@ void mxDiagVor::LibereEchec() {
     if (pstMeshes && pstMeshes[i])
       for (MxPstMesh::EdgeIter it = pstMeshes[i]->GetIterEdge(); !it.End(); ++it)
         if (MxAlgVor::AttrEdgeVor* a = VorAttr(*it)) a->b1 = a->b2 = nullptr;
+  for (MxPstMesh* m : twinMeshes)
+    for (MxPstMesh::EdgeIter it = m->GetIterEdge(); !it.End(); ++it)
+      if (MxAlgVor::AttrEdgeVor* a = VorAttr(*it)) a->b1 = a->b2 = nullptr;
 }
 
 void mxDiagVor::LibereTout() {
