@@ -124,15 +124,17 @@ public:
     BrinVor(const BrinVor&) = delete;
     BrinVor& operator=(const BrinVor&) = delete;
 
+    // The links and generator the walks read first, the small fields together: a dart fills
+    // 64 bytes, one cache line of its block.
     BrinVor* alpha;
     BrinVor* phi;
     MxPstMesh::edge* i1;
+    mxSommetVor* sommet;
     bool isEdge1;
     bool extr1;
-    mxSommetVor* sommet;
     unsigned char flag;
-    MxCtrAttribut ctrAttribut;
     bool retired;
+    MxCtrAttribut ctrAttribut;
     // Ownership list of the diagram (live darts, then retired ones).
     BrinVor* regNext;
     BrinVor* regPrev;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -26,7 +27,8 @@ constexpr double kVor2Pi = 6.283185307179586;
 // extent of the pockets (ZeroEtendue of the bounding contour's box diagonal); 0 outside one means
 // the library zero itself. IsDroite reads the same zero from the dart's box, so the kind of a
 // bisector does not change once the construction is over.
-extern thread_local double gVorZero;
+// Initial-exec model: the predicates read it at every call, without a call to the TLS resolver.
+extern thread_local double gVorZero __attribute__((tls_model("initial-exec")));
 inline double VorZero() { return gVorZero > 0 ? gVorZero : dGxZero; }
 inline double ZeroEtendue(double boxDiag) {
   return boxDiag < 1e300 && boxDiag > 16 ? dGxZero * (boxDiag / 16) : dGxZero;
@@ -149,6 +151,64 @@ private:
   std::vector<long> seen;
   long stamp = 0;
   std::vector<std::pair<double, long>> found;
+};
+
+// Start generators of runs remembered during one merge step: open addressing on the darts'
+// addresses, emptied by starting a new generation (nothing allocated once the table has grown).
+class mxMemoRuns {
+public:
+  const GenVor* Find(const BrinVor* d) const {
+    if (slots.empty()) return nullptr;
+    for (size_t i = slot(d);; i = (i + 1) & mask) {
+      const Slot& s = slots[i];
+      if (s.gen != gen) return nullptr;
+      if (s.d == d) return &s.g;
+    }
+  }
+  // d must not be in the table yet.
+  void Put(const BrinVor* d, const GenVor& g) {
+    if (2 * (count + 1) > slots.size()) Grow();
+    size_t i = slot(d);
+    while (slots[i].gen == gen) i = (i + 1) & mask;
+    slots[i] = Slot{d, gen, g};
+    ++count;
+  }
+  void Clear() {
+    count = 0;
+    if (++gen == 0) {
+      for (Slot& s : slots) s.gen = 0;
+      gen = 1;
+    }
+  }
+
+private:
+  struct Slot {
+    const BrinVor* d = nullptr;
+    unsigned gen = 0;
+    GenVor g;
+  };
+  size_t slot(const BrinVor* d) const {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(d)) * 0x9E3779B97F4A7C15ull) >> shift);
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots);
+    const size_t n = old.empty() ? 256 : 2 * old.size();
+    slots.assign(n, Slot());
+    mask = n - 1;
+    shift = 64;
+    for (size_t m = n; m > 1; m >>= 1) --shift;
+    const unsigned live = gen;
+    gen = 1;
+    count = 0;
+    for (const Slot& s : old)
+      if (s.gen == live) Put(s.d, s.g);
+  }
+  std::vector<Slot> slots;
+  size_t mask = 0;
+  unsigned shift = 64;
+  unsigned gen = 1;
+  size_t count = 0;
 };
 
 // ------------------------------------------------------------------ the diagram record
@@ -297,7 +357,7 @@ public:
   // generator found for a run is remembered for every dart walked back through, so a run is
   // walked back once per step however many of its darts the walks ask for.
   GenVor GenDebutW(const BrinVor* d);
-  std::unordered_map<const BrinVor*, GenVor> runMemo;
+  mxMemoRuns runMemo;
   std::vector<const BrinVor*> runPath;
   int memoDepth = 0;
 
@@ -362,20 +422,22 @@ private:
     ~Pool() { Clear(); }
     void* Take() {
       if (used == kBlock || blocks.empty()) {
-        blocks.push_back(static_cast<T*>(::operator new(sizeof(T) * kBlock)));
+        blocks.push_back(static_cast<T*>(::operator new(sizeof(T) * kBlock, kAlign)));
         used = 0;
       }
       return blocks.back() + used++;
     }
     // The objects must have been destroyed.
     void Clear() {
-      for (T* b : blocks) ::operator delete(b);
+      for (T* b : blocks) ::operator delete(b, kAlign);
       blocks.clear();
       used = 0;
     }
 
   private:
     static constexpr size_t kBlock = 1024;
+    // Blocks start on a cache line.
+    static constexpr std::align_val_t kAlign{64};
     std::vector<T*> blocks;
     size_t used = 0;
   };

@@ -184,23 +184,23 @@ void mxDiagVor::FoyerDirectrice(const BrinVor* d, GxVector2& F, GxVector2& D, Gx
 
 GenVor mxDiagVor::GenDebutW(const BrinVor* d) {
   runPath.clear();
+  const long bound = WalkBound();
   const BrinVor* x = d;
-  GenVor g;
-  for (long k = 0;; ++k) {
-    auto it = runMemo.find(x);
-    if (it != runMemo.end()) {
-      g = it->second;
-      break;
+  for (long k = 0; k <= bound; ++k) {
+    if (const GenVor* known = runMemo.Find(x)) {
+      for (const BrinVor* y : runPath) runMemo.Put(y, *known);
+      return *known;
     }
     runPath.push_back(x);
-    if (x->Alpha()->Last() || k >= (1L << 24)) {
-      g = Gen1(x);
-      break;
+    if (x->Alpha()->Last()) {
+      const GenVor g = Gen1(x);
+      for (const BrinVor* y : runPath) runMemo.Put(y, g);
+      return g;
     }
     x = x->GetPrec();
   }
-  for (const BrinVor* y : runPath) runMemo.emplace(y, g);
-  return g;
+  // No run start within the bound: the map is not consistent; nothing is remembered.
+  return d->Alpha()->Last() ? Gen1(d) : GenDebut(d->GetPrec());
 }
 
 bool mxDiagVor::FrameOf(BrinVor* B, GxVector2& X, GxVector2& Y, GxVector2& O, double& p) {

@@ -46,7 +46,7 @@ struct MemoScope {
   void clear() {
     g.memoOn = g.memoDepth > 0;
     g.memoC = g.memoS = mxDiagVor::MemoFD();
-    g.runMemo.clear();
+    g.runMemo.Clear();
   }
   MemoScope(const MemoScope&) = delete;
   MemoScope& operator=(const MemoScope&) = delete;
