@@ -537,6 +537,8 @@ int main(int argc, char** argv) {
     if (a > 0 && b > 0)
       std::printf("%-20s %8ld %10.1f %10.1f %7.2f   %10.1f %10.1f %7.2f\n", c.name.c_str(), c.segments, a * 1e3,
                   b * 1e3, a / b, wa * 1e3, wb * 1e3, wa / wb);
+    else if (a > 0)
+      std::printf("%-20s %8ld %10.1f %10s %7s   %10.1f\n", c.name.c_str(), c.segments, a * 1e3, "-", "-", wa * 1e3);
     else if (b > 0)
       std::printf("%-20s %8ld %10s %10.1f %7s\n", c.name.c_str(), c.segments, "failed", b * 1e3, "-");
   }

@@ -434,6 +434,35 @@ TEST(VorDiagram, GlyphInFontUnits) {
   EXPECT_GT(buildAndCheck(pk, 1e-8), 900);
 }
 
+// An eight of a sans font in font units, curves flattened into 4 pieces
+// (tests/data/vor_two_holes_sans.txt): the two counters lie close to each other and to the waist.
+// Joined in index order, the chain of the second counter's join stops before it closes; the
+// construction then starts again with the holes joined in the other order, which builds.
+TEST(VorDiagram, TwoNearbyHolesBuildInAnotherOrder) {
+  std::vector<Pts> glyph = readContours("vor_two_holes_sans.txt");
+  ASSERT_EQ(glyph.size(), 3u);
+  Pockets pk(glyph);
+  EXPECT_GT(buildAndCheck(pk, 1e-8), 100);
+  // A second Compute on the same contours gives the same diagram.
+  MxAlgVor vor;
+  ASSERT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 1);
+  const long brins = vor.GetNbBrins();
+  ASSERT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 1);
+  EXPECT_EQ(vor.GetNbBrins(), brins);
+  vor.Delete(pk.data(), pk.n());
+}
+
+// A single contour of a sans font in font units, curves flattened into 12 pieces
+// (tests/data/vor_flat_run_sans.txt), with corners flat within a rounding error: merging its
+// elements from the first edge on, one merge's chain stops before it closes. The construction
+// then starts again with the contour's element walk starting elsewhere, which builds.
+TEST(VorDiagram, FlatCornersBuildFromAnotherStart) {
+  std::vector<Pts> glyph = readContours("vor_flat_run_sans.txt");
+  ASSERT_EQ(glyph.size(), 1u);
+  Pockets pk(glyph);
+  EXPECT_GT(buildAndCheck(pk, 1e-8), 100);
+}
+
 TEST(VorDiagram, ZeroLengthEdgesAreRemoved) {
   Pockets pk({{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}}});
   EXPECT_EQ(buildAndCheck(pk), 4);
@@ -573,25 +602,94 @@ TEST(VorDiagram, CrossingOnALetterPlate) {
   }
 }
 
-// Open polylines inside a rectangle (a centre line, an unclosed curve), both ways round. Their
-// diagram needs both sides of every segment and the zones of the free ends; the map has one run
-// per contour element, so Compute refuses them. Either way nothing may be left behind, and a
-// diagram that builds must pass the property check.
+// Open polylines inside a rectangle (a centre line, an unclosed curve), both ways round: the
+// material lies on both sides of every segment and beyond each free end. The diagram must build
+// and pass the property check against the polyline's segments and end points; the caller's mesh
+// keeps its edges and vertices, and Delete leaves no attribute on it.
 TEST(VorDiagram, OpenPolylineInAPocket) {
-  const Pts lines[] = {{{5, 5}, {15, 5}}, {{5, 2}, {10, 8}, {15, 2}}, {{4, 3}, {9, 6}, {16, 5}}};
+  const std::vector<Pts> lines = {
+      {{5, 5}, {15, 5}},                                        // one segment
+      {{5, 2}, {10, 8}, {15, 2}},                               // a V
+      {{4, 3}, {9, 6}, {16, 5}},                                // two edges, one turn
+      {{5, 5}, {8, 5}, {11, 5}, {14, 5}},                       // exactly collinear run
+      {{3, 2}, {6, 8}, {9, 2}, {12, 8}, {15, 2}, {17, 5}},      // zigzag
+      {{4, 4.5}, {15.8, 5.95}, {15.9, 5.19}},                   // sharp hook at the end
+      {{2, 1}, {18, 1.5}, {18, 9}, {3, 9}, {3, 3}, {15, 3.2}},  // spiral
+  };
   for (const Pts& line : lines)
     for (bool reversed : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << line.size() << " points" << (reversed ? ", reversed" : ""));
-      Pockets pk({kRect});
+      SCOPED_TRACE(::testing::Message() << line.size() << " points from (" << line[0].first << ", "
+                                        << line[0].second << ")" << (reversed ? ", reversed" : ""));
+      Pockets pk({{{0, 0}, {0, 10}, {20, 10}, {20, 0}}});
       pk.meshes.push_back(polyline(reversed ? Pts(line.rbegin(), line.rend()) : line));
+      EXPECT_GT(buildAndCheck(pk), 0);
+      EXPECT_EQ(pk.meshes[1]->GetNbEdge(), long(line.size() - 1));
+      EXPECT_EQ(pk.meshes[1]->GetNbVertex(), long(line.size()));
       MxAlgVor vor;
-      if (vor.Compute(nullptr, pk.data(), pk.n())) {
-        EXPECT_TRUE(vorcheck::Check(vor, pk.data(), pk.n()).Ok(1e-9));
-        vor.Delete(pk.data(), pk.n());
-      } else {
-        expectReleased(vor, pk);
-      }
+      ASSERT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 1);
+      // The pocket's walk runs along the polyline and back.
+      EXPECT_EQ(vor.GetNbEdge(1), 2 * long(line.size() - 1));
+      EXPECT_EQ(vor.GetFerme(1), 1);
+      vor.Delete(pk.data(), pk.n());
+      expectReleased(vor, pk);
     }
+}
+
+// Several polylines beside holes and each other. The bridge to a polyline starts on the side of
+// it that faces the earlier pockets: the hook's short last edge is nearest to the next line from
+// its left, and the ends of two lines face each other.
+TEST(VorDiagram, OpenPolylinesBesideHolesAndEachOther) {
+  const Pts hook = {{80, 38}, {91.8, 39.45}, {91.9, 38.69}};
+  const Pts next = {{127.39, 43.8}, {141, 46}};
+  const Pts wave = {{20, 60}, {22, 63}, {24, 60}, {26, 63}};
+  const Pts box = {{150, 10}, {170, 10}, {170, 30}, {150, 30}};
+  const Pts hole = {{40, 20}, {60, 20}, {60, 30}, {40, 30}};
+  const Pts frame = {{0, 0}, {0, 100}, {200, 100}, {200, 0}};
+  std::vector<std::vector<std::pair<Pts, bool>>> cases = {
+      {{hook, false}, {next, false}},
+      {{next, false}, {hook, false}},
+      {{Pts(hook.rbegin(), hook.rend()), false}, {Pts(next.rbegin(), next.rend()), false}},
+      {{hole, true}, {wave, false}, {hook, false}, {box, true}, {next, false}},
+      {{wave, false}, {{{40, 35}, {60, 35}}, false}, {hole, true}},
+  };
+  // A polyline in the gap between a hole and the frame, beside the hole's wall; polylines
+  // parallel to a hole's wall, as long as it or shorter, either way round: the bridge point lies
+  // on the normal at a free end, behind the corner dart of the other side.
+  cases.push_back({{box, true}, {{{150, 5}, {170, 5}}, false}});
+  for (const Pts& line : {Pts{{40, 35}, {60, 35}}, Pts{{41, 35}, {59, 35}}, Pts{{60, 35}, {40, 35}}, Pts{{59, 35}, {41, 35}}})
+    cases.push_back({{line, false}, {hole, true}});
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    Pockets pk({frame});
+    for (const auto& [pts, closed] : cases[c]) pk.meshes.push_back(closed ? contour(pts) : polyline(pts));
+    EXPECT_GT(buildAndCheck(pk), 0);
+  }
+}
+
+// Random polylines (up to 13 points, gentle and wild zigzags, either way round, one to three per
+// rectangle, some beside a rectangular hole), with a fixed seed: every diagram builds and passes.
+TEST(VorDiagram, RandomOpenPolylines) {
+  std::mt19937 g(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int t = 0; t < 600; ++t) {
+    const int points = 2 + t % 12, lines = 1 + (t / 12) % 3;
+    const double swing = t % 5 == 0 ? 12 : t % 2 ? 4 : 1;
+    Pockets pk({{{0, 0}, {0, 100}, {200, 100}, {200, 0}}});
+    for (int l = 0; l < lines; ++l) {
+      Pts line;
+      double x = 20 + 50 * l + 10 * u(g), y = 35 + 30 * u(g);
+      for (int k = 0; k < points; ++k) {
+        line.push_back({x, y});
+        x += 3 * u(g) + 0.05;
+        y = std::clamp(y + (u(g) - 0.5) * swing, 5.0, 95.0);
+      }
+      if (t % 3 == 0) std::reverse(line.begin(), line.end());
+      pk.meshes.push_back(polyline(line));
+    }
+    if (t % 4 == 1) pk.meshes.push_back(contour({{170, 10}, {195, 10}, {195, 40}, {170, 40}}));
+    SCOPED_TRACE(t);
+    EXPECT_GT(buildAndCheck(pk), 0);
+  }
 }
 
 TEST(VorDiagram, ComputeTwiceReleasesTheFirst) {
@@ -661,6 +759,23 @@ TEST(VorTraversal, Counts) {
   vor.UnsetFlag();
   EXPECT_FALSE(anyFlag(vor));
   vor.Delete(pk.data(), 1);
+}
+
+// The walk between pockets sees the polyline as one pocket: no bisector between two of its own
+// elements (a segment and a twin running back along another) is taken for one between pockets.
+TEST(VorTraversal, InterPocketWalkWithAnOpenPolyline) {
+  Pockets pk({kRect});
+  pk.meshes.push_back(polyline({{2, 1}, {18, 1.5}, {18, 9}, {3, 9}, {3, 3}, {15, 3.2}}));
+  MxAlgVor vor;
+  ASSERT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 1);
+  Counts inter;
+  MxAlgVorAlgoParcours().ParcoursInterPoche(vor, count, &inter);
+  EXPECT_GT(inter.visits, 0);
+  for (BrinVor* d : inter.darts) {
+    const bool a = d->GetI1()->GetOwner() == pk.meshes[0], b = d->GetI2()->GetOwner() == pk.meshes[0];
+    EXPECT_NE(a, b);
+  }
+  vor.Delete(pk.data(), pk.n());
 }
 
 TEST(VorTraversal, BetweenPockets) {

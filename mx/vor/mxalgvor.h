@@ -124,15 +124,17 @@ public:
     BrinVor(const BrinVor&) = delete;
     BrinVor& operator=(const BrinVor&) = delete;
 
+    // The links and generator the walks read first, the small fields together: a dart fills
+    // 64 bytes, one cache line of its block.
     BrinVor* alpha;
     BrinVor* phi;
     MxPstMesh::edge* i1;
+    mxSommetVor* sommet;
     bool isEdge1;
     bool extr1;
-    mxSommetVor* sommet;
     unsigned char flag;
-    MxCtrAttribut ctrAttribut;
     bool retired;
+    MxCtrAttribut ctrAttribut;
     // Ownership list of the diagram (live darts, then retired ones).
     BrinVor* regNext;
     BrinVor* regPrev;
@@ -174,7 +176,8 @@ public:
   MxAlgVor& operator=(const MxAlgVor&) = delete;
 
   // 1 on success. 0, with nothing kept, for contours that cross or touch (themselves or each
-  // other), pockets that touch, and open contours inside a pocket.
+  // other), pockets that touch, and an open contour as pocket 0. An open contour inside the
+  // pocket gets both sides: its walk runs along its edges and back along private reverse twins.
   long Compute(const char* name, MxPstMesh** contours, long n);
   void Delete(MxPstMesh** contours, long n);
   bool HasDiagram() const { return diag != nullptr; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -26,7 +27,8 @@ constexpr double kVor2Pi = 6.283185307179586;
 // extent of the pockets (ZeroEtendue of the bounding contour's box diagonal); 0 outside one means
 // the library zero itself. IsDroite reads the same zero from the dart's box, so the kind of a
 // bisector does not change once the construction is over.
-extern thread_local double gVorZero;
+// Initial-exec model: the predicates read it at every call, without a call to the TLS resolver.
+extern thread_local double gVorZero __attribute__((tls_model("initial-exec")));
 inline double VorZero() { return gVorZero > 0 ? gVorZero : dGxZero; }
 inline double ZeroEtendue(double boxDiag) {
   return boxDiag < 1e300 && boxDiag > 16 ? dGxZero * (boxDiag / 16) : dGxZero;
@@ -151,6 +153,64 @@ private:
   std::vector<std::pair<double, long>> found;
 };
 
+// Start generators of runs remembered during one merge step: open addressing on the darts'
+// addresses, emptied by starting a new generation (nothing allocated once the table has grown).
+class mxMemoRuns {
+public:
+  const GenVor* Find(const BrinVor* d) const {
+    if (slots.empty()) return nullptr;
+    for (size_t i = slot(d);; i = (i + 1) & mask) {
+      const Slot& s = slots[i];
+      if (s.gen != gen) return nullptr;
+      if (s.d == d) return &s.g;
+    }
+  }
+  // d must not be in the table yet.
+  void Put(const BrinVor* d, const GenVor& g) {
+    if (2 * (count + 1) > slots.size()) Grow();
+    size_t i = slot(d);
+    while (slots[i].gen == gen) i = (i + 1) & mask;
+    slots[i] = Slot{d, gen, g};
+    ++count;
+  }
+  void Clear() {
+    count = 0;
+    if (++gen == 0) {
+      for (Slot& s : slots) s.gen = 0;
+      gen = 1;
+    }
+  }
+
+private:
+  struct Slot {
+    const BrinVor* d = nullptr;
+    unsigned gen = 0;
+    GenVor g;
+  };
+  size_t slot(const BrinVor* d) const {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(d)) * 0x9E3779B97F4A7C15ull) >> shift);
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots);
+    const size_t n = old.empty() ? 256 : 2 * old.size();
+    slots.assign(n, Slot());
+    mask = n - 1;
+    shift = 64;
+    for (size_t m = n; m > 1; m >>= 1) --shift;
+    const unsigned live = gen;
+    gen = 1;
+    count = 0;
+    for (const Slot& s : old)
+      if (s.gen == live) Put(s.d, s.g);
+  }
+  std::vector<Slot> slots;
+  size_t mask = 0;
+  unsigned shift = 64;
+  unsigned gen = 1;
+  size_t count = 0;
+};
+
 // ------------------------------------------------------------------ the diagram record
 
 class mxDiagVor {
@@ -204,8 +264,14 @@ public:
   void AddPrec(BrinVor* N, BrinVor** xs, long n);
   mxSommetVor* SommetDe(BrinVor* N);
 
-  // Construction.
+  // Construction. The pockets after the bounding contour are joined in the order ordre (pocket
+  // numbers, 0 first); the element walk of each closed pocket starts quart quarters of its
+  // edges after its first edge (the order of the merges inside the pocket); echecOrdre tells
+  // that a failure came from a merge, where another order may succeed.
   long ConstruitDiag(const char* name, MxPstMesh** contours, long n);
+  std::vector<long> ordre;
+  long quart = 0;
+  bool echecOrdre = false;
   bool PrepareContour(MxPstMesh* mesh);
   bool EnregistrePoche(long i);
   // No two contour segments meet, except consecutive edges of one contour at their corner.
@@ -297,9 +363,44 @@ public:
   // generator found for a run is remembered for every dart walked back through, so a run is
   // walked back once per step however many of its darts the walks ask for.
   GenVor GenDebutW(const BrinVor* d);
-  std::unordered_map<const BrinVor*, GenVor> runMemo;
+  mxMemoRuns runMemo;
   std::vector<const BrinVor*> runPath;
   int memoDepth = 0;
+
+  // Open contours inside a pocket (a centre line, an unclosed curve) have material on both
+  // sides. The pocket's walk goes along the caller's edges and comes back along reverse twins,
+  // edges of a private mesh at the same places: a closed loop of no width whose far ends are
+  // corners of a full turn, each with its point cell (bounded by the normals of the end edge).
+  // Every step then reads the side of an element from its edge's direction, as for a closed
+  // contour; only the bridges, whose nearest pair names the caller's edges, pick the side.
+  bool DoubleContour(long i);
+  // The twin of an edge of a doubled contour (both ways), null for other edges.
+  edge* Jumeau(const edge* e) const {
+    if (jumeaux.empty()) return nullptr;
+    auto it = jumeaux.find(e);
+    return it == jumeaux.end() ? nullptr : it->second;
+  }
+  // The caller's contour mesh of an edge (that of its original for a twin).
+  const MxPstMesh* ContourOf(const edge* e) const {
+    const MxPstMesh* m = e->GetOwner();
+    if (twinOf.empty()) return m;
+    auto it = twinOf.find(m);
+    return it == twinOf.end() ? m : it->second;
+  }
+  // The point at end extr of e. The twins' copies of the far ends are the caller's end points:
+  // a free end is one point generator, whichever of its two edges names it.
+  const MxPstMesh::vertex* Sommet(const edge* e, bool extr) const {
+    const MxPstMesh::vertex* v = e->v[extr ? 1 : 0];
+    if (bouts.empty()) return v;
+    auto it = bouts.find(v);
+    return it == bouts.end() ? v : it->second;
+  }
+  std::unordered_map<const MxPstMesh::vertex*, const MxPstMesh::vertex*> bouts;
+  std::unordered_map<const edge*, edge*> jumeaux;
+  std::unordered_map<const MxPstMesh*, const MxPstMesh*> twinOf;
+  // The private meshes of the twins, freed with the record.
+  std::vector<MxPstMesh*> twinMeshes;
+  std::vector<long> twinPoche;
 
   // Bridges.
   BrinVor* GetBrinSol(MxAlgDistMin::Sol& sol, bool& flag, long side);
@@ -327,20 +428,22 @@ private:
     ~Pool() { Clear(); }
     void* Take() {
       if (used == kBlock || blocks.empty()) {
-        blocks.push_back(static_cast<T*>(::operator new(sizeof(T) * kBlock)));
+        blocks.push_back(static_cast<T*>(::operator new(sizeof(T) * kBlock, kAlign)));
         used = 0;
       }
       return blocks.back() + used++;
     }
     // The objects must have been destroyed.
     void Clear() {
-      for (T* b : blocks) ::operator delete(b);
+      for (T* b : blocks) ::operator delete(b, kAlign);
       blocks.clear();
       used = 0;
     }
 
   private:
     static constexpr size_t kBlock = 1024;
+    // Blocks start on a cache line.
+    static constexpr std::align_val_t kAlign{64};
     std::vector<T*> blocks;
     size_t used = 0;
   };

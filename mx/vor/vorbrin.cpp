@@ -8,12 +8,15 @@
 
 MX_ATTRIBUTE_CLASS_ID(MxAlgVor::AttrEdgeVor);
 
-thread_local double gVorZero = 0;
+// The walks go from dart to dart: one cache line each.
+static_assert(sizeof(MxAlgVor::BrinVor) == 64, "a dart fills one cache line");
+
+thread_local double gVorZero __attribute__((tls_model("initial-exec"))) = 0;
 
 // ------------------------------------------------------------------ darts
 
 MxAlgVor::BrinVor::BrinVor()
-    : alpha(nullptr), phi(nullptr), i1(nullptr), isEdge1(false), extr1(false), sommet(nullptr), flag(0), retired(false),
+    : alpha(nullptr), phi(nullptr), i1(nullptr), sommet(nullptr), isEdge1(false), extr1(false), flag(0), retired(false),
       regNext(nullptr), regPrev(nullptr) {}
 
 MxCtrAttribut& MxAlgVor::BrinVor::GetSommetCtrAttribut() { return sommet->ctrAttribut; }
@@ -177,6 +180,7 @@ mxDiagVor::~mxDiagVor() {
   delete[] brinProcheB;
   delete[] distProche;
   delete box;
+  for (MxPstMesh* m : twinMeshes) MxPstMesh::DestroyMesh(m);
 }
 
 void mxDiagVor::pushFront(BrinVor*& head, BrinVor* d) {
@@ -249,6 +253,9 @@ void mxDiagVor::LibereEchec() {
     if (pstMeshes && pstMeshes[i])
       for (MxPstMesh::EdgeIter it = pstMeshes[i]->GetIterEdge(); !it.End(); ++it)
         if (MxAlgVor::AttrEdgeVor* a = VorAttr(*it)) a->b1 = a->b2 = nullptr;
+  for (MxPstMesh* m : twinMeshes)
+    for (MxPstMesh::EdgeIter it = m->GetIterEdge(); !it.End(); ++it)
+      if (MxAlgVor::AttrEdgeVor* a = VorAttr(*it)) a->b1 = a->b2 = nullptr;
 }
 
 void mxDiagVor::LibereTout() {

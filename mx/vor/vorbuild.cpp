@@ -96,6 +96,43 @@ bool mxDiagVor::EnregistrePoche(long i) {
   return count == n;
 }
 
+bool mxDiagVor::DoubleContour(long i) {
+  std::vector<edge*> fw;
+  fw.reserve(size_t(nbEdge[i]));
+  for (edge* e = pocheIde[i]; e && long(fw.size()) < nbEdge[i]; e = NextIde(e)) fw.push_back(e);
+  const size_t n = fw.size();
+  if (n == 0 || long(n) != nbEdge[i]) return false;
+  MxPstMesh* m = MxPstMesh::CreateMesh();
+  twinMeshes.push_back(m);
+  twinPoche.push_back(i);
+  twinOf[m] = pstMeshes[i];
+  std::vector<MxPstMesh::vertex*> v(n + 1);
+  v[0] = m->AddVertex(fw[0]->v[0]->coo);
+  for (size_t k = 0; k < n; ++k) v[k + 1] = m->AddVertex(fw[k]->v[1]->coo);
+  std::vector<edge*> tw(n);
+  for (size_t k = 0; k < n; ++k) {
+    MxPstMesh::vertex* const ends[2] = {v[k + 1], v[k]};
+    tw[k] = m->AddEdge(ends, 0);
+    m->AddEleAttr(tw[k], new MxAlgVor::AttrEdgeVor(), true);
+    jumeaux[fw[k]] = tw[k];
+    jumeaux[tw[k]] = fw[k];
+  }
+  // Forward along the caller's edges, back along the twins, from the last edge's end to the first
+  // edge's start.
+  for (size_t k = 0; k < n; ++k) {
+    MxAlgVor::AttrEdgeVor* a = VorAttr(tw[k]);
+    a->prevIde = k + 1 < n ? tw[k + 1] : fw[n - 1];
+    a->nextIde = k > 0 ? tw[k - 1] : fw[0];
+  }
+  bouts[v[0]] = fw[0]->v[0];
+  bouts[v[n]] = fw[n - 1]->v[1];
+  VorAttr(fw[n - 1])->nextIde = tw[n - 1];
+  VorAttr(fw[0])->prevIde = tw[0];
+  nbEdge[i] = long(2 * n);
+  ferme[i] = 1;
+  return true;
+}
+
 bool mxDiagVor::SetPochesBox(long i) {
   double x0 = 1.7e308, y0 = 1.7e308, x1 = -1.7e308, y1 = -1.7e308;
   auto grow = [&](const GxVector2& p) {
@@ -120,12 +157,15 @@ bool mxDiagVor::SetPochesBox(long i) {
   box = new GxBBox2(GxVector2(x0, y0), GxVector2(x1, y1));
   const double diagLen = Len2(GetBoxDiag2(*box));
   if (!std::isfinite(diagLen)) return false;
-  for (long j = 0; j < nbPoches; ++j)
-    for (MxPstMesh::EdgeIter it = pstMeshes[j]->GetIterEdge(); !it.End(); ++it) {
+  auto give = [&](MxPstMesh* m) {
+    for (MxPstMesh::EdgeIter it = m->GetIterEdge(); !it.End(); ++it) {
       MxAlgVor::AttrEdgeVor* a = VorAttr(*it);
       a->pstMeshBox = box;
       a->pstMeshBoxDiag = diagLen;
     }
+  };
+  for (long j = 0; j < nbPoches; ++j) give(pstMeshes[j]);
+  for (MxPstMesh* m : twinMeshes) give(m);
   return true;
 }
 
@@ -135,6 +175,14 @@ long mxDiagVor::GetElemsPoche(long i, mxElemVor* list, long* count) {
   edge* e = pocheIde[i];
   const bool closed = ferme[i] != 0;
   const long m = nbEdge[i];
+  // A closed contour's walk may start at any edge (not on a doubled open contour, whose walk
+  // starts at its free end).
+  if (closed && quart > 0 && !Jumeau(e))
+    for (long k = (quart * m) / 4 + quart; k > 0; --k) {
+      edge* nx = NextIdeVor(e);
+      if (!nx) break;
+      e = nx;
+    }
   const long limit = closed ? m + 1 : m;
   GxVector2 prev = EVec(e);
   edge* f = NextIdeVor(e);
@@ -144,7 +192,8 @@ long mxDiagVor::GetElemsPoche(long i, mxElemVor* list, long* count) {
     const GxVector2 cur = EVec(f);
     const double angle = std::fmod(AngleVect2(cur) + (kVor2Pi - AngleVect2(-prev)), kVor2Pi);
     list[j++] = mxElemVor{e, true};
-    if (angle > kVorPi) list[j++] = mxElemVor{e, false};
+    // The far end of a doubled open contour is a full turn (its angle reads 0 or 2 pi).
+    if (angle > kVorPi || f == Jumeau(e)) list[j++] = mxElemVor{e, false};
     e = f;
     f = NextIdeVor(f);
     prev = cur;
@@ -425,6 +474,30 @@ BrinVor* mxDiagVor::GetBrinSol(MxAlgDistMin::Sol& sol, bool& flag, long side) {
     corner = false;
     k = 1;
   }
+  // An edge of a doubled open contour: the twin when the other pocket's point lies on the left
+  // of the edge (for a corner: on the side where the contour turns away, the reflex one; a
+  // straight corner reads the side of the point).
+  if (edge* tw = Jumeau(e)) {
+    const GxVector3 q3 = side == 1 ? sol.ptB : sol.ptA;
+    const GxVector2 q(q3[0], q3[1]);
+    bool left = false;
+    if (!corner) {
+      left = CoteDroite(EPos(e, false), EPos(e, true), q) < 0;
+    } else {
+      edge* a = k == 1 ? e : PrevIde(e);
+      edge* b = k == 1 ? NextIde(e) : e;
+      // At a free end the corner is the full turn, the same on both sides.
+      if (a && b && a != Jumeau(b)) {
+        const double c = Cross2(EVec(a), EVec(b));
+        left = c < 0 || (c == 0 && CoteDroite(EPos(e, false), EPos(e, true), q) < 0);
+      }
+    }
+    // The same corner is the other end of the twin; a segment is read at its end's corner dart.
+    if (left) {
+      e = tw;
+      if (corner) k = 1 - k;
+    }
+  }
   MxAlgVor::AttrEdgeVor* A = VorAttr(e);
   if (!A) return nullptr;
   if (corner) {
@@ -515,7 +588,10 @@ static long coteBrin(const BrinVor* d, const GxVector2& p, bool next) {
   const GxVector2 o = d->GetPoint1(), v = d->GetVectDir();
   if (!Finite2(o) || !(Len2(v) > 0)) return -1;
   const long sp = CoteDroite(o, o + v, p);
-  if (sp == 0) return 0;
+  // Only the ray from the corner parts the two cells. Behind the corner the line lies in the
+  // material only at the free end of an open contour, where it is the other normal of the end:
+  // p is then in the end point's cell.
+  if (sp == 0) return ProdScal(p - o, v) < 0 ? -1 : 0;
   const bool own = next ? d->IsEdge2() : d->IsEdge1();
   const GxVector2 ref = next == own ? EPos(d->GetI2(), true) : EPos(d->GetI1(), false);
   const long sr = CoteDroite(o, o + v, ref);
@@ -575,7 +651,7 @@ long mxDiagVor::PocheProche(long k, GxVector2& P) {
   // the reach growing until the pair found lies within it: no pocket left out can hold a nearer
   // pair, and the pockets far away cost nothing. The reach starts at the gap to the eighth
   // nearest box; the grid of the earlier boxes finds both without looking at every pocket.
-  const double first2 = grille.NthReach2(k, size_t(std::min<long>(k - 1, 7)));
+  const double first2 = grille.NthReach2(k, size_t(std::min<long>(grille.Count() - 1, 7)));
   std::vector<MxPstMesh*> earlier;
   std::vector<long> within;
   auto query = [&](MxAlgDistMin::Sol& sol) {
@@ -587,7 +663,7 @@ long mxDiagVor::PocheProche(long k, GxVector2& P) {
       for (long i : within) earlier.push_back(pocheIde[i]->GetOwner());
       sol = MxAlgDistMin::Sol();
       dm.DistMin(*own, MxPstMesh::TypeEle(3), int(earlier.size()), earlier.data(), MxPstMesh::TypeEle(3), sol, 0.0);
-      if (long(earlier.size()) == k || (sol.found && sol.dist2 <= t2)) return;
+      if (long(earlier.size()) == grille.Count() || (sol.found && sol.dist2 <= t2)) return;
       t2 = sol.found ? std::max(sol.dist2, beyond) : std::max(4 * t2, beyond);
     }
   };
@@ -804,9 +880,12 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
   }
   // Contours that cross or touch bound no region of this kind: refused before any diagram.
   if (!ContoursDisjoint()) return 0;
+  for (long i = 1; i < n; ++i)
+    if (!ferme[i] && !DoubleContour(i)) return 0;
   if (!SetPochesBox(0)) return 0;
   gVorZero = ZeroEtendue(Len2(GetBoxDiag2(*box)));
   std::vector<mxElemVor> list;
+  echecOrdre = true;
   for (long j = 0; j < n; ++j) {
     list.assign(size_t(2 * nbEdge[j] + 2), mxElemVor());
     long count = 0;
@@ -829,6 +908,7 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
     // Each pocket's nearest pair is searched among all earlier pockets: their trees are kept
     // for the whole join instead of being rebuilt at every query.
     MxCacheMgr keepTrees(int(std::min<long>(2 * n + 16, 1L << 30)), 11);
+    for (size_t t = 0; t < twinMeshes.size(); ++t) pocketOf.push_back({twinMeshes[t], twinPoche[t]});
     for (long i = 0; i < n; ++i) {
       pocketOf.push_back({pstMeshes[i], i});
       GxVector2 lo(1.7e308, 1.7e308), hi(-1.7e308, -1.7e308);
@@ -845,13 +925,17 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
     enAttente.clear();
     grille.Init(&boxes);
     grille.Insert(0);
+    if (long(ordre.size()) != n) {
+      ordre.resize(size_t(n));
+      for (long i = 0; i < n; ++i) ordre[size_t(i)] = i;
+    }
     for (long m = 0; m < n - 1; ++m) {
       ClearTouched();
       suivi = true;
       GxVector2 P;
-      const long p = PocheProche(m + 1, P);
+      const long p = PocheProche(ordre[size_t(m + 1)], P);
       if (p < 0 || echec) return 0;
-      grille.Insert(m + 1);
+      grille.Insert(ordre[size_t(m + 1)]);
       BrinVor *q, *r, *s;
       AddBrinPont(p, P, q, r, s);
       if (echec || !q) return 0;
@@ -870,8 +954,19 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
     }
     suivi = false;
   }
+  echecOrdre = false;
   CompleteDistances();
   return 1;
+}
+
+// The orders of attempt a: the holes joined in index order (a = 0), reversed (1), from the
+// middle on (2) and that reversed (3); each closed pocket's walk starts a further quarter of
+// its edges on at each attempt.
+static void OrdreJointures(long n, long a, std::vector<long>& o) {
+  o.assign(1, 0);
+  const long h = n - 1, shift = a >= 2 ? h / 2 : 0;
+  for (long j = 0; j < h; ++j) o.push_back(1 + (shift + j) % h);
+  if (a % 2 == 1) std::reverse(o.begin() + 1, o.end());
 }
 
 // ------------------------------------------------------------------ the object
@@ -886,10 +981,18 @@ long MxAlgVor::Compute(const char* name, MxPstMesh** contours, long n) {
   if (!contours || n <= 0) return 0;
   for (long i = 0; i < n; ++i)
     if (!contours[i]) return 0;
-  diag = new mxDiagVor(contours, n);
-  if (diag->ConstruitDiag(name, contours, n)) return 1;
-  diag->LibereEchec();
-  Delete(contours, n);
+  // A merge whose chain does not close fails the attempt; the whole construction is then released
+  // and made again in other orders (four attempts at most), each diagram checked as usual.
+  for (long a = 0; a < 4; ++a) {
+    diag = new mxDiagVor(contours, n);
+    OrdreJointures(n, a, diag->ordre);
+    diag->quart = a;
+    if (diag->ConstruitDiag(name, contours, n)) return 1;
+    const bool retry = diag->echecOrdre;
+    diag->LibereEchec();
+    Delete(contours, n);
+    if (!retry) break;
+  }
   return 0;
 }
 

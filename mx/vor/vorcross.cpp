@@ -61,7 +61,9 @@ bool mxDiagVor::DansZoneBrin(BrinVor* d, bool side, GxVector2 p) {
 // depends on the dart, see GetVectDir) and the two normals part by an angle below the rounding
 // of the coordinates; far from the corner they are still further apart than the tolerance. A
 // point on either normal is on the boundary between the two segments' zones.
+// The far end of a doubled open contour turns back on the line: a full turn, not a flat corner.
 static bool CoinPlat(const edge* e, const edge* f) {
+  if (ProdScal(EVec(e), EVec(f)) < 0) return false;
   return SurDroite(EPos(e, false), EPos(e, true), EPos(f, true)) ||
          SurDroite(EPos(f, false), EPos(f, true), EPos(e, false));
 }
@@ -182,23 +184,23 @@ void mxDiagVor::FoyerDirectrice(const BrinVor* d, GxVector2& F, GxVector2& D, Gx
 
 GenVor mxDiagVor::GenDebutW(const BrinVor* d) {
   runPath.clear();
+  const long bound = WalkBound();
   const BrinVor* x = d;
-  GenVor g;
-  for (long k = 0;; ++k) {
-    auto it = runMemo.find(x);
-    if (it != runMemo.end()) {
-      g = it->second;
-      break;
+  for (long k = 0; k <= bound; ++k) {
+    if (const GenVor* known = runMemo.Find(x)) {
+      for (const BrinVor* y : runPath) runMemo.Put(y, *known);
+      return *known;
     }
     runPath.push_back(x);
-    if (x->Alpha()->Last() || k >= (1L << 24)) {
-      g = Gen1(x);
-      break;
+    if (x->Alpha()->Last()) {
+      const GenVor g = Gen1(x);
+      for (const BrinVor* y : runPath) runMemo.Put(y, g);
+      return g;
     }
     x = x->GetPrec();
   }
-  for (const BrinVor* y : runPath) runMemo.emplace(y, g);
-  return g;
+  // No run start within the bound: the map is not consistent; nothing is remembered.
+  return d->Alpha()->Last() ? Gen1(d) : GenDebut(d->GetPrec());
 }
 
 bool mxDiagVor::FrameOf(BrinVor* B, GxVector2& X, GxVector2& Y, GxVector2& O, double& p) {
@@ -228,14 +230,12 @@ long mxDiagVor::StraightParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out
   return FiltreCandidats(A, B, out, count);
 }
 
-static const MxPstMesh::vertex* pointVertex(const edge* e, bool extr) { return e->v[extr ? 1 : 0]; }
-
 bool mxDiagVor::SameParabola(const BrinVor* A, const BrinVor* B) {
   if (A->GetI2() == B->GetI1() && A->IsEdge2() && B->IsEdge1() && !A->IsEdge1() && !B->IsEdge2() &&
-      pointVertex(A->GetI1(), A->GetExtr1()) == pointVertex(B->GetI2(), B->GetExtr2()))
+      Sommet(A->GetI1(), A->GetExtr1()) == Sommet(B->GetI2(), B->GetExtr2()))
     return true;
   if (A->GetI1() == B->GetI2() && A->IsEdge1() && B->IsEdge2() && !A->IsEdge2() && !B->IsEdge1() &&
-      pointVertex(A->GetI2(), A->GetExtr2()) == pointVertex(B->GetI1(), B->GetExtr1()))
+      Sommet(A->GetI2(), A->GetExtr2()) == Sommet(B->GetI1(), B->GetExtr1()))
     return true;
   return false;
 }

@@ -4,8 +4,6 @@
 
 // ------------------------------------------------------------------ the walk
 
-static const MxPstMesh::vertex* endVertex(const edge* e, bool extr) { return e->v[extr ? 1 : 0]; }
-
 bool mxDiagVor::MemeBissectrice(const BrinVor* a, const BrinVor* b) {
   if (a->GetI1() == b->GetI2() && a->GetI2() == b->GetI1() && a->IsEdge1() == b->IsEdge2() &&
       a->IsEdge2() == b->IsEdge1())
@@ -13,11 +11,11 @@ bool mxDiagVor::MemeBissectrice(const BrinVor* a, const BrinVor* b) {
   if (a->IsEdge1() != b->IsEdge2() || a->IsEdge2() != b->IsEdge1()) return false;
   if (a->GetI1() != b->GetI2()) {
     if (a->IsEdge1()) return false;
-    if (endVertex(a->GetI1(), a->GetExtr1()) != endVertex(b->GetI2(), b->GetExtr2())) return false;
+    if (Sommet(a->GetI1(), a->GetExtr1()) != Sommet(b->GetI2(), b->GetExtr2())) return false;
   }
   if (a->GetI2() == b->GetI1()) return true;
   if (a->IsEdge2()) return false;
-  return endVertex(a->GetI2(), a->GetExtr2()) == endVertex(b->GetI1(), b->GetExtr1());
+  return Sommet(a->GetI2(), a->GetExtr2()) == Sommet(b->GetI1(), b->GetExtr1());
 }
 
 void mxDiagVor::ClasseCandidats(BrinVor* C, BrinVor* S, long code, GxVector2* w, long count, long* flags) {
@@ -48,7 +46,7 @@ struct MemoScope {
   void clear() {
     g.memoOn = g.memoDepth > 0;
     g.memoC = g.memoS = mxDiagVor::MemoFD();
-    g.runMemo.clear();
+    g.runMemo.Clear();
   }
   MemoScope(const MemoScope&) = delete;
   MemoScope& operator=(const MemoScope&) = delete;

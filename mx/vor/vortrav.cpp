@@ -48,15 +48,19 @@ bool pseudoFaces(MxAlgVor& vor, MxAlgVor::VisitFn fn, void* user, bool skipMarke
   return true;
 }
 
-typedef bool (*PushTest)(BrinVor* x);
-bool anyDart(BrinVor*) { return true; }
-bool interPoche(BrinVor* x) { return x->GetI1()->GetOwner() != x->GetI2()->GetOwner(); }
+typedef bool (*PushTest)(const mxDiagVor* diag, BrinVor* x);
+bool anyDart(const mxDiagVor*, BrinVor*) { return true; }
+// A bisector between two pockets (the twins of an open contour belong to its pocket).
+bool interPoche(const mxDiagVor* diag, BrinVor* x) {
+  return diag->ContourOf(x->GetI1()) != diag->ContourOf(x->GetI2());
+}
 
-BrinVor* nextOn(BrinVor* a, std::vector<BrinVor*>& stack, bool& newPath, PushTest test, long bound) {
+BrinVor* nextOn(const mxDiagVor* diag, BrinVor* a, std::vector<BrinVor*>& stack, bool& newPath, PushTest test,
+               long bound) {
   newPath = true;
   BrinVor* x = a->Sigma();
   for (long k = 0; x != a && k <= bound; ++k) {
-    if (!x->GetFlag() && test(x)) {
+    if (!x->GetFlag() && test(diag, x)) {
       stack.push_back(x);
       mark(x);
       newPath = false;
@@ -69,7 +73,7 @@ BrinVor* nextOn(BrinVor* a, std::vector<BrinVor*>& stack, bool& newPath, PushTes
   return t;
 }
 
-void depthFirst(MxAlgVor& vor, BrinVor* d, MxAlgVor::VisitFn fn, void* user, PushTest test) {
+void depthFirst(MxAlgVor& vor, const mxDiagVor* diag, BrinVor* d, MxAlgVor::VisitFn fn, void* user, PushTest test) {
   std::vector<BrinVor*> stack;
   bool newPath = false;
   const long bound = walkBound(vor);
@@ -78,7 +82,7 @@ void depthFirst(MxAlgVor& vor, BrinVor* d, MxAlgVor::VisitFn fn, void* user, Pus
     if (newPath) fn(user, d, false);
     fn(user, d, true);
     BrinVor* a = d->Alpha();
-    BrinVor* n = nextOn(a, stack, newPath, test, bound);
+    BrinVor* n = nextOn(diag, a, stack, newPath, test, bound);
     d = n == a ? nullptr : n;
   }
   vor.UnsetFlagAll();
@@ -117,7 +121,7 @@ void MxAlgVorAlgoParcours::ParcoursPseudoRecursif(MxAlgVor& vor, MxAlgVor::Visit
   if (!vor.HasDiagram()) return;
   BrinVor* d = firstDart(vor, 0);
   if (!d) return;
-  depthFirst(vor, d, fn, user, anyDart);
+  depthFirst(vor, vor.diag, d, fn, user, anyDart);
 }
 
 void MxAlgVorAlgoParcours::ParcoursInterPoche(MxAlgVor& vor, MxAlgVor::VisitFn fn, void* user) {
@@ -128,11 +132,11 @@ void MxAlgVorAlgoParcours::ParcoursInterPoche(MxAlgVor& vor, MxAlgVor::VisitFn f
   // one (a single pocket) visits nothing.
   BrinVor* d = first;
   const long bound = walkBound(vor);
-  for (long k = 0; !interPoche(d); ++k) {
+  for (long k = 0; !interPoche(vor.diag, d); ++k) {
     d = d->Phi();
     if (d == first || k > bound) return;
   }
-  depthFirst(vor, d, fn, user, interPoche);
+  depthFirst(vor, vor.diag, d, fn, user, interPoche);
 }
 
 // ------------------------------------------------------------------ clearance minima
