@@ -324,12 +324,15 @@ int contour_intersections(T_stContour* c, T_stContour* d) {
   const int nc = contour_element_count(c);
   const int nd = c == d ? nc : contour_element_count(d);
   if (static_cast<long>(nc) * nd <= 4096) {
+    // The box tests inline: they run for every pair of elements.
+    const double dx0 = d->xmin, dx1 = d->xmax, dy0 = d->ymin, dy1 = d->ymax;
     T_stElement* x = c->head;
     do {
-      if (takesPart(x) && element_contour_boxes_overlap(x, d)) {
+      if (takesPart(x) && !(x->xmin > dx1 || dx0 > x->xmax || x->ymin > dy1 || dy0 > x->ymax)) {
+        const double x0 = x->xmin, x1 = x->xmax, y0 = x->ymin, y1 = x->ymax;
         T_stElement* y = c == d ? x : d->head;
         do {
-          if (takesPart(y) && element_boxes_overlap(x, y)) total += testPair(x, y);
+          if (takesPart(y) && !(x0 > y->xmax || y->xmin > x1 || y0 > y->ymax || y->ymin > y1)) total += testPair(x, y);
           y = y->next;
         } while (y && y != d->head);
       }

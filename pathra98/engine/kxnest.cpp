@@ -176,17 +176,21 @@ class RingIndexes {
     for (const Element& el : ring.elements)
       for (int b = ring.band(el.ymin), last = ring.band(el.ymax + e); b <= last; ++b) ++start[static_cast<size_t>(b) + 1];
     for (int b = 0; b < ring.bands; ++b) start[static_cast<size_t>(b) + 1] += start[static_cast<size_t>(b)];
-    ring.lists.resize(static_cast<size_t>(start.back()));
+    // The bands are sorted on copies of their keys, side by side with the element numbers. The
+    // order among equal keys does not matter: a query sums over all the elements it reads.
+    m_keyed.resize(static_cast<size_t>(start.back()));
     m_fill.assign(start.begin(), start.end() - 1);
     for (size_t i = 0; i < n; ++i) {
       const Element& el = ring.elements[i];
+      const double key = sortKey(el);
       for (int b = ring.band(el.ymin), last = ring.band(el.ymax + e); b <= last; ++b)
-        ring.lists[static_cast<size_t>(m_fill[static_cast<size_t>(b)]++)] = static_cast<int>(i);
+        m_keyed[static_cast<size_t>(m_fill[static_cast<size_t>(b)]++)] = {key, static_cast<int>(i)};
     }
-    const Element* elements = ring.elements.data();
     for (int b = 0; b < ring.bands; ++b)
-      std::sort(ring.lists.begin() + start[static_cast<size_t>(b)], ring.lists.begin() + start[static_cast<size_t>(b) + 1],
-                [elements](int p, int q) { return sortKey(elements[p]) > sortKey(elements[q]); });
+      std::sort(m_keyed.begin() + start[static_cast<size_t>(b)], m_keyed.begin() + start[static_cast<size_t>(b) + 1],
+                [](const Keyed& p, const Keyed& q) { return p.key > q.key; });
+    ring.lists.resize(m_keyed.size());
+    for (size_t i = 0; i < m_keyed.size(); ++i) ring.lists[i] = m_keyed[i].element;
     return static_cast<int>(m_rings.size()) - 1;
   }
 
@@ -245,7 +249,12 @@ class RingIndexes {
   };
   std::deque<Ring> m_rings;
   std::unordered_map<const T_stContour*, int> m_numbers;
+  struct Keyed {
+    double key;
+    int element;
+  };
   std::vector<int> m_fill;
+  std::vector<Keyed> m_keyed;
 };
 
 // Whether a ring has at least `count` elements, without walking further.
