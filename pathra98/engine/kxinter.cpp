@@ -686,36 +686,52 @@ int contour_adopt_ring(T_stContour* c) {
   return 1;
 }
 
+namespace {
+
+// Marks, during contour_tree_finish_rings only, the head of the first record naming each ring
+// head; the element's owner is that record until a walk takes it over.
+constexpr uint32_t kHeadMark = 0x80000000u;
+
+}  // namespace
+
 int contour_tree_finish_rings(T_stContour* root) {
   for (T_stContour* k = root->child; k;) {
     T_stContour* n = k->next;
     if (!k->head) contour_free_record(k);
     k = n;
   }
-  // Records whose ring is reached again from an earlier record are the same ring: they are
-  // found through an index of ring heads, so each ring is walked once.
-  std::unordered_map<const T_stElement*, T_stContour*> byHead;
-  size_t records = 0;
-  for (T_stContour* k = root->child; k; k = k->next) ++records;
-  byHead.reserve(records);
-  for (T_stContour* k = root->child; k; k = k->next) byHead.emplace(k->head, k);
+  // Records whose ring is reached again from an earlier record are the same ring: each ring is
+  // walked once, and a head reached on the walk is recognised by its mark, its record by the
+  // element's owner.
   for (T_stContour* k = root->child; k; k = k->next) {
-    if (!contour_adopt_ring(k)) return 0;
+    if (k->head->flags & kHeadMark) continue;
+    k->head->flags |= kHeadMark;
+    k->head->owner = k;
+  }
+  for (T_stContour* k = root->child; k; k = k->next) {
     T_stElement* h = k->head;
+    bool marked = false;
     T_stElement* e = h;
     do {
-      auto it = byHead.find(e);
-      if (it != byHead.end() && it->second != k) {
-        T_stContour* m = it->second;
-        if (m->head == e) {
-          k->flags |= (m->flags & 0x1u);
-          if (m->sourceArea > k->sourceArea) k->sourceArea = m->sourceArea;
-          byHead.erase(it);
-          contour_free_record(m);
-        }
+      if (!e->next || !e->prev || e->next->prev != e || e->prev->next != e) {
+        // A broken ring cannot be walked safely: the computation stops here.
+        for (T_stContour* m = root->child; m; m = m->next) m->head->flags &= ~kHeadMark;
+        kx_error("%s", kx_error_text(50));
+        return 0;
       }
+      if ((e->flags & kHeadMark) && e->owner != k) {
+        T_stContour* m = e->owner;
+        e->flags &= ~kHeadMark;
+        k->flags |= (m->flags & 0x1u);
+        if (m->sourceArea > k->sourceArea) k->sourceArea = m->sourceArea;
+        contour_free_record(m);
+      }
+      e->owner = k;
+      if (e->flags & 0x2u) marked = true;
       e = e->next;
     } while (e != h);
+    if (marked) k->flags |= 0x1u;
   }
+  for (T_stContour* k = root->child; k; k = k->next) k->head->flags &= ~kHeadMark;
   return 1;
 }
