@@ -333,10 +333,10 @@ void element_box(const T_stElement* e, double* xmin, double* xmax, double* ymin,
   }
   const T_stKxPoint s = element_start_point(e);
   if (e->type == KX_LINE) {
-    *xmin = std::fmin(s.x, e->x);
-    *xmax = std::fmax(s.x, e->x);
-    *ymin = std::fmin(s.y, e->y);
-    *ymax = std::fmax(s.y, e->y);
+    *xmin = kx_fmin(s.x, e->x);
+    *xmax = kx_fmax(s.x, e->x);
+    *ymin = kx_fmin(s.y, e->y);
+    *ymax = kx_fmax(s.y, e->y);
     return;
   }
   const double start[2] = {s.x, s.y}, end[2] = {e->x, e->y}, centre[2] = {e->arc->cx, e->arc->cy};
@@ -384,10 +384,10 @@ void unionOfRing(T_stContour* c, void (*refresh)(T_stElement*)) {
   T_stElement* e = h;
   do {
     refresh(e);
-    xmin = std::fmin(xmin, e->xmin);
-    xmax = std::fmax(xmax, e->xmax);
-    ymin = std::fmin(ymin, e->ymin);
-    ymax = std::fmax(ymax, e->ymax);
+    xmin = kx_fmin(xmin, e->xmin);
+    xmax = kx_fmax(xmax, e->xmax);
+    ymin = kx_fmin(ymin, e->ymin);
+    ymax = kx_fmax(ymax, e->ymax);
     e = e->next;
   } while (e && e != h);
   c->xmin = xmin;
@@ -408,10 +408,10 @@ void updateDescendants(T_stContour* c, double* b) {
   for (T_stContour* k = c->child; k; k = k->next) {
     if (k->head) {
       contour_update_box(k);
-      b[0] = std::fmin(b[0], k->xmin);
-      b[1] = std::fmax(b[1], k->xmax);
-      b[2] = std::fmin(b[2], k->ymin);
-      b[3] = std::fmax(b[3], k->ymax);
+      b[0] = kx_fmin(b[0], k->xmin);
+      b[1] = kx_fmax(b[1], k->xmax);
+      b[2] = kx_fmin(b[2], k->ymin);
+      b[3] = kx_fmax(b[3], k->ymax);
     }
     updateDescendants(k, b);
   }
@@ -421,10 +421,10 @@ void refreshDescendants(T_stContour* c, double* b, bool areas, void (*each)(T_st
   for (T_stContour* k = c->child; k; k = k->next) {
     contour_box_from_elements(k);
     if (k->head) {
-      b[0] = std::fmin(b[0], k->xmin);
-      b[1] = std::fmax(b[1], k->xmax);
-      b[2] = std::fmin(b[2], k->ymin);
-      b[3] = std::fmax(b[3], k->ymax);
+      b[0] = kx_fmin(b[0], k->xmin);
+      b[1] = kx_fmax(b[1], k->xmax);
+      b[2] = kx_fmin(b[2], k->ymin);
+      b[3] = kx_fmax(b[3], k->ymax);
     }
     // While the ring's elements are at hand.
     if (areas) k->area = contour_signed_area(k);

@@ -21,8 +21,8 @@ int element_contains_point(const T_stKxPoint* p, const T_stElement* e) {
   const T_stKxPoint s = element_start_point(e);
   const double t = eps0();
   if (e->type == KX_LINE) {
-    return p->x >= std::fmin(s.x, e->x) - t && p->x <= std::fmax(s.x, e->x) + t &&
-           p->y >= std::fmin(s.y, e->y) - t && p->y <= std::fmax(s.y, e->y) + t
+    return p->x >= kx_fmin(s.x, e->x) - t && p->x <= kx_fmax(s.x, e->x) + t &&
+           p->y >= kx_fmin(s.y, e->y) - t && p->y <= kx_fmax(s.y, e->y) + t
                ? 1
                : 0;
   }
@@ -297,10 +297,10 @@ void contourBox(const T_stContour* c, double* b) {
   if (!h) return;
   const T_stElement* e = h;
   do {
-    b[0] = std::fmin(b[0], e->xmin);
-    b[1] = std::fmax(b[1], e->xmax);
-    b[2] = std::fmin(b[2], e->ymin);
-    b[3] = std::fmax(b[3], e->ymax);
+    b[0] = kx_fmin(b[0], e->xmin);
+    b[1] = kx_fmax(b[1], e->xmax);
+    b[2] = kx_fmin(b[2], e->ymin);
+    b[3] = kx_fmax(b[3], e->ymax);
     e = e->next;
   } while (e && e != h);
 }

@@ -46,7 +46,7 @@ int element_sense_at_start(const T_stElement* e) {
 int element_ray_crossings(double px, double py, const T_stElement* e, double t) {
   const T_stKxPoint s = element_start_point(e);
   if (e->type == KX_LINE) {
-    const double lo = std::fmin(s.y, e->y), hi = std::fmax(s.y, e->y);
+    const double lo = kx_fmin(s.y, e->y), hi = kx_fmax(s.y, e->y);
     if (!(py > lo + t && py < hi - t)) return 0;
     const double xi = s.x + (py - s.y) * (e->x - s.x) / (e->y - s.y);
     return px < xi ? 1 : 0;
@@ -166,7 +166,13 @@ class RingIndexes {
   const std::vector<Noted>& noted() const { return m->noted; }
 
   // The parent search's own arrays, kept with the indexes.
+  struct AreaKey {
+    double key;
+    size_t order;
+  };
   std::vector<Item>& items() { return m->items; }
+  std::vector<Item>& unsortedItems() { return m->unsorted; }
+  std::vector<AreaKey>& areaKeys() { return m->areaKeys; }
   std::vector<size_t>& cellStart() { return m->cellStart; }
   std::vector<size_t>& cellItems() { return m->cellItems; }
   std::vector<size_t>& wide() { return m->wide; }
@@ -192,8 +198,8 @@ class RingIndexes {
     for (const T_stElement* el = h; el;) {
       const T_stKxPoint s = element_start_point(el);
       m->elements.push_back({el->xmax, el->ymin, el->ymax, s.x, s.y, el->x, el->y, el, el->type == KX_LINE});
-      y0 = std::fmin(y0, el->ymin);
-      y1 = std::fmax(y1, el->ymax + e);
+      y0 = kx_fmin(y0, el->ymin);
+      y1 = kx_fmax(y1, el->ymax + e);
       el = el->next;
       if (el == h) break;
     }
@@ -247,7 +253,7 @@ class RingIndexes {
       if (el.x > px && std::fabs(el.y - py) <= e) return point_in_contour(px, py, c);
       if (el.line) {
         // element_ray_crossings of a line, on the copy of its points.
-        const double lo = std::fmin(el.sy, el.y), hi = std::fmax(el.sy, el.y);
+        const double lo = kx_fmin(el.sy, el.y), hi = kx_fmax(el.sy, el.y);
         if (!(py > lo + e && py < hi - e)) continue;
         const double xi = el.sx + (py - el.sy) * (el.x - el.sx) / (el.y - el.sy);
         total += px < xi ? 1 : 0;
@@ -298,14 +304,16 @@ class RingIndexes {
     std::vector<Keyed> keyed;
     std::vector<Noted> noted;
     std::unordered_map<const T_stContour*, int> numbers;
-    std::vector<Item> items;
+    std::vector<Item> items, unsorted;
+    std::vector<AreaKey> areaKeys;
     std::vector<size_t> cellStart, cellItems, wide;
     std::vector<int> indexOf;
 
     size_t bytes() const {
       return rings.capacity() * sizeof(Ring) + elements.capacity() * sizeof(Element) +
              (starts.capacity() + lists.capacity() + fill.capacity() + indexOf.capacity()) * sizeof(int) +
-             keyed.capacity() * sizeof(Keyed) + noted.capacity() * sizeof(Noted) + items.capacity() * sizeof(Item) +
+             keyed.capacity() * sizeof(Keyed) + noted.capacity() * sizeof(Noted) +
+             (items.capacity() + unsorted.capacity()) * sizeof(Item) + areaKeys.capacity() * sizeof(AreaKey) +
              (cellStart.capacity() + cellItems.capacity() + wide.capacity()) * sizeof(size_t);
     }
     void clear() {
@@ -318,6 +326,8 @@ class RingIndexes {
       noted.clear();
       numbers.clear();
       items.clear();
+      unsorted.clear();
+      areaKeys.clear();
       cellStart.clear();
       cellItems.clear();
       wide.clear();
@@ -416,19 +426,25 @@ void findParents(T_stContour* root, RingIndexes& indexes) {
   // contours by growing area, the first one that contains the contour is its parent. A grid of
   // cells limits the scan to the contours whose box covers the contour's lower-left corner.
   // A stable order, in place (an area that is not a number, from a damaged ring, goes last).
-  auto key = [](const Item& it) { return std::isnan(it.area) ? HUGE_VAL : it.area; };
-  std::sort(items.begin(), items.end(), [&key](const Item& a, const Item& b) {
-    const double ka = key(a), kb = key(b);
-    return ka < kb || (!(kb < ka) && a.order < b.order);
+  // The keys are sorted apart from the items, which then follow them.
+  std::vector<RingIndexes::AreaKey>& keys = indexes.areaKeys();
+  keys.clear();
+  for (const Item& it : items) keys.push_back({std::isnan(it.area) ? HUGE_VAL : it.area, it.order});
+  std::sort(keys.begin(), keys.end(), [](const RingIndexes::AreaKey& a, const RingIndexes::AreaKey& b) {
+    return a.key < b.key || (!(b.key < a.key) && a.order < b.order);
   });
+  std::vector<Item>& unsorted = indexes.unsortedItems();
+  unsorted.swap(items);
+  items.clear();
+  for (const RingIndexes::AreaKey& k : keys) items.push_back(unsorted[k.order]);
   const size_t n = items.size();
   if (n < 2) return;
   double gx0 = 1e300, gx1 = -1e300, gy0 = 1e300, gy1 = -1e300;
   for (const Item& it : items) {
-    gx0 = std::fmin(gx0, it.xmin);
-    gx1 = std::fmax(gx1, it.xmax);
-    gy0 = std::fmin(gy0, it.ymin);
-    gy1 = std::fmax(gy1, it.ymax);
+    gx0 = kx_fmin(gx0, it.xmin);
+    gx1 = kx_fmax(gx1, it.xmax);
+    gy0 = kx_fmin(gy0, it.ymin);
+    gy1 = kx_fmax(gy1, it.ymax);
   }
   int side = static_cast<int>(std::sqrt(static_cast<double>(n)));
   if (side < 1) side = 1;
@@ -808,8 +824,8 @@ void setStartsEverywhere(T_stContour* c, bool atLevel, double z) {
 
 void gatherStats(T_stContour* c, double* ymin, double* ymax, double* heights, int* count) {
   for (T_stContour* k = c->child; k; k = k->next) {
-    *ymin = std::fmin(*ymin, k->sy);
-    *ymax = std::fmax(*ymax, k->sy);
+    *ymin = kx_fmin(*ymin, k->sy);
+    *ymax = kx_fmax(*ymax, k->sy);
     *heights += k->ymax - k->ymin;
     ++*count;
     gatherStats(k, ymin, ymax, heights, count);
@@ -821,8 +837,8 @@ void bandOrder(T_stContour* parent, double h) {
   if (v.size() < 2) return;
   double ymin = 1e300, ymax = -1e300;
   for (T_stContour* k : v) {
-    ymin = std::fmin(ymin, k->sy);
-    ymax = std::fmax(ymax, k->sy);
+    ymin = kx_fmin(ymin, k->sy);
+    ymax = kx_fmax(ymax, k->sy);
   }
   double y = ymin;
   std::vector<T_stContour*> done;
@@ -1025,14 +1041,14 @@ void contour_tree_z_range(const T_stContour* root, double* zmin, double* zmax) {
     if (k->head) {
       const T_stElement* e = k->head;
       do {
-        *zmin = std::fmin(*zmin, e->z);
-        *zmax = std::fmax(*zmax, e->z);
+        *zmin = kx_fmin(*zmin, e->z);
+        *zmax = kx_fmax(*zmax, e->z);
         e = e->next;
       } while (e && e != k->head);
     }
     double a, b;
     contour_tree_z_range(k, &a, &b);
-    *zmin = std::fmin(*zmin, a);
-    *zmax = std::fmax(*zmax, b);
+    *zmin = kx_fmin(*zmin, a);
+    *zmax = kx_fmax(*zmax, b);
   }
 }
