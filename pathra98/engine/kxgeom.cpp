@@ -393,7 +393,8 @@ void addAreaOf(const T_stElement* e, double& area) {
 }
 
 // The contour's box as the union of its elements' boxes, each element refreshed first.
-void unionOfRing(T_stContour* c, void (*refresh)(T_stElement*)) {
+template <class Refresh>
+void unionOfRing(T_stContour* c, Refresh refresh) {
   double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
   T_stElement* h = c->head;
   T_stElement* e = h;
@@ -441,21 +442,11 @@ void boxAndArea(T_stContour* c) {
     return;
   }
   const bool area = !element_is_start(h);
-  double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300, a = 0.0;
-  T_stElement* e = h;
-  do {
+  double a = 0.0;
+  unionOfRing(c, [area, &a](T_stElement* e) {
     element_update_box(e);
-    xmin = kx_fmin(xmin, e->xmin);
-    xmax = kx_fmax(xmax, e->xmax);
-    ymin = kx_fmin(ymin, e->ymin);
-    ymax = kx_fmax(ymax, e->ymax);
     if (area) addAreaOf(e, a);
-    e = e->next;
-  } while (e && e != h);
-  c->xmin = xmin;
-  c->xmax = xmax;
-  c->ymin = ymin;
-  c->ymax = ymax;
+  });
   c->area = a;
 }
 
