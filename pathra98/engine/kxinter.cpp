@@ -288,21 +288,25 @@ void overlappingPairs(std::vector<BoxItem>& items, bool same, std::vector<std::p
   std::sort(pairs.begin(), pairs.end());
 }
 
-void contourBox(const T_stContour* c, double* b) {
+// The union of the element boxes of a contour; answers its element count.
+int contourBox(const T_stContour* c, double* b) {
   b[0] = 1e300;
   b[1] = -1e300;
   b[2] = 1e300;
   b[3] = -1e300;
   const T_stElement* h = c->head;
-  if (!h) return;
+  if (!h) return 0;
+  int n = 0;
   const T_stElement* e = h;
   do {
     b[0] = kx_fmin(b[0], e->xmin);
     b[1] = kx_fmax(b[1], e->xmax);
     b[2] = kx_fmin(b[2], e->ymin);
     b[3] = kx_fmax(b[3], e->ymax);
+    ++n;
     e = e->next;
   } while (e && e != h);
+  return n;
 }
 
 int testPair(T_stElement* x, T_stElement* y) {
@@ -318,11 +322,11 @@ int testPair(T_stElement* x, T_stElement* y) {
 
 }  // namespace
 
-int contour_intersections(T_stContour* c, T_stContour* d) {
-  if (!c->head || !d->head) return 0;
+namespace {
+
+// contour_intersections once the element counts of both contours are known.
+int countedIntersections(T_stContour* c, T_stContour* d, int nc, int nd) {
   int total = 0;
-  const int nc = contour_element_count(c);
-  const int nd = c == d ? nc : contour_element_count(d);
   if (static_cast<long>(nc) * nd <= 4096) {
     // The box tests inline: they run for every pair of elements.
     const double dx0 = d->xmin, dx1 = d->xmax, dy0 = d->ymin, dy1 = d->ymax;
@@ -373,6 +377,14 @@ int contour_intersections(T_stContour* c, T_stContour* d) {
     total += testPair(x, y);
   }
   return total;
+}
+
+}  // namespace
+
+int contour_intersections(T_stContour* c, T_stContour* d) {
+  if (!c->head || !d->head) return 0;
+  const int nc = contour_element_count(c);
+  return countedIntersections(c, d, nc, c == d ? nc : contour_element_count(d));
 }
 
 namespace {
@@ -434,9 +446,10 @@ void contour_tree_find_intersections(T_stContour* root) {
   // Pairs of contours whose element boxes overlap, then searched in the order of the pairs.
   std::vector<BoxItem> items;
   items.reserve(n);
+  std::vector<int> counts(n, 0);  // element counts, for the searches of the pairs
   for (size_t i = 0; i < n; ++i) {
     double b[4];
-    contourBox(kids[i], b);
+    counts[i] = contourBox(kids[i], b);
     if (!kids[i]->head) continue;
     items.push_back({b[0], b[1], b[2], b[3], static_cast<int>(i), 0});
   }
@@ -445,7 +458,7 @@ void contour_tree_find_intersections(T_stContour* root) {
   for (const auto& pr : pairs) {
     T_stContour* a = kids[static_cast<size_t>(pr.first)];
     T_stContour* b = kids[static_cast<size_t>(pr.second)];
-    if (contour_intersections(a, b) > 0) {
+    if (countedIntersections(a, b, counts[static_cast<size_t>(pr.first)], counts[static_cast<size_t>(pr.second)]) > 0) {
       a->flags &= ~4u;
       b->flags &= ~4u;
     }
