@@ -93,6 +93,10 @@ inline T_stKxPoint element_start_point(const T_stElement* e) {
   return {p->x, p->y, p->z};
 }
 inline bool element_is_arc(const T_stElement* e) { return e->type == KX_ARC_CW || e->type == KX_ARC_CCW; }
+// std::fmin / std::fmax as inline code, with the same answers (a number wins over a NaN; of
+// equal values the second): without finite-math options the compiler calls the library.
+inline double kx_fmin(double a, double b) { return a < b || b != b ? a : b; }
+inline double kx_fmax(double a, double b) { return a > b || b != b ? a : b; }
 
 // ---------------------------------------------------------------------------------------------
 // Records.

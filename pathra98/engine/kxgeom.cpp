@@ -333,10 +333,10 @@ void element_box(const T_stElement* e, double* xmin, double* xmax, double* ymin,
   }
   const T_stKxPoint s = element_start_point(e);
   if (e->type == KX_LINE) {
-    *xmin = std::fmin(s.x, e->x);
-    *xmax = std::fmax(s.x, e->x);
-    *ymin = std::fmin(s.y, e->y);
-    *ymax = std::fmax(s.y, e->y);
+    *xmin = kx_fmin(s.x, e->x);
+    *xmax = kx_fmax(s.x, e->x);
+    *ymin = kx_fmin(s.y, e->y);
+    *ymax = kx_fmax(s.y, e->y);
     return;
   }
   const double start[2] = {s.x, s.y}, end[2] = {e->x, e->y}, centre[2] = {e->arc->cx, e->arc->cy};
@@ -377,17 +377,33 @@ void element_update(T_stElement* e) {
 
 namespace {
 
+// What an element adds to its ring's signed area (the terms summed in ring order).
+void addAreaOf(const T_stElement* e, double& area) {
+  const T_stKxPoint s = element_start_point(e);
+  area += -(e->x - s.x) * (s.y + e->y) / 2.0;
+  if (element_is_arc(e) && e->arc) {
+    const double u[2] = {e->x - e->arc->cx, e->y - e->arc->cy};
+    const double v[2] = {s.x - e->arc->cx, s.y - e->arc->cy};
+    const int o = e->type == KX_ARC_CCW ? 1 : -1;
+    const double theta = arc_sweep(u, v, o);
+    const double r2 = v[0] * v[0] + v[1] * v[1];
+    const double seg = (theta / 2.0 - std::sin(theta) / 2.0) * r2;
+    area += o * seg;
+  }
+}
+
 // The contour's box as the union of its elements' boxes, each element refreshed first.
-void unionOfRing(T_stContour* c, void (*refresh)(T_stElement*)) {
+template <class Refresh>
+void unionOfRing(T_stContour* c, Refresh refresh) {
   double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
   T_stElement* h = c->head;
   T_stElement* e = h;
   do {
     refresh(e);
-    xmin = std::fmin(xmin, e->xmin);
-    xmax = std::fmax(xmax, e->xmax);
-    ymin = std::fmin(ymin, e->ymin);
-    ymax = std::fmax(ymax, e->ymax);
+    xmin = kx_fmin(xmin, e->xmin);
+    xmax = kx_fmax(xmax, e->xmax);
+    ymin = kx_fmin(ymin, e->ymin);
+    ymax = kx_fmax(ymax, e->ymax);
     e = e->next;
   } while (e && e != h);
   c->xmin = xmin;
@@ -408,26 +424,42 @@ void updateDescendants(T_stContour* c, double* b) {
   for (T_stContour* k = c->child; k; k = k->next) {
     if (k->head) {
       contour_update_box(k);
-      b[0] = std::fmin(b[0], k->xmin);
-      b[1] = std::fmax(b[1], k->xmax);
-      b[2] = std::fmin(b[2], k->ymin);
-      b[3] = std::fmax(b[3], k->ymax);
+      b[0] = kx_fmin(b[0], k->xmin);
+      b[1] = kx_fmax(b[1], k->xmax);
+      b[2] = kx_fmin(b[2], k->ymin);
+      b[3] = kx_fmax(b[3], k->ymax);
     }
     updateDescendants(k, b);
   }
 }
 
+// contour_box_from_elements and contour_signed_area in one walk of the ring.
+void boxAndArea(T_stContour* c) {
+  T_stElement* h = c->head;
+  if (!h) {
+    c->xmin = c->xmax = c->ymin = c->ymax = 0.0;
+    c->area = 0.0;
+    return;
+  }
+  const bool area = !element_is_start(h);
+  double a = 0.0;
+  unionOfRing(c, [area, &a](T_stElement* e) {
+    element_update_box(e);
+    if (area) addAreaOf(e, a);
+  });
+  c->area = a;
+}
+
 void refreshDescendants(T_stContour* c, double* b, bool areas, void (*each)(T_stContour*, void*), void* arg) {
   for (T_stContour* k = c->child; k; k = k->next) {
-    contour_box_from_elements(k);
+    if (areas) boxAndArea(k);
+    else contour_box_from_elements(k);
     if (k->head) {
-      b[0] = std::fmin(b[0], k->xmin);
-      b[1] = std::fmax(b[1], k->xmax);
-      b[2] = std::fmin(b[2], k->ymin);
-      b[3] = std::fmax(b[3], k->ymax);
+      b[0] = kx_fmin(b[0], k->xmin);
+      b[1] = kx_fmax(b[1], k->xmax);
+      b[2] = kx_fmin(b[2], k->ymin);
+      b[3] = kx_fmax(b[3], k->ymax);
     }
-    // While the ring's elements are at hand.
-    if (areas) k->area = contour_signed_area(k);
     if (each) each(k, arg);
     refreshDescendants(k, b, areas, each, arg);
   }
@@ -685,17 +717,7 @@ double contour_signed_area(const T_stContour* c) {
   double area = 0.0;
   const T_stElement* e = h;
   do {
-    const T_stKxPoint s = element_start_point(e);
-    area += -(e->x - s.x) * (s.y + e->y) / 2.0;
-    if (element_is_arc(e) && e->arc) {
-      const double u[2] = {e->x - e->arc->cx, e->y - e->arc->cy};
-      const double v[2] = {s.x - e->arc->cx, s.y - e->arc->cy};
-      const int o = e->type == KX_ARC_CCW ? 1 : -1;
-      const double theta = arc_sweep(u, v, o);
-      const double r2 = v[0] * v[0] + v[1] * v[1];
-      const double seg = (theta / 2.0 - std::sin(theta) / 2.0) * r2;
-      area += o * seg;
-    }
+    addAreaOf(e, area);
     e = e->next;
   } while (e && e != h);
   return area;

@@ -21,8 +21,8 @@ int element_contains_point(const T_stKxPoint* p, const T_stElement* e) {
   const T_stKxPoint s = element_start_point(e);
   const double t = eps0();
   if (e->type == KX_LINE) {
-    return p->x >= std::fmin(s.x, e->x) - t && p->x <= std::fmax(s.x, e->x) + t &&
-           p->y >= std::fmin(s.y, e->y) - t && p->y <= std::fmax(s.y, e->y) + t
+    return p->x >= kx_fmin(s.x, e->x) - t && p->x <= kx_fmax(s.x, e->x) + t &&
+           p->y >= kx_fmin(s.y, e->y) - t && p->y <= kx_fmax(s.y, e->y) + t
                ? 1
                : 0;
   }
@@ -288,21 +288,25 @@ void overlappingPairs(std::vector<BoxItem>& items, bool same, std::vector<std::p
   std::sort(pairs.begin(), pairs.end());
 }
 
-void contourBox(const T_stContour* c, double* b) {
+// The union of the element boxes of a contour; answers its element count.
+int contourBox(const T_stContour* c, double* b) {
   b[0] = 1e300;
   b[1] = -1e300;
   b[2] = 1e300;
   b[3] = -1e300;
   const T_stElement* h = c->head;
-  if (!h) return;
+  if (!h) return 0;
+  int n = 0;
   const T_stElement* e = h;
   do {
-    b[0] = std::fmin(b[0], e->xmin);
-    b[1] = std::fmax(b[1], e->xmax);
-    b[2] = std::fmin(b[2], e->ymin);
-    b[3] = std::fmax(b[3], e->ymax);
+    b[0] = kx_fmin(b[0], e->xmin);
+    b[1] = kx_fmax(b[1], e->xmax);
+    b[2] = kx_fmin(b[2], e->ymin);
+    b[3] = kx_fmax(b[3], e->ymax);
+    ++n;
     e = e->next;
   } while (e && e != h);
+  return n;
 }
 
 int testPair(T_stElement* x, T_stElement* y) {
@@ -318,18 +322,21 @@ int testPair(T_stElement* x, T_stElement* y) {
 
 }  // namespace
 
-int contour_intersections(T_stContour* c, T_stContour* d) {
-  if (!c->head || !d->head) return 0;
+namespace {
+
+// contour_intersections once the element counts of both contours are known.
+int countedIntersections(T_stContour* c, T_stContour* d, int nc, int nd) {
   int total = 0;
-  const int nc = contour_element_count(c);
-  const int nd = c == d ? nc : contour_element_count(d);
   if (static_cast<long>(nc) * nd <= 4096) {
+    // The box tests inline: they run for every pair of elements.
+    const double dx0 = d->xmin, dx1 = d->xmax, dy0 = d->ymin, dy1 = d->ymax;
     T_stElement* x = c->head;
     do {
-      if (takesPart(x) && element_contour_boxes_overlap(x, d)) {
+      if (takesPart(x) && !(x->xmin > dx1 || dx0 > x->xmax || x->ymin > dy1 || dy0 > x->ymax)) {
+        const double x0 = x->xmin, x1 = x->xmax, y0 = x->ymin, y1 = x->ymax;
         T_stElement* y = c == d ? x : d->head;
         do {
-          if (takesPart(y) && element_boxes_overlap(x, y)) total += testPair(x, y);
+          if (takesPart(y) && !(x0 > y->xmax || y->xmin > x1 || y0 > y->ymax || y->ymin > y1)) total += testPair(x, y);
           y = y->next;
         } while (y && y != d->head);
       }
@@ -370,6 +377,14 @@ int contour_intersections(T_stContour* c, T_stContour* d) {
     total += testPair(x, y);
   }
   return total;
+}
+
+}  // namespace
+
+int contour_intersections(T_stContour* c, T_stContour* d) {
+  if (!c->head || !d->head) return 0;
+  const int nc = contour_element_count(c);
+  return countedIntersections(c, d, nc, c == d ? nc : contour_element_count(d));
 }
 
 namespace {
@@ -431,9 +446,10 @@ void contour_tree_find_intersections(T_stContour* root) {
   // Pairs of contours whose element boxes overlap, then searched in the order of the pairs.
   std::vector<BoxItem> items;
   items.reserve(n);
+  std::vector<int> counts(n, 0);  // element counts, for the searches of the pairs
   for (size_t i = 0; i < n; ++i) {
     double b[4];
-    contourBox(kids[i], b);
+    counts[i] = contourBox(kids[i], b);
     if (!kids[i]->head) continue;
     items.push_back({b[0], b[1], b[2], b[3], static_cast<int>(i), 0});
   }
@@ -442,7 +458,7 @@ void contour_tree_find_intersections(T_stContour* root) {
   for (const auto& pr : pairs) {
     T_stContour* a = kids[static_cast<size_t>(pr.first)];
     T_stContour* b = kids[static_cast<size_t>(pr.second)];
-    if (contour_intersections(a, b) > 0) {
+    if (countedIntersections(a, b, counts[static_cast<size_t>(pr.first)], counts[static_cast<size_t>(pr.second)]) > 0) {
       a->flags &= ~4u;
       b->flags &= ~4u;
     }
@@ -683,36 +699,52 @@ int contour_adopt_ring(T_stContour* c) {
   return 1;
 }
 
+namespace {
+
+// Marks, during contour_tree_finish_rings only, the head of the first record naming each ring
+// head; the element's owner is that record until a walk takes it over.
+constexpr uint32_t kHeadMark = 0x80000000u;
+
+}  // namespace
+
 int contour_tree_finish_rings(T_stContour* root) {
   for (T_stContour* k = root->child; k;) {
     T_stContour* n = k->next;
     if (!k->head) contour_free_record(k);
     k = n;
   }
-  // Records whose ring is reached again from an earlier record are the same ring: they are
-  // found through an index of ring heads, so each ring is walked once.
-  std::unordered_map<const T_stElement*, T_stContour*> byHead;
-  size_t records = 0;
-  for (T_stContour* k = root->child; k; k = k->next) ++records;
-  byHead.reserve(records);
-  for (T_stContour* k = root->child; k; k = k->next) byHead.emplace(k->head, k);
+  // Records whose ring is reached again from an earlier record are the same ring: each ring is
+  // walked once, and a head reached on the walk is recognised by its mark, its record by the
+  // element's owner.
   for (T_stContour* k = root->child; k; k = k->next) {
-    if (!contour_adopt_ring(k)) return 0;
+    if (k->head->flags & kHeadMark) continue;
+    k->head->flags |= kHeadMark;
+    k->head->owner = k;
+  }
+  for (T_stContour* k = root->child; k; k = k->next) {
     T_stElement* h = k->head;
+    bool marked = false;
     T_stElement* e = h;
     do {
-      auto it = byHead.find(e);
-      if (it != byHead.end() && it->second != k) {
-        T_stContour* m = it->second;
-        if (m->head == e) {
-          k->flags |= (m->flags & 0x1u);
-          if (m->sourceArea > k->sourceArea) k->sourceArea = m->sourceArea;
-          byHead.erase(it);
-          contour_free_record(m);
-        }
+      if (!e->next || !e->prev || e->next->prev != e || e->prev->next != e) {
+        // A broken ring cannot be walked safely: the computation stops here.
+        for (T_stContour* m = root->child; m; m = m->next) m->head->flags &= ~kHeadMark;
+        kx_error("%s", kx_error_text(50));
+        return 0;
       }
+      if ((e->flags & kHeadMark) && e->owner != k) {
+        T_stContour* m = e->owner;
+        e->flags &= ~kHeadMark;
+        k->flags |= (m->flags & 0x1u);
+        if (m->sourceArea > k->sourceArea) k->sourceArea = m->sourceArea;
+        contour_free_record(m);
+      }
+      e->owner = k;
+      if (e->flags & 0x2u) marked = true;
       e = e->next;
     } while (e != h);
+    if (marked) k->flags |= 0x1u;
   }
+  for (T_stContour* k = root->child; k; k = k->next) k->head->flags &= ~kHeadMark;
   return 1;
 }

@@ -2,7 +2,7 @@
 // ordering of contour trees and start points.
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -46,7 +46,7 @@ int element_sense_at_start(const T_stElement* e) {
 int element_ray_crossings(double px, double py, const T_stElement* e, double t) {
   const T_stKxPoint s = element_start_point(e);
   if (e->type == KX_LINE) {
-    const double lo = std::fmin(s.y, e->y), hi = std::fmax(s.y, e->y);
+    const double lo = kx_fmin(s.y, e->y), hi = kx_fmax(s.y, e->y);
     if (!(py > lo + t && py < hi - t)) return 0;
     const double xi = s.x + (py - s.y) * (e->x - s.x) / (e->y - s.y);
     return px < xi ? 1 : 0;
@@ -137,76 +137,123 @@ void insidePoint(const T_stContour* a, double* x, double* y) {
 // point_in_contour itself. Either way the answer is the walk's.
 class RingIndexes {
  public:
+  // The point standing for a ring (insidePoint), noted while its elements are at hand, in the
+  // order of the calls.
+  struct Noted {
+    const T_stContour* c;
+    double x, y;
+  };
+  // An item of the parent search: a contour's area, box and point.
+  struct Item {
+    double area;
+    double xmin, xmax, ymin, ymax;
+    double px, py;  // its insidePoint, when `point` is set
+    T_stContour* c;
+    size_t order;
+    bool head, point;
+  };
+
+  RingIndexes() : m(Buffers::take()) {}
+  ~RingIndexes() { Buffers::give(m); }
+  RingIndexes(const RingIndexes&) = delete;
+  RingIndexes& operator=(const RingIndexes&) = delete;
+
+  void note(const T_stContour* c) {
+    Noted n{c, 0.0, 0.0};
+    if (c->head) insidePoint(c, &n.x, &n.y);
+    m->noted.push_back(n);
+  }
+  const std::vector<Noted>& noted() const { return m->noted; }
+
+  // The parent search's own arrays, kept with the indexes.
+  struct AreaKey {
+    double key;
+    size_t order;
+  };
+  std::vector<Item>& items() { return m->items; }
+  std::vector<Item>& unsortedItems() { return m->unsorted; }
+  std::vector<AreaKey>& areaKeys() { return m->areaKeys; }
+  std::vector<size_t>& cellStart() { return m->cellStart; }
+  std::vector<size_t>& cellItems() { return m->cellItems; }
+  std::vector<size_t>& wide() { return m->wide; }
+  std::vector<int>& indexOf() { return m->indexOf; }
+
   // The number of a ring's index, -1 when it has none.
   int find(const T_stContour* c) const {
-    auto it = m_numbers.find(c);
-    return it == m_numbers.end() ? -1 : it->second;
+    auto it = m->numbers.find(c);
+    return it == m->numbers.end() ? -1 : it->second;
   }
 
   // Builds the index of a ring; its number for contains().
   int add(const T_stContour* c) {
-    m_numbers[c] = static_cast<int>(m_rings.size());
+    const int number = static_cast<int>(m->rings.size());
+    m->numbers[c] = number;
     const double e = eps0();
-    m_rings.emplace_back();
-    Ring& ring = m_rings.back();
+    Ring ring;
     ring.c = c;
+    ring.first = m->elements.size();
+    ring.start = m->starts.size();
     const T_stElement* h = c->head;
-    size_t n = 0;
-    for (const T_stElement* el = h; el;) {
-      ++n;
-      el = el->next;
-      if (el == h) break;
-    }
-    ring.elements.reserve(n);
     double y0 = 1e300, y1 = -1e300;
     for (const T_stElement* el = h; el;) {
       const T_stKxPoint s = element_start_point(el);
-      ring.elements.push_back({el->xmax, el->ymin, el->ymax, s.x, s.y, el->x, el->y, el, el->type == KX_LINE});
-      y0 = std::fmin(y0, el->ymin);
-      y1 = std::fmax(y1, el->ymax + e);
+      m->elements.push_back({el->xmax, el->ymin, el->ymax, s.x, s.y, el->x, el->y, el, el->type == KX_LINE});
+      y0 = kx_fmin(y0, el->ymin);
+      y1 = kx_fmax(y1, el->ymax + e);
       el = el->next;
       if (el == h) break;
     }
+    const size_t n = m->elements.size() - ring.first;
     ring.bands = static_cast<int>(std::min<size_t>(64, std::max<size_t>(1, n / 64)));
     ring.y0 = y0;
     ring.scale = y1 > y0 ? ring.bands / (y1 - y0) : 0.0;
     if (!std::isfinite(ring.scale)) ring.scale = 0.0;
-    std::vector<int>& start = ring.start;
-    start.assign(static_cast<size_t>(ring.bands) + 1, 0);
-    for (const Element& el : ring.elements)
-      for (int b = ring.band(el.ymin), last = ring.band(el.ymax + e); b <= last; ++b) ++start[static_cast<size_t>(b) + 1];
-    for (int b = 0; b < ring.bands; ++b) start[static_cast<size_t>(b) + 1] += start[static_cast<size_t>(b)];
-    ring.lists.resize(static_cast<size_t>(start.back()));
-    m_fill.assign(start.begin(), start.end() - 1);
+    // Band b lists lists[start[b] .. start[b + 1]), counted from the ring's first list entry.
+    m->starts.resize(ring.start + static_cast<size_t>(ring.bands) + 1, 0);
+    int* start = m->starts.data() + ring.start;
+    const Element* elements = m->elements.data() + ring.first;
+    for (size_t i = 0; i < n; ++i)
+      for (int b = ring.band(elements[i].ymin), last = ring.band(elements[i].ymax + e); b <= last; ++b)
+        ++start[static_cast<size_t>(b) + 1];
+    for (int b = 0; b < ring.bands; ++b) start[b + 1] += start[b];
+    // The bands are sorted on copies of their keys, side by side with the element numbers. The
+    // order among equal keys does not matter: a query sums over all the elements it reads.
+    m->keyed.resize(static_cast<size_t>(start[ring.bands]));
+    m->fill.assign(start, start + ring.bands);
     for (size_t i = 0; i < n; ++i) {
-      const Element& el = ring.elements[i];
+      const Element& el = elements[i];
+      const double key = sortKey(el);
       for (int b = ring.band(el.ymin), last = ring.band(el.ymax + e); b <= last; ++b)
-        ring.lists[static_cast<size_t>(m_fill[static_cast<size_t>(b)]++)] = static_cast<int>(i);
+        m->keyed[static_cast<size_t>(m->fill[static_cast<size_t>(b)]++)] = {key, static_cast<int>(i)};
     }
-    const Element* elements = ring.elements.data();
     for (int b = 0; b < ring.bands; ++b)
-      std::sort(ring.lists.begin() + start[static_cast<size_t>(b)], ring.lists.begin() + start[static_cast<size_t>(b) + 1],
-                [elements](int p, int q) { return sortKey(elements[p]) > sortKey(elements[q]); });
-    return static_cast<int>(m_rings.size()) - 1;
+      std::sort(m->keyed.begin() + start[b], m->keyed.begin() + start[b + 1],
+                [](const Keyed& p, const Keyed& q) { return p.key > q.key; });
+    ring.list = m->lists.size();
+    for (const Keyed& k : m->keyed) m->lists.push_back(k.element);
+    m->rings.push_back(ring);
+    return number;
   }
 
   // point_in_contour(px, py, ring).
   int contains(int r, double px, double py) const {
-    const Ring& ring = m_rings[static_cast<size_t>(r)];
+    const Ring& ring = m->rings[static_cast<size_t>(r)];
     const T_stContour* c = ring.c;
     if (!c->head || !point_in_contour_box_xy(px, py, c, 0.0)) return 0;
     const double e = eps0();
     const size_t b = static_cast<size_t>(ring.band(py));
-    const Element* elements = ring.elements.data();
+    const Element* elements = m->elements.data() + ring.first;
+    const int* start = m->starts.data() + ring.start;
+    const int* lists = m->lists.data() + ring.list;
     int total = 0;
-    for (int i = ring.start[b], end = ring.start[b + 1]; i < end; ++i) {
-      const Element& el = elements[ring.lists[static_cast<size_t>(i)]];
+    for (int i = start[b], end = start[b + 1]; i < end; ++i) {
+      const Element& el = elements[lists[i]];
       if (!(el.xmax > px)) break;
       if (!(el.ymin <= py && el.ymax >= py - e)) continue;
       if (el.x > px && std::fabs(el.y - py) <= e) return point_in_contour(px, py, c);
       if (el.line) {
         // element_ray_crossings of a line, on the copy of its points.
-        const double lo = std::fmin(el.sy, el.y), hi = std::fmax(el.sy, el.y);
+        const double lo = kx_fmin(el.sy, el.y), hi = kx_fmax(el.sy, el.y);
         if (!(py > lo + e && py < hi - e)) continue;
         const double xi = el.sx + (py - el.sy) * (el.x - el.sx) / (el.y - el.sy);
         total += px < xi ? 1 : 0;
@@ -230,9 +277,9 @@ class RingIndexes {
   static double sortKey(const Element& e) { return std::isnan(e.xmax) ? -HUGE_VAL : e.xmax; }
   struct Ring {
     const T_stContour* c = nullptr;
-    std::vector<Element> elements;  // in the ring's order from its head
-    std::vector<int> start;         // band b lists lists[start[b] .. start[b + 1])
-    std::vector<int> lists;         // element numbers by decreasing xmax
+    size_t first = 0;  // its elements: elements[first ..]
+    size_t start = 0;  // its band starts: starts[start .. start + bands]
+    size_t list = 0;   // its lists: lists[list ..]
     int bands = 1;
     double y0 = 0.0, scale = 0.0;
     // Monotonic in y, so that an element listed in the bands of its span's ends is listed in
@@ -243,9 +290,76 @@ class RingIndexes {
       return v >= bands - 1 ? bands - 1 : static_cast<int>(v);
     }
   };
-  std::deque<Ring> m_rings;
-  std::unordered_map<const T_stContour*, int> m_numbers;
-  std::vector<int> m_fill;
+  struct Keyed {
+    double key;
+    int element;
+  };
+  // All rings' arrays end to end. Each thread keeps the buffers of its searches between calls
+  // (emptied, their memory kept unless it grew large): a weld allocates and touches megabytes
+  // of them, which freshly mapped pages make slow.
+  struct Buffers {
+    std::vector<Ring> rings;
+    std::vector<Element> elements;
+    std::vector<int> starts, lists, fill;
+    std::vector<Keyed> keyed;
+    std::vector<Noted> noted;
+    std::unordered_map<const T_stContour*, int> numbers;
+    std::vector<Item> items, unsorted;
+    std::vector<AreaKey> areaKeys;
+    std::vector<size_t> cellStart, cellItems, wide;
+    std::vector<int> indexOf;
+
+    size_t bytes() const {
+      return rings.capacity() * sizeof(Ring) + elements.capacity() * sizeof(Element) +
+             (starts.capacity() + lists.capacity() + fill.capacity() + indexOf.capacity()) * sizeof(int) +
+             keyed.capacity() * sizeof(Keyed) + noted.capacity() * sizeof(Noted) +
+             (items.capacity() + unsorted.capacity()) * sizeof(Item) + areaKeys.capacity() * sizeof(AreaKey) +
+             (cellStart.capacity() + cellItems.capacity() + wide.capacity()) * sizeof(size_t);
+    }
+    void clear() {
+      rings.clear();
+      elements.clear();
+      starts.clear();
+      lists.clear();
+      fill.clear();
+      keyed.clear();
+      noted.clear();
+      numbers.clear();
+      items.clear();
+      unsorted.clear();
+      areaKeys.clear();
+      cellStart.clear();
+      cellItems.clear();
+      wide.clear();
+      indexOf.clear();
+    }
+    // A search may run while another one is open (the weld nests again after setting rings
+    // aside): each takes buffers of its own.
+    static std::vector<std::unique_ptr<Buffers>>& spare() {
+      thread_local std::vector<std::unique_ptr<Buffers>> kept;
+      return kept;
+    }
+    static Buffers* take() {
+      std::vector<std::unique_ptr<Buffers>>& kept = spare();
+      if (kept.empty()) return new Buffers;
+      Buffers* b = kept.back().release();
+      kept.pop_back();
+      return b;
+    }
+    static void give(Buffers* b) {
+      b->clear();
+      if (b->bytes() > (size_t{64} << 20)) {
+        delete b;
+        return;
+      }
+      try {
+        spare().emplace_back(b);
+      } catch (...) {
+        delete b;
+      }
+    }
+  };
+  Buffers* m;
 };
 
 // Whether a ring has at least `count` elements, without walking further.
@@ -286,35 +400,51 @@ namespace {
 
 // The parent search; `indexes` may hold indexes of some rings made beforehand.
 void findParents(T_stContour* root, RingIndexes& indexes) {
-  struct Item {
-    double area;
-    double xmin, xmax, ymin, ymax;
-    T_stContour* c;
-    size_t order;
-  };
-  std::vector<Item> items;
+  using Item = RingIndexes::Item;
+  // The points noted beforehand are those of the root's contours in list order, with others
+  // (descendants, contours set aside since) in between.
+  const std::vector<RingIndexes::Noted>& noted = indexes.noted();
+  std::vector<Item>& items = indexes.items();
+  items.clear();
+  items.reserve(noted.size());
+  size_t cursor = 0;
   for (T_stContour* k = root->child; k; k = k->next) {
     k->sourceArea = 1e20;
     k->parent = root;
-    items.push_back({std::fabs(k->area), k->xmin, k->xmax, k->ymin, k->ymax, k, items.size()});
+    Item it{std::fabs(k->area), k->xmin, k->xmax, k->ymin, k->ymax, 0.0, 0.0, k, items.size(), k->head != nullptr, false};
+    size_t j = cursor;
+    while (j < noted.size() && noted[j].c != k) ++j;
+    if (j < noted.size()) {
+      it.px = noted[j].x;
+      it.py = noted[j].y;
+      it.point = true;
+      cursor = j + 1;
+    }
+    items.push_back(it);
   }
   // The smallest container wins, the first in list order among equal areas: scanning the
   // contours by growing area, the first one that contains the contour is its parent. A grid of
   // cells limits the scan to the contours whose box covers the contour's lower-left corner.
   // A stable order, in place (an area that is not a number, from a damaged ring, goes last).
-  auto key = [](const Item& it) { return std::isnan(it.area) ? HUGE_VAL : it.area; };
-  std::sort(items.begin(), items.end(), [&key](const Item& a, const Item& b) {
-    const double ka = key(a), kb = key(b);
-    return ka < kb || (!(kb < ka) && a.order < b.order);
+  // The keys are sorted apart from the items, which then follow them.
+  std::vector<RingIndexes::AreaKey>& keys = indexes.areaKeys();
+  keys.clear();
+  for (const Item& it : items) keys.push_back({std::isnan(it.area) ? HUGE_VAL : it.area, it.order});
+  std::sort(keys.begin(), keys.end(), [](const RingIndexes::AreaKey& a, const RingIndexes::AreaKey& b) {
+    return a.key < b.key || (!(b.key < a.key) && a.order < b.order);
   });
+  std::vector<Item>& unsorted = indexes.unsortedItems();
+  unsorted.swap(items);
+  items.clear();
+  for (const RingIndexes::AreaKey& k : keys) items.push_back(unsorted[k.order]);
   const size_t n = items.size();
   if (n < 2) return;
   double gx0 = 1e300, gx1 = -1e300, gy0 = 1e300, gy1 = -1e300;
   for (const Item& it : items) {
-    gx0 = std::fmin(gx0, it.xmin);
-    gx1 = std::fmax(gx1, it.xmax);
-    gy0 = std::fmin(gy0, it.ymin);
-    gy1 = std::fmax(gy1, it.ymax);
+    gx0 = kx_fmin(gx0, it.xmin);
+    gx1 = kx_fmax(gx1, it.xmax);
+    gy0 = kx_fmin(gy0, it.ymin);
+    gy1 = kx_fmax(gy1, it.ymax);
   }
   int side = static_cast<int>(std::sqrt(static_cast<double>(n)));
   if (side < 1) side = 1;
@@ -330,7 +460,12 @@ void findParents(T_stContour* root, RingIndexes& indexes) {
   // covering very many cells are kept in one list that every query reads.
   // The lists are kept end to end: cell c lists cellItems[cellStart[c] .. cellStart[c + 1]).
   const size_t cellCount = usable ? static_cast<size_t>(side) * side : 1;
-  std::vector<size_t> cellStart(cellCount + 1, 0), cellItems, wide;
+  std::vector<size_t>& cellStart = indexes.cellStart();
+  std::vector<size_t>& cellItems = indexes.cellItems();
+  std::vector<size_t>& wide = indexes.wide();
+  cellStart.assign(cellCount + 1, 0);
+  cellItems.clear();
+  wide.clear();
   for (int pass = 0; pass < 2; ++pass) {
     for (size_t j = 0; j < n; ++j) {
       const Item& q = items[j];
@@ -357,12 +492,17 @@ void findParents(T_stContour* root, RingIndexes& indexes) {
     }
   }
   // Long rings get an index when they are first asked about, if they have none yet.
-  std::vector<int> indexOf(n, -2);  // -2: not asked about yet, -1: short, walked
-  auto inside = [&](const T_stContour* a, size_t j) {
-    const T_stContour* b = items[j].c;
-    if (!a->head || !contour_box_contains(b, a)) return 0;
-    double x, y;
-    insidePoint(a, &x, &y);
+  std::vector<int>& indexOf = indexes.indexOf();
+  indexOf.assign(n, -2);  // -2: not asked about yet, -1: short, walked
+  auto inside = [&](Item& p, size_t j) {
+    const Item& q = items[j];
+    if (!p.head || !(p.xmin >= q.xmin && p.xmax <= q.xmax && p.ymin >= q.ymin && p.ymax <= q.ymax)) return 0;
+    if (!p.point) {
+      insidePoint(p.c, &p.px, &p.py);
+      p.point = true;
+    }
+    const double x = p.px, y = p.py;
+    const T_stContour* b = q.c;
     if (indexOf[j] == -2) {
       indexOf[j] = indexes.find(b);
       if (indexOf[j] < 0 && hasElements(b, 128)) indexOf[j] = indexes.add(b);
@@ -370,7 +510,7 @@ void findParents(T_stContour* root, RingIndexes& indexes) {
     return indexOf[j] >= 0 ? indexes.contains(indexOf[j], x, y) : point_in_contour(x, y, b);
   };
   for (size_t i = 0; i < n; ++i) {
-    const Item& p = items[i];
+    Item& p = items[i];
     const size_t c = usable ? static_cast<size_t>(cellOf(p.ymin, gy0, ch)) * side + cellOf(p.xmin, gx0, cw) : 0;
     const size_t* cellBegin = cellItems.data() + cellStart[c];
     const size_t* cellEnd = cellItems.data() + cellStart[c + 1];
@@ -384,7 +524,7 @@ void findParents(T_stContour* root, RingIndexes& indexes) {
       const Item& q = items[j];
       if (!(q.area > p.area)) continue;
       if (p.xmin < q.xmin || p.xmax > q.xmax || p.ymin < q.ymin || p.ymax > q.ymax) continue;
-      if (inside(p.c, j)) {
+      if (inside(p, j)) {
         p.c->parent = q.c;
         p.c->sourceArea = q.c->area;
         break;
@@ -393,9 +533,12 @@ void findParents(T_stContour* root, RingIndexes& indexes) {
   }
 }
 
-// Long rings get their index while the welding refreshes their box and area.
-void indexLongRing(T_stContour* c, void* indexes) {
-  if (hasElements(c, 128)) static_cast<RingIndexes*>(indexes)->add(c);
+// While the welding refreshes a ring's box and area: its point for the parent search and, for
+// a long ring, its index.
+void noteRing(T_stContour* c, void* arg) {
+  RingIndexes* indexes = static_cast<RingIndexes*>(arg);
+  indexes->note(c);
+  if (hasElements(c, 128)) indexes->add(c);
 }
 
 }  // namespace
@@ -540,7 +683,7 @@ void contour_tree_drop_same_sense(T_stContour* root) {
 
 void contour_tree_weld_cleanup(T_stContour* root, int keepUncrossed) {
   RingIndexes indexes;
-  contour_tree_refresh_boxes_and_areas(root, indexLongRing, &indexes);
+  contour_tree_refresh_boxes_and_areas(root, noteRing, &indexes);
   T_stContour aside;
   contour_init(&aside);
   if (keepUncrossed) {
@@ -681,8 +824,8 @@ void setStartsEverywhere(T_stContour* c, bool atLevel, double z) {
 
 void gatherStats(T_stContour* c, double* ymin, double* ymax, double* heights, int* count) {
   for (T_stContour* k = c->child; k; k = k->next) {
-    *ymin = std::fmin(*ymin, k->sy);
-    *ymax = std::fmax(*ymax, k->sy);
+    *ymin = kx_fmin(*ymin, k->sy);
+    *ymax = kx_fmax(*ymax, k->sy);
     *heights += k->ymax - k->ymin;
     ++*count;
     gatherStats(k, ymin, ymax, heights, count);
@@ -694,8 +837,8 @@ void bandOrder(T_stContour* parent, double h) {
   if (v.size() < 2) return;
   double ymin = 1e300, ymax = -1e300;
   for (T_stContour* k : v) {
-    ymin = std::fmin(ymin, k->sy);
-    ymax = std::fmax(ymax, k->sy);
+    ymin = kx_fmin(ymin, k->sy);
+    ymax = kx_fmax(ymax, k->sy);
   }
   double y = ymin;
   std::vector<T_stContour*> done;
@@ -898,14 +1041,14 @@ void contour_tree_z_range(const T_stContour* root, double* zmin, double* zmax) {
     if (k->head) {
       const T_stElement* e = k->head;
       do {
-        *zmin = std::fmin(*zmin, e->z);
-        *zmax = std::fmax(*zmax, e->z);
+        *zmin = kx_fmin(*zmin, e->z);
+        *zmax = kx_fmax(*zmax, e->z);
         e = e->next;
       } while (e && e != k->head);
     }
     double a, b;
     contour_tree_z_range(k, &a, &b);
-    *zmin = std::fmin(*zmin, a);
-    *zmax = std::fmax(*zmax, b);
+    *zmin = kx_fmin(*zmin, a);
+    *zmax = kx_fmax(*zmax, b);
   }
 }

@@ -11,7 +11,27 @@ using kxtest::Square;
 
 namespace {
 const double kPi = 3.14159265358979323846;
+
+// 36 overlapping stars in rows of six (each row welds into one region, the gaps between its
+// stars islands), crossings found and resolved; with `square`, a small square that crosses
+// nothing inside the first star.
+void ResolvedStars(T_stContour* r, bool square = false) {
+  for (int i = 0; i < 36; ++i) {
+    const double cx = (i % 6) * 1.8, cy = (i / 6) * 2.5;
+    T_stContour* c = contour_new_last_child(r);
+    for (int k = 1; k <= 32; ++k) {
+      const double a = kPi * k / 16, radius = (k & 1) ? 0.7 : 1.0;
+      contour_add_line_xy(c, cx + radius * std::cos(a), cy + radius * std::sin(a));
+    }
+  }
+  if (square) Square(r, -0.2, -0.2, 0.2, 0.2);
+  contour_tree_update_boxes(r);
+  contour_tree_areas(r);
+  contour_tree_find_intersections(r);
+  contour_tree_resolve_intersections(r);
+  crossing_clear(kx_crossings());
 }
+}  // namespace
 
 class GeometryTest : public kxtest::KernelTest {};
 
@@ -364,26 +384,11 @@ TEST_F(GeometryTest, ParentsInLongRingsAreThoseOfTheWalk) {
 // The welding keeps the containers found before the redundant rings are dropped: the tree is
 // the one a second search among the rings kept gives, ring for ring.
 TEST_F(GeometryTest, WeldingNestsAsASecondSearchWould) {
-  auto stars = [](T_stContour* r) {
-    for (int i = 0; i < 36; ++i) {
-      const double cx = (i % 6) * 1.8, cy = (i / 6) * 2.5;
-      T_stContour* c = contour_new_last_child(r);
-      for (int k = 1; k <= 32; ++k) {
-        const double a = M_PI * k / 16, radius = (k & 1) ? 0.7 : 1.0;
-        contour_add_line_xy(c, cx + radius * std::cos(a), cy + radius * std::sin(a));
-      }
-    }
-    contour_tree_update_boxes(r);
-    contour_tree_areas(r);
-    contour_tree_find_intersections(r);
-    contour_tree_resolve_intersections(r);
-    crossing_clear(kx_crossings());
-  };
-  stars(&root);
+  ResolvedStars(&root);
   contour_tree_weld_cleanup(&root, 0);
   T_stContour again;
   contour_init(&again);
-  stars(&again);
+  ResolvedStars(&again);
   contour_tree_refresh_boxes(&again);
   contour_tree_areas(&again);
   contour_tree_find_parents(&again);
@@ -406,6 +411,28 @@ TEST_F(GeometryTest, WeldingNestsAsASecondSearchWould) {
   EXPECT_EQ(contour_child_count(&root), 6);  // one region a row, the gaps between the stars its islands
   EXPECT_GT(contour_tree_count(&root), 6 + 6 * 5);
   contour_free_descendants(&again);
+}
+
+// A contour that crosses nothing, set aside by the weld, is nested again with the welded rings:
+// an island of the region around it, the rest as without it.
+TEST_F(GeometryTest, WeldingNestsTheUncrossedContoursItSetAside) {
+  ResolvedStars(&root, true);
+  contour_tree_weld_cleanup(&root, 1);
+  T_stContour plain;
+  contour_init(&plain);
+  ResolvedStars(&plain);
+  contour_tree_weld_cleanup(&plain, 1);
+  ASSERT_EQ(contour_child_count(&root), 6);
+  EXPECT_EQ(contour_tree_count(&root), contour_tree_count(&plain) + 1);
+  const T_stContour* square = nullptr;
+  for (const T_stContour* k = root.child; k; k = k->next)
+    for (const T_stContour* g = k->child; g; g = g->next)
+      if (contour_element_count(g) == 4 && std::fabs(std::fabs(g->area) - 0.16) < 1e-12) square = g;
+  ASSERT_NE(square, nullptr);
+  EXPECT_EQ(square->parity, 1);
+  EXPECT_LT(square->area, 0.0);  // islands run clockwise
+  EXPECT_EQ(point_in_contour(0.0, 0.0, square->parent), 1);
+  contour_free_descendants(&plain);
 }
 
 TEST_F(GeometryTest, SameSenseRingInsideIsDropped) {
