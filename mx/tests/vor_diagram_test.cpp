@@ -463,6 +463,18 @@ TEST(VorDiagram, FlatCornersBuildFromAnotherStart) {
   EXPECT_GT(buildAndCheck(pk, 1e-8), 100);
 }
 
+// A counter of a sans font in font units near straight strokes drawn as curves, flattened into
+// 12 pieces (tests/data/vor_flat_cell_sans.txt): the join's chain runs between a hole's edge and
+// a run of outer corners flat within a rounding error, parallel to it. It enters the cell of no
+// width of such a corner and must leave it where it entered; the crossing with the cell's far
+// side, a rounding error behind that point, was refused and the join failed in every order.
+TEST(VorDiagram, ChainCrossesCornerCellOfNoWidth) {
+  std::vector<Pts> glyph = readContours("vor_flat_cell_sans.txt");
+  ASSERT_EQ(glyph.size(), 2u);
+  Pockets pk(glyph);
+  EXPECT_GT(buildAndCheck(pk, 1e-8), 100);
+}
+
 TEST(VorDiagram, ZeroLengthEdgesAreRemoved) {
   Pockets pk({{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}}});
   EXPECT_EQ(buildAndCheck(pk), 4);
