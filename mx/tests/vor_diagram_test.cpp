@@ -473,6 +473,14 @@ TEST(VorDiagram, ChainCrossesCornerCellOfNoWidth) {
   ASSERT_EQ(glyph.size(), 2u);
   Pockets pk(glyph);
   EXPECT_GT(buildAndCheck(pk, 1e-8), 100);
+  // The same with the flat corner on the hole, curves flattened into 4 pieces
+  // (tests/data/vor_flat_hole_corner_sans.txt): the chain's crossing with the far side of the
+  // hole corner's cell, computed off the quadratic of a parabola and a line, lay 1.4e-9 units
+  // behind the chain's start, beyond the zero of the predicates.
+  std::vector<Pts> glyph2 = readContours("vor_flat_hole_corner_sans.txt");
+  ASSERT_EQ(glyph2.size(), 2u);
+  Pockets pk2(glyph2);
+  EXPECT_GT(buildAndCheck(pk2, 1e-8), 50);
 }
 
 TEST(VorDiagram, ZeroLengthEdgesAreRemoved) {
