@@ -434,8 +434,9 @@ TEST(VorDiagram, GlyphInFontUnits) {
   EXPECT_GT(buildAndCheck(pk, 1e-8), 900);
 }
 
-// An eight of a sans font in font units, curves flattened into 4 pieces
-// (tests/data/vor_two_holes_sans.txt): the two counters lie close to each other and to the waist.
+// A small eight of a sans font in font units (an eight standing inside a counter of its glyph),
+// curves flattened into 4 pieces (tests/data/vor_two_holes_sans.txt): the two counters lie close
+// to each other and to the waist.
 // Joined in index order, the chain of the second counter's join stops before it closes; the
 // construction then starts again with the holes joined in the other order, which builds.
 TEST(VorDiagram, TwoNearbyHolesBuildInAnotherOrder) {
