@@ -7,6 +7,9 @@
 #include <new>
 #include <sys/mman.h>
 #include <type_traits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "afx/cfile.h"
 #include "afx/exceptions.h"
@@ -222,10 +225,11 @@ class PtrMap {
   size_t NextSize(size_t count) const {
     size_t size = m_size ? m_size * 2 : kFirstSize;
     while (count > size / 2) size *= 2;
-    // Once the table is large, go straight to a kept block that is larger still (the table of
-    // an earlier store of this thread): no regrowth and no fresh pages for a store alike.
+    // Once the first table is outgrown, go straight to a kept block that is larger (the table of
+    // an earlier store of this thread): no regrowth, no keys moved again and no fresh pages for
+    // a store alike.
     const size_t spare = t_tableSpares.Largest() / sizeof(Slot);
-    if (size * sizeof(Slot) >= kBigBlock && spare > size && std::has_single_bit(spare)) size = spare;
+    if (m_size && spare > size && std::has_single_bit(spare)) size = spare;
     return size;
   }
   void Rehash(size_t size) {
@@ -535,6 +539,20 @@ CArchive& operator<<(CArchive& ar, const CString& text) {
   // Short ASCII text (most names) straight into the buffer.
   const std::string& utf8 = text.Utf8();
   const size_t n = utf8.size();
+#ifdef __SSE2__
+  // Text under 16 bytes in a buffer of at least 16 (the string's inline buffer, or a block of
+  // that capacity): one 16-byte load checked for ASCII over its first n bytes and one store;
+  // the bytes past n land beyond the written end and are overwritten by what follows.
+  if (n < 16 && utf8.capacity() >= 15 && ar.m_wlim - ar.m_cur >= 17) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data()));
+    if ((static_cast<unsigned>(_mm_movemask_epi8(v)) & ((1u << n) - 1)) == 0) {
+      *ar.m_cur = static_cast<BYTE>(n);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(ar.m_cur + 1), v);
+      ar.m_cur += n + 1;
+      return ar;
+    }
+  }
+#endif
   if (n < 255 && static_cast<size_t>(ar.m_wlim - ar.m_cur) > n && qv::IsAscii(utf8.data(), n)) {
     *ar.m_cur = static_cast<BYTE>(n);
     std::memcpy(ar.m_cur + 1, utf8.data(), n);
