@@ -1,7 +1,6 @@
 #include "afx/carchive.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -42,11 +41,12 @@ class SpareBlocks {
     for (Block& b : m_blocks)
       if (b.p) ::munmap(b.p, b.bytes);
   }
-  // A kept block of exactly that size, or null.
-  void* Take(size_t bytes) {
+  // A kept block of exactly that size, or null; `tag` receives the number it was given with.
+  void* Take(size_t bytes, unsigned* tag = nullptr) {
     for (Block& b : m_blocks)
       if (b.p && b.bytes == bytes) {
         void* p = b.p;
+        if (tag) *tag = b.tag;
         b = Block{};
         return p;
       }
@@ -59,14 +59,8 @@ class SpareBlocks {
       if (b.p) n = std::max(n, b.bytes);
     return n;
   }
-  void DropAll() {
-    for (Block& b : m_blocks) {
-      if (b.p) ::munmap(b.p, b.bytes);
-      b = Block{};
-    }
-  }
   // Keeps the block in place of the smallest kept one, or unmaps it when it is smaller still.
-  void Give(void* p, size_t bytes) {
+  void Give(void* p, size_t bytes, unsigned tag = 0) {
     Block* smallest = &m_blocks[0];
     for (Block& b : m_blocks)
       if (b.bytes < smallest->bytes) smallest = &b;
@@ -75,13 +69,14 @@ class SpareBlocks {
       return;
     }
     if (smallest->p) ::munmap(smallest->p, smallest->bytes);
-    *smallest = Block{p, bytes};
+    *smallest = Block{p, bytes, tag};
   }
 
  private:
   struct Block {
     void* p = nullptr;
     size_t bytes = 0;
+    unsigned tag = 0;  // the pointer tables keep their last epoch here
   };
   Block m_blocks[4];
 };
@@ -151,7 +146,13 @@ class BlockArray {
 };
 
 // Pointer -> map index, open addressing, at most half full. One probe sequence finds a key or
-// adds it: the caller numbers a new key (index 0 means not numbered yet).
+// adds it: the caller numbers a new key (through Number; index 0 means not numbered yet).
+//
+// A slot is 8 bytes: the map index and a check word, the table's epoch (high half) and 16 bits
+// of the key's hash (low half). The keys themselves sit in an array by map index after the
+// slots, written in order as objects are numbered; a slot whose check word matches is confirmed
+// there, so a hit is never false. Half the slot size of a slot holding the pointer halves the
+// memory the first probes of a large document walk through.
 //
 // The first slot tried keeps the order of addresses within each 64 KiB block and scatters the
 // blocks over the table. Objects are mostly stored in the order they were allocated (a drawing
@@ -163,7 +164,7 @@ class BlockArray {
 class PtrMap {
  public:
   PtrMap() = default;
-  ~PtrMap() { FreeBlock(m_slots, m_size * sizeof(Slot), t_tableSpares); }
+  ~PtrMap() { FreeTable(); }
   PtrMap(const PtrMap&) = delete;
   PtrMap& operator=(const PtrMap&) = delete;
 
@@ -171,46 +172,47 @@ class PtrMap {
   void Reserve(size_t count) {
     if (m_count + count > m_size / 2) Rehash(NextSize(m_count + count));
   }
-  // The index slot of a non-null key, added (index 0) when absent; needs a Reserve for it.
+  // The index of a non-null key, added (index 0) when absent; needs a Reserve for it.
   DWORD& FindOrAdd(const void* key) {
     const uintptr_t k = reinterpret_cast<uintptr_t>(key);
+    const uint64_t h = Mix(k);
+    const DWORD check = (m_epoch << 16) | static_cast<DWORD>((h >> 32) & 0xFFFF);
     const size_t first = First(k);
     Slot* s = &m_slots[first];
-    for (size_t n = 1; n < kNearSlots && Other(*s, k); ++n) s = &m_slots[(first + n) & m_mask];
-    if (Other(*s, k)) {
-      const uint64_t h = Mix(k);
-      const size_t step = Step(h);
-      for (size_t i = static_cast<size_t>(h >> m_shift);; i = (i + step) & m_mask) {
-        s = &m_slots[i];
-        if (!Other(*s, k)) break;
+    for (size_t n = 1;; ++n) {
+      if (s->check == check) {
+        if (m_keys[s->value] == k) return s->value;
+      } else if ((s->check >> 16) != m_epoch) {
+        return Add(s, check);
+      }
+      if (n == kNearSlots) break;
+      s = &m_slots[(first + n) & m_mask];
+    }
+    const size_t step = Step(h);
+    for (size_t i = static_cast<size_t>(h >> m_shift);; i = (i + step) & m_mask) {
+      s = &m_slots[i];
+      if (s->check == check) {
+        if (m_keys[s->value] == k) return s->value;
+      } else if ((s->check >> 16) != m_epoch) {
+        return Add(s, check);
       }
     }
-    if (s->epoch != m_epoch) {
-      *s = Slot{k, 0, m_epoch};
-      ++m_count;
-    }
-    return s->value;
+  }
+  // Gives the key whose index FindOrAdd returned its map index.
+  void Number(DWORD& value, const void* key, DWORD index) {
+    value = index;
+    m_keys[index] = reinterpret_cast<uintptr_t>(key);
   }
 
  private:
-  // A slot is in use only when it carries the table's epoch: a kept block is reused as it is,
-  // its slots of earlier tables reading as free, so a large table needs no clearing.
   struct Slot {
-    uintptr_t key;
     DWORD value;
-    DWORD epoch;
+    DWORD check;
   };
-  bool Other(const Slot& s, uintptr_t k) const { return s.epoch == m_epoch && s.key != k; }
-  // Epochs are drawn process-wide: a table freed on another thread than the one that made it
-  // leaves its block with that thread's spares, and its slots must never look current there.
-  static DWORD NextEpoch() {
-    static std::atomic<DWORD> counter{0};
-    DWORD epoch = counter.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (epoch == 0) {  // after 2^32 tables: kept blocks may hold any epoch, keep none
-      t_tableSpares.DropAll();
-      epoch = counter.fetch_add(1, std::memory_order_relaxed) + 1;
-    }
-    return epoch;
+  DWORD& Add(Slot* s, DWORD check) {
+    *s = Slot{0, check};
+    ++m_count;
+    return s->value;
   }
   // Slots tried from the first one on before the scattered search (the same few cache lines).
   static constexpr size_t kNearSlots = 4;
@@ -220,7 +222,10 @@ class PtrMap {
     return (block + ((k >> 4) & 0xFFF)) & m_mask;
   }
   size_t Step(uint64_t h) const { return static_cast<size_t>((h >> 20) | 1) & m_mask; }
-  // 64 KiB to start with: small archives (a clipboard copy, an undo step) stay cheap.
+  // A table of `size` slots and its key array: a key per index up to the half-full limit (every
+  // index the archive gives out in storing mode belongs to a key added before it).
+  static size_t BlockBytes(size_t size) { return size * sizeof(Slot) + (size / 2 + 1) * sizeof(uintptr_t); }
+  // 32 KiB of slots to start with: small archives (a clipboard copy, an undo step) stay cheap.
   static constexpr size_t kFirstSize = 4096;
   size_t NextSize(size_t count) const {
     size_t size = m_size ? m_size * 2 : kFirstSize;
@@ -228,31 +233,62 @@ class PtrMap {
     // Once the first table is outgrown, go straight to a kept block that is larger (the table of
     // an earlier store of this thread): no regrowth, no keys moved again and no fresh pages for
     // a store alike.
-    const size_t spare = t_tableSpares.Largest() / sizeof(Slot);
-    if (m_size && spare > size && std::has_single_bit(spare)) size = spare;
+    if (m_size)
+      for (size_t spare = size * 2; BlockBytes(spare) <= t_tableSpares.Largest(); spare *= 2)
+        if (BlockBytes(spare) == t_tableSpares.Largest()) size = spare;
     return size;
   }
+  // A slot is in use only when it carries the table's epoch: a kept block is reused as it is, its
+  // slots of earlier tables reading as free, so a large table needs no clearing. Each block counts
+  // its own epochs (kept with it while it is spare) and is cleared once in 65,535 uses.
   void Rehash(size_t size) {
     Slot* old = m_slots;
+    const uintptr_t* oldKeys = m_keys;
     const size_t oldSize = m_size;
-    const DWORD oldEpoch = m_epoch;
-    m_slots = static_cast<Slot*>(AllocBlock(size * sizeof(Slot), t_tableSpares, false));
-    m_epoch = NextEpoch();
+    const unsigned oldEpoch = m_epoch;
+    const size_t bytes = BlockBytes(size);
+    unsigned epoch = 0;
+    void* block = bytes >= kBigBlock ? t_tableSpares.Take(bytes, &epoch) : nullptr;
+    if (!block) {
+      block = AllocBlock(bytes, t_tableSpares, true);
+      epoch = 0;
+    }
+    if (++epoch > 0xFFFF) {
+      std::memset(block, 0, size * sizeof(Slot));
+      epoch = 1;
+    }
+    m_slots = static_cast<Slot*>(block);
+    m_keys = reinterpret_cast<uintptr_t*>(m_slots + size);
+    m_keys[0] = 0;  // index 0 (a key not numbered yet) matches no key
+    m_epoch = epoch;
     m_size = size;
     m_mask = size - 1;
     m_shift = 64 - std::countr_zero(size);
     m_count = 0;
     for (size_t j = 0; j < oldSize; ++j)
-      if (old[j].epoch == oldEpoch) FindOrAdd(reinterpret_cast<const void*>(old[j].key)) = old[j].value;
-    FreeBlock(old, oldSize * sizeof(Slot), t_tableSpares);
+      if ((old[j].check >> 16) == oldEpoch && old[j].value != 0) {
+        const void* key = reinterpret_cast<const void*>(oldKeys[old[j].value]);
+        Number(FindOrAdd(key), key, old[j].value);
+      }
+    if (old) ReleaseBlock(old, BlockBytes(oldSize), oldEpoch);
+  }
+  void FreeTable() {
+    if (m_slots) ReleaseBlock(m_slots, BlockBytes(m_size), m_epoch);
+  }
+  static void ReleaseBlock(void* p, size_t bytes, unsigned epoch) {
+    if (bytes < kBigBlock)
+      std::free(p);
+    else
+      t_tableSpares.Give(p, bytes, epoch);
   }
 
   Slot* m_slots = nullptr;
+  uintptr_t* m_keys = nullptr;
   size_t m_size = 0;
   size_t m_mask = 0;
   int m_shift = 64;
   size_t m_count = 0;
-  DWORD m_epoch = 0;
+  unsigned m_epoch = 0;
 };
 
 enum class Kind : unsigned char { kNull, kClass, kObject, kDead };
@@ -673,7 +709,7 @@ void CArchive::WriteClass(const CRuntimeClass* cls) {
       Put16(qv::kNewClassTag);
       cls->Store(*this);
       CheckCount();
-      slot = m_nMapCount++;
+      m.store.Number(slot, cls, m_nMapCount++);
       m.lastClass = cls;
       m.lastClassIndex = slot;
       return;
@@ -722,7 +758,7 @@ void CArchive::WriteObject(const CObject* object) {
   else
     WriteClass(cls);
   CheckCount();
-  slot = m_nMapCount++;
+  m_maps->store.Number(slot, object, m_nMapCount++);
   const_cast<CObject*>(object)->Serialize(*this);
 }
 
@@ -734,7 +770,7 @@ void CArchive::MapObject(const CObject* object) {
     DWORD& slot = m_maps->store.FindOrAdd(object);
     if (slot == 0) {
       CheckCount();
-      slot = m_nMapCount++;
+      m_maps->store.Number(slot, object, m_nMapCount++);
     }
   } else {
     CheckCount();
