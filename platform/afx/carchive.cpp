@@ -23,7 +23,10 @@ constexpr WORD kClassTag = 0x8000;
 constexpr DWORD kBigClassTag = 0x80000000u;
 constexpr WORD kBigObjectTag = 0x7FFF;
 constexpr DWORD kMaxMapCount = 0x3FFFFFFE;
-constexpr size_t kMinBuffer = 64 * 1024;
+// The archive's buffer: large enough that a big document costs few system calls (a quarter of
+// the calls of a 64 KiB buffer; each call is slow on a virtual machine), while its pages are
+// touched only as far as the archive's data reaches.
+constexpr size_t kMinBuffer = 256 * 1024;
 constexpr size_t kChunk = 64 * 1024;  // unit in which long strings are read
 
 // Zeroed memory for the object maps. Large blocks come straight from the system with huge

@@ -687,7 +687,7 @@ TEST_F(Archive, CountForms) {
 }
 
 TEST_F(Archive, RawBlocksAndTextLines) {
-  std::string big(200000, '\0');
+  std::string big(600000, '\0');  // more than the archive's buffer
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
   const std::string bytes = Store([&](CArchive& ar) {
     ar << static_cast<BYTE>(1);
