@@ -157,10 +157,13 @@ class BlockArray {
 // there, so a hit is never false. Half the slot size of a slot holding the pointer halves the
 // memory the first probes of a large document walk through.
 //
-// The first slot tried keeps the order of addresses within each 64 KiB block and scatters the
-// blocks over the table. Objects are mostly stored in the order they were allocated (a drawing
-// built or loaded object after object), so consecutive keys land in neighbouring slots and a
-// large document walks the table nearly in order instead of missing the cache once per object.
+// The first slot tried keeps the order of addresses within each region of 16 bytes per slot of
+// the table (64 KiB for the first table, 32 MiB for one of two million slots) and places each
+// region at a start drawn from its number. Objects are mostly stored in the order they were
+// allocated (a drawing built or loaded object after object), so consecutive keys land in
+// neighbouring slots and a large document walks the table nearly in order instead of missing the
+// cache once per object; a heap fits in one or a few regions, so the runs of its keys hardly
+// overlap, and separate heaps (thread arenas, mapped blocks) start at unrelated places.
 // When that slot and the next few are taken by other keys, the search goes on by double hashing
 // (a scattered start and an odd step, both from the whole address), so the runs of neighbouring
 // keys never pile up into long probe chains whatever the layout of the addresses.
@@ -221,8 +224,8 @@ class PtrMap {
   static constexpr size_t kNearSlots = 4;
   static uint64_t Mix(uintptr_t k) { return (k >> 4) * 0x9E3779B97F4A7C15ull; }
   size_t First(uintptr_t k) const {
-    const size_t block = static_cast<size_t>(((k >> 16) * 0x9E3779B97F4A7C15ull) >> m_shift);
-    return (block + ((k >> 4) & 0xFFF)) & m_mask;
+    const size_t region = static_cast<size_t>(((k >> m_regionShift) * 0x9E3779B97F4A7C15ull) >> m_shift);
+    return (region + (k >> 4)) & m_mask;
   }
   size_t Step(uint64_t h) const { return static_cast<size_t>((h >> 20) | 1) & m_mask; }
   // A table of `size` slots and its key array: a key per index up to the half-full limit (every
@@ -267,6 +270,7 @@ class PtrMap {
     m_size = size;
     m_mask = size - 1;
     m_shift = 64 - std::countr_zero(size);
+    m_regionShift = 4 + std::countr_zero(size);
     m_count = 0;
     for (size_t j = 0; j < oldSize; ++j)
       if ((old[j].check >> 16) == oldEpoch && old[j].value != 0) {
@@ -290,6 +294,7 @@ class PtrMap {
   size_t m_size = 0;
   size_t m_mask = 0;
   int m_shift = 64;
+  int m_regionShift = 16;  // address bits above a region (16 bytes per slot of the table)
   size_t m_count = 0;
   unsigned m_epoch = 0;
 };
