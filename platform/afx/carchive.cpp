@@ -1,12 +1,14 @@
 #include "afx/carchive.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
 #include <type_traits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "afx/cfile.h"
 #include "afx/exceptions.h"
@@ -21,7 +23,10 @@ constexpr WORD kClassTag = 0x8000;
 constexpr DWORD kBigClassTag = 0x80000000u;
 constexpr WORD kBigObjectTag = 0x7FFF;
 constexpr DWORD kMaxMapCount = 0x3FFFFFFE;
-constexpr size_t kMinBuffer = 64 * 1024;
+// The archive's buffer: large enough that a big document costs few system calls (a quarter of
+// the calls of a 64 KiB buffer; each call is slow on a virtual machine), while its pages are
+// touched only as far as the archive's data reaches.
+constexpr size_t kMinBuffer = 256 * 1024;
 constexpr size_t kChunk = 64 * 1024;  // unit in which long strings are read
 
 // Zeroed memory for the object maps. Large blocks come straight from the system with huge
@@ -39,11 +44,12 @@ class SpareBlocks {
     for (Block& b : m_blocks)
       if (b.p) ::munmap(b.p, b.bytes);
   }
-  // A kept block of exactly that size, or null.
-  void* Take(size_t bytes) {
+  // A kept block of exactly that size, or null; `tag` receives the number it was given with.
+  void* Take(size_t bytes, unsigned* tag = nullptr) {
     for (Block& b : m_blocks)
       if (b.p && b.bytes == bytes) {
         void* p = b.p;
+        if (tag) *tag = b.tag;
         b = Block{};
         return p;
       }
@@ -56,14 +62,8 @@ class SpareBlocks {
       if (b.p) n = std::max(n, b.bytes);
     return n;
   }
-  void DropAll() {
-    for (Block& b : m_blocks) {
-      if (b.p) ::munmap(b.p, b.bytes);
-      b = Block{};
-    }
-  }
   // Keeps the block in place of the smallest kept one, or unmaps it when it is smaller still.
-  void Give(void* p, size_t bytes) {
+  void Give(void* p, size_t bytes, unsigned tag = 0) {
     Block* smallest = &m_blocks[0];
     for (Block& b : m_blocks)
       if (b.bytes < smallest->bytes) smallest = &b;
@@ -72,13 +72,14 @@ class SpareBlocks {
       return;
     }
     if (smallest->p) ::munmap(smallest->p, smallest->bytes);
-    *smallest = Block{p, bytes};
+    *smallest = Block{p, bytes, tag};
   }
 
  private:
   struct Block {
     void* p = nullptr;
     size_t bytes = 0;
+    unsigned tag = 0;  // the pointer tables keep their last epoch here
   };
   Block m_blocks[4];
 };
@@ -148,19 +149,28 @@ class BlockArray {
 };
 
 // Pointer -> map index, open addressing, at most half full. One probe sequence finds a key or
-// adds it: the caller numbers a new key (index 0 means not numbered yet).
+// adds it: the caller numbers a new key (through Number; index 0 means not numbered yet).
 //
-// The first slot tried keeps the order of addresses within each 64 KiB block and scatters the
-// blocks over the table. Objects are mostly stored in the order they were allocated (a drawing
-// built or loaded object after object), so consecutive keys land in neighbouring slots and a
-// large document walks the table nearly in order instead of missing the cache once per object.
+// A slot is 8 bytes: the map index and a check word, the table's epoch (high half) and 16 bits
+// of the key's hash (low half). The keys themselves sit in an array by map index after the
+// slots, written in order as objects are numbered; a slot whose check word matches is confirmed
+// there, so a hit is never false. Half the slot size of a slot holding the pointer halves the
+// memory the first probes of a large document walk through.
+//
+// The first slot tried keeps the order of addresses within each region of 16 bytes per slot of
+// the table (64 KiB for the first table, 32 MiB for one of two million slots) and places each
+// region at a start drawn from its number. Objects are mostly stored in the order they were
+// allocated (a drawing built or loaded object after object), so consecutive keys land in
+// neighbouring slots and a large document walks the table nearly in order instead of missing the
+// cache once per object; a heap fits in one or a few regions, so the runs of its keys hardly
+// overlap, and separate heaps (thread arenas, mapped blocks) start at unrelated places.
 // When that slot and the next few are taken by other keys, the search goes on by double hashing
 // (a scattered start and an odd step, both from the whole address), so the runs of neighbouring
 // keys never pile up into long probe chains whatever the layout of the addresses.
 class PtrMap {
  public:
   PtrMap() = default;
-  ~PtrMap() { FreeBlock(m_slots, m_size * sizeof(Slot), t_tableSpares); }
+  ~PtrMap() { FreeTable(); }
   PtrMap(const PtrMap&) = delete;
   PtrMap& operator=(const PtrMap&) = delete;
 
@@ -168,87 +178,125 @@ class PtrMap {
   void Reserve(size_t count) {
     if (m_count + count > m_size / 2) Rehash(NextSize(m_count + count));
   }
-  // The index slot of a non-null key, added (index 0) when absent; needs a Reserve for it.
+  // The index of a non-null key, added (index 0) when absent; needs a Reserve for it.
   DWORD& FindOrAdd(const void* key) {
     const uintptr_t k = reinterpret_cast<uintptr_t>(key);
+    const uint64_t h = Mix(k);
+    const DWORD check = (m_epoch << 16) | static_cast<DWORD>((h >> 32) & 0xFFFF);
     const size_t first = First(k);
     Slot* s = &m_slots[first];
-    for (size_t n = 1; n < kNearSlots && Other(*s, k); ++n) s = &m_slots[(first + n) & m_mask];
-    if (Other(*s, k)) {
-      const uint64_t h = Mix(k);
-      const size_t step = Step(h);
-      for (size_t i = static_cast<size_t>(h >> m_shift);; i = (i + step) & m_mask) {
-        s = &m_slots[i];
-        if (!Other(*s, k)) break;
+    for (size_t n = 1;; ++n) {
+      if (s->check == check) {
+        if (m_keys[s->value] == k) return s->value;
+      } else if ((s->check >> 16) != m_epoch) {
+        return Add(s, check);
+      }
+      if (n == kNearSlots) break;
+      s = &m_slots[(first + n) & m_mask];
+    }
+    const size_t step = Step(h);
+    for (size_t i = static_cast<size_t>(h >> m_shift);; i = (i + step) & m_mask) {
+      s = &m_slots[i];
+      if (s->check == check) {
+        if (m_keys[s->value] == k) return s->value;
+      } else if ((s->check >> 16) != m_epoch) {
+        return Add(s, check);
       }
     }
-    if (s->epoch != m_epoch) {
-      *s = Slot{k, 0, m_epoch};
-      ++m_count;
-    }
-    return s->value;
+  }
+  // Gives the key whose index FindOrAdd returned its map index.
+  void Number(DWORD& value, const void* key, DWORD index) {
+    value = index;
+    m_keys[index] = reinterpret_cast<uintptr_t>(key);
   }
 
  private:
-  // A slot is in use only when it carries the table's epoch: a kept block is reused as it is,
-  // its slots of earlier tables reading as free, so a large table needs no clearing.
   struct Slot {
-    uintptr_t key;
     DWORD value;
-    DWORD epoch;
+    DWORD check;
   };
-  bool Other(const Slot& s, uintptr_t k) const { return s.epoch == m_epoch && s.key != k; }
-  // Epochs are drawn process-wide: a table freed on another thread than the one that made it
-  // leaves its block with that thread's spares, and its slots must never look current there.
-  static DWORD NextEpoch() {
-    static std::atomic<DWORD> counter{0};
-    DWORD epoch = counter.fetch_add(1, std::memory_order_relaxed) + 1;
-    if (epoch == 0) {  // after 2^32 tables: kept blocks may hold any epoch, keep none
-      t_tableSpares.DropAll();
-      epoch = counter.fetch_add(1, std::memory_order_relaxed) + 1;
-    }
-    return epoch;
+  DWORD& Add(Slot* s, DWORD check) {
+    *s = Slot{0, check};
+    ++m_count;
+    return s->value;
   }
   // Slots tried from the first one on before the scattered search (the same few cache lines).
   static constexpr size_t kNearSlots = 4;
   static uint64_t Mix(uintptr_t k) { return (k >> 4) * 0x9E3779B97F4A7C15ull; }
   size_t First(uintptr_t k) const {
-    const size_t block = static_cast<size_t>(((k >> 16) * 0x9E3779B97F4A7C15ull) >> m_shift);
-    return (block + ((k >> 4) & 0xFFF)) & m_mask;
+    const size_t region = static_cast<size_t>(((k >> m_regionShift) * 0x9E3779B97F4A7C15ull) >> m_shift);
+    return (region + (k >> 4)) & m_mask;
   }
   size_t Step(uint64_t h) const { return static_cast<size_t>((h >> 20) | 1) & m_mask; }
-  // 64 KiB to start with: small archives (a clipboard copy, an undo step) stay cheap.
+  // A table of `size` slots and its key array: a key per index up to the half-full limit (every
+  // index the archive gives out in storing mode belongs to a key added before it).
+  static size_t BlockBytes(size_t size) { return size * sizeof(Slot) + (size / 2 + 1) * sizeof(uintptr_t); }
+  // 32 KiB of slots to start with: small archives (a clipboard copy, an undo step) stay cheap.
   static constexpr size_t kFirstSize = 4096;
   size_t NextSize(size_t count) const {
     size_t size = m_size ? m_size * 2 : kFirstSize;
     while (count > size / 2) size *= 2;
-    // Once the table is large, go straight to a kept block that is larger still (the table of
-    // an earlier store of this thread): no regrowth and no fresh pages for a store alike.
-    const size_t spare = t_tableSpares.Largest() / sizeof(Slot);
-    if (size * sizeof(Slot) >= kBigBlock && spare > size && std::has_single_bit(spare)) size = spare;
+    // Once the first table is outgrown, go straight to a kept block that is larger (the table of
+    // an earlier store of this thread): no regrowth, no keys moved again and no fresh pages for
+    // a store alike.
+    if (m_size)
+      for (size_t spare = size * 2; BlockBytes(spare) <= t_tableSpares.Largest(); spare *= 2)
+        if (BlockBytes(spare) == t_tableSpares.Largest()) size = spare;
     return size;
   }
+  // A slot is in use only when it carries the table's epoch: a kept block is reused as it is, its
+  // slots of earlier tables reading as free, so a large table needs no clearing. Each block counts
+  // its own epochs (kept with it while it is spare) and is cleared once in 65,535 uses.
   void Rehash(size_t size) {
     Slot* old = m_slots;
+    const uintptr_t* oldKeys = m_keys;
     const size_t oldSize = m_size;
-    const DWORD oldEpoch = m_epoch;
-    m_slots = static_cast<Slot*>(AllocBlock(size * sizeof(Slot), t_tableSpares, false));
-    m_epoch = NextEpoch();
+    const unsigned oldEpoch = m_epoch;
+    const size_t bytes = BlockBytes(size);
+    unsigned epoch = 0;
+    void* block = bytes >= kBigBlock ? t_tableSpares.Take(bytes, &epoch) : nullptr;
+    if (!block) {
+      block = AllocBlock(bytes, t_tableSpares, true);
+      epoch = 0;
+    }
+    if (++epoch > 0xFFFF) {
+      std::memset(block, 0, size * sizeof(Slot));
+      epoch = 1;
+    }
+    m_slots = static_cast<Slot*>(block);
+    m_keys = reinterpret_cast<uintptr_t*>(m_slots + size);
+    m_keys[0] = 0;  // index 0 (a key not numbered yet) matches no key
+    m_epoch = epoch;
     m_size = size;
     m_mask = size - 1;
     m_shift = 64 - std::countr_zero(size);
+    m_regionShift = 4 + std::countr_zero(size);
     m_count = 0;
     for (size_t j = 0; j < oldSize; ++j)
-      if (old[j].epoch == oldEpoch) FindOrAdd(reinterpret_cast<const void*>(old[j].key)) = old[j].value;
-    FreeBlock(old, oldSize * sizeof(Slot), t_tableSpares);
+      if ((old[j].check >> 16) == oldEpoch && old[j].value != 0) {
+        const void* key = reinterpret_cast<const void*>(oldKeys[old[j].value]);
+        Number(FindOrAdd(key), key, old[j].value);
+      }
+    if (old) ReleaseBlock(old, BlockBytes(oldSize), oldEpoch);
+  }
+  void FreeTable() {
+    if (m_slots) ReleaseBlock(m_slots, BlockBytes(m_size), m_epoch);
+  }
+  static void ReleaseBlock(void* p, size_t bytes, unsigned epoch) {
+    if (bytes < kBigBlock)
+      std::free(p);
+    else
+      t_tableSpares.Give(p, bytes, epoch);
   }
 
   Slot* m_slots = nullptr;
+  uintptr_t* m_keys = nullptr;
   size_t m_size = 0;
   size_t m_mask = 0;
   int m_shift = 64;
+  int m_regionShift = 16;  // address bits above a region (16 bytes per slot of the table)
   size_t m_count = 0;
-  DWORD m_epoch = 0;
+  unsigned m_epoch = 0;
 };
 
 enum class Kind : unsigned char { kNull, kClass, kObject, kDead };
@@ -535,6 +583,20 @@ CArchive& operator<<(CArchive& ar, const CString& text) {
   // Short ASCII text (most names) straight into the buffer.
   const std::string& utf8 = text.Utf8();
   const size_t n = utf8.size();
+#ifdef __SSE2__
+  // Text under 16 bytes in a buffer of at least 16 (the string's inline buffer, or a block of
+  // that capacity): one 16-byte load checked for ASCII over its first n bytes and one store;
+  // the bytes past n land beyond the written end and are overwritten by what follows.
+  if (n < 16 && utf8.capacity() >= 15 && ar.m_wlim - ar.m_cur >= 17) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data()));
+    if ((static_cast<unsigned>(_mm_movemask_epi8(v)) & ((1u << n) - 1)) == 0) {
+      *ar.m_cur = static_cast<BYTE>(n);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(ar.m_cur + 1), v);
+      ar.m_cur += n + 1;
+      return ar;
+    }
+  }
+#endif
   if (n < 255 && static_cast<size_t>(ar.m_wlim - ar.m_cur) > n && qv::IsAscii(utf8.data(), n)) {
     *ar.m_cur = static_cast<BYTE>(n);
     std::memcpy(ar.m_cur + 1, utf8.data(), n);
@@ -655,7 +717,7 @@ void CArchive::WriteClass(const CRuntimeClass* cls) {
       Put16(qv::kNewClassTag);
       cls->Store(*this);
       CheckCount();
-      slot = m_nMapCount++;
+      m.store.Number(slot, cls, m_nMapCount++);
       m.lastClass = cls;
       m.lastClassIndex = slot;
       return;
@@ -704,7 +766,7 @@ void CArchive::WriteObject(const CObject* object) {
   else
     WriteClass(cls);
   CheckCount();
-  slot = m_nMapCount++;
+  m_maps->store.Number(slot, object, m_nMapCount++);
   const_cast<CObject*>(object)->Serialize(*this);
 }
 
@@ -716,7 +778,7 @@ void CArchive::MapObject(const CObject* object) {
     DWORD& slot = m_maps->store.FindOrAdd(object);
     if (slot == 0) {
       CheckCount();
-      slot = m_nMapCount++;
+      m_maps->store.Number(slot, object, m_nMapCount++);
     }
   } else {
     CheckCount();

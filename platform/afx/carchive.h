@@ -44,7 +44,7 @@ class CArchive {
  public:
   enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2, bNoByteSwap = 4 };
 
-  // The buffer is at least 64 KiB whatever bufSize asks; an external buffer is not used.
+  // The buffer is at least 256 KiB whatever bufSize asks; an external buffer is not used.
   CArchive(CFile* file, UINT mode, int bufSize = 4096, void* buffer = nullptr);
   ~CArchive();  // closes (flushing a storing archive) unless Close or Abort ran
   CArchive(const CArchive&) = delete;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -208,6 +209,32 @@ TEST_F(Archive, StringLengthPrefixes) {
       ar >> back;
       EXPECT_EQ(back, text) << c.length;
     });
+  }
+}
+
+TEST_F(Archive, ShortStringsOfEveryLength) {
+  // Every length around the short-text path, all ASCII, then with one 1252 character at each
+  // position; each text once in its inline buffer and once in a larger heap block.
+  for (int length = 0; length <= 17; ++length) {
+    for (int accent = -1; accent < length; ++accent) {
+      std::string utf8;
+      for (int i = 0; i < length; ++i) utf8 += i == accent ? "\xC3\xA9" : std::string(1, static_cast<char>('a' + i));
+      std::string expected(1, static_cast<char>(length));
+      for (int i = 0; i < length; ++i) expected += i == accent ? '\xE9' : static_cast<char>('a' + i);
+      CString inline_text{std::string(utf8)};
+      CString heap_text;
+      std::strcpy(heap_text.GetBuffer(100), utf8.c_str());
+      heap_text.ReleaseBuffer();
+      ASSERT_EQ(heap_text, inline_text);
+      const std::string bytes = Store([&](CArchive& ar) { ar << inline_text << heap_text; });
+      ASSERT_EQ(bytes, expected + expected) << length << " " << accent;
+      Load(bytes, [&](CArchive& ar) {
+        CString a, b;
+        ar >> a >> b;
+        EXPECT_EQ(a, inline_text);
+        EXPECT_EQ(b, inline_text);
+      });
+    }
   }
 }
 
@@ -477,20 +504,23 @@ TEST_F(Archive, EveryObjectIsFoundAgainWhateverItsAddress) {
   std::shuffle(twice.begin(), twice.end(), std::mt19937(7));
   CObList list;
   for (CObject* o : twice) list.AddTail(o);
-  const std::string bytes = Store([&](CArchive& ar) { list.Serialize(ar); });
-  CObList back;
-  Load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
-  ASSERT_EQ(back.GetCount(), list.GetCount());
-  std::map<CObject*, CObject*> forward, reverse;  // a one-to-one match of stored and loaded objects
-  for (POSITION a = list.GetHeadPosition(), b = back.GetHeadPosition(); a && b;) {
-    CObject* stored = list.GetNext(a);
-    CObject* loaded = back.GetNext(b);
-    EXPECT_EQ(forward.emplace(stored, loaded).first->second, loaded);
-    EXPECT_EQ(reverse.emplace(loaded, stored).first->second, stored);
+  // Twice: the second store grows its table into the block the first one left behind.
+  for (int round = 0; round < 2; ++round) {
+    const std::string bytes = Store([&](CArchive& ar) { list.Serialize(ar); });
+    CObList back;
+    Load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+    ASSERT_EQ(back.GetCount(), list.GetCount());
+    std::map<CObject*, CObject*> forward, reverse;  // a one-to-one match of stored and loaded objects
+    for (POSITION a = list.GetHeadPosition(), b = back.GetHeadPosition(); a && b;) {
+      CObject* stored = list.GetNext(a);
+      CObject* loaded = back.GetNext(b);
+      EXPECT_EQ(forward.emplace(stored, loaded).first->second, loaded);
+      EXPECT_EQ(reverse.emplace(loaded, stored).first->second, stored);
+    }
+    EXPECT_EQ(forward.size(), distinct) << round;
+    EXPECT_EQ(reverse.size(), distinct) << round;
+    DeleteAll(back);
   }
-  EXPECT_EQ(forward.size(), distinct);
-  EXPECT_EQ(reverse.size(), distinct);
-  DeleteAll(back);
 }
 
 TEST_F(Archive, DamagedArchivesThrow) {
@@ -657,7 +687,7 @@ TEST_F(Archive, CountForms) {
 }
 
 TEST_F(Archive, RawBlocksAndTextLines) {
-  std::string big(200000, '\0');
+  std::string big(600000, '\0');  // more than the archive's buffer
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
   const std::string bytes = Store([&](CArchive& ar) {
     ar << static_cast<BYTE>(1);
