@@ -1,5 +1,6 @@
 #include "geomclasses/bezierc.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "afx/carchive.h"
@@ -246,11 +247,40 @@ void CBezierC::CountCrossingsInto(const CVect2D& x, int& counter) const {
   right.CountCrossingsInto(x, counter);
 }
 
+namespace {
+// Below 2^-48 of the parameter range a piece is taken as flat whatever its poles say.
+constexpr int kMaxHalvings = 48;
+
+bool PolesFinite(const CVect4D* poles, int count) {
+  for (int i = 0; i < count; ++i)
+    if (!std::isfinite(poles[i].x) || !std::isfinite(poles[i].y) || !std::isfinite(poles[i].z) ||
+        !std::isfinite(poles[i].w))
+      return false;
+  return true;
+}
+
+// A tolerance of 0 or below (or NaN) can never be met by a bent piece: it becomes 1e-9 of the
+// size of the pole box.
+double UsableTolerance(double tol, const CVect4D* poles, int count) {
+  if (tol > 0.0) return tol;
+  CVect3D lo, hi;
+  PoleBox(poles, count, lo, hi);
+  const double size = (hi - lo).Norm();
+  return size > 0.0 ? size * 1e-9 : 1e-300;
+}
+}  // namespace
+
 void CBezierC::Discretize(double tol, double step, BezierCallback callback, void* user) const {
-  if (IsFlat(tol)) {
+  if (!PolesFinite(m_poles, m_degree + 1)) return;  // nothing sensible to emit
+  DiscretizeAt(UsableTolerance(tol, m_poles, m_degree + 1), step, callback, user, 0);
+}
+
+void CBezierC::DiscretizeAt(double tol, double step, BezierCallback callback, void* user, int depth) const {
+  if (depth >= kMaxHalvings || IsFlat(tol)) {
     const CVect3D p0 = m_poles[0].GetPoint3D();
     const CVect3D d = m_poles[m_degree].GetPoint3D() - p0;
-    const double steps = std::ceil(d.Norm() / step);
+    // A step of 0 or below (or NaN) gives the piece as one line.
+    const double steps = step > 0.0 ? std::ceil(d.Norm() / step) : (d.Norm() > 0.0 ? 1.0 : 0.0);
     if (!(steps >= 1.0)) return;  // a zero-length piece emits nothing
     const int m = steps < 1e9 ? static_cast<int>(steps) : 1000000000;
     for (int i = 1; i <= m; ++i) {
@@ -261,8 +291,8 @@ void CBezierC::Discretize(double tol, double step, BezierCallback callback, void
   }
   CBezierC left, right;
   Split(0.5, &left, &right);
-  left.Discretize(tol, step, callback, user);
-  right.Discretize(tol, step, callback, user);
+  left.DiscretizeAt(tol, step, callback, user, depth + 1);
+  right.DiscretizeAt(tol, step, callback, user, depth + 1);
 }
 
 // ============================================================================ approximation
@@ -314,7 +344,21 @@ void ChordCentre(const CVect2D& s, const CVect2D& e, double c, double k, double&
 }  // namespace
 
 void CBezierC::Approximate(double tol, int flags, BezierCallback callback, void* user) const {
+  if (!PolesFinite(m_poles, m_degree + 1)) {  // only the end, so that the elements still chain up
+    const CVect3D end = m_poles[m_degree].GetPoint3D();
+    callback(1, this, &end, nullptr, user);
+    return;
+  }
+  ApproximateAt(UsableTolerance(tol, m_poles, m_degree + 1), flags, callback, user, 0);
+}
+
+void CBezierC::ApproximateAt(double tol, int flags, BezierCallback callback, void* user, int depth) const {
   const int n = m_degree;
+  if (depth >= kMaxHalvings) {
+    const CVect3D end = m_poles[n].GetPoint3D();
+    callback(1, this, &end, nullptr, user);
+    return;
+  }
   if (flags & kPieces) {
     CBezierC poly(static_cast<unsigned char>(n), nullptr);
     for (int i = 0; i <= n; ++i) poly.m_poles[i] = CVect4D(m_poles[i].GetPoint3D());
@@ -388,6 +432,6 @@ void CBezierC::Approximate(double tol, int flags, BezierCallback callback, void*
 
   CBezierC left, right;
   Split(0.5, &left, &right);
-  left.Approximate(tol, flags, callback, user);
-  right.Approximate(tol, flags, callback, user);
+  left.ApproximateAt(tol, flags, callback, user, depth + 1);
+  right.ApproximateAt(tol, flags, callback, user, depth + 1);
 }

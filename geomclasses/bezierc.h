@@ -68,6 +68,10 @@ class CBezierC : public CObject {
 
  private:
   void CountCrossingsInto(const CVect2D& x, int& counter) const;
+  // The halvings of Discretize and Approximate, bounded in depth: a tolerance of 0 or below, NaN
+  // or poles that are not finite numbers would otherwise halve for ever.
+  void DiscretizeAt(double tol, double step, BezierCallback callback, void* user, int depth) const;
+  void ApproximateAt(double tol, int flags, BezierCallback callback, void* user, int depth) const;
 
   int m_degree;
   CVect4D* m_poles;

@@ -120,7 +120,7 @@ void DeBoor(const KnotInsertion* where, int p, int n, const CVect4D* poles, cons
     if (tangent) *tangent = k - p + 1 < n ? poles[k - p + 1].GetPoint3D() - a.GetPoint3D() : CVect3D();
     return;
   }
-  constexpr int kLocal = 16;
+  constexpr int kLocal = 64;  // degrees up to 63 without allocation
   double local[kLocal][4];
   std::vector<double> heap;
   double (*q)[4] = local;
@@ -500,31 +500,6 @@ void CBSplineC::Split(double t, CBSplineC* first, CBSplineC* second) const {
 }
 
 namespace {
-// Halves of a raw piece: on the stack for the usual degrees, on the heap beyond.
-class Halves {
- public:
-  explicit Halves(int degree) {
-    if (degree + 1 > kLocal) {
-      m_heap.resize(static_cast<size_t>(degree + 1) * 8);
-      m_left = reinterpret_cast<double (*)[4]>(m_heap.data());
-      m_right = m_left + (degree + 1);
-    } else {
-      m_left = m_localLeft;
-      m_right = m_localRight;
-    }
-  }
-  double (*left())[4] { return m_left; }
-  double (*right())[4] { return m_right; }
-
- private:
-  static constexpr int kLocal = 16;
-  double m_localLeft[kLocal][4];
-  double m_localRight[kLocal][4];
-  std::vector<double> m_heap;
-  double (*m_left)[4];
-  double (*m_right)[4];
-};
-
 CVect3D Cartesian(const double* q) { return CVect3D(q[0] / q[3], q[1] / q[3], q[2] / q[3]); }
 
 void ToRaw(const CVect4D* poles, int count, std::vector<double>& out) {
@@ -536,30 +511,235 @@ void ToRaw(const CVect4D* poles, int count, std::vector<double>& out) {
     out[4 * i + 3] = poles[i].w;
   }
 }
-}  // namespace
 
-void CBSplineC::AppendFlattened(const double (*piece)[4], int degree, double t0, double t1, double tolerance,
-                                double maxLength) {
-  if (!BezierPolesFlat(piece, degree, tolerance)) {
-    Halves h(degree);
-    BezierPolesSplit(piece, degree, 0.5, h.left(), h.right());
-    const double tm = (t0 + t1) / 2.0;
-    AppendFlattened(h.left(), degree, t0, tm, tolerance, maxLength);
-    AppendFlattened(h.right(), degree, tm, t1, tolerance, maxLength);
-    return;
+// Chord-error flattening of a chain of Bezier pieces (raw homogeneous poles, piece i over
+// [breaks[i], breaks[i + 1]]).
+//
+// Each chord is made as long as the tolerance allows: from the last point, candidate ends are
+// tried along the curve, each sized from the deviation of the one before (the chord error grows
+// with the square of the chord), until a chord within the tolerance comes within a few percent
+// of it or of the shortest refused one. The deviation of a candidate is bounded by branch and
+// bound over the sub-pieces between its ends: for positive weights a piece lies in the hull of
+// its poles, so the largest distance of a pole from the chord segment bounds the piece's, and
+// distances of the sub-pieces' end points (points of the curve) bound it from below. A chord
+// is accepted only when the bound from above is within the tolerance, so the tolerance holds
+// whatever the estimates do; they only decide how many candidates are tried.
+class ChordFlattener {
+ public:
+  ChordFlattener(int p, const double (*pieces)[4], const double* breaks, int count, double tolerance,
+                 double maxLength)
+      : m_p(p), m_pieces(pieces), m_breaks(breaks), m_count(count), m_maxLength(maxLength) {
+    const size_t stride = static_cast<size_t>(p + 1) * 4;
+    m_buffer.assign(stride * (kTail + 2), 0.0);
+    // A tolerance below rounding cannot be met; it is raised to a trace of the curve's size.
+    double size = 0.0;
+    m_finite = true;
+    for (int i = 0; i < count * (p + 1); ++i)
+      for (int c = 0; c < 3; ++c) {
+        const double v = pieces[i][c] / pieces[i][3];
+        if (pieces[i][3] != 1.0) m_rational = true;
+        if (!std::isfinite(v)) m_finite = false;
+        size = std::max(size, std::fabs(v));
+      }
+    const double floor = 1e-11 * size;
+    m_tol = tolerance >= floor ? tolerance : floor;
+    m_eps = 0.02 * m_tol;
+    m_tol2 = m_tol * m_tol;
+    if (!(m_maxLength > 0.0)) m_maxLength = HUGE_VAL;
   }
-  const CVect3D p0 = Cartesian(piece[0]);
-  const CVect3D d = Cartesian(piece[degree]) - p0;
-  const double steps = std::ceil(d.Norm() / maxLength);
-  if (!(steps >= 1.0)) return;  // a chord of length 0 adds nothing
-  const int m = steps < 1e9 ? static_cast<int>(steps) : 1000000000;
-  for (int j = 1; j <= m; ++j) {
-    AddPoles(1, 0);
-    m_poles[m_nPoles - 1] = CVect4D(p0 + d * static_cast<double>(j) / static_cast<double>(m));
-    AddKnots(1, 0);
-    m_knots[m_nKnots - 1] = t0 + (t1 - t0) * j / m;
+
+  // Calls emit(parameter, point) for the chord ends after the start of pieces first .. last.
+  template <class Emit>
+  void Run(int first, int last, Emit emit) {
+    const double (*head)[4] = Piece(first);
+    CVect3D a = Cartesian(head[0]);
+    double ta = m_breaks[first];
+    const double te = m_breaks[last + 1];
+    if (!m_finite) {  // no bound to trust: the ends of the pieces only
+      for (int i = first; i <= last; ++i) emit(m_breaks[i + 1], Cartesian(Piece(i)[m_p]));
+      return;
+    }
+    const double minStep = 1e-13 * (te - m_breaks[first]);
+    double guess = te - ta;
+    while (ta < te) {
+      double lo = ta, hi = te, c = std::min(ta + guess, te);
+      bool refused = false;
+      CVect3D end, b;
+      for (int iter = 0;; ++iter) {
+        double e;
+        // A chord shorter than rounding is taken as it is, so the walk always advances.
+        const bool ok = Test(ta, a, c, b, e) || c - ta <= minStep;
+        if (ok) {
+          lo = c;
+          end = b;
+          if (c >= te || e >= 0.9 * m_tol || c - ta <= minStep) break;
+          c = ta + (c - ta) * (e > 0.0 ? std::min(4.0, std::sqrt(0.95 * m_tol / e)) : 4.0);
+        } else {
+          hi = c;
+          refused = true;
+          c = ta + (c - ta) * std::sqrt(0.95 * m_tol / e);
+        }
+        // The error need not grow with the chord everywhere (a chord may come back near a
+        // wavy curve), so the search keeps the longest accepted chord once the bracket is
+        // narrow or the candidates run out.
+        if (lo > ta && refused && (hi - lo <= 0.03 * (lo - ta) || iter >= 40)) break;
+        if (!refused)
+          c = std::min(c, te);  // the rest of the run may fit in one chord
+        else if (!(c > lo && c < hi) || iter >= 40)
+          c = lo + 0.5 * (hi - lo);
+      }
+      guess = lo - ta;
+      ta = lo;
+      a = end;
+      emit(ta, a);
+    }
   }
+
+ private:
+  static constexpr int kMaxDepth = 24;
+  // Scratch slots of p + 1 poles: 0 and 1 sub-pieces, 2 + 2 depth and 3 + 2 depth the halves of
+  // branch and bound, kTail and kTail + 1 the piece where the chord starts, from its start on.
+  static constexpr int kTail = 2 + 2 * kMaxDepth;
+
+  const double (*Piece(int i) const)[4] { return m_pieces + static_cast<size_t>(i) * (m_p + 1); }
+  double (*Slot(int k))[4] { return reinterpret_cast<double (*)[4]>(m_buffer.data()) + static_cast<size_t>(k) * (m_p + 1); }
+
+  // Piece i over its local [0, u1] (slots 0 and 1).
+  const double (*Head(int i, double u1))[4] {
+    if (u1 >= 1.0) return Piece(i);
+    BezierPolesSplit(Piece(i), m_p, u1, Slot(0), Slot(1));
+    return Slot(0);
+  }
+
+  // The piece starting at or before ta (walks forward: chord starts only advance).
+  int PieceStarting(double ta) {
+    if (m_hint >= m_count || m_breaks[m_hint] > ta) m_hint = 0;
+    while (m_hint + 1 < m_count && ta >= m_breaks[m_hint + 1]) ++m_hint;
+    return m_hint;
+  }
+  // The piece ending at or after tb, from piece i on.
+  int PieceEnding(double tb, int i) const {
+    while (i + 1 < m_count && tb > m_breaks[i + 1]) ++i;
+    return i;
+  }
+
+  double Local(int i, double t) const { return (t - m_breaks[i]) / (m_breaks[i + 1] - m_breaks[i]); }
+
+  // Piece i over its local [u0, 1], kept while the candidates from one start are tried.
+  const double (*Tail(int i, double ta))[4] {
+    if (i != m_tailPiece || ta != m_tailStart) {
+      m_tailPiece = i;
+      m_tailStart = ta;
+      const double u0 = Local(i, ta);
+      m_tail = Piece(i);
+      if (u0 > 0.0) {
+        BezierPolesSplit(Piece(i), m_p, u0, Slot(kTail), Slot(kTail + 1));
+        m_tail = Slot(kTail + 1);
+      }
+    }
+    return m_tail;
+  }
+
+  // Whether the chord from a = C(ta) to C(tb) (put in b) stays within the tolerance of the
+  // curve; estimate is the largest distance found at points of the curve.
+  bool Test(double ta, const CVect3D& a, double tb, CVect3D& b, double& estimate) {
+    const int i0 = PieceStarting(ta), i1 = PieceEnding(tb, i0);
+    const double (*tail)[4] = Tail(i0, ta);
+    const double (*last)[4] = tail;
+    if (i0 != i1) {
+      last = Head(i1, Local(i1, tb));
+    } else {
+      const double u0 = Local(i0, ta), s = (Local(i0, tb) - u0) / (1.0 - u0);
+      if (s < 1.0) {
+        BezierPolesSplit(tail, m_p, s, Slot(0), Slot(1));
+        last = Slot(0);
+      }
+    }
+    b = Cartesian(last[m_p]);
+    const double v[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+    m_a[0] = a.x;
+    m_a[1] = a.y;
+    m_a[2] = a.z;
+    for (int c = 0; c < 3; ++c) m_v[c] = v[c];
+    m_len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    m_invLen2 = m_len2 > 0.0 ? 1.0 / m_len2 : 0.0;  // a chord of length 0: distances to its start
+    m_lb2 = 0.0;
+    m_ub2 = 0.0;
+    m_close2 = m_eps * m_eps;
+    estimate = HUGE_VAL;
+    if (m_len2 > m_maxLength * m_maxLength) {
+      estimate = m_tol * m_len2 / (m_maxLength * m_maxLength);  // shrinks the next chord enough
+      return false;
+    }
+    bool ok = Bound(last, 0);
+    for (int i = i0; ok && i < i1; ++i) ok = Bound(i == i0 ? tail : Piece(i), 0);
+    if (!(ok && m_ub2 <= m_tol2)) {
+      estimate = std::sqrt(m_lb2);
+      return false;
+    }
+    // Refinement stops early on small bounds, so the bound from above counts too.
+    estimate = std::sqrt(std::max(m_lb2, 0.36 * m_ub2));
+    return true;
+  }
+
+  // Squared distance of a pole from the chord segment.
+  double Distance2(const double* q) const {
+    const double iw = m_rational ? 1.0 / q[3] : 1.0;
+    const double x[3] = {q[0] * iw - m_a[0], q[1] * iw - m_a[1], q[2] * iw - m_a[2]};
+    double s = (x[0] * m_v[0] + x[1] * m_v[1] + x[2] * m_v[2]) * m_invLen2;
+    s = s < 0.0 ? 0.0 : (s > 1.0 ? 1.0 : s);
+    const double e[3] = {x[0] - s * m_v[0], x[1] - s * m_v[1], x[2] - s * m_v[2]};
+    return e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+  }
+
+  // Branch and bound on one sub-piece, on squared distances; false once the deviation is known
+  // to exceed the tolerance or cannot be shown within it. A sub-piece is not split further once
+  // its bound is within eps of the lower bound (m_close2), small, or at the depth limit.
+  bool Bound(const double (*q)[4], int depth) {
+    double hull = 0.0;
+    for (int i = 1; i < m_p; ++i) hull = std::max(hull, Distance2(q[i]));
+    const double ends = std::max(Distance2(q[0]), Distance2(q[m_p]));
+    hull = std::max(hull, ends);
+    if (ends > m_lb2) {
+      m_lb2 = ends;
+      if (m_lb2 > m_tol2) return false;
+      const double close = std::sqrt(m_lb2) + m_eps;
+      m_close2 = close * close;
+    }
+    if (hull <= m_close2 || hull <= 0.0625 * m_tol2 || depth == kMaxDepth) {
+      m_ub2 = std::max(m_ub2, hull);
+      return hull <= m_tol2;
+    }
+    double (*l)[4] = Slot(2 + 2 * depth);
+    double (*r)[4] = Slot(3 + 2 * depth);
+    BezierPolesSplit(q, m_p, 0.5, l, r);
+    return Bound(l, depth + 1) && Bound(r, depth + 1);
+  }
+
+  int m_p;
+  const double (*m_pieces)[4];
+  const double* m_breaks;
+  int m_count;
+  double m_maxLength;
+  double m_tol = 0.0, m_tol2 = 0.0, m_eps = 0.0;
+  bool m_finite = true;
+  std::vector<double> m_buffer;
+  double m_a[3] = {0, 0, 0}, m_v[3] = {0, 0, 0}, m_len2 = 0.0, m_invLen2 = 0.0;
+  bool m_rational = false;  // some weight is not 1
+  double m_lb2 = 0.0, m_ub2 = 0.0, m_close2 = 0.0;  // squared bounds of the candidate in test
+  int m_hint = 0;
+  int m_tailPiece = -1;
+  double m_tailStart = 0.0;
+  const double (*m_tail)[4] = nullptr;
+};
+
+// How often t occurs in the knot vector.
+int Multiplicity(double t, const double* knots, int count) {
+  const double* lo = std::lower_bound(knots, knots + count, t);
+  const double* hi = std::upper_bound(lo, knots + count, t);
+  return static_cast<int>(hi - lo);
 }
+}  // namespace
 
 void CBSplineC::ToPolyline(double tolerance, double maxLength) {
   const int p = m_degree;
@@ -568,49 +748,70 @@ void CBSplineC::ToPolyline(double tolerance, double maxLength) {
   std::vector<CVect4D> dp(static_cast<size_t>(count + 2) * (p + 1));
   std::vector<double> dk(static_cast<size_t>(count + 3) * (p + 1));
   Decompose(dp.data(), dk.data());
+  std::vector<double> breaks(static_cast<size_t>(count) + 1);
+  for (int i = 0; i <= count; ++i) breaks[i] = dk[static_cast<size_t>(i) * (p + 1) + p];
+  // Chords run across knots where the curve is C1 in its parameter; a knot of multiplicity p
+  // or more (a possible corner) stays a vertex.
+  std::vector<char> corner(static_cast<size_t>(count) + 1, 1);
+  for (int i = 1; i < count; ++i) corner[i] = Multiplicity(breaks[i], m_knots, m_nKnots) >= p;
+  std::vector<double> raw;
+  ToRaw(dp.data(), count * (p + 1), raw);
+  const double (*pieces)[4] = reinterpret_cast<const double (*)[4]>(raw.data());
+  const CVect4D start = dp[0];
 
   FreePoles();
   FreeKnots();
   m_degree = 1;
   AddPoles(1, 0);
-  m_poles[0] = dp[0];
+  m_poles[0] = start;
   AddKnots(1, 0);
-  m_knots[0] = dk[p];
+  m_knots[0] = breaks[0];
   AddKnots(1, 0);
-  m_knots[1] = dk[p];
-  std::vector<double> raw;
-  ToRaw(dp.data(), count * (p + 1), raw);
-  const double (*pieces)[4] = reinterpret_cast<const double (*)[4]>(raw.data());
-  for (int i = 0; i < count; ++i)
-    AppendFlattened(pieces + static_cast<size_t>(i) * (p + 1), p, dk[static_cast<size_t>(i) * (p + 1) + p],
-                    dk[static_cast<size_t>(i + 1) * (p + 1) + p], tolerance, maxLength);
+  m_knots[1] = breaks[0];
+  if (!(maxLength > 0.0)) maxLength = HUGE_VAL;
+  ChordFlattener flat(p, pieces, breaks.data(), count, tolerance, HUGE_VAL);
+  CVect3D p0 = Cartesian(pieces[0]);
+  double t0 = breaks[0];
+  // Chords longer than maxLength are cut into equal parts on the chord.
+  auto emit = [&](double t1, const CVect3D& p1) {
+    const CVect3D d = p1 - p0;
+    const double steps = std::ceil(d.Norm() / maxLength);
+    if (steps >= 1.0) {  // a chord of length 0 adds nothing
+      const int m = steps < 1e9 ? static_cast<int>(steps) : 1000000000;
+      for (int j = 1; j <= m; ++j) {
+        AddPoles(1, 0);
+        m_poles[m_nPoles - 1] = CVect4D(p0 + d * static_cast<double>(j) / static_cast<double>(m));
+        AddKnots(1, 0);
+        m_knots[m_nKnots - 1] = t0 + (t1 - t0) * j / m;
+      }
+    }
+    p0 = p1;
+    t0 = t1;
+  };
+  for (int first = 0; first < count;) {
+    int last = first;
+    while (last + 1 < count && !corner[last + 1]) ++last;
+    flat.Run(first, last, emit);
+    first = last + 1;
+  }
   const double lastKnot = m_knots[m_nKnots - 1];
   AddKnots(1, 0);
   m_knots[m_nKnots - 1] = lastKnot;
   m_last = m_nPoles - 1;
 }
 
-void CBSplineC::FlattenToList(const double (*piece)[4], int degree, CListPt3D& list, double tolerance,
-                              double maxLength) {
-  const CVect3D pe = Cartesian(piece[degree]);
-  if (BezierPolesFlat(piece, degree, tolerance) && Distance3D(Cartesian(piece[0]), pe) <= maxLength) {
-    list.AddPoint(pe);
-    return;
-  }
-  Halves h(degree);
-  BezierPolesSplit(piece, degree, 0.5, h.left(), h.right());
-  FlattenToList(h.left(), degree, list, tolerance, maxLength);
-  FlattenToList(h.right(), degree, list, tolerance, maxLength);
-}
-
 void CBSplineC::ToPointLists(CListListPt3D* out, double tolerance, double maxLength) const {
   const int p = m_degree;
   const int count = Decompose(nullptr, nullptr);
   std::vector<CVect4D> dp(static_cast<size_t>(count + 2) * (p + 1));
-  if (count > 0) Decompose(dp.data(), nullptr);
+  std::vector<double> dk(static_cast<size_t>(count + 3) * (p + 1));
+  if (count > 0) Decompose(dp.data(), dk.data());
+  std::vector<double> breaks(static_cast<size_t>(count) + 1);
+  for (int i = 0; i <= count && count > 0; ++i) breaks[i] = dk[static_cast<size_t>(i) * (p + 1) + p];
   std::vector<double> raw;
   ToRaw(dp.data(), count * (p + 1), raw);
   const double (*pieces)[4] = reinterpret_cast<const double (*)[4]>(raw.data());
+  ChordFlattener flat(p, pieces, breaks.data(), count, tolerance, maxLength);
   out->BeginAdd();
   for (int i = 0; i < count; ++i) {
     const double (*piece)[4] = pieces + static_cast<size_t>(i) * (p + 1);
@@ -618,7 +819,7 @@ void CBSplineC::ToPointLists(CListListPt3D* out, double tolerance, double maxLen
     list->BeginAdd();
     const CVect3D start = Cartesian(piece[0]);
     if (i == 0 && !m_closed) list->AddPoint(start);
-    FlattenToList(piece, p, *list, tolerance, maxLength);
+    flat.Run(i, i, [list](double, const CVect3D& q) { list->AddPoint(q); });
     list->EndAdd(&start);
     out->Add(list);
   }

@@ -3,12 +3,15 @@
 //
 // Everything rests on two primitives on raw arrays: locating the knot span of a parameter
 // (FindSpan) and inserting knots in homogeneous coordinates (Boehm, InsertKnots). Evaluation,
-// decomposition into Bezier pieces and splitting are built on them; flattening works on the
-// Bezier pieces with CBezierC. A curve stores nothing in an archive.
+// decomposition into Bezier pieces and splitting are built on them; flattening bounds the chord
+// error on the Bezier pieces with the raw-pole helpers of CBezierC. CBSplineEvaluator serves
+// repeated evaluation of one curve. A curve stores nothing in an archive.
 //
 // Notation: p = degree, n = pole count, K = knot count = n + p + 1; the parameter range is
 // [knot[p], knot[n]].
 #pragma once
+
+#include <vector>
 
 #include "geomclasses/bezierc.h"
 
@@ -83,19 +86,17 @@ class CBSplineC : public CObject {
   void SetArc(const CVect3D& centre, double radius, double a0, double a1);
   // The two halves at t, with the parameters of the whole curve.
   void Split(double t, CBSplineC* first, CBSplineC* second) const;
-  // Replaces the curve by a degree-1 curve through points of it.
+  // Replaces the curve by a degree-1 curve through points of it, no point of the curve farther
+  // than tolerance from its chord (for positive weights), chords no longer than maxLength (cut
+  // into equal parts on the chord). Vertices sit where the chord error allows, not on every
+  // knot; knots of multiplicity >= degree stay vertices. Each vertex's knot is its parameter.
   void ToPolyline(double tolerance, double maxLength);
-  // Appends one point list per Bezier piece to out.
+  // Appends one point list per Bezier piece to out: points of the curve, chords within
+  // tolerance of it and no longer than maxLength.
   void ToPointLists(CListListPt3D* out, double tolerance, double maxLength) const;
   void Reverse();
 
  private:
-  // Flattening of one Bezier piece given as raw homogeneous poles (see BezierPolesSplit).
-  void AppendFlattened(const double (*piece)[4], int degree, double t0, double t1, double tolerance,
-                       double maxLength);
-  static void FlattenToList(const double (*piece)[4], int degree, CListPt3D& list, double tolerance,
-                            double maxLength);
-
   int m_closed;
   int m_degree;
   int m_last;
@@ -127,6 +128,47 @@ int RemoveKnots(int count, const KnotInsertion* records, int p, int n, CVect4D* 
 // count poles from pole first - 1 and count + 1 knots from knot first.
 void ExtractPoles(int first, int count, const CVect4D* poles, const double* knots, CVect4D* outPoles,
                   double* outKnots);
+
+// Repeated evaluation of one curve, the way drawing and machining walk it: the polynomial of the
+// current knot span is kept in power form about the span's middle, so that a parameter in the
+// same span costs one Horner step and the next span is found without a search. Results agree
+// with CBSplineC::Evaluate to rounding. Scratch is allocated once, at construction; the curve
+// must outlive the evaluator and stay unchanged while it is used. One evaluator per thread.
+class CBSplineEvaluator {
+ public:
+  explicit CBSplineEvaluator(const CBSplineC& curve);
+  CBSplineEvaluator(const CBSplineEvaluator&) = delete;
+  CBSplineEvaluator& operator=(const CBSplineEvaluator&) = delete;
+
+  // Cartesian point at t (the origin for a curve without poles, the first pole for one with
+  // fewer poles than its order, as Evaluate gives them).
+  CVect3D Point(double t);
+  // Cartesian point and derivative dC/dt at t (the derivative on the span starting at t when t
+  // is a knot; zero where Point has no span).
+  void PointAndDerivative(double t, CVect3D* point, CVect3D* derivative);
+
+ private:
+  // Makes the span of t current; false when there is none (not a curve, or an empty span of a
+  // malformed knot vector), and CBSplineC::Evaluate answers instead.
+  bool Locate(double t);
+  void BuildSpan(int k);
+  // The p + 1 poles of span k as raw x, y, z, w.
+  void LoadSpanPoles(int k, double (*d)[4]) const;
+  // Homogeneous point (and derivative) on the current span by de Boor's algorithm.
+  void SpanDeBoor(double t, double* point, double* derivative);
+
+  const CBSplineC& m_curve;
+  int m_p;
+  bool m_rational;
+  bool m_valid;       // a curve with poles and knots for every span
+  bool m_cached;      // and a degree small enough for the power form
+  int m_span;         // current span, -1 before the first
+  double m_lo, m_hi;  // its knot interval [m_lo, m_hi)
+  double m_mid, m_scale;
+  std::vector<double> m_coef;     // (p + 1) x 4 power coefficients of the current span
+  std::vector<double> m_convert;  // (p + 1) x (p + 1) Bezier-to-power matrix of the degree
+  std::vector<double> m_scratch;  // (p + 1) x 4 x 2: de Boor triangle, Bezier poles
+};
 
 // qsort comparisons of doubles.
 int CompareDoubleAscending(const void* a, const void* b);

@@ -1,8 +1,9 @@
 // Distances between primitives. The composite members compute a closest pair (A on the first
 // primitive, B on the second), possibly replace it by a fallback, and finish by writing A, B and
-// dist2 = |A - B|^2. Whether a fallback applies is always decided by GxProjPtOnSeg with tolerance
-// 0 of the closest point against the clamped primitive's defining points, so a point within
-// dGxZero of an end counts as exactly on it.
+// dist2 = |A - B|^2. Whether a fallback applies is decided by GxProjPtOnSeg with tolerance 0 of the
+// closest point against the clamped primitive's defining points (the inline members of gxdist.h
+// test the same from the foot's parameter), so a point within dGxZero of an end counts as exactly
+// on it.
 #include "gxdist.h"
 
 namespace {
@@ -155,41 +156,9 @@ void GxDist2MinPtRay(GxV3 p, GxV3 o, GxV3 d, double& dist2, GxVector3* cp1, GxVe
   Finish(p, b, dist2, cp1, cp2);
 }
 
-void GxDist2MinPtSeg(GxV3 p, GxV3 s0, GxV3 s1, double& dist2, GxVector3* cp1, GxVector3* cp2) {
-  GxVector3 b;
-  GxD2MinPtLine(p, s0, s1, nullptr, &b, nullptr);
-  const double t = ParamOn(b, s0, s1);
-  if (t < 0.0)
-    b = s0;
-  else if (t > 1.0)
-    b = s1;
-  Finish(p, b, dist2, cp1, cp2);
-}
-
 void GxDist2MinPtPlan(GxV3 p, GxV3 n, GxV3 q, double& dist2, GxVector3* cp1, GxVector3* cp2) {
   if (cp1) *cp1 = p;
   GxD2MinPtPlan(p, n, q, &dist2, cp2, nullptr);
-}
-
-void GxDist2MinPtTri(GxV3 p, GxV3 t0, GxV3 t1, GxV3 t2, double& dist2, GxVector3* cp1, GxVector3* cp2) {
-  GxVector3 n, q;
-  if (!GxGetPlan(t0, t1, t2, n, q, 0)) {
-    GxVector3 s0, s1;
-    DegenerateTriangle(t0, t1, t2, s0, s1);
-    GxDist2MinPtSeg(p, s0, s1, dist2, cp1, cp2);
-    return;
-  }
-  GxVector3 a = p, b;
-  GxD2MinPtPlan(p, n, q, nullptr, &b, nullptr);
-  double u, v, d2;
-  GxProjPtOnTri(b, t0, t1, t2, u, v, 0);
-  if (u < 0)
-    GxDist2MinPtSeg(p, t0, t2, d2, &a, &b);
-  else if (v < 0)
-    GxDist2MinPtSeg(p, t0, t1, d2, &a, &b);
-  else if (u + v > 1)
-    GxDist2MinPtSeg(p, t1, t2, d2, &a, &b);
-  Finish(a, b, dist2, cp1, cp2);
 }
 
 // ---------------------------------------------------------------- line against
@@ -275,12 +244,17 @@ void GxDist2MinLineTri(GxV3 a, GxV3 b, GxV3 t0, GxV3 t1, GxV3 t2, double& dist2,
   double u, v, d2;
   GxDist2MinLinePlan(a, b, n, q, d2, &pa, &pb);
   GxProjPtOnTri(pb, t0, t1, t2, u, v, 0);
-  if (u < 0)
-    GxDist2MinLineSeg(a, b, t0, t2, d2, &pa, &pb);
-  else if (v < 0)
-    GxDist2MinLineSeg(a, b, t0, t1, d2, &pa, &pb);
-  else if (u + v > 1)
-    GxDist2MinLineSeg(a, b, t1, t2, d2, &pa, &pb);
+  if (u < 0 || v < 0 || u + v > 1) {
+    // The line meets the plane outside (or runs beside it): the nearest of the three edges. The
+    // edge facing the crossing point is not always the nearest, as the line may be oblique.
+    const GxVector3* edges[3][2] = {{&t0, &t2}, {&t0, &t1}, {&t1, &t2}};
+    double best = GxGetInfini();
+    for (const auto& e : edges) {
+      GxVector3 x, y;
+      GxDist2MinLineSeg(a, b, *e[0], *e[1], d2, &x, &y);
+      if (d2 < best) best = d2, pa = x, pb = y;
+    }
+  }
   Finish(pa, pb, dist2, cp1, cp2);
 }
 
@@ -333,13 +307,6 @@ void GxDist2MinRayTri(GxV3 o, GxV3 d, GxV3 t0, GxV3 t1, GxV3 t2, double& dist2, 
       cp2);
 }
 
-void GxDist2MinSegSeg(GxV3 s0, GxV3 s1, GxV3 r0, GxV3 r1, double& dist2, GxVector3* cp1, GxVector3* cp2) {
-  ClampFirst(
-      s0, s1, true,
-      [&](GxV3 a, GxV3 b, double& e, GxVector3* x, GxVector3* y) { GxDist2MinLineSeg(a, b, r0, r1, e, x, y); },
-      [&](GxV3 p, double& e, GxVector3* x, GxVector3* y) { GxDist2MinPtSeg(p, r0, r1, e, x, y); }, dist2, cp1, cp2);
-}
-
 void GxDist2MinSegPlan(GxV3 s0, GxV3 s1, GxV3 q, GxV3 n, double& dist2, GxVector3* cp1, GxVector3* cp2) {
   ClampFirst(
       s0, s1, true,
@@ -353,6 +320,45 @@ void GxDist2MinSegTri(GxV3 s0, GxV3 s1, GxV3 t0, GxV3 t1, GxV3 t2, double& dist2
       [&](GxV3 a, GxV3 b, double& e, GxVector3* x, GxVector3* y) { GxDist2MinLineTri(a, b, t0, t1, t2, e, x, y); },
       [&](GxV3 p, double& e, GxVector3* x, GxVector3* y) { GxDist2MinPtTri(p, t0, t1, t2, e, x, y); }, dist2, cp1,
       cp2);
+}
+
+// ---------------------------------------------------------------- rare cases of the inline members
+
+bool GxDistDetail::PtTriSpecial(GxV3 p, GxV3 t0, GxV3 t1, GxV3 t2, double& dist2, GxVector3* cp1, GxVector3* cp2) {
+  GxVector3 s0, s1;
+  if (DegenerateTriangle(t0, t1, t2, s0, s1)) {
+    GxDist2MinPtSeg(p, s0, s1, dist2, cp1, cp2);
+    return true;
+  }
+  const double nn = GxCross(t1 - t0, t2 - t0).Length2();
+  if (nn > 0.0 && nn < GxGetInfini()) return false;  // a thin triangle, still a plane
+  // Collinear vertices: the triangle is its longest edge; the first of equal distances wins.
+  const GxVector3* edges[3][2] = {{&t0, &t1}, {&t1, &t2}, {&t2, &t0}};
+  GxVector3 a, b;
+  double best = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    double d2;
+    GxVector3 x, y;
+    GxDist2MinPtSeg(p, *edges[i][0], *edges[i][1], d2, &x, &y);
+    if (i == 0 || d2 < best) best = d2, a = x, b = y;
+  }
+  if (cp1) *cp1 = a;
+  if (cp2) *cp2 = b;
+  dist2 = best;
+  return true;
+}
+
+bool GxDistDetail::FootOnVertex(GxV3 p, GxV3 t0, GxV3 t1, GxV3 t2, GxV3 n, double nn) {
+  const GxVector3 foot = p - n * (GxDot(p - t0, n) / nn);
+  return GxIsPtEqual(foot, t0, 0) || GxIsPtEqual(foot, t1, 0) || GxIsPtEqual(foot, t2, 0);
+}
+
+void GxDistDetail::SegSegSpecial(GxV3 s0, GxV3 s1, GxV3 r0, GxV3 r1, double& dist2, GxVector3* cp1,
+                                 GxVector3* cp2) {
+  ClampFirst(
+      s0, s1, true,
+      [&](GxV3 a, GxV3 b, double& e, GxVector3* x, GxVector3* y) { GxDist2MinLineSeg(a, b, r0, r1, e, x, y); },
+      [&](GxV3 p, double& e, GxVector3* x, GxVector3* y) { GxDist2MinPtSeg(p, r0, r1, e, x, y); }, dist2, cp1, cp2);
 }
 
 // ---------------------------------------------------------------- not computed

@@ -1,6 +1,7 @@
 // B-spline evaluation and flattening, which run for every curve the suite draws or machines:
 // 10,000 cubic curves of 20 poles flattened to a chord tolerance of 1e-5 m, and 10 million
-// point evaluations.
+// evaluations (point and tangent by de Boor; points through the cached evaluator). The
+// comparison with OpenCASCADE is bspline_anchor_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -88,4 +89,19 @@ void BM_Evaluate10M(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Evaluate10M)->Unit(benchmark::kMillisecond);
+
+void BM_EvaluatorPoint10M(benchmark::State& state) {
+  const std::vector<CBSplineC>& curves = Curves();
+  constexpr int kPerCurve = 1000;
+  const double end = kPoles - 3;
+  for (auto _ : state) {
+    double sum = 0;
+    for (const CBSplineC& c : curves) {
+      CBSplineEvaluator e(c);
+      for (int i = 0; i < kPerCurve; ++i) sum += e.Point(end * i / kPerCurve).x;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_EvaluatorPoint10M)->Unit(benchmark::kMillisecond);
 }  // namespace

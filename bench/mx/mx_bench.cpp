@@ -1,16 +1,27 @@
 // Mesh library speed against Debian's admesh library, side by side in one run:
 //   - writing a 1,000,000-triangle mesh as binary and text STL;
-//   - reading those files (ours merges corners into shared vertices while it reads; admesh's
-//     reader keeps a triangle soup, so its read is also timed followed by its own exact merge);
+//   - reading STL into a merged, indexed mesh: ours merges corners into shared vertices while it
+//     reads; admesh reads a triangle soup, then connects it (exact edge matching, the step its
+//     vertex sharing needs) and shares the vertices. Binary files with the triangles in mesh order
+//     and the same triangles shuffled, and the text file. The binary read+merge pairs are also
+//     timed round by round, alternating the two libraries, for medians under a varying load;
 //   - merging the 3,000,000 corners of the triangle soup into shared vertices;
 //   - 1,000,000 vertical ray casts against a 100,000-triangle relief.
-// At the end the ratios admesh time / our time are printed (above 1: we are faster).
+// At the end the ratios of the medians, our time / admesh time, are printed (below 1: we are faster),
+// with the vertex and facet counts of both.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -46,22 +57,38 @@ MxPstMesh* relief(int nx, int ny) {
   return m;
 }
 
+// The binary file with its records in a random order (fixed seed).
+void shuffleRecords(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::string b((std::istreambuf_iterator<char>(in)), {});
+  const size_t n = (b.size() - 84) / 50;
+  std::vector<uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = uint32_t(i);
+  std::shuffle(order.begin(), order.end(), std::mt19937(4242));
+  std::string out = b.substr(0, 84);
+  out.resize(b.size());
+  for (size_t i = 0; i < n; ++i) std::memcpy(&out[84 + 50 * i], &b[84 + 50 * size_t(order[i])], 50);
+  std::ofstream(to, std::ios::binary) << out;
+}
+
 struct Files {
-  std::string dir, binary, text, ourBinary, ourText;
+  std::string dir, binary, shuffled, text, ourBinary, ourText;
   MxPstMesh* big = nullptr;
   Files() {
     char tmpl[] = "/tmp/mxbenchXXXXXX";
     dir = mkdtemp(tmpl);
     binary = dir + "/big_bin.stl";
+    shuffled = dir + "/big_shuffled.stl";
     text = dir + "/big_txt.stl";
     ourBinary = dir + "/out_bin.stl";
     ourText = dir + "/out_txt.stl";
     big = relief(1000, 500);  // 1,000,000 triangles
     MxWriteStl(*big, binary.c_str(), true, nullptr, nullptr);
     MxWriteStl(*big, text.c_str(), false, nullptr, nullptr);
+    shuffleRecords(binary, shuffled);
   }
   ~Files() {
-    for (const std::string& f : {binary, text, ourBinary, ourText}) std::remove(f.c_str());
+    for (const std::string& f : {binary, shuffled, text, ourBinary, ourText}) std::remove(f.c_str());
     rmdir(dir.c_str());
     MxPstMesh::DestroyMesh(big);
   }
@@ -84,28 +111,40 @@ void BM_WriteText_Mx(benchmark::State& st) {
 
 // ---------------------------------------------------------------- reading (with merging)
 
-void BM_ReadBinary_Mx(benchmark::State& st) {
-  Files& f = files();
+// Our read into a merged mesh: vertices, faces; the seconds it took.
+struct Counts {
+  long vertices = 0, facets = 0;
+  double cpu = 0;  // processor seconds of the read
+};
+// Processor time of this process, seconds: on a loaded machine it shows what the wall clock
+// hides (time spent waiting for a core).
+double cpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double readMx(const std::string& path, Counts& c) {
+  MxPstMesh* m = MxPstMesh::CreateMesh();
+  const double c0 = cpuSeconds();
+  const auto t0 = std::chrono::steady_clock::now();
+  MxReadStl(*m, path.c_str(), nullptr, nullptr);
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  c = {m->GetNbVertex(), m->GetNbFace()};
+  c.cpu = cpuSeconds() - c0;
+  MxPstMesh::DestroyMesh(m);
+  return s;
+}
+void readBench(benchmark::State& st, const std::string& path) {
   for (auto _ : st) {
-    MxPstMesh* m = MxPstMesh::CreateMesh();
-    benchmark::DoNotOptimize(MxReadStl(*m, f.binary.c_str(), nullptr, nullptr));
-    st.PauseTiming();
-    if (m->GetNbFace() != 1000000) st.SkipWithError("wrong face count");
-    MxPstMesh::DestroyMesh(m);
-    st.ResumeTiming();
+    Counts c;
+    st.SetIterationTime(readMx(path, c));
+    if (c.facets != 1000000) st.SkipWithError("wrong face count");
   }
 }
-void BM_ReadText_Mx(benchmark::State& st) {
-  Files& f = files();
-  for (auto _ : st) {
-    MxPstMesh* m = MxPstMesh::CreateMesh();
-    benchmark::DoNotOptimize(MxReadStl(*m, f.text.c_str(), nullptr, nullptr));
-    st.PauseTiming();
-    if (m->GetNbFace() != 1000000) st.SkipWithError("wrong face count");
-    MxPstMesh::DestroyMesh(m);
-    st.ResumeTiming();
-  }
-}
+void BM_ReadBinary_Mx(benchmark::State& st) { readBench(st, files().binary); }
+void BM_ReadShuffled_Mx(benchmark::State& st) { readBench(st, files().shuffled); }
+void BM_ReadText_Mx(benchmark::State& st) { readBench(st, files().text); }
 
 // ---------------------------------------------------------------- merging a triangle soup
 
@@ -192,24 +231,34 @@ void BM_WriteText_Admesh(benchmark::State& st) {
   for (auto _ : st) stl_write_ascii(&stl, f.ourText.c_str(), "bench");
   stl_close(&stl);
 }
+// admesh's way to a merged, indexed mesh at its best settings: read, connect the facets by
+// exact edge matching (which also drops facets with two equal corners), share the vertices.
+// Nothing else (no nearby matching, hole filling or normal repair). The seconds it took.
+double readAdmeshMerged(const std::string& path, bool merge, Counts& c) {
+  stl_file stl{};
+  const double c0 = cpuSeconds();
+  const auto t0 = std::chrono::steady_clock::now();
+  stl_open(&stl, const_cast<char*>(path.c_str()));
+  if (merge) {
+    stl_check_facets_exact(&stl);
+    stl_generate_shared_vertices(&stl);
+  }
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  c = {merge ? long(stl.stats.shared_vertices) : 0, long(stl.stats.number_of_facets), cpuSeconds() - c0};
+  stl_close(&stl);
+  return s;
+}
 void readAdmesh(benchmark::State& st, const std::string& path, bool merge) {
   for (auto _ : st) {
-    stl_file stl{};
-    stl_open(&stl, const_cast<char*>(path.c_str()));
-    if (merge) {
-      stl_check_facets_exact(&stl);
-      stl_generate_shared_vertices(&stl);
-    }
-    st.PauseTiming();
-    if (stl.stats.number_of_facets != 1000000) st.SkipWithError("wrong facet count");
-    stl_close(&stl);
-    st.ResumeTiming();
+    Counts c;
+    st.SetIterationTime(readAdmeshMerged(path, merge, c));
+    if (c.facets != 1000000) st.SkipWithError("wrong facet count");
   }
 }
-void BM_ReadBinary_Admesh(benchmark::State& st) { readAdmesh(st, files().binary, false); }
-void BM_ReadBinaryMerge_Admesh(benchmark::State& st) { readAdmesh(st, files().binary, true); }
-void BM_ReadText_Admesh(benchmark::State& st) { readAdmesh(st, files().text, false); }
-void BM_ReadTextMerge_Admesh(benchmark::State& st) { readAdmesh(st, files().text, true); }
+void BM_ReadBinaryOnly_Admesh(benchmark::State& st) { readAdmesh(st, files().binary, false); }
+void BM_ReadBinary_Admesh(benchmark::State& st) { readAdmesh(st, files().binary, true); }
+void BM_ReadShuffled_Admesh(benchmark::State& st) { readAdmesh(st, files().shuffled, true); }
+void BM_ReadText_Admesh(benchmark::State& st) { readAdmesh(st, files().text, true); }
 void BM_Merge_Admesh(benchmark::State& st) {
   Files& f = files();
   for (auto _ : st) {
@@ -226,53 +275,100 @@ void BM_Merge_Admesh(benchmark::State& st) {
 }
 #endif
 
-// Collects each benchmark's real time per iteration for the ratio table.
+// Collects each benchmark's median real time per iteration for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        times[r.run_name.function_name] = r.GetAdjustedRealTime();
   }
   std::map<std::string, double> times;
 };
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
 }  // namespace
 
-BENCHMARK(BM_WriteBinary_Mx)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WriteText_Mx)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ReadBinary_Mx)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadText_Mx)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Merge_Mx)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RayCast1M_Mx)->Unit(benchmark::kMillisecond)->Iterations(2);
+constexpr int kReps = 5;
+#define QV_BENCH(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kReps)
+QV_BENCH(BM_WriteBinary_Mx);
+QV_BENCH(BM_WriteText_Mx);
+QV_BENCH(BM_ReadBinary_Mx)->UseManualTime();
+QV_BENCH(BM_ReadShuffled_Mx)->UseManualTime();
+QV_BENCH(BM_ReadText_Mx)->UseManualTime();
+QV_BENCH(BM_Merge_Mx);
+BENCHMARK(BM_RayCast1M_Mx)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 #ifdef QV_HAVE_ADMESH
-BENCHMARK(BM_WriteBinary_Admesh)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WriteText_Admesh)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ReadBinary_Admesh)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadBinaryMerge_Admesh)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadText_Admesh)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ReadTextMerge_Admesh)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Merge_Admesh)->Unit(benchmark::kMillisecond)->Iterations(3);
+QV_BENCH(BM_WriteBinary_Admesh);
+QV_BENCH(BM_WriteText_Admesh);
+QV_BENCH(BM_ReadBinaryOnly_Admesh)->UseManualTime();
+QV_BENCH(BM_ReadBinary_Admesh)->UseManualTime();
+QV_BENCH(BM_ReadShuffled_Admesh)->UseManualTime();
+QV_BENCH(BM_ReadText_Admesh)->UseManualTime();
+QV_BENCH(BM_Merge_Admesh);
 #endif
 
 int main(int argc, char** argv) {
+  // --rounds=N: rounds of the alternating read+merge comparison (0 skips it).
+  int rounds = 5;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+      rounds = std::atoi(argv[i] + 9);
+      for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+      --argc;
+      --i;
+    }
   benchmark::Initialize(&argc, argv);
   RatioReporter rep;
   files();
   soup();
   benchmark::RunSpecifiedBenchmarks(&rep);
   const std::pair<const char*, const char*> pairs[] = {
-      {"BM_WriteBinary_Admesh", "BM_WriteBinary_Mx"},   {"BM_WriteText_Admesh", "BM_WriteText_Mx"},
-      {"BM_ReadBinary_Admesh", "BM_ReadBinary_Mx"},     {"BM_ReadBinaryMerge_Admesh", "BM_ReadBinary_Mx"},
-      {"BM_ReadText_Admesh", "BM_ReadText_Mx"},         {"BM_ReadTextMerge_Admesh", "BM_ReadText_Mx"},
-      {"BM_Merge_Admesh", "BM_Merge_Mx"}};
-  std::printf("\nadmesh time / Mx time (above 1: Mx is faster)\n");
-  for (const auto& [theirs, ours] : pairs) {
-    auto t = rep.times.find(std::string(theirs) + "/iterations:" + (std::string(theirs).find("Text") != std::string::npos ? "2" : "3"));
-    auto o = rep.times.find(std::string(ours) + "/iterations:" + (std::string(ours).find("Text") != std::string::npos ? "2" : "3"));
+      {"BM_WriteBinary_Mx", "BM_WriteBinary_Admesh"}, {"BM_WriteText_Mx", "BM_WriteText_Admesh"},
+      {"BM_ReadBinary_Mx", "BM_ReadBinary_Admesh"},   {"BM_ReadShuffled_Mx", "BM_ReadShuffled_Admesh"},
+      {"BM_ReadText_Mx", "BM_ReadText_Admesh"},       {"BM_Merge_Mx", "BM_Merge_Admesh"}};
+  std::printf("\nMx time / admesh time, medians of %d (below 1: Mx is faster; reads are read+merge on both sides)\n",
+              kReps);
+  for (const auto& [ours, theirs] : pairs) {
+    auto o = rep.times.find(ours);
+    auto t = rep.times.find(theirs);
     if (t != rep.times.end() && o != rep.times.end())
-      std::printf("  %-28s vs %-20s %6.2f\n", theirs, ours, t->second / o->second);
+      std::printf("  %-22s %8.1f ms  vs %-26s %8.1f ms  %6.2f\n", ours, o->second, theirs, t->second,
+                  o->second / t->second);
   }
+#ifdef QV_HAVE_ADMESH
+  // Read+merge of the binary files, ours and admesh's alternating round by round.
+  if (rounds > 0) {
+    std::printf("\nRead+merge, alternating, %d rounds (median ms; ratio Mx / admesh: of the medians, and the "
+                "median of the per-round ratios)\n",
+                rounds);
+    for (const auto& [name, path] : {std::pair<const char*, std::string>{"ordered", files().binary},
+                                     std::pair<const char*, std::string>{"shuffled", files().shuffled}}) {
+      std::vector<double> ours, theirs, ratio, oursCpu, theirsCpu;
+      Counts co, ct;
+      for (int r = 0; r < rounds; ++r) {
+        ours.push_back(readMx(path, co));
+        theirs.push_back(readAdmeshMerged(path, true, ct));
+        ratio.push_back(ours.back() / theirs.back());
+        oursCpu.push_back(co.cpu);
+        theirsCpu.push_back(ct.cpu);
+      }
+      std::printf("  %-9s Mx %7.1f ms  admesh %7.1f ms  ratio %5.2f  per-round %5.2f   processor time: Mx %7.1f ms  "
+                  "admesh %7.1f ms  ratio %5.2f\n",
+                  name, 1e3 * median(ours), 1e3 * median(theirs), median(ours) / median(theirs), median(ratio),
+                  1e3 * median(oursCpu), 1e3 * median(theirsCpu), median(oursCpu) / median(theirsCpu));
+      std::printf("            counts: Mx %ld vertices %ld faces, admesh %ld shared vertices %ld facets%s\n",
+                  co.vertices, co.facets, ct.vertices, ct.facets,
+                  co.vertices == ct.vertices && co.facets == ct.facets ? " (equal)" : " (DIFFER)");
+    }
+  }
+#endif
   benchmark::Shutdown();
   return 0;
 }

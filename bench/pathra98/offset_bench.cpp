@@ -1,13 +1,24 @@
 // Offsets of the kernel against the polygon offsetting library that Debian ships (Clipper, from
 // libpolyclipping-dev), in one run and on the same input: one inward and one outward offset of
-// 2,000 glyph-like contours with holes, and the full pocket clearing (successive offsets to
-// exhaustion) of 200 of them. Each case reports both times, their ratio (ours / theirs) and the
-// enclosed area of both results, arcs flattened at the same tolerance.
+// 2,000 glyph-like contours with holes (4,000 rings), and the pocket clearing (successive
+// offsets to exhaustion) of 200 of them.
+//
+// Clipper is used at its best: integer coordinates at 10 nm, round joins whose arc tolerance is
+// the kernel's chord tolerance, one offset call per glyph (given all rings at once it unions
+// them, which costs it much more and which the kernel, region by region, does not do), and each
+// pocket level made by offsetting the glyph's original outline by k x step (re-offsetting its own
+// flattened output would add vertices level after level). The kernel offsets region by region
+// and each pocket level from the previous one, as the toolpath entries do.
+//
+// Each case runs several rounds and reports the medians of both times and of their ratio
+// (ours / theirs, below 1: the kernel is faster), the ring counts and the enclosed areas of both
+// results (arcs flattened at the same tolerance) with their difference.
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "kxhatch.h"
@@ -19,6 +30,7 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const double kTolerance = 0.001;  // chord tolerance of the arcs, millimetres
 const double kScale = 1e5;        // Clipper works in integers: 10 nanometres
+const int kRounds = 7;            // rounds per case, for the medians
 
 // A glyph: a wavy outer ring (anticlockwise) with a hole (clockwise), about 20 mm across, the
 // size of engraved lettering.
@@ -47,23 +59,25 @@ void Glyphs(T_stContour* root, int count) {
   for (int i = 0; i < count; ++i) Glyph(root, (i % columns) * 26.0, (i / columns) * 26.0, i);
 }
 
-ClipperLib::Paths ToPaths(const T_stContour* root) {
-  ClipperLib::Paths paths;
-  std::vector<const T_stContour*> stack;
+ClipperLib::Path ToPath(const T_stContour* c) {
+  ClipperLib::Path p;
+  const T_stElement* e = c->head;
+  do {
+    p.push_back({(ClipperLib::cInt)std::llround(e->x * kScale), (ClipperLib::cInt)std::llround(e->y * kScale)});
+    e = e->next;
+  } while (e != c->head);
+  return p;
+}
+
+// One set of paths per glyph: its outer ring and its hole.
+std::vector<ClipperLib::Paths> ToGlyphPaths(const T_stContour* root) {
+  std::vector<ClipperLib::Paths> glyphs;
   for (const T_stContour* c = root->child; c; c = c->next) {
-    stack.push_back(c);
-    for (const T_stContour* k = c->child; k; k = k->next) stack.push_back(k);
+    ClipperLib::Paths paths{ToPath(c)};
+    for (const T_stContour* k = c->child; k; k = k->next) paths.push_back(ToPath(k));
+    glyphs.push_back(std::move(paths));
   }
-  for (const T_stContour* c : stack) {
-    ClipperLib::Path p;
-    const T_stElement* e = c->head;
-    do {
-      p.push_back({(ClipperLib::cInt)std::llround(e->x * kScale), (ClipperLib::cInt)std::llround(e->y * kScale)});
-      e = e->next;
-    } while (e != c->head);
-    paths.push_back(p);
-  }
-  return paths;
+  return glyphs;
 }
 
 double PathsArea(const ClipperLib::Paths& paths) {
@@ -93,101 +107,181 @@ double TreeArea(const T_stContour* root) {
   return a / 2.0;
 }
 
-ClipperLib::Paths ClipperOffset(const ClipperLib::Paths& in, double d) {
+// Times are the CPU time of the thread: on a machine shared with other work they are steadier
+// than the wall clock, and both sides are measured alike.
+struct Clock {
+  static double now() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+  }
+};
+
+double Seconds(double since) { return Clock::now() - since; }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0.0 : (n & 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0);
+}
+
+// The figures of one round.
+struct Round {
+  double ours = 0.0, theirs = 0.0;
+  double areaOurs = 0.0, areaTheirs = 0.0;
+  int ringsOurs = 0, ringsTheirs = 0;
+};
+
+void Report(benchmark::State& state, const std::vector<Round>& rounds) {
+  std::vector<double> ours, theirs, ratio;
+  for (const Round& r : rounds) {
+    ours.push_back(r.ours);
+    theirs.push_back(r.theirs);
+    ratio.push_back(r.theirs > 0.0 ? r.ours / r.theirs : 0.0);
+  }
+  const Round& last = rounds.back();
+  state.counters["ours_ms"] = Median(ours) * 1000.0;
+  state.counters["theirs_ms"] = Median(theirs) * 1000.0;
+  state.counters["ratio"] = Median(ratio);
+  state.counters["rings_ours"] = last.ringsOurs;
+  state.counters["rings_theirs"] = last.ringsTheirs;
+  state.counters["area_ours"] = last.areaOurs;
+  state.counters["area_theirs"] = last.areaTheirs;
+  const double areaDiff = last.areaTheirs != 0.0 ? 100.0 * (last.areaOurs - last.areaTheirs) / last.areaTheirs : 0.0;
+  state.counters["area_diff_pct"] = areaDiff;
+  // The results agree when the areas are within 0.01 % and the ring counts within 0.1 % (the
+  // last pocket levels may keep or lose a sliver on either side of the tolerances).
+  const bool agree = std::fabs(areaDiff) <= 0.01 && std::abs(last.ringsOurs - last.ringsTheirs) <= last.ringsTheirs / 1000;
+  state.counters["agree"] = agree ? 1 : 0;
+}
+
+// One offset of every glyph by Clipper, glyph by glyph.
+void ClipperEach(const std::vector<ClipperLib::Paths>& glyphs, double d, Round* round) {
   ClipperLib::ClipperOffset co;
   co.ArcTolerance = kTolerance * kScale;
-  co.AddPaths(in, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
   ClipperLib::Paths out;
-  co.Execute(out, d * kScale);
-  return out;
-}
-
-double Seconds(std::chrono::steady_clock::time_point a) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
-
-void Report(benchmark::State& state, double ours, double theirs, double areaOurs, double areaTheirs) {
-  state.counters["ours_ms"] = ours * 1000.0;
-  state.counters["theirs_ms"] = theirs * 1000.0;
-  state.counters["ratio"] = theirs > 0.0 ? ours / theirs : 0.0;
-  state.counters["area_ours"] = areaOurs;
-  state.counters["area_theirs"] = areaTheirs;
-  state.counters["area_diff_pct"] = areaTheirs != 0.0 ? 100.0 * (areaOurs - areaTheirs) / areaTheirs : 0.0;
-}
-
-// One inward and one outward offset of every glyph.
-void BM_OffsetInOut(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  const double d = 1.0;
-  for (auto _ : state) {
-    T_stContour input;
-    contour_init(&input);
-    Glyphs(&input, count);
-    const ClipperLib::Paths paths = ToPaths(&input);
-
-    auto t0 = std::chrono::steady_clock::now();
-    T_stContour inward, aside, outward;
-    contour_init(&inward);
-    contour_init(&aside);
-    contour_init(&outward);
-    kx_offset_tree(nullptr, &input, &inward, &aside, d, 0, 1);
-    double box[4];
-    pocket_offset_once(&input, d, box, &outward);
-    const double ours = Seconds(t0);
-    const double areaOurs = TreeArea(&inward) + std::fabs(TreeArea(&outward));
-
-    t0 = std::chrono::steady_clock::now();
-    ClipperLib::Paths in = ClipperOffset(paths, -d);
-    ClipperLib::Paths out = ClipperOffset(paths, d);
-    const double theirs = Seconds(t0);
-    const double areaTheirs = PathsArea(in) + std::fabs(PathsArea(out));
-    Report(state, ours, theirs, areaOurs, areaTheirs);
-    contour_free_descendants(&inward);
-    contour_free_descendants(&aside);
-    contour_free_descendants(&outward);
-    contour_free_descendants(&input);
-    crossing_clear(kx_crossings());
+  std::vector<ClipperLib::Paths> results(glyphs.size());
+  const double t0 = Clock::now();
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    co.Clear();
+    co.AddPaths(glyphs[i], ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    co.Execute(results[i], d * kScale);
+  }
+  round->theirs = Seconds(t0);
+  for (const ClipperLib::Paths& r : results) {
+    round->areaTheirs += std::fabs(PathsArea(r));
+    round->ringsTheirs += static_cast<int>(r.size());
   }
 }
-BENCHMARK(BM_OffsetInOut)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One offset of every glyph by the kernel (`ours` fills the result from the input, which it
+// may consume) and by Clipper (by d, negative inwards), round after round.
+void OffsetCase(benchmark::State& state, double d, void (*ours)(T_stContour* input, T_stContour* result)) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    std::vector<Round> rounds;
+    for (int k = 0; k < kRounds; ++k) {
+      Round round;
+      T_stContour input, result;
+      contour_init(&input);
+      contour_init(&result);
+      Glyphs(&input, count);
+      const std::vector<ClipperLib::Paths> glyphs = ToGlyphPaths(&input);
+      const double t0 = Clock::now();
+      ours(&input, &result);
+      round.ours = Seconds(t0);
+      round.areaOurs = std::fabs(TreeArea(&result));
+      round.ringsOurs = contour_tree_count(&result);
+      ClipperEach(glyphs, d, &round);
+      rounds.push_back(round);
+      contour_free_descendants(&result);
+      contour_free_descendants(&input);
+      crossing_clear(kx_crossings());
+    }
+    Report(state, rounds);
+  }
+}
+
+// One inward offset of every glyph: the regions shrink, the holes grow.
+void BM_OffsetInward(benchmark::State& state) {
+  OffsetCase(state, -1.0, [](T_stContour* input, T_stContour* result) {
+    T_stContour aside;
+    contour_init(&aside);
+    kx_offset_tree(nullptr, input, result, &aside, 1.0, 0, 1);
+    contour_free_descendants(&aside);
+  });
+}
+BENCHMARK(BM_OffsetInward)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One outward offset of every glyph: the outlines grow, the holes shrink (the kernel offsets the
+// glyphs as islands of a frame around them all).
+void BM_OffsetOutward(benchmark::State& state) {
+  OffsetCase(state, 1.0, [](T_stContour* input, T_stContour* result) {
+    double box[4];
+    pocket_offset_once(input, 1.0, box, result);
+  });
+}
+BENCHMARK(BM_OffsetOutward)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Successive inward offsets of every glyph until nothing is left; the rings of every level.
 void BM_PocketClearing(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const double d = 0.5;
   for (auto _ : state) {
-    T_stContour input;
-    contour_init(&input);
-    Glyphs(&input, count);
-    const ClipperLib::Paths paths = ToPaths(&input);
+    std::vector<Round> rounds;
+    for (int k = 0; k < kRounds; ++k) {
+      Round round;
+      T_stContour input;
+      contour_init(&input);
+      Glyphs(&input, count);
+      const std::vector<ClipperLib::Paths> glyphs = ToGlyphPaths(&input);
 
-    auto t0 = std::chrono::steady_clock::now();
-    double areaOurs = 0.0;
-    T_stContour level;
-    contour_init(&level);
-    contour_take_over(&input, &level);
-    while (level.child) {
-      T_stContour next, aside;
-      contour_init(&next);
-      contour_init(&aside);
-      kx_offset_tree(nullptr, &level, &next, &aside, d, 0, 1);
-      contour_free_descendants(&level);
-      contour_free_descendants(&aside);
-      crossing_clear(kx_crossings());
-      areaOurs += TreeArea(&next);
-      contour_take_over(&next, &level);
-    }
-    const double ours = Seconds(t0);
+      // The kernel, glyph by glyph as the toolpath entries go region by region: each level from
+      // the previous one; the areas are measured outside the time.
+      while (input.child) {
+        T_stContour level;
+        contour_init(&level);
+        contour_set_only_child(input.child, &level);
+        while (level.child) {
+          T_stContour next, aside;
+          contour_init(&next);
+          contour_init(&aside);
+          const double t0 = Clock::now();
+          kx_offset_tree(nullptr, &level, &next, &aside, d, 0, 1);
+          contour_free_descendants(&level);
+          contour_free_descendants(&aside);
+          crossing_clear(kx_crossings());
+          round.ours += Seconds(t0);
+          round.areaOurs += TreeArea(&next);
+          round.ringsOurs += contour_tree_count(&next);
+          contour_take_over(&next, &level);
+        }
+      }
 
-    t0 = std::chrono::steady_clock::now();
-    double areaTheirs = 0.0;
-    ClipperLib::Paths current = paths;
-    while (!current.empty()) {
-      current = ClipperOffset(current, -d);
-      areaTheirs += PathsArea(current);
+      // Clipper: level k of a glyph is its outline offset by k x step, until nothing is left.
+      std::vector<std::vector<ClipperLib::Paths>> levels(glyphs.size());
+      ClipperLib::ClipperOffset co;
+      co.ArcTolerance = kTolerance * kScale;
+      const double t0 = Clock::now();
+      for (size_t i = 0; i < glyphs.size(); ++i) {
+        co.Clear();
+        co.AddPaths(glyphs[i], ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+        for (int j = 1;; ++j) {
+          ClipperLib::Paths out;
+          co.Execute(out, -j * d * kScale);
+          if (out.empty()) break;
+          levels[i].push_back(std::move(out));
+        }
+      }
+      round.theirs = Seconds(t0);
+      for (const auto& glyph : levels)
+        for (const ClipperLib::Paths& p : glyph) {
+          round.areaTheirs += PathsArea(p);
+          round.ringsTheirs += static_cast<int>(p.size());
+        }
+      rounds.push_back(round);
     }
-    const double theirs = Seconds(t0);
-    Report(state, ours, theirs, areaOurs, areaTheirs);
+    Report(state, rounds);
   }
 }
 BENCHMARK(BM_PocketClearing)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -5,12 +5,15 @@
 // (Compute failed), wrong (built but the check fails), and skipped (contours that touch or cross,
 // which have no diagram of this kind).
 //
-//   VorFont [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N] font files...
+//   VorFont [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N] [-v] [--explain]
+//           font files...
 //
 // --em scales the glyphs so that the em is SIZE units (default: the font's own units), --tol is
 // the check's tolerance relative to the em (default 1e-9), --dump writes each region that fails
 // as a contour file (one "contour N" line, then N "x y" lines per contour) into DIR, --glyph
-// checks one glyph index only. Exit status 1 when any region fails.
+// checks one glyph index only, -v names each failing region, --explain prints for each wrong
+// region its worst sample recomputed in long double with the angle of its generators. Exit
+// status 1 when any region fails.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -203,7 +206,94 @@ struct Options {
   std::string dumpDir;
   long glyph = -1;
   bool verbose = false;
+  bool explain = false;
 };
+
+// For a region built but found wrong: the sample of largest departure, with the angle between its
+// bisector's two generators (edges) and the residual recomputed in long double from the same
+// point. A residual that long double confirms at a sample between nearly parallel edges, of the
+// order of the double rounding of the extent divided by the sine of their angle, is the rounding
+// of the vertex position itself (an ill-conditioned crossing), not a wrong diagram.
+struct Worst {
+  double g1 = 0, g2 = 0, nb = 0;
+  bool adj = false;
+  double err = -1, angle = 0, ldErr = 0, t = 0, len = 0, e1p1 = 0, e1p2 = 0;
+  GxVector2 p;
+  bool e1 = false, e2 = false;
+};
+double Len2v(const GxVector2& v) { return std::hypot(v[0], v[1]); }
+long double ldDistSeg(const GxVector2& p, const GxVector2& a, const GxVector2& b) {
+  const long double dx = (long double)b[0] - a[0], dy = (long double)b[1] - a[1], l2 = dx * dx + dy * dy;
+  long double t = l2 > 0 ? (((long double)p[0] - a[0]) * dx + ((long double)p[1] - a[1]) * dy) / l2 : 0;
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  const long double x = p[0] - (a[0] + dx * t), y = p[1] - (a[1] + dy * t);
+  return std::sqrt(x * x + y * y);
+}
+void explainWrong(MxAlgVor& vor, MxPstMesh* const* ms, long n, const std::string& what) {
+  struct St {
+    std::vector<std::pair<GxVector2, GxVector2>> segs;
+    Worst w;
+  } st;
+  for (long i = 0; i < n; ++i)
+    for (MxPstMesh::EdgeIter it = ms[i]->GetIterEdge(); !it.End(); ++it)
+      st.segs.push_back({vorcheck::Pos((*it)->v[0]), vorcheck::Pos((*it)->v[1])});
+  MxAlgVorAlgoParcours walk;
+  walk.ParcoursPseudoFaces(
+      vor,
+      [](void* u, MxAlgVor::BrinVor* d, bool continuing) {
+        if (!continuing) return true;
+        St* s = static_cast<St*>(u);
+        auto ldGen = [&](bool first, const GxVector2& p) -> long double {
+          MxPstMesh::edge* e = first ? d->GetI1() : d->GetI2();
+          if (first ? d->IsEdge1() : d->IsEdge2()) return ldDistSeg(p, vorcheck::Pos(e->v[0]), vorcheck::Pos(e->v[1]));
+          const GxVector2 q = d->GetPtContour(first);
+          return std::hypot((long double)p[0] - q[0], (long double)p[1] - q[1]);
+        };
+        for (double t : {0.0, 0.3, 0.5, 0.7, 1.0}) {
+          const GxVector2 p = d->XYt(t);
+          long double best = 1e300L;
+          for (const auto& sg : s->segs) best = std::min(best, ldDistSeg(p, sg.first, sg.second));
+          const long double err = std::max(std::fabs(ldGen(true, p) - best), std::fabs(ldGen(false, p) - best));
+          if (double(err) > s->w.err) {
+            s->w.err = double(err);
+            s->w.ldErr = double(err);
+            s->w.p = p;
+            s->w.t = t;
+            s->w.g1 = double(ldGen(true, p));
+            s->w.g2 = double(ldGen(false, p));
+            s->w.nb = double(best);
+            s->w.adj = d->IsEdge1() && d->IsEdge2() && (d->GetI1()->v[1] == d->GetI2()->v[0] || d->GetI2()->v[1] == d->GetI1()->v[0]);
+            s->w.len = Len2v(d->XYt(1.0) - d->XYt(0.0));
+            {
+              long double b0 = 1e300L, b1 = 1e300L;
+              for (const auto& sg : s->segs) {
+                b0 = std::min(b0, ldDistSeg(d->XYt(0.0), sg.first, sg.second));
+                b1 = std::min(b1, ldDistSeg(d->XYt(1.0), sg.first, sg.second));
+              }
+              s->w.e1p1 = double(std::max(std::fabs(ldGen(true, d->XYt(0.0)) - b0), std::fabs(ldGen(false, d->XYt(0.0)) - b0)));
+              s->w.e1p2 = double(std::max(std::fabs(ldGen(true, d->XYt(1.0)) - b1), std::fabs(ldGen(false, d->XYt(1.0)) - b1)));
+            }
+            s->w.e1 = d->IsEdge1();
+            s->w.e2 = d->IsEdge2();
+            s->w.angle = 0;
+            if (d->IsEdge1() && d->IsEdge2()) {
+              const GxVector2 a = vorcheck::Pos(d->GetI1()->v[1]) - vorcheck::Pos(d->GetI1()->v[0]);
+              const GxVector2 b = vorcheck::Pos(d->GetI2()->v[1]) - vorcheck::Pos(d->GetI2()->v[0]);
+              const double c = std::fabs(a[0] * b[1] - a[1] * b[0]) / (std::hypot(a[0], a[1]) * std::hypot(b[0], b[1]));
+              s->w.angle = std::asin(std::min(1.0, c));
+            }
+          }
+        }
+        return true;
+      },
+      &st);
+  double ext = 0;
+  for (const auto& sg : st.segs) ext = std::max({ext, std::fabs(sg.first[0]), std::fabs(sg.first[1])});
+  std::printf("    %s: worst %.3g (long double) at (%.9g, %.9g), generators %s/%s, angle %.3g rad, "
+              "2^-52 x extent / angle = %.3g; t %.2g on a bisector of length %.3g, ends off by %.3g and %.3g; distances %.17g %.17g nearest %.17g%s\n",
+              what.c_str(), st.w.ldErr, st.w.p[0], st.w.p[1], st.w.e1 ? "edge" : "point", st.w.e2 ? "edge" : "point",
+              st.w.angle, st.w.angle > 0 ? 2.220446e-16 * ext / st.w.angle : 0.0, st.w.t, st.w.len, st.w.e1p1, st.w.e1p2, st.w.g1, st.w.g2, st.w.nb, st.w.adj ? " (consecutive edges)" : "");
+}
 
 Counts checkGlyph(FT_Face face, long gi, int pieces, const Options& o, const std::string& tag) {
   Counts n;
@@ -268,6 +358,7 @@ Counts checkGlyph(FT_Face face, long gi, int pieces, const Options& o, const std
         ++n.wrong;
         fail = true;
         n.worst = std::max(n.worst, res.maxErr);
+        if (o.explain) explainWrong(vor, ms.data(), long(ms.size()), tag + " glyph " + std::to_string(gi));
       }
       vor.Delete(ms.data(), long(ms.size()));
     }
@@ -311,8 +402,10 @@ int main(int argc, char** argv) {
       o.glyph = std::atol(argv[++i]);
     else if (a == "-v")
       o.verbose = true;
+    else if (a == "--explain")
+      o.explain = true;
     else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "usage: %s [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N] [-v] fonts...\n",
+      std::fprintf(stderr, "usage: %s [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N] [-v] [--explain] fonts...\n",
                    argv[0]);
       return 2;
     } else

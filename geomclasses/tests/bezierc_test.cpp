@@ -112,6 +112,39 @@ TEST(BezierC, DiscretizeEmitsEvenStepsWithoutTheStart) {
   EXPECT_TRUE(out.empty());
 }
 
+// Tolerances and steps that can never be met, and poles that are not numbers, end the halving:
+// the pieces still chain from the start to the end of the curve.
+TEST(BezierC, FlatteningEndsOnUnusableTolerancesAndPoles) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  for (double tol : {0.0, -1.0, nan}) {
+    SCOPED_TRACE(tol);
+    std::vector<Emitted> out;
+    Arch().Approximate(tol, CBezierC::kLines | CBezierC::kArcs, Collect, &out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_LT(out.size(), 1000000u);
+    ExpectPoint(out.back().p, 2, 0);
+    out.clear();
+    Arch().Discretize(tol, 0.5, Collect, &out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_LT(out.size(), 1000000u);
+    ExpectPoint(out.back().p, 2, 0);
+  }
+  for (double step : {0.0, -2.0, nan}) {  // one line a flat piece
+    std::vector<Emitted> out;
+    Curve({{0, 0, 0, 1}, {1, 0, 0, 1}}).Discretize(0.01, step, Collect, &out);
+    ASSERT_EQ(out.size(), 1u);
+    ExpectPoint(out[0].p, 1, 0);
+  }
+  std::vector<Emitted> out;
+  Curve({{0, 0, 0, 1}, {nan, 2, 0, 1}, {2, 0, 0, 1}}).Approximate(0.01, CBezierC::kLines, Collect, &out);
+  ASSERT_EQ(out.size(), 1u);
+  ExpectPoint(out[0].p, 2, 0);
+  out.clear();
+  Curve({{0, 0, 0, 1}, {1, inf, 0, 1}, {2, 0, 0, 1}}).Discretize(0.01, 0.5, Collect, &out);
+  EXPECT_TRUE(out.empty());
+}
+
 TEST(BezierC, ApproximationByLines) {
   std::vector<Emitted> out;
   Curve({{0, 0, 0, 1}, {3, 4, 0, 1}}).Approximate(0.01, CBezierC::kLines, Collect, &out);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -121,6 +122,75 @@ TEST(BSplineC, EndsAndKnotsOfMultiplicityP) {
   CVect3D normal;
   m.NormalXY(1.0, &p, &normal);
   EXPECT_NEAR(normal.Norm(), 1.0, 1e-15);
+}
+
+// The evaluator keeps a span's polynomial: walks forward, jumps back, lands on knots and goes
+// beyond the range; degrees up to 15 use the power form, higher ones de Boor's algorithm.
+TEST(BSplineC, EvaluatorAgreesWithEvaluate) {
+  std::vector<Generated> curves = Family();
+  curves.push_back(Generate(901, 9, 14, true, true));
+  curves.push_back(Generate(902, 15, 20, true, true));
+  curves.push_back(Generate(903, 18, 22, true, false));
+  for (const Generated& g : curves) {
+    SCOPED_TRACE(::testing::Message() << "p " << g.p << " n " << g.poles.size());
+    const CBSplineC c = g.Curve();
+    CBSplineEvaluator e(c);
+    const int n = static_cast<int>(g.poles.size());
+    const double a = g.knots[g.p], b = g.knots[n];
+    std::vector<double> walk = Params(g, 53);
+    std::sort(walk.begin(), walk.end());
+    std::vector<double> ts = walk;
+    for (double t : Params(g, 11)) ts.push_back(t);  // back to the start and across again
+    for (double t : {a - 0.3 * (b - a), b, b + 0.2 * (b - a), a}) ts.push_back(t);
+    for (double t : ts) {
+      CVect4D q;
+      c.Evaluate(t, &q);
+      const CVect3D expected = q.GetPoint3D();
+      if (!std::isfinite(expected.Norm())) continue;  // far beyond the range the weight may vanish
+      const double tol = 1e-11 * (1.0 + expected.Norm());
+      ExpectNear(e.Point(t), expected, tol, "point");
+      CVect3D p, d;
+      e.PointAndDerivative(t, &p, &d);
+      ExpectNear(p, expected, tol, "point with derivative");
+      if (t < a || t >= b) continue;
+      // One-sided difference: at a knot the evaluator takes the span on the right.
+      const double h = 1e-7 * (b - a);
+      const CVect3D fd = (At(c, t + h) - At(c, t)) / h;
+      ExpectNear(d, fd, 1e-4 * (1.0 + d.Norm()), "derivative");
+    }
+  }
+}
+
+TEST(BSplineC, EvaluatorDerivativesAndDegenerateCurves) {
+  const CVect4D line[] = {{0, 0, 0, 1}, {2, 4, 0, 1}};
+  const double lk[] = {0, 0, 2, 2};
+  const CBSplineC segment(1, 0, 2, line, lk);
+  CBSplineEvaluator es(segment);
+  CVect3D p, d;
+  es.PointAndDerivative(0.5, &p, &d);
+  ExpectNear(p, CVect3D(0.5, 1, 0), 1e-15);
+  ExpectNear(d, CVect3D(1, 2, 0), 1e-15);
+
+  CBSplineC arc;
+  arc.SetArc(CVect3D(0, 0, 0), 1, 0, kPi);  // rational: the derivative is tangent to the circle
+  CBSplineEvaluator ea(arc);
+  for (double t = 0; t <= 2; t += 0.125) {
+    ea.PointAndDerivative(t, &p, &d);
+    EXPECT_NEAR(p.Norm(), 1.0, 1e-14);
+    EXPECT_NEAR(Dot3D(p, d), 0.0, 1e-13);
+    EXPECT_GT(d.Norm(), 0.5);
+  }
+
+  const CBSplineC empty;
+  CBSplineEvaluator ee(empty);
+  EXPECT_EQ(ee.Point(0.5), CVect3D());
+  const CVect4D two[] = {{1, 2, 3, 1}, {4, 5, 6, 1}};
+  const double tk[] = {0, 0, 0, 1, 1, 1};
+  const CBSplineC shortCurve(3, 0, 2, two, tk);  // fewer poles than the order: the first pole
+  CBSplineEvaluator eshort(shortCurve);
+  eshort.PointAndDerivative(0.5, &p, &d);
+  EXPECT_EQ(p, CVect3D(1, 2, 3));
+  EXPECT_EQ(d, CVect3D());
 }
 
 TEST(BSplineC, KnotInsertionKeepsTheCurve) {
@@ -296,6 +366,132 @@ TEST(BSplineC, PolylineSegments) {
   EXPECT_EQ(*arc.GetKnot(arc.GetNbKnots() - 1), 2.0);
 }
 
+// The flattening this one replaced: each Bezier piece halved until its poles lie within tol of
+// the chord; the point count it gave is the yardstick.
+int HalvingCount(const double (*q)[4], int p, double tol) {
+  if (BezierPolesFlat(q, p, tol)) return 1;
+  std::vector<double> l(static_cast<size_t>(p + 1) * 4), r(l.size());
+  double (*lp)[4] = reinterpret_cast<double (*)[4]>(l.data());
+  double (*rp)[4] = reinterpret_cast<double (*)[4]>(r.data());
+  BezierPolesSplit(q, p, 0.5, lp, rp);
+  return HalvingCount(lp, p, tol) + HalvingCount(rp, p, tol);
+}
+
+int HalvingPointCount(const CBSplineC& c, double tol) {
+  const int p = c.GetDegree(), count = c.Decompose(nullptr, nullptr);
+  std::vector<CVect4D> P(static_cast<size_t>(count + 2) * (p + 1));
+  c.Decompose(P.data(), nullptr);
+  int total = 1;
+  for (int i = 0; i < count; ++i) {
+    std::vector<double> raw;
+    for (int j = 0; j <= p; ++j) {
+      const CVect4D& v = P[static_cast<size_t>(i) * (p + 1) + j];
+      raw.insert(raw.end(), {v.x, v.y, v.z, v.w});
+    }
+    total += HalvingCount(reinterpret_cast<const double (*)[4]>(raw.data()), p, tol);
+  }
+  return total;
+}
+
+double DistanceToSegment(const CVect3D& x, const CVect3D& a, const CVect3D& b) {
+  const CVect3D v = b - a;
+  const double l2 = Dot3D(v, v);
+  const double s = l2 > 0 ? std::clamp(Dot3D(x - a, v) / l2, 0.0, 1.0) : 0.0;
+  return (x - (a + v * s)).Norm();
+}
+
+// Largest distance of the curve from the chord between consecutive vertices, the curve sampled
+// densely between their parameters.
+double ChordError(const CBSplineC& curve, const CBSplineC& poly, int stride = 1) {
+  double worst = 0;
+  for (int i = 0; i + 1 < poly.GetNbPoles(); i += stride) {
+    const double a = *poly.GetKnot(i + 1), b = *poly.GetKnot(i + 2);
+    const CVect3D pa = poly.GetPoint(i).GetPoint3D(), pb = poly.GetPoint(i + 1).GetPoint3D();
+    for (int k = 0; k <= 200; ++k) worst = std::max(worst, DistanceToSegment(At(curve, a + (b - a) * k / 200), pa, pb));
+  }
+  return worst;
+}
+
+// Random curves of degrees 1 to 5 and 9, rational, clamped or not, 2D and 3D, long ones with
+// chords across many knots, at three tolerances: the chord error stays within the tolerance and no more points come out than
+// the halving gave.
+TEST(BSplineC, PolylineMeetsTheToleranceWithFewerPoints) {
+  std::vector<Generated> curves = Family();
+  for (uint32_t seed = 500; seed < 510; ++seed) curves.push_back(Generate(seed, 9, 14, true, true));
+  for (uint32_t seed = 600; seed < 620; ++seed) curves.push_back(Generate(seed, 2 + seed % 2, 40, true, true));
+  int ours = 0, before = 0;
+  for (const Generated& g : curves) {
+    const CBSplineC c = g.Curve();
+    const int n = static_cast<int>(g.poles.size());
+    for (double tol : {1e-1, 1e-3, 1e-5}) {
+      SCOPED_TRACE(::testing::Message() << "p " << g.p << " n " << n << " tol " << tol);
+      CBSplineC poly(c);
+      poly.ToPolyline(tol, 1e100);
+      ASSERT_EQ(poly.GetNbKnots(), poly.GetNbPoles() + 2);
+      EXPECT_EQ(*poly.GetKnot(0), g.knots[g.p]);
+      EXPECT_EQ(*poly.GetKnot(poly.GetNbKnots() - 1), g.knots[n]);
+      const int K = poly.GetNbKnots();
+      for (int i = 2; i < K - 1; ++i) EXPECT_LT(*poly.GetKnot(i - 1), *poly.GetKnot(i));
+      for (int i = 0; i < poly.GetNbPoles(); ++i)  // vertices are points of the curve at their knots
+        ExpectNear(poly.GetPoint(i).GetPoint3D(), At(c, *poly.GetKnot(i + 1)), 1e-9);
+      EXPECT_LE(ChordError(c, poly), tol * (1 + 1e-9));
+      const int old = HalvingPointCount(c, tol);
+      EXPECT_LE(poly.GetNbPoles(), old);
+      CListListPt3D lists;  // one list per piece: the same search, no chord across a knot
+      c.ToPointLists(&lists, tol, 1e100);
+      int listed = 0;
+      for (int i = 0; i < lists.GetSize(); ++i) listed += static_cast<CListPt3D*>(lists.GetAt(i))->GetSize();
+      EXPECT_LE(listed, old);
+      ours += poly.GetNbPoles();
+      before += old;
+    }
+  }
+  EXPECT_LT(ours, 0.9 * before);
+}
+
+TEST(BSplineC, PolylineCornersOvershootsAndBadTolerances) {
+  // A knot of multiplicity p is a corner: it stays a vertex.
+  const CVect4D vee[] = {{0, 0, 0, 1}, {1, 1, 0, 1}, {2, 0, 0, 1}, {3, 1, 0, 1}, {4, 0, 0, 1}};
+  const double vk[] = {0, 0, 0, 1, 1, 2, 2, 2};
+  const CBSplineC v(2, 0, 5, vee, vk);
+  CBSplineC poly(v);
+  poly.ToPolyline(0.5, 1e100);
+  bool corner = false;
+  for (int i = 0; i < poly.GetNbPoles(); ++i) corner = corner || poly.GetPoint(i).GetPoint3D() == CVect3D(2, 0, 0);
+  EXPECT_TRUE(corner);
+  EXPECT_LE(ChordError(v, poly), 0.5);
+
+  // Poles on one line, the curve running back beyond its end: every pole is near the chord's
+  // line, yet the curve leaves the chord segment.
+  const CVect4D hook[] = {{0, 0, 0, 1}, {4, 0, 0, 1}, {4, 0, 0, 1}, {1, 0, 0, 1}};  // reaches x = 3.125
+  const double hk[] = {0, 0, 0, 0, 1, 1, 1, 1};
+  const CBSplineC h(3, 0, 4, hook, hk);
+  poly = h;
+  poly.ToPolyline(0.01, 1e100);
+  EXPECT_LE(ChordError(h, poly), 0.01);
+  EXPECT_GT(poly.GetNbPoles(), 2);
+
+  // A tolerance of zero or NaN is raised to a trace of the curve's size instead of never ending.
+  CBSplineC arc;
+  arc.SetArc(CVect3D(0, 0, 0), 1, 0, 0.2);
+  for (double bad : {0.0, -1.0, std::nan("")}) {
+    poly = arc;
+    poly.ToPolyline(bad, 1e100);
+    EXPECT_GT(poly.GetNbPoles(), 1000);
+    EXPECT_LT(poly.GetNbPoles(), 10000000);
+    EXPECT_LE(ChordError(arc, poly, 97), 1e-9);
+  }
+  // Poles that are not finite: the piece ends only.
+  const CVect4D broken[] = {{0, 0, 0, 1}, {HUGE_VAL, 1, 0, 1}, {2, 0, 0, 1}};
+  const double bk[] = {0, 0, 0, 1, 1, 1};
+  poly = CBSplineC(2, 0, 3, broken, bk);
+  poly.ToPolyline(0.01, 1e100);
+  EXPECT_EQ(poly.GetNbPoles(), 2);
+  CListListPt3D lists;
+  CBSplineC(2, 0, 3, broken, bk).ToPointLists(&lists, 0.01, 0.0);
+  EXPECT_EQ(lists.GetSize(), 1);
+}
+
 TEST(BSplineC, ParamAtDistance) {
   const CVect4D poles[] = {{0, 0, 0, 1}, {2, 0, 0, 1}, {2, 3, 0, 1}};
   const double knots[] = {0, 0, 1, 2, 2};
@@ -401,6 +597,8 @@ TEST(BSplineC, PointListsOnePerPiece) {
     second->GetPoint(i - 1, a);
     second->GetPoint(i, b);
     EXPECT_LE(Distance3D(a, b), 0.2);
+    EXPECT_NEAR(a.Norm(), 1.0, 1e-12);  // points of the circle
+    EXPECT_LE(1.0 - ((a + b) / 2.0).Norm(), 1e-3);  // the sagitta of a circle's chord
   }
   EXPECT_FALSE(lists.IsClosed());
   EXPECT_NEAR(lists.GetBox().m_min.x, -1, 1e-12);

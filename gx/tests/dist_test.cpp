@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "gx_test_util.h"
 #include "gxdist.h"
@@ -116,6 +118,150 @@ TEST(GxDist, PointSegmentRayTriangle) {
   GxDist2MinPtTri(GxVector3(1, 5, 0), t0, t0, GxVector3(2, 0, 0), d2, nullptr, &b);
   EXPECT_EQ(d2, 25);
   EXPECT_EQ(b, GxVector3(1, 0, 0));
+}
+
+// Independent references: the closest point of a segment by clamping, of a triangle as the best
+// of its three edges and (when the foot falls inside) its plane.
+GxVector3 RefOnSegment(const GxVector3& p, const GxVector3& a, const GxVector3& b) {
+  const GxVector3 e = b - a;
+  return a + e * std::clamp(GxDot(p - a, e) / e.Length2(), 0.0, 1.0);
+}
+double RefPtTri(const GxVector3& p, const GxVector3& a, const GxVector3& b, const GxVector3& c) {
+  double best = std::min({(p - RefOnSegment(p, a, b)).Length2(), (p - RefOnSegment(p, b, c)).Length2(),
+                          (p - RefOnSegment(p, c, a)).Length2()});
+  const GxVector3 e1 = b - a, e2 = c - a, w = p - a;
+  const double a11 = e1.Length2(), a12 = GxDot(e1, e2), a22 = e2.Length2(), b1 = GxDot(w, e1), b2 = GxDot(w, e2);
+  const double det = a11 * a22 - a12 * a12;
+  const double u = (a22 * b1 - a12 * b2) / det, v = (a11 * b2 - a12 * b1) / det;
+  if (u >= 0 && v >= 0 && u + v <= 1) best = std::min(best, (p - (a + e1 * u + e2 * v)).Length2());
+  return best;
+}
+
+TEST(GxDist, PointTriangleCornersAndDegenerateShapes) {
+  // Obtuse corner at t0: the foot is outside both edges through t0, yet the closest point lies on
+  // t0-t1, not t0-t2 (which gives the vertex t0 at squared distance 2).
+  const GxVector3 t0(0, 0, 0), t1(4, 0, 0), t2(-3, 1, 0);
+  double d2;
+  GxVector3 a, b;
+  GxDist2MinPtTri(GxVector3(1, -1, 2), t0, t1, t2, d2, &a, &b);
+  EXPECT_NEAR(d2, 5, 1e-12);
+  ExpectNear3(b, GxVector3(1, 0, 0));
+  EXPECT_EQ(a, GxVector3(1, -1, 2));
+  // The same beyond the corner t1 and t2.
+  GxDist2MinPtTri(GxVector3(5, 2, 0), t0, t1, t2, d2, nullptr, &b);
+  EXPECT_NEAR(d2, RefPtTri(GxVector3(5, 2, 0), t0, t1, t2), 1e-12);
+  GxDist2MinPtTri(GxVector3(-3, 3, 0), t0, t1, t2, d2, nullptr, &b);
+  EXPECT_NEAR(d2, RefPtTri(GxVector3(-3, 3, 0), t0, t1, t2), 1e-12);
+
+  // Three distinct collinear vertices: the triangle is its longest edge.
+  GxDist2MinPtTri(GxVector3(2, 1, 0), O, X, GxVector3(3, 0, 0), d2, nullptr, &b);
+  EXPECT_EQ(d2, 1);
+  EXPECT_EQ(b, GxVector3(2, 0, 0));
+  GxDist2MinPtTri(GxVector3(5, 0, 0), X, GxVector3(3, 0, 0), O, d2, nullptr, &b);
+  EXPECT_EQ(d2, 4);
+
+  // A foot within dGxZero of a vertex, just outside, counts as on the triangle: the closest point
+  // is the foot itself.
+  GxDist2MinPtTri(GxVector3(-5e-12, -5e-12, 1), O, GxVector3(2, 0, 0), GxVector3(0, 2, 0), d2, nullptr, &b);
+  EXPECT_EQ(b[0], -5e-12);
+  EXPECT_EQ(b[1], -5e-12);
+  EXPECT_EQ(d2, 1);
+}
+
+TEST(GxDist, LineRaySegmentAgainstTriangleUseTheNearestEdge) {
+  // The vertical line through (1, -1) meets the plane outside both edges through t0 of this
+  // obtuse triangle; the nearest edge is t0-t1 (distance 1), not t0-t2 (distance sqrt 2).
+  const GxVector3 t0(0, 0, 0), t1(4, 0, 0), t2(-3, 1, 0);
+  double d2;
+  GxVector3 a, b;
+  GxDist2MinLineTri(GxVector3(1, -1, 5), GxVector3(1, -1, 6), t0, t1, t2, d2, &a, &b);
+  EXPECT_NEAR(d2, 1, 1e-12);
+  ExpectNear3(b, GxVector3(1, 0, 0));
+  GxDist2MinRayTri(GxVector3(1, -1, 5), GxVector3(0, 0, -1), t0, t1, t2, d2, &a, &b);
+  EXPECT_NEAR(d2, 1, 1e-12);
+  GxDist2MinSegTri(GxVector3(1, -1, 5), GxVector3(1, -1, -5), t0, t1, t2, d2, &a, &b);
+  EXPECT_NEAR(d2, 1, 1e-12);
+  // An oblique line: the edge facing the crossing point is not the nearest either.
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> u(-10, 10);
+  for (int i = 0; i < 20000; ++i) {
+    const GxVector3 p0(u(rng), u(rng), u(rng)), p1(u(rng), u(rng), u(rng)), p2(u(rng), u(rng), u(rng));
+    const GxVector3 s0(u(rng), u(rng), u(rng)), s1(u(rng), u(rng), u(rng));
+    GxDist2MinSegTri(s0, s1, p0, p1, p2, d2, &a, &b);
+    double sampled = GxGetInfini();  // the segment sampled densely against the exact point distance
+    for (int k = 0; k <= 400; ++k) sampled = std::min(sampled, RefPtTri(s0 + (s1 - s0) * (k / 400.0), p0, p1, p2));
+    ASSERT_LE(d2, sampled + 1e-9) << i;
+  }
+}
+
+// Random triangles (many obtuse or thin) and points, some close to the plane: the distance is the
+// true minimum, and the closest point lies on the triangle at that distance.
+TEST(GxDist, PointTriangleIsTheMinimumOverEdgesAndInterior) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> u(-10, 10), flat(-0.01, 0.01);
+  for (int i = 0; i < 200000; ++i) {
+    const GxVector3 t0(u(rng), u(rng), u(rng)), t1(u(rng), u(rng), u(rng)), t2(u(rng), u(rng), u(rng));
+    GxVector3 p(u(rng), u(rng), u(rng));
+    if (i % 4 == 0) {  // just off the plane
+      const GxVector3 n = GxCross(t1 - t0, t2 - t0);
+      p = p - n * (GxDot(p - t0, n) / n.Length2()) + n * (flat(rng) / n.Length());
+    }
+    double d2;
+    GxVector3 a, b;
+    GxDist2MinPtTri(p, t0, t1, t2, d2, &a, &b);
+    const double ref = RefPtTri(p, t0, t1, t2);
+    ASSERT_NEAR(d2, ref, 1e-9 * ref + 1e-12) << i;
+    ASSERT_EQ(d2, (p - b).Length2()) << i;
+    ASSERT_LT(RefPtTri(b, t0, t1, t2), 1e-18) << i;
+    ASSERT_EQ(a, p);
+  }
+}
+
+// Segment pairs against dense sampling of the first segment (each sample's exact distance to
+// the second): never above the sampled minimum, never far below it.
+TEST(GxDist, SegmentSegmentMatchesSampling) {
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> u(-10, 10);
+  for (int i = 0; i < 2000; ++i) {
+    const GxVector3 s0(u(rng), u(rng), u(rng)), s1(u(rng), u(rng), u(rng));
+    const GxVector3 r0(u(rng), u(rng), u(rng)), r1(u(rng), u(rng), u(rng));
+    double d2;
+    GxVector3 a, b;
+    GxDist2MinSegSeg(s0, s1, r0, r1, d2, &a, &b);
+    double sampled = GxGetInfini();
+    constexpr int kSamples = 2000;
+    for (int k = 0; k <= kSamples; ++k) {
+      const GxVector3 q = s0 + (s1 - s0) * (double(k) / kSamples);
+      sampled = std::min(sampled, (q - RefOnSegment(q, r0, r1)).Length2());
+    }
+    ASSERT_LE(d2, sampled + 1e-12) << i;
+    ASSERT_GE(d2, sampled - 1e-4 * (1 + sampled)) << i;
+    ASSERT_NEAR(d2, (a - b).Length2(), 1e-12) << i;
+  }
+}
+
+TEST(GxDist, EndsWithinToleranceKeepTheFoot) {
+  // Point-segment: a foot 0.5e-11 beyond s1 is kept; 1e-9 beyond, the end is taken.
+  double d2;
+  GxVector3 b;
+  GxDist2MinPtSeg(GxVector3(2 + 0.5e-11, 1, 0), O, GxVector3(2, 0, 0), d2, nullptr, &b);
+  EXPECT_EQ(b[0], 2 + 0.5e-11);
+  GxDist2MinPtSeg(GxVector3(2 + 1e-9, 1, 0), O, GxVector3(2, 0, 0), d2, nullptr, &b);
+  EXPECT_EQ(b[0], 2);
+  // Segment-segment: the second segment ends 0.5e-11 short of the crossing; both feet are kept.
+  GxVector3 a;
+  GxDist2MinSegSeg(GxVector3(-1, 0, 0), X, GxVector3(0, 0.5e-11, 1), GxVector3(0, 2, 1), d2, &a, &b);
+  EXPECT_LT(std::fabs(a[0]), 1e-15);
+  EXPECT_LT(std::fabs(b[1]), 1e-15);  // clamped, it would be 0.5e-11
+  EXPECT_NEAR(d2, 1, 1e-15);
+  // Coincident ends stand for the midpoint; parallel segments use their ends.
+  GxDist2MinSegSeg(O, GxVector3(0, 0, 1e-12), GxVector3(-1, 2, 0), GxVector3(1, 2, 0), d2, &a, &b);
+  EXPECT_EQ(a, GxVector3(0, 0, 0.5e-12));
+  EXPECT_NEAR(d2, 4, 1e-12);
+  GxDist2MinSegSeg(O, X, GxVector3(3, 1, 0), GxVector3(5, 1, 0), d2, &a, &b);
+  EXPECT_EQ(d2, 5);
+  EXPECT_EQ(a, X);
+  EXPECT_EQ(b, GxVector3(3, 1, 0));
 }
 
 TEST(GxDist, LinesRaysSegmentsAgainstOthers) {

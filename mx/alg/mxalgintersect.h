@@ -43,6 +43,8 @@ public:
   bool Intersect(MxPstMesh& meshA, MxPstMesh::TypeEle typeA, MxPstMesh& meshB, MxPstMesh::TypeEle typeB,
                  Callback cb, void* user);
   bool SelfIntersect(MxPstMesh& mesh, MxPstMesh::TypeEle type, Callback cb, void* user);
-  // Pairs between different meshes of the array; a stop from the callback ends the whole search.
+  // Pairs between different meshes of the array. A stop from the callback ends the search of the
+  // pair of meshes at hand only; the other pairs are still searched. False when the callback
+  // stopped any pair.
   bool Intersect(int count, MxPstMesh** meshes, MxPstMesh::TypeEle type, Callback cb, void* user);
 };

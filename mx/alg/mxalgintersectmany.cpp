@@ -64,6 +64,7 @@ bool MxAlgIntersect::Intersect(int count, MxPstMesh** meshes, MxPstMesh::TypeEle
   // pair covers every requested kind on both sides.
   std::set<std::pair<MxPstMesh*, MxPstMesh*>> searched;
   std::vector<Interval> found;
+  bool stopped = false;
   auto in = input.begin();
   for (size_t w = 0; w < items.size(); ++w, ++in) {
     found.clear();
@@ -73,9 +74,10 @@ bool MxAlgIntersect::Intersect(int count, MxPstMesh** meshes, MxPstMesh::TypeEle
       MxPstMesh* wm = items[w].mesh;
       if (!std::less<MxPstMesh*>()(fm, wm)) continue;
       if (!searched.insert({fm, wm}).second) continue;
+      // A stop from the callback ends the search of this pair only; the sweep goes on.
       Context c{std::max(fm->GetTolerance(), wm->GetTolerance()), fm, wm, type, type, cb, user};
-      if (!c.Run()) return false;
+      if (!c.Run()) stopped = true;
     }
   }
-  return true;
+  return !stopped;
 }

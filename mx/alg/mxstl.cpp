@@ -136,6 +136,8 @@ bool MxWriteStl(const MxPstMesh& mesh, const unsigned short* path, bool binary, 
 // ---------------------------------------------------------------- reading
 
 namespace {
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
 // Whitespace-separated tokens of a text file, read through a large buffer.
 class Tokens {
 public:
@@ -180,7 +182,6 @@ public:
   long long position() const { return (long long)(consumed + pos); }
 
 private:
-  static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
   bool refill() {
     if (eof) return false;
     consumed += len;
@@ -241,6 +242,23 @@ void rollback(MxPstMesh& mesh, long faces0, long vertices0) {
 
 enum class ReadResult { Done, Aborted, Damaged };
 
+// Whether the start of a file reads as text: "solid" (any case) as its first word, then, after
+// the rest of that line, "facet" or "endsolid" as the next word. The bytes of a binary file
+// after its 80-byte header are numbers, which do not spell that.
+bool looksLikeText(std::string_view b) {
+  auto word = [&](size_t& i) {
+    while (i < b.size() && isSpace(b[i])) ++i;
+    const size_t s = i;
+    while (i < b.size() && !isSpace(b[i])) ++i;
+    return b.substr(s, i - s);
+  };
+  size_t i = 0;
+  if (!keyword(word(i), "SOLID")) return false;
+  while (i < b.size() && b[i] != '\n') ++i;
+  const std::string_view next = word(i);
+  return keyword(next, "FACET") || keyword(next, "ENDSOLID");
+}
+
 ReadResult readText(FILE* f, long long size, FacetSink& sink, MxCbAbort abort, MxCbProgress progress) {
   Tokens in(f);
   std::string_view t;
@@ -254,41 +272,49 @@ ReadResult readText(FILE* f, long long size, FacetSink& sink, MxCbAbort abort, M
     return true;
   };
   auto expect = [&](const char* w) { return in.next(t) && keyword(t, w); };
+  // A token that does not fit is damage, unless the file ends with it or before it: a file cut
+  // short (by a transfer, a full disk, an exporter that never wrote its end) keeps the facets
+  // it holds in full.
+  auto stop = [&]() {
+    std::string_view more;
+    return in.next(more) ? ReadResult::Damaged : ReadResult::Done;
+  };
   while (in.next(t)) {
     if (keyword(t, "SOLID")) {
-      if (inSolid) return ReadResult::Damaged;
+      if (inSolid) return stop();
       inSolid = true;
       in.skipLine();  // the solid's name
       continue;
     }
     if (keyword(t, "ENDSOLID")) {
-      if (!inSolid) return ReadResult::Damaged;
+      if (!inSolid) return stop();
       inSolid = false;
       in.skipLine();
       continue;
     }
-    if (!inSolid || !keyword(t, "FACET")) return ReadResult::Damaged;
+    if (!inSolid || !keyword(t, "FACET")) return stop();
     GxVector3 n(0, 0, 0), v[3];
-    if (!expect("NORMAL") || !triple(n)) return ReadResult::Damaged;
-    if (!expect("OUTER") || !expect("LOOP")) return ReadResult::Damaged;
+    if (!expect("NORMAL") || !triple(n)) return stop();
+    if (!expect("OUTER") || !expect("LOOP")) return stop();
     for (GxVector3& p : v)
-      if (!expect("VERTEX") || !triple(p)) return ReadResult::Damaged;
-    if (!expect("ENDLOOP") || !expect("ENDFACET")) return ReadResult::Damaged;
+      if (!expect("VERTEX") || !triple(p)) return stop();
+    if (!expect("ENDLOOP") || !expect("ENDFACET")) return stop();
     if (!sink.add(n, v[0], v[1], v[2])) continue;
     if (sink.count % 100 == 0) {
       if (abort && abort()) return ReadResult::Aborted;
       if (progress) progress(float(in.position()) / float(size));
     }
   }
-  // A file that ends inside its solid has lost its end.
-  return inSolid ? ReadResult::Damaged : ReadResult::Done;
+  // The last solid may lack its end line.
+  return ReadResult::Done;
 }
 
-ReadResult readBinary(FILE* f, long long size, FacetSink& sink, MxCbAbort abort, MxCbProgress progress) {
+// Reads n records after the header.
+ReadResult readBinary(FILE* f, long long size, long long n, FacetSink& sink, MxCbAbort abort,
+                      MxCbProgress progress) {
   // Corners of the record this far ahead are announced to the builder, whose lookups of a large
   // file wait mostly for memory.
   constexpr size_t kAhead = 6;
-  const long long n = (size - 84) / 50;
   if (std::fseek(f, 84, SEEK_SET) != 0) return ReadResult::Damaged;
   std::vector<unsigned char> buf(50 * 4096);
   long long done = 0;
@@ -306,6 +332,10 @@ ReadResult readBinary(FILE* f, long long size, FacetSink& sink, MxCbAbort abort,
       GxVector3 v[4];
       for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 3; ++i) v[k][i] = double(getF32(p + 12 * k + 4 * i));
+      // A corner that is not a number (or infinite) is damage, as in a text file. A normal of
+      // that kind only leaves the corner order as it is.
+      for (int k = 1; k < 4; ++k)
+        if (!std::isfinite(v[k][0] + v[k][1] + v[k][2])) return ReadResult::Damaged;
       ++done;
       if (!sink.add(v[0], v[1], v[2], v[3])) continue;
       if (sink.count % 100 == 0) {
@@ -326,26 +356,25 @@ bool MxReadStl(MxPstMesh& mesh, const char* path, MxCbAbort abort, MxCbProgress 
   const long long size = (long long)ftello(file.f);
   if (size < 0 || std::fseek(file.f, 0, SEEK_SET) != 0) return false;
 
-  // Kind: binary when the size matches the stored count exactly; text when the start reads as
-  // text; a size that is a whole number of records after the header is taken as binary whose
-  // count field was not filled in; anything else is damaged.
-  unsigned char head[512] = {};
+  // The kind comes from the content: many binary files begin their header with "solid" too, and
+  // their count field is often 0 or wrong. Text is a file that begins with "solid" and whose first
+  // line is followed by a facet or the end of the solid; anything else is binary.
+  unsigned char head[4096];
   const size_t got = std::fread(head, 1, sizeof(head), file.f);
-  bool binary = false;
-  if (size >= 84) {
+  bool binary = !looksLikeText(std::string_view(reinterpret_cast<const char*>(head), got));
+  long long records = 0;
+  if (binary) {
+    // The count is trusted when the file holds that many records (bytes may follow them);
+    // otherwise the size gives the number of records, and must then hold whole ones.
+    if (size < 84) return false;
     const uint32_t n = uint32_t(head[80]) | uint32_t(head[81]) << 8 | uint32_t(head[82]) << 16 |
                        uint32_t(head[83]) << 24;
-    binary = size == 84 + 50 * (long long)n;
-  }
-  if (!binary) {
-    std::string start(reinterpret_cast<char*>(head), got);
-    for (char& c : start)
-      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    const bool text = start.find("SOLID") != std::string::npos || start.find("FACET") != std::string::npos;
-    if (!text) {
-      if (size < 84 || (size - 84) % 50 != 0) return false;
-      binary = true;
-    }
+    if (n > 0 && 84 + 50 * (long long)n <= size)
+      records = n;
+    else if ((size - 84) % 50 == 0)
+      records = (size - 84) / 50;
+    else
+      return false;
   }
   if (std::fseek(file.f, 0, SEEK_SET) != 0) return false;
   if (abort && abort()) return false;
@@ -356,9 +385,10 @@ bool MxReadStl(MxPstMesh& mesh, const char* path, MxCbAbort abort, MxCbProgress 
   {
     FacetSink sink(mesh);
     // Closed surfaces have about half as many vertices as triangles.
-    const long facets = long(binary ? (size - 84) / 50 : size / 260);
+    const long facets = long(binary ? records : size / 260);
     sink.builder.Reserve(facets / 2, facets);
-    r = binary ? readBinary(file.f, size, sink, abort, progress) : readText(file.f, size, sink, abort, progress);
+    r = binary ? readBinary(file.f, size, records, sink, abort, progress)
+               : readText(file.f, size, sink, abort, progress);
   }
   if (r == ReadResult::Damaged) {
     rollback(mesh, faces0, vertices0);

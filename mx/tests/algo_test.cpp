@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
+#include <utility>
 
 #include "alg/mxalgconvtobez.h"
 #include "alg/mxalgdistmin.h"
@@ -278,24 +280,43 @@ TEST(MxAlgIntersect, TwoMeshesKindOrderAndStop) {
   EXPECT_TRUE(MxAlgIntersect().Intersect(*b, MxPstMesh::eFace, *a, MxPstMesh::eFace, collect, &h));
 }
 
-TEST(MxAlgIntersect, ManyMeshesAndStopEndsTheSweep) {
+TEST(MxAlgIntersect, ManyMeshesAndStopEndsOnlyThatPair) {
   std::vector<MeshPtr> meshes;
   std::vector<MxPstMesh*> raw;
   for (int i = 0; i < 4; ++i) {
     meshes.push_back(NewMesh());
     MxPstMesh& m = *meshes.back();
-    // Neighbours cross; meshes two apart do not come near each other.
+    // Neighbours cross twice (at z 0 and z 5); meshes two apart do not come near each other.
     const double y0 = i % 2 ? 1 : 0;
-    AddEdge(m, m.AddVertex(GxVector3(i * 1.0, y0, 0)), m.AddVertex(GxVector3(i * 1.0 + 1.5, 1 - y0, 0)));
+    for (double z : {0.0, 5.0})
+      AddEdge(m, m.AddVertex(GxVector3(i * 1.0, y0, z)), m.AddVertex(GxVector3(i * 1.0 + 1.5, 1 - y0, z)));
     raw.push_back(&m);
   }
   Hits all;
   EXPECT_TRUE(MxAlgIntersect().Intersect(4, raw.data(), MxPstMesh::eEdge, collect, &all));
-  EXPECT_EQ(all.count, 3);  // neighbours overlap, each pair once
+  EXPECT_EQ(all.count, 6);  // neighbours overlap, each pair once
+  // A callback that stops at every report ends each pair at its first contact, and every
+  // pair of neighbours is still searched.
+  struct Pairs {
+    std::set<std::pair<MxPstMesh*, MxPstMesh*>> met;
+    int count = 0;
+  } p;
+  auto stopEach = [](void* user, MxAlgIntersect::Sol& sol) {
+    auto* q = static_cast<Pairs*>(user);
+    MxPstMesh* a = sol.meshA;
+    MxPstMesh* b = sol.meshB;
+    if (std::less<MxPstMesh*>()(b, a)) std::swap(a, b);
+    q->met.insert({a, b});
+    ++q->count;
+    return false;
+  };
+  EXPECT_FALSE(MxAlgIntersect().Intersect(4, raw.data(), MxPstMesh::eEdge, stopEach, &p));
+  EXPECT_EQ(p.count, 3);
+  EXPECT_EQ(p.met.size(), 3u);
   Hits stop;
   stop.stopAfter = 1;
   EXPECT_FALSE(MxAlgIntersect().Intersect(4, raw.data(), MxPstMesh::eAll, collect, &stop));
-  EXPECT_EQ(stop.count, 1);
+  EXPECT_EQ(stop.count, 3);
 }
 
 // ---------------------------------------------------------------- polylines to Bezier curves

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -285,13 +287,18 @@ TEST(MxStl, DamagedFilesAreReportedAndLeaveTheMesh) {
   };
   std::string binary(84 + 50 * 2, '\0');
   const uint32_t three = 3;
-  std::memcpy(&binary[80], &three, 4);  // announces three records, holds two
-  for (const Case& c : {Case{"cut in a facet", "solid x\n" + facet + "facet normal 0 0 1\nouter loop\nvertex 0 0"},
-                        Case{"no end", "solid x\n" + facet},
-                        Case{"bad number", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 zero\n"},
-                        Case{"missing vertex", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nendloop\n"},
-                        Case{"garbage", std::string(97, '\x01')},
-                        Case{"binary count", binary + "xy"}}) {
+  std::memcpy(&binary[80], &three, 4);  // announces three records, holds two and a piece
+  std::string nan = binary;
+  const float notANumber = std::nanf("");
+  std::memcpy(&nan[84 + 50 + 12], &notANumber, 4);  // a corner of the second record
+  for (const Case& c :
+       {Case{"bad number", "solid x\n" + facet + "facet normal 0 0 1\nouter loop\nvertex 0 0 zero\nendsolid\n"},
+        Case{"missing vertex", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nendloop\nendsolid\n"},
+        Case{"facet outside a solid", "solid x\n" + facet + "endsolid x\n" + facet},
+        Case{"garbage", std::string(97, '\x01')},
+        Case{"binary cut in a record", binary + "xy"},
+        Case{"binary corner not a number", nan},
+        Case{"binary shorter than its header", "solid x\n" + std::string(60, '\0')}}) {
     TempFile f("d.stl");
     f.write(c.bytes);
     MeshPtr m = NewMesh();
@@ -304,21 +311,119 @@ TEST(MxStl, DamagedFilesAreReportedAndLeaveTheMesh) {
   EXPECT_FALSE(MxReadStl(*m, "/nonexistent/x.stl", nullptr, nullptr));
 }
 
-// A binary header that begins with "solid" is still binary: the size decides.
-TEST(MxStl, BinaryHeaderStartingWithSolid) {
+namespace {
+// A binary STL of the given records (each a normal and three corners) under the given header and
+// count field.
+std::string BinaryStl(const char* header, uint32_t count, const std::vector<std::vector<float>>& records) {
+  std::string b(84, '\0');
+  std::memcpy(&b[0], header, std::strlen(header));
+  std::memcpy(&b[80], &count, 4);
+  for (const std::vector<float>& r : records) {
+    std::string rec(50, '\0');
+    std::memcpy(&rec[0], r.data(), 48);
+    b += rec;
+  }
+  return b;
+}
+}  // namespace
+
+// The kind comes from the content, not from the header's first word nor from the count; a text
+// file cut short keeps its whole facets.
+TEST(MxStl, KindFromContentAndFilesCutShort) {
+  const std::vector<std::vector<float>> two = {{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0},
+                                               {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 0}};
+  const std::string facet = "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n";
+  const std::string facet2 = "facet normal 0 0 1\nouter loop\nvertex 1 0 0\nvertex 1 1 0\nvertex 0 1 0\nendloop\nendfacet\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int faces, vertices;
+  };
+  for (const Case& c : {
+           Case{"binary, solid header, count 0", BinaryStl("solid part", 0, two), 2, 4},
+           Case{"binary, solid header, count too large", BinaryStl("solid part", 9, two), 2, 4},
+           Case{"binary, solid header, right count", BinaryStl("solid part", 2, two), 2, 4},
+           Case{"binary, solid header naming facets", BinaryStl("solid facet endsolid", 0, two), 2, 4},
+           Case{"binary, bytes after the counted records", BinaryStl("solid", 2, two) + "trailing", 2, 4},
+           Case{"binary, count smaller than the records", BinaryStl("solid", 1, two), 1, 3},
+           Case{"binary, no records", BinaryStl("solid", 0, {}), 0, 0},
+           Case{"text without endsolid", "solid x\n" + facet + facet2, 2, 4},
+           Case{"text cut inside a facet", "solid x\n" + facet + facet2.substr(0, 50), 1, 3},
+           Case{"text cut inside a keyword", "solid x\n" + facet + facet2.substr(0, facet2.size() - 4), 1, 3},
+           Case{"text cut inside endsolid", "solid x\n" + facet + facet2 + "endso", 2, 4},
+           Case{"empty text solid", "solid x\nendsolid x\n", 0, 0},
+       }) {
+    TempFile f("k.stl");
+    f.write(c.bytes);
+    MeshPtr m = NewMesh();
+    m->AddVertex(GxVector3(7, 7, 7));
+    ASSERT_TRUE(MxReadStl(*m, f.path.c_str(), nullptr, nullptr)) << c.what;
+    EXPECT_EQ(m->GetNbFace(), c.faces) << c.what;
+    EXPECT_EQ(m->GetNbVertex(), 1 + c.vertices) << c.what;
+  }
+}
+
+namespace {
+// Reads bytes into a mesh holding one vertex: a failure must leave that mesh as it was, a
+// success add at most maxFaces faces with finite corners. Returns the faces read, or -1.
+int ReadChecked(const TempFile& f, const std::string& bytes, long maxFaces) {
+  f.write(bytes);
+  MeshPtr m = NewMesh();
+  m->AddVertex(GxVector3(7, 7, 7));
+  if (!MxReadStl(*m, f.path.c_str(), nullptr, nullptr)) {
+    EXPECT_EQ(m->GetNbVertex(), 1);
+    EXPECT_EQ(m->GetNbFace(), 0);
+    return -1;
+  }
+  EXPECT_LE(m->GetNbFace(), maxFaces);
+  for (MxPstMesh::vertex* v : Collect(m->GetIterVertex()))
+    for (int a = 0; a < 3; ++a) EXPECT_TRUE(std::isfinite(v->coo[a]));
+  return int(m->GetNbFace());
+}
+}  // namespace
+
+// Every prefix of a small file, and random byte flips: a clean failure or a clean read.
+TEST(MxStl, CutAndFlippedFiles) {
   MeshPtr cube = NewMesh();
-  AddUnitCube(*cube);
-  TempFile f("s.stl");
+  AddUnitCube(*cube, 1.5, 2.25, 0.125);
+  MeshPtr two = NewMesh();
+  auto [a, b, c] = AddPoints(*two, {GxVector3(0, 0, 0), GxVector3(1.5, 0, 0.25), GxVector3(1.5, 2, 0)});
+  AddFace(*two, a, b, c);
+  AddFace(*two, a, c, two->AddVertex(GxVector3(-0.5, 2, 0.125)));
+  TempFile f("c.stl");
+  ASSERT_TRUE(MxWriteStl(*two, f.path.c_str(), false, nullptr, nullptr));
+  const std::string text = f.read();
   ASSERT_TRUE(MxWriteStl(*cube, f.path.c_str(), true, nullptr, nullptr));
-  std::string b = f.read();
-  std::memcpy(&b[0], "solid facet", 11);
-  f.write(b);
-  MeshPtr back = NewMesh();
-  ASSERT_TRUE(MxReadStl(*back, f.path.c_str(), nullptr, nullptr));
-  EXPECT_EQ(back->GetNbFace(), 12);
-  // Read twice into one mesh: each call merges only its own corners.
-  ASSERT_TRUE(MxReadStl(*back, f.path.c_str(), nullptr, nullptr));
-  EXPECT_EQ(back->GetNbVertex(), 16);
+  const std::string binary = f.read();
+
+  const size_t firstFacet = text.find("FACET") + 5;
+  for (size_t n = 0; n <= text.size(); ++n) {
+    const std::string cut = text.substr(0, n);
+    // A facet is whole once its closing word is.
+    int whole = 0;
+    for (size_t at = cut.find("ENDFACET"); at != std::string::npos; at = cut.find("ENDFACET", at + 1)) ++whole;
+    const int got = ReadChecked(f, cut, 12);
+    if (n >= firstFacet)
+      EXPECT_EQ(got, whole) << n;
+    else
+      EXPECT_LE(got, 0) << n;
+  }
+  for (size_t n = 0; n <= binary.size(); ++n) {
+    const int got = ReadChecked(f, binary.substr(0, n), 12);
+    // Shorter than its count: whole records only, read from the size.
+    const bool whole = n >= 84 && (n - 84) % 50 == 0;
+    EXPECT_EQ(got, whole ? int(n - 84) / 50 : -1) << n;
+  }
+
+  std::mt19937 rnd(12345);
+  for (const std::string* file : {&text, &binary}) {
+    for (int round = 0; round < 500; ++round) {
+      std::string b = *file;
+      const int flips = 1 + int(rnd() % 3);
+      for (int k = 0; k < flips; ++k) b[rnd() % b.size()] ^= char(1 + rnd() % 255);
+      ReadChecked(f, b, 12);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- ISO G-code

@@ -34,10 +34,16 @@ inline MxPstMesh::face* AddFace(MxPstMesh& m, MxPstMesh::vertex* a, MxPstMesh::v
 // end of the test, so tests running side by side never share a file.
 class TempFile {
 public:
+  // The folder is made in memory (/dev/shm) where the system has it: some tests write thousands
+  // of files; else under TMPDIR or /tmp.
   explicit TempFile(const char* name) {
+    std::string shm = "/dev/shm/mxtestXXXXXX";
     const char* base = std::getenv("TMPDIR");
     std::string dir = std::string(base && *base ? base : "/tmp") + "/mxtestXXXXXX";
-    if (mkdtemp(dir.data())) folder = dir;
+    if (mkdtemp(shm.data()))
+      folder = shm;
+    else if (mkdtemp(dir.data()))
+      folder = dir;
     path = folder + "/" + name;
   }
   ~TempFile() {

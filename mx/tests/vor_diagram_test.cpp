@@ -434,6 +434,56 @@ TEST(VorDiagram, GlyphInFontUnits) {
   EXPECT_GT(buildAndCheck(pk, 1e-8), 900);
 }
 
+// A small eight of a sans font in font units (an eight standing inside a counter of its glyph),
+// curves flattened into 4 pieces (tests/data/vor_two_holes_sans.txt): the two counters lie close
+// to each other and to the waist.
+// Joined in index order, the chain of the second counter's join stops before it closes; the
+// construction then starts again with the holes joined in the other order, which builds.
+TEST(VorDiagram, TwoNearbyHolesBuildInAnotherOrder) {
+  std::vector<Pts> glyph = readContours("vor_two_holes_sans.txt");
+  ASSERT_EQ(glyph.size(), 3u);
+  Pockets pk(glyph);
+  EXPECT_GT(buildAndCheck(pk, 1e-8), 100);
+  // A second Compute on the same contours gives the same diagram.
+  MxAlgVor vor;
+  ASSERT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 1);
+  const long brins = vor.GetNbBrins();
+  ASSERT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 1);
+  EXPECT_EQ(vor.GetNbBrins(), brins);
+  vor.Delete(pk.data(), pk.n());
+}
+
+// A single contour of a sans font in font units, curves flattened into 12 pieces
+// (tests/data/vor_flat_run_sans.txt), with corners flat within a rounding error: merging its
+// elements from the first edge on, one merge's chain stops before it closes. The construction
+// then starts again with the contour's element walk starting elsewhere, which builds.
+TEST(VorDiagram, FlatCornersBuildFromAnotherStart) {
+  std::vector<Pts> glyph = readContours("vor_flat_run_sans.txt");
+  ASSERT_EQ(glyph.size(), 1u);
+  Pockets pk(glyph);
+  EXPECT_GT(buildAndCheck(pk, 1e-8), 100);
+}
+
+// A counter of a sans font in font units near straight strokes drawn as curves, flattened into
+// 12 pieces (tests/data/vor_flat_cell_sans.txt): the join's chain runs between a hole's edge and
+// a run of outer corners flat within a rounding error, parallel to it. It enters the cell of no
+// width of such a corner and must leave it where it entered; the crossing with the cell's far
+// side, a rounding error behind that point, was refused and the join failed in every order.
+TEST(VorDiagram, ChainCrossesCornerCellOfNoWidth) {
+  std::vector<Pts> glyph = readContours("vor_flat_cell_sans.txt");
+  ASSERT_EQ(glyph.size(), 2u);
+  Pockets pk(glyph);
+  EXPECT_GT(buildAndCheck(pk, 1e-8), 100);
+  // The same with the flat corner on the hole, curves flattened into 4 pieces
+  // (tests/data/vor_flat_hole_corner_sans.txt): the chain's crossing with the far side of the
+  // hole corner's cell, computed off the quadratic of a parabola and a line, lay 1.4e-9 units
+  // behind the chain's start, beyond the zero of the predicates.
+  std::vector<Pts> glyph2 = readContours("vor_flat_hole_corner_sans.txt");
+  ASSERT_EQ(glyph2.size(), 2u);
+  Pockets pk2(glyph2);
+  EXPECT_GT(buildAndCheck(pk2, 1e-8), 50);
+}
+
 TEST(VorDiagram, ZeroLengthEdgesAreRemoved) {
   Pockets pk({{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}}});
   EXPECT_EQ(buildAndCheck(pk), 4);

@@ -264,8 +264,14 @@ public:
   void AddPrec(BrinVor* N, BrinVor** xs, long n);
   mxSommetVor* SommetDe(BrinVor* N);
 
-  // Construction.
+  // Construction. The pockets after the bounding contour are joined in the order ordre (pocket
+  // numbers, 0 first); the element walk of each closed pocket starts quart quarters of its
+  // edges after its first edge (the order of the merges inside the pocket); echecOrdre tells
+  // that a failure came from a merge, where another order may succeed.
   long ConstruitDiag(const char* name, MxPstMesh** contours, long n);
+  std::vector<long> ordre;
+  long quart = 0;
+  bool echecOrdre = false;
   bool PrepareContour(MxPstMesh* mesh);
   bool EnregistrePoche(long i);
   // No two contour segments meet, except consecutive edges of one contour at their corner.

@@ -194,6 +194,14 @@ long mxDiagVor::GetElemsPoche(long i, mxElemVor* list, long* count) {
   edge* e = pocheIde[i];
   const bool closed = ferme[i] != 0;
   const long m = nbEdge[i];
+  // A closed contour's walk may start at any edge (not on a doubled open contour, whose walk
+  // starts at its free end).
+  if (closed && quart > 0 && !Jumeau(e))
+    for (long k = (quart * m) / 4 + quart; k > 0; --k) {
+      edge* nx = NextIdeVor(e);
+      if (!nx) break;
+      e = nx;
+    }
   const long limit = closed ? m + 1 : m;
   GxVector2 prev = EVec(e);
   edge* f = NextIdeVor(e);
@@ -662,7 +670,7 @@ long mxDiagVor::PocheProche(long k, GxVector2& P) {
   // the reach growing until the pair found lies within it: no pocket left out can hold a nearer
   // pair, and the pockets far away cost nothing. The reach starts at the gap to the eighth
   // nearest box; the grid of the earlier boxes finds both without looking at every pocket.
-  const double first2 = grille.NthReach2(k, size_t(std::min<long>(k - 1, 7)));
+  const double first2 = grille.NthReach2(k, size_t(std::min<long>(grille.Count() - 1, 7)));
   std::vector<MxPstMesh*> earlier;
   std::vector<long> within;
   auto query = [&](MxAlgDistMin::Sol& sol) {
@@ -674,7 +682,7 @@ long mxDiagVor::PocheProche(long k, GxVector2& P) {
       for (long i : within) earlier.push_back(pocheIde[i]->GetOwner());
       sol = MxAlgDistMin::Sol();
       dm.DistMin(*own, MxPstMesh::TypeEle(3), int(earlier.size()), earlier.data(), MxPstMesh::TypeEle(3), sol, 0.0);
-      if (long(earlier.size()) == k || (sol.found && sol.dist2 <= t2)) return;
+      if (long(earlier.size()) == grille.Count() || (sol.found && sol.dist2 <= t2)) return;
       t2 = sol.found ? std::max(sol.dist2, beyond) : std::max(4 * t2, beyond);
     }
   };
@@ -896,6 +904,7 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
   if (!SetPochesBox(0)) return 0;
   gVorZero = ZeroEtendue(Len2(GetBoxDiag2(*box)));
   std::vector<mxElemVor> list;
+  echecOrdre = true;
   for (long j = 0; j < n; ++j) {
     list.assign(size_t(2 * nbEdge[j] + 2), mxElemVor());
     long count = 0;
@@ -935,13 +944,17 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
     enAttente.clear();
     grille.Init(&boxes);
     grille.Insert(0);
+    if (long(ordre.size()) != n) {
+      ordre.resize(size_t(n));
+      for (long i = 0; i < n; ++i) ordre[size_t(i)] = i;
+    }
     for (long m = 0; m < n - 1; ++m) {
       ClearTouched();
       suivi = true;
       GxVector2 P;
-      const long p = PocheProche(m + 1, P);
+      const long p = PocheProche(ordre[size_t(m + 1)], P);
       if (p < 0 || echec) return 0;
-      grille.Insert(m + 1);
+      grille.Insert(ordre[size_t(m + 1)]);
       BrinVor *q, *r, *s;
       AddBrinPont(p, P, q, r, s);
       if (echec || !q) return 0;
@@ -960,9 +973,20 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
     }
     suivi = false;
   }
+  echecOrdre = false;
   CompleteDistances();
   if (!twinMeshes.empty() && !BoutsDansZone()) return 0;
   return 1;
+}
+
+// The orders of attempt a: the holes joined in index order (a = 0), reversed (1), from the
+// middle on (2) and that reversed (3); each closed pocket's walk starts a further quarter of
+// its edges on at each attempt.
+static void OrdreJointures(long n, long a, std::vector<long>& o) {
+  o.assign(1, 0);
+  const long h = n - 1, shift = a >= 2 ? h / 2 : 0;
+  for (long j = 0; j < h; ++j) o.push_back(1 + (shift + j) % h);
+  if (a % 2 == 1) std::reverse(o.begin() + 1, o.end());
 }
 
 // ------------------------------------------------------------------ the object
@@ -977,10 +1001,18 @@ long MxAlgVor::Compute(const char* name, MxPstMesh** contours, long n) {
   if (!contours || n <= 0) return 0;
   for (long i = 0; i < n; ++i)
     if (!contours[i]) return 0;
-  diag = new mxDiagVor(contours, n);
-  if (diag->ConstruitDiag(name, contours, n)) return 1;
-  diag->LibereEchec();
-  Delete(contours, n);
+  // A merge whose chain does not close fails the attempt; the whole construction is then released
+  // and made again in other orders (four attempts at most), each diagram checked as usual.
+  for (long a = 0; a < 4; ++a) {
+    diag = new mxDiagVor(contours, n);
+    OrdreJointures(n, a, diag->ordre);
+    diag->quart = a;
+    if (diag->ConstruitDiag(name, contours, n)) return 1;
+    const bool retry = diag->echecOrdre;
+    diag->LibereEchec();
+    Delete(contours, n);
+    if (!retry) break;
+  }
   return 0;
 }
 

@@ -337,7 +337,11 @@ long mxDiagVor::OnLinePiece(BrinVor* d, GxVector2 Z) {
 long mxDiagVor::OnParabolaPiece(BrinVor* d, GxVector2 Z) {
   if (!BoxGate(d, Z)) return 0;
   const GxVector2 P1 = d->GetPoint1();
-  if (Z == P1) return d->Last() ? 1 : 3;
+  // A crossing at the piece's start within the zero of the predicates is at its start. The
+  // chain crosses a corner's cell of no width (a corner flat within a rounding error) at the
+  // point where it entered the cell: the crossing with the cell's far side lies a rounding error
+  // from that point, and read as behind the start, it left the chain nowhere to go.
+  if (Z == P1 || EqPts(Z, P1)) return d->Last() ? 1 : 3;
   GxVector2 F, D, U;
   if (finOuverte(d)) {
     FoyerDirectrice(d, F, D, U);

@@ -53,6 +53,21 @@ struct MemoScope {
 };
 }  // namespace
 
+// A parabolic chain whose start lies on the walked straight bisector's line (within the zero)
+// crosses that line there: of the two crossings computed, the one nearest the start is that
+// point, rounded. The chain enters a corner's cell of no width (a corner flat within a rounding
+// error) and leaves it where it entered; the crossing computed off the quadratic lay up to some
+// 1e-12 of the extent behind the start, beyond the zero, and the chain stopped there.
+static void SnapDepart(BrinVor* C, BrinVor* S, GxVector2* w, long count) {
+  const GxVector2 c1 = C->GetPoint1(), a = S->GetPoint1();
+  if (IsInfini(c1) || IsInfini(a) || count <= 0) return;
+  if (!SurDroite(a, a + S->GetVectDir(), c1)) return;
+  long near = 0;
+  for (long i = 1; i < count; ++i)
+    if (Dist2Pts(w[i], c1) < Dist2Pts(w[near], c1)) near = i;
+  w[near] = c1;
+}
+
 long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*& crossed, long& code, StepFn step) {
   if (!S) return 0;
   MemoScope memo(*this);
@@ -115,6 +130,7 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
       case 21: {
         result = code == 12 ? StraightParabolicCrossing(C, S, w, &count) : StraightParabolicCrossing(S, C, w, &count);
         if (!result) break;
+        if (code == 21) SnapDepart(C, S, w, count);
         ClasseCandidats(C, S, code, w, count, flags);
         const long f0 = flags[0], f1 = count > 1 ? flags[1] : 0;
         if (!f0 && !f1) {

@@ -106,6 +106,10 @@ void element_swap_next(T_stElement* a, T_stElement* b);
 void element_unlink(T_stElement* e);
 void element_remove(T_stElement* e);
 void element_free(T_stElement* e);
+// The records come from pools (kxv_pool_get): they are given back through these and the freeing
+// functions below, never with kxv_free.
+void arc_data_free(T_stArcData* arc);
+void contour_record_free_unlinked(T_stContour* c);
 
 T_stElement* contour_last_element(const T_stContour* c);  // of a ring or of an open chain
 T_stContour* contour_new();
@@ -216,6 +220,10 @@ void contour_update_box(T_stContour* c);
 void contour_tree_update_boxes(T_stContour* root);
 void contour_box_from_elements(T_stContour* c);
 void contour_tree_refresh_boxes(T_stContour* root);
+// contour_tree_refresh_boxes and contour_tree_areas in one pass over the rings; `each` (when
+// given) is called for every ring once its box and area are done, while its elements are at hand.
+void contour_tree_refresh_boxes_and_areas(T_stContour* root, void (*each)(T_stContour* c, void* arg) = nullptr,
+                                          void* arg = nullptr);
 void element_direction_data(T_stElement* e);
 void element_start_tangent(const T_stElement* e, double* v);
 double element_corner_angle(T_stElement* e);

@@ -417,7 +417,7 @@ void updateDescendants(T_stContour* c, double* b) {
   }
 }
 
-void refreshDescendants(T_stContour* c, double* b) {
+void refreshDescendants(T_stContour* c, double* b, bool areas, void (*each)(T_stContour*, void*), void* arg) {
   for (T_stContour* k = c->child; k; k = k->next) {
     contour_box_from_elements(k);
     if (k->head) {
@@ -426,8 +426,20 @@ void refreshDescendants(T_stContour* c, double* b) {
       b[2] = std::fmin(b[2], k->ymin);
       b[3] = std::fmax(b[3], k->ymax);
     }
-    refreshDescendants(k, b);
+    // While the ring's elements are at hand.
+    if (areas) k->area = contour_signed_area(k);
+    if (each) each(k, arg);
+    refreshDescendants(k, b, areas, each, arg);
   }
+}
+
+void refreshTree(T_stContour* root, bool areas, void (*each)(T_stContour*, void*) = nullptr, void* arg = nullptr) {
+  double b[4] = {1e300, -1e300, 1e300, -1e300};
+  refreshDescendants(root, b, areas, each, arg);
+  root->xmin = b[0];
+  root->xmax = b[1];
+  root->ymin = b[2];
+  root->ymax = b[3];
 }
 
 }  // namespace
@@ -449,13 +461,10 @@ void contour_box_from_elements(T_stContour* c) {
   }
 }
 
-void contour_tree_refresh_boxes(T_stContour* root) {
-  double b[4] = {1e300, -1e300, 1e300, -1e300};
-  refreshDescendants(root, b);
-  root->xmin = b[0];
-  root->xmax = b[1];
-  root->ymin = b[2];
-  root->ymax = b[3];
+void contour_tree_refresh_boxes(T_stContour* root) { refreshTree(root, false); }
+
+void contour_tree_refresh_boxes_and_areas(T_stContour* root, void (*each)(T_stContour* c, void* arg), void* arg) {
+  refreshTree(root, true, each, arg);
 }
 
 void element_direction_data(T_stElement* e) {

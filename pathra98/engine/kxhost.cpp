@@ -3,6 +3,7 @@
 #include "kxhost.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -562,6 +563,49 @@ void* kxv_malloc(size_t size, const char* word) {
 }
 
 void kxv_free(void* memory) { std::free(memory); }
+
+void* kxv_pool_get(T_stKxPool* pool, const char* word) {
+  HostState& h = host();
+  if (h.failAfter == 0) kx_out_of_memory(word);
+  if (h.failAfter > 0) --h.failAfter;
+  void* block;
+  if (pool->head) {
+    block = pool->head;
+    std::memcpy(&pool->head, block, sizeof(void*));
+  } else {
+    const size_t size = (pool->size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                        alignof(std::max_align_t);
+    if (!pool->next || pool->next + size > pool->end) {
+      const size_t header = alignof(std::max_align_t);
+      char* slab = static_cast<char*>(std::malloc(header + 128 * size));
+      if (!slab) kx_out_of_memory(word);
+      std::memcpy(slab, &pool->slabs, sizeof(char*));
+      pool->slabs = slab;
+      pool->next = slab + header;
+      pool->end = pool->next + 128 * size;
+    }
+    block = pool->next;
+    pool->next += size;
+  }
+  ++pool->live;
+  return block;
+}
+
+void kxv_pool_put(T_stKxPool* pool, void* block) {
+  if (!block) return;
+  std::memcpy(block, &pool->head, sizeof(void*));
+  pool->head = block;
+  if (--pool->live > 0) return;
+  // Everything is back: so are the slabs.
+  while (pool->slabs) {
+    char* slab = pool->slabs;
+    std::memcpy(&pool->slabs, slab, sizeof(char*));
+    std::free(slab);
+  }
+  pool->live = 0;
+  pool->head = nullptr;
+  pool->next = pool->end = nullptr;
+}
 
 void kxv_fail_after(long count) { host().failAfter = count; }
 

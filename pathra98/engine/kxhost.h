@@ -138,6 +138,21 @@ int kx_load_string(unsigned id, char* out, size_t size);
 // The drawing in the main program survives; the computation is abandoned.
 void* kxv_malloc(size_t size, const char* word = "kxv_malloc");
 void kxv_free(void* memory);
+// Blocks of one size for the records the engine makes and drops by the thousand (elements,
+// arcs, contours): carved from slabs of 128 blocks, a dropped block waits in a free list for the
+// next request. When every block of the pool is back the slabs go back to the C library. A
+// block must be given back with kxv_pool_put, never kxv_free. Every request counts for
+// kxv_fail_after as an allocation does.
+struct T_stKxPool {
+  size_t size;
+  long live;     // blocks handed out and not given back
+  void* head;    // free list
+  char* slabs;   // slabs in use, chained through their first word
+  char* next;    // next block to carve from the newest slab
+  char* end;     // end of the newest slab
+};
+void* kxv_pool_get(T_stKxPool* pool, const char* word);
+void kxv_pool_put(T_stKxPool* pool, void* block);  // null is ignored
 int kx_run_guarded(int (*body)(void* argument), void* argument);
 // Raised by kxv_malloc; only kx_run_guarded catches it.
 struct KxOutOfMemory {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -612,28 +611,39 @@ int contour_tree_resolve_intersections(T_stContour* root) {
   {
     std::vector<T_stCrossing*> nodes;
     for (T_stCrossing* n = list->next; n; n = n->next) nodes.push_back(n);
-    std::unordered_map<const T_stElement*, std::set<size_t>> byA;
-    for (size_t i = 0; i < nodes.size(); ++i) byA[nodes[i]->a].insert(i);
+    // The nodes of each A element, in list order (sorted vectors: an element is rarely the A of
+    // more than a node or two).
+    std::unordered_map<const T_stElement*, std::vector<size_t>> byA;
+    byA.reserve(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) byA[nodes[i]->a].push_back(i);
+    auto erase = [&byA](const T_stElement* e, size_t i) {
+      std::vector<size_t>& v = byA[e];
+      v.erase(std::lower_bound(v.begin(), v.end(), i));
+    };
+    auto insert = [&byA](const T_stElement* e, size_t i) {
+      std::vector<size_t>& v = byA[e];
+      v.insert(std::lower_bound(v.begin(), v.end(), i), i);
+    };
     for (size_t i = 0; i < nodes.size(); ++i) {
       T_stCrossing* n = nodes[i];
       size_t from = i;
       for (;;) {
         auto it = byA.find(n->b);
         if (it == byA.end()) break;
-        auto pos = it->second.upper_bound(from);
+        auto pos = std::upper_bound(it->second.begin(), it->second.end(), from);
         if (pos == it->second.end()) break;
         const size_t j = *pos;
         T_stCrossing* m = nodes[j];
         // m takes n's contents and n takes m's: re-index both A elements.
-        byA[n->a].erase(i);
-        byA[m->a].erase(j);
+        erase(n->a, i);
+        erase(m->a, j);
         std::swap(n->a, m->a);
         std::swap(n->b, m->b);
         std::swap(n->x, m->x);
         std::swap(n->y, m->y);
         std::swap(n->z, m->z);
-        byA[n->a].insert(i);
-        byA[m->a].insert(j);
+        insert(n->a, i);
+        insert(m->a, j);
         from = j;
       }
     }
@@ -682,6 +692,9 @@ int contour_tree_finish_rings(T_stContour* root) {
   // Records whose ring is reached again from an earlier record are the same ring: they are
   // found through an index of ring heads, so each ring is walked once.
   std::unordered_map<const T_stElement*, T_stContour*> byHead;
+  size_t records = 0;
+  for (T_stContour* k = root->child; k; k = k->next) ++records;
+  byHead.reserve(records);
   for (T_stContour* k = root->child; k; k = k->next) byHead.emplace(k->head, k);
   for (T_stContour* k = root->child; k; k = k->next) {
     if (!contour_adopt_ring(k)) return 0;

@@ -159,6 +159,10 @@ int offset_level(T_stContour* out, T_stContour* in, T_stContour* nextInput, doub
     T_stContour* c = in->child;
     contour_unlink(c);
     contour_add_last_child(&done, c);
+    // The stored areas may be stale or never set (a tree built by hand, a file read without
+    // them): the size test and the offset engine both rely on them.
+    c->area = contour_signed_area(c);
+    for (T_stContour* k = c->child; k; k = k->next) k->area = contour_signed_area(k);
     if (!(c->area > minArea && c->xmax - c->xmin > minSize && c->ymax - c->ymin > minSize)) continue;
     T_stContour work, r, s;
     contour_init(&work);

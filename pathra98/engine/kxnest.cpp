@@ -2,6 +2,7 @@
 // ordering of contour trees and start points.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -106,8 +107,11 @@ int point_in_contour(double px, double py, const T_stContour* c) {
   return total & 1;
 }
 
-int contour_inside_contour(const T_stContour* a, const T_stContour* b) {
-  if (!a->head || !contour_box_contains(b, a)) return 0;
+namespace {
+
+// The point of `a` whose containment stands for the whole ring: the middle of its first element
+// that rises or falls by more than 0.1 (of its first element when none does).
+void insidePoint(const T_stContour* a, double* x, double* y) {
   const T_stElement* pick = a->head;
   const T_stElement* e = a->head;
   do {
@@ -118,8 +122,150 @@ int contour_inside_contour(const T_stContour* a, const T_stContour* b) {
     }
     e = e->next;
   } while (e && e != a->head);
+  element_mid_point(x, y, pick);
+}
+
+// Indexes of long rings for many containment queries: each ring's elements in bands of height,
+// each band listing the elements whose span reaches it (their box from ymin to ymax + Eps0,
+// where a horizontal ray at any height of the band may meet them), by decreasing xmax. A query
+// reads only the elements of its band that reach right of the point, where the walk of
+// point_in_contour reads the whole ring.
+//
+// The walk gives the sum of the ray crossings of those elements, in any order, as long as no
+// vertex lies on the ray (within Eps0) right of the point; when one does, the walk's treatment
+// of the band along the ray depends on the order of the elements, and the query hands over to
+// point_in_contour itself. Either way the answer is the walk's.
+class RingIndexes {
+ public:
+  // The number of a ring's index, -1 when it has none.
+  int find(const T_stContour* c) const {
+    auto it = m_numbers.find(c);
+    return it == m_numbers.end() ? -1 : it->second;
+  }
+
+  // Builds the index of a ring; its number for contains().
+  int add(const T_stContour* c) {
+    m_numbers[c] = static_cast<int>(m_rings.size());
+    const double e = eps0();
+    m_rings.emplace_back();
+    Ring& ring = m_rings.back();
+    ring.c = c;
+    const T_stElement* h = c->head;
+    size_t n = 0;
+    for (const T_stElement* el = h; el;) {
+      ++n;
+      el = el->next;
+      if (el == h) break;
+    }
+    ring.elements.reserve(n);
+    double y0 = 1e300, y1 = -1e300;
+    for (const T_stElement* el = h; el;) {
+      const T_stKxPoint s = element_start_point(el);
+      ring.elements.push_back({el->xmax, el->ymin, el->ymax, s.x, s.y, el->x, el->y, el, el->type == KX_LINE});
+      y0 = std::fmin(y0, el->ymin);
+      y1 = std::fmax(y1, el->ymax + e);
+      el = el->next;
+      if (el == h) break;
+    }
+    ring.bands = static_cast<int>(std::min<size_t>(64, std::max<size_t>(1, n / 64)));
+    ring.y0 = y0;
+    ring.scale = y1 > y0 ? ring.bands / (y1 - y0) : 0.0;
+    if (!std::isfinite(ring.scale)) ring.scale = 0.0;
+    std::vector<int>& start = ring.start;
+    start.assign(static_cast<size_t>(ring.bands) + 1, 0);
+    for (const Element& el : ring.elements)
+      for (int b = ring.band(el.ymin), last = ring.band(el.ymax + e); b <= last; ++b) ++start[static_cast<size_t>(b) + 1];
+    for (int b = 0; b < ring.bands; ++b) start[static_cast<size_t>(b) + 1] += start[static_cast<size_t>(b)];
+    ring.lists.resize(static_cast<size_t>(start.back()));
+    m_fill.assign(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < n; ++i) {
+      const Element& el = ring.elements[i];
+      for (int b = ring.band(el.ymin), last = ring.band(el.ymax + e); b <= last; ++b)
+        ring.lists[static_cast<size_t>(m_fill[static_cast<size_t>(b)]++)] = static_cast<int>(i);
+    }
+    const Element* elements = ring.elements.data();
+    for (int b = 0; b < ring.bands; ++b)
+      std::sort(ring.lists.begin() + start[static_cast<size_t>(b)], ring.lists.begin() + start[static_cast<size_t>(b) + 1],
+                [elements](int p, int q) { return sortKey(elements[p]) > sortKey(elements[q]); });
+    return static_cast<int>(m_rings.size()) - 1;
+  }
+
+  // point_in_contour(px, py, ring).
+  int contains(int r, double px, double py) const {
+    const Ring& ring = m_rings[static_cast<size_t>(r)];
+    const T_stContour* c = ring.c;
+    if (!c->head || !point_in_contour_box_xy(px, py, c, 0.0)) return 0;
+    const double e = eps0();
+    const size_t b = static_cast<size_t>(ring.band(py));
+    const Element* elements = ring.elements.data();
+    int total = 0;
+    for (int i = ring.start[b], end = ring.start[b + 1]; i < end; ++i) {
+      const Element& el = elements[ring.lists[static_cast<size_t>(i)]];
+      if (!(el.xmax > px)) break;
+      if (!(el.ymin <= py && el.ymax >= py - e)) continue;
+      if (el.x > px && std::fabs(el.y - py) <= e) return point_in_contour(px, py, c);
+      if (el.line) {
+        // element_ray_crossings of a line, on the copy of its points.
+        const double lo = std::fmin(el.sy, el.y), hi = std::fmax(el.sy, el.y);
+        if (!(py > lo + e && py < hi - e)) continue;
+        const double xi = el.sx + (py - el.sy) * (el.x - el.sx) / (el.y - el.sy);
+        total += px < xi ? 1 : 0;
+      } else {
+        total += element_ray_crossings(px, py, el.element, e);
+      }
+    }
+    return total & 1;
+  }
+
+ private:
+  // What a query reads of an element, copied so that it reads one array and not the ring: its
+  // box, start and end points; arcs are read from the element itself.
+  struct Element {
+    double xmax, ymin, ymax;
+    double sx, sy, x, y;
+    const T_stElement* element;
+    bool line;
+  };
+  // An xmax that is not a number is never right of a point: such elements go last.
+  static double sortKey(const Element& e) { return std::isnan(e.xmax) ? -HUGE_VAL : e.xmax; }
+  struct Ring {
+    const T_stContour* c = nullptr;
+    std::vector<Element> elements;  // in the ring's order from its head
+    std::vector<int> start;         // band b lists lists[start[b] .. start[b + 1])
+    std::vector<int> lists;         // element numbers by decreasing xmax
+    int bands = 1;
+    double y0 = 0.0, scale = 0.0;
+    // Monotonic in y, so that an element listed in the bands of its span's ends is listed in
+    // the band of every height in between.
+    int band(double y) const {
+      const double v = (y - y0) * scale;
+      if (!(v > 0.0)) return 0;
+      return v >= bands - 1 ? bands - 1 : static_cast<int>(v);
+    }
+  };
+  std::deque<Ring> m_rings;
+  std::unordered_map<const T_stContour*, int> m_numbers;
+  std::vector<int> m_fill;
+};
+
+// Whether a ring has at least `count` elements, without walking further.
+bool hasElements(const T_stContour* c, int count) {
+  const T_stElement* h = c->head;
+  const T_stElement* e = h;
+  for (int i = 0; e; ++i) {
+    if (i + 1 >= count) return true;
+    e = e->next;
+    if (e == h) break;
+  }
+  return false;
+}
+
+}  // namespace
+
+int contour_inside_contour(const T_stContour* a, const T_stContour* b) {
+  if (!a->head || !contour_box_contains(b, a)) return 0;
   double x, y;
-  element_mid_point(&x, &y, pick);
+  insidePoint(a, &x, &y);
   return point_in_contour(x, y, b);
 }
 
@@ -136,22 +282,31 @@ void contour_move_under(T_stContour* c, T_stContour* parent) {
   contour_add_first_child(parent, c);
 }
 
-void contour_tree_find_parents(T_stContour* root) {
+namespace {
+
+// The parent search; `indexes` may hold indexes of some rings made beforehand.
+void findParents(T_stContour* root, RingIndexes& indexes) {
   struct Item {
     double area;
     double xmin, xmax, ymin, ymax;
     T_stContour* c;
+    size_t order;
   };
   std::vector<Item> items;
   for (T_stContour* k = root->child; k; k = k->next) {
     k->sourceArea = 1e20;
     k->parent = root;
-    items.push_back({std::fabs(k->area), k->xmin, k->xmax, k->ymin, k->ymax, k});
+    items.push_back({std::fabs(k->area), k->xmin, k->xmax, k->ymin, k->ymax, k, items.size()});
   }
   // The smallest container wins, the first in list order among equal areas: scanning the
   // contours by growing area, the first one that contains the contour is its parent. A grid of
   // cells limits the scan to the contours whose box covers the contour's lower-left corner.
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.area < b.area; });
+  // A stable order, in place (an area that is not a number, from a damaged ring, goes last).
+  auto key = [](const Item& it) { return std::isnan(it.area) ? HUGE_VAL : it.area; };
+  std::sort(items.begin(), items.end(), [&key](const Item& a, const Item& b) {
+    const double ka = key(a), kb = key(b);
+    return ka < kb || (!(kb < ka) && a.order < b.order);
+  });
   const size_t n = items.size();
   if (n < 2) return;
   double gx0 = 1e300, gx1 = -1e300, gy0 = 1e300, gy1 = -1e300;
@@ -173,40 +328,81 @@ void contour_tree_find_parents(T_stContour* root) {
   };
   // Each cell lists the contours (by position in area order) whose box overlaps it; contours
   // covering very many cells are kept in one list that every query reads.
-  std::vector<std::vector<size_t>> cells(usable ? static_cast<size_t>(side) * side : 1);
-  std::vector<size_t> wide;
-  for (size_t j = 0; j < n; ++j) {
-    const Item& q = items[j];
-    const int x0 = cellOf(q.xmin, gx0, cw), x1 = cellOf(q.xmax, gx0, cw);
-    const int y0 = cellOf(q.ymin, gy0, ch), y1 = cellOf(q.ymax, gy0, ch);
-    if (!usable || static_cast<long>(x1 - x0 + 1) * (y1 - y0 + 1) > 1024) {
-      wide.push_back(j);
-      continue;
+  // The lists are kept end to end: cell c lists cellItems[cellStart[c] .. cellStart[c + 1]).
+  const size_t cellCount = usable ? static_cast<size_t>(side) * side : 1;
+  std::vector<size_t> cellStart(cellCount + 1, 0), cellItems, wide;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t j = 0; j < n; ++j) {
+      const Item& q = items[j];
+      const int x0 = cellOf(q.xmin, gx0, cw), x1 = cellOf(q.xmax, gx0, cw);
+      const int y0 = cellOf(q.ymin, gy0, ch), y1 = cellOf(q.ymax, gy0, ch);
+      if (!usable || static_cast<long>(x1 - x0 + 1) * (y1 - y0 + 1) > 1024) {
+        if (pass == 0) wide.push_back(j);
+        continue;
+      }
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+          const size_t c = static_cast<size_t>(y) * side + x;
+          if (pass == 0) ++cellStart[c + 1];
+          else cellItems[cellStart[c]++] = j;
+        }
     }
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) cells[static_cast<size_t>(y) * side + x].push_back(j);
+    if (pass == 0) {
+      for (size_t c = 0; c < cellCount; ++c) cellStart[c + 1] += cellStart[c];
+      cellItems.resize(cellStart[cellCount]);
+    } else {
+      // The filling moved each start to the next cell's: move them back.
+      for (size_t c = cellCount; c > 0; --c) cellStart[c] = cellStart[c - 1];
+      cellStart[0] = 0;
+    }
   }
+  // Long rings get an index when they are first asked about, if they have none yet.
+  std::vector<int> indexOf(n, -2);  // -2: not asked about yet, -1: short, walked
+  auto inside = [&](const T_stContour* a, size_t j) {
+    const T_stContour* b = items[j].c;
+    if (!a->head || !contour_box_contains(b, a)) return 0;
+    double x, y;
+    insidePoint(a, &x, &y);
+    if (indexOf[j] == -2) {
+      indexOf[j] = indexes.find(b);
+      if (indexOf[j] < 0 && hasElements(b, 128)) indexOf[j] = indexes.add(b);
+    }
+    return indexOf[j] >= 0 ? indexes.contains(indexOf[j], x, y) : point_in_contour(x, y, b);
+  };
   for (size_t i = 0; i < n; ++i) {
     const Item& p = items[i];
-    const std::vector<size_t>& cell =
-        usable ? cells[static_cast<size_t>(cellOf(p.ymin, gy0, ch)) * side + cellOf(p.xmin, gx0, cw)] : cells[0];
+    const size_t c = usable ? static_cast<size_t>(cellOf(p.ymin, gy0, ch)) * side + cellOf(p.xmin, gx0, cw) : 0;
+    const size_t* cellBegin = cellItems.data() + cellStart[c];
+    const size_t* cellEnd = cellItems.data() + cellStart[c + 1];
     // Merge the cell's list and the wide list in area order, from the first larger area.
-    auto a = std::upper_bound(cell.begin(), cell.end(), i);
+    const size_t* a = std::upper_bound(cellBegin, cellEnd, i);
     auto b = std::upper_bound(wide.begin(), wide.end(), i);
-    while (a != cell.end() || b != wide.end()) {
+    while (a != cellEnd || b != wide.end()) {
       size_t j;
-      if (b == wide.end() || (a != cell.end() && *a < *b)) j = *a++;
+      if (b == wide.end() || (a != cellEnd && *a < *b)) j = *a++;
       else j = *b++;
       const Item& q = items[j];
       if (!(q.area > p.area)) continue;
       if (p.xmin < q.xmin || p.xmax > q.xmax || p.ymin < q.ymin || p.ymax > q.ymax) continue;
-      if (contour_inside_contour(p.c, q.c)) {
+      if (inside(p.c, j)) {
         p.c->parent = q.c;
         p.c->sourceArea = q.c->area;
         break;
       }
     }
   }
+}
+
+// Long rings get their index while the welding refreshes their box and area.
+void indexLongRing(T_stContour* c, void* indexes) {
+  if (hasElements(c, 128)) static_cast<RingIndexes*>(indexes)->add(c);
+}
+
+}  // namespace
+
+void contour_tree_find_parents(T_stContour* root) {
+  RingIndexes indexes;
+  findParents(root, indexes);
 }
 
 namespace {
@@ -282,12 +478,21 @@ void contour_tree_lift_odd_levels(T_stContour* root) {
   for (T_stContour* k : odd) contour_move_under(k, root);
 }
 
-void contour_tree_nest(T_stContour* root, int orient) {
-  contour_tree_find_parents(root);
+namespace {
+
+// The nesting once each contour of the root names its container in `parent`.
+void nestFromParents(T_stContour* root, int orient) {
   contour_tree_build_nesting(root, root, orient);
   contour_tree_number_depths(root);
   contour_tree_lift_odd_levels(root);
   contour_mark_hole_parity(root);
+}
+
+}  // namespace
+
+void contour_tree_nest(T_stContour* root, int orient) {
+  contour_tree_find_parents(root);
+  nestFromParents(root, orient);
 }
 
 void contour_tree_nest_fresh(T_stContour* root, int orient) {
@@ -326,7 +531,7 @@ void contour_tree_drop_same_sense(T_stContour* root) {
     if (k->parity == -1) {
       unlinkFromRoot(root, k);
       contour_free_elements(k);
-      kxv_free(k);
+      contour_record_free_unlinked(k);
     }
     k = next;
   }
@@ -334,8 +539,8 @@ void contour_tree_drop_same_sense(T_stContour* root) {
 }
 
 void contour_tree_weld_cleanup(T_stContour* root, int keepUncrossed) {
-  contour_tree_refresh_boxes(root);
-  contour_tree_areas(root);
+  RingIndexes indexes;
+  contour_tree_refresh_boxes_and_areas(root, indexLongRing, &indexes);
   T_stContour aside;
   contour_init(&aside);
   if (keepUncrossed) {
@@ -349,8 +554,15 @@ void contour_tree_weld_cleanup(T_stContour* root, int keepUncrossed) {
     }
   }
   if (root->child) {
-    contour_tree_find_parents(root);
+    findParents(root, indexes);
     contour_tree_drop_same_sense(root);
+    if (!aside.child) {
+      // Each ring kept has its container kept (the rings inside a dropped one go with it), and
+      // no ring was added: searching the containers again among fewer rings would find the same
+      // ones, in the same order of areas and of the list.
+      nestFromParents(root, 1);
+      return;
+    }
     for (T_stContour* k = root->child; k; k = k->next) k->parent = root;
   }
   contour_adopt_children(root, &aside);

@@ -260,7 +260,7 @@ void contour_sharpen_flat_corner_arcs(T_stContour* n, double d) {
 // Clean-up of small details.
 
 void element_arc_to_line(T_stElement* e) {
-  kxv_free(e->arc);
+  arc_data_free(e->arc);
   e->arc = nullptr;
   e->type = KX_LINE;
   e->flags = KX_ELEMENT_FLAGS;
@@ -505,10 +505,10 @@ void sharpenRing(T_stContour* c) {
     if (e->flags & 0x20u) {
       corner_arc_sharpen(e);
       if ((e->flags & 0x20u) && e->arc && e->type == KX_LINE) {
-        kxv_free(e->arc);
+        arc_data_free(e->arc);
         e->arc = nullptr;
         if (e->prev && e->prev->arc && e->prev->type == KX_LINE) {
-          kxv_free(e->prev->arc);
+          arc_data_free(e->prev->arc);
           e->prev->arc = nullptr;
         }
       }

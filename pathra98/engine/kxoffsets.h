@@ -60,6 +60,8 @@ void kx_set_cut_height(double z);
 // ---------------------------------------------------------------------------------------------
 // Offset engine.
 
+// The deepest level reached, or -1 when a ring broke (error 50) or a level could not be
+// written to `file` (error 14).
 int kx_offset_tree(T_stKxvFile* file, T_stContour* tree, T_stContour* result, T_stContour* setAside, double distance,
                    int firstLevel, int levelCount);
 void offset_set_save_remainder(int on);
@@ -67,6 +69,7 @@ int offset_tree_regions(T_stContour* tree, T_stContour* result, T_stContour* set
                         int levelCount);
 int offset_region_levels(T_stContour* region, T_stContour* result, T_stContour* setAside, int level,
                          int levelCount);
+// Consumes the tree; the deepest level written, or -1 as kx_offset_tree.
 int kx_offset_regions_to_file(T_stKxvFile* file, T_stContour* tree, double firstDistance, double stepDistance,
                               int mode, double* box, T_stKxPoint* position, int report, int leadIn, int leadOut,
                               double leadLength);

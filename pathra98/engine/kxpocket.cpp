@@ -50,13 +50,15 @@ T_stContour* copyRegion(T_stContour* root, const T_stContour* c) {
   return copy;
 }
 
-// Writes the contours of a tree with their approach and exit moves, without group separators.
-void writeWithLeads(T_stKxvFile* file, T_stContour* tree, double length, int in, int out) {
+// Writes the contours of a tree with their approach and exit moves, without group separators;
+// 0, or the write error (logged).
+int writeWithLeads(T_stKxvFile* file, T_stContour* tree, double length, int in, int out) {
   T_stContour second;
   contour_init(&second);
   contour_tree_output(nullptr, &second, tree, 0.0, length, in, out);
-  contour_tree_write_groups(&second, file, 0);
+  const int r = contour_tree_write_groups(&second, file, 0);
   contour_free_descendants(&second);
+  return r;
 }
 
 void startOf(const T_stContour* c, double* x, double* y) {
@@ -73,8 +75,8 @@ int kx_offset_regions_to_file(T_stKxvFile* file, T_stContour* tree, double first
   box[2] = box[3] = -1e9;
   crossing_clear(kx_crossings());
   kx_set_v_mode(0);
-  int deepest = 0;
-  while (tree->child) {
+  int deepest = 0, failed = 0;
+  while (tree->child && !failed) {
     T_stContour work, r, s;
     contour_init(&work);
     contour_init(&r);
@@ -87,7 +89,7 @@ int kx_offset_regions_to_file(T_stKxvFile* file, T_stContour* tree, double first
       before = contour_tree_count(&work);
       startOf(work.child, &sx, &sy);
     }
-    kx_offset_tree(file, &work, &r, &s, firstDistance, 0, 1);
+    failed = kx_offset_tree(file, &work, &r, &s, firstDistance, 0, 1) < 0;
     if (report && contour_tree_count(&r) != before)
       kx_message(kx_error_text(r.child ? 23 : 22), kxv_path(file), sx, sy);
     if (g_kxCalc.tap) contour_tree_sharpen_corners(&r);
@@ -96,7 +98,10 @@ int kx_offset_regions_to_file(T_stKxvFile* file, T_stContour* tree, double first
     contour_free_descendants(&work);
     contour_free_descendants(&s);
     crossing_clear(kx_crossings());
-    if (!r.child) continue;
+    if (failed || !r.child) {
+      contour_free_descendants(&r);
+      continue;
+    }
     contour_tree_update_boxes(&r);
     contour_tree_box(&r);
     widen4(box, &r);
@@ -104,24 +109,25 @@ int kx_offset_regions_to_file(T_stKxvFile* file, T_stContour* tree, double first
       contour_flatten(&r);
       if (kx_get_sort_type()) contour_tree_sort(&r, 0, 0.0, position);
       else contour_tree_sort(&r, 3, 0.0, nullptr);
-      if (leadIn || leadOut) writeWithLeads(file, &r, leadLength, leadIn, leadOut);
-      else contour_tree_write_groups(&r, file, 0);
+      if (leadIn || leadOut) failed = writeWithLeads(file, &r, leadLength, leadIn, leadOut) != 0;
+      else failed = contour_tree_write_groups(&r, file, 0) != 0;
       drawTree(&r, 1);
       deepest = std::max(deepest, 1);
     } else {
       int levelCount = mode == 0 ? 0 : mode - 1;
       offset_set_save_remainder(mode != 0);
       contour_sort_by_element_count(&r);
-      while (r.child) {
+      while (r.child && !failed) {
         T_stContour region, r2, s2;
         contour_init(&region);
         contour_init(&r2);
         contour_init(&s2);
         contour_set_only_child(r.child, &region);
-        if (leadIn || leadOut) writeWithLeads(file, &region, leadLength, leadIn, leadOut);
-        else contour_write_with_children(region.child, file);
-        int level = kx_offset_tree(file, &region, &r2, &s2, stepDistance, 0, levelCount);
-        deepest = std::max(deepest, level + 1);
+        if (leadIn || leadOut) failed = writeWithLeads(file, &region, leadLength, leadIn, leadOut) != 0;
+        else failed = contour_write_with_children(region.child, file) != 0;
+        const int level = failed ? -1 : kx_offset_tree(file, &region, &r2, &s2, stepDistance, 0, levelCount);
+        if (level < 0) failed = 1;
+        else deepest = std::max(deepest, level + 1);
         contour_free_descendants(&region);
         contour_free_descendants(&r2);
         contour_free_descendants(&s2);
@@ -130,6 +136,14 @@ int kx_offset_regions_to_file(T_stKxvFile* file, T_stContour* tree, double first
       offset_set_save_remainder(0);
     }
     contour_free_descendants(&r);
+  }
+  if (failed) {
+    // A ring that could not be written (error 14) or a broken ring (error 50) fails the
+    // computation: what is left of the tree goes with it.
+    contour_free_descendants(tree);
+    crossing_clear(kx_crossings());
+    offset_set_save_remainder(0);
+    return -1;
   }
   return deepest;
 }

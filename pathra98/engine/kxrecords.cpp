@@ -38,6 +38,26 @@ void relinkChildren(T_stContour* root, T_stContour** items, int n) {
 // ---------------------------------------------------------------------------------------------
 // Elements.
 
+namespace {
+
+// Offsets and crossing resolutions make and drop elements, arcs and contours by the thousand.
+T_stKxPool g_elementPool = {sizeof(T_stElement), 0, nullptr, nullptr, nullptr, nullptr};
+T_stKxPool g_arcPool = {sizeof(T_stArcData), 0, nullptr, nullptr, nullptr, nullptr};
+T_stKxPool g_contourPool = {sizeof(T_stContour), 0, nullptr, nullptr, nullptr, nullptr};
+
+T_stArcData* newArcData() {
+  T_stArcData* a = static_cast<T_stArcData*>(kxv_pool_get(&g_arcPool, "element"));
+  std::memset(a, 0, sizeof(T_stArcData));
+  return a;
+}
+
+void freeContourRecord(T_stContour* c) { kxv_pool_put(&g_contourPool, c); }
+
+}  // namespace
+
+void arc_data_free(T_stArcData* arc) { kxv_pool_put(&g_arcPool, arc); }
+void contour_record_free_unlinked(T_stContour* c) { freeContourRecord(c); }
+
 T_stElement* contour_last_element(const T_stContour* c) {
   T_stElement* h = c->head;
   if (!h) return nullptr;
@@ -48,12 +68,9 @@ T_stElement* contour_last_element(const T_stContour* c) {
 }
 
 T_stElement* element_new(int type) {
-  T_stElement* e = static_cast<T_stElement*>(kxv_malloc(sizeof(T_stElement), "element"));
+  T_stElement* e = static_cast<T_stElement*>(kxv_pool_get(&g_elementPool, "element"));
   elementTemplate(e, type);
-  if (type == KX_ARC_CW || type == KX_ARC_CCW) {
-    e->arc = static_cast<T_stArcData*>(kxv_malloc(sizeof(T_stArcData), "element"));
-    std::memset(e->arc, 0, sizeof(T_stArcData));
-  }
+  if (type == KX_ARC_CW || type == KX_ARC_CCW) e->arc = newArcData();
   return e;
 }
 
@@ -80,8 +97,7 @@ void element_add_arc_data(T_stElement* e) {
     return;
   }
   if (e->arc) return;
-  e->arc = static_cast<T_stArcData*>(kxv_malloc(sizeof(T_stArcData), "element"));
-  std::memset(e->arc, 0, sizeof(T_stArcData));
+  e->arc = newArcData();
 }
 
 void element_insert_before(T_stElement* e, T_stElement* n) {
@@ -128,8 +144,8 @@ void element_unlink(T_stElement* e) {
 
 void element_free(T_stElement* e) {
   if (!e) return;
-  kxv_free(e->arc);
-  kxv_free(e);
+  kxv_pool_put(&g_arcPool, e->arc);
+  kxv_pool_put(&g_elementPool, e);
 }
 
 void element_remove(T_stElement* e) {
@@ -149,7 +165,7 @@ void contour_init(T_stContour* c) {
 }
 
 T_stContour* contour_new() {
-  T_stContour* c = static_cast<T_stContour*>(kxv_malloc(sizeof(T_stContour), "contour"));
+  T_stContour* c = static_cast<T_stContour*>(kxv_pool_get(&g_contourPool, "contour"));
   contour_init(c);
   return c;
 }
@@ -268,7 +284,7 @@ void contour_free_elements(T_stContour* c) {
 
 void contour_free_record(T_stContour* c) {
   contour_unlink(c);
-  kxv_free(c);
+  freeContourRecord(c);
 }
 
 void contour_delete(T_stContour* c) {
@@ -280,7 +296,7 @@ void contour_free_with_children(T_stContour* c) {
   T_stContour* k = c->child;
   while (k) {
     T_stContour* n = k->next;
-    kxv_free(k);
+    freeContourRecord(k);
     k = n;
   }
   c->child = nullptr;
@@ -298,7 +314,7 @@ void contour_free_subtree_records(T_stContour* c) {
   while (k) {
     T_stContour* n = k->next;
     contour_free_subtree_records(k);
-    kxv_free(k);
+    freeContourRecord(k);
     k = n;
   }
   c->child = nullptr;
@@ -310,7 +326,7 @@ void contour_free_descendants(T_stContour* c) {
     T_stContour* n = k->next;
     contour_free_descendants(k);
     contour_free_elements(k);
-    kxv_free(k);
+    freeContourRecord(k);
     k = n;
   }
   c->child = nullptr;
@@ -320,7 +336,7 @@ void contour_delete_subtree(T_stContour* c) {
   contour_unlink(c);
   contour_free_descendants(c);
   contour_free_elements(c);
-  kxv_free(c);
+  freeContourRecord(c);
 }
 
 void contour_take_over(T_stContour* source, T_stContour* destination) {
@@ -453,7 +469,7 @@ void contour_append_ring(T_stContour* a, T_stContour* b) {
   const T_stElement* aFirst = a->head;
   if (bFirst->x != aLast->x || bFirst->y != aLast->y || bFirst->z != aLast->z) {
     if (element_is_arc(bFirst)) {
-      kxv_free(bFirst->arc);
+      arc_data_free(bFirst->arc);
       bFirst->arc = nullptr;
     }
     bFirst->type = KX_LINE;
@@ -487,7 +503,7 @@ void contour_prepend_ring(T_stContour* a, T_stContour* b) {
   T_stElement* bLast = contour_last_element(b);
   if (aFirst->x != bLast->x || aFirst->y != bLast->y || aFirst->z != bLast->z) {
     if (element_is_arc(aFirst)) {
-      kxv_free(aFirst->arc);
+      arc_data_free(aFirst->arc);
       aFirst->arc = nullptr;
     }
     aFirst->type = KX_LINE;

@@ -440,19 +440,30 @@ int offset_region_levels(T_stContour* g, T_stContour* result, T_stContour* aside
       kx_draw_tree(&n);
     }
     contour_free_subtree_records(&r);
-    if (a > 0 && g_offsetFile) contour_write_with_children(g, g_offsetFile);
+    // A level that cannot be written fails the computation (the writer logged error 14): a
+    // toolpath missing its rings must not look complete.
+    bool written = !(a > 0 && g_offsetFile) || contour_write_with_children(g, g_offsetFile) == 0;
     if (kx_live_drawing()) {
       kx_draw_set_pen(1);
       kx_draw_contour_and_children(g);
     }
-    if ((a + 1 >= levelCount && levelCount > 0) || kx_test_break()) {
-      if (g_saveRemainder && n.child && g_offsetFile) {
-        for (T_stContour* c = n.child; c; c = c->next) contour_write_with_children(c, g_offsetFile);
-        if (kx_live_drawing()) {
-          kx_draw_set_pen(1);
-          kx_draw_tree(&n);
-        }
+    const bool stop = written && ((a + 1 >= levelCount && levelCount > 0) || kx_test_break());
+    if (stop && g_saveRemainder && n.child && g_offsetFile) {
+      for (T_stContour* c = n.child; written && c; c = c->next)
+        written = contour_write_with_children(c, g_offsetFile) == 0;
+      if (kx_live_drawing()) {
+        kx_draw_set_pen(1);
+        kx_draw_tree(&n);
       }
+    }
+    if (!written) {
+      crossing_clear(kx_crossings());
+      contour_free_descendants(&n);
+      contour_free_descendants(&s);
+      contour_free_descendants(&holder);
+      return -1;
+    }
+    if (stop) {
       if (a > callerLevel) {
         clearSources(n.child);
         clearSources(s.child);
@@ -468,11 +479,11 @@ int offset_region_levels(T_stContour* g, T_stContour* result, T_stContour* aside
     else contour_free_descendants(&holder);
     if (!n.child || n.child->next) {
       contour_sort_by_element_count(&n);
-      offset_tree_regions(&n, result, asideOut, a + 1, levelCount);
+      const int deepest = offset_tree_regions(&n, result, asideOut, a + 1, levelCount);
       clearSources(result->child);
       clearSources(asideOut->child);
       contour_free_descendants(&n);
-      return g_deepest;
+      return deepest < 0 ? -1 : g_deepest;
     }
     g = n.child;
     contour_set_only_child(g, &holder);
@@ -480,12 +491,49 @@ int offset_region_levels(T_stContour* g, T_stContour* result, T_stContour* aside
   }
 }
 
+namespace {
+
+// The end of a list of children, kept while lists are appended to it: thousands of regions add
+// their rings one after the other without walking the rings already there.
+class ListEnd {
+ public:
+  explicit ListEnd(T_stContour* root) : m_root(root), m_last(root->child) {
+    while (m_last && m_last->next) m_last = m_last->next;
+  }
+  void take(T_stContour* from) {
+    T_stContour* first = from->child;
+    if (!first) return;
+    from->child = nullptr;
+    if (m_last) m_last->next = first;
+    else m_root->child = first;
+    first->prev = m_last;
+    for (T_stContour* k = first; k; k = k->next) {
+      k->parent = m_root;
+      m_last = k;
+    }
+  }
+
+ private:
+  T_stContour* m_root;
+  T_stContour* m_last;
+};
+
+}  // namespace
+
 int offset_tree_regions(T_stContour* tree, T_stContour* result, T_stContour* aside, int firstLevel,
                         int levelCount) {
   if (firstLevel == 0) g_deepest = 0;
+  // Each region gives its rings to lists of its own, appended in order to the caller's.
+  ListEnd resultEnd(result), asideEnd(aside);
   for (T_stContour* c = tree->child; c;) {
     T_stContour* next = c->next;
-    if (offset_region_levels(c, result, aside, firstLevel, levelCount) < 0) return -1;
+    T_stContour r, s;
+    contour_init(&r);
+    contour_init(&s);
+    const int reached = offset_region_levels(c, &r, &s, firstLevel, levelCount);
+    resultEnd.take(&r);
+    asideEnd.take(&s);
+    if (reached < 0) return -1;
     c = next;
   }
   return g_deepest;

@@ -1,6 +1,8 @@
 // Plane helpers, element and contour geometry, constructors, intersections, welding, nesting
 // and sorting.
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "kxtest.h"
 
@@ -305,6 +307,105 @@ TEST_F(GeometryTest, NestedSquaresParity) {
   }
   EXPECT_EQ(regions, 2);
   EXPECT_EQ(islands, 1);
+}
+
+// The parent search answers its containment queries on long rings through an index of the
+// ring's elements by height: the parents are those of the plain walk of point_in_contour,
+// smallest container first, also where the query ray runs through vertices (the teeth's middle
+// vertices at y = 5) or meets an arc (the comb's round end).
+TEST_F(GeometryTest, ParentsInLongRingsAreThoseOfTheWalk) {
+  Square(&root, -10, -10, 100, 20);  // a frame around everything
+  T_stContour* comb = contour_new_last_child(&root);
+  contour_add_line_xy(comb, 80, -2);
+  contour_add_ccw_arc_xy(comb, 80, 0, 80, -1, 0);
+  contour_add_line_xy(comb, 80, 0);
+  for (int i = 39; i >= 0; --i) {
+    contour_add_line_xy(comb, 2 * i + 1, 0);
+    contour_add_line_xy(comb, 2 * i + 1, 5);
+    contour_add_line_xy(comb, 2 * i + 1, 10);
+    contour_add_line_xy(comb, 2 * i, 10);
+    contour_add_line_xy(comb, 2 * i, 5);
+    contour_add_line_xy(comb, 2 * i, 0);
+  }
+  contour_add_line_xy(comb, 0, -2);
+  ASSERT_GE(contour_element_count(comb), 128);
+  // Small squares in the teeth, between them, below, above and beside the round end; their
+  // middles at the teeth's vertices, between them, and on the arc's height.
+  std::vector<T_stContour*> probes;
+  for (int i = 0; i < 40; ++i)
+    for (const double y : {-1.5, 2.0, 4.5, 7.25, 12.0})
+      for (const double x : {2.0 * i + 0.25, 2.0 * i + 1.25}) probes.push_back(Square(&root, x, y, x + 0.5, y + 1.0));
+  probes.push_back(Square(&root, 80.2, -1.7, 80.4, -0.3));
+  probes.push_back(Square(&root, 81.2, -1.7, 81.4, -0.3));
+  contour_tree_refresh_boxes(&root);
+  contour_tree_areas(&root);
+  // The walk's answer: the first container by growing area.
+  std::vector<T_stContour*> rings;
+  for (T_stContour* k = root.child; k; k = k->next) rings.push_back(k);
+  std::vector<const T_stContour*> expected;
+  for (T_stContour* p : probes) {
+    const T_stContour* best = &root;
+    for (T_stContour* q : rings)
+      if (std::fabs(q->area) > std::fabs(p->area) && contour_inside_contour(p, q) &&
+          (best == &root || std::fabs(q->area) < std::fabs(best->area)))
+        best = q;
+    expected.push_back(best);
+  }
+  contour_tree_find_parents(&root);
+  int inComb = 0;
+  for (size_t i = 0; i < probes.size(); ++i) {
+    EXPECT_EQ(probes[i]->parent, expected[i]) << "probe " << i;
+    inComb += probes[i]->parent == comb;
+  }
+  EXPECT_EQ(inComb, 80 + 3 * 40 + 1);  // the bar, three in each tooth, the round end
+  EXPECT_EQ(comb->parent, root.child);
+}
+
+// The welding keeps the containers found before the redundant rings are dropped: the tree is
+// the one a second search among the rings kept gives, ring for ring.
+TEST_F(GeometryTest, WeldingNestsAsASecondSearchWould) {
+  auto stars = [](T_stContour* r) {
+    for (int i = 0; i < 36; ++i) {
+      const double cx = (i % 6) * 1.8, cy = (i / 6) * 2.5;
+      T_stContour* c = contour_new_last_child(r);
+      for (int k = 1; k <= 32; ++k) {
+        const double a = M_PI * k / 16, radius = (k & 1) ? 0.7 : 1.0;
+        contour_add_line_xy(c, cx + radius * std::cos(a), cy + radius * std::sin(a));
+      }
+    }
+    contour_tree_update_boxes(r);
+    contour_tree_areas(r);
+    contour_tree_find_intersections(r);
+    contour_tree_resolve_intersections(r);
+    crossing_clear(kx_crossings());
+  };
+  stars(&root);
+  contour_tree_weld_cleanup(&root, 0);
+  T_stContour again;
+  contour_init(&again);
+  stars(&again);
+  contour_tree_refresh_boxes(&again);
+  contour_tree_areas(&again);
+  contour_tree_find_parents(&again);
+  contour_tree_drop_same_sense(&again);
+  for (T_stContour* k = again.child; k; k = k->next) k->parent = &again;
+  contour_tree_nest(&again, 1);
+  std::function<void(const T_stContour*, const T_stContour*)> same = [&](const T_stContour* a, const T_stContour* b) {
+    ASSERT_EQ(contour_child_count(a), contour_child_count(b));
+    for (a = a->child, b = b->child; a; a = a->next, b = b->next) {
+      EXPECT_EQ(contour_element_count(a), contour_element_count(b));
+      EXPECT_DOUBLE_EQ(a->area, b->area);
+      EXPECT_DOUBLE_EQ(contour_signed_area(a), contour_signed_area(b));
+      EXPECT_EQ(a->parity, b->parity);
+      EXPECT_EQ(a->depth, b->depth);
+      EXPECT_DOUBLE_EQ(a->sourceArea, b->sourceArea);
+      same(a, b);
+    }
+  };
+  same(&root, &again);
+  EXPECT_EQ(contour_child_count(&root), 6);  // one region a row, the gaps between the stars its islands
+  EXPECT_GT(contour_tree_count(&root), 6 + 6 * 5);
+  contour_free_descendants(&again);
 }
 
 TEST_F(GeometryTest, SameSenseRingInsideIsDropped) {

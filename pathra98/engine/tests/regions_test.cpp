@@ -1,5 +1,8 @@
 // The offset engine, successive offsetting with a tool, the contour-parallel entries and the
 // pocket offset passes.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -164,6 +167,68 @@ TEST_F(RegionsTest, RegionThatSplitsGoesOnPieceByPiece) {
   EXPECT_EQ(result.child, nullptr);
 }
 
+// A level that cannot be written fails the offset (error 14 logged) instead of giving a toolpath
+// that lacks its rings: the engine writing every level, and the region drivers writing the
+// first offset, the levels or the rings left over at the level count.
+TEST_F(RegionsTest, AFullDiskFailsTheLevels) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  struct Case {
+    const char* name;
+    int (*run)(T_stKxvFile* f, T_stContour* root, T_stContour* result, T_stContour* aside);
+  };
+  const Case cases[] = {
+      {"engine, every level",
+       [](T_stKxvFile* f, T_stContour* root, T_stContour* result, T_stContour* aside) {
+         return kx_offset_tree(f, root, result, aside, 1.5, 0, 0);
+       }},
+      {"engine, rings left at the level count",
+       [](T_stKxvFile* f, T_stContour* root, T_stContour* result, T_stContour* aside) {
+         offset_set_save_remainder(1);
+         const int r = kx_offset_tree(f, root, result, aside, 1.5, 0, 2);
+         offset_set_save_remainder(0);
+         return r;
+       }},
+      {"regions, first offset only",
+       [](T_stKxvFile* f, T_stContour* root, T_stContour*, T_stContour*) {
+         double box[4];
+         T_stKxPoint at = {0, 0, 0};
+         return kx_offset_regions_to_file(f, root, 1.0, 1.5, 1, box, &at, 0, 0, 0, 0.0);
+       }},
+      {"regions, every level",
+       [](T_stKxvFile* f, T_stContour* root, T_stContour*, T_stContour*) {
+         double box[4];
+         T_stKxPoint at = {0, 0, 0};
+         return kx_offset_regions_to_file(f, root, 1.0, 1.5, 0, box, &at, 0, 0, 0, 0.0);
+       }},
+      {"regions, two levels and the rest",
+       [](T_stKxvFile* f, T_stContour* root, T_stContour*, T_stContour*) {
+         double box[4];
+         T_stKxPoint at = {0, 0, 0};
+         return kx_offset_regions_to_file(f, root, 1.0, 1.5, 3, box, &at, 0, 0, 0, 0.0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kx_clear_messages();
+    contour_free_descendants(&root);
+    T_stContour* outer = kxtest::Square(&root, 0, 0, 20, 20);
+    kxtest::Square(outer, 9, 9, 11, 11, false);
+    const std::string path = folder.File("full.kxv");
+    T_stKxvFile* f = kxv_create(path.c_str());
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(kxv_save_header(f), 0);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    ASSERT_GE(::dup2(full, kxv_descriptor(f)), 0);  // the disk fills up after the header
+    ::close(full);
+    EXPECT_EQ(c.run(f, &root, &result, &aside), -1);
+    EXPECT_NE(std::string(kx_messages()).find("<014>"), std::string::npos) << kx_messages();
+    kxv_close(f);
+    contour_free_descendants(&result);
+    contour_free_descendants(&aside);
+  }
+}
+
 TEST_F(RegionsTest, OutwardOffsetInsideAFrame) {
   kxtest::Square(&root, 0, 0, 10, 10);
   double box[4];
@@ -211,6 +276,41 @@ TEST_F(RegionsTest, SmallContoursArePassedOver) {
   EXPECT_EQ(offset_level(&out, &root, &next, 1.0, 1.0, 1.0, 0, 0), 0);
   EXPECT_EQ(out.child, nullptr);
   EXPECT_EQ(contour_child_count(&root), 1);
+}
+
+// The levels do not trust the areas stored in the tree: a region and island whose areas were
+// never set are offset as if they had been.
+TEST_F(RegionsTest, LevelsRefreshTheStoredAreas) {
+  for (const double w : {1.0, 0.0}) {  // flat, then V
+    SCOPED_TRACE(w);
+    T_stContour trees[2];
+    T_stContour out[2], next[2];
+    int produced[2];
+    for (int i = 0; i < 2; ++i) {
+      contour_init(&trees[i]);
+      contour_init(&out[i]);
+      contour_init(&next[i]);
+      T_stContour* outer = kxtest::Square(&trees[i], 0, 0, 20, 12);
+      T_stContour* island = kxtest::Square(outer, 8, 4, 12, 8, false);
+      if (i == 1) outer->area = island->area = 0.0;
+      produced[i] = offset_level(&out[i], &trees[i], &next[i], 1.0, w, 2.0, 0, 0);
+    }
+    EXPECT_EQ(produced[0], 1);
+    EXPECT_EQ(produced[1], produced[0]);
+    EXPECT_NEAR(trees[1].child->area, 240.0, 1e-9);  // refreshed in the caller's tree
+    for (T_stContour* r : {out, next}) {
+      ASSERT_EQ(contour_tree_count(&r[1]), contour_tree_count(&r[0]));
+      for (T_stContour *a = r[0].child, *b = r[1].child; a && b; a = a->next, b = b->next) {
+        EXPECT_NEAR(contour_signed_area(b), contour_signed_area(a), 1e-9);
+        EXPECT_EQ(contour_element_count(b), contour_element_count(a));
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      contour_free_descendants(&trees[i]);
+      contour_free_descendants(&out[i]);
+      contour_free_descendants(&next[i]);
+    }
+  }
 }
 
 TEST_F(RegionsTest, VToolLevelsAndPieces) {
