@@ -484,6 +484,19 @@ TEST(VorDiagram, ChainCrossesCornerCellOfNoWidth) {
   EXPECT_GT(buildAndCheck(pk2, 1e-8), 50);
 }
 
+// An italic stroke of a serif font at an em of 10 mm, curves flattened into 12 pieces
+// (tests/data/vor_italic_stroke_serif.txt): a straight bisector 4.6 mm long between two nearly
+// opposite edges (1.2e-5 rad from parallel) starts at a vertex computed along the chain before it.
+// Each crossing of that chain is ill-conditioned and the error was carried on: the whole bisector
+// lay 2.7e-8 mm off the true one, beyond the check's 1e-9 of the em. New vertices are now refined
+// against their three generators.
+TEST(VorDiagram, VerticesBetweenNearlyParallelEdgesAreOnTheirBisectors) {
+  std::vector<Pts> glyph = readContours("vor_italic_stroke_serif.txt");
+  ASSERT_EQ(glyph.size(), 1u);
+  Pockets pk(glyph);
+  EXPECT_GT(buildAndCheck(pk, 1e-8), 100);
+}
+
 TEST(VorDiagram, ZeroLengthEdgesAreRemoved) {
   Pockets pk({{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}}});
   EXPECT_EQ(buildAndCheck(pk), 4);
