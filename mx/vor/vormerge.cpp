@@ -78,7 +78,7 @@ static void SnapDepart(BrinVor* C, BrinVor* S, GxVector2* w, long count) {
 // where the walk put it).
 static void AffineSommet(BrinVor* const* darts, long count, BrinVor* S, GxVector2& p) {
   struct G {
-    GxVector2 a, n;  // segment: a point of the line and the unit normal towards the pocket
+    GxVector2 a, n;  // segment: a point of the line and its unit normal; point: the point
     bool seg;
   } g[3];
   long k = 0;
