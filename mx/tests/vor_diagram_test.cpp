@@ -484,6 +484,42 @@ TEST(VorDiagram, ChainCrossesCornerCellOfNoWidth) {
   EXPECT_GT(buildAndCheck(pk2, 1e-8), 50);
 }
 
+// An italic stroke of a serif font at an em of 10 mm, curves flattened into 12 pieces
+// (tests/data/vor_italic_stroke_serif.txt): a straight bisector 4.6 mm long between two nearly
+// opposite edges (1.2e-5 rad from parallel) starts at a vertex computed along the chain before it.
+// Each crossing of that chain is ill-conditioned and the error was carried on: the whole bisector
+// lay 2.7e-8 mm off the true one, beyond the check's 1e-9 of the em. New vertices are now refined
+// against their three generators.
+TEST(VorDiagram, VerticesBetweenNearlyParallelEdgesAreOnTheirBisectors) {
+  std::vector<Pts> glyph = readContours("vor_italic_stroke_serif.txt");
+  ASSERT_EQ(glyph.size(), 1u);
+  Pockets pk(glyph);
+  EXPECT_GT(buildAndCheck(pk, 1e-8), 100);
+}
+
+// Glyphs at an em of 10 mm with curves flattened into 12 pieces, where a chain crosses a line
+// nearly parallel to a parabola's axis: the normal at a corner flat within a rounding error, next
+// to a short edge, against the parabola of that edge and a point beyond it. The quadratic of the
+// crossing then has a tiny leading coefficient, and its root was computed in the form where two
+// nearly equal numbers cancel: the crossing came out off the short edge's zone, the walk found
+// nothing it accepted and the chain stopped (refused in every order). Inside one contour
+// (tests/data/vor_axis_line_mono.txt), in the join of one hole (vor_axis_line_hole_serif.txt)
+// and of three holes (vor_axis_line_holes_serif.txt).
+TEST(VorDiagram, CrossingsOfLinesNearlyParallelToAParabolasAxis) {
+  const struct {
+    const char* file;
+    size_t contours;
+  } cases[] = {
+      {"vor_axis_line_mono.txt", 1}, {"vor_axis_line_hole_serif.txt", 2}, {"vor_axis_line_holes_serif.txt", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<Pts> glyph = readContours(c.file);
+    ASSERT_EQ(glyph.size(), c.contours);
+    Pockets pk(glyph);
+    EXPECT_GT(buildAndCheck(pk, 1e-8), 100);
+  }
+}
+
 TEST(VorDiagram, ZeroLengthEdgesAreRemoved) {
   Pockets pk({{{0, 0}, {0, 10}, {10, 10}, {10, 10}, {10, 0}}});
   EXPECT_EQ(buildAndCheck(pk), 4);

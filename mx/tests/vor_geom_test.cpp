@@ -86,6 +86,17 @@ TEST(VorGeom, QuadraticRoots) {
   ASSERT_EQ(SolvePolynomial(2, c, r), 2);
   EXPECT_DOUBLE_EQ(r[0], 2.0);
   EXPECT_DOUBLE_EQ(r[1], -2.0);
+  // A small leading coefficient, both signs of b (a line nearly parallel to a parabola's axis):
+  // the root near -c/b keeps its digits (it was computed as a difference of nearly equal numbers,
+  // off by some 1e-7 here), in the same order as before.
+  for (const double s : {1.0, -1.0}) {
+    const double e[3] = {1e-9, 3 * s, -3};
+    ASSERT_EQ(SolvePolynomial(2, e, r), 2);
+    const double near = s > 0 ? r[0] : r[1], far = s > 0 ? r[1] : r[0];
+    const double exact = 2 * 3 / (3 * s + s * std::sqrt(9 + 12e-9));  // near 1 / s, no cancellation
+    EXPECT_NEAR(near, exact, 1e-15);
+    EXPECT_NEAR(far, -3 * s / 1e-9, 1e-6 * 3e9);
+  }
 }
 
 TEST(VorGeom, LineAndParabola) {

@@ -304,8 +304,19 @@ int SolvePolynomial(int n, const double* c, double* roots) {
     return 1;
   }
   if (disc < 0) return 0;
+  // Roots (B + r) / 2a and (B - r) / 2a, the one where B and r cancel taken as the product of the
+  // roots over the other. A line nearly parallel to a parabola's axis (the normal at a corner flat
+  // within a rounding error beside a short edge, against the parabola of that edge and a point)
+  // gives a tiny a: the cancelling form lost all but a few digits of the only root that matters.
   const double r = std::sqrt(disc);
-  roots[0] = (B + r) / (2 * a);
-  roots[1] = (B - r) / (2 * a);
+  if (B >= 0) {
+    const double q = (B + r) / 2;
+    roots[0] = q / a;
+    roots[1] = cc / q;
+  } else {
+    const double q = (B - r) / 2;
+    roots[0] = cc / q;
+    roots[1] = q / a;
+  }
   return 2;
 }

@@ -68,6 +68,101 @@ static void SnapDepart(BrinVor* C, BrinVor* S, GxVector2* w, long count) {
   w[near] = c1;
 }
 
+// A new vertex refined against its generators. The crossing the walk computed lies on the chain's
+// bisector as drawn from the chain's start vertex, itself a crossing computed earlier, so an error
+// of one vertex is carried along the chain (between nearly parallel facing edges each crossing is
+// ill-conditioned, and a straight bisector 4.6 mm long came out shifted parallel by 3e-8 mm). The
+// vertex is equidistant from three generators: a few Newton steps on (x, y, r) with the distance
+// to a segment's line and the distance to a point. The step is kept only when it converges and
+// moves the point by a small fraction of the extent (a nearly degenerate triple leaves its vertex
+// where the walk put it).
+static void AffineSommet(BrinVor* const* darts, long count, BrinVor* S, GxVector2& p) {
+  struct G {
+    GxVector2 a, n;  // segment: a point of the line and its unit normal; point: the point
+    bool seg;
+  } g[3];
+  long k = 0;
+  auto add = [&](const edge* e, bool isEdge, bool extr) {
+    if (k == 3 || !e) return;
+    G x;
+    x.seg = isEdge;
+    if (isEdge) {
+      const GxVector2 d = EVec(e);
+      const double l = Len2(d);
+      if (!(l > 0)) return;
+      x.a = EPos(e, false);
+      x.n = RotDroite(d) / l;
+    } else {
+      x.a = EPos(e, extr);
+      x.n = GxVector2(0, 0);
+    }
+    for (long i = 0; i < k; ++i) {
+      if (g[i].seg != x.seg) continue;
+      if (x.seg ? (g[i].n[0] == x.n[0] && g[i].n[1] == x.n[1] && Cross2(x.n, g[i].a - x.a) == 0)
+                : (g[i].a[0] == x.a[0] && g[i].a[1] == x.a[1]))
+        return;
+    }
+    g[k++] = x;
+  };
+  add(S->GetI1(), S->IsEdge1(), S->GetExtr1());
+  add(S->GetI2(), S->IsEdge2(), S->GetExtr2());
+  for (long i = 0; i < count; ++i) {
+    add(darts[i]->GetI1(), darts[i]->IsEdge1(), darts[i]->GetExtr1());
+    add(darts[i]->GetI2(), darts[i]->IsEdge2(), darts[i]->GetExtr2());
+  }
+  if (k < 3) return;
+  const double ext = GetPstMeshBoxDiag(S);
+  const double zero = ZeroEtendue(ext);
+  auto dist = [&](const G& x, const GxVector2& q, GxVector2& grad) {
+    if (x.seg) {
+      const double t = ProdScal(q - x.a, x.n);
+      grad = t < 0 ? -x.n : x.n;
+      return std::fabs(t);
+    }
+    const GxVector2 v = q - x.a;
+    const double l = Len2(v);
+    grad = l > 0 ? v / l : GxVector2(0, 0);
+    return l;
+  };
+  GxVector2 q = p;
+  double r = 0;
+  {
+    GxVector2 gr;
+    for (long i = 0; i < 3; ++i) r += dist(g[i], q, gr) / 3;
+  }
+  if (!(r > 1e3 * zero)) return;
+  bool converged = false;
+  for (int it = 0; it < 4 && !converged; ++it) {
+    double J[3][3], F[3];
+    for (long i = 0; i < 3; ++i) {
+      GxVector2 gr;
+      F[i] = dist(g[i], q, gr) - r;
+      J[i][0] = gr[0];
+      J[i][1] = gr[1];
+      J[i][2] = -1;
+    }
+    const double det = J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
+                       J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
+                       J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+    if (!(std::fabs(det) > 1e-6)) return;
+    // Cramer's rule for J d = -F.
+    double d[3];
+    for (int c = 0; c < 3; ++c) {
+      double M[3][3];
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) M[i][j] = j == c ? -F[i] : J[i][j];
+      d[c] = (M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) - M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0]) +
+              M[0][2] * (M[1][0] * M[2][1] - M[1][1] * M[2][0])) /
+             det;
+    }
+    q = q + GxVector2(d[0], d[1]);
+    r += d[2];
+    converged = std::fabs(d[0]) <= zero && std::fabs(d[1]) <= zero;
+  }
+  if (!converged || !Finite2(q) || !(r > 0) || Dist2Pts(q, p) > (1e-6 * ext) * (1e-6 * ext)) return;
+  p = q;
+}
+
 long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*& crossed, long& code, StepFn step) {
   if (!S) return 0;
   MemoScope memo(*this);
@@ -459,6 +554,7 @@ void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long
       Touch(S);
       for (long i = 0; i < count; ++i) Touch(darts[i]);
     }
+    AffineSommet(darts, count, S, p);
     bool isNew = false;
     BrinVor* N = MajTopoFusion(S, darts, count, kind, &isNew, AvanceDroite, AvanceGauche);
     if (!N || echec) {
