@@ -723,6 +723,24 @@ TEST(VorDiagram, OpenPolylinesBesideHolesAndEachOther) {
   }
 }
 
+// The cell of a free end is a half-plane: a nearly straight polyline above the frame's bottom
+// wall, whose start point's parabola with the wall leaves that half-plane under the polyline and
+// comes back into it. The two pieces joined as one dart would cross the polyline's cells; such a
+// diagram is refused, everything released. Either way no wrong diagram is returned.
+TEST(VorDiagram, FreeEndBisectorInTwoPiecesRefused) {
+  Pockets pk({{{0, 0}, {0, 100}, {200, 100}, {200, 0}}});
+  pk.meshes.push_back(polyline({{52.369450918021862, 16.965712437891423},
+                                {53.861856468692629, 12.528917383029018},
+                                {54.779459881760374, 11.115604534214496}}));
+  MxAlgVor vor;
+  if (vor.Compute(nullptr, pk.data(), pk.n())) {
+    EXPECT_TRUE(vorcheck::Check(vor, pk.data(), pk.n()).Ok(1e-9));
+    vor.Delete(pk.data(), pk.n());
+  } else {
+    expectReleased(vor, pk);
+  }
+}
+
 // Random polylines (up to 13 points, gentle and wild zigzags, either way round, one to three per
 // rectangle, some beside a rectangular hole), with a fixed seed: every diagram builds and passes.
 TEST(VorDiagram, RandomOpenPolylines) {

@@ -374,6 +374,7 @@ public:
   // Every step then reads the side of an element from its edge's direction, as for a closed
   // contour; only the bridges, whose nearest pair names the caller's edges, pick the side.
   bool DoubleContour(long i);
+  bool BoutsDansZone();
   // The twin of an edge of a doubled contour (both ways), null for other edges.
   edge* Jumeau(const edge* e) const {
     if (jumeaux.empty()) return nullptr;

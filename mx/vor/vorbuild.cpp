@@ -133,6 +133,25 @@ bool mxDiagVor::DoubleContour(long i) {
   return true;
 }
 
+// The cell of a free end is the half-plane beyond the normal of its edge: its bisector with
+// another element can leave it and come back, in two pieces. A merge that joins the two pieces
+// into one dart draws a bisector through the cells of the contour's segments. Such a diagram is
+// refused: every dart of a free end must keep its sampled points in the end's half-plane.
+bool mxDiagVor::BoutsDansZone() {
+  const double tol = 1e-9 * std::max(1.0, box ? Len2(GetBoxDiag2(*box)) : 1.0);
+  for (BrinVor* d = live; d; d = d->regNext) {
+    if (d->IsEdge1() || !d->alpha || !d->sommet || !d->alpha->sommet) continue;
+    edge* e = d->GetI1();
+    const bool end = d->GetExtr1();
+    if ((end ? NextIde(e) : PrevIde(e)) != Jumeau(e) || !Jumeau(e)) continue;
+    const GxVector2 V = EPos(e, end), W = EPos(e, !end);
+    const GxVector2 u = (W - V) / Len2(W - V);
+    for (double t : {0.25, 0.5, 0.75})
+      if (ProdScal(d->XYt(t) - V, u) > tol) return false;
+  }
+  return true;
+}
+
 bool mxDiagVor::SetPochesBox(long i) {
   double x0 = 1.7e308, y0 = 1.7e308, x1 = -1.7e308, y1 = -1.7e308;
   auto grow = [&](const GxVector2& p) {
@@ -956,6 +975,7 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
   }
   echecOrdre = false;
   CompleteDistances();
+  if (!twinMeshes.empty() && !BoutsDansZone()) return 0;
   return 1;
 }
 
