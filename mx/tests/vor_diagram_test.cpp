@@ -923,7 +923,9 @@ TEST(VorMinima, ChannelHalvedOnEachCall) {
       vor.Delete(pk.data(), pk.n());
     }
     // Each call halves every edge of constant clearance.
-    if (!holes) EXPECT_EQ(added[0], 2);
+    if (!holes) {
+      EXPECT_EQ(added[0], 2);
+    }
     EXPECT_EQ(added[1], 2 * added[0]);
     EXPECT_EQ(added[2], 2 * added[1]);
   }
