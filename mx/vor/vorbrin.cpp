@@ -372,7 +372,11 @@ bool MemeGenerateur(edge* ea, bool isEdgeA, edge* eb, bool isEdgeB) {
 
 void GenDebutFace(const BrinVor* d, edge*& e, bool& isEdge, bool& extr) {
   const BrinVor* x = d;
-  for (long k = 0; !x->Alpha()->Last() && k < kOrbitBound; ++k) x = x->GetPrec();
+  // A face walked back to where it started has no first dart (a damaged map): one turn is enough.
+  for (long k = 0; !x->Alpha()->Last() && k < kOrbitBound; ++k) {
+    x = x->GetPrec();
+    if (x == d) break;
+  }
   e = x->GetI1();
   isEdge = x->IsEdge1();
   extr = x->GetExtr1();
@@ -380,7 +384,10 @@ void GenDebutFace(const BrinVor* d, edge*& e, bool& isEdge, bool& extr) {
 
 void GenFinFace(const BrinVor* d, edge*& e, bool& isEdge, bool& extr) {
   const BrinVor* x = d;
-  for (long k = 0; !x->Last() && k < kOrbitBound; ++k) x = x->Phi();
+  for (long k = 0; !x->Last() && k < kOrbitBound; ++k) {
+    x = x->Phi();
+    if (x == d) break;
+  }
   const BrinVor* y = x->Alpha();
   const bool onContour = y->GetD1() == 0.0;
   isEdge = x->IsEdge1();
