@@ -66,7 +66,12 @@ CExportWriter::CExportWriter(int format) : m_format(format) {
   // 0.0); this build has none, so BSplineSurface gives no triangles.
 }
 
-CExportWriter::~CExportWriter() { delete m_meshBuilder; }
+CExportWriter::~CExportWriter() {
+  // A file that Open made and no Close closed (an export left by an exception) is closed here
+  // rather than leaked; a caller's file (SetFile) is never touched.
+  if (m_opened) Close();
+  delete m_meshBuilder;
+}
 
 void CExportWriter::SetColorFilter(int colour) {
   m_filterOn = 1;

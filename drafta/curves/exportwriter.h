@@ -30,7 +30,8 @@ class NuTesselate;
 class CExportWriter {
  public:
   explicit CExportWriter(int format);
-  // Frees the mesh builder and the tessellator; neither closes the file nor touches the mesh.
+  // Frees the mesh builder and the tessellator; never touches the mesh or a file given by
+  // SetFile. A file that Open made and Close did not close is closed as Close does.
   ~CExportWriter();
   CExportWriter(const CExportWriter&) = delete;
   CExportWriter& operator=(const CExportWriter&) = delete;

@@ -204,6 +204,14 @@ TEST_F(ExportWriterTest, ToolpathFileGoldenBytes) {
   expected.u8(1).f64(1).f64(2).f64(0);
   EXPECT_EQ(Read(path), expected.b);  // no end record, no trailer
 
+  // A writer left without Close (an export ended by an exception) still closes its file whole.
+  {
+    CExportWriter left(10);
+    left.Open(path.c_str(), 0.001, 0.002, -0.003, 0.011, 0.012, 0.0);
+    left.MoveTo(1, 0.001, 0.002, 0.0);
+  }
+  EXPECT_EQ(Read(path), Bytes(expected.b.begin(), expected.b.begin() + 324 + 25));
+
   // Arcs are 49-byte records (end, then centre); a lone point is a start record.
   CExportWriter a(10);
   a.Open(path.c_str(), 0, 0, 0, 0.002, 0.002, 0);
