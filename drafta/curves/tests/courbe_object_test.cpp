@@ -229,3 +229,29 @@ TEST(Curve, OperationsOnEveryContour) {
   ExpectNodes(Nodes(curve, 0), {{0, 1, 0, 1, 13}, {0, 2, 0, 1, 13}});
   EXPECT_EQ(curve.GetFlags(), 1);
 }
+
+TEST(Curve, MarkerMappedIntoAnEnvelope) {
+  CCourbe bottom, top, left, right;
+  bottom.AddLine(0, 0, 10, 0, 0);
+  top.AddLine(0, 10, 10, 14, 0);
+  left.AddLine(0, 0, 0, 10, 0);
+  right.AddLine(10, 0, 10, 10, 0);
+  const CCube3D box(0, 0, 0, 1, 1, 0);
+  CMarker m;
+  m.SetPosition(0.25, 0.5, 3);
+  m.RefreshBox();
+  m.MapToEnvelope(box, &bottom, &top, &left, &right);
+  CVect3D at;
+  m.GetPositionInto(at);
+  // x between the left and right curves at v, y between the bottom and top curves at u.
+  EXPECT_NEAR(at.x, 2.5, 1e-9);
+  EXPECT_NEAR(at.y, 0.5 * 11, 1e-9);
+  EXPECT_EQ(at.z, 3.0);
+  EXPECT_EQ(m.GetFlags(), 1);
+
+  m.MapToEnvelope(CCube3D(0, 0, 0, 1, 0, 0), &bottom, &top, &left, &right);  // flat box
+  m.MapToEnvelope(box, &bottom, nullptr, &left, &right);                      // a curve missing
+  CVect3D still;
+  m.GetPositionInto(still);
+  EXPECT_EQ(still, at);
+}
