@@ -9,18 +9,29 @@
 #include "geomclasses/mat4x4.h"
 
 void CContour::Serialize(CArchive& ar) {
-  CObDraftaFin::Serialize(ar);
   if (ar.IsStoring()) {
+    CObDraftaFin::Serialize(ar);
     ar << m_orientation;
     m_points.Serialize(ar);
     return;
   }
-  int orientation = 0;
-  ar >> orientation;
-  // The array replaces its points only once every record has been read.
-  m_points.SetOwner(this);
-  m_points.Serialize(ar);
-  m_orientation = orientation;
+  // A record that fails part-way leaves the contour as it was: the object part is put back,
+  // and the points and the orientation are replaced only once every record has been read.
+  const CCube3D box = m_box;
+  const int flags = m_flags, simple = m_simple;
+  try {
+    CObDraftaFin::Serialize(ar);
+    int orientation = 0;
+    ar >> orientation;
+    m_points.SetOwner(this);
+    m_points.Serialize(ar);
+    m_orientation = orientation;
+  } catch (...) {
+    m_box = box;
+    m_flags = flags;
+    m_simple = simple;
+    throw;
+  }
 }
 
 void CContour::Translate(double dx, double dy, double dz) {

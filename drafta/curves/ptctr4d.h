@@ -102,7 +102,8 @@ class CPtCtr4D : public CVect4D {
   // The same test against a bare homogeneous value.
   bool SameValue(const CVect4D& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 
-  // x·w, y·w, z·w, w, flags (the whole 32-bit word).
+  // x·w, y·w, z·w, w, flags (the whole 32-bit word). Loading refuses a zero weight and values
+  // that are not finite (CArchiveException) and then leaves the point as it was.
   void Serialize(CArchive& ar) override;
 
  private:
