@@ -47,8 +47,9 @@ void ForgetImportPrecision() { gImportPrecision = -1.0; }
 void CContour::ToBSpline(CBSplineC& out) const {
   SegmentBuffer buffer;
   int pieces = 0;
-  ForEachSegment(m_points, IsClosed(), buffer, [&](int, int, CVect4D* p, int n) {
-    pieces += CBezierSeg(p, n).GetSpanCount();
+  contour_geom::ForEachSegmentIndex(m_points, IsClosed(), [&](int, int, int first, int end) {
+    const int n = end - first + 2;  // points of the segment, its start included
+    pieces += n >= 4 ? n - 3 : 1;   // the Bezier segment class's span count
     return true;
   });
   if (pieces == 0) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "alg/mxalghelpermeshbuilder.h"
@@ -61,11 +62,16 @@ using Edge = MxPstMesh::edge;
 }  // namespace
 
 CExportWriter::CExportWriter(int format) : m_format(format) {
-  // The surface tessellator of the STL and mesh formats would be made here (with the argument
-  // 0.0); this build has none, so BSplineSurface gives no triangles.
+  // The surface tessellator of the STL and mesh formats (NuTesselate, made with the argument
+  // 0.0) belongs here; the NURBS layer of this build has none, so the member stays null.
 }
 
-CExportWriter::~CExportWriter() { delete m_meshBuilder; }
+CExportWriter::~CExportWriter() {
+  // A file that Open made and no Close closed (an export left by an exception) is closed here
+  // rather than leaked; a caller's file (SetFile) is never touched.
+  if (m_opened || !m_made.empty()) Close();
+  delete m_meshBuilder;
+}
 
 void CExportWriter::SetColorFilter(int colour) {
   m_filterOn = 1;
@@ -161,6 +167,7 @@ void CExportWriter::OpenToolpathFile(const char* path, double xmin, double ymin,
     Fail();
     return;
   }
+  m_made = path;
   T_stKxvHeader* h = kxv_header(file);
   if (keep) *h = kept;
   h->flags = m_format == 9 ? 1 : 0;
@@ -188,11 +195,12 @@ void CExportWriter::OpenToolpathFile(const char* path, double xmin, double ymin,
   }
   // The records follow the header, written through a stream of our own on the same file.
   m_file = std::fopen(path, "r+b");
-  if (!m_file || std::fseek(m_file, 0, SEEK_END) != 0) {
+  if (!m_file) {
     Fail();
     return;
   }
   m_opened = true;
+  if (std::fseek(m_file, 0, SEEK_END) != 0) Fail();
 }
 
 void CExportWriter::OpenJobFile(const char* path, double xmin, double ymin, double xmax, double ymax) {
@@ -202,6 +210,7 @@ void CExportWriter::OpenJobFile(const char* path, double xmin, double ymin, doub
     Fail();
     return;
   }
+  m_made = path;
   m_opened = true;
   unsigned char head[8];
   PutU32(PutU32(head, 1), static_cast<uint32_t>(viewer.size()));
@@ -220,12 +229,17 @@ int CExportWriter::Close() {
     m_file = nullptr;
     m_opened = false;
   }
+  // An incomplete file must not pass for an export (a toolpath computed from half the geometry).
+  // Only a plain file is removed: a path may name a device.
+  std::error_code ec;
+  if (m_failed && !m_made.empty() && std::filesystem::is_regular_file(m_made, ec)) std::filesystem::remove(m_made, ec);
+  m_made.clear();
   return m_failed ? 0 : 1;
 }
 
 void CExportWriter::WriteBytes(const unsigned char* bytes, size_t size) {
   if (!Writing() || size == 0) return;
-  if (std::fwrite(bytes, 1, size, m_file) != size) Fail();
+  if (std::fwrite(bytes, 1, size, m_file) != size || std::ferror(m_file)) Fail();
 }
 
 void CExportWriter::WriteRecord(int type, double x, double y, double z) {

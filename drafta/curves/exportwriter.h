@@ -17,10 +17,11 @@
 // failure (a file that cannot be made, a write or close that fails, a format this build cannot
 // write, a contour set that refuses an element). HasFailed tells it at any time and Close answers
 // it, so that a caller never takes a truncated file for a complete one. After a failure nothing
-// more is written.
+// more is written, and Close removes the incomplete file that Open made.
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 class MxPstMesh;
 class MxAlgHelperMeshBuilder;
@@ -29,7 +30,8 @@ class NuTesselate;
 class CExportWriter {
  public:
   explicit CExportWriter(int format);
-  // Frees the mesh builder and the tessellator; neither closes the file nor touches the mesh.
+  // Frees the mesh builder and the tessellator; never touches the mesh or a file given by
+  // SetFile. A file that Open made and Close did not close is closed as Close does.
   ~CExportWriter();
   CExportWriter(const CExportWriter&) = delete;
   CExportWriter& operator=(const CExportWriter&) = delete;
@@ -77,9 +79,11 @@ class CExportWriter {
   // above 100 have no file and return at once.
   void Open(const char* path, double xmin, double ymin, double zmin, double xmax, double ymax, double zmax);
   // Writes the format's trailer and closes the file opened by Open. Returns 1 when everything
-  // written by this writer reached the file, 0 after any failure (HasFailed).
+  // written by this writer reached the file; 0 after any failure (HasFailed), and then the file
+  // that Open made is removed.
   int Close();
-  // 1 once anything failed (see the top of this file).
+  // 1 once anything failed (see the top of this file). With SetFile, what is still buffered in
+  // the caller's stream is the caller's to check when it flushes or closes it.
   int HasFailed() const { return m_failed ? 1 : 0; }
 
   // The path protocol, coordinates in metres. Each call ends with its end point (or the move
@@ -157,5 +161,6 @@ class CExportWriter {
   int m_filterColour = 0;
   int m_group = 0;
   bool m_opened = false;  // Open made m_file (Close closes only such a file)
+  std::string m_made;     // the file Open created, removed by Close after a failure
   bool m_failed = false;
 };

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <cstdint>
@@ -200,6 +203,14 @@ TEST_F(ExportWriterTest, ToolpathFileGoldenBytes) {
   expected.u8(1).f64(1).f64(12).f64(-3);
   expected.u8(1).f64(1).f64(2).f64(0);
   EXPECT_EQ(Read(path), expected.b);  // no end record, no trailer
+
+  // A writer left without Close (an export ended by an exception) still closes its file whole.
+  {
+    CExportWriter left(10);
+    left.Open(path.c_str(), 0.001, 0.002, -0.003, 0.011, 0.012, 0.0);
+    left.MoveTo(1, 0.001, 0.002, 0.0);
+  }
+  EXPECT_EQ(Read(path), Bytes(expected.b.begin(), expected.b.begin() + 324 + 25));
 
   // Arcs are 49-byte records (end, then centre); a lone point is a start record.
   CExportWriter a(10);
@@ -630,6 +641,7 @@ TEST_F(ExportWriterTest, FailuresAreReported) {
   job.Open("/dev/full", 0, 0, 0, 1, 1, 1);
   job.MoveTo(0, 1, 1, 1);
   EXPECT_EQ(job.Close(), 0);
+  EXPECT_TRUE(std::filesystem::exists("/dev/full"));  // only plain files are removed
   // A file handed over by the caller.
   FILE* full = std::fopen("/dev/full", "wb");
   ASSERT_NE(full, nullptr);
@@ -638,6 +650,37 @@ TEST_F(ExportWriterTest, FailuresAreReported) {
   for (int i = 0; i < 10000 && !appended.HasFailed(); ++i) appended.LineTo(i, i, i);
   EXPECT_EQ(appended.HasFailed(), 1);
   std::fclose(full);
+}
+
+// A file that cannot grow (the process's file-size limit stands for a full disk): the export
+// fails and the incomplete file is removed, for every file format; an earlier file at the path
+// is not left half-overwritten either.
+TEST_F(ExportWriterTest, IncompleteFileIsRemoved) {
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int closed[3];
+  bool exists[3];
+  const int formats[3] = {9, 10, 100};
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = Path(("big" + std::to_string(i)).c_str());
+    Write(path, Bytes(10, 7));
+    CExportWriter w(formats[i]);
+    w.Open(path.c_str(), 0, 0, 0, 1, 1, 1);
+    w.MoveTo(0, 0, 0, 0);
+    for (int k = 0; k < 1000; ++k) w.LineTo(k, k, k);
+    closed[i] = w.Close();
+    exists[i] = std::filesystem::exists(path);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(closed[i], 0) << formats[i];
+    EXPECT_FALSE(exists[i]) << formats[i];
+  }
 }
 
 TEST_F(ExportWriterTest, AppendsToACallersFile) {
