@@ -180,6 +180,13 @@ int ForEachContour(CCourbe& curve, Op op) {
 
 }  // namespace
 
+int CCourbe::ReverseContours() {
+  return ForEachContour(*this, [](CContour& c) {
+    c.Reverse();
+    return 1;
+  });
+}
+
 int CCourbe::ScaleContours(double sx, double sy, double sz, const CVect3D& centre) {
   return ForEachContour(*this, [&](CContour& c) {
     c.ScaleXYZ(sx, sy, sz, centre);
@@ -201,3 +208,35 @@ int CCourbe::TransformContours(const CMat4x4& matrix) {
   });
 }
 
+int CCourbe::EnvelopeContours(const CCube3D& box, const CContour* bottom, const CContour* top, const CContour* left,
+                              const CContour* right) {
+  return ForEachContour(*this, [&](CContour& c) {
+    c.Envelope(box, bottom, top, left, right);
+    return 1;
+  });
+}
+
+int CCourbe::MorphContours(int step, int steps, const CCourbe* target) {
+  if (!target) return 0;
+  CCourbe& other = const_cast<CCourbe&>(*target);
+  int i = 0;
+  return ForEachContour(*this, [&](CContour& c) {
+    if (const CContour* t = other.GetContour(i++)) c.Morph(step, steps, t);
+    return 1;
+  });
+}
+
+int CCourbe::SubdivideContours(double tolerance, double step) {
+  return ForEachContour(*this, [&](CContour& c) { return c.Subdivide(tolerance, step); });
+}
+
+int CCourbe::ProjectContoursOnReliefs(CObDrafta* reliefs, double radius) {
+  return ForEachContour(*this, [&](CContour& c) { return c.ProjectOnReliefs(reliefs, radius); });
+}
+
+int CCourbe::WrapContoursOnSurface(CObDrafta* container, double tolerance, double originX, double originY, double u0,
+                                   double v0, int order) {
+  return ForEachContour(*this, [&](CContour& c) {
+    return c.WrapOnSurface(container, tolerance, originX, originY, u0, v0, order);
+  });
+}

@@ -101,6 +101,8 @@ class CCourbe : public CObDraftaCtn {
   int MorphContours(int step, int steps, const CCourbe* target);
   // Sum of the contours' results.
   int SubdivideContours(double tolerance, double step);
+  // reliefs: the container whose children are the relief objects; sum of the contours' results.
+  int ProjectContoursOnReliefs(CObDrafta* reliefs, double radius);
   int WrapContoursOnSurface(CObDrafta* container, double tolerance, double originX, double originY, double u0,
                             double v0, int order);
 

@@ -16,6 +16,16 @@ constexpr int kTangentNode = 2;
 // atan2 with both differences exactly zero taken as angle 0 (atan2(-0.0, -0.0) would be -pi).
 double Angle(double dy, double dx) { return (dx == 0.0 && dy == 0.0) ? 0.0 : std::atan2(dy, dx); }
 
+// A NURBS curve the builder takes: a degree of at least 1, as many poles as the order at least,
+// every array present and no weight 0 (a pole without a cartesian point).
+bool NurbsAccepted(int degree, const double* knots, int count, const double* x, const double* y, const double* z,
+                   const double* w) {
+  if (degree < 1 || count < degree + 1 || !knots || !x || !y || !z || !w) return false;
+  for (int i = 0; i < count; ++i)
+    if (w[i] == 0.0) return false;
+  return true;
+}
+
 }  // namespace
 
 void CCourbe::MoveTo(const CVect3D& p) {
@@ -108,6 +118,25 @@ void CCourbe::Arc(const CVect3D& E, const CVect3D& C, int flags, bool clockwise)
   RationalCurve2To(control(n), CVect4D(E), flags);
 }
 
+void CCourbe::NurbsTo(int degree, int bsflags, int, const double* knots, int count, const double* x, const double* y,
+                      const double* z, const double* w) {
+  if (!NurbsAccepted(degree, knots, count, x, y, z, w)) return;
+  std::vector<CVect4D> poles(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) poles[i] = CVect4D(x[i], y[i], z[i], w[i]);
+  const CBSplineC spline(degree, bsflags, count, poles.data(), knots);
+  CContour pieces;
+  pieces.FromBSpline(spline);
+  if (pieces.GetNbPoints() < 1) return;
+  CContour* current = GetCurrentContour();
+  if (!current) {
+    AddContourCopy(&pieces);
+    return;
+  }
+  *current = current->Concatenate(&pieces);
+  current->SetFlags(1);
+  SetFlags(1);
+}
+
 void CCourbe::ClosePath() {
   if (CContour* c = GetCurrentContour()) {
     c->ClosePath();
@@ -158,6 +187,14 @@ void CourbeCurveTo(CCourbe* curve, double x1, double y1, double z1, double x2, d
 void CourbeCurveTo(CCourbe* curve, double x1, double y1, double z1, double, double x2, double y2, double z2, double,
                    double x3, double y3, double z3, double) {
   CourbeCurveTo(curve, x1, y1, z1, x2, y2, z2, x3, y3, z3);
+}
+
+void CourbeNurbs(CCourbe* curve, int degree, int bsflags, int ignored, const double* knots, int count,
+                 const double* x, const double* y, const double* z, const double* w) {
+  // Checked first, so that a refused spline leaves no stray start point.
+  if (!curve || !NurbsAccepted(degree, knots, count, x, y, z, w)) return;
+  curve->MoveTo(CVect3D(x[0] / w[0], y[0] / w[0], z[0] / w[0]));
+  curve->NurbsTo(degree, bsflags, ignored, knots, count, x, y, z, w);
 }
 
 void CourbeClosePath(CCourbe* curve) {

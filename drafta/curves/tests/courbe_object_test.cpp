@@ -2,12 +2,18 @@
 // attributes, contour access and the operations it applies to every contour.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 
 #include "afx/collections.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
+#include "curves/exportwriter.h"
 #include "geomclasses/mat4x4.h"
 #include "objects/marker.h"
 #include "tests/courbe_testutil.h"
@@ -49,6 +55,30 @@ Bytes MixedCurveBytes() {
   f.i32(1);  // the container part closed by its int
   f.i32(2).i32(3).i32(5).i32(1).i32(6).i32(7);
   return f.bytes();
+}
+
+// A private folder removed with the object.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "courbeXXXXXX").string();
+    if (mkdtemp(tmpl.data())) path_ = tmpl;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  std::string File(const char* name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 }  // namespace
@@ -215,6 +245,33 @@ TEST(Curve, UpdateBoxDeletesEmptyContoursAndPruningDropsAnEmptyCurve) {
   EXPECT_EQ(empty.RefreshAndPrune(), 1);  // the empty contour goes with the box update
   EXPECT_EQ(empty.GetChildCount(), 0);
   EXPECT_EQ(empty.RefreshAndPrune(), -1);
+}
+
+TEST(Curve, ExportFollowsTheColourFilter) {
+  TempFolder folder;
+  std::unique_ptr<CCourbe> curve = MixedCurve();
+  auto exportTo = [&](const char* name, int filter) {
+    CExportWriter writer(10);
+    if (filter >= 0) writer.SetColorFilter(filter);
+    const std::string path = folder.File(name);
+    writer.Open(path.c_str(), 0, 0, 0, 8, 8, 1);
+    curve->Export(writer);
+    EXPECT_EQ(writer.Close(), 1);
+    return ReadFile(path);
+  };
+  CCourbe nothing;
+  const std::string empty = [&] {
+    CExportWriter writer(10);
+    const std::string path = folder.File("empty.kxv");
+    writer.Open(path.c_str(), 0, 0, 0, 8, 8, 1);
+    nothing.Export(writer);
+    writer.Close();
+    return ReadFile(path);
+  }();
+  EXPECT_EQ(exportTo("other.kxv", 9), empty);
+  const std::string all = exportTo("all.kxv", -1);
+  EXPECT_GT(all.size(), empty.size());
+  EXPECT_EQ(exportTo("pen.kxv", 5), all);
 }
 
 TEST(Curve, OperationsOnEveryContour) {
