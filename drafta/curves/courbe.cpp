@@ -168,14 +168,23 @@ double CCourbe::GetTotalLength() {
 
 namespace {
 
-// Calls op on every contour child of the curve in order; returns the sum of op's results.
+// Calls op on every contour child of the curve in order; returns the sum of op's results, or -1
+// when a contour answered -1 (the module an operation needs is missing).
 template <typename Op>
 int ForEachContour(CCourbe& curve, Op op) {
   int sum = 0;
-  for (POSITION pos = curve.GetFirstChildPosition(); pos;)
-    if (CContour* c = AsContour(curve.GetNextChild(pos))) sum += op(*c);
+  bool failed = false;
+  for (POSITION pos = curve.GetFirstChildPosition(); pos;) {
+    if (CContour* c = AsContour(curve.GetNextChild(pos))) {
+      const int result = op(*c);
+      if (result < 0)
+        failed = true;
+      else
+        sum += result;
+    }
+  }
   curve.SetFlags(1);
-  return sum;
+  return failed ? -1 : sum;
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ class CCourbe : public CObDraftaCtn {
   double GetTotalLength();
 
   // Operations applied to every contour in order; each returns the number of contours unless
-  // said otherwise, and marks the curve dirty.
+  // said otherwise (-1 when a contour reports that the module the operation needs is missing),
+  // and marks the curve dirty.
   int ReverseContours();
   int ScaleContours(double sx, double sy, double sz, const CVect3D& centre);
   // Angle in radians, XY plane.

@@ -9,6 +9,7 @@
 
 #include "afx/collections.h"
 #include "curves/contour.h"
+#include "curves/contour_deform.h"
 #include "curves/courbe.h"
 #include "tests/courbe_testutil.h"
 
@@ -341,4 +342,19 @@ TEST(CurveEdit, ContourWiseOperations) {
 
   EXPECT_EQ(c.SubdivideContours(1e-3, 2.5), 5 + 3);  // sum of the new point counts
   EXPECT_EQ(c.GetContour(0)->GetNbPoints(), 5);
+
+  // The relief projection: without the relief module every contour reports -1, so does the curve.
+  CCourbe reliefs;
+  reliefs.AddLine(0, 0, 1, 1, 0);  // stands for a relief object in the container
+  const ContourDeformServices saved = GetContourDeformServices();
+  EXPECT_EQ(c.ProjectContoursOnReliefs(&reliefs, 0.1), -1);
+  ContourDeformServices services;
+  services.highestZInDisc = [](CObDrafta*, const CVect2D& centre, CVect3D& out, double) {
+    out = CVect3D(centre.x, centre.y, 0.25);
+    return 1;
+  };
+  SetContourDeformServices(services);
+  EXPECT_EQ(c.ProjectContoursOnReliefs(&reliefs, 0.1), 5 + 3);  // the points of both contours
+  SetContourDeformServices(saved);
+  EXPECT_NEAR(Nodes(c, 1).front().z, 0.25, 1e-15);
 }
