@@ -568,12 +568,20 @@ void contour_split_at_marks(T_stContour* c) {
     }
     // Cut after e: the current contour ends with e, a new one begins with a start at e's point
     // and runs to the former last element.
-    T_stContour* piece = contour_new();
+    T_stContour* piece = nullptr;
     T_stElement* start;
     try {
+      piece = contour_new();
       start = element_new(KX_START);
     } catch (...) {
-      contour_record_free_unlinked(piece);
+      // The elements not walked yet still name the contour being cut: give the rest of the
+      // current ring its owner before the failure goes on.
+      if (piece) contour_record_free_unlinked(piece);
+      T_stElement* x = currentFirst;
+      do {
+        x->owner = current;
+        x = x->next;
+      } while (x != currentFirst);
       throw;
     }
     piece->parity = c->parity;

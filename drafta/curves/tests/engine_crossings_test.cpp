@@ -468,3 +468,36 @@ TEST_F(CrossingsTest, DegenerateInputKeepsTheRingsWellFormed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Running out of memory at any allocation of the splitting and cutting leaves rings that can be
+// walked and freed.
+TEST_F(CrossingsTest, OutOfMemoryLeavesFreeableRings) {
+  bool failed = false;
+  bool done = false;
+  for (long k = 0; k < 400 && !done; k += 7) {
+    RandomShapes(&root, 5, 6);
+    kxv_fail_after(k);
+    try {
+      contour_set_split_self_crossings(&root);
+      contour_set_split_at_marks(&root);
+      T_stContour* piece = contour_new_last_child(&other);
+      T_stElement* start = nullptr;
+      T_stElement* last = nullptr;
+      if (contour_first_piece(root.child, &start, &last)) contour_copy_piece(piece, start, last);
+      done = true;
+    } catch (const KxOutOfMemory&) {
+      failed = true;
+    }
+    kxv_fail_after(-1);
+    ExpectWellFormed(&root);
+    ExpectWellFormed(&other);
+    contour_free_descendants(&root);
+    contour_free_descendants(&other);
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(done);
+}
+
+}  // namespace
