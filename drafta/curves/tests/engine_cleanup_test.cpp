@@ -232,6 +232,15 @@ TEST_F(CleanupTest, AreaOfARegionIgnoresDrawingDirections) {
     EXPECT_NEAR(contour_set_area(&root), 96.0, 1e-9) << directions;
     contour_free_descendants(&root);
   }
+  // The set is left prepared; measuring it again gives the same.
+  Square(&root, 0, 0, 10);
+  Square(&root, 4, 4, 2);
+  Open(&root, {{20, 20}, {30, 30}});
+  EXPECT_NEAR(contour_set_area(&root), 96.0, 1e-9);
+  EXPECT_NEAR(contour_set_area(&root), 96.0, 1e-9);
+  EXPECT_EQ(Contours(&root), 3);
+  contour_free_descendants(&root);
+  // Overlapping contours count twice: the outlines are measured as drawn.
   Square(&root, 0, 0, 10);
   Square(&root, 5, 5, 10);
   EXPECT_NEAR(contour_set_area(&root), 200.0, 1e-9);
