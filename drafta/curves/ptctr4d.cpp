@@ -76,6 +76,13 @@ CPtCtr4D* CPtCtrArray::RemoveAt(int i) {
 
 void CPtCtrArray::DeleteAt(int i) { delete RemoveAt(i); }
 
+void CPtCtrArray::DeleteRange(int first, int last) {
+  first = std::clamp(first, 0, GetSize());
+  last = std::clamp(last, first, GetSize());
+  for (int i = first; i < last; ++i) delete m_points[static_cast<size_t>(i)];
+  m_points.erase(m_points.begin() + first, m_points.begin() + last);
+}
+
 void CPtCtrArray::DeleteAll() {
   for (CPtCtr4D* p : m_points) delete p;
   m_points.clear();

@@ -175,6 +175,8 @@ class CPtCtrArray {
   CPtCtr4D* RemoveAt(int i);
   // Detaches and deletes point i.
   void DeleteAt(int i);
+  // Deletes the points of [first, last) (clamped to the array) in one pass.
+  void DeleteRange(int first, int last);
   // Deletes every point and empties the array.
   void DeleteAll();
   // Replaces the contents by deep copies of the other array's points.

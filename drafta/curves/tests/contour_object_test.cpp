@@ -7,6 +7,8 @@
 
 #include "afx/collections.h"
 #include "curves/contour.h"
+#include "curves/contourset.h"
+#include "curves/exportwriter.h"
 #include "geomclasses/mat4x4.h"
 #include "tests/contour_test_support.h"
 
@@ -45,9 +47,13 @@ TEST(ContourObject, BoxHoldsTheCurve) {
   EXPECT_TRUE(box.Contains(CVect3D(0, 0, 1)));
   EXPECT_TRUE(box.Contains(CVect3D(4, 0, -1)));
   // The top of the parabola lies at y = 1.5.
-  EXPECT_TRUE(box.Contains(CVect3D(2, 1.5, 0)));
-  EXPECT_LE(box.GetMin().x, 0.0);
-  EXPECT_GE(box.GetMax().x, 4.0);
+  // The top of the parabola lies at y = 1.5, inside the box of the control polygon (y 3).
+  EXPECT_GE(box.GetMax().y, 1.5);
+  EXPECT_LE(box.GetMax().y, 3.0);
+  EXPECT_NEAR(box.GetMin().y, 0.0, 1e-9);
+  EXPECT_NEAR(box.GetMin().x, 0.0, 1e-9);
+  EXPECT_NEAR(box.GetMax().x, 4.0, 1e-9);
+  EXPECT_NEAR(box.GetMax().z, 1.0, 1e-9);
 
   CContour empty;
   empty.UpdateBox();
@@ -139,4 +145,67 @@ TEST(ContourObject, FindCorrespondingPointInATwin) {
   CContour shorter = Open({{0, 0}});
   EXPECT_EQ(c.FindCorrespondingPoint(c.GetPointArray()[2], &shorter, &typed), 1);
   EXPECT_EQ(typed, nullptr);  // the twin has no point there
+}
+
+namespace {
+
+struct Element {
+  int type;
+  double x, y, cx, cy;
+};
+
+// What a contour writes into a fresh contour set (millimetres); cancel sets the writer's flag.
+std::vector<Element> ExportToSet(CContour& c, int cancel = 0) {
+  const int set = ContourSetNew();
+  EXPECT_GE(set, 0);
+  {
+    CExportWriter w(101);
+    w.SetContourSet(set);
+    w.SetCancelFlag(&cancel);
+    c.Export(w);
+    w.Close();
+  }
+  std::vector<Element> out;
+  int type, ri;
+  double x, y, cx, cy, rd;
+  for (int more = ContourSetGetElement(set, &type, &x, &y, &cx, &cy, &ri, &rd); more == 1;
+       more = ContourSetGetNext(set, &type, &x, &y, &cx, &cy, &ri, &rd))
+    out.push_back({type, x, y, cx, cy});
+  ContourSetFree(set);
+  return out;
+}
+
+}  // namespace
+
+TEST(ContourObject, ExportsItsSegmentsAsAPath) {
+  // From (0, 1) mm: a straight line down to the origin, along to (1, 0), then a quarter circle
+  // about the origin back to the start, counter-clockwise.
+  const double w = std::cos(std::numbers::pi / 4);
+  CContour c;
+  c.AddPoint(CVect3D(0, 0.001, 0), 13);
+  c.AddPoint(CVect3D(0, 0, 0), 13);
+  c.AddPoint(CVect3D(0.001, 0, 0), 13);
+  c.AddPoint(CVect4D(0.001 * w, 0.001 * w, 0, w), 12);
+  c.AddPoint(CVect3D(0, 0.001, 0), 13);
+  c.ClosePath();
+  const std::vector<Element> e = ExportToSet(c);
+  ASSERT_GE(e.size(), 4u);
+  EXPECT_EQ(e[0].type, 0);  // the start point
+  EXPECT_NEAR(e[0].x, 0.0, 1e-9);
+  EXPECT_NEAR(e[0].y, 1.0, 1e-9);
+  EXPECT_EQ(e[1].type, 1);
+  EXPECT_NEAR(e[1].y, 0.0, 1e-9);
+  EXPECT_EQ(e[2].type, 1);
+  EXPECT_NEAR(e[2].x, 1.0, 1e-9);
+  for (size_t i = 3; i < e.size(); ++i) {
+    EXPECT_EQ(e[i].type, 3) << i;
+    EXPECT_NEAR(std::hypot(e[i].x, e[i].y), 1.0, 1e-6);
+  }
+  EXPECT_NEAR(e.back().x, 0.0, 1e-9);
+  EXPECT_NEAR(e.back().y, 1.0, 1e-9);
+
+  // A cancelled export writes nothing; an empty contour has nothing to write.
+  EXPECT_TRUE(ExportToSet(c, 1).empty());
+  CContour empty;
+  EXPECT_TRUE(ExportToSet(empty).empty());
 }
