@@ -325,6 +325,9 @@ TEST(CurveEdit, NurbsBuilderAppendsBezierPieces) {
   CCourbe refused;
   CourbeNurbs(&refused, 2, 0, 0, knots, 3, x, y, z, zero);
   refused.NurbsTo(1, 0, 0, knots, 1, x, y, z, weights);  // fewer poles than the order
+  const double decreasing[6] = {0, 0, 1, 0, 1, 1}, flat[6] = {0, 0, 0, 0, 0, 0};
+  CourbeNurbs(&refused, 2, 0, 0, decreasing, 3, x, y, z, weights);
+  CourbeNurbs(&refused, 2, 0, 0, flat, 3, x, y, z, weights);
   EXPECT_EQ(refused.GetChildCount(), 0);
 }
 
