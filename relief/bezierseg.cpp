@@ -46,8 +46,19 @@ double LineStep(const double* p, const double* q, double a, double b, double w, 
   return a + L;
 }
 
-double CubicStep(const Pole* bz, double a, double b, double w, double c, double& r, int depth) {
-  if (depth >= kMaxHalvings || BezierPolesFlat(bz, 3, kMeasureTolerance)) return LineStep(bz[0], bz[3], a, b, w, c, r);
+// The flatness tolerance of a piece: the measuring tolerance, or a billionth of the piece's extent
+// when that is larger. The two agree for anything smaller than a kilometre; the floor keeps the
+// number of halvings bounded (about the square root of 1e9) for the absurd coordinates a damaged
+// file can hold, which would otherwise take minutes to measure.
+double PieceTolerance(const Pole* bz) {
+  double extent = 0.0;
+  for (int i = 0; i < 4; ++i)
+    for (int c = 0; c < 3; ++c) extent = std::max(extent, std::fabs(bz[i][c] / bz[i][3]));
+  return std::max(kMeasureTolerance, extent * 1e-9);
+}
+
+double CubicStep(const Pole* bz, double a, double b, double w, double c, double& r, int depth, double tol) {
+  if (depth >= kMaxHalvings || BezierPolesFlat(bz, 3, tol)) return LineStep(bz[0], bz[3], a, b, w, c, r);
   Pole left[4], right[4];
   Pole m12;
   std::copy(bz[0], bz[0] + 4, left[0]);
@@ -60,9 +71,9 @@ double CubicStep(const Pole* bz, double a, double b, double w, double c, double&
   std::copy(left[3], left[3] + 4, right[0]);
   std::copy(bz[3], bz[3] + 4, right[3]);
   const double half = w / 2.0;
-  const double reached = CubicStep(left, a, b, half, c, r, depth + 1);
+  const double reached = CubicStep(left, a, b, half, c, r, depth + 1, tol);
   if (reached >= c) return reached;
-  return CubicStep(right, reached, b + half, half, c, r, depth + 1);
+  return CubicStep(right, reached, b + half, half, c, r, depth + 1, tol);
 }
 
 // Bernstein combination of a cubic and its derivative at u, on all four components.
@@ -224,7 +235,7 @@ double CBezierSeg::Measure(double startLength, double startParam, double target,
     CVect4D bz[4];
     GetSpanBezier(0, bz);
     for (int i = 0; i < 4; ++i) Load(bz[i], p[i]);
-    return CubicStep(p, startLength, startParam, 1.0, target, param, 0);
+    return CubicStep(p, startLength, startParam, 1.0, target, param, 0, PieceTolerance(p));
   }
   const int s = n - 3;
   double a = startLength;
@@ -232,7 +243,7 @@ double CBezierSeg::Measure(double startLength, double startParam, double target,
     CVect4D bz[4];
     GetSpanBezier(k, bz);
     for (int i = 0; i < 4; ++i) Load(bz[i], p[i]);
-    a = CubicStep(p, a, static_cast<double>(k) / s + startParam, 1.0 / s, target, param, 0);
+    a = CubicStep(p, a, static_cast<double>(k) / s + startParam, 1.0 / s, target, param, 0, PieceTolerance(p));
     if (a >= target) break;
   }
   return a;
@@ -265,7 +276,7 @@ void CBezierSeg::CentreAndLength(CVect3D& centre, double& length) const {
   for (int k = 0; k < s; ++k) {
     GetSpanBezier(k, bz);
     for (int i = 0; i < 4; ++i) Load(bz[i], p[i]);
-    const double L = CubicStep(p, 0.0, 0.0, 1.0, 1e101, param, 0);
+    const double L = CubicStep(p, 0.0, 0.0, 1.0, 1e101, param, 0, PieceTolerance(p));
     centre = centre + Mean4(bz) * L;
     length += L;
   }

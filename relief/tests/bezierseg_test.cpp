@@ -209,6 +209,19 @@ TEST(BezierSeg, CentreOfASymmetricArcLiesOnItsAxis) {
   EXPECT_LT(length, 0.6 + 1.0 + 0.6 + 2 * std::hypot(0.5, 0.4));
 }
 
+// Absurd coordinates (a damaged drawing) are measured as quickly as ordinary ones: the flatness
+// tolerance grows with the piece, so the halving stays bounded; lengths of any real size are
+// unaffected (the unit circle above is measured at 1e-6).
+TEST(BezierSeg, HugeCoordinatesMeasureInBoundedWork) {
+  for (double r : {1e9, 1e12, 1e15}) {
+    const double c = std::cos(kPi / 4);
+    std::vector<CVect4D> p = {H(r, 0, 0, 1), H(r, r, 0, c), H(0, r, 0, 1)};
+    CBezierSeg seg(p.data(), 3);
+    double param = 0;
+    EXPECT_NEAR(seg.Measure(0, 0, 1e101, param) / (kPi / 2 * r), 1.0, 1e-6) << r;
+  }
+}
+
 TEST(BezierSeg, DegenerateRunsDoNotFail) {
   CVect4D one[1] = {H(1, 2, 3, 1)};
   CBezierSeg single(one, 1);
