@@ -1,0 +1,403 @@
+// Booleans of regions bounded by closed contours: union, intersection, subtraction and exclusive
+// or, folded from left to right over the operands of a contour set. Both operands of a step are
+// cut at their mutual crossings, each piece is classified against the other region, the pieces
+// the mode keeps are joined into closed contours again.
+//
+// The classification asks, for every piece, whether its probe point lies on the other operand's
+// boundary or inside its region. Both questions go through a band index of the other operand built
+// once per step (RegionIndex): its elements in horizontal bands, each band sorted by decreasing
+// xmax, so that a query reads only the elements of one band that reach right of the point instead
+// of every element of the operand.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/contourops.h"
+
+namespace kxset {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// ---------------------------------------------------------------------------------------------
+// Ray crossings with the half-open rule: an element counts where it passes from y <= py to
+// y > py (or back) right of px. Lines and the y-monotone parts of arcs share their end points
+// exactly, so a vertex on the ray is counted once or not at all, consistently.
+
+int lineRayCrossings(double sx, double sy, double ex, double ey, double px, double py) {
+  if ((sy > py) == (ey > py)) return 0;
+  const double xi = sx + (py - sy) * (ex - sx) / (ey - sy);
+  return xi > px ? 1 : 0;
+}
+
+int arcRayCrossings(const T_stElement* e, double px, double py) {
+  const T_stArcData* a = e->arc;
+  const T_stKxPoint s = element_start_point(e);
+  const double cx = a->cx, cy = a->cy;
+  const double r = std::hypot(e->x - cx, e->y - cy);
+  if (!(r > 0.0)) return 0;
+  const bool ccw = e->type == KX_ARC_CCW;
+  double t0 = std::atan2(s.y - cy, s.x - cx);
+  double t1 = std::atan2(e->y - cy, e->x - cx);
+  // Parameterise counter-clockwise from t0 to t0 + sweep (a clockwise arc is walked backwards).
+  if (!ccw) std::swap(t0, t1);
+  double sweep = t1 - t0;
+  while (sweep <= 0.0) sweep += 2.0 * kPi;
+  while (sweep > 2.0 * kPi) sweep -= 2.0 * kPi;
+  // The points of the walk: its start, the top / bottom of the circle inside the sweep, its end.
+  double py0 = ccw ? s.y : e->y;
+  const double pyEnd = ccw ? e->y : s.y;
+  double angle0 = t0;
+  int n = 0;
+  const double m2 = r * r - (py - cy) * (py - cy);
+  const double m = m2 > 0.0 ? std::sqrt(m2) : 0.0;
+  // Extremes at pi/2 and 3pi/2 after t0.
+  double k1 = kPi / 2.0 - t0;
+  while (k1 <= 0.0) k1 += 2.0 * kPi;
+  while (k1 > 2.0 * kPi) k1 -= 2.0 * kPi;
+  double k2 = k1 + kPi;
+  if (k2 > 2.0 * kPi) k2 -= 2.0 * kPi;
+  double cuts[2] = {std::min(k1, k2), std::max(k1, k2)};
+  for (int i = 0; i <= 2; ++i) {
+    double angle1, qy;
+    if (i < 2 && cuts[i] < sweep) {
+      angle1 = t0 + cuts[i];
+      qy = std::sin(angle1) > 0.0 ? cy + r : cy - r;
+    } else if (i < 2) {
+      continue;
+    } else {
+      angle1 = t0 + sweep;
+      qy = pyEnd;
+    }
+    if ((py0 > py) != (qy > py)) {
+      const double mid = 0.5 * (angle0 + angle1);
+      const double xi = std::cos(mid) > 0.0 ? cx + m : cx - m;
+      if (xi > px) ++n;
+    }
+    py0 = qy;
+    angle0 = angle1;
+  }
+  return n;
+}
+
+int elementRayCrossings(const T_stElement* e, double px, double py) {
+  if (e->type == KX_LINE) {
+    const T_stKxPoint s = element_start_point(e);
+    return lineRayCrossings(s.x, s.y, e->x, e->y, px, py);
+  }
+  if (element_is_arc(e) && e->arc) return arcRayCrossings(e, px, py);
+  return 0;
+}
+
+bool elementPassesThrough(const T_stElement* e, double x, double y) {
+  const double t = kx_epsilon;
+  if (x < e->xmin - t || x > e->xmax + t || y < e->ymin - t || y > e->ymax + t) return false;
+  double position;
+  return element_offset_from_point(e, x, y, nullptr) == 1 && element_locate_point(e, x, y, &position) == 1;
+}
+
+// The other operand of a step, indexed for the two questions of the classification.
+class RegionIndex {
+ public:
+  void Build(T_stContour* root) {
+    contours_.clear();
+    entries_.clear();
+    bandStart_.clear();
+    int count = 0;
+    double ymin = 1e300, ymax = -1e300;
+    for (T_stContour* c = root->child; c; c = c->next) {
+      contours_.push_back(c);
+      if (!c->head) continue;
+      const T_stElement* e = c->head;
+      do {
+        ++count;
+        ymin = std::min(ymin, e->ymin);
+        ymax = std::max(ymax, e->ymax);
+        e = e->next;
+      } while (e && e != c->head);
+    }
+    const int n = static_cast<int>(contours_.size());
+    holeEnd_.assign(n, 0);
+    for (int i = n - 1; i >= 0; --i) {
+      holeEnd_[i] = i + 1;
+      if (i + 1 < n && contours_[i + 1]->area < 0.0) holeEnd_[i] = holeEnd_[i + 1];
+    }
+    parity_.assign(n, 0);
+    marks_.assign(n, 0);
+    if (count == 0) {
+      bands_ = 0;
+      return;
+    }
+    const double margin = 1e-9;
+    y0_ = ymin - margin;
+    const double height = ymax - ymin + 2.0 * margin;
+    bands_ = std::clamp(count / 4, 1, 1 << 16);
+    scale_ = bands_ / height;
+    bandStart_.assign(bands_ + 1, 0);
+    // Two passes: counts per band, then the entries end to end.
+    forEach([&](const T_stElement* e, int) {
+      const int b0 = Band(e->ymin - margin), b1 = Band(e->ymax + margin);
+      for (int b = b0; b <= b1; ++b) ++bandStart_[b + 1];
+    });
+    for (int b = 0; b < bands_; ++b) bandStart_[b + 1] += bandStart_[b];
+    entries_.resize(bandStart_[bands_]);
+    std::vector<int> fill(bandStart_.begin(), bandStart_.end() - 1);
+    int seq = 0;
+    forEach([&](const T_stElement* e, int contour) {
+      const int b0 = Band(e->ymin - margin), b1 = Band(e->ymax + margin);
+      for (int b = b0; b <= b1; ++b) entries_[fill[b]++] = Entry{e->xmax, e, contour, seq};
+      ++seq;
+    });
+    for (int b = 0; b < bands_; ++b)
+      std::sort(entries_.begin() + bandStart_[b], entries_.begin() + bandStart_[b + 1],
+                [](const Entry& p, const Entry& q) { return p.xmax > q.xmax; });
+  }
+
+  // contour_set_element_at_point: the first element (in list and ring order) through the point.
+  const T_stElement* ElementAt(double x, double y) const {
+    if (bands_ == 0 || y < y0_ || Band(y) != BandUnclamped(y)) return nullptr;
+    const int b = Band(y);
+    const Entry* best = nullptr;
+    for (int i = bandStart_[b], end = bandStart_[b + 1]; i < end; ++i) {
+      const Entry& en = entries_[i];
+      if (en.xmax + kx_epsilon < x) break;
+      if (best && en.seq > best->seq) continue;
+      if (elementPassesThrough(en.e, x, y)) best = &en;
+    }
+    return best ? best->e : nullptr;
+  }
+
+  // The walk of the classification: inside a contour of positive area and in none of the holes
+  // that follow it, or in a later such contour.
+  bool Inside(double x, double y) {
+    if (bands_ == 0 || y < y0_ || Band(y) != BandUnclamped(y)) return false;
+    const int b = Band(y);
+    touched_.clear();
+    for (int i = bandStart_[b], end = bandStart_[b + 1]; i < end; ++i) {
+      const Entry& en = entries_[i];
+      if (en.xmax <= x) break;
+      if (en.e->ymin > y || en.e->ymax < y - 1e-9) continue;
+      const int k = elementRayCrossings(en.e, x, y);
+      if (k == 0) continue;
+      if (!marks_[en.contour]) {
+        marks_[en.contour] = 1;
+        touched_.push_back(en.contour);
+      }
+      parity_[en.contour] ^= (k & 1);
+    }
+    std::sort(touched_.begin(), touched_.end());
+    bool inside = false;
+    size_t i = 0;
+    while (i < touched_.size()) {
+      const int c = touched_[i];
+      if (!parity_[c] || !(contours_[c]->area > 0.0)) {
+        ++i;
+        continue;
+      }
+      // c contains the point: look for a hole among the contours that follow it.
+      size_t j = i + 1;
+      int inHole = -1;
+      for (; j < touched_.size() && touched_[j] < holeEnd_[c]; ++j)
+        if (parity_[touched_[j]] && inHole < 0) inHole = touched_[j];
+      if (inHole < 0) {
+        inside = true;
+        break;
+      }
+      // Go on after that hole.
+      while (i < touched_.size() && touched_[i] <= inHole) ++i;
+    }
+    for (int c : touched_) {
+      parity_[c] = 0;
+      marks_[c] = 0;
+    }
+    return inside;
+  }
+
+ private:
+  struct Entry {
+    double xmax;
+    const T_stElement* e;
+    int contour;
+    int seq;
+  };
+
+  template <class F>
+  void forEach(F f) const {
+    for (int i = 0; i < static_cast<int>(contours_.size()); ++i) {
+      const T_stContour* c = contours_[i];
+      if (!c->head) continue;
+      const T_stElement* e = c->head;
+      do {
+        if (!element_is_start(e)) f(e, i);
+        e = e->next;
+      } while (e && e != c->head);
+    }
+  }
+  int BandUnclamped(double y) const { return static_cast<int>(std::floor((y - y0_) * scale_)); }
+  int Band(double y) const { return std::clamp(BandUnclamped(y), 0, bands_ - 1); }
+
+  std::vector<T_stContour*> contours_;
+  std::vector<int> holeEnd_;
+  std::vector<int> parity_;
+  std::vector<char> marks_;
+  std::vector<int> touched_;
+  std::vector<Entry> entries_;
+  std::vector<int> bandStart_;
+  double y0_ = 0.0, scale_ = 1.0;
+  int bands_ = 0;
+};
+
+int classify(const T_stElement* last, RegionIndex& other) {
+  double mx, my;
+  element_mid_point(&mx, &my, last);
+  if (const T_stElement* f = other.ElementAt(mx, my)) {
+    const T_stKxPoint m{mx, my, 0.0};
+    double ex, ey, fx, fy;
+    element_left_normal(last, &m, &ex, &ey);
+    element_left_normal(f, &m, &fx, &fy);
+    return ex * fx + ey * fy >= 0.0 ? kPieceSameBoundary : kPieceOppositeBoundary;
+  }
+  return other.Inside(mx, my) ? kPieceInside : kPieceOutside;
+}
+
+// Which classes a mode keeps: for the pieces of the first operand (A) and of the second (B).
+bool keepsA(int mode, int cls) {
+  switch (mode) {
+    case kBoolUnion: return cls == kPieceOutside || cls == kPieceSameBoundary;
+    // Boundary stretches run in opposite directions where the two regions only touch; the
+    // intersection has no width there, so such pieces are not kept (they would stay open).
+    case kBoolIntersection: return cls == kPieceSameBoundary || cls == kPieceInside;
+    default: return cls == kPieceOutside || cls == kPieceOppositeBoundary;
+  }
+}
+
+bool keepsB(int mode, int cls) {
+  switch (mode) {
+    case kBoolUnion: return cls == kPieceOutside;
+    default: return cls == kPieceInside;
+  }
+}
+
+void freeChildren(T_stContour* root) { contour_free_descendants(root); }
+
+}  // namespace
+
+bool contour_is_open_or_empty(const T_stContour* c) { return !c->head || element_is_start(c->head); }
+
+bool contour_is_lone_start(const T_stContour* c) {
+  return c->head && element_is_start(c->head) && (c->head->next == c->head || !c->head->next);
+}
+
+T_stElement* contour_set_element_at_point(double x, double y, T_stContour* root) {
+  for (T_stContour* c = root->child; c; c = c->next) {
+    if (!c->head || !point_in_contour_box_xy(x, y, c, kx_epsilon)) continue;
+    T_stElement* e = c->head;
+    do {
+      if (!element_is_start(e) && elementPassesThrough(e, x, y)) return e;
+      e = e->next;
+    } while (e && e != c->head);
+  }
+  return nullptr;
+}
+
+int boolean_classify_piece(const T_stElement* start, const T_stElement* last, T_stContour* other) {
+  (void)start;
+  RegionIndex index;
+  index.Build(other);
+  return classify(last, index);
+}
+
+int boolean_take_operand(T_stContour* destination, T_stContour* source, int prepare) {
+  T_stContour* c = source->child;
+  while (c && contour_is_open_or_empty(c)) c = c->next;
+  bool moved = false;
+  T_stContour* tail = nullptr;
+  while (c && !contour_is_lone_start(c)) {
+    T_stContour* next = c->next;
+    if (!contour_is_open_or_empty(c)) {
+      contour_unlink(c);
+      contour_append_after_tail(destination, tail, c);
+      moved = true;
+    }
+    c = next;
+  }
+  if (!moved) return 0;
+  if (prepare) {
+    contour_tree_nest(destination, 1);
+    contour_set_flatten_children(destination);
+  } else {
+    contour_tree_areas(destination);
+  }
+  return 1;
+}
+
+int boolean_collect(T_stContour* result, T_stContour* a, T_stContour* b, int mode) {
+  bool kept = false;
+  T_stContour* tail = nullptr;
+  RegionIndex index;
+  for (int side = 0; side < 2; ++side) {
+    T_stContour* own = side == 0 ? a : b;
+    T_stContour* other = side == 0 ? b : a;
+    index.Build(other);
+    for (T_stContour* c = own->child; c; c = c->next) {
+      T_stElement *start, *last;
+      for (int more = contour_first_piece(c, &start, &last); more; more = contour_next_piece(c, &start, &last)) {
+        const int cls = classify(last, index);
+        if (side == 0 ? !keepsA(mode, cls) : !keepsB(mode, cls)) continue;
+        T_stContour* piece = contour_new();
+        contour_append_after_tail(result, tail, piece);
+        piece->tag = c->tag;
+        contour_copy_piece(piece, start, last);
+        if (side == 1 && mode != kBoolUnion && mode != kBoolIntersection) contour_reverse_open(piece, 0);
+        kept = true;
+      }
+    }
+  }
+  if (!kept) return 0;
+  contour_set_join(result, 0.001, 0.0001, -1.0);
+  contour_set_close(result, 0.0001);
+  contour_tree_nest(result, 0);
+  contour_set_flatten_children(result);
+  return 1;
+}
+
+int boolean_pair(T_stContour* result, T_stContour* a, T_stContour* b, int mode) {
+  T_stContour work;
+  contour_init(&work);
+  contour_sets_split_crossings(a, b);
+  int kept = boolean_collect(&work, a, b, mode == kBoolXor ? kBoolSubtraction : mode);
+  if (kept) contour_adopt_children(result, &work);
+  if (mode == kBoolXor) {
+    freeChildren(&work);
+    if (boolean_collect(&work, b, a, kBoolSubtraction)) {
+      contour_adopt_children(result, &work);
+      kept = 1;
+    }
+  }
+  freeChildren(&work);
+  return kept;
+}
+
+int contour_set_boolean(T_stContour* result, T_stContour* source, int mode) {
+  freeChildren(result);
+  if (!contour_set_remove_small(source, 0.001)) return 0;
+  contour_tree_update_boxes(source);
+  if (!contour_set_close(source, kx_epsilon)) return 0;
+  T_stContour running, next;
+  contour_init(&running);
+  contour_init(&next);
+  if (!boolean_take_operand(&running, source, 1)) return 1;
+  int kept = 1;
+  while (kept && boolean_take_operand(&next, source, 1)) {
+    kept = boolean_pair(result, &running, &next, mode);
+    freeChildren(&running);
+    freeChildren(&next);
+    contour_adopt_children(&running, result);
+  }
+  contour_adopt_children(result, &running);
+  freeChildren(&next);
+  return 1;
+}
+
+}  // namespace kxset
