@@ -35,6 +35,10 @@ constexpr uint32_t kFlagCandidate = 1u << 12;  // the element still has to be te
 constexpr int kContourSetSlots = 10;
 // The root of a set in use; null for a handle outside 0-9 or a free slot.
 T_stContour* contour_set_root(int handle);
+// To be called by every operation that frees or moves contours of a set: the set's current
+// contour is cleared (a line or arc then needs a new ContourSetMoveTo) and a reading of the set
+// in progress ends, so that neither can reach a freed record.
+void contour_set_forget_cursor(int handle);
 
 // ---------------------------------------------------------------------------------------------
 // Clean-up passes and region preparation.
