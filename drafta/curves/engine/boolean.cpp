@@ -324,7 +324,7 @@ int boolean_take_operand(T_stContour* destination, T_stContour* source, int prep
   }
   if (!moved) return 0;
   if (prepare) {
-    contour_tree_nest(destination, 1);
+    contour_tree_nest_fresh(destination, 1);
     contour_set_flatten_children(destination);
   } else {
     contour_tree_areas(destination);
@@ -357,7 +357,7 @@ int boolean_collect(T_stContour* result, T_stContour* a, T_stContour* b, int mod
   if (!kept) return 0;
   contour_set_join(result, 0.001, 0.0001, -1.0);
   contour_set_close(result, 0.0001);
-  contour_tree_nest(result, 0);
+  contour_tree_nest_fresh(result, 0);
   contour_set_flatten_children(result);
   return 1;
 }

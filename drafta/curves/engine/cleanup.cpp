@@ -42,10 +42,13 @@ void removeSmallFromContour(T_stContour* c, double t) {
     } else if (element_is_arc(e) && e->arc) {
       const double dx = e->x - e->prev->x, dy = e->y - e->prev->y;
       const double chord2 = dx * dx + dy * dy;
-      const double rx = e->x - e->arc->cx, ry = e->y - e->arc->cy;
-      const double r2 = rx * rx + ry * ry;
-      const double g = r2 - chord2 / 4.0;
-      if (g <= 0.0 || std::sqrt(r2) - std::sqrt(g) <= t / 2.0) arcToLine(e);
+      // The arc's height over its chord, measured at the point of the arc on the chord's
+      // perpendicular (on the side where the arc runs): r - sqrt(r^2 - chord^2/4) only for arcs
+      // of at most a half turn, so a half circle or a longer arc is never taken for a flat one.
+      double mx, my;
+      element_mid_point(&mx, &my, e);
+      const double height = std::fabs((mx - e->prev->x) * dy - (my - e->prev->y) * dx) / std::sqrt(chord2);
+      if (height <= t / 2.0) arcToLine(e);
     }
     e = next;
   }

@@ -18,6 +18,7 @@ int intoNewSet(int handle, Operation operation) {
   if (!source) return -1;
   const int result = ContourSetNew();
   if (result < 0) return -1;
+  kxset::contour_set_forget_cursor(handle);
   int ok = 0;
   try {
     ok = operation(kxset::contour_set_root(result), source);
@@ -54,6 +55,7 @@ int ContourSetOffset(int handle, double distance, double cornerLimit) {
 double ContourSetArea(int handle) {
   T_stContour* root = kxset::contour_set_root(handle);
   if (!root) return 0.0;
+  kxset::contour_set_forget_cursor(handle);
   try {
     return kxset::contour_set_area(root);
   } catch (...) {
@@ -74,6 +76,7 @@ template <class Module, class Params>
 int toolpath(const char* path, int handle, Module module, const Params* params) {
   T_stContour* root = kxset::contour_set_root(handle);
   if (!root || !path || !params) return 0;
+  kxset::contour_set_forget_cursor(handle);
   if (!kxset::contour_set_remove_separators(root)) return 0;
   if (!module) return 0;
   try {
