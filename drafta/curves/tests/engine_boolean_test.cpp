@@ -8,23 +8,13 @@
 #include <vector>
 
 #include "curves/contourset.h"
-#include "engine/kxhost.h"
 #include "engine_test_shapes.h"
 
 namespace {
 
 using namespace enginetest;
 
-class EngineBooleanTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    kx_reset_settings();
-    for (int h = 0; h < 10; ++h) ContourSetFree(h);
-  }
-  void TearDown() override {
-    for (int h = 0; h < 10; ++h) ContourSetFree(h);
-  }
-};
+using EngineBooleanTest = ContourSetTest;
 
 struct Sq {
   double x, y, s;

@@ -2,15 +2,30 @@
 // squares, polygons and discs through the public calls, reading a set back into plain contours,
 // their signed areas, and a brute-force check that no two elements of a result cross.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "curves/contourset.h"
+#include "engine/kxhost.h"
 
 namespace enginetest {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// Every set free before and after each test, the engine's settings at their defaults.
+class ContourSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kx_reset_settings();
+    for (int h = 0; h < 10; ++h) ContourSetFree(h);
+  }
+  void TearDown() override {
+    for (int h = 0; h < 10; ++h) ContourSetFree(h);
+  }
+};
 
 struct Element {
   int type;  // 1 line, 2 clockwise arc, 3 counter-clockwise arc
