@@ -25,10 +25,13 @@ constexpr double kPi = 3.14159265358979323846;
 // y > py (or back) right of px. Lines and the y-monotone parts of arcs share their end points
 // exactly, so a vertex on the ray is counted once or not at all, consistently.
 
+// Signed: +1 where the element rises through the ray, -1 where it falls; the sum over a closed
+// contour is its winding number around the point, its parity whether the point is inside.
 int lineRayCrossings(double sx, double sy, double ex, double ey, double px, double py) {
   if ((sy > py) == (ey > py)) return 0;
   const double xi = sx + (py - sy) * (ex - sx) / (ey - sy);
-  return xi > px ? 1 : 0;
+  if (!(xi > px)) return 0;
+  return ey > sy ? 1 : -1;
 }
 
 int arcRayCrossings(const T_stElement* e, double px, double py) {
@@ -73,7 +76,8 @@ int arcRayCrossings(const T_stElement* e, double px, double py) {
     if ((py0 > py) != (qy > py)) {
       const double mid = 0.5 * (angle0 + angle1);
       const double xi = std::cos(mid) > 0.0 ? cx + m : cx - m;
-      if (xi > px) ++n;
+      // Walked counter-clockwise; a clockwise arc runs the other way.
+      if (xi > px) n += (qy > py0) == ccw ? 1 : -1;
     }
     py0 = qy;
     angle0 = angle1;
@@ -168,6 +172,20 @@ class RegionIndex {
     return best ? best->e : nullptr;
   }
 
+  // Winding number of all the contours around the point.
+  int Winding(double x, double y) const {
+    if (bands_ == 0 || y < y0_ || Band(y) != BandUnclamped(y)) return 0;
+    const int b = Band(y);
+    int w = 0;
+    for (int i = bandStart_[b], end = bandStart_[b + 1]; i < end; ++i) {
+      const Entry& en = entries_[i];
+      if (en.xmax <= x) break;
+      if (en.e->ymin > y || en.e->ymax < y - 1e-9) continue;
+      w += elementRayCrossings(en.e, x, y);
+    }
+    return w;
+  }
+
   // The walk of the classification: inside a contour of positive area and in none of the holes
   // that follow it, or in a later such contour.
   bool Inside(double x, double y) {
@@ -184,7 +202,7 @@ class RegionIndex {
         marks_[en.contour] = 1;
         touched_.push_back(en.contour);
       }
-      parity_[en.contour] ^= (k & 1);
+      parity_[en.contour] ^= (k & 1);  // the parity of a signed sum is that of the count
     }
     std::sort(touched_.begin(), touched_.end());
     bool inside = false;
@@ -281,7 +299,57 @@ bool keepsB(int mode, int cls) {
 
 void freeChildren(T_stContour* root) { contour_free_descendants(root); }
 
+bool anySplitPoint(const T_stContour* root) {
+  for (const T_stContour* c = root->child; c; c = c->next) {
+    const T_stElement* e = c->head;
+    if (!e) continue;
+    do {
+      if (e->flags & kFlagSplit) return true;
+      e = e->next;
+    } while (e && e != c->head);
+  }
+  return false;
+}
+
+// Distance of the probes on either side of a piece (millimetres).
+constexpr double kSideProbe = 1e-6;
+
 }  // namespace
+
+int contour_set_resolve_region(T_stContour* root) {
+  if (!root->child || !contour_set_split_self_crossings(root) || !anySplitPoint(root)) return 0;
+  contour_tree_update_boxes(root);
+  RegionIndex index;
+  index.Build(root);
+  T_stContour kept;
+  contour_init(&kept);
+  T_stContour* tail = nullptr;
+  for (T_stContour* c = root->child; c; c = c->next) {
+    T_stElement *start, *last;
+    for (int more = contour_first_piece(c, &start, &last); more; more = contour_next_piece(c, &start, &last)) {
+      double mx, my, nx, ny;
+      element_mid_point(&mx, &my, last);
+      // Pieces that run along each other are kept once: by the first element through the point.
+      if (index.ElementAt(mx, my) != last) continue;
+      const T_stKxPoint m{mx, my, 0.0};
+      if (!element_left_normal(last, &m, &nx, &ny)) continue;
+      const bool left = index.Winding(mx + kSideProbe * nx, my + kSideProbe * ny) != 0;
+      const bool right = index.Winding(mx - kSideProbe * nx, my - kSideProbe * ny) != 0;
+      if (left == right) continue;  // inside on both sides, or outside on both
+      T_stContour* piece = contour_new();
+      contour_append_after_tail(&kept, tail, piece);
+      piece->tag = c->tag;
+      contour_copy_piece(piece, start, last);
+      if (right) contour_reverse_open(piece, 0);  // the region goes on the left
+    }
+  }
+  freeChildren(root);
+  contour_adopt_children(root, &kept);
+  contour_set_join(root, 0.001, 0.0001, -1.0);
+  contour_set_close(root, 0.0001);
+  contour_set_remove_open(root);
+  return 1;
+}
 
 bool contour_is_open_or_empty(const T_stContour* c) { return !c->head || element_is_start(c->head); }
 
@@ -307,6 +375,15 @@ int boolean_classify_piece(const T_stElement* start, const T_stElement* last, T_
   index.Build(other);
   return classify(last, index);
 }
+
+namespace {
+
+void prepareAgain(T_stContour* operand) {
+  contour_tree_nest_fresh(operand, 1);
+  contour_set_flatten_children(operand);
+}
+
+}  // namespace
 
 int boolean_take_operand(T_stContour* destination, T_stContour* source, int prepare) {
   T_stContour* c = source->child;
@@ -389,7 +466,13 @@ int contour_set_boolean(T_stContour* result, T_stContour* source, int mode) {
   contour_init(&next);
   if (!boolean_take_operand(&running, source, 1)) return 1;
   int kept = 1;
+  bool firstStep = true;
   while (kept && boolean_take_operand(&next, source, 1)) {
+    // Operands whose own contours cross are resolved into the region they cover first (the
+    // running result never needs it).
+    if (firstStep && contour_set_resolve_region(&running)) prepareAgain(&running);
+    if (contour_set_resolve_region(&next)) prepareAgain(&next);
+    firstStep = false;
     kept = boolean_pair(result, &running, &next, mode);
     freeChildren(&running);
     freeChildren(&next);

@@ -45,6 +45,13 @@ int boolean_classify_piece(const T_stElement* start, const T_stElement* last, T_
 // The first element of the root that passes through the point (inside it, not at an end); null
 // when none.
 T_stElement* contour_set_element_at_point(double x, double y, T_stContour* root);
+// Resolves closed contours that cross or touch each other (or themselves) into the region they
+// cover (non-zero winding over the contours as they are oriented): cut at every crossing, the
+// pieces with the region on one side only kept (once where several run along each other, turned
+// so that the region lies on their left) and joined again. 1 when there was a crossing and the
+// contours were replaced, 0 when nothing crossed (the contours are then unchanged but for flags).
+// The result is not nested.
+int contour_set_resolve_region(T_stContour* root);
 // True when the contour has no elements or begins with a start element.
 bool contour_is_open_or_empty(const T_stContour* c);
 // True when the contour holds exactly one element and it is a start element.

@@ -170,6 +170,36 @@ void removeCloseIndexed(T_stContour* root, const NearGrid& grid, double distance
   }
 }
 
+// Closed contours that cross each other are resolved into the region they cover before the
+// offset (an offset of overlapping outlines is otherwise meaningless); the open ones stay behind.
+void resolveClosed(T_stContour* source, T_stContour** firstOpen) {
+  if (*firstOpen == source->child) return;
+  T_stContour closed;
+  contour_init(&closed);
+  contour_adopt_children(&closed, source);
+  T_stContour* open = *firstOpen;
+  if (open) {
+    open->prev->next = nullptr;
+    open->prev = nullptr;
+  }
+  if (contour_set_resolve_region(&closed)) {
+    T_stContour* ignored = nullptr;
+    contour_set_prepare_region(&closed, &ignored);
+  }
+  contour_adopt_children(source, &closed);
+  if (open) {
+    T_stContour* last = source->child;
+    while (last && last->next) last = last->next;
+    for (T_stContour* k = open; k; k = k->next) k->parent = source;
+    if (last) {
+      last->next = open;
+      open->prev = last;
+    } else {
+      source->child = open;
+    }
+  }
+}
+
 }  // namespace
 
 int offset_element_start(const T_stElement* e, T_stOffsetRecord* r) {
@@ -449,6 +479,7 @@ int contour_set_offset(T_stContour* result, T_stContour* source, double d, doubl
   if (!contour_set_close(source, kSmall)) return 0;
   T_stContour* firstOpen = nullptr;
   contour_set_prepare_region(source, &firstOpen);
+  resolveClosed(source, &firstOpen);
   if (d < 0.0) contour_tree_reverse(source, 1, 1, 1, 1);
   contour_tree_direction_data(source);
   const double ad = std::fabs(d);
