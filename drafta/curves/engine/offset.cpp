@@ -200,6 +200,68 @@ void resolveClosed(T_stContour* source, T_stContour** firstOpen) {
   }
 }
 
+// Where several pieces of the raw offset cross at nearly one point, rounding may drop the tiny
+// piece that closes a contour around the cluster, and the whole contour would then be lost as
+// open. A contour whose ends lie within 1% of the distance, large against that gap, is closed by
+// a line across it (the offset is off by less than the gap there).
+void closeNearlyClosed(T_stContour* root, double d) {
+  const double gap = std::max(kSmall, 0.01 * d);
+  for (T_stContour* k = root->child; k; k = k->next) {
+    T_stElement* h = k->head;
+    if (!h || !element_is_start(h) || contour_element_count(k) < 4) continue;
+    const T_stElement* last = h->prev;
+    const double g = std::hypot(last->x - h->x, last->y - h->y);
+    if (g > gap) continue;
+    contour_update_box(k);
+    if (std::max(k->xmax - k->xmin, k->ymax - k->ymin) < 10.0 * gap) continue;
+    h->type = KX_LINE;
+    element_update(h);
+    k->head = h->next;
+    k->parity = kKindClosed;
+  }
+}
+
+// Spikes: a line followed by a line that runs straight back along it (an offset around a cusp can
+// leave them). The pair becomes one line from the first one's start to the second one's end; a
+// contour left with fewer than three elements has no area and is deleted.
+void removeSpikes(T_stContour* root) {
+  for (T_stContour* k = root->child; k;) {
+    T_stContour* next = k->next;
+    T_stElement* e = k->head;
+    int budget = contour_element_count(k);
+    int steps = 2 * budget + 2;  // each step removes an element or moves on
+    bool removed = false;
+    while (e && steps-- > 0 && budget >= 3) {
+      T_stElement* f = e->next;
+      if (e->type == KX_LINE && f->type == KX_LINE && f != e) {
+        const T_stKxPoint sp = element_start_point(e);
+        const double ax = e->x - sp.x, ay = e->y - sp.y, bx = f->x - e->x, by = f->y - e->y;
+        const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+        if (la > 0.0 && lb > 0.0 && ax * bx + ay * by < 0.0 && std::fabs(ax * by - ay * bx) <= 1e-9 * la * lb) {
+          e->x = f->x;
+          e->y = f->y;
+          if (k->head == f) k->head = f->next;
+          element_remove(f);
+          element_update(e);
+          --budget;
+          removed = true;
+          e = e->prev;  // the new corner may be a spike in turn
+          continue;
+        }
+      }
+      e = f;
+      if (e == k->head) steps = std::min(steps, budget);  // one more turn at most
+    }
+    bool lines = true;  // two lines (or one) enclose nothing
+    for (T_stElement* x = k->head; lines && x;) {
+      lines = x->type == KX_LINE;
+      x = x->next == k->head ? nullptr : x->next;
+    }
+    if (budget < 3 && (removed || lines)) contour_delete(k);
+    k = next;
+  }
+}
+
 }  // namespace
 
 int offset_element_start(const T_stElement* e, T_stOffsetRecord* r) {
@@ -524,7 +586,14 @@ int contour_set_offset(T_stContour* result, T_stContour* source, double d, doubl
   if (result->child) {
     contour_set_join(result, kSmall, kSmall, kSmall);
     contour_set_close(result, kSmall);
+    closeNearlyClosed(result, ad);
     ok = contour_set_remove_open(result);
+    if (ok) {
+      // Elements left tiny by cuts at nearly coincident crossings, and spikes.
+      contour_set_remove_small(result, kSmall);
+      removeSpikes(result);
+      ok = result->child ? 1 : 0;
+    }
   }
   if (openPieces.child) {
     for (T_stContour* k = openPieces.child; k; k = k->next) k->parent = result;

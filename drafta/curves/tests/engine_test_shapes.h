@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "curves/contourset.h"
@@ -207,7 +208,8 @@ inline Box BoxOf(const Element& e) {
 // The number of pairs of elements of the contours that cross in the interior of both (or that
 // run along each other: collinear lines overlapping by more than the tolerance). Every pair whose
 // boxes meet is tested.
-inline int CrossingPairs(const std::vector<Contour>& cs, double tol = 1e-6) {
+inline int CrossingPairs(const std::vector<Contour>& cs, double tol = 1e-6,
+                         std::vector<std::pair<Element, Element>>* pairs = nullptr) {
   std::vector<const Element*> all;
   for (const Contour& c : cs)
     for (const Element& e : c.elements) all.push_back(&e);
@@ -236,7 +238,10 @@ inline int CrossingPairs(const std::vector<Contour>& cs, double tol = 1e-6) {
           cross = Interior(a, b.x0, b.y0, tol) || Interior(a, b.x, b.y, tol) || Interior(b, a.x0, a.y0, tol) ||
                   Interior(b, a.x, a.y, tol);
       }
-      if (cross) ++bad;
+      if (cross) {
+        ++bad;
+        if (pairs) pairs->push_back({a, b});
+      }
     }
   }
   return bad;
