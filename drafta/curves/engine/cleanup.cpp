@@ -92,17 +92,17 @@ class EndIndex {
     const Entry* best = nullptr;
     const int64_t px = cellOf(x), py = cellOf(y);
     const std::vector<Entry>& v = *m_entries;
+    // Per column of cells, the three cells from py - 1 to py + 1 lie next to each other.
     for (int64_t i = px - 1; i <= px + 1; ++i) {
-      for (int64_t j = py - 1; j <= py + 1; ++j) {
-        auto it = std::lower_bound(v.begin(), v.end(), std::make_pair(i, j), [](const Entry& a, std::pair<int64_t, int64_t> k) {
-          return a.cx != k.first ? a.cx < k.first : a.cy < k.second;
-        });
-        for (; it != v.end() && it->cx == i && it->cy == j; ++it) {
-          if (it->order <= after || !alive[static_cast<size_t>(it->order)]) continue;
-          if (best && it->order >= best->order) break;  // sorted by order within a cell
-          const double dx = it->x - x, dy = it->y - y, dz = it->z - z;
-          if (std::sqrt(dx * dx + dy * dy + dz * dz) <= g) best = &*it;
-        }
+      auto it = std::lower_bound(v.begin(), v.end(), std::make_pair(i, py - 1),
+                                 [](const Entry& a, std::pair<int64_t, int64_t> k) {
+                                   return a.cx != k.first ? a.cx < k.first : a.cy < k.second;
+                                 });
+      for (; it != v.end() && it->cx == i && it->cy <= py + 1; ++it) {
+        if (it->order <= after || (best && it->order >= best->order) || !alive[static_cast<size_t>(it->order)])
+          continue;
+        const double dx = it->x - x, dy = it->y - y, dz = it->z - z;
+        if (std::sqrt(dx * dx + dy * dy + dz * dz) <= g) best = &*it;
       }
     }
     return best;

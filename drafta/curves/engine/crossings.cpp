@@ -122,9 +122,11 @@ class ElementGrid {
     m_x0 = x0;
     m_y0 = y0;
     m_cell = cell;
-    m_nx = std::clamp<int64_t>(static_cast<int64_t>(w / cell) + 1, 1, 4096);
-    m_ny = std::clamp<int64_t>(static_cast<int64_t>(h / cell) + 1, 1, 4096);
-    if (!std::isfinite(w) || !std::isfinite(h)) m_nx = m_ny = 1;
+    m_nx = m_ny = 1;
+    if (std::isfinite(w) && std::isfinite(h)) {
+      m_nx = static_cast<int64_t>(std::min(w / cell, 4095.0)) + 1;
+      m_ny = static_cast<int64_t>(std::min(h / cell, 4095.0)) + 1;
+    }
     m_cellStart.assign(static_cast<size_t>(m_nx * m_ny + 1), 0);
     // Elements spreading over many cells are kept aside and tested by every query.
     auto visit = [&](const Item& it, auto&& f) {
@@ -178,6 +180,21 @@ class ElementGrid {
   }
 
   const Item& item(int k) const { return m_items[static_cast<size_t>(k)]; }
+
+  // Gives the memory of a large search back; smaller ones keep theirs for the next search.
+  void trim() {
+    const size_t bytes = m_items.capacity() * sizeof(Item) + m_stamp.capacity() * sizeof(uint32_t) +
+                         (m_cellStart.capacity() + m_fill.capacity()) * sizeof(size_t) +
+                         (m_cellItems.capacity() + m_wide.capacity() + m_found.capacity()) * sizeof(int);
+    if (bytes <= (size_t{64} << 20)) return;
+    std::vector<Item>().swap(m_items);
+    std::vector<uint32_t>().swap(m_stamp);
+    std::vector<size_t>().swap(m_cellStart);
+    std::vector<size_t>().swap(m_fill);
+    std::vector<int>().swap(m_cellItems);
+    std::vector<int>().swap(m_wide);
+    std::vector<int>().swap(m_found);
+  }
 
  private:
   static constexpr int64_t kWideCells = 256;
@@ -241,6 +258,10 @@ void splitWalked(T_stContour* walked, ElementGrid& grid) {
       e = next;
     } while (e && e != h);
   }
+}
+
+void trimTable() {
+  if (g_table.capacity() > 4096) std::vector<T_stCrossingEntry>().swap(g_table);
 }
 
 ElementGrid& sharedGrid() {
@@ -491,6 +512,8 @@ int contour_set_split_self_crossings(T_stContour* root) {
   ElementGrid& grid = sharedGrid();
   grid.build(root);
   splitWalked(root, grid);
+  grid.trim();
+  trimTable();
   return 1;
 }
 
@@ -499,25 +522,33 @@ int contour_sets_split_crossings(T_stContour* a, T_stContour* b) {
   ElementGrid& grid = sharedGrid();
   grid.build(b);
   splitWalked(a, grid);
+  grid.trim();
+  trimTable();
   return 1;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Cutting at split points.
 
+namespace {
+
+// The first element of the ring from `h` on that carries the split flag; null when none does.
+T_stElement* firstMark(T_stElement* h) {
+  T_stElement* e = h;
+  do {
+    if (e->flags & kFlagSplit) return e;
+    e = e->next;
+  } while (e && e != h);
+  return nullptr;
+}
+
+}  // namespace
+
 void contour_split_at_marks(T_stContour* c) {
   T_stElement* h = c->head;
   if (!h) return;
   if (!element_is_start(h)) {
-    T_stElement* e = h;
-    T_stElement* mark = nullptr;
-    do {
-      if (e->flags & kFlagSplit) {
-        mark = e;
-        break;
-      }
-      e = e->next;
-    } while (e && e != h);
+    T_stElement* mark = firstMark(h);
     if (mark) c->head = mark->next;
     contour_insert_start(c);
     if (!mark) return;
@@ -598,15 +629,7 @@ int contour_first_piece(T_stContour* c, T_stElement** start, T_stElement** last)
     return 1;
   }
   if (!(ringLast->flags & kFlagSplit)) {
-    T_stElement* e = h;
-    T_stElement* mark = nullptr;
-    do {
-      if (e->flags & kFlagSplit) {
-        mark = e;
-        break;
-      }
-      e = e->next;
-    } while (e && e != h);
+    T_stElement* mark = firstMark(h);
     if (!mark) {
       *start = *last = ringLast;
       return 1;
