@@ -316,8 +316,9 @@ constexpr double kSideProbe = 1e-6;
 
 }  // namespace
 
-int contour_set_resolve_region(T_stContour* root) {
-  if (!root->child || !contour_set_split_self_crossings(root) || !anySplitPoint(root)) return 0;
+int contour_set_resolve_region(T_stContour* root, bool always) {
+  if (!root->child || !contour_set_split_self_crossings(root)) return 0;
+  if (!always && !anySplitPoint(root)) return 0;
   contour_tree_update_boxes(root);
   RegionIndex index;
   index.Build(root);
@@ -465,6 +466,24 @@ int contour_set_boolean(T_stContour* result, T_stContour* source, int mode) {
   contour_init(&running);
   contour_init(&next);
   if (!boolean_take_operand(&running, source, 1)) return 1;
+  if (mode == kBoolUnion) {
+    // The union of all operands at once: each operand prepared on its own (outer contours
+    // counter-clockwise, holes clockwise), then the region where their winding number is not 0.
+    // The same region as the fold, in one crossing search and one collection instead of one per
+    // operand over the growing result.
+    int operands = 1;
+    while (boolean_take_operand(&next, source, 1)) {
+      contour_adopt_children(&running, &next);
+      ++operands;
+    }
+    if (operands > 1) {
+      contour_set_resolve_region(&running, true);
+      contour_tree_nest_fresh(&running, 0);
+      contour_set_flatten_children(&running);
+    }
+    contour_adopt_children(result, &running);
+    return 1;
+  }
   int kept = 1;
   bool firstStep = true;
   while (kept && boolean_take_operand(&next, source, 1)) {

@@ -50,8 +50,9 @@ T_stElement* contour_set_element_at_point(double x, double y, T_stContour* root)
 // pieces with the region on one side only kept (once where several run along each other, turned
 // so that the region lies on their left) and joined again. 1 when there was a crossing and the
 // contours were replaced, 0 when nothing crossed (the contours are then unchanged but for flags).
-// The result is not nested.
-int contour_set_resolve_region(T_stContour* root);
+// With `always`, contours are classified even when nothing crosses (a contour inside another
+// region then goes). The result is not nested.
+int contour_set_resolve_region(T_stContour* root, bool always = false);
 // True when the contour has no elements or begins with a start element.
 bool contour_is_open_or_empty(const T_stContour* c);
 // True when the contour holds exactly one element and it is a start element.
