@@ -12,13 +12,14 @@
 // Each case runs both sides in turn, round after round, and prints the medians of the processor
 // times of the thread and of their ratio (ours / theirs, below 1: ours is faster), the contour
 // counts and the areas of both results with their relative difference. Pin it to one core:
-//   taskset -c 3 build/bench/CurvesEngineBench [rounds]
+//   taskset -c 3 build/bench/CurvesEngineBench [rounds [part of a case name]]
 #include <clipper.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -33,6 +34,9 @@ const double kPi = 3.14159265358979323846;
 const double kScale = 1e6;       // Clipper's integer unit: a nanometre
 const double kChord = 0.01;      // chord tolerance, millimetres
 int g_rounds = 7;
+const char* g_only = nullptr;  // run only the cases whose name contains this
+
+bool Wanted(const char* name) { return !g_only || std::strstr(name, g_only); }
 
 double ThreadSeconds() {
   timespec t;
@@ -135,6 +139,7 @@ void Report(const char* name, const std::vector<Result>& ours, const std::vector
 }
 
 void Union(const char* name, const std::vector<Operand>& operands) {
+  if (!Wanted(name)) return;
   const ClipperLib::Paths paths = ToPaths(operands);
   std::vector<Result> ours, theirs;
   for (int round = 0; round < g_rounds; ++round) {
@@ -160,6 +165,7 @@ void Union(const char* name, const std::vector<Operand>& operands) {
 // Offsets by `grow` outwards (negative: inwards). All rings go in as one operand, which our
 // offset treats as one region set and Clipper unions.
 void Offset(const char* name, const std::vector<Operand>& operands, double grow) {
+  if (!Wanted(name)) return;
   std::vector<Operand> one(1);
   for (const Operand& o : operands) one[0].insert(one[0].end(), o.begin(), o.end());
   const ClipperLib::Paths paths = ToPaths(one);
@@ -247,6 +253,7 @@ std::vector<Operand> Text(const std::vector<glyphoutlines::Glyph>& glyphs, int c
 
 int main(int argc, char** argv) {
   if (argc > 1) g_rounds = std::max(1, std::atoi(argv[1]));
+  if (argc > 2) g_only = argv[2];
   std::printf("medians of %d rounds, processor time of the thread; ratio = ours / Clipper\n", g_rounds);
   const std::vector<Operand> polygons = Polygons(1000, 64, 1.0, 1.5);
   const std::vector<Operand> discs = Discs(1000, 1.0, 1.5);

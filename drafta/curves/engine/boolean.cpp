@@ -18,8 +18,6 @@ namespace kxset {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // ---------------------------------------------------------------------------------------------
 // Ray crossings with the half-open rule: an element counts where it passes from y <= py to
 // y > py (or back) right of px. Lines and the y-monotone parts of arcs share their end points
@@ -38,49 +36,43 @@ int arcRayCrossings(const T_stElement* e, double px, double py) {
   const T_stArcData* a = e->arc;
   const T_stKxPoint s = element_start_point(e);
   const double cx = a->cx, cy = a->cy;
-  const double r = std::hypot(e->x - cx, e->y - cy);
-  if (!(r > 0.0)) return 0;
+  const double r2 = (e->x - cx) * (e->x - cx) + (e->y - cy) * (e->y - cy);
+  const double m2 = r2 - (py - cy) * (py - cy);
+  if (!(m2 > 0.0)) return 0;  // the line misses the circle or touches it
+  const double r = std::sqrt(r2), m = std::sqrt(m2);
   const bool ccw = e->type == KX_ARC_CCW;
-  double t0 = std::atan2(s.y - cy, s.x - cx);
-  double t1 = std::atan2(e->y - cy, e->x - cx);
-  // Parameterise counter-clockwise from t0 to t0 + sweep (a clockwise arc is walked backwards).
-  if (!ccw) std::swap(t0, t1);
-  double sweep = t1 - t0;
-  while (sweep <= 0.0) sweep += 2.0 * kPi;
-  while (sweep > 2.0 * kPi) sweep -= 2.0 * kPi;
-  // The points of the walk: its start, the top / bottom of the circle inside the sweep, its end.
-  double py0 = ccw ? s.y : e->y;
-  const double pyEnd = ccw ? e->y : s.y;
-  double angle0 = t0;
+  // The arc's y-monotone parts, in the direction of travel: from its start over the top or the
+  // bottom of the circle where the arc passes them, to its end. A point of the circle lies on the
+  // arc when it lies strictly on the arc's side of the chord (right of it for a counter-clockwise
+  // arc, left for a clockwise one).
+  const double chx = e->x - s.x, chy = e->y - s.y;
+  auto onArc = [&](double qx, double qy) {
+    const double side = chx * (qy - s.y) - chy * (qx - s.x);
+    return ccw ? side < 0.0 : side > 0.0;
+  };
+  const bool top = onArc(cx, cy + r), bottom = onArc(cx, cy - r);
+  // Travelling counter-clockwise from the right half the top comes first; clockwise the bottom.
+  const bool topFirst = (s.x > cx) == ccw;
+  double ys[4];
+  int k = 0;
+  ys[k++] = s.y;
+  if (top && bottom) {
+    ys[k++] = topFirst ? cy + r : cy - r;
+    ys[k++] = topFirst ? cy - r : cy + r;
+  } else if (top) {
+    ys[k++] = cy + r;
+  } else if (bottom) {
+    ys[k++] = cy - r;
+  }
+  ys[k++] = e->y;
   int n = 0;
-  const double m2 = r * r - (py - cy) * (py - cy);
-  const double m = m2 > 0.0 ? std::sqrt(m2) : 0.0;
-  // Extremes at pi/2 and 3pi/2 after t0.
-  double k1 = kPi / 2.0 - t0;
-  while (k1 <= 0.0) k1 += 2.0 * kPi;
-  while (k1 > 2.0 * kPi) k1 -= 2.0 * kPi;
-  double k2 = k1 + kPi;
-  if (k2 > 2.0 * kPi) k2 -= 2.0 * kPi;
-  double cuts[2] = {std::min(k1, k2), std::max(k1, k2)};
-  for (int i = 0; i <= 2; ++i) {
-    double angle1, qy;
-    if (i < 2 && cuts[i] < sweep) {
-      angle1 = t0 + cuts[i];
-      qy = std::sin(angle1) > 0.0 ? cy + r : cy - r;
-    } else if (i < 2) {
-      continue;
-    } else {
-      angle1 = t0 + sweep;
-      qy = pyEnd;
-    }
-    if ((py0 > py) != (qy > py)) {
-      const double mid = 0.5 * (angle0 + angle1);
-      const double xi = std::cos(mid) > 0.0 ? cx + m : cx - m;
-      // Walked counter-clockwise; a clockwise arc runs the other way.
-      if (xi > px) n += (qy > py0) == ccw ? 1 : -1;
-    }
-    py0 = qy;
-    angle0 = angle1;
+  for (int i = 0; i + 1 < k; ++i) {
+    const double y0 = ys[i], y1 = ys[i + 1];
+    if ((y0 > py) == (y1 > py)) continue;
+    const bool up = y1 > y0;
+    // Rising counter-clockwise (or falling clockwise) is the right half of the circle.
+    const double xi = up == ccw ? cx + m : cx - m;
+    if (xi > px) n += up ? 1 : -1;
   }
   return n;
 }
@@ -109,7 +101,7 @@ class RegionIndex {
     entries_.clear();
     bandStart_.clear();
     int count = 0;
-    double ymin = 1e300, ymax = -1e300;
+    double ymin = 1e300, ymax = -1e300, heights = 0.0;
     for (T_stContour* c = root->child; c; c = c->next) {
       contours_.push_back(c);
       if (!c->head) continue;
@@ -118,6 +110,7 @@ class RegionIndex {
         ++count;
         ymin = std::min(ymin, e->ymin);
         ymax = std::max(ymax, e->ymax);
+        heights += e->ymax - e->ymin;
         e = e->next;
       } while (e && e != c->head);
     }
@@ -136,7 +129,11 @@ class RegionIndex {
     const double margin = 1e-9;
     y0_ = ymin - margin;
     const double height = ymax - ymin + 2.0 * margin;
-    bands_ = std::clamp(count / 4, 1, 1 << 16);
+    // Bands about as high as an average element: each element lands in one or two bands, and
+    // a band holds few elements besides those of its own height.
+    const double mean = heights / count;
+    const double wanted = mean > 0.0 ? height / mean : 1.0;
+    bands_ = static_cast<int>(std::clamp(wanted, 1.0, static_cast<double>(std::min(count, 1 << 16))));
     scale_ = bands_ / height;
     bandStart_.assign(bands_ + 1, 0);
     // Two passes: counts per band, then the entries end to end.
