@@ -10,6 +10,7 @@
 // of every element of the operand.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/contourops.h"
@@ -167,6 +168,49 @@ class RegionIndex {
       if (elementPassesThrough(en.e, x, y)) best = &en;
     }
     return best ? best->e : nullptr;
+  }
+
+  // For the piece ending with `self` (whose middle is (mx, my), left normal (nx, ny)): the winding
+  // numbers just right and just left of it, from one scan of the band: the winding at the right
+  // probe, plus one for every element through the middle running the piece's way and minus one for
+  // every element running against it. False when an element earlier in the list and ring order
+  // than `self` passes through the middle (that one stands for the pieces running there).
+  bool SideWindings(const T_stElement* self, double mx, double my, double nx, double ny, double probe, int* left,
+                    int* right) const {
+    const double rx = mx - probe * nx, ry = my - probe * ny;
+    if (bands_ == 0 || my < y0_ || Band(my) != BandUnclamped(my) || Band(ry) != Band(my)) {
+      // At the edge of the index: the plain queries.
+      if (ElementAt(mx, my) != self) return false;
+      *left = Winding(mx + probe * nx, my + probe * ny);
+      *right = Winding(rx, ry);
+      return true;
+    }
+    const int b = Band(my);
+    const double xlow = std::min(mx - kx_epsilon, rx);
+    const T_stKxPoint m{mx, my, 0.0};
+    int w = 0, across = 0;
+    int selfSeq = -1, firstOther = std::numeric_limits<int>::max();
+    for (int i = bandStart_[b], end = bandStart_[b + 1]; i < end; ++i) {
+      const Entry& en = entries_[i];
+      if (en.xmax < xlow) break;
+      const T_stElement* e = en.e;
+      if (en.xmax > rx && e->ymin <= ry && e->ymax >= ry - 1e-9) w += elementRayCrossings(e, rx, ry);
+      if (en.xmax + kx_epsilon >= mx && (e == self || elementPassesThrough(e, mx, my))) {
+        if (e == self) {
+          selfSeq = en.seq;
+          ++across;
+          continue;
+        }
+        double ex, ey;
+        element_left_normal(e, &m, &ex, &ey);
+        across += ex * nx + ey * ny >= 0.0 ? 1 : -1;
+        firstOther = std::min(firstOther, en.seq);
+      }
+    }
+    if (selfSeq < 0 || firstOther < selfSeq) return false;
+    *right = w;
+    *left = w + across;
+    return true;
   }
 
   // Winding number of all the contours around the point.
@@ -327,12 +371,12 @@ int contour_set_resolve_region(T_stContour* root, bool always) {
     for (int more = contour_first_piece(c, &start, &last); more; more = contour_next_piece(c, &start, &last)) {
       double mx, my, nx, ny;
       element_mid_point(&mx, &my, last);
-      // Pieces that run along each other are kept once: by the first element through the point.
-      if (index.ElementAt(mx, my) != last) continue;
       const T_stKxPoint m{mx, my, 0.0};
       if (!element_left_normal(last, &m, &nx, &ny)) continue;
-      const bool left = index.Winding(mx + kSideProbe * nx, my + kSideProbe * ny) != 0;
-      const bool right = index.Winding(mx - kSideProbe * nx, my - kSideProbe * ny) != 0;
+      // Pieces that run along each other are kept once: by the first element through the point.
+      int wl, wr;
+      if (!index.SideWindings(last, mx, my, nx, ny, kSideProbe, &wl, &wr)) continue;
+      const bool left = wl != 0, right = wr != 0;
       if (left == right) continue;  // inside on both sides, or outside on both
       T_stContour* piece = contour_new();
       contour_append_after_tail(&kept, tail, piece);
