@@ -162,8 +162,9 @@ void Union(const char* name, const std::vector<Operand>& operands) {
   Report(name, ours, theirs);
 }
 
-// Offsets by `grow` outwards (negative: inwards). All rings go in as one operand, which our
-// offset treats as one region set and Clipper unions.
+// Offsets by `grow` outwards (negative: inwards) of the region the rings cover. All rings go in
+// as one operand: our offset resolves their overlaps into one region first; Clipper unites its
+// offset rings, and for a shrink is given the union of the rings.
 void Offset(const char* name, const std::vector<Operand>& operands, double grow) {
   if (!Wanted(name)) return;
   std::vector<Operand> one(1);
@@ -180,9 +181,19 @@ void Offset(const char* name, const std::vector<Operand>& operands, double grow)
     ContourSetFree(h);
 
     const double c0 = ThreadSeconds();
-    ClipperLib::ClipperOffset offset(2.0, kChord * kScale);
-    offset.AddPaths(paths, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     ClipperLib::Paths solution;
+    ClipperLib::ClipperOffset offset(2.0, kChord * kScale);
+    if (grow < 0) {
+      // Shrinking the region the rings cover: Clipper offsets each ring on its own, so the
+      // overlapping rings are united first (ours resolves them inside the offset).
+      ClipperLib::Clipper clipper;
+      clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+      ClipperLib::Paths region;
+      clipper.Execute(ClipperLib::ctUnion, region, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+      offset.AddPaths(region, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    } else {
+      offset.AddPaths(paths, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    }
     offset.Execute(solution, grow * kScale);
     const double c1 = ThreadSeconds();
     theirs.push_back({c1 - c0, static_cast<int>(solution.size()), PathsArea(solution)});

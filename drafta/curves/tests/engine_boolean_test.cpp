@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "curves/contourset.h"
+#include "engine/kxcontour.h"
 #include "engine_test_shapes.h"
 
 namespace {
@@ -56,7 +57,9 @@ void RunCase(const Case& c) {
   EXPECT_EQ(static_cast<int>(result.size()), c.contours);
   for (const Contour& k : result) EXPECT_TRUE(k.Closed());
   EXPECT_NEAR(TotalSignedArea(result), c.area, 1e-6);
-  if (c.merged) EXPECT_EQ(CrossingPairs(result), 0);
+  if (c.merged) {
+    EXPECT_EQ(CrossingPairs(result), 0);
+  }
   EXPECT_NEAR(ContourSetArea(r), c.area, 1e-6);
   ContourSetFree(r);
   ContourSetFree(h);
@@ -202,6 +205,68 @@ TEST_F(EngineBooleanTest, AreaOfASetWithoutClosedContoursIsZero) {
   Polygon(h, {{0, 0}, {10, 0}, {10, 10}}, false);
   EXPECT_EQ(ContourSetArea(h), 0.0);
   EXPECT_EQ(ContourSetArea(-1), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace enginetest;
+
+// A stand-in for the CAM plug-in's laser module: notes what it was given and, as the module does,
+// takes every contour out of the root and frees it.
+struct ModuleCall {
+  int calls = 0;
+  int contours = 0;
+  std::string path;
+  int firstInt = 0;
+} g_module;
+
+int LaserModule(const char* path, T_stContour* root, const ContourSetLaserParams* params) {
+  ++g_module.calls;
+  g_module.path = path;
+  g_module.firstInt = params->i0;
+  g_module.contours = contour_child_count(root);
+  contour_free_descendants(root);
+  return 1;
+}
+
+using EngineToolpathTest = ContourSetTest;
+
+TEST_F(EngineToolpathTest, LaserPathWithoutModuleComputesNothing) {
+  ContourSetSetToolpathModules(nullptr, nullptr);
+  ContourSetLaserParams laser{};
+  ContourSetPrcParams prc{};
+  const int h = ContourSetNew();
+  Square(h, 0, 0, 10);
+  ContourSetBegin(h);
+  Square(h, 20, 0, 10);
+  EXPECT_EQ(ContourSetLaserPath("out.kxv", h, &laser), 0);
+  EXPECT_EQ(ContourSetPrcPath("out.kxv", h, &prc), 0);
+  // The separator is gone, the squares stay for the caller to free.
+  EXPECT_EQ(Read(h).size(), 2u);
+}
+
+TEST_F(EngineToolpathTest, LaserPathHandsTheContoursToTheModule) {
+  g_module = ModuleCall();
+  ContourSetSetToolpathModules(LaserModule, nullptr);
+  ContourSetLaserParams laser{};
+  laser.i0 = 42;
+  const int h = ContourSetNew();
+  ContourSetBegin(h);
+  EXPECT_EQ(ContourSetLaserPath("out.kxv", h, &laser), 0);  // separators only: not computed
+  EXPECT_EQ(g_module.calls, 0);
+  Square(h, 0, 0, 10);
+  ContourSetBegin(h);
+  Square(h, 20, 0, 10);
+  EXPECT_EQ(ContourSetLaserPath("out.kxv", h, &laser), 1);
+  EXPECT_EQ(g_module.calls, 1);
+  EXPECT_EQ(g_module.contours, 2);
+  EXPECT_EQ(g_module.path, "out.kxv");
+  EXPECT_EQ(g_module.firstInt, 42);
+  EXPECT_TRUE(Read(h).empty());
+  EXPECT_EQ(ContourSetLaserPath("out.kxv", -1, &laser), 0);
+  ContourSetSetToolpathModules(nullptr, nullptr);
 }
 
 }  // namespace
