@@ -14,11 +14,11 @@ ContourSetPrcModule g_prcModule = nullptr;
 // Runs one operation from `source` into a new set; the new handle, or -1 (the new set freed).
 template <class Operation>
 int intoNewSet(int handle, Operation operation) {
-  T_stContour* source = kxset::contour_set_root(handle);
-  if (!source) return -1;
+  // Without a free slot for the result the source is not touched at all.
+  if (!kxset::contour_set_view(handle)) return -1;
   const int result = ContourSetNew();
   if (result < 0) return -1;
-  kxset::contour_set_forget_cursor(handle);
+  T_stContour* source = kxset::contour_set_root(handle);
   int ok = 0;
   try {
     ok = operation(kxset::contour_set_root(result), source);
@@ -55,7 +55,6 @@ int ContourSetOffset(int handle, double distance, double cornerLimit) {
 double ContourSetArea(int handle) {
   T_stContour* root = kxset::contour_set_root(handle);
   if (!root) return 0.0;
-  kxset::contour_set_forget_cursor(handle);
   try {
     return kxset::contour_set_area(root);
   } catch (...) {
@@ -76,7 +75,6 @@ template <class Module, class Params>
 int toolpath(const char* path, int handle, Module module, const Params* params) {
   T_stContour* root = kxset::contour_set_root(handle);
   if (!root || !path || !params) return 0;
-  kxset::contour_set_forget_cursor(handle);
   if (!kxset::contour_set_remove_separators(root)) return 0;
   if (!module) return 0;
   try {
