@@ -144,11 +144,13 @@ class RegionIndex {
     });
     for (int b = 0; b < bands_; ++b) bandStart_[b + 1] += bandStart_[b];
     entries_.resize(bandStart_[bands_]);
-    std::vector<int> fill(bandStart_.begin(), bandStart_.end() - 1);
+    fill_.assign(bandStart_.begin(), bandStart_.end() - 1);
     int seq = 0;
     forEach([&](const T_stElement* e, int contour) {
       const int b0 = Band(e->ymin - margin), b1 = Band(e->ymax + margin);
-      for (int b = b0; b <= b1; ++b) entries_[fill[b]++] = Entry{e->xmax, e, contour, seq};
+      const T_stKxPoint s = element_start_point(e);
+      const Entry en{e->xmax, e->xmin, e->ymin, e->ymax, s.x, s.y, e->x, e->y, e, contour, seq, e->type == KX_LINE};
+      for (int b = b0; b <= b1; ++b) entries_[fill_[b]++] = en;
       ++seq;
     });
     for (int b = 0; b < bands_; ++b)
@@ -165,7 +167,7 @@ class RegionIndex {
       const Entry& en = entries_[i];
       if (en.xmax + kx_epsilon < x) break;
       if (best && en.seq > best->seq) continue;
-      if (elementPassesThrough(en.e, x, y)) best = &en;
+      if (en.BoxHas(x, y) && elementPassesThrough(en.e, x, y)) best = &en;
     }
     return best ? best->e : nullptr;
   }
@@ -194,8 +196,8 @@ class RegionIndex {
       const Entry& en = entries_[i];
       if (en.xmax < xlow) break;
       const T_stElement* e = en.e;
-      if (en.xmax > rx && e->ymin <= ry && e->ymax >= ry - 1e-9) w += elementRayCrossings(e, rx, ry);
-      if (en.xmax + kx_epsilon >= mx && (e == self || elementPassesThrough(e, mx, my))) {
+      if (en.xmax > rx && en.ymin <= ry && en.ymax >= ry - 1e-9) w += en.RayCrossings(rx, ry);
+      if (en.xmax + kx_epsilon >= mx && (e == self || (en.BoxHas(mx, my) && elementPassesThrough(e, mx, my)))) {
         if (e == self) {
           selfSeq = en.seq;
           ++across;
@@ -221,8 +223,8 @@ class RegionIndex {
     for (int i = bandStart_[b], end = bandStart_[b + 1]; i < end; ++i) {
       const Entry& en = entries_[i];
       if (en.xmax <= x) break;
-      if (en.e->ymin > y || en.e->ymax < y - 1e-9) continue;
-      w += elementRayCrossings(en.e, x, y);
+      if (en.ymin > y || en.ymax < y - 1e-9) continue;
+      w += en.RayCrossings(x, y);
     }
     return w;
   }
@@ -236,8 +238,8 @@ class RegionIndex {
     for (int i = bandStart_[b], end = bandStart_[b + 1]; i < end; ++i) {
       const Entry& en = entries_[i];
       if (en.xmax <= x) break;
-      if (en.e->ymin > y || en.e->ymax < y - 1e-9) continue;
-      const int k = elementRayCrossings(en.e, x, y);
+      if (en.ymin > y || en.ymax < y - 1e-9) continue;
+      const int k = en.RayCrossings(x, y);
       if (k == 0) continue;
       if (!marks_[en.contour]) {
         marks_[en.contour] = 1;
@@ -274,11 +276,22 @@ class RegionIndex {
   }
 
  private:
+  // An element in a band, with what the queries test first: its box and, for a line, its end
+  // points (read here in sequence rather than through the element and its predecessor).
   struct Entry {
-    double xmax;
+    double xmax, xmin, ymin, ymax;
+    double sx, sy, ex, ey;
     const T_stElement* e;
     int contour;
     int seq;
+    bool line;
+    int RayCrossings(double px, double py) const {
+      return line ? lineRayCrossings(sx, sy, ex, ey, px, py) : elementRayCrossings(e, px, py);
+    }
+    bool BoxHas(double x, double y) const {
+      const double t = kx_epsilon;
+      return x >= xmin - t && x <= xmax + t && y >= ymin - t && y <= ymax + t;
+    }
   };
 
   template <class F>
@@ -302,6 +315,7 @@ class RegionIndex {
   std::vector<char> marks_;
   std::vector<int> touched_;
   std::vector<Entry> entries_;
+  std::vector<int> fill_;
   std::vector<int> bandStart_;
   double y0_ = 0.0, scale_ = 1.0;
   int bands_ = 0;
@@ -361,7 +375,8 @@ int contour_set_resolve_region(T_stContour* root, bool always) {
   if (!root->child || !contour_set_split_self_crossings(root)) return 0;
   if (!always && !anySplitPoint(root)) return 0;
   contour_tree_update_boxes(root);
-  RegionIndex index;
+  // Kept between calls: its arrays are reused, not allocated again for every operation.
+  static thread_local RegionIndex index;
   index.Build(root);
   T_stContour kept;
   contour_init(&kept);
@@ -454,7 +469,7 @@ int boolean_take_operand(T_stContour* destination, T_stContour* source, int prep
 int boolean_collect(T_stContour* result, T_stContour* a, T_stContour* b, int mode) {
   bool kept = false;
   T_stContour* tail = nullptr;
-  RegionIndex index;
+  static thread_local RegionIndex index;
   for (int side = 0; side < 2; ++side) {
     T_stContour* own = side == 0 ? a : b;
     T_stContour* other = side == 0 ? b : a;
