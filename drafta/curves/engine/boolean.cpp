@@ -374,34 +374,47 @@ constexpr double kSideProbe = 1e-6;
 int contour_set_resolve_region(T_stContour* root, bool always) {
   if (!root->child || !contour_set_split_self_crossings(root)) return 0;
   if (!always && !anySplitPoint(root)) return 0;
-  contour_tree_update_boxes(root);
-  // Kept between calls: its arrays are reused, not allocated again for every operation.
+  // Kept between calls: its arrays are reused, not allocated again for every operation. Built
+  // before the contours are cut: cutting only inserts start elements, every element stays.
   static thread_local RegionIndex index;
   index.Build(root);
-  T_stContour kept;
-  contour_init(&kept);
-  T_stContour* tail = nullptr;
+  // The contours fall apart into their pieces in place. Every piece is classified first (the index
+  // reads the elements), then the pieces not kept are deleted and the others turned as needed.
+  contour_set_split_at_marks(root);
+  static thread_local std::vector<signed char> verdicts;  // 0 drop, 1 keep, 2 keep reversed
+  verdicts.clear();
   for (T_stContour* c = root->child; c; c = c->next) {
-    T_stElement *start, *last;
-    for (int more = contour_first_piece(c, &start, &last); more; more = contour_next_piece(c, &start, &last)) {
+    T_stElement* last = c->head ? contour_last_element(c) : nullptr;
+    signed char verdict = 0;
+    if (last && !element_is_start(last)) {
       double mx, my, nx, ny;
       element_mid_point(&mx, &my, last);
       const T_stKxPoint m{mx, my, 0.0};
-      if (!element_left_normal(last, &m, &nx, &ny)) continue;
-      // Pieces that run along each other are kept once: by the first element through the point.
       int wl, wr;
-      if (!index.SideWindings(last, mx, my, nx, ny, kSideProbe, &wl, &wr)) continue;
-      const bool left = wl != 0, right = wr != 0;
-      if (left == right) continue;  // inside on both sides, or outside on both
-      T_stContour* piece = contour_new();
-      contour_append_after_tail(&kept, tail, piece);
-      piece->tag = c->tag;
-      contour_copy_piece(piece, start, last);
-      if (right) contour_reverse_open(piece, 0);  // the region goes on the left
+      // Pieces that run along each other are kept once: by the first element through the point.
+      if (element_left_normal(last, &m, &nx, &ny) && index.SideWindings(last, mx, my, nx, ny, kSideProbe, &wl, &wr)) {
+        const bool left = wl != 0, right = wr != 0;
+        if (left != right) verdict = right ? 2 : 1;  // not inside (or outside) on both sides
+      }
     }
+    verdicts.push_back(verdict);
   }
-  freeChildren(root);
-  contour_adopt_children(root, &kept);
+  size_t i = 0;
+  for (T_stContour* c = root->child; c; ++i) {
+    T_stContour* next = c->next;
+    if (verdicts[i] == 0) {
+      contour_delete(c);
+    } else {
+      T_stElement* e = c->head;
+      do {
+        e->flags = kFlagValid;
+        e = e->next;
+      } while (e != c->head);
+      c->parity = kKindOpen;
+      if (verdicts[i] == 2) contour_reverse_open(c, 0);  // the region goes on the left
+    }
+    c = next;
+  }
   contour_set_join(root, 0.001, 0.0001, -1.0);
   contour_set_close(root, 0.0001);
   contour_set_remove_open(root);
