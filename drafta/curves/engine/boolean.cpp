@@ -100,20 +100,30 @@ class RegionIndex {
   void Build(T_stContour* root) {
     contours_.clear();
     entries_.clear();
+    items_.clear();
     bandStart_.clear();
-    int count = 0;
+    // One walk of the rings: every drawn element with its start point, in list and ring order.
     double ymin = 1e300, ymax = -1e300, heights = 0.0;
     for (T_stContour* c = root->child; c; c = c->next) {
+      const int contour = static_cast<int>(contours_.size());
       contours_.push_back(c);
-      if (!c->head) continue;
-      const T_stElement* e = c->head;
+      const T_stElement* h = c->head;
+      if (!h) continue;
+      const T_stElement* e = h;
+      double sx = h->prev ? h->prev->x : h->x, sy = h->prev ? h->prev->y : h->y;
       do {
-        ++count;
-        ymin = std::min(ymin, e->ymin);
-        ymax = std::max(ymax, e->ymax);
-        heights += e->ymax - e->ymin;
+        if (!element_is_start(e)) {
+          const int seq = static_cast<int>(items_.size());
+          items_.push_back(Entry{e->xmax, e->xmin, e->ymin, e->ymax, sx, sy, e->x, e->y, e, contour, seq,
+                                 e->type == KX_LINE});
+          ymin = std::min(ymin, e->ymin);
+          ymax = std::max(ymax, e->ymax);
+          heights += e->ymax - e->ymin;
+        }
+        sx = e->x;
+        sy = e->y;
         e = e->next;
-      } while (e && e != c->head);
+      } while (e && e != h);
     }
     const int n = static_cast<int>(contours_.size());
     holeEnd_.assign(n, 0);
@@ -123,6 +133,7 @@ class RegionIndex {
     }
     parity_.assign(n, 0);
     marks_.assign(n, 0);
+    const int count = static_cast<int>(items_.size());
     if (count == 0) {
       bands_ = 0;
       return;
@@ -137,22 +148,18 @@ class RegionIndex {
     bands_ = static_cast<int>(std::clamp(wanted, 1.0, static_cast<double>(std::min(count, 1 << 16))));
     scale_ = bands_ / height;
     bandStart_.assign(bands_ + 1, 0);
-    // Two passes: counts per band, then the entries end to end.
-    forEach([&](const T_stElement* e, int) {
-      const int b0 = Band(e->ymin - margin), b1 = Band(e->ymax + margin);
+    // Counts per band, then the entries end to end.
+    for (const Entry& it : items_) {
+      const int b0 = Band(it.ymin - margin), b1 = Band(it.ymax + margin);
       for (int b = b0; b <= b1; ++b) ++bandStart_[b + 1];
-    });
+    }
     for (int b = 0; b < bands_; ++b) bandStart_[b + 1] += bandStart_[b];
     entries_.resize(bandStart_[bands_]);
     fill_.assign(bandStart_.begin(), bandStart_.end() - 1);
-    int seq = 0;
-    forEach([&](const T_stElement* e, int contour) {
-      const int b0 = Band(e->ymin - margin), b1 = Band(e->ymax + margin);
-      const T_stKxPoint s = element_start_point(e);
-      const Entry en{e->xmax, e->xmin, e->ymin, e->ymax, s.x, s.y, e->x, e->y, e, contour, seq, e->type == KX_LINE};
-      for (int b = b0; b <= b1; ++b) entries_[fill_[b]++] = en;
-      ++seq;
-    });
+    for (const Entry& it : items_) {
+      const int b0 = Band(it.ymin - margin), b1 = Band(it.ymax + margin);
+      for (int b = b0; b <= b1; ++b) entries_[fill_[b]++] = it;
+    }
     for (int b = 0; b < bands_; ++b)
       std::sort(entries_.begin() + bandStart_[b], entries_.begin() + bandStart_[b + 1],
                 [](const Entry& p, const Entry& q) { return p.xmax > q.xmax; });
@@ -294,18 +301,6 @@ class RegionIndex {
     }
   };
 
-  template <class F>
-  void forEach(F f) const {
-    for (int i = 0; i < static_cast<int>(contours_.size()); ++i) {
-      const T_stContour* c = contours_[i];
-      if (!c->head) continue;
-      const T_stElement* e = c->head;
-      do {
-        if (!element_is_start(e)) f(e, i);
-        e = e->next;
-      } while (e && e != c->head);
-    }
-  }
   int BandUnclamped(double y) const { return static_cast<int>(std::floor((y - y0_) * scale_)); }
   int Band(double y) const { return std::clamp(BandUnclamped(y), 0, bands_ - 1); }
 
@@ -315,6 +310,7 @@ class RegionIndex {
   std::vector<char> marks_;
   std::vector<int> touched_;
   std::vector<Entry> entries_;
+  std::vector<Entry> items_;
   std::vector<int> fill_;
   std::vector<int> bandStart_;
   double y0_ = 0.0, scale_ = 1.0;
