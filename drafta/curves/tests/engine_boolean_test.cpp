@@ -148,6 +148,13 @@ TEST_F(EngineBooleanTest, EdgeCases) {
       {"a single operand is only prepared", Squares({{{0, 0, 10, false}, {5, 5, 10}}}), ContourSetUnion, 2, 200,
        false},
       {"identical squares xor is empty", Squares({{{0, 0, 10}}, {{0, 0, 10}}}), ContourSetXor, 0, 0},
+      // A frame (square with a 6 x 6 hole) and a square inside the hole: an island of its own.
+      {"island in a hole stays an island", Squares({{{0, 0, 10}, {2, 2, 6}}, {{4, 4, 2}}}), ContourSetUnion, 3, 68},
+      {"square filling a hole closes it", Squares({{{0, 0, 10}, {2, 2, 6}}, {{1, 1, 8}}}), ContourSetUnion, 1, 100},
+      {"frame minus a square over its hole", Squares({{{0, 0, 10}, {2, 2, 6}}, {{1, 1, 8}}}), ContourSetSubtraction,
+       2, 100 - 64},
+      {"frame and square over its hole intersect in a ring", Squares({{{0, 0, 10}, {2, 2, 6}}, {{1, 1, 8}}}),
+       ContourSetIntersection, 2, 64 - 36},
   };
 
   for (const Case& c : cases) RunCase(c);
