@@ -451,6 +451,60 @@ void prepareAgain(T_stContour* operand) {
 
 }  // namespace
 
+namespace {
+
+// Moves the children of `from` behind `last` (the destination's last child, null when it has
+// none), returning the new last child.
+T_stContour* spliceChildren(T_stContour* destination, T_stContour* last, T_stContour* from) {
+  T_stContour* first = from->child;
+  if (!first) return last;
+  from->child = nullptr;
+  T_stContour* end = first;
+  for (T_stContour* k = first; k; k = k->next) {
+    k->parent = destination;
+    end = k;
+  }
+  if (last) {
+    last->next = first;
+    first->prev = last;
+  } else {
+    destination->child = first;
+    first->prev = nullptr;
+  }
+  return end;
+}
+
+// boolean_take_operand over and over (prepared), every operand appended to `destination`, in one
+// walk of the source instead of one walk from its start per operand. The number of operands.
+int takeRemainingOperands(T_stContour* destination, T_stContour* source) {
+  T_stContour* last = destination->child;
+  while (last && last->next) last = last->next;
+  int operands = 0;
+  T_stContour* c = source->child;
+  for (;;) {
+    while (c && contour_is_open_or_empty(c)) c = c->next;
+    if (!c) break;
+    T_stContour operand;
+    contour_init(&operand);
+    T_stContour* tail = nullptr;
+    while (c && !contour_is_lone_start(c)) {
+      T_stContour* next = c->next;
+      if (!contour_is_open_or_empty(c)) {
+        contour_unlink(c);
+        contour_append_after_tail(&operand, tail, c);
+      }
+      c = next;
+    }
+    if (!operand.child) continue;
+    prepareAgain(&operand);
+    last = spliceChildren(destination, last, &operand);
+    ++operands;
+  }
+  return operands;
+}
+
+}  // namespace
+
 int boolean_take_operand(T_stContour* destination, T_stContour* source, int prepare) {
   T_stContour* c = source->child;
   while (c && contour_is_open_or_empty(c)) c = c->next;
@@ -536,11 +590,7 @@ int contour_set_boolean(T_stContour* result, T_stContour* source, int mode) {
     // counter-clockwise, holes clockwise), then the region where their winding number is not 0.
     // The same region as the fold, in one crossing search and one collection instead of one per
     // operand over the growing result.
-    int operands = 1;
-    while (boolean_take_operand(&next, source, 1)) {
-      contour_adopt_children(&running, &next);
-      ++operands;
-    }
+    const int operands = 1 + takeRemainingOperands(&running, source);
     if (operands > 1) {
       contour_set_resolve_region(&running, true);
       contour_tree_nest_fresh(&running, 0);
