@@ -223,7 +223,8 @@ void closeNearlyClosed(T_stContour* root, double d) {
 
 // Spikes: a line followed by a line that runs straight back along it (an offset around a cusp can
 // leave them). The pair becomes one line from the first one's start to the second one's end; a
-// contour left with fewer than three elements has no area and is deleted.
+// contour left with fewer than three elements has no area and is deleted, as is a contour of two
+// lines or of a single element.
 void removeSpikes(T_stContour* root) {
   for (T_stContour* k = root->child; k;) {
     T_stContour* next = k->next;
@@ -257,7 +258,8 @@ void removeSpikes(T_stContour* root) {
       lines = x->type == KX_LINE;
       x = x->next == k->head ? nullptr : x->next;
     }
-    if (budget < 3 && (removed || lines)) contour_delete(k);
+    // A ring of one element (an arc back to its own start is no circle here) encloses nothing.
+    if (budget < 2 || (budget < 3 && (removed || lines))) contour_delete(k);
     k = next;
   }
 }

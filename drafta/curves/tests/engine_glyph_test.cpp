@@ -1,6 +1,6 @@
 // Every glyph outline of a real font through the contour engine: the union of each glyph with a
-// slightly moved copy of itself (many crossings, touching and nearly parallel edges), and offsets
-// of the glyph both ways. Each result must be made of closed contours none of whose elements cross
+// slightly moved copy of itself (many crossings, touching and nearly parallel edges), one of the
+// other booleans with that copy, and offsets of the glyph both ways. Each result must be made of closed contours none of whose elements cross
 // another, with an area between sensible bounds. Needs FreeType and the DejaVu font; skipped
 // without them.
 #include <gtest/gtest.h>
@@ -105,6 +105,17 @@ TEST_F(EngineGlyphTest, EveryGlyphUnitesAndOffsetsCleanly) {
       const int r = ContourSetUnion(h);
       // Empty glyphs (area 0 after clean-up) may give nothing.
       if (area > 1e-6 || r >= 0) Check(o, i, "union", r, area - 1e-6, 2 * area + 1e-6);
+      ContourSetFree(h);
+    }
+    // An intersection, a subtraction or an exclusive or with the moved copy, in turn.
+    {
+      int (*const operations[])(int) = {ContourSetIntersection, ContourSetSubtraction, ContourSetXor};
+      const int h = ContourSetNew();
+      AddGlyph(h, g, 0, 0);
+      ContourSetBegin(h);
+      AddGlyph(h, g, 0.37, 0.23);
+      const int r = operations[i % 3](h);
+      if (r >= 0) Check(o, i, "intersection, subtraction or xor", r, 0.0, 2 * area + 1e-6);
       ContourSetFree(h);
     }
     for (const double d : {0.3, -0.3, 2.0, -2.0}) {
