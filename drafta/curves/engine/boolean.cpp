@@ -26,14 +26,16 @@ namespace {
 
 // Signed: +1 where the element rises through the ray, -1 where it falls; the sum over a closed
 // contour is its winding number around the point, its parity whether the point is inside.
-int lineRayCrossings(double sx, double sy, double ex, double ey, double px, double py) {
+// The ray runs to the right of the point, or to its left (`toLeft`): over a closed contour the
+// crossings of the whole line sum to 0, so the winding number is minus the sum on the left.
+int lineRayCrossings(double sx, double sy, double ex, double ey, double px, double py, bool toLeft = false) {
   if ((sy > py) == (ey > py)) return 0;
   const double xi = sx + (py - sy) * (ex - sx) / (ey - sy);
-  if (!(xi > px)) return 0;
+  if (toLeft ? !(xi < px) : !(xi > px)) return 0;
   return ey > sy ? 1 : -1;
 }
 
-int arcRayCrossings(const T_stElement* e, double px, double py) {
+int arcRayCrossings(const T_stElement* e, double px, double py, bool toLeft = false) {
   const T_stArcData* a = e->arc;
   const T_stKxPoint s = element_start_point(e);
   const double cx = a->cx, cy = a->cy;
@@ -73,17 +75,17 @@ int arcRayCrossings(const T_stElement* e, double px, double py) {
     const bool up = y1 > y0;
     // Rising counter-clockwise (or falling clockwise) is the right half of the circle.
     const double xi = up == ccw ? cx + m : cx - m;
-    if (xi > px) n += up ? 1 : -1;
+    if (toLeft ? xi < px : xi > px) n += up ? 1 : -1;
   }
   return n;
 }
 
-int elementRayCrossings(const T_stElement* e, double px, double py) {
+int elementRayCrossings(const T_stElement* e, double px, double py, bool toLeft = false) {
   if (e->type == KX_LINE) {
     const T_stKxPoint s = element_start_point(e);
-    return lineRayCrossings(s.x, s.y, e->x, e->y, px, py);
+    return lineRayCrossings(s.x, s.y, e->x, e->y, px, py, toLeft);
   }
-  if (element_is_arc(e) && e->arc) return arcRayCrossings(e, px, py);
+  if (element_is_arc(e) && e->arc) return arcRayCrossings(e, px, py, toLeft);
   return 0;
 }
 
@@ -160,9 +162,20 @@ class RegionIndex {
       const int b0 = Band(it.ymin - margin), b1 = Band(it.ymax + margin);
       for (int b = b0; b <= b1; ++b) entries_[fill_[b]++] = it;
     }
-    for (int b = 0; b < bands_; ++b)
-      std::sort(entries_.begin() + bandStart_[b], entries_.begin() + bandStart_[b + 1],
-                [](const Entry& p, const Entry& q) { return p.xmax > q.xmax; });
+    // The same entries by increasing xmin, for rays to the left; and each band's extent.
+    leftEntries_ = entries_;
+    bandXmin_.assign(bands_, 1e300);
+    bandXmax_.assign(bands_, -1e300);
+    for (int b = 0; b < bands_; ++b) {
+      const auto first = entries_.begin() + bandStart_[b], last = entries_.begin() + bandStart_[b + 1];
+      std::sort(first, last, [](const Entry& p, const Entry& q) { return p.xmax > q.xmax; });
+      std::sort(leftEntries_.begin() + bandStart_[b], leftEntries_.begin() + bandStart_[b + 1],
+                [](const Entry& p, const Entry& q) { return p.xmin < q.xmin; });
+      if (first != last) {
+        bandXmax_[b] = first->xmax;
+        bandXmin_[b] = leftEntries_[bandStart_[b]].xmin;
+      }
+    }
   }
 
   // contour_set_element_at_point: the first element (in list and ring order) through the point.
@@ -195,25 +208,41 @@ class RegionIndex {
       return true;
     }
     const int b = Band(my);
-    const double xlow = std::min(mx - kx_epsilon, rx);
     const T_stKxPoint m{mx, my, 0.0};
     int w = 0, across = 0;
     int selfSeq = -1, firstOther = std::numeric_limits<int>::max();
-    for (int i = bandStart_[b], end = bandStart_[b + 1]; i < end; ++i) {
-      const Entry& en = entries_[i];
-      if (en.xmax < xlow) break;
+    // Elements through the middle: the piece's own element and those running along it.
+    auto through = [&](const Entry& en) {
       const T_stElement* e = en.e;
-      if (en.xmax > rx && en.ymin <= ry && en.ymax >= ry - 1e-9) w += en.RayCrossings(rx, ry);
-      if (en.xmax + kx_epsilon >= mx && (e == self || (en.BoxHas(mx, my) && elementPassesThrough(e, mx, my)))) {
-        if (e == self) {
-          selfSeq = en.seq;
-          ++across;
-          continue;
-        }
-        double ex, ey;
-        element_left_normal(e, &m, &ex, &ey);
-        across += ex * nx + ey * ny >= 0.0 ? 1 : -1;
-        firstOther = std::min(firstOther, en.seq);
+      if (e == self) {
+        selfSeq = en.seq;
+        ++across;
+        return;
+      }
+      if (!en.BoxHas(mx, my) || !elementPassesThrough(e, mx, my)) return;
+      double ex, ey;
+      element_left_normal(e, &m, &ex, &ey);
+      across += ex * nx + ey * ny >= 0.0 ? 1 : -1;
+      firstOther = std::min(firstOther, en.seq);
+    };
+    // The ray goes to the nearer end of the band: fewer elements to read.
+    if (mx - bandXmin_[b] < bandXmax_[b] - mx) {
+      const double xhigh = std::max(mx + kx_epsilon, rx);
+      int sum = 0;
+      for (int i = bandStart_[b], end = bandStart_[b + 1]; i < end; ++i) {
+        const Entry& en = leftEntries_[i];
+        if (en.xmin > xhigh) break;
+        if (en.xmin < rx && en.ymin <= ry && en.ymax >= ry - 1e-9) sum += en.RayCrossings(rx, ry, true);
+        if (en.xmin - kx_epsilon <= mx) through(en);
+      }
+      w = -sum;
+    } else {
+      const double xlow = std::min(mx - kx_epsilon, rx);
+      for (int i = bandStart_[b], end = bandStart_[b + 1]; i < end; ++i) {
+        const Entry& en = entries_[i];
+        if (en.xmax < xlow) break;
+        if (en.xmax > rx && en.ymin <= ry && en.ymax >= ry - 1e-9) w += en.RayCrossings(rx, ry);
+        if (en.xmax + kx_epsilon >= mx) through(en);
       }
     }
     if (selfSeq < 0 || firstOther < selfSeq) return false;
@@ -292,8 +321,8 @@ class RegionIndex {
     int contour;
     int seq;
     bool line;
-    int RayCrossings(double px, double py) const {
-      return line ? lineRayCrossings(sx, sy, ex, ey, px, py) : elementRayCrossings(e, px, py);
+    int RayCrossings(double px, double py, bool toLeft = false) const {
+      return line ? lineRayCrossings(sx, sy, ex, ey, px, py, toLeft) : elementRayCrossings(e, px, py, toLeft);
     }
     bool BoxHas(double x, double y) const {
       const double t = kx_epsilon;
@@ -309,7 +338,9 @@ class RegionIndex {
   std::vector<int> parity_;
   std::vector<char> marks_;
   std::vector<int> touched_;
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_;      // per band, by decreasing xmax
+  std::vector<Entry> leftEntries_;  // per band, by increasing xmin
+  std::vector<double> bandXmin_, bandXmax_;
   std::vector<Entry> items_;
   std::vector<int> fill_;
   std::vector<int> bandStart_;
