@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/contourops.h"
@@ -156,25 +157,33 @@ class RegionIndex {
       for (int b = b0; b <= b1; ++b) ++bandStart_[b + 1];
     }
     for (int b = 0; b < bands_; ++b) bandStart_[b + 1] += bandStart_[b];
-    entries_.resize(bandStart_[bands_]);
+    // The items of each band (their numbers), then each band sorted twice through small keys and
+    // its entries written out in both orders: by decreasing xmax, for rays to the right, and by
+    // increasing xmin, for rays to the left.
+    slots_.resize(bandStart_[bands_]);
     fill_.assign(bandStart_.begin(), bandStart_.end() - 1);
-    for (const Entry& it : items_) {
+    for (int k = 0; k < count; ++k) {
+      const Entry& it = items_[k];
       const int b0 = Band(it.ymin - margin), b1 = Band(it.ymax + margin);
-      for (int b = b0; b <= b1; ++b) entries_[fill_[b]++] = it;
+      for (int b = b0; b <= b1; ++b) slots_[fill_[b]++] = k;
     }
-    // The same entries by increasing xmin, for rays to the left; and each band's extent.
-    leftEntries_ = entries_;
+    entries_.resize(bandStart_[bands_]);
+    leftEntries_.resize(bandStart_[bands_]);
     bandXmin_.assign(bands_, 1e300);
     bandXmax_.assign(bands_, -1e300);
     for (int b = 0; b < bands_; ++b) {
-      const auto first = entries_.begin() + bandStart_[b], last = entries_.begin() + bandStart_[b + 1];
-      std::sort(first, last, [](const Entry& p, const Entry& q) { return p.xmax > q.xmax; });
-      std::sort(leftEntries_.begin() + bandStart_[b], leftEntries_.begin() + bandStart_[b + 1],
-                [](const Entry& p, const Entry& q) { return p.xmin < q.xmin; });
-      if (first != last) {
-        bandXmax_[b] = first->xmax;
-        bandXmin_[b] = leftEntries_[bandStart_[b]].xmin;
-      }
+      const int first = bandStart_[b], last = bandStart_[b + 1];
+      if (first == last) continue;
+      keys_.clear();
+      for (int i = first; i < last; ++i) keys_.push_back({-items_[slots_[i]].xmax, slots_[i]});
+      std::sort(keys_.begin(), keys_.end());
+      for (int i = first; i < last; ++i) entries_[i] = items_[keys_[i - first].second];
+      keys_.clear();
+      for (int i = first; i < last; ++i) keys_.push_back({items_[slots_[i]].xmin, slots_[i]});
+      std::sort(keys_.begin(), keys_.end());
+      for (int i = first; i < last; ++i) leftEntries_[i] = items_[keys_[i - first].second];
+      bandXmax_[b] = entries_[first].xmax;
+      bandXmin_[b] = leftEntries_[first].xmin;
     }
   }
 
@@ -342,7 +351,8 @@ class RegionIndex {
   std::vector<Entry> leftEntries_;  // per band, by increasing xmin
   std::vector<double> bandXmin_, bandXmax_;
   std::vector<Entry> items_;
-  std::vector<int> fill_;
+  std::vector<int> fill_, slots_;
+  std::vector<std::pair<double, int>> keys_;
   std::vector<int> bandStart_;
   double y0_ = 0.0, scale_ = 1.0;
   int bands_ = 0;
