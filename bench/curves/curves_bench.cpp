@@ -124,6 +124,13 @@ struct Result {
   double area;
 };
 
+// The size of an input: rings and vertices of Clipper's paths.
+std::string Size(const ClipperLib::Paths& paths) {
+  size_t vertices = 0;
+  for (const ClipperLib::Path& p : paths) vertices += p.size();
+  return std::to_string(paths.size()) + " rings, " + std::to_string(vertices) + " vertices";
+}
+
 void Report(const char* name, const std::vector<Result>& ours, const std::vector<Result>& theirs) {
   std::vector<double> a, b, ratio;
   for (size_t i = 0; i < ours.size(); ++i) {
@@ -141,6 +148,7 @@ void Report(const char* name, const std::vector<Result>& ours, const std::vector
 void Union(const char* name, const std::vector<Operand>& operands) {
   if (!Wanted(name)) return;
   const ClipperLib::Paths paths = ToPaths(operands);
+  std::printf("%s: %s\n", name, Size(paths).c_str());
   std::vector<Result> ours, theirs;
   for (int round = 0; round < g_rounds; ++round) {
     const int h = Fill(operands);
