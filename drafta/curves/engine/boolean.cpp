@@ -485,7 +485,19 @@ int boolean_classify_piece(const T_stElement* start, const T_stElement* last, T_
 
 namespace {
 
+// Nests and orients an operand and flattens it one level. An operand of one contour (most of
+// them, when many shapes are united) only needs its box, its area and, when it runs clockwise,
+// to be turned: what the nesting would do with it, without its searches.
 void prepareAgain(T_stContour* operand) {
+  T_stContour* only = operand->child;
+  if (only && !only->next && !only->child && only->head && !element_is_start(only->head)) {
+    contour_update_box(only);
+    only->area = contour_signed_area(only);
+    if (!(only->area > 0.0)) contour_reverse_ring(only, 0);
+    only->parity = kKindOpen;  // an outer contour after nesting
+    only->depth = 1;
+    return;
+  }
   contour_tree_nest_fresh(operand, 1);
   contour_set_flatten_children(operand);
 }
@@ -562,8 +574,7 @@ int boolean_take_operand(T_stContour* destination, T_stContour* source, int prep
   }
   if (!moved) return 0;
   if (prepare) {
-    contour_tree_nest_fresh(destination, 1);
-    contour_set_flatten_children(destination);
+    prepareAgain(destination);
   } else {
     contour_tree_areas(destination);
   }
