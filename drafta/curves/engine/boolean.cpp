@@ -157,9 +157,10 @@ class RegionIndex {
       for (int b = b0; b <= b1; ++b) ++bandStart_[b + 1];
     }
     for (int b = 0; b < bands_; ++b) bandStart_[b + 1] += bandStart_[b];
-    // The items of each band (their numbers), then each band sorted twice through small keys and
-    // its entries written out in both orders: by decreasing xmax, for rays to the right, and by
-    // increasing xmin, for rays to the left.
+    // The items of each band (their numbers), then each band ordered twice by buckets of x (a
+    // counting sort; about four entries a bucket): by bucket of xmax from the right, for rays to
+    // the right, and by bucket of xmin from the left, for rays to the left. A query reads the
+    // buckets that can hold what it needs and tests each entry.
     slots_.resize(bandStart_[bands_]);
     fill_.assign(bandStart_.begin(), bandStart_.end() - 1);
     for (int k = 0; k < count; ++k) {
@@ -171,30 +172,74 @@ class RegionIndex {
     leftEntries_.resize(bandStart_[bands_]);
     bandXmin_.assign(bands_, 1e300);
     bandXmax_.assign(bands_, -1e300);
+    bucketBase_.assign(bands_ + 1, 0);
+    for (int b = 0; b < bands_; ++b)
+      bucketBase_[b + 1] = bucketBase_[b] + std::max(1, (bandStart_[b + 1] - bandStart_[b]) / 4) + 1;
+    rightCut_.assign(bucketBase_[bands_], 0);
+    leftCut_.assign(bucketBase_[bands_], 0);
+    bucketScale_.assign(bands_, 0.0);
     for (int b = 0; b < bands_; ++b) {
       const int first = bandStart_[b], last = bandStart_[b + 1];
-      if (first == last) continue;
-      keys_.clear();
-      for (int i = first; i < last; ++i) keys_.push_back({-items_[slots_[i]].xmax, slots_[i]});
-      std::sort(keys_.begin(), keys_.end());
-      for (int i = first; i < last; ++i) entries_[i] = items_[keys_[i - first].second];
-      keys_.clear();
-      for (int i = first; i < last; ++i) keys_.push_back({items_[slots_[i]].xmin, slots_[i]});
-      std::sort(keys_.begin(), keys_.end());
-      for (int i = first; i < last; ++i) leftEntries_[i] = items_[keys_[i - first].second];
-      bandXmax_[b] = entries_[first].xmax;
-      bandXmin_[b] = leftEntries_[first].xmin;
+      const int buckets = bucketBase_[b + 1] - bucketBase_[b] - 1;
+      double x0 = 1e300, x1 = -1e300;
+      for (int i = first; i < last; ++i) {
+        x0 = std::min(x0, items_[slots_[i]].xmin);
+        x1 = std::max(x1, items_[slots_[i]].xmax);
+      }
+      bandXmin_[b] = x0;
+      bandXmax_[b] = x1;
+      bucketScale_[b] = x1 > x0 ? buckets / (x1 - x0) : 0.0;
+      int* right = &rightCut_[bucketBase_[b]];
+      int* left = &leftCut_[bucketBase_[b]];
+      // Counts, then starts (right[k]: start of the k-th bucket from the highest xmax down;
+      // left[k]: of the k-th from the lowest xmin up; the last one ends the band), then the places.
+      for (int i = first; i < last; ++i) {
+        const Entry& it = items_[slots_[i]];
+        ++right[buckets - Bucket(b, it.xmax)];
+        ++left[Bucket(b, it.xmin) + 1];
+      }
+      right[0] = left[0] = first;
+      for (int k = 0; k < buckets; ++k) {
+        right[k + 1] += right[k];
+        left[k + 1] += left[k];
+      }
+      pos_.assign(right, right + buckets);
+      for (int i = first; i < last; ++i) {
+        const Entry& it = items_[slots_[i]];
+        entries_[pos_[buckets - 1 - Bucket(b, it.xmax)]++] = it;
+      }
+      pos_.assign(left, left + buckets);
+      for (int i = first; i < last; ++i) {
+        const Entry& it = items_[slots_[i]];
+        leftEntries_[pos_[Bucket(b, it.xmin)]++] = it;
+      }
     }
   }
+
+  // The bucket of band b holding x (clamped to the band's buckets).
+  int Bucket(int b, double x) const {
+    const int buckets = bucketBase_[b + 1] - bucketBase_[b] - 1;
+    const double q = (x - bandXmin_[b]) * bucketScale_[b];
+    if (!(q > 0.0)) return 0;
+    return std::min(buckets - 1, static_cast<int>(q));
+  }
+  // The end of the entries of band b (by xmax from the right) that can reach right of x: every
+  // entry with xmax >= x lies before it.
+  int RightEnd(int b, double x) const {
+    const int buckets = bucketBase_[b + 1] - bucketBase_[b] - 1;
+    return rightCut_[bucketBase_[b] + buckets - Bucket(b, x)];
+  }
+  // The end of the entries of band b (by xmin from the left) that can reach left of x.
+  int LeftEnd(int b, double x) const { return leftCut_[bucketBase_[b] + Bucket(b, x) + 1]; }
 
   // contour_set_element_at_point: the first element (in list and ring order) through the point.
   const T_stElement* ElementAt(double x, double y) const {
     if (bands_ == 0 || y < y0_ || Band(y) != BandUnclamped(y)) return nullptr;
     const int b = Band(y);
     const Entry* best = nullptr;
-    for (int i = bandStart_[b], end = bandStart_[b + 1]; i < end; ++i) {
+    for (int i = bandStart_[b], end = RightEnd(b, x - kx_epsilon); i < end; ++i) {
       const Entry& en = entries_[i];
-      if (en.xmax + kx_epsilon < x) break;
+      if (en.xmax + kx_epsilon < x) continue;
       if (best && en.seq > best->seq) continue;
       if (en.BoxHas(x, y) && elementPassesThrough(en.e, x, y)) best = &en;
     }
@@ -238,18 +283,18 @@ class RegionIndex {
     if (mx - bandXmin_[b] < bandXmax_[b] - mx) {
       const double xhigh = std::max(mx + kx_epsilon, rx);
       int sum = 0;
-      for (int i = bandStart_[b], end = bandStart_[b + 1]; i < end; ++i) {
+      for (int i = bandStart_[b], end = LeftEnd(b, xhigh); i < end; ++i) {
         const Entry& en = leftEntries_[i];
-        if (en.xmin > xhigh) break;
+        if (en.xmin > xhigh) continue;
         if (en.xmin < rx && en.ymin <= ry && en.ymax >= ry - 1e-9) sum += en.RayCrossings(rx, ry, true);
         if (en.xmin - kx_epsilon <= mx) through(en);
       }
       w = -sum;
     } else {
       const double xlow = std::min(mx - kx_epsilon, rx);
-      for (int i = bandStart_[b], end = bandStart_[b + 1]; i < end; ++i) {
+      for (int i = bandStart_[b], end = RightEnd(b, xlow); i < end; ++i) {
         const Entry& en = entries_[i];
-        if (en.xmax < xlow) break;
+        if (en.xmax < xlow) continue;
         if (en.xmax > rx && en.ymin <= ry && en.ymax >= ry - 1e-9) w += en.RayCrossings(rx, ry);
         if (en.xmax + kx_epsilon >= mx) through(en);
       }
@@ -265,9 +310,9 @@ class RegionIndex {
     if (bands_ == 0 || y < y0_ || Band(y) != BandUnclamped(y)) return 0;
     const int b = Band(y);
     int w = 0;
-    for (int i = bandStart_[b], end = bandStart_[b + 1]; i < end; ++i) {
+    for (int i = bandStart_[b], end = RightEnd(b, x); i < end; ++i) {
       const Entry& en = entries_[i];
-      if (en.xmax <= x) break;
+      if (en.xmax <= x) continue;
       if (en.ymin > y || en.ymax < y - 1e-9) continue;
       w += en.RayCrossings(x, y);
     }
@@ -280,9 +325,9 @@ class RegionIndex {
     if (bands_ == 0 || y < y0_ || Band(y) != BandUnclamped(y)) return false;
     const int b = Band(y);
     touched_.clear();
-    for (int i = bandStart_[b], end = bandStart_[b + 1]; i < end; ++i) {
+    for (int i = bandStart_[b], end = RightEnd(b, x); i < end; ++i) {
       const Entry& en = entries_[i];
-      if (en.xmax <= x) break;
+      if (en.xmax <= x) continue;
       if (en.ymin > y || en.ymax < y - 1e-9) continue;
       const int k = en.RayCrossings(x, y);
       if (k == 0) continue;
@@ -351,8 +396,9 @@ class RegionIndex {
   std::vector<Entry> leftEntries_;  // per band, by increasing xmin
   std::vector<double> bandXmin_, bandXmax_;
   std::vector<Entry> items_;
-  std::vector<int> fill_, slots_;
-  std::vector<std::pair<double, int>> keys_;
+  std::vector<int> fill_, slots_, pos_;
+  std::vector<int> bucketBase_, rightCut_, leftCut_;
+  std::vector<double> bucketScale_;
   std::vector<int> bandStart_;
   double y0_ = 0.0, scale_ = 1.0;
   int bands_ = 0;
