@@ -1,13 +1,15 @@
 // Booleans of regions bounded by closed contours: union, intersection, subtraction and exclusive
 // or, folded from left to right over the operands of a contour set. Both operands of a step are
 // cut at their mutual crossings, each piece is classified against the other region, the pieces
-// the mode keeps are joined into closed contours again.
+// the mode keeps are joined into closed contours again. The union takes all operands at once: the
+// region where their winding number is not 0 (contour_set_resolve_region), which is also how an
+// operand whose own contours cross is turned into the region it covers.
 //
 // The classification asks, for every piece, whether its probe point lies on the other operand's
-// boundary or inside its region. Both questions go through a band index of the other operand built
-// once per step (RegionIndex): its elements in horizontal bands, each band sorted by decreasing
-// xmax, so that a query reads only the elements of one band that reach right of the point instead
-// of every element of the operand.
+// boundary or inside its region, the resolution what the winding numbers on both sides of a piece
+// are. These questions go through a band index built once per step (RegionIndex): the elements in
+// horizontal bands, each band ordered by buckets of xmax (and of xmin), so that a query reads only
+// the elements of one band that reach beyond the point instead of every element of the operand.
 #include <algorithm>
 #include <cmath>
 #include <limits>
