@@ -2,9 +2,11 @@
 // answering a new set), the area, and the laser / Prc toolpath files through the modules that the
 // CAM plug-in installs.
 #include <cmath>
+#include <new>
 
 #include "curves/contourset.h"
 #include "engine/contourops.h"
+#include "engine/kxhost.h"
 
 namespace {
 
@@ -22,8 +24,9 @@ int intoNewSet(int handle, Operation operation) {
   int ok = 0;
   try {
     ok = operation(kxset::contour_set_root(result), source);
-  } catch (...) {
-    // Out of memory inside the engine: the command fails, the program goes on.
+  } catch (const KxOutOfMemory&) {
+    ok = 0;  // out of memory inside the engine: the command fails, the program goes on
+  } catch (const std::bad_alloc&) {
     ok = 0;
   }
   if (!ok) {
@@ -57,7 +60,9 @@ double ContourSetArea(int handle) {
   if (!root) return 0.0;
   try {
     return kxset::contour_set_area(root);
-  } catch (...) {
+  } catch (const KxOutOfMemory&) {
+    return 0.0;
+  } catch (const std::bad_alloc&) {
     return 0.0;
   }
 }
@@ -79,8 +84,11 @@ int toolpath(const char* path, int handle, Module module, const Params* params) 
   if (!module) return 0;
   try {
     return module(path, root, params) > 0 ? 1 : 0;
-  } catch (...) {
-    contour_free_descendants(root);  // the module owns them once called
+  } catch (const KxOutOfMemory&) {
+    contour_free_descendants(root);  // what the module left in the root: the set ends empty
+    return 0;
+  } catch (const std::bad_alloc&) {
+    contour_free_descendants(root);
     return 0;
   }
 }
