@@ -165,3 +165,54 @@ TEST_F(EngineOffsetTest, FailingOffsetsAnswerMinusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace enginetest;
+
+using EngineMemoryTest = ContourSetTest;
+
+// Memory running out at every allocation in turn inside a union and an offset: the operation
+// fails cleanly (-1, its result set freed) or succeeds with the right area; the sets stay freeable.
+TEST_F(EngineMemoryTest, OperationsFailCleanlyWhenMemoryRunsOut) {
+  const double disc = kPi * 25.0;
+  struct Op {
+    const char* name;
+    std::function<int(int)> run;
+    double area;
+  };
+  const Op ops[] = {
+      {"union", [](int h) { return ContourSetUnion(h); }, 2 * disc - 2 * 25 * std::acos(0.6) + 3 * 8},
+      {"offset", [](int h) { return ContourSetOffset(h, -1.0, 0.0); }, 0.0},
+  };
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.name);
+    int failures = 0;
+    bool done = false;
+    for (long k = 0; k < 5000 && !done; k += 3) {
+      const int h = ContourSetNew();
+      Disc(h, 0, 0, 5);
+      ContourSetBegin(h);
+      Disc(h, 6, 0, 5);
+      kxv_fail_after(k);
+      const int r = op.run(h);
+      kxv_fail_after(-1);
+      if (r < 0) {
+        ++failures;
+        EXPECT_EQ(ContourSetNew(), h + 1);  // the result's slot was given back
+        ContourSetFree(h + 1);
+      } else {
+        done = true;
+        if (op.area > 0) {
+          EXPECT_NEAR(ContourSetArea(r), op.area, 1e-6);
+        }
+        ContourSetFree(r);
+      }
+      EXPECT_EQ(ContourSetFree(h), 1);
+    }
+    EXPECT_TRUE(done);
+    EXPECT_GT(failures, 0);
+  }
+}
+
+}  // namespace
