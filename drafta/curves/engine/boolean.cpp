@@ -234,6 +234,18 @@ class RegionIndex {
   // The end of the entries of band b (by xmin from the left) that can reach left of x.
   int LeftEnd(int b, double x) const { return leftCut_[bucketBase_[b] + Bucket(b, x) + 1]; }
 
+  // Gives the memory of a large index back; smaller ones keep theirs for the next operation.
+  void Trim() {
+    const size_t bytes = (entries_.capacity() + leftEntries_.capacity() + items_.capacity()) * sizeof(Entry);
+    if (bytes <= (size_t{64} << 20)) return;
+    std::vector<Entry>().swap(entries_);
+    std::vector<Entry>().swap(leftEntries_);
+    std::vector<Entry>().swap(items_);
+    std::vector<int>().swap(slots_);
+    std::vector<int>().swap(rightCut_);
+    std::vector<int>().swap(leftCut_);
+  }
+
   // contour_set_element_at_point: the first element (in list and ring order) through the point.
   const T_stElement* ElementAt(double x, double y) const {
     if (bands_ == 0 || y < y0_ || Band(y) != BandUnclamped(y)) return nullptr;
@@ -484,6 +496,7 @@ int contour_set_resolve_region(T_stContour* root, bool always) {
     }
     verdicts.push_back(verdict);
   }
+  index.Trim();
   size_t i = 0;
   for (T_stContour* c = root->child; c; ++i) {
     T_stContour* next = c->next;
@@ -651,6 +664,7 @@ int boolean_collect(T_stContour* result, T_stContour* a, T_stContour* b, int mod
       }
     }
   }
+  index.Trim();
   if (!kept) return 0;
   contour_set_join(result, 0.001, 0.0001, -1.0);
   contour_set_close(result, 0.0001);
