@@ -82,3 +82,15 @@ struct ContourSetPrcParams {
 // is not installed). The set is empty afterwards.
 int ContourSetLaserPath(const char* path, int handle, const ContourSetLaserParams* params);
 int ContourSetPrcPath(const char* path, int handle, const ContourSetPrcParams* params);
+
+// -- toolpath modules (engine2) --
+// The laser and Prc toolpath modules belong to the CAM plug-in, which installs them here at
+// start-up (null removes them). Each receives the output path, the set's root (its contours, the
+// separators removed) and the parameters; it answers 1 when it produced output, else 0, and in
+// both cases takes every contour out of the root and frees it. Without an installed module
+// ContourSetLaserPath / ContourSetPrcPath answer 0 and compute nothing: the separators are
+// removed, the other contours stay in the set.
+struct T_stContour;
+typedef int (*ContourSetLaserModule)(const char* path, T_stContour* root, const ContourSetLaserParams* params);
+typedef int (*ContourSetPrcModule)(const char* path, T_stContour* root, const ContourSetPrcParams* params);
+void ContourSetSetToolpathModules(ContourSetLaserModule laser, ContourSetPrcModule prc);
