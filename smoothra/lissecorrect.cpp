@@ -7,12 +7,8 @@
 
 namespace {
 
-constexpr double kRemove = -99999999.99;  // a control point to remove: not raised, not moved
-
-struct Mark {
-  int start = -1, middle = -1, end = -1;
-  double weight = 1.0;
-};
+constexpr double kRemove = kLisseRemoveWeight;
+using Mark = LisseMark;
 
 // A mark over the parameter span [ta, tb] (tb < ta: across the seam of a closed spline).
 Mark MarkSpan(const LisseCurve& c, double ta, double tb) {
@@ -71,9 +67,15 @@ std::vector<Mark> CollectMarks(const LisseCurve& c, const LisseSettings& setting
   return marks;
 }
 
+bool Progress(const LisseSettings& settings, int step) {
+  return settings.progress && settings.progress(0, step, settings.stepMax) == 1;
+}
+
+}  // namespace
+
 // Weights of the control points from the marks: ramps rising from each mark's start to full
 // weight at its middle and falling to its end.
-void WeightsFromMarks(const LisseSpline& s, std::vector<Mark> marks, std::vector<double>& w) {
+void LisseWeightsFromMarks(const LisseSpline& s, std::vector<Mark> marks, std::vector<double>& w) {
   const int n = s.ControlCount();
   w.assign(n, 0.0);
   if (marks.empty() || n == 0) return;
@@ -109,7 +111,7 @@ void WeightsFromMarks(const LisseSpline& s, std::vector<Mark> marks, std::vector
 }
 
 // Moves the weighted control points towards the curve; false when a search fails.
-bool MoveControls(LisseSpline& s, std::vector<double>& w) {
+bool LisseMoveControls(LisseSpline& s, std::vector<double>& w) {
   const int n = s.ControlCount();
   // An open spline keeps its first two and its last control point; a closed one keeps the point
   // that is both its first and its last.
@@ -134,7 +136,7 @@ bool MoveControls(LisseSpline& s, std::vector<double>& w) {
 }
 
 // Removes the control points marked for removal and those crowding their successor.
-void Thin(LisseSpline& s, const std::vector<double>& w, const LisseSettings& settings) {
+void LisseThin(LisseSpline& s, const std::vector<double>& w, const LisseSettings& settings) {
   const int n = s.ControlCount();
   if (n <= 2) return;
   std::vector<char> keep(n, 1);
@@ -158,19 +160,13 @@ void Thin(LisseSpline& s, const std::vector<double>& w, const LisseSettings& set
   if (removed) LisseRemoveControls(s, keep);
 }
 
-bool Progress(const LisseSettings& settings, int step) {
-  return settings.progress && settings.progress(0, step, settings.stepMax) == 1;
-}
-
-}  // namespace
-
 LisseStatus LisseCorrectionStep(std::vector<LisseCurve>& curves, const LisseSettings& settings, int step) {
   std::vector<double> w;
   for (LisseCurve& c : curves) {
     if (c.ring.Empty() || !c.spline.IsRegular()) continue;
-    WeightsFromMarks(c.spline, CollectMarks(c, settings), w);
-    if (!MoveControls(c.spline, w)) return LisseStatus::Failed;
-    Thin(c.spline, w, settings);
+    LisseWeightsFromMarks(c.spline, CollectMarks(c, settings), w);
+    if (!LisseMoveControls(c.spline, w)) return LisseStatus::Failed;
+    LisseThin(c.spline, w, settings);
     if (Progress(settings, step)) return LisseStatus::Cancelled;
   }
   for (LisseCurve& c : curves) {

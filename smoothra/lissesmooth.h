@@ -39,6 +39,21 @@ LisseStatus LisseAnalyse(std::vector<LisseCurve>& curves, const LisseSettings& s
 LisseStatus LisseFitAll(std::vector<LisseCurve>& curves, const LisseSettings& settings);
 // True when a fitted spline is below lengthMin or radiusMin.
 bool LisseViolates(const LisseCurve& c, const LisseSettings& settings);
+// The parts of a correction step.
+// A control point holding this weight is neither raised by a ramp nor moved, and is removed.
+inline constexpr double kLisseRemoveWeight = -99999999.99;
+// A stretch of control points to pull onto the curve: start, middle (full weight) and end.
+struct LisseMark {
+  int start = -1, middle = -1, end = -1;
+  double weight = 1.0;
+};
+// Weights of the control points from the marks (merged where they overlap).
+void LisseWeightsFromMarks(const LisseSpline& s, std::vector<LisseMark> marks, std::vector<double>& weights);
+// Moves weighted control points towards the nearest curve point; false when a search fails.
+bool LisseMoveControls(LisseSpline& s, std::vector<double>& weights);
+// Removes control points marked for removal and those crowding their successor.
+void LisseThin(LisseSpline& s, const std::vector<double>& weights, const LisseSettings& settings);
+
 // One correction step over every fitted spline and the refit that follows it.
 LisseStatus LisseCorrectionStep(std::vector<LisseCurve>& curves, const LisseSettings& settings, int step);
 // Steps until the limits are met (Ok) or stepMax steps have run (Violated); Cancelled, Failed.
