@@ -421,3 +421,23 @@ T_stElement* contour_copy_piece(T_stContour* result, T_stElement* first, double 
 void contour_copy_whole(T_stContour* result, const T_stContour* c);
 void tree_join_pieces(T_stContour* tree, double d);
 double point_distance_same_level(const T_stKxPoint* a, const T_stKxPoint* b);
+
+// ---------------------------------------------------------------------------------------------
+// Intersections and angles for the contour sets of the main program (kxcontourset.cpp). They
+// answer in the plane, with kx_epsilon (Eps0) as tolerance; z of the points is 0.
+
+// Counter-clockwise angle from A to B around the centre, in [0, 2pi); `radius` is accepted for
+// the callers' convenience and not needed.
+double arc_angle_between(const T_stKxPoint* a, const T_stKxPoint* centre, const T_stKxPoint* b, double radius);
+// Crossing of the carrier lines of two line elements: 1 and the point when the cross product of
+// their unit directions exceeds epsilon; 0 for parallel lines farther apart than epsilon; 2 for
+// collinear lines, with A's end point in p1 and B's in p2.
+int intersect_line_line(const T_stElement* a, const T_stElement* b, T_stKxPoint* p1, T_stKxPoint* p2);
+// Crossings of a line element's carrier with an arc element's circle: 0, 1 (tangent) or 2.
+int intersect_line_arc(const T_stElement* arc, const T_stElement* line, T_stKxPoint* p1, T_stKxPoint* p2);
+// Crossings of two arc elements' circles: 0, 1 or 2 points; 3 when the circles coincide.
+int intersect_arc_arc(const T_stElement* a, const T_stElement* b, T_stKxPoint* p1, T_stKxPoint* p2);
+// Crossing of two lines given by a point and a direction: 1 and the point; 0 when parallel and
+// apart by more than epsilon; 2 when they are the same line.
+int intersect_lines(double x1, double y1, double dx1, double dy1, double x2, double y2, double dx2, double dy2,
+                    double* x, double* y);

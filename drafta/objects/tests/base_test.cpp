@@ -417,14 +417,14 @@ TEST_F(Tree, ExportStopsWhenTheWriterIsAborted) {
   m->SetPosition(1, 2, 3);
   c.AddChild(m);
   c.AddChild(new CMarker);
-  CExportWriter writer;  // the stand-in keeps its state in the log
-  c.Export(writer);
-  ASSERT_EQ(Writer().calls.size(), 2u);
-  EXPECT_EQ(Writer().calls[0], "marker 1 2 3");
-  Writer().calls.clear();
-  Writer().aborted = true;
-  c.Export(writer);
-  EXPECT_TRUE(Writer().calls.empty());
+  RecordingWriter rec;
+  c.Export(rec.writer);
+  const auto calls = rec.Take();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "start 1000 2000 3000");
+  rec.cancel = 1;
+  c.Export(rec.writer);
+  EXPECT_TRUE(rec.Take().empty());
 }
 
 // ---- container stored form and damaged data

@@ -108,10 +108,11 @@ TEST(Marker, ColoursAndExport) {
   EXPECT_EQ(c, 0x456);
 
   m.SetPosition(1.5, 2, -3);
-  CExportWriter writer;
-  m.Export(writer);
-  ASSERT_EQ(Writer().calls.size(), 1u);
-  EXPECT_EQ(Writer().calls[0], "marker 1.5 2 -3");
+  RecordingWriter rec;
+  m.Export(rec.writer);
+  const auto calls = rec.Take();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], "start 1500 2000 -3000");
 }
 
 TEST(Marker, StoredForm) {
@@ -213,13 +214,15 @@ TEST(Hole, ColourCollectMarkersAndExport) {
   h.SetPosition(1, 2, 3);
   h.SetRadius(0.5);
   h.SetDepth(0.25);
-  CExportWriter writer;
-  h.Export(writer);
-  ASSERT_EQ(Writer().calls.size(), 1u);
-  EXPECT_EQ(Writer().calls[0], "hole 1 2 3 0.5 0.25");
-  Writer().aborted = true;
-  h.Export(writer);
-  EXPECT_EQ(Writer().calls.size(), 1u);
+  // A hole is written as a lone point: its radius and depth do not reach the file.
+  RecordingWriter rec;
+  h.Export(rec.writer);
+  const auto calls = rec.Take();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], "start 1000 2000 3000");
+  rec.cancel = 1;
+  h.Export(rec.writer);
+  EXPECT_TRUE(rec.Take().empty());
 }
 
 TEST(Hole, RadiusAloneLeavesTheBoxStale) {

@@ -118,25 +118,25 @@ TEST(ReEditable, ColoursReachOnlyCurrentGeometry) {
 
 TEST(ReEditable, ExportRebuildsStaleGeometryAndNeverDeletesIt) {
   TestRoot root;
-  CExportWriter writer;
+  RecordingWriter rec;
+  CExportWriter& writer = rec.writer;
   TestReedit r;
   r.position = CVect3D(1, 2, 3);
   r.Regenerate();
   r.position = CVect3D(7, 8, 9);  // parameters changed since the geometry was built
   r.MakeStale();
   r.Export(writer);
-  ASSERT_EQ(Writer().calls.size(), 1u);
-  EXPECT_EQ(Writer().calls[0], "marker 7 8 9");
+  auto calls = rec.Take();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], "start 7000 8000 9000");
   EXPECT_EQ(r.IsGeneratedCurrent(), 1);
 
   // Current geometry is exported as it is.
-  Writer().calls.clear();
   r.Export(writer);
   EXPECT_EQ(r.regenerations, 2);
-  ASSERT_EQ(Writer().calls.size(), 1u);
+  EXPECT_EQ(rec.Take().size(), 1u);
 
   // Geometry that cannot be rebuilt is kept, not deleted, and exported as it is held.
-  Writer().calls.clear();
   r.buildable = false;
   r.position = CVect3D(4, 4, 4);
   r.MakeStale();
@@ -144,25 +144,26 @@ TEST(ReEditable, ExportRebuildsStaleGeometryAndNeverDeletesIt) {
   r.Export(writer);
   EXPECT_EQ(r.GetGenerated(), held);
   EXPECT_EQ(r.IsGeneratedCurrent(), 0);
-  ASSERT_EQ(Writer().calls.size(), 1u);
-  EXPECT_EQ(Writer().calls[0], "marker 7 8 9");
+  calls = rec.Take();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], "start 7000 8000 9000");
   // The same when the rebuild throws.
   r.throwing = true;
   EXPECT_THROW(r.Export(writer), std::runtime_error);
   EXPECT_EQ(r.GetGenerated(), held);
   r.throwing = false;
   // With nothing held and nothing buildable, nothing is exported.
-  Writer().calls.clear();
+  rec.Take();
   r.SetGenerated(nullptr);
   r.Export(writer);
-  EXPECT_TRUE(Writer().calls.empty());
+  EXPECT_TRUE(rec.Take().empty());
 
   // An aborted writer gets nothing.
   r.buildable = true;
   r.Regenerate();
-  Writer().aborted = true;
+  rec.cancel = 1;
   r.Export(writer);
-  EXPECT_TRUE(Writer().calls.empty());
+  EXPECT_TRUE(rec.Take().empty());
 }
 
 TEST(ReEditable, UpdateBoxGrowsByTheGeneratedObject) {

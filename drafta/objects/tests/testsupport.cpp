@@ -118,25 +118,47 @@ bool LoadFails(const Bytes& bytes, const CRuntimeClass* expected, int* cause) {
 
 Bytes Tail(const Bytes& bytes, size_t skip) { return Bytes(bytes.begin() + static_cast<long>(skip), bytes.end()); }
 
-// ---- stand-ins for the services of other modules
+// ---- export writer
 
-WriterLog& Writer() {
-  static WriterLog log;
-  return log;
+RecordingWriter::RecordingWriter() : writer(9), file_(std::tmpfile()) {
+  writer.SetFile(file_);
+  writer.SetCancelFlag(&cancel);
 }
 
-bool CExportWriter::IsAborted() const { return Writer().aborted; }
-
-void CExportWriter::Hole(double x, double y, double z, double radius, double depth) {
-  std::ostringstream s;
-  s << "hole " << x << " " << y << " " << z << " " << radius << " " << depth;
-  Writer().calls.push_back(s.str());
+RecordingWriter::~RecordingWriter() {
+  if (file_) std::fclose(file_);
 }
 
-void CExportWriter::Marker(double x, double y, double z) {
-  std::ostringstream s;
-  s << "marker " << x << " " << y << " " << z;
-  Writer().calls.push_back(s.str());
+std::vector<std::string> RecordingWriter::Take() {
+  std::vector<std::string> out;
+  if (!file_ || std::fflush(file_) != 0 || std::fseek(file_, taken_, SEEK_SET) != 0) return out;
+  static const char* const kNames[] = {"start", "line", "cw", "ccw"};
+  int type;
+  while ((type = std::fgetc(file_)) != EOF) {
+    if (type > 3) {
+      out.push_back("type " + std::to_string(type));
+      break;
+    }
+    const int count = type < 2 ? 3 : 6;
+    std::ostringstream s;
+    s << kNames[type];
+    unsigned char b[48];
+    if (std::fread(b, 8, count, file_) != static_cast<size_t>(count)) {
+      out.push_back("cut record");
+      break;
+    }
+    for (int i = 0; i < count; ++i) {
+      uint64_t u = 0;
+      for (int k = 7; k >= 0; --k) u = (u << 8) | b[8 * i + k];
+      double v;
+      std::memcpy(&v, &u, 8);
+      s << " " << v;
+    }
+    out.push_back(s.str());
+  }
+  std::fseek(file_, 0, SEEK_END);
+  taken_ = std::ftell(file_);
+  return out;
 }
 
 namespace {
@@ -163,7 +185,6 @@ TestRoot::TestRoot() {
   g_root = root_;
   qv::SetProfileFile(root_ + "/CONFIG/DRAFTA.INI");
   TestGlobalUnit() = 0;
-  Writer() = WriterLog{};
 }
 
 TestRoot::~TestRoot() {

@@ -1,13 +1,15 @@
 // Helpers of the drawing-object tests: archives in memory, byte builders for golden data, a
-// private installation root and profile, and recording stand-ins for the services of other
-// modules that the objects call (export writer, installation services).
+// private installation root and profile, and a writer that records what the objects export, and
+// recording stand-ins for the installation services that the objects call.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "afx/afx.h"
+#include "objects/exportwriter.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -43,12 +45,26 @@ bool LoadFails(const Bytes& bytes, const CRuntimeClass* expected, int* cause = n
 // The bytes after the first `skip` bytes.
 Bytes Tail(const Bytes& bytes, size_t skip);
 
-// What the objects handed to the export writer.
-struct WriterLog {
-  bool aborted = false;
-  std::vector<std::string> calls;
+// A real export writer that appends what the objects send to an anonymous temporary file, in the
+// extended toolpath format (as the CAM bridge appends an object's geometry to a toolpath file),
+// and what reached the file.
+class RecordingWriter {
+ public:
+  RecordingWriter();
+  ~RecordingWriter();
+  RecordingWriter(const RecordingWriter&) = delete;
+  RecordingWriter& operator=(const RecordingWriter&) = delete;
+
+  CExportWriter writer;
+  int cancel = 0;  // the writer's cancel flag: non-zero cancels the export
+  // The records written since the last call, one entry each: "start", "line", "cw" or "ccw",
+  // then the end point in the file's millimetres (an arc adds its centre).
+  std::vector<std::string> Take();
+
+ private:
+  FILE* file_;
+  long taken_ = 0;
 };
-WriterLog& Writer();
 
 // A private installation root with an empty CONFIG folder, and the main program's profile
 // file inside it; the installation's unit starts at 0. Made fresh for each test.

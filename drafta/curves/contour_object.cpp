@@ -1,0 +1,153 @@
+// CContour as a drawing object: stored form, transforms, bounding box and orientation, export.
+#include "curves/contour.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "afx/carchive.h"
+#include "afx/collections.h"
+#include "geomclasses/mat4x4.h"
+
+void CContour::Serialize(CArchive& ar) {
+  CObDraftaFin::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << m_orientation;
+    m_points.Serialize(ar);
+    return;
+  }
+  int orientation = 0;
+  ar >> orientation;
+  // The array replaces its points only once every record has been read.
+  m_points.SetOwner(this);
+  m_points.Serialize(ar);
+  m_orientation = orientation;
+}
+
+void CContour::Translate(double dx, double dy, double dz) {
+  SetFlags(1);
+  for (int i = 0, n = m_points.GetSize(); i < n; ++i) {
+    CPtCtr4D* p = m_points[i];
+    p->TranslateX(dx);
+    p->TranslateY(dy);
+    p->TranslateZ(dz);
+  }
+}
+
+void CContour::Scale(double factor, const CVect3D& centre) { ScaleXYZ(factor, factor, factor, centre); }
+
+int CContour::ScaleXYZ(double sx, double sy, double sz, const CVect3D& c) {
+  SetFlags(1);
+  const int n = m_points.GetSize();
+  for (int i = 0; i < n; ++i) {
+    CPtCtr4D* p = m_points[i];
+    const CVect3D v = p->GetPoint3D();
+    p->SetPoint3D(CVect3D(c.x + (v.x - c.x) * sx, c.y + (v.y - c.y) * sy, c.z + (v.z - c.z) * sz));
+  }
+  return n;
+}
+
+int CContour::Mirror(const CVect3D& a, const CVect3D& b) {
+  SetFlags(1);
+  CVect3D d = b - a;
+  d.Normalize();
+  const int n = m_points.GetSize();
+  for (int i = 0; i < n; ++i) {
+    CPtCtr4D* p = m_points[i];
+    const CVect3D v = p->GetPoint3D();
+    const CVect3D foot = a + d * Dot3D(v - a, d);
+    p->SetPoint3D(foot + (foot - v));
+  }
+  return n;
+}
+
+int CContour::Rotate(double angle, const CVect3D& c) {
+  SetFlags(1);
+  const double cs = std::cos(angle), sn = std::sin(angle);
+  const int n = m_points.GetSize();
+  for (int i = 0; i < n; ++i) {
+    CPtCtr4D* p = m_points[i];
+    const double x = p->GetX() - c.x, y = p->GetY() - c.y;
+    p->SetX(x * cs - y * sn + c.x);
+    p->SetY(x * sn + y * cs + c.y);
+  }
+  return n;
+}
+
+int CContour::Transform(const CMat4x4& m) {
+  SetFlags(1);
+  const int n = m_points.GetSize();
+  for (int i = 0; i < n; ++i) {
+    CPtCtr4D* p = m_points[i];
+    p->SetPoint3D(m.Transform(p->GetPoint3D()));
+  }
+  return n;
+}
+
+int CContour::FindCorrespondingPoint(const CPtCtr4D* point, const CContour* twin, CPtCtr4D** out) const {
+  const int i = m_points.IndexOf(point);
+  if (i < 0 || !twin) return 0;
+  if (out) *out = twin->m_points.GetAt(i);
+  return 1;
+}
+
+int CContour::FindCorresponding(CObDrafta* target, CObDrafta* twin, CObDrafta** out) {
+  CContour* other = dynamic_cast<CContour*>(twin);
+  CPtCtr4D* found = nullptr;
+  if (!other || !FindCorrespondingPoint(PartAsPoint(target), other, &found)) return 0;
+  if (out) *out = PointAsPart(found);
+  return 1;
+}
+
+ContourCounts& CContour::CountContours(ContourCounts& out) {
+  out = ContourCounts{};
+  (IsClosed() ? out.closed : out.open) = 1;
+  return out;
+}
+
+void CContour::CollectContours(CObList& list) { list.AddHead(this); }
+
+void CContour::ComputeOrientation() {
+  if (m_orientation == 0) return;
+  m_orientation = 1;
+  const int n = m_points.GetSize();
+  if (n == 0) return;
+  constexpr double kPi = std::numbers::pi;
+  double sum = 0.0;
+  CVect3D prev = m_points[n - 1]->GetPoint3D();
+  CVect3D cur = m_points[0]->GetPoint3D();
+  for (int i = 0; i < n; ++i) {
+    const CVect3D next = m_points[i + 1 == n ? 0 : i + 1]->GetPoint3D();
+    const double ix = cur.x - prev.x, iy = cur.y - prev.y;
+    const double ox = next.x - cur.x, oy = next.y - cur.y;
+    if ((ix != 0.0 || iy != 0.0) && (ox != 0.0 || oy != 0.0)) {
+      double turn = std::atan2(oy, ox) - std::atan2(iy, ix);
+      if (turn < -kPi) turn += 2.0 * kPi;
+      if (turn > kPi) turn -= 2.0 * kPi;
+      sum += turn;
+    }
+    prev = cur;
+    cur = next;
+  }
+  if (sum < 0.0) m_orientation = 2;
+}
+
+void CContour::UpdateBox() {
+  // The curve lies in the convex hull of its control points (positive weights), so the box of
+  // the points holds it.
+  m_box.SetEmpty();
+  const int n = m_points.GetSize();
+  if (n > 0) {
+    CVect3D lo = m_points[0]->GetPoint3D(), hi = lo;
+    for (int i = 1; i < n; ++i) {
+      const CVect3D p = m_points[i]->GetPoint3D();
+      lo = Min3D(lo, p);
+      hi = Max3D(hi, p);
+    }
+    m_box.SetMin(lo);
+    m_box.SetMax(hi);
+  }
+  SetFlags(0);
+  ComputeOrientation();
+}
+
+void CContour::Export(CExportWriter&) {}

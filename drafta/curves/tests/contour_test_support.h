@@ -1,0 +1,139 @@
+// Helpers of the contour tests: contours from point tables, archives in memory and a
+// little-endian byte builder for golden stored forms.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "afx/afx.h"
+#include "curves/contour.h"
+
+namespace contour_test {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Pt {
+  double x, y, z = 0.0;
+  int flags = 13;
+};
+
+// An open contour of the points (weight 1).
+inline CContour Open(std::initializer_list<Pt> points) {
+  CContour c;
+  for (const Pt& p : points) c.AddPoint(CVect3D(p.x, p.y, p.z), p.flags);
+  return c;
+}
+
+// A closed contour whose elements are the points (the last one is the start point).
+inline CContour Closed(std::initializer_list<Pt> points) {
+  CContour c;
+  const Pt& last = *(points.end() - 1);
+  c.AddPoint(CVect3D(last.x, last.y, last.z), last.flags);
+  for (const Pt& p : points) c.AddPoint(CVect3D(p.x, p.y, p.z), p.flags);
+  c.ClosePath();
+  return c;
+}
+
+// The x coordinates of the elements, in array order: enough to name points in the tests.
+inline std::vector<double> Xs(const CContour& c) {
+  std::vector<double> out;
+  for (int i = 0; i < c.GetPointArray().GetSize(); ++i) out.push_back(c.GetPointArray()[i]->GetX());
+  return out;
+}
+
+class ByteWriter {
+ public:
+  ByteWriter& i32(int32_t v) {
+    for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    return *this;
+  }
+  ByteWriter& u16(uint16_t v) {
+    b_.push_back(static_cast<uint8_t>(v));
+    b_.push_back(static_cast<uint8_t>(v >> 8));
+    return *this;
+  }
+  ByteWriter& f64(double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, 8);
+    for (int i = 0; i < 8; ++i) b_.push_back(static_cast<uint8_t>(u >> (8 * i)));
+    return *this;
+  }
+  ByteWriter& point(double xw, double yw, double zw, double w, int32_t flags) {
+    return f64(xw).f64(yw).f64(zw).f64(w).i32(flags);
+  }
+  ByteWriter& newClass(uint16_t schema, const std::string& name) {
+    u16(0xFFFF).u16(schema).u16(static_cast<uint16_t>(name.size()));
+    b_.insert(b_.end(), name.begin(), name.end());
+    return *this;
+  }
+  const Bytes& bytes() const { return b_; }
+
+ private:
+  Bytes b_;
+};
+
+inline Bytes Contents(CMemFile& file) {
+  const DWORD n = file.GetLength();
+  Bytes out(n);
+  file.SeekToBegin();
+  if (n) file.Read(out.data(), n);
+  return out;
+}
+
+inline Bytes StoreInline(CObject& object) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    object.Serialize(ar);
+    ar.Close();
+  }
+  return Contents(file);
+}
+
+inline Bytes StoreObject(const CObject* object) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ar.WriteObject(object);
+    ar.Close();
+  }
+  return Contents(file);
+}
+
+// Loads into an existing object; returns the archive exception's cause, or -1 when none.
+inline int LoadInline(CObject& object, const Bytes& bytes) {
+  Bytes copy = bytes;
+  CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
+  try {
+    CArchive ar(&file, CArchive::load);
+    object.Serialize(ar);
+    ar.Close();
+  } catch (CArchiveException* e) {
+    const int cause = e->m_cause;
+    e->Delete();
+    return cause;
+  }
+  return -1;
+}
+
+// Loads one object record (class tag included); null with *failed set on an archive exception.
+inline CObject* LoadObject(const Bytes& bytes, const CRuntimeClass* expected, bool* failed) {
+  Bytes copy = bytes;
+  CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
+  *failed = false;
+  try {
+    CArchive ar(&file, CArchive::load);
+    CObject* object = ar.ReadObject(expected);
+    ar.Close();
+    return object;
+  } catch (CArchiveException* e) {
+    e->Delete();
+    *failed = true;
+    return nullptr;
+  }
+}
+
+}  // namespace contour_test
