@@ -182,8 +182,13 @@ int32_t LisseSmooth(double* points, int32_t count, const LibLisseParam* param, v
     // The result goes out only once it is whole: a failure leaves the caller's target untouched.
     std::vector<LisseOutput> out;
     if (!LisseCollectOutput(curves, out)) return kLisseFailed;
+    double lastX = kNoLastPoint, lastY = kNoLastPoint;
     for (const LisseOutput& o : out) {
       const double x = o.x * 0.001, y = o.y * 0.001, cx = o.cx * 0.001, cy = o.cy * 0.001;
+      // An arc that ends where it starts has no length; a caller may read it as a full circle.
+      if ((o.kind == LisseOutput::ArcCw || o.kind == LisseOutput::ArcCcw) && x == lastX && y == lastY) continue;
+      lastX = x;
+      lastY = y;
       switch (o.kind) {
         case LisseOutput::MoveTo: moveTo(context, x, y); break;
         case LisseOutput::LineTo: lineTo(context, x, y); break;
