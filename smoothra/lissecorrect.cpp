@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -116,6 +117,7 @@ bool LisseMoveControls(LisseSpline& s, std::vector<double>& w) {
   // An open spline keeps its first two and its last control point; a closed one keeps the point
   // that is both its first and its last.
   const int first = s.closed ? 1 : 2, last = n - 2;
+  std::optional<LisseSampleCache> samples;
   for (int i = first; i <= last; ++i) {
     if (w[i] == 0.0 || w[i] == kRemove) {
       s.correctionCount[i] = 0;
@@ -126,10 +128,12 @@ bool LisseMoveControls(LisseSpline& s, std::vector<double>& w) {
     else
       s.correctionCount[i] = 0;
     s.changed = true;
+    if (!samples) samples.emplace(s, s.inputCount);
     double u, qx, qy;
-    if (!LisseNearestParameter(s, s.controls[i].x, s.controls[i].y, s.inputCount, u, qx, qy)) return false;
+    if (!samples->Nearest(s.controls[i].x, s.controls[i].y, u, qx, qy)) return false;
     s.controls[i].x += (qx - s.controls[i].x) * w[i];
     s.controls[i].y += (qy - s.controls[i].y) * w[i];
+    if (!samples->ControlMoved(i)) return false;
     if (w[i] == 1.0 && s.correctionCount[i] > 10) w[i] = kRemove;
   }
   return true;

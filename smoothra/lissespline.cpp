@@ -1,6 +1,7 @@
 // The smoothing's clamped cubic B-spline toolkit.
 #include "lissespline.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,11 +16,10 @@ constexpr double kPivotEps = 1e-8;
 void Basis(const std::vector<double>& knots, int controlCount, int p, double u, double* N, int& first) {
   // The span s with knot_s <= u < knot_s+1 among p .. controlCount - 1.
   int s = -1;
-  for (int i = p; i < controlCount; ++i)
-    if (knots[i] <= u && u < knots[i + 1]) {
-      s = i;
-      break;
-    }
+  if (u >= knots[p] && u < knots[controlCount]) {
+    // The last knot not above u, within p .. controlCount - 1.
+    s = static_cast<int>(std::upper_bound(knots.begin() + p, knots.begin() + controlCount + 1, u) - knots.begin()) - 1;
+  }
   first = s < 0 ? 0 : s - p;
   for (int j = 0; j <= p; ++j) N[j] = 0.0;
   if (s < 0) return;
@@ -162,8 +162,8 @@ bool LisseEvaluate(const LisseSpline& s, double u, double& x, double& y) {
     return true;
   }
   if (!(u > s.knots.front() && u < s.knots.back())) return false;
-  int span = 0;
-  while (span < s.KnotCount() && s.knots[span] < u) ++span;
+  // The first knot not below u.
+  int span = static_cast<int>(std::lower_bound(s.knots.begin(), s.knots.end(), u) - s.knots.begin());
   if (span < p + 1) span = p + 1;
   if (span > n) span = n;
   const int k = span - 1;  // knot_k < u <= knot_k+1
@@ -256,6 +256,46 @@ bool LisseNearestParameter(const LisseSpline& s, double x, double y, int inputCo
     }
   }
   return found;
+}
+
+LisseSampleCache::LisseSampleCache(const LisseSpline& s, int inputCount) : m_spline(s) {
+  m_steps = 10L * (inputCount < 1 ? 1 : inputCount);
+  m_x.resize(m_steps + 1);
+  m_y.resize(m_steps + 1);
+  m_ok = Refresh(0, m_steps);
+}
+
+bool LisseSampleCache::Refresh(long first, long last) {
+  for (long i = first; i <= last; ++i)
+    if (!LisseEvaluate(m_spline, static_cast<double>(i) / m_steps, m_x[i], m_y[i])) return false;
+  return true;
+}
+
+bool LisseSampleCache::ControlMoved(int index) {
+  if (!m_ok) return false;
+  const int p = m_spline.degree;
+  if (index < 0 || index + p + 1 >= m_spline.KnotCount()) return m_ok = Refresh(0, m_steps);
+  // Control point i acts on [knot_i, knot_i+p+1] only.
+  const long first = static_cast<long>(std::floor(m_spline.knots[index] * m_steps));
+  const long last = static_cast<long>(std::ceil(m_spline.knots[index + p + 1] * m_steps));
+  return m_ok = Refresh(std::max(0L, first), std::min(m_steps, last));
+}
+
+bool LisseSampleCache::Nearest(double x, double y, double& u, double& px, double& py) const {
+  if (!m_ok) return false;
+  long best = 0;
+  double bestD = 0.0;
+  for (long i = 0; i <= m_steps; ++i) {
+    const double d = (m_x[i] - x) * (m_x[i] - x) + (m_y[i] - y) * (m_y[i] - y);
+    if (i == 0 || d < bestD) {  // a later sample wins only when strictly nearer
+      best = i;
+      bestD = d;
+    }
+  }
+  u = static_cast<double>(best) / m_steps;
+  px = m_x[best];
+  py = m_y[best];
+  return true;
 }
 
 int LisseNearestControl(const LisseSpline& s, double u) {

@@ -63,6 +63,26 @@ inline int LisseSampleCount(const LisseSpline& s) { return 2 * (s.KnotCount() + 
 // sub-curve's input point count; false when an evaluation fails.
 bool LisseNearestParameter(const LisseSpline& s, double x, double y, int inputCount, double& u, double& px,
                            double& py);
+// The samples of LisseNearestParameter kept for a spline whose control points move one at a
+// time: after a move only the samples on the moved point's knot span are evaluated again, and a
+// search gives the same answer as LisseNearestParameter on the spline as it is.
+class LisseSampleCache {
+ public:
+  // Samples the spline (which must outlive the cache) at u = i / (10 a).
+  LisseSampleCache(const LisseSpline& s, int inputCount);
+  bool Ok() const { return m_ok; }
+  // Control point `index` of the spline has moved.
+  bool ControlMoved(int index);
+  bool Nearest(double x, double y, double& u, double& px, double& py) const;
+
+ private:
+  bool Refresh(long first, long last);
+  const LisseSpline& m_spline;
+  long m_steps = 0;
+  std::vector<double> m_x, m_y;
+  bool m_ok = false;
+};
+
 // The control point nearest to the spline point at u (0 when the evaluation fails).
 int LisseNearestControl(const LisseSpline& s, double u);
 // Largest distance between the spline on [t0, t1] and the chord P0-P1 (26 samples).

@@ -137,3 +137,22 @@ TEST(LisseSpline, RemovingControlsRebuildsKnotsOrFallsBackToAKind) {
   EXPECT_EQ(s.kind, 3);
   EXPECT_EQ(s.points[1].x, 4.0);
 }
+
+TEST(LisseSpline, SampleCacheAnswersAsTheFullSearchAfterMoves) {
+  LisseSpline s = Spline(Circle(40, 10, 0, 0, false));
+  LisseSampleCache cache(s, s.inputCount);
+  ASSERT_TRUE(cache.Ok());
+  for (int i : {5, 6, 20, 38}) {
+    s.controls[i].x += 1.5;
+    s.controls[i].y -= 0.5;
+    ASSERT_TRUE(cache.ControlMoved(i));
+    for (const auto& q : {LissePoint{12, 3, 0}, LissePoint{-4, 9, 0}, LissePoint{s.controls[i].x, s.controls[i].y, 0}}) {
+      double u1, x1, y1, u2, x2, y2;
+      ASSERT_TRUE(LisseNearestParameter(s, q.x, q.y, s.inputCount, u1, x1, y1));
+      ASSERT_TRUE(cache.Nearest(q.x, q.y, u2, x2, y2));
+      EXPECT_EQ(u1, u2);
+      EXPECT_EQ(x1, x2);
+      EXPECT_EQ(y1, y2);
+    }
+  }
+}
