@@ -775,8 +775,11 @@ void CBSplineC::ToPolyline(double tolerance, double maxLength) {
   // Chords longer than maxLength are cut into equal parts on the chord.
   auto emit = [&](double t1, const CVect3D& p1) {
     const CVect3D d = p1 - p0;
-    const double steps = std::ceil(d.Norm() / maxLength);
-    if (steps >= 1.0) {  // a chord of length 0 adds nothing
+    // A chord of length 0 adds nothing; any other chord gives at least one segment, also when
+    // there is no length limit (maxLength infinite, where the quotient is 0).
+    const double len = d.Norm();
+    const double steps = len > 0.0 ? std::max(1.0, std::ceil(len / maxLength)) : 0.0;
+    if (steps >= 1.0) {
       const int m = steps < 1e9 ? static_cast<int>(steps) : 1000000000;
       for (int j = 1; j <= m; ++j) {
         AddPoles(1, 0);

@@ -7,7 +7,7 @@
 
 namespace {
 
-// Flatness of a cubic piece while measuring, and the length at which a walk measures a whole run.
+// Flatness tolerance of a cubic piece while measuring: its inner poles within this of its chord.
 constexpr double kMeasureTolerance = 1e-6;
 // Below 2^-48 of a span a piece counts as flat whatever its poles say: poles that are not
 // finite numbers would otherwise be halved for ever.

@@ -195,12 +195,16 @@ int CContour::DeleteBetween(CPtCtr4D* a, CPtCtr4D* b, int side, int cut) {
     }
   }
 
-  for (int ip = m_points.IndexOf(p); m_points.IndexOf(q) - ip > 1;) DeletePoint(m_points[ip + 1]);
-
+  // The elements strictly between p and q are never an end of the contour: they go at once.
+  const int ip = m_points.IndexOf(p);
+  const int iq = m_points.IndexOf(q);
+  if (iq - ip > 1) {
+    m_points.DeleteRange(ip + 1, iq);
+    SetFlags(1);
+  }
   if (cutHere) {
-    // Everything before q goes: p is now its neighbour, so only the first element remains to
-    // remove until q leads.
-    while (m_points.GetSize() > 0 && m_points[0] != q) m_points.DeleteAt(0);
+    // Everything before q goes (p and the elements before it).
+    m_points.DeleteRange(0, m_points.IndexOf(q));
     SetFlags(1);
   }
   return 1;
@@ -212,8 +216,9 @@ int CContour::InsertPointsBetween(CPtCtr4D* a, CPtCtr4D* b, const std::vector<co
   const int after = std::min(ia, ib);
   // Elements after the insertion point are detached, the new points appended, then copies of
   // the detached elements (so pointers to them held before the call are no longer valid).
-  std::vector<std::unique_ptr<CPtCtr4D>> moved;
-  while (m_points.GetSize() > after + 1) moved.emplace_back(m_points.RemoveAt(after + 1));
+  std::vector<CPtCtr4D> moved;
+  for (int i = after + 1, n = m_points.GetSize(); i < n; ++i) moved.push_back(*m_points[i]);
+  m_points.DeleteRange(after + 1, m_points.GetSize());
   if (ia < ib) {
     for (const CPtCtr4D* p : points)
       if (p) m_points.Add(new CPtCtr4D(*p));
@@ -221,7 +226,7 @@ int CContour::InsertPointsBetween(CPtCtr4D* a, CPtCtr4D* b, const std::vector<co
     for (auto it = points.rbegin(); it != points.rend(); ++it)
       if (*it) m_points.Add(new CPtCtr4D(**it));
   }
-  for (const auto& p : moved) m_points.Add(new CPtCtr4D(*p));
+  for (const CPtCtr4D& p : moved) m_points.Add(new CPtCtr4D(p));
   SetFlags(1);
   return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "curves/contour_geom.h"
 
+using contour_geom::FindSegment;
 using contour_geom::ForEachSegment;
 using contour_geom::SegmentBuffer;
 using contour_geom::SplitParameter;
@@ -32,12 +33,10 @@ bool AtParameter(const CContour& c, double u, F&& f) {
   if (!(t >= 0.0)) t = 0.0;  // NaN too
   if (t > 1.0) t = 1.0;
   SegmentBuffer buffer;
-  ForEachSegment(c.GetPointArray(), c.IsClosed(), buffer, [&](int i, int, CVect4D* p, int n) {
-    if (i < s) return true;
-    const CBezierSeg seg(p, n);
-    f(seg, t);
-    return false;
-  });
+  CVect4D* p;
+  int n, first;
+  if (!FindSegment(c.GetPointArray(), c.IsClosed(), s, buffer, p, n, first)) return false;
+  f(CBezierSeg(p, n), t);
   return true;
 }
 
@@ -87,14 +86,12 @@ double CContour::GetLength() const {
 }
 
 double CContour::GetSegmentLength(int s) const {
-  double length = 0.0, param;
   SegmentBuffer buffer;
-  ForEachSegment(m_points, IsClosed(), buffer, [&](int i, int, CVect4D* p, int n) {
-    if (i < s) return true;
-    if (i == s) length = CBezierSeg(p, n).Measure(0.0, s, kWholeLength, param);
-    return false;
-  });
-  return length;
+  CVect4D* p;
+  int n, first;
+  double param;
+  if (!FindSegment(m_points, IsClosed(), s, buffer, p, n, first)) return 0.0;
+  return CBezierSeg(p, n).Measure(0.0, s, kWholeLength, param);
 }
 
 double CContour::GetParamAtLength(double length) const {
@@ -109,20 +106,16 @@ double CContour::GetParamAtLength(double length) const {
 }
 
 double CContour::GetSegmentParamAtLength(int s, double length) const {
-  double result = 0.0;
-  bool found = false;
   SegmentBuffer buffer;
-  const int count = ForEachSegment(m_points, IsClosed(), buffer, [&](int i, int, CVect4D* p, int n) {
-    if (i < s) return true;
-    if (i == s) {
-      CBezierSeg(p, n).Measure(0.0, s, length, result);
-      found = true;
-    }
-    return false;
-  });
-  if (found) return result;
+  CVect4D* p;
+  int n, first;
+  double result = 0.0;
+  if (FindSegment(m_points, IsClosed(), s, buffer, p, n, first)) {
+    CBezierSeg(p, n).Measure(0.0, s, length, result);
+    return result;
+  }
   // No segment s: the nearest end of the contour.
-  return s < 0 ? 0.0 : static_cast<double>(count);
+  return s < 0 ? 0.0 : static_cast<double>(GetNbSegments());
 }
 
 void CContour::GetCentroid(CVect3D& out) const {

@@ -27,12 +27,12 @@ class SegmentBuffer {
   std::vector<CVect4D> m_heap;
 };
 
-// Calls f(s, first, points, count) for each segment s in order, with first the array index of
-// the segment's first point after its start and points its start followed by its k points
-// (count = k + 1), until f returns false. Off-curve points after the last on-curve point form
-// no segment. Returns the number of segments visited.
+// The array indices of each segment s in order: start (its start point), first and end (its
+// k points run from first to end, end on-curve). Calls f(s, start, first, end) until f returns
+// false; returns the number of segments visited. Off-curve points after the last on-curve point
+// form no segment. Only flags are read: nothing is copied.
 template <class F>
-int ForEachSegment(const CPtCtrArray& a, bool closed, SegmentBuffer& buffer, F&& f) {
+int ForEachSegmentIndex(const CPtCtrArray& a, bool closed, F&& f) {
   const int n = a.GetSize();
   if (n < 2) return 0;
   int start = closed ? n - 1 : 0;
@@ -42,17 +42,51 @@ int ForEachSegment(const CPtCtrArray& a, bool closed, SegmentBuffer& buffer, F&&
     int end = first;
     while (end < n && !a.GetAt(end)->IsOnCurve()) ++end;
     if (end >= n) break;
-    const int count = end - first + 2;
-    CVect4D* p = buffer.Reserve(count);
-    p[0] = *a.GetAt(start);
-    for (int i = first; i <= end; ++i) p[i - first + 1] = *a.GetAt(i);
-    const bool more = f(s, first, p, count);
+    const bool more = f(s, start, first, end);
     ++s;
     if (!more) break;
     start = end;
     first = end + 1;
   }
   return s;
+}
+
+// Copies a segment's start and its points into the buffer; returns the point count k + 1.
+inline int LoadSegment(const CPtCtrArray& a, int start, int first, int end, SegmentBuffer& buffer, CVect4D*& out) {
+  const int count = end - first + 2;
+  out = buffer.Reserve(count);
+  out[0] = *a.GetAt(start);
+  for (int i = first; i <= end; ++i) out[i - first + 1] = *a.GetAt(i);
+  return count;
+}
+
+// Calls f(s, first, points, count) for each segment s in order, with first the array index of
+// the segment's first point after its start and points its start followed by its k points
+// (count = k + 1), until f returns false. Returns the number of segments visited.
+template <class F>
+int ForEachSegment(const CPtCtrArray& a, bool closed, SegmentBuffer& buffer, F&& f) {
+  return ForEachSegmentIndex(a, closed, [&](int s, int start, int first, int end) {
+    CVect4D* p;
+    const int count = LoadSegment(a, start, first, end, buffer, p);
+    return f(s, first, p, count);
+  });
+}
+
+// Segment s alone, loaded into the buffer: its points and their count, and the array index of
+// its first point after the start. False when there is no segment s.
+inline bool FindSegment(const CPtCtrArray& a, bool closed, int s, SegmentBuffer& buffer, CVect4D*& points,
+                        int& count, int& first) {
+  bool found = false;
+  ForEachSegmentIndex(a, closed, [&](int i, int start, int f, int end) {
+    if (i < s) return true;
+    if (i == s) {
+      count = LoadSegment(a, start, f, end, buffer, points);
+      first = f;
+      found = true;
+    }
+    return false;
+  });
+  return found;
 }
 
 // Segment number and parameter in it of a contour parameter u: the integer part found by

@@ -4,23 +4,41 @@
 #include <cmath>
 #include <numbers>
 
+#include <vector>
+
 #include "afx/carchive.h"
 #include "afx/collections.h"
+#include "curves/contour_geom.h"
+#include "curves/exportwriter.h"
+#include "geomclasses/bezierc.h"
+#include "geomclasses/bsplinec.h"
 #include "geomclasses/mat4x4.h"
+#include "relief/bezierseg.h"
 
 void CContour::Serialize(CArchive& ar) {
-  CObDraftaFin::Serialize(ar);
   if (ar.IsStoring()) {
+    CObDraftaFin::Serialize(ar);
     ar << m_orientation;
     m_points.Serialize(ar);
     return;
   }
-  int orientation = 0;
-  ar >> orientation;
-  // The array replaces its points only once every record has been read.
-  m_points.SetOwner(this);
-  m_points.Serialize(ar);
-  m_orientation = orientation;
+  // A record that fails part-way leaves the contour as it was: the object part is put back,
+  // and the points and the orientation are replaced only once every record has been read.
+  const CCube3D box = m_box;
+  const int flags = m_flags, simple = m_simple;
+  try {
+    CObDraftaFin::Serialize(ar);
+    int orientation = 0;
+    ar >> orientation;
+    m_points.SetOwner(this);
+    m_points.Serialize(ar);
+    m_orientation = orientation;
+  } catch (...) {
+    m_box = box;
+    m_flags = flags;
+    m_simple = simple;
+    throw;
+  }
 }
 
 void CContour::Translate(double dx, double dy, double dz) {
@@ -132,17 +150,14 @@ void CContour::ComputeOrientation() {
 }
 
 void CContour::UpdateBox() {
-  // The curve lies in the convex hull of its control points (positive weights), so the box of
-  // the points holds it.
   m_box.SetEmpty();
-  const int n = m_points.GetSize();
-  if (n > 0) {
-    CVect3D lo = m_points[0]->GetPoint3D(), hi = lo;
-    for (int i = 1; i < n; ++i) {
-      const CVect3D p = m_points[i]->GetPoint3D();
-      lo = Min3D(lo, p);
-      hi = Max3D(hi, p);
-    }
+  if (!m_points.IsEmpty()) {
+    // The box of the curve itself, not of its control points.
+    CBSplineC spline;
+    ToBSpline(spline);
+    SetCurveTolerance(1e-5);
+    CVect3D lo, hi;
+    spline.GetBox(lo, hi);
     m_box.SetMin(lo);
     m_box.SetMax(hi);
   }
@@ -150,4 +165,35 @@ void CContour::UpdateBox() {
   ComputeOrientation();
 }
 
-void CContour::Export(CExportWriter&) {}
+void CContour::Export(CExportWriter& writer) {
+  if (writer.IsAborted() || m_points.IsEmpty()) return;
+  const int closed = IsClosed() ? 1 : 0;
+  if (writer.IsIges()) {
+    // The B-spline form whole, as parallel arrays of the stored values.
+    CBSplineC spline;
+    ToBSpline(spline);
+    const int n = spline.GetNbPoles();
+    std::vector<double> xw(static_cast<size_t>(n)), yw(xw.size()), zw(xw.size()), w(xw.size());
+    for (int i = 0; i < n; ++i) {
+      const CVect4D& p = spline.GetPoint(i);
+      xw[static_cast<size_t>(i)] = p.x;
+      yw[static_cast<size_t>(i)] = p.y;
+      zw[static_cast<size_t>(i)] = p.z;
+      w[static_cast<size_t>(i)] = p.w;
+    }
+    writer.BSplineCurve(spline.GetDegree(), closed, spline.GetNbKnots(), spline.GetKnots(), n, xw.data(), yw.data(),
+                        zw.data(), w.data());
+    return;
+  }
+  const CVect3D start = GetStartPoint()->GetPoint3D();
+  writer.MoveTo(closed, start.x, start.y, start.z);
+  contour_geom::SegmentBuffer buffer;
+  bool cancelled = false;
+  contour_geom::ForEachSegment(m_points, closed != 0, buffer, [&](int, int, CVect4D* p, int count) {
+    CBezierSeg(p, count).Export(&writer);
+    cancelled = writer.IsAborted() != 0;
+    return !cancelled;
+  });
+  // A cancelled export stops at once; the writer's caller discards what was written.
+  if (!cancelled) writer.EndPath(closed);
+}

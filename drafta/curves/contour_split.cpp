@@ -7,7 +7,7 @@
 
 #include "curves/contour_geom.h"
 
-using contour_geom::ForEachSegment;
+using contour_geom::FindSegment;
 using contour_geom::SegmentBuffer;
 using contour_geom::SplitParameter;
 
@@ -35,15 +35,9 @@ int CContour::SplitSegment(double u, CPtCtr4D** out) {
   // The segment's points P0 (its start) … Pk, and f, the array index of P1.
   SegmentBuffer buffer;
   CVect4D* P = nullptr;
-  int k = 0, f = -1;
-  ForEachSegment(m_points, IsClosed(), buffer, [&](int i, int first, CVect4D* p, int n) {
-    if (i < s) return true;
-    P = p;
-    k = n - 1;
-    f = first;
-    return false;
-  });
-  if (!P || f < 0) return 0;
+  int n = 0, f = -1;
+  if (!FindSegment(m_points, IsClosed(), s, buffer, P, n, f)) return 0;
+  const int k = n - 1;
 
   CPtCtr4D* made = nullptr;
   if (k == 1) {

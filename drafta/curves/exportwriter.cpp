@@ -62,14 +62,14 @@ using Edge = MxPstMesh::edge;
 }  // namespace
 
 CExportWriter::CExportWriter(int format) : m_format(format) {
-  // The surface tessellator of the STL and mesh formats would be made here (with the argument
-  // 0.0); this build has none, so BSplineSurface gives no triangles.
+  // The surface tessellator of the STL and mesh formats (NuTesselate, made with the argument
+  // 0.0) belongs here; the NURBS layer of this build has none, so the member stays null.
 }
 
 CExportWriter::~CExportWriter() {
   // A file that Open made and no Close closed (an export left by an exception) is closed here
   // rather than leaked; a caller's file (SetFile) is never touched.
-  if (m_opened) Close();
+  if (m_opened || !m_made.empty()) Close();
   delete m_meshBuilder;
 }
 
@@ -239,7 +239,7 @@ int CExportWriter::Close() {
 
 void CExportWriter::WriteBytes(const unsigned char* bytes, size_t size) {
   if (!Writing() || size == 0) return;
-  if (std::fwrite(bytes, 1, size, m_file) != size) Fail();
+  if (std::fwrite(bytes, 1, size, m_file) != size || std::ferror(m_file)) Fail();
 }
 
 void CExportWriter::WriteRecord(int type, double x, double y, double z) {

@@ -82,8 +82,9 @@ class CExportWriter {
   // written by this writer reached the file; 0 after any failure (HasFailed), and then the file
   // that Open made is removed.
   int Close();
-  // 1 once anything failed (see the top of this file), or the file shows an error.
-  int HasFailed() const { return m_failed || (m_file && std::ferror(m_file)) ? 1 : 0; }
+  // 1 once anything failed (see the top of this file). With SetFile, what is still buffered in
+  // the caller's stream is the caller's to check when it flushes or closes it.
+  int HasFailed() const { return m_failed ? 1 : 0; }
 
   // The path protocol, coordinates in metres. Each call ends with its end point (or the move
   // point) as the current point. `closed` tells whether the path ends where it started.

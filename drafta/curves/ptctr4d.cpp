@@ -1,6 +1,7 @@
 #include "curves/ptctr4d.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "afx/carchive.h"
 #include "afx/cfile.h"
@@ -12,9 +13,17 @@ IMPLEMENT_SERIAL(CPtCtr3D, CVect3D, 1)
 void CPtCtr4D::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << x << y << z << w << m_flags;
-  } else {
-    ar >> x >> y >> z >> w >> m_flags;
+    return;
   }
+  double v[4];
+  int flags = 0;
+  ar >> v[0] >> v[1] >> v[2] >> v[3] >> flags;
+  // Every cartesian value is a stored value divided by the weight: a zero weight, or a value
+  // that is not a number, is damage that would spread through every computation on the curve.
+  for (const double d : v)
+    if (!std::isfinite(d)) AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
+  if (v[3] == 0.0) AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
+  Set(v[0], v[1], v[2], v[3], flags);
 }
 
 void CPtCtr3D::Serialize(CArchive& ar) {
@@ -66,6 +75,13 @@ CPtCtr4D* CPtCtrArray::RemoveAt(int i) {
 }
 
 void CPtCtrArray::DeleteAt(int i) { delete RemoveAt(i); }
+
+void CPtCtrArray::DeleteRange(int first, int last) {
+  first = std::clamp(first, 0, GetSize());
+  last = std::clamp(last, first, GetSize());
+  for (int i = first; i < last; ++i) delete m_points[static_cast<size_t>(i)];
+  m_points.erase(m_points.begin() + first, m_points.begin() + last);
+}
 
 void CPtCtrArray::DeleteAll() {
   for (CPtCtr4D* p : m_points) delete p;

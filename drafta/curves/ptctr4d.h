@@ -102,7 +102,8 @@ class CPtCtr4D : public CVect4D {
   // The same test against a bare homogeneous value.
   bool SameValue(const CVect4D& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 
-  // x·w, y·w, z·w, w, flags (the whole 32-bit word).
+  // x·w, y·w, z·w, w, flags (the whole 32-bit word). Loading refuses a zero weight and values
+  // that are not finite (CArchiveException) and then leaves the point as it was.
   void Serialize(CArchive& ar) override;
 
  private:
@@ -174,6 +175,8 @@ class CPtCtrArray {
   CPtCtr4D* RemoveAt(int i);
   // Detaches and deletes point i.
   void DeleteAt(int i);
+  // Deletes the points of [first, last) (clamped to the array) in one pass.
+  void DeleteRange(int first, int last);
   // Deletes every point and empties the array.
   void DeleteAll();
   // Replaces the contents by deep copies of the other array's points.

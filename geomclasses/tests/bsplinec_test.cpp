@@ -351,6 +351,12 @@ TEST(BSplineC, PolylineSegments) {
   line.ToPolyline(0.01, 1e100);
   EXPECT_EQ(line.GetDegree(), 1);
   EXPECT_EQ(line.GetNbPoles(), 2);
+  // No length limit (0, negative or infinite) keeps one segment per flat piece too.
+  for (double none : {0.0, -1.0, HUGE_VAL}) {
+    CBSplineC copy(1, 0, 2, poles, knots);
+    copy.ToPolyline(0.01, none);
+    EXPECT_EQ(copy.GetNbPoles(), 2) << none;
+  }
   line.ToPolyline(0.01, 0.25);
   ASSERT_EQ(line.GetNbPoles(), 5);
   ASSERT_EQ(line.GetNbKnots(), 7);

@@ -32,6 +32,18 @@ bool isSmall(const T_stElement* e, const T_stElement* start, double t) {
   return std::fabs(e->x - start->x) <= t && std::fabs(e->y - start->y) <= t;
 }
 
+// Height of an arc over its chord (r2: squared radius, g: r2 - chord^2 / 4). An arc of less
+// than half a turn rises sqrt(r2) - sqrt(g); a half circle (g <= 0) its radius; a longer one
+// sqrt(r2) + sqrt(g), so that half and long arcs of a sizeable radius are never taken for lines.
+double arcHeight(const T_stElement* e, double r2, double g) {
+  const double r = std::sqrt(r2);
+  if (g <= 0.0) return r;
+  const T_stElement* s = e->prev;
+  const double cross = (s->x - e->arc->cx) * (e->y - e->arc->cy) - (s->y - e->arc->cy) * (e->x - e->arc->cx);
+  const bool shortArc = e->type == KX_ARC_CCW ? cross > 0.0 : cross < 0.0;
+  return shortArc ? r - std::sqrt(g) : r + std::sqrt(g);
+}
+
 void removeSmallFromContour(T_stContour* c, double t) {
   T_stElement* head = c->head;
   if (!head || head->next == head || !head->next) return;
@@ -45,7 +57,7 @@ void removeSmallFromContour(T_stContour* c, double t) {
       const double rx = e->x - e->arc->cx, ry = e->y - e->arc->cy;
       const double r2 = rx * rx + ry * ry;
       const double g = r2 - chord2 / 4.0;
-      if (g <= 0.0 || std::sqrt(r2) - std::sqrt(g) <= t / 2.0) arcToLine(e);
+      if (arcHeight(e, r2, g) <= t / 2.0) arcToLine(e);
     }
     e = next;
   }

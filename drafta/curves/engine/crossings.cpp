@@ -505,19 +505,25 @@ int contour_sets_split_crossings(T_stContour* a, T_stContour* b) {
 // ---------------------------------------------------------------------------------------------
 // Cutting at split points.
 
+namespace {
+
+// The first element of the ring from `h` on that carries the split flag; null when none does.
+T_stElement* firstMark(T_stElement* h) {
+  T_stElement* e = h;
+  do {
+    if (e->flags & kFlagSplit) return e;
+    e = e->next;
+  } while (e && e != h);
+  return nullptr;
+}
+
+}  // namespace
+
 void contour_split_at_marks(T_stContour* c) {
   T_stElement* h = c->head;
   if (!h) return;
   if (!element_is_start(h)) {
-    T_stElement* e = h;
-    T_stElement* mark = nullptr;
-    do {
-      if (e->flags & kFlagSplit) {
-        mark = e;
-        break;
-      }
-      e = e->next;
-    } while (e && e != h);
+    T_stElement* mark = firstMark(h);
     if (mark) c->head = mark->next;
     contour_insert_start(c);
     if (!mark) return;
@@ -598,15 +604,7 @@ int contour_first_piece(T_stContour* c, T_stElement** start, T_stElement** last)
     return 1;
   }
   if (!(ringLast->flags & kFlagSplit)) {
-    T_stElement* e = h;
-    T_stElement* mark = nullptr;
-    do {
-      if (e->flags & kFlagSplit) {
-        mark = e;
-        break;
-      }
-      e = e->next;
-    } while (e && e != h);
+    T_stElement* mark = firstMark(h);
     if (!mark) {
       *start = *last = ringLast;
       return 1;

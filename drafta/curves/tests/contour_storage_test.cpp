@@ -241,6 +241,34 @@ TEST(ContourStoredForm, EveryTruncationFailsAndKeepsTheContour) {
   }
 }
 
+TEST(ContourStoredForm, FlippedBytesFailCleanlyOrLoad) {
+  const Bytes body = SampleBody();
+  for (size_t at = 0; at < body.size(); ++at) {
+    for (const uint8_t mask : {0x01, 0x40, 0x80, 0xFF}) {
+      SCOPED_TRACE(testing::Message() << "byte " << at << " mask " << int(mask));
+      Bytes damaged = body;
+      damaged[at] ^= mask;
+      CContour target = Open({{7, 7}, {8, 8}});
+      target.SetFlags(0);
+      CCube3D before;
+      target.GetBox(before);
+      if (LoadInline(target, damaged) != -1) {
+        EXPECT_EQ(Xs(target), (std::vector<double>{7, 8}));
+        EXPECT_EQ(target.GetOrientation(), 0);
+        EXPECT_EQ(target.GetFlags(), 0);
+        CCube3D after;
+        EXPECT_TRUE(target.GetBox(after) == before);
+      } else {
+        // Whatever loaded is a usable contour: every point belongs to it and has a weight.
+        for (int i = 0; i < target.GetPointArray().GetSize(); ++i) {
+          EXPECT_EQ(target.GetPointArray()[i]->GetContour(), &target);
+          EXPECT_NE(target.GetPointArray()[i]->w, 0.0);
+        }
+      }
+    }
+  }
+}
+
 TEST(ContourStoredForm, DamagedCountsAreRefused) {
   const Bytes body = SampleBody();
   const size_t countAt = body.size() - 3 * 36 - 4;

@@ -1,6 +1,8 @@
 // Control points: flags fields, homogeneous storage and arithmetic, stored forms.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "curves/contour.h"
 #include "tests/contour_test_support.h"
 
@@ -100,6 +102,19 @@ TEST(PtCtr, StoredFormsAreByteExact) {
   EXPECT_EQ(LoadInline(back, four), -1);
   EXPECT_TRUE(back == p);
   EXPECT_EQ(back.GetFlags(), 0x401 | 12);
+
+  // A zero weight or a value that is not a number is damage; the point keeps its values.
+  for (const double bad : {0.0, std::nan(""), HUGE_VAL}) {
+    SCOPED_TRACE(bad);
+    CPtCtr4D keep(1, 2, 3, 1, 13);
+    EXPECT_EQ(LoadInline(keep, ByteWriter().point(1, 1, 1, bad, 13).bytes()), CArchiveException::generic);
+    EXPECT_EQ(LoadInline(keep, ByteWriter().point(bad == 0.0 ? 1 : bad, 1, 1, 1, 13).bytes()),
+              bad == 0.0 ? -1 : CArchiveException::generic);
+  }
+  CPtCtr4D keep(1, 2, 3, 1, 13);
+  EXPECT_EQ(LoadInline(keep, ByteWriter().point(5, 6, 7, 0, 12).bytes()), CArchiveException::generic);
+  EXPECT_TRUE(keep == CPtCtr4D(1, 2, 3, 1, 0));
+  EXPECT_EQ(keep.GetFlags(), 13);
 
   CPtCtr3D q(1, 2, 3, 15);
   const Bytes three = StoreInline(q);

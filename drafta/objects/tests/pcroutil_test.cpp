@@ -9,6 +9,7 @@
 
 #include "afx/carchive.h"
 #include "afx/exceptions.h"
+#include "curves/contour.h"
 #include "geomclasses/mat4x4.h"
 #include "objects/marker.h"
 #include "objects/pcroutil.h"
@@ -191,10 +192,15 @@ TEST_F(PcrOutil, ScaleAndRotateChangeNothingTranslateMovesOnlyTheContours) {
   EXPECT_EQ(*o.GetBoxPtr(), before);
   EXPECT_EQ(o.GetToolpathBox(), before);
 
-  CurveCalls().clear();
+  // The matrix transform acts on the contours (the marker above is no contour and stays).
+  auto* contour = new CContour;
+  contour->AddPoint(CVect3D(1, 2, 3), 13);
+  o.AddChild(contour);
   o.Transform(CMat4x4(2.0));
-  ASSERT_EQ(CurveCalls().size(), 1u);
-  EXPECT_EQ(CurveCalls()[0], "TransformContours");
+  CVect3D moved;
+  EXPECT_EQ(contour->GetStartPoint3D(moved), CVect3D(2, 4, 6));
+  marker->GetPositionInto(at);
+  EXPECT_EQ(at, CVect3D(11, 2, 3));
 }
 
 TEST_F(PcrOutil, ACopyIsAPlainCurve) {

@@ -3,59 +3,8 @@
 
 #include "afx/carchive.h"
 #include "afx/exceptions.h"
-#include "curves/courbe.h"
 #include "kxvfile.h"
-#include "objects/exportwriter.h"
 #include "parampcr.h"
-#include "testobjects.h"
-
-// ---- curve
-
-IMPLEMENT_SERIAL(CCourbe, CObDraftaCtn, 1)
-
-std::vector<std::string>& CurveCalls() {
-  static std::vector<std::string> calls;
-  return calls;
-}
-
-CCourbe::CCourbe() : m_lineAttributes{0, 0, 0}, m_fillAttributes{0, 4, 0} { ++LiveTestObjects(); }
-
-CCourbe::CCourbe(const CCourbe& other) : CObDraftaCtn(other) {
-  for (int i = 0; i < 3; ++i) {
-    m_lineAttributes[i] = other.m_lineAttributes[i];
-    m_fillAttributes[i] = other.m_fillAttributes[i];
-  }
-  ++LiveTestObjects();
-}
-
-CCourbe::~CCourbe() { --LiveTestObjects(); }
-
-void CCourbe::Serialize(CArchive& ar) {
-  CObDraftaCtn::Serialize(ar);
-  for (int* attributes : {m_lineAttributes, m_fillAttributes})
-    for (int i = 0; i < 3; ++i) {
-      if (ar.IsStoring())
-        ar << attributes[i];
-      else
-        ar >> attributes[i];
-    }
-}
-
-CObDrafta* CCourbe::Clone() { return new CCourbe(*this); }
-
-void CCourbe::UpdateBox() {
-  m_box.SetEmpty();
-  CObDraftaCtn::UpdateBox();
-}
-
-void CCourbe::CollectColors(CPtrList& colours) { AddColorOnce(colours, static_cast<COLORREF>(m_lineAttributes[0])); }
-void CCourbe::SetColor(COLORREF colour) { m_lineAttributes[0] = static_cast<int>(colour); }
-void CCourbe::Export(CExportWriter& writer) { CObDraftaCtn::Export(writer); }
-void CCourbe::CollectCurves(CObList& list) { list.AddHead(this); }
-void CCourbe::CollectContours(CObList& list) { CObDraftaCtn::CollectContours(list); }
-void CCourbe::ScaleContours(double, double, double, const CVect3D&) { CurveCalls().push_back("ScaleContours"); }
-void CCourbe::RotateContours(double, const CVect3D&) { CurveCalls().push_back("RotateContours"); }
-void CCourbe::TransformContours(const CMat4x4&) { CurveCalls().push_back("TransformContours"); }
 
 // ---- parameter records
 

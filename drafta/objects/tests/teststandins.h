@@ -1,10 +1,6 @@
 // TEST-ONLY stand-ins for the modules that the toolpath objects call but that are not built yet,
 // and a writer of small toolpath files for the tests.
 //
-// - The curve (CCourbe): its bodies belong to the curves module. Here a minimal curve: the
-//   container part plus six attribute integers in its stored form, contour-wise transforms that
-//   only record the call. Registered under the class name "CCourbe" (also used by the pruning
-//   rule of the bases). Drop it when the curves module lands.
 // - The parameter records (CParamPcr and the SaveParamPcr family): they belong to the CAM
 //   plug-in. Here a record is a kind and one value; kinds 1 to 99 are known, other kinds raise
 //   the archive exception as a damaged record.
@@ -29,9 +25,6 @@ class CParamPcr {
 };
 // Records alive now.
 int& LiveParamRecords();
-
-// The contour-wise operations the curve stand-in was asked for, in order.
-std::vector<std::string>& CurveCalls();
 
 // A recording file-in-use test: each path it was asked about, answering `answer`.
 struct FileInUseLog {

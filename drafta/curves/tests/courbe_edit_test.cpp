@@ -1,0 +1,360 @@
+// Editing operations of the curve: connecting ends, cutting, editing between nodes, exploding,
+// refining, fitted figures and tick marks; the NURBS builder and the contour-wise operations
+// that rest on the contour editing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "afx/collections.h"
+#include "curves/contour.h"
+#include "curves/contour_deform.h"
+#include "curves/courbe.h"
+#include "tests/courbe_testutil.h"
+
+using namespace curve_test;
+
+namespace {
+
+constexpr double kLink = 5e-05;   // the document's linking distance at start-up
+constexpr double kMerge = 1e-05;  // and its merging distance
+
+// Two open lines along x, (0, 0)-(1, 0) and (1 + gap, 0)-(2, 0).
+void TwoLines(CCourbe& c, double gap) {
+  c.AddLine(0, 0, 1, 0, 0);
+  c.AddLine(1 + gap, 0, 2, 0, 0);
+}
+
+}  // namespace
+
+TEST(CurveEdit, AutoConnectLinksMergesOrLeavesEndsByTheirDistance) {
+  CCourbe linked, merged, apart;
+  TwoLines(linked, 3e-5);  // 0.03 mm: a linking segment
+  TwoLines(merged, 5e-6);  // 0.005 mm: one node
+  TwoLines(apart, 1e-4);   // 0.1 mm: left apart
+  for (CCourbe* c : {&linked, &merged, &apart}) c->AutoConnect(kLink, kMerge);
+
+  ASSERT_EQ(linked.GetChildCount(), 1);  // reversed by the second pass
+  ExpectNodes(Nodes(linked, 0), {{2, 0, 0, 1, 13}, {1 + 3e-5, 0, 0, 1, 13}, {1, 0, 0, 1, 13}, {0, 0, 0, 1, 13}});
+  ASSERT_EQ(merged.GetChildCount(), 1);
+  ExpectNodes(Nodes(merged, 0), {{2, 0, 0, 1, 13}, {1, 0, 0, 1, 13}, {0, 0, 0, 1, 13}});
+  EXPECT_EQ(apart.GetChildCount(), 2);
+  EXPECT_FALSE(linked.GetContour(0)->IsClosed());
+}
+
+TEST(CurveEdit, AutoConnectClosesAContourWhoseEndsMeetAndLeavesClosedOnes) {
+  CCourbe c;
+  const CVect3D p[4] = {CVect3D(0, 0, 0), CVect3D(1, 0, 0), CVect3D(1, 1, 0), CVect3D(0, 3e-5, 0)};
+  c.AddPolyline(p, 4);
+  c.AddRectangle(5, 5, 6, 6, 0);
+  const std::vector<Node> rectangle = Nodes(c, 1);
+  c.AutoConnect(kLink, kMerge);
+  ASSERT_EQ(c.GetChildCount(), 2);
+  EXPECT_TRUE(c.GetContour(0)->IsClosed());
+  EXPECT_EQ(c.GetContour(0)->GetNbSegments(), 4);  // with a closing segment
+  ExpectNodes(Nodes(c, 1), rectangle);
+}
+
+TEST(CurveEdit, AutoConnectJoinsAChainInAnyOrder) {
+  // Pieces of one path stored out of order; every one ends up in one contour.
+  CCourbe c;
+  c.AddLine(2, 0, 3, 0, 0);
+  c.AddLine(0, 0, 1, 0, 0);
+  c.AddLine(3, 0, 4, 0, 0);
+  c.AddLine(1, 0, 2, 0, 0);
+  c.AutoConnect(kLink, kMerge);
+  ASSERT_EQ(c.GetChildCount(), 1);
+  EXPECT_EQ(c.GetContour(0)->GetNbPoints(), 5);
+  EXPECT_NEAR(c.GetTotalLength(), 4.0, 1e-9);
+}
+
+TEST(CurveEdit, FindNearestEndPrefersTheEarlierContourAndItsStart) {
+  CCourbe c;
+  c.AddLine(1, 0, 5, 0, 0);
+  c.AddLine(-1, 0, -5, 0, 0);
+  c.AddLine(0, 1, 0, -1, 0);  // start and end both at distance 1
+  CPtCtr4D origin(0, 0, 0, 1, 13);
+  int isStart = -1, index = -1;
+  double distance = 0;
+  EXPECT_EQ(c.FindNearestEnd(nullptr, &origin, 2, &isStart, &distance, &index), c.GetContour(0));
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(isStart, 1);
+  EXPECT_EQ(distance, 1.0);
+  EXPECT_EQ(c.FindNearestEnd(c.GetContour(0), &origin, 2, &isStart, &distance, &index), c.GetContour(1));
+  EXPECT_EQ(c.FindNearestEnd(nullptr, &origin, 0.5, &isStart, &distance, &index), nullptr);
+}
+
+TEST(CurveEdit, ConnectEndsOfOneContourClosesIt) {
+  CCourbe c;
+  const CVect3D p[4] = {CVect3D(0, 0, 0), CVect3D(1, 0, 0), CVect3D(1, 1, 0), CVect3D(0, 1e-3, 0)};
+  c.AddPolyline(p, 4);
+  CContour* k = c.GetContour(0);
+  c.ConnectEnds(k, k->GetStartPoint(), k, k->GetStartPoint());  // the same point: nothing
+  EXPECT_FALSE(k->IsClosed());
+  c.ConnectEnds(k, k->GetStartPoint(), k, k->GetLastPoint());  // 1 mm apart: a closing segment
+  EXPECT_TRUE(k->IsClosed());
+  EXPECT_EQ(k->GetNbSegments(), 4);
+}
+
+TEST(CurveEdit, ConnectEndsOfTwoContours) {
+  struct Case {
+    bool firstAtStart, secondAtStart;
+    std::vector<Node> joined;
+  };
+  // c1 from (0, 0) to (-1, 0), c2 from (0, 1) to (0, 2), picked at the ends named.
+  const Case cases[] = {
+      {true, true, {{-1, 0, 0, 1, 13}, {0, 0, 0, 1, 13}, {0, 1, 0, 1, 13}, {0, 2, 0, 1, 13}}},  // c1 reversed
+      {false, true, {{0, 0, 0, 1, 13}, {-1, 0, 0, 1, 13}, {0, 1, 0, 1, 13}, {0, 2, 0, 1, 13}}},
+      {false, false, {{0, 0, 0, 1, 13}, {-1, 0, 0, 1, 13}, {0, 2, 0, 1, 13}, {0, 1, 0, 1, 13}}},
+      {true, false, {{0, 1, 0, 1, 13}, {0, 2, 0, 1, 13}, {0, 0, 0, 1, 13}, {-1, 0, 0, 1, 13}}},  // onto c2
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.firstAtStart << k.secondAtStart);
+    CCourbe c;
+    c.AddLine(0, 0, -1, 0, 0);
+    c.AddLine(0, 1, 0, 2, 0);
+    CContour *c1 = c.GetContour(0), *c2 = c.GetContour(1);
+    c.ConnectEnds(c1, k.firstAtStart ? c1->GetStartPoint() : c1->GetLastPoint(), c2,
+                  k.secondAtStart ? c2->GetStartPoint() : c2->GetLastPoint());
+    ASSERT_EQ(c.GetChildCount(), 1);
+    ExpectNodes(Nodes(c, 0), k.joined);
+  }
+
+  // Ends closer than 0.05 mm become one node; a rational end node takes weight 1 first.
+  CCourbe c;
+  c.AddLine(0, 0, 1, 0, 0);
+  c.MoveTo(CVect3D(1, 2e-5, 0));
+  c.LineTo(CVect3D(2, 0, 0), 0);
+  CContour *c1 = c.GetContour(0), *c2 = c.GetContour(1);
+  c1->GetLastPoint()->Set(CVect3D(1, 0, 0), 2.0, 13);
+  c.ConnectEnds(c1, c1->GetLastPoint(), c2, c2->GetStartPoint());
+  ASSERT_EQ(c.GetChildCount(), 1);
+  ExpectNodes(Nodes(c, 0), {{0, 0, 0, 1, 13}, {1, 0, 0, 1, 13}, {2, 0, 0, 1, 13}});
+
+  // Points of a contour that is not this curve's change nothing.
+  CCourbe other;
+  other.AddLine(5, 5, 6, 6, 0);
+  c.ConnectEnds(c.GetContour(0), c.GetContour(0)->GetLastPoint(), other.GetContour(0),
+                other.GetContour(0)->GetStartPoint());
+  EXPECT_EQ(c.GetChildCount(), 1);
+  EXPECT_EQ(other.GetChildCount(), 1);
+}
+
+TEST(CurveEdit, CutAtPoint) {
+  CCourbe c;
+  c.AddRectangle(0, 0, 2, 1, 0);
+  CContour* r = c.GetContour(0);
+  CPtCtr4D* corner = r->GetPointArray()[1];  // (2, 1)
+  c.CutAtPoint(r, corner);
+  ASSERT_EQ(c.GetChildCount(), 1);
+  EXPECT_FALSE(r->IsClosed());
+  const std::vector<Node> open = Nodes(c, 0);
+  ASSERT_EQ(open.size(), 5u);
+  ExpectNodes({open.front(), open.back()}, {{2, 1, 0, 1, 13}, {2, 1, 0, 1, 13}});
+
+  c.CutAtPoint(r, r->GetPointArray()[2]);  // (0, 0): an open contour splits in two
+  ASSERT_EQ(c.GetChildCount(), 2);
+  ExpectNodes(Nodes(c, 0), {{2, 1, 0, 1, 13}, {2, 0, 0, 1, 13}, {0, 0, 0, 1, 13}});
+  ExpectNodes(Nodes(c, 1), {{0, 0, 0, 1, 13}, {0, 1, 0, 1, 13}, {2, 1, 0, 1, 13}});
+}
+
+TEST(CurveEdit, CutAtParametersCutsACopyIntoHalves) {
+  for (int closePieces : {1, 0}) {
+    SCOPED_TRACE(closePieces);
+    CCourbe c;
+    c.AddRectangle(0, 0, 2, 1, 0);
+    const std::vector<Node> before = Nodes(c, 0);
+    double u1 = 0.5, u2 = 2.5;  // (0, 0.5) on the first side, (2, 0.5) on the third
+    CPtrArray points, params;
+    points.Add(c.GetContour(0)->GetStartPoint());
+    points.Add(c.GetContour(0)->GetStartPoint());
+    params.Add(&u1);
+    params.Add(&u2);
+    CCourbe* cut = nullptr;
+    c.CutAtParameters(points, params, &cut, closePieces);
+    std::unique_ptr<CCourbe> owned(cut);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(u1, 0.0);
+    EXPECT_EQ(u2, 0.0);
+    ExpectNodes(Nodes(c, 0), before);  // the curve itself is unchanged
+    ASSERT_EQ(cut->GetChildCount(), 2);
+    double length = 0;
+    for (int i = 0; i < 2; ++i) {
+      const CContour* piece = cut->GetContour(i);
+      EXPECT_EQ(piece->IsClosed(), closePieces == 1);
+      EXPECT_EQ(piece->GetNbSegments(), closePieces ? 4 : 3);
+      length += piece->GetLength();
+      CVect3D a, b;
+      piece->GetStartPoint3D(a);
+      EXPECT_NEAR(a.y, 0.5, 1e-12);
+      if (!closePieces) {
+        piece->GetLastPoint3D(b);
+        EXPECT_NEAR(b.y, 0.5, 1e-12);
+        EXPECT_NEAR(std::fabs(b.x - a.x), 2.0, 1e-12);
+      }
+    }
+    EXPECT_NEAR(length, closePieces ? 10.0 : 6.0, 1e-9);
+  }
+}
+
+TEST(CurveEdit, EditingBetweenNodes) {
+  CCourbe c;
+  const CVect3D p[4] = {CVect3D(0, 0, 0), CVect3D(1, 1, 0), CVect3D(2, -1, 0), CVect3D(3, 0, 0)};
+  c.AddPolyline(p, 4);
+  CContour* k = c.GetContour(0);
+  CPtCtr4D *a = k->GetPointArray()[0], *b = k->GetPointArray()[3];
+  EXPECT_EQ(c.DeleteBetweenNodes(a, a, 0, 0), 0);
+  EXPECT_EQ(k->GetNbPoints(), 4);
+  CPtCtr4D corner(CVect3D(1.5, 5, 0), 1.0, 13);
+  EXPECT_EQ(c.ReplaceBetweenNodes(a, b, &corner, 0), 1);
+  ExpectNodes(Nodes(c, 0), {{0, 0, 0, 1, 13}, {1.5, 5, 0, 1, 13}, {3, 0, 0, 1, 13}});
+  EXPECT_EQ(c.DeleteBetweenNodes(k->GetPointArray()[0], k->GetPointArray()[2], 0, 0), 1);
+  ExpectNodes(Nodes(c, 0), {{0, 0, 0, 1, 13}, {3, 0, 0, 1, 13}});
+  EXPECT_EQ(k->GetFlags(), 0);  // the contour's box was refreshed
+}
+
+TEST(CurveEdit, ExplodeGivesOneOpenContourPerSegment) {
+  CCourbe c;
+  c.AddRectangle(0, 0, 2, 1, 0);
+  c.AddCircle(5, 5, 6, 5, 0);
+  c.AddLine(9, 9, 10, 10, 0);
+  std::unique_ptr<CCourbe> pieces(c.Explode());
+  ASSERT_EQ(pieces->GetChildCount(), 4 + 3 + 1);
+  ExpectNodes(Nodes(*pieces, 0), {{0, 0, 0, 1, 13}, {0, 1, 0, 1, 13}});
+  ExpectNodes(Nodes(*pieces, 3), {{2, 0, 0, 1, 13}, {0, 0, 0, 1, 13}});
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(pieces->GetContour(i)->IsClosed());
+  for (int i = 4; i < 7; ++i) EXPECT_EQ(pieces->GetContour(i)->GetNbPoints(), 3) << i;  // 120-degree arcs
+  EXPECT_NEAR(pieces->GetTotalLength(), c.GetTotalLength(), 1e-9);
+  EXPECT_EQ(c.GetChildCount(), 3);
+}
+
+TEST(CurveEdit, RefineHalvesEverySegment) {
+  CCourbe c;
+  const CVect3D p[3] = {CVect3D(0, 0, 0), CVect3D(4, 0, 0), CVect3D(4, 2, 0)};
+  c.AddPolyline(p, 3);
+  c.AddCircle(0, 10, 1, 10, 0);
+  std::unique_ptr<CCourbe> fine(c.Refine());
+  ASSERT_EQ(fine->GetChildCount(), 2);
+  ExpectNodes(Nodes(*fine, 0),
+              {{0, 0, 0, 1, 13}, {2, 0, 0, 1, 3}, {4, 0, 0, 1, 13}, {4, 1, 0, 1, 3}, {4, 2, 0, 1, 13}});
+  const CContour& circle = *fine->GetContour(1);
+  EXPECT_EQ(circle.GetNbSegments(), 6);
+  EXPECT_TRUE(circle.IsClosed());
+  EXPECT_NEAR(circle.GetLength(), 2 * std::numbers::pi, 1e-5);
+  EXPECT_EQ(c.GetContour(1)->GetNbSegments(), 3);  // the curve itself keeps its segments
+}
+
+TEST(CurveEdit, ContoursReplacedByFittedFigures) {
+  // A rectangle 4 wide and 2 high about (3, 4) at height 1, its box not refreshed yet.
+  auto rectangle = [](CCourbe& c) { c.AddRectangle(1, 3, 5, 5, 1); };
+  CCourbe circles, ellipses, rectangles;
+  for (CCourbe* c : {&circles, &ellipses, &rectangles}) rectangle(*c);
+  circles.ConvertToCircles();
+  ellipses.ConvertToEllipses();
+  rectangles.ConvertToRectangles();
+  for (CCourbe* c : {&circles, &ellipses, &rectangles}) ASSERT_EQ(c->GetChildCount(), 1);
+
+  // The circle through the corners (mean radius sqrt(5)), starting at angle 0, clockwise.
+  const double r = std::sqrt(5.0);
+  const std::vector<Node> n = Nodes(circles, 0);
+  ASSERT_EQ(n.size(), 6u);
+  ExpectNodes({n.back()}, {{3 + r, 4, 1, 1, 15}}, 1e-12);
+  circles.RefreshBox();
+  EXPECT_EQ(circles.GetContour(0)->GetOrientation(), 2);
+  EXPECT_NEAR(circles.GetTotalLength(), 2 * std::numbers::pi * r, 1e-5);
+
+  // The ellipse keeps the box's proportion 2: radii sqrt(8) and sqrt(2) through the corners.
+  const double rx = std::sqrt(8.0), ry = std::sqrt(2.0);
+  const std::vector<Node> e = Nodes(ellipses, 0);
+  ASSERT_EQ(e.size(), 8u);
+  ExpectNodes({e[1], e[3], e[5], e[7]},
+              {{3 - rx, 4, 1, 1, 15}, {3, 4 + ry, 1, 1, 15}, {3 + rx, 4, 1, 1, 15}, {3, 4 - ry, 1, 1, 15}}, 1e-12);
+
+  // The fitted rectangle has the same sides, given as (right, top) and (left, bottom).
+  CCourbe expected;
+  expected.AddRectangle(5, 5, 1, 3, 1);
+  ExpectNodes(Nodes(rectangles, 0), Nodes(expected, 0), 1e-12);
+}
+
+TEST(CurveEdit, TickMarksAlongTheFirstContour) {
+  CCourbe c;
+  CPtrArray ticks;
+  c.GetTickMarks(4, 1, ticks);
+  EXPECT_EQ(ticks.GetSize(), 0);
+  c.AddLine(0, 0, 10, 0, 0);
+  c.AddLine(0, 5, 0, 9, 0);
+  c.GetTickMarks(0, 1, ticks);
+  EXPECT_EQ(ticks.GetSize(), 0);
+  c.GetTickMarks(4, 0.5, ticks);
+  ASSERT_EQ(ticks.GetSize(), 10);
+  for (int i = 0; i < 5; ++i) {
+    const auto* p = static_cast<CVect3D*>(ticks[2 * i]);
+    const auto* o = static_cast<CVect3D*>(ticks[2 * i + 1]);
+    EXPECT_NEAR(p->x, 2.5 * i, 1e-9);
+    EXPECT_NEAR(p->y, 0, 1e-12);
+    EXPECT_NEAR(o->x, 2.5 * i, 1e-9);
+    EXPECT_NEAR(o->y, 0.5, 1e-12);  // along the left normal
+  }
+  for (int i = 0; i < ticks.GetSize(); ++i) delete static_cast<CVect3D*>(ticks[i]);
+}
+
+TEST(CurveEdit, NurbsBuilderAppendsBezierPieces) {
+  const double w = std::cos(std::numbers::pi / 4);
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  const double x[3] = {1, w, 0}, y[3] = {0, w, 1}, z[3] = {0, 0, 0}, weights[3] = {1, w, 1};
+  CCourbe c;
+  CourbeNurbs(&c, 2, 0, 0, knots, 3, x, y, z, weights);
+  ASSERT_EQ(c.GetChildCount(), 1);
+  const std::vector<Node> n = Nodes(c, 0);
+  ASSERT_EQ(n.size(), 3u);
+  ExpectNodes({n[0]}, {{1, 0, 0, 1, 13}});
+  EXPECT_NEAR(n[1].x, 1, 1e-12);
+  EXPECT_NEAR(n[1].y, 1, 1e-12);
+  EXPECT_NEAR(n[1].w, w, 1e-12);
+  EXPECT_NEAR(n[2].x, 0, 1e-12);
+  EXPECT_NEAR(n[2].y, 1, 1e-12);
+  EXPECT_NEAR(c.GetTotalLength(), std::numbers::pi / 2, 1e-5);
+
+  CCourbe fresh;  // without a contour the pieces become one
+  fresh.NurbsTo(2, 0, 0, knots, 3, x, y, z, weights);
+  EXPECT_EQ(fresh.GetChildCount(), 1);
+
+  const double zero[3] = {1, 0, 1};  // a weight 0 has no cartesian point: nothing is built
+  CCourbe refused;
+  CourbeNurbs(&refused, 2, 0, 0, knots, 3, x, y, z, zero);
+  refused.NurbsTo(1, 0, 0, knots, 1, x, y, z, weights);  // fewer poles than the order
+  EXPECT_EQ(refused.GetChildCount(), 0);
+}
+
+TEST(CurveEdit, ContourWiseOperations) {
+  CCourbe c;
+  c.AddLine(0, 0, 10, 0, 0);
+  c.AddLine(0, 1, 0, 4, 0);
+  EXPECT_EQ(c.ReverseContours(), 2);
+  ExpectNodes(Nodes(c, 0), {{10, 0, 0, 1, 13}, {0, 0, 0, 1, 13}});
+
+  CCourbe target;
+  target.AddLine(10, 2, 0, 2, 0);
+  EXPECT_EQ(c.MorphContours(1, 3, &target), 2);  // halfway; the second contour has no partner
+  ExpectNodes(Nodes(c, 0), {{10, 1, 0, 1, 13}, {0, 1, 0, 1, 13}});
+  ExpectNodes(Nodes(c, 1), {{0, 4, 0, 1, 13}, {0, 1, 0, 1, 13}});
+
+  EXPECT_EQ(c.SubdivideContours(1e-3, 2.5), 5 + 3);  // sum of the new point counts
+  EXPECT_EQ(c.GetContour(0)->GetNbPoints(), 5);
+
+  // The relief projection: without the relief module every contour reports -1, so does the curve.
+  CCourbe reliefs;
+  reliefs.AddLine(0, 0, 1, 1, 0);  // stands for a relief object in the container
+  const ContourDeformServices saved = GetContourDeformServices();
+  EXPECT_EQ(c.ProjectContoursOnReliefs(&reliefs, 0.1), -1);
+  ContourDeformServices services;
+  services.highestZInDisc = [](CObDrafta*, const CVect2D& centre, CVect3D& out, double) {
+    out = CVect3D(centre.x, centre.y, 0.25);
+    return 1;
+  };
+  SetContourDeformServices(services);
+  EXPECT_EQ(c.ProjectContoursOnReliefs(&reliefs, 0.1), 5 + 3);  // the points of both contours
+  SetContourDeformServices(saved);
+  EXPECT_NEAR(Nodes(c, 1).front().z, 0.25, 1e-15);
+}
