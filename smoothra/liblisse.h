@@ -32,6 +32,21 @@ static_assert(offsetof(LibLisseParam, radiusMin) == 8 && offsetof(LibLisseParam,
                   offsetof(LibLisseParam, stepMax) == 44,
               "LibLisseParam offsets are fixed");
 
+// The record the "Tangential smoothing" dialog writes when its defaults are confirmed: 0.5 mm
+// length, 0.35 mm radius, 1 mm error, 20 steps, slider 0.
+inline LibLisseParam LisseDefaultParam() {
+  LibLisseParam p{};
+  p.lengthMin = 0.5;
+  p.radiusMin = 0.35;
+  p.errorMax = 1.0;
+  p.epsilon = 1e-308;
+  p.windowPrecision = 2147483647;
+  p.splinePrecision = 0;
+  p.validation = 0;
+  p.stepMax = 20;
+  return p;
+}
+
 // One double of this exact value between two points of the point buffer ends one sub-curve and
 // begins the next.
 inline constexpr double kLisseSeparator = 99999999.99;

@@ -103,11 +103,12 @@ CLisseDlg::CLisseDlg(const LibLisseParam& p, CWnd* parent) : KxDialog(ShortTempl
     m_stepMax = p.stepMax;
     m_validation = p.validation;
   } else {
-    m_lengthMin = 0.0005;
-    m_radiusMin = 0.00035;
-    m_errorMax = 0.001;
-    m_stepMax = 20;
-    m_validation = 0;
+    const LibLisseParam d = LisseDefaultParam();
+    m_lengthMin = d.lengthMin * 0.001;
+    m_radiusMin = d.radiusMin * 0.001;
+    m_errorMax = d.errorMax * 0.001;
+    m_stepMax = d.stepMax;
+    m_validation = d.validation;
   }
 }
 

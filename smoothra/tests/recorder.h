@@ -66,19 +66,7 @@ inline int ExpectTangentChain(const std::vector<Call>& calls, double angle) {
   return pieces;
 }
 
-// The record the "Tangential smoothing" dialog writes for its defaults.
-inline LibLisseParam DefaultParam() {
-  LibLisseParam p{};
-  p.lengthMin = 0.5;
-  p.radiusMin = 0.35;
-  p.errorMax = 1.0;
-  p.epsilon = 1e-308;
-  p.windowPrecision = 2147483647;
-  p.splinePrecision = 0;
-  p.validation = 0;
-  p.stepMax = 20;
-  return p;
-}
+inline LibLisseParam DefaultParam() { return LisseDefaultParam(); }
 
 // Points on a circle of radius r (metres) about (cx, cy) as a closed buffer of x, y pairs.
 inline std::vector<double> CircleBuffer(int n, double r, double cx, double cy) {
