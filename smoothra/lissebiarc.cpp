@@ -219,6 +219,9 @@ bool LisseFitRing(const LisseSpline& s, const std::vector<LisseNodeEntry>& entri
           inserted = true;
         } else if (e.HasArcs()) {
           e.length = LisseShorterArcLength(e.arc[0], e.arc[1]);
+        } else {
+          // No arcs of its own: the gap is output as a straight segment, and measured as one.
+          e.length = std::hypot(p1x - p0x, p1y - p0y);
         }
       }
       // The node after this gap, skipping a node inserted in this pass.

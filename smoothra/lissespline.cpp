@@ -9,6 +9,7 @@ namespace {
 constexpr double kKnotEps = 1e-8;
 constexpr double kBasisEps = 1e-6;
 constexpr double kPivotEps = 1e-8;
+constexpr double kStraightCurvature = 1e-9;
 
 // Cox-de Boor basis functions of degree p at u that can be non-zero: N[j] for the control point
 // first + j, j = 0..p. Knot fractions whose denominator is below 1e-6 count as 0; the half-open
@@ -226,7 +227,11 @@ bool LisseCurvatureTable(const LisseSpline& s, int sampleCount, LisseCurvature& 
     double x1, y1, x2, y2;
     if (!LisseEvaluate(d1, u, x1, y1) || !LisseEvaluate(d2, u, x2, y2)) return false;
     const double den = std::pow(x1 * x1 + y1 * y1, 1.5);
-    const double k = std::fabs(den) < kKnotEps ? 0.0 : (x1 * y2 - y1 * x2) / den;
+    double k = std::fabs(den) < kKnotEps ? 0.0 : (x1 * y2 - y1 * x2) / den;
+    // A curvature below 1e-9 per millimetre (a radius above 1000 km) is rounding noise on a
+    // straight stretch: it counts as 0, so that such a stretch forms a straight run and its
+    // noise gives no inflections.
+    if (std::fabs(k) < kStraightCurvature) k = 0.0;
     out.values[i] = k;
     if (k < out.minimum) out.minimum = k;
     if (k > out.maximum) out.maximum = k;

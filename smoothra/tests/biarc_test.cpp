@@ -135,8 +135,10 @@ TEST(LisseBiarc, FailingBiarcIsSplitUntilItsChordIsShorterThanTwiceLengthMin) {
     if (x->kind == kLisseSkipped) continue;
     EXPECT_EQ(x->kind, kLisseBiarc);
     EXPECT_FALSE(x->HasArcs());
-    EXPECT_LT(std::hypot(x->ex - x->sx, x->ey - x->sy), 4.0);
-    EXPECT_EQ(x->length, 0.0);
+    const double chord = std::hypot(x->ex - x->sx, x->ey - x->sy);
+    EXPECT_LT(chord, 4.0);
+    EXPECT_GE(chord, 2.0);
+    EXPECT_EQ(x->length, chord);  // measured as the straight segment it is output as
   }
   // With lengthMin 0 the splitting is bounded all the same.
   ASSERT_TRUE(LisseFitRing(s, {{0.0, kLisseNodeOther}, {1.0, kLisseNodeOther}}, 0.1, 0.0, ring));

@@ -121,3 +121,13 @@ TEST(LisseFeatures, RunsNeedEqualCurvatureUnderTheVarianceLimit) {
   EXPECT_EQ(CountOf(Features(s, 1e-308), LisseFeatureClass::Straight), 0);
   EXPECT_GE(CountOf(Features(s, 1.0), LisseFeatureClass::Straight), 1);
 }
+
+TEST(LisseFeatures, RoundingNoiseOnASlantedLineIsNoCurvature) {
+  const LisseSpline s = Spline(Line(30, 1, 2, 131, 73));
+  LisseCurvature k;
+  ASSERT_TRUE(LisseCurvatureTable(s, LisseSampleCount(s), k));
+  for (double v : k.values) EXPECT_EQ(v, 0.0);
+  const auto f = Features(s);
+  EXPECT_EQ(CountOf(f, LisseFeatureClass::Straight), 1);
+  EXPECT_EQ(CountOf(f, LisseFeatureClass::Inflection), 2);  // the two ends only
+}

@@ -144,6 +144,33 @@ TEST(LisseSmooth, OnePointGivesNothingAndAnOpenPolylineWithACornerIsSmoothed) {
   ExpectTangentChain(out.calls, 1e-6);
 }
 
+TEST(LisseSmooth, LinesStayLines) {
+  // Slanted lines, so that their curvature is rounding noise rather than exactly 0.
+  for (int n : {4, 5, 20, 200}) {
+    std::vector<double> buffer;
+    for (const LisseInputPoint& p : Line(n, 0.01, 0.02, 0.13, 0.07)) {
+      buffer.push_back(p.x);
+      buffer.push_back(p.y);
+    }
+    Recorder out;
+    ASSERT_EQ(Smooth(buffer, n, DefaultParam(), out), kLisseDone) << n;
+    ASSERT_GE(out.calls.size(), 2u) << n;
+    EXPECT_EQ(out.calls.front().kind, 'M');
+    EXPECT_NEAR(out.calls.front().x, 0.01, 1e-15);
+    EXPECT_NEAR(out.calls.back().x, 0.13, 1e-15);
+    EXPECT_NEAR(out.calls.back().y, 0.07, 1e-15);
+    for (size_t i = 1; i < out.calls.size(); ++i) {
+      EXPECT_EQ(out.calls[i].kind, 'L') << n << " " << i;
+      // On the line through the two ends.
+      EXPECT_NEAR((out.calls[i].x - 0.01) * 0.05 - (out.calls[i].y - 0.02) * 0.12, 0.0, 1e-12) << n << " " << i;
+    }
+    ExpectTangentChain(out.calls, 1e-9);
+    if (n == 200) {
+      EXPECT_EQ(out.calls.size(), 2u);  // dense points: the straight run is one segment
+    }
+  }
+}
+
 TEST(LisseSmooth, FailuresOutputNothing) {
   const LibLisseParam p = DefaultParam();
   struct Case {
