@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <limits>
+#include <random>
 
 using namespace lissetest;
 
@@ -276,4 +277,54 @@ TEST(LisseSmooth, AFitThatMeetsTheLimitsRunsOneStep) {
   // after the refit; no report after the step since nothing is violated.
   EXPECT_EQ(g_progressCalls, 5);
   EXPECT_EQ(g_lastStep, 0);
+}
+
+TEST(LisseSmooth, RandomPolylinesGiveACodeAndOnSuccessATangentChain) {
+  // Scattered points, noisy arcs, pixel staircases and zigzags, cut by random separators, with
+  // the dialog's defaults, least squares, random limits and nonsense limits.
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    const int n = static_cast<int>(rng() % 80), shape = static_cast<int>(rng() % 4);
+    std::vector<double> buffer;
+    int points = 0;
+    for (int i = 0; i < n; ++i) {
+      if (rng() % 25 == 0) {
+        buffer.push_back(kLisseSeparator);
+        continue;
+      }
+      double x, y;
+      switch (shape) {
+        case 0: x = u(rng) * 0.1, y = u(rng) * 0.1; break;
+        case 1: x = 0.05 * std::cos(i * 0.3) + u(rng) * 1e-4, y = 0.05 * std::sin(i * 0.3); break;
+        case 2: x = std::round(u(rng) * 3) * 0.001, y = std::round(u(rng) * 3) * 0.001; break;
+        default: x = i * 0.002, y = (i % 3) * 0.001; break;
+      }
+      buffer.insert(buffer.end(), {x, y});
+      ++points;
+    }
+    LibLisseParam p = DefaultParam();
+    const unsigned limits = rng() % 4;
+    switch (limits) {
+      case 1: p.splinePrecision = 1 + static_cast<int>(rng() % 5), p.epsilon = 1e-4, p.windowPrecision = rng() % 6; break;
+      case 2: p.lengthMin = u(rng) * 5, p.radiusMin = u(rng) * 5, p.errorMax = u(rng), p.validation = rng() % 16 - 5; break;
+      case 3: p.lengthMin = std::numeric_limits<double>::quiet_NaN(), p.errorMax = -1, p.stepMax = -3; break;
+      default: break;
+    }
+    Recorder out;
+    const int32_t r = Smooth(buffer, points, p, out);
+    ASSERT_TRUE(r == kLisseDone || r == kLisseFailed) << seed;
+    if (r == kLisseFailed) {
+      EXPECT_TRUE(out.calls.empty()) << seed;
+      continue;
+    }
+    for (const Call& c : out.calls) ASSERT_TRUE(std::isfinite(c.x + c.y + c.cx + c.cy)) << seed;
+    // Smooth input gives one tangent chain per sub-curve (a move starts the next); a gap whose
+    // tangents lie within 0.01 degree of its chord goes out as a line along the chord, turning
+    // by up to that angle. Scattered points and staircases repeat points and turn back on
+    // themselves: their spline has cusps, and so has the result; nonsense limits (a lengthMin
+    // that is not a number) promise nothing but a code and finite output.
+    SCOPED_TRACE(seed);
+    if ((shape == 1 || shape == 3) && limits != 3) ExpectTangentChain(out.calls, 2e-4);
+  }
 }
