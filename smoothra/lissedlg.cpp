@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* kModule = "SMOOTHRA";
-constexpr const char* kTrackbarClass = "msctls_trackbar32";
+constexpr const char* kTrackbarClass = "SmoothraTrackbar";  // a trackbar: a QSlider
 
 QWidget* MakeTrackbar(QWidget* parent, const qv::ui::ControlSpec&) {
   auto* slider = new QSlider(Qt::Horizontal, parent);
@@ -54,8 +54,12 @@ struct UnitTableStartup {
 };
 const UnitTableStartup g_unitTable;
 
+// The slider's class is registered again before each dialog is built: the plug-in is loaded and
+// freed around every call, and the registry of the platform layer outlives it, so an entry left
+// by an earlier load may point into a mapping that is gone. The name is the module's own, so no
+// other dialog ever reaches such an entry.
 const qv::ui::DialogTemplate& ShortTemplate() {
-  if (!qv::ui::IsControlClassRegistered(kTrackbarClass)) qv::ui::RegisterControlClass(kTrackbarClass, MakeTrackbar);
+  qv::ui::RegisterControlClass(kTrackbarClass, MakeTrackbar);
   return kShortTemplate;
 }
 

@@ -4,6 +4,12 @@
 #include "recorder.h"
 #include "win/dynlib.h"
 #include "win/installroot.h"
+#include "ui/app.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QSlider>
 
 #include <gtest/gtest.h>
 
@@ -59,4 +65,28 @@ TEST_F(SmoothraPlugin, SmoothsACircleThroughTheLoadedEntry) {
   ASSERT_NE(dialog, nullptr);
   double a = 0, b = 0;
   EXPECT_EQ(dialog(nullptr, "SMOOTHRA", &a, &b, nullptr, 0), -1);
+}
+
+TEST_F(SmoothraPlugin, DialogRunsAgainAfterThePluginWasFreedAndLoadedAgain) {
+  qv::ui::EnsureApplication();
+  for (int round = 0; round < 3; ++round) {
+    if (round > 0) {
+      ASSERT_TRUE(FreeLibrary(m_module));
+      m_module = LoadLibrary(kSmoothraModule);
+      ASSERT_NE(m_module, nullptr);
+    }
+    auto dialog = reinterpret_cast<DoDlgLibLisseProc>(GetProcAddress(m_module, kDoDlgLibLisseName));
+    ASSERT_NE(dialog, nullptr);
+    LibLisseParam p = DefaultParam();
+    double a = 1, b = 2;
+    bool slider = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      slider = w && w->findChild<QSlider*>();
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    });
+    EXPECT_EQ(dialog(nullptr, "SMOOTHRA", &a, &b, &p, 0), 2) << round;
+    EXPECT_TRUE(slider) << round;
+    EXPECT_EQ(a, 1);
+  }
 }
