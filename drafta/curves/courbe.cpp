@@ -41,14 +41,13 @@ void CCourbe::Serialize(CArchive& ar) {
 CObDrafta* CCourbe::Clone() { return new CCourbe(*this); }
 
 void CCourbe::UpdateBox() {
-  for (int i = 0; i < GetChildCount();) {
-    CObDrafta* child = GetChild(i);
+  for (POSITION pos = m_children.GetHeadPosition(); pos;) {
+    const POSITION at = pos;
+    auto* child = static_cast<CObDrafta*>(m_children.GetNext(pos));
     if (child->IsKindOf(RUNTIME_CLASS(CContour)) && static_cast<CContour*>(child)->GetNbPoints() < 1) {
-      RemoveChild(i);
+      m_children.RemoveAt(at);
       delete child;
-      continue;
     }
-    ++i;
   }
   m_box.SetEmpty();
   CObDraftaCtn::UpdateBox();
@@ -106,7 +105,10 @@ CContour* AsContour(CObDrafta* child) {
 
 CContour* CCourbe::GetContour(int i) { return i < 0 ? nullptr : AsContour(GetChild(i)); }
 
-CContour* CCourbe::GetCurrentContour() { return GetChildCount() > 0 ? GetContour(GetChildCount() - 1) : nullptr; }
+CContour* CCourbe::GetCurrentContour() {
+  POSITION pos = GetLastChildPosition();  // the list's tail: no walk along the contours
+  return pos ? AsContour(GetPrevChild(pos)) : nullptr;
+}
 
 int CCourbe::GetContourIndex(const CContour* contour) {
   if (!contour) return -1;
@@ -228,9 +230,9 @@ int CCourbe::EnvelopeContours(const CCube3D& box, const CContour* bottom, const 
 int CCourbe::MorphContours(int step, int steps, const CCourbe* target) {
   if (!target) return 0;
   CCourbe& other = const_cast<CCourbe&>(*target);
-  int i = 0;
+  POSITION pos = other.GetFirstChildPosition();  // contour i of the target walks along with contour i
   return ForEachContour(*this, [&](CContour& c) {
-    if (const CContour* t = other.GetContour(i++)) c.Morph(step, steps, t);
+    if (const CContour* t = pos ? AsContour(other.GetNextChild(pos)) : nullptr) c.Morph(step, steps, t);
     return 1;
   });
 }

@@ -129,7 +129,7 @@ class CCourbe : public CObDraftaCtn {
   // A NURBS curve of count homogeneous poles (x[i], y[i], z[i], w[i]) and count + degree + 1
   // knots, appended as Bezier pieces (a new contour on a curve without one). bsflags is the
   // spline's closed flag. Nothing for a degree below 1, fewer poles than degree + 1, a missing
-  // array or a zero weight.
+  // array, a weight 0, a value that is not finite, or knots that decrease or leave no range.
   void NurbsTo(int degree, int bsflags, int ignored, const double* knots, int count, const double* x,
                const double* y, const double* z, const double* w);
   // Closes the current contour (its first point dropped when it equals the last).

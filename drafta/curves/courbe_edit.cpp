@@ -1,6 +1,9 @@
 // Editing operations of the curve: connecting and cutting contours, editing between two nodes,
 // exploding and refining, fitted figures and tick marks.
+#include <cmath>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "afx/collections.h"
@@ -20,6 +23,107 @@ int CountOnCurve(const CContour& c) {
     if (points[i]->IsOnCurve()) ++s;
   return s;
 }
+
+CContour* AsContourChild(CObDrafta* child) {
+  return child->IsKindOf(RUNTIME_CLASS(CContour)) ? static_cast<CContour*>(child) : nullptr;
+}
+
+// The ends of the open contours of a curve, for the nearest end within the link distance. The
+// ends sit in a grid of cells twice as wide as that distance, so that a search looks at the
+// nine cells around a point only (with room for the rounding of the cell numbers); where no grid can be made (a distance that is not a positive
+// number, coordinates too large for the cells) every contour is looked at. Either way the
+// result is FindNearestEnd's: the nearest end, ties to the earlier contour and to its start.
+// An entry is checked against the contour's current ends when it is read, so entries of ends
+// that moved since are passed over.
+class OpenEnds {
+ public:
+  struct Found {
+    CContour* contour = nullptr;
+    bool isStart = false;
+    double distance = 0.0;
+  };
+
+  OpenEnds(const std::vector<CContour*>& contours, double linkDistance)
+      : m_contours(contours), m_cell(2 * linkDistance) {
+    for (size_t i = 0; i < contours.size(); ++i) m_order.emplace(contours[i], static_cast<int>(i));
+    m_grid = m_cell > 0.0 && std::isfinite(m_cell);
+    for (CContour* c : contours) Update(c);
+  }
+
+  // The contour's current ends join the grid (an open contour with points only).
+  void Update(CContour* c) {
+    if (!m_grid || c->GetOrientation() != 0 || !c->GetStartPoint()) return;
+    for (const CPtCtr4D* end : {c->GetStartPoint(), c->GetLastPoint()}) {
+      Key key;
+      if (!CellOf(end->GetPoint3D(), key)) {
+        m_grid = false;  // a point beyond the cells: look at every contour from now on
+        m_cells.clear();
+        return;
+      }
+      m_cells[key].push_back(c);
+    }
+  }
+
+  void Remove(const CContour* c) { m_order.erase(c); }
+
+  Found Nearest(const CContour* exclude, const CVect3D& p, double maxDistance) const {
+    Found best;
+    int bestOrder = 0;
+    double bestDistance = 1e300;
+    auto consider = [&](CContour* c) {
+      const auto it = m_order.find(c);
+      if (c == exclude || it == m_order.end() || c->GetOrientation() != 0 || !c->GetStartPoint()) return;
+      for (int start = 1; start >= 0; --start) {
+        const double d = Distance3D(p, (start ? c->GetStartPoint() : c->GetLastPoint())->GetPoint3D());
+        if (!(d <= maxDistance)) continue;
+        // FindNearestEnd's order: nearer first, then the earlier contour, then its start.
+        if (d < bestDistance || (d == bestDistance && (it->second < bestOrder ||
+                                                       (it->second == bestOrder && start && !best.isStart)))) {
+          bestDistance = d;
+          bestOrder = it->second;
+          best = Found{c, start == 1, d};
+        }
+      }
+    };
+    Key key;
+    if (m_grid && CellOf(p, key)) {
+      for (long long dx = -1; dx <= 1; ++dx)
+        for (long long dy = -1; dy <= 1; ++dy) {
+          const auto it = m_cells.find(Key{key.x + dx, key.y + dy});
+          if (it != m_cells.end())
+            for (CContour* c : it->second) consider(c);
+        }
+    } else {
+      for (CContour* c : m_contours) consider(c);
+    }
+    return best;
+  }
+
+ private:
+  struct Key {
+    long long x, y;
+    bool operator==(const Key& o) const { return x == o.x && y == o.y; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<long long>()(k.x * 0x9E3779B97F4A7C15LL ^ k.y);
+    }
+  };
+
+  // The cell of a point in XY (a 3D distance within the cell size is one in XY too).
+  bool CellOf(const CVect3D& p, Key& key) const {
+    const double x = std::floor(p.x / m_cell), y = std::floor(p.y / m_cell);
+    if (!(std::fabs(x) < 1e15 && std::fabs(y) < 1e15)) return false;
+    key = Key{static_cast<long long>(x), static_cast<long long>(y)};
+    return true;
+  }
+
+  const std::vector<CContour*>& m_contours;
+  double m_cell;
+  bool m_grid = false;
+  std::unordered_map<const CContour*, int> m_order;  // the contours still in the curve, by child order
+  std::unordered_map<Key, std::vector<CContour*>, KeyHash> m_cells;
+};
 
 }  // namespace
 
@@ -55,26 +159,42 @@ CContour* CCourbe::FindNearestEnd(const CContour* exclude, const CPtCtr4D* end, 
 }
 
 void CCourbe::AutoConnect(double linkDistance, double mergeDistance) {
-  for (int i = 0; i < GetChildCount(); ++i) {
-    CContour* c = GetContour(i);
-    if (!c || c->GetOrientation() != 0 || !c->GetLastPoint()) continue;
+  // The contours in child order; those absorbed into another leave the list once at the end.
+  std::vector<CContour*> contours;
+  contours.reserve(static_cast<size_t>(GetChildCount()));
+  for (POSITION pos = GetFirstChildPosition(); pos;)
+    if (CContour* c = AsContourChild(GetNextChild(pos))) contours.push_back(c);
+  OpenEnds ends(contours, linkDistance);
+  std::unordered_set<const CContour*> absorbed;
+
+  for (CContour* c : contours) {
+    if (absorbed.count(c) || c->GetOrientation() != 0 || !c->GetLastPoint()) continue;
     // First the end, then (reversed) what was the start.
     for (int pass = 0; pass < 2; ++pass) {
       for (;;) {
-        int isStart = 0, index = -1;
-        double distance = 0.0;
-        CContour* r = FindNearestEnd(c, c->GetLastPoint(), linkDistance, &isStart, &distance, &index);
-        if (!r) break;
-        if (distance > mergeDistance) c->AddPointCopy(isStart ? *r->GetStartPoint() : *r->GetLastPoint());
-        c->AppendContour(r, isStart ? 0 : 1);
-        RemoveChild(index);
-        delete r;
-        // A contour removed before c moves c down by one: keep i on c so that none is skipped.
-        if (index < i) --i;
+        const OpenEnds::Found r = ends.Nearest(c, c->GetLastPoint()->GetPoint3D(), linkDistance);
+        if (!r.contour) break;
+        if (r.distance > mergeDistance)
+          c->AddPointCopy(r.isStart ? *r.contour->GetStartPoint() : *r.contour->GetLastPoint());
+        c->AppendContour(r.contour, r.isStart ? 0 : 1);
+        ends.Remove(r.contour);
+        absorbed.insert(r.contour);
       }
       if (pass == 0) c->Reverse();
     }
     c->CloseIfNear(linkDistance, mergeDistance);
+    ends.Update(c);
+  }
+
+  if (!absorbed.empty()) {
+    for (POSITION pos = m_children.GetHeadPosition(); pos;) {
+      const POSITION at = pos;
+      CObject* child = m_children.GetNext(pos);
+      if (absorbed.count(static_cast<const CContour*>(static_cast<CObDrafta*>(child)))) {
+        m_children.RemoveAt(at);
+        delete child;
+      }
+    }
   }
   SetFlags(1);
 }
@@ -268,9 +388,11 @@ void CCourbe::ConvertToEllipses() { ConvertTo(Fit::kEllipse); }
 void CCourbe::ConvertToRectangles() { ConvertTo(Fit::kRectangle); }
 
 void CCourbe::ConvertTo(Fit figure) {
-  const int count = GetChildCount();
-  for (int i = 0; i < count; ++i) {
-    CContour* c = GetContour(i);
+  std::vector<CObDrafta*> old;
+  old.reserve(static_cast<size_t>(GetChildCount()));
+  for (POSITION pos = GetFirstChildPosition(); pos;) old.push_back(GetNextChild(pos));
+  for (CObDrafta* child : old) {
+    CContour* c = AsContourChild(child);
     if (!c) continue;
     c->RefreshBox();  // the fits read the contour's box
     CVect3D C;
@@ -293,10 +415,11 @@ void CCourbe::ConvertTo(Fit figure) {
       }
     }
   }
-  for (int i = 0; i < count; ++i) {
-    CObDrafta* old = GetChild(0);
-    RemoveChild(0);
-    delete old;
+  // The new figures follow the old contours, which go now.
+  for (size_t i = 0; i < old.size(); ++i) {
+    POSITION head = m_children.GetHeadPosition();
+    m_children.RemoveAt(head);
+    delete old[i];
   }
   SetFlags(1);
 }

@@ -17,13 +17,18 @@ constexpr int kTangentNode = 2;
 double Angle(double dy, double dx) { return (dx == 0.0 && dy == 0.0) ? 0.0 : std::atan2(dy, dx); }
 
 // A NURBS curve the builder takes: a degree of at least 1, as many poles as the order at least,
-// every array present and no weight 0 (a pole without a cartesian point).
+// every array present, finite values, no weight 0 (a pole without a cartesian point), and
+// count + degree + 1 knots that never decrease and leave the curve a parameter range.
 bool NurbsAccepted(int degree, const double* knots, int count, const double* x, const double* y, const double* z,
                    const double* w) {
   if (degree < 1 || count < degree + 1 || !knots || !x || !y || !z || !w) return false;
   for (int i = 0; i < count; ++i)
-    if (w[i] == 0.0) return false;
-  return true;
+    if (w[i] == 0.0 || !std::isfinite(x[i]) || !std::isfinite(y[i]) || !std::isfinite(z[i]) || !std::isfinite(w[i]))
+      return false;
+  const int knotCount = count + degree + 1;
+  for (int i = 0; i < knotCount; ++i)
+    if (!std::isfinite(knots[i]) || (i > 0 && knots[i] < knots[i - 1])) return false;
+  return knots[degree] < knots[count];
 }
 
 }  // namespace

@@ -32,18 +32,6 @@ bool isSmall(const T_stElement* e, const T_stElement* start, double t) {
   return std::fabs(e->x - start->x) <= t && std::fabs(e->y - start->y) <= t;
 }
 
-// Height of an arc over its chord (r2: squared radius, g: r2 - chord^2 / 4). An arc of less
-// than half a turn rises sqrt(r2) - sqrt(g); a half circle (g <= 0) its radius; a longer one
-// sqrt(r2) + sqrt(g), so that half and long arcs of a sizeable radius are never taken for lines.
-double arcHeight(const T_stElement* e, double r2, double g) {
-  const double r = std::sqrt(r2);
-  if (g <= 0.0) return r;
-  const T_stElement* s = e->prev;
-  const double cross = (s->x - e->arc->cx) * (e->y - e->arc->cy) - (s->y - e->arc->cy) * (e->x - e->arc->cx);
-  const bool shortArc = e->type == KX_ARC_CCW ? cross > 0.0 : cross < 0.0;
-  return shortArc ? r - std::sqrt(g) : r + std::sqrt(g);
-}
-
 void removeSmallFromContour(T_stContour* c, double t) {
   T_stElement* head = c->head;
   if (!head || head->next == head || !head->next) return;
@@ -54,10 +42,13 @@ void removeSmallFromContour(T_stContour* c, double t) {
     } else if (element_is_arc(e) && e->arc) {
       const double dx = e->x - e->prev->x, dy = e->y - e->prev->y;
       const double chord2 = dx * dx + dy * dy;
-      const double rx = e->x - e->arc->cx, ry = e->y - e->arc->cy;
-      const double r2 = rx * rx + ry * ry;
-      const double g = r2 - chord2 / 4.0;
-      if (arcHeight(e, r2, g) <= t / 2.0) arcToLine(e);
+      // The arc's height over its chord, measured at the point of the arc on the chord's
+      // perpendicular (on the side where the arc runs): r - sqrt(r^2 - chord^2/4) only for arcs
+      // of at most a half turn, so a half circle or a longer arc is never taken for a flat one.
+      double mx, my;
+      element_mid_point(&mx, &my, e);
+      const double height = std::fabs((mx - e->prev->x) * dy - (my - e->prev->y) * dx) / std::sqrt(chord2);
+      if (height <= t / 2.0) arcToLine(e);
     }
     e = next;
   }
@@ -101,17 +92,17 @@ class EndIndex {
     const Entry* best = nullptr;
     const int64_t px = cellOf(x), py = cellOf(y);
     const std::vector<Entry>& v = *m_entries;
+    // Per column of cells, the three cells from py - 1 to py + 1 lie next to each other.
     for (int64_t i = px - 1; i <= px + 1; ++i) {
-      for (int64_t j = py - 1; j <= py + 1; ++j) {
-        auto it = std::lower_bound(v.begin(), v.end(), std::make_pair(i, j), [](const Entry& a, std::pair<int64_t, int64_t> k) {
-          return a.cx != k.first ? a.cx < k.first : a.cy < k.second;
-        });
-        for (; it != v.end() && it->cx == i && it->cy == j; ++it) {
-          if (it->order <= after || !alive[static_cast<size_t>(it->order)]) continue;
-          if (best && it->order >= best->order) break;  // sorted by order within a cell
-          const double dx = it->x - x, dy = it->y - y, dz = it->z - z;
-          if (std::sqrt(dx * dx + dy * dy + dz * dz) <= g) best = &*it;
-        }
+      auto it = std::lower_bound(v.begin(), v.end(), std::make_pair(i, py - 1),
+                                 [](const Entry& a, std::pair<int64_t, int64_t> k) {
+                                   return a.cx != k.first ? a.cx < k.first : a.cy < k.second;
+                                 });
+      for (; it != v.end() && it->cx == i && it->cy <= py + 1; ++it) {
+        if (it->order <= after || (best && it->order >= best->order) || !alive[static_cast<size_t>(it->order)])
+          continue;
+        const double dx = it->x - x, dy = it->y - y, dz = it->z - z;
+        if (std::sqrt(dx * dx + dy * dy + dz * dz) <= g) best = &*it;
       }
     }
     return best;

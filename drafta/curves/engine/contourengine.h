@@ -33,11 +33,14 @@ constexpr uint32_t kFlagCandidate = 1u << 12;  // the element still has to be te
 // Contour-set slots (the table behind the handles of curves/contourset.h).
 
 constexpr int kContourSetSlots = 10;
-// The root of a set in use; null for a handle outside 0-9 or a free slot.
+// The root of a set in use, for an operation that is going to change it (free, move or reorder
+// its contours); null for a handle outside 0-9 or a free slot. The set's current contour is
+// cleared (a line or arc then needs a new ContourSetMoveTo) and a reading of the set in progress
+// ends, so that neither can reach a record the operation frees.
 T_stContour* contour_set_root(int handle);
-// To be called by every operation that frees or moves contours of a set: the set's current
-// contour is cleared (a line or arc then needs a new ContourSetMoveTo) and a reading of the set
-// in progress ends, so that neither can reach a freed record.
+// The root of a set in use for looking only (nothing is reset); null as above.
+const T_stContour* contour_set_view(int handle);
+// Clears the set's current contour and ends a reading of it (what contour_set_root does).
 void contour_set_forget_cursor(int handle);
 
 // ---------------------------------------------------------------------------------------------

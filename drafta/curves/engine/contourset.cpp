@@ -110,7 +110,13 @@ int readContour(int* type, double* x, double* y, double* cx, double* cy, int* ri
 
 }  // namespace
 
-T_stContour* kxset::contour_set_root(int handle) { return validHandle(handle) ? g_slots[handle].root : nullptr; }
+T_stContour* kxset::contour_set_root(int handle) {
+  if (!validHandle(handle)) return nullptr;
+  contour_set_forget_cursor(handle);
+  return g_slots[handle].root;
+}
+
+const T_stContour* kxset::contour_set_view(int handle) { return validHandle(handle) ? g_slots[handle].root : nullptr; }
 
 void kxset::contour_set_forget_cursor(int handle) {
   if (handle < 0 || handle >= kContourSetSlots) return;

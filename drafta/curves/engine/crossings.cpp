@@ -85,6 +85,7 @@ class ElementGrid {
     T_stElement* element;  // the element as it was when the grid was built (it keeps its last stretch)
     T_stElement* before;   // its predecessor then: the element's pieces lie between the two
     double xmin, xmax, ymin, ymax;
+    int32_t i0, j0;  // its first cell (the item is listed in every cell of its box's range)
   };
 
   // Every candidate element of the root's contours, in list and ring order.
@@ -96,13 +97,11 @@ class ElementGrid {
       T_stElement* e = h;
       do {
         element_update_box(e);
-        if (isCandidate(e)) m_items.push_back({e, e->prev ? e->prev : e, e->xmin, e->xmax, e->ymin, e->ymax});
+        if (isCandidate(e)) m_items.push_back({e, e->prev ? e->prev : e, e->xmin, e->xmax, e->ymin, e->ymax, 0, 0});
         e = e->next;
       } while (e && e != h);
     }
     const size_t n = m_items.size();
-    m_stamp.assign(n, 0);
-    m_round = 0;
     m_cellStart.clear();
     m_cellItems.clear();
     m_wide.clear();
@@ -122,14 +121,18 @@ class ElementGrid {
     m_x0 = x0;
     m_y0 = y0;
     m_cell = cell;
-    m_nx = std::clamp<int64_t>(static_cast<int64_t>(w / cell) + 1, 1, 4096);
-    m_ny = std::clamp<int64_t>(static_cast<int64_t>(h / cell) + 1, 1, 4096);
-    if (!std::isfinite(w) || !std::isfinite(h)) m_nx = m_ny = 1;
+    m_nx = m_ny = 1;
+    if (std::isfinite(w) && std::isfinite(h)) {
+      m_nx = static_cast<int64_t>(std::min(w / cell, 4095.0)) + 1;
+      m_ny = static_cast<int64_t>(std::min(h / cell, 4095.0)) + 1;
+    }
     m_cellStart.assign(static_cast<size_t>(m_nx * m_ny + 1), 0);
     // Elements spreading over many cells are kept aside and tested by every query.
-    auto visit = [&](const Item& it, auto&& f) {
+    auto visit = [&](Item& it, auto&& f) {
       int64_t i0, i1, j0, j1;
       range(it.xmin, it.xmax, it.ymin, it.ymax, i0, i1, j0, j1);
+      it.i0 = static_cast<int32_t>(i0);
+      it.j0 = static_cast<int32_t>(j0);
       if ((i1 - i0 + 1) * (j1 - j0 + 1) > kWideCells) return false;
       for (int64_t j = j0; j <= j1; ++j)
         for (int64_t i = i0; i <= i1; ++i) f(static_cast<size_t>(j * m_nx + i));
@@ -148,36 +151,49 @@ class ElementGrid {
   const std::vector<int>& query(const T_stElement* e) {
     m_found.clear();
     if (m_items.empty()) return m_found;
-    if (++m_round == 0) {
-      std::fill(m_stamp.begin(), m_stamp.end(), 0);
-      m_round = 1;
-    }
-    auto consider = [&](int k) {
-      if (m_stamp[static_cast<size_t>(k)] == m_round) return;
-      m_stamp[static_cast<size_t>(k)] = m_round;
-      const Item& it = m_items[static_cast<size_t>(k)];
-      if (e->xmin - kEps > it.xmax + kEps || it.xmin - kEps > e->xmax + kEps || e->ymin - kEps > it.ymax + kEps ||
-          it.ymin - kEps > e->ymax + kEps)
-        return;
-      m_found.push_back(k);
+    auto overlaps = [&](const Item& it) {
+      return !(e->xmin - kEps > it.xmax + kEps || it.xmin - kEps > e->xmax + kEps || e->ymin - kEps > it.ymax + kEps ||
+               it.ymin - kEps > e->ymax + kEps);
     };
     int64_t i0, i1, j0, j1;
     range(e->xmin - 2 * kEps, e->xmax + 2 * kEps, e->ymin - 2 * kEps, e->ymax + 2 * kEps, i0, i1, j0, j1);
     if ((i1 - i0 + 1) * (j1 - j0 + 1) > static_cast<int64_t>(m_items.size())) {
-      for (size_t k = 0; k < m_items.size(); ++k) consider(static_cast<int>(k));
+      for (size_t k = 0; k < m_items.size(); ++k)
+        if (overlaps(m_items[k])) m_found.push_back(static_cast<int>(k));
     } else {
+      // An item listed in several cells of the range is taken in the first of them only.
       for (int64_t j = j0; j <= j1; ++j)
         for (int64_t i = i0; i <= i1; ++i) {
           const size_t c = static_cast<size_t>(j * m_nx + i);
-          for (size_t p = m_cellStart[c]; p < m_cellStart[c + 1]; ++p) consider(m_cellItems[p]);
+          for (size_t p = m_cellStart[c]; p < m_cellStart[c + 1]; ++p) {
+            const int k = m_cellItems[p];
+            const Item& it = m_items[static_cast<size_t>(k)];
+            if (std::max<int64_t>(i0, it.i0) == i && std::max<int64_t>(j0, it.j0) == j && overlaps(it))
+              m_found.push_back(k);
+          }
         }
-      for (int k : m_wide) consider(k);
+      for (int k : m_wide)
+        if (overlaps(m_items[static_cast<size_t>(k)])) m_found.push_back(k);
     }
     std::sort(m_found.begin(), m_found.end());
     return m_found;
   }
 
   const Item& item(int k) const { return m_items[static_cast<size_t>(k)]; }
+
+  // Gives the memory of a large search back; smaller ones keep theirs for the next search.
+  void trim() {
+    const size_t bytes = m_items.capacity() * sizeof(Item) +
+                         (m_cellStart.capacity() + m_fill.capacity()) * sizeof(size_t) +
+                         (m_cellItems.capacity() + m_wide.capacity() + m_found.capacity()) * sizeof(int);
+    if (bytes <= (size_t{64} << 20)) return;
+    std::vector<Item>().swap(m_items);
+    std::vector<size_t>().swap(m_cellStart);
+    std::vector<size_t>().swap(m_fill);
+    std::vector<int>().swap(m_cellItems);
+    std::vector<int>().swap(m_wide);
+    std::vector<int>().swap(m_found);
+  }
 
  private:
   static constexpr int64_t kWideCells = 256;
@@ -197,8 +213,6 @@ class ElementGrid {
   }
 
   std::vector<Item> m_items;
-  std::vector<uint32_t> m_stamp;
-  uint32_t m_round = 0;
   std::vector<size_t> m_cellStart, m_fill;
   std::vector<int> m_cellItems, m_wide, m_found;
   double m_x0 = 0.0, m_y0 = 0.0, m_cell = 1.0;
@@ -212,7 +226,8 @@ int gridCrossings(T_stElement* e, ElementGrid& grid) {
   for (int k : grid.query(e)) {
     const ElementGrid::Item& it = grid.item(k);
     // The stretch from the item's former predecessor to the item itself, in ring order.
-    T_stElement* o = it.before == it.element ? it.element->next : it.before->next;
+    // Without pieces (the common case) the stretch is the item alone.
+    T_stElement* o = it.element->prev == it.before ? it.element : it.before->next;
     for (;;) {
       if (o != e && isCandidate(o) && element_boxes_overlap_t(e, o, kEps)) n += crossing_element_pair(e, o);
       if (o == it.element) break;
@@ -241,6 +256,10 @@ void splitWalked(T_stContour* walked, ElementGrid& grid) {
       e = next;
     } while (e && e != h);
   }
+}
+
+void trimTable() {
+  if (g_table.capacity() > 4096) std::vector<T_stCrossingEntry>().swap(g_table);
 }
 
 ElementGrid& sharedGrid() {
@@ -491,6 +510,8 @@ int contour_set_split_self_crossings(T_stContour* root) {
   ElementGrid& grid = sharedGrid();
   grid.build(root);
   splitWalked(root, grid);
+  grid.trim();
+  trimTable();
   return 1;
 }
 
@@ -499,6 +520,8 @@ int contour_sets_split_crossings(T_stContour* a, T_stContour* b) {
   ElementGrid& grid = sharedGrid();
   grid.build(b);
   splitWalked(a, grid);
+  grid.trim();
+  trimTable();
   return 1;
 }
 
@@ -543,12 +566,20 @@ void contour_split_at_marks(T_stContour* c) {
     }
     // Cut after e: the current contour ends with e, a new one begins with a start at e's point
     // and runs to the former last element.
-    T_stContour* piece = contour_new();
+    T_stContour* piece = nullptr;
     T_stElement* start;
     try {
+      piece = contour_new();
       start = element_new(KX_START);
     } catch (...) {
-      contour_record_free_unlinked(piece);
+      // The elements not walked yet still name the contour being cut: give the rest of the
+      // current ring its owner before the failure goes on.
+      if (piece) contour_record_free_unlinked(piece);
+      T_stElement* x = currentFirst;
+      do {
+        x->owner = current;
+        x = x->next;
+      } while (x != currentFirst);
       throw;
     }
     piece->parity = c->parity;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <random>
 
 #include "afx/collections.h"
 #include "curves/contour.h"
@@ -324,6 +325,9 @@ TEST(CurveEdit, NurbsBuilderAppendsBezierPieces) {
   CCourbe refused;
   CourbeNurbs(&refused, 2, 0, 0, knots, 3, x, y, z, zero);
   refused.NurbsTo(1, 0, 0, knots, 1, x, y, z, weights);  // fewer poles than the order
+  const double decreasing[6] = {0, 0, 1, 0, 1, 1}, flat[6] = {0, 0, 0, 0, 0, 0};
+  CourbeNurbs(&refused, 2, 0, 0, decreasing, 3, x, y, z, weights);
+  CourbeNurbs(&refused, 2, 0, 0, flat, 3, x, y, z, weights);
   EXPECT_EQ(refused.GetChildCount(), 0);
 }
 
@@ -357,4 +361,56 @@ TEST(CurveEdit, ContourWiseOperations) {
   EXPECT_EQ(c.ProjectContoursOnReliefs(&reliefs, 0.1), 5 + 3);  // the points of both contours
   SetContourDeformServices(saved);
   EXPECT_NEAR(Nodes(c, 1).front().z, 0.25, 1e-15);
+}
+
+namespace {
+
+// The connection as the contour operations describe it, one nearest-end search over every
+// contour at a time: the reference for the curve's own AutoConnect.
+void ReferenceAutoConnect(CCourbe& c, double link, double merge) {
+  for (int i = 0; i < c.GetChildCount(); ++i) {
+    CContour* k = c.GetContour(i);
+    if (k->GetOrientation() != 0) continue;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (;;) {
+        int isStart = 0, index = -1;
+        double d = 0;
+        CContour* r = c.FindNearestEnd(k, k->GetLastPoint(), link, &isStart, &d, &index);
+        if (!r) break;
+        if (d > merge) k->AddPointCopy(isStart ? *r->GetStartPoint() : *r->GetLastPoint());
+        k->AppendContour(r, isStart ? 0 : 1);
+        c.DeleteContour(r);
+        if (index < i) --i;
+      }
+      if (pass == 0) k->Reverse();
+    }
+    k->CloseIfNear(link, merge);
+  }
+}
+
+}  // namespace
+
+TEST(CurveEdit, AutoConnectAgreesWithTheContourByContourSearch) {
+  // Pieces whose ends fall on a coarse lattice, moved by less than, about, and more than the
+  // linking distance: many ties, merges, links and closings.
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> lattice(0, 12), move(0, 5);
+  const double offsets[6] = {0, 3e-6, 2e-5, 5e-5, 6e-5, 1e-3};
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    CCourbe mine, reference;
+    for (int k = 0; k < 150; ++k) {
+      const CVect3D a(lattice(random) * 1e-3 + offsets[move(random)], lattice(random) * 1e-3, 0);
+      const CVect3D b(lattice(random) * 1e-3, lattice(random) * 1e-3 + offsets[move(random)], 0);
+      for (CCourbe* c : {&mine, &reference}) c->AddLine(a.x, a.y, b.x, b.y, 0);
+    }
+    mine.AutoConnect(kLink, kMerge);
+    ReferenceAutoConnect(reference, kLink, kMerge);
+    ASSERT_EQ(mine.GetChildCount(), reference.GetChildCount());
+    EXPECT_LT(mine.GetChildCount(), 100);  // most pieces were joined
+    for (int i = 0; i < mine.GetChildCount(); ++i) {
+      ExpectNodes(Nodes(mine, i), Nodes(reference, i), 0.0);
+      EXPECT_EQ(mine.GetContour(i)->GetOrientation(), reference.GetContour(i)->GetOrientation());
+    }
+  }
 }

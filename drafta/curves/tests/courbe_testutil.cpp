@@ -14,22 +14,34 @@ namespace {
 std::atomic<long> g_live{0};
 }  // namespace
 
-// Counting allocator of the test program; every other form of new and delete of the standard
-// library goes through these two.
-void* operator new(std::size_t size) {
+// Counting allocator of the test program: every unaligned form of new and delete, so that each
+// pair matches whatever library makes the call (aligned forms keep the library's own pair).
+namespace {
+void* CountedAlloc(std::size_t size) noexcept {
   void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  g_live.fetch_add(1, std::memory_order_relaxed);
+  if (p) g_live.fetch_add(1, std::memory_order_relaxed);
   return p;
 }
-
-void operator delete(void* p) noexcept {
+void CountedFree(void* p) noexcept {
   if (!p) return;
   g_live.fetch_sub(1, std::memory_order_relaxed);
   std::free(p);
 }
+}  // namespace
 
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+void* operator new(std::size_t size) {
+  if (void* p = CountedAlloc(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
 
 namespace curve_test {
 

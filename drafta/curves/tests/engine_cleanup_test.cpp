@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "curves/engine/contourengine.h"
 #include "engine_fixture.h"
@@ -232,6 +233,15 @@ TEST_F(CleanupTest, AreaOfARegionIgnoresDrawingDirections) {
     EXPECT_NEAR(contour_set_area(&root), 96.0, 1e-9) << directions;
     contour_free_descendants(&root);
   }
+  // The set is left prepared; measuring it again gives the same.
+  Square(&root, 0, 0, 10);
+  Square(&root, 4, 4, 2);
+  Open(&root, {{20, 20}, {30, 30}});
+  EXPECT_NEAR(contour_set_area(&root), 96.0, 1e-9);
+  EXPECT_NEAR(contour_set_area(&root), 96.0, 1e-9);
+  EXPECT_EQ(Contours(&root), 3);
+  contour_free_descendants(&root);
+  // Overlapping contours count twice: the outlines are measured as drawn.
   Square(&root, 0, 0, 10);
   Square(&root, 5, 5, 10);
   EXPECT_NEAR(contour_set_area(&root), 200.0, 1e-9);
@@ -267,6 +277,99 @@ TEST_F(CleanupTest, HalfAndLongArcsAreNeverTakenForLines) {
     EXPECT_EQ(o->head->next->type, k.kept) << k.type << " " << k.y0;
     contour_delete(o);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The join pass as a plain search through the list, for comparison with the indexed one.
+double Gap(const T_stElement* a, const T_stElement* b) {
+  const double dx = a->x - b->x, dy = a->y - b->y, dz = a->z - b->z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+bool IsOpenPiece(const T_stContour* c) { return c->head && element_is_start(c->head) && c->parity != kKindSeparator; }
+
+void PlainJoin(T_stContour* root, double g, double s, double c) {
+  for (T_stContour* p = root->child; p; p = p->next) {
+    if (!IsOpenPiece(p)) continue;
+    auto closes = [&] { return c >= 0 && Gap(contour_last_element(p), p->head) <= c; };
+    if (closes()) continue;
+    bool stop = false;
+    for (bool found = true; found && !stop;) {
+      found = false;
+      T_stElement* end = contour_last_element(p);
+      for (T_stContour* q = p->next; q; q = q->next) {
+        if (!IsOpenPiece(q) || Gap(end, q->head) > g) continue;
+        if (Gap(end, q->head) <= s) {
+          point_pair_average(end, q->head);
+          element_update(end);
+          if (q->head->next != q->head) element_update(q->head->next);
+        }
+        contour_append_ring(p, q);
+        contour_delete(q);
+        found = true;
+        stop = closes();
+        break;
+      }
+    }
+    for (bool found = true; found && !stop;) {
+      found = false;
+      for (T_stContour* q = p->next; q; q = q->next) {
+        T_stElement* qEnd = contour_last_element(q);
+        if (!IsOpenPiece(q) || Gap(qEnd, p->head) > g) continue;
+        if (Gap(qEnd, p->head) <= s) {
+          point_pair_average(qEnd, p->head);
+          element_update(qEnd);
+          if (p->head->next != p->head) element_update(p->head->next);
+        }
+        contour_prepend_ring(p, q);
+        contour_delete(q);
+        found = true;
+        stop = closes();
+        break;
+      }
+    }
+  }
+}
+
+// Short open pieces with ends on a coarse grid, nudged by less than, about and more than the gaps.
+void RandomPieces(T_stContour* root, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> coord(0, 5), pick(0, 5);
+  const double nudge[] = {0.0, 0.00005, 0.0003, 0.0009, 0.002, 0.0};
+  for (int k = 0; k < 150; ++k) {
+    const double x0 = coord(rng) + nudge[pick(rng)], y0 = coord(rng);
+    const double x1 = coord(rng) + nudge[pick(rng)], y1 = coord(rng) + nudge[pick(rng)];
+    T_stContour* c = Open(root, {{x0, y0}, {x1, y1}});
+    if (pick(rng) == 0) c->parity = kKindSeparator;
+    if (pick(rng) == 0) Square(root, x0, y0, 1);
+  }
+}
+
+TEST_F(CleanupTest, IndexedJoinMatchesThePlainSearch) {
+  for (unsigned seed = 1; seed <= 12; ++seed)
+    for (double closing : {-1.0, 0.001}) {
+      RandomPieces(&root, seed);
+      RandomPieces(&other, seed);
+      const int before = Contours(&root);
+      contour_set_join(&root, 0.001, 0.0001, closing);
+      EXPECT_LT(Contours(&root), before - 20);  // many pieces were joined
+      PlainJoin(&other, 0.001, 0.0001, closing);
+      ASSERT_EQ(Contours(&root), Contours(&other)) << seed;
+      for (T_stContour *a = root.child, *b = other.child; a; a = a->next, b = b->next) {
+        const auto ea = Elements(a), eb = Elements(b);
+        ASSERT_EQ(ea.size(), eb.size()) << seed;
+        for (size_t i = 0; i < ea.size(); ++i) {
+          EXPECT_EQ(ea[i]->type, eb[i]->type);
+          EXPECT_EQ(ea[i]->x, eb[i]->x);
+          EXPECT_EQ(ea[i]->y, eb[i]->y);
+        }
+      }
+      contour_free_descendants(&root);
+      contour_free_descendants(&other);
+    }
 }
 
 }  // namespace

@@ -391,3 +391,113 @@ TEST_F(CrossingsTest, GridSearchMatchesTheFullWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every ring well linked (next / prev agree, owner set) and every contour's parent the root.
+void ExpectWellFormed(const T_stContour* root) {
+  for (const T_stContour* c = root->child; c; c = c->next) {
+    EXPECT_EQ(c->parent, root);
+    if (c->next) {
+      EXPECT_EQ(c->next->prev, c);
+    }
+    const T_stElement* h = c->head;
+    if (!h) continue;
+    const T_stElement* e = h;
+    int guard = 0;
+    do {
+      ASSERT_NE(e->next, nullptr);
+      EXPECT_EQ(e->next->prev, e);
+      EXPECT_EQ(e->owner, c);
+      EXPECT_TRUE(e == h || !element_is_start(e));
+      e = e->next;
+      ASSERT_LT(++guard, 1000000);
+    } while (e != h);
+  }
+}
+
+// Shapes full of degenerate elements: repeated points, back-and-forth lines, arcs of a single
+// point, tiny arcs, coincident contours.
+void DegenerateShapes(T_stContour* parent, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> coord(0, 6), pick(0, 9);
+  for (int k = 0; k < 12; ++k) {
+    T_stContour* c = contour_new_last_child(parent);
+    const bool open = pick(rng) < 3;
+    if (open) contour_add_start_xy(c, coord(rng), coord(rng));
+    const int n = 1 + pick(rng);
+    for (int i = 0; i < n; ++i) {
+      const double x = coord(rng) * 0.5, y = coord(rng) * 0.5;
+      switch (pick(rng)) {
+        case 0:
+          contour_add_ccw_arc_xy(c, x, y, x, y, 0.0);  // centre on the end point
+          break;
+        case 1:
+          contour_add_cw_arc_xy(c, x, y, 1.5, 1.5, 0.0);
+          break;
+        case 2:
+          contour_add_ccw_arc_xy(c, x, y, x + 0.0004, y, 0.0);
+          break;
+        default:
+          contour_add_line_xy(c, x, y);
+      }
+    }
+    contour_update_box(c);
+  }
+}
+
+TEST_F(CrossingsTest, DegenerateInputKeepsTheRingsWellFormed) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    DegenerateShapes(&root, seed);
+    contour_set_remove_small(&root, 0.001);
+    contour_tree_update_boxes(&root);
+    contour_set_close(&root, kx_epsilon);
+    if (contour_set_split_self_crossings(&root)) contour_set_split_at_marks(&root);
+    ExpectWellFormed(&root);
+    // No two elements cross inside each other any more (checked pair by pair on a few seeds).
+    for (T_stContour* a = root.child; a && seed <= 3; a = a->next)
+      for (T_stContour* b = a; b; b = b->next) EXPECT_FALSE(CrossInside(a, b)) << seed;
+    contour_set_join(&root, 0.001, 0.0001, -1.0);
+    contour_set_close(&root, 0.0001);
+    ExpectWellFormed(&root);
+    (void)contour_set_area(&root);
+    ExpectWellFormed(&root);
+    contour_free_descendants(&root);
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Running out of memory at any allocation of the splitting and cutting leaves rings that can be
+// walked and freed.
+TEST_F(CrossingsTest, OutOfMemoryLeavesFreeableRings) {
+  bool failed = false;
+  bool done = false;
+  for (long k = 0; k < 400 && !done; k += 7) {
+    RandomShapes(&root, 5, 6);
+    kxv_fail_after(k);
+    try {
+      contour_set_split_self_crossings(&root);
+      contour_set_split_at_marks(&root);
+      T_stContour* piece = contour_new_last_child(&other);
+      T_stElement* start = nullptr;
+      T_stElement* last = nullptr;
+      if (contour_first_piece(root.child, &start, &last)) contour_copy_piece(piece, start, last);
+      done = true;
+    } catch (const KxOutOfMemory&) {
+      failed = true;
+    }
+    kxv_fail_after(-1);
+    ExpectWellFormed(&root);
+    ExpectWellFormed(&other);
+    contour_free_descendants(&root);
+    contour_free_descendants(&other);
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(done);
+}
+
+}  // namespace

@@ -55,7 +55,7 @@ TEST_F(ContourSetTest, FreeChecksTheIndexAndAcceptsAFreeSlot) {
   ContourSetLineTo(h, 1, 0);
   EXPECT_EQ(ContourSetFree(h), 1);
   EXPECT_EQ(ContourSetFree(h), 1);
-  EXPECT_EQ(kxset::contour_set_root(h), nullptr);
+  EXPECT_EQ(kxset::contour_set_view(h), nullptr);
 }
 
 TEST_F(ContourSetTest, ElementFunctionsRefuseBadHandlesAndMissingContour) {
@@ -64,7 +64,7 @@ TEST_F(ContourSetTest, ElementFunctionsRefuseBadHandlesAndMissingContour) {
   EXPECT_EQ(ContourSetLineTo(h, 1, 1), 0);
   EXPECT_EQ(ContourSetArcCW(h, 1, 1, 0, 0), 0);
   EXPECT_EQ(ContourSetArcCCW(h, 1, 1, 0, 0), 0);
-  EXPECT_EQ(kxset::contour_set_root(h)->child, nullptr);
+  EXPECT_EQ(kxset::contour_set_view(h)->child, nullptr);
   for (int bad : {-1, 10, 5}) {  // 5 is a free slot
     EXPECT_EQ(ContourSetBegin(bad), 0);
     EXPECT_EQ(ContourSetMoveTo(bad, 0, 0), 0);
@@ -131,7 +131,7 @@ TEST_F(ContourSetTest, SeveralContoursAndSeparatorsReadInOrder) {
   EXPECT_EQ(ContourSetBegin(h), 1);
   ContourSetMoveTo(h, 5, 5);
   ContourSetArcCW(h, 7, 5, 6, 5);
-  T_stContour* root = kxset::contour_set_root(h);
+  const T_stContour* root = kxset::contour_set_view(h);
   ASSERT_EQ(enginetest::Contours(root), 3);
   EXPECT_EQ(root->child->next->parity, kxset::kKindSeparator);
   const std::vector<Read> r = ReadAll(h);
@@ -150,7 +150,7 @@ TEST_F(ContourSetTest, ArcRadiusSignFollowsTheDirection) {
   ContourSetMoveTo(h, 0, 0);
   ContourSetArcCW(h, 3, 4, 0, 4);
   ContourSetArcCCW(h, 6, 8, 6, 4);
-  const T_stContour* c = kxset::contour_set_root(h)->child;
+  const T_stContour* c = kxset::contour_set_view(h)->child;
   const T_stElement* cw = c->head->next;
   const T_stElement* ccw = cw->next;
   EXPECT_EQ(cw->type, KX_ARC_CW);
@@ -178,6 +178,14 @@ TEST_F(ContourSetTest, ReadingStopsWhenItsSetIsFreedOrForgotten) {
   kxset::contour_set_forget_cursor(b);
   EXPECT_EQ(ContourSetGetNext(b, &t, &x, &y, &cx, &cy, &ri, &rd), 0);
   EXPECT_EQ(ContourSetLineTo(b, 3, 0), 0);  // the current contour is forgotten as well
+  // An operation taking the root to change the set does the same: here it frees the contours.
+  ContourSetMoveTo(b, 0, 0);
+  ASSERT_EQ(ContourSetGetElement(b, &t, &x, &y, &cx, &cy, &ri, &rd), 1);
+  contour_free_descendants(kxset::contour_set_root(b));
+  EXPECT_EQ(ContourSetGetNext(b, &t, &x, &y, &cx, &cy, &ri, &rd), 0);
+  EXPECT_EQ(ContourSetLineTo(b, 3, 0), 0);
+  EXPECT_EQ(ContourSetMoveTo(b, 1, 1), 1);
+  EXPECT_EQ(enginetest::Contours(kxset::contour_set_view(b)), 1);
 }
 
 TEST_F(ContourSetTest, OutOfMemoryFailsTheCallAndLeavesTheSetUsable) {
@@ -192,8 +200,8 @@ TEST_F(ContourSetTest, OutOfMemoryFailsTheCallAndLeavesTheSetUsable) {
   EXPECT_EQ(ContourSetMoveTo(h, 5, 5), 0);  // no half-made contour is left behind
   EXPECT_EQ(ContourSetBegin(h), 0);
   kxv_fail_after(-1);
-  EXPECT_EQ(enginetest::Contours(kxset::contour_set_root(h)), 1);
-  EXPECT_EQ(enginetest::Count(kxset::contour_set_root(h)->child), 1);
+  EXPECT_EQ(enginetest::Contours(kxset::contour_set_view(h)), 1);
+  EXPECT_EQ(enginetest::Count(kxset::contour_set_view(h)->child), 1);
   EXPECT_EQ(ContourSetLineTo(h, 1, 0), 1);
   EXPECT_EQ(ReadAll(h).size(), 2u);
   EXPECT_EQ(ContourSetFree(h), 1);

@@ -1,7 +1,7 @@
 // Small drawing classes for the tests of the bases: a leaf and a container with two fixed
 // children, both counting their live instances so that tests can see what a failed load
-// freed. The curve and group classes come with their own module; until then, stand-ins
-// registered under their names let the tests reach the pruning rule that concerns them.
+// freed. The group class comes with its own module; until then, a stand-in registered under its
+// name lets the tests reach the pruning rule that concerns groups (the curve is the real one).
 #pragma once
 
 #include "curves/courbe.h"
@@ -51,8 +51,8 @@ class TestCtn : public CObDraftaCtn {
   CObDrafta* fixed[2];
 };
 
-// A stand-in registered as "CZone" (no fixed children). The curve stand-in is the test body of
-// CCourbe itself (standins.cpp).
+// A stand-in registered as "CZone" (no fixed children). The curve is the real one of the curves
+// module.
 namespace stand_in {
 class CZone : public CObDraftaCtn {
   DECLARE_SERIAL(CZone)
