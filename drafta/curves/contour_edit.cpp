@@ -90,11 +90,10 @@ void CContour::AppendContour(const CContour* other, int reversed) {
 
 CContour CContour::Concatenate(const CContour* other) const {
   CContour work(*this);
-  if (work.IsClosed() && !work.m_points.IsEmpty()) {
-    // Open at the start point: it is put in front as well, so the path runs start … start.
-    work.m_points.InsertAt(0, new CPtCtr4D(*work.GetStartPoint()));
-    work.m_orientation = 0;
-  }
+  // Open at the start point: it is put in front as well, so the path runs start … start. The
+  // result is open also when this contour is closed without points (a stored form can hold one).
+  if (work.IsClosed() && !work.m_points.IsEmpty()) work.m_points.InsertAt(0, new CPtCtr4D(*work.GetStartPoint()));
+  work.m_orientation = 0;
   if (other && !other->m_points.IsEmpty()) {
     // The other contour's full point sequence; its first point meets this contour's last.
     std::vector<const CPtCtr4D*> seq;
