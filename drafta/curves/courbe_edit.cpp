@@ -8,6 +8,7 @@
 
 #include "afx/collections.h"
 #include "curves/contour.h"
+#include "curves/contour_geom.h"
 #include "curves/courbe.h"
 
 namespace {
@@ -15,14 +16,6 @@ namespace {
 double Distance(const CPtCtr4D& a, const CPtCtr4D& b) { return Distance3D(a.GetPoint3D(), b.GetPoint3D()); }
 
 bool IsEnd(const CContour* c, const CPtCtr4D* p) { return p && (p == c->GetStartPoint() || p == c->GetLastPoint()); }
-
-int CountOnCurve(const CContour& c) {
-  int s = 0;
-  const CPtCtrArray& points = c.GetPointArray();
-  for (int i = 0; i < points.GetSize(); ++i)
-    if (points[i]->IsOnCurve()) ++s;
-  return s;
-}
 
 CContour* AsContourChild(CObDrafta* child) {
   return child->IsKindOf(RUNTIME_CLASS(CContour)) ? static_cast<CContour*>(child) : nullptr;
@@ -363,20 +356,33 @@ CCourbe* CCourbe::Explode() {
 
 CCourbe* CCourbe::Refine() {
   auto* out = new CCourbe;
+  CContour work;  // one segment at a time
   for (POSITION pos = GetFirstChildPosition(); pos;) {
     CObDrafta* child = GetNextChild(pos);
     if (!child->IsKindOf(RUNTIME_CLASS(CContour))) continue;
-    auto copy = std::make_unique<CContour>(*static_cast<CContour*>(child));
-    const int s = CountOnCurve(*copy) + ((copy->GetOrientation() == 0 && copy->GetStartPoint() &&
-                                          !copy->GetStartPoint()->IsOnCurve())
-                                             ? 1
-                                             : 0);
-    const int segments = copy->GetOrientation() != 0 ? s : s - 1;
-    // The middle of the k-th original segment, which the earlier insertions have moved to 2k.
-    for (int k = 0; k < segments; ++k) {
-      CPtCtr4D* fresh = nullptr;
-      copy->SplitSegment(2 * k + 0.5, &fresh);
-    }
+    const auto& c = *static_cast<CContour*>(child);
+    // Every segment split at its middle, as SplitSegment at 2k + 0.5 for each original segment k
+    // leaves the copy (the earlier insertions move segment k to 2k and leave its points alone).
+    // Each segment is split on its own in the work contour, so the copy is built in one pass
+    // instead of one insertion into the whole array per segment.
+    auto copy = std::make_unique<CContour>(c);  // the orientation and the object part
+    copy->GetPointArray().DeleteAll();
+    const CPtCtrArray& points = c.GetPointArray();
+    const bool closed = c.GetOrientation() != 0;
+    if (!closed && !points.IsEmpty()) copy->AddPointCopy(*points[0]);
+    int next = closed ? 0 : 1;  // the first element not copied yet
+    contour_geom::ForEachSegmentIndex(points, closed, [&](int, int start, int first, int end) {
+      work.GetPointArray().DeleteAll();
+      work.AddPointCopy(*points[start]);
+      for (int i = first; i <= end; ++i) work.AddPointCopy(*points[i]);
+      CPtCtr4D* middle = nullptr;
+      work.SplitSegment(0.5, &middle);
+      const CPtCtrArray& halves = work.GetPointArray();
+      for (int i = 1; i < halves.GetSize(); ++i) copy->AddPointCopy(*halves[i]);
+      next = end + 1;
+      return true;
+    });
+    for (int i = next; i < points.GetSize(); ++i) copy->AddPointCopy(*points[i]);  // off-curve points after the last segment
     out->AddChild(copy.release());
   }
   out->SetFlags(1);

@@ -246,6 +246,53 @@ TEST(CurveEdit, RefineHalvesEverySegment) {
   EXPECT_EQ(c.GetContour(1)->GetNbSegments(), 3);  // the curve itself keeps its segments
 }
 
+// Refine gives what splitting each original segment k at 2k + 0.5 gives, for every kind of
+// segment, open and closed contours, an off-curve start and off-curve points after the last
+// segment; and a contour of many segments is refined in one pass.
+TEST(CurveEdit, RefineMatchesSplittingSegmentBySegment) {
+  CCourbe c;
+  c.MoveTo(CVect3D(0, 0, 0));
+  c.LineTo(CVect3D(2, 0, 0), 0);
+  c.RationalCurve2To(CVect4D(2.4, 0.4, 0, 0.8), CVect4D(3, 1, 0, 1), 0);
+  c.CurveTo(CVect3D(3, 2, 1), CVect3D(2, 3, 1), CVect3D(1, 3, 0), 0);
+  const CVect4D spline[5] = {CVect4D(0, 3, 0, 1), CVect4D(-1, 2, 0, 1), CVect4D(-2, 2, 0, 1),
+                             CVect4D(-2, 1, 0, 1), CVect4D(0, 0, 0, 1)};
+  c.PolyCurveTo(spline, 5, 0);
+  c.ClosePath();
+  c.MoveTo(CVect3D(5, 5, 0));
+  c.Curve2To(CVect3D(6, 6, 0), CVect3D(7, 5, 0), 0);
+  c.LineTo(CVect3D(8, 5, 0), 0);
+  c.GetCurrentContour()->AddPoint(CVect3D(9, 6, 0), 12);  // in no segment
+  auto offStart = std::make_unique<CContour>();
+  offStart->AddPoint(CVect3D(0, -1, 0), 12);
+  offStart->AddPoint(CVect3D(1, -2, 0), 13);
+  offStart->AddPoint(CVect3D(2, -1, 0), 13);
+  c.AddChild(offStart.release());
+
+  std::unique_ptr<CCourbe> fine(c.Refine());
+  ASSERT_EQ(fine->GetChildCount(), c.GetChildCount());
+  for (int i = 0; i < c.GetChildCount(); ++i) {
+    SCOPED_TRACE(i);
+    CContour expected(*c.GetContour(i));
+    const int segments = expected.GetNbSegments();
+    for (int k = 0; k < segments; ++k) {
+      CPtCtr4D* made = nullptr;
+      ASSERT_EQ(expected.SplitSegment(2 * k + 0.5, &made), 1);
+    }
+    const CContour& actual = *fine->GetContour(i);
+    EXPECT_EQ(actual.GetOrientation(), expected.GetOrientation());
+    ExpectNodes(Nodes(actual), Nodes(expected), 0.0);
+  }
+
+  CCourbe zigzag;
+  zigzag.MoveTo(CVect3D(0, 0, 0));
+  for (int i = 1; i <= 100000; ++i) zigzag.LineTo(CVect3D(i, i % 2, 0), 0);
+  std::unique_ptr<CCourbe> halved(zigzag.Refine());
+  const CContour& h = *halved->GetContour(0);
+  ASSERT_EQ(h.GetNbSegments(), 200000);
+  EXPECT_EQ(h.GetPointArray()[199999]->GetPoint3D(), CVect3D(99999.5, 0.5, 0));
+}
+
 TEST(CurveEdit, ContoursReplacedByFittedFigures) {
   // A rectangle 4 wide and 2 high about (3, 4) at height 1, its box not refreshed yet.
   auto rectangle = [](CCourbe& c) { c.AddRectangle(1, 3, 5, 5, 1); };
