@@ -213,18 +213,18 @@ int CContour::InsertPointsBetween(CPtCtr4D* a, CPtCtr4D* b, const std::vector<co
   const int ia = m_points.IndexOf(a), ib = m_points.IndexOf(b);
   if (ia < 0 || ib < 0) return 0;
   const int after = std::min(ia, ib);
+  // The values to insert are taken first: a point to insert may be one of the elements that go.
+  std::vector<CPtCtr4D> inserted;
+  inserted.reserve(points.size());
+  for (const CPtCtr4D* p : points)
+    if (p) inserted.push_back(*p);
+  if (ib < ia) std::reverse(inserted.begin(), inserted.end());
   // Elements after the insertion point are detached, the new points appended, then copies of
   // the detached elements (so pointers to them held before the call are no longer valid).
   std::vector<CPtCtr4D> moved;
   for (int i = after + 1, n = m_points.GetSize(); i < n; ++i) moved.push_back(*m_points[i]);
   m_points.DeleteRange(after + 1, m_points.GetSize());
-  if (ia < ib) {
-    for (const CPtCtr4D* p : points)
-      if (p) m_points.Add(new CPtCtr4D(*p));
-  } else {
-    for (auto it = points.rbegin(); it != points.rend(); ++it)
-      if (*it) m_points.Add(new CPtCtr4D(**it));
-  }
+  for (const CPtCtr4D& p : inserted) m_points.Add(new CPtCtr4D(p));
   for (const CPtCtr4D& p : moved) m_points.Add(new CPtCtr4D(p));
   SetFlags(1);
   return 1;
