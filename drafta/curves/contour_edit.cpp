@@ -231,8 +231,10 @@ int CContour::InsertPointsBetween(CPtCtr4D* a, CPtCtr4D* b, const std::vector<co
 }
 
 int CContour::ReplaceBetween(CPtCtr4D* a, CPtCtr4D* b, const CPtCtr4D* point, int side) {
+  // The value first: the point may be one of those the deletion removes.
+  const std::optional<CPtCtr4D> value = point ? std::optional<CPtCtr4D>(*point) : std::nullopt;
   if (!DeleteBetween(a, b, side, 0)) return 0;
-  InsertPointsBetween(a, b, {point});
+  InsertPointsBetween(a, b, {value ? &*value : nullptr});
   return 1;
 }
 
