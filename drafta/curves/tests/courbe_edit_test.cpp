@@ -199,6 +199,61 @@ TEST(CurveEdit, CutAtParametersCutsACopyIntoHalves) {
   }
 }
 
+// Cuts on several contours: the contours not cut keep their places, the pieces follow in the
+// order of each contour's largest parameter, every piece running backwards; a curve of many
+// contours is cut in one pass over its children.
+TEST(CurveEdit, CutAtParametersOnSeveralContours) {
+  CCourbe c;
+  for (int y = 0; y < 3; ++y) c.AddLine(0, y, 10, y, 0);
+  double u[3] = {0.3, 0.6, 0.2};
+  CPtrArray points, params;
+  for (const int line : {0, 2, 2}) points.Add(c.GetContour(line)->GetStartPoint());
+  for (double& v : u) params.Add(&v);
+  CCourbe* raw = nullptr;
+  c.CutAtParameters(points, params, &raw, 0);
+  const std::unique_ptr<CCourbe> cut(raw);
+  ASSERT_EQ(cut->GetChildCount(), 6);
+  // 0.2 is read on the first segment of the line already cut at 0.6: 0.2 of 6.
+  const double expected[6][3] = {{0, 1, 10}, {10, 2, 6}, {6, 2, 1.2}, {1.2, 2, 0}, {10, 0, 3}, {3, 0, 0}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    CVect3D a, b;
+    cut->GetContour(i)->GetStartPoint3D(a);
+    cut->GetContour(i)->GetLastPoint3D(b);
+    EXPECT_NEAR(a.x, expected[i][0], 1e-12);
+    EXPECT_NEAR(a.y, expected[i][1], 1e-12);
+    EXPECT_NEAR(b.x, expected[i][2], 1e-12);
+  }
+  EXPECT_EQ(c.GetChildCount(), 3);
+
+  CCourbe many;
+  const int lines = 20000;
+  for (int y = 0; y < lines; ++y) many.AddLine(0, y, 10, y, 0);
+  std::vector<double> values;
+  values.reserve(2 * lines);
+  CPtrArray manyPoints, manyParams;
+  for (int y = 0; y < lines; ++y)
+    for (const double v : {0.25, 0.5}) {
+      values.push_back(v);
+      manyPoints.Add(many.GetContour(0)->GetStartPoint());  // replaced below
+      manyParams.Add(&values.back());
+    }
+  int k = 0;
+  for (POSITION pos = many.GetFirstChildPosition(); pos; k += 2) {
+    CPtCtr4D* start = static_cast<CContour*>(many.GetNextChild(pos))->GetStartPoint();
+    manyPoints.SetAt(k, start);
+    manyPoints.SetAt(k + 1, start);
+  }
+  many.CutAtParameters(manyPoints, manyParams, &raw, 0);
+  const std::unique_ptr<CCourbe> manyCut(raw);
+  ASSERT_EQ(manyCut->GetChildCount(), 3 * lines);
+  CVect3D first, last;
+  manyCut->GetContour(0)->GetStartPoint3D(first);  // the contour cut first runs 10 → 5
+  manyCut->GetContour(3 * lines - 1)->GetLastPoint3D(last);
+  EXPECT_EQ(first, CVect3D(10, 0, 0));
+  EXPECT_EQ(last, CVect3D(0, lines - 1, 0));
+}
+
 TEST(CurveEdit, EditingBetweenNodes) {
   CCourbe c;
   const CVect3D p[4] = {CVect3D(0, 0, 0), CVect3D(1, 1, 0), CVect3D(2, -1, 0), CVect3D(3, 0, 0)};
