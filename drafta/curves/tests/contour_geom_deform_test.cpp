@@ -160,6 +160,24 @@ TEST(ContourEnvelope, RefusedWithoutASurface) {
   EXPECT_EQ(c.GetFlags(), 1);
 }
 
+// A side of absurd length (a damaged file can hold such coordinates) is flattened into few
+// chords: the envelope answers at once instead of cutting it into a billion pieces.
+TEST(ContourEnvelope, ASideOfAbsurdLengthIsFlattenedIntoFewChords) {
+  CContour bottom, top, left, right;
+  Fill(bottom, {On(0, 0), On(1e150, 0)});
+  Fill(top, {On(0, 20), On(20, 20)});
+  Fill(left, {On(0, 0), On(0, 20)});
+  Fill(right, {On(20, 0), On(20, 20)});
+  CContour c;
+  Fill(c, {On(0, 0), On(5, 5)});
+  EXPECT_EQ(c.Envelope(CCube3D(0, 0, 0, 10, 10, 0), &bottom, &top, &left, &right), 1);
+  EXPECT_EQ(Elements(c)[0].x, 0.0);  // the bottom's start stays a corner of the patch
+  EXPECT_EQ(Elements(c)[0].y, 0.0);
+  // Longer still, the side's length is no finite number: refused.
+  bottom.GetPointArray()[1]->SetX(1e300);
+  EXPECT_EQ(c.Envelope(CCube3D(0, 0, 0, 10, 10, 0), &bottom, &top, &left, &right), 0);
+}
+
 TEST_F(ContourDeform, ProjectOnSurfaces) {
   // Two surfaces: the first over x in [0, 5] at height 2, the second over [0, 10] rising with x.
   CBSplineS high = Patch(0, 0, 5, 10, 2, 2, 2, 2), slope = Patch(0, 0, 10, 10, 0, 10, 0, 10);
