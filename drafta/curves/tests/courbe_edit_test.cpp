@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -430,6 +431,9 @@ TEST(CurveEdit, NurbsBuilderAppendsBezierPieces) {
   const double decreasing[6] = {0, 0, 1, 0, 1, 1}, flat[6] = {0, 0, 0, 0, 0, 0};
   CourbeNurbs(&refused, 2, 0, 0, decreasing, 3, x, y, z, weights);
   CourbeNurbs(&refused, 2, 0, 0, flat, 3, x, y, z, weights);
+  // A plug-in's wild degree or count is refused without reading past the arrays.
+  CourbeNurbs(&refused, std::numeric_limits<int>::max(), 0, 0, knots, 3, x, y, z, weights);
+  CourbeNurbs(&refused, 2, 0, 0, knots, std::numeric_limits<int>::min(), x, y, z, weights);
   EXPECT_EQ(refused.GetChildCount(), 0);
 }
 
