@@ -28,7 +28,9 @@ class Boundary {
     CBSplineC spline;
     contour->ToBSpline(spline);
     if (spline.GetNbPoles() < 2) return false;
-    spline.ToPolyline(kBoundaryTolerance, 1e100);  // no length limit (a limit of 0 would emit no chord)
+    // No length limit: a finite one, however large, cuts a chord of absurd length (a damaged
+    // file can hold 1e300) into a billion pieces.
+    spline.ToPolyline(kBoundaryTolerance, HUGE_VAL);
     const int n = spline.GetNbPoles();
     m_points.clear();
     for (int i = 0; i < n; ++i) m_points.push_back(spline.GetPoint(i).GetPoint3D());

@@ -90,11 +90,10 @@ void CContour::AppendContour(const CContour* other, int reversed) {
 
 CContour CContour::Concatenate(const CContour* other) const {
   CContour work(*this);
-  if (work.IsClosed() && !work.m_points.IsEmpty()) {
-    // Open at the start point: it is put in front as well, so the path runs start … start.
-    work.m_points.InsertAt(0, new CPtCtr4D(*work.GetStartPoint()));
-    work.m_orientation = 0;
-  }
+  // Open at the start point: it is put in front as well, so the path runs start … start. The
+  // result is open also when this contour is closed without points (a stored form can hold one).
+  if (work.IsClosed() && !work.m_points.IsEmpty()) work.m_points.InsertAt(0, new CPtCtr4D(*work.GetStartPoint()));
+  work.m_orientation = 0;
   if (other && !other->m_points.IsEmpty()) {
     // The other contour's full point sequence; its first point meets this contour's last.
     std::vector<const CPtCtr4D*> seq;
@@ -214,26 +213,28 @@ int CContour::InsertPointsBetween(CPtCtr4D* a, CPtCtr4D* b, const std::vector<co
   const int ia = m_points.IndexOf(a), ib = m_points.IndexOf(b);
   if (ia < 0 || ib < 0) return 0;
   const int after = std::min(ia, ib);
+  // The values to insert are taken first: a point to insert may be one of the elements that go.
+  std::vector<CPtCtr4D> inserted;
+  inserted.reserve(points.size());
+  for (const CPtCtr4D* p : points)
+    if (p) inserted.push_back(*p);
+  if (ib < ia) std::reverse(inserted.begin(), inserted.end());
   // Elements after the insertion point are detached, the new points appended, then copies of
   // the detached elements (so pointers to them held before the call are no longer valid).
   std::vector<CPtCtr4D> moved;
   for (int i = after + 1, n = m_points.GetSize(); i < n; ++i) moved.push_back(*m_points[i]);
   m_points.DeleteRange(after + 1, m_points.GetSize());
-  if (ia < ib) {
-    for (const CPtCtr4D* p : points)
-      if (p) m_points.Add(new CPtCtr4D(*p));
-  } else {
-    for (auto it = points.rbegin(); it != points.rend(); ++it)
-      if (*it) m_points.Add(new CPtCtr4D(**it));
-  }
+  for (const CPtCtr4D& p : inserted) m_points.Add(new CPtCtr4D(p));
   for (const CPtCtr4D& p : moved) m_points.Add(new CPtCtr4D(p));
   SetFlags(1);
   return 1;
 }
 
 int CContour::ReplaceBetween(CPtCtr4D* a, CPtCtr4D* b, const CPtCtr4D* point, int side) {
+  // The value first: the point may be one of those the deletion removes.
+  const std::optional<CPtCtr4D> value = point ? std::optional<CPtCtr4D>(*point) : std::nullopt;
   if (!DeleteBetween(a, b, side, 0)) return 0;
-  InsertPointsBetween(a, b, {point});
+  InsertPointsBetween(a, b, {value ? &*value : nullptr});
   return 1;
 }
 

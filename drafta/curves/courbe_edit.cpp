@@ -1,5 +1,6 @@
 // Editing operations of the curve: connecting and cutting contours, editing between two nodes,
 // exploding and refining, fitted figures and tick marks.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 
 #include "afx/collections.h"
 #include "curves/contour.h"
+#include "curves/contour_geom.h"
 #include "curves/courbe.h"
 
 namespace {
@@ -15,14 +17,6 @@ namespace {
 double Distance(const CPtCtr4D& a, const CPtCtr4D& b) { return Distance3D(a.GetPoint3D(), b.GetPoint3D()); }
 
 bool IsEnd(const CContour* c, const CPtCtr4D* p) { return p && (p == c->GetStartPoint() || p == c->GetLastPoint()); }
-
-int CountOnCurve(const CContour& c) {
-  int s = 0;
-  const CPtCtrArray& points = c.GetPointArray();
-  for (int i = 0; i < points.GetSize(); ++i)
-    if (points[i]->IsOnCurve()) ++s;
-  return s;
-}
 
 CContour* AsContourChild(CObDrafta* child) {
   return child->IsKindOf(RUNTIME_CLASS(CContour)) ? static_cast<CContour*>(child) : nullptr;
@@ -262,37 +256,52 @@ void CCourbe::CutAtParameters(CPtrArray& points, CPtrArray& params, CCourbe** re
   *result = clone;
   const int n = static_cast<int>(std::min(points.GetSize(), params.GetSize()));
 
-  // The inserted points, largest parameter first, so that each insertion leaves the smaller
-  // parameters of its contour valid.
-  std::vector<CPtCtr4D*> inserted;
-  std::vector<char> used(static_cast<size_t>(n), 0);
-  for (int round = 0; round < n; ++round) {
-    int best = -1;
-    for (int i = 0; i < n; ++i) {
-      if (used[i] || !params[i]) continue;
-      if (best < 0 || *static_cast<double*>(params[i]) > *static_cast<double*>(params[best])) best = i;
-    }
-    if (best < 0) break;
-    used[best] = 1;
-    auto* u = static_cast<double*>(params[best]);
-    const double parameter = *u;
-    *u = 0.0;
-    auto* point = static_cast<CPtCtr4D*>(points[best]);
-    CContour* contour = point ? point->GetContour() : nullptr;
-    if (!contour || GetContourIndex(contour) < 0) continue;
-    CObDrafta* twin = nullptr;
-    if (!FindCorresponding(contour, clone, &twin) || !twin || !twin->IsKindOf(RUNTIME_CLASS(CContour))) continue;
-    CPtCtr4D* fresh = nullptr;
-    if (static_cast<CContour*>(twin)->SplitSegment(parameter, &fresh) && fresh) inserted.push_back(fresh);
+  // Each contour of the curve and its twin in the clone (child i of the one is child i of the
+  // other), found once instead of by a walk of both child lists for every parameter.
+  std::unordered_map<const CContour*, CContour*> twins;
+  for (POSITION mine = GetFirstChildPosition(), theirs = clone->GetFirstChildPosition(); mine && theirs;) {
+    CContour* c = AsContourChild(GetNextChild(mine));
+    CContour* t = AsContourChild(clone->GetNextChild(theirs));
+    if (c && t) twins.emplace(c, t);
   }
 
-  // Contour by contour: open a closed one at its first cut, split at the others.
-  while (!inserted.empty()) {
-    CContour* contour = inserted.front()->GetContour();
-    std::vector<CPtCtr4D*> group;
-    std::vector<CPtCtr4D*> rest;
-    for (CPtCtr4D* p : inserted) (p->GetContour() == contour ? group : rest).push_back(p);
-    inserted.swap(rest);
+  // The parameters from the largest down (the first of equal ones first), so that each insertion
+  // leaves the smaller parameters of its contour valid. A parameter that is not a number inserts
+  // nothing, wherever it comes.
+  std::vector<int> order;
+  order.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    if (params[i]) order.push_back(i);
+  auto key = [&](int i) {
+    const double u = *static_cast<double*>(params[i]);
+    return std::isnan(u) ? -HUGE_VAL : u;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) > key(b); });
+
+  std::vector<CPtCtr4D*> inserted;
+  for (const int i : order) {
+    auto* u = static_cast<double*>(params[i]);
+    const double parameter = *u;
+    *u = 0.0;
+    auto* point = static_cast<CPtCtr4D*>(points[i]);
+    const auto twin = point ? twins.find(point->GetContour()) : twins.end();
+    if (twin == twins.end()) continue;
+    CPtCtr4D* fresh = nullptr;
+    if (twin->second->SplitSegment(parameter, &fresh) && fresh) inserted.push_back(fresh);
+  }
+
+  // Contour by contour, in the order of their first inserted point: open a closed one at its
+  // first cut, split at the others. The contours cut leave the clone in one pass at the end.
+  std::vector<CContour*> cutOrder;
+  std::unordered_map<CContour*, std::vector<CPtCtr4D*>> groups;
+  for (CPtCtr4D* p : inserted) {
+    std::vector<CPtCtr4D*>& group = groups[p->GetContour()];
+    if (group.empty()) cutOrder.push_back(p->GetContour());
+    group.push_back(p);
+  }
+  std::unordered_set<const CObDrafta*> replaced;
+  for (CContour* contour : cutOrder) {
+    std::vector<CPtCtr4D*>& group = groups[contour];
     bool even = false;
     if (contour->GetOrientation() != 0) {
       even = group.size() % 2 == 0;
@@ -302,13 +311,23 @@ void CCourbe::CutAtParameters(CPtrArray& points, CPtrArray& params, CCourbe** re
     if (group.empty()) continue;
     std::vector<std::unique_ptr<CContour>> pieces;
     if (!contour->SplitAtPoints(group, pieces)) continue;
-    clone->DeleteContour(contour);
+    replaced.insert(contour);
     for (auto& piece : pieces) {
       if (even && closePieces && piece->GetStartPoint()) {
         piece->AddPointCopy(*piece->GetStartPoint());
         piece->ClosePath();
       }
       clone->AddContourCopy(piece.get());
+    }
+  }
+  if (!replaced.empty()) {
+    for (POSITION pos = clone->m_children.GetHeadPosition(); pos;) {
+      const POSITION at = pos;
+      CObject* child = clone->m_children.GetNext(pos);
+      if (replaced.count(static_cast<CObDrafta*>(child))) {
+        clone->m_children.RemoveAt(at);
+        delete child;
+      }
     }
   }
   clone->SetFlags(1);
@@ -363,20 +382,33 @@ CCourbe* CCourbe::Explode() {
 
 CCourbe* CCourbe::Refine() {
   auto* out = new CCourbe;
+  CContour work;  // one segment at a time
   for (POSITION pos = GetFirstChildPosition(); pos;) {
     CObDrafta* child = GetNextChild(pos);
     if (!child->IsKindOf(RUNTIME_CLASS(CContour))) continue;
-    auto copy = std::make_unique<CContour>(*static_cast<CContour*>(child));
-    const int s = CountOnCurve(*copy) + ((copy->GetOrientation() == 0 && copy->GetStartPoint() &&
-                                          !copy->GetStartPoint()->IsOnCurve())
-                                             ? 1
-                                             : 0);
-    const int segments = copy->GetOrientation() != 0 ? s : s - 1;
-    // The middle of the k-th original segment, which the earlier insertions have moved to 2k.
-    for (int k = 0; k < segments; ++k) {
-      CPtCtr4D* fresh = nullptr;
-      copy->SplitSegment(2 * k + 0.5, &fresh);
-    }
+    const auto& c = *static_cast<CContour*>(child);
+    // Every segment split at its middle, as SplitSegment at 2k + 0.5 for each original segment k
+    // leaves the copy (the earlier insertions move segment k to 2k and leave its points alone).
+    // Each segment is split on its own in the work contour, so the copy is built in one pass
+    // instead of one insertion into the whole array per segment.
+    auto copy = std::make_unique<CContour>(c);  // the orientation and the object part
+    copy->GetPointArray().DeleteAll();
+    const CPtCtrArray& points = c.GetPointArray();
+    const bool closed = c.GetOrientation() != 0;
+    if (!closed && !points.IsEmpty()) copy->AddPointCopy(*points[0]);
+    int next = closed ? 0 : 1;  // the first element not copied yet
+    contour_geom::ForEachSegmentIndex(points, closed, [&](int, int start, int first, int end) {
+      work.GetPointArray().DeleteAll();
+      work.AddPointCopy(*points[start]);
+      for (int i = first; i <= end; ++i) work.AddPointCopy(*points[i]);
+      CPtCtr4D* middle = nullptr;
+      work.SplitSegment(0.5, &middle);
+      const CPtCtrArray& halves = work.GetPointArray();
+      for (int i = 1; i < halves.GetSize(); ++i) copy->AddPointCopy(*halves[i]);
+      next = end + 1;
+      return true;
+    });
+    for (int i = next; i < points.GetSize(); ++i) copy->AddPointCopy(*points[i]);  // off-curve points after the last segment
     out->AddChild(copy.release());
   }
   out->SetFlags(1);

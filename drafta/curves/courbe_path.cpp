@@ -21,12 +21,13 @@ double Angle(double dy, double dx) { return (dx == 0.0 && dy == 0.0) ? 0.0 : std
 // count + degree + 1 knots that never decrease and leave the curve a parameter range.
 bool NurbsAccepted(int degree, const double* knots, int count, const double* x, const double* y, const double* z,
                    const double* w) {
-  if (degree < 1 || count < degree + 1 || !knots || !x || !y || !z || !w) return false;
+  // count - 1 < degree rather than count < degree + 1: a plug-in's degree may be any int.
+  if (degree < 1 || count < 2 || count - 1 < degree || !knots || !x || !y || !z || !w) return false;
   for (int i = 0; i < count; ++i)
     if (w[i] == 0.0 || !std::isfinite(x[i]) || !std::isfinite(y[i]) || !std::isfinite(z[i]) || !std::isfinite(w[i]))
       return false;
-  const int knotCount = count + degree + 1;
-  for (int i = 0; i < knotCount; ++i)
+  const long long knotCount = static_cast<long long>(count) + degree + 1;
+  for (long long i = 0; i < knotCount; ++i)
     if (!std::isfinite(knots[i]) || (i > 0 && knots[i] < knots[i - 1])) return false;
   return knots[degree] < knots[count];
 }

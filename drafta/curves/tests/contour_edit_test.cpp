@@ -289,6 +289,15 @@ TEST(ContourEdit, InsertAndReplaceBetween) {
   EXPECT_EQ(d.InsertPointsBetween(&stranger, At(d, 0), {&p}), 0);
   EXPECT_EQ(d.ReplaceBetween(&stranger, At(d, 0), &p, 0), 0);
   EXPECT_EQ(Xs(d), (V{0, 8, 7, 1}));
+
+  // Points of the contour itself may be inserted, also those after the insertion point.
+  CContour e = Line(3);  // a b c
+  ASSERT_EQ(e.InsertPointsBetween(At(e, 0), At(e, 1), {At(e, 1), At(e, 2)}), 1);
+  EXPECT_EQ(Xs(e), (V{0, 1, 2, 1, 2}));
+  // … and a point that the replacement removes.
+  CContour g = Line(4);  // a b c d
+  ASSERT_EQ(g.ReplaceBetween(At(g, 0), At(g, 3), At(g, 1), 0), 1);
+  EXPECT_EQ(Xs(g), (V{0, 1, 3}));
 }
 
 TEST(ContourEdit, GetPointsBetweenFindsByValue) {

@@ -72,6 +72,14 @@ class ContourDeform : public ::testing::Test {
   CCalque layer_;
 };
 
+// The four sides of the square (0, 0)-(20, 20), each from its lower end.
+void SquareSides(CContour& bottom, CContour& top, CContour& left, CContour& right) {
+  Fill(bottom, {On(0, 0), On(20, 0)});
+  Fill(top, {On(0, 20), On(20, 20)});
+  Fill(left, {On(0, 0), On(0, 20)});
+  Fill(right, {On(20, 0), On(20, 20)});
+}
+
 }  // namespace
 
 TEST(ContourMorph, StepsTowardsTheTarget) {
@@ -144,10 +152,7 @@ TEST(ContourEnvelope, CurvedTopCarriesTheTopEdge) {
 
 TEST(ContourEnvelope, RefusedWithoutASurface) {
   CContour bottom, top, left, right, dot;
-  Fill(bottom, {On(0, 0), On(20, 0)});
-  Fill(top, {On(0, 20), On(20, 20)});
-  Fill(left, {On(0, 0), On(0, 20)});
-  Fill(right, {On(20, 0), On(20, 20)});
+  SquareSides(bottom, top, left, right);
   Fill(dot, {On(1, 1), On(1, 1)});
   CContour c;
   Fill(c, {On(5, 5), On(6, 6)});
@@ -158,6 +163,22 @@ TEST(ContourEnvelope, RefusedWithoutASurface) {
   EXPECT_EQ(c.Envelope(box, &bottom, &top, &left, &dot), 0);  // a side without length
   EXPECT_EQ(Elements(c)[0].x, before[0].x);
   EXPECT_EQ(c.GetFlags(), 1);
+}
+
+// A side of absurd length (a damaged file can hold such coordinates) is flattened into few
+// chords: the envelope answers at once instead of cutting it into a billion pieces.
+TEST(ContourEnvelope, ASideOfAbsurdLengthIsFlattenedIntoFewChords) {
+  CContour bottom, top, left, right;
+  SquareSides(bottom, top, left, right);
+  bottom.GetPointArray()[1]->SetX(1e150);
+  CContour c;
+  Fill(c, {On(0, 0), On(5, 5)});
+  EXPECT_EQ(c.Envelope(CCube3D(0, 0, 0, 10, 10, 0), &bottom, &top, &left, &right), 1);
+  EXPECT_EQ(Elements(c)[0].x, 0.0);  // the bottom's start stays a corner of the patch
+  EXPECT_EQ(Elements(c)[0].y, 0.0);
+  // Longer still, the side's length is no finite number: refused.
+  bottom.GetPointArray()[1]->SetX(1e300);
+  EXPECT_EQ(c.Envelope(CCube3D(0, 0, 0, 10, 10, 0), &bottom, &top, &left, &right), 0);
 }
 
 TEST_F(ContourDeform, ProjectOnSurfaces) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -199,6 +200,61 @@ TEST(CurveEdit, CutAtParametersCutsACopyIntoHalves) {
   }
 }
 
+// Cuts on several contours: the contours not cut keep their places, the pieces follow in the
+// order of each contour's largest parameter, every piece running backwards; a curve of many
+// contours is cut in one pass over its children.
+TEST(CurveEdit, CutAtParametersOnSeveralContours) {
+  CCourbe c;
+  for (int y = 0; y < 3; ++y) c.AddLine(0, y, 10, y, 0);
+  double u[3] = {0.3, 0.6, 0.2};
+  CPtrArray points, params;
+  for (const int line : {0, 2, 2}) points.Add(c.GetContour(line)->GetStartPoint());
+  for (double& v : u) params.Add(&v);
+  CCourbe* raw = nullptr;
+  c.CutAtParameters(points, params, &raw, 0);
+  const std::unique_ptr<CCourbe> cut(raw);
+  ASSERT_EQ(cut->GetChildCount(), 6);
+  // 0.2 is read on the first segment of the line already cut at 0.6: 0.2 of 6.
+  const double expected[6][3] = {{0, 1, 10}, {10, 2, 6}, {6, 2, 1.2}, {1.2, 2, 0}, {10, 0, 3}, {3, 0, 0}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    CVect3D a, b;
+    cut->GetContour(i)->GetStartPoint3D(a);
+    cut->GetContour(i)->GetLastPoint3D(b);
+    EXPECT_NEAR(a.x, expected[i][0], 1e-12);
+    EXPECT_NEAR(a.y, expected[i][1], 1e-12);
+    EXPECT_NEAR(b.x, expected[i][2], 1e-12);
+  }
+  EXPECT_EQ(c.GetChildCount(), 3);
+
+  CCourbe many;
+  const int lines = 20000;
+  for (int y = 0; y < lines; ++y) many.AddLine(0, y, 10, y, 0);
+  std::vector<double> values;
+  values.reserve(2 * lines);
+  CPtrArray manyPoints, manyParams;
+  for (int y = 0; y < lines; ++y)
+    for (const double v : {0.25, 0.5}) {
+      values.push_back(v);
+      manyPoints.Add(many.GetContour(0)->GetStartPoint());  // replaced below
+      manyParams.Add(&values.back());
+    }
+  int k = 0;
+  for (POSITION pos = many.GetFirstChildPosition(); pos; k += 2) {
+    CPtCtr4D* start = static_cast<CContour*>(many.GetNextChild(pos))->GetStartPoint();
+    manyPoints.SetAt(k, start);
+    manyPoints.SetAt(k + 1, start);
+  }
+  many.CutAtParameters(manyPoints, manyParams, &raw, 0);
+  const std::unique_ptr<CCourbe> manyCut(raw);
+  ASSERT_EQ(manyCut->GetChildCount(), 3 * lines);
+  CVect3D first, last;
+  manyCut->GetContour(0)->GetStartPoint3D(first);  // the contour cut first runs 10 → 5
+  manyCut->GetContour(3 * lines - 1)->GetLastPoint3D(last);
+  EXPECT_EQ(first, CVect3D(10, 0, 0));
+  EXPECT_EQ(last, CVect3D(0, lines - 1, 0));
+}
+
 TEST(CurveEdit, EditingBetweenNodes) {
   CCourbe c;
   const CVect3D p[4] = {CVect3D(0, 0, 0), CVect3D(1, 1, 0), CVect3D(2, -1, 0), CVect3D(3, 0, 0)};
@@ -244,6 +300,53 @@ TEST(CurveEdit, RefineHalvesEverySegment) {
   EXPECT_TRUE(circle.IsClosed());
   EXPECT_NEAR(circle.GetLength(), 2 * std::numbers::pi, 1e-5);
   EXPECT_EQ(c.GetContour(1)->GetNbSegments(), 3);  // the curve itself keeps its segments
+}
+
+// Refine gives what splitting each original segment k at 2k + 0.5 gives, for every kind of
+// segment, open and closed contours, an off-curve start and off-curve points after the last
+// segment; and a contour of many segments is refined in one pass.
+TEST(CurveEdit, RefineMatchesSplittingSegmentBySegment) {
+  CCourbe c;
+  c.MoveTo(CVect3D(0, 0, 0));
+  c.LineTo(CVect3D(2, 0, 0), 0);
+  c.RationalCurve2To(CVect4D(2.4, 0.4, 0, 0.8), CVect4D(3, 1, 0, 1), 0);
+  c.CurveTo(CVect3D(3, 2, 1), CVect3D(2, 3, 1), CVect3D(1, 3, 0), 0);
+  const CVect4D spline[5] = {CVect4D(0, 3, 0, 1), CVect4D(-1, 2, 0, 1), CVect4D(-2, 2, 0, 1),
+                             CVect4D(-2, 1, 0, 1), CVect4D(0, 0, 0, 1)};
+  c.PolyCurveTo(spline, 5, 0);
+  c.ClosePath();
+  c.MoveTo(CVect3D(5, 5, 0));
+  c.Curve2To(CVect3D(6, 6, 0), CVect3D(7, 5, 0), 0);
+  c.LineTo(CVect3D(8, 5, 0), 0);
+  c.GetCurrentContour()->AddPoint(CVect3D(9, 6, 0), 12);  // in no segment
+  auto offStart = std::make_unique<CContour>();
+  offStart->AddPoint(CVect3D(0, -1, 0), 12);
+  offStart->AddPoint(CVect3D(1, -2, 0), 13);
+  offStart->AddPoint(CVect3D(2, -1, 0), 13);
+  c.AddChild(offStart.release());
+
+  std::unique_ptr<CCourbe> fine(c.Refine());
+  ASSERT_EQ(fine->GetChildCount(), c.GetChildCount());
+  for (int i = 0; i < c.GetChildCount(); ++i) {
+    SCOPED_TRACE(i);
+    CContour expected(*c.GetContour(i));
+    const int segments = expected.GetNbSegments();
+    for (int k = 0; k < segments; ++k) {
+      CPtCtr4D* made = nullptr;
+      ASSERT_EQ(expected.SplitSegment(2 * k + 0.5, &made), 1);
+    }
+    const CContour& actual = *fine->GetContour(i);
+    EXPECT_EQ(actual.GetOrientation(), expected.GetOrientation());
+    ExpectNodes(Nodes(actual), Nodes(expected), 0.0);
+  }
+
+  CCourbe zigzag;
+  zigzag.MoveTo(CVect3D(0, 0, 0));
+  for (int i = 1; i <= 100000; ++i) zigzag.LineTo(CVect3D(i, i % 2, 0), 0);
+  std::unique_ptr<CCourbe> halved(zigzag.Refine());
+  const CContour& h = *halved->GetContour(0);
+  ASSERT_EQ(h.GetNbSegments(), 200000);
+  EXPECT_EQ(h.GetPointArray()[199999]->GetPoint3D(), CVect3D(99999.5, 0.5, 0));
 }
 
 TEST(CurveEdit, ContoursReplacedByFittedFigures) {
@@ -328,6 +431,9 @@ TEST(CurveEdit, NurbsBuilderAppendsBezierPieces) {
   const double decreasing[6] = {0, 0, 1, 0, 1, 1}, flat[6] = {0, 0, 0, 0, 0, 0};
   CourbeNurbs(&refused, 2, 0, 0, decreasing, 3, x, y, z, weights);
   CourbeNurbs(&refused, 2, 0, 0, flat, 3, x, y, z, weights);
+  // A plug-in's wild degree or count is refused without reading past the arrays.
+  CourbeNurbs(&refused, std::numeric_limits<int>::max(), 0, 0, knots, 3, x, y, z, weights);
+  CourbeNurbs(&refused, 2, 0, 0, knots, std::numeric_limits<int>::min(), x, y, z, weights);
   EXPECT_EQ(refused.GetChildCount(), 0);
 }
 
