@@ -87,7 +87,7 @@ class ElementGrid {
     T_stElement* element;  // the element as it was when the grid was built (it keeps its last stretch)
     T_stElement* before;   // its predecessor then: the element's pieces lie between the two
     double xmin, xmax, ymin, ymax;
-    int32_t i0, j0;  // its first cell (the item is listed in every cell of its box's range)
+    int32_t i0, i1, j0, j1;  // its cells (the item is listed in every cell of its box's range)
   };
 
   // Every candidate element of the root's contours, in list and ring order. With `withNeighbours`
@@ -102,7 +102,7 @@ class ElementGrid {
       T_stElement* e = h;
       do {
         element_update_box(e);
-        if (isCandidate(e)) m_items.push_back({e, e->prev ? e->prev : e, e->xmin, e->xmax, e->ymin, e->ymax, 0, 0});
+        if (isCandidate(e)) m_items.push_back({e, e->prev ? e->prev : e, e->xmin, e->xmax, e->ymin, e->ymax, 0, 0, 0, 0});
         e = e->next;
       } while (e && e != h);
     }
@@ -125,32 +125,41 @@ class ElementGrid {
     if (!(cell > 0.0) || !std::isfinite(cell)) cell = std::max(std::max(w, h), 1.0);
     m_x0 = x0;
     m_y0 = y0;
-    m_cell = cell;
+    m_inverseCell = 1.0 / cell;
     m_nx = m_ny = 1;
     if (std::isfinite(w) && std::isfinite(h)) {
       m_nx = static_cast<int64_t>(std::min(w / cell, 4095.0)) + 1;
       m_ny = static_cast<int64_t>(std::min(h / cell, 4095.0)) + 1;
     }
     m_cellStart.assign(static_cast<size_t>(m_nx * m_ny + 1), 0);
-    // Elements spreading over many cells are kept aside and tested by every query.
-    auto visit = [&](Item& it, auto&& f) {
-      // Widened by epsilon: two items that overlap within the tolerance share a cell.
+    // Each item's cells, from its box widened by epsilon: two items that overlap within the
+    // tolerance share a cell. Elements spreading over many cells are kept aside and tested by
+    // every query.
+    for (size_t k = 0; k < n; ++k) {
+      Item& it = m_items[k];
       int64_t i0, i1, j0, j1;
       range(it.xmin - kEps, it.xmax + kEps, it.ymin - kEps, it.ymax + kEps, i0, i1, j0, j1);
       it.i0 = static_cast<int32_t>(i0);
+      it.i1 = static_cast<int32_t>(i1);
       it.j0 = static_cast<int32_t>(j0);
-      if ((i1 - i0 + 1) * (j1 - j0 + 1) > kWideCells) return false;
+      it.j1 = static_cast<int32_t>(j1);
+      if ((i1 - i0 + 1) * (j1 - j0 + 1) > kWideCells) {
+        m_wide.push_back(static_cast<int>(k));
+        it.i1 = it.i0 - 1;  // listed in no cell
+        continue;
+      }
       for (int64_t j = j0; j <= j1; ++j)
-        for (int64_t i = i0; i <= i1; ++i) f(static_cast<size_t>(j * m_nx + i));
-      return true;
-    };
-    for (size_t k = 0; k < n; ++k)
-      if (!visit(m_items[k], [&](size_t cellIndex) { ++m_cellStart[cellIndex + 1]; })) m_wide.push_back(static_cast<int>(k));
+        for (int64_t i = i0; i <= i1; ++i) ++m_cellStart[static_cast<size_t>(j * m_nx + i) + 1];
+    }
     for (size_t c = 1; c < m_cellStart.size(); ++c) m_cellStart[c] += m_cellStart[c - 1];
     m_cellItems.resize(m_cellStart.back());
     m_fill.assign(m_cellStart.begin(), m_cellStart.end() - 1);
-    for (size_t k = 0; k < n; ++k)
-      visit(m_items[k], [&](size_t cellIndex) { m_cellItems[m_fill[cellIndex]++] = static_cast<int>(k); });
+    for (size_t k = 0; k < n; ++k) {
+      const Item& it = m_items[k];
+      for (int64_t j = it.j0; j <= it.j1; ++j)
+        for (int64_t i = it.i0; i <= it.i1; ++i)
+          m_cellItems[m_fill[static_cast<size_t>(j * m_nx + i)]++] = static_cast<int>(k);
+    }
     if (withNeighbours) buildNeighbours();
   }
 
@@ -283,7 +292,7 @@ class ElementGrid {
   }
 
   int64_t cellOf(double v, double v0, int64_t n) const {
-    const double q = std::floor((v - v0) / m_cell);
+    const double q = std::floor((v - v0) * m_inverseCell);
     if (!(q > 0.0)) return 0;
     return q >= static_cast<double>(n - 1) ? n - 1 : static_cast<int64_t>(q);
   }
@@ -303,7 +312,7 @@ class ElementGrid {
   std::vector<size_t> m_neighbourStart;  // item k's overlapping items: m_neighbours[start[k] .. start[k + 1])
   std::vector<int> m_neighbours;
   std::vector<std::pair<int, int>> m_pairs;
-  double m_x0 = 0.0, m_y0 = 0.0, m_cell = 1.0;
+  double m_x0 = 0.0, m_y0 = 0.0, m_inverseCell = 1.0;
   int64_t m_nx = 1, m_ny = 1;
 };
 
