@@ -41,13 +41,15 @@ void addEntry(double ownPosition, int ownCode, T_stElement* other, double otherP
   g_table.push_back({ownPosition, ownCode, other, otherPosition, otherCode, x, y, 0});
 }
 
-// Both elements located at a crossing point; an entry when it lies on both.
+// Both elements located at a crossing point; an entry when it lies on both. The other element
+// first: the walk tests each element against the next one of its ring, whose start is the
+// crossing found, so most points fail there.
 int addPoint(T_stElement* e, T_stElement* other, const T_stKxPoint& p) {
   double pe = 0.0, po = 0.0;
-  const int ce = element_locate_point(e, p.x, p.y, &pe);
-  if (!codeOnElement(ce)) return 0;
   const int co = element_locate_point(other, p.x, p.y, &po);
   if (!codeOnElement(co)) return 0;
+  const int ce = element_locate_point(e, p.x, p.y, &pe);
+  if (!codeOnElement(ce)) return 0;
   addEntry(pe, ce, other, po, co, p.x, p.y);
   return 1;
 }
