@@ -386,8 +386,8 @@ class RegionIndex {
     double sx, sy, ex, ey;
     const T_stElement* e;
     int contour;
-    int seq;
-    bool line;
+    int seq : 31;       // list and ring order (the records are copied twice per band: kept at 80 bytes)
+    unsigned line : 1;  // a line (its end points are those above)
     int RayCrossings(double px, double py, bool toLeft = false) const {
       return line ? lineRayCrossings(sx, sy, ex, ey, px, py, toLeft) : elementRayCrossings(e, px, py, toLeft);
     }
