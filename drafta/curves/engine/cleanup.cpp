@@ -259,8 +259,12 @@ void contour_set_take_open(T_stContour* destination, T_stContour* source) {
     T_stContour* next = c->next;
     if (c->parity == kKindOpen) {
       contour_unlink(c);
-      if (tail) contour_insert_after(tail, c);
-      else contour_add_last_child(destination, c);
+      if (tail) {
+        contour_insert_after(tail, c);
+        c->parent = destination;
+      } else {
+        contour_add_last_child(destination, c);
+      }
       tail = c;
     }
     c = next;
