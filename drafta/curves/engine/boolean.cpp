@@ -153,67 +153,66 @@ class RegionIndex {
     bands_ = static_cast<int>(std::clamp(wanted, 1.0, static_cast<double>(std::min(count, 1 << 16))));
     scale_ = bands_ / height;
     bandStart_.assign(bands_ + 1, 0);
-    // Counts per band, then the entries end to end.
-    for (const Entry& it : items_) {
-      const int b0 = Band(it.ymin - margin), b1 = Band(it.ymax + margin);
-      for (int b = b0; b <= b1; ++b) ++bandStart_[b + 1];
-    }
-    for (int b = 0; b < bands_; ++b) bandStart_[b + 1] += bandStart_[b];
-    // The items of each band (their numbers), then each band ordered twice by buckets of x (a
-    // counting sort; about four entries a bucket): by bucket of xmax from the right, for rays to
-    // the right, and by bucket of xmin from the left, for rays to the left. A query reads the
-    // buckets that can hold what it needs and tests each entry.
-    slots_.resize(bandStart_[bands_]);
-    fill_.assign(bandStart_.begin(), bandStart_.end() - 1);
+    // Counts per band (the entries of the bands lie end to end) and the range of x of each band.
+    itemBands_.resize(count);
+    bandXmin_.assign(bands_, 1e300);
+    bandXmax_.assign(bands_, -1e300);
     for (int k = 0; k < count; ++k) {
       const Entry& it = items_[k];
       const int b0 = Band(it.ymin - margin), b1 = Band(it.ymax + margin);
-      for (int b = b0; b <= b1; ++b) slots_[fill_[b]++] = k;
+      itemBands_[k] = {b0, b1};
+      for (int b = b0; b <= b1; ++b) {
+        ++bandStart_[b + 1];
+        bandXmin_[b] = std::min(bandXmin_[b], it.xmin);
+        bandXmax_[b] = std::max(bandXmax_[b], it.xmax);
+      }
     }
-    entries_.resize(bandStart_[bands_]);
-    leftEntries_.resize(bandStart_[bands_]);
-    bandXmin_.assign(bands_, 1e300);
-    bandXmax_.assign(bands_, -1e300);
+    for (int b = 0; b < bands_; ++b) bandStart_[b + 1] += bandStart_[b];
+    // Each band ordered twice by buckets of x (a counting sort; about four entries a bucket): by
+    // bucket of xmax from the right, for rays to the right, and by bucket of xmin from the left,
+    // for rays to the left; within a bucket in list and ring order. A query reads the buckets
+    // that can hold what it needs and tests each entry. The items are read in order, once per
+    // pass: counts, then places.
     bucketBase_.assign(bands_ + 1, 0);
-    for (int b = 0; b < bands_; ++b)
-      bucketBase_[b + 1] = bucketBase_[b] + std::max(1, (bandStart_[b + 1] - bandStart_[b]) / 4) + 1;
-    rightCut_.assign(bucketBase_[bands_], 0);
-    leftCut_.assign(bucketBase_[bands_], 0);
     bucketScale_.assign(bands_, 0.0);
     for (int b = 0; b < bands_; ++b) {
-      const int first = bandStart_[b], last = bandStart_[b + 1];
-      const int buckets = bucketBase_[b + 1] - bucketBase_[b] - 1;
-      double x0 = 1e300, x1 = -1e300;
-      for (int i = first; i < last; ++i) {
-        x0 = std::min(x0, items_[slots_[i]].xmin);
-        x1 = std::max(x1, items_[slots_[i]].xmax);
-      }
-      bandXmin_[b] = x0;
-      bandXmax_[b] = x1;
+      const int buckets = std::max(1, (bandStart_[b + 1] - bandStart_[b]) / 4);
+      bucketBase_[b + 1] = bucketBase_[b] + buckets + 1;
+      const double x0 = bandXmin_[b], x1 = bandXmax_[b];
       bucketScale_[b] = x1 > x0 ? buckets / (x1 - x0) : 0.0;
-      int* right = &rightCut_[bucketBase_[b]];
-      int* left = &leftCut_[bucketBase_[b]];
-      // Counts, then starts (right[k]: start of the k-th bucket from the highest xmax down;
-      // left[k]: of the k-th from the lowest xmin up; the last one ends the band), then the places.
-      for (int i = first; i < last; ++i) {
-        const Entry& it = items_[slots_[i]];
-        ++right[buckets - Bucket(b, it.xmax)];
-        ++left[Bucket(b, it.xmin) + 1];
+    }
+    // right[k] (of a band): start of the k-th bucket from the highest xmax down; left[k]: of the
+    // k-th from the lowest xmin up; the last one ends the band.
+    rightCut_.assign(bucketBase_[bands_], 0);
+    leftCut_.assign(bucketBase_[bands_], 0);
+    for (int k = 0; k < count; ++k) {
+      const Entry& it = items_[k];
+      for (int b = itemBands_[k].first; b <= itemBands_[k].second; ++b) {
+        const int base = bucketBase_[b], buckets = bucketBase_[b + 1] - base - 1;
+        ++rightCut_[base + buckets - Bucket(b, it.xmax)];
+        ++leftCut_[base + Bucket(b, it.xmin) + 1];
       }
-      right[0] = left[0] = first;
+    }
+    for (int b = 0; b < bands_; ++b) {
+      const int base = bucketBase_[b], buckets = bucketBase_[b + 1] - base - 1;
+      int* right = &rightCut_[base];
+      int* left = &leftCut_[base];
+      right[0] = left[0] = bandStart_[b];
       for (int k = 0; k < buckets; ++k) {
         right[k + 1] += right[k];
         left[k + 1] += left[k];
       }
-      pos_.assign(right, right + buckets);
-      for (int i = first; i < last; ++i) {
-        const Entry& it = items_[slots_[i]];
-        entries_[pos_[buckets - 1 - Bucket(b, it.xmax)]++] = it;
-      }
-      pos_.assign(left, left + buckets);
-      for (int i = first; i < last; ++i) {
-        const Entry& it = items_[slots_[i]];
-        leftEntries_[pos_[Bucket(b, it.xmin)]++] = it;
+    }
+    entries_.resize(bandStart_[bands_]);
+    leftEntries_.resize(bandStart_[bands_]);
+    rightPos_.assign(rightCut_.begin(), rightCut_.end());
+    leftPos_.assign(leftCut_.begin(), leftCut_.end());
+    for (int k = 0; k < count; ++k) {
+      const Entry& it = items_[k];
+      for (int b = itemBands_[k].first; b <= itemBands_[k].second; ++b) {
+        const int base = bucketBase_[b], buckets = bucketBase_[b + 1] - base - 1;
+        entries_[rightPos_[base + buckets - 1 - Bucket(b, it.xmax)]++] = it;
+        leftEntries_[leftPos_[base + Bucket(b, it.xmin)]++] = it;
       }
     }
   }
@@ -241,7 +240,7 @@ class RegionIndex {
     std::vector<Entry>().swap(entries_);
     std::vector<Entry>().swap(leftEntries_);
     std::vector<Entry>().swap(items_);
-    std::vector<int>().swap(slots_);
+    std::vector<std::pair<int, int>>().swap(itemBands_);
     std::vector<int>().swap(rightCut_);
     std::vector<int>().swap(leftCut_);
   }
@@ -387,8 +386,8 @@ class RegionIndex {
     double sx, sy, ex, ey;
     const T_stElement* e;
     int contour;
-    int seq;
-    bool line;
+    int seq : 31;       // list and ring order (the records are copied twice per band: kept at 80 bytes)
+    unsigned line : 1;  // a line (its end points are those above)
     int RayCrossings(double px, double py, bool toLeft = false) const {
       return line ? lineRayCrossings(sx, sy, ex, ey, px, py, toLeft) : elementRayCrossings(e, px, py, toLeft);
     }
@@ -410,8 +409,8 @@ class RegionIndex {
   std::vector<Entry> leftEntries_;  // per band, by increasing xmin
   std::vector<double> bandXmin_, bandXmax_;
   std::vector<Entry> items_;
-  std::vector<int> fill_, slots_, pos_;
-  std::vector<int> bucketBase_, rightCut_, leftCut_;
+  std::vector<std::pair<int, int>> itemBands_;  // first and last band of each item
+  std::vector<int> bucketBase_, rightCut_, leftCut_, rightPos_, leftPos_;
   std::vector<double> bucketScale_;
   std::vector<int> bandStart_;
   double y0_ = 0.0, scale_ = 1.0;

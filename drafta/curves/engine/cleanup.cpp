@@ -252,11 +252,20 @@ int contour_set_remove_separators(T_stContour* root) {
 }
 
 void contour_set_take_open(T_stContour* destination, T_stContour* source) {
+  // The destination's last child, found once: each move appends behind it.
+  T_stContour* tail = destination->child;
+  while (tail && tail->next) tail = tail->next;
   for (T_stContour* c = source->child; c;) {
     T_stContour* next = c->next;
     if (c->parity == kKindOpen) {
       contour_unlink(c);
-      contour_add_last_child(destination, c);
+      if (tail) {
+        contour_insert_after(tail, c);
+        c->parent = destination;
+      } else {
+        contour_add_last_child(destination, c);
+      }
+      tail = c;
     }
     c = next;
   }

@@ -8,7 +8,9 @@
 // built once before the search finds them all.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "curves/engine/contourengine.h"
@@ -39,13 +41,15 @@ void addEntry(double ownPosition, int ownCode, T_stElement* other, double otherP
   g_table.push_back({ownPosition, ownCode, other, otherPosition, otherCode, x, y, 0});
 }
 
-// Both elements located at a crossing point; an entry when it lies on both.
+// Both elements located at a crossing point; an entry when it lies on both. The other element
+// first: the walk tests each element against the next one of its ring, whose start is the
+// crossing found, so most points fail there.
 int addPoint(T_stElement* e, T_stElement* other, const T_stKxPoint& p) {
   double pe = 0.0, po = 0.0;
-  const int ce = element_locate_point(e, p.x, p.y, &pe);
-  if (!codeOnElement(ce)) return 0;
   const int co = element_locate_point(other, p.x, p.y, &po);
   if (!codeOnElement(co)) return 0;
+  const int ce = element_locate_point(e, p.x, p.y, &pe);
+  if (!codeOnElement(ce)) return 0;
   addEntry(pe, ce, other, po, co, p.x, p.y);
   return 1;
 }
@@ -85,19 +89,22 @@ class ElementGrid {
     T_stElement* element;  // the element as it was when the grid was built (it keeps its last stretch)
     T_stElement* before;   // its predecessor then: the element's pieces lie between the two
     double xmin, xmax, ymin, ymax;
-    int32_t i0, j0;  // its first cell (the item is listed in every cell of its box's range)
+    int32_t i0, i1, j0, j1;  // its cells (the item is listed in every cell of its box's range)
   };
 
-  // Every candidate element of the root's contours, in list and ring order.
-  void build(T_stContour* root) {
+  // Every candidate element of the root's contours, in list and ring order. With `withNeighbours`
+  // (a search of the root against itself) each item's overlapping items are listed beforehand.
+  void build(T_stContour* root, bool withNeighbours) {
     m_items.clear();
+    m_neighbourStart.clear();
+    m_neighbours.clear();
     for (T_stContour* c = root->child; c; c = c->next) {
       T_stElement* h = c->head;
       if (!h) continue;
       T_stElement* e = h;
       do {
         element_update_box(e);
-        if (isCandidate(e)) m_items.push_back({e, e->prev ? e->prev : e, e->xmin, e->xmax, e->ymin, e->ymax, 0, 0});
+        if (isCandidate(e)) m_items.push_back({e, e->prev ? e->prev : e, e->xmin, e->xmax, e->ymin, e->ymax, 0, 0, 0, 0});
         e = e->next;
       } while (e && e != h);
     }
@@ -120,41 +127,49 @@ class ElementGrid {
     if (!(cell > 0.0) || !std::isfinite(cell)) cell = std::max(std::max(w, h), 1.0);
     m_x0 = x0;
     m_y0 = y0;
-    m_cell = cell;
+    m_inverseCell = 1.0 / cell;
     m_nx = m_ny = 1;
     if (std::isfinite(w) && std::isfinite(h)) {
       m_nx = static_cast<int64_t>(std::min(w / cell, 4095.0)) + 1;
       m_ny = static_cast<int64_t>(std::min(h / cell, 4095.0)) + 1;
     }
     m_cellStart.assign(static_cast<size_t>(m_nx * m_ny + 1), 0);
-    // Elements spreading over many cells are kept aside and tested by every query.
-    auto visit = [&](Item& it, auto&& f) {
+    // Each item's cells, from its box widened by epsilon: two items that overlap within the
+    // tolerance share a cell. Elements spreading over many cells are kept aside and tested by
+    // every query.
+    for (size_t k = 0; k < n; ++k) {
+      Item& it = m_items[k];
       int64_t i0, i1, j0, j1;
-      range(it.xmin, it.xmax, it.ymin, it.ymax, i0, i1, j0, j1);
+      range(it.xmin - kEps, it.xmax + kEps, it.ymin - kEps, it.ymax + kEps, i0, i1, j0, j1);
       it.i0 = static_cast<int32_t>(i0);
+      it.i1 = static_cast<int32_t>(i1);
       it.j0 = static_cast<int32_t>(j0);
-      if ((i1 - i0 + 1) * (j1 - j0 + 1) > kWideCells) return false;
+      it.j1 = static_cast<int32_t>(j1);
+      if ((i1 - i0 + 1) * (j1 - j0 + 1) > kWideCells) {
+        m_wide.push_back(static_cast<int>(k));
+        it.i1 = it.i0 - 1;  // listed in no cell
+        continue;
+      }
       for (int64_t j = j0; j <= j1; ++j)
-        for (int64_t i = i0; i <= i1; ++i) f(static_cast<size_t>(j * m_nx + i));
-      return true;
-    };
-    for (size_t k = 0; k < n; ++k)
-      if (!visit(m_items[k], [&](size_t cellIndex) { ++m_cellStart[cellIndex + 1]; })) m_wide.push_back(static_cast<int>(k));
+        for (int64_t i = i0; i <= i1; ++i) ++m_cellStart[static_cast<size_t>(j * m_nx + i) + 1];
+    }
     for (size_t c = 1; c < m_cellStart.size(); ++c) m_cellStart[c] += m_cellStart[c - 1];
     m_cellItems.resize(m_cellStart.back());
     m_fill.assign(m_cellStart.begin(), m_cellStart.end() - 1);
-    for (size_t k = 0; k < n; ++k)
-      visit(m_items[k], [&](size_t cellIndex) { m_cellItems[m_fill[cellIndex]++] = static_cast<int>(k); });
+    for (size_t k = 0; k < n; ++k) {
+      const Item& it = m_items[k];
+      for (int64_t j = it.j0; j <= it.j1; ++j)
+        for (int64_t i = it.i0; i <= it.i1; ++i)
+          m_cellItems[m_fill[static_cast<size_t>(j * m_nx + i)]++] = static_cast<int>(k);
+    }
+    if (withNeighbours) buildNeighbours();
   }
 
   // The items whose box overlaps the element's (within epsilon), in build order.
   const std::vector<int>& query(const T_stElement* e) {
     m_found.clear();
     if (m_items.empty()) return m_found;
-    auto overlaps = [&](const Item& it) {
-      return !(e->xmin - kEps > it.xmax + kEps || it.xmin - kEps > e->xmax + kEps || e->ymin - kEps > it.ymax + kEps ||
-               it.ymin - kEps > e->ymax + kEps);
-    };
+    auto overlaps = [&](const Item& it) { return boxesOverlap(e->xmin, e->xmax, e->ymin, e->ymax, it); };
     int64_t i0, i1, j0, j1;
     range(e->xmin - 2 * kEps, e->xmax + 2 * kEps, e->ymin - 2 * kEps, e->ymax + 2 * kEps, i0, i1, j0, j1);
     if ((i1 - i0 + 1) * (j1 - j0 + 1) > static_cast<int64_t>(m_items.size())) {
@@ -179,14 +194,36 @@ class ElementGrid {
     return m_found;
   }
 
+  // The same answer as query(e) read from the neighbour list of item k, when the lists were built
+  // and e's box lies inside item k's box as it was then (e is that item, or one of its pieces):
+  // every item overlapping e overlaps item k. False (nothing read) otherwise.
+  bool queryNear(const T_stElement* e, size_t k) {
+    if (m_neighbourStart.empty() || k >= m_items.size()) return false;
+    const Item& near = m_items[k];
+    if (!(e->xmin >= near.xmin && e->xmax <= near.xmax && e->ymin >= near.ymin && e->ymax <= near.ymax)) return false;
+    m_found.clear();
+    for (size_t p = m_neighbourStart[k]; p < m_neighbourStart[k + 1]; ++p) {
+      const int j = m_neighbours[p];
+      if (boxesOverlap(e->xmin, e->xmax, e->ymin, e->ymax, m_items[static_cast<size_t>(j)])) m_found.push_back(j);
+    }
+    return true;
+  }
+
+  size_t size() const { return m_items.size(); }
+  const std::vector<int>& found() const { return m_found; }
   const Item& item(int k) const { return m_items[static_cast<size_t>(k)]; }
 
   // Gives the memory of a large search back; smaller ones keep theirs for the next search.
   void trim() {
     const size_t bytes = m_items.capacity() * sizeof(Item) +
                          (m_cellStart.capacity() + m_fill.capacity()) * sizeof(size_t) +
-                         (m_cellItems.capacity() + m_wide.capacity() + m_found.capacity()) * sizeof(int);
+                         (m_cellItems.capacity() + m_wide.capacity() + m_found.capacity()) * sizeof(int) +
+                         m_neighbourStart.capacity() * sizeof(size_t) +
+                         (m_neighbours.capacity() + m_pairs.capacity() * 2) * sizeof(int);
     if (bytes <= (size_t{64} << 20)) return;
+    std::vector<size_t>().swap(m_neighbourStart);
+    std::vector<int>().swap(m_neighbours);
+    std::vector<std::pair<int, int>>().swap(m_pairs);
     std::vector<Item>().swap(m_items);
     std::vector<size_t>().swap(m_cellStart);
     std::vector<size_t>().swap(m_fill);
@@ -197,8 +234,67 @@ class ElementGrid {
 
  private:
   static constexpr int64_t kWideCells = 256;
+
+  // The overlap test of the searches (within epsilon on both boxes); symmetric.
+  static bool boxesOverlap(double xmin, double xmax, double ymin, double ymax, const Item& it) {
+    return !(xmin - kEps > it.xmax + kEps || it.xmin - kEps > xmax + kEps || ymin - kEps > it.ymax + kEps ||
+             it.ymin - kEps > ymax + kEps);
+  }
+
+  // Every pair of overlapping items, found once: in the first cell both are listed in, or through
+  // the list of wide items; then each item's list (itself included) in build order.
+  void buildNeighbours() {
+    const size_t n = m_items.size();
+    m_pairs.clear();
+    auto test = [&](int a, int b) {
+      const Item& x = m_items[static_cast<size_t>(a)];
+      if (boxesOverlap(x.xmin, x.xmax, x.ymin, x.ymax, m_items[static_cast<size_t>(b)])) m_pairs.emplace_back(a, b);
+    };
+    for (int64_t j = 0; j < m_ny; ++j)
+      for (int64_t i = 0; i < m_nx; ++i) {
+        const size_t c = static_cast<size_t>(j * m_nx + i);
+        for (size_t p = m_cellStart[c]; p < m_cellStart[c + 1]; ++p) {
+          const Item& a = m_items[static_cast<size_t>(m_cellItems[p])];
+          for (size_t q = p + 1; q < m_cellStart[c + 1]; ++q) {
+            const Item& b = m_items[static_cast<size_t>(m_cellItems[q])];
+            if (std::max(a.i0, b.i0) == i && std::max(a.j0, b.j0) == j) test(m_cellItems[p], m_cellItems[q]);
+          }
+        }
+      }
+    m_fill.assign(n, 0);  // marks the wide items
+    for (int w : m_wide) m_fill[static_cast<size_t>(w)] = 1;
+    for (int w : m_wide)
+      for (size_t k = 0; k < n; ++k)
+        if (!m_fill[k] || static_cast<int>(k) > w) test(w, static_cast<int>(k));
+    m_neighbourStart.assign(n + 1, 0);
+    for (size_t k = 0; k < n; ++k) m_neighbourStart[k + 1] = 1;  // the item itself
+    for (const auto& pr : m_pairs) {
+      ++m_neighbourStart[static_cast<size_t>(pr.first) + 1];
+      ++m_neighbourStart[static_cast<size_t>(pr.second) + 1];
+    }
+    for (size_t k = 0; k < n; ++k) m_neighbourStart[k + 1] += m_neighbourStart[k];
+    m_neighbours.resize(m_neighbourStart[n]);
+    m_fill.assign(m_neighbourStart.begin(), m_neighbourStart.end() - 1);
+    for (size_t k = 0; k < n; ++k) m_neighbours[m_fill[k]++] = static_cast<int>(k);
+    for (const auto& pr : m_pairs) {
+      m_neighbours[m_fill[static_cast<size_t>(pr.first)]++] = pr.second;
+      m_neighbours[m_fill[static_cast<size_t>(pr.second)]++] = pr.first;
+    }
+    // The lists are short (an element meets its two neighbours and the few it crosses).
+    for (size_t k = 0; k < n; ++k) {
+      int* list = m_neighbours.data() + m_neighbourStart[k];
+      const size_t count = m_neighbourStart[k + 1] - m_neighbourStart[k];
+      if (count > 16) {
+        std::sort(list, list + count);
+        continue;
+      }
+      for (size_t a = 1; a < count; ++a)
+        for (size_t b = a; b > 0 && list[b - 1] > list[b]; --b) std::swap(list[b - 1], list[b]);
+    }
+  }
+
   int64_t cellOf(double v, double v0, int64_t n) const {
-    const double q = std::floor((v - v0) / m_cell);
+    const double q = std::floor((v - v0) * m_inverseCell);
     if (!(q > 0.0)) return 0;
     return q >= static_cast<double>(n - 1) ? n - 1 : static_cast<int64_t>(q);
   }
@@ -215,15 +311,20 @@ class ElementGrid {
   std::vector<Item> m_items;
   std::vector<size_t> m_cellStart, m_fill;
   std::vector<int> m_cellItems, m_wide, m_found;
-  double m_x0 = 0.0, m_y0 = 0.0, m_cell = 1.0;
+  std::vector<size_t> m_neighbourStart;  // item k's overlapping items: m_neighbours[start[k] .. start[k + 1])
+  std::vector<int> m_neighbours;
+  std::vector<std::pair<int, int>> m_pairs;
+  double m_x0 = 0.0, m_y0 = 0.0, m_inverseCell = 1.0;
   int64_t m_nx = 1, m_ny = 1;
 };
 
 // The crossings of `e` with the candidate elements held by the grid's items (their pieces
 // included), the element itself excluded. The number of entries added.
-int gridCrossings(T_stElement* e, ElementGrid& grid) {
+// `near`: an item whose box may hold e's (its neighbour list answers for it), or none (-1).
+int gridCrossings(T_stElement* e, ElementGrid& grid, ptrdiff_t near) {
   int n = 0;
-  for (int k : grid.query(e)) {
+  const std::vector<int>& found = near >= 0 && grid.queryNear(e, static_cast<size_t>(near)) ? grid.found() : grid.query(e);
+  for (int k : found) {
     const ElementGrid::Item& it = grid.item(k);
     // The stretch from the item's former predecessor to the item itself, in ring order.
     // Without pieces (the common case) the stretch is the item alone.
@@ -237,23 +338,40 @@ int gridCrossings(T_stElement* e, ElementGrid& grid) {
   return n;
 }
 
-// Splits every candidate element of `walked` at its crossings with the grid's elements.
-void splitWalked(T_stContour* walked, ElementGrid& grid) {
+// Splits every candidate element of `walked` at its crossings with the grid's elements. When the
+// grid holds `walked` itself, the walk meets its items in build order (cutting inserts pieces but
+// moves no element): an item, or a piece met before the next item, is answered from that item's
+// neighbour list.
+void splitWalked(T_stContour* walked, ElementGrid& grid, bool self) {
+  size_t next = 0;  // the next item the walk meets
   for (T_stContour* c = walked->child; c; c = c->next) {
     T_stElement* h = c->head;
     if (!h) continue;
     T_stElement* e = h;
     do {
-      T_stElement* next = e->next;
+      T_stElement* following = e->next;
       if (isCandidate(e)) {
-        element_update_box(e);
+        ptrdiff_t near = -1;
+        if (self && next < grid.size()) {
+          near = static_cast<ptrdiff_t>(next);
+          const ElementGrid::Item& it = grid.item(static_cast<int>(next));
+          if (it.element == e) {
+            ++next;
+            // Not cut since the grid was built: its box is the one computed then.
+            if (e->prev != it.before) element_update_box(e);
+          } else {
+            element_update_box(e);
+          }
+        } else {
+          element_update_box(e);
+        }
         g_table.clear();
-        const int n = gridCrossings(e, grid);
+        const int n = gridCrossings(e, grid, near);
         if (n > 0) element_split_at_crossings(e, n);
         else e->flags &= ~kFlagCandidate;
         g_table.clear();
       }
-      e = next;
+      e = following;
     } while (e && e != h);
   }
 }
@@ -508,8 +626,8 @@ int contour_set_split_self_crossings(T_stContour* root) {
   if (!contour_set_close(root, kEps)) return 0;
   if (!contour_set_mark_candidates(root, 1)) return 0;
   ElementGrid& grid = sharedGrid();
-  grid.build(root);
-  splitWalked(root, grid);
+  grid.build(root, true);
+  splitWalked(root, grid, true);
   grid.trim();
   trimTable();
   return 1;
@@ -518,8 +636,8 @@ int contour_set_split_self_crossings(T_stContour* root) {
 int contour_sets_split_crossings(T_stContour* a, T_stContour* b) {
   if (!contour_set_mark_candidates(a, 0) || !contour_set_mark_candidates(b, 0)) return 0;
   ElementGrid& grid = sharedGrid();
-  grid.build(b);
-  splitWalked(a, grid);
+  grid.build(b, false);
+  splitWalked(a, grid, false);
   grid.trim();
   trimTable();
   return 1;
