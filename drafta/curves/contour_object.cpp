@@ -152,12 +152,32 @@ void CContour::ComputeOrientation() {
 void CContour::UpdateBox() {
   m_box.SetEmpty();
   if (!m_points.IsEmpty()) {
-    // The box of the curve itself, not of its control points.
-    CBSplineC spline;
-    ToBSpline(spline);
+    // The box of the curve itself, not of its control points: the B-spline form's box, the
+    // union of the pole boxes of its cubic pieces. Those pieces are the segments' spans, taken
+    // here one by one; converting the whole B-spline form into pieces costs time in the square
+    // of their number.
     SetCurveTolerance(1e-5);
-    CVect3D lo, hi;
-    spline.GetBox(lo, hi);
+    CVect3D lo(1e30, 1e30, 1e30), hi(-1e30, -1e30, -1e30), a, b;
+    int spans = 0;
+    contour_geom::SegmentBuffer buffer;
+    contour_geom::ForEachSegment(m_points, IsClosed(), buffer, [&](int, int, CVect4D* p, int n) {
+      const CBezierSeg segment(p, n);
+      CVect4D poles[4];
+      for (int k = 0, count = segment.GetSpanCount(); k < count; ++k, ++spans) {
+        segment.GetSpanBezier(k, poles);
+        PoleBox(poles, 4, a, b);
+        lo = Min3D(lo, a);
+        hi = Max3D(hi, b);
+      }
+      return true;
+    });
+    if (spans == 0) {  // no segment: the B-spline form is the start point alone
+      CVect4D start;
+      GetStartPoint4D(start);
+      PoleBox(&start, 1, a, b);
+      lo = Min3D(lo, a);
+      hi = Max3D(hi, b);
+    }
     m_box.SetMin(lo);
     m_box.SetMax(hi);
   }

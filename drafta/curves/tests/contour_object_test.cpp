@@ -9,6 +9,7 @@
 #include "curves/contour.h"
 #include "curves/contourset.h"
 #include "curves/exportwriter.h"
+#include "geomclasses/bsplinec.h"
 #include "geomclasses/mat4x4.h"
 #include "tests/contour_test_support.h"
 
@@ -59,6 +60,33 @@ TEST(ContourObject, BoxHoldsTheCurve) {
   empty.UpdateBox();
   empty.GetBox(box);
   EXPECT_GT(box.GetMin().x, box.GetMax().x);  // the empty box
+}
+
+// The box is that of the B-spline form, for every kind of segment, closed contours, points
+// after the last segment and a lone point; a contour of many segments gets it in one pass.
+TEST(ContourObject, BoxIsTheBSplineFormsBox) {
+  const CContour mixed = Open({{0, 0, 1}, {1, 2, 0, 12}, {2, 0}, {3, -1, 0, 12}, {4, 3, 2, 12}, {5, 0}, {6, 1, 0, 12},
+                               {7, -2, 0, 12}, {8, 4, 0, 12}, {9, 0, 0, 12}, {10, 1}, {11, 5, 0, 12}});
+  const CContour closed = Closed({{0, 0}, {2, -1, 0, 12}, {4, 0}, {4, 3, 0, 12}, {0, 3}});
+  const CContour lone = Open({{3, 4, 5}});
+  CContour weighted;
+  weighted.AddPoint(CVect4D(0, 0, 0, 1), 13);
+  weighted.AddPoint(CVect4D(0.7, 0.7, 0.7, 0.7), 12);
+  weighted.AddPoint(CVect4D(1, 0, 0, 1), 13);
+  for (const CContour* c : std::initializer_list<const CContour*>{&mixed, &closed, &lone, &weighted}) {
+    CContour copy(*c);
+    copy.UpdateBox();
+    CBSplineC spline;
+    c->ToBSpline(spline);
+    CVect3D lo, hi;
+    spline.GetBox(lo, hi);
+    EXPECT_EQ(copy.GetBoxPtr()->GetMin(), lo);
+    EXPECT_EQ(copy.GetBoxPtr()->GetMax(), hi);
+  }
+  CContour zigzag;
+  for (int i = 0; i <= 100000; ++i) zigzag.AddPoint(CVect3D(i, i % 2, 0), 13);
+  zigzag.UpdateBox();
+  EXPECT_EQ(zigzag.GetBoxPtr()->GetMax(), CVect3D(100000, 1, 0));
 }
 
 TEST(ContourObject, TransformsKeepWeightsAndFlags) {
