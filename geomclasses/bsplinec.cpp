@@ -1,6 +1,7 @@
 #include "geomclasses/bsplinec.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -14,13 +15,13 @@ IMPLEMENT_SERIAL(CBSplineC, CObject, 1)
 namespace {
 CVect2D XY(const CVect4D& q) { return CVect2D(q.x / q.w, q.y / q.w); }
 
-// Array growth: exact at first, then by an eighth of the capacity (4 to 1024), never less than
-// what is asked.
+// Array growth: exact at first, then by an eighth of the capacity (at least 4), never less than
+// what is asked. The step is not capped: a curve built point by point (a polyline of a million
+// chords) would otherwise copy its whole array every thousand points, quadratic in its size.
 int CurveCapacity(int capacity, int needed) {
-  int step = capacity / 8;
-  if (step < 4) step = 4;
-  if (step > 1024) step = 1024;
-  return capacity + step < needed ? needed : capacity + step;
+  const long long step = std::max(capacity / 8, 4);
+  const long long grown = std::min<long long>(static_cast<long long>(capacity) + step, INT_MAX);
+  return grown < needed ? needed : static_cast<int>(grown);
 }
 
 // Knot value before the batch in progress moved the upper knots by r.
@@ -157,12 +158,83 @@ void DeBoor(const KnotInsertion* where, int p, int n, const CVect4D* poles, cons
   }
 }
 
+namespace {
+
+// Whether a batch runs strictly downwards (values and spans), each record's affected stretch
+// lying below the stretch of the one before it: the condition under which the batch can be
+// applied with each pole and knot moved once (InsertBatchDescending).
+bool RunsDownwards(int count, const KnotInsertion* records) {
+  for (int i = 1; i < count; ++i) {
+    const KnotInsertion& a = records[i - 1];
+    const KnotInsertion& b = records[i];
+    if (!(b.t < a.t) || b.span - b.multiplicity > a.span - a.multiplicity || b.span > a.span - a.multiplicity) return false;
+  }
+  return true;
+}
+
+// The batch of InsertOne calls with the same arithmetic in the same order, but without shifting
+// the whole tail at every record (quadratic for a decomposition into many pieces). The arrays
+// keep a gap: below a boundary an index is where it will stay; at and above it, an element sits
+// at its index plus the gap, which is the room the records still to come will fill. Each record
+// moves the stretch between its own span and the boundary above the gap once, then lowers the
+// boundary and shrinks the gap by its count; at the end the gap is 0 and the arrays are in place.
+void InsertBatchDescending(int count, const KnotInsertion* records, int p, int n, int gap, CVect4D* P, double* U) {
+  int K = n + p + 1;
+  int xp = n, xu = K;         // boundaries of the poles and the knots
+  int gp = gap, gu = gap;     // their gaps
+  auto pole = [&](int i) -> CVect4D& { return i < xp ? P[i] : P[i + gp]; };
+  auto knot = [&](int i) -> double& { return i < xu ? U[i] : U[i + gu]; };
+  for (int c = 0; c < count; ++c) {
+    const KnotInsertion& rec = records[c];
+    const double t = rec.t;
+    const int r = rec.count, s = rec.multiplicity, k = rec.span;
+    if (r <= 0) continue;
+    // Poles from k - s up: above the gap (P[k - s] keeps its old value below too, as the
+    // in-place shift leaves it for the first pass of the insertion to read).
+    const int lo = std::max(k - s, 0);
+    for (int i = xp - 1; i >= lo; --i) P[i + gp] = P[i];
+    xp = std::min(xp, k - s >= 0 ? k - s + 1 : 0);
+    gp -= r;
+    // Knots from k + 1 up.
+    for (int i = xu - 1; i >= k + 1; --i) U[i + gu] = U[i];
+    xu = std::min(xu, k + 1);
+    const int guOld = gu;
+    gu -= r;
+    // Knot values before this record: the shifted ones sit r higher.
+    auto orig = [&](int m) -> double { return m <= k ? knot(m) : U[m + guOld]; };
+    for (int j = 1; j <= r; ++j) {
+      const int low = std::max(k - p + j, 1);
+      for (int i = k - s; i >= low; --i) {
+        const double ui = orig(i);
+        const double a = (t - ui) / (orig(i + p - j + 1) - ui);
+        CVect4D& pi = pole(i);
+        const CVect4D& pm = pole(i - 1);
+        const double b = 1.0 - a;
+        pi = CVect4D(pi.x * a + pm.x * b, pi.y * a + pm.y * b, pi.z * a + pm.z * b, pi.w * a + pm.w * b);
+      }
+      if (k - s >= 0) pole(k + r - j - s) = pole(k - s);
+    }
+    for (int i = 1; i <= r; ++i) knot(k + i) = t;
+    n += r;
+    K += r;
+  }
+}
+
+}  // namespace
+
 int InsertKnots(int count, const KnotInsertion* records, int p, int n, CVect4D* poles, double* knots) {
-  int total = 0;
-  for (int i = 0; i < count; ++i) total += records[i].count;
+  int total = 0, added = 0;
+  for (int i = 0; i < count; ++i) {
+    total += records[i].count;
+    if (records[i].count > 0) added += records[i].count;
+  }
   if (!poles) return total;
   // Records run from the largest value down, so each one's span and multiplicity, taken
   // before the batch, still hold when its turn comes.
+  if (count > 1 && RunsDownwards(count, records)) {
+    InsertBatchDescending(count, records, p, n, added, poles, knots);
+    return total;
+  }
   int K = n + p + 1;
   for (int i = 0; i < count; ++i) {
     InsertOne(records[i], p, n, K, poles, knots);

@@ -218,6 +218,54 @@ TEST(BSplineC, KnotInsertionKeepsTheCurve) {
   }
 }
 
+// A batch from the largest value down gives, bit for bit, what the same records give one at a
+// time (the batch moves each pole once instead of shifting the tail at every record).
+TEST(BSplineC, KnotBatchEqualsOneByOne) {
+  std::vector<Generated> family = Family();
+  // A long cubic with distinct interior knots too: the case a decomposition into many pieces runs.
+  Generated longCurve;
+  longCurve.p = 3;
+  for (int i = 0; i < 400; ++i) longCurve.poles.push_back(CVect4D(i, (i * 7919 % 13) * 0.1, 0, 1 + (i % 3) * 0.25));
+  for (int i = 0; i < 4; ++i) longCurve.knots.push_back(0);
+  for (int i = 1; i < 400 - 3; ++i) longCurve.knots.push_back(i);
+  for (int i = 0; i < 4; ++i) longCurve.knots.push_back(400 - 3);
+  family.push_back(longCurve);
+  for (const Generated& g : family) {
+    const int n = static_cast<int>(g.poles.size());
+    std::vector<KnotInsertion> recs;
+    for (int k = g.p; k < n; ++k) {
+      if (g.knots[k + 1] == g.knots[k]) continue;
+      int span, s;
+      const double t = 0.5 * (g.knots[k] + g.knots[k + 1]);
+      FindSpan(t, g.p, n + g.p + 1, g.knots.data(), &span, &s);
+      recs.push_back(KnotInsertion{t, g.p, s, span});
+      int s2;
+      FindSpan(g.knots[k], g.p, n + g.p + 1, g.knots.data(), &span, &s2);
+      if (k > g.p && s2 < g.p + 1) recs.push_back(KnotInsertion{g.knots[k], g.p + 1 - s2, s2, span});
+    }
+    std::sort(recs.begin(), recs.end(), [](const KnotInsertion& a, const KnotInsertion& b) { return a.t > b.t; });
+    const int added = InsertKnots(static_cast<int>(recs.size()), recs.data(), g.p, n, nullptr, nullptr);
+    std::vector<CVect4D> P(g.poles), Q(g.poles);
+    std::vector<double> U(g.knots), V(g.knots);
+    P.resize(n + added);
+    Q.resize(n + added);
+    U.resize(U.size() + added);
+    V.resize(V.size() + added);
+    InsertKnots(static_cast<int>(recs.size()), recs.data(), g.p, n, P.data(), U.data());
+    int m = n;
+    for (const KnotInsertion& r : recs) {
+      InsertKnots(1, &r, g.p, m, Q.data(), V.data());
+      m += r.count;
+    }
+    for (size_t i = 0; i < P.size(); ++i) {
+      EXPECT_EQ(P[i].x, Q[i].x) << i;
+      EXPECT_EQ(P[i].y, Q[i].y) << i;
+      EXPECT_EQ(P[i].w, Q[i].w) << i;
+    }
+    for (size_t i = 0; i < U.size(); ++i) EXPECT_EQ(U[i], V[i]) << i;
+  }
+}
+
 TEST(BSplineC, DecompositionPiecesFollowTheCurve) {
   for (const Generated& g : Family()) {
     SCOPED_TRACE(::testing::Message() << "p " << g.p << " n " << g.poles.size() << " start " << g.knots[0] << " "
