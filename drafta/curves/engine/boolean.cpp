@@ -568,12 +568,13 @@ const FreshContour* findFresh(const FreshContours* fresh, const T_stContour* c) 
   return it != fresh->end() && it->contour == c ? &*it : nullptr;
 }
 
-// contour_tree_update_boxes(root), noting the children of the root that stay fresh through
-// contour_set_close (see FreshContours).
-void refreshSource(T_stContour* root, FreshContours* fresh) {
-  fresh->clear();
-  double b[4] = {1e300, -1e300, 1e300, -1e300};
-  for (T_stContour* k = root->child; k; k = k->next) {
+// Refreshes the elements of the descendants of `c` (element_update) and their boxes, the union of
+// those boxes joined into b, as contour_tree_update_boxes does; with `areas`, also their signed
+// areas as contour_tree_areas gives them. A ring of lines has its area summed in the same walk,
+// term by term as contour_signed_area sums them. With `fresh`, notes the children of `c` that
+// stay fresh through contour_set_close (see FreshContours).
+void refreshLevel(T_stContour* c, double* b, FreshContours* fresh, bool areas) {
+  for (T_stContour* k = c->child; k; k = k->next) {
     if (k->head) {
       bool lines = true;
       int starts = 0;
@@ -585,7 +586,7 @@ void refreshSource(T_stContour* root, FreshContours* fresh) {
         element_update(e);
         starts += element_is_start(e);
         lines = lines && (e->type == KX_LINE || element_is_start(e));
-        if (lines && !element_is_start(e)) {
+        if (lines && !(e == h && element_is_start(e))) {  // not the start element closing drops
           const T_stKxPoint s = element_start_point(e);
           area += -(e->x - s.x) * (s.y + e->y) / 2.0;
         }
@@ -603,34 +604,45 @@ void refreshSource(T_stContour* root, FreshContours* fresh) {
       b[1] = kx_fmax(b[1], k->xmax);
       b[2] = kx_fmin(b[2], k->ymin);
       b[3] = kx_fmax(b[3], k->ymax);
+      if (areas) k->area = element_is_start(h) ? 0.0 : lines ? area : contour_signed_area(k);
       // A start element is dropped by closing only when it lies on the last point: a start
-      // element bit for bit on that point leaves the first element's start point as it was,
-      // and its box (a point, lowered by eps0) inside the last element's box.
-      if (lines && !k->child && e == h) {
+      // element bit for bit on that point leaves the first element's start point as it was, its
+      // box (a point, lowered by eps0) inside the last element's box.
+      if (fresh && lines && !k->child && e == h) {
         const T_stElement* last = h->prev;
         const bool startOnLast = !element_is_start(h) || (last && last != h && !element_is_start(last) &&
                                                           last->x == h->x && last->y == h->y);
         if (startOnLast && starts == (element_is_start(h) ? 1 : 0)) fresh->push_back({k, area});
       }
+    } else if (areas) {
+      k->area = 0.0;
     }
-    if (k->child) {
-      // Deeper levels as contour_tree_update_boxes refreshes them.
-      T_stContour sub;
-      contour_init(&sub);
-      sub.child = k->child;
-      contour_tree_update_boxes(&sub);
-      sub.child = nullptr;
-      b[0] = kx_fmin(b[0], sub.xmin);
-      b[1] = kx_fmax(b[1], sub.xmax);
-      b[2] = kx_fmin(b[2], sub.ymin);
-      b[3] = kx_fmax(b[3], sub.ymax);
-    }
+    refreshLevel(k, b, nullptr, areas);
   }
+}
+
+// refreshLevel over the whole tree, the root's box the union of all.
+void refreshTree(T_stContour* root, FreshContours* fresh, bool areas) {
+  double b[4] = {1e300, -1e300, 1e300, -1e300};
+  refreshLevel(root, b, fresh, areas);
   root->xmin = b[0];
   root->xmax = b[1];
   root->ymin = b[2];
   root->ymax = b[3];
+}
+
+// contour_tree_update_boxes(root), noting the children of the root that stay fresh through
+// contour_set_close (see FreshContours).
+void refreshSource(T_stContour* root, FreshContours* fresh) {
+  fresh->clear();
+  refreshTree(root, fresh, false);
   std::sort(fresh->begin(), fresh->end());
+}
+
+// contour_tree_nest_fresh, its refresh of boxes and areas in one walk of each ring.
+void nestFresh(T_stContour* root, int orient) {
+  refreshTree(root, nullptr, true);
+  contour_tree_nest(root, orient);
 }
 
 // Nests and orients an operand and flattens it one level. An operand of one contour (most of
@@ -671,7 +683,7 @@ void prepareAgain(T_stContour* operand, const FreshContours* fresh = nullptr) {
     operand->ymax = b[3];
     contour_tree_nest(operand, 1);
   } else {
-    contour_tree_nest_fresh(operand, 1);
+    nestFresh(operand, 1);
   }
   contour_set_flatten_children(operand);
 }
@@ -789,7 +801,7 @@ int boolean_collect(T_stContour* result, T_stContour* a, T_stContour* b, int mod
   if (!kept) return 0;
   contour_set_join(result, 0.001, 0.0001, -1.0);
   contour_set_close(result, 0.0001);
-  contour_tree_nest_fresh(result, 0);
+  nestFresh(result, 0);
   contour_set_flatten_children(result);
   return 1;
 }
@@ -829,7 +841,7 @@ int contour_set_boolean(T_stContour* result, T_stContour* source, int mode) {
     const int operands = 1 + takeRemainingOperands(&running, source, &fresh);
     if (operands > 1) {
       contour_set_resolve_region(&running, true);
-      contour_tree_nest_fresh(&running, 0);
+      nestFresh(&running, 0);
       contour_set_flatten_children(&running);
     }
     contour_adopt_children(result, &running);
