@@ -545,20 +545,146 @@ int boolean_classify_piece(const T_stElement* start, const T_stElement* last, T_
 
 namespace {
 
+// Contours of the source whose element boxes and lengths were refreshed at the start of an
+// operation, hold only lines, and were not changed since (closing removed at most a start element
+// lying bit for bit on the contour's last point): refreshing them again gives the same values bit
+// for bit (a line's length and box depend only on its two points, and the refresh of a length
+// keeps it when the new one is within eps0 of it), so the preparation of an operand skips it.
+// Their signed areas are summed in the same walk, term by term as contour_signed_area sums them
+// (from the first drawn element on). Sorted by contour; filled by refreshSource, read only while
+// the operands are taken from that source (its contours live until they are taken, so no other
+// contour can have their address then).
+struct FreshContour {
+  const T_stContour* contour;
+  double area;
+  bool operator<(const FreshContour& o) const { return contour < o.contour; }
+};
+using FreshContours = std::vector<FreshContour>;
+
+// The entry of a fresh contour, or null.
+const FreshContour* findFresh(const FreshContours* fresh, const T_stContour* c) {
+  if (!fresh) return nullptr;
+  const auto it = std::lower_bound(fresh->begin(), fresh->end(), FreshContour{c, 0.0});
+  return it != fresh->end() && it->contour == c ? &*it : nullptr;
+}
+
+// Refreshes the elements of the descendants of `c` (element_update) and their boxes, the union of
+// those boxes joined into b, as contour_tree_update_boxes does; with `areas`, also their signed
+// areas as contour_tree_areas gives them. A ring of lines has its area summed in the same walk,
+// term by term as contour_signed_area sums them. With `fresh`, notes the children of `c` that
+// stay fresh through contour_set_close (see FreshContours).
+void refreshLevel(T_stContour* c, double* b, FreshContours* fresh, bool areas) {
+  for (T_stContour* k = c->child; k; k = k->next) {
+    if (k->head) {
+      bool lines = true;
+      int starts = 0;
+      double area = 0.0;  // contour_signed_area's sum, for rings of lines
+      double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
+      T_stElement* h = k->head;
+      T_stElement* e = h;
+      do {
+        element_update(e);
+        starts += element_is_start(e);
+        lines = lines && (e->type == KX_LINE || element_is_start(e));
+        if (lines && !(e == h && element_is_start(e))) {  // not the start element closing drops
+          const T_stKxPoint s = element_start_point(e);
+          area += -(e->x - s.x) * (s.y + e->y) / 2.0;
+        }
+        xmin = kx_fmin(xmin, e->xmin);
+        xmax = kx_fmax(xmax, e->xmax);
+        ymin = kx_fmin(ymin, e->ymin);
+        ymax = kx_fmax(ymax, e->ymax);
+        e = e->next;
+      } while (e && e != h);
+      k->xmin = xmin;
+      k->xmax = xmax;
+      k->ymin = ymin;
+      k->ymax = ymax;
+      b[0] = kx_fmin(b[0], k->xmin);
+      b[1] = kx_fmax(b[1], k->xmax);
+      b[2] = kx_fmin(b[2], k->ymin);
+      b[3] = kx_fmax(b[3], k->ymax);
+      if (areas) k->area = element_is_start(h) ? 0.0 : lines ? area : contour_signed_area(k);
+      // A start element is dropped by closing only when it lies on the last point: a start
+      // element bit for bit on that point leaves the first element's start point as it was, its
+      // box (a point, lowered by eps0) inside the last element's box.
+      if (fresh && lines && !k->child && e == h) {
+        const T_stElement* last = h->prev;
+        const bool startOnLast = !element_is_start(h) || (last && last != h && !element_is_start(last) &&
+                                                          last->x == h->x && last->y == h->y);
+        if (startOnLast && starts == (element_is_start(h) ? 1 : 0)) fresh->push_back({k, area});
+      }
+    } else if (areas) {
+      k->area = 0.0;
+    }
+    refreshLevel(k, b, nullptr, areas);
+  }
+}
+
+// refreshLevel over the whole tree, the root's box the union of all.
+void refreshTree(T_stContour* root, FreshContours* fresh, bool areas) {
+  double b[4] = {1e300, -1e300, 1e300, -1e300};
+  refreshLevel(root, b, fresh, areas);
+  root->xmin = b[0];
+  root->xmax = b[1];
+  root->ymin = b[2];
+  root->ymax = b[3];
+}
+
+// contour_tree_update_boxes(root), noting the children of the root that stay fresh through
+// contour_set_close (see FreshContours).
+void refreshSource(T_stContour* root, FreshContours* fresh) {
+  fresh->clear();
+  refreshTree(root, fresh, false);
+  std::sort(fresh->begin(), fresh->end());
+}
+
+// contour_tree_nest_fresh, its refresh of boxes and areas in one walk of each ring.
+void nestFresh(T_stContour* root, int orient) {
+  refreshTree(root, nullptr, true);
+  contour_tree_nest(root, orient);
+}
+
 // Nests and orients an operand and flattens it one level. An operand of one contour (most of
 // them, when many shapes are united) only needs its box, its area and, when it runs clockwise,
-// to be turned: what the nesting would do with it, without its searches.
-void prepareAgain(T_stContour* operand) {
+// to be turned: what the nesting would do with it, without its searches. The boxes of contours
+// that are still fresh (see FreshContours) are not refreshed again.
+void prepareAgain(T_stContour* operand, const FreshContours* fresh = nullptr) {
   T_stContour* only = operand->child;
   if (only && !only->next && !only->child && only->head && !element_is_start(only->head)) {
-    contour_update_box(only);
-    only->area = contour_signed_area(only);
+    if (const FreshContour* f = findFresh(fresh, only)) {
+      only->area = f->area;
+    } else {
+      contour_update_box(only);
+      only->area = contour_signed_area(only);
+    }
     if (!(only->area > 0.0)) contour_reverse_ring(only, 0);
     only->parity = kKindOpen;  // an outer contour after nesting
     only->depth = 1;
     return;
   }
-  contour_tree_nest_fresh(operand, 1);
+  bool allFresh = fresh != nullptr;
+  for (const T_stContour* k = operand->child; allFresh && k; k = k->next)
+    allFresh = !k->child && findFresh(fresh, k);
+  if (allFresh) {
+    // contour_tree_nest_fresh without refreshing the contours: the operand's box from theirs,
+    // their areas as summed before.
+    double b[4] = {1e300, -1e300, 1e300, -1e300};
+    for (T_stContour* k = operand->child; k; k = k->next) {
+      k->area = findFresh(fresh, k)->area;
+      b[0] = kx_fmin(b[0], k->xmin);
+      b[1] = kx_fmax(b[1], k->xmax);
+      b[2] = kx_fmin(b[2], k->ymin);
+      b[3] = kx_fmax(b[3], k->ymax);
+    }
+    operand->xmin = b[0];
+    operand->xmax = b[1];
+    operand->ymin = b[2];
+    operand->ymax = b[3];
+    contour_tree_nest(operand, 1);
+  } else {
+    nestFresh(operand, 1);
+  }
   contour_set_flatten_children(operand);
 }
 
@@ -589,7 +715,7 @@ T_stContour* spliceChildren(T_stContour* destination, T_stContour* last, T_stCon
 
 // boolean_take_operand over and over (prepared), every operand appended to `destination`, in one
 // walk of the source instead of one walk from its start per operand. The number of operands.
-int takeRemainingOperands(T_stContour* destination, T_stContour* source) {
+int takeRemainingOperands(T_stContour* destination, T_stContour* source, const FreshContours* fresh) {
   T_stContour* last = destination->child;
   while (last && last->next) last = last->next;
   int operands = 0;
@@ -609,7 +735,7 @@ int takeRemainingOperands(T_stContour* destination, T_stContour* source) {
       c = next;
     }
     if (!operand.child) continue;
-    prepareAgain(&operand);
+    prepareAgain(&operand, fresh);
     last = spliceChildren(destination, last, &operand);
     ++operands;
   }
@@ -618,7 +744,9 @@ int takeRemainingOperands(T_stContour* destination, T_stContour* source) {
 
 }  // namespace
 
-int boolean_take_operand(T_stContour* destination, T_stContour* source, int prepare) {
+namespace {
+
+int takeOperand(T_stContour* destination, T_stContour* source, int prepare, const FreshContours* fresh) {
   T_stContour* c = source->child;
   while (c && contour_is_open_or_empty(c)) c = c->next;
   bool moved = false;
@@ -634,11 +762,17 @@ int boolean_take_operand(T_stContour* destination, T_stContour* source, int prep
   }
   if (!moved) return 0;
   if (prepare) {
-    prepareAgain(destination);
+    prepareAgain(destination, fresh);
   } else {
     contour_tree_areas(destination);
   }
   return 1;
+}
+
+}  // namespace
+
+int boolean_take_operand(T_stContour* destination, T_stContour* source, int prepare) {
+  return takeOperand(destination, source, prepare, nullptr);
 }
 
 int boolean_collect(T_stContour* result, T_stContour* a, T_stContour* b, int mode) {
@@ -667,7 +801,7 @@ int boolean_collect(T_stContour* result, T_stContour* a, T_stContour* b, int mod
   if (!kept) return 0;
   contour_set_join(result, 0.001, 0.0001, -1.0);
   contour_set_close(result, 0.0001);
-  contour_tree_nest_fresh(result, 0);
+  nestFresh(result, 0);
   contour_set_flatten_children(result);
   return 1;
 }
@@ -692,21 +826,22 @@ int boolean_pair(T_stContour* result, T_stContour* a, T_stContour* b, int mode) 
 int contour_set_boolean(T_stContour* result, T_stContour* source, int mode) {
   freeChildren(result);
   if (!contour_set_remove_small(source, 0.001)) return 0;
-  contour_tree_update_boxes(source);
+  static thread_local FreshContours fresh;
+  refreshSource(source, &fresh);  // contour_tree_update_boxes(source), noting the fresh contours
   if (!contour_set_close(source, kx_epsilon)) return 0;
   T_stContour running, next;
   contour_init(&running);
   contour_init(&next);
-  if (!boolean_take_operand(&running, source, 1)) return 1;
+  if (!takeOperand(&running, source, 1, &fresh)) return 1;
   if (mode == kBoolUnion) {
     // The union of all operands at once: each operand prepared on its own (outer contours
     // counter-clockwise, holes clockwise), then the region where their winding number is not 0.
     // The same region as the fold, in one crossing search and one collection instead of one per
     // operand over the growing result.
-    const int operands = 1 + takeRemainingOperands(&running, source);
+    const int operands = 1 + takeRemainingOperands(&running, source, &fresh);
     if (operands > 1) {
       contour_set_resolve_region(&running, true);
-      contour_tree_nest_fresh(&running, 0);
+      nestFresh(&running, 0);
       contour_set_flatten_children(&running);
     }
     contour_adopt_children(result, &running);
@@ -714,7 +849,7 @@ int contour_set_boolean(T_stContour* result, T_stContour* source, int mode) {
   }
   int kept = 1;
   bool firstStep = true;
-  while (kept && boolean_take_operand(&next, source, 1)) {
+  while (kept && takeOperand(&next, source, 1, &fresh)) {
     // Operands whose own contours cross are resolved into the region they cover first (the
     // running result never needs it).
     if (firstStep && contour_set_resolve_region(&running)) prepareAgain(&running);
