@@ -167,10 +167,19 @@ int CObDraftaCtn::FindCorresponding(CObDrafta* target, CObDrafta* twin, CObDraft
     }
     if (t && c->FindCorresponding(target, t, out)) return 1;
   }
+  // The twin's children are walked alongside when it is a container too (one walk instead of an
+  // index lookup per child, which made large containers quadratic); any other twin answers by index.
+  CObDraftaCtn* twinCtn = dynamic_cast<CObDraftaCtn*>(twin);
+  POSITION twinPos = twinCtn ? twinCtn->m_children.GetHeadPosition() : nullptr;
   int j = 0;
   for (POSITION pos = m_children.GetHeadPosition(); pos; ++j) {
     CObDrafta* c = AsChild(m_children.GetNext(pos));
-    CObDrafta* t = twin->GetChild(j);
+    CObDrafta* t = nullptr;
+    if (!twinCtn) {
+      t = twin->GetChild(j);
+    } else if (twinPos) {
+      t = AsChild(twinCtn->m_children.GetNext(twinPos));
+    }
     if (c == target) {
       if (out) *out = t;
       return 1;
