@@ -220,6 +220,26 @@ void arc_recentre(T_stElement* e, double radius);
 void element_update(T_stElement* e);
 void element_box(const T_stElement* e, double* xmin, double* xmax, double* ymin, double* ymax);
 void element_update_box(T_stElement* e);
+// The contour's box as the union of its elements' boxes, each element first handed to `visit`
+// (which refreshes it, and may gather more of it in the same walk). The contour has elements.
+template <class Visit>
+void contour_ring_box(T_stContour* c, Visit visit) {
+  double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
+  T_stElement* h = c->head;
+  T_stElement* e = h;
+  do {
+    visit(e);
+    xmin = kx_fmin(xmin, e->xmin);
+    xmax = kx_fmax(xmax, e->xmax);
+    ymin = kx_fmin(ymin, e->ymin);
+    ymax = kx_fmax(ymax, e->ymax);
+    e = e->next;
+  } while (e && e != h);
+  c->xmin = xmin;
+  c->xmax = xmax;
+  c->ymin = ymin;
+  c->ymax = ymax;
+}
 void contour_update_box(T_stContour* c);
 void contour_tree_update_boxes(T_stContour* root);
 void contour_box_from_elements(T_stContour* c);

@@ -392,30 +392,10 @@ void addAreaOf(const T_stElement* e, double& area) {
   }
 }
 
-// The contour's box as the union of its elements' boxes, each element refreshed first.
-template <class Refresh>
-void unionOfRing(T_stContour* c, Refresh refresh) {
-  double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
-  T_stElement* h = c->head;
-  T_stElement* e = h;
-  do {
-    refresh(e);
-    xmin = kx_fmin(xmin, e->xmin);
-    xmax = kx_fmax(xmax, e->xmax);
-    ymin = kx_fmin(ymin, e->ymin);
-    ymax = kx_fmax(ymax, e->ymax);
-    e = e->next;
-  } while (e && e != h);
-  c->xmin = xmin;
-  c->xmax = xmax;
-  c->ymin = ymin;
-  c->ymax = ymax;
-}
-
 }  // namespace
 
 void contour_update_box(T_stContour* c) {
-  if (c->head) unionOfRing(c, element_update);
+  if (c->head) contour_ring_box(c, element_update);
 }
 
 namespace {
@@ -443,7 +423,7 @@ void boxAndArea(T_stContour* c) {
   }
   const bool area = !element_is_start(h);
   double a = 0.0;
-  unionOfRing(c, [area, &a](T_stElement* e) {
+  contour_ring_box(c, [area, &a](T_stElement* e) {
     element_update_box(e);
     if (area) addAreaOf(e, a);
   });
@@ -487,7 +467,7 @@ void contour_tree_update_boxes(T_stContour* root) {
 
 void contour_box_from_elements(T_stContour* c) {
   if (c->head) {
-    unionOfRing(c, element_update_box);
+    contour_ring_box(c, element_update_box);
   } else {
     c->xmin = c->xmax = c->ymin = c->ymax = 0.0;
   }

@@ -579,10 +579,9 @@ void refreshLevel(T_stContour* c, double* b, FreshContours* fresh, bool areas) {
       bool lines = true;
       int starts = 0;
       double area = 0.0;  // contour_signed_area's sum, for rings of lines
-      double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
-      T_stElement* h = k->head;
-      T_stElement* e = h;
-      do {
+      T_stElement* const h = k->head;
+      bool closedRing = true;  // the walk went once round the ring
+      contour_ring_box(k, [&](T_stElement* e) {
         element_update(e);
         starts += element_is_start(e);
         lines = lines && (e->type == KX_LINE || element_is_start(e));
@@ -590,16 +589,8 @@ void refreshLevel(T_stContour* c, double* b, FreshContours* fresh, bool areas) {
           const T_stKxPoint s = element_start_point(e);
           area += -(e->x - s.x) * (s.y + e->y) / 2.0;
         }
-        xmin = kx_fmin(xmin, e->xmin);
-        xmax = kx_fmax(xmax, e->xmax);
-        ymin = kx_fmin(ymin, e->ymin);
-        ymax = kx_fmax(ymax, e->ymax);
-        e = e->next;
-      } while (e && e != h);
-      k->xmin = xmin;
-      k->xmax = xmax;
-      k->ymin = ymin;
-      k->ymax = ymax;
+        closedRing = e->next != nullptr;
+      });
       b[0] = kx_fmin(b[0], k->xmin);
       b[1] = kx_fmax(b[1], k->xmax);
       b[2] = kx_fmin(b[2], k->ymin);
@@ -608,7 +599,7 @@ void refreshLevel(T_stContour* c, double* b, FreshContours* fresh, bool areas) {
       // A start element is dropped by closing only when it lies on the last point: a start
       // element bit for bit on that point leaves the first element's start point as it was, its
       // box (a point, lowered by eps0) inside the last element's box.
-      if (fresh && lines && !k->child && e == h) {
+      if (fresh && lines && !k->child && closedRing) {
         const T_stElement* last = h->prev;
         const bool startOnLast = !element_is_start(h) || (last && last != h && !element_is_start(last) &&
                                                           last->x == h->x && last->y == h->y);
