@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "draftacore.h"
 #include "contour_geom_fixture.h"
 #include "curves/contour_geom.h"
 #include "geomclasses/bsplinec.h"
@@ -197,12 +198,12 @@ class ContourImportPrecision : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "qvcgeomXXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    qv::SetProfileFile((dir_ / "DRAFTA.INI").string());
+    DraftaSetProfileFile((dir_ / "DRAFTA.INI").string());
     contour_geom::ForgetImportPrecision();
   }
   void TearDown() override {
     contour_geom::ForgetImportPrecision();
-    qv::SetProfileFile("");
+    DraftaSetProfileFile("");
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

@@ -1,6 +1,7 @@
 // The per-colour tool table: defaults, profile colours, stored form, tool radius.
 #include <gtest/gtest.h>
 
+#include "draftacore.h"
 #include "afx/afx.h"
 #include "objects/colortool.h"
 #include "toolra.h"
@@ -20,7 +21,7 @@ class ColorTool : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_dir = pattern;
     m_profile = m_dir + "/DRAFTA.INI";
-    qv::SetProfileFile(m_profile);
+    DraftaSetProfileFile(m_profile);
   }
   void TearDown() override {
     BdOSetListOfUsedTool(0, nullptr, 0);

@@ -1,3 +1,4 @@
+#include "draftacore.h"
 #include "tests/testsupport.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "objects/exportwriter.h"
 #include "objects/shellservices.h"
+#include "teststandins.h"
 #include "win/profile.h"
 
 ByteWriter& ByteWriter::i32(int32_t v) {
@@ -161,36 +163,20 @@ std::vector<std::string> RecordingWriter::Take() {
   return out;
 }
 
-namespace {
-std::string g_root = "/nonexistent-test-root";
-}  // namespace
-
-int& TestGlobalUnit() {
-  static int unit = 0;
-  return unit;
-}
-
-CString GetRootPath() { return CString(g_root.c_str()); }
-int GetGlobalUnit() { return TestGlobalUnit(); }
-int SetGlobalUnit(int unit) {
-  TestGlobalUnit() = unit;
-  return 1;
-}
-
 TestRoot::TestRoot() {
   char pattern[] = "/tmp/qvobjXXXXXX";
   const char* made = mkdtemp(pattern);
   root_ = made ? made : "/tmp";
   std::filesystem::create_directories(root_ + "/CONFIG");
-  g_root = root_;
-  qv::SetProfileFile(root_ + "/CONFIG/DRAFTA.INI");
+  SetStandInRoot(root_);
+  DraftaSetProfileFile(root_ + "/CONFIG/DRAFTA.INI");
   TestGlobalUnit() = 0;
 }
 
 TestRoot::~TestRoot() {
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
-  g_root = "/nonexistent-test-root";
+  SetStandInRoot("/nonexistent-test-root");
 }
 
 void TestRoot::writeFile(const std::string& relative, const std::string& text) const {

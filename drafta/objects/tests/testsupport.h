@@ -3,6 +3,8 @@
 // recording stand-ins for the installation services that the objects call.
 #pragma once
 
+#include "teststandins.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -82,5 +84,3 @@ class TestRoot {
  private:
   std::string root_;
 };
-// The installation's unit as the stand-in keeps it.
-int& TestGlobalUnit();

@@ -5,6 +5,9 @@
 //   plug-in. Here a record is a kind and one value; kinds 1 to 99 are known, other kinds raise
 //   the archive exception as a damaged record.
 // - The file-in-use test that the application installs for the toolpath objects.
+// - The installation services' root folder and installation unit (GetRootPath, GetGlobalUnit,
+//   SetGlobalUnit of objects/shellservices.h): the root is the folder SetStandInRoot names, the
+//   unit a plain value the tests read and set through TestGlobalUnit.
 #pragma once
 
 #include <initializer_list>
@@ -25,6 +28,9 @@ class CParamPcr {
 };
 // Records alive now.
 int& LiveParamRecords();
+
+void SetStandInRoot(const std::string& root);
+int& TestGlobalUnit();
 
 // A recording file-in-use test: each path it was asked about, answering `answer`.
 struct FileInUseLog {
