@@ -18,7 +18,7 @@
 // are cleared and marked 0 but never handed out again; space comes back with Reset only.
 //
 // Failures: when address space cannot be reserved or committed the store shows "Not enought
-// virtual memory BufDisk!" and drops the record; at the 100-block limit it shows its two-line
+// virtual memory BufDisk!" (once until Reset) and drops the record; at the 100-block limit it shows its two-line
 // message once and drops this and every later record until Reset. A store that could not obtain
 // block 0 stores nothing and touches no memory until a Reset succeeds.
 #pragma once
@@ -128,9 +128,9 @@ class BufDisk {
   bool IsSentinel(const Position& p) const { return p.block == 0 && p.index == 0; }
   bool Start();        // reserves block 0 and makes the sentinel
   void ReleaseAll();
+  int Push(int stack, const Position& p);
   bool NewBlock();     // reserves the next block; false when it cannot be had
-  bool CommitUpTo(size_t end);  // commits pages of the last block up to the byte offset end
-  void Unlink(const Position& p);
+  bool CommitUpTo(size_t end);  // commits pages of the last block beyond the byte offset end
 
   char* m_base[kMaxBlocks] = {};
   size_t m_reserve[kMaxBlocks] = {};
@@ -142,5 +142,6 @@ class BufDisk {
   Position m_head, m_current, m_previous;
   Position m_markStart, m_markPrevious;
   bool m_limitReported = false;
+  bool m_memoryReported = false;  // the memory message was shown since the last reset
   std::vector<Position> m_stack[2];
 };

@@ -187,8 +187,8 @@ class CDisplayList : public CObject {
 
  protected:
   // Stores the record (unless in rubber-band mode or replaying), then adds its area to the
-  // update region in deferred mode or executes it at once otherwise.
-  void Emit(const DisplayListRecord& record);
+  // update region in deferred mode or executes it at once otherwise. True when stored.
+  bool Emit(const DisplayListRecord& record);
 
  private:
   struct StackEntry {
@@ -196,7 +196,8 @@ class CDisplayList : public CObject {
     int index;  // on the store's position stack 1
   };
   void EmitSimple(uint8_t code, int32_t value);
-  void PlaceBegin(CObDrafta* parent, const DisplayListRecord& record, bool skipPlacement);
+  void PlaceBegin(CObDrafta* parent, const DisplayListRecord& record);
+  void BeginRecord(CObDrafta* parent, uint8_t code, CObDrafta* object, int32_t value, DisplayListCallback callback);
   // The scan for a parent's place; 0 neither found, 1 at its end record, 2 at its group mark.
   int SearchParent(CObDrafta* parent, bool touchStack);
   void FreeObjectStack();
@@ -208,12 +209,14 @@ class CDisplayList : public CObject {
   // Playback (displaylistplay.cpp).
   void ExecuteImmediate(DisplayListRecord& r);
   void ExecuteFull(DisplayListRecord& r);
+  void PlayCallback(const DisplayListRecord& r, int code);
   void SelectNewPen(int style, int width, COLORREF colour);
   void SelectNewBrush(int style, int hatch, COLORREF colour);
   void DrawPointMark(int x, int y, int kind);
   void DrawBitmap(const CBitmapPlacement& b);
   void PaintBackground();
   void FlushPolyline();
+  void Attach(CDC* dc, int rop);
   void AllocateBuffers();
   void FreeBuffers();
   void ReleaseDCObjects();

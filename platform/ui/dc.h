@@ -28,7 +28,11 @@
 
 #include "win/windefs.h"
 
+class QBrush;
 class QImage;
+class QPainter;
+class QPen;
+class QRect;
 class QRegion;
 
 typedef DWORD COLORREF;
@@ -170,6 +174,7 @@ class CRgn {
   void DeleteObject();
   bool IsCreated() const { return m_created; }
   const QRegion& Region() const;
+  void SetRegion(const QRegion& region);
 
  private:
   void Flush() const;
@@ -253,8 +258,22 @@ class CDC {
   int SelectClipRgn(const CRgn* region);
   int ExtSelectClipRgn(const CRgn* region, int mode);
   int GetClipBox(RECT* box) const;
+  // 1 and a copy of the clip region in region (when not null), or 0 when there is no clip.
+  int GetClipRgn(CRgn* region) const;
+
+  // Ends the painting in progress, so that the picture can be read or copied safely.
+  void Flush();
 
  private:
+  QPainter* Painter();
+  bool HasPen() const;
+  bool HasBrush() const;
+  int PenGrow() const;
+  const QPen& MakePen(COLORREF colour);
+  QBrush MakeBrush(COLORREF colour) const;
+  template <class Fill, class Outline>
+  bool Draw(bool fill, bool outline, const QRect& bounds, Fill&& drawFill, Outline&& drawOutline);
+
   struct Impl;
   std::unique_ptr<Impl> m;
   QImage* m_target = nullptr;
