@@ -1,11 +1,11 @@
 // Drawing context, device side: projection rows, clip rectangle, the polygon edge clipper and
 // the rounding of device coordinates to the 16-bit records.
-#include "view/d3tod2device.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "geomclasses/mat4x4.h"
+#include "view/d3tod2.h"
+#include "view/d3tod2device.h"
 
 bool RoundDeviceCoord(double v, int& out) {
   if (!std::isfinite(v)) return false;
@@ -118,4 +118,26 @@ void CDevicePipeline::ClipLineTo(double x, double y) {
   for (int i = 0; i < n; ++i) OnClippedPoint(out[2 * i], out[2 * i + 1]);
   m_lastX = x;
   m_lastY = y;
+}
+
+// ---------------------------------------------------------------- the drawing context's part
+
+void CD3toD2::Recorder::OnClippedPoint(double x, double y) {
+  int ix, iy;
+  if (RoundDeviceCoord(x, ix) && RoundDeviceCoord(y, iy)) m_owner->PolylinePoint(ix, iy);
+}
+
+void CD3toD2::BeginPolyline() {
+  m_out.BeginPolyline();
+  PolylineStart();
+}
+
+void CD3toD2::PointMarkAt(int x, int y, int kind) {
+  if (x >= m_clip.left && x < m_clip.right && y >= m_clip.top && y < m_clip.bottom) CDisplayList::PointMark(x, y, kind);
+}
+
+void CD3toD2::PointMark(const CVect3D& p, int kind) {
+  int x, y;
+  WorldToDevice(p, x, y);
+  PointMarkAt(x, y, kind);
 }
