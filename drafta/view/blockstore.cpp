@@ -31,9 +31,15 @@ char* Reserve(size_t bytes) {
   return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
 }
 
+// Committed pages are also populated at once when the system can: records are written into them
+// right away, and one call costs less than a page fault for every page.
 bool Commit(char* at, size_t bytes) {
   if (!MemoryAllowed()) return false;
-  return mprotect(at, bytes, PROT_READ | PROT_WRITE) == 0;
+  if (mprotect(at, bytes, PROT_READ | PROT_WRITE) != 0) return false;
+#ifdef MADV_POPULATE_WRITE
+  madvise(at, bytes, MADV_POPULATE_WRITE);  // older systems refuse it: the pages then fault in
+#endif
+  return true;
 }
 
 void Release(char* at, size_t bytes) { munmap(at, bytes); }
@@ -179,7 +185,11 @@ bool BufDisk::Insert(const void* payload) {
   }
   h->state = kLive;
   h->unused = 0;
-  std::memcpy(reinterpret_cast<char*>(h) + kHeaderSize, payload, m_recordSize - kHeaderSize);
+  char* to = reinterpret_cast<char*>(h) + kHeaderSize;
+  if (m_recordSize == kHeaderSize + 24)
+    std::memcpy(to, payload, 24);  // the display list's payload: a copy the compiler inlines
+  else
+    std::memcpy(to, payload, m_recordSize - kHeaderSize);
   ++m_slots[b];
   ++m_liveCount;
   return true;

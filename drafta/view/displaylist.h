@@ -224,6 +224,7 @@ class CDisplayList : public CObject {
   // Picking (displaylistpick.cpp): nearest object by marks and/or segments.
   int PickNearest(const POINT& point, bool marks, bool segments, CObDrafta** object);
   int PickAll(const POINT& point, bool marks, bool segments, CObList& objects);
+  long PickRadius() const;
 
   int m_enabled = 1;
   int m_deviceRect[4] = {0, 0, 0, 0};

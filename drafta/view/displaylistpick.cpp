@@ -6,6 +6,7 @@
 // only while an object is current. A segment is two consecutive points of one polyline; a
 // polyline start breaks the chain.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "afx/collections.h"
@@ -106,11 +107,20 @@ bool CDisplayList::IntersectSegments(const CDte2D& u, const CDte2D& v, CVect2D& 
   return true;
 }
 
+// Whether the segment lies more than r pixels away from the point along x or y: then its squared
+// distance is at least (r + 1)^2, beyond any pick radius up to r, and the division of the exact
+// distance is not needed.
+static bool FarAway(const POINT& p, const POINT& a, const POINT& b, long r) {
+  return (a.x - p.x > r && b.x - p.x > r) || (p.x - a.x > r && p.x - b.x > r) ||
+         (a.y - p.y > r && b.y - p.y > r) || (p.y - a.y > r && p.y - b.y > r);
+}
+
 int CDisplayList::PickNearest(const POINT& point, bool marks, bool segments, CObDrafta** object) {
   if (object) *object = nullptr;
   if (!m_enabled || !m_store) return 0;
   m_positioned = 0;
   const double tol = double(m_pickTolerance2);
+  const long r = PickRadius();
   double best = 1e101;
   CObDrafta* found = nullptr;
   // Equal distances go to the later record.
@@ -126,7 +136,7 @@ int CDisplayList::PickNearest(const POINT& point, bool marks, bool segments, COb
         if (marks) consider(o, SquaredDistance(point, p));
       },
       [&](CObDrafta* o, const POINT& a, const POINT& b) {
-        if (segments) consider(o, SquaredDistanceToSegment(point, a, b));
+        if (segments && !FarAway(point, a, b, r)) consider(o, SquaredDistanceToSegment(point, a, b));
       });
   if (object) *object = found;
   return found ? 1 : 0;
@@ -136,6 +146,7 @@ int CDisplayList::PickAll(const POINT& point, bool marks, bool segments, CObList
   if (!m_enabled || !m_store) return 0;
   m_positioned = 0;
   const double tol = double(m_pickTolerance2);
+  const long r = PickRadius();
   CObDrafta* lastAdded = nullptr;
   auto add = [&](CObDrafta* o) {
     if (o == lastAdded) return;  // the common case: several hits of one object in a row
@@ -148,9 +159,16 @@ int CDisplayList::PickAll(const POINT& point, bool marks, bool segments, CObList
         if (marks && SquaredDistance(point, p) < tol) add(o);
       },
       [&](CObDrafta* o, const POINT& a, const POINT& b) {
-        if (segments && SquaredDistanceToSegment(point, a, b) < tol) add(o);
+        if (segments && !FarAway(point, a, b, r) && SquaredDistanceToSegment(point, a, b) < tol) add(o);
       });
   return objects.IsEmpty() ? 0 : 1;
+}
+
+// The pick radius rounded up: the smallest r with r * r at least the squared tolerance.
+long CDisplayList::PickRadius() const {
+  long r = long(std::sqrt(double(m_pickTolerance2)));
+  while (r * r < long(m_pickTolerance2)) ++r;
+  return r;
 }
 
 int CDisplayList::PickObjectAtPoint(const POINT& point, CObDrafta** object) {
@@ -177,6 +195,7 @@ int CDisplayList::PickIntersection(const POINT& point, CObDrafta** first, CObDra
   if (!m_enabled || !m_store) return 0;
   m_positioned = 0;
   const double tol = double(m_pickTolerance2);
+  const long r = PickRadius();
   struct Near {
     Seg seg;
     CObDrafta* object;
@@ -189,7 +208,7 @@ int CDisplayList::PickIntersection(const POINT& point, CObDrafta** first, CObDra
   WalkAttributed(
       m_store, [](CObDrafta*, const POINT&) {},
       [&](CObDrafta* o, const POINT& a, const POINT& b) {
-        if (!(SquaredDistanceToSegment(point, a, b) < tol)) return;
+        if (FarAway(point, a, b, r) || !(SquaredDistanceToSegment(point, a, b) < tol)) return;
         const Seg u = SegOf(a, b);
         for (const Near& v : near) {
           double x, y;

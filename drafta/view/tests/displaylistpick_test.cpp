@@ -235,3 +235,57 @@ TEST(DisplayListPick, IntersectSegmentFindsEveryCrossing) {
     EXPECT_EQ(objects.GetAt(i), owners[i]);
   }
 }
+
+TEST(DisplayListPick, NearestAgreesWithABruteForceSearch) {
+  // Random short polylines and random points; the answer must be the one a plain search over all
+  // segments gives with the same rule (strictly within the radius, ties to the later segment).
+  uint64_t seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return int((seed >> 33) % uint64_t(n));
+  };
+  for (int radius : {1, 3, 7}) {
+    CDisplayList dl;
+    dl.SetPickTolerance(radius);
+    std::vector<std::unique_ptr<NamedLeaf>> objects;
+    struct Seg {
+      POINT a, b;
+      CObDrafta* o;
+    };
+    std::vector<Seg> segs;
+    for (int k = 0; k < 60; ++k) {
+      objects.push_back(std::make_unique<NamedLeaf>("o"));
+      CObDrafta* o = objects.back().get();
+      dl.BeginObject(nullptr, o, 1);
+      dl.PolylineStart();
+      POINT last{next(100), next(100)};
+      dl.PolylinePoint(last.x, last.y);
+      for (int i = 0; i < 4; ++i) {
+        POINT p{last.x + next(21) - 10, last.y + next(21) - 10};
+        if (p.x == last.x && p.y == last.y) continue;
+        dl.PolylinePoint(p.x, p.y);
+        segs.push_back(Seg{last, p, o});
+        last = p;
+      }
+      dl.PolylineEnd();
+      dl.EndObject(nullptr, o);
+    }
+    int wrong = 0;
+    for (int q = 0; q < 3000; ++q) {
+      const POINT p{next(120) - 10, next(120) - 10};
+      double best = 1e101;
+      CObDrafta* expected = nullptr;
+      for (const Seg& s : segs) {
+        const double d = CDisplayList::SquaredDistanceToSegment(p, s.a, s.b);
+        if (d < radius * radius && d <= best) {
+          best = d;
+          expected = s.o;
+        }
+      }
+      CObDrafta* found = nullptr;
+      dl.PickObjectOnLines(p, &found);
+      wrong += found != expected;
+    }
+    EXPECT_EQ(wrong, 0) << "radius " << radius;
+  }
+}
