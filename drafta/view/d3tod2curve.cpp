@@ -60,8 +60,13 @@ void CDevicePipeline::FlattenBezier(int n, const CVect4D* poles) {
     double minx = 0, maxx = 0, miny = 0, maxy = 0;
     for (size_t i = 0; i < np; ++i) {
       const double w = q[3 * i + 2];
-      px[i] = q[3 * i] / w;
-      py[i] = q[3 * i + 1] / w;
+      if (w == 1.0) {
+        px[i] = q[3 * i];
+        py[i] = q[3 * i + 1];
+      } else {
+        px[i] = q[3 * i] / w;
+        py[i] = q[3 * i + 1] / w;
+      }
       // A value that is not finite would survive every halving: such a piece is one edge.
       if (!std::isfinite(px[i]) || !std::isfinite(py[i])) finite = false;
       if (i == 0) {
