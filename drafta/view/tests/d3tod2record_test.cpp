@@ -103,6 +103,25 @@ TEST(DrawingContextRecords, CurvesContinueThePolyline) {
   EXPECT_EQ(last->pt.y, 50);
 }
 
+// A symbol placed by a matrix: lines and curves go through the modelling matrix until reset.
+TEST(DrawingContextRecords, ModellingMatrixAppliesToLinesAndCurves) {
+  CD3toD2 dc;
+  Identity(dc);
+  CMat4x4 t;
+  t.SetTranslation(10, -20, 0);
+  dc.ComposeTransform(t);
+  const CVect4D quad[3] = {CVect4D(0, 50, 0, 1), CVect4D(0, 50, 0, 1), CVect4D(30, 50, 0, 1)};
+  dc.BeginPolyline();
+  dc.LineTo(CVect3D(0, 50, 0));
+  dc.BezierTo(quad, 3);
+  dc.EndPolyline();
+  dc.ResetTransform();
+  dc.BeginPolyline();
+  dc.LineTo(CVect3D(0, 50, 0));
+  dc.EndPolyline();
+  EXPECT_EQ(Dump(dc), "50 52(10,70) 52(40,70) 51 50 52(0,50) 52(1,51) 51");
+}
+
 TEST(DrawingContextRecords, NearestParameterInDevicePixels) {
   CD3toD2 dc;
   Identity(dc);
