@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "dltest.h"
 #include "view/d3tod2.h"
@@ -24,6 +25,28 @@ std::string DrawDevicePolyline(const std::vector<std::pair<double, double>>& pts
   for (const auto& p : pts) dc.ClipLineTo(p.first, p.second);
   dc.EndPolyline();
   return Dump(dc);
+}
+
+// A 32 x 32 picture of one shape filled in blue, without outline, drawn by the function into a
+// context showing the world window (0, 0)-(32, 32) (clip rectangle (-32, -32, 64, 64)) and played
+// back in deferred mode.
+QImage PaintFilled(const std::function<void(CD3toD2&)>& outline) {
+  QImage img = Picture(32, 32);
+  CDC dev(&img);
+  CD3toD2 dc;
+  Identity(dc, 32, 32);
+  NamedLeaf leaf("s");
+  dc.SetReplayMode(2);
+  dc.AttachDC(&dev);
+  dc.BeginObject(nullptr, &leaf, 1);
+  dc.SetPen(PS_NULL, 0, 0);
+  dc.SetBrush(BS_SOLID, 0, kBlue);
+  dc.BeginShape();
+  outline(dc);
+  dc.EndShapeFilled();
+  dc.EndObject(nullptr, &leaf);
+  dc.DetachDC();
+  return img;
 }
 
 TEST(DrawingContextRecords, PolylinesRoundedAndClipped) {
@@ -144,36 +167,47 @@ TEST(DrawingContextRecords, ClippedFilledShapeFillsLikeTheWholeShape) {
   for (size_t k = 0; k < shapes.size(); ++k) {
     SCOPED_TRACE(k);
     auto paint = [&](bool clipped) {
-      QImage img = Picture(32, 32);
-      CDC dev(&img);
-      CD3toD2 dc;
-      Identity(dc, 32, 32);  // clip rectangle (-32, -32, 64, 64)
-      NamedLeaf leaf("s");
-      dc.SetReplayMode(2);
-      dc.AttachDC(&dev);
-      dc.BeginObject(nullptr, &leaf, 1);
-      dc.SetPen(PS_NULL, 0, 0);
-      dc.SetBrush(BS_SOLID, 0, kBlue);
-      dc.BeginShape();
-      if (clipped) {
-        dc.BeginPolyline();
-        for (const POINT& p : shapes[k]) dc.ClipLineTo(p.x, p.y);
-        dc.ClipLineTo(shapes[k][0].x, shapes[k][0].y);
-        dc.EndPolyline();
-      } else {
-        dc.PolylineStart();
-        for (const POINT& p : shapes[k]) dc.PolylinePoint(p.x, p.y);
-        dc.PolylinePoint(shapes[k][0].x, shapes[k][0].y);
-        dc.PolylineEnd();
-      }
-      dc.EndShapeFilled();
-      dc.EndObject(nullptr, &leaf);
-      dc.DetachDC();
-      return img;
+      return PaintFilled([&](CD3toD2& dc) {
+        if (clipped) {
+          dc.BeginPolyline();
+          for (const POINT& p : shapes[k]) dc.ClipLineTo(p.x, p.y);
+          dc.ClipLineTo(shapes[k][0].x, shapes[k][0].y);
+          dc.EndPolyline();
+        } else {
+          dc.PolylineStart();
+          for (const POINT& p : shapes[k]) dc.PolylinePoint(p.x, p.y);
+          dc.PolylinePoint(shapes[k][0].x, shapes[k][0].y);
+          dc.PolylineEnd();
+        }
+      });
     };
     const QImage whole = paint(false), clipped = paint(true);
     EXPECT_GT(CountColour(whole, kBlue), 0);
     EXPECT_EQ(CountDifferent(whole, clipped), 0);
+  }
+}
+
+// A filled circle drawn as three arcs, played back: the disc's pixels and nothing around it.
+TEST(DrawingContextRecords, FilledCircleFromArcs) {
+  const QImage img = PaintFilled([](CD3toD2& dc) {
+    const CVect3D start(26, 16, 0), centre(16, 16, 0);
+    dc.BeginPolyline();
+    dc.LineTo(start);
+    dc.ArcCW(start, start, centre);
+    dc.EndPolyline();
+  });
+  const int blue = CountColour(img, kBlue);
+  EXPECT_NEAR(blue, 3.14159 * 100, 2 * 3.14159 * 10);
+  EXPECT_EQ(PixelAt(img, 16, 16), kBlue);
+  EXPECT_EQ(PixelAt(img, 16, 4), kWhite);
+  EXPECT_EQ(PixelAt(img, 28, 16), kWhite);
+  EXPECT_EQ(PixelAt(img, 5, 5), kWhite);
+  // Round: every row of the disc is about as wide as the circle there.
+  for (int y = 8; y <= 24; ++y) {
+    int w = 0;
+    for (int x = 0; x < 32; ++x) w += PixelAt(img, x, y) == kBlue;
+    const double dy = y + 0.5 - 16;
+    EXPECT_NEAR(w, 2 * std::sqrt(100 - dy * dy), 2.5) << "row " << y;
   }
 }
 
