@@ -33,13 +33,29 @@ inline double SquaredDistToChord(double px, double py, double ax, double ay, dou
 
 void CDevicePipeline::FlattenBezier(int n, const CVect4D* poles) {
   if (n < 1 || !poles) return;
+  // Quadratics (arcs) and cubics, nearly every piece drawn, run with their degree known to the
+  // compiler and their scratch on the stack; other degrees use the context's scratch buffer.
+  if (n == 2) {
+    double scratch[ScratchSize(2)];
+    FlattenPiece<2>(2, poles, scratch);
+  } else if (n == 3) {
+    double scratch[ScratchSize(3)];
+    FlattenPiece<3>(3, poles, scratch);
+  } else {
+    const size_t need = ScratchSize(n);
+    if (m_scratch.size() < need) m_scratch.resize(need);
+    FlattenPiece<0>(n, poles, m_scratch.data());
+  }
+}
+
+template <int kDegree>
+void CDevicePipeline::FlattenPiece(int degree, const CVect4D* poles, double* scratch) {
+  const int n = kDegree > 0 ? kDegree : degree;
   const size_t np = static_cast<size_t>(n) + 1;
   const size_t stride = 3 * np;
   // Slots of the explicit stack (each split goes one level deeper and adds one slot), then the
   // cartesian points of the piece under test.
-  const size_t need = stride * (kMaxDepth + 2) + 2 * np;
-  if (m_scratch.size() < need) m_scratch.resize(need);
-  double* const stack = m_scratch.data();
+  double* const stack = scratch;
   double* const px = stack + stride * (kMaxDepth + 2);
   double* const py = px + np;
 

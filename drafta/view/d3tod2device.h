@@ -8,6 +8,7 @@
 // in one scratch buffer that grows to the largest degree met and is then reused.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "geomclasses/vect.h"
@@ -98,6 +99,13 @@ class CDevicePipeline {
   virtual void OnClippedPoint(double x, double y) = 0;
 
  private:
+  // Doubles of scratch for a piece of degree n: the explicit stack of halves, then the cartesian
+  // points of the piece under test.
+  static constexpr size_t ScratchSize(int n) { return size_t(3 * (n + 1)) * (kMaxDepth + 2) + 2 * size_t(n + 1); }
+  // kDegree > 0: the degree, known at compile time; 0: the degree given.
+  template <int kDegree>
+  void FlattenPiece(int degree, const CVect4D* poles, double* scratch);
+
   struct NearestState;
   void NearestCubic(NearestState& st, const CVect4D* cubic, double t0, double dt) const;
 
