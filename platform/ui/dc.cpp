@@ -465,9 +465,11 @@ BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polygonCount) 
     }
     QPainterPath path;
     path.setFillRule(rule);
+    path.reserve(total + polygonCount);
     int at = 0;
     for (int i = 0; i < polygonCount; ++i) {
-      path.addPolygon(QPolygonF(QPolygon(QList<QPoint>(q + at, q + at + counts[i]))));
+      path.moveTo(q[at]);
+      for (int k = 1; k < counts[i]; ++k) path.lineTo(q[at + k]);
       path.closeSubpath();
       at += counts[i];
     }
