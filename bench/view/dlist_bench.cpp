@@ -30,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchclock.h"
 #include "objects/obdraftafin.h"
 #include "view/blockstore.h"
 #include "view/displaylist.h"
@@ -42,17 +43,6 @@ int g_rounds = 9;
 const char* g_only = nullptr;  // run only the cases whose name contains this
 
 bool Wanted(const char* name) { return !g_only || std::strstr(name, g_only); }
-
-double ThreadSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 struct Lcg {
   uint64_t s = 0x2545F4914F6CDD1DULL;
