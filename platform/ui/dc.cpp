@@ -525,8 +525,11 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF colour) {
     o[x] ^= ToPixel(colour);
     return colour;
   }
-  Flush();
-  device->setPixel(x, y, 0xFF000000u | ToPixel(colour));
+  // Through the painter: marks of single pixels come between polylines, and ending the painting
+  // for each of them would cost far more than the pixel.
+  QPainter* p = Painter();
+  if (!p) return 0xFFFFFFFFu;
+  p->fillRect(QRect(x, y, 1, 1), ToQColor(colour));
   return colour;
 }
 
