@@ -66,20 +66,11 @@ bool BufDisk::Start() {
   m_head = m_current = m_previous = m_markStart = m_markPrevious = Position{};
   m_limitReported = false;
   m_memoryReported = false;
-  char* base = Reserve(m_reserve[0]);
-  const size_t first = std::min(kCommitStep, m_reserve[0]);
-  if (base && !Commit(base, first)) {
-    Release(base, m_reserve[0]);
-    base = nullptr;
-  }
-  if (!base) {
+  if (!NewBlock()) {
     NoMemoryMessage();
     m_memoryReported = true;
     return false;
   }
-  m_base[0] = base;
-  m_committed = first;
-  m_blockCount = 1;
   m_slots[0] = 1;
   Header* sentinel = At(Position{});
   std::memset(sentinel, 0, m_recordSize);
@@ -88,25 +79,43 @@ bool BufDisk::Start() {
 }
 
 void BufDisk::ReleaseAll() {
-  for (int b = 0; b < m_blockCount; ++b) {
+  for (int b = 0; b < m_reservedBlocks; ++b) {
     Release(m_base[b], m_reserve[b]);
     m_base[b] = nullptr;
     m_slots[b] = 0;
+    m_committed[b] = 0;
   }
+  m_reservedBlocks = 0;
   m_blockCount = 0;
-  m_committed = 0;
   m_liveCount = 0;
 }
 
+// The first blocks keep their address space and their committed pages for the next records: a
+// canvas clears its list and records a drawing of much the same size on every full redraw, and
+// pages written before cost far less to write again than fresh ones. Blocks beyond the first
+// kKeptBlocks (58 MiB) are released, so that one very large drawing does not hold its memory for
+// the life of the list. The destructor releases everything.
 void BufDisk::Reset() {
-  ReleaseAll();
+  while (m_reservedBlocks > kKeptBlocks) {
+    const int b = --m_reservedBlocks;
+    Release(m_base[b], m_reserve[b]);
+    m_base[b] = nullptr;
+    m_committed[b] = 0;
+  }
+  for (int b = 0; b < m_reservedBlocks; ++b) m_slots[b] = 0;
   Start();
   m_stack[0].clear();
   m_stack[1].clear();
 }
 
+// The next block: one kept from before a reset, or new address space with its first pages.
 bool BufDisk::NewBlock() {
   const int b = m_blockCount;
+  if (b < m_reservedBlocks) {
+    m_slots[b] = 0;
+    m_blockCount = b + 1;
+    return true;
+  }
   char* base = Reserve(m_reserve[b]);
   if (!base) return false;
   const size_t first = std::min(kCommitStep, m_reserve[b]);
@@ -116,18 +125,20 @@ bool BufDisk::NewBlock() {
   }
   m_base[b] = base;
   m_slots[b] = 0;
-  m_committed = first;
+  m_committed[b] = first;
+  m_reservedBlocks = b + 1;
   m_blockCount = b + 1;
   return true;
 }
 
 bool BufDisk::CommitUpTo(size_t end) {
-  const size_t limit = m_reserve[m_blockCount - 1];
-  size_t next = m_committed;
+  const int b = m_blockCount - 1;
+  const size_t limit = m_reserve[b];
+  size_t next = m_committed[b];
   while (next <= end && next < limit) next = std::min(next + kCommitStep, limit);
   if (next <= end) return false;
-  if (!Commit(m_base[m_blockCount - 1] + m_committed, next - m_committed)) return false;
-  m_committed = next;
+  if (!Commit(m_base[b] + m_committed[b], next - m_committed[b])) return false;
+  m_committed[b] = next;
   return true;
 }
 
@@ -158,7 +169,7 @@ bool BufDisk::Insert(const void* payload) {
     i = 0;
     end = m_recordSize;
   }
-  if (end >= m_committed && !CommitUpTo(end)) {
+  if (end >= m_committed[b] && !CommitUpTo(end)) {
     if (!m_memoryReported) {
       m_memoryReported = true;
       NoMemoryMessage();

@@ -1,8 +1,8 @@
 // BufDisk: the record store behind every display list.
 //
 // An ordered sequence of fixed-size records, doubly linked, kept in up to 100 blocks of address
-// space reserved ahead (1, 1, 2, 2, 4 MiB, then 8 MiB each) and committed page by page as records
-// are appended. A record never moves once written, so saved positions stay valid while records
+// space reserved ahead (1, 1, 2, 2, 4 MiB, then 8 MiB each) and committed page by page (16 pages
+// at a time) as records are appended. A record never moves once written, so saved positions stay valid while records
 // are added elsewhere. The store offers a cursor (current and previous position), insertion in
 // front of the cursor, deletion at the cursor or of a marked range, forward iteration, and two
 // stacks of saved positions.
@@ -15,11 +15,12 @@
 //
 // Record 0 of block 0 is the sentinel (state 0xFFFF): the last live record links to it and its
 // back link names the last live record; while the store is empty it is the head. Deleted slots
-// are cleared and marked 0 but never handed out again; space comes back with Reset only.
+// are cleared and marked 0 but never handed out again until Reset, which starts handing out the
+// slots of the same blocks from the beginning again.
 //
 // Failures: when address space cannot be reserved or committed the store shows "Not enought
-// virtual memory BufDisk!" (once until Reset) and drops the record; at the 100-block limit it shows its two-line
-// message once and drops this and every later record until Reset. A store that could not obtain
+// virtual memory BufDisk!" (once until Reset) and drops the record; at the 100-block limit it
+// shows its two-line message once and drops this and every later record until Reset. A store that could not obtain
 // block 0 stores nothing and touches no memory until a Reset succeeds.
 #pragma once
 
@@ -30,6 +31,7 @@
 class BufDisk {
  public:
   static constexpr int kMaxBlocks = 100;
+  static constexpr int kKeptBlocks = 11;  // blocks Reset keeps for reuse (58 MiB at 1 MiB units)
   static constexpr size_t kHeaderSize = 16;
   static constexpr size_t kPageSize = 4096;
   static constexpr uint16_t kSentinel = 0xFFFF;
@@ -50,7 +52,9 @@ class BufDisk {
   BufDisk(const BufDisk&) = delete;
   BufDisk& operator=(const BufDisk&) = delete;
 
-  // Releases every block and starts again as after construction; empties both position stacks.
+  // Starts again as after construction and empties both position stacks. The first kKeptBlocks
+  // blocks keep their address space and committed pages for the next records; the others are
+  // released. The destructor releases everything.
   void Reset();
 
   // Stores a copy of the payload in front of the current record; nothing is stored when memory
@@ -129,14 +133,15 @@ class BufDisk {
   bool Start();        // reserves block 0 and makes the sentinel
   void ReleaseAll();
   int Push(int stack, const Position& p);
-  bool NewBlock();     // reserves the next block; false when it cannot be had
+  bool NewBlock();     // takes the next block into use; false when it cannot be had
   bool CommitUpTo(size_t end);  // commits pages of the last block beyond the byte offset end
 
   char* m_base[kMaxBlocks] = {};
   size_t m_reserve[kMaxBlocks] = {};
   uint32_t m_slots[kMaxBlocks] = {};  // slots handed out per block
-  int m_blockCount = 0;
-  size_t m_committed = 0;  // committed bytes of the last block
+  int m_blockCount = 0;                // blocks in use
+  int m_reservedBlocks = 0;            // blocks with address space (kept across Reset)
+  size_t m_committed[kMaxBlocks] = {};  // committed bytes of each block
   size_t m_recordSize;
   long m_liveCount = 0;
   Position m_head, m_current, m_previous;

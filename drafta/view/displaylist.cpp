@@ -34,6 +34,11 @@ CDisplayList::CDisplayList() {
 }
 
 CDisplayList::~CDisplayList() {
+  // A device context still attached must not keep pointers to this list's pen and brush.
+  if (m_dc) {
+    m_dc->SelectStockObject(NULL_PEN);
+    m_dc->SelectStockObject(NULL_BRUSH);
+  }
   DeleteAllBitmaps();
   ReleaseStore();
   if (m_prevList) m_prevList->m_nextList = m_nextList;

@@ -194,8 +194,8 @@ void CDisplayList::ExecuteFull(DisplayListRecord& r) {
       break;
     case kDlPolylineStart: m_counts[size_t(m_subCount)] = 0; break;
     case kDlPolylinePoint:
-      // The buffers grow by half again (at least one batch), so that a shape of many points is
-      // copied a bounded number of times.
+      // The buffers grow by half again (at least one batch, or 20 counts), so that a shape of many
+      // points, or many polylines outside any shape, are copied a bounded number of times.
       if (size_t(m_pointCount) >= m_points.size())
         m_points.resize(m_points.size() + std::max<size_t>(kPointBatch, m_points.size() / 2));
       m_points[size_t(m_pointCount++)] = POINT{r.pt.x, r.pt.y};
@@ -207,7 +207,8 @@ void CDisplayList::ExecuteFull(DisplayListRecord& r) {
         m_pointCount -= n;
       } else {
         ++m_subCount;
-        if (size_t(m_subCount) >= m_counts.size()) m_counts.resize(m_counts.size() + kCountStep);
+        if (size_t(m_subCount) >= m_counts.size())
+          m_counts.resize(m_counts.size() + std::max<size_t>(kCountStep, m_counts.size() / 2));
       }
       m_counts[size_t(m_subCount)] = 0;
       break;

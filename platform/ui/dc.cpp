@@ -465,9 +465,11 @@ BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polygonCount) 
     }
     QPainterPath path;
     path.setFillRule(rule);
+    path.reserve(total + polygonCount);
     int at = 0;
     for (int i = 0; i < polygonCount; ++i) {
-      path.addPolygon(QPolygonF(QPolygon(QList<QPoint>(q + at, q + at + counts[i]))));
+      path.moveTo(q[at]);
+      for (int k = 1; k < counts[i]; ++k) path.lineTo(q[at + k]);
       path.closeSubpath();
       at += counts[i];
     }
@@ -523,8 +525,11 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF colour) {
     o[x] ^= ToPixel(colour);
     return colour;
   }
-  Flush();
-  device->setPixel(x, y, 0xFF000000u | ToPixel(colour));
+  // Through the painter: marks of single pixels come between polylines, and ending the painting
+  // for each of them would cost far more than the pixel.
+  QPainter* p = Painter();
+  if (!p) return 0xFFFFFFFFu;
+  p->fillRect(QRect(x, y, 1, 1), ToQColor(colour));
   return colour;
 }
 

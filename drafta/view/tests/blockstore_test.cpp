@@ -285,3 +285,25 @@ TEST(BufDisk, StoreWithoutBlockZeroStoresNothing) {
   EXPECT_TRUE(s.Insert(&p));
   EXPECT_EQ(s.LiveCount(), 1);
 }
+
+TEST(BufDisk, ResetStartsAgainInTheSameBlocks) {
+  BufDisk s(kPayload, BufDisk::kPageSize);
+  for (int i = 0; i < 1000; ++i) Put(s, i);
+  const int blocks = s.BlockCount();
+  EXPECT_GT(blocks, 3);
+  s.First();
+  s.PushPosition(0);
+  s.Reset();
+  EXPECT_EQ(s.BlockCount(), 1);
+  EXPECT_EQ(s.LiveCount(), 0);
+  EXPECT_EQ(s.First(), nullptr);
+  EXPECT_EQ(s.RestorePosition(0, 0), 0) << "the stacks are emptied";
+  for (int i = 0; i < 1000; ++i) Put(s, -i);
+  EXPECT_EQ(s.BlockCount(), blocks);
+  EXPECT_EQ(s.HeadPosition(), (Pos{0, 1}));
+  const std::vector<int> values = Values(s);
+  ASSERT_EQ(values.size(), 1000u);
+  EXPECT_EQ(values.front(), 0);
+  EXPECT_EQ(values.back(), -999);
+  CheckLinks(s);
+}

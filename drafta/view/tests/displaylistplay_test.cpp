@@ -385,4 +385,25 @@ TEST(DisplayListPlayback, ReleasingWithAnEmptyUpdateRegionReplaysNothing) {
   EXPECT_EQ(CountColour(c.img, kBlue), 9);
   EXPECT_EQ(CountColour(c.img, kRed), 0) << "the first line lies outside the region";
   EXPECT_EQ(CountColour(c.img, kWhite), 11 * 2 - 9);
+  // The device context gets its own clip back.
+  RECT box;
+  EXPECT_EQ(c.dc.GetClipBox(&box), SIMPLEREGION);
+  EXPECT_EQ(box.right, 16);
+  EXPECT_EQ(box.bottom, 16);
+}
+
+TEST(DisplayListPlayback, PrinterContextIsNotClippedToTheUpdateRegion) {
+  QImage page = Picture(16, 16, kGreen);
+  CDC printer(&page, true);
+  CDisplayList dl;
+  NamedLeaf a("a"), b("b");
+  DrawLine(dl, &a, kRed, {{1, 1}, {10, 1}});
+  dl.SetReplayMode(2);
+  dl.AttachDC(&printer);
+  DrawLine(dl, &b, kBlue, {{1, 8}, {10, 8}});
+  dl.DetachDC();
+  printer.Flush();
+  EXPECT_EQ(CountColour(page, kRed), 9);
+  EXPECT_EQ(CountColour(page, kBlue), 9);
+  EXPECT_EQ(CountColour(page, kWhite), 256 - 18) << "the background covers the whole page";
 }
