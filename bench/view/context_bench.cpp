@@ -18,7 +18,8 @@
 //
 // Two views of the scene: "zoom" shows a part of it (about three quarters of the shapes meet
 // the clip rectangle, a tenth the viewport), "all" fits the whole scene in the viewport.
-// Results compared: point counts, the clipped area (the sum over shapes of the area of the
+// "ours at equal accuracy" flattens to a pixel of the picture magnified 2.5 times, which brings its
+// largest deviation from the curve to Qt's. Results compared: point counts, the clipped area (the sum over shapes of the area of the
 // clipped outline, before rounding; a shape clipped right keeps its area inside the clip
 // rectangle), and on 300 curved shapes inside the viewport the largest distance of the exact
 // curve from the polyline each side draws (before rounding).
@@ -49,6 +50,9 @@ namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kCurves = 4000, kPieces = 8, kPolygons = 4000, kCorners = 12;
 constexpr double kMetresPerPixel = 0.00025;  // the "all" view: 0.48 m x 0.27 m at scale 1
+// Our tolerance is a pixel; Qt's flattening keeps its chords nearer to the curve (about 0.3 of a
+// pixel here). Ours also runs flattened this many times finer, for a comparison at equal accuracy.
+constexpr double kEqualAccuracy = 2.5;
 int g_rounds = 9;
 const char* g_only = nullptr;
 
@@ -202,10 +206,18 @@ struct View {
   }
 };
 
-void Ours(const Scene& sc, const View& v, PointBuffer& out) {
-  out.SetTransform(v.dc.GetWorldToDevice());
+// The view's projection and clip rectangle, both magnified by a factor: flattening to a pixel of the
+// magnified picture is flattening to 1 / factor of a pixel of the view (the equal-accuracy run).
+void Configure(PointBuffer& out, const View& v, double scale) {
+  CMat4x4 m(scale);
+  m.Mult(m, v.dc.GetWorldToDevice());
+  out.SetTransform(m);
   const RECT& c = v.dc.GetClipRect();
-  out.SetClipRect(c.left, c.top, c.right, c.bottom);
+  out.SetClipRect(int(scale * c.left), int(scale * c.top), int(scale * c.right), int(scale * c.bottom));
+}
+
+void Ours(const Scene& sc, const View& v, PointBuffer& out, double scale = 1.0) {
+  Configure(out, v, scale);
   out.Clear();
   const int shapes = kCurves + kPolygons;
   for (int s = 0; s < shapes; ++s) {
@@ -311,15 +323,14 @@ bool InViewport(const Scene& sc, const View& v, int s) {
 
 void Compare(const Scene& sc, const View& v) {
   // Our outline of each shape, before rounding, one shape at a time.
-  PointBuffer one;
-  one.keepExact = true;
-  one.SetTransform(v.dc.GetWorldToDevice());
-  const RECT& c = v.dc.GetClipRect();
-  one.SetClipRect(c.left, c.top, c.right, c.bottom);
+  PointBuffer one, fine;
+  one.keepExact = fine.keepExact = true;
+  Configure(one, v, 1.0);
+  Configure(fine, v, kEqualAccuracy);
   QtOut qt;
   qt.keepExact = true;
   TheirsA(sc, v, qt);
-  double areaOurs = 0, areaTheirs = 0, devOurs = 0, devTheirs = 0;
+  double areaOurs = 0, areaTheirs = 0, devOurs = 0, devTheirs = 0, devFine = 0;
   int checked = 0;
   const int shapes = kCurves + kPolygons;
   for (int s = 0; s < shapes; ++s) {
@@ -341,23 +352,28 @@ void Compare(const Scene& sc, const View& v) {
       ++checked;
       devOurs = std::max(devOurs, Deviation(sc, v, s, {one.exact}));
       devTheirs = std::max(devTheirs, Deviation(sc, v, s, theirs));
+      fine.Clear();
+      fine.Start();
+      DrawShape(fine, sc, s);
+      for (double& x : fine.exact) x /= kEqualAccuracy;
+      devFine = std::max(devFine, Deviation(sc, v, s, {fine.exact}));
     }
   }
   std::printf("    clipped area (px^2): ours %.6g, theirs %.6g, relative difference %.2e\n", areaOurs, areaTheirs,
               std::fabs(areaOurs - areaTheirs) / std::max(1.0, areaTheirs));
   std::printf("    largest distance of the exact curve from the drawn outline, %d shapes in the viewport: "
-              "ours %.3f px, theirs %.3f px\n",
-              checked, devOurs, devTheirs);
+              "ours %.3f px, theirs %.3f px, ours at equal accuracy %.3f px\n",
+              checked, devOurs, devTheirs, devFine);
 }
 
 void RunView(const Scene& sc, bool zoom) {
   View v(zoom);
   std::printf("\n%s view: %d outlines of %d cubics and %d polygons of %d corners\n", zoom ? "zoom" : "all", kCurves,
               kPieces, kPolygons, kCorners);
-  PointBuffer ours;
+  PointBuffer ours, fine;
   QtOut qtA, qtB;
   CD3toD2& rec = v.dc;
-  std::vector<double> tOurs, tA, tB, tRec, ratio, ratioRec;
+  std::vector<double> tOurs, tA, tB, tRec, tFine, ratio, ratioRec, ratioFine;
   for (int r = 0; r < g_rounds; ++r) {
     double t0 = ThreadSeconds();
     Ours(sc, v, ours);
@@ -376,6 +392,9 @@ void RunView(const Scene& sc, bool zoom) {
       rec.EndShapeFilled();
     }
     double t5 = ThreadSeconds();
+    Ours(sc, v, fine, kEqualAccuracy);
+    double t6 = ThreadSeconds();
+    tFine.push_back(t6 - t5);
     tOurs.push_back(t1 - t0);
     tA.push_back(t2 - t1);
     tB.push_back(t3 - t2);
@@ -383,6 +402,7 @@ void RunView(const Scene& sc, bool zoom) {
     const double theirs = std::min(t2 - t1, t3 - t2);
     ratio.push_back((t1 - t0) / theirs);
     ratioRec.push_back((t5 - t4) / theirs);
+    ratioFine.push_back((t6 - t5) / theirs);
   }
   const double mA = Median(tA), mB = Median(tB);
   std::printf("  points: ours %zu in %zu polylines, theirs %zu (variant A), %zu (variant B)\n", ours.points.size(),
@@ -390,6 +410,8 @@ void RunView(const Scene& sc, bool zoom) {
   std::printf("  ours %.2f ms; theirs A (map, intersect, flatten) %.2f ms, B (flatten, intersect) %.2f ms\n",
               1e3 * Median(tOurs), 1e3 * mA, 1e3 * mB);
   std::printf("  ratio ours / theirs (the faster variant each round): %.3f\n", Median(ratio));
+  std::printf("  ours at equal accuracy (flattened %.1f times finer): %.2f ms, %zu points, ratio to theirs %.3f\n",
+              kEqualAccuracy, 1e3 * Median(tFine), fine.points.size(), Median(ratioFine));
   std::printf("  record into the display list: %.2f ms, ratio to theirs %.3f\n", 1e3 * Median(tRec),
               Median(ratioRec));
   Compare(sc, v);
