@@ -16,13 +16,13 @@
 //   record: for information, the whole drawing context recording the same scene into its
 //           display list (shape, polyline and point records in the block store).
 //
-// Two views of the scene: "zoom" shows a part of it (about three quarters of the shapes meet
-// the clip rectangle, a tenth the viewport), "all" fits the whole scene in the viewport.
+// Two views of the scene: "zoom" shows a sixteenth of it (a little over half of the shapes meet
+// the clip rectangle, the others are cut at once), "all" fits the whole scene in the viewport.
 // "ours at equal accuracy" flattens to a pixel of the picture magnified 2.5 times, which brings its
-// largest deviation from the curve to Qt's. Results compared: point counts, the clipped area (the sum over shapes of the area of the
-// clipped outline, before rounding; a shape clipped right keeps its area inside the clip
-// rectangle), and on 300 curved shapes inside the viewport the largest distance of the exact
-// curve from the polyline each side draws (before rounding).
+// largest deviation from the curve to Qt's. Results compared: point counts, the clipped area (the
+// sum over shapes of the area of the clipped outline, before rounding; a shape clipped right keeps
+// its area inside the clip rectangle), and on 300 curved shapes inside the viewport the largest
+// distance of the exact curve from the polyline each side draws (before rounding).
 //
 // Each case runs the sides in turn, round after round, and prints the medians of the processor
 // times of the thread and of the ratio ours / theirs (below 1: ours is faster). Pin it:

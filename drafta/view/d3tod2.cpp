@@ -252,7 +252,9 @@ int CD3toD2::IsBoxVisible(const CCube3D& box) const {
   if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) return 0;  // empty: nothing to see
   RECT r;
   GetDeviceRect(box, r);
-  return r.left <= m_clip.right && r.right >= m_clip.left && r.top <= m_clip.bottom && r.bottom >= m_clip.top;
+  // The device rectangle ends before its right and bottom values (floor + 1); the clip rectangle
+  // holds its borders.
+  return r.left <= m_clip.right && r.right > m_clip.left && r.top <= m_clip.bottom && r.bottom > m_clip.top;
 }
 
 void CD3toD2::ComposeTransform(const CMat4x4& t) {

@@ -275,6 +275,21 @@ TEST(Boxes, DeviceBoxRectangleProjectionAndVisibility) {
   EXPECT_EQ(r.right, 202);
   EXPECT_EQ(r.top, -101);
   EXPECT_FALSE(dc.IsBoxVisible(far));
+  struct {
+    CCube3D box;
+    bool visible;
+  } sides[] = {
+      {CCube3D(-1e6, 10, 0, -2e5, 20, 0), false},    // far left
+      {CCube3D(10, 1e6, 0, 20, 2e6, 0), false},      // far up (device y above the top)
+      {CCube3D(10, -2e6, 0, 20, -1e6, 0), false},    // far down
+      {CCube3D(-100.5, 10, 0, -100.2, 20, 0), false},  // just left of the clip rectangle
+      {CCube3D(-101, 10, 0, -100, 20, 0), true},     // ends on its left border
+      {CCube3D(200, 10, 0, 300, 20, 0), true},       // starts on its right border
+      {CCube3D(10, -101, 0, 20, -100, 0), true},     // ends on its bottom border (device y 200)
+  };
+  for (const auto& c : sides) {
+    EXPECT_EQ(dc.IsBoxVisible(c.box) != 0, c.visible) << c.box.GetMin().x << ", " << c.box.GetMin().y;
+  }
   EXPECT_TRUE(dc.IsBoxVisible(box));
   EXPECT_TRUE(dc.IsBoxVisible(CCube3D(-1e6, -1e6, 0, 1e6, 1e6, 0)));  // around the view
   EXPECT_TRUE(dc.IsBoxVisible(CCube3D(-150, 50, 0, -100, 60, 0)));    // touches the clip rectangle

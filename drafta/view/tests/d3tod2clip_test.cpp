@@ -37,7 +37,8 @@ const EdgeCase kEdgeCases[] = {
     {"cuts the bottom-right corner region", 160, 50, 50, 160, {{100, 100}}},
     {"moves away inside a corner region", 150, 150, 200, 200, {}},
     {"comes back toward a corner region", 200, 200, 150, 150, {}},
-    {"through the rectangle into a corner region", -50, 50, 150, 180, {{0, 82.5}, {-50 + 200 * 50.0 / 130, 100}, {100, 100}}},
+    {"through the rectangle into a corner region", -50, 50, 150, 180,
+     {{0, 82.5}, {-50 + 200 * 50.0 / 130, 100}, {100, 100}}},
 };
 
 TEST(ClipPolygonEdge, TableOfEdges) {

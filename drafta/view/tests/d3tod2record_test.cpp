@@ -60,7 +60,9 @@ TEST(DrawingContextRecords, PolylinesRoundedAndClipped) {
       {"a single point is a dot", {{5, 5}}, "50 52(5,5) 52(6,6) 51"},
       {"a start outside records nothing", {{500, 50}}, "50 51"},
       {"repeated points are recorded once", {{5, 5}, {5.2, 5.3}, {20, 5}}, "50 52(5,5) 52(20,5) 51"},
-      {"an edge crossing the clip rectangle (-100 rounds to -99)", {{-500, 50}, {500, 50}}, "50 52(-99,50) 52(200,50) 51"},
+      {"an edge crossing the clip rectangle (-100 rounds to -99)",
+       {{-500, 50}, {500, 50}},
+       "50 52(-99,50) 52(200,50) 51"},
       {"a square around the clip rectangle", {{-300, -300}, {300, -300}, {300, 300}, {-300, 300}, {-300, -300}},
        "50 52(200,-99) 52(200,200) 52(-99,200) 52(-99,-99) 51"},
       {"an edge past a corner region", {{-260, 50}, {50, -260}}, "50 52(-99,-99) 52(-98,-98) 51"},
@@ -97,7 +99,8 @@ TEST(DrawingContextRecords, PointMarksInsideTheClipRectangleOnly) {
 TEST(DrawingContextRecords, CurvesContinueThePolyline) {
   CD3toD2 dc;
   Identity(dc);
-  const CVect4D straight[4] = {CVect4D(0, 0, 0, 1), CVect4D(10, 10, 0, 1), CVect4D(20, 20, 0, 1), CVect4D(30, 30, 0, 1)};
+  const CVect4D straight[4] = {CVect4D(0, 0, 0, 1), CVect4D(10, 10, 0, 1), CVect4D(20, 20, 0, 1),
+                               CVect4D(30, 30, 0, 1)};
   dc.BeginPolyline();
   dc.LineTo(straight[0].GetPoint3D());
   dc.BezierTo(straight, 4);
