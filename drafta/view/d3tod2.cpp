@@ -8,7 +8,10 @@
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegToRad = kPi / 180.0;
+
+// Degrees to radians and back, times pi divided by 180 and the reverse.
+inline double Radians(double degrees) { return degrees * kPi / 180.0; }
+inline double Degrees(double radians) { return radians * 180.0 / kPi; }
 
 // Clamps to [lo, hi]; a value that is not a number goes to lo.
 inline double ClampCoord(double v, double lo, double hi) {
@@ -53,23 +56,23 @@ void CD3toD2::SetViewDirection(int mode, double aboutX, double aboutY, double ab
     aboutY = kPresets[mode][1];
     aboutZ = kPresets[mode][2];
   }
-  m_angleX = aboutX * kDegToRad;
-  m_angleY = aboutY * kDegToRad;
-  m_angleZ = aboutZ * kDegToRad;
+  m_angleX = Radians(aboutX);
+  m_angleY = Radians(aboutY);
+  m_angleZ = Radians(aboutZ);
   Rebuild();
 }
 
 void CD3toD2::SetViewAngles(double aboutZ, double aboutY, double aboutX) {
-  m_angleZ = aboutZ * kPi / 180.0;
-  m_angleY = aboutY * kPi / 180.0;
-  m_angleX = aboutX * kPi / 180.0;
+  m_angleZ = Radians(aboutZ);
+  m_angleY = Radians(aboutY);
+  m_angleX = Radians(aboutX);
   Rebuild();
 }
 
 void CD3toD2::GetViewAngles(double& aboutX, double& aboutY, double& aboutZ) const {
-  aboutX = m_angleX * 180.0 / kPi;
-  aboutY = m_angleY * 180.0 / kPi;
-  aboutZ = m_angleZ * 180.0 / kPi;
+  aboutX = Degrees(m_angleX);
+  aboutY = Degrees(m_angleY);
+  aboutZ = Degrees(m_angleZ);
 }
 
 void CD3toD2::SetWorldWindow(double x1, double y1, double x2, double y2, int orientation) {
