@@ -172,6 +172,29 @@ TEST(Flattening, HugeAndNonFinitePolesEndAndStayInTheClipRectangle) {
   }
 }
 
+// Arcs, B-splines and the nearest-parameter search given values that are not finite end, record
+// nothing that is not finite, and answer within [0, 1].
+TEST(Flattening, NonFiniteInputsOfEveryOperation) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  RecordingPipeline pipe;
+  pipe.BeginPolyline();
+  pipe.ClipLineTo(10, 10);
+  pipe.Arc(CVect3D(10, 10, 0), CVect3D(30, 10, 0), CVect3D(nan, 10, 0), true);
+  pipe.Arc(CVect3D(10, 10, 0), CVect3D(inf, 10, 0), CVect3D(20, 10, 0), false);
+  pipe.Arc(CVect3D(10, 10, 0), CVect3D(10, 10, 0), CVect3D(10, 10, 0), true);  // radius 0
+  const CVect4D poles[4] = {CVect4D(0, 0, 0, 1), CVect4D(nan, 1, 0, 1), CVect4D(2, inf, 0, 1), CVect4D(3, 1, 0, 1)};
+  const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+  pipe.BSplineTo(3, 4, knots, poles);
+  pipe.BezierTo(poles, 4);
+  for (const DPoint& v : pipe.pts) ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+  for (int kind = 1; kind <= 3; ++kind) {
+    const double t = pipe.NearestCurveParameter(poles[0], poles + 1, kind, 5, 5);
+    EXPECT_GE(t, 0.0);
+    EXPECT_LE(t, 1.0);
+  }
+  EXPECT_EQ(pipe.NearestCurveParameter(poles[0], poles + 1, 2, nan, 5), 0.0);
+}
+
 // ---- uniform cubic B-splines
 
 TEST(UniformCubic, FivePointsGiveTwoPiecesMeetingAtTheMiddleOfTheMiddles) {
