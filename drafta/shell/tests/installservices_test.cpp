@@ -308,6 +308,19 @@ TEST(InstallServices, VersionInfo) {
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text, " Can't found [NOSUCHMODULE.DLL] ");
   EXPECT_EQ(boxes.Last().type & MB_ICONEXCLAMATION, MB_ICONEXCLAMATION);
+
+  // A loaded shared object has no version data.
+  const std::string previous = qv::InstallRoot();
+  qv::SetInstallRoot(QV_TEST_ROOT);
+  const bool loaded = GetModuleHandle("QvWin") != nullptr;
+  const int result = ReadVersionInfo("QvWin", file, sizeof file, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+                                     nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+  qv::SetInstallRoot(previous);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Last().text.rfind(" Name [QvWin] return [", 0), 0u) << boxes.Last().text;
+  EXPECT_NE(boxes.Last().text.find("libQvWin.so] is not here "), std::string::npos) << boxes.Last().text;
 }
 
 TEST(InstallServices, TimeParts) {

@@ -130,6 +130,11 @@ TEST(ViewPreferences, SaveWritesEveryKeyInOrderAndLoadsBack) {
   // The bitmap colour was saved as it was, and loads as the grid colour.
   EXPECT_EQ(q.CoulBitmap, 65280);
   EXPECT_EQ(q.DepArrow, 0.123456789012346);
+
+  // Writes that fail are skipped without a word.
+  DraftaSetProfileFile(root.file("NOFOLDER/DRAFTA.INI"));
+  q.SaveProfile();
+  EXPECT_FALSE(std::filesystem::exists(root.file("NOFOLDER")));
 }
 
 TEST(ViewPreferences, CopyFromKeepsTheTargetsReliefRendering) {
