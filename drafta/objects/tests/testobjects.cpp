@@ -98,15 +98,18 @@ QV_FAKE_SERIALIZE(CObBraille)
 
 void CObMatrix::Serialize(CArchive& ar) {
   CObDraftareedit::Serialize(ar);
-  if (ar.IsStoring())
+  if (ar.IsStoring()) {
     ar << copies << complete << regenerates;
-  else
+  } else {
     ar >> copies >> complete >> regenerates;
+    // A complete object has its generated group again once loaded.
+    if (complete) Regenerate();
+  }
 }
 
 int CObMatrix::Regenerate() {
   DeleteGenerated();
-  if (!regenerates) return 0;
+  if (!regenerates || copies < 0 || copies > 100) return 0;
   CZone group;
   for (int i = 0; i < copies; ++i) group.AddChild(MarkerAt(i, 0, 0));
   SetGenerated(&group);

@@ -117,7 +117,8 @@ QV_FAKE_LEAF(CObBraille)
 #undef QV_FAKE_LEAF
 
 // A multi-copy object: regenerates a group of `copies` markers; `complete` answers the
-// completeness test; `regenerates` false makes Regenerate fail. Stores its three settings.
+// completeness test (a complete object regenerates as it is loaded); `regenerates` false makes
+// Regenerate fail. Stores its three settings.
 class CObMatrix : public CObDraftareedit {
   DECLARE_SERIAL(CObMatrix)
 
