@@ -241,13 +241,16 @@ TEST_F(Plate, LayerSchemasAreRememberedPerDocument) {
 
 TEST_F(Plate, AnOlderDocumentMayEndInsideItsRecordsButACurrentOneMayNot) {
   auto plate = Drawing();
+  plate->GetChild(0)->GetChild(0)->AddChild(new fake::CSurface);
   const Bytes stored = StoreObject(plate.get());
   const Bytes variables = StoreInline(*plate->GetVariables());
   const auto v = std::search(stored.begin(), stored.end(), variables.begin(), variables.end()) - stored.begin();
   const Bytes endsAfterVariables(stored.begin(), stored.begin() + v + static_cast<long>(variables.size()) + 10);
   auto older = Load(WithSchema(endsAfterVariables, 2));
   EXPECT_EQ(older->GetVariables()->GetNbRows(), 2);
-  EXPECT_EQ(older->GetChildCount(), 1);
+  ASSERT_EQ(older->GetChildCount(), 1);
+  // The passes after a load run all the same.
+  EXPECT_TRUE(IsForeignKind(older->GetChild(0)->GetChild(0)->GetChild(3), ForeignKind::kSolid));
   int cause = 0;
   EXPECT_TRUE(LoadFails(endsAfterVariables, RUNTIME_CLASS(CTravail), &cause));
   EXPECT_EQ(cause, CArchiveException::endOfFile);
