@@ -243,6 +243,12 @@ TEST(Image, MalformedPicturesAreRefused) {
       {"palette of 257", patched(32, 257)},
       {"rows past the block", patched(8, 3)},
       {"huge width", patched(4, 0x7FFFFFFF)},
+      {"huge width and height", [&] {
+         Bytes b = patched(4, 0x7FFFFFFF);
+         for (int i = 0; i < 4; ++i) b[8 + i] = i == 3 ? 0x7F : 0xFF;
+         b[14] = 32;  // 32 bits: rows of 2^33 bytes, 2^64 bytes in all
+         return b;
+       }()},
       {"truncated", Bytes(good.begin(), good.end() - 1)},
       {"shorter than a header", Bytes(good.begin(), good.begin() + 39)},
   };

@@ -10,6 +10,7 @@
 #include "afx/carchive.h"
 #include "afx/collections.h"
 #include "curves/contour.h"
+#include "curves/contour_deform.h"
 #include "curves/courbe.h"
 #include "geomclasses/listpt3d.h"
 #include "geomclasses/mat4x4.h"
@@ -294,6 +295,30 @@ TEST_F(Group, ReliefOperationsSumTheirCounts) {
   EXPECT_EQ(PositionOf(marker).z, 2);
   EXPECT_EQ(g.ProjectOnSurfaces(&reliefs, 0.1), 10);
   EXPECT_EQ(relief->relief, 3);
+}
+
+TEST_F(Group, MarkersDropOntoTheFirstReliefThatHasAHeight) {
+  ContourDeformServices services;
+  services.highestZInDisc = [](CObDrafta* relief, const CVect2D&, CVect3D& out, double) {
+    const int colour = static_cast<fake::CVbitmap*>(relief)->colour;  // 0: no height there
+    out = CVect3D(0, 0, colour);
+    return colour != 0 ? 1 : 0;
+  };
+  SetContourDeformServices(services);
+  CZone reliefs;
+  for (int height : {0, 2, 5}) {
+    auto* r = new fake::CVbitmap;
+    r->colour = height;
+    reliefs.AddChild(r);
+  }
+  CZone g;
+  CMarker* marker = MarkerAt(0, 0, 1);
+  g.AddChild(marker);
+  EXPECT_EQ(g.DropOnReliefs(&reliefs, 0.1), 1);
+  EXPECT_EQ(PositionOf(marker).z, 3);  // 1 + the first height found
+  SetContourDeformServices(ContourDeformServices{});
+  EXPECT_EQ(g.DropOnReliefs(&reliefs, 0.1), 1);  // without the relief's hook: no height, still 1
+  EXPECT_EQ(PositionOf(marker).z, 3);
 }
 
 TEST_F(Group, BlendMovesOwnCurvesTowardsTheOtherGroupsAndNeedsTwoSteps) {
