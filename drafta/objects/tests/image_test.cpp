@@ -397,6 +397,11 @@ TEST(ImageStore, GoldenFormRoundTripAndOlderSchema) {
   ResetLoadedSchemas();
   loaded.reset(LoadObject(older, RUNTIME_CLASS(CImage)));
   EXPECT_EQ(static_cast<CImage*>(loaded.get())->GetColor(), 0u);
+  for (size_t n = 0; n < older.size(); ++n) {
+    SCOPED_TRACE(n);
+    ResetLoadedSchemas();
+    EXPECT_TRUE(LoadFails(Bytes(older.begin(), older.begin() + static_cast<long>(n)), RUNTIME_CLASS(CImage)));
+  }
 
   // An image without a picture stores a size of 0 and loads without one.
   CImage empty;

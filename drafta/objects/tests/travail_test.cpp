@@ -254,6 +254,20 @@ TEST_F(Plate, AnOlderDocumentMayEndInsideItsRecordsButACurrentOneMayNot) {
   int cause = 0;
   EXPECT_TRUE(LoadFails(endsAfterVariables, RUNTIME_CLASS(CTravail), &cause));
   EXPECT_EQ(cause, CArchiveException::endOfFile);
+
+  // Every truncation of an older document: a clean failure up to the end of the variables,
+  // a load with default records after it.
+  const Bytes two = WithSchema(Cut(stored, 8), 2);
+  const size_t recordsAt = static_cast<size_t>(v) + variables.size();
+  for (size_t n = 0; n < two.size(); ++n) {
+    SCOPED_TRACE(n);
+    const Bytes cut(two.begin(), two.begin() + static_cast<long>(n));
+    if (n < recordsAt) {
+      EXPECT_TRUE(LoadFails(cut, RUNTIME_CLASS(CTravail)));
+    } else {
+      EXPECT_EQ(Load(cut)->GetChildCount(), 1);
+    }
+  }
 }
 
 TEST_F(Plate, DamagedDocumentsFailCleanly) {
