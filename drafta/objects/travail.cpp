@@ -298,7 +298,10 @@ void CTravail::ConvertSurfaces(CObDrafta* ob) {
 
 void CTravail::ExpandMatrices(CObDrafta* ob) {
   CObDraftaCtn* o = dynamic_cast<CObDraftaCtn*>(ob);
-  if (!o) return;
+  if (!o) {
+    ob->RefreshBox();
+    return;
+  }
   std::vector<CObDrafta*> children;
   for (POSITION pos = o->GetFirstChildPosition(); pos;) children.push_back(o->GetNextChild(pos));
   const ForeignObjectHooks& hooks = GetForeignObjectHooks(ForeignKind::kMatrix);
