@@ -21,7 +21,8 @@
 //   bytes 8..15  the object (records 1 to 4) or the bitmap placement (71); the point-mark kind
 //                as an int16 at byte 8 (30)
 //   bytes 16..23 the callback function (4)
-// Device coordinates are 16-bit: whoever records them (the drawing context) clips them first.
+// Device coordinates are 16-bit: whoever records them (the drawing context) clips them first;
+// anything still outside the 16-bit range is clamped into it, never wrapped.
 //
 // The display list's source is split by concern: displaylist.cpp (records and placement),
 // displaylistplay.cpp (device contexts, playback, erasing, highlighting), displaylistpick.cpp
