@@ -141,7 +141,9 @@ TEST_F(Group, WhichOperationsInvalidateTheRecord) {
     outer.AddChild(Square(2, 0, 1));
     c.op(outer);
     EXPECT_EQ(RecordOf(outer).valid, c.valid ? 1 : 0);
-    if (std::string(c.name) != "MapToEnvelope") EXPECT_EQ(RecordOf(*inner).valid, c.valid ? 1 : 0);
+    if (std::string(c.name) != "MapToEnvelope") {
+      EXPECT_EQ(RecordOf(*inner).valid, c.valid ? 1 : 0);
+    }
   }
   // The rotation adds its angle in every group it visits.
   CZone outer;
