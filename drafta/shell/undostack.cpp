@@ -1,10 +1,10 @@
 #include "shell/undostack.h"
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/obdraftactn.h"
@@ -32,14 +32,16 @@ std::string ProgramString(UINT id) {
   return text;
 }
 
-// The wait cursor while a step is performed, when the program has a user interface.
+// The document's wait cursor while a step is performed (the view installs the hooks).
 class WaitCursor {
  public:
-  WaitCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (m_shown) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  explicit WaitCursor(bool shown) : m_shown(shown) {
+    if (m_shown)
+      if (auto hook = DocServices().beginWaitCursor) hook();
   }
   ~WaitCursor() {
-    if (m_shown) QGuiApplication::restoreOverrideCursor();
+    if (m_shown)
+      if (auto hook = DocServices().endWaitCursor) hook();
   }
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
@@ -342,7 +344,7 @@ void CUndoStack::ApplyAction(CUndoAction& a) {
 
 void CUndoStack::ApplyStep(CUndoStep* step) {
   {
-    WaitCursor wait;
+    WaitCursor wait(m_document != nullptr);
     for (POSITION pos = step->m_actions.GetTailPosition(); pos;)
       ApplyAction(*static_cast<CUndoAction*>(step->m_actions.GetPrev(pos)));
     m_index.reset();
@@ -521,6 +523,10 @@ void CUndoStack::Undo() {
   UndoStep(step);
   m_heldBytes -= step->m_ownedBytes;
   ++m_currentIndex;
+  // An undo may have taken the current layer away (an added layer removed again).
+  if (m_document && m_root && !m_document->GetCurrentLayer())
+    if (CObDrafta* first = m_root->GetChild(0); first && first->IsKindOf(RUNTIME_CLASS(CCalque)))
+      m_document->SetCurrentLayer(static_cast<CCalque*>(first));
 }
 
 void CUndoStack::Redo() {

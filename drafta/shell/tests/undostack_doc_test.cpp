@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
@@ -146,6 +148,56 @@ TEST_F(UndoDocTest, OutOfMaterialIndicatorFollowsTheLayers) {
   g_nMaterialLimit = 0;
   AppendStep(inside);
   EXPECT_EQ(g_nOutOfMaterial, 0) << "with the switch off the indicator is cleared";
+}
+
+// The document's services as the view installs them: an active view whose canvas has a current
+// layer, and the wait cursor; the previous hooks come back at the end.
+class UndoDocServicesTest : public UndoDocTest {
+ protected:
+  void SetUp() override {
+    UndoDocTest::SetUp();
+    saved = DocServices();
+    static UndoDocServicesTest* self;
+    self = this;
+    DocumentServices& services = DocServices();
+    services.activeView = [] { return static_cast<CView*>(&self->first); };
+    services.getCurrentLayer = [](CView*) { return self->current; };
+    services.setCurrentLayer = [](CView*, CCalque* layer) { self->current = layer; };
+    services.beginWaitCursor = [] { self->cursor.push_back('('); };
+    services.endWaitCursor = [] { self->cursor.push_back(')'); };
+  }
+  void TearDown() override {
+    DocServices() = saved;
+    UndoDocTest::TearDown();
+  }
+  DocumentServices saved;
+  CCalque* current = nullptr;
+  std::string cursor;
+};
+
+TEST_F(UndoDocServicesTest, WaitCursorAroundEachPerformedStep) {
+  AppendStep(new UndoLeaf(0.0));
+  undo->Undo();
+  undo->Redo();
+  EXPECT_EQ(cursor, "()()()");
+}
+
+// An undo that leaves the canvas without a current layer makes the first layer current.
+TEST_F(UndoDocServicesTest, UndoMakesTheFirstLayerCurrentWhenThereIsNone) {
+  auto* added = new CCalque;
+  undo->BeginStep(0);
+  undo->AddAppend(root.get(), added);
+  undo->EndStep(0);
+  current = added;
+  undo->Undo();
+  EXPECT_EQ(current, added) << "the view keeps its layer until it learns of the change";
+  current = nullptr;  // the view dropped the removed layer
+  undo->Redo();
+  undo->Undo();
+  EXPECT_EQ(current, layer);
+  current = added;
+  undo->Redo();
+  EXPECT_EQ(current, added) << "redo leaves the current layer alone";
 }
 
 }  // namespace
