@@ -4,7 +4,9 @@
 
 #include "afx/carchive.h"
 #include "afx/collections.h"
+#include "curves/contour_deform.h"
 #include "geomclasses/mat4x4.h"
+#include "objects/obdraftactn.h"
 #include "objects/exportwriter.h"
 
 IMPLEMENT_SERIAL(CMarker, CObDraftaFin, 1)
@@ -152,4 +154,22 @@ void CMarker::SetFillStyle(int a, int b, int colour) {
   m_fillA = a;
   m_fillB = b;
   m_fillColor = colour;
+}
+
+int CMarker::DropOnReliefs(CObDraftaCtn* reliefs, double radius) {
+  if (!reliefs) return 1;
+  SetFlags(1);
+  // The relief object answers through the hook its subsystem installs; without it no relief
+  // has a height to give.
+  const auto highest = GetContourDeformServices().highestZInDisc;
+  if (!highest) return 1;
+  const CVect2D centre(m_x, m_y);
+  for (POSITION pos = reliefs->GetFirstChildPosition(); pos;) {
+    CVect3D found;
+    if (highest(reliefs->GetNextChild(pos), centre, found, radius)) {
+      m_z += found.z;
+      break;
+    }
+  }
+  return 1;
 }

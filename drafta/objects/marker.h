@@ -57,14 +57,14 @@ class CMarker : public CObDraftaFin {
   void GetFillStyle(int& a, int& b, int& colour) const;
   void SetFillStyle(int a, int b, int colour);
 
-  // Called by the group's envelope and relief operations. They work on contours and relief
-  // heights, so their bodies come with the curve classes and the relief object; they are
-  // declared here so that the group finds them on the marker.
+  // Called by the group's envelope and relief operations. The envelope mapping reads contours,
+  // so its body comes with the curve classes (curves/courbe_marker.cpp); the relief heights come
+  // through the relief hook of curves/contour_deform.h.
   // Maps the position from box into the region bounded by the four curves (each taken
   // through its first contour); z unchanged.
   void MapToEnvelope(const CCube3D& box, CCourbe* bottom, CCourbe* top, CCourbe* left, CCourbe* right);
-  // Adds to z the highest height found within radius by the first relief of the container
-  // that has one; always 1.
+  // Marks dirty and adds to z the highest height found within radius by the first relief of
+  // the container that has one; nothing without a container. Always 1.
   int DropOnReliefs(CObDraftaCtn* reliefs, double radius);
 
  protected:

@@ -6,6 +6,7 @@
 #include "objects/marker.h"
 #include "objects/obdraftareedit.h"
 #include "objects/trou.h"
+#include "objects/zone.h"
 #include "tests/testobjects.h"
 #include "tests/testsupport.h"
 
@@ -357,17 +358,17 @@ TEST_F(Tree, ANonSimpleChildClearsTheContainersSimpleFlag) {
 
 TEST_F(Tree, PruneDeletesEmptyCurvesAndTheGroupsTheyLeaveEmpty) {
   TestCtn root;
-  auto* group = new stand_in::CZone;
+  auto* group = new CZone;
   group->AddChild(new CCourbe);
   root.AddChild(group);
-  auto* keep = new stand_in::CZone;
+  auto* keep = new CZone;
   keep->AddChild(Leaf(1));
   root.AddChild(keep);
   root.AddChild(new TestCtn);  // an empty container of another class stays
   EXPECT_EQ(root.RefreshAndPrune(), 1);
   ASSERT_EQ(root.GetChildCount(), 2);
   EXPECT_EQ(root.GetChild(0), keep);
-  stand_in::CZone empty;
+  CZone empty;
   EXPECT_EQ(empty.RefreshAndPrune(), -1);  // a root's -1 is left to its caller
 }
 
@@ -500,7 +501,7 @@ TEST_F(Tree, AChildReadTwiceIsRefused) {
   CMemFile file;
   {
     CArchive ar(&file, CArchive::store);
-    stand_in::CZone group;
+    CZone group;
     TestLeaf* shared = Leaf(1);
     group.AddChild(shared);
     group.AddChild(shared);  // the damage: the same child twice

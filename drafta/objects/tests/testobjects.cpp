@@ -51,7 +51,3 @@ TestCtn::~TestCtn() {
   delete fixed[0];
   delete fixed[1];
 }
-
-namespace stand_in {
-IMPLEMENT_SERIAL(CZone, CObDraftaCtn, 1)
-}  // namespace stand_in

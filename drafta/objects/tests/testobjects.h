@@ -1,7 +1,6 @@
 // Small drawing classes for the tests of the bases: a leaf and a container with two fixed
 // children, both counting their live instances so that tests can see what a failed load
-// freed. The group class comes with its own module; until then, a stand-in registered under its
-// name lets the tests reach the pruning rule that concerns groups (the curve is the real one).
+// freed. The curve and the group used with them are the real ones.
 #pragma once
 
 #include "curves/courbe.h"
@@ -50,19 +49,3 @@ class TestCtn : public CObDraftaCtn {
 
   CObDrafta* fixed[2];
 };
-
-// A stand-in registered as "CZone" (no fixed children). The curve is the real one of the curves
-// module.
-namespace stand_in {
-class CZone : public CObDraftaCtn {
-  DECLARE_SERIAL(CZone)
-
- public:
-  CZone() { ++LiveTestObjects(); }
-  ~CZone() override { --LiveTestObjects(); }
-  CObDrafta* Clone() override { return nullptr; }
-  int GetFixedChildCount() override { return 0; }
-  CObDrafta* GetFixedChild(int) override { return nullptr; }
-  void SetFixedChild(int, CObDrafta*) override {}
-};
-}  // namespace stand_in

@@ -1,0 +1,191 @@
+// CDraftaDoc: the drawing document. One drawing is open at a time. The document owns the
+// drawing's object tree (a root work plate, CTravail), the undo manager (CUndoStack, which
+// holds the selection), the header record of the stored file, and the editing state that the
+// canvas tools, the views and the command handlers share: editing mode, current tool and its
+// gesture state, snap mode and snapped points, text cursor, selected control points, the relief
+// being edited.
+//
+// The class is declared here whole; its bodies live in several files of this folder:
+//   draftadoc.cpp     construction, contents, views and layers, selection queries, points
+//   docfile.cpp       the stored form (Serialize) and the header record
+//   doclifecycle.cpp  new, open, save, models, backup
+//   crashrecovery.cpp auto-save, crash copy and lock, emergency save
+//   docmodes.cpp, docselection.cpp  editing modes, tools, selection (the block at the end)
+#pragma once
+
+#include "afx/collections.h"
+#include "afx/cstring.h"
+#include "document/docfile.h"
+#include "geomclasses/vect.h"
+#include "ui/document.h"
+
+class CCalque;
+class CCourbe;
+class CObDrafta;
+class CParagraphe;
+class CSelectionList;
+class CTravail;
+class CUndoStack;
+class CVbitmap;
+class CWnd;
+class CZone;
+
+class CDraftaDoc : public CDocument {
+  DECLARE_DYNCREATE(CDraftaDoc)
+
+ public:
+  // The mode a document has before any was chosen.
+  static constexpr int kNoModeYet = 17061968;
+  // Snap mode "no snapping".
+  static constexpr int kNoSnap = 7;
+  using CursorHandle = void*;
+
+  CDraftaDoc();
+  ~CDraftaDoc() override;
+
+  // ---- Contents (framework overrides)
+  // Deletes the undo manager and the root, makes a new empty root (its variables table becomes
+  // the current one) and a new undo manager on it with the profile's undo level.
+  void DeleteContents() override;
+  // Stores the flag in the auto-save flag and in the framework's modified flag.
+  void SetModifiedFlag(BOOL modified = TRUE) override;
+
+  // The drawing and its undo manager (read directly by the commands).
+  CTravail* GetTravail() const { return m_pTravail; }
+  CUndoStack* GetUndoStack() const { return m_pUndo; }
+
+  // ---- Views and layers. With no active view these do nothing and answer null or 0.
+  CView* GetActiveView() const;
+  CCalque* GetCurrentLayer() const;
+  void SetCurrentLayer(CCalque* layer);
+  int IsCurrentLayerEditable() const;
+  // A new layer, not yet in the drawing: named "Layer <n>" after the highest layer number of
+  // the drawing (at least 1) plus offset plus 1, unlocked and visible, with that number.
+  CCalque* CreateLayer(int offset);
+  // Adds a layer made by CreateLayer(0) as one undo step; returns 1.
+  int AddNewLayer(int locked, int hidden);
+
+  // ---- Selection queries
+  CSelectionList* GetSelection() const;
+  int HasSelection() const;
+  int GetSelectionCount() const;
+  int GetTextSelectionLength() const;
+  CCourbe* GetSelectedCurve() const;
+  CParagraphe* GetSelectedParagraph() const;
+  int IsSelectionOfCurves() const;
+
+  // ---- Prompt in the status bar's message pane
+  void SetPrompt(const char* text);
+  void SetPromptString(const CString& text);
+
+  // ---- Points of the editing state (setters copy; getters give the stored point)
+  void SetReferencePoint(const CVect3D& p) { m_ptReference = p; }
+  const CVect3D* GetReferencePoint() const { return &m_ptReference; }
+  void SetStartPoint(const CVect3D& p) { m_ptStart = p; }
+  const CVect3D* GetStartPoint() const { return &m_ptStart; }
+  void SetSnapMode(int mode) { m_nSnapMode = mode; }
+  int GetSnapMode() const { return m_nSnapMode; }
+  void SetSnapPoint(const CVect3D& p) { m_ptSnap1 = p; }
+  void SetSnapPoint2(const CVect3D& p) { m_ptSnap2 = p; }
+  void SetSnapPoint3(const CVect3D& p) { m_ptSnap3 = p; }
+  const CVect3D* GetSnapPoint() const { return &m_ptSnap1; }
+  const CVect3D* GetSnapPoint2() const { return &m_ptSnap2; }
+  const CVect3D* GetSnapPoint3() const { return &m_ptSnap3; }
+  void SetPickedPoint(const CVect3D& p, double param, CObDrafta* curve) {
+    m_ptPicked = p;
+    m_dPickedParam = param;
+    m_pPickedCurve = curve;
+  }
+  const CVect3D* GetPickedPoint() const { return &m_ptPicked; }
+  double GetPickedParam() const { return m_dPickedParam; }
+  CObDrafta* GetPickedCurve() const { return m_pPickedCurve; }
+
+  // ---- The stored form (docfile.cpp)
+  DocFileHeader* GetHeader() { return &m_header; }
+  void Serialize(CArchive& ar) override;
+
+  // ---- Lifecycle (doclifecycle.cpp, crashrecovery.cpp)
+  BOOL OnNewDocument() override;
+  // New drawing from the crash copy when there is one (else from the default model or an
+  // empty layer), without the lock handling of OnNewDocument.
+  BOOL NewFromCrashCopy();
+  BOOL OnOpenDocument(const char* path) override;
+  // Keeps the previous file as "<path>.bak" once the new one is complete, then saves.
+  BOOL OnSaveDocument(const char* path) override;
+  BOOL DoSave(const char* path, BOOL replace = TRUE) override;
+  BOOL DoFileSave() override;
+  void OnFileSave() { DoFileSave(); }            // Save
+  void OnFileSaveAs() { DoSave(nullptr, TRUE); }  // Save As
+  void OnSaveModel();                             // Save model
+  // Title of a document opened from a model: "<name> MODEL", no path, modified.
+  void SetModelTitle(const char* name);
+  const CString& GetModelPath() const { return m_strModelPath; }
+  // (Re)arms the auto-save timer and the crash protection for this document.
+  void ArmAutoSave();
+  // Deletes the crash copy (a missing file is no error).
+  static void DeleteCrashCopy();
+  // Hands the tools of the drawing's toolpaths to the tool database (CAM bridge).
+  void UpdateUsedTools();
+  // Whether the last OnOpenDocument fell back to a new drawing after a failed open (it then
+  // answers FALSE although the document is usable).
+  BOOL OpenFellBack() const { return m_bOpenFellBack; }
+
+  // ---- Fields (5.101 order, after the framework's own)
+ protected:
+  CWnd* m_pRichEdit = nullptr;        // owned; made by the rich-text paste command
+  CWnd* m_pRichFrame = nullptr;       // owned; hidden parent of m_pRichEdit
+  int m_nSelectToolFlag = 0;          // kept for the "Selection tool" command
+  CTravail* m_pTravail = nullptr;     // owned root
+  CUndoStack* m_pUndo = nullptr;      // owned undo manager; holds the selection
+  int m_bChangedSinceAutoSave = 0;    // the auto-save writes only while non-zero
+  BYTE m_bReturnToRelief = 0;         // point editing entered from relief mode
+  CVbitmap* m_pReturnRelief = nullptr;  // not owned
+  CString m_strModelPath;             // model file opened or last saved as model
+  CVect3D m_ptReference;              // (0, 0, 0)
+  CVect3D m_ptStart;                  // (0, 0, 0)
+  int m_nSnapMode = kNoSnap;
+  CVect3D m_ptSnap1, m_ptSnap2, m_ptSnap3;  // undefined
+  CVect3D m_ptPicked;                 // undefined
+  double m_dPickedParam = 0;
+  CObDrafta* m_pPickedCurve = nullptr;  // not owned
+  int m_nTool = 0;
+  int m_nPreviousTool = 0;
+  int m_nToolStep = 0;
+  double m_dToolValue = 0;
+  double m_dToolValue2 = 0;
+  void* m_pToolData = nullptr;        // belongs to whoever set it
+  int m_nToolOption = 0;
+  int m_bPreview = 0;
+  CursorHandle m_hCursor = nullptr;
+  int m_nMode = kNoModeYet;
+  int m_nTextStart = 0;
+  int m_nTextEnd = 0;
+  CObList m_selPoints{10};            // selected control points; not owned
+  CVbitmap* m_pEditedRelief = nullptr;  // not owned
+  CZone* m_pImportZone = nullptr;     // owned; group of the last object-list import
+  DocFileHeader m_header;             // all zero
+
+ private:
+  // Rebuilds the undo manager on the current root with the profile's undo level.
+  void RebuildUndo();
+  // Replaces the root by `root` (owned from now on) and rebuilds the undo manager.
+  void ReplaceRoot(CTravail* root);
+  // Starts a new drawing's header: empty texts, times now, 0 s, thumbnail bytes 67.
+  void ResetHeader();
+  // Closes the other open document after asking it to save; FALSE when the user cancels.
+  BOOL CloseOtherDocument();
+  // Fills a new drawing from the crash copy, the default model or an empty layer.
+  BOOL FillNewDrawing(bool handleLock, bool handOverTools, bool autoText);
+  BOOL m_bOpeningModel = FALSE;       // OnNewDocument is opening the default model
+  BOOL m_bOpenFellBack = FALSE;
+
+ public:
+  // ==== Editing modes, tools and selection (docmodes.cpp, docselection.cpp) ====
+  // ==== end of editing modes, tools and selection ====
+};
+
+// Program-wide values of the document core.
+// The mode of the last destroyed document (used when the next picks its first mode).
+extern int LastDocumentMode;
+// The document that the text bars and the font callbacks act on.
+extern CDraftaDoc* ActiveTextDocument;
