@@ -79,6 +79,8 @@ extern ParameterBlock g_ParameterBlock;
 // Reads ZOV.DAT (a native or Windows-style path) into the block's persistent part. True when a
 // whole, sound image was read; otherwise the block is untouched.
 bool ReadParameterBlock(const char* path, ParameterBlock& block = g_ParameterBlock);
+// The same over the file's bytes already in memory.
+bool ParseParameterBlockFile(const unsigned char* data, size_t size, ParameterBlock& block);
 // Writes ZOV.DAT: a private temporary file beside it, renamed over it, so an interrupted write
 // never leaves a damaged file. True when written; a failure leaves the old file as it was.
 bool WriteParameterBlock(const char* path, const ParameterBlock& block = g_ParameterBlock);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "objects/repere.h"
+#include "objects/shellservices.h"
 #include "objects/support.h"
 #include "tests/testsupport.h"
 
@@ -24,7 +25,7 @@ int MarkKind(CSupport& s, int number) { return Mark(s, number).kind; }
 
 TEST(Material, DefaultsWithAnEmptyProfile) {
   TestRoot root;
-  TestGlobalUnit() = 2;
+  SetGlobalUnit(2);
   CSupport s;
   EXPECT_EQ(s.GetUnit(), 2);
   CCube3D box;
@@ -116,7 +117,7 @@ TEST(Material, ContainsBoxWithinATenthOfAMillimetre) {
 
 TEST(Material, StoredFormKeepsTheMarkOrderAndTakesTheCurrentUnit) {
   TestRoot root;
-  TestGlobalUnit() = 1;
+  SetGlobalUnit(1);
   CSupport s;
   s.RefreshBox();
   const Bytes stored = StoreInline(s);
@@ -130,7 +131,7 @@ TEST(Material, StoredFormKeepsTheMarkOrderAndTakesTheCurrentUnit) {
             ByteWriter().f64(0.0).i32(kGuideDepth).bytes());
   EXPECT_EQ(Tail(stored, stored.size() - 4), ByteWriter().i32(1).bytes());
 
-  TestGlobalUnit() = 3;
+  SetGlobalUnit(3);
   s.SetDimensions(5, 5, 5, 1, 1, 1);
   LoadInline(s, stored);
   EXPECT_EQ(s.GetUnit(), 3);
@@ -189,7 +190,8 @@ TEST(Material, SaveDefaultsWritesTheProfile) {
   s.SetMarginsX(0.01, 0);
   s.SetUnit(4);
   s.SaveDefaults();
-  EXPECT_EQ(TestGlobalUnit(), 4);
+  EXPECT_EQ(GetGlobalUnit(), 4);
+  EXPECT_NE(root.readFile("CONFIG/TARVEL.INI").find("Unit=4"), std::string::npos);
   const std::string ini = root.readFile("CONFIG/DRAFTA.INI");
   EXPECT_NE(ini.find("X=0.001"), std::string::npos) << ini;
   EXPECT_NE(ini.find("L=0.5"), std::string::npos) << ini;

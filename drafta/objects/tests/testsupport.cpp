@@ -11,6 +11,7 @@
 #include "objects/exportwriter.h"
 #include "objects/shellservices.h"
 #include "teststandins.h"
+#include "win/installroot.h"
 #include "win/profile.h"
 
 ByteWriter& ByteWriter::i32(int32_t v) {
@@ -168,15 +169,15 @@ TestRoot::TestRoot() {
   const char* made = mkdtemp(pattern);
   root_ = made ? made : "/tmp";
   std::filesystem::create_directories(root_ + "/CONFIG");
-  SetStandInRoot(root_);
+  previousRoot_ = qv::InstallRoot();
+  qv::SetInstallRoot(root_);
   DraftaSetProfileFile(root_ + "/CONFIG/DRAFTA.INI");
-  TestGlobalUnit() = 0;
 }
 
 TestRoot::~TestRoot() {
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
-  SetStandInRoot("/nonexistent-test-root");
+  qv::SetInstallRoot(previousRoot_);
 }
 
 void TestRoot::writeFile(const std::string& relative, const std::string& text) const {

@@ -1,6 +1,5 @@
 // Helpers of the drawing-object tests: archives in memory, byte builders for golden data, a
-// private installation root and profile, and a writer that records what the objects export, and
-// recording stand-ins for the installation services that the objects call.
+// private installation root and profile, and a writer that records what the objects export.
 #pragma once
 
 #include "teststandins.h"
@@ -68,8 +67,9 @@ class RecordingWriter {
   long taken_ = 0;
 };
 
-// A private installation root with an empty CONFIG folder, and the main program's profile
-// file inside it; the installation's unit starts at 0. Made fresh for each test.
+// A private installation root (the installation services' root while it lives) with an empty
+// CONFIG folder, and the main program's profile file inside it; the installation's unit is 0
+// (no suite profile yet). Made fresh for each test.
 class TestRoot {
  public:
   TestRoot();
@@ -83,4 +83,5 @@ class TestRoot {
 
  private:
   std::string root_;
+  std::string previousRoot_;
 };

@@ -5,9 +5,9 @@
 //   plug-in. Here a record is a kind and one value; kinds 1 to 99 are known, other kinds raise
 //   the archive exception as a damaged record.
 // - The file-in-use test that the application installs for the toolpath objects.
-// - The installation services' root folder and installation unit (GetRootPath, GetGlobalUnit,
-//   SetGlobalUnit of objects/shellservices.h): the root is the folder SetStandInRoot names, the
-//   unit a plain value the tests read and set through TestGlobalUnit.
+// - The text styles of the text subsystem that the parameter block holds and loads
+//   (text/txtattrstyle.h): a style starts as the default style; TextStyleLoad records each name
+//   it was asked for and gives the default style.
 #pragma once
 
 #include <initializer_list>
@@ -29,8 +29,8 @@ class CParamPcr {
 // Records alive now.
 int& LiveParamRecords();
 
-void SetStandInRoot(const std::string& root);
-int& TestGlobalUnit();
+// The names TextStyleLoad was asked for, in order.
+std::vector<std::string>& TextStyleLoads();
 
 // A recording file-in-use test: each path it was asked about, answering `answer`.
 struct FileInUseLog {
