@@ -33,6 +33,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "afx/collections.h"
 #include "shell/selectionlist.h"
@@ -64,6 +66,12 @@ class CUndoAction : public CObject {
   CObDrafta* m_new;  // put into the container
   int m_indexA;
   int m_indexB;
+  // Set when the action could not be performed (its object was not where the caller said, a
+  // position was outside the list, its new object was held by a container already): it changes
+  // nothing from then on, in either direction. m_ownsNew: its new object was held by no
+  // container, so the step keeps it (and deletes it) in both states.
+  bool m_void = false;
+  bool m_ownsNew = false;
 };
 
 // One undoable change: a list of actions (the newest at the head) and a label, the id of a
@@ -78,8 +86,13 @@ class CUndoStep : public CObject {
   CUndoStep(const CUndoStep&) = delete;
   CUndoStep& operator=(const CUndoStep&) = delete;
 
-  // The objects a step owns in each state (see the header comment); each is deleted once.
+  // The objects a step owns in each state (see the header comment). An object that one step
+  // both takes out and puts back (moved from one container to another) is owned only in the
+  // state where it is out of the drawing: performed, the objects whose last appearance in the
+  // step takes them out; unperformed, those whose first appearance puts them in. Each owned
+  // object is listed once, in recorded order.
   enum class State { kPerformed, kUnperformed };
+  void GetOwnedObjects(State state, std::vector<CObDrafta*>& out) const;
   void DeleteOwnedObjects(State state);
   // Bytes of the objects the step owns in that state (their GetMemorySize).
   size_t OwnedMemory(State state) const;
@@ -162,6 +175,8 @@ class CUndoStack {
   void ApplyStep(CUndoStep* step);
   void ApplyAction(CUndoAction& action);
   void UndoStep(CUndoStep* step);
+  struct SelectionIndex;
+  SelectionIndex& Index();
   void SelectionAfterRemove(CObDrafta* removed);
   void SelectionAfterReplace(CObDrafta* oldObject, CObDrafta* newObject);
   void DropRedoSteps();
@@ -180,4 +195,6 @@ class CUndoStack {
   CObList m_steps;  // CUndoStep*, newest at the head
   size_t m_memoryLimit = kDefaultMemoryLimit;
   size_t m_heldBytes = 0;
+  // Where the selection's entries are, while a step is performed (built on first need).
+  std::unique_ptr<SelectionIndex> m_index;
 };

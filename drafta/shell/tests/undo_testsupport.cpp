@@ -18,6 +18,6 @@ void UndoLeaf::Serialize(CArchive& ar) {
 }
 
 void UndoLeaf::UpdateBox() {
-  m_box.Set(value, value, 0.0, value + 1.0, value + 1.0, 1.0);
+  m_box.Set(value, value, z, value + size, value + size, z + size);
   SetFlags(0);
 }

@@ -21,13 +21,14 @@ class UndoLeaf : public CObDraftaFin {
     ++LiveUndoLeaves();
     UpdateBox();
   }
-  UndoLeaf(const UndoLeaf& o) : CObDraftaFin(o), value(o.value), collects(o.collects), memory(o.memory) {
+  UndoLeaf(const UndoLeaf& o)
+      : CObDraftaFin(o), value(o.value), collects(o.collects), size(o.size), z(o.z), memory(o.memory) {
     ++LiveUndoLeaves();
   }
   ~UndoLeaf() override { --LiveUndoLeaves(); }
   CObDrafta* Clone() override { return new UndoLeaf(*this); }
   void Serialize(CArchive& ar) override;
-  // The box (value, value, 0)-(value + 1, value + 1, 1).
+  // The box (value, value, z)-(value + size, value + size, z + size).
   void UpdateBox() override;
   void Translate(double dx, double, double) override {
     value += dx;
@@ -49,6 +50,8 @@ class UndoLeaf : public CObDraftaFin {
 
   double value;
   int collects;
+  double size = 1.0;
+  double z = 0.0;
   int memory = 64;
   int open = 0;
   int closed = 0;
