@@ -9,6 +9,9 @@
 // All integers are little-endian.
 #pragma once
 
+#include <ctime>
+
+#include "win/time32.h"
 #include "win/windefs.h"
 
 class CArchive;
@@ -98,3 +101,28 @@ using FontMarker = void (*)(CObDrafta* object);
 // Installs the marker of a class, by class name (the class itself may live in a later
 // subsystem); a null marker removes it.
 void SetFontMarker(const char* className, FontMarker marker);
+
+// The whole drawing file. WriteDrawing sets the header's identification and times (the
+// working time grows by the time since the last save), renders the thumbnail and writes the
+// header, the font table and the root. ReadDrawing reads them into `header` and a new root,
+// which it returns (owned by the caller); it throws the archive's exceptions on damaged data
+// (cause badIndex for a wrong magic; generic with no file name when the user declined to go on
+// without missing fonts) and then leaves no trace: nothing is allocated, the current variables
+// table is the one before. The header's last save time becomes the load time.
+void WriteDrawing(CArchive& ar, CTravail& root, DocFileHeader& header);
+CTravail* ReadDrawing(CArchive& ar, DocFileHeader& header);
+// The part of ReadDrawing after the header: `header` was read by ReadDocFileHeader (its version
+// decides the form of the root); its last save time becomes the load time.
+CTravail* ReadDrawingBody(CArchive& ar, DocFileHeader& header);
+
+// Recomputes the boxes that a loaded root holds stale (stored marked to be refreshed), the
+// toolpath tree's included, so that the drawing is stored again as it was read.
+void RefreshLoadedRoot(CTravail& root);
+
+// The clock of the header's times (creation, last save, working time): the system's time
+// unless a test installs its own.
+using DocClock = time_t (*)();
+void SetDocumentClock(DocClock clock);
+time32_t DocumentNow();
+// Fills the thumbnail info and the 16-colour palette (the pixels are left alone).
+void FillThumbnailInfo(DocFileHeader& header, DWORD imageSize);

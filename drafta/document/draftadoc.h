@@ -13,6 +13,8 @@
 //   docmodes.cpp, docselection.cpp  editing modes, tools, selection (the block at the end)
 #pragma once
 
+#include <string>
+
 #include "afx/collections.h"
 #include "afx/cstring.h"
 #include "document/docfile.h"
@@ -110,7 +112,8 @@ class CDraftaDoc : public CDocument {
   // empty layer), without the lock handling of OnNewDocument.
   BOOL NewFromCrashCopy();
   BOOL OnOpenDocument(const char* path) override;
-  // Keeps the previous file as "<path>.bak" once the new one is complete, then saves.
+  // Saves (the previous file is kept as "<path>.bak" once the new one is complete) and, on
+  // success, deletes the crash copy.
   BOOL OnSaveDocument(const char* path) override;
   BOOL DoSave(const char* path, BOOL replace = TRUE) override;
   BOOL DoFileSave() override;
@@ -122,6 +125,9 @@ class CDraftaDoc : public CDocument {
   const CString& GetModelPath() const { return m_strModelPath; }
   // (Re)arms the auto-save timer and the crash protection for this document.
   void ArmAutoSave();
+  // The auto-save flag: set with the modified flag, cleared when the crash copy is written.
+  int HasChangedSinceAutoSave() const { return m_bChangedSinceAutoSave; }
+  void ClearChangedSinceAutoSave() { m_bChangedSinceAutoSave = 0; }
   // Deletes the crash copy (a missing file is no error).
   static void DeleteCrashCopy();
   // Hands the tools of the drawing's toolpaths to the tool database (CAM bridge).
@@ -165,6 +171,9 @@ class CDraftaDoc : public CDocument {
   CZone* m_pImportZone = nullptr;     // owned; group of the last object-list import
   DocFileHeader m_header;             // all zero
 
+ protected:
+  void BeforeReplace(const char* path) override;
+
  private:
   // Rebuilds the undo manager on the current root with the profile's undo level.
   void RebuildUndo();
@@ -189,3 +198,5 @@ class CDraftaDoc : public CDocument {
 extern int LastDocumentMode;
 // The document that the text bars and the font callbacks act on.
 extern CDraftaDoc* ActiveTextDocument;
+// Name of the backup of a saved file: the path with ".bak" added.
+std::string BackupPathFor(const char* path);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "afx/carchive.h"
@@ -90,6 +92,11 @@ BOOL CDocument::OnOpenDocument(const char* path) {
     ReportSaveLoadException(path, e, FALSE);
     e->Delete();
     return FALSE;
+  } catch (const std::exception&) {
+    file.Abort();
+    DeleteContents();
+    ReportSaveLoadException(path, nullptr, FALSE);
+    return FALSE;
   }
   file.Close();
   SetModifiedFlag(FALSE);
@@ -125,7 +132,15 @@ void SyncFolder(const std::string& folder) {
 }  // namespace
 
 BOOL CDocument::OnSaveDocument(const char* path) {
-  const std::string target = path ? path : "";
+  std::string target = path ? path : "";
+  // Saving through a link replaces the file it points to, not the link.
+  struct stat lst;
+  if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
   const std::string folder = FolderOf(target);
   // ".<name>." keeps the work file hidden beside the target; the random part makes it private.
   std::string prefix = "." + NameOf(target) + ".";
@@ -163,13 +178,18 @@ BOOL CDocument::OnSaveDocument(const char* path) {
       ThrowErrno(errno, target);
     }
     fd = -1;
-    BeforeReplace(path);
+    BeforeReplace(target.c_str());
     if (::rename(temp.c_str(), target.c_str()) != 0) ThrowErrno(errno, target);
   } catch (CException* e) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
     ReportSaveLoadException(path, e, TRUE);
     e->Delete();
+    return FALSE;
+  } catch (const std::exception&) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    ReportSaveLoadException(path, nullptr, TRUE);
     return FALSE;
   }
   SyncFolder(folder);
