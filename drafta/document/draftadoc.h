@@ -190,6 +190,137 @@ class CDraftaDoc : public CDocument {
 
  public:
   // ==== Editing modes, tools and selection (docmodes.cpp, docselection.cpp) ====
+  // Modes: 1 objects, 2 curve points, 3 text, 4 relief, 6 CAM module (kNoModeYet before the
+  // first). The canvas reaches the editing state only through these operations. The view
+  // notifications they send are described in document/dochints.h.
+  // -- Mode (docmodes.cpp)
+  int GetMode() const { return m_nMode; }
+  // Leaves the current mode and enters `mode`: refreshes the selection, empties it (kept when
+  // entering the CAM module), carries the edited curve, text or group over where the modes call
+  // for it, then asks the main frame to switch its palette sets (also when the mode is equal).
+  void SetMode(int mode);
+  // The default tool of the current mode: 2 objects, 3 points, 4 text, 5 relief, 7 CAM.
+  int GetDefaultTool() const;
+  // Edits the selected paragraph (or, in the automatic text mode of the Dravenmark workspace,
+  // the last paragraph of the current layer) with the whole text selected, or starts a text
+  // command when there is none.
+  void EnterTextMode();
+  void SetReturnToRelief(BYTE flag) { m_bReturnToRelief = flag; }
+  BYTE IsReliefPending() const { return m_bReturnToRelief; }
+  void SetReturnRelief(CVbitmap* relief) { m_pReturnRelief = relief; }
+  CVbitmap* GetPendingRelief() const { return m_pReturnRelief; }
+
+  // -- Tools (docmodes.cpp). Events go to the active view's canvas; without an active view only
+  // the fields change. Event 51 always comes with the canvas's feedback dropped.
+  // Event 51 to the current tool; tool = `tool`, no previous tool, step 0; event 50.
+  void SetTool(int tool);
+  // Runs `tool` until EndTemporaryTool brings the current one back. Tool 1001 is refused in
+  // the relief and CAM modes.
+  void SetTemporaryTool(int tool);
+  void EndTemporaryTool();
+  // For a tool's own deactivate handler: tool = `tool`, no previous tool, step 0, then events
+  // 50 and 51 to the new tool.
+  void ReplaceTool(int tool);
+  int GetTool() const { return m_nTool; }
+  int GetPreviousTool() const { return m_nPreviousTool; }
+  void SetToolStep(int step) { m_nToolStep = step; }
+  int GetToolStep() const { return m_nToolStep; }
+  void SetToolValue(double value) { m_dToolValue = value; }
+  double GetToolValue() const { return m_dToolValue; }
+  void SetToolValue2(double value) { m_dToolValue2 = value; }
+  double GetToolValue2() const { return m_dToolValue2; }
+  // Holds `block`. With freeOld non-zero the block held so far is released with std::free (a
+  // tool that asks for this allocates its blocks with std::malloc); otherwise it stays with
+  // whoever set it.
+  void SetToolData(void* block, int freeOld);
+  void* GetToolData() const { return m_pToolData; }
+  void SetToolOption(int option) { m_nToolOption = option; }
+  int GetToolOption() const { return m_nToolOption; }
+  void SetPreview(int preview) { m_bPreview = preview; }
+  int IsPreview() const { return m_bPreview; }
+  // Cursors: a cursor group of the program's resources, a system cursor, or the current mode's
+  // cursor (30984 objects, 30985 points, 120 text, 222 relief, 31037 CAM).
+  void SetCursor(int resourceId);
+  void SetStandardCursor(const char* name);
+  void SetModeCursor();
+  CursorHandle GetCursor() const { return m_hCursor; }
+
+  // -- Selection (docselection.cpp). New entries go to the head of the list; commands walk it
+  // from the tail, so the object selected first comes first.
+  // Selection = that object (or nothing); a paragraph of at most one character that was being
+  // edited is discarded first.
+  void Select(CObDrafta* object);
+  // Selection = the objects of the list, each added at the head in list order.
+  void SelectList(CObList& objects);
+  // Adds the object at the head of the selection, or takes it out when it is there.
+  void ToggleSelect(CObDrafta* object);
+  void ToggleSelectList(CObList& objects);
+  // The selected control points of point mode (not owned), newest at the head.
+  void SelectPoint(CObject* point);
+  void SelectPoints(CObList& points);
+  void TogglePoint(CObject* point);
+  void TogglePointList(CObList& points);
+  CObList* GetSelectedPoints() { return &m_selPoints; }
+
+  // -- Edited objects (docselection.cpp): the single selection entry of text and point mode.
+  void SetEditedText(CParagraphe* paragraph);
+  CParagraphe* GetEditedText() const;
+  void SetEditedCurve(CObDrafta* curve);
+  CObDrafta* GetEditedCurve() const;
+  // Keeps the relief (null is ignored); it is the edited one in relief mode.
+  void SetEditedRelief(CVbitmap* relief);
+  CVbitmap* GetEditedRelief() const;
+
+  // -- Text cursor (docselection.cpp): two character indices of the edited paragraph; the
+  // selected characters run from the smaller to the larger.
+  void SetTextSelection(int start, int end) {
+    m_nTextStart = start;
+    m_nTextEnd = end;
+  }
+  void GetTextSelection(int& start, int& end) const {
+    start = m_nTextStart;
+    end = m_nTextEnd;
+  }
+  // Moves the cursor (clamped to the edited paragraph) and asks the views to redraw what
+  // changed: one character hint per character that enters or leaves the selection when only
+  // the end moves, else the whole feedback.
+  void MoveTextCursor(int start, int end);
+  // The character at which the text caret is drawn: see StyleAtCursor.
+  static int GetCaretCharIndex(int caret, CParagraphe* paragraph, int* before);
+
+  // -- Marks and descriptions (docselection.cpp)
+  // Clamps the text cursor into the edited paragraph, drops the selected points that are not
+  // on the edited curve, and toggles the selection feedback (hint 3 with null).
+  void RefreshSelection();
+  void RedrawAllMarks();                // hint 3 with kAllMarks
+  void RedrawMarks(CObject* object);    // hint 3 with the object
+  // Describes the selection in the status bar (objects and point modes) and hands its colours
+  // to the open colour windows.
+  void ShowSelectionInfo();
+  // Makes the style at the text cursor, with the defined fields of `style` copied over it, the
+  // style for new characters (CursorStyle, BarStyle); with toBars, shows it in the text bar.
+  void GetCharAttributes(class CTxtAttrStyle& style, int toBars);
+  // Makes this the text document and refreshes the text-bar styles from the text cursor.
+  void UpdateTextBars();
+
+  // -- Built with the document's text commands (not in this module)
+  // The integer of the work plate's automatic-text record (0: manual text mode).
+  int GetVyqParagraph();
+  // Removes a paragraph of at most one character (or its group when it is alone there) as one
+  // undo step and answers null; otherwise answers the paragraph.
+  CParagraphe* DiscardEmptyText(CParagraphe* paragraph);
+  // Commands "Automatic text" (33103) and "Free text" (33161): start the creation of a text.
+  void OnAutomaticText();
+  void OnFreeText();
+
+ private:
+  // The active view's canvas, or null.
+  class CDrawCanvas* ToolCanvas() const;
+  // Event 51 to the current tool and the canvas's feedback dropped.
+  void DeactivateTool();
+  void ActivateTool();
+  // Hint 2 with a removal or replacement notice naming the object.
+  void SendChangeNotice(int kind, CObDrafta* object);
   // ==== end of editing modes, tools and selection ====
 };
 
