@@ -20,6 +20,9 @@ IMPLEMENT_DYNAMIC(CUndoStep, CObject)
 namespace {
 
 constexpr const char* kProgramModule = "DRAFTA";
+constexpr int kReliefMode = 4;
+constexpr int kObjectsMode = 1;
+constexpr int kSelectionTool = 2;
 constexpr UINT kIdsUndoImpossible = 194;
 constexpr const char* kUndoImpossible = "Undo will be impossible. Do you want to continue?";
 
@@ -94,6 +97,11 @@ bool IsHeld(CObDrafta* object) {
 void RefreshToolPathFile(CObDrafta* object) {
   if (object && object->IsKindOf(RUNTIME_CLASS(CToolPath))) static_cast<CToolPath*>(object)->CheckFile(true);
 }
+
+// The relief class comes with the relief subsystem, which is not built yet; a relief is a
+// drawing object by single inheritance, so a relief's address is its object's address.
+CObDrafta* AsObject(CVbitmap* relief) { return reinterpret_cast<CObDrafta*>(relief); }
+CVbitmap* AsRelief(CObDrafta* object) { return reinterpret_cast<CVbitmap*>(object); }
 
 // True when object lies strictly inside tree. The objects of the drawing have sound parent
 // links, so the walk up from object answers in a few steps: it meets tree, or it reaches the
@@ -401,6 +409,17 @@ CUndoStack::SelectionIndex& CUndoStack::Index() {
 
 void CUndoStack::SelectionAfterRemove(CObDrafta* removed) {
   if (!removed) return;
+  // Removing the relief being edited ends relief editing.
+  if (m_document && m_document->GetMode() == kReliefMode) {
+    CObList reliefs;
+    removed->CollectReliefs(reliefs);
+    CObDrafta* edited = AsObject(m_document->GetEditedRelief());
+    if (edited && reliefs.Find(edited)) {
+      m_document->SetMode(kObjectsMode);
+      m_document->SetTool(kSelectionTool);
+      m_index.reset();  // a change of mode may change the selection
+    }
+  }
   // Every entry that is the removed object or lies in its tree goes, wherever it stands: such
   // an object may be deleted with its step later, and the selection must never point at a
   // deleted object.
@@ -422,6 +441,17 @@ void CUndoStack::SelectionAfterRemove(CObDrafta* removed) {
 
 void CUndoStack::SelectionAfterReplace(CObDrafta* oldObject, CObDrafta* newObject) {
   if (!oldObject) return;
+  // The relief being edited follows its replacement.
+  if (m_document && m_document->GetMode() == kReliefMode) {
+    CObDrafta* edited = AsObject(m_document->GetEditedRelief());
+    if (edited && edited == oldObject) {
+      m_document->SetEditedRelief(AsRelief(newObject));
+    } else if (IsInside(oldObject, edited, m_root)) {
+      CObDrafta* counterpart = nullptr;
+      if (oldObject->FindCorresponding(edited, newObject, &counterpart) && counterpart)
+        m_document->SetEditedRelief(AsRelief(counterpart));
+    }
+  }
   // The old object becomes the new one in place; an entry inside the old tree becomes its
   // counterpart in the new tree, or leaves the selection when the new tree has none (the old
   // tree now belongs to the step and may be deleted with it).

@@ -200,4 +200,81 @@ TEST_F(UndoDocServicesTest, UndoMakesTheFirstLayerCurrentWhenThereIsNone) {
   EXPECT_EQ(current, added) << "redo leaves the current layer alone";
 }
 
+// Relief mode, with the document's own manager and selection (a change of mode empties the
+// selection while the step is being performed).
+class UndoReliefTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc = std::make_unique<CDraftaDoc>();
+    undo = doc->GetUndoStack();
+    layer = new CCalque;
+    doc->GetTravail()->AddChild(layer);
+    group = new CZone;
+    relief = new UndoLeaf(0.0, UndoLeaf::kRelief);
+    group->AddChild(new UndoLeaf(0.1));
+    group->AddChild(relief);
+    layer->AddChild(group);
+    other = new CZone;
+    other->AddChild(new UndoLeaf(0.2));
+    layer->AddChild(other);
+    doc->SetMode(4);
+    doc->SetEditedRelief(reinterpret_cast<CVbitmap*>(static_cast<CObDrafta*>(relief)));
+  }
+  CObDrafta* Edited() const { return reinterpret_cast<CObDrafta*>(doc->GetEditedRelief()); }
+  void RemoveStep(CObDrafta* object) {
+    undo->BeginStep(0);
+    undo->AddRemove(layer, object);
+    undo->EndStep(0);
+  }
+
+  ShellTestRoot installation;
+  std::unique_ptr<CDraftaDoc> doc;
+  CUndoStack* undo = nullptr;
+  CCalque* layer = nullptr;
+  CZone* group = nullptr;
+  CZone* other = nullptr;
+  UndoLeaf* relief = nullptr;
+};
+
+TEST_F(UndoReliefTest, RemovingTheEditedReliefEndsReliefEditing) {
+  doc->GetSelection()->AddTail(other);
+  doc->GetSelection()->AddTail(group);
+  RemoveStep(group);
+  EXPECT_EQ(doc->GetMode(), 1);
+  EXPECT_EQ(doc->GetTool(), 2);
+  EXPECT_TRUE(doc->GetSelection()->IsEmpty()) << "the change of mode starts with no selection";
+  undo->Undo();
+  EXPECT_EQ(layer->GetChild(0), group);
+  EXPECT_EQ(doc->GetMode(), 1);
+}
+
+TEST_F(UndoReliefTest, RemovingSomethingElseKeepsReliefEditing) {
+  doc->GetSelection()->AddTail(other);
+  RemoveStep(other);
+  EXPECT_EQ(doc->GetMode(), 4);
+  EXPECT_EQ(Edited(), relief);
+  EXPECT_TRUE(doc->GetSelection()->IsEmpty());
+}
+
+TEST_F(UndoReliefTest, TheEditedReliefFollowsReplacements) {
+  // The relief itself replaced: its replacement is edited.
+  auto* newRelief = new UndoLeaf(0.0, UndoLeaf::kRelief);
+  undo->BeginStep(0);
+  undo->AddReplace(group, relief, newRelief);
+  undo->EndStep(0);
+  EXPECT_EQ(Edited(), newRelief);
+  // The group around it replaced by a copy: the relief at the same place in the copy.
+  auto* copy = static_cast<CZone*>(group->Clone());
+  undo->BeginStep(0);
+  undo->AddReplace(layer, group, copy);
+  undo->EndStep(0);
+  EXPECT_EQ(Edited(), copy->GetChild(1));
+  EXPECT_EQ(doc->GetMode(), 4);
+  // Undo follows the same way back.
+  undo->Undo();
+  EXPECT_EQ(Edited(), newRelief);
+  undo->Undo();
+  EXPECT_EQ(Edited(), relief);
+}
+
 }  // namespace
