@@ -207,6 +207,10 @@ void CUndoStep::GetOwnedObjects(State state, std::vector<CObDrafta*>& out) const
     const CUndoAction& a = *static_cast<const CUndoAction*>(m_actions.GetPrev(pos));
     if (a.m_void && a.m_ownsNew && roles.try_emplace(a.m_new, Roles{false, false}).second) out.push_back(a.m_new);
   }
+  // An object that a container holds goes with that container, never by itself (objects out of
+  // the drawing hold no parent link; this only keeps a caller's mistake, such as an object put
+  // into a new group and recorded as appended to it as well, from deleting it twice).
+  out.erase(std::remove_if(out.begin(), out.end(), IsHeld), out.end());
 }
 
 void CUndoStep::DeleteOwnedObjects(State state) {

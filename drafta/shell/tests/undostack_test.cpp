@@ -412,6 +412,29 @@ TEST_F(UndoTest, ActionsThatCannotBePerformedChangeNothing) {
   EXPECT_EQ(Live(), 1 + 4 + 1) << "the stranger, leaves 1-3 and 54 in the layer, leaf 0 in the history";
 }
 
+// A new group that already holds a leaf, and the leaf recorded as appended to it too: the leaf
+// goes with its group, once, whether the step is cancelled or performed and dropped.
+TEST_F(UndoTest, ObjectAlreadyHeldByANewGroupIsDeletedWithIt) {
+  for (bool perform : {false, true}) {
+    SCOPED_TRACE(perform ? "performed, then dropped" : "cancelled");
+    auto* group = new CZone;
+    auto* leaf = new UndoLeaf(30);
+    group->AddChild(leaf);
+    undo->BeginStep(0);
+    undo->AddAppend(group, leaf);
+    undo->AddAppend(layer.get(), group);
+    if (perform) {
+      undo->EndStep(0);
+      EXPECT_EQ(group->GetChildCount(), 1);
+      undo->Undo();
+      AppendStep(31);  // drops the undone step
+    } else {
+      undo->CancelStep();
+    }
+    EXPECT_EQ(Live(), perform ? 5 : 4);
+  }
+}
+
 TEST_F(UndoTest, StepOpenedTwiceRecordsIntoTheOpenStep) {
   undo->BeginStep(0);
   undo->AddRemove(layer.get(), leaves[0]);
