@@ -268,6 +268,7 @@ BOOL CDraftaDoc::OnOpenDocument(const char* path) {
 
   m_header = *header;
   ReplaceRoot(root.release());
+  SetTool(2);  // the selection tool
   SetPathName(file.c_str());
   // The default model of a new drawing is a starting point, never the file it saves to.
   if (m_bOpeningModel) ClearPathName();

@@ -9,6 +9,7 @@
 #include "curves/courbe.h"
 #include "document/crashrecovery.h"
 #include "document/docservices.h"
+#include "document/textstyles.h"
 #include "objects/calque.h"
 #include "objects/foreignobjects.h"
 #include "objects/travail.h"
@@ -55,6 +56,7 @@ CDraftaDoc::CDraftaDoc()
   m_pTravail = new CTravail;
   m_pUndo = new CUndoStack(m_pTravail, this, level);
   CVariable::SetCurrent(m_pTravail->GetVariables());
+  LoadTextBarStyles();
 }
 
 CDraftaDoc::~CDraftaDoc() {

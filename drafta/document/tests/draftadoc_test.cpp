@@ -7,13 +7,16 @@
 #include "objects/zone.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
+#include "teststandins.h"
 
 namespace {
 
 class Document : public DocTest {};
 
 TEST_F(Document, FreshDocumentState) {
+  TextStyleLoads().clear();
   TestDoc doc;
+  EXPECT_EQ(TextStyleLoads(), (std::vector<std::string>{"Default", "Default", "Default"}));  // the text-bar styles
   EXPECT_EQ(doc.m_nMode, 17061968);
   EXPECT_EQ(doc.GetSnapMode(), 7);
   for (const CVect3D* p : {doc.GetSnapPoint(), doc.GetSnapPoint2(), doc.GetSnapPoint3(), doc.GetPickedPoint()}) {
