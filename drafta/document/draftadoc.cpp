@@ -65,6 +65,9 @@ CDraftaDoc::~CDraftaDoc() {
   m_pRichEdit = nullptr;
   delete m_pRichFrame;
   m_pRichFrame = nullptr;
+  if (auto hook = DocServices().destroyColorDialog) hook();
+  if (m_nMode == 4)
+    if (auto hook = DocServices().closeReliefViewer) hook();
   crash::State& protection = crash::GetState();
   const bool protectedHere = protection.document == this || protection.document == nullptr;
   if (protection.document == this) {

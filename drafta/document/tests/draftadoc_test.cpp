@@ -1,6 +1,7 @@
 // The document object: its first state, layers, selection queries, modified flags.
 #include "curves/courbe.h"
 #include "doctestsupport.h"
+#include "document/docservices.h"
 #include "objects/calque.h"
 #include "objects/marker.h"
 #include "objects/travail.h"
@@ -118,6 +119,21 @@ TEST_F(Document, SelectedCurveIsFoundThroughSingleChildGroups) {
   for (int mode : {1, 2, 3, 4, 6}) {
     doc.m_nMode = mode;
     EXPECT_EQ(doc.IsSelectionOfCurves(), mode == 1 || mode == 4) << mode;
+  }
+}
+
+TEST_F(Document, EndOfTheDocumentClosesItsWindowsAndKeepsItsMode) {
+  static std::vector<std::string> s_log;
+  DocServices().destroyColorDialog = [] { s_log.push_back("colour"); };
+  DocServices().closeReliefViewer = [] { s_log.push_back("relief"); };
+  for (int mode : {1, 4}) {
+    s_log.clear();
+    {
+      TestDoc doc;
+      doc.m_nMode = mode;
+    }
+    EXPECT_EQ(LastDocumentMode, mode);
+    EXPECT_EQ(s_log, mode == 4 ? (std::vector<std::string>{"colour", "relief"}) : std::vector<std::string>{"colour"});
   }
 }
 
