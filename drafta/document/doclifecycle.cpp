@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -267,6 +268,7 @@ BOOL CDraftaDoc::OnOpenDocument(const char* path) {
 
   m_header = *header;
   ReplaceRoot(root.release());
+  SetTool(2);  // the selection tool
   SetPathName(file.c_str());
   // The default model of a new drawing is a starting point, never the file it saves to.
   if (m_bOpeningModel) ClearPathName();
@@ -317,7 +319,11 @@ BOOL CDraftaDoc::DoSave(const char* path, BOOL replace) {
     name = GetPathName();
     if (name.IsEmpty() && replace) {
       // The title cut to 8 characters, then before the first blank, '#', '%', ';', '/' or '\'.
-      std::string proposed = GetTitle().Utf8().substr(0, 8);
+      std::string proposed = GetTitle().Utf8();
+      size_t end = std::min<size_t>(proposed.size(), 8);
+      // 8 bytes of UTF-8 text, never half a character.
+      while (end > 0 && end < proposed.size() && (static_cast<unsigned char>(proposed[end]) & 0xC0) == 0x80) --end;
+      proposed.erase(end);
       size_t cut = proposed.find_first_of(" #%;/\\");
       if (cut != std::string::npos) proposed.erase(cut);
       name = (proposed + ".kxd").c_str();

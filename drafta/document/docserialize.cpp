@@ -104,4 +104,5 @@ void CDraftaDoc::Serialize(CArchive& ar) {
   CTravail* root = ReadDrawing(ar, *header);
   m_header = *header;
   ReplaceRoot(root);
+  SetTool(2);
 }

@@ -47,6 +47,11 @@ struct DocumentServices {
                          const char* initialFolder, BOOL saveCopy) = nullptr;
   // Releases the memory buffers of every display list (before an emergency save).
   void (*releaseDisplayLists)() = nullptr;
+  // At the end of a document: destroys the application's modeless colour dialog when it holds
+  // one; in relief mode, destroys the relief viewer window and frees its library (both handles
+  // of the application cleared).
+  void (*destroyColorDialog)() = nullptr;
+  void (*closeReliefViewer)() = nullptr;
   // Wait cursor on and off.
   void (*beginWaitCursor)() = nullptr;
   void (*endWaitCursor)() = nullptr;

@@ -9,6 +9,7 @@
 #include "curves/courbe.h"
 #include "document/crashrecovery.h"
 #include "document/docservices.h"
+#include "document/textstyles.h"
 #include "objects/calque.h"
 #include "objects/foreignobjects.h"
 #include "objects/travail.h"
@@ -55,6 +56,7 @@ CDraftaDoc::CDraftaDoc()
   m_pTravail = new CTravail;
   m_pUndo = new CUndoStack(m_pTravail, this, level);
   CVariable::SetCurrent(m_pTravail->GetVariables());
+  LoadTextBarStyles();
 }
 
 CDraftaDoc::~CDraftaDoc() {
@@ -63,6 +65,9 @@ CDraftaDoc::~CDraftaDoc() {
   m_pRichEdit = nullptr;
   delete m_pRichFrame;
   m_pRichFrame = nullptr;
+  if (auto hook = DocServices().destroyColorDialog) hook();
+  if (m_nMode == 4)
+    if (auto hook = DocServices().closeReliefViewer) hook();
   crash::State& protection = crash::GetState();
   const bool protectedHere = protection.document == this || protection.document == nullptr;
   if (protection.document == this) {

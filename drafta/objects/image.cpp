@@ -95,9 +95,11 @@ bool CImage::CheckDIB(const void* block, long long size) {
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
   const long long palette = PaletteCount(dib);
   if (palette > 256) return false;
-  // Width and height are below 2^31: the products stay far inside 64 bits.
-  const long long needed = kHeaderSize + 4 * palette + RowSize(bits, width) * height;
-  return needed <= size;
+  // The rows must fit in what follows the palette; dividing keeps the arithmetic inside 64 bits
+  // whatever the header says (a row alone can reach 2^33 bytes).
+  const long long available = size - kHeaderSize - 4 * palette;
+  const long long rowSize = RowSize(bits, width);
+  return available >= 0 && rowSize <= available && height <= available / rowSize;
 }
 
 CImage::CImage() : m_x1(0), m_y1(0), m_x2(0), m_y2(0), m_z(0), m_dib(nullptr), m_dibSize(0), m_colour(0) {}

@@ -175,6 +175,7 @@ void CTravail::Serialize(CArchive& ar) {
   m_variables.Serialize(ar);
   CVariable::SetCurrent(&m_variables);
 
+  bool ended = false;  // an older document ended inside the records
   try {
     m_colorTools.Serialize(ar);
     m_infoMac.Serialize(ar);
@@ -187,7 +188,7 @@ void CTravail::Serialize(CArchive& ar) {
     // and reaches the caller.
     if (ar.IsStoring() || schema >= kCurrentSchema || e->m_cause != CArchiveException::endOfFile) throw;
     e->Delete();
-    return;  // nothing follows the end of the data
+    ended = true;  // nothing follows the end of the data
   }
 
   if (ar.IsStoring()) {
@@ -195,11 +196,11 @@ void CTravail::Serialize(CArchive& ar) {
     ar << static_cast<DWORD>(m_matrixCounter);
     return;
   }
-  if (schema >= 3) {
+  if (schema >= 3 && !ended) {
     int reserved = 0;
     ar >> reserved;  // always 0 in memory
   }
-  if (schema >= 4) {
+  if (schema >= 4 && !ended) {
     DWORD counter = 0;
     ar >> counter;
     m_matrixCounter = counter;
@@ -297,7 +298,10 @@ void CTravail::ConvertSurfaces(CObDrafta* ob) {
 
 void CTravail::ExpandMatrices(CObDrafta* ob) {
   CObDraftaCtn* o = dynamic_cast<CObDraftaCtn*>(ob);
-  if (!o) return;
+  if (!o) {
+    ob->RefreshBox();
+    return;
+  }
   std::vector<CObDrafta*> children;
   for (POSITION pos = o->GetFirstChildPosition(); pos;) children.push_back(o->GetNextChild(pos));
   const ForeignObjectHooks& hooks = GetForeignObjectHooks(ForeignKind::kMatrix);

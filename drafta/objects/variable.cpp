@@ -233,12 +233,12 @@ void CVariable::Serialize(CArchive& ar) {
     // object read before would give one list two owners. A string list holds no object
     // records, so numbering it once it is read keeps the archive's numbering.
     DWORD tag = 0;
-    CRuntimeClass* cls = ar.ReadClass(RUNTIME_CLASS(CStringList), nullptr, &tag);
+    UINT schema = 0;  // asked for here so that the schema of the object being read stays as it is
+    const CRuntimeClass* cls = ar.ReadClass(RUNTIME_CLASS(CStringList), &schema, &tag);
     if (!cls) {
       if (tag == 0) continue;  // a null entry: nothing to keep
       AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     }
-    (void)ar.GetObjectSchema();
     auto list = std::make_unique<CStringList>();
     list->Serialize(ar);
     ar.MapObject(list.get());

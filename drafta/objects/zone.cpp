@@ -53,7 +53,10 @@ CZone::CZone(const CZone& other)
       m_angle(other.m_angle),
       m_scale(other.m_scale) {}
 
-void CZone::Serialize(CArchive& ar) { CObDraftaCtn::Serialize(ar); }
+void CZone::Serialize(CArchive& ar) {
+  CObDraftaCtn::Serialize(ar);
+  if (ar.IsLoading()) ResetTransform(false);  // the record is not stored
+}
 
 void CZone::Translate(double dx, double dy, double dz) {
   CObDraftaCtn::Translate(dx, dy, dz);

@@ -114,6 +114,7 @@ TEST_F(DocFile, ReopenedDrawingIsEqualAndSavesToTheSameBytes) {
   EXPECT_EQ(CVariable::GetCurrent(), reopened.GetTravail()->GetVariables());
   EXPECT_STREQ(reopened.GetPathName(), Path("plate.kxd").c_str());
   EXPECT_FALSE(reopened.IsModified());
+  EXPECT_EQ(reopened.GetTool(), 2);  // the selection tool
   // Loading starts a new working period and keeps the working time.
   EXPECT_EQ(reopened.m_header.lastSaveTime, g_testNow);
   EXPECT_EQ(reopened.m_header.workingSeconds, 0.0);

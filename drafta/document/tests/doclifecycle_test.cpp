@@ -216,7 +216,8 @@ TEST_F(Lifecycle, SaveAsProposesAShortNameFromTheTitle) {
   struct Case {
     const char* title;
     const char* proposed;
-  } cases[] = {{"Nameplate #3", "Nameplat.kxd"}, {"Ab;cd", "Ab.kxd"}, {"Sign 2", "Sign.kxd"}, {"x", "x.kxd"}};
+  } cases[] = {{"Nameplate #3", "Nameplat.kxd"}, {"Ab;cd", "Ab.kxd"}, {"Sign 2", "Sign.kxd"}, {"x", "x.kxd"},
+                   {"Plaquet\u00e9 1", "Plaquet.kxd"}};  // the 8th byte starts a two-byte character
   static std::string s_seen;
   DocServices().promptSaveName = [](CString& name, const char*, const char* ext, const char*, BOOL) -> BOOL {
     s_seen = name.Utf8() + "|" + ext;
@@ -326,6 +327,50 @@ TEST_F(Lifecycle, SavingThroughALinkReplacesTheFileItNames) {
   TestDoc reopened;
   ASSERT_TRUE(reopened.OnOpenDocument(Path("real/plate.kxd").c_str()));
   EXPECT_TRUE(SameTree(doc.GetTravail(), reopened.GetTravail()));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string>& HookLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+TEST_F(Lifecycle, ShellAndViewAreReachedThroughTheirHooks) {
+  static RecordingView s_view;
+  static CCalque s_layer;
+  DocumentServices& s = DocServices();
+  s.activeView = []() -> CView* { return &s_view; };
+  s.getCurrentLayer = [](CView*) -> CCalque* { return &s_layer; };
+  s.isCurrentLayerEditable = [](CView*) { return 1; };
+  s.setCurrentLayer = [](CView*, CCalque*) { HookLog().push_back("setLayer"); };
+  s.setPrompt = [](const char* text) { HookLog().push_back(std::string("prompt:") + text); };
+  s.closeStateWindows = [] { HookLog().push_back("closeWindows"); };
+  s.clearUsedTools = [] { HookLog().push_back("clearTools"); };
+  s.refreshLayerBar = [](CView*) { HookLog().push_back("layerBar"); };
+  s.setCurrentDocument = [](CDraftaDoc*) { HookLog().push_back("current"); };
+  s.beginWaitCursor = [] { HookLog().push_back("wait"); };
+  s.endWaitCursor = [] { HookLog().push_back("endWait"); };
+  HookLog().clear();
+
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_EQ(HookLog(), (std::vector<std::string>{"closeWindows", "clearTools", "current", "layerBar"}));
+  HookLog().clear();
+  ASSERT_TRUE(doc.DoSave(Path("h.kxd").c_str()));
+  EXPECT_EQ(HookLog(), (std::vector<std::string>{"wait", "endWait"}));
+  HookLog().clear();
+  ASSERT_TRUE(doc.OnOpenDocument(Path("h.kxd").c_str()));
+  EXPECT_EQ(HookLog(), (std::vector<std::string>{"closeWindows", "current", "layerBar"}));
+  HookLog().clear();
+  EXPECT_EQ(doc.GetActiveView(), &s_view);
+  EXPECT_EQ(doc.GetCurrentLayer(), &s_layer);
+  EXPECT_EQ(doc.IsCurrentLayerEditable(), 1);
+  doc.SetCurrentLayer(&s_layer);
+  doc.SetPrompt("Pick a point");
+  EXPECT_EQ(HookLog(), (std::vector<std::string>{"setLayer", "prompt:Pick a point"}));
 }
 
 }  // namespace

@@ -57,8 +57,11 @@ TEST_F(DocSelectionTest, NewEntriesGoToTheHeadSoTheFirstSelectedIsWalkedFirstFro
   list.AddTail(c);
   doc->SelectList(list);
   EXPECT_EQ(SelectionNames(), (Names{"c", "b", "a"}));
+  TakeLog();
   doc->Select(b);
   EXPECT_EQ(SelectionNames(), Names{"b"});
+  // The feedback goes before the change and comes back after it.
+  EXPECT_EQ(Hints(TakeLog()), (Log{"hint3 null", "hint3 null"}));
   doc->Select(nullptr);
   EXPECT_EQ(SelectionNames(), Names{});
   EXPECT_TRUE(doc->GetSelection()->GetBoxRef().IsEmpty());
@@ -171,6 +174,18 @@ TEST_F(DocSelectionTest, EditedCurveAndTextSendChangeNotices) {
   doc->SetEditedCurve(nullptr);
   EXPECT_EQ(Hints(TakeLog()), (Log{"hint2 remove c2", "hint2 replace g2"}));
   EXPECT_EQ(doc->GetEditedCurve(), nullptr);
+
+  // A curve of a text (a character or its base curve): the text is laid out again when its
+  // editing ends.
+  CParagraphe* owner = Named(MakeParagraph(u"abc"), "owner");
+  AddGroup("g3", {owner});
+  CCourbe* glyph = Named(MakeCurve(6), "glyph");
+  glyph->SetParent(owner);
+  doc->SetEditedCurve(glyph);
+  TakeLog();
+  doc->SetEditedCurve(nullptr);
+  EXPECT_EQ(TakeLog(), (Log{"recompute", "hint2 remove glyph", "hint2 replace g3"}));
+  delete glyph;
 
   CParagraphe* t1 = Named(MakeParagraph(u"one"), "t1");
   CParagraphe* t2 = Named(MakeParagraph(u""), "t2");

@@ -1,19 +1,23 @@
 // The document object: its first state, layers, selection queries, modified flags.
 #include "curves/courbe.h"
 #include "doctestsupport.h"
+#include "document/docservices.h"
 #include "objects/calque.h"
 #include "objects/marker.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
+#include "teststandins.h"
 
 namespace {
 
 class Document : public DocTest {};
 
 TEST_F(Document, FreshDocumentState) {
+  TextStyleLoads().clear();
   TestDoc doc;
+  EXPECT_EQ(TextStyleLoads(), (std::vector<std::string>{"Default", "Default", "Default"}));  // the text-bar styles
   EXPECT_EQ(doc.m_nMode, 17061968);
   EXPECT_EQ(doc.GetSnapMode(), 7);
   for (const CVect3D* p : {doc.GetSnapPoint(), doc.GetSnapPoint2(), doc.GetSnapPoint3(), doc.GetPickedPoint()}) {
@@ -115,6 +119,21 @@ TEST_F(Document, SelectedCurveIsFoundThroughSingleChildGroups) {
   for (int mode : {1, 2, 3, 4, 6}) {
     doc.m_nMode = mode;
     EXPECT_EQ(doc.IsSelectionOfCurves(), mode == 1 || mode == 4) << mode;
+  }
+}
+
+TEST_F(Document, EndOfTheDocumentClosesItsWindowsAndKeepsItsMode) {
+  static std::vector<std::string> s_log;
+  DocServices().destroyColorDialog = [] { s_log.push_back("colour"); };
+  DocServices().closeReliefViewer = [] { s_log.push_back("relief"); };
+  for (int mode : {1, 4}) {
+    s_log.clear();
+    {
+      TestDoc doc;
+      doc.m_nMode = mode;
+    }
+    EXPECT_EQ(LastDocumentMode, mode);
+    EXPECT_EQ(s_log, mode == 4 ? (std::vector<std::string>{"colour", "relief"}) : std::vector<std::string>{"colour"});
   }
 }
 

@@ -51,3 +51,165 @@ TestCtn::~TestCtn() {
   delete fixed[0];
   delete fixed[1];
 }
+
+// ---- drawing classes of later subsystems
+
+#include "afx/collections.h"
+#include "objects/foreignobjects.h"
+#include "objects/variable.h"
+#include "objects/zone.h"
+
+namespace fake {
+
+IMPLEMENT_SERIAL(CParagraphe, CObDraftaFin, 1)
+IMPLEMENT_SERIAL(CObTColGR, CObDraftaFin, 1)
+IMPLEMENT_SERIAL(CObBrep, CObDraftaFin, 1)
+IMPLEMENT_SERIAL(CSurface, CObDraftaFin, 1)
+IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
+IMPLEMENT_SERIAL(CObCadran, CObDraftaFin, 1)
+IMPLEMENT_SERIAL(CObBraille, CObDraftaFin, 1)
+IMPLEMENT_SERIAL(CObMatrix, CObDraftareedit, 1)
+
+CObTColGR::CObTColGR(const CObTColGR& o) : CObDraftaFin(o), colour(o.colour) {
+  for (CParagraphe* p : o.cells) cells.push_back(new CParagraphe(*p));
+}
+
+CObTColGR::~CObTColGR() {
+  for (CParagraphe* p : cells) delete p;
+}
+
+#define QV_FAKE_SERIALIZE(name)                   \
+  void name::Serialize(CArchive& ar) {            \
+    CObDraftaFin::Serialize(ar);                  \
+    if (ar.IsStoring()) {                         \
+      ar << colour << static_cast<int>(failsConversion); \
+    } else {                                      \
+      int fails = 0;                              \
+      ar >> colour >> fails;                      \
+      failsConversion = fails != 0;               \
+    }                                             \
+  }
+QV_FAKE_SERIALIZE(CObBrep)
+QV_FAKE_SERIALIZE(CSurface)
+QV_FAKE_SERIALIZE(CVbitmap)
+QV_FAKE_SERIALIZE(CObCadran)
+QV_FAKE_SERIALIZE(CObBraille)
+#undef QV_FAKE_SERIALIZE
+
+void CObMatrix::Serialize(CArchive& ar) {
+  CObDraftareedit::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << copies << complete << regenerates;
+  } else {
+    ar >> copies >> complete >> regenerates;
+    // A complete object has its generated group again once loaded.
+    if (complete) Regenerate();
+  }
+}
+
+int CObMatrix::Regenerate() {
+  DeleteGenerated();
+  if (!regenerates || copies < 0 || copies > 100) return 0;
+  CZone group;
+  for (int i = 0; i < copies; ++i) group.AddChild(MarkerAt(i, 0, 0));
+  SetGenerated(&group);
+  m_valid = 1;
+  SetFlags(1);
+  return 1;
+}
+
+namespace {
+
+// Replaces every |name| of the source by the table's entry for the row.
+void ShowRow(CObDrafta* ob, CVariable& table, int row, int relayout) {
+  auto* p = static_cast<CParagraphe*>(ob);
+  std::string out;
+  const std::string& s = p->source;
+  for (size_t i = 0; i < s.size();) {
+    const size_t open = s.find('|', i);
+    const size_t close = open == std::string::npos ? open : s.find('|', open + 1);
+    if (close == std::string::npos) {
+      out += s.substr(i);
+      break;
+    }
+    out += s.substr(i, open - i);
+    CString value;
+    if (table.GetEntry(CString(s.substr(open + 1, close - open - 1).c_str()), row, value))
+      out += static_cast<const char*>(value);
+    i = close + 1;
+  }
+  p->shown = out;
+  if (relayout) ++p->relayouts;
+}
+
+void CollectNames(CObDrafta* ob, CStringList& names) {
+  const std::string& s = static_cast<CParagraphe*>(ob)->source;
+  for (size_t open = s.find('|'); open != std::string::npos;) {
+    const size_t close = s.find('|', open + 1);
+    if (close == std::string::npos) break;
+    names.AddTail(CString(s.substr(open + 1, close - open - 1).c_str()));
+    open = s.find('|', close + 1);
+  }
+}
+
+template <class T>
+void Count(CObDrafta* ob, int T::*field) {
+  ++(static_cast<T*>(ob)->*field);
+}
+
+template <class T>
+ForeignObjectHooks LeafHooks() {
+  ForeignObjectHooks h;
+  h.scaleAxes = [](CObDrafta* ob, double, double, double, const CVect3D&) { Count<T>(ob, &T::scaled); };
+  h.rotate = [](CObDrafta* ob, double, const CVect3D&) { Count<T>(ob, &T::rotated); };
+  h.transform = [](CObDrafta* ob, const CMat4x4&) { Count<T>(ob, &T::transformed); };
+  return h;
+}
+
+}  // namespace
+
+void InstallFakeHooks() {
+  ForeignObjectHooks paragraph;
+  paragraph.showRow = ShowRow;
+  paragraph.collectNames = CollectNames;
+  paragraph.scaleAxes = [](CObDrafta* ob, double, double, double, const CVect3D&) {
+    ++static_cast<CParagraphe*>(ob)->scaled;
+  };
+  paragraph.rotate = [](CObDrafta* ob, double, const CVect3D&) { ++static_cast<CParagraphe*>(ob)->rotated; };
+  SetForeignObjectHooks(ForeignKind::kParagraph, paragraph);
+
+  ForeignObjectHooks table;
+  table.tableSize = [](CObDrafta* ob, int& first, int& second) {
+    first = 1;
+    second = static_cast<int>(static_cast<CObTColGR*>(ob)->cells.size());
+  };
+  table.tableCell = [](CObDrafta* ob, int, int j) -> CObDrafta* { return static_cast<CObTColGR*>(ob)->cells[j]; };
+  table.rebuild = [](CObDrafta* ob) {
+    ++static_cast<CObTColGR*>(ob)->rebuilt;
+    return 1;
+  };
+  SetForeignObjectHooks(ForeignKind::kTable, table);
+
+  SetForeignObjectHooks(ForeignKind::kSolid, LeafHooks<CObBrep>());
+  ForeignObjectHooks surface = LeafHooks<CSurface>();
+  surface.convertToSolid = [](CObDrafta* ob) -> CObDrafta* {
+    if (static_cast<CSurface*>(ob)->failsConversion) return nullptr;
+    return new CObBrep;
+  };
+  SetForeignObjectHooks(ForeignKind::kSurface, surface);
+  ForeignObjectHooks relief = LeafHooks<CVbitmap>();
+  relief.projectOnSurfaces = [](CObDrafta* ob, CObDraftaCtn*, double) {
+    ++static_cast<CVbitmap*>(ob)->relief;
+    return 10;
+  };
+  relief.dropOnReliefs = [](CObDrafta* ob, CObDraftaCtn*, double) {
+    ++static_cast<CVbitmap*>(ob)->relief;
+    return 100;
+  };
+  SetForeignObjectHooks(ForeignKind::kRelief, relief);
+  ForeignObjectHooks matrix;
+  matrix.isComplete = [](CObDrafta* ob) { return static_cast<CObMatrix*>(ob)->complete; };
+  SetForeignObjectHooks(ForeignKind::kMatrix, matrix);
+}
+
+}  // namespace fake

@@ -6,6 +6,10 @@
 #include "curves/courbe.h"
 #include "objects/obdraftactn.h"
 #include "objects/obdraftafin.h"
+#include "objects/obdraftareedit.h"
+
+#include <string>
+#include <vector>
 
 class CMarker;
 
@@ -49,3 +53,87 @@ class TestCtn : public CObDraftaCtn {
 
   CObDrafta* fixed[2];
 };
+
+// Drawing classes of later subsystems, as far as the group, the variables table and the work
+// plate meet them: each registered under the class name of its subsystem, its operations
+// reached through the hooks of objects/foreignobjects.h (InstallFakeHooks). They record what
+// they were asked.
+namespace fake {
+
+// A paragraph: a text in which names between vertical bars stand for variables.
+class CParagraphe : public CObDraftaFin {
+  DECLARE_SERIAL(CParagraphe)
+
+ public:
+  CParagraphe() = default;
+  explicit CParagraphe(const char* text) : source(text), shown(text) {}
+  CParagraphe(const CParagraphe& o) = default;
+  CObDrafta* Clone() override { return new CParagraphe(*this); }
+  void SetColor(COLORREF c) override { colour = static_cast<int>(c); }
+  COLORREF GetColor() override { return static_cast<COLORREF>(colour); }
+
+  std::string source;  // with the names
+  std::string shown;   // as shown for the current row
+  int colour = 0;
+  int relayouts = 0;
+  int scaled = 0, rotated = 0;
+};
+
+// A table of cells: rows x columns paragraphs; rebuilt counts the rebuilds.
+class CObTColGR : public CObDraftaFin {
+  DECLARE_SERIAL(CObTColGR)
+
+ public:
+  CObTColGR() = default;
+  CObTColGR(const CObTColGR& o);
+  ~CObTColGR() override;
+  CObDrafta* Clone() override { return new CObTColGR(*this); }
+  void SetColor(COLORREF c) override { colour = static_cast<int>(c); }
+  void AddCell(CParagraphe* p) { cells.push_back(p); }
+
+  std::vector<CParagraphe*> cells;  // owned, one row
+  int colour = 0;
+  int rebuilt = 0;
+};
+
+// A solid, a surface, a relief, a dial and a Braille text: colour and transform calls counted.
+#define QV_FAKE_LEAF(name)                                             \
+  class name : public CObDraftaFin {                                  \
+    DECLARE_SERIAL(name)                                              \
+                                                                      \
+   public:                                                            \
+    CObDrafta* Clone() override { return new name(*this); }           \
+    void SetColor(COLORREF c) override { colour = static_cast<int>(c); } \
+    void Serialize(CArchive& ar) override;                            \
+    int colour = 0;                                                   \
+    int scaled = 0, rotated = 0, transformed = 0, relief = 0;         \
+    bool failsConversion = false;                                     \
+  };
+QV_FAKE_LEAF(CObBrep)
+QV_FAKE_LEAF(CSurface)
+QV_FAKE_LEAF(CVbitmap)
+QV_FAKE_LEAF(CObCadran)
+QV_FAKE_LEAF(CObBraille)
+#undef QV_FAKE_LEAF
+
+// A multi-copy object: regenerates a group of `copies` markers; `complete` answers the
+// completeness test (a complete object regenerates as it is loaded); `regenerates` false makes
+// Regenerate fail. Stores its three settings.
+class CObMatrix : public CObDraftareedit {
+  DECLARE_SERIAL(CObMatrix)
+
+ public:
+  CObMatrix() = default;
+  CObDrafta* Clone() override { return new CObMatrix(*this); }
+  void Serialize(CArchive& ar) override;
+  int Regenerate() override;
+
+  int copies = 2;
+  int complete = 0;
+  int regenerates = 1;
+};
+
+// Installs the hooks of every class above (idempotent).
+void InstallFakeHooks();
+
+}  // namespace fake

@@ -1,0 +1,463 @@
+// The work plate: its fixed children and records, its box, its stored form across the schemas,
+// the older toolpath side file, the passes run after a load, and loads of damaged documents.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "afx/carchive.h"
+#include "afx/cfile.h"
+#include "cam/colorsandparams.h"
+#include "curves/courbe.h"
+#include "objects/calque.h"
+#include "objects/foreignobjects.h"
+#include "objects/grille.h"
+#include "objects/image.h"
+#include "objects/loadedschema.h"
+#include "objects/marker.h"
+#include "objects/pcrdossier.h"
+#include "objects/planrepere.h"
+#include "objects/repere.h"
+#include "objects/support.h"
+#include "objects/toolpath.h"
+#include "objects/travail.h"
+#include "objects/zone.h"
+#include "objectsstandins.h"
+#include "tests/testobjects.h"
+#include "tests/testsupport.h"
+#include "text/infovyq.h"
+
+namespace {
+
+constexpr int kMarker = 0x01000010;
+
+class Plate : public ::testing::Test {
+ protected:
+  void SetUp() override { fake::InstallFakeHooks(); }
+  TestRoot root_;
+};
+
+CCalque* LayerWith(std::initializer_list<CObDrafta*> objects, const char* name = "L") {
+  auto* layer = new CCalque;
+  layer->SetName(name);
+  for (CObDrafta* o : objects) layer->AddChild(o);
+  return layer;
+}
+
+CImage* SmallImage() {
+  ByteWriter w;
+  w.i32(40).i32(2).i32(1).u16(1).u16(1).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0);
+  w.i32(0).i32(0xFFFFFF).i32(0x80);
+  auto* image = new CImage;
+  image->SetDIB(w.bytes().data(), static_cast<int>(w.bytes().size()), 0, 0.1, 0.1, 0, 0);
+  return image;
+}
+
+// A plate with a layer holding a group (a curve, a marker, an image), variables and a counter.
+std::unique_ptr<CTravail> Drawing() {
+  auto plate = std::make_unique<CTravail>();
+  auto* group = new CZone;
+  auto* curve = new CCourbe;
+  curve->AddRectangle(0.01, 0.01, 0.05, 0.05, 0);
+  group->AddChild(curve);
+  group->AddChild(MarkerAt(0.02, 0.02, 0));
+  group->AddChild(SmallImage());
+  plate->AddChild(LayerWith({group}, "Layer 1"));
+  plate->GetVariables()->AddVariable("N");
+  CStringList values;
+  values.AddTail(CString("1"));
+  values.AddTail(CString("2"));
+  plate->GetVariables()->SetValues(0, values);
+  plate->NextMatrixNumber();
+  plate->NextMatrixNumber();
+  plate->RefreshBox();
+  return plate;
+}
+
+std::unique_ptr<CTravail> Load(const Bytes& bytes) {
+  return std::unique_ptr<CTravail>(static_cast<CTravail*>(LoadObject(bytes, RUNTIME_CLASS(CTravail))));
+}
+
+Bytes WithSchema(Bytes bytes, uint16_t schema) {
+  bytes[2] = static_cast<uint8_t>(schema);
+  bytes[3] = static_cast<uint8_t>(schema >> 8);
+  return bytes;
+}
+
+Bytes Cut(const Bytes& bytes, size_t fromEnd) { return Bytes(bytes.begin(), bytes.end() - static_cast<long>(fromEnd)); }
+
+TEST_F(Plate, FixedChildrenAndRecords) {
+  CTravail plate;
+  EXPECT_EQ(plate.GetFixedChildCount(), 3);
+  EXPECT_EQ(plate.GetFixedChild(1), plate.GetSupport());
+  EXPECT_EQ(plate.GetFixedChild(2), plate.GetGuides());
+  EXPECT_EQ(plate.GetFixedChild(3), plate.GetGrid());
+  EXPECT_EQ(plate.GetFixedChild(0), nullptr);
+  EXPECT_EQ(plate.GetFixedChild(4), nullptr);
+  EXPECT_EQ(plate.GetSupport()->GetParent(), &plate);
+  EXPECT_NE(plate.GetToolPaths(), nullptr);
+  EXPECT_NE(plate.GetInfoVyq(), nullptr);
+  EXPECT_NE(plate.GetColorsAndParams(), nullptr);
+  EXPECT_EQ(plate.GetSurfaceZ(), plate.GetSupport()->GetSurfaceZ());
+
+  // A slot takes only an object of its class; the old one is not deleted.
+  CSupport* old = plate.GetSupport();
+  auto grid = std::make_unique<CGrille>();
+  plate.SetFixedChild(1, grid.get());  // not a material: refused
+  EXPECT_EQ(plate.GetSupport(), old);
+  plate.SetFixedChild(7, grid.get());
+  plate.SetFixedChild(2, nullptr);
+  EXPECT_NE(plate.GetGuides(), nullptr);
+}
+
+TEST_F(Plate, ReplacedFixedChildIsNotDeleted) {
+  CTravail plate;
+  std::unique_ptr<CObDrafta> oldGrid(plate.GetGrid());
+  plate.SetFixedChild(3, new CGrille);
+  EXPECT_NE(plate.GetGrid(), oldGrid.get());  // oldGrid still alive: freed here, once
+}
+
+TEST_F(Plate, BoxCoversMaterialAndLayersNotGuides) {
+  CTravail plate;
+  CSupport* s = plate.GetSupport();
+  s->SetDimensions(0, 0, 0, 1, 1, 0.1);
+  auto* guide = new CRepere;
+  guide->SetGuide(kGuideVertical, 50, CVect3D());
+  plate.GetGuides()->AddChild(guide);
+  plate.AddChild(LayerWith({MarkerAt(2, 0.5, 0)}));
+  plate.RefreshBox();
+  CCube3D box;
+  plate.GetBox(box);
+  EXPECT_EQ(box.GetMin().x, 0);
+  EXPECT_EQ(box.GetMax().x, 2);
+  EXPECT_EQ(box.GetMin().z, -0.1);
+  CCube3D layers;
+  plate.GetLayersBox(layers);
+  EXPECT_EQ(layers.GetMin().x, 2);
+  EXPECT_EQ(plate.IsOutsideMaterial(), 1);
+  static_cast<CMarker*>(plate.GetChild(0)->GetChild(0))->SetPosition(0.1, 0.1, 0);
+  plate.RefreshBox();
+  EXPECT_EQ(plate.IsOutsideMaterial(), 0);
+}
+
+TEST_F(Plate, MatrixNumbersNeverGoBelowZero) {
+  CTravail plate;
+  EXPECT_EQ(plate.ReleaseMatrixNumber(), 0);
+  EXPECT_EQ(plate.NextMatrixNumber(), 1);
+  EXPECT_EQ(plate.NextMatrixNumber(), 2);
+  EXPECT_EQ(plate.ReleaseMatrixNumber(), 1);
+}
+
+TEST_F(Plate, CopyClonesLayersAndFixedChildrenButNotTheRecords) {
+  auto plate = Drawing();
+  plate->SetToolPathWindowBuilt(true);
+  CTravail copy(*plate);
+  EXPECT_EQ(copy.GetChildCount(), 1);
+  EXPECT_NE(copy.GetChild(0), plate->GetChild(0));
+  EXPECT_NE(copy.GetSupport(), plate->GetSupport());
+  EXPECT_EQ(copy.GetSupport()->GetParent(), &copy);
+  EXPECT_NE(copy.GetToolPaths(), plate->GetToolPaths());
+  EXPECT_EQ(copy.GetVariables()->GetNbVariables(), 0);  // default records
+  EXPECT_EQ(copy.GetMatrixCounter(), 2u);
+  EXPECT_TRUE(copy.IsToolPathWindowBuilt());
+}
+
+// ---- stored form
+
+TEST_F(Plate, GoldenStoredFormOfANewPlate) {
+  CTravail plate;
+  const Bytes stored = StoreObject(&plate);
+  CSupport support;
+  CPlanRepere guides;
+  CGrille grid;
+  CColorTool tools;
+  CInfoMac machine;
+  CToolPathCtn toolpaths;
+  ByteWriter expected;
+  expected.newClass(4, "CTravail").emptyBox().i32(kMarker).i32(1).i32(1);
+  expected.u16(0).raw(StoreInline(support)).raw(StoreInline(guides)).raw(StoreInline(grid)).i32(1);
+  expected.u16(0).i32(0);  // variables: none, row 0
+  expected.raw(StoreInline(tools)).raw(StoreInline(machine)).i32(InfoVyqStandIn().value);
+  expected.raw(StoreInline(toolpaths)).i32(ColorsAndParamsStandIn().value);
+  expected.i32(0).i32(0);  // reserved, matrix counter
+  EXPECT_EQ(stored, expected.bytes());
+}
+
+TEST_F(Plate, RoundTripIsByteIdenticalAndMakesItsVariablesCurrent) {
+  auto plate = Drawing();
+  const Bytes stored = StoreObject(plate.get());
+  EXPECT_EQ(CVariable::GetCurrent(), plate->GetVariables());
+  auto loaded = Load(stored);
+  EXPECT_EQ(CVariable::GetCurrent(), loaded->GetVariables());
+  EXPECT_EQ(loaded->GetMatrixCounter(), 2u);
+  EXPECT_EQ(loaded->GetVariables()->GetNbRows(), 2);
+  ASSERT_EQ(loaded->GetChildCount(), 1);
+  EXPECT_EQ(loaded->GetChild(0)->GetChild(0)->GetChildCount(), 3);
+  EXPECT_EQ(loaded->GetSupport()->GetParent(), loaded.get());
+  // A loaded toolpath container asks for a refresh of its box (read from the toolpath files).
+  loaded->GetToolPaths()->RefreshBox();
+  EXPECT_EQ(StoreObject(loaded.get()), stored);
+  loaded.reset();
+  EXPECT_EQ(CVariable::GetCurrent(), nullptr);  // never left pointing at a freed table
+}
+
+TEST_F(Plate, OlderSchemasReadFewerFields) {
+  auto plate = Drawing();
+  const Bytes stored = StoreObject(plate.get());
+  // Schema 3: the reserved int but no counter; schema 2: neither.
+  auto three = Load(WithSchema(Cut(stored, 4), 3));
+  EXPECT_EQ(three->GetMatrixCounter(), 0u);
+  EXPECT_TRUE(LoadFails(WithSchema(Cut(stored, 8), 3), RUNTIME_CLASS(CTravail)));
+  auto two = Load(WithSchema(Cut(stored, 8), 2));
+  EXPECT_EQ(two->GetMatrixCounter(), 0u);
+  EXPECT_EQ(two->GetChildCount(), 1);
+  // The schemas are per document: a schema-4 document read after a schema-2 one reads its
+  // counter, and its layers their own schema.
+  auto four = Load(stored);
+  EXPECT_EQ(four->GetMatrixCounter(), 2u);
+  EXPECT_TRUE(LoadFails(WithSchema(stored, 5), RUNTIME_CLASS(CTravail)));
+}
+
+TEST_F(Plate, LayerSchemasAreRememberedPerDocument) {
+  CTravail plate;
+  auto* layer = LayerWith({}, "Q");
+  layer->SetNumber(42);
+  plate.AddChild(layer);
+  const Bytes stored = StoreObject(&plate);
+  // The same document with a layer of schema 1, which has no layer number.
+  const std::string name = "CCalque";
+  auto at = std::search(stored.begin(), stored.end(), name.begin(), name.end()) - stored.begin();
+  Bytes older = stored;
+  older[at - 4] = 1;  // the class record's schema
+  const uint8_t tail[] = {1, 'Q', 0, 0, 0, 0, 1, 0, 0, 0, 42, 0, 0, 0};
+  auto t = std::search(older.begin(), older.end(), std::begin(tail), std::end(tail)) - older.begin();
+  older.erase(older.begin() + t + 10, older.begin() + t + 14);
+  auto first = Load(older);
+  EXPECT_EQ(static_cast<CCalque*>(first->GetChild(0))->GetNumber(), 0);
+  auto second = Load(stored);
+  EXPECT_EQ(static_cast<CCalque*>(second->GetChild(0))->GetNumber(), 42);
+}
+
+TEST_F(Plate, AnOlderDocumentMayEndInsideItsRecordsButACurrentOneMayNot) {
+  auto plate = Drawing();
+  plate->GetChild(0)->GetChild(0)->AddChild(new fake::CSurface);
+  const Bytes stored = StoreObject(plate.get());
+  const Bytes variables = StoreInline(*plate->GetVariables());
+  const auto v = std::search(stored.begin(), stored.end(), variables.begin(), variables.end()) - stored.begin();
+  const Bytes endsAfterVariables(stored.begin(), stored.begin() + v + static_cast<long>(variables.size()) + 10);
+  auto older = Load(WithSchema(endsAfterVariables, 2));
+  EXPECT_EQ(older->GetVariables()->GetNbRows(), 2);
+  ASSERT_EQ(older->GetChildCount(), 1);
+  // The passes after a load run all the same.
+  EXPECT_TRUE(IsForeignKind(older->GetChild(0)->GetChild(0)->GetChild(3), ForeignKind::kSolid));
+  int cause = 0;
+  EXPECT_TRUE(LoadFails(endsAfterVariables, RUNTIME_CLASS(CTravail), &cause));
+  EXPECT_EQ(cause, CArchiveException::endOfFile);
+
+  // Every truncation of an older document: a clean failure up to the end of the variables,
+  // a load with default records after it.
+  const Bytes two = WithSchema(Cut(stored, 8), 2);
+  const size_t recordsAt = static_cast<size_t>(v) + variables.size();
+  for (size_t n = 0; n < two.size(); ++n) {
+    SCOPED_TRACE(n);
+    const Bytes cut(two.begin(), two.begin() + static_cast<long>(n));
+    if (n < recordsAt) {
+      EXPECT_TRUE(LoadFails(cut, RUNTIME_CLASS(CTravail)));
+    } else {
+      EXPECT_EQ(Load(cut)->GetChildCount(), 1);
+    }
+  }
+}
+
+TEST_F(Plate, DamagedDocumentsFailCleanly) {
+  auto plate = Drawing();
+  const Bytes stored = StoreObject(plate.get());
+  const int liveRecords = InfoVyqStandIn().live;
+  for (size_t n = 0; n < stored.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(LoadFails(Bytes(stored.begin(), stored.begin() + static_cast<long>(n)), RUNTIME_CLASS(CTravail)));
+  }
+  EXPECT_EQ(InfoVyqStandIn().live, liveRecords);
+  std::mt19937 random(17);
+  for (int round = 0; round < 1500; ++round) {
+    Bytes data = stored;
+    for (int flips = 1 + round % 3; flips > 0; --flips)
+      data[random() % data.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+    try {
+      auto loaded = Load(data);
+      if (loaded) StoreObject(loaded.get());
+    } catch (CArchiveException* e) {
+      e->Delete();
+    }
+  }
+  EXPECT_EQ(InfoVyqStandIn().live, liveRecords);
+  EXPECT_EQ(ColorsAndParamsStandIn().live, liveRecords);
+  // The plate in memory is untouched by all of this.
+  EXPECT_EQ(StoreObject(plate.get()), stored);
+}
+
+// ---- after a load
+
+TEST_F(Plate, MultiCopyObjectsAreReplacedByWhatTheyGenerate) {
+  CTravail plate;
+  auto* group = new CZone;
+  group->AddChild(MarkerAt(9, 9, 9));
+  auto* complete = new fake::CObMatrix;
+  complete->copies = 2;
+  complete->complete = 1;
+  auto* regenerated = new fake::CObMatrix;
+  regenerated->copies = 3;
+  auto* failing = new fake::CObMatrix;
+  failing->regenerates = 0;
+  group->AddChild(complete);
+  group->AddChild(regenerated);
+  group->AddChild(failing);
+  plate.AddChild(LayerWith({group}));
+  auto loaded = Load(StoreObject(&plate));
+  CObDrafta* g = loaded->GetChild(0)->GetChild(0);
+  // The marker, the matrix that could not regenerate (kept), then 2 + 3 generated markers.
+  ASSERT_EQ(g->GetChildCount(), 7);
+  EXPECT_TRUE(g->GetChild(0)->IsKindOf(RUNTIME_CLASS(CMarker)));
+  EXPECT_TRUE(IsForeignKind(g->GetChild(1), ForeignKind::kMatrix));
+  for (int i = 2; i < 7; ++i) {
+    EXPECT_TRUE(g->GetChild(i)->IsKindOf(RUNTIME_CLASS(CMarker)));
+    EXPECT_EQ(g->GetChild(i)->GetParent(), g);
+  }
+}
+
+TEST_F(Plate, SurfacesInGroupsBecomeSolidsAndFailuresAreKept) {
+  CTravail plate;
+  auto* group = new CZone;
+  auto* inner = new CZone;
+  inner->AddChild(new fake::CSurface);
+  auto* failing = new fake::CSurface;
+  failing->failsConversion = true;
+  group->AddChild(failing);
+  group->AddChild(inner);
+  plate.AddChild(LayerWith({group, new fake::CSurface}));  // a surface straight in a layer stays
+  const int before = ConvertedSurfaceCount();
+  auto loaded = Load(StoreObject(&plate));
+  EXPECT_EQ(ConvertedSurfaceCount(), before + 1);
+  CObDrafta* layer = loaded->GetChild(0);
+  CObDrafta* g = layer->GetChild(0);
+  ASSERT_EQ(g->GetChildCount(), 2);
+  EXPECT_TRUE(IsForeignKind(g->GetChild(0), ForeignKind::kSurface));
+  CObDrafta* in = g->GetChild(1);
+  ASSERT_EQ(in->GetChildCount(), 1);
+  EXPECT_TRUE(IsForeignKind(in->GetChild(0), ForeignKind::kSolid));
+  EXPECT_TRUE(IsForeignKind(layer->GetChild(1), ForeignKind::kSurface));
+}
+
+// ---- the older toolpath side file
+
+class SideFile : public Plate {
+ protected:
+  void SetUp() override {
+    Plate::SetUp();
+    dir_ = root_.path() + "/docs";
+    std::filesystem::create_directories(dir_);
+  }
+  void StoreDocument(CTravail& plate, const std::string& path) {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    ar.WriteObject(&plate);
+    ar.Close();
+  }
+  std::unique_ptr<CTravail> LoadDocument(const std::string& path) {
+    CFile file(path.c_str(), CFile::modeRead);
+    CArchive ar(&file, CArchive::load);
+    std::unique_ptr<CTravail> plate(static_cast<CTravail*>(ar.ReadObject(RUNTIME_CLASS(CTravail))));
+    ar.Close();
+    return plate;
+  }
+  static CPcrOutilBidon* Record(const char* file, const char* text2) {
+    const int values[4] = {0, 0, 0, 0};
+    return new CPcrOutilBidon(file, text2, "no such tool", values);
+  }
+  std::string dir_;
+};
+
+TEST_F(SideFile, PathOfTheSideFile) {
+  EXPECT_EQ(CTravail::SideFilePath("/a/b/doc.kxd"), "/a/b/doc.3");
+  EXPECT_EQ(CTravail::SideFilePath("doc"), "doc.3");
+  EXPECT_EQ(CTravail::SideFilePath("/a.b/doc.x.kxd"), "/a.b/doc.x.3");
+}
+
+TEST_F(SideFile, StoringIgnoresItAndADamagedOneFailsTheLoadAndStays) {
+  const std::string side = dir_ + "/doc.3";
+  {
+    FILE* f = std::fopen(side.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(" 3   damaged", f);
+    std::fclose(f);
+  }
+  CTravail plate;
+  const std::string doc = dir_ + "/doc.kxd";
+  StoreDocument(plate, doc);
+  EXPECT_EQ(std::filesystem::file_size(doc), StoreObject(&plate).size());  // toolpaths inline
+  EXPECT_TRUE(std::filesystem::exists(side));
+  bool failed = false;
+  try {
+    LoadDocument(doc);
+  } catch (CArchiveException* e) {
+    e->Delete();
+    failed = true;
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(std::filesystem::exists(side));
+  EXPECT_FALSE(std::filesystem::exists(side + ".bak"));
+}
+
+TEST_F(SideFile, GroupsOfTheDossierBecomeNamedContainers) {
+  CDossierBidon dossier;
+  for (int j = 0; j < 8; ++j)
+    ASSERT_TRUE(dossier.SetRecord(0, j, Record(("/elsewhere/t" + std::to_string(j) + ".kxv").c_str(), "text")));
+  ASSERT_TRUE(dossier.SetRecord(1, 0, Record("next.kxv", "")));
+  ASSERT_TRUE(dossier.SetRecord(2, 1, Record("after a gap.kxv", "")));
+  const std::string side = dir_ + "/old.3";
+  {
+    CFile file(side.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    dossier.Serialize(ar);
+    ar.Close();
+  }
+  // An older document holds no toolpaths: build it by leaving out the stored container.
+  CTravail plate;
+  const Bytes stored = StoreObject(&plate);
+  const Bytes toolpaths = StoreInline(*plate.GetToolPaths());
+  const auto at = std::search(stored.begin(), stored.end(), toolpaths.begin(), toolpaths.end()) - stored.begin();
+  Bytes older = stored;
+  older.erase(older.begin() + at, older.begin() + at + static_cast<long>(toolpaths.size()));
+  const std::string doc = dir_ + "/old.kxd";
+  {
+    FILE* f = std::fopen(doc.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(older.data(), 1, older.size(), f);
+    std::fclose(f);
+  }
+  auto loaded = LoadDocument(doc);
+  CToolPathCtn* root = loaded->GetToolPaths();
+  EXPECT_EQ(root->GetName(), "[-]");
+  EXPECT_TRUE(root->IsComputed());
+  ASSERT_EQ(root->GetChildCount(), 3);
+  auto* first = static_cast<CToolPathCtn*>(root->GetChild(0));
+  EXPECT_EQ(first->GetName(), " ( 1 ) ");
+  ASSERT_EQ(first->GetChildCount(), 8);
+  auto* tp = static_cast<CToolPath*>(first->GetChild(7));
+  EXPECT_EQ(tp->GetFileName(), "t7.kxv");  // name and extension only
+  EXPECT_EQ(tp->GetTitle(), "text");
+  EXPECT_FALSE(tp->IsComputed());
+  EXPECT_EQ(root->GetChild(1)->GetChildCount(), 1);
+  EXPECT_EQ(static_cast<CToolPathCtn*>(root->GetChild(2))->GetName(), " ( 3 ) ");
+  EXPECT_EQ(root->GetChild(2)->GetChildCount(), 0);  // stops at the first absent record
+  EXPECT_FALSE(std::filesystem::exists(side));
+  EXPECT_TRUE(std::filesystem::exists(side + ".bak"));
+  // Loaded again, the document reads nothing more from the kept copy.
+  std::filesystem::remove(doc);
+  StoreDocument(*loaded, doc);
+  auto again = LoadDocument(doc);
+  EXPECT_EQ(again->GetToolPaths()->GetChildCount(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,634 @@
+// Device context over QPainter; see dc.h for the pixel rules.
+#include "ui/dc.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPoint>
+#include <QRegion>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+static_assert(sizeof(POINT) == sizeof(QPoint), "POINT and QPoint share their layout");
+
+namespace {
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+// A colour reference as a 32-bit RGB pixel (alpha left at 0: the XOR overlay only flips the
+// colour bits).
+uint32_t ToPixel(COLORREF c) { return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c); }
+COLORREF FromPixel(QRgb p) { return RGB(qRed(p), qGreen(p), qBlue(p)); }
+
+std::atomic<int> g_beeps{0};
+
+}  // namespace
+
+// ---------------------------------------------------------------- pens, brushes, bitmaps
+
+BOOL CPen::CreatePen(int style, int width, COLORREF colour) {
+  m_style = style;
+  m_width = width < 0 ? 0 : width;
+  m_colour = colour;
+  m_created = true;
+  return TRUE;
+}
+
+BOOL CBrush::CreateSolidBrush(COLORREF colour) {
+  m_style = BS_SOLID;
+  m_hatch = 0;
+  m_colour = colour;
+  m_created = true;
+  return TRUE;
+}
+
+BOOL CBrush::CreateHatchBrush(int hatch, COLORREF colour) {
+  m_style = BS_HATCHED;
+  m_hatch = hatch;
+  m_colour = colour;
+  m_created = true;
+  return TRUE;
+}
+
+BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* brush) {
+  if (!brush) return FALSE;
+  m_style = int(brush->lbStyle);
+  m_hatch = int(brush->lbHatch);
+  m_colour = brush->lbColor;
+  m_created = true;
+  return TRUE;
+}
+
+class CBitmapImage {
+ public:
+  explicit CBitmapImage(const QImage& i) : image(i.convertToFormat(QImage::Format_RGB32)) {}
+  QImage image;
+};
+
+HBITMAP CreateBitmapFromImage(const QImage& image) {
+  if (image.isNull()) return nullptr;
+  return new CBitmapImage(image);
+}
+
+void DeleteBitmap(HBITMAP bitmap) { delete bitmap; }
+
+bool GetBitmapSize(HBITMAP bitmap, int* width, int* height) {
+  if (!bitmap) return false;
+  if (width) *width = bitmap->image.width();
+  if (height) *height = bitmap->image.height();
+  return true;
+}
+
+void MessageBeep(UINT) {
+  ++g_beeps;
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) && QGuiApplication::platformName() != "offscreen")
+    QApplication::beep();
+}
+
+int qv::ui::BeepCount() { return g_beeps.load(); }
+
+// ---------------------------------------------------------------- regions
+
+CRgn::CRgn() : m_region(new QRegion) {}
+CRgn::~CRgn() = default;
+
+BOOL CRgn::CreateRectRgn(int left, int top, int right, int bottom) {
+  m_pending.clear();
+  *m_region = QRegion();
+  if (right > left && bottom > top) *m_region = QRegion(left, top, right - left, bottom - top);
+  m_created = true;
+  return TRUE;
+}
+
+void CRgn::UnionRect(int left, int top, int right, int bottom) {
+  if (right <= left || bottom <= top) return;
+  m_created = true;
+  m_pending.push_back(RECT{left, top, right, bottom});
+}
+
+// Pairwise merging keeps the cost of a union of n rectangles near n log n, where adding them one
+// by one to a growing region would take time in the square of n.
+void CRgn::Flush() const {
+  if (m_pending.empty()) return;
+  std::vector<QRegion> parts;
+  parts.reserve(m_pending.size() + 1);
+  for (const RECT& r : m_pending) parts.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  m_pending.clear();
+  if (!m_region->isEmpty()) parts.push_back(*m_region);
+  while (parts.size() > 1) {
+    size_t out = 0;
+    for (size_t i = 0; i < parts.size(); i += 2)
+      parts[out++] = (i + 1 < parts.size()) ? parts[i].united(parts[i + 1]) : parts[i];
+    parts.resize(out);
+  }
+  *m_region = parts.front();
+}
+
+const QRegion& CRgn::Region() const {
+  Flush();
+  return *m_region;
+}
+
+static int RegionKind(const QRegion& r) {
+  if (r.isEmpty()) return NULLREGION;
+  return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
+  if (!a || !a->m_created) return RGN_ERROR;
+  if (mode != RGN_COPY && (!b || !b->m_created)) return RGN_ERROR;
+  QRegion ra = a->Region();
+  QRegion result;
+  switch (mode) {
+    case RGN_AND: result = ra.intersected(b->Region()); break;
+    case RGN_OR: result = ra.united(b->Region()); break;
+    case RGN_XOR: result = ra.xored(b->Region()); break;
+    case RGN_DIFF: result = ra.subtracted(b->Region()); break;
+    case RGN_COPY: result = ra; break;
+    default: return RGN_ERROR;
+  }
+  m_pending.clear();
+  *m_region = result;
+  m_created = true;
+  return RegionKind(result);
+}
+
+int CRgn::GetRgnBox(RECT* box) const {
+  const QRegion& r = Region();
+  const QRect b = r.boundingRect();
+  if (box) *box = r.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+  return m_created ? RegionKind(r) : RGN_ERROR;
+}
+
+void CRgn::SetRegion(const QRegion& region) {
+  m_pending.clear();
+  *m_region = region;
+  m_created = true;
+}
+
+BOOL CRgn::PtInRegion(int x, int y) const { return Region().contains(QPoint(x, y)); }
+
+void CRgn::DeleteObject() {
+  m_pending.clear();
+  *m_region = QRegion();
+  m_created = false;
+}
+
+// ---------------------------------------------------------------- device context
+
+struct CDC::Impl {
+  HBITMAP selectedBitmap = nullptr;  // memory device context
+  QImage overlay;                    // XOR overlay, made on first use
+  QImage scratch;                    // coverage of one XOR primitive
+  QPainter painter;
+  bool hasClip = false;
+  QRegion clip;
+  CPen* pen = nullptr;
+  CBrush* brush = nullptr;
+  COLORREF bkColor = 0xFFFFFF;
+  POINT position{0, 0};
+  // The QPen last made and the values it was made from.
+  QPen qpen;
+  int penKey[3] = {-1, -1, -1};
+
+  QImage* Device(CDC* dc) { return selectedBitmap ? &selectedBitmap->image : dc->m_target; }
+};
+
+CDC::CDC(QImage* target, bool printing) : m(new Impl), m_target(target), m_printing(printing) {}
+CDC::CDC() : m(new Impl) {}
+CDC::~CDC() {
+  if (m->painter.isActive()) m->painter.end();
+}
+
+BOOL CDC::CreateCompatibleDC(CDC*) { return TRUE; }
+
+HBITMAP CDC::SelectObject(HBITMAP bitmap) {
+  Flush();
+  HBITMAP old = m->selectedBitmap;
+  m->selectedBitmap = bitmap;
+  m->overlay = QImage();
+  return old;
+}
+
+void CDC::Flush() {
+  if (m->painter.isActive()) m->painter.end();
+}
+
+// The painter on the picture, begun when first needed.
+QPainter* CDC::Painter() {
+  if (!m->painter.isActive()) {
+    QImage* device = m->Device(this);
+    if (!device || device->isNull()) return nullptr;
+    m->painter.begin(device);
+    m->painter.setRenderHint(QPainter::Antialiasing, false);
+    m->painter.setBackgroundMode(Qt::TransparentMode);
+    m->penKey[0] = -1;
+    if (m->hasClip) m->painter.setClipRegion(m->clip);
+  }
+  return &m->painter;
+}
+
+const QImage& CDC::Overlay() const {
+  QImage* device = m->Device(const_cast<CDC*>(this));
+  if (m->overlay.isNull() && device && !device->isNull()) {
+    m->overlay = QImage(device->size(), QImage::Format_RGB32);
+    m->overlay.fill(0u);
+  }
+  return m->overlay;
+}
+
+QImage CDC::Composed() const {
+  const_cast<CDC*>(this)->Flush();
+  QImage* device = m->Device(const_cast<CDC*>(this));
+  if (!device || device->isNull()) return QImage();
+  QImage out = device->convertToFormat(QImage::Format_RGB32);
+  if (m->overlay.isNull()) return out;
+  for (int y = 0; y < out.height(); ++y) {
+    auto* d = reinterpret_cast<uint32_t*>(out.scanLine(y));
+    const auto* o = reinterpret_cast<const uint32_t*>(m->overlay.constScanLine(y));
+    for (int x = 0; x < out.width(); ++x) d[x] ^= o[x];
+  }
+  return out;
+}
+
+void CDC::ClearOverlay() {
+  if (!m->overlay.isNull()) m->overlay.fill(0u);
+}
+
+CPen* CDC::SelectObject(CPen* pen) {
+  CPen* old = m->pen;
+  m->pen = pen;
+  return old;
+}
+
+CBrush* CDC::SelectObject(CBrush* brush) {
+  CBrush* old = m->brush;
+  m->brush = brush;
+  return old;
+}
+
+void CDC::SelectStockObject(int object) {
+  if (object == NULL_PEN) m->pen = nullptr;
+  if (object == NULL_BRUSH) m->brush = nullptr;
+}
+
+int CDC::SetROP2(int mode) {
+  const int old = m_rop2;
+  m_rop2 = mode;
+  return old;
+}
+
+int CDC::SetPolyFillMode(int mode) {
+  const int old = m_fillMode;
+  m_fillMode = mode;
+  return old;
+}
+
+int CDC::SetBkMode(int mode) {
+  const int old = m_bkMode;
+  m_bkMode = mode;
+  return old;
+}
+
+COLORREF CDC::SetBkColor(COLORREF colour) {
+  const COLORREF old = m->bkColor;
+  m->bkColor = colour;
+  return old;
+}
+
+int CDC::SetStretchBltMode(int) { return COLORONCOLOR; }
+
+bool CDC::HasPen() const { return m->pen && m->pen->IsCreated() && m->pen->Style() != PS_NULL; }
+bool CDC::HasBrush() const { return m->brush && m->brush->IsCreated() && m->brush->Style() != BS_NULL; }
+
+// The QPen of the selected pen in a colour; cosmetic for widths 0 and 1, flat caps so that a
+// polyline leaves its last point unset.
+const QPen& CDC::MakePen(COLORREF colour) {
+  const CPen* p = m->pen;
+  const int key[3] = {p->Style(), p->Width(), int(colour & 0xFFFFFF)};
+  if (std::equal(key, key + 3, m->penKey)) return m->qpen;
+  std::copy(key, key + 3, m->penKey);
+  Qt::PenStyle style = Qt::SolidLine;
+  switch (p->Style()) {
+    case PS_DASH: style = Qt::DashLine; break;
+    case PS_DOT: style = Qt::DotLine; break;
+    case PS_DASHDOT: style = Qt::DashDotLine; break;
+    case PS_DASHDOTDOT: style = Qt::DashDotDotLine; break;
+    default: break;
+  }
+  const int width = p->Width() <= 1 ? 0 : p->Width();
+  m->qpen = QPen(QBrush(ToQColor(colour)), width, style, width == 0 ? Qt::FlatCap : Qt::RoundCap,
+                 width == 0 ? Qt::MiterJoin : Qt::RoundJoin);
+  return m->qpen;
+}
+
+QBrush CDC::MakeBrush(COLORREF colour) const {
+  const CBrush* b = m->brush;
+  if (b->Style() == BS_HATCHED) {
+    Qt::BrushStyle s = Qt::HorPattern;
+    switch (b->Hatch()) {
+      case HS_VERTICAL: s = Qt::VerPattern; break;
+      case HS_FDIAGONAL: s = Qt::FDiagPattern; break;
+      case HS_BDIAGONAL: s = Qt::BDiagPattern; break;
+      case HS_CROSS: s = Qt::CrossPattern; break;
+      case HS_DIAGCROSS: s = Qt::DiagCrossPattern; break;
+      default: break;
+    }
+    return QBrush(ToQColor(colour), s);
+  }
+  return QBrush(ToQColor(colour));
+}
+
+// Draws one primitive. In copy mode the fill and the outline go onto the picture. In XOR mode
+// they are drawn as coverage into the scratch image (fill in one marker, outline over it in
+// another), and each covered pixel of the overlay is XORed once, with the pen colour where the
+// outline covers it and with the brush colour elsewhere.
+template <class Fill, class Outline>
+bool CDC::Draw(bool fill, bool outline, const QRect& bounds, Fill&& drawFill, Outline&& drawOutline) {
+  if (!fill && !outline) return true;
+  if (m_rop2 != R2_XORPEN) {
+    QPainter* p = Painter();
+    if (!p) return false;
+    if (fill) {
+      p->setPen(Qt::NoPen);
+      p->setBrush(MakeBrush(m->brush->Color()));
+      p->setBackgroundMode(m_bkMode == OPAQUE && m->brush->Style() == BS_HATCHED ? Qt::OpaqueMode
+                                                                                : Qt::TransparentMode);
+      p->setBackground(QBrush(ToQColor(m->bkColor)));
+      drawFill(*p);
+    }
+    if (outline) {
+      p->setPen(MakePen(m->pen->Color()));
+      p->setBrush(Qt::NoBrush);
+      drawOutline(*p);
+    }
+    return true;
+  }
+  const QImage& overlay = Overlay();
+  if (overlay.isNull()) return false;
+  QRect area = bounds.intersected(overlay.rect());
+  if (m->hasClip) area = area.intersected(m->clip.boundingRect());
+  if (area.isEmpty()) return true;
+  if (m->scratch.size() != overlay.size()) m->scratch = QImage(overlay.size(), QImage::Format_ARGB32_Premultiplied);
+  constexpr QRgb kFillMark = 0xFF0000FFu, kPenMark = 0xFF00FF00u;
+  {
+    QPainter s(&m->scratch);
+    s.setCompositionMode(QPainter::CompositionMode_Source);
+    s.fillRect(area, Qt::transparent);
+    s.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    s.setClipRect(area);
+    if (fill) {
+      s.setPen(Qt::NoPen);
+      QBrush b = MakeBrush(0);
+      b.setColor(QColor::fromRgba(kFillMark));
+      s.setBrush(b);
+      drawFill(s);
+    }
+    if (outline) {
+      QPen pen = MakePen(m->pen->Color());
+      pen.setColor(QColor::fromRgba(kPenMark));
+      s.setPen(pen);
+      s.setBrush(Qt::NoBrush);
+      drawOutline(s);
+    }
+  }
+  const uint32_t penX = outline ? ToPixel(m->pen->Color()) : 0;
+  const uint32_t fillX = fill ? ToPixel(m->brush->Color()) : 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* s = reinterpret_cast<const QRgb*>(m->scratch.constScanLine(y));
+    auto* o = reinterpret_cast<uint32_t*>(m->overlay.scanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb v = s[x];
+      if (v == 0) continue;
+      if (m->hasClip && !m->clip.contains(QPoint(x, y))) continue;
+      o[x] ^= (v == kPenMark) ? penX : (v == kFillMark ? fillX : 0u);
+    }
+  }
+  return true;
+}
+
+namespace {
+QRect BoundsOf(const POINT* pts, int n, int grow) {
+  int l = pts[0].x, r = pts[0].x, t = pts[0].y, b = pts[0].y;
+  for (int i = 1; i < n; ++i) {
+    l = std::min<int>(l, pts[i].x);
+    r = std::max<int>(r, pts[i].x);
+    t = std::min<int>(t, pts[i].y);
+    b = std::max<int>(b, pts[i].y);
+  }
+  return QRect(QPoint(l - grow, t - grow), QPoint(r + grow, b + grow));
+}
+}  // namespace
+
+int CDC::PenGrow() const { return HasPen() ? m->pen->Width() / 2 + 2 : 2; }
+
+POINT CDC::MoveTo(int x, int y) {
+  const POINT old = m->position;
+  m->position = POINT{x, y};
+  return old;
+}
+
+BOOL CDC::LineTo(int x, int y) {
+  const POINT pts[2] = {m->position, POINT{x, y}};
+  m->position = POINT{x, y};
+  return Polyline(pts, 2);
+}
+
+BOOL CDC::Polyline(const POINT* points, int count) {
+  if (!points || count < 2) return FALSE;
+  if (!HasPen()) return TRUE;
+  const QPoint* q = reinterpret_cast<const QPoint*>(points);
+  return Draw(false, true, BoundsOf(points, count, PenGrow()), [](QPainter&) {},
+              [&](QPainter& p) { p.drawPolyline(q, count); });
+}
+
+BOOL CDC::Polygon(const POINT* points, int count) {
+  if (!points || count < 2) return FALSE;
+  return PolyPolygon(points, &count, 1);
+}
+
+BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polygonCount) {
+  if (!points || !counts || polygonCount < 1) return FALSE;
+  int total = 0;
+  for (int i = 0; i < polygonCount; ++i) {
+    if (counts[i] < 2) return FALSE;
+    total += counts[i];
+  }
+  const QPoint* q = reinterpret_cast<const QPoint*>(points);
+  const Qt::FillRule rule = m_fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+  auto fill = [&](QPainter& p) {
+    if (polygonCount == 1) {
+      p.drawPolygon(q, counts[0], rule);
+      return;
+    }
+    QPainterPath path;
+    path.setFillRule(rule);
+    path.reserve(total + polygonCount);
+    int at = 0;
+    for (int i = 0; i < polygonCount; ++i) {
+      path.moveTo(q[at]);
+      for (int k = 1; k < counts[i]; ++k) path.lineTo(q[at + k]);
+      path.closeSubpath();
+      at += counts[i];
+    }
+    p.drawPath(path);
+  };
+  auto outline = [&](QPainter& p) {
+    int at = 0;
+    for (int i = 0; i < polygonCount; ++i) {
+      p.drawPolygon(q + at, counts[i]);
+      at += counts[i];
+    }
+  };
+  return Draw(HasBrush(), HasPen(), BoundsOf(points, total, PenGrow()), fill, outline);
+}
+
+// The box [left, right) x [top, bottom): a 1-pixel outline lies on its border pixels and the
+// fill covers what is inside it (all of it without a pen).
+BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (right - left < 1 || bottom - top < 1) return TRUE;
+  const bool pen = HasPen();
+  const QRect box(QPoint(left, top), QPoint(right - 1, bottom - 1));
+  return Draw(
+      HasBrush(), pen, box.adjusted(-PenGrow(), -PenGrow(), PenGrow(), PenGrow()),
+      [&](QPainter& p) { p.drawRect(pen ? box.adjusted(1, 1, -1, -1) : box); },
+      [&](QPainter& p) {
+        if (m->pen->Width() <= 1)
+          p.drawRect(QRect(box.topLeft(), QSize(box.width() - 1, box.height() - 1)));
+        else
+          p.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+      });
+}
+
+BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (right - left < 1 || bottom - top < 1) return TRUE;
+  const QRectF box(left, top, right - left - 1, bottom - top - 1);
+  const QRect bounds(QPoint(left, top), QPoint(right - 1, bottom - 1));
+  return Draw(HasBrush(), HasPen(), bounds.adjusted(-PenGrow(), -PenGrow(), PenGrow(), PenGrow()),
+              [&](QPainter& p) { p.drawEllipse(box); }, [&](QPainter& p) { p.drawEllipse(box); });
+}
+
+// In XOR mode the pixel's overlay is XORed with the colour, so that setting it twice restores it.
+COLORREF CDC::SetPixel(int x, int y, COLORREF colour) {
+  QImage* device = m->Device(this);
+  if (!device || !device->rect().contains(x, y)) return 0xFFFFFFFFu;
+  if (m->hasClip && !m->clip.contains(QPoint(x, y))) return 0xFFFFFFFFu;
+  if (m_rop2 == R2_XORPEN) {
+    Overlay();
+    auto* o = reinterpret_cast<uint32_t*>(m->overlay.scanLine(y));
+    o[x] ^= ToPixel(colour);
+    return colour;
+  }
+  // Through the painter: marks of single pixels come between polylines, and ending the painting
+  // for each of them would cost far more than the pixel.
+  QPainter* p = Painter();
+  if (!p) return 0xFFFFFFFFu;
+  p->fillRect(QRect(x, y, 1, 1), ToQColor(colour));
+  return colour;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+  QImage* device = m->Device(const_cast<CDC*>(this));
+  if (!device || !device->rect().contains(x, y)) return 0xFFFFFFFFu;
+  const_cast<CDC*>(this)->Flush();
+  QRgb p = device->pixel(x, y);
+  if (!m->overlay.isNull()) p ^= reinterpret_cast<const uint32_t*>(m->overlay.constScanLine(y))[x];
+  return FromPixel(p);
+}
+
+void CDC::FillSolidRect(int left, int top, int right, int bottom, COLORREF colour) {
+  if (right <= left || bottom <= top) return;
+  QPainter* p = Painter();
+  if (!p) return;
+  p->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(colour));
+}
+
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, int sw, int sh, DWORD rop) {
+  if (!source || width == 0 || height == 0 || sw == 0 || sh == 0) return FALSE;
+  if (rop != SRCCOPY && rop != SRCAND && rop != SRCPAINT) return FALSE;
+  QImage* device = m->Device(this);
+  QImage* src = source->m->Device(source);
+  if (!device || device->isNull() || !src || src->isNull()) return FALSE;
+  Flush();
+  source->Flush();
+  const QImage srcImage = src->convertToFormat(QImage::Format_RGB32);
+  if (device->format() != QImage::Format_RGB32 && device->format() != QImage::Format_ARGB32 &&
+      device->format() != QImage::Format_ARGB32_Premultiplied)
+    *device = device->convertToFormat(QImage::Format_RGB32);
+  // Destination pixels of the (possibly mirrored) destination rectangle.
+  const int x0 = std::min(x, x + width), x1 = std::max(x, x + width);
+  const int y0 = std::min(y, y + height), y1 = std::max(y, y + height);
+  const int cx0 = std::max(x0, 0), cx1 = std::min(x1, device->width());
+  const int cy0 = std::max(y0, 0), cy1 = std::min(y1, device->height());
+  for (int py = cy0; py < cy1; ++py) {
+    // Nearest source row of the destination pixel's centre.
+    const double fy = (py + 0.5 - y) / height;
+    const int syy = sy + int(std::floor(fy * sh));
+    if (syy < 0 || syy >= srcImage.height()) continue;
+    const auto* srow = reinterpret_cast<const uint32_t*>(srcImage.constScanLine(syy));
+    auto* drow = reinterpret_cast<uint32_t*>(device->scanLine(py));
+    for (int px = cx0; px < cx1; ++px) {
+      if (m->hasClip && !m->clip.contains(QPoint(px, py))) continue;
+      const double fx = (px + 0.5 - x) / width;
+      const int sxx = sx + int(std::floor(fx * sw));
+      if (sxx < 0 || sxx >= srcImage.width()) continue;
+      const uint32_t s = srow[sxx] & 0xFFFFFFu;
+      uint32_t& d = drow[px];
+      const uint32_t rgb = d & 0xFFFFFFu;
+      const uint32_t out = rop == SRCCOPY ? s : (rop == SRCAND ? (rgb & s) : (rgb | s));
+      d = 0xFF000000u | out;
+    }
+  }
+  return TRUE;
+}
+
+int CDC::SelectClipRgn(const CRgn* region) {
+  Flush();
+  if (!region) {
+    m->hasClip = false;
+    m->clip = QRegion();
+    return SIMPLEREGION;
+  }
+  m->hasClip = true;
+  m->clip = region->Region();
+  return RegionKind(m->clip);
+}
+
+int CDC::ExtSelectClipRgn(const CRgn* region, int mode) {
+  if (mode == RGN_COPY || !region) return SelectClipRgn(region);
+  QImage* device = m->Device(this);
+  const QRegion current = m->hasClip ? m->clip : QRegion(device ? device->rect() : QRect());
+  QRegion next;
+  switch (mode) {
+    case RGN_AND: next = current.intersected(region->Region()); break;
+    case RGN_OR: next = current.united(region->Region()); break;
+    case RGN_XOR: next = current.xored(region->Region()); break;
+    case RGN_DIFF: next = current.subtracted(region->Region()); break;
+    default: return RGN_ERROR;
+  }
+  Flush();
+  m->hasClip = true;
+  m->clip = next;
+  return RegionKind(next);
+}
+
+int CDC::GetClipRgn(CRgn* region) const {
+  if (!m->hasClip) return 0;
+  if (region) region->SetRegion(m->clip);
+  return 1;
+}
+
+int CDC::GetClipBox(RECT* box) const {
+  QImage* device = m->Device(const_cast<CDC*>(this));
+  QRect r = device ? device->rect() : QRect();
+  if (m->hasClip) r = r.intersected(m->clip.boundingRect());
+  if (box) *box = r.isEmpty() ? RECT{0, 0, 0, 0} : RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+  if (r.isEmpty()) return NULLREGION;
+  return m->hasClip ? RegionKind(m->clip) : SIMPLEREGION;
+}
