@@ -1,10 +1,10 @@
 #include "shell/undostack.h"
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/obdraftactn.h"
@@ -20,6 +20,9 @@ IMPLEMENT_DYNAMIC(CUndoStep, CObject)
 namespace {
 
 constexpr const char* kProgramModule = "DRAFTA";
+constexpr int kReliefMode = 4;
+constexpr int kObjectsMode = 1;
+constexpr int kSelectionTool = 2;
 constexpr UINT kIdsUndoImpossible = 194;
 constexpr const char* kUndoImpossible = "Undo will be impossible. Do you want to continue?";
 
@@ -32,14 +35,16 @@ std::string ProgramString(UINT id) {
   return text;
 }
 
-// The wait cursor while a step is performed, when the program has a user interface.
+// The document's wait cursor while a step is performed (the view installs the hooks).
 class WaitCursor {
  public:
-  WaitCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (m_shown) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  explicit WaitCursor(bool shown) : m_shown(shown) {
+    if (m_shown)
+      if (auto hook = DocServices().beginWaitCursor) hook();
   }
   ~WaitCursor() {
-    if (m_shown) QGuiApplication::restoreOverrideCursor();
+    if (m_shown)
+      if (auto hook = DocServices().endWaitCursor) hook();
   }
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
@@ -92,6 +97,11 @@ bool IsHeld(CObDrafta* object) {
 void RefreshToolPathFile(CObDrafta* object) {
   if (object && object->IsKindOf(RUNTIME_CLASS(CToolPath))) static_cast<CToolPath*>(object)->CheckFile(true);
 }
+
+// The relief class comes with the relief subsystem, which is not built yet; a relief is a
+// drawing object by single inheritance, so a relief's address is its object's address.
+CObDrafta* AsObject(CVbitmap* relief) { return reinterpret_cast<CObDrafta*>(relief); }
+CVbitmap* AsRelief(CObDrafta* object) { return reinterpret_cast<CVbitmap*>(object); }
 
 // True when object lies strictly inside tree. The objects of the drawing have sound parent
 // links, so the walk up from object answers in a few steps: it meets tree, or it reaches the
@@ -342,7 +352,7 @@ void CUndoStack::ApplyAction(CUndoAction& a) {
 
 void CUndoStack::ApplyStep(CUndoStep* step) {
   {
-    WaitCursor wait;
+    WaitCursor wait(m_document != nullptr);
     for (POSITION pos = step->m_actions.GetTailPosition(); pos;)
       ApplyAction(*static_cast<CUndoAction*>(step->m_actions.GetPrev(pos)));
     m_index.reset();
@@ -399,6 +409,17 @@ CUndoStack::SelectionIndex& CUndoStack::Index() {
 
 void CUndoStack::SelectionAfterRemove(CObDrafta* removed) {
   if (!removed) return;
+  // Removing the relief being edited ends relief editing.
+  if (m_document && m_document->GetMode() == kReliefMode) {
+    CObList reliefs;
+    removed->CollectReliefs(reliefs);
+    CObDrafta* edited = AsObject(m_document->GetEditedRelief());
+    if (edited && reliefs.Find(edited)) {
+      m_document->SetMode(kObjectsMode);
+      m_document->SetTool(kSelectionTool);
+      m_index.reset();  // a change of mode may change the selection
+    }
+  }
   // Every entry that is the removed object or lies in its tree goes, wherever it stands: such
   // an object may be deleted with its step later, and the selection must never point at a
   // deleted object.
@@ -420,6 +441,17 @@ void CUndoStack::SelectionAfterRemove(CObDrafta* removed) {
 
 void CUndoStack::SelectionAfterReplace(CObDrafta* oldObject, CObDrafta* newObject) {
   if (!oldObject) return;
+  // The relief being edited follows its replacement.
+  if (m_document && m_document->GetMode() == kReliefMode) {
+    CObDrafta* edited = AsObject(m_document->GetEditedRelief());
+    if (edited && edited == oldObject) {
+      m_document->SetEditedRelief(AsRelief(newObject));
+    } else if (IsInside(oldObject, edited, m_root)) {
+      CObDrafta* counterpart = nullptr;
+      if (oldObject->FindCorresponding(edited, newObject, &counterpart) && counterpart)
+        m_document->SetEditedRelief(AsRelief(counterpart));
+    }
+  }
   // The old object becomes the new one in place; an entry inside the old tree becomes its
   // counterpart in the new tree, or leaves the selection when the new tree has none (the old
   // tree now belongs to the step and may be deleted with it).
@@ -521,6 +553,10 @@ void CUndoStack::Undo() {
   UndoStep(step);
   m_heldBytes -= step->m_ownedBytes;
   ++m_currentIndex;
+  // An undo may have taken the current layer away (an added layer removed again).
+  if (m_document && m_root && !m_document->GetCurrentLayer())
+    if (CObDrafta* first = m_root->GetChild(0); first && first->IsKindOf(RUNTIME_CLASS(CCalque)))
+      m_document->SetCurrentLayer(static_cast<CCalque*>(first));
 }
 
 void CUndoStack::Redo() {

@@ -19,12 +19,15 @@
 // - An object that a step took out of the drawing belongs to that step. A performed step (one
 //   that can be undone) owns the old objects of its replace and remove actions; an unperformed
 //   step (an undone one that can be redone, or one still being recorded) owns the new objects of
-//   all its actions.
+//   all its actions. (CUndoStep::GetOwnedObjects refines this for an object that one step both
+//   takes out and puts back.)
 // - A step leaving the history deletes what it owns, exactly once: when it is trimmed away
 //   (level or memory bound), when an undone step is dropped because a new step ends, when a step
 //   is cancelled or performed without being kept, by Reset, SetUndoLevel and the destructor.
 // Hence: a caller hands an object to AddAppend/AddInsert/AddReplace and never deletes it; an
-// object taken out by AddRemove/AddReplace is never deleted by the caller either.
+// object taken out by AddRemove/AddReplace is never deleted by the caller either. An action
+// that cannot be performed (object not in the container, position outside the list, new object
+// already held by a container) does nothing and never costs the drawing an object.
 //
 // Bounds: the history holds at most the undo level's count of steps (profile Options/UndoLevel,
 // read by the document), and the objects it owns (measured with CObDrafta::GetMemorySize) stay
@@ -81,7 +84,7 @@ class CUndoStep : public CObject {
 
  public:
   explicit CUndoStep(UINT label = 0);
-  // Deletes the action records only; see DeleteWithObjects.
+  // Deletes the action records only; see DeleteOwnedObjects.
   ~CUndoStep() override;
   CUndoStep(const CUndoStep&) = delete;
   CUndoStep& operator=(const CUndoStep&) = delete;
@@ -118,7 +121,10 @@ class CUndoStack {
   CUndoStack(const CUndoStack&) = delete;
   CUndoStack& operator=(const CUndoStack&) = delete;
 
-  // Opens a new empty step with that label (string id). Only one step is open at a time.
+  // Opens a new empty step with that label (string id). Only one step is open at a time: opened
+  // again, the open step goes on recording (its label stays). Actions recorded with no step
+  // opened form a step that EndStep performs only when the user accepts that it cannot be
+  // undone (string 194), without keeping it.
   void BeginStep(UINT label);
   void BeginUnnamedStep() { BeginStep(0); }
 

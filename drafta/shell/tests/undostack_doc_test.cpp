@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
@@ -146,6 +148,133 @@ TEST_F(UndoDocTest, OutOfMaterialIndicatorFollowsTheLayers) {
   g_nMaterialLimit = 0;
   AppendStep(inside);
   EXPECT_EQ(g_nOutOfMaterial, 0) << "with the switch off the indicator is cleared";
+}
+
+// The document's services as the view installs them: an active view whose canvas has a current
+// layer, and the wait cursor; the previous hooks come back at the end.
+class UndoDocServicesTest : public UndoDocTest {
+ protected:
+  void SetUp() override {
+    UndoDocTest::SetUp();
+    saved = DocServices();
+    static UndoDocServicesTest* self;
+    self = this;
+    DocumentServices& services = DocServices();
+    services.activeView = [] { return static_cast<CView*>(&self->first); };
+    services.getCurrentLayer = [](CView*) { return self->current; };
+    services.setCurrentLayer = [](CView*, CCalque* layer) { self->current = layer; };
+    services.beginWaitCursor = [] { self->cursor.push_back('('); };
+    services.endWaitCursor = [] { self->cursor.push_back(')'); };
+  }
+  void TearDown() override {
+    DocServices() = saved;
+    UndoDocTest::TearDown();
+  }
+  DocumentServices saved;
+  CCalque* current = nullptr;
+  std::string cursor;
+};
+
+TEST_F(UndoDocServicesTest, WaitCursorAroundEachPerformedStep) {
+  AppendStep(new UndoLeaf(0.0));
+  undo->Undo();
+  undo->Redo();
+  EXPECT_EQ(cursor, "()()()");
+}
+
+// An undo that leaves the canvas without a current layer makes the first layer current.
+TEST_F(UndoDocServicesTest, UndoMakesTheFirstLayerCurrentWhenThereIsNone) {
+  auto* added = new CCalque;
+  undo->BeginStep(0);
+  undo->AddAppend(root.get(), added);
+  undo->EndStep(0);
+  current = added;
+  undo->Undo();
+  EXPECT_EQ(current, added) << "the view keeps its layer until it learns of the change";
+  current = nullptr;  // the view dropped the removed layer
+  undo->Redo();
+  undo->Undo();
+  EXPECT_EQ(current, layer);
+  current = added;
+  undo->Redo();
+  EXPECT_EQ(current, added) << "redo leaves the current layer alone";
+}
+
+// Relief mode, with the document's own manager and selection (a change of mode empties the
+// selection while the step is being performed).
+class UndoReliefTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc = std::make_unique<CDraftaDoc>();
+    undo = doc->GetUndoStack();
+    layer = new CCalque;
+    doc->GetTravail()->AddChild(layer);
+    group = new CZone;
+    relief = new UndoLeaf(0.0, UndoLeaf::kRelief);
+    group->AddChild(new UndoLeaf(0.1));
+    group->AddChild(relief);
+    layer->AddChild(group);
+    other = new CZone;
+    other->AddChild(new UndoLeaf(0.2));
+    layer->AddChild(other);
+    doc->SetMode(4);
+    doc->SetEditedRelief(reinterpret_cast<CVbitmap*>(static_cast<CObDrafta*>(relief)));
+  }
+  CObDrafta* Edited() const { return reinterpret_cast<CObDrafta*>(doc->GetEditedRelief()); }
+  void RemoveStep(CObDrafta* object) {
+    undo->BeginStep(0);
+    undo->AddRemove(layer, object);
+    undo->EndStep(0);
+  }
+
+  ShellTestRoot installation;
+  std::unique_ptr<CDraftaDoc> doc;
+  CUndoStack* undo = nullptr;
+  CCalque* layer = nullptr;
+  CZone* group = nullptr;
+  CZone* other = nullptr;
+  UndoLeaf* relief = nullptr;
+};
+
+TEST_F(UndoReliefTest, RemovingTheEditedReliefEndsReliefEditing) {
+  doc->GetSelection()->AddTail(other);
+  doc->GetSelection()->AddTail(group);
+  RemoveStep(group);
+  EXPECT_EQ(doc->GetMode(), 1);
+  EXPECT_EQ(doc->GetTool(), 2);
+  EXPECT_TRUE(doc->GetSelection()->IsEmpty()) << "the change of mode starts with no selection";
+  undo->Undo();
+  EXPECT_EQ(layer->GetChild(0), group);
+  EXPECT_EQ(doc->GetMode(), 1);
+}
+
+TEST_F(UndoReliefTest, RemovingSomethingElseKeepsReliefEditing) {
+  doc->GetSelection()->AddTail(other);
+  RemoveStep(other);
+  EXPECT_EQ(doc->GetMode(), 4);
+  EXPECT_EQ(Edited(), relief);
+  EXPECT_TRUE(doc->GetSelection()->IsEmpty());
+}
+
+TEST_F(UndoReliefTest, TheEditedReliefFollowsReplacements) {
+  // The relief itself replaced: its replacement is edited.
+  auto* newRelief = new UndoLeaf(0.0, UndoLeaf::kRelief);
+  undo->BeginStep(0);
+  undo->AddReplace(group, relief, newRelief);
+  undo->EndStep(0);
+  EXPECT_EQ(Edited(), newRelief);
+  // The group around it replaced by a copy: the relief at the same place in the copy.
+  auto* copy = static_cast<CZone*>(group->Clone());
+  undo->BeginStep(0);
+  undo->AddReplace(layer, group, copy);
+  undo->EndStep(0);
+  EXPECT_EQ(Edited(), copy->GetChild(1));
+  EXPECT_EQ(doc->GetMode(), 4);
+  // Undo follows the same way back.
+  undo->Undo();
+  EXPECT_EQ(Edited(), newRelief);
+  undo->Undo();
+  EXPECT_EQ(Edited(), relief);
 }
 
 }  // namespace

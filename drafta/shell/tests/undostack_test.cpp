@@ -62,11 +62,6 @@ class UndoTest : public ::testing::Test {
   }
   // Leaves alive beyond the baseline.
   int Live() const { return LiveUndoLeaves() - baseline; }
-  void Step(void (*record)(UndoTest&), int mode = 0) {
-    undo->BeginStep(0);
-    record(*this);
-    undo->EndStep(mode);
-  }
   void RemoveStep(CObDrafta* object, int mode = 0) {
     undo->BeginStep(0);
     undo->AddRemove(layer.get(), object);
