@@ -5,13 +5,21 @@
 // the text subsystem (drafta/text), which is not built yet; the shell only calls them.
 #pragma once
 
-// Character part: the font and the character height (metres).
+// Character part: the character code, the font, the character height (metres), the width
+// factor and the four reals after it (slant and rotation in radians, spacings as factors).
 struct CTxtAttrChar {
+  int code = 0;  // UTF-16 code in the low 16 bits; 0 also means "no character"
   int font = 0;
   double height = 0.0;
+  double width = 1.0;
+  double italic = 0.0;
+  double rightSpacing = 0.0;
+  double spacing = 1.0;
+  double rotation = 0.0;
 };
 
-// Paragraph part: a flags word and the two reals that place a framed text.
+// Paragraph part: a flags word (bits 0-1 alignment, 2-3 justification, 4-6 line spacing mode,
+// 7-8 base-line position) and the two reals that place a framed text.
 struct CTxtAttrPara {
   unsigned flags = 0;
   double x = 0.0;

@@ -1,0 +1,387 @@
+// New, open and save of the drawing; models and the backup copy.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "afx/carchive.h"
+#include "afx/cfile.h"
+#include "afx/exceptions.h"
+#include "document/crashrecovery.h"
+#include "document/docservices.h"
+#include "document/draftadoc.h"
+#include "objects/calque.h"
+#include "objects/toolpath.h"
+#include "objects/travail.h"
+#include "objects/variable.h"
+#include "ui/msgbox.h"
+#include "win/profile.h"
+
+namespace {
+
+const char* kDrawingFilter = "Quilvar drawing (*.kxd)|*.kxd||";
+
+struct WaitCursor {
+  WaitCursor() {
+    if (auto hook = DocServices().beginWaitCursor) hook();
+  }
+  ~WaitCursor() {
+    if (auto hook = DocServices().endWaitCursor) hook();
+  }
+};
+
+// The program-wide document folders, put back when a load fails.
+struct KeptFolders {
+  CString document = DocumentFolder;
+  CString toolpath = ToolpathFolder;
+  void Restore() const {
+    DocumentFolder = document;
+    ToolpathFolder = toolpath;
+  }
+};
+
+void RefreshLayerBar(CDraftaDoc* doc) {
+  CView* view = doc->GetActiveView();
+  if (auto hook = DocServices().refreshLayerBar; view && hook) hook(view);
+}
+
+// The model extension: the three letters before the closing "||" of the model filter.
+std::string ModelExtension() {
+  std::string filter = DocString(259, "Quilvar model (*.kxm)|*.kxm||");
+  size_t end = filter.rfind("||");
+  if (end == std::string::npos || end < 3) return ".kxm";
+  return "." + filter.substr(end - 3, 3);
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+std::string Extension(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return path.substr(dot);
+}
+
+std::string BaseNameWithoutExtension(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+// Copies a file's bytes (the backup where hard links are not available).
+bool CopyFileBytes(const std::string& from, const std::string& to) {
+  FILE* in = std::fopen(from.c_str(), "rb");
+  if (!in) return false;
+  FILE* out = std::fopen(to.c_str(), "wb");
+  if (!out) {
+    std::fclose(in);
+    return false;
+  }
+  char buffer[65536];
+  bool ok = true;
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+    if (std::fwrite(buffer, 1, n, out) != n) ok = false;
+  if (std::ferror(in)) ok = false;
+  std::fclose(in);
+  if (std::fclose(out) != 0) ok = false;
+  if (!ok) ::unlink(to.c_str());
+  return ok;
+}
+
+}  // namespace
+
+std::string BackupPathFor(const char* path) { return std::string(path ? path : "") + ".bak"; }
+
+void CDraftaDoc::ResetHeader() {
+  m_header.customer[0] = m_header.creator[0] = m_header.comments[0] = '\0';
+  m_header.creationTime = m_header.lastSaveTime = DocumentNow();
+  m_header.workingSeconds = 0;
+  std::memset(m_header.thumbPixels, 67, sizeof m_header.thumbPixels);
+}
+
+BOOL CDraftaDoc::CloseOtherDocument() {
+  auto first = DocServices().firstDocument;
+  CDocument* other = first ? first() : nullptr;
+  if (!other || other == this) return TRUE;
+  if (!other->SaveModified()) return FALSE;
+  other->OnCloseDocument();
+  ActiveTextDocument = nullptr;
+  return TRUE;
+}
+
+BOOL CDraftaDoc::OnNewDocument() {
+  DocumentServices& services = DocServices();
+  if (services.closeStateWindows) services.closeStateWindows();
+  if (services.clearUsedTools) services.clearUsedTools();
+  if (!CloseOtherDocument()) return FALSE;
+  ResetHeader();
+  if (!CDocument::OnNewDocument()) return FALSE;
+  ActiveTextDocument = this;
+  if (!FillNewDrawing(true, true, true)) return FALSE;
+  return TRUE;
+}
+
+BOOL CDraftaDoc::NewFromCrashCopy() {
+  if (!CloseOtherDocument()) return FALSE;
+  ResetHeader();
+  if (!CDocument::OnNewDocument()) return FALSE;
+  ActiveTextDocument = this;
+  return FillNewDrawing(false, false, false);
+}
+
+BOOL CDraftaDoc::FillNewDrawing(bool handleLock, bool handOverTools, bool autoText) {
+  bool tryCopy = crash::CrashCopyExists();
+  if (handleLock) {
+    if (crash::CrashLockExists()) {
+      // The last recovery did not finish: the copy is not loaded again, but kept.
+      crash::RemoveLock();
+      if (tryCopy) {
+        std::string aside = crash::MoveCrashCopyAside();
+        std::string text = "The drawing recovered after the program last ended unexpectedly could not be used.";
+        if (!aside.empty()) text += "\nIt has been kept as " + aside + ".";
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+      }
+      tryCopy = false;
+    } else if (tryCopy) {
+      std::string text =
+          "A drawing saved automatically before the program ended unexpectedly was found.\n"
+          "Do you want to restore it?\n(No keeps it in " + crash::StateFolder() + ".)";
+      if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        crash::CreateLock();
+      } else {
+        crash::MoveCrashCopyAside();
+        tryCopy = false;
+      }
+    }
+  }
+  bool restored = false;
+  if (tryCopy) {
+    CTravail* copy = nullptr;
+    try {
+      copy = crash::ReadCrashCopy();
+    } catch (CException* e) {
+      e->Delete();
+    } catch (const std::exception&) {
+    }
+    if (copy) {
+      ReplaceRoot(copy);
+      restored = true;
+      if (handOverTools) UpdateUsedTools();
+    } else {
+      std::string aside = crash::MoveCrashCopyAside();
+      std::string text = "The drawing saved automatically before the program ended unexpectedly cannot be read.";
+      if (!aside.empty()) text += "\nIt has been kept as " + aside + ".";
+      AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+      if (!handleLock) return FALSE;
+    }
+  }
+  if (!restored) {
+    std::string model = qv::GetProfileString("Options", "DefaultModel", "");
+    BOOL fromModel = FALSE;
+    if (!model.empty()) {
+      m_bOpeningModel = TRUE;
+      fromModel = OnOpenDocument(model.c_str());
+      m_bOpeningModel = FALSE;
+    }
+    if (!fromModel) {
+      auto* layer = new CCalque;
+      layer->SetName(DocString(272, "Layer 1"));
+      layer->SetLocked(0);
+      layer->SetVisible(1);
+      m_pTravail->AddChild(layer);
+      (void)autoText;  // automatic text mode belongs to the text subsystem's record
+    }
+  }
+  m_pTravail->RefreshBox();
+  ArmAutoSave();
+  RefreshLayerBar(this);
+  return TRUE;
+}
+
+BOOL CDraftaDoc::OnOpenDocument(const char* path) {
+  m_bOpenFellBack = FALSE;
+  if (!CloseOtherDocument()) return FALSE;
+  const std::string file = path ? path : "";
+
+  // The file is read whole into a new header and root; the document changes only when that
+  // succeeded and the version is one this program reads.
+  KeptFolders folders;
+  auto header = std::make_unique<DocFileHeader>(m_header);
+  std::unique_ptr<CTravail> root;
+  bool ok = false;
+  CFileException fe(CFileException::none, -1, file.c_str());
+  fe.m_bAutoDelete = FALSE;
+  CFile f;
+  if (!f.Open(file.c_str(), CFile::modeRead | CFile::shareDenyWrite, &fe)) {
+    ReportSaveLoadException(file.c_str(), &fe, FALSE);
+  } else {
+    try {
+      CArchive ar(&f, CArchive::load | CArchive::bNoFlushOnDelete);
+      ar.m_strFileName = file.c_str();
+      if (auto close = DocServices().closeStateWindows) close();
+      SetDocumentFolders(file.c_str());
+      if (!ReadDocFileHeader(ar, *header)) AfxThrowArchiveException(CArchiveException::badIndex, file.c_str());
+      const int v = header->version;
+      if (v == 0) {
+        AfxThrowArchiveException(CArchiveException::badIndex, file.c_str());
+      } else if (v > DocFileHeader::kVersion) {
+        AfxMessageBox(DocString(250,
+                                "The .kxd file you'd like to open comes from a version of Quilvar that is later "
+                                "than yours. Export the file under an .eps format from the later program version, "
+                                "and import it with the same format in your version in order to open the file."),
+                      MB_OK | MB_ICONEXCLAMATION);
+      } else {
+        root.reset(ReadDrawingBody(ar, *header));
+        ar.Close();
+        ok = true;
+      }
+    } catch (CException* e) {
+      ReportSaveLoadException(file.c_str(), e, FALSE);
+      e->Delete();
+    } catch (const std::exception&) {
+      ReportSaveLoadException(file.c_str(), nullptr, FALSE);
+    }
+    f.Abort();
+  }
+  UpdateUsedTools();
+
+  if (!ok) {
+    folders.Restore();
+    if (m_bOpeningModel) return FALSE;
+    // A document that holds no drawing yet becomes a new one, so the user has a usable
+    // document; one that holds a drawing keeps it. Either way the open failed.
+    if (m_pTravail->GetChildCount() == 0) {
+      m_bOpenFellBack = TRUE;
+      OnNewDocument();
+      ActiveTextDocument = this;
+    }
+    return FALSE;
+  }
+
+  m_header = *header;
+  ReplaceRoot(root.release());
+  SetTool(2);  // the selection tool
+  SetPathName(file.c_str());
+  // The default model of a new drawing is a starting point, never the file it saves to.
+  if (m_bOpeningModel) ClearPathName();
+  SetModifiedFlag(FALSE);
+  ActiveTextDocument = this;
+  if (SameNoCase(Extension(file), ModelExtension())) {
+    m_strModelPath = file.c_str();
+    SetModelTitle(BaseNameWithoutExtension(file).c_str());
+  }
+  ArmAutoSave();
+  RefreshLayerBar(this);
+  if (m_header.version < DocFileHeader::kVersion)
+    AfxMessageBox(DocString(33176,
+                            "Tip: You should better save the document.\r\n It would convert it into the new format."),
+                  MB_OK | MB_ICONINFORMATION);
+  return TRUE;
+}
+
+void CDraftaDoc::SetModelTitle(const char* name) {
+  ClearPathName();
+  CString title;
+  title.Format("%s %s", name ? name : "", DocString(258, "MODEL"));
+  SetTitle(title);
+  SetModifiedFlag(TRUE);
+}
+
+BOOL CDraftaDoc::OnSaveDocument(const char* path) {
+  if (!CDocument::OnSaveDocument(path)) return FALSE;
+  // The drawing is now safely stored.
+  DeleteCrashCopy();
+  return TRUE;
+}
+
+void CDraftaDoc::BeforeReplace(const char* path) {
+  // The previous file becomes the backup, "<name>.<ext>.bak": a drawing and a model of the
+  // same name keep separate backups. The file itself stays in place until the new one is
+  // renamed over it. Failures are ignored: the save goes on.
+  struct stat st;
+  if (!path || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const std::string backup = BackupPathFor(path);
+  ::unlink(backup.c_str());
+  if (::link(path, backup.c_str()) != 0) CopyFileBytes(path, backup);
+}
+
+BOOL CDraftaDoc::DoSave(const char* path, BOOL replace) {
+  CString name = path ? path : "";
+  if (name.IsEmpty()) {
+    name = GetPathName();
+    if (name.IsEmpty() && replace) {
+      // The title cut to 8 characters, then before the first blank, '#', '%', ';', '/' or '\'.
+      std::string proposed = GetTitle().Utf8();
+      size_t end = std::min<size_t>(proposed.size(), 8);
+      // 8 bytes of UTF-8 text, never half a character.
+      while (end > 0 && end < proposed.size() && (static_cast<unsigned char>(proposed[end]) & 0xC0) == 0x80) --end;
+      proposed.erase(end);
+      size_t cut = proposed.find_first_of(" #%;/\\");
+      if (cut != std::string::npos) proposed.erase(cut);
+      name = (proposed + ".kxd").c_str();
+    }
+    auto prompt = DocServices().promptSaveName;
+    if (!prompt || !prompt(name, kDrawingFilter, "kxd", "", !replace)) return FALSE;
+  }
+  BOOL ok;
+  {
+    WaitCursor wait;
+    ok = OnSaveDocument(name);
+  }
+  if (!ok) return FALSE;
+  if (replace) SetPathName(name);
+  if (crash::GetState().timerRunning) ArmAutoSave();
+  return TRUE;
+}
+
+BOOL CDraftaDoc::DoFileSave() {
+  const CString& path = GetPathName();
+  if (!path.IsEmpty() && ::access(path, W_OK) == 0) return DoSave(path, TRUE) ? 1 : 0;
+  return DoSave(nullptr, TRUE) ? 1 : 0;
+}
+
+void CDraftaDoc::OnSaveModel() {
+  std::string folder = qv::GetProfileString("Path", "Model", "");
+  CString name = m_strModelPath;
+  auto prompt = DocServices().promptSaveName;
+  if (!prompt || !prompt(name, DocString(259, "Quilvar model (*.kxm)|*.kxm||"), ModelExtension().substr(1).c_str(),
+                         folder.c_str(), FALSE))
+    return;
+  m_strModelPath = name;
+  std::string chosen = name.Utf8();
+  size_t slash = chosen.find_last_of('/');
+  std::string chosenFolder = slash == std::string::npos ? std::string() : chosen.substr(0, slash);
+  qv::WriteProfileString("Path", "Model", chosenFolder.c_str());
+  WaitCursor wait;
+  OnSaveDocument(name);
+}
+
+void CDraftaDoc::ArmAutoSave() {
+  if (auto hook = DocServices().setCurrentDocument) hook(this);
+  crash::State& s = crash::GetState();
+  s.document = this;
+  s.root = m_pTravail;
+  const int minutes = static_cast<int>(qv::GetProfileInt("Options", "AutoSave", 0));
+  crash::StopTimer();
+  if (minutes > 0) {
+    s.noAutoSave = false;
+    crash::StartTimer(minutes);
+  } else {
+    s.noAutoSave = true;
+  }
+  s.armedTime = crash::Now();
+  crash::InstallTerminateHandler();
+}
+
+void CDraftaDoc::DeleteCrashCopy() {
+  std::string path = crash::CrashCopyPath();
+  if (!path.empty()) ::unlink(path.c_str());
+}

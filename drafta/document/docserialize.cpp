@@ -1,0 +1,108 @@
+// The stored form of the whole drawing: header, font table, root.
+#include <memory>
+
+#include "afx/carchive.h"
+#include "afx/exceptions.h"
+#include "document/docfile.h"
+#include "document/docservices.h"
+#include "document/draftadoc.h"
+#include "objects/toolpath.h"
+#include "objects/travail.h"
+#include "objects/variable.h"
+#include "text/fonttable.h"
+#include "ui/msgbox.h"
+
+void RefreshLoadedRoot(CTravail& root) {
+  root.RefreshBox();
+  if (CToolPathCtn* toolpaths = root.GetToolPaths()) toolpaths->RefreshBox();
+}
+
+void WriteDrawing(CArchive& ar, CTravail& root, DocFileHeader& h) {
+  SetDocumentFolders(ar.m_strFileName);
+  RenderThumbnail(root, h);
+  h.magic = DocFileHeader::kMagic;
+  h.headerSize = DocFileHeader::kWrittenSize;
+  h.version = DocFileHeader::kVersion;
+  const time32_t now = DocumentNow();
+  h.workingSeconds += static_cast<double>(now) - static_cast<double>(h.lastSaveTime);
+  h.lastSaveTime = now;
+  WriteDocFileHeader(ar, h);
+  FontTableBeginSave();
+  try {
+    RegisterObjectFonts(&root);
+    FontTableWrite(ar);
+    ar.WriteObject(&root);
+  } catch (...) {
+    FontTableEndSave();
+    throw;
+  }
+  FontTableEndSave();
+}
+
+namespace {
+
+// Root of the versions whose files hold the bare fields of the plate (no class record).
+bool BareRootVersion(int v) { return v <= 202 || (v >= 300 && v <= 419); }
+
+}  // namespace
+
+CTravail* ReadDrawing(CArchive& ar, DocFileHeader& out) {
+  SetDocumentFolders(ar.m_strFileName);
+  // Read into a copy: the caller's header changes only when the whole file was read.
+  auto h = std::make_unique<DocFileHeader>(out);
+  if (!ReadDocFileHeader(ar, *h)) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+  CTravail* root = ReadDrawingBody(ar, *h);
+  out = *h;
+  return root;
+}
+
+CTravail* ReadDrawingBody(CArchive& ar, DocFileHeader& headerRead) {
+  DocFileHeader* h = &headerRead;
+  h->lastSaveTime = DocumentNow();
+
+  CVariable* const previousTable = CVariable::GetCurrent();
+  std::unique_ptr<CTravail> root;
+  FontTableBeginLoad();
+  try {
+    CString missing;
+    if (!FontTableRead(ar, &missing)) {
+      CString question;
+      question.Format(DocString(33175,
+                                "The font(s) mentionned are missing : \r\n %s  They will be replaced by Arial "
+                                "font.\r\n\r\nDo you want to continue to load the document ?"),
+                      static_cast<const char*>(missing));
+      if (AfxMessageBox(question.Utf8(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        AfxThrowArchiveException(CArchiveException::generic, nullptr);
+    }
+    if (BareRootVersion(h->version)) {
+      root = std::make_unique<CTravail>();
+      root->Serialize(ar);
+    } else {
+      CTravail* read = nullptr;
+      ar >> read;
+      root.reset(read);
+      if (!root) AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
+    }
+  } catch (...) {
+    FontTableEndLoad();
+    root.reset();
+    CVariable::SetCurrent(previousTable);
+    throw;
+  }
+  FontTableEndLoad();
+  RefreshLoadedRoot(*root);
+  return root.release();
+}
+
+void CDraftaDoc::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    WriteDrawing(ar, *m_pTravail, m_header);
+    return;
+  }
+  if (auto close = DocServices().closeStateWindows) close();
+  auto header = std::make_unique<DocFileHeader>(m_header);
+  CTravail* root = ReadDrawing(ar, *header);
+  m_header = *header;
+  ReplaceRoot(root);
+  SetTool(2);
+}

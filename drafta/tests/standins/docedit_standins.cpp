@@ -1,0 +1,216 @@
+// TEST-ONLY stand-ins for the document's editing state; see docedit_standins.h.
+#include "docedit_standins.h"
+
+#include <map>
+#include <memory>
+
+#include "afx/carchive.h"
+#include "document/draftadoc.h"
+#include "shell/draftaapp.h"
+#include "shell/mainframe.h"
+#include "text/paragraphe.h"
+#include "text/textbar.h"
+#include "text/txtattrstyle.h"
+#include "tools/canvastool.h"
+#include "ui/document.h"
+
+DocEditStandIns& DocEditState() {
+  static DocEditStandIns state;
+  return state;
+}
+
+void ResetDocEditStandIns() { DocEditState() = DocEditStandIns(); }
+
+void DocEditLog(const std::string& line) { DocEditState().log.push_back(line); }
+
+// ---- canvas
+
+namespace {
+std::map<CView*, std::unique_ptr<CDrawCanvas>>& Canvases() {
+  static std::map<CView*, std::unique_ptr<CDrawCanvas>> canvases;
+  return canvases;
+}
+
+CView* ViewOf(const CDrawCanvas* canvas) {
+  for (auto& [view, c] : Canvases())
+    if (c.get() == canvas) return view;
+  return nullptr;
+}
+}  // namespace
+
+CDrawCanvas* GetViewCanvas(CView* view) {
+  if (!DocEditState().viewsHaveCanvas || !view) return nullptr;
+  auto& slot = Canvases()[view];
+  if (!slot) slot = std::make_unique<CDrawCanvas>();
+  return slot.get();
+}
+
+void CDrawCanvas::DispatchToolEvent(int event, int flags) {
+  CView* view = ViewOf(this);
+  auto* doc = view ? dynamic_cast<CDraftaDoc*>(view->GetDocument()) : nullptr;
+  std::string name = event == kToolEventActivate     ? "activate"
+                     : event == kToolEventDeactivate ? "deactivate"
+                                                     : "event " + std::to_string(event);
+  DocEditLog(name + " " + (doc ? std::to_string(doc->GetTool()) : "?") + (flags ? " flags" : ""));
+  if (DocEditState().onToolEvent && doc) DocEditState().onToolEvent(event, doc->GetTool());
+}
+
+void CDrawCanvas::DropFeedback() { DocEditLog("drop"); }
+
+// ---- paragraph
+
+namespace {
+struct ParagraphData {
+  std::u16string text;
+  double angle = 0.0;
+};
+std::map<const CParagraphe*, ParagraphData>& Paragraphs() {
+  static std::map<const CParagraphe*, ParagraphData> data;
+  return data;
+}
+}  // namespace
+
+// The run-time class without the registration by name: other test programs register stand-ins
+// of their own under "CParagraphe", and the first registered would hide theirs. A test program
+// that needs this one found by name registers it (RegisterParagraphStandIn).
+CObject* CParagraphe::CreateObject() { return new CParagraphe; }
+QV_IMPLEMENT_RUNTIMECLASS(CParagraphe, CObDraftaFin, 5 | VERSIONABLE_SCHEMA, CParagraphe::CreateObject)
+
+void RegisterParagraphStandIn() { static const qv::ClassRegistration registration(RUNTIME_CLASS(CParagraphe)); }
+
+CParagraphe::CParagraphe() { Paragraphs()[this]; }
+CParagraphe::~CParagraphe() { Paragraphs().erase(this); }
+
+CObDrafta* CParagraphe::Clone() {
+  auto* copy = new CParagraphe;
+  Paragraphs()[copy] = Paragraphs()[this];
+  return copy;
+}
+
+int CParagraphe::GetLength() { return static_cast<int>(Paragraphs()[this].text.size()) + 1; }
+
+WORD CParagraphe::GetChar(int index) {
+  const std::u16string& text = Paragraphs()[this].text;
+  return index >= 0 && index < static_cast<int>(text.size()) ? text[static_cast<size_t>(index)] : 0;
+}
+
+void CParagraphe::GetStyle(CTxtAttrStyle& out, int first, int last) {
+  DocEditLog("style " + std::to_string(first) + " " + std::to_string(last));
+  out = CTxtAttrStyle();
+  out.chr.code = GetChar(first);
+  out.chr.height = (first + 1) / 1000.0;
+}
+
+double CParagraphe::GetAngle() { return Paragraphs()[this].angle; }
+
+void CParagraphe::Recompute(int) { DocEditLog("recompute"); }
+
+CParagraphe* MakeParagraph(const std::u16string& text, double angle) {
+  auto* p = new CParagraphe;
+  Paragraphs()[p] = ParagraphData{text, angle};
+  return p;
+}
+
+// ---- text bar, main frame, colour windows, application
+
+int CTextBar::RefreshAll(const CTxtAttrStyle&) {
+  DocEditLog("bar refreshAll");
+  return 4;
+}
+
+int CTextBar::RefreshFromCurrentStyle() {
+  DocEditLog("bar refresh");
+  return 4;
+}
+
+void CColorPalette::ShowColours(CPtrList& colours) { DocEditLog("palette colours " + std::to_string(colours.GetCount())); }
+void CCamColorWnd::ShowColours(CPtrList& colours) { DocEditLog("cam colours " + std::to_string(colours.GetCount())); }
+
+namespace {
+CMainFrame g_frame;
+CTextBar g_textBar;
+CCamColorWnd g_camColours;
+CColorPalette g_palette;
+}  // namespace
+
+CMainFrame* GetMainFrame() { return DocEditState().frameExists ? &g_frame : nullptr; }
+
+BOOL CMainFrame::IsPointBarVisible() { return DocEditState().pointBarVisible; }
+
+void CMainFrame::TogglePointBar() {
+  DocEditLog("frame togglePointBar");
+  DocEditState().pointBarVisible = !DocEditState().pointBarVisible;
+}
+
+void CMainFrame::ShowPointReadBar(BOOL show) { DocEditLog("frame pointReadBar " + std::to_string(show ? 1 : 0)); }
+
+void CMainFrame::SwitchWorkspace(int oldMode, int newMode) {
+  DocEditLog("frame switch " + std::to_string(oldMode) + " " + std::to_string(newMode));
+}
+
+CTextBar* CMainFrame::GetTextBar() { return DocEditState().textBarExists ? &g_textBar : nullptr; }
+CCamColorWnd* CMainFrame::GetCamColorWindow() { return DocEditState().camColoursOpen ? &g_camColours : nullptr; }
+
+int IsAppStarted() { return DocEditState().appStarted; }
+CColorPalette* GetColorPalette() { return DocEditState().paletteOpen ? &g_palette : nullptr; }
+void CloseReliefViewer() { DocEditLog("relief viewer closed"); }
+
+void* LoadResourceCursor(int resourceId) {
+  DocEditLog("cursor " + std::to_string(resourceId));
+  return reinterpret_cast<void*>(static_cast<intptr_t>(resourceId));
+}
+
+void* LoadSystemCursor(const char* name) {
+  DocEditLog(std::string("system cursor ") + (name ? name : ""));
+  static int handle;
+  return &handle;
+}
+
+// ---- the document's text commands
+
+int CDraftaDoc::GetVyqParagraph() { return DocEditState().autoText; }
+
+CParagraphe* CDraftaDoc::DiscardEmptyText(CParagraphe* paragraph) {
+  const int length = paragraph ? paragraph->GetLength() : 0;
+  DocEditLog("discard " + std::to_string(length));
+  return length <= 1 ? nullptr : paragraph;
+}
+
+void CDraftaDoc::OnAutomaticText() { DocEditLog("command 33103"); }
+void CDraftaDoc::OnFreeText() { DocEditLog("command 33161"); }
+
+// ---- text style (only the fields the style declares)
+
+namespace {
+constexpr double kUndefined = 1e30;
+void ApplyReal(double& to, double from) {
+  if (from != kUndefined) to = from;
+}
+}  // namespace
+
+void CTxtAttrStyle::SetUndefined() {
+  chr.code = 0;
+  chr.font = -1;
+  chr.height = chr.width = chr.italic = chr.rightSpacing = chr.spacing = chr.rotation = kUndefined;
+  para.flags = 0x7FFu;
+  para.x = para.y = kUndefined;
+  block.flags = 0x1FFFu;
+  block.height = block.width = kUndefined;
+}
+
+void CTxtAttrStyle::Apply(const CTxtAttrStyle& o) {
+  if (o.chr.code != 0) chr.code = o.chr.code;
+  if (o.chr.font != -1) chr.font = o.chr.font;
+  ApplyReal(chr.height, o.chr.height);
+  ApplyReal(chr.width, o.chr.width);
+  ApplyReal(chr.italic, o.chr.italic);
+  ApplyReal(chr.rightSpacing, o.chr.rightSpacing);
+  ApplyReal(chr.spacing, o.chr.spacing);
+  ApplyReal(chr.rotation, o.chr.rotation);
+  if (o.para.flags != 0x7FFu) para.flags = o.para.flags;
+  ApplyReal(para.x, o.para.x);
+  ApplyReal(para.y, o.para.y);
+  if (o.block.flags != 0x1FFFu) block.flags = o.block.flags;
+  ApplyReal(block.height, o.block.height);
+  ApplyReal(block.width, o.block.width);
+}

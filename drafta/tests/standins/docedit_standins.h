@@ -1,0 +1,54 @@
+// TEST-ONLY stand-ins for what the document's editing state calls in subsystems not built yet,
+// each recording what it was asked in one ordered log, so that the tests see exactly which
+// tool events, bar calls, cursors and commands the document sends, and in which order:
+//
+// - the canvas tool dispatcher (tools/canvastool.h): "activate <tool>", "deactivate <tool>" with
+//   the document's current tool when the event is sent, and "drop" for the feedback dropped;
+// - the paragraph (text/paragraphe.h): a text given by the test (MakeParagraph); GetStyle logs
+//   "style <first> <last>" and answers the default style with the code of character `first` and
+//   the height (first + 1) / 1000, so a test can tell which character was read; Recompute logs;
+// - the text bar (text/textbar.h): "bar refreshAll", "bar refresh";
+// - the main frame and the colour windows (shell/mainframe.h), the application state
+//   (shell/draftaapp.h): "frame togglePointBar", "frame pointReadBar <0|1>", "frame switch <old>
+//   <new>", "palette colours <n>", "cam colours <n>", "relief viewer closed", "cursor <id>",
+//   "system cursor <name>"; the flags they answer come from DocEditStandIns();
+// - the document's text commands: "discard <length>" (answers null for a length of at most 1),
+//   "command 33103", "command 33161"; GetVyqParagraph answers DocEditStandIns().autoText;
+// - the text style's SetUndefined and Apply, over the fields the style declares.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CParagraphe;
+
+struct DocEditStandIns {
+  std::vector<std::string> log;
+  bool viewsHaveCanvas = true;
+  bool frameExists = true;
+  bool pointBarVisible = false;
+  bool textBarExists = true;
+  bool camColoursOpen = false;
+  bool paletteOpen = false;
+  int appStarted = 1;
+  int dravenmark = 0;  // what the tests' simplified-mode hook of the document services answers
+  int autoText = 1;
+  // Called after each tool event is logged, with the event and the document's current tool:
+  // a test plays a tool's handler here.
+  std::function<void(int event, int tool)> onToolEvent;
+};
+// The state of the stand-ins; Reset puts it back to the values above with an empty log.
+DocEditStandIns& DocEditState();
+void ResetDocEditStandIns();
+// Appends one line to the log (the tests' views log their hints here too).
+void DocEditLog(const std::string& line);
+
+// Registers the paragraph stand-in under its class name for the rest of the process (the code
+// that recognises paragraphs by name needs it). Test programs with their own stand-in registered
+// as "CParagraphe" do not call it.
+void RegisterParagraphStandIn();
+
+// A new paragraph holding `text` (its length is the text's plus the end marker) turned by
+// `angle` radians.
+CParagraphe* MakeParagraph(const std::u16string& text, double angle = 0.0);
