@@ -436,9 +436,127 @@ BOOL CDC::LineTo(int x, int y) {
   return Polyline(pts, 2);
 }
 
+// ---------------------------------------------------------------- thin solid lines
+
+namespace {
+
+// One segment of a thin line, end excluded, into a 32-bit picture clipped to [cx0, cx1) x [cy0, cy1).
+// Along the major axis (x when |dx| >= |dy|) one pixel per step; across it the pixel nearest the
+// exact line, a tie going to the smaller coordinate (left or up), so that a segment covers the same
+// pixels whichever way it is drawn, but for the end left unset.
+struct LineRaster {
+  uint32_t* bits;
+  int64_t stride;  // in pixels
+  int64_t cx0, cy0, cx1, cy1;
+  uint32_t pixel;
+
+  void Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    if (dx == 0 && dy == 0) return;
+    if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy))
+      Run(x0, y0, dx, dy, cx0, cx1, cy0, cy1, 1, stride);
+    else
+      Run(y0, x0, dy, dx, cy0, cy1, cx0, cx1, stride, 1);
+  }
+
+  // The segment in major (u) and minor (v) coordinates: u steps by one pixel (pointer step uStep),
+  // v by the rounded slope (pointer step vStep). Pixel i (0 <= i < |du|) lies at u0 + su * i and
+  // v0 + sv * r(i), r(i) = floor((2 i a + D - c) / 2D) with D = |du|, a = |dv|, and c = 1 when v
+  // grows (a tie rounds down to the smaller v) or 0 when it shrinks (a tie rounds up in r, which is
+  // again the smaller v).
+  void Run(int64_t u0, int64_t v0, int64_t du, int64_t dv, int64_t u_lo, int64_t u_hi, int64_t v_lo, int64_t v_hi,
+           int64_t uStep, int64_t vStep) const {
+    const int64_t D = du < 0 ? -du : du, a = dv < 0 ? -dv : dv;
+    const int64_t su = du < 0 ? -1 : 1, sv = dv < 0 ? -1 : 1;
+    // Steps whose u lies inside the clip.
+    int64_t i0, i1;
+    if (su > 0) {
+      i0 = std::max<int64_t>(0, u_lo - u0);
+      i1 = std::min<int64_t>(D, u_hi - u0);
+    } else {
+      i0 = std::max<int64_t>(0, u0 - u_hi + 1);
+      i1 = std::min<int64_t>(D, u0 - u_lo + 1);
+    }
+    if (i0 >= i1) return;
+    const int64_t twoD = 2 * D, twoA = 2 * a;
+    const int64_t num = 2 * i0 * a + D - (sv > 0 ? 1 : 0);
+    int64_t r = num / twoD, rem = num % twoD;
+    int64_t v = v0 + sv * r;
+    const int64_t u = u0 + su * i0;
+    // The v of the last pixel, to see whether every pixel lies inside across the major axis.
+    const int64_t lastNum = 2 * (i1 - 1) * a + D - (sv > 0 ? 1 : 0);
+    const int64_t vLast = v0 + sv * (lastNum / twoD);
+    const int64_t pStep = su * uStep, carry = sv * vStep;
+    int64_t n = i1 - i0;
+    if (v >= v_lo && v < v_hi && vLast >= v_lo && vLast < v_hi) {
+      uint32_t* p = bits + (uStep == 1 ? v * stride + u : u * stride + v);
+      const uint32_t colour = pixel;
+      if (a == 0) {
+        for (; n > 0; --n, p += pStep) *p = colour;
+        return;
+      }
+      for (; n > 0; --n) {
+        *p = colour;
+        p += pStep;
+        rem += twoA;
+        if (rem >= twoD) {
+          rem -= twoD;
+          p += carry;
+        }
+      }
+      return;
+    }
+    // Partly outside across the major axis: test each pixel (at most the clip's extent of them).
+    int64_t uu = u;
+    for (; n > 0; --n) {
+      if (v >= v_lo && v < v_hi) bits[uStep == 1 ? v * stride + uu : uu * stride + v] = pixel;
+      uu += su;
+      rem += twoA;
+      if (rem >= twoD) {
+        rem -= twoD;
+        v += sv;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+// A solid pen one pixel wide drawn in copy mode onto a 32-bit picture whose clip is a rectangle
+// (or nothing): the segments are rasterised straight into the scanlines. False when the case is not
+// one of these, for the painter to draw.
+bool CDC::FastPolyline(const POINT* points, int count) {
+  const int style = m->pen->Style();
+  if (m_rop2 == R2_XORPEN || m->pen->Width() > 1 || (style != PS_SOLID && style != PS_INSIDEFRAME)) return false;
+  QImage* device = m->Device(this);
+  if (!device || device->isNull()) return false;
+  const QImage::Format f = device->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  QRect clip = device->rect();
+  if (m->hasClip) {
+    if (m->clip.rectCount() > 1) return false;
+    clip = clip.intersected(m->clip.boundingRect());
+  }
+  if (clip.isEmpty()) return true;
+  // The painter, when active, draws into the same pixels; a picture shared with another image is
+  // made its own first, with the painter ended so that both keep drawing into the same copy.
+  if (!device->isDetached() && m->painter.isActive()) m->painter.end();
+  LineRaster line{reinterpret_cast<uint32_t*>(device->bits()),
+                  int64_t(device->bytesPerLine() / 4),
+                  clip.left(),
+                  clip.top(),
+                  int64_t(clip.right()) + 1,
+                  int64_t(clip.bottom()) + 1,
+                  0xFF000000u | ToPixel(m->pen->Color())};
+  for (int i = 1; i < count; ++i) line.Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+  return true;
+}
+
 BOOL CDC::Polyline(const POINT* points, int count) {
   if (!points || count < 2) return FALSE;
   if (!HasPen()) return TRUE;
+  if (FastPolyline(points, count)) return TRUE;
   const QPoint* q = reinterpret_cast<const QPoint*>(points);
   return Draw(false, true, BoundsOf(points, count, PenGrow()), [](QPainter&) {},
               [&](QPainter& p) { p.drawPolyline(q, count); });

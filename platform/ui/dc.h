@@ -266,6 +266,7 @@ class CDC {
 
  private:
   QPainter* Painter();
+  bool FastPolyline(const POINT* points, int count);
   bool HasPen() const;
   bool HasBrush() const;
   int PenGrow() const;
