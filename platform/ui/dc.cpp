@@ -479,30 +479,33 @@ struct LineRaster {
     }
     if (i0 >= i1) return;
     const int64_t twoD = 2 * D, twoA = 2 * a;
-    const int64_t num = 2 * i0 * a + D - (sv > 0 ? 1 : 0);
-    int64_t r = num / twoD, rem = num % twoD;
+    int64_t r = 0, rem = D - (sv > 0 ? 1 : 0);  // r(0) = 0: D - c < 2D
+    if (i0 > 0) {
+      const int64_t num = 2 * i0 * a + rem;
+      r = num / twoD;
+      rem = num % twoD;
+    }
     int64_t v = v0 + sv * r;
     const int64_t u = u0 + su * i0;
-    // The v of the last pixel, to see whether every pixel lies inside across the major axis.
-    const int64_t lastNum = 2 * (i1 - 1) * a + D - (sv > 0 ? 1 : 0);
-    const int64_t vLast = v0 + sv * (lastNum / twoD);
     const int64_t pStep = su * uStep, carry = sv * vStep;
     int64_t n = i1 - i0;
-    if (v >= v_lo && v < v_hi && vLast >= v_lo && vLast < v_hi) {
+    // The pixels lie between the two ends across the major axis: when both are inside, all are.
+    const int64_t v1 = v0 + dv;
+    if (v0 >= v_lo && v0 < v_hi && v1 >= v_lo && v1 < v_hi) {
       uint32_t* p = bits + (uStep == 1 ? v * stride + u : u * stride + v);
       const uint32_t colour = pixel;
       if (a == 0) {
         for (; n > 0; --n, p += pStep) *p = colour;
         return;
       }
+      // Without a branch on the carry, which no predictor guesses on a sloped line.
+      rem -= twoD;  // kept below zero between carries
       for (; n > 0; --n) {
         *p = colour;
-        p += pStep;
         rem += twoA;
-        if (rem >= twoD) {
-          rem -= twoD;
-          p += carry;
-        }
+        const int64_t keep = ~(rem >> 63);  // all ones when the line moves across
+        rem -= twoD & keep;
+        p += pStep + (carry & keep);
       }
       return;
     }
