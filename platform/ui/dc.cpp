@@ -525,9 +525,10 @@ struct LineRaster {
 
 }  // namespace
 
-// A solid pen one pixel wide drawn in copy mode onto a 32-bit picture whose clip is a rectangle
-// (or nothing): the segments are rasterised straight into the scanlines. False when the case is not
-// one of these, for the painter to draw.
+// A solid pen one pixel wide drawn in copy mode onto a 32-bit picture: the segments are rasterised
+// straight into the scanlines, clipped to the picture and to each rectangle of the clip region that
+// meets the polyline's box (the rectangles do not overlap, so no pixel is drawn twice). False when
+// the case is not one of these, for the painter to draw.
 bool CDC::FastPolyline(const POINT* points, int count) {
   const int style = m->pen->Style();
   if (m_rop2 == R2_XORPEN || m->pen->Width() > 1 || (style != PS_SOLID && style != PS_INSIDEFRAME)) return false;
@@ -536,23 +537,35 @@ bool CDC::FastPolyline(const POINT* points, int count) {
   const QImage::Format f = device->format();
   if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
     return false;
-  QRect clip = device->rect();
-  if (m->hasClip) {
-    if (m->clip.rectCount() > 1) return false;
-    clip = clip.intersected(m->clip.boundingRect());
-  }
-  if (clip.isEmpty()) return true;
   // The painter, when active, draws into the same pixels; a picture shared with another image is
   // made its own first, with the painter ended so that both keep drawing into the same copy.
   if (!device->isDetached() && m->painter.isActive()) m->painter.end();
-  LineRaster line{reinterpret_cast<uint32_t*>(device->bits()),
-                  int64_t(device->bytesPerLine() / 4),
-                  clip.left(),
-                  clip.top(),
-                  int64_t(clip.right()) + 1,
-                  int64_t(clip.bottom()) + 1,
+  LineRaster line{reinterpret_cast<uint32_t*>(device->bits()), int64_t(device->bytesPerLine() / 4), 0, 0, 0, 0,
                   0xFF000000u | ToPixel(m->pen->Color())};
-  for (int i = 1; i < count; ++i) line.Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+  const QRect image = device->rect();
+  auto draw = [&](const QRect& clip) {
+    if (clip.isEmpty()) return;
+    line.cx0 = clip.left();
+    line.cy0 = clip.top();
+    line.cx1 = int64_t(clip.right()) + 1;
+    line.cy1 = int64_t(clip.bottom()) + 1;
+    for (int i = 1; i < count; ++i) line.Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+  };
+  if (!m->hasClip || m->clip.rectCount() <= 1) {
+    draw(m->hasClip ? image.intersected(m->clip.boundingRect()) : image);
+    return true;
+  }
+  LONG left = points[0].x, right = left, top = points[0].y, bottom = top;
+  for (int i = 1; i < count; ++i) {
+    left = std::min(left, points[i].x);
+    right = std::max(right, points[i].x);
+    top = std::min(top, points[i].y);
+    bottom = std::max(bottom, points[i].y);
+  }
+  // The region's rectangles come in bands from top to bottom, each band's sorted from left to right.
+  const QRect* r = std::partition_point(m->clip.begin(), m->clip.end(), [&](const QRect& q) { return q.bottom() < top; });
+  for (; r != m->clip.end() && r->top() <= bottom; ++r)
+    if (r->right() >= left && r->left() <= right) draw(image.intersected(*r));
   return true;
 }
 

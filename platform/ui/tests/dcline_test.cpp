@@ -66,15 +66,16 @@ Pixels Expected(const std::vector<POINT>& pts, const RECT& box) {
   return s;
 }
 
-Pixels DrawWithDc(const std::vector<POINT>& pts, int w, int h, const RECT* clip = nullptr,
-                  QImage::Format f = QImage::Format_RGB32) {
-  QImage img = White(w, h, f);
+// Drawn through a device context, clipped to the union of the rectangles when there are any.
+Pixels DrawWithDc(const std::vector<POINT>& pts, int w, int h, const std::vector<RECT>& clip = {}) {
+  QImage img = White(w, h);
   CDC dc(&img);
   CPen pen(PS_SOLID, 0, kRed);
   dc.SelectObject(&pen);
   CRgn rgn;
-  if (clip) {
-    rgn.CreateRectRgnIndirect(clip);
+  if (!clip.empty()) {
+    rgn.CreateRectRgn(0, 0, 0, 0);
+    for (const RECT& c : clip) rgn.UnionRect(c.left, c.top, c.right, c.bottom);
     dc.SelectClipRgn(&rgn);
   }
   dc.Polyline(pts.data(), int(pts.size()));
@@ -171,8 +172,15 @@ TEST(DeviceContextLines, FollowTheLineRuleInEveryDirection) {
     for (const RECT& c : clips) {
       const RECT box{std::max<LONG>(c.left, 0), std::max<LONG>(c.top, 0), std::min<LONG>(c.right, W),
                      std::min<LONG>(c.bottom, H)};
-      EXPECT_EQ(Show(DrawWithDc(pts, W, H, &c)), Show(Expected(pts, box))) << where << " clipped";
+      EXPECT_EQ(Show(DrawWithDc(pts, W, H, {c})), Show(Expected(pts, box))) << where << " clipped";
     }
+    // A clip of several rectangles, touching and overlapping, some across the picture's edge.
+    const std::vector<RECT> several = {{2, 2, 12, 9}, {12, 2, 20, 5}, {8, 6, 30, 14}, {25, 20, 45, 35}, {0, 26, 3, 30}};
+    Pixels inside;
+    for (const auto& p : Expected(pts, whole))
+      for (const RECT& c : several)
+        if (p.first >= c.left && p.first < c.right && p.second >= c.top && p.second < c.bottom) inside.insert(p);
+    EXPECT_EQ(Show(DrawWithDc(pts, W, H, several)), Show(inside)) << where << " clipped to several";
   }
 }
 
@@ -194,8 +202,8 @@ TEST(DeviceContextLines, LastPointUnsetInEveryDirection) {
   for (const POINT& p : square) EXPECT_TRUE(s.count({p.x, p.y})) << p.x << "," << p.y;
 }
 
-// The picture's formats with alpha get the same opaque pixels; other formats, XOR, wide and
-// dashed pens and clips of several rectangles still draw through the painter.
+// The picture's formats with alpha get the same opaque pixels; other formats, wide and dotted pens
+// still draw (through the painter); a clip of two rectangles apart keeps the gap between them.
 TEST(DeviceContextLines, OtherCasesStillDraw) {
   const std::vector<POINT> pts = {{1, 1}, {14, 6}, {3, 12}};
   const Pixels rule = Expected(pts, RECT{0, 0, 16, 16});
