@@ -527,9 +527,10 @@ struct LineRaster {
 
 // A solid pen one pixel wide drawn in copy mode onto a 32-bit picture: the segments are rasterised
 // straight into the scanlines, clipped to the picture and to each rectangle of the clip region that
-// meets the polyline's box (the rectangles do not overlap, so no pixel is drawn twice). False when
-// the case is not one of these, for the painter to draw.
-bool CDC::FastPolyline(const POINT* points, int count) {
+// meets the polyline's box (the rectangles do not overlap, so no pixel is drawn twice). A closed
+// polyline runs from its last point back to the first as well. False when the case is not one of
+// these, for the painter to draw.
+bool CDC::FastPolyline(const POINT* points, int count, bool closed) {
   const int style = m->pen->Style();
   if (m_rop2 == R2_XORPEN || m->pen->Width() > 1 || (style != PS_SOLID && style != PS_INSIDEFRAME)) return false;
   QImage* device = m->Device(this);
@@ -550,6 +551,7 @@ bool CDC::FastPolyline(const POINT* points, int count) {
     line.cx1 = int64_t(clip.right()) + 1;
     line.cy1 = int64_t(clip.bottom()) + 1;
     for (int i = 1; i < count; ++i) line.Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    if (closed) line.Segment(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y);
   };
   if (!m->hasClip || m->clip.rectCount() <= 1) {
     draw(m->hasClip ? image.intersected(m->clip.boundingRect()) : image);
@@ -572,7 +574,7 @@ bool CDC::FastPolyline(const POINT* points, int count) {
 BOOL CDC::Polyline(const POINT* points, int count) {
   if (!points || count < 2) return FALSE;
   if (!HasPen()) return TRUE;
-  if (FastPolyline(points, count)) return TRUE;
+  if (FastPolyline(points, count, false)) return TRUE;
   const QPoint* q = reinterpret_cast<const QPoint*>(points);
   return Draw(false, true, BoundsOf(points, count, PenGrow()), [](QPainter&) {},
               [&](QPainter& p) { p.drawPolyline(q, count); });
@@ -616,7 +618,18 @@ BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polygonCount) 
       at += counts[i];
     }
   };
-  return Draw(HasBrush(), HasPen(), BoundsOf(points, total, PenGrow()), fill, outline);
+  const QRect bounds = BoundsOf(points, total, PenGrow());
+  // Thin solid outlines follow the line rule of Polyline, drawn as closed polylines over the fill.
+  if (HasPen() && m_rop2 != R2_XORPEN) {
+    if (!Draw(HasBrush(), false, bounds, fill, outline)) return FALSE;
+    // Whether lines are drawn directly depends on the pen and the picture alone: the first ring tells.
+    if (FastPolyline(points, counts[0], true)) {
+      for (int i = 1, at = counts[0]; i < polygonCount; at += counts[i++]) FastPolyline(points + at, counts[i], true);
+      return TRUE;
+    }
+    return Draw(false, true, bounds, fill, outline);
+  }
+  return Draw(HasBrush(), HasPen(), bounds, fill, outline);
 }
 
 // The box [left, right) x [top, bottom): a 1-pixel outline lies on its border pixels and the

@@ -290,3 +290,39 @@ TEST(DeviceContextLines, KeepsOrderWithThePainterAndLeavesSharedCopiesAlone) {
   EXPECT_EQ(Marked(before).size(), size_t(0)) << "the image shared before drawing keeps its pixels";
   EXPECT_EQ(copy.pixel(6, 12), kWhitePixel);
 }
+
+// Polygon outlines drawn with a thin solid pen follow the same rule, as closed polylines over the
+// fill: every corner set, no pixel of the fill where the outline lies.
+TEST(DeviceContextLines, PolygonOutlinesFollowTheLineRule) {
+  const std::vector<POINT> pts = {{2, 3}, {25, 7}, {18, 22}, {4, 15}, {9, 9}, {14, 13}, {20, 11}, {12, 8}};
+  const int counts[] = {4, 4};
+  const RECT whole{0, 0, 30, 26};
+  Pixels outline;
+  for (int ring = 0; ring < 2; ++ring) {
+    std::vector<POINT> closed(pts.begin() + 4 * ring, pts.begin() + 4 * ring + 4);
+    closed.push_back(closed.front());
+    for (const auto& p : Expected(closed, whole)) outline.insert(p);
+  }
+  for (bool brush : {false, true}) {
+    QImage img = White(30, 26);
+    CDC dc(&img);
+    CPen pen(PS_SOLID, 0, kRed);
+    CBrush blue(RGB(0, 0, 255));
+    dc.SelectObject(&pen);
+    if (brush) dc.SelectObject(&blue);
+    dc.PolyPolygon(pts.data(), counts, 2);
+    dc.Flush();
+    Pixels red, filled;
+    for (int y = 0; y < 26; ++y)
+      for (int x = 0; x < 30; ++x) {
+        if (img.pixel(x, y) == kRedPixel) red.insert({x, y});
+        if (img.pixel(x, y) == 0xFF0000FFu) filled.insert({x, y});
+      }
+    EXPECT_EQ(Show(red), Show(outline)) << "brush " << brush;
+    EXPECT_EQ(filled.empty(), !brush);
+    if (brush) {
+      EXPECT_TRUE(filled.count({8, 14})) << "inside the outer ring";
+      EXPECT_FALSE(filled.count({14, 11})) << "the inner ring is a hole";
+    }
+  }
+}
