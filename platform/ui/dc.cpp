@@ -480,10 +480,10 @@ struct LineRaster {
     if (i0 >= i1) return;
     const int64_t twoD = 2 * D, twoA = 2 * a;
     int64_t r = 0, rem = D - (sv > 0 ? 1 : 0);  // r(0) = 0: D - c < 2D
-    if (i0 > 0) {
-      const int64_t num = 2 * i0 * a + rem;
-      r = num / twoD;
-      rem = num % twoD;
+    if (i0 > 0) {  // far points: 2 i0 a may pass 64 bits
+      const __int128 num = __int128(2 * i0) * a + rem;
+      r = int64_t(num / twoD);
+      rem = int64_t(num % twoD);
     }
     int64_t v = v0 + sv * r;
     const int64_t u = u0 + su * i0;

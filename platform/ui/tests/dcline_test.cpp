@@ -36,8 +36,6 @@ Pixels Marked(const QImage& img) {
   return s;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 // The line rule on its own terms: one pixel per step along the longer axis, from the first point up
 // to (not including) the last; across it the pixel nearest the exact line, a tie to the smaller
 // coordinate. Only pixels inside [0, w) x [0, h) and the clip box are kept.
@@ -52,9 +50,10 @@ void ExpectedSegment(Pixels& out, POINT a, POINT b, const RECT& box) {
   const int64_t end = std::min<int64_t>(D, down ? u0 - lo + 1 : hi - u0);
   for (int64_t i = first; i < end; ++i) {
     const int64_t du = down ? -i : i;
-    const int64_t t = (xMajor ? a.y : a.x) * D + (xMajor ? dy : dx) * i;  // the minor coordinate times D
-    int64_t v = FloorDiv(t, D);
-    if (2 * (t - v * D) > D) ++v;
+    // The minor coordinate times D (128 bits: the far points pass 64).
+    const __int128 t = __int128(xMajor ? a.y : a.x) * D + __int128(xMajor ? dy : dx) * i;
+    int64_t v = int64_t(t / D) - ((t % D != 0) && (t < 0));
+    if (2 * (t - __int128(v) * D) > D) ++v;
     const int64_t x = xMajor ? a.x + du : v, y = xMajor ? v : a.y + du;
     if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) out.insert({int(x), int(y)});
   }
@@ -165,6 +164,10 @@ TEST(DeviceContextLines, FollowTheLineRuleInEveryDirection) {
   }
   cases.push_back({{-2000000000, 15}, {2000000000, 16}});
   cases.push_back({{20, -2000000000}, {21, 2000000000}});
+  // Far both ways, through the picture: the first pixel inside is found without passing 64 bits.
+  cases.push_back({{20 - 2000000000, 15 - 1500000000}, {20 + 2000000000, 15 + 1500000000}});
+  cases.push_back({{21 + 1999999999, 14 - 1500000001}, {21 - 2000000000, 14 + 1500000000}});
+  cases.push_back({{20 - 1300000000, 15 + 2000000000}, {20 + 1300000001, 15 - 2000000000}});
   for (const auto& pts : cases) {
     const std::string where = "from " + std::to_string(pts[0].x) + "," + std::to_string(pts[0].y) + " to " +
                               std::to_string(pts.back().x) + "," + std::to_string(pts.back().y);
