@@ -464,18 +464,18 @@ struct LineRaster {
   // v0 + sv * r(i), r(i) = floor((2 i a + D - c) / 2D) with D = |du|, a = |dv|, and c = 1 when v
   // grows (a tie rounds down to the smaller v) or 0 when it shrinks (a tie rounds up in r, which is
   // again the smaller v).
-  void Run(int64_t u0, int64_t v0, int64_t du, int64_t dv, int64_t u_lo, int64_t u_hi, int64_t v_lo, int64_t v_hi,
+  void Run(int64_t u0, int64_t v0, int64_t du, int64_t dv, int64_t uLo, int64_t uHi, int64_t vLo, int64_t vHi,
            int64_t uStep, int64_t vStep) const {
     const int64_t D = du < 0 ? -du : du, a = dv < 0 ? -dv : dv;
     const int64_t su = du < 0 ? -1 : 1, sv = dv < 0 ? -1 : 1;
     // Steps whose u lies inside the clip.
     int64_t i0, i1;
     if (su > 0) {
-      i0 = std::max<int64_t>(0, u_lo - u0);
-      i1 = std::min<int64_t>(D, u_hi - u0);
+      i0 = std::max<int64_t>(0, uLo - u0);
+      i1 = std::min<int64_t>(D, uHi - u0);
     } else {
-      i0 = std::max<int64_t>(0, u0 - u_hi + 1);
-      i1 = std::min<int64_t>(D, u0 - u_lo + 1);
+      i0 = std::max<int64_t>(0, u0 - uHi + 1);
+      i1 = std::min<int64_t>(D, u0 - uLo + 1);
     }
     if (i0 >= i1) return;
     const int64_t twoD = 2 * D, twoA = 2 * a;
@@ -491,7 +491,7 @@ struct LineRaster {
     int64_t n = i1 - i0;
     // The pixels lie between the two ends across the major axis: when both are inside, all are.
     const int64_t v1 = v0 + dv;
-    if (v0 >= v_lo && v0 < v_hi && v1 >= v_lo && v1 < v_hi) {
+    if (v0 >= vLo && v0 < vHi && v1 >= vLo && v1 < vHi) {
       uint32_t* p = bits + (uStep == 1 ? v * stride + u : u * stride + v);
       const uint32_t colour = pixel;
       if (a == 0) {
@@ -512,7 +512,7 @@ struct LineRaster {
     // Partly outside across the major axis: test each pixel (at most the clip's extent of them).
     int64_t uu = u;
     for (; n > 0; --n) {
-      if (v >= v_lo && v < v_hi) bits[uStep == 1 ? v * stride + uu : uu * stride + v] = pixel;
+      if (v >= vLo && v < vHi) bits[uStep == 1 ? v * stride + uu : uu * stride + v] = pixel;
       uu += su;
       rem += twoA;
       if (rem >= twoD) {
