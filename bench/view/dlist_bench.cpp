@@ -115,14 +115,43 @@ void DrawDirect(QImage& img, const Scene& s) {
   }
 }
 
-int Different(const QImage& a, const QImage& b) {
-  int n = 0;
+struct Difference {
+  int pixels = 0;  // pixels of another colour
+  int far = 0;     // drawn on one side with nothing drawn within one pixel on the other
+};
+
+bool Drawn(const QImage& img, int x, int y) {
+  return (reinterpret_cast<const uint32_t*>(img.constScanLine(y))[x] & 0xFFFFFFu) != 0xFFFFFFu;
+}
+
+bool DrawnNear(const QImage& img, int x, int y) {
+  for (int j = std::max(0, y - 1); j <= std::min(img.height() - 1, y + 1); ++j)
+    for (int i = std::max(0, x - 1); i <= std::min(img.width() - 1, x + 1); ++i)
+      if (Drawn(img, i, j)) return true;
+  return false;
+}
+
+// The device context draws thin lines with the nearest pixel across each step; QPainter's cosmetic
+// pen picks its pixels by another rounding, so the two pictures differ by one pixel across many
+// lines. The far count shows that they draw the same lines all the same.
+Difference Different(const QImage& a, const QImage& b) {
+  Difference d;
   for (int y = 0; y < a.height(); ++y) {
     const auto* pa = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
     const auto* pb = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x) n += (pa[x] & 0xFFFFFFu) != (pb[x] & 0xFFFFFFu);
+    for (int x = 0; x < a.width(); ++x) {
+      if ((pa[x] & 0xFFFFFFu) == (pb[x] & 0xFFFFFFu)) continue;
+      ++d.pixels;
+      if ((Drawn(a, x, y) && !DrawnNear(b, x, y)) || (Drawn(b, x, y) && !DrawnNear(a, x, y))) ++d.far;
+    }
   }
-  return n;
+  return d;
+}
+
+void PrintDifference(const Difference& d) {
+  std::printf("  pixels differing from QPainter's picture: %d (%.1f%% of the picture); drawn with nothing within a "
+              "pixel on the other side: %d\n",
+              d.pixels, 100.0 * d.pixels / (kWidth * kHeight), d.far);
 }
 
 void Report(const char* name, const std::vector<double>& ours, const std::vector<double>& theirs) {
@@ -134,7 +163,7 @@ void Report(const char* name, const std::vector<double>& ours, const std::vector
 
 void RecordAndReplay(const Scene& s) {
   std::vector<double> ours, theirs, replayOnly, recordOnly;
-  int diff = -1;
+  Difference diff;
   // One list for all rounds, cleared before each: a canvas keeps its list and clears it when the
   // whole picture changes.
   CDisplayList dl;
@@ -161,13 +190,13 @@ void RecordAndReplay(const Scene& s) {
   }
   Report("record + replay vs QPainter", ours, theirs);
   Report("  replay alone vs QPainter", replayOnly, theirs);
-  std::printf("  recording alone %.2f ms (%d segments); pixels differing from QPainter's picture: %d\n",
-              1e3 * Median(recordOnly), kObjects * kSegments, diff);
+  std::printf("  recording alone %.2f ms (%d segments)\n", 1e3 * Median(recordOnly), kObjects * kSegments);
+  PrintDifference(diff);
 }
 
 void Deferred(const Scene& s) {
   std::vector<double> ours, theirs;
-  int diff = -1;
+  Difference diff;
   CDisplayList dl;
   dl.SetReplayMode(2);
   dl.SetDeviceRect(0, 0, kWidth, kHeight);
@@ -189,7 +218,7 @@ void Deferred(const Scene& s) {
     diff = Different(mine, direct);
   }
   Report("deferred record + release", ours, theirs);
-  std::printf("  pixels differing from QPainter's picture: %d\n", diff);
+  PrintDifference(diff);
 }
 
 struct FlatSegment {

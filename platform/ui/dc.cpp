@@ -436,9 +436,145 @@ BOOL CDC::LineTo(int x, int y) {
   return Polyline(pts, 2);
 }
 
+// ---------------------------------------------------------------- thin solid lines
+
+namespace {
+
+// One segment of a thin line, end excluded, into a 32-bit picture clipped to [cx0, cx1) x [cy0, cy1).
+// Along the major axis (x when |dx| >= |dy|) one pixel per step; across it the pixel nearest the
+// exact line, a tie going to the smaller coordinate (left or up), so that a segment covers the same
+// pixels whichever way it is drawn, but for the end left unset.
+struct LineRaster {
+  uint32_t* bits;
+  int64_t stride;  // in pixels
+  int64_t cx0, cy0, cx1, cy1;
+  uint32_t pixel;
+
+  void Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    if (dx == 0 && dy == 0) return;
+    if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy))
+      Run(x0, y0, dx, dy, cx0, cx1, cy0, cy1, 1, stride);
+    else
+      Run(y0, x0, dy, dx, cy0, cy1, cx0, cx1, stride, 1);
+  }
+
+  // The segment in major (u) and minor (v) coordinates: u steps by one pixel (pointer step uStep),
+  // v by the rounded slope (pointer step vStep). Pixel i (0 <= i < |du|) lies at u0 + su * i and
+  // v0 + sv * r(i), r(i) = floor((2 i a + D - c) / 2D) with D = |du|, a = |dv|, and c = 1 when v
+  // grows (a tie rounds down to the smaller v) or 0 when it shrinks (a tie rounds up in r, which is
+  // again the smaller v).
+  void Run(int64_t u0, int64_t v0, int64_t du, int64_t dv, int64_t uLo, int64_t uHi, int64_t vLo, int64_t vHi,
+           int64_t uStep, int64_t vStep) const {
+    const int64_t D = du < 0 ? -du : du, a = dv < 0 ? -dv : dv;
+    const int64_t su = du < 0 ? -1 : 1, sv = dv < 0 ? -1 : 1;
+    // Steps whose u lies inside the clip.
+    int64_t i0, i1;
+    if (su > 0) {
+      i0 = std::max<int64_t>(0, uLo - u0);
+      i1 = std::min<int64_t>(D, uHi - u0);
+    } else {
+      i0 = std::max<int64_t>(0, u0 - uHi + 1);
+      i1 = std::min<int64_t>(D, u0 - uLo + 1);
+    }
+    if (i0 >= i1) return;
+    const int64_t twoD = 2 * D, twoA = 2 * a;
+    int64_t r = 0, rem = D - (sv > 0 ? 1 : 0);  // r(0) = 0: D - c < 2D
+    if (i0 > 0) {  // far points: 2 i0 a may pass 64 bits
+      const __int128 num = __int128(2 * i0) * a + rem;
+      r = int64_t(num / twoD);
+      rem = int64_t(num % twoD);
+    }
+    int64_t v = v0 + sv * r;
+    const int64_t u = u0 + su * i0;
+    const int64_t pStep = su * uStep, carry = sv * vStep;
+    int64_t n = i1 - i0;
+    // The pixels lie between the two ends across the major axis: when both are inside, all are.
+    const int64_t v1 = v0 + dv;
+    if (v0 >= vLo && v0 < vHi && v1 >= vLo && v1 < vHi) {
+      uint32_t* p = bits + (uStep == 1 ? v * stride + u : u * stride + v);
+      const uint32_t colour = pixel;
+      if (a == 0) {
+        for (; n > 0; --n, p += pStep) *p = colour;
+        return;
+      }
+      // Without a branch on the carry, which no predictor guesses on a sloped line.
+      rem -= twoD;  // kept below zero between carries
+      for (; n > 0; --n) {
+        *p = colour;
+        rem += twoA;
+        const int64_t keep = ~(rem >> 63);  // all ones when the line moves across
+        rem -= twoD & keep;
+        p += pStep + (carry & keep);
+      }
+      return;
+    }
+    // Partly outside across the major axis: test each pixel (at most the clip's extent of them).
+    int64_t uu = u;
+    for (; n > 0; --n) {
+      if (v >= vLo && v < vHi) bits[uStep == 1 ? v * stride + uu : uu * stride + v] = pixel;
+      uu += su;
+      rem += twoA;
+      if (rem >= twoD) {
+        rem -= twoD;
+        v += sv;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+// A solid pen one pixel wide drawn in copy mode onto a 32-bit picture: the segments are rasterised
+// straight into the scanlines, clipped to the picture and to each rectangle of the clip region that
+// meets the polyline's box (the rectangles do not overlap, so no pixel is drawn twice). A closed
+// polyline runs from its last point back to the first as well. False when the case is not one of
+// these, for the painter to draw.
+bool CDC::FastPolyline(const POINT* points, int count, bool closed) {
+  const int style = m->pen->Style();
+  if (m_rop2 == R2_XORPEN || m->pen->Width() > 1 || (style != PS_SOLID && style != PS_INSIDEFRAME)) return false;
+  QImage* device = m->Device(this);
+  if (!device || device->isNull()) return false;
+  const QImage::Format f = device->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  // The painter, when active, draws into the same pixels; a picture shared with another image is
+  // made its own first, with the painter ended so that both keep drawing into the same copy.
+  if (!device->isDetached() && m->painter.isActive()) m->painter.end();
+  LineRaster line{reinterpret_cast<uint32_t*>(device->bits()), int64_t(device->bytesPerLine() / 4), 0, 0, 0, 0,
+                  0xFF000000u | ToPixel(m->pen->Color())};
+  const QRect image = device->rect();
+  auto draw = [&](const QRect& clip) {
+    if (clip.isEmpty()) return;
+    line.cx0 = clip.left();
+    line.cy0 = clip.top();
+    line.cx1 = int64_t(clip.right()) + 1;
+    line.cy1 = int64_t(clip.bottom()) + 1;
+    for (int i = 1; i < count; ++i) line.Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    if (closed) line.Segment(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y);
+  };
+  if (!m->hasClip || m->clip.rectCount() <= 1) {
+    draw(m->hasClip ? image.intersected(m->clip.boundingRect()) : image);
+    return true;
+  }
+  LONG left = points[0].x, right = left, top = points[0].y, bottom = top;
+  for (int i = 1; i < count; ++i) {
+    left = std::min(left, points[i].x);
+    right = std::max(right, points[i].x);
+    top = std::min(top, points[i].y);
+    bottom = std::max(bottom, points[i].y);
+  }
+  // The region's rectangles come in bands from top to bottom, each band's sorted from left to right.
+  const QRect* r = std::partition_point(m->clip.begin(), m->clip.end(), [&](const QRect& q) { return q.bottom() < top; });
+  for (; r != m->clip.end() && r->top() <= bottom; ++r)
+    if (r->right() >= left && r->left() <= right) draw(image.intersected(*r));
+  return true;
+}
+
 BOOL CDC::Polyline(const POINT* points, int count) {
   if (!points || count < 2) return FALSE;
   if (!HasPen()) return TRUE;
+  if (FastPolyline(points, count, false)) return TRUE;
   const QPoint* q = reinterpret_cast<const QPoint*>(points);
   return Draw(false, true, BoundsOf(points, count, PenGrow()), [](QPainter&) {},
               [&](QPainter& p) { p.drawPolyline(q, count); });
@@ -482,7 +618,18 @@ BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polygonCount) 
       at += counts[i];
     }
   };
-  return Draw(HasBrush(), HasPen(), BoundsOf(points, total, PenGrow()), fill, outline);
+  const QRect bounds = BoundsOf(points, total, PenGrow());
+  // Thin solid outlines follow the line rule of Polyline, drawn as closed polylines over the fill.
+  if (HasPen() && m_rop2 != R2_XORPEN) {
+    if (!Draw(HasBrush(), false, bounds, fill, outline)) return FALSE;
+    // Whether lines are drawn directly depends on the pen and the picture alone: the first ring tells.
+    if (FastPolyline(points, counts[0], true)) {
+      for (int i = 1, at = counts[0]; i < polygonCount; at += counts[i++]) FastPolyline(points + at, counts[i], true);
+      return TRUE;
+    }
+    return Draw(false, true, bounds, fill, outline);
+  }
+  return Draw(HasBrush(), HasPen(), bounds, fill, outline);
 }
 
 // The box [left, right) x [top, bottom): a 1-pixel outline lies on its border pixels and the

@@ -7,7 +7,11 @@
 //
 // Pixel rules:
 // - Polyline draws a 1-pixel (width 0 or 1) line through the points and leaves the last point
-//   unset, so that consecutive polylines sharing a join draw each pixel once.
+//   unset, so that consecutive polylines sharing a join draw each pixel once. A 1-pixel line sets
+//   one pixel per step along its longer axis and, across it, the pixel nearest the line (a tie to
+//   the smaller coordinate). Solid ones in copy mode on a 32-bit picture, polygon outlines
+//   included, are drawn straight into the picture; the rest goes through QPainter, whose sloped
+//   lines may lie one pixel aside.
 // - Rectangle and Ellipse cover the box [left, right) x [top, bottom): the right and bottom edges
 //   are excluded. The brush fills, the pen outlines.
 // - Polygon and PolyPolygon fill by the polygon fill mode (ALTERNATE: even-odd, so that the
@@ -266,6 +270,7 @@ class CDC {
 
  private:
   QPainter* Painter();
+  bool FastPolyline(const POINT* points, int count, bool closed);
   bool HasPen() const;
   bool HasBrush() const;
   int PenGrow() const;
