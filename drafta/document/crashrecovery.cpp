@@ -55,7 +55,11 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-std::string StateFolder() {
+namespace {
+
+// The state folder's path, or empty when there is no usable base; with `make`, the folders are
+// made (and checked) on the way.
+std::string StateFolderPath(bool make) {
   std::string base;
   const char* xdg = std::getenv("XDG_STATE_HOME");
   if (xdg && xdg[0] == '/') {
@@ -64,23 +68,31 @@ std::string StateFolder() {
     const char* home = std::getenv("HOME");
     if (!home || home[0] != '/') return {};
     base = std::string(home) + "/.local";
-    if (!EnsurePrivateFolder(base, false)) return {};
+    if (make && !EnsurePrivateFolder(base, false)) return {};
     base += "/state";
   }
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  if (!EnsurePrivateFolder(base, false)) return {};
+  if (make && !EnsurePrivateFolder(base, false)) return {};
   std::string folder = base + "/quilvar";
-  if (!EnsurePrivateFolder(folder, true)) return {};
+  if (make) return EnsurePrivateFolder(folder, true) ? folder : std::string();
+  // Not made here; but when it is there, it must be the user's own folder.
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) == 0 && !EnsurePrivateFolder(folder, true)) return {};
   return folder;
 }
 
+}  // namespace
+
+std::string StateFolder() { return StateFolderPath(true); }
+
+// Looking for, reading and removing the files never makes the folder; only writing does.
 std::string CrashCopyPath() {
-  std::string folder = StateFolder();
+  std::string folder = StateFolderPath(false);
   return folder.empty() ? folder : Join(folder, "ERROR.TMP");
 }
 
 std::string CrashLockPath() {
-  std::string folder = StateFolder();
+  std::string folder = StateFolderPath(false);
   return folder.empty() ? folder : Join(folder, "ERROR.LCK");
 }
 
@@ -88,8 +100,9 @@ bool CrashCopyExists() { return Exists(CrashCopyPath()); }
 bool CrashLockExists() { return Exists(CrashLockPath()); }
 
 bool CreateLock() {
-  std::string path = CrashLockPath();
-  if (path.empty()) return false;
+  std::string folder = StateFolder();
+  if (folder.empty()) return false;
+  std::string path = Join(folder, "ERROR.LCK");
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
   ::close(fd);

@@ -35,7 +35,9 @@ constexpr int kCrashExitStatus = 70;
 
 // The state folder, made when missing; empty when it cannot be made or is not the user's own.
 std::string StateFolder();
-std::string CrashCopyPath();  // empty when there is no state folder
+// The two files' paths (empty when no folder can be named). Asking for them, testing for the
+// files and removing them never makes the folder: only writing does.
+std::string CrashCopyPath();
 std::string CrashLockPath();
 
 bool CrashCopyExists();

@@ -69,7 +69,9 @@ CDraftaDoc::~CDraftaDoc() {
   if (m_nMode == 4)
     if (auto hook = DocServices().closeReliefViewer) hook();
   crash::State& protection = crash::GetState();
-  const bool protectedHere = protection.document == this || protection.document == nullptr;
+  // Only the document the crash protection works for owns the crash copy: a document that never
+  // armed it (a helper document, a test) leaves the user's copy alone.
+  const bool protectedHere = protection.document == this;
   if (protection.document == this) {
     protection.document = nullptr;
     protection.root = nullptr;

@@ -186,6 +186,7 @@ TEST_F(Crash, FailedAutoSaveKeepsTheFlagAndLeavesNothingBehind) {
   TestDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
   // The copy's name is taken by a folder: the final rename cannot succeed.
+  ASSERT_EQ(crash::StateFolder(), StateDir());
   ASSERT_EQ(mkdir((StateDir() + "/ERROR.TMP").c_str(), 0700), 0);
   ASSERT_EQ(mkdir((StateDir() + "/ERROR.TMP/inside").c_str(), 0700), 0);
   doc.SetModifiedFlag(TRUE);
@@ -273,6 +274,21 @@ TEST_F(Crash, MemoryExhaustionRetriesOrSavesAndEnds) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), crash::kCrashExitStatus);
+  EXPECT_TRUE(crash::CrashCopyExists());
+}
+
+// Only the document of the crash protection owns the copy; looking for the files makes no
+// folder.
+TEST_F(Crash, DocumentsThatNeverArmedLeaveTheCopyAlone) {
+  EXPECT_FALSE(crash::CrashCopyExists());
+  EXPECT_FALSE(crash::CrashLockExists());
+  EXPECT_FALSE(FileExists(dir_ + "/state"));
+  { TestDoc helper; }
+  EXPECT_FALSE(FileExists(dir_ + "/state"));
+
+  TestDoc source;
+  LeaveCrashCopy(source);
+  { TestDoc helper; }
   EXPECT_TRUE(crash::CrashCopyExists());
 }
 
