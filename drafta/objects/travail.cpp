@@ -176,17 +176,19 @@ void CTravail::Serialize(CArchive& ar) {
   CVariable::SetCurrent(&m_variables);
 
   bool ended = false;  // an older document ended inside the records
+  bool inSideFile = false;  // set while the side file is read
   try {
     m_colorTools.Serialize(ar);
     m_infoMac.Serialize(ar);
     m_infoVyq->Serialize(ar);
-    SerializeToolPaths(ar);
+    SerializeToolPaths(ar, inSideFile);
     m_colorsAndParams->Serialize(ar);
   } catch (CArchiveException* e) {
     // Documents of older schemas may end inside these records; the records not read keep
-    // their defaults. Any other failure, and any failure in a current document, is damage
-    // and reaches the caller.
-    if (ar.IsStoring() || schema >= kCurrentSchema || e->m_cause != CArchiveException::endOfFile) throw;
+    // their defaults. Any other failure, any failure in a current document, and the end of a
+    // side file (which is not the end of the document) is damage and reaches the caller.
+    if (ar.IsStoring() || schema >= kCurrentSchema || e->m_cause != CArchiveException::endOfFile || inSideFile)
+      throw;
     e->Delete();
     ended = true;  // nothing follows the end of the data
   }
@@ -215,10 +217,13 @@ void CTravail::Serialize(CArchive& ar) {
   }
 }
 
-void CTravail::SerializeToolPaths(CArchive& ar) {
+void CTravail::SerializeToolPaths(CArchive& ar, bool& inSideFile) {
   if (ar.IsLoading() && !ar.m_strFileName.IsEmpty()) {
     const CString side = SideFilePath(ar.m_strFileName);
-    if (ImportSideFile(side)) return;
+    inSideFile = true;
+    const bool imported = ImportSideFile(side);
+    inSideFile = false;
+    if (imported) return;
   }
   m_toolpaths->Serialize(ar);
 }

@@ -94,7 +94,9 @@ class CTravail : public CObDraftaCtn {
   static CString SideFilePath(const CString& documentPath);
 
  private:
-  void SerializeToolPaths(CArchive& ar);
+  // Reads the toolpaths from the side file when there is one (inSideFile is true while it is
+  // read), else through the document's archive.
+  void SerializeToolPaths(CArchive& ar, bool& inSideFile);
   bool ImportSideFile(const CString& sidePath);
   void ConvertSurfaces(CObDrafta* ob);
   void ExpandMatrices(CObDrafta* ob);

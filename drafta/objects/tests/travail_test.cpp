@@ -397,16 +397,30 @@ TEST_F(SideFile, StoringIgnoresItAndADamagedOneFailsTheLoadAndStays) {
   StoreDocument(plate, doc);
   EXPECT_EQ(std::filesystem::file_size(doc), StoreObject(&plate).size());  // toolpaths inline
   EXPECT_TRUE(std::filesystem::exists(side));
-  bool failed = false;
-  try {
-    LoadDocument(doc);
-  } catch (CArchiveException* e) {
-    e->Delete();
-    failed = true;
+  // The side file ends early. That end is the side file's, not the document's: an older
+  // document, which may itself end inside its records, fails all the same instead of loading
+  // without its toolpaths, colour presets and counter.
+  const Bytes current = StoreObject(&plate);
+  const Bytes older = WithSchema(Bytes(current.begin(), current.end() - 4), 3);
+  for (const Bytes& document : {current, older}) {
+    SCOPED_TRACE(document == current ? "current" : "older");
+    {
+      FILE* f = std::fopen(doc.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(document.data(), 1, document.size(), f);
+      std::fclose(f);
+    }
+    bool failed = false;
+    try {
+      LoadDocument(doc);
+    } catch (CArchiveException* e) {
+      e->Delete();
+      failed = true;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(std::filesystem::exists(side));
+    EXPECT_FALSE(std::filesystem::exists(side + ".bak"));
   }
-  EXPECT_TRUE(failed);
-  EXPECT_TRUE(std::filesystem::exists(side));
-  EXPECT_FALSE(std::filesystem::exists(side + ".bak"));
 }
 
 TEST_F(SideFile, GroupsOfTheDossierBecomeNamedContainers) {
