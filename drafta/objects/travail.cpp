@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "afx/carchive.h"
@@ -36,6 +37,26 @@ CToolPathCtn* FindToolPathContainer(CToolPathCtn* ctn, const CString& name) {
     if (CToolPathCtn* found = FindToolPathContainer(static_cast<CToolPathCtn*>(child), name)) return found;
   }
   return nullptr;
+}
+
+// Takes the given children out of a container and deletes them, in one pass over the list (the
+// others keep their order): removing them one by one, each found by its index, would cost the
+// length of the list for every one of them.
+void DeleteChildren(CObDraftaCtn* ctn, const std::vector<CObDrafta*>& gone) {
+  if (gone.empty()) return;
+  const std::unordered_set<const CObDrafta*> out(gone.begin(), gone.end());
+  std::vector<CObDrafta*> kept;
+  kept.reserve(static_cast<size_t>(ctn->GetChildCount()));
+  for (POSITION pos = ctn->GetFirstChildPosition(); pos;) {
+    CObDrafta* c = ctn->GetNextChild(pos);
+    if (!out.count(c)) kept.push_back(c);
+  }
+  ctn->RemoveAllChildren();
+  for (CObDrafta* c : kept) ctn->AddChild(c);
+  for (CObDrafta* c : gone) {
+    c->SetParent(nullptr);
+    delete c;
+  }
 }
 
 }  // namespace
@@ -294,10 +315,7 @@ void CTravail::ConvertSurfaces(CObDrafta* ob) {
     group->AddChild(solid);
     ++ConvertedSurfaceCount();
   }
-  for (CObDrafta* surface : converted) {
-    group->RemoveChild(group->IndexOf(surface));
-    delete surface;
-  }
+  DeleteChildren(group, converted);
   if (!converted.empty()) group->RefreshBox();
 }
 
@@ -335,9 +353,6 @@ void CTravail::ExpandMatrices(CObDrafta* ob) {
     }
     expanded.push_back(c);
   }
-  for (CObDrafta* c : expanded) {
-    o->RemoveChild(o->IndexOf(c));
-    delete c;
-  }
+  DeleteChildren(o, expanded);
   o->RefreshBox();
 }

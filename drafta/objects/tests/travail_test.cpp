@@ -349,6 +349,50 @@ TEST_F(Plate, SurfacesInGroupsBecomeSolidsAndFailuresAreKept) {
   EXPECT_TRUE(IsForeignKind(layer->GetChild(1), ForeignKind::kSurface));
 }
 
+TEST_F(Plate, BothPassesKeepTheOrderOfAGroupWithManyChildren) {
+  // A group of n runs (marker i, surface, complete multi-copy object of one copy); every third
+  // surface cannot be converted.
+  constexpr int n = 3000;
+  CTravail plate;
+  auto* group = new CZone;
+  for (int i = 0; i < n; ++i) {
+    group->AddChild(MarkerAt(i + 1, 0, 0));
+    auto* surface = new fake::CSurface;
+    surface->failsConversion = i % 3 == 0;
+    group->AddChild(surface);
+    auto* matrix = new fake::CObMatrix;
+    matrix->copies = 1;
+    matrix->complete = 1;
+    group->AddChild(matrix);
+  }
+  plate.AddChild(LayerWith({group}));
+  auto loaded = Load(StoreObject(&plate));
+  CObDrafta* g = loaded->GetChild(0)->GetChild(0);
+  // The markers and the surfaces kept, in their order; then the solids; then the generated
+  // markers (at x = 0).
+  const int failing = (n + 2) / 3;
+  ASSERT_EQ(g->GetChildCount(), n + failing + (n - failing) + n);
+  int at = 0;
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    CObDrafta* c = g->GetChild(at++);
+    ASSERT_TRUE(c->IsKindOf(RUNTIME_CLASS(CMarker)));
+    double x, y, z;
+    static_cast<CMarker*>(c)->GetPosition(x, y, z);
+    EXPECT_EQ(x, i + 1);
+    if (i % 3 == 0) EXPECT_TRUE(IsForeignKind(g->GetChild(at++), ForeignKind::kSurface));
+  }
+  for (int i = 0; i < n - failing; ++i) EXPECT_TRUE(IsForeignKind(g->GetChild(at++), ForeignKind::kSolid));
+  for (int i = 0; i < n; ++i) {
+    CObDrafta* c = g->GetChild(at++);
+    ASSERT_TRUE(c->IsKindOf(RUNTIME_CLASS(CMarker)));
+    double x, y, z;
+    static_cast<CMarker*>(c)->GetPosition(x, y, z);
+    EXPECT_EQ(x, 0);
+  }
+  for (int i = 0; i < g->GetChildCount(); ++i) ASSERT_EQ(g->GetChild(i)->GetParent(), g);
+}
+
 // ---- the older toolpath side file
 
 class SideFile : public Plate {
