@@ -193,6 +193,13 @@ void CTravail::Serialize(CArchive& ar) {
     if (schema < 1 || schema > kCurrentSchema) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
   }
   CObDraftaCtn::Serialize(ar);
+  if (ar.IsLoading()) {
+    // Only layers are put in the plate's list, and everything that reads a plate walks its
+    // list children as layers: anything else is damage. The children read stay the plate's.
+    for (POSITION pos = GetFirstChildPosition(); pos;)
+      if (!GetNextChild(pos)->IsKindOf(RUNTIME_CLASS(CCalque)))
+        AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
+  }
   m_variables.Serialize(ar);
   CVariable::SetCurrent(&m_variables);
 

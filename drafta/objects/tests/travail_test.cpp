@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -295,6 +296,27 @@ TEST_F(Plate, DamagedDocumentsFailCleanly) {
   EXPECT_EQ(ColorsAndParamsStandIn().live, liveRecords);
   // The plate in memory is untouched by all of this.
   EXPECT_EQ(StoreObject(plate.get()), stored);
+}
+
+TEST_F(Plate, ObjectsOtherThanLayersInItsListAreDamage) {
+  // The passes after a load walk each list child as a layer: a document that puts anything
+  // else there is refused whole, whatever the object.
+  auto group = [] {
+    auto* g = new CZone;
+    g->AddChild(MarkerAt(1, 1, 0));
+    return static_cast<CObDrafta*>(g);
+  };
+  const std::function<CObDrafta*()> makers[] = {[] { return static_cast<CObDrafta*>(MarkerAt(1, 2, 3)); },
+                                                 [] { return static_cast<CObDrafta*>(SmallImage()); }, group};
+  for (size_t i = 0; i < std::size(makers); ++i) {
+    SCOPED_TRACE(i);
+    CTravail plate;
+    plate.AddChild(LayerWith({MarkerAt(0, 0, 0)}));
+    plate.AddChild(makers[i]());
+    int cause = 0;
+    EXPECT_TRUE(LoadFails(StoreObject(&plate), RUNTIME_CLASS(CTravail), &cause));
+    EXPECT_EQ(cause, CArchiveException::badClass);
+  }
 }
 
 // ---- after a load
