@@ -205,11 +205,12 @@ void CTravail::Serialize(CArchive& ar) {
 
   bool ended = false;  // an older document ended inside the records
   bool inSideFile = false;  // set while the side file is read
+  CString importedSide;     // the side file the toolpaths came from
   try {
     m_colorTools.Serialize(ar);
     m_infoMac.Serialize(ar);
     m_infoVyq->Serialize(ar);
-    SerializeToolPaths(ar, inSideFile);
+    SerializeToolPaths(ar, inSideFile, importedSide);
     m_colorsAndParams->Serialize(ar);
   } catch (CArchiveException* e) {
     // Documents of older schemas may end inside these records; the records not read keep
@@ -243,15 +244,23 @@ void CTravail::Serialize(CArchive& ar) {
       ExpandMatrices(ob);
     }
   }
+  // The converted toolpaths live only in memory until the document is saved: the side file is
+  // kept under another name instead of being deleted, so that nothing is lost when the document
+  // is not saved, and it is not read a second time. That happens only once the whole plate has
+  // been read: a load that fails leaves the side file where it was, for the next attempt.
+  if (!importedSide.IsEmpty()) std::rename(importedSide, importedSide + ".bak");
 }
 
-void CTravail::SerializeToolPaths(CArchive& ar, bool& inSideFile) {
+void CTravail::SerializeToolPaths(CArchive& ar, bool& inSideFile, CString& importedSide) {
   if (ar.IsLoading() && !ar.m_strFileName.IsEmpty()) {
     const CString side = SideFilePath(ar.m_strFileName);
     inSideFile = true;
     const bool imported = ImportSideFile(side);
     inSideFile = false;
-    if (imported) return;
+    if (imported) {
+      importedSide = side;
+      return;
+    }
   }
   m_toolpaths->Serialize(ar);
 }
@@ -291,11 +300,6 @@ bool CTravail::ImportSideFile(const CString& sidePath) {
     m_toolpaths->RefreshBox();
   }
   file.Close();
-  // The converted toolpaths live only in memory until the document is saved: the side file is
-  // kept under another name instead of being deleted, so that nothing is lost when the document
-  // is not saved, and it is not read a second time.
-  const CString kept = sidePath + ".bak";
-  std::rename(sidePath, kept);
   return true;
 }
 

@@ -540,4 +540,42 @@ TEST_F(SideFile, GroupsOfTheDossierBecomeNamedContainers) {
   EXPECT_EQ(again->GetToolPaths()->GetChildCount(), 3);
 }
 
+TEST_F(SideFile, ALoadThatFailsAfterReadingItLeavesItInPlace) {
+  CDossierBidon dossier;
+  ASSERT_TRUE(dossier.SetRecord(0, 0, Record("t.kxv", "")));
+  const std::string side = dir_ + "/cut.3";
+  {
+    CFile file(side.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    dossier.Serialize(ar);
+    ar.Close();
+  }
+  // A document without its toolpaths whose data ends before its matrix counter: the side file
+  // is read, then the load fails. The side file must still be there for the next attempt.
+  CTravail plate;
+  const Bytes stored = StoreObject(&plate);
+  const Bytes toolpaths = StoreInline(*plate.GetToolPaths());
+  const auto at = std::search(stored.begin(), stored.end(), toolpaths.begin(), toolpaths.end()) - stored.begin();
+  Bytes older = stored;
+  older.erase(older.begin() + at, older.begin() + at + static_cast<long>(toolpaths.size()));
+  older.resize(older.size() - 4);
+  const std::string doc = dir_ + "/cut.kxd";
+  {
+    FILE* f = std::fopen(doc.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(older.data(), 1, older.size(), f);
+    std::fclose(f);
+  }
+  bool failed = false;
+  try {
+    LoadDocument(doc);
+  } catch (CArchiveException* e) {
+    e->Delete();
+    failed = true;
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(std::filesystem::exists(side));
+  EXPECT_FALSE(std::filesystem::exists(side + ".bak"));
+}
+
 }  // namespace
