@@ -441,6 +441,37 @@ class SideFile : public Plate {
     const int values[4] = {0, 0, 0, 0};
     return new CPcrOutilBidon(file, text2, "no such tool", values);
   }
+  static void WriteBytes(const std::string& path, const Bytes& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  static void WriteDossier(CDossierBidon& dossier, const std::string& path) {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    dossier.Serialize(ar);
+    ar.Close();
+  }
+  // An older document holds no toolpaths: a new plate's stored form without its container.
+  static Bytes PlateWithoutToolPaths() {
+    CTravail plate;
+    const Bytes stored = StoreObject(&plate);
+    const Bytes toolpaths = StoreInline(*plate.GetToolPaths());
+    const auto at = std::search(stored.begin(), stored.end(), toolpaths.begin(), toolpaths.end()) - stored.begin();
+    Bytes older = stored;
+    older.erase(older.begin() + at, older.begin() + at + static_cast<long>(toolpaths.size()));
+    return older;
+  }
+  bool LoadDocumentFails(const std::string& path) {
+    try {
+      LoadDocument(path);
+    } catch (CArchiveException* e) {
+      e->Delete();
+      return true;
+    }
+    return false;
+  }
   std::string dir_;
 };
 
@@ -470,20 +501,8 @@ TEST_F(SideFile, StoringIgnoresItAndADamagedOneFailsTheLoadAndStays) {
   const Bytes older = WithSchema(Bytes(current.begin(), current.end() - 4), 3);
   for (const Bytes& document : {current, older}) {
     SCOPED_TRACE(document == current ? "current" : "older");
-    {
-      FILE* f = std::fopen(doc.c_str(), "wb");
-      ASSERT_NE(f, nullptr);
-      std::fwrite(document.data(), 1, document.size(), f);
-      std::fclose(f);
-    }
-    bool failed = false;
-    try {
-      LoadDocument(doc);
-    } catch (CArchiveException* e) {
-      e->Delete();
-      failed = true;
-    }
-    EXPECT_TRUE(failed);
+    WriteBytes(doc, document);
+    EXPECT_TRUE(LoadDocumentFails(doc));
     EXPECT_TRUE(std::filesystem::exists(side));
     EXPECT_FALSE(std::filesystem::exists(side + ".bak"));
   }
@@ -496,26 +515,9 @@ TEST_F(SideFile, GroupsOfTheDossierBecomeNamedContainers) {
   ASSERT_TRUE(dossier.SetRecord(1, 0, Record("next.kxv", "")));
   ASSERT_TRUE(dossier.SetRecord(2, 1, Record("after a gap.kxv", "")));
   const std::string side = dir_ + "/old.3";
-  {
-    CFile file(side.c_str(), CFile::modeCreate | CFile::modeWrite);
-    CArchive ar(&file, CArchive::store);
-    dossier.Serialize(ar);
-    ar.Close();
-  }
-  // An older document holds no toolpaths: build it by leaving out the stored container.
-  CTravail plate;
-  const Bytes stored = StoreObject(&plate);
-  const Bytes toolpaths = StoreInline(*plate.GetToolPaths());
-  const auto at = std::search(stored.begin(), stored.end(), toolpaths.begin(), toolpaths.end()) - stored.begin();
-  Bytes older = stored;
-  older.erase(older.begin() + at, older.begin() + at + static_cast<long>(toolpaths.size()));
+  WriteDossier(dossier, side);
   const std::string doc = dir_ + "/old.kxd";
-  {
-    FILE* f = std::fopen(doc.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(older.data(), 1, older.size(), f);
-    std::fclose(f);
-  }
+  WriteBytes(doc, PlateWithoutToolPaths());
   auto loaded = LoadDocument(doc);
   CToolPathCtn* root = loaded->GetToolPaths();
   EXPECT_EQ(root->GetName(), "[-]");
@@ -544,36 +546,14 @@ TEST_F(SideFile, ALoadThatFailsAfterReadingItLeavesItInPlace) {
   CDossierBidon dossier;
   ASSERT_TRUE(dossier.SetRecord(0, 0, Record("t.kxv", "")));
   const std::string side = dir_ + "/cut.3";
-  {
-    CFile file(side.c_str(), CFile::modeCreate | CFile::modeWrite);
-    CArchive ar(&file, CArchive::store);
-    dossier.Serialize(ar);
-    ar.Close();
-  }
+  WriteDossier(dossier, side);
   // A document without its toolpaths whose data ends before its matrix counter: the side file
   // is read, then the load fails. The side file must still be there for the next attempt.
-  CTravail plate;
-  const Bytes stored = StoreObject(&plate);
-  const Bytes toolpaths = StoreInline(*plate.GetToolPaths());
-  const auto at = std::search(stored.begin(), stored.end(), toolpaths.begin(), toolpaths.end()) - stored.begin();
-  Bytes older = stored;
-  older.erase(older.begin() + at, older.begin() + at + static_cast<long>(toolpaths.size()));
+  Bytes older = PlateWithoutToolPaths();
   older.resize(older.size() - 4);
   const std::string doc = dir_ + "/cut.kxd";
-  {
-    FILE* f = std::fopen(doc.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(older.data(), 1, older.size(), f);
-    std::fclose(f);
-  }
-  bool failed = false;
-  try {
-    LoadDocument(doc);
-  } catch (CArchiveException* e) {
-    e->Delete();
-    failed = true;
-  }
-  EXPECT_TRUE(failed);
+  WriteBytes(doc, older);
+  EXPECT_TRUE(LoadDocumentFails(doc));
   EXPECT_TRUE(std::filesystem::exists(side));
   EXPECT_FALSE(std::filesystem::exists(side + ".bak"));
 }
