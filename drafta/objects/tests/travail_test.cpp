@@ -402,7 +402,9 @@ TEST_F(Plate, BothPassesKeepTheOrderOfAGroupWithManyChildren) {
     double x, y, z;
     static_cast<CMarker*>(c)->GetPosition(x, y, z);
     EXPECT_EQ(x, i + 1);
-    if (i % 3 == 0) EXPECT_TRUE(IsForeignKind(g->GetChild(at++), ForeignKind::kSurface));
+    if (i % 3 == 0) {
+      EXPECT_TRUE(IsForeignKind(g->GetChild(at++), ForeignKind::kSurface));
+    }
   }
   for (int i = 0; i < n - failing; ++i) EXPECT_TRUE(IsForeignKind(g->GetChild(at++), ForeignKind::kSolid));
   for (int i = 0; i < n; ++i) {
