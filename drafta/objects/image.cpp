@@ -290,16 +290,17 @@ template <class Visit>
 void CImage::ForEachPoint(Visit&& visit, const CExportWriter* writer) const {
   if (!m_dib) return;
   const int n = GetNbPaletteColors();
-  if (n == 0) return;
-  const double D = ImagePointDepth;
   const int width = GetPixelWidth(), height = GetPixelHeight(), bits = GetBitCount();
+  // Only pictures of palette indexes give points. One of more than 8 bits per pixel may carry a
+  // palette all the same (colours used not 0), but its pixels are colours: taken as indexes
+  // they would ask for depths far beyond the deepest one.
+  if (n == 0 || bits > 8) return;
+  const double D = ImagePointDepth;
   const size_t rowSize = static_cast<size_t>(GetRowSize());
   const unsigned char* bits0 = GetBits();
   const unsigned char* palette = m_dib + kHeaderSize;
-  const bool paletted = bits <= 8;
   // The palette colour of a value, as GetPaletteColor gives it.
   auto colourOf = [&](unsigned v) -> unsigned {
-    if (!paletted) return v;
     return v < static_cast<unsigned>(n) ? static_cast<unsigned>(Get32(palette + 4 * static_cast<size_t>(v))) : 0u;
   };
   const bool firstIsColoured = colourOf(0) != 0;

@@ -88,7 +88,7 @@ class CImage : public CObDraftaFin {
   COLORREF GetColor() override { return static_cast<COLORREF>(m_colour); }
   void SetColor(COLORREF colour) override { m_colour = static_cast<int>(colour); }
   // One point (x, y, -depth) per pixel whose palette colour is not 0, rows from the bottom,
-  // serpentine; nothing for a picture without palette.
+  // serpentine; nothing for a picture without palette or of more than 8 bits per pixel.
   void Export(CExportWriter& writer) override;
   // x and y over the rectangle, z flat.
   void UpdateBox() override;

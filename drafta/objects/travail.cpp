@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "afx/carchive.h"
@@ -36,6 +37,26 @@ CToolPathCtn* FindToolPathContainer(CToolPathCtn* ctn, const CString& name) {
     if (CToolPathCtn* found = FindToolPathContainer(static_cast<CToolPathCtn*>(child), name)) return found;
   }
   return nullptr;
+}
+
+// Takes the given children out of a container and deletes them, in one pass over the list (the
+// others keep their order): removing them one by one, each found by its index, would cost the
+// length of the list for every one of them.
+void DeleteChildren(CObDraftaCtn* ctn, const std::vector<CObDrafta*>& gone) {
+  if (gone.empty()) return;
+  const std::unordered_set<const CObDrafta*> out(gone.begin(), gone.end());
+  std::vector<CObDrafta*> kept;
+  kept.reserve(static_cast<size_t>(ctn->GetChildCount()));
+  for (POSITION pos = ctn->GetFirstChildPosition(); pos;) {
+    CObDrafta* c = ctn->GetNextChild(pos);
+    if (!out.count(c)) kept.push_back(c);
+  }
+  ctn->RemoveAllChildren();
+  for (CObDrafta* c : kept) ctn->AddChild(c);
+  for (CObDrafta* c : gone) {
+    c->SetParent(nullptr);
+    delete c;
+  }
 }
 
 }  // namespace
@@ -172,21 +193,31 @@ void CTravail::Serialize(CArchive& ar) {
     if (schema < 1 || schema > kCurrentSchema) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
   }
   CObDraftaCtn::Serialize(ar);
+  if (ar.IsLoading()) {
+    // Only layers are put in the plate's list, and everything that reads a plate walks its
+    // list children as layers: anything else is damage. The children read stay the plate's.
+    for (POSITION pos = GetFirstChildPosition(); pos;)
+      if (!GetNextChild(pos)->IsKindOf(RUNTIME_CLASS(CCalque)))
+        AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
+  }
   m_variables.Serialize(ar);
   CVariable::SetCurrent(&m_variables);
 
   bool ended = false;  // an older document ended inside the records
+  bool inSideFile = false;  // set while the side file is read
+  CString importedSide;     // the side file the toolpaths came from
   try {
     m_colorTools.Serialize(ar);
     m_infoMac.Serialize(ar);
     m_infoVyq->Serialize(ar);
-    SerializeToolPaths(ar);
+    SerializeToolPaths(ar, inSideFile, importedSide);
     m_colorsAndParams->Serialize(ar);
   } catch (CArchiveException* e) {
     // Documents of older schemas may end inside these records; the records not read keep
-    // their defaults. Any other failure, and any failure in a current document, is damage
-    // and reaches the caller.
-    if (ar.IsStoring() || schema >= kCurrentSchema || e->m_cause != CArchiveException::endOfFile) throw;
+    // their defaults. Any other failure, any failure in a current document, and the end of a
+    // side file (which is not the end of the document) is damage and reaches the caller.
+    if (ar.IsStoring() || schema >= kCurrentSchema || e->m_cause != CArchiveException::endOfFile || inSideFile)
+      throw;
     e->Delete();
     ended = true;  // nothing follows the end of the data
   }
@@ -213,12 +244,23 @@ void CTravail::Serialize(CArchive& ar) {
       ExpandMatrices(ob);
     }
   }
+  // The converted toolpaths live only in memory until the document is saved: the side file is
+  // kept under another name instead of being deleted, so that nothing is lost when the document
+  // is not saved, and it is not read a second time. That happens only once the whole plate has
+  // been read: a load that fails leaves the side file where it was, for the next attempt.
+  if (!importedSide.IsEmpty()) std::rename(importedSide, importedSide + ".bak");
 }
 
-void CTravail::SerializeToolPaths(CArchive& ar) {
+void CTravail::SerializeToolPaths(CArchive& ar, bool& inSideFile, CString& importedSide) {
   if (ar.IsLoading() && !ar.m_strFileName.IsEmpty()) {
     const CString side = SideFilePath(ar.m_strFileName);
-    if (ImportSideFile(side)) return;
+    inSideFile = true;
+    const bool imported = ImportSideFile(side);
+    inSideFile = false;
+    if (imported) {
+      importedSide = side;
+      return;
+    }
   }
   m_toolpaths->Serialize(ar);
 }
@@ -258,11 +300,6 @@ bool CTravail::ImportSideFile(const CString& sidePath) {
     m_toolpaths->RefreshBox();
   }
   file.Close();
-  // The converted toolpaths live only in memory until the document is saved: the side file is
-  // kept under another name instead of being deleted, so that nothing is lost when the document
-  // is not saved, and it is not read a second time.
-  const CString kept = sidePath + ".bak";
-  std::rename(sidePath, kept);
   return true;
 }
 
@@ -289,10 +326,7 @@ void CTravail::ConvertSurfaces(CObDrafta* ob) {
     group->AddChild(solid);
     ++ConvertedSurfaceCount();
   }
-  for (CObDrafta* surface : converted) {
-    group->RemoveChild(group->IndexOf(surface));
-    delete surface;
-  }
+  DeleteChildren(group, converted);
   if (!converted.empty()) group->RefreshBox();
 }
 
@@ -330,9 +364,6 @@ void CTravail::ExpandMatrices(CObDrafta* ob) {
     }
     expanded.push_back(c);
   }
-  for (CObDrafta* c : expanded) {
-    o->RemoveChild(o->IndexOf(c));
-    delete c;
-  }
+  DeleteChildren(o, expanded);
   o->RefreshBox();
 }

@@ -15,8 +15,8 @@
 //
 // Older documents kept their toolpaths in a side file beside the document ("<name>.3"). When
 // one is present on loading, the toolpaths are rebuilt from it instead of being read from the
-// document, and the side file is renamed "<name>.3.bak" (kept, not deleted: the converted
-// toolpaths exist only in memory until the document is saved).
+// document, and once the whole plate is read the side file is renamed "<name>.3.bak" (kept, not
+// deleted: the converted toolpaths exist only in memory until the document is saved).
 //
 // After loading, every object of every layer goes through two passes: surface objects inside
 // groups are converted into solids (ForeignKind::kSurface; a surface whose conversion fails is
@@ -94,7 +94,10 @@ class CTravail : public CObDraftaCtn {
   static CString SideFilePath(const CString& documentPath);
 
  private:
-  void SerializeToolPaths(CArchive& ar);
+  // Reads the toolpaths from the side file when there is one (inSideFile is true while it is
+  // read; importedSide names it once read), else through the document's archive.
+  void SerializeToolPaths(CArchive& ar, bool& inSideFile, CString& importedSide);
+  // Rebuilds the toolpaths from the side file; false when it cannot be opened.
   bool ImportSideFile(const CString& sidePath);
   void ConvertSurfaces(CObDrafta* ob);
   void ExpandMatrices(CObDrafta* ob);

@@ -171,9 +171,12 @@ CString GetRootPath() { return CString(qv::InstallRoot()); }
 
 CString GetSuiteProfilePath() { return CString(SuiteProfile()); }
 
-CString GetPostproPath() { return CString(qv::InstallRoot() + "/POSTPRO/"); }
+// A folder of the installation, found whatever the case of its name, with the trailing separator.
+static CString InstallFolder(const char* name) { return CString(qv::MatchCase(qv::InstallRoot() + "/" + name) + "/"); }
 
-CString GetFiltresPath(int) { return CString(qv::InstallRoot() + "/FILTRES/"); }
+CString GetPostproPath() { return InstallFolder("POSTPRO"); }
+
+CString GetFiltresPath(int) { return InstallFolder("FILTRES"); }
 
 // ---- languages
 

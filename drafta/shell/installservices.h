@@ -39,7 +39,8 @@ struct LanguageEntry {
 CString GetRootPath();
 // The suite profile file: <root>/CONFIG/TARVEL.INI.
 CString GetSuiteProfilePath();
-// <root>/POSTPRO/ and <root>/FILTRES/ (with the trailing separator); the kind is not used.
+// <root>/POSTPRO/ and <root>/FILTRES/ (with the trailing separator, each folder found whatever
+// the case of its name); the kind is not used.
 CString GetPostproPath();
 CString GetFiltresPath(int kind);
 

@@ -172,6 +172,20 @@ TEST(Image, PicturesWithoutPaletteExportNothing) {
   EXPECT_TRUE(ExportedPoints(*image).empty());
   ContourCounts counts;
   EXPECT_EQ(image->CountContours(counts).open, 0);
+  // A picture of more than 8 bits per pixel may still carry a palette (colours used not 0):
+  // its pixels are colours, not palette indexes, and give no point either (as indexes they
+  // would ask for depths millions of times the deepest one).
+  const struct {
+    int bits;
+    Bytes row;
+  } deep[] = {{16, {0xFF, 0x7F, 1, 0}}, {24, {255, 255, 255, 1, 1, 1, 0, 0}}, {32, {255, 255, 255, 0, 1, 1, 1, 0}}};
+  for (const auto& d : deep) {
+    SCOPED_TRACE(d.bits);
+    image = ImageOf(Dib(2, 1, d.bits, {0, 0xFFFFFF, 0x808080, 0x404040}, {d.row}, 4));
+    EXPECT_EQ(image->GetNbPaletteColors(), 4);
+    EXPECT_TRUE(ExportedPoints(*image).empty());
+    EXPECT_EQ(image->CountContours(counts).open, 0);
+  }
   CImage empty;
   EXPECT_TRUE(ExportedPoints(empty).empty());
 }

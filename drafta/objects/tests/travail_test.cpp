@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -297,6 +298,27 @@ TEST_F(Plate, DamagedDocumentsFailCleanly) {
   EXPECT_EQ(StoreObject(plate.get()), stored);
 }
 
+TEST_F(Plate, ObjectsOtherThanLayersInItsListAreDamage) {
+  // The passes after a load walk each list child as a layer: a document that puts anything
+  // else there is refused whole, whatever the object.
+  auto group = [] {
+    auto* g = new CZone;
+    g->AddChild(MarkerAt(1, 1, 0));
+    return static_cast<CObDrafta*>(g);
+  };
+  const std::function<CObDrafta*()> makers[] = {[] { return static_cast<CObDrafta*>(MarkerAt(1, 2, 3)); },
+                                                 [] { return static_cast<CObDrafta*>(SmallImage()); }, group};
+  for (size_t i = 0; i < std::size(makers); ++i) {
+    SCOPED_TRACE(i);
+    CTravail plate;
+    plate.AddChild(LayerWith({MarkerAt(0, 0, 0)}));
+    plate.AddChild(makers[i]());
+    int cause = 0;
+    EXPECT_TRUE(LoadFails(StoreObject(&plate), RUNTIME_CLASS(CTravail), &cause));
+    EXPECT_EQ(cause, CArchiveException::badClass);
+  }
+}
+
 // ---- after a load
 
 TEST_F(Plate, MultiCopyObjectsAreReplacedByWhatTheyGenerate) {
@@ -349,6 +371,52 @@ TEST_F(Plate, SurfacesInGroupsBecomeSolidsAndFailuresAreKept) {
   EXPECT_TRUE(IsForeignKind(layer->GetChild(1), ForeignKind::kSurface));
 }
 
+TEST_F(Plate, BothPassesKeepTheOrderOfAGroupWithManyChildren) {
+  // A group of n runs (marker i, surface, complete multi-copy object of one copy); every third
+  // surface cannot be converted.
+  constexpr int n = 3000;
+  CTravail plate;
+  auto* group = new CZone;
+  for (int i = 0; i < n; ++i) {
+    group->AddChild(MarkerAt(i + 1, 0, 0));
+    auto* surface = new fake::CSurface;
+    surface->failsConversion = i % 3 == 0;
+    group->AddChild(surface);
+    auto* matrix = new fake::CObMatrix;
+    matrix->copies = 1;
+    matrix->complete = 1;
+    group->AddChild(matrix);
+  }
+  plate.AddChild(LayerWith({group}));
+  auto loaded = Load(StoreObject(&plate));
+  CObDrafta* g = loaded->GetChild(0)->GetChild(0);
+  // The markers and the surfaces kept, in their order; then the solids; then the generated
+  // markers (at x = 0).
+  const int failing = (n + 2) / 3;
+  ASSERT_EQ(g->GetChildCount(), n + failing + (n - failing) + n);
+  int at = 0;
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    CObDrafta* c = g->GetChild(at++);
+    ASSERT_TRUE(c->IsKindOf(RUNTIME_CLASS(CMarker)));
+    double x, y, z;
+    static_cast<CMarker*>(c)->GetPosition(x, y, z);
+    EXPECT_EQ(x, i + 1);
+    if (i % 3 == 0) {
+      EXPECT_TRUE(IsForeignKind(g->GetChild(at++), ForeignKind::kSurface));
+    }
+  }
+  for (int i = 0; i < n - failing; ++i) EXPECT_TRUE(IsForeignKind(g->GetChild(at++), ForeignKind::kSolid));
+  for (int i = 0; i < n; ++i) {
+    CObDrafta* c = g->GetChild(at++);
+    ASSERT_TRUE(c->IsKindOf(RUNTIME_CLASS(CMarker)));
+    double x, y, z;
+    static_cast<CMarker*>(c)->GetPosition(x, y, z);
+    EXPECT_EQ(x, 0);
+  }
+  for (int i = 0; i < g->GetChildCount(); ++i) ASSERT_EQ(g->GetChild(i)->GetParent(), g);
+}
+
 // ---- the older toolpath side file
 
 class SideFile : public Plate {
@@ -375,6 +443,37 @@ class SideFile : public Plate {
     const int values[4] = {0, 0, 0, 0};
     return new CPcrOutilBidon(file, text2, "no such tool", values);
   }
+  static void WriteBytes(const std::string& path, const Bytes& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  static void WriteDossier(CDossierBidon& dossier, const std::string& path) {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    dossier.Serialize(ar);
+    ar.Close();
+  }
+  // An older document holds no toolpaths: a new plate's stored form without its container.
+  static Bytes PlateWithoutToolPaths() {
+    CTravail plate;
+    const Bytes stored = StoreObject(&plate);
+    const Bytes toolpaths = StoreInline(*plate.GetToolPaths());
+    const auto at = std::search(stored.begin(), stored.end(), toolpaths.begin(), toolpaths.end()) - stored.begin();
+    Bytes older = stored;
+    older.erase(older.begin() + at, older.begin() + at + static_cast<long>(toolpaths.size()));
+    return older;
+  }
+  bool LoadDocumentFails(const std::string& path) {
+    try {
+      LoadDocument(path);
+    } catch (CArchiveException* e) {
+      e->Delete();
+      return true;
+    }
+    return false;
+  }
   std::string dir_;
 };
 
@@ -397,16 +496,18 @@ TEST_F(SideFile, StoringIgnoresItAndADamagedOneFailsTheLoadAndStays) {
   StoreDocument(plate, doc);
   EXPECT_EQ(std::filesystem::file_size(doc), StoreObject(&plate).size());  // toolpaths inline
   EXPECT_TRUE(std::filesystem::exists(side));
-  bool failed = false;
-  try {
-    LoadDocument(doc);
-  } catch (CArchiveException* e) {
-    e->Delete();
-    failed = true;
+  // The side file ends early. That end is the side file's, not the document's: an older
+  // document, which may itself end inside its records, fails all the same instead of loading
+  // without its toolpaths, colour presets and counter.
+  const Bytes current = StoreObject(&plate);
+  const Bytes older = WithSchema(Bytes(current.begin(), current.end() - 4), 3);
+  for (const Bytes& document : {current, older}) {
+    SCOPED_TRACE(document == current ? "current" : "older");
+    WriteBytes(doc, document);
+    EXPECT_TRUE(LoadDocumentFails(doc));
+    EXPECT_TRUE(std::filesystem::exists(side));
+    EXPECT_FALSE(std::filesystem::exists(side + ".bak"));
   }
-  EXPECT_TRUE(failed);
-  EXPECT_TRUE(std::filesystem::exists(side));
-  EXPECT_FALSE(std::filesystem::exists(side + ".bak"));
 }
 
 TEST_F(SideFile, GroupsOfTheDossierBecomeNamedContainers) {
@@ -416,26 +517,9 @@ TEST_F(SideFile, GroupsOfTheDossierBecomeNamedContainers) {
   ASSERT_TRUE(dossier.SetRecord(1, 0, Record("next.kxv", "")));
   ASSERT_TRUE(dossier.SetRecord(2, 1, Record("after a gap.kxv", "")));
   const std::string side = dir_ + "/old.3";
-  {
-    CFile file(side.c_str(), CFile::modeCreate | CFile::modeWrite);
-    CArchive ar(&file, CArchive::store);
-    dossier.Serialize(ar);
-    ar.Close();
-  }
-  // An older document holds no toolpaths: build it by leaving out the stored container.
-  CTravail plate;
-  const Bytes stored = StoreObject(&plate);
-  const Bytes toolpaths = StoreInline(*plate.GetToolPaths());
-  const auto at = std::search(stored.begin(), stored.end(), toolpaths.begin(), toolpaths.end()) - stored.begin();
-  Bytes older = stored;
-  older.erase(older.begin() + at, older.begin() + at + static_cast<long>(toolpaths.size()));
+  WriteDossier(dossier, side);
   const std::string doc = dir_ + "/old.kxd";
-  {
-    FILE* f = std::fopen(doc.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(older.data(), 1, older.size(), f);
-    std::fclose(f);
-  }
+  WriteBytes(doc, PlateWithoutToolPaths());
   auto loaded = LoadDocument(doc);
   CToolPathCtn* root = loaded->GetToolPaths();
   EXPECT_EQ(root->GetName(), "[-]");
@@ -458,6 +542,22 @@ TEST_F(SideFile, GroupsOfTheDossierBecomeNamedContainers) {
   StoreDocument(*loaded, doc);
   auto again = LoadDocument(doc);
   EXPECT_EQ(again->GetToolPaths()->GetChildCount(), 3);
+}
+
+TEST_F(SideFile, ALoadThatFailsAfterReadingItLeavesItInPlace) {
+  CDossierBidon dossier;
+  ASSERT_TRUE(dossier.SetRecord(0, 0, Record("t.kxv", "")));
+  const std::string side = dir_ + "/cut.3";
+  WriteDossier(dossier, side);
+  // A document without its toolpaths whose data ends before its matrix counter: the side file
+  // is read, then the load fails. The side file must still be there for the next attempt.
+  Bytes older = PlateWithoutToolPaths();
+  older.resize(older.size() - 4);
+  const std::string doc = dir_ + "/cut.kxd";
+  WriteBytes(doc, older);
+  EXPECT_TRUE(LoadDocumentFails(doc));
+  EXPECT_TRUE(std::filesystem::exists(side));
+  EXPECT_FALSE(std::filesystem::exists(side + ".bak"));
 }
 
 }  // namespace

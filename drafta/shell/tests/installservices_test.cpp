@@ -62,6 +62,11 @@ TEST(InstallServices, RootAndFoldersComeFromTheInstallationRoot) {
   EXPECT_EQ(GetPostproPath().Utf8(), root.path() + "/POSTPRO/");
   EXPECT_EQ(GetFiltresPath(0).Utf8(), root.path() + "/FILTRES/");
   EXPECT_EQ(GetFiltresPath(1), GetFiltresPath(0));
+  // Folders spelled in another case are found, as every other path of the installation.
+  std::filesystem::create_directories(root.path() + "/postpro");
+  std::filesystem::create_directories(root.path() + "/Filtres");
+  EXPECT_EQ(GetPostproPath().Utf8(), root.path() + "/postpro/");
+  EXPECT_EQ(GetFiltresPath(0).Utf8(), root.path() + "/Filtres/");
 }
 
 TEST(InstallServices, LanguageTableKeepsFirstOfEachIdAndSkipsBadValues) {
