@@ -278,8 +278,7 @@ TEST_F(DocFile, FontTableIsWrittenAndMissingFontsAreAsked) {
 
 // Shortened copies of a small drawing are refused with a message, and the document that tried
 // to open one keeps its drawing, its header, its path and the current variables table. Every
-// length is tried from the font table on; the header is read field by field, so a cut is tried
-// at and around each of its field boundaries.
+// length of the file is tried, header included.
 TEST_F(DocFile, EveryTruncationIsRefusedAndLeavesTheDocumentAlone) {
   TestDoc source;
   ASSERT_TRUE(source.OnNewDocument());
@@ -288,9 +287,7 @@ TEST_F(DocFile, EveryTruncationIsRefusedAndLeavesTheDocumentAlone) {
   const Bytes full = ReadFileBytes(Path("small.kxd"));
   ASSERT_GT(full.size(), 10846u);
   std::vector<size_t> lengths;
-  for (size_t edge : {0, 4, 8, 12, 267, 522, 5522, 5526, 5530, 5538, 5578, 5642, 10842})
-    for (size_t n = edge > 0 ? edge - 1 : 0; n <= edge + 1; ++n) lengths.push_back(n);
-  for (size_t n = 10842; n < full.size(); ++n) lengths.push_back(n);
+  for (size_t n = 0; n < full.size(); ++n) lengths.push_back(n);
 
   TestDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
