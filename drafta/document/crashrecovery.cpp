@@ -124,7 +124,12 @@ std::string MoveCrashCopyAside() {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tmv);
   for (int n = 0; n < 1000; ++n) {
-    std::string to = folder + "/ERROR-" + stamp + (n ? "-" + std::to_string(n) : std::string()) + ".TMP";
+    std::string to = folder + "/ERROR-" + stamp;
+    if (n) {
+      to += '-';
+      to += std::to_string(n);
+    }
+    to += ".TMP";
     // link + unlink never replaces an older copy moved aside under the same name.
     if (::link(from.c_str(), to.c_str()) == 0) {
       ::unlink(from.c_str());

@@ -54,7 +54,9 @@ std::string ModelExtension() {
   std::string filter = DocString(259, "Quilvar model (*.kxm)|*.kxm||");
   size_t end = filter.rfind("||");
   if (end == std::string::npos || end < 3) return ".kxm";
-  return "." + filter.substr(end - 3, 3);
+  std::string extension = ".";
+  extension += filter.substr(end - 3, 3);
+  return extension;
 }
 
 bool SameNoCase(const std::string& a, const std::string& b) {

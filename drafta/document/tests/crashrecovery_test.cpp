@@ -94,7 +94,9 @@ TEST_F(Crash, LockAndCopyAtStart) {
     SCOPED_TRACE(c.name);
     TestDoc source;
     if (c.copy) LeaveCrashCopy(source);
-    if (c.lock) ASSERT_TRUE(crash::CreateLock());
+    if (c.lock) {
+      ASSERT_TRUE(crash::CreateLock());
+    }
     boxes_->Clear();
     if (c.answer) boxes_->Answer(c.answer);
     {

@@ -150,6 +150,9 @@ TEST_F(Lifecycle, FailedSaveLeavesTheOldFileAndSaysSo) {
   EXPECT_STREQ(doc.GetPathName(), Path("plate.kxd").c_str());
 }
 
+}  // namespace
+
+// (outside the anonymous namespace: a serial class's reading operator is used only by loads)
 // A group that, when it is stored while a descriptor is set, tells the other end of that pipe
 // and waits there to be killed.
 int g_signalFd = -1;
@@ -168,6 +171,8 @@ class SignalZone : public CZone {
   }
 };
 IMPLEMENT_SERIAL(SignalZone, CZone, 1)
+
+namespace {
 
 // A child process saves a large drawing over a good file and is killed while it writes; the
 // good file is still there, whole.
