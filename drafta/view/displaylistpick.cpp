@@ -7,6 +7,7 @@
 // polyline start breaks the chain.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include "afx/collections.h"
@@ -147,11 +148,20 @@ int CDisplayList::PickAll(const POINT& point, bool marks, bool segments, CObList
   m_positioned = 0;
   const double tol = double(m_pickTolerance2);
   const long r = PickRadius();
+  // Objects the list holds, looked up in constant time: searching the list at every hit would
+  // make a pick among many nearby objects quadratic. Filled at the first hit.
+  std::unordered_set<CObject*> held;
+  bool heldFilled = false;
   CObDrafta* lastAdded = nullptr;
   auto add = [&](CObDrafta* o) {
     if (o == lastAdded) return;  // the common case: several hits of one object in a row
-    if (!objects.Find(o)) objects.AddTail(o);
     lastAdded = o;
+    if (!heldFilled) {
+      heldFilled = true;
+      held.reserve(size_t(objects.GetCount()) + 16);
+      for (POSITION pos = objects.GetHeadPosition(); pos;) held.insert(objects.GetNext(pos));
+    }
+    if (held.insert(o).second) objects.AddTail(o);
   };
   WalkAttributed(
       m_store,
