@@ -286,8 +286,13 @@ void CD3toD2::ResetTransform() {
 void CD3toD2::SetCursorFromDevice(const POINT& p) {
   m_cursor.device = p;
   DeviceToView(p, m_cursor.viewX, m_cursor.viewY);
+  // The previous world point gives the depth (or the coordinate along the view axis); one that is
+  // not finite (set from broken geometry) would make every later cursor point NaN: the origin's
+  // depth serves instead, so the cursor recovers at the next mouse position.
+  const CVect3D& before = m_cursor.world;
+  const bool finite = std::isfinite(before.x) && std::isfinite(before.y) && std::isfinite(before.z);
   CVect3D world;
-  DeviceToWorld(p, m_cursor.world, world);
+  DeviceToWorld(p, finite ? before : CVect3D(0.0, 0.0, 0.0), world);
   m_cursor.world = world;
 }
 

@@ -240,15 +240,20 @@ TEST(Projection, WorldToDeviceIsClampedAndTruncated) {
   }
 }
 
+// A 400 x 300 viewport on the window (-2, -1)-(6, 5) in the given mode (custom angles 25, -40, 70).
+void CursorView(CD3toD2& dc, int mode) {
+  dc.SetViewport({0, 0}, {400, 300});
+  dc.SetViewDirection(mode, 25, -40, 70);
+  dc.SetWorldWindow(-2, -1, 6, 5, 0);
+}
+
 // device -> view -> world -> device, in every view direction; views along an axis keep the
 // reference's third coordinate, the others its screen depth.
 TEST(Cursor, DeviceViewWorldRoundTrips) {
   for (int mode = 0; mode <= 5; ++mode) {
     SCOPED_TRACE(mode);
     CD3toD2 dc;
-    dc.SetViewport({0, 0}, {400, 300});
-    dc.SetViewDirection(mode, 25, -40, 70);
-    dc.SetWorldWindow(-2, -1, 6, 5, 0);
+    CursorView(dc, mode);
     const CVect3D start(1.5, -0.25, 0.75);
     dc.SetCurrentPoint(start);
     for (POINT p : {POINT{0, 0}, POINT{123, 45}, POINT{400, 300}, POINT{-50, 350}}) {
@@ -270,6 +275,26 @@ TEST(Cursor, DeviceViewWorldRoundTrips) {
       const double depth = m.Transform(c.world).z, depthBefore = m.Transform(before).z;
       EXPECT_NEAR(depth, depthBefore, 1e-9);
     }
+  }
+}
+
+// A current point that is not finite does not stick: the next device position gives a finite world
+// point on the origin's depth, in every view direction.
+TEST(Cursor, RecoversFromAPreviousPointThatIsNotFinite) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int mode = 0; mode <= 5; ++mode) {
+    SCOPED_TRACE(mode);
+    CD3toD2 dc;
+    CursorView(dc, mode);
+    dc.SetCurrentPoint(nan, nan, nan);
+    dc.SetCursorFromDevice(POINT{123, 45});
+    const CVect3D& w = dc.GetCursor().world;
+    ASSERT_TRUE(std::isfinite(w.x) && std::isfinite(w.y) && std::isfinite(w.z));
+    double x, y;
+    dc.WorldToDeviceExact(w, x, y);
+    EXPECT_NEAR(x, 123, 1e-9);
+    EXPECT_NEAR(y, 45, 1e-9);
+    EXPECT_NEAR(dc.GetWorldToDevice().Transform(w).z, dc.GetWorldToDevice().Transform(CVect3D()).z, 1e-9);
   }
 }
 
