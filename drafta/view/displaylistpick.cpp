@@ -176,6 +176,8 @@ int CDisplayList::PickAll(const POINT& point, bool marks, bool segments, CObList
 
 // The pick radius rounded up: the smallest r with r * r at least the squared tolerance.
 long CDisplayList::PickRadius() const {
+  // No radius (nothing can be strictly closer than it): 0, without a square root of a negative.
+  if (m_pickTolerance2 <= 0) return 0;
   long r = long(std::sqrt(double(m_pickTolerance2)));
   while (r * r < long(m_pickTolerance2)) ++r;
   return r;

@@ -93,6 +93,21 @@ TEST(DisplayListPick, TiesGoToTheLaterRecord) {
   EXPECT_EQ(found, &second);
 }
 
+// A radius of 0: nothing is strictly closer, not even a mark or a segment right under the point.
+TEST(DisplayListPick, ZeroRadiusFindsNothing) {
+  CDisplayList dl;
+  dl.SetPickTolerance(0);
+  NamedLeaf m("m"), s("s");
+  Mark(dl, &m, 5, 5);
+  Segments(dl, &s, 1, {{0, 5}, {10, 5}});
+  CObDrafta* found = &m;
+  CObList objects;
+  EXPECT_EQ(dl.PickObject(POINT{5, 5}, &found), 0);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(dl.PickObjectsOnLines(POINT{5, 5}, objects), 0);
+  EXPECT_EQ(dl.PickObjectsAtPoint(POINT{5, 5}, objects), 0);
+}
+
 TEST(DisplayListPick, EmptyListFindsNothing) {
   CDisplayList dl;
   CObDrafta* found = nullptr;
