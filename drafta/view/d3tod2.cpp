@@ -50,12 +50,14 @@ void CD3toD2::SetViewDirection(int mode, double aboutX, double aboutY, double ab
   // Degrees about X, Y and Z of the preset directions.
   static const double kPresets[6][3] = {{0, 0, 0}, {0, 0, 0}, {90, 0, 0}, {90, 0, 90}, {45, 0, 45}, {80, 0, 20}};
   if (mode < 0 || mode > 5) return;
-  m_viewMode = mode;
   if (mode != 0) {
     aboutX = kPresets[mode][0];
     aboutY = kPresets[mode][1];
     aboutZ = kPresets[mode][2];
+  } else if (!(std::isfinite(aboutX) && std::isfinite(aboutY) && std::isfinite(aboutZ))) {
+    return;  // no rotation to build: the view stays as it is
   }
+  m_viewMode = mode;
   m_angleX = Radians(aboutX);
   m_angleY = Radians(aboutY);
   m_angleZ = Radians(aboutZ);
@@ -63,6 +65,7 @@ void CD3toD2::SetViewDirection(int mode, double aboutX, double aboutY, double ab
 }
 
 void CD3toD2::SetViewAngles(double aboutZ, double aboutY, double aboutX) {
+  if (!(std::isfinite(aboutX) && std::isfinite(aboutY) && std::isfinite(aboutZ))) return;
   m_angleZ = Radians(aboutZ);
   m_angleY = Radians(aboutY);
   m_angleX = Radians(aboutX);
@@ -107,10 +110,18 @@ void CD3toD2::SetWorldWindow(double x1, double y1, double x2, double y2, int ori
       }
     }
   }
-  m_window[0] = x1;
-  m_window[1] = y1;
-  m_window[2] = x2;
-  m_window[3] = y2;
+  // A window that is not finite (from NaN, or from extents beyond the double range) or that has
+  // no width or no height after fitting (a single point, or an empty viewport that fits nothing)
+  // has no scale: the previous window is kept, so that the window, the matrices and the cursor
+  // conversions stay in step and finite.
+  const bool usable = std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) &&
+                      x1 != x2 && y1 != y2;
+  if (usable) {
+    m_window[0] = x1;
+    m_window[1] = y1;
+    m_window[2] = x2;
+    m_window[3] = y2;
+  }
   Rebuild();
 }
 
@@ -275,8 +286,13 @@ void CD3toD2::ResetTransform() {
 void CD3toD2::SetCursorFromDevice(const POINT& p) {
   m_cursor.device = p;
   DeviceToView(p, m_cursor.viewX, m_cursor.viewY);
+  // The previous world point gives the depth (or the coordinate along the view axis); one that is
+  // not finite (set from broken geometry) would make every later cursor point NaN: the origin's
+  // depth serves instead, so the cursor recovers at the next mouse position.
+  const CVect3D& before = m_cursor.world;
+  const bool finite = std::isfinite(before.x) && std::isfinite(before.y) && std::isfinite(before.z);
   CVect3D world;
-  DeviceToWorld(p, m_cursor.world, world);
+  DeviceToWorld(p, finite ? before : CVect3D(0.0, 0.0, 0.0), world);
   m_cursor.world = world;
 }
 

@@ -7,6 +7,7 @@
 // polyline start breaks the chain.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include "afx/collections.h"
@@ -147,11 +148,20 @@ int CDisplayList::PickAll(const POINT& point, bool marks, bool segments, CObList
   m_positioned = 0;
   const double tol = double(m_pickTolerance2);
   const long r = PickRadius();
+  // Objects the list holds, looked up in constant time: searching the list at every hit would
+  // make a pick among many nearby objects quadratic. Filled at the first hit.
+  std::unordered_set<CObject*> held;
+  bool heldFilled = false;
   CObDrafta* lastAdded = nullptr;
   auto add = [&](CObDrafta* o) {
     if (o == lastAdded) return;  // the common case: several hits of one object in a row
-    if (!objects.Find(o)) objects.AddTail(o);
     lastAdded = o;
+    if (!heldFilled) {
+      heldFilled = true;
+      held.reserve(size_t(objects.GetCount()) + 16);
+      for (POSITION pos = objects.GetHeadPosition(); pos;) held.insert(objects.GetNext(pos));
+    }
+    if (held.insert(o).second) objects.AddTail(o);
   };
   WalkAttributed(
       m_store,
@@ -166,6 +176,8 @@ int CDisplayList::PickAll(const POINT& point, bool marks, bool segments, CObList
 
 // The pick radius rounded up: the smallest r with r * r at least the squared tolerance.
 long CDisplayList::PickRadius() const {
+  // No radius (nothing can be strictly closer than it): 0, without a square root of a negative.
+  if (m_pickTolerance2 <= 0) return 0;
   long r = long(std::sqrt(double(m_pickTolerance2)));
   while (r * r < long(m_pickTolerance2)) ++r;
   return r;

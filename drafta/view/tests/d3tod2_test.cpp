@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "geomclasses/boite.h"
 
@@ -159,6 +160,54 @@ TEST(WorldWindow, EmptyWindowOrViewportKeepsTheLastScale) {
   EXPECT_TRUE(std::isfinite(w.x) && std::isfinite(w.y));
 }
 
+// A window without width and height, or not finite (NaN, or extents beyond the double range that
+// fitting turns into NaN), is refused as a whole: the window, the drawing and the cursor keep the
+// previous mapping instead of a window the matrices do not follow.
+TEST(WorldWindow, WindowWithoutScaleKeepsThePreviousOne) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double bad[][4] = {
+      {5, 5, 5, 5}, {nan, 0, 10, 10}, {0, 0, 10, nan}, {-1e308, -1e308, 1e308, 1e308}, {0, 0, inf, 10},
+  };
+  for (const auto& w : bad) {
+    SCOPED_TRACE(testing::Message() << w[0] << ", " << w[1] << ", " << w[2] << ", " << w[3]);
+    CD3toD2 dc;
+    ShowWindow(dc, 100, 100, 0, 0, 10, 10);
+    dc.SetWorldWindow(w[0], w[1], w[2], w[3], 0);
+    double x1, y1, x2, y2;
+    dc.GetWorldWindow(x1, y1, x2, y2);
+    EXPECT_EQ(x1, 0);
+    EXPECT_EQ(y1, 0);
+    EXPECT_EQ(x2, 10);
+    EXPECT_EQ(y2, 10);
+    EXPECT_DOUBLE_EQ(dc.GetWorldPerPixel(), 0.1);
+    double x, y;
+    dc.WorldToDeviceExact(CVect3D(10, 10, 0), x, y);
+    EXPECT_DOUBLE_EQ(x, 100);
+    EXPECT_DOUBLE_EQ(y, 0);
+    dc.SetCursorFromDevice(POINT{25, 50});
+    EXPECT_DOUBLE_EQ(dc.GetCursor().world.x, 2.5);
+    EXPECT_DOUBLE_EQ(dc.GetCursor().world.y, 5);
+  }
+}
+
+// Custom angles that are not finite build no rotation: the view direction stays as it was.
+TEST(ViewDirection, AnglesThatAreNotFiniteChangeNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  CD3toD2 dc;
+  ShowWindow(dc, 100, 100, 0, 0, 100, 100, 2);
+  dc.SetViewDirection(0, nan, 0, 0);
+  dc.SetViewAngles(0, std::numeric_limits<double>::infinity(), 0);
+  EXPECT_EQ(dc.GetViewMode(), 2);
+  double ax, ay, az;
+  dc.GetViewAngles(ax, ay, az);
+  EXPECT_DOUBLE_EQ(ax, 90);
+  EXPECT_DOUBLE_EQ(ay, 0);
+  double x, y;
+  dc.WorldToDeviceExact(CVect3D(10, 5, 30), x, y);  // front view: device y = 100 - z
+  EXPECT_NEAR(x, 10, 1e-12);
+  EXPECT_NEAR(y, 70, 1e-12);
+}
+
 TEST(Viewport, ClipRectangleIsTheViewportWidenedByItsSize) {
   CD3toD2 dc;
   dc.SetViewport({10, 20}, {110, 70});
@@ -191,15 +240,20 @@ TEST(Projection, WorldToDeviceIsClampedAndTruncated) {
   }
 }
 
+// A 400 x 300 viewport on the window (-2, -1)-(6, 5) in the given mode (custom angles 25, -40, 70).
+void CursorView(CD3toD2& dc, int mode) {
+  dc.SetViewport({0, 0}, {400, 300});
+  dc.SetViewDirection(mode, 25, -40, 70);
+  dc.SetWorldWindow(-2, -1, 6, 5, 0);
+}
+
 // device -> view -> world -> device, in every view direction; views along an axis keep the
 // reference's third coordinate, the others its screen depth.
 TEST(Cursor, DeviceViewWorldRoundTrips) {
   for (int mode = 0; mode <= 5; ++mode) {
     SCOPED_TRACE(mode);
     CD3toD2 dc;
-    dc.SetViewport({0, 0}, {400, 300});
-    dc.SetViewDirection(mode, 25, -40, 70);
-    dc.SetWorldWindow(-2, -1, 6, 5, 0);
+    CursorView(dc, mode);
     const CVect3D start(1.5, -0.25, 0.75);
     dc.SetCurrentPoint(start);
     for (POINT p : {POINT{0, 0}, POINT{123, 45}, POINT{400, 300}, POINT{-50, 350}}) {
@@ -221,6 +275,26 @@ TEST(Cursor, DeviceViewWorldRoundTrips) {
       const double depth = m.Transform(c.world).z, depthBefore = m.Transform(before).z;
       EXPECT_NEAR(depth, depthBefore, 1e-9);
     }
+  }
+}
+
+// A current point that is not finite does not stick: the next device position gives a finite world
+// point on the origin's depth, in every view direction.
+TEST(Cursor, RecoversFromAPreviousPointThatIsNotFinite) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int mode = 0; mode <= 5; ++mode) {
+    SCOPED_TRACE(mode);
+    CD3toD2 dc;
+    CursorView(dc, mode);
+    dc.SetCurrentPoint(nan, nan, nan);
+    dc.SetCursorFromDevice(POINT{123, 45});
+    const CVect3D& w = dc.GetCursor().world;
+    ASSERT_TRUE(std::isfinite(w.x) && std::isfinite(w.y) && std::isfinite(w.z));
+    double x, y;
+    dc.WorldToDeviceExact(w, x, y);
+    EXPECT_NEAR(x, 123, 1e-9);
+    EXPECT_NEAR(y, 45, 1e-9);
+    EXPECT_NEAR(dc.GetWorldToDevice().Transform(w).z, dc.GetWorldToDevice().Transform(CVect3D()).z, 1e-9);
   }
 }
 

@@ -93,6 +93,21 @@ TEST(DisplayListPick, TiesGoToTheLaterRecord) {
   EXPECT_EQ(found, &second);
 }
 
+// A radius of 0: nothing is strictly closer, not even a mark or a segment right under the point.
+TEST(DisplayListPick, ZeroRadiusFindsNothing) {
+  CDisplayList dl;
+  dl.SetPickTolerance(0);
+  NamedLeaf m("m"), s("s");
+  Mark(dl, &m, 5, 5);
+  Segments(dl, &s, 1, {{0, 5}, {10, 5}});
+  CObDrafta* found = &m;
+  CObList objects;
+  EXPECT_EQ(dl.PickObject(POINT{5, 5}, &found), 0);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(dl.PickObjectsOnLines(POINT{5, 5}, objects), 0);
+  EXPECT_EQ(dl.PickObjectsAtPoint(POINT{5, 5}, objects), 0);
+}
+
 TEST(DisplayListPick, EmptyListFindsNothing) {
   CDisplayList dl;
   CObDrafta* found = nullptr;
@@ -174,6 +189,7 @@ TEST(DisplayListPick, ObjectListsHoldEachObjectOnce) {
   Segments(dl, &c, 1, {{0, 50}, {10, 50}});
   Mark(dl, &b, 5, 4);
   Mark(dl, &c, 5, 5);
+  Segments(dl, &a, 1, {{0, 4}, {10, 4}});  // a again, after other objects' hits
   CObList objects;
   objects.AddTail(&before);
   objects.AddTail(&b);
@@ -212,6 +228,32 @@ TEST(DisplayListPick, IntersectionNearestToThePoint) {
   EXPECT_EQ(second, &zig);
   EXPECT_DOUBLE_EQ(at.x, 10.0);
   EXPECT_DOUBLE_EQ(at.y, 10.0);
+}
+
+// At most 1000 near segments are remembered: a segment met after them is tested against the
+// remembered ones but is not remembered itself, so a later segment crossing only it finds nothing.
+TEST(DisplayListPick, IntersectionSnappingRemembersAThousandSegments) {
+  for (int fillers : {999, 1000}) {
+    CDisplayList dl;
+    dl.SetPickTolerance(20);
+    NamedLeaf f("f"), x("x"), y("y");
+    dl.BeginObject(nullptr, &f, 1);
+    for (int i = 0; i < fillers; ++i) {  // parallel to x and stopping short of y
+      dl.PolylineStart();
+      dl.PolylinePoint(0, 0);
+      dl.PolylinePoint(10, 0);
+      dl.PolylineEnd();
+    }
+    dl.EndObject(nullptr, &f);
+    Segments(dl, &x, 1, {{0, 10}, {10, 10}});
+    Segments(dl, &y, 1, {{5, 8}, {5, 12}});
+    CObDrafta *first = nullptr, *second = nullptr;
+    CVect2D at;
+    const int found = dl.PickIntersection(POINT{5, 5}, &first, &second, at);
+    EXPECT_EQ(found, fillers < 1000 ? 1 : 0) << fillers << " segments before";
+    EXPECT_EQ(first, fillers < 1000 ? &y : nullptr);
+    EXPECT_EQ(second, fillers < 1000 ? &x : nullptr);
+  }
 }
 
 TEST(DisplayListPick, IntersectSegmentFindsEveryCrossing) {
