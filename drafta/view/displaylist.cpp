@@ -337,7 +337,10 @@ void CDisplayList::AddToUpdateRegion(const DisplayListRecord& r) {
     case kDlBitmap:
       if (r.bitmap) {
         const CBitmapPlacement& b = *r.bitmap;
-        const int x1 = int(b.x1), y1 = int(b.y1), x2 = int(b.x2), y2 = int(b.y2);
+        // Placements at an extreme zoom (or not finite) are held to the 16-bit device range
+        // before they become ints.
+        auto pixel = [](double v) { return v >= -32768.0 && v <= 32767.0 ? int(v) : (v > 0 ? 32767 : -32768); };
+        const int x1 = pixel(b.x1), y1 = pixel(b.y1), x2 = pixel(b.x2), y2 = pixel(b.y2);
         m_updateRegion.UnionRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
       }
       break;

@@ -112,7 +112,11 @@ class CDisplayList : public CObject {
   // Base line width in pixels; sets the six widths 1x to 6x used by point marks.
   void SetLineWidth(int pixels);
   // Pick radius in pixels (stored squared).
-  void SetPickTolerance(int pixels) { m_pickTolerance2 = pixels * pixels; }
+  // The square is kept; a radius beyond 46340 pixels (whose square no int holds) is taken as that.
+  void SetPickTolerance(int pixels) {
+    const int r = pixels < 0 ? 0 : (pixels > 46340 ? 46340 : pixels);
+    m_pickTolerance2 = r * r;
+  }
   void SetBackgroundColor(COLORREF colour) { m_background = colour; }
   COLORREF GetBackgroundColor() const { return m_background; }
   void SetHighlightColor(COLORREF colour) { m_highlight = colour; }

@@ -282,8 +282,11 @@ void CDisplayList::DrawBitmap(const CBitmapPlacement& b) {
   const int sx0 = std::clamp(int(std::floor(sxa)), 0, W), sx1 = std::clamp(int(std::ceil(sxb)), 0, W);
   const int sy0 = std::clamp(int(std::floor(sya)), 0, H), sy1 = std::clamp(int(std::ceil(syb)), 0, H);
   if (sx1 <= sx0 || sy1 <= sy0) return;
-  const int dx0 = int(b.x1 + sx0 * (b.x2 - b.x1) / W), dx1 = int(b.x1 + sx1 * (b.x2 - b.x1) / W);
-  const int dy0 = int(b.y1 + sy0 * (b.y2 - b.y1) / H), dy1 = int(b.y1 + sy1 * (b.y2 - b.y1) / H);
+  // A source pixel of a huge placement can reach far past the device: its ends are held to a
+  // range that ints hold and the device's clipping handles.
+  auto device = [](double v) { return v >= -1e9 && v <= 1e9 ? int(v) : (v > 0 ? 1000000000 : -1000000000); };
+  const int dx0 = device(b.x1 + sx0 * (b.x2 - b.x1) / W), dx1 = device(b.x1 + sx1 * (b.x2 - b.x1) / W);
+  const int dy0 = device(b.y1 + sy0 * (b.y2 - b.y1) / H), dy1 = device(b.y1 + sy1 * (b.y2 - b.y1) / H);
   CDC memory;
   memory.CreateCompatibleDC(m_dc);
   m_dc->SetStretchBltMode(COLORONCOLOR);

@@ -1,6 +1,7 @@
 // Display list: records, placement by parent, the update region, offset and the emergency release.
 #include "view/displaylist.h"
 
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "afx/collections.h"
@@ -284,4 +285,21 @@ TEST(DisplayList, RecordLostWhenTheStoreHasNoMemory) {
   EXPECT_EQ(boxes.Count(), 1u);
   EXPECT_LT(dl.GetStore()->LiveCount(), 2000 * 9);
   EXPECT_GT(dl.GetStore()->LiveCount(), 0);
+}
+
+// A bitmap placed far outside the device range (an extreme zoom) or at coordinates that are not
+// numbers reaches the update region held to the 16-bit range; the deferred replay goes through.
+TEST(DisplayList, BitmapsFarOutsideTheDeviceRangeReachTheUpdateRegionClamped) {
+  QImage img = Picture(16, 16, kGreen);
+  CDC dc(&img);
+  CDisplayList dl;
+  dl.SetReplayMode(2);
+  dl.AttachDC(&dc);
+  QImage pixel(1, 1, QImage::Format_RGB32);
+  pixel.fill(kRed);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  dl.Bitmap(-1e300, -1e300, 1e300, 1e300, FALSE, CreateBitmapFromImage(pixel), nullptr);
+  dl.Bitmap(nan, nan, nan, nan, FALSE, CreateBitmapFromImage(pixel), nullptr);
+  dl.DetachDC();
+  EXPECT_EQ(dl.GetStore()->LiveCount(), 2);
 }

@@ -331,3 +331,19 @@ TEST(DisplayListPick, NearestAgreesWithABruteForceSearch) {
     EXPECT_EQ(wrong, 0) << "radius " << radius;
   }
 }
+
+// A radius whose square no int holds is taken as the largest one that fits: the far segment is
+// still found, and a negative radius finds nothing.
+TEST(DisplayListPick, HugeAndNegativeRadii) {
+  CDisplayList dl;
+  NamedLeaf far("far");
+  Segments(dl, &far, 1, {{30000, 0}, {30000, 10}});
+  CObDrafta* found = nullptr;
+  dl.SetPickTolerance(1000000);
+  EXPECT_EQ(dl.PickObjectOnLines(POINT{-10000, 5}, &found), 1);
+  EXPECT_EQ(found, &far);
+  found = nullptr;
+  dl.SetPickTolerance(-5);
+  EXPECT_EQ(dl.PickObjectOnLines(POINT{30000, 5}, &found), 0);
+  EXPECT_EQ(found, nullptr);
+}
