@@ -2,6 +2,8 @@
 // little-endian byte builder for golden stored forms.
 #pragma once
 
+#include "archivebytes.h"
+
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -75,33 +77,9 @@ class ByteWriter {
   Bytes b_;
 };
 
-inline Bytes Contents(CMemFile& file) {
-  const DWORD n = file.GetLength();
-  Bytes out(n);
-  file.SeekToBegin();
-  if (n) file.Read(out.data(), n);
-  return out;
-}
-
-inline Bytes StoreInline(CObject& object) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    object.Serialize(ar);
-    ar.Close();
-  }
-  return Contents(file);
-}
-
-inline Bytes StoreObject(const CObject* object) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ar.WriteObject(object);
-    ar.Close();
-  }
-  return Contents(file);
-}
+inline Bytes Contents(CMemFile& file) { return testbytes::Contents(file); }
+inline Bytes StoreInline(CObject& object) { return testbytes::StoreInline(object); }
+inline Bytes StoreObject(const CObject* object) { return testbytes::StoreObject(object); }
 
 // Loads into an existing object; returns the archive exception's cause, or -1 when none.
 inline int LoadInline(CObject& object, const Bytes& bytes) {

@@ -1,4 +1,5 @@
 #include "tests/courbe_testutil.h"
+#include "archivebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -78,27 +79,8 @@ Fields& Fields::point(double xw, double yw, double zw, double w, int32_t flags) 
   return f64(xw).f64(yw).f64(zw).f64(w).i32(flags);
 }
 
-Bytes Store(const CObject* object) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ar.WriteObject(object);
-    ar.Close();
-  }
-  Bytes out(file.GetLength());
-  file.SeekToBegin();
-  if (!out.empty()) file.Read(out.data(), static_cast<UINT>(out.size()));
-  return out;
-}
-
-CObject* Load(const Bytes& bytes, const CRuntimeClass* expected) {
-  Bytes copy = bytes;
-  CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
-  CArchive ar(&file, CArchive::load);
-  CObject* object = ar.ReadObject(expected);
-  ar.Close();
-  return object;
-}
+Bytes Store(const CObject* object) { return testbytes::StoreObject(object); }
+CObject* Load(const Bytes& bytes, const CRuntimeClass* expected) { return testbytes::LoadObject(bytes, expected); }
 
 int TryLoad(const Bytes& bytes, const CRuntimeClass* expected) {
   try {

@@ -1,4 +1,5 @@
 #include "doctestsupport.h"
+#include "archivebytes.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -68,18 +69,7 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-Bytes StoredBytes(const CObject* object) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ar.WriteObject(object);
-    ar.Close();
-  }
-  Bytes out(file.GetLength());
-  file.SeekToBegin();
-  if (!out.empty()) file.Read(out.data(), static_cast<UINT>(out.size()));
-  return out;
-}
+Bytes StoredBytes(const CObject* object) { return testbytes::StoreObject(object); }
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "objects/exportwriter.h"
+#include "archivebytes.h"
 #include "objects/shellservices.h"
 #include "teststandins.h"
 #include "win/installroot.h"
@@ -58,46 +59,9 @@ ByteWriter& ByteWriter::newClass(uint16_t schema, const std::string& name) {
   return *this;
 }
 
-namespace {
-
-Bytes Contents(CMemFile& file) {
-  const DWORD n = file.GetLength();
-  Bytes out(n);
-  file.SeekToBegin();
-  if (n) file.Read(out.data(), n);
-  return out;
-}
-
-}  // namespace
-
-Bytes StoreObject(const CObject* object) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ar.WriteObject(object);
-    ar.Close();
-  }
-  return Contents(file);
-}
-
-Bytes StoreInline(CObject& object) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    object.Serialize(ar);
-    ar.Close();
-  }
-  return Contents(file);
-}
-
-CObject* LoadObject(const Bytes& bytes, const CRuntimeClass* expected) {
-  Bytes copy = bytes;
-  CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
-  CArchive ar(&file, CArchive::load);
-  CObject* object = ar.ReadObject(expected);
-  ar.Close();
-  return object;
-}
+Bytes StoreObject(const CObject* object) { return testbytes::StoreObject(object); }
+Bytes StoreInline(CObject& object) { return testbytes::StoreInline(object); }
+CObject* LoadObject(const Bytes& bytes, const CRuntimeClass* expected) { return testbytes::LoadObject(bytes, expected); }
 
 void LoadInline(CObject& object, const Bytes& bytes) {
   Bytes copy = bytes;
