@@ -347,3 +347,31 @@ TEST(InstallServices, TimeParts) {
 }
 
 }  // namespace
+
+// A damaged suite profile (random bytes over a good one, or cut anywhere) gives a table of
+// well-formed entries or the default one: codes and names within their sizes, never a crash.
+TEST(InstallServices, DamagedSuiteProfileGivesWellFormedEntries) {
+  const std::string good = Languages({"0,9,FR,Francais", "1,7,US,English", "2,12,DE,Deutsch"}, 3) +
+                           "[GLOBAL]\r\nLng=FR\r\nUnit=2\r\n[HELP_LNG_NAME]\r\nFR=AIDE\r\n";
+  std::srand(16);
+  for (int round = 0; round < 300; ++round) {
+    std::string text = good;
+    if (round < 100) {
+      text.resize(static_cast<size_t>(round) * good.size() / 100);
+    } else {
+      for (int k = 0; k < 1 + round % 8; ++k)
+        text[static_cast<size_t>(std::rand()) % text.size()] = static_cast<char>(std::rand() % 256);
+    }
+    ShellTestRoot root;
+    root.write("CONFIG/TARVEL.INI", text);
+    for (const Entry& e : Table()) {
+      EXPECT_TRUE(e.id >= 0 && e.id <= 99) << round;
+      EXPECT_TRUE(!e.code.empty() && e.code.size() <= 31 && IsPlainLanguageName(e.code.c_str())) << round;
+      EXPECT_LE(e.name.size(), 63u) << round;
+    }
+    const CString code = GetCurrentLanguageCode();
+    EXPECT_LE(code.GetLength(), 31) << round;
+    (void)GetGlobalUnit();
+    (void)GetHelpNameOfLanguage(code);
+  }
+}
