@@ -306,10 +306,13 @@ void CUndoStack::ApplyAction(CUndoAction& a) {
   switch (a.m_kind) {
     case CUndoAction::kReplace:
       if (!a.m_new || newIsHeld || !PositionIn(container, a.m_old, position)) break;
+      // A fixed child's slot may refuse the new object (a class it cannot hold): the old object
+      // then stays in the drawing and must never become the step's to delete.
+      container->SetChild(position, a.m_new);
+      if (container->GetChild(position) != a.m_new) break;
       a.m_indexA = a.m_indexB = position;
       RefreshToolPathFile(a.m_old);
       SelectionAfterReplace(a.m_old, a.m_new);
-      container->SetChild(position, a.m_new);
       // The container leaves the old object's parent link; out of the drawing it has none.
       if (a.m_old->GetParent() == container && a.m_old != a.m_new) a.m_old->SetParent(nullptr);
       return;
