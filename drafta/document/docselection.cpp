@@ -124,12 +124,16 @@ void CDraftaDoc::SelectList(CObList& objects) {
 
 void CDraftaDoc::ToggleSelect(CObDrafta* object) {
   if (object) {
-    CObList one;
-    one.AddTail(object);
-    ToggleSelectList(one);
-  } else {
-    ShowSelectionInfo();
+    // The box is recomputed before the object's marks are toggled: the view draws them with the
+    // selection as it now is.
+    CSelectionList& selection = *GetSelection();
+    RedrawAllMarks();
+    ToggleEntry(selection, object);
+    selection.UpdateBox();
+    RedrawMarks(object);
+    RedrawAllMarks();
   }
+  ShowSelectionInfo();
 }
 
 void CDraftaDoc::ToggleSelectList(CObList& objects) {

@@ -8,6 +8,7 @@
 #include "curves/ptctr4d.h"
 #include "doceditfixture.h"
 #include "teststandins.h"
+#include "document/dochints.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "document/textstyles.h"
@@ -92,6 +93,26 @@ TEST_F(DocSelectionTest, ToggleTwiceRestoresTheSelectionWithMarksAroundEachChang
   doc->ToggleSelect(nullptr);
   EXPECT_EQ(Hints(TakeLog()), Log{});
   EXPECT_EQ(SelectionNames(), Names{"b"});
+}
+
+// The view that sees one object's marks toggled finds the selection's box already recomputed.
+TEST_F(DocSelectionTest, ToggleSelectRecomputesTheBoxBeforeTheObjectsMarks) {
+  struct BoxView : CView {
+    CDraftaDoc* doc = nullptr;
+    std::vector<bool> emptyAtObjectMarks;
+    void OnUpdate(CView*, intptr_t hint, CObject* object) override {
+      if (hint == kHintSelectionMarks && object && object != kAllMarks)
+        emptyAtObjectMarks.push_back(doc->GetSelection()->GetBoxRef().IsEmptyXY());
+    }
+  } boxView;
+  boxView.doc = doc.get();
+  CZone* a = AddGroup("a", {MakeCurve(0)});
+  EnterMode(1);
+  doc->AddView(&boxView);
+  doc->ToggleSelect(a);
+  doc->ToggleSelect(a);
+  doc->RemoveView(&boxView);
+  EXPECT_EQ(boxView.emptyAtObjectMarks, (std::vector<bool>{false, true}));
 }
 
 TEST_F(DocSelectionTest, SelectingDiscardsAnEmptyTextThatWasBeingEdited) {
