@@ -1,6 +1,8 @@
 // Selection, edited objects, text cursor and the descriptions of the selection.
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <unordered_map>
 
 #include "curves/contour.h"
 #include "curves/courbe.h"
@@ -82,6 +84,34 @@ void ToggleEntry(CObList& list, CObject* object) {
   }
 }
 
+namespace {
+
+// ToggleEntry for every non-null object of `objects` in list order, calling each(object) after
+// its toggle. The places of the list's entries are indexed once, so that toggling many objects
+// into a long list stays linear; an entry found is the one nearest the head, as with Find.
+template <class Each>
+void ToggleEntries(CObList& list, CObList& objects, Each each) {
+  std::unordered_map<CObject*, std::deque<POSITION>> places;  // head first
+  for (POSITION pos = list.GetHeadPosition(); pos;) {
+    const POSITION at = pos;
+    places[list.GetNext(pos)].push_back(at);
+  }
+  for (POSITION pos = objects.GetHeadPosition(); pos;) {
+    CObject* object = objects.GetNext(pos);
+    if (!object) continue;
+    std::deque<POSITION>& at = places[object];
+    if (!at.empty()) {
+      list.RemoveAt(at.front());
+      at.pop_front();
+    } else {
+      at.push_front(list.AddHead(object));
+    }
+    each(object);
+  }
+}
+
+}  // namespace
+
 // ---- Notifications
 
 void CDraftaDoc::RedrawAllMarks() { UpdateAllViews(nullptr, kHintSelectionMarks, kAllMarks); }
@@ -139,12 +169,7 @@ void CDraftaDoc::ToggleSelect(CObDrafta* object) {
 void CDraftaDoc::ToggleSelectList(CObList& objects) {
   CSelectionList& selection = *GetSelection();
   RedrawAllMarks();
-  for (POSITION pos = objects.GetHeadPosition(); pos;) {
-    CObject* object = objects.GetNext(pos);
-    if (!object) continue;
-    ToggleEntry(selection, object);
-    RedrawMarks(object);
-  }
+  ToggleEntries(selection, objects, [this](CObject* object) { RedrawMarks(object); });
   selection.UpdateBox();
   RedrawAllMarks();
   ShowSelectionInfo();
@@ -175,12 +200,7 @@ void CDraftaDoc::TogglePoint(CObject* point) {
 }
 
 void CDraftaDoc::TogglePointList(CObList& points) {
-  for (POSITION pos = points.GetHeadPosition(); pos;) {
-    CObject* point = points.GetNext(pos);
-    if (!point) continue;
-    ToggleEntry(m_selPoints, point);
-    RedrawMarks(point);
-  }
+  ToggleEntries(m_selPoints, points, [this](CObject* point) { RedrawMarks(point); });
   ShowSelectionInfo();
 }
 
