@@ -244,7 +244,10 @@ void CDraftaDoc::SetEditedText(CParagraphe* paragraph) {
 CObDrafta* CDraftaDoc::GetEditedCurve() const {
   CSelectionList* selection = GetSelection();
   if (m_nMode != kModePoints || selection->GetCount() != 1) return nullptr;
-  return selection->GetObjectAt(selection->GetHeadPosition());
+  // A group selected again on entering point mode (it held no single curve) is edited by no one:
+  // it is never handed out as a curve.
+  CObDrafta* entry = selection->GetObjectAt(selection->GetHeadPosition());
+  return entry && !entry->IsKindOf(RUNTIME_CLASS(CZone)) ? entry : nullptr;
 }
 
 void CDraftaDoc::SetEditedCurve(CObDrafta* curve) {
