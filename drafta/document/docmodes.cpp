@@ -139,13 +139,13 @@ void CDraftaDoc::SetMode(int mode) {
 // current layer, each added at the head (so the head is the last one met).
 static void CollectLayerParagraphs(CCalque* layer, CObList& out) {
   if (!layer) return;
-  const int groups = layer->GetChildCount();
-  for (int i = 0; i < groups; ++i) {
-    CObDrafta* group = layer->GetChild(i);
+  // Walked by position: a child looked up by its index costs a walk of the list before it.
+  for (POSITION pos = layer->GetFirstChildPosition(); pos;) {
+    CObDrafta* group = layer->GetNextChild(pos);
     if (!group || !group->IsKindOf(RUNTIME_CLASS(CZone))) continue;
-    const int children = group->GetChildCount();
-    for (int j = 0; j < children; ++j) {
-      CObDrafta* child = group->GetChild(j);
+    auto* zone = static_cast<CZone*>(group);
+    for (POSITION at = zone->GetFirstChildPosition(); at;) {
+      CObDrafta* child = zone->GetNextChild(at);
       if (IsParagraph(child) && static_cast<CParagraphe*>(child)->GetLength() > 1) out.AddHead(child);
     }
   }

@@ -1,6 +1,8 @@
 // Selection, edited objects, text cursor and the descriptions of the selection.
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <unordered_map>
 
 #include "curves/contour.h"
 #include "curves/courbe.h"
@@ -82,6 +84,34 @@ void ToggleEntry(CObList& list, CObject* object) {
   }
 }
 
+namespace {
+
+// ToggleEntry for every non-null object of `objects` in list order, calling each(object) after
+// its toggle. The places of the list's entries are indexed once, so that toggling many objects
+// into a long list stays linear; an entry found is the one nearest the head, as with Find.
+template <class Each>
+void ToggleEntries(CObList& list, CObList& objects, Each each) {
+  std::unordered_map<CObject*, std::deque<POSITION>> places;  // head first
+  for (POSITION pos = list.GetHeadPosition(); pos;) {
+    const POSITION at = pos;
+    places[list.GetNext(pos)].push_back(at);
+  }
+  for (POSITION pos = objects.GetHeadPosition(); pos;) {
+    CObject* object = objects.GetNext(pos);
+    if (!object) continue;
+    std::deque<POSITION>& at = places[object];
+    if (!at.empty()) {
+      list.RemoveAt(at.front());
+      at.pop_front();
+    } else {
+      at.push_front(list.AddHead(object));
+    }
+    each(object);
+  }
+}
+
+}  // namespace
+
 // ---- Notifications
 
 void CDraftaDoc::RedrawAllMarks() { UpdateAllViews(nullptr, kHintSelectionMarks, kAllMarks); }
@@ -124,23 +154,22 @@ void CDraftaDoc::SelectList(CObList& objects) {
 
 void CDraftaDoc::ToggleSelect(CObDrafta* object) {
   if (object) {
-    CObList one;
-    one.AddTail(object);
-    ToggleSelectList(one);
-  } else {
-    ShowSelectionInfo();
+    // The box is recomputed before the object's marks are toggled: the view draws them with the
+    // selection as it now is.
+    CSelectionList& selection = *GetSelection();
+    RedrawAllMarks();
+    ToggleEntry(selection, object);
+    selection.UpdateBox();
+    RedrawMarks(object);
+    RedrawAllMarks();
   }
+  ShowSelectionInfo();
 }
 
 void CDraftaDoc::ToggleSelectList(CObList& objects) {
   CSelectionList& selection = *GetSelection();
   RedrawAllMarks();
-  for (POSITION pos = objects.GetHeadPosition(); pos;) {
-    CObject* object = objects.GetNext(pos);
-    if (!object) continue;
-    ToggleEntry(selection, object);
-    RedrawMarks(object);
-  }
+  ToggleEntries(selection, objects, [this](CObject* object) { RedrawMarks(object); });
   selection.UpdateBox();
   RedrawAllMarks();
   ShowSelectionInfo();
@@ -171,12 +200,7 @@ void CDraftaDoc::TogglePoint(CObject* point) {
 }
 
 void CDraftaDoc::TogglePointList(CObList& points) {
-  for (POSITION pos = points.GetHeadPosition(); pos;) {
-    CObject* point = points.GetNext(pos);
-    if (!point) continue;
-    ToggleEntry(m_selPoints, point);
-    RedrawMarks(point);
-  }
+  ToggleEntries(m_selPoints, points, [this](CObject* point) { RedrawMarks(point); });
   ShowSelectionInfo();
 }
 
@@ -220,7 +244,10 @@ void CDraftaDoc::SetEditedText(CParagraphe* paragraph) {
 CObDrafta* CDraftaDoc::GetEditedCurve() const {
   CSelectionList* selection = GetSelection();
   if (m_nMode != kModePoints || selection->GetCount() != 1) return nullptr;
-  return selection->GetObjectAt(selection->GetHeadPosition());
+  // A group selected again on entering point mode (it held no single curve) is edited by no one:
+  // it is never handed out as a curve.
+  CObDrafta* entry = selection->GetObjectAt(selection->GetHeadPosition());
+  return entry && !entry->IsKindOf(RUNTIME_CLASS(CZone)) ? entry : nullptr;
 }
 
 void CDraftaDoc::SetEditedCurve(CObDrafta* curve) {

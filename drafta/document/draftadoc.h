@@ -262,7 +262,8 @@ class CDraftaDoc : public CDocument {
   void TogglePointList(CObList& points);
   CObList* GetSelectedPoints() { return &m_selPoints; }
 
-  // -- Edited objects (docselection.cpp): the single selection entry of text and point mode.
+  // -- Edited objects (docselection.cpp): the single selection entry of text and point mode (a
+  // paragraph in text mode; never a group in point mode).
   void SetEditedText(CParagraphe* paragraph);
   CParagraphe* GetEditedText() const;
   void SetEditedCurve(CObDrafta* curve);

@@ -306,10 +306,13 @@ void CUndoStack::ApplyAction(CUndoAction& a) {
   switch (a.m_kind) {
     case CUndoAction::kReplace:
       if (!a.m_new || newIsHeld || !PositionIn(container, a.m_old, position)) break;
+      // A fixed child's slot may refuse the new object (a class it cannot hold): the old object
+      // then stays in the drawing and must never become the step's to delete.
+      container->SetChild(position, a.m_new);
+      if (container->GetChild(position) != a.m_new) break;
       a.m_indexA = a.m_indexB = position;
       RefreshToolPathFile(a.m_old);
       SelectionAfterReplace(a.m_old, a.m_new);
-      container->SetChild(position, a.m_new);
       // The container leaves the old object's parent link; out of the drawing it has none.
       if (a.m_old->GetParent() == container && a.m_old != a.m_new) a.m_old->SetParent(nullptr);
       return;
@@ -411,6 +414,12 @@ CUndoStack::SelectionIndex& CUndoStack::Index() {
   return *m_index;
 }
 
+void CUndoStack::EndReliefEditing() {
+  m_document->SetMode(kObjectsMode);
+  m_document->SetTool(kSelectionTool);
+  m_index.reset();  // a change of mode may change the selection
+}
+
 void CUndoStack::SelectionAfterRemove(CObDrafta* removed) {
   if (!removed) return;
   // Removing the relief being edited ends relief editing.
@@ -418,11 +427,7 @@ void CUndoStack::SelectionAfterRemove(CObDrafta* removed) {
     CObList reliefs;
     removed->CollectReliefs(reliefs);
     CObDrafta* edited = AsObject(m_document->GetEditedRelief());
-    if (edited && reliefs.Find(edited)) {
-      m_document->SetMode(kObjectsMode);
-      m_document->SetTool(kSelectionTool);
-      m_index.reset();  // a change of mode may change the selection
-    }
+    if (edited && reliefs.Find(edited)) EndReliefEditing();
   }
   // Every entry that is the removed object or lies in its tree goes, wherever it stands: such
   // an object may be deleted with its step later, and the selection must never point at a
@@ -452,8 +457,13 @@ void CUndoStack::SelectionAfterReplace(CObDrafta* oldObject, CObDrafta* newObjec
       m_document->SetEditedRelief(AsRelief(newObject));
     } else if (IsInside(oldObject, edited, m_root)) {
       CObDrafta* counterpart = nullptr;
-      if (oldObject->FindCorresponding(edited, newObject, &counterpart) && counterpart)
+      if (oldObject->FindCorresponding(edited, newObject, &counterpart) && counterpart) {
         m_document->SetEditedRelief(AsRelief(counterpart));
+      } else {
+        // The new tree has no relief in its place: the edited one leaves the drawing with the old
+        // tree (which its step may delete), as if it had been removed.
+        EndReliefEditing();
+      }
     }
   }
   // The old object becomes the new one in place; an entry inside the old tree becomes its

@@ -183,6 +183,8 @@ class CUndoStack {
   void UndoStep(CUndoStep* step);
   struct SelectionIndex;
   SelectionIndex& Index();
+  // The edited relief left the drawing: the document goes to objects mode with the selection tool.
+  void EndReliefEditing();
   void SelectionAfterRemove(CObDrafta* removed);
   void SelectionAfterReplace(CObDrafta* oldObject, CObDrafta* newObject);
   void DropRedoSteps();

@@ -209,7 +209,14 @@ TEST_F(DocModesTest, PointModeEditsTheSingleCurveOfTheSelectedGroup) {
   doc->Select(two);
   doc->SetMode(2);
   EXPECT_EQ(SelectionNames(), std::vector<std::string>{"two"});  // selected again, no curve edited
+  EXPECT_EQ(doc->GetEditedCurve(), nullptr) << "the group is not a curve to edit";
   EXPECT_TRUE(doc->GetSelectedPoints()->IsEmpty());
+  // Leaving point mode ends the editing of no curve: no change notice names the group, and
+  // objects mode gets back only the group of an edited curve.
+  TakeLog();
+  doc->SetMode(1);
+  for (const std::string& line : TakeLog()) EXPECT_EQ(line.rfind("hint2", 0), std::string::npos) << line;
+  EXPECT_EQ(SelectionNames(), std::vector<std::string>{});
 
   // Back to objects mode, the group of the edited curve is selected.
   EnterMode(1);

@@ -8,6 +8,7 @@
 #include "curves/ptctr4d.h"
 #include "doceditfixture.h"
 #include "teststandins.h"
+#include "document/dochints.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "document/textstyles.h"
@@ -94,6 +95,66 @@ TEST_F(DocSelectionTest, ToggleTwiceRestoresTheSelectionWithMarksAroundEachChang
   EXPECT_EQ(SelectionNames(), Names{"b"});
 }
 
+// A list toggles each object as ToggleSelect would, one after the other: an object met twice is
+// added then taken out again, and of an entry listed twice the one nearest the head goes.
+TEST_F(DocSelectionTest, ToggleListsActOneObjectAtATime) {
+  CZone* groups[4];
+  for (int i = 0; i < 4; ++i) groups[i] = AddGroup(std::string(1, char('a' + i)), {MakeCurve(2.0 * i)});
+  CZone *a = groups[0], *b = groups[1], *c = groups[2], *d = groups[3];
+  struct Case {
+    const char* name;
+    std::vector<CObDrafta*> selected;  // handed to SelectList (so held in reverse order)
+    std::vector<CObDrafta*> toggled;
+    Names after;
+    Log hints;
+  };
+  const Case cases[] = {
+      {"added, removed, re-added and removed", {a, b}, {c, a, c, d, nullptr}, {"d", "b"},
+       {"hint3 all", "hint3 c", "hint3 a", "hint3 c", "hint3 d", "hint3 all"}},
+      {"an entry held twice loses its head one", {a, b, a}, {a}, {"b", "a"}, {"hint3 all", "hint3 a", "hint3 all"}},
+      {"then both, and back", {a, b, a}, {a, a, a}, {"a", "b"},
+       {"hint3 all", "hint3 a", "hint3 a", "hint3 a", "hint3 all"}},
+      {"into an empty selection", {}, {b, c, b}, {"c"}, {"hint3 all", "hint3 b", "hint3 c", "hint3 b", "hint3 all"}},
+  };
+  EnterMode(1);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CObList list;
+    for (CObDrafta* object : k.selected) list.AddTail(object);
+    doc->SelectList(list);
+    CObList toggled;
+    for (CObDrafta* object : k.toggled) toggled.AddTail(object);
+    TakeLog();
+    doc->ToggleSelectList(toggled);
+    EXPECT_EQ(SelectionNames(), k.after);
+    EXPECT_EQ(Hints(TakeLog()), k.hints);
+  }
+  CCube3D box;
+  doc->GetSelection()->GetBox(box);
+  EXPECT_DOUBLE_EQ(box.GetMin().x, 4.0) << "the box is that of c alone";
+  EXPECT_DOUBLE_EQ(box.GetMax().x, 5.0);
+}
+
+// The view that sees one object's marks toggled finds the selection's box already recomputed.
+TEST_F(DocSelectionTest, ToggleSelectRecomputesTheBoxBeforeTheObjectsMarks) {
+  struct BoxView : CView {
+    CDraftaDoc* doc = nullptr;
+    std::vector<bool> emptyAtObjectMarks;
+    void OnUpdate(CView*, intptr_t hint, CObject* object) override {
+      if (hint == kHintSelectionMarks && object && object != kAllMarks)
+        emptyAtObjectMarks.push_back(doc->GetSelection()->GetBoxRef().IsEmptyXY());
+    }
+  } boxView;
+  boxView.doc = doc.get();
+  CZone* a = AddGroup("a", {MakeCurve(0)});
+  EnterMode(1);
+  doc->AddView(&boxView);
+  doc->ToggleSelect(a);
+  doc->ToggleSelect(a);
+  doc->RemoveView(&boxView);
+  EXPECT_EQ(boxView.emptyAtObjectMarks, (std::vector<bool>{false, true}));
+}
+
 TEST_F(DocSelectionTest, SelectingDiscardsAnEmptyTextThatWasBeingEdited) {
   CParagraphe* empty = Named(MakeParagraph(u""), "empty");
   CZone* ge = AddGroup("ge", {empty});
@@ -131,6 +192,17 @@ TEST_F(DocSelectionTest, SelectedPointsAreAddedAtTheHeadAndToggledWithOneMarkEac
   EXPECT_EQ(points->GetCount(), 1);
   doc->SelectPoint(nullptr);
   EXPECT_TRUE(points->IsEmpty());
+
+  // A list toggles one point after the other: met twice, a point is added and taken out again.
+  CObList list;
+  list.AddTail(p0);
+  list.AddTail(p1);
+  list.AddTail(p0);
+  TakeLog();
+  doc->TogglePointList(list);
+  EXPECT_EQ(Hints(TakeLog()), (Log{"hint3 p0", "hint3 p1", "hint3 p0"}));
+  ASSERT_EQ(points->GetCount(), 1);
+  EXPECT_EQ(points->GetHead(), p1);
 }
 
 TEST_F(DocSelectionTest, RefreshDropsThePointsThatAreNotOnTheEditedCurve) {

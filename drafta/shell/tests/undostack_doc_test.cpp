@@ -277,4 +277,21 @@ TEST_F(UndoReliefTest, TheEditedReliefFollowsReplacements) {
   EXPECT_EQ(Edited(), relief);
 }
 
+// A tree holding the edited relief replaced by one with nothing in its place: the relief leaves
+// the drawing with the old tree (the step owns it and may delete it), so relief editing ends as
+// when it is removed.
+TEST_F(UndoReliefTest, ReplacingTheTreeOfTheEditedReliefWithoutACounterpartEndsReliefEditing) {
+  auto* plain = new CZone;
+  plain->AddChild(new UndoLeaf(0.3));
+  undo->BeginStep(0);
+  undo->AddReplace(layer, group, plain);
+  undo->EndStep(0);
+  EXPECT_EQ(doc->GetMode(), 1);
+  EXPECT_EQ(doc->GetTool(), 2);
+  EXPECT_EQ(doc->GetEditedRelief(), nullptr);
+  undo->Undo();
+  EXPECT_EQ(layer->GetChild(0), group);
+  undo->Reset();  // the undone step deletes its new group
+}
+
 }  // namespace

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "objects/calque.h"
+#include "objects/grille.h"
 #include "objects/toolpath.h"
+#include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/undostack.h"
 #include "ui/msgbox.h"
@@ -410,6 +412,41 @@ TEST_F(UndoTest, ActionsThatCannotBePerformedChangeNothing) {
   EXPECT_EQ(Values(layer.get()), (std::vector<double>{0, 1, 2, 3, 54}));
   RemoveStep(leaves[0]);  // the step above leaves the history
   EXPECT_EQ(Live(), 1 + 4 + 1) << "the stranger, leaves 1-3 and 54 in the layer, leaf 0 in the history";
+}
+
+// A fixed child replaced by an object its slot cannot hold: the plate keeps its grid (with its
+// parent link), the grid never becomes the history's to delete, and the refused object goes with
+// the step, once.
+TEST_F(UndoTest, FixedChildReplacementTheSlotRefusesChangesNothing) {
+  CTravail plate;
+  CObDrafta* grid = plate.GetChild(-3);
+  ASSERT_TRUE(grid && grid->IsKindOf(RUNTIME_CLASS(CGrille)));
+  undo->SetUndoLevel(1);
+  undo->BeginStep(0);
+  undo->AddReplace(&plate, grid, new UndoLeaf(60));
+  undo->EndStep(0);
+  EXPECT_EQ(plate.GetChild(-3), grid);
+  EXPECT_EQ(grid->GetParent(), &plate);
+  EXPECT_EQ(Live(), 4 + 1) << "the refused leaf is held by the step";
+  undo->Undo();
+  undo->Redo();
+  EXPECT_EQ(plate.GetChild(-3), grid);
+  RemoveStep(leaves[0]);  // the step above leaves the history, and the grid must survive it
+  EXPECT_EQ(plate.GetChild(-3), grid);
+  EXPECT_EQ(grid->GetParent(), &plate);
+  EXPECT_TRUE(grid->IsKindOf(RUNTIME_CLASS(CGrille)));
+  EXPECT_EQ(Live(), 4) << "leaves 1-3 in the layer, leaf 0 in the history";
+
+  // A grid the slot accepts still replaces the old one, which the step then owns.
+  auto* grid2 = new CGrille;
+  undo->BeginStep(0);
+  undo->AddReplace(&plate, grid, grid2);
+  undo->EndStep(0);
+  EXPECT_EQ(plate.GetChild(-3), grid2);
+  EXPECT_EQ(grid->GetParent(), nullptr);
+  undo->Undo();
+  EXPECT_EQ(plate.GetChild(-3), grid);
+  undo->Reset();  // the undone step deletes grid2; the plate deletes grid
 }
 
 // A new group that already holds a leaf, and the leaf recorded as appended to it too: the leaf
