@@ -1,5 +1,7 @@
 #include "afx/collections.h"
 
+#include <cstdlib>
+
 #include <new>
 
 #include "afx/carchive.h"
@@ -62,6 +64,7 @@ typename ListCore<TYPE, ARG_TYPE, LIST>::Node* ListCore<TYPE, ARG_TYPE, LIST>::N
 
 template <class TYPE, class ARG_TYPE, class LIST>
 void ListCore<TYPE, ARG_TYPE, LIST>::FreeNode(Node* node) {
+  m_pIndexNode = nullptr;
   node->data.~TYPE();
   node->pNext = m_pNodeFree;
   m_pNodeFree = node;
@@ -71,7 +74,7 @@ void ListCore<TYPE, ARG_TYPE, LIST>::FreeNode(Node* node) {
 template <class TYPE, class ARG_TYPE, class LIST>
 void ListCore<TYPE, ARG_TYPE, LIST>::RemoveAll() {
   for (Node* n = m_pNodeHead; n; n = n->pNext) n->data.~TYPE();
-  m_pNodeHead = m_pNodeTail = m_pNodeFree = nullptr;
+  m_pNodeHead = m_pNodeTail = m_pNodeFree = m_pIndexNode = nullptr;
   m_nCount = 0;
   for (NodeBlock* b = static_cast<NodeBlock*>(m_pBlocks); b;) {
     NodeBlock* next = b->next;
@@ -130,6 +133,7 @@ void ListCore<TYPE, ARG_TYPE, LIST>::RemoveAt(POSITION pos) {
 template <class TYPE, class ARG_TYPE, class LIST>
 POSITION ListCore<TYPE, ARG_TYPE, LIST>::Link(Node* prev, Node* next, ARG_TYPE element) {
   Node* node = NewNode(prev, next, element);
+  m_pIndexNode = nullptr;
   if (prev)
     prev->pNext = node;
   else
@@ -162,8 +166,23 @@ POSITION ListCore<TYPE, ARG_TYPE, LIST>::Find(ARG_TYPE value, POSITION startAfte
 template <class TYPE, class ARG_TYPE, class LIST>
 POSITION ListCore<TYPE, ARG_TYPE, LIST>::FindIndex(int index) const {
   if (index < 0 || index >= m_nCount) return nullptr;
+  // Start from the nearest known element: the head, the tail or the one found last.
   const Node* n = m_pNodeHead;
-  while (index--) n = n->pNext;
+  int at = 0;
+  int distance = index;
+  if (m_nCount - 1 - index < distance) {
+    n = m_pNodeTail;
+    at = m_nCount - 1;
+    distance = at - index;
+  }
+  if (m_pIndexNode && std::abs(index - m_nIndex) < distance) {
+    n = m_pIndexNode;
+    at = m_nIndex;
+  }
+  for (; at < index; ++at) n = n->pNext;
+  for (; at > index; --at) n = n->pPrev;
+  m_pIndexNode = const_cast<Node*>(n);
+  m_nIndex = index;
   return Pos(n);
 }
 

@@ -63,7 +63,9 @@ class ListCore {
   POSITION InsertAfter(POSITION pos, ARG_TYPE element);
   // First element equal to value after startAfter (from the head when null); null if none.
   POSITION Find(ARG_TYPE value, POSITION startAfter = nullptr) const;
-  // Position of the index-th element (from 0); null when out of range.
+  // Position of the index-th element (from 0); null when out of range. The walk starts from the
+  // nearest of the head, the tail and the element found last, so a loop over increasing (or
+  // decreasing) indexes takes linear time in all.
   POSITION FindIndex(int index) const;
 
  protected:
@@ -91,6 +93,9 @@ class ListCore {
   Node* m_pNodeFree;
   void* m_pBlocks;
   int m_nBlockSize;
+  // The element FindIndex found last and its index; forgotten whenever the list's links change.
+  mutable Node* m_pIndexNode = nullptr;
+  mutable int m_nIndex = 0;
 };
 
 }  // namespace qv

@@ -160,3 +160,38 @@ TEST(Arrays, ArchiveForms) {
 }
 
 }  // namespace
+
+// FindIndex remembers the element it found last; every change of the links must make it forget,
+// so a table of random edits interleaved with lookups always agrees with a walk from the head.
+TEST(Collections, FindIndexAgreesWithAWalkThroughRandomEdits) {
+  CPtrList list;
+  std::srand(7);
+  for (int step = 0; step < 4000; ++step) {
+    const int n = list.GetCount();
+    switch (std::rand() % 7) {
+      case 0: list.AddTail(reinterpret_cast<void*>(static_cast<intptr_t>(step + 1))); break;
+      case 1: list.AddHead(reinterpret_cast<void*>(static_cast<intptr_t>(step + 1))); break;
+      case 2:
+        if (n) list.InsertBefore(list.FindIndex(std::rand() % n), reinterpret_cast<void*>(static_cast<intptr_t>(step + 1)));
+        break;
+      case 3:
+        if (n) list.RemoveAt(list.FindIndex(std::rand() % n));
+        break;
+      case 4:
+        if (n > 1) list.RemoveHead();
+        break;
+      case 5:
+        if (step % 500 == 0) list.RemoveAll();
+        break;
+      default: break;
+    }
+    const int count = list.GetCount();
+    for (int k = 0; k < 3 && count; ++k) {
+      const int index = std::rand() % count;
+      POSITION walk = list.GetHeadPosition();
+      for (int i = 0; i < index; ++i) list.GetNext(walk);
+      ASSERT_EQ(list.FindIndex(index), walk) << "step " << step << " index " << index;
+    }
+    ASSERT_EQ(list.FindIndex(count), nullptr);
+  }
+}
