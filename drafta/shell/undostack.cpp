@@ -429,6 +429,14 @@ void CUndoStack::SelectionAfterRemove(CObDrafta* removed) {
     CObDrafta* edited = AsObject(m_document->GetEditedRelief());
     if (edited && reliefs.Find(edited)) EndReliefEditing();
   }
+  // The relief that point editing will return to goes with it too: the return is given up.
+  if (m_document && m_document->GetPendingRelief()) {
+    CObDrafta* pending = AsObject(m_document->GetPendingRelief());
+    if (pending == removed || IsInside(removed, pending, m_root)) {
+      m_document->SetReturnRelief(nullptr);
+      m_document->SetReturnToRelief(0);
+    }
+  }
   // Every entry that is the removed object or lies in its tree goes, wherever it stands: such
   // an object may be deleted with its step later, and the selection must never point at a
   // deleted object.
@@ -463,6 +471,22 @@ void CUndoStack::SelectionAfterReplace(CObDrafta* oldObject, CObDrafta* newObjec
         // The new tree has no relief in its place: the edited one leaves the drawing with the old
         // tree (which its step may delete), as if it had been removed.
         EndReliefEditing();
+      }
+    }
+  }
+  // The relief that point editing will return to follows its replacement; without a counterpart
+  // in the new tree the return is given up.
+  if (m_document && m_document->GetPendingRelief()) {
+    CObDrafta* pending = AsObject(m_document->GetPendingRelief());
+    if (pending == oldObject) {
+      m_document->SetReturnRelief(AsRelief(newObject));
+    } else if (IsInside(oldObject, pending, m_root)) {
+      CObDrafta* counterpart = nullptr;
+      if (oldObject->FindCorresponding(pending, newObject, &counterpart) && counterpart) {
+        m_document->SetReturnRelief(AsRelief(counterpart));
+      } else {
+        m_document->SetReturnRelief(nullptr);
+        m_document->SetReturnToRelief(0);
       }
     }
   }

@@ -294,4 +294,23 @@ TEST_F(UndoReliefTest, ReplacingTheTreeOfTheEditedReliefWithoutACounterpartEndsR
   undo->Reset();  // the undone step deletes its new group
 }
 
+// Point editing entered from relief mode keeps the relief it returns to: it follows the
+// replacements of its tree and is given up when its tree leaves the drawing, so the document
+// never keeps a relief its step may delete.
+TEST_F(UndoReliefTest, TheReliefToReturnToFollowsReplacementsAndIsGivenUpWithItsTree) {
+  CVbitmap* const asRelief = doc->GetEditedRelief();
+  doc->SetMode(1);
+  doc->SetReturnToRelief(1);
+  doc->SetReturnRelief(asRelief);
+  auto* copy = static_cast<CZone*>(group->Clone());
+  undo->BeginStep(0);
+  undo->AddReplace(layer, group, copy);
+  undo->EndStep(0);
+  EXPECT_EQ(reinterpret_cast<CObDrafta*>(doc->GetPendingRelief()), copy->GetChild(1));
+  EXPECT_EQ(doc->IsReliefPending(), 1);
+  RemoveStep(copy);
+  EXPECT_EQ(doc->GetPendingRelief(), nullptr);
+  EXPECT_EQ(doc->IsReliefPending(), 0);
+}
+
 }  // namespace
