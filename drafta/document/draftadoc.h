@@ -7,7 +7,8 @@
 //
 // The class is declared here whole; its bodies live in several files of this folder:
 //   draftadoc.cpp     construction, contents, views and layers, selection queries, points
-//   docfile.cpp       the stored form (Serialize) and the header record
+//   docfile.cpp       the header record, the thumbnail and the font registration
+//   docserialize.cpp  the stored form (Serialize): header, font table, root
 //   doclifecycle.cpp  new, open, save, models, backup
 //   crashrecovery.cpp auto-save, crash copy and lock, emergency save
 //   docmodes.cpp, docselection.cpp  editing modes, tools, selection (the block at the end)
@@ -102,7 +103,7 @@ class CDraftaDoc : public CDocument {
   double GetPickedParam() const { return m_dPickedParam; }
   CObDrafta* GetPickedCurve() const { return m_pPickedCurve; }
 
-  // ---- The stored form (docfile.cpp)
+  // ---- The stored form (docserialize.cpp)
   DocFileHeader* GetHeader() { return &m_header; }
   void Serialize(CArchive& ar) override;
 
@@ -136,7 +137,7 @@ class CDraftaDoc : public CDocument {
   // answers FALSE although the document is usable).
   BOOL OpenFellBack() const { return m_bOpenFellBack; }
 
-  // ---- Fields (5.101 order, after the framework's own)
+  // ---- Fields (after the framework's own)
  protected:
   CWnd* m_pRichEdit = nullptr;        // owned; made by the rich-text paste command
   CWnd* m_pRichFrame = nullptr;       // owned; hidden parent of m_pRichEdit
