@@ -344,12 +344,6 @@ BOOL CDraftaDoc::DoSave(const char* path, BOOL replace) {
   return TRUE;
 }
 
-BOOL CDraftaDoc::DoFileSave() {
-  const CString& path = GetPathName();
-  if (!path.IsEmpty() && ::access(path, W_OK) == 0) return DoSave(path, TRUE) ? 1 : 0;
-  return DoSave(nullptr, TRUE) ? 1 : 0;
-}
-
 void CDraftaDoc::OnSaveModel() {
   std::string folder = qv::GetProfileString("Path", "Model", "");
   CString name = m_strModelPath;

@@ -117,8 +117,9 @@ class CDraftaDoc : public CDocument {
   // success, deletes the crash copy.
   BOOL OnSaveDocument(const char* path) override;
   BOOL DoSave(const char* path, BOOL replace = TRUE) override;
-  BOOL DoFileSave() override;
-  void OnFileSave() { DoFileSave(); }            // Save
+  // Save: the framework's DoFileSave (this DoSave with the path, or a name asked for when it
+  // has none or cannot be written).
+  void OnFileSave() { DoFileSave(); }
   void OnFileSaveAs() { DoSave(nullptr, TRUE); }  // Save As
   void OnSaveModel();                             // Save model
   // Title of a document opened from a model: "<name> MODEL", no path, modified.
