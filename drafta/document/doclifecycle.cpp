@@ -19,6 +19,8 @@
 #include "objects/travail.h"
 #include "objects/variable.h"
 #include "ui/msgbox.h"
+#include "win/filepaths.h"
+#include "win/nocase.h"
 #include "win/profile.h"
 
 namespace {
@@ -57,25 +59,6 @@ std::string ModelExtension() {
   std::string extension = ".";
   extension += filter.substr(end - 3, 3);
   return extension;
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
-}
-
-std::string Extension(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return path.substr(dot);
-}
-
-std::string BaseNameWithoutExtension(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.erase(dot);
-  return name;
 }
 
 // Copies a file's bytes (the backup where hard links are not available).
@@ -276,9 +259,11 @@ BOOL CDraftaDoc::OnOpenDocument(const char* path) {
   if (m_bOpeningModel) ClearPathName();
   SetModifiedFlag(FALSE);
   ActiveTextDocument = this;
-  if (SameNoCase(Extension(file), ModelExtension())) {
+  char name[_MAX_FNAME], extension[_MAX_EXT];
+  _splitpath(file.c_str(), nullptr, nullptr, name, extension);
+  if (qv::EqualNoCase(extension, ModelExtension())) {
     m_strModelPath = file.c_str();
-    SetModelTitle(BaseNameWithoutExtension(file).c_str());
+    SetModelTitle(name);
   }
   ArmAutoSave();
   RefreshLayerBar(this);
