@@ -9,6 +9,7 @@
 
 #include "afx/carchive.h"
 #include "afx/collections.h"
+#include "afx/exceptions.h"
 #include "objects/calque.h"
 #include "objects/obdrafta.h"
 #include "ui/msgbox.h"
@@ -16,19 +17,18 @@
 
 namespace {
 
+// Reads exactly `count` bytes; a short file throws the archive's end-of-file exception.
+void ReadBytes(CArchive& ar, void* out, UINT count) {
+  if (ar.Read(out, count) != count) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+}
+
 void ReadText(CArchive& ar, char* field, int size) {
-  BYTE* bytes = reinterpret_cast<BYTE*>(field);
-  for (int i = 0; i < size; ++i) ar >> bytes[i];
+  ReadBytes(ar, field, static_cast<UINT>(size));
   // A field without its terminator is cut at its end rather than read past it.
   field[size - 1] = '\0';
 }
 
 void WriteText(CArchive& ar, const char* field, int size) { ar.Write(field, static_cast<UINT>(size)); }
-
-void ReadBytes(CArchive& ar, void* out, UINT count) {
-  BYTE* p = static_cast<BYTE*>(out);
-  for (UINT i = 0; i < count; ++i) ar >> p[i];
-}
 
 ThumbnailRenderer& Renderer() {
   static ThumbnailRenderer renderer = nullptr;
