@@ -30,14 +30,16 @@ namespace {
 
 time_t (*g_clock)() = nullptr;
 
-// Makes one folder level with mode 0700, or checks an existing one: a real folder (not a
-// link) of this user. Loosened permissions are tightened.
+// Makes one folder level with mode 0700, or checks an existing one. With `tighten`, the folder
+// must be a real folder (not a link) of this user, and loosened permissions are tightened; the
+// folders above it may be links (a home's .local kept on another disk).
 bool EnsurePrivateFolder(const std::string& path, bool tighten) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) {
+  auto look = [&] { return tighten ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st); };
+  if (look() != 0) {
     if (errno != ENOENT) return false;
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (look() != 0) return false;
   }
   if (!S_ISDIR(st.st_mode)) return false;
   if (!tighten) return true;

@@ -59,6 +59,41 @@ TEST_F(Crash, StateFolderIsPrivateAndPerUser) {
   setenv("HOME", savedHome.c_str(), 1);
 }
 
+// The folders above the state folder may be links (a home's .local kept on another disk); the
+// state folder itself may not.
+TEST_F(Crash, StateFolderUnderLinkedParents) {
+  std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+  std::string savedState = getenv("XDG_STATE_HOME") ? getenv("XDG_STATE_HOME") : "";
+  const std::string real = dir_ + "/elsewhere";
+  ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+  // A linked .local under the home.
+  const std::string home = dir_ + "/home";
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(real.c_str(), (home + "/.local").c_str()), 0);
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(crash::StateFolder(), home + "/.local/state/quilvar");
+  struct stat st;
+  EXPECT_EQ(lstat((real + "/state/quilvar").c_str(), &st), 0);
+  // A linked XDG_STATE_HOME.
+  const std::string linkedState = dir_ + "/linkedstate";
+  ASSERT_EQ(symlink((real + "/state").c_str(), linkedState.c_str()), 0);
+  setenv("XDG_STATE_HOME", linkedState.c_str(), 1);
+  EXPECT_EQ(crash::StateFolder(), linkedState + "/quilvar");
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_TRUE(crash::WriteCrashCopy(*doc.GetTravail()));
+  EXPECT_EQ(lstat((real + "/state/quilvar/ERROR.TMP").c_str(), &st), 0);
+  // The state folder itself as a link is still refused.
+  const std::string linkedFolder = dir_ + "/linkedfolder";
+  ASSERT_EQ(mkdir(linkedFolder.c_str(), 0700), 0);
+  ASSERT_EQ(symlink((real + "/state/quilvar").c_str(), (linkedFolder + "/quilvar").c_str()), 0);
+  setenv("XDG_STATE_HOME", linkedFolder.c_str(), 1);
+  EXPECT_EQ(crash::StateFolder(), "");
+  setenv("HOME", savedHome.c_str(), 1);
+  setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+}
+
 TEST_F(Crash, CrashCopyIsRestoredAndLockedAtTheNextStart) {
   TestDoc source;
   LeaveCrashCopy(source);
