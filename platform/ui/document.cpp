@@ -161,8 +161,8 @@ BOOL CDocument::OnSaveDocument(const char* path) {
       Serialize(ar);
       ar.Close();
     }
-    if (::fsync(fd) != 0) ThrowErrno(errno, target);
-    // The new file takes the mode of the one it replaces, or the usual mode of a new file.
+    // The new file takes the mode of the one it replaces, or the usual mode of a new file;
+    // set before the flush, so that the mode reaches the disk with the contents.
     struct stat st;
     mode_t mode;
     if (::stat(target.c_str(), &st) == 0) {
@@ -173,6 +173,7 @@ BOOL CDocument::OnSaveDocument(const char* path) {
       mode = 0666 & ~mask;
     }
     ::fchmod(fd, mode);
+    if (::fsync(fd) != 0) ThrowErrno(errno, target);
     if (::close(fd) != 0) {
       fd = -1;
       ThrowErrno(errno, target);
