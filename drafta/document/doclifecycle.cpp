@@ -1,4 +1,5 @@
 // New, open and save of the drawing; models and the backup copy.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,12 +62,21 @@ std::string ModelExtension() {
   return extension;
 }
 
-// Copies a file's bytes (the backup where hard links are not available).
+// Copies a file's bytes (the backup where hard links are not available). The copy is a new
+// file (never written through a link left at its name) with the mode of the original, so a
+// private drawing keeps a private backup.
 bool CopyFileBytes(const std::string& from, const std::string& to) {
   FILE* in = std::fopen(from.c_str(), "rb");
   if (!in) return false;
-  FILE* out = std::fopen(to.c_str(), "wb");
+  struct stat st;
+  const mode_t mode = ::fstat(::fileno(in), &st) == 0 ? (st.st_mode & 0777) : 0600;
+  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
   if (!out) {
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(to.c_str());
+    }
     std::fclose(in);
     return false;
   }
@@ -76,6 +86,7 @@ bool CopyFileBytes(const std::string& from, const std::string& to) {
     if (std::fwrite(buffer, 1, n, out) != n) ok = false;
   if (std::ferror(in)) ok = false;
   std::fclose(in);
+  ::fchmod(fd, mode);
   if (std::fclose(out) != 0) ok = false;
   if (!ok) ::unlink(to.c_str());
   return ok;
