@@ -135,10 +135,11 @@ void CDraftaDoc::SetMode(int mode) {
   }
 }
 
-// The paragraphs of more than one character that are direct children of the groups of the
-// current layer, each added at the head (so the head is the last one met).
-static void CollectLayerParagraphs(CCalque* layer, CObList& out) {
-  if (!layer) return;
+// The last paragraph of more than one character among the direct children of the groups of
+// the current layer, or null.
+static CParagraphe* LastLayerParagraph(CCalque* layer) {
+  if (!layer) return nullptr;
+  CParagraphe* last = nullptr;
   // Walked by position: a child looked up by its index costs a walk of the list before it.
   for (POSITION pos = layer->GetFirstChildPosition(); pos;) {
     CObDrafta* group = layer->GetNextChild(pos);
@@ -146,9 +147,11 @@ static void CollectLayerParagraphs(CCalque* layer, CObList& out) {
     auto* zone = static_cast<CZone*>(group);
     for (POSITION at = zone->GetFirstChildPosition(); at;) {
       CObDrafta* child = zone->GetNextChild(at);
-      if (IsParagraph(child) && static_cast<CParagraphe*>(child)->GetLength() > 1) out.AddHead(child);
+      if (IsParagraph(child) && static_cast<CParagraphe*>(child)->GetLength() > 1)
+        last = static_cast<CParagraphe*>(child);
     }
   }
+  return last;
 }
 
 void CDraftaDoc::EnterTextMode() {
@@ -168,12 +171,8 @@ void CDraftaDoc::EnterTextMode() {
     }
   }
   if (lookInLayer) {
-    CObList found;
-    CollectLayerParagraphs(GetCurrentLayer(), found);
-    if (!found.IsEmpty()) {
-      text = static_cast<CParagraphe*>(found.GetHead());
-      Select(text->GetParent());
-    }
+    text = LastLayerParagraph(GetCurrentLayer());
+    if (text) Select(text->GetParent());
   }
 
   if (!text) {
