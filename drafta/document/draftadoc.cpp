@@ -2,7 +2,7 @@
 #include "document/draftadoc.h"
 
 #include <algorithm>
-#include <list>
+#include <set>
 #include <string>
 
 #include "afx/carchive.h"
@@ -32,14 +32,12 @@ DocumentServices& DocServices() {
 }
 
 const char* DocString(unsigned id, const char* fallback) {
-  // The texts live as long as the program (a list: its elements never move).
-  static std::list<std::pair<unsigned, std::string>> found;
+  // The texts live as long as the program (a set: its elements never move). A text that changed
+  // with the language is a new element; the old one stays valid for whoever still holds it.
+  static std::set<std::pair<unsigned, std::string>> found;
   std::string text;
   if (!qv::ui::FindString(id, text)) return fallback;
-  for (auto& f : found)
-    if (f.first == id && f.second == text) return f.second.c_str();
-  found.emplace_back(id, text);
-  return found.back().second.c_str();
+  return found.emplace(id, std::move(text)).first->second.c_str();
 }
 
 namespace {
