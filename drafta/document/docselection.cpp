@@ -1,8 +1,8 @@
 // Selection, edited objects, text cursor and the descriptions of the selection.
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <unordered_map>
+#include <vector>
 
 #include "curves/contour.h"
 #include "curves/courbe.h"
@@ -91,20 +91,21 @@ namespace {
 // into a long list stays linear; an entry found is the one nearest the head, as with Find.
 template <class Each>
 void ToggleEntries(CObList& list, CObList& objects, Each each) {
-  std::unordered_map<CObject*, std::deque<POSITION>> places;  // head first
-  for (POSITION pos = list.GetHeadPosition(); pos;) {
+  std::unordered_map<CObject*, std::vector<POSITION>> places;  // the place nearest the head last
+  places.reserve(static_cast<size_t>(list.GetCount()));
+  for (POSITION pos = list.GetTailPosition(); pos;) {
     const POSITION at = pos;
-    places[list.GetNext(pos)].push_back(at);
+    places[list.GetPrev(pos)].push_back(at);
   }
   for (POSITION pos = objects.GetHeadPosition(); pos;) {
     CObject* object = objects.GetNext(pos);
     if (!object) continue;
-    std::deque<POSITION>& at = places[object];
+    std::vector<POSITION>& at = places[object];
     if (!at.empty()) {
-      list.RemoveAt(at.front());
-      at.pop_front();
+      list.RemoveAt(at.back());
+      at.pop_back();
     } else {
-      at.push_front(list.AddHead(object));
+      at.push_back(list.AddHead(object));
     }
     each(object);
   }
