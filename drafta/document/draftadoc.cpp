@@ -70,7 +70,7 @@ CDraftaDoc::~CDraftaDoc() {
   // Only the document the crash protection works for owns the crash copy: a document that never
   // armed it (a helper document, a test) leaves the user's copy alone.
   const bool protectedHere = protection.document == this;
-  if (protection.document == this) {
+  if (protectedHere) {
     protection.document = nullptr;
     protection.root = nullptr;
   }
