@@ -143,7 +143,9 @@ BOOL CDocument::OnSaveDocument(const char* path) {
   }
   const std::string folder = FolderOf(target);
   // ".<name>." keeps the work file hidden beside the target; the random part makes it private.
-  std::string prefix = "." + NameOf(target) + ".";
+  std::string prefix = ".";
+  prefix += NameOf(target);
+  prefix += '.';
   int fd = -1;
   std::string temp = qv::CreatePrivateTempFileIn(folder, prefix.c_str(), ".tmp", &fd);
   if (temp.empty()) {
@@ -253,7 +255,9 @@ void CDocument::ReportSaveLoadException(const char* path, CException* e, BOOL sa
   if (text.empty()) {
     char detail[512] = "";
     if (e) e->GetErrorMessage(detail, sizeof detail);
-    text = saving ? "Failed to save document " + file + "." : "Failed to open document " + file + ".";
+    text = saving ? "Failed to save document " : "Failed to open document ";
+    text += file;
+    text += '.';
     if (*detail) text += "\n" + std::string(detail);
     if (saving) text += "\nThe file on disk was left as it was.";
   }
