@@ -258,7 +258,10 @@ void CDocument::ReportSaveLoadException(const char* path, CException* e, BOOL sa
     text = saving ? "Failed to save document " : "Failed to open document ";
     text += file;
     text += '.';
-    if (*detail) text += "\n" + std::string(detail);
+    if (*detail) {
+      text += '\n';
+      text += detail;
+    }
     if (saving) text += "\nThe file on disk was left as it was.";
   }
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
