@@ -38,6 +38,10 @@ bool IsForeignKind(const CObject* ob, ForeignKind kind) {
   return cls && ob->IsKindOf(cls);
 }
 
+const ForeignObjectHooks* ForeignHooksOf(const CObject* ob, ForeignKind kind) {
+  return IsForeignKind(ob, kind) ? &g_hooks[Index(kind)] : nullptr;
+}
+
 int& ConvertedSurfaceCount() {
   static int count = 0;
   return count;
