@@ -9,9 +9,7 @@ constinit qv::ClassByName g_classes[] = {
     qv::ClassByName("CObBrep"),     qv::ClassByName("CObCadran"), qv::ClassByName("CObTColGR"),
     qv::ClassByName("CObMatrix"),   qv::ClassByName("CObBraille"),
 };
-constexpr const char* kNames[] = {"CParagraphe", "CVbitmap",  "CSurface",  "CObBrep",
-                                  "CObCadran",   "CObTColGR", "CObMatrix", "CObBraille"};
-static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<int>(ForeignKind::kCount));
+static_assert(sizeof(g_classes) / sizeof(g_classes[0]) == static_cast<int>(ForeignKind::kCount));
 
 ForeignObjectHooks g_hooks[static_cast<int>(ForeignKind::kCount)];
 
@@ -40,9 +38,8 @@ bool IsForeignKind(const CObject* ob, ForeignKind kind) {
   return cls && ob->IsKindOf(cls);
 }
 
-const char* ForeignClassName(ForeignKind kind) {
-  const int i = Index(kind);
-  return i >= 0 ? kNames[i] : "";
+const ForeignObjectHooks* ForeignHooksOf(const CObject* ob, ForeignKind kind) {
+  return IsForeignKind(ob, kind) ? &g_hooks[Index(kind)] : nullptr;
 }
 
 int& ConvertedSurfaceCount() {

@@ -64,8 +64,8 @@ void SetForeignObjectHooks(ForeignKind kind, const ForeignObjectHooks& hooks);
 const ForeignObjectHooks& GetForeignObjectHooks(ForeignKind kind);
 // True when ob is of that class or derived from it; false while the class is not registered.
 bool IsForeignKind(const CObject* ob, ForeignKind kind);
-// The registered class name of a kind.
-const char* ForeignClassName(ForeignKind kind);
+// The hooks of that class when ob is of it (as IsForeignKind), else null.
+const ForeignObjectHooks* ForeignHooksOf(const CObject* ob, ForeignKind kind);
 
 // Number of surface objects converted into solids since the program started (the work plate's
 // load pass adds to it).

@@ -46,17 +46,12 @@ void Put16(unsigned char* p, int v) {
   p[1] = static_cast<unsigned char>(v >> 8);
 }
 
-// Palette entries of a header: colours-used when not 0, else by the bit count. The older
-// 12-byte core header has only the bit count (at byte 10).
+// Palette entries of an information header: colours-used when not 0, else by the bit count.
+// (Every DIB the object holds has passed CheckDIB, which takes the 40-byte header only.)
 long long PaletteCount(const unsigned char* dib) {
-  int bits;
-  if (Get32(dib) == 12) {
-    bits = Get16(dib + 10);
-  } else {
-    const uint32_t used = static_cast<uint32_t>(Get32(dib + kColorsUsedAt));
-    if (used != 0) return used;
-    bits = Get16(dib + kBitCountAt);
-  }
+  const uint32_t used = static_cast<uint32_t>(Get32(dib + kColorsUsedAt));
+  if (used != 0) return used;
+  const int bits = Get16(dib + kBitCountAt);
   return bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
 }
 

@@ -140,24 +140,14 @@ void CTravail::SetFixedChild(int i, CObDrafta* child) {
 double CTravail::GetSurfaceZ() { return m_support->GetSurfaceZ(); }
 
 void CTravail::UpdateBox() {
-  m_box.SetEmpty();
-  CCube3D grown;
-  grown.Union(m_box, *m_support->GetBoxPtr());
-  m_box = grown;
-  for (POSITION pos = GetFirstChildPosition(); pos;) {
-    grown.Union(m_box, *GetNextChild(pos)->GetBoxPtr());
-    m_box = grown;
-  }
+  GetLayersBox(m_box);
+  m_box.Union(m_box, *m_support->GetBoxPtr());
   SetFlags(0);
 }
 
 void CTravail::GetLayersBox(CCube3D& out) {
   out.SetEmpty();
-  CCube3D grown;
-  for (POSITION pos = GetFirstChildPosition(); pos;) {
-    grown.Union(out, *GetNextChild(pos)->GetBoxPtr());
-    out = grown;
-  }
+  for (POSITION pos = GetFirstChildPosition(); pos;) out.Union(out, *GetNextChild(pos)->GetBoxPtr());
 }
 
 int CTravail::IsOutsideMaterial() {

@@ -155,26 +155,24 @@ void CVariable::SetValues(int i, const CStringList& values) {
 
 void CVariable::WalkSubtree(CObject* obj, Walk walk, int row, CStringList* names) {
   if (!obj) return;
-  if (IsForeignKind(obj, ForeignKind::kParagraph)) {
-    const ForeignObjectHooks& text = GetForeignObjectHooks(ForeignKind::kParagraph);
+  if (const ForeignObjectHooks* text = ForeignHooksOf(obj, ForeignKind::kParagraph)) {
     CObDrafta* paragraph = static_cast<CObDrafta*>(obj);
     if (walk == Walk::kCollectNames) {
-      if (text.collectNames && names) text.collectNames(paragraph, *names);
-    } else if (text.showRow) {
-      text.showRow(paragraph, *this, row, walk == Walk::kApplyRowAndRelayout ? 1 : 0);
+      if (text->collectNames && names) text->collectNames(paragraph, *names);
+    } else if (text->showRow) {
+      text->showRow(paragraph, *this, row, walk == Walk::kApplyRowAndRelayout ? 1 : 0);
     }
     return;
   }
-  if (IsForeignKind(obj, ForeignKind::kTable)) {
-    const ForeignObjectHooks& table = GetForeignObjectHooks(ForeignKind::kTable);
+  if (const ForeignObjectHooks* table = ForeignHooksOf(obj, ForeignKind::kTable)) {
     CObDrafta* ob = static_cast<CObDrafta*>(obj);
-    if (table.tableSize && table.tableCell) {
+    if (table->tableSize && table->tableCell) {
       int first = 0, second = 0;
-      table.tableSize(ob, first, second);
+      table->tableSize(ob, first, second);
       for (int i = 0; i < first; ++i)
-        for (int j = 0; j < second; ++j) WalkSubtree(table.tableCell(ob, i, j), walk, row, names);
+        for (int j = 0; j < second; ++j) WalkSubtree(table->tableCell(ob, i, j), walk, row, names);
     }
-    if (walk == Walk::kApplyRowAndRelayout && table.rebuild) table.rebuild(ob);
+    if (walk == Walk::kApplyRowAndRelayout && table->rebuild) table->rebuild(ob);
     return;
   }
   CObDraftaCtn* ctn = dynamic_cast<CObDraftaCtn*>(obj);

@@ -21,11 +21,6 @@ T* As(CObDrafta* ob) {
   return dynamic_cast<T*>(ob);
 }
 
-// The hooks of a foreign class when ob is of it, else null.
-const ForeignObjectHooks* Foreign(CObDrafta* ob, ForeignKind kind) {
-  return IsForeignKind(ob, kind) ? &GetForeignObjectHooks(kind) : nullptr;
-}
-
 // The classes that answer axis scaling, rotation and matrix transforms through hooks, in the
 // order the group tests them after its own classes.
 constexpr ForeignKind kTransformed[] = {ForeignKind::kRelief, ForeignKind::kSurface, ForeignKind::kSolid};
@@ -85,7 +80,7 @@ void CZone::SetColor(COLORREF colour) {
       continue;
     } else if (IsForeignKind(c, ForeignKind::kDial)) {
       c->SetColor(colour);
-    } else if (const ForeignObjectHooks* table = Foreign(c, ForeignKind::kTable)) {
+    } else if (const ForeignObjectHooks* table = ForeignHooksOf(c, ForeignKind::kTable)) {
       c->SetColor(colour);
       if (table->rebuild) table->rebuild(c);
     } else if (IsForeignKind(c, ForeignKind::kMatrix) || IsForeignKind(c, ForeignKind::kSolid)) {
@@ -126,7 +121,7 @@ void CZone::ScaleAxes(double sx, double sy, double sz, const CVect3D& centre) {
       g->ScaleAxes(sx, sy, sz, centre);
     } else if (CCourbe* curve = As<CCourbe>(c)) {  // tool outlines included
       curve->ScaleContours(sx, sy, sz, centre);
-    } else if (const ForeignObjectHooks* h = Foreign(c, ForeignKind::kParagraph)) {
+    } else if (const ForeignObjectHooks* h = ForeignHooksOf(c, ForeignKind::kParagraph)) {
       if (h->scaleAxes) h->scaleAxes(c, sx, sy, sz, centre);
     } else if (CMarker* marker = As<CMarker>(c)) {  // holes scale in their own way
       marker->ScaleAxes(sx, sy, sz, centre);
@@ -134,7 +129,7 @@ void CZone::ScaleAxes(double sx, double sy, double sz, const CVect3D& centre) {
       image->ScaleAxes(sx, sy, sz, centre);
     } else {
       for (ForeignKind kind : kTransformed)
-        if (const ForeignObjectHooks* h = Foreign(c, kind)) {
+        if (const ForeignObjectHooks* h = ForeignHooksOf(c, kind)) {
           if (h->scaleAxes) h->scaleAxes(c, sx, sy, sz, centre);
           break;
         }
@@ -149,7 +144,7 @@ void CZone::Rotate(double angle, const CVect3D& centre) {
     CObDrafta* c = GetNextChild(pos);
     if (CZone* g = As<CZone>(c)) {
       g->Rotate(angle, centre);
-    } else if (const ForeignObjectHooks* h = Foreign(c, ForeignKind::kParagraph)) {
+    } else if (const ForeignObjectHooks* h = ForeignHooksOf(c, ForeignKind::kParagraph)) {
       if (h->rotate) h->rotate(c, angle, centre);
     } else if (CPcrOutil* outline = As<CPcrOutil>(c)) {
       outline->Rotate(angle, centre);  // leaves the outline as it is
@@ -161,7 +156,7 @@ void CZone::Rotate(double angle, const CVect3D& centre) {
       image->Rotate(angle, centre);
     } else {
       for (ForeignKind kind : kTransformed)
-        if (const ForeignObjectHooks* h = Foreign(c, kind)) {
+        if (const ForeignObjectHooks* h = ForeignHooksOf(c, kind)) {
           if (h->rotate) h->rotate(c, angle, centre);
           break;
         }
@@ -184,7 +179,7 @@ void CZone::Transform(const CMat4x4& matrix) {
       marker->Transform(matrix);
     } else {
       for (ForeignKind kind : {ForeignKind::kSurface, ForeignKind::kSolid})
-        if (const ForeignObjectHooks* h = Foreign(c, kind)) {
+        if (const ForeignObjectHooks* h = ForeignHooksOf(c, kind)) {
           if (h->transform) h->transform(c, matrix);
           break;
         }
@@ -278,7 +273,7 @@ int CZone::ProjectOnSurfaces(CObDraftaCtn* surfaces, double tolerance) {
       if (!surfaces) continue;
       ForEachContour(curve, [&](CContour* contour) { total += contour->ProjectOnSurfaces(surfaces, tolerance); });
       curve->SetFlags(1);
-    } else if (const ForeignObjectHooks* h = Foreign(c, ForeignKind::kRelief)) {
+    } else if (const ForeignObjectHooks* h = ForeignHooksOf(c, ForeignKind::kRelief)) {
       if (h->projectOnSurfaces) total += h->projectOnSurfaces(c, surfaces, tolerance);
     }
   }
@@ -296,7 +291,7 @@ int CZone::DropOnReliefs(CObDraftaCtn* reliefs, double radius) {
       if (reliefs) total += curve->ProjectContoursOnReliefs(reliefs, radius);
     } else if (CMarker* marker = As<CMarker>(c)) {
       if (reliefs) total += marker->DropOnReliefs(reliefs, radius);
-    } else if (const ForeignObjectHooks* h = Foreign(c, ForeignKind::kRelief)) {
+    } else if (const ForeignObjectHooks* h = ForeignHooksOf(c, ForeignKind::kRelief)) {
       if (h->dropOnReliefs) total += h->dropOnReliefs(c, reliefs, radius);
     }
   }

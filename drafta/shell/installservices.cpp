@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/pathnames.h"
 #include "ui/msgbox.h"
 #include "ui/stringtable.h"
 #include "win/dynlib.h"
@@ -148,12 +149,6 @@ bool LiesInLanguageFolder(const std::string& path) {
 
 bool IsPlainExtension(const char* ext) { return IsPlainLanguageName(ext); }
 
-// A file name read from the profile that names a file of the language's folder: no folder part.
-bool IsPlainFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\\') == std::string::npos;
-}
-
 // Texts handed to plug-ins: kept for the life of the process, one per distinct path.
 const char* Interned(const CString& text) {
   if (text.IsEmpty()) return nullptr;
@@ -262,7 +257,7 @@ CString GetHelpFilePath(const char* code, const char* word) {
   const std::string name = GetHelpNameOfLanguage(lang.c_str()).Utf8();
   // The named file is given without checking that it exists, as long as it names a file of
   // the language's own folder.
-  if (IsPlainFileName(name)) return CString(qv::MatchCase(LanguageFolder() + "/" + lang + "/" + name));
+  if (IsPlainFileName(name.c_str())) return CString(qv::MatchCase(LanguageFolder() + "/" + lang + "/" + name));
   return GetLanguageFilePath(lang.c_str(), "DRAFTA", "HLP");
 }
 

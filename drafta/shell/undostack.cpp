@@ -53,22 +53,23 @@ class WaitCursor {
   bool m_shown;
 };
 
+// The position of object among the children of ctn (fixed child i: -i); false when ctn does
+// not hold it (IndexOf answers 0 also for an object it does not hold).
+bool HeldAt(CObDraftaCtn* ctn, CObDrafta* object, int& position) {
+  const int i = ctn->IndexOf(object);
+  if (i == 0 && ctn->GetChild(0) != object) return false;
+  position = i;
+  return true;
+}
+
 // The position of object among the direct children of container (fixed child i: -i). The
 // object's parent link finds a listed child in one pass over the list; the tree search is the
 // fallback for containers that answer for objects held elsewhere (a generated contents group).
 // An object found deeper in the tree is not a child of container: false.
 bool PositionIn(CObDrafta* container, CObDrafta* object, int& position) {
   if (!container || !object) return false;
-  if (object->GetParent() == container) {
-    if (auto* ctn = dynamic_cast<CObDraftaCtn*>(container)) {
-      // IndexOf answers 0 also for an object it does not hold.
-      const int i = ctn->IndexOf(object);
-      if (i != 0 || container->GetChild(0) == object) {
-        position = i;
-        return true;
-      }
-    }
-  }
+  if (object->GetParent() == container)
+    if (auto* ctn = dynamic_cast<CObDraftaCtn*>(container); ctn && HeldAt(ctn, object, position)) return true;
   CObDrafta* where = nullptr;
   int i = 0;
   if (container->FindChild(object, &where, &i) && where == container && container->GetChild(i) == object) {
@@ -85,8 +86,8 @@ bool IsHeld(CObDrafta* object) {
   CObDrafta* parent = object ? object->GetParent() : nullptr;
   if (!parent) return false;
   if (auto* ctn = dynamic_cast<CObDraftaCtn*>(parent)) {
-    const int i = ctn->IndexOf(object);  // 0 also for an object it does not hold
-    return i != 0 || parent->GetChild(0) == object;
+    int position = 0;
+    return HeldAt(ctn, object, position);
   }
   const int fixedCount = parent->GetFixedChildCount();
   for (int i = 1; i <= fixedCount; ++i)
@@ -116,6 +117,21 @@ bool IsInside(CObDrafta* tree, CObDrafta* object, CObDrafta* root) {
   CObDrafta* where = nullptr;
   int index = 0;
   return tree->FindChild(object, &where, &index) != 0;
+}
+
+// Where target stands once oldObject is replaced by newObject: true with newObject for the old
+// object itself, or with target's counterpart in the new tree (null when the new tree has none)
+// for an object inside the old tree; false when the replacement leaves target where it is.
+bool Follow(CObDrafta* oldObject, CObDrafta* newObject, CObDrafta* target, CObDrafta* root, CObDrafta*& out) {
+  out = nullptr;
+  if (!target) return false;
+  if (target == oldObject) {
+    out = newObject;
+    return true;
+  }
+  if (!IsInside(oldObject, target, root)) return false;
+  if (!oldObject->FindCorresponding(target, newObject, &out)) out = nullptr;
+  return true;
 }
 
 }  // namespace
@@ -458,37 +474,20 @@ void CUndoStack::SelectionAfterRemove(CObDrafta* removed) {
 
 void CUndoStack::SelectionAfterReplace(CObDrafta* oldObject, CObDrafta* newObject) {
   if (!oldObject) return;
+  CObDrafta* follower = nullptr;
   // The relief being edited follows its replacement.
-  if (m_document && m_document->GetMode() == kReliefMode) {
-    CObDrafta* edited = AsObject(m_document->GetEditedRelief());
-    if (edited && edited == oldObject) {
-      m_document->SetEditedRelief(AsRelief(newObject));
-    } else if (IsInside(oldObject, edited, m_root)) {
-      CObDrafta* counterpart = nullptr;
-      if (oldObject->FindCorresponding(edited, newObject, &counterpart) && counterpart) {
-        m_document->SetEditedRelief(AsRelief(counterpart));
-      } else {
-        // The new tree has no relief in its place: the edited one leaves the drawing with the old
-        // tree (which its step may delete), as if it had been removed.
-        EndReliefEditing();
-      }
-    }
+  if (m_document && m_document->GetMode() == kReliefMode &&
+      Follow(oldObject, newObject, AsObject(m_document->GetEditedRelief()), m_root, follower)) {
+    if (follower)
+      m_document->SetEditedRelief(AsRelief(follower));
+    else
+      EndReliefEditing();  // it leaves the drawing with the old tree (which its step may delete)
   }
   // The relief that point editing will return to follows its replacement; without a counterpart
   // in the new tree the return is given up.
-  if (m_document && m_document->GetPendingRelief()) {
-    CObDrafta* pending = AsObject(m_document->GetPendingRelief());
-    if (pending == oldObject) {
-      m_document->SetReturnRelief(AsRelief(newObject));
-    } else if (IsInside(oldObject, pending, m_root)) {
-      CObDrafta* counterpart = nullptr;
-      if (oldObject->FindCorresponding(pending, newObject, &counterpart) && counterpart) {
-        m_document->SetReturnRelief(AsRelief(counterpart));
-      } else {
-        m_document->SetReturnRelief(nullptr);
-        m_document->SetReturnToRelief(0);
-      }
-    }
+  if (m_document && Follow(oldObject, newObject, AsObject(m_document->GetPendingRelief()), m_root, follower)) {
+    m_document->SetReturnRelief(AsRelief(follower));
+    if (!follower) m_document->SetReturnToRelief(0);
   }
   // The old object becomes the new one in place; an entry inside the old tree becomes its
   // counterpart in the new tree, or leaves the selection when the new tree has none (the old

@@ -249,8 +249,9 @@ TEST(InstallServices, ExportedPathsStayValidAfterLaterCalls) {
 TEST(InstallServices, HelpFiles) {
   ShellTestRoot root;
   root.write("CONFIG/TARVEL.INI",
-             "[GLOBAL]\r\nLng=FR\r\n[HELP_LNG_NAME]\r\nFR=aide.chm\r\nIT=..\\..\\x.hlp\r\nES=\r\n");
+             "[GLOBAL]\r\nLng=FR\r\n[HELP_LNG_NAME]\r\nFR=aide.chm\r\nIT=..\\..\\x.hlp\r\nES=\r\nPT=C:x.hlp\r\n");
   root.write("LANGUAGE/FR/TOOLRAFR.HLP", "h");
+  root.write("LANGUAGE/PT/DRAFTAPT.HLP", "h");
   root.write("LANGUAGE/DE/DRAFTADE.HLP", "h");
   root.write("LANGUAGE/IT/DRAFTAIT.HLP", "h");
 
@@ -271,6 +272,7 @@ TEST(InstallServices, HelpFiles) {
   EXPECT_EQ(GetTotalPathHelpLngDRAFTA("NL"), nullptr);
   // A name with a folder part does not lead out of the language's folder.
   EXPECT_EQ(GetHelpFilePath("IT", nullptr).Utf8(), root.file("LANGUAGE/IT/DRAFTAIT.HLP"));
+  EXPECT_EQ(GetHelpFilePath("PT", nullptr).Utf8(), root.file("LANGUAGE/PT/DRAFTAPT.HLP"));  // a drive part
   EXPECT_TRUE(GetHelpFilePath("../FR", nullptr).IsEmpty());
 }
 
