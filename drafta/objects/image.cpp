@@ -25,7 +25,7 @@ CLoadedSchema g_imageSchema(2);
 
 // Offsets of the information header.
 constexpr int kWidthAt = 4, kHeightAt = 8, kPlanesAt = 12, kBitCountAt = 14, kColorsUsedAt = 32;
-constexpr int kXPerMetreAt = 24, kYPerMetreAt = 28;
+constexpr int kXPerMetreAt = 24, kYPerMetreAt = 28, kCompressionAt = 16;
 constexpr int kFileHeaderSize = 14;
 
 int32_t Get32(const unsigned char* p) {
@@ -205,18 +205,36 @@ int CImage::LoadBMP(const char* path, double cx, double cy, double z) {
   if (!path) return 0;
   FILE* file = std::fopen(path, "rb");
   if (!file) return 0;
-  std::vector<unsigned char> bytes;
+  std::vector<unsigned char> all;
   long long length = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
   bool ok = length >= kFileHeaderSize + kHeaderSize && length - kFileHeaderSize <= std::numeric_limits<int>::max() &&
-            std::fseek(file, kFileHeaderSize, SEEK_SET) == 0;
+            std::fseek(file, 0, SEEK_SET) == 0;
   if (ok) {
-    bytes.resize(static_cast<size_t>(length - kFileHeaderSize));
-    ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    all.resize(static_cast<size_t>(length));
+    ok = std::fread(all.data(), 1, all.size(), file) == all.size();
   }
   std::fclose(file);
-  if (!ok || !CheckDIB(bytes.data(), static_cast<long long>(bytes.size()))) return 0;
-  const unsigned char* h = bytes.data();
+  if (!ok) return 0;
+  const unsigned char* h = all.data() + kFileHeaderSize;
+  // Only plain rows are read: a compressed picture (run lengths, bit fields, embedded formats)
+  // read as rows would be a picture of noise.
+  if (Get32(h + kCompressionAt) != 0) return 0;
+  // The pixels start where the file header says (bfOffBits); most files put them right after
+  // the palette, some leave a gap. An offset inside the header or palette, or past the end, is
+  // not trusted: the pixels are then taken to follow the palette.
+  const long long headerAndPalette = kHeaderSize + 4 * PaletteCount(h);
+  const long long offBits = static_cast<uint32_t>(Get32(all.data() + 10));
+  std::vector<unsigned char> bytes;
+  if (offBits > kFileHeaderSize + headerAndPalette && offBits <= length) {
+    bytes.reserve(static_cast<size_t>(headerAndPalette + (length - offBits)));
+    bytes.insert(bytes.end(), all.begin() + kFileHeaderSize, all.begin() + kFileHeaderSize + headerAndPalette);
+    bytes.insert(bytes.end(), all.begin() + offBits, all.end());
+  } else {
+    bytes.assign(all.begin() + kFileHeaderSize, all.end());
+  }
+  if (!CheckDIB(bytes.data(), static_cast<long long>(bytes.size()))) return 0;
+  h = bytes.data();
   int xPerMetre = Get32(h + kXPerMetreAt), yPerMetre = Get32(h + kYPerMetreAt);
   if (xPerMetre <= 0) xPerMetre = kDefaultPixelsPerMetre;
   if (yPerMetre <= 0) yPerMetre = kDefaultPixelsPerMetre;

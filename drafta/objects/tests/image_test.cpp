@@ -292,9 +292,13 @@ class ImageFiles : public ::testing::Test {
                                                 static_cast<std::streamsize>(bytes.size()));
     return path;
   }
+  // A BMP file of a packed picture, the pixels' offset right after its palette.
   static Bytes Bmp(const Bytes& dib) {
+    const int bits = dib[14] | dib[15] << 8;
+    const uint32_t used = static_cast<uint32_t>(dib[32] | dib[33] << 8 | dib[34] << 16 | dib[35] << 24);
+    const uint32_t palette = used ? used : bits <= 8 ? 1u << bits : 0u;
     ByteWriter w;
-    w.u16(0x4D42).i32(static_cast<int32_t>(14 + dib.size())).i32(0).i32(14 + 40 + 8);
+    w.u16(0x4D42).i32(static_cast<int32_t>(14 + dib.size())).i32(0).i32(static_cast<int32_t>(14 + 40 + 4 * palette));
     w.raw(dib);
     return w.bytes();
   }
@@ -346,6 +350,32 @@ TEST_F(ImageFiles, UnreadableOrMalformedFilesLeaveNoPicture) {
       ContourCounts counts;
       image.CountContours(counts);
     }
+  }
+}
+
+// The pixels are read where the file header says they start (some files leave a gap after the
+// palette); a compressed picture is refused rather than read as rows of noise.
+TEST_F(ImageFiles, PixelsStartAtTheFileHeadersOffsetAndCompressedPicturesAreRefused) {
+  const Bytes dib = Dib(2, 2, 8, std::vector<uint32_t>(256, 0x00FFFFFF), {{1, 2, 0, 0}, {3, 4, 0, 0}});
+  const size_t headerAndPalette = 40 + 4 * 256;
+  ByteWriter w;
+  w.u16(0x4D42).i32(static_cast<int32_t>(14 + dib.size() + 16)).i32(0).i32(static_cast<int32_t>(14 + headerAndPalette + 16));
+  w.raw(Bytes(dib.begin(), dib.begin() + static_cast<long>(headerAndPalette)));
+  w.raw(Bytes(16, 0xEE));  // the gap
+  w.raw(Bytes(dib.begin() + static_cast<long>(headerAndPalette), dib.end()));
+  CImage image;
+  ASSERT_EQ(image.LoadBMP(Write("gap.bmp", w.bytes()).c_str(), 0, 0, 0), 1);
+  EXPECT_EQ(image.GetDIBSize(), static_cast<int>(dib.size()));
+  EXPECT_EQ(image.GetPixel(0, 0), 1u);
+  EXPECT_EQ(image.GetPixel(1, 0), 2u);
+  EXPECT_EQ(image.GetPixel(0, 1), 3u);
+  EXPECT_EQ(image.GetPixel(1, 1), 4u);
+
+  for (int compression : {1, 2, 3, 4, 5}) {
+    Bytes file = Bmp(dib);
+    file[14 + 16] = static_cast<uint8_t>(compression);
+    EXPECT_EQ(image.LoadBMP(Write("packed.bmp", file).c_str(), 0, 0, 0), 0) << compression;
+    EXPECT_EQ(image.GetDIB(), nullptr);
   }
 }
 
