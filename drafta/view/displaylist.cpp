@@ -25,7 +25,6 @@ DisplayListRecord MakeRecord(uint8_t code) {
 }  // namespace
 
 CDisplayList::CDisplayList() {
-  SetLineWidth(1);
   m_nextList = g_lists;
   if (g_lists) g_lists->m_prevList = this;
   g_lists = this;
@@ -63,11 +62,6 @@ void ReleaseAllDisplayLists(int flag) {
     l->FreeObjectStack();
     l->m_enabled = 0;
   }
-}
-
-void CDisplayList::SetLineWidth(int pixels) {
-  m_lineWidth = pixels;
-  for (int i = 0; i < 6; ++i) m_lineWidths[i] = (i + 1) * pixels;
 }
 
 void CDisplayList::SetDeviceRect(int left, int top, int right, int bottom) {
