@@ -269,6 +269,9 @@ void CDisplayList::DrawBitmap(const CBitmapPlacement& b) {
   int W = 0, H = 0;
   if (!GetBitmapSize(b.image, &W, &H) || W <= 0 || H <= 0) return;
   if (b.x2 == b.x1 || b.y2 == b.y1) return;
+  // A corner that is not finite has no source pixels to map (their columns would be NaN, whose
+  // conversion to int is undefined).
+  if (!(std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2))) return;
   const double left = std::max(std::min(b.x1, b.x2), double(m_deviceRect[0]));
   const double right = std::min(std::max(b.x1, b.x2), double(m_deviceRect[2]));
   const double top = std::max(std::min(b.y1, b.y2), double(m_deviceRect[1]));
