@@ -1,8 +1,13 @@
-// Timing helpers of the view benchmarks: processor time of the calling thread, and the median of
-// a set of rounds.
+// Helpers of the view benchmarks: processor time of the calling thread, the median of a set of
+// rounds, and the command line shared by both programs.
 #pragma once
 
+#include <QGuiApplication>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -15,4 +20,23 @@ inline double ThreadSeconds() {
 inline double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// Rounds per case, and the text a case's name must contain to run (null: every case).
+inline int g_rounds = 9;
+inline const char* g_only = nullptr;
+
+inline bool Wanted(const char* name) { return !g_only || std::strstr(name, g_only); }
+
+// Reads the command line [rounds [case]] and runs the cases under an offscreen QGuiApplication.
+inline int RunBench(int argc, char** argv, void (*cases)()) {
+  if (argc > 1) g_rounds = std::max(1, std::atoi(argv[1]));
+  if (argc > 2) g_only = argv[2];
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(qtArgc, qtArgv);
+  std::printf("medians of %d rounds, processor time of the thread; ratio = ours / theirs\n", g_rounds);
+  cases();
+  return 0;
 }

@@ -53,10 +53,6 @@ constexpr double kMetresPerPixel = 0.00025;  // the "all" view: 0.48 m x 0.27 m 
 // Our tolerance is a pixel; Qt's flattening keeps its chords nearer to the curve (about 0.3 of a
 // pixel here). Ours also runs flattened this many times finer, for a comparison at equal accuracy.
 constexpr double kEqualAccuracy = 2.5;
-int g_rounds = 9;
-const char* g_only = nullptr;
-
-bool Wanted(const char* name) { return !g_only || std::strstr(name, g_only); }
 
 struct Lcg {
   uint64_t s = 0x9E3779B97F4A7C15ULL;
@@ -420,16 +416,9 @@ void RunView(const Scene& sc, bool zoom) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) g_rounds = std::max(1, std::atoi(argv[1]));
-  if (argc > 2) g_only = argv[2];
-  int qtArgc = 1;
-  char name[] = "DrawingContextBench";
-  char* qtArgv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(qtArgc, qtArgv);
-  std::printf("medians of %d rounds, processor time of the thread; ratio = ours / theirs\n", g_rounds);
-  const Scene scene = MakeScene();
-  if (Wanted("zoom")) RunView(scene, true);
-  if (Wanted("all")) RunView(scene, false);
-  return 0;
+  return RunBench(argc, argv, [] {
+    const Scene scene = MakeScene();
+    if (Wanted("zoom")) RunView(scene, true);
+    if (Wanted("all")) RunView(scene, false);
+  });
 }

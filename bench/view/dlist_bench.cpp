@@ -39,10 +39,6 @@ namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kObjects = 5000, kSegments = 40;
-int g_rounds = 9;
-const char* g_only = nullptr;  // run only the cases whose name contains this
-
-bool Wanted(const char* name) { return !g_only || std::strstr(name, g_only); }
 
 struct Lcg {
   uint64_t s = 0x2545F4914F6CDD1DULL;
@@ -281,17 +277,10 @@ void Picking(const Scene& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) g_rounds = std::max(1, std::atoi(argv[1]));
-  if (argc > 2) g_only = argv[2];
-  int qtArgc = 1;
-  char name[] = "DisplayListBench";
-  char* qtArgv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(qtArgc, qtArgv);
-  std::printf("medians of %d rounds, processor time of the thread; ratio = ours / theirs\n", g_rounds);
-  const Scene scene = MakeScene();
-  if (Wanted("replay")) RecordAndReplay(scene);
-  if (Wanted("deferred")) Deferred(scene);
-  if (Wanted("pick")) Picking(scene);
-  return 0;
+  return RunBench(argc, argv, [] {
+    const Scene scene = MakeScene();
+    if (Wanted("replay")) RecordAndReplay(scene);
+    if (Wanted("deferred")) Deferred(scene);
+    if (Wanted("pick")) Picking(scene);
+  });
 }

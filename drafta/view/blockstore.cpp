@@ -44,9 +44,15 @@ bool Commit(char* at, size_t bytes) {
 
 void Release(char* at, size_t bytes) { munmap(at, bytes); }
 
-void NoMemoryMessage() { AfxMessageBox("Not enought virtual memory BufDisk!", MB_OK | MB_SYSTEMMODAL); }
-
 }  // namespace
+
+// Once until the next reset: a drawing that keeps recording would otherwise ask the user once for
+// every record it loses.
+void BufDisk::ReportNoMemory() {
+  if (m_memoryReported) return;
+  m_memoryReported = true;
+  AfxMessageBox("Not enought virtual memory BufDisk!", MB_OK | MB_SYSTEMMODAL);
+}
 
 void BufDisk::FailMemoryAfter(long calls) { g_failAfter = calls; }
 
@@ -67,8 +73,7 @@ bool BufDisk::Start() {
   m_limitReported = false;
   m_memoryReported = false;
   if (!NewBlock()) {
-    NoMemoryMessage();
-    m_memoryReported = true;
+    ReportNoMemory();
     return false;
   }
   m_slots[0] = 1;
@@ -157,12 +162,7 @@ bool BufDisk::Insert(const void* payload) {
       return false;
     }
     if (!NewBlock()) {
-      // Once until the next reset: a drawing that keeps recording would otherwise ask the user
-      // once for every record it loses.
-      if (!m_memoryReported) {
-        m_memoryReported = true;
-        NoMemoryMessage();
-      }
+      ReportNoMemory();
       return false;
     }
     b = m_blockCount - 1;
@@ -170,10 +170,7 @@ bool BufDisk::Insert(const void* payload) {
     end = m_recordSize;
   }
   if (end >= m_committed[b] && !CommitUpTo(end)) {
-    if (!m_memoryReported) {
-      m_memoryReported = true;
-      NoMemoryMessage();
-    }
+    ReportNoMemory();
     return false;
   }
 

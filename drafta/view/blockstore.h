@@ -135,6 +135,7 @@ class BufDisk {
   int Push(int stack, const Position& p);
   bool NewBlock();     // takes the next block into use; false when it cannot be had
   bool CommitUpTo(size_t end);  // commits pages of the last block beyond the byte offset end
+  void ReportNoMemory();        // the memory message, once until the next reset
 
   char* m_base[kMaxBlocks] = {};
   size_t m_reserve[kMaxBlocks] = {};

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "geomclasses/boite.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 // Degrees to radians and back, times pi divided by 180 and the reverse.
 inline double Radians(double degrees) { return degrees * kPi / 180.0; }

@@ -6,12 +6,13 @@
 // the cost and without projecting again at every level.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "geomclasses/bsplinec.h"
 #include "view/d3tod2device.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 // Squared distance from (px, py) to the segment (ax, ay)-(bx, by) whose squared length is len2.
 inline double SquaredDistToChord(double px, double py, double ax, double ay, double bx, double by, double dx,
@@ -60,11 +61,9 @@ void CDevicePipeline::FlattenPiece(int degree, const CVect4D* poles, double* scr
   double* const py = px + np;
 
   for (size_t i = 0; i < np; ++i) {
-    const CVect4D& q = poles[i];
     double* h = stack + 3 * i;
-    h[0] = m_r[0][0] * q.x + m_r[0][1] * q.y + m_r[0][2] * q.z + m_r[0][3] * q.w;
-    h[1] = m_r[1][0] * q.x + m_r[1][1] * q.y + m_r[1][2] * q.z + m_r[1][3] * q.w;
-    h[2] = q.w;
+    ProjectHomogeneous(poles[i], h[0], h[1]);
+    h[2] = poles[i].w;
   }
   const double L = m_left, T = m_top, R = m_right, B = m_bottom;
   int depth[kMaxDepth + 2];
@@ -310,9 +309,9 @@ void CDevicePipeline::NearestCubic(NearestState& st, const CVect4D* cubic, doubl
   Piece stack[kMaxDepth + 2];
   int top = 0;
   for (int i = 0; i < 4; ++i) {
-    const CVect4D& q = cubic[i];
-    stack[0].h[i] = {m_r[0][0] * q.x + m_r[0][1] * q.y + m_r[0][2] * q.z + m_r[0][3] * q.w,
-                     m_r[1][0] * q.x + m_r[1][1] * q.y + m_r[1][2] * q.z + m_r[1][3] * q.w, q.w};
+    HPoint& h = stack[0].h[i];
+    ProjectHomogeneous(cubic[i], h.x, h.y);
+    h.w = cubic[i].w;
   }
   stack[0].t0 = t0;
   stack[0].dt = dt;

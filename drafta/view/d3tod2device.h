@@ -66,6 +66,11 @@ class CDevicePipeline {
     x = m_r[0][0] * p.x + m_r[0][1] * p.y + m_r[0][2] * p.z + m_r[0][3];
     y = m_r[1][0] * p.x + m_r[1][1] * p.y + m_r[1][2] * p.z + m_r[1][3];
   }
+  // A homogeneous pole (x w, y w, z w, w) to device (x w, y w); w is left as it is.
+  void ProjectHomogeneous(const CVect4D& q, double& xw, double& yw) const {
+    xw = m_r[0][0] * q.x + m_r[0][1] * q.y + m_r[0][2] * q.z + m_r[0][3] * q.w;
+    yw = m_r[1][0] * q.x + m_r[1][1] * q.y + m_r[1][2] * q.z + m_r[1][3] * q.w;
+  }
 
   // The next ClipLineTo only sets the start (recorded when it lies in the clip rectangle).
   void BeginPolyline() { m_newPolyline = true; }

@@ -25,7 +25,6 @@ DisplayListRecord MakeRecord(uint8_t code) {
 }  // namespace
 
 CDisplayList::CDisplayList() {
-  SetLineWidth(1);
   m_nextList = g_lists;
   if (g_lists) g_lists->m_prevList = this;
   g_lists = this;
@@ -63,11 +62,6 @@ void ReleaseAllDisplayLists(int flag) {
     l->FreeObjectStack();
     l->m_enabled = 0;
   }
-}
-
-void CDisplayList::SetLineWidth(int pixels) {
-  m_lineWidth = pixels;
-  for (int i = 0; i < 6; ++i) m_lineWidths[i] = (i + 1) * pixels;
 }
 
 void CDisplayList::SetDeviceRect(int left, int top, int right, int bottom) {
@@ -379,9 +373,10 @@ long CDisplayList::Offset(int dx, int dy) {
   if (!m_enabled || !m_store) return 0;
   long clamped = 0;
   auto shift = [&clamped](int16_t& v, int d) {
-    const int moved = int(v) + d;
+    // In 64 bits: a shift near the int range would overflow an int sum.
+    const int64_t moved = int64_t(v) + d;
     if (moved < -32768 || moved > 32767) ++clamped;
-    v = ToShort(moved);
+    v = int16_t(std::clamp<int64_t>(moved, -32768, 32767));
   };
   for (auto* p = static_cast<DisplayListRecord*>(m_store->First()); p;
        p = static_cast<DisplayListRecord*>(m_store->Next())) {

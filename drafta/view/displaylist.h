@@ -109,8 +109,8 @@ class CDisplayList : public CObject {
   // ---- setup and state
   void SetReplayMode(int mode) { m_replayMode = mode; }
   int GetReplayMode() const { return m_replayMode; }
-  // Base line width in pixels; sets the six widths 1x to 6x used by point marks.
-  void SetLineWidth(int pixels);
+  // Base line width in pixels: point marks are sized in multiples of it.
+  void SetLineWidth(int pixels) { m_lineWidth = pixels; }
   // Pick radius in pixels (stored squared).
   // The square is kept; a radius beyond 46340 pixels (whose square no int holds) is taken as that.
   void SetPickTolerance(int pixels) {
@@ -244,14 +244,12 @@ class CDisplayList : public CObject {
   CDC* m_dc = nullptr;
   CPen m_pen;
   CBrush m_brush;
-  bool m_penSelected = false;
   int m_penStyle = PS_NULL, m_penWidth = 0;
   COLORREF m_penColor = 0;
   int m_brushStyle = BS_NULL, m_brushHatch = 0;
   COLORREF m_brushColor = 0;
   int m_lineWidth = 1;
   int m_pickTolerance2 = 400 * 400;
-  int m_lineWidths[6] = {1, 2, 3, 4, 5, 6};
   int m_polyCount = 0;
   int16_t m_lastX = 0, m_lastY = 0;
   std::vector<POINT> m_points;   // playback point buffer

@@ -2,6 +2,7 @@
 // erasing one object and toggling highlights.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "afx/collections.h"
 #include "objects/obdrafta.h"
@@ -268,6 +269,9 @@ void CDisplayList::DrawBitmap(const CBitmapPlacement& b) {
   int W = 0, H = 0;
   if (!GetBitmapSize(b.image, &W, &H) || W <= 0 || H <= 0) return;
   if (b.x2 == b.x1 || b.y2 == b.y1) return;
+  // A corner that is not finite has no source pixels to map (their columns would be NaN, whose
+  // conversion to int is undefined).
+  if (!(std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2))) return;
   const double left = std::max(std::min(b.x1, b.x2), double(m_deviceRect[0]));
   const double right = std::min(std::max(b.x1, b.x2), double(m_deviceRect[2]));
   const double top = std::max(std::min(b.y1, b.y2), double(m_deviceRect[1]));
@@ -387,17 +391,20 @@ void CDisplayList::DrawHighlighted(const CObList& objects) {
   if (!m_enabled || !m_store || !m_dc) return;
   if (!m_rubberBand && !m_replaying) return;
   const int oldRop = m_dc->SetROP2(R2_COPYPEN);
-  std::vector<CObDrafta*> pending;
-  for (POSITION pos = objects.GetHeadPosition(); pos;)
-    pending.push_back(static_cast<CObDrafta*>(objects.GetNext(pos)));
+  // How many times each object is still listed; each listing toggles one of its drawings. Looked
+  // up in constant time: a search of the list at every begin record would make highlighting a
+  // large selection quadratic.
+  std::unordered_map<CObDrafta*, int> pending;
+  pending.reserve(size_t(objects.GetCount()));
+  for (POSITION pos = objects.GetHeadPosition(); pos;) ++pending[static_cast<CObDrafta*>(objects.GetNext(pos))];
   CObDrafta* current = nullptr;
   int style = m_penStyle, width = m_penWidth;
   for (DisplayListRecord* r = First(m_store); r; r = Next(m_store)) {
-    if (r->code == kDlBeginObject) {
-      auto it = std::find(pending.begin(), pending.end(), r->object);
+    if (r->code == kDlBeginObject && !pending.empty()) {
+      auto it = pending.find(r->object);
       if (it != pending.end()) {
         current = r->object;
-        pending.erase(it);
+        if (--it->second == 0) pending.erase(it);
         continue;
       }
     }

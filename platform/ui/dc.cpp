@@ -131,6 +131,17 @@ const QRegion& CRgn::Region() const {
   return *m_region;
 }
 
+// a combined with b by RGN_AND, RGN_OR, RGN_XOR or RGN_DIFF; false for any other mode.
+static bool Combine(const QRegion& a, const QRegion& b, int mode, QRegion& out) {
+  switch (mode) {
+    case RGN_AND: out = a.intersected(b); return true;
+    case RGN_OR: out = a.united(b); return true;
+    case RGN_XOR: out = a.xored(b); return true;
+    case RGN_DIFF: out = a.subtracted(b); return true;
+    default: return false;
+  }
+}
+
 static int RegionKind(const QRegion& r) {
   if (r.isEmpty()) return NULLREGION;
   return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
@@ -139,16 +150,11 @@ static int RegionKind(const QRegion& r) {
 int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
   if (!a || !a->m_created) return RGN_ERROR;
   if (mode != RGN_COPY && (!b || !b->m_created)) return RGN_ERROR;
-  QRegion ra = a->Region();
   QRegion result;
-  switch (mode) {
-    case RGN_AND: result = ra.intersected(b->Region()); break;
-    case RGN_OR: result = ra.united(b->Region()); break;
-    case RGN_XOR: result = ra.xored(b->Region()); break;
-    case RGN_DIFF: result = ra.subtracted(b->Region()); break;
-    case RGN_COPY: result = ra; break;
-    default: return RGN_ERROR;
-  }
+  if (mode == RGN_COPY)
+    result = a->Region();
+  else if (!Combine(a->Region(), b->Region(), mode, result))
+    return RGN_ERROR;
   m_pending.clear();
   *m_region = result;
   m_created = true;
@@ -557,17 +563,12 @@ bool CDC::FastPolyline(const POINT* points, int count, bool closed) {
     draw(m->hasClip ? image.intersected(m->clip.boundingRect()) : image);
     return true;
   }
-  LONG left = points[0].x, right = left, top = points[0].y, bottom = top;
-  for (int i = 1; i < count; ++i) {
-    left = std::min(left, points[i].x);
-    right = std::max(right, points[i].x);
-    top = std::min(top, points[i].y);
-    bottom = std::max(bottom, points[i].y);
-  }
+  const QRect box = BoundsOf(points, count, 0);
   // The region's rectangles come in bands from top to bottom, each band's sorted from left to right.
-  const QRect* r = std::partition_point(m->clip.begin(), m->clip.end(), [&](const QRect& q) { return q.bottom() < top; });
-  for (; r != m->clip.end() && r->top() <= bottom; ++r)
-    if (r->right() >= left && r->left() <= right) draw(image.intersected(*r));
+  const QRect* r =
+      std::partition_point(m->clip.begin(), m->clip.end(), [&](const QRect& q) { return q.bottom() < box.top(); });
+  for (; r != m->clip.end() && r->top() <= box.bottom(); ++r)
+    if (r->right() >= box.left() && r->left() <= box.right()) draw(image.intersected(*r));
   return true;
 }
 
@@ -752,13 +753,7 @@ int CDC::ExtSelectClipRgn(const CRgn* region, int mode) {
   QImage* device = m->Device(this);
   const QRegion current = m->hasClip ? m->clip : QRegion(device ? device->rect() : QRect());
   QRegion next;
-  switch (mode) {
-    case RGN_AND: next = current.intersected(region->Region()); break;
-    case RGN_OR: next = current.united(region->Region()); break;
-    case RGN_XOR: next = current.xored(region->Region()); break;
-    case RGN_DIFF: next = current.subtracted(region->Region()); break;
-    default: return RGN_ERROR;
-  }
+  if (!Combine(current, region->Region(), mode, next)) return RGN_ERROR;
   Flush();
   m->hasClip = true;
   m->clip = next;

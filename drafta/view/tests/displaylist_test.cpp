@@ -1,6 +1,7 @@
 // Display list: records, placement by parent, the update region, offset and the emergency release.
 #include "view/displaylist.h"
 
+#include <climits>
 #include <limits>
 #include <gtest/gtest.h>
 
@@ -221,6 +222,9 @@ TEST(DisplayList, OffsetMovesPointsMarksAndBitmapsAndClampsAt16Bits) {
   EXPECT_EQ(r->bitmap->y1, -8.0);
   EXPECT_EQ(r->bitmap->x2, 13.0);
   EXPECT_EQ(r->bitmap->y2, -6.0);
+  // Shifts at the ends of the int range clamp as well, without overflowing on the way.
+  EXPECT_EQ(dl.Offset(INT_MAX, INT_MIN), 6);
+  EXPECT_EQ(Dump(dl), "50 52(32767,-32768) 52(32767,-32768) 51 30(32767,-32768)k0 71");
 }
 
 TEST(DisplayList, ClearEmptiesTheListAndPaintsTheBackground) {

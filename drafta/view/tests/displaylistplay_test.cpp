@@ -2,6 +2,7 @@
 // filled shapes with holes, XOR rubber bands, erasing, highlighting, point marks and bitmaps.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "afx/collections.h"
@@ -328,6 +329,8 @@ TEST(DisplayListPlayback, PointMarkFigures) {
 }
 
 TEST(DisplayListPlayback, BitmapsClippedToTheDeviceRectangle) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   QImage src(4, 4, QImage::Format_RGB32);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) src.setPixel(x, y, qRgb(x * 60, y * 60, 7));
@@ -340,6 +343,10 @@ TEST(DisplayListPlayback, BitmapsClippedToTheDeviceRectangle) {
       {8, 8, 16, 16, 12, 4 * 8},  // the right half is outside the device rectangle
       {40, 40, 48, 48, 32, 0},    // entirely outside
       {16, 16, 8, 8, 32, 64},     // corners in any order
+      // Corners that are not finite map no source pixel.
+      {-kInf, 8, 16, 16, 32, 0},
+      {8, 8, kInf, kInf, 32, 0},
+      {8, kNaN, 16, 16, 32, 0},
   };
   for (const Case& k : cases) {
     Canvas c;
