@@ -164,8 +164,12 @@ bool WriteCrashCopy(CTravail& root) {
   }
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(temp.c_str(), Join(folder, "ERROR.TMP").c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  qv::SyncFolder(folder);  // the new copy, not the old one, after a power cut
+  return true;
 }
 
 CTravail* ReadCrashCopy() {

@@ -117,14 +117,6 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Flushes a folder's entries (the rename) to the disk; failures are of no consequence here.
-void SyncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 [[noreturn]] void ThrowErrno(int err, const std::string& path) {
   AfxThrowFileException(CFileException::OsErrorToException(err), err, path.c_str());
 }
@@ -195,7 +187,7 @@ BOOL CDocument::OnSaveDocument(const char* path) {
     ReportSaveLoadException(path, nullptr, TRUE);
     return FALSE;
   }
-  SyncFolder(folder);
+  qv::SyncFolder(folder);
   SetModifiedFlag(FALSE);
   return TRUE;
 }

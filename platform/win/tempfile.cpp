@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace qv {
@@ -33,6 +34,13 @@ std::string CreatePrivateTempFileIn(const std::string& folder, const char* prefi
   if (fd) *fd = f;
   if (f < 0) return std::string();
   return templ;
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace qv

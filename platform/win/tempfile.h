@@ -17,4 +17,8 @@ std::string CreatePrivateTempFile(const char* prefix, int* fd);
 // replacement by rename) or where the caller names the folder.
 std::string CreatePrivateTempFileIn(const std::string& folder, const char* prefix, const char* suffix, int* fd);
 
+// Flushes a folder's entries to the disk, so that a file renamed into it survives a power cut;
+// a failure changes nothing and is not reported (the rename itself has already succeeded).
+void SyncFolder(const std::string& folder);
+
 }  // namespace qv
