@@ -216,29 +216,12 @@ bool ParseParameterBlockFile(const unsigned char* data, size_t size, ParameterBl
 
 bool WriteParameterBlock(const char* path, const ParameterBlock& block) {
   if (!path || !*path) return false;
-  const std::string target = qv::NativePath(path);
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
   std::vector<unsigned char> bytes(ParameterBlock::kFileSize);
   PutU32(bytes.data(), static_cast<uint32_t>(ParameterBlock::kFileSignature));
   PutU32(bytes.data() + 4, static_cast<uint32_t>(ParameterBlock::kPersistentSize));
   std::memcpy(bytes.data() + 8, block.Image(), ParameterBlock::kPersistentSize);
-
-  int fd = -1;
-  const std::string temp = qv::CreatePrivateTempFileIn(folder, ".ZOV.", nullptr, &fd);
-  if (temp.empty()) return false;
-  // The file keeps its owner-only permission (0600) as the program has always created it.
-  FILE* f = ::fdopen(fd, "wb");
-  if (!f) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  // A new file is owner-only (0600), as the program has always created it.
+  return qv::ReplaceFileContents(qv::NativePath(path), bytes.data(), bytes.size(), 0600);
 }
 
 std::string ParameterBlockPath() { return qv::ResolveInstallPath("CONFIG\\ZOV.DAT"); }

@@ -239,47 +239,15 @@ mode_t ProcessUmask() {
   return mask;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Replaces the file by a new one written beside it. Called with g_mutex held.
 bool WriteDocLocked(const std::string& path, const Doc& doc) {
-  std::string target = path;
-  struct stat st;
-  bool exists = lstat(path.c_str(), &st) == 0;
-  if (exists && S_ISLNK(st.st_mode)) {  // keep the link: replace what it points to
-    char* real = realpath(path.c_str(), nullptr);
-    if (!real) return false;
-    target = real;
-    std::free(real);
-    exists = stat(target.c_str(), &st) == 0;
-  }
-  if (exists && !S_ISREG(st.st_mode)) return false;
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  int fd = -1;
-  const std::string temp = CreatePrivateTempFileIn(folder, ("." + base + ".").c_str(), nullptr, &fd);
-  if (fd < 0) return false;
-  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~ProcessUmask());
-  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, Serialize(doc));
-  ok = (close(fd) == 0) && ok;
-  if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
+  const std::string text = Serialize(doc);
+  if (!ReplaceFileContents(path, text.data(), text.size(), 0666 & ~ProcessUmask())) {
     g_cache.erase(path);
     return false;
   }
   struct stat now;
-  if (stat(target.c_str(), &now) == 0) {
+  if (stat(path.c_str(), &now) == 0) {  // through a link: the file it names
     auto fresh = std::make_shared<Doc>(doc);
     fresh->Index();
     Remember(path, now, std::move(fresh));

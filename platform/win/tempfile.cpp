@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv {
@@ -34,6 +35,45 @@ std::string CreatePrivateTempFileIn(const std::string& folder, const char* prefi
   if (fd) *fd = f;
   if (f < 0) return std::string();
   return templ;
+}
+
+bool ReplaceFileContents(const std::string& path, const void* data, size_t size, unsigned newFileMode) {
+  std::string target = path;
+  struct stat st;
+  bool exists = ::lstat(path.c_str(), &st) == 0;
+  if (exists && S_ISLNK(st.st_mode)) {  // keep the link: replace what it points to
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return false;
+    target = real;
+    std::free(real);
+    exists = ::stat(target.c_str(), &st) == 0;
+  }
+  if (exists && !S_ISREG(st.st_mode)) return false;
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
+  std::string prefix = ".";
+  prefix += slash == std::string::npos ? target : target.substr(slash + 1);
+  prefix += '.';
+  int fd = -1;
+  const std::string temp = CreatePrivateTempFileIn(folder, prefix.c_str(), nullptr, &fd);
+  if (fd < 0) return false;
+  const mode_t mode = exists ? (st.st_mode & 07777) : static_cast<mode_t>(newFileMode & 07777);
+  bool ok = ::fchmod(fd, mode) == 0;
+  const char* bytes = static_cast<const char*>(data);
+  for (size_t done = 0; ok && done < size;) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    errno = err;
+  }
+  return ok;
 }
 
 void SyncFolder(const std::string& folder) {

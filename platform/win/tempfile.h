@@ -17,6 +17,13 @@ std::string CreatePrivateTempFile(const char* prefix, int* fd);
 // replacement by rename) or where the caller names the folder.
 std::string CreatePrivateTempFileIn(const std::string& folder, const char* prefix, const char* suffix, int* fd);
 
+// Replaces the file at `path` by one holding `size` bytes of `data`, written to a private file
+// beside it and renamed over it, so that a failure at any point leaves the old file whole. A
+// symbolic link is kept and the file it names replaced; an existing file keeps its mode, a new
+// one gets `newFileMode`. Refuses a path that names something other than a regular file. False
+// on failure (errno tells why), with nothing left behind.
+bool ReplaceFileContents(const std::string& path, const void* data, size_t size, unsigned newFileMode);
+
 // Flushes a folder's entries to the disk, so that a file renamed into it survives a power cut;
 // a failure changes nothing and is not reported (the rename itself has already succeeded).
 void SyncFolder(const std::string& folder);
