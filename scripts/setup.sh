@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core locales libcgal-dev libadmesh-dev libpolyclipping-dev libboost-dev libocct-foundation-dev libocct-modeling-data-dev
   fonts-liberation2 fonts-freefont-ttf fonts-urw-base35 fonts-crosextra-carlito fonts-crosextra-caladea
   fonts-linuxlibertine fonts-open-sans
+  fonts-dejavu fonts-liberation hershey-fonts-data hunspell-fr hunspell-de-de libharfbuzz-dev
 )
 
 missing=()
