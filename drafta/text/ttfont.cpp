@@ -1,0 +1,5 @@
+#include "text/ttfont.h"
+
+int FontsInitTrueType() { return 0; }
+
+void FontsExitTrueType() {}
