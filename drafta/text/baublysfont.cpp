@@ -1,0 +1,5 @@
+#include "text/baublysfont.h"
+
+int FontsInitBaublys() { return 0; }
+
+void FontsExitBaublys() {}

@@ -1,0 +1,5 @@
+#include "text/vyqfont.h"
+
+int FontsInitVyq() { return 0; }
+
+void FontsExitVyq() {}
