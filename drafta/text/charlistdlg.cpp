@@ -392,7 +392,7 @@ void CCharListDlg::OnOK() {
 
   CString text;
   GetDlgItemText(kIdCodeEdit, text);
-  std::string digits(text.GetString());
+  std::string digits(text.Utf8());
   if (digits.size() > 255) digits.resize(255);
   m_nChosenCode = static_cast<WORD>(std::strtol(digits.c_str(), nullptr, 16) & 0xFFFF);
   const int font = m_cbFont->GetSelectFont();
@@ -411,7 +411,7 @@ void CCharListDlg::OnOK() {
   if (m_nMode == kModeInsert) return;
 
   auto* subsets = static_cast<CComboBox*>(GetDlgItem(kIdSubsetCombo));
-  qv::WriteProfileInt(kSection, "Font", font);
+  qv::WriteProfileInt(kSection, "Font", font >= 0 ? font : m_nChosenFont);
   qv::WriteProfileInt(kSection, "Subset", subsets ? subsets->GetCurSel() : 0);
   // The code the user confirmed, which is the one in the edit (typed or picked).
   qv::WriteProfileInt(kSection, "Unicode", m_nChosenCode);
