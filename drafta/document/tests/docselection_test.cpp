@@ -367,7 +367,7 @@ TEST_F(DocSelectionTest, TextBarsReadTheStyleAtTheCursorOrOfTheSelectedCharacter
   EXPECT_EQ(TakeLog(), (Log{"style 1 2", "style 1 2", "bar refresh"}));
   EXPECT_EQ(CursorStyle.chr.code, 0);  // the character code is never carried
   EXPECT_EQ(SelectionStyle.chr.code, 'e');
-  EXPECT_EQ(BarStyle.para.flags & (3u << 7), 3u << 7);
+  EXPECT_EQ(BarStyle.para.flags.baseLinePos, 3u);
   // A turned text shows no slant, spacings or turn of its characters.
   EXPECT_EQ(BarStyle.chr.italic, 1e30);
   EXPECT_EQ(BarStyle.chr.rightSpacing, 1e30);
@@ -383,10 +383,10 @@ TEST_F(DocSelectionTest, TextBarsReadTheStyleAtTheCursorOrOfTheSelectedCharacter
   CTxtAttrStyle wanted;
   wanted.SetUndefined();
   wanted.chr.height = 0.02;
-  SelectionStyle.block.width = 0.3;
+  SelectionStyle.block.frameWidth = 0.3;
   doc->GetCharAttributes(wanted, 1);
   EXPECT_EQ(CursorStyle.chr.height, 0.02);
-  EXPECT_EQ(wanted.block.width, 0.3);
+  EXPECT_EQ(wanted.block.frameWidth, 0.3);
   EXPECT_EQ(TakeLog(), (Log{"style 0 1", "bar refreshAll"}));
 }
 
@@ -595,8 +595,8 @@ TEST_F(SelectionInfoTest, TheOpenColourWindowsReceiveTheSelectionsColours) {
 
 TEST(TextBarStyles, EachRecordLoadsTheDefaultStyleWithItsParagraphFieldAt1) {
   TextStyleLoads().clear();
-  for (CTxtAttrStyle* style : {&CursorStyle, &SelectionStyle, &BarStyle}) style->SetParaField(5);
+  for (CTxtAttrStyle* style : {&CursorStyle, &SelectionStyle, &BarStyle}) style->para.flags.lineSpacingMode = 5;
   LoadTextBarStyles();
   EXPECT_EQ(TextStyleLoads(), (std::vector<std::string>{"Default", "Default", "Default"}));
-  for (CTxtAttrStyle* style : {&CursorStyle, &SelectionStyle, &BarStyle}) EXPECT_EQ(style->GetParaField(), 1u);
+  for (CTxtAttrStyle* style : {&CursorStyle, &SelectionStyle, &BarStyle}) EXPECT_EQ(style->para.flags.lineSpacingMode, 1u);
 }

@@ -179,38 +179,3 @@ CParagraphe* CDraftaDoc::DiscardEmptyText(CParagraphe* paragraph) {
 void CDraftaDoc::OnAutomaticText() { DocEditLog("command 33103"); }
 void CDraftaDoc::OnFreeText() { DocEditLog("command 33161"); }
 
-// ---- text style (only the fields the style declares)
-
-namespace {
-constexpr double kUndefined = 1e30;
-void ApplyReal(double& to, double from) {
-  if (from != kUndefined) to = from;
-}
-}  // namespace
-
-void CTxtAttrStyle::SetUndefined() {
-  chr.code = 0;
-  chr.font = -1;
-  chr.height = chr.width = chr.italic = chr.rightSpacing = chr.spacing = chr.rotation = kUndefined;
-  para.flags = 0x7FFu;
-  para.x = para.y = kUndefined;
-  block.flags = 0x1FFFu;
-  block.height = block.width = kUndefined;
-}
-
-void CTxtAttrStyle::Apply(const CTxtAttrStyle& o) {
-  if (o.chr.code != 0) chr.code = o.chr.code;
-  if (o.chr.font != -1) chr.font = o.chr.font;
-  ApplyReal(chr.height, o.chr.height);
-  ApplyReal(chr.width, o.chr.width);
-  ApplyReal(chr.italic, o.chr.italic);
-  ApplyReal(chr.rightSpacing, o.chr.rightSpacing);
-  ApplyReal(chr.spacing, o.chr.spacing);
-  ApplyReal(chr.rotation, o.chr.rotation);
-  if (o.para.flags != 0x7FFu) para.flags = o.para.flags;
-  ApplyReal(para.x, o.para.x);
-  ApplyReal(para.y, o.para.y);
-  if (o.block.flags != 0x1FFFu) block.flags = o.block.flags;
-  ApplyReal(block.height, o.block.height);
-  ApplyReal(block.width, o.block.width);
-}
