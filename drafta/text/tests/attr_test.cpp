@@ -303,7 +303,7 @@ TEST_F(TextAttr, OlderCharacterSchemasReadWhatTheyHold) {
   for (int schema : {2, 3}) {
     SCOPED_TRACE(schema);
     ByteWriter w;
-    w.i32(schema).raw(Bytes(four.begin() + 4, four.begin() + 76));
+    w.i32(schema).raw(Bytes(four.begin() + 4, four.begin() + 80));
     if (schema == 3) w.i32(9);
     CTxtAttrChar r;
     LoadInline(r, w.bytes());

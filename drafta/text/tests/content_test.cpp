@@ -198,9 +198,9 @@ TEST_F(TextContent, GetStyleIsTheCommonStyleOfTheRange) {
   CTxtContent p = Make(u"a\rb\rc");
   ParaNo(p, 1).lineSpacing = 0.5;
   p.block.frameWidth = 0.2;
-  p.GetStyle(s, 0, 2);  // the first paragraph only (its return belongs to it)
+  p.GetStyle(s, 0, 1);  // the first paragraph only (its return belongs to it)
   EXPECT_EQ(s.para.lineSpacing, 0.75);
-  p.GetStyle(s, 0, 3);
+  p.GetStyle(s, 0, 2);
   EXPECT_EQ(s.para.lineSpacing, 1e30);
   EXPECT_EQ(s.para.xPos, 0.0);
   EXPECT_EQ(s.block.frameWidth, 0.2);
