@@ -257,7 +257,7 @@ void CDraftaDoc::SetEditedCurve(CObDrafta* curve) {
     // A character or the base curve of a text: the text is laid out again around it.
     CObDrafta* parent = edited->GetParent();
     if (IsParagraph(parent)) {
-      static_cast<CParagraphe*>(parent)->Recompute(0);
+      static_cast<CParagraphe*>(parent)->Recompute();
       parent->RefreshBox();
     }
     SendChangeNotice(CUndoAction::kRemove, edited);
