@@ -154,37 +154,34 @@ void TextStyleFillCombo(CComboBox* combo) {
   if (combo->GetCount() == 0) combo->AddString(kDefaultName);
 }
 
-int TextStyleLoad(const char* name, CTxtAttrStyle* style) {
-  if (!style) return 0;
-  CTxtAttrStyle undefined;
-  undefined.SetUndefined();
-  *style = undefined;
-  const int n = TextStyleFind(name);
-  if (n == -1) {
-    if (!name || std::strcmp(name, kDefaultName) != 0) return 0;
-    const CTxtAttrStyle defaults;
-    TextStyleSave(kDefaultName, &defaults);
-    return 1;
-  }
-  const std::string fontName = SlotEntry(n, 2);
-  const std::string values = SlotEntry(n, 3);
-  if (values.empty() || values[0] != 'N') return 1;
+namespace {
 
-  // The nine values are read in the C locale; an entry that does not hold all nine readable,
-  // finite numbers is taken as damaged and leaves the style all undefined.
+// The stored form of the kept fields: "N" and the nine values.
+std::string StoredValues(const CTxtAttrStyle& style) {
+  const CTxtAttrChar& c = style.chr;
+  return qv::FormatC("N%lf %lf %lf %lf %lf %lf %lf %d %d", c.height, c.width, c.italic, c.rightSpacing, c.spacing,
+                     c.rotation, c.offset, static_cast<int>(c.flags.ToWord()),
+                     static_cast<int>(style.para.flags.ToWord()));
+}
+
+// Puts the stored fields into an all-undefined style. An entry not beginning with N, or one
+// that does not hold nine readable numbers (a damaged profile), leaves the style as it is.
+void TakeStoredFields(const std::string& fontName, const std::string& values, CTxtAttrStyle* style) {
+  if (values.empty() || values[0] != 'N') return;
+  // Read in the C locale, whatever locale the program runs in.
   double reals[7];
   long words[2];
   const char* p = values.c_str() + 1;
   for (double& r : reals) {
     char* end = nullptr;
     r = qv::StrtodC(p, &end);
-    if (end == p || !std::isfinite(r)) return 1;
+    if (end == p || !std::isfinite(r)) return;
     p = end;
   }
   for (long& w : words) {
     char* end = nullptr;
     w = std::strtol(p, &end, 10);
-    if (end == p || w < INT32_MIN || w > INT32_MAX) return 1;
+    if (end == p || w < INT32_MIN || w > INT32_MAX) return;
     p = end;
   }
   CTxtAttrChar& c = style->chr;
@@ -195,12 +192,35 @@ int TextStyleLoad(const char* name, CTxtAttrStyle* style) {
   c.spacing = reals[4];
   c.rotation = reals[5];
   c.offset = reals[6];
-  c.flags = static_cast<decltype(c.flags)>(static_cast<unsigned>(words[0]) & 0xFFFu);
-  // Only the alignment and the justification of the stored paragraph word are taken: line
-  // spacing mode (bits 4-6), base line position (7-8) and compression mode (9-10) stay undefined.
-  const unsigned para = (static_cast<unsigned>(words[1]) & 0xFu) | (7u << 4) | (3u << 7) | (3u << 9);
-  style->para.flags = static_cast<decltype(style->para.flags)>(para);
-  style->chr.font = FontFindByName(fontName.c_str(), nullptr);
+  c.flags.FromWord(static_cast<unsigned>(words[0]));
+  // Only the alignment and the justification of the stored paragraph word are taken: the line
+  // spacing mode, the base line position and the compression mode stay undefined.
+  style->para.flags.FromWord(static_cast<unsigned>(words[1]));
+  style->para.flags.lineSpacingMode = 7;
+  style->para.flags.baseLinePos = 3;
+  style->para.flags.compressionMode = 3;
+  c.font = FontFindByName(fontName.c_str(), nullptr);
+}
+
+}  // namespace
+
+int TextStyleLoad(const char* name, CTxtAttrStyle* style) {
+  if (!style) return 0;
+  CTxtAttrStyle undefined;
+  undefined.SetUndefined();
+  *style = undefined;
+  const int n = TextStyleFind(name);
+  if (n == -1) {
+    if (!name || std::strcmp(name, kDefaultName) != 0) return 0;
+    // "Default" is created on its first load. The caller gets what the stored entry gives on
+    // every later load (not an all-undefined style that would change nothing the first time).
+    const CTxtAttrStyle defaults;
+    TextStyleSave(kDefaultName, &defaults);
+    const char* fontName = FontGetName(defaults.chr.font);
+    TakeStoredFields(fontName ? fontName : "", StoredValues(defaults), style);
+    return 1;
+  }
+  TakeStoredFields(SlotEntry(n, 2), SlotEntry(n, 3), style);
   return 1;
 }
 
@@ -212,14 +232,10 @@ int TextStyleSave(const char* name, const CTxtAttrStyle* style) {
     const int count = SlotCount();
     if (n >= count) qv::WriteProfileInt(kSection, "NbStyle", count + 1);
   }
-  const CTxtAttrChar& c = style->chr;
-  const char* fontName = FontGetName(c.font);
-  const std::string values =
-      qv::FormatC("N%lf %lf %lf %lf %lf %lf %lf %d %d", c.height, c.width, c.italic, c.rightSpacing, c.spacing,
-                  c.rotation, c.offset, static_cast<int>(c.flags), static_cast<int>(style->para.flags));
+  const char* fontName = FontGetName(style->chr.font);
   qv::WriteProfileString(kSection, Key(n, 1).c_str(), name);
   qv::WriteProfileString(kSection, Key(n, 2).c_str(), fontName ? fontName : "");
-  qv::WriteProfileString(kSection, Key(n, 3).c_str(), values.c_str());
+  qv::WriteProfileString(kSection, Key(n, 3).c_str(), StoredValues(*style).c_str());
   return 1;
 }
 

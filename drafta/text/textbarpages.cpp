@@ -14,6 +14,7 @@
 #include "objects/travail.h"
 #include "objects/variable.h"
 #include "text/namedstyles.h"
+#include "text/charlistdlg.h"
 #include "text/paragraphe.h"
 #include "text/selectvariabledlg.h"
 #include "text/txtattrstyle.h"
@@ -233,29 +234,9 @@ const CTxtAttrStyle& Mixed() {
   return undefined;
 }
 
-template <class W>
-unsigned GetBits(W word, int shift, int width) {
-  return (static_cast<unsigned>(word) >> shift) & ((1u << width) - 1u);
-}
-template <class W>
-void SetBits(W& word, int shift, int width, unsigned value) {
-  const unsigned mask = ((1u << width) - 1u) << shift;
-  word = static_cast<W>((static_cast<unsigned>(word) & ~mask) | ((value << shift) & mask));
-}
-
-// Sub-fields of the character and paragraph flags words: shift, width (undefined = all ones).
-struct Field {
-  int shift;
-  int width;
-  unsigned undefined() const { return (1u << width) - 1u; }
-};
-constexpr Field kScript{0, 2}, kUnderline{2, 2}, kCaseMode{4, 3}, kDirection{7, 2};
-constexpr Field kAlignment{0, 2}, kJustify{2, 2}, kLineSpacingMode{4, 3}, kBaseLinePos{7, 2}, kCompressionMode{9, 2};
-
-unsigned CharField(const CTxtAttrStyle& s, Field f) { return GetBits(s.chr.flags, f.shift, f.width); }
-void SetCharField(CTxtAttrStyle& s, Field f, unsigned v) { SetBits(s.chr.flags, f.shift, f.width, v); }
-unsigned ParaField(const CTxtAttrStyle& s, Field f) { return GetBits(s.para.flags, f.shift, f.width); }
-void SetParaField(CTxtAttrStyle& s, Field f, unsigned v) { SetBits(s.para.flags, f.shift, f.width, v); }
+// Undefined markers of the flag sub-fields.
+constexpr unsigned kUndef2 = 3u;  // two-bit sub-fields
+constexpr unsigned kUndef3 = 7u;  // three-bit sub-fields
 
 UINT State(CDialog* page, int id) { return page->IsDlgButtonChecked(id); }
 void SetState(CDialog* page, int id, UINT state) { page->CheckDlgButton(id, state); }
@@ -380,11 +361,11 @@ void CTextFontPage::ShowStyle(const CTxtAttrStyle& style) {
   ShowAngleField(this, IDC_TB_ITALIC, &style.chr.italic, &mixed.chr.italic);
   ShowPercentField(this, IDC_TB_WIDTH, &style.chr.width, &mixed.chr.width);
 
-  const unsigned alignment = ParaField(style, kAlignment);
+  const unsigned alignment = style.para.flags.alignment;
   const int alignId = alignment == 0 ? IDC_TB_ALIGN_LEFT : alignment == 1 ? IDC_TB_ALIGN_RIGHT : IDC_TB_ALIGN_CENTER;
   ShowChoice(this, {IDC_TB_ALIGN_LEFT, IDC_TB_ALIGN_CENTER, IDC_TB_ALIGN_RIGHT}, alignId,
-             alignment == kAlignment.undefined());
-  ShowFlag(this, IDC_TB_JUSTIFY, ParaField(style, kJustify), kJustify.undefined());
+             alignment == kUndef2);
+  ShowFlag(this, IDC_TB_JUSTIFY, style.para.flags.justify, kUndef2);
 }
 
 int CTextFontPage::ReadStyle(CTxtAttrStyle& style) {
@@ -403,10 +384,10 @@ int CTextFontPage::ReadStyle(CTxtAttrStyle& style) {
     const unsigned alignment = left == BST_CHECKED     ? 0u
                                : centre == BST_CHECKED ? 2u
                                : right == BST_CHECKED  ? 1u
-                                                       : kAlignment.undefined();
-    SetParaField(style, kAlignment, alignment);
+                                                       : kUndef2;
+    style.para.flags.alignment = alignment;
   }
-  SetParaField(style, kJustify, ReadFlag(this, IDC_TB_JUSTIFY, kJustify.undefined()));
+  style.para.flags.justify = ReadFlag(this, IDC_TB_JUSTIFY, kUndef2);
   return 1;
 }
 
@@ -432,6 +413,13 @@ BOOL CTextFontPage::OnCommand(UINT id, UINT code) {
   }
 }
 
+void CTextFontPage::OpenCharacterList(int font) {
+  CCharListDlg dlg;
+  dlg.m_nMode = CCharListDlg::kModeInsert;
+  dlg.m_nShownFont = font;
+  dlg.DoModal();
+}
+
 // ---- page 1: character
 
 CTextCharPage::CTextCharPage() : CTextBarPage(kCharTemplate) {}
@@ -447,15 +435,15 @@ void CTextCharPage::ShowStyle(const CTxtAttrStyle& style) {
   const CTxtAttrStyle& mixed = Mixed();
   ShowAngleField(this, IDC_TB_ROTATION, &style.chr.rotation, &mixed.chr.rotation);
 
-  const unsigned base = ParaField(style, kBaseLinePos);
+  const unsigned base = style.para.flags.baseLinePos;
   ShowChoice(this, {IDC_TB_ON_BASELINE, IDC_TB_UNDER_BASELINE}, base == 0 ? IDC_TB_ON_BASELINE : IDC_TB_UNDER_BASELINE,
-             base == kBaseLinePos.undefined());
-  ShowFlag(this, IDC_TB_UNDERLINE, CharField(style, kUnderline), kUnderline.undefined());
-  ShowFlag(this, IDC_TB_RTL, CharField(style, kDirection), kDirection.undefined());
+             base == kUndef2);
+  ShowFlag(this, IDC_TB_UNDERLINE, style.chr.flags.underline, kUndef2);
+  ShowFlag(this, IDC_TB_RTL, style.chr.flags.direction, kUndef2);
   ShowPercentField(this, IDC_TB_UNDERLINE_POS, &style.chr.underlinePos, &mixed.chr.underlinePos);
 
-  const unsigned script = CharField(style, kScript);
-  if (script == kScript.undefined()) {
+  const unsigned script = style.chr.flags.script;
+  if (script == kUndef2) {
     ShowChoice(this, {IDC_TB_EXPONENT, IDC_TB_INDEX}, 0, true);
   } else {
     SetState(this, IDC_TB_EXPONENT, script == 2 ? BST_CHECKED : BST_UNCHECKED);
@@ -463,8 +451,8 @@ void CTextCharPage::ShowStyle(const CTxtAttrStyle& style) {
   }
   ShowPercentField(this, IDC_TB_OFFSET, &style.chr.offset, &mixed.chr.offset);
 
-  const unsigned caseMode = CharField(style, kCaseMode);
-  if (caseMode == kCaseMode.undefined()) {
+  const unsigned caseMode = style.chr.flags.caseMode;
+  if (caseMode == kUndef3) {
     ShowChoice(this, {IDC_TB_UPPER, IDC_TB_SMALL_UPPER, IDC_TB_LOWER}, 0, true);
   } else {
     SetState(this, IDC_TB_UPPER, caseMode == 1 ? BST_CHECKED : BST_UNCHECKED);
@@ -482,29 +470,29 @@ void CTextCharPage::ShowStyle(const CTxtAttrStyle& style) {
 int CTextCharPage::ReadStyle(CTxtAttrStyle& style) {
   const CTxtAttrStyle& mixed = Mixed();
   if (!ReadAngleField(this, IDC_TB_ROTATION, &style.chr.rotation, &mixed.chr.rotation)) return 0;
-  SetCharField(style, kUnderline, ReadFlag(this, IDC_TB_UNDERLINE, kUnderline.undefined()));
+  style.chr.flags.underline = ReadFlag(this, IDC_TB_UNDERLINE, kUndef2);
 
   const UINT exponent = State(this, IDC_TB_EXPONENT);
   const UINT index = State(this, IDC_TB_INDEX);
   unsigned script = 0;
   if (exponent == BST_CHECKED) script = 2;
   else if (index == BST_CHECKED) script = 1;
-  else if (exponent == BST_INDETERMINATE || index == BST_INDETERMINATE) script = kScript.undefined();
-  SetCharField(style, kScript, script);
+  else if (exponent == BST_INDETERMINATE || index == BST_INDETERMINATE) script = kUndef2;
+  style.chr.flags.script = script;
 
   unsigned caseMode = 0;
   if (State(this, IDC_TB_UPPER) == BST_CHECKED) caseMode = 1;
   else if (State(this, IDC_TB_SMALL_UPPER) == BST_CHECKED) caseMode = 2;
   else if (State(this, IDC_TB_LOWER) == BST_CHECKED) caseMode = 3;
-  else if (State(this, IDC_TB_UPPER) == BST_INDETERMINATE) caseMode = kCaseMode.undefined();
-  SetCharField(style, kCaseMode, caseMode);
+  else if (State(this, IDC_TB_UPPER) == BST_INDETERMINATE) caseMode = kUndef3;
+  style.chr.flags.caseMode = caseMode;
 
-  SetCharField(style, kDirection, ReadFlag(this, IDC_TB_RTL, kDirection.undefined()));
+  style.chr.flags.direction = ReadFlag(this, IDC_TB_RTL, kUndef2);
 
-  unsigned base = kBaseLinePos.undefined();
+  unsigned base = kUndef2;
   if (State(this, IDC_TB_ON_BASELINE) == BST_CHECKED) base = 0;
   else if (State(this, IDC_TB_UNDER_BASELINE) == BST_CHECKED) base = 1;
-  SetParaField(style, kBaseLinePos, base);
+  style.para.flags.baseLinePos = base;
 
   if (!ReadPercentField(this, IDC_TB_OFFSET, &style.chr.offset, &mixed.chr.offset)) return 0;
   if (!ReadPercentField(this, IDC_TB_UNDERLINE_POS, &style.chr.underlinePos, &mixed.chr.underlinePos)) return 0;
@@ -551,6 +539,27 @@ BOOL CTextCharPage::OnCommand(UINT id, UINT code) {
   }
 }
 
+void CTextCharPage::StartSpellingCheck() {}
+
+void CTextCharPage::InsertVariable() {
+  CDraftaDoc* doc = CurrentDocument();
+  if (!doc || !doc->GetEditedText()) return;
+  // Names used in the texts but missing from the table are listed too.
+  if (CTravail* root = doc->GetTravail()) root->GetVariables()->AddMissing(root);
+  CSelectVariableDlg dlg;
+  dlg.document = doc;
+  if (dlg.DoModal() == IDOK) {
+    // A field is the name between two bars: an empty name, or one holding a bar, would not read
+    // back as the variable chosen, so it inserts nothing.
+    const std::u16string name = QString::fromUtf8(dlg.name.Utf8()).toStdU16String();
+    if (!name.empty() && name.find(u'|') == std::u16string::npos) {
+      const std::u16string field = u"|" + name + u"|";
+      doc->InsertCharacters(field.c_str());
+    }
+  }
+  CTextBar::FocusDrawingView();
+}
+
 // ---- page 2: paragraph
 
 CTextParaPage::CTextParaPage() : CTextBarPage(kParaTemplate) {}
@@ -564,16 +573,16 @@ BOOL CTextParaPage::OnInitDialog() {
 
 void CTextParaPage::ShowStyle(const CTxtAttrStyle& style) {
   const CTxtAttrStyle& mixed = Mixed();
-  const unsigned mode = ParaField(style, kLineSpacingMode);
-  const bool modeUndefined = mode == kLineSpacingMode.undefined();
+  const unsigned mode = style.para.flags.lineSpacingMode;
+  const bool modeUndefined = mode == kUndef3;
   const int modeId = mode == 0 ? IDC_TB_SPACING_FIXED : mode == 1 ? IDC_TB_SPACING_PROP : IDC_TB_SPACING_TYPO;
   ShowChoice(this, {IDC_TB_SPACING_FIXED, IDC_TB_SPACING_PROP, IDC_TB_SPACING_TYPO}, modeId, modeUndefined);
   if (modeUndefined) SetDlgItemText(IDC_TB_LINE_SPACING, "");
   else if (mode == 0) ShowLengthField(this, IDC_TB_LINE_SPACING, &style.para.lineSpacing, &mixed.para.lineSpacing);
   else ShowPercentField(this, IDC_TB_LINE_SPACING, &style.para.lineSpacing, &mixed.para.lineSpacing);
 
-  const unsigned compression = ParaField(style, kCompressionMode);
-  if (compression == kCompressionMode.undefined()) {
+  const unsigned compression = style.para.flags.compressionMode;
+  if (compression == kUndef2) {
     ShowChoice(this, {IDC_TB_COMPRESS_LINE, IDC_TB_COMPRESS_PARA}, 0, true);
   } else {
     SetState(this, IDC_TB_COMPRESS_LINE, compression == 0 ? BST_CHECKED : BST_UNCHECKED);
@@ -600,23 +609,23 @@ void CTextParaPage::ShowStyle(const CTxtAttrStyle& style) {
 int CTextParaPage::ReadStyle(CTxtAttrStyle& style) {
   const CTxtAttrStyle& mixed = Mixed();
   if (State(this, IDC_TB_SPACING_PROP) == BST_CHECKED) {
-    SetParaField(style, kLineSpacingMode, 1);
+    style.para.flags.lineSpacingMode = 1;
     if (!ReadPercentField(this, IDC_TB_LINE_SPACING, &style.para.lineSpacing, &mixed.para.lineSpacing)) return 0;
   } else if (State(this, IDC_TB_SPACING_FIXED) == BST_CHECKED) {
-    SetParaField(style, kLineSpacingMode, 0);
+    style.para.flags.lineSpacingMode = 0;
     if (!ReadLengthField(this, IDC_TB_LINE_SPACING, &style.para.lineSpacing, &mixed.para.lineSpacing)) return 0;
   } else if (State(this, IDC_TB_SPACING_TYPO) == BST_CHECKED) {
-    SetParaField(style, kLineSpacingMode, 2);
+    style.para.flags.lineSpacingMode = 2;
     if (!ReadPercentField(this, IDC_TB_LINE_SPACING, &style.para.lineSpacing, &mixed.para.lineSpacing)) return 0;
   } else {
-    SetParaField(style, kLineSpacingMode, kLineSpacingMode.undefined());
+    style.para.flags.lineSpacingMode = kUndef3;
     style.para.lineSpacing = mixed.para.lineSpacing;
   }
 
-  unsigned compression = kCompressionMode.undefined();
+  unsigned compression = kUndef2;
   if (State(this, IDC_TB_COMPRESS_LINE) == BST_CHECKED) compression = 0;
   else if (State(this, IDC_TB_COMPRESS_PARA) == BST_CHECKED) compression = 1;
-  SetParaField(style, kCompressionMode, compression);
+  style.para.flags.compressionMode = compression;
 
   CDraftaDoc* doc = CurrentDocument();
   if (CParagraphe* text = EditedText()) {

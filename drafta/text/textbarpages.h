@@ -83,6 +83,9 @@ class CTextFontPage : public CTextBarPage {
   CCbFont* GetFontCombo() const { return m_font.get(); }
 
  private:
+  // The list of characters in its insert mode, showing the font.
+  void OpenCharacterList(int font);
+
   std::unique_ptr<CCbFont> m_font;  // takes over control 33113
 };
 
@@ -94,6 +97,12 @@ class CTextCharPage : public CTextBarPage {
   BOOL OnCommand(UINT id, UINT code) override;
   void ShowStyle(const CTxtAttrStyle& style) override;
   int ReadStyle(CTxtAttrStyle& style) override;
+
+ private:
+  // The spelling check of the edited text.
+  void StartSpellingCheck();
+  // Asks for a variable name and inserts the variable's field at the text cursor.
+  void InsertVariable();
 };
 
 // Page 2, template 467.
