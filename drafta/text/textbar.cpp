@@ -202,6 +202,13 @@ void CTextBar::AddPage(CTextBarPage* page) {
 void CTextBar::SelectPage(int index) {
   m_currentPage = index;
   if (!m_widget) return;
+  // A field that is hidden while it has the focus would hand it on to the next window, maybe
+  // the drawing view, and so commit: the focus stays in the bar, on the sector button.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && m_pageArea && m_pageArea->isAncestorOf(focus) && m_sectorButton) {
+    const CTextBarPage* shown = GetPage(index);
+    if (!shown || !shown->GetWidget() || !shown->GetWidget()->isAncestorOf(focus)) m_sectorButton->setFocus(Qt::OtherFocusReason);
+  }
   for (int i = 0; i < m_pageCount; ++i) {
     if (QWidget* w = m_pages[i]->GetWidget()) w->setVisible(i == index);
   }
