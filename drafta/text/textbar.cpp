@@ -5,6 +5,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QWidget>
+#include <string>
 
 #include "document/docservices.h"
 #include "document/draftadoc.h"
@@ -14,6 +15,7 @@
 #include "tools/canvastool.h"
 #include "ui/app.h"
 #include "ui/controls.h"
+#include "ui/stringtable.h"
 
 namespace {
 
@@ -173,8 +175,11 @@ BOOL CTextBar::OnInitDialog() {
   m_sectorButton = dynamic_cast<CSectorButton*>(GetDlgItemWidget(kSectorButtonId));
   if (m_sectorButton) {
     m_sectorButton->LoadBitmaps(kSectorPictures);
-    m_sectorButton->setToolTip(QStringLiteral("Rapido"));
-    m_sectorButton->setStatusTip(QStringLiteral("Rapido choice"));
+    std::string text;
+    if (!qv::ui::FindString(kSectorButtonId, text)) text = "Rapido choice\nRapido";
+    const size_t nl = text.find('\n');
+    m_sectorButton->setStatusTip(QString::fromUtf8(text.substr(0, nl)));
+    m_sectorButton->setToolTip(QString::fromUtf8(nl == std::string::npos ? text : text.substr(nl + 1)));
   }
   KxDialogBar::OnInitDialog();
   return 1;
