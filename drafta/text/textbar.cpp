@@ -152,7 +152,8 @@ CTextBar::~CTextBar() {
 BOOL CTextBar::Create(CWnd* parent, UINT style, UINT id) {
   qv::ui::EnsureApplication();
   RegisterSectorButtonClass();
-  m_watcher.reset();
+  // The bar is made once: a second window would take the pages' windows down with the first.
+  if (m_widget) return FALSE;
   if (!CDialogBar::Create(parent, kBarTemplate, style, id)) return FALSE;
   m_frame = parent ? parent->GetWidget() : nullptr;
   m_pageArea = new QWidget(m_widget);
@@ -308,9 +309,9 @@ BOOL CTextBar::FilterKey(QEvent* event) {
       // the focus window (keypad minus as the character "-", keypad plus typing "+").
       if (!press) return TRUE;
       QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
-      m_watcher->forwarding = true;
+      if (m_watcher) m_watcher->forwarding = true;
       QCoreApplication::sendEvent(focus, &copy);
-      m_watcher->forwarding = false;
+      if (m_watcher) m_watcher->forwarding = false;
       return TRUE;
     }
     default:
@@ -326,7 +327,8 @@ BOOL CTextBar::PreTranslateMessage(QEvent* event) {
     if (tab && (key->modifiers() & Qt::ControlModifier)) {
       if (event->type() == QEvent::KeyPress && m_pageCount > 0) {
         const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-        const int current = m_currentPage < 0 ? 0 : m_currentPage;
+        // From no page shown, forward gives the first page and backward the last.
+        const int current = m_currentPage < 0 || m_currentPage >= m_pageCount ? (back ? 0 : -1) : m_currentPage;
         const int next = back ? (current + m_pageCount - 1) % m_pageCount : (current + 1) % m_pageCount;
         if (m_sectorButton) m_sectorButton->SetSelection(next);
         SelectPage(next);
