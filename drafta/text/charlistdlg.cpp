@@ -284,6 +284,13 @@ CCharListDlg::CCharListDlg(CWnd* parent)
 
 CCharListDlg::~CCharListDlg() = default;
 
+int CCharListDlg::DoModal() {
+  const int result = KxDialog::DoModal();
+  m_cbFont->Detach();
+  m_charList.Detach();
+  return result;
+}
+
 BOOL CCharListDlg::OnInitDialog() {
   m_charList.SubclassDlgItem(kIdList, this);
   if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(kIdFontCombo))) m_cbFont->SubclassComboBox(combo);

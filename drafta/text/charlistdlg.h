@@ -93,6 +93,8 @@ class CCharListDlg : public KxDialog {
   explicit CCharListDlg(CWnd* parent = nullptr);
   ~CCharListDlg() override;
 
+  // Gives the taken-over controls back once the window is gone, so that no handle outlives it.
+  int DoModal() override;
   BOOL OnInitDialog() override;
   void OnOK() override;      // "Insert"
   void OnCancel() override;  // "Close"

@@ -272,6 +272,13 @@ CFontEditSelectDlg::CFontEditSelectDlg(CWnd* parent)
 
 CFontEditSelectDlg::~CFontEditSelectDlg() { Closing(); }
 
+int CFontEditSelectDlg::DoModal() {
+  const int result = KxDialog::DoModal();
+  Closing();
+  m_cbFont->Detach();
+  return result;
+}
+
 BOOL CFontEditSelectDlg::OnInitDialog() {
   if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_FONT))) m_cbFont->SubclassComboBox(combo);
   CCbFont::SetOwnFontsOnly(TRUE);

@@ -84,6 +84,7 @@ class CFontEditSelectDlg : public KxDialog {
   explicit CFontEditSelectDlg(CWnd* parent = nullptr);
   ~CFontEditSelectDlg() override;
 
+  int DoModal() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
