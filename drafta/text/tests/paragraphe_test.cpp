@@ -156,7 +156,8 @@ TEST_F(Paragraph, AlongACurveTheTextHoldsNoMoreLinesThanContours) {
   };
   const Case cases[] = {
       {"three contours", 3, u"", u"a\rb\rc\rd", u"a\rb\rc"},
-      {"one line left", 3, u"x\ry", u"a\rb", u"x\rya"},
+      {"one line left", 3, u"x\ry", u"a\rb\rc", u"x\rya\rb"},
+      {"no line left after two", 2, u"x\ry", u"a\rb", u"x\rya"},
       {"no line left", 1, u"x", u"a\rb", u"xa"},
       {"fits", 3, u"", u"a\rb", u"a\rb"},
   };
