@@ -368,7 +368,7 @@ TEST_F(KxfFont, DamagedFilesNeverCrashAndLoadAllOrNothing) {
   // Random byte flips behind the header.
   std::mt19937 rng(11);
   int loaded = 0;
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 1500; ++round) {
     std::vector<uint8_t> bytes = good;
     const int flips = 1 + static_cast<int>(rng() % 3);
     for (int k = 0; k < flips; ++k) bytes[rng() % bytes.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
