@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -279,21 +280,19 @@ TEST_F(KxfEdit, DamagedFilesAreRefusedWithoutCrash) {
   const std::string good = dir_.File("good.kxf");
   ASSERT_EQ(font.Save(good.c_str()), 1);
   const std::vector<uint8_t> bytes = kxftest::ReadBytes(good);
-  const std::string path = dir_.File("damaged.kxf");
   CKxfEditFont back;
   for (size_t n = 0; n < bytes.size(); ++n) {
-    kxftest::WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(n)));
-    EXPECT_EQ(back.Load(path.c_str()), 0) << n;  // the last glyph always loses its end
+    EXPECT_EQ(back.LoadImage(bytes.data(), n), 0) << n;  // the last glyph always loses its end
     EXPECT_EQ(back.GetGlyphCount(), 0);
     EXPECT_EQ(back.GetKerningCount(), 0);
   }
+  ASSERT_EQ(back.LoadImage(bytes.data(), bytes.size()), 1);
   std::mt19937 rng(5);
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < 3000; ++round) {
     std::vector<uint8_t> b = bytes;
     const int flips = 1 + static_cast<int>(rng() % 3);
     for (int k = 0; k < flips; ++k) b[rng() % b.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
-    kxftest::WriteBytes(path, b);
-    if (back.Load(path.c_str()) == 0) {
+    if (back.LoadImage(b.data(), b.size()) == 0) {
       EXPECT_EQ(back.GetGlyphCount(), 0);
       continue;
     }
@@ -304,6 +303,24 @@ TEST_F(KxfEdit, DamagedFilesAreRefusedWithoutCrash) {
       EXPECT_EQ(g->commands.back().opcode, KXF_END);
     }
   }
+}
+
+TEST_F(KxfEdit, ValuesThatCannotBeDrawnAreRefused) {
+  CKxfGlyph g;
+  g.commands = {Cmd(KXF_MOVE, {0, 0}), Cmd(KXF_CUBIC, {1, 0, 0, 0, 0, 1, 1, 1}), Cmd(KXF_END)};
+  KxfFontImage image;
+  image.codes = {'A'};
+  image.glyphs = {&g};
+  const std::vector<uint8_t> bytes = KxfBuildImage(image);
+  CKxfEditFont font;
+  EXPECT_EQ(font.LoadImage(bytes.data(), bytes.size()), 0);
+  g.commands[1].v[4] = 1;
+  image.kerning = {{'A', 'V', std::nan("")}};
+  const std::vector<uint8_t> nanKerning = KxfBuildImage(image);
+  EXPECT_EQ(font.LoadImage(nanKerning.data(), nanKerning.size()), 0);
+  image.kerning.clear();
+  const std::vector<uint8_t> fine = KxfBuildImage(image);
+  EXPECT_EQ(font.LoadImage(fine.data(), fine.size()), 1);
 }
 
 TEST_F(KxfEdit, FailedSaveIsReportedAndRegistersNothing) {
