@@ -21,6 +21,8 @@ class CKxfFontData : public CFontData {
 
   // Reads the file named by the key. False (and the data empty) when it is unreadable or damaged.
   bool Load();
+  // The same on a whole file image already in memory (taken over).
+  bool LoadImage(std::vector<uint8_t> file);
   // Position of the code in the sorted index, or -1.
   int FindGlyph(int code) const;
   // The record of the code, or null when absent; remembers it for the next call.
