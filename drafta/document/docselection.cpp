@@ -36,17 +36,13 @@ CTxtAttrStyle BarStyle;
 
 void LoadTextBarStyles() {
   for (CTxtAttrStyle* style : {&CursorStyle, &SelectionStyle, &BarStyle}) {
-    TextStyleLoad("Default", *style);
-    style->SetParaField(1);
+    TextStyleLoad("Default", style);
+    style->para.flags.lineSpacingMode = 1;
   }
 }
 
 namespace {
 
-// The undefined marker of a real of a text style.
-constexpr double kUndefinedReal = 1e30;
-// Bits 7 and 8 of a paragraph flags word: the base-line position field.
-constexpr unsigned kBaseLineField = 3u << 7;
 
 // A length in the current unit with the unit's name, at most 79 characters.
 CString FormatLength(double metres) {
@@ -261,7 +257,7 @@ void CDraftaDoc::SetEditedCurve(CObDrafta* curve) {
     // A character or the base curve of a text: the text is laid out again around it.
     CObDrafta* parent = edited->GetParent();
     if (IsParagraph(parent)) {
-      static_cast<CParagraphe*>(parent)->Recompute(0);
+      static_cast<CParagraphe*>(parent)->Recompute();
       parent->RefreshBox();
     }
     SendChangeNotice(CUndoAction::kRemove, edited);
@@ -433,13 +429,13 @@ void CDraftaDoc::GetCharAttributes(CTxtAttrStyle& style, int toBars) {
   CursorStyle.chr.code = 0;
   if (text) {
     BarStyle = CursorStyle;
-    BarStyle.para.flags |= kBaseLineField;
+    BarStyle.para.flags.baseLinePos = 3;  // undefined: the bars show no base-line position
     // A turned text shows no slant, spacing or turn of its own characters.
     if (text->GetAngle() != 0.0) {
-      BarStyle.chr.italic = kUndefinedReal;
-      BarStyle.chr.rightSpacing = kUndefinedReal;
-      BarStyle.chr.spacing = kUndefinedReal;
-      BarStyle.chr.rotation = kUndefinedReal;
+      BarStyle.chr.italic = kTxtUndefined;
+      BarStyle.chr.rightSpacing = kTxtUndefined;
+      BarStyle.chr.spacing = kTxtUndefined;
+      BarStyle.chr.rotation = kTxtUndefined;
     }
   }
   if (toBars) {

@@ -10,8 +10,8 @@ class CTxtAttrStyle;
 extern CTxtAttrStyle CursorStyle;
 extern CTxtAttrStyle SelectionStyle;
 extern CTxtAttrStyle BarStyle;
-// Loads the style named "Default" into the three records, each with the three-bit field in
-// bits 4 to 6 of its paragraph flags set to 1 (the document's constructor does this).
+// Loads the style named "Default" into the three records, each with its paragraph line spacing
+// mode set to 1 (proportional; the document's constructor does this).
 void LoadTextBarStyles();
 
 // The character whose style governs a text cursor position: the character before the cursor

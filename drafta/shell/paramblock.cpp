@@ -119,8 +119,8 @@ void ParameterBlock::SetDefaults() {
 
 void ParameterBlock::LoadTextStyles() {
   for (CTxtAttrStyle& style : textStyles) {
-    TextStyleLoad("Default", style);
-    style.SetParaField(1);
+    TextStyleLoad("Default", &style);
+    style.para.flags.lineSpacingMode = 1;
   }
 }
 

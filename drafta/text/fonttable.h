@@ -1,23 +1,36 @@
-// The document font table of the text subsystem: the fonts a drawing's texts use, stored in
-// the drawing file as a 4-byte count and that many 64-byte font names, in the order of the
-// installed font list. Objects refer to fonts by their index in this table. While no table is
-// active, font indices are stored as installed-font indices.
+// The document font table: characters in memory name their font by its index in the installed-font
+// list, which differs between installations, so a stored drawing carries the names of the fonts
+// its texts use and every stored character names its font by its position in that table.
 //
-// Saving: FontTableBeginSave (one slot per installed font, all unused), the objects mark the
-// fonts they use (CParagraphe::MarkUsedFonts and the like, through RegisterObjectFonts of the
-// document), FontTableWrite, the objects are written, FontTableEndSave.
-// Loading: FontTableBeginLoad, FontTableRead, the objects are read, FontTableEndLoad.
+// Stored form, written ahead of the objects: a 32-bit count, then count fields of 64 bytes, each a
+// font name terminated by NUL and padded with zeros, in the order of the installed-font list.
+//
+// One map at a time, shared by saving and loading:
+//   saving:  FontTableBeginSave; every text marks its fonts (FontTableMarkUsed); FontTableWrite;
+//            the objects are written, each character storing FontTableSaveIndex of its font;
+//            FontTableEndSave.
+//   loading: FontTableBeginLoad; FontTableRead; the objects are read, each character translating
+//            its stored number with FontTableLoadIndex; FontTableEndLoad (also before abandoning).
+// A number outside the map translates to entry 0; without a map numbers pass unchanged.
 #pragma once
 
 class CArchive;
 class CString;
 
-void FontTableBeginSave();
+// Makes the save map, one unused (-1) entry per installed font; returns the number of fonts.
+int FontTableBeginSave();
+// Marks an installed font as used; ignored without a map or outside it.
+void FontTableMarkUsed(int index);
+// Numbers the used fonts in list order and writes the table; nothing without a map.
 void FontTableWrite(CArchive& ar);
+int FontTableSaveIndex(int index);
 void FontTableEndSave();
+
 void FontTableBeginLoad();
-// Reads the table. Returns 1 when every font is installed; otherwise 0, and when `missing` is
-// not null it receives one line per missing name: a dash, a blank, the name, a line break.
-// Missing fonts are replaced by Arial. A damaged table throws the archive's exceptions.
+// Reads the table and makes the load map. Returns 1 when every name is installed; otherwise 0,
+// the missing fonts map to the fallback ("Arial", or font 0) and, when `missing` is given, a line
+// "- <name>\r\n" is appended to it for each, in table order. A damaged table raises the
+// archive's exception and leaves the map and `missing` as they were.
 int FontTableRead(CArchive& ar, CString* missing);
+int FontTableLoadIndex(int stored);
 void FontTableEndLoad();

@@ -9,11 +9,12 @@
 #include "afx/exceptions.h"
 #include "doctestsupport.h"
 #include "document/docfile.h"
-#include "document_standins.h"
 #include "objects/calque.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "objects/variable.h"
+#include "text/fontengine.h"
+#include "text/fonttable.h"
 
 namespace {
 
@@ -245,15 +246,53 @@ TEST_F(DocFile, UnterminatedTextsAreCutAtTheirFieldEnd) {
   EXPECT_EQ(std::strlen(back->comments), 4999u);
 }
 
+// A font that only has a name: the font table stores and finds fonts by name alone.
+class NameOnlyFont : public CFontEngine {
+ public:
+  explicit NameOnlyFont(const char* fontName) {
+    SetName(fontName);
+    kind = FONT_KIND_TRUETYPE;
+  }
+  int Select() override { return 1; }
+  void Release() override {}
+  void GetGlyphOutline(int, const CGlyphTransform&, CCourbe*) override {}
+  void GetGlyphMetrics(int, double* l, double* w, double* r) override { *l = *w = *r = 0; }
+  void GetFontMetrics(double* a, double* d, double* g) override { *a = *d = *g = 0; }
+  double GetKerning(int, int) override { return 0; }
+  void GetCharRange(int* first, int* last) override { *first = *last = 0; }
+  int HasGlyph(int) override { return 0; }
+  void GetSubscript(double* s, double* t) override { *s = *t = 0; }
+  void GetSuperscript(double* s, double* t) override { *s = *t = 0; }
+  void GetStrikeout(double* p, double* t) override { *p = *t = 0; }
+  void GetUnderline(double* p, double* t) override { *p = *t = 0; }
+  void DrawGlyph(int, const CGlyphTransform&, HDC) override {}
+};
+
+// Every curve of the drawing says it uses fonts 0 and 1.
+void MarkTwoFonts(CObDrafta*) {
+  FontTableMarkUsed(0);
+  FontTableMarkUsed(1);
+}
+
 TEST_F(DocFile, FontTableIsWrittenAndMissingFontsAreAsked) {
-  DocStandIns().usedFonts = {"Arial", "Nowhere Sans"};
+  FontsExit();
+  FontListAdd(new NameOnlyFont("Arial"));
+  FontListAdd(new NameOnlyFont("Nowhere Sans"));
+  SetFontMarker("CCourbe", MarkTwoFonts);
   TestDoc doc;
-  SaveNew(doc, "fonts.kxd");
+  ASSERT_TRUE(doc.OnNewDocument());
+  FillSmallDrawing(doc);
+  ASSERT_TRUE(doc.DoSave(Path("fonts.kxd").c_str()));
+  SetFontMarker("CCourbe", nullptr);
   Bytes b = ReadFileBytes(Path("fonts.kxd"));
   EXPECT_EQ(I32(b, 10842), 2);
   EXPECT_STREQ(reinterpret_cast<const char*>(&b[10846]), "Arial");
   EXPECT_STREQ(reinterpret_cast<const char*>(&b[10846 + 64]), "Nowhere Sans");
-  EXPECT_FALSE(DocStandIns().saveActive);
+  EXPECT_EQ(FontTableSaveIndex(7), 7);  // the save map is gone
+
+  // "Nowhere Sans" is no longer installed.
+  FontsExit();
+  FontListAdd(new NameOnlyFont("Arial"));
 
   // No: the load is abandoned without a second message; the drawing in memory stays.
   TestDoc other;
@@ -263,10 +302,10 @@ TEST_F(DocFile, FontTableIsWrittenAndMissingFontsAreAsked) {
   boxes_->Answer(IDNO);
   EXPECT_FALSE(other.OnOpenDocument(Path("fonts.kxd").c_str()));
   ASSERT_EQ(boxes_->Count(), 1u);
-  EXPECT_NE(boxes_->Last().text.find("- Nowhere Sans\n"), std::string::npos) << boxes_->Last().text;
+  EXPECT_NE(boxes_->Last().text.find("- Nowhere Sans\r\n"), std::string::npos) << boxes_->Last().text;
   EXPECT_EQ(boxes_->Last().type & MB_TYPEMASK, MB_YESNO);
   EXPECT_EQ(other.GetTravail(), before);
-  EXPECT_FALSE(DocStandIns().loadActive);
+  EXPECT_EQ(FontTableLoadIndex(7), 7);  // the load map is gone
 
   // Yes: the drawing is read.
   boxes_->Clear();
@@ -274,6 +313,7 @@ TEST_F(DocFile, FontTableIsWrittenAndMissingFontsAreAsked) {
   EXPECT_TRUE(other.OnOpenDocument(Path("fonts.kxd").c_str()));
   EXPECT_EQ(boxes_->Count(), 1u);
   EXPECT_TRUE(SameTree(doc.GetTravail(), other.GetTravail()));
+  FontsExit();
 }
 
 // Shortened copies of a small drawing are refused with a message, and the document that tried
@@ -308,7 +348,7 @@ TEST_F(DocFile, EveryTruncationIsRefusedAndLeavesTheDocumentAlone) {
     ASSERT_EQ(doc.GetTravail(), root) << n;
     ASSERT_EQ(CVariable::GetCurrent(), table) << n;
     ASSERT_EQ(ToolpathFolder, folder) << n;  // still the folder of the document's own file
-    ASSERT_FALSE(DocStandIns().loadActive) << n;
+    ASSERT_EQ(FontTableLoadIndex(5), 5) << n;  // no load map left behind
   }
   EXPECT_TRUE(StoredBytes(doc.GetTravail()) == mine);
   EXPECT_STREQ(doc.GetPathName(), Path("mine.kxd").c_str());

@@ -103,8 +103,8 @@ TEST(ParameterBlock, StartUpLoadsTheThreeDefaultTextStyles) {
   block->LoadTextStyles();
   EXPECT_EQ(TextStyleLoads(), (std::vector<std::string>{"Default", "Default", "Default"}));
   for (const CTxtAttrStyle& s : block->textStyles) {
-    EXPECT_EQ(s.GetParaField(), 1u);
-    EXPECT_EQ(s.para.flags, 2u | (1u << 4));  // the other bits kept
+    EXPECT_EQ(s.para.flags.lineSpacingMode, 1u);
+    EXPECT_EQ(s.para.flags.ToWord(), 2u | (1u << 4));  // the other sub-fields kept
   }
 }
 

@@ -59,55 +59,19 @@ void CDrawCanvas::DropFeedback() { DocEditLog("drop"); }
 
 // ---- paragraph
 
-namespace {
-struct ParagraphData {
-  std::u16string text;
-  double angle = 0.0;
-};
-std::map<const CParagraphe*, ParagraphData>& Paragraphs() {
-  static std::map<const CParagraphe*, ParagraphData> data;
-  return data;
-}
-}  // namespace
-
-// The run-time class without the registration by name: other test programs register stand-ins
-// of their own under "CParagraphe", and the first registered would hide theirs. A test program
-// that needs this one found by name registers it (RegisterParagraphStandIn).
-CObject* CParagraphe::CreateObject() { return new CParagraphe; }
-QV_IMPLEMENT_RUNTIMECLASS(CParagraphe, CObDraftaFin, 5 | VERSIONABLE_SCHEMA, CParagraphe::CreateObject)
-
-void RegisterParagraphStandIn() { static const qv::ClassRegistration registration(RUNTIME_CLASS(CParagraphe)); }
-
-CParagraphe::CParagraphe() { Paragraphs()[this]; }
-CParagraphe::~CParagraphe() { Paragraphs().erase(this); }
-
-CObDrafta* CParagraphe::Clone() {
-  auto* copy = new CParagraphe;
-  Paragraphs()[copy] = Paragraphs()[this];
-  return copy;
-}
-
-int CParagraphe::GetLength() { return static_cast<int>(Paragraphs()[this].text.size()) + 1; }
-
-WORD CParagraphe::GetChar(int index) {
-  const std::u16string& text = Paragraphs()[this].text;
-  return index >= 0 && index < static_cast<int>(text.size()) ? text[static_cast<size_t>(index)] : 0;
-}
-
-void CParagraphe::GetStyle(CTxtAttrStyle& out, int first, int last) {
-  DocEditLog("style " + std::to_string(first) + " " + std::to_string(last));
-  out = CTxtAttrStyle();
-  out.chr.code = GetChar(first);
-  out.chr.height = (first + 1) / 1000.0;
-}
-
-double CParagraphe::GetAngle() { return Paragraphs()[this].angle; }
-
-void CParagraphe::Recompute(int) { DocEditLog("recompute"); }
-
 CParagraphe* MakeParagraph(const std::u16string& text, double angle) {
   auto* p = new CParagraphe;
-  Paragraphs()[p] = ParagraphData{text, angle};
+  CTxtAttrStyle style;
+  for (size_t i = 0; i < text.size(); ++i) {
+    style.chr.height = static_cast<double>(i + 1) / 1000.0;
+    const char16_t unit[2] = {text[i], 0};
+    int index = static_cast<int>(i);
+    p->InsertText(unit, index, style);
+  }
+  style.chr.height = static_cast<double>(text.size() + 1) / 1000.0;
+  const int end = static_cast<int>(text.size());
+  p->SetStyle(style, end, end);
+  if (angle != 0.0) p->Rotate(angle, CVect3D());
   return p;
 }
 
@@ -179,38 +143,3 @@ CParagraphe* CDraftaDoc::DiscardEmptyText(CParagraphe* paragraph) {
 void CDraftaDoc::OnAutomaticText() { DocEditLog("command 33103"); }
 void CDraftaDoc::OnFreeText() { DocEditLog("command 33161"); }
 
-// ---- text style (only the fields the style declares)
-
-namespace {
-constexpr double kUndefined = 1e30;
-void ApplyReal(double& to, double from) {
-  if (from != kUndefined) to = from;
-}
-}  // namespace
-
-void CTxtAttrStyle::SetUndefined() {
-  chr.code = 0;
-  chr.font = -1;
-  chr.height = chr.width = chr.italic = chr.rightSpacing = chr.spacing = chr.rotation = kUndefined;
-  para.flags = 0x7FFu;
-  para.x = para.y = kUndefined;
-  block.flags = 0x1FFFu;
-  block.height = block.width = kUndefined;
-}
-
-void CTxtAttrStyle::Apply(const CTxtAttrStyle& o) {
-  if (o.chr.code != 0) chr.code = o.chr.code;
-  if (o.chr.font != -1) chr.font = o.chr.font;
-  ApplyReal(chr.height, o.chr.height);
-  ApplyReal(chr.width, o.chr.width);
-  ApplyReal(chr.italic, o.chr.italic);
-  ApplyReal(chr.rightSpacing, o.chr.rightSpacing);
-  ApplyReal(chr.spacing, o.chr.spacing);
-  ApplyReal(chr.rotation, o.chr.rotation);
-  if (o.para.flags != 0x7FFu) para.flags = o.para.flags;
-  ApplyReal(para.x, o.para.x);
-  ApplyReal(para.y, o.para.y);
-  if (o.block.flags != 0x1FFFu) block.flags = o.block.flags;
-  ApplyReal(block.height, o.block.height);
-  ApplyReal(block.width, o.block.width);
-}

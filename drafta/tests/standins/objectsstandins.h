@@ -9,5 +9,4 @@ struct RecordStandIn {
   int lastRead = 0; // the value the last load read
 };
 
-RecordStandIn& InfoVyqStandIn();
 RecordStandIn& ColorsAndParamsStandIn();

@@ -1,5 +1,5 @@
-// TEST-ONLY stand-ins for the text styles that the application shell's parameter block holds;
-// see teststandins.h. The text subsystem gives the real bodies.
+// TEST-ONLY stand-in for the loading of named text styles that the application shell's parameter
+// block calls; see teststandins.h. The named styles of the text subsystem give the real body.
 #include <string>
 #include <vector>
 
@@ -11,12 +11,9 @@ std::vector<std::string>& TextStyleLoads() {
   return names;
 }
 
-CTxtAttrStyle::CTxtAttrStyle() {
-  chr.height = 0.01;
-  para.flags = 2;
-}
-
-void TextStyleLoad(const char* name, CTxtAttrStyle& style) {
+int TextStyleLoad(const char* name, CTxtAttrStyle* style) {
   TextStyleLoads().push_back(name ? name : "");
-  style = CTxtAttrStyle();
+  if (!style) return 0;
+  *style = CTxtAttrStyle();
+  return 1;
 }

@@ -5,9 +5,8 @@
 //   plug-in. Here a record is a kind and one value; kinds 1 to 99 are known, other kinds raise
 //   the archive exception as a damaged record.
 // - The file-in-use test that the application installs for the toolpath objects.
-// - The text styles of the text subsystem that the parameter block holds and loads
-//   (text/txtattrstyle.h): a style starts as the default style; TextStyleLoad records each name
-//   it was asked for and gives the default style.
+// - The loading of named text styles (TextStyleLoad) that the parameter block calls: it records
+//   each name it was asked for and gives the default style.
 #pragma once
 
 #include <initializer_list>
