@@ -71,8 +71,8 @@ class CKxfFontEngine : public CFontFileEngine {
 // installation's FONTS/KXF). Returns the number of records added.
 int FontsInitKxf(const char* folder = nullptr);
 void FontsExitKxf();
-// Registers every file of the folder matching the pattern (case-insensitive, as the file
-// system of the original); returns the number of records added.
+// Registers every file of the folder matching the pattern (without regard to case, as font
+// folders are named for a case-insensitive file system); returns the number of records added.
 int FontScanFolder(const char* folder, const char* pattern);
 // Registers one font file: 1 when a record was added, 0 when the file was refused or its font
 // was already listed.
