@@ -33,8 +33,8 @@ namespace {
 // 0.8 wide.
 class BoxFont : public CFontEngine {
  public:
-  BoxFont() {
-    SetName("Arial");
+  explicit BoxFont(const char* fontName = "Arial") {
+    SetName(fontName);
     kind = FONT_KIND_KXF;
   }
   int Select() override { return 1; }
@@ -94,6 +94,14 @@ class BoxFont : public CFontEngine {
 void UseBoxFontOnly() {
   FontsExit();
   FontListAdd(new BoxFont);
+  FontSelect(0);
+}
+
+// Two box fonts: "Arial" (index 0) and "Zeta" (index 1).
+void UseTwoBoxFonts() {
+  FontsExit();
+  FontListAdd(new BoxFont);
+  FontListAdd(new BoxFont("Zeta"));
   FontSelect(0);
 }
 

@@ -27,6 +27,7 @@
 #include "text/txtcontent.h"
 
 void UseBoxFontOnly();  // paragraphe_test.cpp
+void UseTwoBoxFonts();
 
 using testbytes::Bytes;
 
@@ -200,6 +201,50 @@ TEST_F(ParagraphStore, ShownVariablesAreStoredWithTheUsersText) {
   ExpectSame(p, *back);
   back->ApplyVariables(table, 0);
   EXPECT_EQ(AllText(*back), u"<|V|>");
+}
+
+// The fonts of the user's text behind shown values go into the document font table too.
+TEST_F(ParagraphStore, TheFontsOfTheTextBehindShownValuesAreKept) {
+  UseTwoBoxFonts();
+  CVariable table;
+  table.AddVariable("V");
+  CStringList values;
+  values.AddTail("value");
+  table.SetValues(0, values);
+  CParagraphe p;
+  CTxtAttrStyle zeta;
+  zeta.chr.font = 1;
+  Insert(p, u"|", zeta);
+  Insert(p, u"V");
+  Insert(p, u"|", zeta);
+  p.ApplyVariables(table, 1);
+  EXPECT_EQ(AllText(p), u"value");
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    FontTableBeginSave();
+    p.MarkUsedFonts();
+    FontTableWrite(ar);
+    ar.WriteObject(&p);
+    FontTableEndSave();
+    ar.Close();
+  }
+  Bytes stored = testbytes::Contents(file);
+  CMemFile in(stored.data(), static_cast<UINT>(stored.size()));
+  CArchive ar(&in, CArchive::load);
+  CParagraphe::ResetLoadSchema();
+  FontTableBeginLoad();
+  ASSERT_EQ(FontTableRead(ar, nullptr), 1);
+  std::unique_ptr<CParagraphe> back(static_cast<CParagraphe*>(ar.ReadObject(RUNTIME_CLASS(CParagraphe))));
+  FontTableEndLoad();
+  ar.Close();
+  back->ApplyVariables(table, 0);
+  ASSERT_EQ(AllText(*back), u"|V|");
+  CTxtAttrStyle s;
+  back->GetStyle(s, 0, 0);
+  EXPECT_EQ(s.chr.font, 1);
+  back->GetStyle(s, 1, 1);
+  EXPECT_EQ(s.chr.font, 0);
 }
 
 TEST_F(ParagraphStore, UnknownSchemasAreRefused) {
