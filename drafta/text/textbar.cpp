@@ -12,6 +12,7 @@
 #include "shell/sectorbutton.h"
 #include "text/txtattrstyle.h"
 #include "tools/canvastool.h"
+#include "ui/app.h"
 #include "ui/controls.h"
 
 namespace {

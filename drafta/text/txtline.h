@@ -109,8 +109,10 @@ void LayoutLinesInFrame(CObList& lines, CObList& paragraphs, CTxtAttrBlock& bloc
 // Gives line i contour i of the curve and fits it; writes each paragraph record's
 // compressionApplied and, with store set, its maxLength (the contour's length on a curve).
 void FitLinesToContours(CObList& lines, CObList& paragraphs, CCourbe* curve, int store);
-// Free text at a multiple of a quarter turn: shortens the straight base lines into the box along
-// their axis. Nothing at other angles.
-void ClampLinesToBox(CObList& lines, const CCube3D& box, const CVect3D& point, double angle, CCourbe* curve);
+// Free text at a multiple of a quarter turn: shortens the straight base line of paragraph i
+// (contour i of the curve) into the box along the lines' axis and stores the paragraph record's
+// maxLength; a centred line is shortened symmetrically about the insertion point. Nothing at
+// other angles.
+void ClampLinesToBox(CObList& paragraphs, const CCube3D& box, const CVect3D& point, double angle, CCourbe* curve);
 // Deletes every line and the list; the pointer becomes null.
 void FreeTxtLines(CObList*& lines);

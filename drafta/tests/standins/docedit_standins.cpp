@@ -60,97 +60,19 @@ void CDrawCanvas::DropFeedback() { DocEditLog("drop"); }
 
 // ---- paragraph
 
-namespace {
-struct ParagraphData {
-  std::u16string text;
-  double angle = 0.0;
-};
-std::map<const CParagraphe*, ParagraphData>& Paragraphs() {
-  static std::map<const CParagraphe*, ParagraphData> data;
-  return data;
-}
-}  // namespace
-
-// The run-time class without the registration by name: other test programs register stand-ins
-// of their own under "CParagraphe", and the first registered would hide theirs. A test program
-// that needs this one found by name registers it (RegisterParagraphStandIn).
-CObject* CParagraphe::CreateObject() { return new CParagraphe; }
-QV_IMPLEMENT_RUNTIMECLASS(CParagraphe, CObDraftaFin, 5 | VERSIONABLE_SCHEMA, CParagraphe::CreateObject)
-
-void RegisterParagraphStandIn() { static const qv::ClassRegistration registration(RUNTIME_CLASS(CParagraphe)); }
-
-CParagraphe::CParagraphe()
-    : m_layoutMode(0), m_text(nullptr), m_baseCurve(nullptr), m_frameCurve(nullptr), m_angle(0.0),
-      m_variableRow(0), m_sourceText(nullptr), m_colour(0), m_ownerKind(0), m_ownerLength(0),
-      m_ownerData(nullptr), m_charBoxes(nullptr) {
-  Paragraphs()[this];
-}
-CParagraphe::CParagraphe(const CParagraphe& other) : CParagraphe() { Paragraphs()[this] = Paragraphs()[&other]; }
-CParagraphe::~CParagraphe() { Paragraphs().erase(this); }
-
-CObDrafta* CParagraphe::Clone() { return new CParagraphe(*this); }
-
-int CParagraphe::GetLength() { return static_cast<int>(Paragraphs()[this].text.size()) + 1; }
-
-WORD CParagraphe::GetChar(int index) {
-  const std::u16string& text = Paragraphs()[this].text;
-  return index >= 0 && index < static_cast<int>(text.size()) ? text[static_cast<size_t>(index)] : 0;
-}
-
-void CParagraphe::GetStyle(CTxtAttrStyle& out, int first, int last) {
-  DocEditLog("style " + std::to_string(first) + " " + std::to_string(last));
-  out = CTxtAttrStyle();
-  out.chr.code = GetChar(first);
-  out.chr.height = (first + 1) / 1000.0;
-}
-
-void CParagraphe::Recompute() { DocEditLog("recompute"); }
-
-// The rest of the class does nothing here.
-void CParagraphe::Serialize(CArchive& ar) { CObDraftaFin::Serialize(ar); }
-void CParagraphe::Translate(double, double, double) {}
-void CParagraphe::Scale(double, const CVect3D&) {}
-int CParagraphe::FindChild(CObDrafta*, CObDrafta**, int*) { return 0; }
-int CParagraphe::FindCorresponding(CObDrafta*, CObDrafta*, CObDrafta**) { return 0; }
-CObDrafta* CParagraphe::GetChild(int) { return nullptr; }
-void CParagraphe::SetChild(int, CObDrafta*) {}
-ContourCounts& CParagraphe::CountContours(ContourCounts& out) { return out; }
-void CParagraphe::CollectColors(CPtrList&) {}
-void CParagraphe::SetColor(COLORREF) {}
-void CParagraphe::Export(CExportWriter&) {}
-void CParagraphe::UpdateBox() { m_flags = 0; }
-void CParagraphe::ResetLoadSchema() {}
-void CParagraphe::SetLayoutMode(int mode) { m_layoutMode = mode; }
-void CParagraphe::SetBaseCurve(CCourbe*) {}
-void CParagraphe::SetPoint(const CVect3D& point) { m_point = point; }
-void CParagraphe::Rotate(double angle, const CVect3D&) { m_angle += angle; }
-void CParagraphe::ScaleAxes(double, double, double, const CVect3D&) {}
-void CParagraphe::EnumGlyphs(GlyphSink, void*) {}
-void CParagraphe::FitToWorkBox() {}
-int CParagraphe::GetParaCount() { return 1; }
-int CParagraphe::GetText(int, int, char16_t* out) { return out ? (*out = 0) : 0; }
-int CParagraphe::GetAllText(char16_t* out) { return GetText(0, 0, out); }
-void CParagraphe::SetStyle(const CTxtAttrStyle&, int, int) {}
-void CParagraphe::InsertText(const char16_t*, int&, CTxtAttrStyle) {}
-void CParagraphe::InsertTextRtl(const char16_t*, int&, CTxtAttrStyle) {}
-void CParagraphe::Delete(int& first, int& last) { last = first; }
-int CParagraphe::ReplaceWord(int, const char16_t*, const char16_t*) { return 0; }
-void CParagraphe::MarkUsedFonts() {}
-uneBoite* CParagraphe::GetCharBox(int) { return nullptr; }
-void CParagraphe::GetCharCorners(int, CVect3D*) {}
-void CParagraphe::GetCharCorner(CVect3D&, int, int) {}
-void CParagraphe::ApplyVariables(CVariable&, int) {}
-int CParagraphe::FreezeVariables(CVariable&, int) { return 0; }
-void CParagraphe::CollectVariableNames(CStringList&) {}
-void CParagraphe::SetOwnerData(int, const void*) {}
-int CParagraphe::GetOwnerData(int, void*) const { return 0; }
-CObList* CParagraphe::Uncombine() { return nullptr; }
-void CParagraphe::Combine(CObList&) {}
-
 CParagraphe* MakeParagraph(const std::u16string& text, double angle) {
   auto* p = new CParagraphe;
-  Paragraphs()[p] = ParagraphData{text, angle};
-  p->Rotate(angle, CVect3D());
+  CTxtAttrStyle style;
+  for (size_t i = 0; i < text.size(); ++i) {
+    style.chr.height = static_cast<double>(i + 1) / 1000.0;
+    const char16_t unit[2] = {text[i], 0};
+    int index = static_cast<int>(i);
+    p->InsertText(unit, index, style);
+  }
+  style.chr.height = static_cast<double>(text.size() + 1) / 1000.0;
+  const int end = static_cast<int>(text.size());
+  p->SetStyle(style, end, end);
+  if (angle != 0.0) p->Rotate(angle, CVect3D());
   return p;
 }
 

@@ -88,8 +88,8 @@ bool HersheyToKxf(const std::vector<HersheyGlyph>& glyphs, std::vector<uint16_t>
     *error = "the glyph for H has no height";
     return false;
   }
-  // Stored units are tenths of a font unit, and the cap height is one font unit.
-  const double scale = 10.0 / (base - top);
+  // The engine takes stored values times 10 as font units, and the cap height is one font unit.
+  const double scale = 0.1 / (base - top);
   const size_t n = std::min<size_t>(glyphs.size(), 127 - 32);
   for (size_t i = 0; i < n; ++i) {
     const HersheyGlyph& h = glyphs[i];

@@ -28,7 +28,7 @@ struct HersheyGlyph {
 bool ParseHershey(std::string_view text, std::vector<HersheyGlyph>* glyphs, std::string* error);
 
 // Converts parsed glyphs (the first for code 32, then one per code, up to code 126) into glyphs
-// in stored units (a tenth of a font unit) whose cap height, the height of "H", is one font unit
+// in stored values (font units / 10) whose cap height, the height of "H", is one font unit
 // above the base line. Every stroke stays an open contour. False when there is no usable "H".
 bool HersheyToKxf(const std::vector<HersheyGlyph>& glyphs, std::vector<uint16_t>* codes,
                   std::vector<CKxfGlyph>* out, std::string* error);

@@ -89,17 +89,17 @@ TEST(Hershey, CapHeightIsOneFontUnitAndStrokesStayOpen) {
   EXPECT_EQ(codes.front(), 32);
   EXPECT_EQ(codes.back(), 'H');
   const CKxfGlyph& h = out.back();
-  // Base line at 0, cap at 10 stored units (one font unit).
+  // Base line at 0, cap at 0.1 stored (one font unit).
   EXPECT_DOUBLE_EQ(h.yMin, 0);
-  EXPECT_DOUBLE_EQ(h.yMax, 10);
+  EXPECT_DOUBLE_EQ(h.yMax, 0.1);
   ASSERT_EQ(h.commands.size(), 3u);
   EXPECT_EQ(h.commands[0].opcode, KXF_MOVE);
   EXPECT_EQ(h.commands[1].opcode, KXF_LINE);
   EXPECT_EQ(h.commands[2].opcode, KXF_END);  // no close: a single-line stroke
   // Advance = right bound - left bound: (W - M) = 10 Hershey units = 10/21 font units.
-  EXPECT_NEAR((h.leftBearing + (h.xMax - h.xMin) + h.rightBearing) / 10, 10.0 / 21, 1e-12);
+  EXPECT_NEAR((h.leftBearing + (h.xMax - h.xMin) + h.rightBearing) * 10, 10.0 / 21, 1e-12);
   // The blank keeps its whole advance in its bearings.
-  EXPECT_NEAR((out[0].leftBearing + out[0].rightBearing) / 10, 16.0 / 21, 1e-12);
+  EXPECT_NEAR((out[0].leftBearing + out[0].rightBearing) * 10, 16.0 / 21, 1e-12);
   // Without an "H" there is no scale.
   g.pop_back();
   EXPECT_FALSE(HersheyToKxf(g, &codes, &out, &error));
