@@ -92,10 +92,16 @@ std::string Upper(std::string text) {
   return text;
 }
 
+// The text of the string table, or the English text when the table lacks it.
 std::string LoadText(UINT id) {
   CString text;
-  text.LoadString(id);
-  return text.Utf8();
+  if (text.LoadString(id) && !text.IsEmpty()) return text.Utf8();
+  switch (id) {
+    case IDS_FONT_NAME_MISSING: return "Enter a font name.";
+    case IDS_FONT_FILE_BAD: return "Enter a file name without a folder.";
+    case IDS_FONT_FILE_EXISTS: return "The font file %s already exists.\nDo you want to replace it?";
+    default: return {};
+  }
 }
 
 }  // namespace
@@ -274,8 +280,8 @@ CFontEditSelectDlg::~CFontEditSelectDlg() { Closing(); }
 
 int CFontEditSelectDlg::DoModal() {
   const int result = KxDialog::DoModal();
+  m_cbFont->Detach();  // its window is gone
   Closing();
-  m_cbFont->Detach();
   return result;
 }
 
@@ -290,9 +296,10 @@ BOOL CFontEditSelectDlg::OnInitDialog() {
   if (m_cbFont->SelectFirstFont() < 0 && m_cbFont->GetCount() > 0)
     m_cbFont->SelectFont(static_cast<int>(m_cbFont->SelToNumFont(0)));
   if (!m_strName.empty()) {
+    // Only an own vector font can be edited: another font of that name is not offered.
     int notFound = 0;
     const int font = FontFindByName(m_strName.c_str(), &notFound);
-    if (!notFound) m_cbFont->SelectFont(font);
+    if (!notFound && FontGetKind(font) == FONT_KIND_KXF) m_cbFont->SelectFont(font);
   }
   KxDialog::OnInitDialog();
   return TRUE;
@@ -345,9 +352,10 @@ void CFontEditSelectDlg::OnNewFont() {
   // A new font must not silently replace the file of another one.
   std::error_code error;
   if (std::filesystem::exists(qv::MatchCase(path), error)) {
-    char text[1024];
-    std::snprintf(text, sizeof text, LoadText(IDS_FONT_FILE_EXISTS).c_str(), path.c_str());
-    if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+    // The text comes from a translated table: its "%s" is replaced, never used as a format.
+    std::string text = LoadText(IDS_FONT_FILE_EXISTS);
+    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+    if (AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
   }
 
   CKxfEditFont font;
@@ -359,7 +367,7 @@ void CFontEditSelectDlg::OnNewFont() {
   m_cbFont->FillWithFonts(0);
   int notFound = 0;
   const int index = FontFindByName(m_strName.c_str(), &notFound);
-  if (!notFound) m_cbFont->SelectFont(index);
+  if (!notFound && FontGetKind(index) == FONT_KIND_KXF) m_cbFont->SelectFont(index);
 }
 
 std::string NewFontFilePath(const char* fileName) {

@@ -476,7 +476,11 @@ void CVisualKerningDlg::DrawPairItem(QPainter* painter, const QRect& rect, int i
 
 void CVisualKerningDlg::RefillPairs() {
   if (auto fill = Callback<PFN_KernFillList>(3)) {
-    if (CComboBox* combo = GetPairCombo()) fill(combo);
+    if (CComboBox* combo = GetPairCombo()) {
+      fill(combo);
+      // A refilled list has no selection (the widget would pick its first line by itself).
+      combo->SetCurSel(-1);
+    }
   }
   char text[16];
   std::snprintf(text, sizeof text, "%d", m_combo->GetComboBox() ? m_combo->GetCount() : 0);
