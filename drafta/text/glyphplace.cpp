@@ -261,17 +261,25 @@ struct UnderlineRun {
 void MakeGlyphTransform(const CVect3D& p, const CVect3D& q, double normalOffset, const CTxtAttrChar& c,
                         CGlyphTransform& out) {
   const double dx = q.x - p.x, dy = q.y - p.y;
-  const double theta = (dx == 0.0 && dy == 0.0) ? 0.0 : std::atan2(dy, dx);
   double l = std::sqrt(dx * dx + dy * dy);
-  if (l == 0.0) l = 1.0;
+  const bool degenerate = l == 0.0;
+  if (degenerate) l = 1.0;
   const double h = c.height, w = c.width;
   const double raise = c.offset * h + normalOffset;
   const double ox = p.x - raise * dy / l;
   const double oy = p.y + raise * dx / l;
-  const double phi = theta + c.rotation;
-  const double k = std::tan(c.italic);
-  const double cs = std::cos(phi), sn = std::sin(phi);
-  if (std::fabs(std::cos(c.rotation)) > 1e-6) {
+  const double k = c.italic == 0.0 ? 0.0 : std::tan(c.italic);
+  double cs, sn;
+  if (c.rotation == 0.0) {
+    // Unturned glyphs (nearly all) take the direction's cosine and sine from the chord itself.
+    cs = degenerate ? 1.0 : dx / l;
+    sn = degenerate ? 0.0 : dy / l;
+  } else {
+    const double phi = (degenerate ? 0.0 : std::atan2(dy, dx)) + c.rotation;
+    cs = std::cos(phi);
+    sn = std::sin(phi);
+  }
+  if (c.rotation == 0.0 || std::fabs(std::cos(c.rotation)) > 1e-6) {
     out.a = cs * h * w;
     out.b = (cs * k - sn) * h;
     out.d = sn * h * w;
@@ -303,7 +311,7 @@ void BuildUnderlineBand(CCourbe* curve, const CContour* contour, double s0, doub
 }
 
 void CTxtLine::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
-  if (!contour || !work || !before) return;
+  if (!contour || !work || !callback || !before) return;
   CCourbe underlines(*work);
   underlines.DeleteAllContours();
   ArcLengthTable walker(contour);
@@ -313,6 +321,9 @@ void CTxtLine::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
   CGlyphTransform t;
   double pen = 0.0;
   const int n = GetCharCount();
+  // The font's ascent and descent, asked again when the font changes.
+  int metricsFont = -2;
+  double A = 0.0, D = 0.0, G = 0.0;
 
   for (int i = 0; i < n; ++i) {
     const CTxtAttrChar& c = chars[static_cast<size_t>(i)];
@@ -321,9 +332,13 @@ void CTxtLine::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
     const double u = h * c.width;
     FontSelect(c.font);
     pen += before[i];
-    double L = 0.0, W = 0.0, R = 0.0, A = 0.0, D = 0.0, G = 0.0;
+    double L = 0.0, W = 0.0, R = 0.0;
     FontGlyphMetrics(c.code, &L, &W, &R);
-    FontMetrics(&A, &D, &G);
+    const int font = FontGetCurrentIndex();
+    if (font != metricsFont) {
+      FontMetrics(&A, &D, &G);
+      metricsFont = font;
+    }
 
     CVect3D p, q;
     walker.At(pen, p, q);
