@@ -24,6 +24,7 @@
 #include "shell/mainframe.h"
 #include "shell/undostack.h"
 #include "shell/unitvalues.h"
+#include "text/namedstyles.h"
 #include "text/paragraphe.h"
 #include "text/textbar.h"
 #include "text/txtattrstyle.h"
@@ -257,7 +258,7 @@ void CDraftaDoc::SetEditedCurve(CObDrafta* curve) {
     // A character or the base curve of a text: the text is laid out again around it.
     CObDrafta* parent = edited->GetParent();
     if (IsParagraph(parent)) {
-      static_cast<CParagraphe*>(parent)->Recompute(0);
+      static_cast<CParagraphe*>(parent)->Recompute();
       parent->RefreshBox();
     }
     SendChangeNotice(CUndoAction::kRemove, edited);

@@ -55,7 +55,6 @@ void LoggingView::OnUpdate(CView*, intptr_t hint, CObject* hintObject) {
 }
 
 void DocEditTest::SetUp() {
-  RegisterParagraphStandIn();
   ResetDocEditStandIns();
   doc = std::make_unique<CDraftaDoc>();
   view.names = &names;

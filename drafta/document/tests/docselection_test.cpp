@@ -255,8 +255,11 @@ TEST_F(DocSelectionTest, EditedCurveAndTextSendChangeNotices) {
   glyph->SetParent(owner);
   doc->SetEditedCurve(glyph);
   TakeLog();
+  owner->SetLayoutMode(2);
+  ASSERT_EQ(owner->GetCharBox(0), nullptr);  // never laid out
   doc->SetEditedCurve(nullptr);
-  EXPECT_EQ(TakeLog(), (Log{"recompute", "hint2 remove glyph", "hint2 replace g3"}));
+  EXPECT_EQ(TakeLog(), (Log{"hint2 remove glyph", "hint2 replace g3"}));
+  EXPECT_NE(owner->GetCharBox(0), nullptr);
   delete glyph;
 
   CParagraphe* t1 = Named(MakeParagraph(u"one"), "t1");
@@ -363,8 +366,9 @@ TEST_F(DocSelectionTest, TextBarsReadTheStyleAtTheCursorOrOfTheSelectedCharacter
   doc->UpdateTextBars();
   EXPECT_EQ(ActiveTextDocument, doc.get());
   // The cursor style for the bars, then the selection style, both from the character before
-  // the cursor; then the bar redisplays.
-  EXPECT_EQ(TakeLog(), (Log{"style 1 2", "style 1 2", "bar refresh"}));
+  // the cursor (its height tells which); then the bar redisplays.
+  EXPECT_EQ(TakeLog(), (Log{"bar refresh"}));
+  EXPECT_EQ(SelectionStyle.chr.height, 0.002);
   EXPECT_EQ(CursorStyle.chr.code, 0);  // the character code is never carried
   EXPECT_EQ(SelectionStyle.chr.code, 'e');
   EXPECT_EQ(BarStyle.para.flags.baseLinePos, 3u);
@@ -377,7 +381,9 @@ TEST_F(DocSelectionTest, TextBarsReadTheStyleAtTheCursorOrOfTheSelectedCharacter
 
   doc->SetTextSelection(4, 1);
   doc->UpdateTextBars();
-  EXPECT_EQ(TakeLog(), (Log{"style 0 1", "style 4 1", "bar refresh"}));
+  EXPECT_EQ(TakeLog(), (Log{"bar refresh"}));
+  // Characters 1 to 3 differ in height: the selection's common style leaves it undefined.
+  EXPECT_EQ(SelectionStyle.chr.height, 1e30);
 
   // Shown in the bar on request, with the block part of the selection style.
   CTxtAttrStyle wanted;
@@ -387,7 +393,7 @@ TEST_F(DocSelectionTest, TextBarsReadTheStyleAtTheCursorOrOfTheSelectedCharacter
   doc->GetCharAttributes(wanted, 1);
   EXPECT_EQ(CursorStyle.chr.height, 0.02);
   EXPECT_EQ(wanted.block.frameWidth, 0.3);
-  EXPECT_EQ(TakeLog(), (Log{"style 0 1", "bar refreshAll"}));
+  EXPECT_EQ(TakeLog(), (Log{"bar refreshAll"}));
 }
 
 TEST_F(DocSelectionTest, RefreshClampsTheTextCursorIntoTheEditedText) {
@@ -594,9 +600,13 @@ TEST_F(SelectionInfoTest, TheOpenColourWindowsReceiveTheSelectionsColours) {
 }
 
 TEST(TextBarStyles, EachRecordLoadsTheDefaultStyleWithItsParagraphFieldAt1) {
-  TextStyleLoads().clear();
-  for (CTxtAttrStyle* style : {&CursorStyle, &SelectionStyle, &BarStyle}) style->para.flags.lineSpacingMode = 5;
+  for (CTxtAttrStyle* style : {&CursorStyle, &SelectionStyle, &BarStyle}) {
+    style->para.flags.lineSpacingMode = 5;
+    style->chr.height = 0.5;
+  }
   LoadTextBarStyles();
-  EXPECT_EQ(TextStyleLoads(), (std::vector<std::string>{"Default", "Default", "Default"}));
-  for (CTxtAttrStyle* style : {&CursorStyle, &SelectionStyle, &BarStyle}) EXPECT_EQ(style->para.flags.lineSpacingMode, 1u);
+  for (CTxtAttrStyle* style : {&CursorStyle, &SelectionStyle, &BarStyle}) {
+    EXPECT_EQ(style->para.flags.lineSpacingMode, 1u);
+    EXPECT_EQ(style->chr.height, 0.01);  // the named style "Default"
+  }
 }

@@ -2,6 +2,9 @@
 
 #include "afx/carchive.h"
 #include "objects/marker.h"
+#include "text/paragraphe.h"
+#include "text/txtattrstyle.h"
+#include "win/codepage.h"
 
 int& LiveTestObjects() {
   static int live = 0;
@@ -61,7 +64,6 @@ TestCtn::~TestCtn() {
 
 namespace fake {
 
-IMPLEMENT_SERIAL(CParagraphe, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObTColGR, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObBrep, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CSurface, CObDraftaFin, 1)
@@ -71,11 +73,11 @@ IMPLEMENT_SERIAL(CObBraille, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObMatrix, CObDraftareedit, 1)
 
 CObTColGR::CObTColGR(const CObTColGR& o) : CObDraftaFin(o), colour(o.colour) {
-  for (CParagraphe* p : o.cells) cells.push_back(new CParagraphe(*p));
+  for (::CParagraphe* p : o.cells) cells.push_back(new ::CParagraphe(*p));
 }
 
 CObTColGR::~CObTColGR() {
-  for (CParagraphe* p : cells) delete p;
+  for (::CParagraphe* p : cells) delete p;
 }
 
 #define QV_FAKE_SERIALIZE(name)                   \
@@ -120,38 +122,6 @@ int CObMatrix::Regenerate() {
 
 namespace {
 
-// Replaces every |name| of the source by the table's entry for the row.
-void ShowRow(CObDrafta* ob, CVariable& table, int row, int relayout) {
-  auto* p = static_cast<CParagraphe*>(ob);
-  std::string out;
-  const std::string& s = p->source;
-  for (size_t i = 0; i < s.size();) {
-    const size_t open = s.find('|', i);
-    const size_t close = open == std::string::npos ? open : s.find('|', open + 1);
-    if (close == std::string::npos) {
-      out += s.substr(i);
-      break;
-    }
-    out += s.substr(i, open - i);
-    CString value;
-    if (table.GetEntry(CString(s.substr(open + 1, close - open - 1).c_str()), row, value))
-      out += static_cast<const char*>(value);
-    i = close + 1;
-  }
-  p->shown = out;
-  if (relayout) ++p->relayouts;
-}
-
-void CollectNames(CObDrafta* ob, CStringList& names) {
-  const std::string& s = static_cast<CParagraphe*>(ob)->source;
-  for (size_t open = s.find('|'); open != std::string::npos;) {
-    const size_t close = s.find('|', open + 1);
-    if (close == std::string::npos) break;
-    names.AddTail(CString(s.substr(open + 1, close - open - 1).c_str()));
-    open = s.find('|', close + 1);
-  }
-}
-
 template <class T>
 void Count(CObDrafta* ob, int T::*field) {
   ++(static_cast<T*>(ob)->*field);
@@ -169,21 +139,14 @@ ForeignObjectHooks LeafHooks() {
 }  // namespace
 
 void InstallFakeHooks() {
-  ForeignObjectHooks paragraph;
-  paragraph.showRow = ShowRow;
-  paragraph.collectNames = CollectNames;
-  paragraph.scaleAxes = [](CObDrafta* ob, double, double, double, const CVect3D&) {
-    ++static_cast<CParagraphe*>(ob)->scaled;
-  };
-  paragraph.rotate = [](CObDrafta* ob, double, const CVect3D&) { ++static_cast<CParagraphe*>(ob)->rotated; };
-  SetForeignObjectHooks(ForeignKind::kParagraph, paragraph);
-
   ForeignObjectHooks table;
   table.tableSize = [](CObDrafta* ob, int& first, int& second) {
     first = 1;
     second = static_cast<int>(static_cast<CObTColGR*>(ob)->cells.size());
   };
-  table.tableCell = [](CObDrafta* ob, int, int j) -> CObDrafta* { return static_cast<CObTColGR*>(ob)->cells[j]; };
+  table.tableCell = [](CObDrafta* ob, int, int j) -> CObDrafta* {
+    return static_cast<CObTColGR*>(ob)->cells[static_cast<size_t>(j)];
+  };
   table.rebuild = [](CObDrafta* ob) {
     ++static_cast<CObTColGR*>(ob)->rebuilt;
     return 1;
@@ -213,3 +176,20 @@ void InstallFakeHooks() {
 }
 
 }  // namespace fake
+
+
+CParagraphe* TextParagraph(const char* text) {
+  auto* p = new CParagraphe;
+  const std::u16string u = qv::Utf8ToUtf16(text);
+  int index = 0;
+  p->InsertText(u.c_str(), index, CTxtAttrStyle());
+  return p;
+}
+
+std::string ShownText(CParagraphe* paragraph) {
+  std::u16string u(static_cast<size_t>(paragraph->GetLength()) + 1, u'\0');
+  u.resize(static_cast<size_t>(paragraph->GetAllText(u.data())));
+  std::string out;
+  for (char16_t c : u) qv::AppendUtf8(out, c);
+  return out;
+}

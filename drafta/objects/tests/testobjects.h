@@ -12,6 +12,7 @@
 #include <vector>
 
 class CMarker;
+class CParagraphe;
 
 int& LiveTestObjects();
 
@@ -54,32 +55,17 @@ class TestCtn : public CObDraftaCtn {
   CObDrafta* fixed[2];
 };
 
+// A real paragraph (mode 0, not laid out) holding a UTF-8 text, and the text it shows.
+CParagraphe* TextParagraph(const char* text);
+std::string ShownText(CParagraphe* paragraph);
+
 // Drawing classes of later subsystems, as far as the group, the variables table and the work
 // plate meet them: each registered under the class name of its subsystem, its operations
 // reached through the hooks of objects/foreignobjects.h (InstallFakeHooks). They record what
 // they were asked.
 namespace fake {
 
-// A paragraph: a text in which names between vertical bars stand for variables.
-class CParagraphe : public CObDraftaFin {
-  DECLARE_SERIAL(CParagraphe)
-
- public:
-  CParagraphe() = default;
-  explicit CParagraphe(const char* text) : source(text), shown(text) {}
-  CParagraphe(const CParagraphe& o) = default;
-  CObDrafta* Clone() override { return new CParagraphe(*this); }
-  void SetColor(COLORREF c) override { colour = static_cast<int>(c); }
-  COLORREF GetColor() override { return static_cast<COLORREF>(colour); }
-
-  std::string source;  // with the names
-  std::string shown;   // as shown for the current row
-  int colour = 0;
-  int relayouts = 0;
-  int scaled = 0, rotated = 0;
-};
-
-// A table of cells: rows x columns paragraphs; rebuilt counts the rebuilds.
+// A table of cells: rows x columns paragraphs (real ones); rebuilt counts the rebuilds.
 class CObTColGR : public CObDraftaFin {
   DECLARE_SERIAL(CObTColGR)
 
@@ -89,9 +75,9 @@ class CObTColGR : public CObDraftaFin {
   ~CObTColGR() override;
   CObDrafta* Clone() override { return new CObTColGR(*this); }
   void SetColor(COLORREF c) override { colour = static_cast<int>(c); }
-  void AddCell(CParagraphe* p) { cells.push_back(p); }
+  void AddCell(::CParagraphe* p) { cells.push_back(p); }
 
-  std::vector<CParagraphe*> cells;  // owned, one row
+  std::vector<::CParagraphe*> cells;  // owned, one row
   int colour = 0;
   int rebuilt = 0;
 };

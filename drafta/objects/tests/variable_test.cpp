@@ -10,6 +10,7 @@
 #include "objects/zone.h"
 #include "tests/testobjects.h"
 #include "tests/testsupport.h"
+#include "text/paragraphe.h"
 
 namespace {
 
@@ -123,30 +124,28 @@ TEST_F(VariableWalk, ReachesParagraphsThroughLayersGroupsAndTablesOnly) {
   CVariable t;
   FillAB(t);
   CCalque layer;
-  auto* inGroup = new fake::CParagraphe("[|A|]");
+  auto* inGroup = TextParagraph("[|A|]");
   auto* group = new CZone;
   group->AddChild(inGroup);
   layer.AddChild(group);
   auto* table = new fake::CObTColGR;
-  table->AddCell(new fake::CParagraphe("|B|"));
+  table->AddCell(TextParagraph("|B|"));
   layer.AddChild(table);
   // A paragraph held by a container of another class (a dial's contents, say) is not visited.
-  auto* hidden = new fake::CParagraphe("|A|");
+  auto* hidden = TextParagraph("|A|");
   auto* other = new TestCtn;
   other->AddChild(hidden);
   layer.AddChild(other);
 
   t.ApplyRow(&layer, 2);
-  EXPECT_EQ(inGroup->shown, "[y]");
-  EXPECT_EQ(table->cells[0]->shown, "");  // B has no second value: an empty text
-  EXPECT_EQ(hidden->shown, "|A|");
+  EXPECT_EQ(ShownText(inGroup), "[y]");
+  EXPECT_EQ(ShownText(table->cells[0]), "");  // B has no second value: an empty text
+  EXPECT_EQ(ShownText(hidden), "|A|");
   EXPECT_EQ(table->rebuilt, 0);
-  EXPECT_EQ(inGroup->relayouts, 0);
 
   t.ApplyRowAndRelayout(&layer, 0);  // row 0 brings the names back
-  EXPECT_EQ(inGroup->shown, "[A]");
-  EXPECT_EQ(table->cells[0]->shown, "B");
-  EXPECT_EQ(inGroup->relayouts, 1);
+  EXPECT_EQ(ShownText(inGroup), "[|A|]");
+  EXPECT_EQ(ShownText(table->cells[0]), "|B|");
   EXPECT_EQ(table->rebuilt, 1);
 }
 
@@ -154,9 +153,9 @@ TEST_F(VariableWalk, AddMissingAddsEachUnknownNameOnceInOrder) {
   CVariable t;
   t.AddVariable("A");
   CCalque layer;
-  layer.AddChild(new fake::CParagraphe("|C| and |A|"));
+  layer.AddChild(TextParagraph("|C| and |A|"));
   auto* group = new CZone;
-  group->AddChild(new fake::CParagraphe("|D| |C|"));
+  group->AddChild(TextParagraph("|D| |C|"));
   layer.AddChild(group);
   t.AddMissing(&layer);
   ASSERT_EQ(t.GetNbVariables(), 3);

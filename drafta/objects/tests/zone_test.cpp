@@ -12,6 +12,7 @@
 #include "curves/contour.h"
 #include "curves/contour_deform.h"
 #include "curves/courbe.h"
+#include "text/paragraphe.h"
 #include "geomclasses/listpt3d.h"
 #include "geomclasses/mat4x4.h"
 #include "objects/image.h"
@@ -170,7 +171,8 @@ struct Menagerie {
     hole->SetRadius(0.5);
     marker = MarkerAt(1, 0, 0);
     image = ImageAt(1, 1, 3, 0);
-    paragraph = new fake::CParagraphe("text");
+    paragraph = TextParagraph("text");
+    paragraph->SetPoint(CVect3D(1, 0, 0));
     relief = new fake::CVbitmap;
     surface = new fake::CSurface;
     solid = new fake::CObBrep;
@@ -191,7 +193,7 @@ struct Menagerie {
   CTrou* hole;
   CMarker* marker;
   CImage* image;
-  fake::CParagraphe* paragraph;
+  CParagraphe* paragraph;
   fake::CVbitmap* relief;
   fake::CSurface* surface;
   fake::CObBrep* solid;
@@ -214,7 +216,10 @@ TEST_F(Group, RotateReachesEachClassButToolOutlinesAndPictures) {
   double x1, y1, x2, y2, z;
   m.image->GetRect(x1, y1, x2, y2, z);
   EXPECT_EQ(x1, 1);
-  EXPECT_EQ(m.paragraph->rotated, 1);
+  EXPECT_EQ(m.paragraph->GetAngle(), M_PI / 2);
+  CVect3D at;
+  m.paragraph->GetPoint(at);
+  EXPECT_NEAR(at.y, 1, 1e-12);
   EXPECT_EQ(m.relief->rotated, 1);
   EXPECT_EQ(m.surface->rotated, 1);
   EXPECT_EQ(m.solid->rotated, 1);
@@ -231,7 +236,9 @@ TEST_F(Group, ScaleAxesAndTransformReachTheirClasses) {
     EXPECT_EQ(m.hole->GetRadius(), 0.5);  // the smaller factor
     EXPECT_EQ(m.image->GetWidth(), 4);
     EXPECT_EQ(m.image->GetHeight(), 1);
-    EXPECT_EQ(m.paragraph->scaled, 1);
+    CVect3D at;
+    m.paragraph->GetPoint(at);
+    EXPECT_EQ(at.x, 2);
     EXPECT_EQ(m.relief->scaled + m.surface->scaled + m.solid->scaled, 3);
     EXPECT_EQ(m.braille->scaled, 0);
   }
@@ -247,7 +254,9 @@ TEST_F(Group, ScaleAxesAndTransformReachTheirClasses) {
     double x1, y1, x2, y2, z;
     m.image->GetRect(x1, y1, x2, y2, z);
     EXPECT_EQ(z, 0);  // pictures, paragraphs and reliefs are not transformed
-    EXPECT_EQ(m.paragraph->rotated + m.paragraph->scaled, 0);
+    CVect3D at;
+    m.paragraph->GetPoint(at);
+    EXPECT_EQ(at.z, 0);
     EXPECT_EQ(m.relief->transformed, 0);
     EXPECT_EQ(m.surface->transformed, 1);
     EXPECT_EQ(m.solid->transformed, 1);
@@ -265,7 +274,7 @@ TEST_F(Group, SetColorSkipsSurfacesReliefsAndUnnamedClasses) {
   m.hole->GetFillStyle(a, b, colour);
   EXPECT_EQ(colour, 0x123456);
   EXPECT_EQ(m.image->GetColor(), 0x123456u);
-  EXPECT_EQ(m.paragraph->colour, 0x123456);
+  EXPECT_EQ(m.paragraph->GetColour(), 0x123456);
   EXPECT_EQ(m.dial->colour, 0x123456);
   EXPECT_EQ(m.table->colour, 0x123456);
   EXPECT_EQ(m.table->rebuilt, 1);

@@ -6,6 +6,7 @@
 
 #include "afx/carchive.h"
 #include "document/draftadoc.h"
+#include "document/textstyles.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
 #include "text/paragraphe.h"
@@ -59,76 +60,43 @@ void CDrawCanvas::DropFeedback() { DocEditLog("drop"); }
 
 // ---- paragraph
 
-namespace {
-struct ParagraphData {
-  std::u16string text;
-  double angle = 0.0;
-};
-std::map<const CParagraphe*, ParagraphData>& Paragraphs() {
-  static std::map<const CParagraphe*, ParagraphData> data;
-  return data;
-}
-}  // namespace
-
-// The run-time class without the registration by name: other test programs register stand-ins
-// of their own under "CParagraphe", and the first registered would hide theirs. A test program
-// that needs this one found by name registers it (RegisterParagraphStandIn).
-CObject* CParagraphe::CreateObject() { return new CParagraphe; }
-QV_IMPLEMENT_RUNTIMECLASS(CParagraphe, CObDraftaFin, 5 | VERSIONABLE_SCHEMA, CParagraphe::CreateObject)
-
-void RegisterParagraphStandIn() { static const qv::ClassRegistration registration(RUNTIME_CLASS(CParagraphe)); }
-
-CParagraphe::CParagraphe() { Paragraphs()[this]; }
-CParagraphe::~CParagraphe() { Paragraphs().erase(this); }
-
-CObDrafta* CParagraphe::Clone() {
-  auto* copy = new CParagraphe;
-  Paragraphs()[copy] = Paragraphs()[this];
-  return copy;
-}
-
-int CParagraphe::GetLength() { return static_cast<int>(Paragraphs()[this].text.size()) + 1; }
-
-WORD CParagraphe::GetChar(int index) {
-  const std::u16string& text = Paragraphs()[this].text;
-  return index >= 0 && index < static_cast<int>(text.size()) ? text[static_cast<size_t>(index)] : 0;
-}
-
-void CParagraphe::GetStyle(CTxtAttrStyle& out, int first, int last) {
-  DocEditLog("style " + std::to_string(first) + " " + std::to_string(last));
-  out = CTxtAttrStyle();
-  out.chr.code = GetChar(first);
-  out.chr.height = (first + 1) / 1000.0;
-}
-
-double CParagraphe::GetAngle() { return Paragraphs()[this].angle; }
-
-void CParagraphe::Recompute(int) { DocEditLog("recompute"); }
-
 CParagraphe* MakeParagraph(const std::u16string& text, double angle) {
   auto* p = new CParagraphe;
-  Paragraphs()[p] = ParagraphData{text, angle};
+  CTxtAttrStyle style;
+  for (size_t i = 0; i < text.size(); ++i) {
+    style.chr.height = static_cast<double>(i + 1) / 1000.0;
+    const char16_t unit[2] = {text[i], 0};
+    int index = static_cast<int>(i);
+    p->InsertText(unit, index, style);
+  }
+  style.chr.height = static_cast<double>(text.size() + 1) / 1000.0;
+  const int end = static_cast<int>(text.size());
+  p->SetStyle(style, end, end);
+  if (angle != 0.0) p->Rotate(angle, CVect3D());
   return p;
 }
 
 // ---- text bar, main frame, colour windows, application
 
-int CTextBar::RefreshAll(const CTxtAttrStyle&) {
-  DocEditLog("bar refreshAll");
-  return 4;
-}
-
-int CTextBar::RefreshFromCurrentStyle() {
-  DocEditLog("bar refresh");
-  return 4;
-}
+namespace {
+// The text bar of the stand-in main frame is a real bar with one page that logs what it is
+// shown: "bar refresh" for the document's current text style (RefreshFromCurrentStyle shows
+// SelectionStyle), "bar refreshAll" for any other style.
+const qv::ui::DialogTemplate kLoggingPageTemplate{0, nullptr, {}};
+class LoggingTextBarPage : public CTextBarPage {
+ public:
+  LoggingTextBarPage() : CTextBarPage(kLoggingPageTemplate) {}
+  void ShowStyle(const CTxtAttrStyle& style) override {
+    DocEditLog(&style == &SelectionStyle ? "bar refresh" : "bar refreshAll");
+  }
+};
+}  // namespace
 
 void CColorPalette::ShowColours(CPtrList& colours) { DocEditLog("palette colours " + std::to_string(colours.GetCount())); }
 void CCamColorWnd::ShowColours(CPtrList& colours) { DocEditLog("cam colours " + std::to_string(colours.GetCount())); }
 
 namespace {
 CMainFrame g_frame;
-CTextBar g_textBar;
 CCamColorWnd g_camColours;
 CColorPalette g_palette;
 }  // namespace
@@ -148,7 +116,15 @@ void CMainFrame::SwitchWorkspace(int oldMode, int newMode) {
   DocEditLog("frame switch " + std::to_string(oldMode) + " " + std::to_string(newMode));
 }
 
-CTextBar* CMainFrame::GetTextBar() { return DocEditState().textBarExists ? &g_textBar : nullptr; }
+CTextBar* CMainFrame::GetTextBar() {
+  // Made once and kept to the end of the process, so that no window outlives the application.
+  static CTextBar* bar = [] {
+    auto* b = new CTextBar;
+    b->AddPage(new LoggingTextBarPage);
+    return b;
+  }();
+  return DocEditState().textBarExists ? bar : nullptr;
+}
 CCamColorWnd* CMainFrame::GetCamColorWindow() { return DocEditState().camColoursOpen ? &g_camColours : nullptr; }
 
 int IsAppStarted() { return DocEditState().appStarted; }

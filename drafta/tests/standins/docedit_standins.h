@@ -4,9 +4,6 @@
 //
 // - the canvas tool dispatcher (tools/canvastool.h): "activate <tool>", "deactivate <tool>" with
 //   the document's current tool when the event is sent, and "drop" for the feedback dropped;
-// - the paragraph (text/paragraphe.h): a text given by the test (MakeParagraph); GetStyle logs
-//   "style <first> <last>" and answers the default style with the code of character `first` and
-//   the height (first + 1) / 1000, so a test can tell which character was read; Recompute logs;
 // - the text bar (text/textbar.h): "bar refreshAll", "bar refresh";
 // - the main frame and the colour windows (shell/mainframe.h), the application state
 //   (shell/draftaapp.h): "frame togglePointBar", "frame pointReadBar <0|1>", "frame switch <old>
@@ -44,11 +41,7 @@ void ResetDocEditStandIns();
 // Appends one line to the log (the tests' views log their hints here too).
 void DocEditLog(const std::string& line);
 
-// Registers the paragraph stand-in under its class name for the rest of the process (the code
-// that recognises paragraphs by name needs it). Test programs with their own stand-in registered
-// as "CParagraphe" do not call it.
-void RegisterParagraphStandIn();
-
-// A new paragraph holding `text` (its length is the text's plus the end marker) turned by
-// `angle` radians.
+// A new (real) paragraph holding `text` (its length is the text's plus the end marker) turned by
+// `angle` radians; character i has the default style with the height (i + 1) / 1000, so a test
+// can tell which character a style was read from.
 CParagraphe* MakeParagraph(const std::u16string& text, double angle = 0.0);

@@ -1,0 +1,286 @@
+// CParagraphe: recompute, box, transforms, glyph walks (drawing, export, contour counts).
+#include <cmath>
+#include <vector>
+
+#include "curves/courbe.h"
+#include "curves/exportwriter.h"
+#include "document/docservices.h"
+#include "document/draftadoc.h"
+#include "objects/support.h"
+#include "objects/travail.h"
+#include "objects/zone.h"
+#include "shell/workspaceflags.h"
+#include "text/paracharbox.h"
+#include "text/paragraphe.h"
+#include "text/txtattrstyle.h"
+#include "text/txtcontent.h"
+#include "text/txtline.h"
+#include "ui/document.h"
+
+namespace {
+
+// What the recompute's glyph walk fills: the box of each enumerated character goes to the
+// character it belongs to, so that a line without a contour (whose characters are not
+// enumerated) leaves zero boxes for its own characters and does not shift the later ones.
+struct RecomputeWalk {
+  CParaCharBox* boxes;
+  CCube3D* glyphBox;
+  const std::vector<int>* charOfGlyph;
+  size_t counter;
+};
+
+void CollectGlyphBox(CCourbe* curve, CVect3D* corners, int kind, void* context) {
+  if (kind != 0) return;  // underline bands have no box of their own
+  auto* walk = static_cast<RecomputeWalk*>(context);
+  const size_t k = walk->counter++;
+  if (k < walk->charOfGlyph->size()) {
+    const int i = (*walk->charOfGlyph)[k];
+    if (i >= 0 && i < walk->boxes->GetCount())
+      for (int c = 0; c < 4; ++c) walk->boxes->SetCorner(i, c, corners[c]);
+  }
+  if (curve && curve->GetChildCount() > 0) {
+    CCube3D box;
+    curve->GetBox(box);
+    CCube3D merged;
+    merged.Union(*walk->glyphBox, box);
+    *walk->glyphBox = merged;
+  }
+}
+
+// The character index of every glyph the layout will enumerate, in enumeration order: the
+// characters of each line that has a contour.
+std::vector<int> CharOfGlyph(CTxtContent& text) {
+  std::vector<int> map;
+  if (!text.lineList) return map;
+  int index = 0;
+  for (POSITION pos = text.lineList->GetHeadPosition(); pos;) {
+    auto* line = static_cast<CTxtLine*>(text.lineList->GetNext(pos));
+    const int n = line->GetCharCount();
+    if (line->contour)
+      for (int j = 0; j < n; ++j) map.push_back(index + j);
+    index += n;
+  }
+  return map;
+}
+
+bool IsDefinedLength(double v) { return std::isfinite(v) && v != 0.0 && std::fabs(v) < 1e29; }
+
+// The Dravenmark mode of the program (the simplified engraving workspace).
+bool DravenmarkMode() {
+  auto hook = DocServices().isSimplifiedMode;
+  return hook && hook();
+}
+
+}  // namespace
+
+void CParagraphe::Recompute() {
+  // A caller may have taken the base curve away (SetBaseCurve(nullptr)): lay out on nothing.
+  if (!m_baseCurve) TakeCurve(m_baseCurve, nullptr);
+  m_text->BuildLines();
+  if (m_layoutMode == 2) {
+    TakeCurve(m_baseCurve, nullptr);
+    m_text->LayoutInFrame(m_baseCurve, m_point.x, m_point.y, m_point.z);
+    m_baseCurve->RotateContours(m_angle, m_point);
+    m_baseCurve->RefreshBox();
+    CTxtAttrStyle style;
+    m_text->GetStyle(style, 0, GetLength());
+    const double w = style.block.frameWidth;
+    const double h = style.block.frameHeight;
+    if (IsDefinedLength(w) && IsDefinedLength(h)) {
+      auto* frame = new CCourbe;
+      const double x = m_point.x, y = m_point.y, z = m_point.z;
+      frame->MoveTo(CVect3D(x, y, z));
+      frame->LineTo(CVect3D(x + w, y, z), 0);
+      frame->LineTo(CVect3D(x + w, y + h, z), 0);
+      frame->LineTo(CVect3D(x, y + h, z), 0);
+      frame->LineTo(CVect3D(x, y, z), 0);
+      frame->ClosePath();
+      frame->RotateContours(m_angle, m_point);
+      TakeCurve(m_frameCurve, frame);
+      m_frameCurve->RefreshBox();
+    }
+  }
+  m_text->FitToContours(m_baseCurve, m_layoutMode == 1 ? 1 : 0);
+
+  if (!m_charBoxes) m_charBoxes = new CParaCharBox;
+  m_charBoxes->SetCount(GetLength());
+  m_glyphBox.SetEmpty();
+  const std::vector<int> charOfGlyph = CharOfGlyph(*m_text);
+  RecomputeWalk walk{m_charBoxes, &m_glyphBox, &charOfGlyph, 0};
+  CCourbe work;
+  m_text->EnumGlyphs(CollectGlyphBox, &walk, &work);
+  m_text->FreeLines();
+
+  SetFlags(GetFlags() | 1);
+  CObDrafta* parent = GetParent();
+  if (parent && !parent->IsKindOf(RUNTIME_CLASS(CZone))) {
+    parent->SetFlags(parent->GetFlags() | 1);
+    parent->RefreshBox();
+  }
+}
+
+void CParagraphe::UpdateBox() {
+  m_box.SetEmpty();
+  bool withBase = true;
+  if (m_layoutMode == 2 && DravenmarkMode()) {
+    CTxtAttrStyle style;
+    m_text->GetStyle(style, 0, 0);
+    if (style.block.frameWidth == 0.0) withBase = false;
+  }
+  CCube3D merged;
+  if (m_baseCurve) {
+    m_baseCurve->RefreshBox();
+    if (withBase && m_baseCurve->GetChildCount() > 0) {
+      merged.Union(m_box, *m_baseCurve->GetBoxPtr());
+      m_box = merged;
+    }
+  }
+  if (m_frameCurve) {
+    m_frameCurve->RefreshBox();
+    if (m_frameCurve->GetChildCount() > 0) {
+      merged.Union(m_box, *m_frameCurve->GetBoxPtr());
+      m_box = merged;
+    }
+  }
+  merged.Union(m_box, m_glyphBox);
+  m_box = merged;
+  m_flags = 0;
+}
+
+// --------------------------------------------------------------------------------- transforms
+
+void CParagraphe::Translate(double dx, double dy, double dz) {
+  m_point.x += dx;
+  m_point.y += dy;
+  m_point.z += dz;
+  if (m_baseCurve) m_baseCurve->Translate(dx, dy, dz);
+  if (m_frameCurve) m_frameCurve->Translate(dx, dy, dz);
+  Recompute();
+  FitToWorkBox();
+  SetFlags(GetFlags() | 1);
+}
+
+void CParagraphe::FitToWorkBox() {
+  if (!g_nMaterialLimit || m_layoutMode == 1 || !m_baseCurve) return;
+  CTxtAttrStyle style;
+  m_text->GetStyle(style, 0, 0);
+  if (style.block.frameWidth != 0.0) return;
+  auto view = DocServices().activeView;
+  CView* active = view ? view() : nullptr;
+  auto* doc = active ? dynamic_cast<CDraftaDoc*>(active->GetDocument()) : nullptr;
+  CTravail* root = doc ? doc->GetTravail() : nullptr;
+  CSupport* material = root ? root->GetSupport() : nullptr;
+  if (!material) return;
+  CCube3D box;
+  material->GetWorkBox(box);
+  m_text->BuildLines();
+  m_text->FitToContours(m_baseCurve, 0);
+  m_text->ClampToBox(box, m_point, m_angle, m_baseCurve);
+  m_text->FreeLines();
+}
+
+void CParagraphe::Scale(double factor, const CVect3D& centre) {
+  m_point.x = centre.x + (m_point.x - centre.x) * factor;
+  m_point.y = centre.y + (m_point.y - centre.y) * factor;
+  if (m_baseCurve) m_baseCurve->Scale(factor, centre);
+  if (m_frameCurve) m_frameCurve->Scale(factor, centre);
+  if (factor != 0.0) {
+    m_text->Scale(factor);
+    // The user's text behind shown variable values keeps the same size as what is shown.
+    if (m_sourceText) m_sourceText->Scale(factor);
+  }
+  Recompute();
+  SetFlags(GetFlags() | 1);
+}
+
+void CParagraphe::ScaleAxes(double sx, double sy, double sz, const CVect3D& centre) {
+  m_point.x = centre.x + (m_point.x - centre.x) * sx;
+  m_point.y = centre.y + (m_point.y - centre.y) * sy;
+  if (m_baseCurve) m_baseCurve->ScaleContours(sx, sy, sz, centre);
+  if (m_frameCurve) m_frameCurve->ScaleContours(sx, sy, sz, centre);
+  // The stretch along the text's own axes: the lengths of the text's unit vectors once scaled.
+  // (At a quarter turn these are the two factors swapped; at other angles a plain rotation of
+  // the factors would give 0 for one axis of a uniform scale.)
+  const double c = std::cos(m_angle), s = std::sin(m_angle);
+  const double fx = std::hypot(sx * c, sy * s);
+  const double fy = std::hypot(sx * s, sy * c);
+  if (fx != 0.0 && fy != 0.0) {
+    m_text->ScaleXY(fx, fy);
+    if (m_sourceText) m_sourceText->ScaleXY(fx, fy);
+  }
+  Recompute();
+  SetFlags(GetFlags() | 1);
+}
+
+void CParagraphe::Rotate(double a, const CVect3D& centre) {
+  const double c = std::cos(a), s = std::sin(a);
+  const double x = m_point.x - centre.x, y = m_point.y - centre.y;
+  m_point.x = centre.x + x * c - y * s;
+  m_point.y = centre.y + x * s + y * c;
+  if (m_baseCurve) m_baseCurve->RotateContours(a, centre);
+  if (m_frameCurve) m_frameCurve->RotateContours(a, centre);
+  m_angle += a;
+  if (std::cos(m_angle) == 1.0) m_angle = 0.0;
+  Recompute();
+  SetFlags(GetFlags() | 1);
+}
+
+// ------------------------------------------------------------------------------ glyph walks
+
+void CParagraphe::EnumGlyphs(GlyphSink sink, void* context) {
+  if (!sink) return;
+  CCourbe empty;
+  CCourbe* base = m_baseCurve ? m_baseCurve : &empty;
+  m_text->BuildLines();
+  m_text->FitToContours(base, m_layoutMode == 1 ? 1 : 0);
+  CCourbe work;
+  m_text->EnumGlyphs(sink, context, &work);
+  m_text->FreeLines();
+}
+
+namespace {
+void CountGlyphContours(CCourbe* curve, CVect3D*, int, void* context) {
+  if (!curve) return;
+  ContourCounts counts;
+  curve->CountContours(counts);
+  auto* total = static_cast<ContourCounts*>(context);
+  total->closed += counts.closed;
+  total->open += counts.open;
+}
+
+void ExportGlyph(CCourbe* curve, CVect3D*, int, void* context) {
+  auto* writer = static_cast<CExportWriter*>(context);
+  if (curve && !writer->IsAborted()) curve->Export(*writer);
+}
+}  // namespace
+
+ContourCounts& CParagraphe::CountContours(ContourCounts& out) {
+  ContourCounts total;
+  EnumGlyphs(CountGlyphContours, &total);
+  out = ContourCounts{1, total.closed, total.open};
+  return out;
+}
+
+void CParagraphe::CollectColors(CPtrList& colours) {
+  for (POSITION pos = m_text->charList.GetHeadPosition(); pos;) {
+    const auto* c = static_cast<const CTxtAttrChar*>(m_text->charList.GetNext(pos));
+    AddColorOnce(colours, static_cast<COLORREF>(c->colour));
+  }
+}
+
+void CParagraphe::SetColor(COLORREF colour) {
+  CTxtAttrStyle style;
+  style.SetUndefined();
+  style.chr.colour = static_cast<int>(colour);
+  m_text->SetStyle(style, 0, GetLength());
+  // The user's text behind shown variable values takes the colour too, or it would come back
+  // in the old one.
+  if (m_sourceText) m_sourceText->SetStyle(style, 0, m_sourceText->GetCharCount());
+  m_colour = static_cast<int>(colour);
+  SetFlags(GetFlags() | 1);
+}
+
+void CParagraphe::Export(CExportWriter& writer) {
+  if (writer.IsAborted()) return;
+  EnumGlyphs(ExportGlyph, &writer);
+}

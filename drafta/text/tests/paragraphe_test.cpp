@@ -1,0 +1,721 @@
+// The paragraph object: editing, layout modes, frame, transforms, variables, split and join,
+// owner data, character boxes. Laid out in a small font of boxes registered by the tests, so
+// that every measure is known.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "afx/collections.h"
+#include "curves/contour.h"
+#include "curves/courbe.h"
+#include "objects/calque.h"
+#include "objects/variable.h"
+#include "objects/zone.h"
+#include "text/fontengine.h"
+#include "text/paracharbox.h"
+#include "text/paragraphe.h"
+#include "text/txtattrstyle.h"
+#include "text/txtcontent.h"
+#include "ui/dc.h"
+
+namespace {
+
+// Every visible glyph is a closed box 0.6 wide and 0.7 high with bearings of 0.1; a space is
+// 0.8 wide.
+class BoxFont : public CFontEngine {
+ public:
+  BoxFont() {
+    SetName("Arial");
+    kind = FONT_KIND_KXF;
+  }
+  int Select() override { return 1; }
+  void Release() override {}
+  void GetGlyphOutline(int code, const CGlyphTransform& t, CCourbe* curve) override {
+    if (code == 0 || code == 9 || code == 13 || code == 32) return;
+    const double x[4] = {-0.3, 0.3, 0.3, -0.3}, y[4] = {0.0, 0.0, 0.7, 0.7};
+    curve->MoveTo(CVect3D(t.X(x[0], y[0]), t.Y(x[0], y[0]), 0));
+    for (int i = 1; i < 4; ++i) curve->LineTo(CVect3D(t.X(x[i], y[i]), t.Y(x[i], y[i]), 0), 0);
+    curve->LineTo(CVect3D(t.X(x[0], y[0]), t.Y(x[0], y[0]), 0), 0);
+    curve->ClosePath();
+  }
+  void GetGlyphMetrics(int code, double* l, double* w, double* r) override {
+    *l = *w = *r = 0.0;
+    if (code == 0 || code == 9 || code == 13) return;
+    if (code == 32) {
+      *w = 0.8;
+      return;
+    }
+    *l = 0.1;
+    *w = 0.6;
+    *r = 0.1;
+  }
+  void GetFontMetrics(double* a, double* d, double* g) override {
+    *a = 0.8;
+    *d = 0.2;
+    *g = 0.25;
+  }
+  double GetKerning(int, int) override { return 0.0; }
+  void GetCharRange(int* first, int* last) override {
+    *first = 32;
+    *last = 255;
+  }
+  int HasGlyph(int) override { return 1; }
+  void GetSubscript(double* s, double* d) override {
+    *s = 0.5;
+    *d = -0.5;
+  }
+  void GetSuperscript(double* s, double* d) override {
+    *s = 0.5;
+    *d = 0.5;
+  }
+  void GetStrikeout(double* p, double* t) override {
+    *p = 0.3;
+    *t = 0.05;
+  }
+  void GetUnderline(double* p, double* t) override {
+    *p = -0.1;
+    *t = 0.05;
+  }
+  void DrawGlyph(int, const CGlyphTransform&, HDC) override {}
+};
+
+}  // namespace
+
+// The installed list holds the box font alone (index 0); parastore_test.cpp uses it too.
+void UseBoxFontOnly() {
+  FontsExit();
+  FontListAdd(new BoxFont);
+  FontSelect(0);
+}
+
+namespace {
+
+std::u16string AllText(CParagraphe& p) {
+  std::u16string s(static_cast<size_t>(p.GetLength()) + 1, u'\0');
+  s.resize(static_cast<size_t>(p.GetAllText(s.data())));
+  return s;
+}
+
+void Insert(CParagraphe& p, const std::u16string& text, const CTxtAttrStyle& style = CTxtAttrStyle()) {
+  int index = p.GetLength() - 1;
+  p.InsertText(text.c_str(), index, style);
+}
+
+// A straight contour from (x0, y) to (x1, y).
+void AddLine(CCourbe* curve, double x0, double x1, double y) {
+  curve->MoveTo(CVect3D(x0, y, 0));
+  curve->LineTo(CVect3D(x1, y, 0), 0);
+}
+
+double HeightAt(CParagraphe& p, int i) {
+  CTxtAttrStyle s;
+  p.GetStyle(s, i, i);
+  return s.chr.height;
+}
+
+CCube3D BoxOf(CCourbe* curve) {
+  curve->SetFlags(1);
+  curve->RefreshBox();
+  CCube3D box;
+  curve->GetBox(box);
+  return box;
+}
+
+class Paragraph : public ::testing::Test {
+ protected:
+  void SetUp() override { UseBoxFontOnly(); }
+  void TearDown() override { FontsExit(); }
+};
+
+TEST_F(Paragraph, ANewParagraphIsAnEmptyTextInModeZero) {
+  CParagraphe p;
+  EXPECT_EQ(p.GetLength(), 1);
+  EXPECT_EQ(p.GetParaCount(), 1);
+  EXPECT_EQ(p.GetLayoutMode(), 0);
+  ASSERT_NE(p.GetFrameCurve(), nullptr);
+  EXPECT_EQ(p.GetFrameCurve()->GetChildCount(), 0);
+  ASSERT_NE(p.GetBaseCurve(), nullptr);
+  EXPECT_EQ(p.GetBaseCurve()->GetParent(), &p);
+  EXPECT_EQ(AllText(p), u"");
+  EXPECT_EQ(p.GetChar(0), 0);
+  EXPECT_EQ(p.GetChar(7), 0);
+  EXPECT_EQ(p.GetCharBox(0), nullptr);  // never laid out
+}
+
+TEST_F(Paragraph, AlongACurveTheTextHoldsNoMoreLinesThanContours) {
+  struct Case {
+    const char* name;
+    int contours;
+    std::u16string before, insert, after;
+  };
+  const Case cases[] = {
+      {"three contours", 3, u"", u"a\rb\rc\rd", u"a\rb\rc"},
+      {"one line left", 3, u"x\ry", u"a\rb\rc", u"x\rya\rb"},
+      {"no line left after two", 2, u"x\ry", u"a\rb", u"x\rya"},
+      {"no line left", 1, u"x", u"a\rb", u"xa"},
+      {"fits", 3, u"", u"a\rb", u"a\rb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CParagraphe p;
+    p.SetLayoutMode(1);
+    for (int i = 0; i < c.contours; ++i) AddLine(p.GetBaseCurve(), 0, 1, -0.1 * i);
+    Insert(p, c.before);
+    const std::u16string caller = c.insert;
+    Insert(p, caller);
+    EXPECT_EQ(AllText(p), c.after);
+    EXPECT_EQ(caller, c.insert);  // the caller's text itself stays whole
+  }
+  // In the other modes nothing is cut.
+  CParagraphe free;
+  Insert(free, u"a\rb\rc\rd");
+  EXPECT_EQ(free.GetParaCount(), 4);
+}
+
+TEST_F(Paragraph, AFrameTextDrawsItsRectangleTurnedByItsAngle) {
+  CParagraphe p;
+  p.SetLayoutMode(2);
+  p.SetPoint(CVect3D(1, 2, 0.5));
+  CTxtAttrStyle style;
+  style.block.frameWidth = 0.05;
+  style.block.frameHeight = 0.02;
+  Insert(p, u"ab", style);
+  p.SetStyle(style, 0, p.GetLength());
+  p.Recompute();
+  CCourbe* frame = p.GetFrameCurve();
+  ASSERT_EQ(frame->GetChildCount(), 1);
+  EXPECT_EQ(frame->IsClosed(), 1);
+  EXPECT_EQ(frame->GetParent(), &p);
+  CCube3D box = BoxOf(frame);
+  EXPECT_NEAR(box.GetMin().x, 1, 1e-12);
+  EXPECT_NEAR(box.GetMin().y, 2, 1e-12);
+  EXPECT_NEAR(box.GetMax().x, 1.05, 1e-12);
+  EXPECT_NEAR(box.GetMax().y, 2.02, 1e-12);
+  EXPECT_EQ(box.GetMin().z, 0.5);
+  // One base line per text line, rebuilt from the point.
+  EXPECT_EQ(p.GetBaseCurve()->GetChildCount(), 1);
+
+  // A quarter turn about the point: the rectangle stands to the left of it.
+  p.Rotate(std::numbers::pi / 2, CVect3D(1, 2, 0));
+  box = BoxOf(p.GetFrameCurve());
+  EXPECT_NEAR(box.GetMin().x, 0.98, 1e-12);
+  EXPECT_NEAR(box.GetMax().x, 1, 1e-12);
+  EXPECT_NEAR(box.GetMax().y, 2.05, 1e-12);
+
+  // No height: the previous rectangle stays.
+  CTxtAttrStyle noHeight;
+  noHeight.SetUndefined();
+  noHeight.block.frameHeight = 0;
+  p.SetStyle(noHeight, 0, p.GetLength());
+  CCourbe* before = p.GetFrameCurve();
+  p.Recompute();
+  EXPECT_EQ(p.GetFrameCurve(), before);
+  EXPECT_EQ(p.GetFrameCurve()->GetChildCount(), 1);
+}
+
+TEST_F(Paragraph, RotationsAddUpAndAFullTurnComesBackToZeroExactly) {
+  struct Case {
+    const char* name;
+    std::vector<double> turns;
+    double angle;
+  };
+  const double half = std::numbers::pi / 2;
+  const Case cases[] = {
+      {"four quarter turns", {half, half, half, half}, 0.0},
+      {"one quarter turn", {half}, half},
+      {"half a turn", {std::numbers::pi}, std::numbers::pi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CParagraphe p;
+    p.SetLayoutMode(2);
+    Insert(p, u"a");
+    for (double t : c.turns) p.Rotate(t, CVect3D());
+    EXPECT_EQ(p.GetAngle(), c.angle);
+  }
+  // The point turns about the centre.
+  CParagraphe p;
+  p.SetPoint(CVect3D(2, 1, 0));
+  p.Rotate(half, CVect3D(1, 1, 0));
+  CVect3D at;
+  p.GetPoint(at);
+  EXPECT_NEAR(at.x, 1, 1e-12);
+  EXPECT_NEAR(at.y, 2, 1e-12);
+}
+
+TEST_F(Paragraph, ATextInAFrameLaysOutOneBoxPerCharacter) {
+  CParagraphe p;
+  p.SetLayoutMode(2);
+  Insert(p, u"ab c");
+  p.Recompute();
+  ASSERT_NE(p.GetCharBoxes(), nullptr);
+  EXPECT_EQ(p.GetCharBoxes()->GetCount(), p.GetLength());
+  // Glyph boxes: the boxes of the two letters' outlines at height 0.01 (0.007 high).
+  const CCube3D& glyphs = p.GetGlyphBox();
+  EXPECT_NEAR(glyphs.GetMax().y - glyphs.GetMin().y, 0.007, 1e-9);
+  // Each character's cell is its advance wide and ascent plus descent high.
+  CVect3D corners[4];
+  p.GetCharCorners(0, corners);
+  EXPECT_NEAR(corners[1].y - corners[0].y, 0.01, 1e-6);
+  EXPECT_NEAR(corners[3].x - corners[0].x, 0.006, 1e-6);
+  CVect3D second;
+  p.GetCharCorner(second, 1, 0);
+  EXPECT_GT(second.x, corners[0].x);
+  // Out of range: no box, zero corners.
+  EXPECT_EQ(p.GetCharBox(-1), nullptr);
+  EXPECT_EQ(p.GetCharBox(p.GetLength()), nullptr);
+  CVect3D none(5, 5, 5);
+  p.GetCharCorner(none, 99, 0);
+  EXPECT_EQ(none, CVect3D());
+  // The box holds the glyphs.
+  p.RefreshBox();
+  CCube3D box;
+  p.GetBox(box);
+  EXPECT_LE(box.GetMin().x, glyphs.GetMin().x);
+  EXPECT_GE(box.GetMax().y, glyphs.GetMax().y);
+}
+
+TEST_F(Paragraph, CharactersOfALineWithoutContourKeepEmptyBoxesAtTheirOwnIndex) {
+  CParagraphe p;
+  AddLine(p.GetBaseCurve(), 0, 1, 0);  // one contour, two lines
+  Insert(p, u"ab\rcd");
+  p.Recompute();
+  ASSERT_EQ(p.GetCharBoxes()->GetCount(), 6);
+  CVect3D c;
+  for (int i = 0; i < 3; ++i) {
+    p.GetCharCorner(c, i, 2);
+    EXPECT_NE(c, CVect3D()) << i;
+  }
+  for (int i = 3; i < 6; ++i)
+    for (int k = 0; k < 4; ++k) {
+      p.GetCharCorner(c, i, k);
+      EXPECT_EQ(c, CVect3D()) << i;
+    }
+}
+
+TEST_F(Paragraph, ALayoutWithoutBaseCurveDoesNotFail) {
+  CParagraphe p;
+  Insert(p, u"ab");
+  p.SetBaseCurve(nullptr);
+  EXPECT_EQ(p.GetBaseCurve(), nullptr);
+  p.Recompute();
+  ASSERT_NE(p.GetBaseCurve(), nullptr);
+  EXPECT_EQ(p.GetCharBoxes()->GetCount(), 3);
+  ContourCounts counts;
+  p.CountContours(counts);
+  EXPECT_EQ(counts.closed + counts.open, 0);
+}
+
+TEST_F(Paragraph, GlyphOutlinesAreCountedAsContours) {
+  CParagraphe p;
+  AddLine(p.GetBaseCurve(), 0, 1, 0);
+  Insert(p, u"a b");
+  ContourCounts counts;
+  p.CountContours(counts);
+  EXPECT_EQ(counts.valid, 1);
+  EXPECT_EQ(counts.closed, 2);
+  EXPECT_EQ(counts.open, 0);
+  int glyphs = 0;
+  p.EnumGlyphs([](CCourbe*, CVect3D*, int kind, void* n) { *static_cast<int*>(n) += kind == 0; }, &glyphs);
+  EXPECT_EQ(glyphs, 4);  // a, space, b, end marker
+}
+
+TEST_F(Paragraph, RecomputeRefreshesAParentButLeavesAGroupAlone) {
+  CCalque layer;
+  auto* inLayer = new CParagraphe;
+  inLayer->SetLayoutMode(2);
+  Insert(*inLayer, u"abc");
+  layer.AddChild(inLayer);
+  layer.RefreshBox();
+  inLayer->Recompute();
+  EXPECT_EQ(layer.GetFlags() & 1, 0);
+  CCube3D layerBox;
+  layer.GetBox(layerBox);
+  EXPECT_NEAR(layerBox.GetMax().y - layerBox.GetMin().y, 0.007, 1e-9);
+
+  CZone group;
+  auto* inGroup = new CParagraphe;
+  inGroup->SetLayoutMode(2);
+  Insert(*inGroup, u"abc");
+  group.AddChild(inGroup);
+  group.RefreshBox();
+  CCube3D before;
+  group.GetBox(before);
+  inGroup->Recompute();
+  CCube3D after;
+  group.GetBox(after);
+  EXPECT_EQ(before, after);  // the group brings its box up to date on its own
+}
+
+// ---- variables
+
+struct VariableTable {
+  VariableTable() {
+    table.AddVariable("NAME");
+    CStringList values;
+    values.AddTail("Value");
+    values.AddTail("Zweite");
+    table.SetValues(0, values);
+  }
+  CVariable table;
+};
+
+TEST_F(Paragraph, AFieldShowsTheValueOfTheRowInTheStyleOfTheNamesFirstLetter) {
+  VariableTable v;
+  CParagraphe p;
+  Insert(p, u"x|");
+  CTxtAttrStyle big;
+  big.chr.height = 0.02;
+  Insert(p, u"N", big);
+  Insert(p, u"AME|y");
+  p.ApplyVariables(v.table, 1);
+  EXPECT_EQ(AllText(p), u"xValuey");
+  EXPECT_EQ(p.GetVariableRow(), 1);
+  ASSERT_NE(p.GetSourceContent(), nullptr);
+  EXPECT_EQ(HeightAt(p, 0), 0.01);
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(HeightAt(p, i), 0.02) << i;
+  EXPECT_EQ(HeightAt(p, 6), 0.01);
+  p.ApplyVariables(v.table, 2);
+  EXPECT_EQ(AllText(p), u"xZweitey");
+  p.ApplyVariables(v.table, 0);
+  EXPECT_EQ(AllText(p), u"x|NAME|y");
+  EXPECT_EQ(p.GetSourceContent(), nullptr);
+  EXPECT_EQ(p.GetVariableRow(), 0);
+}
+
+TEST_F(Paragraph, FieldsWithoutValueAndUnclosedBars) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    int row;
+    std::u16string shown;
+    int beeps;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"unknown names beep once per field", u"a|Nope|b|Nope|", 1, u"ab", 2, {"Nope", "Nope"}},
+      {"a row the variable lacks", u"<|NAME|>", 3, u"<>", 1, {"NAME"}},
+      {"a single bar", u"a|NAME", 1, u"a|NAME", 0, {}},
+      {"a closed field then an open bar", u"|NAME| |x", 1, u"Value |x", 0, {"NAME"}},
+      {"an empty name", u"a||b", 1, u"ab", 1, {""}},
+      {"a name outside the code page", u"|N\u00e9\u6f22|", 1, u"", 1, {"N\xC3\xA9\xE6\xBC\xA2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VariableTable v;
+    CParagraphe p;
+    Insert(p, c.text);
+    CStringList names;
+    p.CollectVariableNames(names);
+    std::vector<std::string> got;
+    for (POSITION pos = names.GetHeadPosition(); pos;) got.emplace_back(static_cast<const char*>(names.GetNext(pos)));
+    EXPECT_EQ(got, c.names);
+    const int beeps = qv::ui::BeepCount();
+    p.ApplyVariables(v.table, c.row);
+    EXPECT_EQ(AllText(p), c.shown);
+    EXPECT_EQ(qv::ui::BeepCount() - beeps, c.beeps);
+    // The names still come from the user's text while values are shown.
+    CStringList again;
+    p.CollectVariableNames(again);
+    EXPECT_EQ(again.GetCount(), static_cast<int>(c.names.size()));
+  }
+}
+
+TEST_F(Paragraph, FreezingKeepsTheFieldsThatHaveNoValue) {
+  VariableTable v;
+  CParagraphe p;
+  Insert(p, u"a|Nope|b|NAME|");
+  p.ApplyVariables(v.table, 1);
+  EXPECT_EQ(AllText(p), u"abValue");
+  EXPECT_EQ(p.FreezeVariables(v.table, 1), 1);
+  EXPECT_EQ(AllText(p), u"a|Nope|bValue");
+  EXPECT_EQ(p.GetVariableRow(), 0);
+  EXPECT_EQ(p.GetSourceContent(), nullptr);
+  // Row 0 keeps the names as the text.
+  CParagraphe q;
+  Insert(q, u"|NAME|");
+  EXPECT_EQ(q.FreezeVariables(v.table, 0), 0);
+  EXPECT_EQ(AllText(q), u"|NAME|");
+}
+
+// ---- split and join
+
+TEST_F(Paragraph, UncombineGivesOneFrameParagraphPerLineWhereTheLineStood) {
+  for (double angle : {0.0, std::numbers::pi / 2}) {
+    SCOPED_TRACE(angle);
+    CParagraphe p;
+    p.SetLayoutMode(2);
+    p.SetPoint(CVect3D(1, 2, 0));
+    CTxtAttrStyle style;
+    style.block.frameWidth = 0.2;
+    style.block.frameHeight = 0.1;
+    Insert(p, u"ab\rcd\ref", style);
+    p.SetStyle(style, 0, p.GetLength());
+    if (angle != 0.0) p.Rotate(angle, CVect3D(1, 2, 0));
+    p.Recompute();
+    const int starts[3] = {0, 3, 6};
+    double xPos[3], yPos[3];
+    for (int i = 0; i < 3; ++i) {
+      CTxtAttrStyle s;
+      p.GetStyle(s, starts[i], starts[i]);
+      xPos[i] = s.para.xPos;
+      yPos[i] = s.para.yPos;
+    }
+    EXPECT_NE(yPos[0], yPos[1]);
+    CObList* groups = p.Uncombine();
+    ASSERT_EQ(groups->GetCount(), 3);
+    const std::u16string texts[3] = {u"ab", u"cd", u"ef"};
+    int i = 0;
+    for (POSITION pos = groups->GetHeadPosition(); pos; ++i) {
+      auto* group = dynamic_cast<CZone*>(groups->GetNext(pos));
+      ASSERT_NE(group, nullptr);
+      ASSERT_EQ(group->GetChildCount(), 1);
+      auto* line = dynamic_cast<CParagraphe*>(group->GetChild(0));
+      ASSERT_NE(line, nullptr);
+      EXPECT_EQ(line->GetLayoutMode(), 2);
+      EXPECT_EQ(AllText(*line), texts[i]);
+      EXPECT_EQ(line->GetAngle(), p.GetAngle());
+      CVect3D at;
+      line->GetPoint(at);
+      const double c = std::cos(angle), s = std::sin(angle);
+      EXPECT_NEAR(at.x, 1 + xPos[i] * c - yPos[i] * s, 1e-12);
+      EXPECT_NEAR(at.y, 2 + xPos[i] * s + yPos[i] * c, 1e-12);
+      CTxtAttrStyle ls;
+      line->GetStyle(ls, 0, 0);
+      EXPECT_EQ(ls.block.frameWidth, 0);
+      EXPECT_EQ(ls.block.frameHeight, 0);
+      EXPECT_EQ(ls.para.xPos, 0);
+      EXPECT_EQ(line->GetFrameCurve()->GetChildCount(), 0);
+      delete group;
+    }
+    delete groups;
+  }
+}
+
+TEST_F(Paragraph, UncombineOfATextOnACurveCopiesIt) {
+  CParagraphe p;
+  p.SetLayoutMode(1);
+  AddLine(p.GetBaseCurve(), 0, 1, 0);
+  Insert(p, u"abc");
+  CObList* groups = p.Uncombine();
+  ASSERT_EQ(groups->GetCount(), 1);
+  auto* group = static_cast<CZone*>(groups->GetHead());
+  auto* copy = dynamic_cast<CParagraphe*>(group->GetChild(0));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, &p);
+  EXPECT_EQ(AllText(*copy), u"abc");
+  EXPECT_EQ(copy->GetBaseCurve()->GetChildCount(), 1);
+  delete group;
+  delete groups;
+}
+
+TEST_F(Paragraph, CombinePutsTheLastOfTheListFirst) {
+  CParagraphe p;
+  p.SetLayoutMode(2);
+  Insert(p, u"t");
+  CParagraphe a, b;
+  Insert(a, u"a");
+  CTxtAttrStyle tall;
+  tall.chr.height = 0.03;
+  Insert(b, u"b", tall);
+  CObList list;
+  list.AddTail(&a);
+  list.AddTail(&b);
+  p.Combine(list);
+  EXPECT_EQ(AllText(p), u"b\ra\rt");
+  EXPECT_EQ(HeightAt(p, 0), 0.03);  // each character keeps its own style
+  EXPECT_EQ(HeightAt(p, 2), 0.01);
+  CObList none;
+  p.Combine(none);
+  EXPECT_EQ(AllText(p), u"b\ra\rt");
+  // A text on a curve takes nothing.
+  CParagraphe curve;
+  curve.SetLayoutMode(1);
+  Insert(curve, u"t");
+  curve.Combine(list);
+  EXPECT_EQ(AllText(curve), u"t");
+  list.RemoveAll();
+}
+
+// ---- owner data, editing, copy, colours
+
+TEST_F(Paragraph, OwnerDataIsCopiedNeverOverrun) {
+  CParagraphe cell;
+  cell.SetOwnerKind(14);
+  const int rowColumn[2] = {3, 7};
+  cell.SetOwnerData(8, rowColumn);
+  EXPECT_EQ(cell.GetOwnerData(0, nullptr), 8);
+  unsigned char four[4] = {};
+  EXPECT_EQ(cell.GetOwnerData(4, four), 4);
+  EXPECT_EQ(four[0], 3);
+  int both[2] = {};
+  EXPECT_EQ(cell.GetOwnerData(100, both), 8);
+  EXPECT_EQ(both[1], 7);
+  EXPECT_EQ(cell.GetOwnerData(-5, both), 0);
+  CParagraphe copy(cell);
+  cell.SetOwnerData(0, nullptr);
+  EXPECT_EQ(cell.GetOwnerData(0, nullptr), 0);
+  EXPECT_EQ(copy.GetOwnerData(0, nullptr), 8);
+  EXPECT_EQ(copy.GetOwnerKind(), 14);
+}
+
+TEST_F(Paragraph, TheRectangleTextRecordIsFortyDefinedBytes) {
+  RectTextOwnerData r;
+  r.x = 0.01;
+  r.y = -2.5;
+  r.width = 0.3;
+  r.height = 0.125;
+  r.parameter = -7;
+  unsigned char bytes[RectTextOwnerData::kSize];
+  std::memset(bytes, 0xAB, sizeof bytes);
+  r.ToBytes(bytes);
+  EXPECT_EQ(bytes[36] | bytes[37] | bytes[38] | bytes[39], 0);
+  EXPECT_EQ(bytes[32], 0xF9);
+  RectTextOwnerData back;
+  ASSERT_TRUE(back.FromBytes(bytes, 40));
+  EXPECT_EQ(back.x, 0.01);
+  EXPECT_EQ(back.y, -2.5);
+  EXPECT_EQ(back.width, 0.3);
+  EXPECT_EQ(back.height, 0.125);
+  EXPECT_EQ(back.parameter, -7);
+  EXPECT_FALSE(back.FromBytes(bytes, 36));
+  EXPECT_FALSE(back.FromBytes(nullptr, 40));
+}
+
+TEST_F(Paragraph, ReplaceWordWorksInCharacterIndicesAndChecksTheWord) {
+  CParagraphe p;
+  Insert(p, u"\u6f22\u00e9 old tail");
+  CTxtAttrStyle tall;
+  tall.chr.height = 0.04;
+  p.SetStyle(tall, 3, 4);
+  EXPECT_EQ(p.ReplaceWord(6, u"old", u"newer"), 1);
+  EXPECT_EQ(AllText(p), u"\u6f22\u00e9 newer tail");
+  EXPECT_EQ(HeightAt(p, 3), 0.04);
+  EXPECT_EQ(HeightAt(p, 7), 0.04);
+  struct Bad {
+    int end;
+    const char16_t* word;
+  };
+  for (const Bad& b : {Bad{6, u"old"}, Bad{2, u"long word"}, Bad{99, u"tail"}}) {
+    EXPECT_EQ(p.ReplaceWord(b.end, b.word, u"x"), 0);
+    EXPECT_EQ(AllText(p), u"\u6f22\u00e9 newer tail");
+  }
+}
+
+TEST_F(Paragraph, GetStyleLeavesTheStyleAloneForBadIndices) {
+  CParagraphe p;
+  Insert(p, u"ab");
+  for (auto [first, last] : {std::pair{-1, 0}, std::pair{0, -2}}) {
+    CTxtAttrStyle s;
+    s.chr.height = 42;
+    p.GetStyle(s, first, last);
+    EXPECT_EQ(s.chr.height, 42);
+  }
+  CTxtAttrStyle s;
+  p.GetStyle(s, 0, -1);
+  EXPECT_EQ(s.chr.height, 0.01);
+}
+
+TEST_F(Paragraph, CopiesAreDeepAndTheBaseCurveIsTheOneChild) {
+  CParagraphe p;
+  p.SetLayoutMode(1);
+  AddLine(p.GetBaseCurve(), 0, 1, 0);
+  Insert(p, u"abc");
+  p.Recompute();
+  std::unique_ptr<CParagraphe> copy(static_cast<CParagraphe*>(p.Clone()));
+  EXPECT_EQ(AllText(*copy), u"abc");
+  EXPECT_NE(copy->GetBaseCurve(), p.GetBaseCurve());
+  EXPECT_EQ(copy->GetBaseCurve()->GetParent(), copy.get());
+  EXPECT_EQ(copy->GetFrameCurve()->GetParent(), copy.get());
+  EXPECT_NE(copy->GetCharBoxes(), p.GetCharBoxes());
+  EXPECT_EQ(copy->GetCharBoxes()->GetCount(), 4);
+
+  CObDrafta* container = nullptr;
+  int index = 0;
+  EXPECT_EQ(p.FindChild(p.GetBaseCurve(), &container, &index), 1);
+  EXPECT_EQ(container, &p);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(p.FindChild(p.GetFrameCurve(), &container, &index), 0);
+  CObDrafta* twin = nullptr;
+  EXPECT_EQ(p.FindCorresponding(p.GetBaseCurve(), copy.get(), &twin), 1);
+  EXPECT_EQ(twin, copy->GetBaseCurve());
+  EXPECT_EQ(p.GetChild(-1), p.GetBaseCurve());
+  EXPECT_EQ(p.GetChild(0), nullptr);
+
+  auto* other = new CCourbe;
+  CCourbe* old = p.GetBaseCurve();
+  p.SetChild(-1, other);
+  EXPECT_EQ(p.GetBaseCurve(), other);
+  EXPECT_EQ(other->GetParent(), &p);
+  delete old;  // not deleted by SetChild
+  CZone notACurve;
+  p.SetChild(-1, &notACurve);
+  EXPECT_EQ(p.GetBaseCurve(), other);
+}
+
+TEST_F(Paragraph, ColoursGoToEveryCharacterAndAreCollectedOnce) {
+  CParagraphe p;
+  Insert(p, u"abc");
+  p.SetColor(5);
+  EXPECT_EQ(p.GetColour(), 5);
+  CTxtAttrStyle red;
+  red.SetUndefined();
+  red.chr.colour = 3;
+  p.SetStyle(red, 1, 2);
+  CPtrList colours;
+  p.CollectColors(colours);
+  ASSERT_EQ(colours.GetCount(), 2);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(colours.GetHead()), 5u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(colours.GetTail()), 3u);
+}
+
+TEST_F(Paragraph, ScalingTurnedTextsKeepsTheirProportions) {
+  CParagraphe p;
+  p.SetLayoutMode(2);
+  Insert(p, u"ab");
+  p.Rotate(std::numbers::pi / 4, CVect3D());
+  p.ScaleAxes(2, 2, 1, CVect3D());
+  EXPECT_NEAR(HeightAt(p, 0), 0.02, 1e-12);
+  CTxtAttrStyle s;
+  p.GetStyle(s, 0, 0);
+  EXPECT_NEAR(s.chr.width, 1.0, 1e-12);
+  // Along the text: width only.
+  CParagraphe q;
+  q.SetLayoutMode(2);
+  Insert(q, u"ab");
+  q.ScaleAxes(3, 1, 1, CVect3D());
+  q.GetStyle(s, 0, 0);
+  EXPECT_NEAR(s.chr.height, 0.01, 1e-12);
+  EXPECT_NEAR(s.chr.width, 3.0, 1e-12);
+}
+
+TEST_F(Paragraph, TransformsReachTheTextBehindShownValues) {
+  VariableTable v;
+  CParagraphe p;
+  p.SetLayoutMode(2);
+  p.SetPoint(CVect3D(1, 1, 0));
+  Insert(p, u"|NAME|");
+  p.ApplyVariables(v.table, 1);
+  p.Scale(2, CVect3D());
+  p.SetColor(9);
+  p.ApplyVariables(v.table, 0);
+  EXPECT_EQ(AllText(p), u"|NAME|");
+  EXPECT_NEAR(HeightAt(p, 0), 0.02, 1e-12);
+  CTxtAttrStyle s;
+  p.GetStyle(s, 0, 0);
+  EXPECT_EQ(s.chr.colour, 9);
+  CVect3D at;
+  p.GetPoint(at);
+  EXPECT_EQ(at.x, 2);
+  p.Translate(1, 0, 0);
+  p.GetPoint(at);
+  EXPECT_EQ(at.x, 3);
+}
+
+}  // namespace
