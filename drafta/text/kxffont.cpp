@@ -1,0 +1,476 @@
+#include "text/kxffont.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "curves/courbe.h"
+#include "text/kxfformat.h"
+#include "ui/dc.h"
+#include "geomclasses/vect.h"
+#include "win/installroot.h"
+#include "win/profile.h"
+
+namespace {
+
+// A font file is read whole; anything larger is not a font we wrote and is refused rather than
+// allocated.
+constexpr long kMaxFileSize = 64L << 20;
+
+// The placeholder of a missing glyph and its metrics (font units).
+constexpr double kMissingLeft = 0.1, kMissingWidth = 0.8, kMissingRight = 0.1;
+
+struct FileCloser {
+  void operator()(FILE* f) const {
+    if (f) fclose(f);
+  }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// Reads `count` bytes at `offset`; false when the file ends before.
+bool ReadAt(FILE* f, long offset, uint8_t* out, size_t count) {
+  return fseek(f, offset, SEEK_SET) == 0 && fread(out, 1, count, f) == count;
+}
+
+// UTF-16 text (up to `units`, stopping at 0) to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(const uint8_t* p, int units) {
+  std::string out;
+  for (int i = 0; i < units; ++i) {
+    uint32_t c = KxfGetU16(p + 2 * i);
+    if (!c) break;
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
+      const uint32_t lo = KxfGetU16(p + 2 * i + 2);
+      if (lo >= 0xDC00 && lo < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
+        ++i;
+      } else {
+        c = 0xFFFD;
+      }
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The header's three offsets, after the magic and check byte tests; false for a file that is
+// not one of ours.
+struct Header {
+  uint8_t key;
+  uint32_t nameOffset, indexOffset, kerningOffset;
+};
+
+bool ParseHeader(const uint8_t* h, Header* out) {
+  if (static_cast<int32_t>(KxfGetU32(h)) != kKxfMagic) return false;
+  out->key = h[4];
+  out->nameOffset = KxfGetU32(h + 8);
+  out->indexOffset = KxfGetU32(h + 12);
+  out->kerningOffset = KxfGetU32(h + 16);
+  return h[5] == KxfCheckByte(out->key, out->nameOffset, out->indexOffset, out->kerningOffset);
+}
+
+// Device point of a font-unit point.
+POINT Device(const CGlyphTransform& t, double x, double y) {
+  return POINT{static_cast<LONG>(t.X(x, y)), static_cast<LONG>(t.Y(x, y))};
+}
+
+}  // namespace
+
+// ---- loaded data
+
+CKxfFontData::CKxfFontData(const char* path) : CFontData(path) {}
+
+void CKxfFontData::MakeEmpty() {
+  fontName.Empty();
+  index.clear();
+  kernFirst.clear();
+  kernSecond.clear();
+  kernValue.clear();
+  m_kernOrder.clear();
+  buffer.clear();
+  baseOffset = 0;
+  currentCode = -1;
+  currentPosition = -1;
+  currentRecord = nullptr;
+}
+
+bool CKxfFontData::Load() {
+  MakeEmpty();
+  FilePtr f(fopen(static_cast<const char*>(key), "rb"));
+  if (!f) return false;
+  struct stat st;
+  if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kKxfHeaderRead ||
+      st.st_size > kMaxFileSize)
+    return false;
+  const size_t size = static_cast<size_t>(st.st_size);
+  std::vector<uint8_t> file(size);
+  if (!ReadAt(f.get(), 0, file.data(), size)) return false;
+  f.reset();
+
+  Header h;
+  if (!ParseHeader(file.data(), &h)) return false;
+  // Every block lies behind the 20 bytes of the header and inside the file.
+  auto fits = [size](uint32_t offset, size_t length) {
+    return offset >= static_cast<uint32_t>(kKxfHeaderRead) && offset <= size && length <= size - offset;
+  };
+  if (!fits(h.nameOffset, kKxfNameBlockSize) || !fits(h.indexOffset, 4) || !fits(h.kerningOffset, 4)) return false;
+  // Every byte is scrambled on its own, so the whole tail can be unscrambled at once and each
+  // block read from it wherever it lies.
+  KxfUnscrambleBytes(file.data() + kKxfHeaderRead, size - kKxfHeaderRead, h.key);
+
+  const uint32_t glyphCount = KxfGetU32(file.data() + h.indexOffset);
+  if (glyphCount > (size - h.indexOffset - 4) / kKxfIndexEntrySize) return false;
+  const uint32_t kernCount = KxfGetU32(file.data() + h.kerningOffset);
+  if (kernCount > (size - h.kerningOffset - 4) / kKxfKerningRecordSize) return false;
+
+  std::vector<IndexEntry> entries;
+  entries.reserve(glyphCount);
+  const uint8_t* e = file.data() + h.indexOffset + 4;
+  for (uint32_t i = 0; i < glyphCount; ++i, e += kKxfIndexEntrySize) {
+    const uint32_t offset = KxfGetU32(e + 4);
+    if (offset < h.indexOffset || offset > size || size - offset < static_cast<size_t>(kKxfGlyphHeaderSize))
+      return false;
+    // Walk the commands once here, so that the interpreter never runs past the record.
+    size_t pos = offset + kKxfGlyphHeaderSize;
+    for (;;) {
+      if (pos >= size) return false;
+      const uint8_t op = file[pos++];
+      if (op == KXF_END) break;
+      const size_t operands = 8 * static_cast<size_t>(KxfOperandCount(op));
+      if (size - pos < operands) return false;
+      pos += operands;
+    }
+    entries.push_back(IndexEntry{KxfGetU16(e), offset - h.indexOffset, static_cast<uint32_t>(pos - h.indexOffset)});
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const IndexEntry& a, const IndexEntry& b) { return a.code < b.code; });
+
+  const uint8_t* k = file.data() + h.kerningOffset + 4;
+  kernFirst.resize(kernCount);
+  kernSecond.resize(kernCount);
+  kernValue.resize(kernCount);
+  m_kernOrder.resize(kernCount);
+  for (uint32_t i = 0; i < kernCount; ++i, k += kKxfKerningRecordSize) {
+    kernFirst[i] = KxfGetU16(k);
+    kernSecond[i] = KxfGetU16(k + 2);
+    kernValue[i] = KxfGetDouble(k + 8);
+    m_kernOrder[i] = i;
+  }
+  std::stable_sort(m_kernOrder.begin(), m_kernOrder.end(), [this](uint32_t a, uint32_t b) {
+    return kernFirst[a] != kernFirst[b] ? kernFirst[a] < kernFirst[b] : kernSecond[a] < kernSecond[b];
+  });
+
+  fontName = Utf16ToUtf8(file.data() + h.nameOffset, kKxfNameUnits).c_str();
+  index = std::move(entries);
+  baseOffset = h.indexOffset;
+  buffer.assign(file.begin() + h.indexOffset, file.end());
+  return true;
+}
+
+int CKxfFontData::FindGlyph(int code) const {
+  if (code < 0 || code > 0xFFFF) return -1;
+  auto it = std::lower_bound(index.begin(), index.end(), static_cast<uint16_t>(code),
+                             [](const IndexEntry& e, uint16_t c) { return e.code < c; });
+  return it != index.end() && it->code == code ? static_cast<int>(it - index.begin()) : -1;
+}
+
+const uint8_t* CKxfFontData::SelectGlyph(int code) {
+  if (code == currentCode && currentRecord) return currentRecord;
+  const int pos = FindGlyph(code);
+  if (pos < 0) return nullptr;
+  currentCode = code;
+  currentPosition = pos;
+  currentRecord = buffer.data() + index[static_cast<size_t>(pos)].start;
+  return currentRecord;
+}
+
+double CKxfFontData::GetKerning(int first, int second) const {
+  if (first < 0 || first > 0xFFFF || second < 0 || second > 0xFFFF) return 0;
+  auto it = std::lower_bound(m_kernOrder.begin(), m_kernOrder.end(), 0u, [&](uint32_t i, uint32_t) {
+    return kernFirst[i] != first ? kernFirst[i] < first : kernSecond[i] < second;
+  });
+  if (it == m_kernOrder.end() || kernFirst[*it] != first || kernSecond[*it] != second) return 0;
+  return kernValue[*it];
+}
+
+// ---- engine
+
+CKxfFontEngine::CKxfFontEngine(const char* p) {
+  kind = FONT_KIND_KXF;
+  SetPath(p);
+}
+
+int CKxfFontEngine::Select() {
+  data = dynamic_cast<CKxfFontData*>(FontDataCache.Find(path));
+  if (!data) {
+    data = new CKxfFontData(path);
+    data->Load();
+    FontDataCache.Add(data);
+  }
+  return 1;
+}
+
+void CKxfFontEngine::Release() { data = nullptr; }
+
+namespace {
+
+// Walks a glyph record (already checked to end with 120 inside the buffer), handing each
+// command's points, in font units mapped through t, to the sink.
+template <class Sink>
+void Interpret(const uint8_t* record, const CGlyphTransform& t, Sink& sink) {
+  const double cx = (KxfGetDouble(record + 16) + KxfGetDouble(record + 24)) / 2;
+  auto map = [&](double x, double y, double* X, double* Y) {
+    const double fx = (x - cx) * 10, fy = y * 10;
+    *X = t.X(fx, fy);
+    *Y = t.Y(fx, fy);
+  };
+  const uint8_t* p = record + kKxfGlyphHeaderSize;
+  for (;;) {
+    const uint8_t op = *p++;
+    if (op == KXF_END) return;
+    double v[8];
+    const int n = KxfOperandCount(op);
+    for (int i = 0; i < n; ++i, p += 8) v[i] = KxfGetDouble(p);
+    double X, Y;
+    switch (op) {
+      case KXF_MOVE:
+        map(v[0], v[1], &X, &Y);
+        sink.Move(X, Y);
+        break;
+      case KXF_LINE:
+        map(v[0], v[1], &X, &Y);
+        sink.Line(X, Y);
+        break;
+      case KXF_CUBIC: {
+        double X1, Y1, X2, Y2;
+        map(v[2] / v[4], v[3] / v[4], &X1, &Y1);
+        map(v[5] / v[7], v[6] / v[7], &X2, &Y2);
+        map(v[0], v[1], &X, &Y);
+        sink.Cubic(X1, Y1, v[4], X2, Y2, v[7], X, Y);
+        break;
+      }
+      case KXF_CLOSE:
+        sink.Close();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+struct CurveSink {
+  CCourbe* curve;
+  void Move(double x, double y) { curve->MoveTo(CVect3D(x, y, 0)); }
+  void Line(double x, double y) { curve->LineTo(CVect3D(x, y, 0), 0); }
+  void Cubic(double x1, double y1, double w1, double x2, double y2, double w2, double x, double y) {
+    curve->RationalCurveTo(CVect4D(x1 * w1, y1 * w1, 0, w1), CVect4D(x2 * w2, y2 * w2, 0, w2), CVect4D(x, y, 0, 1),
+                           0);
+  }
+  void Close() { curve->ClosePath(); }
+};
+
+// Device drawing with integer (truncated) coordinates. The device context draws lines only, so
+// a cubic piece is drawn as a polyline fine enough for its size on the device.
+struct DeviceSink {
+  CDC* dc;
+  double lastX = 0, lastY = 0;
+  void Move(double x, double y) {
+    dc->MoveTo(static_cast<int>(x), static_cast<int>(y));
+    lastX = x;
+    lastY = y;
+  }
+  void Line(double x, double y) {
+    dc->LineTo(static_cast<int>(x), static_cast<int>(y));
+    lastX = x;
+    lastY = y;
+  }
+  void Cubic(double x1, double y1, double, double x2, double y2, double, double x, double y) {
+    const double hull = std::hypot(x1 - lastX, y1 - lastY) + std::hypot(x2 - x1, y2 - y1) + std::hypot(x - x2, y - y2);
+    const int steps = hull < 4 ? 1 : hull > 256 ? 64 : static_cast<int>(hull / 4);
+    const double x0 = lastX, y0 = lastY;
+    for (int i = 1; i <= steps; ++i) {
+      const double u = static_cast<double>(i) / steps, v = 1 - u;
+      const double b0 = v * v * v, b1 = 3 * v * v * u, b2 = 3 * v * u * u, b3 = u * u * u;
+      dc->LineTo(static_cast<int>(b0 * x0 + b1 * x1 + b2 * x2 + b3 * x),
+                 static_cast<int>(b0 * y0 + b1 * y1 + b2 * y2 + b3 * y));
+    }
+    lastX = x;
+    lastY = y;
+  }
+  void Close() {}
+};
+
+const double kPlaceholder[5][2] = {{-0.4, 0}, {-0.4, 0.8}, {0.4, 0.8}, {0.4, 0}, {-0.4, 0}};
+
+}  // namespace
+
+void CKxfFontEngine::GetGlyphOutline(int code, const CGlyphTransform& t, CCourbe* curve) {
+  if (!curve) return;
+  const uint8_t* record = data ? data->SelectGlyph(code) : nullptr;
+  if (!record) {
+    curve->MoveTo(CVect3D(t.X(kPlaceholder[0][0], kPlaceholder[0][1]), t.Y(kPlaceholder[0][0], kPlaceholder[0][1]), 0));
+    for (int i = 1; i < 5; ++i)
+      curve->LineTo(CVect3D(t.X(kPlaceholder[i][0], kPlaceholder[i][1]), t.Y(kPlaceholder[i][0], kPlaceholder[i][1]), 0),
+                    0);
+    return;
+  }
+  CurveSink sink{curve};
+  Interpret(record, t, sink);
+}
+
+void CKxfFontEngine::DrawGlyph(int code, const CGlyphTransform& t, HDC dc) {
+  if (!dc) return;
+  const uint8_t* record = data ? data->SelectGlyph(code) : nullptr;
+  if (!record) {
+    POINT p = Device(t, kPlaceholder[0][0], kPlaceholder[0][1]);
+    dc->MoveTo(p.x, p.y);
+    for (int i = 1; i < 5; ++i) {
+      p = Device(t, kPlaceholder[i][0], kPlaceholder[i][1]);
+      dc->LineTo(p.x, p.y);
+    }
+    return;
+  }
+  DeviceSink sink{dc};
+  Interpret(record, t, sink);
+}
+
+void CKxfFontEngine::GetGlyphMetrics(int code, double* leftBearing, double* width, double* rightBearing) {
+  const uint8_t* r = data ? data->SelectGlyph(code) : nullptr;
+  double l = kMissingLeft, w = kMissingWidth, rb = kMissingRight;
+  if (r) {
+    l = 10 * KxfGetDouble(r);
+    rb = 10 * KxfGetDouble(r + 8);
+    w = 10 * (KxfGetDouble(r + 24) - KxfGetDouble(r + 16));
+  }
+  if (leftBearing) *leftBearing = l;
+  if (width) *width = w;
+  if (rightBearing) *rightBearing = rb;
+}
+
+void CKxfFontEngine::GetFontMetrics(double* ascent, double* descent, double* descentWithGap) {
+  if (ascent) *ascent = kKxfMetrics[0];
+  if (descent) *descent = kKxfMetrics[1];
+  if (descentWithGap) *descentWithGap = kKxfMetrics[2];
+}
+
+double CKxfFontEngine::GetKerning(int first, int second) { return data ? data->GetKerning(first, second) : 0; }
+
+void CKxfFontEngine::GetCharRange(int* first, int* last) {
+  int f = 0, l = 0;
+  if (data && !data->index.empty()) {
+    f = data->index.front().code;
+    l = data->index.back().code;
+  }
+  if (first) *first = f;
+  if (last) *last = l;
+}
+
+int CKxfFontEngine::HasGlyph(int code) { return data && data->FindGlyph(code) >= 0 ? 1 : 0; }
+
+void CKxfFontEngine::GetSubscript(double* scale, double* shift) {
+  if (scale) *scale = kKxfMetrics[3];
+  if (shift) *shift = kKxfMetrics[4];
+}
+
+void CKxfFontEngine::GetSuperscript(double* scale, double* shift) {
+  if (scale) *scale = kKxfMetrics[5];
+  if (shift) *shift = kKxfMetrics[6];
+}
+
+void CKxfFontEngine::GetStrikeout(double* position, double* thickness) {
+  if (position) *position = kKxfMetrics[8];
+  if (thickness) *thickness = kKxfMetrics[7];
+}
+
+void CKxfFontEngine::GetUnderline(double* position, double* thickness) {
+  if (position) *position = kKxfMetrics[10];
+  if (thickness) *thickness = kKxfMetrics[9];
+}
+
+// ---- registration
+
+int FontAddKxfFile(const char* filePath) {
+  if (!filePath || !*filePath) return 0;
+  auto record = std::make_unique<CKxfFontEngine>(filePath);
+  // A path longer than the record holds would name another file: refuse it.
+  if (strcmp(record->path, filePath) != 0) return 0;
+  FilePtr f(fopen(filePath, "rb"));
+  if (!f) return 0;
+  uint8_t head[kKxfHeaderRead];
+  Header h;
+  if (!ReadAt(f.get(), 0, head, sizeof head) || !ParseHeader(head, &h)) return 0;
+  if (h.nameOffset < static_cast<uint32_t>(kKxfHeaderRead) || h.nameOffset > static_cast<uint32_t>(kMaxFileSize))
+    return 0;
+  std::vector<uint8_t> block(kKxfNameBlockNamePart);
+  if (!ReadAt(f.get(), static_cast<long>(h.nameOffset), block.data(), block.size())) return 0;
+  f.reset();
+  KxfUnscrambleBytes(block.data(), kKxfNameUnits * 2, h.key);
+  record->SetName(Utf16ToUtf8(block.data(), kKxfNameUnits).c_str());
+  const int before = FontGetCount();
+  FontListAdd(record.release());
+  return FontGetCount() > before ? 1 : 0;
+}
+
+int FontScanFolder(const char* folder, const char* pattern) {
+  if (!folder || !*folder || !pattern) return 0;
+  DIR* dir = opendir(folder);
+  if (!dir) return 0;
+  std::vector<std::string> names;
+  while (dirent* d = readdir(dir)) {
+    if (fnmatch(pattern, d->d_name, FNM_CASEFOLD) == 0) names.emplace_back(d->d_name);
+  }
+  closedir(dir);
+  // The directory's own order is arbitrary; a sorted walk keeps the surviving duplicate the same
+  // from one start to the next.
+  std::sort(names.begin(), names.end());
+  int added = 0;
+  std::string base = folder;
+  if (base.size() > 1 && base.back() == '/') base.pop_back();
+  for (const std::string& n : names) {
+    std::string full = base;
+    full += '/';
+    full += n;
+    struct stat st;
+    if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    added += FontAddKxfFile(full.c_str());
+  }
+  return added;
+}
+
+int FontsInitKxf(const char* folder) {
+  std::string dir;
+  if (folder) {
+    dir = folder;
+  } else {
+    // The profile names the folder the Windows way (a drive path, or a path relative to the
+    // installation); without it the fonts shipped with the installation are used.
+    const std::string configured = qv::GetProfileString("Path", "FontTarvel", "");
+    dir = qv::NativePath(configured.empty() ? std::string_view("FONTS\\KXF") : std::string_view(configured));
+  }
+  if (dir.empty()) return 0;
+  return FontScanFolder(dir.c_str(), "*.kxf");
+}
+
+void FontsExitKxf() {}
