@@ -335,7 +335,7 @@ int FontsScanBaublys(const char* folder, const char* pattern) {
 
 int FontsInitBaublys() {
   std::string folder = qv::GetProfileString("Path", "FontBaublys", "");
-  folder = folder.empty() ? std::string(GetRootPath()) + "/FONTS/BAUBLYS" : qv::NativePath(folder);
+  folder = folder.empty() ? qv::MatchCase(std::string(GetRootPath()) + "/FONTS/BAUBLYS") : qv::NativePath(folder);
   return FontsScanBaublys(folder.c_str(), "*.s");
 }
 

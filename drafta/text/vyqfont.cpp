@@ -655,7 +655,7 @@ int FontsInitVyq(const char* folder) {
   std::string where = folder ? folder : "";
   if (where.empty()) {
     where = qv::GetProfileString("Path", "FontVyq", "");
-    where = where.empty() ? std::string(GetRootPath()) + "/FONTS/VYQ" : qv::NativePath(where);
+    where = where.empty() ? qv::MatchCase(std::string(GetRootPath()) + "/FONTS/VYQ") : qv::NativePath(where);
   }
   return FontsScanVyq(where.c_str(), "*.chr");
 }
