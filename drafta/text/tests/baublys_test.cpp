@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "text/fontengine.h"
 #include "ui/dc.h"
 #include "win/installroot.h"
+#include "win/codepage.h"
 #include "win/profile.h"
 
 namespace {
@@ -602,6 +604,29 @@ TEST_F(BaublysScanTest, ScanListsMatchingFontFilesByTheirStoredName) {
   // The same files again: every name is listed already.
   EXPECT_EQ(FontsScanBaublys(folder.c_str(), "*.s"), 0);
   EXPECT_EQ(FontsScanBaublys((root.dir + "/absent").c_str(), "*.s"), 0);
+}
+
+TEST_F(BaublysScanTest, DamagedFilesAreScannedSafely) {
+  const std::string folder = root.dir + "/fonts";
+  std::filesystem::create_directories(folder);
+  BaublysFile f;
+  f.Name("Cut");
+  f.Glyph(65, 400, {Move(0, 100, true)});
+  for (size_t size = 0; size <= f.bytes.size(); ++size) {
+    BaublysFile::WriteBytes(folder + "/cut.s", std::vector<uint8_t>(f.bytes.begin(), f.bytes.begin() + size));
+    EXPECT_EQ(FontsScanBaublys(folder.c_str(), "*.s"), size >= 492 ? 1 : 0) << size;
+    FontsExit();
+  }
+  std::mt19937 random(77);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<uint8_t> bytes = f.bytes;
+    for (int i = 0; i < 3; ++i) bytes[32 + random() % 50] = static_cast<uint8_t>(1 + random() % 255);
+    BaublysFile::WriteBytes(folder + "/cut.s", bytes);
+    ASSERT_EQ(FontsScanBaublys(folder.c_str(), "*.s"), 1);
+    EXPECT_TRUE(qv::IsValidUtf8(FontGetName(0)));
+    EXPECT_LE(std::strlen(FontGetName(0)), 63u);
+    FontsExit();
+  }
 }
 
 TEST_F(BaublysScanTest, InitTakesTheProfileFolderElseTheInstallationFolder) {

@@ -20,6 +20,7 @@
 #include "text/vyqfont.h"
 #include "ui/dc.h"
 #include "win/installroot.h"
+#include "win/codepage.h"
 #include "win/profile.h"
 
 namespace {
@@ -840,6 +841,31 @@ TEST_F(VyqScanTest, FilesAreListedByTheNameInTheirHeader) {
   EXPECT_EQ(FontAddVyqFile((folder + "/absent.chr").c_str()), 0);
   EXPECT_EQ(FontAddVyqFile(nullptr), 0);
   EXPECT_EQ(FontGetCount(), 2);
+}
+
+TEST_F(VyqScanTest, DamagedHeadersAreReadSafely) {
+  VyqFile f;
+  f.name = u"Cut \u00e9\U0001F600";
+  f.glyphs.push_back(VyqGlyph{65, Elements().Pt(5, 0, 0)});
+  const std::vector<uint8_t> bytes = f.Bytes();
+  const std::string file = root.dir + "/cut.chr";
+  for (size_t size = 0; size <= 80; ++size) {
+    WriteBytes(file, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
+    EXPECT_EQ(FontAddVyqFile(file.c_str()), size >= 64 ? 1 : 0) << size;
+    if (size >= 64) {
+      EXPECT_STREQ(FontGetName(0), "Cut \xC3\xA9\xF0\x9F\x98\x80");
+    }
+    FontsExit();
+  }
+  std::mt19937 random(99);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<uint8_t> damaged = bytes;
+    for (int i = 0; i < 3; ++i) damaged[random() % 64] ^= static_cast<uint8_t>(1 + random() % 255);
+    WriteBytes(file, damaged);
+    ASSERT_EQ(FontAddVyqFile(file.c_str()), 1);
+    EXPECT_TRUE(qv::IsValidUtf8(FontGetName(0))) << FontGetName(0);
+    FontsExit();
+  }
 }
 
 TEST_F(VyqScanTest, InitTakesTheGivenFolderTheProfileOrTheInstallation) {
