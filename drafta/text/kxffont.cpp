@@ -282,13 +282,30 @@ void Interpret(const uint8_t* record, const CGlyphTransform& t, Sink& sink) {
 
 struct CurveSink {
   CCourbe* curve;
-  void Move(double x, double y) { curve->MoveTo(CVect3D(x, y, 0)); }
-  void Line(double x, double y) { curve->LineTo(CVect3D(x, y, 0), 0); }
+  double startX = 0, startY = 0, lastX = 0, lastY = 0;
+  void Move(double x, double y) {
+    curve->MoveTo(CVect3D(x, y, 0));
+    startX = lastX = x;
+    startY = lastY = y;
+  }
+  void Line(double x, double y) {
+    curve->LineTo(CVect3D(x, y, 0), 0);
+    lastX = x;
+    lastY = y;
+  }
   void Cubic(double x1, double y1, double w1, double x2, double y2, double w2, double x, double y) {
     curve->RationalCurveTo(CVect4D(x1 * w1, y1 * w1, 0, w1), CVect4D(x2 * w2, y2 * w2, 0, w2), CVect4D(x, y, 0, 1),
                            0);
+    lastX = x;
+    lastY = y;
   }
-  void Close() { curve->ClosePath(); }
+  // A contour closes onto its start point: the closing straight segment is made explicit, so
+  // that the curve takes the contour as closed (it closes only a contour that ends where it
+  // starts, dropping the doubled point).
+  void Close() {
+    if (lastX != startX || lastY != startY) Line(startX, startY);
+    curve->ClosePath();
+  }
 };
 
 // Device drawing with integer (truncated) coordinates. The device context draws lines only, so

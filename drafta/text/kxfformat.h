@@ -65,8 +65,8 @@ struct CKxfCommand {
   double v[8] = {};
 };
 
-// An editable glyph: the six header doubles in stored units (a tenth of a font unit) and its
-// commands, the last one being 120.
+// An editable glyph: the six header doubles and its commands (the last one being 120), all in
+// stored values: the engine multiplies them by 10 to get font units.
 class CKxfGlyph {
  public:
   double leftBearing = 0;
