@@ -431,7 +431,7 @@ TEST_F(TextBar, FocusToAnotherWindowAppliesNothingUntilItLeavesTheBarForTheView)
   other_->setFocus(Qt::MouseFocusReason);
   canvas_->setFocus(Qt::MouseFocusReason);
   EXPECT_EQ(Applied(), 0u);
-  EXPECT_NE(QApplication::focusWidget(), canvas_);
+  EXPECT_EQ(TextCommands().ignoreNextClick, 0);
   // Moving about inside the bar applies nothing either.
   FocusField(0, IDC_TB_HEIGHT);
   FocusField(1, IDC_TB_ROTATION);
