@@ -5,6 +5,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QWidget>
+#include <string>
 
 #include "document/docservices.h"
 #include "document/draftadoc.h"
@@ -14,6 +15,7 @@
 #include "tools/canvastool.h"
 #include "ui/app.h"
 #include "ui/controls.h"
+#include "ui/stringtable.h"
 
 namespace {
 
@@ -150,7 +152,8 @@ CTextBar::~CTextBar() {
 BOOL CTextBar::Create(CWnd* parent, UINT style, UINT id) {
   qv::ui::EnsureApplication();
   RegisterSectorButtonClass();
-  m_watcher.reset();
+  // The bar is made once: a second window would take the pages' windows down with the first.
+  if (m_widget) return FALSE;
   if (!CDialogBar::Create(parent, kBarTemplate, style, id)) return FALSE;
   m_frame = parent ? parent->GetWidget() : nullptr;
   m_pageArea = new QWidget(m_widget);
@@ -173,8 +176,11 @@ BOOL CTextBar::OnInitDialog() {
   m_sectorButton = dynamic_cast<CSectorButton*>(GetDlgItemWidget(kSectorButtonId));
   if (m_sectorButton) {
     m_sectorButton->LoadBitmaps(kSectorPictures);
-    m_sectorButton->setToolTip(QStringLiteral("Rapido"));
-    m_sectorButton->setStatusTip(QStringLiteral("Rapido choice"));
+    std::string text;
+    if (!qv::ui::FindString(kSectorButtonId, text)) text = "Rapido choice\nRapido";
+    const size_t nl = text.find('\n');
+    m_sectorButton->setStatusTip(QString::fromUtf8(text.substr(0, nl)));
+    m_sectorButton->setToolTip(QString::fromUtf8(nl == std::string::npos ? text : text.substr(nl + 1)));
   }
   KxDialogBar::OnInitDialog();
   return 1;
@@ -202,6 +208,13 @@ void CTextBar::AddPage(CTextBarPage* page) {
 void CTextBar::SelectPage(int index) {
   m_currentPage = index;
   if (!m_widget) return;
+  // A field that is hidden while it has the focus would hand it on to the next window, maybe
+  // the drawing view, and so commit: the focus stays in the bar, on the sector button.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && m_pageArea && m_pageArea->isAncestorOf(focus) && m_sectorButton) {
+    const CTextBarPage* shown = GetPage(index);
+    if (!shown || !shown->GetWidget() || !shown->GetWidget()->isAncestorOf(focus)) m_sectorButton->setFocus(Qt::OtherFocusReason);
+  }
   for (int i = 0; i < m_pageCount; ++i) {
     if (QWidget* w = m_pages[i]->GetWidget()) w->setVisible(i == index);
   }
@@ -296,9 +309,9 @@ BOOL CTextBar::FilterKey(QEvent* event) {
       // the focus window (keypad minus as the character "-", keypad plus typing "+").
       if (!press) return TRUE;
       QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
-      m_watcher->forwarding = true;
+      if (m_watcher) m_watcher->forwarding = true;
       QCoreApplication::sendEvent(focus, &copy);
-      m_watcher->forwarding = false;
+      if (m_watcher) m_watcher->forwarding = false;
       return TRUE;
     }
     default:
@@ -314,7 +327,8 @@ BOOL CTextBar::PreTranslateMessage(QEvent* event) {
     if (tab && (key->modifiers() & Qt::ControlModifier)) {
       if (event->type() == QEvent::KeyPress && m_pageCount > 0) {
         const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-        const int current = m_currentPage < 0 ? 0 : m_currentPage;
+        // From no page shown, forward gives the first page and backward the last.
+        const int current = m_currentPage < 0 || m_currentPage >= m_pageCount ? (back ? 0 : -1) : m_currentPage;
         const int next = back ? (current + m_pageCount - 1) % m_pageCount : (current + 1) % m_pageCount;
         if (m_sectorButton) m_sectorButton->SetSelection(next);
         SelectPage(next);

@@ -17,6 +17,7 @@
 #include "text/charlistdlg.h"
 #include "text/paragraphe.h"
 #include "text/selectvariabledlg.h"
+#include "text/spellcheckdlg.h"
 #include "text/txtattrstyle.h"
 #include "ui/controls.h"
 #include "ui/stringtable.h"
@@ -539,7 +540,10 @@ BOOL CTextCharPage::OnCommand(UINT id, UINT code) {
   }
 }
 
-void CTextCharPage::StartSpellingCheck() {}
+void CTextCharPage::StartSpellingCheck() {
+  CDraftaDoc* doc = CurrentDocument();
+  if (doc && doc->GetEditedText()) SpellCheckEditedText(doc);
+}
 
 void CTextCharPage::InsertVariable() {
   CDraftaDoc* doc = CurrentDocument();

@@ -17,6 +17,9 @@
 #include "objects/variable.h"
 #include "text/caractere.h"
 #include "text/fontengine.h"
+#include "text/fonttable.h"
+#include "text/kxffont.h"
+#include "text/ttfont.h"
 #include "text/legacyparagraphe.h"
 #include "text/paracharbox.h"
 #include "text/paragraphe.h"
@@ -24,6 +27,7 @@
 #include "text/txtcontent.h"
 
 void UseBoxFontOnly();  // paragraphe_test.cpp
+void UseTwoBoxFonts();
 
 using testbytes::Bytes;
 
@@ -197,6 +201,50 @@ TEST_F(ParagraphStore, ShownVariablesAreStoredWithTheUsersText) {
   ExpectSame(p, *back);
   back->ApplyVariables(table, 0);
   EXPECT_EQ(AllText(*back), u"<|V|>");
+}
+
+// The fonts of the user's text behind shown values go into the document font table too.
+TEST_F(ParagraphStore, TheFontsOfTheTextBehindShownValuesAreKept) {
+  UseTwoBoxFonts();
+  CVariable table;
+  table.AddVariable("V");
+  CStringList values;
+  values.AddTail("value");
+  table.SetValues(0, values);
+  CParagraphe p;
+  CTxtAttrStyle zeta;
+  zeta.chr.font = 1;
+  Insert(p, u"|", zeta);
+  Insert(p, u"V");
+  Insert(p, u"|", zeta);
+  p.ApplyVariables(table, 1);
+  EXPECT_EQ(AllText(p), u"value");
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    FontTableBeginSave();
+    p.MarkUsedFonts();
+    FontTableWrite(ar);
+    ar.WriteObject(&p);
+    FontTableEndSave();
+    ar.Close();
+  }
+  Bytes stored = testbytes::Contents(file);
+  CMemFile in(stored.data(), static_cast<UINT>(stored.size()));
+  CArchive ar(&in, CArchive::load);
+  CParagraphe::ResetLoadSchema();
+  FontTableBeginLoad();
+  ASSERT_EQ(FontTableRead(ar, nullptr), 1);
+  std::unique_ptr<CParagraphe> back(static_cast<CParagraphe*>(ar.ReadObject(RUNTIME_CLASS(CParagraphe))));
+  FontTableEndLoad();
+  ar.Close();
+  back->ApplyVariables(table, 0);
+  ASSERT_EQ(AllText(*back), u"|V|");
+  CTxtAttrStyle s;
+  back->GetStyle(s, 0, 0);
+  EXPECT_EQ(s.chr.font, 1);
+  back->GetStyle(s, 1, 1);
+  EXPECT_EQ(s.chr.font, 0);
 }
 
 TEST_F(ParagraphStore, UnknownSchemasAreRefused) {
@@ -526,6 +574,128 @@ TEST_F(ParagraphStore, RandomByteFlipsLoadOrFailCleanly) {
   }
   EXPECT_GT(refused, 0);
   EXPECT_GT(accepted, 0);
+}
+
+// ---- real fonts: a TrueType font of the system and a single-stroke font shipped with the program
+
+// Every glyph outline and underline band of a layout, each curve in its stored form.
+Bytes Outlines(CParagraphe& p) {
+  Bytes all;
+  p.EnumGlyphs(
+      [](CCourbe* curve, CVect3D* corners, int kind, void* out) {
+        auto* bytes = static_cast<Bytes*>(out);
+        const Bytes one = testbytes::StoreInline(*curve);
+        bytes->insert(bytes->end(), one.begin(), one.end());
+        bytes->push_back(static_cast<uint8_t>(kind));
+        for (int k = 0; k < 4; ++k) {
+          const double xy[2] = {corners[k].x, corners[k].y};
+          const auto* raw = reinterpret_cast<const uint8_t*>(xy);
+          bytes->insert(bytes->end(), raw, raw + sizeof xy);
+        }
+      },
+      &all);
+  return all;
+}
+
+// A frame text of two lines (the second right-aligned) and a text along an arc, in one font.
+std::vector<std::unique_ptr<CParagraphe>> TextsIn(int font) {
+  std::vector<std::unique_ptr<CParagraphe>> texts;
+  CTxtAttrStyle style;
+  style.chr.font = font;
+  style.chr.height = 0.012;
+  style.chr.flags.underline = 1;
+  auto frame = std::make_unique<CParagraphe>();
+  frame->SetLayoutMode(2);
+  frame->SetPoint(CVect3D(0.02, 0.05, 0));
+  Insert(*frame, u"AVA To Wave\r", style);
+  style.chr.flags.underline = 0;
+  Insert(*frame, u"Tj\u00e9 LT", style);
+  CTxtAttrStyle right;
+  right.SetUndefined();
+  right.para.flags.alignment = 1;
+  right.para.xPos = 0.1;
+  frame->SetStyle(right, frame->GetLength() - 2, frame->GetLength() - 1);
+  frame->Rotate(0.3, CVect3D(0.02, 0.05, 0));
+  texts.push_back(std::move(frame));
+
+  auto arc = std::make_unique<CParagraphe>();
+  arc->SetLayoutMode(1);
+  arc->GetBaseCurve()->AddArc(0.1, 0.1, 0, 0.15, 0.1, 0.05, 0.1, 0);
+  Insert(*arc, u"AVATAR kerning", style);
+  arc->Recompute();
+  texts.push_back(std::move(arc));
+  return texts;
+}
+
+TEST_F(ParagraphStore, TextsInATrueTypeAndAnEngravingFontReadBackIdentical) {
+  FontsExit();
+  FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF");
+  FontsInitTrueType();
+  int missing = 0;
+  const int hershey = FontFindByName("Hershey Simplex", &missing);
+  ASSERT_EQ(missing, 0);
+  const int dejavu = FontFindByName("DejaVu Sans", &missing);
+  ASSERT_EQ(missing, 0);
+  FontSelect(dejavu);
+  ASSERT_LT(FontKerning('A', 'V'), 0.0);  // the layout meets real kerning pairs
+
+  for (int font : {dejavu, hershey}) {
+    SCOPED_TRACE(FontGetName(font));
+    std::vector<std::unique_ptr<CParagraphe>> texts = TextsIn(font);
+    std::vector<Bytes> drawn;
+    for (auto& t : texts) {
+      drawn.push_back(Outlines(*t));
+      EXPECT_GT(drawn.back().size(), 1000u);
+      EXPECT_EQ(t->GetCharBoxes()->GetCount(), t->GetLength());
+    }
+    // Kerning narrows "AV": the same text without it is wider.
+    {
+      CParagraphe kerned, plain;
+      for (CParagraphe* p : {&kerned, &plain}) {
+        p->SetLayoutMode(2);
+        CTxtAttrStyle s;
+        s.chr.font = font;
+        s.chr.flags.spacingMode = p == &plain ? 3 : 0;
+        Insert(*p, u"AVAVAV", s);
+        p->Recompute();
+      }
+      FontSelect(font);
+      if (FontKerning('A', 'V') < 0.0) {
+        EXPECT_LT(kerned.GetGlyphBox().GetMax().x - kerned.GetGlyphBox().GetMin().x,
+                  plain.GetGlyphBox().GetMax().x - plain.GetGlyphBox().GetMin().x);
+      }
+    }
+
+    // Stored as a document stores them: the font table ahead of the objects.
+    CMemFile file;
+    {
+      CArchive ar(&file, CArchive::store);
+      FontTableBeginSave();
+      for (auto& t : texts) t->MarkUsedFonts();
+      FontTableWrite(ar);
+      for (auto& t : texts) ar.WriteObject(t.get());
+      FontTableEndSave();
+      ar.Close();
+    }
+    Bytes stored = testbytes::Contents(file);
+    CMemFile in(stored.data(), static_cast<UINT>(stored.size()));
+    CArchive ar(&in, CArchive::load);
+    CParagraphe::ResetLoadSchema();
+    CCaractere::ResetLoadSchema();
+    FontTableBeginLoad();
+    ASSERT_EQ(FontTableRead(ar, nullptr), 1);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      std::unique_ptr<CParagraphe> back(static_cast<CParagraphe*>(ar.ReadObject(RUNTIME_CLASS(CParagraphe))));
+      ExpectSame(*texts[i], *back);
+      EXPECT_EQ(Outlines(*back), drawn[i]);
+      // Laid out again, the same boxes come out.
+      const Bytes boxes = BoxesOf(*back);
+      back->Recompute();
+      EXPECT_EQ(BoxesOf(*back), boxes);
+    }
+    FontTableEndLoad();
+    ar.Close();
+  }
 }
 
 }  // namespace

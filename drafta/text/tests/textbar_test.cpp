@@ -1,0 +1,685 @@
+// The text bar and its pages, driven as the user drives them: keys and focus changes on a real
+// window holding the bar and a stand-in drawing canvas.
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "cbfont.h"
+#include "kxstyles.h"
+#include "docedit_standins.h"
+#include "document/docservices.h"
+#include "document/doceditutil.h"
+#include "document/draftadoc.h"
+#include "draftacore.h"
+#include "layouttestfont.h"
+#include "objects/travail.h"
+#include "objects/variable.h"
+#include "shell/sectorbutton.h"
+#include "shell/selectionlist.h"
+#include "shell/unitvalues.h"
+#include "text/fontengine.h"
+#include "text/namedstyles.h"
+#include "text/paragraphe.h"
+#include "text/textbar.h"
+#include "text/textbarpages.h"
+#include "text/txtattrstyle.h"
+#include "textbar_standins.h"
+#include "tools/canvastool.h"
+#include "ui/app.h"
+#include "ui/document.h"
+#include "ui/msgbox.h"
+#include "win/profile.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+class BarDoc : public CDraftaDoc {
+ public:
+  using CDraftaDoc::m_nMode;
+  using CDraftaDoc::m_nTextEnd;
+  using CDraftaDoc::m_nTextStart;
+};
+
+CView g_view;
+CView* ActiveView() { return &g_view; }
+
+std::string MakeTempDir() {
+  char pattern[] = "/tmp/qv-textbar-XXXXXX";
+  const char* dir = mkdtemp(pattern);
+  return dir ? dir : "/tmp";
+}
+
+// The host font table the application installs for the font combos.
+void InstallFontHost() {
+  FONTFN table[7] = {AsFontFn(&FontGetCount), AsFontFn(&FontGetKind), AsFontFn(&FontFindByName), nullptr,
+                     AsFontFn(&FontGetName), nullptr, nullptr};
+  CCbFont::SetFpfn(table, 7);
+}
+
+class TextBar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::ui::EnsureApplication();
+    dir_ = MakeTempDir();
+    profile_ = dir_ + "/DRAFTA.INI";
+    DraftaSetProfileFile(profile_);
+    FontsExit();
+    FontListAdd(new layouttest::TestFont("Arial", 0.9, 0.25, 0.4));
+    FontListAdd(new layouttest::TestFont("Courier New", 0.9, 0.25, 0.4));
+    InstallFontHost();
+    SetCurrentUnit(0);
+    ResetDocEditStandIns();
+    ResetTextCommands();
+
+    frame_ = new QWidget;
+    auto* layout = new QVBoxLayout(frame_);
+    canvas_ = new QWidget(frame_);
+    canvas_->setFocusPolicy(Qt::StrongFocus);
+    canvas_->setMinimumSize(200, 100);
+    other_ = new QLineEdit(frame_);  // another window than the view: a field of another bar
+    layout->addWidget(canvas_);
+    layout->addWidget(other_);
+    frameWnd_.Attach(frame_);
+    bar_ = std::make_unique<CTextBar>();
+    ASSERT_TRUE(bar_->Create(&frameWnd_, WS_VISIBLE, CTextBar::kBarId));
+    ASSERT_TRUE(CreateTextBarPages(bar_.get()));
+    layout->addWidget(bar_->GetWidget());
+    frame_->show();
+    frame_->activateWindow();
+    QApplication::setActiveWindow(frame_);
+    QApplication::processEvents();
+
+    DocServices().activeView = &ActiveView;
+    SetCanvasWindow(GetViewCanvas(&g_view), canvas_);
+
+    doc_ = std::make_unique<BarDoc>();
+    text_ = new CParagraphe;
+    int at = 0;
+    text_->InsertText(u"Hello\tworld", at, CTxtAttrStyle());
+    doc_->m_nMode = kModeText;
+    doc_->GetSelection()->AddHead(text_);
+    doc_->m_nTextStart = 1;
+    doc_->m_nTextEnd = 8;
+    ActiveTextDocument = doc_.get();
+  }
+
+  void TearDown() override {
+    ActiveTextDocument = nullptr;
+    doc_->GetSelection()->RemoveAll();
+    delete text_;
+    doc_.reset();
+    bar_.reset();
+    frameWnd_.Detach();
+    delete frame_;
+    SetCanvasWindow(GetViewCanvas(&g_view), nullptr);
+    DocServices().activeView = nullptr;
+    FontsExit();
+    DraftaSetProfileFile("");
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+
+  CTextBarPage* Page(int i) { return bar_->GetPage(i); }
+  QLineEdit* Edit(int page, int id) { return qobject_cast<QLineEdit*>(Page(page)->GetDlgItemWidget(id)); }
+  std::string Text(int page, int id) {
+    CString s;
+    Page(page)->GetDlgItemText(id, s);
+    return s.Utf8();
+  }
+  void SetText(int page, int id, const char* text) { Page(page)->SetDlgItemText(id, text); }
+  UINT State(int page, int id) { return Page(page)->IsDlgButtonChecked(id); }
+  void SetState(int page, int id, UINT s) { Page(page)->CheckDlgButton(id, s); }
+  // A click as the user makes it: the button takes its next state, then the page hears of it.
+  void Click(int page, int id) {
+    auto* b = qobject_cast<QAbstractButton*>(Page(page)->GetDlgItemWidget(id));
+    ASSERT_NE(b, nullptr) << id;
+    b->click();
+  }
+  void Key(QWidget* to, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(to, &press);
+  }
+  // Focus on a field of the bar, as a click into it gives it.
+  void FocusField(int page, int id) {
+    bar_->SelectPage(page);
+    QWidget* w = Page(page)->GetDlgItemWidget(id);
+    w->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), w);
+  }
+  size_t Applied() const { return TextCommands().applied.size(); }
+  const CTxtAttrStyle& LastApplied() const { return TextCommands().applied.back().style; }
+  std::string Profile(const char* section, const char* key) const {
+    return qv::ProfileGetString(profile_.c_str(), section, key, "<none>");
+  }
+
+  std::string dir_, profile_;
+  QWidget* frame_ = nullptr;
+  QWidget* canvas_ = nullptr;
+  QLineEdit* other_ = nullptr;
+  CWnd frameWnd_;
+  std::unique_ptr<CTextBar> bar_;
+  std::unique_ptr<BarDoc> doc_;
+  CParagraphe* text_ = nullptr;
+  qv::ui::MessageBoxRecorder boxes_;
+};
+
+CTxtAttrStyle Undefined() {
+  CTxtAttrStyle s;
+  s.SetUndefined();
+  return s;
+}
+
+// ---- pages
+
+TEST_F(TextBar, FourPagesInSectorOrderOneShownAtATime) {
+  ASSERT_EQ(bar_->GetPageCount(), 4);
+  EXPECT_EQ(bar_->GetCurrentPage(), 0);
+  EXPECT_NE(dynamic_cast<CTextFontPage*>(Page(0)), nullptr);
+  EXPECT_NE(dynamic_cast<CTextCharPage*>(Page(1)), nullptr);
+  EXPECT_NE(dynamic_cast<CTextParaPage*>(Page(2)), nullptr);
+  EXPECT_NE(dynamic_cast<CTextStylePage*>(Page(3)), nullptr);
+  ASSERT_NE(bar_->GetSectorButton(), nullptr);
+  EXPECT_EQ(bar_->GetSectorButton()->GetSectorCount(), 4);
+  for (int shown = 0; shown < 4; ++shown) {
+    bar_->SelectPage(shown);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Page(i)->GetWidget()->isVisible(), i == shown) << shown << " " << i;
+  }
+  bar_->SelectPage(-1);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(Page(i)->GetWidget()->isVisible());
+  // The global compression button is never shown.
+  bar_->SelectPage(2);
+  EXPECT_FALSE(Page(2)->GetDlgItemWidget(IDC_TB_COMPRESS_GLOBAL)->isVisible());
+}
+
+TEST_F(TextBar, CtrlTabCyclesThePagesBothWays) {
+  FocusField(0, IDC_TB_HEIGHT);
+  QWidget* focus = QApplication::focusWidget();
+  bar_->SelectPage(3);
+  bar_->GetSectorButton()->SetSelection(3);
+  Key(focus, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(bar_->GetCurrentPage(), 0);  // past the last page: the first
+  EXPECT_EQ(bar_->GetSectorButton()->GetSelection(), 0);
+  Key(focus, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(bar_->GetCurrentPage(), 3);  // before the first: the last
+  EXPECT_EQ(bar_->GetSectorButton()->GetSelection(), 3);
+  Key(focus, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(bar_->GetCurrentPage(), 2);
+  Key(focus, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(bar_->GetCurrentPage(), 3);
+}
+
+TEST_F(TextBar, TheSectorButtonShowsThePageOfTheClickedSector) {
+  CSectorButton* sectors = bar_->GetSectorButton();
+  const int w = sectors->width(), h = sectors->height();
+  // Sector 0 begins at the top and the sectors follow clockwise.
+  const struct {
+    QPoint at;
+    int page;
+  } cases[] = {{{w * 3 / 4, h / 4}, 0}, {{w * 3 / 4, h * 3 / 4}, 1}, {{w / 4, h * 3 / 4}, 2}, {{w / 4, h / 4}, 3}};
+  for (const auto& c : cases) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(c.at), sectors->mapToGlobal(QPointF(c.at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(c.at), sectors->mapToGlobal(QPointF(c.at)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(sectors, &press);
+    QApplication::sendEvent(sectors, &release);
+    EXPECT_EQ(sectors->GetSelection(), c.page);
+    EXPECT_EQ(bar_->GetCurrentPage(), c.page);
+  }
+}
+
+TEST_F(TextBar, SwitchingPagesKeepsWhatEachPageShows) {
+  SetText(0, IDC_TB_HEIGHT, "12");
+  SetText(1, IDC_TB_ROTATION, "45");
+  SetText(2, IDC_TB_MAXLEN, "100");
+  for (int i : {1, 2, 3, 0, 2}) bar_->SelectPage(i);
+  EXPECT_EQ(Text(0, IDC_TB_HEIGHT), "12");
+  EXPECT_EQ(Text(1, IDC_TB_ROTATION), "45");
+  EXPECT_EQ(Text(2, IDC_TB_MAXLEN), "100");
+}
+
+// ---- showing and collecting
+
+TEST_F(TextBar, AShownStyleIsCollectedBackField_by_Field) {
+  CTxtAttrStyle s;
+  s.chr.font = FontFindByName("Courier New");
+  s.chr.height = 0.02;
+  s.chr.width = 0.8;
+  s.chr.italic = kPi / 12;
+  s.chr.rotation = kPi / 4;
+  s.chr.spacing = 1.5;
+  s.chr.offset = 0.25;
+  s.chr.underlinePos = -0.3;
+  s.chr.flags.script = 1;
+  s.chr.flags.underline = 1;
+  s.chr.flags.caseMode = 2;
+  s.chr.flags.direction = 1;
+  s.para.flags.alignment = 1;
+  s.para.flags.justify = 1;
+  s.para.flags.lineSpacingMode = 0;
+  s.para.flags.baseLinePos = 1;
+  s.para.flags.compressionMode = 1;
+  s.para.lineSpacing = 0.015;
+  s.para.maxLength = 0.1;
+  s.para.xPos = 0.0;
+  s.para.yPos = 0.0;
+  bar_->RefreshAll(s);
+  EXPECT_EQ(Text(0, IDC_TB_ITALIC), "15.00 Deg");
+  EXPECT_EQ(Text(0, IDC_TB_WIDTH), "80.00 %");
+  EXPECT_EQ(State(0, IDC_TB_ITALIC_CHECK), BST_CHECKED);
+  EXPECT_EQ(State(1, IDC_TB_SPACING_CHECK), BST_CHECKED);
+
+  CTxtAttrStyle c;
+  bar_->CollectAll(c);
+  EXPECT_EQ(c.chr.font, s.chr.font);
+  EXPECT_DOUBLE_EQ(c.chr.height, s.chr.height);
+  EXPECT_DOUBLE_EQ(c.chr.width, s.chr.width);
+  EXPECT_NEAR(c.chr.italic, s.chr.italic, 1e-4);
+  EXPECT_NEAR(c.chr.rotation, s.chr.rotation, 1e-4);
+  EXPECT_DOUBLE_EQ(c.chr.spacing, s.chr.spacing);
+  EXPECT_DOUBLE_EQ(c.chr.offset, s.chr.offset);
+  EXPECT_DOUBLE_EQ(c.chr.underlinePos, s.chr.underlinePos);
+  EXPECT_EQ(c.chr.flags.script, 1u);
+  EXPECT_EQ(c.chr.flags.underline, 1u);
+  EXPECT_EQ(c.chr.flags.caseMode, 2u);
+  EXPECT_EQ(c.chr.flags.direction, 1u);
+  EXPECT_EQ(c.para.flags.alignment, 1u);
+  EXPECT_EQ(c.para.flags.justify, 1u);
+  EXPECT_EQ(c.para.flags.lineSpacingMode, 0u);
+  EXPECT_EQ(c.para.flags.baseLinePos, 1u);
+  EXPECT_EQ(c.para.flags.compressionMode, 1u);
+  EXPECT_DOUBLE_EQ(c.para.lineSpacing, 0.015);
+  EXPECT_DOUBLE_EQ(c.para.maxLength, 0.1);
+  // The paragraph's own place comes back as no displacement.
+  EXPECT_NEAR(c.para.xPos, 0.0, 1e-9);
+  EXPECT_NEAR(c.para.yPos, 0.0, 1e-9);
+  // Fields the bar does not show stay undefined, so a commit leaves them alone.
+  const CTxtAttrStyle u = Undefined();
+  EXPECT_EQ(c.chr.colour, u.chr.colour);
+  EXPECT_EQ(c.chr.rightSpacing, u.chr.rightSpacing);
+  EXPECT_EQ(c.chr.flags.spacingMode, u.chr.flags.spacingMode);
+  EXPECT_EQ(c.block.frameWidth, u.block.frameWidth);
+}
+
+TEST_F(TextBar, MixedFieldsShowBlankOrIndeterminateAndCollectUndefined) {
+  const CTxtAttrStyle u = Undefined();
+  bar_->RefreshAll(u);
+  for (int id : {IDC_TB_HEIGHT, IDC_TB_WIDTH, IDC_TB_ITALIC}) EXPECT_EQ(Text(0, id), "") << id;
+  for (int id : {IDC_TB_ROTATION, IDC_TB_SPACING, IDC_TB_UNDERLINE_POS, IDC_TB_OFFSET}) EXPECT_EQ(Text(1, id), "") << id;
+  for (int id : {IDC_TB_LINE_SPACING, IDC_TB_XPOS, IDC_TB_YPOS, IDC_TB_MAXLEN}) EXPECT_EQ(Text(2, id), "") << id;
+  for (int id : {IDC_TB_ITALIC_CHECK, IDC_TB_ALIGN_LEFT, IDC_TB_ALIGN_CENTER, IDC_TB_ALIGN_RIGHT, IDC_TB_JUSTIFY})
+    EXPECT_EQ(State(0, id), BST_INDETERMINATE) << id;
+  for (int id : {IDC_TB_SPACING_CHECK, IDC_TB_UNDERLINE, IDC_TB_EXPONENT, IDC_TB_INDEX, IDC_TB_UPPER, IDC_TB_SMALL_UPPER,
+                 IDC_TB_LOWER, IDC_TB_ON_BASELINE, IDC_TB_UNDER_BASELINE, IDC_TB_RTL})
+    EXPECT_EQ(State(1, id), BST_INDETERMINATE) << id;
+  for (int id : {IDC_TB_SPACING_FIXED, IDC_TB_SPACING_PROP, IDC_TB_SPACING_TYPO, IDC_TB_COMPRESS_LINE, IDC_TB_COMPRESS_PARA})
+    EXPECT_EQ(State(2, id), BST_INDETERMINATE) << id;
+
+  CTxtAttrStyle c;
+  bar_->CollectAll(c);
+  EXPECT_EQ(c.chr.font, u.chr.font);
+  EXPECT_EQ(c.chr.height, u.chr.height);
+  EXPECT_EQ(c.chr.width, u.chr.width);
+  EXPECT_EQ(c.chr.italic, u.chr.italic);
+  EXPECT_EQ(c.chr.rotation, u.chr.rotation);
+  EXPECT_EQ(c.chr.spacing, u.chr.spacing);
+  EXPECT_EQ(c.chr.offset, u.chr.offset);
+  EXPECT_EQ(c.chr.underlinePos, u.chr.underlinePos);
+  EXPECT_EQ(c.chr.flags.ToWord(), u.chr.flags.ToWord());
+  EXPECT_EQ(c.para.flags.ToWord(), u.para.flags.ToWord());
+  EXPECT_EQ(c.para.lineSpacing, u.para.lineSpacing);
+  EXPECT_EQ(c.para.xPos, u.para.xPos);
+  EXPECT_EQ(c.para.yPos, u.para.yPos);
+  EXPECT_EQ(c.para.maxLength, u.para.maxLength);
+  EXPECT_EQ(boxes_.Count(), 0u);
+}
+
+TEST_F(TextBar, ANormalCharacterShowsNeitherExponentNorIndex) {
+  CTxtAttrStyle s;  // script 0
+  bar_->RefreshAll(s);
+  EXPECT_EQ(State(1, IDC_TB_EXPONENT), BST_UNCHECKED);
+  EXPECT_EQ(State(1, IDC_TB_INDEX), BST_UNCHECKED);
+  CTxtAttrStyle c;
+  bar_->CollectAll(c);
+  EXPECT_EQ(c.chr.flags.script, 0u);
+}
+
+TEST_F(TextBar, GlobalCompressionShowsBothButtonsClearAndIsKept) {
+  CTxtAttrStyle s;
+  s.para.flags.compressionMode = 2;
+  bar_->RefreshAll(s);
+  EXPECT_EQ(State(2, IDC_TB_COMPRESS_LINE), BST_UNCHECKED);
+  EXPECT_EQ(State(2, IDC_TB_COMPRESS_PARA), BST_UNCHECKED);
+  CTxtAttrStyle c;
+  bar_->CollectAll(c);
+  EXPECT_EQ(c.para.flags.compressionMode, 3u);  // undefined: the paragraph keeps its compression
+}
+
+TEST_F(TextBar, TheFontSampleIsTheSelectedTextWithBlanksForTabs) {
+  bar_->RefreshAll(CTxtAttrStyle());
+  auto* font = static_cast<CTextFontPage*>(Page(0))->GetFontCombo();
+  EXPECT_EQ(std::u16string(font->GetExemple()), u"ello wo");  // characters 1 to 7, the tab as a blank
+  EXPECT_EQ(font->GetSelectFont(), FontFindByName("Arial"));
+}
+
+TEST_F(TextBar, ATextAlongACurveShowsItsMaximumLengthReadOnly) {
+  text_->SetLayoutMode(1);
+  bar_->RefreshAll(CTxtAttrStyle());
+  EXPECT_TRUE(Edit(2, IDC_TB_MAXLEN)->isReadOnly());
+  EXPECT_FALSE(Edit(2, IDC_TB_XPOS)->isReadOnly());
+  EXPECT_FALSE(Edit(2, IDC_TB_YPOS)->isReadOnly());
+  text_->SetLayoutMode(0);
+  bar_->RefreshAll(CTxtAttrStyle());
+  EXPECT_FALSE(Edit(2, IDC_TB_MAXLEN)->isReadOnly());
+}
+
+// ---- commit on focus leave
+
+TEST_F(TextBar, ReturnAppliesTheTypedHeightAtOnce) {
+  bar_->RefreshAll(CTxtAttrStyle());
+  FocusField(0, IDC_TB_HEIGHT);
+  Edit(0, IDC_TB_HEIGHT)->setText("20");
+  Key(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), canvas_);
+  ASSERT_EQ(Applied(), 1u);
+  EXPECT_EQ(TextCommands().applied[0].document, doc_.get());
+  EXPECT_DOUBLE_EQ(LastApplied().chr.height, 0.02);
+  EXPECT_EQ(TextCommands().ignoreNextClick, 0);  // no click took the focus
+}
+
+TEST_F(TextBar, EscapeAppliesNothingAndTheNextLeaveAppliesTheBarAgain) {
+  bar_->RefreshAll(CTxtAttrStyle());
+  FocusField(0, IDC_TB_HEIGHT);
+  Edit(0, IDC_TB_HEIGHT)->setText("20");
+  Key(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(QApplication::focusWidget(), canvas_);
+  EXPECT_EQ(Applied(), 0u);
+  EXPECT_EQ(bar_->GetCancelFlag(), 0);
+  EXPECT_EQ(Text(0, IDC_TB_HEIGHT), "20");  // kept until the next refresh
+
+  FocusField(1, IDC_TB_ROTATION);
+  canvas_->setFocus(Qt::OtherFocusReason);
+  ASSERT_EQ(Applied(), 1u);
+  EXPECT_DOUBLE_EQ(LastApplied().chr.height, 0.02);
+}
+
+TEST_F(TextBar, AClickIntoTheDrawingAppliesAndIsNotATool_Event) {
+  bar_->RefreshAll(CTxtAttrStyle());
+  FocusField(0, IDC_TB_HEIGHT);
+  Edit(0, IDC_TB_HEIGHT)->setText("30");
+  canvas_->setFocus(Qt::MouseFocusReason);  // what a press on the canvas does before it arrives
+  ASSERT_EQ(Applied(), 1u);
+  EXPECT_DOUBLE_EQ(LastApplied().chr.height, 0.03);
+  EXPECT_EQ(TextCommands().ignoreNextClick, 1);
+}
+
+TEST_F(TextBar, FocusToAnotherWindowAppliesNothingUntilItLeavesTheBarForTheView) {
+  bar_->RefreshAll(CTxtAttrStyle());
+  FocusField(0, IDC_TB_HEIGHT);
+  other_->setFocus(Qt::MouseFocusReason);
+  canvas_->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(Applied(), 0u);
+  EXPECT_EQ(TextCommands().ignoreNextClick, 0);
+  // Moving about inside the bar applies nothing either.
+  FocusField(0, IDC_TB_HEIGHT);
+  FocusField(1, IDC_TB_ROTATION);
+  EXPECT_EQ(Applied(), 0u);
+  // The main frame itself counts as the view does.
+  frame_->setFocusPolicy(Qt::StrongFocus);
+  frame_->setFocus(Qt::OtherFocusReason);
+  EXPECT_EQ(Applied(), 1u);
+}
+
+TEST_F(TextBar, WithoutAnEditedTextLeavingTheBarChangesNoDocument) {
+  doc_->m_nMode = 1;
+  FocusField(0, IDC_TB_HEIGHT);
+  Edit(0, IDC_TB_HEIGHT)->setText("20");
+  Key(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), canvas_);
+  EXPECT_EQ(Applied(), 0u);
+}
+
+TEST_F(TextBar, KeysTheBarKeepsFromTheMainFrame) {
+  FocusField(0, IDC_TB_HEIGHT);
+  QLineEdit* edit = Edit(0, IDC_TB_HEIGHT);
+  edit->setText("12");
+  edit->setCursorPosition(0);
+  Key(edit, Qt::Key_Delete);
+  EXPECT_EQ(edit->text(), "2");
+  Key(edit, Qt::Key_Minus, Qt::KeypadModifier, "-");
+  EXPECT_EQ(edit->text(), "-2");
+  // A shortcut of the frame does not take these keys while a field of the bar has the focus.
+  for (int key : {int(Qt::Key_Delete), int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+    QKeyEvent over(QEvent::ShortcutOverride, key, Qt::NoModifier);
+    EXPECT_TRUE(bar_->FilterKey(&over)) << key;
+  }
+  QKeyEvent minus(QEvent::ShortcutOverride, Qt::Key_Minus, Qt::KeypadModifier, "-");
+  EXPECT_TRUE(bar_->FilterKey(&minus));
+  QKeyEvent letter(QEvent::ShortcutOverride, Qt::Key_A, Qt::NoModifier, "a");
+  EXPECT_FALSE(bar_->FilterKey(&letter));
+  // Outside the bar the keys are left alone.
+  other_->setFocus(Qt::OtherFocusReason);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  EXPECT_FALSE(bar_->FilterKey(&del));
+}
+
+TEST_F(TextBar, AFieldThatDoesNotParseStaysUndefinedAndTheOtherPagesAreStillRead) {
+  CTxtAttrStyle s;
+  s.chr.rotation = kPi / 2;
+  bar_->RefreshAll(s);
+  SetText(0, IDC_TB_HEIGHT, "tall");
+  SetText(0, IDC_TB_WIDTH, "90");
+  FocusField(0, IDC_TB_WIDTH);
+  canvas_->setFocus(Qt::OtherFocusReason);
+  ASSERT_EQ(Applied(), 1u);
+  EXPECT_EQ(boxes_.Count(), 1u);
+  EXPECT_EQ(boxes_.Last().text, "Please enter a number.");
+  const CTxtAttrStyle u = Undefined();
+  EXPECT_EQ(LastApplied().chr.height, u.chr.height);
+  EXPECT_EQ(LastApplied().chr.width, u.chr.width);  // read after the failed field
+  EXPECT_NEAR(LastApplied().chr.rotation, kPi / 2, 1e-9);  // another page
+
+  // A width that is not a number is refused too, not taken as 0.
+  SetText(0, IDC_TB_HEIGHT, "10");
+  SetText(0, IDC_TB_WIDTH, "wide");
+  FocusField(0, IDC_TB_WIDTH);
+  canvas_->setFocus(Qt::OtherFocusReason);
+  ASSERT_EQ(Applied(), 2u);
+  EXPECT_EQ(boxes_.Count(), 2u);
+  EXPECT_DOUBLE_EQ(LastApplied().chr.height, 0.01);
+  EXPECT_EQ(LastApplied().chr.width, u.chr.width);
+}
+
+// ---- page commands
+
+TEST_F(TextBar, ItalicUsesTheRememberedIncline) {
+  bar_->RefreshAll(CTxtAttrStyle());  // italic 0: clear
+  EXPECT_EQ(State(0, IDC_TB_ITALIC_CHECK), BST_UNCHECKED);
+  Click(0, IDC_TB_ITALIC_CHECK);
+  EXPECT_EQ(State(0, IDC_TB_ITALIC_CHECK), BST_CHECKED);
+  EXPECT_EQ(Text(0, IDC_TB_ITALIC), "15.00 Deg");  // no "Incline" yet
+  Click(0, IDC_TB_ITALIC_CHECK);
+  EXPECT_EQ(Text(0, IDC_TB_ITALIC), "0.00 Deg");
+
+  SetText(0, IDC_TB_ITALIC, "20");
+  CTxtAttrStyle c;
+  bar_->CollectAll(c);
+  EXPECT_EQ(Profile("TXTVYQ", "Incline"), "20.");
+  bar_->RefreshAll(CTxtAttrStyle());
+  Click(0, IDC_TB_ITALIC_CHECK);
+  EXPECT_EQ(Text(0, IDC_TB_ITALIC), "20.00 Deg");
+}
+
+TEST_F(TextBar, ExtraSpacingUsesTheRememberedFactor) {
+  bar_->RefreshAll(CTxtAttrStyle());  // spacing 1: clear
+  EXPECT_EQ(State(1, IDC_TB_SPACING_CHECK), BST_UNCHECKED);
+  Click(1, IDC_TB_SPACING_CHECK);
+  EXPECT_EQ(Text(1, IDC_TB_SPACING), "200.00 %");
+  Click(1, IDC_TB_SPACING_CHECK);
+  EXPECT_EQ(Text(1, IDC_TB_SPACING), "100.00 %");
+  SetText(1, IDC_TB_SPACING, "150");
+  CTxtAttrStyle c;
+  bar_->CollectAll(c);
+  EXPECT_EQ(Profile("TXTVYQ", "Dbls"), "1.5");
+  Click(1, IDC_TB_SPACING_CHECK);
+  EXPECT_EQ(Text(1, IDC_TB_SPACING), "150.00 %");
+}
+
+TEST_F(TextBar, LineSpacingPresets) {
+  bar_->RefreshAll(CTxtAttrStyle());
+  Click(2, IDC_TB_SPACING_PROP);
+  EXPECT_EQ(Text(2, IDC_TB_LINE_SPACING), "75.00 %");
+  EXPECT_EQ(State(2, IDC_TB_SPACING_FIXED), BST_UNCHECKED);
+  Click(2, IDC_TB_SPACING_TYPO);
+  EXPECT_EQ(Text(2, IDC_TB_LINE_SPACING), "100.00 %");
+  EXPECT_EQ(State(2, IDC_TB_SPACING_PROP), BST_UNCHECKED);
+  Click(2, IDC_TB_SPACING_FIXED);
+  EXPECT_EQ(Text(2, IDC_TB_LINE_SPACING), CLengthValue(0.01).Format().Utf8());
+  EXPECT_EQ(State(2, IDC_TB_SPACING_FIXED), BST_CHECKED);
+  EXPECT_EQ(State(2, IDC_TB_SPACING_TYPO), BST_UNCHECKED);
+  CTxtAttrStyle c;
+  bar_->CollectAll(c);
+  EXPECT_EQ(c.para.flags.lineSpacingMode, 0u);
+  EXPECT_DOUBLE_EQ(c.para.lineSpacing, 0.01);
+}
+
+TEST_F(TextBar, CaseButtonsExcludeEachOther) {
+  bar_->RefreshAll(Undefined());  // all three indeterminate
+  Click(1, IDC_TB_UPPER);          // indeterminate -> clear; the others' indeterminate cleared
+  EXPECT_EQ(State(1, IDC_TB_UPPER), BST_UNCHECKED);
+  EXPECT_EQ(State(1, IDC_TB_SMALL_UPPER), BST_UNCHECKED);
+  EXPECT_EQ(State(1, IDC_TB_LOWER), BST_UNCHECKED);
+  Click(1, IDC_TB_LOWER);
+  EXPECT_EQ(State(1, IDC_TB_LOWER), BST_CHECKED);
+  Click(1, IDC_TB_UPPER);
+  EXPECT_EQ(State(1, IDC_TB_UPPER), BST_CHECKED);
+  EXPECT_EQ(State(1, IDC_TB_LOWER), BST_UNCHECKED);
+  CTxtAttrStyle c;
+  bar_->CollectAll(c);
+  EXPECT_EQ(c.chr.flags.caseMode, 1u);
+  Click(1, IDC_TB_UPPER);  // checked -> indeterminate, which becomes clear
+  EXPECT_EQ(State(1, IDC_TB_UPPER), BST_UNCHECKED);
+  bar_->CollectAll(c);
+  EXPECT_EQ(c.chr.flags.caseMode, 0u);
+}
+
+TEST_F(TextBar, ExponentAndIndexExcludeEachOther) {
+  bar_->RefreshAll(Undefined());
+  Click(1, IDC_TB_EXPONENT);
+  EXPECT_EQ(State(1, IDC_TB_EXPONENT), BST_CHECKED);
+  EXPECT_EQ(State(1, IDC_TB_INDEX), BST_UNCHECKED);
+  Click(1, IDC_TB_INDEX);
+  EXPECT_EQ(State(1, IDC_TB_INDEX), BST_CHECKED);
+  EXPECT_EQ(State(1, IDC_TB_EXPONENT), BST_UNCHECKED);
+  Click(1, IDC_TB_INDEX);
+  EXPECT_EQ(State(1, IDC_TB_INDEX), BST_UNCHECKED);
+  CTxtAttrStyle c;
+  bar_->CollectAll(c);
+  EXPECT_EQ(c.chr.flags.script, 0u);
+}
+
+TEST_F(TextBar, AlignmentRadiosSwitchEachOther) {
+  bar_->RefreshAll(Undefined());
+  Click(0, IDC_TB_ALIGN_RIGHT);
+  EXPECT_EQ(State(0, IDC_TB_ALIGN_RIGHT), BST_CHECKED);
+  EXPECT_EQ(State(0, IDC_TB_ALIGN_LEFT), BST_UNCHECKED);
+  EXPECT_EQ(State(0, IDC_TB_ALIGN_CENTER), BST_UNCHECKED);
+  Click(0, IDC_TB_ALIGN_RIGHT);  // a radio stays checked
+  EXPECT_EQ(State(0, IDC_TB_ALIGN_RIGHT), BST_CHECKED);
+  CTxtAttrStyle c;
+  bar_->CollectAll(c);
+  EXPECT_EQ(c.para.flags.alignment, 1u);
+  // Two checked buttons leave the alignment undefined.
+  SetState(0, IDC_TB_ALIGN_LEFT, BST_CHECKED);
+  bar_->CollectAll(c);
+  EXPECT_EQ(c.para.flags.alignment, 3u);
+}
+
+TEST_F(TextBar, NamedStylesPageSavesAppliesAndDeletes) {
+  auto* combo = qobject_cast<QComboBox*>(Page(3)->GetDlgItemWidget(IDC_TB_STYLE_NAME));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->count(), 1);  // "Default"
+
+  // Apply without a selected item does nothing.
+  combo->setCurrentIndex(-1);
+  Click(3, IDC_TB_STYLE_APPLY);
+  EXPECT_EQ(Applied(), 0u);
+
+  CTxtAttrStyle s;
+  s.chr.height = 0.02;
+  bar_->RefreshAll(s);
+  combo->setEditText("Title");
+  Click(3, IDC_TB_STYLE_SAVE);
+  EXPECT_GE(TextStyleFind("Title"), 0);
+  EXPECT_EQ(combo->currentText(), "Title");
+  EXPECT_EQ(combo->findText("Title"), combo->currentIndex());
+
+  // Another height typed, then the stored style applied: shown on the pages, and committed as
+  // the focus goes to the drawing.
+  SetText(0, IDC_TB_HEIGHT, "35");
+  FocusField(3, IDC_TB_STYLE_NAME);
+  combo->setCurrentIndex(combo->findText("Title"));
+  Click(3, IDC_TB_STYLE_APPLY);
+  EXPECT_EQ(Text(0, IDC_TB_HEIGHT), CLengthValue(0.02).Format().Utf8());
+  EXPECT_EQ(QApplication::focusWidget(), canvas_);
+  ASSERT_EQ(Applied(), 1u);
+  EXPECT_DOUBLE_EQ(LastApplied().chr.height, 0.02);
+
+  combo->setEditText("Title");
+  Click(3, IDC_TB_STYLE_DELETE);
+  EXPECT_EQ(TextStyleFind("Title"), -1);
+  EXPECT_EQ(combo->currentText(), "Default");
+}
+
+TEST_F(TextBar, TheVariableButtonInsertsTheChosenFieldAndGivesTheFocusToTheDrawing) {
+  CVariable* variables = doc_->GetTravail()->GetVariables();
+  variables->AddVariable("NAME");
+  FocusField(1, IDC_TB_OFFSET);
+  std::string listed;
+  QTimer::singleShot(0, [&] {
+    QWidget* dlg = QApplication::activeModalWidget();
+    ASSERT_NE(dlg, nullptr);
+    auto* combo = dlg->findChild<QComboBox*>();
+    for (int i = 0; i < combo->count(); ++i) listed += combo->itemText(i).toStdString() + ";";
+    combo->setCurrentIndex(1);
+    for (auto* b : dlg->findChildren<QPushButton*>())
+      if (b->text() == "OK") b->click();
+  });
+  QTimer::singleShot(50, [] {
+    if (QWidget* dlg = QApplication::activeModalWidget()) dlg->close();
+  });
+  Click(1, IDC_TB_VARIABLE);
+  EXPECT_EQ(listed, "VAR2;NAME;");
+  ASSERT_EQ(TextCommands().inserted.size(), 1u);
+  EXPECT_EQ(TextCommands().inserted[0].text, u"|NAME|");
+  // The frame's window takes the activation back from the closed dialog with the focus where
+  // the bar put it.
+  QApplication::setActiveWindow(frame_);
+  EXPECT_EQ(QApplication::focusWidget(), canvas_);
+
+  // Without an edited text the button does nothing.
+  doc_->m_nMode = 1;
+  Click(1, IDC_TB_VARIABLE);
+  EXPECT_EQ(TextCommands().inserted.size(), 1u);
+}
+
+TEST_F(TextBar, AtMostTenPages) {
+  for (int i = 0; i < 8; ++i) bar_->AddPage(new CTextCharPage);
+  EXPECT_EQ(bar_->GetPageCount(), CTextBar::kMaxPages);
+  CTxtAttrStyle c;
+  EXPECT_EQ(bar_->RefreshAll(c), 10);
+}
+
+}  // namespace
