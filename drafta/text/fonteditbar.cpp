@@ -31,6 +31,7 @@ using qv::ui::Ctl;
 constexpr UINT IDS_FONT_NAME_MISSING = 16950;
 constexpr UINT IDS_FONT_FILE_BAD = 16951;
 constexpr UINT IDS_FONT_FILE_EXISTS = 16952;
+constexpr UINT IDS_FONT_FILE_NOT_WRITTEN = 16953;
 
 const qv::ui::ControlSpec kBarControls[] = {
     {1188, Ctl::Static, "File name:"},
@@ -100,8 +101,16 @@ std::string LoadText(UINT id) {
     case IDS_FONT_NAME_MISSING: return "Enter a font name.";
     case IDS_FONT_FILE_BAD: return "Enter a file name without a folder.";
     case IDS_FONT_FILE_EXISTS: return "The font file %s already exists.\nDo you want to replace it?";
+    case IDS_FONT_FILE_NOT_WRITTEN: return "The font file %s could not be written.";
     default: return {};
   }
+}
+
+// The text comes from a translated table: its "%s" is replaced, never used as a format.
+std::string TextWithPath(UINT id, const std::string& path) {
+  std::string text = LoadText(id);
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+  return text;
 }
 
 }  // namespace
@@ -352,16 +361,17 @@ void CFontEditSelectDlg::OnNewFont() {
   // A new font must not silently replace the file of another one.
   std::error_code error;
   if (std::filesystem::exists(qv::MatchCase(path), error)) {
-    // The text comes from a translated table: its "%s" is replaced, never used as a format.
-    std::string text = LoadText(IDS_FONT_FILE_EXISTS);
-    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
-    if (AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+      if (AfxMessageBox(TextWithPath(IDS_FONT_FILE_EXISTS, path).c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
+        IDYES)
+      return;
   }
 
   CKxfEditFont font;
   font.SetName(qv::Utf8ToUtf16(m_strName).c_str());
   font.LoadDefaultKerning();
-  font.Save(path.c_str());
+  // A file that could not be written is said so, rather than a font that silently does not appear.
+  if (!font.Save(path.c_str()))
+    AfxMessageBox(TextWithPath(IDS_FONT_FILE_NOT_WRITTEN, path).c_str(), MB_OK | MB_ICONEXCLAMATION);
 
   CCbFont::Reload();
   m_cbFont->FillWithFonts(0);

@@ -305,6 +305,21 @@ TEST_F(FontEdit, NewFontAsksBeforeReplacingAFile) {
   }
 }
 
+TEST_F(FontEdit, NewFontSaysWhenTheFileCannotBeWritten) {
+  qv::WriteProfileString("Path", "FontTarvel", Path("no/such/folder").c_str());
+  qv::ui::MessageBoxRecorder boxes;
+  CFontEditSelectDlg dlg;
+  qv::ui::RunModal(dlg, [&] {
+    AnswerNewFont("Gothic", "gothic");
+    dlg.OnNewFont();
+    EXPECT_EQ(dlg.FontCombo().GetSelectFont(), -1);
+    dlg.EndDialog(IDCANCEL);
+  });
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Last().text.find("could not be written"), std::string::npos);
+  EXPECT_EQ(Find("Gothic"), -1);
+}
+
 TEST_F(FontEdit, NewFontRefusesNamesThatAreNotPlainFileNames) {
   for (const char* file : {"../evil", "a/b", ""}) {
     qv::ui::MessageBoxRecorder boxes;
