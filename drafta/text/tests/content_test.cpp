@@ -298,6 +298,29 @@ TEST_F(TextContent, RightToLeftTypingStoresVisualOrder) {
   EXPECT_EQ(r.GetParaCount(), 3);
   ExpectWhole(r);
 
+  // At a return or at the end of the text: the whole paragraph before moves behind the new one.
+  struct Case {
+    const char16_t* text;
+    int at;
+    const char16_t* want;
+    int wantAt;
+  };
+  const Case cases[] = {
+      {u"AB\rC", 2, u"\rAB\rC", 3},
+      {u"AB\rC", 4, u"AB\r\rC", 5},
+      {u"AB", 0, u"AB\r", 3},
+      {u"", 0, u"\r", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    CTxtContent e = Make(c.text);
+    at = c.at;
+    e.InsertTextRtl(u"\r", at, rtl);
+    EXPECT_EQ(Text(e), c.want);
+    EXPECT_EQ(at, c.wantAt);
+    ExpectWhole(e);
+  }
+
   // Left-to-right characters in the same call are inserted as usual.
   CTxtContent l = Make(u"xy");
   at = 1;

@@ -204,6 +204,45 @@ TEST(GlyphPlace, BandFollowsACurvedContourWithinATenthOfAMillimetre) {
   }
 }
 
+TEST(GlyphPlace, RefinementStopsAtTheToleranceAndAtTheDepthLimit) {
+  // A right-angle corner: the offset points jump across it, so the span holding the corner never
+  // gets flat; it stops 11 halvings down and adds no point there.
+  CCourbe corner;
+  corner.MoveTo(CVect3D(0, 0, 0));
+  corner.LineTo(CVect3D(0.05, 0, 0), 0);
+  corner.LineTo(CVect3D(0.05, 0.05, 0), 0);
+  const CContour* c = corner.GetContour(0);
+  struct Case {
+    const char* name;
+    const CContour* contour;
+    double s0, s1, d;
+    int minPoints, maxPoints;
+  };
+  auto straight = Segment(CVect3D(0, 0, 0), CVect3D(0.1, 0, 0));
+  const Case cases[] = {
+      {"shorter than the tolerance", straight->GetContour(0), 0.01, 0.01005, 0.0, 0, 0},
+      {"straight", straight->GetContour(0), 0.01, 0.05, 0.002, 1, 1},
+      {"across a corner", c, 0.0, 0.1, 0.01, 2, 24},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CVect3D a, b;
+    PointAlongContour(k.contour, k.s0, k.d, a);
+    PointAlongContour(k.contour, k.s1, k.d, b);
+    CContour target;
+    RefineAlongContour(k.contour, &target, k.s0, k.s1, k.d, a, b);
+    const int n = target.GetNbPoints();
+    EXPECT_GE(n, k.minPoints);
+    EXPECT_LE(n, k.maxPoints);
+    if (n > 0) {
+      CVect3D last;
+      target.GetLastPoint3D(last);
+      EXPECT_NEAR(last.x, b.x, kEps);
+      EXPECT_NEAR(last.y, b.y, kEps);
+    }
+  }
+}
+
 // ------------------------------------------------------------------------------------ the walk
 
 TEST_F(LayoutFontTest, EveryCharacterGetsOneCallWithItsCell) {
@@ -384,6 +423,74 @@ TEST_F(LayoutFontTest, ContentLinesWithoutContourYieldNoGlyphs) {
     auto* first = static_cast<CTxtAttrPara*>(content.paraList.GetHead());
     EXPECT_NEAR(first->lengthUsed, 0.006, kEps);
     EXPECT_NEAR(first->maxLength, 0.1, kEps);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A contour of a line, a quadratic arc, a cubic and a B-spline run: every kind of segment.
+std::unique_ptr<CCourbe> MixedCurve() {
+  auto curve = std::make_unique<CCourbe>();
+  curve->MoveTo(CVect3D(0, 0, 0));
+  curve->LineTo(CVect3D(0.03, 0, 0), 0);
+  curve->ArcHTo(CVect3D(0.05, 0.02, 0), CVect3D(0.03, 0.02, 0), 0);
+  curve->CurveTo(CVect3D(0.06, 0.05, 0), CVect3D(0.08, 0.0, 0), CVect3D(0.1, 0.03, 0), 0);
+  const CVect4D spline[4] = {CVect4D(0.11, 0.05, 0, 1), CVect4D(0.12, 0.02, 0, 1), CVect4D(0.13, 0.06, 0, 1),
+                             CVect4D(0.15, 0.04, 0, 1)};
+  curve->PolyCurveTo(spline, 4, 0);
+  return curve;
+}
+
+TEST_F(LayoutFontTest, WalkPlacesGlyphsWhereTheContourMeasureDoes) {
+  auto curve = MixedCurve();
+  CContour* contour = curve->GetContour(0);
+  ASSERT_GE(contour->GetNbSegments(), 4);
+  CTxtLine line;
+  CTxtAttrChar proto = Char('a', 0.004);
+  proto.flags.underline = 1;
+  AddText(line, u"abcdefghijklmnopqrstuvwxyz", proto);
+  line.AddChar(Char(0));
+  Prepare(line, contour);
+  CCourbe work;
+  std::vector<Call> calls;
+  line.EnumGlyphs(Record, &calls, &work);
+  ASSERT_EQ(calls.size(), 28u);  // 27 glyphs and the band closed by the end marker
+  // Positions and the band's ends accumulated as the walk does.
+  double pen = 0.0, start = 0.0, end = 0.0;
+  FontSelect(0);
+  for (int i = 0; i < 26; ++i) {
+    SCOPED_TRACE(i);
+    const CTxtAttrChar& c = line.chars[static_cast<size_t>(i)];
+    double l, w, r;
+    FontGlyphMetrics(c.code, &l, &w, &r);
+    pen += line.before[i];
+    CVect4D p4, q4;
+    contour->GetTangentAt(contour->GetParamAtLength(pen), p4, q4);
+    CGlyphTransform t;
+    MakeGlyphTransform(p4.GetPoint3D(), q4.GetPoint3D(), 0.0, c, t);
+    EXPECT_EQ(calls[static_cast<size_t>(i)].corners[0].x, t.X(-w / 2.0, -0.25));
+    EXPECT_EQ(calls[static_cast<size_t>(i)].corners[0].y, t.Y(-w / 2.0, -0.25));
+    if (i == 0) start = pen - w * (c.height * c.width) / 2.0;
+    end = pen + w * (c.height * c.width) / 2.0;
+    pen += line.after[i];
+  }
+  // The band is the one the contour's own measure gives.
+  const Call& band = calls[27];
+  ASSERT_EQ(band.kind, 1);
+  CCourbe expected;
+  BuildUnderlineBand(&expected, contour, start, end, -0.4 * 0.004, 0.05 * 0.004);
+  CContour* k = expected.GetContour(0);
+  ASSERT_EQ(static_cast<size_t>(k->GetNbControlPoints()) + 1, band.points.size());
+  CVect3D p;
+  k->GetStartPoint3D(p);
+  EXPECT_EQ(p.x, band.points[0].x);
+  EXPECT_EQ(p.y, band.points[0].y);
+  for (int i = 0; i < k->GetNbControlPoints(); ++i) {
+    k->GetControlPoint3D(i, p);
+    EXPECT_EQ(p.x, band.points[static_cast<size_t>(i) + 1].x) << i;
+    EXPECT_EQ(p.y, band.points[static_cast<size_t>(i) + 1].y) << i;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -352,35 +353,40 @@ TEST_F(KxfFont, DamagedFilesNeverCrashAndLoadAllOrNothing) {
   const std::vector<uint8_t> good = Build(SampleFont());
   const std::string path = dir_.File("damaged.kxf");
   CKxfFontEngine engine(path.c_str());
-  // Every truncation: the header or name block missing refuses registration; anything shorter
-  // than the whole file loads as an empty font (the last glyph has lost its end).
+  auto data = std::make_unique<CKxfFontData>(path.c_str());
+  engine.data = data.get();
+  // Every truncation: anything shorter than the whole file loads as an empty font (the last
+  // glyph has lost its end), and every operation answers for the empty font.
   for (size_t n = 0; n < good.size(); ++n) {
-    kxftest::WriteBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)));
-    FontsExit();
-    FontAddKxfFile(path.c_str());
-    FontDataCache.Clear();
-    engine.Select();
-    ASSERT_NE(engine.data, nullptr);
-    EXPECT_TRUE(engine.data->index.empty()) << n;
+    EXPECT_FALSE(data->LoadImage(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)))) << n;
+    EXPECT_TRUE(data->index.empty()) << n;
     Exercise(engine);
-    engine.Release();
   }
-  // Random byte flips behind the header.
+  EXPECT_TRUE(data->LoadImage(good));
+  // Random byte flips anywhere.
   std::mt19937 rng(11);
   int loaded = 0;
   for (int round = 0; round < 3000; ++round) {
     std::vector<uint8_t> bytes = good;
     const int flips = 1 + static_cast<int>(rng() % 3);
     for (int k = 0; k < flips; ++k) bytes[rng() % bytes.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
-    kxftest::WriteBytes(path, bytes);
-    FontsExit();
-    FontAddKxfFile(path.c_str());
-    engine.Select();
-    if (!engine.data->index.empty()) ++loaded;
+    if (data->LoadImage(bytes)) ++loaded;
     Exercise(engine);
-    engine.Release();
   }
   EXPECT_GT(loaded, 0);  // flips in coordinates leave a usable font
+  engine.data = nullptr;
+
+  // Registration reads the 20 header bytes and the name part of the name block (80 .. 2640
+  // here): files cut inside either are not listed, and nothing is read beyond them.
+  for (size_t n : {0, 1, 19, 20, 79, 80, 2639}) {
+    kxftest::WriteBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)));
+    EXPECT_EQ(FontAddKxfFile(path.c_str()), 0) << n;
+  }
+  kxftest::WriteBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + 2640));
+  EXPECT_EQ(FontAddKxfFile(path.c_str()), 1);
+  // Selected, the cut file is an empty font.
+  FontSelect(0);
+  EXPECT_EQ(FontHasGlyph('A'), 0);
 }
 
 TEST_F(KxfFont, OffsetsAndCountsOutsideTheFileAreRefused) {
@@ -412,6 +418,20 @@ TEST_F(KxfFont, OffsetsAndCountsOutsideTheFileAreRefused) {
   CKxfFontData data(path.c_str());
   EXPECT_TRUE(data.Load());
   EXPECT_EQ(data.index.size(), 3u);
+}
+
+TEST_F(KxfFont, ValuesThatCannotBeDrawnAreRefused) {
+  const double nan = std::nan("");
+  std::vector<FontSpec> bad(4, SampleFont());
+  bad[0].glyphs[2].commands[1].v[4] = 0;  // a control point of weight 0
+  bad[1].glyphs[0].commands[1].v[0] = nan;
+  bad[2].glyphs[0].xMax = HUGE_VAL;
+  bad[3].kerning[0].value = nan;
+  for (size_t i = 0; i < bad.size(); ++i) {
+    CKxfFontData data("");
+    EXPECT_FALSE(data.LoadImage(Build(bad[i]))) << i;
+    EXPECT_TRUE(data.index.empty()) << i;
+  }
 }
 
 TEST_F(KxfFont, ShippedHersheyFonts) {
