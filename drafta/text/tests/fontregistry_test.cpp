@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "curves/courbe.h"
+#include "draftacore.h"
 #include "kxf_testutil.h"
 #include "text/fontengine.h"
 #include "ui/dc.h"
+#include "win/installroot.h"
 
 namespace {
 
@@ -284,6 +286,21 @@ TEST_F(FontRegistry, DataCacheKeepsTheTenMostRecent) {
   EXPECT_EQ(FontGetCurrentIndex(), -1);
   FontSelect(0);  // selected afresh
   EXPECT_EQ(calls.select, 2);
+}
+
+TEST_F(FontRegistry, StartUpListsTheShippedFontsFirst) {
+  qv::SetInstallRoot(QV_TEST_ROOT);
+  DraftaSetProfileFile("");
+  const int count = FontsInit();
+  EXPECT_EQ(count, FontGetCount());
+  EXPECT_EQ(FontGetCurrentIndex(), -1);
+  ASSERT_GE(count, 5);
+  EXPECT_STREQ(FontGetName(0), "Hershey Complex");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(FontGetKind(i), 1) << i;
+  for (int i = 1; i < count; ++i) EXPECT_LE(FontGetKind(i - 1), FontGetKind(i)) << i;
+  FontsExit();
+  EXPECT_EQ(FontGetCount(), 0);
+  qv::SetInstallRoot("");
 }
 
 TEST(FontCodeHelpers, Windows1252) {
