@@ -73,6 +73,9 @@ class FontRegistry : public ::testing::Test {
   void SetUp() override { FontsExit(); }
   void TearDown() override { FontsExit(); }
 
+  // The call counts of the test fonts outlive the records (deleted in TearDown).
+  Calls calls_[3];
+
   static std::vector<std::string> Names() {
     std::vector<std::string> out;
     for (int i = 0; i < FontGetCount(); ++i) out.push_back(std::string(FontGetName(i)) + "/" + std::to_string(FontGetKind(i)));
@@ -149,7 +152,8 @@ TEST_F(FontRegistry, FindByName) {
 }
 
 TEST_F(FontRegistry, SelectReleasesAndTakesTheShortcutOnlyOnTheSameThread) {
-  Calls a, b;
+  Calls& a = calls_[0];
+  Calls& b = calls_[1];
   FontListAdd(new BoxFont(1, "A", &a));
   FontListAdd(new BoxFont(1, "B", &b));
   FontSelect(0);
@@ -170,7 +174,8 @@ TEST_F(FontRegistry, SelectReleasesAndTakesTheShortcutOnlyOnTheSameThread) {
 }
 
 TEST_F(FontRegistry, AFontAddedAheadOfTheCurrentOneKeepsItCurrent) {
-  Calls b, c;
+  Calls& b = calls_[0];
+  Calls& c = calls_[1];
   FontListAdd(new BoxFont(1, "B", &b));
   FontListAdd(new BoxFont(1, "C", &c));
   FontSelect(1);  // C
@@ -226,7 +231,7 @@ TEST_F(FontRegistry, WithoutACurrentFontEverythingIsEmpty) {
 }
 
 TEST_F(FontRegistry, DrawSampleSizesToTheRectangleAndCentres) {
-  Calls calls;
+  Calls& calls = calls_[0];
   FontListAdd(new BoxFont(1, "Box", &calls));
   QImage image(200, 40, QImage::Format_RGB32);
   CDC dc(&image);
@@ -277,7 +282,7 @@ TEST_F(FontRegistry, DataCacheKeepsTheTenMostRecent) {
   EXPECT_NE(FontDataCache.Find("/f0"), nullptr);
   EXPECT_EQ(FontDataCache.Find("/F0"), nullptr);  // keys compare with case
 
-  Calls calls;
+  Calls& calls = calls_[0];
   FontListAdd(new BoxFont(1, "Box", &calls));
   FontSelect(0);
   FontDataCache.Clear();
