@@ -28,7 +28,8 @@ CLoadedSchema g_paragraphSchema(kSchema);
 // Objects read from an older layout and not kept (the reading aid with its character objects,
 // the discarded items). The archive's map still knows them until the end of the load, and a
 // later record of a damaged file may refer back to one of them: they stay alive, to be refused
-// as a second owner rather than read after being freed, until the next load begins.
+// as a second owner rather than read after being freed, until the next load begins (the schema
+// caches are cleared for every load).
 std::vector<std::unique_ptr<CObject>>& Discarded() {
   static std::vector<std::unique_ptr<CObject>> objects;
   return objects;
@@ -122,6 +123,9 @@ void CParagraphe::Serialize(CArchive& ar) {
     CParagrapheStore::Store(*this, ar);
     return;
   }
+  // The first paragraph of an archive (the remembered schema was cleared for it): what an earlier
+  // load left aside can go.
+  if (g_paragraphSchema.Get() == 0) Discarded().clear();
   const UINT schema = g_paragraphSchema.Take(ar);
   // Only the layouts this program knows are read; a later or damaged schema number is refused
   // rather than taken for the oldest layout.

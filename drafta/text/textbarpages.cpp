@@ -696,10 +696,14 @@ BOOL CTextStylePage::OnCommand(UINT id, UINT code) {
       return TRUE;
     }
     case IDC_TB_STYLE_APPLY: {
+      // The list keeps its selected item while the user types over it: only an item whose text
+      // is still the one shown counts as selected.
       const int sel = combo->GetCurSel();
       if (sel < 0) return TRUE;
-      CString name;
+      CString name, shown;
       combo->GetLBText(sel, name);
+      combo->GetWindowText(shown);
+      if (!(name == shown)) return TRUE;
       CTxtAttrStyle named;
       TextStyleLoad(name, &named);
       CTxtAttrStyle collected;

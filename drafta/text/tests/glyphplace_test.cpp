@@ -204,6 +204,45 @@ TEST(GlyphPlace, BandFollowsACurvedContourWithinATenthOfAMillimetre) {
   }
 }
 
+TEST(GlyphPlace, RefinementStopsAtTheToleranceAndAtTheDepthLimit) {
+  // A right-angle corner: the offset points jump across it, so the span holding the corner never
+  // gets flat; it stops 11 halvings down and adds no point there.
+  CCourbe corner;
+  corner.MoveTo(CVect3D(0, 0, 0));
+  corner.LineTo(CVect3D(0.05, 0, 0), 0);
+  corner.LineTo(CVect3D(0.05, 0.05, 0), 0);
+  const CContour* c = corner.GetContour(0);
+  struct Case {
+    const char* name;
+    const CContour* contour;
+    double s0, s1, d;
+    int minPoints, maxPoints;
+  };
+  auto straight = Segment(CVect3D(0, 0, 0), CVect3D(0.1, 0, 0));
+  const Case cases[] = {
+      {"shorter than the tolerance", straight->GetContour(0), 0.01, 0.01005, 0.0, 0, 0},
+      {"straight", straight->GetContour(0), 0.01, 0.05, 0.002, 1, 1},
+      {"across a corner", c, 0.0, 0.1, 0.01, 2, 24},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CVect3D a, b;
+    PointAlongContour(k.contour, k.s0, k.d, a);
+    PointAlongContour(k.contour, k.s1, k.d, b);
+    CContour target;
+    RefineAlongContour(k.contour, &target, k.s0, k.s1, k.d, a, b);
+    const int n = target.GetNbPoints();
+    EXPECT_GE(n, k.minPoints);
+    EXPECT_LE(n, k.maxPoints);
+    if (n > 0) {
+      CVect3D last;
+      target.GetLastPoint3D(last);
+      EXPECT_NEAR(last.x, b.x, kEps);
+      EXPECT_NEAR(last.y, b.y, kEps);
+    }
+  }
+}
+
 // ------------------------------------------------------------------------------------ the walk
 
 TEST_F(LayoutFontTest, EveryCharacterGetsOneCallWithItsCell) {

@@ -17,6 +17,11 @@
 #include "curves/courbe.h"
 #include "curves/exportwriter.h"
 #include "document/docservices.h"
+#include "document/draftadoc.h"
+#include "objects/support.h"
+#include "objects/travail.h"
+#include "shell/workspaceflags.h"
+#include "ui/document.h"
 #include "objects/calque.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
@@ -354,6 +359,59 @@ TEST_F(Paragraph, TheDravenmarkModeLeavesTheBaseLinesOfAFramelessTextOutOfTheBox
     EXPECT_EQ(box.GetMin().x, dravenmark ? p.GetGlyphBox().GetMin().x : base.GetMin().x);
   }
   DocServices().isSimplifiedMode = nullptr;
+}
+
+CView* g_view = nullptr;
+
+// While the keep-inside-material switch is on, a moved frameless text keeps its base lines inside
+// the material's working box; a text along a curve or with a frame is left as it is.
+TEST_F(Paragraph, MovedFreeTextsStayInsideTheMaterial) {
+  CDraftaDoc doc;
+  CView view;
+  doc.AddView(&view);
+  g_view = &view;
+  DocServices().activeView = [] { return g_view; };
+  CCube3D work;
+  doc.GetTravail()->GetSupport()->GetWorkBox(work);
+  const double right = work.GetMax().x;
+  struct Case {
+    const char* name;
+    int limit, mode;
+    double frameWidth;
+    bool clamped;
+  };
+  const Case cases[] = {
+      {"free text", 1, 2, 0.0, true},
+      {"switch off", 0, 2, 0.0, false},
+      {"text in a frame", 1, 2, 0.3, false},
+      {"text along a curve", 1, 1, 0.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_nMaterialLimit = c.limit;
+    CParagraphe p;
+    p.SetLayoutMode(c.mode);
+    if (c.mode == 1) AddLine(p.GetBaseCurve(), right - 0.05, right + 0.1, work.GetMin().y + 0.01);
+    p.SetPoint(CVect3D(right - 0.01, work.GetMin().y + 0.01, 0));
+    CTxtAttrStyle style;
+    style.block.frameWidth = c.frameWidth;
+    style.para.flags.alignment = 0;
+    Insert(p, u"a rather long line of text", style);
+    p.SetStyle(style, 0, p.GetLength());
+    p.Recompute();
+    p.Translate(0.001, 0, 0);
+    const CCube3D base = BoxOf(p.GetBaseCurve());
+    if (c.clamped) {
+      EXPECT_NEAR(base.GetMax().x, right, 1e-12);
+      EXPECT_NEAR(base.GetMin().x, right - 0.009, 1e-12);
+    } else {
+      EXPECT_GT(base.GetMax().x, right + 0.01);
+    }
+  }
+  g_nMaterialLimit = 0;
+  DocServices().activeView = nullptr;
+  doc.RemoveView(&view);
+  g_view = nullptr;
 }
 
 // Each glyph outline goes out through the writer (a viewer job file: 17-byte records, type 0 a

@@ -15,6 +15,7 @@
 #include "archivebytes.h"
 #include "curves/courbe.h"
 #include "objects/variable.h"
+#include "objects/zone.h"
 #include "text/caractere.h"
 #include "text/fontengine.h"
 #include "text/fonttable.h"
@@ -286,6 +287,7 @@ struct OldParagraphData {
 };
 
 OldParagraphData* g_old = nullptr;
+CCourbe* g_discarded = nullptr;  // the object list item of the last paragraph written in schema 1
 
 }  // namespace
 
@@ -329,10 +331,14 @@ static void WriteOld(CArchive& ar, int schema) {
     }
     ar << 0 << 0 << 5;
     ar.WriteCount(1);
-    CCourbe discarded;
-    discarded.MoveTo(CVect3D(0, 0, 0));
-    discarded.LineTo(CVect3D(1, 0, 0), 0);
-    ar.WriteObject(&discarded);
+    // Kept alive to the end, like the inline character; a test refers back to it.
+    static CCourbe* discarded = nullptr;
+    delete discarded;
+    discarded = new CCourbe;
+    discarded->MoveTo(CVect3D(0, 0, 0));
+    discarded->LineTo(CVect3D(1, 0, 0), 0);
+    ar.WriteObject(discarded);
+    g_discarded = discarded;
   }
 }
 
@@ -517,6 +523,43 @@ TEST_F(ParagraphStore, SchemaOneWithoutCharactersReadsTheOldCharacterLayout) {
 }
 
 // ---- damaged archives
+
+// A later record that refers back to an object the old paragraph read and did not keep.
+TEST_F(ParagraphStore, ARecordReferringBackToADiscardedObjectIsRefused) {
+  OldParagraphData d;
+  d.SetRecordDouble(144, 1.0);
+  g_old = &d;
+  CParagraph1 writer;
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ar.WriteObject(&writer);
+    CZone zone;
+    zone.AddChild(g_discarded);
+    ar.WriteObject(&zone);
+    zone.RemoveChild(0);
+    ar.Close();
+  }
+  g_old = nullptr;
+  Bytes bytes = testbytes::Contents(file);
+  for (size_t i = 0; i + 11 <= bytes.size(); ++i)
+    if (std::memcmp(bytes.data() + i, "CParagraph1", 11) == 0) bytes[i + 10] = 'e';
+  CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+  CArchive ar(&in, CArchive::load);
+  CParagraphe::ResetLoadSchema();
+  CCaractere::ResetLoadSchema();
+  std::unique_ptr<CObject> paragraph(ar.ReadObject(RUNTIME_CLASS(CParagraphe)));
+  ASSERT_NE(paragraph, nullptr);
+  int cause = 0;
+  try {
+    std::unique_ptr<CObject> zone(ar.ReadObject(RUNTIME_CLASS(CZone)));
+  } catch (CArchiveException* e) {
+    cause = e->m_cause;
+    e->Delete();
+  }
+  EXPECT_EQ(cause, CArchiveException::badIndex);
+  ar.Abort();
+}
 
 std::vector<std::pair<const char*, Bytes>> Fixtures() {
   std::vector<std::pair<const char*, Bytes>> fixtures;

@@ -612,10 +612,15 @@ TEST_F(TextBar, NamedStylesPageSavesAppliesAndDeletes) {
   ASSERT_NE(combo, nullptr);
   ASSERT_EQ(combo->count(), 1);  // "Default"
 
-  // Apply without a selected item does nothing.
+  // Apply without a selected item does nothing, nor with a name typed over the selected one.
+  FocusField(3, IDC_TB_STYLE_NAME);
   combo->setCurrentIndex(-1);
   Click(3, IDC_TB_STYLE_APPLY);
+  combo->setCurrentIndex(0);
+  combo->setEditText("Typed");
+  Click(3, IDC_TB_STYLE_APPLY);
   EXPECT_EQ(Applied(), 0u);
+  EXPECT_NE(QApplication::focusWidget(), canvas_);
 
   CTxtAttrStyle s;
   s.chr.height = 0.02;
@@ -673,6 +678,25 @@ TEST_F(TextBar, TheVariableButtonInsertsTheChosenFieldAndGivesTheFocusToTheDrawi
   doc_->m_nMode = 1;
   Click(1, IDC_TB_VARIABLE);
   EXPECT_EQ(TextCommands().inserted.size(), 1u);
+}
+
+TEST_F(TextBar, TheCharacterListOpensWithTheCollectedFont) {
+  auto* font = static_cast<CTextFontPage*>(Page(0))->GetFontCombo();
+  // A font chosen in the combo, or none (undefined): the list then shows font 0.
+  for (int chosen : {FontFindByName("Courier New"), -1}) {
+    font->SelectFont(chosen);
+    std::string shown;
+    QTimer::singleShot(0, [&] {
+      QWidget* dlg = QApplication::activeModalWidget();
+      ASSERT_NE(dlg, nullptr);
+      for (auto* combo : dlg->findChildren<QComboBox*>())
+        if (combo->currentText() == "Courier New" || combo->currentText() == "Arial") shown = combo->currentText().toStdString();
+      dlg->close();
+    });
+    Click(0, IDC_TB_CHARLIST);
+    EXPECT_EQ(shown, chosen == -1 ? "Arial" : "Courier New");
+  }
+  EXPECT_EQ(Applied(), 0u);
 }
 
 TEST_F(TextBar, AtMostTenPages) {

@@ -662,6 +662,42 @@ TEST_F(TtFontTest, DamagedFontFilesNeverCrash) {
   }
 }
 
+// The kern table is read by the engine itself: every cut of it and random flips of its bytes
+// give some of its pairs or none, never a read past its end.
+TEST_F(TtFontTest, DamagedKerningTablesGiveCleanPairs) {
+  FixtureFont f = StandardFixture();
+  for (int i = 0; i < 40; ++i) f.kern.push_back({'V', 'V', i});
+  const std::string good = BuildFont(f);
+  // The directory record of the kern table: tag, checksum, offset, length.
+  size_t record = good.find("kern");
+  ASSERT_NE(record, std::string::npos);
+  auto get32 = [&](const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
+           uint32_t(uint8_t(s[at + 3]));
+  };
+  const uint32_t offset = get32(good, record + 8), length = get32(good, record + 12);
+  auto check = [&](const std::string& bytes, int maxPairs) {
+    std::string path = Write(bytes, "kern.ttf");
+    CGdiFontEngine e("Kern", path.c_str(), 0);
+    e.Select();
+    ASSERT_LE(e.GetKerningPairCount(), maxPairs);
+    for (int a : {int('A'), int('V')})
+      for (int b : {int('A'), int('V')}) ASSERT_TRUE(std::isfinite(e.GetKerning(a, b)));
+  };
+  for (uint32_t n = 0; n <= length; ++n) {
+    std::string cut = good;
+    for (int k = 0; k < 4; ++k) cut[record + 12 + k] = char((n >> (24 - 8 * k)) & 0xFF);
+    check(cut, 43);
+  }
+  std::mt19937 rng(3);
+  for (int round = 0; round < 1500; ++round) {
+    std::string bytes = good;
+    for (int k = 0; k < 3; ++k) bytes[offset + rng() % length] ^= char(1 << (rng() % 8));
+    // A flipped count may claim more pairs than the table holds: only those it holds are read.
+    check(bytes, int(length / 6));
+  }
+}
+
 // ---- the installed fonts, checked against FreeType itself
 
 namespace {
