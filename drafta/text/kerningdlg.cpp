@@ -279,7 +279,7 @@ BOOL CVisualKerningDlg::OnInitDialog() {
   m_root->AddChild(new CCalque);
   BuildPreview();
   UpdateData(FALSE);
-  m_root->UpdateBox();
+  m_root->RefreshBox();
   return TRUE;
 }
 
@@ -350,7 +350,7 @@ void CVisualKerningDlg::BuildPreview() {
   }
   paragraph->Recompute();
   layer->AddChild(paragraph);
-  m_root->UpdateBox();
+  m_root->RefreshBox();
   Repaint();
 }
 
@@ -362,11 +362,11 @@ void CVisualKerningDlg::DrawPreview(QPainter* painter, const QRect& rect) {
   if (!m_root) return;
   CCube3D layers;
   m_root->GetLayersBox(layers);
-  if (CSupport* support = m_root->GetSupport(); support && !layers.IsEmpty()) {
-    const CVect3D& lo = layers.GetMin();
-    const CVect3D& hi = layers.GetMax();
-    support->SetDimensions(lo.x, lo.y, lo.z, hi.x - lo.x, hi.y - lo.y, 0.01);
-  }
+  // A flat text has a box without depth: only its extent in x and y matters here.
+  const CVect3D& lo = layers.GetMin();
+  const CVect3D& hi = layers.GetMax();
+  CSupport* support = m_root->GetSupport();
+  if (support && lo.x <= hi.x && lo.y <= hi.y) support->SetDimensions(lo.x, lo.y, lo.z, hi.x - lo.x, hi.y - lo.y, 0.01);
 
   // A sunken border in the system colours, and the drawing clipped inside it.
   constexpr int kDarkShadow = 21;  // COLOR_3DDKSHADOW
@@ -403,8 +403,11 @@ void CVisualKerningDlg::DrawPreview(QPainter* painter, const QRect& rect) {
       dc.GetProjectedBox(material, x0, y0, x1, y1);
       const double margin = 0.05 * std::max(x1 - x0, y1 - y0);
       dc.SetWorldWindow(x0 - margin, y0 - margin, x1 + margin, y1 + margin, 0);
+
     }
-    dc.SetReplayMode(1);
+    // Recorded, then played back whole at the end: the playback fills the closed shapes.
+    dc.SetBackgroundColor(RGB(255, 255, 255));
+    dc.SetReplayMode(2);
     dc.AttachDC(&device);
     PreviewSink sink{&dc};
     const int layerCount = m_root->GetChildCount();

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "curves/courbe.h"
+#include "draftacore.h"
 #include "kxf_testutil.h"
 #include "text/fontengine.h"
 #include "ui/dc.h"
+#include "win/installroot.h"
 
 namespace {
 
@@ -70,6 +72,9 @@ class FontRegistry : public ::testing::Test {
  protected:
   void SetUp() override { FontsExit(); }
   void TearDown() override { FontsExit(); }
+
+  // The call counts of the test fonts outlive the records (deleted in TearDown).
+  Calls calls_[3];
 
   static std::vector<std::string> Names() {
     std::vector<std::string> out;
@@ -147,7 +152,8 @@ TEST_F(FontRegistry, FindByName) {
 }
 
 TEST_F(FontRegistry, SelectReleasesAndTakesTheShortcutOnlyOnTheSameThread) {
-  Calls a, b;
+  Calls& a = calls_[0];
+  Calls& b = calls_[1];
   FontListAdd(new BoxFont(1, "A", &a));
   FontListAdd(new BoxFont(1, "B", &b));
   FontSelect(0);
@@ -168,7 +174,8 @@ TEST_F(FontRegistry, SelectReleasesAndTakesTheShortcutOnlyOnTheSameThread) {
 }
 
 TEST_F(FontRegistry, AFontAddedAheadOfTheCurrentOneKeepsItCurrent) {
-  Calls b, c;
+  Calls& b = calls_[0];
+  Calls& c = calls_[1];
   FontListAdd(new BoxFont(1, "B", &b));
   FontListAdd(new BoxFont(1, "C", &c));
   FontSelect(1);  // C
@@ -224,7 +231,7 @@ TEST_F(FontRegistry, WithoutACurrentFontEverythingIsEmpty) {
 }
 
 TEST_F(FontRegistry, DrawSampleSizesToTheRectangleAndCentres) {
-  Calls calls;
+  Calls& calls = calls_[0];
   FontListAdd(new BoxFont(1, "Box", &calls));
   QImage image(200, 40, QImage::Format_RGB32);
   CDC dc(&image);
@@ -275,7 +282,7 @@ TEST_F(FontRegistry, DataCacheKeepsTheTenMostRecent) {
   EXPECT_NE(FontDataCache.Find("/f0"), nullptr);
   EXPECT_EQ(FontDataCache.Find("/F0"), nullptr);  // keys compare with case
 
-  Calls calls;
+  Calls& calls = calls_[0];
   FontListAdd(new BoxFont(1, "Box", &calls));
   FontSelect(0);
   FontDataCache.Clear();
@@ -284,6 +291,21 @@ TEST_F(FontRegistry, DataCacheKeepsTheTenMostRecent) {
   EXPECT_EQ(FontGetCurrentIndex(), -1);
   FontSelect(0);  // selected afresh
   EXPECT_EQ(calls.select, 2);
+}
+
+TEST_F(FontRegistry, StartUpListsTheShippedFontsFirst) {
+  qv::SetInstallRoot(QV_TEST_ROOT);
+  DraftaSetProfileFile("");
+  const int count = FontsInit();
+  EXPECT_EQ(count, FontGetCount());
+  EXPECT_EQ(FontGetCurrentIndex(), -1);
+  ASSERT_GE(count, 5);
+  EXPECT_STREQ(FontGetName(0), "Hershey Complex");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(FontGetKind(i), 1) << i;
+  for (int i = 1; i < count; ++i) EXPECT_LE(FontGetKind(i - 1), FontGetKind(i)) << i;
+  FontsExit();
+  EXPECT_EQ(FontGetCount(), 0);
+  qv::SetInstallRoot("");
 }
 
 TEST(FontCodeHelpers, Windows1252) {

@@ -35,14 +35,14 @@ const KERNFN kTable[8] = {AsKerningFn(&GetKerning),   AsKerningFn(&GetFontName),
                           AsKerningFn(&FillKerningList), AsKerningFn(&LoadDefaultKerning), AsKerningFn(&ClearKerning),
                           AsKerningFn(&RemoveKerning), AsKerningFn(&FontCallbackDrawText)};
 
-// A glyph box of 5 by 7 stored units (0.5 by 0.7 font units).
+// A glyph box of 0.5 by 0.7 font units (stored in tenths: 0.05 by 0.07).
 void AddBoxGlyph(CKxfEditFont& font, int code) {
   CCourbe curve;
-  curve.MoveTo(CVect3D(-2.5, 0, 0));
-  curve.LineTo(CVect3D(2.5, 0, 0), 0);
-  curve.LineTo(CVect3D(2.5, 7, 0), 0);
-  curve.LineTo(CVect3D(-2.5, 7, 0), 0);
-  curve.LineTo(CVect3D(-2.5, 0, 0), 0);
+  curve.MoveTo(CVect3D(-0.025, 0, 0));
+  curve.LineTo(CVect3D(0.025, 0, 0), 0);
+  curve.LineTo(CVect3D(0.025, 0.07, 0), 0);
+  curve.LineTo(CVect3D(-0.025, 0.07, 0), 0);
+  curve.LineTo(CVect3D(-0.025, 0, 0), 0);
   curve.ClosePath();
   font.SetGlyph(code, curve, 0.1, 0.1);
 }
@@ -155,8 +155,9 @@ TEST_F(Kerning, ChoosingAPairShowsItAndKernsThePreview) {
   EXPECT_EQ(second, "0x56");
   // 0.1 character heights of 0.01 m closer.
   EXPECT_NEAR(plain - kerned, 0.001, 1e-6);  // boxes are kept in single precision
-  EXPECT_GT(red, 50);
-  EXPECT_GT(blue, 50);
+  // Closed glyphs are filled, fitted into the button: far more than an outline's pixels.
+  EXPECT_GT(red, 1500);
+  EXPECT_GT(blue, 1500);
 }
 
 TEST_F(Kerning, SaveStoresThePairAndZeroRemovesIt) {

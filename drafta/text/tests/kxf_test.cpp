@@ -61,7 +61,11 @@ class KxfFont : public ::testing::Test {
     FontsExit();
     ASSERT_FALSE(dir_.Path().empty());
   }
-  void TearDown() override { FontsExit(); }
+  void TearDown() override {
+    FontsExit();
+    DraftaSetProfileFile("");
+    qv::SetInstallRoot("");
+  }
 
   // Writes the font and makes it the only, current font.
   std::string Install(const FontSpec& spec, const char* file = "font.kxf") {
@@ -146,8 +150,6 @@ TEST_F(KxfFont, FolderFromTheProfileElseTheInstallation) {
   int notFound = 1;
   FontFindByName("Hershey Simplex", &notFound);
   EXPECT_EQ(notFound, 0);
-  DraftaSetProfileFile("");
-  qv::SetInstallRoot("");
 }
 
 TEST_F(KxfFont, IndexInDescendingOrderStillFindsEveryCode) {
