@@ -238,10 +238,14 @@ void CKxfEditFont::SetGlyph(int code, CCourbe& curve, double leftBearing, double
   curve.RefreshBox();
   CCube3D box;
   curve.GetBox(box);
-  g.xMin = box.GetMin().x;
-  g.xMax = box.GetMax().x;
-  g.yMin = box.GetMin().y;
-  g.yMax = box.GetMax().y;
+  // A curve without points has an empty box (its bounds the wrong way round): such a glyph,
+  // a blank, gets the box at 0 rather than an advance of minus infinity.
+  if (box.GetMax().x >= box.GetMin().x && box.GetMax().y >= box.GetMin().y) {
+    g.xMin = box.GetMin().x;
+    g.xMax = box.GetMax().x;
+    g.yMin = box.GetMin().y;
+    g.yMax = box.GetMax().y;
+  }
 
   CBSplineC spline;
   for (int i = 0; i < curve.GetChildCount(); ++i) {

@@ -141,6 +141,19 @@ TEST_F(KxfEdit, GlyphFromAClosedCurveOfStraightPieces) {
   font.RemoveGlyph('O');
 }
 
+TEST_F(KxfEdit, AnEmptyCurveGivesABlankGlyph) {
+  CKxfEditFont font;
+  CCourbe empty;
+  font.SetGlyph(' ', empty, 0.2, 0.3);
+  const CKxfGlyph* g = font.GetGlyph(' ');
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(Opcodes(g), (std::vector<uint8_t>{120}));
+  EXPECT_EQ(std::vector<double>({g->xMin, g->xMax, g->yMin, g->yMax}), std::vector<double>({0, 0, 0, 0}));
+  ASSERT_EQ(font.Save(dir_.File("blank.kxf").c_str()), 1);
+  CKxfEditFont back;
+  EXPECT_EQ(back.Load(dir_.File("blank.kxf").c_str()), 1);
+}
+
 TEST_F(KxfEdit, CurvedPiecesBecomeCubicsUnlessStraight) {
   CKxfEditFont font;
   CCourbe curve;
