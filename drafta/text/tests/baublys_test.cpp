@@ -17,6 +17,8 @@
 #include "curves/ptctr4d.h"
 #include "draftacore.h"
 #include "text/baublysfont.h"
+#include "text/fontfiles.h"
+#include "text/tests/enginetestutil.h"
 #include "text/fontengine.h"
 #include "ui/dc.h"
 #include "win/installroot.h"
@@ -74,77 +76,19 @@ class BaublysFile {
   }
   void Write(const std::string& path) const { WriteBytes(path, bytes); }
 
-  static void WriteBytes(const std::string& path, const std::vector<uint8_t>& data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  }
+  static void WriteBytes(const std::string& path, const std::vector<uint8_t>& data) { enginetest::WriteBytes(path, data); }
 
   std::vector<uint8_t> bytes;
 };
 
-// A private folder, the installation root and the program's profile for one test.
-class TempRoot {
- public:
-  TempRoot() {
-    char pattern[] = "/tmp/qv-baublys-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    dir = made ? made : "/tmp";
-    std::filesystem::create_directories(dir + "/CONFIG");
-    previousRoot_ = qv::InstallRoot();
-    qv::SetInstallRoot(dir);
-    profile = dir + "/CONFIG/DRAFTA.INI";
-    DraftaSetProfileFile(profile);
-  }
-  ~TempRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    qv::SetInstallRoot(previousRoot_);
-  }
-  std::string dir;
-  std::string profile;
+using enginetest::Contours;
+using enginetest::ExpectPlaceholder;
+using enginetest::kIdentity;
+using enginetest::Pt;
+using enginetest::TempRoot;
 
- private:
-  std::string previousRoot_;
-};
-
-// ------------------------------------------------------------------ reading curves back
-
-struct Pt {
-  double x, y, w;
-  bool on;
-};
-
-std::vector<std::vector<Pt>> Contours(CCourbe& curve) {
-  std::vector<std::vector<Pt>> out;
-  for (int i = 0; i < curve.GetChildCount(); ++i) {
-    CContour* c = curve.GetContour(i);
-    if (!c) continue;
-    std::vector<Pt> pts;
-    const CPtCtrArray& points = c->GetPointArray();
-    for (int j = 0; j < points.GetSize(); ++j) {
-      const CPtCtr4D* p = points[j];
-      pts.push_back(Pt{p->GetX(), p->GetY(), p->GetW(), p->IsOnCurve()});
-    }
-    out.push_back(pts);
-  }
-  return out;
-}
-
-void ExpectPoint(const Pt& p, double x, double y, double w = 1.0) {
-  EXPECT_NEAR(p.x, x, 1e-6);
-  EXPECT_NEAR(p.y, y, 1e-6);
-  EXPECT_NEAR(p.w, w, 1e-6);
-}
-
-const CGlyphTransform kIdentity(1, 0, 0, 0, 1, 0);
-
-void ExpectPlaceholder(CCourbe& curve, const CGlyphTransform& t) {
-  const auto cs = Contours(curve);
-  ASSERT_EQ(cs.size(), 1u);
-  ASSERT_EQ(cs[0].size(), 5u);
-  const double corners[5][2] = {{-0.4, 0}, {-0.4, 0.8}, {0.4, 0.8}, {0.4, 0}, {-0.4, 0}};
-  for (int i = 0; i < 5; ++i) ExpectPoint(cs[0][i], t.X(corners[i][0], corners[i][1]), t.Y(corners[i][0], corners[i][1]));
-}
+// Single-precision walks: points agree to a millionth.
+void ExpectPoint(const Pt& p, double x, double y, double w = 1.0) { enginetest::ExpectPointNear(p, x, y, w, 1e-6); }
 
 class BaublysTest : public ::testing::Test {
  protected:

@@ -18,6 +18,7 @@
 #include "draftacore.h"
 #include "text/fontengine.h"
 #include "text/vyqfont.h"
+#include "text/tests/enginetestutil.h"
 #include "ui/dc.h"
 #include "win/installroot.h"
 #include "win/codepage.h"
@@ -156,65 +157,16 @@ class VyqFile {
   std::vector<uint8_t> Bytes() { return Scramble(Plain()); }
 };
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-}
-
-class TempRoot {
- public:
-  TempRoot() {
-    char pattern[] = "/tmp/qv-vyq-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    dir = made ? made : "/tmp";
-    std::filesystem::create_directories(dir + "/CONFIG");
-    previousRoot_ = qv::InstallRoot();
-    qv::SetInstallRoot(dir);
-    profile = dir + "/CONFIG/DRAFTA.INI";
-    DraftaSetProfileFile(profile);
-  }
-  ~TempRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    qv::SetInstallRoot(previousRoot_);
-  }
-  std::string dir;
-  std::string profile;
-
- private:
-  std::string previousRoot_;
-};
-
-// ------------------------------------------------------------------ reading curves back
-
-struct Pt {
-  double x, y, w;
-  bool on;
-};
-
-std::vector<std::vector<Pt>> Contours(CCourbe& curve) {
-  std::vector<std::vector<Pt>> out;
-  for (int i = 0; i < curve.GetChildCount(); ++i) {
-    CContour* c = curve.GetContour(i);
-    if (!c) continue;
-    std::vector<Pt> pts;
-    const CPtCtrArray& points = c->GetPointArray();
-    for (int j = 0; j < points.GetSize(); ++j) {
-      const CPtCtr4D* p = points[j];
-      pts.push_back(Pt{p->GetX(), p->GetY(), p->GetW(), p->IsOnCurve()});
-    }
-    out.push_back(pts);
-  }
-  return out;
-}
+using enginetest::Contours;
+using enginetest::ExpectPlaceholder;
+using enginetest::kIdentity;
+using enginetest::Pt;
+using enginetest::TempRoot;
+using enginetest::WriteBytes;
 
 void ExpectPoint(const Pt& p, double x, double y, double w = 1.0, double tolerance = 1e-9) {
-  EXPECT_NEAR(p.x, x, tolerance);
-  EXPECT_NEAR(p.y, y, tolerance);
-  EXPECT_NEAR(p.w, w, tolerance);
+  enginetest::ExpectPointNear(p, x, y, w, tolerance);
 }
-
-const CGlyphTransform kIdentity(1, 0, 0, 0, 1, 0);
 
 class VyqTest : public ::testing::Test {
  protected:
@@ -410,11 +362,8 @@ TEST_F(VyqTest, MissingGlyphIsThePlaceholder) {
   f.glyphs.push_back(VyqGlyph{65, Elements().Pt(1, 0, 0).Pt(5, 10, 0)});
   Open(f);
   const CGlyphTransform t(2, 0, 1, 0, 2, 1);
-  const auto cs = Outline(66, t);
-  ASSERT_EQ(cs.size(), 1u);
-  ASSERT_EQ(cs[0].size(), 5u);
-  const double corners[5][2] = {{-0.4, 0}, {-0.4, 0.8}, {0.4, 0.8}, {0.4, 0}, {-0.4, 0}};
-  for (int i = 0; i < 5; ++i) ExpectPoint(cs[0][i], t.X(corners[i][0], corners[i][1]), t.Y(corners[i][0], corners[i][1]));
+  Outline(66, t);
+  ExpectPlaceholder(curve, t);
 }
 
 TEST(VyqArcTest, SweepDecidesTheNumberOfSegments) {
