@@ -169,6 +169,51 @@ TEST_F(BaublysTest, MetricsAndFixedAnswers) {
   EXPECT_EQ(engine.kind, 3);
 }
 
+// Bytes written by hand, not by the fixture writer, so that the table offsets, the start bias and
+// the command masks are pinned by the test itself.
+TEST_F(BaublysTest, HandWrittenBytesFollowTheLayout) {
+  BaublysFile f;
+  // Code 20: entry at 60, start 16384 + 492 (0x41EC), advance 400 (0x0190) at 62.
+  f.bytes[60] = 0xEC, f.bytes[61] = 0x41, f.bytes[62] = 0x90, f.bytes[63] = 0x01;
+  // Code 21: entry at 64, start 16384 + 507 (0x41FB), advance 0.
+  f.bytes[64] = 0xFB, f.bytes[65] = 0x41;
+  const uint8_t records[] = {
+      0, 0x64, 0x00, 0, 0x01,   // pen up, direction 0 + 90 (quadrant 1), length 0.1
+      0, 0xC8, 0x00, 0, 0x40,   // pen down, direction 0, length 0.2
+      0, 0xF4, 0x01, 90, 0xBC,  // last; arc, radius 0.5, sweep -(90 + 3·90): a full circle
+      0, 0xF4, 0x01, 90, 0xB2,  // code 21, last; arc, direction 0 + 180, radius 0.5, sweep -90
+  };
+  f.bytes.insert(f.bytes.end(), std::begin(records), std::end(records));
+  Open(f);
+  EXPECT_EQ(engine.HasGlyph(20), 1);
+  EXPECT_EQ(engine.HasGlyph(21), 1);
+  double l, w, r;
+  engine.GetGlyphMetrics(20, &l, &w, &r);
+  EXPECT_DOUBLE_EQ(w, 0.4);
+
+  // From (-0.2, 0) up to (-0.2, 0.1) pen up, a line to (0, 0.1), then the circle about
+  // (0, -0.4) (the centre lies right of a clockwise walk) run counter-clockwise from its end,
+  // which is the start here.
+  const double h = std::sqrt(0.5);
+  auto cs = Outline(20);
+  ASSERT_EQ(cs.size(), 1u);
+  ASSERT_EQ(cs[0].size(), 10u);
+  ExpectPoint(cs[0][0], -0.2, 0.1);
+  ExpectPoint(cs[0][1], 0.0, 0.1);
+  const double circle[8][3] = {{-0.5, 0.1, h}, {-0.5, -0.4, 1}, {-0.5, -0.9, h}, {0.0, -0.9, 1},
+                               {0.5, -0.9, h},  {0.5, -0.4, 1},  {0.5, 0.1, h},   {0.0, 0.1, 1}};
+  for (int i = 0; i < 8; ++i) ExpectPoint(cs[0][2 + i], circle[i][0], circle[i][1], circle[i][2]);
+
+  // A clockwise quarter heading left from (0, 0): centre (0, 0.5), end (-0.5, 0.5), one conic of
+  // weight cos 45 with its corner at (-0.5, 0).
+  cs = Outline(21);
+  ASSERT_EQ(cs.size(), 1u);
+  ASSERT_EQ(cs[0].size(), 3u);
+  ExpectPoint(cs[0][0], 0.0, 0.0);
+  ExpectPoint(cs[0][1], -0.5, 0.0, h);
+  ExpectPoint(cs[0][2], -0.5, 0.5);
+}
+
 TEST_F(BaublysTest, PenUpAndDownMovesMakeContours) {
   BaublysFile f;
   // From (-0.2, 0): up 0.1 right; down 0.5 up; down 0.2 right; up 0.5 down; down 0.2 left;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,43 @@ TEST(VyqKerningClassTest, ClassTable) {
                {63698, 89}, {224, 97},  {226, -1},  {229, -1},  {63707, 97}, {7869, 101}, {63705, 101},
                {466, 111},  {63701, 111}, {119, 118}, {121, 118}, {120, -1},  {66, -1},    {0, -1}};
   for (const auto& c : cases) EXPECT_EQ(VyqKerningClass(c.code), c.cls) << c.code;
+}
+
+// The whole class table, every 16-bit code: a code missing from a class, or one that should
+// have none, shows here.
+TEST(VyqKerningClassTest, EveryCodeHasTheClassOfTheTable) {
+  const struct {
+    int cls;
+    std::vector<std::pair<int, int>> ranges;
+  } table[] = {
+      {48, {{48, 48}, {50, 54}, {56, 57}}},
+      {65, {{65, 65}, {192, 197}, {260, 260}, {63708, 63708}}},
+      {67, {{67, 67}, {199, 199}, {262, 262}, {268, 268}}},
+      {68, {{68, 68}, {270, 270}}},
+      {71, {{71, 71}, {286, 286}}},
+      {78, {{78, 78}, {209, 209}, {323, 323}, {327, 327}}},
+      {79, {{79, 79}, {210, 214}, {336, 336}, {465, 465}, {63702, 63702}}},
+      {83, {{83, 83}, {346, 346}, {350, 350}, {352, 352}}},
+      {84, {{84, 84}, {356, 356}}},
+      {85, {{85, 85}, {217, 220}, {360, 360}, {366, 366}, {368, 368}, {63700, 63700}}},
+      {86, {{86, 87}}},
+      {89, {{89, 89}, {221, 221}, {376, 376}, {63698, 63698}}},
+      {97, {{97, 97}, {224, 225}, {227, 228}, {261, 261}, {63707, 63707}}},
+      {101, {{101, 101}, {232, 235}, {281, 281}, {283, 283}, {7869, 7869}, {63705, 63705}}},
+      {111, {{111, 111}, {242, 246}, {337, 337}, {466, 466}, {63701, 63701}}},
+      {118, {{118, 119}, {121, 121}}},
+  };
+  std::vector<int> expected(0x10000, -1);
+  for (const auto& row : table)
+    for (const auto& [from, to] : row.ranges)
+      for (int code = from; code <= to; ++code) expected[code] = row.cls;
+  int classified = 0;
+  for (int code = 0; code < 0x10000; ++code) {
+    ASSERT_EQ(VyqKerningClass(code), expected[code]) << code;
+    classified += expected[code] >= 0;
+  }
+  EXPECT_EQ(classified, 87);
+  EXPECT_EQ(VyqKerningClass(0x10041), -1);
 }
 
 TEST(VyqByteOrderTest, SwapsReverseTheBytes) {
