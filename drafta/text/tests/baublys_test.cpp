@@ -555,12 +555,7 @@ TEST_F(BaublysTest, HostileTableEntriesMakeTheGlyphMissing) {
 
 // ------------------------------------------------------------------ the font folder
 
-class BaublysScanTest : public ::testing::Test {
- protected:
-  void SetUp() override { FontsExit(); }
-  void TearDown() override { FontsExit(); }
-  TempRoot root;
-};
+using BaublysScanTest = enginetest::FontListTest;
 
 TEST_F(BaublysScanTest, ScanListsMatchingFontFilesByTheirStoredName) {
   const std::string folder = root.dir + "/fonts";

@@ -2,8 +2,6 @@
 // profile, files written byte by byte, and a curve read back as plain points.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,38 +13,27 @@
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "curves/ptctr4d.h"
-#include "draftacore.h"
+#include "shell/tests/shelltestroot.h"
 #include "text/fontengine.h"
-#include "win/installroot.h"
 
 namespace enginetest {
 
 // A private folder that is also the installation root, with the program's profile in CONFIG.
 class TempRoot {
- public:
-  TempRoot() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qv-engine-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    dir = made ? made : "/tmp";
-    std::filesystem::create_directories(dir + "/CONFIG");
-    previousRoot_ = qv::InstallRoot();
-    qv::SetInstallRoot(dir);
-    profile = dir + "/CONFIG/DRAFTA.INI";
-    DraftaSetProfileFile(profile);
-  }
-  ~TempRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    qv::SetInstallRoot(previousRoot_);
-  }
-  TempRoot(const TempRoot&) = delete;
-  TempRoot& operator=(const TempRoot&) = delete;
-
-  std::string dir;
-  std::string profile;
-
  private:
-  std::string previousRoot_;
+  ShellTestRoot root_;  // made first: the names below are taken from it
+
+ public:
+  std::string dir = root_.path();
+  std::string profile = root_.file("CONFIG/DRAFTA.INI");
+};
+
+// A test of a font family's listing: the font list is empty before and after.
+class FontListTest : public ::testing::Test {
+ protected:
+  void SetUp() override { FontsExit(); }
+  void TearDown() override { FontsExit(); }
+  TempRoot root;
 };
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& data) {

@@ -794,12 +794,7 @@ TEST_F(VyqTest, SelectSharesTheCachedDataAndReleaseKeepsIt) {
   twin.Release();
 }
 
-class VyqScanTest : public ::testing::Test {
- protected:
-  void SetUp() override { FontsExit(); }
-  void TearDown() override { FontsExit(); }
-  TempRoot root;
-};
+using VyqScanTest = enginetest::FontListTest;
 
 TEST_F(VyqScanTest, FilesAreListedByTheNameInTheirHeader) {
   const std::string folder = root.dir + "/vyq";
