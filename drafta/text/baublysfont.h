@@ -80,5 +80,6 @@ class CBaublysFontEngine : public CFontFileEngine {
 int FontsInitBaublys();
 void FontsExitBaublys();
 // Lists every file of the folder whose name matches the pattern ("*.s"; letters compared
-// without regard to case). Returns the number of records added.
+// without regard to case) and whose path fits the record (259 bytes). Returns the number of
+// records added.
 int FontsScanBaublys(const char* folder, const char* pattern);

@@ -590,6 +590,22 @@ TEST_F(BaublysScanTest, ScanListsMatchingFontFilesByTheirStoredName) {
   EXPECT_EQ(FontsScanBaublys((root.dir + "/absent").c_str(), "*.s"), 0);
 }
 
+TEST_F(BaublysScanTest, FilesWhosePathDoesNotFitTheRecordAreNotListed) {
+  // Cut to the record's 259 bytes, the path would name another file.
+  std::string folder = root.dir;
+  folder.append("/").append(200, 'd').append("/");
+  folder.append(256 - folder.size(), 'e');  // folder + "/x.s" is 260 bytes
+  std::filesystem::create_directories(folder);
+  BaublysFile f;
+  f.Name("Deep");
+  f.Write(folder + "/x.s");
+  EXPECT_EQ(FontsScanBaublys(folder.c_str(), "*.s"), 0);
+  std::filesystem::rename(folder + "/x.s", folder + "/.s");  // 259 bytes: fits
+  EXPECT_EQ(FontsScanBaublys(folder.c_str(), "*.s"), 1);
+  FontSelect(0);
+  EXPECT_EQ(std::string(static_cast<CBaublysFontEngine*>(FontGetCurrent())->path), folder + "/.s");
+}
+
 TEST_F(BaublysScanTest, DamagedFilesAreScannedSafely) {
   const std::string folder = root.dir + "/fonts";
   std::filesystem::create_directories(folder);

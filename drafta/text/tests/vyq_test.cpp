@@ -825,6 +825,22 @@ TEST_F(VyqScanTest, FilesAreListedByTheNameInTheirHeader) {
   EXPECT_EQ(FontGetCount(), 2);
 }
 
+TEST_F(VyqScanTest, FilesWhosePathDoesNotFitTheRecordAreNotListed) {
+  // Cut to the record's 259 bytes, the path would name another file.
+  std::string folder = root.dir;
+  folder.append("/").append(200, 'd').append("/");
+  folder.append(254 - folder.size(), 'e');  // folder + "/x.chr" is 260 bytes
+  std::filesystem::create_directories(folder);
+  VyqFile f;
+  f.glyphs.push_back(VyqGlyph{65, Elements().Pt(5, 0, 0)});
+  WriteBytes(folder + "/x.chr", f.Bytes());
+  EXPECT_EQ(FontAddVyqFile((folder + "/x.chr").c_str()), 0);
+  EXPECT_EQ(FontsScanVyq(folder.c_str(), "*.chr"), 0);
+  std::filesystem::rename(folder + "/x.chr", folder + "/.chr");  // 259 bytes: fits
+  EXPECT_EQ(FontsScanVyq(folder.c_str(), "*.chr"), 1);
+  EXPECT_EQ(std::string(FontGetFilePath(0)), folder + "/.chr");
+}
+
 TEST_F(VyqScanTest, DamagedHeadersAreReadSafely) {
   VyqFile f;
   f.name = u"Cut \u00e9\U0001F600";
