@@ -22,6 +22,7 @@ int CCbFont::m_listMru[CCbFont::kMruCapacity];
 int CCbFont::m_nbMru = 0;
 BOOL CCbFont::m_mruActif = TRUE;
 BOOL CCbFont::m_bDefAffExemple = TRUE;
+BOOL CCbFont::m_bOwnFontsOnly = FALSE;
 char16_t CCbFont::m_szDefExemple[CCbFont::kSampleChars] = {0};
 
 namespace {
@@ -184,6 +185,19 @@ void CCbFont::FillWithFonts(int family) {
     const int i = InsertString(-1, text ? text : "");
     SetItemData(i, data);
   };
+  if (m_bOwnFontsOnly) {
+    const int count = HostCount();
+    for (int font = 0; font < count; ++font)
+      if (HostKind(font) == FAMILY_SUITE) add(HostName(font), static_cast<DWORD>(font));
+    m_nOpenFamily = 0;
+    SetFirstVisibleLine(first);
+    if (sel >= 0) {
+      SelectFont(static_cast<int>(selData & ~kIndentedFontData));
+    } else {
+      SetCurSel(-1);
+    }
+    return;
+  }
   for (int i = 0; i < m_nbMru; ++i) add(HostName(m_listMru[i]), static_cast<DWORD>(m_listMru[i]));
 
   // A second choice of the open family closes it.

@@ -54,6 +54,10 @@ class CCbFont : public OwnerDrawCombo {
   static void Reload();
   // Copies the first `count` functions into the shared table; a count above 7 copies nothing.
   static void SetFpfn(FONTFN* table, int count);
+  // The listing of every combo: only the suite's own fonts, one line each, without headers and
+  // without the recently used ones (while the font editor asks which font to edit); or the usual
+  // listing. Takes effect at the next filling (Reload).
+  static void SetOwnFontsOnly(BOOL only) { m_bOwnFontsOnly = only; }
   // Keeps the recently-used list (and stores it) or drops it.
   void ActiveMru(BOOL active);
 
@@ -94,6 +98,7 @@ class CCbFont : public OwnerDrawCombo {
   static int m_nbMru;
   static BOOL m_mruActif;
   static BOOL m_bDefAffExemple;
+  static BOOL m_bOwnFontsOnly;
   static char16_t m_szDefExemple[kSampleChars];
 
  protected:

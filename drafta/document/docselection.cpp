@@ -24,6 +24,7 @@
 #include "shell/mainframe.h"
 #include "shell/undostack.h"
 #include "shell/unitvalues.h"
+#include "text/namedstyles.h"
 #include "text/paragraphe.h"
 #include "text/textbar.h"
 #include "text/txtattrstyle.h"

@@ -315,6 +315,15 @@ class CDraftaDoc : public CDocument {
   // Commands "Automatic text" (33103) and "Free text" (33161): start the creation of a text.
   void OnAutomaticText();
   void OnFreeText();
+  // Applies the defined fields of the style to the selected characters of the edited paragraph
+  // (or at the text cursor) as one undo step ": Character attribute" (string 16060); its xPos and
+  // yPos anchor the text in its frame or move the whole paragraph, kept inside the material. Then
+  // refreshes the text bars and, when no character is selected, makes the style the style for
+  // new characters and shows it.
+  void ApplyCharacterAttributes(const class CTxtAttrStyle& style);
+  // Inserts the UTF-16 text (null-terminated) at the text cursor of the edited paragraph as one
+  // undo step ": Character insertion" (string 16064).
+  void InsertCharacters(const char16_t* text);
 
  private:
   // The active view's canvas, or null.

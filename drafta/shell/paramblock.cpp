@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "text/namedstyles.h"
 #include "win/installroot.h"
 #include "win/tempfile.h"
 

@@ -2,13 +2,17 @@
 // curves, underline bands, and the walk of a laid-out line. See glyphplace.h.
 #include "text/glyphplace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "afx/collections.h"
 #include "curves/contour.h"
+#include "curves/contour_geom.h"
 #include "curves/courbe.h"
+#include "geomclasses/bezierc.h"
 #include "geomclasses/vect.h"
+#include "relief/bezierseg.h"
 #include "text/fontengine.h"
 #include "text/txtcontent.h"
 #include "text/txtline.h"
@@ -22,42 +26,162 @@ constexpr int kMaxRefinements = 11;
 // The underline position that stands for the font's own.
 constexpr double kFontUnderlinePos = 10.0;
 
-// Point and tangent tip at an arc length of one contour. The segment lengths are measured once,
-// so each position measures within its own segment only; positions along a line mostly grow,
-// so the segment is found by stepping from the last one.
-class ContourWalker {
+// Point and tangent tip at arc lengths of one contour, for a whole line walk. The contour is
+// flattened once, exactly as its own length measure does (the same pieces, the same flatness test
+// and the same running sums), into a table of flat pieces; each position then costs a look-up
+// instead of a measure from the contour's start. The parameters found are those the contour's
+// parameter-at-length gives, bit for bit.
+class ArcLengthTable {
  public:
-  explicit ContourWalker(const CContour* contour) : m_contour(contour) {
-    const int count = contour->GetNbSegments();
-    m_start.resize(static_cast<size_t>(count) + 1);
-    double total = 0.0;
-    for (int s = 0; s < count; ++s) {
-      m_start[static_cast<size_t>(s)] = total;
-      total += contour->GetSegmentLength(s);
-    }
-    m_start[static_cast<size_t>(count)] = total;
-    m_count = count;
+  explicit ArcLengthTable(const CContour* contour) : m_contour(contour) {
+    contour_geom::SegmentBuffer buffer;
+    double running = 0.0;
+    contour_geom::ForEachSegment(contour->GetPointArray(), contour->IsClosed(), buffer,
+                                 [&](int s, int, CVect4D* p, int n) {
+                                   m_first.push_back(static_cast<int>(m_points.size()));
+                                   m_count.push_back(n);
+                                   m_points.insert(m_points.end(), p, p + n);
+                                   running = Measure(CBezierSeg(p, n), running, s);
+                                   return true;
+                                 });
   }
 
   // The point P at arc length s and Q = P + derivative there.
   void At(double s, CVect3D& p, CVect3D& q) {
-    double u = 0.0;
-    if (m_count > 0) {
-      while (m_segment + 1 < m_count && s >= m_start[static_cast<size_t>(m_segment + 1)]) ++m_segment;
-      while (m_segment > 0 && s < m_start[static_cast<size_t>(m_segment)]) --m_segment;
-      u = m_contour->GetSegmentParamAtLength(m_segment, s - m_start[static_cast<size_t>(m_segment)]);
-    }
     CVect4D p4, q4;
-    m_contour->GetTangentAt(u, p4, q4);
+    const int segments = static_cast<int>(m_count.size());
+    if (segments == 0) {
+      // No segment: the start point with a degenerate tangent.
+      if (m_contour->GetStartPoint()) m_contour->GetStartPoint4D(p4);
+      q4 = p4;
+    } else {
+      int seg;
+      double t;
+      contour_geom::SplitParameter(Param(s), seg, t);
+      if (seg >= segments) {
+        seg = segments - 1;
+        t = 1.0;
+      }
+      if (!(t >= 0.0)) t = 0.0;
+      if (t > 1.0) t = 1.0;
+      CBezierSeg(&m_points[static_cast<size_t>(m_first[static_cast<size_t>(seg)])], m_count[static_cast<size_t>(seg)])
+          .TangentAt(t, p4, q4);
+    }
     p = p4.GetPoint3D();
     q = q4.GetPoint3D();
   }
 
  private:
+  // A flat piece: running length at its start, chord length, parameter at its start and width.
+  struct Piece {
+    double a, length, b, w;
+  };
+  using Pole = double[4];
+  static constexpr double kMeasureTolerance = 1e-6;
+  static constexpr int kMaxHalvings = 48;
+
+  static void Load(const CVect4D& v, double* q) {
+    q[0] = v.x;
+    q[1] = v.y;
+    q[2] = v.z;
+    q[3] = v.w;
+  }
+  static double Distance(const double* p, const double* q) {
+    const double dx = q[0] / q[3] - p[0] / p[3];
+    const double dy = q[1] / q[3] - p[1] / p[3];
+    const double dz = q[2] / q[3] - p[2] / p[3];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  static double Tolerance(const Pole* bz) {
+    double extent = 0.0;
+    for (int i = 0; i < 4; ++i)
+      for (int c = 0; c < 3; ++c) extent = std::max(extent, std::fabs(bz[i][c] / bz[i][3]));
+    return std::max(kMeasureTolerance, extent * 1e-9);
+  }
+
+  double Line(const double* p, const double* q, double a, double b, double w) {
+    const double l = Distance(p, q);
+    m_pieces.push_back(Piece{a, l, b, w});
+    return a + l;
+  }
+
+  double Cubic(const Pole* bz, double a, double b, double w, int depth, double tol) {
+    if (depth >= kMaxHalvings || BezierPolesFlat(bz, 3, tol)) return Line(bz[0], bz[3], a, b, w);
+    Pole left[4], right[4], m12;
+    auto mid = [](const double* u, const double* v, double* m) {
+      for (int c = 0; c < 4; ++c) m[c] = (u[c] + v[c]) / 2.0;
+    };
+    std::copy(bz[0], bz[0] + 4, left[0]);
+    mid(bz[0], bz[1], left[1]);
+    mid(bz[1], bz[2], m12);
+    mid(bz[2], bz[3], right[2]);
+    mid(left[1], m12, left[2]);
+    mid(m12, right[2], right[1]);
+    mid(left[2], right[1], left[3]);
+    std::copy(left[3], left[3] + 4, right[0]);
+    std::copy(bz[3], bz[3] + 4, right[3]);
+    const double half = w / 2.0;
+    const double reached = Cubic(left, a, b, half, depth + 1, tol);
+    return Cubic(right, reached, b + half, half, depth + 1, tol);
+  }
+
+  double Measure(const CBezierSeg& seg, double a, int s) {
+    const int n = seg.GetCount();
+    Pole p[4];
+    if (n < 2) return a;
+    if (n == 2) {
+      Load(seg.GetPoints()[0], p[0]);
+      Load(seg.GetPoints()[1], p[1]);
+      return Line(p[0], p[1], a, s, 1.0);
+    }
+    CVect4D bz[4];
+    if (n <= 4) {
+      seg.GetSpanBezier(0, bz);
+      for (int i = 0; i < 4; ++i) Load(bz[i], p[i]);
+      return Cubic(p, a, s, 1.0, 0, Tolerance(p));
+    }
+    const int spans = n - 3;
+    for (int k = 0; k < spans; ++k) {
+      seg.GetSpanBezier(k, bz);
+      for (int i = 0; i < 4; ++i) Load(bz[i], p[i]);
+      a = Cubic(p, a, static_cast<double>(k) / spans + s, 1.0 / spans, 0, Tolerance(p));
+    }
+    return a;
+  }
+
+  // The first piece that reaches beyond s, found from the last one (positions mostly grow along
+  // a line) or by bisection; the end of the contour beyond its length.
+  double Param(double s) {
+    const size_t count = m_pieces.size();
+    if (count == 0) return 0.0;
+    auto beyond = [&](size_t i) { return m_pieces[i].a + m_pieces[i].length > s; };
+    size_t i = m_cursor;
+    if (i > 0 && beyond(i - 1)) {
+      i = static_cast<size_t>(std::partition_point(m_pieces.begin(), m_pieces.begin() + static_cast<long>(i),
+                                                   [s](const Piece& k) { return !(k.a + k.length > s); }) -
+                              m_pieces.begin());
+    } else {
+      size_t steps = 0;
+      while (i < count && !beyond(i) && ++steps < 16) ++i;
+      if (i < count && !beyond(i))
+        i = static_cast<size_t>(std::partition_point(m_pieces.begin() + static_cast<long>(i), m_pieces.end(),
+                                                     [s](const Piece& k) { return !(k.a + k.length > s); }) -
+                                m_pieces.begin());
+    }
+    if (i >= count) {
+      m_cursor = count;
+      return m_pieces[count - 1].b + m_pieces[count - 1].w;
+    }
+    m_cursor = i;
+    const Piece& k = m_pieces[i];
+    return k.b + k.w * (s > k.a ? (s - k.a) / k.length : 0.0);
+  }
+
   const CContour* m_contour;
-  std::vector<double> m_start;  // arc length at the start of each segment, then the total
-  int m_count = 0;
-  int m_segment = 0;
+  std::vector<CVect4D> m_points;  // the points of every segment, segment after segment
+  std::vector<int> m_first, m_count;
+  std::vector<Piece> m_pieces;
+  size_t m_cursor = 0;
 };
 
 // The point at arc length s moved by d along the left normal of the tangent.
@@ -68,21 +192,60 @@ CVect3D OffsetPoint(const CVect3D& p, const CVect3D& q, double d) {
   return CVect3D(p.x - d * dy / l, p.y + d * dx / l, p.z);
 }
 
-void Refine(const CContour* contour, CContour* target, double s0, double s1, double d, const CVect3D& a,
-            const CVect3D& b, int depth) {
+// Where a position along the contour comes from: the contour's own parameter-at-length, or the
+// table of a line walk (the same points, found faster).
+struct ContourLocator {
+  const CContour* contour;
+  void operator()(double s, double d, CVect3D& out) const { PointAlongContour(contour, s, d, out); }
+};
+
+struct TableLocator {
+  ArcLengthTable* table;
+  void operator()(double s, double d, CVect3D& out) const {
+    CVect3D p, q;
+    table->At(s, p, q);
+    out = OffsetPoint(p, q, d);
+  }
+};
+
+template <class Locator>
+void Refine(const Locator& at, CContour* target, double s0, double s1, double d, const CVect3D& a, const CVect3D& b,
+            int depth) {
+  // The depth travels with the call, so concurrent or nested walks never share it.
   if (depth >= kMaxRefinements) return;
   const double tol2 = kBandTolerance * kBandTolerance;
   if (SquaredDistance3D(a, b) < tol2) return;
   const double sm = (s0 + s1) / 2.0;
   CVect3D m;
-  PointAlongContour(contour, sm, d, m);
+  at(sm, d, m);
   const CVect3D chordMiddle((a.x + b.x) / 2.0, (a.y + b.y) / 2.0, (a.z + b.z) / 2.0);
   if (SquaredDistance3D(chordMiddle, m) > tol2) {
-    Refine(contour, target, s0, sm, d, a, m, depth + 1);
-    Refine(contour, target, sm, s1, d, m, b, depth + 1);
+    Refine(at, target, s0, sm, d, a, m, depth + 1);
+    Refine(at, target, sm, s1, d, m, b, depth + 1);
   } else {
     target->AddPoint(b, CPtCtr4D::kOnCurve);
   }
+}
+
+template <class Locator>
+void BuildBand(const Locator& at, CCourbe* curve, double s0, double s1, double d, double thickness) {
+  auto* band = new CContour;
+  if (thickness != 0.0) d += thickness / 2.0;
+  CVect3D a, b;
+  at(s0, d, a);
+  band->AddPoint(a, CPtCtr4D::kOnCurve);
+  at(s1, d, b);
+  Refine(at, band, s0, s1, d, a, b, 0);
+  if (thickness != 0.0) {
+    CVect3D c, e;
+    at(s1, d - thickness, c);
+    band->AddPoint(c, CPtCtr4D::kOnCurve);
+    at(s0, d - thickness, e);
+    Refine(at, band, s1, s0, d - thickness, c, e, 0);
+    band->AddPoint(a, CPtCtr4D::kOnCurve);
+    band->ClosePath();
+  }
+  curve->AddChild(band);
 }
 
 // An underline run of one line walk.
@@ -98,17 +261,25 @@ struct UnderlineRun {
 void MakeGlyphTransform(const CVect3D& p, const CVect3D& q, double normalOffset, const CTxtAttrChar& c,
                         CGlyphTransform& out) {
   const double dx = q.x - p.x, dy = q.y - p.y;
-  const double theta = (dx == 0.0 && dy == 0.0) ? 0.0 : std::atan2(dy, dx);
   double l = std::sqrt(dx * dx + dy * dy);
-  if (l == 0.0) l = 1.0;
+  const bool degenerate = l == 0.0;
+  if (degenerate) l = 1.0;
   const double h = c.height, w = c.width;
   const double raise = c.offset * h + normalOffset;
   const double ox = p.x - raise * dy / l;
   const double oy = p.y + raise * dx / l;
-  const double phi = theta + c.rotation;
-  const double k = std::tan(c.italic);
-  const double cs = std::cos(phi), sn = std::sin(phi);
-  if (std::fabs(std::cos(c.rotation)) > 1e-6) {
+  const double k = c.italic == 0.0 ? 0.0 : std::tan(c.italic);
+  double cs, sn;
+  if (c.rotation == 0.0) {
+    // Unturned glyphs (nearly all) take the direction's cosine and sine from the chord itself.
+    cs = degenerate ? 1.0 : dx / l;
+    sn = degenerate ? 0.0 : dy / l;
+  } else {
+    const double phi = (degenerate ? 0.0 : std::atan2(dy, dx)) + c.rotation;
+    cs = std::cos(phi);
+    sn = std::sin(phi);
+  }
+  if (c.rotation == 0.0 || std::fabs(std::cos(c.rotation)) > 1e-6) {
     out.a = cs * h * w;
     out.b = (cs * k - sn) * h;
     out.d = sn * h * w;
@@ -132,40 +303,27 @@ void PointAlongContour(const CContour* contour, double s, double d, CVect3D& out
 
 void RefineAlongContour(const CContour* contour, CContour* target, double s0, double s1, double d, const CVect3D& a,
                         const CVect3D& b) {
-  Refine(contour, target, s0, s1, d, a, b, 0);
+  Refine(ContourLocator{contour}, target, s0, s1, d, a, b, 0);
 }
 
 void BuildUnderlineBand(CCourbe* curve, const CContour* contour, double s0, double s1, double d, double thickness) {
-  auto* band = new CContour;
-  if (thickness != 0.0) d += thickness / 2.0;
-  CVect3D a, b;
-  PointAlongContour(contour, s0, d, a);
-  band->AddPoint(a, CPtCtr4D::kOnCurve);
-  PointAlongContour(contour, s1, d, b);
-  RefineAlongContour(contour, band, s0, s1, d, a, b);
-  if (thickness != 0.0) {
-    CVect3D c, e;
-    PointAlongContour(contour, s1, d - thickness, c);
-    band->AddPoint(c, CPtCtr4D::kOnCurve);
-    PointAlongContour(contour, s0, d - thickness, e);
-    RefineAlongContour(contour, band, s1, s0, d - thickness, c, e);
-    band->AddPoint(a, CPtCtr4D::kOnCurve);
-    band->ClosePath();
-  }
-  curve->AddChild(band);
+  BuildBand(ContourLocator{contour}, curve, s0, s1, d, thickness);
 }
 
 void CTxtLine::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
-  if (!contour || !work || !before) return;
+  if (!contour || !work || !callback || !before) return;
   CCourbe underlines(*work);
   underlines.DeleteAllContours();
-  ContourWalker walker(contour);
+  ArcLengthTable walker(contour);
   UnderlineRun run;
   CVect3D corners[4];
   CVect3D noCorners[4];
   CGlyphTransform t;
   double pen = 0.0;
   const int n = GetCharCount();
+  // The font's ascent and descent, asked again when the font changes.
+  int metricsFont = -2;
+  double A = 0.0, D = 0.0, G = 0.0;
 
   for (int i = 0; i < n; ++i) {
     const CTxtAttrChar& c = chars[static_cast<size_t>(i)];
@@ -174,9 +332,13 @@ void CTxtLine::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
     const double u = h * c.width;
     FontSelect(c.font);
     pen += before[i];
-    double L = 0.0, W = 0.0, R = 0.0, A = 0.0, D = 0.0, G = 0.0;
+    double L = 0.0, W = 0.0, R = 0.0;
     FontGlyphMetrics(c.code, &L, &W, &R);
-    FontMetrics(&A, &D, &G);
+    const int font = FontGetCurrentIndex();
+    if (font != metricsFont) {
+      FontMetrics(&A, &D, &G);
+      metricsFont = font;
+    }
 
     CVect3D p, q;
     walker.At(pen, p, q);
@@ -208,7 +370,7 @@ void CTxtLine::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
     }
     if (run.open && (position != run.position || thickness != run.thickness || colour != run.colour)) {
       underlines.DeleteAllContours();
-      BuildUnderlineBand(&underlines, contour, run.start, run.end, run.position, run.thickness);
+      BuildBand(TableLocator{&walker}, &underlines, run.start, run.end, run.position, run.thickness);
       underlines.SetColor(static_cast<COLORREF>(run.colour));
       underlines.RefreshBox();
       callback(&underlines, noCorners, 1, user);

@@ -62,7 +62,13 @@ int CKxfEditFont::Load(const char* path) {
   if (!path) return 0;
   std::vector<uint8_t> file;
   if (!ReadWholeFile(qv::NativePath(path), &file)) return 0;
-  const size_t size = file.size();
+  return LoadImage(file.data(), file.size());
+}
+
+int CKxfEditFont::LoadImage(const uint8_t* bytes, size_t size) {
+  Empty();
+  if (!bytes) return 0;
+  std::vector<uint8_t> file(bytes, bytes + size);
   if (size < static_cast<size_t>(kKxfHeaderRead)) return 0;
   const uint8_t* h = file.data();
   const uint8_t key = h[4];
@@ -89,8 +95,11 @@ int CKxfEditFont::Load(const char* path) {
   if (kernCount > (size - kerningOffset - 4) / kKxfKerningRecordSize) return 0;
   std::map<std::pair<uint16_t, uint16_t>, double> kerning;
   const uint8_t* k = file.data() + kerningOffset + 4;
-  for (uint32_t i = 0; i < kernCount; ++i, k += kKxfKerningRecordSize)
-    kerning.emplace(std::make_pair(KxfGetU16(k), KxfGetU16(k + 2)), KxfGetDouble(k + 8));
+  for (uint32_t i = 0; i < kernCount; ++i, k += kKxfKerningRecordSize) {
+    const double value = KxfGetDouble(k + 8);
+    if (!std::isfinite(value)) return 0;
+    kerning.emplace(std::make_pair(KxfGetU16(k), KxfGetU16(k + 2)), value);
+  }
 
   const uint32_t glyphCount = KxfGetU32(file.data() + indexOffset);
   if (glyphCount > (size - indexOffset - 4) / kKxfIndexEntrySize) return 0;
@@ -109,6 +118,8 @@ int CKxfEditFont::Load(const char* path) {
     g.xMax = KxfGetDouble(r + 24);
     g.yMin = KxfGetDouble(r + 32);
     g.yMax = KxfGetDouble(r + 40);
+    for (double v : {g.leftBearing, g.rightBearing, g.xMin, g.xMax, g.yMin, g.yMax})
+      if (!std::isfinite(v)) return 0;
     size_t pos = offset + kKxfGlyphHeaderSize;
     for (;;) {
       if (pos >= size) return 0;  // the glyph runs off the end of the file
@@ -117,6 +128,7 @@ int CKxfEditFont::Load(const char* path) {
       const int n = KxfOperandCount(c.opcode);
       if (size - pos < 8 * static_cast<size_t>(n)) return 0;
       for (int j = 0; j < n; ++j, pos += 8) c.v[j] = KxfGetDouble(file.data() + pos);
+      if (!KxfOperandsValid(c.opcode, c.v)) return 0;
       g.commands.push_back(c);
       if (c.opcode == KXF_END) break;
     }

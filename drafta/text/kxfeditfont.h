@@ -22,6 +22,8 @@ class CKxfEditFont {
 
   // 1 loaded; 0 refused (unreadable, not a font file, or damaged), the font then empty.
   int Load(const char* path);
+  // The same on a whole file image already in memory.
+  int LoadImage(const uint8_t* bytes, size_t size);
   // 1 written and registered; 0 when the file could not be written in full (the old file, if
   // any, is then left as it was).
   int Save(const char* path);

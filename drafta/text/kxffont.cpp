@@ -128,7 +128,13 @@ bool CKxfFontData::Load() {
   std::vector<uint8_t> file(size);
   if (!ReadAt(f.get(), 0, file.data(), size)) return false;
   f.reset();
+  return LoadImage(std::move(file));
+}
 
+bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
+  MakeEmpty();
+  const size_t size = file.size();
+  if (size < static_cast<size_t>(kKxfHeaderRead) || size > static_cast<size_t>(kMaxFileSize)) return false;
   Header h;
   if (!ParseHeader(file.data(), &h)) return false;
   // Every block lies behind the 20 bytes of the header and inside the file.
@@ -152,15 +158,20 @@ bool CKxfFontData::Load() {
     const uint32_t offset = KxfGetU32(e + 4);
     if (offset < h.indexOffset || offset > size || size - offset < static_cast<size_t>(kKxfGlyphHeaderSize))
       return false;
-    // Walk the commands once here, so that the interpreter never runs past the record.
+    // Walk the commands once here, so that the interpreter never runs past the record nor
+    // meets a value it cannot map.
+    for (int j = 0; j < 6; ++j)
+      if (!std::isfinite(KxfGetDouble(file.data() + offset + 8 * j))) return false;
     size_t pos = offset + kKxfGlyphHeaderSize;
     for (;;) {
       if (pos >= size) return false;
       const uint8_t op = file[pos++];
       if (op == KXF_END) break;
-      const size_t operands = 8 * static_cast<size_t>(KxfOperandCount(op));
-      if (size - pos < operands) return false;
-      pos += operands;
+      const int n = KxfOperandCount(op);
+      if (size - pos < 8 * static_cast<size_t>(n)) return false;
+      double v[8];
+      for (int j = 0; j < n; ++j, pos += 8) v[j] = KxfGetDouble(file.data() + pos);
+      if (!KxfOperandsValid(op, v)) return false;
     }
     entries.push_back(IndexEntry{KxfGetU16(e), offset - h.indexOffset, static_cast<uint32_t>(pos - h.indexOffset)});
   }
@@ -176,6 +187,10 @@ bool CKxfFontData::Load() {
     kernFirst[i] = KxfGetU16(k);
     kernSecond[i] = KxfGetU16(k + 2);
     kernValue[i] = KxfGetDouble(k + 8);
+    if (!std::isfinite(kernValue[i])) {
+      MakeEmpty();
+      return false;
+    }
     m_kernOrder[i] = i;
   }
   std::stable_sort(m_kernOrder.begin(), m_kernOrder.end(), [this](uint32_t a, uint32_t b) {
@@ -282,13 +297,30 @@ void Interpret(const uint8_t* record, const CGlyphTransform& t, Sink& sink) {
 
 struct CurveSink {
   CCourbe* curve;
-  void Move(double x, double y) { curve->MoveTo(CVect3D(x, y, 0)); }
-  void Line(double x, double y) { curve->LineTo(CVect3D(x, y, 0), 0); }
+  double startX = 0, startY = 0, lastX = 0, lastY = 0;
+  void Move(double x, double y) {
+    curve->MoveTo(CVect3D(x, y, 0));
+    startX = lastX = x;
+    startY = lastY = y;
+  }
+  void Line(double x, double y) {
+    curve->LineTo(CVect3D(x, y, 0), 0);
+    lastX = x;
+    lastY = y;
+  }
   void Cubic(double x1, double y1, double w1, double x2, double y2, double w2, double x, double y) {
     curve->RationalCurveTo(CVect4D(x1 * w1, y1 * w1, 0, w1), CVect4D(x2 * w2, y2 * w2, 0, w2), CVect4D(x, y, 0, 1),
                            0);
+    lastX = x;
+    lastY = y;
   }
-  void Close() { curve->ClosePath(); }
+  // A contour closes onto its start point: the closing straight segment is made explicit, so
+  // that the curve takes the contour as closed (it closes only a contour that ends where it
+  // starts, dropping the doubled point).
+  void Close() {
+    if (lastX != startX || lastY != startY) Line(startX, startY);
+    curve->ClosePath();
+  }
 };
 
 // Device drawing with integer (truncated) coordinates. The device context draws lines only, so

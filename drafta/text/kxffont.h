@@ -21,6 +21,8 @@ class CKxfFontData : public CFontData {
 
   // Reads the file named by the key. False (and the data empty) when it is unreadable or damaged.
   bool Load();
+  // The same on a whole file image already in memory (taken over).
+  bool LoadImage(std::vector<uint8_t> file);
   // Position of the code in the sorted index, or -1.
   int FindGlyph(int code) const;
   // The record of the code, or null when absent; remembers it for the next call.
@@ -69,8 +71,8 @@ class CKxfFontEngine : public CFontFileEngine {
 // installation's FONTS/KXF). Returns the number of records added.
 int FontsInitKxf(const char* folder = nullptr);
 void FontsExitKxf();
-// Registers every file of the folder matching the pattern (case-insensitive, as the file
-// system of the original); returns the number of records added.
+// Registers every file of the folder matching the pattern (without regard to case, as font
+// folders are named for a case-insensitive file system); returns the number of records added.
 int FontScanFolder(const char* folder, const char* pattern);
 // Registers one font file: 1 when a record was added, 0 when the file was refused or its font
 // was already listed.

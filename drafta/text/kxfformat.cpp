@@ -1,5 +1,6 @@
 #include "text/kxfformat.h"
 
+#include <cmath>
 #include <cstring>
 
 const double kKxfMetrics[11] = {1.25, 0.75, 0.75, 0.5, -0.5, 0.5, 0.5, 0, 0.25, 0, -0.4};
@@ -33,6 +34,13 @@ void KxfUnscrambleBytes(uint8_t* bytes, size_t count, uint8_t key) {
 uint8_t KxfCheckByte(uint8_t key, uint32_t nameOffset, uint32_t indexOffset, uint32_t kerningOffset) {
   return static_cast<uint8_t>(key ^ (nameOffset & 0xFF) ^ (indexOffset & 0xFF) ^ (kerningOffset & 0xFF) ^
                               kCheckConstant);
+}
+
+bool KxfOperandsValid(uint8_t opcode, const double* v) {
+  const int n = KxfOperandCount(opcode);
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return opcode != KXF_CUBIC || (v[4] != 0 && v[7] != 0);
 }
 
 uint32_t KxfGetU32(const uint8_t* p) {

@@ -50,6 +50,10 @@ inline int KxfOperandCount(uint8_t opcode) {
   return opcode == KXF_MOVE || opcode == KXF_LINE ? 2 : opcode == KXF_CUBIC ? 8 : 0;
 }
 
+// Whether a command's operands can be drawn: every value finite, and the weights of a cubic's
+// control points not 0. Readers refuse a file holding anything else.
+bool KxfOperandsValid(uint8_t opcode, const double* v);
+
 // Little-endian field access in a byte image.
 uint32_t KxfGetU32(const uint8_t* p);
 uint16_t KxfGetU16(const uint8_t* p);
@@ -65,8 +69,8 @@ struct CKxfCommand {
   double v[8] = {};
 };
 
-// An editable glyph: the six header doubles in stored units (a tenth of a font unit) and its
-// commands, the last one being 120.
+// An editable glyph: the six header doubles and its commands (the last one being 120), all in
+// stored values: the engine multiplies them by 10 to get font units.
 class CKxfGlyph {
  public:
   double leftBearing = 0;

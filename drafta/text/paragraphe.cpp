@@ -295,7 +295,12 @@ int CParagraphe::ReplaceWord(int end, const char16_t* oldWord, const char16_t* n
   return 1;
 }
 
-void CParagraphe::MarkUsedFonts() { m_text->MarkFontsUsed(); }
+// The user's text behind shown values is stored too: its fonts must be in the table as well, or
+// they would be lost on reading.
+void CParagraphe::MarkUsedFonts() {
+  m_text->MarkFontsUsed();
+  if (m_sourceText) m_sourceText->MarkFontsUsed();
+}
 
 // -------------------------------------------------------------------------- character boxes
 

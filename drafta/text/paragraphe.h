@@ -129,7 +129,8 @@ class CParagraphe : public CObDraftaFin {
   // and lengths are UTF-16 characters. Returns 1; 0 (nothing changed) when the text before end
   // is not oldWord.
   int ReplaceWord(int end, const char16_t* oldWord, const char16_t* newWord);
-  // Marks every font of the text in the document font table being saved.
+  // Marks every font of the text (and of the user's text behind shown values) in the document
+  // font table being saved.
   void MarkUsedFonts();
 
   // ------------------------------------------- character boxes (from the last Recompute)

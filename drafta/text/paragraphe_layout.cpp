@@ -177,6 +177,10 @@ void CParagraphe::FitToWorkBox() {
   m_text->FitToContours(m_baseCurve, 0);
   m_text->ClampToBox(box, m_point, m_angle, m_baseCurve);
   m_text->FreeLines();
+  // The clamp moves end points in place: the contours' boxes are out of date.
+  for (int i = 0; i < m_baseCurve->GetChildCount(); ++i)
+    if (CObDrafta* contour = m_baseCurve->GetChild(i)) contour->SetFlags(contour->GetFlags() | 1);
+  m_baseCurve->SetFlags(m_baseCurve->GetFlags() | 1);
 }
 
 void CParagraphe::Scale(double factor, const CVect3D& centre) {

@@ -25,6 +25,16 @@ namespace {
 constexpr UINT kSchema = 5;
 CLoadedSchema g_paragraphSchema(kSchema);
 
+// Objects read from an older layout and not kept (the reading aid with its character objects,
+// the discarded items). The archive's map still knows them until the end of the load, and a
+// later record of a damaged file may refer back to one of them: they stay alive, to be refused
+// as a second owner rather than read after being freed, until the next load begins (the schema
+// caches are cleared for every load).
+std::vector<std::unique_ptr<CObject>>& Discarded() {
+  static std::vector<std::unique_ptr<CObject>> objects;
+  return objects;
+}
+
 // The old attribute record of schemas 1 and 2 and the fields read from it.
 constexpr UINT kOldRecordSize = 160;
 
@@ -91,7 +101,10 @@ void BoxesFromCharacters(const std::vector<CCaractere*>& chars, CParaCharBox& bo
 
 }  // namespace
 
-void CParagraphe::ResetLoadSchema() { g_paragraphSchema.Reset(); }
+void CParagraphe::ResetLoadSchema() {
+  g_paragraphSchema.Reset();
+  Discarded().clear();
+}
 
 // Reading and conversion of the older layouts.
 class CParagrapheStore {
@@ -110,6 +123,9 @@ void CParagraphe::Serialize(CArchive& ar) {
     CParagrapheStore::Store(*this, ar);
     return;
   }
+  // The first paragraph of an archive (the remembered schema was cleared for it): what an earlier
+  // load left aside can go.
+  if (g_paragraphSchema.Get() == 0) Discarded().clear();
   const UINT schema = g_paragraphSchema.Take(ar);
   // Only the layouts this program knows are read; a later or damaged schema number is refused
   // rather than taken for the oldest layout.
@@ -197,7 +213,8 @@ void CParagrapheStore::TakeBase(CParagraphe& p, CLegacyParagraphe& legacy) {
 }
 
 void CParagrapheStore::LoadSchema3or4(CParagraphe& p, CArchive& ar, UINT schema) {
-  CLegacyParagraphe legacy;
+  auto owned = std::make_unique<CLegacyParagraphe>();
+  CLegacyParagraphe& legacy = *owned;
   legacy.Serialize(ar);
   int mode = 0, row = 0, colour = 0, ownerKind = 0, ownerLength = 0;
   double angle = 0.0;
@@ -237,10 +254,12 @@ void CParagrapheStore::LoadSchema3or4(CParagraphe& p, CArchive& ar, UINT schema)
   p.m_glyphBox = glyphBox;
   delete p.m_charBoxes;
   p.m_charBoxes = boxes.release();
+  Discarded().push_back(std::move(owned));
 }
 
 void CParagrapheStore::LoadSchema1or2(CParagraphe& p, CArchive& ar) {
-  CLegacyParagraphe legacy;
+  auto owned = std::make_unique<CLegacyParagraphe>();
+  CLegacyParagraphe& legacy = *owned;
   legacy.Serialize(ar);
   int mode = 0, unused = 0, row = 0;
   double maxLength = 0.0, angle = 0.0;
@@ -254,14 +273,16 @@ void CParagrapheStore::LoadSchema1or2(CParagraphe& p, CArchive& ar) {
   {
     // A character object stored inline: in the layout of the character objects already read
     // from this archive, or, when none came before it, in the oldest layout.
-    CCaractere discarded;
+    auto discarded = std::make_unique<CCaractere>();
     ar.SetObjectSchema(1);
-    discarded.Serialize(ar);
+    discarded->Serialize(ar);
+    Discarded().push_back(std::move(discarded));
   }
   ar >> unused >> unused >> row;
   {
     const DWORD count = ar.ReadCount();
-    for (DWORD i = 0; i < count; ++i) delete CObDrafta::ReadOwnedObject(ar, RUNTIME_CLASS(CObDrafta));
+    for (DWORD i = 0; i < count; ++i)
+      Discarded().emplace_back(CObDrafta::ReadOwnedObject(ar, RUNTIME_CLASS(CObDrafta)));
   }
   const std::vector<CCaractere*> chars = CharactersOf(legacy);
 
@@ -343,6 +364,7 @@ void CParagrapheStore::LoadSchema1or2(CParagraphe& p, CArchive& ar) {
   p.m_glyphBox = glyphBox;
   delete p.m_charBoxes;
   p.m_charBoxes = boxes.release();
+  Discarded().push_back(std::move(owned));
   p.Recompute();
   p.SetFlags(p.GetFlags() | 1);
   p.RefreshBox();

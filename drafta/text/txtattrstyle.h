@@ -151,7 +151,3 @@ class CTxtAttrStyle : public CObject {
   CTxtAttrPara para;
   CTxtAttrBlock block;
 };
-
-// Named styles of the profile (section "STYLE"); built with the named styles.
-int TextStyleLoad(const char* name, CTxtAttrStyle* style);
-int TextStyleSave(const char* name, const CTxtAttrStyle* style);

@@ -234,7 +234,10 @@ void CTxtContent::InsertTextRtl(const char16_t* text, int& index, CTxtAttrStyle 
     } else {
       // The run from the insertion point to the end of the paragraph stays on the first line;
       // what stood to its left moves behind the new carriage return.
-      const POSITION start = c;
+      // What stood left of the insertion point, taken before the return goes in (it may go in
+      // right there).
+      POSITION back = c;
+      charList.GetPrev(back);
       POSITION q = c;
       while (q != endMarker && CharAt(charList, q)->code != kReturn) {
         charList.GetNext(q);
@@ -245,8 +248,6 @@ void CTxtContent::InsertTextRtl(const char16_t* text, int& index, CTxtAttrStyle 
       ++index;
       p = paraList.InsertAfter(p, new CTxtAttrPara(style.para));
       std::vector<CObject*> moved;  // right to left
-      POSITION back = start;
-      charList.GetPrev(back);
       while (back && CharAt(charList, back)->code != kReturn) {
         const POSITION at = back;
         moved.push_back(charList.GetPrev(back));

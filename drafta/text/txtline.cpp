@@ -392,6 +392,13 @@ CObList* BuildTxtLines(CObList& paragraphs, CObList& characters) {
     lines->AddTail(line);
     line->para = *record;
     const bool lastParagraph = pp == nullptr;
+    // One allocation per line: the characters up to the paragraph's end are counted first.
+    int length = 0;
+    for (POSITION scan = pc; scan;) {
+      ++length;
+      if (static_cast<CTxtAttrChar*>(characters.GetNext(scan))->code == kReturn && !lastParagraph) break;
+    }
+    line->chars.reserve(static_cast<size_t>(length));
     const CTxtAttrChar* prev = nullptr;
     while (pc) {
       auto* c = static_cast<CTxtAttrChar*>(characters.GetNext(pc));

@@ -10,6 +10,7 @@
 #pragma once
 
 class CView;
+class QWidget;
 
 // Canvas events of the tool switch.
 inline constexpr int kToolEventActivate = 50;
@@ -21,6 +22,13 @@ class CDrawCanvas {
   void DispatchToolEvent(int event, int flags);
   // Erases the pending feedback object and deletes it; nothing when there is none.
   void DropFeedback();
+  // The canvas's window: the widget that takes the keyboard focus for its view and receives
+  // the mouse; null while it has none.
+  QWidget* GetWindow();
+  // Sets the ignore-next-click flag: the canvas then ignores its next left-button press, and the
+  // next left- or right-button release only clears the flag. The text bar asks for it when a
+  // click on the canvas takes the focus away from the bar.
+  void SetIgnoreNextClick();
 };
 
 // The canvas of a drawing view; null for a view that has none.

@@ -600,9 +600,13 @@ TEST_F(SelectionInfoTest, TheOpenColourWindowsReceiveTheSelectionsColours) {
 }
 
 TEST(TextBarStyles, EachRecordLoadsTheDefaultStyleWithItsParagraphFieldAt1) {
-  TextStyleLoads().clear();
-  for (CTxtAttrStyle* style : {&CursorStyle, &SelectionStyle, &BarStyle}) style->para.flags.lineSpacingMode = 5;
+  for (CTxtAttrStyle* style : {&CursorStyle, &SelectionStyle, &BarStyle}) {
+    style->para.flags.lineSpacingMode = 5;
+    style->chr.height = 0.5;
+  }
   LoadTextBarStyles();
-  EXPECT_EQ(TextStyleLoads(), (std::vector<std::string>{"Default", "Default", "Default"}));
-  for (CTxtAttrStyle* style : {&CursorStyle, &SelectionStyle, &BarStyle}) EXPECT_EQ(style->para.flags.lineSpacingMode, 1u);
+  for (CTxtAttrStyle* style : {&CursorStyle, &SelectionStyle, &BarStyle}) {
+    EXPECT_EQ(style->para.flags.lineSpacingMode, 1u);
+    EXPECT_EQ(style->chr.height, 0.01);  // the named style "Default"
+  }
 }

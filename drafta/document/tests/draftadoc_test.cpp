@@ -2,6 +2,8 @@
 #include "curves/courbe.h"
 #include "doctestsupport.h"
 #include "document/docservices.h"
+#include "document/textstyles.h"
+#include "text/txtattrstyle.h"
 #include "objects/calque.h"
 #include "objects/marker.h"
 #include "objects/travail.h"
@@ -15,9 +17,9 @@ namespace {
 class Document : public DocTest {};
 
 TEST_F(Document, FreshDocumentState) {
-  TextStyleLoads().clear();
+  CursorStyle.chr.height = 0.5;
   TestDoc doc;
-  EXPECT_EQ(TextStyleLoads(), (std::vector<std::string>{"Default", "Default", "Default"}));  // the text-bar styles
+  EXPECT_EQ(CursorStyle.chr.height, 0.01);  // the text-bar styles load the named style "Default"
   EXPECT_EQ(doc.m_nMode, 17061968);
   EXPECT_EQ(doc.GetSnapMode(), 7);
   for (const CVect3D* p : {doc.GetSnapPoint(), doc.GetSnapPoint2(), doc.GetSnapPoint3(), doc.GetPickedPoint()}) {

@@ -98,7 +98,8 @@ TEST_F(Plate, FixedChildrenAndRecords) {
   EXPECT_EQ(plate.GetFixedChild(4), nullptr);
   EXPECT_EQ(plate.GetSupport()->GetParent(), &plate);
   EXPECT_NE(plate.GetToolPaths(), nullptr);
-  EXPECT_NE(plate.GetInfoVyq(), nullptr);
+  ASSERT_NE(plate.GetInfoVyq(), nullptr);
+  EXPECT_EQ(plate.GetInfoVyq()->GetAutomatic(), 1);  // a new plate is in the automatic text mode
   EXPECT_NE(plate.GetColorsAndParams(), nullptr);
   EXPECT_EQ(plate.GetSurfaceZ(), plate.GetSupport()->GetSurfaceZ());
 
@@ -187,9 +188,11 @@ TEST_F(Plate, GoldenStoredFormOfANewPlate) {
 
 TEST_F(Plate, RoundTripIsByteIdenticalAndMakesItsVariablesCurrent) {
   auto plate = Drawing();
+  plate->GetInfoVyq()->SetAutomatic(0);  // manual text mode
   const Bytes stored = StoreObject(plate.get());
   EXPECT_EQ(CVariable::GetCurrent(), plate->GetVariables());
   auto loaded = Load(stored);
+  EXPECT_EQ(loaded->GetInfoVyq()->GetAutomatic(), 0);
   EXPECT_EQ(CVariable::GetCurrent(), loaded->GetVariables());
   EXPECT_EQ(loaded->GetMatrixCounter(), 2u);
   EXPECT_EQ(loaded->GetVariables()->GetNbRows(), 2);

@@ -98,13 +98,14 @@ TEST(ParameterBlock, StartUpValues) {
 }
 
 TEST(ParameterBlock, StartUpLoadsTheThreeDefaultTextStyles) {
-  TextStyleLoads().clear();
   auto block = DefaultBlock();
+  for (CTxtAttrStyle& s : block->textStyles) s.chr.height = 0.5;
   block->LoadTextStyles();
-  EXPECT_EQ(TextStyleLoads(), (std::vector<std::string>{"Default", "Default", "Default"}));
   for (const CTxtAttrStyle& s : block->textStyles) {
+    EXPECT_EQ(s.chr.height, 0.01);  // the named style "Default"
     EXPECT_EQ(s.para.flags.lineSpacingMode, 1u);
-    EXPECT_EQ(s.para.flags.ToWord(), 2u | (1u << 4));  // the other sub-fields kept
+    EXPECT_EQ(s.para.flags.alignment, 2u);  // the named style keeps the alignment, not the other sub-fields
+    EXPECT_EQ(s.para.flags.baseLinePos, 3u);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "afx/carchive.h"
 #include "document/draftadoc.h"
+#include "document/textstyles.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
 #include "text/paragraphe.h"
@@ -77,22 +78,25 @@ CParagraphe* MakeParagraph(const std::u16string& text, double angle) {
 
 // ---- text bar, main frame, colour windows, application
 
-int CTextBar::RefreshAll(const CTxtAttrStyle&) {
-  DocEditLog("bar refreshAll");
-  return 4;
-}
-
-int CTextBar::RefreshFromCurrentStyle() {
-  DocEditLog("bar refresh");
-  return 4;
-}
+namespace {
+// The text bar of the stand-in main frame is a real bar with one page that logs what it is
+// shown: "bar refresh" for the document's current text style (RefreshFromCurrentStyle shows
+// SelectionStyle), "bar refreshAll" for any other style.
+const qv::ui::DialogTemplate kLoggingPageTemplate{0, nullptr, {}};
+class LoggingTextBarPage : public CTextBarPage {
+ public:
+  LoggingTextBarPage() : CTextBarPage(kLoggingPageTemplate) {}
+  void ShowStyle(const CTxtAttrStyle& style) override {
+    DocEditLog(&style == &SelectionStyle ? "bar refresh" : "bar refreshAll");
+  }
+};
+}  // namespace
 
 void CColorPalette::ShowColours(CPtrList& colours) { DocEditLog("palette colours " + std::to_string(colours.GetCount())); }
 void CCamColorWnd::ShowColours(CPtrList& colours) { DocEditLog("cam colours " + std::to_string(colours.GetCount())); }
 
 namespace {
 CMainFrame g_frame;
-CTextBar g_textBar;
 CCamColorWnd g_camColours;
 CColorPalette g_palette;
 }  // namespace
@@ -112,7 +116,15 @@ void CMainFrame::SwitchWorkspace(int oldMode, int newMode) {
   DocEditLog("frame switch " + std::to_string(oldMode) + " " + std::to_string(newMode));
 }
 
-CTextBar* CMainFrame::GetTextBar() { return DocEditState().textBarExists ? &g_textBar : nullptr; }
+CTextBar* CMainFrame::GetTextBar() {
+  // Made once and kept to the end of the process, so that no window outlives the application.
+  static CTextBar* bar = [] {
+    auto* b = new CTextBar;
+    b->AddPage(new LoggingTextBarPage);
+    return b;
+  }();
+  return DocEditState().textBarExists ? bar : nullptr;
+}
 CCamColorWnd* CMainFrame::GetCamColorWindow() { return DocEditState().camColoursOpen ? &g_camColours : nullptr; }
 
 int IsAppStarted() { return DocEditState().appStarted; }

@@ -5,8 +5,6 @@
 //   plug-in. Here a record is a kind and one value; kinds 1 to 99 are known, other kinds raise
 //   the archive exception as a damaged record.
 // - The file-in-use test that the application installs for the toolpath objects.
-// - The loading of named text styles (TextStyleLoad) that the parameter block calls: it records
-//   each name it was asked for and gives the default style.
 #pragma once
 
 #include <initializer_list>
@@ -27,9 +25,6 @@ class CParamPcr {
 };
 // Records alive now.
 int& LiveParamRecords();
-
-// The names TextStyleLoad was asked for, in order.
-std::vector<std::string>& TextStyleLoads();
 
 // A recording file-in-use test: each path it was asked about, answering `answer`.
 struct FileInUseLog {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <numbers>
@@ -14,6 +15,13 @@
 #include "afx/collections.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
+#include "curves/exportwriter.h"
+#include "document/docservices.h"
+#include "document/draftadoc.h"
+#include "objects/support.h"
+#include "objects/travail.h"
+#include "shell/workspaceflags.h"
+#include "ui/document.h"
 #include "objects/calque.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
@@ -30,8 +38,8 @@ namespace {
 // 0.8 wide.
 class BoxFont : public CFontEngine {
  public:
-  BoxFont() {
-    SetName("Arial");
+  explicit BoxFont(const char* fontName = "Arial") {
+    SetName(fontName);
     kind = FONT_KIND_KXF;
   }
   int Select() override { return 1; }
@@ -91,6 +99,14 @@ class BoxFont : public CFontEngine {
 void UseBoxFontOnly() {
   FontsExit();
   FontListAdd(new BoxFont);
+  FontSelect(0);
+}
+
+// Two box fonts: "Arial" (index 0) and "Zeta" (index 1).
+void UseTwoBoxFonts() {
+  FontsExit();
+  FontListAdd(new BoxFont);
+  FontListAdd(new BoxFont("Zeta"));
   FontSelect(0);
 }
 
@@ -324,6 +340,123 @@ TEST_F(Paragraph, GlyphOutlinesAreCountedAsContours) {
   int glyphs = 0;
   p.EnumGlyphs([](CCourbe*, CVect3D*, int kind, void* n) { *static_cast<int*>(n) += kind == 0; }, &glyphs);
   EXPECT_EQ(glyphs, 4);  // a, space, b, end marker
+}
+
+// In the Dravenmark mode a frame text without frame width leaves its base lines out of its box.
+TEST_F(Paragraph, TheDravenmarkModeLeavesTheBaseLinesOfAFramelessTextOutOfTheBox) {
+  for (bool dravenmark : {false, true}) {
+    SCOPED_TRACE(dravenmark);
+    DocServices().isSimplifiedMode = dravenmark ? +[] { return true; } : nullptr;
+    CParagraphe p;
+    p.SetLayoutMode(2);
+    Insert(p, u" ab");
+    p.Recompute();
+    p.RefreshBox();
+    CCube3D box;
+    p.GetBox(box);
+    const CCube3D base = BoxOf(p.GetBaseCurve());
+    ASSERT_LT(base.GetMin().x, p.GetGlyphBox().GetMin().x);  // the line starts at the blank
+    EXPECT_EQ(box.GetMin().x, dravenmark ? p.GetGlyphBox().GetMin().x : base.GetMin().x);
+  }
+  DocServices().isSimplifiedMode = nullptr;
+}
+
+CView* g_view = nullptr;
+
+// While the keep-inside-material switch is on, a moved frameless text keeps its base lines inside
+// the material's working box; a text along a curve or with a frame is left as it is.
+TEST_F(Paragraph, MovedFreeTextsStayInsideTheMaterial) {
+  CDraftaDoc doc;
+  CView view;
+  doc.AddView(&view);
+  g_view = &view;
+  DocServices().activeView = [] { return g_view; };
+  CCube3D work;
+  doc.GetTravail()->GetSupport()->GetWorkBox(work);
+  const double right = work.GetMax().x;
+  struct Case {
+    const char* name;
+    int limit, mode;
+    double frameWidth;
+    bool clamped;
+  };
+  const Case cases[] = {
+      {"free text", 1, 2, 0.0, true},
+      {"switch off", 0, 2, 0.0, false},
+      {"text in a frame", 1, 2, 0.3, false},
+      {"text along a curve", 1, 1, 0.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_nMaterialLimit = c.limit;
+    CParagraphe p;
+    p.SetLayoutMode(c.mode);
+    if (c.mode == 1) AddLine(p.GetBaseCurve(), right - 0.05, right + 0.1, work.GetMin().y + 0.01);
+    p.SetPoint(CVect3D(right - 0.01, work.GetMin().y + 0.01, 0));
+    CTxtAttrStyle style;
+    style.block.frameWidth = c.frameWidth;
+    style.para.flags.alignment = 0;
+    Insert(p, u"a rather long line of text", style);
+    p.SetStyle(style, 0, p.GetLength());
+    p.Recompute();
+    p.Translate(0.001, 0, 0);
+    const CCube3D base = BoxOf(p.GetBaseCurve());
+    if (c.clamped) {
+      EXPECT_NEAR(base.GetMax().x, right, 1e-12);
+      EXPECT_NEAR(base.GetMin().x, right - 0.009, 1e-12);
+    } else {
+      EXPECT_GT(base.GetMax().x, right + 0.01);
+    }
+  }
+  g_nMaterialLimit = 0;
+  DocServices().activeView = nullptr;
+  doc.RemoveView(&view);
+  g_view = nullptr;
+}
+
+// Each glyph outline goes out through the writer (a viewer job file: 17-byte records, type 0 a
+// move); the writer's colour filter and its cancel flag are obeyed.
+TEST_F(Paragraph, ExportHandsEveryGlyphOutlineToTheWriter) {
+  struct Case {
+    const char* name;
+    int filter;  // -1 none
+    int cancel;
+    int moves;
+  };
+  const Case cases[] = {
+      {"all glyphs", -1, 0, 2},
+      {"their colour", 7, 0, 2},
+      {"another colour", 8, 0, 0},
+      {"cancelled", -1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CParagraphe p;
+    AddLine(p.GetBaseCurve(), 0, 1, 0);
+    Insert(p, u"a b");
+    p.SetColor(7);
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+      CExportWriter writer(100);
+      writer.SetFile(file);
+      int cancel = c.cancel;
+      writer.SetCancelFlag(&cancel);
+      if (c.filter >= 0) writer.SetColorFilter(c.filter);
+      p.Export(writer);
+    }
+    std::fflush(file);
+    std::rewind(file);
+    unsigned char record[17];
+    int moves = 0, records = 0;
+    while (std::fread(record, 1, sizeof record, file) == sizeof record) {
+      ++records;
+      moves += record[0] == 0;
+    }
+    std::fclose(file);
+    EXPECT_EQ(moves, c.moves);
+    EXPECT_EQ(records, c.moves * 5);  // a box: a move and four lines
+  }
 }
 
 TEST_F(Paragraph, RecomputeRefreshesAParentButLeavesAGroupAlone) {

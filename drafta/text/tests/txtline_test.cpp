@@ -174,7 +174,8 @@ TEST_F(LayoutFontTest, SlantWidensTheLineOnTheSideItLeans) {
     Fill(line, u"a", c);
     line.Compute();
     EXPECT_NEAR(line.before[0], 0.003, kEps);
-    EXPECT_NEAR(line.after[0], 0.003 + 0.01, kEps);
+    EXPECT_NEAR(line.after[0], 0.003, kEps);
+    EXPECT_NEAR(line.after[1], 0.01, kEps);  // the last character (the end marker) makes room
     EXPECT_NEAR(line.lineWidth, 0.016, kEps);
   }
   {

@@ -1,0 +1,44 @@
+// CSectorButton: a round button split into N sectors, one of them selected.
+//
+// The button is given 2N pictures, two per sector (the sector drawn normal and selected), by
+// resource number; a click selects the sector under the mouse by its angle around the button's
+// centre (sector 0 starts at the top and the sectors follow clockwise) and sends the button's
+// command (the clicked signal, which a dialog reports as BN_CLICKED of the control's id).
+// Pictures that no library provides are drawn as plain pie sectors with their numbers.
+#pragma once
+
+#include <QtWidgets/QAbstractButton>
+#include <vector>
+
+#include "win/windefs.h"
+
+class CSectorButton : public QAbstractButton {
+ public:
+  explicit CSectorButton(QWidget* parent = nullptr);
+
+  // Loads the pictures (colour-converted) in order; the number of sectors is half their count.
+  // The button sizes itself to the first picture (or to a default size when there is none).
+  void LoadBitmaps(const std::vector<UINT>& resourceIds);
+  int GetSectorCount() const { return m_sectors; }
+  int GetSelection() const { return m_selection; }
+  // Selects sector n (ignored outside 0..N-1) and redraws.
+  void SetSelection(int n);
+  // The sector under a point of the button, by its angle around the centre; -1 when there are
+  // no sectors.
+  int SectorAt(const QPoint& point) const;
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  std::vector<QImage> m_pictures;
+  int m_sectors = 0;
+  int m_selection = 0;
+  QSize m_size{48, 48};
+};
+
+// Registers the window class "SectorButton" with the dialog builder (once).
+void RegisterSectorButtonClass();

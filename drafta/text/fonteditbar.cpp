@@ -1,0 +1,474 @@
+#include "text/fonteditbar.h"
+
+#include "cbfont.h"
+#include "kxresources.h"
+#include "shell/installservices.h"
+#include "text/fontengine.h"
+#include "text/kxfeditfont.h"
+#include "ui/msgbox.h"
+#include "win/codepage.h"
+#include "win/installroot.h"
+#include "win/profile.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QFileInfo>
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QWidget>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using qv::ui::Ctl;
+
+// Strings of the font editor (module DRAFTA).
+constexpr UINT IDS_FONT_NAME_MISSING = 16950;
+constexpr UINT IDS_FONT_FILE_BAD = 16951;
+constexpr UINT IDS_FONT_FILE_EXISTS = 16952;
+
+const qv::ui::ControlSpec kBarControls[] = {
+    {1188, Ctl::Static, "File name:"},
+    {1189, Ctl::Static, "Static"},
+    {1151, Ctl::Static, "Font name:"},
+    {1190, Ctl::Edit, nullptr, nullptr, nullptr, qv::ui::kNoLabel | qv::ui::kDisabled},
+    {CFontEditBar::IDC_EDIT_CHAR, Ctl::Button, "EDIT CAR"},
+    {CFontEditBar::IDC_EDIT_KERNING, Ctl::Button, "Edit kern table..."},
+    {CFontEditBar::IDC_ADD_CHAR, Ctl::Button, "Add car"},
+    {CFontEditBar::IDC_SAVE_FONT, Ctl::Button, "SAVE"},
+    {CFontEditBar::IDC_CLOSE_FONT, Ctl::Button, "CLOSE"},
+    {CFontEditBar::IDC_REMOVE_CHAR, Ctl::Button, "Remove CAR"},
+};
+const qv::ui::DialogTemplate kBarTemplate{CFontEditBar::IDD, "Font edition", kBarControls};
+
+// The command buttons and their pictures, in the order of the controls table.
+struct ButtonPicture {
+  int id;
+  UINT bitmap;
+};
+constexpr ButtonPicture kBarButtons[] = {
+    {CFontEditBar::IDC_EDIT_CHAR, 1134}, {CFontEditBar::IDC_EDIT_KERNING, 1131}, {CFontEditBar::IDC_ADD_CHAR, 482},
+    {CFontEditBar::IDC_SAVE_FONT, 484},  {CFontEditBar::IDC_CLOSE_FONT, 1132},   {CFontEditBar::IDC_REMOVE_CHAR, 1133},
+};
+
+const qv::ui::ControlSpec kSelectControls[] = {
+    {CFontEditSelectDlg::IDC_FONT, Ctl::DropList, nullptr, nullptr, nullptr, qv::ui::kNoLabel},
+    {CFontEditSelectDlg::IDC_NEW_FONT, Ctl::Button, "New Font"},
+    {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault},
+    {IDCANCEL, Ctl::Button, "Cancel"},
+};
+const qv::ui::DialogTemplate kSelectTemplate{CFontEditSelectDlg::IDD, "Font Edit Select", kSelectControls};
+
+const qv::ui::ControlSpec kNewFontControls[] = {
+    {CNewFontDlg::IDC_NAME, Ctl::Edit, "Font name:"},
+    {CNewFontDlg::IDC_FILE, Ctl::Edit, "File name:"},
+    {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault},
+    {IDCANCEL, Ctl::Button, "Cancel"},
+};
+const qv::ui::DialogTemplate kNewFontTemplate{CNewFontDlg::IDD, "New Font", kNewFontControls};
+
+const qv::ui::ControlSpec kUnicodeControls[] = {
+    {CUnicodeKeyDlg::IDC_CODE, Ctl::Edit, "Code:"},
+    {CUnicodeKeyDlg::IDC_CAPTURE, Ctl::Edit, "Key:"},
+    {CUnicodeKeyDlg::IDC_NEXT_KEY, Ctl::Button, "NEXT KEY TYPED"},
+    {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault},
+    {IDCANCEL, Ctl::Button, "Cancel"},
+};
+const qv::ui::DialogTemplate kUnicodeTemplate{CUnicodeKeyDlg::IDD, "UNICODE", kUnicodeControls};
+
+// The file's name without its folder and extension.
+std::string BaseName(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string LoadText(UINT id) {
+  CString text;
+  text.LoadString(id);
+  return text.Utf8();
+}
+
+}  // namespace
+
+// ---- the bar ---------------------------------------------------------------------------------
+
+CFontEditBar::CFontEditBar() : m_font(std::make_unique<CKxfEditFont>()) {}
+
+CFontEditBar::~CFontEditBar() = default;
+
+BOOL CFontEditBar::Create(CWnd* parent, UINT style, UINT id) {
+  if (!CDialogBar::Create(parent, kBarTemplate, style, id)) return FALSE;
+  OnInitDialog();
+  return TRUE;
+}
+
+BOOL CFontEditBar::OnInitDialog() {
+  KxDialogBar::OnInitDialog();
+  m_bitmaps = std::make_unique<QImage[]>(std::size(kBarButtons));
+  int i = 0;
+  for (const ButtonPicture& b : kBarButtons) {
+    QImage& picture = m_bitmaps[i++];
+    picture = KxFindBitmapResource(b.bitmap);
+    CWnd* button = GetDlgItem(b.id);
+    if (!button) continue;
+    if (auto* push = qobject_cast<QAbstractButton*>(button->GetWidget())) {
+      // The caption stays as the tooltip; a missing picture leaves the caption on the button.
+      push->setToolTip(push->text());
+      if (!picture.isNull()) {
+        picture = KxDialog::CvtSysColor(picture);
+        push->setIcon(QIcon(QPixmap::fromImage(picture)));
+        push->setText(QString());
+      }
+    }
+    button->EnableWindow(TRUE);
+    button->ShowWindow(SW_SHOW);
+  }
+  if (CWnd* name = GetDlgItem(1190)) {
+    name->EnableWindow(FALSE);
+    name->ShowWindow(SW_SHOW);
+  }
+  if (CWnd* file = GetDlgItem(1189)) {
+    file->EnableWindow(FALSE);
+    file->ShowWindow(SW_SHOW);
+  }
+  SetDlgItemText(1190, m_strFontName.c_str());
+  SetDlgItemText(1189, BaseName(m_strFilePath).c_str());
+  const std::string path = OwnFontFile(m_strFontName.c_str());
+  if (!path.empty()) {
+    m_strFilePath = path;
+    ShowFile();
+  }
+  return TRUE;
+}
+
+BOOL CFontEditBar::OnCommand(UINT id, UINT code) {
+  for (const ButtonPicture& b : kBarButtons) {
+    if (static_cast<UINT>(b.id) == id && code == BN_CLICKED) {
+      if (m_handler) m_handler(id, m_handlerContext);
+      return TRUE;
+    }
+  }
+  return KxDialogBar::OnCommand(id, code);
+}
+
+void CFontEditBar::SetCommandHandler(CommandHandler handler, void* context) {
+  m_handler = handler;
+  m_handlerContext = context;
+}
+
+std::string CFontEditBar::OwnFontFile(const char* name) {
+  if (!name || !*name) return {};
+  int notFound = 0;
+  const int index = FontFindByName(name, &notFound);
+  // The lookup answers a fallback font for an unknown name: that font's file is not this one's.
+  if (notFound || FontGetKind(index) != FONT_KIND_KXF) return {};
+  const char* path = FontGetFilePath(index);
+  return path ? std::string(path) : std::string();
+}
+
+void CFontEditBar::ShowFile() {
+  if (CWnd* file = GetDlgItem(1189)) {
+    file->GetWidget()->setToolTip(QString::fromStdString(m_strFilePath));
+    file->SetWindowText(BaseName(m_strFilePath).c_str());
+  }
+}
+
+void CFontEditBar::SetFont(const char* name) {
+  if (!name || !*name) m_bLoaded = FALSE;
+  m_strFontName = name ? name : "";
+  const std::string path = OwnFontFile(m_strFontName.c_str());
+  if (!path.empty()) {
+    m_strFilePath = path;
+    ShowFile();
+    m_bLoaded = m_font->Load(path.c_str()) ? TRUE : FALSE;
+  } else {
+    m_bLoaded = FALSE;
+  }
+  SetDlgItemText(1190, m_strFontName.c_str());
+}
+
+const char* CFontEditBar::GetFontName() {
+  if (m_bLoaded && !m_strFontName.empty()) {
+    char16_t name[512];
+    m_font->GetName(name, 512);
+    std::string utf8;
+    for (int i = 0; i < 512 && name[i]; ++i) {
+      uint32_t c = name[i];
+      // A surrogate pair is one character; a lone surrogate has no form and is dropped.
+      if (c >= 0xD800 && c < 0xDC00 && i + 1 < 512 && name[i + 1] >= 0xDC00 && name[i + 1] < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (name[i + 1] - 0xDC00);
+        ++i;
+      } else if (c >= 0xD800 && c < 0xE000) {
+        continue;
+      }
+      qv::AppendUtf8(utf8, c);
+    }
+    m_strFontName = utf8;
+  }
+  return m_strFontName.c_str();
+}
+
+int CFontEditBar::Save() {
+  if (!m_bLoaded) return 0;
+  const std::string path = OwnFontFile(GetFontName());
+  if (path.empty()) return 0;
+  return m_font->Save(path.c_str());
+}
+
+int CFontEditBar::SetGlyph(int code, CCourbe& curve, double leftBearing, double rightBearing) {
+  if (!m_bLoaded) return 0;
+  m_font->SetGlyph(code, curve, leftBearing, rightBearing);
+  return 1;
+}
+
+int CFontEditBar::RemoveGlyph(int code) {
+  if (!m_bLoaded) return 0;
+  m_font->RemoveGlyph(code);
+  return 1;
+}
+
+int CFontEditBar::HasGlyph(int code) { return m_font->HasGlyph(code); }
+
+void CFontEditBar::SetKerning(int first, int second, double value) { m_font->SetKerning(first, second, value); }
+
+void CFontEditBar::RemoveKerning(int first, int second) { m_font->SetKerning(first, second, 0.0); }
+
+double CFontEditBar::GetKerning(int first, int second) { return m_font->GetKerning(first, second); }
+
+int CFontEditBar::FillKerningList(CComboBox* combo) {
+  const int count = m_font->GetKerningCount();
+  if (combo) {
+    combo->ResetContent();
+    std::vector<KxfKerningPair> pairs(static_cast<size_t>(count));
+    const int n = m_font->ListKerning(pairs.data(), count);
+    char line[96];
+    for (int i = 0; i < n; ++i) {
+      std::snprintf(line, sizeof line, "0x%4x______0x%4x______%6lf", static_cast<unsigned>(pairs[i].first),
+                    static_cast<unsigned>(pairs[i].second), pairs[i].value);
+      combo->AddString(line);
+    }
+  }
+  return count;
+}
+
+void CFontEditBar::LoadDefaultKerning() { m_font->LoadDefaultKerning(); }
+
+void CFontEditBar::ClearKerning() { m_font->ClearKerning(); }
+
+// ---- choosing the font to edit -----------------------------------------------------------------
+
+CFontEditSelectDlg::CFontEditSelectDlg(CWnd* parent)
+    : KxDialog(kSelectTemplate, parent), m_cbFont(std::make_unique<CCbFont>()) {}
+
+CFontEditSelectDlg::~CFontEditSelectDlg() { Closing(); }
+
+int CFontEditSelectDlg::DoModal() {
+  const int result = KxDialog::DoModal();
+  Closing();
+  m_cbFont->Detach();
+  return result;
+}
+
+BOOL CFontEditSelectDlg::OnInitDialog() {
+  if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_FONT))) m_cbFont->SubclassComboBox(combo);
+  CCbFont::SetOwnFontsOnly(TRUE);
+  m_bOwnListing = true;
+  CCbFont::Reload();
+  m_cbFont->FillWithFonts(0);
+  m_cbFont->SetIncCbOpen(80);
+  m_cbFont->SetDrawSample(TRUE);
+  if (m_cbFont->SelectFirstFont() < 0 && m_cbFont->GetCount() > 0)
+    m_cbFont->SelectFont(static_cast<int>(m_cbFont->SelToNumFont(0)));
+  if (!m_strName.empty()) {
+    int notFound = 0;
+    const int font = FontFindByName(m_strName.c_str(), &notFound);
+    if (!notFound) m_cbFont->SelectFont(font);
+  }
+  KxDialog::OnInitDialog();
+  return TRUE;
+}
+
+BOOL CFontEditSelectDlg::OnCommand(UINT id, UINT code) {
+  if (id == IDC_FONT && code == CBN_SELCHANGE) {
+    const char* name = FontGetName(m_cbFont->GetSelectFont());
+    m_strName = name ? name : "";
+    return TRUE;
+  }
+  if (id == IDC_NEW_FONT && code == BN_CLICKED) {
+    OnNewFont();
+    return TRUE;
+  }
+  return KxDialog::OnCommand(id, code);
+}
+
+void CFontEditSelectDlg::OnOK() {
+  const char* name = FontGetName(m_cbFont->GetSelectFont());
+  m_strName = name ? name : "";
+  if (m_cbFont->GetSelectFont() < 0) return;  // nothing chosen: the dialog stays open
+  if (!UpdateData(TRUE)) return;
+  Closing();
+  EndDialog(IDOK);
+}
+
+void CFontEditSelectDlg::OnCancel() {
+  Closing();
+  KxDialog::OnCancel();
+}
+
+void CFontEditSelectDlg::Closing() {
+  if (!m_bOwnListing) return;
+  m_bOwnListing = false;
+  CCbFont::SetOwnFontsOnly(FALSE);
+  CCbFont::Reload();
+}
+
+void CFontEditSelectDlg::OnNewFont() {
+  CNewFontDlg dlg(this);
+  dlg.m_strName = m_strName.c_str();
+  dlg.m_strFile = m_strName + ".kxf";
+  if (dlg.DoModal() != IDOK) return;
+
+  m_strName = dlg.m_strName.Utf8();
+  const std::string path = NewFontFilePath(dlg.m_strFile.Utf8().c_str());
+  if (path.empty()) return;  // the dialog refuses such names; nothing is written
+
+  // A new font must not silently replace the file of another one.
+  std::error_code error;
+  if (std::filesystem::exists(qv::MatchCase(path), error)) {
+    char text[1024];
+    std::snprintf(text, sizeof text, LoadText(IDS_FONT_FILE_EXISTS).c_str(), path.c_str());
+    if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+  }
+
+  CKxfEditFont font;
+  font.SetName(qv::Utf8ToUtf16(m_strName).c_str());
+  font.LoadDefaultKerning();
+  font.Save(path.c_str());
+
+  CCbFont::Reload();
+  m_cbFont->FillWithFonts(0);
+  int notFound = 0;
+  const int index = FontFindByName(m_strName.c_str(), &notFound);
+  if (!notFound) m_cbFont->SelectFont(index);
+}
+
+std::string NewFontFilePath(const char* fileName) {
+  std::string file = Upper(fileName ? fileName : "");
+  // Only a file name: the font folder is the user's setting, not something a name may steer.
+  if (file.empty() || file.find('/') != std::string::npos || file.find('\\') != std::string::npos ||
+      file == "." || file == "..")
+    return {};
+  const size_t dot = file.rfind('.');
+  if (dot == std::string::npos || file.substr(dot) != ".KXF") file += ".KXF";
+
+  std::string folder = qv::GetProfileString("Path", "FontTarvel", "");
+  for (char& c : folder)
+    if (c == '\\') c = '/';
+  if (folder.empty()) folder = std::string(GetRootPath().Utf8()) + "/FONTS/KXF";
+  folder = qv::MatchCase(folder);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder + "/" + file;
+}
+
+// ---- naming a new font ---------------------------------------------------------------------------
+
+// Tells the dialog when the name field loses the keyboard focus.
+class CNewFontDlg::FocusWatch : public QObject {
+ public:
+  explicit FocusWatch(CNewFontDlg* dlg) : m_dlg(dlg) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) m_dlg->OnNameLeft();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  CNewFontDlg* m_dlg;
+};
+
+CNewFontDlg::CNewFontDlg(CWnd* parent) : KxDialog(kNewFontTemplate, parent) {}
+
+CNewFontDlg::~CNewFontDlg() = default;
+
+BOOL CNewFontDlg::OnInitDialog() {
+  KxDialog::OnInitDialog();
+  m_watch = std::make_unique<FocusWatch>(this);
+  if (QWidget* name = GetDlgItemWidget(IDC_NAME)) name->installEventFilter(m_watch.get());
+  return TRUE;
+}
+
+void CNewFontDlg::DoDataExchange(CDataExchange* pDX) {
+  KxDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, IDC_NAME, m_strName);
+  DDV_MaxChars(pDX, m_strName, kMaxName);
+  DDX_Text(pDX, IDC_FILE, m_strFile);
+}
+
+void CNewFontDlg::OnNameLeft() {
+  CString name;
+  GetDlgItemText(IDC_NAME, name);
+  std::string file(name.Utf8());
+  file += ".KXF";
+  SetDlgItemText(IDC_FILE, file.c_str());
+}
+
+void CNewFontDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  if (m_strName.IsEmpty()) {
+    AfxMessageBox(LoadText(IDS_FONT_NAME_MISSING).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    if (CWnd* name = GetDlgItem(IDC_NAME)) GotoDlgCtrl(name);
+    return;
+  }
+  if (NewFontFilePath(m_strFile.Utf8().c_str()).empty()) {
+    AfxMessageBox(LoadText(IDS_FONT_FILE_BAD).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    if (CWnd* file = GetDlgItem(IDC_FILE)) GotoDlgCtrl(file);
+    return;
+  }
+  EndDialog(IDOK);
+}
+
+// ---- entering a character code --------------------------------------------------------------------
+
+CUnicodeKeyDlg::CUnicodeKeyDlg(CWnd* parent) : KxDialog(kUnicodeTemplate, parent) {}
+
+BOOL CUnicodeKeyDlg::OnInitDialog() {
+  KxDialog::OnInitDialog();
+  if (CWnd* next = GetDlgItem(IDC_NEXT_KEY)) next->EnableWindow(FALSE);
+  if (CWnd* capture = GetDlgItem(IDC_CAPTURE)) GotoDlgCtrl(capture);
+  return FALSE;  // the focus is placed
+}
+
+void CUnicodeKeyDlg::DoDataExchange(CDataExchange* pDX) {
+  KxDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, IDC_CODE, m_strCode);
+  DDV_MaxChars(pDX, m_strCode, 6);
+}
+
+BOOL CUnicodeKeyDlg::OnCommand(UINT id, UINT code) {
+  if (id == IDC_CAPTURE && code == EN_CHANGE) {
+    if (m_bInCapture) return TRUE;
+    m_bInCapture = true;
+    auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CAPTURE));
+    const QString typed = edit ? edit->text().left(254) : QString();
+    if (!typed.isEmpty()) {
+      // The code of the character itself (its UTF-16 unit), whatever the code page.
+      char text[16];
+      std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(typed.at(0).unicode()));
+      m_strCode = text;
+      edit->clear();
+      UpdateData(FALSE);
+    }
+    m_bInCapture = false;
+    return TRUE;
+  }
+  return KxDialog::OnCommand(id, code);
+}

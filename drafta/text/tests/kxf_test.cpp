@@ -1,0 +1,475 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "draftacore.h"
+#include "kxf_testutil.h"
+#include "text/fontengine.h"
+#include "text/kxffont.h"
+#include "text/kxfformat.h"
+#include "ui/dc.h"
+#include "win/installroot.h"
+
+using kxftest::Cmd;
+using kxftest::Flatten;
+using kxftest::Glyph;
+
+namespace {
+
+struct FontSpec {
+  std::u16string name = u"Test Font";
+  uint8_t key = 0x5C;
+  std::vector<uint16_t> codes;
+  std::vector<CKxfGlyph> glyphs;
+  std::vector<KxfKerningPair> kerning;
+};
+
+std::vector<uint8_t> Build(const FontSpec& spec) {
+  KxfFontImage image;
+  image.key = spec.key;
+  image.name = spec.name.c_str();
+  image.codes = spec.codes;
+  for (const CKxfGlyph& g : spec.glyphs) image.glyphs.push_back(&g);
+  image.kerning = spec.kerning;
+  return KxfBuildImage(image);
+}
+
+// A small font: "A" a triangle-ish open path, "B" a closed square, "C" a rational cubic; and
+// two kerning pairs.
+FontSpec SampleFont() {
+  FontSpec s;
+  s.codes = {'A', 'B', 'C'};
+  s.glyphs.push_back(Glyph({Cmd(KXF_MOVE, {0, 0}), Cmd(KXF_LINE, {0.5, 1}), Cmd(KXF_LINE, {1, 0}), Cmd(KXF_END)},
+                           0.1, 0.2, 0, 1, 0, 1));
+  s.glyphs.push_back(Glyph({Cmd(KXF_MOVE, {0, 0}), Cmd(KXF_LINE, {0, 1}), Cmd(KXF_LINE, {1, 1}),
+                            Cmd(KXF_LINE, {1, 0}), Cmd(KXF_CLOSE), Cmd(KXF_END)},
+                           0.05, 0.05, 0, 1, 0, 1));
+  s.glyphs.push_back(Glyph({Cmd(KXF_MOVE, {0, 0}), Cmd(KXF_CUBIC, {1, 0, 0, 2, 2, 2, 4, 4}), Cmd(KXF_END)}, 0, 0,
+                           0, 1, 0, 1));
+  s.kerning = {{'A', 'V', -0.1}, {'T', 'o', -0.2}};
+  return s;
+}
+
+class KxfFont : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FontsExit();
+    ASSERT_FALSE(dir_.Path().empty());
+  }
+  void TearDown() override { FontsExit(); }
+
+  // Writes the font and makes it the only, current font.
+  std::string Install(const FontSpec& spec, const char* file = "font.kxf") {
+    const std::string path = dir_.File(file);
+    kxftest::WriteBytes(path, Build(spec));
+    FontsExit();
+    EXPECT_EQ(FontAddKxfFile(path.c_str()), 1);
+    FontSelect(0);
+    return path;
+  }
+
+  kxftest::TempFolder dir_;
+};
+
+TEST_F(KxfFont, RegistersOnlyFilesWithMagicAndCheckByte) {
+  const std::vector<uint8_t> good = Build(SampleFont());
+  kxftest::WriteBytes(dir_.File("good.kxf"), good);
+  EXPECT_EQ(FontAddKxfFile(dir_.File("good.kxf").c_str()), 1);
+  ASSERT_EQ(FontGetCount(), 1);
+  EXPECT_STREQ(FontGetName(0), "Test Font");
+  EXPECT_EQ(FontGetKind(0), 1);
+  EXPECT_EQ(FontGetFilePath(0), dir_.File("good.kxf"));
+  for (int bit = 0; bit < 8; ++bit) {
+    std::vector<uint8_t> bad = good;
+    bad[5] ^= static_cast<uint8_t>(1 << bit);
+    kxftest::WriteBytes(dir_.File("bad.kxf"), bad);
+    EXPECT_EQ(FontAddKxfFile(dir_.File("bad.kxf").c_str()), 0) << bit;
+  }
+  std::vector<uint8_t> magic = good;
+  magic[0] = 0xE9;  // 1001
+  kxftest::WriteBytes(dir_.File("magic.kxf"), magic);
+  EXPECT_EQ(FontAddKxfFile(dir_.File("magic.kxf").c_str()), 0);
+  EXPECT_EQ(FontAddKxfFile(dir_.File("missing.kxf").c_str()), 0);
+  EXPECT_EQ(FontGetCount(), 1);
+}
+
+TEST_F(KxfFont, NamesAreTrimmedCutAndConverted) {
+  FontSpec s = SampleFont();
+  s.name = u"  Caf\u00e9 \u2013 ";
+  s.name += std::u16string(100, u'x');
+  kxftest::WriteBytes(dir_.File("n.kxf"), Build(s));
+  ASSERT_EQ(FontAddKxfFile(dir_.File("n.kxf").c_str()), 1);
+  const std::string name = FontGetName(0);
+  EXPECT_EQ(name.rfind("Caf\xC3\xA9 \xE2\x80\x93 xxx", 0), 0u) << name;
+  EXPECT_LE(name.size(), 63u);
+}
+
+TEST_F(KxfFont, FolderScanMatchesThePatternWithoutCase) {
+  FontSpec a = SampleFont(), b = SampleFont();
+  a.name = u"Alpha";
+  b.name = u"Beta";
+  kxftest::WriteBytes(dir_.File("a.kxf"), Build(a));
+  kxftest::WriteBytes(dir_.File("B.KXF"), Build(b));
+  kxftest::WriteBytes(dir_.File("c.txt"), Build(b));
+  std::filesystem::create_directory(dir_.File("d.kxf"));
+  EXPECT_EQ(FontsInitKxf(dir_.Path().c_str()), 2);
+  ASSERT_EQ(FontGetCount(), 2);
+  EXPECT_STREQ(FontGetName(0), "Alpha");
+  EXPECT_STREQ(FontGetName(1), "Beta");
+  // The same font file twice: one record.
+  EXPECT_EQ(FontScanFolder(dir_.Path().c_str(), "*.kxf"), 0);
+}
+
+TEST_F(KxfFont, FolderFromTheProfileElseTheInstallation) {
+  FontSpec s = SampleFont();
+  s.name = u"From Profile";
+  kxftest::WriteBytes(dir_.File("p.kxf"), Build(s));
+  const std::string ini = dir_.File("DRAFTA.INI");
+  {
+    std::ofstream(ini) << "[Path]\nFontTarvel=" << dir_.Path() << "\n";
+  }
+  qv::SetInstallRoot(QV_TEST_ROOT);
+  DraftaSetProfileFile(ini);
+  FontsInitKxf();
+  ASSERT_EQ(FontGetCount(), 1);
+  EXPECT_STREQ(FontGetName(0), "From Profile");
+  FontsExit();
+  {
+    std::ofstream(ini) << "[Path]\nFontTarvel=\n";
+  }
+  FontsInitKxf();
+  int notFound = 1;
+  FontFindByName("Hershey Simplex", &notFound);
+  EXPECT_EQ(notFound, 0);
+  DraftaSetProfileFile("");
+  qv::SetInstallRoot("");
+}
+
+TEST_F(KxfFont, IndexInDescendingOrderStillFindsEveryCode) {
+  FontSpec s;
+  for (int c = 'Z'; c >= 'A'; --c) {
+    s.codes.push_back(static_cast<uint16_t>(c));
+    s.glyphs.push_back(Glyph({Cmd(KXF_MOVE, {0, 0}), Cmd(KXF_LINE, {c / 100.0, 1}), Cmd(KXF_END)}, c / 1000.0, 0,
+                             0, 1, 0, 1));
+  }
+  Install(s);
+  for (int c = 'A'; c <= 'Z'; ++c) {
+    EXPECT_EQ(FontHasGlyph(c), 1);
+    double l, w, r;
+    FontGlyphMetrics(c, &l, &w, &r);
+    EXPECT_DOUBLE_EQ(l, c / 100.0) << static_cast<char>(c);
+    EXPECT_DOUBLE_EQ(w, 10);
+  }
+  EXPECT_EQ(FontHasGlyph('a'), 0);
+  EXPECT_EQ(FontHasGlyph(0x10041), 0);  // not cut to 16 bits on the way in
+  int first, last;
+  FontCharRange(&first, &last);
+  EXPECT_EQ(first, 'A');
+  EXPECT_EQ(last, 'Z');
+}
+
+TEST_F(KxfFont, KerningFirstRecordWinsAndIsNotScaled) {
+  FontSpec s = SampleFont();
+  s.kerning = {{'A', 'V', -0.1}, {'A', 'W', 0.3}, {'A', 'V', 0.7}, {0xFFFF, 0x41, 0.02}};
+  Install(s);
+  EXPECT_DOUBLE_EQ(FontKerning('A', 'V'), -0.1);
+  EXPECT_DOUBLE_EQ(FontKerning('A', 'W'), 0.3);
+  EXPECT_DOUBLE_EQ(FontKerning(0xFFFF, 'A'), 0.02);
+  EXPECT_EQ(FontKerning('V', 'A'), 0);
+  EXPECT_EQ(FontKerning(-1, 'A'), 0);
+}
+
+TEST_F(KxfFont, ConstantMetrics) {
+  Install(SampleFont());
+  double a, b;
+  double c;
+  FontMetrics(&a, &b, &c);
+  EXPECT_EQ(std::vector<double>({a, b, c}), std::vector<double>({1.25, 0.75, 0.75}));
+  FontSubscript(&a, &b);
+  EXPECT_EQ(std::vector<double>({a, b}), std::vector<double>({0.5, -0.5}));
+  FontSuperscript(&a, &b);
+  EXPECT_EQ(std::vector<double>({a, b}), std::vector<double>({0.5, 0.5}));
+  FontStrikeout(&a, &b);
+  EXPECT_EQ(std::vector<double>({a, b}), std::vector<double>({0.25, 0}));
+  FontUnderline(&a, &b);
+  EXPECT_EQ(std::vector<double>({a, b}), std::vector<double>({-0.4, 0}));
+  FontGlyphMetrics('A', &a, &b, &c);
+  EXPECT_EQ(std::vector<double>({a, b, c}), std::vector<double>({1, 10, 2}));
+}
+
+TEST_F(KxfFont, ClosedGlyphOutlineAndDrawing) {
+  FontSpec s;
+  s.codes = {'T'};
+  // Commands 0, 1, 1, 4, 120; black box x 0..1, so x 0.5 is the centre.
+  s.glyphs.push_back(Glyph(
+      {Cmd(KXF_MOVE, {0, 0}), Cmd(KXF_LINE, {0, 1}), Cmd(KXF_LINE, {1, 1}), Cmd(KXF_CLOSE), Cmd(KXF_END)}, 0, 0, 0,
+      1, 0, 1));
+  Install(s);
+  CCourbe curve;
+  FontGlyphOutline('T', nullptr, &curve);
+  ASSERT_EQ(curve.GetChildCount(), 1);
+  CContour* c = curve.GetContour(0);
+  EXPECT_TRUE(c->IsClosed());
+  EXPECT_EQ(c->GetNbSegments(), 3);  // two straight segments and the closing one
+  const auto pts = Flatten(curve);
+  ASSERT_EQ(pts[0].points.size(), 4u);
+  for (const auto& p : pts[0].points) {
+    EXPECT_TRUE(p.x == -5 || p.x == 5);
+    EXPECT_TRUE(p.y == 0 || p.y == 10);
+    EXPECT_EQ(p.z, 0);
+  }
+
+  // Drawn: (-5,0) (-5,10) (5,10) at 2 pixels per unit from (50, 60): the closing diagonal is
+  // not drawn.
+  QImage image(100, 100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  CDC dc(&image);
+  CGlyphTransform t(2, 0, 50, 0, -2, 60);
+  CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+  dc.SelectObject(&pen);
+  FontDrawGlyph('T', &t, &dc);
+  dc.Flush();
+  const QRgb white = qRgb(255, 255, 255);
+  EXPECT_NE(image.pixel(40, 50), white);  // first segment
+  EXPECT_NE(image.pixel(50, 40), white);  // second segment
+  EXPECT_EQ(image.pixel(50, 50), white);  // no closing segment
+}
+
+TEST_F(KxfFont, UnknownOpcodesAreSkippedWithoutOperands) {
+  FontSpec s;
+  s.codes = {'x'};
+  s.glyphs.push_back(Glyph({Cmd(KXF_MOVE, {1, 2}), Cmd(2), Cmd(200), Cmd(119), Cmd(KXF_LINE, {3, 4}), Cmd(KXF_END)},
+                           0, 0, 1, 3, 2, 4));
+  Install(s);
+  CCourbe curve;
+  FontGlyphOutline('x', nullptr, &curve);
+  const auto pts = Flatten(curve);
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_FALSE(pts[0].closed);
+  ASSERT_EQ(pts[0].points.size(), 2u);
+  EXPECT_DOUBLE_EQ(pts[0].points[0].x, -10);  // (1 - 2)·10
+  EXPECT_DOUBLE_EQ(pts[0].points[0].y, 20);
+  EXPECT_DOUBLE_EQ(pts[0].points[1].x, 10);
+  EXPECT_DOUBLE_EQ(pts[0].points[1].y, 40);
+}
+
+TEST_F(KxfFont, MissingGlyphGivesThePlaceholder) {
+  Install(SampleFont());
+  double l, w, r;
+  FontGlyphMetrics('Q', &l, &w, &r);
+  EXPECT_EQ(std::vector<double>({l, w, r}), std::vector<double>({0.1, 0.8, 0.1}));
+  CCourbe curve;
+  CGlyphTransform t(1, 0, 0, 0, 1, 0);
+  FontGlyphOutline('Q', &t, &curve);
+  const auto pts = Flatten(curve);
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_FALSE(pts[0].closed);
+  const double want[5][2] = {{-0.4, 0}, {-0.4, 0.8}, {0.4, 0.8}, {0.4, 0}, {-0.4, 0}};
+  ASSERT_EQ(pts[0].points.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_DOUBLE_EQ(pts[0].points[i].x, want[i][0]);
+    EXPECT_DOUBLE_EQ(pts[0].points[i].y, want[i][1]);
+  }
+}
+
+TEST_F(KxfFont, GlyphIsCentredOnItsBlackBox) {
+  FontSpec s;
+  s.codes = {'i'};
+  s.glyphs.push_back(Glyph({Cmd(KXF_MOVE, {3, 0}), Cmd(KXF_LINE, {4, 1}), Cmd(KXF_END)}, 0, 0, 2, 4, 0, 1));
+  Install(s);
+  CCourbe curve;
+  CGlyphTransform t(1, 0, 100, 0, 1, 0);
+  FontGlyphOutline('i', &t, &curve);
+  const auto pts = Flatten(curve);
+  EXPECT_DOUBLE_EQ(pts[0].points[0].x, 100);  // x 3 is the centre of 2..4
+  EXPECT_DOUBLE_EQ(pts[0].points[1].x, 110);
+}
+
+TEST_F(KxfFont, RationalCubicKeepsItsWeights) {
+  Install(SampleFont());
+  CCourbe curve;
+  CGlyphTransform t(2, 0, 0, 0, 2, 0);
+  FontGlyphOutline('C', &t, &curve);
+  const auto pts = Flatten(curve);
+  ASSERT_EQ(pts.size(), 1u);
+  ASSERT_EQ(pts[0].points.size(), 4u);
+  // First control (0/2, 2/2) weight 2 -> font ((0 - 0.5)·10, 10) -> t: (-10, 20), stored ·2.
+  EXPECT_DOUBLE_EQ(pts[0].points[1].x, -20);
+  EXPECT_DOUBLE_EQ(pts[0].points[1].y, 40);
+  EXPECT_DOUBLE_EQ(pts[0].points[1].w, 2);
+  // Second control (2/4, 4/4) weight 4 -> font (0, 10) -> t: (0, 20), stored ·4.
+  EXPECT_DOUBLE_EQ(pts[0].points[2].x, 0);
+  EXPECT_DOUBLE_EQ(pts[0].points[2].y, 80);
+  EXPECT_DOUBLE_EQ(pts[0].points[2].w, 4);
+  // End (1, 0) -> (5, 0) -> (10, 0), weight 1.
+  EXPECT_DOUBLE_EQ(pts[0].points[3].x, 10);
+  EXPECT_DOUBLE_EQ(pts[0].points[3].w, 1);
+}
+
+TEST_F(KxfFont, CachedFileIsNotReadAgainUntilTheCacheIsCleared) {
+  const std::string path = Install(SampleFont());
+  FontSpec other = SampleFont();
+  other.name = u"Other";
+  kxftest::WriteBytes(dir_.File("other.kxf"), Build(other));
+  FontAddKxfFile(dir_.File("other.kxf").c_str());
+  std::filesystem::remove(path);
+  FontSelect(FontFindByName("Other"));
+  FontSelect(FontFindByName("Test Font"));
+  EXPECT_EQ(FontHasGlyph('A'), 1);  // from the cache
+  FontDataCache.Clear();
+  FontSelect(FontFindByName("Test Font"));
+  // The file is gone: an empty font, every glyph the placeholder.
+  EXPECT_EQ(FontHasGlyph('A'), 0);
+  double l, w, r;
+  FontGlyphMetrics('A', &l, &w, &r);
+  EXPECT_DOUBLE_EQ(w, 0.8);
+  EXPECT_DOUBLE_EQ(FontKerning('A', 'V'), 0);
+}
+
+// Exercises every operation of the engine on whatever the file holds.
+void Exercise(CKxfFontEngine& engine) {
+  CCourbe curve;
+  CGlyphTransform t;
+  QImage image(64, 64, QImage::Format_RGB32);
+  CDC dc(&image);
+  for (int code : {65, 66, 67, 81, 0, 0xFFFF}) {
+    engine.GetGlyphOutline(code, t, &curve);
+    engine.DrawGlyph(code, CGlyphTransform(4, 0, 32, 0, -4, 32), &dc);
+    double l, w, r;
+    engine.GetGlyphMetrics(code, &l, &w, &r);
+    engine.HasGlyph(code);
+  }
+  engine.GetKerning('A', 'V');
+  int f, l;
+  engine.GetCharRange(&f, &l);
+}
+
+TEST_F(KxfFont, DamagedFilesNeverCrashAndLoadAllOrNothing) {
+  const std::vector<uint8_t> good = Build(SampleFont());
+  const std::string path = dir_.File("damaged.kxf");
+  CKxfFontEngine engine(path.c_str());
+  auto data = std::make_unique<CKxfFontData>(path.c_str());
+  engine.data = data.get();
+  // Every truncation: anything shorter than the whole file loads as an empty font (the last
+  // glyph has lost its end), and every operation answers for the empty font.
+  for (size_t n = 0; n < good.size(); ++n) {
+    EXPECT_FALSE(data->LoadImage(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)))) << n;
+    EXPECT_TRUE(data->index.empty()) << n;
+    Exercise(engine);
+  }
+  EXPECT_TRUE(data->LoadImage(good));
+  // Random byte flips anywhere.
+  std::mt19937 rng(11);
+  int loaded = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint8_t> bytes = good;
+    const int flips = 1 + static_cast<int>(rng() % 3);
+    for (int k = 0; k < flips; ++k) bytes[rng() % bytes.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+    if (data->LoadImage(bytes)) ++loaded;
+    Exercise(engine);
+  }
+  EXPECT_GT(loaded, 0);  // flips in coordinates leave a usable font
+  engine.data = nullptr;
+
+  // Registration reads the 20 header bytes and the name part of the name block (80 .. 2640
+  // here): files cut inside either are not listed, and nothing is read beyond them.
+  for (size_t n : {0, 1, 19, 20, 79, 80, 2639}) {
+    kxftest::WriteBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)));
+    EXPECT_EQ(FontAddKxfFile(path.c_str()), 0) << n;
+  }
+  kxftest::WriteBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + 2640));
+  EXPECT_EQ(FontAddKxfFile(path.c_str()), 1);
+  // Selected, the cut file is an empty font.
+  FontSelect(0);
+  EXPECT_EQ(FontHasGlyph('A'), 0);
+}
+
+TEST_F(KxfFont, OffsetsAndCountsOutsideTheFileAreRefused) {
+  const std::vector<uint8_t> good = Build(SampleFont());
+  const uint32_t indexOffset = KxfGetU32(good.data() + 12);
+  const uint32_t kerningOffset = KxfGetU32(good.data() + 16);
+  auto patch = [&](uint32_t at, uint32_t plain) {
+    std::vector<uint8_t> b = good;
+    uint8_t raw[4];
+    KxfPutU32(raw, plain);
+    for (int i = 0; i < 4; ++i) b[at + i] = KxfScramble(raw[i], b[4]);
+    return b;
+  };
+  const std::vector<std::vector<uint8_t>> bad = {
+      patch(indexOffset, 0x20000000),                              // glyph count past the file
+      patch(kerningOffset, 0xFFFFFFFF),                            // kerning count past the file
+      patch(indexOffset + 4 + 4, indexOffset - 8),                 // a record before the index
+      patch(indexOffset + 4 + 4, static_cast<uint32_t>(good.size()) - 10),  // a record cut short
+  };
+  const std::string path = dir_.File("bad.kxf");
+  for (size_t i = 0; i < bad.size(); ++i) {
+    kxftest::WriteBytes(path, bad[i]);
+    CKxfFontData data(path.c_str());
+    EXPECT_FALSE(data.Load()) << i;
+    EXPECT_TRUE(data.index.empty());
+    EXPECT_TRUE(data.kernValue.empty());
+  }
+  kxftest::WriteBytes(path, good);
+  CKxfFontData data(path.c_str());
+  EXPECT_TRUE(data.Load());
+  EXPECT_EQ(data.index.size(), 3u);
+}
+
+TEST_F(KxfFont, ValuesThatCannotBeDrawnAreRefused) {
+  const double nan = std::nan("");
+  std::vector<FontSpec> bad(4, SampleFont());
+  bad[0].glyphs[2].commands[1].v[4] = 0;  // a control point of weight 0
+  bad[1].glyphs[0].commands[1].v[0] = nan;
+  bad[2].glyphs[0].xMax = HUGE_VAL;
+  bad[3].kerning[0].value = nan;
+  for (size_t i = 0; i < bad.size(); ++i) {
+    CKxfFontData data("");
+    EXPECT_FALSE(data.LoadImage(Build(bad[i]))) << i;
+    EXPECT_TRUE(data.index.empty()) << i;
+  }
+}
+
+TEST_F(KxfFont, ShippedHersheyFonts) {
+  EXPECT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 5);
+  for (const char* name : {"Hershey Complex", "Hershey Duplex", "Hershey Script", "Hershey Script Complex",
+                           "Hershey Simplex"}) {
+    int notFound = 1;
+    const int index = FontFindByName(name, &notFound);
+    ASSERT_EQ(notFound, 0) << name;
+    FontSelect(index);
+    int first, last;
+    FontCharRange(&first, &last);
+    EXPECT_EQ(first, 32);
+    EXPECT_EQ(last, 126);
+    // "H" stands one font unit tall on the base line, and its box is centred on x = 0.
+    CCourbe curve;
+    FontGlyphOutline('H', nullptr, &curve);
+    double minY = 1e9, maxY = -1e9, minX = 1e9, maxX = -1e9;
+    for (const auto& c : Flatten(curve)) {
+      EXPECT_FALSE(c.closed) << name;  // single-line strokes
+      for (const auto& p : c.points) {
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+      }
+    }
+    EXPECT_NEAR(minY, 0, 1e-9) << name;
+    EXPECT_NEAR(maxY, 1, 1e-9) << name;
+    EXPECT_NEAR(minX + maxX, 0, 1e-9) << name;
+    double l, w, r;
+    FontGlyphMetrics('H', &l, &w, &r);
+    EXPECT_NEAR(w, maxX - minX, 1e-9);
+    EXPECT_GE(l + w + r, w) << name;
+    FontGlyphMetrics(' ', &l, &w, &r);
+    EXPECT_GT(w, 0.2) << name;  // a blank has a real advance
+    for (int code = 33; code <= 126; ++code) EXPECT_EQ(FontHasGlyph(code), 1) << name << " " << code;
+  }
+}
+
+}  // namespace
