@@ -653,7 +653,7 @@ TEST_F(TtFontTest, DamagedFontFilesNeverCrash) {
     ASSERT_TRUE(std::isfinite(e.GetKerning('A', 'V')));
     e.Release();
   };
-  for (size_t n = 0; n < good.size(); n += (n < 400 ? 1 : 7)) exercise(good.substr(0, n), "cut.ttf");
+  for (size_t n = 0; n < good.size(); ++n) exercise(good.substr(0, n), "cut.ttf");
   std::mt19937 rng(5);
   for (int round = 0; round < 600; ++round) {
     std::string bytes = good;
