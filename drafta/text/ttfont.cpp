@@ -282,11 +282,15 @@ struct CGdiFontEngine::State {
         case FT_CURVE_TAG_ON:
           onPoint(x, y);
           break;
+        // A run that mixes quadratic and cubic control points is damage: the points of the
+        // other kind before it are dropped.
         case FT_CURVE_TAG_CONIC:
+          pendingC.clear();
           pendingQ.push_back(x);
           pendingQ.push_back(y);
           break;
         default:
+          pendingQ.clear();
           pendingC.push_back(x);
           pendingC.push_back(y);
           break;
