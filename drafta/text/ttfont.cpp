@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "curves/contour.h"
 #include "curves/courbe.h"
 #include "geomclasses/vect.h"
 #include "text/glyphdraw.h"
@@ -283,11 +284,15 @@ struct CGdiFontEngine::State {
         case FT_CURVE_TAG_ON:
           onPoint(x, y);
           break;
+        // A run that mixes quadratic and cubic control points is damage: the points of the
+        // other kind before it are dropped.
         case FT_CURVE_TAG_CONIC:
+          pendingC.clear();
           pendingQ.push_back(x);
           pendingQ.push_back(y);
           break;
         default:
+          pendingQ.clear();
           pendingC.push_back(x);
           pendingC.push_back(y);
           break;
@@ -591,26 +596,40 @@ void WalkOutline(const int32_t* v, int count, int singleLine, Sink& sink) {
   }
 }
 
+// The contour is started with the curve's MoveTo and closed with its ClosePath; the points in
+// between go straight into the contour the curve's builders would append to (an on-curve point
+// is type 13 with the flags, a control point type 12), which spares the look-up of the current
+// contour at every point of a glyph.
+constexpr int kOnCurvePoint = 13;
+constexpr int kControlPoint = 12;
+
 struct CurveSink {
   int shiftX;
   double scale;
   const CGlyphTransform& t;
   CCourbe* curve;
+  CContour* contour = nullptr;
 
   CVect3D Map(int32_t x, int32_t y) const {
     double fx = (double(x) - shiftX) * scale, fy = double(y) * scale;
     return CVect3D(t.X(fx, fy), t.Y(fx, fy), 0);
   }
-  void Start(int32_t x, int32_t y) { curve->MoveTo(Map(x, y)); }
-  void Line(int32_t x, int32_t y) { curve->LineTo(Map(x, y), 0); }
+  void Start(int32_t x, int32_t y) {
+    curve->MoveTo(Map(x, y));
+    contour = curve->GetCurrentContour();
+  }
+  void Line(int32_t x, int32_t y) { contour->AddPoint(Map(x, y), kOnCurvePoint); }
   void Quad(int32_t kx, int32_t ky, int32_t ex, int32_t ey, int flags) {
-    curve->Curve2To(Map(kx, ky), Map(ex, ey), flags);
+    contour->AddPoint(Map(kx, ky), kControlPoint);
+    contour->AddPoint(Map(ex, ey), kOnCurvePoint | flags);
   }
   void Cubic(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t ex, int32_t ey) {
-    curve->CurveTo(Map(ax, ay), Map(bx, by), Map(ex, ey), 0);
+    contour->AddPoint(Map(ax, ay), kControlPoint);
+    contour->AddPoint(Map(bx, by), kControlPoint);
+    contour->AddPoint(Map(ex, ey), kOnCurvePoint);
   }
   void Close(bool lineBack, int32_t sx, int32_t sy) {
-    if (lineBack) curve->LineTo(Map(sx, sy), 0);
+    if (lineBack) contour->AddPoint(Map(sx, sy), kOnCurvePoint);
     curve->ClosePath();
   }
 };
