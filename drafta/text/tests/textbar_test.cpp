@@ -537,6 +537,30 @@ TEST_F(TextBar, ExtraSpacingUsesTheRememberedFactor) {
   EXPECT_EQ(Text(1, IDC_TB_SPACING), "150.00 %");
 }
 
+TEST_F(TextBar, ADamagedRememberedValueGivesItsDefault) {
+  // The profile is a text file the user may edit: what is not a finite number gives the default,
+  // a readable number is taken as the C library reads it.
+  struct Case {
+    const char* stored;
+    const char* incline;
+    const char* spacing;
+  };
+  const Case cases[] = {
+      {"abc", "15.00 Deg", "200.00 %"},   {"1e999", "15.00 Deg", "200.00 %"},
+      {"nan", "15.00 Deg", "200.00 %"},   {"", "15.00 Deg", "200.00 %"},
+      {"-inf", "15.00 Deg", "200.00 %"},  {"30x", "30.00 Deg", "3000.00 %"},
+  };
+  for (const Case& c : cases) {
+    qv::ProfileWriteString(profile_.c_str(), "TXTVYQ", "Incline", c.stored);
+    qv::ProfileWriteString(profile_.c_str(), "TXTVYQ", "Dbls", c.stored);
+    bar_->RefreshAll(CTxtAttrStyle());
+    Click(0, IDC_TB_ITALIC_CHECK);
+    EXPECT_EQ(Text(0, IDC_TB_ITALIC), c.incline) << c.stored;
+    Click(1, IDC_TB_SPACING_CHECK);
+    EXPECT_EQ(Text(1, IDC_TB_SPACING), c.spacing) << c.stored;
+  }
+}
+
 TEST_F(TextBar, LineSpacingPresets) {
   bar_->RefreshAll(CTxtAttrStyle());
   Click(2, IDC_TB_SPACING_PROP);
