@@ -7,21 +7,16 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "curves/contour.h"
 #include "curves/courbe.h"
-#include "curves/ptctr4d.h"
-#include "draftacore.h"
 #include "text/baublysfont.h"
 #include "text/fontfiles.h"
 #include "text/tests/enginetestutil.h"
 #include "text/fontengine.h"
 #include "ui/dc.h"
-#include "win/installroot.h"
 #include "win/codepage.h"
 #include "win/profile.h"
 
@@ -90,7 +85,7 @@ using enginetest::TempRoot;
 // Single-precision walks: points agree to a millionth.
 void ExpectPoint(const Pt& p, double x, double y, double w = 1.0) { enginetest::ExpectPointNear(p, x, y, w, 1e-6); }
 
-class BaublysTest : public ::testing::Test {
+class BaublysTest : public enginetest::EngineTest<CBaublysFontEngine> {
  protected:
   // Writes the font and selects it in a fresh engine.
   void Open(const BaublysFile& file) {
@@ -99,16 +94,6 @@ class BaublysTest : public ::testing::Test {
     engine.SetPath(path.c_str());
     ASSERT_EQ(engine.Select(), 1);
   }
-  std::vector<std::vector<Pt>> Outline(int code, const CGlyphTransform& t = kIdentity) {
-    curve.DeleteAllContours();
-    engine.GetGlyphOutline(code, t, &curve);
-    return Contours(curve);
-  }
-
-  TempRoot root;
-  std::string path;
-  CBaublysFontEngine engine;
-  CCourbe curve;
 };
 
 // ------------------------------------------------------------------ tests

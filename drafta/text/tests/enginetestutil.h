@@ -71,6 +71,22 @@ inline void ExpectPointNear(const Pt& p, double x, double y, double w, double to
 
 inline const CGlyphTransform kIdentity(1, 0, 0, 0, 1, 0);
 
+// A test of one engine record on a font file written by the test: the outline of a code read back.
+template <class Engine>
+class EngineTest : public ::testing::Test {
+ protected:
+  std::vector<std::vector<Pt>> Outline(int code, const CGlyphTransform& t = kIdentity) {
+    curve.DeleteAllContours();
+    engine.GetGlyphOutline(code, t, &curve);
+    return Contours(curve);
+  }
+
+  TempRoot root;
+  std::string path;
+  Engine engine;
+  CCourbe curve;
+};
+
 // The rectangle of a missing glyph, through t, as the only contour of the curve.
 inline void ExpectPlaceholder(CCourbe& curve, const CGlyphTransform& t) {
   const auto cs = Contours(curve);

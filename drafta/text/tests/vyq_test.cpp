@@ -7,21 +7,16 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <utility>
 #include <string>
 #include <vector>
 
-#include "curves/contour.h"
 #include "curves/courbe.h"
-#include "curves/ptctr4d.h"
-#include "draftacore.h"
 #include "text/fontengine.h"
 #include "text/vyqfont.h"
 #include "text/tests/enginetestutil.h"
 #include "ui/dc.h"
-#include "win/installroot.h"
 #include "win/codepage.h"
 #include "win/profile.h"
 
@@ -169,7 +164,7 @@ void ExpectPoint(const Pt& p, double x, double y, double w = 1.0, double toleran
   enginetest::ExpectPointNear(p, x, y, w, tolerance);
 }
 
-class VyqTest : public ::testing::Test {
+class VyqTest : public enginetest::EngineTest<CVyqFontEngine> {
  protected:
   void TearDown() override { FontDataCache.Clear(); }
 
@@ -181,17 +176,6 @@ class VyqTest : public ::testing::Test {
     ASSERT_EQ(engine.Select(), 1);
     ASSERT_NE(engine.data, nullptr);
   }
-  std::vector<std::vector<Pt>> Outline(int code, const CGlyphTransform& t = kIdentity) {
-    curve.DeleteAllContours();
-    engine.GetGlyphOutline(code, t, &curve);
-    return Contours(curve);
-  }
-
-  TempRoot root;
-  std::string path;
-  CVyqFontEngine engine;
-  CCourbe curve;
-
  private:
   int files_ = 0;
 };
