@@ -6,8 +6,15 @@
 
 #include "afx/cstring.h"
 #include "attrtestio.h"
+#include "document/docfile.h"
+#include "objects/calque.h"
+#include "objects/travail.h"
+#include "objects/zone.h"
+#include "text/caractere.h"
 #include "text/fonttable.h"
+#include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
+#include "text/txtcontent.h"
 
 using namespace attrtest;
 
@@ -173,4 +180,69 @@ TEST_F(FontTable, DamagedTablesFailCleanlyAndKeepTheMapInPlace) {
       EXPECT_TRUE(index == i || (index >= 0 && index < FontGetCount())) << index;  // i: no map
     }
   }
+}
+
+// The document's save and load drive the table: a drawing stored where "Arial", "Beta" and
+// "Courier" are fonts 1 to 3 finds them again where another font comes first, for a paragraph in
+// a layer (its end marker in "Arial"), one in a group, and a character object standing in the
+// drawing.
+TEST_F(FontTable, ADrawingFindsTheFontsOfItsTextsByNameOnAnotherInstallation) {
+  InstallFonts({"Alpha", "Arial", "Beta", "Courier"});
+  CTravail root;
+  auto* layer = new CCalque;
+  root.AddChild(layer);
+  auto* text = new CParagraphe;
+  CTxtAttrStyle style;
+  style.chr.font = 2;
+  int at = 0;
+  text->InsertText(u"ab", at, style);
+  layer->AddChild(text);
+  auto* group = new CZone;
+  auto* grouped = new CParagraphe;
+  style.chr.font = 3;
+  at = 0;
+  grouped->InsertText(u"c", at, style);
+  group->AddChild(grouped);
+  layer->AddChild(group);
+  auto* glyph = new CCaractere;
+  CTxtAttrChar a;
+  a.code = 'g';
+  a.font = 3;
+  glyph->SetCharAttr(a);
+  layer->AddChild(glyph);
+
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    DocFileHeader header{};
+    WriteDrawing(ar, root, header);
+    ar.Close();
+  }
+  Bytes stored = testbytes::Contents(file);
+  const long table = DocFileHeader::kFileSize;
+  ASSERT_GT(stored.size(), static_cast<size_t>(table + 4 + 3 * 64));
+  EXPECT_EQ(Bytes(stored.begin() + table, stored.begin() + table + 4 + 3 * 64),
+            ByteWriter().i32(3).name64("Arial").name64("Beta").name64("Courier").bytes());
+
+  InstallFonts({"Aardvark", "Alpha", "Arial", "Beta", "Courier"});
+  std::unique_ptr<CTravail> back;
+  LoadWith(stored, [&](CArchive& ar) {
+    DocFileHeader header{};
+    back.reset(ReadDrawing(ar, header));
+  });
+  ASSERT_TRUE(back);
+  auto* backLayer = static_cast<CCalque*>(back->GetChild(0));
+  ASSERT_EQ(backLayer->GetChildCount(), 3);
+  auto fontsOf = [](CObDrafta* ob) {
+    std::vector<int> fonts;
+    CTxtContent* t = static_cast<CParagraphe*>(ob)->GetContent();
+    for (POSITION pos = t->charList.GetHeadPosition(); pos;)
+      fonts.push_back(static_cast<CTxtAttrChar*>(t->charList.GetNext(pos))->font);
+    return fonts;
+  };
+  EXPECT_EQ(fontsOf(backLayer->GetChild(0)), (std::vector<int>{3, 3, 2}));
+  EXPECT_EQ(fontsOf(backLayer->GetChild(1)->GetChild(0)), (std::vector<int>{4, 2}));
+  ASSERT_TRUE(backLayer->GetChild(2)->IsKindOf(RUNTIME_CLASS(CCaractere)));
+  EXPECT_EQ(static_cast<CCaractere*>(backLayer->GetChild(2))->GetCharAttr().font, 4);
+  EXPECT_EQ(FontTableLoadIndex(1), 1);  // the load map is gone
 }
