@@ -71,6 +71,14 @@ TEST_F(TextContent, ANewContentIsTheEndMarkerInOneParagraphAndStores192Bytes) {
   EXPECT_EQ(I32At(b, 96), 1);   // one character
   EXPECT_EQ(I32At(b, 100), 4);  // its schema
   EXPECT_EQ(I32At(b, 104), 0);  // the end marker
+
+  // Byte for byte: the default block, one default paragraph, the end marker in "Arial" (font 0
+  // here; no font table is being written).
+  ByteWriter w;
+  w.i32(2).i32(0).f64(0).f64(0).f64(1.0);
+  w.i32(1).i32(3).i32(2).f64(0).f64(0).f64(0).f64(0.75).f64(0).f64(1.0).i32(0);
+  w.i32(1).i32(4).i32(0).i32(0).f64(0.01).f64(1.0).f64(0).f64(0).i32(0).f64(0).f64(-0.4).f64(1.0).f64(0).i32(0).f64(1.0);
+  EXPECT_EQ(b, w.bytes());
 }
 
 TEST_F(TextContent, InsertingACarriageReturnOpensAParagraphWithTheStylesRecord) {
