@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -909,6 +910,44 @@ TEST_F(Paragraph, GroupsAndTheVariablesTableReachParagraphsInsideThem) {
 
   v.table.ApplyRow(&layer, 0);
   EXPECT_EQ(AllText(*p), u"a|NAME|");
+}
+
+// Attributes read from a damaged drawing (undefined, infinite, not a number, out of range) give a
+// layout that ends: no crash, no endless refinement, every character still gets its box.
+TEST_F(Paragraph, LayoutOfUnusableAttributesEnds) {
+  const double odd[] = {1e30, -1e30, std::numeric_limits<double>::infinity(), std::nan(""), 0.0, -0.01,
+                        std::numbers::pi / 2, 1e-300};
+  for (double v : odd) {
+    for (int field = 0; field < 9; ++field) {
+      SCOPED_TRACE(testing::Message() << "field " << field << " value " << v);
+      CParagraphe p;
+      p.SetLayoutMode(field % 2 == 0 ? 2 : 1);
+      if (field % 2 == 1) {
+        p.GetBaseCurve()->MoveTo(CVect3D(0, 0, 0));
+        p.GetBaseCurve()->CurveTo(CVect3D(0.02, 0.02, 0), CVect3D(0.04, -0.02, 0), CVect3D(0.06, 0, 0), 0);
+      }
+      CTxtAttrStyle style;
+      style.chr.flags.underline = 1;
+      switch (field) {
+        case 0: style.chr.height = v; break;
+        case 1: style.chr.width = v; break;
+        case 2: style.chr.italic = v; break;
+        case 3: style.chr.spacing = v; break;
+        case 4: style.chr.rotation = v; break;
+        case 5: style.chr.offset = v; break;
+        case 6: style.chr.underlinePos = v; break;
+        case 7: style.para.lineSpacing = v; style.block.frameHeight = 0.01; break;
+        case 8: style.block.frameWidth = v; style.para.maxLength = v; break;
+      }
+      Insert(p, u"ab\tc d\re", style);
+      p.SetStyle(style, 0, p.GetLength());
+      p.Recompute();
+      ContourCounts counts;
+      p.CountContours(counts);
+      p.RefreshBox();
+      EXPECT_EQ(p.GetCharBoxes()->GetCount(), p.GetLength());
+    }
+  }
 }
 
 }  // namespace
