@@ -187,6 +187,9 @@ class CParagraphe : public CObDraftaFin {
   // Fits the built lines to the base curve as it stands, numbers the character boxes, collects
   // the glyph box and frees the lines (the last steps of Recompute).
   void FitAndCollectBoxes();
+  // A parent that is not a group takes the paragraph's new box at once (a group brings its box
+  // up to date on its own).
+  void RefreshParentBox();
 
   int m_layoutMode;
   CTxtContent* m_text;

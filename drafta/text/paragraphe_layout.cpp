@@ -103,6 +103,10 @@ void CParagraphe::Recompute() {
   FitAndCollectBoxes();
 
   SetFlags(GetFlags() | 1);
+  RefreshParentBox();
+}
+
+void CParagraphe::RefreshParentBox() {
   CObDrafta* parent = GetParent();
   if (parent && !parent->IsKindOf(RUNTIME_CLASS(CZone))) {
     parent->SetFlags(parent->GetFlags() | 1);
@@ -188,6 +192,7 @@ void CParagraphe::FitToWorkBox() {
   m_text->BuildLines();
   FitAndCollectBoxes();
   SetFlags(GetFlags() | 1);
+  RefreshParentBox();
 }
 
 void CParagraphe::Scale(double factor, const CVect3D& centre) {

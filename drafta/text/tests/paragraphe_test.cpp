@@ -390,7 +390,10 @@ TEST_F(Paragraph, MovedFreeTextsStayInsideTheMaterial) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_nMaterialLimit = c.limit;
-    CParagraphe p;
+    CCalque layer;
+    auto* paragraph = new CParagraphe;
+    layer.AddChild(paragraph);
+    CParagraphe& p = *paragraph;
     p.SetLayoutMode(c.mode);
     if (c.mode == 1) AddLine(p.GetBaseCurve(), right - 0.05, right + 0.1, work.GetMin().y + 0.01);
     p.SetPoint(CVect3D(right - 0.01, work.GetMin().y + 0.01, 0));
@@ -409,7 +412,12 @@ TEST_F(Paragraph, MovedFreeTextsStayInsideTheMaterial) {
     p.RefreshBox();
     CCube3D box;
     p.GetBox(box);
+    // The layer holding the text takes its new box without being asked.
+    EXPECT_EQ(layer.GetFlags() & 1, 0);
+    CCube3D layerBox;
+    layer.GetBox(layerBox);
     if (c.clamped) {
+      EXPECT_LE(layerBox.GetMax().x, right + 1e-9);
       EXPECT_NEAR(base.GetMax().x, right, 1e-12);
       EXPECT_NEAR(base.GetMin().x, right - 0.009, 1e-12);
       EXPECT_LE(glyphs.GetMax().x, right + 1e-9);
