@@ -4,16 +4,11 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
-#include <unistd.h>
 
-#include "draftacore.h"
-#include "layouttestfont.h"
 #include "shell/unitvalues.h"
+#include "styleprofiletest.h"
 #include "text/fontengine.h"
 #include "text/namedstyles.h"
 #include "text/txtattrstyle.h"
@@ -21,49 +16,25 @@
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
-#include "win/profile.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string MakeTempDir() {
-  char pattern[] = "/tmp/qv-namedstyles-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  return dir ? dir : "/tmp";
-}
+using styletest::Undefined;
 
-class NamedStyles : public ::testing::Test {
+class NamedStyles : public styletest::StyleProfileTest {
  protected:
   void SetUp() override {
-    dir_ = MakeTempDir();
-    profile_ = dir_ + "/DRAFTA.INI";
-    DraftaSetProfileFile(profile_);
-    FontsExit();
-    FontListAdd(new layouttest::TestFont("Arial", 0.9, 0.25, 0.4));
-    FontListAdd(new layouttest::TestFont("Courier New", 0.9, 0.25, 0.4));
+    StyleProfileTest::SetUp();
     arial_ = FontFindByName("Arial");
     courier_ = FontFindByName("Courier New");
   }
-  void TearDown() override {
-    FontsExit();
-    DraftaSetProfileFile("");
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  // The program's profile file, read and written directly (the test program's own profile
-  // functions name another file).
-  std::string Get(const char* key) const { return qv::ProfileGetString(profile_.c_str(), "STYLE", key, "<none>"); }
-  void Put(const char* key, const char* value) const { qv::ProfileWriteString(profile_.c_str(), "STYLE", key, value); }
+  std::string Get(const char* key) const { return Profile("STYLE", key); }
+  void Put(const char* key, const char* value) const { PutProfile("STYLE", key, value); }
 
-  std::string dir_, profile_;
   int arial_ = -1, courier_ = -1;
 };
-
-CTxtAttrStyle Undefined() {
-  CTxtAttrStyle s;
-  s.SetUndefined();
-  return s;
-}
 
 TEST_F(NamedStyles, SavingIntoAnEmptySectionWritesTheCountAndTheThreeEntriesOfSlot0) {
   CTxtAttrStyle style;
@@ -251,10 +222,7 @@ TEST_F(NamedStyles, EveryTruncationAndByteFlipOfAStoredStyleLoadsSafely) {
   const std::string values = Get("Style#0-3");
   ASSERT_EQ(values[0], 'N');
 
-  auto fileText = [&] {
-    std::ifstream in(profile_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  };
+  auto fileText = [&] { return root_->read("CONFIG/DRAFTA.INI"); };
   const CTxtAttrStyle u = Undefined();
   // The profile is a text file the user (or a damaged disk) may change: whatever an entry holds,
   // the load gives 1, finite reals, an installed font or none, the fields that are never stored

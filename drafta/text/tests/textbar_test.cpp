@@ -13,10 +13,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "cbfont.h"
 #include "kxstyles.h"
@@ -24,13 +22,13 @@
 #include "document/docservices.h"
 #include "document/doceditutil.h"
 #include "document/draftadoc.h"
-#include "draftacore.h"
 #include "layouttestfont.h"
 #include "objects/travail.h"
 #include "objects/variable.h"
 #include "shell/sectorbutton.h"
 #include "shell/selectionlist.h"
 #include "shell/unitvalues.h"
+#include "styleprofiletest.h"
 #include "text/charlistdlg.h"
 #include "text/fontengine.h"
 #include "text/namedstyles.h"
@@ -43,7 +41,6 @@
 #include "ui/app.h"
 #include "ui/document.h"
 #include "ui/msgbox.h"
-#include "win/profile.h"
 
 namespace {
 
@@ -59,12 +56,6 @@ class BarDoc : public CDraftaDoc {
 CView g_view;
 CView* ActiveView() { return &g_view; }
 
-std::string MakeTempDir() {
-  char pattern[] = "/tmp/qv-textbar-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  return dir ? dir : "/tmp";
-}
-
 // The host font table the application installs for the font combos (entries 5 and 6 are those of
 // the list of characters: samples drawn by the registry, own font files registered).
 void InstallFontHost() {
@@ -73,16 +64,11 @@ void InstallFontHost() {
   CCbFont::SetFpfn(table, 7);
 }
 
-class TextBar : public ::testing::Test {
+class TextBar : public styletest::StyleProfileTest {
  protected:
   void SetUp() override {
     qv::ui::EnsureApplication();
-    dir_ = MakeTempDir();
-    profile_ = dir_ + "/DRAFTA.INI";
-    DraftaSetProfileFile(profile_);
-    FontsExit();
-    FontListAdd(new layouttest::TestFont("Arial", 0.9, 0.25, 0.4));
-    FontListAdd(new layouttest::TestFont("Courier New", 0.9, 0.25, 0.4));
+    StyleProfileTest::SetUp();
     InstallFontHost();
     SetCurrentUnit(0);
     ResetDocEditStandIns();
@@ -130,9 +116,7 @@ class TextBar : public ::testing::Test {
     delete frame_;
     SetCanvasWindow(GetViewCanvas(&g_view), nullptr);
     DocServices().activeView = nullptr;
-    FontsExit();
-    DraftaSetProfileFile("");
-    std::system(("rm -rf '" + dir_ + "'").c_str());
+    StyleProfileTest::TearDown();
   }
 
   CTextBarPage* Page(int i) { return bar_->GetPage(i); }
@@ -164,11 +148,6 @@ class TextBar : public ::testing::Test {
   }
   size_t Applied() const { return TextCommands().applied.size(); }
   const CTxtAttrStyle& LastApplied() const { return TextCommands().applied.back().style; }
-  std::string Profile(const char* section, const char* key) const {
-    return qv::ProfileGetString(profile_.c_str(), section, key, "<none>");
-  }
-
-  std::string dir_, profile_;
   QWidget* frame_ = nullptr;
   QWidget* canvas_ = nullptr;
   QLineEdit* other_ = nullptr;
@@ -179,11 +158,7 @@ class TextBar : public ::testing::Test {
   qv::ui::MessageBoxRecorder boxes_;
 };
 
-CTxtAttrStyle Undefined() {
-  CTxtAttrStyle s;
-  s.SetUndefined();
-  return s;
-}
+using styletest::Undefined;
 
 // ---- pages
 
@@ -595,8 +570,8 @@ TEST_F(TextBar, ADamagedRememberedValueGivesItsDefault) {
       {"-inf", "15.00 Deg", "200.00 %"},  {"30x", "30.00 Deg", "3000.00 %"},
   };
   for (const Case& c : cases) {
-    qv::ProfileWriteString(profile_.c_str(), "TXTVYQ", "Incline", c.stored);
-    qv::ProfileWriteString(profile_.c_str(), "TXTVYQ", "Dbls", c.stored);
+    PutProfile("TXTVYQ", "Incline", c.stored);
+    PutProfile("TXTVYQ", "Dbls", c.stored);
     bar_->RefreshAll(CTxtAttrStyle());
     Click(0, IDC_TB_ITALIC_CHECK);
     EXPECT_EQ(Text(0, IDC_TB_ITALIC), c.incline) << c.stored;
