@@ -59,6 +59,15 @@ void LayOutInRow(QWidget* host, const qv::ui::BuiltControls* built, QWidget* las
 
 }  // namespace
 
+void SetControlTip(QWidget* control, unsigned id, const char* fallback) {
+  if (!control) return;
+  std::string text;
+  if (!qv::ui::FindString(id, text)) text = fallback ? fallback : "";
+  const size_t nl = text.find('\n');
+  control->setStatusTip(QString::fromUtf8(text.substr(0, nl)));
+  control->setToolTip(QString::fromUtf8(nl == std::string::npos ? text : text.substr(nl + 1)));
+}
+
 // ---- the page base
 
 CTextBarPage::CTextBarPage(const qv::ui::DialogTemplate& tmpl) : KxDialog(tmpl) {}
@@ -176,11 +185,7 @@ BOOL CTextBar::OnInitDialog() {
   m_sectorButton = dynamic_cast<CSectorButton*>(GetDlgItemWidget(kSectorButtonId));
   if (m_sectorButton) {
     m_sectorButton->LoadBitmaps(kSectorPictures);
-    std::string text;
-    if (!qv::ui::FindString(kSectorButtonId, text)) text = "Rapido choice\nRapido";
-    const size_t nl = text.find('\n');
-    m_sectorButton->setStatusTip(QString::fromUtf8(text.substr(0, nl)));
-    m_sectorButton->setToolTip(QString::fromUtf8(nl == std::string::npos ? text : text.substr(nl + 1)));
+    SetControlTip(m_sectorButton, kSectorButtonId, "Rapido choice\nRapido");
   }
   KxDialogBar::OnInitDialog();
   return 1;

@@ -30,6 +30,11 @@ class CTxtAttrStyle;
 class QEvent;
 class QWidget;
 
+// Gives a control of the bar or of a page its status-bar prompt and its tooltip from the string of
+// `id` ("prompt\ntip"), or from `fallback` when the program's string table has no such string; a
+// text without a line break is both.
+void SetControlTip(QWidget* control, unsigned id, const char* fallback);
+
 // The base of the four pages.
 class CTextBarPage : public KxDialog {
  public:

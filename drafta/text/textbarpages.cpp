@@ -21,7 +21,6 @@
 #include "text/spellcheckdlg.h"
 #include "text/txtattrstyle.h"
 #include "ui/controls.h"
-#include "ui/stringtable.h"
 #include "win/numbers.h"
 #include "win/profile.h"
 
@@ -208,15 +207,7 @@ const ControlTip kTips[] = {
 };
 
 void GiveTips(CDialog* page) {
-  for (const ControlTip& tip : kTips) {
-    QWidget* w = page->GetDlgItemWidget(tip.id);
-    if (!w) continue;
-    std::string text;
-    if (!qv::ui::FindString(static_cast<unsigned>(tip.id), text)) text = tip.text;
-    const size_t nl = text.find('\n');
-    w->setStatusTip(QString::fromUtf8(text.substr(0, nl)));
-    w->setToolTip(QString::fromUtf8(nl == std::string::npos ? text : text.substr(nl + 1)));
-  }
+  for (const ControlTip& tip : kTips) SetControlTip(page->GetDlgItemWidget(tip.id), static_cast<unsigned>(tip.id), tip.text);
 }
 
 // Edit fields of a bar stay narrow.

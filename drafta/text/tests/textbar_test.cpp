@@ -182,6 +182,20 @@ TEST_F(TextBar, FourPagesInSectorOrderOneShownAtATime) {
   EXPECT_FALSE(Page(2)->GetDlgItemWidget(IDC_TB_COMPRESS_GLOBAL)->isVisible());
 }
 
+TEST_F(TextBar, ControlsCarryTheirPromptAndTip) {
+  // The string's first line is the status-bar prompt, the second the tooltip; one line is both.
+  EXPECT_EQ(bar_->GetSectorButton()->statusTip().toStdString(), "Rapido choice");
+  EXPECT_EQ(bar_->GetSectorButton()->toolTip().toStdString(), "Rapido");
+  QWidget* height = Page(0)->GetDlgItemWidget(IDC_TB_HEIGHT);
+  EXPECT_EQ(height->statusTip().toStdString(), "Characters height");
+  EXPECT_EQ(height->toolTip().toStdString(), "Height");
+  QWidget* plain = new QWidget;
+  SetControlTip(plain, 0xFFF0, "Only one line");
+  EXPECT_EQ(plain->statusTip().toStdString(), "Only one line");
+  EXPECT_EQ(plain->toolTip().toStdString(), "Only one line");
+  delete plain;
+}
+
 TEST_F(TextBar, CtrlTabCyclesThePagesBothWays) {
   FocusField(0, IDC_TB_HEIGHT);
   QWidget* focus = QApplication::focusWidget();
