@@ -190,31 +190,26 @@ void CCbFont::FillWithFonts(int family) {
     for (int font = 0; font < count; ++font)
       if (HostKind(font) == FAMILY_SUITE) add(HostName(font), static_cast<DWORD>(font));
     m_nOpenFamily = 0;
-    SetFirstVisibleLine(first);
-    if (sel >= 0) {
-      SelectFont(static_cast<int>(selData & ~kIndentedFontData));
-    } else {
-      SetCurSel(-1);
-    }
-    return;
-  }
-  for (int i = 0; i < m_nbMru; ++i) add(HostName(m_listMru[i]), static_cast<DWORD>(m_listMru[i]));
+  } else {
+    for (int i = 0; i < m_nbMru; ++i) add(HostName(m_listMru[i]), static_cast<DWORD>(m_listMru[i]));
 
-  // A second choice of the open family closes it.
-  const int open = family == m_nOpenFamily ? 0 : family;
-  for (const Group& g : kGroups) {
-    add(PickraString(g.label).c_str(), kFamilyHeaderData + static_cast<DWORD>(g.family));
-    if (g.family != open) continue;
-    const int count = HostCount();
-    for (int font = 0; font < count; ++font)
-      if (HostKind(font) == g.family) add(HostName(font), kIndentedFontData + static_cast<DWORD>(font));
+    // A second choice of the open family closes it.
+    const int open = family == m_nOpenFamily ? 0 : family;
+    for (const Group& g : kGroups) {
+      add(PickraString(g.label).c_str(), kFamilyHeaderData + static_cast<DWORD>(g.family));
+      if (g.family != open) continue;
+      const int count = HostCount();
+      for (int font = 0; font < count; ++font)
+        if (HostKind(font) == g.family) add(HostName(font), kIndentedFontData + static_cast<DWORD>(font));
+    }
+    m_nOpenFamily = open;
   }
-  m_nOpenFamily = open;
 
   SetFirstVisibleLine(first);
   // The combo selects the first line it is given; the list had a selection only if it had one before.
+  // The own-font lines hold the bare font number, whatever line of the usual listing was selected.
   if (sel >= 0) {
-    SelectFont(static_cast<int>(selData));
+    SelectFont(static_cast<int>(m_bOwnFontsOnly ? selData & ~kIndentedFontData : selData));
   } else {
     SetCurSel(-1);
   }
