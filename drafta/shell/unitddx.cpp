@@ -52,14 +52,9 @@ void ExchangeValue(CDataExchange* pDX, int id, Value& value) {
   }
   if (!edit->isModified()) return;
   std::string typed = FirstChars(edit->text().toStdString(), kFieldChars);
-  int r = value.Parse(typed.c_str());
-  if (r == -1) {
-    AfxMessageBox(Text(qv::ui::kIdpParseReal, "Please enter a number."), MB_ICONEXCLAMATION,
-                  qv::ui::kIdpParseReal);
-    pDX->Fail();
-  }
-  if (r == -2) {
-    AfxMessageBox(Text(kIdsUnknownUnit, kUnknownUnitEnglish), MB_ICONEXCLAMATION, kIdsUnknownUnit);
+  const int r = value.Parse(typed.c_str());
+  if (r != 0) {
+    ShowUnitParseMessage(r);
     pDX->Fail();
   }
 }
@@ -76,6 +71,13 @@ void CheckRange(CDataExchange* pDX, double v, double minimum, double maximum) {
 }
 
 }  // namespace
+
+void ShowUnitParseMessage(int result) {
+  if (result == -1)
+    AfxMessageBox(Text(qv::ui::kIdpParseReal, "Please enter a number."), MB_ICONEXCLAMATION, qv::ui::kIdpParseReal);
+  else if (result == -2)
+    AfxMessageBox(Text(kIdsUnknownUnit, kUnknownUnitEnglish), MB_ICONEXCLAMATION, kIdsUnknownUnit);
+}
 
 void DDX_Length(CDataExchange* pDX, int id, CLengthValue& value) { ExchangeValue(pDX, id, value); }
 void DDX_Percent(CDataExchange* pDX, int id, CPercentValue& value) { ExchangeValue(pDX, id, value); }

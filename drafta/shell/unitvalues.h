@@ -107,6 +107,10 @@ class CAngleValue : public CUnitValue {
   int Parse(const char* text);  // 0 or -1
 };
 
+// The message for a Parse result that is not 0: "Please enter a number." for -1, the list of the
+// unit names for -2; shown with its id as help id. Nothing for 0.
+void ShowUnitParseMessage(int result);
+
 // Dialog data exchange: loading replaces the field's text only when it differs from the formatted
 // value; saving reads the field only when the user modified it. A bad number or an unknown unit
 // shows its message and fails the exchange with the focus on the field.

@@ -13,8 +13,6 @@
 #include "text/fontengine.h"
 #include "text/txtattrstyle.h"
 #include "ui/dialog.h"
-#include "ui/msgbox.h"
-#include "ui/stringtable.h"
 #include "win/numbers.h"
 #include "win/profile.h"
 
@@ -25,10 +23,6 @@ constexpr const char* kDefaultName = "Default";
 // A damaged profile may hold any count: the slots looked at are bounded, so a huge "NbStyle"
 // cannot turn each lookup into billions of profile reads.
 constexpr int kMaxSlots = 4096;
-constexpr UINT kIdsUnknownUnit = 101;
-constexpr const char* kUnknownUnitText =
-    "Unknown unit : mm,  in,  pica,  point,  cm,  m,  ft,  yd, km, ann\xC3\xA9"
-    "e lumi\xC3\xA8re, sb, micron";
 // Edit texts are taken up to this many characters, as the fields' buffers held.
 constexpr int kFieldChars = 254;
 constexpr double kPi = 3.14159265358979323846;
@@ -43,16 +37,7 @@ int SlotCount() {
   return n > kMaxSlots ? kMaxSlots : n;
 }
 
-std::string Message(UINT id, const char* english) {
-  std::string s;
-  if (!qv::ui::FindString(id, s)) s = english;
-  return s;
-}
-
-void ShowInvalidNumber() {
-  AfxMessageBox(Message(qv::ui::kIdpParseReal, "Please enter a number."), MB_ICONEXCLAMATION,
-                qv::ui::kIdpParseReal);
-}
+void ShowInvalidNumber() { ShowUnitParseMessage(-1); }
 
 // The first `chars` characters of a UTF-8 text.
 std::string FirstChars(const std::string& s, int chars) {
@@ -266,12 +251,8 @@ int ReadLengthField(CDialog* window, int id, double* value, const double* marker
   }
   CLengthValue length;
   const int r = length.Parse(text.c_str());
-  if (r == -1) {
-    ShowInvalidNumber();
-    return 0;
-  }
-  if (r == -2) {
-    AfxMessageBox(Message(kIdsUnknownUnit, kUnknownUnitText), MB_ICONEXCLAMATION, kIdsUnknownUnit);
+  if (r != 0) {
+    ShowUnitParseMessage(r);
     return 0;
   }
   if (value) *value = length.GetValue();
