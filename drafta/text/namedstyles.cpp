@@ -1,6 +1,5 @@
 #include "text/namedstyles.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -66,13 +65,6 @@ std::string FieldText(CDialog* window, int id) {
 
 void SetField(CDialog* window, int id, const std::string& text) {
   if (window) window->SetDlgItemText(id, text.c_str());
-}
-
-// "%.2f" in the C locale, whatever locale the process runs in.
-std::string Fixed2(double v) {
-  char buffer[400];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 2);
-  return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("0.00");
 }
 
 // The number at the start of a field's text, as the C library reads it. False when the text
@@ -260,7 +252,7 @@ int ReadLengthField(CDialog* window, int id, double* value, const double* marker
 }
 
 void ShowPercentField(CDialog* window, int id, const double* value, const double* marker) {
-  SetField(window, id, Mixed(value, marker) ? std::string() : Fixed2(*value * 100.0) + " %");
+  SetField(window, id, Mixed(value, marker) ? std::string() : qv::FormatC("%.2f %%", *value * 100.0));
 }
 
 int ReadPercentField(CDialog* window, int id, double* value, const double* marker) {
@@ -268,7 +260,7 @@ int ReadPercentField(CDialog* window, int id, double* value, const double* marke
 }
 
 void ShowAngleField(CDialog* window, int id, const double* value, const double* marker) {
-  SetField(window, id, Mixed(value, marker) ? std::string() : Fixed2(*value * 180.0 / kPi) + " Deg");
+  SetField(window, id, Mixed(value, marker) ? std::string() : qv::FormatC("%.2f Deg", *value * 180.0 / kPi));
 }
 
 int ReadAngleField(CDialog* window, int id, double* value, const double* marker) {
