@@ -18,7 +18,7 @@ CSectorButton::CSectorButton(QWidget* parent) : QAbstractButton(parent) {
   setFixedSize(m_size);
 }
 
-void CSectorButton::LoadBitmaps(const std::vector<UINT>& resourceIds) {
+void CSectorButton::LoadBitmaps(std::span<const UINT> resourceIds) {
   m_pictures.clear();
   for (UINT id : resourceIds) m_pictures.push_back(KxDialog::CvtSysColor(KxFindBitmapResource(id)));
   m_sectors = static_cast<int>(resourceIds.size() / 2);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QtWidgets/QAbstractButton>
+#include <span>
 #include <vector>
 
 #include "win/windefs.h"
@@ -18,7 +19,7 @@ class CSectorButton : public QAbstractButton {
 
   // Loads the pictures (colour-converted) in order; the number of sectors is half their count.
   // The button sizes itself to the first picture (or to a default size when there is none).
-  void LoadBitmaps(const std::vector<UINT>& resourceIds);
+  void LoadBitmaps(std::span<const UINT> resourceIds);
   int GetSectorCount() const { return m_sectors; }
   int GetSelection() const { return m_selection; }
   // Selects sector n (ignored outside 0..N-1) and redraws.

@@ -25,7 +25,7 @@ const qv::ui::ControlSpec kBarControls[] = {
 const qv::ui::DialogTemplate kBarTemplate{CTextBar::kTemplateId, "Text", kBarControls};
 
 // The two pictures of each sector, in sector order.
-const std::vector<UINT> kSectorPictures = {130, 247, 246, 133, 849, 850, 851, 852};
+constexpr UINT kSectorPictures[] = {130, 247, 246, 133, 849, 850, 851, 852};
 
 // The canvas window of the active drawing view, or null.
 QWidget* DrawingViewWindow() {
