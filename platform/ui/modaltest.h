@@ -7,7 +7,9 @@
 //   });
 #pragma once
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
 #include <functional>
@@ -26,5 +28,28 @@ int RunModal(Window& window, const std::function<void()>& driver) {
   });
   return window.DoModal();
 }
+
+// For a modal window that the code under test opens itself (a command, a button of a bar): while
+// the object lives, the driver acts on the next modal window once its loop runs (null when none is
+// open); a window the driver leaves open is closed, so that no test hangs. When no window opened
+// in the object's life, nothing stays pending for a later test.
+//
+//   qv::ui::NextModal answer([&](QWidget* dlg) { ...; okButton->click(); });
+//   button->click();  // opens the dialog
+class NextModal {
+ public:
+  explicit NextModal(std::function<void(QWidget*)> driver) {
+    QTimer::singleShot(0, &m_scope, [d = std::move(driver)] {
+      QPointer<QWidget> window = QApplication::activeModalWidget();
+      d(window.data());
+      if (window && window->isVisible()) window->close();
+    });
+  }
+  NextModal(const NextModal&) = delete;
+  NextModal& operator=(const NextModal&) = delete;
+
+ private:
+  QObject m_scope;
+};
 
 }  // namespace qv::ui

@@ -2,7 +2,6 @@
 // window holding the bar and a stand-in drawing canvas.
 #include <gtest/gtest.h>
 
-#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
@@ -40,6 +39,7 @@
 #include "tools/canvastool.h"
 #include "ui/app.h"
 #include "ui/document.h"
+#include "ui/modaltest.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -710,17 +710,13 @@ TEST_F(TextBar, TheVariableButtonInsertsTheChosenFieldAndGivesTheFocusToTheDrawi
   variables->AddVariable("NAME");
   FocusField(1, IDC_TB_OFFSET);
   std::string listed;
-  QTimer::singleShot(0, [&] {
-    QWidget* dlg = QApplication::activeModalWidget();
+  qv::ui::NextModal answer([&](QWidget* dlg) {
     ASSERT_NE(dlg, nullptr);
     auto* combo = dlg->findChild<QComboBox*>();
     for (int i = 0; i < combo->count(); ++i) listed += combo->itemText(i).toStdString() + ";";
     combo->setCurrentIndex(1);
     for (auto* b : dlg->findChildren<QPushButton*>())
       if (b->text() == "OK") b->click();
-  });
-  QTimer::singleShot(50, [] {
-    if (QWidget* dlg = QApplication::activeModalWidget()) dlg->close();
   });
   Click(1, IDC_TB_VARIABLE);
   EXPECT_EQ(listed, "VAR2;NAME;");
@@ -743,12 +739,10 @@ TEST_F(TextBar, TheCharacterListOpensWithTheCollectedFont) {
   for (int chosen : {FontFindByName("Courier New"), -1}) {
     font->SelectFont(chosen);
     std::string shown;
-    QTimer::singleShot(0, [&] {
-      QWidget* dlg = QApplication::activeModalWidget();
+    qv::ui::NextModal look([&](QWidget* dlg) {
       ASSERT_NE(dlg, nullptr);
       for (auto* combo : dlg->findChildren<QComboBox*>())
         if (combo->currentText() == "Courier New" || combo->currentText() == "Arial") shown = combo->currentText().toStdString();
-      dlg->close();
     });
     Click(0, IDC_TB_CHARLIST);
     EXPECT_EQ(shown, chosen == -1 ? "Arial" : "Courier New");

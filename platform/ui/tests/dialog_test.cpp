@@ -392,6 +392,19 @@ TEST_F(DialogBridge, DialogThatCannotBeMadeReturnsMinusOne) {
   EXPECT_FALSE(bad.Create());
 }
 
+TEST_F(DialogBridge, NextModalDrivesTheWindowTheCodeOpensAndClosesOneItLeavesOpen) {
+  CDialog dlg(kShape);
+  bool sawIt = false;
+  {
+    qv::ui::NextModal driver([&](QWidget* w) { sawIt = w == dlg.GetDialog(); });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);  // left open by the driver: closed as by the close box
+  }
+  EXPECT_TRUE(sawIt);
+  // A window that never opened leaves no driver behind for a later dialog.
+  { qv::ui::NextModal unused([](QWidget*) { ADD_FAILURE() << "driver ran without its window"; }); }
+  QApplication::processEvents();
+}
+
 // A dialog whose data exchange takes a combo over as a member.
 class ComboMemberDlg : public CDialog {
  public:
