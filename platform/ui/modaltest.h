@@ -11,6 +11,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QPushButton>
 
 #include <functional>
 
@@ -27,6 +28,15 @@ int RunModal(Window& window, const std::function<void()>& driver) {
     if (window.GetDialog() && window.GetDialog()->isVisible()) window.EndDialog(-2);
   });
   return window.DoModal();
+}
+
+// The push button of a window by its caption as the template gives it ("OK", "&Apply"); null when
+// the window has none.
+inline QPushButton* FindButton(const QWidget* window, const char* caption) {
+  if (!window) return nullptr;
+  for (QPushButton* b : window->findChildren<QPushButton*>())
+    if (b->text() == QString::fromUtf8(caption)) return b;
+  return nullptr;
 }
 
 // For a modal window that the code under test opens itself (a command, a button of a bar): while

@@ -715,8 +715,9 @@ TEST_F(TextBar, TheVariableButtonInsertsTheChosenFieldAndGivesTheFocusToTheDrawi
     auto* combo = dlg->findChild<QComboBox*>();
     for (int i = 0; i < combo->count(); ++i) listed += combo->itemText(i).toStdString() + ";";
     combo->setCurrentIndex(1);
-    for (auto* b : dlg->findChildren<QPushButton*>())
-      if (b->text() == "OK") b->click();
+    QPushButton* ok = qv::ui::FindButton(dlg, "OK");
+    ASSERT_NE(ok, nullptr);
+    ok->click();
   });
   Click(1, IDC_TB_VARIABLE);
   EXPECT_EQ(listed, "VAR2;NAME;");

@@ -23,11 +23,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-QPushButton* Button(CDialog& dlg, const char* text) {
-  for (auto* b : dlg.GetDialog()->findChildren<QPushButton*>())
-    if (b->text() == text) return b;
-  return nullptr;
-}
+QPushButton* Button(CDialog& dlg, const char* text) { return qv::ui::FindButton(dlg.GetDialog(), text); }
 
 std::vector<std::string> Items(QComboBox* combo) {
   std::vector<std::string> items;
