@@ -317,7 +317,10 @@ BOOL CCharListDlg::OnInitDialog() {
   RefillList();
 
   if (m_nMode == kModePick) {
-    m_cbFont->SelectFont(static_cast<int>(qv::GetProfileInt(kSection, "Font", 0)));
+    // A font number from the profile is outside input (and fonts come and go between runs): one
+    // the registry does not list keeps the shown font, rather than a list without a font.
+    const int stored = static_cast<int>(qv::GetProfileInt(kSection, "Font", 0));
+    m_cbFont->SelectFont(stored >= 0 && stored < FontGetCount() ? stored : m_nShownFont);
     RestoreLastPick();
   } else if (m_nMode == kModePickFixedFont) {
     m_cbFont->SelectFont(m_nChosenFont);

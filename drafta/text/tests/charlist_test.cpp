@@ -299,22 +299,28 @@ TEST_F(CharList, FixedFontModeDisablesTheFontCombo) {
 }
 
 TEST_F(CharList, DamagedProfileValuesFallBackToTheDefaults) {
+  // A font number the registry does not list keeps the shown font selected.
   struct {
+    const char* font;
     const char* subset;
     const char* code;
-  } cases[] = {{"999", "41"}, {"-3", "zz"}, {"abc", "70000"}};
+  } cases[] = {{"0", "999", "41"}, {"-3", "-3", "zz"}, {"abc", "abc", "70000"}, {"999", "0", "42"}};
   for (const auto& c : cases) {
+    qv::WriteProfileString("EditFont", "Font", c.font);
     qv::WriteProfileString("EditFont", "Subset", c.subset);
     qv::WriteProfileString("EditFont", "Unicode", c.code);
     CCharListDlg dlg;
     dlg.m_nMode = CCharListDlg::kModePick;
     dlg.m_nShownFont = alpha;
     qv::ui::RunModal(dlg, [&] {
+      EXPECT_EQ(dlg.FontCombo().GetSelectFont(), alpha) << c.font;
+      EXPECT_EQ(dlg.m_nShownFont, alpha) << c.font;
       EXPECT_EQ(dlg.m_nSubset, 0) << c.subset;
       EXPECT_EQ(dlg.CharList().GetCount(), 3) << c.subset;
       EXPECT_GE(dlg.CharList().GetCurSel(), 0) << c.subset;
-      dlg.EndDialog(IDCANCEL);
+      dlg.OnOK();
     });
+    EXPECT_EQ(qv::GetProfileInt("EditFont", "Font", 7), static_cast<UINT>(alpha)) << c.font;
   }
 }
 
