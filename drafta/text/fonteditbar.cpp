@@ -32,6 +32,7 @@ constexpr UINT IDS_FONT_NAME_MISSING = 16950;
 constexpr UINT IDS_FONT_FILE_BAD = 16951;
 constexpr UINT IDS_FONT_FILE_EXISTS = 16952;
 constexpr UINT IDS_FONT_FILE_NOT_WRITTEN = 16953;
+constexpr UINT IDS_FONT_NAME_TAKEN = 16954;
 
 const qv::ui::ControlSpec kBarControls[] = {
     {1188, Ctl::Static, "File name:"},
@@ -102,8 +103,39 @@ std::string LoadText(UINT id) {
     case IDS_FONT_FILE_BAD: return "Enter a file name without a folder.";
     case IDS_FONT_FILE_EXISTS: return "The font file %s already exists.\nDo you want to replace it?";
     case IDS_FONT_FILE_NOT_WRITTEN: return "The font file %s could not be written.";
+    case IDS_FONT_NAME_TAKEN: return "A font named %s already exists.\nEnter another name.";
     default: return {};
   }
+}
+
+// The name as the font lists keep it: without the blanks around it.
+std::string Trimmed(const std::string& text) {
+  const size_t b = text.find_first_not_of(" \t\r\n\v\f");
+  if (b == std::string::npos) return {};
+  return text.substr(b, text.find_last_not_of(" \t\r\n\v\f") - b + 1);
+}
+
+bool SameNameNoCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return i == a.size() && !b[i];
+}
+
+// An own vector font of that name is listed (the lists keep one font per name, without regard to
+// case, and the first file read at start-up wins).
+bool OwnFontNamed(const std::string& name) {
+  const std::string wanted = Trimmed(name);
+  const int count = FontGetCount();
+  for (int i = 0; i < count; ++i) {
+    const char* listed = FontGetName(i);
+    if (FontGetKind(i) == FONT_KIND_KXF && listed && SameNameNoCase(wanted, listed)) return true;
+  }
+  return false;
 }
 
 // The text comes from a translated table: its "%s" is replaced, never used as a format.
@@ -441,9 +473,17 @@ void CNewFontDlg::OnNameLeft() {
 
 void CNewFontDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
-  if (m_strName.IsEmpty()) {
+  const std::string name(m_strName.Utf8());
+  if (Trimmed(name).empty()) {
     AfxMessageBox(LoadText(IDS_FONT_NAME_MISSING).c_str(), MB_OK | MB_ICONEXCLAMATION);
-    if (CWnd* name = GetDlgItem(IDC_NAME)) GotoDlgCtrl(name);
+    if (CWnd* field = GetDlgItem(IDC_NAME)) GotoDlgCtrl(field);
+    return;
+  }
+  // A second font of a listed name would never be listed itself, and at the next start its file
+  // could be read first and take the place of the font the drawings use.
+  if (OwnFontNamed(name)) {
+    AfxMessageBox(TextWithPath(IDS_FONT_NAME_TAKEN, Trimmed(name)).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    if (CWnd* field = GetDlgItem(IDC_NAME)) GotoDlgCtrl(field);
     return;
   }
   if (NewFontFilePath(m_strFile.Utf8().c_str()).empty()) {

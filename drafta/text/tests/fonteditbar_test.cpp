@@ -335,6 +335,42 @@ TEST_F(FontEdit, NewFontRefusesNamesThatAreNotPlainFileNames) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("../EVIL.KXF"))));
 }
 
+TEST_F(FontEdit, NewFontRefusesTheNameOfAListedFont) {
+  MakeFont("Gothic", "GOTHIC.KXF");
+  FontListAdd(new BoxFont(5, "Script", {0x41}));
+  struct {
+    const char* name;
+    const char* message;  // part of the message shown
+  } refused[] = {{"Gothic", "Gothic"}, {"GOTHIC", "GOTHIC"}, {" gothic ", "gothic"}, {"   ", "font name"}};
+  for (const auto& c : refused) {
+    qv::ui::MessageBoxRecorder boxes;
+    CFontEditSelectDlg dlg;
+    qv::ui::RunModal(dlg, [&] {
+      AnswerNewFont(c.name, "other", true);
+      dlg.OnNewFont();
+      dlg.EndDialog(IDCANCEL);
+    });
+    ASSERT_EQ(boxes.Count(), 1u) << c.name;
+    EXPECT_NE(boxes.Last().text.find(c.message), std::string::npos) << boxes.Last().text;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("OTHER.KXF")))) << c.name;
+  }
+  // The name of a font of another kind is free, and so is a longer one.
+  for (const char* name : {"Script", "Gothic 2"}) {
+    CFontEditSelectDlg dlg;
+    qv::ui::RunModal(dlg, [&] {
+      AnswerNewFont(name, name[0] == 'S' ? "script" : "gothic2");
+      dlg.OnNewFont();
+      dlg.EndDialog(IDCANCEL);
+    });
+  }
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("SCRIPT.KXF"))));
+  EXPECT_GE(Find("Gothic 2"), 0);
+  std::vector<int> scriptKinds;
+  for (int i = 0; i < FontGetCount(); ++i)
+    if (std::string(FontGetName(i)) == "Script") scriptKinds.push_back(FontGetKind(i));
+  EXPECT_EQ(scriptKinds, (std::vector<int>{1, 5}));
+}
+
 TEST_F(FontEdit, NewFontDialogLimitsTheNameAndFollowsItWithTheFileName) {
   CNewFontDlg dlg;
   dlg.m_strName = "Gothic";
