@@ -386,7 +386,8 @@ void CFontEditSelectDlg::OnNewFont() {
   dlg.m_strFile = m_strName + ".kxf";
   if (dlg.DoModal() != IDOK) return;
 
-  m_strName = dlg.m_strName.Utf8();
+  // Named as the font lists will name it, so that it is found and selected by that name.
+  m_strName = Trimmed(std::string(dlg.m_strName.Utf8()));
   const std::string path = NewFontFilePath(dlg.m_strFile.Utf8().c_str());
   if (path.empty()) return;  // the dialog refuses such names; nothing is written
 

@@ -260,14 +260,15 @@ TEST_F(FontEdit, NewFontFilePaths) {
 
 TEST_F(FontEdit, NewFontWritesAnEmptyFontWithTheDefaultKerning) {
   struct {
+    const char* name;
     const char* file;
-  } cases[] = {{"gothic"}, {"gothic.kxf"}};
+  } cases[] = {{"Gothic", "gothic"}, {"Gothic", "gothic.kxf"}, {" Gothic ", "gothic"}};
   for (const auto& c : cases) {
     QFile::remove(QString::fromStdString(Path("GOTHIC.KXF")));
     FontsExit();
     CFontEditSelectDlg dlg;
     const int result = qv::ui::RunModal(dlg, [&] {
-      AnswerNewFont("Gothic", c.file);
+      AnswerNewFont(c.name, c.file);
       dlg.OnNewFont();
       EXPECT_EQ(dlg.m_strName, "Gothic");
       EXPECT_EQ(dlg.FontCombo().GetSelectFont(), Find("Gothic"));
