@@ -260,7 +260,11 @@ const char* CFontEditBar::GetFontName() {
       }
       qv::AppendUtf8(utf8, c);
     }
-    m_strFontName = utf8;
+    // The lists may know the font under another name than the one in its file (cut to the lists'
+    // length, or the file changed since they were filled): the file's name is taken only when it
+    // leads back to the file being edited, so that neither the save nor a lookup of the font by
+    // this name reaches another font (or its file).
+    if (OwnFontFile(utf8.c_str()) == m_strFilePath) m_strFontName = utf8;
   }
   return m_strFontName.c_str();
 }

@@ -9,6 +9,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,41 @@ TEST_F(FontEdit, BarNeverWritesAnotherFontsFile) {
     EXPECT_EQ(bar.Save(), 0) << name;
   }
   EXPECT_EQ(ReadFile(other), before);
+
+  // The file of the listed font Gothic now holds a font named Aaron (changed since the lists were
+  // filled): the edits go back to that file, never to Aaron's.
+  const std::string gothic = MakeFont("Gothic", "GOTHIC.KXF");
+  bar.SetFont("Gothic");
+  ASSERT_TRUE(bar.IsLoaded());
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(gothic)));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(other), QString::fromStdString(gothic)));
+  bar.SetFont("Gothic");
+  ASSERT_TRUE(bar.IsLoaded());
+  EXPECT_STREQ(bar.GetFontName(), "Gothic");
+  bar.SetKerning('B', 'B', 0.5);
+  EXPECT_EQ(bar.Save(), 1);
+  EXPECT_EQ(ReadFile(other), before);
+  CKxfEditFont back;
+  ASSERT_EQ(back.Load(gothic.c_str()), 1);
+  EXPECT_EQ(back.GetKerning('B', 'B'), 0.5);
+}
+
+TEST_F(FontEdit, FontListedUnderAShorterNameIsFoundAndSaved) {
+  // The lists keep 63 bytes of a name; the file keeps it whole.
+  const std::string name(70, 'L');
+  const std::string path = MakeFont(name.c_str(), "LONG.KXF");
+  const std::string listed(63, 'L');
+  ASSERT_GE(Find(listed.c_str()), 0);
+  CFontEditBar bar;
+  ASSERT_TRUE(bar.Create(nullptr));
+  bar.SetFont(listed.c_str());
+  ASSERT_TRUE(bar.IsLoaded());
+  EXPECT_EQ(bar.GetFontName(), listed);  // a name the lists know, for the kerning preview
+  bar.SetKerning('L', 'L', 0.25);
+  EXPECT_EQ(bar.Save(), 1);
+  CKxfEditFont back;
+  ASSERT_EQ(back.Load(path.c_str()), 1);
+  EXPECT_EQ(back.GetKerning('L', 'L'), 0.25);
 }
 
 TEST_F(FontEdit, BarWithAFontFileThatCannotBeLoaded) {
@@ -190,6 +226,45 @@ TEST_F(FontEdit, BarWithAFontFileThatCannotBeLoaded) {
   EXPECT_EQ(shown.Utf8(), "Broken");
   EXPECT_EQ(bar.Save(), 0);
   EXPECT_EQ(ReadFile(path), bytes);
+}
+
+TEST_F(FontEdit, DamagedFontFilesAreNeverTakenForTheEditedFont) {
+  const std::string path = MakeFont("Gothic", "GOTHIC.KXF");
+  const QByteArray good = ReadFile(path);
+  CFontEditBar bar;
+  ASSERT_TRUE(bar.Create(nullptr));
+  // The file as the lists found it at start-up, then damaged: the bar holds no font, saves
+  // nothing, and the damaged file stays as it is.
+  auto tryFile = [&](const QByteArray& bytes, const std::string& label) -> bool {
+    {
+      QFile f(QString::fromStdString(path));
+      EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bytes);
+    }
+    bar.SetFont("Gothic");
+    if (bar.IsLoaded()) {
+      // A flip that leaves a sound file (a coordinate, a bearing) gives a font that saves.
+      EXPECT_EQ(bar.Save(), 1) << label;
+      return false;
+    }
+    EXPECT_EQ(bar.Save(), 0) << label;
+    EXPECT_EQ(ReadFile(path), bytes) << label;
+    return true;
+  };
+  for (qsizetype n = 0; n < good.size(); ++n) EXPECT_TRUE(tryFile(good.left(n), std::to_string(n))) << n;
+  std::mt19937 rng(3);
+  int refused = 0;
+  for (int round = 0; round < 300; ++round) {
+    QByteArray bytes = good;
+    const int flips = 1 + static_cast<int>(rng() % 3);
+    for (int k = 0; k < flips; ++k) bytes[static_cast<qsizetype>(rng() % bytes.size())] ^= static_cast<char>(1 + rng() % 255);
+    std::string label("round ");
+    label += std::to_string(round);
+    refused += tryFile(bytes, label) ? 1 : 0;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_FALSE(tryFile(good, "sound"));
+  EXPECT_TRUE(bar.IsLoaded());
 }
 
 TEST_F(FontEdit, KerningListOfTheDefaultSet) {
