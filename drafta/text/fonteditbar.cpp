@@ -523,10 +523,14 @@ BOOL CUnicodeKeyDlg::OnCommand(UINT id, UINT code) {
     auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CAPTURE));
     const QString typed = edit ? edit->text().left(254) : QString();
     if (!typed.isEmpty()) {
-      // The code of the character itself (its UTF-16 unit), whatever the code page.
-      char text[16];
-      std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(typed.at(0).unicode()));
-      m_strCode = text;
+      // The code of the character itself (its UTF-16 unit), whatever the code page. A character
+      // beyond 16 bits has no code of its own here (only half of its surrogate pair would be
+      // taken): the code stays as it was.
+      if (!typed.at(0).isSurrogate()) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(typed.at(0).unicode()));
+        m_strCode = text;
+      }
       edit->clear();
       UpdateData(FALSE);
     }

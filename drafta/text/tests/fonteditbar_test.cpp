@@ -522,6 +522,7 @@ TEST_F(FontEdit, TypedKeysGiveTheirUtf16Code) {
       {QString(QChar(0xE9)), "0xE9"},      // é: not a sign-extended code page byte
       {QString(QChar(0x20AC)), "0x20AC"},  // €
       {QStringLiteral("xy"), "0x78"},      // the first character typed
+      {QString::fromUcs4(U"\U0001F600"), "0x00"},  // beyond 16 bits: no code, the preset stays
   };
   for (const auto& c : cases) {
     CUnicodeKeyDlg dlg;
