@@ -2,7 +2,6 @@
 
 #include "cbfont.h"
 #include "kxresources.h"
-#include "shell/installservices.h"
 #include "text/fontengine.h"
 #include "text/kxfeditfont.h"
 #include "ui/msgbox.h"
@@ -426,11 +425,12 @@ std::string NewFontFilePath(const char* fileName) {
   const size_t dot = file.rfind('.');
   if (dot == std::string::npos || file.substr(dot) != ".KXF") file += ".KXF";
 
-  std::string folder = qv::GetProfileString("Path", "FontTarvel", "");
-  for (char& c : folder)
-    if (c == '\\') c = '/';
-  if (folder.empty()) folder = std::string(GetRootPath().Utf8()) + "/FONTS/KXF";
-  folder = qv::MatchCase(folder);
+  // The folder read as the font lists read it at start-up (a drive path, or a path relative to the
+  // installation; the installation's own folder when the setting is empty), so that the new font
+  // is found again at the next start.
+  const std::string configured = qv::GetProfileString("Path", "FontTarvel", "");
+  std::string folder =
+      qv::NativePath(configured.empty() ? std::string_view("FONTS\\KXF") : std::string_view(configured));
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder + "/" + file;
 }

@@ -18,6 +18,8 @@
 #include "shell/installservices.h"
 #include "text/fonteditbar.h"
 #include "text/kxfeditfont.h"
+#include "text/kxffont.h"
+#include "win/installroot.h"
 #include "ui/msgbox.h"
 #include "win/codepage.h"
 #include "ui/modaltest.h"
@@ -331,6 +333,27 @@ TEST_F(FontEdit, NewFontFilePaths) {
   const std::string path = NewFontFilePath("gothic");
   EXPECT_EQ(QFileInfo(QString::fromStdString(path)).fileName().toStdString(), "GOTHIC.KXF");
   EXPECT_NE(path.find("FONTS"), std::string::npos);
+
+  // The setting written the Windows way, a drive path or one relative to the installation: the
+  // file goes where the font lists look at start-up, whatever the working folder.
+  std::string windows = "C:" + folder;
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  struct {
+    std::string setting;
+    std::string folder;
+  } settings[] = {{windows, folder}, {"Fonts\\Mine\\", qv::NativePath("Fonts\\Mine")}, {"", qv::NativePath("FONTS\\KXF")}};
+  for (const auto& c : settings) {
+    qv::WriteProfileString("Path", "FontTarvel", c.setting.c_str());
+    EXPECT_EQ(NewFontFilePath("gothic"), c.folder + "/GOTHIC.KXF") << c.setting;
+  }
+  qv::WriteProfileString("Path", "FontTarvel", windows.c_str());
+  CKxfEditFont font;
+  font.SetName(u"Gothic");
+  ASSERT_EQ(font.Save(NewFontFilePath("gothic").c_str()), 1);
+  FontsExit();
+  FontsInitKxf();
+  EXPECT_GE(Find("Gothic"), 0);
 }
 
 TEST_F(FontEdit, NewFontWritesAnEmptyFontWithTheDefaultKerning) {
@@ -362,7 +385,16 @@ TEST_F(FontEdit, NewFontWritesAnEmptyFontWithTheDefaultKerning) {
 TEST_F(FontEdit, NewFontAsksBeforeReplacingAFile) {
   const std::string path = MakeFont("Gothic", "GOTHIC.KXF");
   const QByteArray before = ReadFile(path);
-  for (int answer : {IDNO, IDYES}) {
+  // The folder also set the Windows way (a drive path): the existing file is found all the same.
+  std::string windows = "C:" + FontFolder();
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  const struct {
+    std::string setting;
+    int answer;
+  } cases[] = {{windows, IDNO}, {FontFolder(), IDNO}, {FontFolder(), IDYES}};
+  for (const auto& [setting, answer] : cases) {
+    qv::WriteProfileString("Path", "FontTarvel", setting.c_str());
     qv::ui::MessageBoxRecorder boxes;
     boxes.Answer(answer);
     CFontEditSelectDlg dlg;
@@ -371,7 +403,7 @@ TEST_F(FontEdit, NewFontAsksBeforeReplacingAFile) {
       dlg.OnNewFont();
       dlg.EndDialog(IDCANCEL);
     });
-    ASSERT_EQ(boxes.Count(), 1u);
+    ASSERT_EQ(boxes.Count(), 1u) << setting;
     EXPECT_NE(boxes.Last().text.find("GOTHIC.KXF"), std::string::npos);
     if (answer == IDNO) {
       EXPECT_EQ(ReadFile(path), before);
