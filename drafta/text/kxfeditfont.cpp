@@ -105,6 +105,10 @@ int CKxfEditFont::LoadImage(const uint8_t* bytes, size_t size) {
   if (glyphCount > (size - indexOffset - 4) / kKxfIndexEntrySize) return 0;
   std::list<CKxfGlyph> glyphs;
   std::map<uint16_t, CKxfGlyph*> map;
+  // The records of a sound file lie side by side, so together they are no longer than the file;
+  // index entries sharing one long record would otherwise copy it once per entry, and a small
+  // hostile file could ask for more memory than the machine has.
+  size_t walked = 0;
   const uint8_t* e = file.data() + indexOffset + 4;
   for (uint32_t i = 0; i < glyphCount; ++i, e += kKxfIndexEntrySize) {
     const uint16_t code = KxfGetU16(e);
@@ -132,6 +136,8 @@ int CKxfEditFont::LoadImage(const uint8_t* bytes, size_t size) {
       g.commands.push_back(c);
       if (c.opcode == KXF_END) break;
     }
+    walked += pos - offset;
+    if (walked > size) return 0;
     glyphs.push_back(std::move(g));
     map.emplace(code, &glyphs.back());
   }

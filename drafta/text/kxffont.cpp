@@ -153,6 +153,10 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
 
   std::vector<IndexEntry> entries;
   entries.reserve(glyphCount);
+  // The records of a sound file lie side by side, so together they are no longer than the file.
+  // Index entries sharing one long record would otherwise make the check below walk it once per
+  // entry: a small hostile file could keep the load busy for hours.
+  size_t walked = 0;
   const uint8_t* e = file.data() + h.indexOffset + 4;
   for (uint32_t i = 0; i < glyphCount; ++i, e += kKxfIndexEntrySize) {
     const uint32_t offset = KxfGetU32(e + 4);
@@ -173,6 +177,8 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
       for (int j = 0; j < n; ++j, pos += 8) v[j] = KxfGetDouble(file.data() + pos);
       if (!KxfOperandsValid(op, v)) return false;
     }
+    walked += pos - offset;
+    if (walked > size) return false;
     entries.push_back(IndexEntry{KxfGetU16(e), offset - h.indexOffset, static_cast<uint32_t>(pos - h.indexOffset)});
   }
   std::stable_sort(entries.begin(), entries.end(),

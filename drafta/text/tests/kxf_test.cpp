@@ -10,6 +10,7 @@
 #include "draftacore.h"
 #include "kxf_testutil.h"
 #include "text/fontengine.h"
+#include "text/kxfeditfont.h"
 #include "text/kxffont.h"
 #include "text/kxfformat.h"
 #include "ui/dc.h"
@@ -420,6 +421,42 @@ TEST_F(KxfFont, OffsetsAndCountsOutsideTheFileAreRefused) {
   CKxfFontData data(path.c_str());
   EXPECT_TRUE(data.Load());
   EXPECT_EQ(data.index.size(), 3u);
+}
+
+// Index entries may share a record (two codes, one drawing), but records counted once per entry
+// that together are longer than the file mean a hostile index: each entry would walk (the engine)
+// or copy (the editor) the same long record again. Both readers refuse such a file.
+TEST_F(KxfFont, IndexEntriesSharingALongRecordAreRefused) {
+  auto shared = [](int entries, int noOps) {
+    FontSpec s;
+    std::vector<CKxfCommand> commands(static_cast<size_t>(noOps), Cmd(2));
+    commands.push_back(Cmd(KXF_END));
+    for (int i = 0; i < entries; ++i) {
+      s.codes.push_back(static_cast<uint16_t>(0x100 + i));
+      s.glyphs.push_back(Glyph(i == 0 ? commands : std::vector<CKxfCommand>{Cmd(KXF_END)}));
+    }
+    std::vector<uint8_t> bytes = Build(s);
+    // Every index entry is pointed at the first record.
+    const uint32_t indexOffset = KxfGetU32(bytes.data() + 12);
+    uint8_t* first = bytes.data() + indexOffset + 4;
+    for (int i = 1; i < entries; ++i)
+      for (int k = 0; k < 4; ++k) first[8 * i + 4 + k] = first[4 + k];
+    return bytes;
+  };
+  struct Case {
+    int entries, noOps;
+    bool sound;
+  };
+  for (const Case& c : {Case{2, 10, true}, Case{3, 400, true}, Case{300, 400, false}, Case{2000, 20000, false}}) {
+    SCOPED_TRACE(c.entries);
+    const std::vector<uint8_t> bytes = shared(c.entries, c.noOps);
+    CKxfFontData data("");
+    EXPECT_EQ(data.LoadImage(bytes), c.sound);
+    EXPECT_EQ(data.index.size(), c.sound ? static_cast<size_t>(c.entries) : 0u);
+    CKxfEditFont edit;
+    EXPECT_EQ(edit.LoadImage(bytes.data(), bytes.size()), c.sound ? 1 : 0);
+    EXPECT_EQ(edit.GetGlyphCount(), c.sound ? c.entries : 0);
+  }
 }
 
 TEST_F(KxfFont, ValuesThatCannotBeDrawnAreRefused) {
