@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -392,6 +393,41 @@ TEST_F(KxfFont, DamagedFilesNeverCrashAndLoadAllOrNothing) {
   EXPECT_EQ(FontHasGlyph('A'), 0);
 }
 
+// Registration reads the header and the name part of the name block only (the first 2640 bytes
+// here): every file cut inside them is refused, and any damage there either refuses the file or
+// lists it under some name, the list otherwise unchanged.
+TEST_F(KxfFont, RegistrationOfEveryTruncationAndOfDamagedHeadersAndNames) {
+  const std::vector<uint8_t> good = Build(SampleFont());
+  const std::string path = dir_.File("cut.kxf");
+  for (size_t n = 0; n < 2640; ++n) {
+    kxftest::WriteBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)));
+    ASSERT_EQ(FontAddKxfFile(path.c_str()), 0) << n;
+    ASSERT_EQ(FontGetCount(), 0) << n;
+  }
+  std::mt19937 rng(17);
+  int listed = 0;
+  for (int round = 0; round < 1500; ++round) {
+    std::vector<uint8_t> bytes = good;
+    const int flips = 1 + static_cast<int>(rng() % 3);
+    // Mostly the header, where every byte counts; else anywhere in the name part.
+    for (int k = 0; k < flips; ++k) bytes[rng() % (round % 2 ? 20 : 2640)] ^= static_cast<uint8_t>(1 + rng() % 255);
+    kxftest::WriteBytes(path, bytes);
+    const int added = FontAddKxfFile(path.c_str());
+    ASSERT_EQ(FontGetCount(), added) << round;
+    if (added) {
+      ++listed;
+      EXPECT_LE(strlen(FontGetName(0)), 63u);
+      FontSelect(0);  // loads the damaged file: an empty or a usable font, never a crash
+      double l, w, r;
+      FontGlyphMetrics('A', &l, &w, &r);
+      CCourbe curve;
+      FontGlyphOutline('B', nullptr, &curve);
+      FontsExit();
+    }
+  }
+  EXPECT_GT(listed, 0);
+}
+
 TEST_F(KxfFont, OffsetsAndCountsOutsideTheFileAreRefused) {
   const std::vector<uint8_t> good = Build(SampleFont());
   const uint32_t indexOffset = KxfGetU32(good.data() + 12);
@@ -508,6 +544,44 @@ TEST_F(KxfFont, ShippedHersheyFonts) {
     FontGlyphMetrics(' ', &l, &w, &r);
     EXPECT_GT(w, 0.2) << name;  // a blank has a real advance
     for (int code = 33; code <= 126; ++code) EXPECT_EQ(FontHasGlyph(code), 1) << name << " " << code;
+  }
+}
+
+// A word set in each shipped font as the layout sets it (the pen moves by the left bearing and
+// half the black box to the glyph's centre, then by the other half and the right bearing): every
+// advance is positive, letters follow each other from left to right without running into one
+// another, and the word is as wide as text in these fonts usually is.
+TEST_F(KxfFont, ShippedHersheyFontsSetAWordEvenly) {
+  ASSERT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 5);
+  const std::u16string word = u"Hamburgefonstiv";
+  for (int font = 0; font < FontGetCount(); ++font) {
+    const std::string name = FontGetName(font);
+    FontSelect(font);
+    double pen = 0, previousRight = -1e9;
+    for (char16_t code : word) {
+      double l, w, r;
+      FontGlyphMetrics(code, &l, &w, &r);
+      EXPECT_GT(l + w + r, 0.2) << name << " " << static_cast<char>(code);
+      pen += l + w / 2;
+      CCourbe curve;
+      CGlyphTransform at(1, 0, pen, 0, 1, 0);
+      FontGlyphOutline(code, &at, &curve);
+      double minX = 1e9, maxX = -1e9;
+      for (const auto& c : Flatten(curve))
+        for (const auto& p : c.points) {
+          minX = std::min(minX, p.x);
+          maxX = std::max(maxX, p.x);
+        }
+      ASSERT_LT(minX, maxX) << name << " " << static_cast<char>(code);
+      // Joined script letters touch, and the loop of a script "f" reaches back under the letter
+      // before it; none reaches far into its neighbour.
+      EXPECT_GT(minX, previousRight - 0.2) << name << " " << static_cast<char>(code);
+      previousRight = maxX;
+      pen += w / 2 + r;
+    }
+    const double perLetter = pen / static_cast<double>(word.size());
+    EXPECT_GT(perLetter, 0.5) << name;
+    EXPECT_LT(perLetter, 1.0) << name;
   }
 }
 
