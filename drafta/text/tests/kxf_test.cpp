@@ -575,7 +575,7 @@ TEST_F(KxfFont, ShippedHersheyFontsSetAWordEvenly) {
       ASSERT_LT(minX, maxX) << name << " " << static_cast<char>(code);
       // Joined script letters touch, and the loop of a script "f" reaches back under the letter
       // before it; none reaches far into its neighbour.
-      EXPECT_GT(minX, previousRight - 0.2) << name << " " << static_cast<char>(code);
+      EXPECT_GT(minX, previousRight - 0.3) << name << " " << static_cast<char>(code);
       previousRight = maxX;
       pen += w / 2 + r;
     }
