@@ -45,6 +45,16 @@ double DistanceToChord(double px, double py, double ax, double ay, double bx, do
   return std::fabs((px - ax) * dy - (py - ay) * dx) / len;
 }
 
+// Whether every value of the glyph can be read back: the readers refuse a whole file holding a
+// value that is not finite or a control point of weight 0 (a drawn curve may carry either).
+bool Readable(const CKxfGlyph& g) {
+  for (double v : {g.leftBearing, g.rightBearing, g.xMin, g.xMax, g.yMin, g.yMax})
+    if (!std::isfinite(v)) return false;
+  for (const CKxfCommand& c : g.commands)
+    if (!KxfOperandsValid(c.opcode, c.v)) return false;
+  return true;
+}
+
 }  // namespace
 
 CKxfEditFont::CKxfEditFont() : m_key(static_cast<uint8_t>(qv::CrtRand())) {}
@@ -162,8 +172,14 @@ int CKxfEditFont::Save(const char* path) {
   image.reserved[1] = m_reserved[1];
   image.secondText = m_secondText.c_str();
   image.kerning.reserve(m_kerning.size());
-  for (const auto& [codes, value] : m_kerning) image.kerning.push_back({codes.first, codes.second, value});
+  // A font that no reader could load back is not written: the old file stays whole and the
+  // failure is reported, rather than a saved font that is lost at its next load.
+  for (const auto& [codes, value] : m_kerning) {
+    if (!std::isfinite(value)) return 0;
+    image.kerning.push_back({codes.first, codes.second, value});
+  }
   for (const auto& [code, glyph] : m_glyphMap) {
+    if (!Readable(*glyph)) return 0;
     image.codes.push_back(code);
     image.glyphs.push_back(glyph);
   }

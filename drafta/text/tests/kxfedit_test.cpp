@@ -354,6 +354,52 @@ TEST_F(KxfEdit, FailedSaveIsReportedAndRegistersNothing) {
   EXPECT_EQ(entries, 0);
 }
 
+// A drawn curve may carry a control point of weight 0 or a value that is not finite; no reader
+// accepts such a file, so writing it would lose the whole font at its next load. The save is
+// refused instead, the old file left whole.
+TEST_F(KxfEdit, FontsNoReaderAcceptsAreNotWritten) {
+  const double inf = HUGE_VAL;
+  struct Case {
+    const char* what;
+    CVect4D c1;
+    CVect4D end;
+    double kerning;
+  };
+  const Case cases[] = {
+      {"control point of weight 0", CVect4D(0.2, 0.4, 0, 0), CVect4D(1, 0, 0, 1), 0.1},
+      {"end point at infinity", CVect4D(0.2, 0.4, 0, 1), CVect4D(inf, 0, 0, 1), 0.1},
+      {"kerning not a number", CVect4D(0.2, 0.4, 0, 1), CVect4D(1, 0, 0, 1), std::nan("")},
+  };
+  const std::string path = dir_.File("kept.kxf");
+  CKxfEditFont old;
+  old.SetName(u"Kept");
+  CCourbe square;
+  Shapes(square);
+  old.SetGlyph('K', square, 0, 0);
+  ASSERT_EQ(old.Save(path.c_str()), 1);
+  const std::vector<uint8_t> before = kxftest::ReadBytes(path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CKxfEditFont font;
+    ASSERT_EQ(font.Load(path.c_str()), 1);
+    CCourbe curve;
+    curve.MoveTo(CVect3D(0, 0, 0));
+    curve.RationalCurveTo(c.c1, CVect4D(0.3, 0.1, 0, 0.5), c.end, 0);
+    font.SetGlyph('S', curve, 0, 0);
+    font.SetKerning('K', 'S', c.kerning);
+    EXPECT_EQ(font.Save(path.c_str()), 0);
+    EXPECT_EQ(kxftest::ReadBytes(path), before);
+    // Once the value is gone, the font saves and reads back.
+    font.RemoveGlyph('S');
+    font.SetKerning('K', 'S', 0.1);
+    EXPECT_EQ(font.Save(path.c_str()), 1);
+    CKxfEditFont back;
+    EXPECT_EQ(back.Load(path.c_str()), 1);
+    EXPECT_EQ(back.HasGlyph('K'), 1);
+    ASSERT_EQ(old.Save(path.c_str()), 1);
+  }
+}
+
 TEST_F(KxfEdit, SaveMakesTheRegistryReadTheNewContents) {
   CKxfEditFont font;
   font.SetName(u"Live");
