@@ -113,6 +113,18 @@ TEST_F(KxfEdit, NewFontWithDefaultKerningHasTheExpectedLayout) {
   EXPECT_EQ(b[80], KxfScramble('N', b[4]));
   EXPECT_EQ(KxfUnscramble(b[2728], b[4]), pairs);
   EXPECT_EQ(KxfUnscramble(b[2728 + 4], b[4]), 0x30);
+  // Unscrambled: the name block's eleven metric doubles behind the two texts, the first kerning
+  // record (first, second, 4 zero bytes, value) and an empty glyph index at the end.
+  std::vector<uint8_t> plain = b;
+  KxfUnscrambleBytes(plain.data() + 80, plain.size() - 80, b[4]);
+  const double metrics[11] = {1.25, 0.75, 0.75, 0.5, -0.5, 0.5, 0.5, 0, 0.25, 0, -0.4};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(KxfGetDouble(plain.data() + 80 + 2560 + 8 * i), metrics[i]) << i;
+  EXPECT_EQ(KxfGetU16(plain.data() + 80 + 2 * 8), 0);  // the name "Nouvelle" ends with a zero unit
+  EXPECT_EQ(KxfGetU16(plain.data() + 2732), 0x30);
+  EXPECT_EQ(KxfGetU16(plain.data() + 2734), 0x31);
+  EXPECT_EQ(KxfGetU32(plain.data() + 2736), 0u);
+  EXPECT_EQ(KxfGetDouble(plain.data() + 2740), -0.08125);
+  EXPECT_EQ(KxfGetU32(plain.data() + plain.size() - 4), 0u);
   // Registered at once under its name.
   int notFound = 1;
   FontFindByName("Nouvelle", &notFound);
