@@ -218,6 +218,22 @@ TEST_F(KxfEdit, SaveThenLoadGivesBackTheSameFont) {
   EXPECT_TRUE(*back.GetGlyph('B') == *font.GetGlyph('B'));
   EXPECT_EQ(back.GetKerningCount(), 2);
   EXPECT_DOUBLE_EQ(back.GetKerning('B', 'A'), -0.5);
+  // The records lie behind the index in ascending code order, each right behind the one before:
+  // "A" (commands 0, 3, 120: 48 + 17 + 65 + 1 bytes) first, although it was added second.
+  std::vector<uint8_t> plain = kxftest::ReadBytes(path);
+  KxfUnscrambleBytes(plain.data() + 80, plain.size() - 80, plain[4]);
+  const uint32_t index = KxfGetU32(plain.data() + 12);
+  EXPECT_EQ(index, 2728u + 4 + 2 * 16);
+  ASSERT_EQ(KxfGetU32(plain.data() + index), 2u);
+  EXPECT_EQ(KxfGetU16(plain.data() + index + 4), 'A');
+  EXPECT_EQ(KxfGetU16(plain.data() + index + 6), 0);
+  EXPECT_EQ(KxfGetU32(plain.data() + index + 8), index + 4 + 16);
+  EXPECT_EQ(KxfGetU16(plain.data() + index + 12), 'B');
+  EXPECT_EQ(KxfGetU32(plain.data() + index + 16), index + 4 + 16 + 131);
+  EXPECT_EQ(plain[index + 4 + 16 + 48], KXF_MOVE);
+  EXPECT_EQ(plain[index + 4 + 16 + 130], KXF_END);
+  EXPECT_EQ(KxfGetDouble(plain.data() + index + 4 + 16), 0.03);  // the left bearing, in tenths
+  EXPECT_EQ(plain.size(), index + 4 + 16 + 131 + font.GetGlyph('B')->RecordSize());
 
   // The engine reads the same file: a closed glyph and its bearings times 10.
   FontSelect(FontFindByName("Round \xC3\xA9 Trip"));
