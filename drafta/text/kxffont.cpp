@@ -91,9 +91,19 @@ bool ParseHeader(const uint8_t* h, Header* out) {
   return h[5] == KxfCheckByte(out->key, out->nameOffset, out->indexOffset, out->kerningOffset);
 }
 
+// A device coordinate, truncated. A value beyond what an int holds (a huge coordinate read from
+// a font file, or a huge scale) would make the conversion undefined, and in practice wrap to the
+// far other side of the device: it is held at a bound far outside any device instead.
+int DeviceCoord(double v) {
+  constexpr double kBound = 1 << 28;
+  if (!(v > -kBound)) return -(1 << 28);
+  if (!(v < kBound)) return 1 << 28;
+  return static_cast<int>(v);
+}
+
 // Device point of a font-unit point.
 POINT Device(const CGlyphTransform& t, double x, double y) {
-  return POINT{static_cast<LONG>(t.X(x, y)), static_cast<LONG>(t.Y(x, y))};
+  return POINT{DeviceCoord(t.X(x, y)), DeviceCoord(t.Y(x, y))};
 }
 
 }  // namespace
@@ -335,24 +345,23 @@ struct DeviceSink {
   CDC* dc;
   double lastX = 0, lastY = 0;
   void Move(double x, double y) {
-    dc->MoveTo(static_cast<int>(x), static_cast<int>(y));
+    dc->MoveTo(DeviceCoord(x), DeviceCoord(y));
     lastX = x;
     lastY = y;
   }
   void Line(double x, double y) {
-    dc->LineTo(static_cast<int>(x), static_cast<int>(y));
+    dc->LineTo(DeviceCoord(x), DeviceCoord(y));
     lastX = x;
     lastY = y;
   }
   void Cubic(double x1, double y1, double, double x2, double y2, double, double x, double y) {
     const double hull = std::hypot(x1 - lastX, y1 - lastY) + std::hypot(x2 - x1, y2 - y1) + std::hypot(x - x2, y - y2);
-    const int steps = hull < 4 ? 1 : hull > 256 ? 64 : static_cast<int>(hull / 4);
+    const int steps = !(hull >= 4) ? 1 : hull > 256 ? 64 : static_cast<int>(hull / 4);
     const double x0 = lastX, y0 = lastY;
     for (int i = 1; i <= steps; ++i) {
       const double u = static_cast<double>(i) / steps, v = 1 - u;
       const double b0 = v * v * v, b1 = 3 * v * v * u, b2 = 3 * v * u * u, b3 = u * u * u;
-      dc->LineTo(static_cast<int>(b0 * x0 + b1 * x1 + b2 * x2 + b3 * x),
-                 static_cast<int>(b0 * y0 + b1 * y1 + b2 * y2 + b3 * y));
+      dc->LineTo(DeviceCoord(b0 * x0 + b1 * x1 + b2 * x2 + b3 * x), DeviceCoord(b0 * y0 + b1 * y1 + b2 * y2 + b3 * y));
     }
     lastX = x;
     lastY = y;

@@ -244,6 +244,32 @@ TEST_F(KxfFont, ClosedGlyphOutlineAndDrawing) {
   EXPECT_EQ(image.pixel(50, 50), white);  // no closing segment
 }
 
+// A coordinate far beyond the device (a damaged or hostile file) is drawn towards its own side,
+// not wrapped round to the other.
+TEST_F(KxfFont, HugeCoordinatesAreDrawnOnTheirOwnSide) {
+  struct Case {
+    double x;
+    int inkAt, blankAt;
+  };
+  for (const Case& c : {Case{1e300, 80, 20}, Case{-1e300, 20, 80}, Case{3e9, 80, 20}}) {
+    SCOPED_TRACE(c.x);
+    FontSpec s;
+    s.codes = {'L'};
+    s.glyphs.push_back(Glyph({Cmd(KXF_MOVE, {0, 0}), Cmd(KXF_LINE, {c.x, 0}), Cmd(KXF_END)}));
+    Install(s);
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc(&image);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    dc.SelectObject(&pen);
+    CGlyphTransform t(1, 0, 50, 0, -1, 50);
+    FontDrawGlyph('L', &t, &dc);
+    dc.Flush();
+    EXPECT_NE(image.pixel(c.inkAt, 50), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(c.blankAt, 50), qRgb(255, 255, 255));
+  }
+}
+
 TEST_F(KxfFont, UnknownOpcodesAreSkippedWithoutOperands) {
   FontSpec s;
   s.codes = {'x'};
