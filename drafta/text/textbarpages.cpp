@@ -4,6 +4,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "cbfont.h"
@@ -266,9 +267,14 @@ bool SwitchRadio(CDialog* page, UINT id, std::initializer_list<int> group) {
   return true;
 }
 
-// The remembered values of the profile.
+// The remembered values of the profile. The profile is a file the user may edit: an entry that
+// does not begin with a finite number gives the default rather than a field showing "inf".
 double Remembered(const char* key, const char* defaultText) {
-  return qv::AtofC(qv::GetProfileString(kRememberSection, key, defaultText).c_str());
+  const std::string text = qv::GetProfileString(kRememberSection, key, defaultText);
+  char* end = nullptr;
+  const double value = qv::StrtodC(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(value)) return qv::AtofC(defaultText);
+  return value;
 }
 void Remember(const char* key, double value) {
   qv::WriteProfileString(kRememberSection, key, qv::Gcvt(value, 15).c_str());

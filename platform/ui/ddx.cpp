@@ -244,7 +244,7 @@ void DDX_LBIndex(CDataExchange* pDX, int id, int& index) {
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
   if (control.GetWidget()) return;  // already took the control over
   QWidget* w = pDX->PrepareCtrl(id);
-  if (w) control.Attach(w, id);
+  if (w && pDX->m_pDlgWnd) pDX->m_pDlgWnd->AttachControl(control, w, id);
 }
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {

@@ -15,6 +15,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 
@@ -107,7 +108,9 @@ struct DataExchangeFailure {};
 
 // ---- CWnd and the control handles ------------------------------------------------------------
 
-CWnd::~CWnd() = default;
+CWnd::~CWnd() {
+  if (m_exchangeOwner) m_exchangeOwner->ForgetControl(this);
+}
 
 void CWnd::Attach(QWidget* widget, int id) {
   m_widget = widget;
@@ -365,8 +368,25 @@ const qv::ui::BuiltControls* CDialog::GetBuiltControls() const {
   return m_impl->haveControls ? &m_impl->built : nullptr;
 }
 
+void CDialog::AttachControl(CWnd& control, QWidget* widget, int id) {
+  if (!widget) return;
+  if (control.m_exchangeOwner) control.m_exchangeOwner->ForgetControl(&control);
+  control.Attach(widget, id);
+  control.m_exchangeOwner = this;
+  m_impl->attached.push_back(&control);
+}
+
+void CDialog::ForgetControl(CWnd* control) {
+  auto& list = m_impl->attached;
+  list.erase(std::remove(list.begin(), list.end(), control), list.end());
+  control->m_exchangeOwner = nullptr;
+}
+
 void CDialog::ReleaseControls() {
-  for (CWnd* w : m_impl->attached) w->Detach();
+  for (CWnd* w : m_impl->attached) {
+    w->m_exchangeOwner = nullptr;
+    w->Detach();
+  }
   m_impl->attached.clear();
   m_impl->handles.clear();
   m_impl->built = qv::ui::BuiltControls();

@@ -12,6 +12,7 @@
 class CString;
 class QWidget;
 class QDialog;
+class CDialog;
 
 // ShowWindow commands.
 #define SW_HIDE 0
@@ -41,7 +42,8 @@ class CWnd {
   CWnd& operator=(const CWnd&) = delete;
 
   QWidget* GetWidget() const { return m_widget; }
-  // Takes over an existing widget (DDX_Control); Detach gives it back.
+  // Takes over an existing widget; Detach gives it back. A control taken over by a dialog's data
+  // exchange (DDX_Control) is given back by that dialog when its controls go.
   void Attach(QWidget* widget, int id = 0);
   QWidget* Detach();
 
@@ -60,6 +62,13 @@ class CWnd {
  protected:
   QWidget* m_widget = nullptr;
   int m_id = 0;
+
+ private:
+  friend class CDialog;
+  // The dialog whose controls this window took over through DDX_Control: it detaches the window
+  // when its controls go, and a window destroyed first (a member of the dialog's own class) takes
+  // itself off that dialog's list.
+  CDialog* m_exchangeOwner = nullptr;
 };
 
 class CButton : public CWnd {
@@ -175,6 +184,10 @@ class CDialog : public CWnd {
   CWnd* GetParent() const { return m_parent; }
   // Template order of the controls, for exchanges that walk a group (DDX_Radio).
   const qv::ui::BuiltControls* GetBuiltControls() const;
+  // DDX_Control: the window takes over the control and the dialog records it, so that the window
+  // is detached when the dialog's controls go (the end of DoModal, DestroyWindow, destruction) and
+  // a later exchange attaches it to the new control.
+  void AttachControl(CWnd& control, QWidget* widget, int id);
 
  protected:
   // A property page builds into its tab instead of a window of its own.
@@ -188,6 +201,12 @@ class CDialog : public CWnd {
   bool m_isPage = false;
 
   friend class CPropertySheet;
+
+ private:
+  friend class CWnd;
+  // Takes a window off the list of windows to detach (one being destroyed, or taken over by
+  // another dialog).
+  void ForgetControl(CWnd* control);
 };
 
 // Data exchange: values to controls when loading (UpdateData(FALSE)), controls to values with checks

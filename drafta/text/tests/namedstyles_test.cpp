@@ -5,6 +5,9 @@
 #include <QtWidgets/QLineEdit>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -233,6 +236,59 @@ TEST_F(NamedStyles, DamagedEntriesLeaveTheStyleUndefined) {
     EXPECT_EQ(loaded.chr.font, u.chr.font) << values;
     EXPECT_EQ(loaded.chr.flags.ToWord(), u.chr.flags.ToWord()) << values;
     EXPECT_EQ(loaded.para.flags.ToWord(), u.para.flags.ToWord()) << values;
+  }
+}
+
+TEST_F(NamedStyles, EveryTruncationAndByteFlipOfAStoredStyleLoadsSafely) {
+  CTxtAttrStyle saved;
+  saved.chr.font = courier_;
+  saved.chr.height = 0.012;
+  saved.chr.italic = 0.25;
+  saved.chr.spacing = 1.5;
+  saved.para.flags.alignment = 1;
+  TextStyleSave("Body", &saved);
+  const std::string name = Get("Style#0-2");
+  const std::string values = Get("Style#0-3");
+  ASSERT_EQ(values[0], 'N');
+
+  auto fileText = [&] {
+    std::ifstream in(profile_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const CTxtAttrStyle u = Undefined();
+  // The profile is a text file the user (or a damaged disk) may change: whatever an entry holds,
+  // the load gives 1, finite reals, an installed font or none, the fields that are never stored
+  // left undefined, and it writes nothing.
+  auto check = [&](const std::string& font, const std::string& entry, const std::string& what) {
+    Put("Style#0-2", font.c_str());
+    Put("Style#0-3", entry.c_str());
+    const std::string before = fileText();
+    CTxtAttrStyle loaded;
+    ASSERT_EQ(TextStyleLoad("Body", &loaded), 1) << what;
+    for (double v : {loaded.chr.height, loaded.chr.width, loaded.chr.italic, loaded.chr.rightSpacing,
+                     loaded.chr.spacing, loaded.chr.rotation, loaded.chr.offset})
+      EXPECT_TRUE(std::isfinite(v)) << what;
+    EXPECT_TRUE(loaded.chr.font == u.chr.font || (loaded.chr.font >= 0 && loaded.chr.font < FontGetCount())) << what;
+    EXPECT_EQ(loaded.para.flags.lineSpacingMode, 7u) << what;
+    EXPECT_EQ(loaded.para.flags.baseLinePos, 3u) << what;
+    EXPECT_EQ(loaded.para.flags.compressionMode, 3u) << what;
+    EXPECT_EQ(loaded.chr.colour, u.chr.colour) << what;
+    EXPECT_EQ(loaded.chr.underlinePos, u.chr.underlinePos) << what;
+    EXPECT_EQ(loaded.para.lineSpacing, u.para.lineSpacing) << what;
+    EXPECT_EQ(fileText(), before) << what;
+  };
+  for (size_t n = 0; n <= values.size(); ++n) check(name, values.substr(0, n), "values cut at " + std::to_string(n));
+  for (size_t n = 0; n <= name.size(); ++n) check(name.substr(0, n), values, "font name cut at " + std::to_string(n));
+  std::mt19937 random(17);
+  for (int round = 0; round < 300; ++round) {
+    std::string v = values, f = name;
+    std::string& target = round % 3 == 2 ? f : v;
+    const size_t at = random() % target.size();
+    // Bytes that would end or break the profile line are not flips of the entry itself.
+    char byte = static_cast<char>(random() % 256);
+    if (byte == 0 || byte == '\n' || byte == '\r') byte = '~';
+    target[at] = byte;
+    check(f, v, "flip " + std::to_string(round) + ": " + v + " / " + f);
   }
 }
 

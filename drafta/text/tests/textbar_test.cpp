@@ -4,7 +4,9 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -29,6 +31,7 @@
 #include "shell/sectorbutton.h"
 #include "shell/selectionlist.h"
 #include "shell/unitvalues.h"
+#include "text/charlistdlg.h"
 #include "text/fontengine.h"
 #include "text/namedstyles.h"
 #include "text/paragraphe.h"
@@ -62,10 +65,11 @@ std::string MakeTempDir() {
   return dir ? dir : "/tmp";
 }
 
-// The host font table the application installs for the font combos.
+// The host font table the application installs for the font combos (entries 5 and 6 are those of
+// the list of characters: samples drawn by the registry, own font files registered).
 void InstallFontHost() {
-  FONTFN table[7] = {AsFontFn(&FontGetCount), AsFontFn(&FontGetKind), AsFontFn(&FontFindByName), nullptr,
-                     AsFontFn(&FontGetName), nullptr, nullptr};
+  FONTFN table[7] = {AsFontFn(&FontGetCount), AsFontFn(&FontGetKind),         AsFontFn(&FontFindByName), nullptr,
+                     AsFontFn(&FontGetName),  AsFontFn(&FontCallbackDrawText), AsFontFn(&FontCallbackAddFontFile)};
   CCbFont::SetFpfn(table, 7);
 }
 
@@ -374,6 +378,46 @@ TEST_F(TextBar, TheFontSampleIsTheSelectedTextWithBlanksForTabs) {
   EXPECT_EQ(font->GetSelectFont(), FontFindByName("Arial"));
 }
 
+// A font of the registry that notes the glyphs it is asked to draw.
+class DrawingFont : public layouttest::TestFont {
+ public:
+  explicit DrawingFont(const char* name) : TestFont(name, 0.9, 0.25, 0.4) {}
+  void DrawGlyph(int code, const CGlyphTransform&, HDC) override { drawn += static_cast<char16_t>(code); }
+  std::u16string drawn;
+};
+
+TEST_F(TextBar, TheFontComboListsTheRegistryFontsWithSamplesDrawnByTheRegistry) {
+  FontsExit();
+  auto* arial = new DrawingFont("Arial");
+  auto* courier = new DrawingFont("Courier New");
+  FontListAdd(arial);
+  FontListAdd(courier);
+  DrawingFont* fonts[] = {arial, courier};
+  bar_->RefreshAll(CTxtAttrStyle());  // the sample: the selected characters "ello\two"
+  CCbFont* combo = static_cast<CTextFontPage*>(Page(0))->GetFontCombo();
+  combo->FillWithFonts(FAMILY_TRUETYPE);  // the family of the registered fonts, opened
+  ASSERT_EQ(FontGetCount(), 2);
+  for (int font = 0; font < FontGetCount(); ++font) {
+    int line = -1;
+    for (int i = 0; i < combo->GetCount() && line < 0; ++i)
+      if (combo->SelToNumFont(i) == (kIndentedFontData | static_cast<DWORD>(font))) line = i;
+    ASSERT_GE(line, 0) << FontGetName(font);
+    CString text;
+    combo->GetLBText(line, text);
+    EXPECT_EQ(text.Utf8(), FontGetName(font));
+
+    // The line draws its name and, beside it, the sample in the font itself through the registry.
+    for (DrawingFont* f : fonts) f->drawn.clear();
+    QImage image(300, combo->MeasureItem(), QImage::Format_RGB32);
+    {
+      QPainter painter(&image);
+      combo->DrawItem(&painter, QRect(0, 0, 300, combo->MeasureItem()), line, false);
+    }
+    EXPECT_EQ(fonts[font]->drawn, u"ellowo") << FontGetName(font);  // blanks draw nothing
+    EXPECT_EQ(fonts[1 - font]->drawn, u"") << FontGetName(font);
+  }
+}
+
 TEST_F(TextBar, ATextAlongACurveShowsItsMaximumLengthReadOnly) {
   text_->SetLayoutMode(1);
   bar_->RefreshAll(CTxtAttrStyle());
@@ -535,6 +579,30 @@ TEST_F(TextBar, ExtraSpacingUsesTheRememberedFactor) {
   EXPECT_EQ(Profile("TXTVYQ", "Dbls"), "1.5");
   Click(1, IDC_TB_SPACING_CHECK);
   EXPECT_EQ(Text(1, IDC_TB_SPACING), "150.00 %");
+}
+
+TEST_F(TextBar, ADamagedRememberedValueGivesItsDefault) {
+  // The profile is a text file the user may edit: what is not a finite number gives the default,
+  // a readable number is taken as the C library reads it.
+  struct Case {
+    const char* stored;
+    const char* incline;
+    const char* spacing;
+  };
+  const Case cases[] = {
+      {"abc", "15.00 Deg", "200.00 %"},   {"1e999", "15.00 Deg", "200.00 %"},
+      {"nan", "15.00 Deg", "200.00 %"},   {"", "15.00 Deg", "200.00 %"},
+      {"-inf", "15.00 Deg", "200.00 %"},  {"30x", "30.00 Deg", "3000.00 %"},
+  };
+  for (const Case& c : cases) {
+    qv::ProfileWriteString(profile_.c_str(), "TXTVYQ", "Incline", c.stored);
+    qv::ProfileWriteString(profile_.c_str(), "TXTVYQ", "Dbls", c.stored);
+    bar_->RefreshAll(CTxtAttrStyle());
+    Click(0, IDC_TB_ITALIC_CHECK);
+    EXPECT_EQ(Text(0, IDC_TB_ITALIC), c.incline) << c.stored;
+    Click(1, IDC_TB_SPACING_CHECK);
+    EXPECT_EQ(Text(1, IDC_TB_SPACING), c.spacing) << c.stored;
+  }
 }
 
 TEST_F(TextBar, LineSpacingPresets) {

@@ -392,6 +392,58 @@ TEST_F(DialogBridge, DialogThatCannotBeMadeReturnsMinusOne) {
   EXPECT_FALSE(bad.Create());
 }
 
+// A dialog whose data exchange takes a combo over as a member.
+class ComboMemberDlg : public CDialog {
+ public:
+  ComboMemberDlg() : CDialog(kShape) {}
+  CComboBox mode;
+  void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, IDC_MODE, mode); }
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    mode.AddString("Engrave");
+    mode.AddString("Cut");
+    return TRUE;
+  }
+};
+
+TEST_F(DialogBridge, ControlTakenOverByDataExchangeIsGivenBackWhenTheDialogEnds) {
+  ComboMemberDlg dlg;
+  for (int run = 0; run < 2; ++run) {
+    // Each run takes over the combo of its own window: a member left on the first run's deleted
+    // combo would be used again by the second.
+    QComboBox* shown = nullptr;
+    const int result = qv::ui::RunModal(dlg, [&] {
+      shown = qobject_cast<QComboBox*>(dlg.GetDlgItemWidget(IDC_MODE));
+      EXPECT_EQ(dlg.mode.GetWidget(), shown) << "run " << run;
+      EXPECT_EQ(dlg.mode.GetCount(), 2) << "run " << run;
+      dlg.EndDialog(IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_NE(shown, nullptr);
+    EXPECT_EQ(dlg.mode.GetWidget(), nullptr) << "run " << run;
+    EXPECT_EQ(dlg.mode.GetDlgCtrlID(), 0);
+  }
+
+  // Modeless: DestroyWindow gives the control back too, and a window that goes before its
+  // dialog is not touched by the dialog afterwards.
+  ComboMemberDlg modeless;
+  ASSERT_TRUE(modeless.Create());
+  EXPECT_NE(modeless.mode.GetWidget(), nullptr);
+  modeless.DestroyWindow();
+  EXPECT_EQ(modeless.mode.GetWidget(), nullptr);
+
+  ComboMemberDlg other;
+  ASSERT_TRUE(other.Create());
+  {
+    CComboBox shortLived;
+    CDataExchange dx(&other, FALSE);
+    DDX_Control(&dx, IDC_FONT, shortLived);
+    EXPECT_NE(shortLived.GetWidget(), nullptr);
+  }
+  other.DestroyWindow();  // the short-lived window took itself off the list: nothing to detach
+  EXPECT_EQ(other.mode.GetWidget(), nullptr);
+}
+
 TEST(DataExchangeNumbers, FormatsAndParsesLikeTheClassLibrary) {
   EXPECT_EQ(qv::ui::FormatDouble(12.5, 15), "12.5");
   EXPECT_EQ(qv::ui::FormatDouble(1e20, 15), "1e+20");
