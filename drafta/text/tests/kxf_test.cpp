@@ -608,6 +608,15 @@ TEST_F(KxfFont, ShippedHersheyFontsSetAWordEvenly) {
     const double perLetter = pen / static_cast<double>(word.size());
     EXPECT_GT(perLetter, 0.5) << name;
     EXPECT_LT(perLetter, 1.0) << name;
+    // Every printable glyph is drawn with single strokes: open contours only, even where a stroke
+    // comes back to where it began.
+    for (int code = 33; code <= 126; ++code) {
+      CCourbe curve;
+      FontGlyphOutline(code, nullptr, &curve);
+      const auto contours = Flatten(curve);
+      EXPECT_FALSE(contours.empty()) << name << " " << code;
+      for (const auto& c : contours) EXPECT_FALSE(c.closed) << name << " " << code;
+    }
   }
 }
 
