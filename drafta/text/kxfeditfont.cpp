@@ -49,7 +49,7 @@ double DistanceToChord(double px, double py, double ax, double ay, double bx, do
 // value that is not finite or a control point of weight 0 (a drawn curve may carry either).
 bool Readable(const CKxfGlyph& g) {
   for (double v : {g.leftBearing, g.rightBearing, g.xMin, g.xMax, g.yMin, g.yMax})
-    if (!std::isfinite(v)) return false;
+    if (!KxfValueValid(v)) return false;
   for (const CKxfCommand& c : g.commands)
     if (!KxfOperandsValid(c.opcode, c.v)) return false;
   return true;
@@ -107,7 +107,7 @@ int CKxfEditFont::LoadImage(const uint8_t* bytes, size_t size) {
   const uint8_t* k = file.data() + kerningOffset + 4;
   for (uint32_t i = 0; i < kernCount; ++i, k += kKxfKerningRecordSize) {
     const double value = KxfGetDouble(k + 8);
-    if (!std::isfinite(value)) return 0;
+    if (!KxfValueValid(value)) return 0;
     kerning.emplace(std::make_pair(KxfGetU16(k), KxfGetU16(k + 2)), value);
   }
 
@@ -133,7 +133,7 @@ int CKxfEditFont::LoadImage(const uint8_t* bytes, size_t size) {
     g.yMin = KxfGetDouble(r + 32);
     g.yMax = KxfGetDouble(r + 40);
     for (double v : {g.leftBearing, g.rightBearing, g.xMin, g.xMax, g.yMin, g.yMax})
-      if (!std::isfinite(v)) return 0;
+      if (!KxfValueValid(v)) return 0;
     size_t pos = offset + kKxfGlyphHeaderSize;
     for (;;) {
       if (pos >= size) return 0;  // the glyph runs off the end of the file
@@ -175,7 +175,7 @@ int CKxfEditFont::Save(const char* path) {
   // A font that no reader could load back is not written: the old file stays whole and the
   // failure is reported, rather than a saved font that is lost at its next load.
   for (const auto& [codes, value] : m_kerning) {
-    if (!std::isfinite(value)) return 0;
+    if (!KxfValueValid(value)) return 0;
     image.kerning.push_back({codes.first, codes.second, value});
   }
   for (const auto& [code, glyph] : m_glyphMap) {

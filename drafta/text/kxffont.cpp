@@ -175,7 +175,7 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
     // Walk the commands once here, so that the interpreter never runs past the record nor
     // meets a value it cannot map.
     for (int j = 0; j < 6; ++j)
-      if (!std::isfinite(KxfGetDouble(file.data() + offset + 8 * j))) return false;
+      if (!KxfValueValid(KxfGetDouble(file.data() + offset + 8 * j))) return false;
     size_t pos = offset + kKxfGlyphHeaderSize;
     for (;;) {
       if (pos >= size) return false;
@@ -203,7 +203,7 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
     kernFirst[i] = KxfGetU16(k);
     kernSecond[i] = KxfGetU16(k + 2);
     kernValue[i] = KxfGetDouble(k + 8);
-    if (!std::isfinite(kernValue[i])) {
+    if (!KxfValueValid(kernValue[i])) {
       MakeEmpty();
       return false;
     }

@@ -244,14 +244,14 @@ TEST_F(KxfFont, ClosedGlyphOutlineAndDrawing) {
   EXPECT_EQ(image.pixel(50, 50), white);  // no closing segment
 }
 
-// A coordinate far beyond the device (a damaged or hostile file) is drawn towards its own side,
-// not wrapped round to the other.
+// A coordinate far beyond the device (a damaged or hostile file, within the values the readers
+// accept) is drawn towards its own side, not wrapped round to the other.
 TEST_F(KxfFont, HugeCoordinatesAreDrawnOnTheirOwnSide) {
   struct Case {
     double x;
     int inkAt, blankAt;
   };
-  for (const Case& c : {Case{1e300, 80, 20}, Case{-1e300, 20, 80}, Case{3e9, 80, 20}}) {
+  for (const Case& c : {Case{1e10, 80, 20}, Case{-1e10, 20, 80}, Case{3e9, 80, 20}}) {
     SCOPED_TRACE(c.x);
     FontSpec s;
     s.codes = {'L'};
@@ -523,11 +523,15 @@ TEST_F(KxfFont, IndexEntriesSharingALongRecordAreRefused) {
 
 TEST_F(KxfFont, ValuesThatCannotBeDrawnAreRefused) {
   const double nan = std::nan("");
-  std::vector<FontSpec> bad(4, SampleFont());
+  std::vector<FontSpec> bad(7, SampleFont());
   bad[0].glyphs[2].commands[1].v[4] = 0;  // a control point of weight 0
   bad[1].glyphs[0].commands[1].v[0] = nan;
   bad[2].glyphs[0].xMax = HUGE_VAL;
   bad[3].kerning[0].value = nan;
+  // Finite, but far beyond any glyph: scaled to font units or laid out, they overflow.
+  bad[4].glyphs[0].commands[1].v[0] = 1e300;
+  bad[5].glyphs[2].commands[1].v[4] = 1e-300;  // the control point (X/W, Y/W) at 2e300
+  bad[6].kerning[0].value = -1e300;
   for (size_t i = 0; i < bad.size(); ++i) {
     CKxfFontData data("");
     EXPECT_FALSE(data.LoadImage(Build(bad[i]))) << i;

@@ -360,6 +360,10 @@ TEST_F(KxfEdit, ValuesThatCannotBeDrawnAreRefused) {
   const std::vector<uint8_t> nanKerning = KxfBuildImage(image);
   EXPECT_EQ(font.LoadImage(nanKerning.data(), nanKerning.size()), 0);
   image.kerning.clear();
+  g.commands[0].v[1] = 1e300;  // finite, but far beyond any glyph
+  const std::vector<uint8_t> huge = KxfBuildImage(image);
+  EXPECT_EQ(font.LoadImage(huge.data(), huge.size()), 0);
+  g.commands[0].v[1] = 0;
   const std::vector<uint8_t> fine = KxfBuildImage(image);
   EXPECT_EQ(font.LoadImage(fine.data(), fine.size()), 1);
 }
@@ -397,6 +401,7 @@ TEST_F(KxfEdit, FontsNoReaderAcceptsAreNotWritten) {
       {"control point of weight 0", CVect4D(0.2, 0.4, 0, 0), CVect4D(1, 0, 0, 1), 0.1},
       {"end point at infinity", CVect4D(0.2, 0.4, 0, 1), CVect4D(inf, 0, 0, 1), 0.1},
       {"kerning not a number", CVect4D(0.2, 0.4, 0, 1), CVect4D(1, 0, 0, 1), std::nan("")},
+      {"end point far beyond any glyph", CVect4D(0.2, 0.4, 0, 1), CVect4D(1e300, 0, 0, 1), 0.1},
   };
   const std::string path = dir_.File("kept.kxf");
   CKxfEditFont old;
