@@ -7,7 +7,10 @@
 
 #include "afx/carchive.h"
 #include "afx/exceptions.h"
+#include "document/docfile.h"
+#include "text/caractere.h"
 #include "text/fontengine.h"
+#include "text/paragraphe.h"
 #include "win/codepage.h"
 
 namespace {
@@ -24,6 +27,18 @@ void FreeMap() {
   g_map.shrink_to_fit();
   g_hasMap = false;
 }
+
+// A save asks every text object of the drawing for the fonts its characters use: a font nobody
+// marks gets no place in the table, and its characters would be stored without their font.
+// Character objects standing in a drawing keep their font as well.
+struct TextFontMarkers {
+  TextFontMarkers() {
+    SetFontMarker("CParagraphe", [](CObDrafta* ob) { static_cast<CParagraphe*>(ob)->MarkUsedFonts(); });
+    SetFontMarker("CCaractere",
+                  [](CObDrafta* ob) { FontTableMarkUsed(static_cast<CCaractere*>(ob)->GetCharAttr().font); });
+  }
+};
+const TextFontMarkers g_textFontMarkers;
 
 int LookUp(int number) {
   if (!g_hasMap) return number;

@@ -47,7 +47,7 @@ class CParaCharBox : public CObject {
   // x_k and y_k of box i become p.x and p.y, and the box's z becomes p.z, rounded to single
   // precision.
   void SetCorner(int i, int k, const CVect3D& p);
-  // Loading checks the count against the data that arrives: a negative count raises badIndex and
+  // Loading checks the count against the data that arrives: a negative count raises generic and
   // a short archive endOfFile, leaving the boxes as they were.
   void Serialize(CArchive& ar) override;
 

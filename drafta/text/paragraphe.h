@@ -99,7 +99,8 @@ class CParagraphe : public CObDraftaFin {
   // Lays the text out on the current base curve and hands every glyph and underline band to sink.
   void EnumGlyphs(GlyphSink sink, void* context);
   // In modes 0 and 2, while the keep-inside-material switch is on, shortens the straight base
-  // lines of a frameless text to the material's working box.
+  // lines of a frameless text to the material's working box and fits the glyphs, the character
+  // boxes and the glyph box to the shortened lines.
   void FitToWorkBox();
 
   // ------------------------------------------------------------------------ text editing
@@ -183,6 +184,12 @@ class CParagraphe : public CObDraftaFin {
   // The substitution of ApplyVariables; keepMissing leaves a field without value as it stands.
   int Substitute(CVariable& table, int row, bool keepMissing);
   void TakeCurve(CCourbe*& slot, CCourbe* curve);
+  // Fits the built lines to the base curve as it stands, numbers the character boxes, collects
+  // the glyph box and frees the lines (the last steps of Recompute).
+  void FitAndCollectBoxes();
+  // A parent that is not a group takes the paragraph's new box at once (a group brings its box
+  // up to date on its own).
+  void RefreshParentBox();
 
   int m_layoutMode;
   CTxtContent* m_text;

@@ -100,6 +100,21 @@ void CParagraphe::Recompute() {
       m_frameCurve->RefreshBox();
     }
   }
+  FitAndCollectBoxes();
+
+  SetFlags(GetFlags() | 1);
+  RefreshParentBox();
+}
+
+void CParagraphe::RefreshParentBox() {
+  CObDrafta* parent = GetParent();
+  if (parent && !parent->IsKindOf(RUNTIME_CLASS(CZone))) {
+    parent->SetFlags(parent->GetFlags() | 1);
+    parent->RefreshBox();
+  }
+}
+
+void CParagraphe::FitAndCollectBoxes() {
   m_text->FitToContours(m_baseCurve, m_layoutMode == 1 ? 1 : 0);
 
   if (!m_charBoxes) m_charBoxes = new CParaCharBox;
@@ -110,13 +125,6 @@ void CParagraphe::Recompute() {
   CCourbe work;
   m_text->EnumGlyphs(CollectGlyphBox, &walk, &work);
   m_text->FreeLines();
-
-  SetFlags(GetFlags() | 1);
-  CObDrafta* parent = GetParent();
-  if (parent && !parent->IsKindOf(RUNTIME_CLASS(CZone))) {
-    parent->SetFlags(parent->GetFlags() | 1);
-    parent->RefreshBox();
-  }
 }
 
 void CParagraphe::UpdateBox() {
@@ -173,14 +181,18 @@ void CParagraphe::FitToWorkBox() {
   if (!material) return;
   CCube3D box;
   material->GetWorkBox(box);
-  m_text->BuildLines();
-  m_text->FitToContours(m_baseCurve, 0);
   m_text->ClampToBox(box, m_point, m_angle, m_baseCurve);
-  m_text->FreeLines();
   // The clamp moves end points in place: the contours' boxes are out of date.
   for (int i = 0; i < m_baseCurve->GetChildCount(); ++i)
     if (CObDrafta* contour = m_baseCurve->GetChild(i)) contour->SetFlags(contour->GetFlags() | 1);
   m_baseCurve->SetFlags(m_baseCurve->GetFlags() | 1);
+  // The glyphs are now drawn along the shortened lines: the character boxes and the glyph box
+  // follow them, or the object's box, the cursor and hit-testing would stay where the text was
+  // before the clamp until the next edit.
+  m_text->BuildLines();
+  FitAndCollectBoxes();
+  SetFlags(GetFlags() | 1);
+  RefreshParentBox();
 }
 
 void CParagraphe::Scale(double factor, const CVect3D& centre) {

@@ -172,8 +172,11 @@ POSITION CTxtContent::FindPara(int n) const {
 
 void CTxtContent::NormalizeRange(int& first, int& last) const {
   if (last < first) std::swap(first, last);
-  if (first < 0) first = 0;
-  if (last > GetCharCount() - 1) last = GetCharCount() - 1;
+  // Both ends are kept inside the text: a range wholly past the end (or before the start) would
+  // otherwise leave first beyond the last character, with no record to read the style from.
+  const int end = GetCharCount() - 1;
+  first = std::clamp(first, 0, end);
+  last = std::clamp(last, 0, end);
 }
 
 int CTxtContent::GetText(int first, int last, char16_t* out) const {

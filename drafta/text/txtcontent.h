@@ -50,7 +50,7 @@ class CTxtContent : public CObject {
   // List position of the paragraph record of character n (a carriage return belongs to the
   // paragraph it ends); the last paragraph for an n beyond the text, the first for n <= 0.
   POSITION FindPara(int n) const;
-  // Swaps when last < first, raises first to 0 and lowers last to count - 1.
+  // Swaps when last < first, then keeps both ends within 0..count - 1.
   void NormalizeRange(int& first, int& last) const;
   // Copies the codes of characters first to last - 1 (range normalized) and a closing 0; returns
   // the number of units copied. The buffer has room for count + 1 units.

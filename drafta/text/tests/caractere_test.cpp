@@ -81,6 +81,7 @@ Bytes OldRecord(int schema, int fontNumber, int code) {
   for (int i = 0; i < 4; ++i) old.f64(123).f64(i).f64(i + 0.5).f64(-i);  // x, y, z at 8, 16, 24
   old.i32(code);
   old.zeros(64);
+  EXPECT_EQ(old.bytes().size() - b.size(), 388u);
   return old.bytes();
 }
 
@@ -153,6 +154,15 @@ TEST_F(CharacterObject, OlderObjectsAreConverted) {
       EXPECT_EQ(Corner(*c, k).y, k + 0.5);
       EXPECT_EQ(Corner(*c, k).z, -k);
     }
+    // The older part is exactly 388 bytes: what follows the object is read next.
+    Bytes followed = ByteWriter().raw(old).i32(0x5A5A1234).bytes();
+    EXPECT_EQ(followed.size(), old.size() + 4);
+    LoadWith(followed, [](CArchive& ar) {
+      std::unique_ptr<CObject> object(ar.ReadObject(RUNTIME_CLASS(CCaractere)));
+      int32_t next = 0;
+      ar >> next;
+      EXPECT_EQ(next, 0x5A5A1234);
+    });
     // Stored again, it takes the current form.
     CCaractere::ResetLoadSchema();
     auto again = Load(testbytes::StoreObject(c.get()));
@@ -311,4 +321,11 @@ TEST(InfoVyq, StartsAutomaticAndStoresOneInt) {
   LoadInline(back, testbytes::StoreInline(info));
   EXPECT_EQ(back.GetAutomatic(), 0);
   EXPECT_EQ(LoadCause(Bytes{1, 0}, [&](CArchive& ar) { back.Serialize(ar); }), CArchiveException::endOfFile);
+  // Every shorter record fails and leaves the mode as it was.
+  const Bytes one = ByteWriter().i32(1).bytes();
+  for (size_t n = 0; n < one.size(); ++n) {
+    EXPECT_EQ(LoadCause(Bytes(one.begin(), one.begin() + static_cast<long>(n)), [&](CArchive& ar) { back.Serialize(ar); }),
+              CArchiveException::endOfFile);
+    EXPECT_EQ(back.GetAutomatic(), 0);
+  }
 }

@@ -71,6 +71,14 @@ TEST_F(TextContent, ANewContentIsTheEndMarkerInOneParagraphAndStores192Bytes) {
   EXPECT_EQ(I32At(b, 96), 1);   // one character
   EXPECT_EQ(I32At(b, 100), 4);  // its schema
   EXPECT_EQ(I32At(b, 104), 0);  // the end marker
+
+  // Byte for byte: the default block, one default paragraph, the end marker in "Arial" (font 0
+  // here; no font table is being written).
+  ByteWriter w;
+  w.i32(2).i32(0).f64(0).f64(0).f64(1.0);
+  w.i32(1).i32(3).i32(2).f64(0).f64(0).f64(0).f64(0.75).f64(0).f64(1.0).i32(0);
+  w.i32(1).i32(4).i32(0).i32(0).f64(0.01).f64(1.0).f64(0).f64(0).i32(0).f64(0).f64(-0.4).f64(1.0).f64(0).i32(0).f64(1.0);
+  EXPECT_EQ(b, w.bytes());
 }
 
 TEST_F(TextContent, InsertingACarriageReturnOpensAParagraphWithTheStylesRecord) {
@@ -125,7 +133,8 @@ TEST_F(TextContent, RangesAreSwappedAndClamped) {
   CTxtContent t = Make(u"hello");
   const struct {
     int first, last, wantFirst, wantLast;
-  } cases[] = {{1, 3, 1, 3}, {3, 1, 1, 3}, {-5, 2, 0, 2}, {2, 40, 2, 5}, {40, -2, 0, 5}};
+  } cases[] = {{1, 3, 1, 3}, {3, 1, 1, 3}, {-5, 2, 0, 2}, {2, 40, 2, 5}, {40, -2, 0, 5},
+               {40, 50, 5, 5}, {-7, -3, 0, 0}};
   for (const auto& c : cases) {
     int f = c.first, l = c.last;
     t.NormalizeRange(f, l);
@@ -137,6 +146,26 @@ TEST_F(TextContent, RangesAreSwappedAndClamped) {
   EXPECT_EQ(std::u16string(buffer), u"ell");
   EXPECT_EQ(t.GetText(3, 3, buffer), 0);
   EXPECT_EQ(buffer[0], 0);
+
+  // A range wholly past the end is the end marker: its style is read, nothing is deleted and
+  // a style given to it reaches the end marker alone.
+  CTxtAttrStyle style;
+  t.GetStyle(style, 40, 50);
+  EXPECT_EQ(style.chr.code, 0);
+  EXPECT_EQ(style.chr.height, 0.01);
+  int first = 50, last = 40;
+  t.Delete(first, last);
+  EXPECT_EQ(first, 5);
+  EXPECT_EQ(last, 5);
+  EXPECT_EQ(Text(t), u"hello");
+  CTxtAttrStyle taller;
+  taller.SetUndefined();
+  taller.chr.height = 0.05;
+  t.SetStyle(taller, 40, 50);
+  EXPECT_EQ(CharOf(t, 5).height, 0.05);
+  EXPECT_EQ(CharOf(t, 4).height, 0.01);
+  t.GetStyle(style, -9, -4);
+  EXPECT_EQ(style.chr.code, 'h');
 }
 
 TEST_F(TextContent, DeleteMergesParagraphsAndNeverTakesTheEndMarker) {

@@ -2,12 +2,21 @@
 // back to installed fonts, missing fonts, and damaged tables.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 #include "afx/cstring.h"
 #include "attrtestio.h"
+#include "document/docfile.h"
+#include "objects/calque.h"
+#include "objects/travail.h"
+#include "objects/zone.h"
+#include "text/caractere.h"
 #include "text/fonttable.h"
+#include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
+#include "text/txtcontent.h"
+#include "ui/msgbox.h"
 
 using namespace attrtest;
 
@@ -172,5 +181,122 @@ TEST_F(FontTable, DamagedTablesFailCleanlyAndKeepTheMapInPlace) {
       const int index = FontTableLoadIndex(i);
       EXPECT_TRUE(index == i || (index >= 0 && index < FontGetCount())) << index;  // i: no map
     }
+  }
+}
+
+namespace {
+
+// A drawing with texts: a paragraph in a layer (fonts 2 and, for its end marker, "Arial"), one in
+// a group (font 3) and a character object standing in the layer (font 3).
+std::unique_ptr<CTravail> TextDrawing() {
+  auto root = std::make_unique<CTravail>();
+  auto* layer = new CCalque;
+  root->AddChild(layer);
+  auto* text = new CParagraphe;
+  CTxtAttrStyle style;
+  style.chr.font = 2;
+  int at = 0;
+  text->InsertText(u"ab", at, style);
+  layer->AddChild(text);
+  auto* group = new CZone;
+  auto* grouped = new CParagraphe;
+  style.chr.font = 3;
+  at = 0;
+  grouped->InsertText(u"c", at, style);
+  group->AddChild(grouped);
+  layer->AddChild(group);
+  auto* glyph = new CCaractere;
+  CTxtAttrChar a;
+  a.code = 'g';
+  a.font = 3;
+  glyph->SetCharAttr(a);
+  layer->AddChild(glyph);
+  return root;
+}
+
+Bytes StoreDrawing(CTravail& root) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    DocFileHeader header{};
+    WriteDrawing(ar, root, header);
+    ar.Close();
+  }
+  return testbytes::Contents(file);
+}
+
+std::unique_ptr<CTravail> LoadDrawing(const Bytes& stored) {
+  std::unique_ptr<CTravail> root;
+  LoadWith(stored, [&](CArchive& ar) {
+    DocFileHeader header{};
+    root.reset(ReadDrawing(ar, header));
+  });
+  return root;
+}
+
+}  // namespace
+
+// The document's save and load drive the table: a drawing stored where "Arial", "Beta" and
+// "Courier" are fonts 1 to 3 finds them again where another font comes first, for a paragraph in
+// a layer (its end marker in "Arial"), one in a group, and a character object standing in the
+// drawing.
+TEST_F(FontTable, ADrawingFindsTheFontsOfItsTextsByNameOnAnotherInstallation) {
+  InstallFonts({"Alpha", "Arial", "Beta", "Courier"});
+  const Bytes stored = StoreDrawing(*TextDrawing());
+  const long table = DocFileHeader::kFileSize;
+  ASSERT_GT(stored.size(), static_cast<size_t>(table + 4 + 3 * 64));
+  EXPECT_EQ(Bytes(stored.begin() + table, stored.begin() + table + 4 + 3 * 64),
+            ByteWriter().i32(3).name64("Arial").name64("Beta").name64("Courier").bytes());
+
+  InstallFonts({"Aardvark", "Alpha", "Arial", "Beta", "Courier"});
+  std::unique_ptr<CTravail> back = LoadDrawing(stored);
+  ASSERT_TRUE(back);
+  auto* backLayer = static_cast<CCalque*>(back->GetChild(0));
+  ASSERT_EQ(backLayer->GetChildCount(), 3);
+  auto fontsOf = [](CObDrafta* ob) {
+    std::vector<int> fonts;
+    CTxtContent* t = static_cast<CParagraphe*>(ob)->GetContent();
+    for (POSITION pos = t->charList.GetHeadPosition(); pos;)
+      fonts.push_back(static_cast<CTxtAttrChar*>(t->charList.GetNext(pos))->font);
+    return fonts;
+  };
+  EXPECT_EQ(fontsOf(backLayer->GetChild(0)), (std::vector<int>{3, 3, 2}));
+  EXPECT_EQ(fontsOf(backLayer->GetChild(1)->GetChild(0)), (std::vector<int>{4, 2}));
+  ASSERT_TRUE(backLayer->GetChild(2)->IsKindOf(RUNTIME_CLASS(CCaractere)));
+  EXPECT_EQ(static_cast<CCaractere*>(backLayer->GetChild(2))->GetCharAttr().font, 4);
+  EXPECT_EQ(FontTableLoadIndex(1), 1);  // the load map is gone
+}
+
+// A damaged drawing with texts fails with the archive's error (or reads as something else) and
+// never leaves the font table's map behind for the next save or load.
+TEST_F(FontTable, DamagedDrawingsWithTextsFailCleanlyAndLeaveNoMap) {
+  InstallFonts({"Alpha", "Arial", "Beta", "Courier"});
+  const Bytes stored = StoreDrawing(*TextDrawing());
+  qv::ui::MessageBoxRecorder boxes;  // a damaged name asks about missing fonts: go on
+  auto noMap = [] { return FontTableLoadIndex(7) == 7 && FontTableSaveIndex(7) == 7; };
+  auto tryLoad = [](const Bytes& data) {
+    try {
+      std::unique_ptr<CTravail> root = LoadDrawing(data);
+      return root ? 1 : 0;
+    } catch (CException* e) {
+      e->Delete();
+    }
+    return -1;
+  };
+  // The header is the document's; from the font table on, every shorter file fails.
+  for (size_t n = DocFileHeader::kFileSize; n < stored.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(tryLoad(Bytes(stored.begin(), stored.begin() + static_cast<long>(n))), -1);
+    ASSERT_TRUE(noMap());
+  }
+  std::mt19937 random(17);
+  const size_t body = stored.size() - DocFileHeader::kFileSize;
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    Bytes data = stored;
+    for (int flips = 1 + round % 3; flips > 0; --flips)
+      data[DocFileHeader::kFileSize + random() % body] ^= static_cast<uint8_t>(1 + random() % 255);
+    tryLoad(data);
+    ASSERT_TRUE(noMap());
   }
 }

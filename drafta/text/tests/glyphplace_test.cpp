@@ -495,3 +495,51 @@ TEST_F(LayoutFontTest, WalkPlacesGlyphsWhereTheContourMeasureDoes) {
 }
 
 }  // namespace
+
+namespace {
+// On closed contours (a circle of arcs, lines with a cubic, a quadratic with a line; each closed
+// by its own last segment) the walk's positions are still those of the contour's own measure,
+// closing segment included.
+TEST_F(LayoutFontTest, WalkOnClosedContoursPlacesGlyphsWhereTheContourMeasureDoes) {
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    CCourbe curve;
+    const double r = 0.02;
+    curve.MoveTo(CVect3D(0, r, 0));
+    if (kind == 0) {
+      curve.ArcHTo(CVect3D(0, r, 0), CVect3D(0, 0, 0), 0);
+    } else if (kind == 1) {
+      curve.LineTo(CVect3D(0.03, r, 0), 0);
+      curve.CurveTo(CVect3D(0.05, r, 0), CVect3D(0.05, -r, 0), CVect3D(0.03, -r, 0), 0);
+      curve.LineTo(CVect3D(0, -r, 0), 0);
+    } else {
+      curve.Curve2To(CVect3D(0.04, 0.04, 0), CVect3D(0.06, 0, 0), 0);
+      curve.LineTo(CVect3D(0.0, -0.03, 0), 0);
+    }
+    curve.ClosePath();
+    CContour* contour = curve.GetContour(0);
+    CTxtLine line;
+    AddText(line, u"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", Char('a', 0.003));
+    line.AddChar(Char(0));
+    Prepare(line, contour);
+    CCourbe work;
+    std::vector<Call> calls;
+    line.EnumGlyphs(Record, &calls, &work);
+    double pen = 0.0;
+    FontSelect(0);
+    for (int i = 0; i + 1 < line.GetCharCount(); ++i) {
+      const CTxtAttrChar& c = line.chars[static_cast<size_t>(i)];
+      double l, w, rr;
+      FontGlyphMetrics(c.code, &l, &w, &rr);
+      pen += line.before[i];
+      CVect4D p4, q4;
+      contour->GetTangentAt(contour->GetParamAtLength(pen), p4, q4);
+      CGlyphTransform t;
+      MakeGlyphTransform(p4.GetPoint3D(), q4.GetPoint3D(), 0.0, c, t);
+      EXPECT_EQ(calls[static_cast<size_t>(i)].corners[0].x, t.X(-w / 2.0, -0.25)) << i;
+      EXPECT_EQ(calls[static_cast<size_t>(i)].corners[0].y, t.Y(-w / 2.0, -0.25)) << i;
+      pen += line.after[i];
+    }
+  }
+}
+}  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -389,7 +390,10 @@ TEST_F(Paragraph, MovedFreeTextsStayInsideTheMaterial) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_nMaterialLimit = c.limit;
-    CParagraphe p;
+    CCalque layer;
+    auto* paragraph = new CParagraphe;
+    layer.AddChild(paragraph);
+    CParagraphe& p = *paragraph;
     p.SetLayoutMode(c.mode);
     if (c.mode == 1) AddLine(p.GetBaseCurve(), right - 0.05, right + 0.1, work.GetMin().y + 0.01);
     p.SetPoint(CVect3D(right - 0.01, work.GetMin().y + 0.01, 0));
@@ -401,11 +405,29 @@ TEST_F(Paragraph, MovedFreeTextsStayInsideTheMaterial) {
     p.Recompute();
     p.Translate(0.001, 0, 0);
     const CCube3D base = BoxOf(p.GetBaseCurve());
+    // The glyphs, their boxes and the object's box follow the base lines at once.
+    const CCube3D& glyphs = p.GetGlyphBox();
+    CVect3D lastCorner;
+    p.GetCharCorner(lastCorner, p.GetLength() - 2, 2);
+    p.RefreshBox();
+    CCube3D box;
+    p.GetBox(box);
+    // The layer holding the text takes its new box without being asked.
+    EXPECT_EQ(layer.GetFlags() & 1, 0);
+    CCube3D layerBox;
+    layer.GetBox(layerBox);
     if (c.clamped) {
+      EXPECT_LE(layerBox.GetMax().x, right + 1e-9);
       EXPECT_NEAR(base.GetMax().x, right, 1e-12);
       EXPECT_NEAR(base.GetMin().x, right - 0.009, 1e-12);
+      EXPECT_LE(glyphs.GetMax().x, right + 1e-9);
+      EXPECT_GE(glyphs.GetMin().x, right - 0.009 - 1e-9);
+      EXPECT_LE(lastCorner.x, right + 1e-9);
+      EXPECT_LE(box.GetMax().x, right + 1e-9);
     } else {
       EXPECT_GT(base.GetMax().x, right + 0.01);
+      EXPECT_GT(glyphs.GetMax().x, right + 0.01);
+      EXPECT_GT(lastCorner.x, right + 0.01);
     }
   }
   g_nMaterialLimit = 0;
@@ -849,6 +871,91 @@ TEST_F(Paragraph, TransformsReachTheTextBehindShownValues) {
   p.Translate(1, 0, 0);
   p.GetPoint(at);
   EXPECT_EQ(at.x, 3);
+}
+
+// The group's transforms and the variables table's walks reach a paragraph below a layer and a
+// group by its class alone, as they reach every text of a drawing.
+TEST_F(Paragraph, GroupsAndTheVariablesTableReachParagraphsInsideThem) {
+  VariableTable v;
+  CCalque layer;
+  auto* group = new CZone;
+  auto* p = new CParagraphe;
+  p->SetLayoutMode(2);
+  p->SetPoint(CVect3D(1, 0, 0));
+  Insert(*p, u"a|NAME|");
+  p->Recompute();
+  group->AddChild(p);
+  layer.AddChild(group);
+
+  CStringList names;
+  v.table.CollectNames(&layer, names);
+  ASSERT_EQ(names.GetCount(), 1);
+  EXPECT_EQ(std::string(static_cast<const char*>(names.GetHead())), "NAME");
+  v.table.ApplyRow(&layer, 2);
+  EXPECT_EQ(AllText(*p), u"aZweite");
+  EXPECT_EQ(p->GetVariableRow(), 2);
+
+  group->Rotate(std::numbers::pi / 2, CVect3D());
+  CVect3D at;
+  p->GetPoint(at);
+  EXPECT_NEAR(at.x, 0.0, 1e-12);
+  EXPECT_NEAR(at.y, 1.0, 1e-12);
+  EXPECT_NEAR(p->GetAngle(), std::numbers::pi / 2, 1e-12);
+  // The base line was laid out again at the new angle: it runs up the y axis.
+  const CCube3D base = BoxOf(p->GetBaseCurve());
+  EXPECT_NEAR(base.GetMin().x, 0.0, 1e-12);
+  EXPECT_GT(base.GetMax().y, 1.0 + 0.01);
+
+  const double before = HeightAt(*p, 0);
+  group->ScaleAxes(1.0, 3.0, 1.0, CVect3D());
+  p->GetPoint(at);
+  EXPECT_NEAR(at.y, 3.0, 1e-12);
+  // Turned a quarter turn, the text's width runs along y and its height along x.
+  CTxtAttrStyle s;
+  p->GetStyle(s, 0, 0);
+  EXPECT_NEAR(s.chr.height, before, 1e-12);
+  EXPECT_NEAR(s.chr.width, 3.0, 1e-12);
+
+  v.table.ApplyRow(&layer, 0);
+  EXPECT_EQ(AllText(*p), u"a|NAME|");
+}
+
+// Attributes read from a damaged drawing (undefined, infinite, not a number, out of range) give a
+// layout that ends: no crash, no endless refinement, every character still gets its box.
+TEST_F(Paragraph, LayoutOfUnusableAttributesEnds) {
+  const double odd[] = {1e30, -1e30, std::numeric_limits<double>::infinity(), std::nan(""), 0.0, -0.01,
+                        std::numbers::pi / 2, 1e-300};
+  for (double v : odd) {
+    for (int field = 0; field < 9; ++field) {
+      SCOPED_TRACE(testing::Message() << "field " << field << " value " << v);
+      CParagraphe p;
+      p.SetLayoutMode(field % 2 == 0 ? 2 : 1);
+      if (field % 2 == 1) {
+        p.GetBaseCurve()->MoveTo(CVect3D(0, 0, 0));
+        p.GetBaseCurve()->CurveTo(CVect3D(0.02, 0.02, 0), CVect3D(0.04, -0.02, 0), CVect3D(0.06, 0, 0), 0);
+      }
+      CTxtAttrStyle style;
+      style.chr.flags.underline = 1;
+      switch (field) {
+        case 0: style.chr.height = v; break;
+        case 1: style.chr.width = v; break;
+        case 2: style.chr.italic = v; break;
+        case 3: style.chr.spacing = v; break;
+        case 4: style.chr.rotation = v; break;
+        case 5: style.chr.offset = v; break;
+        case 6: style.chr.underlinePos = v; break;
+        case 7: style.para.lineSpacing = v; style.block.frameHeight = 0.01; break;
+        case 8: style.block.frameWidth = v; style.para.maxLength = v; break;
+      }
+      Insert(p, u"ab\tc d\re", style);
+      p.SetStyle(style, 0, p.GetLength());
+      p.Recompute();
+      ContourCounts counts;
+      p.CountContours(counts);
+      p.RefreshBox();
+      EXPECT_EQ(p.GetCharBoxes()->GetCount(), p.GetLength());
+    }
+  }
 }
 
 }  // namespace
