@@ -112,6 +112,10 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
 
   std::vector<IndexEntry> entries;
   entries.reserve(glyphCount);
+  // The records of a sound file lie side by side, so together they are no longer than the file.
+  // Index entries sharing one long record would otherwise make the check below walk it once per
+  // entry: a small hostile file could keep the load busy for hours.
+  size_t walked = 0;
   const uint8_t* e = file.data() + h.indexOffset + 4;
   for (uint32_t i = 0; i < glyphCount; ++i, e += kKxfIndexEntrySize) {
     const uint32_t offset = KxfGetU32(e + 4);
@@ -120,7 +124,7 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
     // Walk the commands once here, so that the interpreter never runs past the record nor
     // meets a value it cannot map.
     for (int j = 0; j < 6; ++j)
-      if (!std::isfinite(KxfGetDouble(file.data() + offset + 8 * j))) return false;
+      if (!KxfValueValid(KxfGetDouble(file.data() + offset + 8 * j))) return false;
     size_t pos = offset + kKxfGlyphHeaderSize;
     for (;;) {
       if (pos >= size) return false;
@@ -132,6 +136,8 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
       for (int j = 0; j < n; ++j, pos += 8) v[j] = KxfGetDouble(file.data() + pos);
       if (!KxfOperandsValid(op, v)) return false;
     }
+    walked += pos - offset;
+    if (walked > size) return false;
     entries.push_back(IndexEntry{KxfGetU16(e), offset - h.indexOffset, static_cast<uint32_t>(pos - h.indexOffset)});
   }
   std::stable_sort(entries.begin(), entries.end(),
@@ -146,7 +152,7 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
     kernFirst[i] = KxfGetU16(k);
     kernSecond[i] = KxfGetU16(k + 2);
     kernValue[i] = KxfGetDouble(k + 8);
-    if (!std::isfinite(kernValue[i])) {
+    if (!KxfValueValid(kernValue[i])) {
       MakeEmpty();
       return false;
     }
