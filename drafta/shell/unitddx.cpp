@@ -23,20 +23,6 @@ std::string Text(UINT id, const char* english) {
   return s;
 }
 
-// The first `chars` characters of a UTF-8 text.
-std::string FirstChars(const std::string& s, int chars) {
-  size_t i = 0;
-  int n = 0;
-  while (i < s.size()) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (n == chars) break;
-      ++n;
-    }
-    ++i;
-  }
-  return s.substr(0, i);
-}
-
 // Loading shows the formatted value unless the field already shows exactly that; saving parses
 // the field's text when the user changed it. `parse` answers 0, -1 (no number) or -2 (unit).
 template <class Value>
@@ -45,13 +31,13 @@ void ExchangeValue(CDataExchange* pDX, int id, Value& value) {
   auto* edit = qobject_cast<QLineEdit*>(w);
   if (!edit) return;
   if (!pDX->m_bSaveAndValidate) {
-    std::string shown = FirstChars(edit->text().toStdString(), kFieldChars);
+    std::string shown = qv::Utf8Prefix(edit->text().toStdString(), kFieldChars);
     CString formatted = value.Format();
     if (shown != formatted.Utf8()) edit->setText(QString::fromStdString(formatted.Utf8()));
     return;
   }
   if (!edit->isModified()) return;
-  std::string typed = FirstChars(edit->text().toStdString(), kFieldChars);
+  std::string typed = qv::Utf8Prefix(edit->text().toStdString(), kFieldChars);
   const int r = value.Parse(typed.c_str());
   if (r != 0) {
     ShowUnitParseMessage(r);

@@ -38,25 +38,11 @@ int SlotCount() {
 
 void ShowInvalidNumber() { ShowUnitParseMessage(-1); }
 
-// The first `chars` characters of a UTF-8 text.
-std::string FirstChars(const std::string& s, int chars) {
-  size_t i = 0;
-  int n = 0;
-  while (i < s.size()) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (n == chars) break;
-      ++n;
-    }
-    ++i;
-  }
-  return s.substr(0, i);
-}
-
 // The field's text, blanks around it removed.
 std::string FieldText(CDialog* window, int id) {
   CString text;
   if (window) window->GetDlgItemText(id, text);
-  std::string s = FirstChars(text.Utf8(), kFieldChars);
+  std::string s = qv::Utf8Prefix(text.Utf8(), kFieldChars);
   const size_t first = s.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return std::string();
   const size_t last = s.find_last_not_of(" \t\r\n");

@@ -86,6 +86,10 @@ double ArgAsDouble(const fmt::Arg& a) {
 void SetStringLookup(StringLookup lookup) { g_lookup.store(lookup); }
 StringLookup GetStringLookup() { return g_lookup.load(); }
 
+std::string Utf8Prefix(const std::string& text, size_t chars) {
+  return text.substr(0, PrefixBytes(text.data(), text.size(), chars));
+}
+
 namespace fmt {
 
 void FormatArgs(std::string& out, const char* format, const Arg* args, int count) {

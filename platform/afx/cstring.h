@@ -30,6 +30,11 @@ using StringLookup = bool (*)(unsigned id, std::string& utf8);
 void SetStringLookup(StringLookup lookup);
 StringLookup GetStringLookup();
 
+// The first `chars` characters of a UTF-8 text (a character: a lead byte and its continuation
+// bytes), for fields that take a text only up to a number of characters; the whole text when it
+// has no more.
+std::string Utf8Prefix(const std::string& text, size_t chars);
+
 namespace fmt {
 // One captured argument of CString::Format.
 struct Arg {

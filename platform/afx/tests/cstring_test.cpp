@@ -69,6 +69,18 @@ TEST(CString, ExtractionClampsLikeTheLibrary) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+TEST(CString, Utf8PrefixCountsCharactersNotBytes) {
+  // "é" and "€" are two and three bytes: a byte count would cut them in half.
+  const std::string text = "a\xC3\xA9\xE2\x82\xAC" "b";
+  EXPECT_EQ(qv::Utf8Prefix(text, 0), "");
+  EXPECT_EQ(qv::Utf8Prefix(text, 1), "a");
+  EXPECT_EQ(qv::Utf8Prefix(text, 2), "a\xC3\xA9");
+  EXPECT_EQ(qv::Utf8Prefix(text, 3), "a\xC3\xA9\xE2\x82\xAC");
+  EXPECT_EQ(qv::Utf8Prefix(text, 4), text);
+  EXPECT_EQ(qv::Utf8Prefix(text, 99), text);
+  EXPECT_EQ(qv::Utf8Prefix("", 5), "");
+}
+
 TEST(CString, Searching) {
   const CString s("a.b.c");
   EXPECT_EQ(s.Find('.'), 1);
