@@ -13,6 +13,7 @@
 #include "afx/cfile.h"
 #include "afx/exceptions.h"
 #include "archivebytes.h"
+#include "nameonlyfont.h"
 #include "text/fontengine.h"
 
 namespace attrtest {
@@ -102,33 +103,11 @@ int LoadCause(const Bytes& bytes, F&& f) {
   return -1;
 }
 
-// A font that only has a name: the tests of attributes and stored fonts need nothing else.
-class NameOnlyFont : public CFontEngine {
- public:
-  NameOnlyFont(const char* fontName, int fontKind) {
-    SetName(fontName);
-    kind = fontKind;
-  }
-  int Select() override { return 1; }
-  void Release() override {}
-  void GetGlyphOutline(int, const CGlyphTransform&, CCourbe*) override {}
-  void GetGlyphMetrics(int, double* l, double* w, double* r) override { *l = *w = *r = 0; }
-  void GetFontMetrics(double* a, double* d, double* g) override { *a = *d = *g = 0; }
-  double GetKerning(int, int) override { return 0; }
-  void GetCharRange(int* first, int* last) override { *first = *last = 0; }
-  int HasGlyph(int) override { return 0; }
-  void GetSubscript(double* s, double* t) override { *s = *t = 0; }
-  void GetSuperscript(double* s, double* t) override { *s = *t = 0; }
-  void GetStrikeout(double* p, double* t) override { *p = *t = 0; }
-  void GetUnderline(double* p, double* t) override { *p = *t = 0; }
-  void DrawGlyph(int, const CGlyphTransform&, HDC) override {}
-};
-
 // Replaces the installed-font list by these names, in this order (all of one kind, so the list
 // keeps the order when the names are sorted without regard to case).
 inline void InstallFonts(std::initializer_list<const char*> names) {
   FontsExit();
-  for (const char* n : names) FontListAdd(new NameOnlyFont(n, FONT_KIND_TRUETYPE));
+  for (const char* n : names) FontListAdd(new testfonts::NameOnlyFont(n));
 }
 
 }  // namespace attrtest
