@@ -20,46 +20,14 @@ namespace attrtest {
 
 using testbytes::Bytes;
 
-class ByteWriter {
+class ByteWriter : public testbytes::ByteWriterBase<ByteWriter> {
  public:
-  ByteWriter& i32(int32_t v) {
-    for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    return *this;
-  }
-  ByteWriter& u16(uint16_t v) {
-    b_.push_back(static_cast<uint8_t>(v));
-    b_.push_back(static_cast<uint8_t>(v >> 8));
-    return *this;
-  }
-  ByteWriter& f64(double v) {
-    uint64_t u;
-    std::memcpy(&u, &v, 8);
-    for (int i = 0; i < 8; ++i) b_.push_back(static_cast<uint8_t>(u >> (8 * i)));
-    return *this;
-  }
-  ByteWriter& f32(float v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    return i32(static_cast<int32_t>(u));
-  }
-  ByteWriter& raw(const Bytes& b) {
-    b_.insert(b_.end(), b.begin(), b.end());
-    return *this;
-  }
-  ByteWriter& zeros(size_t n) {
-    b_.insert(b_.end(), n, 0);
-    return *this;
-  }
   // A 64-byte font name field.
   ByteWriter& name64(const std::string& text) {
     Bytes field(64, 0);
     std::memcpy(field.data(), text.data(), std::min<size_t>(text.size(), 64));
     return raw(field);
   }
-  const Bytes& bytes() const { return b_; }
-
- private:
-  Bytes b_;
 };
 
 inline int32_t I32At(const Bytes& b, size_t at) {
