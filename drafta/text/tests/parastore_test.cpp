@@ -14,6 +14,7 @@
 #include "afx/exceptions.h"
 #include "archivebytes.h"
 #include "curves/courbe.h"
+#include "paratestsupport.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
 #include "text/caractere.h"
@@ -27,25 +28,32 @@
 #include "text/txtattrstyle.h"
 #include "text/txtcontent.h"
 
-void UseBoxFontOnly();  // paragraphe_test.cpp
-void UseTwoBoxFonts();
+using paratest::AllText;
+using paratest::Insert;
+using paratest::UseBoxFontOnly;
+using paratest::UseTwoBoxFonts;
 
 using testbytes::Bytes;
 
 namespace {
 
-std::u16string AllText(CParagraphe& p) {
-  std::u16string s(static_cast<size_t>(p.GetLength()) + 1, u'\0');
-  s.resize(static_cast<size_t>(p.GetAllText(s.data())));
-  return s;
-}
-
-void Insert(CParagraphe& p, const std::u16string& text, const CTxtAttrStyle& style = CTxtAttrStyle()) {
-  int index = p.GetLength() - 1;
-  p.InsertText(text.c_str(), index, style);
-}
-
 Bytes Store(CObject* object) { return testbytes::StoreObject(object); }
+
+// The paragraphs stored as a document stores them: the table of the fonts they use, then the
+// objects.
+Bytes StoreWithFontTable(const std::vector<CParagraphe*>& texts) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    FontTableBeginSave();
+    for (CParagraphe* t : texts) t->MarkUsedFonts();
+    FontTableWrite(ar);
+    for (CParagraphe* t : texts) ar.WriteObject(t);
+    FontTableEndSave();
+    ar.Close();
+  }
+  return testbytes::Contents(file);
+}
 
 // Reads one paragraph record as a document load does (schema caches cleared first).
 std::unique_ptr<CParagraphe> Load(const Bytes& bytes) {
@@ -220,17 +228,7 @@ TEST_F(ParagraphStore, TheFontsOfTheTextBehindShownValuesAreKept) {
   Insert(p, u"|", zeta);
   p.ApplyVariables(table, 1);
   EXPECT_EQ(AllText(p), u"value");
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    FontTableBeginSave();
-    p.MarkUsedFonts();
-    FontTableWrite(ar);
-    ar.WriteObject(&p);
-    FontTableEndSave();
-    ar.Close();
-  }
-  Bytes stored = testbytes::Contents(file);
+  Bytes stored = StoreWithFontTable({&p});
   CMemFile in(stored.data(), static_cast<UINT>(stored.size()));
   CArchive ar(&in, CArchive::load);
   CParagraphe::ResetLoadSchema();
@@ -710,17 +708,9 @@ TEST_F(ParagraphStore, TextsInATrueTypeAndAnEngravingFontReadBackIdentical) {
     }
 
     // Stored as a document stores them: the font table ahead of the objects.
-    CMemFile file;
-    {
-      CArchive ar(&file, CArchive::store);
-      FontTableBeginSave();
-      for (auto& t : texts) t->MarkUsedFonts();
-      FontTableWrite(ar);
-      for (auto& t : texts) ar.WriteObject(t.get());
-      FontTableEndSave();
-      ar.Close();
-    }
-    Bytes stored = testbytes::Contents(file);
+    std::vector<CParagraphe*> all;
+    for (auto& t : texts) all.push_back(t.get());
+    Bytes stored = StoreWithFontTable(all);
     CMemFile in(stored.data(), static_cast<UINT>(stored.size()));
     CArchive ar(&in, CArchive::load);
     CParagraphe::ResetLoadSchema();
