@@ -1,6 +1,6 @@
-// Little-endian fields of the fixed-size records that older stored layouts keep as one block of
-// bytes: the block is read whole (so a short archive fails before anything changes) and its fields
-// are taken from it here.
+// Little-endian fields of the fixed-size byte records the text objects keep (the older stored
+// layouts, read whole so that a short archive fails before anything changes, and the owner data
+// a building program attaches to a text).
 #pragma once
 
 #include <cstdint>
@@ -17,4 +17,15 @@ inline double RecordF64At(const unsigned char* p) {
   double v;
   std::memcpy(&v, &bits, sizeof v);
   return v;
+}
+
+inline void RecordPutI32(unsigned char* p, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(u >> (8 * i));
+}
+
+inline void RecordPutF64(unsigned char* p, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(bits >> (8 * i));
 }
