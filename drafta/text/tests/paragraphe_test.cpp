@@ -477,6 +477,8 @@ TEST_F(Paragraph, FieldsWithoutValueAndUnclosedBars) {
       {"a closed field then an open bar", u"|NAME| |x", 1, u"Value |x", 0, {"NAME"}},
       {"an empty name", u"a||b", 1, u"ab", 1, {""}},
       {"a name outside the code page", u"|N\u00e9\u6f22|", 1, u"", 1, {"N\xC3\xA9\xE6\xBC\xA2"}},
+      {"a name past U+FFFF", u"|x\U0001F600|", 1, u"", 1, {"x\xF0\x9F\x98\x80"}},
+      {"a lone surrogate in a name", u"|x\xD800|", 1, u"", 1, {"x\xEF\xBF\xBD"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
