@@ -13,6 +13,7 @@
 #include "afx/cfile.h"
 #include "afx/exceptions.h"
 #include "archivebytes.h"
+#include "attrtestio.h"
 #include "curves/courbe.h"
 #include "paratestsupport.h"
 #include "objects/variable.h"
@@ -156,16 +157,8 @@ TEST_F(ParagraphStore, TheItemsComeInTheirOrder) {
   p.SetOwnerData(4, &slant);
   const Bytes inline_ = testbytes::StoreInline(p);
   // The leaf part of a drawing object is 64 bytes; then the paragraph's own items.
-  auto i32 = [&](size_t at) {
-    int32_t v;
-    std::memcpy(&v, inline_.data() + at, 4);
-    return v;
-  };
-  auto f64 = [&](size_t at) {
-    double v;
-    std::memcpy(&v, inline_.data() + at, 8);
-    return v;
-  };
+  auto i32 = [&](size_t at) { return attrtest::I32At(inline_, at); };
+  auto f64 = [&](size_t at) { return attrtest::F64At(inline_, at); };
   size_t at = 64;
   EXPECT_EQ(i32(at), 1);
   EXPECT_EQ(f64(at + 4), 0.5);
