@@ -129,10 +129,13 @@ Result Engine(const std::vector<std::u16string>& lines, CCourbe& curve) {
   return r;
 }
 
-Result Ours(CParagraphe& p) {
+// The layout (character boxes and glyph box), then the walk that hands out every outline.
+Result Ours(CParagraphe& p, double* layoutSeconds) {
   Result r;
   Sink sink{&r};
+  double t0 = ThreadSeconds();
   p.Recompute();
+  *layoutSeconds = ThreadSeconds() - t0;
   p.EnumGlyphs(CountGlyph, &sink);
   return r;
 }
@@ -226,12 +229,14 @@ int main(int argc, char** argv) {
   Points pts;
   pts.v.reserve(4096);
 
-  std::vector<double> ours, engineTimes, theirs, ratio, engineRatio;
+  std::vector<double> ours, layout, engineTimes, theirs, ratio, engineRatio;
   Result a, b, e;
   CCourbe work;
   for (int i = 0; i < rounds; ++i) {
     double t0 = ThreadSeconds();
-    a = Ours(paragraph);
+    double recompute = 0;
+    a = Ours(paragraph, &recompute);
+    layout.push_back(recompute);
     double t1 = ThreadSeconds();
     b = Theirs(face, font, lines, buf, pts);
     double t2 = ThreadSeconds();
@@ -265,7 +270,8 @@ int main(int argc, char** argv) {
 
   std::printf("%zu characters in %zu lines, %s; medians of %d rounds, processor time of the thread\n", text.size(),
               lines.size(), file, rounds);
-  std::printf("ours (paragraph layout + outlines)   %9.3f ms\n", 1e3 * Median(ours));
+  std::printf("ours (paragraph layout + outlines)   %9.3f ms (Recompute %.3f ms, then EnumGlyphs)\n",
+              1e3 * Median(ours), 1e3 * Median(layout));
   std::printf("theirs (HarfBuzz + FreeType outlines) %8.3f ms\n", 1e3 * Median(theirs));
   std::printf("ratio ours / theirs                  %9.3f\n", Median(ratio));
   std::printf("of which the engine alone (metrics + outline per character) %.3f ms, ratio %.3f\n",

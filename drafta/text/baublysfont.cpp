@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "curves/courbe.h"
 #include "geomclasses/vect.h"
 #include "shell/installservices.h"
+#include "text/fontfiles.h"
+#include "text/glyphdraw.h"
 #include "ui/dc.h"
 #include "win/codepage.h"
 #include "win/installroot.h"
@@ -43,9 +44,7 @@ struct Pen {
   HDC dc;
 
   CVect3D Map(double x, double y) const { return CVect3D(t.X(x, y), t.Y(x, y), 0.0); }
-  POINT Device(double x, double y) const {
-    return POINT{GlyphDeviceCoord(t.X(x, y)), GlyphDeviceCoord(t.Y(x, y))};
-  }
+  POINT Device(double x, double y) const { return GlyphDevicePoint(t, x, y); }
   void MoveTo(double x, double y) const {
     if (curve) curve->MoveTo(Map(x, y));
     if (dc) {
@@ -71,14 +70,6 @@ struct Pen {
   }
 };
 
-void Placeholder(const Pen& pen) {
-  pen.MoveTo(-0.4, 0.0);
-  pen.LineTo(-0.4, 0.8);
-  pen.LineTo(0.4, 0.8);
-  pen.LineTo(0.4, 0.0);
-  pen.LineTo(-0.4, 0.0);
-}
-
 // The full circle about c, counter-clockwise whatever the sweep's sign, built around the end e
 // and following on the current point.
 void FullCircle(const Pen& pen, double cx, double cy, double ex, double ey) {
@@ -100,15 +91,18 @@ void FullCircle(const Pen& pen, double cx, double cy, double ex, double ey) {
     }
   }
   if (pen.dc) {
+    // Inner control points Q/3 + 2K/3 and Q'/3 + 2K/3 of the piece from Q to Q' around K.
+    POINT pieces[12];
     POINT from = pen.Device(ex, ey);
-    for (const auto& q : quarters) {
-      const POINT k = pen.Device(q[0], q[1]);
-      const POINT to = pen.Device(q[2], q[3]);
-      const POINT c1{GlyphDeviceCoord(from.x / 3.0 + 2.0 * k.x / 3.0), GlyphDeviceCoord(from.y / 3.0 + 2.0 * k.y / 3.0)};
-      const POINT c2{GlyphDeviceCoord(to.x / 3.0 + 2.0 * k.x / 3.0), GlyphDeviceCoord(to.y / 3.0 + 2.0 * k.y / 3.0)};
-      GlyphBezierTo(pen.dc, c1, c2, to);
+    for (int i = 0; i < 4; ++i) {
+      const POINT k = pen.Device(quarters[i][0], quarters[i][1]);
+      const POINT to = pen.Device(quarters[i][2], quarters[i][3]);
+      pieces[3 * i] = POINT{GlyphDeviceCoord(from.x / 3.0 + 2.0 * k.x / 3.0), GlyphDeviceCoord(from.y / 3.0 + 2.0 * k.y / 3.0)};
+      pieces[3 * i + 1] = POINT{GlyphDeviceCoord(to.x / 3.0 + 2.0 * k.x / 3.0), GlyphDeviceCoord(to.y / 3.0 + 2.0 * k.y / 3.0)};
+      pieces[3 * i + 2] = to;
       from = to;
     }
+    pen.dc->PolyBezierTo(pieces, 12);
   }
 }
 
@@ -191,7 +185,7 @@ void CBaublysFontEngine::Release() {
 void CBaublysFontEngine::Walk(int code, const CGlyphTransform& t, CCourbe* curve, HDC dc) {
   const Pen pen{t, curve, dc};
   if (!HasGlyph(code)) {
-    Placeholder(pen);
+    GlyphPlaceholder(t, curve, dc);
     return;
   }
   CBaublysFontData& d = *data;
@@ -314,6 +308,8 @@ void CBaublysFontEngine::DrawGlyph(int code, const CGlyphTransform& t, HDC dc) {
 int FontsScanBaublys(const char* folder, const char* pattern) {
   const int before = FontGetCount();
   for (const std::string& file : FontFolderFiles(folder, pattern)) {
+    // A path longer than the record holds would name another file once cut.
+    if (file.size() >= sizeof(CFontFileEngine::path)) continue;
     FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) continue;
     // A file too short to hold the glyph table is no font of this kind (an assembler source,
@@ -340,87 +336,3 @@ int FontsInitBaublys() {
 }
 
 void FontsExitBaublys() {}
-
-// ------------------------------------------------------------------- device drawing helpers
-
-POINT GetDCCurrentPosition(HDC dc) {
-  const POINT p = dc->MoveTo(0, 0);
-  dc->MoveTo(p.x, p.y);
-  return p;
-}
-
-void GlyphBezierTo(HDC dc, const POINT& control1, const POINT& control2, const POINT& end) {
-  const POINT s = GetDCCurrentPosition(dc);
-  const double x0 = s.x, y0 = s.y, x1 = control1.x, y1 = control1.y;
-  const double x2 = control2.x, y2 = control2.y, x3 = end.x, y3 = end.y;
-  // Enough steps to keep the chords within a quarter pixel of the piece.
-  const double bend = std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2), std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
-  const int steps = static_cast<int>(std::clamp(std::ceil(std::sqrt(3.0 * bend)), 1.0, 256.0));
-  for (int i = 1; i < steps; ++i) {
-    const double u = static_cast<double>(i) / steps, v = 1.0 - u;
-    const double b0 = v * v * v, b1 = 3 * v * v * u, b2 = 3 * v * u * u, b3 = u * u * u;
-    dc->LineTo(GlyphDeviceCoord(std::floor(b0 * x0 + b1 * x1 + b2 * x2 + b3 * x3 + 0.5)),
-               GlyphDeviceCoord(std::floor(b0 * y0 + b1 * y1 + b2 * y2 + b3 * y3 + 0.5)));
-  }
-  dc->LineTo(end.x, end.y);
-}
-
-void GlyphConicTo(HDC dc, const POINT& control, double weight, const POINT& end) {
-  const POINT s = GetDCCurrentPosition(dc);
-  const double f = (2.0 / 3.0) * std::sin(weight * static_cast<double>(kPiF) / 2.0);
-  const POINT c1{GlyphDeviceCoord(s.x * (1.0 - f) + control.x * f), GlyphDeviceCoord(s.y * (1.0 - f) + control.y * f)};
-  const POINT c2{GlyphDeviceCoord(end.x * (1.0 - f) + control.x * f), GlyphDeviceCoord(end.y * (1.0 - f) + control.y * f)};
-  GlyphBezierTo(dc, c1, c2, end);
-}
-
-int GlyphDeviceCoord(double value) {
-  constexpr double kLimit = 1 << 30;
-  if (!(value == value)) return 0;
-  return static_cast<int>(std::clamp(value, -kLimit, kLimit));
-}
-
-int FontNameMatches(const char* name, const char* pattern) {
-  if (!name || !pattern) return 0;
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  // Greedy match with one backtrack point per star: linear in practice, never exponential.
-  const char* n = name;
-  const char* p = pattern;
-  const char* star = nullptr;
-  const char* resume = nullptr;
-  while (*n) {
-    if (*p == '*') {
-      star = p++;
-      resume = n;
-    } else if (*p && (*p == '?' || lower(*p) == lower(*n))) {
-      ++p;
-      ++n;
-    } else if (star) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return 0;
-    }
-  }
-  while (*p == '*') ++p;
-  return *p == 0 ? 1 : 0;
-}
-
-std::vector<std::string> FontFolderFiles(const char* folder, const char* pattern) {
-  std::vector<std::string> files;
-  if (!folder || !*folder || !pattern) return files;
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return files;
-  std::string base = folder;
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) break;
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError)) continue;
-    const std::string name = it->path().filename().string();
-    if (FontNameMatches(name.c_str(), pattern)) files.push_back(base + "/" + name);
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}

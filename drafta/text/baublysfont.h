@@ -14,12 +14,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "text/fontengine.h"
-
-struct POINT;
 
 // The content of one font file while its font is current.
 class CBaublysFontData : public CObject {
@@ -83,26 +80,6 @@ class CBaublysFontEngine : public CFontFileEngine {
 int FontsInitBaublys();
 void FontsExitBaublys();
 // Lists every file of the folder whose name matches the pattern ("*.s"; letters compared
-// without regard to case). Returns the number of records added.
+// without regard to case) and whose path fits the record (259 bytes). Returns the number of
+// records added.
 int FontsScanBaublys(const char* folder, const char* pattern);
-
-// ---- device drawing shared by the file-based engines
-
-// The current position of the device context.
-POINT GetDCCurrentPosition(HDC dc);
-// One cubic Bezier piece from the current position through the two inner control points to the
-// end, drawn as short lines; the current position becomes the end.
-void GlyphBezierTo(HDC dc, const POINT& control1, const POINT& control2, const POINT& end);
-// One conic piece (control point with its weight, end point) as a cubic from the current
-// position: the inner control points lie at the fraction (2/3)·sin(w·pi/2) of the way from each
-// end toward the control point.
-void GlyphConicTo(HDC dc, const POINT& control, double weight, const POINT& end);
-// A mapped device coordinate truncated to an integer (values beyond the device range are held
-// at its edge, so that no conversion overflows).
-int GlyphDeviceCoord(double value);
-// 1 when the file name (without folder) matches a pattern of '*' and '?' ("*.s"), letters
-// compared without regard to ASCII case, as on the file system the fonts were made for.
-int FontNameMatches(const char* name, const char* pattern);
-// The full paths (folder + "/" + name) of the regular files of the folder whose names match the
-// pattern, in name order; empty when the folder cannot be listed.
-std::vector<std::string> FontFolderFiles(const char* folder, const char* pattern);

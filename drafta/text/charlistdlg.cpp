@@ -14,9 +14,13 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QStyledItemDelegate>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 // ---- the subset table -----------------------------------------------------------------------
 
@@ -313,7 +317,10 @@ BOOL CCharListDlg::OnInitDialog() {
   RefillList();
 
   if (m_nMode == kModePick) {
-    m_cbFont->SelectFont(static_cast<int>(qv::GetProfileInt(kSection, "Font", 0)));
+    // A font number from the profile is outside input (and fonts come and go between runs): one
+    // the registry does not list keeps the shown font, rather than a list without a font.
+    const int stored = static_cast<int>(qv::GetProfileInt(kSection, "Font", 0));
+    m_cbFont->SelectFont(stored >= 0 && stored < FontGetCount() ? stored : m_nShownFont);
     RestoreLastPick();
   } else if (m_nMode == kModePickFixedFont) {
     m_cbFont->SelectFont(m_nChosenFont);
@@ -439,6 +446,17 @@ int FontCallbackDrawText(QPainter* dc, int font, const char16_t* text, int count
 }
 
 int FontCallbackAddFontFile(const char* path) {
-  if (path) FontAddKxfFile(path);
-  return 1;
+  if (!path || !*path) return 0;
+  // The record keeps the path for every later read: a relative one would follow the working folder.
+  std::error_code error;
+  const std::string file = std::filesystem::absolute(path, error).lexically_normal().string();
+  if (error || file.empty()) return 0;
+  // Only a regular file is opened: a pipe would block the opening, a device never end the reading.
+  struct stat st;
+  if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  // The whole file is checked before the font is listed: a damaged one never appears in the lists
+  // as a font that draws nothing.
+  CKxfFontData data(file.c_str());
+  if (!data.Load()) return 0;
+  return FontAddKxfFile(file.c_str());
 }

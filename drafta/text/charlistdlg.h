@@ -125,5 +125,7 @@ class CCharListDlg : public KxDialog {
 // Host font table entry 5: draws the text in the font inside the rectangle (FontDrawSample), with
 // the painter's pen colour; returns 1.
 int FontCallbackDrawText(QPainter* dc, int font, const char16_t* text, int count, QRect* rect, UINT flags);
-// Host font table entry 6: registers an own vector font file (FontAddKxfFile); returns 1.
+// Host font table entry 6: registers an own vector font file (FontAddKxfFile) under its full path,
+// once the whole file has been read and checked; 1 when the font was added, 0 when the file is not
+// a sound own vector font file or its font is listed already.
 int FontCallbackAddFontFile(const char* path);

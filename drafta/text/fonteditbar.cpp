@@ -2,7 +2,6 @@
 
 #include "cbfont.h"
 #include "kxresources.h"
-#include "shell/installservices.h"
 #include "text/fontengine.h"
 #include "text/kxfeditfont.h"
 #include "ui/msgbox.h"
@@ -32,6 +31,7 @@ constexpr UINT IDS_FONT_NAME_MISSING = 16950;
 constexpr UINT IDS_FONT_FILE_BAD = 16951;
 constexpr UINT IDS_FONT_FILE_EXISTS = 16952;
 constexpr UINT IDS_FONT_FILE_NOT_WRITTEN = 16953;
+constexpr UINT IDS_FONT_NAME_TAKEN = 16954;
 
 const qv::ui::ControlSpec kBarControls[] = {
     {1188, Ctl::Static, "File name:"},
@@ -102,8 +102,39 @@ std::string LoadText(UINT id) {
     case IDS_FONT_FILE_BAD: return "Enter a file name without a folder.";
     case IDS_FONT_FILE_EXISTS: return "The font file %s already exists.\nDo you want to replace it?";
     case IDS_FONT_FILE_NOT_WRITTEN: return "The font file %s could not be written.";
+    case IDS_FONT_NAME_TAKEN: return "A font named %s already exists.\nEnter another name.";
     default: return {};
   }
+}
+
+// The name as the font lists keep it: without the blanks around it.
+std::string Trimmed(const std::string& text) {
+  const size_t b = text.find_first_not_of(" \t\r\n\v\f");
+  if (b == std::string::npos) return {};
+  return text.substr(b, text.find_last_not_of(" \t\r\n\v\f") - b + 1);
+}
+
+bool SameNameNoCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return i == a.size() && !b[i];
+}
+
+// An own vector font of that name is listed (the lists keep one font per name, without regard to
+// case, and the first file read at start-up wins).
+bool OwnFontNamed(const std::string& name) {
+  const std::string wanted = Trimmed(name);
+  const int count = FontGetCount();
+  for (int i = 0; i < count; ++i) {
+    const char* listed = FontGetName(i);
+    if (FontGetKind(i) == FONT_KIND_KXF && listed && SameNameNoCase(wanted, listed)) return true;
+  }
+  return false;
 }
 
 // The text comes from a translated table: its "%s" is replaced, never used as a format.
@@ -228,7 +259,11 @@ const char* CFontEditBar::GetFontName() {
       }
       qv::AppendUtf8(utf8, c);
     }
-    m_strFontName = utf8;
+    // The lists may know the font under another name than the one in its file (cut to the lists'
+    // length, or the file changed since they were filled): the file's name is taken only when it
+    // leads back to the file being edited, so that neither the save nor a lookup of the font by
+    // this name reaches another font (or its file).
+    if (OwnFontFile(utf8.c_str()) == m_strFilePath) m_strFontName = utf8;
   }
   return m_strFontName.c_str();
 }
@@ -354,7 +389,8 @@ void CFontEditSelectDlg::OnNewFont() {
   dlg.m_strFile = m_strName + ".kxf";
   if (dlg.DoModal() != IDOK) return;
 
-  m_strName = dlg.m_strName.Utf8();
+  // Named as the font lists will name it, so that it is found and selected by that name.
+  m_strName = Trimmed(std::string(dlg.m_strName.Utf8()));
   const std::string path = NewFontFilePath(dlg.m_strFile.Utf8().c_str());
   if (path.empty()) return;  // the dialog refuses such names; nothing is written
 
@@ -389,11 +425,12 @@ std::string NewFontFilePath(const char* fileName) {
   const size_t dot = file.rfind('.');
   if (dot == std::string::npos || file.substr(dot) != ".KXF") file += ".KXF";
 
-  std::string folder = qv::GetProfileString("Path", "FontTarvel", "");
-  for (char& c : folder)
-    if (c == '\\') c = '/';
-  if (folder.empty()) folder = std::string(GetRootPath().Utf8()) + "/FONTS/KXF";
-  folder = qv::MatchCase(folder);
+  // The folder read as the font lists read it at start-up (a drive path, or a path relative to the
+  // installation; the installation's own folder when the setting is empty), so that the new font
+  // is found again at the next start.
+  const std::string configured = qv::GetProfileString("Path", "FontTarvel", "");
+  std::string folder =
+      qv::NativePath(configured.empty() ? std::string_view("FONTS\\KXF") : std::string_view(configured));
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder + "/" + file;
 }
@@ -441,9 +478,17 @@ void CNewFontDlg::OnNameLeft() {
 
 void CNewFontDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
-  if (m_strName.IsEmpty()) {
+  const std::string name(m_strName.Utf8());
+  if (Trimmed(name).empty()) {
     AfxMessageBox(LoadText(IDS_FONT_NAME_MISSING).c_str(), MB_OK | MB_ICONEXCLAMATION);
-    if (CWnd* name = GetDlgItem(IDC_NAME)) GotoDlgCtrl(name);
+    if (CWnd* field = GetDlgItem(IDC_NAME)) GotoDlgCtrl(field);
+    return;
+  }
+  // A second font of a listed name would never be listed itself, and at the next start its file
+  // could be read first and take the place of the font the drawings use.
+  if (OwnFontNamed(name)) {
+    AfxMessageBox(TextWithPath(IDS_FONT_NAME_TAKEN, Trimmed(name)).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    if (CWnd* field = GetDlgItem(IDC_NAME)) GotoDlgCtrl(field);
     return;
   }
   if (NewFontFilePath(m_strFile.Utf8().c_str()).empty()) {
@@ -478,10 +523,14 @@ BOOL CUnicodeKeyDlg::OnCommand(UINT id, UINT code) {
     auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CAPTURE));
     const QString typed = edit ? edit->text().left(254) : QString();
     if (!typed.isEmpty()) {
-      // The code of the character itself (its UTF-16 unit), whatever the code page.
-      char text[16];
-      std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(typed.at(0).unicode()));
-      m_strCode = text;
+      // The code of the character itself (its UTF-16 unit), whatever the code page. A character
+      // beyond 16 bits has no code of its own here (only half of its surrogate pair would be
+      // taken): the code stays as it was.
+      if (!typed.at(0).isSurrogate()) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(typed.at(0).unicode()));
+        m_strCode = text;
+      }
       edit->clear();
       UpdateData(FALSE);
     }

@@ -45,6 +45,16 @@ double DistanceToChord(double px, double py, double ax, double ay, double bx, do
   return std::fabs((px - ax) * dy - (py - ay) * dx) / len;
 }
 
+// Whether every value of the glyph can be read back: the readers refuse a whole file holding a
+// value that is not finite or a control point of weight 0 (a drawn curve may carry either).
+bool Readable(const CKxfGlyph& g) {
+  for (double v : {g.leftBearing, g.rightBearing, g.xMin, g.xMax, g.yMin, g.yMax})
+    if (!KxfValueValid(v)) return false;
+  for (const CKxfCommand& c : g.commands)
+    if (!KxfOperandsValid(c.opcode, c.v)) return false;
+  return true;
+}
+
 }  // namespace
 
 CKxfEditFont::CKxfEditFont() : m_key(static_cast<uint8_t>(qv::CrtRand())) {}
@@ -97,7 +107,7 @@ int CKxfEditFont::LoadImage(const uint8_t* bytes, size_t size) {
   const uint8_t* k = file.data() + kerningOffset + 4;
   for (uint32_t i = 0; i < kernCount; ++i, k += kKxfKerningRecordSize) {
     const double value = KxfGetDouble(k + 8);
-    if (!std::isfinite(value)) return 0;
+    if (!KxfValueValid(value)) return 0;
     kerning.emplace(std::make_pair(KxfGetU16(k), KxfGetU16(k + 2)), value);
   }
 
@@ -105,6 +115,10 @@ int CKxfEditFont::LoadImage(const uint8_t* bytes, size_t size) {
   if (glyphCount > (size - indexOffset - 4) / kKxfIndexEntrySize) return 0;
   std::list<CKxfGlyph> glyphs;
   std::map<uint16_t, CKxfGlyph*> map;
+  // The records of a sound file lie side by side, so together they are no longer than the file;
+  // index entries sharing one long record would otherwise copy it once per entry, and a small
+  // hostile file could ask for more memory than the machine has.
+  size_t walked = 0;
   const uint8_t* e = file.data() + indexOffset + 4;
   for (uint32_t i = 0; i < glyphCount; ++i, e += kKxfIndexEntrySize) {
     const uint16_t code = KxfGetU16(e);
@@ -119,7 +133,7 @@ int CKxfEditFont::LoadImage(const uint8_t* bytes, size_t size) {
     g.yMin = KxfGetDouble(r + 32);
     g.yMax = KxfGetDouble(r + 40);
     for (double v : {g.leftBearing, g.rightBearing, g.xMin, g.xMax, g.yMin, g.yMax})
-      if (!std::isfinite(v)) return 0;
+      if (!KxfValueValid(v)) return 0;
     size_t pos = offset + kKxfGlyphHeaderSize;
     for (;;) {
       if (pos >= size) return 0;  // the glyph runs off the end of the file
@@ -132,6 +146,8 @@ int CKxfEditFont::LoadImage(const uint8_t* bytes, size_t size) {
       g.commands.push_back(c);
       if (c.opcode == KXF_END) break;
     }
+    walked += pos - offset;
+    if (walked > size) return 0;
     glyphs.push_back(std::move(g));
     map.emplace(code, &glyphs.back());
   }
@@ -156,8 +172,14 @@ int CKxfEditFont::Save(const char* path) {
   image.reserved[1] = m_reserved[1];
   image.secondText = m_secondText.c_str();
   image.kerning.reserve(m_kerning.size());
-  for (const auto& [codes, value] : m_kerning) image.kerning.push_back({codes.first, codes.second, value});
+  // A font that no reader could load back is not written: the old file stays whole and the
+  // failure is reported, rather than a saved font that is lost at its next load.
+  for (const auto& [codes, value] : m_kerning) {
+    if (!KxfValueValid(value)) return 0;
+    image.kerning.push_back({codes.first, codes.second, value});
+  }
   for (const auto& [code, glyph] : m_glyphMap) {
+    if (!Readable(*glyph)) return 0;
     image.codes.push_back(code);
     image.glyphs.push_back(glyph);
   }

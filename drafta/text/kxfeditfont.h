@@ -24,8 +24,9 @@ class CKxfEditFont {
   int Load(const char* path);
   // The same on a whole file image already in memory.
   int LoadImage(const uint8_t* bytes, size_t size);
-  // 1 written and registered; 0 when the file could not be written in full (the old file, if
-  // any, is then left as it was).
+  // 1 written and registered; 0 when the file could not be written in full, or when the font
+  // holds a value no reader accepts (not finite, or a control point of weight 0); the old file,
+  // if any, is then left as it was.
   int Save(const char* path);
 
   // Copies the name, cut to maximum - 1 units and terminated.

@@ -1,7 +1,5 @@
 #include "text/kxffont.h"
 
-#include <dirent.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,6 +10,8 @@
 #include <string>
 
 #include "curves/courbe.h"
+#include "text/fontfiles.h"
+#include "text/glyphdraw.h"
 #include "text/kxfformat.h"
 #include "ui/dc.h"
 #include "geomclasses/vect.h"
@@ -39,42 +39,6 @@ bool ReadAt(FILE* f, long offset, uint8_t* out, size_t count) {
   return fseek(f, offset, SEEK_SET) == 0 && fread(out, 1, count, f) == count;
 }
 
-// UTF-16 text (up to `units`, stopping at 0) to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(const uint8_t* p, int units) {
-  std::string out;
-  for (int i = 0; i < units; ++i) {
-    uint32_t c = KxfGetU16(p + 2 * i);
-    if (!c) break;
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
-      const uint32_t lo = KxfGetU16(p + 2 * i + 2);
-      if (lo >= 0xDC00 && lo < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
-        ++i;
-      } else {
-        c = 0xFFFD;
-      }
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 // The header's three offsets, after the magic and check byte tests; false for a file that is
 // not one of ours.
 struct Header {
@@ -89,11 +53,6 @@ bool ParseHeader(const uint8_t* h, Header* out) {
   out->indexOffset = KxfGetU32(h + 12);
   out->kerningOffset = KxfGetU32(h + 16);
   return h[5] == KxfCheckByte(out->key, out->nameOffset, out->indexOffset, out->kerningOffset);
-}
-
-// Device point of a font-unit point.
-POINT Device(const CGlyphTransform& t, double x, double y) {
-  return POINT{static_cast<LONG>(t.X(x, y)), static_cast<LONG>(t.Y(x, y))};
 }
 
 }  // namespace
@@ -153,6 +112,10 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
 
   std::vector<IndexEntry> entries;
   entries.reserve(glyphCount);
+  // The records of a sound file lie side by side, so together they are no longer than the file.
+  // Index entries sharing one long record would otherwise make the check below walk it once per
+  // entry: a small hostile file could keep the load busy for hours.
+  size_t walked = 0;
   const uint8_t* e = file.data() + h.indexOffset + 4;
   for (uint32_t i = 0; i < glyphCount; ++i, e += kKxfIndexEntrySize) {
     const uint32_t offset = KxfGetU32(e + 4);
@@ -161,7 +124,7 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
     // Walk the commands once here, so that the interpreter never runs past the record nor
     // meets a value it cannot map.
     for (int j = 0; j < 6; ++j)
-      if (!std::isfinite(KxfGetDouble(file.data() + offset + 8 * j))) return false;
+      if (!KxfValueValid(KxfGetDouble(file.data() + offset + 8 * j))) return false;
     size_t pos = offset + kKxfGlyphHeaderSize;
     for (;;) {
       if (pos >= size) return false;
@@ -173,6 +136,8 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
       for (int j = 0; j < n; ++j, pos += 8) v[j] = KxfGetDouble(file.data() + pos);
       if (!KxfOperandsValid(op, v)) return false;
     }
+    walked += pos - offset;
+    if (walked > size) return false;
     entries.push_back(IndexEntry{KxfGetU16(e), offset - h.indexOffset, static_cast<uint32_t>(pos - h.indexOffset)});
   }
   std::stable_sort(entries.begin(), entries.end(),
@@ -187,7 +152,7 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
     kernFirst[i] = KxfGetU16(k);
     kernSecond[i] = KxfGetU16(k + 2);
     kernValue[i] = KxfGetDouble(k + 8);
-    if (!std::isfinite(kernValue[i])) {
+    if (!KxfValueValid(kernValue[i])) {
       MakeEmpty();
       return false;
     }
@@ -197,7 +162,7 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
     return kernFirst[a] != kernFirst[b] ? kernFirst[a] < kernFirst[b] : kernSecond[a] < kernSecond[b];
   });
 
-  fontName = Utf16ToUtf8(file.data() + h.nameOffset, kKxfNameUnits).c_str();
+  fontName = FontNameFromUtf16(file.data() + h.nameOffset, kKxfNameUnits).c_str();
   index = std::move(entries);
   baseOffset = h.indexOffset;
   buffer.assign(file.begin() + h.indexOffset, file.end());
@@ -323,38 +288,20 @@ struct CurveSink {
   }
 };
 
-// Device drawing with integer (truncated) coordinates. The device context draws lines only, so
-// a cubic piece is drawn as a polyline fine enough for its size on the device.
+// Device drawing with integer (truncated) coordinates; a cubic piece goes from the device's
+// current position, its weights not applied.
 struct DeviceSink {
   CDC* dc;
-  double lastX = 0, lastY = 0;
-  void Move(double x, double y) {
-    dc->MoveTo(static_cast<int>(x), static_cast<int>(y));
-    lastX = x;
-    lastY = y;
-  }
-  void Line(double x, double y) {
-    dc->LineTo(static_cast<int>(x), static_cast<int>(y));
-    lastX = x;
-    lastY = y;
-  }
+  void Move(double x, double y) { dc->MoveTo(GlyphDeviceCoord(x), GlyphDeviceCoord(y)); }
+  void Line(double x, double y) { dc->LineTo(GlyphDeviceCoord(x), GlyphDeviceCoord(y)); }
   void Cubic(double x1, double y1, double, double x2, double y2, double, double x, double y) {
-    const double hull = std::hypot(x1 - lastX, y1 - lastY) + std::hypot(x2 - x1, y2 - y1) + std::hypot(x - x2, y - y2);
-    const int steps = hull < 4 ? 1 : hull > 256 ? 64 : static_cast<int>(hull / 4);
-    const double x0 = lastX, y0 = lastY;
-    for (int i = 1; i <= steps; ++i) {
-      const double u = static_cast<double>(i) / steps, v = 1 - u;
-      const double b0 = v * v * v, b1 = 3 * v * v * u, b2 = 3 * v * u * u, b3 = u * u * u;
-      dc->LineTo(static_cast<int>(b0 * x0 + b1 * x1 + b2 * x2 + b3 * x),
-                 static_cast<int>(b0 * y0 + b1 * y1 + b2 * y2 + b3 * y));
-    }
-    lastX = x;
-    lastY = y;
+    const POINT piece[3] = {{GlyphDeviceCoord(x1), GlyphDeviceCoord(y1)},
+                            {GlyphDeviceCoord(x2), GlyphDeviceCoord(y2)},
+                            {GlyphDeviceCoord(x), GlyphDeviceCoord(y)}};
+    dc->PolyBezierTo(piece, 3);
   }
   void Close() {}
 };
-
-const double kPlaceholder[5][2] = {{-0.4, 0}, {-0.4, 0.8}, {0.4, 0.8}, {0.4, 0}, {-0.4, 0}};
 
 }  // namespace
 
@@ -362,10 +309,7 @@ void CKxfFontEngine::GetGlyphOutline(int code, const CGlyphTransform& t, CCourbe
   if (!curve) return;
   const uint8_t* record = data ? data->SelectGlyph(code) : nullptr;
   if (!record) {
-    curve->MoveTo(CVect3D(t.X(kPlaceholder[0][0], kPlaceholder[0][1]), t.Y(kPlaceholder[0][0], kPlaceholder[0][1]), 0));
-    for (int i = 1; i < 5; ++i)
-      curve->LineTo(CVect3D(t.X(kPlaceholder[i][0], kPlaceholder[i][1]), t.Y(kPlaceholder[i][0], kPlaceholder[i][1]), 0),
-                    0);
+    GlyphPlaceholder(t, curve, nullptr);
     return;
   }
   CurveSink sink{curve};
@@ -376,12 +320,7 @@ void CKxfFontEngine::DrawGlyph(int code, const CGlyphTransform& t, HDC dc) {
   if (!dc) return;
   const uint8_t* record = data ? data->SelectGlyph(code) : nullptr;
   if (!record) {
-    POINT p = Device(t, kPlaceholder[0][0], kPlaceholder[0][1]);
-    dc->MoveTo(p.x, p.y);
-    for (int i = 1; i < 5; ++i) {
-      p = Device(t, kPlaceholder[i][0], kPlaceholder[i][1]);
-      dc->LineTo(p.x, p.y);
-    }
+    GlyphPlaceholder(t, nullptr, dc);
     return;
   }
   DeviceSink sink{dc};
@@ -459,35 +398,16 @@ int FontAddKxfFile(const char* filePath) {
   if (!ReadAt(f.get(), static_cast<long>(h.nameOffset), block.data(), block.size())) return 0;
   f.reset();
   KxfUnscrambleBytes(block.data(), kKxfNameUnits * 2, h.key);
-  record->SetName(Utf16ToUtf8(block.data(), kKxfNameUnits).c_str());
+  record->SetName(FontNameFromUtf16(block.data(), kKxfNameUnits).c_str());
   const int before = FontGetCount();
   FontListAdd(record.release());
   return FontGetCount() > before ? 1 : 0;
 }
 
 int FontScanFolder(const char* folder, const char* pattern) {
-  if (!folder || !*folder || !pattern) return 0;
-  DIR* dir = opendir(folder);
-  if (!dir) return 0;
-  std::vector<std::string> names;
-  while (dirent* d = readdir(dir)) {
-    if (fnmatch(pattern, d->d_name, FNM_CASEFOLD) == 0) names.emplace_back(d->d_name);
-  }
-  closedir(dir);
-  // The directory's own order is arbitrary; a sorted walk keeps the surviving duplicate the same
-  // from one start to the next.
-  std::sort(names.begin(), names.end());
+  // A sorted walk keeps the surviving duplicate the same from one start to the next.
   int added = 0;
-  std::string base = folder;
-  if (base.size() > 1 && base.back() == '/') base.pop_back();
-  for (const std::string& n : names) {
-    std::string full = base;
-    full += '/';
-    full += n;
-    struct stat st;
-    if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    added += FontAddKxfFile(full.c_str());
-  }
+  for (const std::string& file : FontFolderFiles(folder, pattern)) added += FontAddKxfFile(file.c_str());
   return added;
 }
 

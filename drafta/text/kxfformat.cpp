@@ -36,11 +36,19 @@ uint8_t KxfCheckByte(uint8_t key, uint32_t nameOffset, uint32_t indexOffset, uin
                               kCheckConstant);
 }
 
+bool KxfValueValid(double v) {
+  // Stored values are tenths of a font unit: a glyph spans a few of them.
+  constexpr double kBound = 1e12;
+  return std::fabs(v) <= kBound;  // false for NaN and the infinities too
+}
+
 bool KxfOperandsValid(uint8_t opcode, const double* v) {
   const int n = KxfOperandCount(opcode);
   for (int i = 0; i < n; ++i)
-    if (!std::isfinite(v[i])) return false;
-  return opcode != KXF_CUBIC || (v[4] != 0 && v[7] != 0);
+    if (!KxfValueValid(v[i])) return false;
+  return opcode != KXF_CUBIC || (v[4] != 0 && v[7] != 0 && KxfValueValid(v[2] / v[4]) &&
+                                 KxfValueValid(v[3] / v[4]) && KxfValueValid(v[5] / v[7]) &&
+                                 KxfValueValid(v[6] / v[7]));
 }
 
 uint32_t KxfGetU32(const uint8_t* p) {

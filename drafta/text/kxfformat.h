@@ -50,8 +50,12 @@ inline int KxfOperandCount(uint8_t opcode) {
   return opcode == KXF_MOVE || opcode == KXF_LINE ? 2 : opcode == KXF_CUBIC ? 8 : 0;
 }
 
-// Whether a command's operands can be drawn: every value finite, and the weights of a cubic's
-// control points not 0. Readers refuse a file holding anything else.
+// Whether a stored value can be used: finite, and within a bound far beyond any glyph, so that
+// the engine's scaling to font units and the layout's arithmetic stay finite.
+bool KxfValueValid(double v);
+// Whether a command's operands can be drawn: every value usable, and the weights of a cubic's
+// control points not 0, the control points themselves usable. Readers refuse a file holding
+// anything else.
 bool KxfOperandsValid(uint8_t opcode, const double* v);
 
 // Little-endian field access in a byte image.

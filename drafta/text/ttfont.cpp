@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "curves/contour.h"
 #include "curves/courbe.h"
 #include "geomclasses/vect.h"
+#include "text/glyphdraw.h"
 #include "ui/dc.h"
 #include "win/codepage.h"
 
@@ -282,11 +284,15 @@ struct CGdiFontEngine::State {
         case FT_CURVE_TAG_ON:
           onPoint(x, y);
           break;
+        // A run that mixes quadratic and cubic control points is damage: the points of the
+        // other kind before it are dropped.
         case FT_CURVE_TAG_CONIC:
+          pendingC.clear();
           pendingQ.push_back(x);
           pendingQ.push_back(y);
           break;
         default:
+          pendingQ.clear();
           pendingC.push_back(x);
           pendingC.push_back(y);
           break;
@@ -590,26 +596,40 @@ void WalkOutline(const int32_t* v, int count, int singleLine, Sink& sink) {
   }
 }
 
+// The contour is started with the curve's MoveTo and closed with its ClosePath; the points in
+// between go straight into the contour the curve's builders would append to (an on-curve point
+// is type 13 with the flags, a control point type 12), which spares the look-up of the current
+// contour at every point of a glyph.
+constexpr int kOnCurvePoint = 13;
+constexpr int kControlPoint = 12;
+
 struct CurveSink {
   int shiftX;
   double scale;
   const CGlyphTransform& t;
   CCourbe* curve;
+  CContour* contour = nullptr;
 
   CVect3D Map(int32_t x, int32_t y) const {
     double fx = (double(x) - shiftX) * scale, fy = double(y) * scale;
     return CVect3D(t.X(fx, fy), t.Y(fx, fy), 0);
   }
-  void Start(int32_t x, int32_t y) { curve->MoveTo(Map(x, y)); }
-  void Line(int32_t x, int32_t y) { curve->LineTo(Map(x, y), 0); }
+  void Start(int32_t x, int32_t y) {
+    curve->MoveTo(Map(x, y));
+    contour = curve->GetCurrentContour();
+  }
+  void Line(int32_t x, int32_t y) { contour->AddPoint(Map(x, y), kOnCurvePoint); }
   void Quad(int32_t kx, int32_t ky, int32_t ex, int32_t ey, int flags) {
-    curve->Curve2To(Map(kx, ky), Map(ex, ey), flags);
+    contour->AddPoint(Map(kx, ky), kControlPoint);
+    contour->AddPoint(Map(ex, ey), kOnCurvePoint | flags);
   }
   void Cubic(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t ex, int32_t ey) {
-    curve->CurveTo(Map(ax, ay), Map(bx, by), Map(ex, ey), 0);
+    contour->AddPoint(Map(ax, ay), kControlPoint);
+    contour->AddPoint(Map(bx, by), kControlPoint);
+    contour->AddPoint(Map(ex, ey), kOnCurvePoint);
   }
   void Close(bool lineBack, int32_t sx, int32_t sy) {
-    if (lineBack) curve->LineTo(Map(sx, sy), 0);
+    if (lineBack) contour->AddPoint(Map(sx, sy), kOnCurvePoint);
     curve->ClosePath();
   }
 };
@@ -619,41 +639,32 @@ struct DCSink {
   double scale;
   const CGlyphTransform& t;
   CDC* dc;
-  int px = 0, py = 0;  // the device's current position
 
   void Map(int32_t x, int32_t y, int* ox, int* oy) const {
     double fx = (double(x) - shiftX) * scale, fy = double(y) * scale;
-    *ox = Device(t.X(fx, fy));
-    *oy = Device(t.Y(fx, fy));
-  }
-  // Device coordinates are the mapped points truncated; far points are held to the range.
-  static int Device(double v) {
-    if (!(v > -1e9)) return -1000000000;
-    if (!(v < 1e9)) return 1000000000;
-    return int(v);
+    *ox = GlyphDeviceCoord(t.X(fx, fy));
+    *oy = GlyphDeviceCoord(t.Y(fx, fy));
   }
   void Start(int32_t x, int32_t y) {
+    int px, py;
     Map(x, y, &px, &py);
     dc->MoveTo(px, py);
-  }
-  void To(int x, int y) {
-    dc->LineTo(x, y);
-    px = x;
-    py = y;
   }
   void Line(int32_t x, int32_t y) {
     int dx, dy;
     Map(x, y, &dx, &dy);
-    To(dx, dy);
+    dc->LineTo(dx, dy);
   }
   // A quadratic piece as the cubic Bézier of the same curve, from the current position.
   void Quad(int32_t kx, int32_t ky, int32_t ex, int32_t ey, int) {
     int k[2], e[2];
     Map(kx, ky, &k[0], &k[1]);
     Map(ex, ey, &e[0], &e[1]);
-    int c1x = int(px / 3.0 + k[0] * (2.0 / 3.0)), c1y = int(py / 3.0 + k[1] * (2.0 / 3.0));
-    int c2x = int(e[0] / 3.0 + k[0] * (2.0 / 3.0)), c2y = int(e[1] / 3.0 + k[1] * (2.0 / 3.0));
-    Bezier(c1x, c1y, c2x, c2y, e[0], e[1]);
+    const POINT p = GetDCCurrentPosition(dc);
+    const POINT piece[3] = {{int(p.x / 3.0 + k[0] * (2.0 / 3.0)), int(p.y / 3.0 + k[1] * (2.0 / 3.0))},
+                            {int(e[0] / 3.0 + k[0] * (2.0 / 3.0)), int(e[1] / 3.0 + k[1] * (2.0 / 3.0))},
+                            {e[0], e[1]}};
+    dc->PolyBezierTo(piece, 3);
   }
   // Cubic runs are not drawn on a device.
   void Cubic(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
@@ -661,23 +672,9 @@ struct DCSink {
     if (!lineBack) return;
     int x, y;
     Map(sx, sy, &x, &y);
-    To(x, y);
+    dc->LineTo(x, y);
     // One step further, so that the start pixel itself is painted.
-    To(x + 1, y + 1);
-  }
-  // The cubic from the current position as a polyline, finer for longer control polygons.
-  void Bezier(int x1, int y1, int x2, int y2, int x3, int y3) {
-    double x0 = px, y0 = py;
-    double len = std::hypot(x1 - x0, y1 - y0) + std::hypot(double(x2 - x1), double(y2 - y1)) +
-                 std::hypot(double(x3 - x2), double(y3 - y2));
-    int steps = len < 6 ? 1 : len > 192 ? 64 : int(len / 3);
-    for (int s = 1; s < steps; ++s) {
-      double u = double(s) / steps, w = 1 - u;
-      double b0 = w * w * w, b1 = 3 * w * w * u, b2 = 3 * w * u * u, b3 = u * u * u;
-      To(int(std::lround(b0 * x0 + b1 * x1 + b2 * x2 + b3 * x3)),
-         int(std::lround(b0 * y0 + b1 * y1 + b2 * y2 + b3 * y3)));
-    }
-    To(x3, y3);
+    dc->LineTo(x + 1, y + 1);
   }
 };
 

@@ -10,7 +10,8 @@
 #include "curves/courbe.h"
 #include "geomclasses/vect.h"
 #include "shell/installservices.h"
-#include "text/baublysfont.h"
+#include "text/fontfiles.h"
+#include "text/glyphdraw.h"
 #include "ui/dc.h"
 #include "win/codepage.h"
 #include "win/installroot.h"
@@ -78,24 +79,11 @@ int OperandSize(int opcode) {
   }
 }
 
-// The UTF-16 name block (little-endian, at most 14 units, ends at a 0) as UTF-8.
+// The UTF-16 name block (little-endian, at most 14 units, ends at a 0), unscrambled, as UTF-8.
 std::string NameFromBlock(const uint8_t* block, uint8_t key) {
-  std::string out;
-  for (int i = 0; i < kNameUnits; ++i) {
-    uint32_t unit = LeU16(block + 2 * i, key);
-    if (unit == 0) break;
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < kNameUnits) {
-      const uint32_t low = LeU16(block + 2 * i + 2, key);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        qv::AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    if (unit >= 0xD800 && unit <= 0xDFFF) unit = 0xFFFD;  // a lone surrogate
-    qv::AppendUtf8(out, unit);
-  }
-  return out;
+  uint8_t plain[2 * kNameUnits];
+  for (int i = 0; i < 2 * kNameUnits; ++i) plain[i] = VyqUnscramble(block[i], key);
+  return FontNameFromUtf16(plain, kNameUnits);
 }
 
 // The whole file; false when it cannot be read or is beyond any font's size.
@@ -112,25 +100,6 @@ bool ReadFontFile(const char* path, std::vector<uint8_t>* out) {
   std::fclose(f);
   if (!ok) out->clear();
   return ok;
-}
-
-void Placeholder(const CGlyphTransform& t, CCourbe* curve, HDC dc) {
-  static const double kCorners[5][2] = {{-0.4, 0.0}, {-0.4, 0.8}, {0.4, 0.8}, {0.4, 0.0}, {-0.4, 0.0}};
-  for (int i = 0; i < 5; ++i) {
-    const double x = t.X(kCorners[i][0], kCorners[i][1]), y = t.Y(kCorners[i][0], kCorners[i][1]);
-    if (curve) {
-      if (i == 0)
-        curve->MoveTo(CVect3D(x, y, 0.0));
-      else
-        curve->LineTo(CVect3D(x, y, 0.0), 0);
-    }
-    if (dc) {
-      if (i == 0)
-        dc->MoveTo(GlyphDeviceCoord(x), GlyphDeviceCoord(y));
-      else
-        dc->LineTo(GlyphDeviceCoord(x), GlyphDeviceCoord(y));
-    }
-  }
 }
 
 // The design-unit frame of a glyph: x' = (x - x0) / u, y' = (y - y0) / u.
@@ -168,9 +137,7 @@ struct Output {
     const double x = h.x / h.w, y = h.y / h.w;
     return CVect4D(t.X(x, y) * h.w, t.Y(x, y) * h.w, h.z, h.w);
   }
-  POINT Device(const CVect3D& p) const {
-    return POINT{GlyphDeviceCoord(t.X(p.x, p.y)), GlyphDeviceCoord(t.Y(p.x, p.y))};
-  }
+  POINT Device(const CVect3D& p) const { return GlyphDevicePoint(t, p.x, p.y); }
   void MoveTo(const CVect3D& p) const {
     if (curve) curve->MoveTo(Map(p));
     if (dc) {
@@ -330,7 +297,10 @@ void VyqGlyphDecode(const uint8_t* record, const CGlyphTransform& t, int /*forma
             break;
           case 6:
             if (curve) curve->RationalCurveTo(out.MapWeighted(control1), out.MapWeighted(control2), CVect4D(out.Map(s)), 0);
-            if (dc) GlyphBezierTo(dc, out.Device(control1.GetPoint3D()), out.Device(control2.GetPoint3D()), out.Device(s));
+            if (dc) {
+              const POINT piece[3] = {out.Device(control1.GetPoint3D()), out.Device(control2.GetPoint3D()), out.Device(s)};
+              dc->PolyBezierTo(piece, 3);
+            }
             break;
           default:
             out.LineTo(s);
@@ -562,7 +532,7 @@ void CVyqFontEngine::GetGlyphOutline(int code, const CGlyphTransform& t, CCourbe
   if (data && data->SelectGlyph(code))
     VyqGlyphDecode(data->currentRecord, t, data->formatByte, curve, nullptr, nullptr, nullptr);
   else
-    Placeholder(t, curve, nullptr);
+    GlyphPlaceholder(t, curve, nullptr);
 }
 
 void CVyqFontEngine::GetGlyphMetrics(int code, double* leftBearing, double* width, double* rightBearing) {
@@ -625,12 +595,14 @@ void CVyqFontEngine::DrawGlyph(int code, const CGlyphTransform& t, HDC dc) {
   if (data && data->SelectGlyph(code))
     VyqGlyphDecode(data->currentRecord, t, data->formatByte, nullptr, dc, nullptr, nullptr);
   else
-    Placeholder(t, nullptr, dc);
+    GlyphPlaceholder(t, nullptr, dc);
 }
 
 // --------------------------------------------------------------------------- family
 
 int FontAddVyqFile(const char* path) {
+  // A path longer than the record holds would name another file once cut.
+  if (path && std::strlen(path) >= sizeof(CFontFileEngine::path)) return 0;
   FILE* f = path ? std::fopen(path, "rb") : nullptr;
   if (!f) return 0;
   uint8_t header[kHeaderSize];

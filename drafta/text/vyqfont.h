@@ -97,7 +97,7 @@ void FontsExitVyq();
 // case); the number of records added.
 int FontsScanVyq(const char* folder, const char* pattern);
 // Lists one font file: 1 when a record was added, 0 when the file cannot be opened, has no
-// header, or its font is already listed.
+// header, its path is too long for the record (259 bytes), or its font is already listed.
 int FontAddVyqFile(const char* path);
 
 // ---- file format

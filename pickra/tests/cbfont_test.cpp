@@ -274,6 +274,36 @@ TEST_F(CbFontTest, InactiveListRecordsNothing) {
   Combo().ActiveMru(TRUE);
 }
 
+TEST_F(CbFontTest, OwnFontsOnlyListingForEveryCombo) {
+  {
+    std::ofstream ini(m_ini, std::ios::binary);
+    ini << "[FONT]\r\nNbMru=1\r\nMruFontName0=Courier\r\n";
+  }
+  PickraSetProfileFile(m_ini.c_str());
+  CCbFont::Reload();
+  Combo().FillWithFonts(1);
+  ASSERT_EQ(Data(), (std::vector<DWORD>{2, H(5), H(1), In(3), In(4), H(3)}));
+  Combo().SelectFont(static_cast<int>(In(4)));
+  CCbFont other;  // another live combo, a system font chosen
+  other.Create(nullptr);
+  other.FillWithFonts(0);
+  other.SelectFont(1);
+
+  CCbFont::SetOwnFontsOnly(TRUE);
+  CCbFont::Reload();
+  // The suite's own fonts, one line each: no recently used fonts, no family headers.
+  EXPECT_EQ(Data(), (std::vector<DWORD>{3, 4}));
+  EXPECT_EQ(Combo().GetSelectFont(), 4);
+  EXPECT_EQ(other.GetSelectFont(), 1);  // a chosen font stays chosen
+  EXPECT_EQ(Combo().SelectFirstFont(), 3);
+
+  CCbFont::SetOwnFontsOnly(FALSE);
+  CCbFont::Reload();
+  EXPECT_EQ(Data(), (std::vector<DWORD>{2, H(5), H(1), H(3), 3}));
+  EXPECT_EQ(Combo().GetSelectFont(), 3);
+  EXPECT_EQ(other.GetSelectFont(), 1);
+}
+
 TEST_F(CbFontTest, SelectFirstFont) {
   Combo().FillWithFonts(0);
   EXPECT_EQ(Combo().SelectFirstFont(), 0);  // a header first: its family opens

@@ -331,7 +331,8 @@ bool Speller::IsAccepted(std::u16string_view word) const {
 
 std::vector<std::u16string> Speller::Suggest(std::u16string_view word) const {
   std::vector<std::u16string> result;
-  if (!m || word.empty()) return result;
+  // A word longer than any dictionary word gets none (the search would only take time).
+  if (!m || word.empty() || word.size() > size_t(kMaxWordUnits)) return result;
   std::string encoded;
   if (!m->ToDict(word, &encoded)) return result;
   for (const std::string& s : m->engine->suggest(encoded)) {

@@ -442,6 +442,35 @@ BOOL CDC::LineTo(int x, int y) {
   return Polyline(pts, 2);
 }
 
+POINT CDC::GetCurrentPosition() const { return m->position; }
+
+BOOL CDC::PolyBezierTo(const POINT* points, int count) {
+  if (!points || count < 0 || count % 3 != 0) return FALSE;
+  // The deviation of n equal chords from a cubic is at most 3/4 of its largest second
+  // difference over n squared: n = sqrt(3 * bend) keeps it within a quarter pixel.
+  constexpr int kMaxSteps = 256;
+  POINT line[kMaxSteps + 1];
+  for (int i = 0; i < count; i += 3) {
+    const double x0 = m->position.x, y0 = m->position.y;
+    const double x1 = points[i].x, y1 = points[i].y, x2 = points[i + 1].x, y2 = points[i + 1].y;
+    const double x3 = points[i + 2].x, y3 = points[i + 2].y;
+    const double bend =
+        std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2), std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
+    const int steps = static_cast<int>(std::clamp(std::ceil(std::sqrt(3.0 * bend)), 1.0, double(kMaxSteps)));
+    line[0] = m->position;
+    for (int k = 1; k < steps; ++k) {
+      const double u = static_cast<double>(k) / steps, v = 1.0 - u;
+      const double b0 = v * v * v, b1 = 3 * v * v * u, b2 = 3 * v * u * u, b3 = u * u * u;
+      line[k] = POINT{static_cast<LONG>(std::floor(b0 * x0 + b1 * x1 + b2 * x2 + b3 * x3 + 0.5)),
+                      static_cast<LONG>(std::floor(b0 * y0 + b1 * y1 + b2 * y2 + b3 * y3 + 0.5))};
+    }
+    line[steps] = points[i + 2];
+    m->position = points[i + 2];
+    Polyline(line, steps + 1);
+  }
+  return TRUE;
+}
+
 // ---------------------------------------------------------------- thin solid lines
 
 namespace {

@@ -244,8 +244,15 @@ class CDC {
   COLORREF SetBkColor(COLORREF colour);
   int SetStretchBltMode(int mode);
 
+  // The pen position is a device point of its own: MoveTo sets it (returning the old one),
+  // LineTo and PolyBezierTo draw from it and leave it at their last point.
   POINT MoveTo(int x, int y);
   BOOL LineTo(int x, int y);
+  POINT GetCurrentPosition() const;
+  // Cubic Bezier pieces from the current position, three points a piece (two inner control
+  // points, then the end); FALSE and nothing drawn unless the count is a multiple of 3. Each piece
+  // is drawn as one polyline whose chords stay within a quarter pixel of the curve.
+  BOOL PolyBezierTo(const POINT* points, int count);
   BOOL Polyline(const POINT* points, int count);
   BOOL Polygon(const POINT* points, int count);
   BOOL PolyPolygon(const POINT* points, const int* counts, int polygonCount);

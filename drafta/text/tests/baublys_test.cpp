@@ -7,19 +7,16 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "curves/contour.h"
 #include "curves/courbe.h"
-#include "curves/ptctr4d.h"
-#include "draftacore.h"
 #include "text/baublysfont.h"
+#include "text/fontfiles.h"
+#include "text/tests/enginetestutil.h"
 #include "text/fontengine.h"
 #include "ui/dc.h"
-#include "win/installroot.h"
 #include "win/codepage.h"
 #include "win/profile.h"
 
@@ -74,79 +71,21 @@ class BaublysFile {
   }
   void Write(const std::string& path) const { WriteBytes(path, bytes); }
 
-  static void WriteBytes(const std::string& path, const std::vector<uint8_t>& data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  }
+  static void WriteBytes(const std::string& path, const std::vector<uint8_t>& data) { enginetest::WriteBytes(path, data); }
 
   std::vector<uint8_t> bytes;
 };
 
-// A private folder, the installation root and the program's profile for one test.
-class TempRoot {
- public:
-  TempRoot() {
-    char pattern[] = "/tmp/qv-baublys-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    dir = made ? made : "/tmp";
-    std::filesystem::create_directories(dir + "/CONFIG");
-    previousRoot_ = qv::InstallRoot();
-    qv::SetInstallRoot(dir);
-    profile = dir + "/CONFIG/DRAFTA.INI";
-    DraftaSetProfileFile(profile);
-  }
-  ~TempRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    qv::SetInstallRoot(previousRoot_);
-  }
-  std::string dir;
-  std::string profile;
+using enginetest::Contours;
+using enginetest::ExpectPlaceholder;
+using enginetest::kIdentity;
+using enginetest::Pt;
+using enginetest::TempRoot;
 
- private:
-  std::string previousRoot_;
-};
+// Single-precision walks: points agree to a millionth.
+void ExpectPoint(const Pt& p, double x, double y, double w = 1.0) { enginetest::ExpectPointNear(p, x, y, w, 1e-6); }
 
-// ------------------------------------------------------------------ reading curves back
-
-struct Pt {
-  double x, y, w;
-  bool on;
-};
-
-std::vector<std::vector<Pt>> Contours(CCourbe& curve) {
-  std::vector<std::vector<Pt>> out;
-  for (int i = 0; i < curve.GetChildCount(); ++i) {
-    CContour* c = curve.GetContour(i);
-    if (!c) continue;
-    std::vector<Pt> pts;
-    const CPtCtrArray& points = c->GetPointArray();
-    for (int j = 0; j < points.GetSize(); ++j) {
-      const CPtCtr4D* p = points[j];
-      pts.push_back(Pt{p->GetX(), p->GetY(), p->GetW(), p->IsOnCurve()});
-    }
-    out.push_back(pts);
-  }
-  return out;
-}
-
-void ExpectPoint(const Pt& p, double x, double y, double w = 1.0) {
-  EXPECT_NEAR(p.x, x, 1e-6);
-  EXPECT_NEAR(p.y, y, 1e-6);
-  EXPECT_NEAR(p.w, w, 1e-6);
-}
-
-const CGlyphTransform kIdentity(1, 0, 0, 0, 1, 0);
-
-void ExpectPlaceholder(CCourbe& curve, const CGlyphTransform& t) {
-  const auto cs = Contours(curve);
-  ASSERT_EQ(cs.size(), 1u);
-  ASSERT_EQ(cs[0].size(), 5u);
-  const double corners[5][2] = {{-0.4, 0}, {-0.4, 0.8}, {0.4, 0.8}, {0.4, 0}, {-0.4, 0}};
-  for (int i = 0; i < 5; ++i) ExpectPoint(cs[0][i], t.X(corners[i][0], corners[i][1]), t.Y(corners[i][0], corners[i][1]));
-}
-
-class BaublysTest : public ::testing::Test {
+class BaublysTest : public enginetest::EngineTest<CBaublysFontEngine> {
  protected:
   // Writes the font and selects it in a fresh engine.
   void Open(const BaublysFile& file) {
@@ -155,16 +94,6 @@ class BaublysTest : public ::testing::Test {
     engine.SetPath(path.c_str());
     ASSERT_EQ(engine.Select(), 1);
   }
-  std::vector<std::vector<Pt>> Outline(int code, const CGlyphTransform& t = kIdentity) {
-    curve.DeleteAllContours();
-    engine.GetGlyphOutline(code, t, &curve);
-    return Contours(curve);
-  }
-
-  TempRoot root;
-  std::string path;
-  CBaublysFontEngine engine;
-  CCourbe curve;
 };
 
 // ------------------------------------------------------------------ tests
@@ -223,6 +152,51 @@ TEST_F(BaublysTest, MetricsAndFixedAnswers) {
   EXPECT_EQ(first, 20);
   EXPECT_EQ(last, 127);
   EXPECT_EQ(engine.kind, 3);
+}
+
+// Bytes written by hand, not by the fixture writer, so that the table offsets, the start bias and
+// the command masks are pinned by the test itself.
+TEST_F(BaublysTest, HandWrittenBytesFollowTheLayout) {
+  BaublysFile f;
+  // Code 20: entry at 60, start 16384 + 492 (0x41EC), advance 400 (0x0190) at 62.
+  f.bytes[60] = 0xEC, f.bytes[61] = 0x41, f.bytes[62] = 0x90, f.bytes[63] = 0x01;
+  // Code 21: entry at 64, start 16384 + 507 (0x41FB), advance 0.
+  f.bytes[64] = 0xFB, f.bytes[65] = 0x41;
+  const uint8_t records[] = {
+      0, 0x64, 0x00, 0, 0x01,   // pen up, direction 0 + 90 (quadrant 1), length 0.1
+      0, 0xC8, 0x00, 0, 0x40,   // pen down, direction 0, length 0.2
+      0, 0xF4, 0x01, 90, 0xBC,  // last; arc, radius 0.5, sweep -(90 + 3·90): a full circle
+      0, 0xF4, 0x01, 90, 0xB2,  // code 21, last; arc, direction 0 + 180, radius 0.5, sweep -90
+  };
+  f.bytes.insert(f.bytes.end(), std::begin(records), std::end(records));
+  Open(f);
+  EXPECT_EQ(engine.HasGlyph(20), 1);
+  EXPECT_EQ(engine.HasGlyph(21), 1);
+  double l, w, r;
+  engine.GetGlyphMetrics(20, &l, &w, &r);
+  EXPECT_DOUBLE_EQ(w, 0.4);
+
+  // From (-0.2, 0) up to (-0.2, 0.1) pen up, a line to (0, 0.1), then the circle about
+  // (0, -0.4) (the centre lies right of a clockwise walk) run counter-clockwise from its end,
+  // which is the start here.
+  const double h = std::sqrt(0.5);
+  auto cs = Outline(20);
+  ASSERT_EQ(cs.size(), 1u);
+  ASSERT_EQ(cs[0].size(), 10u);
+  ExpectPoint(cs[0][0], -0.2, 0.1);
+  ExpectPoint(cs[0][1], 0.0, 0.1);
+  const double circle[8][3] = {{-0.5, 0.1, h}, {-0.5, -0.4, 1}, {-0.5, -0.9, h}, {0.0, -0.9, 1},
+                               {0.5, -0.9, h},  {0.5, -0.4, 1},  {0.5, 0.1, h},   {0.0, 0.1, 1}};
+  for (int i = 0; i < 8; ++i) ExpectPoint(cs[0][2 + i], circle[i][0], circle[i][1], circle[i][2]);
+
+  // A clockwise quarter heading left from (0, 0): centre (0, 0.5), end (-0.5, 0.5), one conic of
+  // weight cos 45 with its corner at (-0.5, 0).
+  cs = Outline(21);
+  ASSERT_EQ(cs.size(), 1u);
+  ASSERT_EQ(cs[0].size(), 3u);
+  ExpectPoint(cs[0][0], 0.0, 0.0);
+  ExpectPoint(cs[0][1], -0.5, 0.0, h);
+  ExpectPoint(cs[0][2], -0.5, 0.5);
 }
 
 TEST_F(BaublysTest, PenUpAndDownMovesMakeContours) {
@@ -566,12 +540,7 @@ TEST_F(BaublysTest, HostileTableEntriesMakeTheGlyphMissing) {
 
 // ------------------------------------------------------------------ the font folder
 
-class BaublysScanTest : public ::testing::Test {
- protected:
-  void SetUp() override { FontsExit(); }
-  void TearDown() override { FontsExit(); }
-  TempRoot root;
-};
+using BaublysScanTest = enginetest::FontListTest;
 
 TEST_F(BaublysScanTest, ScanListsMatchingFontFilesByTheirStoredName) {
   const std::string folder = root.dir + "/fonts";
@@ -604,6 +573,22 @@ TEST_F(BaublysScanTest, ScanListsMatchingFontFilesByTheirStoredName) {
   // The same files again: every name is listed already.
   EXPECT_EQ(FontsScanBaublys(folder.c_str(), "*.s"), 0);
   EXPECT_EQ(FontsScanBaublys((root.dir + "/absent").c_str(), "*.s"), 0);
+}
+
+TEST_F(BaublysScanTest, FilesWhosePathDoesNotFitTheRecordAreNotListed) {
+  // Cut to the record's 259 bytes, the path would name another file.
+  std::string folder = root.dir;
+  folder.append("/").append(200, 'd').append("/");
+  folder.append(256 - folder.size(), 'e');  // folder + "/x.s" is 260 bytes
+  std::filesystem::create_directories(folder);
+  BaublysFile f;
+  f.Name("Deep");
+  f.Write(folder + "/x.s");
+  EXPECT_EQ(FontsScanBaublys(folder.c_str(), "*.s"), 0);
+  std::filesystem::rename(folder + "/x.s", folder + "/.s");  // 259 bytes: fits
+  EXPECT_EQ(FontsScanBaublys(folder.c_str(), "*.s"), 1);
+  FontSelect(0);
+  EXPECT_EQ(std::string(static_cast<CBaublysFontEngine*>(FontGetCurrent())->path), folder + "/.s");
 }
 
 TEST_F(BaublysScanTest, DamagedFilesAreScannedSafely) {

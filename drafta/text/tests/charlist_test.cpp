@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +19,7 @@
 #include "fonteditortest.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
+#include "curves/courbe.h"
 #include "textbar_standins.h"
 #include "text/charlistdlg.h"
 #include "text/kxfeditfont.h"
@@ -291,22 +299,28 @@ TEST_F(CharList, FixedFontModeDisablesTheFontCombo) {
 }
 
 TEST_F(CharList, DamagedProfileValuesFallBackToTheDefaults) {
+  // A font number the registry does not list keeps the shown font selected.
   struct {
+    const char* font;
     const char* subset;
     const char* code;
-  } cases[] = {{"999", "41"}, {"-3", "zz"}, {"abc", "70000"}};
+  } cases[] = {{"0", "999", "41"}, {"-3", "-3", "zz"}, {"abc", "abc", "70000"}, {"999", "0", "42"}};
   for (const auto& c : cases) {
+    qv::WriteProfileString("EditFont", "Font", c.font);
     qv::WriteProfileString("EditFont", "Subset", c.subset);
     qv::WriteProfileString("EditFont", "Unicode", c.code);
     CCharListDlg dlg;
     dlg.m_nMode = CCharListDlg::kModePick;
     dlg.m_nShownFont = alpha;
     qv::ui::RunModal(dlg, [&] {
+      EXPECT_EQ(dlg.FontCombo().GetSelectFont(), alpha) << c.font;
+      EXPECT_EQ(dlg.m_nShownFont, alpha) << c.font;
       EXPECT_EQ(dlg.m_nSubset, 0) << c.subset;
       EXPECT_EQ(dlg.CharList().GetCount(), 3) << c.subset;
       EXPECT_GE(dlg.CharList().GetCurSel(), 0) << c.subset;
-      dlg.EndDialog(IDCANCEL);
+      dlg.OnOK();
     });
+    EXPECT_EQ(qv::GetProfileInt("EditFont", "Font", 7), static_cast<UINT>(alpha)) << c.font;
   }
 }
 
@@ -371,8 +385,94 @@ TEST_F(CharList, HostCallbacksDrawSamplesAndRegisterFontFiles) {
   ASSERT_EQ(Find("Gamma"), -1);
   EXPECT_EQ(FontCallbackAddFontFile(Path("GAMMA.KXF").c_str()), 1);
   EXPECT_GE(Find("Gamma"), 0);
-  EXPECT_EQ(FontCallbackAddFontFile(Path("MISSING.KXF").c_str()), 1);
-  EXPECT_EQ(FontCallbackAddFontFile(nullptr), 1);
+  // A file that is not added says so.
+  EXPECT_EQ(FontCallbackAddFontFile(Path("GAMMA.KXF").c_str()), 0);  // listed already
+  EXPECT_EQ(FontCallbackAddFontFile(Path("MISSING.KXF").c_str()), 0);
+  EXPECT_EQ(FontCallbackAddFontFile(nullptr), 0);
+  EXPECT_EQ(FontCallbackAddFontFile(""), 0);
+  EXPECT_EQ(FontGetCount(), 1);
+}
+
+// Entry 6 takes a file the user names: it is read whole and checked before its font is listed.
+class FontFileCallback : public FontEditorTest {
+ protected:
+  // A sound font file: a glyph, a kerning pair.
+  std::vector<char> SoundFile() {
+    CKxfEditFont font;
+    font.SetName(u"Gamma");
+    CCourbe curve;
+    curve.MoveTo(CVect3D(0, 0, 0));
+    curve.LineTo(CVect3D(0.05, 0, 0), 0);
+    curve.CurveTo(CVect3D(0.06, 0.02, 0), CVect3D(0.06, 0.05, 0), CVect3D(0.05, 0.07, 0), 0);
+    curve.ClosePath();
+    font.SetGlyph('A', curve, 0.1, 0.1);
+    font.SetKerning('A', 'A', -0.05);
+    EXPECT_EQ(font.Save(Path("SOUND.KXF").c_str()), 1);
+    FontsExit();
+    std::ifstream in(Path("SOUND.KXF"), std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+  }
+  void Write(const char* name, const std::vector<char>& bytes, size_t n) {
+    std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(n));
+  }
+};
+
+TEST_F(FontFileCallback, DamagedFilesAreNeverListed) {
+  const std::vector<char> good = SoundFile();
+  ASSERT_GT(good.size(), 100u);
+  const std::string path = Path("DAMAGED.KXF");
+  // Every truncation: the file has lost its end, the font is not listed.
+  for (size_t n = 0; n < good.size(); ++n) {
+    Write("DAMAGED.KXF", good, n);
+    EXPECT_EQ(FontCallbackAddFontFile(path.c_str()), 0) << n;
+    ASSERT_EQ(FontGetCount(), 0) << n;
+  }
+  // Random byte flips: a refused file leaves the list as it was; an accepted one is a font that
+  // can be selected and drawn.
+  std::mt19937 rng(5);
+  int accepted = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<char> bytes = good;
+    const int flips = 1 + static_cast<int>(rng() % 3);
+    for (int k = 0; k < flips; ++k) bytes[rng() % bytes.size()] ^= static_cast<char>(1 + rng() % 255);
+    Write("DAMAGED.KXF", bytes, bytes.size());
+    const int added = FontCallbackAddFontFile(path.c_str());
+    ASSERT_EQ(FontGetCount(), added) << round;
+    if (!added) continue;
+    ++accepted;
+    FontSelect(0);
+    CCourbe outline;
+    CGlyphTransform t;
+    FontGlyphOutline('A', &t, &outline);
+    FontsExit();
+  }
+  EXPECT_GT(accepted, 0);  // flips in coordinates leave a sound file
+  Write("DAMAGED.KXF", good, good.size());
+  EXPECT_EQ(FontCallbackAddFontFile(path.c_str()), 1);
+}
+
+TEST_F(FontFileCallback, OnlyRegularFilesUnderTheirFullPath) {
+  const std::vector<char> good = SoundFile();
+  // A folder and a pipe are not opened (a pipe would block the reading for ever).
+  ASSERT_EQ(mkdir(Path("FOLDER.KXF").c_str(), 0755), 0);
+  EXPECT_EQ(FontCallbackAddFontFile(Path("FOLDER.KXF").c_str()), 0);
+  ASSERT_EQ(mkfifo(Path("PIPE.KXF").c_str(), 0644), 0);
+  EXPECT_EQ(FontCallbackAddFontFile(Path("PIPE.KXF").c_str()), 0);
+  EXPECT_EQ(FontGetCount(), 0);
+
+  // A path relative to the working folder is kept in full.
+  const QString saved = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(FontFolder())));
+  const int added = FontCallbackAddFontFile("./sub/../SOUND.KXF");
+  QDir::setCurrent(saved);
+  ASSERT_EQ(added, 1);
+  const int font = Find("Gamma");
+  ASSERT_GE(font, 0);
+  EXPECT_EQ(std::string(FontGetFilePath(font)),
+            QFileInfo(QString::fromStdString(Path("SOUND.KXF"))).absoluteFilePath().toStdString());
+  FontSelect(font);
+  EXPECT_EQ(FontHasGlyph('A'), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "shell/installservices.h"
 #include "text/fonteditbar.h"
 #include "text/kxfeditfont.h"
+#include "text/kxffont.h"
+#include "win/installroot.h"
 #include "ui/msgbox.h"
 #include "win/codepage.h"
 #include "ui/modaltest.h"
@@ -170,6 +173,41 @@ TEST_F(FontEdit, BarNeverWritesAnotherFontsFile) {
     EXPECT_EQ(bar.Save(), 0) << name;
   }
   EXPECT_EQ(ReadFile(other), before);
+
+  // The file of the listed font Gothic now holds a font named Aaron (changed since the lists were
+  // filled): the edits go back to that file, never to Aaron's.
+  const std::string gothic = MakeFont("Gothic", "GOTHIC.KXF");
+  bar.SetFont("Gothic");
+  ASSERT_TRUE(bar.IsLoaded());
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(gothic)));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(other), QString::fromStdString(gothic)));
+  bar.SetFont("Gothic");
+  ASSERT_TRUE(bar.IsLoaded());
+  EXPECT_STREQ(bar.GetFontName(), "Gothic");
+  bar.SetKerning('B', 'B', 0.5);
+  EXPECT_EQ(bar.Save(), 1);
+  EXPECT_EQ(ReadFile(other), before);
+  CKxfEditFont back;
+  ASSERT_EQ(back.Load(gothic.c_str()), 1);
+  EXPECT_EQ(back.GetKerning('B', 'B'), 0.5);
+}
+
+TEST_F(FontEdit, FontListedUnderAShorterNameIsFoundAndSaved) {
+  // The lists keep 63 bytes of a name; the file keeps it whole.
+  const std::string name(70, 'L');
+  const std::string path = MakeFont(name.c_str(), "LONG.KXF");
+  const std::string listed(63, 'L');
+  ASSERT_GE(Find(listed.c_str()), 0);
+  CFontEditBar bar;
+  ASSERT_TRUE(bar.Create(nullptr));
+  bar.SetFont(listed.c_str());
+  ASSERT_TRUE(bar.IsLoaded());
+  EXPECT_EQ(bar.GetFontName(), listed);  // a name the lists know, for the kerning preview
+  bar.SetKerning('L', 'L', 0.25);
+  EXPECT_EQ(bar.Save(), 1);
+  CKxfEditFont back;
+  ASSERT_EQ(back.Load(path.c_str()), 1);
+  EXPECT_EQ(back.GetKerning('L', 'L'), 0.25);
 }
 
 TEST_F(FontEdit, BarWithAFontFileThatCannotBeLoaded) {
@@ -190,6 +228,45 @@ TEST_F(FontEdit, BarWithAFontFileThatCannotBeLoaded) {
   EXPECT_EQ(shown.Utf8(), "Broken");
   EXPECT_EQ(bar.Save(), 0);
   EXPECT_EQ(ReadFile(path), bytes);
+}
+
+TEST_F(FontEdit, DamagedFontFilesAreNeverTakenForTheEditedFont) {
+  const std::string path = MakeFont("Gothic", "GOTHIC.KXF");
+  const QByteArray good = ReadFile(path);
+  CFontEditBar bar;
+  ASSERT_TRUE(bar.Create(nullptr));
+  // The file as the lists found it at start-up, then damaged: the bar holds no font, saves
+  // nothing, and the damaged file stays as it is.
+  auto tryFile = [&](const QByteArray& bytes, const std::string& label) -> bool {
+    {
+      QFile f(QString::fromStdString(path));
+      EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bytes);
+    }
+    bar.SetFont("Gothic");
+    if (bar.IsLoaded()) {
+      // A flip that leaves a sound file (a coordinate, a bearing) gives a font that saves.
+      EXPECT_EQ(bar.Save(), 1) << label;
+      return false;
+    }
+    EXPECT_EQ(bar.Save(), 0) << label;
+    EXPECT_EQ(ReadFile(path), bytes) << label;
+    return true;
+  };
+  for (qsizetype n = 0; n < good.size(); ++n) EXPECT_TRUE(tryFile(good.left(n), std::to_string(n))) << n;
+  std::mt19937 rng(3);
+  int refused = 0;
+  for (int round = 0; round < 300; ++round) {
+    QByteArray bytes = good;
+    const int flips = 1 + static_cast<int>(rng() % 3);
+    for (int k = 0; k < flips; ++k) bytes[static_cast<qsizetype>(rng() % bytes.size())] ^= static_cast<char>(1 + rng() % 255);
+    std::string label("round ");
+    label += std::to_string(round);
+    refused += tryFile(bytes, label) ? 1 : 0;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_FALSE(tryFile(good, "sound"));
+  EXPECT_TRUE(bar.IsLoaded());
 }
 
 TEST_F(FontEdit, KerningListOfTheDefaultSet) {
@@ -256,18 +333,40 @@ TEST_F(FontEdit, NewFontFilePaths) {
   const std::string path = NewFontFilePath("gothic");
   EXPECT_EQ(QFileInfo(QString::fromStdString(path)).fileName().toStdString(), "GOTHIC.KXF");
   EXPECT_NE(path.find("FONTS"), std::string::npos);
+
+  // The setting written the Windows way, a drive path or one relative to the installation: the
+  // file goes where the font lists look at start-up, whatever the working folder.
+  std::string windows = "C:" + folder;
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  struct {
+    std::string setting;
+    std::string folder;
+  } settings[] = {{windows, folder}, {"Fonts\\Mine\\", qv::NativePath("Fonts\\Mine")}, {"", qv::NativePath("FONTS\\KXF")}};
+  for (const auto& c : settings) {
+    qv::WriteProfileString("Path", "FontTarvel", c.setting.c_str());
+    EXPECT_EQ(NewFontFilePath("gothic"), c.folder + "/GOTHIC.KXF") << c.setting;
+  }
+  qv::WriteProfileString("Path", "FontTarvel", windows.c_str());
+  CKxfEditFont font;
+  font.SetName(u"Gothic");
+  ASSERT_EQ(font.Save(NewFontFilePath("gothic").c_str()), 1);
+  FontsExit();
+  FontsInitKxf();
+  EXPECT_GE(Find("Gothic"), 0);
 }
 
 TEST_F(FontEdit, NewFontWritesAnEmptyFontWithTheDefaultKerning) {
   struct {
+    const char* name;
     const char* file;
-  } cases[] = {{"gothic"}, {"gothic.kxf"}};
+  } cases[] = {{"Gothic", "gothic"}, {"Gothic", "gothic.kxf"}, {" Gothic ", "gothic"}};
   for (const auto& c : cases) {
     QFile::remove(QString::fromStdString(Path("GOTHIC.KXF")));
     FontsExit();
     CFontEditSelectDlg dlg;
     const int result = qv::ui::RunModal(dlg, [&] {
-      AnswerNewFont("Gothic", c.file);
+      AnswerNewFont(c.name, c.file);
       dlg.OnNewFont();
       EXPECT_EQ(dlg.m_strName, "Gothic");
       EXPECT_EQ(dlg.FontCombo().GetSelectFont(), Find("Gothic"));
@@ -286,7 +385,16 @@ TEST_F(FontEdit, NewFontWritesAnEmptyFontWithTheDefaultKerning) {
 TEST_F(FontEdit, NewFontAsksBeforeReplacingAFile) {
   const std::string path = MakeFont("Gothic", "GOTHIC.KXF");
   const QByteArray before = ReadFile(path);
-  for (int answer : {IDNO, IDYES}) {
+  // The folder also set the Windows way (a drive path): the existing file is found all the same.
+  std::string windows = "C:" + FontFolder();
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  const struct {
+    std::string setting;
+    int answer;
+  } cases[] = {{windows, IDNO}, {FontFolder(), IDNO}, {FontFolder(), IDYES}};
+  for (const auto& [setting, answer] : cases) {
+    qv::WriteProfileString("Path", "FontTarvel", setting.c_str());
     qv::ui::MessageBoxRecorder boxes;
     boxes.Answer(answer);
     CFontEditSelectDlg dlg;
@@ -295,7 +403,7 @@ TEST_F(FontEdit, NewFontAsksBeforeReplacingAFile) {
       dlg.OnNewFont();
       dlg.EndDialog(IDCANCEL);
     });
-    ASSERT_EQ(boxes.Count(), 1u);
+    ASSERT_EQ(boxes.Count(), 1u) << setting;
     EXPECT_NE(boxes.Last().text.find("GOTHIC.KXF"), std::string::npos);
     if (answer == IDNO) {
       EXPECT_EQ(ReadFile(path), before);
@@ -333,6 +441,42 @@ TEST_F(FontEdit, NewFontRefusesNamesThatAreNotPlainFileNames) {
     EXPECT_EQ(FontGetCount(), 0) << file;
   }
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("../EVIL.KXF"))));
+}
+
+TEST_F(FontEdit, NewFontRefusesTheNameOfAListedFont) {
+  MakeFont("Gothic", "GOTHIC.KXF");
+  FontListAdd(new BoxFont(5, "Script", {0x41}));
+  struct {
+    const char* name;
+    const char* message;  // part of the message shown
+  } refused[] = {{"Gothic", "Gothic"}, {"GOTHIC", "GOTHIC"}, {" gothic ", "gothic"}, {"   ", "font name"}};
+  for (const auto& c : refused) {
+    qv::ui::MessageBoxRecorder boxes;
+    CFontEditSelectDlg dlg;
+    qv::ui::RunModal(dlg, [&] {
+      AnswerNewFont(c.name, "other", true);
+      dlg.OnNewFont();
+      dlg.EndDialog(IDCANCEL);
+    });
+    ASSERT_EQ(boxes.Count(), 1u) << c.name;
+    EXPECT_NE(boxes.Last().text.find(c.message), std::string::npos) << boxes.Last().text;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("OTHER.KXF")))) << c.name;
+  }
+  // The name of a font of another kind is free, and so is a longer one.
+  for (const char* name : {"Script", "Gothic 2"}) {
+    CFontEditSelectDlg dlg;
+    qv::ui::RunModal(dlg, [&] {
+      AnswerNewFont(name, name[0] == 'S' ? "script" : "gothic2");
+      dlg.OnNewFont();
+      dlg.EndDialog(IDCANCEL);
+    });
+  }
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("SCRIPT.KXF"))));
+  EXPECT_GE(Find("Gothic 2"), 0);
+  std::vector<int> scriptKinds;
+  for (int i = 0; i < FontGetCount(); ++i)
+    if (std::string(FontGetName(i)) == "Script") scriptKinds.push_back(FontGetKind(i));
+  EXPECT_EQ(scriptKinds, (std::vector<int>{1, 5}));
 }
 
 TEST_F(FontEdit, NewFontDialogLimitsTheNameAndFollowsItWithTheFileName) {
@@ -410,6 +554,7 @@ TEST_F(FontEdit, TypedKeysGiveTheirUtf16Code) {
       {QString(QChar(0xE9)), "0xE9"},      // é: not a sign-extended code page byte
       {QString(QChar(0x20AC)), "0x20AC"},  // €
       {QStringLiteral("xy"), "0x78"},      // the first character typed
+      {QString::fromUcs4(U"\U0001F600"), "0x00"},  // beyond 16 bits: no code, the preset stays
   };
   for (const auto& c : cases) {
     CUnicodeKeyDlg dlg;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -10,6 +11,7 @@
 #include "draftacore.h"
 #include "kxf_testutil.h"
 #include "text/fontengine.h"
+#include "text/kxfeditfont.h"
 #include "text/kxffont.h"
 #include "text/kxfformat.h"
 #include "ui/dc.h"
@@ -242,6 +244,32 @@ TEST_F(KxfFont, ClosedGlyphOutlineAndDrawing) {
   EXPECT_EQ(image.pixel(50, 50), white);  // no closing segment
 }
 
+// A coordinate far beyond the device (a damaged or hostile file, within the values the readers
+// accept) is drawn towards its own side, not wrapped round to the other.
+TEST_F(KxfFont, HugeCoordinatesAreDrawnOnTheirOwnSide) {
+  struct Case {
+    double x;
+    int inkAt, blankAt;
+  };
+  for (const Case& c : {Case{1e10, 80, 20}, Case{-1e10, 20, 80}, Case{3e9, 80, 20}}) {
+    SCOPED_TRACE(c.x);
+    FontSpec s;
+    s.codes = {'L'};
+    s.glyphs.push_back(Glyph({Cmd(KXF_MOVE, {0, 0}), Cmd(KXF_LINE, {c.x, 0}), Cmd(KXF_END)}));
+    Install(s);
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc(&image);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    dc.SelectObject(&pen);
+    CGlyphTransform t(1, 0, 50, 0, -1, 50);
+    FontDrawGlyph('L', &t, &dc);
+    dc.Flush();
+    EXPECT_NE(image.pixel(c.inkAt, 50), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(c.blankAt, 50), qRgb(255, 255, 255));
+  }
+}
+
 TEST_F(KxfFont, UnknownOpcodesAreSkippedWithoutOperands) {
   FontSpec s;
   s.codes = {'x'};
@@ -391,6 +419,41 @@ TEST_F(KxfFont, DamagedFilesNeverCrashAndLoadAllOrNothing) {
   EXPECT_EQ(FontHasGlyph('A'), 0);
 }
 
+// Registration reads the header and the name part of the name block only (the first 2640 bytes
+// here): every file cut inside them is refused, and any damage there either refuses the file or
+// lists it under some name, the list otherwise unchanged.
+TEST_F(KxfFont, RegistrationOfEveryTruncationAndOfDamagedHeadersAndNames) {
+  const std::vector<uint8_t> good = Build(SampleFont());
+  const std::string path = dir_.File("cut.kxf");
+  for (size_t n = 0; n < 2640; ++n) {
+    kxftest::WriteBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)));
+    ASSERT_EQ(FontAddKxfFile(path.c_str()), 0) << n;
+    ASSERT_EQ(FontGetCount(), 0) << n;
+  }
+  std::mt19937 rng(17);
+  int listed = 0;
+  for (int round = 0; round < 1500; ++round) {
+    std::vector<uint8_t> bytes = good;
+    const int flips = 1 + static_cast<int>(rng() % 3);
+    // Mostly the header, where every byte counts; else anywhere in the name part.
+    for (int k = 0; k < flips; ++k) bytes[rng() % (round % 2 ? 20 : 2640)] ^= static_cast<uint8_t>(1 + rng() % 255);
+    kxftest::WriteBytes(path, bytes);
+    const int added = FontAddKxfFile(path.c_str());
+    ASSERT_EQ(FontGetCount(), added) << round;
+    if (added) {
+      ++listed;
+      EXPECT_LE(strlen(FontGetName(0)), 63u);
+      FontSelect(0);  // loads the damaged file: an empty or a usable font, never a crash
+      double l, w, r;
+      FontGlyphMetrics('A', &l, &w, &r);
+      CCourbe curve;
+      FontGlyphOutline('B', nullptr, &curve);
+      FontsExit();
+    }
+  }
+  EXPECT_GT(listed, 0);
+}
+
 TEST_F(KxfFont, OffsetsAndCountsOutsideTheFileAreRefused) {
   const std::vector<uint8_t> good = Build(SampleFont());
   const uint32_t indexOffset = KxfGetU32(good.data() + 12);
@@ -422,13 +485,53 @@ TEST_F(KxfFont, OffsetsAndCountsOutsideTheFileAreRefused) {
   EXPECT_EQ(data.index.size(), 3u);
 }
 
+// Index entries may share a record (two codes, one drawing), but records counted once per entry
+// that together are longer than the file mean a hostile index: each entry would walk (the engine)
+// or copy (the editor) the same long record again. Both readers refuse such a file.
+TEST_F(KxfFont, IndexEntriesSharingALongRecordAreRefused) {
+  auto shared = [](int entries, int noOps) {
+    FontSpec s;
+    std::vector<CKxfCommand> commands(static_cast<size_t>(noOps), Cmd(2));
+    commands.push_back(Cmd(KXF_END));
+    for (int i = 0; i < entries; ++i) {
+      s.codes.push_back(static_cast<uint16_t>(0x100 + i));
+      s.glyphs.push_back(Glyph(i == 0 ? commands : std::vector<CKxfCommand>{Cmd(KXF_END)}));
+    }
+    std::vector<uint8_t> bytes = Build(s);
+    // Every index entry is pointed at the first record.
+    const uint32_t indexOffset = KxfGetU32(bytes.data() + 12);
+    uint8_t* first = bytes.data() + indexOffset + 4;
+    for (int i = 1; i < entries; ++i)
+      for (int k = 0; k < 4; ++k) first[8 * i + 4 + k] = first[4 + k];
+    return bytes;
+  };
+  struct Case {
+    int entries, noOps;
+    bool sound;
+  };
+  for (const Case& c : {Case{2, 10, true}, Case{3, 400, true}, Case{300, 400, false}, Case{2000, 20000, false}}) {
+    SCOPED_TRACE(c.entries);
+    const std::vector<uint8_t> bytes = shared(c.entries, c.noOps);
+    CKxfFontData data("");
+    EXPECT_EQ(data.LoadImage(bytes), c.sound);
+    EXPECT_EQ(data.index.size(), c.sound ? static_cast<size_t>(c.entries) : 0u);
+    CKxfEditFont edit;
+    EXPECT_EQ(edit.LoadImage(bytes.data(), bytes.size()), c.sound ? 1 : 0);
+    EXPECT_EQ(edit.GetGlyphCount(), c.sound ? c.entries : 0);
+  }
+}
+
 TEST_F(KxfFont, ValuesThatCannotBeDrawnAreRefused) {
   const double nan = std::nan("");
-  std::vector<FontSpec> bad(4, SampleFont());
+  std::vector<FontSpec> bad(7, SampleFont());
   bad[0].glyphs[2].commands[1].v[4] = 0;  // a control point of weight 0
   bad[1].glyphs[0].commands[1].v[0] = nan;
   bad[2].glyphs[0].xMax = HUGE_VAL;
   bad[3].kerning[0].value = nan;
+  // Finite, but far beyond any glyph: scaled to font units or laid out, they overflow.
+  bad[4].glyphs[0].commands[1].v[0] = 1e300;
+  bad[5].glyphs[2].commands[1].v[4] = 1e-300;  // the control point (X/W, Y/W) at 2e300
+  bad[6].kerning[0].value = -1e300;
   for (size_t i = 0; i < bad.size(); ++i) {
     CKxfFontData data("");
     EXPECT_FALSE(data.LoadImage(Build(bad[i]))) << i;
@@ -471,6 +574,53 @@ TEST_F(KxfFont, ShippedHersheyFonts) {
     FontGlyphMetrics(' ', &l, &w, &r);
     EXPECT_GT(w, 0.2) << name;  // a blank has a real advance
     for (int code = 33; code <= 126; ++code) EXPECT_EQ(FontHasGlyph(code), 1) << name << " " << code;
+  }
+}
+
+// A word set in each shipped font as the layout sets it (the pen moves by the left bearing and
+// half the black box to the glyph's centre, then by the other half and the right bearing): every
+// advance is positive, letters follow each other from left to right without running into one
+// another, and the word is as wide as text in these fonts usually is.
+TEST_F(KxfFont, ShippedHersheyFontsSetAWordEvenly) {
+  ASSERT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 5);
+  const std::u16string word = u"Hamburgefonstiv";
+  for (int font = 0; font < FontGetCount(); ++font) {
+    const std::string name = FontGetName(font);
+    FontSelect(font);
+    double pen = 0, previousRight = -1e9;
+    for (char16_t code : word) {
+      double l, w, r;
+      FontGlyphMetrics(code, &l, &w, &r);
+      EXPECT_GT(l + w + r, 0.2) << name << " " << static_cast<char>(code);
+      pen += l + w / 2;
+      CCourbe curve;
+      CGlyphTransform at(1, 0, pen, 0, 1, 0);
+      FontGlyphOutline(code, &at, &curve);
+      double minX = 1e9, maxX = -1e9;
+      for (const auto& c : Flatten(curve))
+        for (const auto& p : c.points) {
+          minX = std::min(minX, p.x);
+          maxX = std::max(maxX, p.x);
+        }
+      ASSERT_LT(minX, maxX) << name << " " << static_cast<char>(code);
+      // Joined script letters touch, and the loop of a script "f" reaches back under the letter
+      // before it; none reaches far into its neighbour.
+      EXPECT_GT(minX, previousRight - 0.3) << name << " " << static_cast<char>(code);
+      previousRight = maxX;
+      pen += w / 2 + r;
+    }
+    const double perLetter = pen / static_cast<double>(word.size());
+    EXPECT_GT(perLetter, 0.5) << name;
+    EXPECT_LT(perLetter, 1.0) << name;
+    // Every printable glyph is drawn with single strokes: open contours only, even where a stroke
+    // comes back to where it began.
+    for (int code = 33; code <= 126; ++code) {
+      CCourbe curve;
+      FontGlyphOutline(code, nullptr, &curve);
+      const auto contours = Flatten(curve);
+      EXPECT_FALSE(contours.empty()) << name << " " << code;
+      for (const auto& c : contours) EXPECT_FALSE(c.closed) << name << " " << code;
+    }
   }
 }
 

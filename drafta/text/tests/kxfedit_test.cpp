@@ -113,6 +113,18 @@ TEST_F(KxfEdit, NewFontWithDefaultKerningHasTheExpectedLayout) {
   EXPECT_EQ(b[80], KxfScramble('N', b[4]));
   EXPECT_EQ(KxfUnscramble(b[2728], b[4]), pairs);
   EXPECT_EQ(KxfUnscramble(b[2728 + 4], b[4]), 0x30);
+  // Unscrambled: the name block's eleven metric doubles behind the two texts, the first kerning
+  // record (first, second, 4 zero bytes, value) and an empty glyph index at the end.
+  std::vector<uint8_t> plain = b;
+  KxfUnscrambleBytes(plain.data() + 80, plain.size() - 80, b[4]);
+  const double metrics[11] = {1.25, 0.75, 0.75, 0.5, -0.5, 0.5, 0.5, 0, 0.25, 0, -0.4};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(KxfGetDouble(plain.data() + 80 + 2560 + 8 * i), metrics[i]) << i;
+  EXPECT_EQ(KxfGetU16(plain.data() + 80 + 2 * 8), 0);  // the name "Nouvelle" ends with a zero unit
+  EXPECT_EQ(KxfGetU16(plain.data() + 2732), 0x30);
+  EXPECT_EQ(KxfGetU16(plain.data() + 2734), 0x31);
+  EXPECT_EQ(KxfGetU32(plain.data() + 2736), 0u);
+  EXPECT_EQ(KxfGetDouble(plain.data() + 2740), -0.08125);
+  EXPECT_EQ(KxfGetU32(plain.data() + plain.size() - 4), 0u);
   // Registered at once under its name.
   int notFound = 1;
   FontFindByName("Nouvelle", &notFound);
@@ -206,6 +218,22 @@ TEST_F(KxfEdit, SaveThenLoadGivesBackTheSameFont) {
   EXPECT_TRUE(*back.GetGlyph('B') == *font.GetGlyph('B'));
   EXPECT_EQ(back.GetKerningCount(), 2);
   EXPECT_DOUBLE_EQ(back.GetKerning('B', 'A'), -0.5);
+  // The records lie behind the index in ascending code order, each right behind the one before:
+  // "A" (commands 0, 3, 120: 48 + 17 + 65 + 1 bytes) first, although it was added second.
+  std::vector<uint8_t> plain = kxftest::ReadBytes(path);
+  KxfUnscrambleBytes(plain.data() + 80, plain.size() - 80, plain[4]);
+  const uint32_t index = KxfGetU32(plain.data() + 12);
+  EXPECT_EQ(index, 2728u + 4 + 2 * 16);
+  ASSERT_EQ(KxfGetU32(plain.data() + index), 2u);
+  EXPECT_EQ(KxfGetU16(plain.data() + index + 4), 'A');
+  EXPECT_EQ(KxfGetU16(plain.data() + index + 6), 0);
+  EXPECT_EQ(KxfGetU32(plain.data() + index + 8), index + 4 + 16);
+  EXPECT_EQ(KxfGetU16(plain.data() + index + 12), 'B');
+  EXPECT_EQ(KxfGetU32(plain.data() + index + 16), index + 4 + 16 + 131);
+  EXPECT_EQ(plain[index + 4 + 16 + 48], KXF_MOVE);
+  EXPECT_EQ(plain[index + 4 + 16 + 130], KXF_END);
+  EXPECT_EQ(KxfGetDouble(plain.data() + index + 4 + 16), 0.03);  // the left bearing, in tenths
+  EXPECT_EQ(plain.size(), index + 4 + 16 + 131 + font.GetGlyph('B')->RecordSize());
 
   // The engine reads the same file: a closed glyph and its bearings times 10.
   FontSelect(FontFindByName("Round \xC3\xA9 Trip"));
@@ -332,6 +360,10 @@ TEST_F(KxfEdit, ValuesThatCannotBeDrawnAreRefused) {
   const std::vector<uint8_t> nanKerning = KxfBuildImage(image);
   EXPECT_EQ(font.LoadImage(nanKerning.data(), nanKerning.size()), 0);
   image.kerning.clear();
+  g.commands[0].v[1] = 1e300;  // finite, but far beyond any glyph
+  const std::vector<uint8_t> huge = KxfBuildImage(image);
+  EXPECT_EQ(font.LoadImage(huge.data(), huge.size()), 0);
+  g.commands[0].v[1] = 0;
   const std::vector<uint8_t> fine = KxfBuildImage(image);
   EXPECT_EQ(font.LoadImage(fine.data(), fine.size()), 1);
 }
@@ -352,6 +384,53 @@ TEST_F(KxfEdit, FailedSaveIsReportedAndRegistersNothing) {
     ++entries;
   }
   EXPECT_EQ(entries, 0);
+}
+
+// A drawn curve may carry a control point of weight 0 or a value that is not finite; no reader
+// accepts such a file, so writing it would lose the whole font at its next load. The save is
+// refused instead, the old file left whole.
+TEST_F(KxfEdit, FontsNoReaderAcceptsAreNotWritten) {
+  const double inf = HUGE_VAL;
+  struct Case {
+    const char* what;
+    CVect4D c1;
+    CVect4D end;
+    double kerning;
+  };
+  const Case cases[] = {
+      {"control point of weight 0", CVect4D(0.2, 0.4, 0, 0), CVect4D(1, 0, 0, 1), 0.1},
+      {"end point at infinity", CVect4D(0.2, 0.4, 0, 1), CVect4D(inf, 0, 0, 1), 0.1},
+      {"kerning not a number", CVect4D(0.2, 0.4, 0, 1), CVect4D(1, 0, 0, 1), std::nan("")},
+      {"end point far beyond any glyph", CVect4D(0.2, 0.4, 0, 1), CVect4D(1e300, 0, 0, 1), 0.1},
+  };
+  const std::string path = dir_.File("kept.kxf");
+  CKxfEditFont old;
+  old.SetName(u"Kept");
+  CCourbe square;
+  Shapes(square);
+  old.SetGlyph('K', square, 0, 0);
+  ASSERT_EQ(old.Save(path.c_str()), 1);
+  const std::vector<uint8_t> before = kxftest::ReadBytes(path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CKxfEditFont font;
+    ASSERT_EQ(font.Load(path.c_str()), 1);
+    CCourbe curve;
+    curve.MoveTo(CVect3D(0, 0, 0));
+    curve.RationalCurveTo(c.c1, CVect4D(0.3, 0.1, 0, 0.5), c.end, 0);
+    font.SetGlyph('S', curve, 0, 0);
+    font.SetKerning('K', 'S', c.kerning);
+    EXPECT_EQ(font.Save(path.c_str()), 0);
+    EXPECT_EQ(kxftest::ReadBytes(path), before);
+    // Once the value is gone, the font saves and reads back.
+    font.RemoveGlyph('S');
+    font.SetKerning('K', 'S', 0.1);
+    EXPECT_EQ(font.Save(path.c_str()), 1);
+    CKxfEditFont back;
+    EXPECT_EQ(back.Load(path.c_str()), 1);
+    EXPECT_EQ(back.HasGlyph('K'), 1);
+    ASSERT_EQ(old.Save(path.c_str()), 1);
+  }
 }
 
 TEST_F(KxfEdit, SaveMakesTheRegistryReadTheNewContents) {

@@ -340,3 +340,20 @@ TEST_F(SpellTest, EngineThatCannotLoadShowsTheMessageAndChangesNothing) {
   EXPECT_EQ(LayerText(), text);
   EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
 }
+
+TEST_F(SpellTest, AddThatCannotStoreTheWordSaysSoAndAcceptsItForTheCheck) {
+  if (!HaveEnglish()) GTEST_SKIP() << "no English dictionary";
+  ScriptedSpellDlg dlg;
+  dlg.SetText(u"blorf and blorf");
+  ASSERT_EQ(dlg.LoadEngine(), 1);
+  // The user dictionary's place is taken by a folder once the check has started.
+  fs::create_directories(dlg.GetUserDictionaryPath());
+  qv::ui::MessageBoxRecorder boxes;
+  dlg.script.push_back([](ScriptedSpellDlg& d) { d.Click(IDC_SPELL_ADD); });
+  EXPECT_EQ(dlg.DoModal(), IDC_SPELL_ADD);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "The user dictionary could not be written:\n" + dlg.GetUserDictionaryPath());
+  // The second blorf is not shown again.
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.shown.size(), 1u);
+}

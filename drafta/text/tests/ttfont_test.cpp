@@ -653,7 +653,7 @@ TEST_F(TtFontTest, DamagedFontFilesNeverCrash) {
     ASSERT_TRUE(std::isfinite(e.GetKerning('A', 'V')));
     e.Release();
   };
-  for (size_t n = 0; n < good.size(); n += (n < 400 ? 1 : 7)) exercise(good.substr(0, n), "cut.ttf");
+  for (size_t n = 0; n < good.size(); ++n) exercise(good.substr(0, n), "cut.ttf");
   std::mt19937 rng(5);
   for (int round = 0; round < 600; ++round) {
     std::string bytes = good;
@@ -841,6 +841,35 @@ TEST(TtSystemFont, KerningAgreesWithFreeType) {
   EXPECT_GT(kerned, 10);
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
+}
+
+TEST(TtSystemFont, DrawnGlyphFillsItsBlackBoxOnTheDevice) {
+  if (!fs::exists(kDejaVu)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  CGdiFontEngine e("DejaVu Sans", kDejaVu, 0);
+  e.Select();
+  QImage img(200, 200, QImage::Format_RGB32);
+  img.fill(0xFFFFFFFFu);
+  CDC dc(&img);
+  CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+  dc.SelectObject(&pen);
+  // 100 pixels per cap height, the base line at y = 150, the glyph centred on x = 100.
+  const double s = 100;
+  e.DrawGlyph('O', CGlyphTransform(s, 0, 100, 0, -s, 150), &dc);
+  dc.Flush();
+  int x0 = 1000, x1 = -1, y0 = 1000, y1 = -1;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      if ((img.pixel(x, y) & 0xFFFFFFu) == 0) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  double l, w, r;
+  e.GetGlyphMetrics('O', &l, &w, &r);
+  ASSERT_LE(x0, x1);
+  EXPECT_NEAR(x1 - x0, w * s, 3);
+  EXPECT_NEAR((x0 + x1) / 2.0, 100, 2);
+  // The O sits on the base line and rises to about the cap height (overshoot included).
+  EXPECT_NEAR(y1, 150, 3);
+  EXPECT_NEAR(150 - y0, 100, 5);
+  // The inside of the O stays empty: outlines only.
+  EXPECT_EQ(img.pixel(100, 100) & 0xFFFFFFu, 0xFFFFFFu);
 }
 
 TEST(TtSystemFont, EnumerationListsStylesByFullNameAndTheCommonAliases) {

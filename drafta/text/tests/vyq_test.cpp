@@ -7,19 +7,16 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
-#include "curves/contour.h"
 #include "curves/courbe.h"
-#include "curves/ptctr4d.h"
-#include "draftacore.h"
 #include "text/fontengine.h"
 #include "text/vyqfont.h"
+#include "text/tests/enginetestutil.h"
 #include "ui/dc.h"
-#include "win/installroot.h"
 #include "win/codepage.h"
 #include "win/profile.h"
 
@@ -156,67 +153,18 @@ class VyqFile {
   std::vector<uint8_t> Bytes() { return Scramble(Plain()); }
 };
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-}
-
-class TempRoot {
- public:
-  TempRoot() {
-    char pattern[] = "/tmp/qv-vyq-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    dir = made ? made : "/tmp";
-    std::filesystem::create_directories(dir + "/CONFIG");
-    previousRoot_ = qv::InstallRoot();
-    qv::SetInstallRoot(dir);
-    profile = dir + "/CONFIG/DRAFTA.INI";
-    DraftaSetProfileFile(profile);
-  }
-  ~TempRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    qv::SetInstallRoot(previousRoot_);
-  }
-  std::string dir;
-  std::string profile;
-
- private:
-  std::string previousRoot_;
-};
-
-// ------------------------------------------------------------------ reading curves back
-
-struct Pt {
-  double x, y, w;
-  bool on;
-};
-
-std::vector<std::vector<Pt>> Contours(CCourbe& curve) {
-  std::vector<std::vector<Pt>> out;
-  for (int i = 0; i < curve.GetChildCount(); ++i) {
-    CContour* c = curve.GetContour(i);
-    if (!c) continue;
-    std::vector<Pt> pts;
-    const CPtCtrArray& points = c->GetPointArray();
-    for (int j = 0; j < points.GetSize(); ++j) {
-      const CPtCtr4D* p = points[j];
-      pts.push_back(Pt{p->GetX(), p->GetY(), p->GetW(), p->IsOnCurve()});
-    }
-    out.push_back(pts);
-  }
-  return out;
-}
+using enginetest::Contours;
+using enginetest::ExpectPlaceholder;
+using enginetest::kIdentity;
+using enginetest::Pt;
+using enginetest::TempRoot;
+using enginetest::WriteBytes;
 
 void ExpectPoint(const Pt& p, double x, double y, double w = 1.0, double tolerance = 1e-9) {
-  EXPECT_NEAR(p.x, x, tolerance);
-  EXPECT_NEAR(p.y, y, tolerance);
-  EXPECT_NEAR(p.w, w, tolerance);
+  enginetest::ExpectPointNear(p, x, y, w, tolerance);
 }
 
-const CGlyphTransform kIdentity(1, 0, 0, 0, 1, 0);
-
-class VyqTest : public ::testing::Test {
+class VyqTest : public enginetest::EngineTest<CVyqFontEngine> {
  protected:
   void TearDown() override { FontDataCache.Clear(); }
 
@@ -228,17 +176,6 @@ class VyqTest : public ::testing::Test {
     ASSERT_EQ(engine.Select(), 1);
     ASSERT_NE(engine.data, nullptr);
   }
-  std::vector<std::vector<Pt>> Outline(int code, const CGlyphTransform& t = kIdentity) {
-    curve.DeleteAllContours();
-    engine.GetGlyphOutline(code, t, &curve);
-    return Contours(curve);
-  }
-
-  TempRoot root;
-  std::string path;
-  CVyqFontEngine engine;
-  CCourbe curve;
-
  private:
   int files_ = 0;
 };
@@ -332,6 +269,43 @@ TEST(VyqKerningClassTest, ClassTable) {
   for (const auto& c : cases) EXPECT_EQ(VyqKerningClass(c.code), c.cls) << c.code;
 }
 
+// The whole class table, every 16-bit code: a code missing from a class, or one that should
+// have none, shows here.
+TEST(VyqKerningClassTest, EveryCodeHasTheClassOfTheTable) {
+  const struct {
+    int cls;
+    std::vector<std::pair<int, int>> ranges;
+  } table[] = {
+      {48, {{48, 48}, {50, 54}, {56, 57}}},
+      {65, {{65, 65}, {192, 197}, {260, 260}, {63708, 63708}}},
+      {67, {{67, 67}, {199, 199}, {262, 262}, {268, 268}}},
+      {68, {{68, 68}, {270, 270}}},
+      {71, {{71, 71}, {286, 286}}},
+      {78, {{78, 78}, {209, 209}, {323, 323}, {327, 327}}},
+      {79, {{79, 79}, {210, 214}, {336, 336}, {465, 465}, {63702, 63702}}},
+      {83, {{83, 83}, {346, 346}, {350, 350}, {352, 352}}},
+      {84, {{84, 84}, {356, 356}}},
+      {85, {{85, 85}, {217, 220}, {360, 360}, {366, 366}, {368, 368}, {63700, 63700}}},
+      {86, {{86, 87}}},
+      {89, {{89, 89}, {221, 221}, {376, 376}, {63698, 63698}}},
+      {97, {{97, 97}, {224, 225}, {227, 228}, {261, 261}, {63707, 63707}}},
+      {101, {{101, 101}, {232, 235}, {281, 281}, {283, 283}, {7869, 7869}, {63705, 63705}}},
+      {111, {{111, 111}, {242, 246}, {337, 337}, {466, 466}, {63701, 63701}}},
+      {118, {{118, 119}, {121, 121}}},
+  };
+  std::vector<int> expected(0x10000, -1);
+  for (const auto& row : table)
+    for (const auto& [from, to] : row.ranges)
+      for (int code = from; code <= to; ++code) expected[code] = row.cls;
+  int classified = 0;
+  for (int code = 0; code < 0x10000; ++code) {
+    ASSERT_EQ(VyqKerningClass(code), expected[code]) << code;
+    classified += expected[code] >= 0;
+  }
+  EXPECT_EQ(classified, 87);
+  EXPECT_EQ(VyqKerningClass(0x10041), -1);
+}
+
 TEST(VyqByteOrderTest, SwapsReverseTheBytes) {
   EXPECT_EQ(SwapInt16(0x1234), 0x3412);
   EXPECT_EQ(SwapInt16(static_cast<int16_t>(0xFF00)), 0x00FF);
@@ -410,11 +384,8 @@ TEST_F(VyqTest, MissingGlyphIsThePlaceholder) {
   f.glyphs.push_back(VyqGlyph{65, Elements().Pt(1, 0, 0).Pt(5, 10, 0)});
   Open(f);
   const CGlyphTransform t(2, 0, 1, 0, 2, 1);
-  const auto cs = Outline(66, t);
-  ASSERT_EQ(cs.size(), 1u);
-  ASSERT_EQ(cs[0].size(), 5u);
-  const double corners[5][2] = {{-0.4, 0}, {-0.4, 0.8}, {0.4, 0.8}, {0.4, 0}, {-0.4, 0}};
-  for (int i = 0; i < 5; ++i) ExpectPoint(cs[0][i], t.X(corners[i][0], corners[i][1]), t.Y(corners[i][0], corners[i][1]));
+  Outline(66, t);
+  ExpectPlaceholder(curve, t);
 }
 
 TEST(VyqArcTest, SweepDecidesTheNumberOfSegments) {
@@ -807,12 +778,7 @@ TEST_F(VyqTest, SelectSharesTheCachedDataAndReleaseKeepsIt) {
   twin.Release();
 }
 
-class VyqScanTest : public ::testing::Test {
- protected:
-  void SetUp() override { FontsExit(); }
-  void TearDown() override { FontsExit(); }
-  TempRoot root;
-};
+using VyqScanTest = enginetest::FontListTest;
 
 TEST_F(VyqScanTest, FilesAreListedByTheNameInTheirHeader) {
   const std::string folder = root.dir + "/vyq";
@@ -841,6 +807,22 @@ TEST_F(VyqScanTest, FilesAreListedByTheNameInTheirHeader) {
   EXPECT_EQ(FontAddVyqFile((folder + "/absent.chr").c_str()), 0);
   EXPECT_EQ(FontAddVyqFile(nullptr), 0);
   EXPECT_EQ(FontGetCount(), 2);
+}
+
+TEST_F(VyqScanTest, FilesWhosePathDoesNotFitTheRecordAreNotListed) {
+  // Cut to the record's 259 bytes, the path would name another file.
+  std::string folder = root.dir;
+  folder.append("/").append(200, 'd').append("/");
+  folder.append(254 - folder.size(), 'e');  // folder + "/x.chr" is 260 bytes
+  std::filesystem::create_directories(folder);
+  VyqFile f;
+  f.glyphs.push_back(VyqGlyph{65, Elements().Pt(5, 0, 0)});
+  WriteBytes(folder + "/x.chr", f.Bytes());
+  EXPECT_EQ(FontAddVyqFile((folder + "/x.chr").c_str()), 0);
+  EXPECT_EQ(FontsScanVyq(folder.c_str(), "*.chr"), 0);
+  std::filesystem::rename(folder + "/x.chr", folder + "/.chr");  // 259 bytes: fits
+  EXPECT_EQ(FontsScanVyq(folder.c_str(), "*.chr"), 1);
+  EXPECT_EQ(std::string(FontGetFilePath(0)), folder + "/.chr");
 }
 
 TEST_F(VyqScanTest, DamagedHeadersAreReadSafely) {

@@ -147,6 +147,10 @@ TEST_F(SpellerTest, SuggestionsComeOnceEach) {
   for (size_t i = 0; i < sug.size(); ++i)
     for (size_t j = i + 1; j < sug.size(); ++j) EXPECT_NE(sug[i], sug[j]);
   EXPECT_TRUE(s.Suggest(u"").empty());
+  // A run of letters longer than any word is rejected at once and gets no suggestion.
+  std::u16string longWord(5000, u'h');
+  EXPECT_EQ(s.Check(longWord.data(), int(longWord.size())).status, kSpellUnknownWord);
+  EXPECT_TRUE(s.Suggest(longWord).empty());
   Speller closed;
   EXPECT_TRUE(closed.Suggest(u"hous").empty());
   EXPECT_EQ(closed.Check(u"hous", 4).status, kSpellNoError);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -61,6 +62,59 @@ TEST(DeviceContext, PolylineLeavesItsLastPointUnset) {
             ".....r.\n"
             ".......\n"
             ".......\n");
+}
+
+TEST(DeviceContext, BezierPiecesDrawFromTheCurrentPosition) {
+  CPen pen(PS_SOLID, 0, kRed);
+  // A piece whose control points lie on its chord is the chord itself, end left unset.
+  QImage line = White();
+  {
+    CDC dc(&line);
+    dc.SelectObject(&pen);
+    dc.MoveTo(1, 2);
+    EXPECT_EQ(dc.GetCurrentPosition().x, 1);
+    const POINT straight[] = {{5, 2}, {9, 2}, {13, 2}};
+    EXPECT_TRUE(dc.PolyBezierTo(straight, 3));
+    EXPECT_EQ(dc.GetCurrentPosition().x, 13);
+    EXPECT_EQ(dc.GetCurrentPosition().y, 2);
+    // Counts that are not whole pieces draw nothing and keep the position.
+    const POINT two[] = {{1, 10}, {5, 10}};
+    EXPECT_FALSE(dc.PolyBezierTo(two, 2));
+    EXPECT_FALSE(dc.PolyBezierTo(nullptr, 3));
+    EXPECT_EQ(dc.GetCurrentPosition().x, 13);
+    dc.Flush();
+  }
+  EXPECT_EQ(Rows(line, 0, 1, 16, 4), "................\n.rrrrrrrrrrrr...\n................\n");
+  EXPECT_EQ(CountNot(line, kWhite), 12);
+
+  // Two pieces, a half circle of radius 20 about (24, 24) from its left end over the top: every
+  // pixel lies within a pixel of the circle, and the pieces join.
+  QImage arc = White(48, 48);
+  {
+    CDC dc(&arc);
+    dc.SelectObject(&pen);
+    dc.MoveTo(4, 24);
+    const int k = 11;  // 0.5523 of the radius, rounded
+    const POINT half[] = {{4, 24 - k}, {24 - k, 4}, {24, 4}, {24 + k, 4}, {44, 24 - k}, {44, 24}};
+    EXPECT_TRUE(dc.PolyBezierTo(half, 6));
+    const POINT end = dc.GetCurrentPosition();
+    EXPECT_EQ(end.x, 44);
+    EXPECT_EQ(end.y, 24);
+    dc.Flush();
+  }
+  int inked = 0;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      if (At(arc, x, y) == kWhite) continue;
+      ++inked;
+      EXPECT_NEAR(std::hypot(x - 24.0, y - 24.0), 20.0, 1.2) << x << "," << y;
+      EXPECT_LE(y, 24);
+    }
+  }
+  EXPECT_GT(inked, 55);  // about a half circumference, 63 pixels
+  EXPECT_EQ(At(arc, 4, 24), kRed);
+  EXPECT_EQ(At(arc, 24, 4), kRed);
+  EXPECT_EQ(At(arc, 44, 24), kWhite);  // the end stays unset, as at the end of a line
 }
 
 TEST(DeviceContext, RectangleAndEllipseExcludeRightAndBottom) {

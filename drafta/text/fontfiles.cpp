@@ -1,0 +1,72 @@
+#include "text/fontfiles.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "win/codepage.h"
+
+int FontNameMatches(const char* name, const char* pattern) {
+  if (!name || !pattern) return 0;
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  // Greedy match with one backtrack point per star: linear in practice, never exponential.
+  const char* n = name;
+  const char* p = pattern;
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*n) {
+    if (*p == '*') {
+      star = p++;
+      resume = n;
+    } else if (*p && (*p == '?' || lower(*p) == lower(*n))) {
+      ++p;
+      ++n;
+    } else if (star) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return 0;
+    }
+  }
+  while (*p == '*') ++p;
+  return *p == 0 ? 1 : 0;
+}
+
+std::vector<std::string> FontFolderFiles(const char* folder, const char* pattern) {
+  std::vector<std::string> files;
+  if (!folder || !*folder || !pattern) return files;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return files;
+  std::string base = folder;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    const std::string name = it->path().filename().string();
+    if (FontNameMatches(name.c_str(), pattern)) files.push_back(base + "/" + name);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string FontNameFromUtf16(const uint8_t* bytes, int units) {
+  std::string out;
+  auto unitAt = [bytes](int i) { return static_cast<uint32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };
+  for (int i = 0; i < units; ++i) {
+    uint32_t unit = unitAt(i);
+    if (unit == 0) break;
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
+      const uint32_t low = unitAt(i + 1);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        qv::AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF) unit = 0xFFFD;  // a lone surrogate
+    qv::AppendUtf8(out, unit);
+  }
+  return out;
+}

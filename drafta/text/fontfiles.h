@@ -1,0 +1,16 @@
+// What the file-based font engines share to find their font files and read their names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// 1 when the file name (without folder) matches a pattern of '*' and '?' ("*.s"), letters
+// compared without regard to ASCII case, as on the file system the fonts were made for.
+int FontNameMatches(const char* name, const char* pattern);
+// The full paths (folder + "/" + name) of the regular files of the folder whose names match the
+// pattern, in name order; empty when the folder cannot be listed.
+std::vector<std::string> FontFolderFiles(const char* folder, const char* pattern);
+// A stored UTF-16 name (little-endian, at most `units` code units, ending at the first 0) as
+// UTF-8; a lone surrogate becomes U+FFFD.
+std::string FontNameFromUtf16(const uint8_t* bytes, int units);
