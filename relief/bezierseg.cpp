@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geomclasses/bezierc.h"
 
@@ -57,8 +58,12 @@ double PieceTolerance(const Pole* bz) {
   return std::max(kMeasureTolerance, extent * 1e-9);
 }
 
-double CubicStep(const Pole* bz, double a, double b, double w, double c, double& r, int depth, double tol) {
-  if (depth >= kMaxHalvings || BezierPolesFlat(bz, 3, tol)) return LineStep(bz[0], bz[3], a, b, w, c, r);
+// The halving walk over one cubic piece, from running length a and parameter b over the
+// parameter width w: each flat piece goes to step(p, q, a, b, w), which answers the running length
+// it reaches; the walk ends once that reaches c.
+template <class Step>
+double CubicWalk(const Pole* bz, double a, double b, double w, double c, int depth, double tol, Step& step) {
+  if (depth >= kMaxHalvings || BezierPolesFlat(bz, 3, tol)) return step(bz[0], bz[3], a, b, w);
   Pole left[4], right[4];
   Pole m12;
   std::copy(bz[0], bz[0] + 4, left[0]);
@@ -71,9 +76,38 @@ double CubicStep(const Pole* bz, double a, double b, double w, double c, double&
   std::copy(left[3], left[3] + 4, right[0]);
   std::copy(bz[3], bz[3] + 4, right[3]);
   const double half = w / 2.0;
-  const double reached = CubicStep(left, a, b, half, c, r, depth + 1, tol);
+  const double reached = CubicWalk(left, a, b, half, c, depth + 1, tol, step);
   if (reached >= c) return reached;
-  return CubicStep(right, reached, b + half, half, c, r, depth + 1, tol);
+  return CubicWalk(right, reached, b + half, half, c, depth + 1, tol, step);
+}
+
+// The measuring walk of a whole run, span after span, from running length a and run parameter b,
+// until the running length reaches c.
+template <class Step>
+double RunWalk(const CBezierSeg& seg, double a, double b, double c, Step& step) {
+  const int n = seg.GetCount();
+  const CVect4D* points = seg.GetPoints();
+  if (n < 2 || !points) return a;
+  Pole p[4];
+  if (n == 2) {
+    Load(points[0], p[0]);
+    Load(points[1], p[1]);
+    return step(p[0], p[1], a, b, 1.0);
+  }
+  CVect4D bz[4];
+  if (n <= 4) {
+    seg.GetSpanBezier(0, bz);
+    for (int i = 0; i < 4; ++i) Load(bz[i], p[i]);
+    return CubicWalk(p, a, b, 1.0, c, 0, PieceTolerance(p), step);
+  }
+  const int s = n - 3;
+  for (int k = 0; k < s; ++k) {
+    seg.GetSpanBezier(k, bz);
+    for (int i = 0; i < 4; ++i) Load(bz[i], p[i]);
+    a = CubicWalk(p, a, static_cast<double>(k) / s + b, 1.0 / s, c, 0, PieceTolerance(p), step);
+    if (a >= c) break;
+  }
+  return a;
 }
 
 // Bernstein combination of a cubic and its derivative at u, on all four components.
@@ -223,30 +257,20 @@ double CBezierSeg::Measure(double startLength, double startParam, double target,
   // contour code leaves it; the flatness test itself takes the value explicitly.
   SetCurveTolerance(kMeasureTolerance);
   param = startParam;
-  const int n = m_count;
-  if (n < 2 || !m_points) return startLength;
-  Pole p[4];
-  if (n == 2) {
-    Load(m_points[0], p[0]);
-    Load(m_points[1], p[1]);
-    return LineStep(p[0], p[1], startLength, startParam, 1.0, target, param);
-  }
-  if (n <= 4) {
-    CVect4D bz[4];
-    GetSpanBezier(0, bz);
-    for (int i = 0; i < 4; ++i) Load(bz[i], p[i]);
-    return CubicStep(p, startLength, startParam, 1.0, target, param, 0, PieceTolerance(p));
-  }
-  const int s = n - 3;
-  double a = startLength;
-  for (int k = 0; k < s; ++k) {
-    CVect4D bz[4];
-    GetSpanBezier(k, bz);
-    for (int i = 0; i < 4; ++i) Load(bz[i], p[i]);
-    a = CubicStep(p, a, static_cast<double>(k) / s + startParam, 1.0 / s, target, param, 0, PieceTolerance(p));
-    if (a >= target) break;
-  }
-  return a;
+  auto step = [&](const double* p, const double* q, double a, double b, double w) {
+    return LineStep(p, q, a, b, w, target, param);
+  };
+  return RunWalk(*this, startLength, startParam, target, step);
+}
+
+double CBezierSeg::Flatten(double startLength, double startParam, FlatPiece piece, void* user) const {
+  SetCurveTolerance(kMeasureTolerance);
+  auto step = [&](const double* p, const double* q, double a, double b, double w) {
+    const double length = Distance(p, q);
+    piece(user, a, length, b, w);
+    return a + length;
+  };
+  return RunWalk(*this, startLength, startParam, std::numeric_limits<double>::infinity(), step);
 }
 
 void CBezierSeg::CentreAndLength(CVect3D& centre, double& length) const {
@@ -273,10 +297,13 @@ void CBezierSeg::CentreAndLength(CVect3D& centre, double& length) const {
   const int s = n - 3;
   CVect4D bz[4];
   Pole p[4];
+  auto step = [&param](const double* a0, const double* a1, double a, double b, double w) {
+    return LineStep(a0, a1, a, b, w, 1e101, param);
+  };
   for (int k = 0; k < s; ++k) {
     GetSpanBezier(k, bz);
     for (int i = 0; i < 4; ++i) Load(bz[i], p[i]);
-    const double L = CubicStep(p, 0.0, 0.0, 1.0, 1e101, param, 0, PieceTolerance(p));
+    const double L = CubicWalk(p, 0.0, 0.0, 1.0, 1e101, 0, PieceTolerance(p), step);
     centre = centre + Mean4(bz) * L;
     length += L;
   }

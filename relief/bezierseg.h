@@ -57,6 +57,13 @@ class CBezierSeg : public CObject {
   // there: startParam plus the fraction of the run. With target 1e101 it measures the whole
   // run and writes startParam + 1. Spans are halved until flat at 1e-6.
   double Measure(double startLength, double startParam, double target, double& param) const;
+  // The flat pieces Measure walks through over the whole run, in order: piece(user, a, length, b,
+  // w) with a the running length at the piece's start (from startLength), length its chord, b the
+  // run parameter at its start (from startParam) and w its parameter width. A table of them finds
+  // the parameters Measure finds, for callers that look up many lengths along one run. Returns
+  // the run's end length.
+  using FlatPiece = void (*)(void* user, double a, double length, double b, double w);
+  double Flatten(double startLength, double startParam, FlatPiece piece, void* user) const;
 
   // Sends the run's spans to the writer as lines, arcs or whole cubic pieces, within the
   // writer's precision; the run's first point is not written. Returns s. (Its body lives

@@ -44,7 +44,6 @@ void LoadTextBarStyles() {
 
 namespace {
 
-
 // A length in the current unit with the unit's name, at most 79 characters.
 CString FormatLength(double metres) {
   CLengthValue value(metres);

@@ -2,13 +2,12 @@
 #include "text/caractere.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "afx/carchive.h"
 #include "afx/exceptions.h"
 #include "objects/loadedschema.h"
 #include "text/fonttable.h"
+#include "text/recordbytes.h"
 
 IMPLEMENT_SERIAL(CCaractere, CCourbe, 3 | VERSIONABLE_SCHEMA)
 
@@ -24,19 +23,6 @@ constexpr int kOldVector = 32;
 constexpr int kOldCornersAt = 2 * kOldRecord;
 constexpr int kOldCodeAt = kOldCornersAt + 4 * kOldVector;
 constexpr int kOldSize = kOldCodeAt + 4 + 2 * kOldVector;  // 388
-
-int32_t I32At(const unsigned char* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-double F64At(const unsigned char* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
-  double d;
-  std::memcpy(&d, &v, sizeof d);
-  return d;
-}
 
 }  // namespace
 
@@ -97,20 +83,20 @@ void CCaractere::Serialize(CArchive& ar) {
   unsigned char raw[kOldSize];
   if (ar.Read(raw, kOldSize) != kOldSize) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
   const unsigned char* a = raw;
-  attr.code = I32At(raw + kOldCodeAt);
-  attr.font = FontTableLoadIndex(I32At(a));
-  attr.height = F64At(a + 8);
-  attr.width = F64At(a + 16);
-  attr.offset = F64At(a + 24);
-  attr.italic = F64At(a + 32);
-  attr.rotation = F64At(a + 40);
-  attr.spacing = F64At(a + 56);
-  attr.rightSpacing = F64At(a + 64);
+  attr.code = RecordI32At(raw + kOldCodeAt);
+  attr.font = FontTableLoadIndex(RecordI32At(a));
+  attr.height = RecordF64At(a + 8);
+  attr.width = RecordF64At(a + 16);
+  attr.offset = RecordF64At(a + 24);
+  attr.italic = RecordF64At(a + 32);
+  attr.rotation = RecordF64At(a + 40);
+  attr.spacing = RecordF64At(a + 56);
+  attr.rightSpacing = RecordF64At(a + 64);
   attr.flags.script = 0;
   attr.flags.underline = 0;
   attr.flags.caseMode = 0;
   for (int i = 0; i < 4; ++i) {
     const unsigned char* v = raw + kOldCornersAt + i * kOldVector;
-    m_corners[i] = CVect3D(F64At(v + 8), F64At(v + 16), F64At(v + 24));
+    m_corners[i] = CVect3D(RecordF64At(v + 8), RecordF64At(v + 16), RecordF64At(v + 24));
   }
 }

@@ -10,7 +10,6 @@
 #include "curves/contour.h"
 #include "curves/contour_geom.h"
 #include "curves/courbe.h"
-#include "geomclasses/bezierc.h"
 #include "geomclasses/vect.h"
 #include "relief/bezierseg.h"
 #include "text/fontengine.h"
@@ -27,10 +26,9 @@ constexpr int kMaxRefinements = 11;
 constexpr double kFontUnderlinePos = 10.0;
 
 // Point and tangent tip at arc lengths of one contour, for a whole line walk. The contour is
-// flattened once, exactly as its own length measure does (the same pieces, the same flatness test
-// and the same running sums), into a table of flat pieces; each position then costs a look-up
-// instead of a measure from the contour's start. The parameters found are those the contour's
-// parameter-at-length gives, bit for bit.
+// flattened once, through the very pieces its own length measure walks, into a table; each
+// position then costs a look-up instead of a measure from the contour's start, and the parameters
+// found are those the contour's parameter-at-length gives.
 class ArcLengthTable {
  public:
   explicit ArcLengthTable(const CContour* contour) : m_contour(contour) {
@@ -41,7 +39,7 @@ class ArcLengthTable {
                                    m_first.push_back(static_cast<int>(m_points.size()));
                                    m_count.push_back(n);
                                    m_points.insert(m_points.end(), p, p + n);
-                                   running = Measure(CBezierSeg(p, n), running, s);
+                                   running = CBezierSeg(p, n).Flatten(running, s, &AddPiece, this);
                                    return true;
                                  });
   }
@@ -76,77 +74,9 @@ class ArcLengthTable {
   struct Piece {
     double a, length, b, w;
   };
-  using Pole = double[4];
-  static constexpr double kMeasureTolerance = 1e-6;
-  static constexpr int kMaxHalvings = 48;
 
-  static void Load(const CVect4D& v, double* q) {
-    q[0] = v.x;
-    q[1] = v.y;
-    q[2] = v.z;
-    q[3] = v.w;
-  }
-  static double Distance(const double* p, const double* q) {
-    const double dx = q[0] / q[3] - p[0] / p[3];
-    const double dy = q[1] / q[3] - p[1] / p[3];
-    const double dz = q[2] / q[3] - p[2] / p[3];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-  }
-  static double Tolerance(const Pole* bz) {
-    double extent = 0.0;
-    for (int i = 0; i < 4; ++i)
-      for (int c = 0; c < 3; ++c) extent = std::max(extent, std::fabs(bz[i][c] / bz[i][3]));
-    return std::max(kMeasureTolerance, extent * 1e-9);
-  }
-
-  double Line(const double* p, const double* q, double a, double b, double w) {
-    const double l = Distance(p, q);
-    m_pieces.push_back(Piece{a, l, b, w});
-    return a + l;
-  }
-
-  double Cubic(const Pole* bz, double a, double b, double w, int depth, double tol) {
-    if (depth >= kMaxHalvings || BezierPolesFlat(bz, 3, tol)) return Line(bz[0], bz[3], a, b, w);
-    Pole left[4], right[4], m12;
-    auto mid = [](const double* u, const double* v, double* m) {
-      for (int c = 0; c < 4; ++c) m[c] = (u[c] + v[c]) / 2.0;
-    };
-    std::copy(bz[0], bz[0] + 4, left[0]);
-    mid(bz[0], bz[1], left[1]);
-    mid(bz[1], bz[2], m12);
-    mid(bz[2], bz[3], right[2]);
-    mid(left[1], m12, left[2]);
-    mid(m12, right[2], right[1]);
-    mid(left[2], right[1], left[3]);
-    std::copy(left[3], left[3] + 4, right[0]);
-    std::copy(bz[3], bz[3] + 4, right[3]);
-    const double half = w / 2.0;
-    const double reached = Cubic(left, a, b, half, depth + 1, tol);
-    return Cubic(right, reached, b + half, half, depth + 1, tol);
-  }
-
-  double Measure(const CBezierSeg& seg, double a, int s) {
-    const int n = seg.GetCount();
-    Pole p[4];
-    if (n < 2) return a;
-    if (n == 2) {
-      Load(seg.GetPoints()[0], p[0]);
-      Load(seg.GetPoints()[1], p[1]);
-      return Line(p[0], p[1], a, s, 1.0);
-    }
-    CVect4D bz[4];
-    if (n <= 4) {
-      seg.GetSpanBezier(0, bz);
-      for (int i = 0; i < 4; ++i) Load(bz[i], p[i]);
-      return Cubic(p, a, s, 1.0, 0, Tolerance(p));
-    }
-    const int spans = n - 3;
-    for (int k = 0; k < spans; ++k) {
-      seg.GetSpanBezier(k, bz);
-      for (int i = 0; i < 4; ++i) Load(bz[i], p[i]);
-      a = Cubic(p, a, static_cast<double>(k) / spans + s, 1.0 / spans, 0, Tolerance(p));
-    }
-    return a;
+  static void AddPiece(void* user, double a, double length, double b, double w) {
+    static_cast<ArcLengthTable*>(user)->m_pieces.push_back(Piece{a, length, b, w});
   }
 
   // The first piece that reaches beyond s, found from the last one (positions mostly grow along

@@ -9,6 +9,7 @@
 #include "objects/foreignobjects.h"
 #include "objects/variable.h"
 #include "text/paracharbox.h"
+#include "text/recordbytes.h"
 #include "text/txtattrstyle.h"
 #include "text/txtcontent.h"
 
@@ -176,40 +177,22 @@ int CParagraphe::GetOwnerData(int n, void* destination) const {
   return count;
 }
 
-namespace {
-void PutLe(unsigned char* out, unsigned long long v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-unsigned long long GetLe(const unsigned char* in, int bytes) {
-  unsigned long long v = 0;
-  for (int i = 0; i < bytes; ++i) v |= static_cast<unsigned long long>(in[i]) << (8 * i);
-  return v;
-}
-}  // namespace
-
 void RectTextOwnerData::ToBytes(unsigned char out[kSize]) const {
   std::memset(out, 0, kSize);
-  const double values[4] = {x, y, width, height};
-  for (int i = 0; i < 4; ++i) {
-    unsigned long long bits;
-    std::memcpy(&bits, &values[i], sizeof bits);
-    PutLe(out + 8 * i, bits, 8);
-  }
-  PutLe(out + 32, static_cast<uint32_t>(parameter), 4);
+  RecordPutF64(out, x);
+  RecordPutF64(out + 8, y);
+  RecordPutF64(out + 16, width);
+  RecordPutF64(out + 24, height);
+  RecordPutI32(out + 32, parameter);
 }
 
 bool RectTextOwnerData::FromBytes(const unsigned char* bytes, int n) {
   if (!bytes || n != kSize) return false;
-  double values[4];
-  for (int i = 0; i < 4; ++i) {
-    const unsigned long long bits = GetLe(bytes + 8 * i, 8);
-    std::memcpy(&values[i], &bits, sizeof bits);
-  }
-  x = values[0];
-  y = values[1];
-  width = values[2];
-  height = values[3];
-  parameter = static_cast<int32_t>(static_cast<uint32_t>(GetLe(bytes + 32, 4)));
+  x = RecordF64At(bytes);
+  y = RecordF64At(bytes + 8);
+  width = RecordF64At(bytes + 16);
+  height = RecordF64At(bytes + 24);
+  parameter = RecordI32At(bytes + 32);
   return true;
 }
 

@@ -82,10 +82,10 @@ void CParagraphe::Recompute() {
     m_text->LayoutInFrame(m_baseCurve, m_point.x, m_point.y, m_point.z);
     m_baseCurve->RotateContours(m_angle, m_point);
     m_baseCurve->RefreshBox();
-    CTxtAttrStyle style;
-    m_text->GetStyle(style, 0, GetLength());
-    const double w = style.block.frameWidth;
-    const double h = style.block.frameHeight;
+    // The frame's size is a block attribute: read there, not by intersecting the style of every
+    // character at each layout.
+    const double w = m_text->block.frameWidth;
+    const double h = m_text->block.frameHeight;
     if (IsDefinedLength(w) && IsDefinedLength(h)) {
       auto* frame = new CCourbe;
       const double x = m_point.x, y = m_point.y, z = m_point.z;
@@ -130,11 +130,7 @@ void CParagraphe::FitAndCollectBoxes() {
 void CParagraphe::UpdateBox() {
   m_box.SetEmpty();
   bool withBase = true;
-  if (m_layoutMode == 2 && DravenmarkMode()) {
-    CTxtAttrStyle style;
-    m_text->GetStyle(style, 0, 0);
-    if (style.block.frameWidth == 0.0) withBase = false;
-  }
+  if (m_layoutMode == 2 && DravenmarkMode() && m_text->block.frameWidth == 0.0) withBase = false;
   CCube3D merged;
   if (m_baseCurve) {
     m_baseCurve->RefreshBox();
@@ -170,9 +166,7 @@ void CParagraphe::Translate(double dx, double dy, double dz) {
 
 void CParagraphe::FitToWorkBox() {
   if (!g_nMaterialLimit || m_layoutMode == 1 || !m_baseCurve) return;
-  CTxtAttrStyle style;
-  m_text->GetStyle(style, 0, 0);
-  if (style.block.frameWidth != 0.0) return;
+  if (m_text->block.frameWidth != 0.0) return;
   auto view = DocServices().activeView;
   CView* active = view ? view() : nullptr;
   auto* doc = active ? dynamic_cast<CDraftaDoc*>(active->GetDocument()) : nullptr;

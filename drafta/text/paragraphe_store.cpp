@@ -4,7 +4,6 @@
 // takes them only once the whole paragraph has arrived, so a damaged archive leaves the
 // paragraph as it was.
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "text/legacyparagraphe.h"
 #include "text/paracharbox.h"
 #include "text/paragraphe.h"
+#include "text/recordbytes.h"
 #include "text/txtattrstyle.h"
 #include "text/txtcontent.h"
 
@@ -37,19 +37,6 @@ std::vector<std::unique_ptr<CObject>>& Discarded() {
 
 // The old attribute record of schemas 1 and 2 and the fields read from it.
 constexpr UINT kOldRecordSize = 160;
-
-int32_t I32At(const unsigned char* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-double F64At(const unsigned char* p) {
-  uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(p[i]) << (8 * i);
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
 
 void ReadExactly(CArchive& ar, void* buffer, UINT count) {
   if (ar.Read(buffer, count) != count) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
@@ -115,6 +102,20 @@ class CParagrapheStore {
   static void LoadSchema1or2(CParagraphe& p, CArchive& ar);
 
  private:
+  // The fields that schemas 3 to 5 store alike, read aside until the whole paragraph arrived.
+  struct Fields {
+    int mode = 0, row = 0, colour = 0, ownerKind = 0;
+    double angle = 0.0;
+    CVect3D point;
+    std::unique_ptr<CTxtContent> text, source;
+    std::vector<unsigned char> owner;
+    CCube3D glyphBox;
+    std::unique_ptr<CParaCharBox> boxes;
+  };
+  // From the layout mode to the texts.
+  static void ReadTexts(CArchive& ar, Fields& f);
+  static void ReadOwner(CArchive& ar, Fields& f);
+  static void TakeFields(CParagraphe& p, Fields& f);
   static void TakeBase(CParagraphe& p, CLegacyParagraphe& legacy);
 };
 
@@ -162,43 +163,52 @@ void CParagrapheStore::Store(CParagraphe& p, CArchive& ar) {
   ar.WriteObject(p.m_frameCurve ? static_cast<CObject*>(p.m_frameCurve) : &empty);
 }
 
+void CParagrapheStore::ReadTexts(CArchive& ar, Fields& f) {
+  ar >> f.mode >> f.angle >> f.row >> f.colour;
+  f.point.Serialize(ar);
+  f.text = std::make_unique<CTxtContent>();
+  f.text->Serialize(ar);
+  if (f.row != 0) {
+    f.source = std::make_unique<CTxtContent>();
+    f.source->Serialize(ar);
+  }
+}
+
+void CParagrapheStore::ReadOwner(CArchive& ar, Fields& f) {
+  int length = 0;
+  ar >> f.ownerKind >> length;
+  f.owner = ReadOwnerBytes(ar, length);
+}
+
+void CParagrapheStore::TakeFields(CParagraphe& p, Fields& f) {
+  p.m_layoutMode = f.mode;
+  p.m_angle = f.angle;
+  p.m_variableRow = f.row;
+  p.m_colour = f.colour;
+  p.m_point = f.point;
+  delete p.m_text;
+  p.m_text = f.text.release();
+  delete p.m_sourceText;
+  p.m_sourceText = f.source.release();
+  p.m_ownerKind = f.ownerKind;
+  p.SetOwnerData(static_cast<int>(f.owner.size()), f.owner.data());
+  p.m_glyphBox = f.glyphBox;
+  delete p.m_charBoxes;
+  p.m_charBoxes = f.boxes.release();
+}
+
 void CParagrapheStore::LoadCurrent(CParagraphe& p, CArchive& ar) {
   p.CObDraftaFin::Serialize(ar);
-  int mode = 0, row = 0, colour = 0, ownerKind = 0, ownerLength = 0;
-  double angle = 0.0;
-  CVect3D point;
-  ar >> mode >> angle >> row >> colour;
-  point.Serialize(ar);
-  auto text = std::make_unique<CTxtContent>();
-  text->Serialize(ar);
-  std::unique_ptr<CTxtContent> source;
-  if (row != 0) {
-    source = std::make_unique<CTxtContent>();
-    source->Serialize(ar);
-  }
-  ar >> ownerKind >> ownerLength;
-  const std::vector<unsigned char> owner = ReadOwnerBytes(ar, ownerLength);
-  CCube3D glyphBox;
-  glyphBox.Serialize(ar);
-  auto boxes = std::make_unique<CParaCharBox>();
-  boxes->Serialize(ar);
+  Fields f;
+  ReadTexts(ar, f);
+  ReadOwner(ar, f);
+  f.glyphBox.Serialize(ar);
+  f.boxes = std::make_unique<CParaCharBox>();
+  f.boxes->Serialize(ar);
   std::unique_ptr<CCourbe> base(ReadCurve(ar));
   std::unique_ptr<CCourbe> frame(ReadCurve(ar));
 
-  p.m_layoutMode = mode;
-  p.m_angle = angle;
-  p.m_variableRow = row;
-  p.m_colour = colour;
-  p.m_point = point;
-  delete p.m_text;
-  p.m_text = text.release();
-  delete p.m_sourceText;
-  p.m_sourceText = source.release();
-  p.m_ownerKind = ownerKind;
-  p.SetOwnerData(ownerLength, owner.data());
-  p.m_glyphBox = glyphBox;
-  delete p.m_charBoxes;
-  p.m_charBoxes = boxes.release();
+  TakeFields(p, f);
   p.TakeCurve(p.m_baseCurve, base.release());
   p.TakeCurve(p.m_frameCurve, frame.release());
 }
@@ -216,44 +226,14 @@ void CParagrapheStore::LoadSchema3or4(CParagraphe& p, CArchive& ar, UINT schema)
   auto owned = std::make_unique<CLegacyParagraphe>();
   CLegacyParagraphe& legacy = *owned;
   legacy.Serialize(ar);
-  int mode = 0, row = 0, colour = 0, ownerKind = 0, ownerLength = 0;
-  double angle = 0.0;
-  CVect3D point;
-  ar >> mode >> angle >> row >> colour;
-  point.Serialize(ar);
-  auto text = std::make_unique<CTxtContent>();
-  text->Serialize(ar);
-  std::unique_ptr<CTxtContent> source;
-  if (row != 0) {
-    source = std::make_unique<CTxtContent>();
-    source->Serialize(ar);
-  }
-  std::vector<unsigned char> owner;
-  if (schema == 4) {
-    ar >> ownerKind >> ownerLength;
-    owner = ReadOwnerBytes(ar, ownerLength);
-  } else {
-    ownerLength = 0;
-  }
-  auto boxes = std::make_unique<CParaCharBox>();
-  CCube3D glyphBox;
-  BoxesFromCharacters(CharactersOf(legacy), *boxes, glyphBox);
+  Fields f;
+  ReadTexts(ar, f);
+  if (schema == 4) ReadOwner(ar, f);
+  f.boxes = std::make_unique<CParaCharBox>();
+  BoxesFromCharacters(CharactersOf(legacy), *f.boxes, f.glyphBox);
 
   TakeBase(p, legacy);
-  p.m_layoutMode = mode;
-  p.m_angle = angle;
-  p.m_variableRow = row;
-  p.m_colour = colour;
-  p.m_point = point;
-  delete p.m_text;
-  p.m_text = text.release();
-  delete p.m_sourceText;
-  p.m_sourceText = source.release();
-  p.m_ownerKind = ownerKind;
-  p.SetOwnerData(ownerLength, owner.data());
-  p.m_glyphBox = glyphBox;
-  delete p.m_charBoxes;
-  p.m_charBoxes = boxes.release();
+  TakeFields(p, f);
   Discarded().push_back(std::move(owned));
 }
 
@@ -288,12 +268,12 @@ void CParagrapheStore::LoadSchema1or2(CParagraphe& p, CArchive& ar) {
 
   // The paragraph style that the old record describes.
   CTxtAttrStyle style;
-  const int alignment = I32At(record + 0);
-  const int fitting = I32At(record + 4);
-  const int compression = I32At(record + 8);
-  const int vertical = I32At(record + 12);
-  const double nominalHeight = F64At(record + 72);
-  const double spacing = F64At(record + 144);
+  const int alignment = RecordI32At(record + 0);
+  const int fitting = RecordI32At(record + 4);
+  const int compression = RecordI32At(record + 8);
+  const int vertical = RecordI32At(record + 12);
+  const double nominalHeight = RecordF64At(record + 72);
+  const double spacing = RecordF64At(record + 144);
   if (alignment == 0) style.para.flags.alignment = 0;
   if (alignment == 1) style.para.flags.alignment = 2;
   if (alignment == 2) style.para.flags.alignment = 1;

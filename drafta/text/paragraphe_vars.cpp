@@ -23,7 +23,8 @@ std::u16string AllText(CTxtContent& text) {
   return s;
 }
 
-// Variable names are kept as UTF-8 like every other text in memory.
+// Variable names are kept as UTF-8 like every other text in memory; a lone surrogate becomes
+// U+FFFD rather than bytes no UTF-8 reader accepts.
 CString NameOf(const std::u16string& text, size_t from, size_t to) {
   std::string name;
   for (size_t i = from; i < to; ++i) {
@@ -31,6 +32,8 @@ CString NameOf(const std::u16string& text, size_t from, size_t to) {
     if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < to && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
+    } else if (cp >= 0xD800 && cp < 0xE000) {
+      cp = 0xFFFD;
     }
     qv::AppendUtf8(name, cp);
   }

@@ -12,21 +12,78 @@ constexpr int kCharSchema = 4;
 constexpr int kParaSchema = 3;
 constexpr int kBlockSchema = 2;
 
-template <class T>
-void ApplyField(T& to, T from, T undefined) {
-  if (from != undefined) to = from;
+// Apply: a defined field of the source replaces the target's.
+struct ApplyOp {
+  template <class T>
+  void operator()(T& to, T from, T undefined) const {
+    if (from != undefined) to = from;
+  }
+};
+
+// Intersect: a field that differs becomes undefined.
+struct IntersectOp {
+  template <class T>
+  void operator()(T& here, T other, T undefined) const {
+    if (here != other) here = undefined;
+  }
+};
+
+// A flag sub-field through a plain copy: bit-field members cannot bind to references.
+#define QV_FLAG_FIELD(op, here, other, field, undefined)          \
+  do {                                                            \
+    unsigned value = (here).field;                                \
+    op(value, static_cast<unsigned>((other).field), (undefined)); \
+    (here).field = value;                                         \
+  } while (0)
+
+// Each record's fields with their undefined markers, listed once for Apply and Intersect alike.
+template <class Op>
+void EachField(CTxtAttrChar& a, const CTxtAttrChar& b, Op op) {
+  op(a.code, b.code, 0);
+  op(a.font, b.font, kTxtUndefinedInt);
+  op(a.height, b.height, kTxtUndefined);
+  op(a.width, b.width, kTxtUndefined);
+  op(a.italic, b.italic, kTxtUndefined);
+  op(a.rightSpacing, b.rightSpacing, kTxtUndefined);
+  op(a.spacing, b.spacing, kTxtUndefined);
+  op(a.rotation, b.rotation, kTxtUndefined);
+  op(a.offset, b.offset, kTxtUndefined);
+  op(a.underlinePos, b.underlinePos, kTxtUndefined);
+  QV_FLAG_FIELD(op, a.flags, b.flags, script, 3u);
+  QV_FLAG_FIELD(op, a.flags, b.flags, underline, 3u);
+  QV_FLAG_FIELD(op, a.flags, b.flags, caseMode, 7u);
+  QV_FLAG_FIELD(op, a.flags, b.flags, direction, 3u);
+  QV_FLAG_FIELD(op, a.flags, b.flags, spacingMode, 7u);
+  op(a.colour, b.colour, kTxtUndefinedInt);
+  op(a.spaceWidth, b.spaceWidth, kTxtUndefined);
 }
 
-template <class T>
-void IntersectField(T& here, T other, T undefined) {
-  if (here != other) here = undefined;
+template <class Op>
+void EachField(CTxtAttrPara& a, const CTxtAttrPara& b, Op op) {
+  QV_FLAG_FIELD(op, a.flags, b.flags, alignment, 3u);
+  QV_FLAG_FIELD(op, a.flags, b.flags, justify, 3u);
+  QV_FLAG_FIELD(op, a.flags, b.flags, lineSpacingMode, 7u);
+  QV_FLAG_FIELD(op, a.flags, b.flags, baseLinePos, 3u);
+  QV_FLAG_FIELD(op, a.flags, b.flags, compressionMode, 3u);
+  op(a.lengthUsed, b.lengthUsed, kTxtUndefinedOutput);
+  op(a.compressionApplied, b.compressionApplied, kTxtUndefinedOutput);
+  op(a.xPos, b.xPos, kTxtUndefined);
+  op(a.yPos, b.yPos, kTxtUndefined);
+  op(a.maxLength, b.maxLength, kTxtUndefined);
+  op(a.lineSpacing, b.lineSpacing, kTxtUndefined);
+  op(a.compressionKind, b.compressionKind, kTxtUndefinedInt);
 }
 
-// Bit-field members cannot bind to references: one macro each for the sub-fields.
-#define QV_APPLY_BITS(to, from, field, undefined) \
-  if ((from).field != (undefined)) (to).field = (from).field
-#define QV_INTERSECT_BITS(here, other, field, undefined) \
-  if ((here).field != (other).field) (here).field = (undefined)
+template <class Op>
+void EachField(CTxtAttrBlock& a, const CTxtAttrBlock& b, Op op) {
+  QV_FLAG_FIELD(op, a.flags, b.flags, verticalAlign, 7u);
+  QV_FLAG_FIELD(op, a.flags, b.flags, reserved1, 3u);
+  QV_FLAG_FIELD(op, a.flags, b.flags, reserved2, 3u);
+  QV_FLAG_FIELD(op, a.flags, b.flags, reserved3, 3u);
+  op(a.frameHeight, b.frameHeight, kTxtUndefined);
+  op(a.frameWidth, b.frameWidth, kTxtUndefined);
+  op(a.verticalCompression, b.verticalCompression, kTxtUndefinedOutput);
+}
 
 [[noreturn]] void ThrowNewerSchema(CArchive& ar) {
   AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
@@ -87,45 +144,9 @@ void CTxtAttrChar::SetUndefined() {
   colour = kTxtUndefinedInt;
 }
 
-void CTxtAttrChar::Apply(const CTxtAttrChar& from) {
-  ApplyField(code, from.code, 0);
-  ApplyField(font, from.font, kTxtUndefinedInt);
-  ApplyField(height, from.height, kTxtUndefined);
-  ApplyField(width, from.width, kTxtUndefined);
-  ApplyField(italic, from.italic, kTxtUndefined);
-  ApplyField(rightSpacing, from.rightSpacing, kTxtUndefined);
-  ApplyField(spacing, from.spacing, kTxtUndefined);
-  ApplyField(rotation, from.rotation, kTxtUndefined);
-  ApplyField(offset, from.offset, kTxtUndefined);
-  ApplyField(underlinePos, from.underlinePos, kTxtUndefined);
-  QV_APPLY_BITS(flags, from.flags, script, 3u);
-  QV_APPLY_BITS(flags, from.flags, underline, 3u);
-  QV_APPLY_BITS(flags, from.flags, caseMode, 7u);
-  QV_APPLY_BITS(flags, from.flags, direction, 3u);
-  QV_APPLY_BITS(flags, from.flags, spacingMode, 7u);
-  ApplyField(colour, from.colour, kTxtUndefinedInt);
-  ApplyField(spaceWidth, from.spaceWidth, kTxtUndefined);
-}
+void CTxtAttrChar::Apply(const CTxtAttrChar& from) { EachField(*this, from, ApplyOp()); }
 
-void CTxtAttrChar::Intersect(const CTxtAttrChar& other) {
-  IntersectField(code, other.code, 0);
-  IntersectField(font, other.font, kTxtUndefinedInt);
-  IntersectField(height, other.height, kTxtUndefined);
-  IntersectField(width, other.width, kTxtUndefined);
-  IntersectField(italic, other.italic, kTxtUndefined);
-  IntersectField(rightSpacing, other.rightSpacing, kTxtUndefined);
-  IntersectField(spacing, other.spacing, kTxtUndefined);
-  IntersectField(rotation, other.rotation, kTxtUndefined);
-  IntersectField(offset, other.offset, kTxtUndefined);
-  IntersectField(underlinePos, other.underlinePos, kTxtUndefined);
-  QV_INTERSECT_BITS(flags, other.flags, script, 3u);
-  QV_INTERSECT_BITS(flags, other.flags, underline, 3u);
-  QV_INTERSECT_BITS(flags, other.flags, caseMode, 7u);
-  QV_INTERSECT_BITS(flags, other.flags, direction, 3u);
-  QV_INTERSECT_BITS(flags, other.flags, spacingMode, 7u);
-  IntersectField(colour, other.colour, kTxtUndefinedInt);
-  IntersectField(spaceWidth, other.spaceWidth, kTxtUndefined);
-}
+void CTxtAttrChar::Intersect(const CTxtAttrChar& other) { EachField(*this, other, IntersectOp()); }
 
 void CTxtAttrChar::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
@@ -175,35 +196,9 @@ void CTxtAttrPara::SetUndefined() {
   compressionKind = kTxtUndefinedInt;
 }
 
-void CTxtAttrPara::Apply(const CTxtAttrPara& from) {
-  QV_APPLY_BITS(flags, from.flags, alignment, 3u);
-  QV_APPLY_BITS(flags, from.flags, justify, 3u);
-  QV_APPLY_BITS(flags, from.flags, lineSpacingMode, 7u);
-  QV_APPLY_BITS(flags, from.flags, baseLinePos, 3u);
-  QV_APPLY_BITS(flags, from.flags, compressionMode, 3u);
-  ApplyField(lengthUsed, from.lengthUsed, kTxtUndefinedOutput);
-  ApplyField(compressionApplied, from.compressionApplied, kTxtUndefinedOutput);
-  ApplyField(xPos, from.xPos, kTxtUndefined);
-  ApplyField(yPos, from.yPos, kTxtUndefined);
-  ApplyField(maxLength, from.maxLength, kTxtUndefined);
-  ApplyField(lineSpacing, from.lineSpacing, kTxtUndefined);
-  ApplyField(compressionKind, from.compressionKind, kTxtUndefinedInt);
-}
+void CTxtAttrPara::Apply(const CTxtAttrPara& from) { EachField(*this, from, ApplyOp()); }
 
-void CTxtAttrPara::Intersect(const CTxtAttrPara& other) {
-  QV_INTERSECT_BITS(flags, other.flags, alignment, 3u);
-  QV_INTERSECT_BITS(flags, other.flags, justify, 3u);
-  QV_INTERSECT_BITS(flags, other.flags, lineSpacingMode, 7u);
-  QV_INTERSECT_BITS(flags, other.flags, baseLinePos, 3u);
-  QV_INTERSECT_BITS(flags, other.flags, compressionMode, 3u);
-  IntersectField(lengthUsed, other.lengthUsed, kTxtUndefinedOutput);
-  IntersectField(compressionApplied, other.compressionApplied, kTxtUndefinedOutput);
-  IntersectField(xPos, other.xPos, kTxtUndefined);
-  IntersectField(yPos, other.yPos, kTxtUndefined);
-  IntersectField(maxLength, other.maxLength, kTxtUndefined);
-  IntersectField(lineSpacing, other.lineSpacing, kTxtUndefined);
-  IntersectField(compressionKind, other.compressionKind, kTxtUndefinedInt);
-}
+void CTxtAttrPara::Intersect(const CTxtAttrPara& other) { EachField(*this, other, IntersectOp()); }
 
 void CTxtAttrPara::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
@@ -234,15 +229,7 @@ void CTxtAttrBlock::SetUndefined() {
   verticalCompression = kTxtUndefinedOutput;
 }
 
-void CTxtAttrBlock::Apply(const CTxtAttrBlock& from) {
-  QV_APPLY_BITS(flags, from.flags, verticalAlign, 7u);
-  QV_APPLY_BITS(flags, from.flags, reserved1, 3u);
-  QV_APPLY_BITS(flags, from.flags, reserved2, 3u);
-  QV_APPLY_BITS(flags, from.flags, reserved3, 3u);
-  ApplyField(frameHeight, from.frameHeight, kTxtUndefined);
-  ApplyField(frameWidth, from.frameWidth, kTxtUndefined);
-  ApplyField(verticalCompression, from.verticalCompression, kTxtUndefinedOutput);
-}
+void CTxtAttrBlock::Apply(const CTxtAttrBlock& from) { EachField(*this, from, ApplyOp()); }
 
 void CTxtAttrBlock::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {

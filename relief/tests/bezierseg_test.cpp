@@ -275,3 +275,39 @@ TEST(BezierSeg, PolesThatAreNotNumbersEndTheWalk) {
   seg.CentreAndLength(centre, length);
   SUCCEED();
 }
+
+TEST(BezierSeg, FlattenGivesThePiecesMeasureWalks) {
+  // A curved B-spline run and a quarter circle: the pieces follow each other without a gap, end
+  // where Measure ends, and inside every piece the parameter found by interpolation is the one
+  // Measure finds for the same length.
+  std::vector<CVect4D> spline = {H(0, 0, 0, 1), H(1, 2, 0, 1), H(3, -1, 0, 1), H(4, 2, 1, 1), H(6, 0, 0, 1),
+                                 H(7, 3, 0, 1)};
+  std::vector<CVect4D> arc = QuarterCircle();
+  struct Piece {
+    double a, length, b, w;
+  };
+  for (std::vector<CVect4D>* points : {&spline, &arc}) {
+    CBezierSeg seg(points->data(), static_cast<int>(points->size()));
+    std::vector<Piece> pieces;
+    const double end = seg.Flatten(0.5, 2.0, [](void* user, double a, double length, double b, double w) {
+      static_cast<std::vector<Piece>*>(user)->push_back(Piece{a, length, b, w});
+    }, &pieces);
+    ASSERT_GT(pieces.size(), 4u);
+    double param = 0;
+    EXPECT_EQ(end, seg.Measure(0.5, 2.0, 1e101, param));
+    EXPECT_EQ(pieces.front().a, 0.5);
+    EXPECT_EQ(pieces.front().b, 2.0);
+    EXPECT_DOUBLE_EQ(pieces.back().b + pieces.back().w, 3.0);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const Piece& k = pieces[i];
+      if (i > 0) {
+        EXPECT_EQ(k.a, pieces[i - 1].a + pieces[i - 1].length);
+        EXPECT_DOUBLE_EQ(k.b, pieces[i - 1].b + pieces[i - 1].w);
+      }
+      if (i % (pieces.size() / 40 + 1) != 0) continue;  // each Measure walks from the start
+      const double s = k.a + k.length / 3.0;
+      seg.Measure(0.5, 2.0, s, param);
+      EXPECT_EQ(param, k.b + k.w * ((s - k.a) / k.length));
+    }
+  }
+}

@@ -46,35 +46,11 @@ inline std::vector<double> Xs(const CContour& c) {
   return out;
 }
 
-class ByteWriter {
+class ByteWriter : public testbytes::ByteWriterBase<ByteWriter> {
  public:
-  ByteWriter& i32(int32_t v) {
-    for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    return *this;
-  }
-  ByteWriter& u16(uint16_t v) {
-    b_.push_back(static_cast<uint8_t>(v));
-    b_.push_back(static_cast<uint8_t>(v >> 8));
-    return *this;
-  }
-  ByteWriter& f64(double v) {
-    uint64_t u;
-    std::memcpy(&u, &v, 8);
-    for (int i = 0; i < 8; ++i) b_.push_back(static_cast<uint8_t>(u >> (8 * i)));
-    return *this;
-  }
   ByteWriter& point(double xw, double yw, double zw, double w, int32_t flags) {
     return f64(xw).f64(yw).f64(zw).f64(w).i32(flags);
   }
-  ByteWriter& newClass(uint16_t schema, const std::string& name) {
-    u16(0xFFFF).u16(schema).u16(static_cast<uint16_t>(name.size()));
-    b_.insert(b_.end(), name.begin(), name.end());
-    return *this;
-  }
-  const Bytes& bytes() const { return b_; }
-
- private:
-  Bytes b_;
 };
 
 inline Bytes Contents(CMemFile& file) { return testbytes::Contents(file); }

@@ -8,6 +8,7 @@
 #include "afx/cfile.h"
 #include "afx/exceptions.h"
 #include "doctestsupport.h"
+#include "nameonlyfont.h"
 #include "document/docfile.h"
 #include "objects/calque.h"
 #include "objects/toolpath.h"
@@ -246,27 +247,7 @@ TEST_F(DocFile, UnterminatedTextsAreCutAtTheirFieldEnd) {
   EXPECT_EQ(std::strlen(back->comments), 4999u);
 }
 
-// A font that only has a name: the font table stores and finds fonts by name alone.
-class NameOnlyFont : public CFontEngine {
- public:
-  explicit NameOnlyFont(const char* fontName) {
-    SetName(fontName);
-    kind = FONT_KIND_TRUETYPE;
-  }
-  int Select() override { return 1; }
-  void Release() override {}
-  void GetGlyphOutline(int, const CGlyphTransform&, CCourbe*) override {}
-  void GetGlyphMetrics(int, double* l, double* w, double* r) override { *l = *w = *r = 0; }
-  void GetFontMetrics(double* a, double* d, double* g) override { *a = *d = *g = 0; }
-  double GetKerning(int, int) override { return 0; }
-  void GetCharRange(int* first, int* last) override { *first = *last = 0; }
-  int HasGlyph(int) override { return 0; }
-  void GetSubscript(double* s, double* t) override { *s = *t = 0; }
-  void GetSuperscript(double* s, double* t) override { *s = *t = 0; }
-  void GetStrikeout(double* p, double* t) override { *p = *t = 0; }
-  void GetUnderline(double* p, double* t) override { *p = *t = 0; }
-  void DrawGlyph(int, const CGlyphTransform&, HDC) override {}
-};
+using testfonts::NameOnlyFont;
 
 // Every curve of the drawing says it uses fonts 0 and 1.
 void MarkTwoFonts(CObDrafta*) {

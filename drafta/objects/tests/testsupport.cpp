@@ -15,35 +15,6 @@
 #include "win/installroot.h"
 #include "win/profile.h"
 
-ByteWriter& ByteWriter::i32(int32_t v) {
-  for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-  return *this;
-}
-
-ByteWriter& ByteWriter::u16(uint16_t v) {
-  b_.push_back(static_cast<uint8_t>(v));
-  b_.push_back(static_cast<uint8_t>(v >> 8));
-  return *this;
-}
-
-ByteWriter& ByteWriter::f64(double v) {
-  uint64_t u;
-  std::memcpy(&u, &v, 8);
-  for (int i = 0; i < 8; ++i) b_.push_back(static_cast<uint8_t>(u >> (8 * i)));
-  return *this;
-}
-
-ByteWriter& ByteWriter::str(const std::string& text) {
-  b_.push_back(static_cast<uint8_t>(text.size()));
-  b_.insert(b_.end(), text.begin(), text.end());
-  return *this;
-}
-
-ByteWriter& ByteWriter::raw(const Bytes& b) {
-  b_.insert(b_.end(), b.begin(), b.end());
-  return *this;
-}
-
 ByteWriter& ByteWriter::basePart(double x0, double y0, double z0, double x1, double y1, double z1, int32_t flags,
                                  int32_t simple) {
   f64(x0).f64(y0).f64(z0).f64(x1).f64(y1).f64(z1).i32(flags);
@@ -52,12 +23,6 @@ ByteWriter& ByteWriter::basePart(double x0, double y0, double z0, double x1, dou
 }
 
 ByteWriter& ByteWriter::emptyBox() { return f64(1e101).f64(1e101).f64(1e101).f64(-1e101).f64(-1e101).f64(-1e101); }
-
-ByteWriter& ByteWriter::newClass(uint16_t schema, const std::string& name) {
-  u16(0xFFFF).u16(schema).u16(static_cast<uint16_t>(name.size()));
-  b_.insert(b_.end(), name.begin(), name.end());
-  return *this;
-}
 
 Bytes StoreObject(const CObject* object) { return testbytes::StoreObject(object); }
 Bytes StoreInline(CObject& object) { return testbytes::StoreInline(object); }

@@ -2,6 +2,7 @@
 // private installation root and profile, and a writer that records what the objects export.
 #pragma once
 
+#include "archivebytes.h"
 #include "teststandins.h"
 
 #include <cstdint>
@@ -15,24 +16,13 @@
 using Bytes = std::vector<uint8_t>;
 
 // Little-endian byte builder for expected stored forms.
-class ByteWriter {
+class ByteWriter : public testbytes::ByteWriterBase<ByteWriter> {
  public:
-  ByteWriter& i32(int32_t v);
-  ByteWriter& u16(uint16_t v);
-  ByteWriter& f64(double v);
-  ByteWriter& str(const std::string& text);  // archive string form, short texts only
-  ByteWriter& raw(const Bytes& b);
   // The stored base part: box, flags word, and for a marked word the version and simple flag.
   ByteWriter& basePart(double x0, double y0, double z0, double x1, double y1, double z1, int32_t flags,
                        int32_t simple = 1);
   // An empty box (min 1e101, max -1e101).
   ByteWriter& emptyBox();
-  // A new-class tag: 0xFFFF, schema, name length, name.
-  ByteWriter& newClass(uint16_t schema, const std::string& name);
-  const Bytes& bytes() const { return b_; }
-
- private:
-  Bytes b_;
 };
 
 // Stores an object the way a container stores a child (WriteObject) or inline (Serialize).

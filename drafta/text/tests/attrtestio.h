@@ -13,52 +13,21 @@
 #include "afx/cfile.h"
 #include "afx/exceptions.h"
 #include "archivebytes.h"
+#include "nameonlyfont.h"
 #include "text/fontengine.h"
 
 namespace attrtest {
 
 using testbytes::Bytes;
 
-class ByteWriter {
+class ByteWriter : public testbytes::ByteWriterBase<ByteWriter> {
  public:
-  ByteWriter& i32(int32_t v) {
-    for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    return *this;
-  }
-  ByteWriter& u16(uint16_t v) {
-    b_.push_back(static_cast<uint8_t>(v));
-    b_.push_back(static_cast<uint8_t>(v >> 8));
-    return *this;
-  }
-  ByteWriter& f64(double v) {
-    uint64_t u;
-    std::memcpy(&u, &v, 8);
-    for (int i = 0; i < 8; ++i) b_.push_back(static_cast<uint8_t>(u >> (8 * i)));
-    return *this;
-  }
-  ByteWriter& f32(float v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    return i32(static_cast<int32_t>(u));
-  }
-  ByteWriter& raw(const Bytes& b) {
-    b_.insert(b_.end(), b.begin(), b.end());
-    return *this;
-  }
-  ByteWriter& zeros(size_t n) {
-    b_.insert(b_.end(), n, 0);
-    return *this;
-  }
   // A 64-byte font name field.
   ByteWriter& name64(const std::string& text) {
     Bytes field(64, 0);
     std::memcpy(field.data(), text.data(), std::min<size_t>(text.size(), 64));
     return raw(field);
   }
-  const Bytes& bytes() const { return b_; }
-
- private:
-  Bytes b_;
 };
 
 inline int32_t I32At(const Bytes& b, size_t at) {
@@ -102,33 +71,11 @@ int LoadCause(const Bytes& bytes, F&& f) {
   return -1;
 }
 
-// A font that only has a name: the tests of attributes and stored fonts need nothing else.
-class NameOnlyFont : public CFontEngine {
- public:
-  NameOnlyFont(const char* fontName, int fontKind) {
-    SetName(fontName);
-    kind = fontKind;
-  }
-  int Select() override { return 1; }
-  void Release() override {}
-  void GetGlyphOutline(int, const CGlyphTransform&, CCourbe*) override {}
-  void GetGlyphMetrics(int, double* l, double* w, double* r) override { *l = *w = *r = 0; }
-  void GetFontMetrics(double* a, double* d, double* g) override { *a = *d = *g = 0; }
-  double GetKerning(int, int) override { return 0; }
-  void GetCharRange(int* first, int* last) override { *first = *last = 0; }
-  int HasGlyph(int) override { return 0; }
-  void GetSubscript(double* s, double* t) override { *s = *t = 0; }
-  void GetSuperscript(double* s, double* t) override { *s = *t = 0; }
-  void GetStrikeout(double* p, double* t) override { *p = *t = 0; }
-  void GetUnderline(double* p, double* t) override { *p = *t = 0; }
-  void DrawGlyph(int, const CGlyphTransform&, HDC) override {}
-};
-
 // Replaces the installed-font list by these names, in this order (all of one kind, so the list
 // keeps the order when the names are sorted without regard to case).
 inline void InstallFonts(std::initializer_list<const char*> names) {
   FontsExit();
-  for (const char* n : names) FontListAdd(new NameOnlyFont(n, FONT_KIND_TRUETYPE));
+  for (const char* n : names) FontListAdd(new testfonts::NameOnlyFont(n));
 }
 
 }  // namespace attrtest

@@ -20,17 +20,11 @@
 
 namespace {
 
+using layouttest::AddText;
+using layouttest::Char;
 using layouttest::LayoutFontTest;
 
 constexpr double kEps = 1e-12;
-
-CTxtAttrChar Char(int code, double height = 0.01) {
-  CTxtAttrChar c;
-  c.font = 0;
-  c.code = code;
-  c.height = height;
-  return c;
-}
 
 // What a walk handed to its callback.
 struct Call {
@@ -73,14 +67,6 @@ void Prepare(CTxtLine& line, CContour* contour) {
   line.contour = contour;
   line.para.maxLength = contour->GetLength();
   line.Fit(line.GetFitRatio());
-}
-
-void AddText(CTxtLine& line, const std::u16string& text, const CTxtAttrChar& proto) {
-  for (char16_t u : text) {
-    CTxtAttrChar c = proto;
-    c.code = u;
-    line.AddChar(c);
-  }
 }
 
 std::unique_ptr<CCourbe> Segment(const CVect3D& a, const CVect3D& b) {

@@ -13,9 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "curves/courbe.h"
 #include "geomclasses/vect.h"
 #include "text/fontengine.h"
+#include "text/txtattrstyle.h"
+#include "text/txtline.h"
 
 namespace layouttest {
 
@@ -58,6 +62,24 @@ class TestFont : public CFontEngine {
  private:
   double m_ascent, m_descent, m_gap;
 };
+
+// A character of font 0 ("Layout A") of the given height (metres).
+inline CTxtAttrChar Char(int code, double height = 0.01) {
+  CTxtAttrChar c;
+  c.font = 0;
+  c.code = code;
+  c.height = height;
+  return c;
+}
+
+// The characters of the text in the style of proto, appended to the line.
+inline void AddText(CTxtLine& line, const std::u16string& text, const CTxtAttrChar& proto) {
+  for (char16_t u : text) {
+    CTxtAttrChar c = proto;
+    c.code = u;
+    line.AddChar(c);
+  }
+}
 
 class LayoutFontTest : public ::testing::Test {
  protected:

@@ -27,102 +27,19 @@
 #include "objects/variable.h"
 #include "objects/zone.h"
 #include "text/fontengine.h"
+#include "paratestsupport.h"
 #include "text/paracharbox.h"
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
 #include "text/txtcontent.h"
 #include "ui/dc.h"
 
-namespace {
-
-// Every visible glyph is a closed box 0.6 wide and 0.7 high with bearings of 0.1; a space is
-// 0.8 wide.
-class BoxFont : public CFontEngine {
- public:
-  explicit BoxFont(const char* fontName = "Arial") {
-    SetName(fontName);
-    kind = FONT_KIND_KXF;
-  }
-  int Select() override { return 1; }
-  void Release() override {}
-  void GetGlyphOutline(int code, const CGlyphTransform& t, CCourbe* curve) override {
-    if (code == 0 || code == 9 || code == 13 || code == 32) return;
-    const double x[4] = {-0.3, 0.3, 0.3, -0.3}, y[4] = {0.0, 0.0, 0.7, 0.7};
-    curve->MoveTo(CVect3D(t.X(x[0], y[0]), t.Y(x[0], y[0]), 0));
-    for (int i = 1; i < 4; ++i) curve->LineTo(CVect3D(t.X(x[i], y[i]), t.Y(x[i], y[i]), 0), 0);
-    curve->LineTo(CVect3D(t.X(x[0], y[0]), t.Y(x[0], y[0]), 0), 0);
-    curve->ClosePath();
-  }
-  void GetGlyphMetrics(int code, double* l, double* w, double* r) override {
-    *l = *w = *r = 0.0;
-    if (code == 0 || code == 9 || code == 13) return;
-    if (code == 32) {
-      *w = 0.8;
-      return;
-    }
-    *l = 0.1;
-    *w = 0.6;
-    *r = 0.1;
-  }
-  void GetFontMetrics(double* a, double* d, double* g) override {
-    *a = 0.8;
-    *d = 0.2;
-    *g = 0.25;
-  }
-  double GetKerning(int, int) override { return 0.0; }
-  void GetCharRange(int* first, int* last) override {
-    *first = 32;
-    *last = 255;
-  }
-  int HasGlyph(int) override { return 1; }
-  void GetSubscript(double* s, double* d) override {
-    *s = 0.5;
-    *d = -0.5;
-  }
-  void GetSuperscript(double* s, double* d) override {
-    *s = 0.5;
-    *d = 0.5;
-  }
-  void GetStrikeout(double* p, double* t) override {
-    *p = 0.3;
-    *t = 0.05;
-  }
-  void GetUnderline(double* p, double* t) override {
-    *p = -0.1;
-    *t = 0.05;
-  }
-  void DrawGlyph(int, const CGlyphTransform&, HDC) override {}
-};
-
-}  // namespace
-
-// The installed list holds the box font alone (index 0); parastore_test.cpp uses it too.
-void UseBoxFontOnly() {
-  FontsExit();
-  FontListAdd(new BoxFont);
-  FontSelect(0);
-}
-
-// Two box fonts: "Arial" (index 0) and "Zeta" (index 1).
-void UseTwoBoxFonts() {
-  FontsExit();
-  FontListAdd(new BoxFont);
-  FontListAdd(new BoxFont("Zeta"));
-  FontSelect(0);
-}
+using paratest::AllText;
+using paratest::Insert;
+using paratest::UseBoxFontOnly;
+using paratest::UseTwoBoxFonts;
 
 namespace {
-
-std::u16string AllText(CParagraphe& p) {
-  std::u16string s(static_cast<size_t>(p.GetLength()) + 1, u'\0');
-  s.resize(static_cast<size_t>(p.GetAllText(s.data())));
-  return s;
-}
-
-void Insert(CParagraphe& p, const std::u16string& text, const CTxtAttrStyle& style = CTxtAttrStyle()) {
-  int index = p.GetLength() - 1;
-  p.InsertText(text.c_str(), index, style);
-}
 
 // A straight contour from (x0, y) to (x1, y).
 void AddLine(CCourbe* curve, double x0, double x1, double y) {
@@ -560,6 +477,8 @@ TEST_F(Paragraph, FieldsWithoutValueAndUnclosedBars) {
       {"a closed field then an open bar", u"|NAME| |x", 1, u"Value |x", 0, {"NAME"}},
       {"an empty name", u"a||b", 1, u"ab", 1, {""}},
       {"a name outside the code page", u"|N\u00e9\u6f22|", 1, u"", 1, {"N\xC3\xA9\xE6\xBC\xA2"}},
+      {"a name past U+FFFF", u"|x\U0001F600|", 1, u"", 1, {"x\xF0\x9F\x98\x80"}},
+      {"a lone surrogate in a name", u"|x\xD800|", 1, u"", 1, {"x\xEF\xBF\xBD"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

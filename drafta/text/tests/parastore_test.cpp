@@ -13,7 +13,9 @@
 #include "afx/cfile.h"
 #include "afx/exceptions.h"
 #include "archivebytes.h"
+#include "attrtestio.h"
 #include "curves/courbe.h"
+#include "paratestsupport.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
 #include "text/caractere.h"
@@ -27,25 +29,32 @@
 #include "text/txtattrstyle.h"
 #include "text/txtcontent.h"
 
-void UseBoxFontOnly();  // paragraphe_test.cpp
-void UseTwoBoxFonts();
+using paratest::AllText;
+using paratest::Insert;
+using paratest::UseBoxFontOnly;
+using paratest::UseTwoBoxFonts;
 
 using testbytes::Bytes;
 
 namespace {
 
-std::u16string AllText(CParagraphe& p) {
-  std::u16string s(static_cast<size_t>(p.GetLength()) + 1, u'\0');
-  s.resize(static_cast<size_t>(p.GetAllText(s.data())));
-  return s;
-}
-
-void Insert(CParagraphe& p, const std::u16string& text, const CTxtAttrStyle& style = CTxtAttrStyle()) {
-  int index = p.GetLength() - 1;
-  p.InsertText(text.c_str(), index, style);
-}
-
 Bytes Store(CObject* object) { return testbytes::StoreObject(object); }
+
+// The paragraphs stored as a document stores them: the table of the fonts they use, then the
+// objects.
+Bytes StoreWithFontTable(const std::vector<CParagraphe*>& texts) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    FontTableBeginSave();
+    for (CParagraphe* t : texts) t->MarkUsedFonts();
+    FontTableWrite(ar);
+    for (CParagraphe* t : texts) ar.WriteObject(t);
+    FontTableEndSave();
+    ar.Close();
+  }
+  return testbytes::Contents(file);
+}
 
 // Reads one paragraph record as a document load does (schema caches cleared first).
 std::unique_ptr<CParagraphe> Load(const Bytes& bytes) {
@@ -148,16 +157,8 @@ TEST_F(ParagraphStore, TheItemsComeInTheirOrder) {
   p.SetOwnerData(4, &slant);
   const Bytes inline_ = testbytes::StoreInline(p);
   // The leaf part of a drawing object is 64 bytes; then the paragraph's own items.
-  auto i32 = [&](size_t at) {
-    int32_t v;
-    std::memcpy(&v, inline_.data() + at, 4);
-    return v;
-  };
-  auto f64 = [&](size_t at) {
-    double v;
-    std::memcpy(&v, inline_.data() + at, 8);
-    return v;
-  };
+  auto i32 = [&](size_t at) { return attrtest::I32At(inline_, at); };
+  auto f64 = [&](size_t at) { return attrtest::F64At(inline_, at); };
   size_t at = 64;
   EXPECT_EQ(i32(at), 1);
   EXPECT_EQ(f64(at + 4), 0.5);
@@ -220,17 +221,7 @@ TEST_F(ParagraphStore, TheFontsOfTheTextBehindShownValuesAreKept) {
   Insert(p, u"|", zeta);
   p.ApplyVariables(table, 1);
   EXPECT_EQ(AllText(p), u"value");
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    FontTableBeginSave();
-    p.MarkUsedFonts();
-    FontTableWrite(ar);
-    ar.WriteObject(&p);
-    FontTableEndSave();
-    ar.Close();
-  }
-  Bytes stored = testbytes::Contents(file);
+  Bytes stored = StoreWithFontTable({&p});
   CMemFile in(stored.data(), static_cast<UINT>(stored.size()));
   CArchive ar(&in, CArchive::load);
   CParagraphe::ResetLoadSchema();
@@ -710,17 +701,9 @@ TEST_F(ParagraphStore, TextsInATrueTypeAndAnEngravingFontReadBackIdentical) {
     }
 
     // Stored as a document stores them: the font table ahead of the objects.
-    CMemFile file;
-    {
-      CArchive ar(&file, CArchive::store);
-      FontTableBeginSave();
-      for (auto& t : texts) t->MarkUsedFonts();
-      FontTableWrite(ar);
-      for (auto& t : texts) ar.WriteObject(t.get());
-      FontTableEndSave();
-      ar.Close();
-    }
-    Bytes stored = testbytes::Contents(file);
+    std::vector<CParagraphe*> all;
+    for (auto& t : texts) all.push_back(t.get());
+    Bytes stored = StoreWithFontTable(all);
     CMemFile in(stored.data(), static_cast<UINT>(stored.size()));
     CArchive ar(&in, CArchive::load);
     CParagraphe::ResetLoadSchema();

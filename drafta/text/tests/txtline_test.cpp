@@ -17,25 +17,15 @@
 
 namespace {
 
+using layouttest::AddText;
+using layouttest::Char;
 using layouttest::LayoutFontTest;
 
 constexpr double kEps = 1e-12;
 
-CTxtAttrChar Char(int code, double height = 0.01) {
-  CTxtAttrChar c;
-  c.font = 0;
-  c.code = code;
-  c.height = height;
-  return c;
-}
-
 // The characters of the text in the style of proto, then an end marker.
 void Fill(CTxtLine& line, const std::u16string& text, const CTxtAttrChar& proto = Char(0)) {
-  for (char16_t u : text) {
-    CTxtAttrChar c = proto;
-    c.code = u;
-    line.AddChar(c);
-  }
+  AddText(line, text, proto);
   CTxtAttrChar end = proto;
   end.code = 0;
   line.AddChar(end);
