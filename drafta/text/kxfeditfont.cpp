@@ -18,10 +18,6 @@
 
 namespace {
 
-// A font file is read whole; anything larger is not a font we wrote and is refused rather than
-// allocated.
-constexpr long kMaxFileSize = 64L << 20;
-
 // Inner control points closer than this to the chord make a straight piece.
 constexpr double kStraightTolerance = 1e-7;
 
@@ -29,7 +25,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
   FILE* f = fopen(path.c_str(), "rb");
   if (!f) return false;
   struct stat st;
-  bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize;
+  bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kKxfMaxFileSize;
   if (ok) {
     out->resize(static_cast<size_t>(st.st_size));
     ok = out->empty() || fread(out->data(), 1, out->size(), f) == out->size();
@@ -183,6 +179,9 @@ int CKxfEditFont::Save(const char* path) {
     image.codes.push_back(code);
     image.glyphs.push_back(glyph);
   }
+  // Nor is a font larger than the readers take (they read a file whole): checked before the
+  // image is laid out, so that a huge font is not first copied into memory.
+  if (KxfImageSize(image) > static_cast<size_t>(kKxfMaxFileSize)) return 0;
   const std::vector<uint8_t> bytes = KxfBuildImage(image);
   // Written beside the old file and renamed over it: a failed write (a full disk) leaves the old
   // font whole and is reported, never a truncated font reported as saved.

@@ -38,8 +38,7 @@ uint8_t KxfCheckByte(uint8_t key, uint32_t nameOffset, uint32_t indexOffset, uin
 
 bool KxfValueValid(double v) {
   // Stored values are tenths of a font unit: a glyph spans a few of them.
-  constexpr double kBound = 1e12;
-  return std::fabs(v) <= kBound;  // false for NaN and the infinities too
+  return std::fabs(v) <= kKxfValueBound;  // false for NaN and the infinities too
 }
 
 bool KxfOperandsValid(uint8_t opcode, const double* v) {
@@ -101,14 +100,20 @@ bool CKxfGlyph::operator==(const CKxfGlyph& o) const {
   return true;
 }
 
+size_t KxfImageSize(const KxfFontImage& font) {
+  size_t total = static_cast<size_t>(kKxfHeaderSize) + kKxfNameBlockSize + 4 + kKxfKerningRecordSize * font.kerning.size() +
+                 4 + kKxfIndexEntrySize * font.glyphs.size();
+  for (const CKxfGlyph* g : font.glyphs) total += g->RecordSize();
+  return total;
+}
+
 std::vector<uint8_t> KxfBuildImage(const KxfFontImage& font) {
   const uint32_t nameOffset = kKxfHeaderSize;
   const uint32_t kerningOffset = nameOffset + kKxfNameBlockSize;
   const uint32_t indexOffset =
       kerningOffset + 4 + kKxfKerningRecordSize * static_cast<uint32_t>(font.kerning.size());
   const size_t glyphCount = font.glyphs.size();
-  size_t total = indexOffset + 4 + kKxfIndexEntrySize * glyphCount;
-  for (const CKxfGlyph* g : font.glyphs) total += g->RecordSize();
+  const size_t total = KxfImageSize(font);
 
   std::vector<uint8_t> out(total, 0);
   uint8_t* p = out.data();

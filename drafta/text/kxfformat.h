@@ -28,6 +28,11 @@ inline constexpr int kKxfSecondTextUnits = 255;
 inline constexpr int kKxfKerningRecordSize = 16;
 inline constexpr int kKxfIndexEntrySize = 8;
 inline constexpr int kKxfGlyphHeaderSize = 48;
+// The largest file the readers take: a font must never be written larger, or it is lost at its
+// next load.
+inline constexpr long kKxfMaxFileSize = 64L << 20;
+// The largest magnitude of a stored value (tenths of a font unit; font units for kerning).
+inline constexpr double kKxfValueBound = 1e12;
 
 // Opcodes of a glyph's command stream.
 enum : uint8_t { KXF_MOVE = 0, KXF_LINE = 1, KXF_CUBIC = 3, KXF_CLOSE = 4, KXF_END = 120 };
@@ -107,6 +112,9 @@ struct KxfFontImage {
   std::vector<uint16_t> codes;
   std::vector<const CKxfGlyph*> glyphs;  // parallel to codes
 };
+
+// Size in bytes of the file KxfBuildImage makes of the font.
+size_t KxfImageSize(const KxfFontImage& font);
 
 // Lays the font out (name block at 80, kerning table behind it, glyph index behind that, glyph
 // records behind the index) and returns the file's bytes.

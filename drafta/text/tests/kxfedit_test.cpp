@@ -433,6 +433,48 @@ TEST_F(KxfEdit, FontsNoReaderAcceptsAreNotWritten) {
   }
 }
 
+// The readers take a font file whole and refuse one beyond their limit: a larger font is not
+// written, the old file stays, and the font saves again once it is small enough.
+TEST_F(KxfEdit, FontsLargerThanTheReadersTakeAreNotWritten) {
+  // 1032 glyphs of 1000 cubic pieces (65 bytes each): just beyond the limit together.
+  CCourbe curve;
+  curve.MoveTo(CVect3D(0, 0, 0));
+  for (int i = 0; i < 1000; ++i)
+    curve.CurveTo(CVect3D(i + 0.3, 1, 0), CVect3D(i + 0.6, -1, 0), CVect3D(i + 1.0, 0, 0), 0);
+  CKxfEditFont font;
+  font.SetName(u"Large");
+  for (int code = 0x100; code < 0x100 + 1032; ++code) font.SetGlyph(code, curve, 0, 0);
+  KxfFontImage image;
+  image.kerning.resize(5);
+  for (int i = 0; i < font.GetGlyphCount(); ++i) {
+    image.codes.push_back(static_cast<uint16_t>(font.GetGlyphCode(i)));
+    image.glyphs.push_back(font.GetGlyph(font.GetGlyphCode(i)));
+  }
+  ASSERT_GT(KxfImageSize(image), static_cast<size_t>(kKxfMaxFileSize));
+
+  const std::string path = dir_.File("large.kxf");
+  CKxfEditFont small;
+  small.SetName(u"Large");
+  CCourbe square;
+  Shapes(square);
+  small.SetGlyph('L', square, 0, 0);
+  ASSERT_EQ(small.Save(path.c_str()), 1);
+  const std::vector<uint8_t> before = kxftest::ReadBytes(path);
+  font.LoadDefaultKerning();
+  EXPECT_EQ(font.Save(path.c_str()), 0);
+  EXPECT_EQ(kxftest::ReadBytes(path), before);
+
+  // Down to 1024 glyphs it fits, and every reader takes it back.
+  for (int code = 0x100 + 1024; code < 0x100 + 1032; ++code) font.RemoveGlyph(code);
+  ASSERT_EQ(font.Save(path.c_str()), 1);
+  EXPECT_EQ(kxftest::ReadBytes(path).size(), 80 + 2648 + 4 + 5 * 16 + 4 + 1024 * (8 + 48 + 17 + 1000 * 65 + 1));
+  CKxfEditFont back;
+  EXPECT_EQ(back.Load(path.c_str()), 1);
+  EXPECT_EQ(back.GetGlyphCount(), 1024);
+  FontSelect(FontFindByName("Large"));
+  EXPECT_EQ(FontHasGlyph(0x100), 1);
+}
+
 TEST_F(KxfEdit, SaveMakesTheRegistryReadTheNewContents) {
   CKxfEditFont font;
   font.SetName(u"Live");
