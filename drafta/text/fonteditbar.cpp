@@ -3,6 +3,7 @@
 #include "cbfont.h"
 #include "kxresources.h"
 #include "text/fontengine.h"
+#include "text/fontfiles.h"
 #include "text/kxfeditfont.h"
 #include "ui/msgbox.h"
 #include "win/codepage.h"
@@ -247,18 +248,10 @@ const char* CFontEditBar::GetFontName() {
   if (m_bLoaded && !m_strFontName.empty()) {
     char16_t name[512];
     m_font->GetName(name, 512);
-    std::string utf8;
-    for (int i = 0; i < 512 && name[i]; ++i) {
-      uint32_t c = name[i];
-      // A surrogate pair is one character; a lone surrogate has no form and is dropped.
-      if (c >= 0xD800 && c < 0xDC00 && i + 1 < 512 && name[i + 1] >= 0xDC00 && name[i + 1] < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (name[i + 1] - 0xDC00);
-        ++i;
-      } else if (c >= 0xD800 && c < 0xE000) {
-        continue;
-      }
-      qv::AppendUtf8(utf8, c);
-    }
+    // Converted as the registry converts the name it reads from the file, so that both compare.
+    uint8_t stored[2 * 512];
+    for (int i = 0; i < 512; ++i) KxfPutU16(stored + 2 * i, name[i]);
+    const std::string utf8 = FontNameFromUtf16(stored, 512);
     // The lists may know the font under another name than the one in its file (cut to the lists'
     // length, or the file changed since they were filled): the file's name is taken only when it
     // leads back to the file being edited, so that neither the save nor a lookup of the font by
