@@ -10,6 +10,7 @@
 #include "ownerdrawcombo.h"
 #include "text/charlistdlg.h"
 #include "text/fontengine.h"
+#include "text/kxfformat.h"
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
 #include "ui/dc.h"
@@ -221,7 +222,12 @@ void CVisualKerningDlg::DoDataExchange(CDataExchange* pDX) {
     SetDlgItemText(IDC_COUNT, text);
     return;
   }
-  DDX_Text(pDX, IDC_VALUE, m_dValue);
+  // A value no font file can hold would be taken into the font and make every later save of it
+  // fail: it is refused here, the value before it kept.
+  double value = m_dValue;
+  DDX_Text(pDX, IDC_VALUE, value);
+  DDV_MinMaxDouble(pDX, value, -kKxfValueBound, kKxfValueBound);
+  m_dValue = value;
   DDX_Text(pDX, IDC_FIRST, m_strFirst);
   DDX_Text(pDX, IDC_SECOND, m_strSecond);
   // A text that is not hexadecimal reads as 0; codes are 16-bit.

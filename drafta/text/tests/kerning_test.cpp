@@ -220,9 +220,18 @@ TEST_F(Kerning, CodesThatAreNotHexadecimalReadAsZeroAndBadValuesAreRefused) {
     qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(CVisualKerningDlg::IDC_VALUE))->setText("abc");
     dlg.OnValueLeft();
     EXPECT_EQ(dlg.m_dValue, 0.25);
+    // A number no font file holds is refused like a text, rather than stored into the font where
+    // it would make every later save fail.
+    qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(CVisualKerningDlg::IDC_VALUE))->setText("-1e13");
+    dlg.OnValueLeft();
+    EXPECT_EQ(dlg.m_dValue, 0.25);
+    dlg.OnCommand(CVisualKerningDlg::IDC_SAVE, BN_CLICKED);
+    EXPECT_FALSE(dlg.m_bSaved);
     dlg.EndDialog(IDCANCEL);
   });
-  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Count(), 3u);
+  EXPECT_EQ(bar.GetEditFont().GetKerningCount(), 2);
+  EXPECT_EQ(bar.Save(), 1);
 }
 
 TEST_F(Kerning, ListButtons) {
