@@ -35,6 +35,17 @@ class KxfEdit : public ::testing::Test {
     curve.ClosePath();
   }
 
+  // Names the font, gives it the square as glyph `code`, saves it at the path; returns the bytes.
+  static std::vector<uint8_t> SaveSquareFont(CKxfEditFont& font, const char16_t* name, int code,
+                                             const std::string& path) {
+    font.SetName(name);
+    CCourbe square;
+    Shapes(square);
+    font.SetGlyph(code, square, 0, 0);
+    EXPECT_EQ(font.Save(path.c_str()), 1);
+    return kxftest::ReadBytes(path);
+  }
+
   static std::vector<uint8_t> Opcodes(const CKxfGlyph* g) {
     std::vector<uint8_t> out;
     for (const CKxfCommand& c : g->commands) out.push_back(c.opcode);
@@ -405,12 +416,7 @@ TEST_F(KxfEdit, FontsNoReaderAcceptsAreNotWritten) {
   };
   const std::string path = dir_.File("kept.kxf");
   CKxfEditFont old;
-  old.SetName(u"Kept");
-  CCourbe square;
-  Shapes(square);
-  old.SetGlyph('K', square, 0, 0);
-  ASSERT_EQ(old.Save(path.c_str()), 1);
-  const std::vector<uint8_t> before = kxftest::ReadBytes(path);
+  const std::vector<uint8_t> before = SaveSquareFont(old, u"Kept", 'K', path);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CKxfEditFont font;
@@ -454,12 +460,7 @@ TEST_F(KxfEdit, FontsLargerThanTheReadersTakeAreNotWritten) {
 
   const std::string path = dir_.File("large.kxf");
   CKxfEditFont small;
-  small.SetName(u"Large");
-  CCourbe square;
-  Shapes(square);
-  small.SetGlyph('L', square, 0, 0);
-  ASSERT_EQ(small.Save(path.c_str()), 1);
-  const std::vector<uint8_t> before = kxftest::ReadBytes(path);
+  const std::vector<uint8_t> before = SaveSquareFont(small, u"Large", 'L', path);
   font.LoadDefaultKerning();
   EXPECT_EQ(font.Save(path.c_str()), 0);
   EXPECT_EQ(kxftest::ReadBytes(path), before);
