@@ -66,6 +66,9 @@ bool ReplaceFileContents(const std::string& path, const void* data, size_t size,
     if (n <= 0) ok = false;
     else done += static_cast<size_t>(n);
   }
+  // The new contents reach the disk before the rename makes them the file: a power cut after the
+  // rename must not leave an empty file in place of the old one.
+  if (ok) ok = ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {

@@ -21,7 +21,8 @@ std::string CreatePrivateTempFileIn(const std::string& folder, const char* prefi
 // beside it and renamed over it, so that a failure at any point leaves the old file whole. A
 // symbolic link is kept and the file it names replaced; an existing file keeps its mode, a new
 // one gets `newFileMode`. Refuses a path that names something other than a regular file. False
-// on failure (errno tells why), with nothing left behind.
+// on failure (errno tells why), with nothing left behind. The contents reach the disk before the
+// rename.
 bool ReplaceFileContents(const std::string& path, const void* data, size_t size, unsigned newFileMode);
 
 // Flushes a folder's entries to the disk, so that a file renamed into it survives a power cut;
