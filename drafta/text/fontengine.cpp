@@ -21,6 +21,9 @@ int g_fontCount = 0;
 int g_currentIndex = -1;
 CFontEngine* g_current = nullptr;
 std::thread::id g_currentThread;
+// Set once FontsInit has filled the list, cleared by FontsExit. From then on a record is appended
+// at the end: open drawings hold fonts by index, and an insertion would shift those behind it.
+bool g_listFilled = false;
 
 // Copies text into a fixed buffer of `size` bytes, cut on a UTF-8 character boundary.
 void CopyCut(char* out, size_t size, const char* text) {
@@ -150,6 +153,7 @@ int FontsInit() {
   g_fontCount = static_cast<int>(g_fonts.size());
   g_currentIndex = -1;
   g_current = nullptr;
+  g_listFilled = true;
   return g_fontCount;
 }
 
@@ -158,6 +162,7 @@ void FontsExit() {
   for (CFontEngine* f : g_fonts) delete f;
   g_fonts.clear();
   g_fontCount = 0;
+  g_listFilled = false;
   // The loaded files go with the list: a later FontsInit reads every file afresh.
   FontDataCache.Clear();
   FontsExitKxf();
@@ -185,7 +190,8 @@ void FontListAdd(CFontEngine* record) {
       delete record;
       return;
     }
-    if (at == g_fonts.size() &&
+    // Once the list is filled every index stays where it is: a later font goes at the end.
+    if (!g_listFilled && at == g_fonts.size() &&
         (record->kind < p->kind || (record->kind == p->kind && CompareNoCase(p->name, record->name) > 0))) {
       at = i;
       // Duplicates can only sit before this point: the list is ordered by the same keys.

@@ -1,9 +1,11 @@
 // The font registry: the one list of installed fonts, whatever their technology, and the one
 // "current font" that every measurement and glyph outline is asked of.
 //
-// A font is named in memory by its 0-based index in the list. The list is ordered by engine kind
-// (1 own vector font, 2 VYQ, 3 Baublys, 5 TrueType) and, within a kind, by name compared without
-// regard to ASCII case. Lengths are in font units: a character height is 1.
+// A font is named in memory by its 0-based index in the list. FontsInit fills the list ordered by
+// engine kind (1 own vector font, 2 VYQ, 3 Baublys, 5 TrueType) and, within a kind, by name
+// compared without regard to ASCII case; a font added after that (a new or saved own font, a file
+// picked in the font combo) goes at the end, so that no index held by an open drawing moves.
+// Lengths are in font units: a character height is 1.
 //
 // Everything here runs on the user-interface thread, one operation at a time; nothing is locked.
 #pragma once
@@ -140,8 +142,9 @@ extern int FontWideApiAvailable;
 int FontsInit();
 // Releases the current font, deletes every record, lets each engine family free its state.
 void FontsExit();
-// Inserts a record in order; the list takes it over, or deletes it when a record of the same
-// kind and the same name (without regard to case) is already listed.
+// Inserts a record in order while FontsInit fills the list, appends it afterwards; the list takes
+// it over, or deletes it when a record of the same kind and the same name (without regard to case)
+// is already listed.
 void FontListAdd(CFontEngine* record);
 int FontGetCount();
 // Null when there is no such record.

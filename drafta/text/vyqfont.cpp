@@ -414,6 +414,7 @@ void CVyqFontData::MakeEmpty() {
   kernFirst.clear();
   kernSecond.clear();
   kernValue.clear();
+  m_pairOrder.clear();
   dataStart = 0;
   dataBlock.clear();
   currentCode = -1;
@@ -445,20 +446,39 @@ bool CVyqFontData::Load() {
     e.code = LeU16(p, kb);
     e.offset = LeU32(p + 2, kb);
     if (e.offset < start || e.offset >= size) return false;
-    const uint64_t at = e.offset - start;
-    if (!VyqGlyphCheck(block.data() + at, block.size() - at)) return false;
+  }
+  // Each record is checked once, however many codes share it (a hostile directory could
+  // otherwise name one long record for every entry and keep the check walking it for hours).
+  // The records of a sound file lie side by side, so together they are no longer than the
+  // record area: records overlapping at other positions cannot multiply the walk either.
+  std::vector<uint32_t> records(n);
+  for (uint64_t i = 0; i < n; ++i) records[i] = entries[i].offset;
+  std::sort(records.begin(), records.end());
+  records.erase(std::unique(records.begin(), records.end()), records.end());
+  uint64_t recordBytes = 0;
+  for (const uint32_t offset : records) {
+    const uint64_t at = offset - start;
+    const uint64_t available = block.size() - at;
+    if (available < kRecordHeader) return false;
+    recordBytes += BeU32(block.data() + at + 2);
+    if (recordBytes > block.size() || !VyqGlyphCheck(block.data() + at, available)) return false;
   }
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return CompareCodes(a, b) < 0; });
 
   std::vector<uint16_t> first(m), second(m);
   std::vector<int16_t> value(m);
+  std::vector<uint32_t> order(m);
   for (uint64_t j = 0; j < m; ++j) {
     const uint8_t* p = &file[kHeaderSize + 6 + 6 * n + 6 * j];
     first[j] = LeU16(p, kb);
     second[j] = LeU16(p + 2, kb);
     value[j] = static_cast<int16_t>(LeU16(p + 4, kb));
+    order[j] = static_cast<uint32_t>(j);
   }
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return first[a] != first[b] ? first[a] < first[b] : second[a] < second[b];
+  });
 
   name = CString(NameFromBlock(&file[kNameOffset], kb));
   glyphCount = static_cast<int>(n);
@@ -467,11 +487,20 @@ bool CVyqFontData::Load() {
   kernFirst.swap(first);
   kernSecond.swap(second);
   kernValue.swap(value);
+  m_pairOrder.swap(order);
   dataStart = static_cast<uint32_t>(start);
   dataBlock.swap(block);
   keyByte = kb;
   formatByte = file[kFormatOffset];
   return true;
+}
+
+int CVyqFontData::FindPair(uint16_t first, uint16_t second) const {
+  auto it = std::lower_bound(m_pairOrder.begin(), m_pairOrder.end(), 0u, [&](uint32_t i, uint32_t) {
+    return kernFirst[i] != first ? kernFirst[i] < first : kernSecond[i] < second;
+  });
+  if (it == m_pairOrder.end() || kernFirst[*it] != first || kernSecond[*it] != second) return 0;
+  return kernValue[*it];
 }
 
 int CVyqFontData::CompareCodes(const Entry& a, const Entry& b) {
@@ -555,11 +584,8 @@ double CVyqFontEngine::GetKerning(int first, int second) {
   if (!data || data->pairCount == 0) return 0.0;
   const int k = VyqKerningClass(first);
   if (k < 0) return 0.0;
-  const auto s = static_cast<uint16_t>(second);
-  for (int i = 0; i < data->pairCount; ++i) {
-    if (data->kernFirst[i] == k && data->kernSecond[i] == s) return data->kernValue[i] / 160.0;
-  }
-  return 0.0;
+  // Pairs are searched by halves; the first one in file order counts.
+  return data->FindPair(static_cast<uint16_t>(k), static_cast<uint16_t>(second)) / 160.0;
 }
 
 void CVyqFontEngine::GetCharRange(int* first, int* last) {

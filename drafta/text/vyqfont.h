@@ -61,8 +61,12 @@ class CVyqFontData : public CFontData {
   uint8_t keyByte = 0;
   uint8_t formatByte = 0;
 
+  // The value of the first pair (in file order) of these codes; 0 when there is none.
+  int FindPair(uint16_t first, uint16_t second) const;
+
  private:
   void MakeEmpty();
+  std::vector<uint32_t> m_pairOrder;  // pair positions sorted by (first, second, file order)
 };
 
 class CVyqFontEngine : public CFontFileEngine {

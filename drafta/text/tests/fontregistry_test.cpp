@@ -308,6 +308,40 @@ TEST_F(FontRegistry, StartUpListsTheShippedFontsFirst) {
   qv::SetInstallRoot("");
 }
 
+TEST_F(FontRegistry, AFontAddedAfterStartUpKeepsEveryHeldIndex) {
+  qv::SetInstallRoot(QV_TEST_ROOT);
+  DraftaSetProfileFile("");
+  const int count = FontsInit();
+  ASSERT_GE(count, 5);
+  // Indices a drawing holds: the first font, one in the middle, the last one; one is current.
+  const std::vector<int> held = {0, count / 2, count - 1};
+  std::vector<std::string> names;
+  for (int i : held) names.push_back(FontGetName(i));
+  FontSelect(count / 2);
+  CFontEngine* current = FontGetCurrent();
+
+  // Each would sort ahead of every shipped font of its kind.
+  FontListAdd(new BoxFont(1, "AAA New Font"));
+  FontListAdd(new BoxFont(5, "  AAA Picked File "));
+  FontListAdd(new BoxFont(1, "aaa new font"));  // the same font again: dropped
+  ASSERT_EQ(FontGetCount(), count + 2);
+  for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(FontGetName(held[i]), names[i]) << held[i];
+  EXPECT_STREQ(FontGetName(count), "AAA New Font");
+  EXPECT_STREQ(FontGetName(count + 1), "AAA Picked File");
+  EXPECT_EQ(FontGetCurrentIndex(), count / 2);
+  EXPECT_EQ(FontGetCurrent(), current);
+  int notFound = -1;
+  EXPECT_EQ(FontFindByName("AAA New Font", &notFound), count);
+  EXPECT_EQ(notFound, 0);
+
+  // Emptied, the list is filled in order again.
+  FontsExit();
+  FontListAdd(new BoxFont(5, "B"));
+  FontListAdd(new BoxFont(5, "A"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A/5", "B/5"}));
+  qv::SetInstallRoot("");
+}
+
 TEST(FontCodeHelpers, Windows1252) {
   EXPECT_EQ(IsTextSeparator(0x10020), 1);
   EXPECT_EQ(IsTextSeparator(0x10009), 1);

@@ -731,6 +731,127 @@ TEST_F(VyqTest, HostileSizesAndOffsetsAreRefused) {
   EXPECT_TRUE(data.Load());
 }
 
+// A file whose directory names the given block positions (code, position in the record area),
+// with no kerning pairs, scrambled under `key`.
+std::vector<uint8_t> RawFile(const std::vector<std::pair<int, size_t>>& directory, const std::vector<uint8_t>& records,
+                             uint8_t key = 0x3C) {
+  const size_t n = directory.size();
+  std::vector<uint8_t> b;
+  const std::u16string name = u"Raw";
+  for (size_t i = 0; i < 14; ++i) Le16(b, i < name.size() ? name[i] : 0);
+  for (char c : std::string("QVTESTFONT")) b.push_back(static_cast<uint8_t>(c));
+  Le32(b, static_cast<int64_t>(6 * n));
+  Le32(b, 0);
+  b.resize(51, 0);
+  b.push_back(key), b.push_back(1);
+  b.resize(64, 0);
+  const size_t start = 70 + 6 * n;
+  for (const auto& [code, at] : directory) Le16(b, code), Le32(b, static_cast<int64_t>(start + at));
+  Le32(b, 0);
+  Le16(b, 0);
+  b.insert(b.end(), records.begin(), records.end());
+  for (size_t i = 0; i < b.size(); ++i)
+    if (i != 51 && i != 52 && (i < 64 + 6 * n || i >= 68 + 6 * n)) b[i] = VyqUnscramble(b[i], key);
+  return b;
+}
+
+// A record of one contour from (0, 0) to (100, 0) whose element stream is padded with `noOps`
+// elements without operands (design unit 100, black box 100 wide).
+std::vector<uint8_t> PaddedRecord(int code, int noOps) {
+  Elements e;
+  e.Pt(1, 0, 0);
+  for (int i = 0; i < noOps; ++i) e.Op(0);
+  e.Pt(5, 100, 0);
+  VyqFile one;
+  one.glyphs.push_back(VyqGlyph{code, e});
+  const std::vector<uint8_t> plain = one.Plain();
+  return std::vector<uint8_t>(plain.begin() + static_cast<std::ptrdiff_t>(one.recordAt[0]), plain.end());
+}
+
+// Records laid inside one another, every 40 bytes of an area of `length` bytes, all ending at
+// its end: each header and outline header reads as elements without operands of the records
+// around it, and all share the metrics block at the end. Every record is sound by itself.
+std::vector<uint8_t> NestedRecords(size_t length, std::vector<std::pair<int, size_t>>* directory) {
+  std::vector<uint8_t> b(length, 0);
+  auto put16 = [&b](size_t at, int v) { b[at] = static_cast<uint8_t>(v >> 8), b[at + 1] = static_cast<uint8_t>(v); };
+  for (size_t q = 0; q + 92 <= length; q += 40) {
+    const size_t size = length - q;
+    put16(q, 0x41);
+    SetBe32(b, q + 2, static_cast<int64_t>(size));
+    SetBe32(b, q + 6, 22);
+    SetBe32(b, q + 10, static_cast<int64_t>(size - 52));
+    SetBe32(b, q + 22, static_cast<int64_t>(size - 74));  // outline block: up to the metrics
+    SetBe32(b, q + 26, 18);
+    directory->push_back({0x100 + static_cast<int>(q / 40), q});
+  }
+  const size_t metrics = length - 52;
+  SetBe32(b, metrics, 52);
+  put16(metrics + 8, 100), put16(metrics + 10, 100);
+  SetBe32(b, metrics + 20, 110);
+  put16(metrics + 28, 100);
+  return b;
+}
+
+// However the directory names its records, the load checks at most the bytes of the record
+// area: a record shared by many codes is checked once (and loads: codes may share a drawing),
+// records nested in one another, each sound alone, are together longer than the file and are
+// refused. A walk per directory entry would keep these files loading for hours.
+TEST_F(VyqTest, DirectoriesThatNameRecordsOverAndOverLoadInOneWalk) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool loads;
+    int codes;
+    size_t contours = 1;  // of each glyph
+  };
+  std::vector<Case> cases;
+  {
+    // 40000 codes for one record of a megabyte.
+    std::vector<std::pair<int, size_t>> directory;
+    for (int i = 0; i < 40000; ++i) directory.push_back({0x100 + i, 0});
+    cases.push_back({"one long record for every code", RawFile(directory, PaddedRecord(0x100, 500000)), true, 40000});
+  }
+  {
+    // Two records, the second named by three codes.
+    std::vector<uint8_t> records = PaddedRecord(65, 2);
+    const size_t second = records.size();
+    const std::vector<uint8_t> b = PaddedRecord(66, 4);
+    records.insert(records.end(), b.begin(), b.end());
+    cases.push_back({"codes sharing a record", RawFile({{65, 0}, {66, second}, {67, second}, {68, second}}, records),
+                     true, 4});
+  }
+  {
+    std::vector<std::pair<int, size_t>> directory;
+    const std::vector<uint8_t> records = NestedRecords(64000, &directory);
+    cases.push_back({"records nested in one another", RawFile(directory, records), false, 0});
+    // The outermost record alone is a sound font: the nesting itself is refused.
+    cases.push_back({"the outermost nested record", RawFile({directory.front()}, records), true, 1, 0});
+  }
+  path = root.dir + "/shared.chr";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(path, c.bytes);
+    CVyqFontData data(path.c_str());
+    ASSERT_EQ(data.Load(), c.loads);
+    EXPECT_EQ(data.directory.size(), static_cast<size_t>(c.codes));
+    if (!c.loads) {
+      EXPECT_TRUE(data.dataBlock.empty());
+      continue;
+    }
+    engine.data = &data;
+    const int first = data.directory.front().code, last = data.directory.back().code;
+    EXPECT_EQ(engine.HasGlyph(last), 1);
+    for (int code : {first, last}) {
+      const auto contours = Outline(code);
+      ASSERT_EQ(contours.size(), c.contours) << code;
+      if (c.contours) {
+        EXPECT_EQ(contours[0].size(), 2u) << code;
+      }
+    }
+    engine.data = nullptr;
+  }
+}
+
 TEST_F(VyqTest, RefusedFontShowsMissingGlyphsAndIsTriedAgain) {
   path = root.dir + "/bad.chr";
   WriteBytes(path, std::vector<uint8_t>(100, 0x42));
@@ -834,6 +955,7 @@ TEST_F(VyqScanTest, DamagedHeadersAreReadSafely) {
   for (size_t size = 0; size <= 80; ++size) {
     WriteBytes(file, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
     EXPECT_EQ(FontAddVyqFile(file.c_str()), size >= 64 ? 1 : 0) << size;
+    EXPECT_EQ(FontGetCount(), size >= 64 ? 1 : 0) << size;  // a refused file leaves the list as it was
     if (size >= 64) {
       EXPECT_STREQ(FontGetName(0), "Cut \xC3\xA9\xF0\x9F\x98\x80");
     }
