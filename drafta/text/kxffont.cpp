@@ -20,10 +20,6 @@
 
 namespace {
 
-// A font file is read whole; anything larger is not a font we wrote and is refused rather than
-// allocated.
-constexpr long kMaxFileSize = 64L << 20;
-
 // The placeholder of a missing glyph and its metrics (font units).
 constexpr double kMissingLeft = 0.1, kMissingWidth = 0.8, kMissingRight = 0.1;
 
@@ -81,7 +77,7 @@ bool CKxfFontData::Load() {
   if (!f) return false;
   struct stat st;
   if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kKxfHeaderRead ||
-      st.st_size > kMaxFileSize)
+      st.st_size > kKxfMaxFileSize)
     return false;
   const size_t size = static_cast<size_t>(st.st_size);
   std::vector<uint8_t> file(size);
@@ -93,7 +89,7 @@ bool CKxfFontData::Load() {
 bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
   MakeEmpty();
   const size_t size = file.size();
-  if (size < static_cast<size_t>(kKxfHeaderRead) || size > static_cast<size_t>(kMaxFileSize)) return false;
+  if (size < static_cast<size_t>(kKxfHeaderRead) || size > static_cast<size_t>(kKxfMaxFileSize)) return false;
   Header h;
   if (!ParseHeader(file.data(), &h)) return false;
   // Every block lies behind the 20 bytes of the header and inside the file.
@@ -392,7 +388,7 @@ int FontAddKxfFile(const char* filePath) {
   uint8_t head[kKxfHeaderRead];
   Header h;
   if (!ReadAt(f.get(), 0, head, sizeof head) || !ParseHeader(head, &h)) return 0;
-  if (h.nameOffset < static_cast<uint32_t>(kKxfHeaderRead) || h.nameOffset > static_cast<uint32_t>(kMaxFileSize))
+  if (h.nameOffset < static_cast<uint32_t>(kKxfHeaderRead) || h.nameOffset > static_cast<uint32_t>(kKxfMaxFileSize))
     return 0;
   std::vector<uint8_t> block(kKxfNameBlockNamePart);
   if (!ReadAt(f.get(), static_cast<long>(h.nameOffset), block.data(), block.size())) return 0;
