@@ -6,6 +6,7 @@
 
 #include "curves/courbe.h"
 #include "text/baublysfont.h"
+#include "text/glyphdraw.h"
 #include "text/kxffont.h"
 #include "text/ttfont.h"
 #include "text/vyqfont.h"
@@ -164,6 +165,7 @@ void FontsExit() {
   FontsExitTrueType();
   FontsExitVyq();
   FontsExitBaublys();
+  GlyphFreeKeptContours();
 }
 
 void FontListAdd(CFontEngine* record) {
@@ -257,7 +259,7 @@ int FontGetCurrentIndex() { return g_currentIndex; }
 
 void FontGlyphOutline(int code, CGlyphTransform* t, CCourbe* curve) {
   if (!curve) return;
-  curve->DeleteAllContours();
+  GlyphEmptyCurve(curve);
   if (IsInvisible(code) || !g_current) return;
   g_current->GetGlyphOutline(code, t ? *t : CGlyphTransform(), curve);
 }

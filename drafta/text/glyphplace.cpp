@@ -13,6 +13,7 @@
 #include "geomclasses/vect.h"
 #include "relief/bezierseg.h"
 #include "text/fontengine.h"
+#include "text/glyphdraw.h"
 #include "text/txtcontent.h"
 #include "text/txtline.h"
 
@@ -285,7 +286,7 @@ void CTxtLine::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
     work->SetColor(static_cast<COLORREF>(c.colour));
     work->RefreshBox();
     callback(work, corners, 0, user);
-    work->DeleteAllContours();
+    GlyphEmptyCurve(work);
 
     // The underline key: equal keys continue one band.
     double position = 1e30, thickness = 1e30;

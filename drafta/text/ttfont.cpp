@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -45,7 +46,9 @@ void FreeLibraryWhenIdle() {
 
 inline uint16_t U16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
 
-// One glyph as read from the font: its black-box measures and its native outline in the pool.
+// One glyph as read from the font: its black-box measures, its native outline in the pool, and
+// the contours made from it in font units (its shape), kept while the shape store's generation
+// stays the one it was made in.
 struct GlyphEntry {
   int32_t offset = 0;  // into the pool
   int32_t count = 0;   // values of the native outline
@@ -54,7 +57,23 @@ struct GlyphEntry {
   int32_t c = 0;       // advance - b - a
   uint32_t glyph = 0;  // glyph index in the font
   uint8_t state = 0;   // 0 not read, 1 read, 2 unreadable
+  uint32_t shapeGeneration = 0;  // 0: no shape made
+  int32_t shapeFirst = 0;        // first contour in the shape store
+  int32_t shapeContours = 0;     // -1: the outline is converted point by point instead
+  double minEdge = 0;            // shortest edge of the contours whose turning is known
+  double extent = 0;             // largest coordinate of the shape
 };
+
+// A contour of a shape: its elements in the shape store, as the curve holds them.
+struct ShapeContour {
+  int32_t first;
+  int32_t count;
+  uint8_t closed;
+  uint8_t turning;  // see GlyphShapeContour
+};
+
+// The shape store holds at most this many points; past it, it starts again.
+constexpr size_t kShapePoints = size_t(1) << 18;
 
 constexpr int kPageBits = 8;
 constexpr int kPageSize = 1 << kPageBits;
@@ -145,6 +164,11 @@ struct CGdiFontEngine::State {
   // Glyphs by UTF-16 code, in pages of 256 made on first use; outlines in one pool.
   std::unique_ptr<GlyphEntry[]> pages[65536 / kPageSize];
   std::vector<int32_t> pool;
+  // The shapes: element coordinates (x, y in font units), element flags, contours.
+  std::vector<double> shapeXY;
+  std::vector<uint8_t> shapeFlags;
+  std::vector<ShapeContour> shapeContours;
+  uint32_t shapeGeneration = 1;
   // Work space of one outline conversion.
   std::vector<int32_t> pendingQ, pendingC;
 
@@ -304,6 +328,9 @@ struct CGdiFontEngine::State {
     pool[header + 1] = records;
   }
 
+  // Makes the glyph's shape: the contours its outline gives in font units (see BuildShape).
+  void BuildShape(GlyphEntry& e);
+
   // Reads the font-wide values once per record.
   void Measure(const char* name) {
     if (measured) return;
@@ -432,10 +459,21 @@ int CGdiFontEngine::GetGlyphABC(int code, int* a, unsigned* b, int* c) {
 
 void CGdiFontEngine::GetGlyphOutline(int code, const CGlyphTransform& t, CCourbe* curve) {
   m->Measure(name);
-  const GlyphEntry& e = m->Entry(code);
+  GlyphEntry& e = m->Entry(code);
   if (e.state != 1 || e.count == 0 || !curve) return;
-  int shift = int(e.b / 2) + e.a;
-  TtOutlineToCurve(m->pool.data() + e.offset, e.count, shift, m->unitScale, m->singleLine, t, curve);
+  if (e.shapeGeneration != m->shapeGeneration) m->BuildShape(e);
+  if (e.shapeContours < 0) {
+    int shift = int(e.b / 2) + e.a;
+    TtOutlineToCurve(m->pool.data() + e.offset, e.count, shift, m->unitScale, m->singleLine, t, curve);
+    return;
+  }
+  const int sense = GlyphTurningSense(t, e.minEdge, e.extent);
+  const ShapeContour* k = m->shapeContours.data() + e.shapeFirst;
+  for (int i = 0; i < e.shapeContours; ++i, ++k) {
+    const GlyphShapeContour shape{m->shapeXY.data() + 2 * size_t(k->first), m->shapeFlags.data() + k->first,
+                                  k->count, k->closed != 0, k->turning};
+    GlyphAppendContour(curve, shape, t, sense);
+  }
 }
 
 void CGdiFontEngine::DrawGlyph(int code, const CGlyphTransform& t, HDC dc) {
@@ -678,7 +716,128 @@ struct DCSink {
   }
 };
 
+// Records what CurveSink puts into a curve, in font units: the elements of each contour with their
+// flags, and whether ClosePath closed it. A closing that the placed values alone decide (its last
+// element not exactly its first) leaves the glyph to the conversion point by point.
+struct ShapeSink {
+  int shiftX;
+  double scale;
+  std::vector<double>& xy;
+  std::vector<uint8_t>& flags;
+  std::vector<ShapeContour>& contours;
+  int32_t open = -1;  // first element of the contour being made
+  bool placeable = true;
+
+  void Put(int32_t x, int32_t y, uint8_t f) {
+    xy.push_back((double(x) - shiftX) * scale);
+    xy.push_back(double(y) * scale);
+    flags.push_back(f);
+  }
+  void End() {
+    if (open >= 0) contours.push_back({open, int32_t(flags.size()) - open, 0, 0});
+    open = -1;
+  }
+  void Start(int32_t x, int32_t y) {
+    End();
+    open = int32_t(flags.size());
+    Put(x, y, kOnCurvePoint);
+  }
+  void Line(int32_t x, int32_t y) { Put(x, y, kOnCurvePoint); }
+  void Quad(int32_t kx, int32_t ky, int32_t ex, int32_t ey, int f) {
+    Put(kx, ky, kControlPoint);
+    Put(ex, ey, uint8_t(kOnCurvePoint | f));
+  }
+  void Cubic(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t ex, int32_t ey) {
+    Put(ax, ay, kControlPoint);
+    Put(bx, by, kControlPoint);
+    Put(ex, ey, kOnCurvePoint);
+  }
+  void Close(bool lineBack, int32_t sx, int32_t sy) {
+    if (lineBack) Put(sx, sy, kOnCurvePoint);
+    const int32_t n = int32_t(flags.size()) - open;
+    if (n >= 2) {
+      const size_t a = size_t(open), z = flags.size() - 1;
+      if (xy[2 * a] == xy[2 * z] && xy[2 * a + 1] == xy[2 * z + 1]) {
+        // ClosePath drops the first element: the start point is held last.
+        xy.erase(xy.begin() + std::ptrdiff_t(2 * a), xy.begin() + std::ptrdiff_t(2 * a + 2));
+        flags.erase(flags.begin() + std::ptrdiff_t(a));
+        contours.push_back({open, n - 1, 1, 0});
+        open = -1;
+        return;
+      }
+      placeable = false;
+    }
+    End();
+  }
+};
+
+// The orientation code of a closed contour in font units, computed as the contour computes it
+// from its control polygon, when no transform that keeps the edges long against rounding can
+// change it: no repeated point, no turn within 1e-3 of a reversal, a net turn of a whole number of
+// non-zero turns. 0 otherwise. minEdge takes the shortest edge.
+uint8_t Turning(const double* xy, int n, double& minEdge) {
+  constexpr double kPi = 3.14159265358979323846;
+  if (n < 2) return 0;
+  double sum = 0.0;
+  double px = xy[2 * (n - 1)], py = xy[2 * (n - 1) + 1];
+  double cx = xy[0], cy = xy[1];
+  double shortest = minEdge;
+  for (int i = 0; i < n; ++i) {
+    const int j = i + 1 == n ? 0 : i + 1;
+    const double nx = xy[2 * j], ny = xy[2 * j + 1];
+    const double ix = cx - px, iy = cy - py;
+    const double ox = nx - cx, oy = ny - cy;
+    if ((ix == 0.0 && iy == 0.0) || (ox == 0.0 && oy == 0.0)) return 0;
+    double turn = std::atan2(oy, ox) - std::atan2(iy, ix);
+    if (turn < -kPi) turn += 2.0 * kPi;
+    if (turn > kPi) turn -= 2.0 * kPi;
+    if (kPi - std::fabs(turn) < 1e-3) return 0;
+    sum += turn;
+    shortest = std::min(shortest, std::sqrt(ox * ox + oy * oy));
+    px = cx;
+    py = cy;
+    cx = nx;
+    cy = ny;
+  }
+  const double turns = std::nearbyint(sum / (2.0 * kPi));
+  if (turns == 0.0 || std::fabs(sum - 2.0 * kPi * turns) > 1e-6) return 0;
+  minEdge = shortest;
+  return sum < 0.0 ? 2 : 1;
+}
+
 }  // namespace
+
+void CGdiFontEngine::State::BuildShape(GlyphEntry& e) {
+  if (shapeFlags.size() >= kShapePoints) {
+    // The store is full: every shape is made again when next asked for.
+    shapeXY.clear();
+    shapeFlags.clear();
+    shapeContours.clear();
+    if (++shapeGeneration == 0) shapeGeneration = 1;
+  }
+  const size_t firstPoint = shapeFlags.size(), firstContour = shapeContours.size();
+  ShapeSink sink{int(e.b / 2) + e.a, unitScale, shapeXY, shapeFlags, shapeContours};
+  WalkOutline(pool.data() + e.offset, e.count, singleLine, sink);
+  sink.End();
+  e.shapeGeneration = shapeGeneration;
+  if (!sink.placeable) {
+    shapeXY.resize(2 * firstPoint);
+    shapeFlags.resize(firstPoint);
+    shapeContours.resize(firstContour);
+    e.shapeContours = -1;
+    return;
+  }
+  e.shapeFirst = int32_t(firstContour);
+  e.shapeContours = int32_t(shapeContours.size() - firstContour);
+  double extent = 0.0, minEdge = HUGE_VAL;
+  for (size_t i = 2 * firstPoint; i < shapeXY.size(); ++i) extent = std::max(extent, std::fabs(shapeXY[i]));
+  for (size_t k = firstContour; k < shapeContours.size(); ++k) {
+    ShapeContour& c = shapeContours[k];
+    if (c.closed) c.turning = Turning(shapeXY.data() + 2 * size_t(c.first), c.count, minEdge);
+  }
+  e.extent = extent;
+  e.minEdge = minEdge;
+}
 
 void TtOutlineToCurve(const int32_t* outline, int count, int shiftX, double scale, int singleLine,
                       const CGlyphTransform& t, CCourbe* curve) {
