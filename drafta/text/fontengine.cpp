@@ -83,6 +83,17 @@ CFontEngine::~CFontEngine() = default;
 
 void CFontEngine::SetName(const char* text) { CopyCut(name, sizeof name, text); }
 
+int CFontEngine::GetGlyphBox(int code, const CGlyphTransform& t, CCube3D* box) {
+  thread_local CCourbe scratch;
+  GlyphEmptyCurve(&scratch);
+  GetGlyphOutline(code, t, &scratch);
+  scratch.RefreshBox();
+  const int any = scratch.GetChildCount() > 0;
+  if (any && box) *box = *scratch.GetBoxPtr();
+  GlyphEmptyCurve(&scratch);
+  return any;
+}
+
 CFontFileEngine::CFontFileEngine() { path[0] = 0; }
 
 void CFontFileEngine::SetPath(const char* text) { CopyCut(path, sizeof path, text); }
@@ -262,6 +273,11 @@ void FontGlyphOutline(int code, CGlyphTransform* t, CCourbe* curve) {
   GlyphEmptyCurve(curve);
   if (IsInvisible(code) || !g_current) return;
   g_current->GetGlyphOutline(code, t ? *t : CGlyphTransform(), curve);
+}
+
+int FontGlyphBox(int code, CGlyphTransform* t, CCube3D* box) {
+  if (IsInvisible(code) || !g_current) return 0;
+  return g_current->GetGlyphBox(code, t ? *t : CGlyphTransform(), box);
 }
 
 void FontGlyphMetrics(int code, double* leftBearing, double* width, double* rightBearing) {

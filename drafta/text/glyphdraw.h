@@ -3,9 +3,13 @@
 // a glyph a font lacks, and contours placed from outlines an engine keeps in font units.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "text/fontengine.h"
 
 class CCourbe;
+class CCube3D;
 struct POINT;
 
 // The current pen position of the device context, an integer device point.
@@ -28,31 +32,82 @@ void GlyphPlaceholder(const CGlyphTransform& t, CCourbe* curve, HDC dc);
 //
 // An engine that keeps its glyphs' outlines ready in font units hands each contour over as its
 // elements in the order the curve stores them (a closed contour holds its start point last and
-// once, as ClosePath leaves it) with their point flags.
+// once, as ClosePath leaves it) with their point flags, and the contour's segments as
+// GlyphShapeSpans finds them.
 struct GlyphShapeContour {
   const double* xy;            // count (x, y) pairs, font units
   const unsigned char* flags;  // count point flags
   int count;
   bool closed;
   // The contour's orientation code in font units (1 counter-clockwise, 2 clockwise) when every
-  // transform that GlyphTurningSense accepts keeps it or swaps it; 0 when it must be measured on
+  // transform whose GlyphPlacing has a sense keeps it or swaps it; 0 when it must be measured on
   // the placed points (a contour with a repeated point, a cusp, or no net turn).
   int turning;
+  // Its segments, spanCount triples (start, first, end) of element indices, -1 when the contour's
+  // own box update is to be asked; then those of them whose poles reach the hull of the contour's
+  // poles, and those whose poles reach their box (see GlyphReachSpans).
+  const int32_t* spans;
+  int spanCount;
+  const int32_t* hullSpans;
+  int hullCount;
+  const int32_t* boxSpans;
+  int boxCount;
 };
 
-// What t does to the turning of a glyph's contours whose shortest edge is minEdge and whose
-// points lie within extent of the origin (font units): 1 keeps it, -1 mirrors it, 0 when the
-// placed points lie too close together, or t is too far from a similarity, for the orientation
-// to be known without measuring it.
-int GlyphTurningSense(const CGlyphTransform& t, double minEdge, double extent);
+// Appends the segments of a contour (each from its start to the next on-curve element: a line, a
+// conic or a cubic) to spans as (start, first, end) triples of element indices plus base; returns
+// their number, or -1 (nothing appended) for a segment of more than three points or a contour
+// without a segment.
+int GlyphShapeSpans(const unsigned char* flags, int count, bool closed, int base, std::vector<int32_t>& spans);
+// Of the segments given (xy: the coordinates their element indices refer to), appends to
+// hullSpans those with a pole within 1e-7 font units of the hull of all their poles, which alone
+// can give the box of the poles placed through a transform; then to boxSpans those with a pole
+// within 1e-7 of the box of all their poles, which alone can give it through a transform that
+// keeps the axes (b = d = 0). Gives the two numbers.
+void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vector<int32_t>& reach, int* hullFirst,
+                     int* hullCount, int* boxFirst, int* boxCount);
 
-// Appends the contour mapped through t (z = 0, weight 1) with the same points, orientation and
-// box that MoveTo, the point appends, ClosePath and a box update would give it, the box and
-// orientation already up to date. sense is GlyphTurningSense for t. The contour object and its
-// points are taken from those GlyphEmptyCurve kept, when there are any.
-void GlyphAppendContour(CCourbe* curve, const GlyphShapeContour& shape, const CGlyphTransform& t, int sense);
+// A glyph's contours, and the segments of all of them that reach the hull, or the box, of all
+// their poles (counts -1 when a contour's box is not computed here), their element indices counted
+// from xy.
+struct GlyphShape {
+  const GlyphShapeContour* contours;
+  int count;
+  const double* xy;
+  const int32_t* hullSpans;
+  int hullCount;
+  const int32_t* boxSpans;
+  int boxCount;
+};
 
-// Empties the curve as DeleteAllContours does, keeping the contours GlyphAppendContour made (and
+// What a transform allows for a glyph whose shortest edge is minEdge and whose points lie within
+// extent of the origin (font units).
+struct GlyphPlacing {
+  // 1: t keeps the turning of the contours, -1: it mirrors it; 0 when the placed points lie too
+  // close together, or t is too far from a similarity, for the orientation to be known without
+  // measuring it.
+  int sense = 0;
+  // The placed poles away from the hull (or, for a transform that keeps the axes, from the box)
+  // stay away from the placed box by more than their rounding: the segments that reach it alone
+  // give the box.
+  bool reachOnly = false;
+  bool keepsAxes = false;
+};
+GlyphPlacing GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent);
+
+// Appends the contours mapped through t (z = 0, weight 1) with the same points, orientation and
+// box that MoveTo, the point appends, ClosePath and a box update would give them, the box and
+// orientation already up to date. The contour objects and their points are taken from those
+// GlyphEmptyCurve kept, when there are any.
+void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int count, const CGlyphTransform& t,
+                         const GlyphPlacing& placing);
+
+// The box a curve holding the glyph's contours placed through t has once brought up to date.
+// False when a contour's box is not computed here (the caller then places the contours and asks
+// the curve).
+bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box);
+
+// Empties the curve as DeleteAllContours does, keeping the contours GlyphAppendContours made (and
 // their points) for the next glyphs of the same thread, a bounded number of them.
 void GlyphEmptyCurve(CCourbe* curve);
 // Deletes the contours the calling thread keeps.

@@ -16,6 +16,7 @@
 
 #include "curves/contour.h"
 #include "curves/courbe.h"
+#include "geomclasses/boite.h"
 #include "geomclasses/vect.h"
 #include "text/glyphdraw.h"
 #include "ui/dc.h"
@@ -62,15 +63,27 @@ struct GlyphEntry {
   int32_t shapeContours = 0;     // -1: the outline is converted point by point instead
   double minEdge = 0;            // shortest edge of the contours whose turning is known
   double extent = 0;             // largest coordinate of the shape
+  int32_t shapeElements = 0;     // first element of the shape in the shape store
+  int hullFirst = 0;             // the segments of all contours that reach their hull or box
+  int hullCount = -1;
+  int boxFirst = 0;
+  int boxCount = -1;
 };
 
-// A contour of a shape: its elements in the shape store, as the curve holds them.
+// A contour of a shape: its elements in the shape store, as the curve holds them, and its
+// segments (see GlyphShapeContour).
 struct ShapeContour {
   int32_t first;
   int32_t count;
   uint8_t closed;
-  uint8_t turning;  // see GlyphShapeContour
+  uint8_t turning;
+  int32_t spanFirst = 0, spanCount = -1;  // triples in the span store
+  int hullFirst = 0, hullCount = 0;       // triples in the reach store
+  int boxFirst = 0, boxCount = 0;
 };
+
+// Contours of one glyph handed to the placement at once.
+constexpr int kShapeBatch = 16;
 
 // The shape store holds at most this many points; past it, it starts again.
 constexpr size_t kShapePoints = size_t(1) << 18;
@@ -168,6 +181,7 @@ struct CGdiFontEngine::State {
   std::vector<double> shapeXY;
   std::vector<uint8_t> shapeFlags;
   std::vector<ShapeContour> shapeContours;
+  std::vector<int32_t> shapeSpans, shapeHull;
   uint32_t shapeGeneration = 1;
   // Work space of one outline conversion.
   std::vector<int32_t> pendingQ, pendingC;
@@ -330,6 +344,17 @@ struct CGdiFontEngine::State {
 
   // Makes the glyph's shape: the contours its outline gives in font units (see BuildShape).
   void BuildShape(GlyphEntry& e);
+  // The glyph's contours k to k + room - 1 for the placement; returns how many there are.
+  int Shapes(const GlyphEntry& e, int k, GlyphShapeContour* out, int room) const {
+    int n = 0;
+    for (; n < room && k + n < e.shapeContours; ++n) {
+      const ShapeContour& c = shapeContours[size_t(e.shapeFirst + k + n)];
+      out[n] = {shapeXY.data() + 2 * size_t(c.first), shapeFlags.data() + c.first, c.count, c.closed != 0, c.turning,
+                shapeSpans.data() + c.spanFirst, c.spanCount, shapeHull.data() + c.hullFirst, c.hullCount,
+                shapeHull.data() + c.boxFirst,    c.boxCount};
+    }
+    return n;
+  }
 
   // Reads the font-wide values once per record.
   void Measure(const char* name) {
@@ -467,13 +492,31 @@ void CGdiFontEngine::GetGlyphOutline(int code, const CGlyphTransform& t, CCourbe
     TtOutlineToCurve(m->pool.data() + e.offset, e.count, shift, m->unitScale, m->singleLine, t, curve);
     return;
   }
-  const int sense = GlyphTurningSense(t, e.minEdge, e.extent);
-  const ShapeContour* k = m->shapeContours.data() + e.shapeFirst;
-  for (int i = 0; i < e.shapeContours; ++i, ++k) {
-    const GlyphShapeContour shape{m->shapeXY.data() + 2 * size_t(k->first), m->shapeFlags.data() + k->first,
-                                  k->count, k->closed != 0, k->turning};
-    GlyphAppendContour(curve, shape, t, sense);
+  const GlyphPlacing placing = GlyphPlacingFor(t, e.minEdge, e.extent);
+  GlyphShapeContour shapes[kShapeBatch];
+  for (int k = 0; k < e.shapeContours; k += kShapeBatch)
+    GlyphAppendContours(curve, shapes, m->Shapes(e, k, shapes, kShapeBatch), t, placing);
+}
+
+int CGdiFontEngine::GetGlyphBox(int code, const CGlyphTransform& t, CCube3D* box) {
+  m->Measure(name);
+  GlyphEntry& e = m->Entry(code);
+  if (e.state != 1 || e.count == 0) return 0;
+  if (e.shapeGeneration != m->shapeGeneration) m->BuildShape(e);
+  if (e.shapeContours == 0) return 0;
+  if (e.shapeContours > 0 && e.shapeContours <= kShapeBatch) {
+    GlyphShapeContour shapes[kShapeBatch];
+    const int n = m->Shapes(e, 0, shapes, kShapeBatch);
+    const GlyphShape glyph{shapes,        n, m->shapeXY.data() + 2 * size_t(e.shapeElements),
+                           m->shapeHull.data() + e.hullFirst, e.hullCount, m->shapeHull.data() + e.boxFirst,
+                           e.boxCount};
+    CCube3D found;
+    if (GlyphShapeBox(glyph, t, GlyphPlacingFor(t, e.minEdge, e.extent), found)) {
+      if (box) *box = found;
+      return 1;
+    }
   }
+  return CFontEngine::GetGlyphBox(code, t, box);
 }
 
 void CGdiFontEngine::DrawGlyph(int code, const CGlyphTransform& t, HDC dc) {
@@ -813,6 +856,8 @@ void CGdiFontEngine::State::BuildShape(GlyphEntry& e) {
     shapeXY.clear();
     shapeFlags.clear();
     shapeContours.clear();
+    shapeSpans.clear();
+    shapeHull.clear();
     if (++shapeGeneration == 0) shapeGeneration = 1;
   }
   const size_t firstPoint = shapeFlags.size(), firstContour = shapeContours.size();
@@ -833,8 +878,27 @@ void CGdiFontEngine::State::BuildShape(GlyphEntry& e) {
   for (size_t i = 2 * firstPoint; i < shapeXY.size(); ++i) extent = std::max(extent, std::fabs(shapeXY[i]));
   for (size_t k = firstContour; k < shapeContours.size(); ++k) {
     ShapeContour& c = shapeContours[k];
-    if (c.closed) c.turning = Turning(shapeXY.data() + 2 * size_t(c.first), c.count, minEdge);
+    const double* xy = shapeXY.data() + 2 * size_t(c.first);
+    if (c.closed) c.turning = Turning(xy, c.count, minEdge);
+    c.spanFirst = int32_t(shapeSpans.size());
+    c.hullFirst = int32_t(shapeHull.size());
+    c.spanCount = GlyphShapeSpans(shapeFlags.data() + c.first, c.count, c.closed != 0, 0, shapeSpans);
+    if (c.spanCount > 0)
+      GlyphReachSpans(xy, shapeSpans.data() + c.spanFirst, c.spanCount, shapeHull, &c.hullFirst, &c.hullCount,
+                      &c.boxFirst, &c.boxCount);
   }
+  // The segments of the whole glyph, counted from its first element, for its box alone.
+  e.shapeElements = int32_t(firstPoint);
+  e.hullCount = e.boxCount = -1;
+  std::vector<int32_t> all;
+  bool whole = true;
+  for (size_t k = firstContour; k < shapeContours.size() && whole; ++k) {
+    const ShapeContour& c = shapeContours[k];
+    whole = GlyphShapeSpans(shapeFlags.data() + c.first, c.count, c.closed != 0, c.first - int32_t(firstPoint), all) > 0;
+  }
+  if (whole && !all.empty())
+    GlyphReachSpans(shapeXY.data() + 2 * firstPoint, all.data(), int(all.size() / 3), shapeHull, &e.hullFirst,
+                    &e.hullCount, &e.boxFirst, &e.boxCount);
   e.extent = extent;
   e.minEdge = minEdge;
 }

@@ -48,9 +48,14 @@ class CTxtLine : public CObject {
   // the callback; nothing for a line without a contour. work is the caller's curve, empty when
   // passed, that receives each outline in turn.
   void EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work);
+  // The same walk for the boxes of the glyph outlines alone: every character with its outline's
+  // box (as the curve of EnumGlyphs would have it) and its cell corners; no underline bands.
+  void EnumGlyphBoxes(GlyphBoxCallback callback, void* user);
 
   // Appends a copy of a character (the layout changes the copies, never the text).
   void AddChar(const CTxtAttrChar& c) { chars.push_back(c); }
+  // Back to the state of a new line; the arrays keep their room.
+  void Clear();
   int GetCharCount() const { return static_cast<int>(chars.size()); }
 
   // The characters of the paragraph, its carriage return or the end marker included.
@@ -114,5 +119,6 @@ void FitLinesToContours(CObList& lines, CObList& paragraphs, CCourbe* curve, int
 // maxLength; a centred line is shortened symmetrically about the insertion point. Nothing at
 // other angles.
 void ClampLinesToBox(CObList& paragraphs, const CCube3D& box, const CVect3D& point, double angle, CCourbe* curve);
-// Deletes every line and the list; the pointer becomes null.
+// Deletes every line and the list; the pointer becomes null. The lines' arrays are kept, within a
+// bound, for the next lines this thread builds.
 void FreeTxtLines(CObList*& lines);

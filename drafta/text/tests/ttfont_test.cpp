@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +26,7 @@
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "curves/ptctr4d.h"
+#include "geomclasses/boite.h"
 #include "text/fontengine.h"
 #include "text/glyphdraw.h"
 #include "text/paragraphe.h"
@@ -861,6 +863,7 @@ TEST(TtSystemFont, PlacedContoursAreThoseOfPlainContoursWhateverTheirPreviousUse
       CGlyphTransform(0.01, 0.004, 0.3, -0.002, 0.011, -0.2),  // turned, slanted, moved
       CGlyphTransform(-0.01, 0, 0.05, 0, 0.01, 0),             // mirrored
       CGlyphTransform(1e-4, 0, 3e11, 0, 1e-4, -3e11),          // far away: rounding decides
+      CGlyphTransform(1e-6, 7e-7, 3e9, -7e-7, 1e-6, -3e9),     // the same, turned
       CGlyphTransform(1e4, 0, 0, 0, 1e-3, 0),                  // stretched far from a similarity
       CGlyphTransform(0, 0, 2, 0, 0, 3),                       // flattened to a point
   };
@@ -871,6 +874,22 @@ TEST(TtSystemFont, PlacedContoursAreThoseOfPlainContoursWhateverTheirPreviousUse
       GlyphFreeKeptContours();
       CCourbe fresh;
       e.GetGlyphOutline(code, t, &fresh);
+      // The box alone, asked without the curve, is the curve's box bit for bit.
+      {
+        CCourbe copy;
+        e.GetGlyphOutline(code, t, &copy);
+        copy.RefreshBox();
+        CCube3D box;
+        ASSERT_EQ(e.GetGlyphBox(code, t, &box), copy.GetChildCount() > 0 ? 1 : 0) << code;
+        if (copy.GetChildCount() > 0) {
+          const double got[6] = {box.GetMin().x, box.GetMin().y, box.GetMin().z, box.GetMax().x, box.GetMax().y, box.GetMax().z};
+          const CCube3D& want = *copy.GetBoxPtr();
+          const double expected[6] = {want.GetMin().x, want.GetMin().y, want.GetMin().z,
+                                      want.GetMax().x, want.GetMax().y, want.GetMax().z};
+          ASSERT_EQ(std::memcmp(got, expected, sizeof got), 0) << code;
+        }
+        GlyphEmptyCurve(&copy);
+      }
       for (int i = 0; CContour* c = fresh.GetContour(i); ++i, ++contours) {
         const CPtCtrArray& points = c->GetPointArray();
         CContour plain;
