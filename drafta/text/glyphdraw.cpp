@@ -197,6 +197,47 @@ void PoleBox(const int32_t* spans, int count, const Point& P, CVect3D& lower, CV
   upper = CVect3D(hix, hiy, 0.0);
 }
 
+// The same box from the poles that may reach it (a block of GlyphReachSpans): the ends, then the
+// inner poles of the segments listed. Their values are those of the fold of every pole in order;
+// only the sign of a zero could differ: false for a box touching zero, to be folded in order.
+template <class Point, class Visit>
+void ForEachReachPole(const int32_t* reach, const Point& P, Visit&& visit) {
+  const int ends = *reach++;
+  for (int i = 0; i < ends; ++i) visit(P(reach[i]));
+  reach += ends;
+  const int inner = *reach++;
+  for (int i = 0; i < inner; ++i, reach += 3) {
+    double q[2][2];
+    InnerPoles(P, P(reach[0]), reach[1], reach[2], P(reach[2]), q);
+    visit(q[0]);
+    visit(q[1]);
+  }
+}
+
+template <class Point>
+bool PoleBoxReach(const int32_t* reach, const Point& P, CVect3D& lower, CVect3D& upper) {
+  double lox = 1e30, loy = 1e30, hix = -1e30, hiy = -1e30;
+  ForEachReachPole(reach, P, [&](const double* p) {
+    lox = Low(lox, p[0]);
+    loy = Low(loy, p[1]);
+    hix = High(hix, p[0]);
+    hiy = High(hiy, p[1]);
+  });
+  if (lox == 0.0 || loy == 0.0 || hix == 0.0 || hiy == 0.0) {
+    // Zeros of both signs among the poles: which one the box keeps depends on their order.
+    bool plus[2] = {false, false}, minus[2] = {false, false};
+    ForEachReachPole(reach, P, [&](const double* p) {
+      for (int k = 0; k < 2; ++k)
+        if (p[k] == 0.0) (std::signbit(p[k]) ? minus : plus)[k] = true;
+    });
+    if ((plus[0] && minus[0]) || (plus[1] && minus[1])) return false;
+  }
+  SetCurveTolerance(1e-5);
+  lower = CVect3D(lox, loy, 0.0);
+  upper = CVect3D(hix, hiy, 0.0);
+  return true;
+}
+
 // A transform whose placed values are finite and far below the box's initial bounds (1e30): the
 // outlines' coordinates stay below 1e10 font units.
 bool IsTame(const CGlyphTransform& t) {
@@ -272,10 +313,8 @@ void CGlyphContour::Place(const GlyphShapeContour& s, const CGlyphTransform& t, 
   CVect3D lower, upper;
   if (!placing.reachOnly)
     PoleBox(s.spans, s.spanCount, Placed{xy}, lower, upper);
-  else if (placing.keepsAxes)
-    PoleBox(s.boxSpans, s.boxCount, Placed{xy}, lower, upper);
-  else
-    PoleBox(s.hullSpans, s.hullCount, Placed{xy}, lower, upper);
+  else if (!PoleBoxReach(placing.keepsAxes ? s.boxSpans : s.hullSpans, Placed{xy}, lower, upper))
+    PoleBox(s.spans, s.spanCount, Placed{xy}, lower, upper);
   m_box.SetMin(lower);
   m_box.SetMax(upper);
   m_flags = 0;
@@ -322,6 +361,7 @@ void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vec
   struct Pole {
     double p[2];
     int span;
+    int which;  // 0 the start, 1 and 2 the inner poles, 3 the end
   };
   std::vector<Pole> poles;
   poles.reserve(4 * static_cast<size_t>(count));
@@ -330,10 +370,10 @@ void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vec
     const int32_t* k = spans + 3 * i;
     double q[2][2];
     InnerPoles(at, at(k[0]), k[1], k[2], at(k[2]), q);
-    poles.push_back({{xy[2 * k[0]], xy[2 * k[0] + 1]}, i});
-    poles.push_back({{q[0][0], q[0][1]}, i});
-    poles.push_back({{q[1][0], q[1][1]}, i});
-    poles.push_back({{xy[2 * k[2]], xy[2 * k[2] + 1]}, i});
+    poles.push_back({{xy[2 * k[0]], xy[2 * k[0] + 1]}, i, 0});
+    poles.push_back({{q[0][0], q[0][1]}, i, 1});
+    poles.push_back({{q[1][0], q[1][1]}, i, 2});
+    poles.push_back({{xy[2 * k[2]], xy[2 * k[2] + 1]}, i, 3});
   }
   // Their convex hull, counter-clockwise (monotone chain).
   std::vector<const double*> sorted;
@@ -359,7 +399,11 @@ void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vec
       lo[k] = std::min(lo[k], p.p[k]);
       hi[k] = std::max(hi[k], p.p[k]);
     }
+  // The ends of the segments that may reach the hull (box), and the segments whose inner poles may.
+  int elements = 0;
+  for (int i = 0; i < 3 * count; ++i) elements = std::max(elements, spans[i] + 1);
   std::vector<char> nearHull(static_cast<size_t>(count), 0), nearBox(static_cast<size_t>(count), 0);
+  std::vector<char> endHull(static_cast<size_t>(elements), 0), endBox(static_cast<size_t>(elements), 0);
   for (const Pole& p : poles) {
     bool near = hull.size() < 3;
     for (size_t e = 0; e < hull.size() && !near; ++e) {
@@ -368,22 +412,39 @@ void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vec
       const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
       near = !(Cross(a, b, p.p) > kHullMargin * length);
     }
-    if (near) nearHull[static_cast<size_t>(p.span)] = 1;
     bool inside = true;
     for (int k = 0; k < 2; ++k) inside = inside && p.p[k] - lo[k] > kHullMargin && hi[k] - p.p[k] > kHullMargin;
-    if (!inside) nearBox[static_cast<size_t>(p.span)] = 1;
-  }
-  auto keep = [&](const std::vector<char>& near, int* first, int* kept) {
-    *first = static_cast<int>(reach.size());
-    *kept = 0;
-    for (int i = 0; i < count; ++i) {
-      if (!near[static_cast<size_t>(i)]) continue;
-      reach.insert(reach.end(), spans + 3 * i, spans + 3 * i + 3);
-      ++*kept;
+    const int32_t* k = spans + 3 * p.span;
+    if (p.which == 0 || p.which == 3) {
+      const size_t element = static_cast<size_t>(p.which == 0 ? k[0] : k[2]);
+      if (near) endHull[element] = 1;
+      if (!inside) endBox[element] = 1;
+    } else {
+      if (near) nearHull[static_cast<size_t>(p.span)] = 1;
+      if (!inside) nearBox[static_cast<size_t>(p.span)] = 1;
     }
+  }
+  // Each set as one block: the number of ends, the ends (element indices, ascending), the number
+  // of segments, their triples.
+  auto keep = [&](const std::vector<char>& endNear, const std::vector<char>& innerNear, int* first, int* length) {
+    *first = static_cast<int>(reach.size());
+    reach.push_back(0);
+    for (size_t i = 0; i < endNear.size(); ++i)
+      if (endNear[i]) {
+        reach.push_back(static_cast<int32_t>(i));
+        ++reach[static_cast<size_t>(*first)];
+      }
+    const size_t spanCount = reach.size();
+    reach.push_back(0);
+    for (int i = 0; i < count; ++i) {
+      if (!innerNear[static_cast<size_t>(i)]) continue;
+      reach.insert(reach.end(), spans + 3 * i, spans + 3 * i + 3);
+      ++reach[spanCount];
+    }
+    *length = static_cast<int>(reach.size()) - *first;
   };
-  keep(nearHull, hullFirst, hullCount);
-  keep(nearBox, boxFirst, boxCount);
+  keep(endHull, nearHull, hullFirst, hullCount);
+  keep(endBox, nearBox, boxFirst, boxCount);
 }
 
 GlyphPlacing GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent) {
@@ -394,9 +455,15 @@ GlyphPlacing GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double ex
   if (!std::isfinite(det) || !std::isfinite(frob) || det == 0.0 || !std::isfinite(t.c) || !std::isfinite(t.f))
     return placing;
   // The singular values of the linear part.
-  const double gap = std::sqrt(std::max(0.0, frob * frob - 4.0 * det * det));
-  const double largest = std::sqrt((frob + gap) / 2.0);
-  const double smallest = std::fabs(det) / largest;
+  double largest, smallest;
+  if (b == 0.0 && d == 0.0) {
+    largest = std::max(std::fabs(a), std::fabs(e));
+    smallest = std::min(std::fabs(a), std::fabs(e));
+  } else {
+    const double gap = std::sqrt(std::max(0.0, frob * frob - 4.0 * det * det));
+    largest = std::sqrt((frob + gap) / 2.0);
+    smallest = std::fabs(det) / largest;
+  }
   const double reach = std::max(std::fabs(t.c), std::fabs(t.f)) + largest * extent;
   // A pole kept out lies at least the margin inside the hull (or the box); placed, at least
   // smallest times that inside the placed hull (box), which must outweigh the rounding of the
@@ -423,16 +490,23 @@ void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int co
 bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box) {
   if (!IsTame(t)) return false;
   if (placing.reachOnly && glyph.hullCount > 0) {
-    // The box of the contours' boxes is the box of all their poles: the glyph's segments that
+    // The box of the contours' boxes is the box of all their poles: the glyph's poles that may
     // reach it give it.
+    std::vector<double>& placed = t_kept.placed;
+    const size_t n = static_cast<size_t>(glyph.elements);
+    if (placed.size() < 2 * n) placed.resize(2 * n);
+    double* xy = placed.data();
+    for (size_t i = 0; i < n; ++i) {
+      const double x = glyph.xy[2 * i], y = glyph.xy[2 * i + 1];
+      xy[2 * i] = t.X(x, y);
+      xy[2 * i + 1] = t.Y(x, y);
+    }
     CVect3D lower, upper;
-    if (placing.keepsAxes)
-      PoleBox(glyph.boxSpans, glyph.boxCount, Mapped(glyph.xy, t), lower, upper);
-    else
-      PoleBox(glyph.hullSpans, glyph.hullCount, Mapped(glyph.xy, t), lower, upper);
-    box.SetMin(lower);
-    box.SetMax(upper);
-    return true;
+    if (PoleBoxReach(placing.keepsAxes ? glyph.boxSpans : glyph.hullSpans, Placed{xy}, lower, upper)) {
+      box.SetMin(lower);
+      box.SetMax(upper);
+      return true;
+    }
   }
   // As the curve gathers its contours' boxes.
   CCube3D all, grown, one;

@@ -44,8 +44,8 @@ struct GlyphShapeContour {
   // the placed points (a contour with a repeated point, a cusp, or no net turn).
   int turning;
   // Its segments, spanCount triples (start, first, end) of element indices, -1 when the contour's
-  // own box update is to be asked; then those of them whose poles reach the hull of the contour's
-  // poles, and those whose poles reach their box (see GlyphReachSpans).
+  // own box update is to be asked; then the blocks of GlyphReachSpans for the hull and the box of
+  // its poles.
   const int32_t* spans;
   int spanCount;
   const int32_t* hullSpans;
@@ -59,21 +59,22 @@ struct GlyphShapeContour {
 // their number, or -1 (nothing appended) for a segment of more than three points or a contour
 // without a segment.
 int GlyphShapeSpans(const unsigned char* flags, int count, bool closed, int base, std::vector<int32_t>& spans);
-// Of the segments given (xy: the coordinates their element indices refer to), appends to
-// hullSpans those with a pole within 1e-7 font units of the hull of all their poles, which alone
-// can give the box of the poles placed through a transform; then to boxSpans those with a pole
-// within 1e-7 of the box of all their poles, which alone can give it through a transform that
-// keeps the axes (b = d = 0). Gives the two numbers.
+// Of the segments given (xy: the coordinates their element indices refer to), the poles that can
+// give the box of all their poles once placed: within 1e-7 font units of the hull of the poles,
+// for any transform; within 1e-7 of their box, for a transform that keeps the axes (b = d = 0).
+// Each set is appended to reach as a block (the number of segment ends, those ends' element
+// indices, the number of segments whose inner poles count, their triples); gives where each block
+// begins and its length.
 void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vector<int32_t>& reach, int* hullFirst,
                      int* hullCount, int* boxFirst, int* boxCount);
 
-// A glyph's contours, and the segments of all of them that reach the hull, or the box, of all
-// their poles (counts -1 when a contour's box is not computed here), their element indices counted
-// from xy.
+// A glyph's contours, and the blocks of GlyphReachSpans for the hull and the box of all their
+// poles (lengths -1 when a contour's box is not computed here), element indices counted from xy.
 struct GlyphShape {
   const GlyphShapeContour* contours;
   int count;
   const double* xy;
+  int elements;  // of all the contours, from xy on
   const int32_t* hullSpans;
   int hullCount;
   const int32_t* boxSpans;

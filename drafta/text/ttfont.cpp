@@ -68,6 +68,8 @@ struct GlyphEntry {
   int hullCount = -1;
   int boxFirst = 0;
   int boxCount = -1;
+  int32_t kernFirst = -1;        // the kerning pairs that begin with this glyph (-1: not looked up)
+  int32_t kernLast = -1;
 };
 
 // A contour of a shape: its elements in the shape store, as the curve holds them, and its
@@ -358,7 +360,9 @@ struct CGdiFontEngine::State {
 
   // Reads the font-wide values once per record.
   void Measure(const char* name) {
-    if (measured) return;
+    if (!measured) MeasureFirst(name);
+  }
+  void MeasureFirst(const char* name) {
     measured = true;
     singleLine = std::strstr(name, "(KX Open)") != nullptr;
     if (!OpenFace()) {
@@ -507,8 +511,14 @@ int CGdiFontEngine::GetGlyphBox(int code, const CGlyphTransform& t, CCube3D* box
   if (e.shapeContours > 0 && e.shapeContours <= kShapeBatch) {
     GlyphShapeContour shapes[kShapeBatch];
     const int n = m->Shapes(e, 0, shapes, kShapeBatch);
-    const GlyphShape glyph{shapes,        n, m->shapeXY.data() + 2 * size_t(e.shapeElements),
-                           m->shapeHull.data() + e.hullFirst, e.hullCount, m->shapeHull.data() + e.boxFirst,
+    const int elements = int(n > 0 ? shapes[n - 1].xy - shapes[0].xy : 0) / 2 + (n > 0 ? shapes[n - 1].count : 0);
+    const GlyphShape glyph{shapes,
+                           n,
+                           m->shapeXY.data() + 2 * size_t(e.shapeElements),
+                           elements,
+                           m->shapeHull.data() + e.hullFirst,
+                           e.hullCount,
+                           m->shapeHull.data() + e.boxFirst,
                            e.boxCount};
     CCube3D found;
     if (GlyphShapeBox(glyph, t, GlyphPlacingFor(t, e.minEdge, e.extent), found)) {
@@ -547,14 +557,23 @@ void CGdiFontEngine::GetFontMetrics(double* ascent, double* descent, double* des
 double CGdiFontEngine::GetKerning(int first, int second) {
   m->Measure(name);
   if (m->kern.empty()) return 0;
-  const GlyphEntry& a = m->Entry(first);
-  uint32_t ga = a.glyph;
+  GlyphEntry& a = m->Entry(first);
+  const uint32_t ga = a.glyph;
   const GlyphEntry& b = m->Entry(second);
   if (a.state != 1 || b.state != 1) return 0;
-  uint32_t key = (ga & 0xFFFF) << 16 | (b.glyph & 0xFFFF);
-  auto it = std::lower_bound(m->kern.begin(), m->kern.end(), key,
+  if (a.kernFirst < 0) {
+    // The pairs are sorted by their first glyph: its run is found once.
+    const uint64_t lo = uint64_t(ga & 0xFFFF) << 16;
+    auto key = [](const KernPair& p, uint64_t k) { return p.key < k; };
+    a.kernFirst = int32_t(std::lower_bound(m->kern.begin(), m->kern.end(), lo, key) - m->kern.begin());
+    a.kernLast = int32_t(std::lower_bound(m->kern.begin() + a.kernFirst, m->kern.end(), lo + 0x10000, key) -
+                         m->kern.begin());
+  }
+  const uint32_t key = (ga & 0xFFFF) << 16 | (b.glyph & 0xFFFF);
+  const auto end = m->kern.begin() + a.kernLast;
+  auto it = std::lower_bound(m->kern.begin() + a.kernFirst, end, key,
                              [](const KernPair& p, uint32_t k) { return p.key < k; });
-  return it != m->kern.end() && it->key == key ? it->amount * m->unitScale : 0.0;
+  return it != end && it->key == key ? it->amount * m->unitScale : 0.0;
 }
 
 void CGdiFontEngine::GetCharRange(int* first, int* last) {
