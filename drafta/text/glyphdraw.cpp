@@ -8,6 +8,7 @@
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "geomclasses/bezierc.h"
+#include "geomclasses/boite.h"
 #include "geomclasses/vect.h"
 #include "ui/dc.h"
 
@@ -480,10 +481,25 @@ void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int co
                          const GlyphPlacing& placing) {
   if (!curve) return;
   KeptContours& kept = t_kept;
+  // Into an empty curve, the curve's box is the union of the contours' boxes, as its update would
+  // gather them, when every contour's box is known here.
+  bool boxed = curve->GetChildCount() == 0 && count > 0;
+  CCube3D all, grown;
+  all.SetEmpty();
   for (int i = 0; i < count; ++i) {
     CGlyphContour* c = kept.Take(shapes[i].count);
     c->Place(shapes[i], t, placing, kept.spare, kept.placed);
     curve->AddChild(c);
+    if (boxed && c->GetFlags() == 0) {
+      grown.Union(all, *c->GetBoxPtr());
+      all = grown;
+    } else {
+      boxed = false;
+    }
+  }
+  if (boxed) {
+    *curve->GetBoxPtr() = all;
+    curve->SetFlags(0);
   }
 }
 

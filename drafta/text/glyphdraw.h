@@ -98,8 +98,8 @@ GlyphPlacing GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double ex
 
 // Appends the contours mapped through t (z = 0, weight 1) with the same points, orientation and
 // box that MoveTo, the point appends, ClosePath and a box update would give them, the box and
-// orientation already up to date. The contour objects and their points are taken from those
-// GlyphEmptyCurve kept, when there are any.
+// orientation already up to date (and the box of a curve that was empty, too). The contour objects
+// and their points are taken from those GlyphEmptyCurve kept, when there are any.
 void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int count, const CGlyphTransform& t,
                          const GlyphPlacing& placing);
 

@@ -403,9 +403,6 @@ void FitLineInFrame(CTxtLine& line, CTxtAttrPara& para, double frameWidth, doubl
   if (para.maxLength != 0.0) para.maxLength = L;
 }
 
-bool IsVisibleChar(const CTxtAttrChar* c) { return c && c->code != 0 && c->code != kTab && c->code != kReturn; }
-
-bool IsPrintingChar(const CTxtAttrChar* c) { return IsVisibleChar(c) && c->code != kSpace; }
 
 // One UTF-16 unit maps to one unit: a letter whose case form needs more (a surrogate pair or a
 // two-letter form) keeps its case, like an unpaired surrogate.

@@ -90,9 +90,9 @@ class CTxtLine : public CObject {
 void FitLineInFrame(CTxtLine& line, CTxtAttrPara& para, double frameWidth, double& left, double& right);
 
 // True when present and its code is not 0, 9 or 13.
-bool IsVisibleChar(const CTxtAttrChar* c);
+inline bool IsVisibleChar(const CTxtAttrChar* c) { return c && c->code != 0 && c->code != 9 && c->code != 13; }
 // The same, and not a space.
-bool IsPrintingChar(const CTxtAttrChar* c);
+inline bool IsPrintingChar(const CTxtAttrChar* c) { return IsVisibleChar(c) && c->code != 32; }
 // Case mapping of one UTF-16 unit; 0xFFFF and units without a mapping come back unchanged.
 int CharToUpper(int code);
 int CharToLower(int code);
