@@ -6,6 +6,7 @@
 
 #include "curves/courbe.h"
 #include "text/baublysfont.h"
+#include "text/glyphdraw.h"
 #include "text/kxffont.h"
 #include "text/ttfont.h"
 #include "text/vyqfont.h"
@@ -84,6 +85,17 @@ CFontEngine::CFontEngine() { name[0] = 0; }
 CFontEngine::~CFontEngine() = default;
 
 void CFontEngine::SetName(const char* text) { CopyCut(name, sizeof name, text); }
+
+int CFontEngine::GetGlyphBox(int code, const CGlyphTransform& t, CCube3D* box) {
+  thread_local CCourbe scratch;
+  GlyphEmptyCurve(&scratch);
+  GetGlyphOutline(code, t, &scratch);
+  scratch.RefreshBox();
+  const int any = scratch.GetChildCount() > 0;
+  if (any && box) *box = *scratch.GetBoxPtr();
+  GlyphEmptyCurve(&scratch);
+  return any;
+}
 
 CFontFileEngine::CFontFileEngine() { path[0] = 0; }
 
@@ -169,6 +181,7 @@ void FontsExit() {
   FontsExitTrueType();
   FontsExitVyq();
   FontsExitBaublys();
+  GlyphFreeKeptContours();
 }
 
 void FontListAdd(CFontEngine* record) {
@@ -263,9 +276,14 @@ int FontGetCurrentIndex() { return g_currentIndex; }
 
 void FontGlyphOutline(int code, CGlyphTransform* t, CCourbe* curve) {
   if (!curve) return;
-  curve->DeleteAllContours();
+  GlyphEmptyCurve(curve);
   if (IsInvisible(code) || !g_current) return;
   g_current->GetGlyphOutline(code, t ? *t : CGlyphTransform(), curve);
+}
+
+int FontGlyphBox(int code, CGlyphTransform* t, CCube3D* box) {
+  if (IsInvisible(code) || !g_current) return 0;
+  return g_current->GetGlyphBox(code, t ? *t : CGlyphTransform(), box);
 }
 
 void FontGlyphMetrics(int code, double* leftBearing, double* width, double* rightBearing) {

@@ -16,6 +16,7 @@
 #include "afx/cstring.h"
 
 class CCourbe;
+class CCube3D;
 class CDC;
 struct RECT;
 
@@ -74,6 +75,10 @@ class CFontEngine : public CObject {
   virtual void GetUnderline(double* position, double* thickness) = 0;
   // Draws the glyph's outline with the current pen (no filling), every point mapped through t.
   virtual void DrawGlyph(int code, const CGlyphTransform& t, HDC dc) = 0;
+  // The box of a curve that holds the glyph's contours from GetGlyphOutline, once brought up to
+  // date; 0 (box untouched) when the glyph has no contour. The base asks GetGlyphOutline; an
+  // engine that knows its contours' boxes answers without building them.
+  virtual int GetGlyphBox(int code, const CGlyphTransform& t, CCube3D* box);
 
   // The display name (UTF-8, at most 63 bytes, no leading or trailing blanks) and the engine kind.
   char name[64];
@@ -166,6 +171,9 @@ int FontGetCurrentIndex();
 
 // Empties the curve, then appends the glyph (nothing for 0, 9, 13 and 32).
 void FontGlyphOutline(int code, CGlyphTransform* t, CCourbe* curve);
+// The box of the outline FontGlyphOutline gives, once brought up to date; 0 (box untouched) when
+// it has no contour.
+int FontGlyphBox(int code, CGlyphTransform* t, CCube3D* box);
 // 0, 9 and 13 measure nothing; 32 gives its whole advance as width and bearings of 0.
 void FontGlyphMetrics(int code, double* leftBearing, double* width, double* rightBearing);
 // Sum of the advances of the codes up to count or to the first 0 code.

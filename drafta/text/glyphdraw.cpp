@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <vector>
 
+#include "curves/contour.h"
 #include "curves/courbe.h"
+#include "geomclasses/bezierc.h"
+#include "geomclasses/boite.h"
 #include "geomclasses/vect.h"
 #include "ui/dc.h"
 
@@ -50,3 +55,503 @@ void GlyphPlaceholder(const CGlyphTransform& t, CCourbe* curve, HDC dc) {
     }
   }
 }
+
+// ---- contours placed from outlines kept in font units
+
+namespace {
+
+// A contour filled in place: the points it already holds are overwritten, so that a glyph costs
+// no allocation once a few contours circulate. Apart from its class it is a plain contour (its
+// copies and its stored form are those of CContour).
+class CGlyphContour : public CContour {
+ public:
+  void Place(const GlyphShapeContour& s, const CGlyphTransform& t, const GlyphPlacing& placing,
+             std::vector<CPtCtr4D*>& spare, std::vector<double>& placed);
+  // Gives the points beyond the first keep to the spare list (or deletes them past its bound).
+  void DropPoints(int keep, std::vector<CPtCtr4D*>& spare);
+};
+
+// Contours kept for the next glyphs of the thread, by their number of points, so that a glyph
+// mostly finds contours of the very sizes it needs; points given up by a contour that shrank.
+// While fewer than kKeptContours are kept, a size not found makes a new contour rather than
+// resizing another.
+constexpr size_t kKeptContours = 256;
+constexpr size_t kKeptContourPoints = size_t(1) << 15;
+constexpr size_t kSparePoints = 4096;
+constexpr int kSizes = 128;  // the last size holds every larger contour
+
+struct KeptContours {
+  std::vector<CGlyphContour*> bySize[kSizes];
+  size_t contours = 0;  // kept contours
+  size_t points = 0;    // and their points
+  std::vector<CPtCtr4D*> spare;
+  std::vector<double> placed;  // the placed coordinates of one contour
+  ~KeptContours() { Free(); }
+
+  static int SizeOf(int n) { return n < kSizes - 1 ? n : kSizes - 1; }
+
+  CGlyphContour* Take(int n) {
+    int k = SizeOf(n);
+    if (bySize[k].empty()) {
+      if (contours < kKeptContours) return new CGlyphContour;
+      // The nearest size kept.
+      int found = -1;
+      for (int d = 1; d < kSizes && found < 0; ++d) {
+        if (k + d < kSizes && !bySize[k + d].empty()) found = k + d;
+        else if (k - d >= 0 && !bySize[k - d].empty()) found = k - d;
+      }
+      if (found < 0) return new CGlyphContour;
+      k = found;
+    }
+    CGlyphContour* c = bySize[k].back();
+    bySize[k].pop_back();
+    --contours;
+    points -= static_cast<size_t>(c->GetPointArray().GetSize());
+    return c;
+  }
+
+  void Give(CGlyphContour* c) {
+    const int n = c->GetPointArray().GetSize();
+    if (contours >= kKeptContours || points + static_cast<size_t>(n) > kKeptContourPoints) {
+      delete c;
+      return;
+    }
+    bySize[SizeOf(n)].push_back(c);
+    ++contours;
+    points += static_cast<size_t>(n);
+  }
+
+  void Free() {
+    for (auto& size : bySize) {
+      for (CGlyphContour* c : size) delete c;
+      size.clear();
+    }
+    for (CPtCtr4D* p : spare) delete p;
+    spare.clear();
+    contours = points = 0;
+  }
+};
+
+thread_local KeptContours t_kept;
+
+// Poles within this distance (font units) of the hull of a contour's poles may give its box.
+constexpr double kHullMargin = 1e-7;
+
+// The box's own fold keeps a value unless a later one is smaller (larger): of equal values the
+// last one wins. Folding neighbours first, in their order, gives that same value, bit for bit,
+// whatever the grouping (the values being numbers).
+inline double Low(double a, double b) { return a < b ? a : b; }
+inline double High(double a, double b) { return a > b ? a : b; }
+
+// The two inner poles of the cubic span of a segment (line, conic or cubic) from its start p0 and
+// end pe; P gives the coordinates of the points in between.
+template <class Point>
+inline void InnerPoles(const Point& P, const double* p0, int first, int end, const double* pe, double q[2][2]) {
+  switch (end - first) {
+    case 0:
+      for (int k = 0; k < 2; ++k) {
+        q[0][k] = (p0[k] * 2.0 + pe[k]) / 3.0;
+        q[1][k] = (p0[k] + pe[k] * 2.0) / 3.0;
+      }
+      break;
+    case 1: {
+      const double* p1 = P(first);
+      for (int k = 0; k < 2; ++k) {
+        q[0][k] = p0[k] + (p1[k] - p0[k]) * (2.0 / 3.0);
+        q[1][k] = p1[k] + (pe[k] - p1[k]) * (1.0 / 3.0);
+      }
+      break;
+    }
+    default: {
+      const double* p1 = P(first);
+      const double* p2 = P(first + 1);
+      for (int k = 0; k < 2; ++k) {
+        q[0][k] = p1[k];
+        q[1][k] = p2[k];
+      }
+      break;
+    }
+  }
+}
+
+// The box UpdateBox gives a contour is the union of the pole boxes of its segments' cubic spans
+// (lines and conics raised to cubics with the same arithmetic), z being 0. Here the poles of the
+// segments given, each segment's folded first, for values that are finite and far below 1e30
+// (IsTame): the box of every segment, or of the hull segments when no other pole can reach the
+// box.
+template <class Point>
+void PoleBox(const int32_t* spans, int count, const Point& P, CVect3D& lower, CVect3D& upper) {
+  double lox = 1e30, loy = 1e30, hix = -1e30, hiy = -1e30;
+  for (int i = 0; i < count; ++i, spans += 3) {
+    const double* s = P(spans[0]);
+    const double* e = P(spans[2]);
+    double q[2][2];
+    InnerPoles(P, s, spans[1], spans[2], e, q);
+    lox = Low(lox, Low(Low(s[0], q[0][0]), Low(q[1][0], e[0])));
+    loy = Low(loy, Low(Low(s[1], q[0][1]), Low(q[1][1], e[1])));
+    hix = High(hix, High(High(s[0], q[0][0]), High(q[1][0], e[0])));
+    hiy = High(hiy, High(High(s[1], q[0][1]), High(q[1][1], e[1])));
+  }
+  // The update leaves the shared curve tolerance at its value.
+  SetCurveTolerance(1e-5);
+  lower = CVect3D(lox, loy, 0.0);
+  upper = CVect3D(hix, hiy, 0.0);
+}
+
+// The same box from the poles that may reach it (a block of GlyphReachSpans): the ends, then the
+// inner poles of the segments listed. Their values are those of the fold of every pole in order;
+// only the sign of a zero could differ: false for a box touching zero, to be folded in order.
+template <class Point, class Visit>
+void ForEachReachPole(const int32_t* reach, const Point& P, Visit&& visit) {
+  const int ends = *reach++;
+  for (int i = 0; i < ends; ++i) visit(P(reach[i]));
+  reach += ends;
+  const int inner = *reach++;
+  for (int i = 0; i < inner; ++i, reach += 3) {
+    double q[2][2];
+    InnerPoles(P, P(reach[0]), reach[1], reach[2], P(reach[2]), q);
+    visit(q[0]);
+    visit(q[1]);
+  }
+}
+
+template <class Point>
+bool PoleBoxReach(const int32_t* reach, const Point& P, CVect3D& lower, CVect3D& upper) {
+  double lox = 1e30, loy = 1e30, hix = -1e30, hiy = -1e30;
+  ForEachReachPole(reach, P, [&](const double* p) {
+    lox = Low(lox, p[0]);
+    loy = Low(loy, p[1]);
+    hix = High(hix, p[0]);
+    hiy = High(hiy, p[1]);
+  });
+  if (lox == 0.0 || loy == 0.0 || hix == 0.0 || hiy == 0.0) {
+    // Zeros of both signs among the poles: which one the box keeps depends on their order.
+    bool plus[2] = {false, false}, minus[2] = {false, false};
+    ForEachReachPole(reach, P, [&](const double* p) {
+      for (int k = 0; k < 2; ++k)
+        if (p[k] == 0.0) (std::signbit(p[k]) ? minus : plus)[k] = true;
+    });
+    if ((plus[0] && minus[0]) || (plus[1] && minus[1])) return false;
+  }
+  SetCurveTolerance(1e-5);
+  lower = CVect3D(lox, loy, 0.0);
+  upper = CVect3D(hix, hiy, 0.0);
+  return true;
+}
+
+// A transform whose placed values are finite and far below the box's initial bounds (1e30): the
+// outlines' coordinates stay below 1e10 font units.
+bool IsTame(const CGlyphTransform& t) {
+  constexpr double kLimit = 1e18;
+  return std::fabs(t.a) <= kLimit && std::fabs(t.b) <= kLimit && std::fabs(t.c) <= kLimit && std::fabs(t.d) <= kLimit &&
+         std::fabs(t.e) <= kLimit && std::fabs(t.f) <= kLimit;
+}
+
+// Element coordinates already placed.
+struct Placed {
+  const double* xy;
+  const double* operator()(int i) const { return xy + 2 * i; }
+};
+
+// Element coordinates placed on demand, the last four of them held.
+struct Mapped {
+  Mapped(const double* points, const CGlyphTransform& transform) : xy(points), t(transform) {}
+  const double* xy;
+  const CGlyphTransform& t;
+  mutable double out[4][2];
+  mutable int slot = 0;
+  const double* operator()(int i) const {
+    double* o = out[slot];
+    slot = (slot + 1) & 3;
+    const double x = xy[2 * i], y = xy[2 * i + 1];
+    o[0] = t.X(x, y);
+    o[1] = t.Y(x, y);
+    return o;
+  }
+};
+
+void CGlyphContour::DropPoints(int keep, std::vector<CPtCtr4D*>& spare) {
+  for (int have = m_points.GetSize(); have > keep; --have) {
+    CPtCtr4D* p = m_points.RemoveAt(have - 1);
+    if (spare.size() < kSparePoints)
+      spare.push_back(p);
+    else
+      delete p;
+  }
+}
+
+void CGlyphContour::Place(const GlyphShapeContour& s, const CGlyphTransform& t, const GlyphPlacing& placing,
+                          std::vector<CPtCtr4D*>& spare, std::vector<double>& placed) {
+  const int n = s.count;
+  DropPoints(n, spare);
+  for (int have = m_points.GetSize(); have < n; ++have) {
+    CPtCtr4D* p;
+    if (spare.empty()) {
+      p = new CPtCtr4D;
+    } else {
+      p = spare.back();
+      spare.pop_back();
+    }
+    m_points.Add(p);
+  }
+  if (placed.size() < 2 * static_cast<size_t>(n)) placed.resize(2 * static_cast<size_t>(n));
+  double* xy = placed.data();
+  for (int i = 0; i < n; ++i) {
+    const double x = s.xy[2 * i], y = s.xy[2 * i + 1];
+    xy[2 * i] = t.X(x, y);
+    xy[2 * i + 1] = t.Y(x, y);
+    // The values a point appended at (X, Y, 0) with weight 1 stores.
+    m_points.GetAt(i)->Set(xy[2 * i], xy[2 * i + 1], 0.0, 1.0, s.flags[i]);
+  }
+  m_simple = 1;
+  m_orientation = s.closed ? 2 : 0;
+  if (s.spanCount <= 0 || !IsTame(t)) {
+    // The contour's own update computes the box and the orientation.
+    m_box.SetEmpty();
+    m_flags = 1;
+    return;
+  }
+  CVect3D lower, upper;
+  if (!placing.reachOnly)
+    PoleBox(s.spans, s.spanCount, Placed{xy}, lower, upper);
+  else if (!PoleBoxReach(placing.keepsAxes ? s.boxSpans : s.hullSpans, Placed{xy}, lower, upper))
+    PoleBox(s.spans, s.spanCount, Placed{xy}, lower, upper);
+  m_box.SetMin(lower);
+  m_box.SetMax(upper);
+  m_flags = 0;
+  if (s.closed) {
+    if (s.turning != 0 && placing.sense != 0)
+      m_orientation = placing.sense > 0 ? s.turning : 3 - s.turning;
+    else
+      ComputeOrientation();
+  }
+}
+
+// 2D cross product of (b - a) and (c - a).
+inline double Cross(const double* a, const double* b, const double* c) {
+  return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+}  // namespace
+
+int GlyphShapeSpans(const unsigned char* flags, int count, bool closed, int base, std::vector<int32_t>& spans) {
+  // The segments, as the contour divides itself.
+  const size_t before = spans.size();
+  int start = closed ? count - 1 : 0;
+  int first = closed ? 0 : 1;
+  int n = 0;
+  while (count >= 2 && first < count) {
+    int end = first;
+    while (end < count && !(flags[end] & CPtCtr4D::kOnCurve)) ++end;
+    if (end >= count) break;
+    if (end - first > 2) {
+      spans.resize(before);
+      return -1;
+    }
+    spans.insert(spans.end(), {base + start, base + first, base + end});
+    ++n;
+    start = end;
+    first = end + 1;
+  }
+  return n > 0 ? n : -1;
+}
+
+void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vector<int32_t>& reach, int* hullFirst,
+                     int* hullCount, int* boxFirst, int* boxCount) {
+  // The poles in font units, each with its segment.
+  struct Pole {
+    double p[2];
+    int span;
+    int which;  // 0 the start, 1 and 2 the inner poles, 3 the end
+  };
+  std::vector<Pole> poles;
+  poles.reserve(4 * static_cast<size_t>(count));
+  const Placed at{xy};
+  for (int i = 0; i < count; ++i) {
+    const int32_t* k = spans + 3 * i;
+    double q[2][2];
+    InnerPoles(at, at(k[0]), k[1], k[2], at(k[2]), q);
+    poles.push_back({{xy[2 * k[0]], xy[2 * k[0] + 1]}, i, 0});
+    poles.push_back({{q[0][0], q[0][1]}, i, 1});
+    poles.push_back({{q[1][0], q[1][1]}, i, 2});
+    poles.push_back({{xy[2 * k[2]], xy[2 * k[2] + 1]}, i, 3});
+  }
+  // Their convex hull, counter-clockwise (monotone chain).
+  std::vector<const double*> sorted;
+  sorted.reserve(poles.size());
+  for (const Pole& p : poles) sorted.push_back(p.p);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const double* a, const double* b) { return a[0] < b[0] || (a[0] == b[0] && a[1] < b[1]); });
+  std::vector<const double*> hull;
+  for (int pass = 0; pass < 2; ++pass) {
+    const size_t base = hull.size();
+    for (const double* p : sorted) {
+      while (hull.size() >= base + 2 && Cross(hull[hull.size() - 2], hull.back(), p) <= 0.0) hull.pop_back();
+      hull.push_back(p);
+    }
+    hull.pop_back();
+    std::reverse(sorted.begin(), sorted.end());
+  }
+  // A pole deeper inside than the margin (from every edge of a hull with an inside, from every side
+  // of the box) is left out.
+  double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+  for (const Pole& p : poles)
+    for (int k = 0; k < 2; ++k) {
+      lo[k] = std::min(lo[k], p.p[k]);
+      hi[k] = std::max(hi[k], p.p[k]);
+    }
+  // The ends of the segments that may reach the hull (box), and the segments whose inner poles may.
+  int elements = 0;
+  for (int i = 0; i < 3 * count; ++i) elements = std::max(elements, spans[i] + 1);
+  std::vector<char> nearHull(static_cast<size_t>(count), 0), nearBox(static_cast<size_t>(count), 0);
+  std::vector<char> endHull(static_cast<size_t>(elements), 0), endBox(static_cast<size_t>(elements), 0);
+  for (const Pole& p : poles) {
+    bool near = hull.size() < 3;
+    for (size_t e = 0; e < hull.size() && !near; ++e) {
+      const double* a = hull[e];
+      const double* b = hull[(e + 1) % hull.size()];
+      const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+      near = !(Cross(a, b, p.p) > kHullMargin * length);
+    }
+    bool inside = true;
+    for (int k = 0; k < 2; ++k) inside = inside && p.p[k] - lo[k] > kHullMargin && hi[k] - p.p[k] > kHullMargin;
+    const int32_t* k = spans + 3 * p.span;
+    if (p.which == 0 || p.which == 3) {
+      const size_t element = static_cast<size_t>(p.which == 0 ? k[0] : k[2]);
+      if (near) endHull[element] = 1;
+      if (!inside) endBox[element] = 1;
+    } else {
+      if (near) nearHull[static_cast<size_t>(p.span)] = 1;
+      if (!inside) nearBox[static_cast<size_t>(p.span)] = 1;
+    }
+  }
+  // Each set as one block: the number of ends, the ends (element indices, ascending), the number
+  // of segments, their triples.
+  auto keep = [&](const std::vector<char>& endNear, const std::vector<char>& innerNear, int* first, int* length) {
+    *first = static_cast<int>(reach.size());
+    reach.push_back(0);
+    for (size_t i = 0; i < endNear.size(); ++i)
+      if (endNear[i]) {
+        reach.push_back(static_cast<int32_t>(i));
+        ++reach[static_cast<size_t>(*first)];
+      }
+    const size_t spanCount = reach.size();
+    reach.push_back(0);
+    for (int i = 0; i < count; ++i) {
+      if (!innerNear[static_cast<size_t>(i)]) continue;
+      reach.insert(reach.end(), spans + 3 * i, spans + 3 * i + 3);
+      ++reach[spanCount];
+    }
+    *length = static_cast<int>(reach.size()) - *first;
+  };
+  keep(endHull, nearHull, hullFirst, hullCount);
+  keep(endBox, nearBox, boxFirst, boxCount);
+}
+
+GlyphPlacing GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent) {
+  GlyphPlacing placing;
+  const double a = t.a, b = t.b, d = t.d, e = t.e;
+  const double det = a * e - b * d;
+  const double frob = a * a + b * b + d * d + e * e;
+  if (!std::isfinite(det) || !std::isfinite(frob) || det == 0.0 || !std::isfinite(t.c) || !std::isfinite(t.f))
+    return placing;
+  // The singular values of the linear part.
+  double largest, smallest;
+  if (b == 0.0 && d == 0.0) {
+    largest = std::max(std::fabs(a), std::fabs(e));
+    smallest = std::min(std::fabs(a), std::fabs(e));
+  } else {
+    const double gap = std::sqrt(std::max(0.0, frob * frob - 4.0 * det * det));
+    largest = std::sqrt((frob + gap) / 2.0);
+    smallest = std::fabs(det) / largest;
+  }
+  const double reach = std::max(std::fabs(t.c), std::fabs(t.f)) + largest * extent;
+  // A pole kept out lies at least the margin inside the hull (or the box); placed, at least
+  // smallest times that inside the placed hull (box), which must outweigh the rounding of the
+  // placed values.
+  placing.reachOnly = smallest * kHullMargin >= 1e-12 * reach;
+  placing.keepsAxes = t.b == 0.0 && t.d == 0.0;
+  // A strong stretch brings a sharp turn close to a reversal; and the placed edges must stay long
+  // against the rounding of the placed coordinates.
+  if (largest <= 1e3 * smallest && smallest * minEdge >= 1e-6 * reach) placing.sense = det > 0.0 ? 1 : -1;
+  return placing;
+}
+
+void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int count, const CGlyphTransform& t,
+                         const GlyphPlacing& placing) {
+  if (!curve) return;
+  KeptContours& kept = t_kept;
+  // Into an empty curve, the curve's box is the union of the contours' boxes, as its update would
+  // gather them, when every contour's box is known here.
+  bool boxed = curve->GetChildCount() == 0 && count > 0;
+  CCube3D all, grown;
+  all.SetEmpty();
+  for (int i = 0; i < count; ++i) {
+    CGlyphContour* c = kept.Take(shapes[i].count);
+    c->Place(shapes[i], t, placing, kept.spare, kept.placed);
+    curve->AddChild(c);
+    if (boxed && c->GetFlags() == 0) {
+      grown.Union(all, *c->GetBoxPtr());
+      all = grown;
+    } else {
+      boxed = false;
+    }
+  }
+  if (boxed) {
+    *curve->GetBoxPtr() = all;
+    curve->SetFlags(0);
+  }
+}
+
+bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box) {
+  if (!IsTame(t)) return false;
+  if (placing.reachOnly && glyph.hullCount > 0) {
+    // The box of the contours' boxes is the box of all their poles: the glyph's poles that may
+    // reach it give it.
+    std::vector<double>& placed = t_kept.placed;
+    const size_t n = static_cast<size_t>(glyph.elements);
+    if (placed.size() < 2 * n) placed.resize(2 * n);
+    double* xy = placed.data();
+    for (size_t i = 0; i < n; ++i) {
+      const double x = glyph.xy[2 * i], y = glyph.xy[2 * i + 1];
+      xy[2 * i] = t.X(x, y);
+      xy[2 * i + 1] = t.Y(x, y);
+    }
+    CVect3D lower, upper;
+    if (PoleBoxReach(placing.keepsAxes ? glyph.boxSpans : glyph.hullSpans, Placed{xy}, lower, upper)) {
+      box.SetMin(lower);
+      box.SetMax(upper);
+      return true;
+    }
+  }
+  // As the curve gathers its contours' boxes.
+  CCube3D all, grown, one;
+  all.SetEmpty();
+  for (int i = 0; i < glyph.count; ++i) {
+    const GlyphShapeContour& s = glyph.contours[i];
+    if (s.spanCount <= 0) return false;
+    CVect3D lower, upper;
+    PoleBox(s.spans, s.spanCount, Mapped(s.xy, t), lower, upper);
+    one.SetMin(lower);
+    one.SetMax(upper);
+    grown.Union(all, one);
+    all = grown;
+  }
+  box = all;
+  return true;
+}
+
+void GlyphEmptyCurve(CCourbe* curve) {
+  if (!curve || curve->GetChildCount() == 0) return;
+  KeptContours& kept = t_kept;
+  while (curve->GetChildCount() > 0) {
+    CObDrafta* child = curve->GetChild(0);
+    curve->RemoveChild(0);
+    if (child && typeid(*child) == typeid(CGlyphContour))
+      kept.Give(static_cast<CGlyphContour*>(child));
+    else
+      delete child;
+  }
+}
+
+void GlyphFreeKeptContours() { t_kept.Free(); }

@@ -10,9 +10,11 @@
 #include "curves/contour.h"
 #include "curves/contour_geom.h"
 #include "curves/courbe.h"
+#include "geomclasses/boite.h"
 #include "geomclasses/vect.h"
 #include "relief/bezierseg.h"
 #include "text/fontengine.h"
+#include "text/glyphdraw.h"
 #include "text/txtcontent.h"
 #include "text/txtline.h"
 
@@ -240,52 +242,75 @@ void BuildUnderlineBand(CCourbe* curve, const CContour* contour, double s0, doub
   BuildBand(ContourLocator{contour}, curve, s0, s1, d, thickness);
 }
 
-void CTxtLine::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
-  if (!contour || !work || !callback || !before) return;
-  CCourbe underlines(*work);
-  underlines.DeleteAllContours();
-  ArcLengthTable walker(contour);
-  UnderlineRun run;
-  CVect3D corners[4];
-  CVect3D noCorners[4];
+namespace {
+
+// One step of a line walk: the character's place on the contour, its glyph transform and its
+// cell corners.
+struct GlyphStep {
+  explicit GlyphStep(CContour* contour) : walker(contour) {}
+
+  ArcLengthTable walker;
   CGlyphTransform t;
+  CVect3D corners[4];
+  CVect3D p;
   double pen = 0.0;
-  const int n = GetCharCount();
+  double W = 0.0;
   // The font's ascent and descent, asked again when the font changes.
   int metricsFont = -2;
   double A = 0.0, D = 0.0, G = 0.0;
 
-  for (int i = 0; i < n; ++i) {
-    const CTxtAttrChar& c = chars[static_cast<size_t>(i)];
-    const bool hasNext = i + 1 < n;
+  // Selects the character's font, moves the pen to it and places it: transform first, then, once
+  // the outline is asked for (outline), the corners of its cell.
+  template <class Outline>
+  void Place(const CTxtLine& line, int i, Outline&& outline) {
+    const CTxtAttrChar& c = line.chars[static_cast<size_t>(i)];
     const double h = c.height;
-    const double u = h * c.width;
     FontSelect(c.font);
-    pen += before[i];
-    double L = 0.0, W = 0.0, R = 0.0;
+    pen += line.before[i];
+    double L = 0.0, R = 0.0;
     FontGlyphMetrics(c.code, &L, &W, &R);
     const int font = FontGetCurrentIndex();
     if (font != metricsFont) {
       FontMetrics(&A, &D, &G);
       metricsFont = font;
     }
-
-    CVect3D p, q;
+    CVect3D q;
     walker.At(pen, p, q);
     MakeGlyphTransform(p, q, 0.0, c, t);
-    if (c.code != 0) FontGlyphOutline(c.code, &t, work);
-    if (c.code == 9 && h != 0.0) W = (before[i] + after[i]) / 2.0 / h;
-
+    outline(c);
+    if (c.code == 9 && h != 0.0) W = (line.before[i] + line.after[i]) / 2.0 / h;
     const double cell[4][2] = {{-W / 2.0, -D}, {-W / 2.0, A}, {W / 2.0, A}, {W / 2.0, -D}};
     for (int k = 0; k < 4; ++k) {
       corners[k].x = t.X(cell[k][0], cell[k][1]);
       corners[k].y = t.Y(cell[k][0], cell[k][1]);
       corners[k].z = p.z;
     }
+  }
+};
+
+}  // namespace
+
+void CTxtLine::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
+  if (!contour || !work || !callback || !before) return;
+  CCourbe underlines(*work);
+  underlines.DeleteAllContours();
+  GlyphStep step(contour);
+  UnderlineRun run;
+  CVect3D noCorners[4];
+  const int n = GetCharCount();
+
+  for (int i = 0; i < n; ++i) {
+    const CTxtAttrChar& c = chars[static_cast<size_t>(i)];
+    const bool hasNext = i + 1 < n;
+    const double h = c.height;
+    const double u = h * c.width;
+    step.Place(*this, i, [&](const CTxtAttrChar& ch) {
+      if (ch.code != 0) FontGlyphOutline(ch.code, &step.t, work);
+    });
     work->SetColor(static_cast<COLORREF>(c.colour));
     work->RefreshBox();
-    callback(work, corners, 0, user);
-    work->DeleteAllContours();
+    callback(work, step.corners, 0, user);
+    GlyphEmptyCurve(work);
 
     // The underline key: equal keys continue one band.
     double position = 1e30, thickness = 1e30;
@@ -300,12 +325,13 @@ void CTxtLine::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
     }
     if (run.open && (position != run.position || thickness != run.thickness || colour != run.colour)) {
       underlines.DeleteAllContours();
-      BuildBand(TableLocator{&walker}, &underlines, run.start, run.end, run.position, run.thickness);
+      BuildBand(TableLocator{&step.walker}, &underlines, run.start, run.end, run.position, run.thickness);
       underlines.SetColor(static_cast<COLORREF>(run.colour));
       underlines.RefreshBox();
       callback(&underlines, noCorners, 1, user);
       run.open = false;
     }
+    const double pen = step.pen, W = step.W;
     if (c.flags.underline == 1) {
       if (!run.open) {
         run.open = true;
@@ -316,7 +342,22 @@ void CTxtLine::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
       }
       run.end = pen + W * u / 2.0;
     }
-    pen += after[i];
+    step.pen += after[i];
+  }
+}
+
+void CTxtLine::EnumGlyphBoxes(GlyphBoxCallback callback, void* user) {
+  if (!contour || !callback || !before) return;
+  GlyphStep step(contour);
+  const int n = GetCharCount();
+  for (int i = 0; i < n; ++i) {
+    CCube3D box;
+    bool any = false;
+    step.Place(*this, i, [&](const CTxtAttrChar& c) {
+      if (c.code != 0) any = FontGlyphBox(c.code, &step.t, &box) != 0;
+    });
+    callback(any ? &box : nullptr, step.corners, user);
+    step.pen += after[i];
   }
 }
 
@@ -328,4 +369,10 @@ void EnumLinesGlyphs(CObList* lines, GlyphCallback callback, void* user, CCourbe
 
 void CTxtContent::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
   EnumLinesGlyphs(lineList, callback, user, work);
+}
+
+void CTxtContent::EnumGlyphBoxes(GlyphBoxCallback callback, void* user) {
+  if (!lineList || !callback) return;
+  for (POSITION pos = lineList->GetHeadPosition(); pos;)
+    static_cast<CTxtLine*>(lineList->GetNext(pos))->EnumGlyphBoxes(callback, user);
 }

@@ -10,6 +10,7 @@
 
 class CContour;
 class CCourbe;
+class CCube3D;
 class CGlyphTransform;
 class CObList;
 class CTxtAttrChar;
@@ -20,6 +21,11 @@ class CVect3D;
 // pointer. The curve belongs to the walk and is emptied after the call: a callback that keeps the
 // outline copies it.
 typedef void (*GlyphCallback)(CCourbe* curve, CVect3D* corners, int kind, void* user);
+
+// Receives, for each glyph of a walk that wants the glyphs' boxes only, the box its outline curve
+// would have (null when the outline is empty) and the four corners of its cell. Underline bands
+// are not walked.
+typedef void (*GlyphBoxCallback)(const CCube3D* box, const CVect3D* corners, void* user);
 
 // The transform that maps a glyph in font units to its place: origin at p raised along the left
 // normal of the chord p→q by (offset · height + normalOffset), turned to the chord's direction

@@ -29,7 +29,13 @@ CParaCharBox::~CParaCharBox() = default;
 
 void CParaCharBox::SetCount(int n) {
   if (n < 0) n = 0;
-  m_boxes = std::make_unique<uneBoite[]>(static_cast<size_t>(std::max(n, 1)));
+  const size_t size = static_cast<size_t>(std::max(n, 1));
+  if (m_boxes && m_count == n) {
+    // The same number again (each layout asks for it): the boxes are cleared in place.
+    std::fill_n(m_boxes.get(), size, uneBoite());
+  } else {
+    m_boxes = std::make_unique<uneBoite[]>(size);
+  }
   m_count = n;
 }
 

@@ -37,7 +37,7 @@ class CParaCharBox : public CObject {
   ~CParaCharBox() override;
 
   int GetCount() const { return m_count; }
-  // count = n; the old boxes go and max(n, 1) new ones (all 0) are made. A negative n counts as 0.
+  // count = n; max(n, 1) boxes, all 0, replace the old ones. A negative n counts as 0.
   void SetCount(int n);
   // Indices are the caller's to keep in range: 0 <= i < count, 0 <= k <= 3.
   uneBoite* GetBox(int i) { return &m_boxes[i]; }

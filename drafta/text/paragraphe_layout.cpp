@@ -19,7 +19,7 @@
 
 namespace {
 
-// What the recompute's glyph walk fills: the box of each enumerated character goes to the
+// What the recompute's glyph walk fills: the cell of each enumerated character goes to the
 // character it belongs to, so that a line without a contour (whose characters are not
 // enumerated) leaves zero boxes for its own characters and does not shift the later ones.
 struct RecomputeWalk {
@@ -29,8 +29,7 @@ struct RecomputeWalk {
   size_t counter;
 };
 
-void CollectGlyphBox(CCourbe* curve, CVect3D* corners, int kind, void* context) {
-  if (kind != 0) return;  // underline bands have no box of their own
+void CollectGlyphBox(const CCube3D* box, const CVect3D* corners, void* context) {
   auto* walk = static_cast<RecomputeWalk*>(context);
   const size_t k = walk->counter++;
   if (k < walk->charOfGlyph->size()) {
@@ -38,11 +37,9 @@ void CollectGlyphBox(CCourbe* curve, CVect3D* corners, int kind, void* context) 
     if (i >= 0 && i < walk->boxes->GetCount())
       for (int c = 0; c < 4; ++c) walk->boxes->SetCorner(i, c, corners[c]);
   }
-  if (curve && curve->GetChildCount() > 0) {
-    CCube3D box;
-    curve->GetBox(box);
+  if (box) {
     CCube3D merged;
-    merged.Union(*walk->glyphBox, box);
+    merged.Union(*walk->glyphBox, *box);
     *walk->glyphBox = merged;
   }
 }
@@ -122,8 +119,8 @@ void CParagraphe::FitAndCollectBoxes() {
   m_glyphBox.SetEmpty();
   const std::vector<int> charOfGlyph = CharOfGlyph(*m_text);
   RecomputeWalk walk{m_charBoxes, &m_glyphBox, &charOfGlyph, 0};
-  CCourbe work;
-  m_text->EnumGlyphs(CollectGlyphBox, &walk, &work);
+  // Only the boxes of the outlines are kept: the walk computes them without building the curves.
+  m_text->EnumGlyphBoxes(CollectGlyphBox, &walk);
   m_text->FreeLines();
 }
 

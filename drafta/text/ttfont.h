@@ -46,6 +46,7 @@ class CGdiFontEngine : public CFontEngine {
   void GetStrikeout(double* position, double* thickness) override;
   void GetUnderline(double* position, double* thickness) override;
   void DrawGlyph(int code, const CGlyphTransform& t, HDC dc) override;
+  int GetGlyphBox(int code, const CGlyphTransform& t, CCube3D* box) override;
 
   // The black-box measures of a glyph in design units: A = left edge of the black box from the
   // origin, B = its width, C = advance - B - A. Returns 0 (outputs untouched) when the glyph

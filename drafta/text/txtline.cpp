@@ -84,6 +84,42 @@ double LineDistance(const CTxtLine& line, const CTxtLine* next) {
 
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Lines of the layouts that ended on this thread, kept with the room of their arrays for the next
+// layout (a layout makes its lines, then frees them, time and again), within a bound.
+constexpr size_t kKeptLines = 256;
+constexpr size_t kKeptLineChars = size_t(1) << 15;
+
+struct KeptLines {
+  std::vector<CTxtLine*> lines;
+  size_t chars = 0;  // room for characters in the kept lines
+  ~KeptLines() {
+    for (CTxtLine* l : lines) delete l;
+  }
+};
+
+thread_local KeptLines t_keptLines;
+
+CTxtLine* NewLine() {
+  KeptLines& kept = t_keptLines;
+  if (kept.lines.empty()) return new CTxtLine;
+  CTxtLine* line = kept.lines.back();
+  kept.lines.pop_back();
+  kept.chars -= line->chars.capacity();
+  return line;
+}
+
+void FreeLine(CTxtLine* line) {
+  KeptLines& kept = t_keptLines;
+  const size_t room = line->chars.capacity();
+  if (kept.lines.size() < kKeptLines && kept.chars + room <= kKeptLineChars) {
+    line->Clear();
+    kept.lines.push_back(line);
+    kept.chars += room;
+  } else {
+    delete line;
+  }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------------- CTxtLine
@@ -91,6 +127,15 @@ double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi
 CTxtLine::CTxtLine() = default;
 
 CTxtLine::~CTxtLine() = default;
+
+void CTxtLine::Clear() {
+  chars.clear();
+  para = CTxtAttrPara();
+  lineWidth = ascent = maxHeight = descent = descentWithGap = 0.0;
+  before = after = top = capTop = bottom = nullptr;
+  contour = nullptr;
+  m_arrays.clear();
+}
 
 void CTxtLine::Compute() {
   const int n = GetCharCount();
@@ -164,7 +209,7 @@ void CTxtLine::Compute() {
         o = t = Wm / 2.0;
         gL = (Wm / 2.0 + Lm) * sp - Wm / 2.0;
         gR = (Wm / 2.0 + Rm) * sp - Wm / 2.0;
-      } else if (std::fabs(std::cos(c.rotation)) > 1e-6) {
+      } else if (c.rotation == 0.0 || std::fabs(std::cos(c.rotation)) > 1e-6) {
         o = t = W / 2.0;
         gL = (W / 2.0 + L) * sp - W / 2.0;
         gR = (W / 2.0 + R) * sp - W / 2.0;
@@ -197,7 +242,7 @@ void CTxtLine::Compute() {
 
       // The slant moves the cap line by k c; the glyph's foot stays at the pen. Both corners
       // count, so that a line leaning left is as wide as one leaning right.
-      const double k = std::tan(c.italic);
+      const double k = c.italic == 0.0 ? c.italic : std::tan(c.italic);  // tan(±0) is ±0
       const double capLine = h + c.offset * h;
       const double lean = k * capLine;
       pen += before[i];
@@ -358,9 +403,6 @@ void FitLineInFrame(CTxtLine& line, CTxtAttrPara& para, double frameWidth, doubl
   if (para.maxLength != 0.0) para.maxLength = L;
 }
 
-bool IsVisibleChar(const CTxtAttrChar* c) { return c && c->code != 0 && c->code != kTab && c->code != kReturn; }
-
-bool IsPrintingChar(const CTxtAttrChar* c) { return IsVisibleChar(c) && c->code != kSpace; }
 
 // One UTF-16 unit maps to one unit: a letter whose case form needs more (a surrogate pair or a
 // two-letter form) keeps its case, like an unpaired surrogate.
@@ -388,7 +430,7 @@ CObList* BuildTxtLines(CObList& paragraphs, CObList& characters) {
   POSITION pp = paragraphs.GetHeadPosition();
   while (pp) {
     auto* record = static_cast<CTxtAttrPara*>(paragraphs.GetNext(pp));
-    auto* line = new CTxtLine;
+    CTxtLine* line = NewLine();
     lines->AddTail(line);
     line->para = *record;
     const bool lastParagraph = pp == nullptr;
@@ -563,7 +605,7 @@ void ClampLinesToBox(CObList& paragraphs, const CCube3D& box, const CVect3D& poi
 
 void FreeTxtLines(CObList*& lines) {
   if (!lines) return;
-  for (POSITION pos = lines->GetHeadPosition(); pos;) delete static_cast<CTxtLine*>(lines->GetNext(pos));
+  for (POSITION pos = lines->GetHeadPosition(); pos;) FreeLine(static_cast<CTxtLine*>(lines->GetNext(pos)));
   delete lines;
   lines = nullptr;
 }

@@ -48,9 +48,14 @@ class CTxtLine : public CObject {
   // the callback; nothing for a line without a contour. work is the caller's curve, empty when
   // passed, that receives each outline in turn.
   void EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work);
+  // The same walk for the boxes of the glyph outlines alone: every character with its outline's
+  // box (as the curve of EnumGlyphs would have it) and its cell corners; no underline bands.
+  void EnumGlyphBoxes(GlyphBoxCallback callback, void* user);
 
   // Appends a copy of a character (the layout changes the copies, never the text).
   void AddChar(const CTxtAttrChar& c) { chars.push_back(c); }
+  // Back to the state of a new line; the arrays keep their room.
+  void Clear();
   int GetCharCount() const { return static_cast<int>(chars.size()); }
 
   // The characters of the paragraph, its carriage return or the end marker included.
@@ -85,9 +90,9 @@ class CTxtLine : public CObject {
 void FitLineInFrame(CTxtLine& line, CTxtAttrPara& para, double frameWidth, double& left, double& right);
 
 // True when present and its code is not 0, 9 or 13.
-bool IsVisibleChar(const CTxtAttrChar* c);
+inline bool IsVisibleChar(const CTxtAttrChar* c) { return c && c->code != 0 && c->code != 9 && c->code != 13; }
 // The same, and not a space.
-bool IsPrintingChar(const CTxtAttrChar* c);
+inline bool IsPrintingChar(const CTxtAttrChar* c) { return IsVisibleChar(c) && c->code != 32; }
 // Case mapping of one UTF-16 unit; 0xFFFF and units without a mapping come back unchanged.
 int CharToUpper(int code);
 int CharToLower(int code);
@@ -114,5 +119,6 @@ void FitLinesToContours(CObList& lines, CObList& paragraphs, CCourbe* curve, int
 // maxLength; a centred line is shortened symmetrically about the insertion point. Nothing at
 // other angles.
 void ClampLinesToBox(CObList& paragraphs, const CCube3D& box, const CVect3D& point, double angle, CCourbe* curve);
-// Deletes every line and the list; the pointer becomes null.
+// Deletes every line and the list; the pointer becomes null. The lines' arrays are kept, within a
+// bound, for the next lines this thread builds.
 void FreeTxtLines(CObList*& lines);

@@ -12,19 +12,26 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "archivebytes.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "curves/ptctr4d.h"
+#include "geomclasses/boite.h"
 #include "text/fontengine.h"
+#include "text/glyphdraw.h"
+#include "text/paragraphe.h"
 #include "text/ttfont.h"
+#include "text/txtattrstyle.h"
 #include "ui/dc.h"
 
 namespace fs = std::filesystem;
@@ -841,6 +848,136 @@ TEST(TtSystemFont, KerningAgreesWithFreeType) {
   EXPECT_GT(kerned, 10);
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
+}
+
+// Glyphs come from outlines kept in font units, into contours that are used again from glyph to
+// glyph: each placed contour must be what a plain contour of the same points gives itself (box and
+// orientation from its own update), and a contour used again, whatever the previous user did to
+// it, must come out as a new one would.
+TEST(TtSystemFont, PlacedContoursAreThoseOfPlainContoursWhateverTheirPreviousUse) {
+  if (!fs::exists(kDejaVu)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  CGdiFontEngine e("DejaVu Sans", kDejaVu, 0);
+  e.Select();
+  const CGlyphTransform transforms[] = {
+      kIdentity,
+      CGlyphTransform(0.01, 0.004, 0.3, -0.002, 0.011, -0.2),  // turned, slanted, moved
+      CGlyphTransform(-0.01, 0, 0.05, 0, 0.01, 0),             // mirrored
+      CGlyphTransform(1e-4, 0, 3e11, 0, 1e-4, -3e11),          // far away: rounding decides
+      CGlyphTransform(1e-6, 7e-7, 3e9, -7e-7, 1e-6, -3e9),     // the same, turned
+      CGlyphTransform(1e4, 0, 0, 0, 1e-3, 0),                  // stretched far from a similarity
+      CGlyphTransform(0, 0, 2, 0, 0, 3),                       // flattened to a point
+  };
+  CCourbe reused;
+  int contours = 0;
+  for (int code = 32; code <= 0x17F; ++code) {
+    for (const CGlyphTransform& t : transforms) {
+      GlyphFreeKeptContours();
+      CCourbe fresh;
+      e.GetGlyphOutline(code, t, &fresh);
+      // The box alone, asked without the curve, is the curve's box bit for bit.
+      {
+        CCourbe copy;
+        e.GetGlyphOutline(code, t, &copy);
+        copy.RefreshBox();
+        CCube3D box;
+        ASSERT_EQ(e.GetGlyphBox(code, t, &box), copy.GetChildCount() > 0 ? 1 : 0) << code;
+        if (copy.GetChildCount() > 0) {
+          const double got[6] = {box.GetMin().x, box.GetMin().y, box.GetMin().z, box.GetMax().x, box.GetMax().y, box.GetMax().z};
+          const CCube3D& want = *copy.GetBoxPtr();
+          const double expected[6] = {want.GetMin().x, want.GetMin().y, want.GetMin().z,
+                                      want.GetMax().x, want.GetMax().y, want.GetMax().z};
+          ASSERT_EQ(std::memcmp(got, expected, sizeof got), 0) << code;
+        }
+        GlyphEmptyCurve(&copy);
+      }
+      for (int i = 0; CContour* c = fresh.GetContour(i); ++i, ++contours) {
+        const CPtCtrArray& points = c->GetPointArray();
+        CContour plain;
+        if (c->IsClosed()) plain.AddPointCopy(*points[points.GetSize() - 1]);
+        for (int j = 0; j < points.GetSize(); ++j) plain.AddPointCopy(*points[j]);
+        if (c->IsClosed()) plain.ClosePath();
+        plain.UpdateBox();
+        c->RefreshBox();
+        ASSERT_EQ(testbytes::StoreInline(*c), testbytes::StoreInline(plain)) << code << " contour " << i;
+      }
+      // What a callback may do to the curve it is handed before the walk empties it.
+      for (int i = 0; CContour* c = reused.GetContour(i); ++i) {
+        c->Reverse();
+        c->Translate(1, 2, 3);
+        c->AddPoint(CVect3D(5, 5, 5), 1);
+        c->GetPointArray()[0]->SetFlags(0x3FF);
+      }
+      if (reused.GetChildCount() > 1) {
+        CObDrafta* taken = reused.GetChild(0);
+        reused.RemoveChild(0);
+        delete taken;
+      }
+      GlyphEmptyCurve(&reused);
+      e.GetGlyphOutline(code, t, &reused);
+      reused.RefreshBox();
+      fresh.RefreshBox();
+      ASSERT_EQ(testbytes::StoreInline(reused), testbytes::StoreInline(fresh)) << code;
+    }
+  }
+  EXPECT_GT(contours, 1000);
+  GlyphEmptyCurve(&reused);
+  GlyphFreeKeptContours();
+}
+
+// A text laid out in one font, then set in another, is drawn in the second: nothing of the first
+// font's outlines or of the curves the first walk handed out stays behind.
+TEST(TtSystemFont, AFontSwitchBetweenLayoutsGivesTheNewFontsOutlines) {
+  if (!fs::exists(kDejaVu)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  FontsExit();
+  FontsInitTrueType();
+  int missing = 0;
+  const int sans = FontFindByName("DejaVu Sans", &missing);
+  ASSERT_EQ(missing, 0);
+  const int serif = FontFindByName("DejaVu Serif", &missing);
+  if (missing) GTEST_SKIP() << "DejaVu Serif is not installed";
+  using Bytes = testbytes::Bytes;
+  auto draw = [](CParagraphe& p, bool spoil) {
+    Bytes all;
+    struct Walk {
+      Bytes* out;
+      bool spoil;
+    } walk{&all, spoil};
+    p.EnumGlyphs(
+        [](CCourbe* curve, CVect3D*, int, void* user) {
+          auto* w = static_cast<Walk*>(user);
+          curve->RefreshBox();
+          const Bytes one = testbytes::StoreInline(*curve);
+          w->out->insert(w->out->end(), one.begin(), one.end());
+          if (w->spoil && curve->GetContour(0)) {
+            curve->GetContour(0)->Reverse();
+            curve->Translate(0.5, 0.5, 0);
+          }
+        },
+        &walk);
+    return all;
+  };
+  auto text = [](int font) {
+    auto p = std::make_unique<CParagraphe>();
+    p->SetLayoutMode(2);
+    CTxtAttrStyle style;
+    style.chr.font = font;
+    style.chr.height = 0.01;
+    int at = 0;
+    p->InsertText(u"Quilvar AVATAR fjord \u00e9t\u00e9\r2024 (KX)", at, style);
+    p->Recompute();
+    return p;
+  };
+  const Bytes inSerif = draw(*text(serif), false);
+  auto p = text(sans);
+  const Bytes inSans = draw(*p, true);
+  CTxtAttrStyle serifStyle;
+  serifStyle.SetUndefined();
+  serifStyle.chr.font = serif;
+  p->SetStyle(serifStyle, 0, p->GetLength());
+  p->Recompute();
+  EXPECT_NE(inSans, inSerif);
+  EXPECT_EQ(draw(*p, true), inSerif);
+  FontsExit();
 }
 
 TEST(TtSystemFont, DrawnGlyphFillsItsBlackBoxOnTheDevice) {
