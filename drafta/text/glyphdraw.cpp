@@ -544,6 +544,22 @@ bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const Glyp
 void GlyphEmptyCurve(CCourbe* curve) {
   if (!curve || curve->GetChildCount() == 0) return;
   KeptContours& kept = t_kept;
+  if (typeid(*curve) == typeid(CCourbe)) {
+    // A plain curve lets go of its contours in one step, as taking them off one by one would
+    // leave it: each child without a parent, the list empty, the curve dirty.
+    for (POSITION pos = curve->GetFirstChildPosition(); pos;) {
+      CObDrafta* child = curve->GetNextChild(pos);
+      if (!child) continue;
+      child->SetParent(nullptr);
+      if (typeid(*child) == typeid(CGlyphContour))
+        kept.Give(static_cast<CGlyphContour*>(child));
+      else
+        delete child;
+    }
+    curve->RemoveAllChildren();
+    curve->SetFlags(1);
+    return;
+  }
   while (curve->GetChildCount() > 0) {
     CObDrafta* child = curve->GetChild(0);
     curve->RemoveChild(0);
