@@ -267,9 +267,11 @@ struct GlyphStep {
     const double h = c.height;
     FontSelect(c.font);
     pen += line.before[i];
-    double L = 0.0, R = 0.0;
-    FontGlyphMetrics(c.code, &L, &W, &R);
     const int font = FontGetCurrentIndex();
+    if (!line.MeasuredWidth(i, c.code, font, W)) {
+      double L = 0.0, R = 0.0;
+      FontGlyphMetrics(c.code, &L, &W, &R);
+    }
     if (font != metricsFont) {
       FontMetrics(&A, &D, &G);
       metricsFont = font;

@@ -135,6 +135,7 @@ void CTxtLine::Clear() {
   before = after = top = capTop = bottom = nullptr;
   contour = nullptr;
   m_arrays.clear();
+  m_measured.clear();
 }
 
 void CTxtLine::Compute() {
@@ -146,6 +147,7 @@ void CTxtLine::Compute() {
   top = base + 2 * n;
   capTop = base + 3 * n;
   bottom = base + 4 * n;
+  m_measured.resize(static_cast<size_t>(n));
   lineWidth = ascent = maxHeight = descent = descentWithGap = 0.0;
 
   double pen = 0.0, leftExtent = 0.0, rightExtent = 0.0;
@@ -157,7 +159,10 @@ void CTxtLine::Compute() {
     const CTxtAttrChar* prev = i > 0 ? &chars[static_cast<size_t>(i - 1)] : nullptr;
     const CTxtAttrChar* next = i + 1 < n ? &chars[static_cast<size_t>(i + 1)] : nullptr;
     FontSelect(c.font);
-    metrics.Get(FontGetCurrentIndex());
+    const int font = FontGetCurrentIndex();
+    metrics.Get(font);
+    // What the glyph walk measures again otherwise: a character that is not shown has no width.
+    m_measured[static_cast<size_t>(i)] = Measured{c.code, font, 0.0};
 
     if (IsVisibleChar(&c)) {
       // An index or exponent becomes an ordinary character of the reduced size, shifted by
@@ -196,6 +201,7 @@ void CTxtLine::Compute() {
       const double sp = c.spacing;
       double L = 0.0, W = 0.0, R = 0.0;
       FontGlyphMetrics(c.code, &L, &W, &R);
+      m_measured[static_cast<size_t>(i)] = Measured{c.code, font, W};
       double o, t, gL, gR;
       const int mode = c.flags.spacingMode;
       if (mode == 2 || mode == 4) {

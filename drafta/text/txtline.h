@@ -79,9 +79,25 @@ class CTxtLine : public CObject {
   // contours than there are lines.
   CContour* contour = nullptr;
 
+  // The width in font units that Compute measured for character i, when the character still has
+  // the code it had then and font is the font it was measured in; false otherwise.
+  bool MeasuredWidth(int i, int code, int font, double& width) const {
+    if (i < 0 || static_cast<size_t>(i) >= m_measured.size()) return false;
+    const Measured& m = m_measured[static_cast<size_t>(i)];
+    if (m.code != code || m.font != font) return false;
+    width = m.width;
+    return true;
+  }
+
  private:
+  struct Measured {
+    int code;
+    int font;
+    double width;
+  };
   // One block holds the five arrays.
   std::vector<double> m_arrays;
+  std::vector<Measured> m_measured;
 };
 
 // Clamps the line into a frame of width frameWidth (0: no limit) by its alignment, giving the
