@@ -25,6 +25,7 @@ std::thread::id g_currentThread;
 // Set once FontsInit has filled the list, cleared by FontsExit. From then on a record is appended
 // at the end: open drawings hold fonts by index, and an insertion would shift those behind it.
 bool g_listFilled = false;
+unsigned g_generation = 0;
 
 // Copies text into a fixed buffer of `size` bytes, cut on a UTF-8 character boundary.
 void CopyCut(char* out, size_t size, const char* text) {
@@ -166,6 +167,7 @@ int FontsInit() {
   g_currentIndex = -1;
   g_current = nullptr;
   g_listFilled = true;
+  ++g_generation;
   return g_fontCount;
 }
 
@@ -175,6 +177,7 @@ void FontsExit() {
   g_fonts.clear();
   g_fontCount = 0;
   g_listFilled = false;
+  ++g_generation;
   // The loaded files go with the list: a later FontsInit reads every file afresh.
   FontDataCache.Clear();
   FontsExitKxf();
@@ -213,15 +216,20 @@ void FontListAdd(CFontEngine* record) {
   }
   g_fonts.insert(g_fonts.begin() + static_cast<std::ptrdiff_t>(at), record);
   g_fontCount = static_cast<int>(g_fonts.size());
+  ++g_generation;
   // A record inserted before the current one moves it one place on.
   if (g_current && g_currentIndex >= static_cast<int>(at)) ++g_currentIndex;
 }
 
 int FontGetCount() { return g_fontCount; }
 
+unsigned FontRegistryGeneration() { return g_generation; }
+
 static CFontEngine* Record(int index) {
   return index >= 0 && index < g_fontCount ? g_fonts[static_cast<size_t>(index)] : nullptr;
 }
+
+CFontEngine* FontGetRecord(int index) { return Record(index); }
 
 const char* FontGetName(int index) {
   CFontEngine* r = Record(index);

@@ -152,6 +152,11 @@ void FontsExit();
 // is already listed.
 void FontListAdd(CFontEngine* record);
 int FontGetCount();
+// Changes whenever the list changes (filled, emptied, a record added): what was found out about the
+// record at an index under one value holds while the value stays.
+unsigned FontRegistryGeneration();
+// The record at index, null when there is none.
+CFontEngine* FontGetRecord(int index);
 // Null when there is no such record.
 const char* FontGetName(int index);
 // 5 when there is no such record.

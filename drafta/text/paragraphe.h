@@ -6,7 +6,8 @@
 // of the text frame, an insertion point, an angle and one box per character. Glyphs are never
 // kept: Recompute lays the text out and keeps only the character boxes (text cursor, selection,
 // hit-testing) and the union of the glyph boxes (bounding box); drawing, export and machining
-// lay the text out again through EnumGlyphs.
+// lay the text out again through EnumGlyphs, which walks the lines of the thread's last layout
+// instead when nothing they were made from has changed since.
 //
 // Layout modes: 0 the lines lie on the contours of the base curve as they stand; 1 along a curve
 // (line i on contour i, each line as long as its contour, no more lines than contours); 2 in a

@@ -1,7 +1,10 @@
 // CParagraphe: recompute, box, transforms, glyph walks (drawing, export, contour counts).
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 #include <vector>
 
+#include "curves/contour.h"
 #include "curves/courbe.h"
 #include "curves/exportwriter.h"
 #include "document/docservices.h"
@@ -10,10 +13,13 @@
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/workspaceflags.h"
+#include "text/fontengine.h"
+#include "text/glyphplace.h"
 #include "text/paracharbox.h"
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
 #include "text/txtcontent.h"
+#include "text/ttfont.h"
 #include "text/txtline.h"
 #include "ui/document.h"
 
@@ -59,6 +65,122 @@ std::vector<int> CharOfGlyph(CTxtContent& text) {
   }
   return map;
 }
+
+// The lines of the last layout made on this thread, fitted to their contours, kept for the glyph
+// walk that mostly follows it (a text is drawn once it has been laid out). They are walked again
+// only while everything they were made from is as it was: the characters and the paragraph records
+// byte for byte (the layout's own outputs in them included), the layout mode, the base curve's
+// contours and their lengths, and fonts that no edit reaches (TrueType records) under an unchanged
+// font list. Anything else lays the text out afresh.
+class KeptLayout {
+ public:
+  ~KeptLayout() {
+    // At thread exit the lines go straight back to the heap.
+    if (!m_lines) return;
+    for (POSITION pos = m_lines->GetHeadPosition(); pos;) delete static_cast<CTxtLine*>(m_lines->GetNext(pos));
+    delete m_lines;
+  }
+
+  // Takes the content's lines, or frees them when they cannot be kept.
+  void Keep(CTxtContent& text, CCourbe* base, int mode) {
+    Drop();
+    if (!text.lineList || !base || !Snapshot(text)) {
+      text.FreeLines();
+      return;
+    }
+    m_lines = text.lineList;
+    text.lineList = nullptr;
+    m_base = base;
+    m_mode = mode;
+    m_fonts = FontRegistryGeneration();
+  }
+
+  // The kept lines when they are those a fresh layout of the text on base would give; the caller
+  // hands them back through Return.
+  CObList* Take(CTxtContent& text, CCourbe* base, int mode) {
+    if (!m_lines || base != m_base || mode != m_mode || FontRegistryGeneration() != m_fonts) return nullptr;
+    if (!Same(text) || !Fitted(base)) return nullptr;
+    CObList* lines = m_lines;
+    m_lines = nullptr;
+    m_taken = m_serial;
+    return lines;
+  }
+
+  // Lines given by Take: kept again unless another layout was kept meanwhile.
+  void Return(CObList* lines) {
+    if (!m_lines && m_taken == m_serial) {
+      m_lines = lines;
+    } else {
+      FreeTxtLines(lines);
+    }
+  }
+
+ private:
+  void Drop() {
+    FreeTxtLines(m_lines);
+    ++m_serial;
+  }
+
+  bool Snapshot(CTxtContent& text) {
+    m_chars.clear();
+    m_paras.clear();
+    m_charCount = text.charList.GetCount();
+    m_paraCount = text.paraList.GetCount();
+    m_chars.reserve(static_cast<size_t>(m_charCount) * sizeof(CTxtAttrChar));
+    int font = -1;
+    bool first = true;
+    for (POSITION pos = text.charList.GetHeadPosition(); pos;) {
+      const auto* c = static_cast<const CTxtAttrChar*>(text.charList.GetNext(pos));
+      if (first || c->font != font) {
+        CFontEngine* record = FontGetRecord(c->font);
+        if (!record || typeid(*record) != typeid(CGdiFontEngine)) return false;
+        font = c->font;
+        first = false;
+      }
+      const auto* bytes = reinterpret_cast<const unsigned char*>(c);
+      m_chars.insert(m_chars.end(), bytes, bytes + sizeof(CTxtAttrChar));
+    }
+    for (POSITION pos = text.paraList.GetHeadPosition(); pos;) {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(text.paraList.GetNext(pos));
+      m_paras.insert(m_paras.end(), bytes, bytes + sizeof(CTxtAttrPara));
+    }
+    return true;
+  }
+
+  bool Same(CTxtContent& text) const {
+    if (text.charList.GetCount() != m_charCount || text.paraList.GetCount() != m_paraCount) return false;
+    const unsigned char* at = m_chars.data();
+    for (POSITION pos = text.charList.GetHeadPosition(); pos; at += sizeof(CTxtAttrChar))
+      if (std::memcmp(text.charList.GetNext(pos), at, sizeof(CTxtAttrChar)) != 0) return false;
+    at = m_paras.data();
+    for (POSITION pos = text.paraList.GetHeadPosition(); pos; at += sizeof(CTxtAttrPara))
+      if (std::memcmp(text.paraList.GetNext(pos), at, sizeof(CTxtAttrPara)) != 0) return false;
+    return true;
+  }
+
+  // Each line on the contour a fit to base would give it, whose length it took.
+  bool Fitted(CCourbe* base) const {
+    const int n = base->GetChildCount();
+    int i = 0;
+    for (POSITION pos = m_lines->GetHeadPosition(); pos; ++i) {
+      const auto* line = static_cast<const CTxtLine*>(m_lines->GetNext(pos));
+      CContour* contour = i < n ? base->GetContour(i) : nullptr;
+      if (line->contour != contour) return false;
+      if (contour && !(contour->GetLength() == line->para.maxLength)) return false;
+    }
+    return true;
+  }
+
+  CObList* m_lines = nullptr;
+  std::vector<unsigned char> m_chars, m_paras;
+  int m_charCount = 0, m_paraCount = 0;
+  CCourbe* m_base = nullptr;
+  int m_mode = -1;
+  unsigned m_fonts = 0;
+  unsigned m_serial = 0, m_taken = 0;
+};
+
+thread_local KeptLayout t_keptLayout;
 
 bool IsDefinedLength(double v) { return std::isfinite(v) && v != 0.0 && std::fabs(v) < 1e29; }
 
@@ -121,7 +243,8 @@ void CParagraphe::FitAndCollectBoxes() {
   RecomputeWalk walk{m_charBoxes, &m_glyphBox, &charOfGlyph, 0};
   // Only the boxes of the outlines are kept: the walk computes them without building the curves.
   m_text->EnumGlyphBoxes(CollectGlyphBox, &walk);
-  m_text->FreeLines();
+  // Kept for the glyph walk that usually follows.
+  t_keptLayout.Keep(*m_text, m_baseCurve, m_layoutMode);
 }
 
 void CParagraphe::UpdateBox() {
@@ -236,6 +359,14 @@ void CParagraphe::Rotate(double a, const CVect3D& centre) {
 
 void CParagraphe::EnumGlyphs(GlyphSink sink, void* context) {
   if (!sink) return;
+  if (m_baseCurve) {
+    if (CObList* lines = t_keptLayout.Take(*m_text, m_baseCurve, m_layoutMode)) {
+      CCourbe work;
+      EnumLinesGlyphs(lines, sink, context, &work);
+      t_keptLayout.Return(lines);
+      return;
+    }
+  }
   CCourbe empty;
   CCourbe* base = m_baseCurve ? m_baseCurve : &empty;
   m_text->BuildLines();

@@ -15,10 +15,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -977,6 +979,99 @@ TEST(TtSystemFont, AFontSwitchBetweenLayoutsGivesTheNewFontsOutlines) {
   p->Recompute();
   EXPECT_NE(inSans, inSerif);
   EXPECT_EQ(draw(*p, true), inSerif);
+  FontsExit();
+}
+
+// A text drawn after a change made since its last layout, with no layout in between, is drawn as
+// the change leaves it: the same as a first drawing on a thread that has laid nothing out.
+TEST(TtSystemFont, ADrawingAfterAChangeWithoutLayoutShowsTheChange) {
+  const char* serifFile = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+  if (!fs::exists(kDejaVu) || !fs::exists(serifFile)) GTEST_SKIP() << "DejaVu Sans and Serif are not installed";
+  using Bytes = testbytes::Bytes;
+  auto draw = [](CParagraphe& p) {
+    Bytes all;
+    p.EnumGlyphs(
+        [](CCourbe* curve, CVect3D* corners, int kind, void* user) {
+          auto* out = static_cast<Bytes*>(user);
+          curve->RefreshBox();
+          const Bytes one = testbytes::StoreInline(*curve);
+          out->insert(out->end(), one.begin(), one.end());
+          out->push_back(static_cast<unsigned char>(kind));
+          for (int k = 0; k < 4; ++k) {
+            const double v[2] = {corners[k].x, corners[k].y};
+            const auto* b = reinterpret_cast<const unsigned char*>(v);
+            out->insert(out->end(), b, b + sizeof v);
+          }
+        },
+        &all);
+    return all;
+  };
+  auto fresh = [&](CParagraphe& p) {
+    Bytes out;
+    std::thread([&] { out = draw(p); }).join();
+    return out;
+  };
+  auto line = [](CCourbe* curve, double x0, double x1, double y) {
+    curve->MoveTo(CVect3D(x0, y, 0));
+    curve->LineTo(CVect3D(x1, y, 0), 0);
+  };
+  auto setChar = [](CParagraphe& p, auto edit) {
+    CTxtAttrStyle style;
+    style.SetUndefined();
+    edit(style);
+    p.SetStyle(style, 0, p.GetLength());
+  };
+  struct Case {
+    const char* what;
+    std::function<void(CParagraphe&)> change;
+  };
+  const Case cases[] = {
+      {"nothing", [](CParagraphe&) {}},
+      {"a character's height", [&](CParagraphe& p) { setChar(p, [](CTxtAttrStyle& s) { s.chr.height = 0.02; }); }},
+      {"the underline", [&](CParagraphe& p) { setChar(p, [](CTxtAttrStyle& s) { s.chr.flags.underline = 1; }); }},
+      {"the alignment", [&](CParagraphe& p) { setChar(p, [](CTxtAttrStyle& s) { s.para.flags.alignment = 0; }); }},
+      {"the text", [](CParagraphe& p) {
+         int first = 2, last = 4;
+         p.Delete(first, last);
+       }},
+      {"a base line moved", [](CParagraphe& p) { p.GetBaseCurve()->GetContour(0)->Translate(0.01, 0.02, 0); }},
+      {"a base line shortened", [](CParagraphe& p) {
+         p.GetBaseCurve()->GetContour(1)->Scale(0.5, CVect3D(0, -0.02, 0));
+       }},
+      {"the base curve replaced", [&](CParagraphe& p) {
+         auto* curve = new CCourbe;
+         line(curve, 0.01, 0.2, 0.05);
+         p.SetBaseCurve(curve);
+       }},
+      // Changes only what the layout stores for the next one, not the drawing.
+      {"the layout mode", [](CParagraphe& p) { p.SetLayoutMode(1); }},
+      {"the font list", [&](CParagraphe&) {
+         // The text's font index now names another font.
+         FontsExit();
+         FontListAdd(new CGdiFontEngine("Index Zero", serifFile, 0));
+       }},
+  };
+  for (const Case& c : cases) {
+    FontsExit();
+    FontListAdd(new CGdiFontEngine("Index Zero", kDejaVu, 0));
+    CParagraphe p;
+    line(p.GetBaseCurve(), 0, 0.15, 0);
+    line(p.GetBaseCurve(), 0, 0.15, -0.02);
+    CTxtAttrStyle style;
+    style.chr.font = 0;
+    style.chr.height = 0.01;
+    int at = 0;
+    p.InsertText(u"AVATAR fjord\rWAVY caf\u00e9", at, style);
+    p.Recompute();
+    const Bytes before = draw(p);
+    c.change(p);
+    const Bytes after = draw(p);
+    EXPECT_EQ(after, fresh(p)) << c.what;
+    const bool same = std::strcmp(c.what, "nothing") == 0 || std::strcmp(c.what, "the layout mode") == 0;
+    if (!same) {
+      EXPECT_NE(after, before) << c.what;
+    }
+  }
   FontsExit();
 }
 
