@@ -74,6 +74,9 @@ std::vector<int> CharOfGlyph(CTxtContent& text) {
 // font list. Anything else lays the text out afresh.
 class KeptLayout {
  public:
+  // Longer texts are not kept: their lines and copy would hold too much memory between layouts.
+  static constexpr int kKeptLayoutChars = 1 << 16;
+
   ~KeptLayout() {
     // At thread exit the lines go straight back to the heap.
     if (!m_lines) return;
@@ -84,7 +87,7 @@ class KeptLayout {
   // Takes the content's lines, or frees them when they cannot be kept.
   void Keep(CTxtContent& text, CCourbe* base, int mode) {
     Drop();
-    if (!text.lineList || !base || !Snapshot(text)) {
+    if (!text.lineList || !base || text.charList.GetCount() > kKeptLayoutChars || !Snapshot(text)) {
       text.FreeLines();
       return;
     }
@@ -361,9 +364,13 @@ void CParagraphe::EnumGlyphs(GlyphSink sink, void* context) {
   if (!sink) return;
   if (m_baseCurve) {
     if (CObList* lines = t_keptLayout.Take(*m_text, m_baseCurve, m_layoutMode)) {
+      // Handed back however the walk ends.
+      struct Back {
+        CObList* lines;
+        ~Back() { t_keptLayout.Return(lines); }
+      } back{lines};
       CCourbe work;
       EnumLinesGlyphs(lines, sink, context, &work);
-      t_keptLayout.Return(lines);
       return;
     }
   }
