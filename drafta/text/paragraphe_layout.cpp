@@ -40,8 +40,15 @@ void CollectGlyphBox(const CCube3D* box, const CVect3D* corners, void* context) 
   const size_t k = walk->counter++;
   if (k < walk->charOfGlyph->size()) {
     const int i = (*walk->charOfGlyph)[k];
-    if (i >= 0 && i < walk->boxes->GetCount())
-      for (int c = 0; c < 4; ++c) walk->boxes->SetCorner(i, c, corners[c]);
+    if (i >= 0 && i < walk->boxes->GetCount()) {
+      // As SetCorner for each corner in turn: the box's z is the last corner's.
+      uneBoite* b = walk->boxes->GetBox(i);
+      for (int c = 0; c < 4; ++c) {
+        b->corners[c][0] = static_cast<float>(corners[c].x);
+        b->corners[c][1] = static_cast<float>(corners[c].y);
+      }
+      b->z = static_cast<float>(corners[3].z);
+    }
   }
   if (box) {
     CCube3D merged;
