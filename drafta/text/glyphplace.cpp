@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "afx/collections.h"
@@ -247,9 +249,12 @@ namespace {
 // One step of a line walk: the character's place on the contour, its glyph transform and its
 // cell corners.
 struct GlyphStep {
-  explicit GlyphStep(CContour* contour) : walker(contour) {}
+  // Without a contour the step can only take what an earlier walk placed (Take).
+  explicit GlyphStep(CContour* contour) {
+    if (contour) walker.emplace(contour);
+  }
 
-  ArcLengthTable walker;
+  std::optional<ArcLengthTable> walker;
   CGlyphTransform t;
   CVect3D corners[4];
   CVect3D p;
@@ -277,7 +282,7 @@ struct GlyphStep {
       metricsFont = font;
     }
     CVect3D q;
-    walker.At(pen, p, q);
+    walker->At(pen, p, q);
     MakeGlyphTransform(p, q, 0.0, c, t);
     outline(c);
     if (c.code == 9 && h != 0.0) W = (line.before[i] + line.after[i]) / 2.0 / h;
@@ -288,7 +293,69 @@ struct GlyphStep {
       corners[k].z = p.z;
     }
   }
+
+  // Keeps the transform and the cell of the character just placed (CTxtLine::kPlacedValues values).
+  void Store(double* v) const {
+    const double values[CTxtLine::kPlacedValues] = {
+        t.a,          t.b,          t.c,          t.d,          t.e,          t.f,
+        corners[0].x, corners[0].y, corners[0].z, corners[1].x, corners[1].y, corners[1].z,
+        corners[2].x, corners[2].y, corners[2].z, corners[3].x, corners[3].y, corners[3].z};
+    std::memcpy(v, values, sizeof values);
+  }
+
+  // The same step as Place, the transform and the cell taken from what Store kept.
+  template <class Outline>
+  void Take(const CTxtLine& line, int i, const double* v, Outline&& outline) {
+    const CTxtAttrChar& c = line.chars[static_cast<size_t>(i)];
+    const double h = c.height;
+    FontSelect(c.font);
+    pen += line.before[i];
+    const int font = FontGetCurrentIndex();
+    if (!line.MeasuredWidth(i, c.code, font, W)) {
+      double L = 0.0, R = 0.0;
+      FontGlyphMetrics(c.code, &L, &W, &R);
+    }
+    t.a = v[0], t.b = v[1], t.c = v[2], t.d = v[3], t.e = v[4], t.f = v[5];
+    outline(c);
+    if (c.code == 9 && h != 0.0) W = (line.before[i] + line.after[i]) / 2.0 / h;
+    for (int k = 0; k < 4; ++k) corners[k] = CVect3D(v[6 + 3 * k], v[7 + 3 * k], v[8 + 3 * k]);
+  }
+
+  // The walker, made when first needed.
+  ArcLengthTable& Walker(CContour* contour) {
+    if (!walker) walker.emplace(contour);
+    return *walker;
+  }
 };
+
+// The contour's points as a walk reads them: whether it is closed, then the values and the flags
+// of each point.
+void ContourPoints(const CContour* contour, std::vector<double>& out) {
+  const CPtCtrArray& points = contour->GetPointArray();
+  const int n = points.GetSize();
+  out.clear();
+  out.reserve(1 + 5 * static_cast<size_t>(n));
+  out.push_back(contour->IsClosed() ? 1.0 : 0.0);
+  for (int i = 0; i < n; ++i) {
+    const CPtCtr4D* p = points.GetAt(i);
+    out.insert(out.end(), {p->x, p->y, p->z, p->w, static_cast<double>(p->GetFlags())});
+  }
+}
+
+// True when the contour's points are, bit for bit, those ContourPoints kept.
+bool SamePoints(const CContour* contour, const std::vector<double>& kept) {
+  const CPtCtrArray& points = contour->GetPointArray();
+  const int n = points.GetSize();
+  if (kept.size() != 1 + 5 * static_cast<size_t>(n)) return false;
+  const double closed = contour->IsClosed() ? 1.0 : 0.0;
+  if (std::memcmp(&closed, kept.data(), sizeof closed) != 0) return false;
+  for (int i = 0; i < n; ++i) {
+    const CPtCtr4D* p = points.GetAt(i);
+    const double v[5] = {p->x, p->y, p->z, p->w, static_cast<double>(p->GetFlags())};
+    if (std::memcmp(v, kept.data() + 1 + 5 * static_cast<size_t>(i), sizeof v) != 0) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -296,19 +363,26 @@ void CTxtLine::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
   if (!contour || !work || !callback || !before) return;
   CCourbe underlines(*work);
   underlines.DeleteAllContours();
-  GlyphStep step(contour);
+  const int n = GetCharCount();
+  // The box walk of the same layout placed every character already, on this very contour.
+  const bool known = n > 0 && placed.size() == static_cast<size_t>(kPlacedValues) * static_cast<size_t>(n) &&
+                     SamePoints(contour, placedOn);
+  GlyphStep step(known ? nullptr : contour);
   UnderlineRun run;
   CVect3D noCorners[4];
-  const int n = GetCharCount();
 
   for (int i = 0; i < n; ++i) {
     const CTxtAttrChar& c = chars[static_cast<size_t>(i)];
     const bool hasNext = i + 1 < n;
     const double h = c.height;
     const double u = h * c.width;
-    step.Place(*this, i, [&](const CTxtAttrChar& ch) {
+    auto outline = [&](const CTxtAttrChar& ch) {
       if (ch.code != 0) FontGlyphOutline(ch.code, &step.t, work);
-    });
+    };
+    if (known)
+      step.Take(*this, i, placed.data() + static_cast<size_t>(kPlacedValues) * static_cast<size_t>(i), outline);
+    else
+      step.Place(*this, i, outline);
     work->SetColor(static_cast<COLORREF>(c.colour));
     work->RefreshBox();
     callback(work, step.corners, 0, user);
@@ -327,7 +401,7 @@ void CTxtLine::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
     }
     if (run.open && (position != run.position || thickness != run.thickness || colour != run.colour)) {
       underlines.DeleteAllContours();
-      BuildBand(TableLocator{&step.walker}, &underlines, run.start, run.end, run.position, run.thickness);
+      BuildBand(TableLocator{&step.Walker(contour)}, &underlines, run.start, run.end, run.position, run.thickness);
       underlines.SetColor(static_cast<COLORREF>(run.colour));
       underlines.RefreshBox();
       callback(&underlines, noCorners, 1, user);
@@ -352,15 +426,18 @@ void CTxtLine::EnumGlyphBoxes(GlyphBoxCallback callback, void* user) {
   if (!contour || !callback || !before) return;
   GlyphStep step(contour);
   const int n = GetCharCount();
+  placed.resize(static_cast<size_t>(kPlacedValues) * static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     CCube3D box;
     bool any = false;
     step.Place(*this, i, [&](const CTxtAttrChar& c) {
       if (c.code != 0) any = FontGlyphBox(c.code, &step.t, &box) != 0;
     });
+    step.Store(placed.data() + static_cast<size_t>(kPlacedValues) * static_cast<size_t>(i));
     callback(any ? &box : nullptr, step.corners, user);
     step.pen += after[i];
   }
+  ContourPoints(contour, placedOn);
 }
 
 void EnumLinesGlyphs(CObList* lines, GlyphCallback callback, void* user, CCourbe* work) {

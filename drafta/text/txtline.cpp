@@ -136,6 +136,8 @@ void CTxtLine::Clear() {
   contour = nullptr;
   m_arrays.clear();
   m_measured.clear();
+  placed.clear();
+  placedOn.clear();
 }
 
 void CTxtLine::Compute() {
@@ -148,6 +150,7 @@ void CTxtLine::Compute() {
   capTop = base + 3 * n;
   bottom = base + 4 * n;
   m_measured.resize(static_cast<size_t>(n));
+  placed.clear();
   lineWidth = ascent = maxHeight = descent = descentWithGap = 0.0;
 
   double pen = 0.0, leftExtent = 0.0, rightExtent = 0.0;
@@ -298,6 +301,7 @@ double CTxtLine::GetFitRatio() const {
 }
 
 void CTxtLine::Fit(double ratio) {
+  placed.clear();
   const int n = GetCharCount();
   if (ratio != 1.0 && before) {
     if (para.compressionKind == 1) {

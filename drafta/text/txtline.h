@@ -79,6 +79,13 @@ class CTxtLine : public CObject {
   // contours than there are lines.
   CContour* contour = nullptr;
 
+  // What the last glyph box walk placed on the contour: per character its glyph transform and the
+  // four corners of its cell (kPlacedValues values), and the contour's points as they stood then.
+  // Emptied by every measure and fit; the glyph walk takes them while the contour is unchanged.
+  static constexpr int kPlacedValues = 18;
+  std::vector<double> placed;
+  std::vector<double> placedOn;
+
   // The width in font units that Compute measured for character i, when the character still has
   // the code it had then and font is the font it was measured in; false otherwise.
   bool MeasuredWidth(int i, int code, int font, double& width) const {
