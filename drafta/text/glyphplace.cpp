@@ -264,12 +264,10 @@ struct GlyphStep {
   int metricsFont = -2;
   double A = 0.0, D = 0.0, G = 0.0;
 
-  // Selects the character's font, moves the pen to it and places it: transform first, then, once
-  // the outline is asked for (outline), the corners of its cell.
-  template <class Outline>
-  void Place(const CTxtLine& line, int i, Outline&& outline) {
+  // Selects the character's font, moves the pen to the character and takes its width; gives the
+  // font's index.
+  int Enter(const CTxtLine& line, int i) {
     const CTxtAttrChar& c = line.chars[static_cast<size_t>(i)];
-    const double h = c.height;
     FontSelect(c.font);
     pen += line.before[i];
     const int font = FontGetCurrentIndex();
@@ -277,6 +275,16 @@ struct GlyphStep {
       double L = 0.0, R = 0.0;
       FontGlyphMetrics(c.code, &L, &W, &R);
     }
+    return font;
+  }
+
+  // Selects the character's font, moves the pen to it and places it: transform first, then, once
+  // the outline is asked for (outline), the corners of its cell.
+  template <class Outline>
+  void Place(const CTxtLine& line, int i, Outline&& outline) {
+    const CTxtAttrChar& c = line.chars[static_cast<size_t>(i)];
+    const double h = c.height;
+    const int font = Enter(line, i);
     if (font != metricsFont) {
       FontMetrics(&A, &D, &G);
       metricsFont = font;
@@ -308,13 +316,7 @@ struct GlyphStep {
   void Take(const CTxtLine& line, int i, const double* v, Outline&& outline) {
     const CTxtAttrChar& c = line.chars[static_cast<size_t>(i)];
     const double h = c.height;
-    FontSelect(c.font);
-    pen += line.before[i];
-    const int font = FontGetCurrentIndex();
-    if (!line.MeasuredWidth(i, c.code, font, W)) {
-      double L = 0.0, R = 0.0;
-      FontGlyphMetrics(c.code, &L, &W, &R);
-    }
+    Enter(line, i);
     t.a = v[0], t.b = v[1], t.c = v[2], t.d = v[3], t.e = v[4], t.f = v[5];
     outline(c);
     if (c.code == 9 && h != 0.0) W = (line.before[i] + line.after[i]) / 2.0 / h;
