@@ -302,13 +302,14 @@ struct GlyphStep {
     }
   }
 
-  // Keeps the transform and the cell of the character just placed (CTxtLine::kPlacedValues values).
-  void Store(double* v) const {
+  // Appends the transform and the cell of the character just placed (CTxtLine::kPlacedValues
+  // values).
+  void Store(std::vector<double>& out) const {
     const double values[CTxtLine::kPlacedValues] = {
         t.a,          t.b,          t.c,          t.d,          t.e,          t.f,
         corners[0].x, corners[0].y, corners[0].z, corners[1].x, corners[1].y, corners[1].z,
         corners[2].x, corners[2].y, corners[2].z, corners[3].x, corners[3].y, corners[3].z};
-    std::memcpy(v, values, sizeof values);
+    out.insert(out.end(), values, values + CTxtLine::kPlacedValues);
   }
 
   // The same step as Place, the transform and the cell taken from what Store kept.
@@ -428,14 +429,15 @@ void CTxtLine::EnumGlyphBoxes(GlyphBoxCallback callback, void* user) {
   if (!contour || !callback || !before) return;
   GlyphStep step(contour);
   const int n = GetCharCount();
-  placed.resize(static_cast<size_t>(kPlacedValues) * static_cast<size_t>(n));
+  placed.clear();
+  placed.reserve(static_cast<size_t>(kPlacedValues) * static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     CCube3D box;
     bool any = false;
     step.Place(*this, i, [&](const CTxtAttrChar& c) {
       if (c.code != 0) any = FontGlyphBox(c.code, &step.t, &box) != 0;
     });
-    step.Store(placed.data() + static_cast<size_t>(kPlacedValues) * static_cast<size_t>(i));
+    step.Store(placed);
     callback(any ? &box : nullptr, step.corners, user);
     step.pen += after[i];
   }
