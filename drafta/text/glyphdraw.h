@@ -107,6 +107,9 @@ void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int co
 // False when a contour's box is not computed here (the caller then places the contours and asks
 // the curve).
 bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box);
+// The same box when the glyph's poles that may reach it give it, without looking at its contours
+// (glyph.contours may be null); false when they do not, and GlyphShapeBox is to be asked.
+bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box);
 
 // Empties the curve as DeleteAllContours does, keeping the contours GlyphAppendContours made (and
 // their points) for the next glyphs of the same thread, a bounded number of them.

@@ -509,19 +509,27 @@ int CGdiFontEngine::GetGlyphBox(int code, const CGlyphTransform& t, CCube3D* box
   if (e.shapeGeneration != m->shapeGeneration) m->BuildShape(e);
   if (e.shapeContours == 0) return 0;
   if (e.shapeContours > 0 && e.shapeContours <= kShapeBatch) {
-    GlyphShapeContour shapes[kShapeBatch];
-    const int n = m->Shapes(e, 0, shapes, kShapeBatch);
-    const int elements = int(n > 0 ? shapes[n - 1].xy - shapes[0].xy : 0) / 2 + (n > 0 ? shapes[n - 1].count : 0);
-    const GlyphShape glyph{shapes,
-                           n,
-                           m->shapeXY.data() + 2 * size_t(e.shapeElements),
-                           elements,
-                           m->shapeHull.data() + e.hullFirst,
-                           e.hullCount,
-                           m->shapeHull.data() + e.boxFirst,
-                           e.boxCount};
+    const ShapeContour& first = m->shapeContours[size_t(e.shapeFirst)];
+    const ShapeContour& last = m->shapeContours[size_t(e.shapeFirst + e.shapeContours - 1)];
+    GlyphShape glyph{nullptr,
+                     0,
+                     m->shapeXY.data() + 2 * size_t(e.shapeElements),
+                     last.first - first.first + last.count,
+                     m->shapeHull.data() + e.hullFirst,
+                     e.hullCount,
+                     m->shapeHull.data() + e.boxFirst,
+                     e.boxCount};
+    const GlyphPlacing placing = GlyphPlacingFor(t, e.minEdge, e.extent);
     CCube3D found;
-    if (GlyphShapeBox(glyph, t, GlyphPlacingFor(t, e.minEdge, e.extent), found)) {
+    // The contours are handed over only when the poles that may reach the box do not give it.
+    bool boxed = GlyphReachBox(glyph, t, placing, found);
+    if (!boxed) {
+      GlyphShapeContour shapes[kShapeBatch];
+      glyph.contours = shapes;
+      glyph.count = m->Shapes(e, 0, shapes, kShapeBatch);
+      boxed = GlyphShapeBox(glyph, t, placing, found);
+    }
+    if (boxed) {
       if (box) *box = found;
       return 1;
     }
