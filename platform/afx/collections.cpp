@@ -23,6 +23,37 @@ struct NodeBlock {
   NodeBlock* next;
 };
 
+template <class Node>
+constexpr size_t kBlockHeader = (sizeof(NodeBlock) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+
+// Links the `count` nodes of a block in front of the free list `free`, first node first out.
+template <class Node>
+static Node* FreeBlockNodes(NodeBlock* block, int count, Node* free) {
+  Node* nodes = reinterpret_cast<Node*>(reinterpret_cast<char*>(block) + kBlockHeader<Node>);
+  for (int i = count - 1; i >= 0; --i) {
+    nodes[i].pNext = free;  // free nodes hold no constructed data
+    free = &nodes[i];
+  }
+  return free;
+}
+
+// Frees a chain of blocks but its first one when keepOne; gives the block kept (or null).
+static NodeBlock* ReleaseBlocks(void* blocks, bool keepOne) {
+  NodeBlock* b = static_cast<NodeBlock*>(blocks);
+  NodeBlock* kept = nullptr;
+  if (keepOne && b) {
+    kept = b;
+    b = b->next;
+    kept->next = nullptr;
+  }
+  while (b) {
+    NodeBlock* next = b->next;
+    ::operator delete(b);
+    b = next;
+  }
+  return kept;
+}
+
 template <class TYPE, class ARG_TYPE, class LIST>
 ListCore<TYPE, ARG_TYPE, LIST>::ListCore(int blockSize)
     : m_pNodeHead(nullptr),
@@ -34,23 +65,19 @@ ListCore<TYPE, ARG_TYPE, LIST>::ListCore(int blockSize)
 
 template <class TYPE, class ARG_TYPE, class LIST>
 ListCore<TYPE, ARG_TYPE, LIST>::~ListCore() {
-  RemoveAll();
+  for (Node* n = m_pNodeHead; n; n = n->pNext) n->data.~TYPE();
+  ReleaseBlocks(m_pBlocks, false);
 }
 
 template <class TYPE, class ARG_TYPE, class LIST>
 typename ListCore<TYPE, ARG_TYPE, LIST>::Node* ListCore<TYPE, ARG_TYPE, LIST>::NewNode(Node* prev, Node* next,
                                                                            ARG_TYPE element) {
   if (!m_pNodeFree) {
-    constexpr size_t header = (sizeof(NodeBlock) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
-    char* raw = static_cast<char*>(::operator new(header + sizeof(Node) * static_cast<size_t>(m_nBlockSize)));
-    NodeBlock* block = reinterpret_cast<NodeBlock*>(raw);
+    NodeBlock* block = static_cast<NodeBlock*>(
+        ::operator new(kBlockHeader<Node> + sizeof(Node) * static_cast<size_t>(m_nBlockSize)));
     block->next = static_cast<NodeBlock*>(m_pBlocks);
     m_pBlocks = block;
-    Node* nodes = reinterpret_cast<Node*>(raw + header);
-    for (int i = m_nBlockSize - 1; i >= 0; --i) {
-      nodes[i].pNext = m_pNodeFree;  // free nodes hold no constructed data
-      m_pNodeFree = &nodes[i];
-    }
+    m_pNodeFree = FreeBlockNodes(block, m_nBlockSize, m_pNodeFree);
   }
   Node* node = m_pNodeFree;
   Node* const nextFree = node->pNext;
@@ -68,20 +95,19 @@ void ListCore<TYPE, ARG_TYPE, LIST>::FreeNode(Node* node) {
   node->data.~TYPE();
   node->pNext = m_pNodeFree;
   m_pNodeFree = node;
-  if (--m_nCount == 0) RemoveAll();  // gives the blocks back
+  if (--m_nCount == 0) RemoveAll();  // gives the blocks back but one
 }
 
 template <class TYPE, class ARG_TYPE, class LIST>
 void ListCore<TYPE, ARG_TYPE, LIST>::RemoveAll() {
   for (Node* n = m_pNodeHead; n; n = n->pNext) n->data.~TYPE();
-  m_pNodeHead = m_pNodeTail = m_pNodeFree = m_pIndexNode = nullptr;
+  // One block stays for the list's next elements: a list emptied and filled again over and
+  // over allocates nothing.
+  NodeBlock* kept = ReleaseBlocks(m_pBlocks, true);
+  m_pBlocks = kept;
+  m_pNodeHead = m_pNodeTail = m_pIndexNode = nullptr;
   m_nCount = 0;
-  for (NodeBlock* b = static_cast<NodeBlock*>(m_pBlocks); b;) {
-    NodeBlock* next = b->next;
-    ::operator delete(b);
-    b = next;
-  }
-  m_pBlocks = nullptr;
+  m_pNodeFree = kept ? FreeBlockNodes(kept, m_nBlockSize, static_cast<Node*>(nullptr)) : nullptr;
 }
 
 template <class TYPE, class ARG_TYPE, class LIST>

@@ -78,6 +78,53 @@ TEST(Lists, StringListFindsByValue) {
   EXPECT_EQ(list.RemoveHead(), "a");
 }
 
+// A list emptied (all at once or by taking its last element) and filled again, past one block of
+// nodes, keeps its order, count and positions; the nodes it had are used again.
+TEST(Lists, RefillAfterEmptying) {
+  for (int way = 0; way < 3; ++way) {
+    CPtrList list(3);
+    for (int round = 0; round < 4; ++round) {
+      std::vector<int> expected;
+      std::vector<POSITION> positions;
+      for (int i = 0; i < 2 + 3 * round; ++i) {
+        positions.push_back(i % 2 ? list.AddTail(P(i)) : list.AddHead(P(i)));
+        if (i % 2)
+          expected.push_back(i);
+        else
+          expected.insert(expected.begin(), i);
+      }
+      EXPECT_EQ(Values(list), expected);
+      EXPECT_EQ(list.GetCount(), static_cast<int>(expected.size()));
+      for (size_t i = 0; i < positions.size(); ++i)
+        EXPECT_EQ(list.GetAt(positions[i]), P(static_cast<intptr_t>(i)));
+      EXPECT_EQ(list.GetAt(list.FindIndex(list.GetCount() - 1)), P(expected.back()));
+      switch (way) {
+        case 0:
+          list.RemoveAll();
+          break;
+        case 1:
+          while (!list.IsEmpty()) list.RemoveHead();
+          break;
+        default:
+          for (POSITION pos : positions) list.RemoveAt(pos);
+          break;
+      }
+      EXPECT_TRUE(list.IsEmpty());
+      EXPECT_EQ(list.GetHeadPosition(), nullptr);
+      EXPECT_EQ(list.GetTailPosition(), nullptr);
+      EXPECT_EQ(list.FindIndex(0), nullptr);
+    }
+  }
+  CStringList strings(2);
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 5; ++i) strings.AddTail(CString(std::string(40, static_cast<char>('a' + i)).c_str()));
+    EXPECT_EQ(strings.GetCount(), 5);
+    EXPECT_EQ(strings.GetHead(), CString(std::string(40, 'a').c_str()));
+    EXPECT_EQ(strings.GetTail(), CString(std::string(40, 'e').c_str()));
+    strings.RemoveAll();
+  }
+}
+
 TEST(Arrays, GrowInsertRemove) {
   CArray<int, int> a;
   a.SetAtGrow(3, 7);
