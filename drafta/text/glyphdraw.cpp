@@ -134,6 +134,10 @@ struct KeptContours {
 
 thread_local KeptContours t_kept;
 
+// The thread's kept contours, looked up once per call: the compiler would otherwise look the
+// thread's slot up again after each call it makes.
+[[gnu::noinline]] KeptContours& ThreadKept() { return t_kept; }
+
 // Poles within this distance (font units) of the hull of a contour's poles may give its box.
 constexpr double kHullMargin = 1e-7;
 
@@ -480,7 +484,7 @@ GlyphPlacing GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double ex
 void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int count, const CGlyphTransform& t,
                          const GlyphPlacing& placing) {
   if (!curve) return;
-  KeptContours& kept = t_kept;
+  KeptContours& kept = ThreadKept();
   // Into an empty curve, the curve's box is the union of the contours' boxes, as its update would
   // gather them, when every contour's box is known here.
   bool boxed = curve->GetChildCount() == 0 && count > 0;
@@ -507,7 +511,7 @@ bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const Glyp
   if (!IsTame(t) || !placing.reachOnly || glyph.hullCount <= 0) return false;
   // The box of the contours' boxes is the box of all their poles: the glyph's poles that may reach
   // it give it.
-  std::vector<double>& placed = t_kept.placed;
+  std::vector<double>& placed = ThreadKept().placed;
   const size_t n = static_cast<size_t>(glyph.elements);
   if (placed.size() < 2 * n) placed.resize(2 * n);
   double* xy = placed.data();
@@ -545,7 +549,7 @@ bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const Glyp
 
 void GlyphEmptyCurve(CCourbe* curve) {
   if (!curve || curve->GetChildCount() == 0) return;
-  KeptContours& kept = t_kept;
+  KeptContours& kept = ThreadKept();
   if (typeid(*curve) == typeid(CCourbe)) {
     // A plain curve lets go of its contours in one step, as taking them off one by one would
     // leave it: each child without a parent, the list empty, the curve dirty.
