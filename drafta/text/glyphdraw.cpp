@@ -510,18 +510,10 @@ void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int co
 bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box) {
   if (!IsTame(t) || !placing.reachOnly || glyph.hullCount <= 0) return false;
   // The box of the contours' boxes is the box of all their poles: the glyph's poles that may reach
-  // it give it.
-  std::vector<double>& placed = ThreadKept().placed;
-  const size_t n = static_cast<size_t>(glyph.elements);
-  if (placed.size() < 2 * n) placed.resize(2 * n);
-  double* xy = placed.data();
-  for (size_t i = 0; i < n; ++i) {
-    const double x = glyph.xy[2 * i], y = glyph.xy[2 * i + 1];
-    xy[2 * i] = t.X(x, y);
-    xy[2 * i + 1] = t.Y(x, y);
-  }
+  // it give it. Only those are placed.
   CVect3D lower, upper;
-  if (!PoleBoxReach(placing.keepsAxes ? glyph.boxSpans : glyph.hullSpans, Placed{xy}, lower, upper)) return false;
+  if (!PoleBoxReach(placing.keepsAxes ? glyph.boxSpans : glyph.hullSpans, Mapped(glyph.xy, t), lower, upper))
+    return false;
   box.SetMin(lower);
   box.SetMax(upper);
   return true;
