@@ -103,11 +103,20 @@ void ListCore<TYPE, ARG_TYPE, LIST>::RemoveAll() {
   for (Node* n = m_pNodeHead; n; n = n->pNext) n->data.~TYPE();
   // One block stays for the list's next elements: a list emptied and filled again over and
   // over allocates nothing.
-  NodeBlock* kept = ReleaseBlocks(m_pBlocks, true);
-  m_pBlocks = kept;
+  NodeBlock* blocks = static_cast<NodeBlock*>(m_pBlocks);
+  if (blocks && !blocks->next) {
+    // Its nodes in use join its free ones.
+    if (m_pNodeTail) {
+      m_pNodeTail->pNext = m_pNodeFree;
+      m_pNodeFree = m_pNodeHead;
+    }
+  } else {
+    NodeBlock* kept = ReleaseBlocks(blocks, true);
+    m_pBlocks = kept;
+    m_pNodeFree = kept ? FreeBlockNodes(kept, m_nBlockSize, static_cast<Node*>(nullptr)) : nullptr;
+  }
   m_pNodeHead = m_pNodeTail = m_pIndexNode = nullptr;
   m_nCount = 0;
-  m_pNodeFree = kept ? FreeBlockNodes(kept, m_nBlockSize, static_cast<Node*>(nullptr)) : nullptr;
 }
 
 template <class TYPE, class ARG_TYPE, class LIST>
