@@ -75,8 +75,8 @@ std::vector<int> CharOfGlyph(CTxtContent& text) {
 
 // The lines of the last layout made on this thread, fitted to their contours, kept for the glyph
 // walk that mostly follows it (a text is drawn once it has been laid out). They are walked again
-// only while everything they were made from is as it was: the characters and the paragraph records
-// byte for byte (the layout's own outputs in them included), the layout mode, the base curve's
+// only while everything they were made from is as it was: the characters, the paragraph records
+// and the block record byte for byte (the layout's own outputs in them included), the layout mode, the base curve's
 // contours and their lengths, and fonts that no edit reaches (TrueType records) under an unchanged
 // font list. Anything else lays the text out afresh.
 class KeptLayout {
@@ -154,11 +154,14 @@ class KeptLayout {
       const auto* bytes = reinterpret_cast<const unsigned char*>(text.paraList.GetNext(pos));
       m_paras.insert(m_paras.end(), bytes, bytes + sizeof(CTxtAttrPara));
     }
+    // The block record too: building the lines reads the frame's width from it.
+    std::memcpy(&m_block, &text.block, sizeof m_block);
     return true;
   }
 
   bool Same(CTxtContent& text) const {
     if (text.charList.GetCount() != m_charCount || text.paraList.GetCount() != m_paraCount) return false;
+    if (std::memcmp(&text.block, &m_block, sizeof m_block) != 0) return false;
     const unsigned char* at = m_chars.data();
     for (POSITION pos = text.charList.GetHeadPosition(); pos; at += sizeof(CTxtAttrChar))
       if (std::memcmp(text.charList.GetNext(pos), at, sizeof(CTxtAttrChar)) != 0) return false;
@@ -184,6 +187,7 @@ class KeptLayout {
   CObList* m_lines = nullptr;
   std::vector<unsigned char> m_chars, m_paras;
   int m_charCount = 0, m_paraCount = 0;
+  unsigned char m_block[sizeof(CTxtAttrBlock)] = {};
   CCourbe* m_base = nullptr;
   int m_mode = -1;
   unsigned m_fonts = 0;
