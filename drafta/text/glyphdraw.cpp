@@ -300,12 +300,17 @@ void CGlyphContour::Place(const GlyphShapeContour& s, const CGlyphTransform& t, 
   }
   if (placed.size() < 2 * static_cast<size_t>(n)) placed.resize(2 * static_cast<size_t>(n));
   double* xy = placed.data();
+  // Local copies: the stores of the loop cannot touch them, so nothing is read again per point.
+  const CGlyphTransform m = t;
+  const double* from = s.xy;
+  const unsigned char* flags = s.flags;
   for (int i = 0; i < n; ++i) {
-    const double x = s.xy[2 * i], y = s.xy[2 * i + 1];
-    xy[2 * i] = t.X(x, y);
-    xy[2 * i + 1] = t.Y(x, y);
+    const double x = from[2 * i], y = from[2 * i + 1];
+    const double X = m.X(x, y), Y = m.Y(x, y);
+    xy[2 * i] = X;
+    xy[2 * i + 1] = Y;
     // The values a point appended at (X, Y, 0) with weight 1 stores.
-    m_points.GetAt(i)->Set(xy[2 * i], xy[2 * i + 1], 0.0, 1.0, s.flags[i]);
+    m_points.GetAt(i)->Set(X, Y, 0.0, 1.0, flags[i]);
   }
   m_simple = 1;
   m_orientation = s.closed ? 2 : 0;
