@@ -243,6 +243,35 @@ bool PoleBoxReach(const int32_t* reach, const Point& P, CVect3D& lower, CVect3D&
   return true;
 }
 
+// The same box for a transform that keeps the axes, from the box block and the least and greatest
+// coordinates of its ends (font units): X does not depend on y then, except for the sign of a
+// zero, and grows (or shrinks) with x, so that the ends' extremes are the placed extremes of the
+// ends; Y likewise. False for a box touching zero, to be folded pole by pole.
+template <class Point>
+bool PoleBoxEnds(const int32_t* reach, const double* ends, const CGlyphTransform& t, const Point& P, CVect3D& lower,
+                 CVect3D& upper) {
+  const double x0 = t.X(ends[0], 0.0), x1 = t.X(ends[2], 0.0);
+  const double y0 = t.Y(0.0, ends[1]), y1 = t.Y(0.0, ends[3]);
+  double lox = Low(x0, x1), loy = Low(y0, y1), hix = High(x0, x1), hiy = High(y0, y1);
+  reach += 1 + *reach;
+  const int inner = *reach++;
+  for (int i = 0; i < inner; ++i, reach += 3) {
+    double q[2][2];
+    InnerPoles(P, P(reach[0]), reach[1], reach[2], P(reach[2]), q);
+    for (int k = 0; k < 2; ++k) {
+      lox = Low(lox, q[k][0]);
+      loy = Low(loy, q[k][1]);
+      hix = High(hix, q[k][0]);
+      hiy = High(hiy, q[k][1]);
+    }
+  }
+  if (lox == 0.0 || loy == 0.0 || hix == 0.0 || hiy == 0.0) return false;
+  SetCurveTolerance(1e-5);
+  lower = CVect3D(lox, loy, 0.0);
+  upper = CVect3D(hix, hiy, 0.0);
+  return true;
+}
+
 // A transform whose placed values are finite and far below the box's initial bounds (1e30): the
 // outlines' coordinates stay below 1e10 font units.
 bool IsTame(const CGlyphTransform& t) {
@@ -517,7 +546,9 @@ bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const Glyp
   // The box of the contours' boxes is the box of all their poles: the glyph's poles that may reach
   // it give it. Only those are placed.
   CVect3D lower, upper;
-  if (!PoleBoxReach(placing.keepsAxes ? glyph.boxSpans : glyph.hullSpans, Mapped(glyph.xy, t), lower, upper))
+  const bool ends = placing.keepsAxes && glyph.boxEnds &&
+                    PoleBoxEnds(glyph.boxSpans, glyph.boxEnds, t, Mapped(glyph.xy, t), lower, upper);
+  if (!ends && !PoleBoxReach(placing.keepsAxes ? glyph.boxSpans : glyph.hullSpans, Mapped(glyph.xy, t), lower, upper))
     return false;
   box.SetMin(lower);
   box.SetMax(upper);

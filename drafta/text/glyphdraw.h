@@ -79,6 +79,9 @@ struct GlyphShape {
   int hullCount;
   const int32_t* boxSpans;
   int boxCount;
+  // The least x and y and the greatest x and y of the segment ends in the box block (font units),
+  // null when not at hand.
+  const double* boxEnds = nullptr;
 };
 
 // What a transform allows for a glyph whose shortest edge is minEdge and whose points lie within

@@ -864,6 +864,9 @@ TEST(TtSystemFont, PlacedContoursAreThoseOfPlainContoursWhateverTheirPreviousUse
       kIdentity,
       CGlyphTransform(0.01, 0.004, 0.3, -0.002, 0.011, -0.2),  // turned, slanted, moved
       CGlyphTransform(-0.01, 0, 0.05, 0, 0.01, 0),             // mirrored
+      CGlyphTransform(-0.01, 0, 0.05, 0, -0.013, 0.02),        // mirrored both ways, moved
+      CGlyphTransform(0.01, -0.0, 0.1, -0.0, 0.012, -0.1),     // axes kept through signed zeros
+      CGlyphTransform(-1, 0, 0, 0, -1, 0),                     // turned half way about the origin
       CGlyphTransform(1e-4, 0, 3e11, 0, 1e-4, -3e11),          // far away: rounding decides
       CGlyphTransform(1e-6, 7e-7, 3e9, -7e-7, 1e-6, -3e9),     // the same, turned
       CGlyphTransform(1e4, 0, 0, 0, 1e-3, 0),                  // stretched far from a similarity
