@@ -243,32 +243,53 @@ bool PoleBoxReach(const int32_t* reach, const Point& P, CVect3D& lower, CVect3D&
   return true;
 }
 
-// The same box for a transform that keeps the axes, from the box block and the least and greatest
-// coordinates of its ends (font units): X does not depend on y then, except for the sign of a
-// zero, and grows (or shrinks) with x, so that the ends' extremes are the placed extremes of the
-// ends; Y likewise. False for a box touching zero, to be folded pole by pole.
-template <class Point>
-bool PoleBoxEnds(const int32_t* reach, const double* ends, const CGlyphTransform& t, const Point& P, CVect3D& lower,
+// The same box for a transform that keeps the axes (b = d = 0), from the box block and the least
+// and greatest coordinates of its ends (font units, from xy). A placed coordinate is then a·x + c
+// (e·y + f), the other term adding a zero only: every value below is the one the placing of every
+// pole gives, but for the sign of a zero. Being monotonic in x (y), the ends' extremes give the
+// extremes of the placed ends. False for a box touching zero, to be folded pole by pole.
+bool PoleBoxEnds(const int32_t* reach, const double* ends, const double* xy, const CGlyphTransform& t, CVect3D& lower,
                  CVect3D& upper) {
-  const double x0 = t.X(ends[0], 0.0), x1 = t.X(ends[2], 0.0);
-  const double y0 = t.Y(0.0, ends[1]), y1 = t.Y(0.0, ends[3]);
-  double lox = Low(x0, x1), loy = Low(y0, y1), hix = High(x0, x1), hiy = High(y0, y1);
+  const double scale[2] = {t.a, t.e}, shift[2] = {t.c, t.f};
+  double lo[2], hi[2];
+  for (int k = 0; k < 2; ++k) {
+    const double v0 = scale[k] * ends[k] + shift[k], v1 = scale[k] * ends[2 + k] + shift[k];
+    lo[k] = Low(v0, v1);
+    hi[k] = High(v0, v1);
+  }
   reach += 1 + *reach;
   const int inner = *reach++;
   for (int i = 0; i < inner; ++i, reach += 3) {
-    double q[2][2];
-    InnerPoles(P, P(reach[0]), reach[1], reach[2], P(reach[2]), q);
+    const int start = reach[0], first = reach[1], end = reach[2];
     for (int k = 0; k < 2; ++k) {
-      lox = Low(lox, q[k][0]);
-      loy = Low(loy, q[k][1]);
-      hix = High(hix, q[k][0]);
-      hiy = High(hiy, q[k][1]);
+      const double m = scale[k], o = shift[k];
+      const double p0 = m * xy[2 * start + k] + o, pe = m * xy[2 * end + k] + o;
+      double q0, q1;
+      // As InnerPoles raises the segment to a cubic.
+      switch (end - first) {
+        case 0:
+          q0 = (p0 * 2.0 + pe) / 3.0;
+          q1 = (p0 + pe * 2.0) / 3.0;
+          break;
+        case 1: {
+          const double p1 = m * xy[2 * first + k] + o;
+          q0 = p0 + (p1 - p0) * (2.0 / 3.0);
+          q1 = p1 + (pe - p1) * (1.0 / 3.0);
+          break;
+        }
+        default:
+          q0 = m * xy[2 * first + k] + o;
+          q1 = m * xy[2 * (first + 1) + k] + o;
+          break;
+      }
+      lo[k] = Low(lo[k], Low(q0, q1));
+      hi[k] = High(hi[k], High(q0, q1));
     }
   }
-  if (lox == 0.0 || loy == 0.0 || hix == 0.0 || hiy == 0.0) return false;
+  if (lo[0] == 0.0 || lo[1] == 0.0 || hi[0] == 0.0 || hi[1] == 0.0) return false;
   SetCurveTolerance(1e-5);
-  lower = CVect3D(lox, loy, 0.0);
-  upper = CVect3D(hix, hiy, 0.0);
+  lower = CVect3D(lo[0], lo[1], 0.0);
+  upper = CVect3D(hi[0], hi[1], 0.0);
   return true;
 }
 
@@ -547,7 +568,7 @@ bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const Glyp
   // it give it. Only those are placed.
   CVect3D lower, upper;
   const bool ends = placing.keepsAxes && glyph.boxEnds &&
-                    PoleBoxEnds(glyph.boxSpans, glyph.boxEnds, t, Mapped(glyph.xy, t), lower, upper);
+                    PoleBoxEnds(glyph.boxSpans, glyph.boxEnds, glyph.xy, t, lower, upper);
   if (!ends && !PoleBoxReach(placing.keepsAxes ? glyph.boxSpans : glyph.hullSpans, Mapped(glyph.xy, t), lower, upper))
     return false;
   box.SetMin(lower);
