@@ -354,13 +354,24 @@ void CGlyphContour::Place(const GlyphShapeContour& s, const CGlyphTransform& t, 
   const CGlyphTransform m = t;
   const double* from = s.xy;
   const unsigned char* flags = s.flags;
-  for (int i = 0; i < n; ++i) {
-    const double x = from[2 * i], y = from[2 * i + 1];
-    const double X = m.X(x, y), Y = m.Y(x, y);
-    xy[2 * i] = X;
-    xy[2 * i + 1] = Y;
-    // The values a point appended at (X, Y, 0) with weight 1 stores.
-    m_points.GetAt(i)->Set(X, Y, 0.0, 1.0, flags[i]);
+  if (m.b == 0.0 && m.d == 0.0 && m.c != 0.0 && m.f != 0.0) {
+    // b·y and d·x are zeros, and a zero added before the non-zero shift changes no bit of the sum:
+    // X = a·x + c and Y = e·y + f.
+    for (int i = 0; i < n; ++i) {
+      const double X = m.a * from[2 * i] + m.c, Y = m.e * from[2 * i + 1] + m.f;
+      xy[2 * i] = X;
+      xy[2 * i + 1] = Y;
+      m_points.GetAt(i)->Set(X, Y, 0.0, 1.0, flags[i]);
+    }
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const double x = from[2 * i], y = from[2 * i + 1];
+      const double X = m.X(x, y), Y = m.Y(x, y);
+      xy[2 * i] = X;
+      xy[2 * i + 1] = Y;
+      // The values a point appended at (X, Y, 0) with weight 1 stores.
+      m_points.GetAt(i)->Set(X, Y, 0.0, 1.0, flags[i]);
+    }
   }
   m_simple = 1;
   m_orientation = s.closed ? 2 : 0;
