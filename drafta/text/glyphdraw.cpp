@@ -354,6 +354,8 @@ void CGlyphContour::Place(const GlyphShapeContour& s, const CGlyphTransform& t, 
   const CGlyphTransform m = t;
   const double* from = s.xy;
   const unsigned char* flags = s.flags;
+  // The contour holds n points now: the loops need not check their indices.
+  if (m_points.GetSize() < n) __builtin_unreachable();
   if (m.b == 0.0 && m.d == 0.0 && m.c != 0.0 && m.f != 0.0) {
     // b·y and d·x are zeros, and a zero added before the non-zero shift changes no bit of the sum:
     // X = a·x + c and Y = e·y + f.
