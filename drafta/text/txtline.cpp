@@ -413,7 +413,6 @@ void FitLineInFrame(CTxtLine& line, CTxtAttrPara& para, double frameWidth, doubl
   if (para.maxLength != 0.0) para.maxLength = L;
 }
 
-
 // One UTF-16 unit maps to one unit: a letter whose case form needs more (a surrogate pair or a
 // two-letter form) keeps its case, like an unpaired surrogate.
 int CharToUpper(int code) {
