@@ -243,27 +243,24 @@ bool PoleBoxReach(const int32_t* reach, const Point& P, CVect3D& lower, CVect3D&
   return true;
 }
 
-// The same box for a transform that keeps the axes (b = d = 0), from the box block and the least
-// and greatest coordinates of its ends (font units, from xy). A placed coordinate is then a·x + c
-// (e·y + f), the other term adding a zero only: every value below is the one the placing of every
-// pole gives, but for the sign of a zero. Being monotonic in x (y), the ends' extremes give the
-// extremes of the placed ends. False for a box touching zero, to be folded pole by pole.
-bool PoleBoxEnds(const int32_t* reach, const double* ends, const double* xy, const CGlyphTransform& t, CVect3D& lower,
-                 CVect3D& upper) {
-  const double scale[2] = {t.a, t.e}, shift[2] = {t.c, t.f};
+// The same box for a transform that keeps the axes (b = d = 0), from an axis block of
+// GlyphReachSpans. Coordinate k of a placed element then depends on the element's own coordinate k
+// alone (the other term adds a zero), and monotonically: the ends' extremes are the placed ends
+// the block names, and each axis needs only its own coordinate of the inner poles listed for it.
+// coord(k, i) gives coordinate k of element i placed. Every value folded is the one the placing of
+// every pole gives, but for the sign of a zero: false for a box touching zero, to be folded pole by
+// pole.
+template <class Coord>
+bool PoleBoxAxes(const int32_t* block, const Coord& coord, CVect3D& lower, CVect3D& upper) {
   double lo[2], hi[2];
   for (int k = 0; k < 2; ++k) {
-    const double v0 = scale[k] * ends[k] + shift[k], v1 = scale[k] * ends[2 + k] + shift[k];
-    lo[k] = Low(v0, v1);
-    hi[k] = High(v0, v1);
-  }
-  reach += 1 + *reach;
-  const int inner = *reach++;
-  for (int i = 0; i < inner; ++i, reach += 3) {
-    const int start = reach[0], first = reach[1], end = reach[2];
-    for (int k = 0; k < 2; ++k) {
-      const double m = scale[k], o = shift[k];
-      const double p0 = m * xy[2 * start + k] + o, pe = m * xy[2 * end + k] + o;
+    const double least = coord(k, block[0]), greatest = coord(k, block[1]);
+    double l = Low(least, greatest), h = High(least, greatest);
+    const int inner = block[2];
+    block += 3;
+    for (int i = 0; i < inner; ++i, block += 3) {
+      const int start = block[0], first = block[1], end = block[2];
+      const double p0 = coord(k, start), pe = coord(k, end);
       double q0, q1;
       // As InnerPoles raises the segment to a cubic.
       switch (end - first) {
@@ -272,19 +269,21 @@ bool PoleBoxEnds(const int32_t* reach, const double* ends, const double* xy, con
           q1 = (p0 + pe * 2.0) / 3.0;
           break;
         case 1: {
-          const double p1 = m * xy[2 * first + k] + o;
+          const double p1 = coord(k, first);
           q0 = p0 + (p1 - p0) * (2.0 / 3.0);
           q1 = p1 + (pe - p1) * (1.0 / 3.0);
           break;
         }
         default:
-          q0 = m * xy[2 * first + k] + o;
-          q1 = m * xy[2 * (first + 1) + k] + o;
+          q0 = coord(k, first);
+          q1 = coord(k, first + 1);
           break;
       }
-      lo[k] = Low(lo[k], Low(q0, q1));
-      hi[k] = High(hi[k], High(q0, q1));
+      l = Low(l, Low(q0, q1));
+      h = High(h, High(q0, q1));
     }
+    lo[k] = l;
+    hi[k] = h;
   }
   if (lo[0] == 0.0 || lo[1] == 0.0 || hi[0] == 0.0 || hi[1] == 0.0) return false;
   SetCurveTolerance(1e-5);
@@ -305,6 +304,21 @@ bool IsTame(const CGlyphTransform& t) {
 struct Placed {
   const double* xy;
   const double* operator()(int i) const { return xy + 2 * i; }
+};
+
+// One coordinate of elements already placed.
+struct PlacedAxis {
+  const double* xy;
+  double operator()(int k, int i) const { return xy[2 * i + k]; }
+};
+
+// One coordinate of elements placed on demand through a transform that keeps the axes:
+// a·x + c and e·y + f.
+struct MappedAxis {
+  MappedAxis(const double* points, const CGlyphTransform& t) : xy(points), scale{t.a, t.e}, shift{t.c, t.f} {}
+  const double* xy;
+  double scale[2], shift[2];
+  double operator()(int k, int i) const { return scale[k] * xy[2 * i + k] + shift[k]; }
 };
 
 // Element coordinates placed on demand, the last four of them held.
@@ -384,10 +398,11 @@ void CGlyphContour::Place(const GlyphShapeContour& s, const CGlyphTransform& t, 
     return;
   }
   CVect3D lower, upper;
-  if (!placing.reachOnly)
-    PoleBox(s.spans, s.spanCount, Placed{xy}, lower, upper);
-  else if (!PoleBoxReach(placing.keepsAxes ? s.boxSpans : s.hullSpans, Placed{xy}, lower, upper))
-    PoleBox(s.spans, s.spanCount, Placed{xy}, lower, upper);
+  bool reached = false;
+  if (placing.reachOnly)
+    reached = placing.keepsAxes ? PoleBoxAxes(s.boxSpans, PlacedAxis{xy}, lower, upper)
+                                : PoleBoxReach(s.hullSpans, Placed{xy}, lower, upper);
+  if (!reached) PoleBox(s.spans, s.spanCount, Placed{xy}, lower, upper);
   m_box.SetMin(lower);
   m_box.SetMax(upper);
   m_flags = 0;
@@ -464,19 +479,21 @@ void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vec
     hull.pop_back();
     std::reverse(sorted.begin(), sorted.end());
   }
-  // A pole deeper inside than the margin (from every edge of a hull with an inside, from every side
-  // of the box) is left out.
+  // A pole deeper inside than the margin (from every edge of a hull with an inside, from both sides
+  // of the box along an axis) is left out.
   double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
   for (const Pole& p : poles)
     for (int k = 0; k < 2; ++k) {
       lo[k] = std::min(lo[k], p.p[k]);
       hi[k] = std::max(hi[k], p.p[k]);
     }
-  // The ends of the segments that may reach the hull (box), and the segments whose inner poles may.
+  // The hull block: the ends of the segments that may reach the hull, and the segments whose
+  // inner poles may.
   int elements = 0;
   for (int i = 0; i < 3 * count; ++i) elements = std::max(elements, spans[i] + 1);
-  std::vector<char> nearHull(static_cast<size_t>(count), 0), nearBox(static_cast<size_t>(count), 0);
-  std::vector<char> endHull(static_cast<size_t>(elements), 0), endBox(static_cast<size_t>(elements), 0);
+  std::vector<char> nearHull(static_cast<size_t>(count), 0), nearAxis[2];
+  std::vector<char> endHull(static_cast<size_t>(elements), 0);
+  for (auto& axis : nearAxis) axis.assign(static_cast<size_t>(count), 0);
   for (const Pole& p : poles) {
     bool near = hull.size() < 3;
     for (size_t e = 0; e < hull.size() && !near; ++e) {
@@ -485,39 +502,63 @@ void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vec
       const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
       near = !(Cross(a, b, p.p) > kHullMargin * length);
     }
-    bool inside = true;
-    for (int k = 0; k < 2; ++k) inside = inside && p.p[k] - lo[k] > kHullMargin && hi[k] - p.p[k] > kHullMargin;
     const int32_t* k = spans + 3 * p.span;
     if (p.which == 0 || p.which == 3) {
-      const size_t element = static_cast<size_t>(p.which == 0 ? k[0] : k[2]);
-      if (near) endHull[element] = 1;
-      if (!inside) endBox[element] = 1;
-    } else {
-      if (near) nearHull[static_cast<size_t>(p.span)] = 1;
-      if (!inside) nearBox[static_cast<size_t>(p.span)] = 1;
+      if (near) endHull[static_cast<size_t>(p.which == 0 ? k[0] : k[2])] = 1;
+      continue;
+    }
+    if (near) nearHull[static_cast<size_t>(p.span)] = 1;
+    // Along an axis, an inner pole that comes out as the very value of an end of its segment needs
+    // no placing of its own, whatever the transform that keeps the axes: the same coordinate
+    // places to the same value, a conic's inner pole adds a zero difference to it, and a cubic's
+    // is the control point itself.
+    const int shape = k[2] - k[1];  // 0 a line, 1 a conic, 2 a cubic
+    const int control = p.which == 1 || shape == 1 ? k[1] : k[1] + 1;
+    for (int axis = 0; axis < 2; ++axis) {
+      if (p.p[axis] - lo[axis] > kHullMargin && hi[axis] - p.p[axis] > kHullMargin) continue;
+      bool end = false;
+      if (shape > 0) {
+        const double c = xy[2 * control + axis], s = xy[2 * k[0] + axis], e = xy[2 * k[2] + axis];
+        end = shape == 1 ? (p.which == 1 ? c == s : c == e) : c == s || c == e;
+      }
+      if (!end) nearAxis[axis][static_cast<size_t>(p.span)] = 1;
     }
   }
-  // Each set as one block: the number of ends, the ends (element indices, ascending), the number
-  // of segments, their triples.
-  auto keep = [&](const std::vector<char>& endNear, const std::vector<char>& innerNear, int* first, int* length) {
-    *first = static_cast<int>(reach.size());
-    reach.push_back(0);
-    for (size_t i = 0; i < endNear.size(); ++i)
-      if (endNear[i]) {
-        reach.push_back(static_cast<int32_t>(i));
-        ++reach[static_cast<size_t>(*first)];
-      }
-    const size_t spanCount = reach.size();
+  // The hull block: the number of ends, the ends (element indices, ascending), the number of
+  // segments, their triples.
+  *hullFirst = static_cast<int>(reach.size());
+  reach.push_back(0);
+  for (size_t i = 0; i < endHull.size(); ++i)
+    if (endHull[i]) {
+      reach.push_back(static_cast<int32_t>(i));
+      ++reach[static_cast<size_t>(*hullFirst)];
+    }
+  auto segments = [&](const std::vector<char>& near) {
+    const size_t at = reach.size();
     reach.push_back(0);
     for (int i = 0; i < count; ++i) {
-      if (!innerNear[static_cast<size_t>(i)]) continue;
+      if (!near[static_cast<size_t>(i)]) continue;
       reach.insert(reach.end(), spans + 3 * i, spans + 3 * i + 3);
-      ++reach[spanCount];
+      ++reach[at];
     }
-    *length = static_cast<int>(reach.size()) - *first;
   };
-  keep(endHull, nearHull, hullFirst, hullCount);
-  keep(endBox, nearBox, boxFirst, boxCount);
+  segments(nearHull);
+  *hullCount = static_cast<int>(reach.size()) - *hullFirst;
+  // The axis block, for each axis: an end with the least and one with the greatest coordinate,
+  // then the number of segments whose inner poles may reach the box along it, their triples.
+  *boxFirst = static_cast<int>(reach.size());
+  for (int axis = 0; axis < 2; ++axis) {
+    int32_t least = spans[0], greatest = spans[0];
+    for (int i = 0; i < count; ++i)
+      for (int32_t end : {spans[3 * i], spans[3 * i + 2]}) {
+        if (xy[2 * end + axis] < xy[2 * least + axis]) least = end;
+        if (xy[2 * end + axis] > xy[2 * greatest + axis]) greatest = end;
+      }
+    reach.push_back(least);
+    reach.push_back(greatest);
+    segments(nearAxis[axis]);
+  }
+  *boxCount = static_cast<int>(reach.size()) - *boxFirst;
 }
 
 GlyphPlacing GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent) {
@@ -580,10 +621,9 @@ bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const Glyp
   // The box of the contours' boxes is the box of all their poles: the glyph's poles that may reach
   // it give it. Only those are placed.
   CVect3D lower, upper;
-  const bool ends = placing.keepsAxes && glyph.boxEnds &&
-                    PoleBoxEnds(glyph.boxSpans, glyph.boxEnds, glyph.xy, t, lower, upper);
-  if (!ends && !PoleBoxReach(placing.keepsAxes ? glyph.boxSpans : glyph.hullSpans, Mapped(glyph.xy, t), lower, upper))
-    return false;
+  const bool reached = placing.keepsAxes ? PoleBoxAxes(glyph.boxSpans, MappedAxis(glyph.xy, t), lower, upper)
+                                         : PoleBoxReach(glyph.hullSpans, Mapped(glyph.xy, t), lower, upper);
+  if (!reached) return false;
   box.SetMin(lower);
   box.SetMax(upper);
   return true;

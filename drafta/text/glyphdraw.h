@@ -60,11 +60,12 @@ struct GlyphShapeContour {
 // without a segment.
 int GlyphShapeSpans(const unsigned char* flags, int count, bool closed, int base, std::vector<int32_t>& spans);
 // Of the segments given (xy: the coordinates their element indices refer to), the poles that can
-// give the box of all their poles once placed: within 1e-7 font units of the hull of the poles,
-// for any transform; within 1e-7 of their box, for a transform that keeps the axes (b = d = 0).
-// Each set is appended to reach as a block (the number of segment ends, those ends' element
-// indices, the number of segments whose inner poles count, their triples); gives where each block
-// begins and its length.
+// give the box of all their poles once placed, within 1e-7 font units of it: as the hull block,
+// those near the hull of the poles, for any transform (the number of segment ends, those ends'
+// element indices, the number of segments whose inner poles count, their triples); as the axis
+// block, for a transform that keeps the axes (b = d = 0), for x then y: an end with the least and
+// one with the greatest coordinate, the number of segments whose inner poles may reach the box
+// along that axis, their triples. Gives where each block begins and its length.
 void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vector<int32_t>& reach, int* hullFirst,
                      int* hullCount, int* boxFirst, int* boxCount);
 
@@ -79,9 +80,6 @@ struct GlyphShape {
   int hullCount;
   const int32_t* boxSpans;
   int boxCount;
-  // The least x and y and the greatest x and y of the segment ends in the box block (font units),
-  // null when not at hand.
-  const double* boxEnds = nullptr;
 };
 
 // What a transform allows for a glyph whose shortest edge is minEdge and whose points lie within

@@ -68,8 +68,6 @@ struct GlyphEntry {
   int hullCount = -1;
   int boxFirst = 0;
   int boxCount = -1;
-  bool boxEndsKnown = false;     // boxEnds holds the extremes of the box block's segment ends
-  double boxEnds[4] = {0, 0, 0, 0};
   int32_t kernFirst = -1;        // the kerning pairs that begin with this glyph (-1: not looked up)
   int32_t kernLast = -1;
 };
@@ -520,8 +518,7 @@ int CGdiFontEngine::GetGlyphBox(int code, const CGlyphTransform& t, CCube3D* box
                      m->shapeHull.data() + e.hullFirst,
                      e.hullCount,
                      m->shapeHull.data() + e.boxFirst,
-                     e.boxCount,
-                     e.boxEndsKnown ? e.boxEnds : nullptr};
+                     e.boxCount};
     const GlyphPlacing placing = GlyphPlacingFor(t, e.minEdge, e.extent);
     CCube3D found;
     // The contours are handed over only when the poles that may reach the box do not give it.
@@ -929,21 +926,6 @@ void CGdiFontEngine::State::BuildShape(GlyphEntry& e) {
   if (whole && !all.empty())
     GlyphReachSpans(shapeXY.data() + 2 * firstPoint, all.data(), int(all.size() / 3), shapeHull, &e.hullFirst,
                     &e.hullCount, &e.boxFirst, &e.boxCount);
-  // The least and greatest coordinates of the ends in the box block.
-  e.boxEndsKnown = false;
-  if (e.boxCount > 0 && shapeHull[size_t(e.boxFirst)] > 0) {
-    const double* xy = shapeXY.data() + 2 * firstPoint;
-    const int32_t* ends = shapeHull.data() + e.boxFirst;
-    e.boxEnds[0] = e.boxEnds[1] = HUGE_VAL;
-    e.boxEnds[2] = e.boxEnds[3] = -HUGE_VAL;
-    for (int32_t i = 1; i <= ends[0]; ++i)
-      for (int k = 0; k < 2; ++k) {
-        const double v = xy[2 * size_t(ends[i]) + size_t(k)];
-        e.boxEnds[k] = std::min(e.boxEnds[k], v);
-        e.boxEnds[2 + k] = std::max(e.boxEnds[2 + k], v);
-      }
-    e.boxEndsKnown = true;
-  }
   e.extent = extent;
   e.minEdge = minEdge;
 }

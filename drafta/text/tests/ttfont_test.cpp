@@ -854,8 +854,60 @@ TEST(TtSystemFont, KerningAgreesWithFreeType) {
 
 // Glyphs come from outlines kept in font units, into contours that are used again from glyph to
 // glyph: each placed contour must be what a plain contour of the same points gives itself (box and
-// orientation from its own update), and a contour used again, whatever the previous user did to
-// it, must come out as a new one would.
+// orientation from its own update), the glyph's box asked alone must be the curve's box bit for bit,
+// and a contour used again, whatever the previous user did to it, must come out as a new one would.
+// Gives the number of contours checked.
+int CheckPlacedGlyph(CGdiFontEngine& e, int code, const CGlyphTransform& t, CCourbe& reused) {
+  GlyphFreeKeptContours();
+  CCourbe fresh;
+  e.GetGlyphOutline(code, t, &fresh);
+  {
+    CCourbe copy;
+    e.GetGlyphOutline(code, t, &copy);
+    copy.RefreshBox();
+    CCube3D box;
+    EXPECT_EQ(e.GetGlyphBox(code, t, &box), copy.GetChildCount() > 0 ? 1 : 0) << code;
+    if (copy.GetChildCount() > 0) {
+      const double got[6] = {box.GetMin().x, box.GetMin().y, box.GetMin().z, box.GetMax().x, box.GetMax().y, box.GetMax().z};
+      const CCube3D& want = *copy.GetBoxPtr();
+      const double expected[6] = {want.GetMin().x, want.GetMin().y, want.GetMin().z,
+                                  want.GetMax().x, want.GetMax().y, want.GetMax().z};
+      EXPECT_EQ(std::memcmp(got, expected, sizeof got), 0)
+          << code << " transform " << t.a << " " << t.b << " " << t.c << " " << t.d << " " << t.e << " " << t.f;
+    }
+    GlyphEmptyCurve(&copy);
+  }
+  int contours = 0;
+  for (int i = 0; CContour* c = fresh.GetContour(i); ++i, ++contours) {
+    const CPtCtrArray& points = c->GetPointArray();
+    CContour plain;
+    if (c->IsClosed()) plain.AddPointCopy(*points[points.GetSize() - 1]);
+    for (int j = 0; j < points.GetSize(); ++j) plain.AddPointCopy(*points[j]);
+    if (c->IsClosed()) plain.ClosePath();
+    plain.UpdateBox();
+    c->RefreshBox();
+    EXPECT_EQ(testbytes::StoreInline(*c), testbytes::StoreInline(plain)) << code << " contour " << i;
+  }
+  // What a callback may do to the curve it is handed before the walk empties it.
+  for (int i = 0; CContour* c = reused.GetContour(i); ++i) {
+    c->Reverse();
+    c->Translate(1, 2, 3);
+    c->AddPoint(CVect3D(5, 5, 5), 1);
+    c->GetPointArray()[0]->SetFlags(0x3FF);
+  }
+  if (reused.GetChildCount() > 1) {
+    CObDrafta* taken = reused.GetChild(0);
+    reused.RemoveChild(0);
+    delete taken;
+  }
+  GlyphEmptyCurve(&reused);
+  e.GetGlyphOutline(code, t, &reused);
+  reused.RefreshBox();
+  fresh.RefreshBox();
+  EXPECT_EQ(testbytes::StoreInline(reused), testbytes::StoreInline(fresh)) << code;
+  return contours;
+}
+
 TEST(TtSystemFont, PlacedContoursAreThoseOfPlainContoursWhateverTheirPreviousUse) {
   if (!fs::exists(kDejaVu)) GTEST_SKIP() << "DejaVu Sans is not installed";
   CGdiFontEngine e("DejaVu Sans", kDejaVu, 0);
@@ -876,55 +928,43 @@ TEST(TtSystemFont, PlacedContoursAreThoseOfPlainContoursWhateverTheirPreviousUse
   int contours = 0;
   for (int code = 32; code <= 0x17F; ++code) {
     for (const CGlyphTransform& t : transforms) {
-      GlyphFreeKeptContours();
-      CCourbe fresh;
-      e.GetGlyphOutline(code, t, &fresh);
-      // The box alone, asked without the curve, is the curve's box bit for bit.
-      {
-        CCourbe copy;
-        e.GetGlyphOutline(code, t, &copy);
-        copy.RefreshBox();
-        CCube3D box;
-        ASSERT_EQ(e.GetGlyphBox(code, t, &box), copy.GetChildCount() > 0 ? 1 : 0) << code;
-        if (copy.GetChildCount() > 0) {
-          const double got[6] = {box.GetMin().x, box.GetMin().y, box.GetMin().z, box.GetMax().x, box.GetMax().y, box.GetMax().z};
-          const CCube3D& want = *copy.GetBoxPtr();
-          const double expected[6] = {want.GetMin().x, want.GetMin().y, want.GetMin().z,
-                                      want.GetMax().x, want.GetMax().y, want.GetMax().z};
-          ASSERT_EQ(std::memcmp(got, expected, sizeof got), 0) << code;
-        }
-        GlyphEmptyCurve(&copy);
-      }
-      for (int i = 0; CContour* c = fresh.GetContour(i); ++i, ++contours) {
-        const CPtCtrArray& points = c->GetPointArray();
-        CContour plain;
-        if (c->IsClosed()) plain.AddPointCopy(*points[points.GetSize() - 1]);
-        for (int j = 0; j < points.GetSize(); ++j) plain.AddPointCopy(*points[j]);
-        if (c->IsClosed()) plain.ClosePath();
-        plain.UpdateBox();
-        c->RefreshBox();
-        ASSERT_EQ(testbytes::StoreInline(*c), testbytes::StoreInline(plain)) << code << " contour " << i;
-      }
-      // What a callback may do to the curve it is handed before the walk empties it.
-      for (int i = 0; CContour* c = reused.GetContour(i); ++i) {
-        c->Reverse();
-        c->Translate(1, 2, 3);
-        c->AddPoint(CVect3D(5, 5, 5), 1);
-        c->GetPointArray()[0]->SetFlags(0x3FF);
-      }
-      if (reused.GetChildCount() > 1) {
-        CObDrafta* taken = reused.GetChild(0);
-        reused.RemoveChild(0);
-        delete taken;
-      }
-      GlyphEmptyCurve(&reused);
-      e.GetGlyphOutline(code, t, &reused);
-      reused.RefreshBox();
-      fresh.RefreshBox();
-      ASSERT_EQ(testbytes::StoreInline(reused), testbytes::StoreInline(fresh)) << code;
+      contours += CheckPlacedGlyph(e, code, t, reused);
+      if (HasFailure()) return;
     }
   }
   EXPECT_GT(contours, 1000);
+  GlyphEmptyCurve(&reused);
+  GlyphFreeKeptContours();
+}
+
+// Text set straight places its glyphs through transforms that keep the axes, where boxes come from
+// the few poles that can reach them along each axis: random scales of either sign and shifts from
+// nothing to far away, some putting a glyph's edge on zero, must give what the plain contours give.
+TEST(TtSystemFont, StraightGlyphsAnywhereKeepTheBoxesOfPlainContours) {
+  if (!fs::exists(kDejaVu)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  CGdiFontEngine e("DejaVu Sans", kDejaVu, 0);
+  e.Select();
+  std::mt19937_64 random(20261217);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  auto scale = [&] { return (random() % 2 ? 1.0 : -1.0) * std::pow(10.0, -5.0 + 5.0 * (unit(random) + 1.0) / 2.0); };
+  CCourbe reused;
+  for (int round = 0; round < 24; ++round) {
+    const double a = scale(), d = round % 3 == 0 ? a : scale();
+    double shift[2];
+    for (double& s : shift) {
+      switch (random() % 4) {
+        case 0: s = 0.0; break;
+        case 1: s = unit(random); break;
+        case 2: s = unit(random) * std::pow(10.0, double(random() % 12)); break;
+        default: s = -a * double(random() % 1500); break;  // an edge of some glyph placed on zero
+      }
+    }
+    const CGlyphTransform t(a, round % 5 == 0 ? -0.0 : 0.0, shift[0], 0.0, d, shift[1]);
+    for (int code = 33; code <= 0x17F; code += 1 + int(random() % 3)) {
+      CheckPlacedGlyph(e, code, t, reused);
+      if (HasFailure()) return;
+    }
+  }
   GlyphEmptyCurve(&reused);
   GlyphFreeKeptContours();
 }
