@@ -66,7 +66,7 @@ namespace {
 class CGlyphContour : public CContour {
  public:
   void Place(const GlyphShapeContour& s, const CGlyphTransform& t, const GlyphPlacing& placing,
-             std::vector<CPtCtr4D*>& spare, std::vector<double>& placed);
+             std::vector<CPtCtr4D*>& spare);
   // Gives the points beyond the first keep to the spare list (or deletes them past its bound).
   void DropPoints(int keep, std::vector<CPtCtr4D*>& spare);
 };
@@ -85,7 +85,6 @@ struct KeptContours {
   size_t contours = 0;  // kept contours
   size_t points = 0;    // and their points
   std::vector<CPtCtr4D*> spare;
-  std::vector<double> placed;  // the placed coordinates of one contour
   ~KeptContours() { Free(); }
 
   static int SizeOf(int n) { return n < kSizes - 1 ? n : kSizes - 1; }
@@ -132,7 +131,9 @@ struct KeptContours {
   }
 };
 
-thread_local KeptContours t_kept;
+// The library is loaded with the program, never on demand: its thread slots can sit in the block
+// every thread gets at its start, reached without a call.
+[[gnu::tls_model("initial-exec")]] thread_local KeptContours t_kept;
 
 // The thread's kept contours, looked up once per call: the compiler would otherwise look the
 // thread's slot up again after each call it makes.
@@ -306,12 +307,6 @@ struct Placed {
   const double* operator()(int i) const { return xy + 2 * i; }
 };
 
-// One coordinate of elements already placed.
-struct PlacedAxis {
-  const double* xy;
-  double operator()(int k, int i) const { return xy[2 * i + k]; }
-};
-
 // One coordinate of elements placed on demand through a transform that keeps the axes:
 // a·x + c and e·y + f.
 struct MappedAxis {
@@ -349,7 +344,7 @@ void CGlyphContour::DropPoints(int keep, std::vector<CPtCtr4D*>& spare) {
 }
 
 void CGlyphContour::Place(const GlyphShapeContour& s, const CGlyphTransform& t, const GlyphPlacing& placing,
-                          std::vector<CPtCtr4D*>& spare, std::vector<double>& placed) {
+                          std::vector<CPtCtr4D*>& spare) {
   const int n = s.count;
   DropPoints(n, spare);
   for (int have = m_points.GetSize(); have < n; ++have) {
@@ -362,8 +357,6 @@ void CGlyphContour::Place(const GlyphShapeContour& s, const CGlyphTransform& t, 
     }
     m_points.Add(p);
   }
-  if (placed.size() < 2 * static_cast<size_t>(n)) placed.resize(2 * static_cast<size_t>(n));
-  double* xy = placed.data();
   // Local copies: the stores of the loop cannot touch them, so nothing is read again per point.
   const CGlyphTransform m = t;
   const double* from = s.xy;
@@ -375,34 +368,34 @@ void CGlyphContour::Place(const GlyphShapeContour& s, const CGlyphTransform& t, 
     // X = a·x + c and Y = e·y + f.
     for (int i = 0; i < n; ++i) {
       const double X = m.a * from[2 * i] + m.c, Y = m.e * from[2 * i + 1] + m.f;
-      xy[2 * i] = X;
-      xy[2 * i + 1] = Y;
       m_points.GetAt(i)->Set(X, Y, 0.0, 1.0, flags[i]);
     }
   } else {
     for (int i = 0; i < n; ++i) {
       const double x = from[2 * i], y = from[2 * i + 1];
       const double X = m.X(x, y), Y = m.Y(x, y);
-      xy[2 * i] = X;
-      xy[2 * i + 1] = Y;
       // The values a point appended at (X, Y, 0) with weight 1 stores.
       m_points.GetAt(i)->Set(X, Y, 0.0, 1.0, flags[i]);
     }
   }
   m_simple = 1;
   m_orientation = s.closed ? 2 : 0;
-  if (s.spanCount <= 0 || !IsTame(t)) {
+  if (s.spanCount <= 0 || !placing.tame) {
     // The contour's own update computes the box and the orientation.
     m_box.SetEmpty();
     m_flags = 1;
     return;
   }
+  // The box from the poles in font units, placed again where needed: the few that may reach it
+  // cost less than keeping every point placed twice. Mapped gives the values of the loop above
+  // bit for bit (with a non-zero shift, the zero term of the fast loop changes nothing), MappedAxis
+  // too but for the sign of a zero, which PoleBoxAxes refuses.
   CVect3D lower, upper;
   bool reached = false;
   if (placing.reachOnly)
-    reached = placing.keepsAxes ? PoleBoxAxes(s.boxSpans, PlacedAxis{xy}, lower, upper)
-                                : PoleBoxReach(s.hullSpans, Placed{xy}, lower, upper);
-  if (!reached) PoleBox(s.spans, s.spanCount, Placed{xy}, lower, upper);
+    reached = placing.keepsAxes ? PoleBoxAxes(s.boxSpans, MappedAxis(s.xy, t), lower, upper)
+                                : PoleBoxReach(s.hullSpans, Mapped(s.xy, t), lower, upper);
+  if (!reached) PoleBox(s.spans, s.spanCount, Mapped(s.xy, t), lower, upper);
   m_box.SetMin(lower);
   m_box.SetMax(upper);
   m_flags = 0;
@@ -563,17 +556,19 @@ void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vec
 
 GlyphPlacing GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent) {
   GlyphPlacing placing;
+  // Past the tame range the contours update themselves and the rest is not asked.
+  placing.tame = IsTame(t);
+  if (!placing.tame) return placing;
   const double a = t.a, b = t.b, d = t.d, e = t.e;
-  const double det = a * e - b * d;
-  const double frob = a * a + b * b + d * d + e * e;
-  if (!std::isfinite(det) || !std::isfinite(frob) || det == 0.0 || !std::isfinite(t.c) || !std::isfinite(t.f))
-    return placing;
+  const double det = a * e - b * d;  // finite, as the values are tame
+  if (det == 0.0) return placing;
   // The singular values of the linear part.
   double largest, smallest;
   if (b == 0.0 && d == 0.0) {
     largest = std::max(std::fabs(a), std::fabs(e));
     smallest = std::min(std::fabs(a), std::fabs(e));
   } else {
+    const double frob = a * a + b * b + d * d + e * e;
     const double gap = std::sqrt(std::max(0.0, frob * frob - 4.0 * det * det));
     largest = std::sqrt((frob + gap) / 2.0);
     smallest = std::fabs(det) / largest;
@@ -601,7 +596,7 @@ void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int co
   all.SetEmpty();
   for (int i = 0; i < count; ++i) {
     CGlyphContour* c = kept.Take(shapes[i].count);
-    c->Place(shapes[i], t, placing, kept.spare, kept.placed);
+    c->Place(shapes[i], t, placing, kept.spare);
     curve->AddChild(c);
     if (boxed && c->GetFlags() == 0) {
       grown.Union(all, *c->GetBoxPtr());
@@ -617,7 +612,7 @@ void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int co
 }
 
 bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box) {
-  if (!IsTame(t) || !placing.reachOnly || glyph.hullCount <= 0) return false;
+  if (!placing.tame || !placing.reachOnly || glyph.hullCount <= 0) return false;
   // The box of the contours' boxes is the box of all their poles: the glyph's poles that may reach
   // it give it. Only those are placed.
   CVect3D lower, upper;
@@ -630,7 +625,7 @@ bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const Glyp
 }
 
 bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box) {
-  if (!IsTame(t)) return false;
+  if (!placing.tame) return false;
   if (GlyphReachBox(glyph, t, placing, box)) return true;
   // As the curve gathers its contours' boxes.
   CCube3D all, grown, one;

@@ -85,6 +85,9 @@ struct GlyphShape {
 // What a transform allows for a glyph whose shortest edge is minEdge and whose points lie within
 // extent of the origin (font units).
 struct GlyphPlacing {
+  // Every coefficient of t within 1e18: the placed values of outlines (below 1e10 font units) stay
+  // finite and far below the box's initial bounds. Nothing below holds otherwise.
+  bool tame = false;
   // 1: t keeps the turning of the contours, -1: it mirrors it; 0 when the placed points lie too
   // close together, or t is too far from a similarity, for the orientation to be known without
   // measuring it.
