@@ -261,6 +261,14 @@ bool PoleBoxAxes(const int32_t* block, const Coord& coord, CVect3D& lower, CVect
     block += 3;
     for (int i = 0; i < inner; ++i, block += 3) {
       const int start = block[0], first = block[1], end = block[2];
+      if (start == end) {
+        // A line along which this coordinate stays: both inner poles at one value.
+        const double p = coord(k, start);
+        const double q = (p * 2.0 + p) / 3.0;
+        l = Low(l, q);
+        h = High(h, q);
+        continue;
+      }
       const double p0 = coord(k, start), pe = coord(k, end);
       double q0, q1;
       // As InnerPoles raises the segment to a cubic.
@@ -526,16 +534,28 @@ void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vec
       reach.push_back(static_cast<int32_t>(i));
       ++reach[static_cast<size_t>(*hullFirst)];
     }
-  auto segments = [&](const std::vector<char>& near) {
+  // The segments, those of the axis block along their axis: a line whose ends share the
+  // coordinate has both inner poles at one value, (p·2 + p) / 3 of the ends' placed value, and is
+  // listed as its start alone (start, start, start), once for each such coordinate.
+  auto segments = [&](const std::vector<char>& near, int axis) {
     const size_t at = reach.size();
     reach.push_back(0);
+    std::vector<double> flat;
     for (int i = 0; i < count; ++i) {
       if (!near[static_cast<size_t>(i)]) continue;
-      reach.insert(reach.end(), spans + 3 * i, spans + 3 * i + 3);
+      const int32_t* k = spans + 3 * i;
+      if (axis >= 0 && k[1] == k[2] && xy[2 * k[0] + axis] == xy[2 * k[2] + axis]) {
+        const double v = xy[2 * k[0] + axis];
+        if (std::find(flat.begin(), flat.end(), v) != flat.end()) continue;
+        flat.push_back(v);
+        reach.insert(reach.end(), {k[0], k[0], k[0]});
+      } else {
+        reach.insert(reach.end(), k, k + 3);
+      }
       ++reach[at];
     }
   };
-  segments(nearHull);
+  segments(nearHull, -1);
   *hullCount = static_cast<int>(reach.size()) - *hullFirst;
   // The axis block, for each axis: an end with the least and one with the greatest coordinate,
   // then the number of segments whose inner poles may reach the box along it, their triples.
@@ -549,7 +569,7 @@ void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vec
       }
     reach.push_back(least);
     reach.push_back(greatest);
-    segments(nearAxis[axis]);
+    segments(nearAxis[axis], axis);
   }
   *boxCount = static_cast<int>(reach.size()) - *boxFirst;
 }
