@@ -131,13 +131,32 @@ struct KeptContours {
   }
 };
 
-// The library is loaded with the program, never on demand: its thread slots can sit in the block
-// every thread gets at its start, reached without a call.
-[[gnu::tls_model("initial-exec")]] thread_local KeptContours t_kept;
+// The thread's kept contours, made at its first glyph. The library is loaded with the program,
+// never on demand: the pointer can sit in the block every thread gets at its start, reached
+// without a call (an object with a destructor would be reached through a guard that needs one).
+[[gnu::tls_model("initial-exec")]] thread_local KeptContours* t_kept = nullptr;
 
-// The thread's kept contours, looked up once per call: the compiler would otherwise look the
-// thread's slot up again after each call it makes.
-[[gnu::noinline]] KeptContours& ThreadKept() { return t_kept; }
+// Deletes the thread's kept contours when the thread ends.
+struct KeptOwner {
+  ~KeptOwner() {
+    delete t_kept;
+    t_kept = nullptr;
+  }
+};
+
+[[gnu::noinline]] KeptContours& MakeKept() {
+  thread_local KeptOwner owner;
+  (void)owner;
+  t_kept = new KeptContours;
+  return *t_kept;
+}
+
+// Looked up once per call: the compiler would otherwise look the thread's slot up again after
+// each call it makes.
+inline KeptContours& ThreadKept() {
+  KeptContours* kept = t_kept;
+  return kept ? *kept : MakeKept();
+}
 
 // Poles within this distance (font units) of the hull of a contour's poles may give its box.
 constexpr double kHullMargin = 1e-7;
@@ -693,4 +712,6 @@ void GlyphEmptyCurve(CCourbe* curve) {
   }
 }
 
-void GlyphFreeKeptContours() { t_kept.Free(); }
+void GlyphFreeKeptContours() {
+  if (t_kept) t_kept->Free();
+}
