@@ -593,14 +593,14 @@ void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vec
   *boxCount = static_cast<int>(reach.size()) - *boxFirst;
 }
 
-GlyphPlacing GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent) {
-  GlyphPlacing placing;
+void GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent, GlyphPlacing& placing) {
+  placing = GlyphPlacing();
   // Past the tame range the contours update themselves and the rest is not asked.
   placing.tame = IsTame(t);
-  if (!placing.tame) return placing;
+  if (!placing.tame) return;
   const double a = t.a, b = t.b, d = t.d, e = t.e;
   const double det = a * e - b * d;  // finite, as the values are tame
-  if (det == 0.0) return placing;
+  if (det == 0.0) return;
   // The singular values of the linear part.
   double largest, smallest;
   if (b == 0.0 && d == 0.0) {
@@ -621,7 +621,6 @@ GlyphPlacing GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double ex
   // A strong stretch brings a sharp turn close to a reversal; and the placed edges must stay long
   // against the rounding of the placed coordinates.
   if (largest <= 1e3 * smallest && smallest * minEdge >= 1e-6 * reach) placing.sense = det > 0.0 ? 1 : -1;
-  return placing;
 }
 
 void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int count, const CGlyphTransform& t,

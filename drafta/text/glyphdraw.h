@@ -98,7 +98,9 @@ struct GlyphPlacing {
   bool reachOnly = false;
   bool keepsAxes = false;
 };
-GlyphPlacing GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent);
+// Filled in place rather than returned: a small struct handed back by value is written field by
+// field and read whole, a store the processor cannot forward, at every glyph.
+void GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent, GlyphPlacing& placing);
 
 // Appends the contours mapped through t (z = 0, weight 1) with the same points, orientation and
 // box that MoveTo, the point appends, ClosePath and a box update would give them, the box and

@@ -496,7 +496,8 @@ void CGdiFontEngine::GetGlyphOutline(int code, const CGlyphTransform& t, CCourbe
     TtOutlineToCurve(m->pool.data() + e.offset, e.count, shift, m->unitScale, m->singleLine, t, curve);
     return;
   }
-  const GlyphPlacing placing = GlyphPlacingFor(t, e.minEdge, e.extent);
+  GlyphPlacing placing;
+  GlyphPlacingFor(t, e.minEdge, e.extent, placing);
   GlyphShapeContour shapes[kShapeBatch];
   for (int k = 0; k < e.shapeContours; k += kShapeBatch)
     GlyphAppendContours(curve, shapes, m->Shapes(e, k, shapes, kShapeBatch), t, placing);
@@ -519,7 +520,8 @@ int CGdiFontEngine::GetGlyphBox(int code, const CGlyphTransform& t, CCube3D* box
                      e.hullCount,
                      m->shapeHull.data() + e.boxFirst,
                      e.boxCount};
-    const GlyphPlacing placing = GlyphPlacingFor(t, e.minEdge, e.extent);
+    GlyphPlacing placing;
+    GlyphPlacingFor(t, e.minEdge, e.extent, placing);
     CCube3D found;
     // The contours are handed over only when the poles that may reach the box do not give it.
     bool boxed = GlyphReachBox(glyph, t, placing, found);
