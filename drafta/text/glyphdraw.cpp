@@ -630,15 +630,17 @@ void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int co
   // Into an empty curve, the curve's box is the union of the contours' boxes, as its update would
   // gather them, when every contour's box is known here.
   bool boxed = curve->GetChildCount() == 0 && count > 0;
-  CCube3D all, grown;
+  CCube3D all;
   all.SetEmpty();
   for (int i = 0; i < count; ++i) {
     CGlyphContour* c = kept.Take(shapes[i].count);
     c->Place(shapes[i], t, placing, kept.spare);
     curve->AddChild(c);
     if (boxed && c->GetFlags() == 0) {
-      grown.Union(all, *c->GetBoxPtr());
-      all = grown;
+      // As CCube3D::Union gathers them.
+      const CCube3D& one = *c->GetBoxPtr();
+      all.SetMin(Min3D(all.GetMin(), one.GetMin()));
+      all.SetMax(Max3D(all.GetMax(), one.GetMax()));
     } else {
       boxed = false;
     }
