@@ -142,7 +142,8 @@ void CTxtLine::Clear() {
 
 void CTxtLine::Compute() {
   const int n = GetCharCount();
-  m_arrays.assign(static_cast<size_t>(5) * static_cast<size_t>(n), 0.0);
+  // Every value is written below, once: the room kept from an earlier line needs no clearing.
+  m_arrays.resize(static_cast<size_t>(5) * static_cast<size_t>(n));
   double* base = m_arrays.data();
   before = base;
   after = base + n;
@@ -151,7 +152,9 @@ void CTxtLine::Compute() {
   bottom = base + 4 * n;
   m_measured.resize(static_cast<size_t>(n));
   placed.clear();
-  lineWidth = ascent = maxHeight = descent = descentWithGap = 0.0;
+  // The sums run in locals, stored once at the end: the arrays' stores could otherwise alias the
+  // members and hold each sum in memory from one character to the next.
+  double width = 0.0, lineAscent = 0.0, lineMaxHeight = 0.0, lineDescent = 0.0, lineDescentWithGap = 0.0;
 
   double pen = 0.0, leftExtent = 0.0, rightExtent = 0.0;
   FontMetricsCache metrics;
@@ -167,6 +170,8 @@ void CTxtLine::Compute() {
     // What the glyph walk measures again otherwise: a character that is not shown has no width.
     m_measured[static_cast<size_t>(i)] = Measured{c.code, font, 0.0};
 
+    // A character that is not shown takes no room.
+    double b = 0.0, a = 0.0;
     if (IsVisibleChar(&c)) {
       // An index or exponent becomes an ordinary character of the reduced size, shifted by
       // (offset + d) times the height it had.
@@ -243,36 +248,44 @@ void CTxtLine::Compute() {
         o *= c.spaceWidth;
         t *= c.spaceWidth;
       }
-      if (IsVisibleChar(prev)) before[i] += gL * u;
-      before[i] += o * u;
-      after[i] += t * u;
-      if (IsVisibleChar(next)) after[i] += gR * u + c.rightSpacing * u;
-      lineWidth += before[i] + after[i];
+      if (IsVisibleChar(prev)) b += gL * u;
+      b += o * u;
+      a += t * u;
+      if (IsVisibleChar(next)) a += gR * u + c.rightSpacing * u;
+      width += b + a;
 
       // The slant moves the cap line by k c; the glyph's foot stays at the pen. Both corners
       // count, so that a line leaning left is as wide as one leaning right.
       const double k = c.italic == 0.0 ? c.italic : std::tan(c.italic);  // tan(±0) is ±0
       const double capLine = h + c.offset * h;
       const double lean = k * capLine;
-      pen += before[i];
+      pen += b;
       leftExtent = std::min(leftExtent, pen + std::min(lean, 0.0) - o * u);
       rightExtent = std::max(rightExtent, pen + t * u + std::max(lean, 0.0));
-      pen += after[i];
+      pen += a;
     }
 
+    before[i] = b;
+    after[i] = a;
     const double h = c.height;
-    top[i] = c.offset * h + metrics.ascent * h;
-    bottom[i] = c.offset * h - metrics.descent * h;
+    const double up = c.offset * h + metrics.ascent * h;
+    const double down = c.offset * h - metrics.descent * h;
+    top[i] = up;
+    bottom[i] = down;
     capTop[i] = c.offset * h + h;
-    ascent = std::max(ascent, top[i]);
-    maxHeight = std::max(maxHeight, h);
-    descent = std::min(descent, bottom[i]);
-    descentWithGap = std::min(descentWithGap, c.offset * h - metrics.descentWithGap * h);
+    lineAscent = std::max(lineAscent, up);
+    lineMaxHeight = std::max(lineMaxHeight, h);
+    lineDescent = std::min(lineDescent, down);
+    lineDescentWithGap = std::min(lineDescentWithGap, c.offset * h - metrics.descentWithGap * h);
   }
+  ascent = lineAscent;
+  maxHeight = lineMaxHeight;
+  descent = lineDescent;
+  descentWithGap = lineDescentWithGap;
 
   if (n > 0) {
     if (leftExtent < 0.0) before[0] -= leftExtent;
-    if (rightExtent > lineWidth) after[n - 1] += rightExtent - lineWidth;
+    if (rightExtent > width) after[n - 1] += rightExtent - width;
   }
   lineWidth = rightExtent - leftExtent;
 
@@ -425,7 +438,7 @@ int CharToLower(int code) {
   return QChar(static_cast<char16_t>(code & 0xFFFF)).toLower().unicode();
 }
 
-int CountTabs(const std::vector<CTxtAttrChar>& chars) {
+int CountTabs(const CTxtCharArray& chars) {
   int n = 0;
   for (const CTxtAttrChar& c : chars) n += c.code == kTab;
   return n;
