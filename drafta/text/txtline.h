@@ -100,9 +100,9 @@ class CTxtLine : public CObject {
   CContour* contour = nullptr;
 
   // What the last glyph box walk placed on the contour: per character its glyph transform and the
-  // four corners of its cell (kPlacedValues values), and the contour's points as they stood then.
+  // height (z) of its place (kPlacedValues values), and the contour's points as they stood then.
   // Emptied by every measure and fit; the glyph walk takes them while the contour is unchanged.
-  static constexpr int kPlacedValues = 18;
+  static constexpr int kPlacedValues = 7;
   std::vector<double> placed;
   std::vector<double> placedOn;
 
