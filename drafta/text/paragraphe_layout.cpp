@@ -116,6 +116,11 @@ class KeptLayout {
     return lines;
   }
 
+  // Lets the kept lines go back to the thread's lines, for a layout that is about to replace
+  // them: its lines then reuse the very memory the kept ones (last walked, likely still in the
+  // cache) held, rather than that of the layout before.
+  void Release() { Drop(); }
+
   // Lines given by Take: kept again unless another layout was kept meanwhile.
   void Return(CObList* lines) {
     if (!m_lines && m_taken == m_serial) {
@@ -209,6 +214,8 @@ bool DravenmarkMode() {
 void CParagraphe::Recompute() {
   // A caller may have taken the base curve away (SetBaseCurve(nullptr)): lay out on nothing.
   if (!m_baseCurve) TakeCurve(m_baseCurve, nullptr);
+  // This layout's lines are kept in place of the last ones (FitAndCollectBoxes).
+  t_keptLayout.Release();
   m_text->BuildLines();
   if (m_layoutMode == 2) {
     TakeCurve(m_baseCurve, nullptr);
