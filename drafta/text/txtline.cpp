@@ -627,7 +627,9 @@ void ClampLinesToBox(CObList& paragraphs, const CCube3D& box, const CVect3D& poi
 
 void FreeTxtLines(CObList*& lines) {
   if (!lines) return;
-  for (POSITION pos = lines->GetHeadPosition(); pos;) FreeLine(static_cast<CTxtLine*>(lines->GetNext(pos)));
+  // Last line first: the next layout takes the kept lines back from the end, so its first line
+  // gets the room of this one's first line, most often the room it needs again.
+  for (POSITION pos = lines->GetTailPosition(); pos;) FreeLine(static_cast<CTxtLine*>(lines->GetPrev(pos)));
   delete lines;
   lines = nullptr;
 }
