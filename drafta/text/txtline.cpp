@@ -40,6 +40,35 @@ struct FontMetricsCache {
   }
 };
 
+// The glyph metrics met in one line, by code and the font they were asked of: a line holds a few
+// dozen distinct characters, each asked for again and again. The 64 places are taken by the code's
+// low bits, which keep the letters of either case, the digits and the space apart.
+struct GlyphMetricsCache {
+  struct Entry {
+    bool used;
+    int code, font;
+    double left, width, right;
+  };
+  Entry entries[64];
+
+  GlyphMetricsCache() {
+    for (Entry& e : entries) e.used = false;
+  }
+
+  void Get(int code, int font, double& left, double& width, double& right) {
+    Entry& e = entries[static_cast<unsigned>(code) & 63u];
+    if (!e.used || e.code != code || e.font != font) {
+      FontGlyphMetrics(code, &e.left, &e.width, &e.right);
+      e.used = true;
+      e.code = code;
+      e.font = font;
+    }
+    left = e.left;
+    width = e.width;
+    right = e.right;
+  }
+};
+
 bool SameMeasure(const CTxtAttrChar& a, const CTxtAttrChar& b) {
   return a.font == b.font && a.height == b.height && a.width == b.width && a.italic == b.italic;
 }
@@ -158,6 +187,7 @@ void CTxtLine::Compute() {
 
   double pen = 0.0, leftExtent = 0.0, rightExtent = 0.0;
   FontMetricsCache metrics;
+  GlyphMetricsCache glyphs;
   std::unique_ptr<CCourbe> scratch;  // outlines of quarter-turned glyphs
 
   for (int i = 0; i < n; ++i) {
@@ -208,7 +238,7 @@ void CTxtLine::Compute() {
       const double u = h * c.width;
       const double sp = c.spacing;
       double L = 0.0, W = 0.0, R = 0.0;
-      FontGlyphMetrics(c.code, &L, &W, &R);
+      glyphs.Get(c.code, font, L, W, R);
       m_measured[static_cast<size_t>(i)] = Measured{c.code, font, W};
       double o, t, gL, gR;
       const int mode = c.flags.spacingMode;
@@ -219,7 +249,7 @@ void CTxtLine::Compute() {
           gL += FontKerning(prev->code, c.code) * sp;
       } else if (mode == 1) {
         double Lm = 0.0, Wm = 0.0, Rm = 0.0;
-        FontGlyphMetrics(kPitchCode, &Lm, &Wm, &Rm);
+        glyphs.Get(kPitchCode, font, Lm, Wm, Rm);
         o = t = Wm / 2.0;
         gL = (Wm / 2.0 + Lm) * sp - Wm / 2.0;
         gR = (Wm / 2.0 + Rm) * sp - Wm / 2.0;
