@@ -8,6 +8,18 @@
 
 IMPLEMENT_SERIAL(CCourbe, CObDraftaCtn, 1)
 
+namespace {
+
+// A curve's children are contours themselves: their class is checked first, before the walk up a
+// class's bases.
+bool IsContour(const CObDrafta* child) {
+  return child->GetRuntimeClass() == RUNTIME_CLASS(CContour) || child->IsKindOf(RUNTIME_CLASS(CContour));
+}
+
+CContour* AsContour(CObDrafta* child) { return child && IsContour(child) ? static_cast<CContour*>(child) : nullptr; }
+
+}  // namespace
+
 CCourbe::CCourbe() : m_lineAttributes{0, 0, 0}, m_fillAttributes{0, 4, 0} {}
 
 CCourbe::CCourbe(const CCourbe& other) : CObDraftaCtn(other) {
@@ -44,7 +56,7 @@ void CCourbe::UpdateBox() {
   for (POSITION pos = m_children.GetHeadPosition(); pos;) {
     const POSITION at = pos;
     auto* child = static_cast<CObDrafta*>(m_children.GetNext(pos));
-    if (child->IsKindOf(RUNTIME_CLASS(CContour)) && static_cast<CContour*>(child)->GetNbPoints() < 1) {
+    if (IsContour(child) && static_cast<CContour*>(child)->GetNbPoints() < 1) {
       m_children.RemoveAt(at);
       delete child;
     }
@@ -94,14 +106,6 @@ void CCourbe::GetFillAttributes(int* style, int* hatch, int* colour) const {
 }
 
 // ---- contour access
-
-namespace {
-
-CContour* AsContour(CObDrafta* child) {
-  return child && child->IsKindOf(RUNTIME_CLASS(CContour)) ? static_cast<CContour*>(child) : nullptr;
-}
-
-}  // namespace
 
 CContour* CCourbe::GetContour(int i) { return i < 0 ? nullptr : AsContour(GetChild(i)); }
 

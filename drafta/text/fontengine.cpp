@@ -286,12 +286,17 @@ void FontGlyphOutline(int code, CGlyphTransform* t, CCourbe* curve) {
   if (!curve) return;
   GlyphEmptyCurve(curve);
   if (IsInvisible(code) || !g_current) return;
-  g_current->GetGlyphOutline(code, t ? *t : CGlyphTransform(), curve);
+  // The caller's transform itself, not a copy of it: a copy right after the caller wrote it field
+  // by field reads it back in pieces that span those writes, and waits for them.
+  if (t)
+    g_current->GetGlyphOutline(code, *t, curve);
+  else
+    g_current->GetGlyphOutline(code, CGlyphTransform(), curve);
 }
 
 int FontGlyphBox(int code, CGlyphTransform* t, CCube3D* box) {
   if (IsInvisible(code) || !g_current) return 0;
-  return g_current->GetGlyphBox(code, t ? *t : CGlyphTransform(), box);
+  return t ? g_current->GetGlyphBox(code, *t, box) : g_current->GetGlyphBox(code, CGlyphTransform(), box);
 }
 
 void FontGlyphMetrics(int code, double* leftBearing, double* width, double* rightBearing) {
@@ -355,7 +360,10 @@ void FontUnderline(double* position, double* thickness) { Pair(&CFontEngine::Get
 
 void FontDrawGlyph(int code, CGlyphTransform* t, HDC dc) {
   if (IsInvisible(code) || !g_current || !dc) return;
-  g_current->DrawGlyph(code, t ? *t : CGlyphTransform(), dc);
+  if (t)
+    g_current->DrawGlyph(code, *t, dc);
+  else
+    g_current->DrawGlyph(code, CGlyphTransform(), dc);
 }
 
 void FontDrawSample(CDC* dc, int fontIndex, const char16_t* text, int count, RECT* rect, unsigned flags) {

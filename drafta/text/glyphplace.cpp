@@ -69,8 +69,8 @@ class ArcLengthTable {
       CBezierSeg(&m_points[static_cast<size_t>(m_first[static_cast<size_t>(seg)])], m_count[static_cast<size_t>(seg)])
           .TangentAt(t, p4, q4);
     }
-    p = p4.GetPoint3D();
-    q = q4.GetPoint3D();
+    p = Point3D(p4);
+    q = Point3D(q4);
   }
 
  private:
@@ -78,6 +78,11 @@ class ArcLengthTable {
   struct Piece {
     double a, length, b, w;
   };
+
+  // The point of a weight of 1 (every point of a polygon or of a non-rational segment) is its
+  // coordinates as they are: a division by 1 changes no bit, and the three it saves weigh on a
+  // walk that asks two points per character.
+  static CVect3D Point3D(const CVect4D& v) { return v.w == 1.0 ? CVect3D(v.x, v.y, v.z) : v.GetPoint3D(); }
 
   static void AddPiece(void* user, double a, double length, double b, double w) {
     static_cast<ArcLengthTable*>(user)->m_pieces.push_back(Piece{a, length, b, w});
@@ -195,19 +200,36 @@ struct UnderlineRun {
 void MakeGlyphTransform(const CVect3D& p, const CVect3D& q, double normalOffset, const CTxtAttrChar& c,
                         CGlyphTransform& out) {
   const double dx = q.x - p.x, dy = q.y - p.y;
-  double l = std::sqrt(dx * dx + dy * dy);
-  const bool degenerate = l == 0.0;
-  if (degenerate) l = 1.0;
   const double h = c.height, w = c.width;
   const double raise = c.offset * h + normalOffset;
-  const double ox = p.x - raise * dy / l;
-  const double oy = p.y + raise * dx / l;
   const double k = c.italic == 0.0 ? 0.0 : std::tan(c.italic);
+  // A horizontal chord (every frame line, most base lines) of a length far from the range's ends:
+  // the square root of dx² is |dx| exactly in binary floating point, so the chord's length needs
+  // no root, and the quotients by it are known without dividing: dx / |dx| is ±1, and ±0 (dy, or
+  // a product with it or with a zero raise) stays what it is.
+  const double adx = std::fabs(dx);
+  const bool level = dy == 0.0 && adx > 0x1p-500 && adx < 0x1p500;
+  double l = level ? adx : std::sqrt(dx * dx + dy * dy);
+  const bool degenerate = l == 0.0;
+  if (degenerate) l = 1.0;
+  double ox, oy;
+  if (level) {
+    ox = p.x - raise * dy;
+    oy = p.y + (raise == 0.0 ? raise * dx : raise * dx / l);
+  } else {
+    ox = p.x - raise * dy / l;
+    oy = p.y + raise * dx / l;
+  }
   double cs, sn;
   if (c.rotation == 0.0) {
     // Unturned glyphs (nearly all) take the direction's cosine and sine from the chord itself.
-    cs = degenerate ? 1.0 : dx / l;
-    sn = degenerate ? 0.0 : dy / l;
+    if (level) {
+      cs = std::copysign(1.0, dx);
+      sn = dy;
+    } else {
+      cs = degenerate ? 1.0 : dx / l;
+      sn = degenerate ? 0.0 : dy / l;
+    }
   } else {
     const double phi = (degenerate ? 0.0 : std::atan2(dy, dx)) + c.rotation;
     cs = std::cos(phi);
@@ -283,16 +305,43 @@ struct GlyphStep {
   template <class Outline>
   void Place(const CTxtLine& line, int i, Outline&& outline) {
     const CTxtAttrChar& c = line.chars[static_cast<size_t>(i)];
-    const double h = c.height;
-    const int font = Enter(line, i);
-    if (font != metricsFont) {
-      FontMetrics(&A, &D, &G);
-      metricsFont = font;
-    }
+    Metrics(Enter(line, i));
     CVect3D q;
     walker->At(pen, p, q);
     MakeGlyphTransform(p, q, 0.0, c, t);
     outline(c);
+    Cell(line, i, c);
+  }
+
+  // Appends the transform and the height of the character just placed (CTxtLine::kPlacedValues
+  // values): its cell's corners follow from them as Place found them.
+  void Store(std::vector<double>& out) const {
+    const double values[CTxtLine::kPlacedValues] = {t.a, t.b, t.c, t.d, t.e, t.f, p.z};
+    out.insert(out.end(), values, values + CTxtLine::kPlacedValues);
+  }
+
+  // The same step as Place, the transform and the height taken from what Store kept.
+  template <class Outline>
+  void Take(const CTxtLine& line, int i, const double* v, Outline&& outline) {
+    const CTxtAttrChar& c = line.chars[static_cast<size_t>(i)];
+    Metrics(Enter(line, i));
+    t.a = v[0], t.b = v[1], t.c = v[2], t.d = v[3], t.e = v[4], t.f = v[5];
+    p.z = v[6];
+    outline(c);
+    Cell(line, i, c);
+  }
+
+  // The ascent and descent of the character's font.
+  void Metrics(int font) {
+    if (font != metricsFont) {
+      FontMetrics(&A, &D, &G);
+      metricsFont = font;
+    }
+  }
+
+  // The corners of the character's cell through the transform, at the height of its point.
+  void Cell(const CTxtLine& line, int i, const CTxtAttrChar& c) {
+    const double h = c.height;
     if (c.code == 9 && h != 0.0) W = (line.before[i] + line.after[i]) / 2.0 / h;
     const double cell[4][2] = {{-W / 2.0, -D}, {-W / 2.0, A}, {W / 2.0, A}, {W / 2.0, -D}};
     for (int k = 0; k < 4; ++k) {
@@ -300,28 +349,6 @@ struct GlyphStep {
       corners[k].y = t.Y(cell[k][0], cell[k][1]);
       corners[k].z = p.z;
     }
-  }
-
-  // Appends the transform and the cell of the character just placed (CTxtLine::kPlacedValues
-  // values).
-  void Store(std::vector<double>& out) const {
-    const double values[CTxtLine::kPlacedValues] = {
-        t.a,          t.b,          t.c,          t.d,          t.e,          t.f,
-        corners[0].x, corners[0].y, corners[0].z, corners[1].x, corners[1].y, corners[1].z,
-        corners[2].x, corners[2].y, corners[2].z, corners[3].x, corners[3].y, corners[3].z};
-    out.insert(out.end(), values, values + CTxtLine::kPlacedValues);
-  }
-
-  // The same step as Place, the transform and the cell taken from what Store kept.
-  template <class Outline>
-  void Take(const CTxtLine& line, int i, const double* v, Outline&& outline) {
-    const CTxtAttrChar& c = line.chars[static_cast<size_t>(i)];
-    const double h = c.height;
-    Enter(line, i);
-    t.a = v[0], t.b = v[1], t.c = v[2], t.d = v[3], t.e = v[4], t.f = v[5];
-    outline(c);
-    if (c.code == 9 && h != 0.0) W = (line.before[i] + line.after[i]) / 2.0 / h;
-    for (int k = 0; k < 4; ++k) corners[k] = CVect3D(v[6 + 3 * k], v[7 + 3 * k], v[8 + 3 * k]);
   }
 
   // The walker, made when first needed.

@@ -1,5 +1,6 @@
 // CParagraphe: recompute, box, transforms, glyph walks (drawing, export, contour counts).
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <typeinfo>
 #include <vector>
@@ -31,46 +32,53 @@ namespace {
 struct RecomputeWalk {
   CParaCharBox* boxes;
   CCube3D* glyphBox;
-  const std::vector<int>* charOfGlyph;
-  size_t counter;
+  int next;  // the character of the next glyph
 };
 
 void CollectGlyphBox(const CCube3D* box, const CVect3D* corners, void* context) {
   auto* walk = static_cast<RecomputeWalk*>(context);
-  const size_t k = walk->counter++;
-  if (k < walk->charOfGlyph->size()) {
-    const int i = (*walk->charOfGlyph)[k];
-    if (i >= 0 && i < walk->boxes->GetCount()) {
-      // As SetCorner for each corner in turn: the box's z is the last corner's.
-      uneBoite* b = walk->boxes->GetBox(i);
-      for (int c = 0; c < 4; ++c) {
-        b->corners[c][0] = static_cast<float>(corners[c].x);
-        b->corners[c][1] = static_cast<float>(corners[c].y);
-      }
-      b->z = static_cast<float>(corners[3].z);
+  const int i = walk->next++;
+  if (i >= 0 && i < walk->boxes->GetCount()) {
+    // As SetCorner for each corner in turn: the box's z is the last corner's.
+    uneBoite* b = walk->boxes->GetBox(i);
+    for (int c = 0; c < 4; ++c) {
+      b->corners[c][0] = static_cast<float>(corners[c].x);
+      b->corners[c][1] = static_cast<float>(corners[c].y);
     }
+    b->z = static_cast<float>(corners[3].z);
   }
-  if (box) {
-    CCube3D merged;
-    merged.Union(*walk->glyphBox, *box);
-    *walk->glyphBox = merged;
-  }
+  // The union reads both boxes before it writes: it may write over one of them.
+  if (box) walk->glyphBox->Union(*walk->glyphBox, *box);
 }
 
-// The character index of every glyph the layout will enumerate, in enumeration order: the
-// characters of each line that has a contour.
-std::vector<int> CharOfGlyph(CTxtContent& text) {
-  std::vector<int> map;
-  if (!text.lineList) return map;
+// The walk of each line's glyph boxes, its characters' boxes found from the count of characters
+// of the lines before it.
+void CollectGlyphBoxes(CTxtContent& text, RecomputeWalk& walk) {
+  if (!text.lineList) return;
   int index = 0;
   for (POSITION pos = text.lineList->GetHeadPosition(); pos;) {
     auto* line = static_cast<CTxtLine*>(text.lineList->GetNext(pos));
-    const int n = line->GetCharCount();
-    if (line->contour)
-      for (int j = 0; j < n; ++j) map.push_back(index + j);
-    index += n;
+    walk.next = index;
+    line->EnumGlyphBoxes(CollectGlyphBox, &walk);
+    index += line->GetCharCount();
   }
-  return map;
+}
+
+// Whether the N bytes at a and b are the same, N a multiple of 8: compared in place, word by
+// word, rather than by a library call for each record of a text.
+template <size_t N>
+bool SameBytes(const void* a, const void* b) {
+  static_assert(N % 8 == 0);
+  const auto* p = static_cast<const unsigned char*>(a);
+  const auto* q = static_cast<const unsigned char*>(b);
+  std::uint64_t diff = 0;
+  for (size_t i = 0; i < N; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, p + i, 8);
+    std::memcpy(&y, q + i, 8);
+    diff |= x ^ y;
+  }
+  return diff == 0;
 }
 
 // The lines of the last layout made on this thread, fitted to their contours, kept for the glyph
@@ -116,6 +124,11 @@ class KeptLayout {
     return lines;
   }
 
+  // Lets the kept lines go back to the thread's lines, for a layout that is about to replace
+  // them: its lines then reuse the very memory the kept ones (last walked, likely still in the
+  // cache) held, rather than that of the layout before.
+  void Release() { Drop(); }
+
   // Lines given by Take: kept again unless another layout was kept meanwhile.
   void Return(CObList* lines) {
     if (!m_lines && m_taken == m_serial) {
@@ -132,11 +145,12 @@ class KeptLayout {
   }
 
   bool Snapshot(CTxtContent& text) {
-    m_chars.clear();
-    m_paras.clear();
     m_charCount = text.charList.GetCount();
     m_paraCount = text.paraList.GetCount();
-    m_chars.reserve(static_cast<size_t>(m_charCount) * sizeof(CTxtAttrChar));
+    // Every byte is written below: the room kept from the last copy needs no clearing.
+    m_chars.resize(static_cast<size_t>(m_charCount) * sizeof(CTxtAttrChar));
+    m_paras.resize(static_cast<size_t>(m_paraCount) * sizeof(CTxtAttrPara));
+    unsigned char* at = m_chars.data();
     int font = -1;
     bool first = true;
     for (POSITION pos = text.charList.GetHeadPosition(); pos;) {
@@ -147,13 +161,12 @@ class KeptLayout {
         font = c->font;
         first = false;
       }
-      const auto* bytes = reinterpret_cast<const unsigned char*>(c);
-      m_chars.insert(m_chars.end(), bytes, bytes + sizeof(CTxtAttrChar));
+      std::memcpy(at, static_cast<const void*>(c), sizeof(CTxtAttrChar));
+      at += sizeof(CTxtAttrChar);
     }
-    for (POSITION pos = text.paraList.GetHeadPosition(); pos;) {
-      const auto* bytes = reinterpret_cast<const unsigned char*>(text.paraList.GetNext(pos));
-      m_paras.insert(m_paras.end(), bytes, bytes + sizeof(CTxtAttrPara));
-    }
+    at = m_paras.data();
+    for (POSITION pos = text.paraList.GetHeadPosition(); pos; at += sizeof(CTxtAttrPara))
+      std::memcpy(at, static_cast<const void*>(text.paraList.GetNext(pos)), sizeof(CTxtAttrPara));
     // The block record too: building the lines reads the frame's width from it.
     std::memcpy(&m_block, &text.block, sizeof m_block);
     return true;
@@ -164,10 +177,10 @@ class KeptLayout {
     if (std::memcmp(&text.block, &m_block, sizeof m_block) != 0) return false;
     const unsigned char* at = m_chars.data();
     for (POSITION pos = text.charList.GetHeadPosition(); pos; at += sizeof(CTxtAttrChar))
-      if (std::memcmp(text.charList.GetNext(pos), at, sizeof(CTxtAttrChar)) != 0) return false;
+      if (!SameBytes<sizeof(CTxtAttrChar)>(text.charList.GetNext(pos), at)) return false;
     at = m_paras.data();
     for (POSITION pos = text.paraList.GetHeadPosition(); pos; at += sizeof(CTxtAttrPara))
-      if (std::memcmp(text.paraList.GetNext(pos), at, sizeof(CTxtAttrPara)) != 0) return false;
+      if (!SameBytes<sizeof(CTxtAttrPara)>(text.paraList.GetNext(pos), at)) return false;
     return true;
   }
 
@@ -209,6 +222,8 @@ bool DravenmarkMode() {
 void CParagraphe::Recompute() {
   // A caller may have taken the base curve away (SetBaseCurve(nullptr)): lay out on nothing.
   if (!m_baseCurve) TakeCurve(m_baseCurve, nullptr);
+  // This layout's lines are kept in place of the last ones (FitAndCollectBoxes).
+  t_keptLayout.Release();
   m_text->BuildLines();
   if (m_layoutMode == 2) {
     TakeCurve(m_baseCurve, nullptr);
@@ -253,10 +268,9 @@ void CParagraphe::FitAndCollectBoxes() {
   if (!m_charBoxes) m_charBoxes = new CParaCharBox;
   m_charBoxes->SetCount(GetLength());
   m_glyphBox.SetEmpty();
-  const std::vector<int> charOfGlyph = CharOfGlyph(*m_text);
-  RecomputeWalk walk{m_charBoxes, &m_glyphBox, &charOfGlyph, 0};
+  RecomputeWalk walk{m_charBoxes, &m_glyphBox, 0};
   // Only the boxes of the outlines are kept: the walk computes them without building the curves.
-  m_text->EnumGlyphBoxes(CollectGlyphBox, &walk);
+  CollectGlyphBoxes(*m_text, walk);
   // Kept for the glyph walk that usually follows.
   t_keptLayout.Keep(*m_text, m_baseCurve, m_layoutMode);
 }

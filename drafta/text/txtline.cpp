@@ -40,6 +40,35 @@ struct FontMetricsCache {
   }
 };
 
+// The glyph metrics met in one line, by code and the font they were asked of: a line holds a few
+// dozen distinct characters, each asked for again and again. The 64 places are taken by the code's
+// low bits, which keep the letters of either case, the digits and the space apart.
+struct GlyphMetricsCache {
+  struct Entry {
+    bool used;
+    int code, font;
+    double left, width, right;
+  };
+  Entry entries[64];
+
+  GlyphMetricsCache() {
+    for (Entry& e : entries) e.used = false;
+  }
+
+  void Get(int code, int font, double& left, double& width, double& right) {
+    Entry& e = entries[static_cast<unsigned>(code) & 63u];
+    if (!e.used || e.code != code || e.font != font) {
+      FontGlyphMetrics(code, &e.left, &e.width, &e.right);
+      e.used = true;
+      e.code = code;
+      e.font = font;
+    }
+    left = e.left;
+    width = e.width;
+    right = e.right;
+  }
+};
+
 bool SameMeasure(const CTxtAttrChar& a, const CTxtAttrChar& b) {
   return a.font == b.font && a.height == b.height && a.width == b.width && a.italic == b.italic;
 }
@@ -142,7 +171,8 @@ void CTxtLine::Clear() {
 
 void CTxtLine::Compute() {
   const int n = GetCharCount();
-  m_arrays.assign(static_cast<size_t>(5) * static_cast<size_t>(n), 0.0);
+  // Every value is written below, once: the room kept from an earlier line needs no clearing.
+  m_arrays.resize(static_cast<size_t>(5) * static_cast<size_t>(n));
   double* base = m_arrays.data();
   before = base;
   after = base + n;
@@ -151,10 +181,13 @@ void CTxtLine::Compute() {
   bottom = base + 4 * n;
   m_measured.resize(static_cast<size_t>(n));
   placed.clear();
-  lineWidth = ascent = maxHeight = descent = descentWithGap = 0.0;
+  // The sums run in locals, stored once at the end: the arrays' stores could otherwise alias the
+  // members and hold each sum in memory from one character to the next.
+  double width = 0.0, lineAscent = 0.0, lineMaxHeight = 0.0, lineDescent = 0.0, lineDescentWithGap = 0.0;
 
   double pen = 0.0, leftExtent = 0.0, rightExtent = 0.0;
   FontMetricsCache metrics;
+  GlyphMetricsCache glyphs;
   std::unique_ptr<CCourbe> scratch;  // outlines of quarter-turned glyphs
 
   for (int i = 0; i < n; ++i) {
@@ -167,6 +200,8 @@ void CTxtLine::Compute() {
     // What the glyph walk measures again otherwise: a character that is not shown has no width.
     m_measured[static_cast<size_t>(i)] = Measured{c.code, font, 0.0};
 
+    // A character that is not shown takes no room.
+    double b = 0.0, a = 0.0;
     if (IsVisibleChar(&c)) {
       // An index or exponent becomes an ordinary character of the reduced size, shifted by
       // (offset + d) times the height it had.
@@ -203,7 +238,7 @@ void CTxtLine::Compute() {
       const double u = h * c.width;
       const double sp = c.spacing;
       double L = 0.0, W = 0.0, R = 0.0;
-      FontGlyphMetrics(c.code, &L, &W, &R);
+      glyphs.Get(c.code, font, L, W, R);
       m_measured[static_cast<size_t>(i)] = Measured{c.code, font, W};
       double o, t, gL, gR;
       const int mode = c.flags.spacingMode;
@@ -214,7 +249,7 @@ void CTxtLine::Compute() {
           gL += FontKerning(prev->code, c.code) * sp;
       } else if (mode == 1) {
         double Lm = 0.0, Wm = 0.0, Rm = 0.0;
-        FontGlyphMetrics(kPitchCode, &Lm, &Wm, &Rm);
+        glyphs.Get(kPitchCode, font, Lm, Wm, Rm);
         o = t = Wm / 2.0;
         gL = (Wm / 2.0 + Lm) * sp - Wm / 2.0;
         gR = (Wm / 2.0 + Rm) * sp - Wm / 2.0;
@@ -243,36 +278,44 @@ void CTxtLine::Compute() {
         o *= c.spaceWidth;
         t *= c.spaceWidth;
       }
-      if (IsVisibleChar(prev)) before[i] += gL * u;
-      before[i] += o * u;
-      after[i] += t * u;
-      if (IsVisibleChar(next)) after[i] += gR * u + c.rightSpacing * u;
-      lineWidth += before[i] + after[i];
+      if (IsVisibleChar(prev)) b += gL * u;
+      b += o * u;
+      a += t * u;
+      if (IsVisibleChar(next)) a += gR * u + c.rightSpacing * u;
+      width += b + a;
 
       // The slant moves the cap line by k c; the glyph's foot stays at the pen. Both corners
       // count, so that a line leaning left is as wide as one leaning right.
       const double k = c.italic == 0.0 ? c.italic : std::tan(c.italic);  // tan(±0) is ±0
       const double capLine = h + c.offset * h;
       const double lean = k * capLine;
-      pen += before[i];
+      pen += b;
       leftExtent = std::min(leftExtent, pen + std::min(lean, 0.0) - o * u);
       rightExtent = std::max(rightExtent, pen + t * u + std::max(lean, 0.0));
-      pen += after[i];
+      pen += a;
     }
 
+    before[i] = b;
+    after[i] = a;
     const double h = c.height;
-    top[i] = c.offset * h + metrics.ascent * h;
-    bottom[i] = c.offset * h - metrics.descent * h;
+    const double up = c.offset * h + metrics.ascent * h;
+    const double down = c.offset * h - metrics.descent * h;
+    top[i] = up;
+    bottom[i] = down;
     capTop[i] = c.offset * h + h;
-    ascent = std::max(ascent, top[i]);
-    maxHeight = std::max(maxHeight, h);
-    descent = std::min(descent, bottom[i]);
-    descentWithGap = std::min(descentWithGap, c.offset * h - metrics.descentWithGap * h);
+    lineAscent = std::max(lineAscent, up);
+    lineMaxHeight = std::max(lineMaxHeight, h);
+    lineDescent = std::min(lineDescent, down);
+    lineDescentWithGap = std::min(lineDescentWithGap, c.offset * h - metrics.descentWithGap * h);
   }
+  ascent = lineAscent;
+  maxHeight = lineMaxHeight;
+  descent = lineDescent;
+  descentWithGap = lineDescentWithGap;
 
   if (n > 0) {
     if (leftExtent < 0.0) before[0] -= leftExtent;
-    if (rightExtent > lineWidth) after[n - 1] += rightExtent - lineWidth;
+    if (rightExtent > width) after[n - 1] += rightExtent - width;
   }
   lineWidth = rightExtent - leftExtent;
 
@@ -425,7 +468,7 @@ int CharToLower(int code) {
   return QChar(static_cast<char16_t>(code & 0xFFFF)).toLower().unicode();
 }
 
-int CountTabs(const std::vector<CTxtAttrChar>& chars) {
+int CountTabs(const CTxtCharArray& chars) {
   int n = 0;
   for (const CTxtAttrChar& c : chars) n += c.code == kTab;
   return n;
@@ -614,7 +657,9 @@ void ClampLinesToBox(CObList& paragraphs, const CCube3D& box, const CVect3D& poi
 
 void FreeTxtLines(CObList*& lines) {
   if (!lines) return;
-  for (POSITION pos = lines->GetHeadPosition(); pos;) FreeLine(static_cast<CTxtLine*>(lines->GetNext(pos)));
+  // Last line first: the next layout takes the kept lines back from the end, so its first line
+  // gets the room of this one's first line, most often the room it needs again.
+  for (POSITION pos = lines->GetTailPosition(); pos;) FreeLine(static_cast<CTxtLine*>(lines->GetPrev(pos)));
   delete lines;
   lines = nullptr;
 }

@@ -27,6 +27,26 @@ class CCube3D;
 class CObList;
 class CVect3D;
 
+// The allocator of a line's character copies. An element of the array is a CTxtAttrChar itself,
+// never a derived class, so each is destroyed through that class's own destructor: a call through
+// the object's class would read every copy back from memory only to empty the array, and a layout
+// empties the arrays of all its lines when it ends.
+template <class T>
+struct ExactClassAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = ExactClassAllocator<U>;
+  };
+  ExactClassAllocator() = default;
+  template <class U>
+  ExactClassAllocator(const ExactClassAllocator<U>&) {}
+  template <class U>
+  void destroy(U* p) {
+    p->U::~U();
+  }
+};
+using CTxtCharArray = std::vector<CTxtAttrChar, ExactClassAllocator<CTxtAttrChar>>;
+
 class CTxtLine : public CObject {
  public:
   // Empty: no characters, default paragraph attributes, no arrays, no contour.
@@ -59,7 +79,7 @@ class CTxtLine : public CObject {
   int GetCharCount() const { return static_cast<int>(chars.size()); }
 
   // The characters of the paragraph, its carriage return or the end marker included.
-  std::vector<CTxtAttrChar> chars;
+  CTxtCharArray chars;
   // The paragraph's record; the layout changes its maxLength and xPos copies.
   CTxtAttrPara para;
   double lineWidth = 0.0;
@@ -80,9 +100,9 @@ class CTxtLine : public CObject {
   CContour* contour = nullptr;
 
   // What the last glyph box walk placed on the contour: per character its glyph transform and the
-  // four corners of its cell (kPlacedValues values), and the contour's points as they stood then.
+  // height (z) of its place (kPlacedValues values), and the contour's points as they stood then.
   // Emptied by every measure and fit; the glyph walk takes them while the contour is unchanged.
-  static constexpr int kPlacedValues = 18;
+  static constexpr int kPlacedValues = 7;
   std::vector<double> placed;
   std::vector<double> placedOn;
 
@@ -120,7 +140,7 @@ inline bool IsPrintingChar(const CTxtAttrChar* c) { return IsVisibleChar(c) && c
 int CharToUpper(int code);
 int CharToLower(int code);
 // Number of tab characters.
-int CountTabs(const std::vector<CTxtAttrChar>& chars);
+int CountTabs(const CTxtCharArray& chars);
 
 // ---- the layout of a whole content, on its own lists (paragraph records and character records,
 // in text order; the line list holds owned CTxtLine objects)
