@@ -282,21 +282,22 @@ int FontGetCurrentIndex() { return g_currentIndex; }
 
 // ---- the current font. Without one every answer is empty or 0, never a crash.
 
+// The caller's transform itself, or the identity when there is none; never a copy: a copy right
+// after the caller wrote the transform field by field reads it back in pieces that span those
+// writes, and waits for them, at every glyph.
+static const CGlyphTransform kIdentity;
+static const CGlyphTransform& Transform(const CGlyphTransform* t) { return t ? *t : kIdentity; }
+
 void FontGlyphOutline(int code, CGlyphTransform* t, CCourbe* curve) {
   if (!curve) return;
   GlyphEmptyCurve(curve);
   if (IsInvisible(code) || !g_current) return;
-  // The caller's transform itself, not a copy of it: a copy right after the caller wrote it field
-  // by field reads it back in pieces that span those writes, and waits for them.
-  if (t)
-    g_current->GetGlyphOutline(code, *t, curve);
-  else
-    g_current->GetGlyphOutline(code, CGlyphTransform(), curve);
+  g_current->GetGlyphOutline(code, Transform(t), curve);
 }
 
 int FontGlyphBox(int code, CGlyphTransform* t, CCube3D* box) {
   if (IsInvisible(code) || !g_current) return 0;
-  return t ? g_current->GetGlyphBox(code, *t, box) : g_current->GetGlyphBox(code, CGlyphTransform(), box);
+  return g_current->GetGlyphBox(code, Transform(t), box);
 }
 
 void FontGlyphMetrics(int code, double* leftBearing, double* width, double* rightBearing) {
@@ -360,10 +361,7 @@ void FontUnderline(double* position, double* thickness) { Pair(&CFontEngine::Get
 
 void FontDrawGlyph(int code, CGlyphTransform* t, HDC dc) {
   if (IsInvisible(code) || !g_current || !dc) return;
-  if (t)
-    g_current->DrawGlyph(code, *t, dc);
-  else
-    g_current->DrawGlyph(code, CGlyphTransform(), dc);
+  g_current->DrawGlyph(code, Transform(t), dc);
 }
 
 void FontDrawSample(CDC* dc, int fontIndex, const char16_t* text, int count, RECT* rect, unsigned flags) {
