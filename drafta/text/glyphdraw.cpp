@@ -464,7 +464,7 @@ int GlyphShapeSpans(const unsigned char* flags, int count, bool closed, int base
 }
 
 void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vector<int32_t>& reach, int* hullFirst,
-                     int* hullCount, int* boxFirst, int* boxCount) {
+                     int* boxFirst) {
   // The poles in font units, each with its segment.
   struct Pole {
     double p[2];
@@ -575,7 +575,6 @@ void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vec
     }
   };
   segments(nearHull, -1);
-  *hullCount = static_cast<int>(reach.size()) - *hullFirst;
   // The axis block, for each axis: an end with the least and one with the greatest coordinate,
   // then the number of segments whose inner poles may reach the box along it, their triples.
   *boxFirst = static_cast<int>(reach.size());
@@ -590,7 +589,6 @@ void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vec
     reach.push_back(greatest);
     segments(nearAxis[axis], axis);
   }
-  *boxCount = static_cast<int>(reach.size()) - *boxFirst;
 }
 
 void GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent, GlyphPlacing& placing) {
@@ -652,7 +650,7 @@ void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int co
 }
 
 bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box) {
-  if (!placing.tame || !placing.reachOnly || glyph.hullCount <= 0) return false;
+  if (!placing.tame || !placing.reachOnly || !glyph.hullSpans) return false;
   // The box of the contours' boxes is the box of all their poles: the glyph's poles that may reach
   // it give it. Only those are placed.
   CVect3D lower, upper;
@@ -666,7 +664,6 @@ bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const Glyp
 
 bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box) {
   if (!placing.tame) return false;
-  if (GlyphReachBox(glyph, t, placing, box)) return true;
   // As the curve gathers its contours' boxes.
   CCube3D all, grown, one;
   all.SetEmpty();

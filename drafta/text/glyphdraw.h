@@ -44,14 +44,12 @@ struct GlyphShapeContour {
   // the placed points (a contour with a repeated point, a cusp, or no net turn).
   int turning;
   // Its segments, spanCount triples (start, first, end) of element indices, -1 when the contour's
-  // own box update is to be asked; then the blocks of GlyphReachSpans for the hull and the box of
-  // its poles.
+  // own box update is to be asked; then (when there are segments) the hull block and the axis
+  // block of GlyphReachSpans.
   const int32_t* spans;
   int spanCount;
   const int32_t* hullSpans;
-  int hullCount;
   const int32_t* boxSpans;
-  int boxCount;
 };
 
 // Appends the segments of a contour (each from its start to the next on-curve element: a line, a
@@ -65,21 +63,18 @@ int GlyphShapeSpans(const unsigned char* flags, int count, bool closed, int base
 // element indices, the number of segments whose inner poles count, their triples); as the axis
 // block, for a transform that keeps the axes (b = d = 0), for x then y: an end with the least and
 // one with the greatest coordinate, the number of segments whose inner poles may reach the box
-// along that axis, their triples. Gives where each block begins and its length.
+// along that axis, their triples. Gives where in reach each block begins.
 void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vector<int32_t>& reach, int* hullFirst,
-                     int* hullCount, int* boxFirst, int* boxCount);
+                     int* boxFirst);
 
-// A glyph's contours, and the blocks of GlyphReachSpans for the hull and the box of all their
-// poles (lengths -1 when a contour's box is not computed here), element indices counted from xy.
+// A glyph's contours, and the hull and axis blocks of GlyphReachSpans for all their poles, element
+// indices counted from xy (both null when a contour's box is not computed here).
 struct GlyphShape {
   const GlyphShapeContour* contours;
   int count;
   const double* xy;
-  int elements;  // of all the contours, from xy on
   const int32_t* hullSpans;
-  int hullCount;
   const int32_t* boxSpans;
-  int boxCount;
 };
 
 // What a transform allows for a glyph whose shortest edge is minEdge and whose points lie within
@@ -109,9 +104,9 @@ void GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent, Gl
 void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int count, const CGlyphTransform& t,
                          const GlyphPlacing& placing);
 
-// The box a curve holding the glyph's contours placed through t has once brought up to date.
-// False when a contour's box is not computed here (the caller then places the contours and asks
-// the curve).
+// The box a curve holding the glyph's contours placed through t has once brought up to date, from
+// every pole of every contour (GlyphReachBox, asked first, mostly needs far fewer). False when a
+// contour's box is not computed here (the caller then places the contours and asks the curve).
 bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box);
 // The same box when the glyph's poles that may reach it give it, without looking at its contours
 // (glyph.contours may be null); false when they do not, and GlyphShapeBox is to be asked.

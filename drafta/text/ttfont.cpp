@@ -64,10 +64,8 @@ struct GlyphEntry {
   double minEdge = 0;            // shortest edge of the contours whose turning is known
   double extent = 0;             // largest coordinate of the shape
   int32_t shapeElements = 0;     // first element of the shape in the shape store
-  int hullFirst = 0;             // the segments of all contours that reach their hull or box
-  int hullCount = -1;
-  int boxFirst = 0;
-  int boxCount = -1;
+  int hullFirst = -1;            // the hull and axis blocks of all contours (-1: none)
+  int boxFirst = -1;
   int32_t kernFirst = -1;        // the kerning pairs that begin with this glyph (-1: not looked up)
   int32_t kernLast = -1;
 };
@@ -80,8 +78,7 @@ struct ShapeContour {
   uint8_t closed;
   uint8_t turning;
   int32_t spanFirst = 0, spanCount = -1;  // triples in the span store
-  int hullFirst = 0, hullCount = 0;       // triples in the reach store
-  int boxFirst = 0, boxCount = 0;
+  int hullFirst = 0, boxFirst = 0;        // blocks in the reach store, when there are spans
 };
 
 // Contours of one glyph handed to the placement at once.
@@ -352,8 +349,8 @@ struct CGdiFontEngine::State {
     for (; n < room && k + n < e.shapeContours; ++n) {
       const ShapeContour& c = shapeContours[size_t(e.shapeFirst + k + n)];
       out[n] = {shapeXY.data() + 2 * size_t(c.first), shapeFlags.data() + c.first, c.count, c.closed != 0, c.turning,
-                shapeSpans.data() + c.spanFirst, c.spanCount, shapeHull.data() + c.hullFirst, c.hullCount,
-                shapeHull.data() + c.boxFirst,    c.boxCount};
+                shapeSpans.data() + c.spanFirst, c.spanCount, shapeHull.data() + c.hullFirst,
+                shapeHull.data() + c.boxFirst};
     }
     return n;
   }
@@ -510,16 +507,10 @@ int CGdiFontEngine::GetGlyphBox(int code, const CGlyphTransform& t, CCube3D* box
   if (e.shapeGeneration != m->shapeGeneration) m->BuildShape(e);
   if (e.shapeContours == 0) return 0;
   if (e.shapeContours > 0 && e.shapeContours <= kShapeBatch) {
-    const ShapeContour& first = m->shapeContours[size_t(e.shapeFirst)];
-    const ShapeContour& last = m->shapeContours[size_t(e.shapeFirst + e.shapeContours - 1)];
-    GlyphShape glyph{nullptr,
-                     0,
-                     m->shapeXY.data() + 2 * size_t(e.shapeElements),
-                     last.first - first.first + last.count,
-                     m->shapeHull.data() + e.hullFirst,
-                     e.hullCount,
-                     m->shapeHull.data() + e.boxFirst,
-                     e.boxCount};
+    const bool reach = e.hullFirst >= 0;
+    GlyphShape glyph{nullptr, 0, m->shapeXY.data() + 2 * size_t(e.shapeElements),
+                     reach ? m->shapeHull.data() + e.hullFirst : nullptr,
+                     reach ? m->shapeHull.data() + e.boxFirst : nullptr};
     GlyphPlacing placing;
     GlyphPlacingFor(t, e.minEdge, e.extent, placing);
     CCube3D found;
@@ -910,15 +901,13 @@ void CGdiFontEngine::State::BuildShape(GlyphEntry& e) {
     const double* xy = shapeXY.data() + 2 * size_t(c.first);
     if (c.closed) c.turning = Turning(xy, c.count, minEdge);
     c.spanFirst = int32_t(shapeSpans.size());
-    c.hullFirst = int32_t(shapeHull.size());
     c.spanCount = GlyphShapeSpans(shapeFlags.data() + c.first, c.count, c.closed != 0, 0, shapeSpans);
     if (c.spanCount > 0)
-      GlyphReachSpans(xy, shapeSpans.data() + c.spanFirst, c.spanCount, shapeHull, &c.hullFirst, &c.hullCount,
-                      &c.boxFirst, &c.boxCount);
+      GlyphReachSpans(xy, shapeSpans.data() + c.spanFirst, c.spanCount, shapeHull, &c.hullFirst, &c.boxFirst);
   }
   // The segments of the whole glyph, counted from its first element, for its box alone.
   e.shapeElements = int32_t(firstPoint);
-  e.hullCount = e.boxCount = -1;
+  e.hullFirst = e.boxFirst = -1;
   std::vector<int32_t> all;
   bool whole = true;
   for (size_t k = firstContour; k < shapeContours.size() && whole; ++k) {
@@ -927,7 +916,7 @@ void CGdiFontEngine::State::BuildShape(GlyphEntry& e) {
   }
   if (whole && !all.empty())
     GlyphReachSpans(shapeXY.data() + 2 * firstPoint, all.data(), int(all.size() / 3), shapeHull, &e.hullFirst,
-                    &e.hullCount, &e.boxFirst, &e.boxCount);
+                    &e.boxFirst);
   e.extent = extent;
   e.minEdge = minEdge;
 }
