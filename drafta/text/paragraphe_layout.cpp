@@ -124,10 +124,13 @@ class KeptLayout {
     return lines;
   }
 
-  // Lets the kept lines go back to the thread's lines, for a layout that is about to replace
-  // them: its lines then reuse the very memory the kept ones (last walked, likely still in the
+  // Lets the kept lines go back to the thread's lines. A layout about to replace them calls it
+  // first: its lines then reuse the very memory the kept ones (last walked, likely still in the
   // cache) held, rather than that of the layout before.
-  void Release() { Drop(); }
+  void Drop() {
+    FreeTxtLines(m_lines);
+    ++m_serial;
+  }
 
   // Lines given by Take: kept again unless another layout was kept meanwhile.
   void Return(CObList* lines) {
@@ -139,11 +142,6 @@ class KeptLayout {
   }
 
  private:
-  void Drop() {
-    FreeTxtLines(m_lines);
-    ++m_serial;
-  }
-
   bool Snapshot(CTxtContent& text) {
     m_charCount = text.charList.GetCount();
     m_paraCount = text.paraList.GetCount();
@@ -223,7 +221,7 @@ void CParagraphe::Recompute() {
   // A caller may have taken the base curve away (SetBaseCurve(nullptr)): lay out on nothing.
   if (!m_baseCurve) TakeCurve(m_baseCurve, nullptr);
   // This layout's lines are kept in place of the last ones (FitAndCollectBoxes).
-  t_keptLayout.Release();
+  t_keptLayout.Drop();
   m_text->BuildLines();
   if (m_layoutMode == 2) {
     TakeCurve(m_baseCurve, nullptr);
