@@ -70,3 +70,21 @@ std::string FontNameFromUtf16(const uint8_t* bytes, int units) {
   }
   return out;
 }
+
+std::vector<uint32_t> FontPairOrder(const std::vector<uint16_t>& first, const std::vector<uint16_t>& second) {
+  std::vector<uint32_t> order(first.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return first[a] != first[b] ? first[a] < first[b] : second[a] < second[b];
+  });
+  return order;
+}
+
+int FontFindPair(const std::vector<uint32_t>& order, const std::vector<uint16_t>& first,
+                 const std::vector<uint16_t>& second, uint16_t a, uint16_t b) {
+  auto it = std::lower_bound(order.begin(), order.end(), 0u, [&](uint32_t i, uint32_t) {
+    return first[i] != a ? first[i] < a : second[i] < b;
+  });
+  if (it == order.end() || first[*it] != a || second[*it] != b) return -1;
+  return static_cast<int>(*it);
+}
