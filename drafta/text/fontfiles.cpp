@@ -1,8 +1,10 @@
 #include "text/fontfiles.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
+#include "text/fontengine.h"
 #include "win/codepage.h"
 
 int FontNameMatches(const char* name, const char* pattern) {
@@ -49,6 +51,10 @@ std::vector<std::string> FontFolderFiles(const char* folder, const char* pattern
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+bool FontPathFits(const char* path) {
+  return path && std::strlen(path) < sizeof(CFontFileEngine::path);
 }
 
 std::string FontNameFromUtf16(const uint8_t* bytes, int units) {

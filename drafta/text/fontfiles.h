@@ -12,6 +12,9 @@ int FontNameMatches(const char* name, const char* pattern);
 // The full paths (folder + "/" + name) of the regular files of the folder whose names match the
 // pattern, in name order; empty when the folder cannot be listed.
 std::vector<std::string> FontFolderFiles(const char* folder, const char* pattern);
+// Whether the path fits a font record's path (259 bytes): a longer one, cut, would name another
+// file, and its font is not listed.
+bool FontPathFits(const char* path);
 // A stored UTF-16 name (little-endian, at most `units` code units, ending at the first 0) as
 // UTF-8; a lone surrogate becomes U+FFFD.
 std::string FontNameFromUtf16(const uint8_t* bytes, int units);

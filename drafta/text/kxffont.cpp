@@ -373,10 +373,8 @@ void CKxfFontEngine::GetUnderline(double* position, double* thickness) {
 // ---- registration
 
 int FontAddKxfFile(const char* filePath) {
-  if (!filePath || !*filePath) return 0;
+  if (!filePath || !*filePath || !FontPathFits(filePath)) return 0;
   auto record = std::make_unique<CKxfFontEngine>(filePath);
-  // A path longer than the record holds would name another file: refuse it.
-  if (strcmp(record->path, filePath) != 0) return 0;
   FilePtr f(fopen(filePath, "rb"));
   if (!f) return 0;
   uint8_t head[kKxfHeaderRead];

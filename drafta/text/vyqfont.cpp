@@ -620,9 +620,7 @@ void CVyqFontEngine::DrawGlyph(int code, const CGlyphTransform& t, HDC dc) {
 // --------------------------------------------------------------------------- family
 
 int FontAddVyqFile(const char* path) {
-  // A path longer than the record holds would name another file once cut.
-  if (path && std::strlen(path) >= sizeof(CFontFileEngine::path)) return 0;
-  FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  FILE* f = FontPathFits(path) ? std::fopen(path, "rb") : nullptr;
   if (!f) return 0;
   uint8_t header[kHeaderSize];
   const bool complete = std::fread(header, 1, sizeof header, f) == sizeof header;
