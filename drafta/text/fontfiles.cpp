@@ -6,10 +6,10 @@
 
 #include "text/fontengine.h"
 #include "win/codepage.h"
+#include "win/nocase.h"
 
 int FontNameMatches(const char* name, const char* pattern) {
   if (!name || !pattern) return 0;
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
   // Greedy match with one backtrack point per star: linear in practice, never exponential.
   const char* n = name;
   const char* p = pattern;
@@ -19,7 +19,7 @@ int FontNameMatches(const char* name, const char* pattern) {
     if (*p == '*') {
       star = p++;
       resume = n;
-    } else if (*p && (*p == '?' || lower(*p) == lower(*n))) {
+    } else if (*p && (*p == '?' || qv::AsciiLower(*p) == qv::AsciiLower(*n))) {
       ++p;
       ++n;
     } else if (star) {
