@@ -308,8 +308,7 @@ void CBaublysFontEngine::DrawGlyph(int code, const CGlyphTransform& t, HDC dc) {
 int FontsScanBaublys(const char* folder, const char* pattern) {
   const int before = FontGetCount();
   for (const std::string& file : FontFolderFiles(folder, pattern)) {
-    // A path longer than the record holds would name another file once cut.
-    if (file.size() >= sizeof(CFontFileEngine::path)) continue;
+    if (!FontPathFits(file.c_str())) continue;
     FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) continue;
     // A file too short to hold the glyph table is no font of this kind (an assembler source,

@@ -7,6 +7,7 @@
 #include "text/kxfeditfont.h"
 #include "ui/msgbox.h"
 #include "win/codepage.h"
+#include "win/nocase.h"
 #include "win/installroot.h"
 #include "win/profile.h"
 
@@ -109,31 +110,18 @@ std::string LoadText(UINT id) {
 }
 
 // The name as the font lists keep it: without the blanks around it.
-std::string Trimmed(const std::string& text) {
-  const size_t b = text.find_first_not_of(" \t\r\n\v\f");
-  if (b == std::string::npos) return {};
-  return text.substr(b, text.find_last_not_of(" \t\r\n\v\f") - b + 1);
+std::string Trimmed(CString text) {
+  text.Trim();
+  return text.Utf8();
 }
 
-bool SameNameNoCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return i == a.size() && !b[i];
-}
-
-// An own vector font of that name is listed (the lists keep one font per name, without regard to
-// case, and the first file read at start-up wins).
+// An own vector font of that name (trimmed) is listed (the lists keep one font per name, without
+// regard to case, and the first file read at start-up wins).
 bool OwnFontNamed(const std::string& name) {
-  const std::string wanted = Trimmed(name);
   const int count = FontGetCount();
   for (int i = 0; i < count; ++i) {
     const char* listed = FontGetName(i);
-    if (FontGetKind(i) == FONT_KIND_KXF && listed && SameNameNoCase(wanted, listed)) return true;
+    if (FontGetKind(i) == FONT_KIND_KXF && listed && qv::EqualNoCase(name, listed)) return true;
   }
   return false;
 }
@@ -383,7 +371,7 @@ void CFontEditSelectDlg::OnNewFont() {
   if (dlg.DoModal() != IDOK) return;
 
   // Named as the font lists will name it, so that it is found and selected by that name.
-  m_strName = Trimmed(std::string(dlg.m_strName.Utf8()));
+  m_strName = Trimmed(dlg.m_strName);
   const std::string path = NewFontFilePath(dlg.m_strFile.Utf8().c_str());
   if (path.empty()) return;  // the dialog refuses such names; nothing is written
 
@@ -471,8 +459,8 @@ void CNewFontDlg::OnNameLeft() {
 
 void CNewFontDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
-  const std::string name(m_strName.Utf8());
-  if (Trimmed(name).empty()) {
+  const std::string name = Trimmed(m_strName);
+  if (name.empty()) {
     AfxMessageBox(LoadText(IDS_FONT_NAME_MISSING).c_str(), MB_OK | MB_ICONEXCLAMATION);
     if (CWnd* field = GetDlgItem(IDC_NAME)) GotoDlgCtrl(field);
     return;
@@ -480,7 +468,7 @@ void CNewFontDlg::OnOK() {
   // A second font of a listed name would never be listed itself, and at the next start its file
   // could be read first and take the place of the font the drawings use.
   if (OwnFontNamed(name)) {
-    AfxMessageBox(TextWithPath(IDS_FONT_NAME_TAKEN, Trimmed(name)).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(TextWithPath(IDS_FONT_NAME_TAKEN, name).c_str(), MB_OK | MB_ICONEXCLAMATION);
     if (CWnd* field = GetDlgItem(IDC_NAME)) GotoDlgCtrl(field);
     return;
   }

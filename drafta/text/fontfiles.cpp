@@ -1,13 +1,15 @@
 #include "text/fontfiles.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
+#include "text/fontengine.h"
 #include "win/codepage.h"
+#include "win/nocase.h"
 
 int FontNameMatches(const char* name, const char* pattern) {
   if (!name || !pattern) return 0;
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
   // Greedy match with one backtrack point per star: linear in practice, never exponential.
   const char* n = name;
   const char* p = pattern;
@@ -17,7 +19,7 @@ int FontNameMatches(const char* name, const char* pattern) {
     if (*p == '*') {
       star = p++;
       resume = n;
-    } else if (*p && (*p == '?' || lower(*p) == lower(*n))) {
+    } else if (*p && (*p == '?' || qv::AsciiLower(*p) == qv::AsciiLower(*n))) {
       ++p;
       ++n;
     } else if (star) {
@@ -51,6 +53,10 @@ std::vector<std::string> FontFolderFiles(const char* folder, const char* pattern
   return files;
 }
 
+bool FontPathFits(const char* path) {
+  return path && std::strlen(path) < sizeof(CFontFileEngine::path);
+}
+
 std::string FontNameFromUtf16(const uint8_t* bytes, int units) {
   std::string out;
   auto unitAt = [bytes](int i) { return static_cast<uint32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };
@@ -69,4 +75,22 @@ std::string FontNameFromUtf16(const uint8_t* bytes, int units) {
     qv::AppendUtf8(out, unit);
   }
   return out;
+}
+
+std::vector<uint32_t> FontPairOrder(const std::vector<uint16_t>& first, const std::vector<uint16_t>& second) {
+  std::vector<uint32_t> order(first.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return first[a] != first[b] ? first[a] < first[b] : second[a] < second[b];
+  });
+  return order;
+}
+
+int FontFindPair(const std::vector<uint32_t>& order, const std::vector<uint16_t>& first,
+                 const std::vector<uint16_t>& second, uint16_t a, uint16_t b) {
+  auto it = std::lower_bound(order.begin(), order.end(), 0u, [&](uint32_t i, uint32_t) {
+    return first[i] != a ? first[i] < a : second[i] < b;
+  });
+  if (it == order.end() || first[*it] != a || second[*it] != b) return -1;
+  return static_cast<int>(*it);
 }

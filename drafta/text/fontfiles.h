@@ -1,4 +1,5 @@
-// What the file-based font engines share to find their font files and read their names.
+// What the file-based font engines share to find their font files, read their names and look up
+// their kerning pairs.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,16 @@ int FontNameMatches(const char* name, const char* pattern);
 // The full paths (folder + "/" + name) of the regular files of the folder whose names match the
 // pattern, in name order; empty when the folder cannot be listed.
 std::vector<std::string> FontFolderFiles(const char* folder, const char* pattern);
+// Whether the path fits a font record's path (259 bytes): a longer one, cut, would name another
+// file, and its font is not listed.
+bool FontPathFits(const char* path);
 // A stored UTF-16 name (little-endian, at most `units` code units, ending at the first 0) as
 // UTF-8; a lone surrogate becomes U+FFFD.
 std::string FontNameFromUtf16(const uint8_t* bytes, int units);
+// The positions of the kerning pairs (first[i], second[i]) sorted by their codes, the pairs of
+// the same codes in file order.
+std::vector<uint32_t> FontPairOrder(const std::vector<uint16_t>& first, const std::vector<uint16_t>& second);
+// The position of the first pair (in file order) of the codes a, b, by that order; -1 when there
+// is none.
+int FontFindPair(const std::vector<uint32_t>& order, const std::vector<uint16_t>& first,
+                 const std::vector<uint16_t>& second, uint16_t a, uint16_t b);

@@ -143,7 +143,6 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
   kernFirst.resize(kernCount);
   kernSecond.resize(kernCount);
   kernValue.resize(kernCount);
-  m_kernOrder.resize(kernCount);
   for (uint32_t i = 0; i < kernCount; ++i, k += kKxfKerningRecordSize) {
     kernFirst[i] = KxfGetU16(k);
     kernSecond[i] = KxfGetU16(k + 2);
@@ -152,11 +151,8 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
       MakeEmpty();
       return false;
     }
-    m_kernOrder[i] = i;
   }
-  std::stable_sort(m_kernOrder.begin(), m_kernOrder.end(), [this](uint32_t a, uint32_t b) {
-    return kernFirst[a] != kernFirst[b] ? kernFirst[a] < kernFirst[b] : kernSecond[a] < kernSecond[b];
-  });
+  m_kernOrder = FontPairOrder(kernFirst, kernSecond);
 
   fontName = FontNameFromUtf16(file.data() + h.nameOffset, kKxfNameUnits).c_str();
   index = std::move(entries);
@@ -184,11 +180,9 @@ const uint8_t* CKxfFontData::SelectGlyph(int code) {
 
 double CKxfFontData::GetKerning(int first, int second) const {
   if (first < 0 || first > 0xFFFF || second < 0 || second > 0xFFFF) return 0;
-  auto it = std::lower_bound(m_kernOrder.begin(), m_kernOrder.end(), 0u, [&](uint32_t i, uint32_t) {
-    return kernFirst[i] != first ? kernFirst[i] < first : kernSecond[i] < second;
-  });
-  if (it == m_kernOrder.end() || kernFirst[*it] != first || kernSecond[*it] != second) return 0;
-  return kernValue[*it];
+  const int at = FontFindPair(m_kernOrder, kernFirst, kernSecond, static_cast<uint16_t>(first),
+                              static_cast<uint16_t>(second));
+  return at < 0 ? 0 : kernValue[static_cast<size_t>(at)];
 }
 
 // ---- engine
@@ -379,10 +373,8 @@ void CKxfFontEngine::GetUnderline(double* position, double* thickness) {
 // ---- registration
 
 int FontAddKxfFile(const char* filePath) {
-  if (!filePath || !*filePath) return 0;
+  if (!filePath || !*filePath || !FontPathFits(filePath)) return 0;
   auto record = std::make_unique<CKxfFontEngine>(filePath);
-  // A path longer than the record holds would name another file: refuse it.
-  if (strcmp(record->path, filePath) != 0) return 0;
   FilePtr f(fopen(filePath, "rb"));
   if (!f) return 0;
   uint8_t head[kKxfHeaderRead];

@@ -468,17 +468,13 @@ bool CVyqFontData::Load() {
 
   std::vector<uint16_t> first(m), second(m);
   std::vector<int16_t> value(m);
-  std::vector<uint32_t> order(m);
   for (uint64_t j = 0; j < m; ++j) {
     const uint8_t* p = &file[kHeaderSize + 6 + 6 * n + 6 * j];
     first[j] = LeU16(p, kb);
     second[j] = LeU16(p + 2, kb);
     value[j] = static_cast<int16_t>(LeU16(p + 4, kb));
-    order[j] = static_cast<uint32_t>(j);
   }
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    return first[a] != first[b] ? first[a] < first[b] : second[a] < second[b];
-  });
+  std::vector<uint32_t> order = FontPairOrder(first, second);
 
   name = CString(NameFromBlock(&file[kNameOffset], kb));
   glyphCount = static_cast<int>(n);
@@ -496,11 +492,8 @@ bool CVyqFontData::Load() {
 }
 
 int CVyqFontData::FindPair(uint16_t first, uint16_t second) const {
-  auto it = std::lower_bound(m_pairOrder.begin(), m_pairOrder.end(), 0u, [&](uint32_t i, uint32_t) {
-    return kernFirst[i] != first ? kernFirst[i] < first : kernSecond[i] < second;
-  });
-  if (it == m_pairOrder.end() || kernFirst[*it] != first || kernSecond[*it] != second) return 0;
-  return kernValue[*it];
+  const int at = FontFindPair(m_pairOrder, kernFirst, kernSecond, first, second);
+  return at < 0 ? 0 : kernValue[static_cast<size_t>(at)];
 }
 
 int CVyqFontData::CompareCodes(const Entry& a, const Entry& b) {
@@ -627,9 +620,7 @@ void CVyqFontEngine::DrawGlyph(int code, const CGlyphTransform& t, HDC dc) {
 // --------------------------------------------------------------------------- family
 
 int FontAddVyqFile(const char* path) {
-  // A path longer than the record holds would name another file once cut.
-  if (path && std::strlen(path) >= sizeof(CFontFileEngine::path)) return 0;
-  FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  FILE* f = FontPathFits(path) ? std::fopen(path, "rb") : nullptr;
   if (!f) return 0;
   uint8_t header[kHeaderSize];
   const bool complete = std::fread(header, 1, sizeof header, f) == sizeof header;

@@ -577,10 +577,7 @@ TEST_F(BaublysScanTest, ScanListsMatchingFontFilesByTheirStoredName) {
 
 TEST_F(BaublysScanTest, FilesWhosePathDoesNotFitTheRecordAreNotListed) {
   // Cut to the record's 259 bytes, the path would name another file.
-  std::string folder = root.dir;
-  folder.append("/").append(200, 'd').append("/");
-  folder.append(256 - folder.size(), 'e');  // folder + "/x.s" is 260 bytes
-  std::filesystem::create_directories(folder);
+  const std::string folder = enginetest::FolderForPathSize(root.dir, "x.s", 260);
   BaublysFile f;
   f.Name("Deep");
   f.Write(folder + "/x.s");

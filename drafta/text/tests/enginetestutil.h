@@ -41,6 +41,16 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& data
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
+// A folder made under dir whose path, followed by "/" and file, is `size` bytes long (a font
+// record keeps 259 bytes of a path).
+inline std::string FolderForPathSize(const std::string& dir, const std::string& file, size_t size) {
+  std::string folder = dir;
+  folder.append("/").append(200, 'd').append("/");
+  folder.append(size - 1 - file.size() - folder.size(), 'e');
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
 // One control point of a contour: cartesian x, y, its weight, on the curve or not.
 struct Pt {
   double x, y, w;

@@ -34,6 +34,14 @@ QByteArray ReadFile(const std::string& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A folder written the Windows way, as a drive path (C: and backslashes).
+std::string DrivePath(const std::string& folder) {
+  std::string path = "C:" + folder;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
 template <class W>
 W* Item(CDialog& dlg, int id) {
   W* w = qobject_cast<W*>(dlg.GetDlgItemWidget(id));
@@ -336,9 +344,7 @@ TEST_F(FontEdit, NewFontFilePaths) {
 
   // The setting written the Windows way, a drive path or one relative to the installation: the
   // file goes where the font lists look at start-up, whatever the working folder.
-  std::string windows = "C:" + folder;
-  for (char& c : windows)
-    if (c == '/') c = '\\';
+  const std::string windows = DrivePath(folder);
   struct {
     std::string setting;
     std::string folder;
@@ -386,9 +392,7 @@ TEST_F(FontEdit, NewFontAsksBeforeReplacingAFile) {
   const std::string path = MakeFont("Gothic", "GOTHIC.KXF");
   const QByteArray before = ReadFile(path);
   // The folder also set the Windows way (a drive path): the existing file is found all the same.
-  std::string windows = "C:" + FontFolder();
-  for (char& c : windows)
-    if (c == '/') c = '\\';
+  const std::string windows = DrivePath(FontFolder());
   const struct {
     std::string setting;
     int answer;

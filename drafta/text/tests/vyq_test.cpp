@@ -932,10 +932,7 @@ TEST_F(VyqScanTest, FilesAreListedByTheNameInTheirHeader) {
 
 TEST_F(VyqScanTest, FilesWhosePathDoesNotFitTheRecordAreNotListed) {
   // Cut to the record's 259 bytes, the path would name another file.
-  std::string folder = root.dir;
-  folder.append("/").append(200, 'd').append("/");
-  folder.append(254 - folder.size(), 'e');  // folder + "/x.chr" is 260 bytes
-  std::filesystem::create_directories(folder);
+  const std::string folder = enginetest::FolderForPathSize(root.dir, "x.chr", 260);
   VyqFile f;
   f.glyphs.push_back(VyqGlyph{65, Elements().Pt(5, 0, 0)});
   WriteBytes(folder + "/x.chr", f.Bytes());
