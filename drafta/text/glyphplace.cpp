@@ -480,9 +480,3 @@ void EnumLinesGlyphs(CObList* lines, GlyphCallback callback, void* user, CCourbe
 void CTxtContent::EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work) {
   EnumLinesGlyphs(lineList, callback, user, work);
 }
-
-void CTxtContent::EnumGlyphBoxes(GlyphBoxCallback callback, void* user) {
-  if (!lineList || !callback) return;
-  for (POSITION pos = lineList->GetHeadPosition(); pos;)
-    static_cast<CTxtLine*>(lineList->GetNext(pos))->EnumGlyphBoxes(callback, user);
-}

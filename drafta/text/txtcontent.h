@@ -25,8 +25,6 @@ class CVect3D;
 // (kind 1), the four corners of its cell (bottom left, top left, top right, bottom right) and the
 // caller's user pointer.
 using GlyphCallback = void (*)(CCourbe* curve, CVect3D* corners, int kind, void* user);
-// Receives each laid-out glyph's outline box (null for an empty outline) and its cell corners.
-using GlyphBoxCallback = void (*)(const CCube3D* box, const CVect3D* corners, void* user);
 
 class CTxtContent : public CObject {
  public:
@@ -85,8 +83,6 @@ class CTxtContent : public CObject {
   void FitToContours(CCourbe* curve, int storeLengths);
   void ClampToBox(const CCube3D& box, const CVect3D& point, double angle, CCourbe* curve);
   void EnumGlyphs(GlyphCallback callback, void* user, CCourbe* work);
-  // The glyph walk for the outlines' boxes only (CTxtLine::EnumGlyphBoxes of every line).
-  void EnumGlyphBoxes(GlyphBoxCallback callback, void* user);
   void FreeLines();
 
   CTxtAttrBlock block;

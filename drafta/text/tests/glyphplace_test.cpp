@@ -429,6 +429,16 @@ std::unique_ptr<CCourbe> MixedCurve() {
   return curve;
 }
 
+// The first corner of the cell of character c (of glyph width w in font units) whose centre
+// stands `pen` along the contour, placed through the contour's own measure.
+CVect3D MeasuredCorner(CContour* contour, double pen, const CTxtAttrChar& c, double w) {
+  CVect4D p4, q4;
+  contour->GetTangentAt(contour->GetParamAtLength(pen), p4, q4);
+  CGlyphTransform t;
+  MakeGlyphTransform(p4.GetPoint3D(), q4.GetPoint3D(), 0.0, c, t);
+  return CVect3D(t.X(-w / 2.0, -0.25), t.Y(-w / 2.0, -0.25), 0.0);
+}
+
 TEST_F(LayoutFontTest, WalkPlacesGlyphsWhereTheContourMeasureDoes) {
   auto curve = MixedCurve();
   CContour* contour = curve->GetContour(0);
@@ -452,12 +462,9 @@ TEST_F(LayoutFontTest, WalkPlacesGlyphsWhereTheContourMeasureDoes) {
     double l, w, r;
     FontGlyphMetrics(c.code, &l, &w, &r);
     pen += line.before[i];
-    CVect4D p4, q4;
-    contour->GetTangentAt(contour->GetParamAtLength(pen), p4, q4);
-    CGlyphTransform t;
-    MakeGlyphTransform(p4.GetPoint3D(), q4.GetPoint3D(), 0.0, c, t);
-    EXPECT_EQ(calls[static_cast<size_t>(i)].corners[0].x, t.X(-w / 2.0, -0.25));
-    EXPECT_EQ(calls[static_cast<size_t>(i)].corners[0].y, t.Y(-w / 2.0, -0.25));
+    const CVect3D want = MeasuredCorner(contour, pen, c, w);
+    EXPECT_EQ(calls[static_cast<size_t>(i)].corners[0].x, want.x);
+    EXPECT_EQ(calls[static_cast<size_t>(i)].corners[0].y, want.y);
     if (i == 0) start = pen - w * (c.height * c.width) / 2.0;
     end = pen + w * (c.height * c.width) / 2.0;
     pen += line.after[i];
@@ -480,9 +487,6 @@ TEST_F(LayoutFontTest, WalkPlacesGlyphsWhereTheContourMeasureDoes) {
   }
 }
 
-}  // namespace
-
-namespace {
 // On closed contours (a circle of arcs, lines with a cubic, a quadratic with a line; each closed
 // by its own last segment) the walk's positions are still those of the contour's own measure,
 // closing segment included.
@@ -511,6 +515,7 @@ TEST_F(LayoutFontTest, WalkOnClosedContoursPlacesGlyphsWhereTheContourMeasureDoe
     CCourbe work;
     std::vector<Call> calls;
     line.EnumGlyphs(Record, &calls, &work);
+    ASSERT_GE(calls.size(), static_cast<size_t>(line.GetCharCount() - 1));
     double pen = 0.0;
     FontSelect(0);
     for (int i = 0; i + 1 < line.GetCharCount(); ++i) {
@@ -518,14 +523,12 @@ TEST_F(LayoutFontTest, WalkOnClosedContoursPlacesGlyphsWhereTheContourMeasureDoe
       double l, w, rr;
       FontGlyphMetrics(c.code, &l, &w, &rr);
       pen += line.before[i];
-      CVect4D p4, q4;
-      contour->GetTangentAt(contour->GetParamAtLength(pen), p4, q4);
-      CGlyphTransform t;
-      MakeGlyphTransform(p4.GetPoint3D(), q4.GetPoint3D(), 0.0, c, t);
-      EXPECT_EQ(calls[static_cast<size_t>(i)].corners[0].x, t.X(-w / 2.0, -0.25)) << i;
-      EXPECT_EQ(calls[static_cast<size_t>(i)].corners[0].y, t.Y(-w / 2.0, -0.25)) << i;
+      const CVect3D want = MeasuredCorner(contour, pen, c, w);
+      EXPECT_EQ(calls[static_cast<size_t>(i)].corners[0].x, want.x) << i;
+      EXPECT_EQ(calls[static_cast<size_t>(i)].corners[0].y, want.y) << i;
       pen += line.after[i];
     }
   }
 }
+
 }  // namespace
