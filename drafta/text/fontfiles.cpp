@@ -58,23 +58,9 @@ bool FontPathFits(const char* path) {
 }
 
 std::string FontNameFromUtf16(const uint8_t* bytes, int units) {
-  std::string out;
-  auto unitAt = [bytes](int i) { return static_cast<uint32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };
-  for (int i = 0; i < units; ++i) {
-    uint32_t unit = unitAt(i);
-    if (unit == 0) break;
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
-      const uint32_t low = unitAt(i + 1);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        qv::AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    if (unit >= 0xD800 && unit <= 0xDFFF) unit = 0xFFFD;  // a lone surrogate
-    qv::AppendUtf8(out, unit);
-  }
-  return out;
+  int n = 0;
+  while (n < units && (bytes[2 * n] | bytes[2 * n + 1]) != 0) ++n;
+  return qv::Utf16LeToUtf8(bytes, static_cast<size_t>(n));
 }
 
 std::vector<uint32_t> FontPairOrder(const std::vector<uint16_t>& first, const std::vector<uint16_t>& second) {

@@ -26,18 +26,7 @@ std::u16string AllText(CTxtContent& text) {
 // Variable names are kept as UTF-8 like every other text in memory; a lone surrogate becomes
 // U+FFFD rather than bytes no UTF-8 reader accepts.
 CString NameOf(const std::u16string& text, size_t from, size_t to) {
-  std::string name;
-  for (size_t i = from; i < to; ++i) {
-    uint32_t cp = text[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < to && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp < 0xE000) {
-      cp = 0xFFFD;
-    }
-    qv::AppendUtf8(name, cp);
-  }
-  return CString(name.c_str());
+  return CString(qv::Utf16ToUtf8(std::u16string_view(text).substr(from, to - from)).c_str());
 }
 
 // Each field of the text in order: the indices of its opening and closing bars. A bar without

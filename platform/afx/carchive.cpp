@@ -674,22 +674,7 @@ CArchive& operator>>(CArchive& ar, CString& text) {
     }
   }
   if (wide) {
-    // UTF-16 units; a pair of surrogates is one character, a lone surrogate becomes U+FFFD.
-    std::string utf8;
-    utf8.reserve(raw.size());
-    for (size_t i = 0; i + 1 < raw.size(); i += 2) {
-      uint32_t cp = static_cast<BYTE>(raw[i]) | (static_cast<BYTE>(raw[i + 1]) << 8);
-      if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < raw.size()) {
-        const uint32_t lo = static_cast<BYTE>(raw[i + 2]) | (static_cast<BYTE>(raw[i + 3]) << 8);
-        if (lo >= 0xDC00 && lo < 0xE000) {
-          cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-          i += 2;
-        }
-      }
-      if (cp >= 0xD800 && cp < 0xE000) cp = 0xFFFD;
-      qv::AppendUtf8(utf8, cp);
-    }
-    text = std::move(utf8);
+    text = qv::Utf16LeToUtf8(raw.data(), raw.size() / 2);
   } else if (qv::IsAscii(raw.data(), raw.size())) {
     text = std::move(raw);
   } else {

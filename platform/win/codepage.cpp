@@ -67,6 +67,38 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
+namespace {
+
+template <class Unit>
+std::string Utf16UnitsToUtf8(size_t units, Unit unitAt) {
+  std::string out;
+  out.reserve(units);
+  for (size_t i = 0; i < units; ++i) {
+    uint32_t cp = unitAt(i);
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < units) {
+      const uint32_t low = unitAt(i + 1);
+      if (low >= 0xDC00 && low < 0xE000) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      }
+    }
+    if (cp >= 0xD800 && cp < 0xE000) cp = 0xFFFD;
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  return Utf16UnitsToUtf8(text.size(), [text](size_t i) { return static_cast<uint32_t>(text[i]); });
+}
+
+std::string Utf16LeToUtf8(const void* bytes, size_t units) {
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  return Utf16UnitsToUtf8(units, [b](size_t i) { return static_cast<uint32_t>(b[2 * i] | (b[2 * i + 1] << 8)); });
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     if (static_cast<uint8_t>(bytes[i]) < 0x80) {

@@ -28,6 +28,12 @@ size_t NextCodePoint(std::string_view text, size_t i, uint32_t& codePoint);
 // NextCodePoint reads them.
 std::u16string Utf8ToUtf16(std::string_view text);
 
+// UTF-8 of UTF-16 text: a pair of surrogates is one character, a lone surrogate becomes U+FFFD
+// (no UTF-8 reader accepts the bytes of a surrogate). The second form reads units stored as
+// little-endian byte pairs, as files and archives hold them.
+std::string Utf16ToUtf8(std::u16string_view text);
+std::string Utf16LeToUtf8(const void* bytes, size_t units);
+
 // Well-formed UTF-8 as a whole: no stray or missing continuation byte, no overlong form, no
 // surrogate, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);

@@ -42,6 +42,30 @@ TEST(Codepage, Utf16UnitsAndSurrogatePairs) {
   EXPECT_EQ(qv::Utf8ToUtf16("\x80\xE9\xE2\x82"), (std::u16string{0x20AC, 0xE9, 0xE2, 0x201A}));
 }
 
+// Back from UTF-16: pairs joined, every lone surrogate (high, low, high at the end) as U+FFFD, and
+// the little-endian byte form read the same way.
+TEST(Codepage, Utf16ToUtf8JoinsPairsAndReplacesLoneSurrogates) {
+  const struct {
+    std::u16string in;
+    const char* out;
+  } cases[] = {
+      {u"A\u00e9\u20ac", "A\xC3\xA9\xE2\x82\xAC"},
+      {u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {std::u16string{char16_t(0xD83D), u'x'}, "\xEF\xBF\xBDx"},
+      {std::u16string{u'x', char16_t(0xDE00)}, "x\xEF\xBF\xBD"},
+      {std::u16string{char16_t(0xD83D)}, "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qv::Utf16ToUtf8(c.in), c.out);
+    std::string bytes;
+    for (char16_t u : c.in) {
+      bytes += static_cast<char>(u & 0xFF);
+      bytes += static_cast<char>(u >> 8);
+    }
+    EXPECT_EQ(qv::Utf16LeToUtf8(bytes.data(), c.in.size()), c.out);
+  }
+}
+
 TEST(Codepage, WellFormedUtf8) {
   for (const char* ok : {"", "plain", "caf\u00E9", "\u673A", "\U0001F600", "\xEF\xBB\xBF[x]"})
     EXPECT_TRUE(qv::IsValidUtf8(ok)) << ok;
