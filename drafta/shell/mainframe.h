@@ -6,17 +6,11 @@
 // The bodies belong to the application shell's main frame, not built yet.
 #pragma once
 
+#include "shell/colorpalette.h"
 #include "win/windefs.h"
 
 class CPtrList;
 class CTextBar;
-
-// The modeless colour palette window (one per program, kept by the application object).
-class CColorPalette {
- public:
-  // Shows the colours of the selected objects (a list of COLORREF values).
-  void ShowColours(CPtrList& colours);
-};
 
 // The modeless "Colors for CAM" window of the main frame.
 class CCamColorWnd {
