@@ -1,16 +1,106 @@
-// State of the application object that the document's editing state reads or changes: the
-// started flag, the colour palette window, the relief viewer of the bitmap editor plug-in, and
-// the cursors of the program's resources.
+// CDraftaApp: the program's application object. InitInstance brings the program up (emergency
+// reserve, language, profile defaults, the parameter block, the start-up hand-shakes of the
+// modules, fonts, the document template, the main frame, the command line); ExitInstance puts away
+// the parameter block and the fonts. The application's own commands (new, open, models, machine
+// setup, tool database, help) are in appcommands.cpp.
 //
-// The bodies belong to the application shell's start-up and main frame, not built yet.
+// Also the state of the application object that the document's editing state reads: the started
+// flag, the colour palette window, the relief viewer of the bitmap editor plug-in, and cursors.
 #pragma once
 
-class CColorPalette;
+#include <string>
 
-// 1 once start-up has finished, else 0.
+#include "ui/winapp.h"
+#include "win/dynlib.h"
+
+class CColorPalette;
+class CDocTemplate;
+class CTextBar;
+
+class CDraftaApp : public CWinApp {
+ public:
+  CDraftaApp();
+  ~CDraftaApp() override;
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  // First idle pass: the relief viewer window gets its idle update; then the framework's.
+  BOOL OnIdle(long count) override;
+  // Input reaches the text bar's filter while that bar is visible.
+  BOOL PreTranslateMessage(QObject* target, QEvent* event) override;
+  // Every help request opens the help file at its contents.
+  void WinHelp(DWORD data, UINT command = HELP_CONTEXT) override;
+  // The profile file, the language's string table and the help file. Always TRUE.
+  BOOL LoadLanguage();
+
+  // The input-pending latch of long redraws.
+  BOOL IsInputPending();
+  void ClearInputPending() { m_bInputPending = 0; }
+
+  // The program's open and save dialog (Algorithms of the application commands).
+  BOOL PromptFileName(CString& path, UINT titleId, DWORD flags, BOOL open, CDocTemplate* docTemplate,
+                      CCmdTarget* target);
+  BOOL DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL open, CDocTemplate* docTemplate) override;
+  // Table size of the default machine: the active document's machine, else the machine files.
+  void GetDefaultMachineSize(double& x, double& y, double& z);
+
+  // Commands (appcommands.cpp).
+  void OnFileNew();
+  void OnFileOpen();
+  void OnOpenModel();
+  void OnNewFromModel();
+  void OnSetupMachines();
+  void OnToolsDatabase();
+  void OnHelpSearch();
+  void OnHelpUsing();
+
+  // A module bound by name at run time ("Cutra", "Pathra98", "Shadra"); null when it is not
+  // installed.
+  HMODULE GetModule(const char* name);
+  // The message for a command that needs a module this installation does not have.
+  static void ReportMissingModule(const char* name);
+
+  int m_nSound = 1;
+  CTextBar* m_pTextBar = nullptr;
+  void* m_hReliefViewer = nullptr;  // window of the bitmap editor's relief viewer, when open
+  HMODULE m_hReliefModule = nullptr;
+  std::string m_strLanguageCode;  // the language whose string table was loaded, or "US"
+  int m_bInputPending = 0;
+  // The clipboard format of object lists (copy and paste of the document).
+  static constexpr const char* kScrivaneZoneFormat = "application/x-qv-ScrivaneZone";
+
+ private:
+  void InstallDocumentServices();
+  void MachineSetupOnFirstUse();
+  struct Module {
+    std::string name;
+    HMODULE handle = nullptr;
+  };
+  Module m_modules[3];
+  void (*m_previousNewHandler)() = nullptr;
+};
+
+// Registers the menus and tool bars of the main frame and the document windows (done by
+// InitInstance; code that makes a main frame without the application object calls it first).
+void RegisterShellResources();
+
+// The application object; null before it is made.
+CDraftaApp* GetDraftaApp();
+
+// 1 once start-up has finished, else 0. InitInstance sets it; code run without the application
+// object (tests) sets it itself.
 int IsAppStarted();
-// The colour palette window when it is open, else null.
+void SetAppStarted(int started);
+// The colour palette window when it is open, else null; the window registers itself (and
+// clears the pointer when it goes).
 CColorPalette* GetColorPalette();
+void SetColorPalette(CColorPalette* palette);
+// Calls of the shell that other modules' tests follow: each of CMainFrame::SwitchWorkspace
+// ("frame switch <old> <new>"), CMainFrame::TogglePointBar ("frame togglePointBar"),
+// CMainFrame::ShowPointReadBar ("frame pointReadBar <0|1>") and CloseReliefViewer ("relief viewer
+// closed") hands one line to the trace function when one is set (null: none).
+void SetShellTrace(void (*trace)(const char* line));
+void ShellTrace(const char* line);
 // Closes the relief viewer: destroys its window and frees the plug-in library that the
 // application holds for it, clearing both (nothing when none is open).
 void CloseReliefViewer();

@@ -1,39 +1,184 @@
-// The main frame and its modeless colour windows, as the document's editing state uses them:
-// the point bar and the point-reading tool bar, the switch of the workspace's bar sets when the
-// editing mode changes, the text bar, and the colour windows that show the colours of the
-// selection.
-//
-// The bodies belong to the application shell's main frame, not built yet.
+// CMainFrame: the top-level window of the program, a multiple-document frame. It owns the status
+// bar, the eighteen palette tool bars, the text dialog bar and the font edition bar, and reads the
+// pointers of five modeless tool windows of other subsystems (set and cleared by those windows).
+// It keeps the export precision, shows the progress of long operations in the status bar, warns
+// once when memory runs low, and stores its placement and the arrangement of its bars in the
+// profile when it closes. One instance exists, made by the application at start-up; GetMainFrame
+// gives it to the rest of the program.
 #pragma once
 
+#include <list>
+#include <memory>
+#include <string>
+
 #include "shell/colorpalette.h"
+#include "ui/bars.h"
+#include "ui/frame.h"
 #include "win/windefs.h"
 
+class CDockState;
+class CFontEditBar;
+class CPaletteToolBar;
 class CPtrList;
 class CTextBar;
+class KXControlBarInfo;
+struct TPaletteInfos;
 
-// The modeless "Colors for CAM" window of the main frame.
+// The modeless "Colors for CAM" window of the main frame (CAM bridge).
 class CCamColorWnd {
  public:
   // Receives the list of the selection's colours (COLORREF values).
   void ShowColours(CPtrList& colours);
 };
 
-class CMainFrame {
+// The Dravenmark workspace mode flag (0 off, 1 on): every run starts with it off.
+extern int g_nDravenmarkMode;
+
+// The status bar of the main frame: a tooltip "TOTO" over the whole bar; a left button release
+// on it reaches the main frame as a release in the frame's client coordinates, and a press in the
+// material pane (263) sends command 263.
+class CFrameStatusBar : public CStatusBar {
  public:
-  BOOL IsPointBarVisible();
-  // Shows the point bar when hidden, hides it when shown.
+  CFrameStatusBar();
+  BOOL Create(CFrameWnd* parent);
+  void OnLButtonDown(POINT point) override;
+  void OnLButtonUp(POINT point) override;
+};
+
+class CMainFrame : public CMDIFrameWnd {
+  DECLARE_DYNAMIC(CMainFrame)
+
+ public:
+  // The palette tool bars, in the order of the frame's pointers.
+  enum Palette {
+    kMainToolBar, kTextPalette, kDuplicationPalette, kShapesPalette, kPointPalette, kContourPalette,
+    kAlignmentPalette, kTransformationPalette, kMainToolPalette, kSurfacePalette, kReliefToolPalette,
+    kCamPalette, kMeasurementPalette, kReliefEffectsPalette, kReliefTexturePalette, kReliefDiePalette,
+    kReliefToolFitPalette, kReliefViewerPalette, kPaletteCount
+  };
+  // Status bar indicators.
+  static constexpr UINT kPaneMaterial = 263;
+  static constexpr UINT kPaneCoordinates = 145;
+  static constexpr UINT kPaneViewName = 146;
+  static constexpr UINT kPaneMemory = 262;
+  static constexpr UINT kPaneLayer = 273;
+  // Workspace bar sets.
+  static constexpr int kBarSets = 3;
+  static constexpr const char* kBarStateName = "PaletteBarQuilvar";
+  static constexpr const char* kBarStateNameDravenmark = "PaletteBarFendral";
+
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // Creation: export precision, status bar, docking, palettes, bar sets (set 1 applied).
+  int OnCreate(CCreateContext* context) override;
+  // Shows the frame at the placement stored in POSMAINFRM/WindowPos (maximised without one).
+  void InitialShow(int showCommand);
+  // The frame title: the text up to its first line feed.
+  void SetTitleText(const char* text);
+  // Close: export precision, bar sets, placement, the owned windows; then the framework's close.
+  void OnClose() override;
+
+  // Bars.
+  int CreatePalettes();
+  void DestroyPalettes();
+  void RebuildPalettes();
+  CPaletteToolBar* GetPalette(Palette which) const { return m_palettes[which]; }
+  CFrameStatusBar& GetStatusBarObject() { return m_wndStatusBar; }
+
+  // Toggles and queries of the bars (a bar that was not created is left alone and answers 0).
+  void TogglePalette(Palette which);
+  BOOL IsPaletteVisible(Palette which) const;
+  void ToggleTextBar() { TogglePalette(kTextPalette); }
+  BOOL IsTextBarVisible() const { return IsPaletteVisible(kTextPalette); }
   void TogglePointBar();
-  // Shows or hides the point-reading tool bar.
+  BOOL IsPointBarVisible();
+  void ToggleShapesBar();
+  void ToggleAlignmentBar();
+  // The duplication and transformation toggles pick the relief palette in relief mode.
+  void ToggleDuplicationBar();
+  void ToggleTransformationBar();
+  void ShowReliefToolPalette(int state);
+  void ToggleFontEditBar();
+  BOOL IsFontEditBarVisible() const;
+  void ToggleTextDialogBar();
+  BOOL IsTextDialogBarVisible() const;
+  // Shows or hides the point-reading tool bar of the relief tools (none exists yet: nothing).
   void ShowPointReadBar(BOOL show);
-  // Switches the palette sets from one editing mode's to another's (nothing when the modes are
-  // equal or either is 2).
-  void SwitchWorkspace(int oldMode, int newMode);
-  // The text dialog bar; null before it is created.
+  // Loads tool bar 175 (Dravenmark mode) or 128 into the main tool bar.
+  void ReloadMainToolBar();
+
   CTextBar* GetTextBar();
-  // The CAM colour window when it is open, else null.
+  CFontEditBar* GetFontEditBar() const { return m_pFontEditBar; }
   CCamColorWnd* GetCamColorWindow();
+  double* GetExportPrecision() { return &m_dExportPrecision; }
+
+  // Progress of long operations in pane 0.
+  void InitProgress(int total);
+  void StepProgress(int n);
+  void ShowProgress() {}
+  void HideProgress() {}
+  // Long operations here cannot be cancelled from the status bar: always 0.
+  int IsProgressAborted() { return 0; }
+  int GetProgressCount() const { return m_nProgressCount; }
+
+  // Workspace bar sets (barsets.cpp).
+  static int GetBarSet(int mode);
+  void SwitchWorkspace(int oldMode, int newMode);
+  void StoreBarSet(int set, const std::list<KXControlBarInfo*>* dockState);
+  void ApplyBarSet(int set, std::list<KXControlBarInfo*>* dockState);
+  void ShowBarSet(int set, BOOL show, BOOL delay);
+  void ShowSetDefaults(int set);
+  void LoadBarStates(const char* baseName);
+  void SaveBarStates(const char* baseName);
+  void ReadDockState(const char* profileName, std::list<KXControlBarInfo*>* dockState);
+  void WriteDockState(const char* profileName, const std::list<KXControlBarInfo*>* dockState);
+  void SetPaletteProfile(const char* path) {
+    if (path) m_strPaletteProfile = path;
+  }
+  const std::string& GetPaletteProfile() const { return m_strPaletteProfile; }
+  size_t GetBarSetSize(int set) const;
+
+  // The picture of the material pane: 817 switch off, 218 on and inside, 917 on and outside.
+  UINT GetMaterialPicture() const { return m_nMaterialPicture; }
+  // The memory pane's rule, with the values it reads (bytes), for the update handler and tests.
+  void UpdateMemoryPane(unsigned long long availPhys, unsigned long long availVirtual, int loadPercent);
+  int m_bMemoryWarning = 0;
+
+  // Modeless windows of other subsystems (set and cleared by those windows).
+  CWnd* m_pToolpathTypeWnd = nullptr;
+  CWnd* m_pToolpathListWnd = nullptr;
+  CCamColorWnd* m_pCamColorWnd = nullptr;
+  CWnd* m_pSnapPalette = nullptr;
+  CWnd* m_pPatternFillWnd = nullptr;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void OnUpdateMaterialPane(CCmdUI* ui);
+  void OnUpdateMemoryPane(CCmdUI* ui);
+  void OnStatusLButtonUp(POINT frameClient);
+  void OnFontEditCommand(UINT id);
+  void DestroyOwnedWindows();
+  // Live dock state of the frame's bars (records made by the caller's list, owned by it).
+  void GetLiveDockState(std::list<KXControlBarInfo*>& state);
+  void SetLiveDockState(const std::list<KXControlBarInfo*>& state);
+  friend class CFrameStatusBar;
+
+  CFrameStatusBar m_wndStatusBar;
+  CPaletteToolBar* m_palettes[kPaletteCount] = {};
+  CFontEditBar* m_pFontEditBar = nullptr;
+  CTextBar* m_pTextBar = nullptr;
+  std::list<TPaletteInfos*> m_barSets[kBarSets];
+  std::string m_strPaletteProfile;
+  double m_dExportPrecision = 0.00001;
+  int m_nProgressTotal = 0;
+  int m_nProgressCount = 0;
+  int m_nLastSwitchMode = -1;
+  UINT m_nMaterialPicture = 0;  // the picture pane 263 shows (817, 218, 917)
 };
 
 // The program's main frame; null before it is created.
 CMainFrame* GetMainFrame();
+void SetMainFrame(CMainFrame* frame);

@@ -14,11 +14,15 @@
 #include "afx/carchive.h"
 #include "afx/cfile.h"
 #include "afx/exceptions.h"
+#include "ui/doctemplate.h"
+#include "ui/frame.h"
 #include "ui/msgbox.h"
 #include "win/tempfile.h"
 
-IMPLEMENT_DYNAMIC(CView, CObject)
-IMPLEMENT_DYNAMIC(CDocument, CObject)
+#include <QtWidgets/QWidget>
+
+IMPLEMENT_DYNAMIC(CView, CCmdTarget)
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 CView::~CView() {
   if (m_pDocument) m_pDocument->RemoveView(this);
@@ -26,13 +30,43 @@ CView::~CView() {
 
 void CView::OnUpdate(CView*, intptr_t, CObject*) {}
 
-CDocument::CDocument() = default;
+void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+
+void CView::OnActivateView(BOOL, CView*, CView*) {}
+
+QWidget* CView::CreateViewWidget(QWidget* parent) { return new QWidget(parent); }
+
+BOOL CView::OnCmdMsg(UINT id, CCmdUI* ui) {
+  if (DispatchOwn(id, ui)) return TRUE;
+  return m_pDocument && m_pDocument->OnCmdMsg(id, ui);
+}
+
+CDocument::CDocument() {
+  MapCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
+  MapCommand(ID_FILE_SAVE_AS, [this] { DoSave(nullptr, TRUE); });
+  MapCommand(ID_FILE_CLOSE, [this] { OnFileClose(); });
+}
 
 CDocument::~CDocument() {
   for (CView* v : m_views) v->m_pDocument = nullptr;
 }
 
-void CDocument::SetTitle(const char* title) { m_strTitle = title ? title : ""; }
+void CDocument::SetTitle(const char* title) {
+  m_strTitle = title ? title : "";
+  for (CView* v : m_views)
+    if (CFrameWnd* frame = v->GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd* frame) {
+  for (CView* v : m_views)
+    if (v->GetParentFrame() && v->GetParentFrame() != frame) return TRUE;
+  return SaveModified();
+}
+
+void CDocument::OnFileClose() {
+  if (!SaveModified()) return;
+  OnCloseDocument();
+}
 
 void CDocument::SetPathName(const char* path) {
   m_strPathName = path ? path : "";
@@ -195,9 +229,22 @@ BOOL CDocument::OnSaveDocument(const char* path) {
 void CDocument::BeforeReplace(const char*) {}
 
 void CDocument::OnCloseDocument() {
+  if (m_bClosing) return;
+  m_bClosing = TRUE;
+  // The frames go first (each deletes its views, which leave the document).
+  std::vector<CFrameWnd*> frames;
+  for (CView* v : m_views)
+    if (CFrameWnd* f = v->GetParentFrame(); f && std::find(frames.begin(), frames.end(), f) == frames.end())
+      frames.push_back(f);
+  for (CFrameWnd* f : frames) f->DestroyWindow();
   std::vector<CView*> views = m_views;
   for (CView* v : views) RemoveView(v);
   DeleteContents();
+  m_bClosing = FALSE;
+  if (CDocTemplate* t = m_pDocTemplate) {
+    t->RemoveDocument(this);
+    if (m_bAutoDelete) delete this;
+  }
 }
 
 BOOL CDocument::DoSave(const char* path, BOOL replace) {

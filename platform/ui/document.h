@@ -17,13 +17,21 @@
 
 #include "afx/cobject.h"
 #include "afx/cstring.h"
+#include "ui/cmdui.h"
 
 class CArchive;
+class CDocTemplate;
 class CDocument;
 class CException;
+class CFrameWnd;
+class QWidget;
 
 // A view of a document. The document calls OnUpdate for every view but the sender.
-class CView : public CObject {
+//
+// In a frame (ui/frame.h) a view is a window: the frame asks it for its widget (CreateViewWidget)
+// when it creates it, owns the view and deletes it with its window. Commands reach the view's own
+// handlers first, then its document's.
+class CView : public CCmdTarget {
   DECLARE_DYNAMIC(CView)
 
  public:
@@ -36,13 +44,29 @@ class CView : public CObject {
 
   // Called by CDocument::UpdateAllViews. The default does nothing.
   virtual void OnUpdate(CView* sender, intptr_t hint, CObject* hintObject);
+  // The first update after the frame was made: OnUpdate(null, 0, null).
+  virtual void OnInitialUpdate();
+  // The view becomes (activate) or stops being the active view of its frame.
+  virtual void OnActivateView(BOOL activate, CView* activated, CView* deactivated);
+
+  // Makes the view's window inside `parent` (the default: an empty widget). Called once by the
+  // frame; the widget belongs to the frame's window.
+  virtual QWidget* CreateViewWidget(QWidget* parent);
+  QWidget* GetWidget() const { return m_widget; }
+  CFrameWnd* GetParentFrame() const { return m_pFrame; }
+
+  BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
 
  private:
   friend class CDocument;
+  friend class CFrameWnd;
   CDocument* m_pDocument = nullptr;
+  QWidget* m_widget = nullptr;
+  CFrameWnd* m_pFrame = nullptr;
 };
 
-class CDocument : public CObject {
+// The document handles the framework's Save (57603), Save As (57604) and Close (57602) commands.
+class CDocument : public CCmdTarget {
   DECLARE_DYNAMIC(CDocument)
 
  public:
@@ -51,7 +75,7 @@ class CDocument : public CObject {
   CDocument(const CDocument&) = delete;
   CDocument& operator=(const CDocument&) = delete;
 
-  // Title and path.
+  // Title and path. A new title is shown by the frames of the document's views.
   const CString& GetTitle() const { return m_strTitle; }
   virtual void SetTitle(const char* title);
   const CString& GetPathName() const { return m_strPathName; }
@@ -84,8 +108,11 @@ class CDocument : public CObject {
   // flag is cleared. On failure the temporary file is removed, the file at `path` is left as
   // it was, the failure is reported with ReportSaveLoadException and the answer is FALSE.
   virtual BOOL OnSaveDocument(const char* path);
-  // Closes the document: DeleteContents and detaching of every view. The owner deletes it.
+  // Closes the document: DeleteContents and detaching of every view. A document held by a
+  // template also has its frames destroyed, leaves the template and, with m_bAutoDelete, is
+  // deleted (the caller must not use it afterwards); another's owner deletes it.
   virtual void OnCloseDocument();
+  BOOL IsClosing() const { return m_bClosing; }
   // Saves to `path`, or asks for a name with PromptFileName when `path` is null or empty.
   // With `replace` the document takes the new path and title.
   virtual BOOL DoSave(const char* path, BOOL replace = TRUE);
@@ -94,6 +121,17 @@ class CDocument : public CObject {
   // Before the document is closed: nothing to do when it is not modified; otherwise asks
   // whether to save (Yes saves with DoFileSave, No discards, Cancel answers FALSE).
   virtual BOOL SaveModified();
+
+  // The template that made the document (null for a document made without one) and whether
+  // closing the document deletes it.
+  CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+  BOOL m_bAutoDelete = TRUE;
+  // Before a frame of the document closes: TRUE when another frame still shows the document,
+  // else SaveModified.
+  virtual BOOL CanCloseFrame(CFrameWnd* frame);
+  // Close command: SaveModified, then the document's windows are destroyed and the document
+  // closed (and deleted, with m_bAutoDelete, when a template holds it).
+  virtual void OnFileClose();
 
   // Asks the user for a file name to save under (null `proposed`: none). The default has no
   // dialog of its own and answers FALSE (cancelled); the application gives it one.
@@ -113,5 +151,8 @@ class CDocument : public CObject {
   BOOL m_bModified = FALSE;
 
  private:
+  friend class CDocTemplate;
   std::vector<CView*> m_views;
+  CDocTemplate* m_pDocTemplate = nullptr;
+  BOOL m_bClosing = FALSE;
 };

@@ -9,6 +9,8 @@
 #include "objects/calque.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "shell/draftaapp.h"
+#include "shell/mainframe.h"
 #include "shell/undostack.h"
 #include "text/paragraphe.h"
 
@@ -38,11 +40,14 @@ TEST_F(DocModesTest, DefaultToolAndCursorFollowTheMode) {
     EnterMode(c.mode);
     EXPECT_EQ(doc->GetDefaultTool(), c.tool);
     doc->SetModeCursor();
-    EXPECT_EQ(TakeLog(), Log{"cursor " + std::to_string(c.cursor)});
-    EXPECT_EQ(doc->GetCursor(), reinterpret_cast<void*>(static_cast<intptr_t>(c.cursor)));
+    EXPECT_NE(doc->GetCursor(), nullptr);
+    EXPECT_EQ(doc->GetCursor(), LoadResourceCursor(c.cursor));
   }
   doc->SetStandardCursor("IDC_WAIT");
-  EXPECT_EQ(TakeLog(), Log{"system cursor IDC_WAIT"});
+  EXPECT_EQ(doc->GetCursor(), LoadSystemCursor("IDC_WAIT"));
+  EXPECT_NE(doc->GetCursor(), nullptr);
+  doc->SetStandardCursor("IDC_NOSUCHCURSOR");
+  EXPECT_EQ(doc->GetCursor(), nullptr);
 }
 
 TEST_F(DocModesTest, SetToolDeactivatesThenActivatesWithTheFieldsChangedBetween) {
@@ -186,10 +191,10 @@ TEST_F(DocModesTest, PaletteSwitchConditions) {
   DocEditState().dravenmark = 1;
   doc->SetMode(6);
   DocEditState().dravenmark = 0;
-  DocEditState().appStarted = 0;
+  SetAppStarted(0);
   doc->SetMode(1);
-  DocEditState().appStarted = 1;
-  DocEditState().frameExists = false;
+  SetAppStarted(1);
+  SetTestFrameExists(false);
   doc->SetMode(6);
   for (const std::string& line : TakeLog()) EXPECT_EQ(line.rfind("frame switch", 0), std::string::npos) << line;
 }
@@ -267,13 +272,14 @@ TEST_F(DocModesTest, PointModeEnteredFromReliefRemembersTheRelief) {
   EXPECT_EQ(doc->GetEditedRelief(), nullptr);  // only relief mode has one
   EXPECT_EQ(doc->GetEditedCurve(), curve);
 
-  DocEditState().pointBarVisible = true;
+  ShowTestPointBar(true);
+  ASSERT_TRUE(GetMainFrame()->IsPointBarVisible());
   TakeLog();
   doc->SetMode(1);
   EXPECT_EQ(doc->IsReliefPending(), 0);
   const Log log = TakeLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), "frame togglePointBar"), 1);
-  EXPECT_FALSE(DocEditState().pointBarVisible);
+  EXPECT_FALSE(GetMainFrame()->IsPointBarVisible());
   EXPECT_EQ(SelectionNames(), std::vector<std::string>{"one"});
 }
 

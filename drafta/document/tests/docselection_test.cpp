@@ -591,8 +591,7 @@ TEST_F(SelectionInfoTest, TheOpenColourWindowsReceiveTheSelectionsColours) {
   doc->ShowSelectionInfo();
   for (const std::string& line : TakeLog()) EXPECT_EQ(line.find("colours"), std::string::npos) << line;
 
-  DocEditState().paletteOpen = true;
-  DocEditState().camColoursOpen = true;
+  OpenTestColourWindows(true);
   doc->ShowSelectionInfo();
   const Log log = TakeLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "palette colours 3"), log.end());

@@ -7,20 +7,39 @@
 #include "afx/carchive.h"
 #include "document/draftadoc.h"
 #include "document/textstyles.h"
+#include "cbfont.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
+#include "shell/palettetoolbar.h"
+#include "text/charlistdlg.h"
+#include "text/fontengine.h"
+#include "ui/app.h"
 #include "text/paragraphe.h"
 #include "text/textbar.h"
 #include "text/txtattrstyle.h"
 #include "tools/canvastool.h"
 #include "ui/document.h"
 
+namespace {
+void TraceToLog(const char* line);
+}  // namespace
+void SetTestFrameExists(bool exists);
+void ShowTestPointBar(bool show);
+void OpenTestColourWindows(bool open);
+
 DocEditStandIns& DocEditState() {
   static DocEditStandIns state;
   return state;
 }
 
-void ResetDocEditStandIns() { DocEditState() = DocEditStandIns(); }
+void ResetDocEditStandIns() {
+  DocEditState() = DocEditStandIns();
+  SetShellTrace(TraceToLog);
+  SetAppStarted(1);
+  SetTestFrameExists(true);
+  ShowTestPointBar(false);
+  OpenTestColourWindows(false);
+}
 
 void DocEditLog(const std::string& line) { DocEditState().log.push_back(line); }
 
@@ -96,50 +115,41 @@ void CColorPalette::ShowColours(CPtrList& colours) { DocEditLog("palette colours
 void CCamColorWnd::ShowColours(CPtrList& colours) { DocEditLog("cam colours " + std::to_string(colours.GetCount())); }
 
 namespace {
-CMainFrame g_frame;
-CCamColorWnd g_camColours;
 CColorPalette g_palette;
+
+// The main frame of the tests: the real frame, made once with its bars and kept to the end of
+// the process (no window outlives the application), with a logging page added to its text bar.
+CMainFrame* TestMainFrame() {
+  static CMainFrame* frame = [] {
+    qv::ui::EnsureApplication();
+    RegisterShellResources();
+    FONTFN fonts[7] = {AsFontFn(&FontGetCount), AsFontFn(&FontGetKind), AsFontFn(&FontFindByName), nullptr,
+                       AsFontFn(&FontGetName),  AsFontFn(&FontCallbackDrawText), AsFontFn(&FontCallbackAddFontFile)};
+    CCbFont::SetFpfn(fonts, 7);
+    auto* f = new CMainFrame;
+    f->m_bAutoDelete = FALSE;
+    f->LoadFrame(128);
+    if (CTextBar* bar = f->GetTextBar()) bar->AddPage(new LoggingTextBarPage);
+    return f;
+  }();
+  return frame;
+}
+
+void TraceToLog(const char* line) { DocEditLog(line); }
 }  // namespace
 
-CMainFrame* GetMainFrame() { return DocEditState().frameExists ? &g_frame : nullptr; }
+void SetTestFrameExists(bool exists) { SetMainFrame(exists ? TestMainFrame() : nullptr); }
 
-BOOL CMainFrame::IsPointBarVisible() { return DocEditState().pointBarVisible; }
-
-void CMainFrame::TogglePointBar() {
-  DocEditLog("frame togglePointBar");
-  DocEditState().pointBarVisible = !DocEditState().pointBarVisible;
+void ShowTestPointBar(bool show) {
+  CMainFrame* f = TestMainFrame();
+  if (CPaletteToolBar* bar = f->GetPalette(CMainFrame::kPointPalette)) f->ShowControlBar(bar, show, FALSE);
 }
 
-void CMainFrame::ShowPointReadBar(BOOL show) { DocEditLog("frame pointReadBar " + std::to_string(show ? 1 : 0)); }
-
-void CMainFrame::SwitchWorkspace(int oldMode, int newMode) {
-  DocEditLog("frame switch " + std::to_string(oldMode) + " " + std::to_string(newMode));
-}
-
-CTextBar* CMainFrame::GetTextBar() {
-  // Made once and kept to the end of the process, so that no window outlives the application.
-  static CTextBar* bar = [] {
-    auto* b = new CTextBar;
-    b->AddPage(new LoggingTextBarPage);
-    return b;
-  }();
-  return DocEditState().textBarExists ? bar : nullptr;
-}
-CCamColorWnd* CMainFrame::GetCamColorWindow() { return DocEditState().camColoursOpen ? &g_camColours : nullptr; }
-
-int IsAppStarted() { return DocEditState().appStarted; }
-CColorPalette* GetColorPalette() { return DocEditState().paletteOpen ? &g_palette : nullptr; }
-void CloseReliefViewer() { DocEditLog("relief viewer closed"); }
-
-void* LoadResourceCursor(int resourceId) {
-  DocEditLog("cursor " + std::to_string(resourceId));
-  return reinterpret_cast<void*>(static_cast<intptr_t>(resourceId));
-}
-
-void* LoadSystemCursor(const char* name) {
-  DocEditLog(std::string("system cursor ") + (name ? name : ""));
-  static int handle;
-  return &handle;
+void OpenTestColourWindows(bool open) {
+  CMainFrame* f = TestMainFrame();
+  delete f->m_pCamColorWnd;
+  f->m_pCamColorWnd = open ? new CCamColorWnd : nullptr;
+  SetColorPalette(open ? &g_palette : nullptr);
 }
 
 // ---- the document's text commands

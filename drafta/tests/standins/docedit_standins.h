@@ -5,10 +5,11 @@
 // - the canvas tool dispatcher (tools/canvastool.h): "activate <tool>", "deactivate <tool>" with
 //   the document's current tool when the event is sent, and "drop" for the feedback dropped;
 // - the text bar (text/textbar.h): "bar refreshAll", "bar refresh";
-// - the main frame and the colour windows (shell/mainframe.h), the application state
-//   (shell/draftaapp.h): "frame togglePointBar", "frame pointReadBar <0|1>", "frame switch <old>
-//   <new>", "palette colours <n>", "cam colours <n>", "relief viewer closed", "cursor <id>",
-//   "system cursor <name>"; the flags they answer come from DocEditStandIns();
+// - the main frame and the application state are the real ones (shell/mainframe.h,
+//   shell/draftaapp.h): the tests' main frame is a real frame made once, and the shell's trace
+//   logs "frame togglePointBar", "frame pointReadBar <0|1>", "frame switch <old> <new>" and
+//   "relief viewer closed"; the colour windows' stand-ins log "palette colours <n>" and "cam
+//   colours <n>";
 // - the document's text commands: "discard <length>" (answers null for a length of at most 1),
 //   "command 33103", "command 33161"; GetVyqParagraph answers DocEditStandIns().autoText;
 // - the text style's SetUndefined and Apply, over the fields the style declares.
@@ -23,21 +24,22 @@ class CParagraphe;
 struct DocEditStandIns {
   std::vector<std::string> log;
   bool viewsHaveCanvas = true;
-  bool frameExists = true;
-  bool pointBarVisible = false;
-  bool textBarExists = true;
-  bool camColoursOpen = false;
-  bool paletteOpen = false;
-  int appStarted = 1;
   int dravenmark = 0;  // what the tests' simplified-mode hook of the document services answers
   int autoText = 1;
   // Called after each tool event is logged, with the event and the document's current tool:
   // a test plays a tool's handler here.
   std::function<void(int event, int tool)> onToolEvent;
 };
-// The state of the stand-ins; Reset puts it back to the values above with an empty log.
+// The state of the stand-ins; Reset puts it back to the values above with an empty log, the
+// tests' main frame in place with its point bar hidden, the colour windows closed and the
+// application started.
 DocEditStandIns& DocEditState();
 void ResetDocEditStandIns();
+// The tests' main frame present (GetMainFrame gives it) or not; its point bar shown or hidden;
+// the colour palette and the CAM colour window open or closed.
+void SetTestFrameExists(bool exists);
+void ShowTestPointBar(bool show);
+void OpenTestColourWindows(bool open);
 // Appends one line to the log (the tests' views log their hints here too).
 void DocEditLog(const std::string& line);
 

@@ -15,6 +15,18 @@ RecordStandIn& ColorsAndParamsStandIn() {
 namespace {
 
 void SerializeStandIn(RecordStandIn& state, CArchive& ar) {
+  if (state.programForm) {
+    int version = 1, count = 0;
+    if (ar.IsStoring()) {
+      ++state.stored;
+      ar << version << count;
+    } else {
+      ++state.loaded;
+      ar >> version >> count;
+      state.lastRead = count;
+    }
+    return;
+  }
   if (ar.IsStoring()) {
     ++state.stored;
     ar << state.value;

@@ -1,0 +1,560 @@
+#include "shell/mainframe.h"
+
+#include <QtCore/QFile>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QStatusBar>
+
+#include <sys/sysinfo.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "afx/cstring.h"
+#include "document/draftadoc.h"
+#include "kxcontrolbarinfo.h"
+#include "kxdialog.h"
+#include "shell/childframe.h"
+#include "shell/draftaapp.h"
+#include "shell/palettetoolbar.h"
+#include "shell/workspaceflags.h"
+#include "text/fonteditbar.h"
+#include "text/textbar.h"
+#include "text/textbarpages.h"
+#include "ui/msgbox.h"
+#include "ui/stringtable.h"
+#include "view/draftaview.h"
+#include "win/numbers.h"
+#include "win/profile.h"
+
+IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+
+int g_nDravenmarkMode = 0;
+
+namespace {
+
+CMainFrame* g_mainFrame = nullptr;
+
+const UINT kIndicators[] = {ID_SEPARATOR, CMainFrame::kPaneMaterial, CMainFrame::kPaneCoordinates,
+                            CMainFrame::kPaneViewName, CMainFrame::kPaneMemory, ID_INDICATOR_NUM,
+                            ID_INDICATOR_REC};
+
+// Palettes in the order of creation: which, control id, tool bar resource, bar-click command,
+// buttons per row, and where it goes (step n: floated at the start + (10 n, 10 n)).
+enum Place { kDockTopShown, kFloatThenDockLeftShown, kFloat, kFloatThenDockLeftHidden };
+struct PaletteSpec {
+  CMainFrame::Palette which;
+  UINT id;
+  UINT resource;
+  UINT barClick;
+  int perRow;
+  int step;
+  Place place;
+};
+const PaletteSpec kPaletteSpecs[] = {
+    {CMainFrame::kMainToolBar, 59392, 128, 0, 100, 0, kDockTopShown},
+    {CMainFrame::kMainToolPalette, 59396, 161, 0, 2, 0, kFloatThenDockLeftShown},
+    {CMainFrame::kShapesPalette, 59398, 151, 32802, 2, 1, kFloat},
+    {CMainFrame::kPointPalette, 59401, 145, 32800, 2, 2, kFloat},
+    {CMainFrame::kDuplicationPalette, 59400, 154, 32802, 2, 3, kFloat},
+    {CMainFrame::kContourPalette, 59402, 147, 32813, 2, 4, kFloat},
+    {CMainFrame::kCamPalette, 59415, 183, 32803, 2, 5, kFloat},
+    {CMainFrame::kAlignmentPalette, 59403, 155, 32802, 2, 6, kFloat},
+    {CMainFrame::kTransformationPalette, 59404, 153, 32813, 2, 7, kFloat},
+    {CMainFrame::kSurfacePalette, 59405, 164, 32802, 2, 8, kFloat},
+    {CMainFrame::kReliefToolPalette, 59406, 171, 32813, 2, 9, kFloatThenDockLeftHidden},
+    {CMainFrame::kTextPalette, 59399, 167, 32813, 2, 10, kFloat},
+    {CMainFrame::kMeasurementPalette, 59397, 184, 32813, 2, 11, kFloat},
+    // The text dialog bar and the font edition bar (step 12) come here.
+    {CMainFrame::kReliefEffectsPalette, 59410, 185, 32813, 2, 13, kFloat},
+    {CMainFrame::kReliefTexturePalette, 59411, 186, 32813, 2, 14, kFloat},
+    {CMainFrame::kReliefDiePalette, 59412, 187, 32813, 2, 15, kFloat},
+    {CMainFrame::kReliefToolFitPalette, 59413, 188, 32813, 2, 16, kFloat},
+    {CMainFrame::kReliefViewerPalette, 59414, 189, 32813, 2, 17, kFloat},
+};
+
+// Pictures of the material pane: the switch off (817), on with every layer inside (218), on with
+// a layer outside the material (917).
+QImage MaterialPicture(UINT id) {
+  QImage image(14, 14, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor colour = id == 817 ? QColor(128, 128, 128) : id == 917 ? QColor(220, 0, 0) : QColor(0, 160, 0);
+  p.setPen(QPen(colour, 2));
+  p.setBrush(id == 817 ? Qt::NoBrush : QBrush(colour.lighter(170)));
+  p.drawRect(QRectF(2, 2, 10, 10));
+  p.end();
+  return KxDialog::CvtSysColor(image);
+}
+
+std::string StringOr(unsigned id, const char* fallback) {
+  std::string text;
+  return qv::ui::FindString(id, text) ? text : std::string(fallback);
+}
+
+}  // namespace
+
+CMainFrame* GetMainFrame() { return g_mainFrame; }
+void SetMainFrame(CMainFrame* frame) { g_mainFrame = frame; }
+
+// ---- status bar
+
+CFrameStatusBar::CFrameStatusBar() = default;
+
+BOOL CFrameStatusBar::Create(CFrameWnd* parent) {
+  if (!CStatusBar::Create(parent)) return FALSE;
+  if (QStatusBar* sb = GetStatusBar()) sb->setToolTip(QStringLiteral("TOTO"));
+  return TRUE;
+}
+
+void CFrameStatusBar::OnLButtonDown(POINT point) {
+  const int index = HitTest(point);
+  if (index >= 0 && GetItemID(index) == CMainFrame::kPaneMaterial && m_pFrame) m_pFrame->SendCommand(CMainFrame::kPaneMaterial);
+}
+
+void CFrameStatusBar::OnLButtonUp(POINT point) {
+  auto* frame = dynamic_cast<CMainFrame*>(m_pFrame);
+  QStatusBar* sb = GetStatusBar();
+  if (!frame || !sb || !frame->GetWidget()) return;
+  const QPoint p = sb->mapTo(frame->GetWidget(), QPoint(point.x, point.y));
+  frame->OnStatusLButtonUp({p.x(), p.y()});
+}
+
+// ---- CMainFrame
+
+CMainFrame::CMainFrame() {
+  MapCommand(kPaneMaterial, [] { g_nMaterialLimit = g_nMaterialLimit ? 0 : 1; });
+  MapUpdate(kPaneMaterial, [this](CCmdUI* ui) { OnUpdateMaterialPane(ui); });
+  MapUpdate(kPaneMemory, [this](CCmdUI* ui) { OnUpdateMemoryPane(ui); });
+  // Panes 145, 146 and 273 are filled after start-up from the active child frame.
+  MapUpdate(kPaneCoordinates, [this](CCmdUI* ui) {
+    auto* child = dynamic_cast<CChildFrame*>(MDIGetActive());
+    if (!IsAppStarted() || !child) return;
+    ui->Enable(TRUE);
+    ui->SetText(child->GetCoordinatesText());
+  });
+  MapUpdate(kPaneViewName, [this](CCmdUI* ui) {
+    auto* child = dynamic_cast<CChildFrame*>(MDIGetActive());
+    if (!IsAppStarted() || !child) return;
+    ui->Enable(TRUE);
+    ui->SetText(child->GetViewName());
+  });
+  MapUpdate(kPaneLayer, [this](CCmdUI* ui) {
+    auto* child = dynamic_cast<CChildFrame*>(MDIGetActive());
+    if (!IsAppStarted() || !child) return;
+    ui->Enable(TRUE);
+    ui->SetText(child->GetLayerName());
+  });
+  MapCommand(32999, [] {});
+  MapUpdate(261, [](CCmdUI*) {});
+  // Tool bar toggles of the document's commands reach the frame when no document handles them.
+  MapCommand(33157, [this] { ToggleFontEditBar(); });
+  MapCommand(1201, [this] { OnFontEditCommand(1201); });
+  MapUpdate(ID_INDICATOR_NUM, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  MapUpdate(ID_INDICATOR_REC, [](CCmdUI* ui) { ui->Enable(FALSE); });
+}
+
+CMainFrame::~CMainFrame() {
+  DestroyPalettes();
+  DestroyOwnedWindows();
+  if (g_mainFrame == this) g_mainFrame = nullptr;
+}
+
+int CMainFrame::OnCreate(CCreateContext* context) {
+  const std::string precision = qv::GetProfileString("PREFMAINFRM", "PrecExportKXV", "0.00001");
+  m_dExportPrecision = qv::AtofC(precision.c_str());
+  if (CMDIFrameWnd::OnCreate(context) == -1) return -1;
+  if (!m_wndStatusBar.Create(this)) return -1;
+  if (!m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators)))) {
+    // A missing width text leaves a narrow pane; the bar still works.
+  }
+  EnableDocking(CBRS_ALIGN_ANY);
+  CreatePalettes();
+  LoadBarStates(kBarStateName);
+  ApplyBarSet(1, nullptr);
+  for (auto& set : m_barSets)
+    for (TPaletteInfos* record : set) std::memset(record->m_nHead, 0, sizeof record->m_nHead);
+  return 0;
+}
+
+int CMainFrame::CreatePalettes() {
+  QWidget* window = GetWidget();
+  const QPoint origin = window ? window->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+  const POINT start{origin.x() + 70, origin.y() + 100};
+  auto floatAt = [&](CControlBar* bar, int step) {
+    FloatControlBar(bar, {start.x + 10 * step, start.y + 10 * step});
+  };
+  for (const PaletteSpec& spec : kPaletteSpecs) {
+    if (spec.which == kReliefEffectsPalette) {
+      // The two dialog bars, between the measurement palette and the relief effects palette.
+      m_pTextBar = new CTextBar;
+      if (!m_pTextBar->Create(this, CBRS_ALIGN_BOTTOM, CTextBar::kBarId)) return -1;
+      CreateTextBarPages(m_pTextBar);
+      if (CDraftaApp* app = GetDraftaApp()) app->m_pTextBar = m_pTextBar;
+      m_pFontEditBar = new CFontEditBar;
+      if (!m_pFontEditBar->Create(this, CBRS_ALIGN_BOTTOM, 59409)) return -1;
+      m_pFontEditBar->SetCommandHandler(
+          [](UINT id, void* self) { static_cast<CMainFrame*>(self)->OnFontEditCommand(id); }, this);
+      // The dialog bars sit in dock widgets of the frame.
+      for (CDialog* bar : {static_cast<CDialog*>(m_pTextBar), static_cast<CDialog*>(m_pFontEditBar)}) {
+        auto* dock = new QDockWidget(GetMainWindow());
+        dock->setObjectName(bar == m_pTextBar ? QStringLiteral("bar59408") : QStringLiteral("bar59409"));
+        dock->setWindowTitle(QString());
+        dock->setWidget(bar->GetWidget());
+        GetMainWindow()->addDockWidget(Qt::BottomDockWidgetArea, dock);
+        dock->hide();
+      }
+    }
+    auto* bar = new CPaletteToolBar;
+    m_palettes[spec.which] = bar;
+    if (!bar->CreateEx(this, TBSTYLE_FLAT, CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC, spec.id))
+      return -1;
+    UINT resource = spec.resource;
+    if (spec.which == kPointPalette && qv::GetProfileInt("ModePoint", "EXTEND", 0) != 0) resource = 180;
+    if (spec.which == kMainToolBar && g_nDravenmarkMode) resource = 175;
+    if (!bar->LoadToolBar(resource)) return -1;
+    bar->SetBarClickCommand(spec.barClick);
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    bar->SetButtonsPerRow(spec.perRow);
+    if (spec.which == kMainToolBar) bar->SetMainBar(1);
+    switch (spec.place) {
+      case kDockTopShown:
+        DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+        ShowControlBar(bar, TRUE, FALSE);
+        break;
+      case kFloatThenDockLeftShown:
+        floatAt(bar, spec.step);
+        DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
+        ShowControlBar(bar, TRUE, FALSE);
+        break;
+      case kFloatThenDockLeftHidden:
+        floatAt(bar, spec.step);
+        DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
+        ShowControlBar(bar, FALSE, FALSE);
+        break;
+      case kFloat:
+        floatAt(bar, spec.step);
+        ShowControlBar(bar, FALSE, FALSE);
+        break;
+    }
+  }
+  return 1;
+}
+
+void CMainFrame::DestroyPalettes() {
+  for (auto& set : m_barSets) {
+    for (TPaletteInfos* record : set) delete record;
+    set.clear();
+  }
+  for (CPaletteToolBar*& bar : m_palettes) {
+    delete bar;
+    bar = nullptr;
+  }
+  if (CDraftaApp* app = GetDraftaApp(); app && app->m_pTextBar == m_pTextBar) app->m_pTextBar = nullptr;
+  for (CDialog* bar : {static_cast<CDialog*>(m_pTextBar), static_cast<CDialog*>(m_pFontEditBar)}) {
+    if (!bar) continue;
+    QWidget* w = bar->GetWidget();
+    QWidget* dock = w ? w->parentWidget() : nullptr;
+    delete bar;
+    if (auto* d = qobject_cast<QDockWidget*>(dock)) delete d;
+  }
+  m_pTextBar = nullptr;
+  m_pFontEditBar = nullptr;
+}
+
+void CMainFrame::RebuildPalettes() {
+  if (g_nDravenmarkMode) {
+    for (auto& set : m_barSets) {
+      for (TPaletteInfos* record : set) delete record;
+      set.clear();
+    }
+    RecalcLayout();
+    return;
+  }
+  DestroyPalettes();
+  CreatePalettes();
+  RecalcLayout();
+}
+
+void CMainFrame::ReloadMainToolBar() {
+  if (CPaletteToolBar* bar = m_palettes[kMainToolBar]) {
+    bar->LoadToolBar(g_nDravenmarkMode ? 175 : 128);
+    bar->SetButtonsPerRow(bar->GetButtonsPerRow());
+  }
+}
+
+void CMainFrame::InitialShow(int showCommand) {
+  const std::string value = qv::GetProfileString("POSMAINFRM", "WindowPos", "");
+  WINDOWPLACEMENT wp;
+  int fields = 0;
+  if (!value.empty()) {
+    unsigned flags = 0, show = 0;
+    int v[8] = {};
+    fields = std::sscanf(value.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &flags, &show, &v[0], &v[1], &v[2], &v[3],
+                         &v[4], &v[5], &v[6], &v[7]);
+    wp.flags = flags;
+    wp.showCmd = show;
+    wp.ptMinPosition = {v[0], v[1]};
+    wp.ptMaxPosition = {v[2], v[3]};
+    wp.rcNormalPosition = {v[4], v[5], v[6], v[7]};
+  }
+  if (fields < 10) {
+    ShowFrame(SW_SHOWMAXIMIZED);
+  } else {
+    if (showCommand % 2 == 0) wp.showCmd = static_cast<UINT>(showCommand);
+    // A placement restored to a maximised window shows maximised.
+    if ((wp.flags & WPF_RESTORETOMAXIMIZED) && wp.showCmd != SW_SHOWMINIMIZED) wp.showCmd = SW_SHOWMAXIMIZED;
+    SetWindowPlacement(&wp);
+  }
+  const int material = m_wndStatusBar.CommandToIndex(kPaneMaterial);
+  if (material >= 0) {
+    UINT id, style;
+    int width;
+    m_wndStatusBar.GetPaneInfo(material, id, style, width);
+    m_wndStatusBar.SetPaneInfo(material, id, SBPS_DISABLED, width);
+  }
+  if (CChildFrame* child = dynamic_cast<CChildFrame*>(MDIGetActive()))
+    if (auto* view = dynamic_cast<CDraftaView*>(child->GetActiveView())) {
+      if (QStatusBar* sb = m_wndStatusBar.GetStatusBar()) view->SetLayerBarFont(sb->font());
+      view->RefreshLayerBar();
+    }
+}
+
+void CMainFrame::SetTitleText(const char* text) {
+  std::string t = text ? text : "";
+  if (const size_t nl = t.find('\n'); nl != std::string::npos) t.resize(nl);
+  SetTitle(t.c_str());
+  if (QWidget* w = GetWidget()) w->setWindowTitle(QString::fromUtf8(t.c_str()));
+}
+
+void CMainFrame::OnClose() {
+  CWinApp* app = AfxGetApp();
+  // The documents first: a Cancel keeps everything as it is.
+  if (app && app->m_pMainWnd == this && !app->SaveAllModified()) return;
+  qv::WriteProfileString("PREFMAINFRM", "PrecExportKXV", qv::Gcvt(m_dExportPrecision, 15).c_str());
+  if (CMDIChildWnd* child = MDIGetActive())
+    if (auto* doc = dynamic_cast<CDraftaDoc*>(child->GetActiveDocument()); doc && child->GetActiveView()) {
+      const int set = GetBarSet(doc->GetMode());
+      if (set > 0) StoreBarSet(set, nullptr);
+    }
+  SaveBarStates(g_nDravenmarkMode ? kBarStateNameDravenmark : kBarStateName);
+  WINDOWPLACEMENT wp;
+  if (GetWindowPlacement(&wp)) {
+    wp.flags = IsZoomed() ? WPF_RESTORETOMAXIMIZED : 0;
+    char value[160];
+    std::snprintf(value, sizeof value, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", wp.flags, wp.showCmd,
+                  static_cast<int>(wp.ptMinPosition.x), static_cast<int>(wp.ptMinPosition.y),
+                  static_cast<int>(wp.ptMaxPosition.x), static_cast<int>(wp.ptMaxPosition.y),
+                  static_cast<int>(wp.rcNormalPosition.left), static_cast<int>(wp.rcNormalPosition.top),
+                  static_cast<int>(wp.rcNormalPosition.right), static_cast<int>(wp.rcNormalPosition.bottom));
+    qv::WriteProfileString("POSMAINFRM", "WindowPos", value);
+  }
+  DestroyOwnedWindows();
+  CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::OnDestroy() { DestroyOwnedWindows(); }
+
+void CMainFrame::DestroyOwnedWindows() {
+  for (CWnd** w : {&m_pToolpathTypeWnd, &m_pToolpathListWnd, &m_pSnapPalette, &m_pPatternFillWnd}) {
+    delete *w;
+    *w = nullptr;
+  }
+  delete m_pCamColorWnd;
+  m_pCamColorWnd = nullptr;
+}
+
+// ---- toggles
+
+void CMainFrame::TogglePalette(Palette which) {
+  CPaletteToolBar* bar = m_palettes[which];
+  if (!bar) return;
+  ShowControlBar(bar, !bar->IsVisible(), TRUE);
+}
+
+BOOL CMainFrame::IsPaletteVisible(Palette which) const { return m_palettes[which] && m_palettes[which]->IsVisible(); }
+
+namespace {
+// In the Dravenmark mode the shapes, alignment and point toggles show their palette and dock it
+// at the top instead.
+void ShowDockedTop(CMainFrame* frame, CPaletteToolBar* bar) {
+  if (!bar) return;
+  frame->ShowControlBar(bar, TRUE, TRUE);
+  frame->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+}
+}  // namespace
+
+void CMainFrame::TogglePointBar() {
+  ShellTrace("frame togglePointBar");
+  if (g_nDravenmarkMode)
+    ShowDockedTop(this, m_palettes[kPointPalette]);
+  else
+    TogglePalette(kPointPalette);
+}
+
+BOOL CMainFrame::IsPointBarVisible() { return IsPaletteVisible(kPointPalette); }
+
+void CMainFrame::ToggleShapesBar() {
+  if (g_nDravenmarkMode)
+    ShowDockedTop(this, m_palettes[kShapesPalette]);
+  else
+    TogglePalette(kShapesPalette);
+}
+
+void CMainFrame::ToggleAlignmentBar() {
+  if (g_nDravenmarkMode)
+    ShowDockedTop(this, m_palettes[kAlignmentPalette]);
+  else
+    TogglePalette(kAlignmentPalette);
+}
+
+namespace {
+int ActiveMode() {
+  CMainFrame* frame = GetMainFrame();
+  auto* doc = frame ? dynamic_cast<CDraftaDoc*>(frame->GetActiveDocument()) : nullptr;
+  return doc ? doc->GetMode() : 0;
+}
+}  // namespace
+
+void CMainFrame::ToggleDuplicationBar() {
+  const bool relief = ActiveMode() == 4;
+  const Palette toggled = relief ? kReliefTexturePalette : kDuplicationPalette;
+  const Palette hidden = relief ? kDuplicationPalette : kReliefTexturePalette;
+  if (IsPaletteVisible(hidden)) ShowControlBar(m_palettes[hidden], FALSE, TRUE);
+  TogglePalette(toggled);
+}
+
+void CMainFrame::ToggleTransformationBar() {
+  const bool relief = ActiveMode() == 4;
+  const Palette toggled = relief ? kReliefDiePalette : kTransformationPalette;
+  const Palette hidden = relief ? kTransformationPalette : kReliefDiePalette;
+  if (IsPaletteVisible(hidden)) ShowControlBar(m_palettes[hidden], FALSE, TRUE);
+  TogglePalette(toggled);
+}
+
+void CMainFrame::ShowReliefToolPalette(int state) {
+  CPaletteToolBar* bar = m_palettes[kReliefToolPalette];
+  if (!bar) return;
+  if (state == -1)
+    TogglePalette(kReliefToolPalette);
+  else if (static_cast<bool>(state) != static_cast<bool>(bar->IsVisible()))
+    ShowControlBar(bar, state, FALSE);
+}
+
+namespace {
+QWidget* DockOf(CDialog* bar) {
+  QWidget* w = bar ? bar->GetWidget() : nullptr;
+  return w ? w->parentWidget() : nullptr;
+}
+}  // namespace
+
+void CMainFrame::ToggleFontEditBar() {
+  if (QWidget* dock = DockOf(m_pFontEditBar)) dock->setVisible(dock->isHidden());
+}
+
+BOOL CMainFrame::IsFontEditBarVisible() const {
+  QWidget* dock = DockOf(m_pFontEditBar);
+  return dock && !dock->isHidden();
+}
+
+void CMainFrame::ToggleTextDialogBar() {
+  if (QWidget* dock = DockOf(m_pTextBar)) dock->setVisible(dock->isHidden());
+}
+
+BOOL CMainFrame::IsTextDialogBarVisible() const {
+  QWidget* dock = DockOf(m_pTextBar);
+  return dock && !dock->isHidden();
+}
+
+void CMainFrame::ShowPointReadBar(BOOL show) { ShellTrace(show ? "frame pointReadBar 1" : "frame pointReadBar 0"); }
+
+CTextBar* CMainFrame::GetTextBar() { return m_pTextBar; }
+
+CCamColorWnd* CMainFrame::GetCamColorWindow() { return m_pCamColorWnd; }
+
+void CMainFrame::OnFontEditCommand(UINT id) {
+  if (id != CFontEditBar::IDC_CLOSE_FONT) {
+    // The other buttons are the document's font edition commands.
+    SendCommand(id);
+    return;
+  }
+  // Close: save the loaded font and unload it; a font that cannot be saved stays loaded, so
+  // that no work is lost.
+  if (m_pFontEditBar && m_pFontEditBar->IsLoaded()) {
+    if (!m_pFontEditBar->Save()) {
+      AfxMessageBox("Font Not Save", MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    m_pFontEditBar->SetFont("");
+  }
+  if (IsFontEditBarVisible()) ToggleFontEditBar();
+}
+
+// ---- progress
+
+void CMainFrame::InitProgress(int total) {
+  m_nProgressTotal = total;
+  m_nProgressCount = 0;
+}
+
+void CMainFrame::StepProgress(int n) {
+  m_nProgressCount += n;
+  if (m_nProgressCount % 100 != 0) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "%d / %d", m_nProgressCount, m_nProgressTotal);
+  m_wndStatusBar.SetPaneText(0, text);
+  m_wndStatusBar.UpdateWindow();
+}
+
+// ---- status panes
+
+void CMainFrame::OnUpdateMaterialPane(CCmdUI* ui) {
+  ui->SetText("   ");
+  const int index = m_wndStatusBar.CommandToIndex(kPaneMaterial);
+  const UINT picture = !g_nMaterialLimit ? 817 : g_nOutOfMaterial ? 917 : 218;
+  if (picture != m_nMaterialPicture) {
+    const QImage image = MaterialPicture(picture);
+    m_wndStatusBar.SetPaneImage(index, &image);
+    m_nMaterialPicture = picture;
+  }
+}
+
+void CMainFrame::UpdateMemoryPane(unsigned long long availPhys, unsigned long long availVirtual, int loadPercent) {
+  constexpr unsigned long long kLowPhys = 2097152ULL, kLowVirtual = 4194304ULL;
+  if (m_bMemoryWarning && availPhys > kLowPhys) m_bMemoryWarning = 0;
+  if (availPhys <= kLowPhys && availVirtual <= kLowVirtual && !m_bMemoryWarning) {
+    m_bMemoryWarning = 1;
+    AfxMessageBox(StringOr(33174, "Your Ram indicator is too low!!"), MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, " %d %% %d Mo", loadPercent, static_cast<int>(availPhys >> 20));
+  const int index = m_wndStatusBar.CommandToIndex(kPaneMemory);
+  if (index >= 0 && m_wndStatusBar.GetPaneText(index) != CString(text)) m_wndStatusBar.SetPaneText(index, text);
+}
+
+void CMainFrame::OnUpdateMemoryPane(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  struct sysinfo info {};
+  if (sysinfo(&info) != 0) return;
+  const unsigned long long unit = info.mem_unit ? info.mem_unit : 1;
+  const unsigned long long total = static_cast<unsigned long long>(info.totalram) * unit;
+  const unsigned long long avail = static_cast<unsigned long long>(info.freeram + info.bufferram) * unit;
+  const unsigned long long swap = static_cast<unsigned long long>(info.freeswap) * unit;
+  const int load = total ? static_cast<int>(100 - (avail * 100) / total) : 0;
+  UpdateMemoryPane(avail, avail + swap, load);
+}
+
+void CMainFrame::OnStatusLButtonUp(POINT frameClient) {
+  auto* child = dynamic_cast<CChildFrame*>(MDIGetActive());
+  if (!IsAppStarted() || !child) return;
+  QStatusBar* sb = m_wndStatusBar.GetStatusBar();
+  if (!sb || !GetWidget()) return;
+  const QPoint p = GetWidget()->mapTo(sb, QPoint(frameClient.x, frameClient.y));
+  const int index = m_wndStatusBar.HitTest({p.x(), p.y()});
+  // A click in the view-name pane opens the view's 3D view dialog.
+  if (index >= 0 && m_wndStatusBar.GetItemID(index) == kPaneViewName) child->SendCommand(32790);
+}

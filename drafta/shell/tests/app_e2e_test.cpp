@@ -1,0 +1,197 @@
+// The real program, end to end: started under a virtual X server with a private copy of the
+// installation tree and a drawing on its command line, driven with keys like a user (Ctrl+S,
+// Ctrl+Q), photographed, and checked from outside: the exit status, the saved drawing read back,
+// and what the program keeps between runs (window placement, bar arrangement, ZOV.DAT), which a
+// second run reads and writes again.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QtGui/QImage>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "document/draftadoc.h"
+#include "draftacore.h"
+#include "objects/calque.h"
+#include "objects/travail.h"
+#include "objectsstandins.h"
+#include "shell/paramblock.h"
+#include "win/installroot.h"
+#include "win/profile.h"
+#include "win/tempfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool OnPath(const char* program) {
+  const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The driver: starts the program, waits for its main window, runs the keys of `keys` (one
+// "key <combo>" or "wait-file <path>" or "shot <file>" or "geometry <file>" per line), then waits
+// for the program to end and writes its exit status.
+const char* kDriver = R"(#!/bin/sh
+root="$1"; work="$2"; shift 2
+export XDG_STATE_HOME="$work/state" HOME="$work/home" QT_QPA_PLATFORM=xcb
+"$root/bin/Drafta" "$@" >"$work/program.log" 2>&1 &
+pid=$!
+win=$(timeout 120 xdotool search --sync --onlyvisible --name '^Quilvar' | head -n 1)
+if [ -z "$win" ]; then echo "no window" >"$work/driver.log"; kill $pid; wait $pid; echo 99 >"$work/status"; exit 0; fi
+while read -r verb arg; do
+  case "$verb" in
+    key) xdotool windowfocus --sync "$win" key --clearmodifiers "$arg" ;;
+    wait-file) i=0; while [ ! -e "$arg" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done ;;
+    shot) import -window root "$arg" ;;
+    geometry) xdotool getwindowgeometry --shell "$win" >"$arg" ;;
+  esac
+done <"$work/keys"
+i=0; while kill -0 $pid 2>/dev/null && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done
+if kill -0 $pid 2>/dev/null; then import -window root "$work/stuck.png"; kill $pid; fi
+wait $pid; echo $? >"$work/status"
+)";
+
+class AppEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it)";
+    std::string pattern = qv::TempFolder() + "/qve2eXXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    work_ = pattern;
+    root_ = work_ / "root";
+    fs::copy(QV_TEST_ROOT, root_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::create_directories(work_ / "state");
+    fs::create_directories(work_ / "home");
+    fs::create_directories(work_ / "docs");
+    std::ofstream(work_ / "driver.sh") << kDriver;
+    fs::permissions(work_ / "driver.sh", fs::perms::owner_all);
+    previousRoot_ = qv::InstallRoot();
+    qv::SetInstallRoot(root_.string());
+    DraftaSetProfileFile((root_ / "CONFIG" / "DRAFTA.INI").string());
+    setenv("XDG_STATE_HOME", (work_ / "state").c_str(), 1);
+    // The drawings this test writes and reads are the program's: the work plate's colour presets
+    // in the program's own form.
+    ColorsAndParamsStandIn().programForm = true;
+  }
+  void TearDown() override {
+    ColorsAndParamsStandIn().programForm = false;
+    if (work_.empty()) return;
+    qv::SetInstallRoot(previousRoot_);
+    // A failed run keeps its folder (logs, screenshots) for a look.
+    if (HasFailure()) {
+      std::printf("The run's files are kept in %s\n", work_.c_str());
+      return;
+    }
+    std::error_code ec;
+    fs::remove_all(work_, ec);
+  }
+
+  // Runs the program with the arguments and the driver's lines; its exit status.
+  int Run(const std::string& keys, const std::string& args) {
+    std::ofstream(work_ / "keys") << keys;
+    fs::remove(work_ / "status");
+    const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' sh '" + (work_ / "driver.sh").string() +
+                                "' '" + root_.string() + "' '" + work_.string() + "' " + args;
+    std::system(command.c_str());
+    const std::string status = ReadText(work_ / "status");
+    return status.empty() ? -1 : std::stoi(status);
+  }
+  std::string Log() const { return ReadText(work_ / "program.log") + ReadText(work_ / "driver.log"); }
+
+  fs::path work_, root_;
+  std::string previousRoot_;
+};
+
+// A screenshot is not blank: it holds a fair number of colours.
+size_t ColourCount(const fs::path& png) {
+  QImage image(QString::fromStdString(png.string()));
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 4)
+    for (int x = 0; x < image.width() && colours.size() < 1000; x += 4) colours.insert(image.pixel(x, y));
+  return colours.size();
+}
+
+TEST_F(AppEndToEnd, OpensSavesQuitsAndKeepsItsSettingsForTheNextRun) {
+  // The drawing: a second layer and a comment, saved through the document itself.
+  const fs::path drawing = work_ / "docs" / "plate.kxd";
+  {
+    CDraftaDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.AddNewLayer(0, 0);
+    std::snprintf(doc.GetHeader()->comments, sizeof doc.GetHeader()->comments, "%s", "engraved by the test");
+    ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
+  }
+  const std::string before = ReadText(drawing);
+
+  const std::string keys = "key ctrl+s\nwait-file " + (work_ / "docs" / "plate.kxd.bak").string() + "\nshot " +
+                           (work_ / "shot.png").string() + "\nkey ctrl+q\n";
+  ASSERT_EQ(Run(keys, "'" + drawing.string() + "'"), 0) << Log();
+
+  // Saved: the previous file became the backup, and the new file reads back as the same drawing.
+  ASSERT_TRUE(fs::exists(drawing.string() + ".bak")) << Log();
+  EXPECT_EQ(ReadText(drawing.string() + ".bak"), before);
+  {
+    CDraftaDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(drawing.c_str()));
+    EXPECT_STREQ(back.GetHeader()->comments, "engraved by the test");
+    ASSERT_EQ(back.GetTravail()->GetChildCount(), 2);
+    auto* second = dynamic_cast<CCalque*>(back.GetTravail()->GetChild(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(*second->GetName(), CString("Layer 2"));
+  }
+  EXPECT_GT(ColourCount(work_ / "shot.png"), 8u) << "the screenshot is blank";
+
+  // What the program keeps: the parameter block, the placement, the bar arrangement.
+  const fs::path zov = root_ / "CONFIG" / "ZOV.DAT";
+  ASSERT_EQ(fs::exists(zov) ? fs::file_size(zov) : 0, 68528u);
+  const std::string ini = (root_ / "CONFIG" / "DRAFTA.INI").string();
+  const std::string palette = (root_ / "CONFIG" / "PALETTE.INI").string();
+  EXPECT_FALSE(qv::ProfileGetString(ini.c_str(), "POSMAINFRM", "WindowPos", "").empty());
+  const int bars = qv::ProfileGetInt(palette.c_str(), "PaletteBarQuilvar0-Summary", "Bars", -1);
+  ASSERT_GT(bars, 0);
+
+  // Before the second run: a placement of our own, a bar the frame does not have, and a value in
+  // the parameter block. The second run shows the window there, drops the stray bar and keeps
+  // the value.
+  qv::ProfileWriteString(ini.c_str(), "POSMAINFRM", "WindowPos", "0,1,-1,-1,-1,-1,40,30,680,510");
+  const std::string stray = "PaletteBarQuilvar0-Bar" + std::to_string(bars);
+  qv::ProfileWriteInt(palette.c_str(), stray.c_str(), "BarID", 12345);
+  qv::ProfileWriteInt(palette.c_str(), "PaletteBarQuilvar0-Summary", "Bars", bars + 1);
+  {
+    ParameterBlock block;
+    block.SetDefaults();
+    ASSERT_TRUE(ReadParameterBlock(zov.c_str(), block));
+    block.SetDouble(408, 2.5);
+    ASSERT_TRUE(WriteParameterBlock(zov.c_str(), block));
+  }
+  const std::string keys2 = "geometry " + (work_ / "geometry").string() + "\nkey ctrl+q\n";
+  ASSERT_EQ(Run(keys2, ""), 0) << Log();
+  const std::string geometry = ReadText(work_ / "geometry");
+  EXPECT_NE(geometry.find("WIDTH=640"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("HEIGHT=480"), std::string::npos) << geometry;
+  EXPECT_EQ(qv::ProfileGetInt(palette.c_str(), "PaletteBarQuilvar0-Summary", "Bars", -1), bars);
+  EXPECT_EQ(qv::ProfileGetInt(palette.c_str(), stray.c_str(), "BarID", -1), -1);
+  {
+    ParameterBlock block;
+    block.SetDefaults();
+    ASSERT_TRUE(ReadParameterBlock(zov.c_str(), block));
+    EXPECT_EQ(block.GetDouble(408), 2.5);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// The main frame, its status panes, palettes and bar sets; the child frame's texts; the owning
+// object list; the default machine's size.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "afx/cstring.h"
+#include "curves/courbe.h"
+#include "geomclasses/boite.h"
+#include "objects/obdraftafin.h"
+#include "kxcontrolbarinfo.h"
+#include "shell/childframe.h"
+#include "shell/draftaapp.h"
+#include "shell/draftalistdestr.h"
+#include "shell/mainframe.h"
+#include "shell/palettetoolbar.h"
+#include "shell/workspaceflags.h"
+#include "shelltestroot.h"
+#include "ui/app.h"
+#include "ui/msgbox.h"
+#include "ui/stringtable.h"
+#include "win/profile.h"
+
+namespace {
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::ui::EnsureApplication();
+    qv::ui::LoadModuleStrings(QV_TEST_ROOT, "DRAFTA", "US");
+    qv::ui::SetCurrentModule("DRAFTA");
+    RegisterShellResources();
+    root_ = std::make_unique<ShellTestRoot>();
+    frame_ = new CMainFrame;
+    frame_->m_bAutoDelete = FALSE;
+    frame_->SetPaletteProfile(root_->file("CONFIG/PALETTE.INI").c_str());
+    ASSERT_TRUE(frame_->LoadFrame(128));
+    SetMainFrame(frame_);
+  }
+  void TearDown() override {
+    SetMainFrame(nullptr);
+    delete frame_;
+    QApplication::processEvents();
+    g_nMaterialLimit = g_nOutOfMaterial = 0;
+    root_.reset();
+  }
+  int Pane(UINT id) { return frame_->GetStatusBarObject().CommandToIndex(id); }
+  CString PaneText(UINT id) { return frame_->GetStatusBarObject().GetPaneText(Pane(id)); }
+  bool Visible(CMainFrame::Palette p) { return frame_->IsPaletteVisible(p) != 0; }
+
+  std::unique_ptr<ShellTestRoot> root_;
+  CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(MainFrameTest, ProgressIsWrittenAtEveryHundredthStep) {
+  frame_->InitProgress(500);
+  frame_->GetStatusBarObject().SetPaneText(0, "prompt");
+  for (int i = 0; i < 32; ++i) frame_->StepProgress(3);  // 96
+  frame_->StepProgress(2);                                // 98
+  frame_->StepProgress(3);                                // 101: nothing written
+  EXPECT_EQ(frame_->GetStatusBarObject().GetPaneText(0), CString("prompt"));
+  frame_->StepProgress(99);  // 200
+  EXPECT_EQ(frame_->GetStatusBarObject().GetPaneText(0), CString("200 / 500"));
+  EXPECT_EQ(frame_->IsProgressAborted(), 0);
+}
+
+TEST_F(MainFrameTest, MaterialPaneShowsTheSwitchAndTheIndicator) {
+  struct Case {
+    int limit, outside;
+    UINT picture;
+  } cases[] = {{0, 0, 817}, {0, 1, 817}, {1, 0, 218}, {1, 1, 917}};
+  for (const Case& c : cases) {
+    g_nMaterialLimit = c.limit;
+    g_nOutOfMaterial = c.outside;
+    frame_->OnIdleUpdateCmdUI();
+    EXPECT_EQ(frame_->GetMaterialPicture(), c.picture) << c.limit << c.outside;
+    EXPECT_EQ(PaneText(CMainFrame::kPaneMaterial), CString("   "));
+  }
+  // Command 263 (a click on the pane) inverts the switch.
+  g_nMaterialLimit = 0;
+  EXPECT_TRUE(frame_->SendCommand(CMainFrame::kPaneMaterial));
+  EXPECT_EQ(g_nMaterialLimit, 1);
+  frame_->SendCommand(CMainFrame::kPaneMaterial);
+  EXPECT_EQ(g_nMaterialLimit, 0);
+}
+
+TEST_F(MainFrameTest, LowMemoryIsToldOnceUntilMemoryRecovers) {
+  qv::ui::MessageBoxRecorder boxes;
+  const unsigned long long mb = 1ULL << 20;
+  frame_->UpdateMemoryPane(mb, 3 * mb, 97);
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Your Ram indicator is too low!!");
+  EXPECT_EQ(PaneText(CMainFrame::kPaneMemory), CString(" 97 % 1 Mo"));
+  frame_->UpdateMemoryPane(mb, 3 * mb, 97);
+  EXPECT_EQ(boxes.Count(), 1u);
+  frame_->UpdateMemoryPane(2 * mb, 3 * mb, 96);  // exactly 2 MiB: still low
+  EXPECT_EQ(boxes.Count(), 1u);
+  frame_->UpdateMemoryPane(2 * mb + 1, 3 * mb, 96);  // recovered: the flag clears
+  EXPECT_EQ(frame_->m_bMemoryWarning, 0);
+  frame_->UpdateMemoryPane(mb, 8 * mb, 97);  // plenty of virtual memory: no message
+  EXPECT_EQ(boxes.Count(), 1u);
+  frame_->UpdateMemoryPane(mb, 3 * mb, 97);
+  EXPECT_EQ(boxes.Count(), 2u);
+}
+
+TEST_F(MainFrameTest, PlacementIsReadAtShowAndWrittenAtClose) {
+  frame_->InitialShow(SW_SHOWNORMAL);  // no stored placement: maximised
+  EXPECT_TRUE(frame_->IsZoomed());
+  EXPECT_TRUE(frame_->GetStatusBarObject().GetPaneStyle(Pane(CMainFrame::kPaneMaterial)) & SBPS_DISABLED);
+
+  const std::string ini = root_->file("CONFIG/DRAFTA.INI");
+  qv::ProfileWriteString(ini.c_str(), "POSMAINFRM", "WindowPos", "0,1,-1,-1,-1,-1,10,20,610,420");
+  frame_->ShowFrame(SW_SHOWNORMAL);
+  frame_->InitialShow(SW_SHOWNORMAL);
+  EXPECT_FALSE(frame_->IsZoomed());
+  WINDOWPLACEMENT wp;
+  ASSERT_TRUE(frame_->GetWindowPlacement(&wp));
+  EXPECT_EQ(wp.rcNormalPosition.right - wp.rcNormalPosition.left, 600);
+  EXPECT_EQ(wp.rcNormalPosition.bottom - wp.rcNormalPosition.top, 400);
+
+  // Fewer than ten fields: maximised again.
+  qv::ProfileWriteString(ini.c_str(), "POSMAINFRM", "WindowPos", "0,1,2,3");
+  frame_->InitialShow(SW_SHOWNORMAL);
+  EXPECT_TRUE(frame_->IsZoomed());
+
+  // Close: precision with 15 digits, the placement with flags 2 when maximised.
+  *frame_->GetExportPrecision() = 0.25;
+  frame_->OnClose();
+  EXPECT_EQ(qv::ProfileGetString(ini.c_str(), "PREFMAINFRM", "PrecExportKXV", ""), "0.25");
+  const std::string pos = qv::ProfileGetString(ini.c_str(), "POSMAINFRM", "WindowPos", "");
+  EXPECT_EQ(pos.rfind("2,", 0), 0u) << pos;
+  EXPECT_EQ(frame_->GetWidget(), nullptr);  // destroyed; the object goes in TearDown
+}
+
+TEST_F(MainFrameTest, WorkspaceSwitchKeepsEachSetsArrangement) {
+  EXPECT_EQ(CMainFrame::GetBarSet(1), 1);
+  EXPECT_EQ(CMainFrame::GetBarSet(3), 1);
+  EXPECT_EQ(CMainFrame::GetBarSet(4), 2);
+  EXPECT_EQ(CMainFrame::GetBarSet(6), 3);
+  EXPECT_EQ(CMainFrame::GetBarSet(5), -1);
+
+  frame_->TogglePalette(CMainFrame::kShapesPalette);
+  ASSERT_TRUE(Visible(CMainFrame::kShapesPalette));
+  ASSERT_TRUE(Visible(CMainFrame::kMainToolPalette));
+  frame_->SwitchWorkspace(1, 2);  // point editing touches nothing
+  frame_->SwitchWorkspace(3, 1);  // same set
+  EXPECT_TRUE(Visible(CMainFrame::kShapesPalette));
+  EXPECT_EQ(frame_->GetBarSetSize(1), 0u);
+
+  frame_->SwitchWorkspace(1, 4);
+  EXPECT_FALSE(Visible(CMainFrame::kShapesPalette));
+  EXPECT_FALSE(Visible(CMainFrame::kMainToolPalette));
+  EXPECT_TRUE(Visible(CMainFrame::kReliefToolPalette));
+  EXPECT_GT(frame_->GetBarSetSize(1), 0u);
+
+  frame_->SwitchWorkspace(4, 1);
+  EXPECT_TRUE(Visible(CMainFrame::kShapesPalette));
+  EXPECT_TRUE(Visible(CMainFrame::kMainToolPalette));
+  EXPECT_FALSE(Visible(CMainFrame::kReliefToolPalette));
+
+  // A reset forgets every arrangement: entering a workspace then moves no bar.
+  frame_->RebuildPalettes();
+  for (int set = 1; set <= 3; ++set) EXPECT_EQ(frame_->GetBarSetSize(set), 0u);
+}
+
+TEST_F(MainFrameTest, BarStateRoundTripsAndDropsBarsTheFrameLacks) {
+  const std::string file = frame_->GetPaletteProfile();
+  frame_->WriteDockState("Test0", nullptr);
+  const int bars = qv::ProfileGetInt(file.c_str(), "Test0-Summary", "Bars", -1);
+  ASSERT_GT(bars, 0);
+  qv::ProfileWriteInt(file.c_str(), ("Test0-Bar" + std::to_string(bars)).c_str(), "BarID", 4242);
+  qv::ProfileWriteInt(file.c_str(), "Test0-Summary", "Bars", bars + 1);
+  std::list<KXControlBarInfo*> state;
+  frame_->ReadDockState("Test0", &state);
+  EXPECT_EQ(state.size(), static_cast<size_t>(bars));
+  for (KXControlBarInfo* info : state) delete info;
+  EXPECT_EQ(qv::ProfileGetInt(file.c_str(), ("Test0-Bar" + std::to_string(bars)).c_str(), "BarID", -1), -1);
+  // A damaged count reads no more than there is.
+  qv::ProfileWriteInt(file.c_str(), "Test0-Summary", "Bars", -5);
+  frame_->ReadDockState("Test0", nullptr);
+}
+
+TEST_F(MainFrameTest, PaletteRowsFollowWhereThePaletteDocks) {
+  static const UINT thirteen[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  static const UINT four[] = {1, 2, 3, 4};
+  qv::ui::RegisterToolBarTemplate({9913, thirteen});
+  qv::ui::RegisterToolBarTemplate({9904, four});
+  struct Case {
+    UINT resource;
+    UINT dock;
+    int rows, columns;
+  } cases[] = {
+      {9913, AFX_IDW_DOCKBAR_TOP, 1, 13},  // 7 rows would exceed four buttons: one row
+      {9904, AFX_IDW_DOCKBAR_TOP, 2, 2},   // 2 rows kept
+      {9913, AFX_IDW_DOCKBAR_LEFT, 7, 2},  // two columns stay on the side
+  };
+  for (const Case& c : cases) {
+    CPaletteToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(frame_, TBSTYLE_FLAT, CBRS_ALIGN_TOP, 59600));
+    ASSERT_TRUE(bar.LoadToolBar(c.resource));
+    bar.SetButtonsPerRow(2);
+    frame_->DockControlBar(&bar, c.dock);
+    const SIZE size = bar.CalcWrappedSize();
+    const SIZE button = bar.GetButtonSize();
+    EXPECT_EQ((size.cy - 10) / button.cy, c.rows) << c.resource << " " << c.dock;
+    EXPECT_EQ((size.cx - 10) / button.cx, c.columns) << c.resource << " " << c.dock;
+  }
+}
+
+TEST_F(MainFrameTest, BarClickCommandsArePostedUnlessZeroOrFromTheMainBarsEmptyArea) {
+  std::vector<UINT> posted;
+  frame_->MapCommand(32802, [&] { posted.push_back(32802); });
+  CPaletteToolBar* shapes = frame_->GetPalette(CMainFrame::kShapesPalette);
+  CPaletteToolBar* main = frame_->GetPalette(CMainFrame::kMainToolBar);
+  CPaletteToolBar* palette = frame_->GetPalette(CMainFrame::kMainToolPalette);
+  ASSERT_TRUE(shapes && main && palette);
+  EXPECT_EQ(shapes->GetBarClickCommand(), 32802u);
+  shapes->OnLButtonDown(false);
+  main->OnLButtonDown(false);  // docked main bar, empty area: ignored
+  palette->OnLButtonDown(true);  // command 0: nothing
+  QApplication::processEvents();
+  EXPECT_EQ(posted, std::vector<UINT>{32802});
+}
+
+TEST_F(MainFrameTest, ChildFrameTextsBeforeAndAfterTheView) {
+  CChildFrame child;
+  CString text = child.GetCoordinatesText();
+  EXPECT_EQ(text.Utf8().rfind("X: ", 0), 0u) << text.Utf8();
+  EXPECT_NE(text.Utf8().find(" m"), std::string::npos) << text.Utf8();
+  EXPECT_EQ(child.GetViewName(), CString("3D view"));
+  child.SetViewDirection(2);
+  EXPECT_EQ(child.GetViewName(), CString("XZ view"));
+  child.SetViewDirection(9);  // out of range: unchanged
+  EXPECT_EQ(child.GetViewName(), CString("XZ view"));
+  // A format with other fields than the three texts is printed as it stands.
+  std::strcpy(child.m_szFormat, "%s|%d|%s|%s|%s");
+  child.SetCoordinates(0.001, 0.002, 0.003, 0);
+  text = child.GetCoordinatesText();
+  EXPECT_NE(text.Utf8().find("|%d|"), std::string::npos) << text.Utf8();
+}
+
+TEST(DraftaListDestr, BoxOfTheListedObjectsAndOwnership) {
+  auto list_ = std::make_unique<CDraftaListDestr>();
+  CDraftaListDestr& list = *list_;
+  CCube3D box;
+  list.GetBox(box);
+  EXPECT_EQ(box.GetMin().x, 0.0);
+  EXPECT_EQ(box.GetMax().z, 0.0);
+  // Objects with a box of their own; each deletion is counted.
+  static int deleted = 0;
+  struct BoxObject : CObDraftaFin {
+    explicit BoxObject(const CCube3D& box) { *GetBoxPtr() = box; }
+    ~BoxObject() override { ++deleted; }
+    CObDrafta* Clone() override { return nullptr; }
+  };
+  auto* a = new BoxObject(CCube3D(0, 0, 0, 1, 1, 1));
+  auto* b = new BoxObject(CCube3D(2, -1, 5, 3, 0, 9));
+  list.AddTail(a);
+  list.AddTail(b);
+  list.GetBox(box);
+  EXPECT_EQ(box.GetMin().x, 0.0);
+  EXPECT_EQ(box.GetMin().y, -1.0);
+  EXPECT_EQ(box.GetMin().z, 0.0);
+  EXPECT_EQ(box.GetMax().x, 3.0);
+  EXPECT_EQ(box.GetMax().y, 1.0);
+  EXPECT_EQ(box.GetMax().z, 1.0);
+  list_.reset();  // the list deletes what it holds
+  EXPECT_EQ(deleted, 2);
+}
+
+TEST(DefaultMachineSize, FromTheMachineFilesWithoutADocument) {
+  ShellTestRoot root;
+  CDraftaApp app;
+  struct Case {
+    const char* file;
+    const char* dims;
+    double x, y, z;
+  } cases[] = {
+      {"M1.MAC", "100,200,0,0,0,50", 100, 200, 50},
+      {"M1.MAC", nullptr, 1, 1, 1},            // no DIMMACHINE: the default box
+      {"../OUT.MAC", "5,5,5,0,0,0", 1, 1, 1},  // a name that leaves CONFIG is not read
+      {"M1.MAC", "7,8", 1, 1, 1},              // fewer than six numbers: the default box
+  };
+  for (const Case& c : cases) {
+    root.write("CONFIG/CUTRA.INI", std::string("[MACHINING]\nDefMachine=1\n[ListMachine]\nFicMachine#1=") + c.file + "\n");
+    root.write("CONFIG/M1.MAC", c.dims ? std::string("[Principal]\nDIMMACHINE=") + c.dims + "\n" : "");
+    root.write("OUT.MAC", "[Principal]\nDIMMACHINE=5,5,5,0,0,0\n");
+    double x, y, z;
+    app.GetDefaultMachineSize(x, y, z);
+    EXPECT_EQ(x, c.x) << c.file << " " << (c.dims ? c.dims : "");
+    EXPECT_EQ(y, c.y);
+    EXPECT_EQ(z, c.z);
+  }
+}
+
+}  // namespace

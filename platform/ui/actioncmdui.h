@@ -1,0 +1,42 @@
+// Inside the platform layer: the update of a QAction (menu item, tool bar button) and the
+// invocation of a command from one, shared by the frames and the bars.
+#pragma once
+
+#include <QtGui/QAction>
+
+#include "ui/cmdui.h"
+
+class CFrameWnd;
+
+namespace qv::ui::detail {
+
+// Property of a QAction that holds its command id.
+inline constexpr const char* kCommandProperty = "qvCommand";
+
+class ActionCmdUI : public CCmdUI {
+ public:
+  explicit ActionCmdUI(QAction* a) : action(a) {}
+  void Enable(BOOL on) override {
+    CCmdUI::Enable(on);
+    if (action->isEnabled() != static_cast<bool>(on)) action->setEnabled(on);
+  }
+  void SetCheck(int check) override {
+    CCmdUI::SetCheck(check);
+    if (!action->isCheckable()) action->setCheckable(true);
+    if (action->isChecked() != (check != 0)) action->setChecked(check != 0);
+  }
+  void SetText(const char* text) override {
+    CCmdUI::SetText(text);
+    const QString t = QString::fromUtf8(text ? text : "");
+    if (action->text() != t) action->setText(t);
+  }
+  QAction* action;
+};
+
+// Runs the command of an action through the frame once its update says it is enabled (a
+// disabled accelerator does nothing, as a disabled item cannot be chosen).
+void RunAction(CFrameWnd* frame, UINT id);
+// A new action carrying the command, its prompt as status tip, triggering RunAction.
+QAction* MakeCommandAction(QObject* parent, CFrameWnd* frame, UINT id, const QString& text);
+
+}  // namespace qv::ui::detail
