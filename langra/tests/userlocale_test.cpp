@@ -39,6 +39,21 @@ class LocaleEnvironment : public ::testing::Test {
     if (value) setenv(variable, value, 1);
     else unsetenv(variable);
   }
+  // LC_ALL, the variable of one category and LANG, in the order that decides (null: unset).
+  struct Chain {
+    const char* all;
+    const char* category;
+    const char* lang;
+    int expected;
+  };
+  // Sets the three variables of a chain; returns them as a trace line.
+  static std::string SetChain(const char* categoryVariable, const Chain& c) {
+    Set("LC_ALL", c.all);
+    Set(categoryVariable, c.category);
+    Set("LANG", c.lang);
+    auto show = [](const char* v) { return std::string(v ? v : "-"); };
+    return show(c.all) + " " + show(c.category) + " " + show(c.lang);
+  }
   // The user language with only LANG set.
   static int UserLanguageOfLang(const char* lang, std::string* text) {
     Set("LANG", lang);
@@ -141,12 +156,7 @@ TEST_F(LocaleEnvironment, UserLanguageIsTheIndexOfTheMessagesLocale) {
 }
 
 TEST_F(LocaleEnvironment, MessagesLocaleFollowsTheVariablesInOrder) {
-  const struct {
-    const char* all;
-    const char* messages;
-    const char* lang;
-    int index;
-  } cases[] = {
+  const Chain cases[] = {
       {"de_DE", "fr_FR", "it_IT", 4},
       {nullptr, "fr_FR", "it_IT", 1},
       {"", "fr_FR", "it_IT", 1},     // an empty variable counts as unset
@@ -155,13 +165,9 @@ TEST_F(LocaleEnvironment, MessagesLocaleFollowsTheVariablesInOrder) {
       {nullptr, nullptr, nullptr, 0},  // nothing set: the C locale
       {nullptr, nullptr, "", 0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " "
-                                      << (c.lang ? c.lang : "-"));
-    Set("LC_ALL", c.all);
-    Set("LC_MESSAGES", c.messages);
-    Set("LANG", c.lang);
-    EXPECT_EQ(KxInstGetUserLanguage(nullptr, 0), c.index);
+  for (const Chain& c : cases) {
+    SCOPED_TRACE(SetChain("LC_MESSAGES", c));
+    EXPECT_EQ(KxInstGetUserLanguage(nullptr, 0), c.expected);
   }
   // The measurement variable plays no part in the language.
   Set("LC_ALL", nullptr);
@@ -213,12 +219,7 @@ TEST(LangraMeasurement, LocaleNamesGiveTheirMeasurementSystem) {
 }
 
 TEST_F(LocaleEnvironment, UserNumberUnitFollowsTheMeasurementLocale) {
-  const struct {
-    const char* all;
-    const char* measurement;
-    const char* lang;
-    int unit;
-  } cases[] = {
+  const Chain cases[] = {
       {nullptr, nullptr, "en_US.UTF-8", 1},
       {nullptr, nullptr, "de_DE.UTF-8", 0},
       {nullptr, "en_US.UTF-8", "fr_FR.UTF-8", 1},
@@ -229,13 +230,9 @@ TEST_F(LocaleEnvironment, UserNumberUnitFollowsTheMeasurementLocale) {
       {nullptr, nullptr, "en", 0},       // no territory: nothing known, metric
       {nullptr, nullptr, "%%%%", 0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << (c.all ? c.all : "-") << " " << (c.measurement ? c.measurement : "-")
-                                      << " " << (c.lang ? c.lang : "-"));
-    Set("LC_ALL", c.all);
-    Set("LC_MEASUREMENT", c.measurement);
-    Set("LANG", c.lang);
-    EXPECT_EQ(KxInstGetUserNumberUnit(), c.unit);
+  for (const Chain& c : cases) {
+    SCOPED_TRACE(SetChain("LC_MEASUREMENT", c));
+    EXPECT_EQ(KxInstGetUserNumberUnit(), c.expected);
   }
   // The messages variable plays no part in the measurement.
   Set("LC_ALL", nullptr);
