@@ -239,13 +239,11 @@ class ColourListFilter : public QObject {
 
 bool (*CColorPalette::ChooseColour)(QWidget* parent, COLORREF& colour) = ChooseWithDialog;
 
-CColorPalette::CColorPalette(CDraftaDoc* document) : KxDialog(kTemplate), m_life(std::make_unique<QObject>()) {
+CColorPalette::CColorPalette(CDraftaDoc* document) : CModelessPalette(kTemplate, kPlacementSection) {
   m_link.Bind(document ? document : ActiveDraftaDocument());
 }
 
-CColorPalette::~CColorPalette() {
-  if (m_slot && *m_slot == this) *m_slot = nullptr;
-}
+CColorPalette::~CColorPalette() = default;
 
 BOOL CColorPalette::OnInitDialog() {
   QWidget* window = GetWidget();
@@ -358,36 +356,9 @@ BOOL CColorPalette::OnCommand(UINT id, UINT code) {
 
 void CColorPalette::OnOK() { ApplyColour(); }
 
-void CColorPalette::OnCancel() { Close(); }
-
-void CColorPalette::Close() {
-  if (m_closing) return;
-  m_closing = true;
-  if (QWidget* window = GetWidget()) {
-    SaveWindowPlacement(window, kPlacementSection);
-    EndDialog(IDCANCEL);
-  }
-  QPointer<QObject> alive(m_life.get());
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [this, alive] {
-        if (alive) DestroyNow();
-      },
-      Qt::QueuedConnection);
-}
-
-void CColorPalette::Destroy() {
-  if (!m_closing)
-    if (QWidget* window = GetWidget()) SaveWindowPlacement(window, kPlacementSection);
-  m_closing = true;
-  DestroyNow();
-}
-
-void CColorPalette::DestroyNow() {
+void CColorPalette::BeforeDestroy() {
   m_filter.reset();
   m_list.Attach(nullptr);
-  DestroyWindow();
-  delete this;
 }
 
 void OpenColorPalette(CColorPalette*& slot, CDraftaDoc* document) {
@@ -398,11 +369,11 @@ void OpenColorPalette(CColorPalette*& slot, CDraftaDoc* document) {
     if (QListWidget* list = slot->GetColourList().GetList()) list->setFocus();
   } else if (!slot) {
     auto* palette = new CColorPalette(document);
-    palette->m_slot = &slot;
     slot = palette;
+    palette->KeepIn([&slot, palette] {
+      if (slot == palette) slot = nullptr;
+    });
     if (!palette->Create(nullptr)) {
-      slot = nullptr;
-      palette->m_slot = nullptr;
       delete palette;
       return;
     }

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "kxdialog.h"
 #include "shell/snappalettebase.h"
 #include "ui/dc.h"
 
@@ -65,7 +64,7 @@ class CColorList {
   QListWidget* m_list = nullptr;
 };
 
-class CColorPalette : public KxDialog {
+class CColorPalette : public CModelessPalette {
  public:
   static constexpr UINT kTemplateId = 129;
   static constexpr int kList = 518;
@@ -93,14 +92,8 @@ class CColorPalette : public KxDialog {
   void SetDocument(CDraftaDoc* document) { m_link.Bind(document); }
   CDraftaDoc* GetDocument() { return m_link.Get(); }
 
-  // Stores the placement and destroys the window; the palette then deletes itself and clears
-  // its slot (after the current event). Destroy does the same at once.
-  void Close();
-  void Destroy();
-
   BOOL OnInitDialog() override;
   void OnOK() override;
-  void OnCancel() override;
   BOOL OnCommand(UINT id, UINT code) override;
 
   // The colour dialog of the Add button: true with the chosen colour when it is confirmed.
@@ -113,15 +106,12 @@ class CColorPalette : public KxDialog {
   void SelectOnly(int line);
   void KeepFocusLineOnly();
   void OnAdd();
-  void DestroyNow();
+  void BeforeDestroy() override;
 
   CColorList m_list;
   CPaletteDocLink m_link;
-  CColorPalette** m_slot = nullptr;
-  bool m_closing = false;
   bool m_selecting = false;  // the palette itself changes the selection
   std::unique_ptr<class ColourListFilter> m_filter;
-  std::unique_ptr<class QObject> m_life;
 };
 
 // Command 33047: nothing in curve point mode; otherwise gives the focus to the palette, or

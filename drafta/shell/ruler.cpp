@@ -93,36 +93,35 @@ CRuler::~CRuler() = default;
 
 void CRuler::SetOrientation(int orientation) {
   m_orientation = orientation;
-  m_dirty = true;
-  update();
+  Invalidate();
 }
 
 void CRuler::SetOriginX(double value) {
   m_originX = value;
-  m_dirty = true;
-  update();
+  Invalidate();
 }
 
 void CRuler::SetOriginY(double value) {
   m_originY = value;
-  m_dirty = true;
-  update();
+  Invalidate();
 }
 
 void CRuler::SetExtentX(double value) {
   m_extentX = value;
-  m_dirty = true;
-  update();
+  Invalidate();
 }
 
 void CRuler::SetExtentY(double value) {
   m_extentY = value;
-  m_dirty = true;
-  update();
+  Invalidate();
 }
 
 void CRuler::SetSubdivisions(int count) {
   m_subdivisions = count;
+  Invalidate();
+}
+
+void CRuler::Invalidate() {
   m_dirty = true;
   update();
 }
@@ -224,8 +223,7 @@ void CRuler::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
     m_background = KxSysColor(COLOR_BTNFACE);
-    m_dirty = true;
-    update();
+    Invalidate();
   }
 }
 

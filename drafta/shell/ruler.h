@@ -81,6 +81,8 @@ class CRuler : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The ruler is drawn again at the next paint.
+  void Invalidate();
   void Render();
   void XorCursorLine();
 

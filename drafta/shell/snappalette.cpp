@@ -154,14 +154,12 @@ class SnapPaletteFilter : public QObject {
   CSnapPalette* m_palette;
 };
 
-CSnapPalette::CSnapPalette(CDraftaDoc* document) : KxDialog(kTemplate), m_life(std::make_unique<QObject>()) {
+CSnapPalette::CSnapPalette(CDraftaDoc* document) : CModelessPalette(kTemplate, kPlacementSection) {
   RegisterButtonClass();
   m_link.Bind(document ? document : ActiveDraftaDocument());
 }
 
-CSnapPalette::~CSnapPalette() {
-  if (m_slot && *m_slot == this) *m_slot = nullptr;
-}
+CSnapPalette::~CSnapPalette() = default;
 
 BOOL CSnapPalette::OnInitDialog() {
   QWidget* window = GetWidget();
@@ -283,49 +281,16 @@ bool CSnapPalette::OnKeyDown(UINT key, bool ctrl, bool shift) {
 // The class library's OK action of a modeless dialog: the window is hidden, not destroyed.
 void CSnapPalette::OnOK() { EndDialog(IDOK); }
 
-void CSnapPalette::OnCancel() { Close(); }
-
-void CSnapPalette::Close() {
-  if (m_closing) return;
-  m_closing = true;
-  if (QWidget* window = GetWidget()) {
-    SaveWindowPlacement(window, kPlacementSection);
-    EndDialog(IDCANCEL);
-  }
-  // The window goes once the event that closes it has been handled; a palette destroyed in
-  // between (Destroy) takes its life token with it and the call does nothing.
-  QPointer<QObject> alive(m_life.get());
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [this, alive] {
-        if (alive) DestroyNow();
-      },
-      Qt::QueuedConnection);
-}
-
-void CSnapPalette::Destroy() {
-  if (!m_closing)
-    if (QWidget* window = GetWidget()) SaveWindowPlacement(window, kPlacementSection);
-  m_closing = true;
-  DestroyNow();
-}
-
-void CSnapPalette::DestroyNow() {
-  m_filter.reset();
-  DestroyWindow();
-  delete this;
-}
+void CSnapPalette::BeforeDestroy() { m_filter.reset(); }
 
 void ToggleSnapPalette(CSnapPalette*& slot, CDraftaDoc* document) {
   if (!slot) {
     auto* palette = new CSnapPalette(document);
-    palette->m_slot = &slot;
     slot = palette;
-    if (!palette->Create(nullptr)) {
-      slot = nullptr;
-      palette->m_slot = nullptr;
-      delete palette;
-    }
+    palette->KeepIn([&slot, palette] {
+      if (slot == palette) slot = nullptr;
+    });
+    if (!palette->Create(nullptr)) delete palette;
     return;
   }
   QWidget* window = slot->GetWidget();

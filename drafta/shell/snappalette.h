@@ -15,7 +15,6 @@
 #include <memory>
 
 #include "shell/snappalettebase.h"
-#include "kxdialog.h"
 
 class CDraftaDoc;
 
@@ -30,7 +29,7 @@ bool RecordGridFlags(CDraftaDoc* document, int active, int visible);
 // as one "Edit grid" step.
 bool SwitchGrid(CDraftaDoc* document);
 
-class CSnapPalette : public KxDialog {
+class CSnapPalette : public CModelessPalette {
  public:
   static constexpr UINT kTemplateId = 509;
   static constexpr int kFirstButton = 211;
@@ -60,16 +59,8 @@ class CSnapPalette : public KxDialog {
   int IsGridVisible() const { return m_bGridVisible; }
   CDraftaDoc* GetDocument() { return m_link.Get(); }
 
-  // Stores the placement, hides the palette and destroys its window; the palette then deletes
-  // itself and clears its slot (after the current event, so that a key or a click of its own
-  // window can close it).
-  void Close();
-  // The same at once (the main frame's closing of the state windows).
-  void Destroy();
-
   BOOL OnInitDialog() override;
   void OnOK() override;
-  void OnCancel() override;
   BOOL OnCommand(UINT id, UINT code) override;
   void DoDataExchange(CDataExchange* pDX) override;
 
@@ -78,16 +69,13 @@ class CSnapPalette : public KxDialog {
   friend class SnapPaletteFilter;
   void ShowName();
   void CheckButtonOfMode();
-  void DestroyNow();
+  void BeforeDestroy() override;
 
   int m_bGridEnabled = 0;
   int m_bGridVisible = 0;
   int m_nSelected = 0;
   CPaletteDocLink m_link;
-  CSnapPalette** m_slot = nullptr;
-  bool m_closing = false;
   std::unique_ptr<class SnapPaletteFilter> m_filter;
-  std::unique_ptr<class QObject> m_life;  // gone with the palette: a pending close then does nothing
 };
 
 // Command 33187: creates the palette (visible) bound to the document and stores it in the slot

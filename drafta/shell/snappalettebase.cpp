@@ -1,6 +1,8 @@
 // Window placement of the palettes and the link to their document.
 #include "shell/snappalettebase.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 #include <strings.h>
 
@@ -156,4 +158,40 @@ CDraftaDoc* CPaletteDocLink::Get() {
   CDraftaDoc* active = ActiveDraftaDocument();
   Bind(active);
   return active;
+}
+
+CModelessPalette::CModelessPalette(const qv::ui::DialogTemplate& tmpl, const char* placementSection)
+    : KxDialog(tmpl), m_placementSection(placementSection), m_life(std::make_unique<QObject>()) {}
+
+CModelessPalette::~CModelessPalette() {
+  if (m_forget) m_forget();
+}
+
+void CModelessPalette::Close() {
+  if (m_closing) return;
+  m_closing = true;
+  if (QWidget* window = GetWidget()) {
+    SaveWindowPlacement(window, m_placementSection);
+    EndDialog(IDCANCEL);
+  }
+  QPointer<QObject> alive(m_life.get());
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [this, alive] {
+        if (alive) DestroyNow();
+      },
+      Qt::QueuedConnection);
+}
+
+void CModelessPalette::Destroy() {
+  if (!m_closing)
+    if (QWidget* window = GetWidget()) SaveWindowPlacement(window, m_placementSection);
+  m_closing = true;
+  DestroyNow();
+}
+
+void CModelessPalette::DestroyNow() {
+  BeforeDestroy();
+  DestroyWindow();
+  delete this;
 }

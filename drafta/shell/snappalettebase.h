@@ -10,13 +10,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "kxdialog.h"
 #include "ui/document.h"
 #include "win/windefs.h"
 
 class CDraftaDoc;
+class QObject;
 class QWidget;
 
 struct WindowPlacementRecord {
@@ -67,4 +71,32 @@ class CPaletteDocLink : public CView {
   CDraftaDoc* Get();
   // The bound document without looking for another.
   CDraftaDoc* Bound() const;
+};
+
+// A modeless palette kept in one pointer of its owner. Closing it (Close: Escape, the close box,
+// Cancel) stores its placement, hides it and, once the event that closed it has been handled,
+// destroys its window, deletes the palette and clears the owner's pointer; Destroy does the same
+// at once (the owner's closing of its state windows).
+class CModelessPalette : public KxDialog {
+ public:
+  CModelessPalette(const qv::ui::DialogTemplate& tmpl, const char* placementSection);
+  ~CModelessPalette() override;
+
+  void Close();
+  void Destroy();
+  void OnCancel() override { Close(); }
+
+ protected:
+  // How the owner's pointer is cleared when the palette goes.
+  void KeepIn(std::function<void()> forget) { m_forget = std::move(forget); }
+  // Called just before the window is destroyed.
+  virtual void BeforeDestroy() {}
+
+ private:
+  void DestroyNow();
+
+  const char* m_placementSection;
+  std::function<void()> m_forget;
+  bool m_closing = false;
+  std::unique_ptr<QObject> m_life;  // gone with the palette: a pending close then does nothing
 };
