@@ -7,6 +7,7 @@
 #include "afx/carchive.h"
 #include "document/draftadoc.h"
 #include "document/textstyles.h"
+#include "shell/colorpalette.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
 #include "text/paragraphe.h"
@@ -92,13 +93,11 @@ class LoggingTextBarPage : public CTextBarPage {
 };
 }  // namespace
 
-void CColorPalette::ShowColours(CPtrList& colours) { DocEditLog("palette colours " + std::to_string(colours.GetCount())); }
 void CCamColorWnd::ShowColours(CPtrList& colours) { DocEditLog("cam colours " + std::to_string(colours.GetCount())); }
 
 namespace {
 CMainFrame g_frame;
 CCamColorWnd g_camColours;
-CColorPalette g_palette;
 }  // namespace
 
 CMainFrame* GetMainFrame() { return DocEditState().frameExists ? &g_frame : nullptr; }
@@ -128,7 +127,17 @@ CTextBar* CMainFrame::GetTextBar() {
 CCamColorWnd* CMainFrame::GetCamColorWindow() { return DocEditState().camColoursOpen ? &g_camColours : nullptr; }
 
 int IsAppStarted() { return DocEditState().appStarted; }
-CColorPalette* GetColorPalette() { return DocEditState().paletteOpen ? &g_palette : nullptr; }
+// The real colour palette window, made when a test opens it and destroyed once the tests' state
+// says it is closed.
+CColorPalette* GetColorPalette() {
+  static CColorPalette* palette = nullptr;
+  if (!DocEditState().paletteOpen) {
+    if (palette) palette->Destroy();
+    return nullptr;
+  }
+  if (!palette) OpenColorPalette(palette, nullptr);
+  return palette;
+}
 void CloseReliefViewer() { DocEditLog("relief viewer closed"); }
 
 void* LoadResourceCursor(int resourceId) {

@@ -7,8 +7,9 @@
 // - the text bar (text/textbar.h): "bar refreshAll", "bar refresh";
 // - the main frame and the colour windows (shell/mainframe.h), the application state
 //   (shell/draftaapp.h): "frame togglePointBar", "frame pointReadBar <0|1>", "frame switch <old>
-//   <new>", "palette colours <n>", "cam colours <n>", "relief viewer closed", "cursor <id>",
-//   "system cursor <name>"; the flags they answer come from DocEditStandIns();
+//   <new>", "cam colours <n>", "relief viewer closed", "cursor <id>",
+//   "system cursor <name>"; the flags they answer come from DocEditStandIns(); the colour
+//   palette that GetColorPalette answers while paletteOpen is set is the real window;
 // - the document's text commands: "discard <length>" (answers null for a length of at most 1),
 //   "command 33103", "command 33161"; GetVyqParagraph answers DocEditStandIns().autoText;
 // - the text style's SetUndefined and Apply, over the fields the style declares.
