@@ -34,15 +34,5 @@ BOOL CGridDlg::OnInitDialog() {
 }
 
 void CGridDlg::DoDataExchange(CDataExchange* pDX) {
-  DDX_Length(pDX, IDC_GRID_START_X, m_originX);
-  DDX_Length(pDX, IDC_GRID_START_Y, m_originY);
-  DDX_Length(pDX, IDC_GRID_START_Z, m_originZ);
-  DDX_Length(pDX, IDC_GRID_STEP_X, m_stepX);
-  DDV_Length(pDX, m_stepX, 0.0, 1e11);
-  DDX_Length(pDX, IDC_GRID_STEP_Y, m_stepY);
-  DDV_Length(pDX, m_stepY, 0.0, 1e11);
-  DDX_Length(pDX, IDC_GRID_STEP_Z, m_stepZ);
-  DDV_Length(pDX, m_stepZ, 0.0, 1e11);
-  DDX_Check(pDX, IDC_GRID_ENABLED, m_enabled);
-  DDX_Check(pDX, IDC_GRID_VISIBLE, m_visible);
+  ExchangeGridFields(pDX, m_originX, m_originY, m_originZ, m_stepX, m_stepY, m_stepZ, m_enabled, m_visible);
 }

@@ -69,8 +69,7 @@ BOOL CMaterialDlg::OnInitDialog() {
 }
 
 void CMaterialDlg::DoDataExchange(CDataExchange* pDX) {
-  ExchangeMaterialLengths(pDX, m_width, m_height, m_depth, m_right, m_left, m_bottom, m_top, m_depthTop,
-                          m_depthBottom, m_zeroX, m_zeroY, m_zeroZ);
+  ExchangeMaterialLengths(pDX, m_material);
   DDX_CBIndex(pDX, IDC_MATDLG_UNIT, m_unitIndex);
   DDX_Check(pDX, IDC_MATDLG_ADJUST, m_adjustComposition);
   DDX_Check(pDX, IDC_MATDLG_KEEP_RATIO, m_keepRatio);
@@ -78,22 +77,23 @@ void CMaterialDlg::DoDataExchange(CDataExchange* pDX) {
 
 void CMaterialDlg::OnFieldLeft(int id) {
   if (!GetDialog() || !UpdateData(TRUE)) return;
-  if (id == IDC_MATF_HEIGHT) m_top = m_bottom = m_height * m_ratioHeight;
-  else m_right = m_left = m_width * m_ratioWidth;
+  MaterialLengths& m = m_material;
+  if (id == IDC_MATF_HEIGHT) m.top = m.bottom = m.height * m_ratioHeight;
+  else m.right = m.left = m.width * m_ratioWidth;
   UpdateData(FALSE);
 }
 
 void CMaterialDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
   OptionsDefaultMachineSize(&m_machineX, &m_machineY, &m_machineZ);
-  if (m_width > m_machineX || m_height > m_machineY) {
+  if (m_material.width > m_machineX || m_material.height > m_machineY) {
     const std::string text = OptionsString(
         257,
         "The material definition is greater than the default machine area.\n Do you want I adjust for you the material ?");
     if (AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES) {
       // Only the sizes that were compared are fitted: the depth stays as the user gave it.
-      m_width = m_machineX;
-      m_height = m_machineY;
+      m_material.width = m_machineX;
+      m_material.height = m_machineY;
       UpdateData(FALSE);
       return;
     }

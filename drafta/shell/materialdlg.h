@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "kxdialog.h"
-#include "shell/unitvalues.h"
+#include "shell/optionsmaterial.h"
 
 class FieldLeaveWatch;
 
@@ -29,10 +29,7 @@ class CMaterialDlg : public KxDialog {
   // (the dialog then stays open); otherwise the two switches are stored and the dialog closes.
   void OnOK() override;
 
-  CLengthValue m_width, m_height, m_depth;
-  CLengthValue m_right, m_left, m_bottom, m_top;
-  CLengthValue m_depthTop, m_depthBottom;
-  CLengthValue m_zeroX, m_zeroY, m_zeroZ;
+  MaterialLengths m_material;
   int m_unitIndex = -1;
   int m_adjustComposition = 0;
   int m_keepRatio = 0;

@@ -2,6 +2,7 @@
 #include "shell/optionsmaterial.h"
 
 #include <cmath>
+#include <utility>
 
 #include "objects/support.h"
 #include "shell/optionsfields.h"
@@ -48,33 +49,52 @@ bool Near(double a, double b) { return std::fabs(a - b) < kSame; }
 
 }  // namespace
 
-void ExchangeMaterialLengths(CDataExchange* pDX, CLengthValue& width, CLengthValue& height, CLengthValue& depth,
-                             CLengthValue& right, CLengthValue& left, CLengthValue& bottom, CLengthValue& top,
-                             CLengthValue& depthTop, CLengthValue& depthBottom, CLengthValue& zeroX,
-                             CLengthValue& zeroY, CLengthValue& zeroZ) {
+void ExchangeMaterialLengths(CDataExchange* pDX, MaterialLengths& m) {
   // A material of no or negative height would turn its box and margins inside out, so the
   // height has the same lower bound as the width and the depth.
-  DDX_Length(pDX, IDC_MATF_WIDTH, width);
-  DDV_Length(pDX, width, 1e-100, 1e11);
-  DDX_Length(pDX, IDC_MATF_HEIGHT, height);
-  DDV_Length(pDX, height, 1e-100, 1e11);
-  DDX_Length(pDX, IDC_MATF_DEPTH, depth);
-  DDV_Length(pDX, depth, 1e-100, 1e11);
-  DDX_Length(pDX, IDC_MATF_RIGHT, right);
-  DDV_Length(pDX, right, 0.0, 1e11);
-  DDX_Length(pDX, IDC_MATF_LEFT, left);
-  DDV_Length(pDX, left, 0.0, 1e11);
-  DDX_Length(pDX, IDC_MATF_BOTTOM, bottom);
-  DDV_Length(pDX, bottom, 0.0, 1e11);
-  DDX_Length(pDX, IDC_MATF_TOP, top);
-  DDV_Length(pDX, top, 0.0, 1e11);
-  DDX_Length(pDX, IDC_MATF_DEPTH_TOP, depthTop);
-  DDV_Length(pDX, depthTop, 0.0, 1e11);
-  DDX_Length(pDX, IDC_MATF_DEPTH_BOTTOM, depthBottom);
-  DDV_Length(pDX, depthBottom, 0.0, 1e11);
-  DDX_Length(pDX, IDC_MATF_ZERO_X, zeroX);
-  DDX_Length(pDX, IDC_MATF_ZERO_Y, zeroY);
-  DDX_Length(pDX, IDC_MATF_ZERO_Z, zeroZ);
+  DDX_Length(pDX, IDC_MATF_WIDTH, m.width);
+  DDV_Length(pDX, m.width, 1e-100, 1e11);
+  DDX_Length(pDX, IDC_MATF_HEIGHT, m.height);
+  DDV_Length(pDX, m.height, 1e-100, 1e11);
+  DDX_Length(pDX, IDC_MATF_DEPTH, m.depth);
+  DDV_Length(pDX, m.depth, 1e-100, 1e11);
+  const std::pair<int, CLengthValue*> borders[] = {{IDC_MATF_RIGHT, &m.right},        {IDC_MATF_LEFT, &m.left},
+                                                   {IDC_MATF_BOTTOM, &m.bottom},      {IDC_MATF_TOP, &m.top},
+                                                   {IDC_MATF_DEPTH_TOP, &m.depthTop}, {IDC_MATF_DEPTH_BOTTOM, &m.depthBottom}};
+  for (auto [id, value] : borders) {
+    DDX_Length(pDX, id, *value);
+    DDV_Length(pDX, *value, 0.0, 1e11);
+  }
+  DDX_Length(pDX, IDC_MATF_ZERO_X, m.zeroX);
+  DDX_Length(pDX, IDC_MATF_ZERO_Y, m.zeroY);
+  DDX_Length(pDX, IDC_MATF_ZERO_Z, m.zeroZ);
+}
+
+void MaterialLengths::ReadFrom(CSupport& material) {
+  double x0, y0, z0, w, h, d, a, b;
+  material.GetDimensions(&x0, &y0, &z0, &w, &h, &d);
+  zeroX = x0;
+  zeroY = y0;
+  zeroZ = z0;
+  width = w;
+  height = h;
+  depth = d;
+  material.GetMarginsX(&a, &b);
+  left = a;
+  right = b;
+  material.GetMarginsY(&a, &b);
+  bottom = a;
+  top = b;
+  material.GetMarginsZ(&a, &b);
+  depthTop = a;
+  depthBottom = b;
+}
+
+void MaterialLengths::WriteTo(CSupport& material) const {
+  material.SetDimensions(zeroX, zeroY, zeroZ, width, height, depth);
+  material.SetMarginsX(left, right);
+  material.SetMarginsY(bottom, top);
+  material.SetMarginsZ(depthTop, depthBottom);
 }
 
 // ---- simplified page --------------------------------------------------------------------------
@@ -87,17 +107,15 @@ CWOptions98Material::~CWOptions98Material() = default;
 
 BOOL CWOptions98Material::OnInitDialog() {
   CSupport material;  // the stored default
-  double x0, y0, z0, width, height, thickness, a, b;
-  material.GetDimensions(&x0, &y0, &z0, &width, &height, &thickness);
-  m_width = width;
-  m_height = height;
-  m_thickness = thickness;
-  material.GetMarginsX(&a, &b);
-  m_left = a;
-  m_right = b;
-  material.GetMarginsY(&a, &b);
-  m_bottom = a;
-  m_top = b;
+  MaterialLengths stored;
+  stored.ReadFrom(material);
+  m_width = stored.width;
+  m_height = stored.height;
+  m_thickness = stored.depth;
+  m_left = stored.left;
+  m_right = stored.right;
+  m_bottom = stored.bottom;
+  m_top = stored.top;
   m_autoMargins = 0;
   m_sameMargins = 0;
   if (Near(m_top, m_left) && Near(m_bottom, m_left) && Near(m_right, m_left)) m_sameMargins = 1;
@@ -204,39 +222,17 @@ CWOptions98MaterialFull::~CWOptions98MaterialFull() = default;
 
 BOOL CWOptions98MaterialFull::OnInitDialog() {
   CSupport material;
-  double x0, y0, z0, width, height, depth, a, b;
-  material.GetDimensions(&x0, &y0, &z0, &width, &height, &depth);
-  m_zeroX = x0;
-  m_zeroY = y0;
-  m_zeroZ = z0;
-  m_width = width;
-  m_height = height;
-  m_depth = depth;
-  material.GetMarginsX(&a, &b);
-  m_left = a;
-  m_right = b;
-  material.GetMarginsY(&a, &b);
-  m_bottom = a;
-  m_top = b;
-  material.GetMarginsZ(&a, &b);
-  m_depthTop = a;
-  m_depthBottom = b;
+  m_material.ReadFrom(material);
   m_watch->Watch(this, IDC_MATF_WIDTH);
   m_watch->Watch(this, IDC_MATF_HEIGHT);
   return KxPropertyPage::OnInitDialog();
 }
 
-void CWOptions98MaterialFull::DoDataExchange(CDataExchange* pDX) {
-  ExchangeMaterialLengths(pDX, m_width, m_height, m_depth, m_right, m_left, m_bottom, m_top, m_depthTop,
-                          m_depthBottom, m_zeroX, m_zeroY, m_zeroZ);
-}
+void CWOptions98MaterialFull::DoDataExchange(CDataExchange* pDX) { ExchangeMaterialLengths(pDX, m_material); }
 
 void CWOptions98MaterialFull::OnOK() {
   CSupport material;
-  material.SetDimensions(m_zeroX, m_zeroY, m_zeroZ, m_width, m_height, m_depth);
-  material.SetMarginsX(m_left, m_right);
-  material.SetMarginsY(m_bottom, m_top);
-  material.SetMarginsZ(m_depthTop, m_depthBottom);
+  m_material.WriteTo(material);
   material.SaveDefaults();
   KxPropertyPage::OnOK();
 }

@@ -9,6 +9,7 @@
 #include "kxdialog.h"
 #include "shell/unitvalues.h"
 
+class CSupport;
 class FieldLeaveWatch;
 
 enum : int {
@@ -41,6 +42,18 @@ enum : int {
 // width at the left and right.
 inline constexpr double kAutoMarginHeightRatio = 0.15;
 inline constexpr double kAutoMarginWidthRatio = 0.1;
+
+// The twelve lengths of a material (metres), as the full page and the material dialog edit them.
+struct MaterialLengths {
+  CLengthValue width, height, depth;
+  CLengthValue right, left, bottom, top;
+  CLengthValue depthTop, depthBottom;  // the depth margins
+  CLengthValue zeroX, zeroY, zeroZ;    // the zero point (the material's origin)
+
+  // From and to a material object.
+  void ReadFrom(CSupport& material);
+  void WriteTo(CSupport& material) const;
+};
 
 class CWOptions98Material : public KxPropertyPage {
  public:
@@ -82,10 +95,7 @@ class CWOptions98MaterialFull : public KxPropertyPage {
   // Stores the material as the default of new documents.
   void OnOK() override;
 
-  CLengthValue m_width, m_height, m_depth;
-  CLengthValue m_right, m_left, m_bottom, m_top;
-  CLengthValue m_depthTop, m_depthBottom;
-  CLengthValue m_zeroX, m_zeroY, m_zeroZ;
+  MaterialLengths m_material;
 
  private:
   std::unique_ptr<FieldLeaveWatch> m_watch;
@@ -94,7 +104,4 @@ class CWOptions98MaterialFull : public KxPropertyPage {
 // The data exchange of the material's twelve lengths with their range checks, shared by the full
 // page and the material dialog: width, height and depth above 0, borders 0 or more, each at most
 // 1e11 metres.
-void ExchangeMaterialLengths(CDataExchange* pDX, CLengthValue& width, CLengthValue& height, CLengthValue& depth,
-                             CLengthValue& right, CLengthValue& left, CLengthValue& bottom, CLengthValue& top,
-                             CLengthValue& depthTop, CLengthValue& depthBottom, CLengthValue& zeroX,
-                             CLengthValue& zeroY, CLengthValue& zeroZ);
+void ExchangeMaterialLengths(CDataExchange* pDX, MaterialLengths& m);

@@ -3,6 +3,7 @@
 
 #include <QtWidgets/QWidget>
 #include <string>
+#include <utility>
 
 #include "objects/grille.h"
 #include "shell/installservices.h"
@@ -326,18 +327,23 @@ BOOL CWOptions98Grid::OnInitDialog() {
   return KxPropertyPage::OnInitDialog();
 }
 
+void ExchangeGridFields(CDataExchange* pDX, CLengthValue& originX, CLengthValue& originY, CLengthValue& originZ,
+                        CLengthValue& stepX, CLengthValue& stepY, CLengthValue& stepZ, int& enabled, int& visible) {
+  DDX_Length(pDX, IDC_GRID_START_X, originX);
+  DDX_Length(pDX, IDC_GRID_START_Y, originY);
+  DDX_Length(pDX, IDC_GRID_START_Z, originZ);
+  const std::pair<int, CLengthValue*> steps[] = {{IDC_GRID_STEP_X, &stepX}, {IDC_GRID_STEP_Y, &stepY},
+                                                 {IDC_GRID_STEP_Z, &stepZ}};
+  for (auto [id, step] : steps) {
+    DDX_Length(pDX, id, *step);
+    DDV_Length(pDX, *step, 0.0, 1e11);
+  }
+  DDX_Check(pDX, IDC_GRID_ENABLED, enabled);
+  DDX_Check(pDX, IDC_GRID_VISIBLE, visible);
+}
+
 void CWOptions98Grid::DoDataExchange(CDataExchange* pDX) {
-  DDX_Length(pDX, IDC_GRID_START_X, m_originX);
-  DDX_Length(pDX, IDC_GRID_START_Y, m_originY);
-  DDX_Length(pDX, IDC_GRID_START_Z, m_originZ);
-  DDX_Length(pDX, IDC_GRID_STEP_X, m_stepX);
-  DDV_Length(pDX, m_stepX, 0.0, 1e11);
-  DDX_Length(pDX, IDC_GRID_STEP_Y, m_stepY);
-  DDV_Length(pDX, m_stepY, 0.0, 1e11);
-  DDX_Length(pDX, IDC_GRID_STEP_Z, m_stepZ);
-  DDV_Length(pDX, m_stepZ, 0.0, 1e11);
-  DDX_Check(pDX, IDC_GRID_ENABLED, m_enabled);
-  DDX_Check(pDX, IDC_GRID_VISIBLE, m_visible);
+  ExchangeGridFields(pDX, m_originX, m_originY, m_originZ, m_stepX, m_stepY, m_stepZ, m_enabled, m_visible);
 }
 
 void CWOptions98Grid::OnOK() {

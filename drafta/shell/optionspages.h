@@ -126,6 +126,11 @@ class CWOptions98Colors : public KxPropertyPage {
   static const int kLineComboIds[kLineCombos];
 };
 
+// The exchange of a grid's origin, steps (0 to 1e11 metres) and two switches, shared by the Grid
+// page and the grid dialog.
+void ExchangeGridFields(CDataExchange* pDX, CLengthValue& originX, CLengthValue& originY, CLengthValue& originZ,
+                        CLengthValue& stepX, CLengthValue& stepY, CLengthValue& stepZ, int& enabled, int& visible);
+
 class CWOptions98Grid : public KxPropertyPage {
  public:
   CWOptions98Grid();

@@ -68,8 +68,9 @@ int RunOptionsCommand(CDraftaDoc* doc, const std::function<int(CWOptions98Sheet&
   LoadComputationParameters();
 
   CWOptions98General& general = sheet.m_general;
-  general.m_sound = static_cast<int>(qv::GetProfileInt("SOUND", "SOUND", 1));
-  general.m_autoSave = static_cast<UINT>(autoSave);
+  // A hand-edited profile may hold anything: the switch is on or off, the minutes never negative.
+  general.m_sound = qv::GetProfileInt("SOUND", "SOUND", 1) != 0 ? 1 : 0;
+  general.m_autoSave = static_cast<UINT>(autoSave < 0 ? 0 : autoSave);
   CUndoStack* undo = doc->GetUndoStack();
   if (undo) general.m_undoLevel = static_cast<UINT>(undo->GetUndoLevel());
   general.m_unitIndex = GetGlobalUnit();

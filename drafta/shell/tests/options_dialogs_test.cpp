@@ -141,9 +141,9 @@ TEST_F(GuideDialog, AnEmptyContainerOffersAddAndCloseOnly) {
 class MaterialDialog : public SettingDialogs {
  protected:
   void Fill(CMaterialDlg& dlg, double w, double h) {
-    dlg.m_width = w;
-    dlg.m_height = h;
-    dlg.m_depth = 0.01;
+    dlg.m_material.width = w;
+    dlg.m_material.height = h;
+    dlg.m_material.depth = 0.01;
   }
 };
 
@@ -176,14 +176,14 @@ TEST_F(MaterialDialog, TheMachineTableLimitsTheMaterialStrictly) {
     dlg.OnOK();
   });
   EXPECT_EQ(r, IDOK);
-  EXPECT_EQ(dlg.m_width.GetValue(), 0.3);
-  EXPECT_EQ(dlg.m_depth.GetValue(), 0.01);
+  EXPECT_EQ(dlg.m_material.width.GetValue(), 0.3);
+  EXPECT_EQ(dlg.m_material.depth.GetValue(), 0.01);
   // Answering No keeps the larger material.
   CMaterialDlg no;
   Fill(no, 0.5, 0.1);
   boxes.Answer(IDNO);
   EXPECT_EQ(qv::ui::RunModal(no, [&] { no.OnOK(); }), IDOK);
-  EXPECT_EQ(no.m_width.GetValue(), 0.5);
+  EXPECT_EQ(no.m_material.width.GetValue(), 0.5);
 }
 
 TEST_F(MaterialDialog, LeavingTheSizesRecomputesTheBordersAndTheSwitchesAreStored) {

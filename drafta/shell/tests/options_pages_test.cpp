@@ -155,6 +155,24 @@ TEST_F(OptionsPages, GridPageStoresTheDefaultOfNewDocuments) {
   });
 }
 
+TEST_F(OptionsPages, GridPageWithADamagedDefaultShowsNoStepAndStoresWhatIsEntered) {
+  Put("Grille", "PX", "abc");
+  Put("Grille", "Actif", "1");
+  CWOptions98Grid page;
+  RunPage(page, [&](CPropertySheet& sheet) {
+    EXPECT_EQ(TextOf(page, IDC_GRID_STEP_X), "0.000 mm");
+    EXPECT_FALSE(optionstest::Checked(page, IDC_GRID_ENABLED));  // a grid without a step is off
+    Type(page, IDC_GRID_STEP_X, "3");
+    Click(page, IDC_GRID_ENABLED);
+    sheet.PressButton(PSBTN_OK);
+  });
+  CGrille stored;
+  double x, y, z;
+  stored.GetSteps(x, y, z);
+  EXPECT_DOUBLE_EQ(x, 0.003);
+  EXPECT_EQ(stored.IsActive(), 1);
+}
+
 TEST_F(OptionsPages, CalculParametersShowTheBlockAndStoreWhatIsEntered) {
   LoadComputationParameters();
   CWOptions98Calcul page;

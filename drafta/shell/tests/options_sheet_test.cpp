@@ -162,6 +162,18 @@ TEST_F(OptionsCommand, TheGeneralPageShowsTheProgramAndOKWritesItBack) {
   EXPECT_EQ(OptionsState().handOver.size(), 10u);
 }
 
+TEST_F(OptionsCommand, DamagedGeneralValuesAreShownClean) {
+  Put("SOUND", "SOUND", "7");
+  Put("Options", "AutoSave", "-5");
+  Run([&](CWOptions98Sheet& sheet) {
+    EXPECT_TRUE(optionstest::Checked(sheet.m_general, IDC_GEN_SOUND));
+    EXPECT_EQ(TextOf(sheet.m_general, IDC_GEN_AUTOSAVE), "0");
+    sheet.PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(Get("SOUND", "SOUND"), "1");
+  EXPECT_EQ(Get("Options", "AutoSave"), "0");
+}
+
 TEST_F(OptionsCommand, CancelWritesNothingAndGivesTheDisplayUnitBack) {
   const std::string before = root.read("CONFIG/DRAFTA.INI");
   Run([&](CWOptions98Sheet& sheet) {
