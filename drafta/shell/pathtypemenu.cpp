@@ -151,8 +151,10 @@ int GetKindLabelStringId(int index) {
 
 std::string GetKindLabelText(int index) {
   if (index < 0 || index >= kKindLabelCount) return std::string();
+  // The program's own string table, whatever module is current.
   std::string text;
-  if (qv::ui::FindString(static_cast<unsigned>(kKindLabels[index].stringId), text)) return text;
+  qv::ui::EnsureModuleStrings("DRAFTA");
+  if (qv::ui::FindModuleString("DRAFTA", static_cast<unsigned>(kKindLabels[index].stringId), text)) return text;
   return kKindLabels[index].text;
 }
 

@@ -36,7 +36,7 @@ class ProgressFrame : public QWidget {
     dc.fillRect(0, 0, 1, h, Qt::black);
     dc.fillRect(w - 1, 0, 1, h, Qt::black);
     if (m_fraction < 0) return;
-    const int barEnd = static_cast<int>(w * m_fraction + 0 - 1);
+    const int barEnd = static_cast<int>(w * m_fraction - 1);
     if (barEnd > 1) dc.fillRect(QRect(QPoint(1, 1), QPoint(barEnd - 1, h - 2)), QColor(0, 0, 192));
     if (w - 1 > barEnd) dc.fillRect(QRect(QPoint(barEnd, 1), QPoint(w - 2, h - 2)), Qt::white);
     char text[32];

@@ -10,6 +10,7 @@
 
 #include "shell/pathtypemenu.h"
 #include "ui/app.h"
+#include "ui/stringtable.h"
 
 namespace {
 
@@ -73,6 +74,17 @@ TEST_F(KindMenu, EmptyTextsAndFilteredGroupsAddNothing) {
   // Nor between two groups when the second adds nothing.
   auto menu = Menu("(4,-2,-5){(3,7,7){}}(13,-2,-6){(25,19,19){}}(21,-2,-7){(22,14,14){}}", false);
   EXPECT_EQ(Entries(*menu), (std::vector<std::string>{"Laser 286", "-"}));
+}
+
+TEST_F(KindMenu, LabelsComeFromTheProgramsStringTable) {
+  qv::ui::EnsureModuleStrings("DRAFTA");
+  qv::ui::StringTable table;
+  table.Set(286, "Laser (translated)");
+  qv::ui::RegisterModuleStrings("DRAFTA", table, qv::ui::StringTable());
+  auto menu = Menu("(3,7,7){}(24,18,18){}", true);
+  qv::ui::EnsureModuleStrings("DRAFTA", qv::ui::kFallbackLanguage);  // the program's table again
+  // A label the table lacks keeps its English text.
+  EXPECT_EQ(Entries(*menu), (std::vector<std::string>{"Laser (translated) 286", "Laser 3D 659"}));
 }
 
 TEST_F(KindMenu, LabelsOutsideTheTableAddNoEntry) {
