@@ -30,10 +30,10 @@ const qv::ui::ControlSpec kStartupControls[] = {
     {CStartupWnd::kPlaceholderId, Ctl::Static, "", nullptr, nullptr, qv::ui::kHidden},
     {-1, Ctl::Static, "This program is protected by copyright law and international treaties."},
     {-1, Ctl::Static, "It is licensed, not sold, under the terms of its licence agreement."},
-    {-1, Ctl::Static, "Copying or distributing it, or any part of it, without permission"},
-    {-1, Ctl::Static, "may result in civil and criminal penalties."},
-    {-1, Ctl::Static, "Machine output must be checked before it runs on a machine:"},
-    {-1, Ctl::Static, "the user is responsible for the tools, the material and the machine."},
+    {-1, Ctl::Static, "Copying or distributing it without permission is prohibited."},
+    {-1, Ctl::Static, "Machine output must be checked before it runs on a machine."},
+    {-1, Ctl::Static, "The user is responsible for the tools, the material and the machine."},
+    {-1, Ctl::Static, "Read the machine's manual before engraving or milling."},
 };
 const qv::ui::DialogTemplate kStartupTemplate{CStartupWnd::kTemplateId, "", kStartupControls};
 
@@ -111,6 +111,8 @@ BOOL CStartupWnd::OnInitDialog() {
   KxDialog::OnInitDialog();
   if (QDialog* window = GetDialog()) {
     window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // Wide enough for the notice lines to stand on one line each.
+    window->setMinimumWidth(480);
     window->adjustSize();
     const QWidget* over = window->parentWidget();
     QRect area = over ? over->frameGeometry() : QRect();
