@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-liberation2 fonts-freefont-ttf fonts-urw-base35 fonts-crosextra-carlito fonts-crosextra-caladea
   fonts-linuxlibertine fonts-open-sans
   fonts-dejavu fonts-liberation hershey-fonts-data hunspell-fr hunspell-de-de libharfbuzz-dev
+  qt6-multimedia-dev
 )
 
 missing=()
