@@ -400,10 +400,12 @@ void CFindFileDlg::OnCopyOrMove(bool move) {
   bool changed = false;
   for (const auto& [from, to] : outcome.done) {
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const FindFileEntry& e) { return e.path == from; });
-    if (it == m_entries.end() || !IsDrawingName(NameOf(to))) continue;
-    if (move) {
+    if (it == m_entries.end()) continue;
+    if (move && !IsDrawingName(NameOf(to))) {
+      m_entries.erase(it);  // moved under another kind of name: no drawing any more
+    } else if (move) {
       it->path = to;
-    } else {
+    } else if (IsDrawingName(NameOf(to))) {
       FindFileEntry copy;
       copy.path = to;
       ReadEntryHeader(copy);

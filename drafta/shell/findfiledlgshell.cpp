@@ -97,6 +97,8 @@ bool Destinations(const std::vector<std::string>& sources, const std::string& fo
     }
     return false;
   };
+  // Two files that the mask gives one name keep it whatever the suffix.
+  if (std::set<std::string>(names.begin(), names.end()).size() != names.size()) return false;
   std::vector<std::string> chosen = names;
   for (long n = 2; collide(chosen); ++n) {
     if (n > 100000) return false;

@@ -81,7 +81,7 @@ class FindFile : public ::testing::Test {
   }
 
   ShellTestRoot root_;
-  TempFolder tmp_;
+  TempFolder tmp_{true};
   std::string a_;
 };
 
@@ -249,6 +249,35 @@ TEST_F(FindFile, MoveRenamesTheLineAndAFailedMoveChangesNothing) {
   EXPECT_EQ(dlg.m_entries.size(), 3u);
 }
 
+TEST_F(FindFile, AMoveUnderAnotherKindOfNameTakesTheLineAwayAndOneNameForTwoFilesIsRefused) {
+  CFindFileDlg dlg;
+  const std::string a = fs::canonical(a_).string();
+  qv::ui::MessageBoxRecorder boxes;
+  qv::ui::RunModal(dlg, [&] {
+    Select(dlg, RowOf(dlg, a + "/PLATE.KXD"));
+    {
+      // PLATE.KXD and PLATE.BAK cannot both become PLATE.OLD.
+      qv::ui::NextModal move([&](QWidget* w) { AnswerNewPath(w, a + "/PLATE.OLD"); });
+      Click(dlg, CFindFileDlg::IDC_MOVE);
+    }
+    Select(dlg, RowOf(dlg, a + "/dial.kxd"));
+    qv::ui::NextModal move([&](QWidget* w) {
+      const auto edits = w->findChildren<QLineEdit*>();
+      edits[0]->setText(QString::fromStdString(a + "/dial.kxd"));
+      AnswerNewPath(w, a + "/dial.old");
+    });
+    Click(dlg, CFindFileDlg::IDC_MOVE);
+    dlg.EndDialog(IDCANCEL);
+  });
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Last().text.find("could not be moved"), std::string::npos);
+  EXPECT_TRUE(fs::exists(a + "/PLATE.KXD"));
+  EXPECT_TRUE(fs::exists(a + "/PLATE.BAK"));
+  EXPECT_TRUE(fs::exists(a + "/dial.old"));
+  EXPECT_EQ(RowOf(dlg, a + "/dial.kxd"), -1);
+  EXPECT_EQ(dlg.m_entries.size(), 2u);
+}
+
 TEST_F(FindFile, EraseSendsTheDrawingAndItsCompanionsToTheTrash) {
   CFindFileDlg dlg;
   const std::string a = fs::canonical(a_).string();
@@ -330,7 +359,7 @@ TEST(FilesShellMasks, MatchAndMapLikeTheShell) {
 }
 
 TEST(FilesShellOps, NoMatchAndDeclinedTrashChangeNothing) {
-  TempFolder tmp;
+  TempFolder tmp(true);
   filestest::WriteText(tmp.file("K.KXD"), "k");
   qv::ui::MessageBoxRecorder boxes;
   boxes.Answer(IDOK);

@@ -62,13 +62,17 @@ inline std::string ReadText(const std::string& path) {
   return s.str();
 }
 
-// A fresh folder under the temporary folder; HOME and XDG_DATA_HOME point into it while the
-// object lives, so that a file sent to the Trash lands in <folder>/data/Trash.
+// A fresh folder under the temporary folder. With `withTrash`, HOME and XDG_DATA_HOME point into
+// it while the object lives, so that a file sent to the Trash lands in <folder>/data/Trash; the
+// file dialog tests leave HOME alone (the toolkit keeps the path of its settings file once it
+// has used it).
 class TempFolder {
  public:
-  TempFolder() {
+  explicit TempFolder(bool withTrash = false) {
     std::string pattern = qv::TempFolder() + "/qvfilesXXXXXX";
     if (mkdtemp(pattern.data())) root_ = pattern;
+    if (!withTrash) return;
+    redirected_ = true;
     Keep("HOME", home_, hadHome_);
     Keep("XDG_DATA_HOME", data_, hadData_);
     std::filesystem::create_directories(root_ + "/home");
@@ -77,8 +81,10 @@ class TempFolder {
     setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
   }
   ~TempFolder() {
-    Restore("HOME", home_, hadHome_);
-    Restore("XDG_DATA_HOME", data_, hadData_);
+    if (redirected_) {
+      Restore("HOME", home_, hadHome_);
+      Restore("XDG_DATA_HOME", data_, hadData_);
+    }
     std::error_code ec;
     if (!root_.empty()) std::filesystem::remove_all(root_, ec);
   }
@@ -100,7 +106,7 @@ class TempFolder {
     else unsetenv(name);
   }
   std::string root_, home_, data_;
-  bool hadHome_ = false, hadData_ = false;
+  bool hadHome_ = false, hadData_ = false, redirected_ = false;
 };
 
 }  // namespace filestest
