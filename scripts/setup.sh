@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-linuxlibertine fonts-open-sans
   fonts-dejavu fonts-liberation hershey-fonts-data hunspell-fr hunspell-de-de libharfbuzz-dev
   xvfb xauth xdotool imagemagick
+  qt6-multimedia-dev
 )
 
 missing=()

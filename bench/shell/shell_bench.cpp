@@ -50,12 +50,14 @@ std::string PrivateRoot() {
 void BM_Ours(benchmark::State& state) {
   qv::SetInstallRoot(PrivateRoot());
   setenv("XDG_STATE_HOME", (PrivateRoot() + "/state").c_str(), 1);
+  // "-nologo": no start-up window to wait on (a user's key would end it).
   static char name[] = "Drafta";
-  static char* argv[] = {name, nullptr};
+  static char nologo[] = "-nologo";
+  static char* argv[] = {name, nologo, nullptr};
   for (auto _ : state) {
     {
       CDraftaApp app;
-      app.SetArguments(1, argv);
+      app.SetArguments(2, argv);
       if (!app.InitInstance()) {
         state.SkipWithError("the program did not start");
         break;

@@ -15,6 +15,7 @@
 #include "objects/travail.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
+#include "shell/draftaapicurrent.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "ui/dialog.h"
@@ -58,6 +59,7 @@ CDraftaDoc::CDraftaDoc()
 }
 
 CDraftaDoc::~CDraftaDoc() {
+  ForgetCurrentDocument(this);
   LastDocumentMode = m_nMode;
   delete m_pRichEdit;
   m_pRichEdit = nullptr;

@@ -324,6 +324,8 @@ class CDraftaDoc : public CDocument {
   // Inserts the UTF-16 text (null-terminated) at the text cursor of the edited paragraph as one
   // undo step ": Character insertion" (string 16064).
   void InsertCharacters(const char16_t* text);
+  // Gives the selected objects, or the edited curve or text, the colour as one undo step.
+  void SetSelectionColor(DWORD colour);  // a COLORREF
 
  private:
   // The active view's canvas, or null.

@@ -9,7 +9,11 @@
 #include "afx/exceptions.h"
 #include "cam/colorsandparams.h"
 #include "document/draftadoc.h"
+#include "objects/obbrep.h"
+#include "objects/surface.h"
 #include "parampcr.h"
+#include "pathrainit.h"
+#include "vbitmap.h"
 #include "shell/colorpalette.h"
 #include "shell/mainframe.h"
 #include "tools/canvastool.h"
@@ -55,7 +59,6 @@ void CColorsAndParams::Serialize(CArchive& ar) {
 }
 
 void CCamColorWnd::ShowColours(CPtrList&) {}
-void CColorPalette::ShowColours(CPtrList&) {}
 
 // ---- the document's CAM and text commands
 
@@ -79,3 +82,67 @@ void CDrawCanvas::DispatchToolEvent(int, int) {}
 void CDrawCanvas::DropFeedback() {}
 QWidget* CDrawCanvas::GetWindow() { return nullptr; }
 void CDrawCanvas::SetIgnoreNextClick() {}
+
+// ---- the selection's colour (document command of a later issue) and the canvas input lock
+
+void CDraftaDoc::SetSelectionColor(DWORD) { NotAvailable("Colouring the selection"); }
+void CDrawCanvas::LockInput() {}
+
+// ---- the CAM plug-in's computation parameters: no plug-in to hand them to.
+
+void PATHRAKxInitEpsilon(T_stEpsilon*, double) {}
+void PATHRAKxInitCalcPar(T_stCalcul*, double) {}
+void PATHRAKxInitTypeTriage(int) {}
+void PATHRAKxInitTypeSoudure(int) {}
+void PATHRAKxInitParamGamme(double, double, double) {}
+
+// ---- reliefs, surfaces and solids: objects that hold nothing. Only plug-ins build them, and
+// none exists yet; their classes are not registered with the archive, so a drawing that holds
+// one is refused when it is read.
+
+class ZmVectoriel {};
+
+IMPLEMENT_DYNCREATE(CVbitmap, CObDraftaFin)
+CVbitmap::CVbitmap() = default;
+CVbitmap::~CVbitmap() = default;
+CObDrafta* CVbitmap::Clone() { return new CVbitmap; }
+void CVbitmap::UpdateBox() { m_flags = 0; }
+void CVbitmap::Set(double, double, double, double, int, int, const float*) {}
+ZmVectoriel& CVbitmap::GetZMap() {
+  static ZmVectoriel none;
+  return none;
+}
+int CVbitmap::GetNbX() const { return 0; }
+int CVbitmap::GetNbY() const { return 0; }
+float* CVbitmap::GetCell(int, int) { return nullptr; }
+CVect3D CVbitmap::GetCellPoint(int, int) { return CVect3D(); }
+double CVbitmap::GetColumnX(int) const { return 0.0; }
+double CVbitmap::GetRowY(int) const { return 0.0; }
+void CVbitmap::SetPixel(int, int, float) {}
+void CVbitmap::SetPixelAt(double, double, double) {}
+void CVbitmap::Line(double, double, double, double, double, double) {}
+void FillGridTriangle(ZmVectoriel&, int, int, double, int, int, double, int, int, double) {}
+
+IMPLEMENT_DYNCREATE(CObBrep, CObDraftaFin)
+CObBrep::CObBrep() = default;
+CObBrep::~CObBrep() = default;
+CObDrafta* CObBrep::Clone() { return new CObBrep; }
+void CObBrep::SetColor(COLORREF) {}
+COLORREF CObBrep::GetColor() { return static_cast<COLORREF>(-1); }
+void CObBrep::UpdateBox() { m_flags = 0; }
+void CObBrep::SetBrep(const IwBrep*, int) {}
+IwBrep* CObBrep::GetBrep() { return nullptr; }
+void CObBrep::SetTolerance(double, int) {}
+int CObBrep::IsUntrimmed() { return 0; }
+
+IMPLEMENT_DYNCREATE(CSurface, CObDraftaFin)
+CSurface::CSurface() = default;
+CSurface::~CSurface() = default;
+CObDrafta* CSurface::Clone() { return new CSurface; }
+void CSurface::UpdateBox() { m_flags = 0; }
+void CSurface::SetBSpline(int, int, int, int, int, int, const CVect4D*, const double*, const double*) {}
+CBSplineS* CSurface::GetBrep() { return nullptr; }
+double CSurface::GetUMin() { return 0.0; }
+double CSurface::GetUMax() { return 0.0; }
+double CSurface::GetVMin() { return 0.0; }
+double CSurface::GetVMax() { return 0.0; }

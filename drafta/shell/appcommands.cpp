@@ -1,15 +1,18 @@
 // The application's commands: documents and models, machine setup, the tool database and help;
 // the open and save dialog of the program; and the menu, accelerator and tool bar tables of the
 // main frame and the document windows.
-#include <QtWidgets/QFileDialog>
-
+#include <memory>
 #include <string>
 
 #include "document/draftadoc.h"
+#include "shell/aboutdlg.h"
 #include "shell/draftaapp.h"
 #include "shell/draftadoctemplate.h"
+#include "shell/findfiledlg.h"
 #include "shell/installservices.h"
+#include "shell/kxfileopensave.h"
 #include "shell/mainframe.h"
+#include "shell/programsound.h"
 #include "shell/unitvalues.h"
 #include "toolra.h"
 #include "ui/msgbox.h"
@@ -109,54 +112,73 @@ void RegisterShellResources() {
 
 // ---- the open and save dialog
 
+namespace {
+// The folder of a chosen file, without its trailing separator ("/" for a file at the root).
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+}
+}  // namespace
+
 BOOL CDraftaApp::PromptFileName(CString& path, UINT titleId, DWORD flags, BOOL open, CDocTemplate* docTemplate,
                                 CCmdTarget* target) {
-  (void)flags;
-  (void)target;
   // Filters: the given template's, or every template's, then all files.
-  QStringList filters;
-  QString preselected;
+  std::string filter;
+  CString defaultExtension;
   for (CDocTemplate* t : GetDocTemplates()) {
     if (docTemplate && t != docTemplate) continue;
     CString name, ext;
     if (t->GetDocString(name, CDocTemplate::filterName) && t->GetDocString(ext, CDocTemplate::filterExt)) {
-      const QString filter =
-          QString::fromUtf8(name.Utf8().c_str()).section('(', 0, 0).trimmed() + " (*" + QString::fromUtf8(ext.Utf8().c_str()) + ")";
-      filters << filter;
-      if (docTemplate) preselected = filter;
+      filter += name.Utf8() + "|*" + ext.Utf8() + "|";
+      if (docTemplate) defaultExtension = ext.Utf8().substr(1).c_str();
     }
   }
   std::string all = "All Files (*.*)";
   qv::ui::FindString(AFX_IDS_ALLFILTER, all);
-  filters << QString::fromUtf8(all.c_str()).section('(', 0, 0).trimmed() + " (*)";
-  std::string title;
-  qv::ui::FindString(titleId, title);
-  QFileDialog dialog(m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr, QString::fromUtf8(title.c_str()));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setNameFilters(filters);
-  if (!preselected.isEmpty()) dialog.selectNameFilter(preselected);
-  dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  if (!open && docTemplate) {
-    CString ext;
-    if (docTemplate->GetDocString(ext, CDocTemplate::filterExt))
-      dialog.setDefaultSuffix(QString::fromUtf8(ext.Utf8().c_str()).remove(0, 1));
+  filter += all + "|*.*||";
+  std::unique_ptr<CKXFileOpenSave> dialog;
+  if (open) {
+    dialog = std::make_unique<CKXFileDialog>(filter.c_str(), m_pMainWnd);
+  } else {
+    auto save = std::make_unique<CKXFileSaveDialog>(filter.c_str(), m_pMainWnd);
+    save->SetDocument(dynamic_cast<CDraftaDoc*>(target));
+    dialog = std::move(save);
   }
-  const std::string folder = GetProfileString("Path", "Doc", "").Utf8();
-  if (!folder.empty()) dialog.setDirectory(QString::fromUtf8(folder.c_str()));
-  if (!path.IsEmpty()) dialog.selectFile(QString::fromUtf8(path.Utf8().c_str()));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FALSE;
-  const std::string chosen = dialog.selectedFiles().front().toUtf8().constData();
-  path = chosen.c_str();
-  // The chosen file's folder, without its trailing separator ("/" for a file at the root).
-  const size_t slash = chosen.find_last_of('/');
-  const std::string chosenFolder = slash == std::string::npos ? "" : slash == 0 ? "/" : chosen.substr(0, slash);
-  WriteProfileString("Path", "Doc", chosenFolder.c_str());
+  std::string title;
+  if (qv::ui::FindString(titleId, title)) dialog->m_ofn.lpstrTitle = title.c_str();
+  dialog->m_ofn.Flags |= flags;
+  dialog->m_ofn.hwndOwner = m_pMainWnd;
+  dialog->m_ofn.lpstrFile = path;
+  if (!defaultExtension.IsEmpty()) {
+    dialog->m_ofn.lpstrDefExt = defaultExtension;
+    dialog->m_ofn.nFilterIndex = 1;
+  }
+  dialog->m_ofn.lpstrInitialDir = GetProfileString("Path", "Doc", "");
+  if (dialog->DoModal() != 1) return FALSE;
+  path = dialog->GetPathName();
+  WriteProfileString("Path", "Doc", FolderOf(path.Utf8()).c_str());
   return TRUE;
 }
 
 BOOL CDraftaApp::DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL open, CDocTemplate* docTemplate) {
   return PromptFileName(fileName, titleId, flags, open, docTemplate, nullptr);
+}
+
+BOOL CDraftaApp::PromptSaveName(CString& path, const char* filter, const char* defaultExtension,
+                                const char* initialFolder, CDraftaDoc* document) {
+  CKXFileSaveDialog dialog(filter, m_pMainWnd);
+  dialog.SetDocument(document);
+  std::string title = "Save As";
+  qv::ui::FindString(AFX_IDS_SAVEFILE, title);
+  dialog.m_ofn.lpstrTitle = title.c_str();
+  dialog.m_ofn.Flags |= OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+  dialog.m_ofn.hwndOwner = m_pMainWnd;
+  dialog.m_ofn.lpstrFile = path;
+  dialog.m_ofn.lpstrDefExt = defaultExtension ? defaultExtension : "";
+  dialog.m_ofn.lpstrInitialDir = initialFolder && *initialFolder ? CString(initialFolder) : GetProfileString("Path", "Doc", "");
+  if (dialog.DoModal() != 1) return FALSE;
+  path = dialog.GetPathName();
+  return TRUE;
 }
 
 // ---- commands
@@ -178,25 +200,18 @@ void CDraftaApp::OnFileOpen() {
 }
 
 void CDraftaApp::OnOpenModel() {
-  // Filter of string 259: "<name>|<pattern>||".
   std::string filter = "Quilvar model (*.kxm)|*.kxm||";
   qv::ui::FindString(259, filter);
-  const size_t bar = filter.find('|');
-  const QString name = QString::fromUtf8(filter.substr(0, bar).c_str()).section('(', 0, 0).trimmed();
-  const QString pattern = bar == std::string::npos ? QStringLiteral("*.kxm")
-                                                   : QString::fromUtf8(filter.substr(bar + 1).c_str()).section('|', 0, 0);
+  CKXFileDialog dialog(filter.c_str(), m_pMainWnd);
   std::string title = "Open";
   qv::ui::FindString(AFX_IDS_OPENFILE, title);
-  QFileDialog dialog(m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr, QString::fromUtf8(title.c_str()));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setNameFilter(name + " (" + pattern + ")");
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  const std::string folder = GetProfileString("Path", "Model", "").Utf8();
-  if (!folder.empty()) dialog.setDirectory(QString::fromUtf8(folder.c_str()));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const std::string chosen = dialog.selectedFiles().front().toUtf8().constData();
-  const size_t slash = chosen.find_last_of('/');
-  WriteProfileString("Path", "Model", slash == std::string::npos ? "" : slash == 0 ? "/" : chosen.substr(0, slash).c_str());
+  dialog.m_ofn.lpstrTitle = title.c_str();
+  dialog.m_ofn.Flags |= OFN_FILEMUSTEXIST;
+  dialog.m_ofn.hwndOwner = m_pMainWnd;
+  dialog.m_ofn.lpstrInitialDir = GetProfileString("Path", "Model", "");
+  if (dialog.DoModal() != 1) return;
+  const std::string chosen = dialog.GetPathName().Utf8();
+  WriteProfileString("Path", "Model", FolderOf(chosen).c_str());
   if (GetDocTemplates().empty()) return;
   if (auto* t = dynamic_cast<CDraftaDocTemplate*>(GetDocTemplates().front())) t->OpenModel(chosen.c_str());
 }
@@ -235,6 +250,20 @@ void CDraftaApp::OnToolsDatabase() {
   const int32_t result = BdODbEditDlg(m_pMainWnd, DraftaUnit(), &modified, 191);
   // Changed tools would go back into the document's toolpaths with the CAM bridge.
   (void)result;
+}
+
+void CDraftaApp::OnAppAbout() {
+  CAboutDlg about;
+  about.DoModal();
+}
+
+void CDraftaApp::OnFind() {
+  CFindFileDlg find(m_pMainWnd);
+  if (find.DoModal() == CFindFileDlg::kOpenCode) OpenDocumentFile(find.m_szPath);
+}
+
+void CDraftaApp::OnBravo() {
+  if (m_nSound && GetProfileInt("SOUND", "SOUND", 1) != 0) PlayProgramSound("SndBravo", false);
 }
 
 void CDraftaApp::WinHelp(DWORD, UINT) { CWinApp::WinHelp(0, HELP_CONTENTS); }

@@ -21,11 +21,14 @@
 #include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "shell/childframe.h"
+#include "shell/calcparam.h"
 #include "shell/colorpalette.h"
+#include "shell/draftaapicurrent.h"
 #include "shell/draftadoctemplate.h"
 #include "shell/installservices.h"
 #include "shell/mainframe.h"
 #include "shell/paramblock.h"
+#include "shell/startupwnd.h"
 #include "text/charlistdlg.h"
 #include "text/fontengine.h"
 #include "text/textbar.h"
@@ -81,7 +84,7 @@ int IsAppStarted() { return g_started; }
 
 void SetAppStarted(int started) { g_started = started; }
 CColorPalette* GetColorPalette() { return g_colorPalette; }
-void SetColorPalette(CColorPalette* palette) { g_colorPalette = palette; }
+CColorPalette*& ColorPaletteSlot() { return g_colorPalette; }
 void SetShellTrace(void (*trace)(const char*)) { g_shellTrace = trace; }
 void ShellTrace(const char* line) {
   if (g_shellTrace) g_shellTrace(line);
@@ -160,6 +163,10 @@ CDraftaApp::CDraftaApp() : CWinApp(nullptr) {
   MapUpdate(33049, [](CCmdUI* ui) { ui->Enable(TRUE); });
   MapCommand(33013, [this] { OnToolsDatabase(); });
   MapUpdate(33013, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+  MapCommand(33046, [this] { OnFind(); });
+  MapUpdate(33046, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  MapCommand(33063, [this] { OnBravo(); });
   MapCommand(32771, [this] { OnHelpSearch(); });
   MapCommand(ID_HELP_USING, [this] { OnHelpUsing(); });
   for (UINT id : {ID_HELP_INDEX, ID_CONTEXT_HELP, ID_HELP, ID_DEFAULT_HELP})
@@ -257,12 +264,11 @@ void CDraftaApp::InstallDocumentServices() {
   s.promptSaveName = [](CString& path, const char* filter, const char* defaultExtension, const char* initialFolder,
                         BOOL) -> BOOL {
     CDraftaApp* app = GetDraftaApp();
-    if (!app) return FALSE;
-    (void)filter;
-    (void)defaultExtension;
-    if (path.IsEmpty() && initialFolder && *initialFolder) path = initialFolder;
-    return app->PromptFileName(path, AFX_IDS_SAVEFILE, 0, FALSE, app->GetDocTemplates().empty() ? nullptr : app->GetDocTemplates().front(), nullptr);
+    CMainFrame* frame = GetMainFrame();
+    auto* doc = frame ? dynamic_cast<CDraftaDoc*>(frame->GetActiveDocument()) : nullptr;
+    return app && app->PromptSaveName(path, filter, defaultExtension, initialFolder, doc);
   };
+  s.setCurrentDocument = [](CDraftaDoc* document) { SetCurrentDocument(document); };
   s.releaseDisplayLists = [] { ReleaseAllDisplayLists(0); };
   s.closeReliefViewer = [] { CloseReliefViewer(); };
   s.beginWaitCursor = [] {
@@ -319,6 +325,7 @@ BOOL CDraftaApp::InitInstance() {
     if (auto fn = reinterpret_cast<BonjourLookupFn>(GetProcAddress(shadra, "BonjourShadra"))) fn(GetTotalPathLngDRAFTA);
   SetFileInUseCallback(IsToolPathFileFree);
   BdOConvertToolra();
+  LoadComputationParameters();
   MachineSetupOnFirstUse();
 
   FontsInit();
@@ -356,9 +363,12 @@ BOOL CDraftaApp::InitInstance() {
   m_nCmdShow = 0;
   frame->InitialShow(show);
   EndWaitCursor();
-  // The start-up window is shown here when no crash copy waits, the frame is not minimised and
-  // the command line named nothing (crash::CrashCopyExists(), frame->IsIconic(),
-  // info.m_strFileName).
+  // The start-up window, unless a crash copy waits, the frame is minimised or the command line
+  // named something.
+  if (!crash::CrashCopyExists() && !frame->IsIconic() && GetArguments().size() <= 1) {
+    CStartupWnd startup;
+    if (startup.Create(frame)) startup.RunUntilInput();
+  }
   g_started = 1;
   return TRUE;
 }

@@ -41,6 +41,10 @@ class CDraftaApp : public CWinApp {
   BOOL PromptFileName(CString& path, UINT titleId, DWORD flags, BOOL open, CDocTemplate* docTemplate,
                       CCmdTarget* target);
   BOOL DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL open, CDocTemplate* docTemplate) override;
+  // The document's save dialog (Save As, Save model): the filter "name|pattern||", the default
+  // extension without its point, the folder to start in (empty: Path/Doc). TRUE on OK.
+  BOOL PromptSaveName(CString& path, const char* filter, const char* defaultExtension, const char* initialFolder,
+                      class CDraftaDoc* document);
   // Table size of the default machine: the active document's machine, else the machine files.
   void GetDefaultMachineSize(double& x, double& y, double& z);
 
@@ -51,6 +55,9 @@ class CDraftaApp : public CWinApp {
   void OnNewFromModel();
   void OnSetupMachines();
   void OnToolsDatabase();
+  void OnAppAbout();
+  void OnFind();
+  void OnBravo();
   void OnHelpSearch();
   void OnHelpUsing();
 
@@ -91,10 +98,10 @@ CDraftaApp* GetDraftaApp();
 // object (tests) sets it itself.
 int IsAppStarted();
 void SetAppStarted(int started);
-// The colour palette window when it is open, else null; the window registers itself (and
-// clears the pointer when it goes).
+// The colour palette window when it is open, else null. The application holds it in this slot,
+// which the window's opening fills (OpenColorPalette) and its destruction clears.
 CColorPalette* GetColorPalette();
-void SetColorPalette(CColorPalette* palette);
+CColorPalette*& ColorPaletteSlot();
 // Calls of the shell that other modules' tests follow: each of CMainFrame::SwitchWorkspace
 // ("frame switch <old> <new>"), CMainFrame::TogglePointBar ("frame togglePointBar"),
 // CMainFrame::ShowPointReadBar ("frame pointReadBar <0|1>") and CloseReliefViewer ("relief viewer

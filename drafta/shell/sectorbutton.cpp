@@ -3,6 +3,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFocusRect>
 #include <cmath>
 
 #include "kxdialog.h"
@@ -18,14 +20,25 @@ CSectorButton::CSectorButton(QWidget* parent) : QAbstractButton(parent) {
   setFixedSize(m_size);
 }
 
-void CSectorButton::LoadBitmaps(std::span<const UINT> resourceIds) {
+BOOL CSectorButton::LoadBitmaps(std::span<const UINT> resourceIds) {
   m_pictures.clear();
-  for (UINT id : resourceIds) m_pictures.push_back(KxDialog::CvtSysColor(KxFindBitmapResource(id)));
+  BOOL all = TRUE;
+  // The low 16 bits of each value are the resource number.
+  for (UINT id : resourceIds) {
+    const QImage picture = KxFindBitmapResource(id & 0xFFFFu);
+    if (picture.isNull()) all = FALSE;
+    m_pictures.push_back(KxDialog::CvtSysColor(picture));
+  }
   m_sectors = static_cast<int>(resourceIds.size() / 2);
   if (m_selection >= m_sectors) m_selection = 0;
+  SizeToContent();
+  update();
+  return all;
+}
+
+void CSectorButton::SizeToContent() {
   if (!m_pictures.empty() && !m_pictures.front().isNull()) m_size = m_pictures.front().size();
   setFixedSize(m_size);
-  update();
 }
 
 void CSectorButton::SetSelection(int n) {
@@ -36,11 +49,16 @@ void CSectorButton::SetSelection(int n) {
 
 int CSectorButton::SectorAt(const QPoint& point) const {
   if (m_sectors <= 0) return -1;
-  const double dx = point.x() - width() / 2.0;
-  const double dy = point.y() - height() / 2.0;
-  // Clockwise from the top: screen y grows downwards.
-  double a = std::atan2(dx, -dy);
-  if (a < 0) a += 2 * kPi;
+  // Clockwise from the top: screen y grows downwards. Integer differences, so that the centre
+  // itself gives atan2(0, 0) = 0, the top.
+  const int dx = point.x() - width() / 2;
+  const int dy = height() / 2 - point.y();
+  double a = std::atan2(static_cast<double>(dx), static_cast<double>(dy)) + m_angleOffset;
+  if (!std::isfinite(a)) return 0;
+  if (a < 0) {
+    a = std::fmod(a, 2 * kPi);
+    if (a < 0) a += 2 * kPi;
+  }
   int sector = static_cast<int>(a / (2 * kPi / m_sectors));
   return sector >= m_sectors ? m_sectors - 1 : sector;
 }
@@ -49,10 +67,16 @@ QSize CSectorButton::sizeHint() const { return m_size; }
 
 void CSectorButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  // The pictures of the selected sector (the second of its pair) or of the first sector.
-  const size_t index = static_cast<size_t>(m_selection) * 2 + 1;
+  // The picture of the selected sector, in the pressed set while the button is down.
+  const size_t index = static_cast<size_t>(m_pressed ? m_sectors : 0) + static_cast<size_t>(m_selection);
   if (index < m_pictures.size() && !m_pictures[index].isNull()) {
     painter.drawImage(rect(), m_pictures[index]);
+    if (hasFocus()) {
+      QStyleOptionFocusRect focus;
+      focus.initFrom(this);
+      focus.rect = rect().adjusted(2, 2, -2, -2);
+      style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
     return;
   }
   painter.setRenderHint(QPainter::Antialiasing);
@@ -76,10 +100,30 @@ void CSectorButton::paintEvent(QPaintEvent*) {
   }
 }
 
+void CSectorButton::HitTest(const QPoint& point) {
+  const int sector = SectorAt(point);
+  if (sector >= 0 && sector != m_selection) SetSelection(sector);
+}
+
+void CSectorButton::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    m_pressed = 1;
+    HitTest(event->position().toPoint());
+    update();
+  }
+  QAbstractButton::mousePressEvent(event);
+}
+
+void CSectorButton::mouseMoveEvent(QMouseEvent* event) {
+  if (m_pressed) HitTest(event->position().toPoint());
+  QAbstractButton::mouseMoveEvent(event);
+}
+
 void CSectorButton::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    const int sector = SectorAt(event->position().toPoint());
-    if (sector >= 0) SetSelection(sector);
+  if (event->button() == Qt::LeftButton && m_pressed) {
+    m_pressed = 0;
+    HitTest(event->position().toPoint());
+    update();
   }
   QAbstractButton::mouseReleaseEvent(event);
 }

@@ -29,6 +29,9 @@ class CDrawCanvas {
   // next left- or right-button release only clears the flag. The text bar asks for it when a
   // click on the canvas takes the focus away from the bar.
   void SetIgnoreNextClick();
+  // Sets the input lock: left-button presses are then ignored, and the next button release only
+  // clears the lock. The start-up window asks for it when a right click ended its wait.
+  void LockInput();
 };
 
 // The canvas of a drawing view; null for a view that has none.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "curves/contour.h"
 #include "curves/courbe.h"
@@ -17,6 +18,8 @@
 #include "objects/pcroutil.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "shell/colorpalette.h"
+#include "shell/draftaapp.h"
 #include "shell/undostack.h"
 #include "shell/unitvalues.h"
 #include "text/paragraphe.h"
@@ -592,10 +595,23 @@ TEST_F(SelectionInfoTest, TheOpenColourWindowsReceiveTheSelectionsColours) {
   for (const std::string& line : TakeLog()) EXPECT_EQ(line.find("colours"), std::string::npos) << line;
 
   OpenTestColourWindows(true);
+  CPtrList expected;
+  doc->GetSelection()->GetObjectAt(doc->GetSelection()->GetHeadPosition())->CollectColors(expected);
+  doc->GetSelection()->GetObjectAt(doc->GetSelection()->GetTailPosition())->CollectColors(expected);
+  ASSERT_EQ(expected.GetCount(), 3);
   doc->ShowSelectionInfo();
   const Log log = TakeLog();
-  EXPECT_NE(std::find(log.begin(), log.end(), "palette colours 3"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "cam colours 3"), log.end());
+  // The palette window shows exactly those three colours selected.
+  CColorPalette* palette = GetColorPalette();
+  ASSERT_NE(palette, nullptr);
+  std::set<COLORREF> shown, wanted;
+  for (int line : palette->GetSelectedLines()) shown.insert(palette->GetColourList().GetEntry(line).colour);
+  for (POSITION pos = expected.GetHeadPosition(); pos;)
+    wanted.insert(static_cast<COLORREF>(reinterpret_cast<uintptr_t>(expected.GetNext(pos))));
+  EXPECT_EQ(shown, wanted);
+  OpenTestColourWindows(false);
+  EXPECT_EQ(GetColorPalette(), nullptr);
 }
 
 TEST(TextBarStyles, EachRecordLoadsTheDefaultStyleWithItsParagraphFieldAt1) {

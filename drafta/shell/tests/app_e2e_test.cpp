@@ -179,7 +179,8 @@ TEST_F(AppEndToEnd, OpensSavesQuitsAndKeepsItsSettingsForTheNextRun) {
     block.SetDouble(408, 2.5);
     ASSERT_TRUE(WriteParameterBlock(zov.c_str(), block));
   }
-  const std::string keys2 = "geometry " + (work_ / "geometry").string() + "\nkey ctrl+q\n";
+  // Started without a document: the start-up window waits for a key first.
+  const std::string keys2 = "key Escape\ngeometry " + (work_ / "geometry").string() + "\nkey ctrl+q\n";
   ASSERT_EQ(Run(keys2, ""), 0) << Log();
   const std::string geometry = ReadText(work_ / "geometry");
   EXPECT_NE(geometry.find("WIDTH=640"), std::string::npos) << geometry;

@@ -8,6 +8,7 @@
 #include "document/draftadoc.h"
 #include "document/textstyles.h"
 #include "cbfont.h"
+#include "shell/colorpalette.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
 #include "shell/palettetoolbar.h"
@@ -111,12 +112,9 @@ class LoggingTextBarPage : public CTextBarPage {
 };
 }  // namespace
 
-void CColorPalette::ShowColours(CPtrList& colours) { DocEditLog("palette colours " + std::to_string(colours.GetCount())); }
 void CCamColorWnd::ShowColours(CPtrList& colours) { DocEditLog("cam colours " + std::to_string(colours.GetCount())); }
 
 namespace {
-CColorPalette g_palette;
-
 // The main frame of the tests: the real frame, made once with its bars and kept to the end of
 // the process (no window outlives the application), with a logging page added to its text bar.
 CMainFrame* TestMainFrame() {
@@ -149,7 +147,10 @@ void OpenTestColourWindows(bool open) {
   CMainFrame* f = TestMainFrame();
   delete f->m_pCamColorWnd;
   f->m_pCamColorWnd = open ? new CCamColorWnd : nullptr;
-  SetColorPalette(open ? &g_palette : nullptr);
+  // The real colour palette window, made in the application's slot; closing destroys it.
+  CColorPalette*& slot = ColorPaletteSlot();
+  if (open && !slot) OpenColorPalette(slot, nullptr);
+  if (!open && slot) slot->Destroy();
 }
 
 // ---- the document's text commands

@@ -1,0 +1,238 @@
+// TEST-ONLY stand-ins; see api_standins.h. The classes are not registered by name (the tests of
+// the drawing objects register fakes of their own under the same names).
+#include "api_standins.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "geomclasses/bsplines.h"
+#include "objects/obbrep.h"
+#include "objects/surface.h"
+#include "relief/vbitmap.h"
+
+// ---- kernel solid
+
+class IwBrep {
+ public:
+  double tolerance = 0.0;
+  std::vector<double> parts;  // faces, edges and vertices
+  bool untrimmed = true;
+};
+
+namespace {
+int& LiveBreps() {
+  static int live = 0;
+  return live;
+}
+IwBrep* CopyBrep(const IwBrep* b) {
+  if (!b) return nullptr;
+  ++LiveBreps();
+  return new IwBrep(*b);
+}
+void FreeBrep(IwBrep* b) {
+  if (!b) return;
+  --LiveBreps();
+  delete b;
+}
+}  // namespace
+
+IwBrep* MakeTestBrep(double tolerance, bool untrimmed) {
+  IwBrep b;
+  b.tolerance = tolerance;
+  b.parts.assign(6, tolerance);
+  b.untrimmed = untrimmed;
+  return CopyBrep(&b);
+}
+void DeleteTestBrep(IwBrep* brep) { FreeBrep(brep); }
+double TestBrepTolerance(const IwBrep* brep) { return brep ? brep->tolerance : -1.0; }
+double TestBrepPartsTolerance(const IwBrep* brep) {
+  if (!brep || brep->parts.empty()) return -1.0;
+  for (double t : brep->parts)
+    if (t != brep->parts[0]) return -1.0;
+  return brep->parts[0];
+}
+int LiveTestBreps() { return LiveBreps(); }
+
+// ---- height grid
+
+class ZmVectoriel {
+ public:
+  double x0 = 0, y0 = 0, sx = 0, sy = 0;
+  int nx = 0, ny = 0;
+  std::vector<float> cells;
+
+  bool Inside(int i, int j) const { return i >= 0 && j >= 0 && i < nx && j < ny; }
+  float& At(int i, int j) { return cells[static_cast<size_t>(i) + static_cast<size_t>(j) * nx]; }
+  double X(int i) const { return nx > 1 ? x0 + sx * i / (nx - 1) : x0; }
+  double Y(int j) const { return ny > 1 ? y0 + sy * j / (ny - 1) : y0; }
+};
+
+// The stand-in objects keep their state beside them, by address.
+namespace {
+std::map<const CVbitmap*, ZmVectoriel>& Grids() {
+  static std::map<const CVbitmap*, ZmVectoriel> grids;
+  return grids;
+}
+struct SolidState {
+  IwBrep* brep = nullptr;
+  COLORREF colour = 0;
+};
+std::map<const CObBrep*, SolidState>& Solids() {
+  static std::map<const CObBrep*, SolidState> solids;
+  return solids;
+}
+std::map<const CSurface*, std::unique_ptr<CBSplineS>>& Surfaces() {
+  static std::map<const CSurface*, std::unique_ptr<CBSplineS>> surfaces;
+  return surfaces;
+}
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CVbitmap, CObDraftaFin)
+
+CVbitmap::CVbitmap() { Grids()[this]; }
+CVbitmap::~CVbitmap() { Grids().erase(this); }
+CObDrafta* CVbitmap::Clone() {
+  auto* copy = new CVbitmap;
+  Grids()[copy] = Grids()[this];
+  return copy;
+}
+void CVbitmap::UpdateBox() {
+  const ZmVectoriel& g = Grids()[this];
+  m_box.SetEmpty();
+  for (int j = 0; j < g.ny; ++j)
+    for (int i = 0; i < g.nx; ++i) {
+      const float z = g.cells[static_cast<size_t>(i) + static_cast<size_t>(j) * g.nx];
+      if (z >= kEmpty) continue;
+      CCube3D one(g.X(i), g.Y(j), z, g.X(i), g.Y(j), z);
+      CCube3D u;
+      u.Union(m_box, one);
+      m_box = u;
+    }
+  m_flags = 0;
+}
+void CVbitmap::Set(double x0, double y0, double sx, double sy, int nx, int ny, const float* data) {
+  ZmVectoriel& g = Grids()[this];
+  g.x0 = x0;
+  g.y0 = y0;
+  g.sx = sx;
+  g.sy = sy;
+  g.nx = nx;
+  g.ny = ny;
+  const size_t n = static_cast<size_t>(nx) * ny;
+  if (data)
+    g.cells.assign(data, data + n);
+  else
+    g.cells.assign(n, kEmpty);
+  SetFlags(1);
+}
+ZmVectoriel& CVbitmap::GetZMap() { return Grids()[this]; }
+int CVbitmap::GetNbX() const { return Grids()[this].nx; }
+int CVbitmap::GetNbY() const { return Grids()[this].ny; }
+float* CVbitmap::GetCell(int i, int j) { return &Grids()[this].At(i, j); }
+CVect3D CVbitmap::GetCellPoint(int i, int j) {
+  ZmVectoriel& g = Grids()[this];
+  return CVect3D(g.X(i), g.Y(j), g.At(i, j));
+}
+double CVbitmap::GetColumnX(int i) const { return Grids()[this].X(i); }
+double CVbitmap::GetRowY(int j) const { return Grids()[this].Y(j); }
+void CVbitmap::SetPixel(int i, int j, float z) {
+  Grids()[this].At(i, j) = z;
+  SetFlags(1);
+}
+void CVbitmap::SetPixelAt(double x, double y, double z) {
+  ZmVectoriel& g = Grids()[this];
+  const int i = g.nx > 1 && g.sx != 0 ? static_cast<int>(std::lround((x - g.x0) * (g.nx - 1) / g.sx)) : 0;
+  const int j = g.ny > 1 && g.sy != 0 ? static_cast<int>(std::lround((y - g.y0) * (g.ny - 1) / g.sy)) : 0;
+  if (!g.Inside(i, j)) return;
+  g.At(i, j) = static_cast<float>(z);
+  SetFlags(1);
+}
+void CVbitmap::Line(double x1, double y1, double z1, double x2, double y2, double z2) {
+  for (int k = 0; k <= 16; ++k) {
+    const double t = k / 16.0;
+    SetPixelAt(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, z1 + (z2 - z1) * t);
+  }
+}
+
+void FillGridTriangle(ZmVectoriel& g, int i1, int j1, double z1, int i2, int j2, double z2, int i3, int j3,
+                      double z3) {
+  const double det = double(i2 - i1) * (j3 - j1) - double(i3 - i1) * (j2 - j1);
+  if (det == 0) return;
+  // The scan covers the grid's cells only, whatever the corners.
+  for (int j = 0; j < g.ny; ++j)
+    for (int i = 0; i < g.nx; ++i) {
+      const double a = (double(i2 - i) * (j3 - j) - double(i3 - i) * (j2 - j)) / det;
+      const double b = (double(i3 - i) * (j1 - j) - double(i1 - i) * (j3 - j)) / det;
+      const double c = 1 - a - b;
+      if (a < -1e-12 || b < -1e-12 || c < -1e-12) continue;
+      g.At(i, j) = static_cast<float>(a * z1 + b * z2 + c * z3);
+    }
+}
+
+// ---- solid object
+
+IMPLEMENT_DYNCREATE(CObBrep, CObDraftaFin)
+
+CObBrep::CObBrep() { Solids()[this]; }
+CObBrep::~CObBrep() {
+  FreeBrep(Solids()[this].brep);
+  Solids().erase(this);
+}
+CObDrafta* CObBrep::Clone() {
+  auto* copy = new CObBrep;
+  copy->SetBrep(GetBrep(), 0);
+  Solids()[copy].colour = Solids()[this].colour;
+  return copy;
+}
+void CObBrep::SetColor(COLORREF colour) { Solids()[this].colour = colour; }
+COLORREF CObBrep::GetColor() { return Solids()[this].colour; }
+void CObBrep::UpdateBox() { m_flags = 0; }
+void CObBrep::SetBrep(const IwBrep* brep, int) {
+  SolidState& s = Solids()[this];
+  IwBrep* copy = CopyBrep(brep);
+  FreeBrep(s.brep);
+  s.brep = copy;
+  SetFlags(1);
+}
+IwBrep* CObBrep::GetBrep() { return Solids()[this].brep; }
+void CObBrep::SetTolerance(double tolerance, int all) {
+  IwBrep* b = Solids()[this].brep;
+  if (!b) return;
+  if (all)
+    for (double& t : b->parts) t = tolerance;
+  b->tolerance = tolerance;
+}
+int CObBrep::IsUntrimmed() {
+  IwBrep* b = Solids()[this].brep;
+  return b && b->untrimmed ? 1 : 0;
+}
+
+// ---- surface object
+
+IMPLEMENT_DYNCREATE(CSurface, CObDraftaFin)
+
+CSurface::CSurface() { Surfaces()[this] = std::make_unique<CBSplineS>(); }
+CSurface::~CSurface() { Surfaces().erase(this); }
+CObDrafta* CSurface::Clone() {
+  auto* copy = new CSurface;
+  *Surfaces()[copy] = *Surfaces()[this];
+  return copy;
+}
+void CSurface::UpdateBox() {
+  CVect3D lo, hi;
+  GetBrep()->GetPoleBox(lo, hi);
+  m_box.Set(lo, hi);
+  m_flags = 0;
+}
+void CSurface::SetBSpline(int pu, int pv, int flagsU, int flagsV, int nu, int nv, const CVect4D* poles,
+                          const double* knotsU, const double* knotsV) {
+  GetBrep()->Set(pu, pv, flagsU, flagsV, nu, nv, poles, knotsU, knotsV);
+  SetFlags(1);
+}
+CBSplineS* CSurface::GetBrep() { return Surfaces()[this].get(); }
+double CSurface::GetUMin() { return GetBrep()->GetUStart(); }
+double CSurface::GetUMax() { return GetBrep()->GetUEnd(); }
+double CSurface::GetVMin() { return GetBrep()->GetVStart(); }
+double CSurface::GetVMax() { return GetBrep()->GetVEnd(); }

@@ -1,0 +1,54 @@
+// CVbitmap: the relief object, a height map placed on the drawing. Its grid holds nx x ny cells
+// of 32-bit floats row by row (cell (i, j) at index i + j * nx, i the column); column i lies at
+// x0 + sx * i / (nx - 1) and row j at y0 + sy * j / (ny - 1); an empty cell holds 1e30.
+//
+// Declared here as the application shell's programming interface uses it; the body comes with
+// the height-map subsystem.
+#pragma once
+
+#include "objects/obdraftafin.h"
+
+class ZmVectoriel;
+
+class CVbitmap : public CObDraftaFin {
+  DECLARE_SERIAL(CVbitmap)
+
+ public:
+  static constexpr float kEmpty = 1e30f;
+
+  // An empty relief (no cells).
+  CVbitmap();
+  ~CVbitmap() override;
+  CObDrafta* Clone() override;
+  // The box of the defined cells (x, y and heights).
+  void UpdateBox() override;
+
+  // (Re)initialises the grid: origin (x0, y0, 0), size (sx, sy), nx x ny cells copied from
+  // data, or all empty when data is null; marks the object modified.
+  void Set(double x0, double y0, double sx, double sy, int nx, int ny, const float* data);
+  // The height map itself.
+  ZmVectoriel& GetZMap();
+  int GetNbX() const;
+  int GetNbY() const;
+  // Address of the height of cell (i, j); the caller keeps i and j inside the grid.
+  float* GetCell(int i, int j);
+  // The cell's point: its x and y, its height as z. The caller keeps i and j inside the grid.
+  CVect3D GetCellPoint(int i, int j);
+  // x of column i and y of row j: x0 + sx * i / (nx - 1), y0 + sy * j / (ny - 1); a grid of one
+  // column (row) gives x0 (y0).
+  double GetColumnX(int i) const;
+  double GetRowY(int j) const;
+  // Writes cell (i, j); the caller keeps i and j inside the grid.
+  void SetPixel(int i, int j, float z);
+  // Writes the cell nearest to a world point; nothing when the point lies outside the grid.
+  void SetPixelAt(double x, double y, double z);
+  // Rasterises a 3D line given in world coordinates, heights interpolated along it; the cells
+  // outside the grid are left alone.
+  void Line(double x1, double y1, double z1, double x2, double y2, double z2);
+};
+
+// Sets every cell inside the triangle of three cells (column, row, height) to the height
+// interpolated linearly between the corners. Corners may lie outside the grid: only the cells
+// inside it are written, and the work is bounded by the grid whatever the corners.
+void FillGridTriangle(ZmVectoriel& grid, int i1, int j1, double z1, int i2, int j2, double z2, int i3, int j3,
+                      double z3);
