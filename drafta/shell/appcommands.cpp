@@ -1,8 +1,10 @@
 // The application's commands: documents and models, machine setup, the tool database and help;
 // the open and save dialog of the program; and the menu, accelerator and tool bar tables of the
 // main frame and the document windows.
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/draftadoc.h"
 #include "shell/aboutdlg.h"
@@ -25,8 +27,9 @@ namespace {
 using qv::ui::kEndPopup;
 using qv::ui::kPopup;
 
-// Menu of the main frame without a document (128) and of a document window (129).
-const qv::ui::MenuItemSpec kMenuNoDocument[] = {
+// Menus of the main frame without a document (128) and of a document window (129): their File
+// menus differ; the Tools and Help menus are shared (the Options command needs a document).
+const qv::ui::MenuItemSpec kFileNoDocument[] = {
     {0, "&File", kPopup},
     {ID_FILE_NEW, "&New\tCtrl+N"},
     {ID_FILE_OPEN, "&Open...\tCtrl+O"},
@@ -36,21 +39,8 @@ const qv::ui::MenuItemSpec kMenuNoDocument[] = {
     {0, nullptr},
     {ID_APP_EXIT, "E&xit\tCtrl+Q"},
     {0, nullptr, kEndPopup},
-    {0, "&Tools", kPopup},
-    {33049, "Setup machines..."},
-    {33013, "Tools data base..."},
-    {33046, "Find..."},
-    {0, nullptr, kEndPopup},
-    {0, "&Help", kPopup},
-    {ID_DEFAULT_HELP, "&Contents\tF1"},
-    {32771, "&Search for Help on..."},
-    {ID_HELP_USING, "&How to use Help"},
-    {0, nullptr},
-    {ID_APP_ABOUT, "&About..."},
-    {0, nullptr, kEndPopup},
 };
-
-const qv::ui::MenuItemSpec kMenuDocument[] = {
+const qv::ui::MenuItemSpec kFileDocument[] = {
     {0, "&File", kPopup},
     {ID_FILE_NEW, "&New\tCtrl+N"},
     {ID_FILE_OPEN, "&Open...\tCtrl+O"},
@@ -66,6 +56,8 @@ const qv::ui::MenuItemSpec kMenuDocument[] = {
     {0, nullptr, kEndPopup},
     {0, "&Tools", kPopup},
     {33090, "Options...\tF10"},
+};
+const qv::ui::MenuItemSpec kToolsAndHelp[] = {
     {33049, "Setup machines..."},
     {33013, "Tools data base..."},
     {33046, "Find..."},
@@ -78,6 +70,7 @@ const qv::ui::MenuItemSpec kMenuDocument[] = {
     {ID_APP_ABOUT, "&About..."},
     {0, nullptr, kEndPopup},
 };
+const qv::ui::MenuItemSpec kToolsOpen[] = {{0, "&Tools", kPopup}};
 
 // Tool bars: the buttons whose commands exist by now; each palette gains its tools with the
 // subsystem that brings them.
@@ -94,8 +87,16 @@ const UINT kNoButtons[] = {0};
 }  // namespace
 
 void RegisterShellResources() {
-  qv::ui::RegisterMenuTemplate({128, kMenuNoDocument});
-  qv::ui::RegisterMenuTemplate({129, kMenuDocument});
+  static std::vector<qv::ui::MenuItemSpec> noDocument, document;
+  if (noDocument.empty()) {
+    noDocument.insert(noDocument.end(), std::begin(kFileNoDocument), std::end(kFileNoDocument));
+    noDocument.insert(noDocument.end(), std::begin(kToolsOpen), std::end(kToolsOpen));
+    noDocument.insert(noDocument.end(), std::begin(kToolsAndHelp), std::end(kToolsAndHelp));
+    document.insert(document.end(), std::begin(kFileDocument), std::end(kFileDocument));
+    document.insert(document.end(), std::begin(kToolsAndHelp), std::end(kToolsAndHelp));
+  }
+  qv::ui::RegisterMenuTemplate({128, noDocument});
+  qv::ui::RegisterMenuTemplate({129, document});
   const struct {
     UINT id;
     std::span<const UINT> buttons;
