@@ -21,6 +21,7 @@
 #include "shell/palettetoolbar.h"
 #include "shell/snappalette.h"
 #include "shell/workspaceflags.h"
+#include "frametestsupport.h"
 #include "shelltestroot.h"
 #include "ui/app.h"
 #include "ui/cmdui.h"
@@ -47,19 +48,12 @@ bool Contains(const std::vector<std::string>& lines, const std::string& what) {
 class DravenmarkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    qv::ui::EnsureApplication();
-    qv::ui::LoadModuleStrings(QV_TEST_ROOT, "DRAFTA", "US");
-    qv::ui::SetCurrentModule("DRAFTA");
-    RegisterShellResources();
     root_ = std::make_unique<ShellTestRoot>();
     savedServices_ = DocServices();
     app_ = std::make_unique<CDraftaApp>();
     app_->InstallDocumentServices();
-    frame_ = new CMainFrame;
-    frame_->m_bAutoDelete = FALSE;
-    frame_->SetPaletteProfile(root_->file("CONFIG/PALETTE.INI").c_str());
-    ASSERT_TRUE(frame_->LoadFrame(128));
-    SetMainFrame(frame_);
+    frame_ = NewTestMainFrame(*root_);
+    ASSERT_NE(frame_, nullptr);
     doc_ = new CDraftaDoc;
     child_ = new CChildFrame;
     child_->m_bAutoDelete = FALSE;
