@@ -56,6 +56,7 @@ CDraftaDoc::CDraftaDoc()
   m_pUndo = new CUndoStack(m_pTravail, this, level);
   CVariable::SetCurrent(m_pTravail->GetVariables());
   LoadTextBarStyles();
+  MapShellCommands();
 }
 
 CDraftaDoc::~CDraftaDoc() {

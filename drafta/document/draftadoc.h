@@ -327,7 +327,21 @@ class CDraftaDoc : public CDocument {
   // Gives the selected objects, or the edited curve or text, the colour as one undo step.
   void SetSelectionColor(DWORD colour);  // a COLORREF
 
+  // -- Workspace commands of the shell (shell/dravenmark.cpp)
+  // Command 33092: closes the colour palette, objects mode with the selection tool, then turns
+  // the Dravenmark mode and the material-limit switch on and reloads the main tool bar.
+  void OnDravenmarkMode();
+  // Command 33100: objects mode with the selection tool; when the Dravenmark mode is on, the
+  // bars are made anew with the mode and the material-limit switch off.
+  void OnScrivaneMode();
+  // Commands 33105 and 33106: the shapes and the alignment palettes (shown and docked at the top
+  // in the Dravenmark mode, where the shapes command also goes back to objects mode).
+  void OnShapesPalette();
+  void OnAlignmentPalette();
+
  private:
+  // The shell's document commands in the document's command map (shell/dravenmark.cpp).
+  void MapShellCommands();
   // The active view's canvas, or null.
   class CDrawCanvas* ToolCanvas() const;
   // Event 51 to the current tool and the canvas's feedback dropped.

@@ -56,6 +56,10 @@ const qv::ui::MenuItemSpec kFileDocument[] = {
     {0, nullptr, kEndPopup},
     {0, "&Tools", kPopup},
     {33090, "Options...\tF10"},
+    {0, nullptr},
+    {33092, "Dravenmark Mode"},
+    {33100, "Scrivane mode"},
+    {0, nullptr},
 };
 const qv::ui::MenuItemSpec kToolsAndHelp[] = {
     {33049, "Setup machines..."},
@@ -76,6 +80,10 @@ const qv::ui::MenuItemSpec kToolsOpen[] = {{0, "&Tools", kPopup}};
 // subsystem that brings them.
 const UINT kMainToolBarButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
                                     0, ID_APP_ABOUT};
+// The main tool bar of the Dravenmark mode: files, the two palettes the mode docks at the top,
+// printing. Leaving the mode is a menu command, since it remakes every bar.
+const UINT kDravenmarkToolBarButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, 33105, 33106, 0, ID_FILE_PRINT,
+                                          0, ID_APP_ABOUT};
 const UINT kMainToolPaletteButtons[] = {33098, 32811, 33105, 33110, 33106, 33107, 33108, 33109, 33156};
 const UINT kTextPaletteButtons[] = {33161, 33157};
 const UINT kPointPaletteButtons[] = {33110};
@@ -101,7 +109,7 @@ void RegisterShellResources() {
     UINT id;
     std::span<const UINT> buttons;
   } bars[] = {
-      {128, kMainToolBarButtons}, {175, kMainToolBarButtons},  {161, kMainToolPaletteButtons},
+      {128, kMainToolBarButtons}, {175, kDravenmarkToolBarButtons},  {161, kMainToolPaletteButtons},
       {167, kTextPaletteButtons}, {145, kPointPaletteButtons}, {180, kPointPaletteButtons},
       {184, kMeasurementPaletteButtons}, {183, kCamPaletteButtons}, {171, kReliefToolPaletteButtons},
       {147, kNoButtons}, {151, kNoButtons}, {153, kNoButtons}, {154, kNoButtons}, {155, kNoButtons},

@@ -28,6 +28,7 @@
 #include "shell/installservices.h"
 #include "shell/mainframe.h"
 #include "shell/paramblock.h"
+#include "shell/snappalette.h"
 #include "shell/startupwnd.h"
 #include "text/charlistdlg.h"
 #include "text/fontengine.h"
@@ -245,7 +246,7 @@ void CDraftaApp::InstallDocumentServices() {
     if (!f) return;
     delete f->m_pCamColorWnd;
     f->m_pCamColorWnd = nullptr;
-    delete f->m_pSnapPalette;
+    if (f->m_pSnapPalette) f->m_pSnapPalette->Destroy();
     f->m_pSnapPalette = nullptr;
     delete f->m_pPatternFillWnd;
     f->m_pPatternFillWnd = nullptr;
@@ -261,6 +262,9 @@ void CDraftaApp::InstallDocumentServices() {
   };
   s.clearUsedTools = [] { BdOSetListOfUsedTool(0, nullptr, 0); };
   s.isSimplifiedMode = [] { return g_nDravenmarkMode != 0; };
+  s.destroyColorDialog = [] {
+    if (CColorPalette* palette = GetColorPalette()) palette->Destroy();
+  };
   s.promptSaveName = [](CString& path, const char* filter, const char* defaultExtension, const char* initialFolder,
                         BOOL) -> BOOL {
     CDraftaApp* app = GetDraftaApp();

@@ -76,8 +76,11 @@ class CDraftaApp : public CWinApp {
   // The clipboard format of object lists (copy and paste of the document).
   static constexpr const char* kScrivaneZoneFormat = "application/x-qv-ScrivaneZone";
 
- private:
+  // The program's answers to the document's calls into the shell (DocServices); InitInstance
+  // installs them, tests that drive the real frame without start-up install them too.
   void InstallDocumentServices();
+
+ private:
   void MachineSetupOnFirstUse();
   struct Module {
     std::string name;

@@ -20,6 +20,7 @@
 #include "shell/childframe.h"
 #include "shell/draftaapp.h"
 #include "shell/palettetoolbar.h"
+#include "shell/snappalette.h"
 #include "shell/workspaceflags.h"
 #include "text/fonteditbar.h"
 #include "text/textbar.h"
@@ -281,10 +282,11 @@ void CMainFrame::RebuildPalettes() {
 }
 
 void CMainFrame::ReloadMainToolBar() {
-  if (CPaletteToolBar* bar = m_palettes[kMainToolBar]) {
-    bar->LoadToolBar(g_nDravenmarkMode ? 175 : 128);
-    bar->SetButtonsPerRow(bar->GetButtonsPerRow());
-  }
+  CPaletteToolBar* bar = m_palettes[kMainToolBar];
+  if (!bar) return;
+  // A resource that cannot be loaded leaves the bar's buttons as they were.
+  if (bar->LoadToolBar(g_nDravenmarkMode ? 175 : 128)) bar->SetButtonsPerRow(bar->GetButtonsPerRow());
+  if (QWidget* w = bar->GetWidget()) w->update();
 }
 
 void CMainFrame::InitialShow(int showCommand) {
@@ -360,7 +362,10 @@ void CMainFrame::OnClose() {
 void CMainFrame::OnDestroy() { DestroyOwnedWindows(); }
 
 void CMainFrame::DestroyOwnedWindows() {
-  for (CWnd** w : {&m_pToolpathTypeWnd, &m_pToolpathListWnd, &m_pSnapPalette, &m_pPatternFillWnd}) {
+  // The snap palette destroys its window and clears the pointer itself.
+  if (m_pSnapPalette) m_pSnapPalette->Destroy();
+  m_pSnapPalette = nullptr;
+  for (CWnd** w : {&m_pToolpathTypeWnd, &m_pToolpathListWnd, &m_pPatternFillWnd}) {
     delete *w;
     *w = nullptr;
   }

@@ -20,6 +20,7 @@ class CDockState;
 class CFontEditBar;
 class CPaletteToolBar;
 class CPtrList;
+class CSnapPalette;
 class CTextBar;
 class KXControlBarInfo;
 struct TPaletteInfos;
@@ -149,7 +150,7 @@ class CMainFrame : public CMDIFrameWnd {
   CWnd* m_pToolpathTypeWnd = nullptr;
   CWnd* m_pToolpathListWnd = nullptr;
   CCamColorWnd* m_pCamColorWnd = nullptr;
-  CWnd* m_pSnapPalette = nullptr;
+  CSnapPalette* m_pSnapPalette = nullptr;  // the snap palette (commands 33187 to 33190)
   CWnd* m_pPatternFillWnd = nullptr;
 
  protected:

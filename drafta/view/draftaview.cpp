@@ -6,6 +6,7 @@
 
 #include "document/draftadoc.h"
 #include "shell/childframe.h"
+#include "shell/mainframe.h"
 #include "ui/stringtable.h"
 
 IMPLEMENT_DYNCREATE(CDraftaView, CView)
@@ -25,9 +26,21 @@ QWidget* CDraftaView::CreateViewWidget(QWidget* parent) {
 }
 
 void CDraftaView::OnInitialUpdate() {
+  // Every new document window enters the program's workspace mode again: the Dravenmark mode
+  // (then the frame is redrawn and asked for command 422) or the ordinary one.
+  CMainFrame* frame = GetMainFrame();
   if (auto* doc = dynamic_cast<CDraftaDoc*>(GetDocument())) {
-    doc->SetMode(1);
-    doc->SetTool(2);
+    if (g_nDravenmarkMode) {
+      doc->OnDravenmarkMode();
+      if (frame) {
+        frame->RecalcLayout();
+        frame->SendCommand(32793);
+        frame->PostCommand(422);
+      }
+    } else {
+      doc->OnScrivaneMode();
+      if (frame) frame->RecalcLayout();
+    }
   }
   CView::OnInitialUpdate();
 }

@@ -20,7 +20,8 @@ class CDraftaView : public CView {
   ~CDraftaView() override;
 
   QWidget* CreateViewWidget(QWidget* parent) override;
-  // A new document window starts in objects mode with the selection tool.
+  // A new document window starts in objects mode with the selection tool, in the program's
+  // workspace mode (commands 33092 or 33100 of its document).
   void OnInitialUpdate() override;
 
   // 1 while a print preview runs.

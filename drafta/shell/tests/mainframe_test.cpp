@@ -20,6 +20,7 @@
 #include "shell/mainframe.h"
 #include "shell/palettetoolbar.h"
 #include "shell/workspaceflags.h"
+#include "frametestsupport.h"
 #include "shelltestroot.h"
 #include "ui/app.h"
 #include "ui/msgbox.h"
@@ -31,16 +32,9 @@ namespace {
 class MainFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    qv::ui::EnsureApplication();
-    qv::ui::LoadModuleStrings(QV_TEST_ROOT, "DRAFTA", "US");
-    qv::ui::SetCurrentModule("DRAFTA");
-    RegisterShellResources();
     root_ = std::make_unique<ShellTestRoot>();
-    frame_ = new CMainFrame;
-    frame_->m_bAutoDelete = FALSE;
-    frame_->SetPaletteProfile(root_->file("CONFIG/PALETTE.INI").c_str());
-    ASSERT_TRUE(frame_->LoadFrame(128));
-    SetMainFrame(frame_);
+    frame_ = NewTestMainFrame(*root_);
+    ASSERT_NE(frame_, nullptr);
   }
   void TearDown() override {
     SetMainFrame(nullptr);
