@@ -426,6 +426,10 @@ void CDraftaApp::GetDefaultMachineSize(double& x, double& y, double& z) {
         z = std::abs(z1 - z0);
         return;
       }
+  ReadDefaultMachineSize(x, y, z);
+}
+
+void CDraftaApp::ReadDefaultMachineSize(double& x, double& y, double& z) {
   const std::string config = qv::InstallRoot() + "/CONFIG/";
   const std::string cutraIni = config + "CUTRA.INI";
   const int n = qv::ProfileGetInt(cutraIni.c_str(), "MACHINING", "DefMachine", 0);

@@ -47,6 +47,8 @@ class CDraftaApp : public CWinApp {
                       class CDraftaDoc* document);
   // Table size of the default machine: the active document's machine, else the machine files.
   void GetDefaultMachineSize(double& x, double& y, double& z);
+  // The same from the machine files alone (CUTRA.INI's default machine), without a document.
+  static void ReadDefaultMachineSize(double& x, double& y, double& z);
 
   // Commands (appcommands.cpp).
   void OnFileNew();

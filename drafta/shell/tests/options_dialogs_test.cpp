@@ -148,9 +148,7 @@ class MaterialDialog : public SettingDialogs {
 };
 
 TEST_F(MaterialDialog, TheMachineTableLimitsTheMaterialStrictly) {
-  OptionsState().machineX = 0.3;
-  OptionsState().machineY = 0.2;
-  OptionsState().machineZ = 0.05;
+  WriteDefaultMachine(0.3, 0.2, 0.05);
   {
     CMaterialDlg dlg;
     Fill(dlg, 0.3, 0.2);

@@ -32,6 +32,11 @@ class OptionsPages : public optionstest::OptionsTest {
 };
 
 TEST_F(OptionsPages, DisplayRangesAndTheToolBarReset) {
+  // The reset rebuilds the main frame's palettes, which forgets every stored arrangement.
+  optionstest::ScopedMainFrame main(root);
+  ASSERT_NE(main.frame, nullptr);
+  main.frame->StoreBarSet(1, nullptr);
+  ASSERT_GT(main.frame->GetBarSetSize(1), 0u);
   CWOptions98Display page;
   RunPage(page, [&](CPropertySheet& sheet) {
     struct Case {
@@ -55,7 +60,7 @@ TEST_F(OptionsPages, DisplayRangesAndTheToolBarReset) {
     Type(page, IDC_DISP_SNAP, "100");
     Type(page, IDC_DISP_SURFACE_STEP, "2");
     Click(page, IDC_DISP_RESET_BARS);
-    EXPECT_EQ(OptionsState().rebuildPalettes, 1);
+    EXPECT_EQ(main.frame->GetBarSetSize(1), 0u);
     sheet.PressButton(PSBTN_OK);
   });
   EXPECT_EQ(page.m_pref.DistanceProximite, 100);

@@ -10,6 +10,7 @@
 #include "document/draftadoc.h"
 #include "options_testsupport.h"
 #include "shell/installservices.h"
+#include "shell/draftaapp.h"
 #include "shell/optionssheet.h"
 #include "shell/undostack.h"
 #include "ui/document.h"
@@ -105,9 +106,12 @@ TEST_F(OptionsCommand, ThePagesFollowTheWorkspaceAndTheSheetHasOKAndCancelOnly) 
 }
 
 TEST_F(OptionsCommand, TheBitmapEditorKeepsTheCommandFromRunning) {
-  OptionsState().bitmapEditorRunning = 1;
+  CDraftaApp app;
+  int viewer = 0;
+  app.m_hReliefViewer = &viewer;  // the bitmap editor's relief viewer is open
   bool shown = false;
   EXPECT_EQ(RunOptionsCommand(doc.get(), [&](CWOptions98Sheet&) { return shown = true, IDOK; }), 0);
+  app.m_hReliefViewer = nullptr;
   EXPECT_FALSE(shown);
   EXPECT_TRUE(OptionsState().handOver.empty());
 }
@@ -190,6 +194,10 @@ TEST_F(OptionsCommand, CancelWritesNothingAndGivesTheDisplayUnitBack) {
 }
 
 TEST_F(OptionsCommand, AnotherLanguageClearsTheToolpathTreeCacheAndOffersARestart) {
+  optionstest::ScopedMainFrame main(root);
+  ASSERT_NE(main.frame, nullptr);
+  int exits = 0;
+  main.frame->MapCommand(ID_APP_EXIT, [&] { ++exits; });
   WriteLanguages();
   root.write("CONFIG/TreePcr.VCP", "cache");
   boxes.Answer(IDYES);
@@ -205,7 +213,8 @@ TEST_F(OptionsCommand, AnotherLanguageClearsTheToolpathTreeCacheAndOffersARestar
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text,
             "You have chosen an option that needs to restart the application.\nDo you want to restart now ?");
-  EXPECT_EQ(OptionsState().exitPosted, 1);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(exits, 1);
   std::string value;
   ASSERT_TRUE(qv::RegistryGetString(kInstallerLanguageKey, "Language", &value));
   EXPECT_EQ(value, "12");
@@ -214,12 +223,17 @@ TEST_F(OptionsCommand, AnotherLanguageClearsTheToolpathTreeCacheAndOffersARestar
 }
 
 TEST_F(OptionsCommand, TheSameLanguageNeitherClearsTheCacheNorAsks) {
+  optionstest::ScopedMainFrame main(root);
+  ASSERT_NE(main.frame, nullptr);
+  int exits = 0;
+  main.frame->MapCommand(ID_APP_EXIT, [&] { ++exits; });
   WriteLanguages();
   root.write("CONFIG/TreePcr.VCP", "cache");
   Run([&](CWOptions98Sheet& sheet) { sheet.PressButton(PSBTN_OK); });
   EXPECT_TRUE(std::filesystem::exists(root.file("CONFIG/TreePcr.VCP")));
   EXPECT_EQ(boxes.Count(), 0u);
-  EXPECT_EQ(OptionsState().exitPosted, 0);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(exits, 0);
 }
 
 TEST_F(OptionsCommand, ALanguageOutsideTheTableStaysAsItIsWhenNoneIsChosen) {

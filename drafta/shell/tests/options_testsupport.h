@@ -8,6 +8,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QFocusEvent>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "cbfont.h"
+#include "frametestsupport.h"
 #include "options_standins.h"
 #include "shell/calcparam.h"
 #include "shell/unitvalues.h"
@@ -37,6 +39,13 @@ class OptionsTest : public ::testing::Test {
     qv::SetRegistryFile(root.file("registry.ini"));
     ResetOptionsStandIns();
     GetComputationParameters() = DefaultComputationParameters();
+    WriteDefaultMachine(0.3, 0.2, 0.05);
+  }
+  // The default machine of the machine list, with a table of x by y by z metres.
+  void WriteDefaultMachine(double x, double y, double z) {
+    root.write("CONFIG/CUTRA.INI", "[MACHINING]\nDefMachine=0\n[ListMachine]\nFicMachine#0=TEST.MAC\n");
+    root.write("CONFIG/TEST.MAC", "[Principal]\nDIMMACHINE=0,0,0," + std::to_string(x) + "," + std::to_string(y) + "," +
+                                      std::to_string(z) + "\n");
   }
   void TearDown() override {
     qv::SetRegistryFile("");
@@ -52,6 +61,19 @@ class OptionsTest : public ::testing::Test {
 
   ShellTestRoot root;
   qv::ui::MessageBoxRecorder boxes;
+};
+
+// The program's real main frame for the length of a scope.
+struct ScopedMainFrame {
+  explicit ScopedMainFrame(const ShellTestRoot& root) : frame(NewTestMainFrame(root)) {}
+  ~ScopedMainFrame() {
+    SetMainFrame(nullptr);
+    delete frame;
+    QApplication::processEvents();
+  }
+  ScopedMainFrame(const ScopedMainFrame&) = delete;
+  ScopedMainFrame& operator=(const ScopedMainFrame&) = delete;
+  CMainFrame* frame;
 };
 
 inline QLineEdit* EditOf(CDialog& dlg, int id) { return qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(id)); }

@@ -40,14 +40,6 @@ void PATHRAKxInitParamGamme(double passMultiplier, double mulGameAutoFin, double
   OptionsState().mulGameAutoEba = mulGameAutoEba;
 }
 
-void OptionsRebuildPalettes() { ++OptionsState().rebuildPalettes; }
-int OptionsIsBitmapEditorRunning() { return OptionsState().bitmapEditorRunning; }
-void OptionsPostAppExit() { ++OptionsState().exitPosted; }
 CPrefDraftaView* OptionsViewPreferences(CView*) { return OptionsState().viewPreferences; }
 void OptionsRefreshView(CView*) { ++OptionsState().viewRefreshed; }
 
-void OptionsDefaultMachineSize(double* x, double* y, double* z) {
-  *x = OptionsState().machineX;
-  *y = OptionsState().machineY;
-  *z = OptionsState().machineZ;
-}

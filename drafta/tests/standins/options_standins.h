@@ -1,6 +1,6 @@
 // TEST-ONLY stand-ins for what the options command and the setting dialogs call outside the
-// shell's own code: the CAM plug-in's parameter exports (pathrainit.h) and the main frame, view
-// and application services of shell/optionshost.h. Each records what it was asked; the answers
+// shell's own code: the CAM plug-in's parameter exports (pathrainit.h) and the drawing view's
+// services of shell/optionshost.h. Each records what it was asked; the answers
 // come from the state below.
 #pragma once
 
@@ -22,12 +22,8 @@ struct OptionsStandIns {
   int soudure = -1;
   double passMultiplier = 0.0, mulGameAutoFin = 0.0, mulGameAutoEba = 0.0;
 
-  int rebuildPalettes = 0;
-  int bitmapEditorRunning = 0;
-  int exitPosted = 0;
   CPrefDraftaView* viewPreferences = nullptr;  // what every view answers
   int viewRefreshed = 0;
-  double machineX = 0.3, machineY = 0.2, machineZ = 0.05;
 };
 
 OptionsStandIns& OptionsState();
