@@ -193,13 +193,25 @@ TEST_F(OptionsCommand, CancelWritesNothingAndGivesTheDisplayUnitBack) {
   EXPECT_EQ(OptionsState().handOver.size(), 5u);  // the hand-over before the sheet only
 }
 
-TEST_F(OptionsCommand, AnotherLanguageClearsTheToolpathTreeCacheAndOffersARestart) {
-  optionstest::ScopedMainFrame main(root);
-  ASSERT_NE(main.frame, nullptr);
+// Two languages in the table, the toolpath tree cache present, and the real main frame counting
+// the exit commands posted to it.
+struct LanguageChange {
+  explicit LanguageChange(const ShellTestRoot& root) : main(root) {
+    if (main.frame) main.frame->MapCommand(ID_APP_EXIT, [this] { ++exits; });
+    root.write("CONFIG/TreePcr.VCP", "cache");
+  }
+  int ExitsPosted() {
+    QCoreApplication::sendPostedEvents();
+    return exits;
+  }
+  optionstest::ScopedMainFrame main;
   int exits = 0;
-  main.frame->MapCommand(ID_APP_EXIT, [&] { ++exits; });
+};
+
+TEST_F(OptionsCommand, AnotherLanguageClearsTheToolpathTreeCacheAndOffersARestart) {
+  LanguageChange change(root);
+  ASSERT_NE(change.main.frame, nullptr);
   WriteLanguages();
-  root.write("CONFIG/TreePcr.VCP", "cache");
   boxes.Answer(IDYES);
   Run([&](CWOptions98Sheet& sheet) {
     auto* list = static_cast<CComboBox*>(sheet.m_general.GetDlgItem(IDC_GEN_LANGUAGE));
@@ -213,8 +225,7 @@ TEST_F(OptionsCommand, AnotherLanguageClearsTheToolpathTreeCacheAndOffersARestar
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text,
             "You have chosen an option that needs to restart the application.\nDo you want to restart now ?");
-  QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(change.ExitsPosted(), 1);
   std::string value;
   ASSERT_TRUE(qv::RegistryGetString(kInstallerLanguageKey, "Language", &value));
   EXPECT_EQ(value, "12");
@@ -223,17 +234,13 @@ TEST_F(OptionsCommand, AnotherLanguageClearsTheToolpathTreeCacheAndOffersARestar
 }
 
 TEST_F(OptionsCommand, TheSameLanguageNeitherClearsTheCacheNorAsks) {
-  optionstest::ScopedMainFrame main(root);
-  ASSERT_NE(main.frame, nullptr);
-  int exits = 0;
-  main.frame->MapCommand(ID_APP_EXIT, [&] { ++exits; });
+  LanguageChange change(root);
+  ASSERT_NE(change.main.frame, nullptr);
   WriteLanguages();
-  root.write("CONFIG/TreePcr.VCP", "cache");
   Run([&](CWOptions98Sheet& sheet) { sheet.PressButton(PSBTN_OK); });
   EXPECT_TRUE(std::filesystem::exists(root.file("CONFIG/TreePcr.VCP")));
   EXPECT_EQ(boxes.Count(), 0u);
-  QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(exits, 0);
+  EXPECT_EQ(change.ExitsPosted(), 0);
 }
 
 TEST_F(OptionsCommand, ALanguageOutsideTheTableStaysAsItIsWhenNoneIsChosen) {
