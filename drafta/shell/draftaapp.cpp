@@ -40,6 +40,7 @@
 #include "view/displaylist.h"
 #include "view/draftaview.h"
 #include "win/installroot.h"
+#include "win/numbers.h"
 #include "win/profile.h"
 
 namespace {
@@ -442,8 +443,18 @@ void CDraftaApp::ReadDefaultMachineSize(double& x, double& y, double& z) {
     const std::string file = config + name;
     const std::string dims = qv::ProfileGetString(file.c_str(), "Principal", "DIMMACHINE",
                                                   "0.000000,0.000000,0.000000,1.000000,1.000000,1.000000");
+    // Six numbers with a point for decimals, whatever the process locale, separated by commas.
     double r[6];
-    if (std::sscanf(dims.c_str(), "%lf, %lf, %lf, %lf, %lf, %lf", &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]) == 6)
+    const char* p = dims.c_str();
+    int read = 0;
+    for (; read < 6; ++read) {
+      if (read > 0 && *p++ != ',') break;
+      char* end = nullptr;
+      r[read] = qv::StrtodC(p, &end);
+      if (end == p) break;
+      p = end;
+    }
+    if (read == 6)
       for (int i = 0; i < 6; ++i) v[i] = r[i];
   }
   x = std::abs(v[3] - v[0]);

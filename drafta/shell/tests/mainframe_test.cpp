@@ -5,6 +5,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 
+#include <clocale>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -290,6 +291,29 @@ TEST(DefaultMachineSize, FromTheMachineFilesWithoutADocument) {
     EXPECT_EQ(y, c.y);
     EXPECT_EQ(z, c.z);
   }
+}
+
+TEST(DefaultMachineSize, DecimalPointWhateverTheProcessLocale) {
+  // Qt takes the user's locale at start-up, where the decimal separator may be a comma; machine
+  // files always write a point.
+  ShellTestRoot root;
+  CDraftaApp app;
+  root.write("CONFIG/CUTRA.INI", "[MACHINING]\nDefMachine=1\n[ListMachine]\nFicMachine#1=M1.MAC\n");
+  root.write("CONFIG/M1.MAC", "[Principal]\nDIMMACHINE=0.5, 0.25,0,100.75,200.5,50.125\n");
+  const std::string old = std::setlocale(LC_NUMERIC, nullptr);
+  bool comma = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, name)) {
+      comma = true;
+      break;
+    }
+  double x, y, z;
+  app.GetDefaultMachineSize(x, y, z);
+  std::setlocale(LC_NUMERIC, old.c_str());
+  EXPECT_EQ(x, 100.25);
+  EXPECT_EQ(y, 200.25);
+  EXPECT_EQ(z, 50.125);
+  if (!comma) GTEST_SKIP() << "no comma locale installed; checked in the C locale only";
 }
 
 }  // namespace
