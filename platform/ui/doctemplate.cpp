@@ -76,23 +76,21 @@ void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* document, BOO
   if (frame) frame->InitialUpdateFrame(document, makeVisible);
 }
 
-void CDocTemplate::SetDefaultTitle(CDocument* document) {
+namespace {
+// The name of a new document: the template's document name, else the untitled name.
+std::string DefaultDocName(const CDocTemplate& t) {
   CString name;
-  if (!GetDocString(name, docName)) {
-    std::string untitled;
-    name = qv::ui::FindString(AFX_IDS_UNTITLED, untitled) ? untitled.c_str() : "Untitled";
-  }
-  document->SetTitle(name);
+  if (t.GetDocString(name, CDocTemplate::docName)) return name.Utf8();
+  std::string untitled;
+  return qv::ui::FindString(AFX_IDS_UNTITLED, untitled) ? untitled : "Untitled";
 }
+}  // namespace
+
+void CDocTemplate::SetDefaultTitle(CDocument* document) { document->SetTitle(DefaultDocName(*this).c_str()); }
 
 void CMultiDocTemplate::SetDefaultTitle(CDocument* document) {
-  CString name;
-  if (!GetDocString(name, docName)) {
-    std::string untitled;
-    name = qv::ui::FindString(AFX_IDS_UNTITLED, untitled) ? untitled.c_str() : "Untitled";
-  }
   ++m_nUntitledCount;
-  document->SetTitle((name.Utf8() + std::to_string(m_nUntitledCount)).c_str());
+  document->SetTitle((DefaultDocName(*this) + std::to_string(m_nUntitledCount)).c_str());
 }
 
 CDocument* CDocTemplate::CreateDocumentWithFrame(CFrameWnd** frame) {

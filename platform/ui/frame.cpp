@@ -606,8 +606,9 @@ QWidget* CMDIFrameWnd::CreateFrameWidget(const CREATESTRUCT& cs) {
   m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
   w->setCentralWidget(m_mdi);
   QObject::connect(m_mdi, &QObject::destroyed, m_guard, [this] { m_mdi = nullptr; });
-  QObject::connect(m_mdi, &QMdiArea::subWindowActivated, m_guard, [this](QMdiSubWindow* sub) {
-    static QPointer<QMdiSubWindow> previous;
+  // Each frame remembers its own previously active child.
+  QObject::connect(m_mdi, &QMdiArea::subWindowActivated, m_guard,
+                   [this, previous = QPointer<QMdiSubWindow>()](QMdiSubWindow* sub) mutable {
     CMDIChildWnd* before = previous ? dynamic_cast<CMDIChildWnd*>(FrameOf(previous)) : nullptr;
     auto* now = dynamic_cast<CMDIChildWnd*>(FrameOf(sub));
     if (before == now) return;

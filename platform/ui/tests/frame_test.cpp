@@ -62,8 +62,17 @@ class TestView : public CView {
 };
 IMPLEMENT_DYNCREATE(TestView, CView)
 
+// Child activations, by child: "+" activated, "-" deactivated.
+std::vector<std::pair<const CWnd*, char>> g_activations;
+
 class TestChild : public CMDIChildWnd {
   DECLARE_DYNCREATE(TestChild)
+
+ public:
+  void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) override {
+    g_activations.emplace_back(this, activate ? '+' : '-');
+    CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+  }
 };
 IMPLEMENT_DYNCREATE(TestChild, CMDIChildWnd)
 
@@ -262,6 +271,34 @@ TEST_F(FrameTest, DocumentsOpenInChildFramesAndGoWithTheirLastFrame) {
   main_->OnClose();
   EXPECT_EQ(tmpl_->GetDocuments().size(), 2u);
   EXPECT_EQ(app_->m_pMainWnd, main_);
+}
+
+TEST_F(FrameTest, EachMainFrameActivatesOnlyItsOwnChildren) {
+  // A child in this frame and one in a second frame.
+  app_->OnFileNew();
+  CMDIChildWnd* first = main_->MDIGetActive();
+  ASSERT_NE(first, nullptr);
+  auto* other = new TestMain;  // deletes itself
+  ASSERT_TRUE(other->LoadFrame(901));
+  app_->m_pMainWnd = other;
+  app_->OnFileNew();
+  app_->m_pMainWnd = main_;
+  CMDIChildWnd* second = other->MDIGetActive();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+
+  emit main_->GetMdiArea()->subWindowActivated(static_cast<QMdiSubWindow*>(first->GetWidget()));
+  g_activations.clear();
+  // Activating the second frame's child says nothing to the first frame's.
+  emit other->GetMdiArea()->subWindowActivated(static_cast<QMdiSubWindow*>(second->GetWidget()));
+  for (const auto& [child, what] : g_activations) EXPECT_NE(child, first) << what;
+  emit main_->GetMdiArea()->subWindowActivated(nullptr);
+  ASSERT_FALSE(g_activations.empty());
+  EXPECT_EQ(g_activations.back(), std::make_pair(static_cast<const CWnd*>(first), '-'));
+
+  app_->CloseAllDocuments(TRUE);
+  other->DestroyWindow();
+  QApplication::processEvents();
 }
 
 TEST_F(FrameTest, DocumentStringsAreSplitAtLineBreaks) {
