@@ -20,6 +20,7 @@
 #include "ui/msgbox.h"
 #include "ui/stringtable.h"
 #include "view/draftaview.h"
+#include "win/filepaths.h"
 #include "win/profile.h"
 
 namespace {
@@ -123,10 +124,7 @@ void RegisterShellResources() {
 
 namespace {
 // The folder of a chosen file, without its trailing separator ("/" for a file at the root).
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
-}
+std::string FolderOf(const std::string& path) { return std::string(qv::PathFolder(path)); }
 }  // namespace
 
 BOOL CDraftaApp::PromptFileName(CString& path, UINT titleId, DWORD flags, BOOL open, CDocTemplate* docTemplate,

@@ -18,6 +18,7 @@
 #include "shell/docinfodlg.h"
 #include "shell/findfiledlgshell.h"
 #include "shell/kxfileopensavepreview.h"
+#include "win/filepaths.h"
 #include "win/nocase.h"
 #include "win/profile.h"
 
@@ -85,16 +86,8 @@ bool IsDrawingName(const std::string& name) {
   return name.size() > 4 && qv::EqualNoCase(std::string_view(name).substr(name.size() - 4), ".kxd");
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return std::string();
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string FolderOf(const std::string& path) { return std::string(qv::PathFolder(path)); }
+std::string NameOf(const std::string& path) { return std::string(qv::PathName(path)); }
 
 std::string BaseOf(const std::string& name) {
   const size_t dot = name.find_last_of('.');
@@ -205,11 +198,6 @@ void CFindFileDlg::Search() {
   std::vector<std::pair<unsigned long, unsigned long>> visited;
   SearchFolder(m_folder, visited);
   ReadEntryHeaders();
-}
-
-void CFindFileDlg::SearchFolder(const std::string& folder) {
-  std::vector<std::pair<unsigned long, unsigned long>> visited;
-  SearchFolder(folder, visited);
 }
 
 void CFindFileDlg::SearchFolder(const std::string& folder, std::vector<std::pair<unsigned long, unsigned long>>& visited) {

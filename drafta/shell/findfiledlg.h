@@ -53,7 +53,6 @@ class CFindFileDlg : public KxDialog {
   // The drawings of the current folder (and of its subfolders with the flag), each folder's
   // drawings by name before those of its subfolders; then their headers.
   void Search();
-  void SearchFolder(const std::string& folder);
   void ReadEntryHeaders();
   // Sorts the entries by the key and lists them.
   void FillList();

@@ -17,6 +17,7 @@
 #include "ui/doctemplate.h"
 #include "ui/frame.h"
 #include "ui/msgbox.h"
+#include "win/filepaths.h"
 #include "win/tempfile.h"
 
 #include <QtWidgets/QWidget>
@@ -140,16 +141,11 @@ BOOL CDocument::OnOpenDocument(const char* path) {
 namespace {
 
 std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+  const std::string_view folder = qv::PathFolder(path);
+  return folder.empty() ? std::string(".") : std::string(folder);
 }
 
-std::string NameOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string NameOf(const std::string& path) { return std::string(qv::PathName(path)); }
 
 [[noreturn]] void ThrowErrno(int err, const std::string& path) {
   AfxThrowFileException(CFileException::OsErrorToException(err), err, path.c_str());

@@ -2,6 +2,7 @@
 // sizes (_MAX_DRIVE, _MAX_DIR, _MAX_FNAME, _MAX_EXT, _MAX_PATH); longer parts are cut to fit.
 #pragma once
 #include <cstddef>
+#include <string_view>
 
 #include "win/windefs.h"
 
@@ -31,3 +32,18 @@ inline DWORD GetTempPathA(DWORD size, LPSTR buffer) { return GetTempPath(size, b
 inline UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR out) {
   return GetTempFileName(folder, prefix, unique, out);
 }
+
+namespace qv {
+// The folder of a "/"-separated path without its last separator: "/" for a name at the root, ""
+// for a bare name.
+inline std::string_view PathFolder(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string_view::npos) return {};
+  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+// The last name of a "/"-separated path.
+inline std::string_view PathName(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+}  // namespace qv
