@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-liberation2 fonts-freefont-ttf fonts-urw-base35 fonts-crosextra-carlito fonts-crosextra-caladea
   fonts-linuxlibertine fonts-open-sans
   fonts-dejavu fonts-liberation hershey-fonts-data hunspell-fr hunspell-de-de libharfbuzz-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick cups-daemon cups-client
   qt6-multimedia-dev
 )
 
