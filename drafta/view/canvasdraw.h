@@ -12,8 +12,11 @@
 // The recording flag is the last argument of each routine that takes one.
 //
 // The routines hold no state between calls. What they read of the canvas is handed to them in
-// a CanvasDrawState: the canvas (CDrawCanvas, view/drawcanvas.h) fills one from its own
-// members, and so can any other owner of a drawing context (tests, previews).
+// a CanvasDrawState: the drawing target of the per-object routines (view/canvasobjects.h:
+// drawing context, preferences, document, work plate, canvas services) with the canvas's
+// current layer. The canvas (CDrawCanvas, view/drawcanvas.h) fills one from its own members,
+// and so can any other owner of a drawing context (tests, previews). The target's symbol-file
+// service is DrawSymbolFile below.
 //
 // Sources: canvasdraw.cpp (dispatch, work plate, layers, groups), canvasdrawobjects.cpp (B-rep
 // solids, dials, re-editable objects, images, symbol files, B-rep callbacks), canvasgrid.cpp
@@ -22,36 +25,26 @@
 // routines declared at the end of this file, which come with those objects.
 #pragma once
 
+#include "view/canvasobjects.h"
+
 class CCalque;
-class CDraftaDoc;
-class CDrawCanvas;
-class CD3toD2;
 class CGrille;
 class CImage;
-class CMat4x4;
 class CObBrep;
-class CObDrafta;
 class CObDraftareedit;
 class CObject;
 class CObList;
 class CPlanRepere;
-class CPrefDraftaView;
 class CRepere;
 class CSupport;
 class CSurface;
-class CTravail;
 class CVbitmap;
 class CVect4D;
 
-// What the canvas drawing reads of its canvas when it runs.
-struct CanvasDrawState {
-  CD3toD2* dc = nullptr;              // where the records go; required
-  CPrefDraftaView* prefs = nullptr;   // the view's preferences; required
-  CDraftaDoc* doc = nullptr;          // its edited object and mode; may be null
-  CTravail* root = nullptr;           // the document's root work plate; may be null
+// What the canvas drawing of the document reads when it runs.
+struct CanvasDrawState : CanvasDrawTarget {
   CCalque* currentLayer = nullptr;    // may be null
   int currentLayerOnly = 0;           // when set, only the current layer is drawn
-  CDrawCanvas* canvas = nullptr;      // the canvas itself; null outside a canvas
 };
 
 // ---- the document
@@ -85,9 +78,9 @@ void DrawImage(CanvasDrawState& s, CImage* image, int record);
 
 // Reads the symbol file (a group stored with the document's font table) and draws its contours
 // placed by the matrix; a file that cannot be read draws nothing.
-void DrawSymbolFile(CanvasDrawState& s, const char* path, const CMat4x4& placement);
+void DrawSymbolFile(CanvasDrawTarget& t, const char* path, const CMat4x4& placement);
 // Each contour of the object's tree as one outline in the neutral colour, placed by the matrix.
-void DrawSymbolContours(CanvasDrawState& s, CObDrafta* object, const CMat4x4& placement);
+void DrawSymbolContours(CanvasDrawTarget& t, CObDrafta* object, const CMat4x4& placement);
 
 // The B-rep drawing callbacks, each given the drawing context first: one B-spline curve as its
 // own polyline (the form CObBrep::DrawWire hands out, the context as its data); a point mark of
@@ -115,13 +108,13 @@ void DrawMaterialGeometry(CD3toD2& dc, CSupport& material, int visible, int edge
 // bodies draw nothing (drafta/pending/viewdraw.cpp).
 
 // A cell table's generated contents framed by its box, or its crossed box.
-void DrawTable(CanvasDrawState& s, CObDrafta* table, int record);
+void DrawTable(CanvasDrawTarget& t, CObDrafta* table, int record);
 // A relief: the shaded height map in the top view, else its wire mesh; its box outline.
-void DrawRelief(CanvasDrawState& s, CVbitmap* relief, int record);
+void DrawRelief(CanvasDrawTarget& t, CVbitmap* relief, int record);
 // A surface as its iso-curves (the edited surface with its poles).
-void DrawSurface(CanvasDrawState& s, CSurface* surface, int record);
+void DrawSurface(CanvasDrawTarget& t, CSurface* surface, int record);
 // The solid being edited in curve-point mode: edges coloured by topology, vertices, iso-curves.
-void DrawEditedBrep(CanvasDrawState& s, CObBrep* brep);
+void DrawEditedBrep(CanvasDrawTarget& t, CObBrep* brep);
 // The container of a dial's generated objects, null before generation or for another object.
 CObDrafta* GetDialContents(CObDrafta* dial);
 // The same for a cell table.
