@@ -51,7 +51,9 @@ struct CanvasDrawState : CanvasDrawTarget {
 
 // Clears the display list and records the whole document: the material, the guides and grid
 // behind, the visible layers other than the current one, the current layer last (whatever its
-// visible flag), the guides and grid in front, the toolpaths. Nothing for a null plate.
+// visible flag), the guides and grid in front, the toolpaths. Nothing for a null plate. When the
+// target's input test says the user's input waits, the remaining layers and layer children are
+// left out (every record opened is still closed); the caller draws again later.
 void DrawWorkPlate(CanvasDrawState& s, CTravail* plate);
 // Records one object by its class (the 22 rows of the dispatch); an object of a class the
 // dispatch does not know records nothing.

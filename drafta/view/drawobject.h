@@ -19,8 +19,11 @@
 // Source: drawobject.cpp; the thumbnail of the drawing file in drawobjectthumb.cpp.
 #pragma once
 
+class CBitmapImage;
+class CContour;
 class CCourbe;
 class CD3toD2;
+class CImage;
 class CObject;
 class CPrefDraftaView;
 class CTravail;
@@ -41,6 +44,15 @@ struct DrawGlyphRecord {
 // One glyph curve: its own pen and brush, one polyline per contour, filled when every contour
 // is closed. The corners and kind are not used. The context is a DrawGlyphRecord.
 void DrawGlyphCallback(CCourbe* glyph, CVect3D* corners, int kind, void* context);
+
+// One polyline from the contour's start point through every segment (2 points a line, 3 a
+// quadratic, 4 a cubic, more a uniform cubic B-spline); nothing for an empty contour. No pen or
+// brush is set.
+void DrawContourPolyline(CD3toD2& dc, const CContour& contour);
+
+// A bitmap of the image's picture for a bitmap record (the record owns it): its top row is the
+// last stored row of the DIB. Null without a picture.
+CBitmapImage* CreateImageBitmap(const CImage& image);
 
 // The drawing file's thumbnail: the layers of the root in the top view, 5 % margins, into the
 // header's 100 x 100 16-colour picture; returns the image size (5200). Installed as the
