@@ -5,6 +5,8 @@
 #include "win/dynlib.h"
 #include "win/windefs.h"
 
+typedef DWORD COLORREF;
+
 // The colour of a toolpath from the plug-in's table of seven colours, by the toolpath's colour
 // index.
 QV_EXPORT COLORREF PATHRAGetColor(int index);

@@ -5,8 +5,8 @@
 // Each routine records the object into a drawing context: begin, group and end records that make
 // the object (and, where said, its contours, control points or characters) erasable and
 // pickable, then pens, brushes, shapes, polylines and point marks. The class dispatch of the
-// document drawing (canvasdraw.h) decides which routine draws an object; the canvas's members
-// of the same names call these with the canvas's drawing target.
+// document drawing (canvasdraw.h) decides which routine draws an object and hands it the
+// canvas's drawing target.
 //
 // The routines read everything they need from a CanvasDrawTarget, so that they draw into any
 // drawing context: the canvas's, a printout's or a test's.
