@@ -14,15 +14,3 @@ CObDrafta* GetDialContents(CObDrafta*) { return nullptr; }
 CObDrafta* GetTableContents(CObDrafta*) { return nullptr; }
 bool ShadeReliefPicture(CVbitmap&, QImage&) { return false; }
 void CObBrep::DrawWire(int, int, BrepWireCallback, void*, int) {}
-
-// ---- the per-object routines of the canvas drawing, until their bodies are merged
-void DrawToolPaths(CanvasDrawTarget&, CObDrafta*, CObDrafta*) {}
-void ToolPathDrawCallback(CObDrafta*, int) {}
-void DrawPcrOutil(CanvasDrawTarget&, CPcrOutil*) {}
-void DrawCurve(CanvasDrawTarget&, CCourbe*, int) {}
-void DrawContour(CanvasDrawTarget&, CContour*, int) {}
-void DrawParagraph(CanvasDrawTarget&, CParagraphe*, int) {}
-void DrawMarker(CanvasDrawTarget&, CMarker*, int) {}
-void DrawHole(CanvasDrawTarget&, CTrou*, int) {}
-void CanvasGlyphCallback(CCourbe*, CVect3D*, int, void*) {}
-void DrawBaseCurve(CanvasDrawTarget&, CCourbe*, CParagraphe*) {}

@@ -24,6 +24,7 @@
 #include "shell/prefview.h"
 #include "text/paragraphe.h"
 #include "view/d3tod2.h"
+#include "view/drawobjectwalk.h"
 
 namespace {
 
@@ -177,15 +178,7 @@ void DrawGroup(CanvasDrawState& s, CObDrafta* object, int record) {
     dc.PushObject(object);
   }
   if (dc.IsBoxVisible(*object->GetBoxPtr())) {
-    if (Is(object, RUNTIME_CLASS(CObDraftaCtn))) {
-      auto* ctn = static_cast<CObDraftaCtn*>(object);
-      for (POSITION pos = ctn->GetFirstChildPosition(); pos;)
-        if (CObDrafta* child = ctn->GetNextChild(pos)) DrawGroupChild(s, child, record);
-    } else {
-      const int n = object->GetChildCount();
-      for (int i = 0; i < n; ++i)
-        if (CObDrafta* child = object->GetChild(i)) DrawGroupChild(s, child, record);
-    }
+    ForEachListedChild(object, [&](CObDrafta* child) { DrawGroupChild(s, child, record); });
   }
   if (record) dc.EndObject(object->GetParent(), object);
 }

@@ -20,26 +20,13 @@
 
 namespace {
 
-// The outline of an object's box at the box's lower z, as one closed polyline.
-void BoxOutline(CD3toD2& dc, const CCube3D& box) {
-  const CVect3D& a = box.GetMin();
-  const CVect3D& b = box.GetMax();
-  dc.BeginPolyline();
-  dc.LineTo(CVect3D(a.x, a.y, a.z));
-  dc.LineTo(CVect3D(a.x, b.y, a.z));
-  dc.LineTo(CVect3D(b.x, b.y, a.z));
-  dc.LineTo(CVect3D(b.x, a.y, a.z));
-  dc.LineTo(CVect3D(a.x, a.y, a.z));
-  dc.EndPolyline();
-}
-
 // The placeholder of an object that has nothing else to show: its box outline and both
 // diagonals, in one shape, with whatever pen and brush are current.
 void CrossedBox(CD3toD2& dc, const CCube3D& box) {
   const CVect3D& a = box.GetMin();
   const CVect3D& b = box.GetMax();
   dc.BeginShape();
-  BoxOutline(dc, box);
+  DrawBoxOutline(dc, box);
   dc.BeginPolyline();
   dc.LineTo(CVect3D(a.x, a.y, a.z));
   dc.LineTo(CVect3D(b.x, b.y, a.z));
@@ -84,7 +71,7 @@ void DrawDialContents(CanvasDrawTarget& t, CObDrafta* dial, CObDrafta* contents)
       dc.BeginShape();
       DrawContours(dc, *curve);
       dc.SetPen(PS_DOT, 0, lb);
-      BoxOutline(dc, *dial->GetBoxPtr());
+      DrawBoxOutline(dc, *dial->GetBoxPtr());
       dc.EndShapeOutline();
     } else if (c->IsKindOf(RUNTIME_CLASS(CParagraphe))) {
       auto* text = static_cast<CParagraphe*>(c);
@@ -198,7 +185,7 @@ void DrawImage(CanvasDrawState& s, CImage* image, int record) {
       dc.SetPen(PS_SOLID, 0, colour);
       dc.SetBrush(BS_HOLLOW, 0, 0);
       dc.BeginShape();
-      BoxOutline(dc, box);
+      DrawBoxOutline(dc, box);
       dc.EndShapeOutline();
     } else {
       dc.SetPen(PS_SOLID, 0, colour);

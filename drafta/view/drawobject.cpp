@@ -23,51 +23,25 @@
 #include "relief/vbitmap.h"
 #include "shell/prefview.h"
 #include "text/paragraphe.h"
+#include "view/canvascurvewalk.h"
 #include "view/canvasdraw.h"
 #include "view/d3tod2.h"
+#include "view/drawobjectwalk.h"
 
 namespace {
 
 bool Is(const CObject* o, const CRuntimeClass* c) { return o->IsKindOf(c); }
 
-CVect3D Cartesian(const CVect4D& p) {
-  const double w = p.w != 0.0 ? p.w : 1.0;
-  return CVect3D(p.x / w, p.y / w, p.z / w);
-}
-
-// Each listed child of a drawing object, in order (positions for containers, so that a long
-// list is walked once).
-template <class Fn>
-void ForEachChild(CObDrafta* object, Fn&& fn) {
-  if (Is(object, RUNTIME_CLASS(CObDraftaCtn))) {
-    auto* ctn = static_cast<CObDraftaCtn*>(object);
-    for (POSITION pos = ctn->GetFirstChildPosition(); pos;)
-      if (CObDrafta* c = ctn->GetNextChild(pos)) fn(c);
-    return;
-  }
-  const int n = object->GetChildCount();
-  for (int i = 0; i < n; ++i)
-    if (CObDrafta* c = object->GetChild(i)) fn(c);
-}
-
-void BoxOutline(CD3toD2& dc, const CCube3D& box) {
-  const CVect3D& a = box.GetMin();
-  const CVect3D& b = box.GetMax();
+void BoxOutlineShape(CD3toD2& dc, const CCube3D& box) {
   dc.BeginShape();
-  dc.BeginPolyline();
-  dc.LineTo(CVect3D(a.x, a.y, a.z));
-  dc.LineTo(CVect3D(a.x, b.y, a.z));
-  dc.LineTo(CVect3D(b.x, b.y, a.z));
-  dc.LineTo(CVect3D(b.x, a.y, a.z));
-  dc.LineTo(CVect3D(a.x, a.y, a.z));
-  dc.EndPolyline();
+  DrawBoxOutline(dc, box);
   dc.EndShapeOutline();
 }
 
 // Curves and paragraphs of generated contents (dials, tables); other children are skipped.
 void DrawContents(CObDrafta* contents, CD3toD2& dc, const CPrefDraftaView& prefs) {
   if (!contents) return;
-  ForEachChild(contents, [&](CObDrafta* c) {
+  ForEachListedChild(contents, [&](CObDrafta* c) {
     if (Is(c, RUNTIME_CLASS(CCourbe)) || Is(c, RUNTIME_CLASS(CParagraphe))) DrawObject(c, dc, prefs);
   });
 }
@@ -157,7 +131,7 @@ void DrawRelief(CVbitmap& relief, CD3toD2& dc, const CPrefDraftaView& prefs) {
     }
     dc.SetPen(PS_SOLID, 0, RGB(255, 255, 0));
     dc.SetBrush(BS_HOLLOW, 0, 0);
-    BoxOutline(dc, box);
+    BoxOutlineShape(dc, box);
     return;
   }
   dc.SetPen(PS_SOLID, 0, prefs.CoulNeutre);
@@ -241,24 +215,23 @@ void DrawCurveShape(CCourbe& curve, CD3toD2& dc) {
 
 void DrawContourPolyline(CD3toD2& dc, const CContour& contour) {
   const CPtCtr4D* start = contour.GetStartPoint();
-  const CPtCtrArray& a = contour.GetPointArray();
-  const int n = a.GetSize();
-  if (!start || n == 0) return;
-  // One pass over the points: a segment is the previous on-curve point, the off-curve points
-  // after it and the next on-curve point (reading segments by number would be quadratic).
-  thread_local std::vector<CVect4D> segment;
-  segment.clear();
-  segment.push_back(*start);
+  if (!start || contour.GetPointArray().IsEmpty()) return;
   dc.BeginPolyline();
-  dc.LineTo(Cartesian(*start));
-  for (int i = contour.IsClosed() ? 0 : 1; i < n; ++i) {
-    const CPtCtr4D* p = a[i];
-    segment.push_back(*p);
-    if (!p->IsOnCurve()) continue;
-    dc.BezierTo(segment.data(), static_cast<int>(segment.size()));
-    segment[0] = segment.back();
-    segment.resize(1);
-  }
+  dc.LineTo(canvaswalk::Cartesian(*start));
+  canvaswalk::ForEachSegment(contour,
+                             [&](const CVect4D* points, int count, const CPtCtr4D*) { dc.BezierTo(points, count); });
+  dc.EndPolyline();
+}
+
+void DrawBoxOutline(CD3toD2& dc, const CCube3D& box) {
+  const CVect3D& a = box.GetMin();
+  const CVect3D& b = box.GetMax();
+  dc.BeginPolyline();
+  dc.LineTo(CVect3D(a.x, a.y, a.z));
+  dc.LineTo(CVect3D(a.x, b.y, a.z));
+  dc.LineTo(CVect3D(b.x, b.y, a.z));
+  dc.LineTo(CVect3D(b.x, a.y, a.z));
+  dc.LineTo(CVect3D(a.x, a.y, a.z));
   dc.EndPolyline();
 }
 
@@ -283,7 +256,7 @@ void DrawObject(CObject* object, CD3toD2& dc, const CPrefDraftaView& prefs) {
     DrawContents(GetDialContents(o), dc, prefs);
   } else if (Is(o, RUNTIME_CLASS(CObDraftareedit))) {
     if (CObDrafta* tree = static_cast<CObDraftareedit*>(o)->GetGenerated())
-      ForEachChild(tree, [&](CObDrafta* c) {
+      ForEachListedChild(tree, [&](CObDrafta* c) {
         if (Is(c, RUNTIME_CLASS(CCourbe)) || Is(c, RUNTIME_CLASS(CParagraphe)) || Is(c, RUNTIME_CLASS(CZone))) DrawObject(c, dc, prefs);
       });
   } else if (IsForeignKind(o, ForeignKind::kTable)) {
@@ -302,7 +275,7 @@ void DrawObject(CObject* object, CD3toD2& dc, const CPrefDraftaView& prefs) {
     DrawMaterialGeometry(dc, *static_cast<CSupport*>(o), prefs.SupportVisible, prefs.SupportCouleurBord,
                          prefs.SupportCouleurMarge);
   } else {
-    ForEachChild(o, [&](CObDrafta* c) { DrawObject(c, dc, prefs); });
+    ForEachListedChild(o, [&](CObDrafta* c) { DrawObject(c, dc, prefs); });
   }
 }
 

@@ -21,6 +21,7 @@
 
 class CBitmapImage;
 class CContour;
+class CCube3D;
 class CCourbe;
 class CD3toD2;
 class CImage;
@@ -49,6 +50,10 @@ void DrawGlyphCallback(CCourbe* glyph, CVect3D* corners, int kind, void* context
 // quadratic, 4 a cubic, more a uniform cubic B-spline); nothing for an empty contour. No pen or
 // brush is set.
 void DrawContourPolyline(CD3toD2& dc, const CContour& contour);
+
+// The outline of a box at its lower z, as one closed polyline: (min x, min y), (min x, max y),
+// (max x, max y), (max x, min y), back to the start. No pen or brush is set.
+void DrawBoxOutline(CD3toD2& dc, const CCube3D& box);
 
 // A bitmap of the image's picture for a bitmap record (the record owns it): its top row is the
 // last stored row of the DIB. Null without a picture.

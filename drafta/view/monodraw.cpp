@@ -10,24 +10,12 @@
 #include "ui/dc.h"
 #include "view/d3tod2.h"
 #include "view/drawobject.h"
+#include "view/drawobjectwalk.h"
 
 namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-template <class Fn>
-void ForEachChild(CObDrafta* object, Fn&& fn) {
-  if (object->IsKindOf(RUNTIME_CLASS(CObDraftaCtn))) {
-    auto* ctn = static_cast<CObDraftaCtn*>(object);
-    for (POSITION pos = ctn->GetFirstChildPosition(); pos;)
-      if (CObDrafta* c = ctn->GetNextChild(pos)) fn(c);
-    return;
-  }
-  const int n = object->GetChildCount();
-  for (int i = 0; i < n; ++i)
-    if (CObDrafta* c = object->GetChild(i)) fn(c);
-}
 
 CObDrafta* AsDrafta(CObject* object) {
   return object && object->IsKindOf(RUNTIME_CLASS(CObDrafta)) ? static_cast<CObDrafta*>(object) : nullptr;
@@ -46,13 +34,13 @@ void DrawObjectMonochrome(CObject* object, CD3toD2& dc) {
     dc.SetPen(PS_SOLID, 0, kBlack);
     dc.SetBrush(BS_SOLID, 0, kBlack);
     dc.BeginShape();
-    ForEachChild(o, [&](CObDrafta* c) { DrawObjectMonochrome(c, dc); });
+    ForEachListedChild(o, [&](CObDrafta* c) { DrawObjectMonochrome(c, dc); });
     dc.EndShapeFilled();
   } else if (o->IsKindOf(RUNTIME_CLASS(CContour))) {
     auto* contour = static_cast<CContour*>(o);
     if (contour->GetOrientation() != 0) DrawContourPolyline(dc, *contour);
   } else {
-    ForEachChild(o, [&](CObDrafta* c) { DrawObjectMonochrome(c, dc); });
+    ForEachListedChild(o, [&](CObDrafta* c) { DrawObjectMonochrome(c, dc); });
   }
 }
 
@@ -63,13 +51,13 @@ void DrawObjectMonochromeOutlines(CObject* object, CD3toD2& dc) {
     dc.SetPen(PS_SOLID, 0, kWhite);
     dc.SetBrush(BS_SOLID, 0, kWhite);
     dc.BeginShape();
-    ForEachChild(o, [&](CObDrafta* c) { DrawObjectMonochromeOutlines(c, dc); });
+    ForEachListedChild(o, [&](CObDrafta* c) { DrawObjectMonochromeOutlines(c, dc); });
     dc.EndShapeOutline();
   } else if (o->IsKindOf(RUNTIME_CLASS(CContour))) {
     auto* contour = static_cast<CContour*>(o);
     if (contour->GetOrientation() == 0) DrawContourPolyline(dc, *contour);
   } else {
-    ForEachChild(o, [&](CObDrafta* c) { DrawObjectMonochromeOutlines(c, dc); });
+    ForEachListedChild(o, [&](CObDrafta* c) { DrawObjectMonochromeOutlines(c, dc); });
   }
 }
 

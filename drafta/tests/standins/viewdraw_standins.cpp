@@ -68,30 +68,3 @@ void CObBrep::DrawWire(int densityU, int densityV, BrepWireCallback callback, vo
   for (const WireCurve& c : it->second)
     callback(user, c.degree, static_cast<int>(c.poles.size()), c.knots.data(), c.poles.data());
 }
-
-// ---- the per-object routines of the canvas drawing, until their bodies are merged
-void DrawToolPaths(CanvasDrawTarget& t, CObDrafta* object, CObDrafta* parent) {
-  t.dc->BeginObject(parent, object, 1);
-  t.dc->EndObject(parent, object);
-}
-void ToolPathDrawCallback(CObDrafta*, int) {}
-void DrawPcrOutil(CanvasDrawTarget&, CPcrOutil* o) {
-  Calls().push_back({"DrawPcrOutil", reinterpret_cast<CObDrafta*>(o), 1});
-}
-void DrawCurve(CanvasDrawTarget&, CCourbe* o, int record) {
-  Calls().push_back({"DrawCurve", reinterpret_cast<CObDrafta*>(o), record});
-}
-void DrawContour(CanvasDrawTarget&, CContour* o, int record) {
-  Calls().push_back({"DrawContour", reinterpret_cast<CObDrafta*>(o), record});
-}
-void DrawParagraph(CanvasDrawTarget&, CParagraphe* o, int record) {
-  Calls().push_back({"DrawParagraph", reinterpret_cast<CObDrafta*>(o), record});
-}
-void DrawMarker(CanvasDrawTarget&, CMarker* o, int record) {
-  Calls().push_back({"DrawMarker", reinterpret_cast<CObDrafta*>(o), record});
-}
-void DrawHole(CanvasDrawTarget&, CTrou* o, int record) {
-  Calls().push_back({"DrawHole", reinterpret_cast<CObDrafta*>(o), record});
-}
-void CanvasGlyphCallback(CCourbe*, CVect3D*, int, void*) {}
-void DrawBaseCurve(CanvasDrawTarget&, CCourbe*, CParagraphe*) {}

@@ -143,11 +143,14 @@ TEST_F(CanvasDraw, LayerChildrenGoThroughTheGroupRoutine) {
   layer.RefreshBox();
   TestCanvas t(400, 300, 0, 0, 40, 30);
   DrawLayer(t.state, &layer, 1);
-  ASSERT_EQ(Calls().size(), 2u);
-  EXPECT_EQ(Calls()[0].routine, "DrawContour");
-  EXPECT_EQ(Calls()[0].object, curve->GetChild(0));
-  EXPECT_EQ(Calls()[1].object, curve->GetChild(1));
-  EXPECT_EQ(Calls()[1].record, 1);
+  // The curve's begin and group records, then each contour's own records inside it.
+  const std::vector<CObDrafta*> begun = Begun(t.dc);
+  ASSERT_GE(begun.size(), 4u);
+  EXPECT_EQ(begun[0], &layer);
+  EXPECT_EQ(begun[1], curve);
+  EXPECT_EQ(std::count(begun.begin(), begun.end(), curve), 1);
+  EXPECT_EQ(std::count(begun.begin(), begun.end(), curve->GetChild(0)), 1);
+  EXPECT_EQ(std::count(begun.begin(), begun.end(), curve->GetChild(1)), 1);
   int farRecords = 0;
   for (const DisplayListRecord& r : Records(t.dc)) farRecords += r.object == far && r.code <= kDlGroupMark;
   EXPECT_EQ(farRecords, 3);
@@ -157,16 +160,28 @@ TEST_F(CanvasDraw, DispatchTakesTheFirstMatchingRow) {
   TestCanvas t(400, 300, 0, 0, 40, 30);
   CPcrOutil outline;  // a curve, drawn by its own routine
   CTrou hole;         // a marker, drawn as a hole
+  hole.SetPosition(5, 5, 0);
+  hole.SetRadius(1);
+  hole.RefreshBox();
   CMarker marker;
-  CCourbe curve;
+  marker.SetPosition(10, 10, 0);
+  marker.RefreshBox();
+  std::unique_ptr<CCourbe> owned(CurveOf({PolygonContour(Square(1, 1, 3, 3), true)}, kBlue, kBlue));
+  CCourbe& curve = *owned;
   CVbitmap relief;
   CSurface surface;
-  for (CObDrafta* o : std::vector<CObDrafta*>{&outline, &hole, &marker, &curve, &relief, &surface})
-    DrawDocumentObject(t.state, o);
+  const std::vector<CObDrafta*> drawn = {&outline, &hole, &marker, &curve};
+  for (CObDrafta* o : drawn) DrawDocumentObject(t.state, o);
+  // Each recorded, by its own routine.
+  for (CObDrafta* o : drawn) {
+    const std::vector<CObDrafta*> begun = Begun(t.dc);
+    EXPECT_EQ(std::count(begun.begin(), begun.end(), o), 1);
+  }
+  DrawDocumentObject(t.state, &relief);
+  DrawDocumentObject(t.state, &surface);
   std::vector<std::string> routines;
   for (const auto& c : Calls()) routines.push_back(c.routine);
-  EXPECT_EQ(routines, (std::vector<std::string>{"DrawPcrOutil", "DrawHole", "DrawMarker", "DrawCurve", "DrawRelief",
-                                                "DrawSurface"}));
+  EXPECT_EQ(routines, (std::vector<std::string>{"DrawRelief", "DrawSurface"}));
   for (const auto& c : Calls()) EXPECT_EQ(c.record, 1);
 
   // An object of a class the dispatch does not know records nothing; a list goes from its last
@@ -175,14 +190,15 @@ TEST_F(CanvasDraw, DispatchTakesTheFirstMatchingRow) {
   const size_t before = Codes(t.dc).size();
   DrawDocumentObject(t.state, &unknown);
   EXPECT_EQ(Codes(t.dc).size(), before);
-  Calls().clear();
   CObList list;
   list.AddTail(&hole);
   list.AddTail(&curve);
-  DrawDocumentObject(t.state, &list);
-  ASSERT_EQ(Calls().size(), 2u);
-  EXPECT_EQ(Calls()[0].routine, "DrawCurve");
-  EXPECT_EQ(Calls()[1].routine, "DrawHole");
+  TestCanvas l(400, 300, 0, 0, 40, 30);
+  DrawDocumentObject(l.state, &list);
+  const std::vector<CObDrafta*> order = Begun(l.dc);
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.front(), &curve);
+  EXPECT_EQ(order.back(), &hole);
 
   // A toolpath is a callback object, its file asked again at playback.
   CToolPath path;
@@ -198,14 +214,14 @@ TEST_F(CanvasDraw, GeneratedContentsDrawOutlinesAsCurvesAndSkipSolids) {
   auto* outline = new CPcrOutil;
   group.AddChild(outline);
   auto* solid = new CObBrep;
+  *solid->GetBoxPtr() = CCube3D(1, 1, 0, 9, 9, 0);
   group.AddChild(solid);
   *group.GetBoxPtr() = CCube3D(0, 0, 0, 10, 10, 0);
   TestCanvas t(400, 300, 0, 0, 40, 30);
   DrawGroup(t.state, &group, 0);
-  ASSERT_EQ(Calls().size(), 1u);
-  EXPECT_EQ(Calls()[0].routine, "DrawCurve");
-  EXPECT_EQ(Calls()[0].record, 0);
+  // The outline's own routine and the solid's always record; neither did.
   EXPECT_EQ(CountCode(t.dc, kDlBeginObject), 0);
+  EXPECT_EQ(viewdraw_standins::LastWireRequest().densityU, -1);
 }
 
 // Not shown as a bitmap, an image is its crossed box in its colour; its group record follows
@@ -289,19 +305,19 @@ TEST_F(CanvasDraw, ReeditableDrawsItsTreeOrItsCrossedBox) {
   TestReeditable some(true);
   *some.GetBoxPtr() = CCube3D(10, 5, 0, 30, 25, 0);
   TestCanvas u(400, 300, 0, 0, 40, 30);
+  u.Begin();
   DrawReeditable(u.state, &some, 1);
+  u.End();
   EXPECT_EQ(some.builds, 1);
   EXPECT_EQ(some.GetGenerated(), nullptr);  // built for the drawing only
-  ASSERT_EQ(Calls().size(), 1u);
-  EXPECT_EQ(Calls()[0].routine, "DrawCurve");
-  EXPECT_EQ(Calls()[0].record, 0);  // the tree's records belong to the object
+  EXPECT_EQ(Begun(u.dc), (std::vector<CObDrafta*>{&some}));  // the tree's records belong to it
+  const auto square = Loop({u.Map(12, 8), u.Map(18, 8), u.Map(18, 12), u.Map(12, 12)});
+  EXPECT_EQ(MissedSamples(u.image, kBlue, square), 0);
   // A tree held is drawn as it is.
   some.Regenerate();
-  Calls().clear();
   DrawReeditable(u.state, &some, 1);
   EXPECT_EQ(some.builds, 2);
   EXPECT_NE(some.GetGenerated(), nullptr);
-  EXPECT_EQ(Calls().size(), 1u);
 }
 
 TEST_F(CanvasDraw, BrepDrawsItsWireOrGoesToTheEditedDrawing) {
@@ -407,8 +423,14 @@ TEST_F(CanvasDraw, InputWaitingStopsTheRebuildWithBalancedRecords) {
   g_inputCalls = 0;
   t.state.inputPending = InputAfterThree;
   DrawWorkPlate(t.state, &plate);
-  EXPECT_LT(Calls().size(), 10u);
-  EXPECT_GT(Calls().size(), 0u);
+  // (Begin records also name contours and control points, which are not all drawing objects:
+  // compare pointers only.)
+  std::vector<CObDrafta*> children;
+  for (int i = 0; i < layer->GetChildCount(); ++i) children.push_back(layer->GetChild(i));
+  int curves = 0;
+  for (CObDrafta* o : Begun(t.dc)) curves += std::count(children.begin(), children.end(), o) > 0;
+  EXPECT_LT(curves, 10);
+  EXPECT_GT(curves, 0);
   EXPECT_EQ(CountCode(t.dc, kDlBeginObject), CountCode(t.dc, kDlEndObject));
   EXPECT_EQ(Records(t.dc).back().code, kDlEndObject);
   EXPECT_EQ(Records(t.dc).back().object, &plate);

@@ -163,37 +163,35 @@ TEST(DrawObject, ParagraphLeavesThePreferencesAsTheyWere) {
 // pixels give 20 column lines and 10 row lines; 6 x 6 pixels give 2 of each; an empty cell
 // breaks a line. From above, without a shader, only its yellow box.
 TEST(DrawObject, ReliefWireMeshCountsAndTopView) {
-  struct Case {
-    double w, h;
-    int polylines;
-  };
-  for (const Case& c : {Case{10, 5, 20 + 10}, Case{0.6, 0.6, 2 + 2}}) {
+  // Polylines of the relief's mesh in a rotated view where a pixel is 0.1 units.
+  auto meshLines = [](CVbitmap& relief) {
     CD3toD2 dc;
     dc.SetViewport({0, 0}, {400, 300});
     dc.SetViewDirection(4);
     dc.SetWorldWindow(0, 0, 40, 30, 1);
     CPrefDraftaView prefs;
+    DrawObject(&relief, dc, prefs);
+    EXPECT_EQ(CountCode(dc, kDlBitmap), 0);
+    return CountCode(dc, kDlPolylineStart);
+  };
+  struct Case {
+    double w, h;
+    int polylines;
+  };
+  for (const Case& c : {Case{10, 5, 20 + 10}, Case{0.6, 0.6, 2 + 2}}) {
     CVbitmap relief;
     std::vector<float> cells(40 * 30, 0.0f);
     relief.Set(0, 0, c.w, c.h, 40, 30, cells.data());
     relief.RefreshBox();
-    DrawObject(&relief, dc, prefs);
-    EXPECT_EQ(CountCode(dc, kDlPolylineStart), c.polylines) << c.w;
-    EXPECT_EQ(CountCode(dc, kDlBitmap), 0);
+    EXPECT_EQ(meshLines(relief), c.polylines) << c.w;
   }
-  CD3toD2 dc;
-  dc.SetViewport({0, 0}, {400, 300});
-  dc.SetViewDirection(4);
-  dc.SetWorldWindow(0, 0, 40, 30, 1);
-  CPrefDraftaView prefs;
   CVbitmap relief;
   std::vector<float> cells(3 * 3, 1.0f);
   cells[4] = CVbitmap::kEmpty;  // the middle cell
   relief.Set(0, 0, 10, 10, 3, 3, cells.data());
   relief.RefreshBox();
-  DrawObject(&relief, dc, prefs);
   // Rows 0, 1 (broken in two), 2 and the same for the columns.
-  EXPECT_EQ(CountCode(dc, kDlPolylineStart), 4 + 4);
+  EXPECT_EQ(meshLines(relief), 4 + 4);
 
   TestCanvas top(400, 300, 0, 0, 40, 30);
   DrawObject(&relief, top.dc, top.prefs);
