@@ -97,12 +97,13 @@ class CDraftaView : public CView {
   QWidget* CreateViewWidget(QWidget* parent) override;
   void OnInitialUpdate() override;
   void OnUpdate(CView* sender, intptr_t hint, CObject* hintObject) override;
-  BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
   // Lays out the children for a client area of W by H pixels.
   void OnSize(int cx, int cy);
   // The focus goes to the canvas (after the text bar heard that it lost it).
   void OnSetFocus();
   int IsInitialised() const { return m_bInitialised; }
+  // Called by the view's window as it goes: the children go with it.
+  void OnWindowDestroyed();
 
   // ---- children
   CDrawCanvas& GetCanvas() { return m_canvas; }

@@ -250,6 +250,8 @@ class CDrawCanvas {
   // ---- the tool dispatcher (tools/canvastool.h; bodies with the canvas tools)
   void DispatchToolEvent(int event, int flags);
   void DropFeedback();
+  // The F2 entry of the cursor's coordinates.
+  void EnterCursorPosition();
 
  private:
   class Surface;
@@ -266,7 +268,8 @@ class CDrawCanvas {
   void ReplayPicture();
   void ShowPicture();
   bool InputPending() const;
-  void ProjectedBounds(double& x0, double& y0, double& x1, double& y1) const;
+  // The projected bounds of the work plate's box; false when the drawing has no extent.
+  bool ProjectedBounds(double& x0, double& y0, double& x1, double& y1) const;
   void ZoomToWidened(const CCube3D& box, bool checkSize);
   // The line scroll of one axis (canvasscroll.cpp).
   void LineScroll(bool vertical, int direction);
@@ -294,6 +297,7 @@ class CDrawCanvas {
   int m_nHLines = 0;
   int m_nVLines = 0;
   int m_bInputLock = 0;
+  int m_bCaptured = 0;  // the left button went down on the canvas and is still down
   POINT m_handles[10] = {};
   UINT m_nLastKey = 0;
   UINT m_nLastRepeat = 0;
