@@ -18,6 +18,9 @@
 //     per shape, polygons and polylines of prepared points, marks as rectangles, ellipses and
 //     lines).
 //   The two pictures are compared pixel by pixel.
+//   - ours the other way a canvas repaints: the list rebuilt away from the picture, then the
+//     background filled and the whole list played back (no update region to clip to).
+//   - for information: the recording of each kind of object alone, and the text layout alone.
 //
 // Run pinned to one core:
 //   taskset -c 3 build/bench/DocumentRedrawBench [rounds]
@@ -269,17 +272,6 @@ void DrawDirect(QImage& img, const std::vector<Item>& items) {
   }
 }
 
-bool Drawn(const QImage& img, int x, int y) {
-  return (reinterpret_cast<const uint32_t*>(img.constScanLine(y))[x] & 0xFFFFFFu) != 0xFFFFFFu;
-}
-
-bool DrawnNear(const QImage& img, int x, int y) {
-  for (int j = std::max(0, y - 1); j <= std::min(img.height() - 1, y + 1); ++j)
-    for (int i = std::max(0, x - 1); i <= std::min(img.width() - 1, x + 1); ++i)
-      if (Drawn(img, i, j)) return true;
-  return false;
-}
-
 void Compare(const QImage& a, const QImage& b) {
   long differing = 0, far = 0, drawnA = 0, drawnB = 0;
   for (int y = 0; y < a.height(); ++y) {
@@ -329,7 +321,7 @@ void Cases() {
   for (const Item& it : items)
     for (const QPolygon& poly : it.polylines) points += poly.size();
 
-  std::vector<double> ours, theirs, recordOnly, ratio;
+  std::vector<double> ours, theirs, recordOnly, ratio, replayed, replayedRatio;
   QImage mine(kWidth, kHeight, QImage::Format_RGB32), direct(kWidth, kHeight, QImage::Format_RGB32);
   for (int round = 0; round < g_rounds; ++round) {
     mine.fill(0xFFFFFFFFu);
@@ -347,11 +339,62 @@ void Cases() {
     ours.push_back(t1 - t0);
     theirs.push_back(t2 - t1);
     ratio.push_back((t1 - t0) / (t2 - t1));
+    // The canvas's other way: the list rebuilt away from the picture, then the picture painted
+    // from the whole list (background, then every record, fills included).
+    QImage again(kWidth, kHeight, QImage::Format_RGB32);
+    const double t3 = ThreadSeconds();
+    RecordDocument(target, doc);
+    {
+      CDC device(&again);
+      dc.AttachDC(&device);
+      device.FillSolidRect(0, 0, kWidth, kHeight, dc.GetBackgroundColor());
+      dc.Replay();
+      dc.DetachDC();
+    }
+    const double t4 = ThreadSeconds();
+    replayed.push_back(t4 - t3);
+    replayedRatio.push_back((t4 - t3) / (t2 - t1));
+    if (round == 0 && again != mine) std::printf("  the two ways of ours drew different pictures\n");
   }
   std::printf("full redraw of %d objects (%zu shapes and marks, %ld points)\n", int(doc.objects.size()), items.size(),
               points);
   std::printf("  ours %8.2f ms (recording %.2f ms)   theirs %8.2f ms   ratio %.3f\n", 1e3 * Median(ours),
               1e3 * Median(recordOnly), 1e3 * Median(theirs), Median(ratio));
+  // Where the recording goes, by kind of object (one recording each, away from the picture).
+  {
+    const char* kinds[4] = {"curves", "texts", "markers", "holes"};
+    for (int k = 0; k < 4; ++k) {
+      std::vector<double> times;
+      for (int round = 0; round < g_rounds; ++round) {
+        dc.Clear();
+        const double t0 = ThreadSeconds();
+        dc.BeginObject(nullptr, &doc.group, 1);
+        dc.PushObject(&doc.group);
+        for (CObDrafta* o : doc.objects) {
+          const bool hole = dynamic_cast<CTrou*>(o) != nullptr;
+          if (k == 0 && dynamic_cast<CCourbe*>(o)) DrawCurve(target, static_cast<CCourbe*>(o), 1);
+          if (k == 1 && dynamic_cast<CParagraphe*>(o)) DrawParagraph(target, static_cast<CParagraphe*>(o), 1);
+          if (k == 2 && !hole && dynamic_cast<CMarker*>(o)) DrawMarker(target, static_cast<CMarker*>(o), 1);
+          if (k == 3 && hole) DrawHole(target, static_cast<CTrou*>(o), 1);
+        }
+        dc.EndObject(nullptr, &doc.group);
+        times.push_back(ThreadSeconds() - t0);
+      }
+      std::printf("  recording the %s alone %.2f ms\n", kinds[k], 1e3 * Median(times));
+    }
+  }
+  {
+    std::vector<double> times;
+    for (int round = 0; round < g_rounds; ++round) {
+      const double t0 = ThreadSeconds();
+      for (CObDrafta* o : doc.objects)
+        if (auto* p = dynamic_cast<CParagraphe*>(o)) p->EnumGlyphs([](CCourbe*, CVect3D*, int, void*) {}, nullptr);
+      times.push_back(ThreadSeconds() - t0);
+    }
+    std::printf("    of which the text layout (the glyphs handed to an empty callback) %.2f ms\n", 1e3 * Median(times));
+  }
+  std::printf("  ours, recorded then replayed whole %8.2f ms   ratio %.3f\n", 1e3 * Median(replayed),
+              Median(replayedRatio));
   Compare(mine, direct);
   FontsExit();
 }

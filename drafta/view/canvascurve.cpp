@@ -56,6 +56,15 @@ void ContourPolyline(CD3toD2& dc, const CContour& contour) {
   dc.EndPolyline();
 }
 
+// The curve's own pen and brush.
+void CurvePenAndBrush(CD3toD2& dc, const CCourbe& curve) {
+  int style, width, colour;
+  curve.GetLineAttributes(&style, &width, &colour);
+  dc.SetPen(style, width, COLORREF(colour));
+  curve.GetFillAttributes(&style, &width, &colour);
+  dc.SetBrush(style, width, COLORREF(colour));
+}
+
 bool IsVisible(CanvasDrawTarget& t, CObDrafta* object) { return t.dc->IsBoxVisible(*object->GetBoxPtr()) != 0; }
 
 }  // namespace
@@ -70,11 +79,7 @@ void DrawCurve(CanvasDrawTarget& t, CCourbe* curve, int record) {
   CD3toD2& dc = *t.dc;
   CObDrafta* parent = curve->GetParent();
   if (record) dc.BeginObject(parent, curve, 1);
-  int style, width, colour;
-  curve->GetLineAttributes(&style, &width, &colour);
-  dc.SetPen(style, width, COLORREF(colour));
-  curve->GetFillAttributes(&style, &width, &colour);
-  dc.SetBrush(style, width, COLORREF(colour));
+  CurvePenAndBrush(dc, *curve);
   dc.BeginShape();
   if (record) dc.PushObject(curve);
   const int n = curve->GetChildCount();
@@ -218,11 +223,7 @@ void CanvasGlyphCallback(CCourbe* glyph, CVect3D*, int, void* user) {
   glyph->RefreshBox();
   if (!IsVisible(*t, glyph)) return;
   CD3toD2& dc = *t->dc;
-  int style, width, colour;
-  glyph->GetLineAttributes(&style, &width, &colour);
-  dc.SetPen(style, width, COLORREF(colour));
-  glyph->GetFillAttributes(&style, &width, &colour);
-  dc.SetBrush(style, width, COLORREF(colour));
+  CurvePenAndBrush(dc, *glyph);
   dc.BeginShape();
   const int n = glyph->GetChildCount();
   for (int i = 0; i < n; ++i) {

@@ -40,6 +40,28 @@ std::unique_ptr<CMarker> Marker(double x, double y, int look) {
   return m;
 }
 
+// A hole in its own colour.
+void SetHole(CTrou& hole, double x, double y, double z, double radius, double depth) {
+  hole.SetPosition(x, y, z);
+  hole.SetRadius(radius);
+  hole.SetDepth(depth);
+  hole.SetStyle(0, 0, int(kOwn));
+  hole.RefreshBox();
+}
+
+// The reference of a hole seen from above: its circle and the cross (kind 40) at its centre; the
+// side lines, seen end-on, are points on the circle.
+QImage PlanHole(double x, double y, double r) {
+  QImage ref = Reference(200, 200);
+  QPainter p(&ref);
+  p.setPen(ThinPen(kOwn));
+  p.drawEllipse(ToPixel(x, y, 200), r, r);
+  const QPointF c = ToPixel(x, y, 200);
+  p.drawLine(c - QPointF(5, 0), c + QPointF(5, 0));
+  p.drawLine(c - QPointF(0, 5), c + QPointF(0, 5));
+  return ref;
+}
+
 }  // namespace
 
 TEST(CanvasMarker, EveryBuiltInLookIsItsPointMark) {
@@ -85,11 +107,7 @@ TEST(CanvasMarker, OrientationColouringDrawsMarkersAndHolesNeutral) {
   auto m = Marker(20, 20, 7);
   DrawMarker(s.target, m.get(), 1);
   CTrou hole;
-  hole.SetPosition(40, 40, 0);
-  hole.SetRadius(8);
-  hole.SetDepth(2);
-  hole.SetStyle(0, 0, int(kOwn));
-  hole.RefreshBox();
+  SetHole(hole, 40, 40, 0, 8, 2);
   DrawHole(s.target, &hole, 1);
   EXPECT_EQ(CountColour(s.img, kOwn), 0);
   EXPECT_EQ(PixelAt(s.img, 20, 40), COLORREF(s.prefs.CoulNeutre));
@@ -142,24 +160,11 @@ TEST(CanvasMarker, AHoleInThePlanViewIsItsCircleWithACross) {
   CanvasScene s;
   s.Immediate();
   CTrou hole;
-  hole.SetPosition(100, 100, 0);
-  hole.SetRadius(50);
-  hole.SetDepth(10);
-  hole.SetStyle(0, 0, int(kOwn));
-  hole.RefreshBox();
+  SetHole(hole, 100, 100, 0, 50, 10);
   s.Name(&hole, "H");
   DrawHole(s.target, &hole, 1);
   EXPECT_EQ(s.Dump({1, 2, 3, 30, 40, 41, 50}), "1H 3H 40 30k40 50 50 50 50 50 50 50 50 50 50 41 2H");
-  QImage ref = Reference(200, 200);
-  {
-    QPainter p(&ref);
-    p.setPen(ThinPen(kOwn));
-    p.drawEllipse(ToPixel(100, 100, 200), 50, 50);
-    // The cross (kind 40) at the centre; the side lines seen end-on are points on the circle.
-    p.drawLine(QPointF(95, 100), QPointF(105, 100));
-    p.drawLine(QPointF(100, 95), QPointF(100, 105));
-  }
-  EXPECT_EQ(Mismatch(s.img, ref, kOwn, 1), 0);
+  EXPECT_EQ(Mismatch(s.img, PlanHole(100, 100, 50), kOwn, 1), 0);
 }
 
 TEST(CanvasMarker, AHoleInTheFrontViewShowsItsRimsEdgeOnAndItsSides) {
@@ -169,11 +174,7 @@ TEST(CanvasMarker, AHoleInTheFrontViewShowsItsRimsEdgeOnAndItsSides) {
   s.dc.SetWorldWindow(0, -100, 200, 100, 0);
   s.Immediate();
   CTrou hole;
-  hole.SetPosition(100, 0, 20);
-  hole.SetRadius(40);
-  hole.SetDepth(60);
-  hole.SetStyle(0, 0, int(kOwn));
-  hole.RefreshBox();
+  SetHole(hole, 100, 0, 20, 40, 60);
   DrawHole(s.target, &hole, 1);
   // Rims at z 20 and z -40 from x 60 to 140; side lines at x 60, 140, 100 and 100 +- 28.28.
   auto row = [](double z) { return 100.0 - z; };
@@ -195,19 +196,7 @@ TEST(CanvasMarker, AHoleOfDepthZeroDrawsOneCircle) {
   CanvasScene s;
   s.Immediate();
   CTrou hole;
-  hole.SetPosition(100, 100, 0);
-  hole.SetRadius(30);
-  hole.SetDepth(0);
-  hole.SetStyle(0, 0, int(kOwn));
-  hole.RefreshBox();
+  SetHole(hole, 100, 100, 0, 30, 0);
   DrawHole(s.target, &hole, 1);
-  QImage ref = Reference(200, 200);
-  {
-    QPainter p(&ref);
-    p.setPen(ThinPen(kOwn));
-    p.drawEllipse(ToPixel(100, 100, 200), 30, 30);
-    p.drawLine(QPointF(95, 100), QPointF(105, 100));
-    p.drawLine(QPointF(100, 95), QPointF(100, 105));
-  }
-  EXPECT_EQ(Mismatch(s.img, ref, kOwn, 1), 0);
+  EXPECT_EQ(Mismatch(s.img, PlanHole(100, 100, 30), kOwn, 1), 0);
 }
