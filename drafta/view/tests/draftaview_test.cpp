@@ -147,7 +147,7 @@ TEST(DraftaViewPrint, ThePagesWorldWindow) {
 }
 
 // Printing draws with a copy of the preferences: whatever the drawing does to them, the view's
-// stay as they were; the page is white with the information line at the bottom.
+// stay as they were; the page shows the drawing with the information line at the bottom.
 TEST_F(CanvasTest, PrintingLeavesTheViewsPreferencesAlone) {
   view->GetPreferences().VisuSens = 1;
   QImage page(300, 400, QImage::Format_RGB32);
@@ -156,7 +156,11 @@ TEST_F(CanvasTest, PrintingLeavesTheViewsPreferencesAlone) {
   p.info = 1;
   view->PrintPage(page, p);
   EXPECT_EQ(view->GetPreferences().VisuSens, 1);
-  EXPECT_EQ(PixelAt(page, 150, 20), kWhite);
+  // The work plate's material is drawn (its corner at the page's centre at 100 %), the rest is white.
+  EXPECT_EQ(PixelAt(page, 50, 300), kWhite);
+  int drawn = 0;
+  for (int y = 10; y < 200; ++y) drawn += PixelAt(page, 150, y) != kWhite;
+  EXPECT_GT(drawn, 100);
   // The percentage is written at the bottom right.
   int ink = 0;
   for (int y = 360; y < 390; ++y)
