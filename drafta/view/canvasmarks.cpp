@@ -22,6 +22,18 @@
 namespace {
 bool IsAllMarks(CObject* hint) { return hint == kAllMarks; }
 
+// Toggles the highlight of the one object named by the hint, or of the whole selection when
+// there is no hint.
+void HighlightHintOrSelection(CD3toD2& context, CObject* hint, CSelectionList& selection) {
+  if (hint && !IsAllMarks(hint)) {
+    CObList one;
+    one.AddTail(hint);
+    context.DrawHighlighted(one);
+  } else if (!hint && !selection.IsEmpty()) {
+    context.DrawHighlighted(selection);
+  }
+}
+
 const CPrefDraftaView* Preferences(CDraftaView* view) { return view ? &view->GetPreferences() : nullptr; }
 }  // namespace
 
@@ -98,25 +110,13 @@ void CDrawCanvas::MarkSelectedObjects(CObject* hint) {
     m_context.LineTo(CVect3D(box.GetMin().x, box.GetMin().y, z));
     m_context.EndPolyline();
   }
-  if (hint && !IsAllMarks(hint)) {
-    CObList one;
-    one.AddTail(hint);
-    m_context.DrawHighlighted(one);
-  } else if (!hint && !selection->IsEmpty()) {
-    m_context.DrawHighlighted(*selection);
-  }
+  HighlightHintOrSelection(m_context, hint, *selection);
 }
 
 void CDrawCanvas::MarkSelectedReliefs(CObject* hint) {
   CSelectionList* selection = m_pDoc ? m_pDoc->GetSelection() : nullptr;
   if (!selection) return;
-  if (hint && !IsAllMarks(hint)) {
-    CObList one;
-    one.AddTail(hint);
-    m_context.DrawHighlighted(one);
-  } else if (!hint && !selection->IsEmpty()) {
-    m_context.DrawHighlighted(*selection);
-  }
+  HighlightHintOrSelection(m_context, hint, *selection);
 }
 
 void CDrawCanvas::MarkSelectedPoints(CObject* hint) {
