@@ -369,10 +369,12 @@ void CDisplayList::Clear() {
   m_positioned = 0;
   DeleteAllBitmaps();
   if (m_dc) {
-    PaintBackground();
-    // Everything is recorded again: the whole picture is painted at release, which also wipes
-    // what the objects no longer recorded had drawn.
-    if (!m_rubberBand && m_replayMode != 1) m_wholeUpdate = true;
+    // Deferred, everything is recorded again: the whole picture is painted at release (which
+    // also wipes what the objects no longer recorded had drawn), its background then.
+    if (!m_rubberBand && m_replayMode != 1)
+      m_wholeUpdate = true;
+    else
+      PaintBackground();
   }
   FreeObjectStack();
   m_cachedParent = nullptr;
