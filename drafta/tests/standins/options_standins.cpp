@@ -43,6 +43,3 @@ __attribute__((weak)) void PATHRAKxInitParamGamme(double passMultiplier, double 
   OptionsState().mulGameAutoEba = mulGameAutoEba;
 }
 
-CPrefDraftaView* OptionsViewPreferences(CView*) { return OptionsState().viewPreferences; }
-void OptionsRefreshView(CView*) { ++OptionsState().viewRefreshed; }
-
