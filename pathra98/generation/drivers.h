@@ -6,21 +6,16 @@
 //
 // Result: true when a toolpath file was produced and listed. A module stopped by Escape lists
 // nothing (its file is gone) and the display reports the stop.
+//
+// The drivers register themselves with the generation entry (PcrRegisterDriver) when the
+// library loads.
 #pragma once
 
-template <class TYPE, class ARG_TYPE>
-class CArray;
-class BdOTool;
-class CString;
-class CStringArray;
-class CWnd;
-class CD3toD2;
+#include "generation/pathragenerate.h"
+
 class C1OPSParamPcr;
 class CCutting2DParamPcr;
 class CCutterParamPcr;
-
-// The list of the tools used, one per produced file.
-using CPcrToolArray = CArray<BdOTool, BdOTool&>;
 
 bool GeneratePlotting(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
                       CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection);
