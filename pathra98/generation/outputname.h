@@ -5,9 +5,9 @@
 #include "afx/cstring.h"
 
 // The first free numbered name base.000 ... base.999, or empty when all are taken. A name is
-// free when no file of that name exists and one can be created there; the name is reserved by
-// creating the (empty) file exclusively, so two generations never get the same name. The
-// caller's writer then replaces it.
+// free when no file of that name exists and one can be created there: the probe creates the
+// file exclusively (an existing file, readable or not, is never touched) and removes it again.
+// The search starts at .000 on every call, so gaps are filled first.
 CString PcrFreeFileName(const CString& base);
 // "Impossible to create a new file !!!" in a message box.
 void PcrFileError();

@@ -40,7 +40,8 @@ struct PcrLiveView {
 // Installs the live view (null: none); the caller keeps it alive.
 void PcrSetLiveView(PcrLiveView* view);
 
-// ---- the progress dialog
+// ---- the progress dialog. Each is one operation of CProgressDlg; their bodies come with that
+// dialog (pathra98/sheet/), which is not built yet.
 void ProgressDlgOpen(CWnd* parent);
 CProgressDlg* ProgressDlgGet();
 void ProgressDlgClose();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ui/stringtable.h"
 #include "win/dynlib.h"
@@ -111,5 +112,10 @@ inline constexpr const char* kPathra98Module = "PATHRA98";
 // Entered at every export that reads the profile, opens a window or makes a record: the
 // plug-in's string table is the current one for the call.
 struct PathraModuleState {
+  PathraModuleState();
   qv::ui::ModuleScope scope{kPathra98Module};
 };
+
+// A text of the plug-in's string table (the user's language, then "US"); `fallback` when
+// neither table holds it.
+std::string PathraString(unsigned id, const char* fallback = "");

@@ -90,16 +90,20 @@ class CPcrPasses : public CObject {
   double CoteZRespect = 0;       // Z level of the respect mode
 };
 
+// Records alive in the process, sub-records included: the tests check with it that nothing
+// leaks.
+QV_EXPORT int32_t PcrLiveRecordCount();
+
 class CParamPcr : public CObject {
   DECLARE_DYNCREATE(CParamPcr)
 
  public:
-  CParamPcr() = default;
+  CParamPcr();
   CParamPcr(const CParamPcr&) = delete;
   CParamPcr& operator=(const CParamPcr&) = delete;
 
   // ---- virtual operations, in this order
-  ~CParamPcr() override = default;
+  ~CParamPcr() override;
   void Serialize(CArchive& ar) override;
   void AssertValid() const override {}
   void Dump(CDumpContext&) const override {}
