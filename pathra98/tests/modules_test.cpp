@@ -1,5 +1,6 @@
 // The computation modules on small hand-made geometry files: headers, depths, offsets, tags, the
 // failures that leave no file, and Escape.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -211,6 +212,21 @@ TEST_F(ModulesTest, EngravingPassesAndSurfaceShift) {
   EXPECT_DOUBLE_EQ(tp.header.depth, 1.0);
   EXPECT_EQ(tp.header.mode, 3);
   EXPECT_NEAR(tp.Min(2), -2.5, 1e-9);  // -3 moved up by the surface Z
+}
+
+// A negative z3c starts below the surface: -2.5 with 4 mm in 4 passes skips the first two.
+TEST_F(ModulesTest, EngravingStartsBelowTheSurface) {
+  MultiPass();
+  g_kxCalc.z3c = -2.5;
+  Geometry({Square(0, 0, 10, 10)});
+  ASSERT_EQ(grave_compute(output.c_str(), geometry.c_str(), 3, 0.5, 0, 1.0, 0, 4.0, 4, 0.4, 0, 0, 0, 0, 0, 0, 0),
+            1);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_EQ(tp.header.machiningWord, 2);
+  std::vector<double> levels = tp.Levels();
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  EXPECT_EQ(levels, (std::vector<double>{-4.0, -3.0}));
 }
 
 TEST_F(ModulesTest, EngravingVBitCarvesInside) {

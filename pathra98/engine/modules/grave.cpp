@@ -256,7 +256,6 @@ int grave_classic(const char* outputPath, const char* geometryPath, int16_t tool
       ++k;
       depth += step;
       ++j;
-      topZ = -((k)*step);
       if (kx_test_break()) stopped = 1;
     }
     kxmod::BoxToHeader(h, box);
