@@ -79,8 +79,8 @@ T_stElement* SplitAt(T_stElement* e, double at) {
   return e->prev;
 }
 
-// A raised copy of a point, inserted after `e`, flagged as link.
-T_stElement* InsertRaised(T_stElement* e, double x, double y, double z) {
+// A line to (x, y, z), inserted after `e`, flagged as link.
+T_stElement* InsertLinkPoint(T_stElement* e, double x, double y, double z) {
   T_stElement* n = element_new(KX_LINE);
   n->x = x;
   n->y = y;
@@ -116,7 +116,7 @@ T_stElement* InsertLink(T_stElement* from, double at, double length, double bott
   if (!e || element_is_start(e)) return nullptr;
   T_stElement* b = SplitAt(e, length - walked);  // ends at the link's end
   // Up at the start, every point inside raised, down at the end.
-  T_stElement* up = InsertRaised(a, a->x, a->y, bottom + height);
+  T_stElement* up = InsertLinkPoint(a, a->x, a->y, bottom + height);
   for (T_stElement* k = up->next; k != b->next; k = k->next) {
     k->flags |= kLinkFlag;
     if (k != b) {
@@ -125,12 +125,7 @@ T_stElement* InsertLink(T_stElement* from, double at, double length, double bott
     }
   }
   // b ends at the bottom: lift its own end into a raised point and come down after it.
-  T_stElement* down = element_new(KX_LINE);
-  down->x = b->x;
-  down->y = b->y;
-  down->z = bottom;
-  element_insert_after(b, down);
-  down->flags |= kLinkFlag;
+  T_stElement* down = InsertLinkPoint(b, b->x, b->y, bottom);
   b->z = bottom + height;
   if (b->arc) b->arc->cz = b->z;
   return down;
