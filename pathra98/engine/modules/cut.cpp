@@ -423,6 +423,7 @@ int cut_compute(const char* outputPath, const char* geometryPath, const T_stCutP
         break;
       }
       double sliceBox[6];
+      kxmod::BoxEmpty(sliceBox);
       const int count = CutSlice(work.file, &tree, s, sliceBox);
       contour_free_descendants(&tree);
       if (count < 0) {
