@@ -44,11 +44,11 @@ const char* const kSections[20] = {
     "PATHRA_TOOLPATH_LASER_RELIVO",
 };
 
-constexpr int32_t Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+constexpr COLORREF Rgb(int r, int g, int b) { return static_cast<COLORREF>(r | (g << 8) | (b << 16)); }
 
 // Eight colours, one per number the counter yields: green, cyan, magenta and yellow twice.
-const int32_t kColours[8] = {Rgb(0, 255, 0),   Rgb(0, 255, 255), Rgb(255, 0, 255), Rgb(255, 255, 0),
-                             Rgb(0, 255, 0),   Rgb(0, 255, 255), Rgb(255, 0, 255), Rgb(255, 255, 0)};
+const COLORREF kColours[8] = {Rgb(0, 255, 0), Rgb(0, 255, 255), Rgb(255, 0, 255), Rgb(255, 255, 0),
+                              Rgb(0, 255, 0), Rgb(0, 255, 255), Rgb(255, 0, 255), Rgb(255, 255, 0)};
 
 int g_colourCounter = 0;
 unsigned char g_display = 0;
@@ -180,7 +180,7 @@ int32_t PATHRAGetNumColoForToolPath() {
   return number;
 }
 
-int32_t PATHRAGetColor(int32_t number) { return kColours[number >= 0 && number < 8 ? number : 0]; }
+COLORREF PATHRAGetColor(int number) { return kColours[number >= 0 && number < 8 ? number : 0]; }
 
 void PATHRASetDisplay(bool display) { g_display = display ? 1 : 0; }
 

@@ -1,13 +1,15 @@
 // The main program's calls of the CAM plug-in's exports (pathra98/parampcr.h,
-// pathra98/pathrainit.h). The plug-in is a module loaded by name from bin/; each function here
+// pathra98/pathrainit.h, pathra98/pathracolor.h). The plug-in is a module loaded by name from bin/; each function here
 // binds the export of the same name in it on first use and keeps the module loaded. Without the
 // module each answers as its absence calls for: no record exists, a stored record cannot be
-// read (the document is refused as damaged), and the computation parameters go nowhere.
+// read (the document is refused as damaged), the computation parameters go nowhere, and a
+// toolpath read from a document is drawn in black.
 #include <string>
 
 #include "afx/carchive.h"
 #include "afx/exceptions.h"
 #include "parampcr.h"
+#include "pathracolor.h"
 #include "pathrainit.h"
 #include "win/dynlib.h"
 #include "win/installroot.h"
@@ -75,6 +77,11 @@ void DeleteParamPcr(CParamPcr* record) {
 int PATHRAGetNumColoForToolPath() {
   QV_PATHRA_EXPORT(PATHRAGetNumColoForToolPath);
   return fn ? fn() : 0;
+}
+
+COLORREF PATHRAGetColor(int index) {
+  QV_PATHRA_EXPORT(PATHRAGetColor);
+  return fn ? fn(index) : 0;
 }
 
 void PATHRAKxInitEpsilon(T_stEpsilon* tolerances, double accuracy) {

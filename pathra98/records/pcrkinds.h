@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pathracolor.h"
 #include "ui/stringtable.h"
 #include "win/dynlib.h"
 
@@ -61,8 +62,7 @@ typedef const char* (*PathraLookupFn)(const char* language, const char* module, 
 // Start-up hand-shake: the program's help file and the plug-in's language library. Always 1.
 QV_EXPORT int32_t BonjourPathra98(PathraLookupFn lookup);
 // PATHRAGetNumColoForToolPath is declared in parampcr.h (the main program's view).
-// The colour (0x00BBGGRR) of a toolpath colour number; every number has one.
-QV_EXPORT int32_t PATHRAGetColor(int32_t number);
+// PATHRAGetColor is declared in pathracolor.h (the main program's view).
 // Kept for the main program; nothing of the plug-in reads it.
 QV_EXPORT void PATHRASetDisplay(bool display);
 // Whether a record of the kind may be computed group by group.

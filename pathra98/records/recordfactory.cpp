@@ -12,7 +12,6 @@
 #include "parampcr.h"
 #include "records/sequencerecords.h"
 #include "shell/unitvalues.h"
-#include "ui/msgbox.h"
 #include "ui/stringtable.h"
 #include "win/profile.h"
 
@@ -247,12 +246,4 @@ void PATHRAViewStructPcrGamme(CWnd* parent, CParamPcr* record, CStringArray& fil
   request.secondTexts = &secondTexts;
   request.tools = &tools;
   RunPcrPropertySheet(request);
-}
-
-// The property sheet comes with pathra98/sheet/, whose definition replaces this one. Until then
-// no record can be edited: the user is told, and the entries answer as after Cancel.
-__attribute__((weak)) bool RunPcrPropertySheet(PcrSheetRequest&) {
-  AfxMessageBox("The toolpath parameter sheet is not available in this version of the program.",
-                MB_OK | MB_ICONINFORMATION);
-  return false;
 }

@@ -56,8 +56,7 @@ __attribute__((visibility("default"))) void PATHRAViewStructPcrGamme(CWnd* paren
 // The record's GetNumberOfSubStruct (0 for null).
 QV_EXPORT int32_t GetNumberOfSubStruct(CParamPcr* record);
 
-// What the edit and view entries hand to the parameter property sheet. The sheet's body comes
-// with the property sheet (pathra98/sheet/).
+// What the edit and view entries hand to the parameter property sheet (pathra98/sheet/).
 struct PcrSheetRequest {
   CWnd* parent = nullptr;
   CParamPcr* record = nullptr;  // the record the sheet edits (a copy for the edit entries)
@@ -75,5 +74,6 @@ struct PcrSheetRequest {
   const CStringArray* secondTexts = nullptr;
   const CArray<BdOTool, const BdOTool&>* tools = nullptr;
 };
-// Runs the sheet modally; true after OK.
+// Runs the sheet modally; true after OK. A kind whose pages this version lacks opens no sheet:
+// the user is told, and the answer is as after Cancel.
 bool RunPcrPropertySheet(PcrSheetRequest& request);

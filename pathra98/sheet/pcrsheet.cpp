@@ -455,8 +455,14 @@ void CPcrPropertySheet::ClearPassPageBits(int bits) {
   if (auto* pass = dynamic_cast<CPassPageAccess*>(Page(kPagePass))) pass->SetControlMask(pass->GetControlMask() & ~bits);
 }
 
+CPcrPage* CPcrPropertySheet::KindPage(int dialogId) {
+  CPcrPage* page = Page(dialogId);
+  if (!page) m_kindPages = false;
+  return page;
+}
+
 void CPcrPropertySheet::AddPassPage(int mask, CParamPcr* record, bool laserPictures) {
-  CPcrPage* page = Page(kPagePass);
+  CPcrPage* page = KindPage(kPagePass);
   if (auto* pass = dynamic_cast<CPassPageAccess*>(page)) {
     pass->SetControlMask(mask);
     pass->SetLaserPictures(laserPictures ? 1 : 0);
@@ -465,7 +471,7 @@ void CPcrPropertySheet::AddPassPage(int mask, CParamPcr* record, bool laserPictu
 }
 
 void CPcrPropertySheet::AddGeneralPage(bool expertBoxShown, int pictureMode, CParamPcr* record) {
-  CPcrPage* page = Page(kPageGeneral);
+  CPcrPage* page = KindPage(kPageGeneral);
   if (auto* general = dynamic_cast<CGeneralPageAccess*>(page)) {
     general->SetExpertBoxShown(expertBoxShown);
     general->SetPictureMode(pictureMode);
@@ -481,49 +487,50 @@ void CPcrPropertySheet::ComposePages() {
     AddRecordPage(Page(sequence ? kPageSequenceInfo : kPageToolpathInfo), nullptr);
   }
   m_depthAdjusted = true;
+  m_kindPages = true;
   switch (kind) {
     case kPcrPlotting: AddGeneralPage(true, 0); AddPassPage(3, nullptr); break;
-    case kPcrDrilling: AddRecordPage(Page(kPageDrillingGeneral), nullptr); AddPassPage(3, nullptr); break;
+    case kPcrDrilling: AddRecordPage(KindPage(kPageDrillingGeneral), nullptr); AddPassPage(3, nullptr); break;
     case kPcrEngraving2D: AddGeneralPage(false, 0); AddPassPage(11, nullptr); break;
-    case kPcrCutting2D: AddRecordPage(Page(kPageCuttingGeneral), nullptr); AddPassPage(3, nullptr); break;
-    case kPcrMilling2D: AddRecordPage(Page(kPageMillingGeneral), nullptr); AddPassPage(11, nullptr); break;
-    case kPcrSweeping: AddRecordPage(Page(kPageSweepingGeneral), nullptr); AddPassPage(15, nullptr); break;
+    case kPcrCutting2D: AddRecordPage(KindPage(kPageCuttingGeneral), nullptr); AddPassPage(3, nullptr); break;
+    case kPcrMilling2D: AddRecordPage(KindPage(kPageMillingGeneral), nullptr); AddPassPage(11, nullptr); break;
+    case kPcrSweeping: AddRecordPage(KindPage(kPageSweepingGeneral), nullptr); AddPassPage(15, nullptr); break;
     case kPcrContouring: AddGeneralPage(false, 0); AddPassPage(31, nullptr); break;
     case kPcrLaser:
-      AddRecordPage(Page(kPageLaserGeneral), nullptr);
-      AddRecordPage(Page(kPageLaserOptimisation), nullptr);
+      AddRecordPage(KindPage(kPageLaserGeneral), nullptr);
+      AddRecordPage(KindPage(kPageLaserOptimisation), nullptr);
       break;
     case kPcrCutting3D: AddGeneralPage(false, 0); AddPassPage(3, nullptr); break;
     case kPcrEngraving3D: AddGeneralPage(false, 0); AddPassPage(43, nullptr); break;
     case kPcrIntaglio: AddGeneralPage(false, 1); AddPassPage(33, nullptr); break;
-    case kPcrSequence: AddRecordPage(Page(kPageSequence), nullptr); break;  // step pages come with it
+    case kPcrSequence: AddRecordPage(KindPage(kPageSequence), nullptr); break;  // step pages come with it
     case kPcrFinishing: AddGeneralPage(false, 0); AddPassPage(35, nullptr); break;
     case kPcrFinishing3D: AddGeneralPage(false, 0); AddPassPage(3, nullptr); break;
     case kPcrRelivo:
-      AddRecordPage(Page(kPageRelivoGeneral), nullptr);
+      AddRecordPage(KindPage(kPageRelivoGeneral), nullptr);
       AddPassPage(9, nullptr);
       m_depthAdjusted = false;
       break;
     case kPcrRelivoSequence:
-      AddRecordPage(Page(kPageRelivoSequence), nullptr);
+      AddRecordPage(KindPage(kPageRelivoSequence), nullptr);
       m_depthAdjusted = false;
       break;
     case kPcrEmbossing: {
       CParamPcr* step = m_record->GetSubStruct(3);
-      AddRecordPage(Page(kPageComboDie), step);
+      AddRecordPage(KindPage(kPageComboDie), step);
       AddPassPage(43, step);
       break;
     }
     case kPcrVinyl:
-      AddRecordPage(Page(kPageCutterGeneral), nullptr);
-      AddRecordPage(Page(kPageCutterAdvanced), nullptr);
+      AddRecordPage(KindPage(kPageCutterGeneral), nullptr);
+      AddRecordPage(KindPage(kPageCutterAdvanced), nullptr);
       break;
     case kPcrLaserEngrave:
-      AddRecordPage(Page(kPageLaserEngraveGeneral), nullptr);
-      AddRecordPage(Page(kPageLaserEngraveAdvanced), nullptr);
+      AddRecordPage(KindPage(kPageLaserEngraveGeneral), nullptr);
+      AddRecordPage(KindPage(kPageLaserEngraveAdvanced), nullptr);
       break;
     case kPcrRelivoLaser:
-      AddRecordPage(Page(kPageRelivoLaserGeneral), nullptr);
+      AddRecordPage(KindPage(kPageRelivoLaserGeneral), nullptr);
       AddPassPage(9, nullptr, true);
       m_depthAdjusted = false;
       break;
@@ -531,11 +538,11 @@ void CPcrPropertySheet::ComposePages() {
     case kPcrStepSemiRoughing: AddGeneralPage(false, 0); AddPassPage(3, nullptr); break;
     case kPcrStepFinishing: AddGeneralPage(false, 0); AddPassPage(35, nullptr); break;
     case kPcrStepEmbossing:
-      AddRecordPage(Page(kPageComboDie), nullptr);
+      AddRecordPage(KindPage(kPageComboDie), nullptr);
       AddPassPage(59, nullptr);
       break;
-    case kPcrStepRelivo: AddRecordPage(Page(kPageRelivoStep), nullptr); break;
-    default: break;
+    case kPcrStepRelivo: AddRecordPage(KindPage(kPageRelivoStep), nullptr); break;
+    default: m_kindPages = false; break;
   }
   if (m_record->GetMappingOn()) {
     const int mode = m_record->GetMapping().ModeProj;
@@ -559,6 +566,12 @@ bool RunPcrPropertySheet(PcrSheetRequest& request) {
   const std::string title = static_cast<const char*>(request.title);
   CPcrPropertySheet sheet(request.parent, request.record, title.c_str(), request.editable, request.loadDefaults,
                           request.groupsOffered);
+  if (!sheet.HasKindPages()) {
+    AfxMessageBox(PcrText(35110, "The parameters of this kind of toolpath cannot be shown in this version of the program.")
+                      .c_str(),
+                  MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
   if (request.hasRelief) sheet.SetReliefResolution(request.reliefResolution);
   if (request.hasModePro) sheet.ApplyStoredExpertMode(request.modePro);
   if (request.files) {

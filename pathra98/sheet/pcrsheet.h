@@ -9,7 +9,8 @@
 // after OK.
 //
 // Page classes register themselves by dialog id (RegisterPcrPage); the sheet leaves out a page
-// whose class the plug-in does not have.
+// whose class the plug-in does not have. A record whose kind lacks one of its own pages (or a kind
+// with none) is not shown at all: half a sheet would let the user miss what the kind computes.
 #pragma once
 
 #include <functional>
@@ -200,6 +201,9 @@ class CPcrPropertySheet : public CPropertySheet {
   void SetDepthAdjusted(bool on) { m_depthAdjusted = on; }
   bool IsDepthAdjusted() const { return m_depthAdjusted; }
 
+  // Whether every page of the record's kind is present (projection, tangential, information and
+  // report pages aside); false for a kind without pages. The entries open no sheet otherwise.
+  bool HasKindPages() const { return m_kindPages; }
   // The page object of a dialog id, null when the plug-in has no such page.
   CPcrPage* FindPage(int dialogId) const;
   // The pages on the tab strip, by dialog id, in order (tests and the report).
@@ -212,6 +216,8 @@ class CPcrPropertySheet : public CPropertySheet {
  private:
   void ComposePages();
   CPcrPage* Page(int dialogId) const { return FindPage(dialogId); }
+  // A page the kind cannot do without: its absence is noted.
+  CPcrPage* KindPage(int dialogId);
   void AddPassPage(int mask, CParamPcr* record, bool laserPictures = false);
   void AddGeneralPage(bool expertBoxShown, int pictureMode, CParamPcr* record = nullptr);
 
@@ -223,6 +229,7 @@ class CPcrPropertySheet : public CPropertySheet {
   int m_expertMode = 0;
   bool m_groupRespectAvailable = false;
   bool m_depthAdjusted = true;
+  bool m_kindPages = false;
   double m_reliefResolution = 0;
   std::map<int, std::unique_ptr<CPcrPage>> m_pages;  // one object of every page class
 };

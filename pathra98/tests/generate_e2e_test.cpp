@@ -3,7 +3,8 @@
 // writes its temporary geometry files (format 10, box × 1000), then computed as plotting,
 // engraving, cutting, vinyl and intaglio by their modules with the arguments their drivers
 // make. Each produced file is read back with the kernel's reader and checked against the input:
-// positions, depths, tool radius offsets. A computation stopped by Escape leaves no file.
+// positions, depths, tool radius offsets. A computation stopped by Escape leaves no file. The same
+// drawing goes through the generation entry with each kind's record, as the program generates.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +15,13 @@
 
 #include "curves/courbe.h"
 #include "curves/exportwriter.h"
+#include "afx/carray.h"
+#include "afx/collections.h"
+#include "bdotool.h"
 #include "engine/modules/pathra98modules.h"
+#include "generation/pathragenerate.h"
+#include "records/oneoprecords.h"
+#include "records/recordfactory.h"
 #include "pathra98engine.h"
 #include "tests/kxtest.h"
 #include "text/fontengine.h"
@@ -277,6 +284,130 @@ TEST_F(GenerateEndToEnd, StoppedComputationLeavesNoFile) {
                              &total, &third),
             KX_ABORTED);
   EXPECT_FALSE(kxv_exists(output.c_str()));
+}
+
+// ---- the same drawing generated through the generation entry, records in metres and radians
+
+TOutil Tool(int index, double diameter, double halfAngle, double tip) {
+  TOutil t;
+  std::memset(&t, 0, sizeof t);
+  t.Index = index;
+  t.Type = halfAngle > 0 ? 0 : 1;
+  t.Diametre = diameter;
+  t.Angle = halfAngle;
+  t.Troncature = tip;
+  t.AngleLimite = 3.141592653589793 / 2;
+  return t;
+}
+
+class GenerateThroughEntry : public GenerateEndToEnd {
+ protected:
+  // The produced file's full path; empty when the entry produced none.
+  std::string Generate(CParamPcr* record) {
+    CString geometryFile(geometry.c_str());
+    CString base(this->base.c_str());
+    produced.RemoveAll();
+    tools.RemoveAll();
+    if (!PathraGeneratePcr(record, nullptr, geometryFile, base, produced, tools, nullptr, nullptr, nullptr, nullptr))
+      return std::string();
+    if (produced.GetSize() != 1 || tools.GetSize() != 1) return std::string();
+    const std::string name = static_cast<const char*>(produced[0]);
+    return name.find('/') == std::string::npos ? folder.File(name.c_str()) : name;
+  }
+  template <class Record>
+  std::unique_ptr<Record> Make(int kind, const TOutil& tool, double depth, int passes, double stepover) {
+    std::unique_ptr<Record> r(dynamic_cast<Record*>(CreateParamPcr(kind, kind, CString("Plate"))));
+    if (!r) return r;
+    r->m_passes.HauteurTotale = depth;
+    r->m_passes.NbPasse = passes;
+    r->m_passes.LargeurPasse = stepover;
+    r->m_passes.ZSurf = 0;
+    r->m_tool.Assign(CString("T"), &tool);
+    return r;
+  }
+  // The five kinds' records as the program makes them (command id = kind), with their tools:
+  // plotting with a 1 mm tool 0.3 mm deep, engraving with a flat 2 mm tool 0.5 mm deep, cutting
+  // with a flat 3 mm tool 4 mm deep (no rounded corners), the knife 0.2 mm deep, intaglio with a
+  // 90 degree V 2 mm deep.
+  void MakeRecords() {
+    const double pi = 3.141592653589793;
+    plot = Make<C1OPSParamPcr>(kPcrPlotting, Tool(5, 0.001, 0, 0), 0.0003, 1, 0.0005);
+    engrave = Make<C1OPSParamPcr>(kPcrEngraving2D, Tool(6, 0.002, 0, 0.002), 0.0005, 1, 0.0015);
+    cut = Make<CCutting2DParamPcr>(kPcrCutting2D, Tool(7, 0.003, 0, 0.003), 0.004, 1, 0.001);
+    vinyl = Make<CCutterParamPcr>(kPcrVinyl, Tool(8, 0.0005, 0, 0), 0.0002, 1, 0.001);
+    intaglio = Make<C1OPSParamPcr>(kPcrIntaglio, Tool(9, 0.006, pi / 4, 0), 0.002, 1, 0.001);
+    ASSERT_TRUE(plot && engrave && cut && vinyl && intaglio);
+    cut->RoundedAngles = 0;
+  }
+  std::string base = folder.File("PLATE");
+  CStringArray produced;
+  CPcrToolArray tools;
+  std::unique_ptr<C1OPSParamPcr> plot, engrave, intaglio;
+  std::unique_ptr<CCutting2DParamPcr> cut;
+  std::unique_ptr<CCutterParamPcr> vinyl;
+};
+
+// Plotting follows the strokes and the rectangle at the depth; engraving clears the rectangle
+// inside at the tool's radius; cutting goes round it outside at the radius; the knife follows the
+// drawing; the V stays inside the rectangle, never deeper than asked.
+TEST_F(GenerateThroughEntry, FiveKindsProduceTheirFiles) {
+  MakeRecords();
+  struct Case {
+    const char* tag;
+    double lo[3], hi[3];  // expected ranges (x, y, z)
+  };
+  const struct {
+    CParamPcr* record;
+    Case expected;
+  } cases[] = {
+      {plot.get(), {"[Trc 1.03]", {5, 5, -0.3}, {85, 35, -0.3}}},
+      {engrave.get(), {"", {6, 6, -0.5}, {84, 34, -0.5}}},
+      {cut.get(), {"[CUT 3.00]", {3.5, 3.5, -4}, {86.5, 36.5, 0}}},
+      {vinyl.get(), {"[Cutting 1.01]", {5, 5, -0.2}, {85, 35, 0}}},
+      {intaglio.get(), {"[INTAGLIO 1.03]", {5, 5, -2}, {85, 35, 0}}},
+  };
+  std::vector<std::string> files;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected.tag);
+    const std::string path = Generate(c.record);
+    ASSERT_FALSE(path.empty());
+    files.push_back(path);
+    Toolpath t;
+    ASSERT_TRUE(t.Read(path.c_str()));
+    EXPECT_NE(std::string(t.header.title).find(c.expected.tag), std::string::npos);
+    double lo[3], hi[3];
+    Range(t, lo, hi);
+    for (int i = 0; i < 3; ++i) {
+      if (i == 2 && c.record == intaglio.get()) {
+        EXPECT_GE(lo[2], -2.0 - 1e-6);
+        continue;
+      }
+      EXPECT_NEAR(lo[i], c.expected.lo[i], 1e-6) << i;
+      EXPECT_NEAR(hi[i], c.expected.hi[i], 1e-6) << i;
+    }
+    EXPECT_EQ(tools[0].GetIndex(), t.header.toolIndex);
+  }
+  // Each generation took the next free name.
+  ASSERT_EQ(files.size(), 5u);
+  EXPECT_EQ(files[0], base + ".000");
+  EXPECT_EQ(files[4], base + ".004");
+}
+
+// Escape during the computation: the entry answers that nothing was made, lists no file and no
+// tool, and leaves no file on disk, for every kind.
+TEST_F(GenerateThroughEntry, AStoppedComputationIsNotListed) {
+  MakeRecords();
+  T_stKxInput input = {nullptr, [](void*) { return 1; }, nullptr, nullptr};
+  kx_set_input(&input);
+  for (CParamPcr* record : std::initializer_list<CParamPcr*>{plot.get(), engrave.get(), cut.get(), vinyl.get(),
+                                                             intaglio.get()}) {
+    SCOPED_TRACE(record->m_type);
+    EXPECT_TRUE(Generate(record).empty());
+    EXPECT_EQ(produced.GetSize(), 0);
+    EXPECT_EQ(tools.GetSize(), 0);
+    EXPECT_FALSE(kxv_exists((base + ".000").c_str()));
+  }
+  EXPECT_EQ(recorder.Count(), 0u);  // a stop is the user's own: no message
 }
 
 }  // namespace

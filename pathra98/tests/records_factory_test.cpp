@@ -1,5 +1,5 @@
-// The record factory, the virtual operations of the record classes, and the edit entries
-// without the property sheet.
+// The record factory, the virtual operations of the record classes, and the edit entries over
+// the property sheet.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +8,13 @@
 #include "records/recordfactory.h"
 #include "records/sequencerecords.h"
 #include "records_support.h"
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
+
+#include "ui/app.h"
+#include "ui/modaltest.h"
 #include "ui/msgbox.h"
+#include "shell/unitvalues.h"
 #include "win/profile.h"
 
 namespace {
@@ -171,28 +177,94 @@ TEST_F(RecordFactory, DefaultRecordsComeFromTheProfile) {
   EXPECT_STREQ(r->m_name, "Drill");
 }
 
-// Without the property sheet no record can be edited: the user is told, the entries answer as
-// after Cancel, and nothing changes.
-TEST_F(RecordFactory, EditingWithoutTheSheetIsCancelled) {
+// The entries run the property sheet on a copy: Cancel leaves the record and the profile's mode
+// switch as they were; OK commits the copy and stores the sheet's mode switch. A kind whose pages
+// this version lacks opens no sheet: the user is told and the entries answer as after Cancel.
+TEST_F(RecordFactory, EditingRunsTheSheetOnACopy) {
+  qv::ui::EnsureApplication();
+  LoadUnitTable();
   const std::string ini = root_.path() + "/CONFIG/PATHRA98.INI";
+  const auto modePro = [&] { return qv::ProfileGetString(ini.c_str(), "GENERAL", "MODE_PRO", ""); };
   qv::ProfileWriteString(ini.c_str(), "GENERAL", "MODE_PRO", "1");
+  // The user moves the accuracy slider to 1e-5 m, then closes the sheet with `button`.
+  const auto user = [](const char* button, bool* opened) {
+    return [button, opened](QWidget* sheet) {
+      *opened = sheet != nullptr;
+      if (!sheet) return;
+      const auto sliders = sheet->findChildren<QSlider*>();
+      ASSERT_FALSE(sliders.isEmpty());
+      sliders.first()->setValue(20);
+      QPushButton* b = qv::ui::FindButton(sheet, button);
+      ASSERT_NE(b, nullptr);
+      ASSERT_TRUE(b->isEnabled());
+      b->click();
+    };
+  };
   qv::ui::MessageBoxRecorder boxes;
   CString name("New");
-  EXPECT_EQ(PATHRAInitStructPcr(nullptr, 2, 2, name, nullptr, 2, 0, true), nullptr);
-  EXPECT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(qv::ProfileGetString(ini.c_str(), "GENERAL", "MODE_PRO", ""), "1");
+  bool opened = false;
+  {
+    qv::ui::NextModal cancel(user("Cancel", &opened));
+    EXPECT_EQ(PATHRAInitStructPcr(nullptr, 2, 2, name, nullptr, 2, 0, true), nullptr);
+  }
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(modePro(), "1");
   EXPECT_EQ(PATHRAInitStructPcr(nullptr, 2, 99, name, nullptr, 0, 0, true), nullptr);  // no such kind: no sheet
-  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Count(), 0u);
 
   RecordPtr r = Own(CreateParamPcr(2, 2, CString("Old")));
+  TOutil data{};
+  data.Type = 1;
+  data.Diametre = 0.006;
+  data.ProfondeurMax = 0.003;
+  data.ProfondeurPasse = 0.001;
+  r->SetTool(0, BdOTool("Cyl 6", &data));
+  r->Precision = 0.001;
   const Bytes before = StoreRecord(r.get());
   CString title("Old");
-  EXPECT_FALSE(PATHRAViewAndEditStructPcr(nullptr, r.get(), title, nullptr, 2, 0, false));
+  {
+    opened = false;
+    qv::ui::NextModal cancel(user("Cancel", &opened));
+    EXPECT_FALSE(PATHRAViewAndEditStructPcr(nullptr, r.get(), title, nullptr, 0, 0, false));
+  }
+  EXPECT_TRUE(opened);
   EXPECT_EQ(StoreRecord(r.get()), before);
+  EXPECT_EQ(modePro(), "1");
+  {
+    opened = false;
+    qv::ui::NextModal ok(user("OK", &opened));
+    EXPECT_TRUE(PATHRAViewAndEditStructPcr(nullptr, r.get(), title, nullptr, 0, 0, false));
+  }
+  EXPECT_TRUE(opened);
+  EXPECT_NEAR(r->Precision, 1e-5, 1e-18);
+  EXPECT_EQ(modePro(), "0");  // only plotting keeps the expert mode
   EXPECT_FALSE(PATHRAViewAndEditStructPcr(nullptr, nullptr, title, nullptr, 2, 0, false));
+
+  // Inspection writes nothing back.
+  const Bytes edited = StoreRecord(r.get());
   CString path("/a/b.000"), second("x");
-  PATHRAViewStructPcr(nullptr, r.get(), path, second, 0, false);
-  EXPECT_EQ(StoreRecord(r.get()), before);
+  {
+    opened = false;
+    qv::ui::NextModal look([&](QWidget* sheet) {
+      opened = sheet != nullptr;
+      if (QPushButton* b = qv::ui::FindButton(sheet, "OK")) b->click();
+    });
+    PATHRAViewStructPcr(nullptr, r.get(), path, second, 0, false);
+  }
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(StoreRecord(r.get()), edited);
+  EXPECT_EQ(boxes.Count(), 0u);
+
+  // The vinyl kind's pages come later: no sheet for it, one message each time.
+  RecordPtr vinyl = Own(CreateParamPcr(17, 17, CString("Vinyl")));
+  const Bytes vinylBefore = StoreRecord(vinyl.get());
+  CString vinylName("Vinyl");
+  EXPECT_EQ(PATHRAInitStructPcr(nullptr, 17, 17, vinylName, nullptr, 0, 0, true), nullptr);
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_FALSE(PATHRAViewAndEditStructPcr(nullptr, vinyl.get(), vinylName, nullptr, 0, 0, false));
+  EXPECT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(StoreRecord(vinyl.get()), vinylBefore);
+  EXPECT_EQ(modePro(), "0");
 }
 
 TEST(RecordNames, FileNameOfAPath) {

@@ -13,12 +13,12 @@ namespace {
 TEST(PathraKinds, ColourNumbersCycleThroughEight) {
   const int first = PATHRAGetNumColoForToolPath();
   for (int i = 1; i <= 16; ++i) EXPECT_EQ(PATHRAGetNumColoForToolPath(), (first + i) % 8);
-  std::set<int32_t> seen;
+  std::set<COLORREF> seen;
   for (int n = 0; n < 8; ++n) seen.insert(PATHRAGetColor(n));
   EXPECT_EQ(seen.size(), 4u);  // green, cyan, magenta, yellow
-  EXPECT_EQ(PATHRAGetColor(0), 0x00FF00);
-  EXPECT_EQ(PATHRAGetColor(1), 0xFFFF00);  // cyan as 0x00BBGGRR
-  EXPECT_EQ(PATHRAGetColor(3), 0x00FFFF);  // yellow
+  EXPECT_EQ(PATHRAGetColor(0), 0x00FF00u);
+  EXPECT_EQ(PATHRAGetColor(1), 0xFFFF00u);  // cyan as 0x00BBGGRR
+  EXPECT_EQ(PATHRAGetColor(3), 0x00FFFFu);  // yellow
   EXPECT_EQ(PATHRAGetColor(7), PATHRAGetColor(3));
   // Every number has a colour.
   for (int n : {-1, 8, 1 << 30}) EXPECT_EQ(PATHRAGetColor(n), PATHRAGetColor(0));

@@ -84,22 +84,27 @@ class SheetTest : public ::testing::Test {
 };
 
 TEST_F(SheetTest, KindsComposeTheirPagesInOrder) {
+  // `complete`: every page of the kind is there (kinds whose pages come later open no sheet).
   struct Case {
     int kind;
     bool editable;
     int mappingMode;
     std::vector<int> pages;
+    bool complete;
   } cases[] = {
-      {kPcrEngraving2D, true, 0, {kPageGeneral, kPagePass}},
-      {kPcrPlotting, true, 0, {kPageGeneral, kPagePass}},
-      {kPcrIntaglio, true, 1, {kPageGeneral, kPagePass, kPageMapping}},
-      {kPcrEngraving2D, false, 2, {kPageToolpathInfo, kPageGeneral, kPagePass, kPageCurveMapping, kPageReport}},
-      {kPcrDrilling, true, 0, {kPageDrillingGeneral, kPagePass}},
-      {kPcrMilling2D, true, 0, {kPageMillingGeneral, kPagePass}},
-      {kPcrSweeping, true, 0, {kPageSweepingGeneral, kPagePass}},
-      {kPcrStepFinishing, true, 0, {kPageGeneral, kPagePass}},
-      {777, true, 1, {kPageMapping}},
-      {777, true, 0, {}},
+      {kPcrEngraving2D, true, 0, {kPageGeneral, kPagePass}, true},
+      {kPcrPlotting, true, 0, {kPageGeneral, kPagePass}, true},
+      {kPcrIntaglio, true, 1, {kPageGeneral, kPagePass, kPageMapping}, true},
+      {kPcrEngraving2D, false, 2, {kPageToolpathInfo, kPageGeneral, kPagePass, kPageCurveMapping, kPageReport}, true},
+      {kPcrDrilling, true, 0, {kPageDrillingGeneral, kPagePass}, true},
+      {kPcrMilling2D, true, 0, {kPageMillingGeneral, kPagePass}, true},
+      {kPcrSweeping, true, 0, {kPageSweepingGeneral, kPagePass}, true},
+      {kPcrStepFinishing, true, 0, {kPageGeneral, kPagePass}, true},
+      {kPcrCutting2D, true, 0, {kPagePass}, false},
+      {kPcrLaser, true, 0, {kPageLaserGeneral}, false},
+      {kPcrVinyl, true, 0, {}, false},
+      {777, true, 1, {kPageMapping}, false},
+      {777, true, 0, {}, false},
   };
   for (const Case& c : cases) {
     C1OPSParamPcr r;
@@ -110,6 +115,7 @@ TEST_F(SheetTest, KindsComposeTheirPagesInOrder) {
     }
     CPcrPropertySheet sheet(nullptr, &r, "t", c.editable, false, true);
     EXPECT_EQ(sheet.TabDialogIds(), c.pages) << "kind " << c.kind;
+    EXPECT_EQ(sheet.HasKindPages(), c.complete) << "kind " << c.kind;
   }
 }
 
@@ -187,18 +193,29 @@ TEST_F(SheetTest, AccuracySliderAndEditStayWithinTheirRange) {
 }
 
 TEST_F(SheetTest, DepthBeyondTheToolIsCutDownWithOneMessage) {
-  C1OPSParamPcr r;
-  Prepare(r, kPcrEngraving2D);
-  CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
-  qv::ui::MessageBoxRecorder boxes;
-  qv::ui::RunModal(sheet, [&] {
-    CPcrPage* page = sheet.FindPage(kPageGeneral);
-    Type(page, 430, "5 mm");  // the tool goes 3 mm deep at most
-    sheet.PressButton(PSBTN_OK);
-  });
-  EXPECT_DOUBLE_EQ(r.GetPasses().HauteurTotale, 0.003);
-  ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_NE(boxes.Last().text.find("Engraving depth must be smaller"), std::string::npos);
+  // The tool goes 3 mm deep at most, 1 mm per pass. In three passes 5 mm becomes 3 mm; in one pass
+  // the pass depth is cut down first and the depth follows it: 1 mm.
+  const struct {
+    int passes;
+    double depth;
+  } cases[] = {{3, 0.003}, {1, 0.001}};
+  for (const auto& c : cases) {
+    C1OPSParamPcr r;
+    Prepare(r, kPcrEngraving2D);
+    r.GetPasses().NbPasse = c.passes;
+    CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+    qv::ui::MessageBoxRecorder boxes;
+    qv::ui::RunModal(sheet, [&] {
+      CPcrPage* page = sheet.FindPage(kPageGeneral);
+      Type(page, 430, "5 mm");
+      sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_DOUBLE_EQ(r.GetPasses().HauteurTotale, c.depth) << c.passes;
+    EXPECT_DOUBLE_EQ(r.GetPasses().HauteurPasse, 0.001) << c.passes;
+    EXPECT_EQ(r.GetPasses().NbPasse, c.passes);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Last().text.find("Engraving depth must be smaller"), std::string::npos);
+  }
 
   // A negative depth is refused; exactly 0 gives one pass of 0.
   C1OPSParamPcr z;
