@@ -118,11 +118,11 @@ bool Engraving(C1OPSParamPcr* record, const CString& geometry, const CString& ou
                });
 }
 
-// The block of the cutting module, zeros but what the kind passes.
-T_stCutParam CutBlock(const CPcrPasses& p, const ToolValues& t) {
-  T_stCutParam b;
-  std::memset(&b, 0, sizeof b);
-  b.version = 1;
+// The tool, the depth, the surface and the start of a parameter block of the cutting or the
+// knife module (millimetres). The start height is in millimetres above the surface, as the
+// modules add it to their surface Z.
+template <class Block>
+void SetToolAndStart(Block& b, const CPcrPasses& p, const ToolValues& t) {
   b.toolShape = t.shape;
   b.toolNumber = t.number;
   b.toolRadius = t.radius;
@@ -130,12 +130,20 @@ T_stCutParam CutBlock(const CPcrPasses& p, const ToolValues& t) {
   b.tipWidth = t.tipWidth;
   b.tipRadius = t.tipRadius;
   b.depth = p.HauteurTotale * 1000.0;
-  b.passes = p.NbPasse;
   b.surfaceZ = p.ZSurf * 1000.0;
   b.startX = kStart[0];
   b.startY = kStart[1];
   b.startZ = kStart[2];
   b.startHeight = kStart[2] - p.ZSurf * 1000.0;
+}
+
+// The block of the cutting module, zeros but what the kind passes.
+T_stCutParam CutBlock(const CPcrPasses& p, const ToolValues& t) {
+  T_stCutParam b;
+  std::memset(&b, 0, sizeof b);
+  b.version = 1;
+  SetToolAndStart(b, p, t);
+  b.passes = p.NbPasse;
   b.firstSliceZ = 0.0;
   b.limitAngle = t.limitAngle;
   b.sliceMode = -1;
@@ -188,20 +196,8 @@ bool GenerateVinyl(CCutterParamPcr* record, const CString& geometry, const CStri
                  const CPcrPasses& p = record->GetPasses();
                  T_stCutterParam b;
                  cutting_init_params(&b);
-                 b.toolShape = t.shape;
-                 b.toolNumber = t.number;
-                 b.toolRadius = t.radius;
-                 b.toolAngle = t.angle;
-                 b.tipWidth = t.tipWidth;
-                 b.tipRadius = t.tipRadius;
-                 b.depth = p.HauteurTotale * 1000.0;
+                 SetToolAndStart(b, p, t);
                  b.passes = 1;
-                 b.surfaceZ = p.ZSurf * 1000.0;
-                 b.startX = kStart[0];
-                 b.startY = kStart[1];
-                 b.startZ = kStart[2];
-                 // In millimetres, as the module adds it to its surface Z.
-                 b.startHeight = kStart[2] - p.ZSurf * 1000.0;
                  b.cutterMode = record->ModeCutter;
                  b.minAngle = record->MinAngle;
                  b.maxAngle = record->MaxAngle;

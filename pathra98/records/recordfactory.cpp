@@ -210,6 +210,17 @@ bool PATHRAViewAndEditStructPcr(CWnd* parent, CParamPcr* record, CString& title,
   return true;
 }
 
+// The read-only sheet on a record: the request the two view entries share.
+static PcrSheetRequest ViewRequest(CWnd* parent, CParamPcr* record, bool groupsOffered) {
+  PcrSheetRequest request;
+  request.parent = parent;
+  request.record = record;
+  request.title = PathraText(279, "Toolpath information");
+  request.editable = false;
+  request.groupsOffered = groupsOffered;
+  return request;
+}
+
 void PATHRAViewStructPcr(CWnd* parent, CParamPcr* record, CString& filePath, CString& secondText, int unit,
                          bool groupsOffered) {
   if (!record) return;
@@ -218,12 +229,7 @@ void PATHRAViewStructPcr(CWnd* parent, CParamPcr* record, CString& filePath, CSt
   CStringArray files, texts;
   files.Add(filePath);
   texts.Add(secondText);
-  PcrSheetRequest request;
-  request.parent = parent;
-  request.record = record;
-  request.title = PathraText(279, "Toolpath information");
-  request.editable = false;
-  request.groupsOffered = groupsOffered;
+  PcrSheetRequest request = ViewRequest(parent, record, groupsOffered);
   request.hasModePro = true;
   request.modePro = GetModePro();
   request.files = &files;
@@ -236,12 +242,7 @@ void PATHRAViewStructPcrGamme(CWnd* parent, CParamPcr* record, CStringArray& fil
   if (!record) return;
   PathraModuleState state;
   SetCurrentUnit(unit);
-  PcrSheetRequest request;
-  request.parent = parent;
-  request.record = record;
-  request.title = PathraText(279, "Toolpath information");
-  request.editable = false;
-  request.groupsOffered = groupsOffered;
+  PcrSheetRequest request = ViewRequest(parent, record, groupsOffered);
   request.files = &filePaths;
   request.secondTexts = &secondTexts;
   request.tools = &tools;

@@ -173,29 +173,9 @@ void CPassPage::PassPageDepthRule() {
   CPcrPasses* r = RecordPasses(m_record);
   if (!r) return;
   const BdOTool tool = ToolOf(m_record);
-  const double maxDepth = tool.GetToolData()->ProfondeurMax;
-  const double passDepth = tool.GetToolData()->ProfondeurPasse;
-  const bool adjust = IsDepthAdjusted();
-  bool changed = false;
-  if (adjust && r->HauteurTotale > maxDepth) {
-    r->HauteurTotale = maxDepth;
-    if (r->NbPasse > 0 && r->HauteurTotale / r->NbPasse < passDepth) r->HauteurPasse = r->HauteurTotale / r->NbPasse;
-    changed = true;
-  }
-  if (r->HauteurPasse > passDepth) {
-    r->HauteurPasse = passDepth;
-    if (adjust) {
-      r->HauteurTotale = r->NbPasse * passDepth;
-      if (r->HauteurTotale > maxDepth) {
-        r->HauteurTotale = maxDepth;
-        // A tool whose depth of cut exceeds its greatest depth would leave no pass: keep one.
-        r->NbPasse = passDepth > 0 ? static_cast<int>(std::trunc(r->HauteurTotale / passDepth)) : 1;
-        if (r->NbPasse < 1) r->NbPasse = 1;
-        r->HauteurTotale = r->NbPasse * passDepth;
-      }
-    }
-    changed = true;
-  }
+  // This page tells of a lowered pass depth even without depth adjustment.
+  const PcrDepthRuleResult result = ApplyPcrDepthRule(*r, *tool.GetToolData(), IsDepthAdjusted());
+  const bool changed = result.depthChanged || result.passCut;
   if (changed) ShowDepthMessage();
 }
 

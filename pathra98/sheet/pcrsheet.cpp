@@ -299,34 +299,42 @@ void CPcrToolPage::OnToolChoice(bool depthRule) {
   UpdateToolPicture();
 }
 
+PcrDepthRuleResult ApplyPcrDepthRule(CPcrPasses& r, const TOutil& tool, bool adjust) {
+  const double maxDepth = tool.ProfondeurMax;
+  const double passDepth = tool.ProfondeurPasse;
+  PcrDepthRuleResult result;
+  if (adjust && r.HauteurTotale > maxDepth) {
+    r.HauteurTotale = maxDepth;
+    if (r.NbPasse > 0 && r.HauteurTotale / r.NbPasse < passDepth) r.HauteurPasse = r.HauteurTotale / r.NbPasse;
+    result.depthChanged = true;
+  }
+  if (r.HauteurPasse > passDepth) {
+    r.HauteurPasse = passDepth;
+    result.passCut = true;
+    if (adjust) {
+      r.HauteurTotale = r.NbPasse * passDepth;
+      result.depthChanged = true;
+      if (r.HauteurTotale > maxDepth) {
+        r.HauteurTotale = maxDepth;
+        // A tool whose depth of cut is 0, or exceeds its greatest depth, would leave no pass:
+        // keep one.
+        r.NbPasse = passDepth > 0 ? static_cast<int>(std::trunc(r.HauteurTotale / passDepth)) : 1;
+        if (r.NbPasse < 1) r.NbPasse = 1;
+        r.HauteurTotale = r.NbPasse * passDepth;
+      }
+    }
+  }
+  return result;
+}
+
 void CPcrToolPage::DepthRule() {
   if (m_toolName.IsEmpty() || !m_record) return;
   CPcrPasses* r = RecordPasses(m_record);
   if (!r) return;
   BdOTool tool;
   m_record->GetTool(tool, 0);
-  const double maxDepth = tool.GetToolData()->ProfondeurMax;
-  const double passDepth = tool.GetToolData()->ProfondeurPasse;
-  const bool adjust = IsDepthAdjusted();
-  bool changed = false;
-  if (adjust && r->HauteurTotale > maxDepth) {
-    r->HauteurTotale = maxDepth;
-    if (r->NbPasse > 0 && r->HauteurTotale / r->NbPasse < passDepth) r->HauteurPasse = r->HauteurTotale / r->NbPasse;
-    changed = true;
-  }
-  if (r->HauteurPasse > passDepth) {
-    r->HauteurPasse = passDepth;
-    if (adjust) {
-      r->HauteurTotale = r->NbPasse * passDepth;
-      changed = true;
-      if (r->HauteurTotale > maxDepth) {
-        r->HauteurTotale = maxDepth;
-        // A tool whose depth of cut is 0 cannot split the depth: one pass.
-        r->NbPasse = passDepth > 0 ? static_cast<int>(std::trunc(r->HauteurTotale / passDepth)) : 1;
-        r->HauteurTotale = r->NbPasse * passDepth;
-      }
-    }
-  }
+  // Without depth adjustment the pass depth is lowered silently.
+  const bool changed = ApplyPcrDepthRule(*r, *tool.GetToolData(), IsDepthAdjusted()).depthChanged;
   UpdateData(FALSE);
   if (changed) ShowDepthMessage();
 }

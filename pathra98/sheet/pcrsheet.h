@@ -30,6 +30,7 @@ class CPcrPropertySheet;
 class FieldLeaveWatch;
 class QImage;
 class QWidget;
+struct TOutil;
 
 // Dialog ids of the sheet's pages.
 enum PcrPageId : int {
@@ -163,6 +164,14 @@ UINT ToolShapeBitmap(int shapeCode);
 
 // The pass parameters of a record (null when it has none) and its tool's data.
 CPcrPasses* RecordPasses(CParamPcr* record);
+// The depth rule on a record's passes and its tool: with depth adjustment the total depth no
+// deeper than the tool may go; the pass depth no deeper than its depth of cut (with adjustment
+// the total depth follows the passes). Says what it touched; the caller refreshes and tells.
+struct PcrDepthRuleResult {
+  bool depthChanged = false;  // the total depth or the number of passes
+  bool passCut = false;       // the pass depth was lowered
+};
+PcrDepthRuleResult ApplyPcrDepthRule(CPcrPasses& passes, const TOutil& tool, bool adjust);
 // The engraving-depth message (string 665), in a box with an OK button.
 void ShowDepthMessage();
 // The plug-in's text `id`, or the fallback.

@@ -234,6 +234,36 @@ TEST_F(SheetTest, DepthBeyondTheToolIsCutDownWithOneMessage) {
   EXPECT_EQ(z.GetPasses().NbPasse, 1);
 }
 
+// The depth rule shared by the tool pages and the pass page, on a tool whose depth of cut (3 mm)
+// exceeds its greatest depth (2 mm): never less than one pass; without depth adjustment only the
+// pass depth is lowered.
+TEST_F(SheetTest, DepthRuleKeepsOnePassAndLeavesTheDepthWithoutAdjustment) {
+  TOutil tool{};
+  tool.ProfondeurMax = 0.002;
+  tool.ProfondeurPasse = 0.003;
+  CPcrPasses p;
+  p.HauteurTotale = 0.001;
+  p.HauteurPasse = 0.004;
+  p.NbPasse = 2;
+  PcrDepthRuleResult r = ApplyPcrDepthRule(p, tool, true);
+  EXPECT_TRUE(r.depthChanged);
+  EXPECT_TRUE(r.passCut);
+  EXPECT_EQ(p.NbPasse, 1);
+  EXPECT_DOUBLE_EQ(p.HauteurPasse, 0.003);
+  EXPECT_GT(p.HauteurTotale, 0);
+
+  CPcrPasses q;
+  q.HauteurTotale = 0.005;
+  q.HauteurPasse = 0.004;
+  q.NbPasse = 2;
+  r = ApplyPcrDepthRule(q, tool, false);
+  EXPECT_FALSE(r.depthChanged);
+  EXPECT_TRUE(r.passCut);
+  EXPECT_DOUBLE_EQ(q.HauteurTotale, 0.005);
+  EXPECT_EQ(q.NbPasse, 2);
+  EXPECT_DOUBLE_EQ(q.HauteurPasse, 0.003);
+}
+
 TEST_F(SheetTest, PassPageSplitsTheDepthIntoEqualPasses) {
   C1OPSParamPcr r;
   Prepare(r, kPcrContouring);
