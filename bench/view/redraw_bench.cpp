@@ -10,8 +10,8 @@
 //     by its canvas drawing routine (the curve, paragraph, marker and hole routines: visibility
 //     tests, pens and brushes, text layout, flattening of curves and arcs, clipping, pickable
 //     begin and end records of objects, contours, control points), then the device context is
-//     released: the background is painted over the update region and the whole list is played
-//     back (fills included).
+//     released: the list having been cleared, the background is painted over the whole picture
+//     and the whole list is played back (fills included).
 //   - theirs: the device polylines, fills and point marks of the same records, taken from the
 //     list once before the clock starts, drawn straight with QPainter on a white picture at its
 //     best settings (no anti-aliasing, cosmetic pens, integer points, one pen and brush change
