@@ -10,17 +10,17 @@
 // machdlginit.cpp (initialisation, machine choice and layout), machdlgoutput.cpp (output choice
 // and file name), machdlgplace.cpp (placement), machdlgcheck.cpp (Z and overflow checks),
 // machdlgcolour.cpp (colour tool parameters and switches), machdlgbuttons.cpp (Run, OK and the
-// sub-dialog buttons). The machine-file reader and writer, the run and the splittings of long
-// plates are members too; their bodies are with the machine file, the run and the long-plate
-// code.
+// sub-dialog buttons), machdlgrun.cpp (the machine file's loading and saving and the run).
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "colorlist.h"
 #include "kxdialog.h"
+#include "macdata.h"
 #include "machdlgcalc.h"
-#include "machdlgsettings.h"
+#include "machfile.h"
 #include "shell/unitvalues.h"
 
 class Job;
@@ -118,8 +118,10 @@ class CMachiningDlg : public KxDialog {
   // the three slice pictures.
   void OnLButtonDown(int x, int y);
 
-  // ---- machine file, run and splittings (bodies with the machine file, the run, the long plates)
+  // ---- machine file and run
+  // The machine file's settings, then the drawing's machining settings record over them.
   void LoadMachineFile(const char* path);
+  // The saved keys, the per-tool slots, the drawing's record and the machine's name, driver and size.
   void SaveMachineFile(const char* path);
   // 1 when the sequence reached its end (or its checks, without the run flag), 0 when it stopped.
   int Run(int runFlag);
@@ -151,18 +153,16 @@ class CMachiningDlg : public KxDialog {
 
   // Colour tool parameters of the selected colour.
   machdlg::ColourValues m_colour;
-  struct ColourEntry {
-    unsigned long refColour;
-    std::string name;
-    int colourTool;
-  };
-  static constexpr int kMaxColours = 200;
-  std::vector<ColourEntry> m_colourList;
+  CColorListBox m_colourList;  // control 1178; an entry's value is its colour-tool index
   int m_colourListFilled = 0;
   int m_selectedColour = -1;
   std::unique_ptr<machdlg::ColourParams> m_colourParams;
 
-  MachiningSettings m_mac;
+  MachineSettings m_mac;
+  // Section AUTOMATION as far as the dialog shows it.
+  int m_withMenu = 0;
+  std::string m_menu;
+  int m_exec = 0;
   int m_orientation = 0;
   int m_reference = 0;
   int m_dwellLevel = 0;
@@ -171,7 +171,7 @@ class CMachiningDlg : public KxDialog {
   int m_automationCreated = 0;
   int m_automationShown = 0;
   int m_automationCheck = 0;
-  int m_menu2DApplied = -1;  // Menu2D of the machine applied last (-1 before the first)
+  int m_extentEmpty = 1;  // no selected toolpath: nothing to check against the table or plate
 
   // Default choices of a slice from section PARAMTOOL of the library's profile.
   int m_defaultXY = 0, m_defaultZ = 0, m_defaultDwell = -1;
@@ -188,6 +188,11 @@ class CMachiningDlg : public KxDialog {
   void FillMachineCombo();
   void ChooseMachine();
   void ApplyExtentEditable(bool editable);
+  int ColourCount() const { return m_colourList.GetEntryCount(); }
+  void SelectColourEntry(int index);
+  std::string CylinderCaption() const;
+  // The run's values from the dialog's settings.
+  struct MachRunSettings RunSettings() const;
   int Overflow(const machdlg::Box& contents, machdlg::Box limits, bool widen, unsigned firstString, int skipBit);
   std::string LoadText(unsigned id, const char* fallback) const;
 

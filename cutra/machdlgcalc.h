@@ -73,20 +73,6 @@ const char* SideName(Side side);
 // maximum x (axis flag non-zero) or the minimum y (axis flag 0).
 void WidenForCylinder(Box& table, double diameter, int axisFlag);
 
-// Output file proposal of a machine (drive, folder and name of the job; drive and folder of the
-// stored output path when it is not empty). `extEnd` is the extension format: with extIsFixed 0
-// the extension is extEnd formatted with numStart and the result the full file name; otherwise
-// an empty extEnd becomes "_%02d.ISO" and the result is the folder alone. `extName` receives the
-// job's name.
-std::string ComposeOutputName(const char* jobName, const char* pathFileOut, int extIsFixed, std::string& extEnd,
-                              int numStart, std::string& extName);
-// Whether a format from a machine file holds exactly one integer conversion (flags, width and
-// precision allowed) and no other conversion but "%%": only such a format is ever given a number.
-bool IsNumberFormat(const std::string& format);
-// The format applied to a number; a format that is not a number format is not used and `fallback`
-// is applied instead.
-std::string FormatNumber(const std::string& format, int number, const char* fallback);
-
 // The colour record of one colour of the main program's colour-tool table, as the dialog reads
 // and writes it. Feeds are kept in metres per second here (the record holds metres per minute).
 inline constexpr size_t kColourHeadSize = 16;
