@@ -1,5 +1,6 @@
 // "About... Machining" (100): one line with the library's version, build tag and remark.
 #pragma once
+#include "afx/cstring.h"
 #include "kxdialog.h"
 
 inline constexpr int kIdcAboutText = 1159;

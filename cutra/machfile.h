@@ -15,7 +15,6 @@
 struct MacDataRecord;
 
 inline constexpr const char kMacPrincipal[] = "Principal";
-inline constexpr const char kMacPanel[] = "PANEL";
 inline constexpr const char kMacAutomation[] = "AUTOMATION";
 
 // Entry 0 is the built-in "On plate"; entries 1 to 8 the machine's cylinders.

@@ -5,6 +5,7 @@
 #include "afx/cstring.h"
 
 inline constexpr int kMaxPanelFields = 20;
+inline constexpr const char kMacPanelSection[] = "PANEL";
 
 struct MachinePanelField {
   double Hz = 0.161;      // field Z

@@ -6,11 +6,13 @@
 #include <QtCore/QStringList>
 
 #include <memory>
+#include <string>
 
 #include "kxdialog.h"
 #include "shell/unitvalues.h"
 
 class QObject;
+class QListWidget;
 
 // "Setup machine" controls.
 inline constexpr int kIdcSetupDll = 1066;
@@ -87,12 +89,21 @@ class CSetupMoreDlg : public KxDialog {
 
   CString m_text;
   CString m_machineFile;
+
+ private:
+  std::string m_bytes;  // the file as read: written back as it was when the text is unchanged
+  bool m_utf8 = false;
+  bool m_readable = false;
+  CString m_shown;
 };
 
 // The spooler's printers as the port dialog lists them (names of the CUPS destinations); tests
 // replace the source.
 using PrinterSource = QStringList (*)();
 void SetPrinterSource(PrinterSource source);
+// Opens the print service's page of a queue or its add-printer page; tests replace it.
+using PrinterToolLauncher = bool (*)(const QString& target);
+void SetPrinterToolLauncher(PrinterToolLauncher launcher);
 QStringList EnumeratePrinters();
 // Opens the printer's queue window (the desktop's printer tool); 1 when a printer of that name
 // exists and the tool was started, 0 otherwise.
@@ -123,6 +134,7 @@ class CSetupPortDlg : public KxDialog {
   int m_selectedLine = -1;
 
  private:
+  QListWidget* list() const;
   void stopWatch();
   std::unique_ptr<QObject> m_watch;
 };

@@ -58,7 +58,7 @@ class CTraceButton : public QWidget {
   void updateMatrices();
   void computeShownWindow();
   void fitToBox();
-  void drawArcPiece(CDC* dc, const double* p0, const double* p1, const double* p2);
+  void drawArcPiece(CDC* dc, const double* p0, const double* p1, const double* p2, double w);
 
   DrawCallback m_callback = nullptr;
   void* m_user = nullptr;
