@@ -1,6 +1,7 @@
 // Rotary axis dialogs of the machining dialog: "Cylinder" (136), "Cylinder parameters" (293) and
 // "Circular" (175). Each edits copies that the caller takes back on OK.
 #pragma once
+#include <memory>
 #include "kxdialog.h"
 #include "shell/unitvalues.h"
 
@@ -33,6 +34,14 @@ class CCylParamsDlg : public KxDialog {
   double m_dmax[kMaxCylinders + 1] = {};
   double m_dmin[kMaxCylinders + 1] = {};
   CLengthValue m_diameter;  // edit 340, within the current cylinder's limits (edits 338, 339)
+
+  // Selects cylinder n (0 to the count; 0 hides the diameter fields) and keeps the diameter in
+  // its limits.
+  void SelectIndex(int n);
+  void ClampDiameter();
+
+ private:
+  std::unique_ptr<class FieldLeaveWatch> m_leave;
 };
 
 class CCircularDlg : public KxDialog {
