@@ -3,7 +3,13 @@
 // the material box and the standard point; "Continue anyway" (OK) or "Go back for correction"
 // (Cancel, Escape).
 #pragma once
+#include "afx/cstring.h"
 #include "kxdialog.h"
+
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+
+class QPainter;
 
 // The picture drawn over control 1328: world (metres) to pixels, world Y upwards.
 class COverflowPicture : public QObject, public CButton {
@@ -14,6 +20,10 @@ class COverflowPicture : public QObject, public CButton {
   BOOL SubclassButton(QWidget* button);
   // Machine table, plate and material box (xmin, ymin, xmax, ymax each), standard point (x, y).
   void SetData(const double table[4], const double plate[4], const double material[4], const double point[2]);
+  // Recomputes the drawing transform for an item rectangle and draws the picture into it.
+  void Draw(QPainter& painter, const QRect& item);
+  // A world point in pixels under the last transform.
+  QPoint ToPixel(double x, double y) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
