@@ -1,0 +1,326 @@
+// The machining dialog: Run, OK and the buttons that open its sub-dialogs.
+//
+// Each sub-dialog works on copies: the values go in, the dialog runs modally, and they come back
+// only on OK.
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "job.h"
+#include "longplate.h"
+#include "machdlg.h"
+
+#if __has_include("machparamdlg.h")
+#include "machparamdlg.h"
+#endif
+#if __has_include("vinyldlg.h")
+#include "vinyldlg.h"
+#endif
+#if __has_include("cylinderdlg.h")
+#include "cylinderdlg.h"
+#endif
+#if __has_include("pcrseldlg.h")
+#include "pcrseldlg.h"
+#endif
+#if __has_include("autoparamdlg.h")
+#include "autoparamdlg.h"
+#endif
+
+namespace {
+// The wait cursor for the life of the object.
+class WaitCursor {
+ public:
+  WaitCursor() {
+    if (qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~WaitCursor() {
+    if (qApp) QApplication::restoreOverrideCursor();
+  }
+};
+}  // namespace
+
+void CMachiningDlg::OnRun() {
+  WaitCursor wait;
+  SaveControls();
+  StoreColorToolParams(m_selectedColour);
+  Run(1);
+}
+
+// OK saves and checks the settings; the dialog stays open whatever the checks say.
+void CMachiningDlg::OnOK() {
+  SaveControls();
+  StoreColorToolParams(m_selectedColour);
+  Run(0);
+}
+
+void CMachiningDlg::OnParameters() {
+  SaveControls();
+#ifdef CUTRA_HAS_MACHPARAMDLG
+  CMachParamsDlg dlg(this);
+  dlg.m_vta = m_mac.VTA;
+  for (int i = 0; i < 3; ++i) {
+    dlg.m_xyzIni[i] = m_mac.XyzIni[i];
+    dlg.m_xyzUp[i] = m_mac.XyzUp[i];
+    dlg.m_xyzTch[i] = m_mac.XyzTch[i];
+  }
+  dlg.m_zd = m_mac.Zd;
+  dlg.m_zf = m_mac.Zf;
+  dlg.m_zp = double(m_zp);
+  dlg.m_zg = m_mac.Zg;
+  for (;;) {
+    if (dlg.DoModal() != IDOK) return;
+    m_mac.VTA = dlg.m_vta;
+    for (int i = 0; i < 3; ++i) {
+      m_mac.XyzIni[i] = dlg.m_xyzIni[i];
+      m_mac.XyzUp[i] = dlg.m_xyzUp[i];
+      m_mac.XyzTch[i] = dlg.m_xyzTch[i];
+    }
+    m_mac.Zd = dlg.m_zd;
+    m_mac.Zf = dlg.m_zf;
+    m_zp = dlg.m_zp;
+    m_mac.Zp = dlg.m_zp;
+    m_mac.Zg = dlg.m_zg;
+    if (CheckZLevels()) break;
+  }
+  LoadControls();
+#endif
+}
+
+void CMachiningDlg::OnMultiZ() {
+#ifdef CUTRA_HAS_MULTIZDLG
+  CMultiZDlg dlg(this);
+  dlg.m_tyZp = m_mac.TyZp;
+  dlg.m_zi = m_mac.Zi;
+  if (dlg.DoModal() != IDOK) return;
+  m_mac.TyZp = dlg.m_tyZp;
+  m_mac.Zi = dlg.m_zi;
+#endif
+}
+
+void CMachiningDlg::OnSpecifications() {
+#ifdef CUTRA_HAS_SPECIFICATIONSDLG
+  CSpecificationsDlg dlg(this);
+  dlg.m_cutPress = m_mac.PressureLevel;
+  dlg.m_cutLength = m_mac.CutLength;
+  dlg.m_contMode = m_mac.ContMode;
+  dlg.m_cutSpeed = m_mac.CutSpeed;
+  if (dlg.DoModal() != IDOK) return;
+  m_mac.PressureLevel = dlg.m_cutPress;
+  m_mac.CutLength = dlg.m_cutLength;
+  m_mac.ContMode = dlg.m_contMode;
+  m_mac.CutSpeed = dlg.m_cutSpeed;
+#endif
+}
+
+void CMachiningDlg::OnVinyl() {
+  if (m_mac.TyDri == 2) {
+#ifdef CUTRA_HAS_VINYLDLG
+    CVinylDlg dlg(this);
+    dlg.m_newOrigine = m_mac.NewOrigine;
+    dlg.m_pageFeed = m_mac.PageFeed;
+    dlg.m_press = m_mac.VinylPressure;
+    if (dlg.DoModal() != IDOK) return;
+    m_mac.NewOrigine = dlg.m_newOrigine;
+    m_mac.PageFeed = dlg.m_pageFeed;
+    m_mac.VinylPressure = dlg.m_press;
+#endif
+    return;
+  }
+  if (m_mac.Panel.XyAutomatAxis < 0) return;
+#ifdef CUTRA_HAS_AUTOMATPANELDLG
+  CAutomatPanelDlg dlg(this);
+  dlg.SetFromPanel(m_mac.Panel);
+  if (dlg.DoModal() != IDOK) return;
+  dlg.GetToPanel(m_mac.Panel);
+  SplitJob();
+#endif
+}
+
+void CMachiningDlg::OnCylinder() {
+  if (m_mac.VyqCylNb > 0) {
+#ifdef CUTRA_HAS_CYLPARAMSDLG
+    CCylParamsDlg dlg(this);
+    dlg.m_count = m_mac.VyqCylNb;
+    dlg.m_current = m_mac.VyqCylNo;
+    dlg.m_diameter = m_mac.VyqCylDcur;
+    for (int k = 0; k <= m_mac.VyqCylNb; ++k) {
+      dlg.m_name[k] = m_mac.Cylinders[k].Name;
+      dlg.m_dmax[k] = m_mac.Cylinders[k].Dmax;
+      dlg.m_dmin[k] = m_mac.Cylinders[k].Dmin;
+    }
+    if (dlg.DoModal() != IDOK) return;
+    m_mac.VyqCylNo = std::clamp(dlg.m_current, 0, m_mac.VyqCylNb);
+    m_mac.VyqCylDcur = dlg.m_diameter;
+    if (CWnd* b = GetDlgItem(1076)) b->SetWindowText(CylinderCaption().c_str());
+    OnReference(4);
+    if (m_mac.VyqCylNo == 0) {
+      SplitJob();
+    } else {
+      BuildJob();
+      ComputePlacement();  // a new job starts unplaced
+    }
+#endif
+    return;
+  }
+#ifdef CUTRA_HAS_CYLINDERDLG
+  CCylinderDlg dlg(this);
+  dlg.m_inv = m_mac.CylInv;
+  dlg.m_axis = m_mac.CylAxe == 0 ? "X" : "Y";
+  dlg.m_p1 = m_mac.CylP1;
+  dlg.m_p2 = m_mac.CylP2;
+  dlg.m_d1 = m_mac.CylD1;
+  dlg.m_d2 = m_mac.CylD2;
+  dlg.m_z1 = m_mac.CylZ1;
+  dlg.m_z2 = m_mac.CylZ2;
+  if (dlg.DoModal() != IDOK) return;
+  m_mac.CylInv = dlg.m_inv;
+  m_mac.CylP1 = dlg.m_p1;
+  m_mac.CylP2 = dlg.m_p2;
+  m_mac.CylD1 = dlg.m_d1;
+  m_mac.CylD2 = dlg.m_d2;
+  m_mac.CylZ1 = dlg.m_z1;
+  m_mac.CylZ2 = dlg.m_z2;
+#endif
+}
+
+void CMachiningDlg::OnCircular() {
+#ifdef CUTRA_HAS_CIRCULARDLG
+  CCircularDlg dlg(this);
+  dlg.m_axis = m_mac.CylAxe == 0 ? "X" : "Y";
+  for (int i = 0; i < 3; ++i) {
+    dlg.m_a[i] = m_mac.MatAxeA[i];
+    dlg.m_b[i] = m_mac.MatAxeB[i];
+    dlg.m_c[i] = m_mac.MatAxeC[i];
+  }
+  dlg.m_inv = m_mac.CylInv;
+  dlg.m_dirInter = m_mac.CylDirInter;
+  if (dlg.DoModal() != IDOK) return;
+  for (int i = 0; i < 3; ++i) {
+    m_mac.MatAxeA[i] = dlg.m_a[i];
+    m_mac.MatAxeB[i] = dlg.m_b[i];
+    m_mac.MatAxeC[i] = dlg.m_c[i];
+  }
+  m_mac.CylInv = dlg.m_inv;
+  m_mac.CylDirInter = dlg.m_dirInter;
+#endif
+}
+
+void CMachiningDlg::OnCollate() {
+#ifdef CUTRA_HAS_COLLATEDLG
+  CCollateDlg dlg(this);
+  dlg.m_tyUs = m_mac.TyUs;
+  if (dlg.DoModal() != IDOK) return;
+  m_mac.TyUs = dlg.m_tyUs;
+#endif
+}
+
+void CMachiningDlg::OnToolpathSelection() {
+#ifdef CUTRA_HAS_TOOLPATHSELDLG
+  CToolpathSelDlg dlg(this);
+  dlg.m_pJob = m_pJob;
+  if (dlg.DoModal() != IDOK) return;
+  RefreshExtent();
+  ComputePlacement();
+  if (m_colourListFilled) {
+    FillColourList();
+    if (ColourCount() > 0) {
+      SelectColourEntry(0);
+      LoadColorToolParams(0);
+    }
+  }
+  LoadControls();
+#endif
+}
+
+void CMachiningDlg::OnMore() {
+  SaveControls();
+  SaveMachineFile(m_machineFile.c_str());
+#ifdef CUTRA_HAS_SETUPMOREDLG
+  CSetupMoreDlg dlg(this);
+  dlg.m_machineFile = m_machineFile.c_str();
+  if (dlg.DoModal() == IDOK) ApplyMachine();
+#endif
+}
+
+void CMachiningDlg::OnAutoParams() {
+#ifdef CUTRA_HAS_AUTOPARAMSDLG
+  CAutoParamsDlg dlg(nullptr);
+  dlg.m_xyMax = m_colour.xyFeed[2];
+  dlg.m_xyMid = m_colour.xyFeed[1];
+  dlg.m_xyMin = m_colour.xyFeed[0];
+  dlg.m_zMax = m_colour.zFeed[2];
+  dlg.m_zMid = m_colour.zFeed[1];
+  dlg.m_zMin = m_colour.zFeed[0];
+  dlg.m_dwMax = m_colour.dwell[3];
+  dlg.m_dwMid = m_colour.dwell[2];
+  dlg.m_dwMin = m_colour.dwell[1];
+  if (dlg.DoModal() != IDOK) return;
+  m_colour.xyFeed[2] = dlg.m_xyMax;
+  m_colour.xyFeed[1] = dlg.m_xyMid;
+  m_colour.xyFeed[0] = dlg.m_xyMin;
+  m_colour.zFeed[2] = dlg.m_zMax;
+  m_colour.zFeed[1] = dlg.m_zMid;
+  m_colour.zFeed[0] = dlg.m_zMin;
+  m_colour.dwell[3] = dlg.m_dwMax;
+  m_colour.dwell[2] = dlg.m_dwMid;
+  m_colour.dwell[1] = dlg.m_dwMin;
+  LoadControls();
+#endif
+}
+
+void CMachiningDlg::OnLButtonDown(int x, int y) {
+  for (int id : {1260, 1261, 1246}) {
+    QWidget* w = GetDlgItemWidget(id);
+    QWidget* top = GetDialog();
+    if (!w || !top || !w->isVisible()) continue;
+    const QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+    if (x >= r.left() && x <= r.right() + 1 && y >= r.top() && y <= r.bottom() + 1) {
+      OnAutoParams();
+      return;
+    }
+  }
+}
+
+void CMachiningDlg::OnPreview() {
+#ifdef CUTRA_HAS_MACHININGPREVIEWDLG
+  double ref[3];
+  GetReferencePoint(ref);
+  CMachiningPreviewDlg dlg(this);
+  dlg.SetJob(m_pJob);
+  dlg.SetPlate(m_plate.min[0], m_plate.min[1], m_plate.max[0], m_plate.max[1]);
+  dlg.SetToolpathBox(m_extent[3], m_extent[4], m_extent[0], m_extent[1]);
+  dlg.DoModal();
+#endif
+}
+
+void CMachiningDlg::OnAbout() {
+#ifdef CUTRA_HAS_MACHININGABOUTDLG
+  CMachiningAboutDlg dlg(this);
+  dlg.DoModal();
+#endif
+}
+
+// The job is rebuilt, then split the way the machine needs: into panels on a machine with an
+// automatic panel axis, into bands of the table's height otherwise. A new job starts unplaced, so
+// the placement is applied to it again.
+void CMachiningDlg::SplitJob() {
+  BuildJob();
+  if (m_pJob && m_mac.Panel.XyAutomatAxis <= 0) {
+    double mn[3], mx[3];
+    m_pJob->GetMinMax(&mn[0], &mn[1], &mn[2], &mx[0], &mx[1], &mx[2]);
+    const double tw = m_plate.max[0] - m_plate.min[0], th = m_plate.max[1] - m_plate.min[1];
+    const LongPlateBands decision =
+        m_pJob->GetNbLay() > 0 && mx[0] >= mn[0]
+            ? LongPlateBandDecision(m_mac.VyqCylNo, mx[0] - mn[0], mx[1] - mn[1], tw, th)
+            : LongPlateBands::kNothing;
+    if (decision == LongPlateBands::kTurnOnly) {
+      // As a press on SENS4.
+      SelectOrientation(4, FALSE);
+      m_mac.Orientation = m_orientation;
+    }
+  }
+  ComputePlacement();
+}
