@@ -106,7 +106,10 @@ TEST_F(MachineListTest, CountsAndDefaultsOfAMissingOrDamagedList) {
 
 TEST_F(MachineListTest, TheScanTakesEveryMacFileWhateverItsCase) {
   root.write("POSTPRO/b.mac", "[Principal]\r\nNomMachine=Bee\r\nTypeMachine=2\r\n");
-  root.write("POSTPRO/A.MAC", "[principal]\r\nnommachine=" + std::string(300, 'x') + "\r\n");
+  std::string longName = "[principal]\r\nnommachine=";
+  longName.append(300, 'x');
+  longName += "\r\n";
+  root.write("POSTPRO/A.MAC", longName);
   root.write("POSTPRO/notes.txt", "x");
   root.write("POSTPRO/c.Mac", "");
   ASSERT_TRUE(BeginMacScan());
