@@ -5,7 +5,7 @@
 
 #include "ui/dialog.h"
 
-class CDC;
+class QPainter;
 
 class CColorListBox : public CListBox {
  public:
@@ -23,11 +23,13 @@ class CColorListBox : public CListBox {
   void Clear();
 
   // Draws one line into the rectangle (left, top, right, bottom).
-  void DrawLine(CDC* dc, int left, int top, int right, int bottom, unsigned long colour, bool selected) const;
+  void DrawLine(QPainter* painter, int left, int top, int right, int bottom, unsigned long colour, bool selected) const;
   // The label's left edge for a line of that width, or `right` when the label has no room.
-  static int LabelSplit(int left, int right, int measuredWidth);
+  static int LabelSplit(int right, int measuredWidth);
 
  private:
+  void EnsureDelegate();
+
   unsigned long m_colours[kMaxEntries] = {};
   int m_values[kMaxEntries] = {};
   std::string m_labels[kMaxEntries];

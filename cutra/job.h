@@ -17,6 +17,7 @@
 #include "geomclasses/vect.h"
 
 class CPoly2D;
+struct PolyCrossing;
 class CWnd;
 class CEdit;
 struct T_stKxvFile;
@@ -110,6 +111,7 @@ class Pcr : public CObject {
   double m_arcCentre[3] = {0, 0, 0};
   // Clip filter.
   std::unique_ptr<CPoly2D> m_clip;
+  std::unique_ptr<PolyCrossing[]> m_crossings;  // made with the clip polygon, reused per segment
   int m_inside = 0;
   int m_offsetAxis = -1;
   double m_offset = 0;
@@ -208,6 +210,10 @@ class Job : public CObject {
   CutraChords m_chords;
   std::string m_dossier;
 };
+
+// The per-axis minima and maxima of two corners into the outputs that are given.
+void CutraStoreCorners(const double* a, const double* b, double* xmin, double* ymin, double* zmin, double* xmax,
+                       double* ymax, double* zmax);
 
 // Fills a job from the toolpath files the main program hands over: a new layer at each change of
 // layer number, one selected toolpath per file, in argument order. Null entries are skipped.

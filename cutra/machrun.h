@@ -56,3 +56,8 @@ MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* par
 // DraftaEndMacFile and, after a successful port or file run, the automation launch.
 MachRunResult MachRunExecute(Job* job, const MachRunSettings& settings, CWnd* parent,
                              const std::function<CEdit*()>& makeTestWindow = {});
+
+// The main program's hooks around a run and around the splitting of a long plate
+// (DraftaPrepMacFile, DraftaEndMacFile), bound by name in the host when it exports them.
+void CutraPrepMacFile();
+void CutraEndMacFile();

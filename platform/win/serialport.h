@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+struct termios;
+
 namespace qv {
 
 struct SerialSettings {
@@ -20,6 +22,9 @@ struct SerialSettings {
 // (0 none, 1 XON/XOFF, 2 RTS/CTS). Values outside their range keep the default.
 SerialSettings ReadSerialSettings(const char* machineFile, const char* section = "Principal");
 
+// Sets the line attributes of the settings in `t` (raw line, speed, size, parity, stop bits,
+// handshake); false (with the reason) for values the line cannot take.
+bool MakeSerialTermios(const SerialSettings& settings, termios* t, std::string* error = nullptr);
 // False (with the reason) for a speed, parity, size or handshake the line cannot take.
 bool ApplySerialSettings(int fd, const SerialSettings& settings, std::string* error = nullptr);
 
