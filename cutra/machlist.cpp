@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cutramodule.h"
 #include "ui/dialog.h"
 #include "win/installroot.h"
 #include "win/numbers.h"
@@ -80,7 +81,7 @@ double ParseReal(const std::string& raw, double defaultValue) {
 
 }  // namespace
 
-CString GetCutraIniPath() { return CString(qv::ResolveInstallPath("CONFIG\\CUTRA.INI")); }
+CString GetCutraIniPath() { return CString(CutraProfilePath()); }
 
 CString GetPostproFolder() {
   std::string folder = qv::ResolveInstallPath("POSTPRO");
