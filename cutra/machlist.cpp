@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cutramodule.h"
 #include "ui/dialog.h"
 #include "win/installroot.h"
 #include "win/numbers.h"
@@ -28,14 +29,6 @@ constexpr const char kSentinel[] = "COUCOU";
 constexpr size_t kMachineNameMax = 254;
 constexpr size_t kStringMax = 1023;
 constexpr size_t kRealMax = 31;
-
-// The longest prefix of `text` of at most `bytes` bytes that does not end inside a UTF-8 sequence.
-std::string CutUtf8(const std::string& text, size_t bytes) {
-  if (text.size() <= bytes) return text;
-  size_t n = bytes;
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  return text.substr(0, n);
-}
 
 bool IsBareFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -76,7 +69,7 @@ MacScan& Scan() {
 }
 
 double ParseReal(const std::string& raw, double defaultValue) {
-  const std::string text = CutUtf8(raw, kRealMax);
+  const std::string text = qv::Utf8Prefix(raw, kRealMax);
   if (text.empty()) return defaultValue;
   if (text.size() == sizeof kSentinel - 1 && CString(text.c_str()).CompareNoCase(kSentinel) == 0) return defaultValue;
   errno = 0;
@@ -88,7 +81,7 @@ double ParseReal(const std::string& raw, double defaultValue) {
 
 }  // namespace
 
-CString GetCutraIniPath() { return CString(qv::ResolveInstallPath("CONFIG\\CUTRA.INI")); }
+CString GetCutraIniPath() { return CString(CutraProfilePath()); }
 
 CString GetPostproFolder() {
   std::string folder = qv::ResolveInstallPath("POSTPRO");
@@ -117,7 +110,7 @@ CString GetMachineFilePath(int slot) {
 CString GetMachineName(int slot) {
   const CString path = GetMachineFilePath(slot);
   if (path.IsEmpty()) return CString();
-  return CString(CutUtf8(MacGetString(path, "NomMachine", "Default").Utf8(), kMachineNameMax));
+  return CString(qv::Utf8Prefix(MacGetString(path, "NomMachine", "Default").Utf8(), kMachineNameMax));
 }
 
 int AddMachine(const CString& templateName, int* slotOut) {
@@ -196,7 +189,7 @@ bool NextMacFile(CString& fileName, CString& machineName, int& type) {
   const std::string& name = scan.files[scan.next++];
   const CString path(GetPostproFolder().Utf8() + name);
   fileName = CString(name);
-  machineName = CString(CutUtf8(MacGetString(path, "NomMachine", "Default").Utf8(), kMachineNameMax));
+  machineName = CString(qv::Utf8Prefix(MacGetString(path, "NomMachine", "Default").Utf8(), kMachineNameMax));
   type = MacGetInt(path, "TypeMachine", 0);
   if (scan.next >= scan.files.size()) scan.open = false;
   return true;
@@ -223,7 +216,7 @@ bool GetMacFileByIndex(int index, CString& fileName, CString& machineName) {
 
 CString MacGetSectionString(const CString& file, const CString& section, const CString& key,
                             const CString& defaultValue) {
-  return CString(CutUtf8(qv::ProfileGetString(file, section, key, defaultValue), kStringMax));
+  return CString(qv::Utf8Prefix(qv::ProfileGetString(file, section, key, defaultValue), kStringMax));
 }
 
 int MacGetSectionInt(const CString& file, const CString& section, const CString& key, int defaultValue) {

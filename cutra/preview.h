@@ -7,6 +7,9 @@
 #include "kxdialog.h"
 
 class Job;
+class Lay;
+class Pcr;
+struct CUTRADATAKXV;
 class CTraceButton;
 class QObject;
 class QScrollBar;
@@ -17,6 +20,21 @@ inline constexpr int kIdcPreviewZoomPrev = 1005;
 inline constexpr int kIdcPreviewCanvas = 1000;
 inline constexpr int kIdcPreviewVScroll = 1064;
 inline constexpr int kIdcPreviewHScroll = 1065;
+
+// How the preview walks a job: the driver programming interface's walk and record functions
+// (CutraGetNbLayer ... CutraClosePcr). The machining dialog hands the library's own; tests hand
+// recorded toolpaths. A table left empty shows the plates of no layer.
+struct PreviewSource {
+  int (*GetNbLayer)(Job* job) = nullptr;
+  Lay* (*GetLayer)(Job* job, int index) = nullptr;
+  int (*GetNbPcr)(Lay* layer) = nullptr;
+  Pcr* (*GetPcr)(Lay* layer, int k) = nullptr;
+  int (*GetToolColor)(Pcr* pcr) = nullptr;
+  int (*OpenPcr)(Pcr* pcr) = nullptr;
+  int (*RewindPcr)(Pcr* pcr) = nullptr;
+  int (*GetNextData)(Pcr* pcr, CUTRADATAKXV* record) = nullptr;
+  int (*ClosePcr)(Pcr* pcr) = nullptr;
+};
 
 // Scroll requests of a scroll bar.
 enum class PreviewScroll { LineLess, LineMore, PageLess, PageMore, ThumbEnd, Other };
@@ -30,6 +48,7 @@ class CMachiningPreviewDlg : public KxDialog {
   BOOL OnCommand(UINT id, UINT code) override;
 
   void SetJob(Job* job) { m_job = job; }
+  void SetSource(const PreviewSource& source) { m_source = source; }
   void SetPlate(double xmin, double ymin, double xmax, double ymax);
   void SetToolpathBox(double xmin, double ymin, double xmax, double ymax);
 
@@ -53,11 +72,13 @@ class CMachiningPreviewDlg : public KxDialog {
 
  private:
   void drawLayer(int k, double ox, double oy);
-  void drawToolpath(void* pcr, double ox, double oy, unsigned long colour);
+  int layerCount() const;
+  void drawToolpath(Pcr* pcr, double ox, double oy, unsigned long colour);
   void drawBand(int x, int y);
 
   CTraceButton* m_canvas = nullptr;
   Job* m_job = nullptr;
+  PreviewSource m_source;
   double m_plate[4] = {0, 0, 0, 0};
   double m_paths[4] = {0, 0, 0, 0};
   bool m_zoomMode = false;

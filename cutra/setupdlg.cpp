@@ -19,6 +19,7 @@
 #include "win/codepage.h"
 #include "win/numbers.h"
 #include "win/profile.h"
+#include "win/spooler.h"
 #include "win/tempfile.h"
 
 using qv::ui::Ctl;
@@ -368,7 +369,12 @@ void CSetupMoreDlg::OnOK() {
 void SetPrinterSource(PrinterSource source) { g_printerSource = source; }
 void SetPrinterToolLauncher(PrinterToolLauncher launcher) { g_launcher = launcher; }
 
-QStringList EnumeratePrinters() { return g_printerSource ? g_printerSource() : QStringList(); }
+QStringList EnumeratePrinters() {
+  if (g_printerSource) return g_printerSource();
+  QStringList names;
+  for (const std::string& n : qv::PrinterNames()) names << QString::fromUtf8(n.c_str());
+  return names;
+}
 
 int OpenPrinterWindow(const CString& portDescr) {
   const QString name = QString::fromUtf8(portDescr.Utf8().c_str());

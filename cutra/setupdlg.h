@@ -97,8 +97,8 @@ class CSetupMoreDlg : public KxDialog {
   CString m_shown;
 };
 
-// The spooler's printers as the port dialog lists them (names of the CUPS destinations); tests
-// replace the source.
+// The spooler's printers as the port dialog lists them: the print service's queues
+// (qv::PrinterNames) unless a source is set (tests).
 using PrinterSource = QStringList (*)();
 void SetPrinterSource(PrinterSource source);
 // Opens the print service's page of a queue or its add-printer page; tests replace it.

@@ -56,8 +56,11 @@ TEST_F(MachineListTest, ATemplateThatCannotBeCopiedLeavesTheListAsItWas) {
 
 TEST_F(MachineListTest, RemovingEmptiesTheSlotAndTheComboKeepsSlotsAsItemData) {
   qv::ui::EnsureApplication();
-  for (int i = 0; i < 3; ++i)
-    root.write("CONFIG/MAC#" + std::to_string(i) + ".MAH", "[Principal]\r\nNomMachine=M" + std::to_string(i) + "\r\n");
+  for (const char* i : {"0", "1", "2"}) {
+    std::string name = std::string("CONFIG/MAC#") + i + ".MAH", text = std::string("[Principal]\r\nNomMachine=M") + i;
+    text += "\r\n";
+    root.write(name, text);
+  }
   list("NbMachine=3\r\nFicMachine#0=MAC#0.MAH\r\nFicMachine#1=MAC#1.MAH\r\nFicMachine#2=MAC#2.MAH\r\n");
   EXPECT_EQ(RemoveMachine(1), 1);
   EXPECT_FALSE(root.exists("CONFIG/MAC#1.MAH"));
@@ -106,7 +109,10 @@ TEST_F(MachineListTest, CountsAndDefaultsOfAMissingOrDamagedList) {
 
 TEST_F(MachineListTest, TheScanTakesEveryMacFileWhateverItsCase) {
   root.write("POSTPRO/b.mac", "[Principal]\r\nNomMachine=Bee\r\nTypeMachine=2\r\n");
-  root.write("POSTPRO/A.MAC", "[principal]\r\nnommachine=" + std::string(300, 'x') + "\r\n");
+  std::string longName = "[principal]\r\nnommachine=";
+  longName.append(300, 'x');
+  longName += "\r\n";
+  root.write("POSTPRO/A.MAC", longName);
   root.write("POSTPRO/notes.txt", "x");
   root.write("POSTPRO/c.Mac", "");
   ASSERT_TRUE(BeginMacScan());

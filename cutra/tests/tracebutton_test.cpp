@@ -161,7 +161,9 @@ TEST(TraceButton, NoPaintWhileAWindowHoldsTheMouse) {
   k.c.DrawItem();
   const bool grabbed = QWidget::mouseGrabber() != nullptr;
   k.c.releaseMouse();
-  if (grabbed) EXPECT_EQ(drawn.calls, 0);
+  if (grabbed) {
+    EXPECT_EQ(drawn.calls, 0);
+  }
   k.c.DrawItem();
   EXPECT_EQ(drawn.calls, grabbed ? 1 : 2);
 }
