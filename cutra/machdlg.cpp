@@ -1,5 +1,6 @@
 // The machining dialog: its template, construction, job and data exchange.
 #include "machdlg.h"
+#include "tristatebutton.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
@@ -261,20 +262,66 @@ void CMachiningDlg::EnableControl(int id, bool enable) {
   if (CWnd* w = GetDlgItem(id)) w->EnableWindow(enable ? TRUE : FALSE);
 }
 
-// The three-state buttons keep their state on their widget, so that it lives as long as the
-// control; a pressed look shows state 1, and state 2 reads as "half".
-void CMachiningDlg::SetButtonState(int id, int state) {
-  if (QWidget* w = GetDlgItemWidget(id)) {
-    w->setProperty("qvTriState", state);
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-      b->setCheckable(true);
-      b->setChecked(state == 1);
+// The three-state buttons each subclass their control at initialisation and keep its state; a
+// pressed look (checked) shows state 1 as well, for a control that has no pictures.
+namespace {
+struct StateButtonBitmaps {
+  int id;
+  UINT bitmaps[3];
+};
+constexpr StateButtonBitmaps kStateButtons[] = {
+    {1263, {259, 260, 268}}, {1264, {261, 262, 269}}, {1265, {263, 264, 270}}, {1266, {265, 266, 271}},
+    {1251, {188, 187, 189}}, {1252, {190, 192, 191}}, {1253, {193, 195, 194}}, {1254, {196, 198, 197}},
+    {1255, {199, 201, 200}}, {1256, {202, 204, 203}}, {1257, {205, 207, 206}}, {1258, {208, 210, 209}},
+    {1244, {158, 157, 159}}, {1247, {161, 160, 162}}, {1245, {163, 164, 165}}, {1248, {167, 166, 168}},
+    {1249, {169, 170, 174}}, {1250, {172, 171, 173}}, {1271, {212, 211, 213}}, {1272, {236, 225, 214}},
+    {1273, {237, 226, 215}}, {1274, {238, 227, 216}}, {1275, {239, 228, 217}}, {1276, {240, 229, 218}},
+    {1277, {241, 230, 219}}, {1278, {242, 231, 220}}, {1279, {243, 232, 221}}, {1280, {244, 233, 222}},
+    {1281, {245, 234, 223}}, {1282, {246, 235, 224}}, {1240, {176, 175, 186}}, {1241, {178, 177, 185}},
+    {1242, {180, 179, 184}}, {1243, {181, 182, 183}},
+};
+}  // namespace
+
+// Creates the buttons once; subclasses their controls as soon as the controls exist. A button is
+// drawn from its pictures only when they load; otherwise the control keeps its own look.
+void CMachiningDlg::AttachStateButtons() {
+  if (m_stateButtons.empty())
+    for (const StateButtonBitmaps& entry : kStateButtons)
+      m_stateButtons.emplace_back(entry.id, std::make_unique<CTriStateButton>());
+  if (m_stateButtonsSubclassed || !GetDlgItemWidget(kStateButtons[0].id)) return;
+  m_stateButtonsSubclassed = 1;
+  for (size_t i = 0; i < m_stateButtons.size(); ++i) {
+    const StateButtonBitmaps& entry = kStateButtons[i];
+    CTriStateButton& button = *m_stateButtons[i].second;
+    auto* b = qobject_cast<QAbstractButton*>(GetDlgItemWidget(entry.id));
+    if (b && button.LoadBitmaps(entry.bitmaps[0], entry.bitmaps[1], entry.bitmaps[2])) {
+      button.SubclassButton(b);
+      button.SizeToContent();
     }
   }
 }
 
+CTriStateButton* CMachiningDlg::StateButton(int id) const {
+  for (const auto& [buttonId, button] : m_stateButtons)
+    if (buttonId == id) return button.get();
+  return nullptr;
+}
+
+void CMachiningDlg::SetButtonState(int id, int state) {
+  CTriStateButton* tri = StateButton(id);
+  if (!tri) {
+    AttachStateButtons();
+    tri = StateButton(id);
+  }
+  if (tri) tri->SetState(state);
+  if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItemWidget(id))) {
+    b->setCheckable(true);
+    b->setChecked(state == 1);
+  }
+}
+
 int CMachiningDlg::GetButtonState(int id) const {
-  if (QWidget* w = GetDlgItemWidget(id)) return w->property("qvTriState").toInt();
+  if (const CTriStateButton* tri = StateButton(id)) return tri->GetState();
   return 0;
 }
 

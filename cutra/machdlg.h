@@ -14,6 +14,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "colorlist.h"
@@ -197,6 +198,11 @@ class CMachiningDlg : public KxDialog {
   std::string LoadText(unsigned id, const char* fallback) const;
 
   std::vector<QImage> m_feedImages;
+  // The picture buttons that cycle through three states, by control id; each holds its state.
+  std::vector<std::pair<int, std::unique_ptr<class CTriStateButton>>> m_stateButtons;
+  int m_stateButtonsSubclassed = 0;
+  void AttachStateButtons();
+  class CTriStateButton* StateButton(int id) const;
 };
 
 // The control ids of template 121 that other code of the library refers to.

@@ -28,6 +28,15 @@
 #if __has_include("autoparamdlg.h")
 #include "autoparamdlg.h"
 #endif
+// The machines' dialogs opened from here.
+#include "automat.h"
+#include "cutraabout.h"
+#include "preview.h"
+#include "setupdlg.h"
+#define CUTRA_HAS_AUTOMATPANELDLG 1
+#define CUTRA_HAS_MACHININGABOUTDLG 1
+#define CUTRA_HAS_MACHININGPREVIEWDLG 1
+#define CUTRA_HAS_SETUPMOREDLG 1
 
 namespace {
 // The wait cursor for the life of the object.

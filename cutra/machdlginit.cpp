@@ -106,6 +106,7 @@ void CMachiningDlg::ChooseMachine() {
 }
 
 BOOL CMachiningDlg::OnInitDialog() {
+  AttachStateButtons();
   if (QWidget* list = GetDlgItemWidget(machdlg::kIdColourList)) AttachControl(m_colourList, list, machdlg::kIdColourList);
   m_colourListFilled = HasColouredToolpaths();
   for (int id : kFocusIds) {

@@ -4,6 +4,8 @@
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
 #include "job.h"
@@ -203,13 +205,21 @@ TEST_F(MachDlgTest, OverflowsAreReportedInOrderAndGoingBackStopsTheRun) {
   CMachiningDlg dlg;
   request.give(dlg, root);
   qv::ui::MessageBoxRecorder boxes;
-  boxes.Answer(IDCANCEL);
+  std::string text;
+  int overflowDialogs = 0;
   qv::ui::RunModal(dlg, [&] {
+    // The overflow dialog shows the message; "Go back for correction" stops the run.
+    qv::ui::NextModal answer([&](QWidget* overflow) {
+      ASSERT_NE(overflow, nullptr);
+      ++overflowDialogs;
+      if (auto* edit = overflow->findChild<QPlainTextEdit*>()) text = edit->toPlainText().toStdString();
+      if (QPushButton* back = qv::ui::FindButton(overflow, "Go back for correction")) back->click();
+    });
     EXPECT_EQ(dlg.CheckMachiningOnTable(), 0);
     dlg.EndDialog(IDCANCEL);
   });
-  ASSERT_EQ(boxes.Count(), 1u);
-  const std::string text = boxes.Last().text;
+  EXPECT_EQ(boxes.Count(), 0u);
+  ASSERT_EQ(overflowDialogs, 1);
   EXPECT_EQ(text.rfind("Machining overfow on :  X+ (-", 0), 0u) << text;
   EXPECT_NE(text.find(") and Y- ("), std::string::npos) << text;
   EXPECT_EQ(text.find("Z"), std::string::npos) << text;
