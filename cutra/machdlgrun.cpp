@@ -1,6 +1,10 @@
 // The machining dialog: the machine file's loading and saving, and the run behind OK and Run.
 #include <cctype>
 #include <string>
+#include <vector>
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
 
 #include "job.h"
 #include "machdlg.h"
@@ -69,5 +73,22 @@ int CMachiningDlg::Run(int runFlag) {
   auto makeTestWindow = []() -> CEdit* { return nullptr; };
 #endif
   MachRunExecute(m_pJob, RunSettings(), this, makeTestWindow);
+#ifdef CUTRA_HAS_TESTOUTPUTDLG
+  // The output stays on screen until the user closes it; the machining dialog waits meanwhile.
+  // Its own controls are disabled, not the dialog: Qt would disable the window it owns with it.
+  if (testWindow.GetDialog()) {
+    std::vector<QPointer<QWidget>> disabled;
+    if (QWidget* top = GetDialog())
+      for (QWidget* w : top->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isWindow() && w->isEnabled()) {
+          w->setEnabled(false);
+          disabled.emplace_back(w);
+        }
+    testWindow.WaitUntilClosed();
+    for (const QPointer<QWidget>& w : disabled)
+      if (w) w->setEnabled(true);
+    testWindow.DestroyWindow();
+  }
+#endif
   return 1;
 }

@@ -1,6 +1,14 @@
 // Four small windows of the machining dialog: "Toolpath selection" (131), "File" (129),
 // "Collate" (132) and the modeless "Test" window (126) that receives a test run's output.
 #pragma once
+
+#define CUTRA_HAS_TOOLPATHSELDLG 1
+#define CUTRA_HAS_COLLATEDLG 1
+#define CUTRA_HAS_OUTPUTFILEDLG 1
+#define CUTRA_HAS_TESTOUTPUTDLG 1
+#include <string>
+
+#include "afx/cstring.h"
 #include "kxdialog.h"
 
 class Job;
@@ -28,6 +36,15 @@ class COutputFileDlg : public KxDialog {
   UINT m_start = 0;     // edit 1049 "Num start:", 0 to 99
   CString m_name;       // edit 339
   CString m_extension;  // edit 338 (shown, not typed)
+
+  // Lists the sub-folders of a folder in list 1121 and shows the folder in static 554; a folder
+  // that cannot be read lists nothing. OpenEntry opens a listed entry as a double-click does.
+  void FillList(const std::string& folder);
+  void OpenEntry(int index);
+  const std::string& GetListedFolder() const { return m_listed; }
+
+ private:
+  std::string m_listed;  // ends with a separator
 };
 
 class CCollateDlg : public KxDialog {
@@ -47,5 +64,11 @@ class CTestOutputDlg : public KxDialog {
   void OnCancel() override;  // Escape
 
   CEdit* GetOutputEdit();  // edit 338
+  // Handles events until the user closes the window (or the application quits).
+  void WaitUntilClosed();
   int m_closed = 0;
+
+ private:
+  class QEventLoop* m_wait = nullptr;
+  CEdit m_output;
 };
