@@ -1,8 +1,6 @@
 // "Automatic parameters" (295): the three XY feed levels, the three Z feed levels (lengths per
 // second) and the three dwell levels (seconds) of the colour shown in the machining dialog.
 #pragma once
-
-#define CUTRA_HAS_AUTOPARAMSDLG 1
 #include "kxdialog.h"
 #include "shell/unitvalues.h"
 

@@ -1,10 +1,6 @@
 // Rotary axis dialogs of the machining dialog: "Cylinder" (136), "Cylinder parameters" (293) and
 // "Circular" (175). Each edits copies that the caller takes back on OK.
 #pragma once
-
-#define CUTRA_HAS_CYLINDERDLG 1
-#define CUTRA_HAS_CYLPARAMSDLG 1
-#define CUTRA_HAS_CIRCULARDLG 1
 #include <memory>
 #include "kxdialog.h"
 #include "shell/unitvalues.h"

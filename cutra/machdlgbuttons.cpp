@@ -13,30 +13,16 @@
 #include "longplate.h"
 #include "machdlg.h"
 
-#if __has_include("machparamdlg.h")
 #include "machparamdlg.h"
-#endif
-#if __has_include("vinyldlg.h")
 #include "vinyldlg.h"
-#endif
-#if __has_include("cylinderdlg.h")
 #include "cylinderdlg.h"
-#endif
-#if __has_include("pcrseldlg.h")
 #include "pcrseldlg.h"
-#endif
-#if __has_include("autoparamdlg.h")
 #include "autoparamdlg.h"
-#endif
 // The machines' dialogs opened from here.
 #include "automat.h"
 #include "cutraabout.h"
 #include "preview.h"
 #include "setupdlg.h"
-#define CUTRA_HAS_AUTOMATPANELDLG 1
-#define CUTRA_HAS_MACHININGABOUTDLG 1
-#define CUTRA_HAS_MACHININGPREVIEWDLG 1
-#define CUTRA_HAS_SETUPMOREDLG 1
 
 namespace {
 // The wait cursor for the life of the object.
@@ -67,7 +53,6 @@ void CMachiningDlg::OnOK() {
 
 void CMachiningDlg::OnParameters() {
   SaveControls();
-#ifdef CUTRA_HAS_MACHPARAMDLG
   CMachParamsDlg dlg(this);
   dlg.m_vta = m_mac.VTA;
   for (int i = 0; i < 3; ++i) {
@@ -95,22 +80,18 @@ void CMachiningDlg::OnParameters() {
     if (CheckZLevels()) break;
   }
   LoadControls();
-#endif
 }
 
 void CMachiningDlg::OnMultiZ() {
-#ifdef CUTRA_HAS_MULTIZDLG
   CMultiZDlg dlg(this);
   dlg.m_tyZp = m_mac.TyZp;
   dlg.m_zi = m_mac.Zi;
   if (dlg.DoModal() != IDOK) return;
   m_mac.TyZp = dlg.m_tyZp;
   m_mac.Zi = dlg.m_zi;
-#endif
 }
 
 void CMachiningDlg::OnSpecifications() {
-#ifdef CUTRA_HAS_SPECIFICATIONSDLG
   CSpecificationsDlg dlg(this);
   dlg.m_cutPress = m_mac.PressureLevel;
   dlg.m_cutLength = m_mac.CutLength;
@@ -121,12 +102,10 @@ void CMachiningDlg::OnSpecifications() {
   m_mac.CutLength = dlg.m_cutLength;
   m_mac.ContMode = dlg.m_contMode;
   m_mac.CutSpeed = dlg.m_cutSpeed;
-#endif
 }
 
 void CMachiningDlg::OnVinyl() {
   if (m_mac.TyDri == 2) {
-#ifdef CUTRA_HAS_VINYLDLG
     CVinylDlg dlg(this);
     dlg.m_newOrigine = m_mac.NewOrigine;
     dlg.m_pageFeed = m_mac.PageFeed;
@@ -135,22 +114,18 @@ void CMachiningDlg::OnVinyl() {
     m_mac.NewOrigine = dlg.m_newOrigine;
     m_mac.PageFeed = dlg.m_pageFeed;
     m_mac.VinylPressure = dlg.m_press;
-#endif
     return;
   }
   if (m_mac.Panel.XyAutomatAxis < 0) return;
-#ifdef CUTRA_HAS_AUTOMATPANELDLG
   CAutomatPanelDlg dlg(this);
   dlg.SetFromPanel(m_mac.Panel);
   if (dlg.DoModal() != IDOK) return;
   dlg.GetToPanel(m_mac.Panel);
   SplitJob();
-#endif
 }
 
 void CMachiningDlg::OnCylinder() {
   if (m_mac.VyqCylNb > 0) {
-#ifdef CUTRA_HAS_CYLPARAMSDLG
     CCylParamsDlg dlg(this);
     dlg.m_count = m_mac.VyqCylNb;
     dlg.m_current = m_mac.VyqCylNo;
@@ -171,10 +146,8 @@ void CMachiningDlg::OnCylinder() {
       BuildJob();
       ComputePlacement();  // a new job starts unplaced
     }
-#endif
     return;
   }
-#ifdef CUTRA_HAS_CYLINDERDLG
   CCylinderDlg dlg(this);
   dlg.m_inv = m_mac.CylInv;
   dlg.m_axis = m_mac.CylAxe == 0 ? "X" : "Y";
@@ -192,11 +165,9 @@ void CMachiningDlg::OnCylinder() {
   m_mac.CylD2 = dlg.m_d2;
   m_mac.CylZ1 = dlg.m_z1;
   m_mac.CylZ2 = dlg.m_z2;
-#endif
 }
 
 void CMachiningDlg::OnCircular() {
-#ifdef CUTRA_HAS_CIRCULARDLG
   CCircularDlg dlg(this);
   dlg.m_axis = m_mac.CylAxe == 0 ? "X" : "Y";
   for (int i = 0; i < 3; ++i) {
@@ -214,20 +185,16 @@ void CMachiningDlg::OnCircular() {
   }
   m_mac.CylInv = dlg.m_inv;
   m_mac.CylDirInter = dlg.m_dirInter;
-#endif
 }
 
 void CMachiningDlg::OnCollate() {
-#ifdef CUTRA_HAS_COLLATEDLG
   CCollateDlg dlg(this);
   dlg.m_tyUs = m_mac.TyUs;
   if (dlg.DoModal() != IDOK) return;
   m_mac.TyUs = dlg.m_tyUs;
-#endif
 }
 
 void CMachiningDlg::OnToolpathSelection() {
-#ifdef CUTRA_HAS_TOOLPATHSELDLG
   CToolpathSelDlg dlg(this);
   dlg.m_pJob = m_pJob;
   if (dlg.DoModal() != IDOK) return;
@@ -241,21 +208,17 @@ void CMachiningDlg::OnToolpathSelection() {
     }
   }
   LoadControls();
-#endif
 }
 
 void CMachiningDlg::OnMore() {
   SaveControls();
   SaveMachineFile(m_machineFile.c_str());
-#ifdef CUTRA_HAS_SETUPMOREDLG
   CSetupMoreDlg dlg(this);
   dlg.m_machineFile = m_machineFile.c_str();
   if (dlg.DoModal() == IDOK) ApplyMachine();
-#endif
 }
 
 void CMachiningDlg::OnAutoParams() {
-#ifdef CUTRA_HAS_AUTOPARAMSDLG
   CAutoParamsDlg dlg(nullptr);
   dlg.m_xyMax = m_colour.xyFeed[2];
   dlg.m_xyMid = m_colour.xyFeed[1];
@@ -277,7 +240,6 @@ void CMachiningDlg::OnAutoParams() {
   m_colour.dwell[2] = dlg.m_dwMid;
   m_colour.dwell[1] = dlg.m_dwMin;
   LoadControls();
-#endif
 }
 
 void CMachiningDlg::OnLButtonDown(int x, int y) {
@@ -294,7 +256,6 @@ void CMachiningDlg::OnLButtonDown(int x, int y) {
 }
 
 void CMachiningDlg::OnPreview() {
-#ifdef CUTRA_HAS_MACHININGPREVIEWDLG
   double ref[3];
   GetReferencePoint(ref);
   CMachiningPreviewDlg dlg(this);
@@ -302,14 +263,11 @@ void CMachiningDlg::OnPreview() {
   dlg.SetPlate(m_plate.min[0], m_plate.min[1], m_plate.max[0], m_plate.max[1]);
   dlg.SetToolpathBox(m_extent[3], m_extent[4], m_extent[0], m_extent[1]);
   dlg.DoModal();
-#endif
 }
 
 void CMachiningDlg::OnAbout() {
-#ifdef CUTRA_HAS_MACHININGABOUTDLG
   CMachiningAboutDlg dlg(this);
   dlg.DoModal();
-#endif
 }
 
 // The job is rebuilt, then split the way the machine needs: into panels on a machine with an

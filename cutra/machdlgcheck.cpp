@@ -4,9 +4,7 @@
 #include "machdlg.h"
 #include "win/numbers.h"
 
-#if __has_include("overflowdlg.h")
 #include "overflowdlg.h"
-#endif
 
 namespace {
 machdlg::ZLevels Levels(const MachineSettings& m) {
@@ -74,7 +72,6 @@ int CMachiningDlg::Overflow(const machdlg::Box& contents, machdlg::Box limits, b
   }
   double ref[3];
   GetReferencePoint(ref);
-#ifdef CUTRA_HAS_OVERFLOWDLG
   COverflowDlg dlg;
   dlg.m_message = message.c_str();
   const double table[4] = {limits.min[0], limits.min[1], limits.max[0], limits.max[1]};
@@ -90,11 +87,6 @@ int CMachiningDlg::Overflow(const machdlg::Box& contents, machdlg::Box limits, b
   dlg.m_point[1] = ref[1];
   dlg.DoModal();
   return dlg.m_continue ? 1 : 0;
-#else
-  // Until the overflow dialog is built, the same question in a message box: OK continues anyway,
-  // Cancel goes back for correction.
-  return MessageBox(message.c_str(), nullptr, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK ? 1 : 0;
-#endif
 }
 
 int CMachiningDlg::CheckPlateOnTable() { return Overflow(m_machineMaterialBox, m_plate, true, 57360, 8); }

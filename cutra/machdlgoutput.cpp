@@ -7,9 +7,7 @@
 #include "win/filepaths.h"
 #include "win/numbers.h"
 
-#if __has_include("pcrseldlg.h")
 #include "pcrseldlg.h"
-#endif
 
 void CMachiningDlg::OnTest() {
   m_mac.SENDTO = 0;
@@ -48,7 +46,6 @@ void CMachiningDlg::ComposeOutputName() {
 
 void CMachiningDlg::OnChangeOutput() {
   if (!SaveControls()) return;
-#ifdef CUTRA_HAS_OUTPUTFILEDLG
   char drive[_MAX_DRIVE] = "", dir[_MAX_DIR] = "", fname[_MAX_FNAME] = "";
   _splitpath(m_outputFile, drive, dir, fname, nullptr);
   COutputFileDlg dlg(this);
@@ -74,7 +71,6 @@ void CMachiningDlg::OnChangeOutput() {
   }
   m_mac.NUMSTART = static_cast<int>(dlg.m_start);
   LoadControls();
-#endif
 }
 
 void CMachiningDlg::OnSpooler() {

@@ -11,9 +11,7 @@
 #include "machlist.h"
 #include "machrun.h"
 
-#if __has_include("pcrseldlg.h")
 #include "pcrseldlg.h"
-#endif
 
 void CMachiningDlg::LoadMachineFile(const char* path) {
   const CString file(path);
@@ -65,15 +63,9 @@ int CMachiningDlg::Run(int runFlag) {
   if (!m_jobSplit && !CheckPlateOnTable()) return 0;
   if (!CheckZLevels()) return 0;
   if (!runFlag) return 1;
-#ifdef CUTRA_HAS_TESTOUTPUTDLG
   CTestOutputDlg testWindow;
   auto makeTestWindow = [&]() -> CEdit* { return testWindow.Create(this) ? testWindow.GetOutputEdit() : nullptr; };
-#else
-  // Without the test window a test run is given up before the driver is called.
-  auto makeTestWindow = []() -> CEdit* { return nullptr; };
-#endif
   MachRunExecute(m_pJob, RunSettings(), this, makeTestWindow);
-#ifdef CUTRA_HAS_TESTOUTPUTDLG
   // The output stays on screen until the user closes it; the machining dialog waits meanwhile.
   // Its own controls are disabled, not the dialog: Qt would disable the window it owns with it.
   if (testWindow.GetDialog()) {
@@ -89,6 +81,5 @@ int CMachiningDlg::Run(int runFlag) {
       if (w) w->setEnabled(true);
     testWindow.DestroyWindow();
   }
-#endif
   return 1;
 }

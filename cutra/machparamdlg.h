@@ -1,8 +1,6 @@
 // "Machining parameters" (133): the positions of a run, the Z levels around contours and the
 // output of curves as segments; the machining dialog checks the Z levels after OK.
 #pragma once
-
-#define CUTRA_HAS_MACHPARAMDLG 1
 #include "kxdialog.h"
 #include "shell/unitvalues.h"
 

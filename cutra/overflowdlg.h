@@ -3,8 +3,6 @@
 // the material box and the standard point; "Continue anyway" (OK) or "Go back for correction"
 // (Cancel, Escape).
 #pragma once
-
-#define CUTRA_HAS_OVERFLOWDLG 1
 #include "afx/cstring.h"
 #include "kxdialog.h"
 

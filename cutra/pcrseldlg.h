@@ -1,11 +1,6 @@
 // Four small windows of the machining dialog: "Toolpath selection" (131), "File" (129),
 // "Collate" (132) and the modeless "Test" window (126) that receives a test run's output.
 #pragma once
-
-#define CUTRA_HAS_TOOLPATHSELDLG 1
-#define CUTRA_HAS_COLLATEDLG 1
-#define CUTRA_HAS_OUTPUTFILEDLG 1
-#define CUTRA_HAS_TESTOUTPUTDLG 1
 #include <string>
 
 #include "afx/cstring.h"

@@ -1,10 +1,6 @@
 // Three small dialogs of the machining dialog: "Vinyl" (134), "Specifications" (137) and
 // "Multi Z" (135). Each edits copies that the caller takes back on OK.
 #pragma once
-
-#define CUTRA_HAS_VINYLDLG 1
-#define CUTRA_HAS_SPECIFICATIONSDLG 1
-#define CUTRA_HAS_MULTIZDLG 1
 #include "kxdialog.h"
 #include "shell/unitvalues.h"
 
