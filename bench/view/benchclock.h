@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QGuiApplication>
+#include <QImage>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,19 @@ inline double ThreadSeconds() {
 inline double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// Whether a pixel of the picture is drawn (not white), and whether one within a pixel of it is:
+// the comparisons of our pictures with QPainter's.
+inline bool Drawn(const QImage& img, int x, int y) {
+  return (reinterpret_cast<const uint32_t*>(img.constScanLine(y))[x] & 0xFFFFFFu) != 0xFFFFFFu;
+}
+
+inline bool DrawnNear(const QImage& img, int x, int y) {
+  for (int j = std::max(0, y - 1); j <= std::min(img.height() - 1, y + 1); ++j)
+    for (int i = std::max(0, x - 1); i <= std::min(img.width() - 1, x + 1); ++i)
+      if (Drawn(img, i, j)) return true;
+  return false;
 }
 
 // Rounds per case, and the text a case's name must contain to run (null: every case).

@@ -116,17 +116,6 @@ struct Difference {
   int far = 0;     // drawn on one side with nothing drawn within one pixel on the other
 };
 
-bool Drawn(const QImage& img, int x, int y) {
-  return (reinterpret_cast<const uint32_t*>(img.constScanLine(y))[x] & 0xFFFFFFu) != 0xFFFFFFu;
-}
-
-bool DrawnNear(const QImage& img, int x, int y) {
-  for (int j = std::max(0, y - 1); j <= std::min(img.height() - 1, y + 1); ++j)
-    for (int i = std::max(0, x - 1); i <= std::min(img.width() - 1, x + 1); ++i)
-      if (Drawn(img, i, j)) return true;
-  return false;
-}
-
 // The device context draws thin lines with the nearest pixel across each step; QPainter's cosmetic
 // pen picks its pixels by another rounding, so the two pictures differ by one pixel across many
 // lines. The far count shows that they draw the same lines all the same.

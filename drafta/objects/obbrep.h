@@ -6,6 +6,11 @@
 #include "objects/obdraftafin.h"
 
 class IwBrep;
+class CVect4D;
+
+// Receives one display curve of a solid as a B-spline: the caller's data, degree, pole count,
+// knots (count + degree + 1) and poles.
+using BrepWireCallback = void (*)(void* user, int degree, int count, const double* knots, const CVect4D* poles);
 
 class CObBrep : public CObDraftaFin {
   DECLARE_SERIAL(CObBrep)
@@ -30,4 +35,8 @@ class CObBrep : public CObDraftaFin {
   void SetTolerance(double tolerance, int all);
   // 1 when every face of the solid has its natural boundary.
   int IsUntrimmed();
+  // Hands the solid's display curves to the callback: with edges set every edge curve over its
+  // interval, and, when a density exceeds 2, that many iso-curves per face direction. The curves
+  // are kept for the last pair of densities.
+  void DrawWire(int densityU, int densityV, BrepWireCallback callback, void* user, int edges);
 };

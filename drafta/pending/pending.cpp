@@ -75,18 +75,14 @@ void CDraftaDoc::OnFreeText() { NotAvailable("Text creation"); }
 void CDraftaDoc::ApplyCharacterAttributes(const CTxtAttrStyle&) {}
 void CDraftaDoc::InsertCharacters(const char16_t*) {}
 
-// ---- the drawing canvas and its tools: a view has no canvas yet.
+// ---- the canvas tools: no tool answers the canvas's events yet.
 
-CDrawCanvas* GetViewCanvas(CView*) { return nullptr; }
 void CDrawCanvas::DispatchToolEvent(int, int) {}
 void CDrawCanvas::DropFeedback() {}
-QWidget* CDrawCanvas::GetWindow() { return nullptr; }
-void CDrawCanvas::SetIgnoreNextClick() {}
 
-// ---- the selection's colour (document command of a later issue) and the canvas input lock
+// ---- the selection's colour (document command of a later issue)
 
 void CDraftaDoc::SetSelectionColor(DWORD) { NotAvailable("Colouring the selection"); }
-void CDrawCanvas::LockInput() {}
 
 // ---- the CAM plug-in's computation parameters: no plug-in to hand them to.
 

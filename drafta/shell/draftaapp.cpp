@@ -252,6 +252,18 @@ void CDraftaApp::InstallDocumentServices() {
     delete f->m_pPatternFillWnd;
     f->m_pPatternFillWnd = nullptr;
   };
+  // The current layer is the drawing view's canvas's.
+  s.getCurrentLayer = [](CView* view) -> CCalque* {
+    auto* v = dynamic_cast<CDraftaView*>(view);
+    return v ? v->GetCurrentLayer() : nullptr;
+  };
+  s.setCurrentLayer = [](CView* view, CCalque* layer) {
+    if (auto* v = dynamic_cast<CDraftaView*>(view)) v->SetCurrentLayer(layer);
+  };
+  s.isCurrentLayerEditable = [](CView* view) {
+    auto* v = dynamic_cast<CDraftaView*>(view);
+    return v ? v->IsCurrentLayerEditable() : 0;
+  };
   s.refreshLayerBar = [](CView* view) {
     if (auto* v = dynamic_cast<CDraftaView*>(view)) v->RefreshLayerBar();
   };

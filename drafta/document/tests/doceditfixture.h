@@ -16,6 +16,7 @@
 
 #include "docedit_standins.h"
 #include "ui/document.h"
+#include "view/draftaview.h"
 
 class CCalque;
 class CCourbe;
@@ -27,7 +28,8 @@ class CZone;
 // A new curve of two segments with the box (x, 0, 0)-(x + 1, 1, 0) and two control points.
 CCourbe* MakeCurve(double x);
 
-class LoggingView : public CView {
+// A drawing view (its canvas receives the tool events) that logs the document's updates.
+class LoggingView : public CDraftaView {
  public:
   void OnUpdate(CView* sender, intptr_t hint, CObject* hintObject) override;
   std::map<const void*, std::string>* names = nullptr;

@@ -131,7 +131,8 @@ TEST_F(DocModesTest, ReplaceToolFromADeactivateHandlerLetsTheOuterSwitchFinish) 
 TEST_F(DocModesTest, WithoutAViewCanvasOnlyTheFieldsChange) {
   doc->SetTool(2);
   TakeLog();
-  DocEditState().viewsHaveCanvas = false;
+  CView plain;  // a view without a canvas
+  SetActiveView(&plain);
   doc->SetTemporaryTool(24);
   doc->EndTemporaryTool();
   doc->SetTool(3);
@@ -139,7 +140,6 @@ TEST_F(DocModesTest, WithoutAViewCanvasOnlyTheFieldsChange) {
   EXPECT_EQ(TakeLog(), Log{});
   EXPECT_EQ(doc->GetTool(), 9);
 
-  DocEditState().viewsHaveCanvas = true;
   SetActiveView(nullptr);
   doc->SetTool(4);
   EXPECT_EQ(TakeLog(), Log{});

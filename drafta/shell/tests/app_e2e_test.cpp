@@ -10,6 +10,7 @@
 
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,12 +18,15 @@
 #include <sstream>
 #include <string>
 
+#include "curves/courbe.h"
 #include "document/draftadoc.h"
 #include "draftacore.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
+#include "objects/zone.h"
 #include "objectsstandins.h"
 #include "shell/paramblock.h"
+#include "ui/dc.h"
 #include "win/installroot.h"
 #include "win/profile.h"
 #include "win/tempfile.h"
@@ -59,6 +63,7 @@ while read -r verb arg; do
     wait-file) i=0; while [ ! -e "$arg" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done ;;
     shot) import -window root "$arg" ;;
     geometry) xdotool getwindowgeometry --shell "$win" >"$arg" ;;
+    sleep) sleep "$arg" ;;
   esac
 done <"$work/keys"
 i=0; while kill -0 $pid 2>/dev/null && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done
@@ -193,6 +198,57 @@ TEST_F(AppEndToEnd, OpensSavesQuitsAndKeepsItsSettingsForTheNextRun) {
     ASSERT_TRUE(ReadParameterBlock(zov.c_str(), block));
     EXPECT_EQ(block.GetDouble(408), 2.5);
   }
+}
+
+// The opened drawing is shown: a magenta rectangle of the drawing appears on the screen as a
+// rectangle of magenta pixels with the drawing's proportions (the view is the plan view, zoomed
+// on the whole drawing).
+TEST_F(AppEndToEnd, ShowsTheOpenedDrawing) {
+  const fs::path drawing = work_ / "docs" / "frame.kxd";
+  const double x0 = 0.02, y0 = 0.03, x1 = 0.12, y1 = 0.18;  // 100 by 150 mm
+  {
+    CDraftaDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    auto* layer = dynamic_cast<CCalque*>(doc.GetTravail()->GetChild(0));
+    ASSERT_NE(layer, nullptr);
+    auto* curve = new CCourbe;
+    CourbeMoveTo(curve, x0, y0, 0);
+    CourbeLineTo(curve, x0, y1, 0);
+    CourbeLineTo(curve, x1, y1, 0);
+    CourbeLineTo(curve, x1, y0, 0);
+    CourbeLineTo(curve, x0, y0, 0);
+    curve->SetColor(RGB(255, 0, 255));
+    curve->RefreshBox();
+    // Objects lie in a layer inside a group, as the commands place them.
+    auto* group = new CZone;
+    group->AddChild(curve);
+    group->RefreshBox();
+    layer->AddChild(group);
+    ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
+  }
+  // Curves in their own colours, not in the colours of their directions.
+  qv::ProfileWriteInt((root_ / "CONFIG" / "DRAFTA.INI").string().c_str(), "PREFERENCEVIEW", "VisuSens", 0);
+  const fs::path shot = work_ / "view.png";
+  const std::string keys = "sleep 3\nshot " + shot.string() + "\nkey ctrl+q\n";
+  ASSERT_EQ(Run(keys, "'" + drawing.string() + "'"), 0) << Log();
+  QImage image(QString::fromStdString(shot.string()));
+  ASSERT_FALSE(image.isNull());
+  int count = 0, left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == 0xFF00FF) {
+        ++count;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(count, 200) << "the drawing is not on the screen; " << Log();
+  const double w = right - left, h = bottom - top;
+  EXPECT_GT(w, 100);
+  EXPECT_NEAR(h / w, (y1 - y0) / (x1 - x0), 0.05);
+  // An outline, not a filled area: about the perimeter's pixels.
+  EXPECT_LT(count, 4 * (w + h));
 }
 
 }  // namespace

@@ -304,7 +304,9 @@ TEST_F(DravenmarkTest, NewDocumentWindowInTheModeEntersItAgain) {
   EXPECT_EQ(MainBarButtons(), ButtonsOf(175));
   EXPECT_EQ(Bars(), bars);
   EXPECT_EQ(StoredRecords(), records);
-  EXPECT_EQ(posted, (std::vector<UINT>{32793, 422}));
+  // The redraw command 32793 sent to the frame is handled by the new drawing view on its route;
+  // only the posted 422 reaches the frame's own handlers.
+  EXPECT_EQ(posted, (std::vector<UINT>{422}));
   child.DestroyWindow();
   delete second;
 }

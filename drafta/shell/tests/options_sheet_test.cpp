@@ -14,6 +14,7 @@
 #include "shell/optionssheet.h"
 #include "shell/undostack.h"
 #include "ui/document.h"
+#include "view/draftaview.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ CView* g_view = nullptr;
 bool Dravenmark() { return g_dravenmark; }
 CView* ActiveView() { return g_view; }
 
-class PlainView : public CView {};
-
 class OptionsCommand : public optionstest::OptionsTest {
  protected:
   void SetUp() override {
@@ -39,7 +38,6 @@ class OptionsCommand : public optionstest::OptionsTest {
     DocServices().activeView = ActiveView;
     g_dravenmark = false;
     g_view = &view;
-    OptionsState().viewPreferences = &viewPref;
     doc = std::make_unique<CDraftaDoc>();
     SetCurrentUnit(0);
   }
@@ -63,8 +61,13 @@ class OptionsCommand : public optionstest::OptionsTest {
                "[LANGUAGES]\r\nLng_000=0,9,US,English\r\nLng_001=1,12,FR,Francais\r\n[GLOBAL]\r\nLng=US\r\nUnit=0\r\n");
   }
 
-  PlainView view;
-  CPrefDraftaView viewPref;
+  // A drawing view without window: the options command edits its preferences and refreshes it
+  // (its canvas then takes the background colour of the preferences).
+  CDraftaView view;
+  CPrefDraftaView& viewPref = view.GetPreferences();
+  static constexpr COLORREF kUnrefreshed = 0x123456;
+  COLORREF CanvasBackground() { return view.GetCanvas().GetDrawContext().GetBackgroundColor(); }
+  void MarkUnrefreshed() { view.GetCanvas().GetDrawContext().SetBackgroundColor(kUnrefreshed); }
   std::unique_ptr<CDraftaDoc> doc;
 };
 
@@ -257,6 +260,7 @@ TEST_F(OptionsCommand, ALanguageOutsideTheTableStaysAsItIsWhenNoneIsChosen) {
 TEST_F(OptionsCommand, TheViewGetsTheDisplayAndColourPreferences) {
   viewPref.VisuSens = 0;
   viewPref.CouleurFond = 0x808080;
+  MarkUnrefreshed();
   Run([&](CWOptions98Sheet& sheet) {
     // The Colors page starts from the view's preferences.
     sheet.SetActivePage(&sheet.m_colors);
@@ -274,7 +278,7 @@ TEST_F(OptionsCommand, TheViewGetsTheDisplayAndColourPreferences) {
   EXPECT_EQ(viewPref.CouleurSelRect, 0x0000FF);
   EXPECT_EQ(viewPref.DistanceProximite, 12);
   EXPECT_EQ(viewPref.VisuSens, 1);
-  EXPECT_EQ(OptionsState().viewRefreshed, 1);
+  EXPECT_EQ(CanvasBackground(), COLORREF(viewPref.CouleurFond));  // the view was refreshed
   // Saved to the profile: a new preferences object reads them back.
   CPrefDraftaView reread;
   EXPECT_EQ(reread.CouleurSelRect, 0x0000FF);
@@ -284,15 +288,17 @@ TEST_F(OptionsCommand, TheViewGetsTheDisplayAndColourPreferences) {
 TEST_F(OptionsCommand, ThePreferencesAreNotSavedInTheReliefAndCamModesNorWithoutAView) {
   for (int mode : {4, 6}) {
     doc->SetMode(mode);
+    MarkUnrefreshed();
     RunOptionsCommand(doc.get(), [&](CWOptions98Sheet&) { return IDOK; });
     EXPECT_EQ(Get("PREFERENCEVIEW", "CouleurFond"), "<none>") << mode;
+    EXPECT_EQ(CanvasBackground(), COLORREF(viewPref.CouleurFond)) << mode;  // refreshed all the same
   }
-  EXPECT_EQ(OptionsState().viewRefreshed, 2);
   doc->SetMode(1);
   g_view = nullptr;
+  MarkUnrefreshed();
   RunOptionsCommand(doc.get(), [&](CWOptions98Sheet&) { return IDOK; });
   EXPECT_EQ(Get("PREFERENCEVIEW", "CouleurFond"), "<none>");
-  EXPECT_EQ(OptionsState().viewRefreshed, 2);
+  EXPECT_EQ(CanvasBackground(), kUnrefreshed);
 }
 
 TEST_F(OptionsCommand, ConfirmedAllowancesReachTheEngineAtOnce) {

@@ -22,6 +22,7 @@
 #include "shell/programsound.h"
 #include "shell/startupwnd.h"
 #include "shelltestroot.h"
+#include "view/draftaview.h"
 #include "ui/app.h"
 #include "ui/document.h"
 #include "ui/modaltest.h"
@@ -166,7 +167,8 @@ unsigned TestTick() {
   return now;
 }
 
-CView g_view;
+// The active drawing view: its canvas's input lock is what a right click sets.
+std::unique_ptr<CDraftaView> g_view;
 
 class StartupWindow : public AboutWindows {
  protected:
@@ -174,7 +176,8 @@ class StartupWindow : public AboutWindows {
     AboutWindows::SetUp();
     ResetDocEditStandIns();
     saved_ = DocServices();
-    DocServices().activeView = [] { return &g_view; };
+    g_view = std::make_unique<CDraftaView>();
+    DocServices().activeView = []() -> CView* { return g_view.get(); };
     g_tick = 1000;
     g_tickStep = 0;
     CStartupWnd::SetTickSource(&TestTick);
@@ -186,6 +189,7 @@ class StartupWindow : public AboutWindows {
   void TearDown() override {
     CStartupWnd::SetTickSource(nullptr);
     DocServices() = saved_;
+    g_view.reset();
     frameWnd_.reset();
     frame_.reset();
     AboutWindows::TearDown();
@@ -272,7 +276,8 @@ TEST_F(StartupWindow, TheWaitEndsAtTheFirstPressAndSwallowsIt) {
     EXPECT_EQ(reachedFrame, 0);
     EXPECT_EQ(wnd.GetDialog(), nullptr);  // the window is gone
   }
-  EXPECT_TRUE(DocEditState().log.empty());  // no canvas was told anything
+  EXPECT_TRUE(DocEditState().log.empty());
+  EXPECT_EQ(g_view->GetCanvas().IsInputLocked(), 0);  // no canvas was told anything
   EXPECT_EQ(Sounds(), (std::vector<std::string>(5, "play SndLaunch async")));
 }
 
@@ -281,11 +286,12 @@ TEST_F(StartupWindow, ARightClickLocksTheCanvasInputAndStopsTheSound) {
   ASSERT_TRUE(wnd.Create(frameWnd_.get()));
   Post(Press(QEvent::MouseButtonPress, Qt::RightButton));
   EXPECT_EQ(wnd.RunUntilInput(), CStartupWnd::End::RightClick);
-  EXPECT_EQ(DocEditState().log, (std::vector<std::string>{"lock input"}));
+  EXPECT_EQ(g_view->GetCanvas().IsInputLocked(), 1);
   EXPECT_EQ(Sounds(), (std::vector<std::string>{"play SndLaunch async", "stop"}));
 
   // Without an active view, and with the sounds off, nothing is told.
   ResetDocEditStandIns();
+  g_view = std::make_unique<CDraftaView>();
   Sounds().clear();
   SoundsOff();
   DocServices().activeView = nullptr;
@@ -294,6 +300,7 @@ TEST_F(StartupWindow, ARightClickLocksTheCanvasInputAndStopsTheSound) {
   Post(Press(QEvent::NonClientAreaMouseButtonPress, Qt::RightButton));
   EXPECT_EQ(quiet.RunUntilInput(), CStartupWnd::End::RightClick);
   EXPECT_TRUE(DocEditState().log.empty());
+  EXPECT_EQ(g_view->GetCanvas().IsInputLocked(), 0);
   EXPECT_TRUE(Sounds().empty());
 }
 
@@ -315,6 +322,7 @@ TEST_F(StartupWindow, WithoutInputTheWindowGoesOnceMoreThan15sHavePassed) {
   g_tick = 90000;
   EXPECT_EQ(late.RunUntilInput(), CStartupWnd::End::Timeout);
   EXPECT_TRUE(DocEditState().log.empty());
+  EXPECT_EQ(g_view->GetCanvas().IsInputLocked(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // TEST-ONLY stand-ins for the document's editing state; see docedit_standins.h.
 #include "docedit_standins.h"
 
-#include <map>
-#include <memory>
-
 #include "afx/carchive.h"
 #include "document/draftadoc.h"
 #include "document/textstyles.h"
@@ -20,6 +17,7 @@
 #include "text/txtattrstyle.h"
 #include "tools/canvastool.h"
 #include "ui/document.h"
+#include "view/draftaview.h"
 
 namespace {
 void TraceToLog(const char* line);
@@ -44,30 +42,10 @@ void ResetDocEditStandIns() {
 
 void DocEditLog(const std::string& line) { DocEditState().log.push_back(line); }
 
-// ---- canvas
-
-namespace {
-std::map<CView*, std::unique_ptr<CDrawCanvas>>& Canvases() {
-  static std::map<CView*, std::unique_ptr<CDrawCanvas>> canvases;
-  return canvases;
-}
-
-CView* ViewOf(const CDrawCanvas* canvas) {
-  for (auto& [view, c] : Canvases())
-    if (c.get() == canvas) return view;
-  return nullptr;
-}
-}  // namespace
-
-CDrawCanvas* GetViewCanvas(CView* view) {
-  if (!DocEditState().viewsHaveCanvas || !view) return nullptr;
-  auto& slot = Canvases()[view];
-  if (!slot) slot = std::make_unique<CDrawCanvas>();
-  return slot.get();
-}
+// ---- canvas tools
 
 void CDrawCanvas::DispatchToolEvent(int event, int flags) {
-  CView* view = ViewOf(this);
+  CDraftaView* view = GetView();
   auto* doc = view ? dynamic_cast<CDraftaDoc*>(view->GetDocument()) : nullptr;
   std::string name = event == kToolEventActivate     ? "activate"
                      : event == kToolEventDeactivate ? "deactivate"

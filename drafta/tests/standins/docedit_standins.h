@@ -3,7 +3,8 @@
 // tool events, bar calls, cursors and commands the document sends, and in which order:
 //
 // - the canvas tool dispatcher (tools/canvastool.h): "activate <tool>", "deactivate <tool>" with
-//   the document's current tool when the event is sent, and "drop" for the feedback dropped;
+//   the current tool of the canvas's document when the event is sent, and "drop" for the
+//   feedback dropped (only drawing views, CDraftaView, have a canvas);
 // - the text bar (text/textbar.h): "bar refreshAll", "bar refresh";
 // - the main frame and the application state are the real ones (shell/mainframe.h,
 //   shell/draftaapp.h): the tests' main frame is a real frame made once, and the shell's trace
@@ -23,7 +24,6 @@ class CParagraphe;
 
 struct DocEditStandIns {
   std::vector<std::string> log;
-  bool viewsHaveCanvas = true;
   int dravenmark = 0;  // what the tests' simplified-mode hook of the document services answers
   int autoText = 1;
   // Called after each tool event is logged, with the event and the document's current tool:

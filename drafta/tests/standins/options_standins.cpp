@@ -40,6 +40,3 @@ void PATHRAKxInitParamGamme(double passMultiplier, double mulGameAutoFin, double
   OptionsState().mulGameAutoEba = mulGameAutoEba;
 }
 
-CPrefDraftaView* OptionsViewPreferences(CView*) { return OptionsState().viewPreferences; }
-void OptionsRefreshView(CView*) { ++OptionsState().viewRefreshed; }
-

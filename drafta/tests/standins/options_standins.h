@@ -1,15 +1,12 @@
 // TEST-ONLY stand-ins for what the options command and the setting dialogs call outside the
-// shell's own code: the CAM plug-in's parameter exports (pathrainit.h) and the drawing view's
-// services of shell/optionshost.h. Each records what it was asked; the answers
-// come from the state below.
+// shell's own code: the CAM plug-in's parameter exports (pathrainit.h). Each records what it
+// was asked.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "engine/kxhost.h"
-
-class CPrefDraftaView;
 
 struct OptionsStandIns {
   // The CAM plug-in's exports, in call order ("epsilon", "calc", "triage", "soudure", "gamme").
@@ -21,9 +18,6 @@ struct OptionsStandIns {
   int triage = -1;
   int soudure = -1;
   double passMultiplier = 0.0, mulGameAutoFin = 0.0, mulGameAutoEba = 0.0;
-
-  CPrefDraftaView* viewPreferences = nullptr;  // what every view answers
-  int viewRefreshed = 0;
 };
 
 OptionsStandIns& OptionsState();

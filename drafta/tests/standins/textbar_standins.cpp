@@ -1,10 +1,7 @@
 // TEST-ONLY stand-ins for the text bar's neighbours; see textbar_standins.h.
 #include "textbar_standins.h"
 
-#include <map>
-
 #include "document/draftadoc.h"
-#include "tools/canvastool.h"
 
 TextCommandLog& TextCommands() {
   static TextCommandLog log;
@@ -20,22 +17,3 @@ void CDraftaDoc::ApplyCharacterAttributes(const CTxtAttrStyle& style) {
 void CDraftaDoc::InsertCharacters(const char16_t* text) {
   TextCommands().inserted.push_back({this, text ? std::u16string(text) : std::u16string()});
 }
-
-namespace {
-std::map<CDrawCanvas*, QWidget*>& CanvasWindows() {
-  static std::map<CDrawCanvas*, QWidget*> windows;
-  return windows;
-}
-}  // namespace
-
-void SetCanvasWindow(CDrawCanvas* canvas, QWidget* window) {
-  if (window) CanvasWindows()[canvas] = window;
-  else CanvasWindows().erase(canvas);
-}
-
-QWidget* CDrawCanvas::GetWindow() {
-  auto it = CanvasWindows().find(this);
-  return it == CanvasWindows().end() ? nullptr : it->second;
-}
-
-void CDrawCanvas::SetIgnoreNextClick() { ++TextCommands().ignoreNextClick; }

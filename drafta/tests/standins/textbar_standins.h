@@ -2,9 +2,7 @@
 //
 // - the document's text commands CDraftaDoc::ApplyCharacterAttributes and
 //   CDraftaDoc::InsertCharacters (document/draftadoc.h): each call is recorded with its document
-//   and its argument (the style, the UTF-16 text);
-// - the drawing canvas's window and ignore-next-click flag (tools/canvastool.h): a test gives
-//   each canvas its widget (SetCanvasWindow); the flag requests are counted.
+//   and its argument (the style, the UTF-16 text).
 #pragma once
 
 #include <string>
@@ -13,8 +11,6 @@
 #include "text/txtattrstyle.h"
 
 class CDraftaDoc;
-class CDrawCanvas;
-class QWidget;
 
 struct TextCommandLog {
   struct Applied {
@@ -27,10 +23,6 @@ struct TextCommandLog {
   };
   std::vector<Applied> applied;
   std::vector<Inserted> inserted;
-  int ignoreNextClick = 0;  // SetIgnoreNextClick calls
 };
 TextCommandLog& TextCommands();
 void ResetTextCommands();
-
-// The widget CDrawCanvas::GetWindow answers for that canvas (null forgets it).
-void SetCanvasWindow(CDrawCanvas* canvas, QWidget* window);

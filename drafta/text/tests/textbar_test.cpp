@@ -39,6 +39,7 @@
 #include "tools/canvastool.h"
 #include "ui/app.h"
 #include "ui/document.h"
+#include "view/draftaview.h"
 #include "ui/modaltest.h"
 #include "ui/msgbox.h"
 
@@ -53,8 +54,9 @@ class BarDoc : public CDraftaDoc {
   using CDraftaDoc::m_nTextStart;
 };
 
-CView g_view;
-CView* ActiveView() { return &g_view; }
+// The drawing view whose canvas the bar hands the focus to.
+CDraftaView* g_view = nullptr;
+CView* ActiveView() { return g_view; }
 
 // The host font table the application installs for the font combos (entries 5 and 6 are those of
 // the list of characters: samples drawn by the registry, own font files registered).
@@ -76,11 +78,12 @@ class TextBar : public styletest::StyleProfileTest {
 
     frame_ = new QWidget;
     auto* layout = new QVBoxLayout(frame_);
-    canvas_ = new QWidget(frame_);
-    canvas_->setFocusPolicy(Qt::StrongFocus);
-    canvas_->setMinimumSize(200, 100);
+    view_ = std::make_unique<CDraftaView>();
+    g_view = view_.get();
+    view_->GetCanvas().Create(frame_)->setMinimumSize(200, 100);
+    canvas_ = view_->GetCanvas().GetSurface();
     other_ = new QLineEdit(frame_);  // another window than the view: a field of another bar
-    layout->addWidget(canvas_);
+    layout->addWidget(view_->GetCanvas().GetWindow());
     layout->addWidget(other_);
     frameWnd_.Attach(frame_);
     bar_ = std::make_unique<CTextBar>();
@@ -93,7 +96,6 @@ class TextBar : public styletest::StyleProfileTest {
     QApplication::processEvents();
 
     DocServices().activeView = &ActiveView;
-    SetCanvasWindow(GetViewCanvas(&g_view), canvas_);
 
     doc_ = std::make_unique<BarDoc>();
     text_ = new CParagraphe;
@@ -114,7 +116,7 @@ class TextBar : public styletest::StyleProfileTest {
     bar_.reset();
     frameWnd_.Detach();
     delete frame_;
-    SetCanvasWindow(GetViewCanvas(&g_view), nullptr);
+    g_view = nullptr;
     DocServices().activeView = nullptr;
     StyleProfileTest::TearDown();
   }
@@ -149,6 +151,7 @@ class TextBar : public styletest::StyleProfileTest {
   size_t Applied() const { return TextCommands().applied.size(); }
   const CTxtAttrStyle& LastApplied() const { return TextCommands().applied.back().style; }
   QWidget* frame_ = nullptr;
+  std::unique_ptr<CDraftaView> view_;  // its canvas's window belongs to frame_
   QWidget* canvas_ = nullptr;
   QLineEdit* other_ = nullptr;
   CWnd frameWnd_;
@@ -429,7 +432,7 @@ TEST_F(TextBar, ReturnAppliesTheTypedHeightAtOnce) {
   ASSERT_EQ(Applied(), 1u);
   EXPECT_EQ(TextCommands().applied[0].document, doc_.get());
   EXPECT_DOUBLE_EQ(LastApplied().chr.height, 0.02);
-  EXPECT_EQ(TextCommands().ignoreNextClick, 0);  // no click took the focus
+  EXPECT_EQ(view_->GetCanvas().IsInputLocked(), 0);  // no click took the focus
 }
 
 TEST_F(TextBar, EscapeAppliesNothingAndTheNextLeaveAppliesTheBarAgain) {
@@ -455,7 +458,7 @@ TEST_F(TextBar, AClickIntoTheDrawingAppliesAndIsNotATool_Event) {
   canvas_->setFocus(Qt::MouseFocusReason);  // what a press on the canvas does before it arrives
   ASSERT_EQ(Applied(), 1u);
   EXPECT_DOUBLE_EQ(LastApplied().chr.height, 0.03);
-  EXPECT_EQ(TextCommands().ignoreNextClick, 1);
+  EXPECT_EQ(view_->GetCanvas().IsInputLocked(), 1);
 }
 
 TEST_F(TextBar, FocusToAnotherWindowAppliesNothingUntilItLeavesTheBarForTheView) {
@@ -464,7 +467,7 @@ TEST_F(TextBar, FocusToAnotherWindowAppliesNothingUntilItLeavesTheBarForTheView)
   other_->setFocus(Qt::MouseFocusReason);
   canvas_->setFocus(Qt::MouseFocusReason);
   EXPECT_EQ(Applied(), 0u);
-  EXPECT_EQ(TextCommands().ignoreNextClick, 0);
+  EXPECT_EQ(view_->GetCanvas().IsInputLocked(), 0);
   // Moving about inside the bar applies nothing either.
   FocusField(0, IDC_TB_HEIGHT);
   FocusField(1, IDC_TB_ROTATION);

@@ -1,0 +1,75 @@
+#include "view/drawcanvasdraw.h"
+
+#include "curves/courbe.h"
+#include "document/docservices.h"
+#include "shell/draftaapp.h"
+#include "view/canvasdraw.h"
+#include "view/draftaview.h"
+#include "view/drawcanvas.h"
+#include "view/drawobject.h"
+
+namespace {
+BOOL CanvasInputPending() {
+  CDraftaApp* app = GetDraftaApp();
+  return app && app->IsInputPending();
+}
+
+void InvalidateCanvas(void* owner) {
+  auto* canvas = static_cast<CDrawCanvas*>(owner);
+  canvas->SetDirty();
+  canvas->Invalidate();
+}
+
+// What the canvas drawing reads of the canvas; false for a canvas without a view (no
+// preferences to draw with).
+bool StateOf(CDrawCanvas& canvas, CanvasDrawState& s) {
+  if (!canvas.GetView()) return false;
+  s.dc = &canvas.GetDrawContext();
+  s.prefs = &canvas.GetView()->GetPreferences();
+  s.document = canvas.GetDocument();
+  s.root = canvas.GetRoot();
+  s.owner = &canvas;
+  s.drawSymbolFile = &DrawSymbolFile;
+  s.inputPending = &CanvasInputPending;
+  s.invalidate = &InvalidateCanvas;
+  s.currentLayer = canvas.GetCurrentLayer();
+  s.currentLayerOnly = canvas.GetCurrentLayerOnly();
+  return true;
+}
+
+// Toolpaths play themselves back from their files through the active view's canvas.
+bool ActiveCanvasTarget(CanvasDrawTarget& out) {
+  CView* view = DocServices().activeView ? DocServices().activeView() : nullptr;
+  CDrawCanvas* canvas = view ? GetViewCanvas(view) : nullptr;
+  CanvasDrawState s;
+  if (!canvas || !StateOf(*canvas, s)) return false;
+  out = s;
+  return true;
+}
+}  // namespace
+
+void CanvasDrawWorkPlate(CDrawCanvas& canvas, CTravail* root) {
+  static const bool installed = (SetActiveCanvasTargetSource(&ActiveCanvasTarget), true);
+  (void)installed;
+  CanvasDrawState s;
+  if (!root || !StateOf(canvas, s)) {
+    canvas.GetDrawContext().Clear();
+    return;
+  }
+  DrawWorkPlate(s, root);
+}
+
+void CanvasDrawObject(CDrawCanvas& canvas, CObDrafta* object) {
+  CanvasDrawState s;
+  if (object && StateOf(canvas, s)) DrawDocumentObject(s, object);
+}
+
+void CanvasDrawEditedCurve(CDrawCanvas& canvas, CObDrafta* object) {
+  CanvasDrawState s;
+  auto* curve = dynamic_cast<CCourbe*>(object);
+  if (curve && StateOf(canvas, s)) DrawEditedCurve(s, curve, 1);
+}
+
+void PrintDrawObject(CD3toD2& context, CObDrafta* object, CPrefDraftaView& preferences) {
+  if (object) DrawObject(object, context, preferences);
+}

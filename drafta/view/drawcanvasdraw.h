@@ -1,0 +1,20 @@
+// Where the canvas meets the canvas drawing of the document (view/canvasdraw.h): the three
+// drawings the canvas asks for. Kept apart so that the canvas's own code does not depend on the
+// per-class drawing routines.
+#pragma once
+
+class CDrawCanvas;
+class CObDrafta;
+class CTravail;
+
+// Clears the display list and records the whole work plate (nothing more without one).
+void CanvasDrawWorkPlate(CDrawCanvas& canvas, CTravail* root);
+// Records one object by its class, in its place among its parent's records.
+void CanvasDrawObject(CDrawCanvas& canvas, CObDrafta* object);
+// Draws the object as the edited curve (its control polygon and marks).
+void CanvasDrawEditedCurve(CDrawCanvas& canvas, CObDrafta* object);
+
+class CD3toD2;
+class CPrefDraftaView;
+// Draws one object (and its children) into a drawing context of its own (printing, previews).
+void PrintDrawObject(CD3toD2& context, CObDrafta* object, CPrefDraftaView& preferences);
