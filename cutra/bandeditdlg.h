@@ -6,7 +6,9 @@
 
 #include "afx/cobject.h"
 #include "geomclasses/vect.h"
+#include "bandeditdlg_base.h"
 #include "kxdialog.h"
+#include "shell/unitvalues.h"
 
 class Job;
 struct CutLineTable;
@@ -38,19 +40,72 @@ class CBandSet : public CObject {
   std::vector<CCutLine*> m_lines;  // owned, from the bottom of the job upwards
 
   void Regularise();
+  // The outlines of the bands, lowest first: from the bottom edge (0, 0)-(width, 0) to the first
+  // cut line, between consecutive cut lines, from the last one to the top edge. Each runs along
+  // its lower line and back along its upper line. One outline more than cut lines.
+  std::vector<std::vector<CVect2D>> Outlines() const;
   void Load(const CutLineTable& table);
   void Store(CutLineTable& table) const;
 };
 
-class CLongPlateBandsDlg : public KxDialog {
+// The band form of the window: the job box with a grey strip of labels on its left (the length
+// of the job left beyond one machine travel above each band's start), the cut lines in
+// exclusive-or cyan with square handles on their ends. Pressing a cut line's last point moves the
+// line up or down; its first point redraws it point by point from the left edge to the right
+// edge; its label asks for the length left after it.
+class CLongPlateBandsDlg : public CLongPlateDlgBase {
  public:
   explicit CLongPlateBandsDlg(CWnd* parent = nullptr);
   ~CLongPlateBandsDlg() override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(UINT id, UINT code) override;
 
-  Job* m_pJob = nullptr;
   CBandSet* m_bands = nullptr;
-  double m_machineBox[4] = {};  // xmin, ymin, xmax, ymax (world)
-  double m_jobBox[4] = {};
+
+  // A label: the value it shows (metres) and its baseline in canvas pixels; label 0 is the first
+  // band's, label i + 1 the band above cut line i.
+  int LabelCount() const;
+  double LabelValue(int label) const;
+  int LabelBaseline(int label) const;
+  // Hit tests over the cut lines in list order: the index of the first line hit, or -1.
+  int HitLastPoint(int x, int y) const;
+  int HitFirstPoint(int x, int y) const;
+  int HitLabel(int x, int y) const;
+  // A cut line's point in canvas pixels.
+  void LinePixel(const CCutLine& line, int point, int& x, int& y) const;
+
+  enum class Mode { kNone, kClip, kMove, kRedraw };
+  Mode GetMode() const { return m_mode; }
+  const CCutLine& EditLine() const { return m_edit; }
+
+ protected:
+  void PaintFigures(CDC* dc) override;
+  void XorEditFigure() override;
+  bool EditActive() const override { return m_mode != Mode::kNone; }
+  void EditLeftDown(int x, int y) override;
+  void EditMouseMove(int x, int y) override;
+  void EditLeftDblClk(int x, int y) override;
+
+ private:
+  void drawLine(CDC* dc, const CCutLine& line, bool shifted);
+  void drawLabels(CDC* dc);
+  // The mouse point relative to the job box's corner (world in the clip mode), clamped.
+  CVect2D clampedPoint(int x, int y) const;
+  void setLimitsOf(int index, double xMax);
+  void editLabel(int index);
+
+  Mode m_mode = Mode::kNone;
+  CCutLine m_edit;
+  int m_editIndex = -1;
+  double m_yLow = 0, m_yHigh = 0, m_xLow = 0, m_xHigh = 0;
+};
+
+// "Band length" (299): the length of the job left after a cut line.
+class CBandLengthDlg : public KxDialog {
+ public:
+  explicit CBandLengthDlg(CWnd* parent = nullptr);
+  ~CBandLengthDlg() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+
+  CLengthValue m_length;  // edit 1073
 };

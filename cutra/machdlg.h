@@ -103,6 +103,8 @@ class CMachiningDlg : public KxDialog {
   // ---- Run, OK and the sub-dialog buttons
   void OnRun();
   void SplitJob();
+  void SplitIntoPanels();
+  void SplitIntoBands();
   void OnParameters();
   void OnMultiZ();
   void OnSpecifications();

@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bandeditdlg.h"
 #include "job.h"
 #include "longplate.h"
 #include "machdlg.h"
 
 #include "machparamdlg.h"
+#include "machrun.h"
+#include "paneleditdlg.h"
 #include "vinyldlg.h"
 #include "cylinderdlg.h"
 #include "pcrseldlg.h"
@@ -260,6 +263,7 @@ void CMachiningDlg::OnPreview() {
   GetReferencePoint(ref);
   CMachiningPreviewDlg dlg(this);
   dlg.SetJob(m_pJob);
+  dlg.SetSource(PreviewSource::Library());
   dlg.SetPlate(m_plate.min[0], m_plate.min[1], m_plate.max[0], m_plate.max[1]);
   dlg.SetToolpathBox(m_extent[3], m_extent[4], m_extent[0], m_extent[1]);
   dlg.DoModal();
@@ -275,19 +279,103 @@ void CMachiningDlg::OnAbout() {
 // the placement is applied to it again.
 void CMachiningDlg::SplitJob() {
   BuildJob();
-  if (m_pJob && m_mac.Panel.XyAutomatAxis <= 0) {
-    double mn[3], mx[3];
-    m_pJob->GetMinMax(&mn[0], &mn[1], &mn[2], &mx[0], &mx[1], &mx[2]);
-    const double tw = m_plate.max[0] - m_plate.min[0], th = m_plate.max[1] - m_plate.min[1];
-    const LongPlateBands decision =
-        m_pJob->GetNbLay() > 0 && mx[0] >= mn[0]
-            ? LongPlateBandDecision(m_mac.VyqCylNo, mx[0] - mn[0], mx[1] - mn[1], tw, th)
-            : LongPlateBands::kNothing;
-    if (decision == LongPlateBands::kTurnOnly) {
-      // As a press on SENS4.
-      SelectOrientation(4, FALSE);
-      m_mac.Orientation = m_orientation;
-    }
+  m_jobSplit = 0;
+  if (m_pJob && m_pJob->GetNbLay() > 0) {
+    if (m_mac.Panel.XyAutomatAxis > 0) SplitIntoPanels();
+    else SplitIntoBands();
   }
   ComputePlacement();
+}
+
+// The panels drawn over the material in the "Long plate definition" window: each that holds
+// toolpath data becomes a layer of its own.
+void CMachiningDlg::SplitIntoPanels() {
+  const double* material = m_pJob->GetMaterial();
+  const double winX = m_mac.Panel.WinX, winY = m_mac.Panel.WinY;
+  if (!LongPlateNeedsPanels(m_mac.Panel.XyAutomatAxis, winX, winY, material[3], material[4])) return;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const double identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+  m_pJob->SetMatrix(identity, m_mac.AF, m_mac.AVM, m_mac.AVMA, 1);
+  CPanelSet panels;
+  panels.Load(m_cutLines);
+  panels.RemoveTooLarge(winX, winY);
+  CLongPlatePanelsDlg dlg(this);
+  dlg.m_pJob = m_pJob;
+  dlg.m_panels = &panels;
+  dlg.m_winX = winX;
+  dlg.m_winY = winY;
+  const double jobBox[4] = {material[0], material[1], material[0] + material[3], material[1] + material[4]};
+  const double machineBox[4] = {m_plate.min[0], m_plate.min[1], m_plate.max[0], m_plate.max[1]};
+  std::copy(jobBox, jobBox + 4, dlg.m_jobBox);
+  std::copy(machineBox, machineBox + 4, dlg.m_machineBox);
+  CutraPrepMacFile();
+  m_pJob->BeginRun(this, 0);
+  QGuiApplication::restoreOverrideCursor();
+  if (dlg.DoModal() == IDOK) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    panels.Store(m_cutLines);
+    panels.OffsetAll(m_mac.Panel.Offset);
+    std::vector<LongPlateOutline> outlines;
+    for (const CPanelOutline* o : panels.m_outlines) {
+      LongPlateOutline points;
+      for (int i = 0; i < o->GetCount(); ++i) points.push_back(o->GetAt(i));
+      outlines.push_back(std::move(points));
+    }
+    LongPlateApplyPanels(m_pJob, outlines);
+    m_jobSplit = 1;
+    QGuiApplication::restoreOverrideCursor();
+  }
+  m_pJob->EndRun(this);
+  CutraEndMacFile();
+}
+
+// The bands of a job longer than the table: the cut lines placed in the "Long plate definition"
+// window make one layer per band, shifted onto the table. A job that fits when turned is only
+// turned.
+void CMachiningDlg::SplitIntoBands() {
+  double box[6];
+  m_pJob->GetMinMax(&box[0], &box[1], &box[2], &box[3], &box[4], &box[5]);
+  const double tw = m_plate.max[0] - m_plate.min[0], th = m_plate.max[1] - m_plate.min[1];
+  const LongPlateBands decision = box[3] >= box[0]
+                                      ? LongPlateBandDecision(m_mac.VyqCylNo, box[3] - box[0], box[4] - box[1], tw, th)
+                                      : LongPlateBands::kNothing;
+  if (decision == LongPlateBands::kTurnOnly) {
+    // As a press on SENS4.
+    SelectOrientation(4, FALSE);
+    m_mac.Orientation = m_orientation;
+  }
+  if (decision != LongPlateBands::kSplit) return;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool turned = LongPlatePrepareBands(m_pJob, box, tw, m_mac.AF, m_mac.AVM, m_mac.AVMA);
+  // The editor works on the box as the turned job shows it: x and y exchanged.
+  const double jobBox[4] = {turned ? box[1] : box[0], turned ? box[0] : box[1], turned ? box[4] : box[3],
+                            turned ? box[3] : box[4]};
+  const double machineBox[4] = {turned ? m_plate.min[1] : m_plate.min[0], turned ? m_plate.min[0] : m_plate.min[1],
+                                turned ? m_plate.max[1] : m_plate.max[0], turned ? m_plate.max[0] : m_plate.max[1]};
+  CBandSet bands;
+  bands.m_plateHeight = th;
+  bands.m_jobWidth = jobBox[2] - jobBox[0];
+  bands.m_jobLength = jobBox[3] - jobBox[1];
+  bands.Load(m_cutLines);
+  CLongPlateBandsDlg dlg(this);
+  dlg.m_pJob = m_pJob;
+  dlg.m_bands = &bands;
+  std::copy(jobBox, jobBox + 4, dlg.m_jobBox);
+  std::copy(machineBox, machineBox + 4, dlg.m_machineBox);
+  CutraPrepMacFile();
+  m_pJob->BeginRun(this, 0);
+  QGuiApplication::restoreOverrideCursor();
+  if (dlg.DoModal() == IDOK) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    bands.Store(m_cutLines);
+    LongPlateApplyBands(m_pJob, bands.Outlines(), box, th, turned);
+    m_jobSplit = 1;
+    SelectReference(4, FALSE);
+    m_mac.PositionCalage = m_reference;
+    SelectOrientation(turned ? 4 : 0, FALSE);
+    m_mac.Orientation = m_orientation;
+    QGuiApplication::restoreOverrideCursor();
+  }
+  m_pJob->EndRun(this);
+  CutraEndMacFile();
 }

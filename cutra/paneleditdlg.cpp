@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "bandeditdlg_table.h"
+#include "tracebutton.h"
+
+#include <QtGui/QPainter>
 
 namespace {
 // The unit vector of v, or false when v has no direction.
@@ -89,4 +92,208 @@ void CPanelSet::RemoveTooLarge(double winX, double winY) {
 
 void CPanelSet::OffsetAll(double distance) {
   for (CPanelOutline* outline : m_outlines) outline->Offset(distance);
+}
+
+// ---- the panel editor
+
+namespace {
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kCyan = RGB(0, 255, 255);
+}  // namespace
+
+CLongPlatePanelsDlg::CLongPlatePanelsDlg(CWnd* parent) : CLongPlateDlgBase(parent) {}
+
+CLongPlatePanelsDlg::~CLongPlatePanelsDlg() = default;
+
+BOOL CLongPlatePanelsDlg::OnInitDialog() {
+  m_drawing = false;
+  m_edit.Empty();
+  if (m_panels) m_panels->RemoveTooLarge(m_winX, m_winY);
+  return InitCanvas();
+}
+
+int CLongPlatePanelsDlg::HitCentre(int x, int y) const {
+  if (!m_panels) return -1;
+  for (size_t i = 0; i < m_panels->m_outlines.size(); ++i) {
+    const CVect2D c = m_panels->m_outlines[i]->Centre();
+    int cx, cy;
+    WorldToPixel(c.x, c.y, cx, cy);
+    if (std::abs(x - cx) < 8 && std::abs(y - cy) < 8) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+CVect2D CLongPlatePanelsDlg::SnappedPoint(int x, int y) const {
+  double wx, wy;
+  PixelToWorld(x, y, wx, wy);
+  CVect2D p(wx, wy);
+  bool snapped = false;
+  if (m_panels) {
+    for (const CPanelOutline* outline : m_panels->m_outlines) {
+      for (int i = 0; i < outline->GetCount() && !snapped; ++i) {
+        int px, py;
+        WorldToPixel(outline->GetAt(i).x, outline->GetAt(i).y, px, py);
+        if (std::abs(x - px) <= 4 && std::abs(y - py) <= 4) {
+          p = outline->GetAt(i);
+          snapped = true;
+        }
+      }
+      if (snapped) break;
+    }
+  }
+  const int fixed = m_edit.GetCount() - 1;
+  if (fixed >= 1) {
+    CVect2D low(1e101, 1e101), high(-1e101, -1e101);
+    for (int i = 0; i < fixed; ++i) {
+      const CVect2D& q = m_edit.GetAt(i);
+      low = CVect2D(std::min(low.x, q.x), std::min(low.y, q.y));
+      high = CVect2D(std::max(high.x, q.x), std::max(high.y, q.y));
+    }
+    const double xl = high.x - m_winX, xh = low.x + m_winX, yl = high.y - m_winY, yh = low.y + m_winY;
+    p.x = std::clamp(p.x, xl, std::max(xl, xh));
+    p.y = std::clamp(p.y, yl, std::max(yl, yh));
+  }
+  return p;
+}
+
+void CLongPlatePanelsDlg::PaintFigures(CDC* dc) {
+  DrawJobBox(dc);
+  DrawMachineBox(dc);
+  DrawToolpaths(dc);
+  if (m_panels)
+    for (const CPanelOutline* outline : m_panels->m_outlines) drawOutline(dc, *outline, kRed);
+  if (m_drawing) {
+    // The edit outline in exclusive-or, as XorEditFigure draws it.
+    const int n = m_edit.GetCount();
+    std::vector<POINT> points(static_cast<size_t>(n) + 1);
+    for (int i = 0; i < n; ++i) WorldToPixel(m_edit.GetAt(i).x, m_edit.GetAt(i).y, points[i].x, points[i].y);
+    const int oldRop = dc->SetROP2(R2_XORPEN);
+    CPen dotted(PS_DOT, 0, kCyan);
+    CPen solid(PS_SOLID, 0, kCyan);
+    CBrush fill(kCyan);
+    CPen* oldPen = dc->SelectObject(&dotted);
+    CBrush* oldBrush = dc->SelectObject(&fill);
+    if (n > 1) {
+      points[static_cast<size_t>(n)] = points[0];
+      dc->Polyline(points.data(), n == 2 ? 2 : n + 1);
+    }
+    dc->SelectObject(&solid);
+    for (int i = 0; i < n; ++i) dc->Rectangle(points[i].x - 2, points[i].y - 2, points[i].x + 3, points[i].y + 3);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+    dc->SetROP2(oldRop);
+  }
+}
+
+void CLongPlatePanelsDlg::drawOutline(CDC* dc, const CPanelOutline& outline, unsigned long colour) {
+  const int n = outline.GetCount();
+  if (n == 0) return;
+  std::vector<POINT> points(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) WorldToPixel(outline.GetAt(i).x, outline.GetAt(i).y, points[i].x, points[i].y);
+  CPen dotted(PS_DOT, 0, colour);
+  CBrush hatch;
+  hatch.CreateHatchBrush(HS_BDIAGONAL, colour);
+  const int oldBk = dc->SetBkMode(TRANSPARENT);
+  const int oldFill = dc->SetPolyFillMode(WINDING);
+  CPen* oldPen = dc->SelectObject(&dotted);
+  CBrush* oldBrush = dc->SelectObject(&hatch);
+  dc->Polygon(points.data(), n);
+  CPen solid(PS_SOLID, 0, colour);
+  CBrush fill(colour);
+  dc->SelectObject(&solid);
+  dc->SelectObject(&fill);
+  for (const POINT& p : points) dc->Rectangle(p.x - 2, p.y - 2, p.x + 3, p.y + 3);
+  dc->SelectObject(oldPen);
+  dc->SelectObject(oldBrush);
+  dc->SetPolyFillMode(oldFill);
+  dc->SetBkMode(oldBk);
+  // The centre handle: a rounded rectangle with a 3-pixel outline.
+  const CVect2D c = outline.Centre();
+  int cx, cy;
+  WorldToPixel(c.x, c.y, cx, cy);
+  dc->Flush();
+  if (QImage* image = dc->Target()) {
+    QPainter painter(image);
+    const QColor q(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    painter.setPen(QPen(q, 3));
+    painter.setBrush(q);
+    painter.drawRoundedRect(QRect(QPoint(cx - 6, cy - 6), QPoint(cx + 6, cy + 6)), 3, 3);
+  }
+}
+
+void CLongPlatePanelsDlg::XorEditFigure() {
+  if (!m_drawing) return;
+  CDC* dc = BeginOverlay();
+  if (!dc) return;
+  const int n = m_edit.GetCount();
+  std::vector<POINT> points(static_cast<size_t>(n) + 1);
+  for (int i = 0; i < n; ++i) WorldToPixel(m_edit.GetAt(i).x, m_edit.GetAt(i).y, points[i].x, points[i].y);
+  dc->SetROP2(R2_XORPEN);
+  CPen dotted(PS_DOT, 0, kCyan);
+  CPen solid(PS_SOLID, 0, kCyan);
+  CBrush fill(kCyan);
+  dc->SelectObject(&dotted);
+  dc->SelectObject(&fill);
+  if (n > 1) {
+    points[static_cast<size_t>(n)] = points[0];
+    dc->Polyline(points.data(), n == 2 ? 2 : n + 1);
+  }
+  dc->SelectObject(&solid);
+  for (int i = 0; i < n; ++i) dc->Rectangle(points[i].x - 2, points[i].y - 2, points[i].x + 3, points[i].y + 3);
+  dc->SelectStockObject(NULL_PEN);
+  dc->SelectStockObject(NULL_BRUSH);
+  EndOverlay();
+}
+
+void CLongPlatePanelsDlg::EditMouseMove(int x, int y) {
+  if (!m_drawing) {
+    SetCursorId(HitCentre(x, y) >= 0 ? kCursorLabel : kCursorArrow);
+    return;
+  }
+  const CVect2D p = SnappedPoint(x, y);
+  XorEditFigure();
+  m_edit.ReplaceLast(p);
+  XorEditFigure();
+}
+
+void CLongPlatePanelsDlg::EditLeftDown(int x, int y) {
+  if (!m_panels) return;
+  if (!m_drawing) {
+    if (const int i = HitCentre(x, y); i >= 0) {
+      CPanelOutline* gone = m_panels->m_outlines[static_cast<size_t>(i)];
+      m_panels->m_outlines.erase(m_panels->m_outlines.begin() + i);
+      if (CDC* dc = BeginOverlay()) {
+        drawOutline(dc, *gone, kWhite);
+        EndOverlay();
+      }
+      delete gone;
+      return;
+    }
+    m_edit.Empty();
+    const CVect2D p = SnappedPoint(x, y);
+    m_edit.AddPoint(p);
+    m_edit.AddPoint(p);
+    m_drawing = true;
+    SetCursorId(kCursorRedraw);
+    XorEditFigure();
+    return;
+  }
+  const CVect2D p = SnappedPoint(x, y);
+  XorEditFigure();
+  m_edit.ReplaceLast(p);
+  m_edit.AddPoint(p);
+  XorEditFigure();
+}
+
+void CLongPlatePanelsDlg::EditLeftDblClk(int, int) {
+  if (!m_drawing || !m_panels || m_edit.GetCount() < 4) return;
+  XorEditFigure();
+  auto* outline = new CPanelOutline;
+  for (int i = 0; i + 1 < m_edit.GetCount(); ++i) outline->AddPoint(m_edit.GetAt(i));
+  m_panels->m_outlines.push_back(outline);
+  m_drawing = false;
+  m_edit.Empty();
+  SetCursorId(kCursorArrow);
+  Repaint();
 }

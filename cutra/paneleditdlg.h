@@ -5,6 +5,7 @@
 
 #include "afx/cobject.h"
 #include "geomclasses/vect.h"
+#include "bandeditdlg_base.h"
 #include "kxdialog.h"
 
 class Job;
@@ -40,16 +41,38 @@ class CPanelSet : public CObject {
   void OffsetAll(double distance);
 };
 
-class CLongPlatePanelsDlg : public KxDialog {
+// The panel form of the window: the outlines in red, hatched, with a centre handle that deletes
+// the outline it belongs to; a press elsewhere starts a new outline, drawn point by point (points
+// snap to the corners of the other outlines, and no outline grows beyond the panel size) and
+// closed by a double-click.
+class CLongPlatePanelsDlg : public CLongPlateDlgBase {
  public:
   explicit CLongPlatePanelsDlg(CWnd* parent = nullptr);
   ~CLongPlatePanelsDlg() override;
   BOOL OnInitDialog() override;
-  BOOL OnCommand(UINT id, UINT code) override;
 
-  Job* m_pJob = nullptr;
   CPanelSet* m_panels = nullptr;
   double m_winX = 0, m_winY = 0;
-  double m_machineBox[4] = {};
-  double m_jobBox[4] = {};
+
+  bool IsDrawing() const { return m_drawing; }
+  const CPanelOutline& EditOutline() const { return m_edit; }
+  // The outline whose centre handle is at the pixel (list order), or -1.
+  int HitCentre(int x, int y) const;
+  // The mouse point in world coordinates, snapped to an outline's point and clamped to the panel
+  // size around the fixed points of the outline being drawn.
+  CVect2D SnappedPoint(int x, int y) const;
+
+ protected:
+  void PaintFigures(CDC* dc) override;
+  void XorEditFigure() override;
+  bool EditActive() const override { return m_drawing; }
+  void EditLeftDown(int x, int y) override;
+  void EditMouseMove(int x, int y) override;
+  void EditLeftDblClk(int x, int y) override;
+
+ private:
+  void drawOutline(CDC* dc, const CPanelOutline& outline, unsigned long colour);
+
+  bool m_drawing = false;
+  CPanelOutline m_edit;
 };

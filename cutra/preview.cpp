@@ -87,7 +87,63 @@ class PreviewHooks : public QObject {
   CMachiningPreviewDlg* m_dlg;
 };
 
+// One toolpath replayed into the canvas with a one-pixel pen of the colour, waiting `pause`
+// milliseconds after each record.
+void ReplayToolpath(CTraceButton* canvas, CDC* dc, const PreviewSource& source, Pcr* pcr, double ox, double oy,
+                    unsigned long colour, int pause) {
+  if (!source.OpenPcr || !source.GetNextData || !source.OpenPcr(pcr)) return;
+  CPen pen(PS_SOLID, 0, static_cast<COLORREF>(colour));
+  CPen* old = dc->SelectObject(&pen);
+  if (source.RewindPcr) source.RewindPcr(pcr);
+  CUTRADATAKXV record{};
+  while (source.GetNextData(pcr, &record)) {
+    switch (record.code & 0xFF) {
+      case kCutraStart: canvas->MoveTo(dc, CVect3D(record.x + ox, record.y + oy, record.z), true); break;
+      case kCutraLine: canvas->LineTo(dc, CVect3D(record.x + ox, record.y + oy, record.z)); break;
+      case kCutraArcCw:
+      case kCutraArcCcw:
+        canvas->ArcTo(dc, CVect3D(record.x + ox, record.y + oy, record.z), record.cx + ox, record.cy + oy,
+                      (record.code & 0xFF) == kCutraArcCw ? 1 : 0);
+        break;
+      default: break;
+    }
+    if (pause > 0) QThread::msleep(static_cast<unsigned long>(pause));
+  }
+  dc->SelectObject(old);
+  if (source.ClosePcr) source.ClosePcr(pcr);
+}
+
+unsigned long ToolpathColour(const PreviewSource& source, Pcr* pcr, int index) {
+  const int tool = source.GetToolColor ? source.GetToolColor(pcr) : -1;
+  return tool >= 0 ? ColorToolGetRefColor(static_cast<short>(tool)) : kFallbackColours[index % 8];
+}
+
 }  // namespace
+
+PreviewSource PreviewSource::Library() {
+  PreviewSource s;
+  s.GetNbLayer = CutraGetNbLayer;
+  s.GetLayer = CutraGetLayer;
+  s.GetNbPcr = CutraGetNbPcr;
+  s.GetPcr = CutraGetPcr;
+  s.GetToolColor = CutraGetToolColor;
+  s.OpenPcr = CutraOpenPcr;
+  s.RewindPcr = CutraRewindPcr;
+  s.GetNextData = CutraGetNextData;
+  s.ClosePcr = CutraClosePcr;
+  return s;
+}
+
+void DrawJobToolpaths(CTraceButton* canvas, CDC* dc, const PreviewSource& source, Job* job) {
+  if (!canvas || !dc || !job || !source.GetNbLayer || !source.GetLayer || !source.GetNbPcr || !source.GetPcr) return;
+  const int layers = std::max(0, source.GetNbLayer(job));
+  for (int l = 0; l < layers; ++l) {
+    Lay* layer = source.GetLayer(job, l);
+    const int count = layer ? source.GetNbPcr(layer) : 0;
+    for (int i = 0; i < count; ++i)
+      if (Pcr* pcr = source.GetPcr(layer, i)) ReplayToolpath(canvas, dc, source, pcr, 0, 0, ToolpathColour(source, pcr, i), 0);
+  }
+}
 
 CMachiningPreviewDlg::CMachiningPreviewDlg(CWnd* parent) : KxDialog(kPreviewTemplate, parent) {
   static const bool registered = [] {
@@ -278,38 +334,17 @@ void CMachiningPreviewDlg::drawLayer(int k, double ox, double oy) {
   for (int i = 0; i < count; ++i) {
     Pcr* pcr = m_source.GetPcr(layer, i);
     if (!pcr) continue;
-    const int tool = m_source.GetToolColor ? m_source.GetToolColor(pcr) : -1;
-    const unsigned long colour = tool >= 0 ? ColorToolGetRefColor(static_cast<short>(tool)) : kFallbackColours[i % 8];
-    drawToolpath(pcr, ox, oy, colour);
+    drawToolpath(pcr, ox, oy, ToolpathColour(m_source, pcr, i));
   }
   dc->SelectObject(oldPen);
 }
 
 void CMachiningPreviewDlg::drawToolpath(Pcr* pcr, double ox, double oy, unsigned long colour) {
-  if (!m_source.OpenPcr || !m_source.GetNextData || !m_source.OpenPcr(pcr)) return;
   CDC* dc = m_canvas->GetDrawDC();
-  CPen pen(PS_SOLID, 0, static_cast<COLORREF>(colour));
-  CPen* old = dc->SelectObject(&pen);
-  if (m_source.RewindPcr) m_source.RewindPcr(pcr);
   const CString ini = GetCutraIniPath();
   if (qv::ProfileGetInt(ini, "VISU", "XOR", 0) != 0 && dc->GetROP2() == R2_COPYPEN) dc->SetROP2(R2_XORPEN);
   const int pause = std::max(0, qv::ProfileGetInt(ini, "VISU", "SLEEP", 0));
-  CUTRADATAKXV record{};
-  while (m_source.GetNextData(pcr, &record)) {
-    switch (record.code & 0xFF) {
-      case kCutraStart: m_canvas->MoveTo(dc, CVect3D(record.x + ox, record.y + oy, record.z), true); break;
-      case kCutraLine: m_canvas->LineTo(dc, CVect3D(record.x + ox, record.y + oy, record.z)); break;
-      case kCutraArcCw:
-      case kCutraArcCcw:
-        m_canvas->ArcTo(dc, CVect3D(record.x + ox, record.y + oy, record.z), record.cx + ox, record.cy + oy,
-                        (record.code & 0xFF) == kCutraArcCw ? 1 : 0);
-        break;
-      default: break;
-    }
-    if (pause > 0) QThread::msleep(static_cast<unsigned long>(pause));
-  }
-  dc->SelectObject(old);
-  if (m_source.ClosePcr) m_source.ClosePcr(pcr);
+  ReplayToolpath(m_canvas, dc, m_source, pcr, ox, oy, colour, pause);
 }
 
 void CMachiningPreviewDlg::drawBand(int x, int y) {

@@ -11,6 +11,7 @@ class Lay;
 class Pcr;
 struct CUTRADATAKXV;
 class CTraceButton;
+class CDC;
 class QObject;
 class QScrollBar;
 
@@ -34,7 +35,17 @@ struct PreviewSource {
   int (*RewindPcr)(Pcr* pcr) = nullptr;
   int (*GetNextData)(Pcr* pcr, CUTRADATAKXV* record) = nullptr;
   int (*ClosePcr)(Pcr* pcr) = nullptr;
+
+  // The library's own functions: the job as the driver programming interface delivers it.
+  static PreviewSource Library();
 };
+
+// Draws every toolpath of every layer of the job, shifted by (ox, oy), record by record with a
+// one-pixel pen: the reference colour of its colour tool, or, without one, the toolpath's index in
+// its layer modulo 8 of the palette yellow, green, cyan, magenta (twice). Record 0 moves with a
+// marker, 1 draws a line, 2 and 3 arcs clockwise and counter-clockwise. Used by the long-plate
+// editors, whose canvas shows one layer stack.
+void DrawJobToolpaths(CTraceButton* canvas, CDC* dc, const PreviewSource& source, Job* job);
 
 // Scroll requests of a scroll bar.
 enum class PreviewScroll { LineLess, LineMore, PageLess, PageMore, ThumbEnd, Other };

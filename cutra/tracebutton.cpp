@@ -322,6 +322,12 @@ void CTraceButton::drawArcPiece(CDC* dc, const double* p0, const double* p1, con
 }
 
 void CTraceButton::DrawItem() {
+  if (m_inPaint) {
+    // Reading the toolpaths gives pending events their turn, a paint among them: the picture
+    // being drawn must not change under the painter, so that paint comes after this one.
+    m_repaintPending = true;
+    return;
+  }
   if (QWidget::mouseGrabber()) {
     // A rubber band is being dragged: paint again once the capture has ended.
     QTimer::singleShot(20, this, [this] { update(); });
@@ -348,9 +354,17 @@ void CTraceButton::DrawItem() {
   dc.Flush();
   m_image = dc.Composed();
   m_dc = nullptr;
+  if (m_repaintPending) {
+    m_repaintPending = false;
+    update();
+  }
 }
 
 void CTraceButton::paintEvent(QPaintEvent*) {
+  if (m_inPaint) {
+    m_repaintPending = true;
+    return;
+  }
   DrawItem();
   QPainter painter(this);
   if (!m_image.isNull()) painter.drawImage(0, 0, m_image);

@@ -63,6 +63,7 @@ class CTraceButton : public QWidget {
   DrawCallback m_callback = nullptr;
   void* m_user = nullptr;
   bool m_inPaint = false;
+  bool m_repaintPending = false;  // a paint asked for while one was drawn
   double m_angleZ = 0, m_angleY = 0, m_angleX = 0;
   CMat4x4 m_device, m_worldToDevice, m_inverse, m_rotation;
   CVect3D m_boxMin, m_boxMax;

@@ -2,10 +2,15 @@
 // machine files, a current drawing, toolpath files and a dialog built from a job request.
 #pragma once
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +24,35 @@
 #include "ui/stringtable.h"
 
 namespace machdlgtest {
+
+// Acts on every showing of a modal window with the given title, while the object lives; the
+// action gets the window and the showing's number from 1.
+class EachShowing {
+ public:
+  EachShowing(const char* title, std::function<void(QWidget*, int)> act) : m_title(title), m_act(std::move(act)) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (w && w->isVisible() && w->windowTitle() == QString::fromUtf8(m_title)) {
+        if (w == m_current) return;
+        m_current = w;
+        m_act(w, ++m_showings);
+        if (w->isVisible()) w->close();
+      } else {
+        m_current = nullptr;
+      }
+    });
+    m_timer.start(0);
+  }
+  int Showings() const { return m_showings; }
+
+ private:
+  const char* m_title;
+  std::function<void(QWidget*, int)> m_act;
+  QTimer m_timer;
+  QWidget* m_current = nullptr;
+  int m_showings = 0;
+};
+
 
 // A toolpath file with the given box (metres) and title, holding one line from the box's minimum
 // corner to its maximum corner.

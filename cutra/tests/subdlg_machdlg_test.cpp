@@ -24,37 +24,11 @@
 using machdlgtest::Request;
 using machdlgtest::Root;
 
+using machdlgtest::EachShowing;
+
 namespace {
 
 const char kTable[] = "DIMMACHINE=0,0,-0.1,0.6,0.4,0.1\r\n";
-
-// Acts on every showing of a modal window with the given title, while the object lives; the
-// action gets the window and the showing's number from 1.
-class EachShowing {
- public:
-  EachShowing(const char* title, std::function<void(QWidget*, int)> act) : m_title(title), m_act(std::move(act)) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      QWidget* w = QApplication::activeModalWidget();
-      if (w && w->isVisible() && w->windowTitle() == QString::fromUtf8(m_title)) {
-        if (w == m_current) return;
-        m_current = w;
-        m_act(w, ++m_showings);
-        if (w->isVisible()) w->close();
-      } else {
-        m_current = nullptr;
-      }
-    });
-    m_timer.start(0);
-  }
-  int Showings() const { return m_showings; }
-
- private:
-  const char* m_title;
-  std::function<void(QWidget*, int)> m_act;
-  QTimer m_timer;
-  QWidget* m_current = nullptr;
-  int m_showings = 0;
-};
 
 // The edit showing a text that starts with `shown`.
 QLineEdit* EditShowing(QWidget* w, const char* shown) {
