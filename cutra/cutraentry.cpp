@@ -4,6 +4,8 @@
 #include <string>
 
 #include "cutramodule.h"
+#include "machdlg.h"
+#include "setuptree.h"
 #include "shell/installservices.h"
 
 int32_t BonjourCutra(void) {
@@ -22,4 +24,20 @@ int32_t BonjourCutra(void) {
   }
   if (const char* help = GetTotalPathHelpLngDRAFTA(nullptr)) CutraSetHelpFile(help);
   return 1;
+}
+
+void CutraSetup(CWnd* parent, int unit) {
+  CutraModuleState state;
+  CutraSetUnit(unit);
+  RunMachineSetup(parent);
+}
+
+void CutraMachining(CWnd* parent, char* jobName, int unit, int n, char** paths, char** names, int* layers, double x,
+                    double y, double z, double dx, double dy, double dz) {
+  CutraModuleState state;
+  CutraSetUnit(unit);
+  CMachiningDlg dlg(parent);
+  dlg.SetRequest(jobName, n, paths, names, layers, x, y, z, dx, dy, dz);
+  dlg.BuildJob();
+  dlg.DoModal();
 }
