@@ -177,25 +177,17 @@ int CLongPlateBandsDlg::LabelBaseline(int label) const {
   return (below + above) / 2;
 }
 
-int CLongPlateBandsDlg::HitLastPoint(int x, int y) const {
-  if (!m_bands) return -1;
-  for (size_t i = 0; i < m_bands->m_lines.size(); ++i) {
-    const CCutLine& line = *m_bands->m_lines[i];
-    if (line.GetCount() == 0) continue;
-    int px, py;
-    LinePixel(line, line.GetCount() - 1, px, py);
-    if (std::abs(x - px) < 3 && std::abs(y - py) < 3) return static_cast<int>(i);
-  }
-  return -1;
-}
+int CLongPlateBandsDlg::HitLastPoint(int x, int y) const { return hitEnd(x, y, true); }
 
-int CLongPlateBandsDlg::HitFirstPoint(int x, int y) const {
+int CLongPlateBandsDlg::HitFirstPoint(int x, int y) const { return hitEnd(x, y, false); }
+
+int CLongPlateBandsDlg::hitEnd(int x, int y, bool last) const {
   if (!m_bands) return -1;
   for (size_t i = 0; i < m_bands->m_lines.size(); ++i) {
     const CCutLine& line = *m_bands->m_lines[i];
     if (line.GetCount() == 0) continue;
     int px, py;
-    LinePixel(line, 0, px, py);
+    LinePixel(line, last ? line.GetCount() - 1 : 0, px, py);
     if (std::abs(x - px) < 3 && std::abs(y - py) < 3) return static_cast<int>(i);
   }
   return -1;

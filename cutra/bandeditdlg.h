@@ -87,6 +87,7 @@ class CLongPlateBandsDlg : public CLongPlateDlgBase {
   void EditLeftDblClk(int x, int y) override;
 
  private:
+  int hitEnd(int x, int y, bool last) const;
   void drawLine(CDC* dc, const CCutLine& line, bool shifted);
   void drawLabels(CDC* dc);
   // The mouse point relative to the job box's corner (world in the clip mode), clamped.

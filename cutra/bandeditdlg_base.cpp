@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kScrollRange = 16000;
 constexpr const char kCanvasClass[] = "CutraPlateCanvas";
-constexpr const char kScrollClass[] = "CutraPlateScrollBar";
 
 QWidget* MakeCanvas(QWidget* parent, const qv::ui::ControlSpec&) {
   auto* canvas = new CTraceButton(parent);
@@ -28,17 +27,13 @@ QWidget* MakeCanvas(QWidget* parent, const qv::ui::ControlSpec&) {
   return canvas;
 }
 
-QWidget* MakeScrollBar(QWidget* parent, const qv::ui::ControlSpec& spec) {
-  return new QScrollBar(spec.id == kIdcPlateHScroll ? Qt::Horizontal : Qt::Vertical, parent);
-}
-
 const qv::ui::ControlSpec kPlateControls[] = {
     {kIdcPlateZoom, Ctl::Button, "Zoom"},
     {kIdcPlateZoomAll, Ctl::Button, "Zoom All"},
     {kIdcPlateZoomPrev, Ctl::Button, "Zoom Prev"},
     {kIdcPlateCanvas, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kCanvasClass},
-    {kIdcPlateVScroll, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kScrollClass},
-    {kIdcPlateHScroll, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kScrollClass},
+    {kIdcPlateVScroll, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kCanvasScrollBarClass},
+    {kIdcPlateHScroll, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kCanvasScrollBarClass},
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault},
     {IDCANCEL, Ctl::Button, "Cancel"},
 };
@@ -96,9 +91,9 @@ class PlateHooks : public QObject {
 }  // namespace
 
 CLongPlateDlgBase::CLongPlateDlgBase(CWnd* parent) : KxDialog(kPlateTemplate, parent) {
+  RegisterCanvasScrollBar();
   static const bool registered = [] {
     qv::ui::RegisterControlClass(kCanvasClass, MakeCanvas);
-    qv::ui::RegisterControlClass(kScrollClass, MakeScrollBar);
     return true;
   }();
   (void)registered;

@@ -8,6 +8,7 @@
 #include "macdata.h"
 #include "machlist.h"
 #include "macslice.h"
+#include "shell/unitvalues.h"
 #include "win/numbers.h"
 
 namespace {
@@ -42,24 +43,7 @@ CString OnPlateName() {
 
 }  // namespace
 
-bool IsNumberFormat(const char* format) {
-  if (!format) return false;
-  int conversions = 0;
-  for (const char* p = format; *p; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == '%') continue;
-    while (*p && std::strchr("-+ #0", *p)) ++p;
-    while (*p >= '0' && *p <= '9') ++p;
-    if (*p == '.') {
-      ++p;
-      while (*p >= '0' && *p <= '9') ++p;
-    }
-    if (*p != 'd' && *p != 'i' && *p != 'u' && *p != 'x' && *p != 'X' && *p != 'o') return false;
-    ++conversions;
-  }
-  return conversions == 1;
-}
+bool IsNumberFormat(const char* format) { return IsSingleConversionFormat(format, "diuxXo"); }
 
 void ComputeShownUserPoints(MachineSettings& s) {
   for (int k = 0; k < 6; ++k)

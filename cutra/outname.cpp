@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/unitvalues.h"
 #include "ui/msgbox.h"
 #include "win/profile.h"
 
@@ -65,22 +66,8 @@ std::string ProfileText(const char* file, const char* key, const char* def, size
 }  // namespace
 
 bool OutNameIsNumberFormat(const std::string& format) {
-  int conversions = 0;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] != '%') continue;
-    ++i;
-    if (i < format.size() && format[i] == '%') continue;
-    while (i < format.size() && std::strchr("-+ 0#", format[i])) ++i;
-    size_t width = 0;
-    while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) ++i, ++width;
-    if (i < format.size() && format[i] == '.') {
-      ++i;
-      while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) ++i, ++width;
-    }
-    if (width > 4 || i >= format.size() || !std::strchr("diuxXo", format[i])) return false;
-    ++conversions;
-  }
-  return conversions == 1;
+  // A text with a NUL inside is not what the profile meant.
+  return format.find('\0') == std::string::npos && IsSingleConversionFormat(format.c_str(), "diuxXo", 4);
 }
 
 std::string OutNameFormatNumber(const std::string& format, int number) {

@@ -163,27 +163,30 @@ void CLongPlatePanelsDlg::PaintFigures(CDC* dc) {
   DrawToolpaths(dc);
   if (m_panels)
     for (const CPanelOutline* outline : m_panels->m_outlines) drawOutline(dc, *outline, kRed);
-  if (m_drawing) {
-    // The edit outline in exclusive-or, as XorEditFigure draws it.
-    const int n = m_edit.GetCount();
-    std::vector<POINT> points(static_cast<size_t>(n) + 1);
-    for (int i = 0; i < n; ++i) WorldToPixel(m_edit.GetAt(i).x, m_edit.GetAt(i).y, points[i].x, points[i].y);
-    const int oldRop = dc->SetROP2(R2_XORPEN);
-    CPen dotted(PS_DOT, 0, kCyan);
-    CPen solid(PS_SOLID, 0, kCyan);
-    CBrush fill(kCyan);
-    CPen* oldPen = dc->SelectObject(&dotted);
-    CBrush* oldBrush = dc->SelectObject(&fill);
-    if (n > 1) {
-      points[static_cast<size_t>(n)] = points[0];
-      dc->Polyline(points.data(), n == 2 ? 2 : n + 1);
-    }
-    dc->SelectObject(&solid);
-    for (int i = 0; i < n; ++i) dc->Rectangle(points[i].x - 2, points[i].y - 2, points[i].x + 3, points[i].y + 3);
-    dc->SelectObject(oldPen);
-    dc->SelectObject(oldBrush);
-    dc->SetROP2(oldRop);
+  if (m_drawing) drawEditOutline(dc);
+}
+
+// Exclusive-or: a dotted cyan closed polygon (a segment for two points) and a cyan square on
+// each point; drawing it twice erases it.
+void CLongPlatePanelsDlg::drawEditOutline(CDC* dc) {
+  const int n = m_edit.GetCount();
+  std::vector<POINT> points(static_cast<size_t>(n) + 1);
+  for (int i = 0; i < n; ++i) WorldToPixel(m_edit.GetAt(i).x, m_edit.GetAt(i).y, points[i].x, points[i].y);
+  const int oldRop = dc->SetROP2(R2_XORPEN);
+  CPen dotted(PS_DOT, 0, kCyan);
+  CPen solid(PS_SOLID, 0, kCyan);
+  CBrush fill(kCyan);
+  CPen* oldPen = dc->SelectObject(&dotted);
+  CBrush* oldBrush = dc->SelectObject(&fill);
+  if (n > 1) {
+    points[static_cast<size_t>(n)] = points[0];
+    dc->Polyline(points.data(), n == 2 ? 2 : n + 1);
   }
+  dc->SelectObject(&solid);
+  for (int i = 0; i < n; ++i) dc->Rectangle(points[i].x - 2, points[i].y - 2, points[i].x + 3, points[i].y + 3);
+  dc->SelectObject(oldPen);
+  dc->SelectObject(oldBrush);
+  dc->SetROP2(oldRop);
 }
 
 void CLongPlatePanelsDlg::drawOutline(CDC* dc, const CPanelOutline& outline, unsigned long colour) {
@@ -226,23 +229,7 @@ void CLongPlatePanelsDlg::XorEditFigure() {
   if (!m_drawing) return;
   CDC* dc = BeginOverlay();
   if (!dc) return;
-  const int n = m_edit.GetCount();
-  std::vector<POINT> points(static_cast<size_t>(n) + 1);
-  for (int i = 0; i < n; ++i) WorldToPixel(m_edit.GetAt(i).x, m_edit.GetAt(i).y, points[i].x, points[i].y);
-  dc->SetROP2(R2_XORPEN);
-  CPen dotted(PS_DOT, 0, kCyan);
-  CPen solid(PS_SOLID, 0, kCyan);
-  CBrush fill(kCyan);
-  dc->SelectObject(&dotted);
-  dc->SelectObject(&fill);
-  if (n > 1) {
-    points[static_cast<size_t>(n)] = points[0];
-    dc->Polyline(points.data(), n == 2 ? 2 : n + 1);
-  }
-  dc->SelectObject(&solid);
-  for (int i = 0; i < n; ++i) dc->Rectangle(points[i].x - 2, points[i].y - 2, points[i].x + 3, points[i].y + 3);
-  dc->SelectStockObject(NULL_PEN);
-  dc->SelectStockObject(NULL_BRUSH);
+  drawEditOutline(dc);
   EndOverlay();
 }
 

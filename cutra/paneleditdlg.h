@@ -72,6 +72,7 @@ class CLongPlatePanelsDlg : public CLongPlateDlgBase {
 
  private:
   void drawOutline(CDC* dc, const CPanelOutline& outline, unsigned long colour);
+  void drawEditOutline(CDC* dc);
 
   bool m_drawing = false;
   CPanelOutline m_edit;

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kScrollRange = 16000;
 constexpr const char kCanvasClass[] = "CutraTraceButton";
-constexpr const char kScrollClass[] = "CutraScrollBar";
 
 const COLORREF kFallbackColours[8] = {RGB(255, 255, 0), RGB(0, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255),
                                       RGB(255, 255, 0), RGB(0, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255)};
@@ -39,17 +38,13 @@ QWidget* MakeCanvas(QWidget* parent, const qv::ui::ControlSpec&) {
   return canvas;
 }
 
-QWidget* MakeScrollBar(QWidget* parent, const qv::ui::ControlSpec& spec) {
-  return new QScrollBar(spec.id == kIdcPreviewHScroll ? Qt::Horizontal : Qt::Vertical, parent);
-}
-
 const qv::ui::ControlSpec kPreviewControls[] = {
     {kIdcPreviewZoom, Ctl::Button, "Zoom"},
     {kIdcPreviewZoomAll, Ctl::Button, "Zoom All"},
     {kIdcPreviewZoomPrev, Ctl::Button, "Zoom Prev"},
     {kIdcPreviewCanvas, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kCanvasClass},
-    {kIdcPreviewVScroll, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kScrollClass},
-    {kIdcPreviewHScroll, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kScrollClass},
+    {kIdcPreviewVScroll, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kCanvasScrollBarClass},
+    {kIdcPreviewHScroll, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kCanvasScrollBarClass},
     {IDOK, Ctl::Button, "Close"},
 };
 const qv::ui::DialogTemplate kPreviewTemplate{296, "Machining preview", kPreviewControls};
@@ -146,9 +141,9 @@ void DrawJobToolpaths(CTraceButton* canvas, CDC* dc, const PreviewSource& source
 }
 
 CMachiningPreviewDlg::CMachiningPreviewDlg(CWnd* parent) : KxDialog(kPreviewTemplate, parent) {
+  RegisterCanvasScrollBar();
   static const bool registered = [] {
     qv::ui::RegisterControlClass(kCanvasClass, MakeCanvas);
-    qv::ui::RegisterControlClass(kScrollClass, MakeScrollBar);
     return true;
   }();
   (void)registered;

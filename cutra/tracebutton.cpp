@@ -3,9 +3,12 @@
 
 #include <QtGui/QPainter>
 #include <QtCore/QTimer>
+#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 #include <cmath>
+
+#include "ui/controls.h"
 
 namespace {
 
@@ -368,4 +371,14 @@ void CTraceButton::paintEvent(QPaintEvent*) {
   DrawItem();
   QPainter painter(this);
   if (!m_image.isNull()) painter.drawImage(0, 0, m_image);
+}
+
+void RegisterCanvasScrollBar() {
+  static const bool registered = [] {
+    qv::ui::RegisterControlClass(kCanvasScrollBarClass, [](QWidget* parent, const qv::ui::ControlSpec& spec) -> QWidget* {
+      return new QScrollBar(spec.id == 1065 ? Qt::Horizontal : Qt::Vertical, parent);
+    });
+    return true;
+  }();
+  (void)registered;
 }

@@ -10,6 +10,11 @@
 #include "geomclasses/vect.h"
 #include "ui/dc.h"
 
+// The scroll bars beside a canvas in a dialog template: the window class to name, registered by
+// RegisterCanvasScrollBar (control 1065 is horizontal, any other vertical).
+inline constexpr const char kCanvasScrollBarClass[] = "CutraScrollBar";
+void RegisterCanvasScrollBar();
+
 class CTraceButton : public QWidget {
  public:
   using DrawCallback = void (*)(CTraceButton* control, void* user);

@@ -2,14 +2,13 @@
 // lines moved, redrawn and set through their labels, zooms, and a job within one plate.
 #include <gtest/gtest.h>
 
-#include <QtGui/QMouseEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <functional>
 #include <vector>
 
 #include "bandeditdlg.h"
+#include "canvas_testsupport.h"
 #include "shell/unitvalues.h"
 #include "tracebutton.h"
 #include "ui/app.h"
@@ -17,13 +16,7 @@
 
 namespace {
 
-void Mouse(QWidget* w, QEvent::Type type, int x, int y, Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  const QPointF at(x, y);
-  const Qt::MouseButtons held = type == QEvent::MouseMove || type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-  QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
-  QApplication::sendEvent(w, &e);
-}
+using canvastest::Mouse;
 
 class BandEditor : public ::testing::Test {
  protected:
@@ -60,10 +53,6 @@ class BandEditor : public ::testing::Test {
   // The pixel of a point given relative to the job's lower-left corner.
   static void Pixel(const CLongPlateBandsDlg& dlg, double x, double y, int& px, int& py) {
     dlg.WorldToPixel(x + dlg.m_jobBox[0], y + dlg.m_jobBox[1], px, py);
-  }
-  static void Click(QWidget* canvas, int x, int y) {
-    Mouse(canvas, QEvent::MouseButtonPress, x, y);
-    Mouse(canvas, QEvent::MouseButtonRelease, x, y);
   }
   std::vector<double> Lowest() const {
     std::vector<double> y;
@@ -121,7 +110,7 @@ TEST_F(BandEditor, MovingACutLineDownPullsTheNextAndCoversTheTop) {
   Run([&](CLongPlateBandsDlg& dlg, CTraceButton* canvas) {
     int x, y;
     Pixel(dlg, 0.4, 0.5, x, y);
-    Click(canvas, x, y);
+    canvastest::Click(canvas, x, y);
     ASSERT_EQ(dlg.GetMode(), CLongPlateBandsDlg::Mode::kMove);
     Pixel(dlg, 0.4, 0.2, x, y);
     Mouse(canvas, QEvent::MouseMove, x, y, Qt::NoButton);
@@ -133,7 +122,7 @@ TEST_F(BandEditor, MovingACutLineDownPullsTheNextAndCoversTheTop) {
     Mouse(canvas, QEvent::MouseMove, x, y, Qt::NoButton);
     EXPECT_EQ(dlg.EditLine().GetAt(1).y, 0.0);
     Pixel(dlg, 0.4, 0.2, x, y);
-    Click(canvas, x, y);
+    canvastest::Click(canvas, x, y);
     EXPECT_EQ(dlg.GetMode(), CLongPlateBandsDlg::Mode::kNone);
     const std::vector<double> lines = Lowest();
     ASSERT_EQ(lines.size(), 3u);
@@ -159,7 +148,7 @@ TEST_F(BandEditor, ALabelTypedTenMillimetresLargerMovesItsCutLineTenMillimetresD
       edit->setModified(true);
       qv::ui::FindButton(w, "OK")->click();
     });
-    Click(canvas, px - 50, dlg.LabelBaseline(1) - 5);
+    canvastest::Click(canvas, px - 50, dlg.LabelBaseline(1) - 5);
     OkButton(dlg);
   });
   EXPECT_EQ(shown.rfind("250", 0), 0u) << shown;
@@ -173,18 +162,18 @@ TEST_F(BandEditor, ARedrawnCutLineRunsFromTheLeftEdgeToTheRightEdge) {
   Run([&](CLongPlateBandsDlg& dlg, CTraceButton* canvas) {
     int x, y;
     Pixel(dlg, 0, 0.5, x, y);
-    Click(canvas, x, y);
+    canvastest::Click(canvas, x, y);
     ASSERT_EQ(dlg.GetMode(), CLongPlateBandsDlg::Mode::kRedraw);
     // The first point keeps to the left edge wherever the mouse is.
     Pixel(dlg, 0.1, 0.45, x, y);
     Mouse(canvas, QEvent::MouseMove, x, y, Qt::NoButton);
     EXPECT_EQ(dlg.EditLine().GetAt(0).x, 0.0);
-    Click(canvas, x, y);
+    canvastest::Click(canvas, x, y);
     Pixel(dlg, 0.2, 0.55, x, y);
-    Click(canvas, x, y);
+    canvastest::Click(canvas, x, y);
     EXPECT_EQ(dlg.GetMode(), CLongPlateBandsDlg::Mode::kRedraw);
     Pixel(dlg, 0.6, 0.5, x, y);  // beyond the right edge: the line ends there
-    Click(canvas, x, y);
+    canvastest::Click(canvas, x, y);
     EXPECT_EQ(dlg.GetMode(), CLongPlateBandsDlg::Mode::kNone);
     OkButton(dlg);
   });
@@ -203,9 +192,9 @@ TEST_F(BandEditor, AnUnfinishedRedrawLeavesTheCutLineAsItWas) {
   const int result = Run([&](CLongPlateBandsDlg& dlg, CTraceButton* canvas) {
     int x, y;
     Pixel(dlg, 0, 1.0, x, y);
-    Click(canvas, x, y);
+    canvastest::Click(canvas, x, y);
     Pixel(dlg, 0.2, 0.9, x, y);
-    Click(canvas, x, y);
+    canvastest::Click(canvas, x, y);
     qv::ui::FindButton(dlg.GetDialog(), "Cancel")->click();
   });
   EXPECT_EQ(result, IDCANCEL);
@@ -264,7 +253,7 @@ TEST_F(BandEditor, AJobWithinOnePlateHasNoLabelAndIgnoresClicks) {
     EXPECT_EQ(dlg.LabelCount(), 0);
     for (int x = 0; x < 480; x += 40) {
       Mouse(canvas, QEvent::MouseMove, x, 100, Qt::NoButton);
-      Click(canvas, x, 100);
+      canvastest::Click(canvas, x, 100);
     }
     EXPECT_EQ(dlg.GetMode(), CLongPlateBandsDlg::Mode::kNone);
     OkButton(dlg);

@@ -4,16 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <QtWidgets/QPushButton>
 
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cutramodule.h"
@@ -136,28 +130,14 @@ TEST_F(CutraEntryMachining, RunsTheSameBytesToAFileAQueueAndASerialLine) {
   }
 
   // The serial line: a pseudo-terminal.
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string slave = ptsname(master);
+  PseudoTerminal line;
+  ASSERT_TRUE(line.IsOpen());
+  const std::string slave = line.SlaveName();
   root.machines({{"Line", std::string(kMachine) + "SENDTO=1\r\nPORT=2\r\nPORTDESCR=" + slave + "\r\n"}});
   const std::string expected = "; folder " + slave + "\n" + body;
-  std::string got;
-  std::thread reader([&] {
-    char buf[512];
-    while (got.size() < expected.size()) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 10000) <= 0) break;
-      const ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<size_t>(n));
-    }
-  });
+  line.StartReading(expected.size());
   RunEntry();
-  reader.join();
-  close(master);
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(line.Received(), expected);
   EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : std::string());
 }
 

@@ -1,6 +1,9 @@
 // Test support of the machining framework's core: a private folder, toolpath files written with
 // the toolpath-file library, and the module's texts from the source table.
 #pragma once
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pathra98/engine/kxvfile.h"
@@ -17,6 +21,50 @@
 #include "ui/stringtable.h"
 
 namespace cutratest {
+
+// A pseudo-terminal standing for a serial line: a machine writes to SlaveName(); what arrives is
+// collected in a thread from StartReading until `size` bytes came or 10 s passed without any.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    m_master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master >= 0 && (grantpt(m_master) != 0 || unlockpt(m_master) != 0)) {
+      close(m_master);
+      m_master = -1;
+    }
+  }
+  ~PseudoTerminal() {
+    if (m_reader.joinable()) m_reader.join();
+    if (m_master >= 0) close(m_master);
+  }
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  bool IsOpen() const { return m_master >= 0; }
+  std::string SlaveName() const { return IsOpen() ? ptsname(m_master) : ""; }
+  void StartReading(size_t size) {
+    m_reader = std::thread([this, size] {
+      char buf[512];
+      while (m_got.size() < size) {
+        pollfd p{m_master, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) break;
+        const ssize_t n = read(m_master, buf, sizeof buf);
+        if (n <= 0) break;
+        m_got.append(buf, static_cast<size_t>(n));
+      }
+    });
+  }
+  // Waits for the reading to end.
+  const std::string& Received() {
+    if (m_reader.joinable()) m_reader.join();
+    return m_got;
+  }
+
+ private:
+  int m_master = -1;
+  std::thread m_reader;
+  std::string m_got;
+};
 
 struct TempDir {
   std::string path;

@@ -2,12 +2,11 @@
 // on a machine with an automatic panel axis into the panels drawn in "Long plate definition".
 #include <gtest/gtest.h>
 
-#include <QtGui/QMouseEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
 #include <string>
 
+#include "canvas_testsupport.h"
 #include "job.h"
 #include "machdlg.h"
 #include "machdlg_testsupport.h"
@@ -21,16 +20,6 @@ using machdlgtest::Request;
 using machdlgtest::Root;
 
 namespace {
-
-void Mouse(QWidget* w, QEvent::Type type, int x, int y) {
-  const QPointF at(x, y);
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  const Qt::MouseButtons held = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
-                                    ? Qt::MouseButtons(Qt::LeftButton)
-                                    : Qt::MouseButtons(Qt::NoButton);
-  QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
 
 class MachDlgLongPlate : public ::testing::Test {
  protected:
@@ -132,10 +121,9 @@ TEST_F(MachDlgLongPlate, APanelDrawnAroundTheToolpathBecomesALayer) {
         for (int i = 0; i < 4; ++i) {
           int x, y;
           canvas->WorldToDevice(CVect3D(corners[i][0], corners[i][1], 0), x, y);
-          Mouse(canvas, QEvent::MouseMove, x, y);
-          Mouse(canvas, QEvent::MouseButtonPress, x, y);
-          Mouse(canvas, QEvent::MouseButtonRelease, x, y);
-          if (i == 3) Mouse(canvas, QEvent::MouseButtonDblClick, x, y);
+          canvastest::Mouse(canvas, QEvent::MouseMove, x, y);
+          if (i < 3) canvastest::Click(canvas, x, y);
+          else canvastest::DoubleClick(canvas, x, y);
         }
         qv::ui::FindButton(w, "OK")->click();
       },

@@ -3,18 +3,13 @@
 // (a pseudo-terminal), and the same bytes arrive on each.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <QtWidgets/QAbstractButton>
 
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "job.h"
+#include "jobtestsupport.h"
 #include "machdlg.h"
 #include "machdlg_testsupport.h"
 #include "ui/app.h"
@@ -99,28 +94,15 @@ TEST_F(MachDlgRun, ToTheSpoolerQueue) {
 }
 
 TEST_F(MachDlgRun, ToTheSerialLine) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string slave = ptsname(master);
+  cutratest::PseudoTerminal line;
+  ASSERT_TRUE(line.IsOpen());
+  const std::string slave = line.SlaveName();
   root.machines({{"Line", std::string(kMachine) + "SENDTO=1\r\nPORT=2\r\nPORTDESCR=" + slave + "\r\n"}});
   const std::string expected = "; folder " + slave + "\n" + Body();
-  std::string got;
-  std::thread reader([&] {
-    char buf[512];
-    while (got.size() < expected.size()) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 10000) <= 0) break;
-      const ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<size_t>(n));
-    }
-  });
+  line.StartReading(expected.size());
   CMachiningDlg dlg;
   PressRun(dlg);
-  reader.join();
-  close(master);
+  const std::string got = line.Received();
   EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : std::string());
   EXPECT_EQ(got, expected);
   EXPECT_EQ(Tail(got), Body());

@@ -4,9 +4,7 @@
 // are reported, never taken as success.
 #include "machrun.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -98,29 +96,16 @@ TEST_F(MachRun, FilesThroughTheRealDriver) {
 }
 
 TEST_F(MachRun, SerialLineThroughTheRealDriver) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string slave = ptsname(master);
+  PseudoTerminal line;
+  ASSERT_TRUE(line.IsOpen());
+  const std::string slave = line.SlaveName();
   WriteText(machine, "[Principal]\r\nPORT=2\r\nPORTDESCR=" + slave + "\r\nPortSpeed=57600\r\nPortParity=O\r\n");
   settings.sendTo = 1;
   settings.portKind = 2;
   const std::string expected = Expected(slave);  // no extension to cut: the folder text is the device
-  std::string got;
-  std::thread reader([&] {
-    char buf[512];
-    while (got.size() < expected.size()) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 10000) <= 0) break;
-      const ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<size_t>(n));
-    }
-  });
+  line.StartReading(expected.size());
   const MachRunResult r = MachRunExecute(&job, settings, nullptr);
-  reader.join();
-  close(master);
+  const std::string got = line.Received();
   EXPECT_TRUE(r.Succeeded());
   EXPECT_EQ(got, expected);
 }

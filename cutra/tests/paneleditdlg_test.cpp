@@ -2,11 +2,9 @@
 // outlines drawn, snapped to corners, bounded by the panel size, deleted by their handles.
 #include <gtest/gtest.h>
 
-#include <QtGui/QMouseEvent>
-#include <QtWidgets/QApplication>
-
 #include <functional>
 
+#include "canvas_testsupport.h"
 #include "paneleditdlg.h"
 #include "tracebutton.h"
 #include "ui/app.h"
@@ -14,15 +12,7 @@
 
 namespace {
 
-void Mouse(QWidget* w, QEvent::Type type, int x, int y) {
-  const QPointF at(x, y);
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  const Qt::MouseButtons held = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
-                                    ? Qt::MouseButtons(Qt::LeftButton)
-                                    : Qt::MouseButtons(Qt::NoButton);
-  QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
-  QApplication::sendEvent(w, &e);
-}
+using canvastest::Mouse;
 
 CPanelOutline* Rect(double x0, double y0, double x1, double y1) {
   auto* o = new CPanelOutline;
@@ -56,15 +46,14 @@ class PanelEditor : public ::testing::Test {
     });
   }
   static void At(const CLongPlatePanelsDlg& dlg, double x, double y, int& px, int& py) { dlg.WorldToPixel(x, y, px, py); }
+  // The mouse comes over the point first, as a hand does.
   static void Click(QWidget* canvas, int x, int y) {
     Mouse(canvas, QEvent::MouseMove, x, y);
-    Mouse(canvas, QEvent::MouseButtonPress, x, y);
-    Mouse(canvas, QEvent::MouseButtonRelease, x, y);
+    canvastest::Click(canvas, x, y);
   }
   static void DoubleClick(QWidget* canvas, int x, int y) {
-    Click(canvas, x, y);
-    Mouse(canvas, QEvent::MouseButtonDblClick, x, y);
-    Mouse(canvas, QEvent::MouseButtonRelease, x, y);
+    Mouse(canvas, QEvent::MouseMove, x, y);
+    canvastest::DoubleClick(canvas, x, y);
   }
 
   CPanelSet set;

@@ -304,7 +304,9 @@ TEST_F(FileDialog, StartNumberAbove99IsRefusedAndTheRootHasNoWayUp) {
   qv::ui::MessageBoxRecorder boxes;
   const int result = qv::ui::RunModal(dlg, [&] {
     ASSERT_NE(List(dlg), nullptr);
-    if (List(dlg)->count() > 0) EXPECT_NE(List(dlg)->item(0)->text().toStdString(), "[..]");
+    if (List(dlg)->count() > 0) {
+      EXPECT_NE(List(dlg)->item(0)->text().toStdString(), "[..]");
+    }
     Type(dlg, 1049, "100");
     dlg.OnOK();
     EXPECT_TRUE(dlg.GetDialog()->isVisible());
