@@ -276,6 +276,25 @@ CVect2D CLongPlateBandsDlg::clampedPoint(int x, int y) const {
   return CVect2D(std::clamp(wx, m_xLow, std::max(m_xLow, m_xHigh)), std::clamp(wy, m_yLow, std::max(m_yLow, m_yHigh)));
 }
 
+// The point being placed follows the mouse, clamped to the limits (on the left edge while a
+// redrawn line has a single point); the edit line is left erased.
+CVect2D CLongPlateBandsDlg::moveFloatingPoint(int x, int y) {
+  CVect2D p = clampedPoint(x, y);
+  if (m_mode == Mode::kRedraw && m_edit.GetCount() == 1) p.x = 0.0;
+  XorEditFigure();
+  m_edit.ReplaceLast(p);
+  return p;
+}
+
+// A cut line changed: the bands are made whole again, the mode ends and all is drawn again.
+void CLongPlateBandsDlg::endChange() {
+  m_bands->Regularise();
+  m_mode = Mode::kNone;
+  m_edit.Empty();
+  SetCursorId(kCursorArrow);
+  Repaint();
+}
+
 void CLongPlateBandsDlg::setLimitsOf(int index, double xMax) {
   m_yLow = index > 0 ? m_bands->m_lines[static_cast<size_t>(index) - 1]->Lowest().y : 0.0;
   m_yHigh = m_yLow + m_bands->m_plateHeight;
@@ -304,14 +323,10 @@ void CLongPlateBandsDlg::EditMouseMove(int x, int y) {
       return;
     }
     case Mode::kRedraw:
-    case Mode::kClip: {
-      CVect2D p = clampedPoint(x, y);
-      if (m_mode == Mode::kRedraw && m_edit.GetCount() == 1) p.x = 0.0;
-      XorEditFigure();
-      m_edit.ReplaceLast(p);
+    case Mode::kClip:
+      moveFloatingPoint(x, y);
       XorEditFigure();
       return;
-    }
   }
 }
 
@@ -341,26 +356,15 @@ void CLongPlateBandsDlg::EditLeftDown(int x, int y) {
       const CVect2D p = clampedPoint(x, y);
       CCutLine& line = *m_bands->m_lines[static_cast<size_t>(m_editIndex)];
       line.Translate(CVect2D(0.0, p.y - line.GetAt(line.GetCount() - 1).y));
-      m_bands->Regularise();
-      m_mode = Mode::kNone;
-      m_edit.Empty();
-      SetCursorId(kCursorArrow);
-      Repaint();
+      endChange();
       return;
     }
     case Mode::kRedraw:
     case Mode::kClip: {
-      CVect2D p = clampedPoint(x, y);
-      if (m_mode == Mode::kRedraw && m_edit.GetCount() == 1) p.x = 0.0;
-      XorEditFigure();
-      m_edit.ReplaceLast(p);
+      const CVect2D p = moveFloatingPoint(x, y);
       if (m_mode == Mode::kRedraw && m_edit.GetCount() > 1 && p.x == m_xHigh) {
         m_bands->m_lines[static_cast<size_t>(m_editIndex)]->CopyFrom(m_edit);
-        m_bands->Regularise();
-        m_mode = Mode::kNone;
-        m_edit.Empty();
-        SetCursorId(kCursorArrow);
-        Repaint();
+        endChange();
         return;
       }
       m_edit.AddPoint(p);

@@ -92,6 +92,8 @@ class CLongPlateBandsDlg : public CLongPlateDlgBase {
   void drawLabels(CDC* dc);
   // The mouse point relative to the job box's corner (world in the clip mode), clamped.
   CVect2D clampedPoint(int x, int y) const;
+  CVect2D moveFloatingPoint(int x, int y);
+  void endChange();
   void setLimitsOf(int index, double xMax);
   void editLabel(int index);
 

@@ -105,6 +105,8 @@ class CMachiningDlg : public KxDialog {
   void SplitJob();
   void SplitIntoPanels();
   void SplitIntoBands();
+  bool RunLongPlateDialog(class CLongPlateDlgBase& dlg, const double jobBox[4], const double machineBox[4]);
+  void EndLongPlateDialog();
   void OnParameters();
   void OnMultiZ();
   void OnSpecifications();

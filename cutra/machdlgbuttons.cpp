@@ -300,19 +300,12 @@ void CMachiningDlg::SplitIntoPanels() {
   panels.Load(m_cutLines);
   panels.RemoveTooLarge(winX, winY);
   CLongPlatePanelsDlg dlg(this);
-  dlg.m_pJob = m_pJob;
   dlg.m_panels = &panels;
   dlg.m_winX = winX;
   dlg.m_winY = winY;
   const double jobBox[4] = {material[0], material[1], material[0] + material[3], material[1] + material[4]};
   const double machineBox[4] = {m_plate.min[0], m_plate.min[1], m_plate.max[0], m_plate.max[1]};
-  std::copy(jobBox, jobBox + 4, dlg.m_jobBox);
-  std::copy(machineBox, machineBox + 4, dlg.m_machineBox);
-  CutraPrepMacFile();
-  m_pJob->BeginRun(this, 0);
-  QGuiApplication::restoreOverrideCursor();
-  if (dlg.DoModal() == IDOK) {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (RunLongPlateDialog(dlg, jobBox, machineBox)) {
     panels.Store(m_cutLines);
     panels.OffsetAll(m_mac.Panel.Offset);
     std::vector<LongPlateOutline> outlines;
@@ -323,10 +316,8 @@ void CMachiningDlg::SplitIntoPanels() {
     }
     LongPlateApplyPanels(m_pJob, outlines);
     m_jobSplit = 1;
-    QGuiApplication::restoreOverrideCursor();
   }
-  m_pJob->EndRun(this);
-  CutraEndMacFile();
+  EndLongPlateDialog();
 }
 
 // The bands of a job longer than the table: the cut lines placed in the "Long plate definition"
@@ -358,15 +349,8 @@ void CMachiningDlg::SplitIntoBands() {
   bands.m_jobLength = jobBox[3] - jobBox[1];
   bands.Load(m_cutLines);
   CLongPlateBandsDlg dlg(this);
-  dlg.m_pJob = m_pJob;
   dlg.m_bands = &bands;
-  std::copy(jobBox, jobBox + 4, dlg.m_jobBox);
-  std::copy(machineBox, machineBox + 4, dlg.m_machineBox);
-  CutraPrepMacFile();
-  m_pJob->BeginRun(this, 0);
-  QGuiApplication::restoreOverrideCursor();
-  if (dlg.DoModal() == IDOK) {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (RunLongPlateDialog(dlg, jobBox, machineBox)) {
     bands.Store(m_cutLines);
     LongPlateApplyBands(m_pJob, bands.Outlines(), box, th, turned);
     m_jobSplit = 1;
@@ -374,8 +358,27 @@ void CMachiningDlg::SplitIntoBands() {
     m_mac.PositionCalage = m_reference;
     SelectOrientation(turned ? 4 : 0, FALSE);
     m_mac.Orientation = m_orientation;
-    QGuiApplication::restoreOverrideCursor();
   }
+  EndLongPlateDialog();
+}
+
+// The "Long plate definition" window over the job: the job in a run with its progress hidden,
+// the main program told that machining files are prepared. True on OK, with the wait cursor on
+// again; EndLongPlateDialog ends both and the wait cursor.
+bool CMachiningDlg::RunLongPlateDialog(CLongPlateDlgBase& dlg, const double jobBox[4], const double machineBox[4]) {
+  dlg.m_pJob = m_pJob;
+  std::copy(jobBox, jobBox + 4, dlg.m_jobBox);
+  std::copy(machineBox, machineBox + 4, dlg.m_machineBox);
+  CutraPrepMacFile();
+  m_pJob->BeginRun(this, 0);
+  QGuiApplication::restoreOverrideCursor();
+  const bool ok = dlg.DoModal() == IDOK;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  return ok;
+}
+
+void CMachiningDlg::EndLongPlateDialog() {
   m_pJob->EndRun(this);
   CutraEndMacFile();
+  QGuiApplication::restoreOverrideCursor();
 }

@@ -41,13 +41,7 @@ class BandEditor : public ::testing::Test {
     const double table[4] = {0, 0, 1.0, 0.5};
     std::copy(job, job + 4, dlg.m_jobBox);
     std::copy(table, table + 4, dlg.m_machineBox);
-    return qv::ui::RunModal(dlg, [&] {
-      CTraceButton* canvas = dlg.GetCanvas();
-      ASSERT_NE(canvas, nullptr);
-      canvas->SetDeviceSize(480, 360);
-      dlg.OnZoomAll();
-      check(dlg, canvas);
-    });
+    return canvastest::RunOnCanvas(dlg, check);
   }
 
   // The pixel of a point given relative to the job's lower-left corner.

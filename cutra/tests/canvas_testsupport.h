@@ -1,9 +1,16 @@
 // Mouse events as the user makes them, sent straight to a widget (the canvas of a machining
 // window) at a point of its own pixels.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+
+#include <functional>
+
+#include "tracebutton.h"
+#include "ui/modaltest.h"
 
 namespace canvastest {
 
@@ -27,6 +34,19 @@ inline void DoubleClick(QWidget* w, int x, int y) {
   Click(w, x, y);
   Mouse(w, QEvent::MouseButtonDblClick, x, y);
   Mouse(w, QEvent::MouseButtonRelease, x, y);
+}
+
+// Runs a window with a canvas (GetCanvas, OnZoomAll), its canvas fixed at 480 x 360 pixels and
+// showing the whole job, and hands both to the check; the window's result.
+template <class Dlg>
+int RunOnCanvas(Dlg& dlg, const std::function<void(Dlg&, CTraceButton*)>& check) {
+  return qv::ui::RunModal(dlg, [&] {
+    CTraceButton* canvas = dlg.GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    canvas->SetDeviceSize(480, 360);
+    dlg.OnZoomAll();
+    check(dlg, canvas);
+  });
 }
 
 }  // namespace canvastest

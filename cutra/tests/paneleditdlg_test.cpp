@@ -37,13 +37,7 @@ class PanelEditor : public ::testing::Test {
     const double table[4] = {0, 0, 0.25, 0.2};
     std::copy(job, job + 4, dlg.m_jobBox);
     std::copy(table, table + 4, dlg.m_machineBox);
-    return qv::ui::RunModal(dlg, [&] {
-      CTraceButton* canvas = dlg.GetCanvas();
-      ASSERT_NE(canvas, nullptr);
-      canvas->SetDeviceSize(480, 360);
-      dlg.OnZoomAll();
-      check(dlg, canvas);
-    });
+    return canvastest::RunOnCanvas(dlg, check);
   }
   static void At(const CLongPlatePanelsDlg& dlg, double x, double y, int& px, int& py) { dlg.WorldToPixel(x, y, px, py); }
   // The mouse comes over the point first, as a hand does.
