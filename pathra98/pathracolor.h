@@ -7,6 +7,6 @@
 
 typedef DWORD COLORREF;
 
-// The colour of a toolpath from the plug-in's table of seven colours, by the toolpath's colour
-// index.
+// The colour (0x00BBGGRR) of a toolpath from the plug-in's colour table, by the toolpath's
+// colour index; every index has one (indexes outside the table take the first entry).
 QV_EXPORT COLORREF PATHRAGetColor(int index);

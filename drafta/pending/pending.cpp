@@ -11,8 +11,6 @@
 #include "document/draftadoc.h"
 #include "objects/obbrep.h"
 #include "objects/surface.h"
-#include "parampcr.h"
-#include "pathrainit.h"
 #include "vbitmap.h"
 #include "shell/colorpalette.h"
 #include "shell/mainframe.h"
@@ -25,22 +23,6 @@ void NotAvailable(const char* what) {
                 MB_OK | MB_ICONINFORMATION);
 }
 }  // namespace
-
-// ---- toolpath parameter records (CAM plug-in): none can exist here.
-
-void SaveParamPcr(CParamPcr*, CArchive& ar) { ar << static_cast<int>(-1000); }
-
-CParamPcr* LoadParamPcr(CArchive& ar) {
-  int kind = 0;
-  ar >> kind;
-  if (kind == -1000) return nullptr;
-  // A record needs the CAM plug-in to be read: the document cannot be loaded without it.
-  AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
-}
-
-CParamPcr* CloneParamPcr(const CParamPcr*) { return nullptr; }
-void DeleteParamPcr(CParamPcr*) {}
-int PATHRAGetNumColoForToolPath() { return 0; }
 
 // ---- colour machining presets (CAM bridge): always the empty collection.
 
@@ -83,14 +65,6 @@ void CDrawCanvas::DropFeedback() {}
 // ---- the selection's colour (document command of a later issue)
 
 void CDraftaDoc::SetSelectionColor(DWORD) { NotAvailable("Colouring the selection"); }
-
-// ---- the CAM plug-in's computation parameters: no plug-in to hand them to.
-
-void PATHRAKxInitEpsilon(T_stEpsilon*, double) {}
-void PATHRAKxInitCalcPar(T_stCalcul*, double) {}
-void PATHRAKxInitTypeTriage(int) {}
-void PATHRAKxInitTypeSoudure(int) {}
-void PATHRAKxInitParamGamme(double, double, double) {}
 
 // ---- reliefs, surfaces and solids: objects that hold nothing. Only plug-ins build them, and
 // none exists yet; their classes are not registered with the archive, so a drawing that holds

@@ -62,10 +62,19 @@ const qv::ui::ControlSpec kWaitingControls[] = {
     {CWaitingDlg::kSeparatorId, Ctl::Picture, nullptr, nullptr, nullptr, qv::ui::kHidden},
 };
 const qv::ui::DialogTemplate kWaitingTemplate{CWaitingDlg::kTemplateId, "Waiting ...", kWaitingControls};
+// The plug-in's template: the same but for the picture's control number.
+const qv::ui::ControlSpec kPluginWaitingControls[] = {
+    {CWaitingDlg::kPluginPictureId, Ctl::Picture, nullptr},
+    {CWaitingDlg::kMessageId, Ctl::Static, ""},
+    {CWaitingDlg::kProgressFrameId, Ctl::Custom, nullptr, nullptr, nullptr, 0, kProgressClass},
+    {CWaitingDlg::kCancelId, Ctl::Button, "Cancel"},
+    {CWaitingDlg::kSeparatorId, Ctl::Picture, nullptr, nullptr, nullptr, qv::ui::kHidden},
+};
+const qv::ui::DialogTemplate kPluginWaitingTemplate{CWaitingDlg::kTemplateId, "Waiting ...", kPluginWaitingControls};
 
-const qv::ui::DialogTemplate& WaitingTemplate() {
+const qv::ui::DialogTemplate& WaitingTemplate(int pictureId) {
   if (!qv::ui::IsControlClassRegistered(kProgressClass)) qv::ui::RegisterControlClass(kProgressClass, MakeProgressFrame);
-  return kWaitingTemplate;
+  return pictureId == CWaitingDlg::kPluginPictureId ? kPluginWaitingTemplate : kWaitingTemplate;
 }
 
 CWaitingDlg* g_waitingDlg = nullptr;
@@ -74,8 +83,12 @@ CWaitingDlg* g_waitingDlg = nullptr;
 
 // ---- CWaitingDlg ---------------------------------------------------------------------------
 
-CWaitingDlg::CWaitingDlg(BOOL cancelAllowed)
-    : KxDialog(WaitingTemplate()), m_cancelAllowed(cancelAllowed ? 1 : 0) {}
+CWaitingDlg::CWaitingDlg(BOOL cancelAllowed) : CWaitingDlg(cancelAllowed, kPictureId) {}
+
+CWaitingDlg::CWaitingDlg(BOOL cancelAllowed, int pictureId)
+    : KxDialog(WaitingTemplate(pictureId)),
+      m_cancelAllowed(cancelAllowed ? 1 : 0),
+      m_pictureId(pictureId == kPluginPictureId ? kPluginPictureId : kPictureId) {}
 
 CWaitingDlg::~CWaitingDlg() = default;
 
@@ -86,8 +99,9 @@ BOOL CWaitingDlg::OnInitDialog() {
     // input (the events the progress lets through).
     window->setWindowModality(Qt::ApplicationModal);
   }
-  const QImage picture = KxFindBitmapResource(kInitialBitmap);
-  if (auto* label = qobject_cast<QLabel*>(GetDlgItemWidget(kPictureId)); label && !picture.isNull())
+  const QImage picture =
+      KxFindBitmapResource(m_pictureId == kPluginPictureId ? kPluginInitialBitmap : kInitialBitmap);
+  if (auto* label = qobject_cast<QLabel*>(GetDlgItemWidget(m_pictureId)); label && !picture.isNull())
     label->setPixmap(QPixmap::fromImage(AdjustBmp(this, picture, 0, 0)));
   m_progress = -1.0;
   SetProgress(0.0);
@@ -125,7 +139,7 @@ void CWaitingDlg::PumpMessages() {
 
 void CWaitingDlg::SetTitle(const char* text, UINT bitmapId) {
   if (QDialog* window = GetDialog()) window->setWindowTitle(QString::fromUtf8(text ? text : ""));
-  if (auto* label = qobject_cast<QLabel*>(GetDlgItemWidget(kPictureId))) {
+  if (auto* label = qobject_cast<QLabel*>(GetDlgItemWidget(m_pictureId))) {
     const QImage picture = KxFindBitmapResource(bitmapId);
     label->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(AdjustBmp(this, picture, 0, 0)));
   }

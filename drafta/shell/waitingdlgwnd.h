@@ -13,8 +13,14 @@ class CWaitingDlg : public KxDialog {
   static constexpr int kSeparatorId = 1174;
   static constexpr UINT kTemplateId = 164;
   static constexpr UINT kInitialBitmap = 1078;
+  // The CAM plug-in builds the same dialog from its own template 164, whose picture is control
+  // 1034 with bitmap 1076 at first.
+  static constexpr int kPluginPictureId = 1034;
+  static constexpr UINT kPluginInitialBitmap = 1076;
 
   explicit CWaitingDlg(BOOL cancelAllowed);
+  // The dialog with its picture on `pictureId` (kPictureId or kPluginPictureId).
+  CWaitingDlg(BOOL cancelAllowed, int pictureId);
   ~CWaitingDlg() override;
 
   BOOL OnInitDialog() override;
@@ -38,4 +44,5 @@ class CWaitingDlg : public KxDialog {
   double m_progress = -1.0;  // -1 until the first drawing
   BYTE m_cancelled = 0;
   BYTE m_cancelAllowed = 0;
+  int m_pictureId = kPictureId;
 };

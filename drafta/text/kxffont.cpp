@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "curves/courbe.h"
 #include "text/fontfiles.h"
 #include "text/glyphdraw.h"
+#include "text/glyphshape.h"
 #include "text/kxfformat.h"
 #include "ui/dc.h"
 #include "geomclasses/vect.h"
@@ -54,7 +56,9 @@ bool ParseHeader(const uint8_t* h, Header* out) {
 
 // ---- loaded data
 
-CKxfFontData::CKxfFontData(const char* path) : CFontData(path) {}
+CKxfFontData::CKxfFontData(const char* path) : CFontData(path) {
+  std::fill(std::begin(m_lowCodes), std::end(m_lowCodes), -1);
+}
 
 void CKxfFontData::MakeEmpty() {
   fontName.Empty();
@@ -68,6 +72,9 @@ void CKxfFontData::MakeEmpty() {
   currentCode = -1;
   currentPosition = -1;
   currentRecord = nullptr;
+  m_shapes = GlyphShapeStore();
+  m_shapeOf.clear();
+  std::fill(std::begin(m_lowCodes), std::end(m_lowCodes), -1);
 }
 
 bool CKxfFontData::Load() {
@@ -157,11 +164,16 @@ bool CKxfFontData::LoadImage(std::vector<uint8_t> file) {
   index = std::move(entries);
   baseOffset = h.indexOffset;
   buffer.assign(file.begin() + h.indexOffset, file.end());
+  m_shapeOf.assign(index.size(), GlyphShapeRef());
+  // The first entry of each code, as the search finds it.
+  for (size_t i = index.size(); i-- > 0;)
+    if (index[i].code < std::size(m_lowCodes)) m_lowCodes[index[i].code] = static_cast<int32_t>(i);
   return true;
 }
 
 int CKxfFontData::FindGlyph(int code) const {
   if (code < 0 || code > 0xFFFF) return -1;
+  if (static_cast<size_t>(code) < std::size(m_lowCodes)) return m_lowCodes[code];
   auto it = std::lower_bound(index.begin(), index.end(), static_cast<uint16_t>(code),
                              [](const IndexEntry& e, uint16_t c) { return e.code < c; });
   return it != index.end() && it->code == code ? static_cast<int>(it - index.begin()) : -1;
@@ -206,15 +218,11 @@ void CKxfFontEngine::Release() { data = nullptr; }
 namespace {
 
 // Walks a glyph record (already checked to end with 120 inside the buffer), handing each
-// command's points, in font units mapped through t, to the sink.
+// command's points to the sink in font units, (x - cx)·10 and y·10 with cx the middle of the black
+// box, and a cubic's weights as stored.
 template <class Sink>
-void Interpret(const uint8_t* record, const CGlyphTransform& t, Sink& sink) {
+void Interpret(const uint8_t* record, Sink& sink) {
   const double cx = (KxfGetDouble(record + 16) + KxfGetDouble(record + 24)) / 2;
-  auto map = [&](double x, double y, double* X, double* Y) {
-    const double fx = (x - cx) * 10, fy = y * 10;
-    *X = t.X(fx, fy);
-    *Y = t.Y(fx, fy);
-  };
   const uint8_t* p = record + kKxfGlyphHeaderSize;
   for (;;) {
     const uint8_t op = *p++;
@@ -222,24 +230,17 @@ void Interpret(const uint8_t* record, const CGlyphTransform& t, Sink& sink) {
     double v[8];
     const int n = KxfOperandCount(op);
     for (int i = 0; i < n; ++i, p += 8) v[i] = KxfGetDouble(p);
-    double X, Y;
     switch (op) {
       case KXF_MOVE:
-        map(v[0], v[1], &X, &Y);
-        sink.Move(X, Y);
+        sink.Move((v[0] - cx) * 10, v[1] * 10);
         break;
       case KXF_LINE:
-        map(v[0], v[1], &X, &Y);
-        sink.Line(X, Y);
+        sink.Line((v[0] - cx) * 10, v[1] * 10);
         break;
-      case KXF_CUBIC: {
-        double X1, Y1, X2, Y2;
-        map(v[2] / v[4], v[3] / v[4], &X1, &Y1);
-        map(v[5] / v[7], v[6] / v[7], &X2, &Y2);
-        map(v[0], v[1], &X, &Y);
-        sink.Cubic(X1, Y1, v[4], X2, Y2, v[7], X, Y);
+      case KXF_CUBIC:
+        sink.Cubic((v[2] / v[4] - cx) * 10, v[3] / v[4] * 10, v[4], (v[5] / v[7] - cx) * 10, v[6] / v[7] * 10, v[7],
+                   (v[0] - cx) * 10, v[1] * 10);
         break;
-      }
       case KXF_CLOSE:
         sink.Close();
         break;
@@ -249,20 +250,26 @@ void Interpret(const uint8_t* record, const CGlyphTransform& t, Sink& sink) {
   }
 }
 
+// Into a curve through its path builders, every point mapped through t.
 struct CurveSink {
+  const CGlyphTransform& t;
   CCourbe* curve;
   double startX = 0, startY = 0, lastX = 0, lastY = 0;
-  void Move(double x, double y) {
+  void Move(double fx, double fy) {
+    const double x = t.X(fx, fy), y = t.Y(fx, fy);
     curve->MoveTo(CVect3D(x, y, 0));
     startX = lastX = x;
     startY = lastY = y;
   }
-  void Line(double x, double y) {
+  void Line(double fx, double fy) { LineTo(t.X(fx, fy), t.Y(fx, fy)); }
+  void LineTo(double x, double y) {
     curve->LineTo(CVect3D(x, y, 0), 0);
     lastX = x;
     lastY = y;
   }
-  void Cubic(double x1, double y1, double w1, double x2, double y2, double w2, double x, double y) {
+  void Cubic(double fx1, double fy1, double w1, double fx2, double fy2, double w2, double fx, double fy) {
+    const double x1 = t.X(fx1, fy1), y1 = t.Y(fx1, fy1), x2 = t.X(fx2, fy2), y2 = t.Y(fx2, fy2);
+    const double x = t.X(fx, fy), y = t.Y(fx, fy);
     curve->RationalCurveTo(CVect4D(x1 * w1, y1 * w1, 0, w1), CVect4D(x2 * w2, y2 * w2, 0, w2), CVect4D(x, y, 0, 1),
                            0);
     lastX = x;
@@ -272,27 +279,69 @@ struct CurveSink {
   // that the curve takes the contour as closed (it closes only a contour that ends where it
   // starts, dropping the doubled point).
   void Close() {
-    if (lastX != startX || lastY != startY) Line(startX, startY);
+    if (lastX != startX || lastY != startY) LineTo(startX, startY);
     curve->ClosePath();
+  }
+};
+
+// Into the shape store: what CurveSink makes, in font units. A cubic whose weights are not 1 (the
+// placement stores weight 1) makes the store refuse the glyph.
+struct ShapeSink {
+  GlyphShapeStore& store;
+  void Move(double x, double y) { store.Start(x, y); }
+  void Line(double x, double y) { store.Line(x, y); }
+  void Cubic(double x1, double y1, double w1, double x2, double y2, double w2, double x, double y) {
+    if (w1 != 1 || w2 != 1) store.Refuse();
+    store.Cubic(x1, y1, x2, y2, x, y);
+  }
+  void Close() {
+    store.LineBack();
+    store.Close();
   }
 };
 
 // Device drawing with integer (truncated) coordinates; a cubic piece goes from the device's
 // current position, its weights not applied.
 struct DeviceSink {
+  const CGlyphTransform& t;
   CDC* dc;
-  void Move(double x, double y) { dc->MoveTo(GlyphDeviceCoord(x), GlyphDeviceCoord(y)); }
-  void Line(double x, double y) { dc->LineTo(GlyphDeviceCoord(x), GlyphDeviceCoord(y)); }
+  void Move(double x, double y) { dc->MoveTo(GlyphDeviceCoord(t.X(x, y)), GlyphDeviceCoord(t.Y(x, y))); }
+  void Line(double x, double y) { dc->LineTo(GlyphDeviceCoord(t.X(x, y)), GlyphDeviceCoord(t.Y(x, y))); }
   void Cubic(double x1, double y1, double, double x2, double y2, double, double x, double y) {
-    const POINT piece[3] = {{GlyphDeviceCoord(x1), GlyphDeviceCoord(y1)},
-                            {GlyphDeviceCoord(x2), GlyphDeviceCoord(y2)},
-                            {GlyphDeviceCoord(x), GlyphDeviceCoord(y)}};
+    const POINT piece[3] = {GlyphDevicePoint(t, x1, y1), GlyphDevicePoint(t, x2, y2), GlyphDevicePoint(t, x, y)};
     dc->PolyBezierTo(piece, 3);
   }
   void Close() {}
 };
 
+// The glyph's shape placed through t gives what its record gives through the path builders: the
+// transform tame, and every line back to a start still a line once placed.
+bool ShapePlaceable(const GlyphShapeStore& store, const GlyphShapeRef& shape, const CGlyphTransform& t,
+                    GlyphPlacing& placing) {
+  if (shape.contours < 0) return false;
+  GlyphPlacingFor(t, shape.minEdge, shape.extent, placing);
+  return placing.tame && store.LinesBackHold(shape, t);
+}
+
 }  // namespace
+
+void KxfGlyphToCurve(const uint8_t* record, const CGlyphTransform& t, CCourbe* curve) {
+  if (!record || !curve) return;
+  CurveSink sink{t, curve};
+  Interpret(record, sink);
+}
+
+const GlyphShapeRef& CKxfFontData::Shape(int pos) {
+  if (m_shapeOf.size() != index.size()) m_shapeOf.assign(index.size(), GlyphShapeRef());
+  GlyphShapeRef& ref = m_shapeOf[static_cast<size_t>(pos)];
+  if (!m_shapes.Holds(ref)) {
+    m_shapes.Begin();
+    ShapeSink sink{m_shapes};
+    Interpret(buffer.data() + index[static_cast<size_t>(pos)].start, sink);
+    m_shapes.End(ref);
+  }
+  return ref;
+}
 
 void CKxfFontEngine::GetGlyphOutline(int code, const CGlyphTransform& t, CCourbe* curve) {
   if (!curve) return;
@@ -301,8 +350,27 @@ void CKxfFontEngine::GetGlyphOutline(int code, const CGlyphTransform& t, CCourbe
     GlyphPlaceholder(t, curve, nullptr);
     return;
   }
-  CurveSink sink{curve};
-  Interpret(record, t, sink);
+  const GlyphShapeRef& shape = data->Shape(data->currentPosition);
+  GlyphPlacing placing;
+  if (ShapePlaceable(data->Shapes(), shape, t, placing)) {
+    data->Shapes().Append(shape, curve, t, placing);
+    return;
+  }
+  KxfGlyphToCurve(record, t, curve);
+}
+
+int CKxfFontEngine::GetGlyphBox(int code, const CGlyphTransform& t, CCube3D* box) {
+  if (data && data->SelectGlyph(code)) {
+    const GlyphShapeRef& shape = data->Shape(data->currentPosition);
+    if (shape.contours == 0) return 0;
+    GlyphPlacing placing;
+    CCube3D found;
+    if (ShapePlaceable(data->Shapes(), shape, t, placing) && data->Shapes().Box(shape, t, placing, found)) {
+      if (box) *box = found;
+      return 1;
+    }
+  }
+  return CFontEngine::GetGlyphBox(code, t, box);
 }
 
 void CKxfFontEngine::DrawGlyph(int code, const CGlyphTransform& t, HDC dc) {
@@ -312,8 +380,8 @@ void CKxfFontEngine::DrawGlyph(int code, const CGlyphTransform& t, HDC dc) {
     GlyphPlaceholder(t, nullptr, dc);
     return;
   }
-  DeviceSink sink{dc};
-  Interpret(record, t, sink);
+  DeviceSink sink{t, dc};
+  Interpret(record, sink);
 }
 
 void CKxfFontEngine::GetGlyphMetrics(int code, double* leftBearing, double* width, double* rightBearing) {

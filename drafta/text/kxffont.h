@@ -1,11 +1,13 @@
 // The engine of the suite's own vector fonts (kind 1): one .kxf file per font, glyphs of straight
-// and rational cubic segments interpreted straight from the file image in memory.
+// and rational cubic segments read from the file image in memory, each kept as a shape in font
+// units once first asked for.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "text/fontengine.h"
+#include "text/glyphshape.h"
 
 // A loaded .kxf file (key = its path), shared through the font data cache. A file that cannot
 // be read or fails any size or offset check gives an empty font: no glyphs, no pairs.
@@ -28,6 +30,9 @@ class CKxfFontData : public CFontData {
   // The record of the code, or null when absent; remembers it for the next call.
   const uint8_t* SelectGlyph(int code);
   double GetKerning(int first, int second) const;
+  // The shape of the glyph at a position of the index, made from its record on first use.
+  const GlyphShapeRef& Shape(int pos);
+  const GlyphShapeStore& Shapes() const { return m_shapes; }
 
   CString fontName;  // UTF-8
   std::vector<IndexEntry> index;  // sorted by code
@@ -44,6 +49,9 @@ class CKxfFontData : public CFontData {
  private:
   void MakeEmpty();
   std::vector<uint32_t> m_kernOrder;  // pair positions sorted by (first, second, file order)
+  GlyphShapeStore m_shapes;
+  std::vector<GlyphShapeRef> m_shapeOf;  // by index position
+  int32_t m_lowCodes[256];               // index position of the codes below 256, -1 when absent
 };
 
 class CKxfFontEngine : public CFontFileEngine {
@@ -63,9 +71,15 @@ class CKxfFontEngine : public CFontFileEngine {
   void GetStrikeout(double* position, double* thickness) override;
   void GetUnderline(double* position, double* thickness) override;
   void DrawGlyph(int code, const CGlyphTransform& t, HDC dc) override;
+  int GetGlyphBox(int code, const CGlyphTransform& t, CCube3D* box) override;
 
   CKxfFontData* data = nullptr;  // owned by the font data cache; null while not selected
 };
+
+// Appends a glyph record's contours (as SelectGlyph gives the record) command by command through
+// the curve's path builders, every point mapped through t. The engine places the glyphs it keeps
+// as shapes instead, with the same result.
+void KxfGlyphToCurve(const uint8_t* record, const CGlyphTransform& t, CCourbe* curve);
 
 // Registers the .kxf files of the folder (none: profile "Path"/"FontTarvel", else the
 // installation's FONTS/KXF). Returns the number of records added.

@@ -19,6 +19,7 @@
 #include "geomclasses/boite.h"
 #include "geomclasses/vect.h"
 #include "text/glyphdraw.h"
+#include "text/glyphshape.h"
 #include "ui/dc.h"
 #include "win/codepage.h"
 
@@ -58,34 +59,10 @@ struct GlyphEntry {
   int32_t c = 0;       // advance - b - a
   uint32_t glyph = 0;  // glyph index in the font
   uint8_t state = 0;   // 0 not read, 1 read, 2 unreadable
-  uint32_t shapeGeneration = 0;  // 0: no shape made
-  int32_t shapeFirst = 0;        // first contour in the shape store
-  int32_t shapeContours = 0;     // -1: the outline is converted point by point instead
-  double minEdge = 0;            // shortest edge of the contours whose turning is known
-  double extent = 0;             // largest coordinate of the shape
-  int32_t shapeElements = 0;     // first element of the shape in the shape store
-  int hullFirst = -1;            // the hull and axis blocks of all contours (-1: none)
-  int boxFirst = -1;
+  GlyphShapeRef shape;  // contours -1: the outline is converted point by point instead
   int32_t kernFirst = -1;        // the kerning pairs that begin with this glyph (-1: not looked up)
   int32_t kernLast = -1;
 };
-
-// A contour of a shape: its elements in the shape store, as the curve holds them, and its
-// segments (see GlyphShapeContour).
-struct ShapeContour {
-  int32_t first;
-  int32_t count;
-  uint8_t closed;
-  uint8_t turning;
-  int32_t spanFirst = 0, spanCount = -1;  // triples in the span store
-  int hullFirst = 0, boxFirst = 0;        // blocks in the reach store, when there are spans
-};
-
-// Contours of one glyph handed to the placement at once.
-constexpr int kShapeBatch = 16;
-
-// The shape store holds at most this many points; past it, it starts again.
-constexpr size_t kShapePoints = size_t(1) << 18;
 
 constexpr int kPageBits = 8;
 constexpr int kPageSize = 1 << kPageBits;
@@ -176,12 +153,8 @@ struct CGdiFontEngine::State {
   // Glyphs by UTF-16 code, in pages of 256 made on first use; outlines in one pool.
   std::unique_ptr<GlyphEntry[]> pages[65536 / kPageSize];
   std::vector<int32_t> pool;
-  // The shapes: element coordinates (x, y in font units), element flags, contours.
-  std::vector<double> shapeXY;
-  std::vector<uint8_t> shapeFlags;
-  std::vector<ShapeContour> shapeContours;
-  std::vector<int32_t> shapeSpans, shapeHull;
-  uint32_t shapeGeneration = 1;
+  // The glyphs' shapes.
+  GlyphShapeStore shapes;
   // Work space of one outline conversion.
   std::vector<int32_t> pendingQ, pendingC;
 
@@ -343,17 +316,6 @@ struct CGdiFontEngine::State {
 
   // Makes the glyph's shape: the contours its outline gives in font units (see BuildShape).
   void BuildShape(GlyphEntry& e);
-  // The glyph's contours k to k + room - 1 for the placement; returns how many there are.
-  int Shapes(const GlyphEntry& e, int k, GlyphShapeContour* out, int room) const {
-    int n = 0;
-    for (; n < room && k + n < e.shapeContours; ++n) {
-      const ShapeContour& c = shapeContours[size_t(e.shapeFirst + k + n)];
-      out[n] = {shapeXY.data() + 2 * size_t(c.first), shapeFlags.data() + c.first, c.count, c.closed != 0, c.turning,
-                shapeSpans.data() + c.spanFirst, c.spanCount, shapeHull.data() + c.hullFirst,
-                shapeHull.data() + c.boxFirst};
-    }
-    return n;
-  }
 
   // Reads the font-wide values once per record.
   void Measure(const char* name) {
@@ -487,42 +449,28 @@ void CGdiFontEngine::GetGlyphOutline(int code, const CGlyphTransform& t, CCourbe
   m->Measure(name);
   GlyphEntry& e = m->Entry(code);
   if (e.state != 1 || e.count == 0 || !curve) return;
-  if (e.shapeGeneration != m->shapeGeneration) m->BuildShape(e);
-  if (e.shapeContours < 0) {
+  if (!m->shapes.Holds(e.shape)) m->BuildShape(e);
+  if (e.shape.contours < 0) {
     int shift = int(e.b / 2) + e.a;
     TtOutlineToCurve(m->pool.data() + e.offset, e.count, shift, m->unitScale, m->singleLine, t, curve);
     return;
   }
   GlyphPlacing placing;
-  GlyphPlacingFor(t, e.minEdge, e.extent, placing);
-  GlyphShapeContour shapes[kShapeBatch];
-  for (int k = 0; k < e.shapeContours; k += kShapeBatch)
-    GlyphAppendContours(curve, shapes, m->Shapes(e, k, shapes, kShapeBatch), t, placing);
+  GlyphPlacingFor(t, e.shape.minEdge, e.shape.extent, placing);
+  m->shapes.Append(e.shape, curve, t, placing);
 }
 
 int CGdiFontEngine::GetGlyphBox(int code, const CGlyphTransform& t, CCube3D* box) {
   m->Measure(name);
   GlyphEntry& e = m->Entry(code);
   if (e.state != 1 || e.count == 0) return 0;
-  if (e.shapeGeneration != m->shapeGeneration) m->BuildShape(e);
-  if (e.shapeContours == 0) return 0;
-  if (e.shapeContours > 0 && e.shapeContours <= kShapeBatch) {
-    const bool reach = e.hullFirst >= 0;
-    GlyphShape glyph{nullptr, 0, m->shapeXY.data() + 2 * size_t(e.shapeElements),
-                     reach ? m->shapeHull.data() + e.hullFirst : nullptr,
-                     reach ? m->shapeHull.data() + e.boxFirst : nullptr};
+  if (!m->shapes.Holds(e.shape)) m->BuildShape(e);
+  if (e.shape.contours == 0) return 0;
+  if (e.shape.contours > 0) {
     GlyphPlacing placing;
-    GlyphPlacingFor(t, e.minEdge, e.extent, placing);
+    GlyphPlacingFor(t, e.shape.minEdge, e.shape.extent, placing);
     CCube3D found;
-    // The contours are handed over only when the poles that may reach the box do not give it.
-    bool boxed = GlyphReachBox(glyph, t, placing, found);
-    if (!boxed) {
-      GlyphShapeContour shapes[kShapeBatch];
-      glyph.contours = shapes;
-      glyph.count = m->Shapes(e, 0, shapes, kShapeBatch);
-      boxed = GlyphShapeBox(glyph, t, placing, found);
-    }
-    if (boxed) {
+    if (m->shapes.Box(e.shape, t, placing, found)) {
       if (box) *box = found;
       return 1;
     }
@@ -779,146 +727,36 @@ struct DCSink {
   }
 };
 
-// Records what CurveSink puts into a curve, in font units: the elements of each contour with their
-// flags, and whether ClosePath closed it. A closing that the placed values alone decide (its last
-// element not exactly its first) leaves the glyph to the conversion point by point.
+// Records what CurveSink puts into a curve, in font units, into the shape store: the elements of
+// each contour with their flags, and whether ClosePath closed it. A closing that the placed values
+// alone decide (its last element not exactly its first) makes the store refuse the glyph, which is
+// then converted point by point.
 struct ShapeSink {
   int shiftX;
   double scale;
-  std::vector<double>& xy;
-  std::vector<uint8_t>& flags;
-  std::vector<ShapeContour>& contours;
-  int32_t open = -1;  // first element of the contour being made
-  bool placeable = true;
+  GlyphShapeStore& store;
 
-  void Put(int32_t x, int32_t y, uint8_t f) {
-    xy.push_back((double(x) - shiftX) * scale);
-    xy.push_back(double(y) * scale);
-    flags.push_back(f);
-  }
-  void End() {
-    if (open >= 0) contours.push_back({open, int32_t(flags.size()) - open, 0, 0});
-    open = -1;
-  }
-  void Start(int32_t x, int32_t y) {
-    End();
-    open = int32_t(flags.size());
-    Put(x, y, kOnCurvePoint);
-  }
-  void Line(int32_t x, int32_t y) { Put(x, y, kOnCurvePoint); }
-  void Quad(int32_t kx, int32_t ky, int32_t ex, int32_t ey, int f) {
-    Put(kx, ky, kControlPoint);
-    Put(ex, ey, uint8_t(kOnCurvePoint | f));
-  }
+  double X(int32_t x) const { return (double(x) - shiftX) * scale; }
+  double Y(int32_t y) const { return double(y) * scale; }
+  void Start(int32_t x, int32_t y) { store.Start(X(x), Y(y)); }
+  void Line(int32_t x, int32_t y) { store.Line(X(x), Y(y)); }
+  void Quad(int32_t kx, int32_t ky, int32_t ex, int32_t ey, int f) { store.Quad(X(kx), Y(ky), X(ex), Y(ey), f); }
   void Cubic(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t ex, int32_t ey) {
-    Put(ax, ay, kControlPoint);
-    Put(bx, by, kControlPoint);
-    Put(ex, ey, kOnCurvePoint);
+    store.Cubic(X(ax), Y(ay), X(bx), Y(by), X(ex), Y(ey));
   }
   void Close(bool lineBack, int32_t sx, int32_t sy) {
-    if (lineBack) Put(sx, sy, kOnCurvePoint);
-    const int32_t n = int32_t(flags.size()) - open;
-    if (n >= 2) {
-      const size_t a = size_t(open), z = flags.size() - 1;
-      if (xy[2 * a] == xy[2 * z] && xy[2 * a + 1] == xy[2 * z + 1]) {
-        // ClosePath drops the first element: the start point is held last.
-        xy.erase(xy.begin() + std::ptrdiff_t(2 * a), xy.begin() + std::ptrdiff_t(2 * a + 2));
-        flags.erase(flags.begin() + std::ptrdiff_t(a));
-        contours.push_back({open, n - 1, 1, 0});
-        open = -1;
-        return;
-      }
-      placeable = false;
-    }
-    End();
+    if (lineBack) store.Line(X(sx), Y(sy));
+    store.Close();
   }
 };
-
-// The orientation code of a closed contour in font units, computed as the contour computes it
-// from its control polygon, when no transform that keeps the edges long against rounding can
-// change it: no repeated point, no turn within 1e-3 of a reversal, a net turn of a whole number of
-// non-zero turns. 0 otherwise. minEdge takes the shortest edge.
-uint8_t Turning(const double* xy, int n, double& minEdge) {
-  constexpr double kPi = 3.14159265358979323846;
-  if (n < 2) return 0;
-  double sum = 0.0;
-  double px = xy[2 * (n - 1)], py = xy[2 * (n - 1) + 1];
-  double cx = xy[0], cy = xy[1];
-  double shortest = minEdge;
-  for (int i = 0; i < n; ++i) {
-    const int j = i + 1 == n ? 0 : i + 1;
-    const double nx = xy[2 * j], ny = xy[2 * j + 1];
-    const double ix = cx - px, iy = cy - py;
-    const double ox = nx - cx, oy = ny - cy;
-    if ((ix == 0.0 && iy == 0.0) || (ox == 0.0 && oy == 0.0)) return 0;
-    double turn = std::atan2(oy, ox) - std::atan2(iy, ix);
-    if (turn < -kPi) turn += 2.0 * kPi;
-    if (turn > kPi) turn -= 2.0 * kPi;
-    if (kPi - std::fabs(turn) < 1e-3) return 0;
-    sum += turn;
-    shortest = std::min(shortest, std::sqrt(ox * ox + oy * oy));
-    px = cx;
-    py = cy;
-    cx = nx;
-    cy = ny;
-  }
-  const double turns = std::nearbyint(sum / (2.0 * kPi));
-  if (turns == 0.0 || std::fabs(sum - 2.0 * kPi * turns) > 1e-6) return 0;
-  minEdge = shortest;
-  return sum < 0.0 ? 2 : 1;
-}
 
 }  // namespace
 
 void CGdiFontEngine::State::BuildShape(GlyphEntry& e) {
-  if (shapeFlags.size() >= kShapePoints) {
-    // The store is full: every shape is made again when next asked for.
-    shapeXY.clear();
-    shapeFlags.clear();
-    shapeContours.clear();
-    shapeSpans.clear();
-    shapeHull.clear();
-    if (++shapeGeneration == 0) shapeGeneration = 1;
-  }
-  const size_t firstPoint = shapeFlags.size(), firstContour = shapeContours.size();
-  ShapeSink sink{int(e.b / 2) + e.a, unitScale, shapeXY, shapeFlags, shapeContours};
+  shapes.Begin();
+  ShapeSink sink{int(e.b / 2) + e.a, unitScale, shapes};
   WalkOutline(pool.data() + e.offset, e.count, singleLine, sink);
-  sink.End();
-  e.shapeGeneration = shapeGeneration;
-  if (!sink.placeable) {
-    shapeXY.resize(2 * firstPoint);
-    shapeFlags.resize(firstPoint);
-    shapeContours.resize(firstContour);
-    e.shapeContours = -1;
-    return;
-  }
-  e.shapeFirst = int32_t(firstContour);
-  e.shapeContours = int32_t(shapeContours.size() - firstContour);
-  double extent = 0.0, minEdge = HUGE_VAL;
-  for (size_t i = 2 * firstPoint; i < shapeXY.size(); ++i) extent = std::max(extent, std::fabs(shapeXY[i]));
-  for (size_t k = firstContour; k < shapeContours.size(); ++k) {
-    ShapeContour& c = shapeContours[k];
-    const double* xy = shapeXY.data() + 2 * size_t(c.first);
-    if (c.closed) c.turning = Turning(xy, c.count, minEdge);
-    c.spanFirst = int32_t(shapeSpans.size());
-    c.spanCount = GlyphShapeSpans(shapeFlags.data() + c.first, c.count, c.closed != 0, 0, shapeSpans);
-    if (c.spanCount > 0)
-      GlyphReachSpans(xy, shapeSpans.data() + c.spanFirst, c.spanCount, shapeHull, &c.hullFirst, &c.boxFirst);
-  }
-  // The segments of the whole glyph, counted from its first element, for its box alone.
-  e.shapeElements = int32_t(firstPoint);
-  e.hullFirst = e.boxFirst = -1;
-  std::vector<int32_t> all;
-  bool whole = true;
-  for (size_t k = firstContour; k < shapeContours.size() && whole; ++k) {
-    const ShapeContour& c = shapeContours[k];
-    whole = GlyphShapeSpans(shapeFlags.data() + c.first, c.count, c.closed != 0, c.first - int32_t(firstPoint), all) > 0;
-  }
-  if (whole && !all.empty())
-    GlyphReachSpans(shapeXY.data() + 2 * firstPoint, all.data(), int(all.size() / 3), shapeHull, &e.hullFirst,
-                    &e.boxFirst);
-  e.extent = extent;
-  e.minEdge = minEdge;
+  shapes.End(e.shape);
 }
 
 void TtOutlineToCurve(const int32_t* outline, int count, int shiftX, double scale, int singleLine,

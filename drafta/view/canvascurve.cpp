@@ -220,7 +220,7 @@ void DrawEditedCurve(CanvasDrawTarget& t, CCourbe* curve, int record) {
 void CanvasGlyphCallback(CCourbe* glyph, CVect3D*, int, void* user) {
   auto* t = static_cast<CanvasDrawTarget*>(user);
   if (!glyph || !t) return;
-  glyph->RefreshBox();
+  // The glyph walk hands every outline over with its box made.
   if (!IsVisible(*t, glyph)) return;
   CD3toD2& dc = *t->dc;
   CurvePenAndBrush(dc, *glyph);

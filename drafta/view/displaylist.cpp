@@ -169,7 +169,10 @@ void CDisplayList::Bitmap(double x1, double y1, double x2, double y2, BOOL hasMa
   DisplayListRecord r = MakeRecord(kDlBitmap);
   r.bitmap = new CBitmapPlacement{x1, y1, x2, y2, BYTE(hasMask ? 1 : 0), image, mask};
   // A record that was only drawn (rubber band, replaying) or could not be stored owns nothing.
-  if (!Emit(r)) DeleteBitmapRecord(r);
+  if (Emit(r))
+    ++m_storedBitmaps;
+  else
+    DeleteBitmapRecord(r);
 }
 
 // ---------------------------------------------------------------- placement by parent
@@ -311,6 +314,7 @@ void CDisplayList::PushObject(CObDrafta* object) {
 // ---------------------------------------------------------------- update region
 
 void CDisplayList::AddToUpdateRegion(const DisplayListRecord& r) {
+  if (m_wholeUpdate) return;
   auto grow = [this](int x, int y, int d) {
     m_pending[0] = std::min(m_pending[0], x - d);
     m_pending[1] = std::min(m_pending[1], y - d);
@@ -353,7 +357,8 @@ void CDisplayList::DeleteBitmapRecord(DisplayListRecord& r) {
 }
 
 void CDisplayList::DeleteAllBitmaps() {
-  if (!m_store) return;
+  if (!m_store || m_storedBitmaps == 0) return;
+  m_storedBitmaps = 0;
   for (auto* p = static_cast<DisplayListRecord*>(m_store->First()); p;
        p = static_cast<DisplayListRecord*>(m_store->Next()))
     DeleteBitmapRecord(*p);
@@ -363,7 +368,14 @@ void CDisplayList::Clear() {
   if (!m_enabled || !m_store) return;
   m_positioned = 0;
   DeleteAllBitmaps();
-  if (m_dc) PaintBackground();
+  if (m_dc) {
+    // Deferred, everything is recorded again: the whole picture is painted at release (which
+    // also wipes what the objects no longer recorded had drawn), its background then.
+    if (!m_rubberBand && m_replayMode != 1)
+      m_wholeUpdate = true;
+    else
+      PaintBackground();
+  }
   FreeObjectStack();
   m_cachedParent = nullptr;
   m_store->Reset();

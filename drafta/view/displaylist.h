@@ -241,6 +241,12 @@ class CDisplayList : public CObject {
   BufDisk* m_store = nullptr;
   CRgn m_updateRegion;
   int m_pending[4] = {10000, 10000, -10000, -10000};
+  // The list was cleared while a device context was attached in deferred mode: the whole
+  // picture is painted again at release, so no update region is collected meanwhile.
+  bool m_wholeUpdate = false;
+  // Bitmap records stored since the last clear (erased ones are not counted off): none, and
+  // clearing need not look for bitmaps to free.
+  long m_storedBitmaps = 0;
   CDC* m_dc = nullptr;
   CPen m_pen;
   CBrush m_brush;

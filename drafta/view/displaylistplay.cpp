@@ -68,6 +68,7 @@ void CDisplayList::AttachDC(CDC* dc) {
   m_pending[0] = m_pending[1] = 10000;
   m_pending[2] = m_pending[3] = -10000;
   m_updateRegion.CreateRectRgn(0, 0, 0, 0);
+  m_wholeUpdate = false;
   m_rubberBand = 0;
 }
 
@@ -92,7 +93,11 @@ void CDisplayList::ReleaseDCObjects() {
 void CDisplayList::DetachDC() {
   if (!m_dc) return;
   RECT box;
-  if (m_updateRegion.GetRgnBox(&box) != NULLREGION && box.right > box.left && box.bottom > box.top) {
+  if (m_wholeUpdate) {
+    // Cleared and recorded again: the whole list over a fresh background, unclipped.
+    PaintBackground();
+    Replay();
+  } else if (m_updateRegion.GetRgnBox(&box) != NULLREGION && box.right > box.left && box.bottom > box.top) {
     CRgn saved;
     const int hadClip = m_dc->GetClipRgn(&saved);
     if (!m_dc->IsPrinting()) m_dc->ExtSelectClipRgn(&m_updateRegion, RGN_AND);
@@ -103,6 +108,7 @@ void CDisplayList::DetachDC() {
   }
   m_updateRegion.DeleteObject();
   m_updateRegion.CreateRectRgn(0, 0, 0, 0);
+  m_wholeUpdate = false;
   ReleaseDCObjects();
 }
 

@@ -556,8 +556,11 @@ int contour_restart_at_crossing(const T_stKxPoint* a, const T_stKxPoint* b, T_st
   int result = 0;
   if (best) {
     T_stElement* e = best->b;
-    const T_stKxPoint x = {best->x, best->y, best->z};
     const T_stKxPoint s = element_start_point(e);
+    // The new start takes the ring's height there (the probe's crossing lies at z 0).
+    const double len = std::hypot(e->x - s.x, e->y - s.y);
+    const T_stKxPoint x = {best->x, best->y,
+                           len > 0.0 ? s.z + (e->z - s.z) * std::hypot(best->x - s.x, best->y - s.y) / len : e->z};
     const double tol = g_kxEps.Eps7;
     if (std::fabs(x.x - e->x) > tol || std::fabs(x.y - e->y) > tol) {
       if (std::fabs(x.x - s.x) > tol || std::fabs(x.y - s.y) > tol) {

@@ -12,11 +12,13 @@
 #include "afx/cfile.h"
 #include "afx/exceptions.h"
 #include "objects/toolpath.h"
+#include "parampcr.h"
 #include "testobjects.h"
 #include "teststandins.h"
 #include "testsupport.h"
 #include "toutil.h"
 #include "ui/msgbox.h"
+#include "win/dynlib.h"
 
 namespace {
 
@@ -28,12 +30,64 @@ BdOTool Tool(const char* name, double diameter) {
   return BdOTool(name, &t);
 }
 
+Bytes ToolBytes(const BdOTool& tool) {
+  BdOTool copy(tool);
+  return StoreInline(copy);
+}
+
+// The stored form (SaveParamPcr) of a plotting record (kind 2, C1OPSParamPcr) named `name`
+// with the values of a new record: the record as the CAM plug-in writes it.
+Bytes RecordBytes(const char* name) {
+  ByteWriter w;
+  w.i32(2)  // kind
+      .i32(2).i32(2).i32(2).str(name).i32(0)  // schema, command id, kind, name, no linking
+      .i32(1).f64(0).f64(0).f64(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(-1).f64(0).f64(0).f64(0)  // tangent
+      .i32(2).f64(0.0001).f64(0.0001).i32(1).i32(0).i32(0)  // mapping
+      .f64(0.00001).i32(0).i32(0).i32(0)                    // precision, groups, mapping on, new algorithm
+      .i32(1).f64(0.001).i32(1).f64(0.001).f64(0.001).f64(0.9).i32(0).i32(0).f64(0).f64(0).i32(0).i32(0).f64(0)
+      .raw(ToolBytes(BdOTool()));
+  return w.bytes();
+}
+
+// The plug-in's record made from that stored form (the plug-in is loaded from the build's bin).
+CParamPcr* Record(const char* name) {
+  const Bytes bytes = RecordBytes(name);
+  CMemFile file;
+  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+  file.SeekToBegin();
+  CArchive ar(&file, CArchive::load);
+  CParamPcr* record = LoadParamPcr(ar);
+  EXPECT_NE(record, nullptr) << "the CAM plug-in did not load";
+  return record;
+}
+
+// A record's stored form.
+Bytes Stored(CParamPcr* record) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    SaveParamPcr(record, ar);
+  }
+  return testbytes::Contents(file);
+}
+
+// Records alive in the plug-in.
+int LiveRecords() {
+  using Count = int32_t (*)();
+  static Count count = nullptr;
+  if (!count)
+    if (HMODULE module = LoadLibrary("Pathra98")) count = reinterpret_cast<Count>(GetProcAddress(module, "PcrLiveRecordCount"));
+  return count ? count() : -1;
+}
+
 // A private document folder as the toolpath folder, the recording file-in-use test installed,
 // and no leaked parameter record at the end.
 class ToolPaths : public ::testing::Test {
  protected:
   void SetUp() override {
-    records_ = LiveParamRecords();
+    // The CAM plug-in comes from the build's installation tree.
+    fs::create_directory_symlink(std::string(QV_TEST_ROOT) + "/bin", root_.path() + "/bin");
+    records_ = LiveRecords();
     folder_ = root_.path() + "/doc/";
     fs::create_directories(folder_);
     SetDocumentFolders((folder_ + "plate.kxd").c_str());
@@ -43,7 +97,7 @@ class ToolPaths : public ::testing::Test {
   void TearDown() override {
     SetFileInUseCallback(nullptr);
     SetDocumentFolders("");
-    EXPECT_EQ(LiveParamRecords(), records_) << "parameter records leaked or freed twice";
+    EXPECT_EQ(LiveRecords(), records_) << "parameter records leaked or freed twice";
   }
 
   // A toolpath file of the document folder with a box from x0 to x1 (millimetres).
@@ -89,11 +143,11 @@ TEST_F(ToolPaths, FoldersComeFromTheDocumentPath) {
 
 TEST_F(ToolPaths, BoxIsTheHeaderBoxInMetresOrZeroWithoutFile) {
   File("a.kxv", -1000, 3000);
-  std::unique_ptr<CToolPath> p(Path("a.kxv", new CParamPcr(2, 7)));
+  std::unique_ptr<CToolPath> p(Path("a.kxv", Record("r7")));
   EXPECT_EQ(p->GetFlags(), 0);
   EXPECT_EQ(p->GetBoxPtr()->GetMin(), CVect3D(-1, -2, -0.3));
   EXPECT_EQ(p->GetBoxPtr()->GetMax(), CVect3D(3, 2, 0.1));
-  EXPECT_EQ(p->GetParamPcr()->value, 7);
+  EXPECT_EQ(Stored(p->GetParamPcr()), RecordBytes("r7"));
   EXPECT_TRUE(p->IsComputed());
   EXPECT_STREQ(p->GetTool().GetToolName(), "V 30");
 
@@ -181,14 +235,9 @@ TEST_F(ToolPaths, RecordReaderStopsAtDamage) {
   }
 }
 
-Bytes ToolBytes(const BdOTool& tool) {
-  BdOTool copy(tool);
-  return StoreInline(copy);
-}
-
 TEST_F(ToolPaths, StoredFormOfAToolpath) {
   File("g.kxv", 0, 1000);
-  std::unique_ptr<CToolPath> p(Path("g.kxv", new CParamPcr(5, 321)));
+  std::unique_ptr<CToolPath> p(Path("g.kxv", Record("r321")));
   p->SetColorIndex(9);
   p->CheckFile(true);
   ASSERT_TRUE(p->OwnsFile());
@@ -204,14 +253,13 @@ TEST_F(ToolPaths, StoredFormOfAToolpath) {
       .i32(1)  // computed
       .i32(9)  // colour index
       .raw(ToolBytes(Tool("V 30", 0.003)))
-      .i32(5)
-      .i32(321);  // the record: kind, then its own form
+      .raw(RecordBytes("r321"));  // the record: kind, then its own form
   EXPECT_EQ(bytes, w.bytes());
 }
 
 TEST_F(ToolPaths, RoundTripOfAToolpath) {
   File("g.kxv", 0, 1000);
-  std::unique_ptr<CToolPath> p(Path("g.kxv", new CParamPcr(5, 321)));
+  std::unique_ptr<CToolPath> p(Path("g.kxv", Record("r321")));
   p->SetColorIndex(4);
   const Bytes bytes = StoreObject(p.get());
   std::unique_ptr<CObject> back(LoadObject(bytes, RUNTIME_CLASS(CToolPath)));
@@ -223,7 +271,7 @@ TEST_F(ToolPaths, RoundTripOfAToolpath) {
   EXPECT_EQ(b->GetColorIndex(), 4);
   EXPECT_TRUE(b->GetTool() == p->GetTool());
   ASSERT_NE(b->GetParamPcr(), nullptr);
-  EXPECT_EQ(b->GetParamPcr()->value, 321);
+  EXPECT_EQ(Stored(b->GetParamPcr()), RecordBytes("r321"));
   EXPECT_FALSE(b->OwnsFile());
   EXPECT_EQ(b->GetFlags(), 0);
   EXPECT_EQ(*b->GetBoxPtr(), *p->GetBoxPtr());
@@ -258,7 +306,7 @@ TEST_F(ToolPaths, LoadingAcceptsOlderForms) {
 
 TEST_F(ToolPaths, DamagedToolpathRecordsRaiseTheArchiveException) {
   File("g.kxv", 0, 1000);
-  std::unique_ptr<CToolPath> p(Path("g.kxv", new CParamPcr(5, 321)));
+  std::unique_ptr<CToolPath> p(Path("g.kxv", Record("r321")));
   const Bytes bytes = StoreObject(p.get());
   int cause = 0;
   // Cut inside the tool record, and inside the parameter record.
@@ -268,7 +316,7 @@ TEST_F(ToolPaths, DamagedToolpathRecordsRaiseTheArchiveException) {
     EXPECT_EQ(cause, CArchiveException::endOfFile);
   }
   Bytes badKind = bytes;
-  badKind[bytes.size() - 8] = 0xEE;  // a parameter record of no known kind
+  badKind[bytes.size() - RecordBytes("r321").size()] = 0xEE;  // a parameter record of no known kind
   EXPECT_TRUE(LoadFails(badKind, RUNTIME_CLASS(CToolPath), &cause));
 }
 
@@ -393,7 +441,7 @@ TEST_F(ToolPaths, ArchivesDoNotRedirectTheFolders) {
 
 TEST_F(ToolPaths, ACloneCopiesEverythingButTheOpenFile) {
   File("a.kxv");
-  std::unique_ptr<CToolPath> p(Path("a.kxv", new CParamPcr(3, 11)));
+  std::unique_ptr<CToolPath> p(Path("a.kxv", Record("r11")));
   p->SetColorIndex(6);
   p->CheckFile(true);
   ASSERT_TRUE(p->OpenFile());
@@ -406,7 +454,7 @@ TEST_F(ToolPaths, ACloneCopiesEverythingButTheOpenFile) {
   EXPECT_TRUE(c->GetTool() == p->GetTool());
   ASSERT_NE(c->GetParamPcr(), nullptr);
   EXPECT_NE(c->GetParamPcr(), p->GetParamPcr());
-  EXPECT_EQ(c->GetParamPcr()->value, 11);
+  EXPECT_EQ(Stored(c->GetParamPcr()), RecordBytes("r11"));
   EXPECT_EQ(c->GetParent(), nullptr);
   unsigned char code;
   CVect3D pt, ce;
@@ -454,8 +502,8 @@ TEST_F(ToolPaths, StoredFormOfAContainerWithoutRecord) {
 TEST_F(ToolPaths, RoundTripAndCloneOfAContainerTree) {
   File("a.kxv", 0, 1000);
   CToolPathCtn ctn;
-  ctn.SetParams("Engraving 3", true, new CParamPcr(2, 55));
-  ctn.AddChild(Path("a.kxv", new CParamPcr(2, 56)));
+  ctn.SetParams("Engraving 3", true, Record("r55"));
+  ctn.AddChild(Path("a.kxv", Record("r56")));
   auto* group = new CToolPathCtn;
   group->SetParams("Group name", false, nullptr);
   ctn.AddChild(group);
@@ -467,12 +515,12 @@ TEST_F(ToolPaths, RoundTripAndCloneOfAContainerTree) {
   EXPECT_STREQ(b->GetName(), "Engraving 3");
   EXPECT_TRUE(b->IsComputed());
   ASSERT_NE(b->GetParamPcr(), nullptr);
-  EXPECT_EQ(b->GetParamPcr()->value, 55);
+  EXPECT_EQ(Stored(b->GetParamPcr()), RecordBytes("r55"));
   EXPECT_EQ(b->GetFlags(), 1);  // marked dirty after loading
   ASSERT_EQ(b->GetChildCount(), 2);
   ASSERT_TRUE(b->GetChild(0)->IsKindOf(RUNTIME_CLASS(CToolPath)));
   EXPECT_EQ(b->GetChild(0)->GetParent(), b);
-  EXPECT_EQ(static_cast<CToolPath*>(b->GetChild(0))->GetParamPcr()->value, 56);
+  EXPECT_EQ(Stored(static_cast<CToolPath*>(b->GetChild(0))->GetParamPcr()), RecordBytes("r56"));
   EXPECT_STREQ(static_cast<CToolPathCtn*>(b->GetChild(1))->GetName(), "Group name");
   b->RefreshBox();
   EXPECT_EQ(StoreObject(b), bytes);
@@ -492,8 +540,8 @@ TEST_F(ToolPaths, DamagedContainerRecordsRaiseTheArchiveException) {
   const int live = LiveTestObjects();
   File("a.kxv", 0, 1000);
   CToolPathCtn ctn;
-  ctn.SetParams("C", true, new CParamPcr(2, 1));
-  ctn.AddChild(Path("a.kxv", new CParamPcr(2, 2)));
+  ctn.SetParams("C", true, Record("r1"));
+  ctn.AddChild(Path("a.kxv", Record("r2")));
   const Bytes good = StoreObject(&ctn);
   int cause = 0;
 
@@ -510,9 +558,9 @@ TEST_F(ToolPaths, DamagedContainerRecordsRaiseTheArchiveException) {
   EXPECT_TRUE(LoadFails(StoreObject(&other), RUNTIME_CLASS(CToolPathCtn), &cause));
   EXPECT_EQ(cause, CArchiveException::badClass);
 
-  // A record of no known kind.
+  // A record of no known kind (the container's record closes the stored form).
   Bytes bad = good;
-  bad[good.size() - 8] = 0xEE;
+  bad[good.size() - RecordBytes("r1").size()] = 0xEE;
   EXPECT_TRUE(LoadFails(bad, RUNTIME_CLASS(CToolPathCtn), &cause));
   EXPECT_EQ(LiveTestObjects(), live + 1);  // only the leaf above is alive: the failed loads freed theirs
 }

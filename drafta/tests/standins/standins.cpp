@@ -4,41 +4,6 @@
 #include "afx/carchive.h"
 #include "afx/exceptions.h"
 #include "kxvfile.h"
-#include "parampcr.h"
-
-// ---- parameter records
-
-int& LiveParamRecords() {
-  static int live = 0;
-  return live;
-}
-
-CParamPcr::CParamPcr(int k, int v) : kind(k), value(v) { ++LiveParamRecords(); }
-CParamPcr::CParamPcr(const CParamPcr& o) : kind(o.kind), value(o.value) { ++LiveParamRecords(); }
-CParamPcr::~CParamPcr() { --LiveParamRecords(); }
-
-void SaveParamPcr(CParamPcr* record, CArchive& ar) {
-  ar << (record ? record->kind : -1000);
-  if (record) ar << record->value;
-}
-
-CParamPcr* LoadParamPcr(CArchive& ar) {
-  int kind = 0;
-  ar >> kind;
-  if (kind == -1000) return nullptr;
-  if (kind < 1 || kind > 99) AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
-  int value = 0;
-  ar >> value;
-  return new CParamPcr(kind, value);
-}
-
-CParamPcr* CloneParamPcr(const CParamPcr* record) { return record ? new CParamPcr(*record) : nullptr; }
-void DeleteParamPcr(CParamPcr* record) { delete record; }
-
-int PATHRAGetNumColoForToolPath() {
-  static int next = 0;
-  return next++ % 16;
-}
 
 // ---- file-in-use test
 

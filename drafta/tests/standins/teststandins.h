@@ -1,9 +1,6 @@
-// TEST-ONLY stand-ins for the modules that the toolpath objects call but that are not built yet,
-// and a writer of small toolpath files for the tests.
+// TEST-ONLY stand-ins for what the toolpath objects call outside DraftaCore, and a writer of
+// small toolpath files for the tests.
 //
-// - The parameter records (CParamPcr and the SaveParamPcr family): they belong to the CAM
-//   plug-in. Here a record is a kind and one value; kinds 1 to 99 are known, other kinds raise
-//   the archive exception as a damaged record.
 // - The file-in-use test that the application installs for the toolpath objects.
 #pragma once
 
@@ -12,19 +9,6 @@
 #include <vector>
 
 #include "afx/cstring.h"
-
-class CParamPcr {
- public:
-  CParamPcr(int k, int v);
-  CParamPcr(const CParamPcr& o);
-  ~CParamPcr();
-  CParamPcr& operator=(const CParamPcr&) = delete;
-
-  int kind;
-  int value;
-};
-// Records alive now.
-int& LiveParamRecords();
 
 // A recording file-in-use test: each path it was asked about, answering `answer`.
 struct FileInUseLog {

@@ -21,6 +21,7 @@
 #include "objects/travail.h"
 #include "pathracolor.h"
 #include "ui/app.h"
+#include "win/installroot.h"
 #include "win/tempfile.h"
 
 namespace {
@@ -87,8 +88,14 @@ class ToolpathDrawing : public ::testing::Test {
     plate.GetSupport()->SetMarginsZ(2, 0);
     doc.SetMode(6);
     SetActiveCanvasTargetSource(ActiveScene);
+    // The toolpath colours come from the CAM plug-in of the build's installation tree.
+    savedRoot = qv::InstallRoot();
+    qv::SetInstallRoot(QV_TEST_ROOT);
+    ASSERT_NE(PATHRAGetColor(2), 0u) << "the CAM plug-in did not load";
+    ASSERT_NE(PATHRAGetColor(2), PATHRAGetColor(4));
   }
   void TearDown() override {
+    qv::SetInstallRoot(savedRoot);
     SetActiveCanvasTargetSource(nullptr);
     g_scene = nullptr;
     ToolpathFolder = savedFolder;
@@ -116,6 +123,7 @@ class ToolpathDrawing : public ::testing::Test {
 
   std::string folder;
   CString savedFolder;
+  std::string savedRoot;
   CTravail plate;
   CDraftaDoc doc;
 };

@@ -100,6 +100,32 @@ TEST(DisplayListPlayback, FilledShapeWithAHoleByAlternateFill) {
   EXPECT_EQ(CountColour(c.img, kBlue), 20 * 20 - 8 * 8);
 }
 
+// A deferred redraw paints the background under what it records again, and nothing else: a
+// mark left on the picture outside that area stays. Cleared first (a full rebuild), the whole
+// picture is painted again: what no object draws any more is gone.
+TEST(DisplayListPlayback, DeferredRedrawPaintsWhatItRecordsOrAllAfterAClear) {
+  for (bool cleared : {false, true}) {
+    Canvas c;
+    NamedLeaf a("a");
+    c.dl.SetReplayMode(2);
+    c.img.setPixel(28, 28, 0xFF00FF00u);  // left over from an object since removed
+    c.dl.AttachDC(&c.dc);
+    if (cleared) c.dl.Clear();
+    DrawLine(c.dl, &a, kRed, {{2, 2}, {10, 2}});
+    c.dl.DetachDC();
+    EXPECT_EQ(CountColour(c.img, kRed), 8) << cleared;
+    EXPECT_EQ(PixelAt(c.img, 28, 28), cleared ? kWhite : COLORREF(RGB(0, 255, 0))) << cleared;
+    // The next deferred drawing collects its own area again.
+    c.img.setPixel(28, 28, 0xFF00FF00u);
+    NamedLeaf b("b");
+    c.dl.AttachDC(&c.dc);
+    DrawLine(c.dl, &b, kBlue, {{2, 6}, {10, 6}});
+    c.dl.DetachDC();
+    EXPECT_EQ(CountColour(c.img, kBlue), 8) << cleared;
+    EXPECT_EQ(PixelAt(c.img, 28, 28), COLORREF(RGB(0, 255, 0))) << cleared;
+  }
+}
+
 TEST(DisplayListPlayback, ShapeOfOneRingIsAPolygon) {
   Canvas c;
   NamedLeaf a("a");

@@ -1,0 +1,110 @@
+// The main program's calls of the CAM plug-in's exports (pathra98/parampcr.h,
+// pathra98/pathrainit.h, pathra98/pathracolor.h). The plug-in is a module loaded by name from bin/; each function here
+// binds the export of the same name in it on first use and keeps the module loaded. Without the
+// module each answers as its absence calls for: no record exists, a stored record cannot be
+// read (the document is refused as damaged), the computation parameters go nowhere, and a
+// toolpath read from a document is drawn in black.
+#include <string>
+
+#include "afx/carchive.h"
+#include "afx/exceptions.h"
+#include "parampcr.h"
+#include "pathracolor.h"
+#include "pathrainit.h"
+#include "win/dynlib.h"
+#include "win/installroot.h"
+
+namespace {
+
+// The plug-in once loaded stays loaded. While it is missing it is looked for again only when
+// the installation root has changed since the last attempt.
+HMODULE Pathra98() {
+  static HMODULE module = nullptr;
+  static std::string triedRoot;
+  static bool tried = false;
+  if (module) return module;
+  const std::string root = qv::InstallRoot();
+  if (tried && root == triedRoot) return nullptr;
+  tried = true;
+  triedRoot = root;
+  module = LoadLibrary("Pathra98");
+  return module;
+}
+
+// The export `name` of the plug-in, or null without the module or the export. Only the
+// module's own definition is taken (never these functions again through its dependencies).
+template <class Fn>
+Fn Bind(Fn& cached, const char* name) {
+  if (!cached)
+    if (HMODULE module = Pathra98()) cached = reinterpret_cast<Fn>(GetProcAddress(module, name));
+  return cached;
+}
+
+#define QV_PATHRA_EXPORT(name)             \
+  static decltype(&name) bound = nullptr; \
+  const auto fn = Bind(bound, #name)
+
+}  // namespace
+
+void SaveParamPcr(CParamPcr* record, CArchive& ar) {
+  QV_PATHRA_EXPORT(SaveParamPcr);
+  if (fn)
+    fn(record, ar);
+  else
+    ar << static_cast<int>(-1000);  // no record can exist without the plug-in
+}
+
+CParamPcr* LoadParamPcr(CArchive& ar) {
+  QV_PATHRA_EXPORT(LoadParamPcr);
+  if (fn) return fn(ar);
+  int kind = 0;
+  ar >> kind;
+  if (kind == -1000) return nullptr;
+  // A record needs the CAM plug-in to be read: the document cannot be loaded without it.
+  AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
+}
+
+CParamPcr* CloneParamPcr(const CParamPcr* record) {
+  QV_PATHRA_EXPORT(CloneParamPcr);
+  return fn ? fn(record) : nullptr;
+}
+
+void DeleteParamPcr(CParamPcr* record) {
+  QV_PATHRA_EXPORT(DeleteParamPcr);
+  if (fn) fn(record);
+}
+
+int PATHRAGetNumColoForToolPath() {
+  QV_PATHRA_EXPORT(PATHRAGetNumColoForToolPath);
+  return fn ? fn() : 0;
+}
+
+COLORREF PATHRAGetColor(int index) {
+  QV_PATHRA_EXPORT(PATHRAGetColor);
+  return fn ? fn(index) : 0;
+}
+
+void PATHRAKxInitEpsilon(T_stEpsilon* tolerances, double accuracy) {
+  QV_PATHRA_EXPORT(PATHRAKxInitEpsilon);
+  if (fn) fn(tolerances, accuracy);
+}
+
+void PATHRAKxInitCalcPar(T_stCalcul* parameters, double accuracy) {
+  QV_PATHRA_EXPORT(PATHRAKxInitCalcPar);
+  if (fn) fn(parameters, accuracy);
+}
+
+void PATHRAKxInitTypeTriage(int type) {
+  QV_PATHRA_EXPORT(PATHRAKxInitTypeTriage);
+  if (fn) fn(type);
+}
+
+void PATHRAKxInitTypeSoudure(int weld) {
+  QV_PATHRA_EXPORT(PATHRAKxInitTypeSoudure);
+  if (fn) fn(weld);
+}
+
+void PATHRAKxInitParamGamme(double passMultiplier, double mulGameAutoFin, double mulGameAutoEba) {
+  QV_PATHRA_EXPORT(PATHRAKxInitParamGamme);
+  if (fn) fn(passMultiplier, mulGameAutoFin, mulGameAutoEba);
+}

@@ -1,0 +1,106 @@
+// What every computation module does around its own algorithm: the start point, the header's
+// tool and machining parts, boxes, and the end of a run (the output closed, checked, removed
+// when it must not be offered as a toolpath).
+#pragma once
+#include "pathra98engine.h"
+
+namespace kxmod {
+
+// The start point of the computation, drawn when the live drawing is on.
+inline void StartPoint(double x, double y, double z) {
+  kx_set_start_point(x, y, z);
+  if (kx_live_drawing()) kx_draw_move_to(x, y, z);
+}
+
+// The header's tool part and the extension flag.
+inline void SetTool(T_stKxvHeader* h, int toolNumber, double radius, double angle, double tipWidth,
+                    double tipRadius) {
+  h->flags = 1;
+  h->toolIndex = static_cast<int16_t>(toolNumber);
+  h->toolRadius = radius;
+  h->halfAngle = angle;
+  h->tipWidth = tipWidth;
+  h->tipRadius = tipRadius;
+}
+
+// The header's machining part.
+inline void SetMachining(T_stKxvHeader* h, int mode, double depth, double stepover, int count, int word) {
+  h->mode = static_cast<int16_t>(mode);
+  h->depth = depth;
+  h->radialAllowance = 0.0;
+  h->secondValue = stepover;
+  h->angle = 0.0;
+  h->trajectoryCount = static_cast<int16_t>(count);
+  h->machiningWord = static_cast<int16_t>(word);
+}
+
+// Box (x min, y min, z min, x max, y max, z max): empty, widened.
+inline void BoxEmpty(double* b) {
+  b[0] = b[1] = b[2] = 1e300;
+  b[3] = b[4] = b[5] = -1e300;
+}
+inline void BoxWiden(double* b, const double* by, bool withZ = true) {
+  for (int i = 0; i < 3; ++i) {
+    if (i == 2 && !withZ) continue;
+    if (by[i] < b[i]) b[i] = by[i];
+    if (by[i + 3] > b[i + 3]) b[i + 3] = by[i + 3];
+  }
+}
+inline void BoxToHeader(T_stKxvHeader* h, const double* b) {
+  h->xmin = b[0];
+  h->ymin = b[1];
+  h->zmin = b[2];
+  h->xmax = b[3];
+  h->ymax = b[4];
+  h->zmax = b[5];
+}
+
+// Saves the header and closes the output: 1 when everything reached the file; on failure
+// error 14 is logged (the caller removes the file).
+inline int SaveAndClose(T_stKxvFile* f, const char* path) {
+  int ok = kxv_save_header(f) == 0;
+  if (kxv_close(f) != 0) ok = 0;
+  if (!ok) kx_error(kx_error_text(14), -1, path);
+  return ok;
+}
+
+}  // namespace kxmod
+
+namespace kxmod {
+
+// Runs a module body so that running out of memory abandons the computation (its output
+// removed) instead of the program; the body answers 1, 0 or KX_ABORTED.
+template <class Body>
+int Guarded(const char* outputPath, Body body) {
+  auto call = [](void* b) { return (*static_cast<Body*>(b))(); };
+  const int r = kx_run_guarded(call, &body);
+  if (r == -1) {
+    kxv_remove(outputPath);
+    return 0;
+  }
+  return r;
+}
+
+// A work file of the temporary folder, created with a copy of a header; removed when it goes.
+struct WorkFile {
+  char path[KX_PATH_SIZE] = {0};
+  T_stKxvFile* file = nullptr;
+  bool Make(const char* prefix, const T_stKxvHeader* header) {
+    if (!kx_temp_file_name(path, prefix)) {
+      path[0] = 0;
+      return false;
+    }
+    file = kxv_create(path);
+    if (!file) return false;
+    *kxv_header(file) = *header;
+    return kxv_save_header(file) == 0;
+  }
+  // Empties the file after its header.
+  bool Clear() { return kxv_truncate(file) == 0 && kxv_save_header(file) == 0; }
+  ~WorkFile() {
+    if (file) kxv_close(file);
+    if (path[0]) kxv_remove(path);
+  }
+};
+
+}  // namespace kxmod

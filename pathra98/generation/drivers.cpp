@@ -1,0 +1,252 @@
+// The generation drivers of the plotting, engraving, cutting, vinyl and intaglio kinds: the frame
+// every driver follows (output name, display, tool, module, lists) and each kind's mapping of
+// its record and tool onto the module's arguments.
+#include "generation/drivers.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "afx/carray.h"
+#include "afx/collections.h"
+#include "bdotool.h"
+#include "engine/modules/pathra98modules.h"
+#include "generation/outputname.h"
+#include "generation/progress.h"
+#include "pathra98engine.h"
+#include "records/oneoprecords.h"
+#include "ui/dc.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+const double kPi = 3.141592653589793;
+// The plug-in's one start point of every computation; never changed.
+const double kStart[3] = {0.0, 0.0, 0.0};
+
+// The tool's values as the modules take them: millimetres and degrees.
+struct ToolValues {
+  int number;
+  int shape;
+  double radius, angle, tipWidth, tipRadius, limitAngle;
+};
+
+ToolValues Convert(const BdOTool& tool) {
+  const TOutil* t = tool.GetToolData();
+  ToolValues v;
+  v.number = t->Index;
+  v.shape = t->Type;
+  v.radius = t->Diametre / 2.0 * 1000.0;
+  v.angle = t->Angle * 180.0 / kPi;
+  v.tipWidth = t->Troncature * 1000.0;
+  v.tipRadius = t->RayonConge * 1000.0;
+  v.limitAngle = t->AngleLimite * 180.0 / kPi;
+  return v;
+}
+
+// "This toolpath has no tool ..." from the plug-in's table.
+void NoToolMessage() {
+  char text[512];
+  if (!kx_load_string(35100, text, sizeof text))
+    std::strcpy(text, "This toolpath has no tool: choose one in its parameters.");
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The frame: `module` runs the kind's module on (output path, tool values) and answers its
+// result. True when a toolpath file was produced and listed.
+template <class Module>
+bool Frame(CParamPcr* record, const CString& geometry, const CString& outputBase, CStringArray& produced,
+           CPcrToolArray& tools, CWnd* view, CD3toD2* projection, Module module) {
+  (void)geometry;
+  const CString name = PcrFreeFileName(outputBase);
+  if (name.IsEmpty()) {
+    PcrFileError();
+    return false;
+  }
+  BdOTool tool;
+  if (record) record->GetTool(tool, 0);
+  // A toolpath computed with an empty tool record (radius 0) would be plainly wrong.
+  if (!tool.IsToolActive() || !(tool.GetToolData()->Diametre > 0.0)) {
+    kxv_remove(name);
+    NoToolMessage();
+    return false;
+  }
+  PcrBeginDisplay(view, projection);
+  const int r = module(static_cast<const char*>(name), Convert(tool));
+  bool result = false;
+  if (r == 1) {
+    double cutting = 0.0, rapid = 0.0;
+    kxv_get_lengths(name, &cutting, &rapid);
+    produced.Add(name);
+    BdOTool copy;
+    record->GetTool(copy, 0);
+    tools.Add(copy);
+    result = true;
+  } else {
+    // Whatever a failed or stopped module left (the name reserved for it) goes: a file that
+    // is not listed is no toolpath. A stop by Escape is the user's own: no beep.
+    kxv_remove(name);
+    if (r != KX_ABORTED) MessageBeep(0);
+  }
+  PcrEndDisplay(view);
+  return result;
+}
+
+}  // namespace
+
+bool GeneratePlotting(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
+                      CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
+  const CPcrPasses& p = record->GetPasses();
+  return Frame(record, geometry, outputBase, produced, tools, view, projection,
+               [&](const char* out, const ToolValues& t) {
+                 return trc_compute(out, geometry, static_cast<int16_t>(t.number), t.radius, t.angle, t.tipWidth,
+                                    t.tipRadius, p.HauteurTotale * 1000.0, p.NbPasse, p.ZSurf * 1000.0, kStart[0],
+                                    kStart[1], kStart[2]);
+               });
+}
+
+namespace {
+
+bool Engraving(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase, CStringArray& produced,
+               CPcrToolArray& tools, CWnd* view, CD3toD2* projection, bool in3d) {
+  const CPcrPasses& p = record->GetPasses();
+  return Frame(record, geometry, outputBase, produced, tools, view, projection,
+               [&](const char* out, const ToolValues& t) {
+                 return grave_compute(out, geometry, static_cast<int16_t>(t.number), t.radius, t.angle, t.tipWidth,
+                                      t.tipRadius, p.HauteurTotale * 1000.0, p.NbPasse, p.LargeurPasse * 1000.0, 0,
+                                      in3d ? 1 : 0, p.ZSurf * 1000.0, kStart[0], kStart[1], kStart[2],
+                                      in3d ? p.SkipExternal : 0);
+               });
+}
+
+// The tool, the depth, the surface and the start of a parameter block of the cutting or the
+// knife module (millimetres). The start height is in millimetres above the surface, as the
+// modules add it to their surface Z.
+template <class Block>
+void SetToolAndStart(Block& b, const CPcrPasses& p, const ToolValues& t) {
+  b.toolShape = t.shape;
+  b.toolNumber = t.number;
+  b.toolRadius = t.radius;
+  b.toolAngle = t.angle;
+  b.tipWidth = t.tipWidth;
+  b.tipRadius = t.tipRadius;
+  b.depth = p.HauteurTotale * 1000.0;
+  b.surfaceZ = p.ZSurf * 1000.0;
+  b.startX = kStart[0];
+  b.startY = kStart[1];
+  b.startZ = kStart[2];
+  b.startHeight = kStart[2] - p.ZSurf * 1000.0;
+}
+
+// The block of the cutting module, zeros but what the kind passes.
+T_stCutParam CutBlock(const CPcrPasses& p, const ToolValues& t) {
+  T_stCutParam b;
+  std::memset(&b, 0, sizeof b);
+  b.version = 1;
+  SetToolAndStart(b, p, t);
+  b.passes = p.NbPasse;
+  b.firstSliceZ = 0.0;
+  b.limitAngle = t.limitAngle;
+  b.sliceMode = -1;
+  return b;
+}
+
+}  // namespace
+
+bool GenerateEngraving2D(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
+                         CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
+  return Engraving(record, geometry, outputBase, produced, tools, view, projection, false);
+}
+
+bool GenerateEngraving3D(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
+                         CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
+  return Engraving(record, geometry, outputBase, produced, tools, view, projection, true);
+}
+
+bool GenerateCutting2D(CCutting2DParamPcr* record, const CString& geometry, const CString& outputBase,
+                       CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
+  return Frame(record, geometry, outputBase, produced, tools, view, projection,
+               [&](const char* out, const ToolValues& t) {
+                 T_stCutParam b = CutBlock(record->GetPasses(), t);
+                 b.roundingRadius = record->RoundedAngles * 1000.0;
+                 b.addedOffset = record->AddedOffset * 1000.0;
+                 b.internal = record->Internal;
+                 b.tangential = record->Tgt_IO;
+                 b.links = record->AddLinks;
+                 b.linkHeight = record->Height * 1000.0;
+                 b.linkLength = record->Length * 1000.0;
+                 b.linkDistance = record->DistanceLinks * 1000.0;
+                 return cut_compute(out, geometry, &b);
+               });
+}
+
+bool GenerateCutting3D(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
+                       CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
+  return Frame(record, geometry, outputBase, produced, tools, view, projection,
+               [&](const char* out, const ToolValues& t) {
+                 T_stCutParam b = CutBlock(record->GetPasses(), t);
+                 b.switch3d = 1;
+                 return cut_compute(out, geometry, &b);
+               });
+}
+
+bool GenerateVinyl(CCutterParamPcr* record, const CString& geometry, const CString& outputBase,
+                   CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
+  return Frame(record, geometry, outputBase, produced, tools, view, projection,
+               [&](const char* out, const ToolValues& t) {
+                 const CPcrPasses& p = record->GetPasses();
+                 T_stCutterParam b;
+                 cutting_init_params(&b);
+                 SetToolAndStart(b, p, t);
+                 b.passes = 1;
+                 b.cutterMode = record->ModeCutter;
+                 b.minAngle = record->MinAngle;
+                 b.maxAngle = record->MaxAngle;
+                 b.minLength = record->MinLength * 1000.0;
+                 b.transitionRadius = record->TransitionRadius * 1000.0;
+                 b.loopLength = record->InputOuput_Length * 1000.0;
+                 b.openMode = record->ModeGestionOuvert;
+                 b.tangential = record->TgtIO;
+                 b.checkIntersections = record->CheckInter;
+                 b.roundedInnerAngles = record->RoundedIntAng;
+                 return cutting_compute(out, geometry, &b);
+               });
+}
+
+bool GenerateIntaglio(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
+                      CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
+  const CPcrPasses& p = record->GetPasses();
+  return Frame(record, geometry, outputBase, produced, tools, view, projection,
+               [&](const char* out, const ToolValues& t) {
+                 double total = 0.0, third = 0.0;
+                 return intaglio_compute(out, geometry, static_cast<int16_t>(t.number), t.radius, t.angle,
+                                         t.tipWidth, t.tipRadius, p.HauteurTotale * 1000.0, 1, 0, 0,
+                                         p.ZSurf * 1000.0, kStart[0], kStart[1], kStart[2], 0, p.SkipExternal,
+                                         &total, &third);
+               });
+}
+
+// ---- registration with the generation entry
+
+namespace {
+
+template <class Record, bool (*Driver)(Record*, const CString&, const CString&, CStringArray&, CPcrToolArray&,
+                                       CWnd*, CD3toD2*)>
+bool Dispatch(PcrDriverCall& call) {
+  Record* record = dynamic_cast<Record*>(call.record);
+  if (!record || !call.geometryFile || !call.paths || !call.usedTools) return false;
+  return Driver(record, *call.geometryFile, call.base, *call.paths, *call.usedTools, call.view, call.projection);
+}
+
+struct Registration {
+  Registration() {
+    PcrRegisterDriver(kPcrPlotting, Dispatch<C1OPSParamPcr, GeneratePlotting>);
+    PcrRegisterDriver(kPcrEngraving2D, Dispatch<C1OPSParamPcr, GenerateEngraving2D>);
+    PcrRegisterDriver(kPcrEngraving3D, Dispatch<C1OPSParamPcr, GenerateEngraving3D>);
+    PcrRegisterDriver(kPcrCutting2D, Dispatch<CCutting2DParamPcr, GenerateCutting2D>);
+    PcrRegisterDriver(kPcrCutting3D, Dispatch<C1OPSParamPcr, GenerateCutting3D>);
+    PcrRegisterDriver(kPcrVinyl, Dispatch<CCutterParamPcr, GenerateVinyl>);
+    PcrRegisterDriver(kPcrIntaglio, Dispatch<C1OPSParamPcr, GenerateIntaglio>);
+  }
+} g_registration;
+
+}  // namespace

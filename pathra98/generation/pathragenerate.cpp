@@ -1,0 +1,151 @@
+// The generation entry, its driver and post-step tables, and the computation parameters the
+// main program hands over.
+#include "generation/pathragenerate.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "afx/carray.h"
+#include "afx/collections.h"
+#include "bdotool.h"
+#include "kxhost.h"
+#include "pathrainit.h"
+#include "records/pcrrecord.h"
+#include "records/recordfactory.h"
+#include "win/profile.h"
+
+namespace {
+
+SequenceParams g_sequence;
+
+struct PostSteps {
+  PcrLinkingFn linking = nullptr;
+  PcrProjectionStepFn projection = nullptr;
+};
+PostSteps& Post() {
+  static PostSteps steps;
+  return steps;
+}
+
+std::map<std::pair<int, bool>, PcrDriverFn>& Drivers() {
+  static std::map<std::pair<int, bool>, PcrDriverFn> drivers;
+  return drivers;
+}
+
+// Drive, folder and title of a path: the extension of its last part is dropped.
+CString OutputStem(const CString& path) {
+  std::string p = path.Utf8();
+  const size_t slash = p.find_last_of("/\\");
+  const size_t dot = p.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.erase(dot);
+  return CString(p.c_str());
+}
+
+bool Generate(PcrDriverCall& call, bool meshes, CStringArray& produced, CPcrToolArray& usedTools,
+              PcrProjectionFn project) {
+  PathraModuleState state;
+  produced.RemoveAll();
+  usedTools.RemoveAll();
+  if (!call.record) return false;
+  CStringArray paths;
+  call.paths = &paths;
+  call.usedTools = &usedTools;
+  const PcrDriverFn driver = PcrFindDriver(call.record->m_type, meshes);
+  bool result = driver && driver(call);
+  if (result) {
+    // The linking's own result cannot turn the driver's success into a failure.
+    if (call.record->RaccordTgt && GetModePro() == 1 && Post().linking)
+      Post().linking(call.record, paths, call.view, call.projection);
+    // A toolpath that was to follow a surface and could not be projected is no result: the
+    // step leaves out of the list every file it did not project, and the entry fails.
+    if (project && Post().projection) {
+      const CPcrMapping& mapping = call.record->m_mapping;
+      if (!Post().projection(paths, usedTools, mapping.PrecisionCourbeProjetee, mapping.Top != 0, project,
+                             call.view, call.projection))
+        result = false;
+    }
+  }
+  for (int i = 0; i < paths.GetSize(); ++i) produced.Add(FileNameOf(paths[i]));
+  return result;
+}
+
+}  // namespace
+
+void PcrRegisterDriver(int kind, PcrDriverFn driver, bool meshes) {
+  if (driver)
+    Drivers()[{kind, meshes}] = driver;
+  else
+    Drivers().erase({kind, meshes});
+}
+
+PcrDriverFn PcrFindDriver(int kind, bool meshes) {
+  // Only engraving and intaglio machine meshes.
+  if (meshes && kind != kPcrEngraving2D && kind != kPcrIntaglio) return nullptr;
+  const auto found = Drivers().find({kind, meshes});
+  return found == Drivers().end() ? nullptr : found->second;
+}
+
+void PcrRegisterPostSteps(PcrLinkingFn linking, PcrProjectionStepFn projectionStep) {
+  Post().linking = linking;
+  Post().projection = projectionStep;
+}
+
+bool PathraGeneratePcr(CParamPcr* record, CVbitmap* relief, CString& geometryFile, CString& outputBase,
+                       CStringArray& produced, CPcrToolArray& usedTools, int* stepResults, CWnd* view,
+                       CD3toD2* projection, PcrProjectionFn project) {
+  PcrDriverCall call;
+  call.record = record;
+  call.relief = relief;
+  call.geometryFile = &geometryFile;
+  call.base = OutputStem(outputBase);
+  call.stepResults = stepResults;
+  call.view = view;
+  call.projection = projection;
+  return Generate(call, false, produced, usedTools, project);
+}
+
+bool PathraGeneratePcr(CParamPcr* record, CVbitmap*, MxPstMesh** meshes, int meshCount, CString& outputBase,
+                       CStringArray& produced, CPcrToolArray& usedTools, int*, CWnd* view, CD3toD2* projection,
+                       PcrProjectionFn project) {
+  PcrDriverCall call;
+  call.record = record;
+  call.meshes = meshes;
+  call.meshCount = meshCount;
+  call.base = OutputStem(outputBase);
+  call.view = view;
+  call.projection = projection;
+  return Generate(call, true, produced, usedTools, project);
+}
+
+const SequenceParams& GetSequenceParams() { return g_sequence; }
+
+int GetModePro() {
+  PathraModuleState state;
+  return static_cast<int>(qv::GetProfileInt("GENERAL", "MODE_PRO", 0));
+}
+
+void SetModePro(int mode) {
+  PathraModuleState state;
+  qv::WriteProfileInt("GENERAL", "MODE_PRO", mode);
+}
+
+// ---- the computation parameters (the main program's view: pathrainit.h)
+
+void PATHRAKxInitEpsilon(T_stEpsilon* tolerances, double accuracy) {
+  if (tolerances) kx_init_epsilon(tolerances, accuracy);
+}
+
+void PATHRAKxInitCalcPar(T_stCalcul* parameters, double accuracy) {
+  if (parameters) kx_init_calc(parameters, accuracy);
+}
+
+void PATHRAKxInitTypeTriage(int type) { kx_set_sort_type(type); }
+
+void PATHRAKxInitTypeSoudure(int weld) { kx_set_weld_type(weld); }
+
+void PATHRAKxInitParamGamme(double passMultiplier, double mulGameAutoFin, double mulGameAutoEba) {
+  g_sequence.first = passMultiplier;
+  g_sequence.second = mulGameAutoFin;
+  g_sequence.third = mulGameAutoEba;
+}

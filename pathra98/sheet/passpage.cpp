@@ -1,0 +1,300 @@
+// The pass-parameter page.
+#include "sheet/passpage.h"
+
+#include <QtWidgets/QLabel>
+
+#include <cmath>
+
+#include "bdotool.h"
+#include "kxresources.h"
+#include "records/oneoprecords.h"
+#include "toolra.h"
+
+using qv::ui::Ctl;
+using qv::ui::kGroup;
+using qv::ui::kMultiLine;
+using qv::ui::kNoLabel;
+
+namespace {
+
+const qv::ui::ControlSpec kPass[] = {
+    {1007, Ctl::GroupBox, "Pass"},
+    {1019, Ctl::Picture, nullptr, "Pass"},
+    {1017, Ctl::Edit, nullptr, "Pass", nullptr, kNoLabel},
+    {1018, Ctl::Edit, nullptr, "Pass", nullptr, kNoLabel},
+    {1164, Ctl::Static, "Number of steps", "Pass"},
+    {427, Ctl::Edit, nullptr, "Pass", nullptr, kNoLabel},
+    {430, Ctl::Edit, nullptr, "Pass", nullptr, kNoLabel},
+    {1122, Ctl::Radio, "2D on surface", "Pass", nullptr, kGroup | kMultiLine},
+    {1044, Ctl::Radio, "2D on bottom", "Pass"},
+    {1124, Ctl::Radio, "2D at Z", "Pass"},
+    {431, Ctl::Edit, nullptr, "Pass", nullptr, kNoLabel | kGroup},
+    {1121, Ctl::Static, "Allowance"},
+    {429, Ctl::Edit, nullptr, nullptr, nullptr, kNoLabel},
+    {1008, Ctl::GroupBox, "Stepover"},
+    {1020, Ctl::Picture, nullptr, "Stepover"},
+    {1002, Ctl::Edit, nullptr, "Stepover", nullptr, kNoLabel},
+    {1004, Ctl::Edit, nullptr, "Stepover", nullptr, kNoLabel},
+    {1021, Ctl::Picture, nullptr, "Stepover"},
+    {1210, Ctl::Check, "Limited number of steps", "Stepover"},
+    {428, Ctl::Edit, nullptr, "Stepover", nullptr, kNoLabel},
+    {1005, Ctl::Check, "Skip external"},
+};
+const qv::ui::DialogTemplate kPassDlg{kPagePass, "Pass parameters", kPass};
+
+struct Registration {
+  Registration() {
+    RegisterPcrPage(kPagePass, [] { return std::make_unique<CPassPage>(); });
+  }
+} g_registration;
+
+void SetPicture(CDialog* page, int id, UINT bitmap) {
+  auto* label = qobject_cast<QLabel*>(page->GetDlgItemWidget(id));
+  if (!label) return;
+  const QImage image = KxFindBitmapResource(bitmap);
+  if (!image.isNull()) label->setPixmap(QPixmap::fromImage(KxDialog::AdjustBmp(page, image, 0, 0)));
+}
+
+// The record's tool data (its standard pass width and depth limits).
+BdOTool ToolOf(CParamPcr* record) {
+  BdOTool tool;
+  if (record) record->GetTool(tool, 0);
+  return tool;
+}
+
+}  // namespace
+
+CPassPage::CPassPage() : CPcrPage(kPassDlg) { WatchFields({430, 1018, 427, 1002, 1004, 428, 429, 1017, 431}); }
+
+bool CPassPage::GroupShown(int bit) const {
+  return (m_mask & bit) != 0 && ToolOf(m_record).IsToolActive();
+}
+
+void CPassPage::DoDataExchange(CDataExchange* pDX) {
+  CPcrPasses* r = RecordPasses(m_record);
+  if (!r) return;
+  const bool adjust = IsDepthAdjusted();
+  if (!pDX->m_bSaveAndValidate) {
+    m_surface = r->ZSurf;
+    m_passDepth = r->HauteurPasse;
+    if (adjust) {
+      m_depth = r->HauteurTotale;
+      m_passes = r->NbPasse;
+    }
+    m_allowance = r->Surep;
+    m_width = r->LargeurPasse;
+    m_percent = r->Pourcent;
+    m_limit = r->Limit_NbMaxCtr;
+    m_maxContours = r->NbMaxCtr;
+    m_respectMode = r->ModeRespect;
+    m_zRespect = r->CoteZRespect;
+    m_skipExternal = r->SkipExternal;
+  }
+  DDX_Length(pDX, 1017, m_surface);
+  DDX_Length(pDX, 1018, m_passDepth);
+  if (adjust) {
+    DDX_Text(pDX, 427, m_passes);
+    DDX_Length(pDX, 430, m_depth);
+  }
+  DDX_Length(pDX, 429, m_allowance);
+  DDX_Length(pDX, 1002, m_width);
+  DDX_Percent(pDX, 1004, m_percent);
+  DDX_Check(pDX, 1210, m_limit);
+  DDX_Text(pDX, 428, m_maxContours);
+  DDX_Check(pDX, 1005, m_skipExternal);
+  DDX_Radio(pDX, 1122, m_respectMode);
+  DDX_Length(pDX, 431, m_zRespect);
+  if (pDX->m_bSaveAndValidate) {
+    r->ZSurf = m_surface;
+    r->HauteurPasse = m_passDepth;
+    if (adjust) {
+      r->HauteurTotale = m_depth;
+      r->NbPasse = m_passes;
+    }
+    r->Surep = m_allowance;
+    r->LargeurPasse = m_width;
+    r->Pourcent = m_percent;
+    r->Limit_NbMaxCtr = m_limit;
+    r->NbMaxCtr = m_maxContours;
+    r->ModeRespect = m_respectMode;
+    r->CoteZRespect = m_zRespect;
+    r->SkipExternal = m_skipExternal;
+    if (r->CoteZRespect < 0) r->CoteZRespect = 0;
+    if (r->CoteZRespect > r->HauteurPasse) r->CoteZRespect = r->HauteurPasse;
+  }
+}
+
+void CPassPage::EnableZRespect() {
+  if (m_respectMode == 2)
+    EnableControl(431, true);
+  else if (m_respectMode == 0 || m_respectMode == 1)
+    EnableControl(431, false);
+}
+
+BOOL CPassPage::OnSetActive() {
+  const bool surface = GroupShown(kSurface), depths = GroupShown(kDepths);
+  for (int id : {1007, 1017}) ShowControl(id, surface);
+  for (int id : {1018, 427, 1164, 430}) ShowControl(id, depths);
+  ShowControl(1019, surface || depths);
+  for (int id : {1121, 429}) ShowControl(id, GroupShown(kAllowance));
+  for (int id : {1008, 1020, 1002, 1004}) ShowControl(id, GroupShown(kStepover));
+  for (int id : {1021, 1210, 428}) ShowControl(id, GroupShown(kContourLimit));
+  ShowControl(1005, GroupShown(kSkipExternal));
+  for (int id : {1122, 1044, 1124, 431}) ShowControl(id, GroupShown(kMode2D));
+  CPcrPasses* r = RecordPasses(m_record);
+  if (r) m_respectMode = r->ModeRespect;
+  EnableZRespect();
+  if (r && IsDepthAdjusted() && r->NbPasse > 0) r->HauteurPasse = r->HauteurTotale / r->NbPasse;
+  if (r) m_limit = r->Limit_NbMaxCtr;
+  EnableControl(428, GroupShown(kContourLimit) && m_limit == 1);
+  Refresh();
+  return TRUE;
+}
+
+BOOL CPassPage::OnInitDialog() {
+  if (m_laserPictures) {
+    SetPicture(this, 1019, (m_mask & kDepths) ? 1082 : 1092);
+    SetPicture(this, 1020, 1089);
+    SetPicture(this, 1021, 1091);
+  } else if (!(m_mask & kDepths)) {
+    SetPicture(this, 1019, 1093);
+  } else {
+    SetPicture(this, 1019, 1040);
+    SetPicture(this, 1020, 442);
+    SetPicture(this, 1021, 173);
+  }
+  CPcrPage::OnInitDialog();
+  if (!IsEditable()) MakeReadOnly(GetWidget(), false);
+  OnSetActive();
+  return TRUE;
+}
+
+void CPassPage::PassPageDepthRule() {
+  CPcrPasses* r = RecordPasses(m_record);
+  if (!r) return;
+  const BdOTool tool = ToolOf(m_record);
+  // This page tells of a lowered pass depth even without depth adjustment.
+  const PcrDepthRuleResult result = ApplyPcrDepthRule(*r, *tool.GetToolData(), IsDepthAdjusted());
+  const bool changed = result.depthChanged || result.passCut;
+  if (changed) ShowDepthMessage();
+}
+
+void CPassPage::OnFieldLeft(int id) {
+  CPcrPasses* r = RecordPasses(m_record);
+  if (!r || !IsEditable()) return;
+  const double widthStd = OutilGetEpPasseStd(ToolOf(m_record).GetToolData());
+  switch (id) {
+    case 430: {
+      const double kept = r->HauteurTotale;
+      if (!Exchange()) return;
+      if (r->HauteurTotale > 0) {
+        r->HauteurPasse = r->NbPasse > 0 ? r->HauteurTotale / r->NbPasse : r->HauteurTotale;
+      } else if (!(r->HauteurTotale >= 0)) {
+        r->HauteurTotale = kept;
+      } else {
+        r->HauteurPasse = 0;
+        r->NbPasse = 1;
+      }
+      PassPageDepthRule();
+      Refresh();
+      break;
+    }
+    case 1018: {
+      const double kept = r->HauteurPasse;
+      if (!Exchange()) return;
+      if (!IsDepthAdjusted()) {
+        if (!(r->HauteurPasse >= 0)) r->HauteurPasse = kept;
+        if (!(r->HauteurPasse >= 0)) r->HauteurPasse = 0.001;
+      } else if (r->HauteurPasse > 0 && r->HauteurPasse <= r->HauteurTotale) {
+        r->NbPasse = static_cast<int>(std::trunc(r->HauteurTotale / r->HauteurPasse));
+        if (r->NbPasse < 1) r->NbPasse = 1;
+        r->HauteurPasse = r->HauteurTotale / r->NbPasse;
+      } else if (r->HauteurPasse == 0) {
+        r->HauteurTotale = 0;
+        r->NbPasse = 1;
+      } else {
+        r->HauteurPasse = kept;
+      }
+      PassPageDepthRule();
+      Refresh();
+      break;
+    }
+    case 427: {
+      const int kept = r->NbPasse;
+      if (!Exchange()) return;
+      if (r->NbPasse > 0) {
+        r->HauteurPasse = r->HauteurTotale / r->NbPasse;
+      } else if (r->NbPasse < 0) {
+        r->NbPasse = kept;
+      } else {
+        r->NbPasse = 1;
+        r->HauteurPasse = 0;
+        r->HauteurTotale = 0;
+      }
+      PassPageDepthRule();
+      Refresh();
+      break;
+    }
+    case 1002: {
+      const double kept = r->LargeurPasse;
+      if (!Exchange()) return;
+      // A tool without a standard pass width keeps the percentage as it is.
+      if (r->LargeurPasse > 0) {
+        if (widthStd > 0) r->Pourcent = r->LargeurPasse / widthStd;
+      } else {
+        r->LargeurPasse = kept;
+      }
+      Refresh();
+      break;
+    }
+    case 1004: {
+      const double kept = r->Pourcent;
+      if (!Exchange()) return;
+      if (r->Pourcent > 0)
+        r->LargeurPasse = widthStd * r->Pourcent;
+      else
+        r->Pourcent = kept;
+      Refresh();
+      break;
+    }
+    case 428: {
+      const int kept = r->NbMaxCtr;
+      if (!Exchange()) return;
+      if (r->NbMaxCtr <= 0) r->NbMaxCtr = kept;
+      Refresh();
+      break;
+    }
+    case 429:
+    case 1017: Exchange(); break;
+    case 431: {
+      const double kept = r->CoteZRespect;
+      if (!Exchange()) return;
+      if (r->CoteZRespect < 0 || r->CoteZRespect > r->HauteurTotale) r->CoteZRespect = kept;
+      Refresh();
+      break;
+    }
+    default: break;
+  }
+}
+
+BOOL CPassPage::OnCommand(UINT id, UINT code) {
+  if (code != BN_CLICKED) return CPcrPage::OnCommand(id, code);
+  CPcrPasses* r = RecordPasses(m_record);
+  switch (id) {
+    case 1210:
+      Exchange();
+      if (r && !m_limit) r->NbMaxCtr = 0;
+      EnableControl(428, m_limit == 1);
+      Refresh();
+      return TRUE;
+    case 1005:
+      Exchange();
+      Refresh();
+      return TRUE;
+    case 1122: case 1044: case 1124:
+      Exchange();
+      EnableZRespect();
+      return TRUE;
+    default: return CPcrPage::OnCommand(id, code);
+  }
+}

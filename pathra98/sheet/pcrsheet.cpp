@@ -1,0 +1,602 @@
+// The parameter property sheet and its page bases.
+#include "sheet/pcrsheet.h"
+
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <cmath>
+
+#include "afx/carray.h"
+#include "afx/collections.h"
+#include "bdotool.h"
+#include "kxresources.h"
+#include "records/oneoprecords.h"
+#include "records/pcrrecord.h"
+#include "records/recordfactory.h"
+#include "shell/optionsfields.h"
+#include "toolra.h"
+#include "ui/msgbox.h"
+#include "ui/stringtable.h"
+
+namespace {
+
+constexpr int kSlider = 1009, kAccuracy = 1000, kGroupRespect = 1186, kExpertBox = 1013;
+constexpr int kToolPicture = 1250, kToolName = 1008, kToolButton = 1012, kDepthEdit = 430;
+
+std::map<int, PcrPageFactory>& PageFactories() {
+  static std::map<int, PcrPageFactory> factories;
+  return factories;
+}
+
+QPushButton* SheetButton(CPropertySheet* sheet, const char* text) {
+  QDialog* window = sheet ? sheet->GetDialog() : nullptr;
+  if (!window) return nullptr;
+  for (QPushButton* b : window->findChildren<QPushButton*>())
+    if (b->text() == QString::fromLatin1(text) && b->parentWidget() == window) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+void RegisterPcrPage(int dialogId, PcrPageFactory factory) { PageFactories()[dialogId] = std::move(factory); }
+
+std::string PcrText(UINT id, const char* fallback) {
+  std::string text;
+  return qv::ui::FindString(id, text) ? text : std::string(fallback);
+}
+
+void ShowDepthMessage() {
+  AfxMessageBox(PcrText(665, "Engraving depth must be smaller or equal than depth of cut defined for your choosed tool !")
+                    .c_str(),
+                MB_OK);
+}
+
+CPcrPasses* RecordPasses(CParamPcr* record) {
+  auto* single = dynamic_cast<C1OPSParamPcr*>(record);
+  return single ? &single->GetPasses() : nullptr;
+}
+
+UINT ToolShapeBitmap(int shapeCode) {
+  static const UINT pictures[8] = {966, 134, 138, 963, 962, 150, 1053, 1055};
+  return shapeCode >= 0 && shapeCode < 8 ? pictures[shapeCode] : 0;
+}
+
+// ---- CPcrPage
+
+CPcrPage::CPcrPage(const qv::ui::DialogTemplate& tmpl) : KxPropertyPage(tmpl) {}
+
+CPcrPage::~CPcrPage() = default;
+
+CPcrPropertySheet* CPcrPage::GetPcrSheet() const { return dynamic_cast<CPcrPropertySheet*>(GetSheet()); }
+
+bool CPcrPage::IsEditable() const {
+  CPcrPropertySheet* sheet = GetPcrSheet();
+  return !sheet || sheet->IsEditable();
+}
+
+bool CPcrPage::IsDepthAdjusted() const {
+  CPcrPropertySheet* sheet = GetPcrSheet();
+  return sheet && sheet->IsDepthAdjusted();
+}
+
+BOOL CPcrPage::OnInitDialog() {
+  KxPropertyPage::OnInitDialog();
+  if (!IsEditable())
+    if (QPushButton* cancel = SheetButton(GetSheet(), "Cancel")) cancel->hide();
+  // The sheet is built without Apply.
+  m_leave.reset();
+  if (!m_watched.empty()) {
+    m_leave = std::make_unique<FieldLeaveWatch>([this](int id) {
+      if (IsEditable()) OnFieldLeft(id);
+    });
+    for (int id : m_watched) m_leave->Watch(this, id);
+  }
+  return TRUE;
+}
+
+void CPcrPage::WatchFields(std::initializer_list<int> ids) { m_watched.assign(ids.begin(), ids.end()); }
+
+void CPcrPage::OnOK() {
+  CPropertySheet* sheet = GetSheet();
+  if (sheet && sheet->GetActivePage() == this) UpdateData(TRUE);
+  KxPropertyPage::OnOK();
+}
+
+BOOL CPcrPage::OnKillActive() {
+  UpdateData(TRUE);
+  return TRUE;
+}
+
+void CPcrPage::MakeReadOnly(QWidget* window, bool enable) {
+  if (!window) return;
+  if (auto* edit = qobject_cast<QLineEdit*>(window))
+    edit->setReadOnly(!enable);
+  else if (auto* text = qobject_cast<QTextEdit*>(window))
+    text->setReadOnly(!enable);
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(window))
+    plain->setReadOnly(!enable);
+  else
+    window->setEnabled(enable);
+  for (QObject* child : window->children())
+    if (child->isWidgetType()) MakeReadOnly(static_cast<QWidget*>(child), enable);
+}
+
+void CPcrPage::EnableControl(int id, bool enable) {
+  if (CWnd* w = GetDlgItem(id)) w->EnableWindow(enable);
+}
+
+void CPcrPage::ShowControl(int id, bool show) {
+  if (CWnd* w = GetDlgItem(id)) w->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+bool CPcrPage::HasControl(int id) const { return GetDlgItemWidget(id) != nullptr; }
+
+// ---- CPcrAccuracyPage
+
+CPcrAccuracyPage::CPcrAccuracyPage(const qv::ui::DialogTemplate& tmpl) : CPcrPage(tmpl) {}
+
+CPcrAccuracyPage::~CPcrAccuracyPage() = default;
+
+int CPcrAccuracyPage::SliderPosition(double precision) {
+  if (!(precision > 0)) return 40;
+  const double k = std::trunc(10.0 * std::log10(0.001 / precision));
+  return static_cast<int>(std::clamp(k, 0.0, 40.0));
+}
+
+double CPcrAccuracyPage::SliderAccuracy(int position) { return 0.001 / std::pow(10.0, position / 10.0); }
+
+void CPcrAccuracyPage::SetSliderPosition(int position) {
+  if (auto* slider = qobject_cast<QSlider*>(GetDlgItemWidget(kSlider))) {
+    const QSignalBlocker block(slider);
+    slider->setValue(position);
+  }
+}
+
+BOOL CPcrAccuracyPage::OnInitDialog() {
+  CPcrPage::OnInitDialog();
+  if (auto* slider = qobject_cast<QSlider*>(GetDlgItemWidget(kSlider))) {
+    slider->setRange(0, 40);
+    slider->setSingleStep(41);
+    slider->setPageStep(41);
+    slider->setTickInterval(10);
+    slider->setTickPosition(QSlider::TicksBelow);
+    SetSliderPosition(m_record ? SliderPosition(m_record->Precision) : 0);
+    QObject::connect(slider, &QSlider::valueChanged, slider, [this](int value) { OnSlider(value); });
+  }
+  if (!IsEditable()) MakeReadOnly(GetWidget(), false);
+  return TRUE;
+}
+
+void CPcrAccuracyPage::DoDataExchange(CDataExchange* pDX) {
+  if (!m_record) return;
+  if (!pDX->m_bSaveAndValidate) {
+    m_accuracy = m_record->Precision;
+    m_groupRespect = m_record->RespectGroupe;
+  }
+  if (HasControl(kAccuracy)) DDX_Length(pDX, kAccuracy, m_accuracy);
+  if (HasControl(kGroupRespect)) DDX_Check(pDX, kGroupRespect, m_groupRespect);
+  if (pDX->m_bSaveAndValidate) {
+    m_record->Precision = m_accuracy;
+    m_record->RespectGroupe = m_groupRespect;
+  }
+}
+
+void CPcrAccuracyPage::OnSlider(int position) {
+  if (!m_record) return;
+  UpdateData(TRUE);
+  m_record->Precision = SliderAccuracy(position);
+  UpdateData(FALSE);
+}
+
+void CPcrAccuracyPage::OnFieldLeft(int id) {
+  if (id != kAccuracy || !m_record) return;
+  UpdateData(TRUE);
+  double& p = m_record->Precision;
+  if (p > 0.001) p = 0.001;
+  if (!(p >= 1e-7)) p = 1e-7;
+  SetSliderPosition(SliderPosition(p));
+  UpdateData(FALSE);
+}
+
+BOOL CPcrAccuracyPage::OnCommand(UINT id, UINT code) {
+  if (id == static_cast<UINT>(kGroupRespect) && code == BN_CLICKED && m_record) {
+    UpdateData(TRUE);
+    m_record->RespectGroupe = IsDlgButtonChecked(kGroupRespect) == BST_CHECKED ? 1 : 0;
+    return TRUE;
+  }
+  return CPcrPage::OnCommand(id, code);
+}
+
+BOOL CPcrAccuracyPage::OnSetActive() {
+  CPcrPage::OnSetActive();
+  if (HasControl(kExpertBox)) ShowControl(kExpertBox, m_expertBoxShown);
+  return TRUE;
+}
+
+// ---- CPcrToolPage
+
+namespace {
+// The tool database dialog, or what a test puts in its place.
+std::function<bool(CWnd*, int, const char*, BdOTool*, int)>& ToolChooser() {
+  static std::function<bool(CWnd*, int, const char*, BdOTool*, int)> chooser;
+  return chooser;
+}
+bool ChooseTool(CWnd* parent, int unit, const char* name, BdOTool* tool, int mask) {
+  if (ToolChooser()) return ToolChooser()(parent, unit, name, tool, mask);
+  return BdOOutilDlg(parent, unit, name, tool, mask) != 0;
+}
+}  // namespace
+
+void SetPcrToolChooser(std::function<bool(CWnd*, int, const char*, BdOTool*, int)> chooser) {
+  ToolChooser() = std::move(chooser);
+}
+
+CPcrToolPage::CPcrToolPage(const qv::ui::DialogTemplate& tmpl) : CPcrAccuracyPage(tmpl) {}
+
+CPcrToolPage::~CPcrToolPage() = default;
+
+BOOL CPcrToolPage::OnInitDialog() {
+  CPcrAccuracyPage::OnInitDialog();
+  if (auto* button = qobject_cast<QPushButton*>(GetDlgItemWidget(kToolButton))) {
+    const QImage face = KxFindBitmapResource(UINT{132});
+    if (!face.isNull()) button->setIcon(QIcon(QPixmap::fromImage(face)));
+  }
+  BdOTool tool;
+  if (m_record) m_record->GetTool(tool, 0);
+  if (!tool.GetToolName().IsEmpty())
+    m_toolName = tool.GetToolName();
+  else
+    EnableControl(kDepthEdit, false);
+  UpdateData(FALSE);
+  UpdateToolPicture();
+  return TRUE;
+}
+
+void CPcrToolPage::DoDataExchange(CDataExchange* pDX) {
+  CPcrAccuracyPage::DoDataExchange(pDX);
+  if (HasControl(kToolName) && !pDX->m_bSaveAndValidate) DDX_Text(pDX, kToolName, m_toolName);
+}
+
+BOOL CPcrToolPage::OnSetActive() {
+  CPcrAccuracyPage::OnSetActive();
+  BdOTool tool;
+  if (m_record) m_record->GetTool(tool, 0);
+  if (!tool.GetToolName().IsEmpty()) m_toolName = tool.GetToolName();
+  UpdateData(FALSE);
+  UpdateToolPicture();
+  return TRUE;
+}
+
+BOOL CPcrToolPage::OnCommand(UINT id, UINT code) {
+  if (id == static_cast<UINT>(kToolButton) && code == BN_CLICKED) {
+    OnToolChoice(true);
+    return TRUE;
+  }
+  return CPcrAccuracyPage::OnCommand(id, code);
+}
+
+void CPcrToolPage::OnToolChoice(bool depthRule) {
+  if (!m_record) return;
+  BdOTool tool;
+  m_record->GetTool(tool, 0);
+  const std::string start = static_cast<const char*>(m_toolName);
+  if (!ChooseTool(this, GetCurrentUnit(), start.c_str(), &tool, m_toolMask)) return;
+  m_record->SetTool(0, tool);
+  if (depthRule) EnableControl(kDepthEdit, true);
+  m_toolName = tool.GetToolName();
+  if (CPcrPasses* passes = RecordPasses(m_record))
+    passes->LargeurPasse = OutilGetEpPasseStd(tool.GetToolData()) * passes->Pourcent;
+  if (depthRule) {
+    DepthRule();
+  } else {
+    UpdateData(FALSE);
+  }
+  UpdateToolPicture();
+}
+
+PcrDepthRuleResult ApplyPcrDepthRule(CPcrPasses& r, const TOutil& tool, bool adjust) {
+  const double maxDepth = tool.ProfondeurMax;
+  const double passDepth = tool.ProfondeurPasse;
+  PcrDepthRuleResult result;
+  if (adjust && r.HauteurTotale > maxDepth) {
+    r.HauteurTotale = maxDepth;
+    if (r.NbPasse > 0 && r.HauteurTotale / r.NbPasse < passDepth) r.HauteurPasse = r.HauteurTotale / r.NbPasse;
+    result.depthChanged = true;
+  }
+  if (r.HauteurPasse > passDepth) {
+    r.HauteurPasse = passDepth;
+    result.passCut = true;
+    if (adjust) {
+      r.HauteurTotale = r.NbPasse * passDepth;
+      result.depthChanged = true;
+      if (r.HauteurTotale > maxDepth) {
+        r.HauteurTotale = maxDepth;
+        // A tool whose depth of cut is 0, or exceeds its greatest depth, would leave no pass:
+        // keep one.
+        r.NbPasse = passDepth > 0 ? static_cast<int>(std::trunc(r.HauteurTotale / passDepth)) : 1;
+        if (r.NbPasse < 1) r.NbPasse = 1;
+        r.HauteurTotale = r.NbPasse * passDepth;
+      }
+    }
+  }
+  return result;
+}
+
+void CPcrToolPage::DepthRule() {
+  if (m_toolName.IsEmpty() || !m_record) return;
+  CPcrPasses* r = RecordPasses(m_record);
+  if (!r) return;
+  BdOTool tool;
+  m_record->GetTool(tool, 0);
+  // Without depth adjustment the pass depth is lowered silently.
+  const bool changed = ApplyPcrDepthRule(*r, *tool.GetToolData(), IsDepthAdjusted()).depthChanged;
+  UpdateData(FALSE);
+  if (changed) ShowDepthMessage();
+}
+
+namespace {
+void SetPicture(CDialog* window, int controlId, UINT bitmap) {
+  auto* label = qobject_cast<QLabel*>(window ? window->GetDlgItemWidget(controlId) : nullptr);
+  if (!label) return;
+  const QImage image = KxFindBitmapResource(bitmap);
+  label->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(KxDialog::AdjustBmp(window, image, 0, 0)));
+}
+}  // namespace
+
+void CPcrToolPage::UpdateToolPicture() {
+  CPcrPropertySheet* sheet = GetPcrSheet();
+  if (!m_toolName.IsEmpty()) {
+    BdOTool tool;
+    if (m_record) m_record->GetTool(tool, 0);
+    SetPicture(this, kToolPicture, ToolShapeBitmap(tool.GetToolData()->Type));
+    if (sheet) sheet->EnableOk(true);
+  } else if (sheet) {
+    sheet->EnableOk(false);
+  }
+}
+
+void CPcrToolPage::ShowToolPicture(CDialog* window, int controlId, const BdOTool& tool) {
+  SetPicture(window, controlId, ToolShapeBitmap(tool.GetToolData()->Type));
+}
+
+// ---- CPcrPropertySheet
+
+CPcrPropertySheet::CPcrPropertySheet(CWnd* parent, CParamPcr* record, const char* title, bool editable,
+                                     bool loadDefaults, bool groupRespectAvailable)
+    : CPropertySheet(title, parent),
+      m_record(record),
+      m_editable(editable),
+      m_groupRespectAvailable(groupRespectAvailable) {
+  m_psh.dwFlags |= PSH_NOAPPLYNOW;
+  for (auto& [id, factory] : PageFactories())
+    if (factory)
+      if (std::unique_ptr<CPcrPage> page = factory()) m_pages[id] = std::move(page);
+  m_expertMode = 0;
+  if (loadDefaults && m_record) m_record->LoadFromProfile();
+  ComposePages();
+}
+
+CPcrPropertySheet::~CPcrPropertySheet() {
+  // The pages go before the sheet's window.
+  while (GetPageCount() > 0) RemovePage(GetPage(GetPageCount() - 1));
+}
+
+CPcrPage* CPcrPropertySheet::FindPage(int dialogId) const {
+  auto it = m_pages.find(dialogId);
+  return it == m_pages.end() ? nullptr : it->second.get();
+}
+
+std::vector<int> CPcrPropertySheet::TabDialogIds() const {
+  std::vector<int> ids;
+  for (int i = 0; i < GetPageCount(); ++i) {
+    const CPropertyPage* page = GetPage(i);
+    for (const auto& [id, object] : m_pages)
+      if (object.get() == page) ids.push_back(id);
+  }
+  return ids;
+}
+
+void CPcrPropertySheet::EnableOk(bool enable) {
+  if (QPushButton* ok = SheetButton(this, "OK")) ok->setEnabled(enable);
+}
+
+void CPcrPropertySheet::ApplyStoredExpertMode(int stored) {
+  SetExpertMode(m_record && m_record->GetType() == kPcrPlotting ? stored : 0);
+}
+
+void CPcrPropertySheet::SetExpertMode(int mode) {
+  CPcrPage* tangential = Page(kPageTangential);
+  if (tangential) {
+    if (mode == 1) {
+      if (GetPageIndex(tangential) < 0) AddRecordPage(tangential, nullptr);
+    } else if (GetPageIndex(tangential) >= 0) {
+      RemovePage(tangential);
+    }
+  }
+  m_expertMode = mode;
+}
+
+void CPcrPropertySheet::SetSingleFile(const CString& path, const CString& name) {
+  m_singleFile = path;
+  m_filePaths = {path};
+  m_toolpathNames = {name};
+}
+
+void CPcrPropertySheet::SetFileList(const std::vector<CString>& paths, const std::vector<CString>& names,
+                                    const std::vector<BdOTool>& tools) {
+  m_filePaths = paths;
+  m_toolpathNames = names;
+  // The sequence information page receives the lists with the tools when it exists.
+  (void)tools;
+}
+
+void CPcrPropertySheet::AddRecordPage(CPcrPage* page, CParamPcr* record) {
+  if (!page) return;
+  page->m_record = record ? record : m_record;
+  AddPage(page);
+}
+
+void CPcrPropertySheet::AddSequencePage() {
+  CPcrPage* page = Page(kPageSequence);
+  if (!page) return;
+  const int previous = GetActiveIndex();
+  AddRecordPage(page, nullptr);
+  SetActivePage(page);
+  SetActivePage(previous);
+}
+
+void CPcrPropertySheet::Recompose() {
+  while (GetPageCount() > 0) RemovePage(GetPage(GetPageCount() - 1));
+  ComposePages();
+}
+
+void CPcrPropertySheet::SetPassPageBits(int bits) {
+  if (auto* pass = dynamic_cast<CPassPageAccess*>(Page(kPagePass))) pass->SetControlMask(pass->GetControlMask() | bits);
+}
+
+void CPcrPropertySheet::ClearPassPageBits(int bits) {
+  if (auto* pass = dynamic_cast<CPassPageAccess*>(Page(kPagePass))) pass->SetControlMask(pass->GetControlMask() & ~bits);
+}
+
+CPcrPage* CPcrPropertySheet::KindPage(int dialogId) {
+  CPcrPage* page = Page(dialogId);
+  if (!page) m_kindPages = false;
+  return page;
+}
+
+void CPcrPropertySheet::AddPassPage(int mask, CParamPcr* record, bool laserPictures) {
+  CPcrPage* page = KindPage(kPagePass);
+  if (auto* pass = dynamic_cast<CPassPageAccess*>(page)) {
+    pass->SetControlMask(mask);
+    pass->SetLaserPictures(laserPictures ? 1 : 0);
+  }
+  AddRecordPage(page, record);
+}
+
+void CPcrPropertySheet::AddGeneralPage(bool expertBoxShown, int pictureMode, CParamPcr* record) {
+  CPcrPage* page = KindPage(kPageGeneral);
+  if (auto* general = dynamic_cast<CGeneralPageAccess*>(page)) {
+    general->SetExpertBoxShown(expertBoxShown);
+    general->SetPictureMode(pictureMode);
+  }
+  AddRecordPage(page, record);
+}
+
+void CPcrPropertySheet::ComposePages() {
+  if (!m_record) return;
+  const int kind = m_record->GetType();
+  if (!m_editable) {
+    const bool sequence = kind == kPcrSequence || kind == kPcrRelivoSequence || kind == kPcrEmbossing;
+    AddRecordPage(Page(sequence ? kPageSequenceInfo : kPageToolpathInfo), nullptr);
+  }
+  m_depthAdjusted = true;
+  m_kindPages = true;
+  switch (kind) {
+    case kPcrPlotting: AddGeneralPage(true, 0); AddPassPage(3, nullptr); break;
+    case kPcrDrilling: AddRecordPage(KindPage(kPageDrillingGeneral), nullptr); AddPassPage(3, nullptr); break;
+    case kPcrEngraving2D: AddGeneralPage(false, 0); AddPassPage(11, nullptr); break;
+    case kPcrCutting2D: AddRecordPage(KindPage(kPageCuttingGeneral), nullptr); AddPassPage(3, nullptr); break;
+    case kPcrMilling2D: AddRecordPage(KindPage(kPageMillingGeneral), nullptr); AddPassPage(11, nullptr); break;
+    case kPcrSweeping: AddRecordPage(KindPage(kPageSweepingGeneral), nullptr); AddPassPage(15, nullptr); break;
+    case kPcrContouring: AddGeneralPage(false, 0); AddPassPage(31, nullptr); break;
+    case kPcrLaser:
+      AddRecordPage(KindPage(kPageLaserGeneral), nullptr);
+      AddRecordPage(KindPage(kPageLaserOptimisation), nullptr);
+      break;
+    case kPcrCutting3D: AddGeneralPage(false, 0); AddPassPage(3, nullptr); break;
+    case kPcrEngraving3D: AddGeneralPage(false, 0); AddPassPage(43, nullptr); break;
+    case kPcrIntaglio: AddGeneralPage(false, 1); AddPassPage(33, nullptr); break;
+    case kPcrSequence: AddRecordPage(KindPage(kPageSequence), nullptr); break;  // step pages come with it
+    case kPcrFinishing: AddGeneralPage(false, 0); AddPassPage(35, nullptr); break;
+    case kPcrFinishing3D: AddGeneralPage(false, 0); AddPassPage(3, nullptr); break;
+    case kPcrRelivo:
+      AddRecordPage(KindPage(kPageRelivoGeneral), nullptr);
+      AddPassPage(9, nullptr);
+      m_depthAdjusted = false;
+      break;
+    case kPcrRelivoSequence:
+      AddRecordPage(KindPage(kPageRelivoSequence), nullptr);
+      m_depthAdjusted = false;
+      break;
+    case kPcrEmbossing: {
+      CParamPcr* step = m_record->GetSubStruct(3);
+      AddRecordPage(KindPage(kPageComboDie), step);
+      AddPassPage(43, step);
+      break;
+    }
+    case kPcrVinyl:
+      AddRecordPage(KindPage(kPageCutterGeneral), nullptr);
+      AddRecordPage(KindPage(kPageCutterAdvanced), nullptr);
+      break;
+    case kPcrLaserEngrave:
+      AddRecordPage(KindPage(kPageLaserEngraveGeneral), nullptr);
+      AddRecordPage(KindPage(kPageLaserEngraveAdvanced), nullptr);
+      break;
+    case kPcrRelivoLaser:
+      AddRecordPage(KindPage(kPageRelivoLaserGeneral), nullptr);
+      AddPassPage(9, nullptr, true);
+      m_depthAdjusted = false;
+      break;
+    case kPcrStepRoughing:
+    case kPcrStepSemiRoughing: AddGeneralPage(false, 0); AddPassPage(3, nullptr); break;
+    case kPcrStepFinishing: AddGeneralPage(false, 0); AddPassPage(35, nullptr); break;
+    case kPcrStepEmbossing:
+      AddRecordPage(KindPage(kPageComboDie), nullptr);
+      AddPassPage(59, nullptr);
+      break;
+    case kPcrStepRelivo: AddRecordPage(KindPage(kPageRelivoStep), nullptr); break;
+    default: m_kindPages = false; break;
+  }
+  if (m_record->GetMappingOn()) {
+    const int mode = m_record->GetMapping().ModeProj;
+    if (mode == 1) AddRecordPage(Page(kPageMapping), nullptr);
+    if (mode == 2) AddRecordPage(Page(kPageCurveMapping), nullptr);
+  }
+  if (!m_groupRespectAvailable) m_record->RespectGroupe = 0;
+  if (!m_editable) AddRecordPage(Page(kPageReport), nullptr);
+  if (GetDialog()) {
+    for (int i = 0; i < GetPageCount(); ++i) SetActivePage(i);
+  }
+  if (GetPageCount() > 0) SetActivePage(0);
+}
+
+int CPcrPropertySheet::DoModal() { return CPropertySheet::DoModal(); }
+
+// ---- what the edit and view entries run
+
+bool RunPcrPropertySheet(PcrSheetRequest& request) {
+  if (!request.record) return false;
+  const std::string title = static_cast<const char*>(request.title);
+  CPcrPropertySheet sheet(request.parent, request.record, title.c_str(), request.editable, request.loadDefaults,
+                          request.groupsOffered);
+  if (!sheet.HasKindPages()) {
+    AfxMessageBox(PcrText(35110, "The parameters of this kind of toolpath cannot be shown in this version of the program.")
+                      .c_str(),
+                  MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  if (request.hasRelief) sheet.SetReliefResolution(request.reliefResolution);
+  if (request.hasModePro) sheet.ApplyStoredExpertMode(request.modePro);
+  if (request.files) {
+    std::vector<CString> paths, names;
+    std::vector<BdOTool> tools;
+    for (int i = 0; i < request.files->GetSize(); ++i) paths.push_back(request.files->GetAt(i));
+    if (request.secondTexts)
+      for (int i = 0; i < request.secondTexts->GetSize(); ++i) names.push_back(request.secondTexts->GetAt(i));
+    names.resize(paths.size());
+    if (request.tools)
+      for (int i = 0; i < request.tools->GetSize(); ++i) tools.push_back(request.tools->GetAt(i));
+    if (paths.size() == 1 && !request.tools)
+      sheet.SetSingleFile(paths[0], names[0]);
+    else
+      sheet.SetFileList(paths, names, tools);
+  }
+  const bool ok = sheet.DoModal() == IDOK;
+  if (ok && request.hasModePro) request.modePro = sheet.GetExpertMode();
+  return ok;
+}

@@ -1,0 +1,264 @@
+// The parameter property sheet: the modal window in which the user creates, edits or inspects
+// one toolpath parameter record, and the three page bases every page of the sheet derives from.
+//
+// The sheet holds one page object of every page class. For a record it puts on its tab strip the
+// pages of the record's kind in a fixed order, the projection pages when the record is projected,
+// the tangential entry/exit page in expert mode and, when inspecting, an information page first
+// and the report page last. Pages write what the user types straight into the record they are
+// bound to; the entry points hand the sheet a copy of a record being edited and keep it only
+// after OK.
+//
+// Page classes register themselves by dialog id (RegisterPcrPage); the sheet leaves out a page
+// whose class the plug-in does not have. A record whose kind lacks one of its own pages (or a kind
+// with none) is not shown at all: half a sheet would let the user miss what the kind computes.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kxdialog.h"
+#include "afx/cstring.h"
+#include "shell/unitvalues.h"
+
+class BdOTool;
+class CParamPcr;
+class CPcrPasses;
+class CPcrPropertySheet;
+class FieldLeaveWatch;
+class QImage;
+class QWidget;
+struct TOutil;
+
+// Dialog ids of the sheet's pages.
+enum PcrPageId : int {
+  kPageGeneral = 450,
+  kPageRelivoGeneral = 440,
+  kPageMillingGeneral = 449,
+  kPageLaserGeneral = 451,
+  kPageSweepingGeneral = 448,
+  kPageDrillingGeneral = 444,
+  kPageCutterGeneral = 30799,
+  kPageSequence = 452,
+  kPageRelivoSequence = 455,
+  kPageComboDie = 458,
+  kPageRelivoLaserGeneral = 30773,
+  kPageLaserEngraveGeneral = 30803,
+  kPageCuttingGeneral = 30809,
+  kPageLaserEngraveAdvanced = 30806,
+  kPageLaserOptimisation = 195,
+  kPageCutterAdvanced = 30800,
+  kPageSequenceStep = 453,
+  kPageRelivoStep = 457,
+  kPageTangential = 131,
+  kPageMapping = 30801,
+  kPageCurveMapping = 30810,
+  kPagePass = 130,
+  kPageToolpathInfo = 456,
+  kPageSequenceInfo = 120,
+  kPageReport = 443,
+};
+
+// ---- page bases
+
+class CPcrPage : public KxPropertyPage {
+ public:
+  explicit CPcrPage(const qv::ui::DialogTemplate& tmpl);
+  ~CPcrPage() override;
+
+  // The record this page edits (not owned; may be a step of the sheet's record).
+  CParamPcr* m_record = nullptr;
+
+  CPcrPropertySheet* GetPcrSheet() const;
+  bool IsEditable() const;
+  bool IsDepthAdjusted() const;
+
+  BOOL OnInitDialog() override;
+  // Saves the controls into the record when this page is the active one.
+  void OnOK() override;
+  // Saves the controls; never refuses the change of page.
+  BOOL OnKillActive() override;
+
+  // An edit's read-only state is the opposite of `enable`; any other window is enabled or
+  // disabled; then the same for every child window.
+  static void MakeReadOnly(QWidget* window, bool enable);
+
+  // Exchange: UpdateData(TRUE); refresh: UpdateData(FALSE).
+  BOOL Exchange() { return UpdateData(TRUE); }
+  BOOL Refresh() { return UpdateData(FALSE); }
+
+ protected:
+  void EnableControl(int id, bool enable);
+  void ShowControl(int id, bool show);
+  bool HasControl(int id) const;
+  // Calls OnFieldLeft(id) each time one of these edits loses the focus.
+  void WatchFields(std::initializer_list<int> ids);
+  virtual void OnFieldLeft(int id) { (void)id; }
+
+ private:
+  std::unique_ptr<FieldLeaveWatch> m_leave;
+  std::vector<int> m_watched;
+};
+
+// + the accuracy slider (1009) and its edit (1000), the group-respect box (1186) and the expert
+// box (1013).
+class CPcrAccuracyPage : public CPcrPage {
+ public:
+  explicit CPcrAccuracyPage(const qv::ui::DialogTemplate& tmpl);
+  ~CPcrAccuracyPage() override;
+
+  CLengthValue m_accuracy;
+  bool m_expertBoxShown = false;
+  int m_groupRespect = 0;
+
+  // Slider position from an accuracy in metres, and back.
+  static int SliderPosition(double precision);
+  static double SliderAccuracy(int position);
+
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  BOOL OnCommand(UINT id, UINT code) override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  // A notification of the slider (moved to `position`).
+  void OnSlider(int position);
+
+ protected:
+  void OnFieldLeft(int id) override;
+  void SetSliderPosition(int position);
+};
+
+// + the tool row: picture 1250, read-only name 1008, tool button 1012.
+class CPcrToolPage : public CPcrAccuracyPage {
+ public:
+  explicit CPcrToolPage(const qv::ui::DialogTemplate& tmpl);
+  ~CPcrToolPage() override;
+
+  CString m_toolName;
+  int m_toolMask = 63;
+
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  BOOL OnCommand(UINT id, UINT code) override;
+  void DoDataExchange(CDataExchange* pDX) override;
+
+  // Opens the tool database dialog; the new tool's name, the stepover from its standard pass
+  // width and, with `depthRule`, the depth rule.
+  void OnToolChoice(bool depthRule = true);
+  // Limits the depths of the record to its tool (message 665 when the total depth or the number
+  // of passes was touched).
+  void DepthRule();
+  // The picture of the record's tool and the sheet's OK button.
+  void UpdateToolPicture();
+  // The picture of the tool's shape in a static control (no OK button change).
+  static void ShowToolPicture(CDialog* window, int controlId, const BdOTool& tool);
+};
+
+// Puts another tool choice in place of the tool database dialog (tests); an empty function
+// restores the dialog. Answers true with the chosen tool in *tool.
+void SetPcrToolChooser(std::function<bool(CWnd* parent, int unit, const char* name, BdOTool* tool, int mask)> chooser);
+
+// The picture of a tool shape code (resources 966, 134, 138, 963, 962, 150, 1053, 1055).
+UINT ToolShapeBitmap(int shapeCode);
+
+// The pass parameters of a record (null when it has none) and its tool's data.
+CPcrPasses* RecordPasses(CParamPcr* record);
+// The depth rule on a record's passes and its tool: with depth adjustment the total depth no
+// deeper than the tool may go; the pass depth no deeper than its depth of cut (with adjustment
+// the total depth follows the passes). Says what it touched; the caller refreshes and tells.
+struct PcrDepthRuleResult {
+  bool depthChanged = false;  // the total depth or the number of passes
+  bool passCut = false;       // the pass depth was lowered
+};
+PcrDepthRuleResult ApplyPcrDepthRule(CPcrPasses& passes, const TOutil& tool, bool adjust);
+// The engraving-depth message (string 665), in a box with an OK button.
+void ShowDepthMessage();
+// The plug-in's text `id`, or the fallback.
+std::string PcrText(UINT id, const char* fallback);
+
+// ---- the sheet
+
+class CPcrPropertySheet : public CPropertySheet {
+ public:
+  CPcrPropertySheet(CWnd* parent, CParamPcr* record, const char* title, bool editable, bool loadDefaults,
+                    bool groupRespectAvailable);
+  ~CPcrPropertySheet() override;
+
+  CParamPcr* GetRecord() const { return m_record; }
+  bool IsEditable() const { return m_editable; }
+  int GetExpertMode() const { return m_expertMode; }
+  double GetReliefResolution() const { return m_reliefResolution; }
+  void SetReliefResolution(double metres) { m_reliefResolution = metres; }
+  const CString& GetSingleFile() const { return m_singleFile; }
+  const std::vector<CString>& GetFilePaths() const { return m_filePaths; }
+  const std::vector<CString>& GetToolpathNames() const { return m_toolpathNames; }
+
+  void SetGroupRespectAvailable(bool available) { m_groupRespectAvailable = available; }
+  bool IsGroupRespectAvailable() const { return m_groupRespectAvailable; }
+  void ApplyStoredExpertMode(int stored);
+  void SetExpertMode(int mode);
+  void SetSingleFile(const CString& path, const CString& name);
+  void SetFileList(const std::vector<CString>& paths, const std::vector<CString>& names,
+                   const std::vector<BdOTool>& tools);
+  // Binds the page to the record (the sheet's when null) and appends it.
+  void AddRecordPage(CPcrPage* page, CParamPcr* record);
+  void AddSequencePage();
+  void Recompose();
+  void SetPassPageBits(int bits);
+  void ClearPassPageBits(int bits);
+  void SetDepthAdjusted(bool on) { m_depthAdjusted = on; }
+  bool IsDepthAdjusted() const { return m_depthAdjusted; }
+
+  // Whether every page of the record's kind is present (projection, tangential, information and
+  // report pages aside); false for a kind without pages. The entries open no sheet otherwise.
+  bool HasKindPages() const { return m_kindPages; }
+  // The page object of a dialog id, null when the plug-in has no such page.
+  CPcrPage* FindPage(int dialogId) const;
+  // The pages on the tab strip, by dialog id, in order (tests and the report).
+  std::vector<int> TabDialogIds() const;
+  // The sheet's OK button (enabled only with a tool on the tool pages).
+  void EnableOk(bool enable);
+
+  int DoModal() override;
+
+ private:
+  void ComposePages();
+  CPcrPage* Page(int dialogId) const { return FindPage(dialogId); }
+  // A page the kind cannot do without: its absence is noted.
+  CPcrPage* KindPage(int dialogId);
+  void AddPassPage(int mask, CParamPcr* record, bool laserPictures = false);
+  void AddGeneralPage(bool expertBoxShown, int pictureMode, CParamPcr* record = nullptr);
+
+  CParamPcr* m_record = nullptr;
+  CString m_singleFile;
+  std::vector<CString> m_filePaths;
+  std::vector<CString> m_toolpathNames;
+  bool m_editable = true;
+  int m_expertMode = 0;
+  bool m_groupRespectAvailable = false;
+  bool m_depthAdjusted = true;
+  bool m_kindPages = false;
+  double m_reliefResolution = 0;
+  std::map<int, std::unique_ptr<CPcrPage>> m_pages;  // one object of every page class
+};
+
+// Page classes by dialog id. A factory makes the page object the sheet holds.
+using PcrPageFactory = std::function<std::unique_ptr<CPcrPage>()>;
+void RegisterPcrPage(int dialogId, PcrPageFactory factory);
+
+// The page that holds the pass parameters (dialog 130): its control mask and laser pictures.
+class CPassPageAccess {
+ public:
+  virtual ~CPassPageAccess() = default;
+  virtual int GetControlMask() const = 0;
+  virtual void SetControlMask(int mask) = 0;
+  virtual void SetLaserPictures(int on) = 0;
+};
+// The general page's two settings (dialog 450).
+class CGeneralPageAccess {
+ public:
+  virtual ~CGeneralPageAccess() = default;
+  virtual void SetExpertBoxShown(bool shown) = 0;
+  virtual void SetPictureMode(int mode) = 0;
+};

@@ -1,0 +1,473 @@
+// The computation modules on small hand-made geometry files: headers, depths, offsets, tags, the
+// failures that leave no file, and Escape.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/modules/pathra98modules.h"
+#include "tests/kxtest.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+using kxtest::Rec;
+
+// Reads every record of a toolpath file and its header.
+struct Toolpath {
+  T_stKxvHeader header;
+  std::vector<T_stKxvRecord> records;
+  bool Read(const std::string& path) {
+    records.clear();
+    T_stKxvFile* f = kxv_open(path.c_str());
+    if (!f) return false;
+    header = *kxv_header(f);
+    T_stKxvRecord r;
+    while (kxv_read_record(f, &r) == 1) records.push_back(r);
+    kxv_close(f);
+    return true;
+  }
+  int Count(int type) const {
+    int n = 0;
+    for (const T_stKxvRecord& r : records) n += r.type == type;
+    return n;
+  }
+  // Lowest and highest of a coordinate over the point records.
+  double Min(int axis) const {
+    double v = 1e300;
+    for (const T_stKxvRecord& r : records)
+      if (r.type <= 3 || r.type == 10) v = std::min(v, r.v[axis]);
+    return v;
+  }
+  double Max(int axis) const {
+    double v = -1e300;
+    for (const T_stKxvRecord& r : records)
+      if (r.type <= 3 || r.type == 10) v = std::max(v, r.v[axis]);
+    return v;
+  }
+  std::vector<double> Levels() const {
+    std::vector<double> z;
+    for (const T_stKxvRecord& r : records)
+      if (r.type == 1 && (z.empty() || z.back() != r.v[2])) z.push_back(r.v[2]);
+    return z;
+  }
+};
+
+class ModulesTest : public kxtest::KernelTest {
+ protected:
+  void SetUp() override {
+    kxtest::KernelTest::SetUp();
+    recorder = std::make_unique<qv::ui::MessageBoxRecorder>();
+  }
+  // A geometry file of closed polylines (each a start and lines back to it) and open ones.
+  void Geometry(const std::vector<std::vector<std::pair<double, double>>>& paths, bool close = true) {
+    T_stKxvFile* f = kxv_create(geometry.c_str());
+    kxv_header(f)->flags = 0;
+    std::strcpy(kxv_header(f)->title, "plate");
+    ASSERT_EQ(kxv_save_header(f), 0);
+    for (const auto& p : paths) {
+      T_stKxvRecord r = Rec(KXV_START, p[0].first, p[0].second, 0);
+      kxv_write_record(f, &r);
+      for (size_t i = 1; i < p.size(); ++i) {
+        r = Rec(KXV_LINE, p[i].first, p[i].second, 0);
+        kxv_write_record(f, &r);
+      }
+      if (close) {
+        r = Rec(KXV_LINE, p[0].first, p[0].second, 0);
+        kxv_write_record(f, &r);
+      }
+    }
+    ASSERT_EQ(kxv_close(f), 0);
+  }
+  static std::vector<std::pair<double, double>> Square(double x0, double y0, double x1, double y1, bool ccw = true) {
+    if (ccw) return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+  }
+  void MultiPass() { g_kxCalc.op0 |= KX_OP0_MULTIPASS; }
+  std::string Title() const { return tp.header.title; }
+
+  kxtest::ScratchFolder folder;
+  std::string geometry = folder.File("geometry.kxv");
+  std::string output = folder.File("plate.000");
+  Toolpath tp;
+  std::unique_ptr<qv::ui::MessageBoxRecorder> recorder;
+};
+
+TEST_F(ModulesTest, VersionTags) {
+  EXPECT_STREQ(grave_version(), "[GRAVE 2.11]");
+  EXPECT_STREQ(trc_version(), "[Trc 1.03]");
+  EXPECT_STREQ(cutting_version(), "[Cutting 1.01]");
+  EXPECT_STREQ(cut_version(), "[CUT 3.00]");
+  EXPECT_STREQ(intaglio_version(), "[INTAGLIO 1.03]");
+  EXPECT_STREQ(rac_version(), "[RAC_TGT 1.02]");
+}
+
+// ---- plotting
+
+TEST_F(ModulesTest, PlottingThreePassesReachesTheBottomExactly) {
+  MultiPass();
+  Geometry({Square(0, 0, 10, 5)});
+  ASSERT_EQ(trc_compute(output.c_str(), geometry.c_str(), 7, 0.5, 30, 0.1, 0, 3.0, 3, 0.0, 0, 0, 0), 1);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_EQ(Title(), "plate[Trc 1.03]");
+  EXPECT_EQ(tp.header.mode, 3);
+  EXPECT_DOUBLE_EQ(tp.header.depth, 1.0);
+  EXPECT_DOUBLE_EQ(tp.header.zmin, -3.0);
+  EXPECT_DOUBLE_EQ(tp.header.zmax, 0.0);
+  EXPECT_EQ(tp.header.toolIndex, 7);
+  EXPECT_EQ(tp.header.trajectoryCount, 3);
+  EXPECT_EQ(tp.Levels(), (std::vector<double>{-1.0, -2.0, -3.0}));
+  // Later passes start on the level above and plunge.
+  EXPECT_EQ(tp.records[0].type, KXV_START);
+  EXPECT_DOUBLE_EQ(tp.records[0].v[2], 0.0);
+  EXPECT_DOUBLE_EQ(tp.records[1].v[2], -1.0);
+  EXPECT_DOUBLE_EQ(tp.records[1].v[0], 0.0);
+}
+
+TEST_F(ModulesTest, PlottingOnePassKeepsTheShapeWithoutPlunge) {
+  Geometry({Square(0, 0, 10, 5)}, true);
+  ASSERT_EQ(trc_compute(output.c_str(), geometry.c_str(), 1, 0.5, 30, 0.1, 0, -0.4, 1, 2.0, 0, 0, 0), 1);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_EQ(tp.header.mode, 2);
+  ASSERT_EQ(tp.records.size(), 5u);
+  for (const T_stKxvRecord& r : tp.records) EXPECT_DOUBLE_EQ(r.v[2], 1.6);
+  EXPECT_DOUBLE_EQ(tp.records[1].v[0], 10.0);
+  EXPECT_DOUBLE_EQ(tp.records[1].v[1], 0.0);
+}
+
+TEST_F(ModulesTest, PlottingFailuresLeaveNoFile) {
+  // Missing geometry; empty geometry (nothing to plot is no toolpath).
+  EXPECT_EQ(trc_compute(output.c_str(), geometry.c_str(), 1, 0.5, 30, 0.1, 0, 1, 1, 0, 0, 0, 0), 0);
+  EXPECT_FALSE(kxv_exists(output.c_str()));
+  Geometry({});
+  EXPECT_EQ(trc_compute(output.c_str(), geometry.c_str(), 1, 0.5, 30, 0.1, 0, 1, 1, 0, 0, 0, 0), 0);
+  EXPECT_FALSE(kxv_exists(output.c_str()));
+  EXPECT_NE(std::string(kx_messages()).find("Nothing to do"), std::string::npos);
+}
+
+// Escape stops every module: KX_ABORTED and no file.
+TEST_F(ModulesTest, EscapeLeavesNoToolpath) {
+  MultiPass();
+  Geometry({Square(0, 0, 10, 10), Square(20, 0, 30, 10)});
+  T_stKxInput input = {nullptr, [](void*) { return 1; }, nullptr, nullptr};
+  kx_set_input(&input);
+  EXPECT_EQ(trc_compute(output.c_str(), geometry.c_str(), 1, 0.5, 30, 0.1, 0, 3, 3, 0, 0, 0, 0), KX_ABORTED);
+  EXPECT_FALSE(kxv_exists(output.c_str()));
+  EXPECT_EQ(grave_compute(output.c_str(), geometry.c_str(), 1, 0.5, 0, 1.0, 0, 1, 2, 0.4, 0, 0, 0, 0, 0, 0, 0),
+            KX_ABORTED);
+  EXPECT_FALSE(kxv_exists(output.c_str()));
+  T_stCutParam cut = {};
+  cut.toolRadius = 1.0;
+  cut.tipWidth = 2.0;
+  cut.depth = 2.0;
+  cut.passes = 2;
+  EXPECT_EQ(cut_compute(output.c_str(), geometry.c_str(), &cut), KX_ABORTED);
+  EXPECT_FALSE(kxv_exists(output.c_str()));
+  T_stCutterParam vinyl;
+  cutting_init_params(&vinyl);
+  EXPECT_EQ(cutting_compute(output.c_str(), geometry.c_str(), &vinyl), KX_ABORTED);
+  EXPECT_FALSE(kxv_exists(output.c_str()));
+  kx_set_input(nullptr);
+}
+
+// ---- engraving
+
+// A flat tool clears the inside of the square: every point at least the radius inside, at the
+// depth; the first ring lies exactly at the radius.
+TEST_F(ModulesTest, EngravingFlatClearsInsideAtTheRadius) {
+  Geometry({Square(0, 0, 10, 10)});
+  for (int newer : {0, 1}) {
+    SCOPED_TRACE(newer);
+    g_kxCalc.KiKouYou = newer;
+    ASSERT_EQ(grave_compute(output.c_str(), geometry.c_str(), 3, 0.5, 0, 1.0, 0, 1.0, 1, 0.4, 0, 0, 0, 0, 0, 0, 0),
+              1)
+        << kx_messages();
+    ASSERT_TRUE(tp.Read(output));
+    EXPECT_NEAR(tp.Min(0), 0.5, 1e-6);
+    EXPECT_NEAR(tp.Max(0), 9.5, 1e-6);
+    EXPECT_NEAR(tp.Min(1), 0.5, 1e-6);
+    EXPECT_NEAR(tp.Max(1), 9.5, 1e-6);
+    EXPECT_NEAR(tp.Min(2), -1.0, 1e-9);
+    EXPECT_GT(tp.Count(KXV_LINE), 5 * 4);  // rings one stepover apart to the middle, linked
+    if (!newer) {
+      EXPECT_EQ(Title(), "plate[GRAVE 2.11]");
+      EXPECT_EQ(tp.header.mode, 2);
+      EXPECT_DOUBLE_EQ(tp.header.depth, 1.0);
+      EXPECT_DOUBLE_EQ(tp.header.secondValue, 0.4);
+      EXPECT_EQ(tp.header.machiningWord, 1);
+      EXPECT_EQ(tp.header.trajectoryCount, 12);  // rings 0.4 apart from 0.5 to the middle
+    }
+  }
+}
+
+TEST_F(ModulesTest, EngravingPassesAndSurfaceShift) {
+  MultiPass();
+  Geometry({Square(0, 0, 10, 10)});
+  ASSERT_EQ(grave_compute(output.c_str(), geometry.c_str(), 3, 0.5, 0, 1.0, 0, 3.0, 3, 0.4, 0, 0, 0.5, 0, 0, 0, 0),
+            1);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_EQ(tp.header.machiningWord, 3);
+  EXPECT_DOUBLE_EQ(tp.header.depth, 1.0);
+  EXPECT_EQ(tp.header.mode, 3);
+  EXPECT_NEAR(tp.Min(2), -2.5, 1e-9);  // -3 moved up by the surface Z
+}
+
+// A negative z3c starts below the surface: -2.5 with 4 mm in 4 passes skips the first two.
+TEST_F(ModulesTest, EngravingStartsBelowTheSurface) {
+  MultiPass();
+  g_kxCalc.z3c = -2.5;
+  Geometry({Square(0, 0, 10, 10)});
+  ASSERT_EQ(grave_compute(output.c_str(), geometry.c_str(), 3, 0.5, 0, 1.0, 0, 4.0, 4, 0.4, 0, 0, 0, 0, 0, 0, 0),
+            1);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_EQ(tp.header.machiningWord, 2);
+  std::vector<double> levels = tp.Levels();
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  EXPECT_EQ(levels, (std::vector<double>{-4.0, -3.0}));
+}
+
+TEST_F(ModulesTest, EngravingVBitCarvesInside) {
+  Geometry({Square(0, 0, 10, 4)});
+  // 90 degree V, 2 mm deep: narrow region, the carving rises on the middle line.
+  ASSERT_EQ(grave_compute(output.c_str(), geometry.c_str(), 2, 3.0, 45, 0.0, 0, 2.0, 1, 0.0, 0, 1, 0, 0, 0, 0, 0), 1);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_EQ(tp.header.mode, 3);
+  EXPECT_GE(tp.Min(0), -1e-6);
+  EXPECT_LE(tp.Max(0), 10 + 1e-6);
+  EXPECT_GE(tp.Min(2), -2.0 - 1e-6);
+  EXPECT_LT(tp.Min(2), -1.0);
+}
+
+TEST_F(ModulesTest, EngravingNothingUsableLeavesNoFile) {
+  // A square narrower than the tool.
+  Geometry({Square(0, 0, 0.5, 0.5)});
+  EXPECT_EQ(grave_compute(output.c_str(), geometry.c_str(), 1, 1.0, 0, 2.0, 0, 1, 1, 0.4, 0, 0, 0, 0, 0, 0, 0), 0);
+  EXPECT_FALSE(kxv_exists(output.c_str()));
+}
+
+// ---- cutting
+
+TEST_F(ModulesTest, CuttingOutsideAtTheRadiusInSlices) {
+  MultiPass();
+  Geometry({Square(0, 0, 10, 10)});
+  T_stCutParam p = {};
+  p.version = 1;
+  p.toolNumber = 65537;
+  p.toolRadius = 1.0;
+  p.tipWidth = 2.0;
+  p.depth = 6.0;
+  p.passes = 3;
+  p.limitAngle = 90;
+  p.sliceMode = -1;
+  ASSERT_EQ(cut_compute(output.c_str(), geometry.c_str(), &p), 1);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_EQ(Title(), "[CUT 3.00]");
+  EXPECT_EQ(tp.header.toolIndex, 1);
+  EXPECT_DOUBLE_EQ(tp.header.depth, 2.0);
+  EXPECT_EQ(tp.header.machiningWord, 3);
+  EXPECT_EQ(tp.header.trajectoryCount, 3);
+  EXPECT_NEAR(tp.Min(0), -1.0, 1e-6);
+  EXPECT_NEAR(tp.Max(0), 11.0, 1e-6);
+  EXPECT_NEAR(tp.Min(1), -1.0, 1e-6);
+  EXPECT_NEAR(tp.Max(1), 11.0, 1e-6);
+  EXPECT_EQ(tp.Levels(), (std::vector<double>{-2.0, -4.0, -6.0}));
+  // Each slice starts at its top and plunges.
+  EXPECT_DOUBLE_EQ(tp.records[0].v[2], 0.0);
+  // Inside: the ring lies the radius within.
+  p.internal = 1;
+  p.passes = 1;
+  ASSERT_EQ(cut_compute(output.c_str(), geometry.c_str(), &p), 1);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_NEAR(tp.Min(0), 1.0, 1e-6);
+  EXPECT_NEAR(tp.Max(0), 9.0, 1e-6);
+  // Added offset -0.5 enlarges the tool: the ring moves 1.5 out; the header keeps the tool.
+  p.internal = 0;
+  p.addedOffset = -0.5;
+  ASSERT_EQ(cut_compute(output.c_str(), geometry.c_str(), &p), 1);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_NEAR(tp.Max(0), 11.5, 1e-6);
+  EXPECT_DOUBLE_EQ(tp.header.toolRadius, 1.0);
+}
+
+TEST_F(ModulesTest, CuttingNothingToCutLeavesNoFile) {
+  Geometry({{{0, 0}, {5, 0}, {5, 5}}}, false);  // open only
+  T_stCutParam p = {};
+  p.toolRadius = 1.0;
+  p.tipWidth = 2.0;
+  p.depth = 1.0;
+  p.passes = 1;
+  EXPECT_EQ(cut_compute(output.c_str(), geometry.c_str(), &p), 0);
+  EXPECT_FALSE(kxv_exists(output.c_str()));
+}
+
+// Links of length 2, 20 apart, on a loop of 200 at the bottom: 9 links, the first A/2 along.
+TEST_F(ModulesTest, CuttingLinksOnASquare) {
+  T_stContour* c = contour_new_last_child(&root);
+  contour_add_start_xyz(c, 0, 0, -3);
+  for (auto p : std::vector<std::pair<double, double>>{{50, 0}, {50, 50}, {0, 50}, {0, 0}})
+    contour_add_point(c, p.first, p.second, -3);
+  contour_direction_data(c);
+  EXPECT_EQ(cut_place_links(c, -3, 1, 2, 20), 9);
+  const double A = 200.0 / 9.0 - 2.0;
+  // The first raised point: A/2 along the first side.
+  const T_stElement* e = c->head->next;
+  while (e->z == -3) e = e->next;
+  EXPECT_NEAR(e->x, A / 2.0, 1e-9);
+  EXPECT_DOUBLE_EQ(e->z, -2.0);
+  // A run shorter than 1.1 links gets none.
+  T_stContour* d = contour_new_last_child(&root);
+  contour_add_start_xyz(d, 0, 0, -3);
+  contour_add_point(d, 2.1, 0, -3);
+  EXPECT_EQ(cut_place_links(d, -3, 1, 2, 20), 0);
+}
+
+// ---- vinyl
+
+TEST_F(ModulesTest, VinylPlottingModeAddsStartHeightAndPlunge) {
+  Geometry({Square(0, 0, 10, 10)});
+  T_stCutterParam p;
+  cutting_init_params(&p);
+  p.depth = 0.2;
+  ASSERT_EQ(cutting_compute(output.c_str(), geometry.c_str(), &p), 1);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_EQ(Title(), "[Cutting 1.01]");
+  ASSERT_EQ(tp.records.size(), 6u);
+  EXPECT_DOUBLE_EQ(tp.records[0].v[2], 1.0);  // start height above the surface
+  EXPECT_DOUBLE_EQ(tp.records[1].v[0], tp.records[0].v[0]);
+  EXPECT_DOUBLE_EQ(tp.records[1].v[2], -0.2);
+  EXPECT_NEAR(tp.Min(0), 0.0, 1e-12);
+  EXPECT_NEAR(tp.Max(0), 10.0, 1e-12);
+}
+
+TEST_F(ModulesTest, VinylCornerLoopsOnExteriorAngles) {
+  T_stCutterParam p;
+  cutting_init_params(&p);
+  p.cutterMode = 2;
+  p.minAngle = 0.5;
+  p.maxAngle = 2.1;
+  // Clockwise: four negative turns, a loop at each; anticlockwise: none.
+  Geometry({Square(0, 0, 20, 20, false)});
+  ASSERT_EQ(cutting_compute(output.c_str(), geometry.c_str(), &p), 1);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_EQ(tp.Count(KXV_ARC_CW) + tp.Count(KXV_ARC_CCW), 8);
+  // The loop reaches L = 5.5 from the corner at most: d = 5.5 / (1 + sin 45), r = 5.5 - d.
+  const double h = std::sin(M_PI / 4.0), d = 5.5 / (1.0 + h), r = 5.5 - d;
+  EXPECT_NEAR(d, 3.22, 0.005);
+  EXPECT_NEAR(r, 2.28, 0.005);
+  EXPECT_NEAR(tp.Max(0), 20.0 + (d + r) * h, 1e-6);
+  EXPECT_NEAR(tp.Min(1), -(d + r) * h, 1e-6);
+  // It starts at the far point of a loop.
+  const double far = (d + r) * h;
+  const T_stKxvRecord& s = tp.records[0];
+  EXPECT_TRUE(std::fabs(std::fabs(s.v[0] - 10.0) - (10.0 + far)) < 1e-6);
+  Geometry({Square(0, 0, 20, 20, true)});
+  ASSERT_EQ(cutting_compute(output.c_str(), geometry.c_str(), &p), 1);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_EQ(tp.Count(KXV_ARC_CW) + tp.Count(KXV_ARC_CCW), 0);
+}
+
+TEST_F(ModulesTest, VinylDrivenCutterSplitsAtCorners) {
+  T_stCutterParam p;
+  cutting_init_params(&p);
+  p.cutterMode = 1;
+  Geometry({Square(0, 0, 20, 20)});
+  ASSERT_EQ(cutting_compute(output.c_str(), geometry.c_str(), &p), 1);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_EQ(tp.Count(KXV_START), 4);  // one piece per side
+}
+
+TEST_F(ModulesTest, VinylUnreadableGeometryFailsBeforeTheFile) {
+  T_stCutterParam p;
+  cutting_init_params(&p);
+  EXPECT_EQ(cutting_compute(output.c_str(), geometry.c_str(), &p), 0);
+  EXPECT_FALSE(kxv_exists(output.c_str()));
+}
+
+// ---- intaglio
+
+TEST_F(ModulesTest, IntaglioCarvesAndWarnsOfExcess) {
+  Geometry({Square(0, 0, 20, 2)});
+  double total = -1, third = -1;
+  ASSERT_EQ(intaglio_compute(output.c_str(), geometry.c_str(), 4, 3.0, 45, 0, 0, 3.0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+                             &total, &third),
+            1);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_EQ(Title(), "[INTAGLIO 1.03]");
+  EXPECT_EQ(tp.header.mode, 3);
+  EXPECT_EQ(tp.header.machiningWord, 1);
+  EXPECT_NEAR(tp.Min(2), -1.0, 0.01);  // half the width with a 90 degree V
+  EXPECT_NEAR(tp.header.depth, -tp.Min(2), 1e-9);
+  EXPECT_TRUE(recorder->Count() == 0);
+  // Wide: the carving runs flat at the material's depth, and the user is told.
+  Geometry({Square(0, 0, 20, 20)});
+  ASSERT_EQ(intaglio_compute(output.c_str(), geometry.c_str(), 4, 3.0, 45, 0, 0, 1.0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+                             &total, &third),
+            1);
+  ASSERT_EQ(recorder->Count(), 1u);
+  EXPECT_EQ(recorder->Calls()[0].text, "Intaglio's depth exceeds material thickness.");
+}
+
+TEST_F(ModulesTest, IntaglioNothingToDo) {
+  Geometry({{{0, 0}, {5, 0}, {5, 5}}}, false);
+  double total, third;
+  EXPECT_EQ(intaglio_compute(output.c_str(), geometry.c_str(), 4, 3.0, 45, 0, 0, 1.0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+                             &total, &third),
+            0);
+  EXPECT_FALSE(kxv_exists(output.c_str()));
+}
+
+// ---- tangential linking
+
+TEST_F(ModulesTest, TangentialLinkingOfASquare) {
+  Geometry({Square(0, 0, 20, 20)});
+  RacParams p = {};
+  p.length = 3.0;
+  p.radius = 1.0;
+  p.flags = RAC_IN | RAC_OUT;
+  p.findStep = 0.1;
+  p.eliminationFilter = 0.001;
+  ASSERT_EQ(rac_compute(output.c_str(), geometry.c_str(), &p, 0, 0, 0), 0);
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_EQ(Title(), "plate[RAC_TGT 1.02]");
+  // An anticlockwise ring is entered from inside: the lead lies within the square.
+  EXPECT_EQ(tp.Count(KXV_START), 1);
+  EXPECT_GE(tp.Min(0), -1e-9);
+  EXPECT_LE(tp.Max(0), 20 + 1e-9);
+  EXPECT_GT(tp.Count(KXV_ARC_CCW), 0);
+  // The lead-in starts L from the ring, on the normal of its junction (away from the corners,
+  // where it would run along the next side).
+  const T_stKxvRecord& s = tp.records[0];
+  EXPECT_NEAR(s.v[1], 3.0, 1e-6);
+  EXPECT_NEAR(s.v[0], 2.0, 1e-6);
+  // With a tab of 0.5 and no leads: the trajectory starts 0.25 after the junction (the first
+  // corner) and ends 0.25 before it.
+  p.flags = RAC_REMAINING;
+  p.remaining = 0.5;
+  ASSERT_EQ(rac_compute(output.c_str(), geometry.c_str(), &p, 0, 0, 0), 0) << kx_messages();
+  ASSERT_TRUE(tp.Read(output));
+  const T_stKxvRecord& first = tp.records[0];
+  const T_stKxvRecord& last = tp.records.back();
+  EXPECT_NEAR(std::hypot(first.v[0] - last.v[0], first.v[1] - last.v[1]), std::sqrt(2.0) * 0.25, 1e-9);
+  // In place: the file is replaced by its linked form (its header extended first).
+  ASSERT_TRUE(kxv_set_machining_info(geometry.c_str(), 2, 0, 0, 0, 0, 0, 0));
+  p.flags = RAC_IN | RAC_OUT;
+  ASSERT_EQ(rac_compute(nullptr, geometry.c_str(), &p, 0, 0, 0), 0) << kx_messages();
+  ASSERT_TRUE(tp.Read(geometry));
+  EXPECT_EQ(Title(), "plate[RAC_TGT 1.02]");
+  EXPECT_GT(tp.Count(KXV_ARC_CCW), 0);
+}
+
+TEST_F(ModulesTest, TangentialLinkingRefusesADrillLargerThanTheLead) {
+  Geometry({Square(0, 0, 20, 20)});
+  RacParams p = {};
+  p.length = 1.0;
+  p.drillRadius = 2.0;
+  p.flags = RAC_IN | RAC_DRILL_IN;
+  EXPECT_EQ(rac_compute(output.c_str(), geometry.c_str(), &p, 0, 0, 0), -1);
+  EXPECT_NE(std::string(kx_messages()).find("Drilling point is bigger than aproach"), std::string::npos);
+}
+
+}  // namespace

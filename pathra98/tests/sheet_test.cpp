@@ -1,0 +1,440 @@
+// The parameter property sheet, its page bases, the general and pass pages, and the progress and
+// view choice dialogs, driven offscreen as the user would.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QFocusEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSlider>
+
+#include <cmath>
+#include <cstring>
+
+#include "bdotool.h"
+#include "generation/progress.h"
+#include "records/oneoprecords.h"
+#include "sheet/generalpages.h"
+#include "sheet/passpage.h"
+#include "sheet/pcrsheet.h"
+#include "sheet/progressdlg.h"
+#include "shell/unitvalues.h"
+#include "ui/app.h"
+#include "ui/modaltest.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+// A page of a later part of the sheet, standing only for its place on the tab strip.
+template <int Id>
+class PlacePage : public CPcrPage {
+ public:
+  PlacePage() : CPcrPage(kTemplate) {}
+
+ private:
+  static constexpr qv::ui::ControlSpec kControls[] = {{1, qv::ui::Ctl::Static, "place"}};
+  static constexpr qv::ui::DialogTemplate kTemplate{Id, "Place", kControls};
+};
+
+class SheetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    qv::ui::EnsureApplication();
+    LoadUnitTable();
+    SetCurrentUnit(0);  // millimetres
+    RegisterPcrPage(kPageTangential, [] { return std::make_unique<PlacePage<kPageTangential>>(); });
+    RegisterPcrPage(kPageToolpathInfo, [] { return std::make_unique<PlacePage<kPageToolpathInfo>>(); });
+    RegisterPcrPage(kPageReport, [] { return std::make_unique<PlacePage<kPageReport>>(); });
+    RegisterPcrPage(kPageMapping, [] { return std::make_unique<PlacePage<kPageMapping>>(); });
+    RegisterPcrPage(kPageCurveMapping, [] { return std::make_unique<PlacePage<kPageCurveMapping>>(); });
+  }
+  void TearDown() override { SetPcrToolChooser(nullptr); }
+
+  // A one-operation record of `kind` with a cylindrical tool of 6 mm (standard pass width 3 mm)
+  // that may go 3 mm deep, 1 mm per pass.
+  static void Prepare(C1OPSParamPcr& r, int kind, bool withTool = true) {
+    r.SetIdent(33000, kind, "Test", false);
+    if (!withTool) return;
+    TOutil data{};
+    data.Type = 1;
+    data.Diametre = 0.006;
+    data.ProfondeurMax = 0.003;
+    data.ProfondeurPasse = 0.001;
+    r.SetTool(0, BdOTool("Cyl 6", &data));
+  }
+
+  static QWidget* Widget(CDialog* page, int id) { return page ? page->GetDlgItemWidget(id) : nullptr; }
+  static void Type(CDialog* page, int id, const char* text) {
+    auto* e = qobject_cast<QLineEdit*>(Widget(page, id));
+    ASSERT_NE(e, nullptr) << id;
+    e->setText(QString::fromUtf8(text));
+    e->setModified(true);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(e, &out);
+  }
+  static void Click(CDialog* page, int id) {
+    auto* b = qobject_cast<QAbstractButton*>(Widget(page, id));
+    ASSERT_NE(b, nullptr) << id;
+    b->click();
+  }
+  static bool Visible(CDialog* page, int id) {
+    QWidget* w = Widget(page, id);
+    return w && !w->isHidden();
+  }
+};
+
+TEST_F(SheetTest, KindsComposeTheirPagesInOrder) {
+  // `complete`: every page of the kind is there (kinds whose pages come later open no sheet).
+  struct Case {
+    int kind;
+    bool editable;
+    int mappingMode;
+    std::vector<int> pages;
+    bool complete;
+  } cases[] = {
+      {kPcrEngraving2D, true, 0, {kPageGeneral, kPagePass}, true},
+      {kPcrPlotting, true, 0, {kPageGeneral, kPagePass}, true},
+      {kPcrIntaglio, true, 1, {kPageGeneral, kPagePass, kPageMapping}, true},
+      {kPcrEngraving2D, false, 2, {kPageToolpathInfo, kPageGeneral, kPagePass, kPageCurveMapping, kPageReport}, true},
+      {kPcrDrilling, true, 0, {kPageDrillingGeneral, kPagePass}, true},
+      {kPcrMilling2D, true, 0, {kPageMillingGeneral, kPagePass}, true},
+      {kPcrSweeping, true, 0, {kPageSweepingGeneral, kPagePass}, true},
+      {kPcrStepFinishing, true, 0, {kPageGeneral, kPagePass}, true},
+      {kPcrCutting2D, true, 0, {kPagePass}, false},
+      {kPcrLaser, true, 0, {kPageLaserGeneral}, false},
+      {kPcrVinyl, true, 0, {}, false},
+      {777, true, 1, {kPageMapping}, false},
+      {777, true, 0, {}, false},
+  };
+  for (const Case& c : cases) {
+    C1OPSParamPcr r;
+    Prepare(r, c.kind);
+    if (c.mappingMode) {
+      r.SetMappingOn(1);
+      r.GetMapping().ModeProj = c.mappingMode;
+    }
+    CPcrPropertySheet sheet(nullptr, &r, "t", c.editable, false, true);
+    EXPECT_EQ(sheet.TabDialogIds(), c.pages) << "kind " << c.kind;
+    EXPECT_EQ(sheet.HasKindPages(), c.complete) << "kind " << c.kind;
+  }
+}
+
+TEST_F(SheetTest, PassPageMaskFollowsTheKind) {
+  struct Case {
+    int kind, mask;
+  } cases[] = {{kPcrPlotting, 3},  {kPcrEngraving2D, 11}, {kPcrContouring, 31}, {kPcrIntaglio, 33},
+               {kPcrFinishing, 35}, {kPcrEngraving3D, 43}, {kPcrCutting3D, 3}};
+  for (const Case& c : cases) {
+    C1OPSParamPcr r;
+    Prepare(r, c.kind);
+    CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+    auto* pass = dynamic_cast<CPassPage*>(sheet.FindPage(kPagePass));
+    ASSERT_NE(pass, nullptr);
+    EXPECT_EQ(pass->GetControlMask(), c.mask) << c.kind;
+  }
+}
+
+TEST_F(SheetTest, ExpertModeOnlyForPlottingAndTheBoxTogglesTheTangentialPage) {
+  C1OPSParamPcr r;
+  Prepare(r, kPcrPlotting);
+  CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+  sheet.ApplyStoredExpertMode(1);
+  EXPECT_EQ(sheet.TabDialogIds(), (std::vector<int>{kPageGeneral, kPagePass, kPageTangential}));
+  const int result = qv::ui::RunModal(sheet, [&] {
+    CPcrPage* general = sheet.FindPage(kPageGeneral);
+    EXPECT_TRUE(Visible(general, 1013));  // kind 0 shows the expert box
+    Click(general, 1013);                  // clears it
+    EXPECT_EQ(sheet.TabDialogIds(), (std::vector<int>{kPageGeneral, kPagePass}));
+    sheet.PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(sheet.GetExpertMode(), 0);
+
+  C1OPSParamPcr other;
+  Prepare(other, kPcrEngraving2D);
+  CPcrPropertySheet second(nullptr, &other, "t", true, false, true);
+  second.ApplyStoredExpertMode(1);
+  EXPECT_EQ(second.GetExpertMode(), 0);
+  EXPECT_EQ(second.TabDialogIds(), (std::vector<int>{kPageGeneral, kPagePass}));
+}
+
+TEST_F(SheetTest, GroupRespectNotAvailableHidesTheBoxAndClearsTheField) {
+  C1OPSParamPcr r;
+  Prepare(r, kPcrEngraving2D);
+  r.RespectGroupe = 1;
+  CPcrPropertySheet sheet(nullptr, &r, "t", true, false, false);
+  EXPECT_EQ(r.RespectGroupe, 0);
+  qv::ui::RunModal(sheet, [&] {
+    EXPECT_FALSE(Visible(sheet.FindPage(kPageGeneral), 1186));
+    EXPECT_FALSE(Visible(sheet.FindPage(kPageGeneral), 1219));  // "New pcr" never shows
+    sheet.PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(r.UseNewAlgo, 0);
+}
+
+TEST_F(SheetTest, AccuracySliderAndEditStayWithinTheirRange) {
+  EXPECT_EQ(CPcrAccuracyPage::SliderPosition(0.001), 0);
+  EXPECT_EQ(CPcrAccuracyPage::SliderPosition(0.0001), 10);
+  EXPECT_NEAR(CPcrAccuracyPage::SliderAccuracy(40), 1e-7, 1e-20);
+  C1OPSParamPcr r;
+  Prepare(r, kPcrEngraving2D);
+  CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+  qv::ui::RunModal(sheet, [&] {
+    CPcrPage* page = sheet.FindPage(kPageGeneral);
+    auto* slider = qobject_cast<QSlider*>(Widget(page, 1009));
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(40);
+    EXPECT_NEAR(r.Precision, 1e-7, 1e-20);
+    Type(page, 1000, "5 mm");  // 0.005 m: above the coarsest accuracy
+    EXPECT_DOUBLE_EQ(r.Precision, 0.001);
+    EXPECT_EQ(slider->value(), 0);
+    sheet.PressButton(PSBTN_OK);
+  });
+}
+
+TEST_F(SheetTest, DepthBeyondTheToolIsCutDownWithOneMessage) {
+  // The tool goes 3 mm deep at most, 1 mm per pass. In three passes 5 mm becomes 3 mm; in one pass
+  // the pass depth is cut down first and the depth follows it: 1 mm.
+  const struct {
+    int passes;
+    double depth;
+  } cases[] = {{3, 0.003}, {1, 0.001}};
+  for (const auto& c : cases) {
+    C1OPSParamPcr r;
+    Prepare(r, kPcrEngraving2D);
+    r.GetPasses().NbPasse = c.passes;
+    CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+    qv::ui::MessageBoxRecorder boxes;
+    qv::ui::RunModal(sheet, [&] {
+      CPcrPage* page = sheet.FindPage(kPageGeneral);
+      Type(page, 430, "5 mm");
+      sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_DOUBLE_EQ(r.GetPasses().HauteurTotale, c.depth) << c.passes;
+    EXPECT_DOUBLE_EQ(r.GetPasses().HauteurPasse, 0.001) << c.passes;
+    EXPECT_EQ(r.GetPasses().NbPasse, c.passes);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Last().text.find("Engraving depth must be smaller"), std::string::npos);
+  }
+
+  // A negative depth is refused; exactly 0 gives one pass of 0.
+  C1OPSParamPcr z;
+  Prepare(z, kPcrEngraving2D);
+  z.GetPasses().HauteurTotale = 0.002;
+  CPcrPropertySheet second(nullptr, &z, "t", true, false, true);
+  qv::ui::RunModal(second, [&] {
+    CPcrPage* page = second.FindPage(kPageGeneral);
+    Type(page, 430, "-1 mm");
+    EXPECT_DOUBLE_EQ(z.GetPasses().HauteurTotale, 0.002);
+    Type(page, 430, "0 mm");
+    second.PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(z.GetPasses().HauteurTotale, 0);
+  EXPECT_EQ(z.GetPasses().HauteurPasse, 0);
+  EXPECT_EQ(z.GetPasses().NbPasse, 1);
+}
+
+// The depth rule shared by the tool pages and the pass page, on a tool whose depth of cut (3 mm)
+// exceeds its greatest depth (2 mm): never less than one pass; without depth adjustment only the
+// pass depth is lowered.
+TEST_F(SheetTest, DepthRuleKeepsOnePassAndLeavesTheDepthWithoutAdjustment) {
+  TOutil tool{};
+  tool.ProfondeurMax = 0.002;
+  tool.ProfondeurPasse = 0.003;
+  CPcrPasses p;
+  p.HauteurTotale = 0.001;
+  p.HauteurPasse = 0.004;
+  p.NbPasse = 2;
+  PcrDepthRuleResult r = ApplyPcrDepthRule(p, tool, true);
+  EXPECT_TRUE(r.depthChanged);
+  EXPECT_TRUE(r.passCut);
+  EXPECT_EQ(p.NbPasse, 1);
+  EXPECT_DOUBLE_EQ(p.HauteurPasse, 0.003);
+  EXPECT_GT(p.HauteurTotale, 0);
+
+  CPcrPasses q;
+  q.HauteurTotale = 0.005;
+  q.HauteurPasse = 0.004;
+  q.NbPasse = 2;
+  r = ApplyPcrDepthRule(q, tool, false);
+  EXPECT_FALSE(r.depthChanged);
+  EXPECT_TRUE(r.passCut);
+  EXPECT_DOUBLE_EQ(q.HauteurTotale, 0.005);
+  EXPECT_EQ(q.NbPasse, 2);
+  EXPECT_DOUBLE_EQ(q.HauteurPasse, 0.003);
+}
+
+TEST_F(SheetTest, PassPageSplitsTheDepthIntoEqualPasses) {
+  C1OPSParamPcr r;
+  Prepare(r, kPcrContouring);
+  r.GetPasses().HauteurTotale = 0.002;
+  r.GetPasses().NbPasse = 1;
+  r.GetPasses().HauteurPasse = 0.002;
+  CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+  qv::ui::MessageBoxRecorder boxes;
+  qv::ui::RunModal(sheet, [&] {
+    sheet.SetActivePage(1);
+    CPcrPage* pass = sheet.FindPage(kPagePass);
+    EXPECT_FALSE(Visible(pass, 1005));  // kind 6: everything but "Skip external" and the 2D mode
+    EXPECT_TRUE(Visible(pass, 428));
+    EXPECT_FALSE(Visible(pass, 431));
+    Type(pass, 1018, "0.7 mm");
+    EXPECT_EQ(r.GetPasses().NbPasse, 2);
+    EXPECT_DOUBLE_EQ(r.GetPasses().HauteurPasse, 0.001);
+    Type(pass, 1018, "3 mm");  // deeper than the machining depth: refused
+    EXPECT_DOUBLE_EQ(r.GetPasses().HauteurPasse, 0.001);
+    Type(pass, 1002, "1.5 mm");  // half the tool's standard pass width
+    EXPECT_DOUBLE_EQ(r.GetPasses().Pourcent, 0.5);
+    Type(pass, 1004, "0");  // a percentage of 0 is refused
+    EXPECT_DOUBLE_EQ(r.GetPasses().Pourcent, 0.5);
+    Type(pass, 427, "-2");  // a negative count is refused
+    EXPECT_EQ(r.GetPasses().NbPasse, 2);
+    Type(pass, 427, "0");  // no pass: one pass of nothing
+    EXPECT_EQ(r.GetPasses().NbPasse, 1);
+    EXPECT_EQ(r.GetPasses().HauteurTotale, 0);
+    sheet.PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(SheetTest, PassPageWithoutToolHidesEveryGroup) {
+  C1OPSParamPcr r;
+  Prepare(r, kPcrContouring, false);
+  CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+  qv::ui::RunModal(sheet, [&] {
+    EXPECT_FALSE(sheet.GetDialog() && qv::ui::FindButton(sheet.GetDialog(), "OK")->isEnabled());
+    sheet.SetActivePage(1);
+    CPcrPage* pass = sheet.FindPage(kPagePass);
+    for (int id : {1017, 1018, 430, 429, 1002, 428, 1005}) EXPECT_FALSE(Visible(pass, id)) << id;
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+}
+
+TEST_F(SheetTest, ToolChoiceSetsTheStepoverAndRunsTheDepthRule) {
+  C1OPSParamPcr r;
+  Prepare(r, kPcrEngraving2D, false);
+  r.GetPasses().HauteurTotale = 0.004;
+  r.GetPasses().Pourcent = 0.5;
+  SetPcrToolChooser([](CWnd*, int, const char*, BdOTool* tool, int mask) {
+    EXPECT_EQ(mask, 63);
+    TOutil data{};
+    data.Type = 1;
+    data.Diametre = 0.004;
+    data.ProfondeurMax = 0.003;
+    data.ProfondeurPasse = 0.003;
+    tool->Assign("Cyl 4", &data);
+    return true;
+  });
+  CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+  qv::ui::MessageBoxRecorder boxes;
+  qv::ui::RunModal(sheet, [&] {
+    Click(sheet.FindPage(kPageGeneral), 1012);
+    EXPECT_TRUE(qv::ui::FindButton(sheet.GetDialog(), "OK")->isEnabled());
+    sheet.PressButton(PSBTN_OK);
+  });
+  BdOTool tool;
+  r.GetTool(tool, 0);
+  EXPECT_EQ(std::string(static_cast<const char*>(tool.GetToolName())), "Cyl 4");
+  EXPECT_DOUBLE_EQ(r.GetPasses().LargeurPasse, 0.001);  // 2 mm standard width x 50 %
+  EXPECT_DOUBLE_EQ(r.GetPasses().HauteurTotale, 0.003);
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
+TEST_F(SheetTest, InspectionMakesEveryControlReadOnlyAndHidesCancel) {
+  C1OPSParamPcr r;
+  Prepare(r, kPcrEngraving2D);
+  CPcrPropertySheet sheet(nullptr, &r, "t", false, false, true);
+  qv::ui::RunModal(sheet, [&] {
+    sheet.SetActivePage(1);
+    CPcrPage* general = sheet.FindPage(kPageGeneral);
+    auto* depth = qobject_cast<QLineEdit*>(Widget(general, 430));
+    ASSERT_NE(depth, nullptr);
+    EXPECT_TRUE(depth->isReadOnly());
+    EXPECT_FALSE(Widget(general, 1013)->isEnabled());
+    EXPECT_TRUE(qv::ui::FindButton(sheet.GetDialog(), "Cancel")->isHidden());
+    sheet.PressButton(PSBTN_OK);
+  });
+}
+
+TEST_F(SheetTest, DrillingModeDecidesThePassPageDepthFields) {
+  CBoringParamPcr r;
+  Prepare(r, kPcrDrilling);
+  r.ModePercage = 1;
+  r.Alone = 1;
+  CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+  auto* pass = dynamic_cast<CPassPage*>(sheet.FindPage(kPagePass));
+  qv::ui::RunModal(sheet, [&] {
+    EXPECT_EQ(pass->GetControlMask(), 3);
+    CPcrPage* general = sheet.FindPage(kPageDrillingGeneral);
+    Click(general, 1059);  // spot drill
+    EXPECT_EQ(pass->GetControlMask(), 1);
+    Click(general, 1066);  // the last filter box cannot be cleared
+    EXPECT_EQ(r.Alone, 1);
+    sheet.PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(r.ModePercage, 0);
+}
+
+TEST_F(SheetTest, ProgressTimesFollowThePhases) {
+  static long long now = 1000;
+  CProgressDlg::SetClock([] { return now; });
+  CProgressDlg dlg;
+  ASSERT_TRUE(dlg.Create(nullptr));
+  dlg.ShowTimes(true);
+  dlg.SetPhaseCount(3);
+  dlg.StartPhase(0, "first");
+  EXPECT_EQ(dlg.ElapsedText(), "");
+  now += 10;
+  dlg.StartPhase(1, "second");
+  EXPECT_EQ(dlg.ElapsedText(), "00:00:10");
+  EXPECT_EQ(dlg.RemainingText(), "00:00:20");
+  now += 20;
+  dlg.StartPhase(2, "third");
+  EXPECT_EQ(dlg.ElapsedText(), "00:00:30");
+  EXPECT_EQ(dlg.RemainingText(), "00:00:15");  // (30 + 60) / 2 - 30
+  dlg.SetPhaseCount(0);
+  EXPECT_EQ(dlg.PhaseCount(), 0);
+  dlg.StartPhase(0, "outside the contract");  // ignored, no crash
+  EXPECT_EQ(FormatSpanHMS(86400 + 61), "00:01:01");
+  CProgressDlg::SetClock(nullptr);
+}
+
+TEST_F(SheetTest, ProgressInterfaceDrivesTheOneDialog) {
+  ProgressDlgSetStep(3);  // nothing open: nothing happens
+  EXPECT_EQ(ProgressDlgGet(), nullptr);
+  ProgressDlgOpen(nullptr);
+  CProgressDlg* first = ProgressDlgGet();
+  ASSERT_NE(first, nullptr);
+  ProgressDlgSetStepCount(4);
+  ProgressDlgSetStep(2);
+  EXPECT_EQ(first->CurrentStep(), 2);
+  ProgressDlgOpen(nullptr);  // a second open replaces the first
+  EXPECT_NE(ProgressDlgGet(), nullptr);
+  EXPECT_FALSE(ProgressDlgIsCancelled());
+  ProgressDlgClose();
+  EXPECT_EQ(ProgressDlgGet(), nullptr);
+}
+
+TEST_F(SheetTest, ViewChoicePresetsAndCancel) {
+  CViewChoiceDlg dlg;
+  dlg.m_choice = 5;
+  dlg.m_rotX = 0.1;
+  const int result = qv::ui::RunModal(dlg, [&] {
+    EXPECT_TRUE(dlg.GetDlgItemWidget(1159)->isEnabled());
+    Click(&dlg, 1154);  // oblique: 80, 0, 20 degrees
+    EXPECT_FALSE(dlg.GetDlgItemWidget(1159)->isEnabled());
+    dlg.OnOK();
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dlg.m_choice, 3);
+  EXPECT_NEAR(dlg.m_rotX, 80 * M_PI / 180, 1e-12);
+  EXPECT_NEAR(dlg.m_rotZ, 20 * M_PI / 180, 1e-12);
+
+  CViewChoiceDlg cancelled;
+  cancelled.m_choice = 5;
+  cancelled.m_rotX = 0.25;
+  EXPECT_EQ(qv::ui::RunModal(cancelled, [&] { cancelled.OnCancel(); }), IDCANCEL);
+  EXPECT_EQ(cancelled.m_choice, 5);
+}
+
+}  // namespace
