@@ -42,23 +42,7 @@ int& CurrentUnit() {
 
 // A unit format comes from a resource text: it must hold exactly one conversion of a double
 // (flags, width and precision allowed) and nothing else but plain text and "%%".
-bool IsSafeDoubleFormat(const char* f) {
-  int conversions = 0;
-  for (const char* p = f; *p; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == '%') continue;
-    while (*p && std::strchr("-+ #0", *p)) ++p;
-    while (*p >= '0' && *p <= '9') ++p;
-    if (*p == '.') {
-      ++p;
-      while (*p >= '0' && *p <= '9') ++p;
-    }
-    if (!*p || !std::strchr("fFeEgG", *p)) return false;
-    ++conversions;
-  }
-  return conversions == 1;
-}
+bool IsSafeDoubleFormat(const char* f) { return IsSingleConversionFormat(f, "fFeEgG"); }
 
 void SplitUnitText(const std::string& text, CString& format, CString& name) {
   size_t nl = text.find('\n');
@@ -366,4 +350,24 @@ int CAngleValue::Parse(const char* text) {
   if (!ReadLeadingNumber(text, v)) return -1;
   m_value = v / 180.0 * kPi;
   return 0;
+}
+
+bool IsSingleConversionFormat(const char* format, const char* letters, int maxDigits) {
+  if (!format || !letters) return false;
+  int conversions = 0;
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    if (*p == '%') continue;
+    while (*p && std::strchr("-+ #0", *p)) ++p;
+    int digits = 0;
+    while (*p >= '0' && *p <= '9') ++p, ++digits;
+    if (*p == '.') {
+      ++p;
+      while (*p >= '0' && *p <= '9') ++p, ++digits;
+    }
+    if (!*p || !std::strchr(letters, *p) || (maxDigits >= 0 && digits > maxDigits)) return false;
+    ++conversions;
+  }
+  return conversions == 1;
 }

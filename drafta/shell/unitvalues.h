@@ -10,6 +10,11 @@
 
 class CDataExchange;
 
+// A printf format read from outside (a resource text, a machine file): true when it holds exactly
+// one conversion whose letter is among `letters`, with flags, width and precision (at most
+// `maxDigits` digits for both when not negative), and otherwise plain text and "%%".
+bool IsSingleConversionFormat(const char* format, const char* letters, int maxDigits = -1);
+
 // Number of entries of the unit table.
 inline constexpr int kUnitCount = 16;
 

@@ -80,6 +80,9 @@ class AppEndToEnd : public ::testing::Test {
     work_ = pattern;
     root_ = work_ / "root";
     fs::copy(QV_TEST_ROOT, root_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    // An installation with its machines set up: the first-use machine setup stays away.
+    fs::create_directories(root_ / "CONFIG");
+    std::ofstream(root_ / "CONFIG" / "CUTRA.INI") << "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n";
     fs::create_directories(work_ / "state");
     fs::create_directories(work_ / "home");
     fs::create_directories(work_ / "docs");

@@ -1,0 +1,112 @@
+// The machining dialog: checks of the Z levels and of the overflows.
+#include <cstdio>
+
+#include "machdlg.h"
+#include "win/numbers.h"
+
+#include "overflowdlg.h"
+
+namespace {
+machdlg::ZLevels Levels(const MachineSettings& m) {
+  return {m.Zd, m.Zf, m.Zp, m.Zg, m.XyzIni[2], m.XyzUp[2], m.XyzTch[2]};
+}
+}  // namespace
+
+int CMachiningDlg::CheckZLevels() {
+  if (m_mac.WithCtrlZlevel & 1) return 1;
+  const unsigned ids = machdlg::CheckZLevels(Levels(m_mac));
+  if (ids == 0) return 1;
+  MessageBox(LoadText(ids, "").c_str(), nullptr, MB_OK);
+  return 0;
+}
+
+int CMachiningDlg::CheckZBetweenContours() {
+  machdlg::ZLevels z = Levels(m_mac);
+  double low, high;
+  const bool inside = machdlg::CheckZBetweenContours(z, low, high);
+  m_mac.XyzIni[2] = z.ini;
+  m_mac.XyzUp[2] = z.up;
+  m_mac.XyzTch[2] = z.tch;
+  if (m_mac.WithCtrlZlevel & 1) return 1;
+  if (inside) return 1;
+  // The table's text is a format of two reals; any other text is shown as it is.
+  const std::string format = LoadText(machdlg::kIdsZBetweenRange, "Z between ctr must be greater than %f ant less than %f");
+  int conversions = 0;
+  bool plain = true;
+  for (size_t i = 0; i + 1 < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    if (format[i + 1] == '%') { ++i; continue; }
+    if (format[i + 1] == 'f') ++conversions;
+    else plain = false;
+  }
+  const std::string text = plain && conversions == 2
+                               ? qv::FormatC(format.c_str(), ToDisplayUnit(low), ToDisplayUnit(high))  // NOLINT
+                               : format;
+  MessageBox(text.c_str(), nullptr, MB_OK);
+  return 0;
+}
+
+void CMachiningDlg::OnKillFocusZp() {
+  SaveControls();
+  if (!CheckZBetweenContours())
+    if (CWnd* edit = GetDlgItem(1177)) GotoDlgCtrl(edit);
+}
+
+// The check shared by the three overflow tests: contents against limits, with the machine table
+// widened for a cylinder where asked; the user decides whether to go on.
+int CMachiningDlg::Overflow(const machdlg::Box& contents, machdlg::Box limits, bool widen, unsigned firstString,
+                            int skipBit) {
+  if (m_mac.WithCtrlZlevel & skipBit) return 1;
+  if (widen && m_mac.VyqCylNo > 0)
+    machdlg::WidenForCylinder(limits, m_mac.VyqCylDcur, m_mac.Cylinders[m_mac.VyqCylNo].Axis);
+  const auto sides = machdlg::FindOverflows(contents, limits, (m_mac.WithCtrlZlevel & 1) != 0);
+  if (sides.empty()) return 1;
+  static const char* const kFirst[] = {"Plate overflow on :", "Machining overfow on : ", "Machining overflow on plate :"};
+  const char* fallback = firstString == 57360 ? kFirst[0] : firstString == 57345 ? kFirst[1] : kFirst[2];
+  std::string message = LoadText(firstString, fallback);
+  const std::string conjunction = LoadText(57346, "and");
+  for (size_t i = 0; i < sides.size(); ++i) {
+    message += i == 0 ? " " : " " + conjunction + " ";
+    CLengthValue amount(sides[i].amount);
+    message += std::string(machdlg::SideName(sides[i].side)) + " (" + amount.Format().Utf8() + ")";
+  }
+  double ref[3];
+  GetReferencePoint(ref);
+  COverflowDlg dlg;
+  dlg.m_message = message.c_str();
+  const double table[4] = {limits.min[0], limits.min[1], limits.max[0], limits.max[1]};
+  const double plate[4] = {m_machineMaterialBox.min[0], m_machineMaterialBox.min[1], m_machineMaterialBox.max[0],
+                           m_machineMaterialBox.max[1]};
+  const double extent[4] = {m_extent[3], m_extent[4], m_extent[0], m_extent[1]};
+  for (int i = 0; i < 4; ++i) {
+    dlg.m_table[i] = table[i];
+    dlg.m_plate[i] = plate[i];
+    dlg.m_material[i] = extent[i];
+  }
+  dlg.m_point[0] = ref[0];
+  dlg.m_point[1] = ref[1];
+  dlg.DoModal();
+  return dlg.m_continue ? 1 : 0;
+}
+
+int CMachiningDlg::CheckPlateOnTable() { return Overflow(m_machineMaterialBox, m_plate, true, 57360, 8); }
+
+int CMachiningDlg::CheckMachiningOnTable() {
+  if (m_extentEmpty) return 1;
+  machdlg::Box extent;
+  for (int a = 0; a < 3; ++a) {
+    extent.max[a] = m_extent[a];
+    extent.min[a] = m_extent[3 + a];
+  }
+  return Overflow(extent, m_plate, true, 57345, 2);
+}
+
+int CMachiningDlg::CheckMachiningOnPlate() {
+  if (m_extentEmpty) return 1;
+  machdlg::Box extent;
+  for (int a = 0; a < 3; ++a) {
+    extent.max[a] = m_extent[a];
+    extent.min[a] = m_extent[3 + a];
+  }
+  return Overflow(extent, m_machineMaterialBox, false, 57361, 4);
+}

@@ -1,0 +1,140 @@
+// The machining run: driver loading and call, the output channel of the run's mode, progress,
+// and the automation launch after a successful port or file run.
+#include "machrun.h"
+
+#include <dlfcn.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <string>
+
+#include "job.h"
+#include "outname.h"
+#include "output.h"
+#include "shell/programsound.h"
+#include "ui/dc.h"
+#include "ui/msgbox.h"
+#include "win/profile.h"
+#include "win/serialport.h"
+
+namespace {
+
+void CallHostHook(const char* name) {
+  using Hook = void (*)();
+  if (auto hook = reinterpret_cast<Hook>(dlsym(RTLD_DEFAULT, name))) hook();
+}
+
+struct WaitCursor {
+  WaitCursor() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor), active = true;
+  }
+  ~WaitCursor() {
+    if (active) QGuiApplication::restoreOverrideCursor();
+  }
+  bool active = false;
+};
+
+}  // namespace
+
+void CutraPrepMacFile() { CallHostHook("DraftaPrepMacFile"); }
+void CutraEndMacFile() { CallHostHook("DraftaEndMacFile"); }
+
+HMODULE MachRunLoadDriver(const char* driverFile) {
+  const std::string name = driverFile ? driverFile : "";
+  // Drivers come from the installation's bin folder by bare file name only.
+  const bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos &&
+                     name.find("..") == std::string::npos;
+  HMODULE driver = plain ? LoadLibrary(name.c_str()) : nullptr;
+  if (!driver) {
+    AfxMessageBox("Library can't be load : " + name, MB_OK | MB_ICONEXCLAMATION);
+    return nullptr;
+  }
+  if (!qv::GetOrdinal1(driver)) {
+    AfxMessageBox("Proc not find.", MB_OK | MB_ICONEXCLAMATION);
+    FreeLibrary(driver);
+    return nullptr;
+  }
+  return driver;
+}
+
+int MachRunCallDriver(HMODULE driver, const char* machineFile, Job* job) {
+  auto entry = driver ? reinterpret_cast<CutraUsiExporteFn>(qv::GetOrdinal1(driver)) : nullptr;
+  if (!entry) return 0;
+  const int result = entry(machineFile ? machineFile : "", "Principal", job);
+  PlayProgramSound("SndFinUsi", false);
+  return result;
+}
+
+void MachRunFreeDriver(HMODULE driver) {
+  if (driver) FreeLibrary(driver);
+}
+
+MachRunResult MachRunOutput(Job* job, const MachRunSettings& settings, CWnd* parent,
+                            const std::function<CEdit*()>& makeTestWindow) {
+  MachRunResult result;
+  if (!job) return result;
+  HMODULE driver = MachRunLoadDriver(settings.driver.c_str());
+  if (!driver) return result;
+  result.loaded = true;
+  const char* machineFile = settings.machineFile.c_str();
+  switch (settings.sendTo) {
+    case 0: {
+      CEdit* edit = makeTestWindow ? makeTestWindow() : nullptr;
+      if (makeTestWindow && !edit) {
+        MachRunFreeDriver(driver);
+        result.loaded = false;
+        return result;
+      }
+      job->NewFileOutTest(edit);
+      break;
+    }
+    case 1: {
+      const int port = qv::ProfileGetInt(machineFile, "Principal", "PORT", 0);
+      std::string descr = qv::ProfileGetString(machineFile, "Principal", "PORTDESCR", "");
+      if (descr.size() > 512) descr.resize(512);
+      job->SetDossierOutName(OutNameForPort(port, descr).c_str());
+      const qv::SerialSettings serial = qv::ReadSerialSettings(machineFile);
+      job->NewFileOutPort(settings.machineName.c_str(), settings.portKind, descr.c_str(), &serial);
+      break;
+    }
+    case 2: {
+      const OutNameFiles files =
+          OutNameForFiles(settings.outputPath, settings.extIsFixed, settings.extName, settings.extEnd);
+      job->NewFileOutFile(files.base.c_str(), settings.numStart, files.nameIsFormat);
+      job->SetDossierOutName(files.folderText.c_str());
+      break;
+    }
+    default:
+      MachRunFreeDriver(driver);
+      return result;
+  }
+  job->BeginRun(parent, 1);
+  if (settings.sendTo == 0) job->SetDossierOutName("ON_TEST");
+  {
+    WaitCursor wait;
+    result.driverResult = MachRunCallDriver(driver, machineFile, job);
+  }
+  if (result.driverResult == 0) MessageBeep(0);
+  MachRunFreeDriver(driver);
+  if (job->GetFileOut() && job->GetFileOut()->Failed()) {
+    // A machine that did not receive the whole program must not count as a success.
+    result.outputFailed = true;
+    std::string name;
+    job->GetFileOut()->GetNameMode(&name);
+    job->AddErr(("Output to " + name + " failed: the program was not written whole").c_str());
+  }
+  job->EndRun(parent);
+  return result;
+}
+
+MachRunResult MachRunExecute(Job* job, const MachRunSettings& settings, CWnd* parent,
+                             const std::function<CEdit*()>& makeTestWindow) {
+  CutraPrepMacFile();
+  const MachRunResult result = MachRunOutput(job, settings, parent, makeTestWindow);
+  CutraEndMacFile();
+  if ((settings.sendTo == 1 || settings.sendTo == 2) && result.Succeeded())
+    OutNameAutomationLaunch(settings.machineFile.c_str(), job->GetDossierOutName());
+  return result;
+}

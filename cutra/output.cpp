@@ -1,0 +1,409 @@
+// The output channel of a job (test window, spooler or device, numbered files) and the progress
+// of a run (byte counter, progress window, Escape, run log box).
+#include "output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstring>
+
+#include "job.h"
+#include "afx/cstring.h"
+#include "outname.h"
+#include "ui/dialog.h"
+#include "ui/msgbox.h"
+#include "win/spooler.h"
+
+namespace {
+
+// The bar of the progress window (control 102): the value as a dark blue part and its text.
+class ProgressBar : public QWidget {
+ public:
+  explicit ProgressBar(QWidget* parent) : QWidget(parent) { setMinimumSize(260, 22); }
+  void Set(int value, const QString& text) {
+    m_value = value;
+    m_text = text;
+    repaint();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect r = rect().adjusted(1, 1, -1, -1);
+    const int v = m_value == 100 ? 100 : m_value % 100;
+    const int split = r.left() + v * r.width() / 100;
+    p.fillRect(QRect(r.left(), r.top(), split - r.left(), r.height()), QColor(0, 0, 192));
+    p.fillRect(QRect(split, r.top(), r.right() - split + 1, r.height()), Qt::white);
+    p.setPen(Qt::black);
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+  }
+
+ private:
+  int m_value = 0;
+  QString m_text;
+};
+
+// Dialog 101 "Machining".
+class ProgressWindow : public QDialog {
+ public:
+  explicit ProgressWindow(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Machining");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("Machining in progress...", this));
+    bar = new ProgressBar(this);
+    layout->addWidget(bar);
+    layout->addWidget(new QLabel("Escape to stop.", this));
+  }
+  ProgressBar* bar = nullptr;
+
+ protected:
+  // Escape stops the run through the key watch below, not by closing the window.
+  void reject() override {}
+};
+
+struct RunState {
+  bool abort = false;
+  long counter = 0;
+  long total = 1;
+  bool kilobytes = false;
+  int last = 0;
+  bool escape = false;  // an Escape press not yet looked at
+  unsigned polls = 0;
+  QPointer<ProgressWindow> window;
+  cutra::ProducerWait wait;
+};
+
+RunState& Run() {
+  static RunState state;
+  return state;
+}
+
+// Watches the keyboard for Escape during a run: the driver does not pump messages while it
+// works, so the progress redraw gives the events their turn and this filter notes the key.
+class EscapeWatch : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) Run().escape = true;
+    return QObject::eventFilter(o, e);
+  }
+};
+
+EscapeWatch* Watch() {
+  static EscapeWatch* watch = nullptr;
+  if (!watch && QCoreApplication::instance()) {
+    watch = new EscapeWatch;
+    QCoreApplication::instance()->installEventFilter(watch);
+  }
+  return watch;
+}
+
+void PumpEvents() {
+  if (QCoreApplication::instance()) {
+    Watch();
+    QCoreApplication::processEvents();
+  }
+}
+
+// Forgets Escape presses made before this moment.
+void DrainEscape() {
+  PumpEvents();
+  Run().escape = false;
+}
+
+void DrawValue(int value, const std::string& text) {
+  RunState& s = Run();
+  // Give pending events their turn now and then, and whenever the bar moves.
+  if (value != s.last || (s.polls++ & 255u) == 0) PumpEvents();
+  if (s.escape) {
+    s.escape = false;
+    if (s.window && s.window->isVisible()) s.abort = true;
+  }
+  if (value == s.last) return;
+  if (s.window) s.window->bar->Set(value, QString::fromUtf8(text.c_str()));
+  s.last = value;
+}
+
+std::string FileTitle(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void AppendToEdit(CEdit* edit, const std::string& text) {
+  if (!edit) return;
+  CString old;
+  edit->GetWindowText(old);
+  std::string all(static_cast<const char*>(old));
+  all += text;
+  edit->SetWindowText(all.c_str());
+}
+
+}  // namespace
+
+namespace cutra {
+
+bool RunAborted() { return Run().abort; }
+
+void RunCount(long bytes) { Run().counter += bytes; }
+
+int RunProgressValue(std::string* text) {
+  const RunState& s = Run();
+  char buffer[32];
+  int value;
+  if (s.kilobytes) {
+    value = static_cast<int>(s.counter / 5120);
+    std::snprintf(buffer, sizeof buffer, "%d Kb", value * 5);
+  } else {
+    value = static_cast<int>(static_cast<double>(s.counter) * 100.0 / static_cast<double>(s.total));
+    std::snprintf(buffer, sizeof buffer, "%d %%", value);
+  }
+  if (text) *text = buffer;
+  return value;
+}
+
+void RunRedraw() {
+  std::string text;
+  const int value = RunProgressValue(&text);
+  DrawValue(value, text);
+}
+
+ProducerWait& RunProducerWait() { return Run().wait; }
+
+}  // namespace cutra
+
+// ---- Job: run, progress and log -------------------------------------------------------------------
+
+void Job::BeginRun(CWnd* parent, int show) {
+  RunState& s = Run();
+  m_log.clear();
+  m_parent = parent;
+  s.abort = false;
+  s.last = 0;
+  s.kilobytes = false;
+  s.total = 1;
+  for (const Lay* l : m_lays)
+    for (int i = 0; i < l->GetNbPcrAll(); ++i) {
+      const Pcr* p = l->GetPcrAll(i);
+      if (!p->IsSelected()) continue;
+      const long size = p->GetDataSize();
+      if (size < 0)
+        s.kilobytes = true;
+      else
+        s.total += size;
+    }
+  s.counter = 0;
+  s.polls = 0;
+  DrainEscape();
+  if (QApplication::instance()) {
+    delete s.window;
+    QWidget* owner = parent ? parent->GetWidget() : nullptr;
+    // A window of its own, placed over the parent: disabling the parent must not disable it.
+    s.window = new ProgressWindow(nullptr);
+    s.window->setModal(false);
+    if (show == 1) {
+      s.window->adjustSize();
+      if (owner) s.window->move(owner->geometry().center() - s.window->rect().center());
+      s.window->show();
+      s.window->bar->Set(0, QString("0 %"));
+    }
+  }
+  if (parent) parent->EnableWindow(FALSE);
+}
+
+void Job::EndRun(CWnd* parent) {
+  RunState& s = Run();
+  DrainEscape();
+  if (parent) parent->EnableWindow(TRUE);
+  delete s.window;
+  s.window = nullptr;
+  if (!s.abort && !m_log.empty()) AfxMessageBox(m_log, MB_OK | MB_SYSTEMMODAL);
+  s.abort = false;
+}
+
+// ---- FileOut ----------------------------------------------------------------------------------------
+
+FileOut::~FileOut() {
+  if (m_printer) {
+    if (m_docStarted) EndDocPrinter(m_printer);
+    ClosePrinter(m_printer);
+  }
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+void FileOut::SetTest(CEdit* edit) {
+  m_mode = kTest;
+  m_tooLarge = 0;
+  m_edit = edit;
+  m_text.clear();
+}
+
+void FileOut::SetFile(const char* base, int firstNumber, int nameIsFormat) {
+  m_mode = kFile;
+  m_base = base ? base : "";
+  m_counter = firstNumber;
+  m_nameIsFormat = nameIsFormat ? 1 : 0;
+  if (m_nameIsFormat && !OutNameIsNumberFormat(m_base)) {
+    // A name from a machine file is never used as a format unless it holds one number.
+    AfxMessageBox("Error : The output file name \"" + m_base + "\" must hold one number format such as %02d.",
+                  MB_OK | MB_ICONEXCLAMATION);
+    m_nameIsFormat = 0;
+  }
+}
+
+void FileOut::SetPort(const char* base, const char* machineName, int portKind, const char* portName,
+                      const qv::SerialSettings* serial) {
+  m_mode = kPort;
+  m_portKind = portKind;
+  m_base = base ? base : "";
+  m_machineName = machineName ? machineName : "";
+  m_portName = portName ? portName : "";
+  m_counter = 0;
+  m_serial = serial ? *serial : qv::SerialSettings{};
+  if (portKind == kPortSpooler) {
+    HANDLE printer = nullptr;
+    if (OpenPrinter(const_cast<char*>(m_portName.c_str()), &printer, nullptr))
+      ClosePrinter(printer);
+    else
+      ReportOpenFailure(std::string());
+  }
+}
+
+void FileOut::ReportOpenFailure(const std::string& name) {
+  char text[1200];
+  if (m_mode == kPort && m_portKind == kPortSpooler)
+    std::snprintf(text, sizeof text, "Error : Can't open printer \"%s\" for Machine \"%s\"", m_portName.c_str(),
+                  m_machineName.c_str());
+  else
+    std::snprintf(text, sizeof text, "Error : File %s can't be opened", name.c_str());
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+int FileOut::OpenSpooler() {
+  const std::string title = FileTitle(m_base);
+  std::string document = title.empty() ? "Untitled" : title;
+  HANDLE printer = nullptr;
+  if (!OpenPrinter(const_cast<char*>(m_portName.c_str()), &printer, nullptr)) {
+    ReportOpenFailure(std::string());
+    return 0;
+  }
+  DOC_INFO_1 info{document.data(), nullptr, const_cast<char*>("RAW")};
+  if (StartDocPrinter(printer, 1, reinterpret_cast<LPBYTE>(&info)) == 0) {
+    ClosePrinter(printer);
+    AfxMessageBox("Error : Can't start doc", MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
+  m_printer = printer;
+  m_docStarted = true;
+  return 1;
+}
+
+int FileOut::Open() {
+  if (cutra::RunAborted()) return 0;
+  switch (m_mode) {
+    case kTest:
+      m_tooLarge = 0;
+      m_text = kCutraBeginBanner;
+      return 1;
+    case kPort:
+      if (m_portKind == kPortSpooler) return OpenSpooler();
+      {
+        std::string error;
+        m_fileName = m_portName;
+        m_fd = m_portKind == kPortDevice ? qv::OpenOutputDevice(m_portName.c_str(), m_serial, &error) : -1;
+        if (m_fd < 0) {
+          ReportOpenFailure(m_portName);
+          return 0;
+        }
+      }
+      return 1;
+    case kFile:
+      m_fileName = m_nameIsFormat ? OutNameFormatNumber(m_base, m_counter)
+                                  : m_base + OutNameFormatNumber("%02d", m_counter);
+      m_fd = ::open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (m_fd < 0) {
+        ReportOpenFailure(m_fileName);
+        return 0;
+      }
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int FileOut::Write(const char* bytes, int length) {
+  if (cutra::RunAborted()) return 0;
+  if (!bytes) return length == 0 ? 1 : 0;
+  const size_t n = length < 0 ? std::strlen(bytes) : static_cast<size_t>(length);
+  if (m_mode == kTest) {
+    if (m_tooLarge) return 1;
+    if (m_text.size() >= static_cast<size_t>(kCutraTestLimit)) {
+      m_text += "\r\nToo Large ...\r\n";
+      m_tooLarge = 1;
+      return 1;
+    }
+    // The text shows what a window's text can: at most 1023 bytes per write, up to a zero byte.
+    const size_t take = length < 0 ? n : std::min<size_t>(n, 1023);
+    m_text.append(bytes, strnlen(bytes, take));
+    return 1;
+  }
+  bool ok;
+  if (m_mode == kPort && m_portKind == kPortSpooler) {
+    DWORD written = 0;
+    ok = m_printer && WritePrinter(m_printer, const_cast<char*>(bytes), static_cast<DWORD>(n), &written) &&
+         written == n;
+  } else {
+    ok = m_fd >= 0 && qv::WriteAll(m_fd, bytes, n);
+  }
+  if (!ok) m_failed = true;
+  return ok ? 1 : 0;
+}
+
+int FileOut::Close() {
+  switch (m_mode) {
+    case kTest: {
+      const int shown = m_edit ? m_edit->GetWindowTextLength() : 0;
+      if (static_cast<size_t>(shown) + m_text.size() > static_cast<size_t>(kCutraTestLimit))
+        m_text = std::string(kCutraBeginBanner) + "\r\nToo large...\r\n" + kCutraEndBanner;
+      else
+        m_text += kCutraEndBanner;
+      AppendToEdit(m_edit, m_text);
+      m_text.clear();
+      return 1;
+    }
+    case kPort:
+      if (m_printer) {
+        if (m_docStarted && !EndDocPrinter(m_printer)) m_failed = true;
+        ClosePrinter(m_printer);
+        m_printer = nullptr;
+        m_docStarted = false;
+      }
+      [[fallthrough]];
+    case kFile:
+      if (m_fd >= 0 && ::close(m_fd) != 0) m_failed = true;
+      m_fd = -1;
+      ++m_counter;
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+int FileOut::GetNameMode(std::string* text) const {
+  if (text) {
+    switch (m_mode) {
+      case kTest: *text = "<<ON TEST>>"; break;
+      case kPort: *text = "<<ON PORT>>"; break;
+      case kFile: *text = m_fileName; break;
+      default: *text = "<<ON ERROR>>"; break;
+    }
+  }
+  return m_mode;
+}

@@ -1,0 +1,97 @@
+// The job's single output channel and the progress of a run.
+//
+// Everything a driver produces goes through one FileOut: into the test window's edit control,
+// to a port (a spooler queue, or a device opened like a file: a serial line gets the machine
+// file's speed, parity and handshake) or into numbered files. Each open/close pair makes one
+// output file. The run state (abort flag, byte counter, progress window) is one per module:
+// only one run exists at a time.
+#pragma once
+#include <string>
+
+#include "win/serialport.h"
+
+class CEdit;
+class CWnd;
+class Job;
+
+// Banners around each output file of the test window, and its text limit.
+inline constexpr const char* kCutraBeginBanner =
+    "----------- Begin file "
+    "------------------------------------------------------------------------------\r\n";
+inline constexpr const char* kCutraEndBanner =
+    "----------- End file "
+    "---------------------------------------------------------------------------------\r\n\r\n";
+inline constexpr int kCutraTestLimit = 28672;
+
+class FileOut {
+ public:
+  enum Mode { kTest = 0, kPort = 1, kFile = 2 };
+  enum PortKind { kPortNone = 0, kPortSpooler = 1, kPortDevice = 2 };
+
+  FileOut() = default;
+  ~FileOut();
+  FileOut(const FileOut&) = delete;
+  FileOut& operator=(const FileOut&) = delete;
+
+  void SetTest(CEdit* edit);
+  // A base name that is a format must hold exactly one integer conversion; another is refused
+  // (message box) and numbered as a plain base.
+  void SetFile(const char* base, int firstNumber, int nameIsFormat);
+  void SetPort(const char* base, const char* machineName, int portKind, const char* portName,
+               const qv::SerialSettings* serial = nullptr);
+
+  int Open();
+  // 0 after an abort, and 0 when the bytes could not all be written (the run then fails).
+  int Write(const char* bytes, int length);
+  int Close();
+  int GetNameMode(std::string* text) const;
+
+  int GetMode() const { return m_mode; }
+  int GetCounter() const { return m_counter; }
+  const std::string& GetFileName() const { return m_fileName; }
+  // The text of the test window's current output file.
+  const std::string& GetTestText() const { return m_text; }
+  // True once a write or a close failed in this run.
+  bool Failed() const { return m_failed; }
+
+ private:
+  int OpenSpooler();
+  void ReportOpenFailure(const std::string& name);
+
+  int m_mode = kTest;
+  int m_tooLarge = 0;
+  CEdit* m_edit = nullptr;
+  std::string m_text;
+  std::string m_fileName;
+  int m_fd = -1;
+  void* m_printer = nullptr;
+  bool m_docStarted = false;
+  std::string m_base;
+  int m_counter = 0;
+  int m_portKind = kPortNone;
+  std::string m_machineName;
+  std::string m_portName;
+  int m_nameIsFormat = 0;
+  qv::SerialSettings m_serial;
+  bool m_failed = false;
+};
+
+// The run in progress (one per module).
+namespace cutra {
+
+bool RunAborted();
+// Adds bytes read from a toolpath file to the progress and redraws it; Escape pressed while the
+// progress window is shown stops the run.
+void RunCount(long bytes);
+void RunRedraw();
+// Waits between two looks at a toolpath file that is still being written: the step and how many
+// steps without growth of the file end the wait (the run then stops with a message).
+struct ProducerWait {
+  int stepMs = 1000;
+  int idleSteps = 300;
+};
+ProducerWait& RunProducerWait();
+// What the progress bar shows: value and text.
+int RunProgressValue(std::string* text);
+
+}  // namespace cutra

@@ -1,0 +1,225 @@
+// Output channels: the test window's text and limits, numbered files, devices (a pseudo-terminal
+// pair stands for the serial line), the spooler through a private CUPS service, and the run's
+// progress and Escape.
+#include "output.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+
+#include "job.h"
+#include "jobtestsupport.h"
+#include "afx/cstring.h"
+#include "ui/dialog.h"
+#include "ui/msgbox.h"
+#include "win/tests/cupsdfixture.h"
+
+using namespace cutratest;
+
+namespace {
+
+std::string EditText(CEdit& edit) {
+  CString text;
+  edit.GetWindowText(text);
+  return static_cast<const char*>(text);
+}
+
+class Output : public ::testing::Test {
+ protected:
+  void SetUp() override { qv::ui::EnsureApplication(); }
+  qv::ui::MessageBoxRecorder boxes;
+  TempDir dir;
+};
+
+TEST_F(Output, TestWindowBannersAndLimits) {
+  QWidget window;
+  auto* widget = new QPlainTextEdit(&window);
+  CEdit edit(widget);
+  FileOut out;
+  out.SetTest(&edit);
+  ASSERT_EQ(out.Open(), 1);
+  EXPECT_EQ(std::string(kCutraBeginBanner).size(), 103u);
+  EXPECT_EQ(std::string(kCutraEndBanner).size(), 106u);
+  EXPECT_EQ(out.Write("G0 X1;", -1), 1);
+  EXPECT_EQ(out.Write("abc\0def", 7), 1) << "the text ends at a zero byte";
+  std::string big(5000, 'x');
+  EXPECT_EQ(out.Write(big.c_str(), 5000), 1);
+  EXPECT_EQ(out.GetTestText().size(), 103u + 6 + 3 + 1023) << "at most 1023 bytes per write";
+  out.Close();
+  EXPECT_EQ(EditText(edit), std::string(kCutraBeginBanner) + "G0 X1;abc" + std::string(1023, 'x') + kCutraEndBanner);
+  std::string mode;
+  EXPECT_EQ(out.GetNameMode(&mode), 0);
+  EXPECT_EQ(mode, "<<ON TEST>>");
+}
+
+TEST_F(Output, TestWindowTooLarge) {
+  QWidget window;
+  auto* widget = new QPlainTextEdit(&window);
+  CEdit edit(widget);
+  FileOut out;
+  out.SetTest(&edit);
+  ASSERT_EQ(out.Open(), 1);
+  const std::string chunk(1000, 'y');
+  for (int i = 0; i < 30; ++i) out.Write(chunk.c_str(), 1000);
+  const std::string& text = out.GetTestText();
+  EXPECT_EQ(text.find("\r\nToo Large ...\r\n"), text.rfind("\r\nToo Large ...\r\n")) << "appended once";
+  EXPECT_NE(text.find("\r\nToo Large ...\r\n"), std::string::npos);
+  EXPECT_LE(text.size(), static_cast<size_t>(kCutraTestLimit) + 1000 + 20);
+  out.Close();
+  EXPECT_EQ(EditText(edit), std::string(kCutraBeginBanner) + "\r\nToo large...\r\n" + kCutraEndBanner);
+  // A short file while the window already shows 28 600 characters gets the same notice.
+  edit.SetWindowText(std::string(28600, 'w').c_str());
+  out.Open();
+  out.Write(std::string(100, 'z').c_str(), 100);
+  out.Close();
+  EXPECT_EQ(EditText(edit).substr(28600),
+            std::string(kCutraBeginBanner) + "\r\nToo large...\r\n" + kCutraEndBanner);
+}
+
+TEST_F(Output, NumberedFiles) {
+  struct Case {
+    std::string base;
+    int first;
+    int format;
+    std::vector<std::string> names;
+  };
+  const std::string d = dir.path + "/";
+  for (const Case& c : {Case{d + "JOB.U", 0, 0, {d + "JOB.U00", d + "JOB.U01"}},
+                        Case{d + "PRG%03d.NC", 7, 1, {d + "PRG007.NC", d + "PRG008.NC"}},
+                        Case{d + "BAD%s", 1, 1, {d + "BAD%s01", d + "BAD%s02"}}}) {
+    FileOut out;
+    out.SetFile(c.base.c_str(), c.first, c.format);
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      ASSERT_EQ(out.Open(), 1);
+      std::string name;
+      EXPECT_EQ(out.GetNameMode(&name), 2);
+      EXPECT_EQ(name, c.names[i]);
+      EXPECT_EQ(out.Write("N", 1), 1);
+      EXPECT_EQ(out.Close(), 1);
+      EXPECT_EQ(ReadAll(c.names[i]), "N");
+    }
+  }
+  EXPECT_EQ(boxes.Count(), 1u) << "the base that is not a number format is refused with a message";
+  FileOut bad;
+  bad.SetFile((dir.path + "/missing/JOB.U").c_str(), 0, 0);
+  EXPECT_EQ(bad.Open(), 0);
+  EXPECT_NE(boxes.Last().text.find("can't be opened"), std::string::npos);
+}
+
+TEST_F(Output, FailedWritesAreFailures) {
+  FileOut port;
+  qv::SerialSettings serial;
+  port.SetPort("job", "M", FileOut::kPortDevice, "/dev/full", &serial);
+  ASSERT_EQ(port.Open(), 1);
+  EXPECT_EQ(port.Write("G0\n", -1), 0) << "a write that does not reach the device is no success";
+  EXPECT_TRUE(port.Failed());
+  port.Close();
+}
+
+TEST_F(Output, DeviceIsASerialLine) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  qv::SerialSettings serial{38400, 'E', 7, 1, qv::SerialSettings::kRtsCts};
+  FileOut out;
+  out.SetPort("job", "Router", FileOut::kPortDevice, slave.c_str(), &serial);
+  ASSERT_EQ(out.Open(), 1);
+  std::string job = "%\r\nG00 X10 Y20\r\nM30\r\n";
+  for (int i = 128; i < 256; ++i) job += static_cast<char>(i);
+  EXPECT_EQ(out.Write(job.data(), static_cast<int>(job.size())), 1);
+  std::string got;
+  char buf[512];
+  while (got.size() < job.size()) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) break;
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(got, job);
+  std::string mode;
+  EXPECT_EQ(out.GetNameMode(&mode), 1);
+  EXPECT_EQ(mode, "<<ON PORT>>");
+  EXPECT_EQ(out.GetCounter(), 0);
+  out.Close();
+  EXPECT_EQ(out.GetCounter(), 1);
+  close(master);
+}
+
+TEST_F(Output, SpoolerQueue) {
+  qv::test::PrivateCupsd cupsd;
+  const std::string why = cupsd.Start();
+  if (why.rfind("cupsd is not installed", 0) == 0) GTEST_SKIP() << why;
+  ASSERT_TRUE(why.empty()) << why;
+  FileOut out;
+  out.SetPort((dir.path + "/SIGN.KXD").c_str(), "Router", FileOut::kPortSpooler, "q");
+  EXPECT_EQ(boxes.Count(), 0u) << "the queue exists";
+  ASSERT_EQ(out.Open(), 1);
+  std::string job = "IN;PU0,0;PD100,100;";
+  job += std::string("\0\x1b\xff", 3);
+  EXPECT_EQ(out.Write(job.data(), static_cast<int>(job.size())), 1);
+  EXPECT_EQ(out.Close(), 1);
+  EXPECT_FALSE(out.Failed());
+  EXPECT_EQ(cupsd.WaitForOutput(job.size()), job) << cupsd.Log();
+  // A printer that does not exist: the box names the printer and the machine.
+  FileOut missing;
+  missing.SetPort("job", "Router", FileOut::kPortSpooler, "no-such-printer");
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Error : Can't open printer \"no-such-printer\" for Machine \"Router\"");
+  EXPECT_EQ(CutraOpenFileOut(&missing), 0);
+  EXPECT_EQ(boxes.Count(), 2u);
+}
+
+TEST_F(Output, EscapeStopsTheRunAndHidesTheLog) {
+  TempDir d;
+  ASSERT_TRUE(WriteKxv(d.File("a"), {Start(0, 0, 0), Line(1, 1, 1), Line(2, 2, 2), End()}));
+  Job job;
+  job.AddLay();
+  Pcr* pcr = job.AddPcr(d.File("a").c_str(), "a", 1);
+  QWidget parentWidget;
+  CWnd parent(&parentWidget);
+  job.BeginRun(&parent, 1);
+  EXPECT_FALSE(parentWidget.isEnabled()) << "the parent is disabled during the run";
+  job.AddMsg("shown only when the run ends normally");
+  ASSERT_EQ(pcr->Open(), 1);
+  CUTRADATAKXV r;
+  ASSERT_EQ(pcr->GetNextData(&r), 1);
+  // The user presses Escape: the next look at the keyboard stops the run.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == "Machining")
+      QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  int more = 0;
+  while (pcr->GetNextData(&r) && more < 100) ++more;
+  EXPECT_LT(more, 3);
+  EXPECT_TRUE(cutra::RunAborted());
+  EXPECT_EQ(CutraGetNbLayer(&job), 0);
+  EXPECT_EQ(CutraGetLayer(&job, 0), nullptr);
+  EXPECT_EQ(pcr->GetNextData(&r), 0);
+  FileOut out;
+  out.SetTest(nullptr);
+  EXPECT_EQ(out.Open(), 0);
+  EXPECT_EQ(out.Write("x", 1), 0);
+  pcr->Close();
+  job.EndRun(&parent);
+  EXPECT_TRUE(parentWidget.isEnabled());
+  EXPECT_EQ(boxes.Count(), 0u) << "an aborted run shows no log";
+  EXPECT_FALSE(cutra::RunAborted());
+  EXPECT_EQ(CutraGetNbLayer(&job), 1);
+  // A run that ends normally shows its log.
+  job.BeginRun(nullptr, 0);
+  job.AddErr("B");
+  job.EndRun(nullptr);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "\r\nErr : B");
+  EXPECT_NE(boxes.Last().type & MB_SYSTEMMODAL, 0u);
+}
+
+}  // namespace

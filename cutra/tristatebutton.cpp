@@ -1,0 +1,85 @@
+// The three-state picture button.
+#include "tristatebutton.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFocusRect>
+
+#include "kxdialog.h"
+#include "kxresources.h"
+
+CTriStateButton::CTriStateButton() = default;
+
+CTriStateButton::~CTriStateButton() {
+  if (m_button) m_button->removeEventFilter(this);
+}
+
+BOOL CTriStateButton::SubclassButton(QAbstractButton* button) {
+  if (!button) return FALSE;
+  if (m_button) m_button->removeEventFilter(this);
+  m_button = button;
+  button->installEventFilter(this);
+  button->update();
+  return TRUE;
+}
+
+BOOL CTriStateButton::LoadBitmaps(UINT state0, UINT state1, UINT state2) {
+  for (QImage& b : m_bitmaps) b = QImage();
+  const QImage first = KxFindBitmapResource(state0);
+  if (first.isNull()) return FALSE;
+  m_bitmaps[0] = KxDialog::CvtSysColor(first);
+  bool ok = true;
+  if (state1) {
+    const QImage second = KxFindBitmapResource(state1);
+    if (second.isNull())
+      ok = false;
+    else
+      m_bitmaps[1] = KxDialog::CvtSysColor(second);
+  }
+  if (state2) {
+    const QImage third = KxFindBitmapResource(state2);
+    if (third.isNull())
+      ok = false;
+    else
+      m_bitmaps[2] = KxDialog::CvtSysColor(third);
+  }
+  return ok ? TRUE : FALSE;
+}
+
+void CTriStateButton::SetState(int state) {
+  m_state = state;
+  if (m_button) m_button->repaint();
+}
+
+void CTriStateButton::SizeToContent() {
+  if (m_button && !m_bitmaps[0].isNull()) m_button->resize(m_bitmaps[0].size());
+}
+
+const QImage& CTriStateButton::PictureFor(int state, bool pressed) const {
+  static const QImage none;
+  int index;
+  if (pressed)
+    index = state == 1 ? 0 : 1;  // state 0 and 2 show the second picture, state 1 the first
+  else
+    index = state;
+  return index >= 0 && index < 3 ? m_bitmaps[index] : none;
+}
+
+bool CTriStateButton::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_button && event->type() == QEvent::Paint) {
+    QPainter p(m_button);
+    const QImage& picture = PictureFor(m_state, m_button->isDown());
+    // Unscaled at the top-left corner, cut to the button.
+    if (!picture.isNull()) p.drawImage(QPoint(0, 0), picture, QRect(QPoint(0, 0), m_button->size()));
+    if (m_button->hasFocus()) {
+      QStyleOptionFocusRect option;
+      option.initFrom(m_button);
+      option.rect = m_button->rect().adjusted(2, 2, -2, -2);
+      m_button->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, m_button);
+    }
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
