@@ -120,6 +120,12 @@ bool PathraGeneratePcr(CParamPcr* record, CVbitmap*, MxPstMesh** meshes, int mes
 
 const SequenceParams& GetSequenceParams() { return g_sequence; }
 
+void PATHRAGetParamGamme(double* passMultiplier, double* mulGameAutoFin, double* mulGameAutoEba) {
+  if (passMultiplier) *passMultiplier = g_sequence.first;
+  if (mulGameAutoFin) *mulGameAutoFin = g_sequence.second;
+  if (mulGameAutoEba) *mulGameAutoEba = g_sequence.third;
+}
+
 int GetModePro() {
   PathraModuleState state;
   return static_cast<int>(qv::GetProfileInt("GENERAL", "MODE_PRO", 0));

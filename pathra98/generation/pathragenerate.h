@@ -52,6 +52,9 @@ struct SequenceParams {
   double third = 0;
 };
 const SequenceParams& GetSequenceParams();
+// The same three for a caller outside the plug-in, which cannot see the record (the main
+// program's tests read back what it handed over). A null pointer is skipped.
+QV_EXPORT void PATHRAGetParamGamme(double* passMultiplier, double* mulGameAutoFin, double* mulGameAutoEba);
 
 // The mode switch "MODE_PRO" of section "GENERAL" (default 0): tangential linking runs only
 // when it is 1.

@@ -214,6 +214,12 @@ TEST_F(Generation, ComputationParametersReachTheKernel) {
   EXPECT_EQ(GetSequenceParams().first, 1.5);
   EXPECT_EQ(GetSequenceParams().second, 2.5);
   EXPECT_EQ(GetSequenceParams().third, 3.5);
+  double read[3] = {0, 0, 0};
+  PATHRAGetParamGamme(&read[0], &read[1], &read[2]);
+  EXPECT_EQ(read[0], 1.5);
+  EXPECT_EQ(read[1], 2.5);
+  EXPECT_EQ(read[2], 3.5);
+  PATHRAGetParamGamme(nullptr, nullptr, nullptr);  // nothing asked
   PATHRAKxInitEpsilon(nullptr, 1);  // nothing to hand over
   PATHRAKxInitCalcPar(nullptr, 1);
   kx_reset_settings();

@@ -12,7 +12,7 @@ constexpr const char kSection[] = "PATHRA98_Parametre_Calcul";
 
 class CalcParams : public OptionsTest {};
 
-TEST_F(CalcParams, AnEmptyProfileLoadsTheDefaultsAndHandsThemOverInOrder) {
+TEST_F(CalcParams, AnEmptyProfileLoadsTheDefaultsAndHandsAllOfThemOver) {
   LoadComputationParameters();
   const ComputationParameters& p = GetComputationParameters();
   EXPECT_EQ(p.calc.pps, 0.1);
@@ -30,17 +30,15 @@ TEST_F(CalcParams, AnEmptyProfileLoadsTheDefaultsAndHandsThemOverInOrder) {
   EXPECT_EQ(p.Eps(28), 0.0002);
   EXPECT_EQ(p.Eps(29), 0.0);
 
-  const OptionsStandIns& s = OptionsState();
-  EXPECT_EQ(s.handOver, (std::vector<std::string>{"epsilon", "calc", "triage", "soudure", "gamme"}));
-  EXPECT_EQ(s.epsAccuracy, 1.0);
-  EXPECT_EQ(s.calcAccuracy, 1.0);
-  EXPECT_EQ(s.eps.Eps2, 0.017);
-  EXPECT_EQ(s.calc.pps, 0.1);
-  EXPECT_EQ(s.triage, 1);
-  EXPECT_EQ(s.soudure, 0);
-  EXPECT_EQ(s.passMultiplier, 0.98);  // KiKouYou is on by default
-  EXPECT_EQ(s.mulGameAutoFin, 0.2);
-  EXPECT_EQ(s.mulGameAutoEba, 0.5);
+  // Each of the five hand-overs reached the plug-in (the pass multiplier is the one for KiKouYou,
+  // on by default); with the accuracy factor 1 nothing is scaled.
+  ExpectDefaultsHandedOver();
+  EXPECT_EQ(g_kxEps.Eps11, 0.001);
+  EXPECT_EQ(g_kxEps.Eps21, 6.265732014);
+  EXPECT_EQ(g_kxEps.Eps28, 0.0002);
+  EXPECT_EQ(g_kxCalc.fld, 0.05);
+  EXPECT_EQ(g_kxCalc.atir, 2.3561945);
+  EXPECT_EQ(g_kxCalc.KiKouYou, 1);
   // Loading writes nothing.
   EXPECT_EQ(Get(kSection, "pps"), "<none>");
 }
@@ -49,11 +47,11 @@ TEST_F(CalcParams, ThePassMultiplierFollowsKiKouYou) {
   Put(kSection, "KiKouYou", "0");
   Put(kSection, "MulPasseNoKik", "0.4");
   LoadComputationParameters();
-  EXPECT_EQ(OptionsState().passMultiplier, 0.4);
+  EXPECT_EQ(PluginSequence().pass, 0.4);
   Put(kSection, "KiKouYou", "1");
   Put(kSection, "MulPasseWithKik", "0.9");
   LoadComputationParameters();
-  EXPECT_EQ(OptionsState().passMultiplier, 0.9);
+  EXPECT_EQ(PluginSequence().pass, 0.9);
 }
 
 TEST_F(CalcParams, SavedValuesReadBackAndTheHandPlacedKeysAreNeverWritten) {
@@ -79,6 +77,7 @@ TEST_F(CalcParams, SavedValuesReadBackAndTheHandPlacedKeysAreNeverWritten) {
 
   const ComputationParameters saved = p;
   p = DefaultComputationParameters();
+  ResetEngine();
   LoadComputationParameters();
   EXPECT_EQ(p.calc.pps, saved.calc.pps);
   EXPECT_EQ(p.calc.z3c, saved.calc.z3c);
@@ -90,7 +89,23 @@ TEST_F(CalcParams, SavedValuesReadBackAndTheHandPlacedKeysAreNeverWritten) {
   EXPECT_EQ(p.Triage, 3);
   EXPECT_EQ(p.Soudure, 1);
   EXPECT_EQ(p.Acc, 2.5);
-  EXPECT_EQ(OptionsState().epsAccuracy, 2.5);
+
+  // What the load handed over, as the kernel keeps it: the lengths scaled by the accuracy factor
+  // (the tolerances divided but Eps11 multiplied), the rest as given.
+  EXPECT_DOUBLE_EQ(g_kxEps.Eps3, 3.5 / 2.5);
+  EXPECT_DOUBLE_EQ(g_kxEps.Eps28, 28.5 / 2.5);
+  EXPECT_DOUBLE_EQ(g_kxEps.Eps11, 11.5 * 2.5);
+  EXPECT_EQ(g_kxEps.Eps2, 2.5);
+  EXPECT_EQ(g_kxEps.Eps21, 21.5);
+  EXPECT_DOUBLE_EQ(g_kxCalc.pps, 0.25 / 2.5);
+  EXPECT_DOUBLE_EQ(g_kxCalc.fld, 0.05 / 2.5);
+  EXPECT_EQ(g_kxCalc.z3c, -1.5);
+  EXPECT_EQ(g_kxCalc.op0, -1);
+  EXPECT_EQ(g_kxCalc.op1, 1234);
+  EXPECT_EQ(g_kxCalc.tap, 1);
+  EXPECT_EQ(g_kxCalc.va1, 3.125);
+  EXPECT_EQ(kx_get_sort_type(), 3);
+  EXPECT_EQ(kx_get_weld_type(), 1);
 }
 
 TEST_F(CalcParams, DamagedValuesGiveCleanNumbers) {

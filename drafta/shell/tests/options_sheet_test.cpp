@@ -116,7 +116,7 @@ TEST_F(OptionsCommand, TheBitmapEditorKeepsTheCommandFromRunning) {
   EXPECT_EQ(RunOptionsCommand(doc.get(), [&](CWOptions98Sheet&) { return shown = true, IDOK; }), 0);
   app.m_hReliefViewer = nullptr;
   EXPECT_FALSE(shown);
-  EXPECT_TRUE(OptionsState().handOver.empty());
+  ExpectNothingHandedOver();
 }
 
 TEST_F(OptionsCommand, TheCamWorkspaceIsLeftAndEnteredAgainAroundTheSheet) {
@@ -139,6 +139,12 @@ TEST_F(OptionsCommand, TheGeneralPageShowsTheProgramAndOKWritesItBack) {
   doc->GetUndoStack()->SetUndoLevel(7);
   root.write("CONFIG/TARVEL.INI", "[GLOBAL]\r\nUnit=4\r\n");
   const int result = Run([&](CWOptions98Sheet& sheet) {
+    {
+      // The parameters were handed over before the sheet; from here on a hand-over shows.
+      SCOPED_TRACE("before the sheet");
+      ExpectDefaultsHandedOver();
+      ResetEngine();
+    }
     CWOptions98General& g = sheet.m_general;
     EXPECT_EQ(TextOf(g, IDC_GEN_AUTOSAVE), "20");
     EXPECT_EQ(TextOf(g, IDC_GEN_UNDO), "7");
@@ -164,9 +170,9 @@ TEST_F(OptionsCommand, TheGeneralPageShowsTheProgramAndOKWritesItBack) {
   EXPECT_EQ(doc->GetUndoStack()->GetUndoLevel(), 12);
   EXPECT_EQ(GetGlobalUnit(), 1);
   EXPECT_EQ(GetCurrentUnit(), 1);
-  // The parameters were saved and handed over once after OK (once before the sheet too).
+  // The parameters were saved and handed over again after OK.
   EXPECT_EQ(Get("PATHRA98_Parametre_Calcul", "pps"), "0.1");
-  EXPECT_EQ(OptionsState().handOver.size(), 10u);
+  ExpectDefaultsHandedOver();
 }
 
 TEST_F(OptionsCommand, DamagedGeneralValuesAreShownClean) {
@@ -184,6 +190,11 @@ TEST_F(OptionsCommand, DamagedGeneralValuesAreShownClean) {
 TEST_F(OptionsCommand, CancelWritesNothingAndGivesTheDisplayUnitBack) {
   const std::string before = root.read("CONFIG/DRAFTA.INI");
   Run([&](CWOptions98Sheet& sheet) {
+    {
+      SCOPED_TRACE("before the sheet");
+      ExpectDefaultsHandedOver();
+      ResetEngine();
+    }
     Choose(sheet.m_general, IDC_GEN_UNIT, 4);
     // The other pages show lengths in the chosen unit at once.
     EXPECT_EQ(GetCurrentUnit(), 4);
@@ -193,7 +204,7 @@ TEST_F(OptionsCommand, CancelWritesNothingAndGivesTheDisplayUnitBack) {
   });
   EXPECT_EQ(GetCurrentUnit(), 0);
   EXPECT_EQ(root.read("CONFIG/DRAFTA.INI"), before);
-  EXPECT_EQ(OptionsState().handOver.size(), 5u);  // the hand-over before the sheet only
+  ExpectNothingHandedOver();  // the hand-over before the sheet only
 }
 
 // Two languages in the table, the toolpath tree cache present, and the real main frame counting
@@ -303,14 +314,14 @@ TEST_F(OptionsCommand, ThePreferencesAreNotSavedInTheReliefAndCamModesNorWithout
 
 TEST_F(OptionsCommand, ConfirmedAllowancesReachTheEngineAtOnce) {
   Run([&](CWOptions98Sheet& sheet) {
+    EXPECT_EQ(g_kxEps.Eps3, 1e-4);  // the hand-over before the sheet
     sheet.SetActivePage(&sheet.m_calcul);
     sheet.SetActivePage(&sheet.m_allowances);
     Type(sheet.m_allowances, IDC_ALLOWANCE_FIRST + 3, "0.5");
     sheet.PressButton(PSBTN_OK);
   });
   // The hand-over after OK carries the new tolerance; the profile has it too.
-  ASSERT_EQ(OptionsState().handOver.size(), 10u);
-  EXPECT_EQ(OptionsState().eps.Eps3, 0.5);
+  EXPECT_EQ(g_kxEps.Eps3, 0.5);
   EXPECT_EQ(Get("PATHRA98_Parametre_Calcul", "Eps3"), "0.5");
 }
 

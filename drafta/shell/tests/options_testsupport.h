@@ -1,6 +1,7 @@
 // What the options tests share: a private installation root with the program's profile (the
-// font combos read the same file), the registry stand-in in that root, recorded message boxes,
-// fresh stand-ins, and helpers that act on a page's controls as the user does.
+// font combos read the same file) and the build's CAM plug-in, the registry stand-in in that root,
+// recorded message boxes, the plug-in and its kernel in a known state with helpers that read what
+// reached them, and helpers that act on a page's controls as the user does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,12 +13,19 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <dlfcn.h>
+#include <link.h>
 
+#include <cmath>
+#include <filesystem>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "cbfont.h"
+#include "engine/kxhost.h"
 #include "frametestsupport.h"
-#include "options_standins.h"
+#include "pathrainit.h"
 #include "shell/calcparam.h"
 #include "shell/unitvalues.h"
 #include "shelltestroot.h"
@@ -30,6 +38,47 @@
 
 namespace optionstest {
 
+// The three sequence parameters as the CAM plug-in holds them (not a number when the plug-in or
+// its read-back is missing).
+struct Sequence {
+  double pass = NAN, fin = NAN, eba = NAN;
+  bool operator==(const Sequence&) const = default;
+};
+inline void PrintTo(const Sequence& s, std::ostream* os) {
+  *os << "{" << s.pass << ", " << s.fin << ", " << s.eba << "}";
+}
+
+// The sequence parameters of the known state (no program value is negative).
+constexpr Sequence kUnsetSequence{-1, -1, -1};
+
+using SequenceReader = void (*)(double* passMultiplier, double* mulGameAutoFin, double* mulGameAutoEba);
+
+// The plug-in's read-back of its sequence parameters, in the loaded copy of the plug-in that
+// holds `marker`. The program's forwarders keep the copy they loaded first, and a test before
+// this one may have had them load it from another installation tree (a copy of the build's): a
+// copy loaded from this test's root would then be another plug-in, with its own parameters.
+inline SequenceReader SequenceReaderHolding(const Sequence& marker) {
+  std::vector<std::string> copies;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        const std::string name = info->dlpi_name ? info->dlpi_name : "";
+        if (std::filesystem::path(name).filename() == "Pathra98.so")
+          static_cast<std::vector<std::string>*>(out)->push_back(name);
+        return 0;
+      },
+      &copies);
+  for (const std::string& path : copies) {
+    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);  // found by name among the loaded
+    if (!module) continue;
+    const auto read = reinterpret_cast<SequenceReader>(dlsym(module, "PATHRAGetParamGamme"));
+    dlclose(module);  // the reference RTLD_NOLOAD counted; the copy stays loaded by its owner
+    Sequence held;
+    if (read) read(&held.pass, &held.fin, &held.eba);
+    if (read && held == marker) return read;
+  }
+  return nullptr;
+}
+
 class OptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,9 +86,45 @@ class OptionsTest : public ::testing::Test {
     PickraSetProfileFile(root.file("CONFIG/DRAFTA.INI").c_str());
     qv::SetProfileFile(root.file("CONFIG/DRAFTA.INI"));
     qv::SetRegistryFile(root.file("registry.ini"));
-    ResetOptionsStandIns();
+    // The CAM plug-in comes from the build's installation tree; the program's forwarders load it.
+    std::filesystem::create_directory_symlink(std::filesystem::path(QV_TEST_ROOT) / "bin", root.file("bin"));
+    ResetEngine();
+    readSequence_ = SequenceReaderHolding(kUnsetSequence);
+    ASSERT_NE(readSequence_, nullptr) << "the CAM plug-in did not load";
     GetComputationParameters() = DefaultComputationParameters();
     WriteDefaultMachine(0.3, 0.2, 0.05);
+  }
+  // The known state: the kernel at its built-in settings but with welding on, and the plug-in's
+  // sequence parameters at -1. The program's default parameters differ from it in each of the
+  // five hand-overs (Eps2 0.017, op0 17, sort type 1, no welding, positive multipliers).
+  void ResetEngine() {
+    kx_reset_settings();
+    kx_set_weld_type(1);
+    PATHRAKxInitParamGamme(kUnsetSequence.pass, kUnsetSequence.fin, kUnsetSequence.eba);
+  }
+  // The sequence parameters of the plug-in the program's forwarders reach.
+  Sequence PluginSequence() {
+    Sequence s;
+    if (readSequence_) readSequence_(&s.pass, &s.fin, &s.eba);
+    return s;
+  }
+  // None of the five hand-overs has reached the plug-in since ResetEngine.
+  void ExpectNothingHandedOver() {
+    EXPECT_EQ(g_kxEps.Eps2, 0.0);
+    EXPECT_EQ(g_kxCalc.op0, 1);
+    EXPECT_EQ(kx_get_sort_type(), 0);
+    EXPECT_EQ(kx_get_weld_type(), 1);
+    EXPECT_EQ(PluginSequence(), kUnsetSequence);
+  }
+  // The program's default parameters have reached the plug-in (accuracy factor 1: unscaled).
+  void ExpectDefaultsHandedOver() {
+    EXPECT_EQ(g_kxEps.Eps2, 0.017);
+    EXPECT_EQ(g_kxEps.Eps3, 1e-4);
+    EXPECT_EQ(g_kxCalc.op0, 17);
+    EXPECT_EQ(g_kxCalc.pps, 0.1);
+    EXPECT_EQ(kx_get_sort_type(), 1);
+    EXPECT_EQ(kx_get_weld_type(), 0);
+    EXPECT_EQ(PluginSequence(), (Sequence{0.98, 0.2, 0.5}));
   }
   // The default machine of the machine list, with a table of x by y by z metres.
   void WriteDefaultMachine(double x, double y, double z) {
@@ -51,7 +136,7 @@ class OptionsTest : public ::testing::Test {
     qv::SetRegistryFile("");
     qv::SetProfileFile("");
     PickraSetProfileFile("");
-    ResetOptionsStandIns();
+    kx_reset_settings();  // the shell's other tests find the kernel as it starts
   }
   // The profile as this test reads it (the program's own functions read the same file).
   std::string Get(const char* section, const char* key, const char* def = "<none>") {
@@ -61,6 +146,7 @@ class OptionsTest : public ::testing::Test {
 
   ShellTestRoot root;
   qv::ui::MessageBoxRecorder boxes;
+  SequenceReader readSequence_ = nullptr;
 };
 
 // The program's real main frame for the length of a scope.
