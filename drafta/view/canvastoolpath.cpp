@@ -39,7 +39,7 @@ struct PassDrawer {
   int startMark;  // mark at each pass start
   int moveMark;   // mark at each move's end
   bool open = false;
-  CVect3D last;   // P: the previous end point
+  CVect3D last = CVect3D();  // P: the previous end point
 
   void Close() {
     if (!open) return;
