@@ -2,6 +2,7 @@
 // failures that leave no file, and Escape.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -250,18 +251,25 @@ TEST_F(ModulesTest, EngravingNothingUsableLeavesNoFile) {
 
 // ---- cutting
 
-TEST_F(ModulesTest, CuttingOutsideAtTheRadiusInSlices) {
-  MultiPass();
-  Geometry({Square(0, 0, 10, 10)});
+// A cut of depth 6 in 3 slices with a tool of radius 1 and the given limit angle.
+T_stCutParam CutParams(double angle) {
   T_stCutParam p = {};
   p.version = 1;
-  p.toolNumber = 65537;
+  p.toolNumber = 1;
   p.toolRadius = 1.0;
   p.tipWidth = 2.0;
   p.depth = 6.0;
   p.passes = 3;
-  p.limitAngle = 90;
+  p.limitAngle = angle;
   p.sliceMode = -1;
+  return p;
+}
+
+TEST_F(ModulesTest, CuttingOutsideAtTheRadiusInSlices) {
+  MultiPass();
+  Geometry({Square(0, 0, 10, 10)});
+  T_stCutParam p = CutParams(90);
+  p.toolNumber = 65537;
   ASSERT_EQ(cut_compute(output.c_str(), geometry.c_str(), &p), 1);
   ASSERT_TRUE(tp.Read(output));
   EXPECT_EQ(Title(), "[CUT 3.00]");
@@ -322,6 +330,158 @@ TEST_F(ModulesTest, CuttingLinksOnASquare) {
   contour_add_start_xyz(d, 0, 0, -3);
   contour_add_point(d, 2.1, 0, -3);
   EXPECT_EQ(cut_place_links(d, -3, 1, 2, 20), 0);
+}
+
+// ---- cutting with a taper
+
+// The trajectories of a toolpath file: depth (Z after the start), sense, extent of the points.
+struct Trajectory {
+  double z, startZ, xmin, xmax, ymin, ymax, area;
+  bool plunge;  // the element after the start goes straight down
+};
+std::vector<Trajectory> Trajectories(const std::string& path) {
+  std::vector<Trajectory> out;
+  T_stKxvFile* f = kxv_open(path.c_str());
+  if (!f || kxv_seek_data(f) != 0) return out;
+  T_stContour c;
+  contour_init(&c);
+  while (kxv_read_contour(f, &c) == 1) {
+    const T_stElement* h = c.head;
+    Trajectory t = {h->next->next ? h->next->next->z : h->next->z, h->z, 1e300, -1e300, 1e300, -1e300, 0.0, false};
+    t.plunge = h->next->x == h->x && h->next->y == h->y && h->next->z < h->z;
+    for (const T_stElement* e = h->next; e != h; e = e->next) {
+      t.xmin = std::min(t.xmin, e->x);
+      t.xmax = std::max(t.xmax, e->x);
+      t.ymin = std::min(t.ymin, e->y);
+      t.ymax = std::max(t.ymax, e->y);
+      const T_stElement* q = e->prev;
+      t.area += (q->x * e->y - e->x * q->y) / 2.0;
+    }
+    out.push_back(t);
+    contour_free_elements(&c);
+  }
+  kxv_close(f);
+  return out;
+}
+
+// A plate with a hole cut in 3 slices at 30°: each slice's rings move away from the part by
+// tan 30° x the slice's depth (outline ring out, hole ring in; on the internal side the other
+// way), keep their sense and depth, and start above the slice with a plunge.
+TEST_F(ModulesTest, CuttingTaperMovesEachSliceAwayFromThePart) {
+  MultiPass();
+  Geometry({Square(0, 0, 40, 40), Square(10, 10, 30, 30, false)});
+  const double t30 = std::tan(30.0 * M_PI / 180.0);
+  struct Case {
+    int internal;
+    double outerMin, outerOut;  // untapered x min of the outline ring, +1 when the taper moves it out
+    double holeMin, holeOut;
+  } cases[] = {{0, -1.0, 1.0, 11.0, -1.0}, {1, 1.0, -1.0, 9.0, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.internal);
+    T_stCutParam p = CutParams(30);
+    p.internal = c.internal;
+    p.startHeight = 0.5;
+    ASSERT_EQ(cut_compute(output.c_str(), geometry.c_str(), &p), 1) << kx_messages();
+    T_stCutParam flat = CutParams(90);
+    flat.internal = c.internal;
+    const std::string plain = folder.File("plain.000");
+    ASSERT_EQ(cut_compute(plain.c_str(), geometry.c_str(), &flat), 1);
+    const std::vector<Trajectory> sloped = Trajectories(output), straight = Trajectories(plain);
+    ASSERT_EQ(sloped.size(), 6u);
+    ASSERT_EQ(straight.size(), 6u);
+    for (int k = 0; k < 3; ++k) {
+      const double s = t30 * 2.0 * (k + 1);
+      for (int i = 0; i < 2; ++i) {
+        const Trajectory& a = sloped[2 * k + i];
+        const Trajectory& b = straight[2 * k + i];
+        const bool outer = b.xmax - b.xmin > 30.0;
+        const double min = outer ? c.outerMin : c.holeMin, out = outer ? c.outerOut : c.holeOut;
+        EXPECT_NEAR(a.xmin, min - out * s, 1e-6) << k << " " << i;
+        EXPECT_NEAR(a.xmax, 40.0 - min + out * s, 1e-6);
+        EXPECT_NEAR(a.ymin, min - out * s, 1e-6);
+        EXPECT_DOUBLE_EQ(a.z, -2.0 * (k + 1));
+        EXPECT_EQ(a.area > 0, b.area > 0);
+        EXPECT_DOUBLE_EQ(a.startZ, 0.5 - 2.0 * k);
+        EXPECT_TRUE(a.plunge);
+      }
+    }
+    ASSERT_TRUE(tp.Read(output));
+    EXPECT_EQ(tp.header.trajectoryCount, 6);
+    // The header's box holds the rings as written: the outline ring of the deepest slice, or on
+    // the internal side that of the first.
+    EXPECT_NEAR(tp.header.xmin, c.internal ? 1.0 + 2.0 * t30 : -1.0 - 6.0 * t30, 1e-6);
+    EXPECT_NEAR(tp.header.xmax, c.internal ? 39.0 - 2.0 * t30 : 41.0 + 6.0 * t30, 1e-6);
+  }
+}
+
+// No slope outside 1° < angle < 85°: the file is the untapered one, byte for byte.
+TEST_F(ModulesTest, CuttingTaperOnlyStrictlyBetweenOneAndEightyFive) {
+  MultiPass();
+  Geometry({Square(0, 0, 40, 40), Square(10, 10, 30, 30, false)});
+  auto bytes = [&](double angle) {
+    T_stCutParam p = CutParams(angle);
+    EXPECT_EQ(cut_compute(output.c_str(), geometry.c_str(), &p), 1);
+    std::vector<char> b;
+    if (FILE* f = std::fopen(output.c_str(), "rb")) {
+      for (int ch; (ch = std::fgetc(f)) != EOF;) b.push_back(static_cast<char>(ch));
+      std::fclose(f);
+    }
+    return b;
+  };
+  const std::vector<char> plain = bytes(0);
+  ASSERT_FALSE(plain.empty());
+  for (double angle : {90.0, 1.0, 85.0, -30.0}) EXPECT_EQ(bytes(angle), plain) << angle;
+  EXPECT_NE(bytes(84.0), plain);
+  EXPECT_NE(bytes(1.5), plain);
+}
+
+// A hole whose ring the slope closes is left out from that slice on with message 22; the rest is
+// cut.
+TEST_F(ModulesTest, CuttingTaperLeavesOutARingThatVanishes) {
+  MultiPass();
+  // The small hole's ring is 3 wide: tan 30° x 2 = 1.15 on each side leaves it, x 4 closes it.
+  Geometry({Square(0, 0, 40, 40), Square(10, 10, 30, 30, false), Square(33, 33, 38, 38, false)});
+  T_stCutParam p = CutParams(30);
+  ASSERT_EQ(cut_compute(output.c_str(), geometry.c_str(), &p), 1) << kx_messages();
+  std::vector<int> perLevel(3, 0);
+  for (const Trajectory& t : Trajectories(output)) ++perLevel[static_cast<int>(std::lround(-t.z / 2.0)) - 1];
+  EXPECT_EQ(perLevel, (std::vector<int>{3, 2, 2}));
+  const std::string log = kx_messages();
+  size_t n = 0;
+  for (size_t at = log.find("<022>"); at != std::string::npos; at = log.find("<022>", at + 1)) ++n;
+  EXPECT_EQ(n, 2u) << log;
+  EXPECT_NE(log.find("milling can't be done at X=3"), std::string::npos) << log;
+  ASSERT_TRUE(tp.Read(output));
+  EXPECT_EQ(tp.header.trajectoryCount, 7);
+}
+
+// The last slice keeps its links unsloped (the links are placed on the ring at the radius); the
+// slices above are sloped. A tangential last slice is sloped like the others.
+TEST_F(ModulesTest, CuttingTaperLastSliceWithLinksOrTangential) {
+  MultiPass();
+  Geometry({Square(0, 0, 40, 40)});
+  const double t30 = std::tan(30.0 * M_PI / 180.0);
+  T_stCutParam p = CutParams(30);
+  p.links = 1;
+  p.linkHeight = 1.0;
+  p.linkLength = 2.0;
+  p.linkDistance = 20.0;
+  ASSERT_EQ(cut_compute(output.c_str(), geometry.c_str(), &p), 1) << kx_messages();
+  std::vector<double> xmin(3, 1e300);
+  for (const Trajectory& t : Trajectories(output)) {
+    const int k = std::min(2, static_cast<int>(std::lround(-t.z / 2.0)) - 1);
+    xmin[k] = std::min(xmin[k], t.xmin);
+  }
+  EXPECT_NEAR(xmin[0], -1.0 - 2.0 * t30, 1e-6);
+  EXPECT_NEAR(xmin[1], -1.0 - 4.0 * t30, 1e-6);
+  EXPECT_NEAR(xmin[2], -1.0, 1e-6);
+  p.links = 0;
+  p.tangential = 1;
+  ASSERT_EQ(cut_compute(output.c_str(), geometry.c_str(), &p), 1) << kx_messages();
+  const std::vector<Trajectory> all = Trajectories(output);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_NEAR(all[2].xmax, 41.0 + 6.0 * t30, 1e-6);
+  EXPECT_NEAR(all[2].ymax, 41.0 + 6.0 * t30, 1e-6);
 }
 
 // ---- vinyl
