@@ -325,6 +325,24 @@ TEST_F(ModulesTest, CuttingLinksOnASquare) {
   while (e->z == -3) e = e->next;
   EXPECT_NEAR(e->x, A / 2.0, 1e-9);
   EXPECT_DOUBLE_EQ(e->z, -2.0);
+  // A rounded square as a slice file hands it over (points, centres and radii only): its corner
+  // arcs count in the loop's length, 160 + 10 pi, so 9 links, the first A/2 along the first side.
+  T_stContour* r = contour_new_last_child(&root);
+  contour_add_start_xyz(r, 5, 0, 0);
+  contour_add_line_xy(r, 45, 0);
+  contour_add_ccw_arc_xy(r, 50, 5, 45, 5, -5);
+  contour_add_line_xy(r, 50, 45);
+  contour_add_ccw_arc_xy(r, 45, 50, 45, 45, -5);
+  contour_add_line_xy(r, 5, 50);
+  contour_add_ccw_arc_xy(r, 0, 45, 5, 45, -5);
+  contour_add_line_xy(r, 0, 5);
+  contour_add_ccw_arc_xy(r, 5, 0, 5, 5, -5);
+  EXPECT_EQ(cut_place_links(r, 0, 1, 2, 20), 9);
+  const double Ar = (160.0 + 10.0 * std::acos(-1.0)) / 9.0 - 2.0;
+  const T_stElement* f = r->head->next;
+  while (f->z == 0) f = f->next;
+  EXPECT_NEAR(f->x, 5.0 + Ar / 2.0, 1e-9);
+  EXPECT_NEAR(f->y, 0.0, 1e-9);
   // A run shorter than 1.1 links gets none.
   T_stContour* d = contour_new_last_child(&root);
   contour_add_start_xyz(d, 0, 0, -3);

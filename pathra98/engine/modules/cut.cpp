@@ -267,6 +267,9 @@ int contour_file_offset(char* outName, const char* geometryPath, double distance
 int cut_place_links(T_stContour* c, double bottom, double height, double length, double distance) {
   T_stElement* h = c->head;
   if (!h || !element_is_start(h) || length <= 0.0) return 0;
+  // The arcs' angles and sweeps give their lengths and the points split off them: rings read
+  // from a slice file have only their points, centres and radii.
+  contour_direction_data(c);
   int placed = 0;
   T_stElement* e = h->next;
   while (e != h) {
