@@ -287,6 +287,21 @@ int contour_tree_write_below(T_stKxvFile* file, T_stContour* root, double level)
   return total;
 }
 
+void contour_raise_start(T_stContour* c, double z) {
+  T_stElement* s = c->head;
+  if (!s || s->z >= z) return;
+  const double old = s->z;
+  s->z = z;
+  T_stElement* n = s->next;
+  if (n && n != s && (n->x != s->x || n->y != s->y || n->z != old)) {
+    T_stElement* p = element_new(KX_LINE);
+    p->x = s->x;
+    p->y = s->y;
+    p->z = old;
+    element_insert_after(s, p);
+  }
+}
+
 int kxv_copy_contours(T_stKxvFile* output, T_stKxvFile* input, int draw) {
   T_stContour c;
   contour_init(&c);

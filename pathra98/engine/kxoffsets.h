@@ -135,3 +135,27 @@ int pocket_offset_passes(T_stKxvFile* file, T_stContour* tree, double d, double*
 int pocket_offset_once(T_stContour* tree, double d, double* box, T_stContour* collect);
 int tree_offset_once(T_stContour* tree, double d, double* box, T_stContour* collect);
 void tree_rest_material(T_stContour* out, T_stContour* tree, double d, int* count);
+// Offsets of the closed contours of a nested tree (consumed; regions anticlockwise, holes
+// clockwise) into `result`, flat: plus grows the regions by |d| (outlines out, holes in), minus
+// shrinks them by |d|. The number of rings made, 0 or less when none is left or on failure.
+int contour_offset_plus(T_stContour* tree, double d, T_stContour* result);
+int contour_offset_minus(T_stContour* tree, double d, T_stContour* result);
+
+// Copies the trajectories of `input` (from its current position) into `output` giving the wall of
+// the cut a slope: the wall leans from the vertical by the taper angle, `slope` being its
+// tangent. A trajectory is a closed path beside the part, on one Z, with the part on its right
+// (as the cutting slices make them: rings around an outline clockwise, around a hole
+// anticlockwise, the other way round on the internal side). Each one is offset in its plane to
+// its left, away from the part, by slope x its depth below the first slice's top (Z 0), that
+// depth being passes x step - sliceTop (passes below 1 count as 1); it keeps its Z. The wall so
+// steps away from the part slice by slice and never cuts into it. Every ring the offset leaves
+// (a ring can split, or close round a gap) is written in the trajectory's sense, starting at its
+// vertex nearest the old start, the start raised to startHeight + sliceTop with a plunge, as a
+// plain copy writes it. A trajectory that is not such a ring, or whose offset vanishes, cannot be
+// sloped: error 22 (output path, its start) and it is left out; the others are copied. A slope of
+// 0 or less copies plainly (starts raised, type 10 written as 0). `draw` draws each written
+// trajectory in the progress view (pen 0, the previous pen restored). `count` (may be null)
+// receives the number of trajectories written; `box` (may be null; xmin, ymin, xmax, ymax) is
+// widened by their extent. 0, or -1 on a read error or a write failure (error 14).
+int kxv_copy_with_slope(T_stKxvFile* output, T_stKxvFile* input, int* count, int passes, double startHeight,
+                        double sliceTop, double step, int draw, double slope, double* box = nullptr);

@@ -24,6 +24,9 @@ int contour_tree_write_children(T_stKxvFile* file, T_stContour* root);
 int contour_tree_write(T_stKxvFile* file, T_stContour* root, int mode);
 int contour_write_below(T_stKxvFile* file, const T_stContour* c, double level);
 int contour_tree_write_below(T_stKxvFile* file, T_stContour* root, double level);
+// Raises the start element of a trajectory to z when it lies below; when the next element does
+// not begin right below the start, a point at the start's x, y and old Z follows it (a plunge).
+void contour_raise_start(T_stContour* c, double z);
 int kxv_copy_contours(T_stKxvFile* output, T_stKxvFile* input, int draw);
 int kxv_append_contours(const char* path, const char* sourcePath, int create, int check);
 int kxv_reverse_contours(const char* path);

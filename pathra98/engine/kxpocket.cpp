@@ -454,3 +454,138 @@ void tree_rest_material(T_stContour* out, T_stContour* tree, double d, int* coun
     tree_rest_material(out, q, d, count);
   }
 }
+
+int contour_offset_plus(T_stContour* tree, double d, T_stContour* result) {
+  double box[4];
+  return pocket_offset_once(tree, std::fabs(d), box, result);
+}
+
+int contour_offset_minus(T_stContour* tree, double d, T_stContour* result) {
+  T_stContour aside;
+  contour_init(&aside);
+  const int r = kx_offset_tree(nullptr, tree, result, &aside, std::fabs(d), 0, 1);
+  contour_free_descendants(&aside);
+  contour_free_descendants(tree);
+  crossing_clear(kx_crossings());
+  if (r < 0) {
+    contour_free_descendants(result);
+    return -1;
+  }
+  contour_flatten(result);
+  return contour_tree_count(result);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copy of a slice with a wall slope.
+
+namespace {
+
+// The trajectory's elements after its start lie on one Z (returned in z) and it ends where it
+// starts: a ring that can be offset in its plane.
+bool flatClosed(const T_stContour* c, double* z) {
+  const T_stElement* h = c->head;
+  const T_stElement* first = h->next;
+  if (!first || first == h) return false;
+  const T_stElement* last = contour_last_element(c);
+  if (std::fabs(last->x - h->x) > 1e-6 || std::fabs(last->y - h->y) > 1e-6) return false;
+  *z = first->z;
+  for (const T_stElement* e = first; e && e != h; e = e->next)
+    if (std::fabs(e->z - *z) > 1e-6) return false;
+  return true;
+}
+
+// Gives every ring of a result tree its sense: `sense` (1 anticlockwise, -1 clockwise) at even
+// nesting depth, the opposite at odd depth.
+void orientByDepth(T_stContour* parent, int sense) {
+  for (T_stContour* k = parent->child; k; k = k->next) {
+    if ((contour_signed_area(k) > 0.0 ? 1 : -1) != sense) contour_reverse_ring(k, 1);
+    orientByDepth(k, -sense);
+  }
+}
+
+// Moves the ring of trajectory `c` (its start element dropped) by `shift` to the left of its
+// travel into `result` (flat, rings in the trajectory's sense); the number of rings, 0 or less
+// when nothing is left.
+int shiftLeft(T_stContour* c, double shift, T_stContour* result) {
+  element_remove(c->head);  // the ring itself: closed, lines and arcs
+  if (!c->head) return 0;
+  T_stContour tree;
+  contour_init(&tree);
+  T_stContour* ring = contour_new_last_child(&tree);
+  ring->head = c->head;
+  c->head = nullptr;
+  contour_claim_elements(ring);
+  const double area = contour_signed_area(ring);
+  if (area == 0.0) {
+    contour_free_descendants(&tree);
+    return 0;
+  }
+  const int sense = area > 0.0 ? 1 : -1;
+  contour_tree_nest_fresh(&tree, 1);
+  // Left of an anticlockwise ring lies inside it, of a clockwise one outside.
+  const int n = sense > 0 ? contour_offset_minus(&tree, shift, result) : contour_offset_plus(&tree, shift, result);
+  contour_free_descendants(&tree);
+  if (n <= 0) return n;
+  contour_flatten(result);
+  contour_tree_nest_fresh(result, 0);
+  orientByDepth(result, sense);
+  contour_flatten(result);
+  return contour_tree_count(result);
+}
+
+}  // namespace
+
+int kxv_copy_with_slope(T_stKxvFile* output, T_stKxvFile* input, int* count, int passes, double startHeight,
+                        double sliceTop, double step, int draw, double slope, double* box) {
+  if (count) *count = 0;
+  const double shift = slope > 0.0 ? slope * ((passes > 1 ? passes : 1) * step - sliceTop) : 0.0;
+  const double startZ = startHeight + sliceTop;
+  const int pen = draw ? kx_draw_get_pen() : 0;
+  if (draw) kx_draw_set_pen(0);
+  T_stContour c, rings;
+  contour_init(&c);
+  contour_init(&rings);
+  int status = 0, written = 0, got;
+  // Raises the start of a trajectory, writes it and accounts for it; false on a write failure.
+  auto put = [&](T_stContour* t) {
+    contour_raise_start(t, startZ);
+    if (contour_write(output, t) != 0) return false;
+    if (draw) kx_draw_contour(t);
+    if (box) {
+      contour_update_box(t);
+      widen4(box, t);
+    }
+    ++written;
+    return true;
+  };
+  while (status == 0 && (got = kxv_read_contour(input, &c)) == 1) {
+    if (c.head->type == KX_OPEN_START) c.head->type = KX_START;
+    double z;
+    if (shift <= 0.0) {
+      if (!put(&c)) status = -1;
+    } else if (!flatClosed(&c, &z)) {
+      kx_error(kx_error_text(22), kxv_path(output), c.head->x, c.head->y);
+    } else {
+      const T_stKxPoint from = {c.head->x, c.head->y, z};
+      if (shiftLeft(&c, shift, &rings) <= 0) {
+        kx_error(kx_error_text(22), kxv_path(output), from.x, from.y);
+      } else {
+        for (T_stContour* r = rings.child; r && status == 0; r = r->next) {
+          contour_set_z(r, z);
+          contour_set_start_nearest(r, &from);
+          contour_insert_start(r);
+          if (!put(r)) status = -1;
+        }
+      }
+      contour_free_descendants(&rings);
+    }
+    contour_free_elements(&c);
+  }
+  contour_free_elements(&c);
+  if (status == 0 && got < 0) status = -1;
+  if (status == 0 && kxv_flush(output) != 0) status = -1;
+  if (status != 0 && got >= 0) kx_error(kx_error_text(14), -1, kxv_path(output));
+  if (draw) kx_draw_set_pen(pen);
+  if (count) *count = written;
+  return status == 0 ? 0 : -1;
+}

@@ -15,22 +15,7 @@ const uint32_t kLinkFlag = 0x4000u;  // element inside a link (raised, left uncu
 // Offsets the closed contours of a nested tree (consumed): d > 0 grows the regions (outlines
 // out, holes in), d < 0 shrinks them. The number of rings made.
 int OffsetRegions(T_stContour* tree, double d, T_stContour* result) {
-  if (d > 0.0) {
-    double box[4];
-    return pocket_offset_once(tree, d, box, result);
-  }
-  T_stContour aside;
-  contour_init(&aside);
-  const int r = kx_offset_tree(nullptr, tree, result, &aside, -d, 0, 1);
-  contour_free_descendants(&aside);
-  contour_free_descendants(tree);
-  crossing_clear(kx_crossings());
-  if (r < 0) {
-    contour_free_descendants(result);
-    return -1;
-  }
-  contour_flatten(result);
-  return contour_tree_count(result);
+  return d > 0.0 ? contour_offset_plus(tree, d, result) : contour_offset_minus(tree, d, result);
 }
 
 // Reads the closed contours of a geometry file into a nested tree: their number, -1 on failure.
@@ -131,23 +116,6 @@ T_stElement* InsertLink(T_stElement* from, double at, double length, double bott
   return down;
 }
 
-// The start element of a trajectory raised to z; a vertical plunge inserted when the next
-// element does not start right below.
-void SetStartHeight(T_stContour* c, double z) {
-  T_stElement* s = c->head;
-  if (!s || s->z >= z) return;
-  const double old = s->z;
-  s->z = z;
-  T_stElement* n = s->next;
-  if (n && n != s && (n->x != s->x || n->y != s->y || n->z != old)) {
-    T_stElement* p = element_new(KX_LINE);
-    p->x = s->x;
-    p->y = s->y;
-    p->z = old;
-    element_insert_after(s, p);
-  }
-}
-
 // Writes the trajectory in pieces separated by its links: each piece starts above at z and
 // plunges. -1 on a write failure.
 int WriteLinked(T_stKxvFile* out, T_stContour* c, double z) {
@@ -156,7 +124,7 @@ int WriteLinked(T_stKxvFile* out, T_stContour* c, double z) {
   int result = 0;
   auto flush = [&]() {
     if (piece.head && piece.head->next != piece.head) {
-      SetStartHeight(&piece, z);
+      contour_raise_start(&piece, z);
       if (contour_write(out, &piece) != 0) result = -1;
     }
     contour_free_elements(&piece);
@@ -192,11 +160,11 @@ int CopySlice(T_stKxvFile* out, T_stKxvFile* work, double z, bool links, double 
       cut_place_links(&c, bottom, height, length, distance);
       if (bottom + height >= z - 1e-12) result = WriteLinked(out, &c, z);
       else {
-        SetStartHeight(&c, z);
+        contour_raise_start(&c, z);
         result = contour_write(out, &c);
       }
     } else {
-      SetStartHeight(&c, z);
+      contour_raise_start(&c, z);
       result = contour_write(out, &c);
     }
     contour_free_elements(&c);
@@ -210,6 +178,7 @@ struct Slice {
   int internal, tangential, mode, is3d;
   const T_stToolProfile* profile;
   double depth, z0;
+  double taper;  // further away from the part than the tool radius (a sloped wall)
 };
 
 // One slice of the tree (consumed) into the work file. The trajectory count, or -1 on failure;
@@ -225,7 +194,8 @@ int CutSlice(T_stKxvFile* file, T_stContour* tree, const Slice& s, double* box) 
   offset_set_save_remainder(0);
   T_stContour result;
   contour_init(&result);
-  int n = OffsetRegions(tree, s.internal ? -R : R, &result);
+  const double away = R + s.taper;
+  int n = OffsetRegions(tree, s.internal ? -away : away, &result);
   int count = -1;
   if (n > 0) {
     contour_tree_set_z(&result, bottom);
@@ -297,6 +267,9 @@ int contour_file_offset(char* outName, const char* geometryPath, double distance
 int cut_place_links(T_stContour* c, double bottom, double height, double length, double distance) {
   T_stElement* h = c->head;
   if (!h || !element_is_start(h) || length <= 0.0) return 0;
+  // The arcs' angles and sweeps give their lengths and the points split off them: rings read
+  // from a slice file have only their points, centres and radii.
+  contour_direction_data(c);
   int placed = 0;
   T_stElement* e = h->next;
   while (e != h) {
@@ -385,6 +358,9 @@ int cut_compute(const char* outputPath, const char* geometryPath, const T_stCutP
     const double step = std::fabs(p->depth / n);
     double z0 = p->firstSliceZ >= 100000.0 ? g_kxCalc.z3c : p->firstSliceZ;
     if (z0 < 0.0) z0 = 0.0;
+    // Taper: the wall leans from the vertical by the limit angle.
+    const double slope =
+        p->limitAngle > 1.0 && p->limitAngle < 85.0 ? std::tan(p->limitAngle * 3.14159265358979323846 / 180.0) : 0.0;
     T_stKxvFile* out = kxv_create(outputPath);
     kxmod::WorkFile work;
     if (!out) {
@@ -411,7 +387,12 @@ int cut_compute(const char* outputPath, const char* geometryPath, const T_stCutP
       }
       const double top = -k * step;
       const bool last = k == n - 1;
-      Slice s = {p->internal, last && p->tangential, mode, last && is3d, &profile, last ? std::fabs(p->depth) : (k + 1) * step, z0};
+      Slice s = {p->internal, last && p->tangential, mode, last && is3d, &profile,
+                 last ? std::fabs(p->depth) : (k + 1) * step, z0, 0.0};
+      const bool sloped = !s.is3d && slope > 0.0 && !(links && last);
+      // A tangential slice links its rings as it cuts them, so it gets its slope there: cut at the
+      // radius plus the slope's offset, the same rings as offsetting the rings at the radius.
+      if (sloped && s.tangential) s.taper = slope * (step - top);
       T_stContour tree;
       contour_init(&tree);
       T_stKxvHeader scratch;
@@ -449,15 +430,30 @@ int cut_compute(const char* outputPath, const char* geometryPath, const T_stCutP
         ok = kxv_flush(work.file) == 0;
       }
       if (ok) ok = kxv_seek_data(work.file) == 0;
-      if (ok) ok = CopySlice(out, work.file, p->startHeight + top, links && last, -std::fabs(p->depth), p->linkHeight,
-                             p->linkLength, p->linkDistance) == 0;
+      int written = count;
+      if (ok && sloped && !s.tangential) {
+        double plane[4] = {1e300, 1e300, -1e300, -1e300};
+        ok = kxv_copy_with_slope(out, work.file, &written, 1, p->startHeight, top, step, 0, slope, plane) == 0;
+        sliceBox[0] = plane[0];
+        sliceBox[1] = plane[1];
+        sliceBox[3] = plane[2];
+        sliceBox[4] = plane[3];
+      } else if (ok) {
+        ok = CopySlice(out, work.file, p->startHeight + top, links && last, -std::fabs(p->depth), p->linkHeight,
+                       p->linkLength, p->linkDistance) == 0;
+      }
       if (ok) ok = work.Clear();
       if (!ok) {
         kx_error(kx_error_text(14), -1, outputPath);
         result = 0;
         break;
       }
-      total += count;
+      if (written == 0) {  // every ring of the slice left out: it could not be sloped
+        kx_error(" break on dead slice ");
+        result = 0;
+        break;
+      }
+      total += written;
       kxmod::BoxWiden(box, sliceBox);
     }
     kxmod::BoxToHeader(h, box);

@@ -17,32 +17,71 @@ struct Place {
   double f;
 };
 
+const double kTwoPi = 6.283185307179586;
+
+// An arc taken from its points, centre and sense alone (the stored angles of a ring handed in
+// may never have been worked out): the angle of its start and its signed sweep, negative
+// clockwise. Ends that meet make a whole turn when the arc is the ring's only element, else
+// nothing.
+struct ArcSpan {
+  double cx, cy, r, a0, sweep;
+};
+
+ArcSpan SpanOf(const T_stElement* e) {
+  const T_stElement* s = element_start(e);
+  ArcSpan g;
+  g.cx = e->arc->cx;
+  g.cy = e->arc->cy;
+  g.r = element_arc_radius(e);
+  g.a0 = std::atan2(s->y - g.cy, s->x - g.cx);
+  const bool cw = e->type == KX_ARC_CW;
+  if (s->x == e->x && s->y == e->y) {
+    g.sweep = s == e ? (cw ? -kTwoPi : kTwoPi) : 0.0;
+    return g;
+  }
+  double sweep = std::atan2(e->y - g.cy, e->x - g.cx) - g.a0;
+  if (cw) {
+    while (sweep >= 0.0) sweep -= kTwoPi;
+    while (sweep < -kTwoPi) sweep += kTwoPi;
+  } else {
+    while (sweep <= 0.0) sweep += kTwoPi;
+    while (sweep > kTwoPi) sweep -= kTwoPi;
+  }
+  g.sweep = sweep;
+  return g;
+}
+
 double Length(const T_stElement* e) {
+  if (element_is_arc(e) && e->arc) {
+    const ArcSpan g = SpanOf(e);
+    return std::fabs(g.sweep * g.r);
+  }
   const T_stElement* p = element_start(e);
-  if (element_is_arc(e) && e->arc) return std::fabs(e->arc->sweep * element_arc_radius(e));
   return std::hypot(e->x - p->x, e->y - p->y);
 }
 
-// Point and unit direction of travel at a place.
+// Point and unit direction of travel at a place; the element's own ends at fractions 0 and 1.
 void PointAt(const Place& at, T_stKxPoint* p, double* ux, double* uy) {
   const T_stElement* e = at.e;
   const T_stElement* s = element_start(e);
   p->z = s->z + at.f * (e->z - s->z);
   if (element_is_arc(e) && e->arc) {
-    const double r = element_arc_radius(e);
-    const double a = e->arc->startAngle + at.f * e->arc->sweep;
-    p->x = e->arc->cx + r * std::cos(a);
-    p->y = e->arc->cy + r * std::sin(a);
-    const double sense = e->arc->sweep >= 0.0 ? 1.0 : -1.0;
+    const ArcSpan g = SpanOf(e);
+    const double a = g.a0 + at.f * g.sweep;
+    p->x = g.cx + g.r * std::cos(a);
+    p->y = g.cy + g.r * std::sin(a);
+    const double sense = g.sweep >= 0.0 ? 1.0 : -1.0;
     *ux = -std::sin(a) * sense;
     *uy = std::cos(a) * sense;
-    return;
+  } else {
+    p->x = s->x + at.f * (e->x - s->x);
+    p->y = s->y + at.f * (e->y - s->y);
+    const double len = std::hypot(e->x - s->x, e->y - s->y);
+    *ux = len > 0.0 ? (e->x - s->x) / len : 1.0;
+    *uy = len > 0.0 ? (e->y - s->y) / len : 0.0;
   }
-  p->x = s->x + at.f * (e->x - s->x);
-  p->y = s->y + at.f * (e->y - s->y);
-  const double len = std::hypot(e->x - s->x, e->y - s->y);
-  *ux = len > 0.0 ? (e->x - s->x) / len : 1.0;
-  *uy = len > 0.0 ? (e->y - s->y) / len : 0.0;
+  if (at.f <= 0.0) *p = {s->x, s->y, s->z};
+  else if (at.f >= 1.0) *p = {e->x, e->y, e->z};
 }
 
 // The place `d` along the ring from `at` (backwards for d < 0). A place within 0.005 of an
@@ -92,14 +131,16 @@ void AddPiece(T_stContour* c, const T_stElement* e, double f0, double f1) {
   }
 }
 
-// Appends the ring from `at` forward over the distance d.
-void AddAlong(T_stContour* c, Place at, double d) {
+// Appends the ring (of length `total`) from `at` forward over the distance d, 0 < d. The piece
+// ends on the element of the place reached once less than half a turn is left to go, so that
+// rounding in the walked lengths neither cuts the ring short nor adds a turn.
+void AddAlong(T_stContour* c, Place at, double d, double total) {
   const Place to = Walk(at, d);
   double walked = 0.0;
   for (int guard = 0; guard < 1 << 24; ++guard) {
     const double len = Length(at.e);
     const double rest = (1.0 - at.f) * len;
-    if (at.e == to.e && to.f >= at.f && d - walked <= rest + 1e-9) {
+    if (at.e == to.e && to.f >= at.f && d - walked < (to.f - at.f) * len + total / 2.0) {
       AddPiece(c, at.e, at.f, to.f);
       return;
     }
@@ -185,6 +226,17 @@ bool LeadFits(const T_stContour* lead, const T_stKxPoint& P, const T_stKxPoint& 
   return true;
 }
 
+// Drops every element that repeats the point written before it.
+void DropRepeats(T_stContour* c) {
+  T_stElement* h = c->head;
+  for (T_stElement* e = h->next; e != h;) {
+    T_stElement* next = e->next;
+    const T_stElement* p = e->prev;
+    if (e->x == p->x && e->y == p->y && e->z == p->z) element_remove(e);
+    e = next;
+  }
+}
+
 int Emit(T_stContour* linked, T_stKxvFile* file, T_stContour* output) {
   if (output) {
     T_stContour* c = contour_new_last_child(output);
@@ -251,11 +303,16 @@ int rac_link_contour(T_stContour* T, T_stContour* obstacles, const RacParams* pa
   const bool around = (p.flags & (RAC_REMAINING | RAC_OVERLAP)) != 0;
   const bool overlap = (p.flags & RAC_OVERLAP) != 0;
   const double total = RingLength(T);
+  // The run written from the entry to the exit: one turn, less the tab or with the overlap. A tab
+  // that takes the whole ring leaves nothing to link.
+  const double along = !around ? total : (overlap ? total + 2.0 * h : total - 2.0 * h);
   int result = 0;
   bool found = false;
   T_stElement* e = T->head;
   do {
-    for (double t = 0.0; t < 1.0 - 1e-12 && !found; t += p.findStep) {
+    // An element without length has no direction to enter along: its point is the next one's start.
+    const bool usable = along > 0.0 && Length(e) > 0.0;
+    for (double t = 0.0; usable && t < 1.0 - 1e-12 && !found; t += p.findStep) {
       const Place junction = {e, t};
       Place entry = junction, exit = junction;
       if (around) {
@@ -290,11 +347,11 @@ int rac_link_contour(T_stContour* T, T_stContour* obstacles, const RacParams* pa
         } else {
           contour_add_start_xyz(&linked, P.x, P.y, P.z);
         }
-        const double along = !around ? total : (overlap ? total + 2.0 * h : total - 2.0 * h);
-        AddAlong(&linked, entry, along);
+        AddAlong(&linked, entry, along, total);
         if (p.flags & RAC_OUT) {
           for (T_stElement* k = leadOut.head->next; k != leadOut.head; k = k->next) contour_add_copy(&linked, k);
         }
+        DropRepeats(&linked);
         result = Emit(&linked, file, output) == 0 ? 1 : -1;
         found = true;
       }

@@ -1,5 +1,6 @@
 // Contour files, loading of contour files, moving files, collinear merging, the toolpath writer
 // and the contour dump file.
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include "kxhatch.h"
+#include "kxoffsets.h"
 #include "kxpasses.h"
 #include "kxtest.h"
 #include "ui/msgbox.h"
@@ -129,6 +131,10 @@ TEST_F(FilesTest, WritersReportAFullDiskFoundWhenWritingOut) {
        [](T_stKxvFile* o, T_stKxvFile*, T_stContour* r) { return contour_tree_write_below(o, r, 5.0) < 0; }},
       {"copy of contours", "<014> Error [-1] while writing",
        [](T_stKxvFile* o, T_stKxvFile* i, T_stContour*) { return kxv_copy_contours(o, i, 0) != 0; }},
+      {"copy with a slope", "<014> Error [-1] while writing",
+       [](T_stKxvFile* o, T_stKxvFile* i, T_stContour*) {
+         return kxv_copy_with_slope(o, i, nullptr, 1, 0.0, 0.0, 1.0, 0, 0.5) != 0;
+       }},
       {"recorded reverse", "<014> Error [-1] while writing",
        [](T_stKxvFile* o, T_stKxvFile* i, T_stContour*) {
          const long offsets[] = {KXV_BASE_SIZE};
@@ -184,6 +190,85 @@ TEST_F(FilesTest, WritersReportAFullDiskFoundWhenWritingOut) {
     kxv_close(input);
     EXPECT_NE(kxv_close(output), 0) << c.name;
   }
+}
+
+// The copy with a slope moves each ring to the left of its travel by slope x depth below Z 0
+// (passes x step - slice top): every ring the offset leaves is written in the ring's sense
+// (a hole it closes round the other way), its start raised with a plunge; an open trajectory or
+// one that is not on one Z cannot be sloped (error 22) and is left out.
+TEST_F(FilesTest, CopyWithSlopeMovesRingsToTheLeft) {
+  const std::string in = dir.File("in.kxv"), out = dir.File("out.kxv");
+  std::vector<T_stKxvRecord> r;
+  auto path = [&](const std::vector<std::pair<double, double>>& p, double z) {
+    r.push_back(Rec(0, p[0].first, p[0].second, z));
+    for (size_t i = 1; i < p.size(); ++i) r.push_back(Rec(1, p[i].first, p[i].second, z));
+  };
+  // A clockwise C whose slit (1 wide) the offset closes round its 10 x 10 cavity.
+  path({{0, 0}, {0, 20}, {9.5, 20}, {9.5, 15}, {5, 15}, {5, 5}, {15, 5}, {15, 15}, {10.5, 15}, {10.5, 20}, {20, 20},
+        {20, 0}, {0, 0}},
+       -2);
+  path({{0, 30}, {10, 30}}, -2);                   // open
+  r.push_back(Rec(10, 30, 30, -2));                // an anticlockwise square with one corner higher
+  for (auto q : std::vector<std::pair<double, double>>{{40, 30}, {40, 40}, {30, 40}}) r.push_back(Rec(1, q.first, q.second, -2));
+  r.push_back(Rec(1, 30, 30, -1));
+  path({{30, 0}, {40, 0}, {40, 10}, {30, 10}, {30, 0}}, -2);  // anticlockwise
+  ASSERT_TRUE(kxtest::WriteFile(in, r));
+  T_stKxvFile* input = kxv_open(in.c_str());
+  T_stKxvFile* output = kxv_create(out.c_str());
+  ASSERT_TRUE(input && output);
+  ASSERT_EQ(kxv_save_header(output), 0);
+  ASSERT_EQ(kxv_seek_data(input), 0);
+  kx_clear_messages();
+  int count = -1;
+  double box[4] = {1e300, 1e300, -1e300, -1e300};
+  // Slice top -1, step 1, one pass: 2 below Z 0, slope 0.5: 1 to the left.
+  EXPECT_EQ(kxv_copy_with_slope(output, input, &count, 1, 3.0, -1.0, 1.0, 0, 0.5, box), 0);
+  EXPECT_EQ(count, 3);
+  const std::string log = kx_messages();
+  EXPECT_NE(log.find("milling can't be done at X=0.000 Y=30.000"), std::string::npos) << log;
+  EXPECT_NE(log.find("milling can't be done at X=30.000 Y=30.000"), std::string::npos) << log;
+  EXPECT_NEAR(box[0], -1.0, 1e-6);
+  EXPECT_NEAR(box[1], -1.0, 1e-6);
+  EXPECT_NEAR(box[2], 39.0, 1e-6);
+  EXPECT_NEAR(box[3], 21.0, 1e-6);
+  kxv_close(input);
+  ASSERT_EQ(kxv_close(output), 0);
+  // Read back: the C's outline 1 out (clockwise), its cavity 1 in (anticlockwise), the square
+  // 1 in (anticlockwise); each starts at 3 + (-1) and plunges to -2.
+  T_stKxvFile* f = kxv_open(out.c_str());
+  ASSERT_EQ(kxv_seek_data(f), 0);
+  T_stContour c;
+  contour_init(&c);
+  struct Got {
+    double xmin, xmax, area;
+  };
+  std::vector<Got> got;
+  while (kxv_read_contour(f, &c) == 1) {
+    const T_stElement* h = c.head;
+    EXPECT_DOUBLE_EQ(h->z, 2.0);
+    EXPECT_TRUE(h->next->x == h->x && h->next->y == h->y && h->next->z == -2.0);
+    Got g = {1e300, -1e300, 0.0};
+    for (const T_stElement* e = h->next->next; e != h; e = e->next) {
+      EXPECT_DOUBLE_EQ(e->z, -2.0);
+      g.xmin = std::min(g.xmin, e->x);
+      g.xmax = std::max(g.xmax, e->x);
+      g.area += (e->prev->x * e->y - e->x * e->prev->y) / 2.0;
+    }
+    got.push_back(g);
+    contour_free_elements(&c);
+  }
+  kxv_close(f);
+  ASSERT_EQ(got.size(), 3u);
+  std::sort(got.begin(), got.end(), [](const Got& a, const Got& b) { return a.xmin < b.xmin; });
+  EXPECT_NEAR(got[0].xmin, -1.0, 1e-9);
+  EXPECT_NEAR(got[0].xmax, 21.0, 1e-9);
+  EXPECT_LT(got[0].area, 0.0);
+  EXPECT_NEAR(got[1].xmin, 6.0, 1e-9);
+  EXPECT_NEAR(got[1].xmax, 14.0, 1e-9);
+  EXPECT_GT(got[1].area, 0.0);
+  EXPECT_NEAR(got[2].xmin, 31.0, 1e-9);
+  EXPECT_NEAR(got[2].xmax, 39.0, 1e-9);
+  EXPECT_NEAR(got[2].area, 64.0, 1e-9);
 }
 
 TEST_F(FilesTest, SaveTreeAndAppendWithChecks) {
