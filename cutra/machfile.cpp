@@ -204,7 +204,7 @@ void SaveMachineSettings(const CString& f, const MachineSettings& s, bool usesCo
   SetDoubles(f, "XyzUp", s.XyzUp, 3);
   SetDoubles(f, "XyzTch", s.XyzTch, 3);
   // 4. vinyl and specifications: one key holds the pressure of the machine's own kind, so that a
-  // vinyl pressure is not replaced by a specification level (and the reverse).
+  // vinyl pressure is not replaced by the pressure level of the Specifications dialog (and the reverse).
   if (s.TyDri == 2) MacSetDouble(f, "CutPress", s.VinylPressure);
   MacSetDouble(f, "PageFeed", s.PageFeed);
   MacSetInt(f, "NewOrigine", s.NewOrigine);
