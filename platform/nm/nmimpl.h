@@ -32,7 +32,13 @@ struct IwBSplineSurface::Impl {
   }
 };
 
+class IwBrep;
+class TopoDS_Shape;
+
 namespace nm {
+// The engine shape of a solid, and the refresh of its topology objects after a change of it.
+TopoDS_Shape& ShapeOf(IwBrep& brep);
+void ShapeChanged(IwBrep& brep);
 // Kernel objects on engine objects (the engine object is taken, not copied).
 IwBSplineCurve* MakeCurve(const Handle(Geom_BSplineCurve)& c, long dimension);
 IwBSplineSurface* MakeSurface(const Handle(Geom_BSplineSurface)& s);
