@@ -77,6 +77,21 @@ struct IwBrepAccess {
   static const TopoDS_Vertex& Vertex(const IwVertex* v) {
     return TopoDS::Vertex(v->m_brep->m_impl->vertexMap(v->m_index));
   }
+  // Maps the topology again after a change in place that kept every sub-shape (orientations
+  // in the maps refreshed); the objects handed out stay.
+  static void Remap(IwBrep* brep) {
+    IwBrep::Impl& d = *brep->m_impl;
+    TopTools_IndexedMapOfShape faces, edges, vertices;
+    TopExp::MapShapes(d.shape, TopAbs_FACE, faces);
+    TopExp::MapShapes(d.shape, TopAbs_EDGE, edges);
+    TopExp::MapShapes(d.shape, TopAbs_VERTEX, vertices);
+    if (faces.Extent() != d.faceMap.Extent() || edges.Extent() != d.edgeMap.Extent() ||
+        vertices.Extent() != d.vertexMap.Extent())
+      return Rebuild(brep);
+    d.faceMap = faces;
+    d.edgeMap = edges;
+    d.vertexMap = vertices;
+  }
   static int LoopIndex(const IwLoop* l) { return l->m_index; }
   static IwLoop* MakeLoop(IwFace* f, int i) { return new IwLoop(f, i); }
   static IwLoopuse* MakeLoopuse(IwLoop* l) { return new IwLoopuse(l); }
@@ -171,6 +186,20 @@ IwBSplineCurve* Curve2d(const Handle(Geom2d_BSplineCurve)& c2) {
     c = new Geom_BSplineCurve(poles, knots, mults, c2->Degree());
   }
   return nm::MakeCurve(c, 2);
+}
+
+// A kernel curve of the parameter plane (z ignored) as a plane curve of the engine.
+Handle(Geom2d_BSplineCurve) PlaneCurve(const Geom_BSplineCurve& c) {
+  TColgp_Array1OfPnt2d poles(1, c.NbPoles());
+  for (int i = 1; i <= c.NbPoles(); ++i) poles.SetValue(i, gp_Pnt2d(c.Pole(i).X(), c.Pole(i).Y()));
+  TColStd_Array1OfReal knots(1, c.NbKnots());
+  TColStd_Array1OfInteger mults(1, c.NbKnots());
+  c.Knots(knots);
+  c.Multiplicities(mults);
+  if (!c.IsRational()) return new Geom2d_BSplineCurve(poles, knots, mults, c.Degree(), c.IsPeriodic());
+  TColStd_Array1OfReal w(1, c.NbPoles());
+  c.Weights(w);
+  return new Geom2d_BSplineCurve(poles, w, knots, mults, c.Degree(), c.IsPeriodic());
 }
 
 gp_Trsf TrsfOf(const IwAxis2Placement& p) {
@@ -324,8 +353,125 @@ void IwFace::GetFaceuses(IwTA<IwFaceuse*>& faceuses) const {
   faceuses.Add(GetUpwardFaceuse());
 }
 
-IwStatus IwFace::CurveOnClassify(int, IwCurveClass&) const { return IW_ERR_NOT_AVAILABLE; }
-IwStatus IwFace::SwapUV() { return IW_ERR_NOT_AVAILABLE; }
+IwStatus IwFace::CurveOnClassify(int, IwCurveClass& classification) const {
+  const auto* curve = dynamic_cast<const IwBSplineCurve*>(classification.GetCurve());
+  const IwExtent1d range = classification.GetRange();
+  if (!curve || !curve->IsValid() || !(range.GetMin() < range.GetMax())) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    const Geom_BSplineCurve& c3 = *curve->GetImpl()->c;
+    if (range.GetMin() < c3.FirstParameter() || range.GetMax() > c3.LastParameter()) return IW_ERR_INVALID_ARGUMENT;
+    const Handle(Geom2d_BSplineCurve) c2 = PlaneCurve(c3);
+    const Handle(Geom2d_TrimmedCurve) piece = new Geom2d_TrimmedCurve(c2, range.GetMin(), range.GetMax());
+    const double tol = std::max(classification.GetTolerance(), 1e-9);
+    const TopoDS_Face face = Forward(IwBrepAccess::Face(this));
+    // The curve is cut where it meets or leaves the trim curves.
+    std::vector<double> cuts{range.GetMin(), range.GetMax()};
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(face, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      const TopoDS_Edge e = TopoDS::Edge(edges(i).Oriented(TopAbs_FORWARD));
+      std::vector<TopoDS_Edge> uses{e};
+      if (BRep_Tool::IsClosed(e, face)) uses.push_back(TopoDS::Edge(e.Reversed()));
+      for (const TopoDS_Edge& use : uses) {
+        double a, b;
+        Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(use, face, a, b);
+        if (pc.IsNull()) return IW_ERR_KERNEL;
+        Geom2dAPI_InterCurveCurve meet(piece, new Geom2d_TrimmedCurve(pc, a, b), tol);
+        const Geom2dInt_GInter& x = meet.Intersector();
+        for (int k = 1; k <= x.NbPoints(); ++k) cuts.push_back(x.Point(k).ParamOnFirst());
+        for (int k = 1; k <= x.NbSegments(); ++k) {
+          const IntRes2d_IntersectionSegment& seg = x.Segment(k);
+          if (seg.HasFirstPoint()) cuts.push_back(seg.FirstPoint().ParamOnFirst());
+          if (seg.HasLastPoint()) cuts.push_back(seg.LastPoint().ParamOnFirst());
+        }
+      }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    // Each piece between cuts has the class of its middle; neighbours of one class join.
+    const double length = range.GetLength(), eps = 1e-9 * length;
+    BRepClass_FaceClassifier classifier;
+    std::vector<std::pair<IwExtent1d, long>> pieces;
+    double from = range.GetMin();
+    for (std::size_t k = 1; k < cuts.size(); ++k) {
+      const double to = std::min(cuts[k], range.GetMax());
+      if (to - from <= eps) continue;
+      classifier.Perform(face, c2->Value(0.5 * (from + to)), tol);
+      const TopAbs_State state = classifier.State();
+      const long cls = state == TopAbs_IN ? IW_CC_INSIDE : state == TopAbs_ON ? IW_CC_ON : IW_CC_OUTSIDE;
+      const double f0 = (from - range.GetMin()) / length, f1 = (to - range.GetMin()) / length;
+      if (!pieces.empty() && pieces.back().second == cls)
+        pieces.back().first.SetMinMax(pieces.back().first.GetMin(), f1);
+      else
+        pieces.emplace_back(IwExtent1d(f0, f1), cls);
+      from = to;
+    }
+    if (!pieces.empty()) pieces.back().first.SetMinMax(pieces.back().first.GetMin(), 1.0);
+    classification.RemoveAll();
+    for (const auto& piece : pieces) classification.Add(piece.first, piece.second);
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwFace::SwapUV() {
+  NM_GUARD({
+    const TopoDS_Face face = Forward(IwBrepAccess::Face(this));
+    TopLoc_Location location;
+    const Handle(Geom_Surface) old = BRep_Tool::Surface(face, location);
+    Handle(Geom_BSplineSurface) swapped = Handle(Geom_BSplineSurface)::DownCast(BSplineOf(old)->Copy());
+    swapped->ExchangeUV();
+    const double tol = BRep_Tool::Tolerance(face);
+    // The trim curves mirrored in the line u = v. Once the loops are reversed below, the use
+    // of a seam that ran forwards runs backwards: its two curves change places.
+    struct Trim {
+      TopoDS_Edge edge;
+      Handle(Geom2d_Curve) forward, backward;
+      double a, b;
+    };
+    std::vector<Trim> trims;
+    const gp_Ax2d diagonal(gp_Pnt2d(0, 0), gp_Dir2d(1, 1));
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(face, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      Trim t;
+      t.edge = TopoDS::Edge(edges(i).Oriented(TopAbs_FORWARD));
+      Handle(Geom2d_Curve) c1 = BRep_Tool::CurveOnSurface(t.edge, face, t.a, t.b);
+      if (c1.IsNull()) return IW_ERR_KERNEL;
+      t.forward = Handle(Geom2d_Curve)::DownCast(c1->Mirrored(diagonal));
+      if (BRep_Tool::IsClosed(t.edge, face)) {
+        Handle(Geom2d_Curve) c2 = BRep_Tool::CurveOnSurface(TopoDS::Edge(t.edge.Reversed()), face, t.a, t.b);
+        t.backward = t.forward;
+        t.forward = Handle(Geom2d_Curve)::DownCast(c2->Mirrored(diagonal));
+      }
+      trims.push_back(t);
+    }
+    BRep_Builder b;
+    for (const Trim& t : trims) b.UpdateEdge(t.edge, Handle(Geom2d_Curve)(), face, BRep_Tool::Tolerance(t.edge));
+    b.UpdateFace(face, swapped, location, tol);
+    for (const Trim& t : trims) {
+      const double etol = BRep_Tool::Tolerance(t.edge);
+      if (t.backward.IsNull())
+        b.UpdateEdge(t.edge, t.forward, face, etol);
+      else
+        b.UpdateEdge(t.edge, t.forward, t.backward, face, etol);
+      b.Range(t.edge, face, t.a, t.b);
+    }
+    // The swapped surface faces the other way: the loops turn round so the face keeps its
+    // region, and every use of the face turns so it keeps its side.
+    std::vector<TopoDS_Shape> wires;
+    for (TopoDS_Iterator it(face); it.More(); it.Next()) wires.push_back(it.Value());
+    for (const TopoDS_Shape& w : wires) ReverseChildren(face, w.TShape());
+    TopoDS_Shape& shape = m_brep->GetImpl()->shape;
+    if (shape.TShape() == face.TShape()) {
+      shape.Reverse();
+    } else {
+      std::vector<const TopoDS_TShape*> seen;
+      ReverseUses(shape, face.TShape(), seen);
+    }
+    IwBrepAccess::Remap(m_brep);
+    if (m_surface) m_surface->GetImpl()->Set(swapped);
+    return IW_SUCCESS;
+  })
+}
 
 IwExtent2d IwFace::GetUVDomain() const {
   double u0, u1, v0, v1;

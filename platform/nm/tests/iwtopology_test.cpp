@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -266,4 +267,154 @@ TEST(IwTopology, OpenShellStaysASetOfFaces) {
   EXPECT_EQ(faces.GetSize(), 6u);  // the sixth face is loose
   EXPECT_NEAR(nmtest::Area(brep), 6.0, 1e-9);
   EXPECT_EQ(Orientations(brep), std::vector<int>(6, IW_LO_CORRECT));
+}
+
+namespace {
+// Classes of a parameter-plane segment against the face: (from, to, class) per interval.
+struct Piece {
+  double from, to;
+  long cls;
+};
+std::vector<Piece> Classify(const IwFace& face, const IwPoint2d& a, const IwPoint2d& b) {
+  IwContext ctx;
+  IwBSplineCurve* seg = nullptr;
+  EXPECT_EQ(IwBSplineCurve::CreateLineSegment(ctx, 2, IwPoint3d(a.x(), a.y(), 0), IwPoint3d(b.x(), b.y(), 0), seg),
+            IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> owned(seg);
+  IwCurveClass cc(seg, seg->GetNaturalInterval(), seg, 1e-4, 10);
+  EXPECT_EQ(face.CurveOnClassify(1, cc), IW_SUCCESS);
+  std::vector<Piece> out;
+  for (unsigned i = 0; i < cc.GetSize(); ++i)
+    out.push_back({cc.GetInterval(i).GetMin(), cc.GetInterval(i).GetMax(), cc.GetClass(i)});
+  return out;
+}
+
+void ExpectPieces(const std::vector<Piece>& got, const std::vector<Piece>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(got[i].from, want[i].from, 1e-7);
+    EXPECT_NEAR(got[i].to, want[i].to, 1e-7);
+    EXPECT_EQ(got[i].cls, want[i].cls);
+  }
+}
+}  // namespace
+
+TEST(IwFaceClassify, SegmentsAcrossASquareWithAHole) {
+  // The square [0, 4]² on the patch's parameters [0, 1]²; its hole is [0.25, 0.75]².
+  Description d;
+  FillHoledSquare(d, false);
+  IwContext ctx;
+  IwBrep brep(ctx);
+  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  IwTA<IwFace*> faces;
+  brep.GetFaces(faces);
+  const IwFace& face = *faces[0];
+  const long in = IW_CC_INSIDE, out = IW_CC_OUTSIDE, on = IW_CC_ON;
+  // Straight across, from outside the square through the hole and out again.
+  ExpectPieces(Classify(face, {-0.25, 0.5}, {1.25, 0.5}),
+               {{0, 1 / 6.0, out}, {1 / 6.0, 1 / 3.0, in}, {1 / 3.0, 2 / 3.0, out}, {2 / 3.0, 5 / 6.0, in},
+                {5 / 6.0, 1, out}});
+  // Along the hole's lower side: the middle part lies on the boundary.
+  ExpectPieces(Classify(face, {0, 0.25}, {1, 0.25}), {{0, 0.25, in}, {0.25, 0.75, on}, {0.75, 1, in}});
+  // Along the outer boundary, wholly inside the hole, wholly inside the face.
+  ExpectPieces(Classify(face, {0, 0}, {1, 0}), {{0, 1, on}});
+  ExpectPieces(Classify(face, {0.4, 0.5}, {0.6, 0.6}), {{0, 1, out}});
+  ExpectPieces(Classify(face, {0.1, 0.1}, {0.2, 0.9}), {{0, 1, in}});
+  // Diagonally through the hole's corners.
+  ExpectPieces(Classify(face, {0, 0}, {1, 1}), {{0, 0.25, in}, {0.25, 0.75, out}, {0.75, 1, in}});
+}
+
+TEST(IwFaceClassify, RefusesWhatIsNoCurveOfThePlane) {
+  Description d;
+  FillHoledSquare(d, false);
+  IwContext ctx;
+  IwBrep brep(ctx);
+  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  IwTA<IwFace*> faces;
+  brep.GetFaces(faces);
+  IwCurveClass none(nullptr, IwExtent1d(0, 1), nullptr, 1e-4, 10);
+  EXPECT_EQ(faces[0]->CurveOnClassify(1, none), IW_ERR_INVALID_ARGUMENT);
+  IwBSplineCurve* seg = nullptr;
+  ASSERT_EQ(IwBSplineCurve::CreateLineSegment(ctx, 2, IwPoint3d(0, 0, 0), IwPoint3d(1, 1, 0), seg), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> owned(seg);
+  for (const IwExtent1d& r : {IwExtent1d(0.5, 0.5), IwExtent1d(1, 0), IwExtent1d(-1, 1), IwExtent1d(0, 2)}) {
+    IwCurveClass cc(seg, r, seg, 1e-4, 10);
+    EXPECT_EQ(faces[0]->CurveOnClassify(1, cc), IW_ERR_INVALID_ARGUMENT);
+  }
+}
+
+TEST(IwFaceSwapUV, BoxKeepsItsMaterialAndItsTrims) {
+  Description d;
+  FillBox(d);
+  IwContext ctx;
+  IwBrep brep(ctx);
+  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  IwTA<IwFace*> faces;
+  brep.GetFaces(faces);
+  IwSurface* held = faces[2]->GetSurface();
+  IwPoint3d before;
+  ASSERT_EQ(held->EvaluatePoint(IwPoint2d(0.2, 0.7), before), IW_SUCCESS);
+  for (unsigned i = 0; i < faces.GetSize(); ++i) ASSERT_EQ(faces[i]->SwapUV(), IW_SUCCESS);
+  // The faces and the surface handed out stay; the surface runs the other way round.
+  IwTA<IwFace*> after;
+  brep.GetFaces(after);
+  ASSERT_EQ(after.GetSize(), 6u);
+  EXPECT_EQ(after[2], faces[2]);
+  EXPECT_EQ(faces[2]->GetSurface(), held);
+  IwPoint3d swapped;
+  ASSERT_EQ(held->EvaluatePoint(IwPoint2d(0.7, 0.2), swapped), IW_SUCCESS);
+  EXPECT_NEAR((swapped - before).Length(), 0, 1e-12);
+  EXPECT_EQ(Orientations(brep), std::vector<int>(6, IW_LO_CORRECT));
+  EXPECT_NEAR(nmtest::Volume(brep), 1.0, 1e-9);
+  EXPECT_NEAR(nmtest::Area(brep), 6.0, 1e-9);
+  EXPECT_TRUE(nmtest::IsSound(brep));
+  // Swapping again brings the first parameters back.
+  ASSERT_EQ(faces[2]->SwapUV(), IW_SUCCESS);
+  ASSERT_EQ(held->EvaluatePoint(IwPoint2d(0.2, 0.7), swapped), IW_SUCCESS);
+  EXPECT_NEAR((swapped - before).Length(), 0, 1e-12);
+  EXPECT_TRUE(nmtest::IsSound(brep));
+}
+
+TEST(IwFaceSwapUV, TrimmedFaceClassifiesOnTheSwappedParameters) {
+  Description d;
+  FillHoledSquare(d, false);
+  // The square on a patch twice as long in y: the face is [0, 1] × [0, 0.5] of the patch's
+  // parameters, its hole [0.25, 0.75] × [0.125, 0.375].
+  d.surfaces[0].reset();
+  IwBSplineSurface* s = nullptr;
+  ASSERT_EQ(IwBSplineSurface::CreateBilinearSurface(d.ctx, {0, 0, 0}, {4, 0, 0}, {0, 8, 0}, {4, 8, 0}, s), IW_SUCCESS);
+  d.surfaces[0].reset(s);
+  d.data.surfaces[0] = s;
+  IwContext ctx;
+  IwBrep brep(ctx);
+  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  IwTA<IwFace*> faces;
+  brep.GetFaces(faces);
+  ASSERT_EQ(faces[0]->SwapUV(), IW_SUCCESS);
+  // In the swapped parameters the face is [0, 0.5] × [0, 1], the hole [0.125, 0.375] × [0.25, 0.75].
+  const long in = IW_CC_INSIDE, out = IW_CC_OUTSIDE;
+  ExpectPieces(Classify(*faces[0], {0.25, 0}, {0.25, 1}), {{0, 0.25, in}, {0.25, 0.75, out}, {0.75, 1, in}});
+  ExpectPieces(Classify(*faces[0], {0.25, 0.5}, {1, 0.5}), {{0, 1 / 6.0, out}, {1 / 6.0, 1 / 3.0, in}, {1 / 3.0, 1, out}});
+  EXPECT_EQ(Orientations(brep), (std::vector<int>{IW_LO_CORRECT, IW_LO_CORRECT}));
+  EXPECT_NEAR(nmtest::Area(brep), 16.0 - 4.0, 1e-9);
+  EXPECT_TRUE(nmtest::IsSound(brep));
+}
+
+TEST(IwFaceSwapUV, SeamFaceOfACylinder) {
+  IwContext ctx;
+  IwBrep brep(ctx);
+  nmtest::MakeCylinder(brep, 2, 3);
+  const double pi = std::acos(-1.0), volume = pi * 4 * 3, area = 2 * pi * 2 * 3 + 2 * pi * 4;
+  EXPECT_NEAR(nmtest::Volume(brep), volume, 1e-7 * volume);
+  IwTA<IwFace*> faces;
+  brep.GetFaces(faces);
+  for (unsigned i = 0; i < faces.GetSize(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(faces[i]->SwapUV(), IW_SUCCESS);
+    EXPECT_TRUE(nmtest::IsSound(brep));
+  }
+  EXPECT_NEAR(nmtest::Volume(brep), volume, 1e-7 * volume);
+  EXPECT_NEAR(nmtest::Area(brep), area, 1e-7 * area);
+  EXPECT_EQ(Orientations(brep), std::vector<int>(Orientations(brep).size(), IW_LO_CORRECT));
 }
