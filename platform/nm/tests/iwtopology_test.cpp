@@ -418,3 +418,112 @@ TEST(IwFaceSwapUV, SeamFaceOfACylinder) {
   EXPECT_NEAR(nmtest::Area(brep), area, 1e-7 * area);
   EXPECT_EQ(Orientations(brep), std::vector<int>(Orientations(brep).size(), IW_LO_CORRECT));
 }
+
+namespace {
+// The unit box moved by (d, d, d), in a solid of its own.
+IwBrep* UnitBox(IwContext& ctx, double d) {
+  Description desc;
+  FillBox(desc);
+  auto* brep = new IwBrep(ctx);
+  EXPECT_EQ(brep->MakeTopologyFromData(desc.data), IW_SUCCESS);
+  IwAxis2Placement moved;
+  moved.Translate(IwVector3d(d, d, d));
+  EXPECT_EQ(brep->Transform(moved, nullptr), IW_SUCCESS);
+  return brep;
+}
+
+// Frees the solids left in a list.
+struct Trees {
+  IwTA<IwBrep*> list;
+  ~Trees() {
+    for (unsigned i = 0; i < list.GetSize(); ++i) delete list[i];
+  }
+};
+
+IwTA<long> Program(std::initializer_list<long> values) {
+  IwTA<long> p;
+  for (long v : values) p.Add(v);
+  return p;
+}
+}  // namespace
+
+TEST(IwMergeBooleanTrees, TwoOverlappingBoxes) {
+  // The boxes [0, 1]³ and [0.5, 1.5]³ share the cube [0.5, 1]³ of volume 1/8.
+  const struct {
+    long operation;
+    double volume;
+    unsigned faces;
+  } cases[] = {{-1, 2 - 0.125, 0}, {-2, 0.125, 6}, {-3, 1 - 0.125, 0}, {-4, 2, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operation);
+    IwContext ctx;
+    Trees t;
+    t.list.Add(UnitBox(ctx, 0));
+    t.list.Add(UnitBox(ctx, 0.5));
+    IwBrep* first = t.list[0];
+    ASSERT_EQ(IwMerge::BooleanTrees(t.list, Program({0, 1, c.operation})), IW_SUCCESS);
+    ASSERT_EQ(t.list.GetSize(), 1u);
+    EXPECT_EQ(t.list[0], first);
+    EXPECT_NEAR(nmtest::Volume(*t.list[0]), c.volume, 1e-7);
+    EXPECT_TRUE(nmtest::IsSound(*t.list[0]));
+    if (c.faces) {
+      IwTA<IwFace*> faces;
+      t.list[0]->GetFaces(faces);
+      EXPECT_EQ(faces.GetSize(), c.faces);
+    }
+  }
+}
+
+TEST(IwMergeBooleanTrees, ProgramRunsLeftToRightAndKeepsSolidsNotNamed) {
+  IwContext ctx;
+  Trees t;
+  t.list.Add(UnitBox(ctx, 0));
+  t.list.Add(UnitBox(ctx, 0.5));
+  t.list.Add(UnitBox(ctx, 5));
+  t.list.Add(UnitBox(ctx, 0.25));
+  IwBrep* untouched = t.list[2];
+  // (box 0 ∪ box 1) − box 3: 1.875 less the part of [0.25, 1.25]³ inside the union.
+  ASSERT_EQ(IwMerge::BooleanTrees(t.list, Program({0, 1, -1, 3, -3})), IW_SUCCESS);
+  ASSERT_EQ(t.list.GetSize(), 2u);
+  EXPECT_EQ(t.list[1], untouched);
+  // The union holds 0.75³ of the cutter's [0.25, 1]³, plus what lies in box 1 beyond it:
+  // [0.5, 1.25]³ minus [0.5, 1]³.
+  const double inside = 0.75 * 0.75 * 0.75 + (0.75 * 0.75 * 0.75 - 0.5 * 0.5 * 0.5);
+  EXPECT_NEAR(nmtest::Volume(*t.list[0]), 1.875 - inside, 1e-7);
+  EXPECT_NEAR(nmtest::Volume(*untouched), 1.0, 1e-9);
+}
+
+TEST(IwMergeBooleanTrees, UnsoundProgramsChangeNothing) {
+  IwContext ctx;
+  Trees t;
+  t.list.Add(UnitBox(ctx, 0));
+  t.list.Add(UnitBox(ctx, 0.5));
+  t.list.Add(new IwBrep(ctx));  // empty
+  const IwTA<IwBrep*> before = t.list;
+  const std::initializer_list<long> programs[] = {
+      {},             // nothing
+      {0, 1},         // a pair without its operation
+      {0, 1, -5},     // no such operation
+      {0, 1, 0},      // no such operation
+      {0, 0, -1},     // a solid twice
+      {0, 2, -1},     // an empty solid
+      {3, 1, -1},     // past the list
+      {0, -1, -1},    // before the list
+  };
+  for (const auto& p : programs) {
+    EXPECT_EQ(IwMerge::BooleanTrees(t.list, Program(p)), IW_ERR_INVALID_ARGUMENT);
+    ASSERT_EQ(t.list.GetSize(), 3u);
+    for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(t.list[i], before[i]);
+  }
+  EXPECT_NEAR(nmtest::Volume(*t.list[0]), 1.0, 1e-9);
+  // One solid listed twice is one solid, not two.
+  IwTA<IwBrep*> twice;
+  twice.Add(t.list[0]);
+  twice.Add(t.list[0]);
+  EXPECT_EQ(IwMerge::BooleanTrees(twice, Program({0, 1, -1})), IW_ERR_INVALID_ARGUMENT);
+  // A lone start is the result.
+  IwTA<IwBrep*> one;
+  one.Add(t.list[1]);
+  EXPECT_EQ(IwMerge::BooleanTrees(one, Program({0})), IW_SUCCESS);
+  EXPECT_EQ(one[0], t.list[1]);
+}
