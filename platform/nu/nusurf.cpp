@@ -1,10 +1,8 @@
 // Surfaces of the NURBS library: IGES entity 128 parameters, elementary surfaces over the
 // geometry engine, and the tessellation of naturally bounded surfaces.
 #include <GeomAdaptor_Surface.hxx>
-#include <GeomConvert.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
-#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <gp_Ax3.hxx>
 #include <algorithm>
@@ -16,32 +14,6 @@
 
 namespace {
 constexpr double kDeg = 0.017453292519943295;
-
-short FromEngine(const Handle(Geom_Surface)& s, double u0, double u1, double v0, double v1, surface* S,
-                 stacks* st) {
-  try {
-    Handle(Geom_Surface) t = new Geom_RectangularTrimmedSurface(s, u0, u1, v0, v1);
-    Handle(Geom_BSplineSurface) b = GeomConvert::SurfaceToBSplineSurface(t);
-    if (b->IsUPeriodic()) b->SetUNotPeriodic();
-    if (b->IsVPeriodic()) b->SetVNotPeriodic();
-    // Clamped ends: the record's knot vectors start and end with degree + 1 equal knots.
-    if (b->UMultiplicity(1) <= b->UDegree() || b->VMultiplicity(1) <= b->VDegree() ||
-        b->UMultiplicity(b->NbUKnots()) <= b->UDegree() || b->VMultiplicity(b->NbVKnots()) <= b->VDegree()) {
-      double a0, a1, c0, c1;
-      b->Bounds(a0, a1, c0, c1);
-      b->Segment(a0, a1, c0, c1);
-    }
-    return nu::RecordFromSurface(b, S, st);
-  } catch (const Standard_Failure&) {
-    return 1;
-  }
-}
-
-bool Finite(std::initializer_list<double> v) {
-  for (double d : v)
-    if (!std::isfinite(d)) return false;
-  return true;
-}
 }  // namespace
 
 short N_igs128(long K1, long K2, short M1, short M2, const double* knotsU, const double* knotsV,
@@ -65,16 +37,16 @@ short N_igs128(long K1, long K2, short M1, short M2, const double* knotsU, const
 short N_cmssph(const point* c, double r, double a0, double a1, double rev, short, short, surface* S,
                stacks* st) {
   if (!c || !S || !(r > 0) || !(rev > 0) || rev > 360 || a0 < 0 || a1 > 180 || !(a0 < a1) ||
-      !Finite({c->x, c->y, c->z, r, a0, a1, rev}))
+      !nu::Finite({c->x, c->y, c->z, r, a0, a1, rev}))
     return 1;
   Handle(Geom_SphericalSurface) s = new Geom_SphericalSurface(gp_Ax3(gp_Pnt(c->x, c->y, c->z), gp::DZ(), gp::DX()), r);
-  return FromEngine(s, 0, rev * kDeg, (a0 - 90) * kDeg, (a1 - 90) * kDeg, S, st);
+  return nu::FromEngine(s, 0, rev * kDeg, (a0 - 90) * kDeg, (a1 - 90) * kDeg, S, st);
 }
 
 short N_cmsccp(const point* o, const point* x, const point* y, double r0, double r1, double a0,
                double a1, double h, short, short, surface* S, stacks* st) {
   if (!o || !x || !y || !S || !(a0 < a1) || a1 - a0 > 360 || h == 0 || r0 < 0 || r1 < 0 || (r0 == 0 && r1 == 0) ||
-      !Finite({o->x, o->y, o->z, x->x, x->y, x->z, y->x, y->y, y->z, r0, r1, a0, a1, h}))
+      !nu::Finite({o->x, o->y, o->z, x->x, x->y, x->z, y->x, y->y, y->z, r0, r1, a0, a1, h}))
     return 1;
   try {
     const gp_Vec X(x->x, x->y, x->z), Y(y->x, y->y, y->z);
@@ -85,18 +57,18 @@ short N_cmsccp(const point* o, const point* x, const point* y, double r0, double
     const gp_Ax3 ax(gp_Pnt(o->x, o->y, o->z), gp_Dir(Z), gp_Dir(X));
     if (r0 == r1) {
       Handle(Geom_CylindricalSurface) s = new Geom_CylindricalSurface(ax, r0);
-      return FromEngine(s, a0 * kDeg, a1 * kDeg, 0, height, S, st);
+      return nu::FromEngine(s, a0 * kDeg, a1 * kDeg, 0, height, S, st);
     }
     const double ang = std::atan2(r1 - r0, height);
     if (r0 > 0) {
       Handle(Geom_ConicalSurface) s = new Geom_ConicalSurface(ax, ang, r0);
-      return FromEngine(s, a0 * kDeg, a1 * kDeg, 0, height / std::cos(ang), S, st);
+      return nu::FromEngine(s, a0 * kDeg, a1 * kDeg, 0, height / std::cos(ang), S, st);
     }
     // Apex at the base: place the cone at the top, where its radius is r1, and run v backwards.
     gp_Ax3 top = ax;
     top.Translate(gp_Vec(ax.Direction()) * height);
     Handle(Geom_ConicalSurface) s = new Geom_ConicalSurface(top, ang, r1);
-    return FromEngine(s, a0 * kDeg, a1 * kDeg, -height / std::cos(ang), 0, S, st);
+    return nu::FromEngine(s, a0 * kDeg, a1 * kDeg, -height / std::cos(ang), 0, S, st);
   } catch (const Standard_Failure&) {
     return 1;
   }
