@@ -188,6 +188,9 @@ short N_asctsw(const curve* trajectory, const curve* section, surface* S, stacks
 // Bilinearly blended Coons patch of the sides P(u, 0), P(u, 1) (c12) and P(0, v), P(1, v) (c34);
 // the sides must meet at the corners.
 short N_ascblc(curve** c12, curve** c34, surface* S, stacks* caller, stacks* own);
+// Gordon surface of a network of polynomial curves: A[0..nA] run in u and sit at v = paramsA,
+// B[0..nB] run in v and sit at u = paramsB; the A curves span paramsB's range and the B curves
+// paramsA's. The curves are made compatible (N_tooacc) by the caller or here.
 short N_ascgor(curve** A, const double* paramsA, long nA, curve** B, const double* paramsB,
                long nB, short s1, short s2, short s3, short s4, short flag, surface* S,
                stacks* st1, stacks* st2);

@@ -4,6 +4,8 @@
 #include <GeomFill_BSplineCurves.hxx>
 #include <GeomLib.hxx>
 #include <Geom_BoundedSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <algorithm>
 #include <cmath>
@@ -174,6 +176,131 @@ short N_ascblc(curve** c12, curve** c34, surface* S, stacks* caller, stacks*) {
     Handle(Geom_BSplineSurface) s = fill.Surface();
     if (s.IsNull()) return 1;
     return nu::RecordFromSurface(s, S, caller);
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}
+
+namespace {
+// The union of knot vectors (values within eps merge), each value with its largest multiplicity.
+void Union(const std::vector<std::vector<std::pair<double, int>>>& all, double eps, std::vector<double>& K,
+           std::vector<int>& M) {
+  std::vector<std::pair<double, int>> merged;
+  for (const auto& one : all)
+    for (const auto& [u, m] : one) {
+      auto it = std::lower_bound(merged.begin(), merged.end(), u - eps,
+                                 [](const std::pair<double, int>& e, double v) { return e.first < v; });
+      if (it != merged.end() && std::fabs(it->first - u) <= eps)
+        it->second = std::max(it->second, m);
+      else
+        merged.insert(it, {u, m});
+    }
+  K.clear();
+  M.clear();
+  for (const auto& [u, m] : merged) {
+    K.push_back(u);
+    M.push_back(m);
+  }
+}
+
+std::vector<std::pair<double, int>> Knots(const Geom_BSplineSurface& s, bool inU) {
+  std::vector<std::pair<double, int>> k;
+  const int n = inU ? s.NbUKnots() : s.NbVKnots();
+  for (int i = 1; i <= n; ++i) k.emplace_back(inU ? s.UKnot(i) : s.VKnot(i), inU ? s.UMultiplicity(i) : s.VMultiplicity(i));
+  return k;
+}
+
+bool Increasing(const std::vector<double>& t) {
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (!std::isfinite(t[i]) || (i > 0 && !(t[i] > t[i - 1]))) return false;
+  return true;
+}
+}  // namespace
+
+short N_ascgor(curve** A, const double* paramsA, long nA, curve** B, const double* paramsB, long nB, short, short,
+               short, short, short, surface* S, stacks* st1, stacks* st2) {
+  // Gordon surface of a curve network: the A curves run in u and sit at v = paramsA, the B curves
+  // run in v and sit at u = paramsB. The sum of the skin through A and the skin through B less
+  // the surface through their crossing points.
+  if (!S || !paramsA || !paramsB || nA < 1 || nB < 1) return 1;
+  std::vector<double> ta(paramsA, paramsA + nA + 1), tb(paramsB, paramsB + nB + 1);
+  if (!Increasing(ta) || !Increasing(tb)) return 1;
+  try {
+    std::vector<nu::CurveRecord> ra, rb;
+    if (!Sections(A, nA, ra) || !Sections(B, nB, rb)) return 1;
+    for (const auto* r : {&ra, &rb})
+      for (const auto& c : *r)
+        if (U_iscurr(&c.rec)) return 1;  // the sum needs polynomial curves
+    // The A curves span the B curves' positions and the other way round.
+    auto snap = [](std::vector<double>& t, const std::vector<double>& knots) {
+      const double a = knots.front(), b = knots.back(), e = 1e-9 * std::max(1.0, b - a);
+      if (std::fabs(t.front() - a) > e || std::fabs(t.back() - b) > e) return false;
+      t.front() = a;
+      t.back() = b;
+      return true;
+    };
+    if (!snap(tb, ra[0].knots) || !snap(ta, rb[0].knots)) return 1;
+    const int qa = int(std::min<long>(3, nA)), pb = int(std::min<long>(3, nB));
+    const std::vector<double> Va = nu::FitKnots(ta, nA, qa), Ub = nu::FitKnots(tb, nB, pb);
+    surface la, lb;
+    U_inisur(&la);
+    U_inisur(&lb);
+    if (Skin(ra, ta, qa, Va, &la, st2) != 0 || Skin(rb, tb, pb, Ub, &lb, st2) != 0 || U_swapuv(&lb, st2) != 0) return 1;
+    // The surface through the crossings A_i(tb[j]), interpolated along u, then along v.
+    surface* t = S_getsur(nB, nA, short(pb), short(qa), nB + pb + 1, nA + qa + 1, st2);
+    if (!t) return 1;
+    std::vector<double> R(std::size_t(3 * (nA + 1) * (nB + 1))), P, row(std::size_t(3 * (nB + 1))),
+        col(std::size_t(3 * (nA + 1)));
+    for (long i = 0; i <= nA; ++i) {
+      Handle(Geom_BSplineCurve) c = nu::CurveFromRecord(ra[std::size_t(i)].rec);
+      if (c.IsNull()) return 1;
+      for (long j = 0; j <= nB; ++j) {
+        const gp_Pnt x = c->Value(tb[std::size_t(j)]);
+        row[std::size_t(3 * j)] = x.X();
+        row[std::size_t(3 * j + 1)] = x.Y();
+        row[std::size_t(3 * j + 2)] = x.Z();
+      }
+      if (!nu::FitControlPoints(row.data(), nB + 1, 3, tb, nB, pb, Ub, false, P)) return 1;
+      std::copy(P.begin(), P.end(), &R[std::size_t(3 * i * (nB + 1))]);
+    }
+    for (long j = 0; j <= nB; ++j) {
+      for (long i = 0; i <= nA; ++i) std::copy_n(&R[std::size_t(3 * (i * (nB + 1) + j))], 3, &col[std::size_t(3 * i)]);
+      if (!nu::FitControlPoints(col.data(), nA + 1, 3, ta, nA, qa, Va, false, P)) return 1;
+      for (long i = 0; i <= nA; ++i)
+        t->net->Pw[j][i] = {P[std::size_t(3 * i)], P[std::size_t(3 * i + 1)], P[std::size_t(3 * i + 2)], 1.0};
+    }
+    std::copy(Ub.begin(), Ub.end(), t->knu->U);
+    std::copy(Va.begin(), Va.end(), t->knv->U);
+    Handle(Geom_BSplineSurface) g[3] = {nu::SurfaceFromRecord(la), nu::SurfaceFromRecord(lb), nu::SurfaceFromRecord(*t)};
+    int du = 1, dv = 1;
+    for (const auto& h : g) {
+      if (h.IsNull()) return 1;
+      du = std::max(du, h->UDegree());
+      dv = std::max(dv, h->VDegree());
+    }
+    for (auto& h : g) h->IncreaseDegree(du, dv);
+    const double eu = 1e-10 * std::max(1.0, tb.back() - tb.front()), ev = 1e-10 * std::max(1.0, ta.back() - ta.front());
+    std::vector<double> KU, KV;
+    std::vector<int> MU, MV;
+    Union({Knots(*g[0], true), Knots(*g[1], true), Knots(*g[2], true)}, eu, KU, MU);
+    Union({Knots(*g[0], false), Knots(*g[1], false), Knots(*g[2], false)}, ev, KV, MV);
+    TColStd_Array1OfReal ku(1, int(KU.size())), kv(1, int(KV.size()));
+    TColStd_Array1OfInteger mu(1, int(MU.size())), mv(1, int(MV.size()));
+    for (std::size_t i = 0; i < KU.size(); ++i) ku(int(i) + 1) = KU[i], mu(int(i) + 1) = MU[i];
+    for (std::size_t i = 0; i < KV.size(); ++i) kv(int(i) + 1) = KV[i], mv(int(i) + 1) = MV[i];
+    for (auto& h : g) {
+      h->InsertUKnots(ku, mu, eu, false);
+      h->InsertVKnots(kv, mv, ev, false);
+      if (h->NbUKnots() != ku.Length() || h->NbVKnots() != kv.Length() || h->NbUPoles() != g[0]->NbUPoles() ||
+          h->NbVPoles() != g[0]->NbVPoles())
+        return 1;
+    }
+    TColgp_Array2OfPnt poles(1, g[0]->NbUPoles(), 1, g[0]->NbVPoles());
+    for (int i = 1; i <= poles.ColLength(); ++i)
+      for (int j = 1; j <= poles.RowLength(); ++j)
+        poles(i, j) = gp_Pnt(g[0]->Pole(i, j).XYZ() + g[1]->Pole(i, j).XYZ() - g[2]->Pole(i, j).XYZ());
+    Handle(Geom_BSplineSurface) sum = new Geom_BSplineSurface(poles, ku, kv, mu, mv, du, dv);
+    return nu::RecordFromSurface(sum, S, st1);
   } catch (const Standard_Failure&) {
     return 1;
   }

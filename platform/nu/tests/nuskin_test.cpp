@@ -215,3 +215,34 @@ TEST(NuExtend, PlanarPatchGrowsBeyondAnEdge) {
   EXPECT_EQ(N_surxsd(s, 1, 3, 2, 4, &f, &st.S, &st.S), 1);
 }
 }  // namespace
+
+namespace {
+TEST(NuGordon, NetworkOnABiquadraticSurface) {
+  // z = x²·y² over the unit square: the A curves at y = 0, 0.5, 1 run in x, the B curves at
+  // x = 0, 0.3, 1 run in y; each is a quadratic over [0, 1] with its parameter equal to x or y.
+  Stack st, own;
+  const double ta[3] = {0, 0.5, 1}, tb[3] = {0, 0.3, 1};
+  curve* A[3];
+  curve* B[3];
+  for (int i = 0; i < 3; ++i) {
+    const double y = ta[i], x = tb[i];
+    A[i] = MakeCurve(&st.S, 2, {{0, y, 0}, {0.5, y, 0}, {1, y, y * y}}, {0, 0, 0, 1, 1, 1});
+    B[i] = MakeCurve(&st.S, 2, {{x, 0, 0}, {x, 0.5, 0}, {x, 1, x * x}}, {0, 0, 0, 1, 1, 1});
+  }
+  ASSERT_EQ(N_tooacc(A, 2, 0.0, &own.S), 0);
+  ASSERT_EQ(N_tooacc(B, 2, 0.0, &own.S), 0);
+  surface s;
+  U_inisur(&s);
+  ASSERT_EQ(N_ascgor(A, ta, 2, B, tb, 2, 0, 0, 0, 0, 1, &s, &own.S, &own.S), 0);
+  for (double u : {0.0, 0.2, 0.3, 0.65, 1.0})
+    for (double v : {0.0, 0.4, 0.5, 0.8, 1.0})
+      EXPECT_NEAR(Dist(Eval(&s, u, v), {u, v, u * u * v * v}), 0, 1e-12) << u << ", " << v;
+  // Parameters that do not reach the ends of the other family, or do not increase.
+  const double shortB[3] = {0, 0.3, 0.9}, down[3] = {0, 0.6, 0.5};
+  surface bad;
+  U_inisur(&bad);
+  EXPECT_EQ(N_ascgor(A, ta, 2, B, shortB, 2, 0, 0, 0, 0, 1, &bad, &own.S, &own.S), 1);
+  EXPECT_EQ(N_ascgor(A, down, 2, B, tb, 2, 0, 0, 0, 0, 1, &bad, &own.S, &own.S), 1);
+  EXPECT_EQ(bad.net, nullptr);
+}
+}  // namespace
