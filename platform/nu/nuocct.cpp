@@ -218,16 +218,7 @@ bool nu::MakeCompatible(std::vector<Handle(Geom_BSplineCurve)>& curves) {
     const double eps = 1e-10 * (b - a);
     std::vector<std::pair<double, int>> merged;
     for (const auto& c : curves)
-      for (int i = 1; i <= c->NbKnots(); ++i) {
-        const double u = c->Knot(i);
-        const int m = c->Multiplicity(i);
-        auto it = std::lower_bound(merged.begin(), merged.end(), u - eps,
-                                   [](const std::pair<double, int>& e, double v) { return e.first < v; });
-        if (it != merged.end() && std::fabs(it->first - u) <= eps)
-          it->second = std::max(it->second, m);
-        else
-          merged.insert(it, {u, m});
-      }
+      for (int i = 1; i <= c->NbKnots(); ++i) MergeKnot(merged, c->Knot(i), c->Multiplicity(i), eps);
     TColStd_Array1OfReal K(1, int(merged.size()));
     TColStd_Array1OfInteger M(1, int(merged.size()));
     for (std::size_t i = 0; i < merged.size(); ++i) {
@@ -245,4 +236,13 @@ bool nu::MakeCompatible(std::vector<Handle(Geom_BSplineCurve)>& curves) {
   } catch (const Standard_Failure&) {
     return false;
   }
+}
+
+void nu::MergeKnot(std::vector<std::pair<double, int>>& merged, double u, int m, double eps) {
+  auto it = std::lower_bound(merged.begin(), merged.end(), u - eps,
+                             [](const std::pair<double, int>& e, double v) { return e.first < v; });
+  if (it != merged.end() && std::fabs(it->first - u) <= eps)
+    it->second = std::max(it->second, m);
+  else
+    merged.insert(it, {u, m});
 }

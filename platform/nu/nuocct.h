@@ -5,6 +5,7 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Standard_Failure.hxx>
+#include <utility>
 #include <vector>
 
 #include "nu/nu.h"
@@ -25,6 +26,9 @@ short FromEngine(const Handle(Geom_Surface)& s, double u0, double u1, double v0,
 // clamped at both ends, without changing their shapes. False when a curve is null or the engine
 // refuses.
 bool MakeCompatible(std::vector<Handle(Geom_BSplineCurve)>& curves);
+// Adds the knot u of multiplicity m to the sorted distinct knots: a knot within eps takes the
+// larger multiplicity.
+void MergeKnot(std::vector<std::pair<double, int>>& merged, double u, int m, double eps);
 
 // Storage for a record that an engine object keeps beside itself.
 struct CurveRecord {

@@ -29,26 +29,22 @@ bool Sections(curve** sections, long n, std::vector<nu::CurveRecord>& recs) {
   return true;
 }
 
-// Parameters across the sections: the chord lengths between corresponding control points,
-// averaged over the control points.
-bool Across(const std::vector<nu::CurveRecord>& recs, std::vector<double>& t) {
-  const long n = long(recs.size()) - 1, cols = recs[0].pol.n + 1;
-  t.assign(std::size_t(n + 1), 0.0);
+// Parameters along the rows (alongV) or the columns, averaged over the other direction.
+bool GridParameters(const std::vector<double>& q, long n, long m, bool alongV, std::vector<double>& t) {
+  const long count = alongV ? m + 1 : n + 1, lines = alongV ? n + 1 : m + 1;
+  t.assign(std::size_t(count), 0.0);
+  std::vector<double> line(std::size_t(3 * count));
   long used = 0;
-  std::vector<double> q(std::size_t(3 * (n + 1)));
-  for (long i = 0; i < cols; ++i) {
-    for (long k = 0; k <= n; ++k) {
-      point p;
-      A_euclid(&recs[std::size_t(k)].pts[std::size_t(i)], &p);
-      q[std::size_t(3 * k)] = p.x;
-      q[std::size_t(3 * k + 1)] = p.y;
-      q[std::size_t(3 * k + 2)] = p.z;
+  for (long l = 0; l < lines; ++l) {
+    for (long k = 0; k < count; ++k) {
+      const long i = alongV ? l : k, j = alongV ? k : l;
+      std::copy_n(&q[std::size_t(3 * (i * (m + 1) + j))], 3, &line[std::size_t(3 * k)]);
     }
-    const std::vector<double> c = nu::ChordParameters(q.data(), n + 1, 3);
+    const std::vector<double> c = nu::ChordParameters(line.data(), count, 3);
     bool ok = true;
-    for (long k = 1; k <= n; ++k) ok = ok && c[std::size_t(k)] > c[std::size_t(k - 1)];
-    if (!ok) continue;  // a column that does not move (a common point of the sections)
-    for (long k = 0; k <= n; ++k) t[std::size_t(k)] += c[std::size_t(k)];
+    for (long k = 1; k < count; ++k) ok = ok && c[std::size_t(k)] > c[std::size_t(k - 1)];
+    if (!ok) continue;
+    for (long k = 0; k < count; ++k) t[std::size_t(k)] += c[std::size_t(k)];
     ++used;
   }
   if (used == 0) return false;
@@ -56,6 +52,22 @@ bool Across(const std::vector<nu::CurveRecord>& recs, std::vector<double>& t) {
   t.front() = 0;
   t.back() = 1;
   return true;
+}
+// Parameters across the sections: the chord lengths between corresponding control points,
+// averaged over the control points.
+bool Across(const std::vector<nu::CurveRecord>& recs, std::vector<double>& t) {
+  const long n = long(recs.size()) - 1, cols = recs[0].pol.n + 1;
+  std::vector<double> q(std::size_t(3 * (n + 1) * cols));
+  for (long k = 0; k <= n; ++k)
+    for (long i = 0; i < cols; ++i) {
+      point p;
+      A_euclid(&recs[std::size_t(k)].pts[std::size_t(i)], &p);
+      double* d = &q[std::size_t(3 * (k * cols + i))];
+      d[0] = p.x;
+      d[1] = p.y;
+      d[2] = p.z;
+    }
+  return GridParameters(q, n, cols - 1, false, t);
 }
 
 // The surface through the compatible sections at the parameters t, with degree q and knots V
@@ -182,32 +194,45 @@ short N_ascblc(curve** c12, curve** c34, surface* S, stacks* caller, stacks*) {
 }
 
 namespace {
-// The union of knot vectors (values within eps merge), each value with its largest multiplicity.
-void Union(const std::vector<std::vector<std::pair<double, int>>>& all, double eps, std::vector<double>& K,
-           std::vector<int>& M) {
+// The union of the knot vectors of the surfaces in one direction, as engine arrays.
+void Union(const Handle(Geom_BSplineSurface)* g, int count, bool inU, double eps, TColStd_Array1OfReal& K,
+           TColStd_Array1OfInteger& M) {
   std::vector<std::pair<double, int>> merged;
-  for (const auto& one : all)
-    for (const auto& [u, m] : one) {
-      auto it = std::lower_bound(merged.begin(), merged.end(), u - eps,
-                                 [](const std::pair<double, int>& e, double v) { return e.first < v; });
-      if (it != merged.end() && std::fabs(it->first - u) <= eps)
-        it->second = std::max(it->second, m);
-      else
-        merged.insert(it, {u, m});
-    }
-  K.clear();
-  M.clear();
-  for (const auto& [u, m] : merged) {
-    K.push_back(u);
-    M.push_back(m);
+  for (int k = 0; k < count; ++k) {
+    const Geom_BSplineSurface& s = *g[k];
+    const int n = inU ? s.NbUKnots() : s.NbVKnots();
+    for (int i = 1; i <= n; ++i)
+      nu::MergeKnot(merged, inU ? s.UKnot(i) : s.VKnot(i), inU ? s.UMultiplicity(i) : s.VMultiplicity(i), eps);
+  }
+  K.Resize(1, int(merged.size()), false);
+  M.Resize(1, int(merged.size()), false);
+  for (std::size_t i = 0; i < merged.size(); ++i) {
+    K(int(i) + 1) = merged[i].first;
+    M(int(i) + 1) = merged[i].second;
   }
 }
 
-std::vector<std::pair<double, int>> Knots(const Geom_BSplineSurface& s, bool inU) {
-  std::vector<std::pair<double, int>> k;
-  const int n = inU ? s.NbUKnots() : s.NbVKnots();
-  for (int i = 1; i <= n; ++i) k.emplace_back(inU ? s.UKnot(i) : s.VKnot(i), inU ? s.UMultiplicity(i) : s.VMultiplicity(i));
-  return k;
+// The control net of s (its counts and degrees set) fitted to the grid q of (n + 1) x (m + 1)
+// points (row i along v) at the parameters tu, tv with the knots U, V: through the points when
+// the counts agree, else in the least-squares sense. The tensor-product problem splits: every
+// row fitted along v, then every column of those control points along u.
+bool TensorFit(const std::vector<double>& q, long n, long m, const std::vector<double>& tu,
+               const std::vector<double>& tv, const std::vector<double>& U, const std::vector<double>& V, surface* s) {
+  const long nu_ = s->net->n, nv = s->net->m;
+  std::vector<double> R(std::size_t(3 * (n + 1) * (nv + 1))), P, line(std::size_t(3 * (n + 1)));
+  for (long i = 0; i <= n; ++i) {
+    if (!nu::FitControlPoints(&q[std::size_t(3 * i * (m + 1))], m + 1, 3, tv, nv, s->q, V, false, P)) return false;
+    std::copy(P.begin(), P.end(), &R[std::size_t(3 * i * (nv + 1))]);
+  }
+  for (long l = 0; l <= nv; ++l) {
+    for (long i = 0; i <= n; ++i) std::copy_n(&R[std::size_t(3 * (i * (nv + 1) + l))], 3, &line[std::size_t(3 * i)]);
+    if (!nu::FitControlPoints(line.data(), n + 1, 3, tu, nu_, s->p, U, false, P)) return false;
+    for (long i = 0; i <= nu_; ++i)
+      s->net->Pw[i][l] = {P[std::size_t(3 * i)], P[std::size_t(3 * i + 1)], P[std::size_t(3 * i + 2)], 1.0};
+  }
+  std::copy(U.begin(), U.end(), s->knu->U);
+  std::copy(V.begin(), V.end(), s->knv->U);
+  return nu::SurfaceOk(s);
 }
 
 bool Increasing(const std::vector<double>& t) {
@@ -249,28 +274,19 @@ short N_ascgor(curve** A, const double* paramsA, long nA, curve** B, const doubl
     // The surface through the crossings A_i(tb[j]), interpolated along u, then along v.
     surface* t = S_getsur(nB, nA, short(pb), short(qa), nB + pb + 1, nA + qa + 1, st2);
     if (!t) return 1;
-    std::vector<double> R(std::size_t(3 * (nA + 1) * (nB + 1))), P, row(std::size_t(3 * (nB + 1))),
-        col(std::size_t(3 * (nA + 1)));
+    std::vector<double> q(std::size_t(3 * (nA + 1) * (nB + 1)));
     for (long i = 0; i <= nA; ++i) {
       Handle(Geom_BSplineCurve) c = nu::CurveFromRecord(ra[std::size_t(i)].rec);
       if (c.IsNull()) return 1;
       for (long j = 0; j <= nB; ++j) {
         const gp_Pnt x = c->Value(tb[std::size_t(j)]);
-        row[std::size_t(3 * j)] = x.X();
-        row[std::size_t(3 * j + 1)] = x.Y();
-        row[std::size_t(3 * j + 2)] = x.Z();
+        double* d = &q[std::size_t(3 * (j * (nA + 1) + i))];
+        d[0] = x.X();
+        d[1] = x.Y();
+        d[2] = x.Z();
       }
-      if (!nu::FitControlPoints(row.data(), nB + 1, 3, tb, nB, pb, Ub, false, P)) return 1;
-      std::copy(P.begin(), P.end(), &R[std::size_t(3 * i * (nB + 1))]);
     }
-    for (long j = 0; j <= nB; ++j) {
-      for (long i = 0; i <= nA; ++i) std::copy_n(&R[std::size_t(3 * (i * (nB + 1) + j))], 3, &col[std::size_t(3 * i)]);
-      if (!nu::FitControlPoints(col.data(), nA + 1, 3, ta, nA, qa, Va, false, P)) return 1;
-      for (long i = 0; i <= nA; ++i)
-        t->net->Pw[j][i] = {P[std::size_t(3 * i)], P[std::size_t(3 * i + 1)], P[std::size_t(3 * i + 2)], 1.0};
-    }
-    std::copy(Ub.begin(), Ub.end(), t->knu->U);
-    std::copy(Va.begin(), Va.end(), t->knv->U);
+    if (!TensorFit(q, nB, nA, tb, ta, Ub, Va, t)) return 1;
     Handle(Geom_BSplineSurface) g[3] = {nu::SurfaceFromRecord(la), nu::SurfaceFromRecord(lb), nu::SurfaceFromRecord(*t)};
     int du = 1, dv = 1;
     for (const auto& h : g) {
@@ -280,14 +296,10 @@ short N_ascgor(curve** A, const double* paramsA, long nA, curve** B, const doubl
     }
     for (auto& h : g) h->IncreaseDegree(du, dv);
     const double eu = 1e-10 * std::max(1.0, tb.back() - tb.front()), ev = 1e-10 * std::max(1.0, ta.back() - ta.front());
-    std::vector<double> KU, KV;
-    std::vector<int> MU, MV;
-    Union({Knots(*g[0], true), Knots(*g[1], true), Knots(*g[2], true)}, eu, KU, MU);
-    Union({Knots(*g[0], false), Knots(*g[1], false), Knots(*g[2], false)}, ev, KV, MV);
-    TColStd_Array1OfReal ku(1, int(KU.size())), kv(1, int(KV.size()));
-    TColStd_Array1OfInteger mu(1, int(MU.size())), mv(1, int(MV.size()));
-    for (std::size_t i = 0; i < KU.size(); ++i) ku(int(i) + 1) = KU[i], mu(int(i) + 1) = MU[i];
-    for (std::size_t i = 0; i < KV.size(); ++i) kv(int(i) + 1) = KV[i], mv(int(i) + 1) = MV[i];
+    TColStd_Array1OfReal ku(1, 1), kv(1, 1);
+    TColStd_Array1OfInteger mu(1, 1), mv(1, 1);
+    Union(g, 3, true, eu, ku, mu);
+    Union(g, 3, false, ev, kv, mv);
     for (auto& h : g) {
       h->InsertUKnots(ku, mu, eu, false);
       h->InsertVKnots(kv, mv, ev, false);
@@ -325,30 +337,6 @@ bool Grid(point** Q, long n, long m, std::vector<double>& q) {
   return true;
 }
 
-// Parameters along the rows (alongV) or the columns, averaged over the other direction.
-bool GridParameters(const std::vector<double>& q, long n, long m, bool alongV, std::vector<double>& t) {
-  const long count = alongV ? m + 1 : n + 1, lines = alongV ? n + 1 : m + 1;
-  t.assign(std::size_t(count), 0.0);
-  std::vector<double> line(std::size_t(3 * count));
-  long used = 0;
-  for (long l = 0; l < lines; ++l) {
-    for (long k = 0; k < count; ++k) {
-      const long i = alongV ? l : k, j = alongV ? k : l;
-      std::copy_n(&q[std::size_t(3 * (i * (m + 1) + j))], 3, &line[std::size_t(3 * k)]);
-    }
-    const std::vector<double> c = nu::ChordParameters(line.data(), count, 3);
-    bool ok = true;
-    for (long k = 1; k < count; ++k) ok = ok && c[std::size_t(k)] > c[std::size_t(k - 1)];
-    if (!ok) continue;
-    for (long k = 0; k < count; ++k) t[std::size_t(k)] += c[std::size_t(k)];
-    ++used;
-  }
-  if (used == 0) return false;
-  for (double& x : t) x /= double(used);
-  t.front() = 0;
-  t.back() = 1;
-  return true;
-}
 }  // namespace
 
 short N_fitsae(point** Q, long n, long m, short, short, short c, short d, double tol, short e, short, surface* S,
@@ -381,23 +369,8 @@ short N_fitgsa(point** Q, long n, long m, long nu_, long nv, short du, short dv,
   std::vector<double> tu, tv;
   if (!GridParameters(q, n, m, false, tu) || !GridParameters(q, n, m, true, tv)) return 1;
   const std::vector<double> U = nu::FitKnots(tu, nu_, du), V = nu::FitKnots(tv, nv, dv);
-  // The tensor-product least squares splits: every row fitted along v, then every column of
-  // those control points along u.
-  std::vector<double> R(std::size_t(3 * (n + 1) * (nv + 1))), P, line(std::size_t(3 * (n + 1)));
-  for (long i = 0; i <= n; ++i) {
-    if (!nu::FitControlPoints(&q[std::size_t(3 * i * (m + 1))], m + 1, 3, tv, nv, dv, V, false, P)) return 1;
-    std::copy(P.begin(), P.end(), &R[std::size_t(3 * i * (nv + 1))]);
-  }
   surface* s = S_getsur(nu_, nv, du, dv, nu_ + du + 1, nv + dv + 1, st);
-  if (!s) return 1;
-  for (long l = 0; l <= nv; ++l) {
-    for (long i = 0; i <= n; ++i) std::copy_n(&R[std::size_t(3 * (i * (nv + 1) + l))], 3, &line[std::size_t(3 * i)]);
-    if (!nu::FitControlPoints(line.data(), n + 1, 3, tu, nu_, du, U, false, P)) return 1;
-    for (long i = 0; i <= nu_; ++i)
-      s->net->Pw[i][l] = {P[std::size_t(3 * i)], P[std::size_t(3 * i + 1)], P[std::size_t(3 * i + 2)], 1.0};
-  }
-  std::copy(U.begin(), U.end(), s->knu->U);
-  std::copy(V.begin(), V.end(), s->knv->U);
+  if (!s || !TensorFit(q, n, m, tu, tv, U, V, s)) return 1;
   if (!nu::SurfaceOk(s)) return 1;
   *S = *s;
   return 0;

@@ -191,14 +191,7 @@ TEST(NuGridFit, PointsOnAPlaneGiveThatPlane) {
 
 TEST(NuExtend, PlanarPatchGrowsBeyondAnEdge) {
   Stack st;
-  surface* s = S_getsur(1, 1, 1, 1, 3, 3, &st.S);
-  s->net->Pw[0][0] = {0, 0, 0, 1};
-  s->net->Pw[1][0] = {1, 0, 0, 1};
-  s->net->Pw[0][1] = {0, 1, 0, 1};
-  s->net->Pw[1][1] = {1, 1, 0, 1};
-  const double k[4] = {0, 0, 1, 1};
-  std::copy(k, k + 4, s->knu->U);
-  std::copy(k, k + 4, s->knv->U);
+  surface* s = UnitSquare(&st.S);
   surface e;
   U_inisur(&e);
   ASSERT_EQ(N_surxsd(s, 0.5, 1, 2, 4, &e, &st.S, &st.S), 0);

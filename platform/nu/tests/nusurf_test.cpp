@@ -152,18 +152,6 @@ Trim TrimmedArea(const surface* s, curve** outer, long outerLast, const std::vec
   return r;
 }
 
-surface* UnitSquare(stacks* st) {
-  surface* s = S_getsur(1, 1, 1, 1, 3, 3, st);
-  s->net->Pw[0][0] = {0, 0, 0, 1};
-  s->net->Pw[1][0] = {1, 0, 0, 1};
-  s->net->Pw[0][1] = {0, 1, 0, 1};
-  s->net->Pw[1][1] = {1, 1, 0, 1};
-  const double k[4] = {0, 0, 1, 1};
-  std::copy(k, k + 4, s->knu->U);
-  std::copy(k, k + 4, s->knv->U);
-  return s;
-}
-
 TEST(NuTessellation, FacesWithHoles) {
   Stack st;
   surface* sq = UnitSquare(&st.S);

@@ -127,4 +127,16 @@ inline curve* MakeCurve(stacks* st, short p, const std::vector<point>& pts, cons
   for (std::size_t k = 0; k < knots.size(); ++k) c->knt->U[k] = knots[k];
   return c;
 }
+// The plane patch z = 0 over the unit square, bilinear.
+inline surface* UnitSquare(stacks* st) {
+  surface* s = S_getsur(1, 1, 1, 1, 3, 3, st);
+  s->net->Pw[0][0] = {0, 0, 0, 1};
+  s->net->Pw[1][0] = {1, 0, 0, 1};
+  s->net->Pw[0][1] = {0, 1, 0, 1};
+  s->net->Pw[1][1] = {1, 1, 0, 1};
+  const double k[4] = {0, 0, 1, 1};
+  std::copy(k, k + 4, s->knu->U);
+  std::copy(k, k + 4, s->knv->U);
+  return s;
+}
 }  // namespace nutest
