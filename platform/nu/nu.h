@@ -240,7 +240,8 @@ short N_toocdc(const curve* C, curve*** pieces, long* last, stacks* st);
 // Tessellation of a trimmed surface: the outer loop (*outer)[0..outerLast] and the holes
 // (*holes)[which][g][0..holeSizes[g]], g = 0..holeLast, all curves in the parameter plane; the
 // result is the points (u[i], v[i]), i < *npts, and the polygons (*polys)[k][0..sizes[k] − 1],
-// k = 0..*polyLast, of point indices. The polygons are convex and cover the region inside the
+// k = 0..*polyLast, of point indices. The polygons are convex, with no three corners in a line,
+// and cover the region inside the
 // outer loop and outside the holes (either way round) within chordTol in space; the curves of a
 // loop must meet within paramTol (relative to the parameter domain).
 short N_tessur(const surface* S, curve*** outer, curve**** holes, long which, long outerLast,

@@ -322,7 +322,27 @@ struct Trimmed {
         }
       }
       while (poly.size() > 1 && poly.back() == poly.front()) poly.pop_back();
-      if (poly.size() >= 3) out.push_back(std::move(poly));
+      if (poly.size() < 3) continue;
+      // A piece with points along its sides would give flat triangles in a fan from one corner:
+      // fan it from its centre instead.
+      const std::size_t k = poly.size();
+      bool straight = false;
+      double cu = 0, cv = 0;
+      for (std::size_t i = 0; i < k; ++i) {
+        const Uv& a = pts[std::size_t(poly[(i + k - 1) % k])];
+        const Uv& b = pts[std::size_t(poly[i])];
+        const Uv& c = pts[std::size_t(poly[(i + 1) % k])];
+        straight = straight || (b.u - a.u) * (c.v - b.v) - (b.v - a.v) * (c.u - b.u) == 0;
+        cu += b.u;
+        cv += b.v;
+      }
+      if (!straight) {
+        out.push_back(std::move(poly));
+        continue;
+      }
+      const long centre = long(pts.size());
+      pts.push_back({cu / double(k), cv / double(k)});
+      for (std::size_t i = 0; i < k; ++i) out.push_back({centre, poly[i], poly[(i + 1) % k]});
     }
     if (out.empty()) return 1;
     const long n = long(pts.size()), count = long(out.size());

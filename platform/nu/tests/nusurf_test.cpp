@@ -148,6 +148,8 @@ Trim TrimmedArea(const surface* s, curve** outer, long outerLast, const std::vec
     const double ex = q.x - p.x, ey = q.y - p.y, ez = q.z - p.z, fx = w.x - p.x, fy = w.y - p.y, fz = w.z - p.z;
     r.area += 0.5 * std::sqrt(std::pow(ey * fz - ez * fy, 2) + std::pow(ez * fx - ex * fz, 2) + std::pow(ex * fy - ey * fx, 2));
     r.centres.push_back({(u[a[t]] + u[b[t]] + u[c[t]]) / 3, (v[a[t]] + v[b[t]] + v[c[t]]) / 3, 0});
+    // No flat triangles in the parameter plane.
+    EXPECT_NE((u[b[t]] - u[a[t]]) * (v[c[t]] - v[a[t]]) - (v[b[t]] - v[a[t]]) * (u[c[t]] - u[a[t]]), 0.0);
   }
   return r;
 }
