@@ -175,8 +175,9 @@ short N_igs128(long K1, long K2, short M1, short M2, const double* knotsU, const
                stacks* st);
 // Skinning: the surface through the sections 0..n (u along them, v across). N_ascsbc puts
 // section k at v = params[k] with the knots K and degree p across when both are given (the
-// parameters at which the sections meet the rails), else at chord-length parameters with degree
-// min(p, n); out1 and out2 get 0. N_ascase uses chord-length parameters and degree min(d2, n).
+// parameters at which the sections meet the rails; the edges u = start and u = end are then bent
+// onto rails[0] and rails[1] when those run over the same range through the sections' ends),
+// else at chord-length parameters with degree min(p, n); out1 and out2 get 0. N_ascase uses chord-length parameters and degree min(d2, n).
 short N_ascsbc(curve** sections, long n, surface** none, short flag, short* out1, short* out2,
                curve** rails, short p, double t, short k, const double* params, knotvector* K,
                surface* S, stacks* caller, stacks* own);

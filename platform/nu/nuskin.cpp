@@ -101,6 +101,10 @@ short Skin(const std::vector<nu::CurveRecord>& recs, const std::vector<double>& 
 }
 }  // namespace
 
+namespace {
+short FollowRails(curve** rails, const std::vector<double>& t, surface* S, stacks* st);
+}  // namespace
+
 short N_ascase(curve** sections, long n, short, short, short, short d2, double, double, short, surface* S,
                stacks* caller, stacks*) {
   if (!S || n < 1) return 1;
@@ -116,7 +120,7 @@ short N_ascase(curve** sections, long n, short, short, short, short d2, double, 
   return Skin(recs, t, q, nu::FitKnots(t, n, q), S, caller);
 }
 
-short N_ascsbc(curve** sections, long n, surface**, short, short* out1, short* out2, curve**, short p, double,
+short N_ascsbc(curve** sections, long n, surface**, short, short* out1, short* out2, curve** rails, short p, double,
                short, const double* params, knotvector* K, surface* S, stacks* caller, stacks*) {
   if (out1) *out1 = 0;
   if (out2) *out2 = 0;
@@ -135,7 +139,12 @@ short N_ascsbc(curve** sections, long n, surface**, short, short* out1, short* o
     for (long k = 1; k <= n; ++k)
       if (!std::isfinite(t[std::size_t(k)]) || !(t[std::size_t(k)] > t[std::size_t(k - 1)])) return 1;
     if (t.front() != K->U[0] || t.back() != K->U[K->m]) return 1;
-    return Skin(recs, t, p, std::vector<double>(K->U, K->U + K->m + 1), S, caller);
+    if (Skin(recs, t, p, std::vector<double>(K->U, K->U + K->m + 1), S, caller) != 0) return 1;
+    try {
+      return FollowRails(rails, t, S, caller);
+    } catch (const Standard_Failure&) {
+      return 1;
+    }
   }
   if (!Across(recs, t)) return 1;
   const int q = int(std::clamp<long>(p < 1 ? 3 : p, 1, std::min<long>(n, 25)));
@@ -235,6 +244,92 @@ bool TensorFit(const std::vector<double>& q, long n, long m, const std::vector<d
   return nu::SurfaceOk(s);
 }
 
+// The sum of polynomial surfaces over one domain, brought to common degrees and knots; null when
+// they do not fit together.
+Handle(Geom_BSplineSurface) Sum(Handle(Geom_BSplineSurface)* g, int count, double eu, double ev) {
+  int du = 1, dv = 1;
+  for (int k = 0; k < count; ++k) {
+    du = std::max(du, g[k]->UDegree());
+    dv = std::max(dv, g[k]->VDegree());
+  }
+  for (int k = 0; k < count; ++k) g[k]->IncreaseDegree(du, dv);
+  TColStd_Array1OfReal ku(1, 1), kv(1, 1);
+  TColStd_Array1OfInteger mu(1, 1), mv(1, 1);
+  Union(g, count, true, eu, ku, mu);
+  Union(g, count, false, ev, kv, mv);
+  for (int k = 0; k < count; ++k) {
+    Handle(Geom_BSplineSurface)& h = g[k];
+    h->InsertUKnots(ku, mu, eu, false);
+    h->InsertVKnots(kv, mv, ev, false);
+    if (h->NbUKnots() != ku.Length() || h->NbVKnots() != kv.Length() || h->NbUPoles() != g[0]->NbUPoles() ||
+        h->NbVPoles() != g[0]->NbVPoles())
+      return nullptr;
+  }
+  TColgp_Array2OfPnt poles(1, g[0]->NbUPoles(), 1, g[0]->NbVPoles());
+  for (int i = 1; i <= poles.ColLength(); ++i)
+    for (int j = 1; j <= poles.RowLength(); ++j) {
+      gp_XYZ p(0, 0, 0);
+      for (int k = 0; k < count; ++k) p += g[k]->Pole(i, j).XYZ();
+      poles(i, j) = gp_Pnt(p);
+    }
+  return new Geom_BSplineSurface(poles, ku, kv, mu, mv, du, dv);
+}
+
+// Bends the skin through the sections so that its edges u = start and u = end run along the
+// rails: the differences between each rail and its edge, ruled across u, are added. They vanish
+// at the sections, which the surface keeps passing through. Rational skins, rails on another
+// range or rails that miss the sections' ends leave the skin as it is.
+short FollowRails(curve** rails, const std::vector<double>& t, surface* S, stacks* st) {
+  if (!rails || (!rails[0] && !rails[1])) return 0;
+  Handle(Geom_BSplineSurface) g = nu::SurfaceFromRecord(*S);
+  if (g.IsNull() || g->IsURational() || g->IsVRational()) return 0;
+  double u0, u1, v0, v1;
+  g->Bounds(u0, u1, v0, v1);
+  double size = 0;
+  for (int i = 1; i <= g->NbUPoles(); ++i)
+    for (int j = 1; j <= g->NbVPoles(); ++j) size = std::max(size, g->Pole(i, j).XYZ().Modulus());
+  const double tol = 1e-7 * (1 + size), ev = 1e-9 * std::max(1.0, v1 - v0);
+  Handle(Geom_BSplineCurve) D[2];
+  for (int r = 0; r < 2; ++r) {
+    Handle(Geom_BSplineCurve) E = Handle(Geom_BSplineCurve)::DownCast(g->UIso(r ? u1 : u0));
+    if (E.IsNull()) return 0;
+    if (!rails[r]) {
+      D[r] = Handle(Geom_BSplineCurve)::DownCast(E->Copy());
+      for (int i = 1; i <= D[r]->NbPoles(); ++i) D[r]->SetPole(i, gp::Origin());
+      continue;
+    }
+    Handle(Geom_BSplineCurve) R = nu::CurveFromRecord(*rails[r]);
+    if (R.IsNull() || R->IsRational() || std::fabs(R->FirstParameter() - v0) > ev ||
+        std::fabs(R->LastParameter() - v1) > ev)
+      return 0;
+    for (double x : t)
+      if (R->Value(x).Distance(E->Value(x)) > tol) return 0;
+    std::vector<Handle(Geom_BSplineCurve)> cs{R, E};
+    if (!nu::MakeCompatible(cs)) return 0;
+    D[r] = cs[0];
+    for (int i = 1; i <= D[r]->NbPoles(); ++i) D[r]->SetPole(i, gp_Pnt(cs[0]->Pole(i).XYZ() - cs[1]->Pole(i).XYZ()));
+  }
+  std::vector<Handle(Geom_BSplineCurve)> ds{D[0], D[1]};
+  if (!nu::MakeCompatible(ds)) return 0;
+  const int n = ds[0]->NbPoles();
+  TColgp_Array2OfPnt poles(1, 2, 1, n);
+  for (int j = 1; j <= n; ++j) {
+    poles(1, j) = ds[0]->Pole(j);
+    poles(2, j) = ds[1]->Pole(j);
+  }
+  TColStd_Array1OfReal ku(1, 2), kv(1, ds[0]->NbKnots());
+  TColStd_Array1OfInteger mu(1, 2), mv(1, ds[0]->NbKnots());
+  ku(1) = u0;
+  ku(2) = u1;
+  mu(1) = mu(2) = 2;
+  ds[0]->Knots(kv);
+  ds[0]->Multiplicities(mv);
+  Handle(Geom_BSplineSurface) parts[2] = {g, new Geom_BSplineSurface(poles, ku, kv, mu, mv, 1, ds[0]->Degree())};
+  Handle(Geom_BSplineSurface) sum = Sum(parts, 2, 1e-10 * std::max(1.0, u1 - u0), 1e-10 * std::max(1.0, v1 - v0));
+  if (sum.IsNull()) return 0;
+  return nu::RecordFromSurface(sum, S, st);
+}
+
 bool Increasing(const std::vector<double>& t) {
   for (std::size_t i = 0; i < t.size(); ++i)
     if (!std::isfinite(t[i]) || (i > 0 && !(t[i] > t[i - 1]))) return false;
@@ -288,30 +383,11 @@ short N_ascgor(curve** A, const double* paramsA, long nA, curve** B, const doubl
     }
     if (!TensorFit(q, nB, nA, tb, ta, Ub, Va, t)) return 1;
     Handle(Geom_BSplineSurface) g[3] = {nu::SurfaceFromRecord(la), nu::SurfaceFromRecord(lb), nu::SurfaceFromRecord(*t)};
-    int du = 1, dv = 1;
-    for (const auto& h : g) {
-      if (h.IsNull()) return 1;
-      du = std::max(du, h->UDegree());
-      dv = std::max(dv, h->VDegree());
-    }
-    for (auto& h : g) h->IncreaseDegree(du, dv);
+    if (g[0].IsNull() || g[1].IsNull() || g[2].IsNull()) return 1;
+    g[2]->Scale(gp::Origin(), -1);  // subtracted
     const double eu = 1e-10 * std::max(1.0, tb.back() - tb.front()), ev = 1e-10 * std::max(1.0, ta.back() - ta.front());
-    TColStd_Array1OfReal ku(1, 1), kv(1, 1);
-    TColStd_Array1OfInteger mu(1, 1), mv(1, 1);
-    Union(g, 3, true, eu, ku, mu);
-    Union(g, 3, false, ev, kv, mv);
-    for (auto& h : g) {
-      h->InsertUKnots(ku, mu, eu, false);
-      h->InsertVKnots(kv, mv, ev, false);
-      if (h->NbUKnots() != ku.Length() || h->NbVKnots() != kv.Length() || h->NbUPoles() != g[0]->NbUPoles() ||
-          h->NbVPoles() != g[0]->NbVPoles())
-        return 1;
-    }
-    TColgp_Array2OfPnt poles(1, g[0]->NbUPoles(), 1, g[0]->NbVPoles());
-    for (int i = 1; i <= poles.ColLength(); ++i)
-      for (int j = 1; j <= poles.RowLength(); ++j)
-        poles(i, j) = gp_Pnt(g[0]->Pole(i, j).XYZ() + g[1]->Pole(i, j).XYZ() - g[2]->Pole(i, j).XYZ());
-    Handle(Geom_BSplineSurface) sum = new Geom_BSplineSurface(poles, ku, kv, mu, mv, du, dv);
+    Handle(Geom_BSplineSurface) sum = Sum(g, 3, eu, ev);
+    if (sum.IsNull()) return 1;
     return nu::RecordFromSurface(sum, S, st1);
   } catch (const Standard_Failure&) {
     return 1;

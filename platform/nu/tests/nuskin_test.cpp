@@ -239,3 +239,46 @@ TEST(NuGordon, NetworkOnABiquadraticSurface) {
   EXPECT_EQ(bad.net, nullptr);
 }
 }  // namespace
+
+namespace {
+TEST(NuSkin, EdgesFollowTheRails) {
+  // Two piecewise cubic rails over [0, 1] along y at x = 0 and x = 1, waving in z; straight
+  // sections between them at y = 0, 0.3, 0.6, 1.
+  Stack st, own;
+  const std::vector<double> rk = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+  auto rail = [&](double x, double s) {
+    return MakeCurve(&st.S, 3, {{x, 0, 0}, {x, 0.25, s}, {x, 0.5, -s}, {x, 0.75, s}, {x, 1, 0}}, rk);
+  };
+  curve* rails[2] = {rail(0, 1), rail(1, -0.5)};
+  const double params[4] = {0, 0.3, 0.6, 1};
+  std::vector<curve*> secs;
+  for (double t : params) {
+    const point a = CurveEval(rails[0], t), b = CurveEval(rails[1], t);
+    secs.push_back(MakeCurve(&st.S, 1, {a, b}, {0, 0, 1, 1}));
+  }
+  knotvector* K = S_getknt(7, &st.S);
+  const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+  std::copy(knots, knots + 8, K->U);
+  short o1, o2;
+  for (int one = 0; one < 2; ++one) {
+    curve* given[2] = {rails[0], one ? nullptr : rails[1]};
+    surface s;
+    U_inisur(&s);
+    ASSERT_EQ(N_ascsbc(secs.data(), 3, nullptr, 0, &o1, &o2, given, 3, 0, 2, params, K, &s, &st.S, &own.S), 0);
+    const double u0 = At(s.knu, 0), u1 = At(s.knu, 1);
+    for (double v : {0.1, 0.25, 0.45, 0.8}) {
+      EXPECT_NEAR(Dist(Eval(&s, u0, v), CurveEval(rails[0], v)), 0, 1e-9) << v;
+      if (!one) EXPECT_NEAR(Dist(Eval(&s, u1, v), CurveEval(rails[1], v)), 0, 1e-9) << v;
+    }
+    for (int k = 0; k < 4; ++k)
+      for (double f : {0.0, 0.4, 1.0})
+        EXPECT_NEAR(Dist(Eval(&s, At(s.knu, f), params[k]), CurveEval(secs[std::size_t(k)], f)), 0, 1e-9);
+  }
+  // Sections that do not start on the rail: the skin stays a skin through them.
+  secs[1] = MakeCurve(&st.S, 1, {{0.2, 0.3, 0}, {1, 0.3, 0}}, {0, 0, 1, 1});
+  surface s;
+  U_inisur(&s);
+  ASSERT_EQ(N_ascsbc(secs.data(), 3, nullptr, 0, &o1, &o2, rails, 3, 0, 2, params, K, &s, &st.S, &own.S), 0);
+  EXPECT_NEAR(Dist(Eval(&s, 0, 0.3), {0.2, 0.3, 0}), 0, 1e-9);
+}
+}  // namespace
