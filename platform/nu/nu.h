@@ -145,12 +145,13 @@ short N_cmsccp(const point* o, const point* x, const point* y, double r0, double
 // is z), longitude 0..rev from the x axis.
 short N_cmssph(const point* c, double r, double a0, double a1, double rev, short option1,
                short option2, surface* S, stacks* st);
-// Torus piece: axis from c through a; the reference point p gives the direction of angle 0 and
-// the distance of the tube's centre from the axis; tube radius r; tube angles a0..a1; 0..rev
-// about the axis.
+// Torus piece: axis from c through a; the tube's centre circle passes through the reference
+// point p, which gives the direction of angle 0 and the main radius; tube radius r; tube angles
+// a0..a1 (0 outermost, 90 towards a); 0..rev about the axis (u), the tube angle is v.
 short N_cmstor(const point* c, const point* a, const point* p, double r, double a0, double a1,
                double rev, short option1, short option2, surface* S, stacks* st);
-// Surface of revolution of C about the line p1 → p2 through angle.
+// Surface of revolution of C about the line p1 → p2 through angle (right-handed about p1 → p2);
+// u runs about the axis, v along C.
 short N_cmsrev(const curve* C, const point* p1, const point* p2, double angle, short option,
                surface* S, stacks* st);
 // Ellipsoid piece about the origin with semi-axes a, b, c (x, y, z); angles as for the sphere.
@@ -161,7 +162,7 @@ short N_cmshyp(double a, double b, double c, double h, double angle, short optio
                stacks* st);
 // Paraboloid z = x²/a² + y²/b² up to height h, 0..angle about z.
 short N_cmspar(double a, double b, double h, double angle, short option, surface* S, stacks* st);
-// Ruled surface between C1 (v = 0) and C2 (v = 1).
+// Ruled surface between C1 (v = 0) and C2 (v = 1), the curves made compatible first (N_toocco).
 short N_cmsrul(const curve* C1, const curve* C2, short option, surface* S, stacks* st);
 short N_cmsrls(const curve* C1, const curve* C2, short option, surface* S, stacks* caller,
                stacks* own);
@@ -172,38 +173,66 @@ short N_cmsrls(const curve* C1, const curve* C2, short option, surface* S, stack
 short N_igs128(long K1, long K2, short M1, short M2, const double* knotsU, const double* knotsV,
                double** W, point** P, double u0, double u1, double v0, double v1, surface* S,
                stacks* st);
+// Skinning: the surface through the sections 0..n (u along them, v across). N_ascsbc puts
+// section k at v = params[k] with the knots K and degree p across when both are given (the
+// parameters at which the sections meet the rails; the edges u = start and u = end are then bent
+// onto rails[0] and rails[1] when those run over the same range through the sections' ends),
+// else at chord-length parameters with degree min(p, n); out1 and out2 get 0. N_ascase uses chord-length parameters and degree min(d2, n).
 short N_ascsbc(curve** sections, long n, surface** none, short flag, short* out1, short* out2,
                curve** rails, short p, double t, short k, const double* params, knotvector* K,
                surface* S, stacks* caller, stacks* own);
 short N_ascase(curve** sections, long n, short flagA, short flagB, short d1, short d2, double t1,
                double t2, short k, surface* S, stacks* caller, stacks* own);
+// The section moved along the trajectory without turning (u along the section, v along the
+// trajectory): S(u, v) = section(u) + trajectory(v) − trajectory(start).
 short N_asctsw(const curve* trajectory, const curve* section, surface* S, stacks* st);
+// Bilinearly blended Coons patch of the sides P(u, 0), P(u, 1) (c12) and P(0, v), P(1, v) (c34);
+// the sides must meet at the corners.
 short N_ascblc(curve** c12, curve** c34, surface* S, stacks* caller, stacks* own);
+// Gordon surface of a network of polynomial curves: A[0..nA] run in u and sit at v = paramsA,
+// B[0..nB] run in v and sit at u = paramsB; the A curves span paramsB's range and the B curves
+// paramsA's. The curves are made compatible (N_tooacc) by the caller or here.
 short N_ascgor(curve** A, const double* paramsA, long nA, curve** B, const double* paramsB,
                long nB, short s1, short s2, short s3, short s4, short flag, surface* S,
                stacks* st1, stacks* st2);
+// Compatible curves (as N_toocco) for a curve network; tol >= 0.
 short N_tooacc(curve** curves, long n, double tol, stacks* st);
+// Surface near the grid Q[0..n][0..m] within tol: lowest degree min(c, d), continuity order e.
 short N_fitsae(point** Q, long n, long m, short a, short b, short c, short d, double tol,
                short e, short f, surface* S, stacks* st);
+// Least-squares surface of (nu + 1) x (nv + 1) control points and degrees du, dv over the grid.
 short N_fitgsa(point** Q, long n, long m, long nu, long nv, short du, short dv, short g,
                surface* S, stacks* st);
+// The surface extended by the length d beyond an edge: a = 1 in u, 2 in v; b = 1 at the start,
+// 2 at the end; continuity order c (at most 3).
 short N_surxsd(const surface* S, double d, short a, short b, short c, surface* out, stacks* st1,
                stacks* st2);
 // Checks a surface record; 0 when it is sound. label names the caller in messages.
 short E_surinp(const surface* S, const char* label);
 
 // Curve tools.
+// Brings the curves 0..n in place to one degree, the parameter range of the first and one knot
+// vector, without changing their shapes.
 short N_toocco(curve** curves, long n, stacks* st);
+// A non-rational curve within tol of C, of degree a or more (a copy when C is not rational).
 short N_appgca(const curve* C, double tol, short a, short b, short c, curve* out, stacks* st);
+// The scalar function of degree p through values[0..n] at the increasing params[0..n]; f comes
+// from U_getcfn(f, n, p, n + p + 1).
 short N_fitgfu(const double* values, long n, short p, const double* params, cfun* f);
+// out = C∘f for an increasing function f of degree 1 whose values lie in C's range: the curve
+// over [f's first value, f's last] on f's parameter range. out may be C.
 short N_gprcrp(const curve* C, const cfun* f, curve* out, stacks* st1, stacks* st2);
 short N_asccpg(curve** A1, curve** A2, long n1, long n2, double** a, double** b, short two,
                double** c, double** d, stacks* st1, stacks* st2);
-// Curve through or near the points Q[0..n] within tol.
+// Curve through (b != 1, or tol <= 0) or near (b = 1: within tol, continuity order option1) the
+// points Q[0..n]; repeated neighbours count once.
 short N_fitcae(const point* Q, long n, short a, short b, short option1, double tol, short option2,
                curve* C, stacks* st);
-// Least-squares curve of ncp + 1 control points.
+// Least-squares curve of ncp + 1 control points (ncp <= n) and degree min(option, ncp), its ends
+// on the first and last points.
 short N_fitgca(const point* Q, long n, long ncp, short option, short b, curve* C, stacks* st);
+// Curve through the points with the tangent directions vectors[0..n] (a zero vector leaves the
+// direction free).
 short N_fitcca(const point* Q, long n, const point* vectors, short a, short option, double tol,
                curve* C, stacks* st);
 // Splits the curve into Bezier pieces (*pieces)[0..*last].
@@ -212,7 +241,10 @@ short N_toocdc(const curve* C, curve*** pieces, long* last, stacks* st);
 // Tessellation of a trimmed surface: the outer loop (*outer)[0..outerLast] and the holes
 // (*holes)[which][g][0..holeSizes[g]], g = 0..holeLast, all curves in the parameter plane; the
 // result is the points (u[i], v[i]), i < *npts, and the polygons (*polys)[k][0..sizes[k] − 1],
-// k = 0..*polyLast, of point indices.
+// k = 0..*polyLast, of point indices. The polygons are convex, with no three corners in a line,
+// and cover the region inside the
+// outer loop and outside the holes (either way round) within chordTol in space; the curves of a
+// loop must meet within paramTol (relative to the parameter domain).
 short N_tessur(const surface* S, curve*** outer, curve**** holes, long which, long outerLast,
                long holeLast, const long* holeSizes, double chordTol, double edgeTol,
                double paramTol, double** u, double** v, long* npts, long*** polys, long** sizes,

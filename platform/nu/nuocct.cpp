@@ -1,11 +1,14 @@
 // Records of the NURBS library to and from the geometry engine's B-splines.
 #include "nu/nuocct.h"
 
+#include <GeomConvert.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -158,4 +161,88 @@ short nu::RecordFromSurface(const Handle(Geom_BSplineSurface)& s, surface* out, 
   } catch (const Standard_Failure&) {
     return 1;
   }
+}
+
+short nu::FromEngine(const Handle(Geom_Surface)& s, double u0, double u1, double v0, double v1, surface* S,
+                 stacks* st) {
+  try {
+    Handle(Geom_Surface) t = new Geom_RectangularTrimmedSurface(s, u0, u1, v0, v1);
+    Handle(Geom_BSplineSurface) b = GeomConvert::SurfaceToBSplineSurface(t);
+    if (b->IsUPeriodic()) b->SetUNotPeriodic();
+    if (b->IsVPeriodic()) b->SetVNotPeriodic();
+    // Clamped ends: the record's knot vectors start and end with degree + 1 equal knots.
+    if (b->UMultiplicity(1) <= b->UDegree() || b->VMultiplicity(1) <= b->VDegree() ||
+        b->UMultiplicity(b->NbUKnots()) <= b->UDegree() || b->VMultiplicity(b->NbVKnots()) <= b->VDegree()) {
+      double a0, a1, c0, c1;
+      b->Bounds(a0, a1, c0, c1);
+      b->Segment(a0, a1, c0, c1);
+    }
+    return RecordFromSurface(b, S, st);
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}
+
+
+bool nu::MakeCompatible(std::vector<Handle(Geom_BSplineCurve)>& curves) {
+  if (curves.empty()) return false;
+  try {
+    int degree = 1;
+    for (const auto& c : curves) {
+      if (c.IsNull()) return false;
+      degree = std::max(degree, c->Degree());
+    }
+    double a = 0, b = 1;
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+      Handle(Geom_BSplineCurve)& c = curves[k];
+      if (c->IsPeriodic()) c->SetNotPeriodic();
+      if (c->Multiplicity(1) <= c->Degree() || c->Multiplicity(c->NbKnots()) <= c->Degree())
+        c->Segment(c->FirstParameter(), c->LastParameter());
+      if (c->Degree() < degree) c->IncreaseDegree(degree);
+      const double f = c->FirstParameter(), l = c->LastParameter();
+      if (k == 0) {
+        a = f;
+        b = l;
+        continue;
+      }
+      if (f == a && l == b) continue;
+      // An affine change of parameter: the knots move, the poles stay.
+      TColStd_Array1OfReal knots(1, c->NbKnots());
+      c->Knots(knots);
+      for (int i = 1; i <= knots.Length(); ++i) knots(i) = a + (knots(i) - f) / (l - f) * (b - a);
+      knots(1) = a;
+      knots(knots.Length()) = b;
+      c->SetKnots(knots);
+    }
+    // The union of the knots, each with the largest multiplicity it has on any curve.
+    const double eps = 1e-10 * (b - a);
+    std::vector<std::pair<double, int>> merged;
+    for (const auto& c : curves)
+      for (int i = 1; i <= c->NbKnots(); ++i) MergeKnot(merged, c->Knot(i), c->Multiplicity(i), eps);
+    TColStd_Array1OfReal K(1, int(merged.size()));
+    TColStd_Array1OfInteger M(1, int(merged.size()));
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+      K(int(i) + 1) = merged[i].first;
+      M(int(i) + 1) = merged[i].second;
+    }
+    for (auto& c : curves) {
+      c->InsertKnots(K, M, eps, false);
+      if (c->NbKnots() != K.Length()) return false;
+      c->SetKnots(K);
+    }
+    for (const auto& c : curves)
+      if (c->NbPoles() != curves[0]->NbPoles()) return false;
+    return true;
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+}
+
+void nu::MergeKnot(std::vector<std::pair<double, int>>& merged, double u, int m, double eps) {
+  auto it = std::lower_bound(merged.begin(), merged.end(), u - eps,
+                             [](const std::pair<double, int>& e, double v) { return e.first < v; });
+  if (it != merged.end() && std::fabs(it->first - u) <= eps)
+    it->second = std::max(it->second, m);
+  else
+    merged.insert(it, {u, m});
 }

@@ -1,13 +1,13 @@
 // Surfaces of the NURBS library: IGES entity 128 parameters, elementary surfaces over the
 // geometry engine, and the tessellation of naturally bounded surfaces.
 #include <GeomAdaptor_Surface.hxx>
-#include <GeomConvert.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
-#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <gp_Ax3.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <vector>
 
@@ -16,32 +16,6 @@
 
 namespace {
 constexpr double kDeg = 0.017453292519943295;
-
-short FromEngine(const Handle(Geom_Surface)& s, double u0, double u1, double v0, double v1, surface* S,
-                 stacks* st) {
-  try {
-    Handle(Geom_Surface) t = new Geom_RectangularTrimmedSurface(s, u0, u1, v0, v1);
-    Handle(Geom_BSplineSurface) b = GeomConvert::SurfaceToBSplineSurface(t);
-    if (b->IsUPeriodic()) b->SetUNotPeriodic();
-    if (b->IsVPeriodic()) b->SetVNotPeriodic();
-    // Clamped ends: the record's knot vectors start and end with degree + 1 equal knots.
-    if (b->UMultiplicity(1) <= b->UDegree() || b->VMultiplicity(1) <= b->VDegree() ||
-        b->UMultiplicity(b->NbUKnots()) <= b->UDegree() || b->VMultiplicity(b->NbVKnots()) <= b->VDegree()) {
-      double a0, a1, c0, c1;
-      b->Bounds(a0, a1, c0, c1);
-      b->Segment(a0, a1, c0, c1);
-    }
-    return nu::RecordFromSurface(b, S, st);
-  } catch (const Standard_Failure&) {
-    return 1;
-  }
-}
-
-bool Finite(std::initializer_list<double> v) {
-  for (double d : v)
-    if (!std::isfinite(d)) return false;
-  return true;
-}
 }  // namespace
 
 short N_igs128(long K1, long K2, short M1, short M2, const double* knotsU, const double* knotsV,
@@ -65,16 +39,16 @@ short N_igs128(long K1, long K2, short M1, short M2, const double* knotsU, const
 short N_cmssph(const point* c, double r, double a0, double a1, double rev, short, short, surface* S,
                stacks* st) {
   if (!c || !S || !(r > 0) || !(rev > 0) || rev > 360 || a0 < 0 || a1 > 180 || !(a0 < a1) ||
-      !Finite({c->x, c->y, c->z, r, a0, a1, rev}))
+      !nu::Finite({c->x, c->y, c->z, r, a0, a1, rev}))
     return 1;
   Handle(Geom_SphericalSurface) s = new Geom_SphericalSurface(gp_Ax3(gp_Pnt(c->x, c->y, c->z), gp::DZ(), gp::DX()), r);
-  return FromEngine(s, 0, rev * kDeg, (a0 - 90) * kDeg, (a1 - 90) * kDeg, S, st);
+  return nu::FromEngine(s, 0, rev * kDeg, (a0 - 90) * kDeg, (a1 - 90) * kDeg, S, st);
 }
 
 short N_cmsccp(const point* o, const point* x, const point* y, double r0, double r1, double a0,
                double a1, double h, short, short, surface* S, stacks* st) {
   if (!o || !x || !y || !S || !(a0 < a1) || a1 - a0 > 360 || h == 0 || r0 < 0 || r1 < 0 || (r0 == 0 && r1 == 0) ||
-      !Finite({o->x, o->y, o->z, x->x, x->y, x->z, y->x, y->y, y->z, r0, r1, a0, a1, h}))
+      !nu::Finite({o->x, o->y, o->z, x->x, x->y, x->z, y->x, y->y, y->z, r0, r1, a0, a1, h}))
     return 1;
   try {
     const gp_Vec X(x->x, x->y, x->z), Y(y->x, y->y, y->z);
@@ -85,18 +59,18 @@ short N_cmsccp(const point* o, const point* x, const point* y, double r0, double
     const gp_Ax3 ax(gp_Pnt(o->x, o->y, o->z), gp_Dir(Z), gp_Dir(X));
     if (r0 == r1) {
       Handle(Geom_CylindricalSurface) s = new Geom_CylindricalSurface(ax, r0);
-      return FromEngine(s, a0 * kDeg, a1 * kDeg, 0, height, S, st);
+      return nu::FromEngine(s, a0 * kDeg, a1 * kDeg, 0, height, S, st);
     }
     const double ang = std::atan2(r1 - r0, height);
     if (r0 > 0) {
       Handle(Geom_ConicalSurface) s = new Geom_ConicalSurface(ax, ang, r0);
-      return FromEngine(s, a0 * kDeg, a1 * kDeg, 0, height / std::cos(ang), S, st);
+      return nu::FromEngine(s, a0 * kDeg, a1 * kDeg, 0, height / std::cos(ang), S, st);
     }
     // Apex at the base: place the cone at the top, where its radius is r1, and run v backwards.
     gp_Ax3 top = ax;
     top.Translate(gp_Vec(ax.Direction()) * height);
     Handle(Geom_ConicalSurface) s = new Geom_ConicalSurface(top, ang, r1);
-    return FromEngine(s, a0 * kDeg, a1 * kDeg, -height / std::cos(ang), 0, S, st);
+    return nu::FromEngine(s, a0 * kDeg, a1 * kDeg, -height / std::cos(ang), 0, S, st);
   } catch (const Standard_Failure&) {
     return 1;
   }
@@ -164,28 +138,265 @@ std::vector<double> Stations(const GeomAdaptor_Surface& s, const knotvector* k, 
   if (!knots.empty()) out.push_back(knots.back());
   return out;
 }
+
+// A trimmed face: its loops as polylines in the parameter plane, cut into convex pieces by
+// horizontal slabs (at every station and every loop vertex) and vertical station lines. Inside
+// a slab no loop vertex lies between its lines, so each loop edge crossing it spans it, and the
+// region between the 2k-th and (2k + 1)-th crossing (by position) is inside (even-odd): holes
+// need no orientation and no bridges.
+struct Trimmed {
+  const GeomAdaptor_Surface& surf;
+  double tol, u0, u1, v0, v1, gap;
+  std::vector<std::vector<Uv>> loops;
+
+  gp_Pnt At(const Uv& p) const { return surf.Value(p.u, p.v); }
+
+  Uv Clamp(const gp_Pnt& p) const { return {std::clamp(p.X(), u0, u1), std::clamp(p.Y(), v0, v1)}; }
+
+  // Points of the curve from a to b (a excluded), halving each piece until its chord in space
+  // stays within the tolerance of the mapped curve.
+  void Refine(const Geom_BSplineCurve& c, double a, double b, const Uv& pa, const Uv& pb, int depth,
+              std::vector<Uv>& out) const {
+    const double m = 0.5 * (a + b);
+    const Uv pm = Clamp(c.Value(m));
+    const gp_Pnt A = At(pa), B = At(pb), M = At(pm);
+    const gp_XYZ mid = 0.5 * (A.XYZ() + B.XYZ());
+    if (depth < 16 && (depth < 1 || (mid - M.XYZ()).Modulus() > tol)) {
+      Refine(c, a, m, pa, pm, depth + 1, out);
+      Refine(c, m, b, pm, pb, depth + 1, out);
+      return;
+    }
+    out.push_back(pb);
+  }
+
+  bool AddLoop(curve** cs, long last) {
+    if (!cs || last < 0) return false;
+    std::vector<Uv> pts;
+    for (long k = 0; k <= last; ++k) {
+      Handle(Geom_BSplineCurve) c = cs[k] ? nu::CurveFromRecord(*cs[k]) : nullptr;
+      if (c.IsNull()) return false;
+      TColStd_Array1OfReal knots(1, c->NbKnots());
+      c->Knots(knots);
+      Uv prev = Clamp(c->Value(knots(1)));
+      // Each curve starts where the one before ends.
+      if (!pts.empty() && std::hypot(prev.u - pts.back().u, prev.v - pts.back().v) > gap) return false;
+      pts.push_back(prev);
+      for (int i = 1; i < knots.Length(); ++i) {
+        const Uv next = Clamp(c->Value(knots(i + 1)));
+        Refine(*c, knots(i), knots(i + 1), prev, next, 0, pts);
+        prev = next;
+      }
+    }
+    if (std::hypot(pts.back().u - pts.front().u, pts.back().v - pts.front().v) > gap) return false;
+    // Drop repeated points and the closing point.
+    std::vector<Uv> clean;
+    for (const Uv& p : pts)
+      if (clean.empty() || p.u != clean.back().u || p.v != clean.back().v) clean.push_back(p);
+    while (clean.size() > 1 && clean.back().u == clean.front().u && clean.back().v == clean.front().v) clean.pop_back();
+    if (clean.size() < 3) return false;
+    loops.push_back(std::move(clean));
+    return true;
+  }
+
+  struct Edge {
+    Uv lo, hi;  // lo.v < hi.v
+  };
+
+  // x of the edge at height y, the same for every caller.
+  static double XAt(const Edge& e, double y) {
+    if (y == e.lo.v) return e.lo.u;
+    if (y == e.hi.v) return e.hi.u;
+    return e.lo.u + (y - e.lo.v) / (e.hi.v - e.lo.v) * (e.hi.u - e.lo.u);
+  }
+
+  // The part of the convex polygon with x >= c (keepRight) or x <= c; points on the line are
+  // computed from the ordered ends of the edge they cut.
+  static void ClipX(const std::vector<Uv>& in, double c, bool keepRight, std::vector<Uv>& out) {
+    out.clear();
+    const std::size_t n = in.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const Uv& p = in[i];
+      const Uv& q = in[(i + 1) % n];
+      const bool pin = keepRight ? p.u >= c : p.u <= c, qin = keepRight ? q.u >= c : q.u <= c;
+      if (pin) out.push_back(p);
+      if (pin != qin && p.u != c && q.u != c) {
+        const bool pq = p.u < q.u || (p.u == q.u && p.v < q.v);
+        const Uv& a = pq ? p : q;
+        const Uv& b = pq ? q : p;
+        out.push_back({c, a.v + (c - a.u) / (b.u - a.u) * (b.v - a.v)});
+      }
+    }
+  }
+
+  short Run(const std::vector<double>& us, const std::vector<double>& vs, double** U, double** V, long* npts,
+            long*** polys, long** sizes, long* polyLast, stacks* st) const {
+    std::vector<Edge> edges;
+    std::vector<double> levels;
+    double lo = 1e300, hi = -1e300;
+    for (const auto& l : loops)
+      for (std::size_t i = 0; i < l.size(); ++i) {
+        const Uv& p = l[i];
+        const Uv& q = l[(i + 1) % l.size()];
+        levels.push_back(p.v);
+        lo = std::min(lo, p.v);
+        hi = std::max(hi, p.v);
+        if (p.v != q.v) edges.push_back(p.v < q.v ? Edge{p, q} : Edge{q, p});
+      }
+    for (double y : vs)
+      if (y > lo && y < hi) levels.push_back(y);
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.lo.v < b.lo.v; });
+
+    std::vector<std::vector<Uv>> pieces;
+    std::vector<std::pair<double, const Edge*>> cross;
+    std::vector<const Edge*> active;
+    std::size_t next = 0;
+    std::vector<Uv> quad, left, piece;
+    for (std::size_t s = 0; s + 1 < levels.size(); ++s) {
+      const double y0 = levels[s], y1 = levels[s + 1], ym = 0.5 * (y0 + y1);
+      while (next < edges.size() && edges[next].lo.v <= y0) active.push_back(&edges[next++]);
+      active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->hi.v <= y0; }),
+                   active.end());
+      cross.clear();
+      for (const Edge* e : active) cross.emplace_back(XAt(*e, ym), e);
+      if (cross.size() % 2 != 0) return 1;  // loops that are not closed
+      std::sort(cross.begin(), cross.end(),
+                [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (std::size_t k = 0; k + 1 < cross.size(); k += 2) {
+        const Edge& L = *cross[k].second;
+        const Edge& R = *cross[k + 1].second;
+        quad = {{XAt(L, y0), y0}, {XAt(R, y0), y0}, {XAt(R, y1), y1}, {XAt(L, y1), y1}};
+        const double xmin = std::min(quad[0].u, quad[3].u), xmax = std::max(quad[1].u, quad[2].u);
+        // Cut at the stations inside, left to right.
+        std::vector<Uv> rest = quad;
+        auto it = std::upper_bound(us.begin(), us.end(), xmin);
+        for (; it != us.end() && *it < xmax; ++it) {
+          ClipX(rest, *it, false, piece);
+          if (piece.size() >= 3) pieces.push_back(piece);
+          ClipX(rest, *it, true, left);
+          rest.swap(left);
+        }
+        if (rest.size() >= 3) pieces.push_back(rest);
+      }
+    }
+
+    // Points on the slab lines shared by pieces above and below go into both.
+    std::vector<std::vector<double>> onLevel(levels.size());
+    auto levelOf = [&](double y) -> long {
+      auto i = std::lower_bound(levels.begin(), levels.end(), y);
+      return i != levels.end() && *i == y ? long(i - levels.begin()) : -1;
+    };
+    for (const auto& p : pieces)
+      for (const Uv& q : p) {
+        const long l = levelOf(q.v);
+        if (l >= 0) onLevel[std::size_t(l)].push_back(q.u);
+      }
+    for (auto& l : onLevel) {
+      std::sort(l.begin(), l.end());
+      l.erase(std::unique(l.begin(), l.end()), l.end());
+    }
+    std::vector<Uv> pts;
+    std::vector<long> idx;
+    std::vector<std::vector<long>> out;
+    std::map<std::pair<double, double>, long> index;
+    for (const auto& p : pieces) {
+      std::vector<long> poly;
+      auto add = [&](const Uv& q) {
+        auto [i, fresh] = index.emplace(std::make_pair(q.u, q.v), long(pts.size()));
+        if (fresh) pts.push_back(q);
+        if (poly.empty() || poly.back() != i->second) poly.push_back(i->second);
+      };
+      for (std::size_t i = 0; i < p.size(); ++i) {
+        const Uv& a = p[i];
+        const Uv& b = p[(i + 1) % p.size()];
+        add(a);
+        const long l = a.v == b.v ? levelOf(a.v) : -1;
+        if (l < 0) continue;
+        const auto& xs = onLevel[std::size_t(l)];
+        if (a.u < b.u) {
+          for (auto x = std::upper_bound(xs.begin(), xs.end(), a.u); x != xs.end() && *x < b.u; ++x) add({*x, a.v});
+        } else {
+          auto x = std::lower_bound(xs.begin(), xs.end(), a.u);
+          while (x != xs.begin() && *(x - 1) > b.u) add({*--x, a.v});
+        }
+      }
+      while (poly.size() > 1 && poly.back() == poly.front()) poly.pop_back();
+      if (poly.size() < 3) continue;
+      // A piece with points along its sides would give flat triangles in a fan from one corner:
+      // fan it from its centre instead.
+      const std::size_t k = poly.size();
+      bool straight = false;
+      double cu = 0, cv = 0;
+      for (std::size_t i = 0; i < k; ++i) {
+        const Uv& a = pts[std::size_t(poly[(i + k - 1) % k])];
+        const Uv& b = pts[std::size_t(poly[i])];
+        const Uv& c = pts[std::size_t(poly[(i + 1) % k])];
+        straight = straight || (b.u - a.u) * (c.v - b.v) - (b.v - a.v) * (c.u - b.u) == 0;
+        cu += b.u;
+        cv += b.v;
+      }
+      if (!straight) {
+        out.push_back(std::move(poly));
+        continue;
+      }
+      const long centre = long(pts.size());
+      pts.push_back({cu / double(k), cv / double(k)});
+      for (std::size_t i = 0; i < k; ++i) out.push_back({centre, poly[i], poly[(i + 1) % k]});
+    }
+    if (out.empty()) return 1;
+    const long n = long(pts.size()), count = long(out.size());
+    double* Uo = S_getr1d(n - 1, st);
+    double* Vo = S_getr1d(n - 1, st);
+    long** P = static_cast<long**>(nu::StackAlloc(st, sizeof(long*) * std::size_t(count)));
+    long* Z = S_geti2d(count - 1, st);
+    if (!Uo || !Vo || !P || !Z) return 1;
+    for (long i = 0; i < n; ++i) {
+      Uo[i] = pts[std::size_t(i)].u;
+      Vo[i] = pts[std::size_t(i)].v;
+    }
+    for (long k = 0; k < count; ++k) {
+      const auto& poly = out[std::size_t(k)];
+      P[k] = S_geti2d(long(poly.size()) - 1, st);
+      if (!P[k]) return 1;
+      std::copy(poly.begin(), poly.end(), P[k]);
+      Z[k] = long(poly.size());
+    }
+    *U = Uo;
+    *V = Vo;
+    *npts = n;
+    *polys = P;
+    *sizes = Z;
+    *polyLast = count - 1;
+    return 0;
+  }
+};
 }  // namespace
 
 short N_tessur(const surface* S, curve*** outer, curve**** holes, long which, long outerLast,
-               long holeLast, const long* holeSizes, double chordTol, double, double, double** u,
+               long holeLast, const long* holeSizes, double chordTol, double, double paramTol, double** u,
                double** v, long* npts, long*** polys, long** sizes, long* polyLast, stacks* st) {
-  (void)holes;
-  (void)which;
-  (void)holeSizes;
   if (!nu::SurfaceOk(S) || !outer || !*outer || outerLast < 0 || !u || !v || !npts || !polys || !sizes ||
-      !polyLast || !(chordTol > 0))
+      !polyLast || !(chordTol > 0) || holeLast < -1)
     return 1;
-  // Holes and trimmed outer loops are not tessellated by this library.
-  if (holeLast >= 0) return 1;
+  if (holeLast >= 0 && (!holes || which < 0 || !holes[which] || !holeSizes)) return 1;
   try {
     Handle(Geom_BSplineSurface) g = nu::SurfaceFromRecord(*S);
     if (g.IsNull()) return 1;
     double u0, u1, v0, v1;
     g->Bounds(u0, u1, v0, v1);
-    if (!NaturalLoop(*outer, outerLast, u0, u1, v0, v1)) return 1;
     GeomAdaptor_Surface a(g);
     const std::vector<double> us = Stations(a, S->knu, S->p, true, v0, v1, chordTol);
     const std::vector<double> vs = Stations(a, S->knv, S->q, false, u0, u1, chordTol);
+    if (holeLast >= 0 || !NaturalLoop(*outer, outerLast, u0, u1, v0, v1)) {
+      // Loops whose curves leave gaps wider than paramTol (relative to the domain) are refused.
+      const double gap = std::max(paramTol, 1e-9) * std::max({1.0, u1 - u0, v1 - v0});
+      Trimmed t{a, chordTol, u0, u1, v0, v1, gap, {}};
+      if (!t.AddLoop(*outer, outerLast)) return 1;
+      for (long k = 0; k <= holeLast; ++k)
+        if (!t.AddLoop(holes[which][k], holeSizes[k])) return 1;
+      return t.Run(us, vs, u, v, npts, polys, sizes, polyLast, st);
+    }
     const long nu = long(us.size()), nv = long(vs.size());
     if (nu < 2 || nv < 2 || double(nu) * double(nv) > 1e8) return 1;
     const long n = nu * nv, cells = (nu - 1) * (nv - 1);

@@ -114,6 +114,14 @@ void FillHoledSquare(Description& d, bool holeSameWay) {
   d.Face(s, outer, 2);
 }
 
+// Makes the solid of the description; its faces (none when it fails).
+IwTA<IwFace*> Make(IwBrep& brep, const Description& d) {
+  IwTA<IwFace*> faces;
+  EXPECT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  brep.GetFaces(faces);
+  return faces;
+}
+
 std::vector<int> Orientations(const IwBrep& brep) {
   std::vector<int> out;
   IwTA<IwFace*> faces;
@@ -261,9 +269,8 @@ TEST(IwTopology, OpenShellStaysASetOfFaces) {
   d.data.shells[0].faces.RemoveLast();
   IwContext ctx;
   IwBrep brep(ctx);
-  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
-  IwTA<IwFace*> faces;
-  brep.GetFaces(faces);
+  IwTA<IwFace*> faces = Make(brep, d);
+  ASSERT_GT(faces.GetSize(), 0u);
   EXPECT_EQ(faces.GetSize(), 6u);  // the sixth face is loose
   EXPECT_NEAR(nmtest::Area(brep), 6.0, 1e-9);
   EXPECT_EQ(Orientations(brep), std::vector<int>(6, IW_LO_CORRECT));
@@ -300,16 +307,23 @@ void ExpectPieces(const std::vector<Piece>& got, const std::vector<Piece>& want)
 }
 }  // namespace
 
+// The solid of the square with its hole given the right way round.
+struct HoledSquareSolid {
+  Description d;
+  IwContext ctx;
+  IwBrep brep{ctx};
+  IwTA<IwFace*> faces;
+  HoledSquareSolid() {
+    FillHoledSquare(d, false);
+    faces = Make(brep, d);
+  }
+};
+
 TEST(IwFaceClassify, SegmentsAcrossASquareWithAHole) {
   // The square [0, 4]² on the patch's parameters [0, 1]²; its hole is [0.25, 0.75]².
-  Description d;
-  FillHoledSquare(d, false);
-  IwContext ctx;
-  IwBrep brep(ctx);
-  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
-  IwTA<IwFace*> faces;
-  brep.GetFaces(faces);
-  const IwFace& face = *faces[0];
+  HoledSquareSolid square;
+  ASSERT_EQ(square.faces.GetSize(), 1u);
+  const IwFace& face = *square.faces[0];
   const long in = IW_CC_INSIDE, out = IW_CC_OUTSIDE, on = IW_CC_ON;
   // Straight across, from outside the square through the hole and out again.
   ExpectPieces(Classify(face, {-0.25, 0.5}, {1.25, 0.5}),
@@ -326,21 +340,16 @@ TEST(IwFaceClassify, SegmentsAcrossASquareWithAHole) {
 }
 
 TEST(IwFaceClassify, RefusesWhatIsNoCurveOfThePlane) {
-  Description d;
-  FillHoledSquare(d, false);
-  IwContext ctx;
-  IwBrep brep(ctx);
-  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
-  IwTA<IwFace*> faces;
-  brep.GetFaces(faces);
+  HoledSquareSolid square;
+  ASSERT_EQ(square.faces.GetSize(), 1u);
   IwCurveClass none(nullptr, IwExtent1d(0, 1), nullptr, 1e-4, 10);
-  EXPECT_EQ(faces[0]->CurveOnClassify(1, none), IW_ERR_INVALID_ARGUMENT);
+  EXPECT_EQ(square.faces[0]->CurveOnClassify(1, none), IW_ERR_INVALID_ARGUMENT);
   IwBSplineCurve* seg = nullptr;
-  ASSERT_EQ(IwBSplineCurve::CreateLineSegment(ctx, 2, IwPoint3d(0, 0, 0), IwPoint3d(1, 1, 0), seg), IW_SUCCESS);
+  ASSERT_EQ(IwBSplineCurve::CreateLineSegment(square.ctx, 2, IwPoint3d(0, 0, 0), IwPoint3d(1, 1, 0), seg), IW_SUCCESS);
   std::unique_ptr<IwBSplineCurve> owned(seg);
   for (const IwExtent1d& r : {IwExtent1d(0.5, 0.5), IwExtent1d(1, 0), IwExtent1d(-1, 1), IwExtent1d(0, 2)}) {
     IwCurveClass cc(seg, r, seg, 1e-4, 10);
-    EXPECT_EQ(faces[0]->CurveOnClassify(1, cc), IW_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(square.faces[0]->CurveOnClassify(1, cc), IW_ERR_INVALID_ARGUMENT);
   }
 }
 
@@ -349,9 +358,8 @@ TEST(IwFaceSwapUV, BoxKeepsItsMaterialAndItsTrims) {
   FillBox(d);
   IwContext ctx;
   IwBrep brep(ctx);
-  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
-  IwTA<IwFace*> faces;
-  brep.GetFaces(faces);
+  IwTA<IwFace*> faces = Make(brep, d);
+  ASSERT_GT(faces.GetSize(), 0u);
   IwSurface* held = faces[2]->GetSurface();
   IwPoint3d before;
   ASSERT_EQ(held->EvaluatePoint(IwPoint2d(0.2, 0.7), before), IW_SUCCESS);
@@ -388,9 +396,8 @@ TEST(IwFaceSwapUV, TrimmedFaceClassifiesOnTheSwappedParameters) {
   d.data.surfaces[0] = s;
   IwContext ctx;
   IwBrep brep(ctx);
-  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
-  IwTA<IwFace*> faces;
-  brep.GetFaces(faces);
+  IwTA<IwFace*> faces = Make(brep, d);
+  ASSERT_GT(faces.GetSize(), 0u);
   ASSERT_EQ(faces[0]->SwapUV(), IW_SUCCESS);
   // In the swapped parameters the face is [0, 0.5] × [0, 1], the hole [0.125, 0.375] × [0.25, 0.75].
   const long in = IW_CC_INSIDE, out = IW_CC_OUTSIDE;

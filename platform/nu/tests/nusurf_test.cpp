@@ -1,93 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "nu/nu.h"
+#include "nutest.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
-
-struct Stack {
-  stacks S;
-  Stack() { N_inurbs(&S); }
-  ~Stack() { N_enurbs(&S); }
-};
-
-// The de Boor point of a non-rational or rational surface record at (u, v), by brute force.
-point Eval(const surface* s, double u, double v);
-
-double Basis(const knotvector* k, short p, long i, double t) {
-  // Cox–de Boor, with the last span closed on the right.
-  const double* U = k->U;
-  if (p == 0) {
-    if (t == U[k->m] && U[i] < U[i + 1] && U[i + 1] == U[k->m]) return 1;
-    return (U[i] <= t && t < U[i + 1]) ? 1 : 0;
-  }
-  double a = 0, b = 0;
-  if (U[i + p] > U[i]) a = (t - U[i]) / (U[i + p] - U[i]) * Basis(k, short(p - 1), i, t);
-  if (U[i + p + 1] > U[i + 1]) b = (U[i + p + 1] - t) / (U[i + p + 1] - U[i + 1]) * Basis(k, short(p - 1), i + 1, t);
-  return a + b;
-}
-
-point Eval(const surface* s, double u, double v) {
-  double x = 0, y = 0, z = 0, w = 0;
-  for (long i = 0; i <= s->net->n; ++i) {
-    const double bu = Basis(s->knu, s->p, i, u);
-    if (bu == 0) continue;
-    for (long j = 0; j <= s->net->m; ++j) {
-      const double b = bu * Basis(s->knv, s->q, j, v);
-      const cpoint& c = s->net->Pw[i][j];
-      x += b * c.x;
-      y += b * c.y;
-      z += b * c.z;
-      w += b * c.w;
-    }
-  }
-  return {x / w, y / w, z / w};
-}
-
-// The four sides of the parameter rectangle as straight curves.
-curve** Border(const surface* s, stacks* st) {
-  const double u0 = s->knu->U[0], u1 = s->knu->U[s->knu->m], v0 = s->knv->U[0], v1 = s->knv->U[s->knv->m];
-  const double c[5][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {u0, v0}};
-  curve** loop = S_getcua(3, st);
-  for (int k = 0; k < 4; ++k) {
-    curve* l = S_getcur(1, 1, 3, st);
-    l->pol->Pw[0] = {c[k][0], c[k][1], NU_NOZ, 1};
-    l->pol->Pw[1] = {c[k + 1][0], c[k + 1][1], NU_NOZ, 1};
-    l->knt->U[0] = l->knt->U[1] = 0;
-    l->knt->U[2] = l->knt->U[3] = 1;
-    loop[k] = l;
-  }
-  return loop;
-}
-
-// Area of the tessellation of the whole surface at the tolerance.
-double TessellatedArea(const surface* s, double tol, long* triangles, stacks* st) {
-  curve** outer = Border(s, st);
-  curve*** holder = S_getcub(0, st);
-  holder[0] = outer;
-  curve**** holes = S_getcuc(0, st);
-  holes[0] = S_getcub(-1, st);
-  long* holeSizes = S_geti2d(-1, st);
-  double *u, *v;
-  long n, polyLast;
-  long** polys;
-  long* sizes;
-  EXPECT_EQ(N_tessur(s, holder, holes, 0, 3, -1, holeSizes, tol, tol, 1e-6, &u, &v, &n, &polys, &sizes,
-                     &polyLast, st),
-            0);
-  long *a, *b, *c, last;
-  EXPECT_EQ(N_tesbat(polys, sizes, polyLast, n, &a, &b, &c, &last, st), 0);
-  double area = 0;
-  for (long t = 0; t <= last; ++t) {
-    const point p = Eval(s, u[a[t]], v[a[t]]), q = Eval(s, u[b[t]], v[b[t]]), r = Eval(s, u[c[t]], v[c[t]]);
-    const double ex = q.x - p.x, ey = q.y - p.y, ez = q.z - p.z, fx = r.x - p.x, fy = r.y - p.y, fz = r.z - p.z;
-    area += 0.5 * std::sqrt(std::pow(ey * fz - ez * fy, 2) + std::pow(ez * fx - ex * fz, 2) + std::pow(ex * fy - ey * fx, 2));
-  }
-  *triangles = last + 1;
-  return area;
-}
+using namespace nutest;
 
 TEST(NuElementary, SpherePointsAndTessellatedArea) {
   Stack st;
@@ -153,7 +74,7 @@ TEST(NuTessellation, RefusesWhatItCannotDo) {
   U_inisur(&s);
   ASSERT_EQ(N_cmssph(&c, 1, 0, 180, 360, 2, 2, &s, &st.S), 0);
   curve** outer = Border(&s, &st.S);
-  // An outer loop shrunk inside the domain is a trimmed face.
+  // An outer loop that does not close.
   outer[0]->pol->Pw[0].x += 1.0;
   outer[0]->pol->Pw[0].y += 0.1;
   curve*** holder = S_getcub(0, &st.S);
@@ -170,5 +91,129 @@ TEST(NuTessellation, RefusesWhatItCannotDo) {
   long three = 3;
   long *a, *b, *cc, tl;
   EXPECT_EQ(N_tesbat(&pb, &three, 0, 10, &a, &b, &cc, &tl, &st.S), 1);  // index beyond the points
+}
+// A closed loop of straight curves through the corners (in the parameter plane).
+curve** Polygon(const std::vector<std::pair<double, double>>& c, stacks* st) {
+  curve** loop = S_getcua(long(c.size()) - 1, st);
+  for (std::size_t k = 0; k < c.size(); ++k) {
+    const auto& a = c[k];
+    const auto& b = c[(k + 1) % c.size()];
+    loop[k] = MakeCurve(st, 1, {{a.first, a.second, NU_NOZ}, {b.first, b.second, NU_NOZ}}, {0, 0, 1, 1});
+  }
+  return loop;
+}
+
+// A circle of radius r about (cu, cv) in the parameter plane as four rational quarters.
+curve** Circle(double cu, double cv, double r, stacks* st) {
+  curve** loop = S_getcua(3, st);
+  const double w = std::sqrt(0.5);
+  const double c[5][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+  for (int k = 0; k < 4; ++k) {
+    const point a{cu + r * c[k][0], cv + r * c[k][1], NU_NOZ}, b{cu + r * c[k + 1][0], cv + r * c[k + 1][1], NU_NOZ};
+    const point m{cu + r * (c[k][0] + c[k + 1][0]), cv + r * (c[k][1] + c[k + 1][1]), NU_NOZ};
+    loop[k] = MakeCurve(st, 2, {a, m, b}, {0, 0, 0, 1, 1, 1}, {1, w, 1});
+  }
+  return loop;
+}
+
+struct Trim {
+  double area = 0;
+  std::vector<point> centres;  // of the triangles, in the parameter plane
+  short status = 1;
+};
+
+Trim TrimmedArea(const surface* s, curve** outer, long outerLast, const std::vector<std::pair<curve**, long>>& holes,
+                 double tol, stacks* st) {
+  Trim r;
+  curve*** holder = S_getcub(0, st);
+  holder[0] = outer;
+  curve**** table = S_getcuc(0, st);
+  table[0] = S_getcub(long(holes.size()) - 1, st);
+  long* sizes = S_geti2d(long(holes.size()) - 1, st);
+  for (std::size_t g = 0; g < holes.size(); ++g) {
+    table[0][g] = holes[g].first;
+    sizes[g] = holes[g].second;
+  }
+  double *u, *v;
+  long n, polyLast;
+  long** polys;
+  long* psizes;
+  r.status = N_tessur(s, holder, table, 0, outerLast, long(holes.size()) - 1, sizes, tol, tol, 1e-6, &u, &v, &n, &polys,
+                      &psizes, &polyLast, st);
+  if (r.status != 0) return r;
+  long *a, *b, *c, last;
+  EXPECT_EQ(N_tesbat(polys, psizes, polyLast, n, &a, &b, &c, &last, st), 0);
+  for (long t = 0; t <= last; ++t) {
+    const point p = Eval(s, u[a[t]], v[a[t]]), q = Eval(s, u[b[t]], v[b[t]]), w = Eval(s, u[c[t]], v[c[t]]);
+    const double ex = q.x - p.x, ey = q.y - p.y, ez = q.z - p.z, fx = w.x - p.x, fy = w.y - p.y, fz = w.z - p.z;
+    r.area += 0.5 * std::sqrt(std::pow(ey * fz - ez * fy, 2) + std::pow(ez * fx - ex * fz, 2) + std::pow(ex * fy - ey * fx, 2));
+    r.centres.push_back({(u[a[t]] + u[b[t]] + u[c[t]]) / 3, (v[a[t]] + v[b[t]] + v[c[t]]) / 3, 0});
+    // No flat triangles in the parameter plane.
+    EXPECT_NE((u[b[t]] - u[a[t]]) * (v[c[t]] - v[a[t]]) - (v[b[t]] - v[a[t]]) * (u[c[t]] - u[a[t]]), 0.0);
+  }
+  return r;
+}
+
+TEST(NuTessellation, FacesWithHoles) {
+  Stack st;
+  surface* sq = UnitSquare(&st.S);
+  curve** outer = Polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, &st.S);
+  // A square hole, given either way round, and a second one beside it.
+  for (bool clockwise : {false, true}) {
+    std::vector<std::pair<double, double>> c = {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}};
+    if (clockwise) std::reverse(c.begin(), c.end());
+    const Trim t = TrimmedArea(sq, outer, 3, {{Polygon(c, &st.S), 3}}, 1e-3, &st.S);
+    ASSERT_EQ(t.status, 0);
+    EXPECT_NEAR(t.area, 1 - 0.25, 1e-12);
+    for (const point& p : t.centres) EXPECT_FALSE(p.x > 0.25 && p.x < 0.75 && p.y > 0.25 && p.y < 0.75);
+  }
+  const Trim two = TrimmedArea(sq, outer, 3,
+                               {{Polygon({{0.1, 0.1}, {0.3, 0.1}, {0.3, 0.9}, {0.1, 0.9}}, &st.S), 3},
+                                {Polygon({{0.5, 0.2}, {0.9, 0.5}, {0.5, 0.8}}, &st.S), 2}},
+                               1e-3, &st.S);
+  ASSERT_EQ(two.status, 0);
+  EXPECT_NEAR(two.area, 1 - 0.2 * 0.8 - 0.5 * 0.4 * 0.6, 1e-12);
+  // A round hole: the area within the chord tolerance of the circle.
+  const Trim round = TrimmedArea(sq, outer, 3, {{Circle(0.5, 0.5, 0.25, &st.S), 3}}, 1e-5, &st.S);
+  ASSERT_EQ(round.status, 0);
+  EXPECT_NEAR(round.area, 1 - kPi / 16, 2 * kPi * 0.25 * 1e-5);
+  for (const point& p : round.centres) EXPECT_GT(std::hypot(p.x - 0.5, p.y - 0.5), 0.25 - 1e-5);
+  // A hole with a gap in it, a missing hole table.
+  curve** open = Polygon({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}}, &st.S);
+  open[3]->pol->Pw[1].x = 0.3;
+  EXPECT_EQ(TrimmedArea(sq, outer, 3, {{open, 3}}, 1e-3, &st.S).status, 1);
+  curve*** holder = S_getcub(0, &st.S);
+  holder[0] = outer;
+  long sizes[1] = {3};
+  double *u, *v;
+  long n, last;
+  long** polys;
+  long* ps;
+  EXPECT_EQ(N_tessur(sq, holder, nullptr, 0, 3, 0, sizes, 1e-3, 1e-3, 1e-6, &u, &v, &n, &polys, &ps, &last, &st.S), 1);
+}
+
+TEST(NuTessellation, TrimmedOuterLoopOnACurvedSurface) {
+  Stack st;
+  point o{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0};
+  surface cyl;
+  U_inisur(&cyl);
+  ASSERT_EQ(N_cmsccp(&o, &x, &y, 3, 3, 0, 90, 5, 2, 1, &cyl, &st.S), 0);
+  const double u0 = At(cyl.knu, 0), u1 = At(cyl.knu, 1), v0 = At(cyl.knv, 0), vm = At(cyl.knv, 0.5);
+  // The lower half of the quarter cylinder: its height runs linearly with v.
+  const Trim half = TrimmedArea(&cyl, Polygon({{u0, v0}, {u1, v0}, {u1, vm}, {u0, vm}}, &st.S), 3, {}, 1e-5, &st.S);
+  ASSERT_EQ(half.status, 0);
+  EXPECT_NEAR(half.area, kPi / 2 * 3 * 2.5, 1e-3);
+  // A triangle with a circle cut out of it.
+  const double um = At(cyl.knu, 0.5), vq = At(cyl.knv, 0.9);
+  const Trim tri = TrimmedArea(&cyl, Polygon({{u0, v0}, {u1, v0}, {um, vq}}, &st.S), 2,
+                               {{Circle(um, At(cyl.knv, 0.3), 0.05 * (vq - v0), &st.S), 3}}, 1e-5, &st.S);
+  ASSERT_EQ(tri.status, 0);
+  // The holed triangle and the disc make up the whole triangle.
+  const Trim whole = TrimmedArea(&cyl, Polygon({{u0, v0}, {u1, v0}, {um, vq}}, &st.S), 2, {}, 1e-5, &st.S);
+  const Trim disc = TrimmedArea(&cyl, Circle(um, At(cyl.knv, 0.3), 0.05 * (vq - v0), &st.S), 3, {}, 1e-5, &st.S);
+  ASSERT_EQ(whole.status, 0);
+  ASSERT_EQ(disc.status, 0);
+  EXPECT_GT(disc.area, 0.01);
+  EXPECT_NEAR(tri.area + disc.area, whole.area, 1e-4);
 }
 }  // namespace
