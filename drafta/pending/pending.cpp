@@ -9,7 +9,6 @@
 #include "afx/exceptions.h"
 #include "cam/colorsandparams.h"
 #include "document/draftadoc.h"
-#include "objects/obbrep.h"
 #include "vbitmap.h"
 #include "shell/colorpalette.h"
 #include "shell/mainframe.h"
@@ -92,27 +91,4 @@ void CVbitmap::SetPixelAt(double, double, double) {}
 void CVbitmap::Line(double, double, double, double, double, double) {}
 void FillGridTriangle(ZmVectoriel&, int, int, double, int, int, double, int, int, double) {}
 
-IMPLEMENT_DYNCREATE(CObBrep, CObDraftaFin)
-// Operations of the object interface the solid leaves at the leaf's defaults.
-void CObBrep::Serialize(CArchive& ar) { CObDraftaFin::Serialize(ar); }
-void CObBrep::Translate(double dx, double dy, double dz) { CObDraftaFin::Translate(dx, dy, dz); }
-void CObBrep::Scale(double f, const CVect3D& c) { CObDraftaFin::Scale(f, c); }
-int CObBrep::RefreshBox() { return CObDraftaFin::RefreshBox(); }
-int CObBrep::RefreshAndPrune() { return CObDraftaFin::RefreshAndPrune(); }
-void CObBrep::CollectSurfaces(CObList&) {}
-void CObBrep::CollectColors(CPtrList&) {}
-void CObBrep::Export(CExportWriter&) {}
-void CObBrep::ScaleAxes(double, double, double, const CVect3D&) { SetFlags(1); }
-void CObBrep::Rotate(double, const CVect3D&) { SetFlags(1); }
-void CObBrep::Transform(const CMat4x4&) { SetFlags(1); }
-CObBrep::CObBrep() = default;
-CObBrep::~CObBrep() = default;
-CObDrafta* CObBrep::Clone() { return new CObBrep; }
-void CObBrep::SetColor(COLORREF) {}
-COLORREF CObBrep::GetColor() { return static_cast<COLORREF>(-1); }
-void CObBrep::UpdateBox() { m_flags = 0; }
-void CObBrep::SetBrep(const IwBrep*, int) {}
-IwBrep* CObBrep::GetBrep() { return nullptr; }
-void CObBrep::SetTolerance(double, int) {}
-int CObBrep::IsUntrimmed() { return 0; }
 

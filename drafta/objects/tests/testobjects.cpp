@@ -63,11 +63,13 @@ TestCtn::~TestCtn() {
 #include "objects/zone.h"
 #include "geomclasses/bsplines.h"
 #include "objects/surface.h"
+#include "objects/obbrep.h"
+#include "nm/iwbrep.h"
+#include <cmath>
 
 namespace fake {
 
 IMPLEMENT_SERIAL(CObTColGR, CObDraftaFin, 1)
-IMPLEMENT_SERIAL(CObBrep, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObCadran, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObBraille, CObDraftaFin, 1)
@@ -92,7 +94,6 @@ CObTColGR::~CObTColGR() {
       failsConversion = fails != 0;               \
     }                                             \
   }
-QV_FAKE_SERIALIZE(CObBrep)
 QV_FAKE_SERIALIZE(CVbitmap)
 QV_FAKE_SERIALIZE(CObCadran)
 QV_FAKE_SERIALIZE(CObBraille)
@@ -153,12 +154,11 @@ void InstallFakeHooks() {
   };
   SetForeignObjectHooks(ForeignKind::kTable, table);
 
-  SetForeignObjectHooks(ForeignKind::kSolid, LeafHooks<CObBrep>());
   // The surface object is the real one; a solid stands for what it becomes.
   ForeignObjectHooks surface = GetForeignObjectHooks(ForeignKind::kSurface);
   if (!surface.convertToSolid) {
     surface.convertToSolid = [](CObDrafta* ob) -> CObDrafta* {
-      return static_cast<::CSurface*>(ob)->GetSurface()->HasNet() ? new CObBrep : nullptr;
+      return static_cast<::CSurface*>(ob)->GetSurface()->HasNet() ? SquareSolid() : nullptr;
     };
     SetForeignObjectHooks(ForeignKind::kSurface, surface);
   }
@@ -183,6 +183,29 @@ void InstallFakeHooks() {
   auto* s = new ::CSurface;
   s->Set(1, 1, 0, 0, 2, 2, poles, knots, knots);
   return s;
+}
+
+::CObBrep* SquareSolid(double z) {
+  IwContext context;
+  IwBrep solid(context, 0.001);
+  IwBSplineSurface* square = nullptr;
+  IwBSplineSurface::CreateBilinearSurface(context, IwPoint3d(0, 0, z), IwPoint3d(1, 0, z), IwPoint3d(0, 1, z),
+                                          IwPoint3d(1, 1, z), square);
+  IwFace* face = nullptr;
+  solid.CreateFaceFromSurface(square, IwExtent2d(0, 0, 1, 1), face);
+  auto* ob = new ::CObBrep;
+  ob->SetBrep(&solid);
+  return ob;
+}
+
+bool SolidHasCorner(::CObBrep* solid, double x, double y, double z) {
+  IwTA<IwVertex*> vertices;
+  solid->GetBrep()->GetVertices(vertices);
+  for (unsigned i = 0; i < vertices.GetSize(); ++i) {
+    const IwPoint3d p = vertices[i]->GetPoint();
+    if (std::fabs(p.x() - x) < 1e-9 && std::fabs(p.y() - y) < 1e-9 && std::fabs(p.z() - z) < 1e-9) return true;
+  }
+  return false;
 }
 
 }  // namespace fake

@@ -17,6 +17,7 @@
 #include "geomclasses/mat4x4.h"
 #include "objects/image.h"
 #include "objects/marker.h"
+#include "objects/obbrep.h"
 #include "objects/pcroutil.h"
 #include "objects/surface.h"
 #include "geomclasses/bsplines.h"
@@ -177,7 +178,7 @@ struct Menagerie {
     paragraph->SetPoint(CVect3D(1, 0, 0));
     relief = new fake::CVbitmap;
     surface = fake::SquareSurface();
-    solid = new fake::CObBrep;
+    solid = fake::SquareSolid();
     dial = new fake::CObCadran;
     table = new fake::CObTColGR;
     matrix = new fake::CObMatrix;
@@ -198,7 +199,7 @@ struct Menagerie {
   CParagraphe* paragraph;
   fake::CVbitmap* relief;
   CSurface* surface;
-  fake::CObBrep* solid;
+  CObBrep* solid;
   fake::CObCadran* dial;
   fake::CObTColGR* table;
   fake::CObMatrix* matrix;
@@ -224,7 +225,7 @@ TEST_F(Group, RotateReachesEachClassButToolOutlinesAndPictures) {
   EXPECT_NEAR(at.y, 1, 1e-12);
   EXPECT_EQ(m.relief->rotated, 1);
   EXPECT_NEAR(m.surface->GetBrep()->GetControlPoint(1, 0).y, 1, 1e-12);  // pole (1, 0) turned to (0, 1)
-  EXPECT_EQ(m.solid->rotated, 1);
+  EXPECT_TRUE(fake::SolidHasCorner(m.solid, 0, 1, 0));  // (1, 0) turned to (0, 1)
   EXPECT_EQ(m.braille->rotated, 0);
 }
 
@@ -241,7 +242,8 @@ TEST_F(Group, ScaleAxesAndTransformReachTheirClasses) {
     CVect3D at;
     m.paragraph->GetPoint(at);
     EXPECT_EQ(at.x, 2);
-    EXPECT_EQ(m.relief->scaled + m.solid->scaled, 2);
+    EXPECT_EQ(m.relief->scaled, 1);
+    EXPECT_TRUE(fake::SolidHasCorner(m.solid, 2, 1, 0));
     EXPECT_EQ(m.surface->GetBrep()->GetControlPoint(1, 0).x, 2);
     EXPECT_EQ(m.braille->scaled, 0);
   }
@@ -262,7 +264,7 @@ TEST_F(Group, ScaleAxesAndTransformReachTheirClasses) {
     EXPECT_EQ(at.z, 0);
     EXPECT_EQ(m.relief->transformed, 0);
     EXPECT_EQ(m.surface->GetBrep()->GetControlPoint(1, 1).z, 1);
-    EXPECT_EQ(m.solid->transformed, 1);
+    EXPECT_TRUE(fake::SolidHasCorner(m.solid, 1, 1, 1));
   }
 }
 
@@ -281,7 +283,7 @@ TEST_F(Group, SetColorSkipsSurfacesReliefsAndUnnamedClasses) {
   EXPECT_EQ(m.dial->colour, 0x123456);
   EXPECT_EQ(m.table->colour, 0x123456);
   EXPECT_EQ(m.table->rebuilt, 1);
-  EXPECT_EQ(m.solid->colour, 0x123456);
+  EXPECT_EQ(m.solid->GetColor(), 0x123456u);
   EXPECT_EQ(m.relief->colour, 0);
   EXPECT_EQ(m.braille->colour, 0);
 
