@@ -3,6 +3,8 @@
 
 #include <Bnd_Box.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_TEdge.hxx>
+#include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -218,8 +220,10 @@ IwPoint3d IwVertex::GetPoint() const {
   return IwPoint3d(p.X(), p.Y(), p.Z());
 }
 double IwVertex::GetTolerance() const { return BRep_Tool::Tolerance(IwBrepAccess::Vertex(this)); }
+// The builder's updates only ever raise an edge's or a vertex's tolerance: set it as given.
 void IwVertex::SetTolerance(double tolerance) {
-  BRep_Builder().UpdateVertex(IwBrepAccess::Vertex(this), tolerance);
+  Handle(BRep_TVertex) v = Handle(BRep_TVertex)::DownCast(IwBrepAccess::Vertex(this).TShape());
+  if (!v.IsNull()) v->Tolerance(tolerance);
 }
 
 IwExtent1d IwEdge::GetInterval() const {
@@ -245,7 +249,10 @@ IwBSplineCurve* IwEdge::GetCurve() const {
 }
 
 double IwEdge::GetTolerance() const { return BRep_Tool::Tolerance(IwBrepAccess::Edge(this)); }
-void IwEdge::SetTolerance(double tolerance) { BRep_Builder().UpdateEdge(IwBrepAccess::Edge(this), tolerance); }
+void IwEdge::SetTolerance(double tolerance) {
+  Handle(BRep_TEdge) e = Handle(BRep_TEdge)::DownCast(IwBrepAccess::Edge(this).TShape());
+  if (!e.IsNull()) e->Tolerance(tolerance);
+}
 
 IwFace* IwLoop::GetFace() const { return m_face; }
 IwStatus IwLoop::FlipLoopOrientation() {

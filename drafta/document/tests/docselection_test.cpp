@@ -15,6 +15,7 @@
 #include "document/textstyles.h"
 #include "objects/calque.h"
 #include "objects/marker.h"
+#include "objects/obbrep.h"
 #include "objects/pcroutil.h"
 #include "objects/surface.h"
 #include "objects/travail.h"
@@ -431,13 +432,11 @@ QV_LATER_CLASS(CVbitmap)
 QV_LATER_CLASS(CObCadran)
 QV_LATER_CLASS(CObTColGR)
 QV_LATER_CLASS(CObMatrix)
-QV_LATER_CLASS(CObBrep)
 #undef QV_LATER_CLASS
 IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObCadran, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObTColGR, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObMatrix, CObDraftaFin, 1)
-IMPLEMENT_SERIAL(CObBrep, CObDraftaFin, 1)
 }  // namespace later
 
 namespace {
@@ -506,7 +505,7 @@ TEST_F(SelectionInfoTest, OneGroupIsDescribedByItsOnlyChild) {
       {"1 Dial object", new later::CObCadran},
       {"1 Text in Colum", new later::CObTColGR},
       {"1 Matrix object", new later::CObMatrix},
-      {"Surface", new later::CObBrep},
+      {"Surface", new CObBrep},
       {"Unknown", new CZone},
   };
   for (const Case& c : cases) {

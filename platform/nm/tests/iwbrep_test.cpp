@@ -97,6 +97,29 @@ TEST(IwBrep, TransformScalesFirstThenPlaces) {
   EXPECT_NEAR(box.GetMin().x(), 10, 1e-7);
 }
 
+TEST(IwBrep, PartTolerancesAreSetAsGivenAlsoWhenLower) {
+  auto brep = Patch(1, 1);
+  for (double t : {0.01, 0.003}) {
+    IwTA<IwFace*> faces;
+    brep->GetFaces(faces);
+    for (unsigned i = 0; i < faces.GetSize(); ++i) faces[i]->SetTolerance(t);
+    IwTA<IwEdge*> edges;
+    brep->GetEdges(edges);
+    for (unsigned i = 0; i < edges.GetSize(); ++i) edges[i]->SetTolerance(t);
+    IwTA<IwVertex*> vertices;
+    brep->GetVertices(vertices);
+    for (unsigned i = 0; i < vertices.GetSize(); ++i) vertices[i]->SetTolerance(t);
+    brep->GetFaces(faces);
+    brep->GetEdges(edges);
+    brep->GetVertices(vertices);
+    ASSERT_GT(edges.GetSize(), 0u);
+    ASSERT_GT(vertices.GetSize(), 0u);
+    for (unsigned i = 0; i < faces.GetSize(); ++i) EXPECT_EQ(faces[i]->GetTolerance(), t);
+    for (unsigned i = 0; i < edges.GetSize(); ++i) EXPECT_EQ(edges[i]->GetTolerance(), t);
+    for (unsigned i = 0; i < vertices.GetSize(); ++i) EXPECT_EQ(vertices[i]->GetTolerance(), t);
+  }
+}
+
 TEST(NmAlgLoadSave, RoundTripIsByteIdentical) {
   auto brep = Patch(3, 5);
   brep->SetTolerance(0.001);
