@@ -24,25 +24,18 @@ int& LiveBreps() {
 
 IwBrep* MakeTestBrep(double tolerance, bool untrimmed) {
   IwContext context;
-  auto* brep = new (context) IwBrep(context, tolerance);
+  IwBrep made(context, tolerance);
   IwBSplineSurface* square = nullptr;
   IwBSplineSurface::CreateBilinearSurface(context, IwPoint3d(0, 0, 0), IwPoint3d(1, 0, 0), IwPoint3d(0, 1, 0),
                                           IwPoint3d(1, 1, 0), square);
   IwFace* face = nullptr;
   // A trimmed face covers part of its surface only.
-  brep->CreateFaceFromSurface(square, untrimmed ? IwExtent2d(0, 0, 1, 1) : IwExtent2d(0.25, 0.25, 0.75, 0.75),
-                              face);
-  IwTA<IwFace*> faces;
-  brep->GetFaces(faces);
-  for (unsigned i = 0; i < faces.GetSize(); ++i) faces[i]->SetTolerance(tolerance);
-  IwTA<IwEdge*> edges;
-  brep->GetEdges(edges);
-  for (unsigned i = 0; i < edges.GetSize(); ++i) edges[i]->SetTolerance(tolerance);
-  IwTA<IwVertex*> vertices;
-  brep->GetVertices(vertices);
-  for (unsigned i = 0; i < vertices.GetSize(); ++i) vertices[i]->SetTolerance(tolerance);
+  made.CreateFaceFromSurface(square, untrimmed ? IwExtent2d(0, 0, 1, 1) : IwExtent2d(0.25, 0.25, 0.75, 0.75), face);
+  CObBrep holder;
+  holder.SetBrep(&made);
+  holder.SetTolerance(tolerance, 1);
   ++LiveBreps();
-  return brep;
+  return new (context) IwBrep(context, *holder.GetBrep());
 }
 void DeleteTestBrep(IwBrep* brep) {
   if (!brep) return;
