@@ -1,5 +1,7 @@
 #include "objects/obbrep.h"
 
+#include <memory>
+
 #include "afx/carchive.h"
 #include "afx/collections.h"
 #include "afx/exceptions.h"
@@ -195,7 +197,8 @@ COLORREF CObBrep::GetColor() { return m_color; }
 
 void CObBrep::Export(CExportWriter&) {
   // The triangles of a solid are not written yet; say so rather than drop the object silently.
-  if (m_solid) BrepError(IW_ERR_NOT_AVAILABLE, kSource, __LINE__, "CObBrep: solids are not exported as triangles yet");
+  if (m_solid)
+    BrepError(IW_ERR_NOT_AVAILABLE, kSource, __LINE__, "CObBrep: solids are not exported as triangles yet");
 }
 
 void CObBrep::UpdateBox() {
@@ -275,4 +278,46 @@ int CObBrep::SwapUV() {
   InvalidateDisplay();
   SetFlags(1);
   return 1;
+}
+
+void CObBrep::SplitFaces(CObList& out) {
+  if (!m_solid) return;
+  IwTA<IwFace*> faces;
+  m_solid->GetFaces(faces);
+  if (faces.GetSize() == 1) {
+    auto* copy = static_cast<CObBrep*>(Clone());
+    copy->InvalidateDisplay();
+    copy->SetFlags(1);
+    out.AddTail(copy);
+    return;
+  }
+  IwContext context;
+  std::unique_ptr<IwBrep> source(new (context) IwBrep(context, *m_solid));
+  const double tolerance = source->GetTolerance();
+  source->GetFaces(faces);
+  for (unsigned i = 0; i < faces.GetSize(); ++i) {
+    IwBrep one(context, tolerance);
+    IwMerge merge(context, &one, source.get(), tolerance, 0.001);
+    IwTA<IwFaceuse*> uses;
+    faces[i]->GetFaceuses(uses);
+    if (uses.GetSize() == 0 || merge.MakeFaceuse(uses[0], nullptr) != IW_SUCCESS) continue;
+    auto* part = new CObBrep;
+    part->SetBrep(&one);
+    part->SetColor(m_color);
+    part->InvalidateDisplay();
+    part->SetFlags(1);
+    out.AddTail(part);
+  }
+}
+
+void CObBrep::MergeFrom(const std::vector<CObBrep*>& others) {
+  if (!m_solid) return;
+  for (CObBrep* other : others)
+    if (other && other->m_solid && other != this) {
+      const IwStatus status = m_solid->MergeBrep(other->m_solid, 0);
+      if (status != IW_SUCCESS)
+        BrepError(static_cast<int>(status), kSource, __LINE__, "CObBrep: a solid could not be merged");
+    }
+  InvalidateDisplay();
+  SetFlags(1);
 }

@@ -52,7 +52,8 @@ class CObBrep : public CObDraftaFin {
   ~CObBrep() override;
 
   void Serialize(CArchive& ar) override;
-  // The transforms move the solid and the cached display curves with it.
+  // The transforms move the solid and drop the cached display curves; a solid the kernel cannot
+  // move is reported and stays where it was.
   void Translate(double dx, double dy, double dz) override;
   void Scale(double factor, const CVect3D& centre) override;
   int RefreshBox() override;
@@ -64,7 +65,8 @@ class CObBrep : public CObDraftaFin {
   void SetColor(COLORREF colour) override;
   // The colour given last.
   COLORREF GetColor() override;
-  // The solid as triangles (objects/modelbrep/breptess.h).
+  // The solid as triangles (objects/modelbrep/breptess.h); while that writer is missing the
+  // object is reported and nothing is written.
   void Export(CExportWriter& writer) override;
   // The solid's extent; (0, 0, 0)-(1, 1, 0) without a solid or when the kernel fails.
   void UpdateBox() override;

@@ -295,3 +295,46 @@ TEST_F(ObBrepTest, OneFaceObjectsFromKernelAndLibrarySurfaces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObBrepTest, MergedObjectsSplitBackIntoOneFaceObjects) {
+  std::unique_ptr<CObBrep> ob(FlatObject(0, 1));
+  std::unique_ptr<CObBrep> right(FlatObject(2, 3));
+  std::unique_ptr<CObBrep> far(FlatObject(5, 6));
+  ob->UpdateBox();
+  ob->MergeFrom({right.get(), far.get()});
+  EXPECT_EQ(ob->GetFlags(), 1);
+  EXPECT_EQ(ob->IsSingleSurface(), 0);
+  EXPECT_TRUE(HasCorner(ob->GetBrep(), 6, 1, 0));
+  EXPECT_TRUE(HasCorner(right->GetBrep(), 3, 1, 0));  // the merged objects keep their solids
+  ob->SetColor(0x0000FF);
+
+  CObList parts;
+  ob->SplitFaces(parts);
+  ASSERT_EQ(parts.GetCount(), 3);
+  double lowest[3];
+  int k = 0;
+  for (POSITION at = parts.GetHeadPosition(); at;) {
+    std::unique_ptr<CObBrep> part(static_cast<CObBrep*>(parts.GetNext(at)));
+    EXPECT_EQ(part->IsSingleSurface(), 1);
+    EXPECT_EQ(part->GetColor(), 0x0000FFu);
+    EXPECT_EQ(part->GetFlags(), 1);
+    part->UpdateBox();
+    lowest[k++] = part->GetBoxPtr()->GetMin().x;
+  }
+  std::sort(lowest, lowest + 3);
+  EXPECT_NEAR(lowest[0], 0, 1e-6);
+  EXPECT_NEAR(lowest[1], 2, 1e-6);
+  EXPECT_NEAR(lowest[2], 5, 1e-6);
+
+  // One face: a single clone.
+  CObList single;
+  right->SplitFaces(single);
+  ASSERT_EQ(single.GetCount(), 1);
+  std::unique_ptr<CObBrep> clone(static_cast<CObBrep*>(single.GetHead()));
+  EXPECT_NE(clone->GetBrep(), right->GetBrep());
+  EXPECT_TRUE(HasCorner(clone->GetBrep(), 3, 1, 0));
+}
+
+}  // namespace
