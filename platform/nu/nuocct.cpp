@@ -1,0 +1,161 @@
+// Records of the NURBS library to and from the geometry engine's B-splines.
+#include "nu/nuocct.h"
+
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "nu/nuimpl.h"
+
+namespace {
+// Distinct values and multiplicities of a flat knot vector (exactly equal values merge).
+void Distinct(const double* U, long m, TColStd_Array1OfReal*& knots, TColStd_Array1OfInteger*& mults) {
+  std::vector<double> v;
+  std::vector<int> k;
+  for (long i = 0; i <= m; ++i) {
+    if (!v.empty() && U[i] == v.back())
+      ++k.back();
+    else {
+      v.push_back(U[i]);
+      k.push_back(1);
+    }
+  }
+  knots = new TColStd_Array1OfReal(1, int(v.size()));
+  mults = new TColStd_Array1OfInteger(1, int(v.size()));
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    knots->SetValue(int(i) + 1, v[i]);
+    mults->SetValue(int(i) + 1, k[i]);
+  }
+}
+
+bool Cartesian(const cpoint& q, gp_Pnt& p, double& w) {
+  w = q.w == NU_NOW ? 1.0 : q.w;
+  if (!(w > 0.0) || !std::isfinite(w)) return false;
+  const double z = q.z == NU_NOZ ? 0.0 : q.z;
+  if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(z)) return false;
+  p.SetCoord(q.x / w, q.y / w, z / w);
+  return true;
+}
+}  // namespace
+
+Handle(Geom_BSplineCurve) nu::CurveFromRecord(const curve& rec) {
+  if (!CurveOk(&rec)) return nullptr;
+  try {
+    const long n = rec.pol->n;
+    TColgp_Array1OfPnt poles(1, int(n + 1));
+    TColStd_Array1OfReal weights(1, int(n + 1));
+    bool rational = false;
+    for (long i = 0; i <= n; ++i) {
+      gp_Pnt p;
+      double w;
+      if (!Cartesian(rec.pol->Pw[i], p, w)) return nullptr;
+      poles.SetValue(int(i) + 1, p);
+      weights.SetValue(int(i) + 1, w);
+      if (std::fabs(w - 1.0) >= 1e-12) rational = true;
+    }
+    TColStd_Array1OfReal* knots = nullptr;
+    TColStd_Array1OfInteger* mults = nullptr;
+    Distinct(rec.knt->U, rec.knt->m, knots, mults);
+    std::unique_ptr<TColStd_Array1OfReal> k(knots);
+    std::unique_ptr<TColStd_Array1OfInteger> m(mults);
+    if (rational) return new Geom_BSplineCurve(poles, weights, *k, *m, rec.p);
+    return new Geom_BSplineCurve(poles, *k, *m, rec.p);
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
+}
+
+Handle(Geom_BSplineSurface) nu::SurfaceFromRecord(const surface& rec) {
+  if (!SurfaceOk(&rec)) return nullptr;
+  try {
+    const long n = rec.net->n, m = rec.net->m;
+    TColgp_Array2OfPnt poles(1, int(n + 1), 1, int(m + 1));
+    TColStd_Array2OfReal weights(1, int(n + 1), 1, int(m + 1));
+    bool rational = false;
+    for (long i = 0; i <= n; ++i)
+      for (long j = 0; j <= m; ++j) {
+        gp_Pnt p;
+        double w;
+        if (!Cartesian(rec.net->Pw[i][j], p, w)) return nullptr;
+        poles.SetValue(int(i) + 1, int(j) + 1, p);
+        weights.SetValue(int(i) + 1, int(j) + 1, w);
+        if (std::fabs(w - 1.0) >= 1e-12) rational = true;
+      }
+    TColStd_Array1OfReal *uk = nullptr, *vk = nullptr;
+    TColStd_Array1OfInteger *um = nullptr, *vm = nullptr;
+    Distinct(rec.knu->U, rec.knu->m, uk, um);
+    Distinct(rec.knv->U, rec.knv->m, vk, vm);
+    std::unique_ptr<TColStd_Array1OfReal> a(uk), b(vk);
+    std::unique_ptr<TColStd_Array1OfInteger> c(um), d(vm);
+    if (rational) return new Geom_BSplineSurface(poles, weights, *uk, *vk, *um, *vm, rec.p, rec.q);
+    return new Geom_BSplineSurface(poles, *uk, *vk, *um, *vm, rec.p, rec.q);
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
+}
+
+void nu::CurveRecord::Fill(const Geom_BSplineCurve& c) {
+  const int n = c.NbPoles();
+  pts.resize(std::size_t(n));
+  for (int i = 1; i <= n; ++i) {
+    const gp_Pnt p = c.Pole(i);
+    const double w = c.Weight(i);
+    pts[std::size_t(i - 1)] = {p.X() * w, p.Y() * w, p.Z() * w, w};
+  }
+  TColStd_Array1OfReal seq(1, n + c.Degree() + 1);
+  c.KnotSequence(seq);
+  knots.assign(seq.begin(), seq.end());
+  pol = {n - 1, pts.data(), n};
+  kv = {long(knots.size()) - 1, knots.data(), long(knots.size())};
+  rec = {&pol, short(c.Degree()), &kv};
+}
+
+void nu::SurfaceRecord::Fill(const Geom_BSplineSurface& s) {
+  const int nu = s.NbUPoles(), nv = s.NbVPoles();
+  pts.resize(std::size_t(nu) * std::size_t(nv));
+  rows.resize(std::size_t(nu));
+  for (int i = 1; i <= nu; ++i) {
+    rows[std::size_t(i - 1)] = pts.data() + std::size_t(i - 1) * std::size_t(nv);
+    for (int j = 1; j <= nv; ++j) {
+      const gp_Pnt p = s.Pole(i, j);
+      const double w = s.Weight(i, j);
+      rows[std::size_t(i - 1)][j - 1] = {p.X() * w, p.Y() * w, p.Z() * w, w};
+    }
+  }
+  TColStd_Array1OfReal su(1, nu + s.UDegree() + 1), sv(1, nv + s.VDegree() + 1);
+  s.UKnotSequence(su);
+  s.VKnotSequence(sv);
+  ku.assign(su.begin(), su.end());
+  kv.assign(sv.begin(), sv.end());
+  net = {nu - 1, nv - 1, rows.data(), nu, nv};
+  knu = {long(ku.size()) - 1, ku.data(), long(ku.size())};
+  knv = {long(kv.size()) - 1, kv.data(), long(kv.size())};
+  rec = {&net, short(s.UDegree()), short(s.VDegree()), &knu, &knv};
+}
+
+short nu::RecordFromCurve(const Handle(Geom_BSplineCurve)& c, curve* out, stacks* st) {
+  if (c.IsNull() || !out) return 1;
+  try {
+    CurveRecord r;
+    r.Fill(*c);
+    return U_curcop(&r.rec, out, st);
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}
+
+short nu::RecordFromSurface(const Handle(Geom_BSplineSurface)& s, surface* out, stacks* st) {
+  if (s.IsNull() || !out) return 1;
+  try {
+    SurfaceRecord r;
+    r.Fill(*s);
+    return U_surcop(&r.rec, out, st);
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}
