@@ -1,34 +1,46 @@
 // B-rep solids of the kernel over the geometry engine's shapes.
 #include "nm/iwbrep.h"
 
+#include <Bnd_Box.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepLib.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
-#include <BRep_Builder.hxx>
-#include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
-#include <Geom2dConvert.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2dConvert.hxx>
+#include <Geom_Surface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <GeomConvert.hxx>
-#include <Geom_Surface.hxx>
+#include <ShapeFix_Edge.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <algorithm>
 #include <cmath>
 
 #include "nm/nmimpl.h"
@@ -65,6 +77,21 @@ struct IwBrepAccess {
   static const TopoDS_Vertex& Vertex(const IwVertex* v) {
     return TopoDS::Vertex(v->m_brep->m_impl->vertexMap(v->m_index));
   }
+  // Maps the topology again after a change in place that kept every sub-shape (orientations
+  // in the maps refreshed); the objects handed out stay.
+  static void Remap(IwBrep* brep) {
+    IwBrep::Impl& d = *brep->m_impl;
+    TopTools_IndexedMapOfShape faces, edges, vertices;
+    TopExp::MapShapes(d.shape, TopAbs_FACE, faces);
+    TopExp::MapShapes(d.shape, TopAbs_EDGE, edges);
+    TopExp::MapShapes(d.shape, TopAbs_VERTEX, vertices);
+    if (faces.Extent() != d.faceMap.Extent() || edges.Extent() != d.edgeMap.Extent() ||
+        vertices.Extent() != d.vertexMap.Extent())
+      return Rebuild(brep);
+    d.faceMap = faces;
+    d.edgeMap = edges;
+    d.vertexMap = vertices;
+  }
   static int LoopIndex(const IwLoop* l) { return l->m_index; }
   static IwLoop* MakeLoop(IwFace* f, int i) { return new IwLoop(f, i); }
   static IwLoopuse* MakeLoopuse(IwLoop* l) { return new IwLoopuse(l); }
@@ -72,6 +99,41 @@ struct IwBrepAccess {
 };
 
 namespace {
+// The face as its surface runs: its loops then go counter-clockwise (outer) and clockwise
+// (holes) in the parameter plane whatever side of the face a shell uses.
+TopoDS_Face Forward(const TopoDS_Face& face) { return TopoDS::Face(face.Oriented(TopAbs_FORWARD)); }
+
+// Puts the children of a container back in their order, each one on the TShape `target`
+// reversed. The container is changed in place, so every shape sharing it sees the change.
+void ReverseChildren(const TopoDS_Shape& container, const Handle(TopoDS_TShape)& target) {
+  TopoDS_Shape c = container;
+  c.Orientation(TopAbs_FORWARD);
+  c.Location(TopLoc_Location());
+  std::vector<TopoDS_Shape> kids;
+  for (TopoDS_Iterator it(c, Standard_False, Standard_False); it.More(); it.Next()) kids.push_back(it.Value());
+  const bool wasFree = c.Free();
+  c.Free(Standard_True);
+  BRep_Builder b;
+  for (const TopoDS_Shape& k : kids) b.Remove(c, k);
+  for (const TopoDS_Shape& k : kids) b.Add(c, k.TShape() == target ? k.Reversed() : k);
+  c.Free(wasFree);
+}
+
+// Reverses every use of the TShape `target` among the children of the containers in shape.
+void ReverseUses(const TopoDS_Shape& shape, const Handle(TopoDS_TShape)& target,
+                 std::vector<const TopoDS_TShape*>& seen) {
+  if (std::find(seen.begin(), seen.end(), shape.TShape().get()) != seen.end()) return;
+  seen.push_back(shape.TShape().get());
+  bool holds = false;
+  for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More(); it.Next()) {
+    if (it.Value().TShape() == target)
+      holds = true;
+    else if (it.Value().ShapeType() < TopAbs_FACE)
+      ReverseUses(it.Value(), target, seen);
+  }
+  if (holds) ReverseChildren(shape, target);
+}
+
 // The wires of a face, the outer one first.
 std::vector<TopoDS_Wire> Wires(const TopoDS_Face& face) {
   std::vector<TopoDS_Wire> out;
@@ -80,6 +142,25 @@ std::vector<TopoDS_Wire> Wires(const TopoDS_Face& face) {
   for (TopExp_Explorer x(face, TopAbs_WIRE); x.More(); x.Next())
     if (!x.Current().IsSame(outer)) out.push_back(TopoDS::Wire(x.Current()));
   return out;
+}
+
+// Twice the signed area of the wire's polygon in the face's parameter plane, its parameter
+// curves sampled: positive when it runs counter-clockwise.
+double SignedArea(const TopoDS_Wire& wire, const TopoDS_Face& face) {
+  double area = 0;
+  for (BRepTools_WireExplorer x(wire, face); x.More(); x.Next()) {
+    double a, b;
+    Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(x.Current(), face, a, b);
+    if (pc.IsNull()) throw Standard_Failure("edge without parameter curve");
+    if (x.Current().Orientation() == TopAbs_REVERSED) std::swap(a, b);
+    gp_Pnt2d p = pc->Value(a);
+    for (int k = 1; k <= 16; ++k) {
+      const gp_Pnt2d q = pc->Value(a + (b - a) * (k / 16.0));
+      area += p.X() * q.Y() - q.X() * p.Y();
+      p = q;
+    }
+  }
+  return area;
 }
 
 Handle(Geom_BSplineSurface) BSplineOf(const Handle(Geom_Surface)& s) {
@@ -105,6 +186,20 @@ IwBSplineCurve* Curve2d(const Handle(Geom2d_BSplineCurve)& c2) {
     c = new Geom_BSplineCurve(poles, knots, mults, c2->Degree());
   }
   return nm::MakeCurve(c, 2);
+}
+
+// A kernel curve of the parameter plane (z ignored) as a plane curve of the engine.
+Handle(Geom2d_BSplineCurve) PlaneCurve(const Geom_BSplineCurve& c) {
+  TColgp_Array1OfPnt2d poles(1, c.NbPoles());
+  for (int i = 1; i <= c.NbPoles(); ++i) poles.SetValue(i, gp_Pnt2d(c.Pole(i).X(), c.Pole(i).Y()));
+  TColStd_Array1OfReal knots(1, c.NbKnots());
+  TColStd_Array1OfInteger mults(1, c.NbKnots());
+  c.Knots(knots);
+  c.Multiplicities(mults);
+  if (!c.IsRational()) return new Geom2d_BSplineCurve(poles, knots, mults, c.Degree(), c.IsPeriodic());
+  TColStd_Array1OfReal w(1, c.NbPoles());
+  c.Weights(w);
+  return new Geom2d_BSplineCurve(poles, w, knots, mults, c.Degree(), c.IsPeriodic());
 }
 
 gp_Trsf TrsfOf(const IwAxis2Placement& p) {
@@ -152,7 +247,15 @@ double IwEdge::GetTolerance() const { return BRep_Tool::Tolerance(IwBrepAccess::
 void IwEdge::SetTolerance(double tolerance) { BRep_Builder().UpdateEdge(IwBrepAccess::Edge(this), tolerance); }
 
 IwFace* IwLoop::GetFace() const { return m_face; }
-IwStatus IwLoop::FlipLoopOrientation() { return IW_ERR_NOT_AVAILABLE; }
+IwStatus IwLoop::FlipLoopOrientation() {
+  NM_GUARD({
+    const TopoDS_Face face = Forward(IwBrepAccess::Face(m_face));
+    const std::vector<TopoDS_Wire> wires = Wires(face);
+    if (m_index < 0 || std::size_t(m_index) >= wires.size()) return IW_ERR_INVALID_ARGUMENT;
+    ReverseChildren(face, wires[std::size_t(m_index)].TShape());
+    return IW_SUCCESS;
+  })
+}
 
 void IwFaceuse::GetLoopuses(IwTA<IwLoopuse*>& loopuses) const {
   loopuses.RemoveAll();
@@ -186,7 +289,7 @@ IwSurface* IwFace::GetSurface() const {
 
 void IwFace::GetLoops(IwTA<IwLoop*>& loops) const {
   if (m_loops.GetSize() == 0) {
-    const std::size_t n = Wires(IwBrepAccess::Face(this)).size();
+    const std::size_t n = Wires(Forward(IwBrepAccess::Face(this))).size();
     for (std::size_t i = 0; i < n; ++i) {
       IwLoop* l = IwBrepAccess::MakeLoop(const_cast<IwFace*>(this), int(i));
       m_loops.Add(l);
@@ -202,7 +305,7 @@ IwStatus IwFace::CreateOrientedTrimBoundary(IwContext&, int, int, IwTA<long>& co
   curves.RemoveAll();
   IwTA<IwBSplineCurve*> made;
   try {
-    const TopoDS_Face& face = IwBrepAccess::Face(this);
+    const TopoDS_Face face = Forward(IwBrepAccess::Face(this));
     for (const TopoDS_Wire& w : Wires(face)) {
       long count = 0;
       for (BRepTools_WireExplorer x(w, face); x.More(); x.Next()) {
@@ -228,31 +331,15 @@ IwStatus IwFace::CreateOrientedTrimBoundary(IwContext&, int, int, IwTA<long>& co
 
 IwStatus IwFace::ComputeLoopOrientation(IwLoop* loop, int& orientation) const {
   if (!loop || loop->GetFace() != this) return IW_ERR_INVALID_ARGUMENT;
-  IwContext ctx;
-  IwTA<long> counts;
-  IwTA<IwBSplineCurve*> curves;
-  const IwStatus st = CreateOrientedTrimBoundary(ctx, 1, 1, counts, curves);
-  if (st != IW_SUCCESS) return st;
-  // Signed area of the loop's polygon in the parameter plane.
-  const int li = IwBrepAccess::LoopIndex(loop);
-  long first = 0;
-  for (int i = 0; i < li; ++i) first += counts[unsigned(i)];
-  double area = 0;
-  for (long k = first; k < first + counts[unsigned(li)]; ++k) {
-    IwBSplineCurve* c = curves[unsigned(k)];
-    const IwExtent1d r = c->GetNaturalInterval();
-    IwPoint3d p, q;
-    c->EvaluatePoint(r.GetMin(), p);
-    for (int s = 1; s <= 16; ++s) {
-      c->EvaluatePoint(r.Evaluate(s / 16.0), q);
-      area += p.x() * q.y() - q.x() * p.y();
-      p = q;
-    }
-  }
-  for (unsigned i = 0; i < curves.GetSize(); ++i) delete curves[i];
-  const bool ccw = area > 0;
-  orientation = (li == 0) == ccw ? IW_LO_CORRECT : IW_LO_REVERSED;
-  return IW_SUCCESS;
+  NM_GUARD({
+    const TopoDS_Face face = Forward(IwBrepAccess::Face(this));
+    const std::vector<TopoDS_Wire> wires = Wires(face);
+    const int li = IwBrepAccess::LoopIndex(loop);
+    if (li < 0 || std::size_t(li) >= wires.size()) return IW_ERR_INVALID_ARGUMENT;
+    const bool ccw = SignedArea(wires[std::size_t(li)], face) > 0;
+    orientation = (li == 0) == ccw ? IW_LO_CORRECT : IW_LO_REVERSED;
+    return IW_SUCCESS;
+  })
 }
 
 IwFaceuse* IwFace::GetUpwardFaceuse() const {
@@ -266,8 +353,125 @@ void IwFace::GetFaceuses(IwTA<IwFaceuse*>& faceuses) const {
   faceuses.Add(GetUpwardFaceuse());
 }
 
-IwStatus IwFace::CurveOnClassify(int, IwCurveClass&) const { return IW_ERR_NOT_AVAILABLE; }
-IwStatus IwFace::SwapUV() { return IW_ERR_NOT_AVAILABLE; }
+IwStatus IwFace::CurveOnClassify(int, IwCurveClass& classification) const {
+  const auto* curve = dynamic_cast<const IwBSplineCurve*>(classification.GetCurve());
+  const IwExtent1d range = classification.GetRange();
+  if (!curve || !curve->IsValid() || !(range.GetMin() < range.GetMax())) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    const Geom_BSplineCurve& c3 = *curve->GetImpl()->c;
+    if (range.GetMin() < c3.FirstParameter() || range.GetMax() > c3.LastParameter()) return IW_ERR_INVALID_ARGUMENT;
+    const Handle(Geom2d_BSplineCurve) c2 = PlaneCurve(c3);
+    const Handle(Geom2d_TrimmedCurve) piece = new Geom2d_TrimmedCurve(c2, range.GetMin(), range.GetMax());
+    const double tol = std::max(classification.GetTolerance(), 1e-9);
+    const TopoDS_Face face = Forward(IwBrepAccess::Face(this));
+    // The curve is cut where it meets or leaves the trim curves.
+    std::vector<double> cuts{range.GetMin(), range.GetMax()};
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(face, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      const TopoDS_Edge e = TopoDS::Edge(edges(i).Oriented(TopAbs_FORWARD));
+      std::vector<TopoDS_Edge> uses{e};
+      if (BRep_Tool::IsClosed(e, face)) uses.push_back(TopoDS::Edge(e.Reversed()));
+      for (const TopoDS_Edge& use : uses) {
+        double a, b;
+        Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(use, face, a, b);
+        if (pc.IsNull()) return IW_ERR_KERNEL;
+        Geom2dAPI_InterCurveCurve meet(piece, new Geom2d_TrimmedCurve(pc, a, b), tol);
+        const Geom2dInt_GInter& x = meet.Intersector();
+        for (int k = 1; k <= x.NbPoints(); ++k) cuts.push_back(x.Point(k).ParamOnFirst());
+        for (int k = 1; k <= x.NbSegments(); ++k) {
+          const IntRes2d_IntersectionSegment& seg = x.Segment(k);
+          if (seg.HasFirstPoint()) cuts.push_back(seg.FirstPoint().ParamOnFirst());
+          if (seg.HasLastPoint()) cuts.push_back(seg.LastPoint().ParamOnFirst());
+        }
+      }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    // Each piece between cuts has the class of its middle; neighbours of one class join.
+    const double length = range.GetLength(), eps = 1e-9 * length;
+    BRepClass_FaceClassifier classifier;
+    std::vector<std::pair<IwExtent1d, long>> pieces;
+    double from = range.GetMin();
+    for (std::size_t k = 1; k < cuts.size(); ++k) {
+      const double to = std::min(cuts[k], range.GetMax());
+      if (to - from <= eps) continue;
+      classifier.Perform(face, c2->Value(0.5 * (from + to)), tol);
+      const TopAbs_State state = classifier.State();
+      const long cls = state == TopAbs_IN ? IW_CC_INSIDE : state == TopAbs_ON ? IW_CC_ON : IW_CC_OUTSIDE;
+      const double f0 = (from - range.GetMin()) / length, f1 = (to - range.GetMin()) / length;
+      if (!pieces.empty() && pieces.back().second == cls)
+        pieces.back().first.SetMinMax(pieces.back().first.GetMin(), f1);
+      else
+        pieces.emplace_back(IwExtent1d(f0, f1), cls);
+      from = to;
+    }
+    if (!pieces.empty()) pieces.back().first.SetMinMax(pieces.back().first.GetMin(), 1.0);
+    classification.RemoveAll();
+    for (const auto& piece : pieces) classification.Add(piece.first, piece.second);
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwFace::SwapUV() {
+  NM_GUARD({
+    const TopoDS_Face face = Forward(IwBrepAccess::Face(this));
+    TopLoc_Location location;
+    const Handle(Geom_Surface) old = BRep_Tool::Surface(face, location);
+    Handle(Geom_BSplineSurface) swapped = Handle(Geom_BSplineSurface)::DownCast(BSplineOf(old)->Copy());
+    swapped->ExchangeUV();
+    const double tol = BRep_Tool::Tolerance(face);
+    // The trim curves mirrored in the line u = v. Once the loops are reversed below, the use
+    // of a seam that ran forwards runs backwards: its two curves change places.
+    struct Trim {
+      TopoDS_Edge edge;
+      Handle(Geom2d_Curve) forward, backward;
+      double a, b;
+    };
+    std::vector<Trim> trims;
+    const gp_Ax2d diagonal(gp_Pnt2d(0, 0), gp_Dir2d(1, 1));
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(face, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      Trim t;
+      t.edge = TopoDS::Edge(edges(i).Oriented(TopAbs_FORWARD));
+      Handle(Geom2d_Curve) c1 = BRep_Tool::CurveOnSurface(t.edge, face, t.a, t.b);
+      if (c1.IsNull()) return IW_ERR_KERNEL;
+      t.forward = Handle(Geom2d_Curve)::DownCast(c1->Mirrored(diagonal));
+      if (BRep_Tool::IsClosed(t.edge, face)) {
+        Handle(Geom2d_Curve) c2 = BRep_Tool::CurveOnSurface(TopoDS::Edge(t.edge.Reversed()), face, t.a, t.b);
+        t.backward = t.forward;
+        t.forward = Handle(Geom2d_Curve)::DownCast(c2->Mirrored(diagonal));
+      }
+      trims.push_back(t);
+    }
+    BRep_Builder b;
+    for (const Trim& t : trims) b.UpdateEdge(t.edge, Handle(Geom2d_Curve)(), face, BRep_Tool::Tolerance(t.edge));
+    b.UpdateFace(face, swapped, location, tol);
+    for (const Trim& t : trims) {
+      const double etol = BRep_Tool::Tolerance(t.edge);
+      if (t.backward.IsNull())
+        b.UpdateEdge(t.edge, t.forward, face, etol);
+      else
+        b.UpdateEdge(t.edge, t.forward, t.backward, face, etol);
+      b.Range(t.edge, face, t.a, t.b);
+    }
+    // The swapped surface faces the other way: the loops turn round so the face keeps its
+    // region, and every use of the face turns so it keeps its side.
+    std::vector<TopoDS_Shape> wires;
+    for (TopoDS_Iterator it(face); it.More(); it.Next()) wires.push_back(it.Value());
+    for (const TopoDS_Shape& w : wires) ReverseChildren(face, w.TShape());
+    TopoDS_Shape& shape = m_brep->GetImpl()->shape;
+    if (shape.TShape() == face.TShape()) {
+      shape.Reverse();
+    } else {
+      std::vector<const TopoDS_TShape*> seen;
+      ReverseUses(shape, face.TShape(), seen);
+    }
+    IwBrepAccess::Remap(m_brep);
+    if (m_surface) m_surface->GetImpl()->Set(swapped);
+    return IW_SUCCESS;
+  })
+}
 
 IwExtent2d IwFace::GetUVDomain() const {
   double u0, u1, v0, v1;
@@ -277,7 +481,7 @@ IwExtent2d IwFace::GetUVDomain() const {
 
 bool IwFace::IsNaturallyTrimmed() const {
   try {
-    const TopoDS_Face& face = IwBrepAccess::Face(this);
+    const TopoDS_Face face = Forward(IwBrepAccess::Face(this));
     if (Wires(face).size() != 1) return false;
     double su0, su1, sv0, sv1;
     BRep_Tool::Surface(face)->Bounds(su0, su1, sv0, sv1);
@@ -425,7 +629,175 @@ IwStatus IwBrep::Transform(const IwAxis2Placement& placement, const IwVector3d* 
   })
 }
 
-IwStatus IwBrep::MakeTopologyFromData(const IwTopologyData&) { return IW_ERR_NOT_AVAILABLE; }
+namespace {
+// True when first..first+count−1 lies in 0..size−1.
+bool InRange(long first, long count, unsigned size) {
+  return first >= 0 && count >= 0 && first <= long(size) && count <= long(size) - first;
+}
+bool IsIndex(long i, unsigned size) { return i >= 0 && i < long(size); }
+
+// Checks every index and count of a description against the lists it refers to.
+bool DescriptionIsSound(const IwTopologyData& d) {
+  for (unsigned i = 0; i < d.curves.GetSize(); ++i)
+    if (d.curves[i] && (!d.curves[i]->IsValid() || d.curves[i]->GetDimension() != 3)) return false;
+  for (unsigned i = 0; i < d.surfaces.GetSize(); ++i)
+    if (d.surfaces[i] && !d.surfaces[i]->IsValid()) return false;
+  for (unsigned i = 0; i < d.edges.GetSize(); ++i) {
+    const IwTopologyEdge& e = d.edges[i];
+    if (!IsIndex(e.curve, d.curves.GetSize()) || !d.curves[unsigned(e.curve)]) return false;
+    if (!IsIndex(e.from, d.vertices.GetSize()) || !IsIndex(e.to, d.vertices.GetSize())) return false;
+    if (!(e.interval.GetMin() < e.interval.GetMax())) return false;
+  }
+  for (unsigned i = 0; i < d.edgeUses.GetSize(); ++i)
+    if (!IsIndex(d.edgeUses[i].edge, d.edges.GetSize()) || (d.edgeUses[i].sense != 1 && d.edgeUses[i].sense != -1))
+      return false;
+  for (unsigned i = 0; i < d.loops.GetSize(); ++i)
+    if (d.loops[i].useCount < 1 || !InRange(d.loops[i].firstUse, d.loops[i].useCount, d.edgeUses.GetSize()))
+      return false;
+  for (unsigned i = 0; i < d.faces.GetSize(); ++i) {
+    const IwTopologyFace& f = d.faces[i];
+    if (!IsIndex(f.surface, d.surfaces.GetSize()) || !d.surfaces[unsigned(f.surface)]) return false;
+    if (f.loopCount < 1 || !InRange(f.firstLoop, f.loopCount, d.loops.GetSize())) return false;
+  }
+  std::vector<char> inShell(d.faces.GetSize(), 0);
+  for (unsigned i = 0; i < d.shells.GetSize(); ++i)
+    for (unsigned k = 0; k < d.shells[i].faces.GetSize(); ++k) {
+      const long f = d.shells[i].faces[k];
+      if (!IsIndex(f, d.faces.GetSize()) || inShell[std::size_t(f)]) return false;
+      inShell[std::size_t(f)] = 1;
+    }
+  return d.faces.GetSize() > 0;
+}
+}  // namespace
+
+IwStatus IwBrep::MakeTopologyFromData(const IwTopologyData& d) {
+  if (!DescriptionIsSound(d)) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    BRep_Builder b;
+    const double tol = std::max(d.tolerance, 1e-7);
+    std::vector<TopoDS_Vertex> vertices(d.vertices.GetSize());
+    for (unsigned i = 0; i < d.vertices.GetSize(); ++i) {
+      const IwPoint3d& p = d.vertices[i].point;
+      b.MakeVertex(vertices[i], gp_Pnt(p.x(), p.y(), p.z()), std::max(d.vertices[i].tolerance, tol));
+    }
+    // Edges on copies of their curves; an end farther from its vertex than the tolerances
+    // allow is a description that does not hold together.
+    std::vector<TopoDS_Edge> edges(d.edges.GetSize());
+    for (unsigned i = 0; i < d.edges.GetSize(); ++i) {
+      const IwTopologyEdge& e = d.edges[i];
+      Handle(Geom_BSplineCurve) c =
+          Handle(Geom_BSplineCurve)::DownCast(d.curves[unsigned(e.curve)]->GetImpl()->c->Copy());
+      const double t0 = e.interval.GetMin(), t1 = e.interval.GetMax();
+      const double slack = 1e-9 * (c->LastParameter() - c->FirstParameter());
+      if (t0 < c->FirstParameter() - slack || t1 > c->LastParameter() + slack) return IW_ERR_INVALID_ARGUMENT;
+      const TopoDS_Vertex& v0 = vertices[std::size_t(e.from)];
+      const TopoDS_Vertex& v1 = vertices[std::size_t(e.to)];
+      const double etol = std::max(e.tolerance, tol);
+      if (c->Value(t0).Distance(BRep_Tool::Pnt(v0)) > std::max(etol, BRep_Tool::Tolerance(v0)) ||
+          c->Value(t1).Distance(BRep_Tool::Pnt(v1)) > std::max(etol, BRep_Tool::Tolerance(v1)))
+        return IW_ERR_INVALID_ARGUMENT;
+      b.MakeEdge(edges[i], c, etol);
+      b.Add(edges[i], v0.Oriented(TopAbs_FORWARD));
+      b.Add(edges[i], v1.Oriented(TopAbs_REVERSED));
+      b.Range(edges[i], t0, t1);
+    }
+    // Faces on copies of their surfaces, their loops as given; the parameter curves of the
+    // edges are the projections of the edges on the surfaces.
+    std::vector<TopoDS_Face> faces(d.faces.GetSize());
+    ShapeFix_Edge fixer;
+    for (unsigned i = 0; i < d.faces.GetSize(); ++i) {
+      const IwTopologyFace& f = d.faces[i];
+      Handle(Geom_BSplineSurface) s =
+          Handle(Geom_BSplineSurface)::DownCast(d.surfaces[unsigned(f.surface)]->GetImpl()->s->Copy());
+      const double ftol = std::max(f.tolerance, tol);
+      b.MakeFace(faces[i], s, ftol);
+      std::vector<long> uses;  // edge of each use, to find the seams (edges used twice)
+      for (long l = f.firstLoop; l < f.firstLoop + f.loopCount; ++l) {
+        const IwTopologyLoop& loop = d.loops[unsigned(l)];
+        TopoDS_Wire w;
+        b.MakeWire(w);
+        for (long u = loop.firstUse; u < loop.firstUse + loop.useCount; ++u) {
+          const IwTopologyEdgeUse& use = d.edgeUses[unsigned(u)];
+          const TopoDS_Edge& e = edges[std::size_t(use.edge)];
+          b.Add(w, use.sense > 0 ? e : TopoDS::Edge(e.Reversed()));
+          uses.push_back(use.edge);
+        }
+        w.Closed(BRep_Tool::IsClosed(w));
+        b.Add(faces[i], w);
+      }
+      std::vector<long> done, seams;
+      for (long e : uses) {
+        if (std::find(done.begin(), done.end(), e) != done.end()) continue;
+        done.push_back(e);
+        const bool seam = std::count(uses.begin(), uses.end(), e) > 1;
+        if (seam) seams.push_back(e);
+        fixer.FixAddPCurve(edges[std::size_t(e)], faces[i], seam, ftol);
+        double a, z;
+        if (BRep_Tool::CurveOnSurface(edges[std::size_t(e)], faces[i], a, z).IsNull()) return IW_ERR_KERNEL;
+      }
+      // The outer loop says which side of the surface the face is on: material on its left.
+      // When it runs clockwise on the surface, the face lies on the surface's back: its
+      // loops are stored the other way round and the face is used reversed.
+      if (SignedArea(Wires(faces[i]).front(), faces[i]) < 0) {
+        std::vector<TopoDS_Shape> wires;
+        for (TopoDS_Iterator it(faces[i]); it.More(); it.Next()) wires.push_back(it.Value());
+        for (const TopoDS_Shape& w : wires) ReverseChildren(faces[i], w.TShape());
+        for (long e : seams) {
+          const TopoDS_Edge& edge = edges[std::size_t(e)];
+          double a, z;
+          Handle(Geom2d_Curve) c1 = BRep_Tool::CurveOnSurface(edge, faces[i], a, z);
+          Handle(Geom2d_Curve) c2 = BRep_Tool::CurveOnSurface(TopoDS::Edge(edge.Reversed()), faces[i], a, z);
+          b.UpdateEdge(edge, c2, c1, faces[i], ftol);
+        }
+        faces[i].Orientation(TopAbs_REVERSED);
+      }
+    }
+    // Shells of faces; closed shells make a solid. Faces in no shell stay loose.
+    TopoDS_Compound all;
+    b.MakeCompound(all);
+    std::vector<char> inShell(faces.size(), 0);
+    std::vector<TopoDS_Shell> shells;
+    bool closed = d.shells.GetSize() > 0;
+    for (unsigned i = 0; i < d.shells.GetSize(); ++i) {
+      TopoDS_Shell sh;
+      b.MakeShell(sh);
+      for (unsigned k = 0; k < d.shells[i].faces.GetSize(); ++k) {
+        const long f = d.shells[i].faces[k];
+        b.Add(sh, faces[std::size_t(f)]);
+        inShell[std::size_t(f)] = 1;
+      }
+      sh.Closed(BRep_Tool::IsClosed(sh));
+      closed = closed && sh.Closed();
+      shells.push_back(sh);
+    }
+    TopoDS_Shape made;
+    if (closed) {
+      TopoDS_Solid solid;
+      b.MakeSolid(solid);
+      for (const TopoDS_Shell& sh : shells) b.Add(solid, sh);
+      BRepLib::OrientClosedSolid(solid);  // the material inside
+      made = solid;
+    } else {
+      for (const TopoDS_Shell& sh : shells) b.Add(all, sh);
+    }
+    bool loose = false;
+    for (std::size_t i = 0; i < faces.size(); ++i)
+      if (!inShell[i]) {
+        b.Add(all, faces[i]);
+        loose = true;
+      }
+    if (made.IsNull()) {
+      made = all;
+    } else if (loose) {
+      b.Add(all, made);
+      made = all;
+    }
+    BRepLib::SameParameter(made, tol);
+    m_impl->shape = made;
+    IwBrepAccess::Rebuild(this);
+    return IW_SUCCESS;
+  })
+}
 
 // Shape access for the kernel's other sources.
 TopoDS_Shape& nm::ShapeOf(IwBrep& brep) { return brep.GetImpl()->shape; }

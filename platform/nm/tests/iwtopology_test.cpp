@@ -1,0 +1,420 @@
+// Solids built from topology descriptions; their loops, faces and measures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "nm/iwbrep.h"
+#include "shapeprobe.h"
+
+namespace {
+// A description with the curves and surfaces it refers to.
+struct Description {
+  IwTopologyData data;
+  std::vector<std::unique_ptr<IwBSplineCurve>> curves;
+  std::vector<std::unique_ptr<IwBSplineSurface>> surfaces;
+  IwContext ctx;
+
+  long Vertex(const IwPoint3d& p) {
+    IwTopologyVertex v;
+    v.point = p;
+    data.vertices.Add(v);
+    return long(data.vertices.GetSize()) - 1;
+  }
+  // A straight edge between two vertices on a segment curve of its own.
+  long Edge(long from, long to) {
+    IwBSplineCurve* c = nullptr;
+    EXPECT_EQ(IwBSplineCurve::CreateLineSegment(ctx, 3, data.vertices[unsigned(from)].point,
+                                                data.vertices[unsigned(to)].point, c),
+              IW_SUCCESS);
+    curves.emplace_back(c);
+    data.curves.Add(c);
+    IwTopologyEdge e;
+    e.curve = long(data.curves.GetSize()) - 1;
+    e.from = from;
+    e.to = to;
+    data.edges.Add(e);
+    return long(data.edges.GetSize()) - 1;
+  }
+  long Patch(const IwPoint3d& p00, const IwPoint3d& p10, const IwPoint3d& p01, const IwPoint3d& p11) {
+    IwBSplineSurface* s = nullptr;
+    EXPECT_EQ(IwBSplineSurface::CreateBilinearSurface(ctx, p00, p10, p01, p11, s), IW_SUCCESS);
+    surfaces.emplace_back(s);
+    data.surfaces.Add(s);
+    return long(data.surfaces.GetSize()) - 1;
+  }
+  // A loop of signed edge uses (edge + 1, negative against the edge).
+  long Loop(std::initializer_list<int> uses) {
+    IwTopologyLoop l;
+    l.firstUse = long(data.edgeUses.GetSize());
+    l.useCount = long(uses.size());
+    for (int u : uses) {
+      IwTopologyEdgeUse eu;
+      eu.edge = std::abs(u) - 1;
+      eu.sense = u > 0 ? 1 : -1;
+      data.edgeUses.Add(eu);
+    }
+    data.loops.Add(l);
+    return long(data.loops.GetSize()) - 1;
+  }
+  void Face(long surface, long firstLoop, long loopCount) {
+    IwTopologyFace f;
+    f.surface = surface;
+    f.firstLoop = firstLoop;
+    f.loopCount = loopCount;
+    data.faces.Add(f);
+  }
+};
+
+// The box of the box command over the plan corners (0, 1) and (1, 0), height 1: the bottom
+// layer 4..7, the top layer 0..3, twelve edges and six patches with their loops as the
+// command describes them.
+void FillBox(Description& d, double size = 1) {
+  const double s = size;
+  const IwPoint3d p[8] = {{0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}, {0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0}};
+  for (const IwPoint3d& q : p) d.Vertex(q);
+  const int ends[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 1},
+                           {5, 6}, {6, 2}, {6, 7}, {7, 3}, {7, 4}, {4, 0}};
+  for (const auto& e : ends) d.Edge(e[0], e[1]);
+  const int corners[6][4] = {{4, 5, 7, 6}, {0, 3, 1, 2}, {4, 0, 5, 1}, {5, 1, 6, 2}, {3, 2, 7, 6}, {7, 3, 4, 0}};
+  for (const auto& c : corners) d.Patch(p[c[0]], p[c[1]], p[c[2]], p[c[3]]);
+  // Edge uses as edge + 1, negative against the edge.
+  d.Loop({-11, -9, -7, -5});
+  d.Loop({1, 2, 3, 4});
+  d.Loop({5, 6, -1, -12});
+  d.Loop({7, 8, -2, -6});
+  d.Loop({9, 10, -3, -8});
+  d.Loop({11, 12, -4, -10});
+  IwTopologyShell shell;
+  for (long f = 0; f < 6; ++f) {
+    d.Face(f, f, 1);
+    shell.faces.Add(f);
+  }
+  d.data.shells.Add(shell);
+}
+
+// The square [0, 4]² in the plane z = 0 with the square hole [1, 3]², its hole given in the
+// same direction as its outer loop when `holeSameWay`.
+void FillHoledSquare(Description& d, bool holeSameWay) {
+  for (const IwPoint3d& q : {IwPoint3d(0, 0, 0), IwPoint3d(4, 0, 0), IwPoint3d(4, 4, 0), IwPoint3d(0, 4, 0),
+                             IwPoint3d(1, 1, 0), IwPoint3d(3, 1, 0), IwPoint3d(3, 3, 0), IwPoint3d(1, 3, 0)})
+    d.Vertex(q);
+  for (int i = 0; i < 4; ++i) d.Edge(i, (i + 1) % 4);
+  for (int i = 0; i < 4; ++i) d.Edge(4 + i, 4 + (i + 1) % 4);
+  const long s = d.Patch({0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {4, 4, 0});
+  const long outer = d.Loop({1, 2, 3, 4});
+  if (holeSameWay)
+    d.Loop({5, 6, 7, 8});
+  else
+    d.Loop({-8, -7, -6, -5});
+  d.Face(s, outer, 2);
+}
+
+std::vector<int> Orientations(const IwBrep& brep) {
+  std::vector<int> out;
+  IwTA<IwFace*> faces;
+  brep.GetFaces(faces);
+  for (unsigned i = 0; i < faces.GetSize(); ++i) {
+    IwTA<IwLoop*> loops;
+    faces[i]->GetLoops(loops);
+    for (unsigned k = 0; k < loops.GetSize(); ++k) {
+      int o = 0;
+      EXPECT_EQ(faces[i]->ComputeLoopOrientation(loops[k], o), IW_SUCCESS);
+      out.push_back(o);
+    }
+  }
+  return out;
+}
+}  // namespace
+
+TEST(IwTopology, BoxDescriptionMakesTheUnitCube) {
+  Description d;
+  FillBox(d);
+  IwContext ctx;
+  IwBrep brep(ctx);
+  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  IwTA<IwFace*> faces;
+  IwTA<IwEdge*> edges;
+  IwTA<IwVertex*> vertices;
+  brep.GetFaces(faces);
+  brep.GetEdges(edges);
+  brep.GetVertices(vertices);
+  EXPECT_EQ(faces.GetSize(), 6u);
+  EXPECT_EQ(edges.GetSize(), 12u);
+  EXPECT_EQ(vertices.GetSize(), 8u);
+  // The loops walk counter-clockwise seen from outside the box: every one is right for its
+  // face, and the solid holds its material inside.
+  EXPECT_EQ(Orientations(brep), std::vector<int>(6, IW_LO_CORRECT));
+  EXPECT_NEAR(nmtest::Volume(brep), 1.0, 1e-9);
+  EXPECT_NEAR(nmtest::Area(brep), 6.0, 1e-9);
+  EXPECT_TRUE(nmtest::IsSound(brep));
+  IwExtent3d box;
+  ASSERT_EQ(brep.CalculateBoundingBox(box), IW_SUCCESS);
+  EXPECT_NEAR(box.GetMin().z(), 0, 2e-7);
+  EXPECT_NEAR(box.GetMax().z(), 1, 2e-7);
+  // The description's curves and surfaces stay the caller's: the solid holds copies.
+  d.curves.clear();
+  d.surfaces.clear();
+  EXPECT_NEAR(nmtest::Volume(brep), 1.0, 1e-9);
+  EXPECT_NE(faces[0]->GetSurface(), nullptr);
+}
+
+TEST(IwTopology, LoopsWalkedTheOtherWayStillBoundTheMaterial) {
+  // Every loop reversed: the faces are on the other side; the closed solid is turned so its
+  // material stays inside.
+  Description d;
+  FillBox(d);
+  for (unsigned i = 0; i < d.data.edgeUses.GetSize(); ++i) d.data.edgeUses[i].sense = -d.data.edgeUses[i].sense;
+  for (unsigned l = 0; l < d.data.loops.GetSize(); ++l) {
+    // Reverse the order of the uses as well, so each loop is walked backwards.
+    IwTopologyEdgeUse* u = &d.data.edgeUses[unsigned(d.data.loops[l].firstUse)];
+    std::reverse(u, u + d.data.loops[l].useCount);
+  }
+  IwContext ctx;
+  IwBrep brep(ctx);
+  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  EXPECT_EQ(Orientations(brep), std::vector<int>(6, IW_LO_CORRECT));
+  EXPECT_NEAR(nmtest::Volume(brep), 1.0, 1e-9);
+  EXPECT_TRUE(nmtest::IsSound(brep));
+}
+
+TEST(IwTopology, HoleGivenTheWrongWayIsFoundAndFlipped) {
+  Description d;
+  FillHoledSquare(d, true);
+  IwContext ctx;
+  IwBrep brep(ctx);
+  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  EXPECT_EQ(Orientations(brep), (std::vector<int>{IW_LO_CORRECT, IW_LO_REVERSED}));
+  IwTA<IwFace*> faces;
+  brep.GetFaces(faces);
+  IwTA<IwLoop*> loops;
+  faces[0]->GetLoops(loops);
+  ASSERT_EQ(loops.GetSize(), 2u);
+  ASSERT_EQ(loops[1]->FlipLoopOrientation(), IW_SUCCESS);
+  EXPECT_EQ(Orientations(brep), (std::vector<int>{IW_LO_CORRECT, IW_LO_CORRECT}));
+  EXPECT_NEAR(nmtest::Area(brep), 16.0 - 4.0, 1e-9);
+  EXPECT_TRUE(nmtest::IsSound(brep));
+  // Flipping twice gives the loop back as it was.
+  ASSERT_EQ(loops[0]->FlipLoopOrientation(), IW_SUCCESS);
+  EXPECT_EQ(Orientations(brep), (std::vector<int>{IW_LO_REVERSED, IW_LO_CORRECT}));
+  ASSERT_EQ(loops[0]->FlipLoopOrientation(), IW_SUCCESS);
+  EXPECT_EQ(Orientations(brep), (std::vector<int>{IW_LO_CORRECT, IW_LO_CORRECT}));
+}
+
+TEST(IwTopology, UnsoundDescriptionsAreRefusedAndLeaveTheSolid) {
+  const std::vector<std::pair<const char*, std::function<void(IwTopologyData&)>>> cases = {
+      {"vertex index", [](IwTopologyData& t) { t.edges[3].to = 8; }},
+      {"negative vertex index", [](IwTopologyData& t) { t.edges[0].from = -1; }},
+      {"curve index", [](IwTopologyData& t) { t.edges[2].curve = 12; }},
+      {"null curve", [](IwTopologyData& t) { t.curves[5] = nullptr; }},
+      {"empty interval", [](IwTopologyData& t) { t.edges[1].interval = IwExtent1d(1, 1); }},
+      {"interval beyond the curve", [](IwTopologyData& t) { t.edges[1].interval = IwExtent1d(0, 2); }},
+      {"edge index of a use", [](IwTopologyData& t) { t.edgeUses[7].edge = 12; }},
+      {"sense", [](IwTopologyData& t) { t.edgeUses[0].sense = 0; }},
+      {"loop past the uses", [](IwTopologyData& t) { t.loops[5].firstUse = 21; }},
+      {"loop count overflowing", [](IwTopologyData& t) { t.loops[5].useCount = 0x7fffffffL; }},
+      {"empty loop", [](IwTopologyData& t) { t.loops[2].useCount = 0; }},
+      {"surface index", [](IwTopologyData& t) { t.faces[0].surface = 6; }},
+      {"null surface", [](IwTopologyData& t) { t.surfaces[3] = nullptr; }},
+      {"loop index of a face", [](IwTopologyData& t) { t.faces[5].firstLoop = 6; }},
+      {"face without loops", [](IwTopologyData& t) { t.faces[5].loopCount = 0; }},
+      {"face index of a shell", [](IwTopologyData& t) { t.shells[0].faces[2] = 6; }},
+      {"face twice in shells", [](IwTopologyData& t) { t.shells[0].faces[2] = 1; }},
+      {"vertex away from its edge", [](IwTopologyData& t) { t.vertices[6].point = IwPoint3d(1, 1, 0.01); }},
+      {"no faces", [](IwTopologyData& t) { t.faces.RemoveAll(); t.shells.RemoveAll(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    Description held;
+    FillHoledSquare(held, false);
+    IwContext ctx;
+    IwBrep brep(ctx);
+    ASSERT_EQ(brep.MakeTopologyFromData(held.data), IW_SUCCESS);
+    Description d;
+    FillBox(d);
+    c.second(d.data);
+    EXPECT_EQ(brep.MakeTopologyFromData(d.data), IW_ERR_INVALID_ARGUMENT);
+    IwTA<IwFace*> faces;
+    brep.GetFaces(faces);
+    EXPECT_EQ(faces.GetSize(), 1u);
+    EXPECT_NEAR(nmtest::Area(brep), 12.0, 1e-9);
+  }
+  // A 2D curve cannot carry an edge.
+  Description d;
+  FillBox(d);
+  IwBSplineCurve* flat = nullptr;
+  ASSERT_EQ(IwBSplineCurve::CreateLineSegment(d.ctx, 2, IwPoint3d(0, 0, 1), IwPoint3d(1, 0, 1), flat), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> owned(flat);
+  d.data.curves[0] = flat;
+  IwContext ctx;
+  IwBrep brep(ctx);
+  EXPECT_EQ(brep.MakeTopologyFromData(d.data), IW_ERR_INVALID_ARGUMENT);
+}
+
+TEST(IwTopology, OpenShellStaysASetOfFaces) {
+  Description d;
+  FillBox(d);
+  d.data.shells[0].faces.RemoveLast();
+  IwContext ctx;
+  IwBrep brep(ctx);
+  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  IwTA<IwFace*> faces;
+  brep.GetFaces(faces);
+  EXPECT_EQ(faces.GetSize(), 6u);  // the sixth face is loose
+  EXPECT_NEAR(nmtest::Area(brep), 6.0, 1e-9);
+  EXPECT_EQ(Orientations(brep), std::vector<int>(6, IW_LO_CORRECT));
+}
+
+namespace {
+// Classes of a parameter-plane segment against the face: (from, to, class) per interval.
+struct Piece {
+  double from, to;
+  long cls;
+};
+std::vector<Piece> Classify(const IwFace& face, const IwPoint2d& a, const IwPoint2d& b) {
+  IwContext ctx;
+  IwBSplineCurve* seg = nullptr;
+  EXPECT_EQ(IwBSplineCurve::CreateLineSegment(ctx, 2, IwPoint3d(a.x(), a.y(), 0), IwPoint3d(b.x(), b.y(), 0), seg),
+            IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> owned(seg);
+  IwCurveClass cc(seg, seg->GetNaturalInterval(), seg, 1e-4, 10);
+  EXPECT_EQ(face.CurveOnClassify(1, cc), IW_SUCCESS);
+  std::vector<Piece> out;
+  for (unsigned i = 0; i < cc.GetSize(); ++i)
+    out.push_back({cc.GetInterval(i).GetMin(), cc.GetInterval(i).GetMax(), cc.GetClass(i)});
+  return out;
+}
+
+void ExpectPieces(const std::vector<Piece>& got, const std::vector<Piece>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(got[i].from, want[i].from, 1e-7);
+    EXPECT_NEAR(got[i].to, want[i].to, 1e-7);
+    EXPECT_EQ(got[i].cls, want[i].cls);
+  }
+}
+}  // namespace
+
+TEST(IwFaceClassify, SegmentsAcrossASquareWithAHole) {
+  // The square [0, 4]² on the patch's parameters [0, 1]²; its hole is [0.25, 0.75]².
+  Description d;
+  FillHoledSquare(d, false);
+  IwContext ctx;
+  IwBrep brep(ctx);
+  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  IwTA<IwFace*> faces;
+  brep.GetFaces(faces);
+  const IwFace& face = *faces[0];
+  const long in = IW_CC_INSIDE, out = IW_CC_OUTSIDE, on = IW_CC_ON;
+  // Straight across, from outside the square through the hole and out again.
+  ExpectPieces(Classify(face, {-0.25, 0.5}, {1.25, 0.5}),
+               {{0, 1 / 6.0, out}, {1 / 6.0, 1 / 3.0, in}, {1 / 3.0, 2 / 3.0, out}, {2 / 3.0, 5 / 6.0, in},
+                {5 / 6.0, 1, out}});
+  // Along the hole's lower side: the middle part lies on the boundary.
+  ExpectPieces(Classify(face, {0, 0.25}, {1, 0.25}), {{0, 0.25, in}, {0.25, 0.75, on}, {0.75, 1, in}});
+  // Along the outer boundary, wholly inside the hole, wholly inside the face.
+  ExpectPieces(Classify(face, {0, 0}, {1, 0}), {{0, 1, on}});
+  ExpectPieces(Classify(face, {0.4, 0.5}, {0.6, 0.6}), {{0, 1, out}});
+  ExpectPieces(Classify(face, {0.1, 0.1}, {0.2, 0.9}), {{0, 1, in}});
+  // Diagonally through the hole's corners.
+  ExpectPieces(Classify(face, {0, 0}, {1, 1}), {{0, 0.25, in}, {0.25, 0.75, out}, {0.75, 1, in}});
+}
+
+TEST(IwFaceClassify, RefusesWhatIsNoCurveOfThePlane) {
+  Description d;
+  FillHoledSquare(d, false);
+  IwContext ctx;
+  IwBrep brep(ctx);
+  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  IwTA<IwFace*> faces;
+  brep.GetFaces(faces);
+  IwCurveClass none(nullptr, IwExtent1d(0, 1), nullptr, 1e-4, 10);
+  EXPECT_EQ(faces[0]->CurveOnClassify(1, none), IW_ERR_INVALID_ARGUMENT);
+  IwBSplineCurve* seg = nullptr;
+  ASSERT_EQ(IwBSplineCurve::CreateLineSegment(ctx, 2, IwPoint3d(0, 0, 0), IwPoint3d(1, 1, 0), seg), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> owned(seg);
+  for (const IwExtent1d& r : {IwExtent1d(0.5, 0.5), IwExtent1d(1, 0), IwExtent1d(-1, 1), IwExtent1d(0, 2)}) {
+    IwCurveClass cc(seg, r, seg, 1e-4, 10);
+    EXPECT_EQ(faces[0]->CurveOnClassify(1, cc), IW_ERR_INVALID_ARGUMENT);
+  }
+}
+
+TEST(IwFaceSwapUV, BoxKeepsItsMaterialAndItsTrims) {
+  Description d;
+  FillBox(d);
+  IwContext ctx;
+  IwBrep brep(ctx);
+  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  IwTA<IwFace*> faces;
+  brep.GetFaces(faces);
+  IwSurface* held = faces[2]->GetSurface();
+  IwPoint3d before;
+  ASSERT_EQ(held->EvaluatePoint(IwPoint2d(0.2, 0.7), before), IW_SUCCESS);
+  for (unsigned i = 0; i < faces.GetSize(); ++i) ASSERT_EQ(faces[i]->SwapUV(), IW_SUCCESS);
+  // The faces and the surface handed out stay; the surface runs the other way round.
+  IwTA<IwFace*> after;
+  brep.GetFaces(after);
+  ASSERT_EQ(after.GetSize(), 6u);
+  EXPECT_EQ(after[2], faces[2]);
+  EXPECT_EQ(faces[2]->GetSurface(), held);
+  IwPoint3d swapped;
+  ASSERT_EQ(held->EvaluatePoint(IwPoint2d(0.7, 0.2), swapped), IW_SUCCESS);
+  EXPECT_NEAR((swapped - before).Length(), 0, 1e-12);
+  EXPECT_EQ(Orientations(brep), std::vector<int>(6, IW_LO_CORRECT));
+  EXPECT_NEAR(nmtest::Volume(brep), 1.0, 1e-9);
+  EXPECT_NEAR(nmtest::Area(brep), 6.0, 1e-9);
+  EXPECT_TRUE(nmtest::IsSound(brep));
+  // Swapping again brings the first parameters back.
+  ASSERT_EQ(faces[2]->SwapUV(), IW_SUCCESS);
+  ASSERT_EQ(held->EvaluatePoint(IwPoint2d(0.2, 0.7), swapped), IW_SUCCESS);
+  EXPECT_NEAR((swapped - before).Length(), 0, 1e-12);
+  EXPECT_TRUE(nmtest::IsSound(brep));
+}
+
+TEST(IwFaceSwapUV, TrimmedFaceClassifiesOnTheSwappedParameters) {
+  Description d;
+  FillHoledSquare(d, false);
+  // The square on a patch twice as long in y: the face is [0, 1] × [0, 0.5] of the patch's
+  // parameters, its hole [0.25, 0.75] × [0.125, 0.375].
+  d.surfaces[0].reset();
+  IwBSplineSurface* s = nullptr;
+  ASSERT_EQ(IwBSplineSurface::CreateBilinearSurface(d.ctx, {0, 0, 0}, {4, 0, 0}, {0, 8, 0}, {4, 8, 0}, s), IW_SUCCESS);
+  d.surfaces[0].reset(s);
+  d.data.surfaces[0] = s;
+  IwContext ctx;
+  IwBrep brep(ctx);
+  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  IwTA<IwFace*> faces;
+  brep.GetFaces(faces);
+  ASSERT_EQ(faces[0]->SwapUV(), IW_SUCCESS);
+  // In the swapped parameters the face is [0, 0.5] × [0, 1], the hole [0.125, 0.375] × [0.25, 0.75].
+  const long in = IW_CC_INSIDE, out = IW_CC_OUTSIDE;
+  ExpectPieces(Classify(*faces[0], {0.25, 0}, {0.25, 1}), {{0, 0.25, in}, {0.25, 0.75, out}, {0.75, 1, in}});
+  ExpectPieces(Classify(*faces[0], {0.25, 0.5}, {1, 0.5}), {{0, 1 / 6.0, out}, {1 / 6.0, 1 / 3.0, in}, {1 / 3.0, 1, out}});
+  EXPECT_EQ(Orientations(brep), (std::vector<int>{IW_LO_CORRECT, IW_LO_CORRECT}));
+  EXPECT_NEAR(nmtest::Area(brep), 16.0 - 4.0, 1e-9);
+  EXPECT_TRUE(nmtest::IsSound(brep));
+}
+
+TEST(IwFaceSwapUV, SeamFaceOfACylinder) {
+  IwContext ctx;
+  IwBrep brep(ctx);
+  nmtest::MakeCylinder(brep, 2, 3);
+  const double pi = std::acos(-1.0), volume = pi * 4 * 3, area = 2 * pi * 2 * 3 + 2 * pi * 4;
+  EXPECT_NEAR(nmtest::Volume(brep), volume, 1e-7 * volume);
+  IwTA<IwFace*> faces;
+  brep.GetFaces(faces);
+  for (unsigned i = 0; i < faces.GetSize(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(faces[i]->SwapUV(), IW_SUCCESS);
+    EXPECT_TRUE(nmtest::IsSound(brep));
+  }
+  EXPECT_NEAR(nmtest::Volume(brep), volume, 1e-7 * volume);
+  EXPECT_NEAR(nmtest::Area(brep), area, 1e-7 * area);
+  EXPECT_EQ(Orientations(brep), std::vector<int>(Orientations(brep).size(), IW_LO_CORRECT));
+}
