@@ -1,9 +1,12 @@
 // The box solid: its vertices from the plan rectangle, and the solid it makes.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "gx/gx.h"
 #include "objects/modelbrep/boxsolid.h"
 #include "objects/modelbrep/breputil.h"
+#include "objects/obbrep.h"
 #include "objects/tests/modelbrep_testsupport.h"
 
 namespace {
@@ -84,6 +87,17 @@ TEST_F(UnitVector, NormalisesInPlaceOrRefusesZero) {
   EXPECT_TRUE(Reported("Message=Invalid Input"));
   // The input is copied also when refused.
   ExpectNear(out, GxVector3(1e-12, 0, 0));
+}
+
+using BoxSolid = ModelBrepTest;
+
+TEST_F(BoxSolid, RefusedBoxMakesNoObject) {
+  CObBrep* made = nullptr;
+  EXPECT_EQ(BrepCreateBox(GxVector3(20, 0, 0), GxVector3(0, 10, 0), GxVector3(1, 0, 0), GxVector3(0, 1, 0), 5,
+                          &made),
+            0);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_GE(TakeReports(), 2);
 }
 
 }  // namespace
