@@ -10,7 +10,6 @@
 #include "cam/colorsandparams.h"
 #include "document/draftadoc.h"
 #include "objects/obbrep.h"
-#include "objects/surface.h"
 #include "vbitmap.h"
 #include "shell/colorpalette.h"
 #include "shell/mainframe.h"
@@ -94,6 +93,18 @@ void CVbitmap::Line(double, double, double, double, double, double) {}
 void FillGridTriangle(ZmVectoriel&, int, int, double, int, int, double, int, int, double) {}
 
 IMPLEMENT_DYNCREATE(CObBrep, CObDraftaFin)
+// Operations of the object interface the solid leaves at the leaf's defaults.
+void CObBrep::Serialize(CArchive& ar) { CObDraftaFin::Serialize(ar); }
+void CObBrep::Translate(double dx, double dy, double dz) { CObDraftaFin::Translate(dx, dy, dz); }
+void CObBrep::Scale(double f, const CVect3D& c) { CObDraftaFin::Scale(f, c); }
+int CObBrep::RefreshBox() { return CObDraftaFin::RefreshBox(); }
+int CObBrep::RefreshAndPrune() { return CObDraftaFin::RefreshAndPrune(); }
+void CObBrep::CollectSurfaces(CObList&) {}
+void CObBrep::CollectColors(CPtrList&) {}
+void CObBrep::Export(CExportWriter&) {}
+void CObBrep::ScaleAxes(double, double, double, const CVect3D&) { SetFlags(1); }
+void CObBrep::Rotate(double, const CVect3D&) { SetFlags(1); }
+void CObBrep::Transform(const CMat4x4&) { SetFlags(1); }
 CObBrep::CObBrep() = default;
 CObBrep::~CObBrep() = default;
 CObDrafta* CObBrep::Clone() { return new CObBrep; }
@@ -105,14 +116,3 @@ IwBrep* CObBrep::GetBrep() { return nullptr; }
 void CObBrep::SetTolerance(double, int) {}
 int CObBrep::IsUntrimmed() { return 0; }
 
-IMPLEMENT_DYNCREATE(CSurface, CObDraftaFin)
-CSurface::CSurface() = default;
-CSurface::~CSurface() = default;
-CObDrafta* CSurface::Clone() { return new CSurface; }
-void CSurface::UpdateBox() { m_flags = 0; }
-void CSurface::SetBSpline(int, int, int, int, int, int, const CVect4D*, const double*, const double*) {}
-CBSplineS* CSurface::GetBrep() { return nullptr; }
-double CSurface::GetUMin() { return 0.0; }
-double CSurface::GetUMax() { return 0.0; }
-double CSurface::GetVMin() { return 0.0; }
-double CSurface::GetVMax() { return 0.0; }

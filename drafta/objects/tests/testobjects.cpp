@@ -61,12 +61,13 @@ TestCtn::~TestCtn() {
 #include "objects/foreignobjects.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
+#include "geomclasses/bsplines.h"
+#include "objects/surface.h"
 
 namespace fake {
 
 IMPLEMENT_SERIAL(CObTColGR, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObBrep, CObDraftaFin, 1)
-IMPLEMENT_SERIAL(CSurface, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObCadran, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObBraille, CObDraftaFin, 1)
@@ -92,7 +93,6 @@ CObTColGR::~CObTColGR() {
     }                                             \
   }
 QV_FAKE_SERIALIZE(CObBrep)
-QV_FAKE_SERIALIZE(CSurface)
 QV_FAKE_SERIALIZE(CVbitmap)
 QV_FAKE_SERIALIZE(CObCadran)
 QV_FAKE_SERIALIZE(CObBraille)
@@ -154,12 +154,14 @@ void InstallFakeHooks() {
   SetForeignObjectHooks(ForeignKind::kTable, table);
 
   SetForeignObjectHooks(ForeignKind::kSolid, LeafHooks<CObBrep>());
-  ForeignObjectHooks surface = LeafHooks<CSurface>();
-  surface.convertToSolid = [](CObDrafta* ob) -> CObDrafta* {
-    if (static_cast<CSurface*>(ob)->failsConversion) return nullptr;
-    return new CObBrep;
-  };
-  SetForeignObjectHooks(ForeignKind::kSurface, surface);
+  // The surface object is the real one; a solid stands for what it becomes.
+  ForeignObjectHooks surface = GetForeignObjectHooks(ForeignKind::kSurface);
+  if (!surface.convertToSolid) {
+    surface.convertToSolid = [](CObDrafta* ob) -> CObDrafta* {
+      return static_cast<::CSurface*>(ob)->GetSurface()->HasNet() ? new CObBrep : nullptr;
+    };
+    SetForeignObjectHooks(ForeignKind::kSurface, surface);
+  }
   ForeignObjectHooks relief = LeafHooks<CVbitmap>();
   relief.projectOnSurfaces = [](CObDrafta* ob, CObDraftaCtn*, double) {
     ++static_cast<CVbitmap*>(ob)->relief;
@@ -173,6 +175,14 @@ void InstallFakeHooks() {
   ForeignObjectHooks matrix;
   matrix.isComplete = [](CObDrafta* ob) { return static_cast<CObMatrix*>(ob)->complete; };
   SetForeignObjectHooks(ForeignKind::kMatrix, matrix);
+}
+
+::CSurface* SquareSurface(double z) {
+  const CVect4D poles[4] = {CVect4D(0, 0, z, 1), CVect4D(1, 0, z, 1), CVect4D(0, 1, z, 1), CVect4D(1, 1, z, 1)};
+  const double knots[4] = {0, 0, 1, 1};
+  auto* s = new ::CSurface;
+  s->Set(1, 1, 0, 0, 2, 2, poles, knots, knots);
+  return s;
 }
 
 }  // namespace fake

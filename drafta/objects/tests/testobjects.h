@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class CSurface;
+
 class CMarker;
 class CParagraphe;
 
@@ -96,7 +98,6 @@ class CObTColGR : public CObDraftaFin {
     bool failsConversion = false;                                     \
   };
 QV_FAKE_LEAF(CObBrep)
-QV_FAKE_LEAF(CSurface)
 QV_FAKE_LEAF(CVbitmap)
 QV_FAKE_LEAF(CObCadran)
 QV_FAKE_LEAF(CObBraille)
@@ -118,6 +119,10 @@ class CObMatrix : public CObDraftareedit {
   int complete = 0;
   int regenerates = 1;
 };
+
+// A surface object holding the flat unit square at height z, its corner poles (x, y, z) for x, y in
+// {0, 1}; an empty surface object (no net) cannot become a solid.
+::CSurface* SquareSurface(double z = 0.0);
 
 // Installs the hooks of every class above (idempotent).
 void InstallFakeHooks();

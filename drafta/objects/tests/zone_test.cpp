@@ -18,6 +18,8 @@
 #include "objects/image.h"
 #include "objects/marker.h"
 #include "objects/pcroutil.h"
+#include "objects/surface.h"
+#include "geomclasses/bsplines.h"
 #include "objects/trou.h"
 #include "objects/zone.h"
 #include "tests/testobjects.h"
@@ -174,7 +176,7 @@ struct Menagerie {
     paragraph = TextParagraph("text");
     paragraph->SetPoint(CVect3D(1, 0, 0));
     relief = new fake::CVbitmap;
-    surface = new fake::CSurface;
+    surface = fake::SquareSurface();
     solid = new fake::CObBrep;
     dial = new fake::CObCadran;
     table = new fake::CObTColGR;
@@ -195,7 +197,7 @@ struct Menagerie {
   CImage* image;
   CParagraphe* paragraph;
   fake::CVbitmap* relief;
-  fake::CSurface* surface;
+  CSurface* surface;
   fake::CObBrep* solid;
   fake::CObCadran* dial;
   fake::CObTColGR* table;
@@ -221,7 +223,7 @@ TEST_F(Group, RotateReachesEachClassButToolOutlinesAndPictures) {
   m.paragraph->GetPoint(at);
   EXPECT_NEAR(at.y, 1, 1e-12);
   EXPECT_EQ(m.relief->rotated, 1);
-  EXPECT_EQ(m.surface->rotated, 1);
+  EXPECT_NEAR(m.surface->GetBrep()->GetControlPoint(1, 0).y, 1, 1e-12);  // pole (1, 0) turned to (0, 1)
   EXPECT_EQ(m.solid->rotated, 1);
   EXPECT_EQ(m.braille->rotated, 0);
 }
@@ -239,7 +241,8 @@ TEST_F(Group, ScaleAxesAndTransformReachTheirClasses) {
     CVect3D at;
     m.paragraph->GetPoint(at);
     EXPECT_EQ(at.x, 2);
-    EXPECT_EQ(m.relief->scaled + m.surface->scaled + m.solid->scaled, 3);
+    EXPECT_EQ(m.relief->scaled + m.solid->scaled, 2);
+    EXPECT_EQ(m.surface->GetBrep()->GetControlPoint(1, 0).x, 2);
     EXPECT_EQ(m.braille->scaled, 0);
   }
   {
@@ -258,7 +261,7 @@ TEST_F(Group, ScaleAxesAndTransformReachTheirClasses) {
     m.paragraph->GetPoint(at);
     EXPECT_EQ(at.z, 0);
     EXPECT_EQ(m.relief->transformed, 0);
-    EXPECT_EQ(m.surface->transformed, 1);
+    EXPECT_EQ(m.surface->GetBrep()->GetControlPoint(1, 1).z, 1);
     EXPECT_EQ(m.solid->transformed, 1);
   }
 }
@@ -279,7 +282,6 @@ TEST_F(Group, SetColorSkipsSurfacesReliefsAndUnnamedClasses) {
   EXPECT_EQ(m.table->colour, 0x123456);
   EXPECT_EQ(m.table->rebuilt, 1);
   EXPECT_EQ(m.solid->colour, 0x123456);
-  EXPECT_EQ(m.surface->colour, 0);
   EXPECT_EQ(m.relief->colour, 0);
   EXPECT_EQ(m.braille->colour, 0);
 

@@ -83,10 +83,6 @@ std::map<const CObBrep*, SolidState>& Solids() {
   static std::map<const CObBrep*, SolidState> solids;
   return solids;
 }
-std::map<const CSurface*, std::unique_ptr<CBSplineS>>& Surfaces() {
-  static std::map<const CSurface*, std::unique_ptr<CBSplineS>> surfaces;
-  return surfaces;
-}
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CVbitmap, CObDraftaFin)
@@ -174,6 +170,18 @@ void FillGridTriangle(ZmVectoriel& g, int i1, int j1, double z1, int i2, int j2,
 // ---- solid object
 
 IMPLEMENT_DYNCREATE(CObBrep, CObDraftaFin)
+// Operations of the object interface the solid leaves at the leaf's defaults.
+void CObBrep::Serialize(CArchive& ar) { CObDraftaFin::Serialize(ar); }
+void CObBrep::Translate(double dx, double dy, double dz) { CObDraftaFin::Translate(dx, dy, dz); }
+void CObBrep::Scale(double f, const CVect3D& c) { CObDraftaFin::Scale(f, c); }
+int CObBrep::RefreshBox() { return CObDraftaFin::RefreshBox(); }
+int CObBrep::RefreshAndPrune() { return CObDraftaFin::RefreshAndPrune(); }
+void CObBrep::CollectSurfaces(CObList&) {}
+void CObBrep::CollectColors(CPtrList&) {}
+void CObBrep::Export(CExportWriter&) {}
+void CObBrep::ScaleAxes(double, double, double, const CVect3D&) { SetFlags(1); }
+void CObBrep::Rotate(double, const CVect3D&) { SetFlags(1); }
+void CObBrep::Transform(const CMat4x4&) { SetFlags(1); }
 
 CObBrep::CObBrep() { Solids()[this]; }
 CObBrep::~CObBrep() {
@@ -211,28 +219,3 @@ int CObBrep::IsUntrimmed() {
 
 // ---- surface object
 
-IMPLEMENT_DYNCREATE(CSurface, CObDraftaFin)
-
-CSurface::CSurface() { Surfaces()[this] = std::make_unique<CBSplineS>(); }
-CSurface::~CSurface() { Surfaces().erase(this); }
-CObDrafta* CSurface::Clone() {
-  auto* copy = new CSurface;
-  *Surfaces()[copy] = *Surfaces()[this];
-  return copy;
-}
-void CSurface::UpdateBox() {
-  CVect3D lo, hi;
-  GetBrep()->GetPoleBox(lo, hi);
-  m_box.Set(lo, hi);
-  m_flags = 0;
-}
-void CSurface::SetBSpline(int pu, int pv, int flagsU, int flagsV, int nu, int nv, const CVect4D* poles,
-                          const double* knotsU, const double* knotsV) {
-  GetBrep()->Set(pu, pv, flagsU, flagsV, nu, nv, poles, knotsU, knotsV);
-  SetFlags(1);
-}
-CBSplineS* CSurface::GetBrep() { return Surfaces()[this].get(); }
-double CSurface::GetUMin() { return GetBrep()->GetUStart(); }
-double CSurface::GetUMax() { return GetBrep()->GetUEnd(); }
-double CSurface::GetVMin() { return GetBrep()->GetVStart(); }
-double CSurface::GetVMax() { return GetBrep()->GetVEnd(); }
