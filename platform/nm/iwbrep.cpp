@@ -92,6 +92,7 @@ struct IwBrepAccess {
     d.edgeMap = edges;
     d.vertexMap = vertices;
   }
+  static TopoDS_Shape& Shape(IwBrep* brep) { return brep->m_impl->shape; }
   static int LoopIndex(const IwLoop* l) { return l->m_index; }
   static IwLoop* MakeLoop(IwFace* f, int i) { return new IwLoop(f, i); }
   static IwLoopuse* MakeLoopuse(IwLoop* l) { return new IwLoopuse(l); }
@@ -824,4 +825,66 @@ IwStatus IwMerge::MakeFaceuse(IwFaceuse* faceuse, IwFaceuse** made) {
   })
 }
 
-IwStatus IwMerge::BooleanTrees(IwTA<IwBrep*>&, const IwTA<long>&) { return IW_ERR_NOT_AVAILABLE; }
+IwStatus IwMerge::BooleanTrees(IwTA<IwBrep*>& trees, const IwTA<long>& program) {
+  const unsigned n = trees.GetSize(), length = program.GetSize();
+  if (n == 0 || length % 2 == 0) return IW_ERR_INVALID_ARGUMENT;
+  // Every solid named once, each one distinct and not empty; operations −1 to −4.
+  std::vector<char> used(n, 0);
+  auto take = [&](long i) {
+    if (!IsIndex(i, n) || used[std::size_t(i)] || !trees[unsigned(i)]) return false;
+    if (IwBrepAccess::Shape(trees[unsigned(i)]).IsNull()) return false;
+    for (unsigned k = 0; k < n; ++k)
+      if (used[k] && trees[k] == trees[unsigned(i)]) return false;
+    used[std::size_t(i)] = 1;
+    return true;
+  };
+  if (!take(program[0])) return IW_ERR_INVALID_ARGUMENT;
+  for (unsigned k = 1; k < length; k += 2)
+    if (!take(program[k]) || program[k + 1] < -4 || program[k + 1] > -1) return IW_ERR_INVALID_ARGUMENT;
+  IwBrep* start = trees[unsigned(program[0])];
+  NM_GUARD({
+    TopoDS_Shape result = IwBrepAccess::Shape(start);
+    for (unsigned k = 1; k < length; k += 2) {
+      const TopoDS_Shape& other = IwBrepAccess::Shape(trees[unsigned(program[k])]);
+      const long operation = program[k + 1];
+      if (operation == -4) {
+        BRep_Builder b;
+        TopoDS_Compound both;
+        b.MakeCompound(both);
+        b.Add(both, result);
+        b.Add(both, other);
+        result = both;
+        continue;
+      }
+      std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+      if (operation == -1)
+        op = std::make_unique<BRepAlgoAPI_Fuse>(result, other);
+      else if (operation == -2)
+        op = std::make_unique<BRepAlgoAPI_Common>(result, other);
+      else
+        op = std::make_unique<BRepAlgoAPI_Cut>(result, other);
+      if (!op->IsDone() || op->HasErrors()) return IW_ERR_KERNEL;
+      result = op->Shape();
+      // A compound of one shape is that shape.
+      TopoDS_Iterator it(result);
+      if (result.ShapeType() == TopAbs_COMPOUND && it.More()) {
+        const TopoDS_Shape first = it.Value();
+        it.Next();
+        if (!it.More()) result = first;
+      }
+    }
+    // The result lives on in the first solid; the others used go.
+    IwBrepAccess::Shape(start) = result;
+    IwBrepAccess::Rebuild(start);
+    IwTA<IwBrep*> left;
+    left.Add(start);
+    for (unsigned i = 0; i < n; ++i) {
+      if (!used[i])
+        left.Add(trees[i]);
+      else if (trees[i] != start)
+        delete trees[i];
+    }
+    trees = left;
+    return IW_SUCCESS;
+  })
+}

@@ -1,12 +1,18 @@
 // B-spline curves and surfaces of the kernel over the geometry engine's B-splines.
+#include <Geom_Curve.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <GeomAPI_ExtremaCurveCurve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <Geom_Curve.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
+#include <GeomConvert_ApproxCurve.hxx>
+#include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "nm/iwaxis2placement.h"
 #include "nm/nmimpl.h"
@@ -238,10 +244,39 @@ IwStatus IwBSplineCurve::FindBreaks(const IwExtent1d& interval, int, double, dou
   })
 }
 
-IwStatus IwBSplineCurve::ApproximateCurve(IwContext&, const IwTA<double>&, double,
+IwStatus IwBSplineCurve::ApproximateCurve(IwContext&, const IwTA<double>& parameters, double tolerance,
                                           IwBSplineCurve*& result) const {
   result = nullptr;
-  return IW_ERR_NOT_AVAILABLE;
+  if (!IsValid() || !(tolerance > 0)) return IW_ERR_INVALID_ARGUMENT;
+  const IwExtent1d whole = GetNaturalInterval();
+  std::vector<double> cuts;
+  for (unsigned i = 0; i < parameters.GetSize(); ++i) cuts.push_back(parameters[i]);
+  if (cuts.empty()) cuts = {whole.GetMin(), whole.GetMax()};
+  // The parameters ascend within the curve's interval.
+  const double slack = 1e-12 * (std::fabs(whole.GetMin()) + std::fabs(whole.GetMax()) + 1);
+  if (cuts.size() < 2 || !(cuts.front() >= whole.GetMin() - slack) || !(cuts.back() <= whole.GetMax() + slack))
+    return IW_ERR_INVALID_ARGUMENT;
+  for (std::size_t i = 1; i < cuts.size(); ++i)
+    if (!(cuts[i] >= cuts[i - 1])) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    // Each span between two parameters is fitted on its own by C1 cubics within the tolerance,
+    // so the new curve keeps the corners there; the spans are then joined end to end.
+    const Handle(Geom_BSplineCurve)& c = m_impl->c;
+    std::unique_ptr<GeomConvert_CompCurveToBSplineCurve> joined;
+    for (std::size_t i = 1; i < cuts.size(); ++i) {
+      const double a = std::max(cuts[i - 1], whole.GetMin()), b = std::min(cuts[i], whole.GetMax());
+      if (b - a <= slack) continue;
+      GeomConvert_ApproxCurve fit(Handle(Geom_Curve)(new Geom_TrimmedCurve(c, a, b)), tolerance, GeomAbs_C1, 1000, 3);
+      if (!fit.HasResult() || fit.MaxError() > tolerance) return IW_ERR_KERNEL;
+      if (!joined)
+        joined = std::make_unique<GeomConvert_CompCurveToBSplineCurve>(fit.Curve());
+      else if (!joined->Add(fit.Curve(), tolerance))
+        return IW_ERR_KERNEL;
+    }
+    if (!joined) return IW_ERR_DEGENERATE;
+    result = nm::MakeCurve(joined->BSplineCurve(), m_impl->dimension);
+    return IW_SUCCESS;
+  })
 }
 
 IwStatus IwBSplineCurve::EvaluatePoint(double t, IwPoint3d& point) const {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "nm/iwbspline.h"
 #include "nu/nu.h"
@@ -212,3 +214,132 @@ TEST(IwBSplineSurface, CylinderFromRecordPointsAndClosure) {
   EXPECT_DOUBLE_EQ(back->net->Pw[1][1].z, h * kR2);
 }
 }  // namespace
+
+namespace {
+// The largest distance from points along `fit` to `original` (nearest points).
+double Deviation(const IwBSplineCurve& fit, const IwBSplineCurve& original) {
+  const IwExtent1d r = fit.GetNaturalInterval();
+  double worst = 0;
+  for (int i = 0; i <= 400; ++i) {
+    IwPoint3d p, q;
+    EXPECT_EQ(fit.EvaluatePoint(r.Evaluate(i / 400.0), p), IW_SUCCESS);
+    IwSolutionArray near;
+    EXPECT_EQ(original.GlobalPointSolve(original.GetNaturalInterval(), IW_SO_MINIMIZE, p, 1e-9, nullptr, nullptr,
+                                        IW_SR_SINGLE, near),
+              IW_SUCCESS);
+    if (near.GetSize() == 0) return 1e300;
+    original.EvaluatePoint(near[0].m_vStart[0], q);
+    worst = std::fmax(worst, (p - q).Length());
+  }
+  return worst;
+}
+
+// The zigzag (0,0) (1,1) (2,0) (3,1) (4,0) as a quadratic with a corner at t = 1, point (2, 0).
+IwBSplineCurve* Zigzag(IwContext& ctx) {
+  IwTA<IwPoint3d> pts;
+  for (const IwPoint3d& p : {IwPoint3d(0, 0, 0), IwPoint3d(1, 1, 0), IwPoint3d(2, 0, 0), IwPoint3d(3, 1, 0),
+                             IwPoint3d(4, 0, 0)})
+    pts.Add(p);
+  IwTA<unsigned long> mult;
+  IwTA<double> knots;
+  for (auto [k, m] : {std::pair<double, unsigned long>{0, 3}, {1, 2}, {2, 3}}) {
+    knots.Add(k);
+    mult.Add(m);
+  }
+  IwBSplineCurve* c = nullptr;
+  EXPECT_EQ(IwBSplineCurve::CreateCanonical(ctx, 3, 2, pts, 5, mult, knots, 1, nullptr, nullptr, c), IW_SUCCESS);
+  return c;
+}
+}  // namespace
+
+TEST(IwBSplineCurve, ApproximationStaysWithinTheTolerance) {
+  IwContext ctx;
+  std::unique_ptr<IwBSplineCurve> circle(QuarterCircle(ctx, 10));
+  for (double tol : {1e-2, 1e-4, 1e-6}) {
+    SCOPED_TRACE(tol);
+    IwTA<double> ends;
+    ends.Add(0);
+    ends.Add(1);
+    IwBSplineCurve* raw = nullptr;
+    ASSERT_EQ(circle->ApproximateCurve(ctx, ends, tol, raw), IW_SUCCESS);
+    std::unique_ptr<IwBSplineCurve> fit(raw);
+    EXPECT_EQ(fit->GetDimension(), 3);
+    EXPECT_EQ(fit->GetDegree(), 3);
+    EXPECT_LE(Deviation(*fit, *circle), tol);
+    // On the circle everywhere, and through its ends.
+    const IwExtent1d r = fit->GetNaturalInterval();
+    for (int i = 0; i <= 50; ++i) {
+      IwPoint3d p;
+      fit->EvaluatePoint(r.Evaluate(i / 50.0), p);
+      EXPECT_NEAR(p.Length(), 10, tol);
+    }
+    IwPoint3d a, b;
+    fit->EvaluatePoint(r.GetMin(), a);
+    fit->EvaluatePoint(r.GetMax(), b);
+    ExpectNear(a, IwPoint3d(10, 0, 0), 1e-9);
+    ExpectNear(b, IwPoint3d(0, 10, 0), 1e-9);
+  }
+}
+
+TEST(IwBSplineCurve, ApproximationKeepsTheCornersAtTheBreaks) {
+  IwContext ctx;
+  std::unique_ptr<IwBSplineCurve> zigzag(Zigzag(ctx));
+  IwSolutionArray breaks;
+  ASSERT_EQ(zigzag->FindBreaks(zigzag->GetNaturalInterval(), 1, 0, 1e-5, breaks), IW_SUCCESS);
+  ASSERT_EQ(breaks.GetSize(), 1u);
+  EXPECT_DOUBLE_EQ(breaks[0].m_vStart[0], 1.0);
+  IwTA<double> params;
+  params.Add(0);
+  params.Add(1);
+  params.Add(2);
+  IwBSplineCurve* raw = nullptr;
+  ASSERT_EQ(zigzag->ApproximateCurve(ctx, params, 1e-4, raw), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> fit(raw);
+  EXPECT_LE(Deviation(*fit, *zigzag), 1e-4);
+  // The corner is still there: the new curve passes through (2, 0) and breaks there.
+  IwSolutionArray near;
+  ASSERT_EQ(fit->GlobalPointSolve(fit->GetNaturalInterval(), IW_SO_MINIMIZE, IwPoint3d(2, 0, 0), 1e-9, nullptr,
+                                  nullptr, IW_SR_SINGLE, near),
+            IW_SUCCESS);
+  ASSERT_EQ(near.GetSize(), 1u);
+  IwPoint3d corner;
+  fit->EvaluatePoint(near[0].m_vStart[0], corner);
+  ExpectNear(corner, IwPoint3d(2, 0, 0), 1e-9);
+  IwSolutionArray fitBreaks;
+  ASSERT_EQ(fit->FindBreaks(fit->GetNaturalInterval(), 1, 0, 1e-5, fitBreaks), IW_SUCCESS);
+  ASSERT_EQ(fitBreaks.GetSize(), 1u);
+  EXPECT_NEAR(fitBreaks[0].m_vStart[0], near[0].m_vStart[0], 1e-9);
+  // Equal parameters in the list (a span of no length) change nothing.
+  params.Add(2);
+  ASSERT_EQ(zigzag->ApproximateCurve(ctx, params, 1e-4, raw), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> again(raw);
+  EXPECT_LE(Deviation(*again, *zigzag), 1e-4);
+}
+
+TEST(IwBSplineCurve, ApproximationRefusesUnsoundParameters) {
+  IwContext ctx;
+  std::unique_ptr<IwBSplineCurve> zigzag(Zigzag(ctx));
+  const std::vector<std::pair<std::vector<double>, double>> cases = {
+      {{0, 2}, 0},          // no tolerance
+      {{0, 2}, -1},         // negative tolerance
+      {{0, 2}, NAN},        // not a number
+      {{0, 1.5, 1, 2}, 1e-3},  // descending
+      {{-1, 2}, 1e-3},      // before the curve
+      {{0, 3}, 1e-3},       // past the curve
+      {{1}, 1e-3},          // a single parameter
+      {{0, NAN, 2}, 1e-3},  // not a number
+  };
+  for (const auto& c : cases) {
+    IwTA<double> params;
+    for (double t : c.first) params.Add(t);
+    IwBSplineCurve* raw = reinterpret_cast<IwBSplineCurve*>(1);
+    EXPECT_EQ(zigzag->ApproximateCurve(ctx, params, c.second, raw), IW_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(raw, nullptr);
+  }
+  // No parameters: the whole curve in one span.
+  IwTA<double> none;
+  IwBSplineCurve* raw = nullptr;
+  ASSERT_EQ(zigzag->ApproximateCurve(ctx, none, 1e-3, raw), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> fit(raw);
+  EXPECT_LE(Deviation(*fit, *zigzag), 1e-3);
+}

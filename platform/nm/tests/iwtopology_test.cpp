@@ -114,6 +114,14 @@ void FillHoledSquare(Description& d, bool holeSameWay) {
   d.Face(s, outer, 2);
 }
 
+// Makes the solid of the description; its faces (none when it fails).
+IwTA<IwFace*> Make(IwBrep& brep, const Description& d) {
+  IwTA<IwFace*> faces;
+  EXPECT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  brep.GetFaces(faces);
+  return faces;
+}
+
 std::vector<int> Orientations(const IwBrep& brep) {
   std::vector<int> out;
   IwTA<IwFace*> faces;
@@ -261,9 +269,8 @@ TEST(IwTopology, OpenShellStaysASetOfFaces) {
   d.data.shells[0].faces.RemoveLast();
   IwContext ctx;
   IwBrep brep(ctx);
-  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
-  IwTA<IwFace*> faces;
-  brep.GetFaces(faces);
+  IwTA<IwFace*> faces = Make(brep, d);
+  ASSERT_GT(faces.GetSize(), 0u);
   EXPECT_EQ(faces.GetSize(), 6u);  // the sixth face is loose
   EXPECT_NEAR(nmtest::Area(brep), 6.0, 1e-9);
   EXPECT_EQ(Orientations(brep), std::vector<int>(6, IW_LO_CORRECT));
@@ -300,16 +307,23 @@ void ExpectPieces(const std::vector<Piece>& got, const std::vector<Piece>& want)
 }
 }  // namespace
 
+// The solid of the square with its hole given the right way round.
+struct HoledSquareSolid {
+  Description d;
+  IwContext ctx;
+  IwBrep brep{ctx};
+  IwTA<IwFace*> faces;
+  HoledSquareSolid() {
+    FillHoledSquare(d, false);
+    faces = Make(brep, d);
+  }
+};
+
 TEST(IwFaceClassify, SegmentsAcrossASquareWithAHole) {
   // The square [0, 4]² on the patch's parameters [0, 1]²; its hole is [0.25, 0.75]².
-  Description d;
-  FillHoledSquare(d, false);
-  IwContext ctx;
-  IwBrep brep(ctx);
-  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
-  IwTA<IwFace*> faces;
-  brep.GetFaces(faces);
-  const IwFace& face = *faces[0];
+  HoledSquareSolid square;
+  ASSERT_EQ(square.faces.GetSize(), 1u);
+  const IwFace& face = *square.faces[0];
   const long in = IW_CC_INSIDE, out = IW_CC_OUTSIDE, on = IW_CC_ON;
   // Straight across, from outside the square through the hole and out again.
   ExpectPieces(Classify(face, {-0.25, 0.5}, {1.25, 0.5}),
@@ -326,21 +340,16 @@ TEST(IwFaceClassify, SegmentsAcrossASquareWithAHole) {
 }
 
 TEST(IwFaceClassify, RefusesWhatIsNoCurveOfThePlane) {
-  Description d;
-  FillHoledSquare(d, false);
-  IwContext ctx;
-  IwBrep brep(ctx);
-  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
-  IwTA<IwFace*> faces;
-  brep.GetFaces(faces);
+  HoledSquareSolid square;
+  ASSERT_EQ(square.faces.GetSize(), 1u);
   IwCurveClass none(nullptr, IwExtent1d(0, 1), nullptr, 1e-4, 10);
-  EXPECT_EQ(faces[0]->CurveOnClassify(1, none), IW_ERR_INVALID_ARGUMENT);
+  EXPECT_EQ(square.faces[0]->CurveOnClassify(1, none), IW_ERR_INVALID_ARGUMENT);
   IwBSplineCurve* seg = nullptr;
-  ASSERT_EQ(IwBSplineCurve::CreateLineSegment(ctx, 2, IwPoint3d(0, 0, 0), IwPoint3d(1, 1, 0), seg), IW_SUCCESS);
+  ASSERT_EQ(IwBSplineCurve::CreateLineSegment(square.ctx, 2, IwPoint3d(0, 0, 0), IwPoint3d(1, 1, 0), seg), IW_SUCCESS);
   std::unique_ptr<IwBSplineCurve> owned(seg);
   for (const IwExtent1d& r : {IwExtent1d(0.5, 0.5), IwExtent1d(1, 0), IwExtent1d(-1, 1), IwExtent1d(0, 2)}) {
     IwCurveClass cc(seg, r, seg, 1e-4, 10);
-    EXPECT_EQ(faces[0]->CurveOnClassify(1, cc), IW_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(square.faces[0]->CurveOnClassify(1, cc), IW_ERR_INVALID_ARGUMENT);
   }
 }
 
@@ -349,9 +358,8 @@ TEST(IwFaceSwapUV, BoxKeepsItsMaterialAndItsTrims) {
   FillBox(d);
   IwContext ctx;
   IwBrep brep(ctx);
-  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
-  IwTA<IwFace*> faces;
-  brep.GetFaces(faces);
+  IwTA<IwFace*> faces = Make(brep, d);
+  ASSERT_GT(faces.GetSize(), 0u);
   IwSurface* held = faces[2]->GetSurface();
   IwPoint3d before;
   ASSERT_EQ(held->EvaluatePoint(IwPoint2d(0.2, 0.7), before), IW_SUCCESS);
@@ -388,9 +396,8 @@ TEST(IwFaceSwapUV, TrimmedFaceClassifiesOnTheSwappedParameters) {
   d.data.surfaces[0] = s;
   IwContext ctx;
   IwBrep brep(ctx);
-  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
-  IwTA<IwFace*> faces;
-  brep.GetFaces(faces);
+  IwTA<IwFace*> faces = Make(brep, d);
+  ASSERT_GT(faces.GetSize(), 0u);
   ASSERT_EQ(faces[0]->SwapUV(), IW_SUCCESS);
   // In the swapped parameters the face is [0, 0.5] × [0, 1], the hole [0.125, 0.375] × [0.25, 0.75].
   const long in = IW_CC_INSIDE, out = IW_CC_OUTSIDE;
@@ -417,4 +424,113 @@ TEST(IwFaceSwapUV, SeamFaceOfACylinder) {
   EXPECT_NEAR(nmtest::Volume(brep), volume, 1e-7 * volume);
   EXPECT_NEAR(nmtest::Area(brep), area, 1e-7 * area);
   EXPECT_EQ(Orientations(brep), std::vector<int>(Orientations(brep).size(), IW_LO_CORRECT));
+}
+
+namespace {
+// The unit box moved by (d, d, d), in a solid of its own.
+IwBrep* UnitBox(IwContext& ctx, double d) {
+  Description desc;
+  FillBox(desc);
+  auto* brep = new IwBrep(ctx);
+  EXPECT_EQ(brep->MakeTopologyFromData(desc.data), IW_SUCCESS);
+  IwAxis2Placement moved;
+  moved.Translate(IwVector3d(d, d, d));
+  EXPECT_EQ(brep->Transform(moved, nullptr), IW_SUCCESS);
+  return brep;
+}
+
+// Frees the solids left in a list.
+struct Trees {
+  IwTA<IwBrep*> list;
+  ~Trees() {
+    for (unsigned i = 0; i < list.GetSize(); ++i) delete list[i];
+  }
+};
+
+IwTA<long> Program(std::initializer_list<long> values) {
+  IwTA<long> p;
+  for (long v : values) p.Add(v);
+  return p;
+}
+}  // namespace
+
+TEST(IwMergeBooleanTrees, TwoOverlappingBoxes) {
+  // The boxes [0, 1]³ and [0.5, 1.5]³ share the cube [0.5, 1]³ of volume 1/8.
+  const struct {
+    long operation;
+    double volume;
+    unsigned faces;
+  } cases[] = {{-1, 2 - 0.125, 0}, {-2, 0.125, 6}, {-3, 1 - 0.125, 0}, {-4, 2, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operation);
+    IwContext ctx;
+    Trees t;
+    t.list.Add(UnitBox(ctx, 0));
+    t.list.Add(UnitBox(ctx, 0.5));
+    IwBrep* first = t.list[0];
+    ASSERT_EQ(IwMerge::BooleanTrees(t.list, Program({0, 1, c.operation})), IW_SUCCESS);
+    ASSERT_EQ(t.list.GetSize(), 1u);
+    EXPECT_EQ(t.list[0], first);
+    EXPECT_NEAR(nmtest::Volume(*t.list[0]), c.volume, 1e-7);
+    EXPECT_TRUE(nmtest::IsSound(*t.list[0]));
+    if (c.faces) {
+      IwTA<IwFace*> faces;
+      t.list[0]->GetFaces(faces);
+      EXPECT_EQ(faces.GetSize(), c.faces);
+    }
+  }
+}
+
+TEST(IwMergeBooleanTrees, ProgramRunsLeftToRightAndKeepsSolidsNotNamed) {
+  IwContext ctx;
+  Trees t;
+  t.list.Add(UnitBox(ctx, 0));
+  t.list.Add(UnitBox(ctx, 0.5));
+  t.list.Add(UnitBox(ctx, 5));
+  t.list.Add(UnitBox(ctx, 0.25));
+  IwBrep* untouched = t.list[2];
+  // (box 0 ∪ box 1) − box 3: 1.875 less the part of [0.25, 1.25]³ inside the union.
+  ASSERT_EQ(IwMerge::BooleanTrees(t.list, Program({0, 1, -1, 3, -3})), IW_SUCCESS);
+  ASSERT_EQ(t.list.GetSize(), 2u);
+  EXPECT_EQ(t.list[1], untouched);
+  // The union holds 0.75³ of the cutter's [0.25, 1]³, plus what lies in box 1 beyond it:
+  // [0.5, 1.25]³ minus [0.5, 1]³.
+  const double inside = 0.75 * 0.75 * 0.75 + (0.75 * 0.75 * 0.75 - 0.5 * 0.5 * 0.5);
+  EXPECT_NEAR(nmtest::Volume(*t.list[0]), 1.875 - inside, 1e-7);
+  EXPECT_NEAR(nmtest::Volume(*untouched), 1.0, 1e-9);
+}
+
+TEST(IwMergeBooleanTrees, UnsoundProgramsChangeNothing) {
+  IwContext ctx;
+  Trees t;
+  t.list.Add(UnitBox(ctx, 0));
+  t.list.Add(UnitBox(ctx, 0.5));
+  t.list.Add(new IwBrep(ctx));  // empty
+  const IwTA<IwBrep*> before = t.list;
+  const std::initializer_list<long> programs[] = {
+      {},             // nothing
+      {0, 1},         // a pair without its operation
+      {0, 1, -5},     // no such operation
+      {0, 1, 0},      // no such operation
+      {0, 0, -1},     // a solid twice
+      {0, 2, -1},     // an empty solid
+      {3, 1, -1},     // past the list
+      {0, -1, -1},    // before the list
+  };
+  for (const auto& p : programs) {
+    EXPECT_EQ(IwMerge::BooleanTrees(t.list, Program(p)), IW_ERR_INVALID_ARGUMENT);
+    ASSERT_EQ(t.list.GetSize(), 3u);
+    for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(t.list[i], before[i]);
+  }
+  EXPECT_NEAR(nmtest::Volume(*t.list[0]), 1.0, 1e-9);
+  // One solid listed twice is one solid, not two.
+  IwTA<IwBrep*> twice;
+  twice.Add(t.list[0]);
+  twice.Add(t.list[0]);
+  EXPECT_EQ(IwMerge::BooleanTrees(twice, Program({0, 1, -1})), IW_ERR_INVALID_ARGUMENT);
+  // A lone start is the result.
+  IwTA<IwBrep*> one;
+  one.Add(t.list[1]);
+  EXPECT_EQ(IwMerge::BooleanTrees(one, Program({0})), IW_SUCCESS);
+  EXPECT_EQ(one[0], t.list[1]);
 }
