@@ -35,13 +35,7 @@ struct OwnedTopology {
 
 }  // namespace
 
-int BrepCreateBox(const GxVector3& corner1, const GxVector3& corner2, const GxVector3& axisA,
-                  const GxVector3& axisB, double height, CObBrep** out) {
-  GxVector3 v[8];
-  if (!out || !BrepBoxVertices(corner1, corner2, axisA, axisB, height, v)) {
-    Report(0, __LINE__);
-    return 0;
-  }
+IwBrep* BrepBuildBoxSolid(const GxVector3 v[8]) {
   IwContext context;
   OwnedTopology topology;
   IwTopologyData& data = topology.data;
@@ -61,7 +55,7 @@ int BrepCreateBox(const GxVector3& corner1, const GxVector3& corner2, const GxVe
     data.curves.Add(segment);
     if (status != IW_SUCCESS || !segment) {
       Report(static_cast<int>(status == IW_SUCCESS ? 0 : status), __LINE__);
-      return 0;
+      return nullptr;
     }
     IwTopologyEdge edge;
     edge.curve = i;
@@ -80,7 +74,7 @@ int BrepCreateBox(const GxVector3& corner1, const GxVector3& corner2, const GxVe
     data.surfaces.Add(patch);
     if (status != IW_SUCCESS || !patch) {
       Report(static_cast<int>(status == IW_SUCCESS ? 0 : status), __LINE__);
-      return 0;
+      return nullptr;
     }
     IwTopologyLoop loop;
     loop.firstUse = 4 * i;
@@ -107,7 +101,7 @@ int BrepCreateBox(const GxVector3& corner1, const GxVector3& corner2, const GxVe
   const IwStatus status = solid->MakeTopologyFromData(data);
   if (status != IW_SUCCESS) {
     Report(static_cast<int>(status), __LINE__);
-    return 0;
+    return nullptr;
   }
   IwTA<IwFace*> faces;
   solid->GetFaces(faces);
@@ -118,6 +112,21 @@ int BrepCreateBox(const GxVector3& corner1, const GxVector3& corner2, const GxVe
     int orientation = 0;
     if (faces[i]->ComputeLoopOrientation(loops[0], orientation) == IW_SUCCESS && orientation == IW_LO_REVERSED)
       loops[0]->FlipLoopOrientation();
+  }
+  return solid.release();
+}
+
+int BrepCreateBox(const GxVector3& corner1, const GxVector3& corner2, const GxVector3& axisA,
+                  const GxVector3& axisB, double height, CObBrep** out) {
+  GxVector3 v[8];
+  if (!out || !BrepBoxVertices(corner1, corner2, axisA, axisB, height, v)) {
+    Report(0, __LINE__);
+    return 0;
+  }
+  std::unique_ptr<IwBrep> solid(BrepBuildBoxSolid(v));
+  if (!solid) {
+    Report(0, __LINE__);
+    return 0;
   }
   auto object = std::make_unique<CObBrep>();
   object->SetBrep(solid.get(), 0);

@@ -9,6 +9,7 @@
 
 class CObBrep;
 class GxVector3;
+class IwBrep;
 
 // The eight vertices of the box (as above). corner1 is the plan corner with the larger y and
 // the smaller x; axisA and axisB are the plan's directions, at a right angle; the plan width is
@@ -17,6 +18,10 @@ class GxVector3;
 // that order.
 int BrepBoxVertices(const GxVector3& corner1, const GxVector3& corner2, const GxVector3& axisA,
                     const GxVector3& axisB, double height, GxVector3 vertices[8]);
+// The closed six-face kernel solid on those vertices (edges, bilinear faces and loops as in the
+// box's tables, every first loop turned the kernel's way round); owned by the caller. Null after
+// a report when the kernel refuses a piece of it.
+IwBrep* BrepBuildBoxSolid(const GxVector3 vertices[8]);
 // The closed box solid on those vertices as a new object (owned by the caller): 1, or 0 after
 // a report with out untouched.
 int BrepCreateBox(const GxVector3& corner1, const GxVector3& corner2, const GxVector3& axisA,
