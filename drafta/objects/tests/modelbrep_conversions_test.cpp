@@ -225,4 +225,23 @@ TEST_F(Conversions, SpherePieceAsGeometrySurfaceKeepsItsRadius) {
   EXPECT_EQ(s, owned.get());
 }
 
+TEST_F(Conversions, ClosedContourComesBackClosed) {
+  CContour square;
+  for (const CVect3D& p : {CVect3D(0, 0, 0), CVect3D(10, 0, 0), CVect3D(10, 10, 0), CVect3D(0, 10, 0), CVect3D(0, 0, 0)})
+    square.AddPoint(p, 1);
+  square.ClosePath();
+  ASSERT_TRUE(square.IsClosed());
+  std::unique_ptr<IwBSplineCurve> nm(MakeNmCurve(&square));
+  ASSERT_TRUE(nm);
+  EXPECT_TRUE(nm->IsClosed(nm->GetNaturalInterval(), 0.0));
+  std::unique_ptr<CContour> fromNm(MakeContourFromNm(nm.get()));
+  ASSERT_TRUE(fromNm);
+  EXPECT_TRUE(fromNm->IsClosed());
+  NuStacksScope stack;
+  std::unique_ptr<CContour> fromNu(MakeContourFromNu(MakeNuCurve(&square, stack)));
+  ASSERT_TRUE(fromNu);
+  EXPECT_TRUE(fromNu->IsClosed());
+  EXPECT_EQ(TakeReports(), 0);
+}
+
 }  // namespace
