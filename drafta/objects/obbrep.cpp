@@ -49,7 +49,7 @@ CObBrep::CObBrep()
       m_isoCountU(kNoIsoCount),
       m_isoCountV(kNoIsoCount),
       m_displayValid(0),
-      m_displayEdges(-1) {}
+      m_displayEdges(0) {}
 
 CObBrep::CObBrep(const CObBrep& other)
     : CObDraftaFin(other),

@@ -104,10 +104,9 @@ class CObBrep : public CObDraftaFin {
   // ---- display curves (obbrep_display.cpp)
   // Hands every display curve to the sink: the edge curves first when withEdges is set, then,
   // when countU exceeds 2, countU - 2 iso-curves per face direction (countV only keys the
-  // cache). Replayed from the cache while it is valid for the pair of counts; a cache made
-  // without the edges is rebuilt for a call that wants them, and a call without edges skips the
-  // cached ones. A face whose surface carries a colour attribute (100, components 0 to 1) gives
-  // the object its colour.
+  // cache). Replayed from the cache while it is valid for the pair of counts; the cache always
+  // holds the edges, and a call without edges skips them. A face whose surface carries a colour
+  // attribute (100, components 0 to 1) gives the object its colour.
   void BuildDisplayCurves(int countU, int countV, BrepCurveSink sink, void* user, int withEdges);
   // The same with a callback that gives no result (the canvas's form).
   void DrawWire(int densityU, int densityV, BrepWireCallback callback, void* user, int edges);
@@ -143,7 +142,7 @@ class CObBrep : public CObDraftaFin {
   int m_isoCountU;
   int m_isoCountV;
   int m_displayValid;
-  // The number of edge curves at the head of the cache; -1 when it was built without edges.
+  // The number of edge curves at the head of the cache.
   int m_displayEdges;
   std::vector<CBrepEdgeCurve*> m_displayCurves;  // owned
 };

@@ -123,9 +123,8 @@ void CObBrep::BuildDisplayCurves(int countU, int countV, BrepCurveSink sink, voi
     m_isoCountV = countV;
     InvalidateDisplay();
   }
-  // The cache serves every call except one that wants the edges of a cache built without them.
-  if (m_displayValid && (!withEdges || m_displayEdges >= 0)) {
-    const std::size_t first = withEdges || m_displayEdges < 0 ? 0 : static_cast<std::size_t>(m_displayEdges);
+  if (m_displayValid) {
+    const std::size_t first = withEdges ? 0 : static_cast<std::size_t>(m_displayEdges);
     for (std::size_t i = first; i < m_displayCurves.size() && sink; ++i) {
       const CBrepEdgeCurve& c = *m_displayCurves[i];
       sink(user, c.GetDegree(), c.GetPoleCount(), c.GetKnots(), c.GetPoles());
@@ -133,19 +132,20 @@ void CObBrep::BuildDisplayCurves(int countU, int countV, BrepCurveSink sink, voi
     return;
   }
   ClearDisplayCurves();
-  CachingSink caching{&m_displayCurves, sink, user};
-  if (withEdges) {
-    IwTA<IwEdge*> edges;
-    m_solid->GetEdges(edges);
-    for (unsigned i = 0; i < edges.GetSize(); ++i) {
-      // An edge without a curve is collapsed into a point (the pole of a sphere): nothing to show.
-      IwBSplineCurve* curve = edges[i]->GetCurve();
-      if (!curve) continue;
-      const IwExtent1d interval = edges[i]->GetInterval();
-      EmitCurve(interval.GetMin(), interval.GetMax(), curve, &CachingSink::Take, &caching);
-    }
+  // The edges are always cached, so that one cache serves the calls with and without them; they
+  // reach the caller's sink only when asked for.
+  CachingSink caching{&m_displayCurves, withEdges ? sink : nullptr, user};
+  IwTA<IwEdge*> edges;
+  m_solid->GetEdges(edges);
+  for (unsigned i = 0; i < edges.GetSize(); ++i) {
+    // An edge without a curve is collapsed into a point (the pole of a sphere): nothing to show.
+    IwBSplineCurve* curve = edges[i]->GetCurve();
+    if (!curve) continue;
+    const IwExtent1d interval = edges[i]->GetInterval();
+    EmitCurve(interval.GetMin(), interval.GetMax(), curve, &CachingSink::Take, &caching);
   }
-  m_displayEdges = withEdges ? static_cast<int>(m_displayCurves.size()) : -1;
+  m_displayEdges = static_cast<int>(m_displayCurves.size());
+  caching.sink = sink;
   if (countU > 2) {
     IwTA<IwFace*> faces;
     m_solid->GetFaces(faces);
@@ -217,7 +217,7 @@ void CObBrep::EmitIsoCurve(IwFace* face, IwSurface* surface, double ua, double v
 void CObBrep::ClearDisplayCurves() {
   for (CBrepEdgeCurve* c : m_displayCurves) delete c;
   m_displayCurves.clear();
-  m_displayEdges = -1;
+  m_displayEdges = 0;
   InvalidateDisplay();
 }
 

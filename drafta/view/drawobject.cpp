@@ -10,8 +10,6 @@
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "curves/ptctr4d.h"
-#include "geomclasses/bsplinec.h"
-#include "geomclasses/bsplines.h"
 #include "objects/foreignobjects.h"
 #include "objects/image.h"
 #include "objects/obbrep.h"

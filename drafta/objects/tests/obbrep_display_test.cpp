@@ -267,35 +267,6 @@ TEST_F(BrepDisplay, DisplayFormOfRationalAndRestrictedCurves) {
   EXPECT_GE(TakeReports(), 1);
 }
 
-// The second call with the same counts replays the same records; another count rebuilds; a cache
-// without edges is rebuilt for a call that wants them, and a call without edges skips them.
-TEST_F(BrepDisplay, CacheKeyedByCountsServesEachEdgeFlag) {
-  std::unique_ptr<CObBrep> box = Box();
-  EXPECT_EQ(Build(*box, 3, 0).size(), 12u);
-  EXPECT_EQ(box->IsDisplayValid(), 1);
-  const std::vector<CBrepEdgeCurve*> first = box->GetDisplayCurves();
-  EXPECT_EQ(Build(*box, 3, 0).size(), 12u);
-  EXPECT_EQ(box->GetDisplayCurves(), first);  // replayed, not rebuilt
-  EXPECT_EQ(Build(*box, 3, 1).size(), 24u);   // the edges are wanted now
-  const std::vector<CBrepEdgeCurve*> withEdges = box->GetDisplayCurves();
-  EXPECT_EQ(Build(*box, 3, 0).size(), 12u);
-  EXPECT_EQ(box->GetDisplayCurves(), withEdges);
-  std::vector<Curve> wire;
-  box->DrawWire(4, 4, CollectWire, &wire, 1);
-  EXPECT_EQ(wire.size(), 12u + 6 * 4);
-  EXPECT_NE(box->GetDisplayCurves(), withEdges);
-  // A copy keeps the cache, in curves of its own.
-  std::unique_ptr<CObBrep> copy(static_cast<CObBrep*>(box->Clone()));
-  EXPECT_EQ(copy->IsDisplayValid(), 1);
-  ASSERT_EQ(copy->GetDisplayCurves().size(), box->GetDisplayCurves().size());
-  EXPECT_NE(copy->GetDisplayCurves()[0], box->GetDisplayCurves()[0]);
-  EXPECT_EQ(Build(*copy, 4, 1).size(), wire.size());
-  // A new solid drops the cache.
-  box->SetBrep(HoledSquare()->GetBrep());
-  EXPECT_EQ(box->IsDisplayValid(), 0);
-  EXPECT_EQ(Build(*box, 4, 1).size(), 8u + 2 * 2 * 2);  // both lines of each direction cross the hole
-}
-
 void ExpectSameCurves(const std::vector<Curve>& a, const std::vector<Curve>& b) {
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -310,6 +281,37 @@ void ExpectSameCurves(const std::vector<Curve>& a, const std::vector<Curve>& b) 
       EXPECT_NEAR(p.z, q.z, 1e-9);
     }
   }
+}
+
+// The second call with the same counts replays the same records; another count rebuilds; one
+// cache serves the calls with and without edges, whichever came first.
+TEST_F(BrepDisplay, CacheKeyedByCountsServesEachEdgeFlag) {
+  std::unique_ptr<CObBrep> box = Box();
+  const std::vector<Curve> isoOnly = Build(*box, 3, 0);
+  EXPECT_EQ(isoOnly.size(), 12u);
+  EXPECT_EQ(box->IsDisplayValid(), 1);
+  const std::vector<CBrepEdgeCurve*> withEdges = box->GetDisplayCurves();
+  EXPECT_EQ(Build(*box, 3, 0).size(), 12u);
+  EXPECT_EQ(box->GetDisplayCurves(), withEdges);  // replayed, not rebuilt
+  const std::vector<Curve> all = Build(*box, 3, 1);
+  ASSERT_EQ(all.size(), 24u);  // the edges too, from the same cache
+  EXPECT_EQ(box->GetDisplayCurves(), withEdges);
+  ExpectSameCurves(std::vector<Curve>(all.begin() + 12, all.end()), isoOnly);
+  EXPECT_EQ(Build(*box, 3, 0).size(), 12u);
+  std::vector<Curve> wire;
+  box->DrawWire(4, 4, CollectWire, &wire, 1);
+  EXPECT_EQ(wire.size(), 12u + 6 * 4);
+  EXPECT_NE(box->GetDisplayCurves(), withEdges);
+  // A copy keeps the cache, in curves of its own.
+  std::unique_ptr<CObBrep> copy(static_cast<CObBrep*>(box->Clone()));
+  EXPECT_EQ(copy->IsDisplayValid(), 1);
+  ASSERT_EQ(copy->GetDisplayCurves().size(), box->GetDisplayCurves().size());
+  EXPECT_NE(copy->GetDisplayCurves()[0], box->GetDisplayCurves()[0]);
+  EXPECT_EQ(Build(*copy, 4, 1).size(), wire.size());
+  // A new solid drops the cache.
+  box->SetBrep(HoledSquare()->GetBrep());
+  EXPECT_EQ(box->IsDisplayValid(), 0);
+  EXPECT_EQ(Build(*box, 4, 1).size(), 8u + 2 * 2 * 2);  // both lines of each direction cross the hole
 }
 
 // Moved with the solid, the cached curves match curves made afresh from the moved solid.

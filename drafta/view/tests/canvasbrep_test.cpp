@@ -79,6 +79,13 @@ TEST(CanvasSurface, RecordingFlagAndVisibility) {
   DrawSurface(t.state, plane.get(), 0);
   EXPECT_EQ(CountCode(t.dc, kDlBeginObject), 0);
   EXPECT_EQ(CountCode(t.dc, kDlPolylineStart), 6);
+  // Recorded, its iso-curves pick the surface.
+  t.dc.Clear();
+  DrawSurface(t.state, plane.get(), 1);
+  CObDrafta* onLine = nullptr;
+  const DevPoint middle = t.Map(20, 12);
+  t.dc.PickObjectOnLines(POINT{int(middle.x), int(middle.y)}, &onLine);
+  EXPECT_EQ(onLine, plane.get());
   TestCanvas away(400, 300, 100, 100, 140, 130);
   DrawSurface(away.state, plane.get(), 1);
   EXPECT_TRUE(Codes(away.dc).empty());
