@@ -86,21 +86,17 @@ void DrawEditedSurface(CanvasDrawTarget& t, CSurface* s) {
       dc.PointMark(Cartesian(pole), kMarkCircle5);
       dc.EndObject(s, AsRecordObject(pole));
     }
+  // One outline shape per row of the net, then one per column.
+  auto netLine = [&](int count, auto pole) {
+    dc.BeginShape();
+    dc.BeginPolyline();
+    for (int k = 0; k < count; ++k) dc.LineTo(Cartesian(pole(k)));
+    dc.EndPolyline();
+    dc.EndShapeOutline();
+  };
   dc.SetPen(PS_DOT, 0, neutral);
-  for (int j = 0; j < nV; ++j) {
-    dc.BeginShape();
-    dc.BeginPolyline();
-    for (int i = 0; i < nU; ++i) dc.LineTo(Cartesian(net.GetControlPoint(i, j)));
-    dc.EndPolyline();
-    dc.EndShapeOutline();
-  }
-  for (int i = 0; i < nU; ++i) {
-    dc.BeginShape();
-    dc.BeginPolyline();
-    for (int j = 0; j < nV; ++j) dc.LineTo(Cartesian(net.GetControlPoint(i, j)));
-    dc.EndPolyline();
-    dc.EndShapeOutline();
-  }
+  for (int j = 0; j < nV; ++j) netLine(nU, [&](int i) { return net.GetControlPoint(i, j); });
+  for (int i = 0; i < nU; ++i) netLine(nV, [&](int j) { return net.GetControlPoint(i, j); });
   dc.EndObject(s->GetParent(), s);
 }
 

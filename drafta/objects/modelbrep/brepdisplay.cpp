@@ -34,8 +34,10 @@ IwStatus BrepCurveDisplayForm(const IwBSplineCurve* curve, double lo, double hi,
   if (n == 0) return IW_ERR_DEGENERATE;
   unsigned long knotCount = 0;
   for (unsigned i = 0; i < multiplicities.GetSize(); ++i) knotCount += multiplicities[i];
-  if (degree < 1 || knotCount != n + static_cast<unsigned long>(degree) + 1) return IW_ERR_INVALID_ARGUMENT;
-  const bool rational = weights.GetSize() == n;
+  const bool rational = weights.GetSize() > 0;
+  if (degree < 1 || knotCount != n + static_cast<unsigned long>(degree) + 1 || values.GetSize() != multiplicities.GetSize() ||
+      (rational && weights.GetSize() != n))
+    return IW_ERR_INVALID_ARGUMENT;
   out.degree = static_cast<int>(degree);
   out.poles.resize(n);
   for (unsigned i = 0; i < n; ++i) {

@@ -26,6 +26,6 @@ struct BrepDisplayForm {
 // The part of the curve over [lo, hi] (clamped to the curve's own interval) in display form.
 // IW_SUCCESS, or the kernel's status of the step that failed: a null curve or an interval that
 // leaves nothing gives IW_ERR_INVALID_ARGUMENT, a curve without poles IW_ERR_DEGENERATE, knots
-// whose multiplicities do not add up to poles + degree + 1 IW_ERR_INVALID_ARGUMENT. out is
-// filled only on success.
+// whose multiplicities do not add up to poles + degree + 1 or weights not one per pole
+// IW_ERR_INVALID_ARGUMENT. out is filled only on success.
 IwStatus BrepCurveDisplayForm(const IwBSplineCurve* curve, double lo, double hi, BrepDisplayForm& out);
