@@ -10,6 +10,7 @@
 #include "afx/collections.h"
 #include "curves/contour.h"
 #include "geomclasses/brepedgecurve.h"
+#include "geomclasses/mat4x4.h"
 #include "gx/gx.h"
 #include "nm/iwbrep.h"
 #include "objects/modelbrep/boxsolid.h"
@@ -324,13 +325,23 @@ TEST_F(BrepDisplay, MovesCarryTheCacheWithTheSolid) {
       {"scale", [](CObBrep& b) { b.Scale(2, CVect3D(1, 0, 0)); }},
       {"scale axes", [](CObBrep& b) { b.ScaleAxes(2, 3, 4, CVect3D(1, 1, 1)); }},
       {"rotate", [](CObBrep& b) { b.Rotate(0.7, CVect3D(2, 1, 0)); }},
+      {"matrix", [](CObBrep& b) {
+         CMat4x4 m(1.0);
+         m.SetRotX(0.4);  // about x, then moved
+         m.Set(0, 3, 5);
+         m.Set(2, 3, -1);
+         b.Transform(m);
+       }},
   };
   for (const auto& m : moves) {
     SCOPED_TRACE(m.name);
     std::unique_ptr<CObBrep> box = Box();
     Build(*box, 4, 1);
     const std::vector<CBrepEdgeCurve*> cached = box->GetDisplayCurves();
+    const CVect4D before = cached.back()->GetPoles()[0];
     m.move(*box);
+    const CVect4D after = cached.back()->GetPoles()[0];
+    EXPECT_GT(std::fabs(after.x - before.x) + std::fabs(after.y - before.y) + std::fabs(after.z - before.z), 0.1);
     EXPECT_EQ(box->IsDisplayValid(), 1);
     const std::vector<Curve> moved = Build(*box, 4, 1);
     EXPECT_EQ(box->GetDisplayCurves(), cached);  // replayed
