@@ -5,6 +5,7 @@
 #include "afx/carchive.h"
 #include "afx/collections.h"
 #include "afx/exceptions.h"
+#include "geomclasses/brepedgecurve.h"
 #include "geomclasses/mat4x4.h"
 #include "nm/iwbrep.h"
 #include "nm/nmstream.h"
@@ -43,7 +44,12 @@ IwBrep* CopySolid(const IwBrep& source) {
 }  // namespace
 
 CObBrep::CObBrep()
-    : m_solid(nullptr), m_color(0), m_isoCountU(kNoIsoCount), m_isoCountV(kNoIsoCount), m_displayValid(0) {}
+    : m_solid(nullptr),
+      m_color(0),
+      m_isoCountU(kNoIsoCount),
+      m_isoCountV(kNoIsoCount),
+      m_displayValid(0),
+      m_displayEdges(0) {}
 
 CObBrep::CObBrep(const CObBrep& other)
     : CObDraftaFin(other),
@@ -51,10 +57,16 @@ CObBrep::CObBrep(const CObBrep& other)
       m_color(other.m_color),
       m_isoCountU(other.m_isoCountU),
       m_isoCountV(other.m_isoCountV),
-      // The display curves are not copied yet: the copy starts without a cache.
-      m_displayValid(0) {}
+      m_displayValid(other.m_displayValid),
+      m_displayEdges(other.m_displayEdges) {
+  m_displayCurves.reserve(other.m_displayCurves.size());
+  for (const CBrepEdgeCurve* c : other.m_displayCurves) m_displayCurves.push_back(c->Clone());
+}
 
-CObBrep::~CObBrep() { delete m_solid; }
+CObBrep::~CObBrep() {
+  ClearDisplayCurves();
+  delete m_solid;
+}
 
 void CObBrep::Serialize(CArchive& ar) {
   CObDraftaFin::Serialize(ar);
@@ -106,17 +118,13 @@ int CObBrep::TransformSolid(const IwAxis2Placement& placement, const IwVector3d*
   return 1;
 }
 
-void CObBrep::TransformDisplayCurves(const IwAxis2Placement&, const double*) {
-  // The cached curves do not follow the solid: a move drops them and the next display rebuilds.
-  InvalidateDisplay();
-}
-
 void CObBrep::MoveBy(const IwAxis2Placement& placement, const IwVector3d* scale) {
   SetFlags(1);
   if (!m_solid) return;
   if (!TransformSolid(placement, scale)) {
+    // The cached curves would show the object moved while its solid stayed.
     BrepError(0, kSource, __LINE__, "CObBrep: the solid could not be moved");
-    InvalidateDisplay();
+    ClearDisplayCurves();
     return;
   }
   const double s[3] = {scale ? (*scale)[0] : 1.0, scale ? (*scale)[1] : 1.0, scale ? (*scale)[2] : 1.0};

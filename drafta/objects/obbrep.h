@@ -2,7 +2,8 @@
 // edges and vertices) placed on the drawing. It is the program's object for free-form surfaces:
 // the surface constructions, the IGES import and the plug-in interface create it, the surface
 // commands edit it, the view draws it through its display curves (edges and iso-curves, kept in
-// a cache keyed by the iso counts), the export writer receives it as triangles.
+// a cache keyed by the iso counts and moved with the solid), the export writer receives it as
+// triangles. The display curves are in obbrep_display.cpp.
 //
 // The object owns its own copy of a solid: a solid handed to it is never taken over. Once given a
 // solid (SetBrep or reading) it always holds one.
@@ -52,8 +53,8 @@ class CObBrep : public CObDraftaFin {
   ~CObBrep() override;
 
   void Serialize(CArchive& ar) override;
-  // The transforms move the solid and drop the cached display curves; a solid the kernel cannot
-  // move is reported and stays where it was.
+  // The transforms move the solid and the cached display curves with it; a solid the kernel
+  // cannot move is reported, stays where it was and its display curves are dropped.
   void Translate(double dx, double dy, double dz) override;
   void Scale(double factor, const CVect3D& centre) override;
   int RefreshBox() override;
@@ -100,25 +101,30 @@ class CObBrep : public CObDraftaFin {
   // Adds the faces of each solid of the list (CObBrep*) to this one.
   void MergeFrom(const std::vector<CObBrep*>& others);
 
-  // ---- display curves
-  // Hands every display curve to the sink: the edge curves when withEdges is set, and when
-  // countU exceeds 2, countU - 2 iso-curves per face direction. Replayed from the cache while it
-  // is valid for the pair of counts.
+  // ---- display curves (obbrep_display.cpp)
+  // Hands every display curve to the sink: the edge curves first when withEdges is set, then,
+  // when countU exceeds 2, countU - 2 iso-curves per face direction (countV only keys the
+  // cache). Replayed from the cache while it is valid for the pair of counts; the cache always
+  // holds the edges, and a call without edges skips them. A face whose surface carries a colour
+  // attribute (100, components 0 to 1) gives the object its colour.
   void BuildDisplayCurves(int countU, int countV, BrepCurveSink sink, void* user, int withEdges);
   // The same with a callback that gives no result (the canvas's form).
   void DrawWire(int densityU, int densityV, BrepWireCallback callback, void* user, int edges);
-  // One edge's curve over its parameter interval.
-  void EnumEdgeCurve(IwEdge* edge, BrepWireCallback callback, void* user);
-  // The part of a kernel curve over the interval (lo, hi), as one display curve.
+  // The kernel curve over the interval (an edge's curve over its interval), as one curve.
+  void EnumEdgeCurve(const IwExtent1d& interval, IwBSplineCurve* curve, BrepWireCallback callback, void* user);
+  // The part of a kernel curve over the interval (lo, hi), as one display curve: 1, or 0 after a
+  // report without a call to the sink.
   int EmitCurve(double lo, double hi, IwBSplineCurve* curve, BrepCurveSink sink, void* user);
   // The countU - 2 interior iso-curves of a face in each direction, cut to the face.
   void EmitFaceIsoCurves(IwFace* face, int countU, int countV, BrepCurveSink sink, void* user);
   // The iso-curve between two points of the face's parameter domain, cut to the face.
   void EmitIsoCurve(IwFace* face, IwSurface* surface, double ua, double va, double ub, double vb,
                     BrepCurveSink sink, void* user);
+  // Deletes the cached curves; the cache is then invalid.
   void ClearDisplayCurves();
-  // Appends the edges and (count > 2) count - 2 iso-curves per face direction as new contours
-  // (CContour); 1 when out is not empty.
+  // Appends the edges (each over its interval) and (count > 2) count - 2 iso-curves per face
+  // direction as new contours (CContour); 1 when out is not empty. A count below 2 is reported
+  // and gives 0.
   int ConvertToContours(int count, CObList& out);
   // The cached display curves (tests and the view read them).
   const std::vector<CBrepEdgeCurve*>& GetDisplayCurves() const { return m_displayCurves; }
@@ -136,5 +142,7 @@ class CObBrep : public CObDraftaFin {
   int m_isoCountU;
   int m_isoCountV;
   int m_displayValid;
+  // The number of edge curves at the head of the cache.
+  int m_displayEdges;
   std::vector<CBrepEdgeCurve*> m_displayCurves;  // owned
 };

@@ -54,6 +54,8 @@ struct IwBrep::Impl {
   std::vector<std::unique_ptr<IwFace>> faces;
   std::vector<std::unique_ptr<IwEdge>> edges;
   std::vector<std::unique_ptr<IwVertex>> vertices;
+  // Uses of each edge (edgeMap's index) by the faces, counted on first need.
+  std::vector<int> edgeUses;
 };
 
 // Builds the topology objects of a solid; friend of the topology classes.
@@ -63,6 +65,7 @@ struct IwBrepAccess {
     d.faces.clear();
     d.edges.clear();
     d.vertices.clear();
+    d.edgeUses.clear();
     d.faceMap.Clear();
     d.edgeMap.Clear();
     d.vertexMap.Clear();
@@ -93,6 +96,19 @@ struct IwBrepAccess {
     d.faceMap = faces;
     d.edgeMap = edges;
     d.vertexMap = vertices;
+    d.edgeUses.clear();
+  }
+  static int EdgeUses(const IwEdge* e) {
+    IwBrep::Impl& d = *e->m_brep->m_impl;
+    if (d.edgeUses.size() != std::size_t(d.edgeMap.Extent())) {
+      d.edgeUses.assign(std::size_t(d.edgeMap.Extent()), 0);
+      for (int f = 1; f <= d.faceMap.Extent(); ++f)
+        for (TopExp_Explorer x(d.faceMap(f), TopAbs_EDGE); x.More(); x.Next()) {
+          const int i = d.edgeMap.FindIndex(x.Current());
+          if (i > 0) ++d.edgeUses[std::size_t(i - 1)];
+        }
+    }
+    return d.edgeUses[std::size_t(e->m_index - 1)];
   }
   static TopoDS_Shape& Shape(IwBrep* brep) { return brep->m_impl->shape; }
   static int LoopIndex(const IwLoop* l) { return l->m_index; }
@@ -253,6 +269,17 @@ void IwEdge::SetTolerance(double tolerance) {
   Handle(BRep_TEdge) e = Handle(BRep_TEdge)::DownCast(IwBrepAccess::Edge(this).TShape());
   if (!e.IsNull()) e->Tolerance(tolerance);
 }
+
+int IwEdge::FaceUseCount() const {
+  try {
+    return IwBrepAccess::EdgeUses(this);
+  } catch (const Standard_Failure&) {
+    return -1;
+  }
+}
+bool IwEdge::IsLamina() const { return FaceUseCount() == 1; }
+bool IwEdge::IsManifold() const { return FaceUseCount() == 2; }
+bool IwEdge::IsWire() const { return FaceUseCount() == 0; }
 
 IwFace* IwLoop::GetFace() const { return m_face; }
 IwStatus IwLoop::FlipLoopOrientation() {

@@ -42,11 +42,17 @@ class IwEdge : public IwAObject {
   IwBSplineCurve* GetCurve() const;
   double GetTolerance() const;
   void SetTolerance(double tolerance);
+  // The edge's kind by the uses faces make of it (a seam counts twice for its face): lamina,
+  // one use (a free boundary); manifold, two uses; wire, none.
+  bool IsLamina() const;
+  bool IsManifold() const;
+  bool IsWire() const;
 
  private:
   friend class IwBrep;
   friend struct IwBrepAccess;
   IwEdge(IwBrep* brep, int index) : m_brep(brep), m_index(index) {}
+  int FaceUseCount() const;
   IwBrep* m_brep;
   int m_index;
   mutable std::unique_ptr<IwBSplineCurve> m_curve;

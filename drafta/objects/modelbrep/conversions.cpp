@@ -13,6 +13,7 @@
 #include "nm/iwbspline.h"
 #include "nm/iwta.h"
 #include "nu/nu.h"
+#include "objects/modelbrep/brepdisplay.h"
 #include "objects/modelbrep/breperror.h"
 #include "objects/modelbrep/breputil.h"
 #include "objects/surface.h"
@@ -129,32 +130,14 @@ CContour* MakeContourFromNm(IwBSplineCurve* nmCurve) {
     Report(0, __LINE__);
     return nullptr;
   }
-  long dimension = 0, degree = 0;
-  int form = 0, knotType = 0;
-  IwTA<IwPoint3d> points;
-  IwTA<unsigned long> multiplicities;
-  IwTA<double> values, weights;
-  const IwStatus status =
-      nmCurve->GetCanonical(dimension, degree, points, form, multiplicities, values, knotType, weights);
-  if (status != IW_SUCCESS) {
-    Report(static_cast<int>(status), __LINE__);
+  BrepDisplayForm form;
+  const IwStatus status = BrepCurveDisplayForm(nmCurve, -HUGE_VAL, HUGE_VAL, form);
+  if (status != IW_SUCCESS || form.poles.size() < 2) {
+    Report(static_cast<int>(status == IW_SUCCESS ? 0 : status), __LINE__);
     return nullptr;
-  }
-  const unsigned count = points.GetSize();
-  const bool weighted = weights.GetSize() > 0;
-  std::vector<double> knots;
-  if (count < 2 || degree < 1 || (weighted && weights.GetSize() != count) ||
-      !ExpandKnots(values, multiplicities, count + static_cast<std::size_t>(degree) + 1, knots)) {
-    Report(0, __LINE__);
-    return nullptr;
-  }
-  std::vector<CVect4D> poles(count);
-  for (unsigned i = 0; i < count; ++i) {
-    const double w = weighted ? weights[i] : 1.0;
-    poles[i] = CVect4D(w * points[i].x(), w * points[i].y(), w * points[i].z(), w);
   }
   const int closed = nmCurve->IsClosed(nmCurve->GetNaturalInterval(), 0.0) ? 1 : 0;
-  const CBSplineC spline(static_cast<int>(degree), closed, static_cast<int>(count), poles.data(), knots.data());
+  const CBSplineC spline(form.degree, closed, static_cast<int>(form.poles.size()), form.poles.data(), form.knots.data());
   CContour* contour = ContourFromSpline(spline);
   if (!contour) Report(0, __LINE__);
   return contour;

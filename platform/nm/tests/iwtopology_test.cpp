@@ -534,3 +534,75 @@ TEST(IwMergeBooleanTrees, UnsoundProgramsChangeNothing) {
   EXPECT_EQ(IwMerge::BooleanTrees(one, Program({0})), IW_SUCCESS);
   EXPECT_EQ(one[0], t.list[1]);
 }
+
+namespace {
+// The kinds of a solid's edges: lamina, manifold and wire counts.
+struct EdgeKinds {
+  int lamina = 0, manifold = 0, wire = 0, other = 0;
+};
+EdgeKinds KindsOf(const IwBrep& brep) {
+  EdgeKinds k;
+  IwTA<IwEdge*> edges;
+  brep.GetEdges(edges);
+  for (unsigned i = 0; i < edges.GetSize(); ++i) {
+    const int tests = edges[i]->IsLamina() + edges[i]->IsManifold() + edges[i]->IsWire();
+    EXPECT_LE(tests, 1) << "edge " << i << " is of two kinds";
+    if (edges[i]->IsLamina())
+      ++k.lamina;
+    else if (edges[i]->IsManifold())
+      ++k.manifold;
+    else if (edges[i]->IsWire())
+      ++k.wire;
+    else
+      ++k.other;
+  }
+  return k;
+}
+}  // namespace
+
+// A closed box shares every edge between two faces; the free boundaries of a holed square are
+// used once; a cylinder's seam is used twice by its one side face, and after the side face's
+// merge into a solid of its own its circles become free boundaries.
+TEST(IwEdgeKinds, LaminaManifoldAndSeams) {
+  Description box;
+  FillBox(box);
+  IwContext ctx;
+  IwBrep closed(ctx);
+  Make(closed, box);
+  EdgeKinds k = KindsOf(closed);
+  EXPECT_EQ(k.manifold, 12);
+  EXPECT_EQ(k.lamina + k.wire + k.other, 0);
+
+  HoledSquareSolid holed;
+  k = KindsOf(holed.brep);
+  EXPECT_EQ(k.lamina, 8);
+  EXPECT_EQ(k.manifold + k.wire + k.other, 0);
+
+  IwBrep cylinder(ctx);
+  nmtest::MakeCylinder(cylinder, 2, 3);
+  k = KindsOf(cylinder);
+  EXPECT_EQ(k.manifold, 3);  // two circles between side and caps, the seam within the side
+  EXPECT_EQ(k.lamina + k.wire + k.other, 0);
+  IwTA<IwFace*> faces;
+  cylinder.GetFaces(faces);
+  IwFace* side = nullptr;
+  for (unsigned i = 0; i < faces.GetSize(); ++i) {
+    IwTA<IwLoop*> loops;
+    faces[i]->GetLoops(loops);
+    IwTA<long> counts;
+    IwTA<IwBSplineCurve*> trims;
+    ASSERT_EQ(faces[i]->CreateOrientedTrimBoundary(ctx, 1, 0, counts, trims), IW_SUCCESS);
+    if (trims.GetSize() == 4) side = faces[i];  // two circles and the seam's two uses
+    for (unsigned t = 0; t < trims.GetSize(); ++t) delete trims[t];
+  }
+  ASSERT_NE(side, nullptr);
+  IwBrep alone(ctx, cylinder.GetTolerance());
+  IwMerge merge(ctx, &alone, &cylinder, cylinder.GetTolerance(), 0.001);
+  IwTA<IwFaceuse*> uses;
+  side->GetFaceuses(uses);
+  ASSERT_GT(uses.GetSize(), 0u);
+  ASSERT_EQ(merge.MakeFaceuse(uses[0], nullptr), IW_SUCCESS);
+  k = KindsOf(alone);
+  EXPECT_EQ(k.lamina, 2);
+  EXPECT_EQ(k.manifold, 1);
+}
