@@ -10,9 +10,7 @@
 
 #include <memory>
 
-#include "curves/exportwriter.h"
 #include "gx/gx.h"
-#include "mxpstmesh.h"
 #include "nm/iwbrep.h"
 #include "nu/nu.h"
 #include "objects/modelbrep/boxsolid.h"
@@ -204,17 +202,9 @@ IwBrep* UnitBox(double x0, double x1) {
 }
 
 double ExportedArea(const IwBrep& solid) {
-  std::unique_ptr<MxPstMesh, void (*)(MxPstMesh*)> mesh(MxPstMesh::CreateMesh(), MxPstMesh::DestroyMesh);
-  CExportWriter writer(102);
-  writer.SetMesh(mesh.get());
-  writer.SetPrecision(1e-4);
-  EXPECT_EQ(BrepExportTriangles(solid, writer), 1);
-  double area = 0;
-  for (auto it = mesh->GetIterFace(); !it.End(); ++it) {
-    const GxVector3 a = (*it)->v[1]->coo - (*it)->v[0]->coo, b = (*it)->v[2]->coo - (*it)->v[0]->coo;
-    area += 0.5 * GxVector3(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]).Length();
-  }
-  return area;
+  MeshExport out(1e-4);
+  EXPECT_EQ(BrepExportTriangles(solid, out.writer), 1);
+  return out.TotalArea();
 }
 
 TEST_F(BrepUtilities, MergedBoxesMakeTheirUnionIntersectionAndDifference) {

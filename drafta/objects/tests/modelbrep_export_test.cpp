@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "curves/exportwriter.h"
 #include "gx/gx.h"
-#include "mxpstmesh.h"
 #include "nm/iwbrep.h"
 #include "objects/modelbrep/boxsolid.h"
 #include "objects/modelbrep/breptess.h"
@@ -25,35 +22,7 @@ namespace {
 using TessellatedExport = ModelBrepTest;
 constexpr double kPi = 3.141592653589793;
 
-using Triangle = std::array<GxVector3, 3>;
-
-double Area(const Triangle& t) {
-  const GxVector3 a = t[1] - t[0], b = t[2] - t[0];
-  const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
-  return 0.5 * std::sqrt(x * x + y * y + z * z);
-}
-
-// A mesh writer; the triangles written, in the order they were written.
-struct MeshExport {
-  std::unique_ptr<MxPstMesh, void (*)(MxPstMesh*)> mesh{MxPstMesh::CreateMesh(), MxPstMesh::DestroyMesh};
-  CExportWriter writer{102};
-  explicit MeshExport(double precision) {
-    writer.SetMesh(mesh.get());
-    writer.SetPrecision(precision);
-  }
-  std::vector<Triangle> Triangles() const {
-    std::vector<Triangle> out;
-    for (auto it = mesh->GetIterFace(); !it.End(); ++it)
-      out.push_back({(*it)->v[0]->coo, (*it)->v[1]->coo, (*it)->v[2]->coo});
-    std::reverse(out.begin(), out.end());  // the mesh lists its newest face first
-    return out;
-  }
-  double TotalArea() const {
-    double area = 0;
-    for (const Triangle& t : Triangles()) area += Area(t);
-    return area;
-  }
-};
+using Triangle = MeshTriangle;
 
 std::unique_ptr<CObBrep> Made(int result, CObBrep* made) {
   EXPECT_EQ(result, 1);
@@ -179,7 +148,7 @@ TEST_F(TessellatedExport, TrianglesLieOnTheFacesAndCoverThem) {
       ASSERT_FALSE(triangles.empty());
       double area = 0;
       for (const Triangle& t : triangles) {
-        area += Area(t);
+        area += TriangleArea(t);
         for (const GxVector3& p : t) ASSERT_LT(c.off(p), 1e-9) << p[0] << " " << p[1] << " " << p[2];
         // The tessellation bounds the chords along each parameter direction by the tolerance;
         // inside a cell both add up.

@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "curves/contour.h"
-#include "curves/exportwriter.h"
 #include "gx/gx.h"
-#include "mxpstmesh.h"
 #include "nm/iwbrep.h"
 #include "nu/nu.h"
 #include "objects/modelbrep/breputil.h"
@@ -60,20 +58,15 @@ struct Exported {
 };
 
 Exported Export(CObBrep& ob, double precision) {
-  std::unique_ptr<MxPstMesh, void (*)(MxPstMesh*)> mesh(MxPstMesh::CreateMesh(), MxPstMesh::DestroyMesh);
-  CExportWriter writer(102);
-  writer.SetMesh(mesh.get());
-  writer.SetPrecision(precision);
-  ob.Export(writer);
+  MeshExport mesh(precision);
+  ob.Export(mesh.writer);
   Exported out;
-  for (auto it = mesh->GetIterFace(); !it.End(); ++it) {
-    const GxVector3 &p = (*it)->v[0]->coo, &q = (*it)->v[1]->coo, &r = (*it)->v[2]->coo;
-    const GxVector3 a = q - p, b = r - p;
-    const GxVector3 n(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]);
+  for (const MeshTriangle& t : mesh.Triangles()) {
+    const GxVector3 n = TriangleCross(t);
     const double twice = n.Length();
     out.area += 0.5 * twice;
     if (twice > 0) {
-      out.centres.push_back((p + q + r) / 3.0);
+      out.centres.push_back((t[0] + t[1] + t[2]) / 3.0);
       out.normals.push_back(n / twice);
     }
   }
@@ -130,13 +123,23 @@ void ExpectCylinder(CObBrep* ob, double radius, double z0, double z1) {
   }
 }
 
-TEST_F(SurfacesFromCurves, SkinsOfLinesArePlanesAndSkinsOfCirclesCylinders) {
+// The two sides y = 0 and y = 3 (x from 0 to 4) of a rectangle at z = 0, on the stack.
+struct RectangleSides {
   NuStacksScope stack;
   curve* lines[2] = {Polyline(stack, 1, {{0, 0, 0}, {4, 0, 0}}), Polyline(stack, 1, {{0, 3, 0}, {4, 3, 0}})};
+  // The skin between them: the rectangle 4 x 3.
+  std::unique_ptr<CObBrep> Skin(short degree) {
+    CObBrep* made = nullptr;
+    EXPECT_EQ(BuildSkinSurface(lines, 2, 0, 0, degree, degree, 1e-4, 1e-4, 0, stack, &made), 1);
+    return std::unique_ptr<CObBrep>(made);
+  }
+};
+
+TEST_F(SurfacesFromCurves, SkinsOfLinesArePlanesAndSkinsOfCirclesCylinders) {
+  RectangleSides sides;
+  ExpectPlane(sides.Skin(3).get(), GxVector3(0, 0, 0), GxVector3(0, 0, 1), 12);
+  stacks* stack = sides.stack;
   CObBrep* made = nullptr;
-  ASSERT_EQ(BuildSkinSurface(lines, 2, 0, 0, 3, 3, 1e-4, 1e-4, 0, stack, &made), 1);
-  std::unique_ptr<CObBrep> plane(made);
-  ExpectPlane(plane.get(), GxVector3(0, 0, 0), GxVector3(0, 0, 1), 12);
 
   // Three equal circles at z 0, 1 and 3 (uneven gaps): the cylinder between them.
   curve* circles[3] = {Circle(stack, 2, 0), Circle(stack, 2, 1), Circle(stack, 2, 3)};
@@ -145,7 +148,7 @@ TEST_F(SurfacesFromCurves, SkinsOfLinesArePlanesAndSkinsOfCirclesCylinders) {
   ExpectCylinder(cylinder.get(), 2, 0, 3);
 
   // Without rails the rail skin is the plain skin.
-  ASSERT_EQ(BuildRailSkinSurface(lines, 2, 0, 0, 1e-4, nullptr, 1, nullptr, stack, &made), 1);
+  ASSERT_EQ(BuildRailSkinSurface(sides.lines, 2, 0, 0, 1e-4, nullptr, 1, nullptr, stack, &made), 1);
   std::unique_ptr<CObBrep> railPlane(made);
   ExpectPlane(railPlane.get(), GxVector3(0, 0, 0), GxVector3(0, 0, 1), 12);
   EXPECT_EQ(TakeReports(), 0);
@@ -235,11 +238,9 @@ TEST_F(SurfacesFromCurves, ANetworkOfLinesIsThePlaneItSpans) {
 }
 
 TEST_F(SurfacesFromCurves, ExtendingAnEdgeOfAPlaneAddsItsStrip) {
-  NuStacksScope stack;
-  curve* lines[2] = {Polyline(stack, 1, {{0, 0, 0}, {4, 0, 0}}), Polyline(stack, 1, {{0, 3, 0}, {4, 3, 0}})};
-  CObBrep* made = nullptr;
-  ASSERT_EQ(BuildSkinSurface(lines, 2, 0, 0, 1, 1, 1e-4, 1e-4, 0, stack, &made), 1);
-  std::unique_ptr<CObBrep> plane(made);
+  RectangleSides sides;
+  std::unique_ptr<CObBrep> plane = sides.Skin(1);
+  ASSERT_NE(plane, nullptr);
   plane->SetTolerance(0.001, 0);
   // Each edge in turn, by 0.5: the strip adds 0.5 times that edge's length.
   const struct {

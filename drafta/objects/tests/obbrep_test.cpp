@@ -17,9 +17,6 @@
 #include "afx/carchive.h"
 #include "afx/collections.h"
 #include "afx/exceptions.h"
-#include "curves/exportwriter.h"
-#include "gx/gx.h"
-#include "mxpstmesh.h"
 #include "geomclasses/mat4x4.h"
 #include "nm/iwbrep.h"
 #include "nm/nmstream.h"
@@ -33,6 +30,7 @@
 #include "objects/obbrep.h"
 #include "objects/surface.h"
 #include "objects/zone.h"
+#include "objects/tests/modelbrep_testsupport.h"
 #include "objects/tests/testobjects.h"
 #include "tests/testsupport.h"
 
@@ -438,17 +436,9 @@ TEST_F(ObBrepTest, OneFaceObjectsFromKernelAndLibrarySurfaces) {
 
 // The area of the object's triangles for a mesh writer of the given precision.
 double ExportedArea(CObBrep& ob, double precision) {
-  std::unique_ptr<MxPstMesh, void (*)(MxPstMesh*)> mesh(MxPstMesh::CreateMesh(), MxPstMesh::DestroyMesh);
-  CExportWriter writer(102);
-  writer.SetMesh(mesh.get());
-  writer.SetPrecision(precision);
-  ob.Export(writer);
-  double area = 0;
-  for (auto it = mesh->GetIterFace(); !it.End(); ++it) {
-    const GxVector3 a = (*it)->v[1]->coo - (*it)->v[0]->coo, b = (*it)->v[2]->coo - (*it)->v[0]->coo;
-    area += 0.5 * GxVector3(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]).Length();
-  }
-  return area;
+  MeshExport out(precision);
+  ob.Export(out.writer);
+  return out.TotalArea();
 }
 
 TEST_F(ObBrepTest, SurfaceObjectsBecomeOneFaceObjectsBehindTheirGroupsChildren) {
