@@ -68,7 +68,8 @@ class CObBrep : public CObDraftaFin {
   // The colour given last.
   COLORREF GetColor() override;
   // The solid as triangles (objects/modelbrep/breptess.h), for the writers that take surfaces;
-  // a failure is reported and the rest of the solid is not written.
+  // a failure is reported, the rest of the solid is not written and such a writer's export
+  // counts as failed (CExportWriter::HasFailed).
   void Export(CExportWriter& writer) override;
   // The solid's extent; (0, 0, 0)-(1, 1, 0) without a solid or when the kernel fails.
   void UpdateBox() override;

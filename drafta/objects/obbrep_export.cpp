@@ -14,5 +14,8 @@ void CObBrep::Export(CExportWriter& writer) {
     BrepError(0, kSource, __LINE__, "CObBrep: no solid to export");
     return;
   }
-  if (!BrepExportTriangles(*m_solid, writer)) BrepError(0, kSource, __LINE__, "CObBrep: the solid was not exported");
+  if (BrepExportTriangles(*m_solid, writer)) return;
+  BrepError(0, kSource, __LINE__, "CObBrep: the solid was not exported");
+  // Part of the solid may be written already: an output that takes surfaces is not complete.
+  if (writer.TakesSurfaces()) writer.ObjectFailed();
 }

@@ -161,6 +161,21 @@ TEST_F(TessellatedExport, TrianglesLieOnTheFacesAndCoverThem) {
   }
 }
 
+TEST_F(TessellatedExport, TheSpheresTrianglesEncloseItsVolume) {
+  // The signed volumes of the cones from the centre: the triangles face outwards and close up.
+  // Points within 2t of the sphere inside it: short by at most 3·2t/r of the volume.
+  const double r = 2, t = 1e-4;
+  std::unique_ptr<CObBrep> sphere = Sphere(GxVector3(1, 2, 3), r);
+  MeshExport out(t);
+  ASSERT_EQ(BrepExportTriangles(*sphere->GetBrep(), out.writer), 1);
+  double volume = 0;
+  for (const Triangle& tri : out.Triangles())
+    volume += GxDot(tri[0] - GxVector3(1, 2, 3), TriangleCross(tri)) / 6;
+  const double exact = 4 * kPi * r * r * r / 3;
+  EXPECT_LE(volume, exact);
+  EXPECT_GE(volume, exact * (1 - 3 * 2 * t / r));
+}
+
 TEST_F(TessellatedExport, FacesFollowTheSolidsOrder) {
   std::unique_ptr<CObBrep> box = Box();
   IwTA<IwFace*> faces;
@@ -256,7 +271,18 @@ TEST_F(TessellatedExport, TheObjectWritesItsSolidUnlessCancelled) {
   CExportWriter dxf(1);
   sphere->Export(dxf);
   EXPECT_EQ(TakeReports(), 2);  // the export's report, then the object's
+  EXPECT_EQ(dxf.HasFailed(), 0);  // a DXF file simply holds no solids
   EXPECT_EQ(out.mesh->GetNbFace(), direct.mesh->GetNbFace());
+  EXPECT_EQ(out.writer.HasFailed(), 0);
+
+  // A solid that cannot be written makes the whole export fail: the output would lack it.
+  IwContext context;
+  IwBrep empty(context);
+  CObBrep faceless;
+  faceless.SetBrep(&empty);
+  faceless.Export(out.writer);
+  EXPECT_EQ(TakeReports(), 2);
+  EXPECT_EQ(out.writer.HasFailed(), 1);
 }
 
 }  // namespace
