@@ -1,6 +1,7 @@
 // Tessellated export of solids: the triangles reach the mesh writer face after face, lie on the
-// faces, and cover them: the areas of a sphere, a cylinder, a plane patch, a box and a square
-// with a hole, within what the tessellation tolerance allows.
+// faces, and cover them: the areas of a sphere, a cylinder, a torus, a cone, a plane patch, a box
+// and a square with a hole, within what the tessellation tolerance allows; the volume of the
+// sphere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +40,22 @@ std::unique_ptr<CObBrep> Cylinder(double radius, double height) {
   CObBrep* made = nullptr;
   const int r = BrepCreateCone(GxVector3(0, 0, 0), GxVector3(1, 0, 0), GxVector3(0, 1, 0), radius, radius, 0, 2 * kPi,
                                height, 2, 1, &made);
+  return Made(r, made);
+}
+
+// The torus about the z axis through (0, 0, 1): tube centre line of radius 3, tube radius 1.
+std::unique_ptr<CObBrep> Torus() {
+  CObBrep* made = nullptr;
+  const int r = BrepCreateTorus(GxVector3(0, 0, 1), GxVector3(0, 0, 2), GxVector3(3, 0, 1), 1, 0, 2 * kPi, 2 * kPi, 2,
+                                2, &made);
+  return Made(r, made);
+}
+
+// The cone about z from radius 2 at z = 0 to radius 1 at z = 2.
+std::unique_ptr<CObBrep> Frustum() {
+  CObBrep* made = nullptr;
+  const int r = BrepCreateCone(GxVector3(0, 0, 0), GxVector3(1, 0, 0), GxVector3(0, 1, 0), 2, 1, 0, 2 * kPi, 2, 2, 1,
+                               &made);
   return Made(r, made);
 }
 
@@ -122,6 +139,12 @@ TEST_F(TessellatedExport, TrianglesLieOnTheFacesAndCoverThem) {
       {"cylinder r 1.5 h 3", [] { return Cylinder(1.5, 3); }, 2 * kPi * 1.5 * 3, 2 / 1.5,
        [](const GxVector3& p) {
          return std::max({std::fabs(std::hypot(p[0], p[1]) - 1.5), -p[2], p[2] - 3});
+       }},
+      {"torus R 3 r 1", Torus, 4 * kPi * kPi * 3, 4,
+       [](const GxVector3& p) { return std::fabs(std::hypot(std::hypot(p[0], p[1]) - 3, p[2] - 1) - 1); }},
+      {"cone r 2 to 1 h 2", Frustum, kPi * (2 + 1) * std::sqrt(5.0), 4,
+       [](const GxVector3& p) {
+         return std::max({std::fabs(std::hypot(p[0], p[1]) - (2 - p[2] / 2)) * 2 / std::sqrt(5.0), -p[2], p[2] - 2});
        }},
       {"plane patch", Patch, 4 * std::sqrt(5.0), 0,
        [](const GxVector3& p) { return std::fabs(p[2] - p[1] / 2); }},
