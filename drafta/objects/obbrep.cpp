@@ -1,5 +1,7 @@
 #include "objects/obbrep.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "afx/carchive.h"
@@ -10,6 +12,7 @@
 #include "nm/iwbrep.h"
 #include "nm/nmstream.h"
 #include "objects/foreignobjects.h"
+#include "objects/leftout.h"
 #include "objects/modelbrep/breperror.h"
 #include "objects/modelbrep/brepstream.h"
 
@@ -35,6 +38,45 @@ struct SolidHooks {
   }
 };
 const SolidHooks g_hooks;
+
+// Longest kernel form of a solid that is stored or read: the kernel's own limit on a body and
+// its head.
+constexpr DWORD kMaxStoredSolid = (DWORD(1) << 31) + NmAlgLoadSave::kHeadSize;
+
+// The kernel's bytes of one solid in memory: gathered by a save, or read from the archive in
+// pieces (a damaged length meets the end of the data before it can ask for a huge block) and
+// handed to a load.
+class MemoryNmStream : public NmStream {
+ public:
+  bool Write(const void* buffer, unsigned count) override {
+    const auto* p = static_cast<const char*>(buffer);
+    m_bytes.insert(m_bytes.end(), p, p + count);
+    return true;
+  }
+  bool Read(void* buffer, unsigned count) override {
+    if (count > m_bytes.size() - m_at) return false;
+    std::memcpy(buffer, m_bytes.data() + m_at, count);
+    m_at += count;
+    return true;
+  }
+  bool ReadFrom(CArchive& ar, DWORD length) {
+    constexpr size_t kPiece = size_t(1) << 20;
+    while (m_bytes.size() < length) {
+      const size_t at = m_bytes.size();
+      const size_t n = std::min<size_t>(length - at, kPiece);
+      m_bytes.resize(at + n);
+      if (ar.Read(m_bytes.data() + at, static_cast<UINT>(n)) != n) return false;
+    }
+    return true;
+  }
+  const char* Data() const { return m_bytes.data(); }
+  size_t Size() const { return m_bytes.size(); }
+  bool AtEnd() const { return m_at == m_bytes.size(); }
+
+ private:
+  std::vector<char> m_bytes;
+  size_t m_at = 0;
+};
 
 IwBrep* CopySolid(const IwBrep& source) {
   IwContext context;
@@ -64,6 +106,7 @@ CObBrep::CObBrep(const CObBrep& other)
 }
 
 CObBrep::~CObBrep() {
+  ForgetLeftOut(this);
   ClearDisplayCurves();
   delete m_solid;
 }
@@ -74,33 +117,50 @@ void CObBrep::Serialize(CArchive& ar) {
     ar << static_cast<int>(m_color);
     if (!m_solid) {
       BrepError(0, kSource, __LINE__, "CObBrep: no solid to store");
-      AfxThrowArchiveException(CArchiveException::generic);
+      AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
     }
-    CArchiveNmStream stream(ar);
-    const IwStatus saved = NmAlgLoadSave::Save(*m_solid, stream);
-    if (saved != IW_SUCCESS) {
+    // The kernel's bytes are gathered first: their length goes before them.
+    MemoryNmStream bytes;
+    const IwStatus saved = NmAlgLoadSave::Save(*m_solid, bytes);
+    if (saved != IW_SUCCESS || bytes.Size() > kMaxStoredSolid) {
       BrepError(static_cast<int>(saved), kSource, __LINE__, "CObBrep: the solid could not be stored");
-      AfxThrowArchiveException(CArchiveException::generic);
+      AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
     }
+    ar << static_cast<DWORD>(bytes.Size());
+    CArchiveNmStream stream(ar);
+    stream.Write(bytes.Data(), static_cast<unsigned>(bytes.Size()));
     return;
   }
   int colour = 0;
-  ar >> colour;
+  DWORD length = 0;
+  ar >> colour >> length;
+  if (length > kMaxStoredSolid) {
+    BrepError(0, kSource, __LINE__, "CObBrep: the stored solid is damaged");
+    AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
+  }
+  MemoryNmStream bytes;
+  if (!bytes.ReadFrom(ar, length)) {
+    BrepError(IW_ERR_STREAM, kSource, __LINE__, "CObBrep: the stored solid is cut short");
+    AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+  }
   m_color = static_cast<COLORREF>(colour);
   IwContext context;
-  IwBrep* read = new (context) IwBrep(context);
-  CArchiveNmStream stream(ar);
-  const IwStatus loaded = NmAlgLoadSave::Load(*read, stream);
+  std::unique_ptr<IwBrep> read(new (context) IwBrep(context));
+  IwStatus loaded = NmAlgLoadSave::Load(*read, bytes);
+  if (loaded == IW_ERR_FOREIGN_FORMAT) {
+    // Another modeller's solid: the document goes on without this object.
+    BrepError(static_cast<int>(loaded), kSource, __LINE__, "CObBrep: the solid was stored by another modeller");
+    LeaveOutOfLoad(this, "a solid (CObBrep) stored by another modeller");
+    return;
+  }
+  // The kernel's form must fill the length given to it exactly.
+  if (loaded == IW_SUCCESS && !bytes.AtEnd()) loaded = IW_ERR_FORMAT;
   if (loaded != IW_SUCCESS) {
-    delete read;
-    const char* what = loaded == IW_ERR_FOREIGN_FORMAT ? "CObBrep: the solid was stored by another modeller"
-                       : loaded == IW_ERR_STREAM       ? "CObBrep: the stored solid is cut short"
-                                                       : "CObBrep: the stored solid is damaged";
-    BrepError(static_cast<int>(loaded), kSource, __LINE__, what);
-    AfxThrowArchiveException(loaded == IW_ERR_STREAM ? CArchiveException::endOfFile : CArchiveException::generic);
+    BrepError(static_cast<int>(loaded), kSource, __LINE__, "CObBrep: the stored solid is damaged");
+    AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
   }
   delete m_solid;
-  m_solid = read;
+  m_solid = read.release();
   m_isoCountU = m_isoCountV = kNoIsoCount;
   InvalidateDisplay();
 }
@@ -202,12 +262,6 @@ void CObBrep::SetColor(COLORREF colour) {
 }
 
 COLORREF CObBrep::GetColor() { return m_color; }
-
-void CObBrep::Export(CExportWriter&) {
-  // The triangles of a solid are not written yet; say so rather than drop the object silently.
-  if (m_solid)
-    BrepError(IW_ERR_NOT_AVAILABLE, kSource, __LINE__, "CObBrep: solids are not exported as triangles yet");
-}
 
 void CObBrep::UpdateBox() {
   m_box.Set(0, 0, 0, 1, 1, 0);

@@ -8,10 +8,12 @@
 // The object owns its own copy of a solid: a solid handed to it is never taken over. Once given a
 // solid (SetBrep or reading) it always holds one.
 //
-// Stored form (schema 1), after the leaf part: int colour, then the solid in the kernel's own
-// stored form (NmAlgLoadSave through CArchiveNmStream, objects/modelbrep/brepstream.h), which
-// carries its own length. A stored solid that this kernel did not write loads as an archive
-// error naming the object, so that the document's reader can leave it out.
+// Stored form (schema 1), after the leaf part: int colour, the 32-bit byte length of the
+// solid's bytes, then those bytes: the solid in the kernel's own stored form (NmAlgLoadSave,
+// moved through CArchiveNmStream, objects/modelbrep/brepstream.h). The length is the object's
+// own, so a reader steps over a solid whichever modeller wrote it: a solid that this kernel did
+// not write is reported and the object is left out of the load (objects/leftout.h), the rest
+// of the document loads. Damaged or cut bytes are archive errors.
 #pragma once
 
 #include <vector>
@@ -66,8 +68,9 @@ class CObBrep : public CObDraftaFin {
   void SetColor(COLORREF colour) override;
   // The colour given last.
   COLORREF GetColor() override;
-  // The solid as triangles (objects/modelbrep/breptess.h); while that writer is missing the
-  // object is reported and nothing is written.
+  // The solid as triangles (objects/modelbrep/breptess.h), for the writers that take surfaces;
+  // a failure is reported, the rest of the solid is not written and such a writer's export
+  // counts as failed (CExportWriter::HasFailed).
   void Export(CExportWriter& writer) override;
   // The solid's extent; (0, 0, 0)-(1, 1, 0) without a solid or when the kernel fails.
   void UpdateBox() override;

@@ -11,6 +11,8 @@
 #include "geomclasses/mat4x4.h"
 #include "objects/exportwriter.h"
 #include "objects/foreignobjects.h"
+#include "objects/modelbrep/brepstream.h"
+#include "objects/obbrep.h"
 
 IMPLEMENT_SERIAL(CSurface, CObDraftaFin, 1)
 
@@ -33,6 +35,10 @@ struct SurfaceHooks {
       static_cast<CSurface*>(ob)->Rotate(angle, centre);
     };
     h.transform = [](CObDrafta* ob, const CMat4x4& m) { static_cast<CSurface*>(ob)->Transform(m); };
+    h.convertToSolid = [](CObDrafta* ob) -> CObDrafta* {
+      CObBrep* solid = nullptr;
+      return SurfaceToBrepObject(static_cast<CSurface*>(ob), &solid) ? solid : nullptr;
+    };
     SetForeignObjectHooks(ForeignKind::kSurface, h);
   }
 };

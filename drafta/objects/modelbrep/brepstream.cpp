@@ -1,11 +1,17 @@
 #include "objects/modelbrep/brepstream.h"
 
+#include <memory>
+#include <vector>
+
 #include "afx/carchive.h"
 #include "nm/iwbrep.h"
 #include "nm/iwbspline.h"
 #include "nu/nu.h"
 #include "objects/modelbrep/breperror.h"
+#include "objects/modelbrep/conversions.h"
 #include "objects/obbrep.h"
+#include "objects/surface.h"
+#include "objects/zone.h"
 
 namespace {
 const char kSource[] = "lib\\libmodelbrep\\my_brep_nm_nu_build";
@@ -113,4 +119,47 @@ int MakeBrepObjectFromNuSurface(surface* source, CObBrep** out) {
     return 0;
   }
   return MakeBrepObjectFromSurface(&made, out);
+}
+
+int SurfaceToBrepObject(CSurface* source, CObBrep** out) {
+  IwBSplineSurface* made = nullptr;
+  if (!GetNmSurface(source, &made)) {
+    BrepError(0, kSource, __LINE__, "the surface object has no kernel surface");
+    return 0;
+  }
+  const std::unique_ptr<IwBSplineSurface> surface(made);
+  if (!MakeBrepObjectFromSurface(surface.get(), out)) {
+    BrepError(0, kSource, __LINE__, "no B-rep object on the surface");
+    return 0;
+  }
+  return 1;
+}
+
+void ConvertSurfacesToBrep(CObDrafta* container) {
+  if (!container) return;
+  auto* list = dynamic_cast<CObDraftaCtn*>(container);
+  if (list) {
+    // The children as they were: the objects made are appended behind them and not visited.
+    std::vector<CObDrafta*> children;
+    children.reserve(static_cast<size_t>(list->GetChildCount()));
+    for (POSITION pos = list->GetFirstChildPosition(); pos;) children.push_back(list->GetNextChild(pos));
+    std::vector<CObDrafta*> converted;
+    for (CObDrafta* child : children) {
+      if (child->IsKindOf(RUNTIME_CLASS(CZone))) {
+        ConvertSurfacesToBrep(child);
+      } else if (child->IsKindOf(RUNTIME_CLASS(CSurface))) {
+        // A surface that cannot be converted is reported and stays where it is.
+        CObBrep* solid = nullptr;
+        if (!SurfaceToBrepObject(static_cast<CSurface*>(child), &solid)) continue;
+        solid->SetFlags(1);
+        list->AddChild(solid);
+        converted.push_back(child);
+      }
+    }
+    for (CObDrafta* surface : converted) {
+      list->RemoveChild(list->IndexOf(surface));
+      delete surface;
+    }
+  }
+  container->RefreshBox();
 }

@@ -1,13 +1,20 @@
 // Utilities of the B-rep modelling code on NURBS-library curves: placing a section on a
-// segment, points and parameters on curves, intersections.
+// segment, points and parameters on curves, intersections, polynomial replacements of rational
+// curves, compatible curves and rails; and the Boolean merge of solids, measured by the area
+// of their exported triangles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include <memory>
+
 #include "gx/gx.h"
+#include "nm/iwbrep.h"
 #include "nu/nu.h"
+#include "objects/modelbrep/boxsolid.h"
+#include "objects/modelbrep/breptess.h"
 #include "objects/modelbrep/breputil.h"
 #include "objects/tests/modelbrep_testsupport.h"
 
@@ -113,6 +120,119 @@ TEST_F(BrepUtilities, IntersectionMustBeSingle) {
   // Curves that do not meet.
   curve* far = MakeCurve(stack, 1, {{0, 5, 0}, {10, 5, 0}});
   EXPECT_EQ(IntersectNuCurves(a, far, &ta, &tb), 0);
+}
+
+
+// The point at a fraction of the curve's parameter range.
+GxVector3 At(curve* c, double fraction) {
+  const double t0 = c->knt->U[0], t1 = c->knt->U[c->knt->m];
+  GxVector3 p;
+  EXPECT_EQ(NuCurvePointAt(c, t0 + fraction * (t1 - t0), p), 1);
+  return p;
+}
+
+TEST_F(BrepUtilities, RationalArcIsReplacedByAPolynomialOneOnTheSameCircle) {
+  NuStacksScope stack;
+  curve* arc = MakeCurve(stack, 2, {{2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+  const double w = std::sqrt(0.5);
+  arc->pol->Pw[1] = {2 * w, 2 * w, 0, w};
+  curve* c = arc;
+  ASSERT_EQ(MakeNonRationalCurve(&c, stack), 1);
+  ASSERT_NE(c, arc);
+  EXPECT_EQ(U_iscurr(c), 0);
+  for (int i = 0; i <= 50; ++i) {
+    const GxVector3 p = At(c, i / 50.0);
+    EXPECT_NEAR(std::hypot(p[0], p[1]), 2, 1e-6);
+  }
+  ExpectNear(At(c, 0), GxVector3(2, 0, 0));
+  ExpectNear(At(c, 1), GxVector3(0, 2, 0));
+  // A polynomial curve stays as it is.
+  curve* line = MakeCurve(stack, 1, {{0, 0, 0}, {1, 1, 0}});
+  c = line;
+  ASSERT_EQ(MakeNonRationalCurve(&c, stack), 1);
+  EXPECT_EQ(c, line);
+  EXPECT_EQ(TakeReports(), 0);
+}
+
+TEST_F(BrepUtilities, CompatibleCurvesShareDegreeAndKnotsAndKeepTheirShapes) {
+  NuStacksScope stack;
+  curve* curves[3] = {MakeCurve(stack, 1, {{0, 0, 0}, {4, 0, 0}}),
+                      MakeCurve(stack, 2, {{0, 1, 0}, {2, 3, 0}, {4, 1, 0}}),
+                      MakeCurve(stack, 3, {{0, 2, 0}, {1, 4, 1}, {2, 2, 2}, {3, 4, 1}, {4, 2, 0}})};
+  std::vector<std::vector<GxVector3>> before(3);
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i <= 20; ++i) before[size_t(k)].push_back(At(curves[k], i / 20.0));
+  ASSERT_EQ(CheckedNToocco(curves, 3, stack), 1);
+  for (int k = 1; k < 3; ++k) {
+    EXPECT_EQ(curves[k]->p, curves[0]->p);
+    ASSERT_EQ(curves[k]->knt->m, curves[0]->knt->m);
+    for (long i = 0; i <= curves[0]->knt->m; ++i) EXPECT_NEAR(curves[k]->knt->U[i], curves[0]->knt->U[i], 1e-12);
+  }
+  EXPECT_EQ(curves[0]->p, 3);
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i <= 20; ++i) ExpectNear(At(curves[k], i / 20.0), before[size_t(k)][size_t(i)]);
+  EXPECT_EQ(TakeReports(), 0);
+}
+
+TEST_F(BrepUtilities, RailsMeetTheirPointsAtTheCommonParameters) {
+  // Two straight rails of length 10; the sections meet them at 0.2 and 0.6: at the common
+  // parameter 0.4 the first passes (2, 0, 0) and the second (6, 5, 0).
+  NuStacksScope stack;
+  curve* rail1 = MakeCurve(stack, 1, {{0, 0, 0}, {10, 0, 0}});
+  curve* rail2 = MakeCurve(stack, 1, {{0, 5, 0}, {10, 5, 0}});
+  std::vector<double> common;
+  ASSERT_EQ(ReparametriseRails(rail1, rail2, stack, {0, 0.2, 1}, {0, 0.6, 1}, common), 1);
+  ASSERT_EQ(common.size(), 3u);
+  EXPECT_NEAR(common[1], 0.4, 1e-12);
+  GxVector3 p;
+  ASSERT_EQ(NuCurvePointAt(rail1, 0.4, p), 1);
+  ExpectNear(p, GxVector3(2, 0, 0), 1e-7);
+  ASSERT_EQ(NuCurvePointAt(rail2, 0.4, p), 1);
+  ExpectNear(p, GxVector3(6, 5, 0), 1e-7);
+  ASSERT_EQ(NuCurvePointAt(rail2, 1, p), 1);
+  ExpectNear(p, GxVector3(10, 5, 0), 1e-7);
+  EXPECT_EQ(TakeReports(), 0);
+}
+
+// The box [x0, x1] x [0, 1] x [0, 1] as a kernel solid.
+IwBrep* UnitBox(double x0, double x1) {
+  GxVector3 v[8];
+  EXPECT_EQ(BrepBoxVertices(GxVector3(x0, 1, 0), GxVector3(x1, 0, 0), GxVector3(1, 0, 0), GxVector3(0, 1, 0), 1, v), 1);
+  return BrepBuildBoxSolid(v);
+}
+
+double ExportedArea(const IwBrep& solid) {
+  MeshExport out(1e-4);
+  EXPECT_EQ(BrepExportTriangles(solid, out.writer), 1);
+  return out.TotalArea();
+}
+
+TEST_F(BrepUtilities, MergedBoxesMakeTheirUnionIntersectionAndDifference) {
+  // [0, 2] and [1, 3] along x: the union is 3 x 1 x 1, the common part and each difference a
+  // unit cube.
+  const struct {
+    int k;
+    double area;
+  } cases[] = {{0, 2 * (3 + 3 + 1)}, {1, 6}, {2, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.k);
+    IwTA<IwBrep*> solids;
+    solids.Add(UnitBox(0, 2));
+    solids.Add(UnitBox(1, 3));
+    ASSERT_NE(solids[0], nullptr);
+    ASSERT_NE(solids[1], nullptr);
+    IwBrep* merged = nullptr;
+    int edges = 0;
+    ASSERT_EQ(MergeBreps(solids, c.k, &edges, &merged), 1);
+    std::unique_ptr<IwBrep> owned(merged);
+    EXPECT_EQ(solids.GetSize(), 0u);
+    EXPECT_GE(edges, 12);
+    EXPECT_NEAR(ExportedArea(*merged), c.area, 1e-9);
+    IwExtent3d box;
+    ASSERT_EQ(merged->CalculateBoundingBox(box), IW_SUCCESS);
+    EXPECT_NEAR(box.GetMax().x() - box.GetMin().x(), c.k == 0 ? 3 : 1, 1e-6);
+  }
+  EXPECT_EQ(TakeReports(), 0);
 }
 
 }  // namespace

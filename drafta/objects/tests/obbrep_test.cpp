@@ -1,11 +1,14 @@
 // The B-rep object: it owns a copy of its solid, moves it by placements (scale first), keeps its
-// colour in the solid's colour attribute, and stores the kernel's bytes after its colour; damaged
-// or foreign stored solids fail as archive errors. The one-face builders and the NURBS record
-// copies between the kernel and the NURBS library.
+// colour in the solid's colour attribute, and stores the kernel's bytes after its colour and
+// their length; damaged stored solids fail as archive errors, foreign ones are left out of the
+// load. The one-face builders, the surface objects replaced by B-rep objects, and the NURBS
+// record copies between the kernel and the NURBS library.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <algorithm>
+#include <malloc.h>
+#include <random>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,7 +24,14 @@
 #include "objects/loadedschema.h"
 #include "objects/modelbrep/breperror.h"
 #include "objects/modelbrep/brepstream.h"
+#include "objects/calque.h"
+#include "objects/leftout.h"
+#include "objects/marker.h"
 #include "objects/obbrep.h"
+#include "objects/surface.h"
+#include "objects/zone.h"
+#include "objects/tests/modelbrep_testsupport.h"
+#include "objects/tests/testobjects.h"
 #include "tests/testsupport.h"
 
 namespace {
@@ -201,6 +211,14 @@ Bytes StoredFlatObject() {
   return StoreObject(ob.get());
 }
 
+// Where the kernel's bytes of a stored object start (at its tag).
+size_t KernelBytesAt(const Bytes& stored) {
+  const char* tag = NmAlgLoadSave::kTag;
+  const auto at = std::search(stored.begin(), stored.end(), tag, tag + 4);
+  EXPECT_NE(at, stored.end());
+  return static_cast<size_t>(at - stored.begin());
+}
+
 TEST_F(ObBrepTest, StoredFormRoundTripsByteForByte) {
   const Bytes stored = StoredFlatObject();
   ResetLoadedSchemas();
@@ -214,38 +232,160 @@ TEST_F(ObBrepTest, StoredFormRoundTripsByteForByte) {
   ResetLoadedSchemas();
   EXPECT_EQ(StoreObject(loaded.get()), stored);
 
-  // The kernel's bytes follow the colour as they are: the stream adds none.
-  const char* tag = NmAlgLoadSave::kTag;
-  const auto at = std::search(stored.begin(), stored.end(), tag, tag + 4);
-  ASSERT_NE(at, stored.end());
+  // The colour, the length of the kernel's bytes, then those bytes to the end of the object.
+  const size_t at = KernelBytesAt(stored);
+  ASSERT_GE(at, 8u);
   int32_t colour = 0;
-  std::memcpy(&colour, &*(at - 4), 4);
+  uint32_t length = 0;
+  std::memcpy(&colour, &stored[at - 8], 4);
+  std::memcpy(&length, &stored[at - 4], 4);
   EXPECT_EQ(colour, 0x123456);
+  EXPECT_EQ(length, stored.size() - at);
 }
 
-TEST_F(ObBrepTest, TruncatedAndForeignStoredFormsFailCleanly) {
+TEST_F(ObBrepTest, CutOrDamagedStoredSolidsFailCleanly) {
   const Bytes stored = StoredFlatObject();
   for (size_t n = 0; n < stored.size(); ++n) {
     ResetLoadedSchemas();
     EXPECT_TRUE(LoadFails(Bytes(stored.begin(), stored.begin() + static_cast<long>(n)), RUNTIME_CLASS(CObBrep)))
         << n;
   }
-  // Another kernel's solid: refused, and the report names the object.
-  Bytes foreign = stored;
-  const char* tag = NmAlgLoadSave::kTag;
-  const auto at = std::search(foreign.begin(), foreign.end(), tag, tag + 4);
-  ASSERT_NE(at, foreign.end());
-  std::memcpy(&*at, "XKRN", 4);
-  reports.clear();
+  const size_t at = KernelBytesAt(stored);
+  // A length beyond the data, and one that cuts the kernel's bytes short or leaves some over.
+  for (const uint32_t length : {0xFFFFFFF0u, 0x7FFFFFFFu, static_cast<uint32_t>(stored.size() - at - 1), 0u}) {
+    Bytes damaged = stored;
+    std::memcpy(&damaged[at - 4], &length, 4);
+    ResetLoadedSchemas();
+    EXPECT_TRUE(LoadFails(damaged, RUNTIME_CLASS(CObBrep))) << length;
+  }
+  Bytes longer = stored;
+  longer.push_back(0);
+  const uint32_t more = static_cast<uint32_t>(longer.size() - at);
+  std::memcpy(&longer[at - 4], &more, 4);
   ResetLoadedSchemas();
-  EXPECT_TRUE(LoadFails(foreign, RUNTIME_CLASS(CObBrep)));
-  EXPECT_TRUE(Reported("CObBrep"));
-  EXPECT_TRUE(Reported("another modeller"));
+  EXPECT_TRUE(LoadFails(longer, RUNTIME_CLASS(CObBrep)));
   // A damaged body of this kernel.
   Bytes damaged = stored;
   damaged[damaged.size() - 3] ^= 0x5A;
   ResetLoadedSchemas();
   EXPECT_TRUE(LoadFails(damaged, RUNTIME_CLASS(CObBrep)));
+  EXPECT_TRUE(Reported("damaged"));
+}
+
+// Loads every cut and `rounds` randomly flipped copies of the bytes; each either loads or fails
+// as an archive error.
+void LoadCutsAndFlips(const Bytes& stored, const CRuntimeClass* cls, int rounds, unsigned seed) {
+  for (size_t n = 0; n < stored.size(); ++n) {
+    ResetLoadedSchemas();
+    EXPECT_TRUE(LoadFails(Bytes(stored.begin(), stored.begin() + static_cast<long>(n)), cls)) << n;
+  }
+  std::mt19937 random(seed);
+  for (int round = 0; round < rounds; ++round) {
+    Bytes data = stored;
+    for (int flips = 1 + round % 3; flips > 0; --flips)
+      data[random() % data.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+    ResetLoadedSchemas();
+    try {
+      std::unique_ptr<CObject> loaded(LoadObject(data, cls));
+      auto* ob = dynamic_cast<CObDrafta*>(loaded.get());
+      ASSERT_NE(ob, nullptr);
+      ob->SetFlags(1);
+      ob->RefreshBox();
+    } catch (CArchiveException* e) {
+      e->Delete();
+    }
+  }
+  ResetLeftOutObjects();
+}
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+TEST_F(ObBrepTest, FlippedBytesOfStoredSolidsAndSurfacesLoadOrFailWithoutGrowth) {
+  const Bytes solid = StoredFlatObject();
+  const Bytes surface = [] {
+    CSurface s;
+    s.MakeSphere(CVect3D(0, 0, 0), 1, 0);
+    s.RefreshBox();
+    ResetLoadedSchemas();
+    return StoreObject(&s);
+  }();
+  // The reports are not kept here: they would grow with every pass.
+  SetBrepErrorSink(nullptr);
+  // The first pass warms the caches of the libraries; the later passes must not hold more.
+  LoadCutsAndFlips(solid, RUNTIME_CLASS(CObBrep), 400, 7);
+  LoadCutsAndFlips(surface, RUNTIME_CLASS(CSurface), 400, 7);
+  const size_t before = HeapInUse();
+  for (int pass = 0; pass < 2; ++pass) {
+    LoadCutsAndFlips(solid, RUNTIME_CLASS(CObBrep), 400, 7);
+    LoadCutsAndFlips(surface, RUNTIME_CLASS(CSurface), 400, 7);
+  }
+  EXPECT_LT(HeapInUse(), before + 64 * 1024);
+}
+
+// A layer of a marker, a solid and a marker, stored; the solid's kernel tag replaced by another's.
+Bytes LayerWithForeignSolid(Bytes* plain = nullptr) {
+  CCalque layer;
+  layer.AddChild(MarkerAt(1, 0, 0));
+  layer.AddChild(FlatObject(0, 3));
+  layer.AddChild(MarkerAt(2, 0, 0));
+  layer.RefreshBox();
+  ResetLoadedSchemas();
+  Bytes stored = StoreObject(&layer);
+  if (plain) *plain = stored;
+  std::memcpy(&stored[KernelBytesAt(stored)], "XKRN", 4);
+  return stored;
+}
+
+TEST_F(ObBrepTest, AForeignSolidIsLeftOutAndTheRestLoads) {
+  Bytes plain;
+  const Bytes stored = LayerWithForeignSolid(&plain);
+  ResetLeftOutObjects();
+  ResetLoadedSchemas();
+  std::unique_ptr<CObject> read(LoadObject(stored, RUNTIME_CLASS(CCalque)));
+  auto* layer = static_cast<CCalque*>(read.get());
+  ASSERT_EQ(layer->GetChildCount(), 2);
+  double x[2], y, z;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(layer->GetChild(i)->IsKindOf(RUNTIME_CLASS(CMarker)));
+    static_cast<CMarker*>(layer->GetChild(i))->GetPosition(x[i], y, z);
+    EXPECT_EQ(layer->GetChild(i)->GetParent(), layer);
+  }
+  EXPECT_EQ(x[0], 1);
+  EXPECT_EQ(x[1], 2);
+  EXPECT_TRUE(Reported("another modeller"));
+  const std::vector<std::string> notes = TakeLeftOutNotes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("CObBrep"), std::string::npos);
+  EXPECT_TRUE(TakeLeftOutNotes().empty());
+  ResetLeftOutObjects();
+
+  // The same layer with this kernel's bytes keeps its three children.
+  ResetLoadedSchemas();
+  std::unique_ptr<CObject> whole(LoadObject(plain, RUNTIME_CLASS(CCalque)));
+  EXPECT_EQ(static_cast<CCalque*>(whole.get())->GetChildCount(), 3);
+  EXPECT_TRUE(TakeLeftOutNotes().empty());
+
+  // A foreign solid read on its own (not as a child) loads empty and is forgotten when deleted.
+  const Bytes single = [] {
+    std::unique_ptr<CObBrep> ob(FlatObject(0, 1));
+    ResetLoadedSchemas();
+    Bytes b = StoreObject(ob.get());
+    std::memcpy(&b[KernelBytesAt(b)], "XKRN", 4);
+    return b;
+  }();
+  ResetLoadedSchemas();
+  std::unique_ptr<CObject> alone(LoadObject(single, RUNTIME_CLASS(CObBrep)));
+  EXPECT_EQ(static_cast<CObBrep*>(alone.get())->GetBrep(), nullptr);
+  alone.reset();
+  TakeLeftOutNotes();
+  // A fresh object at the same address is not taken for the one left out.
+  auto* fresh = new CObBrep;
+  const bool taken = KeepIfLeftOut(fresh);
+  EXPECT_FALSE(taken);
+  if (taken)
+    ResetLeftOutObjects();
+  else
+    delete fresh;
 }
 
 TEST_F(ObBrepTest, OneFaceObjectsFromKernelAndLibrarySurfaces) {
@@ -292,6 +432,73 @@ TEST_F(ObBrepTest, OneFaceObjectsFromKernelAndLibrarySurfaces) {
   EXPECT_EQ(MakeBrepObjectFromSurface(nullptr, &made), 0);
   EXPECT_EQ(made, nullptr);
   EXPECT_EQ(MakeBrepObjectFromNuSurface(nullptr, &made), 0);
+}
+
+// The area of the object's triangles for a mesh writer of the given precision.
+double ExportedArea(CObBrep& ob, double precision) {
+  MeshExport out(precision);
+  ob.Export(out.writer);
+  return out.TotalArea();
+}
+
+TEST_F(ObBrepTest, SurfaceObjectsBecomeOneFaceObjectsBehindTheirGroupsChildren) {
+  // A group of a sphere, a marker and a cylinder along y (radius 0.5, length 2), and a group in
+  // it holding a surface without a net, which cannot be converted and stays.
+  auto* group = new CZone;
+  auto* sphere = new CSurface;
+  sphere->MakeSphere(CVect3D(0, 0, 0), 1, 0);
+  auto* cylinder = new CSurface;
+  cylinder->MakeCylinder(CVect3D(5, 0, 0), CVect3D(0, 2, 0), 0.5, 0);
+  auto* inner = new CZone;
+  inner->AddChild(new CSurface);
+  group->AddChild(sphere);
+  group->AddChild(MarkerAt(9, 9, 9));
+  group->AddChild(cylinder);
+  group->AddChild(inner);
+  group->RefreshBox();
+  std::unique_ptr<CZone> owner(group);
+
+  ConvertSurfacesToBrep(group);
+  ASSERT_EQ(group->GetChildCount(), 4);
+  EXPECT_TRUE(group->GetChild(0)->IsKindOf(RUNTIME_CLASS(CMarker)));
+  EXPECT_EQ(group->GetChild(1), inner);
+  ASSERT_EQ(inner->GetChildCount(), 1);
+  EXPECT_TRUE(inner->GetChild(0)->IsKindOf(RUNTIME_CLASS(CSurface)));
+  EXPECT_TRUE(Reported("surface"));
+  // The solids in the order of their surfaces, on the same shapes: the areas 4·pi and 2·pi
+  // within what a tessellation tolerance of 1e-4 allows (2t/r of the area).
+  auto* first = dynamic_cast<CObBrep*>(group->GetChild(2));
+  auto* second = dynamic_cast<CObBrep*>(group->GetChild(3));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->GetParent(), group);
+  EXPECT_EQ(first->GetFlags(), 0);  // the group's box was refreshed with theirs
+  EXPECT_NEAR(ExportedArea(*first, 1e-4), 4 * kPi * (1 - 1e-4), 4 * kPi * 1e-4);
+  EXPECT_NEAR(ExportedArea(*second, 1e-4), 2 * kPi * (1 - 2e-4), 2 * kPi * 2e-4);
+  CCube3D box;
+  group->GetBox(box);
+  // The kernel's box may stand off the sphere by its tolerance.
+  EXPECT_NEAR(box.GetMin().x, -1, 1e-6);
+  EXPECT_NEAR(box.GetMax().x, 9, 1e-12);
+  EXPECT_NEAR(box.GetMax().y, 9, 1e-12);
+
+  // A leaf: nothing changes but its box.
+  std::unique_ptr<CMarker> leaf(MarkerAt(1, 2, 3));
+  leaf->SetFlags(1);
+  ConvertSurfacesToBrep(leaf.get());
+  EXPECT_EQ(leaf->GetFlags(), 0);
+
+  // One surface on its own.
+  CSurface half;
+  half.MakeSphere(CVect3D(1, 1, 1), 2, 1);
+  CObBrep* made = nullptr;
+  ASSERT_EQ(SurfaceToBrepObject(&half, &made), 1);
+  std::unique_ptr<CObBrep> halfSolid(made);
+  EXPECT_NEAR(ExportedArea(*halfSolid, 1e-4), 8 * kPi * (1 - 1e-4 / 2), 8 * kPi * 1e-4 / 2);
+  CSurface none;
+  made = nullptr;
+  EXPECT_EQ(SurfaceToBrepObject(&none, &made), 0);
+  EXPECT_EQ(made, nullptr);
 }
 
 }  // namespace
