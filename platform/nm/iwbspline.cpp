@@ -455,9 +455,26 @@ IwStatus IwBSplineSurface::SwapUV() {
 }
 
 IwStatus IwBSplineSurface::EvaluatePoint(const IwPoint2d& uv, IwPoint3d& point) const {
-  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  const Impl& m = *m_impl;
+  const double u = uv.x(), v = uv.y();
+  if (m.evalState == Impl::kFast && std::isfinite(u) && std::isfinite(v)) {
+    m.eval.Evaluate(u, v, &point[0]);
+    return IW_SUCCESS;
+  }
+  return m.EvaluateSlow(u, v, point);
+}
+
+IwStatus IwBSplineSurface::Impl::EvaluateSlow(double u, double v, IwPoint3d& point) const {
+  if (s.IsNull()) return IW_ERR_INVALID_ARGUMENT;
+  if (evalState == kUnloaded) {
+    evalState = nu::LoadEvaluator(eval, s) ? kFast : kEngine;
+    if (evalState == kFast && std::isfinite(u) && std::isfinite(v)) {
+      eval.Evaluate(u, v, &point[0]);
+      return IW_SUCCESS;
+    }
+  }
   NM_GUARD({
-    const gp_Pnt p = m_impl->adaptor.Value(uv.x(), uv.y());
+    const gp_Pnt p = adaptor.Value(u, v);
     point.Set(p.X(), p.Y(), p.Z());
     return IW_SUCCESS;
   })

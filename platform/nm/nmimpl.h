@@ -22,14 +22,23 @@ struct IwBSplineCurve::Impl {
 
 struct IwBSplineSurface::Impl {
   Handle(Geom_BSplineSurface) s;
-  GeomAdaptor_Surface adaptor;  // evaluation with the engine's span cache
+  // Point evaluation: the span-patch evaluator, loaded at the first point; the engine's cached
+  // evaluation for what the evaluator does not take (and for parameters that are not finite).
+  enum EvalState { kUnloaded, kFast, kEngine };
+  mutable EvalState evalState = kUnloaded;
+  mutable nu::SurfaceEvaluator eval;
+  mutable GeomAdaptor_Surface adaptor;
   bool recordValid = false;
   nu::SurfaceRecord record;
   void Set(const Handle(Geom_BSplineSurface)& surf) {
     s = surf;
     recordValid = false;
+    evalState = kUnloaded;
+    eval.Clear();
     if (!s.IsNull()) adaptor.Load(s);
   }
+  // The point through the engine, after loading the evaluator when it is not yet.
+  IwStatus EvaluateSlow(double u, double v, IwPoint3d& point) const;
 };
 
 class IwBrep;
