@@ -108,7 +108,9 @@ bool NaturalLoop(curve** outer, long last, double u0, double u1, double v0, doub
 }
 
 // Parameters along one direction: every distinct knot, and each knot span cut so that the
-// chord error estimated from second differences stays within tol.
+// chord error estimated from second differences stays within half of tol. A cell of the grid
+// departs from the surface by about the sum of the chord errors of its two directions (and so
+// does the diagonal that cuts it into triangles), so each direction gets half.
 std::vector<double> Stations(const GeomAdaptor_Surface& s, const knotvector* k, short p, bool alongU,
                              double o0, double o1, double tol) {
   std::vector<double> knots;
@@ -131,7 +133,7 @@ std::vector<double> Stations(const GeomAdaptor_Surface& s, const knotvector* k, 
       }
     }
     int cuts = 1;
-    if (d2 > 0) cuts = int(std::ceil((b - a) / std::sqrt(8 * tol / d2)));
+    if (d2 > 0) cuts = int(std::ceil((b - a) / std::sqrt(8 * (0.5 * tol) / d2)));
     cuts = std::clamp(cuts, 1, 4096);
     for (int m = 0; m < cuts; ++m) out.push_back(a + (b - a) * m / cuts);
   }
