@@ -6,8 +6,8 @@
 namespace nu {
 namespace {
 
-// Values of the span table at most (doubles): 2 MB.
-constexpr long kPatchBudget = 1L << 18;
+// Values of the span table at most (doubles): 512 KB, touched only as spans are used.
+constexpr long kPatchBudget = 1L << 16;
 
 // The point of the patch at local (s, t): a Horner scheme in t along each row of coefficients,
 // then in s over the rows; dim 4 carries the weight, divided out at the end.

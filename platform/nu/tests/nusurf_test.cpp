@@ -67,28 +67,48 @@ TEST(NuElementary, CylinderAndConePieces) {
 }
 
 // The triangles of a naturally bounded surface stay within the chord tolerance of it: at their
-// corners, edge middles and centres, measured by the exact distance to the shape.
+// corners, edge middles and centres, measured by the distance to the shape. The saddle z = xy/4
+// over [0, 4]² is straight along both parameter lines: only its twist bends the triangles.
 TEST(NuTessellation, TrianglesStayWithinTheChordTolerance) {
+  enum Kind { kSphere, kCylinder, kSaddle };
   struct Case {
     const char* name;
-    bool sphere;
+    Kind kind;
     double size, tol;
   };
-  const Case cases[] = {{"sphere r 50 at 0.1", true, 50, 0.1},
-                        {"sphere r 50 at 0.01", true, 50, 0.01},
-                        {"sphere r 2 at 1e-3", true, 2, 1e-3},
-                        {"cylinder r 3 at 1e-3", false, 3, 1e-3}};
+  const Case cases[] = {{"sphere r 50 at 0.1", kSphere, 50, 0.1},
+                        {"sphere r 50 at 0.01", kSphere, 50, 0.01},
+                        {"sphere r 2 at 1e-3", kSphere, 2, 1e-3},
+                        {"cylinder r 3 at 1e-3", kCylinder, 3, 1e-3},
+                        {"saddle at 1e-3", kSaddle, 4, 1e-3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Stack st;
     point o{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0};
     surface s;
     U_inisur(&s);
-    ASSERT_EQ(c.sphere ? N_cmssph(&o, c.size, 0, 180, 360, 2, 2, &s, &st.S)
-                       : N_cmsccp(&o, &x, &y, c.size, c.size, 0, 360, 5, 2, 1, &s, &st.S),
-              0);
+    if (c.kind == kSaddle) {
+      surface* r = S_getsur(1, 1, 1, 1, 3, 3, &st.S);
+      ASSERT_NE(r, nullptr);
+      for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) r->net->Pw[i][j] = {4.0 * i, 4.0 * j, 4.0 * i * j, 1};
+      for (knotvector* k : {r->knu, r->knv}) {
+        k->U[0] = k->U[1] = 0;
+        k->U[2] = k->U[3] = 1;
+      }
+      s = *r;
+    } else {
+      ASSERT_EQ(c.kind == kSphere ? N_cmssph(&o, c.size, 0, 180, 360, 2, 2, &s, &st.S)
+                                  : N_cmsccp(&o, &x, &y, c.size, c.size, 0, 360, 5, 2, 1, &s, &st.S),
+                0);
+    }
     auto distance = [&](double px, double py, double pz) {
-      return std::fabs((c.sphere ? std::sqrt(px * px + py * py + pz * pz) : std::hypot(px, py)) - c.size);
+      switch (c.kind) {
+        case kSphere: return std::fabs(std::sqrt(px * px + py * py + pz * pz) - c.size);
+        case kCylinder: return std::fabs(std::hypot(px, py) - c.size);
+        default:  // the height above the saddle times the cosine of its slope
+          return std::fabs(pz - px * py / 4) / std::sqrt(1 + (px * px + py * py) / 16);
+      }
     };
     curve*** holder = S_getcub(0, &st.S);
     holder[0] = Border(&s, &st.S);
