@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@
 #include "nm/nmimpl.h"
 #include "nu/nu.h"
 #include "nu/nuocct.h"
+#include "topologydescription.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -397,100 +399,26 @@ Handle(Geom_BSplineSurface) Sheet() {
   return new Geom_BSplineSurface(poles, knots, knots, mults, mults, p, p);
 }
 
-// A face or solid of the kernel from a description: the box [0, s]³ as the box command builds
-// it, or the square [0, 4]² with the square hole [1, 3]².
-struct Builder {
-  IwTopologyData data;
-  std::vector<std::unique_ptr<IwBSplineCurve>> curves;
-  std::vector<std::unique_ptr<IwBSplineSurface>> surfaces;
-  IwContext ctx;
-  void Vertex(const IwPoint3d& p) {
-    IwTopologyVertex v;
-    v.point = p;
-    data.vertices.Add(v);
-  }
-  void Edge(long from, long to) {
-    IwBSplineCurve* c = nullptr;
-    IwBSplineCurve::CreateLineSegment(ctx, 3, data.vertices[unsigned(from)].point, data.vertices[unsigned(to)].point, c);
-    curves.emplace_back(c);
-    data.curves.Add(c);
-    IwTopologyEdge e;
-    e.curve = long(data.curves.GetSize()) - 1;
-    e.from = from;
-    e.to = to;
-    data.edges.Add(e);
-  }
-  long Patch(const IwPoint3d& p00, const IwPoint3d& p10, const IwPoint3d& p01, const IwPoint3d& p11) {
-    IwBSplineSurface* s = nullptr;
-    IwBSplineSurface::CreateBilinearSurface(ctx, p00, p10, p01, p11, s);
-    surfaces.emplace_back(s);
-    data.surfaces.Add(s);
-    return long(data.surfaces.GetSize()) - 1;
-  }
-  long Loop(std::initializer_list<int> uses) {
-    IwTopologyLoop l;
-    l.firstUse = long(data.edgeUses.GetSize());
-    l.useCount = long(uses.size());
-    for (int u : uses) {
-      IwTopologyEdgeUse eu;
-      eu.edge = std::abs(u) - 1;
-      eu.sense = u > 0 ? 1 : -1;
-      data.edgeUses.Add(eu);
-    }
-    data.loops.Add(l);
-    return long(data.loops.GetSize()) - 1;
-  }
-  void Face(long surface, long firstLoop, long loopCount) {
-    IwTopologyFace f;
-    f.surface = surface;
-    f.firstLoop = firstLoop;
-    f.loopCount = loopCount;
-    data.faces.Add(f);
-  }
-  std::unique_ptr<IwBrep> Make() {
-    auto brep = std::make_unique<IwBrep>(ctx);
-    if (brep->MakeTopologyFromData(data) != IW_SUCCESS) return nullptr;
-    return brep;
-  }
-};
-
-std::unique_ptr<IwBrep> Box(double s) {
-  Builder d;
-  const IwPoint3d p[8] = {{0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}, {0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0}};
-  for (const IwPoint3d& q : p) d.Vertex(q);
-  const int ends[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 1}, {5, 6}, {6, 2}, {6, 7}, {7, 3}, {7, 4}, {4, 0}};
-  for (const auto& e : ends) d.Edge(e[0], e[1]);
-  const int corners[6][4] = {{4, 5, 7, 6}, {0, 3, 1, 2}, {4, 0, 5, 1}, {5, 1, 6, 2}, {3, 2, 7, 6}, {7, 3, 4, 0}};
-  for (const auto& c : corners) d.Patch(p[c[0]], p[c[1]], p[c[2]], p[c[3]]);
-  for (auto l : {std::initializer_list<int>{-11, -9, -7, -5}, {1, 2, 3, 4}, {5, 6, -1, -12}, {7, 8, -2, -6},
-                 {9, 10, -3, -8}, {11, 12, -4, -10}})
-    d.Loop(l);
-  IwTopologyShell shell;
-  for (long f = 0; f < 6; ++f) {
-    d.Face(f, f, 1);
-    shell.faces.Add(f);
-  }
-  d.data.shells.Add(shell);
-  return d.Make();
-}
-
-std::unique_ptr<IwBrep> HoledSquare() {
-  Builder d;
-  for (const IwPoint3d& q : {IwPoint3d(0, 0, 0), IwPoint3d(4, 0, 0), IwPoint3d(4, 4, 0), IwPoint3d(0, 4, 0),
-                             IwPoint3d(1, 1, 0), IwPoint3d(3, 1, 0), IwPoint3d(3, 3, 0), IwPoint3d(1, 3, 0)})
-    d.Vertex(q);
-  for (int i = 0; i < 4; ++i) d.Edge(i, (i + 1) % 4);
-  for (int i = 0; i < 4; ++i) d.Edge(4 + i, 4 + (i + 1) % 4);
-  const long s = d.Patch({0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {4, 4, 0});
-  const long outer = d.Loop({1, 2, 3, 4});
-  d.Loop({-8, -7, -6, -5});
-  d.Face(s, outer, 2);
-  return d.Make();
+// The solid of a topology description: the box [0, s]³ as the box command builds it, or the
+// square [0, 4]² with the square hole [1, 3]².
+std::unique_ptr<IwBrep> FromDescription(bool box) {
+  nmtest::Description d;
+  if (box)
+    nmtest::FillBox(d, 10);
+  else
+    nmtest::FillHoledSquare(d, false);
+  auto brep = std::make_unique<IwBrep>(d.ctx);
+  if (brep->MakeTopologyFromData(d.data) != IW_SUCCESS) return nullptr;
+  return brep;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  // The heap keeps what is freed (no fresh pages from the system for each run), whichever cases
+  // ran before: without this a mesher run alone pays several times its time in page faults.
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const std::string only = argc > 2 ? argv[2] : "";
   auto wanted = [&only](const std::string& name) { return name.find(only) != std::string::npos; };
@@ -545,13 +473,13 @@ int main(int argc, char** argv) {
     solids.push_back(std::move(s));
   }
   auto plane = [](const IwPoint3d&) { return 0.0; };
-  solids.push_back({"box 10 (six faces)", Box(10), 600, [](const IwPoint3d& p) {
+  solids.push_back({"box 10 (six faces)", FromDescription(true), 600, [](const IwPoint3d& p) {
                       // Distance to the nearest face of the box [0, 10]^3 for points on its surface.
                       double d = 1e300;
                       for (int k = 0; k < 3; ++k) d = std::min({d, std::fabs(p[k]), std::fabs(p[k] - 10)});
                       return d;
                     }});
-  solids.push_back({"square 4 with a hole 2 (trimmed face)", HoledSquare(), 12, plane});
+  solids.push_back({"square 4 with a hole 2 (trimmed face)", FromDescription(false), 12, plane});
   for (const Solid& s : solids) {
     if (!wanted(s.name)) continue;
     if (!s.brep) {
