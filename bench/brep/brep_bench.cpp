@@ -3,7 +3,7 @@
 //
 // 1. Evaluation of 100,000 points of a surface, in grid order and in scattered order. Ours:
 //    IwBSplineSurface::EvaluatePoint. Theirs: the faster of the engine's cached adaptor
-//    (GeomAdaptor_Surface::Value) and the surface's own D0.
+//    (GeomAdaptor_Surface::Value) and the surface's own D0. The same for a curve.
 // 2. Tessellation of a B-rep, the same solid on both sides at the same chord tolerance. Ours:
 //    the export's path per face (oriented trim boundary, knot clean-up, records, N_tessur,
 //    N_tesbat, every triangle corner evaluated on a copy of the face's surface). Theirs: the
@@ -26,6 +26,7 @@
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
@@ -118,6 +119,24 @@ std::vector<IwPoint2d> Parameters(const IwExtent2d& d, bool grid) {
   return uv;
 }
 
+// Ours against the faster of the engine's two ways (its cached adaptor, its own D0); the
+// points of ours (a) and theirs (b) compared.
+void PointDuel(const std::string& what, int rounds, const std::function<void()>& runOurs,
+               const std::function<void()>& runAdaptor, const std::function<void()>& runDirect,
+               const std::vector<IwPoint3d>& a, const std::vector<IwPoint3d>& b) {
+  Duel viaAdaptor, viaD0;
+  viaAdaptor.Run(rounds, nullptr, runOurs, nullptr, runAdaptor);
+  viaD0.Run(std::max(3, rounds / 4), nullptr, runOurs, nullptr, runDirect);
+  const bool adaptorBest = Median(viaAdaptor.theirs) <= Median(viaD0.theirs);
+  runOurs();
+  adaptorBest ? runAdaptor() : runDirect();
+  double worst = 0;
+  for (std::size_t k = 0; k < a.size(); ++k) worst = std::max(worst, (a[k] - b[k]).Length());
+  (adaptorBest ? viaAdaptor : viaD0).Print(what.c_str());
+  std::printf("%-44s theirs by %s; largest difference of the points %.3g\n", "", adaptorBest ? "the cached adaptor" : "D0",
+              worst);
+}
+
 void Evaluation(const char* name, const Handle(Geom_BSplineSurface)& engine, int rounds) {
   stacks st;
   N_inurbs(&st);
@@ -152,18 +171,38 @@ void Evaluation(const char* name, const Handle(Geom_BSplineSurface)& engine, int
         b[k].Set(p.X(), p.Y(), p.Z());
       }
     };
-    Duel viaAdaptor, viaD0;
-    viaAdaptor.Run(rounds, nullptr, runOurs, nullptr, runAdaptor);
-    viaD0.Run(std::max(3, rounds / 4), nullptr, runOurs, nullptr, runDirect);
-    const bool adaptorBest = Median(viaAdaptor.theirs) <= Median(viaD0.theirs);
-    runOurs();
-    adaptorBest ? runAdaptor() : runDirect();
-    double worst = 0;
-    for (std::size_t k = 0; k < uv.size(); ++k) worst = std::max(worst, (a[k] - b[k]).Length());
-    const std::string what = std::string(name) + (grid ? ", grid" : ", scattered");
-    (adaptorBest ? viaAdaptor : viaD0).Print(what.c_str());
-    std::printf("%-44s theirs by %s; largest difference of the points %.3g\n", "", adaptorBest ? "the cached adaptor" : "D0",
-                worst);
+    PointDuel(std::string(name) + (grid ? ", grid" : ", scattered"), rounds, runOurs, runAdaptor, runDirect, a, b);
+  }
+}
+
+// The same for 100,000 points of a curve, in order along it and scattered.
+void CurveEvaluation(const char* name, const Handle(Geom_BSplineCurve)& engine, int rounds) {
+  const std::unique_ptr<IwBSplineCurve> ours(nm::MakeCurve(Handle(Geom_BSplineCurve)::DownCast(engine->Copy()), 3));
+  GeomAdaptor_Curve adaptor(engine);
+  const IwExtent1d range = ours->GetNaturalInterval();
+  for (bool along : {true, false}) {
+    std::vector<double> ts;
+    const std::vector<IwPoint2d> uv = Parameters(IwExtent2d(range, range), !along);
+    for (int k = 0; k < 100000; ++k) ts.push_back(along ? range.Evaluate(k / 99999.0) : uv[std::size_t(k)].x());
+    std::vector<IwPoint3d> a(ts.size()), b(ts.size());
+    auto runOurs = [&] {
+      for (std::size_t k = 0; k < ts.size(); ++k) ours->EvaluatePoint(ts[k], a[k]);
+    };
+    auto runAdaptor = [&] {
+      for (std::size_t k = 0; k < ts.size(); ++k) {
+        const gp_Pnt p = adaptor.Value(ts[k]);
+        b[k].Set(p.X(), p.Y(), p.Z());
+      }
+    };
+    auto runDirect = [&] {
+      const Geom_BSplineCurve& c = *engine;
+      for (std::size_t k = 0; k < ts.size(); ++k) {
+        gp_Pnt p;
+        c.D0(ts[k], p);
+        b[k].Set(p.X(), p.Y(), p.Z());
+      }
+    };
+    PointDuel(std::string(name) + (along ? ", along" : ", scattered"), rounds, runOurs, runAdaptor, runDirect, a, b);
   }
 }
 
@@ -432,6 +471,11 @@ int main(int argc, char** argv) {
   std::printf("Evaluation of 100,000 points (%d rounds)\n", rounds);
   if (wanted("sphere, rational biquadratic")) Evaluation("sphere, rational biquadratic", sphere, rounds);
   if (wanted("sheet, bicubic of 20 x 20 spans")) Evaluation("sheet, bicubic of 20 x 20 spans", Sheet(), rounds);
+  // A kernel curve beside the surfaces: the sheet's middle line across u (cubic, 20 spans).
+  if (wanted("curve, cubic of 20 spans")) {
+    Handle(Geom_BSplineCurve) line = Handle(Geom_BSplineCurve)::DownCast(Sheet()->VIso(0.5));
+    CurveEvaluation("curve, cubic of 20 spans", line, rounds);
+  }
 
   std::printf("Tessellation of B-reps (%d rounds)\n", rounds);
   IwContext ctx;

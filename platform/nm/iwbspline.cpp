@@ -165,7 +165,7 @@ IwStatus IwBSplineCurve::RemoveExtraKnots(double tolerance) {
   NM_GUARD({
     Geom_BSplineCurve& c = *m_impl->c;
     for (int i = c.NbKnots() - 1; i >= 2; --i) c.RemoveKnot(i, 0, tolerance);
-    m_impl->recordValid = false;
+    m_impl->Changed();
     return IW_SUCCESS;
   })
 }
@@ -178,7 +178,7 @@ IwStatus IwBSplineCurve::Trim(const IwExtent1d& interval) {
     const double b = std::fmin(interval.GetMax(), c.LastParameter());
     if (!(b > a)) return IW_ERR_INVALID_ARGUMENT;
     c.Segment(a, b);
-    m_impl->recordValid = false;
+    m_impl->Changed();
     return IW_SUCCESS;
   })
 }
@@ -213,7 +213,7 @@ IwStatus IwBSplineCurve::Transform(const IwAxis2Placement& placement, const IwVe
       if (scale) p = IwPoint3d(p.x() * scale->x(), p.y() * scale->y(), p.z() * scale->z());
       c.SetPole(i, ToPnt(placement.TransformPoint(p)));
     }
-    m_impl->recordValid = false;
+    m_impl->Changed();
     return IW_SUCCESS;
   })
 }
@@ -280,9 +280,21 @@ IwStatus IwBSplineCurve::ApproximateCurve(IwContext&, const IwTA<double>& parame
 }
 
 IwStatus IwBSplineCurve::EvaluatePoint(double t, IwPoint3d& point) const {
+  const Impl& m = *m_impl;
+  if (m.evalState == Impl::kFast && std::isfinite(t)) {
+    m.eval.Evaluate(t, &point[0]);
+    return IW_SUCCESS;
+  }
   if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  if (m.evalState == Impl::kUnloaded) {
+    m.evalState = nu::LoadEvaluator(m.eval, m.c) ? Impl::kFast : Impl::kEngine;
+    if (m.evalState == Impl::kFast && std::isfinite(t)) {
+      m.eval.Evaluate(t, &point[0]);
+      return IW_SUCCESS;
+    }
+  }
   NM_GUARD({
-    point = FromPnt(m_impl->c->Value(t));
+    point = FromPnt(m.c->Value(t));
     return IW_SUCCESS;
   })
 }

@@ -18,6 +18,17 @@ struct IwBSplineCurve::Impl {
   // The NURBS-library record of the curve, built on demand.
   bool recordValid = false;
   nu::CurveRecord record;
+  // Point evaluation through the span evaluator, loaded at the first point; the engine for
+  // what it does not take (and for parameters that are not finite).
+  enum EvalState { kUnloaded, kFast, kEngine };
+  mutable EvalState evalState = kUnloaded;
+  mutable nu::CurveEvaluator eval;
+  // After every change of the engine curve.
+  void Changed() {
+    recordValid = false;
+    evalState = kUnloaded;
+    eval.Clear();
+  }
 };
 
 struct IwBSplineSurface::Impl {

@@ -119,7 +119,7 @@ void BasisDerivatives(long k, double t, int p, const double* U, std::vector<doub
 
 }  // namespace
 
-bool SurfaceEvaluator::Direction::Load(int p, const double* flat, long n) {
+bool SpanTable::Load(int p, const double* flat, long n) {
   if (p < 1 || n < p + 1) return false;
   for (long i = 0; i < n + p; ++i)
     if (!(flat[i] <= flat[i + 1]) || !std::isfinite(flat[i]) || !std::isfinite(flat[i + 1])) return false;
@@ -158,13 +158,13 @@ bool SurfaceEvaluator::Direction::Load(int p, const double* flat, long n) {
   return true;
 }
 
-long SurfaceEvaluator::Direction::Search(double t) const {
+long SpanTable::Search(double t) const {
   const auto inner0 = breaks.begin() + 1, inner1 = breaks.end() - 1;
   const long s = long(std::upper_bound(inner0, inner1, t) - inner0);
   return std::clamp(s, 0L, spans - 1);
 }
 
-double SurfaceEvaluator::Direction::Wrap(double t) const {
+double SpanTable::Wrap(double t) const {
   if (t >= first && t < first + period) return t;
   const double r = t - period * std::floor((t - first) / period);
   return r >= first + period ? first : r;
@@ -211,7 +211,7 @@ bool SurfaceEvaluator::Load(int p, int q, const double* U, long nu, const double
 }
 
 void SurfaceEvaluator::SetPeriodic(int direction, double first, double period) {
-  Direction& d = direction == 0 ? m_u : m_v;
+  SpanTable& d = direction == 0 ? m_u : m_v;
   d.periodic = period > 0 && std::isfinite(first) && std::isfinite(period);
   d.first = first;
   d.period = period;
@@ -222,8 +222,8 @@ void SurfaceEvaluator::Clear() {
   m_points.clear();
   m_patches.reset();
   m_tags.clear();
-  m_u = Direction();
-  m_v = Direction();
+  m_u = SpanTable();
+  m_v = SpanTable();
 }
 
 void SurfaceEvaluator::Build(long i, long j, long slot) const {
@@ -249,6 +249,44 @@ void SurfaceEvaluator::Build(long i, long j, long slot) const {
       }
     }
   m_tags[std::size_t(slot)] = i * m_v.spans + j;
+}
+
+bool CurveEvaluator::Load(int p, const double* U, long n, const double* xyz, const double* w) {
+  Clear();
+  if (!U || !xyz || !m_t.Load(p, U, n)) return false;
+  m_dim = w ? 4 : 3;
+  const std::size_t width = std::size_t(p) + 1;
+  m_stride = long(width) * m_dim;
+  std::vector<double> pts(std::size_t(n * m_dim));
+  for (long i = 0; i < n; ++i) {
+    const double wt = w ? w[i] : 1.0;
+    if (!(wt > 0.0) || !std::isfinite(wt)) return false;
+    for (int k = 0; k < 3; ++k) pts[std::size_t(i * m_dim + k)] = xyz[3 * i + k] * wt;
+    if (w) pts[std::size_t(i * m_dim + 3)] = wt;
+  }
+  std::vector<double> coef(std::size_t(m_t.spans * m_stride), 0.0);
+  for (long s = 0; s < m_t.spans; ++s) {
+    const double* B = m_t.basis.data() + std::size_t(s) * width * width;
+    double* c = coef.data() + s * m_stride;
+    for (std::size_t r = 0; r < width; ++r) {
+      const double* P = pts.data() + (m_t.firstPole[std::size_t(s)] + long(r)) * m_dim;
+      for (std::size_t a = 0; a < width; ++a)
+        for (int k = 0; k < m_dim; ++k) c[a * std::size_t(m_dim) + std::size_t(k)] += B[r * width + a] * P[k];
+    }
+  }
+  m_coef.swap(coef);
+  return true;
+}
+
+void CurveEvaluator::SetPeriodic(double first, double period) {
+  m_t.periodic = period > 0 && std::isfinite(first) && std::isfinite(period);
+  m_t.first = first;
+  m_t.period = period;
+}
+
+void CurveEvaluator::Clear() {
+  m_coef.clear();
+  m_t = SpanTable();
 }
 
 }  // namespace nu

@@ -1,7 +1,8 @@
-// Fast point evaluation of B-spline surfaces, shared by the NURBS library and the B-rep kernel
-// (not part of either interface). Each knot span of the surface is turned, when first hit, into
-// its polynomial patch in local parameters, kept in a table of span patches; a point is then the
-// span lookup (the span of the previous point first) and a Horner scheme of the patch.
+// Fast point evaluation of B-spline surfaces and curves, shared by the NURBS library and the
+// B-rep kernel (not part of either interface). Each knot span of a surface is turned, when first
+// hit, into its polynomial patch in local parameters, kept in a table of span patches; a point
+// is then the span lookup (the span of the previous point first) and a Horner scheme of the
+// patch. A curve has all its spans' polynomials made at once.
 // Not safe for concurrent use of one evaluator: the span table fills as points are asked for.
 #pragma once
 
@@ -10,6 +11,31 @@
 #include <vector>
 
 namespace nu {
+
+// The knot spans of one parameter direction: their breaks, the local parameter of each span
+// (s = (t - mid) * inv runs from -1 to 1) and the power coefficients of the degree + 1 basis
+// functions that do not vanish in it.
+struct SpanTable {
+  int degree = 0;
+  long spans = 0;
+  std::vector<double> breaks, mid, inv, basis;
+  std::vector<long> firstPole;
+  bool periodic = false;
+  double first = 0, period = 0;
+  mutable long last = 0;
+
+  bool Load(int p, const double* flat, long n);
+  // The span of t; t becomes its local parameter.
+  long Locate(double& t) const {
+    if (periodic) t = Wrap(t);
+    long s = last;
+    if (!(t >= breaks[std::size_t(s)] && t < breaks[std::size_t(s) + 1])) last = s = Search(t);
+    t = (t - mid[std::size_t(s)]) * inv[std::size_t(s)];
+    return s;
+  }
+  long Search(double t) const;
+  double Wrap(double t) const;
+};
 
 class SurfaceEvaluator {
  public:
@@ -43,33 +69,9 @@ class SurfaceEvaluator {
   using Kernel = void (*)(const double* patch, double s, double t, int p, int q, int dim, double* xyz);
 
  private:
-  // One parameter direction: the span breaks, the local parameter of each span (s = (t - mid) *
-  // inv runs from -1 to 1) and the power coefficients of its degree + 1 basis functions.
-  struct Direction {
-    int degree = 0;
-    long spans = 0;
-    std::vector<double> breaks, mid, inv, basis;
-    std::vector<long> firstPole;
-    bool periodic = false;
-    double first = 0, period = 0;
-    mutable long last = 0;
-
-    bool Load(int p, const double* flat, long n);
-    // The span of t; t becomes its local parameter.
-    long Locate(double& t) const {
-      if (periodic) t = Wrap(t);
-      long s = last;
-      if (!(t >= breaks[std::size_t(s)] && t < breaks[std::size_t(s) + 1])) last = s = Search(t);
-      t = (t - mid[std::size_t(s)]) * inv[std::size_t(s)];
-      return s;
-    }
-    long Search(double t) const;
-    double Wrap(double t) const;
-  };
-
   void Build(long i, long j, long slot) const;
 
-  Direction m_u, m_v;
+  SpanTable m_u, m_v;
   int m_dim = 3;
   long m_nv = 0;
   std::vector<double> m_points;  // x·w, y·w, z·w (and w) per control point
@@ -77,6 +79,33 @@ class SurfaceEvaluator {
   std::unique_ptr<double[]> m_patches;
   mutable std::vector<long> m_tags;
   Kernel m_eval = nullptr;
+};
+
+// The same for a curve: every span's polynomial is made when the curve is loaded.
+class CurveEvaluator {
+ public:
+  // Degree p, n control points, the flat knot vector U (n + p + 1 values), the points as x, y, z
+  // triples and their weights (null: not rational). False, with nothing loaded, as above.
+  bool Load(int p, const double* U, long n, const double* xyz, const double* w);
+  void SetPeriodic(double first, double period);
+  void Clear();
+  bool Loaded() const { return !m_coef.empty(); }
+
+  void Evaluate(double t, double* xyz) const {
+    const long i = m_t.Locate(t);
+    const double* c = m_coef.data() + i * m_stride;
+    double r[4] = {0, 0, 0, 0};
+    for (int a = m_t.degree; a >= 0; --a)
+      for (int k = 0; k < m_dim; ++k) r[k] = r[k] * t + c[a * m_dim + k];
+    const double iw = m_dim == 4 ? 1.0 / r[3] : 1.0;
+    for (int k = 0; k < 3; ++k) xyz[k] = r[k] * iw;
+  }
+
+ private:
+  SpanTable m_t;
+  int m_dim = 3;
+  long m_stride = 0;
+  std::vector<double> m_coef;  // per span, the power coefficients of x·w, y·w, z·w (and w)
 };
 
 }  // namespace nu

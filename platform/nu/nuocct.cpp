@@ -293,3 +293,34 @@ bool nu::LoadEvaluator(SurfaceEvaluator& e, const Handle(Geom_BSplineSurface)& s
     return false;
   }
 }
+
+bool nu::LoadEvaluator(CurveEvaluator& e, const Handle(Geom_BSplineCurve)& c) {
+  e.Clear();
+  if (c.IsNull()) return false;
+  try {
+    Handle(Geom_BSplineCurve) g = c;
+    const bool periodic = c->IsPeriodic();
+    if (periodic) {
+      g = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+      g->SetNotPeriodic();
+    }
+    const int n = g->NbPoles();
+    TColStd_Array1OfReal U(1, n + g->Degree() + 1);
+    g->KnotSequence(U);
+    std::vector<double> xyz(std::size_t(n) * 3), w;
+    for (int i = 0; i < n; ++i) {
+      const gp_Pnt& p = g->Pole(i + 1);
+      xyz[std::size_t(i) * 3] = p.X();
+      xyz[std::size_t(i) * 3 + 1] = p.Y();
+      xyz[std::size_t(i) * 3 + 2] = p.Z();
+    }
+    if (g->IsRational())
+      for (int i = 1; i <= n; ++i) w.push_back(g->Weight(i));
+    if (!e.Load(g->Degree(), &U(1), n, xyz.data(), w.empty() ? nullptr : w.data())) return false;
+    if (periodic) e.SetPeriodic(c->FirstParameter(), c->LastParameter() - c->FirstParameter());
+    return true;
+  } catch (const Standard_Failure&) {
+    e.Clear();
+    return false;
+  }
+}

@@ -31,9 +31,10 @@ bool MakeCompatible(std::vector<Handle(Geom_BSplineCurve)>& curves);
 // larger multiplicity.
 void MergeKnot(std::vector<std::pair<double, int>>& merged, double u, int m, double eps);
 
-// Loads the evaluator with the surface (a periodic direction is evaluated through an equal
+// Loads the evaluator with the surface or curve (a periodic direction is evaluated through an equal
 // non-periodic form, its parameters brought into the period). False when it cannot.
 bool LoadEvaluator(SurfaceEvaluator& e, const Handle(Geom_BSplineSurface)& s);
+bool LoadEvaluator(CurveEvaluator& e, const Handle(Geom_BSplineCurve)& c);
 
 // Storage for a record that an engine object keeps beside itself.
 struct CurveRecord {

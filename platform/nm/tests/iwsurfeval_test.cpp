@@ -1,10 +1,11 @@
-// Point evaluation of kernel surfaces against the engine's own evaluation of the same surface,
-// over surfaces that take every path of the evaluator: low and high degrees, rational or not,
+// Point evaluation of kernel surfaces and curves against the engine's own evaluation of the
+// same geometry, over surfaces and curves that take every path of the evaluator: low and high degrees, rational or not,
 // knots of every multiplicity, unclamped and periodic directions, more spans than the span
 // table holds; points inside the range, beyond it and (periodic) several periods away.
 #include <gtest/gtest.h>
 
 #include <Geom_BSplineSurface.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "nm/iwaxis2placement.h"
 #include "nm/iwbspline.h"
 #include "nm/nmimpl.h"
 
@@ -160,6 +162,72 @@ TEST(IwBSplineSurfaceEvaluation, CopiesAndChangesEvaluateTheirOwnSurface) {
   surface none{};
   IwBSplineSurface empty(ctx, none);
   EXPECT_EQ(empty.EvaluatePoint(IwPoint2d(0.5, 0.5), p), IW_ERR_INVALID_ARGUMENT);
+}
+
+// A wavy curve (weights in [0.5, 2] when rational) over the given knots.
+Handle(Geom_BSplineCurve) MakeCurve(int p, int n, const Knots& k, bool rational, bool periodic = false) {
+  Sequence r;
+  TColgp_Array1OfPnt poles(1, n);
+  TColStd_Array1OfReal w(1, n);
+  for (int i = 1; i <= n; ++i) {
+    poles(i) = gp_Pnt(10 * i + r.Next(), 5 * std::sin(i * 1.1) + r.Next(), r.Next());
+    w(i) = 0.5 + 1.5 * r.Next();
+  }
+  if (rational) return new Geom_BSplineCurve(poles, w, Values(k), Mults(k), p, periodic);
+  return new Geom_BSplineCurve(poles, Values(k), Mults(k), p, periodic);
+}
+
+TEST(IwBSplineCurveEvaluation, AgreesWithTheEngineBeforeAndAfterChanges) {
+  struct CurveCase {
+    const char* name;
+    std::function<Handle(Geom_BSplineCurve)()> make;
+  };
+  const std::vector<CurveCase> cases = {
+      {"segment", [] { return MakeCurve(1, 2, Uniform(1, 1), false); }},
+      {"rational quadratic", [] { return MakeCurve(2, 6, Uniform(4, 2), true); }},
+      {"cubic, knots of multiplicity 2 and 3",
+       [] { return MakeCurve(3, 10, Knots{{0, 1, 2, 3, 4}, {4, 1, 2, 3, 4}}, false); }},
+      {"degree 7, rational", [] { return MakeCurve(7, 11, Knots{{0, 0.2, 0.5, 1}, {8, 1, 2, 8}}, true); }},
+      {"unclamped", [] { return MakeCurve(2, 5, Knots{{0, 1, 2, 3, 4, 5, 6, 7}, {1, 1, 1, 1, 1, 1, 1, 1}}, false); }},
+      {"periodic", [] { return MakeCurve(3, 6, Knots{{0, 1, 2, 3, 4, 5, 6}, {1, 1, 1, 1, 1, 1, 1}}, true, true); }},
+  };
+  IwAxis2Placement move;
+  move.Translate(IwVector3d(3, -2, 7));
+  const IwVector3d scale(2, 0.5, 1);
+  for (const CurveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Handle(Geom_BSplineCurve) engine = c.make();
+    std::unique_ptr<IwBSplineCurve> ours(nm::MakeCurve(Handle(Geom_BSplineCurve)::DownCast(engine->Copy()), 3));
+    // Each step changes our curve and the engine's alike; our points must follow.
+    for (int step = 0; step < 3; ++step) {
+      if (step == 1) {
+        const double a = engine->FirstParameter(), b = engine->LastParameter();
+        const IwExtent1d part(a + 0.2 * (b - a), b - 0.1 * (b - a));
+        ASSERT_EQ(ours->Trim(part), IW_SUCCESS);
+        if (engine->IsPeriodic()) engine->SetNotPeriodic();
+        engine->Segment(part.GetMin(), part.GetMax());
+      } else if (step == 2) {
+        ASSERT_EQ(ours->Transform(move, &scale), IW_SUCCESS);
+        for (int i = 1; i <= engine->NbPoles(); ++i) {
+          const gp_Pnt p = engine->Pole(i);
+          engine->SetPole(i, gp_Pnt(2 * p.X() + 3, 0.5 * p.Y() - 2, p.Z() + 7));
+        }
+      }
+      const IwExtent1d range = ours->GetNaturalInterval();
+      ASSERT_NEAR(range.GetMin(), engine->FirstParameter(), 1e-12);
+      ASSERT_NEAR(range.GetMax(), engine->LastParameter(), 1e-12);
+      double worst = 0;
+      for (int k = 0; k <= 400; ++k) {
+        // Within the range and a little beyond at both ends.
+        const double t = range.Evaluate(-0.05 + 1.1 * k / 400.0);
+        IwPoint3d p;
+        ASSERT_EQ(ours->EvaluatePoint(t, p), IW_SUCCESS);
+        const gp_Pnt q = engine->Value(t);
+        worst = std::max(worst, std::hypot(p.x() - q.X(), p.y() - q.Y(), p.z() - q.Z()));
+      }
+      EXPECT_LE(worst, 1e-9) << "step " << step;
+    }
+  }
 }
 
 }  // namespace
