@@ -165,7 +165,7 @@ IwStatus IwBSplineCurve::RemoveExtraKnots(double tolerance) {
   NM_GUARD({
     Geom_BSplineCurve& c = *m_impl->c;
     for (int i = c.NbKnots() - 1; i >= 2; --i) c.RemoveKnot(i, 0, tolerance);
-    m_impl->recordValid = false;
+    m_impl->Changed();
     return IW_SUCCESS;
   })
 }
@@ -178,7 +178,7 @@ IwStatus IwBSplineCurve::Trim(const IwExtent1d& interval) {
     const double b = std::fmin(interval.GetMax(), c.LastParameter());
     if (!(b > a)) return IW_ERR_INVALID_ARGUMENT;
     c.Segment(a, b);
-    m_impl->recordValid = false;
+    m_impl->Changed();
     return IW_SUCCESS;
   })
 }
@@ -213,7 +213,7 @@ IwStatus IwBSplineCurve::Transform(const IwAxis2Placement& placement, const IwVe
       if (scale) p = IwPoint3d(p.x() * scale->x(), p.y() * scale->y(), p.z() * scale->z());
       c.SetPole(i, ToPnt(placement.TransformPoint(p)));
     }
-    m_impl->recordValid = false;
+    m_impl->Changed();
     return IW_SUCCESS;
   })
 }
@@ -280,9 +280,21 @@ IwStatus IwBSplineCurve::ApproximateCurve(IwContext&, const IwTA<double>& parame
 }
 
 IwStatus IwBSplineCurve::EvaluatePoint(double t, IwPoint3d& point) const {
+  const Impl& m = *m_impl;
+  if (m.evalState == Impl::kFast && std::isfinite(t)) {
+    m.eval.Evaluate(t, &point[0]);
+    return IW_SUCCESS;
+  }
   if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  if (m.evalState == Impl::kUnloaded) {
+    m.evalState = nu::LoadEvaluator(m.eval, m.c) ? Impl::kFast : Impl::kEngine;
+    if (m.evalState == Impl::kFast && std::isfinite(t)) {
+      m.eval.Evaluate(t, &point[0]);
+      return IW_SUCCESS;
+    }
+  }
   NM_GUARD({
-    point = FromPnt(m_impl->c->Value(t));
+    point = FromPnt(m.c->Value(t));
     return IW_SUCCESS;
   })
 }
@@ -455,9 +467,26 @@ IwStatus IwBSplineSurface::SwapUV() {
 }
 
 IwStatus IwBSplineSurface::EvaluatePoint(const IwPoint2d& uv, IwPoint3d& point) const {
-  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  const Impl& m = *m_impl;
+  const double u = uv.x(), v = uv.y();
+  if (m.evalState == Impl::kFast && std::isfinite(u) && std::isfinite(v)) {
+    m.eval.Evaluate(u, v, &point[0]);
+    return IW_SUCCESS;
+  }
+  return m.EvaluateSlow(u, v, point);
+}
+
+IwStatus IwBSplineSurface::Impl::EvaluateSlow(double u, double v, IwPoint3d& point) const {
+  if (s.IsNull()) return IW_ERR_INVALID_ARGUMENT;
+  if (evalState == kUnloaded) {
+    evalState = nu::LoadEvaluator(eval, s) ? kFast : kEngine;
+    if (evalState == kFast && std::isfinite(u) && std::isfinite(v)) {
+      eval.Evaluate(u, v, &point[0]);
+      return IW_SUCCESS;
+    }
+  }
   NM_GUARD({
-    const gp_Pnt p = m_impl->adaptor.Value(uv.x(), uv.y());
+    const gp_Pnt p = adaptor.Value(u, v);
     point.Set(p.X(), p.Y(), p.Z());
     return IW_SUCCESS;
   })

@@ -18,18 +18,38 @@ struct IwBSplineCurve::Impl {
   // The NURBS-library record of the curve, built on demand.
   bool recordValid = false;
   nu::CurveRecord record;
+  // Point evaluation through the span evaluator, loaded at the first point; the engine for
+  // what it does not take (and for parameters that are not finite).
+  enum EvalState { kUnloaded, kFast, kEngine };
+  mutable EvalState evalState = kUnloaded;
+  mutable nu::CurveEvaluator eval;
+  // After every change of the engine curve.
+  void Changed() {
+    recordValid = false;
+    evalState = kUnloaded;
+    eval.Clear();
+  }
 };
 
 struct IwBSplineSurface::Impl {
   Handle(Geom_BSplineSurface) s;
-  GeomAdaptor_Surface adaptor;  // evaluation with the engine's span cache
+  // Point evaluation: the span-patch evaluator, loaded at the first point; the engine's cached
+  // evaluation for what the evaluator does not take (and for parameters that are not finite).
+  enum EvalState { kUnloaded, kFast, kEngine };
+  mutable EvalState evalState = kUnloaded;
+  mutable nu::SurfaceEvaluator eval;
+  mutable GeomAdaptor_Surface adaptor;
   bool recordValid = false;
   nu::SurfaceRecord record;
   void Set(const Handle(Geom_BSplineSurface)& surf) {
     s = surf;
     recordValid = false;
+    evalState = kUnloaded;
+    eval.Clear();
     if (!s.IsNull()) adaptor.Load(s);
   }
+  // The point through the engine, after loading the evaluator when it is not yet.
+  IwStatus EvaluateSlow(double u, double v, IwPoint3d& point) const;
 };
 
 class IwBrep;

@@ -246,3 +246,81 @@ void nu::MergeKnot(std::vector<std::pair<double, int>>& merged, double u, int m,
   else
     merged.insert(it, {u, m});
 }
+
+bool nu::LoadEvaluator(SurfaceEvaluator& e, const Handle(Geom_BSplineSurface)& s) {
+  e.Clear();
+  if (s.IsNull()) return false;
+  try {
+    Handle(Geom_BSplineSurface) g = s;
+    double u0, u1, v0, v1;
+    s->Bounds(u0, u1, v0, v1);
+    const bool pu = s->IsUPeriodic(), pv = s->IsVPeriodic();
+    if (pu || pv) {
+      g = Handle(Geom_BSplineSurface)::DownCast(s->Copy());
+      if (pu) g->SetUNotPeriodic();
+      if (pv) g->SetVNotPeriodic();
+    }
+    const int nu = g->NbUPoles(), nv = g->NbVPoles();
+    TColStd_Array1OfReal U(1, nu + g->UDegree() + 1), V(1, nv + g->VDegree() + 1);
+    g->UKnotSequence(U);
+    g->VKnotSequence(V);
+    std::vector<double> xyz(std::size_t(nu) * std::size_t(nv) * 3), w;
+    const TColgp_Array2OfPnt& poles = g->Poles();
+    for (int i = 0; i < nu; ++i)
+      for (int j = 0; j < nv; ++j) {
+        const gp_Pnt& p = poles(poles.LowerRow() + i, poles.LowerCol() + j);
+        double* d = xyz.data() + (std::size_t(i) * std::size_t(nv) + std::size_t(j)) * 3;
+        d[0] = p.X();
+        d[1] = p.Y();
+        d[2] = p.Z();
+      }
+    if (g->IsURational() || g->IsVRational()) {
+      const TColStd_Array2OfReal* weights = g->Weights();
+      if (!weights) return false;
+      w.resize(std::size_t(nu) * std::size_t(nv));
+      for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j)
+          w[std::size_t(i) * std::size_t(nv) + std::size_t(j)] =
+              (*weights)(weights->LowerRow() + i, weights->LowerCol() + j);
+    }
+    if (!e.Load(g->UDegree(), g->VDegree(), &U(1), nu, &V(1), nv, xyz.data(), w.empty() ? nullptr : w.data()))
+      return false;
+    if (pu) e.SetPeriodic(0, u0, u1 - u0);
+    if (pv) e.SetPeriodic(1, v0, v1 - v0);
+    return true;
+  } catch (const Standard_Failure&) {
+    e.Clear();
+    return false;
+  }
+}
+
+bool nu::LoadEvaluator(CurveEvaluator& e, const Handle(Geom_BSplineCurve)& c) {
+  e.Clear();
+  if (c.IsNull()) return false;
+  try {
+    Handle(Geom_BSplineCurve) g = c;
+    const bool periodic = c->IsPeriodic();
+    if (periodic) {
+      g = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+      g->SetNotPeriodic();
+    }
+    const int n = g->NbPoles();
+    TColStd_Array1OfReal U(1, n + g->Degree() + 1);
+    g->KnotSequence(U);
+    std::vector<double> xyz(std::size_t(n) * 3), w;
+    for (int i = 0; i < n; ++i) {
+      const gp_Pnt& p = g->Pole(i + 1);
+      xyz[std::size_t(i) * 3] = p.X();
+      xyz[std::size_t(i) * 3 + 1] = p.Y();
+      xyz[std::size_t(i) * 3 + 2] = p.Z();
+    }
+    if (g->IsRational())
+      for (int i = 1; i <= n; ++i) w.push_back(g->Weight(i));
+    if (!e.Load(g->Degree(), &U(1), n, xyz.data(), w.empty() ? nullptr : w.data())) return false;
+    if (periodic) e.SetPeriodic(c->FirstParameter(), c->LastParameter() - c->FirstParameter());
+    return true;
+  } catch (const Standard_Failure&) {
+    e.Clear();
+    return false;
+  }
+}

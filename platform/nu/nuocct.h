@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nu/nu.h"
+#include "nu/nueval.h"
 
 namespace nu {
 // The engine's curve / surface of a record; null when the record is not a complete curve or
@@ -29,6 +30,11 @@ bool MakeCompatible(std::vector<Handle(Geom_BSplineCurve)>& curves);
 // Adds the knot u of multiplicity m to the sorted distinct knots: a knot within eps takes the
 // larger multiplicity.
 void MergeKnot(std::vector<std::pair<double, int>>& merged, double u, int m, double eps);
+
+// Loads the evaluator with the surface or curve (a periodic direction is evaluated through an equal
+// non-periodic form, its parameters brought into the period). False when it cannot.
+bool LoadEvaluator(SurfaceEvaluator& e, const Handle(Geom_BSplineSurface)& s);
+bool LoadEvaluator(CurveEvaluator& e, const Handle(Geom_BSplineCurve)& c);
 
 // Storage for a record that an engine object keeps beside itself.
 struct CurveRecord {

@@ -83,6 +83,21 @@ struct Uv {
   double u, v;
 };
 
+// Points of the surface being tessellated: through the span-patch evaluator, or the engine when
+// the evaluator does not take the surface.
+struct Points {
+  GeomAdaptor_Surface engine;
+  nu::SurfaceEvaluator fast;
+  bool ok;
+  explicit Points(const Handle(Geom_BSplineSurface)& g) : engine(g), ok(nu::LoadEvaluator(fast, g)) {}
+  gp_Pnt Value(double u, double v) const {
+    if (!ok) return engine.Value(u, v);
+    double p[3];
+    fast.Evaluate(u, v, p);
+    return gp_Pnt(p[0], p[1], p[2]);
+  }
+};
+
 // True when every curve of the outer loop runs along the border of the domain and there are no
 // holes: the face is its whole surface.
 bool NaturalLoop(curve** outer, long last, double u0, double u1, double v0, double v1) {
@@ -107,34 +122,87 @@ bool NaturalLoop(curve** outer, long last, double u0, double u1, double v0, doub
          std::fabs(bv1 - v1) <= tv;
 }
 
-// Parameters along one direction: every distinct knot, and each knot span cut so that the
-// chord error estimated from second differences stays within tol.
-std::vector<double> Stations(const GeomAdaptor_Surface& s, const knotvector* k, short p, bool alongU,
-                             double o0, double o1, double tol) {
+// The distinct knots of a direction within its range.
+std::vector<double> Breaks(const knotvector* k, short p) {
   std::vector<double> knots;
   for (long i = p; i <= k->m - p; ++i)
     if (knots.empty() || k->U[i] > knots.back()) knots.push_back(k->U[i]);
-  std::vector<double> out;
+  return knots;
+}
+
+// The number of pieces each knot span of one direction is cut into, so that the chord error
+// estimated from second differences stays within half of tol: a cell of the grid departs from
+// the surface by about the sum of the chord errors of its two directions. The differences are
+// taken along lines at every knot of the other direction and halfway between.
+std::vector<int> Cuts(const Points& s, const std::vector<double>& knots, bool alongU, const std::vector<double>& other,
+                      double tol) {
+  std::vector<double> lines;
+  for (std::size_t j = 0; j < other.size(); ++j) {
+    lines.push_back(other[j]);
+    if (j + 1 < other.size()) lines.push_back(0.5 * (other[j] + other[j + 1]));
+  }
+  std::vector<int> out;
   for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
     const double a = knots[i], b = knots[i + 1];
     const int samples = 8;
     const double h = (b - a) / samples;
     double d2 = 0;
-    for (int j = 0; j <= 4; ++j) {
-      const double o = o0 + (o1 - o0) * j / 4.0;
+    for (const double o : lines) {
+      auto at = [&](double q) { return alongU ? s.Value(q, o) : s.Value(o, q); };
+      gp_Pnt P0 = at(a), P1 = at(a + h);
       for (int m = 1; m < samples; ++m) {
-        const double t = a + m * h;
-        auto at = [&](double q) { return alongU ? s.Value(q, o) : s.Value(o, q); };
-        const gp_Pnt P0 = at(t - h), P1 = at(t), P2 = at(t + h);
+        const gp_Pnt P2 = at(a + (m + 1) * h);
         const gp_XYZ dd = P0.XYZ() - 2 * P1.XYZ() + P2.XYZ();
         d2 = std::max(d2, dd.Modulus() / (h * h));
+        P0 = P1;
+        P1 = P2;
       }
     }
     int cuts = 1;
-    if (d2 > 0) cuts = int(std::ceil((b - a) / std::sqrt(8 * tol / d2)));
-    cuts = std::clamp(cuts, 1, 4096);
-    for (int m = 0; m < cuts; ++m) out.push_back(a + (b - a) * m / cuts);
+    if (d2 > 0) cuts = int(std::ceil((b - a) / std::sqrt(8 * (0.5 * tol) / d2)));
+    out.push_back(std::clamp(cuts, 1, 4096));
   }
+  return out;
+}
+
+// The triangles cut a cell along its diagonal (du, dv), whose chord error also carries the
+// twist of the surface. For every pair of knot spans the diagonal's error is estimated from
+// second differences along it; where it exceeds tol both spans get more pieces.
+void CheckDiagonals(const Points& s, const std::vector<double>& ku, const std::vector<double>& kv,
+                    std::vector<int>& cu, std::vector<int>& cv, double tol) {
+  for (int pass = 0; pass < 4; ++pass) {
+    std::vector<double> fu(cu.size(), 1.0), fv(cv.size(), 1.0);
+    bool again = false;
+    for (std::size_t i = 0; i < cu.size(); ++i)
+      for (std::size_t j = 0; j < cv.size(); ++j) {
+        const double du = (ku[i + 1] - ku[i]) / cu[i], dv = (kv[j + 1] - kv[j]) / cv[j];
+        double err = 0;
+        for (int a = 1; a <= 3; ++a)
+          for (int b = 1; b <= 3; ++b) {
+            const double u = ku[i] + (ku[i + 1] - ku[i]) * a / 4, v = kv[j] + (kv[j + 1] - kv[j]) * b / 4;
+            const gp_XYZ dd = s.Value(u - du / 2, v - dv / 2).XYZ() - 2 * s.Value(u, v).XYZ() +
+                              s.Value(u + du / 2, v + dv / 2).XYZ();
+            // A step of half the diagonal: the chord error of the whole diagonal is 4 |dd| / 8.
+            err = std::max(err, dd.Modulus() / 2);
+          }
+        if (err > tol) {
+          const double f = std::sqrt(err / tol) * 1.05;
+          fu[i] = std::max(fu[i], f);
+          fv[j] = std::max(fv[j], f);
+          again = true;
+        }
+      }
+    if (!again) return;
+    for (std::size_t i = 0; i < cu.size(); ++i) cu[i] = std::clamp(int(std::ceil(cu[i] * fu[i])), 1, 4096);
+    for (std::size_t j = 0; j < cv.size(); ++j) cv[j] = std::clamp(int(std::ceil(cv[j] * fv[j])), 1, 4096);
+  }
+}
+
+// The parameters of the grid lines: every knot and the cuts between.
+std::vector<double> Stations(const std::vector<double>& knots, const std::vector<int>& cuts) {
+  std::vector<double> out;
+  for (std::size_t i = 0; i + 1 < knots.size(); ++i)
+    for (int m = 0; m < cuts[i]; ++m) out.push_back(knots[i] + (knots[i + 1] - knots[i]) * m / cuts[i]);
   if (!knots.empty()) out.push_back(knots.back());
   return out;
 }
@@ -145,7 +213,7 @@ std::vector<double> Stations(const GeomAdaptor_Surface& s, const knotvector* k, 
 // region between the 2k-th and (2k + 1)-th crossing (by position) is inside (even-odd): holes
 // need no orientation and no bridges.
 struct Trimmed {
-  const GeomAdaptor_Surface& surf;
+  const Points& surf;
   double tol, u0, u1, v0, v1, gap;
   std::vector<std::vector<Uv>> loops;
 
@@ -385,9 +453,11 @@ short N_tessur(const surface* S, curve*** outer, curve**** holes, long which, lo
     if (g.IsNull()) return 1;
     double u0, u1, v0, v1;
     g->Bounds(u0, u1, v0, v1);
-    GeomAdaptor_Surface a(g);
-    const std::vector<double> us = Stations(a, S->knu, S->p, true, v0, v1, chordTol);
-    const std::vector<double> vs = Stations(a, S->knv, S->q, false, u0, u1, chordTol);
+    const Points a(g);
+    const std::vector<double> bu = Breaks(S->knu, S->p), bv = Breaks(S->knv, S->q);
+    std::vector<int> cu = Cuts(a, bu, true, bv, chordTol), cv = Cuts(a, bv, false, bu, chordTol);
+    CheckDiagonals(a, bu, bv, cu, cv, chordTol);
+    const std::vector<double> us = Stations(bu, cu), vs = Stations(bv, cv);
     if (holeLast >= 0 || !NaturalLoop(*outer, outerLast, u0, u1, v0, v1)) {
       // Loops whose curves leave gaps wider than paramTol (relative to the domain) are refused.
       const double gap = std::max(paramTol, 1e-9) * std::max({1.0, u1 - u0, v1 - v0});

@@ -66,6 +66,74 @@ TEST(NuElementary, CylinderAndConePieces) {
   EXPECT_EQ(N_cmssph(&o, 1, 0, 180, 0, 2, 2, &bad, &st.S), 1);
 }
 
+// The triangles of a naturally bounded surface stay within the chord tolerance of it: at their
+// corners, edge middles and centres, measured by the distance to the shape. The saddle z = xy/4
+// over [0, 4]² is straight along both parameter lines: only its twist bends the triangles.
+TEST(NuTessellation, TrianglesStayWithinTheChordTolerance) {
+  enum Kind { kSphere, kCylinder, kSaddle };
+  struct Case {
+    const char* name;
+    Kind kind;
+    double size, tol;
+  };
+  const Case cases[] = {{"sphere r 50 at 0.1", kSphere, 50, 0.1},
+                        {"sphere r 50 at 0.01", kSphere, 50, 0.01},
+                        {"sphere r 2 at 1e-3", kSphere, 2, 1e-3},
+                        {"cylinder r 3 at 1e-3", kCylinder, 3, 1e-3},
+                        {"saddle at 1e-3", kSaddle, 4, 1e-3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stack st;
+    point o{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0};
+    surface s;
+    U_inisur(&s);
+    if (c.kind == kSaddle) {
+      surface* r = S_getsur(1, 1, 1, 1, 3, 3, &st.S);
+      ASSERT_NE(r, nullptr);
+      for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) r->net->Pw[i][j] = {4.0 * i, 4.0 * j, 4.0 * i * j, 1};
+      for (knotvector* k : {r->knu, r->knv}) {
+        k->U[0] = k->U[1] = 0;
+        k->U[2] = k->U[3] = 1;
+      }
+      s = *r;
+    } else {
+      ASSERT_EQ(c.kind == kSphere ? N_cmssph(&o, c.size, 0, 180, 360, 2, 2, &s, &st.S)
+                                  : N_cmsccp(&o, &x, &y, c.size, c.size, 0, 360, 5, 2, 1, &s, &st.S),
+                0);
+    }
+    auto distance = [&](double px, double py, double pz) {
+      switch (c.kind) {
+        case kSphere: return std::fabs(std::sqrt(px * px + py * py + pz * pz) - c.size);
+        case kCylinder: return std::fabs(std::hypot(px, py) - c.size);
+        default:  // the height above the saddle times the cosine of its slope
+          return std::fabs(pz - px * py / 4) / std::sqrt(1 + (px * px + py * py) / 16);
+      }
+    };
+    curve*** holder = S_getcub(0, &st.S);
+    holder[0] = Border(&s, &st.S);
+    double *u, *v;
+    long n, polyLast, *sizes, **polys, *a, *b, *cc, last;
+    ASSERT_EQ(N_tessur(&s, holder, nullptr, 0, 3, -1, nullptr, c.tol, c.tol, 1e-6, &u, &v, &n, &polys, &sizes,
+                       &polyLast, &st.S),
+              0);
+    ASSERT_EQ(N_tesbat(polys, sizes, polyLast, n, &a, &b, &cc, &last, &st.S), 0);
+    double worst = 0;
+    for (long t = 0; t <= last; ++t) {
+      const point p[3] = {Eval(&s, u[a[t]], v[a[t]]), Eval(&s, u[b[t]], v[b[t]]), Eval(&s, u[cc[t]], v[cc[t]])};
+      const double w[7][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.5, 0.5, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5},
+                              {1.0 / 3, 1.0 / 3, 1.0 / 3}};
+      for (const auto& k : w)
+        worst = std::max(worst, distance(k[0] * p[0].x + k[1] * p[1].x + k[2] * p[2].x,
+                                         k[0] * p[0].y + k[1] * p[1].y + k[2] * p[2].y,
+                                         k[0] * p[0].z + k[1] * p[1].z + k[2] * p[2].z));
+    }
+    EXPECT_LE(worst, c.tol);
+    // Not needlessly fine either: a grid at a quarter of the tolerance would be twice as dense.
+    EXPECT_GT(worst, c.tol / 4);
+  }
+}
+
 TEST(NuTessellation, RefusesWhatItCannotDo) {
   Stack st;
   point c;
