@@ -42,7 +42,8 @@ void CBrepEdgeCurve::Transform(const IwAxis2Placement& placement, const double* 
   const IwVector3d& Z = placement.GetZAxis();
   const IwVector3d& O = placement.GetOrigin();
   const double sx = scale ? scale[0] : 1.0, sy = scale ? scale[1] : 1.0, sz = scale ? scale[2] : 1.0;
-  const GxMatrix4x4 m(X.x() * sx, X.y() * sy, X.z() * sz, 0.0, Y.x(), Y.y(), Y.z(), 0.0, Z.x(), Z.y(), Z.z(), 0.0,
-                      O.x(), O.y(), O.z(), 1.0);
+  // Scale first, then the placement: x sx X + y sy Y + z sz Z + w O.
+  const GxMatrix4x4 m(X.x() * sx, X.y() * sx, X.z() * sx, 0.0, Y.x() * sy, Y.y() * sy, Y.z() * sy, 0.0, Z.x() * sz,
+                      Z.y() * sz, Z.z() * sz, 0.0, O.x(), O.y(), O.z(), 1.0);
   Transform(m);
 }

@@ -23,8 +23,8 @@ class CBrepEdgeCurve {
   void Transform(const CMat4x4& m);
   // Each pole (x, y, z, w) as a row vector times the matrix; all four coordinates written back.
   void Transform(const GxMatrix4x4& m);
-  // Rows X (times scale componentwise when given), Y, Z with 0 and the origin with 1: a pole
-  // becomes x X + y Y + z Z + w origin, weight unchanged.
+  // The per-axis scale first (when given), then the placement: rows sx X, sy Y, sz Z with 0 and
+  // the origin with 1, so a pole becomes x sx X + y sy Y + z sz Z + w origin, weight unchanged.
   void Transform(const IwAxis2Placement& placement, const double* scale);
 
   int GetDegree() const { return m_degree; }

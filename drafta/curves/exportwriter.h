@@ -85,6 +85,9 @@ class CExportWriter {
   // 1 once anything failed (see the top of this file). With SetFile, what is still buffered in
   // the caller's stream is the caller's to check when it flushes or closes it.
   int HasFailed() const { return m_failed ? 1 : 0; }
+  // An object that could write only part of what this format takes of it (a solid whose
+  // tessellation failed) makes the export count as failed, as a failed write does.
+  void ObjectFailed() { m_failed = true; }
 
   // The path protocol, coordinates in metres. Each call ends with its end point (or the move
   // point) as the current point. `closed` tells whether the path ends where it started.

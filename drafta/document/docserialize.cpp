@@ -1,11 +1,15 @@
 // The stored form of the whole drawing: header, font table, root.
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "afx/carchive.h"
 #include "afx/exceptions.h"
 #include "document/docfile.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
+#include "objects/leftout.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "objects/variable.h"
@@ -62,6 +66,7 @@ CTravail* ReadDrawingBody(CArchive& ar, DocFileHeader& headerRead) {
 
   CVariable* const previousTable = CVariable::GetCurrent();
   std::unique_ptr<CTravail> root;
+  ResetLeftOutObjects();
   FontTableBeginLoad();
   try {
     CString missing;
@@ -86,11 +91,31 @@ CTravail* ReadDrawingBody(CArchive& ar, DocFileHeader& headerRead) {
   } catch (...) {
     FontTableEndLoad();
     root.reset();
+    ResetLeftOutObjects();
     CVariable::SetCurrent(previousTable);
     throw;
   }
   FontTableEndLoad();
+  // Nothing more is read: the objects left out can go, and the user learns what they were.
+  const std::vector<std::string> leftOut = TakeLeftOutNotes();
+  ResetLeftOutObjects();
   RefreshLoadedRoot(*root);
+  if (!leftOut.empty()) {
+    // One line per kind of object, with its count.
+    std::vector<std::pair<std::string, int>> kinds;
+    for (const std::string& note : leftOut) {
+      auto it = kinds.begin();
+      while (it != kinds.end() && it->first != note) ++it;
+      if (it == kinds.end())
+        kinds.emplace_back(note, 1);
+      else
+        ++it->second;
+    }
+    std::string text = "These objects could not be read and were left out of the document:";
+    for (const auto& [note, count] : kinds)
+      text += "\r\n - " + note + (count > 1 ? " (" + std::to_string(count) + " times)" : "");
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  }
   return root.release();
 }
 

@@ -3,6 +3,7 @@
 #include "afx/carchive.h"
 #include "afx/collections.h"
 #include "afx/exceptions.h"
+#include "objects/leftout.h"
 
 IMPLEMENT_DYNAMIC(CObDrafta, CObject)
 
@@ -98,5 +99,7 @@ CObDrafta* CObDrafta::ReadOwnedObject(CArchive& ar, const CRuntimeClass* expecte
   }
   CObDrafta* ob = static_cast<CObDrafta*>(object);
   if (ob->m_loadStamp <= before) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+  // An object that read itself whole but cannot be used is left out (objects/leftout.h).
+  if (KeepIfLeftOut(ob)) return nullptr;
   return ob;
 }

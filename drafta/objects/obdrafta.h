@@ -119,7 +119,8 @@ class CObDrafta : public CObject {
   // Reads one object that the caller is to own (a child, or a member object stored through a
   // pointer) and checks that it was created by this very read: a reference back to an object
   // read earlier, which would give one object two owners or put an object inside itself, is
-  // damage and raises CArchiveException. Null when the archive holds a null pointer.
+  // damage and raises CArchiveException. Null when the archive holds a null pointer, or when the
+  // object read asked to be left out of the load (objects/leftout.h).
   static CObDrafta* ReadOwnedObject(CArchive& ar, const CRuntimeClass* expected);
 
  protected:

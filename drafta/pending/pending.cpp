@@ -9,8 +9,6 @@
 #include "afx/exceptions.h"
 #include "cam/colorsandparams.h"
 #include "document/draftadoc.h"
-#include "objects/obbrep.h"
-#include "objects/surface.h"
 #include "vbitmap.h"
 #include "shell/colorpalette.h"
 #include "shell/mainframe.h"
@@ -93,26 +91,4 @@ void CVbitmap::SetPixelAt(double, double, double) {}
 void CVbitmap::Line(double, double, double, double, double, double) {}
 void FillGridTriangle(ZmVectoriel&, int, int, double, int, int, double, int, int, double) {}
 
-IMPLEMENT_DYNCREATE(CObBrep, CObDraftaFin)
-CObBrep::CObBrep() = default;
-CObBrep::~CObBrep() = default;
-CObDrafta* CObBrep::Clone() { return new CObBrep; }
-void CObBrep::SetColor(COLORREF) {}
-COLORREF CObBrep::GetColor() { return static_cast<COLORREF>(-1); }
-void CObBrep::UpdateBox() { m_flags = 0; }
-void CObBrep::SetBrep(const IwBrep*, int) {}
-IwBrep* CObBrep::GetBrep() { return nullptr; }
-void CObBrep::SetTolerance(double, int) {}
-int CObBrep::IsUntrimmed() { return 0; }
 
-IMPLEMENT_DYNCREATE(CSurface, CObDraftaFin)
-CSurface::CSurface() = default;
-CSurface::~CSurface() = default;
-CObDrafta* CSurface::Clone() { return new CSurface; }
-void CSurface::UpdateBox() { m_flags = 0; }
-void CSurface::SetBSpline(int, int, int, int, int, int, const CVect4D*, const double*, const double*) {}
-CBSplineS* CSurface::GetBrep() { return nullptr; }
-double CSurface::GetUMin() { return 0.0; }
-double CSurface::GetUMax() { return 0.0; }
-double CSurface::GetVMin() { return 0.0; }
-double CSurface::GetVMax() { return 0.0; }

@@ -18,6 +18,7 @@
 #include "kxcontrolbarinfo.h"
 #include "objects/colortool.h"
 #include "objects/support.h"
+#include "objects/surfacehooks.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "shell/childframe.h"
@@ -230,6 +231,7 @@ BOOL CDraftaApp::LoadLanguage() {
 }
 
 void CDraftaApp::InstallDocumentServices() {
+  InstallSurfaceDeformServices();
   DocumentServices& s = DocServices();
   s.activeView = [] { return ActiveView(); };
   s.setPrompt = [](const char* text) {

@@ -19,10 +19,11 @@
 // service is DrawSymbolFile below.
 //
 // Sources: canvasdraw.cpp (dispatch, work plate, layers, groups), canvasdrawobjects.cpp (B-rep
-// solids, dials, re-editable objects, images, symbol files, B-rep callbacks), canvasgrid.cpp
-// (grid, guides, material). Curves, contours, paragraphs, markers, holes and toolpaths are
-// drawn by the routines of view/canvasobjects.h; cell tables, reliefs and surfaces by the
-// routines declared at the end of this file, which come with those objects.
+// solids, dials, re-editable objects, images, symbol files, B-rep callbacks), canvasbrep.cpp
+// (surfaces and the edited solid), canvasgrid.cpp (grid, guides, material). Curves, contours,
+// paragraphs, markers, holes and toolpaths are drawn by the routines of view/canvasobjects.h;
+// cell tables and reliefs by the routines declared at the end of this file, which come with
+// those objects.
 #pragma once
 
 #include "view/canvasobjects.h"
@@ -70,6 +71,21 @@ void DrawGroup(CanvasDrawState& s, CObDrafta* object, int record);
 
 // The edited solid goes to DrawEditedBrep; a solid outside the view records nothing.
 void DrawBrep(CanvasDrawState& s, CObBrep* brep);
+// The solid being edited in curve-point mode (always recorded, when visible): its iso-curves,
+// its edges coloured by topology (free boundary red, shared blue, wire dark red, other dark
+// green), its vertices as yellow discs, the parameter directions of a single face in red (the
+// first 6 pixels wide, the second 3), the control points of its display curves and their dotted
+// control polygons.
+void DrawEditedBrep(CanvasDrawTarget& t, CObBrep* brep);
+// A surface as its iso-curve grid (PasSurface per direction), in the neutral colour; the
+// document's edited surface adds its first iso-curves in the snap colour, its poles (each
+// recorded and pickable on its own) and its dotted control net.
+void DrawSurface(CanvasDrawTarget& t, CSurface* surface, int record);
+// n iso-curves per direction, from the start to the end of each parameter range, each its own
+// polyline (n = 1: the one at the start; none below 1); no pen or shape is set here.
+void DrawSurfaceIsoCurves(CD3toD2& dc, CSurface& surface, int n);
+// The first colour (a COLORREF) the object collects, or the fallback when it collects none.
+DWORD FirstCollectedColour(CObDrafta& object, DWORD fallback);
 // A dial's generated contents (curves with its dotted box, paragraphs), or its crossed box.
 void DrawDial(CanvasDrawState& s, CObDrafta* dial, int record);
 // A re-editable object's generated tree (rebuilt for the drawing when missing and released
@@ -113,10 +129,6 @@ void DrawMaterialGeometry(CD3toD2& dc, CSupport& material, int visible, int edge
 void DrawTable(CanvasDrawTarget& t, CObDrafta* table, int record);
 // A relief: the shaded height map in the top view, else its wire mesh; its box outline.
 void DrawRelief(CanvasDrawTarget& t, CVbitmap* relief, int record);
-// A surface as its iso-curves (the edited surface with its poles).
-void DrawSurface(CanvasDrawTarget& t, CSurface* surface, int record);
-// The solid being edited in curve-point mode: edges coloured by topology, vertices, iso-curves.
-void DrawEditedBrep(CanvasDrawTarget& t, CObBrep* brep);
 // The container of a dial's generated objects, null before generation or for another object.
 CObDrafta* GetDialContents(CObDrafta* dial);
 // The same for a cell table.

@@ -45,14 +45,6 @@ void DrawContours(CD3toD2& dc, CCourbe& curve) {
   }
 }
 
-// The first colour the object gives, or the neutral colour when it gives none.
-COLORREF FirstColour(CObDrafta& object, COLORREF fallback) {
-  CPtrList colours;
-  object.CollectColors(colours);
-  if (colours.IsEmpty()) return fallback;
-  return static_cast<COLORREF>(reinterpret_cast<uintptr_t>(colours.GetHead()));
-}
-
 void DrawDialContents(CanvasDrawTarget& t, CObDrafta* dial, CObDrafta* contents) {
   CD3toD2& dc = *t.dc;
   const COLORREF lb = t.prefs->CoulLB;
@@ -119,13 +111,20 @@ void DrawBrep(CanvasDrawState& s, CObBrep* brep) {
   dc.BeginObject(brep->GetParent(), brep, 1);
   dc.PushObject(brep);
   const COLORREF neutral = s.prefs->CoulNeutre;
-  dc.SetPen(PS_SOLID, 0, s.prefs->VisuSens ? neutral : FirstColour(*brep, neutral));
+  dc.SetPen(PS_SOLID, 0, s.prefs->VisuSens ? neutral : FirstCollectedColour(*brep, neutral));
   dc.SetBrush(BS_HOLLOW, 0, 0);
   dc.BeginShape();
   const int n = s.prefs->PasSurface;
   brep->DrawWire(n, n, BrepCurveCallback, &dc, 1);
   dc.EndShapeOutline();
   dc.EndObject(brep->GetParent(), brep);
+}
+
+COLORREF FirstCollectedColour(CObDrafta& object, COLORREF fallback) {
+  CPtrList colours;
+  object.CollectColors(colours);
+  if (colours.IsEmpty()) return fallback;
+  return static_cast<COLORREF>(reinterpret_cast<uintptr_t>(colours.GetHead()));
 }
 
 void DrawDial(CanvasDrawState& s, CObDrafta* dial, int record) {

@@ -10,8 +10,6 @@
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "curves/ptctr4d.h"
-#include "geomclasses/bsplinec.h"
-#include "geomclasses/bsplines.h"
 #include "objects/foreignobjects.h"
 #include "objects/image.h"
 #include "objects/obbrep.h"
@@ -153,41 +151,17 @@ void DrawRelief(CVbitmap& relief, CD3toD2& dc, const CPrefDraftaView& prefs) {
   dc.EndShapeOutline();
 }
 
-void DrawIsoCurve(CD3toD2& dc, const CBSplineC& c) {
-  if (c.GetNbPoles() < 1) return;
-  dc.BeginPolyline();
-  dc.BSplineTo(c.GetDegree(), c.GetNbPoles(), c.GetKnot(0), &c.GetPoint(0));
-  dc.EndPolyline();
-}
-
 void DrawSurface(CSurface& surface, CD3toD2& dc, const CPrefDraftaView& prefs) {
   dc.SetPen(PS_SOLID, 0, prefs.CoulNeutre);
   dc.SetBrush(BS_HOLLOW, 0, 0);
   dc.BeginShape();
-  const int n = prefs.PasSurface;
-  const CBSplineS* spline = surface.GetBrep();
-  if (spline && n >= 2) {
-    CBSplineC iso;
-    const double u0 = surface.GetUMin(), u1 = surface.GetUMax();
-    for (int i = 0; i < n; ++i) {
-      spline->IsoCurveAtU(u0 + (u1 - u0) / (n - 1) * i, &iso);
-      DrawIsoCurve(dc, iso);
-    }
-    const double v0 = surface.GetVMin(), v1 = surface.GetVMax();
-    for (int i = 0; i < n; ++i) {
-      spline->IsoCurveAtV(v0 + (v1 - v0) / (n - 1) * i, &iso);
-      DrawIsoCurve(dc, iso);
-    }
-  }
+  // Fewer than two per direction draw none here.
+  if (prefs.PasSurface >= 2) DrawSurfaceIsoCurves(dc, surface, prefs.PasSurface);
   dc.EndShapeOutline();
 }
 
 void DrawBrepWire(CObBrep& brep, CD3toD2& dc, const CPrefDraftaView& prefs) {
-  CPtrList colours;
-  brep.CollectColors(colours);
-  const COLORREF colour = colours.IsEmpty() ? static_cast<COLORREF>(prefs.CoulNeutre)
-                                            : static_cast<COLORREF>(reinterpret_cast<uintptr_t>(colours.GetHead()));
-  dc.SetPen(PS_SOLID, 0, colour);
+  dc.SetPen(PS_SOLID, 0, FirstCollectedColour(brep, prefs.CoulNeutre));
   dc.SetBrush(BS_HOLLOW, 0, 0);
   dc.BeginShape();
   brep.DrawWire(prefs.PasSurface, prefs.PasSurface, BrepCurveCallback, &dc, 1);

@@ -46,6 +46,25 @@ TEST(BrepEdgeCurve, PlacementTransform) {
   s->Transform(IwAxis2Placement(), scale);
   ExpectPole(s->GetPoles()[3], 2, 0, 0, 1);
 
+  // Each axis by its own factor, then moved: (1, 2, 3) -> (2, 6, 12) + (10, 0, 0); the scale
+  // applies before the frame turns, so the frame's x axis along y carries the x factor.
+  struct {
+    IwAxis2Placement frame;
+    double x, y, z;
+  } const scaled[] = {
+      {IwAxis2Placement(IwVector3d(10, 0, 0), IwVector3d(1, 0, 0), IwVector3d(0, 1, 0), IwVector3d(0, 0, 1)), 12, 6,
+       12},
+      {IwAxis2Placement(IwVector3d(0, 0, 0), IwVector3d(0, 1, 0), IwVector3d(-1, 0, 0), IwVector3d(0, 0, 1)), -6, 2,
+       12},
+  };
+  const double factors[] = {2, 3, 4};
+  for (const auto& c : scaled) {
+    auto e = Edge();
+    e->Transform(c.frame, factors);
+    ExpectPole(e->GetPoles()[0], c.x, c.y, c.z, 1);
+    ExpectPole(e->GetPoles()[1], 2 * c.x, 2 * c.y, 2 * c.z, 2);  // the pole (1, 2, 3) of weight 2
+  }
+
   auto turned = Edge();  // axes of a frame turned a quarter about z
   turned->Transform(IwAxis2Placement(IwVector3d(0, 0, 0), IwVector3d(0, 1, 0), IwVector3d(-1, 0, 0),
                                      IwVector3d(0, 0, 1)),

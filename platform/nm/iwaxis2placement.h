@@ -1,22 +1,8 @@
-// Value types of the outside B-rep kernel that the suite's own code reads: a 3D vector and the
-// axis placement (origin and X, Y, Z axes) of a solid's local frame. The kernel stand-in will
-// grow around them in this folder.
+// IwAxis2Placement: a right-handed frame (origin and unit X, Y, Z axes), the kernel's rigid
+// transform: a point (x, y, z) of the frame is origin + x·X + y·Y + z·Z in the world.
 #pragma once
 
-class IwVector3d {
- public:
-  IwVector3d() : m_v{0.0, 0.0, 0.0} {}
-  IwVector3d(double x, double y, double z) : m_v{x, y, z} {}
-
-  double x() const { return m_v[0]; }
-  double y() const { return m_v[1]; }
-  double z() const { return m_v[2]; }
-  double operator[](int i) const { return m_v[i]; }
-  double& operator[](int i) { return m_v[i]; }
-
- private:
-  double m_v[3];
-};
+#include "nm/iwtypes.h"
 
 class IwAxis2Placement {
  public:
@@ -31,6 +17,22 @@ class IwAxis2Placement {
   const IwVector3d& GetXAxis() const { return m_xAxis; }
   const IwVector3d& GetYAxis() const { return m_yAxis; }
   const IwVector3d& GetZAxis() const { return m_zAxis; }
+
+  // Moves the frame by v (the transform is followed by a translation).
+  void Translate(const IwVector3d& v);
+  // Turns the frame by angle (radians, right hand) about the axis through the world origin
+  // (the transform is followed by the rotation). A zero axis gives IW_ERR_DEGENERATE and
+  // changes nothing.
+  IwStatus RotateAboutAxis(double angle, const IwVector3d& axis);
+  // result = this transform followed by `by`.
+  IwStatus TransformAxis2Placement(const IwAxis2Placement& by, IwAxis2Placement& result) const;
+  // The frame at origin with the unit x axis and the y axis made perpendicular to it inside
+  // their plane; Z = X × Y. Axes of zero length or parallel axes give IW_ERR_DEGENERATE and
+  // change nothing.
+  IwStatus SetCanonical(const IwVector3d& origin, const IwVector3d& xAxis, const IwVector3d& yAxis);
+  // The world point of a frame point, and the world direction of a frame direction.
+  IwPoint3d TransformPoint(const IwPoint3d& p) const;
+  IwVector3d TransformVector(const IwVector3d& v) const;
 
  private:
   IwVector3d m_origin;

@@ -1,6 +1,7 @@
 // The stored drawing: header bytes, round trip, versions, fonts, damaged files.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -9,8 +10,12 @@
 #include "afx/exceptions.h"
 #include "doctestsupport.h"
 #include "nameonlyfont.h"
+#include "curves/courbe.h"
 #include "document/docfile.h"
+#include "nm/iwbrep.h"
+#include "nm/nmstream.h"
 #include "objects/calque.h"
+#include "objects/obbrep.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "objects/variable.h"
@@ -295,6 +300,72 @@ TEST_F(DocFile, FontTableIsWrittenAndMissingFontsAreAsked) {
   EXPECT_EQ(boxes_->Count(), 1u);
   EXPECT_TRUE(SameTree(doc.GetTravail(), other.GetTravail()));
   FontsExit();
+}
+
+// A drawing whose layer holds a curve, a solid and a curve, the solid's bytes in another
+// modeller's form: it opens with the two curves, and the user is told what was left out.
+TEST_F(DocFile, ASolidOfAnotherModellerIsLeftOutAndTheRestOpens) {
+  TestDoc source;
+  ASSERT_TRUE(source.OnNewDocument());
+  auto* layer = static_cast<CCalque*>(source.GetTravail()->GetChild(0));
+  for (int i = 0; i < 3; ++i) {
+    if (i == 1) {
+      IwContext context;
+      IwBrep solid(context);
+      IwBSplineSurface* square = nullptr;
+      ASSERT_EQ(IwBSplineSurface::CreateBilinearSurface(context, IwPoint3d(0, 0, 0), IwPoint3d(0.1, 0, 0),
+                                                        IwPoint3d(0, 0.1, 0), IwPoint3d(0.1, 0.1, 0), square),
+                IW_SUCCESS);
+      IwFace* face = nullptr;
+      ASSERT_EQ(solid.CreateFaceFromSurface(square, square->GetNaturalUVDomain(), face), IW_SUCCESS);
+      auto* ob = new CObBrep;
+      ob->SetBrep(&solid);
+      layer->AddChild(ob);
+      continue;
+    }
+    auto* curve = new CCourbe;
+    curve->AddRectangle(0.01 * i, 0.01, 0.01 * i + 0.02, 0.03, 0);
+    layer->AddChild(curve);
+  }
+  source.GetTravail()->RefreshBox();
+  ASSERT_TRUE(source.DoSave(Path("solid.kxd").c_str()));
+  Bytes bytes = ReadFileBytes(Path("solid.kxd"));
+  const char* tag = NmAlgLoadSave::kTag;
+  const auto at = std::search(bytes.begin(), bytes.end(), tag, tag + 4);
+  ASSERT_NE(at, bytes.end());
+
+  // As saved: all three.
+  TestDoc same;
+  boxes_->Clear();
+  ASSERT_TRUE(same.OnOpenDocument(Path("solid.kxd").c_str()));
+  EXPECT_EQ(boxes_->Count(), 0u);
+  EXPECT_EQ(same.GetTravail()->GetChild(0)->GetChildCount(), 3);
+
+  std::memcpy(&*at, "XKRN", 4);
+  WriteFileBytes(Path("foreign.kxd"), bytes);
+  TestDoc doc;
+  boxes_->Clear();
+  ASSERT_TRUE(doc.OnOpenDocument(Path("foreign.kxd").c_str()));
+  ASSERT_EQ(boxes_->Count(), 1u);
+  EXPECT_NE(boxes_->Last().text.find("solid (CObBrep) stored by another modeller"), std::string::npos);
+  CObDrafta* read = doc.GetTravail()->GetChild(0);
+  ASSERT_EQ(read->GetChildCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(read->GetChild(i)->IsKindOf(RUNTIME_CLASS(CCourbe)));
+    EXPECT_EQ(read->GetChild(i)->GetParent(), read);
+  }
+  CCube3D first, second;
+  read->GetChild(0)->GetBox(first);
+  read->GetChild(1)->GetBox(second);
+  EXPECT_NEAR(first.GetMin().x, 0, 1e-12);
+  EXPECT_NEAR(second.GetMin().x, 0.02, 1e-12);
+  // The document saves without the solid and opens again without a message.
+  ASSERT_TRUE(doc.DoSave(Path("kept.kxd").c_str()));
+  TestDoc again;
+  boxes_->Clear();
+  ASSERT_TRUE(again.OnOpenDocument(Path("kept.kxd").c_str()));
+  EXPECT_EQ(boxes_->Count(), 0u);
+  EXPECT_TRUE(SameTree(doc.GetTravail(), again.GetTravail()));
 }
 
 // Shortened copies of a small drawing are refused with a message, and the document that tried

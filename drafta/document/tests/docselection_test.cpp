@@ -15,7 +15,9 @@
 #include "document/textstyles.h"
 #include "objects/calque.h"
 #include "objects/marker.h"
+#include "objects/obbrep.h"
 #include "objects/pcroutil.h"
+#include "objects/surface.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/colorpalette.h"
@@ -426,19 +428,15 @@ namespace later {
    public:                                                    \
     CObDrafta* Clone() override { return new name(*this); }   \
   };
-QV_LATER_CLASS(CSurface)
 QV_LATER_CLASS(CVbitmap)
 QV_LATER_CLASS(CObCadran)
 QV_LATER_CLASS(CObTColGR)
 QV_LATER_CLASS(CObMatrix)
-QV_LATER_CLASS(CObBrep)
 #undef QV_LATER_CLASS
-IMPLEMENT_SERIAL(CSurface, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObCadran, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObTColGR, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObMatrix, CObDraftaFin, 1)
-IMPLEMENT_SERIAL(CObBrep, CObDraftaFin, 1)
 }  // namespace later
 
 namespace {
@@ -502,12 +500,12 @@ TEST_F(SelectionInfoTest, OneGroupIsDescribedByItsOnlyChild) {
       {"1 Toolpath", new CPcrOutil},  // also a curve: the later test wins
       {"1 Text object", MakeParagraph(u"abc")},
       {"1 Marker object (3)", marker},
-      {"1 Surface", new later::CSurface},
+      {"1 Surface", new CSurface},
       {"1 Digitized surface", new later::CVbitmap},
       {"1 Dial object", new later::CObCadran},
       {"1 Text in Colum", new later::CObTColGR},
       {"1 Matrix object", new later::CObMatrix},
-      {"Surface", new later::CObBrep},
+      {"Surface", new CObBrep},
       {"Unknown", new CZone},
   };
   for (const Case& c : cases) {

@@ -61,12 +61,15 @@ TestCtn::~TestCtn() {
 #include "objects/foreignobjects.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
+#include "geomclasses/bsplines.h"
+#include "objects/surface.h"
+#include "objects/obbrep.h"
+#include "nm/iwbrep.h"
+#include <cmath>
 
 namespace fake {
 
 IMPLEMENT_SERIAL(CObTColGR, CObDraftaFin, 1)
-IMPLEMENT_SERIAL(CObBrep, CObDraftaFin, 1)
-IMPLEMENT_SERIAL(CSurface, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObCadran, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObBraille, CObDraftaFin, 1)
@@ -91,8 +94,6 @@ CObTColGR::~CObTColGR() {
       failsConversion = fails != 0;               \
     }                                             \
   }
-QV_FAKE_SERIALIZE(CObBrep)
-QV_FAKE_SERIALIZE(CSurface)
 QV_FAKE_SERIALIZE(CVbitmap)
 QV_FAKE_SERIALIZE(CObCadran)
 QV_FAKE_SERIALIZE(CObBraille)
@@ -153,13 +154,14 @@ void InstallFakeHooks() {
   };
   SetForeignObjectHooks(ForeignKind::kTable, table);
 
-  SetForeignObjectHooks(ForeignKind::kSolid, LeafHooks<CObBrep>());
-  ForeignObjectHooks surface = LeafHooks<CSurface>();
-  surface.convertToSolid = [](CObDrafta* ob) -> CObDrafta* {
-    if (static_cast<CSurface*>(ob)->failsConversion) return nullptr;
-    return new CObBrep;
-  };
-  SetForeignObjectHooks(ForeignKind::kSurface, surface);
+  // The surface object is the real one; a solid stands for what it becomes.
+  ForeignObjectHooks surface = GetForeignObjectHooks(ForeignKind::kSurface);
+  if (!surface.convertToSolid) {
+    surface.convertToSolid = [](CObDrafta* ob) -> CObDrafta* {
+      return static_cast<::CSurface*>(ob)->GetSurface()->HasNet() ? SquareSolid() : nullptr;
+    };
+    SetForeignObjectHooks(ForeignKind::kSurface, surface);
+  }
   ForeignObjectHooks relief = LeafHooks<CVbitmap>();
   relief.projectOnSurfaces = [](CObDrafta* ob, CObDraftaCtn*, double) {
     ++static_cast<CVbitmap*>(ob)->relief;
@@ -173,6 +175,37 @@ void InstallFakeHooks() {
   ForeignObjectHooks matrix;
   matrix.isComplete = [](CObDrafta* ob) { return static_cast<CObMatrix*>(ob)->complete; };
   SetForeignObjectHooks(ForeignKind::kMatrix, matrix);
+}
+
+::CSurface* SquareSurface(double z) {
+  const CVect4D poles[4] = {CVect4D(0, 0, z, 1), CVect4D(1, 0, z, 1), CVect4D(0, 1, z, 1), CVect4D(1, 1, z, 1)};
+  const double knots[4] = {0, 0, 1, 1};
+  auto* s = new ::CSurface;
+  s->Set(1, 1, 0, 0, 2, 2, poles, knots, knots);
+  return s;
+}
+
+::CObBrep* SquareSolid(double z) {
+  IwContext context;
+  IwBrep solid(context, 0.001);
+  IwBSplineSurface* square = nullptr;
+  IwBSplineSurface::CreateBilinearSurface(context, IwPoint3d(0, 0, z), IwPoint3d(1, 0, z), IwPoint3d(0, 1, z),
+                                          IwPoint3d(1, 1, z), square);
+  IwFace* face = nullptr;
+  solid.CreateFaceFromSurface(square, IwExtent2d(0, 0, 1, 1), face);
+  auto* ob = new ::CObBrep;
+  ob->SetBrep(&solid);
+  return ob;
+}
+
+bool SolidHasCorner(::CObBrep* solid, double x, double y, double z) {
+  IwTA<IwVertex*> vertices;
+  solid->GetBrep()->GetVertices(vertices);
+  for (unsigned i = 0; i < vertices.GetSize(); ++i) {
+    const IwPoint3d p = vertices[i]->GetPoint();
+    if (std::fabs(p.x() - x) < 1e-9 && std::fabs(p.y() - y) < 1e-9 && std::fabs(p.z() - z) < 1e-9) return true;
+  }
+  return false;
 }
 
 }  // namespace fake

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+class CSurface;
+class CObBrep;
+
 class CMarker;
 class CParagraphe;
 
@@ -82,7 +85,7 @@ class CObTColGR : public CObDraftaFin {
   int rebuilt = 0;
 };
 
-// A solid, a surface, a relief, a dial and a Braille text: colour and transform calls counted.
+// A relief, a dial and a Braille text: colour and transform calls counted.
 #define QV_FAKE_LEAF(name)                                             \
   class name : public CObDraftaFin {                                  \
     DECLARE_SERIAL(name)                                              \
@@ -95,8 +98,6 @@ class CObTColGR : public CObDraftaFin {
     int scaled = 0, rotated = 0, transformed = 0, relief = 0;         \
     bool failsConversion = false;                                     \
   };
-QV_FAKE_LEAF(CObBrep)
-QV_FAKE_LEAF(CSurface)
 QV_FAKE_LEAF(CVbitmap)
 QV_FAKE_LEAF(CObCadran)
 QV_FAKE_LEAF(CObBraille)
@@ -118,6 +119,13 @@ class CObMatrix : public CObDraftareedit {
   int complete = 0;
   int regenerates = 1;
 };
+
+// A surface object holding the flat unit square at height z, its corner poles (x, y, z) for x, y in
+// {0, 1}; an empty surface object (no net) cannot become a solid.
+::CSurface* SquareSurface(double z = 0.0);
+// A B-rep object holding one face on the same square; a corner of its solid (within 1e-9).
+::CObBrep* SquareSolid(double z = 0.0);
+bool SolidHasCorner(::CObBrep* solid, double x, double y, double z);
 
 // Installs the hooks of every class above (idempotent).
 void InstallFakeHooks();

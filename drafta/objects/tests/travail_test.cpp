@@ -21,6 +21,7 @@
 #include "objects/planrepere.h"
 #include "objects/repere.h"
 #include "objects/support.h"
+#include "objects/surface.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
@@ -245,7 +246,7 @@ TEST_F(Plate, LayerSchemasAreRememberedPerDocument) {
 
 TEST_F(Plate, AnOlderDocumentMayEndInsideItsRecordsButACurrentOneMayNot) {
   auto plate = Drawing();
-  plate->GetChild(0)->GetChild(0)->AddChild(new fake::CSurface);
+  plate->GetChild(0)->GetChild(0)->AddChild(fake::SquareSurface());
   const Bytes stored = StoreObject(plate.get());
   const Bytes variables = StoreInline(*plate->GetVariables());
   const auto v = std::search(stored.begin(), stored.end(), variables.begin(), variables.end()) - stored.begin();
@@ -354,12 +355,11 @@ TEST_F(Plate, SurfacesInGroupsBecomeSolidsAndFailuresAreKept) {
   CTravail plate;
   auto* group = new CZone;
   auto* inner = new CZone;
-  inner->AddChild(new fake::CSurface);
-  auto* failing = new fake::CSurface;
-  failing->failsConversion = true;
+  inner->AddChild(fake::SquareSurface());
+  auto* failing = new CSurface;  // no net: cannot become a solid
   group->AddChild(failing);
   group->AddChild(inner);
-  plate.AddChild(LayerWith({group, new fake::CSurface}));  // a surface straight in a layer stays
+  plate.AddChild(LayerWith({group, fake::SquareSurface()}));  // a surface straight in a layer stays
   const int before = ConvertedSurfaceCount();
   auto loaded = Load(StoreObject(&plate));
   EXPECT_EQ(ConvertedSurfaceCount(), before + 1);
@@ -381,9 +381,8 @@ TEST_F(Plate, BothPassesKeepTheOrderOfAGroupWithManyChildren) {
   auto* group = new CZone;
   for (int i = 0; i < n; ++i) {
     group->AddChild(MarkerAt(i + 1, 0, 0));
-    auto* surface = new fake::CSurface;
-    surface->failsConversion = i % 3 == 0;
-    group->AddChild(surface);
+    // An empty surface object cannot become a solid.
+    group->AddChild(i % 3 == 0 ? new CSurface : fake::SquareSurface());
     auto* matrix = new fake::CObMatrix;
     matrix->copies = 1;
     matrix->complete = 1;

@@ -17,7 +17,10 @@
 #include "geomclasses/mat4x4.h"
 #include "objects/image.h"
 #include "objects/marker.h"
+#include "objects/obbrep.h"
 #include "objects/pcroutil.h"
+#include "objects/surface.h"
+#include "geomclasses/bsplines.h"
 #include "objects/trou.h"
 #include "objects/zone.h"
 #include "tests/testobjects.h"
@@ -174,8 +177,8 @@ struct Menagerie {
     paragraph = TextParagraph("text");
     paragraph->SetPoint(CVect3D(1, 0, 0));
     relief = new fake::CVbitmap;
-    surface = new fake::CSurface;
-    solid = new fake::CObBrep;
+    surface = fake::SquareSurface();
+    solid = fake::SquareSolid();
     dial = new fake::CObCadran;
     table = new fake::CObTColGR;
     matrix = new fake::CObMatrix;
@@ -195,8 +198,8 @@ struct Menagerie {
   CImage* image;
   CParagraphe* paragraph;
   fake::CVbitmap* relief;
-  fake::CSurface* surface;
-  fake::CObBrep* solid;
+  CSurface* surface;
+  CObBrep* solid;
   fake::CObCadran* dial;
   fake::CObTColGR* table;
   fake::CObMatrix* matrix;
@@ -221,8 +224,8 @@ TEST_F(Group, RotateReachesEachClassButToolOutlinesAndPictures) {
   m.paragraph->GetPoint(at);
   EXPECT_NEAR(at.y, 1, 1e-12);
   EXPECT_EQ(m.relief->rotated, 1);
-  EXPECT_EQ(m.surface->rotated, 1);
-  EXPECT_EQ(m.solid->rotated, 1);
+  EXPECT_NEAR(m.surface->GetBrep()->GetControlPoint(1, 0).y, 1, 1e-12);  // pole (1, 0) turned to (0, 1)
+  EXPECT_TRUE(fake::SolidHasCorner(m.solid, 0, 1, 0));  // (1, 0) turned to (0, 1)
   EXPECT_EQ(m.braille->rotated, 0);
 }
 
@@ -239,7 +242,9 @@ TEST_F(Group, ScaleAxesAndTransformReachTheirClasses) {
     CVect3D at;
     m.paragraph->GetPoint(at);
     EXPECT_EQ(at.x, 2);
-    EXPECT_EQ(m.relief->scaled + m.surface->scaled + m.solid->scaled, 3);
+    EXPECT_EQ(m.relief->scaled, 1);
+    EXPECT_TRUE(fake::SolidHasCorner(m.solid, 2, 1, 0));
+    EXPECT_EQ(m.surface->GetBrep()->GetControlPoint(1, 0).x, 2);
     EXPECT_EQ(m.braille->scaled, 0);
   }
   {
@@ -258,8 +263,8 @@ TEST_F(Group, ScaleAxesAndTransformReachTheirClasses) {
     m.paragraph->GetPoint(at);
     EXPECT_EQ(at.z, 0);
     EXPECT_EQ(m.relief->transformed, 0);
-    EXPECT_EQ(m.surface->transformed, 1);
-    EXPECT_EQ(m.solid->transformed, 1);
+    EXPECT_EQ(m.surface->GetBrep()->GetControlPoint(1, 1).z, 1);
+    EXPECT_TRUE(fake::SolidHasCorner(m.solid, 1, 1, 1));
   }
 }
 
@@ -278,8 +283,7 @@ TEST_F(Group, SetColorSkipsSurfacesReliefsAndUnnamedClasses) {
   EXPECT_EQ(m.dial->colour, 0x123456);
   EXPECT_EQ(m.table->colour, 0x123456);
   EXPECT_EQ(m.table->rebuilt, 1);
-  EXPECT_EQ(m.solid->colour, 0x123456);
-  EXPECT_EQ(m.surface->colour, 0);
+  EXPECT_EQ(m.solid->GetColor(), 0x123456u);
   EXPECT_EQ(m.relief->colour, 0);
   EXPECT_EQ(m.braille->colour, 0);
 

@@ -8,50 +8,57 @@
 #include <vector>
 
 #include "geomclasses/bsplines.h"
+#include "nm/iwbrep.h"
 #include "objects/obbrep.h"
 #include "objects/surface.h"
 #include "relief/vbitmap.h"
 
-// ---- kernel solid
-
-class IwBrep {
- public:
-  double tolerance = 0.0;
-  std::vector<double> parts;  // faces, edges and vertices
-  bool untrimmed = true;
-};
+// ---- kernel solid: a one-face solid of the kernel on a unit square
 
 namespace {
 int& LiveBreps() {
   static int live = 0;
   return live;
 }
-IwBrep* CopyBrep(const IwBrep* b) {
-  if (!b) return nullptr;
-  ++LiveBreps();
-  return new IwBrep(*b);
-}
-void FreeBrep(IwBrep* b) {
-  if (!b) return;
-  --LiveBreps();
-  delete b;
-}
 }  // namespace
 
 IwBrep* MakeTestBrep(double tolerance, bool untrimmed) {
-  IwBrep b;
-  b.tolerance = tolerance;
-  b.parts.assign(6, tolerance);
-  b.untrimmed = untrimmed;
-  return CopyBrep(&b);
+  IwContext context;
+  IwBrep made(context, tolerance);
+  IwBSplineSurface* square = nullptr;
+  IwBSplineSurface::CreateBilinearSurface(context, IwPoint3d(0, 0, 0), IwPoint3d(1, 0, 0), IwPoint3d(0, 1, 0),
+                                          IwPoint3d(1, 1, 0), square);
+  IwFace* face = nullptr;
+  // A trimmed face covers part of its surface only.
+  made.CreateFaceFromSurface(square, untrimmed ? IwExtent2d(0, 0, 1, 1) : IwExtent2d(0.25, 0.25, 0.75, 0.75), face);
+  CObBrep holder;
+  holder.SetBrep(&made);
+  holder.SetTolerance(tolerance, 1);
+  ++LiveBreps();
+  return new (context) IwBrep(context, *holder.GetBrep());
 }
-void DeleteTestBrep(IwBrep* brep) { FreeBrep(brep); }
-double TestBrepTolerance(const IwBrep* brep) { return brep ? brep->tolerance : -1.0; }
+void DeleteTestBrep(IwBrep* brep) {
+  if (!brep) return;
+  --LiveBreps();
+  delete brep;
+}
+double TestBrepTolerance(const IwBrep* brep) { return brep ? brep->GetTolerance() : -1.0; }
 double TestBrepPartsTolerance(const IwBrep* brep) {
-  if (!brep || brep->parts.empty()) return -1.0;
-  for (double t : brep->parts)
-    if (t != brep->parts[0]) return -1.0;
-  return brep->parts[0];
+  if (!brep) return -1.0;
+  std::vector<double> parts;
+  IwTA<IwFace*> faces;
+  brep->GetFaces(faces);
+  for (unsigned i = 0; i < faces.GetSize(); ++i) parts.push_back(faces[i]->GetTolerance());
+  IwTA<IwEdge*> edges;
+  brep->GetEdges(edges);
+  for (unsigned i = 0; i < edges.GetSize(); ++i) parts.push_back(edges[i]->GetTolerance());
+  IwTA<IwVertex*> vertices;
+  brep->GetVertices(vertices);
+  for (unsigned i = 0; i < vertices.GetSize(); ++i) parts.push_back(vertices[i]->GetTolerance());
+  if (parts.empty()) return -1.0;
+  for (double t : parts)
+    if (t != parts[0]) return -1.0;
+  return parts[0];
 }
 int LiveTestBreps() { return LiveBreps(); }
 
@@ -74,18 +81,6 @@ namespace {
 std::map<const CVbitmap*, ZmVectoriel>& Grids() {
   static std::map<const CVbitmap*, ZmVectoriel> grids;
   return grids;
-}
-struct SolidState {
-  IwBrep* brep = nullptr;
-  COLORREF colour = 0;
-};
-std::map<const CObBrep*, SolidState>& Solids() {
-  static std::map<const CObBrep*, SolidState> solids;
-  return solids;
-}
-std::map<const CSurface*, std::unique_ptr<CBSplineS>>& Surfaces() {
-  static std::map<const CSurface*, std::unique_ptr<CBSplineS>> surfaces;
-  return surfaces;
 }
 }  // namespace
 
@@ -171,68 +166,5 @@ void FillGridTriangle(ZmVectoriel& g, int i1, int j1, double z1, int i2, int j2,
     }
 }
 
-// ---- solid object
-
-IMPLEMENT_DYNCREATE(CObBrep, CObDraftaFin)
-
-CObBrep::CObBrep() { Solids()[this]; }
-CObBrep::~CObBrep() {
-  FreeBrep(Solids()[this].brep);
-  Solids().erase(this);
-}
-CObDrafta* CObBrep::Clone() {
-  auto* copy = new CObBrep;
-  copy->SetBrep(GetBrep(), 0);
-  Solids()[copy].colour = Solids()[this].colour;
-  return copy;
-}
-void CObBrep::SetColor(COLORREF colour) { Solids()[this].colour = colour; }
-COLORREF CObBrep::GetColor() { return Solids()[this].colour; }
-void CObBrep::UpdateBox() { m_flags = 0; }
-void CObBrep::SetBrep(const IwBrep* brep, int) {
-  SolidState& s = Solids()[this];
-  IwBrep* copy = CopyBrep(brep);
-  FreeBrep(s.brep);
-  s.brep = copy;
-  SetFlags(1);
-}
-IwBrep* CObBrep::GetBrep() { return Solids()[this].brep; }
-void CObBrep::SetTolerance(double tolerance, int all) {
-  IwBrep* b = Solids()[this].brep;
-  if (!b) return;
-  if (all)
-    for (double& t : b->parts) t = tolerance;
-  b->tolerance = tolerance;
-}
-int CObBrep::IsUntrimmed() {
-  IwBrep* b = Solids()[this].brep;
-  return b && b->untrimmed ? 1 : 0;
-}
-
 // ---- surface object
 
-IMPLEMENT_DYNCREATE(CSurface, CObDraftaFin)
-
-CSurface::CSurface() { Surfaces()[this] = std::make_unique<CBSplineS>(); }
-CSurface::~CSurface() { Surfaces().erase(this); }
-CObDrafta* CSurface::Clone() {
-  auto* copy = new CSurface;
-  *Surfaces()[copy] = *Surfaces()[this];
-  return copy;
-}
-void CSurface::UpdateBox() {
-  CVect3D lo, hi;
-  GetBrep()->GetPoleBox(lo, hi);
-  m_box.Set(lo, hi);
-  m_flags = 0;
-}
-void CSurface::SetBSpline(int pu, int pv, int flagsU, int flagsV, int nu, int nv, const CVect4D* poles,
-                          const double* knotsU, const double* knotsV) {
-  GetBrep()->Set(pu, pv, flagsU, flagsV, nu, nv, poles, knotsU, knotsV);
-  SetFlags(1);
-}
-CBSplineS* CSurface::GetBrep() { return Surfaces()[this].get(); }
-double CSurface::GetUMin() { return GetBrep()->GetUStart(); }
-double CSurface::GetUMax() { return GetBrep()->GetUEnd(); }
-double CSurface::GetVMin() { return GetBrep()->GetVStart(); }
-double CSurface::GetVMax() { return GetBrep()->GetVEnd(); }

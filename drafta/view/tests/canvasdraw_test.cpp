@@ -10,11 +10,14 @@
 #include "canvasdrawtest.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
+#include "document/draftadoc.h"
 #include "geomclasses/mat4x4.h"
+#include "gx/gx.h"
 #include "objects/calque.h"
 #include "objects/grille.h"
 #include "objects/image.h"
 #include "objects/marker.h"
+#include "objects/modelbrep/boxsolid.h"
 #include "objects/obbrep.h"
 #include "objects/obdraftareedit.h"
 #include "objects/pcroutil.h"
@@ -47,6 +50,15 @@ std::vector<CObDrafta*> Begun(CDisplayList& list) {
 
 std::vector<DevPoint> Square(double x0, double y0, double x1, double y1) {
   return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+// The box solid over the plan rectangle (x0, y0)-(x1, y1), from z 0 to 1.
+std::unique_ptr<CObBrep> BoxSolid(double x0, double y0, double x1, double y1) {
+  CObBrep* made = nullptr;
+  EXPECT_EQ(BrepCreateBox(GxVector3(x0, y1, 0), GxVector3(x1, y0, 0), GxVector3(1, 0, 0), GxVector3(0, 1, 0), 1, &made),
+            1);
+  if (made) made->UpdateBox();
+  return std::unique_ptr<CObBrep>(made);
 }
 
 
@@ -169,8 +181,12 @@ TEST_F(CanvasDraw, DispatchTakesTheFirstMatchingRow) {
   std::unique_ptr<CCourbe> owned(CurveOf({PolygonContour(Square(1, 1, 3, 3), true)}, kBlue, kBlue));
   CCourbe& curve = *owned;
   CVbitmap relief;
-  CSurface surface;
-  const std::vector<CObDrafta*> drawn = {&outline, &hole, &marker, &curve};
+  CSurface surface;  // the plane 20..30 by 10..20
+  const CVect4D net[] = {{20, 10, 0, 1}, {30, 10, 0, 1}, {20, 20, 0, 1}, {30, 20, 0, 1}};
+  const double knots[] = {0, 0, 1, 1};
+  surface.Set(1, 1, 0, 0, 2, 2, net, knots, knots);
+  surface.RefreshBox();
+  const std::vector<CObDrafta*> drawn = {&outline, &hole, &marker, &curve, &surface};
   for (CObDrafta* o : drawn) DrawDocumentObject(t.state, o);
   // Each recorded, by its own routine.
   for (CObDrafta* o : drawn) {
@@ -178,10 +194,9 @@ TEST_F(CanvasDraw, DispatchTakesTheFirstMatchingRow) {
     EXPECT_EQ(std::count(begun.begin(), begun.end(), o), 1);
   }
   DrawDocumentObject(t.state, &relief);
-  DrawDocumentObject(t.state, &surface);
   std::vector<std::string> routines;
   for (const auto& c : Calls()) routines.push_back(c.routine);
-  EXPECT_EQ(routines, (std::vector<std::string>{"DrawRelief", "DrawSurface"}));
+  EXPECT_EQ(routines, (std::vector<std::string>{"DrawRelief"}));
   for (const auto& c : Calls()) EXPECT_EQ(c.record, 1);
 
   // An object of a class the dispatch does not know records nothing; a list goes from its last
@@ -213,15 +228,15 @@ TEST_F(CanvasDraw, GeneratedContentsDrawOutlinesAsCurvesAndSkipSolids) {
   CZone group;
   auto* outline = new CPcrOutil;
   group.AddChild(outline);
-  auto* solid = new CObBrep;
-  *solid->GetBoxPtr() = CCube3D(1, 1, 0, 9, 9, 0);
+  CObBrep* solid = BoxSolid(1, 1, 9, 9).release();
   group.AddChild(solid);
   *group.GetBoxPtr() = CCube3D(0, 0, 0, 10, 10, 0);
   TestCanvas t(400, 300, 0, 0, 40, 30);
   DrawGroup(t.state, &group, 0);
-  // The outline's own routine and the solid's always record; neither did.
+  // The outline's own routine and the solid's always record; neither did, and the solid made no
+  // display curves.
   EXPECT_EQ(CountCode(t.dc, kDlBeginObject), 0);
-  EXPECT_EQ(viewdraw_standins::LastWireRequest().densityU, -1);
+  EXPECT_EQ(solid->IsDisplayValid(), 0);
 }
 
 // Not shown as a bitmap, an image is its crossed box in its colour; its group record follows
@@ -320,40 +335,57 @@ TEST_F(CanvasDraw, ReeditableDrawsItsTreeOrItsCrossedBox) {
   EXPECT_NE(some.GetGenerated(), nullptr);
 }
 
+// From above, a box shows its outline and, at PasSurface 7, five lines across its top and bottom
+// faces each way; its side faces fall on the outline.
 TEST_F(CanvasDraw, BrepDrawsItsWireOrGoesToTheEditedDrawing) {
-  CObBrep solid;
-  *solid.GetBoxPtr() = CCube3D(5, 5, 0, 35, 25, 0);
-  viewdraw_standins::WireCurve line{1, {0, 0, 1, 1}, {CVect4D(5, 5, 0, 1), CVect4D(35, 25, 0, 1)}};
-  viewdraw_standins::WireCurve arc{2, {0, 0, 0, 1, 1, 1}, {CVect4D(5, 25, 0, 1), CVect4D(5, 5, 0, 1), CVect4D(35, 5, 0, 1)}};
-  viewdraw_standins::SetWire(&solid, {line, arc});
+  std::unique_ptr<CObBrep> solid = BoxSolid(5, 5, 35, 25);
   TestCanvas t(400, 300, 0, 0, 40, 30);
   t.prefs.VisuSens = 1;
   t.prefs.CoulNeutre = kRed;
   t.prefs.PasSurface = 7;
   auto check = [&](const char* when) {
     t.Begin();
-    DrawBrep(t.state, &solid);
+    DrawBrep(t.state, solid.get());
     t.End();
-    std::vector<DevSegment> curves = {t.MapSegment(5, 5, 35, 25)};
-    // The quadratic (5, 25), (5, 5), (35, 5) by short chords.
-    auto q = [](double u, double a, double b, double c) { return (1 - u) * (1 - u) * a + 2 * u * (1 - u) * b + u * u * c; };
-    for (int k = 0; k < 40; ++k) {
-      const double u0 = k / 40.0, u1 = (k + 1) / 40.0;
-      curves.push_back(t.MapSegment(q(u0, 5, 5, 35), q(u0, 25, 5, 5), q(u1, 5, 5, 35), q(u1, 25, 5, 5)));
+    std::vector<DevSegment> wire = Loop({t.Map(5, 5), t.Map(35, 5), t.Map(35, 25), t.Map(5, 25)});
+    for (int i = 1; i <= 5; ++i) {
+      wire.push_back(t.MapSegment(5 + 5 * i, 5, 5 + 5 * i, 25));
+      wire.push_back(t.MapSegment(5, 5 + 20.0 * i / 6, 35, 5 + 20.0 * i / 6));
     }
-    EXPECT_EQ(MissedSamples(t.image, kRed, curves), 0) << when;
-    EXPECT_EQ(StrayPixels(t.image, kRed, curves), 0) << when;
+    EXPECT_EQ(MissedSamples(t.image, kRed, wire), 0) << when;
+    EXPECT_EQ(StrayPixels(t.image, kRed, wire), 0) << when;
   };
   check("fitted");
   t.Zoom(0, 0, 20, 15);
   check("zoomed in");
-  EXPECT_EQ(viewdraw_standins::LastWireRequest().densityU, 7);
-  EXPECT_EQ(viewdraw_standins::LastWireRequest().densityV, 7);
-  EXPECT_EQ(viewdraw_standins::LastWireRequest().edges, 1);
+  // Counts of 7 with the edges: cached for the next drawing.
+  EXPECT_EQ(solid->IsDisplayValid(), 1);
+  EXPECT_EQ(solid->GetDisplayCurves().size(), 12u + 6 * 10);
+
+  // Without orientation colours the solid's own colour.
+  solid->SetColor(kGreen);
+  t.prefs.VisuSens = 0;
+  t.Begin();
+  DrawBrep(t.state, solid.get());
+  t.End();
+  EXPECT_EQ(MissedSamples(t.image, kGreen, {t.MapSegment(5, 5, 20, 5)}), 0);
+  EXPECT_EQ(CountColour(t.image, kRed), 0);
+
+  // The document's edited solid goes to the edited drawing: its vertices' discs (kind 31).
+  CDraftaDoc doc;
+  doc.SetMode(2);  // curve points
+  doc.SetEditedCurve(solid.get());
+  ASSERT_EQ(doc.GetEditedCurve(), solid.get());
+  t.state.document = &doc;
+  DrawBrep(t.state, solid.get());
+  int discs = 0;
+  for (const DisplayListRecord& r : Records(t.dc)) discs += r.code == kDlPointMark && r.kind == 31;
+  EXPECT_EQ(discs, 8);  // the eight corners, upper and lower on the same pixels from above
+  doc.SetEditedCurve(nullptr);
 
   // Outside the view: no record at all.
   TestCanvas away(400, 300, 100, 100, 140, 130);
-  DrawBrep(away.state, &solid);
+  DrawBrep(away.state, solid.get());
   EXPECT_TRUE(Codes(away.dc).empty());
 }
 

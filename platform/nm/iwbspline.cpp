@@ -1,0 +1,553 @@
+// B-spline curves and surfaces of the kernel over the geometry engine's B-splines.
+#include <Geom_Curve.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <GeomAPI_ExtremaCurveCurve.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomConvert_ApproxCurve.hxx>
+#include <GeomConvert_CompCurveToBSplineCurve.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "nm/iwaxis2placement.h"
+#include "nm/nmimpl.h"
+
+namespace {
+gp_Pnt ToPnt(const IwPoint3d& p) { return gp_Pnt(p.x(), p.y(), p.z()); }
+IwPoint3d FromPnt(const gp_Pnt& p) { return IwPoint3d(p.X(), p.Y(), p.Z()); }
+
+// Size of the curve's poles, for relative tolerances.
+double PoleSize(const Geom_BSplineCurve& c) {
+  double s = 0;
+  for (int i = 1; i <= c.NbPoles(); ++i) {
+    const gp_Pnt p = c.Pole(i);
+    s = std::fmax(s, std::fabs(p.X()) + std::fabs(p.Y()) + std::fabs(p.Z()));
+  }
+  return s + 1.0;
+}
+}  // namespace
+
+IwBSplineCurve* nm::MakeCurve(const Handle(Geom_BSplineCurve)& c, long dimension) {
+  auto impl = std::make_unique<IwBSplineCurve::Impl>();
+  impl->c = c;
+  impl->dimension = dimension;
+  return new IwBSplineCurve(std::move(impl));
+}
+
+IwBSplineSurface* nm::MakeSurface(const Handle(Geom_BSplineSurface)& s) {
+  auto impl = std::make_unique<IwBSplineSurface::Impl>();
+  impl->Set(s);
+  return new IwBSplineSurface(std::move(impl));
+}
+
+// Curves.
+
+IwBSplineCurve::IwBSplineCurve(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+IwBSplineCurve::IwBSplineCurve(IwContext&, long dimension, const curve& record)
+    : m_impl(std::make_unique<Impl>()) {
+  m_impl->c = nu::CurveFromRecord(record);
+  m_impl->dimension = dimension;
+}
+
+IwBSplineCurve::IwBSplineCurve(const IwBSplineCurve& other)
+    : IwCurve(other), m_impl(std::make_unique<Impl>()) {
+  m_impl->dimension = other.m_impl->dimension;
+  if (!other.m_impl->c.IsNull()) m_impl->c = Handle(Geom_BSplineCurve)::DownCast(other.m_impl->c->Copy());
+}
+
+IwBSplineCurve::~IwBSplineCurve() = default;
+
+bool IwBSplineCurve::IsValid() const { return !m_impl->c.IsNull(); }
+long IwBSplineCurve::GetDimension() const { return m_impl->dimension; }
+
+IwStatus IwBSplineCurve::CreateCanonical(IwContext&, long dimension, long degree,
+                                         const IwTA<IwPoint3d>& points, int,
+                                         const IwTA<unsigned long>& multiplicities,
+                                         const IwTA<double>& knots, int, const IwTA<double>* weights,
+                                         const IwExtent1d* interval, IwBSplineCurve*& result) {
+  result = nullptr;
+  const unsigned n = points.GetSize(), k = knots.GetSize();
+  if (degree < 1 || n < unsigned(degree) + 1 || k < 2 || multiplicities.GetSize() != k ||
+      (dimension != 2 && dimension != 3) || (weights && weights->GetSize() != n))
+    return IW_ERR_INVALID_ARGUMENT;
+  unsigned long sum = 0;
+  for (unsigned i = 0; i < k; ++i) {
+    if (multiplicities[i] < 1 || multiplicities[i] > unsigned(degree) + 1) return IW_ERR_INVALID_ARGUMENT;
+    if (i && !(knots[i] > knots[i - 1])) return IW_ERR_INVALID_ARGUMENT;
+    sum += multiplicities[i];
+  }
+  if (sum != n + unsigned(degree) + 1) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    TColgp_Array1OfPnt poles(1, int(n));
+    for (unsigned i = 0; i < n; ++i) poles.SetValue(int(i) + 1, ToPnt(points[i]));
+    TColStd_Array1OfReal kn(1, int(k));
+    TColStd_Array1OfInteger mu(1, int(k));
+    for (unsigned i = 0; i < k; ++i) {
+      kn.SetValue(int(i) + 1, knots[i]);
+      mu.SetValue(int(i) + 1, int(multiplicities[i]));
+    }
+    Handle(Geom_BSplineCurve) c;
+    if (weights) {
+      TColStd_Array1OfReal w(1, int(n));
+      for (unsigned i = 0; i < n; ++i) {
+        if (!((*weights)[i] > 0.0)) return IW_ERR_INVALID_ARGUMENT;
+        w.SetValue(int(i) + 1, (*weights)[i]);
+      }
+      c = new Geom_BSplineCurve(poles, w, kn, mu, int(degree));
+    } else {
+      c = new Geom_BSplineCurve(poles, kn, mu, int(degree));
+    }
+    if (interval) {
+      const double a = std::fmax(interval->GetMin(), c->FirstParameter());
+      const double b = std::fmin(interval->GetMax(), c->LastParameter());
+      if (!(b > a)) return IW_ERR_INVALID_ARGUMENT;
+      if (a > c->FirstParameter() || b < c->LastParameter()) c->Segment(a, b);
+    }
+    result = nm::MakeCurve(c, dimension);
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineCurve::CreateLineSegment(IwContext&, long dimension, const IwPoint3d& from,
+                                           const IwPoint3d& to, IwBSplineCurve*& result) {
+  result = nullptr;
+  if (dimension != 2 && dimension != 3) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    TColgp_Array1OfPnt poles(1, 2);
+    poles.SetValue(1, ToPnt(from));
+    poles.SetValue(2, ToPnt(to));
+    if (dimension == 2) {
+      poles.ChangeValue(1).SetZ(0);
+      poles.ChangeValue(2).SetZ(0);
+    }
+    TColStd_Array1OfReal kn(1, 2);
+    kn.SetValue(1, 0.0);
+    kn.SetValue(2, 1.0);
+    TColStd_Array1OfInteger mu(1, 2);
+    mu.SetValue(1, 2);
+    mu.SetValue(2, 2);
+    result = nm::MakeCurve(new Geom_BSplineCurve(poles, kn, mu, 1), dimension);
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineCurve::GetCanonical(long& dimension, long& degree, IwTA<IwPoint3d>& points, int& form,
+                                      IwTA<unsigned long>& multiplicities, IwTA<double>& knots,
+                                      int& knotType, IwTA<double>& weights) const {
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  const Geom_BSplineCurve& c = *m_impl->c;
+  dimension = m_impl->dimension;
+  degree = c.Degree();
+  form = IW_CF_UNKNOWN;
+  knotType = IW_KT_NONUNIFORM;
+  points.RemoveAll();
+  weights.RemoveAll();
+  multiplicities.RemoveAll();
+  knots.RemoveAll();
+  for (int i = 1; i <= c.NbPoles(); ++i) points.Add(FromPnt(c.Pole(i)));
+  if (c.IsRational())
+    for (int i = 1; i <= c.NbPoles(); ++i) weights.Add(c.Weight(i));
+  for (int i = 1; i <= c.NbKnots(); ++i) {
+    knots.Add(c.Knot(i));
+    multiplicities.Add(static_cast<unsigned long>(c.Multiplicity(i)));
+  }
+  return IW_SUCCESS;
+}
+
+IwStatus IwBSplineCurve::RemoveExtraKnots(double tolerance) {
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    Geom_BSplineCurve& c = *m_impl->c;
+    for (int i = c.NbKnots() - 1; i >= 2; --i) c.RemoveKnot(i, 0, tolerance);
+    m_impl->Changed();
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineCurve::Trim(const IwExtent1d& interval) {
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    Geom_BSplineCurve& c = *m_impl->c;
+    const double a = std::fmax(interval.GetMin(), c.FirstParameter());
+    const double b = std::fmin(interval.GetMax(), c.LastParameter());
+    if (!(b > a)) return IW_ERR_INVALID_ARGUMENT;
+    c.Segment(a, b);
+    m_impl->Changed();
+    return IW_SUCCESS;
+  })
+}
+
+long IwBSplineCurve::GetNumberControlPoints() const { return IsValid() ? m_impl->c->NbPoles() : 0; }
+long IwBSplineCurve::GetDegree() const { return IsValid() ? m_impl->c->Degree() : 0; }
+long IwBSplineCurve::GetNumberNaturalKnots() const {
+  return IsValid() ? m_impl->c->NbPoles() + m_impl->c->Degree() + 1 : 0;
+}
+
+curve* IwBSplineCurve::GetGwNurbPointer() {
+  if (!IsValid()) return nullptr;
+  if (!m_impl->recordValid) {
+    try {
+      m_impl->record.Fill(*m_impl->c);
+    } catch (const Standard_Failure&) {
+      return nullptr;
+    }
+    if (m_impl->dimension == 2)
+      for (cpoint& q : m_impl->record.pts) q.z = NU_NOZ;
+    m_impl->recordValid = true;
+  }
+  return &m_impl->record.rec;
+}
+
+IwStatus IwBSplineCurve::Transform(const IwAxis2Placement& placement, const IwVector3d* scale) {
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    Geom_BSplineCurve& c = *m_impl->c;
+    for (int i = 1; i <= c.NbPoles(); ++i) {
+      IwPoint3d p = FromPnt(c.Pole(i));
+      if (scale) p = IwPoint3d(p.x() * scale->x(), p.y() * scale->y(), p.z() * scale->z());
+      c.SetPole(i, ToPnt(placement.TransformPoint(p)));
+    }
+    m_impl->Changed();
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineCurve::FindBreaks(const IwExtent1d& interval, int, double, double tolerance,
+                                    IwSolutionArray& solutions) const {
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    const Geom_BSplineCurve& c = *m_impl->c;
+    const int p = c.Degree();
+    for (int i = 2; i < c.NbKnots(); ++i) {
+      const double t = c.Knot(i);
+      if (t <= interval.GetMin() || t >= interval.GetMax() || c.Multiplicity(i) < p) continue;
+      gp_Pnt pt;
+      gp_Vec left, right;
+      c.LocalD1(t, i - 1, i, pt, left);
+      c.LocalD1(t, i, i + 1, pt, right);
+      const double ll = left.Magnitude(), rl = right.Magnitude();
+      bool brk = ll <= tolerance || rl <= tolerance;
+      if (!brk) brk = left.Angle(right) > tolerance;
+      if (brk) {
+        IwSolution s;
+        s.m_vStart[0] = s.m_vEnd[0] = t;
+        solutions.Add(s);
+      }
+    }
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineCurve::ApproximateCurve(IwContext&, const IwTA<double>& parameters, double tolerance,
+                                          IwBSplineCurve*& result) const {
+  result = nullptr;
+  if (!IsValid() || !(tolerance > 0)) return IW_ERR_INVALID_ARGUMENT;
+  const IwExtent1d whole = GetNaturalInterval();
+  std::vector<double> cuts;
+  for (unsigned i = 0; i < parameters.GetSize(); ++i) cuts.push_back(parameters[i]);
+  if (cuts.empty()) cuts = {whole.GetMin(), whole.GetMax()};
+  // The parameters ascend within the curve's interval.
+  const double slack = 1e-12 * (std::fabs(whole.GetMin()) + std::fabs(whole.GetMax()) + 1);
+  if (cuts.size() < 2 || !(cuts.front() >= whole.GetMin() - slack) || !(cuts.back() <= whole.GetMax() + slack))
+    return IW_ERR_INVALID_ARGUMENT;
+  for (std::size_t i = 1; i < cuts.size(); ++i)
+    if (!(cuts[i] >= cuts[i - 1])) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    // Each span between two parameters is fitted on its own by C1 cubics within the tolerance,
+    // so the new curve keeps the corners there; the spans are then joined end to end.
+    const Handle(Geom_BSplineCurve)& c = m_impl->c;
+    std::unique_ptr<GeomConvert_CompCurveToBSplineCurve> joined;
+    for (std::size_t i = 1; i < cuts.size(); ++i) {
+      const double a = std::max(cuts[i - 1], whole.GetMin()), b = std::min(cuts[i], whole.GetMax());
+      if (b - a <= slack) continue;
+      GeomConvert_ApproxCurve fit(Handle(Geom_Curve)(new Geom_TrimmedCurve(c, a, b)), tolerance, GeomAbs_C1, 1000, 3);
+      if (!fit.HasResult() || fit.MaxError() > tolerance) return IW_ERR_KERNEL;
+      if (!joined)
+        joined = std::make_unique<GeomConvert_CompCurveToBSplineCurve>(fit.Curve());
+      else if (!joined->Add(fit.Curve(), tolerance))
+        return IW_ERR_KERNEL;
+    }
+    if (!joined) return IW_ERR_DEGENERATE;
+    result = nm::MakeCurve(joined->BSplineCurve(), m_impl->dimension);
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineCurve::EvaluatePoint(double t, IwPoint3d& point) const {
+  const Impl& m = *m_impl;
+  if (m.evalState == Impl::kFast && std::isfinite(t)) {
+    m.eval.Evaluate(t, &point[0]);
+    return IW_SUCCESS;
+  }
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  if (m.evalState == Impl::kUnloaded) {
+    m.evalState = nu::LoadEvaluator(m.eval, m.c) ? Impl::kFast : Impl::kEngine;
+    if (m.evalState == Impl::kFast && std::isfinite(t)) {
+      m.eval.Evaluate(t, &point[0]);
+      return IW_SUCCESS;
+    }
+  }
+  NM_GUARD({
+    point = FromPnt(m.c->Value(t));
+    return IW_SUCCESS;
+  })
+}
+
+IwExtent1d IwBSplineCurve::GetNaturalInterval() const {
+  if (!IsValid()) return IwExtent1d();
+  return IwExtent1d(m_impl->c->FirstParameter(), m_impl->c->LastParameter());
+}
+
+IwStatus IwBSplineCurve::GlobalPointSolve(const IwExtent1d& interval, int, const IwPoint3d& point,
+                                          double tolerance, const IwCurve*, const void*, int request,
+                                          IwSolutionArray& solutions) const {
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    solutions.RemoveAll();
+    const gp_Pnt P = ToPnt(point);
+    const double a = interval.GetMin(), b = interval.GetMax();
+    // Candidates: the interior extrema and both ends.
+    IwSolutionArray found;
+    GeomAPI_ProjectPointOnCurve proj;
+    proj.Init(P, m_impl->c, a, b);
+    for (int i = 1; i <= proj.NbPoints(); ++i) {
+      IwSolution s;
+      s.m_vStart[0] = s.m_vEnd[0] = proj.Parameter(i);
+      s.m_dDistance = proj.Distance(i);
+      found.Add(s);
+    }
+    for (double t : {a, b}) {
+      IwSolution s;
+      s.m_vStart[0] = s.m_vEnd[0] = t;
+      s.m_dDistance = P.Distance(m_impl->c->Value(t));
+      found.Add(s);
+    }
+    if (request == IW_SR_ALL) {
+      for (unsigned i = 0; i < found.GetSize(); ++i)
+        if (i < found.GetSize() - 2 || found[i].m_dDistance <= tolerance) solutions.Add(found[i]);
+    } else {
+      unsigned best = 0;
+      for (unsigned i = 1; i < found.GetSize(); ++i)
+        if (found[i].m_dDistance < found[best].m_dDistance) best = i;
+      solutions.Add(found[best]);
+    }
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineCurve::GlobalCurveIntersect(const IwExtent1d& interval, const IwCurve& other,
+                                              const IwExtent1d& otherInterval, double tolerance,
+                                              IwSolutionArray& solutions) const {
+  const auto* o = dynamic_cast<const IwBSplineCurve*>(&other);
+  if (!IsValid() || !o || !o->IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    solutions.RemoveAll();
+    GeomAPI_ExtremaCurveCurve ext(m_impl->c, o->m_impl->c, interval.GetMin(), interval.GetMax(),
+                                  otherInterval.GetMin(), otherInterval.GetMax());
+    if (ext.IsParallel()) return IW_SUCCESS;
+    for (int i = 1; i <= ext.NbExtrema(); ++i) {
+      if (ext.Distance(i) > tolerance) continue;
+      double t1, t2;
+      ext.Parameters(i, t1, t2);
+      bool dup = false;
+      for (unsigned k = 0; k < solutions.GetSize(); ++k)
+        if (std::fabs(solutions[k].m_vStart[0] - t1) <= 1e-9 * (1 + std::fabs(t1))) dup = true;
+      if (dup) continue;
+      IwSolution s;
+      s.m_vStart[0] = s.m_vEnd[0] = t1;
+      s.m_vStart[1] = s.m_vEnd[1] = t2;
+      s.m_dDistance = ext.Distance(i);
+      solutions.Add(s);
+    }
+    return IW_SUCCESS;
+  })
+}
+
+bool IwBSplineCurve::IsClosed(const IwExtent1d& interval, double tolerance) const {
+  if (!IsValid()) return false;
+  try {
+    const double tol = tolerance > 0 ? tolerance : 1e-9 * PoleSize(*m_impl->c);
+    return m_impl->c->Value(interval.GetMin()).Distance(m_impl->c->Value(interval.GetMax())) <= tol;
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+}
+
+bool IwBSplineCurve::IsDegenerate() const {
+  if (!IsValid()) return true;
+  const Geom_BSplineCurve& c = *m_impl->c;
+  const double tol = 1e-12 * PoleSize(c);
+  for (int i = 2; i <= c.NbPoles(); ++i)
+    if (c.Pole(i).Distance(c.Pole(1)) > tol) return false;
+  return true;
+}
+
+// Surfaces.
+
+IwBSplineSurface::IwBSplineSurface(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+IwBSplineSurface::IwBSplineSurface(IwContext&, const surface& record) : m_impl(std::make_unique<Impl>()) {
+  m_impl->Set(nu::SurfaceFromRecord(record));
+}
+
+IwBSplineSurface::IwBSplineSurface(const IwBSplineSurface& other)
+    : IwSurface(other), m_impl(std::make_unique<Impl>()) {
+  if (!other.m_impl->s.IsNull())
+    m_impl->Set(Handle(Geom_BSplineSurface)::DownCast(other.m_impl->s->Copy()));
+  SetOwner(nullptr);
+}
+
+IwBSplineSurface::IwBSplineSurface(IwContext&, const IwBSplineSurface& other) : IwBSplineSurface(other) {}
+
+IwBSplineSurface::~IwBSplineSurface() = default;
+
+bool IwBSplineSurface::IsValid() const { return !m_impl->s.IsNull(); }
+
+IwStatus IwBSplineSurface::CreateBilinearSurface(IwContext&, const IwPoint3d& p00, const IwPoint3d& p10,
+                                                 const IwPoint3d& p01, const IwPoint3d& p11,
+                                                 IwBSplineSurface*& result) {
+  result = nullptr;
+  NM_GUARD({
+    TColgp_Array2OfPnt poles(1, 2, 1, 2);
+    poles.SetValue(1, 1, ToPnt(p00));
+    poles.SetValue(2, 1, ToPnt(p10));
+    poles.SetValue(1, 2, ToPnt(p01));
+    poles.SetValue(2, 2, ToPnt(p11));
+    TColStd_Array1OfReal kn(1, 2);
+    kn.SetValue(1, 0.0);
+    kn.SetValue(2, 1.0);
+    TColStd_Array1OfInteger mu(1, 2);
+    mu.SetValue(1, 2);
+    mu.SetValue(2, 2);
+    result = nm::MakeSurface(new Geom_BSplineSurface(poles, kn, kn, mu, mu, 1, 1));
+    return IW_SUCCESS;
+  })
+}
+
+long IwBSplineSurface::GetNumberControlPoints(int direction) const {
+  if (!IsValid()) return 0;
+  return direction == 0 ? m_impl->s->NbUPoles() : m_impl->s->NbVPoles();
+}
+
+long IwBSplineSurface::GetDegree(int direction) const {
+  if (!IsValid()) return 0;
+  return direction == 0 ? m_impl->s->UDegree() : m_impl->s->VDegree();
+}
+
+long IwBSplineSurface::GetNumberNaturalKnots(int direction) const {
+  return GetNumberControlPoints(direction) + GetDegree(direction) + (IsValid() ? 1 : 0);
+}
+
+surface* IwBSplineSurface::GetGwNurbPointer() {
+  if (!IsValid()) return nullptr;
+  if (!m_impl->recordValid) {
+    try {
+      m_impl->record.Fill(*m_impl->s);
+    } catch (const Standard_Failure&) {
+      return nullptr;
+    }
+    m_impl->recordValid = true;
+  }
+  return &m_impl->record.rec;
+}
+
+IwStatus IwBSplineSurface::SwapUV() {
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    m_impl->s->ExchangeUV();
+    m_impl->Set(m_impl->s);
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineSurface::EvaluatePoint(const IwPoint2d& uv, IwPoint3d& point) const {
+  const Impl& m = *m_impl;
+  const double u = uv.x(), v = uv.y();
+  if (m.evalState == Impl::kFast && std::isfinite(u) && std::isfinite(v)) {
+    m.eval.Evaluate(u, v, &point[0]);
+    return IW_SUCCESS;
+  }
+  return m.EvaluateSlow(u, v, point);
+}
+
+IwStatus IwBSplineSurface::Impl::EvaluateSlow(double u, double v, IwPoint3d& point) const {
+  if (s.IsNull()) return IW_ERR_INVALID_ARGUMENT;
+  if (evalState == kUnloaded) {
+    evalState = nu::LoadEvaluator(eval, s) ? kFast : kEngine;
+    if (evalState == kFast && std::isfinite(u) && std::isfinite(v)) {
+      eval.Evaluate(u, v, &point[0]);
+      return IW_SUCCESS;
+    }
+  }
+  NM_GUARD({
+    const gp_Pnt p = adaptor.Value(u, v);
+    point.Set(p.X(), p.Y(), p.Z());
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineSurface::CreateIsoParametricCurve(IwContext&, int direction, double parameter,
+                                                    IwBSplineCurve*& result) const {
+  result = nullptr;
+  if (!IsValid() || (direction != 0 && direction != 1)) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    Handle(Geom_Curve) iso = direction == 0 ? m_impl->s->UIso(parameter) : m_impl->s->VIso(parameter);
+    Handle(Geom_BSplineCurve) c = Handle(Geom_BSplineCurve)::DownCast(iso);
+    if (c.IsNull()) return IW_ERR_KERNEL;
+    result = nm::MakeCurve(c, 3);
+    return IW_SUCCESS;
+  })
+}
+
+IwExtent2d IwBSplineSurface::GetNaturalUVDomain() const {
+  if (!IsValid()) return IwExtent2d();
+  double u0, u1, v0, v1;
+  m_impl->s->Bounds(u0, u1, v0, v1);
+  return IwExtent2d(u0, v0, u1, v1);
+}
+
+bool IwBSplineSurface::IsClosed(const IwExtent2d& domain, int direction) const {
+  if (!IsValid()) return false;
+  try {
+    const Geom_BSplineSurface& s = *m_impl->s;
+    double size = 1;
+    for (int i = 1; i <= s.NbUPoles(); ++i)
+      for (int j = 1; j <= s.NbVPoles(); ++j) {
+        const gp_Pnt p = s.Pole(i, j);
+        size = std::fmax(size, std::fabs(p.X()) + std::fabs(p.Y()) + std::fabs(p.Z()));
+      }
+    const double tol = 1e-9 * size;
+    for (int k = 0; k <= 8; ++k) {
+      const double f = k / 8.0;
+      gp_Pnt a, b;
+      if (direction == 0) {
+        const double v = domain.GetVInterval().Evaluate(f);
+        a = s.Value(domain.GetUInterval().GetMin(), v);
+        b = s.Value(domain.GetUInterval().GetMax(), v);
+      } else {
+        const double u = domain.GetUInterval().Evaluate(f);
+        a = s.Value(u, domain.GetVInterval().GetMin());
+        b = s.Value(u, domain.GetVInterval().GetMax());
+      }
+      if (a.Distance(b) > tol) return false;
+    }
+    return true;
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+}
+
+IwCurveClass::IwCurveClass(const IwCurve* curve, const IwExtent1d& range, const IwCurve*,
+                           double tolerance, long intervals)
+    : m_curve(curve), m_range(range), m_tolerance(tolerance) {
+  if (intervals > 0) {
+    m_intervals.Reserve(unsigned(intervals));
+    m_classes.Reserve(unsigned(intervals));
+  }
+}

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "nm/iwbrep.h"
+#include "nm/nmstream.h"
+
+namespace {
+// A stream on a string.
+class StringStream : public NmStream {
+ public:
+  std::string bytes;
+  std::size_t at = 0;
+  bool Write(const void* b, unsigned n) override {
+    bytes.append(static_cast<const char*>(b), n);
+    return true;
+  }
+  bool Read(void* b, unsigned n) override {
+    if (bytes.size() - at < n) {
+      at = bytes.size();
+      return false;
+    }
+    std::memcpy(b, bytes.data() + at, n);
+    at += n;
+    return true;
+  }
+};
+
+// A solid of one face on the bilinear patch (0,0,0)–(a,b,0).
+std::unique_ptr<IwBrep> Patch(double a, double b) {
+  IwContext ctx;
+  IwBSplineSurface* s = nullptr;
+  EXPECT_EQ(IwBSplineSurface::CreateBilinearSurface(ctx, IwPoint3d(0, 0, 0), IwPoint3d(a, 0, 0),
+                                                    IwPoint3d(0, b, 0), IwPoint3d(a, b, 0), s),
+            IW_SUCCESS);
+  auto brep = std::make_unique<IwBrep>(ctx, 1e-6);
+  IwFace* face = nullptr;
+  EXPECT_EQ(brep->CreateFaceFromSurface(s, s->GetNaturalUVDomain(), face), IW_SUCCESS);
+  EXPECT_NE(face, nullptr);
+  return brep;
+}
+
+TEST(IwBrep, OneFaceSolidOnAPatch) {
+  auto brep = Patch(4, 2);
+  IwTA<IwFace*> faces;
+  brep->GetFaces(faces);
+  ASSERT_EQ(faces.GetSize(), 1u);
+  IwTA<IwEdge*> edges;
+  brep->GetEdges(edges);
+  EXPECT_EQ(edges.GetSize(), 4u);
+  IwTA<IwSurface*> surfaces;
+  brep->GetSurfaces(surfaces);
+  ASSERT_EQ(surfaces.GetSize(), 1u);
+  EXPECT_EQ(surfaces[0]->GetOwner(), faces[0]);
+  EXPECT_TRUE(faces[0]->IsNaturallyTrimmed());
+  IwExtent3d box;
+  ASSERT_EQ(brep->CalculateBoundingBox(box), IW_SUCCESS);
+  EXPECT_NEAR(box.GetMax().x(), 4, 2e-7);
+  EXPECT_NEAR(box.GetMax().y(), 2, 2e-7);
+  // The outer loop runs counter-clockwise in the parameter plane; the trims are 4 curves.
+  IwTA<IwLoop*> loops;
+  faces[0]->GetLoops(loops);
+  ASSERT_EQ(loops.GetSize(), 1u);
+  int orientation = 0;
+  ASSERT_EQ(faces[0]->ComputeLoopOrientation(loops[0], orientation), IW_SUCCESS);
+  EXPECT_EQ(orientation, IW_LO_CORRECT);
+  IwContext ctx;
+  IwTA<long> counts;
+  IwTA<IwBSplineCurve*> curves;
+  ASSERT_EQ(faces[0]->CreateOrientedTrimBoundary(ctx, 1, 1, counts, curves), IW_SUCCESS);
+  ASSERT_EQ(counts.GetSize(), 1u);
+  EXPECT_EQ(counts[0], 4);
+  for (unsigned i = 0; i < curves.GetSize(); ++i) delete curves[i];
+}
+
+TEST(IwBrep, TransformScalesFirstThenPlaces) {
+  auto brep = Patch(1, 1);
+  IwAxis2Placement moved;
+  moved.Translate(IwVector3d(10, 0, 0));
+  const IwVector3d scale(2, 3, 1);
+  ASSERT_EQ(brep->Transform(moved, &scale), IW_SUCCESS);
+  IwExtent3d box;
+  ASSERT_EQ(brep->CalculateBoundingBox(box), IW_SUCCESS);
+  EXPECT_NEAR(box.GetMin().x(), 10, 1e-7);
+  EXPECT_NEAR(box.GetMax().x(), 12, 1e-7);
+  EXPECT_NEAR(box.GetMax().y(), 3, 1e-7);
+  // A copy is independent of its source.
+  IwBrep copy(*brep);
+  IwAxis2Placement back;
+  back.Translate(IwVector3d(-10, 0, 0));
+  ASSERT_EQ(copy.Transform(back, nullptr), IW_SUCCESS);
+  brep->CalculateBoundingBox(box);
+  EXPECT_NEAR(box.GetMin().x(), 10, 1e-7);
+}
+
+TEST(IwBrep, PartTolerancesAreSetAsGivenAlsoWhenLower) {
+  auto brep = Patch(1, 1);
+  for (double t : {0.01, 0.003}) {
+    IwTA<IwFace*> faces;
+    brep->GetFaces(faces);
+    for (unsigned i = 0; i < faces.GetSize(); ++i) faces[i]->SetTolerance(t);
+    IwTA<IwEdge*> edges;
+    brep->GetEdges(edges);
+    for (unsigned i = 0; i < edges.GetSize(); ++i) edges[i]->SetTolerance(t);
+    IwTA<IwVertex*> vertices;
+    brep->GetVertices(vertices);
+    for (unsigned i = 0; i < vertices.GetSize(); ++i) vertices[i]->SetTolerance(t);
+    brep->GetFaces(faces);
+    brep->GetEdges(edges);
+    brep->GetVertices(vertices);
+    ASSERT_GT(edges.GetSize(), 0u);
+    ASSERT_GT(vertices.GetSize(), 0u);
+    for (unsigned i = 0; i < faces.GetSize(); ++i) EXPECT_EQ(faces[i]->GetTolerance(), t);
+    for (unsigned i = 0; i < edges.GetSize(); ++i) EXPECT_EQ(edges[i]->GetTolerance(), t);
+    for (unsigned i = 0; i < vertices.GetSize(); ++i) EXPECT_EQ(vertices[i]->GetTolerance(), t);
+  }
+}
+
+TEST(NmAlgLoadSave, RoundTripIsByteIdentical) {
+  auto brep = Patch(3, 5);
+  brep->SetTolerance(0.001);
+  brep->AddAttribute(new IwVector3dAttribute(100, IwVector3d(255, 0, 0)));
+  StringStream first;
+  ASSERT_EQ(NmAlgLoadSave::Save(*brep, first), IW_SUCCESS);
+  ASSERT_EQ(first.bytes.compare(0, 4, "QvNm"), 0);
+  IwContext ctx;
+  IwBrep loaded(ctx);
+  ASSERT_EQ(NmAlgLoadSave::Load(loaded, first), IW_SUCCESS);
+  EXPECT_EQ(first.at, first.bytes.size());
+  EXPECT_DOUBLE_EQ(loaded.GetTolerance(), 0.001);
+  auto* colour = dynamic_cast<IwVector3dAttribute*>(loaded.FindAttribute(100));
+  ASSERT_NE(colour, nullptr);
+  EXPECT_EQ(colour->GetVector()[0], 255);
+  IwTA<IwFace*> faces;
+  loaded.GetFaces(faces);
+  ASSERT_EQ(faces.GetSize(), 1u);
+  IwExtent3d box;
+  ASSERT_EQ(loaded.CalculateBoundingBox(box), IW_SUCCESS);
+  EXPECT_NEAR(box.GetMax().y(), 5, 2e-7);
+  StringStream second;
+  ASSERT_EQ(NmAlgLoadSave::Save(loaded, second), IW_SUCCESS);
+  EXPECT_EQ(first.bytes, second.bytes);
+}
+
+TEST(NmAlgLoadSave, DamagedBytesAreRefusedAndLeaveTheSolid) {
+  auto brep = Patch(3, 5);
+  StringStream good;
+  ASSERT_EQ(NmAlgLoadSave::Save(*brep, good), IW_SUCCESS);
+  const std::string bytes = good.bytes;
+  IwContext ctx;
+  auto check = [&](const std::string& data, IwStatus expected) {
+    auto target = Patch(1, 1);
+    StringStream s;
+    s.bytes = data;
+    const IwStatus st = NmAlgLoadSave::Load(*target, s);
+    if (expected != 0) EXPECT_EQ(st, expected);
+    if (st != IW_SUCCESS) {
+      IwExtent3d box;
+      EXPECT_EQ(target->CalculateBoundingBox(box), IW_SUCCESS);
+      EXPECT_NEAR(box.GetMax().x(), 1, 2e-7);
+    }
+    return st;
+  };
+  // Every truncation.
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    const IwStatus st = check(bytes.substr(0, n), 0);
+    EXPECT_NE(st, IW_SUCCESS) << n;
+    EXPECT_EQ(st, IW_ERR_STREAM) << n;
+  }
+  // Another kernel's bytes.
+  EXPECT_EQ(check("IWBR" + bytes.substr(4), 0), IW_ERR_FOREIGN_FORMAT);
+  // Random byte flips anywhere.
+  std::mt19937 rng(7);
+  for (int k = 0; k < 300; ++k) {
+    std::string d = bytes;
+    const std::size_t at = rng() % d.size();
+    d[at] = char(d[at] ^ (1 + rng() % 255));
+    const IwStatus st = check(d, 0);
+    EXPECT_NE(st, IW_SUCCESS) << at;
+  }
+  // A false length far beyond the stream.
+  std::string big = bytes;
+  big[15] = 0x10;
+  EXPECT_NE(check(big, 0), IW_SUCCESS);
+}
+}  // namespace

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "nm/iwbspline.h"
+#include "nu/nu.h"
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+const double kR2 = std::sqrt(0.5);
+
+void ExpectNear(const IwVector3d& a, const IwVector3d& b, double tol = 1e-12) {
+  EXPECT_NEAR(a.x(), b.x(), tol);
+  EXPECT_NEAR(a.y(), b.y(), tol);
+  EXPECT_NEAR(a.z(), b.z(), tol);
+}
+
+// The quarter circle of radius r in the xy plane, (r, 0) to (0, r), as a rational quadratic.
+IwBSplineCurve* QuarterCircle(IwContext& ctx, double r) {
+  IwTA<IwPoint3d> pts;
+  pts.Add(IwPoint3d(r, 0, 0));
+  pts.Add(IwPoint3d(r, r, 0));
+  pts.Add(IwPoint3d(0, r, 0));
+  IwTA<unsigned long> mult;
+  mult.Add(3);
+  mult.Add(3);
+  IwTA<double> knots;
+  knots.Add(0);
+  knots.Add(1);
+  IwTA<double> w;
+  w.Add(1);
+  w.Add(kR2);
+  w.Add(1);
+  IwBSplineCurve* c = nullptr;
+  EXPECT_EQ(IwBSplineCurve::CreateCanonical(ctx, 3, 2, pts, 5, mult, knots, 1, &w, nullptr, c), IW_SUCCESS);
+  return c;
+}
+
+TEST(IwBSplineCurve, LineSegmentPointsAndNearestParameter) {
+  IwContext ctx;
+  IwBSplineCurve* raw = nullptr;
+  ASSERT_EQ(IwBSplineCurve::CreateLineSegment(ctx, 3, IwPoint3d(1, 1, 1), IwPoint3d(3, 1, 1), raw), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> c(raw);
+  IwPoint3d p;
+  ASSERT_EQ(c->EvaluatePoint(0.25, p), IW_SUCCESS);
+  ExpectNear(p, IwPoint3d(1.5, 1, 1));
+  EXPECT_EQ(c->GetNaturalInterval().GetMin(), 0);
+  EXPECT_EQ(c->GetNaturalInterval().GetMax(), 1);
+  IwSolutionArray sols;
+  ASSERT_EQ(c->GlobalPointSolve(c->GetNaturalInterval(), IW_SO_MINIMIZE, IwPoint3d(2.5, 4, 1), 1e-5,
+                                nullptr, nullptr, IW_SR_SINGLE, sols),
+            IW_SUCCESS);
+  ASSERT_EQ(sols.GetSize(), 1u);
+  EXPECT_NEAR(sols[0].m_vStart[0], 0.75, 1e-9);
+  // Beyond the end, the nearest point is the end.
+  ASSERT_EQ(c->GlobalPointSolve(c->GetNaturalInterval(), IW_SO_MINIMIZE, IwPoint3d(9, 0, 0), 1e-5,
+                                nullptr, nullptr, IW_SR_SINGLE, sols),
+            IW_SUCCESS);
+  EXPECT_NEAR(sols[0].m_vStart[0], 1.0, 1e-12);
+  EXPECT_FALSE(c->IsClosed(c->GetNaturalInterval(), 0.0));
+  EXPECT_FALSE(c->IsDegenerate());
+}
+
+TEST(IwBSplineCurve, RationalQuarterCircleStaysOnTheCircle) {
+  IwContext ctx;
+  std::unique_ptr<IwBSplineCurve> c(QuarterCircle(ctx, 2));
+  ASSERT_TRUE(c);
+  for (int i = 0; i <= 10; ++i) {
+    IwPoint3d p;
+    ASSERT_EQ(c->EvaluatePoint(i / 10.0, p), IW_SUCCESS);
+    EXPECT_NEAR(std::hypot(p.x(), p.y()), 2.0, 1e-12);
+  }
+  IwPoint3d mid;
+  c->EvaluatePoint(0.5, mid);
+  ExpectNear(mid, IwPoint3d(2 * kR2, 2 * kR2, 0));
+  // The canonical form gives back what went in; the record holds weighted points.
+  long dim, deg;
+  int form, kt;
+  IwTA<IwPoint3d> pts;
+  IwTA<unsigned long> mult;
+  IwTA<double> knots, w;
+  ASSERT_EQ(c->GetCanonical(dim, deg, pts, form, mult, knots, kt, w), IW_SUCCESS);
+  EXPECT_EQ(deg, 2);
+  ASSERT_EQ(w.GetSize(), 3u);
+  EXPECT_DOUBLE_EQ(w[1], kR2);
+  EXPECT_EQ(mult[0], 3u);
+  curve* rec = c->GetGwNurbPointer();
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->pol->n, 2);
+  EXPECT_EQ(rec->knt->m, 5);
+  EXPECT_DOUBLE_EQ(rec->pol->Pw[1].x, 2 * kR2);
+  EXPECT_DOUBLE_EQ(rec->pol->Pw[1].w, kR2);
+  // A curve on that record is the same curve.
+  IwBSplineCurve again(ctx, 3, *rec);
+  ASSERT_TRUE(again.IsValid());
+  IwPoint3d q;
+  again.EvaluatePoint(0.3, q);
+  IwPoint3d p;
+  c->EvaluatePoint(0.3, p);
+  ExpectNear(p, q);
+}
+
+TEST(IwBSplineCurve, CanonicalInputIsChecked) {
+  IwContext ctx;
+  IwTA<IwPoint3d> pts;
+  pts.Add(IwPoint3d(0, 0, 0));
+  pts.Add(IwPoint3d(1, 0, 0));
+  IwTA<unsigned long> mult;
+  mult.Add(2);
+  mult.Add(1);  // sum 3, needs 4
+  IwTA<double> knots;
+  knots.Add(0);
+  knots.Add(1);
+  IwBSplineCurve* c = reinterpret_cast<IwBSplineCurve*>(1);
+  EXPECT_EQ(IwBSplineCurve::CreateCanonical(ctx, 3, 1, pts, 5, mult, knots, 1, nullptr, nullptr, c),
+            IW_ERR_INVALID_ARGUMENT);
+  EXPECT_EQ(c, nullptr);
+  mult[1] = 2;
+  knots[1] = 0;  // knots not increasing
+  EXPECT_EQ(IwBSplineCurve::CreateCanonical(ctx, 3, 1, pts, 5, mult, knots, 1, nullptr, nullptr, c),
+            IW_ERR_INVALID_ARGUMENT);
+  // A record that is no curve makes an empty curve whose calls fail cleanly.
+  curve bad;
+  U_inicur(&bad);
+  IwBSplineCurve empty(ctx, 3, bad);
+  EXPECT_FALSE(empty.IsValid());
+  IwPoint3d p;
+  EXPECT_EQ(empty.EvaluatePoint(0, p), IW_ERR_INVALID_ARGUMENT);
+  EXPECT_EQ(empty.GetGwNurbPointer(), nullptr);
+}
+
+TEST(IwBSplineCurve, TrimAndIntersect) {
+  IwContext ctx;
+  IwBSplineCurve *a = nullptr, *b = nullptr;
+  IwBSplineCurve::CreateLineSegment(ctx, 3, IwPoint3d(0, 0, 0), IwPoint3d(4, 0, 0), a);
+  IwBSplineCurve::CreateLineSegment(ctx, 3, IwPoint3d(1, -1, 0), IwPoint3d(1, 3, 0), b);
+  std::unique_ptr<IwBSplineCurve> ua(a), ub(b);
+  IwSolutionArray s;
+  ASSERT_EQ(a->GlobalCurveIntersect(a->GetNaturalInterval(), *b, b->GetNaturalInterval(), 1e-5, s), IW_SUCCESS);
+  ASSERT_EQ(s.GetSize(), 1u);
+  EXPECT_NEAR(s[0].m_vStart[0], 0.25, 1e-9);
+  EXPECT_NEAR(s[0].m_vStart[1], 0.25, 1e-9);
+  ASSERT_EQ(a->Trim(IwExtent1d(0.5, 1)), IW_SUCCESS);
+  IwPoint3d p;
+  a->EvaluatePoint(a->GetNaturalInterval().GetMin(), p);
+  ExpectNear(p, IwPoint3d(2, 0, 0));
+  EXPECT_EQ(a->Trim(IwExtent1d(3, 4)), IW_ERR_INVALID_ARGUMENT);
+}
+
+TEST(IwBSplineSurface, BilinearPlane) {
+  IwContext ctx;
+  IwBSplineSurface* raw = nullptr;
+  ASSERT_EQ(IwBSplineSurface::CreateBilinearSurface(ctx, IwPoint3d(0, 0, 0), IwPoint3d(2, 0, 0),
+                                                    IwPoint3d(0, 3, 0), IwPoint3d(2, 3, 0), raw),
+            IW_SUCCESS);
+  std::unique_ptr<IwBSplineSurface> s(raw);
+  IwPoint3d p;
+  ASSERT_EQ(s->EvaluatePoint(IwPoint2d(0.5, 1.0 / 3), p), IW_SUCCESS);
+  ExpectNear(p, IwPoint3d(1, 1, 0));
+  EXPECT_TRUE(s->IsKindOf(IwBSplineSurface_TYPE));
+  EXPECT_EQ(s->GetNumberControlPoints(0), 2);
+  EXPECT_EQ(s->GetNumberNaturalKnots(1), 4);
+  EXPECT_FALSE(s->IsClosed(s->GetNaturalUVDomain(), 0));
+  // Direction 0: the curve at constant u, running along v.
+  IwBSplineCurve* iso = nullptr;
+  ASSERT_EQ(s->CreateIsoParametricCurve(ctx, 0, 0.5, iso), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> ui(iso);
+  iso->EvaluatePoint(1, p);
+  ExpectNear(p, IwPoint3d(1, 3, 0));
+  ASSERT_EQ(s->SwapUV(), IW_SUCCESS);
+  s->EvaluatePoint(IwPoint2d(1.0 / 3, 0.5), p);
+  ExpectNear(p, IwPoint3d(1, 1, 0));
+}
+
+// A full cylinder of radius r and height h about z: four rational quadratic quarter arcs in u,
+// a line in v, as a record.
+TEST(IwBSplineSurface, CylinderFromRecordPointsAndClosure) {
+  stacks st;
+  N_inurbs(&st);
+  const double r = 3, h = 5;
+  surface* rec = S_getsur(8, 1, 2, 1, 11, 3, &st);
+  ASSERT_NE(rec, nullptr);
+  const double ring[9][3] = {{1, 0, 1}, {1, 1, kR2}, {0, 1, 1}, {-1, 1, kR2}, {-1, 0, 1},
+                             {-1, -1, kR2}, {0, -1, 1}, {1, -1, kR2}, {1, 0, 1}};
+  for (int i = 0; i <= 8; ++i)
+    for (int j = 0; j <= 1; ++j) {
+      const double w = ring[i][2];
+      rec->net->Pw[i][j] = {r * ring[i][0] * w, r * ring[i][1] * w, h * j * w, w};
+    }
+  const double U[] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+  for (int i = 0; i < 12; ++i) rec->knu->U[i] = U[i];
+  const double V[] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) rec->knv->U[i] = V[i];
+  IwContext ctx;
+  IwBSplineSurface s(ctx, *rec);
+  N_enurbs(&st);  // the surface keeps nothing of the record
+  ASSERT_TRUE(s.IsValid());
+  for (int i = 0; i <= 20; ++i) {
+    IwPoint3d p;
+    ASSERT_EQ(s.EvaluatePoint(IwPoint2d(i / 20.0, 0.4), p), IW_SUCCESS);
+    EXPECT_NEAR(std::hypot(p.x(), p.y()), r, 1e-12);
+    EXPECT_NEAR(p.z(), 2.0, 1e-12);
+  }
+  EXPECT_TRUE(s.IsClosed(s.GetNaturalUVDomain(), 0));
+  EXPECT_FALSE(s.IsClosed(s.GetNaturalUVDomain(), 1));
+  surface* back = s.GetGwNurbPointer();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->net->n, 8);
+  EXPECT_EQ(back->net->m, 1);
+  EXPECT_DOUBLE_EQ(back->net->Pw[1][1].w, kR2);
+  EXPECT_DOUBLE_EQ(back->net->Pw[1][1].z, h * kR2);
+}
+}  // namespace
+
+namespace {
+// The largest distance from points along `fit` to `original` (nearest points).
+double Deviation(const IwBSplineCurve& fit, const IwBSplineCurve& original) {
+  const IwExtent1d r = fit.GetNaturalInterval();
+  double worst = 0;
+  for (int i = 0; i <= 400; ++i) {
+    IwPoint3d p, q;
+    EXPECT_EQ(fit.EvaluatePoint(r.Evaluate(i / 400.0), p), IW_SUCCESS);
+    IwSolutionArray near;
+    EXPECT_EQ(original.GlobalPointSolve(original.GetNaturalInterval(), IW_SO_MINIMIZE, p, 1e-9, nullptr, nullptr,
+                                        IW_SR_SINGLE, near),
+              IW_SUCCESS);
+    if (near.GetSize() == 0) return 1e300;
+    original.EvaluatePoint(near[0].m_vStart[0], q);
+    worst = std::fmax(worst, (p - q).Length());
+  }
+  return worst;
+}
+
+// The zigzag (0,0) (1,1) (2,0) (3,1) (4,0) as a quadratic with a corner at t = 1, point (2, 0).
+IwBSplineCurve* Zigzag(IwContext& ctx) {
+  IwTA<IwPoint3d> pts;
+  for (const IwPoint3d& p : {IwPoint3d(0, 0, 0), IwPoint3d(1, 1, 0), IwPoint3d(2, 0, 0), IwPoint3d(3, 1, 0),
+                             IwPoint3d(4, 0, 0)})
+    pts.Add(p);
+  IwTA<unsigned long> mult;
+  IwTA<double> knots;
+  for (auto [k, m] : {std::pair<double, unsigned long>{0, 3}, {1, 2}, {2, 3}}) {
+    knots.Add(k);
+    mult.Add(m);
+  }
+  IwBSplineCurve* c = nullptr;
+  EXPECT_EQ(IwBSplineCurve::CreateCanonical(ctx, 3, 2, pts, 5, mult, knots, 1, nullptr, nullptr, c), IW_SUCCESS);
+  return c;
+}
+}  // namespace
+
+TEST(IwBSplineCurve, ApproximationStaysWithinTheTolerance) {
+  IwContext ctx;
+  std::unique_ptr<IwBSplineCurve> circle(QuarterCircle(ctx, 10));
+  for (double tol : {1e-2, 1e-4, 1e-6}) {
+    SCOPED_TRACE(tol);
+    IwTA<double> ends;
+    ends.Add(0);
+    ends.Add(1);
+    IwBSplineCurve* raw = nullptr;
+    ASSERT_EQ(circle->ApproximateCurve(ctx, ends, tol, raw), IW_SUCCESS);
+    std::unique_ptr<IwBSplineCurve> fit(raw);
+    EXPECT_EQ(fit->GetDimension(), 3);
+    EXPECT_EQ(fit->GetDegree(), 3);
+    EXPECT_LE(Deviation(*fit, *circle), tol);
+    // On the circle everywhere, and through its ends.
+    const IwExtent1d r = fit->GetNaturalInterval();
+    for (int i = 0; i <= 50; ++i) {
+      IwPoint3d p;
+      fit->EvaluatePoint(r.Evaluate(i / 50.0), p);
+      EXPECT_NEAR(p.Length(), 10, tol);
+    }
+    IwPoint3d a, b;
+    fit->EvaluatePoint(r.GetMin(), a);
+    fit->EvaluatePoint(r.GetMax(), b);
+    ExpectNear(a, IwPoint3d(10, 0, 0), 1e-9);
+    ExpectNear(b, IwPoint3d(0, 10, 0), 1e-9);
+  }
+}
+
+TEST(IwBSplineCurve, ApproximationKeepsTheCornersAtTheBreaks) {
+  IwContext ctx;
+  std::unique_ptr<IwBSplineCurve> zigzag(Zigzag(ctx));
+  IwSolutionArray breaks;
+  ASSERT_EQ(zigzag->FindBreaks(zigzag->GetNaturalInterval(), 1, 0, 1e-5, breaks), IW_SUCCESS);
+  ASSERT_EQ(breaks.GetSize(), 1u);
+  EXPECT_DOUBLE_EQ(breaks[0].m_vStart[0], 1.0);
+  IwTA<double> params;
+  params.Add(0);
+  params.Add(1);
+  params.Add(2);
+  IwBSplineCurve* raw = nullptr;
+  ASSERT_EQ(zigzag->ApproximateCurve(ctx, params, 1e-4, raw), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> fit(raw);
+  EXPECT_LE(Deviation(*fit, *zigzag), 1e-4);
+  // The corner is still there: the new curve passes through (2, 0) and breaks there.
+  IwSolutionArray near;
+  ASSERT_EQ(fit->GlobalPointSolve(fit->GetNaturalInterval(), IW_SO_MINIMIZE, IwPoint3d(2, 0, 0), 1e-9, nullptr,
+                                  nullptr, IW_SR_SINGLE, near),
+            IW_SUCCESS);
+  ASSERT_EQ(near.GetSize(), 1u);
+  IwPoint3d corner;
+  fit->EvaluatePoint(near[0].m_vStart[0], corner);
+  ExpectNear(corner, IwPoint3d(2, 0, 0), 1e-9);
+  IwSolutionArray fitBreaks;
+  ASSERT_EQ(fit->FindBreaks(fit->GetNaturalInterval(), 1, 0, 1e-5, fitBreaks), IW_SUCCESS);
+  ASSERT_EQ(fitBreaks.GetSize(), 1u);
+  EXPECT_NEAR(fitBreaks[0].m_vStart[0], near[0].m_vStart[0], 1e-9);
+  // Equal parameters in the list (a span of no length) change nothing.
+  params.Add(2);
+  ASSERT_EQ(zigzag->ApproximateCurve(ctx, params, 1e-4, raw), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> again(raw);
+  EXPECT_LE(Deviation(*again, *zigzag), 1e-4);
+}
+
+TEST(IwBSplineCurve, ApproximationRefusesUnsoundParameters) {
+  IwContext ctx;
+  std::unique_ptr<IwBSplineCurve> zigzag(Zigzag(ctx));
+  const std::vector<std::pair<std::vector<double>, double>> cases = {
+      {{0, 2}, 0},          // no tolerance
+      {{0, 2}, -1},         // negative tolerance
+      {{0, 2}, NAN},        // not a number
+      {{0, 1.5, 1, 2}, 1e-3},  // descending
+      {{-1, 2}, 1e-3},      // before the curve
+      {{0, 3}, 1e-3},       // past the curve
+      {{1}, 1e-3},          // a single parameter
+      {{0, NAN, 2}, 1e-3},  // not a number
+  };
+  for (const auto& c : cases) {
+    IwTA<double> params;
+    for (double t : c.first) params.Add(t);
+    IwBSplineCurve* raw = reinterpret_cast<IwBSplineCurve*>(1);
+    EXPECT_EQ(zigzag->ApproximateCurve(ctx, params, c.second, raw), IW_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(raw, nullptr);
+  }
+  // No parameters: the whole curve in one span.
+  IwTA<double> none;
+  IwBSplineCurve* raw = nullptr;
+  ASSERT_EQ(zigzag->ApproximateCurve(ctx, none, 1e-3, raw), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> fit(raw);
+  EXPECT_LE(Deviation(*fit, *zigzag), 1e-3);
+}

@@ -1,0 +1,17 @@
+// Measures of a kernel solid taken straight from the geometry engine, for the kernel's tests.
+#pragma once
+
+class IwBrep;
+
+namespace nmtest {
+double Volume(IwBrep& brep);
+double Area(IwBrep& brep);
+// True when the engine's checker finds the solid's topology and geometry sound.
+bool IsSound(IwBrep& brep);
+}  // namespace nmtest
+
+namespace nmtest {
+// Replaces what the solid holds by a closed cylinder (radius, height) on B-spline surfaces:
+// its side is one face closed on itself along a seam edge.
+void MakeCylinder(IwBrep& brep, double radius, double height);
+}  // namespace nmtest

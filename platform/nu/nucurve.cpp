@@ -1,0 +1,419 @@
+// Curve tools of the NURBS library: compatible curves, polynomial approximation of rational
+// curves, curves through or near points, scalar functions and reparametrisation, Bezier pieces.
+#include <GeomAPI_Interpolate.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomConvert_ApproxCurve.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_HArray1OfBoolean.hxx>
+#include <TColgp_Array1OfVec.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "nu/nuimpl.h"
+#include "nu/nuocct.h"
+
+// Dense linear algebra and B-spline basis for the library's own fits.
+
+bool nu::Solve(std::vector<double>& A, std::vector<double>& B, long n, long k) {
+  for (long c = 0; c < n; ++c) {
+    long piv = c;
+    for (long r = c + 1; r < n; ++r)
+      if (std::fabs(A[std::size_t(r * n + c)]) > std::fabs(A[std::size_t(piv * n + c)])) piv = r;
+    const double d = A[std::size_t(piv * n + c)];
+    if (!(std::fabs(d) > 1e-300) || !std::isfinite(d)) return false;
+    if (piv != c) {
+      for (long j = 0; j < n; ++j) std::swap(A[std::size_t(c * n + j)], A[std::size_t(piv * n + j)]);
+      for (long j = 0; j < k; ++j) std::swap(B[std::size_t(c * k + j)], B[std::size_t(piv * k + j)]);
+    }
+    for (long r = c + 1; r < n; ++r) {
+      const double f = A[std::size_t(r * n + c)] / d;
+      if (f == 0) continue;
+      for (long j = c; j < n; ++j) A[std::size_t(r * n + j)] -= f * A[std::size_t(c * n + j)];
+      for (long j = 0; j < k; ++j) B[std::size_t(r * k + j)] -= f * B[std::size_t(c * k + j)];
+    }
+  }
+  for (long c = n - 1; c >= 0; --c)
+    for (long j = 0; j < k; ++j) {
+      double s = B[std::size_t(c * k + j)];
+      for (long i = c + 1; i < n; ++i) s -= A[std::size_t(c * n + i)] * B[std::size_t(i * k + j)];
+      B[std::size_t(c * k + j)] = s / A[std::size_t(c * n + c)];
+    }
+  return true;
+}
+
+long nu::FindSpan(long n, int p, double t, const double* U) {
+  if (t >= U[n + 1]) return n;
+  if (t <= U[p]) return p;
+  long lo = p, hi = n + 1;
+  while (hi - lo > 1) {
+    const long mid = (lo + hi) / 2;
+    if (t < U[mid])
+      hi = mid;
+    else
+      lo = mid;
+  }
+  return lo;
+}
+
+void nu::BasisFuns(long span, double t, int p, const double* U, double* N) {
+  double left[32], right[32];
+  N[0] = 1;
+  for (int j = 1; j <= p; ++j) {
+    left[j] = t - U[span + 1 - j];
+    right[j] = U[span + j] - t;
+    double saved = 0;
+    for (int r = 0; r < j; ++r) {
+      const double den = right[r + 1] + left[j - r];
+      const double tmp = den != 0 ? N[r] / den : 0;
+      N[r] = saved + right[r + 1] * tmp;
+      saved = left[j - r] * tmp;
+    }
+    N[j] = saved;
+  }
+}
+
+std::vector<double> nu::ChordParameters(const double* Q, long count, int dim) {
+  std::vector<double> t(std::size_t(count), 0.0);
+  double total = 0;
+  for (long i = 1; i < count; ++i) {
+    double s = 0;
+    for (int d = 0; d < dim; ++d) {
+      const double e = Q[i * dim + d] - Q[(i - 1) * dim + d];
+      s += e * e;
+    }
+    total += std::sqrt(s);
+    t[std::size_t(i)] = total;
+  }
+  for (long i = 1; i < count; ++i)
+    t[std::size_t(i)] = total > 0 ? t[std::size_t(i)] / total : double(i) / double(count - 1);
+  if (count > 1) t.back() = 1;
+  return t;
+}
+
+std::vector<double> nu::FitKnots(const std::vector<double>& t, long n, int p) {
+  const long r = long(t.size()) - 1;
+  std::vector<double> U(std::size_t(n + p + 2));
+  for (int i = 0; i <= p; ++i) {
+    U[std::size_t(i)] = t.front();
+    U[std::size_t(n + 1 + i)] = t.back();
+  }
+  if (n == r) {
+    // Interpolation: each inner knot the average of p consecutive parameters.
+    for (long j = 1; j <= n - p; ++j) {
+      double s = 0;
+      for (long i = j; i < j + p; ++i) s += t[std::size_t(i)];
+      U[std::size_t(j + p)] = s / p;
+    }
+  } else {
+    // Approximation: every knot span holds some parameters.
+    const double d = double(r + 1) / double(n - p + 1);
+    for (long j = 1; j <= n - p; ++j) {
+      const long i = long(j * d);
+      const double a = j * d - double(i);
+      U[std::size_t(p + j)] = (1 - a) * t[std::size_t(i - 1)] + a * t[std::size_t(i)];
+    }
+  }
+  return U;
+}
+
+bool nu::FitControlPoints(const double* Q, long count, int dim, const std::vector<double>& t, long n, int p,
+                          const std::vector<double>& U, bool fixEnds, std::vector<double>& P) {
+  const long r = count - 1;
+  if (dim < 1 || dim > 4 || p < 1 || p > 25 || n < p || n > r || long(t.size()) != count || long(U.size()) != n + p + 2) return false;
+  P.assign(std::size_t((n + 1) * dim), 0.0);
+  double N[32];
+  if (n == r) {
+    // As many control points as points: the curve passes through them.
+    std::vector<double> A(std::size_t((n + 1) * (n + 1)), 0.0), B(Q, Q + count * dim);
+    for (long k = 0; k <= r; ++k) {
+      const long span = FindSpan(n, p, t[std::size_t(k)], U.data());
+      BasisFuns(span, t[std::size_t(k)], p, U.data(), N);
+      for (int j = 0; j <= p; ++j) A[std::size_t(k * (n + 1) + span - p + j)] = N[j];
+    }
+    if (!Solve(A, B, n + 1, dim)) return false;
+    P = B;
+    return true;
+  }
+  // Least squares over the free control points; with fixEnds the first and last are the end
+  // points.
+  const long first = fixEnds ? 1 : 0, last = fixEnds ? n - 1 : n, m = last - first + 1;
+  if (fixEnds) {
+    for (int d = 0; d < dim; ++d) {
+      P[std::size_t(d)] = Q[d];
+      P[std::size_t(n * dim + d)] = Q[r * dim + d];
+    }
+  }
+  if (m <= 0) return true;
+  std::vector<double> A(std::size_t(m * m), 0.0), B(std::size_t(m * dim), 0.0);
+  for (long k = 0; k <= r; ++k) {
+    const long span = FindSpan(n, p, t[std::size_t(k)], U.data());
+    BasisFuns(span, t[std::size_t(k)], p, U.data(), N);
+    double R[4] = {0, 0, 0, 0};
+    for (int d = 0; d < dim; ++d) {
+      R[d] = Q[k * dim + d];
+      for (int j = 0; j <= p; ++j) {
+        const long i = span - p + j;
+        if (i < first || i > last) R[d] -= N[j] * P[std::size_t(i * dim + d)];
+      }
+    }
+    for (int a = 0; a <= p; ++a) {
+      const long ia = span - p + a;
+      if (ia < first || ia > last) continue;
+      for (int b = 0; b <= p; ++b) {
+        const long ib = span - p + b;
+        if (ib < first || ib > last) continue;
+        A[std::size_t((ia - first) * m + ib - first)] += N[a] * N[b];
+      }
+      for (int d = 0; d < dim; ++d) B[std::size_t((ia - first) * dim + d)] += N[a] * R[d];
+    }
+  }
+  if (!Solve(A, B, m, dim)) return false;
+  for (long i = 0; i < m; ++i)
+    for (int d = 0; d < dim; ++d) P[std::size_t((i + first) * dim + d)] = B[std::size_t(i * dim + d)];
+  return true;
+}
+
+namespace {
+// The points as engine points, z missing taken as 0, with consecutive repeats dropped.
+Handle(TColgp_HArray1OfPnt) Distinct(const point* Q, long n) {
+  std::vector<gp_Pnt> v;
+  double size = 0;
+  for (long i = 0; i <= n; ++i) {
+    const double z = Q[i].z == NU_NOZ ? 0.0 : Q[i].z;
+    if (!nu::Finite({Q[i].x, Q[i].y, z})) return nullptr;
+    size = std::max({size, std::fabs(Q[i].x), std::fabs(Q[i].y), std::fabs(z)});
+    v.emplace_back(Q[i].x, Q[i].y, z);
+  }
+  const double eps = 1e-12 * (size + 1);
+  std::vector<gp_Pnt> kept;
+  for (const gp_Pnt& p : v)
+    if (kept.empty() || kept.back().Distance(p) > eps) kept.push_back(p);
+  if (kept.size() < 2) return nullptr;
+  Handle(TColgp_HArray1OfPnt) a = new TColgp_HArray1OfPnt(1, int(kept.size()));
+  for (std::size_t i = 0; i < kept.size(); ++i) a->SetValue(int(i) + 1, kept[i]);
+  return a;
+}
+
+Handle(Geom_BSplineCurve) Interpolate(const Handle(TColgp_HArray1OfPnt)& pts) {
+  GeomAPI_Interpolate in(pts, Standard_False, 1e-12);
+  in.Perform();
+  return in.IsDone() ? in.Curve() : nullptr;
+}
+
+// Largest distance of the points from the curve.
+double Deviation(const Handle(Geom_BSplineCurve)& c, const TColgp_HArray1OfPnt& pts) {
+  double worst = 0;
+  GeomAPI_ProjectPointOnCurve proj;
+  for (int i = pts.Lower(); i <= pts.Upper(); ++i) {
+    proj.Init(pts(i), c);
+    double d = std::min(pts(i).Distance(c->StartPoint()), pts(i).Distance(c->EndPoint()));
+    if (proj.NbPoints() > 0) d = std::min(d, proj.LowerDistance());
+    worst = std::max(worst, d);
+  }
+  return worst;
+}
+}  // namespace
+
+short N_toocco(curve** curves, long n, stacks* st) {
+  if (!curves || n < 0) return 1;
+  std::vector<Handle(Geom_BSplineCurve)> cs;
+  for (long i = 0; i <= n; ++i) {
+    if (!curves[i]) return 1;
+    cs.push_back(nu::CurveFromRecord(*curves[i]));
+  }
+  if (!nu::MakeCompatible(cs)) return 1;
+  for (long i = 0; i <= n; ++i)
+    if (nu::RecordFromCurve(cs[std::size_t(i)], curves[i], st) != 0) return 1;
+  return 0;
+}
+
+short N_tooacc(curve** curves, long n, double tol, stacks* st) {
+  // Exact compatibility is within every tolerance.
+  if (!(tol >= 0)) return 1;
+  return N_toocco(curves, n, st);
+}
+
+short N_appgca(const curve* C, double tol, short a, short, short, curve* out, stacks* st) {
+  if (!C || !out || !(tol > 0)) return 1;
+  if (!U_iscurr(C)) return U_curcop(C, out, st);
+  Handle(Geom_BSplineCurve) g = nu::CurveFromRecord(*C);
+  if (g.IsNull()) return 1;
+  try {
+    for (int degree = std::clamp<int>(a, 1, 9); degree <= 9; ++degree) {
+      const GeomAbs_Shape order = degree >= 5 ? GeomAbs_C2 : degree >= 3 ? GeomAbs_C1 : GeomAbs_C0;
+      GeomConvert_ApproxCurve ap(g, tol, order, 2000, degree);
+      if (!ap.HasResult() || !(ap.MaxError() <= tol)) continue;
+      Handle(Geom_BSplineCurve) r = ap.Curve();
+      if (r.IsNull() || r->IsRational()) continue;
+      return nu::RecordFromCurve(r, out, st);
+    }
+  } catch (const Standard_Failure&) {
+  }
+  return 1;
+}
+
+short N_fitgfu(const double* values, long n, short p, const double* params, cfun* f) {
+  if (!values || !params || !f || !f->c || !f->knt || !f->knt->U || n < 1 || p < 1 || p > n || p > 25) return 1;
+  if (f->n != n || f->knt->room < n + p + 2) return 1;
+  std::vector<double> t(params, params + n + 1);
+  for (long i = 0; i <= n; ++i)
+    if (!std::isfinite(t[std::size_t(i)]) || !std::isfinite(values[i]) || (i > 0 && !(t[std::size_t(i)] > t[std::size_t(i - 1)])))
+      return 1;
+  const std::vector<double> U = nu::FitKnots(t, n, p);
+  std::vector<double> c;
+  if (!nu::FitControlPoints(values, n + 1, 1, t, n, p, U, false, c)) return 1;
+  std::copy(c.begin(), c.end(), f->c);
+  std::copy(U.begin(), U.end(), f->knt->U);
+  f->knt->m = n + p + 1;
+  f->p = p;
+  return 0;
+}
+
+short N_gprcrp(const curve* C, const cfun* f, curve* out, stacks* st1, stacks*) {
+  // C∘f for a piecewise linear, increasing f: the curve is broken at the images of f's
+  // breakpoints and each piece takes its share of f's parameter range.
+  if (!C || !f || !out || !f->c || !f->knt || !f->knt->U || f->p != 1 || f->n < 1 || f->knt->m != f->n + 2) return 1;
+  const long n = f->n;
+  std::vector<double> s(std::size_t(n + 1)), u(f->c, f->c + n + 1);
+  for (long i = 0; i <= n; ++i) s[std::size_t(i)] = f->knt->U[i + 1];
+  for (long i = 1; i <= n; ++i)
+    if (!(s[std::size_t(i)] > s[std::size_t(i - 1)]) || !(u[std::size_t(i)] > u[std::size_t(i - 1)])) return 1;
+  Handle(Geom_BSplineCurve) g = nu::CurveFromRecord(*C);
+  if (g.IsNull()) return 1;
+  try {
+    const double a = g->FirstParameter(), b = g->LastParameter(), eps = 1e-12 * (b - a);
+    if (u.front() < a - eps || u.back() > b + eps) return 1;
+    u.front() = std::max(u.front(), a);
+    u.back() = std::min(u.back(), b);
+    if (u.front() > a || u.back() < b) g->Segment(u.front(), u.back());
+    for (long i = 1; i < n; ++i) g->InsertKnot(u[std::size_t(i)], g->Degree(), eps, false);
+    TColStd_Array1OfReal K(1, g->NbKnots());
+    g->Knots(K);
+    for (int k = 1; k <= K.Length(); ++k) {
+      const double x = K(k);
+      long i = long(std::upper_bound(u.begin(), u.end(), x) - u.begin()) - 1;
+      i = std::clamp<long>(i, 0, n - 1);
+      K(k) = s[std::size_t(i)] + (x - u[std::size_t(i)]) / (u[std::size_t(i + 1)] - u[std::size_t(i)]) *
+                                      (s[std::size_t(i + 1)] - s[std::size_t(i)]);
+    }
+    K(1) = s.front();
+    K(K.Length()) = s.back();
+    for (int k = 2; k <= K.Length(); ++k)
+      if (!(K(k) > K(k - 1))) return 1;
+    g->SetKnots(K);
+    return nu::RecordFromCurve(g, out, st1);
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}
+
+short N_fitcae(const point* Q, long n, short, short b, short option1, double tol, short, curve* C, stacks* st) {
+  if (!Q || !C || n < 1 || n > 10000000 || !std::isfinite(tol)) return 1;
+  try {
+    Handle(TColgp_HArray1OfPnt) pts = Distinct(Q, n);
+    if (pts.IsNull()) return 1;
+    // b = 1: near the points within tol; otherwise through them.
+    if (b == 1 && tol > 0 && pts->Length() > 3) {
+      const GeomAbs_Shape order = option1 <= 0 ? GeomAbs_C0 : option1 == 1 ? GeomAbs_C1 : GeomAbs_C2;
+      GeomAPI_PointsToBSpline ap(pts->Array1(), 3, 8, order, tol);
+      if (ap.IsDone()) {
+        Handle(Geom_BSplineCurve) c = ap.Curve();
+        if (!c.IsNull() && Deviation(c, *pts) <= tol) return nu::RecordFromCurve(c, C, st);
+      }
+    }
+    return nu::RecordFromCurve(Interpolate(pts), C, st);
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}
+
+short N_fitgca(const point* Q, long n, long ncp, short option, short, curve* C, stacks* st) {
+  if (!Q || !C || n < 1 || ncp < 1 || ncp > n || ncp > 4000 || option < 1) return 1;
+  std::vector<double> q(std::size_t(3 * (n + 1)));
+  for (long i = 0; i <= n; ++i) {
+    q[std::size_t(3 * i)] = Q[i].x;
+    q[std::size_t(3 * i + 1)] = Q[i].y;
+    q[std::size_t(3 * i + 2)] = Q[i].z == NU_NOZ ? 0.0 : Q[i].z;
+    if (!nu::Finite({q[std::size_t(3 * i)], q[std::size_t(3 * i + 1)], q[std::size_t(3 * i + 2)]})) return 1;
+  }
+  // The degree is the option, at most what the control points allow.
+  const int p = int(std::min<long>(option, ncp));
+  const std::vector<double> t = nu::ChordParameters(q.data(), n + 1, 3);
+  for (long i = 1; i <= n; ++i)
+    if (!(t[std::size_t(i)] > t[std::size_t(i - 1)])) return 1;  // repeated points
+  const std::vector<double> U = nu::FitKnots(t, ncp, p);
+  std::vector<double> P;
+  if (!nu::FitControlPoints(q.data(), n + 1, 3, t, ncp, p, U, true, P)) return 1;
+  curve* c = S_getcur(ncp, short(p), ncp + p + 1, st);
+  if (!c) return 1;
+  for (long i = 0; i <= ncp; ++i)
+    c->pol->Pw[i] = {P[std::size_t(3 * i)], P[std::size_t(3 * i + 1)], P[std::size_t(3 * i + 2)], 1.0};
+  std::copy(U.begin(), U.end(), c->knt->U);
+  if (!nu::CurveOk(c)) return 1;
+  *C = *c;
+  return 0;
+}
+
+short N_fitcca(const point* Q, long n, const point* vectors, short, short, double tol, curve* C, stacks* st) {
+  if (!Q || !vectors || !C || n < 1 || n > 10000000) return 1;
+  try {
+    Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, int(n + 1));
+    TColgp_Array1OfVec tangents(1, int(n + 1));
+    Handle(TColStd_HArray1OfBoolean) flags = new TColStd_HArray1OfBoolean(1, int(n + 1));
+    for (long i = 0; i <= n; ++i) {
+      const double z = Q[i].z == NU_NOZ ? 0.0 : Q[i].z;
+      const double vz = vectors[i].z == NU_NOZ ? 0.0 : vectors[i].z;
+      if (!nu::Finite({Q[i].x, Q[i].y, z, vectors[i].x, vectors[i].y, vz})) return 1;
+      pts->SetValue(int(i) + 1, gp_Pnt(Q[i].x, Q[i].y, z));
+      const gp_Vec v(vectors[i].x, vectors[i].y, vz);
+      tangents(int(i) + 1) = v;
+      // A zero vector leaves the direction at that point free.
+      flags->SetValue(int(i) + 1, v.Magnitude() > 1e-300);
+    }
+    GeomAPI_Interpolate in(pts, Standard_False, tol > 0 ? tol : 1e-12);
+    in.Load(tangents, flags, Standard_True);
+    in.Perform();
+    if (!in.IsDone()) return 1;
+    return nu::RecordFromCurve(in.Curve(), C, st);
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}
+
+short N_toocdc(const curve* C, curve*** pieces, long* last, stacks* st) {
+  if (!C || !pieces || !last) return 1;
+  Handle(Geom_BSplineCurve) g = nu::CurveFromRecord(*C);
+  if (g.IsNull()) return 1;
+  try {
+    if (g->Multiplicity(1) <= g->Degree() || g->Multiplicity(g->NbKnots()) <= g->Degree())
+      g->Segment(g->FirstParameter(), g->LastParameter());
+    const int p = g->Degree();
+    for (int i = 2; i < g->NbKnots(); ++i) g->IncreaseMultiplicity(i, p);
+    nu::CurveRecord r;
+    r.Fill(*g);
+    const long count = g->NbKnots() - 1;
+    curve** out = S_getcua(count - 1, st);
+    if (!out) return 1;
+    for (long k = 0; k < count; ++k) {
+      curve* c = S_getcur(p, short(p), 2 * p + 1, st);
+      if (!c) return 1;
+      for (int j = 0; j <= p; ++j) c->pol->Pw[j] = r.pts[std::size_t(k * p + j)];
+      for (int j = 0; j <= p; ++j) {
+        c->knt->U[j] = g->Knot(int(k) + 1);
+        c->knt->U[p + 1 + j] = g->Knot(int(k) + 2);
+      }
+      out[k] = c;
+    }
+    // Points without z keep their marker.
+    if (!U_iscur3(C))
+      for (long k = 0; k < count; ++k) U_cur3t2(out[k]);
+    *pieces = out;
+    *last = count - 1;
+    return 0;
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "nu/nu.h"
+#include "nutest.h"
+
+namespace {
+using namespace nutest;
+
+// Distance from q to the nearest point of the curve, and the parameter there.
+double Nearest(const curve* c, const point& q, double* at = nullptr) {
+  const double a = c->knt->U[0], b = c->knt->U[c->knt->m];
+  const int steps = 300;
+  double best = 1e300, bt = a;
+  for (int i = 0; i <= steps; ++i) {
+    const double t = a + (b - a) * i / steps;
+    const double d = Dist(CurveEval(c, t), q);
+    if (d < best) best = d, bt = t;
+  }
+  double lo = std::max(a, bt - (b - a) / steps), hi = std::min(b, bt + (b - a) / steps);
+  for (int i = 0; i < 100; ++i) {
+    const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+    if (Dist(CurveEval(c, m1), q) < Dist(CurveEval(c, m2), q))
+      hi = m2;
+    else
+      lo = m1;
+  }
+  if (at) *at = (lo + hi) / 2;
+  return Dist(CurveEval(c, (lo + hi) / 2), q);
+}
+
+curve* QuarterCircle(stacks* st) {
+  const double w = std::sqrt(0.5);
+  return MakeCurve(st, 2, {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 0, 0, 1, 1, 1}, {1, w, 1});
+}
+
+TEST(NuCurveTools, CompatibleCurvesShareDegreeKnotsAndKeepTheirShapes) {
+  Stack st;
+  auto make = [&](int k) {
+    if (k == 0) return MakeCurve(&st.S, 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {0, 0, 0.4, 1, 1});
+    if (k == 1) return MakeCurve(&st.S, 3, {{0, 0, 1}, {1, 2, 1}, {2, -1, 1}, {3, 0, 2}, {4, 1, 1}},
+                                 {0, 0, 0, 0, 1, 2, 2, 2, 2});
+    return QuarterCircle(&st.S);
+  };
+  curve* orig[3] = {make(0), make(1), make(2)};
+  curve* cs[3] = {make(0), make(1), make(2)};
+  ASSERT_EQ(N_toocco(cs, 2, &st.S), 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(cs[k]->p, 3);
+    ASSERT_EQ(cs[k]->pol->n, cs[0]->pol->n);
+    ASSERT_EQ(cs[k]->knt->m, cs[0]->knt->m);
+    for (long i = 0; i <= cs[0]->knt->m; ++i) EXPECT_EQ(cs[k]->knt->U[i], cs[0]->knt->U[i]);
+    // The range is the first curve's; each curve runs as before over it.
+    EXPECT_EQ(cs[k]->knt->U[0], 0);
+    EXPECT_EQ(cs[k]->knt->U[cs[k]->knt->m], 1);
+    for (double f : {0.0, 0.2, 0.4, 0.55, 0.9, 1.0})
+      EXPECT_NEAR(Dist(CurveEval(cs[k], f), CurveEval(orig[k], At(orig[k]->knt, f))), 0, 1e-12) << k << " " << f;
+  }
+  EXPECT_EQ(U_iscurr(cs[2]), 1);
+  curve* withNull[2] = {cs[0], nullptr};
+  EXPECT_EQ(N_toocco(withNull, 1, &st.S), 1);
+  EXPECT_EQ(N_tooacc(cs, 2, 0.0, &st.S), 0);
+}
+
+TEST(NuCurveTools, PolynomialApproximationOfARationalCurve) {
+  Stack st;
+  curve* arc = QuarterCircle(&st.S);
+  curve out;
+  U_inicur(&out);
+  ASSERT_EQ(N_appgca(arc, 1e-7, 3, 3, 1, &out, &st.S), 0);
+  EXPECT_EQ(U_iscurr(&out), 0);
+  EXPECT_LE(out.p, 9);
+  for (int i = 0; i <= 400; ++i) {
+    const point p = CurveEval(&out, At(out.knt, i / 400.0));
+    EXPECT_NEAR(std::hypot(p.x, p.y), 1, 1e-7);
+  }
+  EXPECT_NEAR(Dist(CurveEval(&out, At(out.knt, 0)), {1, 0, 0}), 0, 1e-7);
+  EXPECT_NEAR(Dist(CurveEval(&out, At(out.knt, 1)), {0, 1, 0}), 0, 1e-7);
+  // A polynomial curve comes back as it is.
+  curve* line = MakeCurve(&st.S, 1, {{0, 0, 0}, {2, 1, 0}}, {0, 0, 1, 1});
+  curve same;
+  U_inicur(&same);
+  ASSERT_EQ(N_appgca(line, 1e-7, 3, 3, 1, &same, &st.S), 0);
+  EXPECT_EQ(same.p, 1);
+  EXPECT_EQ(same.pol->n, 1);
+  EXPECT_EQ(N_appgca(arc, 0, 3, 3, 1, &same, &st.S), 1);
+}
+
+TEST(NuCurveFit, CurveThroughAndNearPoints) {
+  Stack st;
+  std::vector<point> pts;
+  for (int i = 0; i <= 200; ++i) pts.push_back({i * 0.05, std::sin(i * 0.05), 0.1 * i * 0.05});
+  const long n = long(pts.size()) - 1;
+  // Through the points: every point lies on the curve.
+  for (double tol : {0.0, 0.01}) {
+    curve c;
+    U_inicur(&c);
+    ASSERT_EQ(N_fitcae(pts.data(), n, 0, 2, 2, tol, 2, &c, &st.S), 0);
+    for (int i = 0; i <= n; i += 7) EXPECT_LT(Nearest(&c, pts[std::size_t(i)]), 1e-9) << i;
+  }
+  // Near the points within the tolerance, with far fewer control points.
+  curve near;
+  U_inicur(&near);
+  ASSERT_EQ(N_fitcae(pts.data(), n, 0, 1, 2, 1e-3, 2, &near, &st.S), 0);
+  EXPECT_LT(near.pol->n, n / 4);
+  for (int i = 0; i <= n; i += 3) EXPECT_LE(Nearest(&near, pts[std::size_t(i)]), 1e-3 * 1.001) << i;
+  EXPECT_NEAR(Dist(CurveEval(&near, At(near.knt, 0)), pts.front()), 0, 1e-9);
+  EXPECT_NEAR(Dist(CurveEval(&near, At(near.knt, 1)), pts.back()), 0, 1e-9);
+
+  // A closed run of points (the first repeated at the end) and repeated neighbours.
+  std::vector<point> loop = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+  curve l;
+  U_inicur(&l);
+  ASSERT_EQ(N_fitcae(loop.data(), 5, 0, 1, 2, 1e-4, 2, &l, &st.S), 0);
+  EXPECT_EQ(U_iscurc(&l), 1);
+  for (const point& q : loop) EXPECT_LT(Nearest(&l, q), 1e-4);
+
+  // Too few distinct points, bad values.
+  std::vector<point> one = {{1, 1, 1}, {1, 1, 1}};
+  curve bad;
+  U_inicur(&bad);
+  EXPECT_EQ(N_fitcae(one.data(), 1, 0, 1, 2, 1e-3, 2, &bad, &st.S), 1);
+  std::vector<point> nan = {{0, 0, 0}, {NAN, 1, 1}};
+  EXPECT_EQ(N_fitcae(nan.data(), 1, 0, 1, 2, 1e-3, 2, &bad, &st.S), 1);
+  EXPECT_EQ(bad.pol, nullptr);
+}
+
+TEST(NuCurveFit, LeastSquaresWithAGivenNumberOfControlPoints) {
+  Stack st;
+  // Unevenly spaced points on a line: the fit is that line.
+  std::vector<point> pts;
+  for (double t : {0.0, 0.1, 0.15, 0.4, 0.45, 0.6, 0.9, 1.0}) pts.push_back({1 + 2 * t, 3 * t, -t});
+  curve c;
+  U_inicur(&c);
+  ASSERT_EQ(N_fitgca(pts.data(), 7, 3, 3, 2, &c, &st.S), 0);
+  EXPECT_EQ(c.pol->n, 3);
+  EXPECT_EQ(c.p, 3);
+  EXPECT_EQ(U_iscurl(&c, 1e-12), 1);
+  point first, last;
+  A_euclid(&c.pol->Pw[0], &first);
+  A_euclid(&c.pol->Pw[3], &last);
+  EXPECT_NEAR(Dist(first, pts.front()), 0, 1e-12);
+  EXPECT_NEAR(Dist(last, pts.back()), 0, 1e-12);
+  // As many control points as points: through every point.
+  std::vector<point> wave;
+  for (int i = 0; i <= 6; ++i) wave.push_back({double(i), std::cos(i), 0});
+  curve w;
+  U_inicur(&w);
+  ASSERT_EQ(N_fitgca(wave.data(), 6, 6, 3, 2, &w, &st.S), 0);
+  for (const point& q : wave) EXPECT_LT(Nearest(&w, q), 1e-9);
+  curve bad;
+  U_inicur(&bad);
+  EXPECT_EQ(N_fitgca(wave.data(), 6, 7, 3, 2, &bad, &st.S), 1);  // more control points than points
+  EXPECT_EQ(N_fitgca(wave.data(), 6, 3, 0, 2, &bad, &st.S), 1);
+}
+
+TEST(NuCurveFit, ThroughPointsWithTangents) {
+  Stack st;
+  std::vector<point> pts, tan;
+  for (int i = 0; i <= 6; ++i) {
+    const double a = i * kPi / 6;
+    pts.push_back({std::cos(a), std::sin(a), 0});
+    tan.push_back({-std::sin(a), std::cos(a), 0});
+  }
+  tan[3] = {0, 0, 0};  // free there
+  curve c;
+  U_inicur(&c);
+  ASSERT_EQ(N_fitcca(pts.data(), 6, tan.data(), 1, 2, 1e-6, &c, &st.S), 0);
+  for (int i = 0; i <= 6; ++i) {
+    double t = 0;
+    EXPECT_LT(Nearest(&c, pts[std::size_t(i)], &t), 1e-9);
+    if (i == 3) continue;
+    const double h = 1e-6;
+    const point a = CurveEval(&c, std::max(t - h, c.knt->U[0])), b = CurveEval(&c, std::min(t + h, c.knt->U[c.knt->m]));
+    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    EXPECT_NEAR(dx / len * tan[std::size_t(i)].x + dy / len * tan[std::size_t(i)].y, 1, 1e-6) << i;
+  }
+}
+
+TEST(NuCurveTools, BezierPieces) {
+  Stack st;
+  curve* c = MakeCurve(&st.S, 3, {{0, 0, NU_NOZ}, {1, 2, NU_NOZ}, {2, -1, NU_NOZ}, {3, 0, NU_NOZ}, {4, 1, NU_NOZ}, {5, 0, NU_NOZ}},
+                       {0, 0, 0, 0, 1, 3, 4, 4, 4, 4});
+  curve** pieces = nullptr;
+  long last = -1;
+  ASSERT_EQ(N_toocdc(c, &pieces, &last, &st.S), 0);
+  ASSERT_EQ(last, 2);
+  const double spans[3][2] = {{0, 1}, {1, 3}, {3, 4}};
+  for (int k = 0; k <= last; ++k) {
+    const curve* b = pieces[k];
+    ASSERT_EQ(b->p, 3);
+    ASSERT_EQ(b->pol->n, 3);
+    for (int j = 0; j <= 3; ++j) {
+      EXPECT_EQ(b->knt->U[j], spans[k][0]);
+      EXPECT_EQ(b->knt->U[4 + j], spans[k][1]);
+    }
+    EXPECT_EQ(U_iscur3(b), 0);
+    for (double f : {0.0, 0.3, 1.0}) {
+      const double t = spans[k][0] + f * (spans[k][1] - spans[k][0]);
+      EXPECT_NEAR(Dist(CurveEval(b, t), CurveEval(c, t)), 0, 1e-12);
+    }
+  }
+  // Neighbouring pieces meet.
+  EXPECT_EQ(pieces[0]->pol->Pw[3].x, pieces[1]->pol->Pw[0].x);
+  curve broken = *c;
+  broken.p = 2;
+  EXPECT_NE(N_toocdc(&broken, &pieces, &last, &st.S), 0);
+}
+
+TEST(NuCurveTools, FunctionFitAndReparametrisation) {
+  Stack st;
+  // The rail: a cubic over [0, 1].
+  curve* rail = MakeCurve(&st.S, 3, {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}}, {0, 0, 0, 0, 1, 1, 1, 1});
+  curve* orig = MakeCurve(&st.S, 3, {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}}, {0, 0, 0, 0, 1, 1, 1, 1});
+  // The sections meet the rail at 0, 0.3, 1; they are to meet it at 0, 0.5, 2.
+  const double at[3] = {0, 0.3, 1}, M[3] = {0, 0.5, 2};
+  cfun f;
+  ASSERT_EQ(U_getcfn(&f, 2, 1, 4, &st.S), 0);
+  ASSERT_EQ(N_fitgfu(at, 2, 1, M, &f), 0);
+  EXPECT_EQ(f.c[1], 0.3);
+  ASSERT_EQ(N_gprcrp(rail, &f, rail, &st.S, &st.S), 0);
+  EXPECT_EQ(rail->knt->U[0], 0);
+  EXPECT_EQ(rail->knt->U[rail->knt->m], 2);
+  const double map[][2] = {{0, 0}, {0.25, 0.15}, {0.5, 0.3}, {1.25, 0.65}, {2, 1}};
+  for (const auto& m : map) EXPECT_NEAR(Dist(CurveEval(rail, m[0]), CurveEval(orig, m[1])), 0, 1e-12) << m[0];
+
+  // A quadratic function through three values.
+  cfun g;
+  ASSERT_EQ(U_getcfn(&g, 2, 2, 5, &st.S), 0);
+  const double vals[3] = {1, 2, 5}, ts[3] = {0, 1, 2};
+  ASSERT_EQ(N_fitgfu(vals, 2, 2, ts, &g), 0);
+  curve fake{};
+  cpolygon pol{2, nullptr, 3};
+  cpoint P[3];
+  for (int i = 0; i < 3; ++i) P[i] = {g.c[i], 0, 0, 1};
+  pol.Pw = P;
+  fake.pol = &pol;
+  fake.p = 2;
+  fake.knt = g.knt;
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(CurveEval(&fake, ts[i]).x, vals[i], 1e-12);
+
+  // Refused: parameters not increasing, a function of another degree, a range beyond the curve.
+  const double down[3] = {0, 2, 1};
+  EXPECT_EQ(N_fitgfu(at, 2, 1, down, &f), 1);
+  EXPECT_EQ(N_gprcrp(orig, &g, orig, &st.S, &st.S), 1);
+  const double beyond[3] = {0, 0.5, 1.5};
+  ASSERT_EQ(N_fitgfu(beyond, 2, 1, M, &f), 0);
+  EXPECT_EQ(N_gprcrp(orig, &f, orig, &st.S, &st.S), 1);
+}
+}  // namespace
