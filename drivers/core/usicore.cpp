@@ -11,6 +11,7 @@
 #include "driverapi.h"
 #include "usiengine.h"
 #include "usigeom.h"
+#include "usiprof.h"
 
 namespace {
 
@@ -56,26 +57,6 @@ constexpr OwnText kOwnTexts[] = {
     {57, " Z of end position must be higher than Z between Ctr "},
     {58, " Z of change tool position must be higher than Z between Ctr "},
 };
-
-// The conversions of a printf format as one letter each ('?' for anything this check does not
-// accept: '*', length modifiers, %n); "%%" is not a conversion.
-void Conversions(const char* format, char* out, int size) {
-  int k = 0;
-  for (const char* p = format; *p && k < size - 1; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == '%') continue;
-    while (*p && std::strchr("-+ #0", *p)) ++p;
-    while (*p >= '0' && *p <= '9') ++p;
-    if (*p == '.') {
-      ++p;
-      while (*p >= '0' && *p <= '9') ++p;
-    }
-    out[k++] = (*p && std::strchr("diouxXfFeEgGcs", *p)) ? *p : '?';
-    if (!*p) break;
-  }
-  out[k] = '\0';
-}
 
 void Send(UsiContext* ctx, const char* format, va_list args) {
   char text[kUsiMessageSize];
@@ -212,8 +193,8 @@ const char* UsiText(int id) {
   const char* given = CutraGetFormatMessage(id);
   if (!given) return own ? own : "";
   char a[32], b[32];
-  Conversions(given, a, sizeof a);
-  Conversions(own ? own : "", b, sizeof b);
+  ProfConversions(given, a, sizeof a);
+  ProfConversions(own ? own : "", b, sizeof b);
   if (std::strcmp(a, b) == 0) return given;
   return own ? own : "Post processing message";
 }

@@ -331,13 +331,15 @@ int Expansion::Program(const char* p) {
   return 1;
 }
 
+// A "?" after the letter makes the variable depend on its switch; gives the characters taken.
+int Query(const char* p, int on, bool* print) {
+  *print = p[1] != '?' || on != 0;
+  return p[1] == '?' ? 2 : 1;
+}
+
 int Expansion::Spindle(const char* p) {
-  int used = 1;
   bool on = true;
-  if (p[1] == '?') {
-    on = c->Sset != 0;
-    ++used;
-  }
+  int used = Query(p, c->Sset, &on);
   const char m = p[used];
   const int set = c->toolSet ? 1 : 0;
   const bool stop = m == '0';
@@ -353,12 +355,8 @@ int Expansion::Spindle(const char* p) {
 }
 
 int Expansion::Tool(const char* p) {
-  int used = 1;
   bool on = true;
-  if (p[1] == '?') {
-    on = c->Tset != 0;
-    ++used;
-  }
+  const int used = Query(p, c->Tset, &on);
   const char m = p[used];
   const bool colourTool = c->colour >= 0;
   char text[kToolTextSize];
