@@ -112,8 +112,7 @@ int ToolpathTrailer(UsiContext* ctx) {
     case 2: return Call(f->jobToolpathTrailer, ctx);
     default: {
       const int r = Call(f->toolpathTrailer, ctx);
-      UsiCloseOutput(ctx);
-      return r;
+      return UsiCloseOutput(ctx) && r;
     }
   }
 }
@@ -154,7 +153,7 @@ int OneLayer(UsiContext* ctx) {
   if (result == 1) {
     if (ctx->TyUs == 1) {
       result = Call(f->layerTrailer, ctx) ? 1 : 0;
-      UsiCloseOutput(ctx);
+      if (!UsiCloseOutput(ctx)) result = 0;
     } else if (ctx->TyUs == 2) {
       result = Call(f->jobLayerTrailer, ctx) ? 1 : 0;
     }
@@ -222,18 +221,25 @@ int UsiOpenOutput(UsiContext* ctx) {
   }
   ctx->outOpen = 1;
   ctx->freshOutput = 1;
+  char name[8];
+  const int mode = CutraGetOutNameMode(ctx->out, name, sizeof name);
+  ctx->outBuffered = mode == kCutraOutFile || mode == kCutraOutPort;
+  ctx->outLen = 0;
   return 1;
 }
 
-void UsiCloseOutput(UsiContext* ctx) {
+int UsiCloseOutput(UsiContext* ctx) {
+  const int written = UsiFlushOutput(ctx);
   if (ctx->out && ctx->outOpen) CutraCloseFileOut(ctx->out);
   ctx->outOpen = 0;
+  ctx->outBuffered = 0;
   ctx->program += ctx->Pincr;
   ctx->jobLines += ctx->unitLines;
   ctx->jobBytes += ctx->unitBytes;
   ctx->unitLines = ctx->unitBytes = 0;
   ctx->blockNumber = ctx->Nmin;
   ctx->blockRep = 0;
+  return written;
 }
 
 void UsiClosePcr(UsiContext* ctx) {
@@ -262,8 +268,8 @@ int UsiRun(const UsiFamily* family, const char* machineFile, const char* section
   ctx->job = job;
   ctx->machineFile = machineFile ? machineFile : "";
   ctx->section = section ? section : "Principal";
-  const int result = RunSteps(ctx.get());
-  if (ctx->outOpen) UsiCloseOutput(ctx.get());
+  int result = RunSteps(ctx.get());
+  if (ctx->outOpen && !UsiCloseOutput(ctx.get())) result = 0;
   UsiClosePcr(ctx.get());
   UsiCleanup(ctx.get());
   return result;

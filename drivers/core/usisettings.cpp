@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "usicore.h"
 #include "usigeom.h"
@@ -172,8 +173,10 @@ char AxisLetter(int axis) { return axis == 0 ? 'X' : 'Y'; }
 
 }  // namespace
 
+static_assert(std::is_trivially_copyable_v<UsiContext>, "UsiInit clears the context byte by byte");
+
 void UsiInit(UsiContext* c, const UsiFamily* family) {
-  *c = UsiContext{};
+  std::memset(static_cast<void*>(c), 0, sizeof *c);
   c->family = family;
   c->MatAxeNo = -1;
   c->wrapAxis = c->rotaryAxis = c->moduloAxis = -1;
