@@ -8,34 +8,19 @@ using namespace coretest;
 
 namespace {
 
-TOutil Turret(std::initializer_list<int> numbers, double life, double used) {
-  TOutil t{};
-  OutilInit(&t);
-  int k = 0;
-  for (int n : numbers) {
-    t.TableNumero[k] = n;
-    t.TableCorrecteur[k] = k == 2 ? 7 : -1;
-    t.TableLMax[k] = life;
-    t.TableLUsi[k] = used;
-    ++k;
-  }
-  for (; k < kTurretPositions; ++k) t.TableNumero[k] = -1;
-  return t;
-}
-
 TEST(Tools, TurretSlots) {
   struct Case {
     TOutil tool;
     int freeSlot, slot, number, corrector;
   };
-  TOutil worn = Turret({5, -1, 9}, 1, 0.5);
+  TOutil worn = TurretTool({5, -1, 9}, 1, 0.5);
   worn.TableLUsi[0] = 1;  // slot 0 used up
   const Case cases[] = {
-      {Turret({5, 6, 9}, 1, 0), 0, 0, 5, 5},
+      {TurretTool({5, 6, 9}, 1, 0), 0, 0, 5, 5},
       {worn, 0, 0, 5, 5},   // without free-slot mode the first slot, worn or not
       {worn, 1, 2, 9, 7},   // the next slot with a tool and life left; its own corrector
-      {Turret({5, 6}, 1, 1), 1, -1, 0, 0},
-      {Turret({-1, -1}, 1, 0), 1, -1, 0, 0},
+      {TurretTool({5, 6}, 1, 1), 1, -1, 0, 0},
+      {TurretTool({-1, -1}, 1, 0), 1, -1, 0, 0},
   };
   for (const Case& c : cases) {
     int number = 0, corrector = 0;
@@ -60,7 +45,7 @@ TEST(Tools, LengthCorrectionUpToToolNumber32) {
     ASSERT_EQ(UsiPrepare(s.get()), 1);
     s->ToolLz[0] = 0.001;
     s->ToolLz[32] = 0.005;
-    s->tool = Turret({c.number}, 1, 0);
+    s->tool = TurretTool({c.number}, 1, 0);
     const double zp = s->ZP, zd = s->ZD, up = s->endPos[2];
     ASSERT_EQ(UsiSetupTool(s.get()), 1);
     EXPECT_EQ(s->lzOn, c.on) << c.number;
@@ -74,7 +59,7 @@ TEST(Tools, LengthCorrectionUpToToolNumber32) {
 }
 
 TEST(Tools, SpindleAndFeeds) {
-  TOutil t = Turret({1}, 1, 0);
+  TOutil t = TurretTool({1}, 1, 0);
   t.Type = BdO_Cylindrique;
   t.Diametre = 0.002;
   t.SNominal = 12000;
