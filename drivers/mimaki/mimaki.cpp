@@ -411,7 +411,7 @@ int Approach(UsiContext* ctx, const double s[3]) {
       UsiSay(ctx, 14);
       return 0;
     }
-    if (!Heights(ctx, -std::fabs(ctx->macPos[2]), a) || !ZSpeed(ctx, true) || !Emit(ctx, kPenDown) ||
+    if (!Heights(ctx, 0.0 - std::fabs(ctx->macPos[2]), a) || !ZSpeed(ctx, true) || !Emit(ctx, kPenDown) ||
         !ZSpeed(ctx, false))
       return 0;
   } else {

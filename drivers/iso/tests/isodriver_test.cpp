@@ -1,0 +1,235 @@
+// The ISO G-code drivers run through the framework's loader on toolpath files written here; the
+// programs they write are compared line by line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cmath>
+
+#include "drivertestsupport.h"
+
+using namespace drivertest;
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(at));
+      break;
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class IsoDriver : public ::testing::Test {
+ protected:
+  // One toolpath: a start at (10, 20, -0.5) mm, a line to (30, 20), a counter-clockwise quarter
+  // to (40, 30) about (30, 30).
+  void Square(DriverRun& run, const std::vector<std::string>& machine) {
+    run.Machine(machine);
+    run.Tools({{"Engraver", 1}});
+    run.Layer();
+    run.Toolpath("ENGRAVE", {Start(10, 20, -0.5), Line(30, 20, -0.5), Arc(3, 40, 30, -0.5, 30, 30, -0.5), End()});
+  }
+};
+
+TEST_F(IsoDriver, ToolpathFileWithTheIsoDefaults) {
+  // Every deliverable of the family writes the same program.
+  for (const char* driver : {"drv_isocode.dll", "drv_modelmaster.dll", "drv_axyz.dll"}) {
+    DriverRun run(driver);
+    Square(run, {});
+    ASSERT_TRUE(run.Run()) << driver << run.Log();
+    ASSERT_EQ(run.Outputs().size(), 1u) << driver;
+    EXPECT_EQ(run.Output(), Lines({
+                                "%1",
+                                "N1 T1 D1 M6",
+                                "N2 S12000",
+                                "N3 M8",
+                                "N4 G0 X10.000 Y20.000 Z20.000",  // across at the start height
+                                "N5 G0 X10.000 Y20.000 Z1.000",   // down to ZG above the pass top
+                                "N6 G1 X10.000 Y20.000 Z-0.500 F300",
+                                "N7 G1 X30.000 Y20.000 Z-0.500 F1200",
+                                "N8 G3 X40.000 Y30.000 I30.000 J30.000",
+                                "N9 G0 X40.000 Y30.000 Z20.000",
+                                "N10 G0 X0.000 Y0.000 Z20.000",
+                                "N11 M5",
+                                "N12 M9",
+                                "%1",
+                            }))
+        << driver;
+  }
+}
+
+// One setting against the default program: the lines that must be there and those that must not.
+struct SettingCase {
+  const char* what;
+  std::vector<std::string> machine;
+  std::vector<std::string> present;
+  std::vector<std::string> absent;
+};
+
+TEST_F(IsoDriver, SettingsChangeTheirWordsOnly) {
+  const SettingCase cases[] = {
+      {"modal G word", {"Gmodal=1"},
+       {"N7 X30.000 Y20.000 Z-0.500 F1200", "N6 G1 X10.000 Y20.000 Z-0.500 F300"}, {}},
+      {"modal axes", {"XyzTm=1"}, {"N6 G1 Z-0.500 F300", "N7 G1 X30.000 F1200", "N8 G3 X40.000 Y30.000 I30.000 J30.000"},
+       {}},
+      {"incremental work moves", {"XyzTi=1"}, {"N7 G1 X20.000 Y0.000 Z0.000 F1200"}, {}},
+      {"combined Z on X", {"TechnoZaxe=1"},
+       {"N5 G0 X10.200 Y20.000 Z1.000", "N6 G0 X10.000 Y20.000 Z1.000", "N7 G1 X10.200 Y20.000 Z-0.500 F300",
+        "N8 G1 X10.000 Y20.000 Z-0.500 F1200", "N9 G1 X30.000 Y20.000 Z-0.500"},
+       {}},
+      {"arc radius word", {"AER=1", "AEC=0"}, {"N8 G3 X40.000 Y30.000 R10.000"}, {}},
+      {"centre from the start", {"Ijki=1"}, {"N8 G3 X40.000 Y30.000 I0.000 J10.000"}, {}},
+      {"arcs as chords", {"VTA=1"}, {}, {"N8 G3 X40.000 Y30.000 I30.000 J30.000"}},
+      {"rapid feeds", {"Favr=1"}, {"N4 G0 X10.000 Y20.000 Z20.000 F6000", "N5 G0 X10.000 Y20.000 Z1.000"}, {}},
+      {"no feed words", {"Fwith=0"}, {"N6 G1 X10.000 Y20.000 Z-0.500", "N7 G1 X30.000 Y20.000 Z-0.500"}, {}},
+      {"unnumbered", {"NwithBl=0"}, {"T1 D1 M6", "G1 X30.000 Y20.000 Z-0.500 F1200"}, {"N1 T1 D1 M6"}},
+      {"no default blocks", {"BppFuzzy=1"}, {"N1 G0 X10.000 Y20.000 Z20.000"}, {"%1", "N1 T1 D1 M6"}},
+      {"a given header", {"HeadPcrNb=1", "HeadPcrSz0=n G90"}, {"N1 G90", "N2 G0 X10.000 Y20.000 Z20.000"},
+       {"N1 T1 D1 M6"}},
+      {"one-block approach", {"DepOne=1"}, {"N4G0  X10.000  Y20.000  Z-0.500  T1", "N5 G1 X30.000 Y20.000 Z-0.500 F1200"},
+       {}},
+      {"no end moves", {"StayXyzAtEnd=1"}, {"N9 M5"}, {"N9 G0 X40.000 Y30.000 Z20.000"}},
+      {"stay above the last point", {"StayXyAtEnd=1"}, {"N9 G0 X40.000 Y30.000 Z20.000", "N10 M5"}, {}},
+      {"own G words", {"Gsz1=\" G00\",\" G01\",\" G02\",\" G03\","}, {"N6 G01 X10.000 Y20.000 Z-0.500 F300", "N8 G03 X40.000 Y30.000 I30.000 J30.000"}, {}},
+      {"corrected first approach", {"WithLzCorr=1", "GcorrSz1=\\032G0 G43"}, {"N5 G0 G43 X10.000 Y20.000 Z1.000"},
+       {}},
+      {"correction only when asked", {"GcorrSz1=\\032G0 G43"}, {"N5 G0 X10.000 Y20.000 Z1.000"}, {}},
+  };
+  for (const SettingCase& c : cases) {
+    DriverRun run("drv_isocode.dll");
+    Square(run, c.machine);
+    ASSERT_TRUE(run.Run()) << c.what << run.Log();
+    const std::vector<std::string> lines = SplitLines(run.Output());
+    for (const std::string& l : c.present) EXPECT_TRUE(Has(lines, l)) << c.what << ": no line " << l << "\n" << run.Output();
+    for (const std::string& l : c.absent) EXPECT_FALSE(Has(lines, l)) << c.what << ": line " << l << "\n" << run.Output();
+  }
+}
+
+TEST_F(IsoDriver, MachineDialectWithoutIsoDefaults) {
+  // TyDri -1: the machine file spells the words out; what it leaves empty writes nothing.
+  DriverRun run("drv_isocode.dll");
+  Square(run, {"TyDri=-1", "Gsz1=\" G0\",\" G1\",\" G2\",\" G3\","});
+  ASSERT_TRUE(run.Run()) << run.Log();
+  // No default blocks; axis and centre words without letters or digits.
+  EXPECT_EQ(run.Output(), Lines({"N1 G0", "N2 G0", "N3 G1 F300", "N4 G1 F1200", "N5 G3", "N6 G0", "N7 G0"}));
+  // TyDri 3 is read as the ISO dialect.
+  DriverRun iso("drv_isocode.dll");
+  Square(iso, {"TyDri=3"});
+  ASSERT_TRUE(iso.Run());
+  DriverRun plain("drv_isocode.dll");
+  Square(plain, {});
+  ASSERT_TRUE(plain.Run());
+  EXPECT_EQ(iso.Output(), plain.Output());
+}
+
+TEST_F(IsoDriver, LongArcsBecomeStraightMoves) {
+  struct Case {
+    double endAngleDeg;
+    bool warned;
+  };
+  for (const Case c : {Case{300, true}, Case{356, false}}) {
+    DriverRun run("drv_isocode.dll");
+    run.Machine({"WithMessage=1"});
+    run.Tools({{"Engraver", 1}});
+    run.Layer();
+    // Counter-clockwise from angle 0 on a circle of 10 mm about (50, 50).
+    const double a = c.endAngleDeg / 57.29577951;
+    const double ex = 50 + 10 * std::cos(a), ey = 50 + 10 * std::sin(a);
+    run.Toolpath("ARC", {Start(60, 50, -0.5), Arc(3, ex, ey, -0.5, 50, 50, -0.5), End()});
+    ASSERT_TRUE(run.Run()) << run.Log();
+    char end[64];
+    std::snprintf(end, sizeof end, "N7 G1 X%.3f Y%.3f Z-0.500 F1200", ex, ey);
+    EXPECT_TRUE(Has(SplitLines(run.Output()), end)) << run.Output();
+    EXPECT_EQ(run.Log().find(" Alpha  [") != std::string::npos, c.warned) << run.Log();
+  }
+}
+
+TEST_F(IsoDriver, BlockNumbersWrapOrSplitTheProgram) {
+  // Nine short cuts: 3 header lines, an approach of three, nine cuts, two end moves, 2 trailer lines.
+  std::vector<Rec> records = {Start(0, 0, -0.5)};
+  for (int k = 1; k <= 9; ++k) records.push_back(Line(k, (k & 1) ? 1 : 0, -0.5));
+  records.push_back(End());
+  {
+    DriverRun run("drv_isocode.dll");
+    run.Machine({"Nmax=-8"});
+    run.Tools({{"Engraver", 1}});
+    run.Layer();
+    run.Toolpath("ZIGZAG", records);
+    ASSERT_TRUE(run.Run()) << run.Log();
+    ASSERT_EQ(run.Outputs().size(), 1u);
+    const std::vector<std::string> lines = SplitLines(run.Output());
+    // The numbering starts again at N1 once a record has passed N8.
+    int restarts = 0;
+    for (size_t k = 1; k < lines.size(); ++k)
+      if (lines[k].rfind("N1 ", 0) == 0) ++restarts;
+    EXPECT_GE(restarts, 2) << run.Output();
+    EXPECT_EQ(lines.back(), "%1");
+  }
+  {
+    DriverRun run("drv_isocode.dll");
+    run.Machine({"Nmax=8"});
+    run.Tools({{"Engraver", 1}});
+    run.Layer();
+    run.Toolpath("ZIGZAG", records);
+    ASSERT_TRUE(run.Run()) << run.Log();
+    ASSERT_GE(run.Outputs().size(), 2u);
+    // Each program is framed with its own number and starts at N1 again; the second one goes on
+    // from the point reached with an approach.
+    for (size_t k = 0; k < run.Outputs().size(); ++k) {
+      const std::vector<std::string> lines = SplitLines(run.Output(k));
+      const std::string number = "%" + std::to_string(k + 1);
+      EXPECT_EQ(lines.front(), number) << run.Output(k);
+      EXPECT_EQ(lines.back(), number) << run.Output(k);
+      EXPECT_EQ(lines[1], "N1 T1 D1 M6");
+    }
+    // The first program ends after the record that passed N8 (the third cut), with its trailer;
+    // the second approaches the point reached.
+    const std::vector<std::string> first = SplitLines(run.Output(0));
+    EXPECT_EQ(first[8], "N8 G1 X3.000 Y1.000 Z-0.500") << run.Output(0);
+    EXPECT_EQ(first[9], "N9 G0 X3.000 Y1.000 Z20.000") << run.Output(0);
+    const std::vector<std::string> second = SplitLines(run.Output(1));
+    EXPECT_EQ(second[4], "N4 G0 X3.000 Y1.000 Z20.000") << run.Output(1);
+    EXPECT_EQ(second[6], "N6 G1 X3.000 Y1.000 Z-0.500 F300") << run.Output(1);
+  }
+  {
+    // Nmax not above Nmin: numbering is not limited.
+    DriverRun run("drv_isocode.dll");
+    run.Machine({"Nmax=1"});
+    run.Tools({{"Engraver", 1}});
+    run.Layer();
+    run.Toolpath("ZIGZAG", records);
+    ASSERT_TRUE(run.Run());
+    EXPECT_EQ(run.Outputs().size(), 1u);
+    EXPECT_NE(run.Output().find("N18 M9"), std::string::npos) << run.Output();
+  }
+}
+
+TEST_F(IsoDriver, LineLimitSplitsAtThePointReached) {
+  std::vector<Rec> records = {Start(0, 0, -0.5)};
+  for (int k = 1; k <= 30; ++k) records.push_back(Line(k, (k & 1) ? 1 : 0, -0.5));
+  records.push_back(End());
+  DriverRun run("drv_isocode.dll");
+  run.Machine({"Nnbbctrl=1", "Nnbbmax=12"});
+  run.Tools({{"Engraver", 1}});
+  run.Layer();
+  run.Toolpath("ZIGZAG", records);
+  ASSERT_TRUE(run.Run()) << run.Log();
+  ASSERT_GE(run.Outputs().size(), 3u);
+  for (const std::string& program : run.Outputs()) {
+    const std::vector<std::string> lines = SplitLines(program);
+    EXPECT_LE(lines.size(), 12u + 8u) << program;  // the limit, then the trailer of the split
+  }
+}
+
+}  // namespace
