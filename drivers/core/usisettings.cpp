@@ -108,7 +108,7 @@ struct FormatCheck {
 };
 
 void CheckFormat(UsiContext* c, const FormatCheck& f) {
-  if (ProfFormatValid(f.format, f.kind)) return;
+  if (!f.format[0] || ProfFormatValid(f.format, f.kind)) return;  // empty: the word has no number
   SetText(f.format, f.capacity, f.def);
   UsiKeyMissing(c, c->section, f.key, c->machineFile);
 }

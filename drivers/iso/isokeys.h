@@ -57,3 +57,5 @@ void IsoDeriveSpindles(UsiContext* ctx, const char* file, const char* section);
 void IsoFillGWords(UsiContext* ctx, int fillDefaults);
 // The engine's G words, the rapid entry replaced by the two texts given.
 void IsoSetGWords(UsiContext* ctx, const char* rapidFirst, const char* rapidNext);
+// The motion writer's last position at the start of the run: the snapped start position.
+void IsoStartWriter(UsiContext* ctx);

@@ -444,5 +444,11 @@ int IsoAfterPrepare(UsiContext* ctx) {
   ctx->Nmax = std::abs(ctx->Nmax);
   ctx->blockLimit = ctx->Nmin < ctx->Nmax;
   iso->motion = ctx->Gini;
+  IsoStartWriter(ctx);
   return 1;
+}
+
+void IsoStartWriter(UsiContext* ctx) {
+  // The writer starts where the preparation put the tool: the snapped start position.
+  for (int k = 0; k < 3; ++k) ctx->last[k] = ctx->lastWritten[k];
 }

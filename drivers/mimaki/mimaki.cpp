@@ -411,7 +411,9 @@ int Approach(UsiContext* ctx, const double s[3]) {
       UsiSay(ctx, 14);
       return 0;
     }
-    if (!Heights(ctx, 0.0 - std::fabs(ctx->macPos[2]), a) || !ZSpeed(ctx, true) || !Emit(ctx, kPenDown) ||
+    double down = -std::fabs(ctx->macPos[2]);
+    if (down == 0) down = 0;  // no "-0" in the command
+    if (!Heights(ctx, down, a) || !ZSpeed(ctx, true) || !Emit(ctx, kPenDown) ||
         !ZSpeed(ctx, false))
       return 0;
   } else {
@@ -532,6 +534,7 @@ int HeightCheck(UsiContext* ctx) {
   m->upHeight = std::floor(ctx->endPos[2] * m->zFactor);
   m->changeHeight = std::floor(ctx->tchPos[2] * m->zFactor);
   m->clearHeight = std::floor(ctx->ZP * m->zFactor);
+  IsoStartWriter(ctx);
   const double unit = m->zFactor != 0 ? 1 / m->zFactor : 0;
   int ok = 1;
   if (m->upHeight <= 1) {

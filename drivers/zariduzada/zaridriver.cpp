@@ -85,6 +85,7 @@ int CylinderCheck(UsiContext* ctx) {
   ctx->cone = 0;
   ctx->userValue[0] = ctx->CylD1;
   IsoExt(ctx)->motion = ctx->Gini;
+  IsoStartWriter(ctx);
   return 1;
 }
 

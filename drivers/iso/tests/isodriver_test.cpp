@@ -85,8 +85,11 @@ TEST_F(IsoDriver, SettingsChangeTheirWordsOnly) {
        {}},
       {"incremental work moves", {"XyzTi=1"}, {"N7 G1 X20.000 Y0.000 Z0.000 F1200"}, {}},
       {"combined Z on X", {"TechnoZaxe=1"},
-       {"N5 G0 X10.200 Y20.000 Z1.000", "N6 G0 X10.000 Y20.000 Z1.000", "N7 G1 X10.200 Y20.000 Z-0.500 F300",
-        "N8 G1 X10.000 Y20.000 Z-0.500 F1200", "N9 G1 X30.000 Y20.000 Z-0.500"},
+       // The plunge over X is a descent with a horizontal part (ramp feed, still the current
+       // 600), the way back a horizontal work move; retracts alike.
+       {"N5 G0 X10.200 Y20.000 Z1.000", "N6 G0 X10.000 Y20.000 Z1.000", "N7 G1 X10.200 Y20.000 Z-0.500",
+        "N8 G1 X10.000 Y20.000 Z-0.500 F1200", "N9 G1 X30.000 Y20.000 Z-0.500", "N11 G0 X40.200 Y30.000 Z20.000",
+        "N12 G0 X40.000 Y30.000 Z20.000"},
        {}},
       {"arc radius word", {"AER=1", "AEC=0"}, {"N8 G3 X40.000 Y30.000 R10.000"}, {}},
       {"centre from the start", {"Ijki=1"}, {"N8 G3 X40.000 Y30.000 I0.000 J10.000"}, {}},
@@ -121,8 +124,10 @@ TEST_F(IsoDriver, MachineDialectWithoutIsoDefaults) {
   DriverRun run("drv_isocode.dll");
   Square(run, {"TyDri=-1", "Gsz1=\" G0\",\" G1\",\" G2\",\" G3\","});
   ASSERT_TRUE(run.Run()) << run.Log();
-  // No default blocks; axis and centre words without letters or digits.
-  EXPECT_EQ(run.Output(), Lines({"N1 G0", "N2 G0", "N3 G1 F300", "N4 G1 F1200", "N5 G3", "N6 G0", "N7 G0"}));
+  // No default blocks; axis and centre words without letters or digits (only the point that
+  // Xyzavp and Ijkavp keep).
+  EXPECT_EQ(run.Output(),
+            Lines({"N1 G0...", "N2 G0...", "N3 G1... F300", "N4 G1... F1200", "N5 G3....", "N6 G0...", "N7 G0..."}));
   // TyDri 3 is read as the ISO dialect.
   DriverRun iso("drv_isocode.dll");
   Square(iso, {"TyDri=3"});

@@ -16,9 +16,9 @@ std::vector<std::string> Cylinder(std::vector<std::string> more = {}) {
       "CylD1=0.05",
       "CylD2=0.05",
       "CylP2=0",
-      "XyzIni=0,0,0.05",
-      "XyzUp=0,0,0.05",
-      "XyzTch=0,0,0.05",
+      "XyzIni=0,0,0.1",
+      "XyzUp=0,0,0.1",
+      "XyzTch=0,0,0.1",
       "Tmin1=30",
       "Tmax1=40",
       "Gsz0=\"G0\",\"G1\",\"G2\",\"G3\",",
@@ -66,13 +66,13 @@ TEST(Zariduzada, UnrolledProgramMeasuredFromTheAxis) {
   EXPECT_EQ(run.Output(), Lines({
                               "50.",          // the diameter, variable 0
                               "N1 T1 D1 M6",  // first tool range only
-                              "N2 G0 X10.000 Y20.000 Z50.000 R",
+                              "N2 G0 X10.000 Y20.000 Z100.000 R",
                               "N3 G0 X10.000 Y20.000 Z26.000 R",  // ZG above ZD, which lies at the radius
                               "N4 G1 X10.000 Y20.000 Z24.500 F300",
                               "N5 G1 X30.000 Y20.000 Z24.500 F1200",
                               "N6 G3 X40.000 Y30.000 I30.000 J30.000",
-                              "N7 G0 X40.000 Y30.000 Z50.000 R",
-                              "N8 G0 X0.000 Y0.000 Z50.000 R",
+                              "N7 G0 X40.000 Y30.000 Z100.000 R",
+                              "N8 G0 X0.000 Y0.000 Z100.000 R",
                               "N9 M30",
                           }));
 }
@@ -85,7 +85,7 @@ TEST(Zariduzada, WordsAndFrames) {
     std::vector<std::string> present, absent;
   };
   const Case cases[] = {
-      {"modal rapid axes", {"XyzRm=1"}, 1, {"N3 G0 Z26.000 R", "N7 G0 Z50.000 R"}, {}},
+      {"modal rapid axes", {"XyzRm=1"}, 1, {"N3 G0 Z26.000 R", "N7 G0 Z100.000 R"}, {}},
       {"second tool range", {}, 31, {"N1 T31 D31 M7"}, {"N1 T31 D31 M6"}},
       {"alternative frame",
        {"BostoRep=1", "HeadRepNb=1", "HeadRepSz0=nG90", "EndRepNb=1", "EndRepSz0=nM2"},
