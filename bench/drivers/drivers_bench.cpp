@@ -60,7 +60,7 @@ struct Fixture {
     }
     BdOTool listed(CString("Engraver"), &tool);
     BdOSetListOfUsedTool(1, &listed, 1);
-    std::ofstream(machine, std::ios::binary) << "[Principal]\r\nWithCtrlZlevel=2\r\n";
+    std::ofstream(machine, std::ios::binary) << "[Principal]\r\nNmax=-9999\r\n";  // one program, numbers wrapping
     driver = LoadLibrary("drv_isocode.dll");
     entry = driver ? reinterpret_cast<CutraUsiExporteFn>(qv::GetOrdinal1(driver)) : nullptr;
     if (!entry || !RunDriver()) return;
