@@ -239,12 +239,15 @@ TEST_F(Motion, WornToolIsExchangedForAFreshSlot) {
 }
 
 TEST_F(Motion, RecordsRefusedByTheMatrixStopTheRun) {
-  // An arc cannot go through the working-frame matrix: the toolpath would be incomplete, so the
-  // run fails instead of reporting a partial program as done.
+  // An arc cannot go through the working-frame matrix: the toolpath's passes end there, its unit
+  // is closed with its trailer, and the run fails instead of reporting a partial program as done.
   job.AddPath("Circle", {Start(30, 5, -1), Arc(3, 20, 5, -1, 25, 5, -1), End()}, 0);
   const RunOutput run = Execute("MatAxeNo=0\r\nMatAxeA=0,0,0\r\nMatAxeB=1,0,0\r\nMatAxeC=0,1,0\r\n");
   EXPECT_FALSE(run.result.Succeeded());
   EXPECT_NE(run.log.find("[Circle], no curves for matrix application"), std::string::npos) << run.log;
+  ASSERT_EQ(run.outputs.size(), 1u);
+  EXPECT_EQ(run.outputs[0].substr(run.outputs[0].size() - 7), "RE\nEND\n");
+  EXPECT_EQ(run.outputs[0].find("CCW"), std::string::npos);
 }
 
 }  // namespace
