@@ -186,13 +186,11 @@ int Expansion::Axis(const char* p, int k) {
   const UsiWordFormat* f = &c->axisFmt[k];
   if (k == 2 && p[1] >= '1' && p[1] <= '3') {
     double v;
-    if (p[1] == '1') {
-      v = c->ZPmac;
-    } else if (p[1] == '2') {
+    if (p[1] == '2') {
       v = c->deepZmac;
     } else {
-      double g = c->ZG;
-      v = UsiToMachine(&g, c->XyzVTM[2], c->XyzMTI[2]);
+      double z = p[1] == '1' ? c->ZP : c->ZG;  // ZP as the toolpath's length correction has it
+      v = UsiToMachine(&z, c->XyzVTM[2], c->XyzMTI[2]);
     }
     const bool abs = p[2] == '|';
     Bare(f, abs ? std::fabs(v) : v);
