@@ -5,51 +5,45 @@
 #include <cstdio>
 #include <cmath>
 
-#include "drivertestsupport.h"
+#include "isorun.h"
 
-using namespace drivertest;
+using namespace isotest;
 
 namespace {
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(at));
-      break;
-    }
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
 
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-class IsoDriver : public ::testing::Test {
- protected:
-  // One toolpath: a start at (10, 20, -0.5) mm, a line to (30, 20), a counter-clockwise quarter
-  // to (40, 30) about (30, 30).
-  void Square(DriverRun& run, const std::vector<std::string>& machine) {
-    run.Machine(machine);
-    run.Tools({{"Engraver", 1}});
-    run.Layer();
-    run.Toolpath("ENGRAVE", {Start(10, 20, -0.5), Line(30, 20, -0.5), Arc(3, 40, 30, -0.5, 30, 30, -0.5), End()});
-  }
-};
+// One toolpath: a start at (10, 20, -0.5) mm, a line to (30, 20), a counter-clockwise quarter to
+// (40, 30) about (30, 30).
+RunOutput Square(const char* driver, const std::vector<std::string>& machine) {
+  IsoJob job;
+  job.AddPath("ENGRAVE", {Start(10, 20, -0.5), Line(30, 20, -0.5), Arc(3, 40, 30, -0.5, 30, 30, -0.5), End()});
+  return job.Run(driver, machine);
+}
 
-TEST_F(IsoDriver, ToolpathFileWithTheIsoDefaults) {
+// Nine (or more) short cuts in a zigzag at one depth.
+std::vector<Rec> Zigzag(int cuts) {
+  std::vector<Rec> records = {Start(0, 0, -0.5)};
+  for (int k = 1; k <= cuts; ++k) records.push_back(Line(k, (k & 1) ? 1 : 0, -0.5));
+  records.push_back(End());
+  return records;
+}
+
+RunOutput Zigzag(int cuts, const std::vector<std::string>& machine) {
+  IsoJob job;
+  job.AddPath("ZIGZAG", Zigzag(cuts));
+  return job.Run("drv_isocode", machine);
+}
+
+TEST(IsoDriver, ToolpathFileWithTheIsoDefaults) {
   // Every deliverable of the family writes the same program.
-  for (const char* driver : {"drv_isocode.dll", "drv_modelmaster.dll", "drv_axyz.dll"}) {
-    DriverRun run(driver);
-    Square(run, {});
-    ASSERT_TRUE(run.Run()) << driver << run.Log();
-    ASSERT_EQ(run.Outputs().size(), 1u) << driver;
-    EXPECT_EQ(run.Output(), Lines({
+  for (const char* driver : {"drv_isocode", "drv_modelmaster", "drv_axyz"}) {
+    const RunOutput run = Square(driver, {});
+    ASSERT_TRUE(run.result.Succeeded()) << driver << run.log;
+    ASSERT_EQ(run.outputs.size(), 1u) << driver;
+    EXPECT_EQ(run.outputs[0], Lines({
                                 "%1",
                                 "N1 T1 D1 M6",
                                 "N2 S12000",
@@ -77,7 +71,7 @@ struct SettingCase {
   std::vector<std::string> absent;
 };
 
-TEST_F(IsoDriver, SettingsChangeTheirWordsOnly) {
+TEST(IsoDriver, SettingsChangeTheirWordsOnly) {
   const SettingCase cases[] = {
       {"modal G word", {"Gmodal=1"},
        {"N7 X30.000 Y20.000 Z-0.500 F1200", "N6 G1 X10.000 Y20.000 Z-0.500 F300"}, {}},
@@ -110,128 +104,97 @@ TEST_F(IsoDriver, SettingsChangeTheirWordsOnly) {
       {"correction only when asked", {"GcorrSz1=\\032G0 G43"}, {"N5 G0 X10.000 Y20.000 Z1.000"}, {}},
   };
   for (const SettingCase& c : cases) {
-    DriverRun run("drv_isocode.dll");
-    Square(run, c.machine);
-    ASSERT_TRUE(run.Run()) << c.what << run.Log();
-    const std::vector<std::string> lines = SplitLines(run.Output());
-    for (const std::string& l : c.present) EXPECT_TRUE(Has(lines, l)) << c.what << ": no line " << l << "\n" << run.Output();
-    for (const std::string& l : c.absent) EXPECT_FALSE(Has(lines, l)) << c.what << ": line " << l << "\n" << run.Output();
+    const RunOutput run = Square("drv_isocode", c.machine);
+    ASSERT_TRUE(run.result.Succeeded()) << c.what << run.log;
+    const std::vector<std::string> lines = SplitLines(run.All());
+    for (const std::string& l : c.present) EXPECT_TRUE(Has(lines, l)) << c.what << ": no line " << l << "\n" << run.All();
+    for (const std::string& l : c.absent) EXPECT_FALSE(Has(lines, l)) << c.what << ": line " << l << "\n" << run.All();
   }
 }
 
-TEST_F(IsoDriver, MachineDialectWithoutIsoDefaults) {
+TEST(IsoDriver, MachineDialectWithoutIsoDefaults) {
   // TyDri -1: the machine file spells the words out; what it leaves empty writes nothing.
-  DriverRun run("drv_isocode.dll");
-  Square(run, {"TyDri=-1", "Gsz1=\" G0\",\" G1\",\" G2\",\" G3\","});
-  ASSERT_TRUE(run.Run()) << run.Log();
+  const RunOutput run = Square("drv_isocode", {"TyDri=-1", "Gsz1=\" G0\",\" G1\",\" G2\",\" G3\","});
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
   // No default blocks; axis and centre words without letters or digits (only the point that
   // Xyzavp and Ijkavp keep).
-  EXPECT_EQ(run.Output(),
+  EXPECT_EQ(run.All(),
             Lines({"N1 G0...", "N2 G0...", "N3 G1... F300", "N4 G1... F1200", "N5 G3....", "N6 G0...", "N7 G0..."}));
   // TyDri 3 is read as the ISO dialect.
-  DriverRun iso("drv_isocode.dll");
-  Square(iso, {"TyDri=3"});
-  ASSERT_TRUE(iso.Run());
-  DriverRun plain("drv_isocode.dll");
-  Square(plain, {});
-  ASSERT_TRUE(plain.Run());
-  EXPECT_EQ(iso.Output(), plain.Output());
+  const RunOutput iso = Square("drv_isocode", {"TyDri=3"});
+  ASSERT_TRUE(iso.result.Succeeded());
+  EXPECT_EQ(iso.All(), Square("drv_isocode", {}).All());
 }
 
-TEST_F(IsoDriver, LongArcsBecomeStraightMoves) {
+TEST(IsoDriver, LongArcsBecomeStraightMoves) {
   struct Case {
     double endAngleDeg;
     bool warned;
   };
   for (const Case c : {Case{300, true}, Case{356, false}}) {
-    DriverRun run("drv_isocode.dll");
-    run.Machine({"WithMessage=1"});
-    run.Tools({{"Engraver", 1}});
-    run.Layer();
+    IsoJob job;
     // Counter-clockwise from angle 0 on a circle of 10 mm about (50, 50).
     const double a = c.endAngleDeg / 57.29577951;
     const double ex = 50 + 10 * std::cos(a), ey = 50 + 10 * std::sin(a);
-    run.Toolpath("ARC", {Start(60, 50, -0.5), Arc(3, ex, ey, -0.5, 50, 50, -0.5), End()});
-    ASSERT_TRUE(run.Run()) << run.Log();
+    job.AddPath("ARC", {Start(60, 50, -0.5), Arc(3, ex, ey, -0.5, 50, 50, -0.5), End()});
+    const RunOutput run = job.Run("drv_isocode", {"WithMessage=1"});
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
     char end[64];
     std::snprintf(end, sizeof end, "N7 G1 X%.3f Y%.3f Z-0.500 F1200", ex, ey);
-    EXPECT_TRUE(Has(SplitLines(run.Output()), end)) << run.Output();
-    EXPECT_EQ(run.Log().find(" Alpha  [") != std::string::npos, c.warned) << run.Log();
+    EXPECT_TRUE(Has(SplitLines(run.All()), end)) << run.All();
+    EXPECT_EQ(run.log.find(" Alpha  [") != std::string::npos, c.warned) << run.log;
   }
 }
 
-TEST_F(IsoDriver, BlockNumbersWrapOrSplitTheProgram) {
-  // Nine short cuts: 3 header lines, an approach of three, nine cuts, two end moves, 2 trailer lines.
-  std::vector<Rec> records = {Start(0, 0, -0.5)};
-  for (int k = 1; k <= 9; ++k) records.push_back(Line(k, (k & 1) ? 1 : 0, -0.5));
-  records.push_back(End());
+TEST(IsoDriver, BlockNumbersWrapOrSplitTheProgram) {
   {
-    DriverRun run("drv_isocode.dll");
-    run.Machine({"Nmax=-8"});
-    run.Tools({{"Engraver", 1}});
-    run.Layer();
-    run.Toolpath("ZIGZAG", records);
-    ASSERT_TRUE(run.Run()) << run.Log();
-    ASSERT_EQ(run.Outputs().size(), 1u);
-    const std::vector<std::string> lines = SplitLines(run.Output());
+    const RunOutput run = Zigzag(9, {"Nmax=-8"});
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    ASSERT_EQ(run.outputs.size(), 1u);
+    const std::vector<std::string> lines = SplitLines(run.outputs[0]);
     // The numbering starts again at N1 once a record has passed N8.
     int restarts = 0;
     for (size_t k = 1; k < lines.size(); ++k)
       if (lines[k].rfind("N1 ", 0) == 0) ++restarts;
-    EXPECT_GE(restarts, 2) << run.Output();
+    EXPECT_GE(restarts, 2) << run.outputs[0];
     EXPECT_EQ(lines.back(), "%1");
   }
   {
-    DriverRun run("drv_isocode.dll");
-    run.Machine({"Nmax=8"});
-    run.Tools({{"Engraver", 1}});
-    run.Layer();
-    run.Toolpath("ZIGZAG", records);
-    ASSERT_TRUE(run.Run()) << run.Log();
-    ASSERT_GE(run.Outputs().size(), 2u);
+    const RunOutput run = Zigzag(9, {"Nmax=8"});
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    ASSERT_GE(run.outputs.size(), 2u);
     // Each program is framed with its own number and starts at N1 again; the second one goes on
     // from the point reached with an approach.
-    for (size_t k = 0; k < run.Outputs().size(); ++k) {
-      const std::vector<std::string> lines = SplitLines(run.Output(k));
+    for (size_t k = 0; k < run.outputs.size(); ++k) {
+      const std::vector<std::string> lines = SplitLines(run.outputs[k]);
       const std::string number = "%" + std::to_string(k + 1);
-      EXPECT_EQ(lines.front(), number) << run.Output(k);
-      EXPECT_EQ(lines.back(), number) << run.Output(k);
+      EXPECT_EQ(lines.front(), number) << run.outputs[k];
+      EXPECT_EQ(lines.back(), number) << run.outputs[k];
       EXPECT_EQ(lines[1], "N1 T1 D1 M6");
     }
     // The first program ends after the record that passed N8 (the third cut), with its trailer;
     // the second approaches the point reached.
-    const std::vector<std::string> first = SplitLines(run.Output(0));
-    EXPECT_EQ(first[8], "N8 G1 X3.000 Y1.000 Z-0.500") << run.Output(0);
-    EXPECT_EQ(first[9], "N9 G0 X3.000 Y1.000 Z20.000") << run.Output(0);
-    const std::vector<std::string> second = SplitLines(run.Output(1));
-    EXPECT_EQ(second[4], "N4 G0 X3.000 Y1.000 Z20.000") << run.Output(1);
-    EXPECT_EQ(second[6], "N6 G1 X3.000 Y1.000 Z-0.500 F300") << run.Output(1);
+    const std::vector<std::string> first = SplitLines(run.outputs[0]);
+    EXPECT_EQ(first[8], "N8 G1 X3.000 Y1.000 Z-0.500") << run.outputs[0];
+    EXPECT_EQ(first[9], "N9 G0 X3.000 Y1.000 Z20.000") << run.outputs[0];
+    const std::vector<std::string> second = SplitLines(run.outputs[1]);
+    EXPECT_EQ(second[4], "N4 G0 X3.000 Y1.000 Z20.000") << run.outputs[1];
+    EXPECT_EQ(second[6], "N6 G1 X3.000 Y1.000 Z-0.500 F300") << run.outputs[1];
   }
   {
     // Nmax not above Nmin: numbering is not limited.
-    DriverRun run("drv_isocode.dll");
-    run.Machine({"Nmax=1"});
-    run.Tools({{"Engraver", 1}});
-    run.Layer();
-    run.Toolpath("ZIGZAG", records);
-    ASSERT_TRUE(run.Run());
-    EXPECT_EQ(run.Outputs().size(), 1u);
-    EXPECT_NE(run.Output().find("N18 M9"), std::string::npos) << run.Output();
+    const RunOutput run = Zigzag(9, {"Nmax=1"});
+    ASSERT_TRUE(run.result.Succeeded());
+    EXPECT_EQ(run.outputs.size(), 1u);
+    EXPECT_NE(run.All().find("N18 M9"), std::string::npos) << run.All();
   }
 }
 
-TEST_F(IsoDriver, LineLimitSplitsAtThePointReached) {
-  std::vector<Rec> records = {Start(0, 0, -0.5)};
-  for (int k = 1; k <= 30; ++k) records.push_back(Line(k, (k & 1) ? 1 : 0, -0.5));
-  records.push_back(End());
-  DriverRun run("drv_isocode.dll");
-  run.Machine({"Nnbbctrl=1", "Nnbbmax=12"});
-  run.Tools({{"Engraver", 1}});
-  run.Layer();
-  run.Toolpath("ZIGZAG", records);
-  ASSERT_TRUE(run.Run()) << run.Log();
-  ASSERT_GE(run.Outputs().size(), 3u);
-  for (const std::string& program : run.Outputs()) {
+TEST(IsoDriver, LineLimitSplitsAtThePointReached) {
+  const RunOutput run = Zigzag(30, {"Nnbbctrl=1", "Nnbbmax=12"});
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_GE(run.outputs.size(), 3u);
+  for (const std::string& program : run.outputs) {
     const std::vector<std::string> lines = SplitLines(program);
     EXPECT_LE(lines.size(), 12u + 8u) << program;  // the limit, then the trailer of the split
   }

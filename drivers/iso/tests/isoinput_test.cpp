@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "drivertestsupport.h"
+#include "isorun.h"
 
-using namespace drivertest;
+using namespace isotest;
 
 namespace {
 
@@ -17,21 +17,19 @@ struct Outcome {
   std::vector<std::string> outputs;
 };
 
-// One run of the ISO driver on a machine file and a toolpath file given as bytes.
-Outcome RunWith(const std::string& machine, const std::string& toolpath) {
-  DriverRun run("drv_isocode.dll");
-  WriteText(run.dir.File("MAC.MAH"), machine);
-  run.Tools({{"Engraver", 1}});
-  run.Layer();
-  run.Toolpath("P", {});
-  WriteText(run.dir.File("P.KXV"), toolpath);
-  const bool ok = run.Run();
+// One run of the ISO driver on the keys of section Principal and a toolpath file, given as bytes.
+Outcome RunWith(const std::string& principal, const std::string& toolpath) {
+  IsoJob job;
+  job.AddPath("P", {});
+  WriteText(job.dir().File("P.KXV"), toolpath);
+  const RunOutput run = job.Execute("drv_isocode", principal);
+  const bool ok = run.result.Succeeded();
   // The used length is written back only after a toolpath was cut.
   TOutil tool{};
   if (!ok && OutilGet("[0] Engraver", &tool)) {
     EXPECT_EQ(tool.TableLUsi[0], 0) << "a failed run changed the tool";
   }
-  return {ok, run.Log(), run.Outputs()};
+  return {ok, run.log, run.outputs};
 }
 
 std::string ToolpathBytes() {
@@ -46,7 +44,10 @@ std::string ToolpathBytes() {
 }
 
 TEST(IsoInput, TruncatedAndFlippedMachineFiles) {
-  const std::string machine = ReadAll(QV_TEST_DATA "/iso.mah");
+  // The keys of the fixture without its section line.
+  std::string machine = ReadAll(QV_TEST_DATA "/iso.mah");
+  ASSERT_EQ(machine.rfind("[Principal]\r\n", 0), 0u);
+  machine.erase(0, 13);
   ASSERT_GT(machine.size(), 400u);
   const std::string toolpath = ToolpathBytes();
   const Outcome whole = RunWith(machine, toolpath);
@@ -73,7 +74,7 @@ TEST(IsoInput, TruncatedAndFlippedMachineFiles) {
 }
 
 TEST(IsoInput, TruncatedAndFlippedToolpathFiles) {
-  const std::string machine = "[Principal]\r\n";
+  const std::string machine;
   const std::string toolpath = ToolpathBytes();
   ASSERT_TRUE(RunWith(machine, toolpath).ok);
   for (size_t n = 0; n < toolpath.size(); ++n) RunWith(machine, toolpath.substr(0, n));

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "alg/mxiso.h"
-#include "drivertestsupport.h"
+#include "isorun.h"
 #include "mxpstmesh.h"
 
-using namespace drivertest;
+using namespace isotest;
 
 namespace {
 
@@ -38,23 +38,23 @@ double Distance(const std::vector<Piece>& pieces, double x, double y, double z) 
 }
 
 TEST(IsoReadBack, CuttingMovesFollowTheToolpathGeometry) {
-  DriverRun run("drv_isocode.dll");
-  // One program for the job; arcs as chords, since the reader follows straight moves only.
-  run.Machine({"TyUs=2", "VTA=1"});
-  run.Tools({{"Engraver", 1}, {"Cutter", 2, 0.003, 0.9}});
-  run.Layer();
-  run.Toolpath("SQUARE", {Start(10, 10, -0.5), Line(40, 10, -0.5), Line(40, 40, -0.5), Line(10, 40, -0.5),
+  IsoJob job({IsoTool("Engraver", 0, 1), IsoTool("Cutter", 1, 2, 0.9)});
+  job.AddPath("SQUARE", {Start(10, 10, -0.5), Line(40, 10, -0.5), Line(40, 40, -0.5), Line(10, 40, -0.5),
                           Line(10, 10, -0.5), End()});
-  run.Toolpath("CIRCLE", {Start(70, 25, -0.5), Arc(3, 50, 25, -0.5, 60, 25, -0.5), Arc(3, 70, 25, -0.5, 60, 25, -0.5),
+  job.AddPath("CIRCLE", {Start(70, 25, -0.5), Arc(3, 50, 25, -0.5, 60, 25, -0.5), Arc(3, 70, 25, -0.5, 60, 25, -0.5),
                           End()});
-  run.Layer();
+  job.AddLayer();
   // A text stroke: a letter J of lines and a clockwise hook, cut with the second tool.
-  run.Toolpath("TEXT", {Start(30, 80, -0.3), Line(30, 62, -0.3), Arc(2, 20, 62, -0.3, 25, 62, -0.3),
+  job.AddPath("TEXT", {Start(30, 80, -0.3), Line(30, 62, -0.3), Arc(2, 20, 62, -0.3, 25, 62, -0.3),
                         Line(20, 65, -0.3), End()},
                1);
-  ASSERT_TRUE(run.Run()) << run.Log();
-  ASSERT_EQ(run.Outputs().size(), 1u);
-  const std::string program = run.Output();
+  // One program for the job; arcs as chords, since the reader follows straight moves only.
+  const RunOutput run = job.Run("drv_isocode", {"TyUs=2", "VTA=1"});
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_EQ(run.outputs.size(), 1u);
+  const std::string program = run.outputs[0];
+  const std::string path = job.dir().File("READ.NC");
+  WriteText(path, program);
   EXPECT_NE(program.find("N1 T1 D1 M6"), std::string::npos) << program;
   EXPECT_NE(program.find(" T2 D2 M6"), std::string::npos) << program;
 
@@ -67,7 +67,7 @@ TEST(IsoReadBack, CuttingMovesFollowTheToolpathGeometry) {
   const double expected = 4 * 30 + 2 * M_PI * 10 + 18 + M_PI * 5 + 3;
 
   MxPstMesh* mesh = MxPstMesh::CreateMesh();
-  ASSERT_TRUE(MxReadIso(*mesh, run.OutputPath().c_str()));
+  ASSERT_TRUE(MxReadIso(*mesh, path.c_str()));
   double cut = 0;
   int cuts = 0;
   for (auto it = mesh->GetIterEdge(); !it.End(); ++it) {

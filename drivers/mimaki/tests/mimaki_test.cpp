@@ -1,9 +1,9 @@
 // The Mimaki 3D driver run through the framework's loader; its command files compared line by line.
 #include <gtest/gtest.h>
 
-#include "drivertestsupport.h"
+#include "isorun.h"
 
-using namespace drivertest;
+using namespace isotest;
 
 namespace {
 
@@ -13,20 +13,18 @@ std::string Commands(const std::vector<std::string>& commands) {
   return s;
 }
 
-struct MimakiRun : DriverRun {
-  explicit MimakiRun(const std::vector<std::string>& machine) : DriverRun("drv_mimaki3d.dll") {
-    Machine(machine);
-    Tools({{"Engraver", 1}});
-    Layer();
-  }
-};
+// One toolpath through the Mimaki driver.
+RunOutput Mimaki(const std::vector<Rec>& records, const std::vector<std::string>& machine = {}) {
+  IsoJob job;
+  job.AddPath("P", records);
+  return job.Run("drv_mimaki3d", machine);
+}
 
 TEST(Mimaki, OneDepthWithTheDefaults) {
-  MimakiRun run({});
-  run.Toolpath("ENGRAVE", {Start(10, 20, -0.5), Line(30, 20, -0.5), Line(30, 40, -0.5), End()});
-  ASSERT_TRUE(run.Run()) << run.Log();
-  ASSERT_EQ(run.Outputs().size(), 1u);
-  EXPECT_EQ(run.Output(), Commands({
+  const RunOutput run = Mimaki({Start(10, 20, -0.5), Line(30, 20, -0.5), Line(30, 40, -0.5), End()});
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_EQ(run.outputs.size(), 1u);
+  EXPECT_EQ(run.outputs[0], Commands({
                               "SP1", "!MC1", "!VZ10", "VS20",          // header and speeds
                               "!PZ0,200", "PU", "PA1000,2000",         // up to the clearance height, across
                               "!PZ-50,100", "!VZ5", "PD", "!VZ10",     // down to the start
@@ -52,10 +50,9 @@ TEST(Mimaki, MovesOfOneKind) {
        {"AA3000,3000,-90,0.01"}},
   };
   for (const Case& c : cases) {
-    MimakiRun run({});
-    run.Toolpath("MOVE", c.records);
-    ASSERT_TRUE(run.Run()) << c.what << run.Log();
-    const std::string out = run.Output();
+    const RunOutput run = Mimaki(c.records);
+    ASSERT_TRUE(run.result.Succeeded()) << c.what << run.log;
+    const std::string out = run.All();
     const size_t from = out.find("!VZ10;\r\n", out.find("PD;\r\n"));
     const size_t to = out.find("!PZ0,2000;");
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << c.what << out;
@@ -66,52 +63,47 @@ TEST(Mimaki, MovesOfOneKind) {
 
 TEST(Mimaki, StartIn2DGoesStraightToTheBottomOfThePlunge) {
   const std::vector<Rec> records = {Start(10, 20, 2), Line(10, 20, -0.5), Line(30, 20, -0.5), End()};
-  MimakiRun plain({});
-  plain.Toolpath("P", records);
-  ASSERT_TRUE(plain.Run()) << plain.Log();
-  MimakiRun in2d({"StartIn2D=1"});
-  in2d.Toolpath("P", records);
-  ASSERT_TRUE(in2d.Run()) << in2d.Log();
+  const RunOutput plain = Mimaki(records);
+  ASSERT_TRUE(plain.result.Succeeded()) << plain.log;
+  const RunOutput in2d = Mimaki(records, {"StartIn2D=1"});
+  ASSERT_TRUE(in2d.result.Succeeded()) << in2d.log;
   // Without it: the approach to the pass top, then the plunge as two ZM moves.
-  EXPECT_NE(plain.Output().find("!PZ0,100;\r\n!VZ5;\r\nPD;\r\n!VZ10;\r\n!VZ5;\r\nZM1001,2000,50;\r\n"), std::string::npos)
-      << plain.Output();
+  EXPECT_NE(plain.All().find("!PZ0,100;\r\n!VZ5;\r\nPD;\r\n!VZ10;\r\n!VZ5;\r\nZM1001,2000,50;\r\n"), std::string::npos)
+      << plain.All();
   // With it: one approach to the bottom.
-  EXPECT_NE(in2d.Output().find("!PZ-50,100;\r\n!VZ5;\r\nPD;\r\n!VZ10;\r\nPA3000,2000;\r\n"), std::string::npos)
-      << in2d.Output();
-  EXPECT_EQ(in2d.Output().find("ZM"), std::string::npos) << in2d.Output();
+  EXPECT_NE(in2d.All().find("!PZ-50,100;\r\n!VZ5;\r\nPD;\r\n!VZ10;\r\nPA3000,2000;\r\n"), std::string::npos)
+      << in2d.All();
+  EXPECT_EQ(in2d.All().find("ZM"), std::string::npos) << in2d.All();
 }
 
 TEST(Mimaki, BlocksAndHeights) {
   {
-    MimakiRun run({"BppFree=1"});
-    run.Toolpath("P", {Start(10, 20, -0.5), Line(30, 20, -0.5), End()});
-    ASSERT_TRUE(run.Run());
-    EXPECT_EQ(run.Output().rfind("!VZ10;", 0), 0u) << run.Output();  // no header block
-    EXPECT_EQ(run.Output().find("SP"), std::string::npos) << run.Output();
+    const RunOutput run = Mimaki({Start(10, 20, -0.5), Line(30, 20, -0.5), End()}, {"BppFree=1"});
+    ASSERT_TRUE(run.result.Succeeded());
+    EXPECT_EQ(run.All().rfind("!VZ10;", 0), 0u) << run.All();  // no header block
+    EXPECT_EQ(run.All().find("SP"), std::string::npos) << run.All();
   }
   {
     // A clearance plane above the end position: the run stops before any output.
-    MimakiRun run({"WithCtrlZlevel=1", "ZP=0.002", "XyzUp=0,0,0.0015"});
-    run.Toolpath("P", {Start(10, 20, -0.5), Line(30, 20, -0.5), End()});
-    EXPECT_FALSE(run.Run());
-    EXPECT_TRUE(run.Outputs().empty());
-    EXPECT_NE(run.Log().find("[XyzUp=150.000000] for Z axis must be greater than [Zp=200.000000]"), std::string::npos)
-        << run.Log();
+    const RunOutput run =
+        Mimaki({Start(10, 20, -0.5), Line(30, 20, -0.5), End()}, {"WithCtrlZlevel=1", "ZP=0.002", "XyzUp=0,0,0.0015"});
+    EXPECT_FALSE(run.result.Succeeded());
+    EXPECT_TRUE(run.outputs.empty());
+    EXPECT_NE(run.log.find("[XyzUp=150.000000] for Z axis must be greater than [Zp=200.000000]"), std::string::npos)
+        << run.log;
   }
   {
     // A pass whose top lies above Z 0: the toolpath cannot be written and the run fails.
-    MimakiRun run({"ZD=0.0005", "ZP=0.003"});
-    run.Toolpath("P", {Start(10, 20, 0.3), Line(30, 20, 0.3), End()});
-    EXPECT_FALSE(run.Run());
-    EXPECT_NE(run.Log().find("Z max for slice must be less or equal than 0.0"), std::string::npos) << run.Log();
+    const RunOutput run = Mimaki({Start(10, 20, 0.3), Line(30, 20, 0.3), End()}, {"ZD=0.0005", "ZP=0.003"});
+    EXPECT_FALSE(run.result.Succeeded());
+    EXPECT_NE(run.log.find("Z max for slice must be less or equal than 0.0"), std::string::npos) << run.log;
   }
   {
     // A heights format that is not two numbers takes the default and names the key.
-    MimakiRun run({"Mami7=!PZ%s"});
-    run.Toolpath("P", {Start(10, 20, -0.5), Line(30, 20, -0.5), End()});
-    ASSERT_TRUE(run.Run());
-    EXPECT_NE(run.Output().find("!PZ0,200;"), std::string::npos);
-    EXPECT_NE(run.Log().find("[Mami7] absent or incorrect"), std::string::npos) << run.Log();
+    const RunOutput run = Mimaki({Start(10, 20, -0.5), Line(30, 20, -0.5), End()}, {"Mami7=!PZ%s"});
+    ASSERT_TRUE(run.result.Succeeded());
+    EXPECT_NE(run.All().find("!PZ0,200;"), std::string::npos);
+    EXPECT_NE(run.log.find("[Mami7] absent or incorrect"), std::string::npos) << run.log;
   }
 }
 

@@ -2,9 +2,9 @@
 // by line.
 #include <gtest/gtest.h>
 
-#include "drivertestsupport.h"
+#include "isorun.h"
 
-using namespace drivertest;
+using namespace isotest;
 
 namespace {
 
@@ -51,19 +51,17 @@ std::vector<std::string> Cylinder(std::vector<std::string> more = {}) {
   return lines;
 }
 
-void Square(DriverRun& run, int tool = 1) {
-  run.Tools({{"Engraver", tool}});
-  run.Layer();
-  run.Toolpath("ENGRAVE", {Start(10, 20, -0.5), Line(30, 20, -0.5), Arc(3, 40, 30, -0.5, 30, 30, -0.5), End()});
+RunOutput Square(const std::vector<std::string>& machine, int tool = 1) {
+  IsoJob job({IsoTool("Engraver", 0, tool)});
+  job.AddPath("ENGRAVE", {Start(10, 20, -0.5), Line(30, 20, -0.5), Arc(3, 40, 30, -0.5, 30, 30, -0.5), End()});
+  return job.Run("drv_zariduzada", machine);
 }
 
 TEST(Zariduzada, UnrolledProgramMeasuredFromTheAxis) {
-  DriverRun run("drv_zariduzada.dll");
-  run.Machine(Cylinder());
-  Square(run);
-  ASSERT_TRUE(run.Run()) << run.Log();
-  ASSERT_EQ(run.Outputs().size(), 1u);
-  EXPECT_EQ(run.Output(), Lines({
+  const RunOutput run = Square(Cylinder());
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_EQ(run.outputs.size(), 1u);
+  EXPECT_EQ(run.outputs[0], Lines({
                               "50.",          // the diameter, variable 0
                               "N1 T1 D1 M6",  // first tool range only
                               "N2 G0 X10.000 Y20.000 Z100.000 R",
@@ -95,25 +93,21 @@ TEST(Zariduzada, WordsAndFrames) {
       {"no G words given", {"Gsz0=", "Gsz1="}, 1, {"N5 X30.000 Y20.000 Z24.500 F1200"}, {}},
   };
   for (const Case& c : cases) {
-    DriverRun run("drv_zariduzada.dll");
-    run.Machine(Cylinder(c.machine));
-    Square(run, c.tool);
-    ASSERT_TRUE(run.Run()) << c.what << run.Log();
-    const std::string out = run.Output();
+    const RunOutput run = Square(Cylinder(c.machine), c.tool);
+    ASSERT_TRUE(run.result.Succeeded()) << c.what << run.log;
+    const std::string out = run.All();
     for (const std::string& l : c.present) EXPECT_NE(out.find(l + "\r\n"), std::string::npos) << c.what << ": " << l << "\n" << out;
     for (const std::string& l : c.absent) EXPECT_EQ(out.find(l + "\r\n"), std::string::npos) << c.what << ": " << l << "\n" << out;
   }
 }
 
 TEST(Zariduzada, OneProgramPerToolpathWhateverTheGrouping) {
-  DriverRun run("drv_zariduzada.dll");
-  run.Machine(Cylinder({"TyUs=2"}));
-  run.Tools({{"Engraver", 1}});
-  run.Layer();
-  run.Toolpath("A", {Start(10, 20, -0.5), Line(30, 20, -0.5), End()});
-  run.Toolpath("B", {Start(10, 30, -0.5), Line(30, 30, -0.5), End()});
-  ASSERT_TRUE(run.Run()) << run.Log();
-  EXPECT_EQ(run.Outputs().size(), 2u);
+  IsoJob job;
+  job.AddPath("A", {Start(10, 20, -0.5), Line(30, 20, -0.5), End()});
+  job.AddPath("B", {Start(10, 30, -0.5), Line(30, 30, -0.5), End()});
+  const RunOutput run = job.Run("drv_zariduzada", Cylinder({"TyUs=2"}));
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  EXPECT_EQ(run.outputs.size(), 2u);
 }
 
 TEST(Zariduzada, OnlyAPlainCylinderIsWritten) {
@@ -127,13 +121,11 @@ TEST(Zariduzada, OnlyAPlainCylinderIsWritten) {
       {{"CylP2=0.1"}, {"CylD1=CylD2"}},
   };
   for (const Case& c : cases) {
-    DriverRun run("drv_zariduzada.dll");
-    run.Machine(Cylinder(c.machine));
-    Square(run);
-    EXPECT_FALSE(run.Run());
-    EXPECT_TRUE(run.Outputs().empty());
+    const RunOutput run = Square(Cylinder(c.machine));
+    EXPECT_FALSE(run.result.Succeeded());
+    EXPECT_TRUE(run.outputs.empty());
     for (const char* m : c.messages)
-      EXPECT_NE(run.Log().find(std::string(" [") + m + "] for ZARIDUZADA CYLINDER "), std::string::npos) << run.Log();
+      EXPECT_NE(run.log.find(std::string(" [") + m + "] for ZARIDUZADA CYLINDER "), std::string::npos) << run.log;
   }
 }
 
