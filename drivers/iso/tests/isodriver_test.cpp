@@ -201,3 +201,70 @@ TEST(IsoDriver, LineLimitSplitsAtThePointReached) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tool with two turret slots of 15 mm life each (correctors 1 and 2).
+BdOTool WearingTool() {
+  BdOTool tool = IsoTool("Engraver", 0, 1);
+  TOutil* t = tool.GetToolData();
+  t->TableNumero[1] = 1;
+  t->TableCorrecteur[0] = 1;
+  t->TableCorrecteur[1] = 2;
+  t->TableLMax[0] = t->TableLMax[1] = 0.015;
+  return tool;
+}
+
+TEST(IsoDriver, WornToolChangesTurretSlot) {
+  const std::vector<Rec> records = {Start(0, 0, -0.5), Line(10, 0, -0.5), Line(20, 0, -0.5), Line(30, 0, -0.5),
+                                    End()};
+  {
+    // In the same program: the tool-change blocks around the fresh slot, then the approach again.
+    IsoJob job({WearingTool()});
+    job.AddPath("P", records);
+    const RunOutput run = job.Run("drv_isocode", {"Lusictrl=1"});
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    ASSERT_EQ(run.outputs.size(), 1u);
+    EXPECT_NE(run.outputs[0].find(Lines({
+                  "N7 G1 X20.000 Y0.000 Z-0.500",  // 21.5 mm cut with the plunge: worn
+                  "N8 G0 X20.000 Y0.000 Z20.000",
+                  "N9 G0 X0.000 Y0.000 Z20.000",
+                  "N10 M5",
+                  "N11 M9",
+                  "N12 T1 D2 M6",
+                  "N13 S12000",
+                  "N14 M8",
+                  "N15 G0 X20.000 Y0.000 Z20.000",
+                  "N16 G0 X20.000 Y0.000 Z1.000",
+                  "N17 G1 X20.000 Y0.000 Z-0.500 F300",
+                  "N18 G1 X30.000 Y0.000 Z-0.500 F1200",
+              })),
+              std::string::npos)
+        << run.outputs[0];
+  }
+  {
+    // TyCut: a new program for the fresh slot.
+    IsoJob job({WearingTool()});
+    job.AddPath("P", records);
+    const RunOutput run = job.Run("drv_isocode", {"Lusictrl=1", "TyCut=1"});
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    ASSERT_EQ(run.outputs.size(), 2u);
+    EXPECT_EQ(run.outputs[1].rfind(Lines({"%2", "N1 T1 D2 M6"}), 0), 0u) << run.outputs[1];
+    EXPECT_NE(run.outputs[0].find(Lines({"N7 G1 X20.000 Y0.000 Z-0.500", "N8 G0 X20.000 Y0.000 Z20.000",
+                                         "N9 G0 X0.000 Y0.000 Z20.000", "N10 M5", "N11 M9", "%1"})),
+              std::string::npos)
+        << run.outputs[0];
+  }
+  {
+    // No fresh slot left: the run stops with the turret message.
+    BdOTool tool = WearingTool();
+    tool.GetToolData()->TableNumero[1] = -1;
+    IsoJob job({tool});
+    job.AddPath("P", records);
+    const RunOutput run = job.Run("drv_isocode", {"Lusictrl=1"});
+    EXPECT_FALSE(run.result.Succeeded());
+    EXPECT_NE(run.log.find("can't found free in turret"), std::string::npos) << run.log;
+  }
+}
+
+}  // namespace
