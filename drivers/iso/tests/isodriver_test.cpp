@@ -99,7 +99,7 @@ TEST(IsoDriver, SettingsChangeTheirWordsOnly) {
       {"no end moves", {"StayXyzAtEnd=1"}, {"N9 M5"}, {"N9 G0 X40.000 Y30.000 Z20.000"}},
       {"stay above the last point", {"StayXyAtEnd=1"}, {"N9 G0 X40.000 Y30.000 Z20.000", "N10 M5"}, {}},
       {"own G words", {"Gsz1=\" G00\",\" G01\",\" G02\",\" G03\","}, {"N6 G01 X10.000 Y20.000 Z-0.500 F300", "N8 G03 X40.000 Y30.000 I30.000 J30.000"}, {}},
-      {"corrected first approach", {"WithLzCorr=1", "GcorrSz1=\\032G0 G43"}, {"N5 G0 G43 X10.000 Y20.000 Z1.000"},
+      {"corrected first approach", {"WithLzCorr=1", "GcorrSz1=\\032G0 G43 H01"}, {"N5 G0 G43 H01 X10.000 Y20.000 Z1.000"},
        {}},
       {"correction only when asked", {"GcorrSz1=\\032G0 G43"}, {"N5 G0 X10.000 Y20.000 Z1.000"}, {}},
   };
