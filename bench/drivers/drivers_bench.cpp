@@ -12,11 +12,10 @@
 #include <fstream>
 #include <string>
 
-#include "bdotool.h"
 #include "driverapi.h"
 #include "job.h"
 #include "pathra98/engine/kxvfile.h"
-#include "toolra.h"
+#include "templaterun.h"
 #include "win/dynlib.h"
 #include "win/installroot.h"
 
@@ -40,25 +39,10 @@ struct Fixture {
     base = dir + "/OUT.U";
     output = base + "00";
     reference = dir + "/REF.NC";
-    qv::SetInstallRoot(QV_BENCH_ROOT);
+    qv::SetInstallRoot(QV_TEST_ROOT);
     if (!WriteToolpath()) return;
-    // The toolpath's tool: number 1 of the used-tool list.
-    TOutil tool{};
-    OutilInit(&tool);
-    tool.Index = 1;
-    tool.Type = BdO_Cylindrique;
-    tool.Diametre = 0.002;
-    tool.FNominal = 1.2;
-    tool.FDes = 0.6;
-    tool.FPlg = 0.3;
-    tool.FRapide = 6;
-    tool.SNominal = 12000;
-    for (int k = 0; k < kTurretPositions; ++k) {
-      tool.TableNumero[k] = k == 0 ? 1 : -1;
-      tool.TableCorrecteur[k] = -1;
-      tool.TableLMax[k] = 1e11;
-    }
-    BdOTool listed(CString("Engraver"), &tool);
+    // The toolpath's tool: number 1, first of the used-tool list.
+    BdOTool listed = templatetest::MakeTool("Engraver", 1, 1);
     BdOSetListOfUsedTool(1, &listed, 1);
     std::ofstream(machine, std::ios::binary) << "[Principal]\r\nNmax=-9999\r\n";  // one program, numbers wrapping
     driver = LoadLibrary("drv_isocode.dll");

@@ -34,19 +34,36 @@ struct IsoKey {
   double num[6];
 };
 
+// Another default for a key of a table.
+struct IsoDefault {
+  const char* key;
+  const char* text;
+  double num[6];
+};
+
+// The keys the ISO, cylinder ISO and Mimaki drivers share, with the ISO defaults.
+extern const IsoKey kIsoCommonKeys[];
+extern const int kIsoCommonKeyCount;
+
 // Key stems of the fourteen block lists, and the most lines each holds.
 extern const char* const kUsiBlockStems[kUsiBlockCount];
 extern const int kIsoBlockCapacity[kUsiBlockCount];
 
 void IsoReadKey(UsiContext* ctx, const char* file, const char* section, const IsoKey& key);
 void IsoReadKeys(UsiContext* ctx, const char* file, const char* section, const IsoKey* keys, int count);
+// The keys of a table with other defaults, leaving out the keys named in `skipped` and, without
+// `withExt`, every key of the ISO extension record.
+void IsoReadKeysWith(UsiContext* ctx, const char* file, const char* section, const IsoKey* keys, int count,
+                     const IsoDefault* defaults, int defaultCount, const char* const* skipped, int skippedCount,
+                     bool withExt);
 // A block list: count key <stem>Nb limited to 0..capacity, lines <stem>Sz0 ...; the lines beyond
 // the count are empty.
 void IsoReadBlock(const char* file, const char* section, const char* stem, int capacity, int* count,
                   char (*lines)[kUsiLineSize]);
-// A real format without default: empty when absent or not valid (message 9 then).
-void IsoReadOptionalFormat(UsiContext* ctx, const char* file, const char* section, const char* key, char* out,
-                           int capacity);
+// A format without default (kind of ProfFormatValid): empty when absent or not valid (message 9
+// then).
+void IsoReadOptionalFormat(UsiContext* ctx, const char* file, const char* section, const char* key, int kind,
+                           char* out, int capacity);
 // The keys the ISO and cylinder ISO drivers share (ISO defaults), then the derived values:
 // LusiByNc (not read by the cylinder driver), XyzIjkM, the spindle factors and the second tool
 // range.

@@ -37,8 +37,10 @@ const char* const kDefaultBlocks[kUsiBlockCount][4] = {
 #define EXT(field) true, offsetof(IsoContext, field)
 #define WORD(n) sizeof(UsiWordFormat)
 
+}  // namespace
+
 // The keys every driver of the family reads with the ISO defaults (the cylinder driver too).
-const IsoKey kCommonKeys[] = {
+const IsoKey kIsoCommonKeys[] = {
     {"Pmin", kIsoInt, CTX(Pmin), 0, 0, nullptr, {1}},
     {"Pmax", kIsoIgnored, CTX(Pmin), 0, 0, nullptr, {1000}},
     {"Pincr", kIsoInt, CTX(Pincr), 0, 0, nullptr, {1}},
@@ -184,6 +186,9 @@ const IsoKey kCommonKeys[] = {
     {"DepOneSz0", kIsoText, EXT(DepOneSz0), kUsiLineSize, 0, "G0 x y z t", {}},
     {"DepOneSz1", kIsoText, EXT(DepOneSz1), kUsiLineSize, 0, "G0 x y z", {}},
 };
+const int kIsoCommonKeyCount = static_cast<int>(sizeof kIsoCommonKeys / sizeof kIsoCommonKeys[0]);
+
+namespace {
 
 // The keys the ISO G-code drivers read besides: the other block lists, the correction, the
 // combined Z move and the word schemes.
@@ -247,6 +252,24 @@ void IsoReadKeys(UsiContext* ctx, const char* file, const char* section, const I
   for (int i = 0; i < count; ++i) IsoReadKey(ctx, file, section, keys[i]);
 }
 
+void IsoReadKeysWith(UsiContext* ctx, const char* file, const char* section, const IsoKey* keys, int count,
+                     const IsoDefault* defaults, int defaultCount, const char* const* skipped, int skippedCount,
+                     bool withExt) {
+  for (int i = 0; i < count; ++i) {
+    IsoKey k = keys[i];
+    if (k.ext && !withExt) continue;
+    bool skip = false;
+    for (int j = 0; j < skippedCount && !skip; ++j) skip = std::strcmp(skipped[j], k.key) == 0;
+    if (skip) continue;
+    for (int j = 0; j < defaultCount; ++j) {
+      if (std::strcmp(defaults[j].key, k.key) != 0) continue;
+      k.text = defaults[j].text;
+      std::memcpy(k.num, defaults[j].num, sizeof k.num);
+    }
+    IsoReadKey(ctx, file, section, k);
+  }
+}
+
 void IsoReadKey(UsiContext* ctx, const char* file, const char* section, const IsoKey& k) {
   char* base = k.ext ? static_cast<char*>(ctx->ext) : reinterpret_cast<char*>(ctx);
   char* at = base + k.offset;
@@ -278,7 +301,8 @@ void IsoReadKey(UsiContext* ctx, const char* file, const char* section, const Is
       if (k.text[0])
         ProfReadFormat(ctx, k.key, k.text, k.kind == kIsoFormatInt ? kProfFormatInt : kProfFormatReal, at, k.size);
       else
-        IsoReadOptionalFormat(ctx, file, section, k.key, at, k.size);
+        IsoReadOptionalFormat(ctx, file, section, k.key, k.kind == kIsoFormatInt ? kProfFormatInt : kProfFormatReal,
+                              at, k.size);
       break;
     case kIsoQuoted:
     case kIsoQuotedFormat: {
@@ -334,10 +358,10 @@ void IsoReadBlock(const char* file, const char* section, const char* stem, int c
   ProfReadNumberedStrings(section, countKey, file, capacity, lineKey, &lines[0][0], kUsiLineSize, count);
 }
 
-void IsoReadOptionalFormat(UsiContext* ctx, const char* file, const char* section, const char* key, char* out,
-                           int capacity) {
+void IsoReadOptionalFormat(UsiContext* ctx, const char* file, const char* section, const char* key, int kind,
+                           char* out, int capacity) {
   ProfReadString(section, key, file, "", out, capacity);
-  if (out[0] && !ProfFormatValid(out, kProfFormatReal)) {
+  if (out[0] && !ProfFormatValid(out, kind)) {
     UsiKeyMissing(ctx, section, key, file);
     out[0] = 0;
   }
@@ -386,7 +410,7 @@ void IsoInit(UsiContext* ctx) {
 }
 
 void IsoReadCommon(UsiContext* ctx, const char* file, const char* section) {
-  IsoReadKeys(ctx, file, section, kCommonKeys, static_cast<int>(sizeof kCommonKeys / sizeof kCommonKeys[0]));
+  IsoReadKeys(ctx, file, section, kIsoCommonKeys, kIsoCommonKeyCount);
   IsoContext* iso = IsoExt(ctx);
   if (ctx->Lusictrl && !iso->cylinder) ProfReadSwitch(section, "LusiByNc", file, 0, &ctx->LusiByNc);
   else ctx->LusiByNc = 0;

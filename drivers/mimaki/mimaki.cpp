@@ -62,116 +62,34 @@ void FreeMimaki(void* ext) { delete static_cast<MimakiContext*>(ext); }
 const char* const kMamiDefaults[kMamiCount] = {"ZMx,y,z", "PU",   "PAx,y",        "PD", "!VZf",
                                                "VSf",     "!VS10", "!PZ%.0f,%.0f", "AAi,j,a,0.01"};
 
-#define CTX(field) false, offsetof(UsiContext, field)
+// The Mimaki defaults of the family's shared keys.
+const IsoDefault kMimakiDefaults[] = {
+    {"Psz0", "", {}},      {"Psz1", "", {}},      {"Pszf", "", {}},     {"PendSz0", "", {}},
+    {"PendSz1", "", {}},   {"PendSzf", "", {}},   {"NwithBl", "", {0}}, {"Nszf", "", {}},
+    {"NszEnd", ";\\r\\n", {}}, {"Sini", "", {6000}}, {"Smin", "", {6000}}, {"Smax", "", {15000}},
+    {"Ssz0", "", {}},      {"Ssz1", "", {}},      {"Sszf", "", {}},     {"SstopSz0", "", {}},
+    {"SstopSz1", "", {}},  {"Tmax", "", {8}},     {"Tsz0", "", {}},     {"Tsz1", "", {}},
+    {"Dsz0", "", {}},      {"Dsz1", "", {}},      {"Dszf", "", {}},     {"Fmin", "", {0.03}},
+    {"Fmax", "", {3.0}},   {"Frmin", "", {1.2}},  {"Frmax", "", {4.8}}, {"FtoMac", "", {16.66666}},
+    {"Fsz0", "", {}},      {"Fsz1", "", {}},      {"Fszf", "%.1f", {}},
+    {"XyzVTM", "", {100000, 100000, -100000}},    {"XyzMTI", "", {1, 1, 1}},
+    {"DimMachine", "", {-1, -1, -1, 1, 1, 1}},    {"Xyzavp", "", {0, 0, 0}}, {"Xyzav0", "", {0, 0, 0}},
+    {"IjkVTM", "", {100000, 100000, 100000}},     {"IjkMTI", "", {1, 1, 1}}, {"Ijkavp", "", {0, 0, 0}},
+    {"Ijkav0", "", {0, 0, 0}}, {"RayVTM", "", {100000}}, {"Raysz0", "", {}},   {"Raysz1", "", {}},
+    {"Rayszf", "%.0f", {}}, {"Rayavp", "", {0}},  {"Rayav0", "", {0}},  {"Angavp", "", {0}},
+    {"Angav0", "", {0}},
+};
+
+// Shared keys this driver does not read: the feed-word switches (speeds are commands of their
+// own), the tool lengths, and the second spindle set and tool range (they are the first ones).
+const char* const kMimakiSkipped[] = {
+    "Fegal", "Ftmodal", "Favr", "Frmodal", "ToolLz", "Smin1", "Smax1", "StoMac1", "SmMin1", "Ssz01", "Ssz11",
+    "Ssze1", "Sszf1", "SstopSz01", "SstopSz11", "Savp1", "Sav01", "Tmin1", "Tmax1",
+};
+
 #define EXT(field) true, offsetof(MimakiContext, field)
-#define WORD() sizeof(UsiWordFormat)
 
 const IsoKey kMimakiKeys[] = {
-    {"Pmin", kIsoInt, CTX(Pmin), 0, 0, nullptr, {1}},
-    {"Pmax", kIsoIgnored, CTX(Pmin), 0, 0, nullptr, {1000}},
-    {"Pincr", kIsoInt, CTX(Pincr), 0, 0, nullptr, {1}},
-    {"Psz0", kIsoText, CTX(progFmt.first), 15, 0, "", {}},
-    {"Psz1", kIsoText, CTX(progFmt.next), 15, 0, "", {}},
-    {"Pszf", kIsoText, CTX(progFmt.format), 20, 0, "", {}},
-    {"PendSz0", kIsoText, CTX(progEndFmt.first), 15, 0, "", {}},
-    {"PendSz1", kIsoText, CTX(progEndFmt.next), 15, 0, "", {}},
-    {"PendSzf", kIsoText, CTX(progEndFmt.format), 20, 0, "", {}},
-    {"Nmin", kIsoInt, CTX(Nmin), 0, 0, nullptr, {1}},
-    {"Nmax", kIsoInt, CTX(Nmax), 0, 0, nullptr, {9999}},
-    {"Nincr", kIsoInt, CTX(Nincr), 0, 0, nullptr, {1}},
-    {"Nrep", kIsoInt, CTX(Nrep), 0, 0, nullptr, {0}},
-    {"NwithBl", kIsoSwitch, CTX(NwithBl), 0, 0, nullptr, {0}},
-    {"Nsz0", kIsoText, CTX(Nsz0), 15, 0, "", {}},
-    {"Nszf", kIsoText, CTX(Nszf), 20, 0, "", {}},
-    {"NszEnd", kIsoText, CTX(NszEnd), 15, 0, ";\\r\\n", {}},
-    {"Nnbbmax", kIsoInt, CTX(Nnbbmax), 0, 0, nullptr, {10000}},
-    {"Nnbbctrl", kIsoSwitch, CTX(Nnbbctrl), 0, 0, nullptr, {0}},
-    {"Nnbomax", kIsoInt, CTX(Nnbomax), 0, 0, nullptr, {100000}},
-    {"Nnboctrl", kIsoSwitch, CTX(Nnboctrl), 0, 0, nullptr, {0}},
-    {"Lusictrl", kIsoSwitch, CTX(Lusictrl), 0, 0, nullptr, {0}},
-    {"ScalcAuto", kIsoSwitch, CTX(ScalcAuto), 0, 0, nullptr, {0}},
-    {"Sini", kIsoDouble, CTX(Sini), 0, 0, nullptr, {6000}},
-    {"Smin", kIsoDouble, CTX(Smin), 0, 0, nullptr, {6000}},
-    {"Smax", kIsoDouble, CTX(Smax), 0, 0, nullptr, {15000}},
-    {"StoMac", kIsoDouble, CTX(StoMac), 0, 0, nullptr, {1}},
-    {"SmMin", kIsoDouble, CTX(SmMin), 0, 0, nullptr, {0}},
-    {"Ssz0", kIsoText, CTX(spindleFmt[0].first), 15, 0, "", {}},
-    {"Ssz1", kIsoText, CTX(spindleFmt[0].next), 15, 0, "", {}},
-    {"Ssze", kIsoText, CTX(spindleFmt[0].suffix), 15, 0, "", {}},
-    {"Sszf", kIsoFormatReal, CTX(spindleFmt[0].format), 20, 0, "", {}},
-    {"SstopSz0", kIsoText, CTX(sstopFirst[0]), 15, 0, "", {}},
-    {"SstopSz1", kIsoText, CTX(sstopNext[0]), 15, 0, "", {}},
-    {"Savp", kIsoSwitch, CTX(spindleFmt[0].keepPoint), 0, 0, nullptr, {0}},
-    {"Sav0", kIsoSwitch, CTX(spindleFmt[0].keepZeros), 0, 0, nullptr, {0}},
-    {"Tmin", kIsoInt, CTX(Tmin), 0, 0, nullptr, {1}},
-    {"Tmax", kIsoInt, CTX(Tmax), 0, 0, nullptr, {8}},
-    {"Tsz0", kIsoText, CTX(toolFmt.first), 15, 0, "", {}},
-    {"Tsz1", kIsoText, CTX(toolFmt.next), 15, 0, "", {}},
-    {"Tszf", kIsoFormatInt, CTX(toolFmt.format), 20, 0, "%d", {}},
-    {"Dmin", kIsoInt, CTX(Dmin), 0, 0, nullptr, {1}},
-    {"Dmax", kIsoInt, CTX(Dmax), 0, 0, nullptr, {255}},
-    {"Dsz0", kIsoText, CTX(corrFmt.first), 15, 0, "", {}},
-    {"Dsz1", kIsoText, CTX(corrFmt.next), 15, 0, "", {}},
-    {"Dszf", kIsoText, CTX(corrFmt.format), 20, 0, "", {}},
-    {"Fini", kIsoDouble, CTX(Fini), 0, 0, nullptr, {0.6}},
-    {"Fmin", kIsoDouble, CTX(Fmin), 0, 0, nullptr, {0.03}},
-    {"Fmax", kIsoDouble, CTX(Fmax), 0, 0, nullptr, {3.0}},
-    {"Frmin", kIsoDouble, CTX(Frmin), 0, 0, nullptr, {1.2}},
-    {"Frmax", kIsoDouble, CTX(Frmax), 0, 0, nullptr, {4.8}},
-    {"Fzmin", kIsoDouble, CTX(Fzmin), 0, 0, nullptr, {-1}},
-    {"Fzmax", kIsoDouble, CTX(Fzmax), 0, 0, nullptr, {-1}},
-    {"Fzrmin", kIsoDouble, CTX(Fzrmin), 0, 0, nullptr, {-1}},
-    {"Fzrmax", kIsoDouble, CTX(Fzrmax), 0, 0, nullptr, {-1}},
-    {"FtoMac", kIsoDouble, CTX(FtoMac), 0, 0, nullptr, {16.66666}},
-    {"FZtoMac", kIsoDouble, CTX(FZtoMac), 0, 0, nullptr, {-1}},
-    {"Fsz0", kIsoText, CTX(feedFmt.first), 15, 0, "", {}},
-    {"Fsz1", kIsoText, CTX(feedFmt.next), 15, 0, "", {}},
-    {"Fsze", kIsoText, CTX(feedFmt.suffix), 15, 0, "", {}},
-    {"Fszf", kIsoFormatReal, CTX(feedFmt.format), 20, 0, "%.1f", {}},
-    {"Fwith", kIsoSwitch, CTX(Fwith), 0, 0, nullptr, {1}},
-    {"Favp", kIsoSwitch, CTX(feedFmt.keepPoint), 0, 0, nullptr, {0}},
-    {"Fav0", kIsoSwitch, CTX(feedFmt.keepZeros), 0, 0, nullptr, {0}},
-    {"FcalcAuto", kIsoSwitch, CTX(FcalcAuto), 0, 0, nullptr, {0}},
-    {"Gini", kIsoInt, CTX(Gini), 0, 0, nullptr, {1}},
-    {"XyzVTM", kIsoDoubles, CTX(XyzVTM), 3, 0, nullptr, {100000, 100000, -100000}},
-    {"XyzMTI", kIsoDoubles, CTX(XyzMTI), 3, 0, nullptr, {1, 1, 1}},
-    {"DimMachine", kIsoDoubles, CTX(DimMachine), 6, 0, nullptr, {-1, -1, -1, 1, 1, 1}},
-    {"Xyzsz0", kIsoQuoted, CTX(axisFmt[0].first), 15, WORD(), nullptr, {3}},
-    {"Xyzsz1", kIsoQuoted, CTX(axisFmt[0].next), 15, WORD(), nullptr, {3}},
-    {"Xyzsze", kIsoQuoted, CTX(axisFmt[0].suffix), 15, WORD(), nullptr, {3}},
-    {"Xyzszf", kIsoQuotedFormat, CTX(axisFmt[0].format), 20, WORD(), nullptr, {3}},
-    {"Xyzavp", kIsoFlags, CTX(axisFmt[0].keepPoint), 3, WORD(), nullptr, {0, 0, 0}},
-    {"Xyzav0", kIsoFlags, CTX(axisFmt[0].keepZeros), 3, WORD(), nullptr, {0, 0, 0}},
-    {"XyzTm", kIsoSwitch, CTX(XyzTm), 0, 0, nullptr, {0}},
-    {"XyzRm", kIsoSwitch, CTX(XyzRm), 0, 0, nullptr, {0}},
-    {"Ijkmin", kIsoIgnored, CTX(IjkVTM), 3, 0, nullptr, {-10, -10, -10}},
-    {"Ijkmax", kIsoIgnored, CTX(IjkVTM), 3, 0, nullptr, {10, 10, 10}},
-    {"IjkVTM", kIsoDoubles, CTX(IjkVTM), 3, 0, nullptr, {100000, 100000, 100000}},
-    {"IjkMTI", kIsoDoubles, CTX(IjkMTI), 3, 0, nullptr, {1, 1, 1}},
-    {"Ijksz0", kIsoQuoted, CTX(ijkFmt[0].first), 15, WORD(), nullptr, {3}},
-    {"Ijksz1", kIsoQuoted, CTX(ijkFmt[0].next), 15, WORD(), nullptr, {3}},
-    {"Ijksze", kIsoQuoted, CTX(ijkFmt[0].suffix), 15, WORD(), nullptr, {3}},
-    {"Ijkszf", kIsoQuotedFormat, CTX(ijkFmt[0].format), 20, WORD(), nullptr, {3}},
-    {"Ijkavp", kIsoFlags, CTX(ijkFmt[0].keepPoint), 3, WORD(), nullptr, {0, 0, 0}},
-    {"Ijkav0", kIsoFlags, CTX(ijkFmt[0].keepZeros), 3, WORD(), nullptr, {0, 0, 0}},
-    {"RayMin", kIsoDouble, CTX(RayMin), 0, 0, nullptr, {0.0001}},
-    {"RayMax", kIsoDouble, CTX(RayMax), 0, 0, nullptr, {10}},
-    {"RcurvMin", kIsoDouble, CTX(RcurvMin), 0, 0, nullptr, {0.0001}},
-    {"RayVTM", kIsoDouble, CTX(RayVTM), 0, 0, nullptr, {100000}},
-    {"Raysz0", kIsoText, CTX(rayFmt.first), 15, 0, "", {}},
-    {"Raysz1", kIsoText, CTX(rayFmt.next), 15, 0, "", {}},
-    {"Raysze", kIsoText, CTX(rayFmt.suffix), 15, 0, "", {}},
-    {"Rayszf", kIsoFormatReal, CTX(rayFmt.format), 20, 0, "%.0f", {}},
-    {"Rayavp", kIsoSwitch, CTX(rayFmt.keepPoint), 0, 0, nullptr, {0}},
-    {"Rayav0", kIsoSwitch, CTX(rayFmt.keepZeros), 0, 0, nullptr, {0}},
-    {"AsomMin", kIsoDouble, CTX(AsomMin), 0, 0, nullptr, {0.001746}},
-    {"AngToMac", kIsoDouble, CTX(AngToMac), 0, 0, nullptr, {57.29577951}},
-    {"Angsz0", kIsoText, CTX(angFmt.first), 15, 0, "", {}},
-    {"Angsz1", kIsoText, CTX(angFmt.next), 15, 0, "", {}},
-    {"Angsze", kIsoText, CTX(angFmt.suffix), 15, 0, "", {}},
-    {"Angszf", kIsoFormatReal, CTX(angFmt.format), 20, 0, "%.3f", {}},
-    {"Angavp", kIsoSwitch, CTX(angFmt.keepPoint), 0, 0, nullptr, {0}},
-    {"Angav0", kIsoSwitch, CTX(angFmt.keepZeros), 0, 0, nullptr, {0}},
     {"Z_ES_MAXI", kIsoDouble, EXT(Z_ES_MAXI), 0, 0, nullptr, {10.0}},
     {"Z_ES_MINI", kIsoDouble, EXT(Z_ES_MINI), 0, 0, nullptr, {0.5}},
     {"XY_ES_MAXI", kIsoDouble, EXT(XY_ES_MAXI), 0, 0, nullptr, {50.0}},
@@ -180,9 +98,7 @@ const IsoKey kMimakiKeys[] = {
     {"StartIn2D", kIsoSwitch, EXT(StartIn2D), 0, 0, nullptr, {0}},
 };
 
-#undef CTX
 #undef EXT
-#undef WORD
 
 // The default blocks when BppFree is not 1, in block order.
 const char* const kDefaultBlocks[kUsiBlockCount][2] = {
@@ -248,6 +164,9 @@ int MimakiSetup(UsiContext* ctx, const char* file, const char* section) {
   MimakiContext* m = Ext(ctx);
   if (!m) return 0;
   ctx->TyDri = 1;
+  IsoReadKeysWith(ctx, file, section, kIsoCommonKeys, kIsoCommonKeyCount, kMimakiDefaults,
+                  static_cast<int>(sizeof kMimakiDefaults / sizeof kMimakiDefaults[0]), kMimakiSkipped,
+                  static_cast<int>(sizeof kMimakiSkipped / sizeof kMimakiSkipped[0]), false);
   IsoReadKeys(ctx, file, section, kMimakiKeys, static_cast<int>(sizeof kMimakiKeys / sizeof kMimakiKeys[0]));
   for (int k = 0; k < 3; ++k) {
     if (!ctx->axisFmt[k].format[0]) Copy(ctx->axisFmt[k].format, "%.0f", 20);
