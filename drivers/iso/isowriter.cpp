@@ -242,14 +242,8 @@ int GroupedTrailer(UsiContext* ctx, int block) {
   return Block(ctx, block);
 }
 
-int JobHeader(UsiContext* ctx) { return Block(ctx, kHeadTot); }
-int JobTrailer(UsiContext* ctx) { return Block(ctx, kEndTot); }
-int JobLayerHeader(UsiContext* ctx) { return Block(ctx, kHeadTotLay); }
-int JobLayerTrailer(UsiContext* ctx) { return Block(ctx, kEndTotLay); }
 int JobToolpathHeader(UsiContext* ctx) { return Block(ctx, kHeadTotPcr); }
 int JobToolpathTrailer(UsiContext* ctx) { return GroupedTrailer(ctx, kEndTotPcr); }
-int LayerHeader(UsiContext* ctx) { return Block(ctx, kHeadLay); }
-int LayerTrailer(UsiContext* ctx) { return Block(ctx, kEndLay); }
 int LayerToolpathHeader(UsiContext* ctx) { return Block(ctx, kHeadLayPcr); }
 int LayerToolpathTrailer(UsiContext* ctx) { return GroupedTrailer(ctx, kEndLayPcr); }
 
@@ -443,10 +437,11 @@ int IsoRunPasses(UsiContext* ctx) {
   return UsiRunPasses(ctx, &kIsoPass);
 }
 
+// Job and layer headers and trailers are their block lists only, as in the template family.
 const UsiFamily kIsoFamily = {
     IsoInit,           IsoSetup,           IsoAfterPrepare,   nullptr,
-    JobHeader,         JobTrailer,         JobLayerHeader,    JobLayerTrailer,
-    JobToolpathHeader, JobToolpathTrailer, LayerHeader,       LayerTrailer,
+    UsiJobHeader,      UsiJobTrailer,      UsiJobLayerHeader, UsiJobLayerTrailer,
+    JobToolpathHeader, JobToolpathTrailer, UsiLayerHeader,    UsiLayerTrailer,
     LayerToolpathHeader, LayerToolpathTrailer, FileHeader,    FileTrailer,
     IsoRunPasses,
 };

@@ -480,24 +480,17 @@ int HeightCheck(UsiContext* ctx) {
   return 1;
 }
 
-int Block(UsiContext* ctx, int id) { return UsiExpandBlockId(ctx, id); }
-
-int JobHeader(UsiContext* ctx) { return Block(ctx, kHeadTot); }
-int JobTrailer(UsiContext* ctx) { return Block(ctx, kEndTot); }
-int JobLayerHeader(UsiContext* ctx) { return Block(ctx, kHeadTotLay); }
-int JobLayerTrailer(UsiContext* ctx) { return Block(ctx, kEndTotLay); }
 int JobToolpathHeader(UsiContext* ctx) { return Header(ctx, kHeadTotPcr); }
 int JobToolpathTrailer(UsiContext* ctx) { return Trailer(ctx, kEndTotPcr, ctx->unitTail); }
-int LayerHeader(UsiContext* ctx) { return Block(ctx, kHeadLay); }
-int LayerTrailer(UsiContext* ctx) { return Block(ctx, kEndLay); }
 int LayerToolpathHeader(UsiContext* ctx) { return Header(ctx, kHeadLayPcr); }
 int LayerToolpathTrailer(UsiContext* ctx) { return Trailer(ctx, kEndLayPcr, ctx->unitTail); }
 int FileHeader(UsiContext* ctx) { return Header(ctx, kHeadPcr); }
 
+// Job and layer headers and trailers are their block lists only, as in the template family.
 const UsiFamily kMimakiFamily = {
     MimakiInit,        MimakiSetup,        HeightCheck,       nullptr,
-    JobHeader,         JobTrailer,         JobLayerHeader,    JobLayerTrailer,
-    JobToolpathHeader, JobToolpathTrailer, LayerHeader,       LayerTrailer,
+    UsiJobHeader,      UsiJobTrailer,      UsiJobLayerHeader, UsiJobLayerTrailer,
+    JobToolpathHeader, JobToolpathTrailer, UsiLayerHeader,    UsiLayerTrailer,
     LayerToolpathHeader, LayerToolpathTrailer, FileHeader,    FileTrailer,
     Body,
 };

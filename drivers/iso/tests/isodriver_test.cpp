@@ -268,3 +268,38 @@ TEST(IsoDriver, WornToolChangesTurretSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(IsoDriver, LayerFilesCorrectEveryFirstApproach) {
+  IsoJob job({IsoTool("Engraver", 0, 1), IsoTool("Cutter", 1, 2)});
+  job.AddPath("A", {Start(10, 20, -0.5), Line(30, 20, -0.5), End()});
+  job.AddPath("B", {Start(10, 30, -0.5), Line(30, 30, -0.5), End()}, 1);
+  job.AddLayer();
+  job.AddPath("C", {Start(10, 40, -0.5), Line(30, 40, -0.5), End()});
+  const RunOutput run = job.Run("drv_isocode", {"TyUs=1", "WithLzCorr=1", "GcorrSz1=\\032G0 G43"});
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_EQ(run.outputs.size(), 2u);
+  const std::vector<std::string> first = SplitLines(run.outputs[0]);
+  EXPECT_EQ(first.front(), "%1");
+  EXPECT_EQ(first.back(), "%1");
+  EXPECT_TRUE(Has(first, "N1 T1 D1 M6")) << run.outputs[0];
+  // The second toolpath of the layer: after the trailer of the first, the tool change and a
+  // corrected approach again.
+  EXPECT_NE(run.outputs[0].find(Lines({"N8 G0 X30.000 Y20.000 Z20.000", "N9 G0 X0.000 Y0.000 Z20.000", "N10 M5",
+                                       "N11 M9", "N12 T2 D2 M6", "N13 S12000", "N14 M8",
+                                       "N15 G0 X10.000 Y30.000 Z20.000", "N16 G0 G43 X10.000 Y30.000 Z1.000"})),
+            std::string::npos)
+      << run.outputs[0];
+  EXPECT_EQ(Count(run.outputs[0], " G0 G43 "), 2u) << run.outputs[0];
+  EXPECT_EQ(SplitLines(run.outputs[1]).front(), "%2");
+  EXPECT_EQ(Count(run.outputs[1], " G0 G43 "), 1u) << run.outputs[1];
+}
+
+}  // namespace
