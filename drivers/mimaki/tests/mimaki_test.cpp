@@ -108,3 +108,25 @@ TEST(Mimaki, BlocksAndHeights) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mimaki, OneFileForTheJob) {
+  IsoJob job;
+  job.AddPath("A", {Start(10, 20, -0.5), Line(30, 20, -0.5), End()});
+  job.AddPath("B", {Start(10, 30, -0.5), Line(30, 30, -0.5), End()});
+  const RunOutput run = job.Run("drv_mimaki3d", {"TyUs=2", "XyzTch=0.05,0.06,0.03"});
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_EQ(run.outputs.size(), 1u);
+  const std::string& out = run.outputs[0];
+  // Between the toolpaths: up to the tool-change height and position; at the end, to the end
+  // position and the job's trailer.
+  EXPECT_NE(out.find(Commands({"PA3000,2000", "!PZ0,3000", "PU", "PA5000,6000", "!MC0", "SP1", "!MC1", "!VZ10", "VS20"})),
+            std::string::npos)
+      << out;
+  const std::string tail = Commands({"PA3000,3000", "!PZ0,2000", "PU", "PA0,0", "!MC0", "SP"});
+  ASSERT_GE(out.size(), tail.size());
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+}
+
+}  // namespace
