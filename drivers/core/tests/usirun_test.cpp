@@ -297,6 +297,34 @@ TEST_F(CoreRun, CircularAxisTakesAnglesFromPositions) {
   EXPECT_EQ(job->GetRunLog(), "\r\nMess :  [A], local diameter [1.000000 mm] < mini [2.000000 mm]");
 }
 
+TEST_F(CoreRun, LongUnitsArriveWholeAndInOrder) {
+  std::vector<Rec> records = {Start(0, 0, 0)};
+  std::string body = "G1 X0 Y0 Z0\r\n";
+  for (int i = 1; i <= 6000; ++i) {
+    records.push_back(Line(i * 0.01, (i % 7) * 0.01, -(i % 3) * 0.01));
+    char line[64];
+    std::snprintf(line, sizeof line, "G1 X%d Y%d Z%d\r\n", i, i % 7, -(i % 3));
+    body += line;
+  }
+  records.push_back(End());
+  job->AddLay();
+  AddPcr("A", records, 0);
+  EXPECT_EQ(Run("TestFlags=0\r\nMove=G1xyz\r\nHeadPcrNb=0\r\nEndPcrNb=0\r\n"), 1) << job->GetRunLog();
+  const std::string out = Unit(0);
+  EXPECT_GT(out.size(), static_cast<size_t>(kUsiOutBufferSize));
+  EXPECT_EQ(out, body + "E\r\n");
+}
+
+TEST_F(CoreRun, AnOutputThatRefusesItsBytesFailsTheRun) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ThreeToolpaths();
+  settings.sendTo = 1;
+  settings.portKind = 2;
+  EXPECT_EQ(Run("TyUs=2\r\nPORT=2\r\nPORTDESCR=/dev/full\r\n"), 0);
+  EXPECT_NE(job->GetRunLog().find("Error while writing [layers 2\r\n%1\r\nJOB"), std::string::npos)
+      << job->GetRunLog();
+}
+
 TEST_F(CoreRun, AFamilyThatDoesNotKnowTheMachine) {
   ThreeToolpaths();
   EXPECT_EQ(Run("TestRefuse=1\r\nTyUs=2\r\n"), 0);
