@@ -331,13 +331,15 @@ int Expansion::Program(const char* p) {
   return 1;
 }
 
+// A "?" after the letter makes the variable depend on its switch; gives the characters taken.
+int Query(const char* p, int on, bool* print) {
+  *print = p[1] != '?' || on != 0;
+  return p[1] == '?' ? 2 : 1;
+}
+
 int Expansion::Spindle(const char* p) {
-  int used = 1;
   bool on = true;
-  if (p[1] == '?') {
-    on = c->Sset != 0;
-    ++used;
-  }
+  int used = Query(p, c->Sset, &on);
   const char m = p[used];
   const int set = c->toolSet ? 1 : 0;
   const bool stop = m == '0';
@@ -353,12 +355,8 @@ int Expansion::Spindle(const char* p) {
 }
 
 int Expansion::Tool(const char* p) {
-  int used = 1;
   bool on = true;
-  if (p[1] == '?') {
-    on = c->Tset != 0;
-    ++used;
-  }
+  const int used = Query(p, c->Tset, &on);
   const char m = p[used];
   const bool colourTool = c->colour >= 0;
   char text[kToolTextSize];
@@ -601,6 +599,29 @@ int WriteFailed(UsiContext* c, const char* text) {
   return 0;
 }
 
+// Hands bytes to the output: straight through for the test window, gathered in the context's
+// buffer for a file or port; 0 when the output refused a write.
+int Emit(UsiContext* c, const char* bytes, int n) {
+  if (!c->outBuffered) return CutraWriteFileOut(c->out, bytes, n) == 1;
+  if (c->outLen + n > kUsiOutBufferSize) {
+    const int pending = c->outLen;
+    c->outLen = 0;
+    if (pending > 0 && CutraWriteFileOut(c->out, c->outBuf, pending) != 1) return 0;
+    if (n > kUsiOutBufferSize) return CutraWriteFileOut(c->out, bytes, n) == 1;
+  }
+  std::memcpy(c->outBuf + c->outLen, bytes, static_cast<size_t>(n));
+  c->outLen += n;
+  return 1;
+}
+
+// At most 63 bytes of a text for message 8.
+const char* Shown(const char* bytes, int length, char (&shown)[64]) {
+  const int n = length < 63 ? length : 63;
+  std::memcpy(shown, bytes, static_cast<size_t>(n));
+  shown[n] = '\0';
+  return shown;
+}
+
 int Expand(UsiContext* c, const char* text, bool numbered) {
   char buf[kUsiExpandSize];
   int pos = 0;
@@ -613,7 +634,7 @@ int Expand(UsiContext* c, const char* text, bool numbered) {
   if (e.t.ok && pos == prefix && e.extraLines == 0) return 1;
   e.t.Put(c->NszEnd);
   if (!e.t.ok) return WriteFailed(c, text ? text : "");
-  if (CutraWriteFileOut(c->out, buf, pos) != 1) return WriteFailed(c, buf);
+  if (!Emit(c, buf, pos)) return WriteFailed(c, buf);
   if (numbered) UsiAdvanceNumbering(c);
   c->unitLines += 1 + e.extraLines;
   c->unitBytes += pos;
@@ -664,16 +685,20 @@ int UsiExpandFormatted(UsiContext* c, const char* format, ...) {
 
 int UsiWriteRaw(UsiContext* c, const char* bytes, int length) {
   if (length <= 0) return 1;
-  if (CutraWriteFileOut(c->out, bytes, length) != 1) {
-    char shown[64];
-    const int n = length < 63 ? length : 63;
-    std::memcpy(shown, bytes, static_cast<size_t>(n));
-    shown[n] = '\0';
-    return WriteFailed(c, shown);
-  }
+  char shown[64];
+  if (!Emit(c, bytes, length)) return WriteFailed(c, Shown(bytes, length, shown));
   c->unitLines += 1;
   c->unitBytes += length;
   return 1;
+}
+
+int UsiFlushOutput(UsiContext* c) {
+  const int n = c->outLen;
+  if (n <= 0) return 1;
+  c->outLen = 0;
+  if (CutraWriteFileOut(c->out, c->outBuf, n) == 1) return 1;
+  char shown[64];
+  return WriteFailed(c, Shown(c->outBuf, n, shown));
 }
 
 int UsiFormatNumber(char* out, int capacity, const char* format, double value, int keepPoint, int keepZeros) {

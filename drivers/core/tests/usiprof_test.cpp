@@ -252,12 +252,23 @@ TEST(CoreSettings, FamilySetupFailureIsReported) {
   EXPECT_NE(s.Log().find("Can't recognize the machine"), std::string::npos) << s.Log();
 }
 
+// A machine file's keys and the message its preparation gives (empty: prepared).
+struct PrepareCase {
+  const char* keys;
+  const char* message;
+};
+
+template <size_t N>
+void ExpectPrepare(const PrepareCase (&cases)[N]) {
+  for (const PrepareCase& c : cases) {
+    Settings s(c.keys);
+    EXPECT_EQ(UsiPrepare(s.get()), c.message[0] ? 0 : 1) << c.keys;
+    EXPECT_EQ(s.Log(), c.message[0] ? std::string("\r\nMess : ") + c.message : std::string()) << c.keys;
+  }
+}
+
 TEST(CorePrepare, ZLevelChecksStopAtTheFirstFailure) {
-  struct Case {
-    const char* keys;
-    const char* message;  // empty: prepared
-  };
-  const Case cases[] = {
+  const PrepareCase cases[] = {
       {"ZD=0\r\nZF=0.001\r\n", " Z start must be higher than Z end "},
       {"ZD=0\r\nZF=0.001\r\nWithCtrlZlevel=1\r\n", ""},
       {"ZD=0.003\r\nZF=0\r\n", " Z between Ctr must be higher than Zstart "},
@@ -269,22 +280,11 @@ TEST(CorePrepare, ZLevelChecksStopAtTheFirstFailure) {
       {"ZP=0.02\r\n", ""},
       {"WithCtrlZlevel=3\r\nZG=-1\r\n", ""},
   };
-  for (const Case& c : cases) {
-    Settings s(c.keys);
-    const int r = UsiPrepare(s.get());
-    EXPECT_EQ(r, c.message[0] ? 0 : 1) << c.keys;
-    if (c.message[0]) {
-      EXPECT_EQ(s.Log(), std::string("\r\nMess : ") + c.message) << c.keys;
-    }
-  }
+  ExpectPrepare(cases);
 }
 
 TEST(CorePrepare, CylinderAndFrameChecks) {
-  struct Case {
-    const char* keys;
-    const char* message;
-  };
-  const Case cases[] = {
+  const PrepareCase cases[] = {
       {"TypeAxe=2\r\nCylP1=0\r\nCylP2=0.0005\r\n",
        "X1 [0.000000 mm] X2 [0.500000 mm] : delta on cylinder axis must be > 1.000000 mm"},
       {"TypeAxe=2\r\nCylAxe=1\r\nCylP1=0.01\r\nCylP2=0.0105\r\n",
@@ -298,14 +298,7 @@ TEST(CorePrepare, CylinderAndFrameChecks) {
        " Use same X value for circular Z orientation "},
       {"TypeAxe=2\r\nCylDir=1\r\nMatAxeNo=1\r\nMatAxeA=0,0,0\r\nMatAxeB=1,0,0\r\nMatAxeC=0,0,1\r\n", ""},
   };
-  for (const Case& c : cases) {
-    Settings s(c.keys);
-    const int r = UsiPrepare(s.get());
-    EXPECT_EQ(r, c.message[0] ? 0 : 1) << c.keys;
-    if (c.message[0]) {
-      EXPECT_EQ(s.Log(), std::string("\r\nMess : ") + c.message) << c.keys;
-    }
-  }
+  ExpectPrepare(cases);
 }
 
 TEST(CorePrepare, ConeSlopesAndInversion) {

@@ -268,6 +268,63 @@ TEST_F(CoreRun, OffsetShiftsPointsAndBoxes) {
   EXPECT_EQ(Unit(0), "100.000 10100.000\r\nG1 X1100 Y2000 Z0\r\nG1 X3100 Z-100\r\nE\r\nM30 T1\r\n");
 }
 
+TEST_F(CoreRun, WorkingFrameTurnsPointsAndBoxes) {
+  // B on Y: the frame's X is the drawing's Y and its Y the drawing's -X.
+  job->AddLay();
+  AddPcr("A", {Start(10, 20, 0), Line(30, 20, -1), End()}, 0);
+  EXPECT_EQ(Run("TestFlags=0\r\nMatAxeNo=0\r\nMatAxeA=0,0,0\r\nMatAxeB=0,1,0\r\nMatAxeC=0,0,1\r\n"
+                "HeadPcrSz0=px0m\" \"px0M\" \"py0m\" \"py0M\r\n"),
+            1)
+      << job->GetRunLog();
+  EXPECT_EQ(Unit(0), "0.000 10000.000 -10000.000 0.000\r\nG1 X2000 Y-1000 Z0\r\nG1 Y-3000 Z-100\r\nE\r\nM30 T1\r\n");
+}
+
+TEST_F(CoreRun, CircularAxisTakesAnglesFromPositions) {
+  job->AddLay();
+  AddPcr("A", {Start(10, 20, 0), Line(30, 20, -1), End()}, 0);
+  EXPECT_EQ(Run("TestFlags=0\r\nTypeAxe=2\r\nCylDir=1\r\nHeadPcrSz0=\r\n"), 1) << job->GetRunLog();
+  const double a1 = std::acos(-0.001 / std::hypot(0.02, 0.001));
+  char expected[160];
+  std::snprintf(expected, sizeof expected, "G1 X1000 Y%.0f\r\nG1 X3000 Y%.0f Z%.0f\r\nE\r\nM30 T1\r\n",
+                std::floor(M_PI / 2 * 1e5 + 0.5), std::floor(a1 * 1e5 + 0.5),
+                std::floor(std::hypot(0.02, 0.001) * 1e5 + 0.5));
+  EXPECT_EQ(Unit(0), expected) << "Z starts at the radius 0.02, where the start position already is";
+  job = std::make_unique<Job>();
+  job->SetName((dir.path + "/SIGN.KXD").c_str());
+  job->AddLay();
+  AddPcr("A", {Start(10, 0.5, 0), End()}, 0);
+  EXPECT_EQ(Run("TestFlags=0\r\nTypeAxe=2\r\nCylDir=1\r\nHeadPcrSz0=\r\n"), 0);
+  EXPECT_EQ(job->GetRunLog(), "\r\nMess :  [A], local diameter [1.000000 mm] < mini [2.000000 mm]");
+}
+
+TEST_F(CoreRun, LongUnitsArriveWholeAndInOrder) {
+  std::vector<Rec> records = {Start(0, 0, 0)};
+  std::string body = "G1 X0 Y0 Z0\r\n";
+  for (int i = 1; i <= 6000; ++i) {
+    records.push_back(Line(i * 0.01, (i % 7) * 0.01, -(i % 3) * 0.01));
+    char line[64];
+    std::snprintf(line, sizeof line, "G1 X%d Y%d Z%d\r\n", i, i % 7, -(i % 3));
+    body += line;
+  }
+  records.push_back(End());
+  job->AddLay();
+  AddPcr("A", records, 0);
+  EXPECT_EQ(Run("TestFlags=0\r\nMove=G1xyz\r\nHeadPcrNb=0\r\nEndPcrNb=0\r\n"), 1) << job->GetRunLog();
+  const std::string out = Unit(0);
+  EXPECT_GT(out.size(), static_cast<size_t>(kUsiOutBufferSize));
+  EXPECT_EQ(out, body + "E\r\n");
+}
+
+TEST_F(CoreRun, AnOutputThatRefusesItsBytesFailsTheRun) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ThreeToolpaths();
+  settings.sendTo = 1;
+  settings.portKind = 2;
+  EXPECT_EQ(Run("TyUs=2\r\nPORT=2\r\nPORTDESCR=/dev/full\r\n"), 0);
+  EXPECT_NE(job->GetRunLog().find("Error while writing [layers 2\r\n%1\r\nJOB"), std::string::npos)
+      << job->GetRunLog();
+}
+
 TEST_F(CoreRun, AFamilyThatDoesNotKnowTheMachine) {
   ThreeToolpaths();
   EXPECT_EQ(Run("TestRefuse=1\r\nTyUs=2\r\n"), 0);
