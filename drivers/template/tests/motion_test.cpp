@@ -339,3 +339,55 @@ TEST_F(Motion, RecordsRefusedByTheMatrixStopTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Moves that would take more than a million sections or chords lie far beyond any machine: the
+// run stops with a message instead of writing for ever (the toolpath's box, which the limit
+// check reads, need not hold its records: the check is off here to let them through).
+TEST(TemplateDamagedInput, MovesBeyondAnyMachine) {
+  struct Case {
+    const char* keys;
+    std::vector<Rec> records;
+  };
+  for (const Case& c : {Case{"Opt3=1\r\nLAP=0.001\r\n", {Start(0, 0, -1), Line(2e9, 0, -1), End()}},
+                        Case{"VTA=1\r\n", {Start(0, 0, -1), Arc(3, 2e12, 0, -1, 1e12, 0, -1), End()}}}) {
+    TemplateJob job;
+    job.AddPath("Far", c.records, 0);
+    const RunOutput run =
+        job.Execute("drv_generic3d", std::string(c.keys) + "WithCtrlZlevel=2\r\n" + kLabelled + "ZF=-0.001\r\n");
+    EXPECT_EQ(run.result.driverResult, 0) << c.keys;
+    EXPECT_NE(run.log.find("[Far] : [Move beyond the machine]"), std::string::npos) << run.log;
+  }
+}
+
+// Every truncation of a toolpath file and random byte flips, through the template writer with
+// sections and chords: a result, never a crash or a hang, and the file only read.
+TEST(TemplateDamagedInput, ToolpathFiles) {
+  TemplateJob job;
+  job.AddPath("P", {Start(0, 0, -1), Line(10, 0, -1), Arc(3, 20, 0, -1, 15, 0, -1), Arc(2, 10, 0, -1, 15, 0, -1),
+                    Line(0, 0, -1), End()},
+              0);
+  const std::string path = job.dir().File("P.KXV");
+  const std::string full = cutratest::ReadAll(path);
+  const std::string machine = std::string(kLabelled) + "ZF=-0.001\r\nVTA=1\r\nOpt3=1\r\nLAP=0.001\r\n";
+  std::vector<std::string> variants;
+  for (size_t n = 0; n < full.size(); ++n) variants.push_back(full.substr(0, n));
+  unsigned seed = 7;
+  for (int i = 0; i < 150; ++i) {
+    std::string s = full;
+    for (int k = 0; k < 3; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      s[(seed >> 8) % s.size()] = static_cast<char>(seed >> 24);
+    }
+    variants.push_back(s);
+  }
+  for (const std::string& v : variants) {
+    cutratest::WriteText(path, v);
+    const RunOutput run = job.Execute("drv_generic3d", machine);
+    EXPECT_TRUE(run.result.driverResult == 0 || run.result.driverResult == 1);
+    ASSERT_EQ(cutratest::ReadAll(path), v);
+  }
+}
+
+}  // namespace
