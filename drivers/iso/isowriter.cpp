@@ -399,7 +399,7 @@ int IsoSplitProgram(UsiContext* ctx) {
   double at[3];
   VecCopy(ctx->last, at);
   if (!FileTrailer(ctx)) return 0;
-  UsiCloseOutput(ctx);
+  if (!UsiCloseOutput(ctx)) return 0;
   if (!UsiOpenOutput(ctx) || !FileHeader(ctx)) return 0;
   IsoExt(ctx)->approaches = 0;
   return IsoApproach(ctx, at);
@@ -411,7 +411,7 @@ int IsoToolChangeOnWear(UsiContext* ctx) {
   VecCopy(ctx->last, at);
   if (ctx->TyUs == 0 && ctx->TyCut) {
     if (!FileTrailer(ctx) || !UsiSaveToolUsage(ctx)) return 0;
-    UsiCloseOutput(ctx);
+    if (!UsiCloseOutput(ctx)) return 0;
     if (!UsiOpenOutput(ctx) || !UsiSetupTool(ctx) || !FileHeader(ctx)) return 0;
     iso->approaches = 0;
   } else {

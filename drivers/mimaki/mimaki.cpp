@@ -392,7 +392,7 @@ int SplitProgram(UsiContext* ctx, bool wear) {
   VecCopy(ctx->last, at);
   if (!FileTrailer(ctx)) return 0;
   if (wear && !UsiSaveToolUsage(ctx)) return 0;
-  UsiCloseOutput(ctx);
+  if (!UsiCloseOutput(ctx)) return 0;
   if (!UsiOpenOutput(ctx)) return 0;
   if (wear && !UsiSetupTool(ctx)) return 0;
   return Header(ctx, kHeadPcr) && Approach(ctx, at);
