@@ -172,7 +172,7 @@ int WriteMove(UsiContext* ctx, MoveKind kind, int bits, const double t[3]) {
 int StraightMove(UsiContext* ctx, MoveKind kind, const double p[3]) {
   IsoContext* iso = IsoExt(ctx);
   UsiMoveState before;
-  UsiSaveMove(ctx, &before);
+  if (iso->zAxis >= 0) UsiSaveMove(ctx, &before);  // a move in Z alone is snapped again
   double t[3];
   VecCopy(p, t);
   const int bits = UsiMoveToMachine(ctx, t) & kAxisBits;
