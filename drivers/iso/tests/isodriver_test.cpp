@@ -303,3 +303,57 @@ TEST(IsoDriver, LayerFilesCorrectEveryFirstApproach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IsoDriver, SmallJobInOneProgram) {
+  SmallJob job;
+  const RunOutput run = job.Run("drv_isocode", {"TyUs=2"});
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_EQ(run.outputs.size(), 1u);
+  EXPECT_EQ(run.outputs[0], Lines({
+                                "%1",
+                                "N1 T1 D1 M6",
+                                "N2 S12000",
+                                "N3 M8",
+                                "N4 G0 X10.000 Y10.000 Z20.000",
+                                "N5 G0 X10.000 Y10.000 Z1.000",
+                                "N6 G1 X10.000 Y10.000 Z-0.500 F300",
+                                "N7 G1 X40.000 Y10.000 Z-0.500 F1200",
+                                "N8 G1 X40.000 Y40.000 Z-0.500",
+                                "N9 G1 X10.000 Y40.000 Z-0.500",
+                                "N10 G1 X10.000 Y10.000 Z-0.500",
+                                "N11 G0 X10.000 Y10.000 Z20.000",  // to the tool-change position
+                                "N12 G0 X0.000 Y0.000 Z20.000",
+                                "N13 M5",
+                                "N14 M9",
+                                "N15 T1 D1 M6",
+                                "N16 S12000",
+                                "N17 M8",
+                                "N18 G0 X70.000 Y25.000 Z20.000",
+                                "N19 G0 X70.000 Y25.000 Z1.000",
+                                "N20 G1 X70.000 Y25.000 Z-0.500 F300",
+                                "N21 G3 X50.000 Y25.000 I60.000 J25.000 F1200",
+                                "N22 G3 X70.000 Y25.000 I60.000 J25.000",
+                                "N23 G0 X70.000 Y25.000 Z20.000",
+                                "N24 G0 X0.000 Y0.000 Z20.000",
+                                "N25 M5",
+                                "N26 M9",
+                                "N27 T2 D2 M6",
+                                "N28 S12000",
+                                "N29 M8",
+                                "N30 G0 X30.000 Y80.000 Z20.000",
+                                "N31 G0 X30.000 Y80.000 Z1.000",
+                                "N32 G1 X30.000 Y80.000 Z-0.300 F300",
+                                "N33 G1 X30.000 Y62.000 Z-0.300 F900",
+                                "N34 G2 X20.000 Y62.000 I25.000 J62.000",
+                                "N35 G1 X20.000 Y65.000 Z-0.300",
+                                "N36 G0 X20.000 Y65.000 Z20.000",  // to the end position
+                                "N37 G0 X0.000 Y0.000 Z20.000",
+                                "N38 M5",
+                                "N39 M9",
+                                "%1",
+                            }));
+}
+
+}  // namespace

@@ -38,16 +38,7 @@ double Distance(const std::vector<Piece>& pieces, double x, double y, double z) 
 }
 
 TEST(IsoReadBack, CuttingMovesFollowTheToolpathGeometry) {
-  IsoJob job({IsoTool("Engraver", 0, 1), IsoTool("Cutter", 1, 2, 0.9)});
-  job.AddPath("SQUARE", {Start(10, 10, -0.5), Line(40, 10, -0.5), Line(40, 40, -0.5), Line(10, 40, -0.5),
-                          Line(10, 10, -0.5), End()});
-  job.AddPath("CIRCLE", {Start(70, 25, -0.5), Arc(3, 50, 25, -0.5, 60, 25, -0.5), Arc(3, 70, 25, -0.5, 60, 25, -0.5),
-                          End()});
-  job.AddLayer();
-  // A text stroke: a letter J of lines and a clockwise hook, cut with the second tool.
-  job.AddPath("TEXT", {Start(30, 80, -0.3), Line(30, 62, -0.3), Arc(2, 20, 62, -0.3, 25, 62, -0.3),
-                        Line(20, 65, -0.3), End()},
-               1);
+  SmallJob job;
   // One program for the job; arcs as chords, since the reader follows straight moves only.
   const RunOutput run = job.Run("drv_isocode", {"TyUs=2", "VTA=1"});
   ASSERT_TRUE(run.result.Succeeded()) << run.log;

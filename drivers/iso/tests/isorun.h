@@ -55,4 +55,20 @@ struct IsoJob : TemplateJob {
   RunOutput Run(const char* driver, const std::vector<std::string>& keys) { return Execute(driver, Principal(keys)); }
 };
 
+// The small job of every driver's test: a square and a circle of two half turns cut with tool 1
+// at 0.5 mm, and in a second layer a text stroke (a letter J: lines and a clockwise hook) cut with
+// tool 2 at 0.3 mm.
+struct SmallJob : IsoJob {
+  SmallJob() : IsoJob({IsoTool("Engraver", 0, 1), IsoTool("Cutter", 1, 2, 0.9)}) {
+    AddPath("SQUARE", {Start(10, 10, -0.5), Line(40, 10, -0.5), Line(40, 40, -0.5), Line(10, 40, -0.5),
+                       Line(10, 10, -0.5), End()});
+    AddPath("CIRCLE",
+            {Start(70, 25, -0.5), Arc(3, 50, 25, -0.5, 60, 25, -0.5), Arc(3, 70, 25, -0.5, 60, 25, -0.5), End()});
+    AddLayer();
+    AddPath("TEXT",
+            {Start(30, 80, -0.3), Line(30, 62, -0.3), Arc(2, 20, 62, -0.3, 25, 62, -0.3), Line(20, 65, -0.3), End()},
+            1);
+  }
+};
+
 }  // namespace isotest

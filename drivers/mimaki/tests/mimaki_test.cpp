@@ -130,3 +130,28 @@ TEST(Mimaki, OneFileForTheJob) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mimaki, SmallJobInOneFile) {
+  SmallJob job;
+  const RunOutput run = job.Run("drv_mimaki3d", {"TyUs=2"});
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_EQ(run.outputs.size(), 1u);
+  EXPECT_EQ(run.outputs[0], Commands({
+                                // square, tool 1
+                                "SP1", "!MC1", "!VZ10", "VS20", "!PZ0,200", "PU", "PA1000,1000", "!PZ-50,100",
+                                "!VZ5", "PD", "!VZ10", "PA4000,1000", "PA4000,4000", "PA1000,4000", "PA1000,1000",
+                                "!PZ0,2000", "PU", "PA0,0", "!MC0",
+                                // circle: two half turns
+                                "SP1", "!MC1", "!VZ10", "VS20", "!PZ0,200", "PU", "PA7000,2500", "!PZ-50,100",
+                                "!VZ5", "PD", "!VZ10", "AA6000,2500,180,0.01", "AA6000,2500,180,0.01", "!PZ0,2000",
+                                "PU", "PA0,0", "!MC0",
+                                // text stroke, tool 2 (0.9 m/min: VS15) at 0.3 mm
+                                "SP2", "!MC1", "!VZ10", "VS15", "!PZ0,200", "PU", "PA3000,8000", "!PZ-30,100",
+                                "!VZ5", "PD", "!VZ10", "PA3000,6200", "AA2500,6200,-180,0.01", "PA2000,6500",
+                                "!PZ0,2000", "PU", "PA0,0", "!MC0", "SP",
+                            }));
+}
+
+}  // namespace

@@ -130,3 +130,30 @@ TEST(Zariduzada, OnlyAPlainCylinderIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Zariduzada, SmallJobOneProgramPerToolpath) {
+  SmallJob job;
+  const RunOutput run = job.Run("drv_zariduzada", Cylinder());
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_EQ(run.outputs.size(), 3u);
+  // Z from the cylinder's axis (radius 25 mm): the depths 0.5 and 0.3 mm lie at 24.5 and 24.7.
+  EXPECT_EQ(run.outputs[0], Lines({"50.", "N1 T1 D1 M6", "N2 G0 X10.000 Y10.000 Z100.000 R",
+                                   "N3 G0 X10.000 Y10.000 Z26.000 R", "N4 G1 X10.000 Y10.000 Z24.500 F300",
+                                   "N5 G1 X40.000 Y10.000 Z24.500 F1200", "N6 G1 X40.000 Y40.000 Z24.500",
+                                   "N7 G1 X10.000 Y40.000 Z24.500", "N8 G1 X10.000 Y10.000 Z24.500",
+                                   "N9 G0 X10.000 Y10.000 Z100.000 R", "N10 G0 X0.000 Y0.000 Z100.000 R", "N11 M30"}));
+  EXPECT_EQ(run.outputs[1], Lines({"50.", "N1 T1 D1 M6", "N2 G0 X70.000 Y25.000 Z100.000 R",
+                                   "N3 G0 X70.000 Y25.000 Z26.000 R", "N4 G1 X70.000 Y25.000 Z24.500 F300",
+                                   "N5 G3 X50.000 Y25.000 I60.000 J25.000 F1200",
+                                   "N6 G3 X70.000 Y25.000 I60.000 J25.000", "N7 G0 X70.000 Y25.000 Z100.000 R",
+                                   "N8 G0 X0.000 Y0.000 Z100.000 R", "N9 M30"}));
+  EXPECT_EQ(run.outputs[2], Lines({"50.", "N1 T2 D2 M6", "N2 G0 X30.000 Y80.000 Z100.000 R",
+                                   "N3 G0 X30.000 Y80.000 Z26.000 R", "N4 G1 X30.000 Y80.000 Z24.700 F300",
+                                   "N5 G1 X30.000 Y62.000 Z24.700 F900", "N6 G2 X20.000 Y62.000 I25.000 J62.000",
+                                   "N7 G1 X20.000 Y65.000 Z24.700", "N8 G0 X20.000 Y65.000 Z100.000 R",
+                                   "N9 G0 X0.000 Y0.000 Z100.000 R", "N10 M30"}));
+}
+
+}  // namespace
