@@ -230,8 +230,13 @@ int SetSpeeds(UsiContext* ctx) {
 
 // The heights command filled with two numbers, written as one line.
 int Heights(UsiContext* ctx, double down, double up) {
-  char text[64];
-  std::snprintf(text, sizeof text, Ext(ctx)->mami[kHeights], down, up);
+  char text[kUsiFormattedSize];
+  const int n = std::snprintf(text, sizeof text, Ext(ctx)->mami[kHeights], down, up);
+  if (n < 0 || n >= static_cast<int>(sizeof text)) {
+    // A cut command would be a wrong one: the run stops as for a line that cannot be written.
+    UsiSay(ctx, 8, text, ctx->program, static_cast<int>(ctx->unitLines));
+    return 0;
+  }
   return UsiExpand(ctx, text);
 }
 

@@ -105,6 +105,12 @@ TEST(Mimaki, BlocksAndHeights) {
     EXPECT_NE(run.All().find("!PZ0,200;"), std::string::npos);
     EXPECT_NE(run.log.find("[Mami7] absent or incorrect"), std::string::npos) << run.log;
   }
+  {
+    // Heights printed longer than a command line can hold stop the run rather than being cut.
+    const RunOutput run = Mimaki({Start(10, 20, -0.5), Line(30, 20, -0.5), End()}, {"Mami7=!PZ%.300f,%.0f"});
+    EXPECT_FALSE(run.result.Succeeded());
+    EXPECT_NE(run.log.find("Error while writing [!PZ0.000"), std::string::npos) << run.log;
+  }
 }
 
 }  // namespace
