@@ -1,6 +1,9 @@
 // The template expansion engine, expanding into a real output file: the number rules of word
 // formats, numbering and counts, the template language's variables, quotes and escapes, and
 // expansions that do not fit.
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -247,6 +250,49 @@ TEST(Engine, WritesToAClosedOutputFail) {
   EXPECT_EQ(UsiExpand(b.get(), "G0"), 0);
   EXPECT_EQ(UsiWriteRaw(b.get(), "G0", 2), 0);
   EXPECT_NE(b.Log().find("Error while writing [G0\r\n] of Prgm:2 Line:0"), std::string::npos) << b.Log();
+}
+
+}  // namespace
+
+namespace {
+
+// The engine prints the plain formats without printf; what it prints must be printf's text to the
+// byte, ties and signs included.
+TEST(WordFormat, PlainFormatsPrintAsPrintfDoes) {
+  std::vector<double> values = {0,     -0.0,   0.5,    1.5,   2.5,    -0.5,  -2.5,   0.125,  0.375,
+                                -0.3,  1e-7,   -1e-7,  0.05,  0.005,  0.045, 1.005,  2.675,  1234.5678,
+                                1e11,  1e12,   -1e12,  1e20,  -1e300, 5e-324, 999.9995, 0.9999999999,
+                                std::numeric_limits<double>::infinity(), std::nan("")};
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int i = 0; i < 20000; ++i) {
+    const double scale = std::pow(10.0, static_cast<int>(random() % 16) - 6);
+    values.push_back(unit(random) * scale);
+    values.push_back(std::round(unit(random) * 2e6) / 2e3);  // many exact halves at 3 decimals
+  }
+  std::vector<std::string> formats = {"%f", "X%fY"};
+  for (int p = 0; p <= 9; ++p) formats.push_back("%." + std::to_string(p) + "f");
+  formats.push_back(" H%.0f");
+  for (const std::string& f : formats) {
+    for (double v : values) {
+      char mine[64], theirs[128];
+      const int n = UsiFormatNumber(mine, sizeof mine, f.c_str(), v, 0, 1);
+      std::snprintf(theirs, sizeof theirs, f.c_str(), v);
+      const std::string expected = std::strlen(theirs) < sizeof mine ? theirs : "";  // too long: refused
+      ASSERT_EQ(std::string(mine, static_cast<size_t>(n)), expected) << f << " " << v;
+    }
+  }
+  UsiWordFormat word = {"", "", "%d", "", 0, 0};
+  for (int v : {0, 1, -1, 42, -1000, 2147483647, -2147483647 - 1}) {
+    for (const char* format : {"%d", "N%d", "%i:"}) {
+      std::snprintf(word.format, sizeof word.format, "%s", format);
+      char text[64], theirs[64];
+      int pos = 0, started = 0;
+      ASSERT_EQ(UsiFormatInt(text, sizeof text, &pos, &started, &word, v), 1);
+      std::snprintf(theirs, sizeof theirs, format, v);
+      EXPECT_EQ(std::string(text, static_cast<size_t>(pos)), theirs) << format << " " << v;
+    }
+  }
 }
 
 }  // namespace
