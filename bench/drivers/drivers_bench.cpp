@@ -115,11 +115,9 @@ Fixture& Shared() {
 
 double oursBest = 0, theirsBest = 0;
 
-void Keep(double& best, double seconds) {
-  if (best == 0 || seconds < best) best = seconds;
-}
-
-void BM_IsoDriverMillionMoves(benchmark::State& state) {
+// Times `run` once an iteration, keeping the best time in `best`.
+template <class Run>
+void Timed(benchmark::State& state, double& best, const Run& run) {
   Fixture& f = Shared();
   if (!f.ready) {
     state.SkipWithError("the driver run or its fixture failed");
@@ -127,31 +125,22 @@ void BM_IsoDriverMillionMoves(benchmark::State& state) {
   }
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = f.RunDriver();
+    const bool ok = run(f);
     const std::chrono::duration<double> t = std::chrono::steady_clock::now() - t0;
-    if (!ok) state.SkipWithError("the driver failed");
+    if (!ok) state.SkipWithError("the run failed");
     state.SetIterationTime(t.count());
-    Keep(oursBest, t.count());
+    if (best == 0 || t.count() < best) best = t.count();
   }
   state.counters["bytes"] = static_cast<double>(f.bytes.size());
-  state.counters["same"] = Fixture::Same(f.output, f.bytes) ? 1 : 0;
+}
+
+void BM_IsoDriverMillionMoves(benchmark::State& state) {
+  Timed(state, oursBest, [](const Fixture& f) { return f.RunDriver(); });
+  state.counters["same"] = Fixture::Same(Shared().output, Shared().bytes) ? 1 : 0;
 }
 
 void BM_BufferedWriteSameBytes(benchmark::State& state) {
-  Fixture& f = Shared();
-  if (!f.ready) {
-    state.SkipWithError("the fixture failed");
-    return;
-  }
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = f.WriteReference();
-    const std::chrono::duration<double> t = std::chrono::steady_clock::now() - t0;
-    if (!ok) state.SkipWithError("the write failed");
-    state.SetIterationTime(t.count());
-    Keep(theirsBest, t.count());
-  }
-  state.counters["bytes"] = static_cast<double>(f.bytes.size());
+  Timed(state, theirsBest, [](const Fixture& f) { return f.WriteReference(); });
 }
 
 BENCHMARK(BM_IsoDriverMillionMoves)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
