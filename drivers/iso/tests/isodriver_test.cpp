@@ -88,6 +88,8 @@ TEST(IsoDriver, SettingsChangeTheirWordsOnly) {
       {"arc radius word", {"AER=1", "AEC=0"}, {"N8 G3 X40.000 Y30.000 R10.000"}, {}},
       {"centre from the start", {"Ijki=1"}, {"N8 G3 X40.000 Y30.000 I0.000 J10.000"}, {}},
       {"arcs as chords", {"VTA=1"}, {}, {"N8 G3 X40.000 Y30.000 I30.000 J30.000"}},
+      // 1.2 m/min x R / (R + r) for a counter-clockwise arc of 10 mm and a tool of 1 mm radius.
+      {"constant feed at the tool centre", {"FtangCst=1"}, {"N8 G3 X40.000 Y30.000 I30.000 J30.000 F1091"}, {}},
       {"rapid feeds", {"Favr=1"}, {"N4 G0 X10.000 Y20.000 Z20.000 F6000", "N5 G0 X10.000 Y20.000 Z1.000"}, {}},
       {"no feed words", {"Fwith=0"}, {"N6 G1 X10.000 Y20.000 Z-0.500", "N7 G1 X30.000 Y20.000 Z-0.500"}, {}},
       {"unnumbered", {"NwithBl=0"}, {"T1 D1 M6", "G1 X30.000 Y20.000 Z-0.500 F1200"}, {"N1 T1 D1 M6"}},
