@@ -243,6 +243,16 @@ TEST(Engine, ExpansionsThatDoNotFitFailTheRun) {
   EXPECT_EQ(b.Text(), "PREFIX: OK\r\n");
 }
 
+TEST(Engine, NumbersThatDoNotFitAreNeverCut) {
+  EngineBench b("");
+  b->feedMac = 1e300;
+  EXPECT_EQ(UsiExpand(b.get(), "G1f"), 0);
+  EXPECT_NE(b.Log().find("Error while writing [G1f] of Prgm:1 Line:0"), std::string::npos) << b.Log();
+  b->feedMac = 1e20;
+  ASSERT_EQ(UsiExpand(b.get(), "G1f"), 1);
+  EXPECT_EQ(b.Text(), "G1100000000000000000000\r\n");
+}
+
 TEST(Engine, WritesToAClosedOutputFail) {
   EngineBench b("");
   UsiCloseOutput(b.get());
