@@ -95,6 +95,36 @@ TEST_F(Motion, ZSlicesFromTheStartDepthDownToTheFinalDepth) {
   EXPECT_EQ(run.All(), "HEAD T1\nAS\nFR 6000\nF3 0,0,1\nBP\nF 200\nA0 0,0,-1\nAE\n" + cut + end);
 }
 
+TEST_F(Motion, ArcsInSlices) {
+  struct Case {
+    const char* zf;
+    std::vector<Rec> records;
+    const char* expected;
+  };
+  for (const Case& c : {
+           // Below the slice, an arc stays an arc at the bottom level.
+           Case{"-0.006",
+                {Start(30, 5, -6), Arc(3, 20, 5, -6, 25, 5, -6), End()},
+                "HEAD T1|AS|FR 6000|F1 30,5,20|F3 30,5,1|BP|F 200|A0 30,5,-2|AE|F 600|CCW 20,5,25,5|"
+                "AS|FR 6000|A2 20,5,5|A1 30,5,5|A3 30,5,-1|BP|F 200|A0 30,5,-4|AE|F 600|CCW 20,5,25,5|"
+                "AS|FR 6000|A2 20,5,5|A1 30,5,5|A3 30,5,-3|BP|F 200|A0 30,5,-6|AE|F 600|CCW 20,5,25,5|"
+                "RS|FR 6000|U21 20,5,20|U22 0,0,20|RE|END|"},
+           // An arc that leaves its zone is cut straight at the levels it crosses.
+           Case{"-0.004",
+                {Start(30, 5, -1), Arc(3, 20, 5, -3, 25, 5, -2), End()},
+                "HEAD T1|AS|FR 6000|F1 30,5,20|F3 30,5,1|BP|F 200|A0 30,5,-1|AE|F 300|C4 25,5,-2|F 600|C5 20,5|"
+                "AS|FR 6000|A2 20,5,5|A1 25,5,5|A3 25,5,-1|BP|F 200|A0 25,5,-2|AE|F 300|C4 20,5,-3|"
+                "RS|FR 6000|U21 20,5,20|U22 0,0,20|RE|END|"},
+       }) {
+    TemplateJob one;
+    one.AddPath("Arc", c.records, 0);
+    const RunOutput run =
+        one.Execute("drv_generic3d", std::string("ZF=") + c.zf + "\r\nTyZp=2\r\nZI=0.002\r\n" + kLabelled);
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    EXPECT_EQ(ReplaceAll(run.All(), "\n", "|"), c.expected) << c.zf;
+  }
+}
+
 TEST_F(Motion, LinesCutIntoSections) {
   job.AddPath("Long", {Start(0, 0, -1), Line(8, 0, -1), Line(8, 5, -1), End()}, 0);
   const std::string head = "HEAD T1\nAS\nFR 6000\nF3 0,0,1\nBP\nF 200\nA0 0,0,-1\nAE\nF 600\n";
