@@ -40,6 +40,14 @@ class Motion : public ::testing::Test {
   RunOutput Execute(const std::string& more = "") {
     return job.Execute("drv_generic3d", more + kLabelled + "ZF=-0.001\r\n");
   }
+  // The square with a cutter whose first slot lasts 15 mm and whose second holds tool 3.
+  void UseWearingCutter() {
+    BdOTool cutter = MakeTool("Cutter", 0, 1);
+    cutter.GetToolData()->TableLMax[0] = 0.015;
+    cutter.GetToolData()->TableNumero[1] = 3;
+    job.SetTools({cutter});
+    job.AddPath("Square", Square(-1), 0);
+  }
   TemplateJob job;
 };
 
@@ -339,12 +347,7 @@ TEST_F(Motion, OneOutputPerLayer) {
 }
 
 TEST_F(Motion, WornToolIsExchangedForAFreshSlot) {
-  BdOTool cutter = MakeTool("Cutter", 0, 1);
-  TOutil* t = cutter.GetToolData();
-  t->TableLMax[0] = 0.015;
-  t->TableNumero[1] = 3;
-  job.SetTools({cutter});
-  job.AddPath("Square", Square(-1), 0);
+  UseWearingCutter();
   const RunOutput run = Execute("Lusictrl=1\r\nHeadChoNb=1\r\nHeadChoSz0=HCt\r\nEndChoNb=1\r\nEndChoSz0=EC\r\n");
   ASSERT_TRUE(run.result.Succeeded()) << run.log;
   // 2 mm of plunge and 20 mm of cut pass the slot's 15 mm: retract to the tool-change position,
@@ -357,11 +360,7 @@ TEST_F(Motion, WornToolIsExchangedForAFreshSlot) {
 }
 
 TEST_F(Motion, WornToolWithTyCutOpensANewOutput) {
-  BdOTool cutter = MakeTool("Cutter", 0, 1);
-  cutter.GetToolData()->TableLMax[0] = 0.015;
-  cutter.GetToolData()->TableNumero[1] = 3;
-  job.SetTools({cutter});
-  job.AddPath("Square", Square(-1), 0);
+  UseWearingCutter();
   const RunOutput run = Execute("Lusictrl=1\r\nTyCut=1\r\n");
   ASSERT_TRUE(run.result.Succeeded()) << run.log;
   ASSERT_EQ(run.outputs.size(), 2u);
