@@ -40,6 +40,14 @@ class Motion : public ::testing::Test {
   RunOutput Execute(const std::string& more = "") {
     return job.Execute("drv_generic3d", more + kLabelled + "ZF=-0.001\r\n");
   }
+  // The square with a cutter whose first slot lasts 15 mm and whose second holds tool 3.
+  void UseWearingCutter() {
+    BdOTool cutter = MakeTool("Cutter", 0, 1);
+    cutter.GetToolData()->TableLMax[0] = 0.015;
+    cutter.GetToolData()->TableNumero[1] = 3;
+    job.SetTools({cutter});
+    job.AddPath("Square", Square(-1), 0);
+  }
   TemplateJob job;
 };
 
@@ -93,6 +101,36 @@ TEST_F(Motion, ZSlicesFromTheStartDepthDownToTheFinalDepth) {
   shallow.AddPath("Shallow", Square(-1), 0);
   run = shallow.Execute("drv_generic3d", std::string(kLabelled) + "ZF=-0.006\r\nTyZp=2\r\nZI=0.002\r\n");
   EXPECT_EQ(run.All(), "HEAD T1\nAS\nFR 6000\nF3 0,0,1\nBP\nF 200\nA0 0,0,-1\nAE\n" + cut + end);
+}
+
+TEST_F(Motion, ArcsInSlices) {
+  struct Case {
+    const char* zf;
+    std::vector<Rec> records;
+    const char* expected;
+  };
+  for (const Case& c : {
+           // Below the slice, an arc stays an arc at the bottom level.
+           Case{"-0.006",
+                {Start(30, 5, -6), Arc(3, 20, 5, -6, 25, 5, -6), End()},
+                "HEAD T1|AS|FR 6000|F1 30,5,20|F3 30,5,1|BP|F 200|A0 30,5,-2|AE|F 600|CCW 20,5,25,5|"
+                "AS|FR 6000|A2 20,5,5|A1 30,5,5|A3 30,5,-1|BP|F 200|A0 30,5,-4|AE|F 600|CCW 20,5,25,5|"
+                "AS|FR 6000|A2 20,5,5|A1 30,5,5|A3 30,5,-3|BP|F 200|A0 30,5,-6|AE|F 600|CCW 20,5,25,5|"
+                "RS|FR 6000|U21 20,5,20|U22 0,0,20|RE|END|"},
+           // An arc that leaves its zone is cut straight at the levels it crosses.
+           Case{"-0.004",
+                {Start(30, 5, -1), Arc(3, 20, 5, -3, 25, 5, -2), End()},
+                "HEAD T1|AS|FR 6000|F1 30,5,20|F3 30,5,1|BP|F 200|A0 30,5,-1|AE|F 300|C4 25,5,-2|F 600|C5 20,5|"
+                "AS|FR 6000|A2 20,5,5|A1 25,5,5|A3 25,5,-1|BP|F 200|A0 25,5,-2|AE|F 300|C4 20,5,-3|"
+                "RS|FR 6000|U21 20,5,20|U22 0,0,20|RE|END|"},
+       }) {
+    TemplateJob one;
+    one.AddPath("Arc", c.records, 0);
+    const RunOutput run =
+        one.Execute("drv_generic3d", std::string("ZF=") + c.zf + "\r\nTyZp=2\r\nZI=0.002\r\n" + kLabelled);
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    EXPECT_EQ(ReplaceAll(run.All(), "\n", "|"), c.expected) << c.zf;
+  }
 }
 
 TEST_F(Motion, LinesCutIntoSections) {
@@ -309,12 +347,7 @@ TEST_F(Motion, OneOutputPerLayer) {
 }
 
 TEST_F(Motion, WornToolIsExchangedForAFreshSlot) {
-  BdOTool cutter = MakeTool("Cutter", 0, 1);
-  TOutil* t = cutter.GetToolData();
-  t->TableLMax[0] = 0.015;
-  t->TableNumero[1] = 3;
-  job.SetTools({cutter});
-  job.AddPath("Square", Square(-1), 0);
+  UseWearingCutter();
   const RunOutput run = Execute("Lusictrl=1\r\nHeadChoNb=1\r\nHeadChoSz0=HCt\r\nEndChoNb=1\r\nEndChoSz0=EC\r\n");
   ASSERT_TRUE(run.result.Succeeded()) << run.log;
   // 2 mm of plunge and 20 mm of cut pass the slot's 15 mm: retract to the tool-change position,
@@ -327,11 +360,7 @@ TEST_F(Motion, WornToolIsExchangedForAFreshSlot) {
 }
 
 TEST_F(Motion, WornToolWithTyCutOpensANewOutput) {
-  BdOTool cutter = MakeTool("Cutter", 0, 1);
-  cutter.GetToolData()->TableLMax[0] = 0.015;
-  cutter.GetToolData()->TableNumero[1] = 3;
-  job.SetTools({cutter});
-  job.AddPath("Square", Square(-1), 0);
+  UseWearingCutter();
   const RunOutput run = Execute("Lusictrl=1\r\nTyCut=1\r\n");
   ASSERT_TRUE(run.result.Succeeded()) << run.log;
   ASSERT_EQ(run.outputs.size(), 2u);
