@@ -1,6 +1,7 @@
 // Damaged input: every truncation of a machine file and of a toolpath file, and random byte
 // flips, through the ISO driver. A run either writes its program or stops with a message in the
-// run log; it never crashes or hangs, and a failed run leaves the tools as they were.
+// run log; it never crashes or hangs, and a run that stops before any output leaves the tools as
+// they were.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -24,9 +25,10 @@ Outcome RunWith(const std::string& principal, const std::string& toolpath) {
   WriteText(job.dir().File("P.KXV"), toolpath);
   const RunOutput run = job.Execute("drv_isocode", principal);
   const bool ok = run.result.Succeeded();
-  // The used length is written back only after a toolpath was cut.
+  // The used length is written back only after a toolpath was cut: a run that stopped before
+  // writing anything leaves the tool as it was.
   TOutil tool{};
-  if (!ok && OutilGet("[0] Engraver", &tool)) {
+  if (!ok && run.outputs.empty() && OutilGet("[0] Engraver", &tool)) {
     EXPECT_EQ(tool.TableLUsi[0], 0) << "a failed run changed the tool";
   }
   return {ok, run.log, run.outputs};
