@@ -16,7 +16,12 @@ namespace {
 constexpr int kPrefixSize = 15;
 constexpr int kFormatSize = 20;
 
-void SetText(char* out, int capacity, const char* text) { std::snprintf(out, capacity, "%s", text); }
+// Copies a text cut to the capacity.
+void SetText(char* out, int capacity, const char* text) {
+  const size_t n = strnlen(text, static_cast<size_t>(capacity - 1));
+  std::memmove(out, text, n);
+  out[n] = 0;
+}
 
 void SetWord(UsiWordFormat* w, const char* first, const char* next, const char* format, const char* suffix,
              int keepPoint, int keepZeros) {
