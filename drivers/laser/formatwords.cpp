@@ -43,10 +43,16 @@ struct Reader {
     SetText(def, sizeof def, field);
     ProfReadString(s, key, f, def, field, capacity);
   }
+  // A printf format of the machine file: empty (the word prints no number) or exactly one
+  // conversion of the kind; anything else keeps the default and is reported (message 9).
   void Format(const char* key, char* field, int capacity, int kind) {
     char def[kUsiFormatSize];
     SetText(def, sizeof def, field);
-    ProfReadFormat(ctx, key, def, kind, field, capacity);
+    ProfReadString(s, key, f, def, field, capacity);
+    if (*field && !ProfFormatValid(field, kind)) {
+      SetText(field, capacity, def);
+      UsiSay(ctx, 9, key, s, f);
+    }
   }
   void Int(const char* key, int* field) { ProfReadInt(s, key, f, *field, field); }
   void Switch(const char* key, int* field) { ProfReadSwitch(s, key, f, *field, field); }

@@ -68,6 +68,7 @@ int Line(UsiContext* ctx, void*, double p[3]) { return PlotterLineTo(ctx, p); }
 // tan(sweep / 4) in curve-angle units.
 int Native(UsiContext* ctx, void*, const ArcInfo* a, double, int) {
   UsiSetArcValues(ctx, a->radius, a->sweep, a->startAngle, a->startAngle + a->sweep);
+  ctx->arcSweepMac = ctx->ArcAsomIsPos ? std::fabs(a->sweep * ctx->AngToMac) : a->sweep * ctx->AngToMac;
   double bulge = a->sweep == 0 || std::fabs(a->sweep) >= kTwoPi ? 0 : std::tan(a->sweep / 4);
   ctx->arcCurveMac = bulge == 0 ? 0 : UsiToMachine(&bulge, ctx->AngCurveToMac, ctx->AngCurveMacToIncr);
   return UsiExpand(ctx, PlotterOf(ctx)->arcT);
