@@ -1,0 +1,220 @@
+// Readers of machine-file keys.
+#include "usiprof.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "usicore.h"
+#include "win/profile.h"
+
+namespace {
+
+constexpr char kSentinel[] = "COUCOU";
+
+// The raw value of a key through the profile service with the sentinel as default; false when
+// the key is absent (no value, an empty one or the sentinel in any case).
+bool ReadRaw(const char* section, const char* key, const char* file, char* buf, int size) {
+  GetPrivateProfileStringA(section, key, kSentinel, buf, static_cast<DWORD>(size), file);
+  return buf[0] != '\0' && strcasecmp(buf, kSentinel) != 0;
+}
+
+int ClampToInt(long v) {
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+int ProfUnescape(char* text) {
+  char* w = text;
+  const char* r = text;
+  while (*r) {
+    if (*r != '\\') {
+      *w++ = *r++;
+      continue;
+    }
+    ++r;
+    if (*r == '\0') break;  // a backslash at the very end is dropped
+    if (*r >= '0' && *r <= '9') {
+      int code = 0;
+      for (int i = 0; i < 3 && *r >= '0' && *r <= '9'; ++i) code = code * 10 + (*r++ - '0');
+      *w++ = static_cast<char>(code % 256);
+      continue;
+    }
+    switch (*r) {
+      case 'b': *w++ = '\b'; break;
+      case 'f': *w++ = '\f'; break;
+      case 'n': *w++ = '\n'; break;
+      case 'r': *w++ = '\r'; break;
+      case 't': *w++ = '\t'; break;
+      default: *w++ = *r; break;
+    }
+    ++r;
+  }
+  *w = '\0';
+  return static_cast<int>(w - text);
+}
+
+int ProfReadString(const char* section, const char* key, const char* file, const char* def, char* out,
+                   int capacity) {
+  if (capacity <= 0) return 1;
+  GetPrivateProfileStringA(section, key, def ? def : "", out, static_cast<DWORD>(capacity), file);
+  out[capacity - 1] = '\0';
+  ProfUnescape(out);
+  return 1;
+}
+
+int ProfReadQuotedList(const char* section, const char* key, const char* file, char* const* outs, int count,
+                       int capacity) {
+  for (int i = 0; i < count; ++i) outs[i][0] = '\0';
+  char raw[258];
+  if (!ReadRaw(section, key, file, raw + 1, 256)) return 0;
+  // The profile service takes off one pair of enclosing quotes ("A","B" arrives as A","B); put
+  // it back, so that the first and the last text keep their quotes.
+  const char* v = raw + 1;
+  const size_t n = std::strlen(v);
+  if (v[0] != '"' || (n >= 2 && v[n - 1] == '"')) {
+    raw[0] = '"';
+    raw[n + 1] = '"';
+    raw[n + 2] = '\0';
+    v = raw;
+  }
+  int k = 0;
+  while (k < count) {
+    const char* open = std::strchr(v, '"');
+    if (!open) break;
+    const char* close = std::strchr(open + 1, '"');
+    const size_t len = close ? static_cast<size_t>(close - open - 1) : std::strlen(open + 1);
+    const size_t keep = len < static_cast<size_t>(capacity - 1) ? len : static_cast<size_t>(capacity - 1);
+    std::memcpy(outs[k], open + 1, keep);
+    outs[k][keep] = '\0';
+    ++k;
+    if (!close) break;
+    v = close + 1;
+  }
+  return 0;
+}
+
+int ProfReadNumberedStrings(const char* section, const char* countKey, const char* file, int limit,
+                            const char* prefix, char* outs, int capacity, int* n) {
+  int count = static_cast<int>(GetPrivateProfileIntA(section, countKey, 0, file));
+  if (count >= limit) count = limit;
+  if (count <= 0) count = 0;
+  char key[96];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(key, sizeof key, "%s%d", prefix, i);
+    ProfReadString(section, key, file, "", outs + static_cast<size_t>(i) * capacity, capacity);
+  }
+  if (n) *n = count;
+  return count;
+}
+
+int ProfReadInt(const char* section, const char* key, const char* file, int def, int* out) {
+  char buf[32];
+  if (!ReadRaw(section, key, file, buf, sizeof buf)) {
+    *out = def;
+    return 1;
+  }
+  *out = ClampToInt(std::strtol(buf, nullptr, 0));
+  return 1;
+}
+
+int ProfReadSwitch(const char* section, const char* key, const char* file, int def, int* out) {
+  int v = 0;
+  ProfReadInt(section, key, file, def, &v);
+  *out = v != 0 ? 1 : 0;
+  return 1;
+}
+
+int ProfReadIntList(const char* section, const char* key, const char* file, const int* defs, int* outs, int count) {
+  char buf[128];
+  for (int i = 0; i < count; ++i) outs[i] = defs[i];
+  if (!ReadRaw(section, key, file, buf, sizeof buf)) return 0;
+  const char* p = buf;
+  for (int i = 0; i < count; ++i) {
+    char* end = nullptr;
+    const long v = std::strtol(p, &end, 0);
+    if (end == p) break;  // this entry and all after keep their defaults
+    outs[i] = ClampToInt(v);
+    p = end;
+    if (*p) ++p;  // exactly one separator
+  }
+  return 0;
+}
+
+int ProfReadDouble(const char* section, const char* key, const char* file, double def, double* out) {
+  char buf[32];
+  if (!ReadRaw(section, key, file, buf, sizeof buf)) {
+    *out = def;
+    return 1;
+  }
+  errno = 0;
+  const double v = std::atof(buf);
+  if (errno != 0) {
+    *out = def;
+    return 0;
+  }
+  *out = v;
+  return 1;
+}
+
+int ProfReadDoubleList(const char* section, const char* key, const char* file, const double* defs, double* outs,
+                       int count) {
+  char buf[128];
+  for (int i = 0; i < count; ++i) outs[i] = defs[i];
+  if (!ReadRaw(section, key, file, buf, sizeof buf)) return 0;
+  const char* p = buf;
+  for (int i = 0; i < count; ++i) {
+    char* end = nullptr;
+    const double v = std::strtod(p, &end);
+    if (end == p) break;
+    outs[i] = v;
+    p = end;
+    if (*p) ++p;
+  }
+  return 0;
+}
+
+int ProfFormatValid(const char* format, int kind) {
+  if (!format) return 0;
+  int conversions = 0;
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    if (*p == '%') continue;
+    while (*p && std::strchr("-+ #0", *p)) ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p == '.') {
+      ++p;
+      while (*p >= '0' && *p <= '9') ++p;
+    }
+    if (!*p) return 0;
+    bool ok = false;
+    switch (kind) {
+      case kProfFormatInt: ok = *p == 'd' || *p == 'i'; break;
+      case kProfFormatReal: ok = std::strchr("fFeEgG", *p) != nullptr; break;
+      case kProfFormatText: ok = *p == 's'; break;
+      default: break;
+    }
+    if (!ok) return 0;
+    ++conversions;
+  }
+  return conversions == 1 ? 1 : 0;
+}
+
+int UsiKeyMissing(UsiContext* ctx, const char* section, const char* key, const char* file) {
+  UsiSay(ctx, 9, key ? key : "", section ? section : "", file ? file : "");
+  return 0;
+}
+
+int ProfReadFormat(UsiContext* ctx, const char* key, const char* def, int kind, char* out, int capacity) {
+  ProfReadString(ctx->section, key, ctx->machineFile, def, out, capacity);
+  if (ProfFormatValid(out, kind)) return 1;
+  std::snprintf(out, static_cast<size_t>(capacity), "%s", def);
+  UsiKeyMissing(ctx, ctx->section, key, ctx->machineFile);
+  return 0;
+}
