@@ -58,6 +58,13 @@ const WordKeys kStartAngle = {"AngDsz0", "",        "AngDsz1",       "",        
 const WordKeys kEndAngle = {"AngFsz0", "",        "AngFsz1",       "",        "AngFsze",
                             "AngFszf", "%.3f",    kProfFormatReal, "AngFavp", "AngFav0"};
 
+// Copies a text cut to the capacity of the target.
+void CopyText(char* out, int capacity, const char* text) {
+  const size_t n = strnlen(text, static_cast<size_t>(capacity - 1));
+  std::memcpy(out, text, n);
+  out[n] = 0;
+}
+
 struct Reader {
   UsiContext* ctx;
   const char* file;
@@ -96,7 +103,7 @@ struct Reader {
   // A text of the second tool range: empty takes the first range's text.
   void SecondText(const char* key, const char* first, char* out, int capacity) const {
     Text(key, "", out, capacity);
-    if (!out[0]) std::snprintf(out, static_cast<size_t>(capacity), "%s", first);
+    if (!out[0]) CopyText(out, capacity, first);
   }
   // A flag of the second tool range: -1 takes the first range's flag.
   int SecondFlag(const char* key, int first) const {
@@ -111,7 +118,7 @@ struct Reader {
       UsiKeyMissing(ctx, section, key, file);
       out[0] = 0;
     }
-    if (!out[0]) std::snprintf(out, static_cast<size_t>(capacity), "%s", first);
+    if (!out[0]) CopyText(out, capacity, first);
   }
   // Three word formats given as lists of three quoted texts ("Xyzsz0" holds the first prefixes of
   // X, Y and Z); an empty printf format is "%.0f".
