@@ -113,7 +113,6 @@ int UsiRunPass(UsiContext* ctx, const UsiPassWriter* w) {
   VecCopy(ctx->last, prev);
   int wentBelow = 0;
   if (!Invoke(w->beginPass, ctx)) return -1;
-  ctx->recordFailed = 0;
   double p[3], q[3], r[3], c[3];
   while (UsiGetNextRecord(ctx)) {
     const int code = ctx->code;
@@ -162,11 +161,10 @@ int UsiRunPass(UsiContext* ctx, const UsiPassWriter* w) {
     // code) is no move of the template writers: passed over.
     if (!ok || !Invoke(w->afterRecord, ctx)) return -1;
   }
-  // A record that could not be used (matrix or circular-axis refusal) leaves the toolpath
-  // incomplete: the run stops rather than report a partial program as done.
-  if (ctx->recordFailed) return -1;
   if (!Invoke(w->endPass, ctx)) return -1;
-  return wentBelow;
+  // A record that could not be used (matrix or circular-axis refusal) ends the toolpath's passes;
+  // the core finishes the unit and fails the run.
+  return ctx->recordFailed ? 0 : wentBelow;
 }
 
 int UsiRunPasses(UsiContext* ctx, const UsiPassWriter* w) {
@@ -513,6 +511,8 @@ int UsiWornToolChange(UsiContext* ctx) {
 
 int UsiTemplateAfterPrepare(UsiContext* ctx) {
   ctx->blockLimit = ctx->Nmin < ctx->Nmax;
+  // The tool starts at the (snapped) start position.
+  VecCopy(ctx->startPos, ctx->last);
   return 1;
 }
 
