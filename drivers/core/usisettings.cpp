@@ -108,7 +108,7 @@ struct FormatCheck {
 };
 
 void CheckFormat(UsiContext* c, const FormatCheck& f) {
-  if (ProfFormatValid(f.format, f.kind)) return;
+  if (!*f.format || ProfFormatValid(f.format, f.kind)) return;  // empty: the word prints no number
   SetText(f.format, f.capacity, f.def);
   UsiKeyMissing(c, c->section, f.key, c->machineFile);
 }
@@ -404,7 +404,7 @@ int UsiPrepare(UsiContext* c) {
   c->zSlope = c->rSlope = 0;
   UsiMoveToMachine(c, c->startPos);
   for (int k = 0; k < 3; ++k) {
-    c->lastWritten[k] = c->startPos[k];
+    c->last[k] = c->lastWritten[k] = c->startPos[k];  // the tool starts at the start position
     c->macDelta[k] = 0;
     c->macChanged[k] = 0;
   }

@@ -228,8 +228,8 @@ void FobaAdjustRecord(UsiContext* ctx) {
 void FobaAbsoluteOffset(UsiContext* ctx, long* x, long* y) {
   const FobaState* f = FobaOf(ctx);
   if (!f->absIsAbs) return;
-  *x += static_cast<long>(std::trunc(f->xPos));
-  *y += static_cast<long>(std::trunc(f->cPos));
+  *x += LaserTrunc(f->xPos);
+  *y += LaserTrunc(f->cPos);
 }
 
 int FobaNewProgram(UsiContext* ctx) {

@@ -21,7 +21,18 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kArcWidest = 4.7;              // radians; wider arcs become a straight move
 constexpr double kArcWidestDegrees = 269.290164;
 
-long Trunc(double v) { return static_cast<long>(std::trunc(v)); }
+}  // namespace
+
+long LaserTrunc(double v) {
+  constexpr double kMax = 2147483647.0;
+  if (!(v > -kMax)) return -static_cast<long>(kMax);
+  if (!(v < kMax)) return static_cast<long>(kMax);
+  return static_cast<long>(std::trunc(v));
+}
+
+namespace {
+
+long Trunc(double v) { return LaserTrunc(v); }
 
 // Sets the machine position back by the last conversion's delta.
 void SetBack(UsiContext* ctx) {

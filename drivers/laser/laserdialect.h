@@ -92,6 +92,9 @@ int LaserPutRecord(UsiContext* ctx, int code, int first, int second);
 // The five bytes of a record and the dump line ("%s (%02X) %d %d").
 void LaserRecordBytes(int code, int first, int second, unsigned char out[5]);
 const char* LaserCodeName(int code);
+// A machine coordinate as the dialect writes it: truncated toward zero and held within the range of
+// an int, so that absurd scales in a machine file cannot make the range splitting run for ever.
+long LaserTrunc(double v);
 // Range splitting: steps (n - 1 of size, then the rest) of a move; n is 1 within the range.
 int LaserSplit(long dx, long dy, long* stepX, long* stepY);
 

@@ -356,7 +356,8 @@ int PlotterPasses(UsiContext* ctx) {
   for (int pass = 1;; ++pass) {
     if (!PlotterPenUp(ctx)) return 0;
     int last = 0;
-    if (d <= ctx->deepZmac || slices) {
+    // A pass depth that is not a positive machine value would never reach the final depth.
+    if (d <= ctx->deepZmac || slices || !(ctx->passMac > 0)) {
       d = ctx->deepZmac;
       last = 1;
     }
