@@ -34,6 +34,7 @@ inline constexpr int kUsiToolValues = 10;     // tool profile values tx0..tx9, t
 inline constexpr int kUsiUserValues = 10;     // user values @0..@9
 inline constexpr int kUsiToolLz = 33;         // ToolLz0..ToolLz32
 inline constexpr double kUsiEmptyBoxMin = 1e100;
+inline constexpr int kUsiOutBufferSize = 1 << 16;  // bytes gathered before a write to a file or port
 
 // The way one value is printed by the engine: first prefix (nothing on the line yet), next
 // prefix, printf format, suffix, keep-point and keep-zeros flags.
@@ -272,4 +273,10 @@ struct UsiContext {
   // ---- arc values printed by the engine (UsiSetArcValues)
   double arcRadius, arcSweep;
   double arcSweepMac, arcStartMac, arcEndMac, arcCurveMac;
+
+  // ---- output buffer: the bytes for a file or port output are written in blocks
+  // (UsiFlushOutput, UsiCloseOutput); the test window takes every line as it comes.
+  int outBuffered;
+  int outLen;
+  char outBuf[kUsiOutBufferSize];
 };

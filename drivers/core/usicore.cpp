@@ -11,6 +11,7 @@
 #include "driverapi.h"
 #include "usiengine.h"
 #include "usigeom.h"
+#include "usiprof.h"
 
 namespace {
 
@@ -56,26 +57,6 @@ constexpr OwnText kOwnTexts[] = {
     {57, " Z of end position must be higher than Z between Ctr "},
     {58, " Z of change tool position must be higher than Z between Ctr "},
 };
-
-// The conversions of a printf format as one letter each ('?' for anything this check does not
-// accept: '*', length modifiers, %n); "%%" is not a conversion.
-void Conversions(const char* format, char* out, int size) {
-  int k = 0;
-  for (const char* p = format; *p && k < size - 1; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == '%') continue;
-    while (*p && std::strchr("-+ #0", *p)) ++p;
-    while (*p >= '0' && *p <= '9') ++p;
-    if (*p == '.') {
-      ++p;
-      while (*p >= '0' && *p <= '9') ++p;
-    }
-    out[k++] = (*p && std::strchr("diouxXfFeEgGcs", *p)) ? *p : '?';
-    if (!*p) break;
-  }
-  out[k] = '\0';
-}
 
 void Send(UsiContext* ctx, const char* format, va_list args) {
   char text[kUsiMessageSize];
@@ -131,8 +112,7 @@ int ToolpathTrailer(UsiContext* ctx) {
     case 2: return Call(f->jobToolpathTrailer, ctx);
     default: {
       const int r = Call(f->toolpathTrailer, ctx);
-      UsiCloseOutput(ctx);
-      return r;
+      return UsiCloseOutput(ctx) && r;
     }
   }
 }
@@ -173,7 +153,7 @@ int OneLayer(UsiContext* ctx) {
   if (result == 1) {
     if (ctx->TyUs == 1) {
       result = Call(f->layerTrailer, ctx) ? 1 : 0;
-      UsiCloseOutput(ctx);
+      if (!UsiCloseOutput(ctx)) result = 0;
     } else if (ctx->TyUs == 2) {
       result = Call(f->jobLayerTrailer, ctx) ? 1 : 0;
     }
@@ -212,8 +192,8 @@ const char* UsiText(int id) {
   const char* given = CutraGetFormatMessage(id);
   if (!given) return own ? own : "";
   char a[32], b[32];
-  Conversions(given, a, sizeof a);
-  Conversions(own ? own : "", b, sizeof b);
+  ProfConversions(given, a, sizeof a);
+  ProfConversions(own ? own : "", b, sizeof b);
   if (std::strcmp(a, b) == 0) return given;
   return own ? own : "Post processing message";
 }
@@ -241,18 +221,25 @@ int UsiOpenOutput(UsiContext* ctx) {
   }
   ctx->outOpen = 1;
   ctx->freshOutput = 1;
+  char name[8];
+  const int mode = CutraGetOutNameMode(ctx->out, name, sizeof name);
+  ctx->outBuffered = mode == kCutraOutFile || mode == kCutraOutPort;
+  ctx->outLen = 0;
   return 1;
 }
 
-void UsiCloseOutput(UsiContext* ctx) {
+int UsiCloseOutput(UsiContext* ctx) {
+  const int written = UsiFlushOutput(ctx);
   if (ctx->out && ctx->outOpen) CutraCloseFileOut(ctx->out);
   ctx->outOpen = 0;
+  ctx->outBuffered = 0;
   ctx->program += ctx->Pincr;
   ctx->jobLines += ctx->unitLines;
   ctx->jobBytes += ctx->unitBytes;
   ctx->unitLines = ctx->unitBytes = 0;
   ctx->blockNumber = ctx->Nmin;
   ctx->blockRep = 0;
+  return written;
 }
 
 void UsiClosePcr(UsiContext* ctx) {
@@ -281,8 +268,8 @@ int UsiRun(const UsiFamily* family, const char* machineFile, const char* section
   ctx->job = job;
   ctx->machineFile = machineFile ? machineFile : "";
   ctx->section = section ? section : "Principal";
-  const int result = RunSteps(ctx.get());
-  if (ctx->outOpen) UsiCloseOutput(ctx.get());
+  int result = RunSteps(ctx.get());
+  if (ctx->outOpen && !UsiCloseOutput(ctx.get())) result = 0;
   UsiClosePcr(ctx.get());
   UsiCleanup(ctx.get());
   return result;

@@ -30,7 +30,9 @@ int UsiReadSettings(UsiContext* ctx, const char* machineFile, const char* sectio
 int UsiPrepare(UsiContext* ctx);
 void UsiCleanup(UsiContext* ctx);
 int UsiOpenOutput(UsiContext* ctx);
-void UsiCloseOutput(UsiContext* ctx);
+// Writes what is buffered, closes the unit and its numbering; 0 when the buffered bytes could not
+// be written (message 8), 1 otherwise.
+int UsiCloseOutput(UsiContext* ctx);
 int UsiOpenPcr(UsiContext* ctx, Lay* layer);
 void UsiClosePcr(UsiContext* ctx);
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 
 #include "driverapi.h"
 #include "usicore.h"
@@ -66,13 +67,115 @@ int NumberRules(char* s, int n, int keepPoint, int keepZeros) {
   return n;
 }
 
-// printf of one real (the format was checked at set-up) and the number rules.
-int PrintReal(char* out, int size, const char* format, double value, int keepPoint, int keepZeros) {
+// The common word formats print without printf, which is most of the engine's time: literal text,
+// one plain conversion "%d", "%i", "%f" or "%.Nf" (N up to 9, no flags or width), literal text.
+struct PlainFormat {
+  const char* head;
+  int headLen;
+  const char* tail;
+  char conv;
+  int prec;
+};
+
+bool SplitPlain(const char* format, PlainFormat* p) {
+  const char* pc = nullptr;
+  for (const char* q = format; *q; ++q) {
+    if (*q != '%') continue;
+    if (pc) return false;
+    pc = q;
+  }
+  if (!pc) return false;
+  const char* q = pc + 1;
+  int prec = 6;
+  if (*q == '.') {
+    ++q;
+    if (*q < '0' || *q > '9' || (q[1] >= '0' && q[1] <= '9')) return false;
+    prec = *q++ - '0';
+  }
+  if (*q == 'd' || *q == 'i') {
+    if (q != pc + 1) return false;
+  } else if (*q != 'f') {
+    return false;
+  }
+  *p = PlainFormat{format, static_cast<int>(pc - format), q + 1, *q, prec};
+  return true;
+}
+
+int Digits(char* out, unsigned long long v) {
+  char tmp[24];
+  int n = 0;
+  do {
+    tmp[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  for (int i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
+  return n;
+}
+
+// "%.Nf" of a value as printf gives it, or -1 where this shortcut cannot be sure (large values,
+// values next to a rounding tie, not finite): printf does those.
+int FixedDigits(char* out, double v, int prec) {
+  static constexpr double kPow10[10] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  static constexpr unsigned long long kIntPow10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                                       100000000, 1000000000};
+  if (!std::isfinite(v)) return -1;
+  const double s = std::fabs(v) * kPow10[prec];
+  // Below 2^40 the product is within 2^-13 of the exact one, so only a fraction closer than
+  // 2^-12 to one half could round otherwise.
+  if (!(s < 1099511627776.0)) return -1;
+  const double whole = std::floor(s);
+  const double frac = s - whole;
+  if (std::fabs(frac - 0.5) < 1.0 / 4096) return -1;
+  const unsigned long long r = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
+  int n = 0;
+  if (std::signbit(v)) out[n++] = '-';
+  n += Digits(out + n, r / kIntPow10[prec]);
+  if (prec > 0) {
+    out[n++] = '.';
+    unsigned long long f = r % kIntPow10[prec];
+    for (int i = prec - 1; i >= 0; --i) {
+      out[n + i] = static_cast<char>('0' + f % 10);
+      f /= 10;
+    }
+    n += prec;
+  }
+  return n;
+}
+
+// printf of one number (the format was checked at set-up) into out of `size` bytes, at most
+// size - 2 characters (room for a point); gives the length.
+template <typename T>
+int PrintNumber(char* out, int size, const char* format, T value) {
+  PlainFormat p;
+  if (SplitPlain(format, &p) && (p.conv == 'f') == std::is_floating_point_v<T>) {
+    char num[48];
+    int n;
+    if constexpr (std::is_floating_point_v<T>) {
+      n = FixedDigits(num, value, p.prec);
+    } else {
+      n = value < 0 ? 1 : 0;
+      num[0] = '-';
+      n += Digits(num + n, value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                     : static_cast<unsigned long long>(value));
+    }
+    const int tailLen = static_cast<int>(std::strlen(p.tail));
+    if (n >= 0 && p.headLen + n + tailLen <= size - 2) {
+      std::memcpy(out, p.head, static_cast<size_t>(p.headLen));
+      std::memcpy(out + p.headLen, num, static_cast<size_t>(n));
+      std::memcpy(out + p.headLen + n, p.tail, static_cast<size_t>(tailLen) + 1);
+      return p.headLen + n + tailLen;
+    }
+  }
   int n = std::snprintf(out, static_cast<size_t>(size - 1), format, value);
   if (n < 0) n = 0;
   if (n > size - 2) n = size - 2;
   out[n] = '\0';
-  return NumberRules(out, n, keepPoint, keepZeros);
+  return n;
+}
+
+// printf of one real and the number rules.
+int PrintReal(char* out, int size, const char* format, double value, int keepPoint, int keepZeros) {
+  return NumberRules(out, PrintNumber(out, size, format, value), keepPoint, keepZeros);
 }
 
 const char* Prefix(const UsiWordFormat* f, int lineStarted) { return lineStarted ? f->next : f->first; }
@@ -109,17 +212,12 @@ struct Expansion {
   void Int(const UsiWordFormat* f, int v) {
     char num[96];
     t.Put(Prefix(f, *started));
-    int n = std::snprintf(num, sizeof num, f->format, v);
-    if (n < 0) n = 0;
-    if (n > static_cast<int>(sizeof num) - 1) n = sizeof num - 1;
-    t.Put(num, n);
+    t.Put(num, PrintNumber(num, sizeof num, f->format, v));
     *started = 1;
   }
   void Plain(const char* format, double v) {
     char num[64];
-    int n = std::snprintf(num, sizeof num, format, v);
-    if (n > static_cast<int>(sizeof num) - 1) n = sizeof num - 1;
-    t.Put(num, n < 0 ? 0 : n);
+    t.Put(num, PrintNumber(num, sizeof num, format, v));
     *started = 1;
   }
   void Raw(const char* s) {
@@ -130,9 +228,7 @@ struct Expansion {
   void LinePrefix() {
     if (numbered) {
       char num[64];
-      int n = std::snprintf(num, sizeof num, c->Nszf, c->blockNumber);
-      if (n > static_cast<int>(sizeof num) - 1) n = sizeof num - 1;
-      t.Put(num, n < 0 ? 0 : n);
+      t.Put(num, PrintNumber(num, sizeof num, c->Nszf, c->blockNumber));
       *started = 1;
     } else {
       t.Put(c->Nsz0);
@@ -186,13 +282,11 @@ int Expansion::Axis(const char* p, int k) {
   const UsiWordFormat* f = &c->axisFmt[k];
   if (k == 2 && p[1] >= '1' && p[1] <= '3') {
     double v;
-    if (p[1] == '1') {
-      v = c->ZPmac;
-    } else if (p[1] == '2') {
+    if (p[1] == '2') {
       v = c->deepZmac;
     } else {
-      double g = c->ZG;
-      v = UsiToMachine(&g, c->XyzVTM[2], c->XyzMTI[2]);
+      double z = p[1] == '1' ? c->ZP : c->ZG;  // ZP as the toolpath's length correction has it
+      v = UsiToMachine(&z, c->XyzVTM[2], c->XyzMTI[2]);
     }
     const bool abs = p[2] == '|';
     Bare(f, abs ? std::fabs(v) : v);
@@ -333,13 +427,15 @@ int Expansion::Program(const char* p) {
   return 1;
 }
 
+// A "?" after the letter makes the variable depend on its switch; gives the characters taken.
+int Query(const char* p, int on, bool* print) {
+  *print = p[1] != '?' || on != 0;
+  return p[1] == '?' ? 2 : 1;
+}
+
 int Expansion::Spindle(const char* p) {
-  int used = 1;
   bool on = true;
-  if (p[1] == '?') {
-    on = c->Sset != 0;
-    ++used;
-  }
+  int used = Query(p, c->Sset, &on);
   const char m = p[used];
   const int set = c->toolSet ? 1 : 0;
   const bool stop = m == '0';
@@ -355,12 +451,8 @@ int Expansion::Spindle(const char* p) {
 }
 
 int Expansion::Tool(const char* p) {
-  int used = 1;
   bool on = true;
-  if (p[1] == '?') {
-    on = c->Tset != 0;
-    ++used;
-  }
+  const int used = Query(p, c->Tset, &on);
   const char m = p[used];
   const bool colourTool = c->colour >= 0;
   char text[kToolTextSize];
@@ -603,6 +695,29 @@ int WriteFailed(UsiContext* c, const char* text) {
   return 0;
 }
 
+// Hands bytes to the output: straight through for the test window, gathered in the context's
+// buffer for a file or port; 0 when the output refused a write.
+int Emit(UsiContext* c, const char* bytes, int n) {
+  if (!c->outBuffered) return CutraWriteFileOut(c->out, bytes, n) == 1;
+  if (c->outLen + n > kUsiOutBufferSize) {
+    const int pending = c->outLen;
+    c->outLen = 0;
+    if (pending > 0 && CutraWriteFileOut(c->out, c->outBuf, pending) != 1) return 0;
+    if (n > kUsiOutBufferSize) return CutraWriteFileOut(c->out, bytes, n) == 1;
+  }
+  std::memcpy(c->outBuf + c->outLen, bytes, static_cast<size_t>(n));
+  c->outLen += n;
+  return 1;
+}
+
+// At most 63 bytes of a text for message 8.
+const char* Shown(const char* bytes, int length, char (&shown)[64]) {
+  const int n = length < 63 ? length : 63;
+  std::memcpy(shown, bytes, static_cast<size_t>(n));
+  shown[n] = '\0';
+  return shown;
+}
+
 int Expand(UsiContext* c, const char* text, bool numbered) {
   char buf[kUsiExpandSize];
   int pos = 0;
@@ -615,7 +730,7 @@ int Expand(UsiContext* c, const char* text, bool numbered) {
   if (e.t.ok && pos == prefix && e.extraLines == 0) return 1;
   e.t.Put(c->NszEnd);
   if (!e.t.ok) return WriteFailed(c, text ? text : "");
-  if (CutraWriteFileOut(c->out, buf, pos) != 1) return WriteFailed(c, buf);
+  if (!Emit(c, buf, pos)) return WriteFailed(c, buf);
   if (numbered) UsiAdvanceNumbering(c);
   c->unitLines += 1 + e.extraLines;
   c->unitBytes += pos;
@@ -666,16 +781,20 @@ int UsiExpandFormatted(UsiContext* c, const char* format, ...) {
 
 int UsiWriteRaw(UsiContext* c, const char* bytes, int length) {
   if (length <= 0) return 1;
-  if (CutraWriteFileOut(c->out, bytes, length) != 1) {
-    char shown[64];
-    const int n = length < 63 ? length : 63;
-    std::memcpy(shown, bytes, static_cast<size_t>(n));
-    shown[n] = '\0';
-    return WriteFailed(c, shown);
-  }
+  char shown[64];
+  if (!Emit(c, bytes, length)) return WriteFailed(c, Shown(bytes, length, shown));
   c->unitLines += 1;
   c->unitBytes += length;
   return 1;
+}
+
+int UsiFlushOutput(UsiContext* c) {
+  const int n = c->outLen;
+  if (n <= 0) return 1;
+  c->outLen = 0;
+  if (CutraWriteFileOut(c->out, c->outBuf, n) == 1) return 1;
+  char shown[64];
+  return WriteFailed(c, Shown(c->outBuf, n, shown));
 }
 
 int UsiFormatNumber(char* out, int capacity, const char* format, double value, int keepPoint, int keepZeros) {

@@ -3,6 +3,9 @@
 // current output and writes through CutraWriteFileOut with explicit lengths (an escaped zero byte
 // is written like any other byte).
 //
+// File and port outputs are written in blocks: a family writes the current output only through
+// these functions, never with CutraWriteFileOut directly.
+//
 // An expansion that does not fit its buffer (1023 characters) writes nothing and fails the run
 // with message 8: a cut motion line would be a wrong command.
 #pragma once
@@ -20,6 +23,9 @@ int UsiExpandBlockId(UsiContext* ctx, int block);
 int UsiExpandFormatted(UsiContext* ctx, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The bytes unchanged; counts one line and the bytes. Length 0 or less writes nothing.
 int UsiWriteRaw(UsiContext* ctx, const char* bytes, int length);
+
+// Writes what the output buffer holds; 0 after a failed write (message 8).
+int UsiFlushOutput(UsiContext* ctx);
 
 // Word printing into a text of `capacity` bytes at *pos (always terminated; gives 0 when the
 // text does not fit). `lineStarted` chooses the next prefix and is set afterwards.

@@ -27,6 +27,25 @@ int ClampToInt(long v) {
   return static_cast<int>(v);
 }
 
+// A list of numbers: each followed by exactly one separator of any kind; the first entry that
+// does not parse keeps its default, and so do all after it.
+template <typename T, typename Parse>
+int ReadList(const char* section, const char* key, const char* file, const T* defs, T* outs, int count, Parse parse) {
+  char buf[128];
+  for (int i = 0; i < count; ++i) outs[i] = defs[i];
+  if (!ReadRaw(section, key, file, buf, sizeof buf)) return 0;
+  const char* p = buf;
+  for (int i = 0; i < count; ++i) {
+    char* end = nullptr;
+    const T v = parse(p, &end);
+    if (end == p) break;
+    outs[i] = v;
+    p = end;
+    if (*p) ++p;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int ProfUnescape(char* text) {
@@ -131,19 +150,8 @@ int ProfReadSwitch(const char* section, const char* key, const char* file, int d
 }
 
 int ProfReadIntList(const char* section, const char* key, const char* file, const int* defs, int* outs, int count) {
-  char buf[128];
-  for (int i = 0; i < count; ++i) outs[i] = defs[i];
-  if (!ReadRaw(section, key, file, buf, sizeof buf)) return 0;
-  const char* p = buf;
-  for (int i = 0; i < count; ++i) {
-    char* end = nullptr;
-    const long v = std::strtol(p, &end, 0);
-    if (end == p) break;  // this entry and all after keep their defaults
-    outs[i] = ClampToInt(v);
-    p = end;
-    if (*p) ++p;  // exactly one separator
-  }
-  return 0;
+  return ReadList(section, key, file, defs, outs, count,
+                  [](const char* p, char** end) { return ClampToInt(std::strtol(p, end, 0)); });
 }
 
 int ProfReadDouble(const char* section, const char* key, const char* file, double def, double* out) {
@@ -164,25 +172,12 @@ int ProfReadDouble(const char* section, const char* key, const char* file, doubl
 
 int ProfReadDoubleList(const char* section, const char* key, const char* file, const double* defs, double* outs,
                        int count) {
-  char buf[128];
-  for (int i = 0; i < count; ++i) outs[i] = defs[i];
-  if (!ReadRaw(section, key, file, buf, sizeof buf)) return 0;
-  const char* p = buf;
-  for (int i = 0; i < count; ++i) {
-    char* end = nullptr;
-    const double v = std::strtod(p, &end);
-    if (end == p) break;
-    outs[i] = v;
-    p = end;
-    if (*p) ++p;
-  }
-  return 0;
+  return ReadList(section, key, file, defs, outs, count, [](const char* p, char** end) { return std::strtod(p, end); });
 }
 
-int ProfFormatValid(const char* format, int kind) {
-  if (!format) return 0;
-  int conversions = 0;
-  for (const char* p = format; *p; ++p) {
+int ProfConversions(const char* format, char* out, int size) {
+  int k = 0;
+  for (const char* p = format; *p && k < size - 1; ++p) {
     if (*p != '%') continue;
     ++p;
     if (*p == '%') continue;
@@ -192,18 +187,23 @@ int ProfFormatValid(const char* format, int kind) {
       ++p;
       while (*p >= '0' && *p <= '9') ++p;
     }
-    if (!*p) return 0;
-    bool ok = false;
-    switch (kind) {
-      case kProfFormatInt: ok = *p == 'd' || *p == 'i'; break;
-      case kProfFormatReal: ok = std::strchr("fFeEgG", *p) != nullptr; break;
-      case kProfFormatText: ok = *p == 's'; break;
-      default: break;
-    }
-    if (!ok) return 0;
-    ++conversions;
+    out[k++] = (*p && std::strchr("diouxXfFeEgGcs", *p)) ? *p : '?';
+    if (!*p) break;
   }
-  return conversions == 1 ? 1 : 0;
+  out[k] = '\0';
+  return k;
+}
+
+int ProfFormatValid(const char* format, int kind) {
+  if (!format) return 0;
+  char conv[4];
+  if (ProfConversions(format, conv, sizeof conv) != 1) return 0;
+  switch (kind) {
+    case kProfFormatInt: return conv[0] == 'd' || conv[0] == 'i';
+    case kProfFormatReal: return std::strchr("fFeEgG", conv[0]) != nullptr;
+    case kProfFormatText: return conv[0] == 's';
+    default: return 0;
+  }
 }
 
 int UsiKeyMissing(UsiContext* ctx, const char* section, const char* key, const char* file) {

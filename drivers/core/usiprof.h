@@ -25,6 +25,9 @@ int ProfReadSwitch(const char* section, const char* key, const char* file, int d
 
 // Kinds of printf formats a machine file may give for a word.
 enum ProfFormatKind : int { kProfFormatInt, kProfFormatReal, kProfFormatText };
+// The conversions of a printf format, one letter each ('?' for what no word may use: '*', length
+// modifiers, %n); "%%" is none. Gives their number (at most size - 1 are stored).
+int ProfConversions(const char* format, char* out, int size);
 // 1 when `format` holds exactly one conversion of the kind (d/i; f/e/g/E/G; s) with flags,
 // width and precision only, and any number of "%%".
 int ProfFormatValid(const char* format, int kind);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "usicore.h"
 #include "usigeom.h"
@@ -146,26 +147,25 @@ void CheckFormats(UsiContext* c) {
       {"CutPressSzf", c->CutPressSzf, kUsiWordSize, R, "%.0f"},
   };
   for (const FormatCheck& f : fixed) CheckFormat(c, f);
-  for (int k = 0; k < kUsiMWords; ++k) {
-    FormatCheck on{"", c->mOn[k].format, kUsiFormatSize, I, "%d"};
-    std::snprintf(on.key, sizeof on.key, "Mszf%d", k);
-    CheckFormat(c, on);
-    FormatCheck off{"", c->mOff[k].format, kUsiFormatSize, I, "%d"};
-    std::snprintf(off.key, sizeof off.key, "MszNf%d", k);
-    CheckFormat(c, off);
-  }
-  for (int k = 0; k < kUsiToolValues; ++k) {
-    FormatCheck z{"", c->toolEchZFmt[k].format, kUsiFormatSize, R, "%.0f"};
-    std::snprintf(z.key, sizeof z.key, "ToolEchZSzf%d", k);
-    CheckFormat(c, z);
-    FormatCheck r{"", c->toolEchRFmt[k].format, kUsiFormatSize, R, "%.0f"};
-    std::snprintf(r.key, sizeof r.key, "ToolEchRSzf%d", k);
-    CheckFormat(c, r);
-  }
-  for (int k = 0; k < kUsiUserValues; ++k) {
-    FormatCheck u{"", c->userFmt[k].format, kUsiFormatSize, R, "%.0f"};
-    std::snprintf(u.key, sizeof u.key, "VarSzf%d", k);
-    CheckFormat(c, u);
+  struct Numbered {
+    const char* key;
+    UsiWordFormat* formats;
+    int count, kind;
+    const char* def;
+  };
+  const Numbered numbered[] = {
+      {"Mszf%d", c->mOn, kUsiMWords, I, "%d"},
+      {"MszNf%d", c->mOff, kUsiMWords, I, "%d"},
+      {"ToolEchZSzf%d", c->toolEchZFmt, kUsiToolValues, R, "%.0f"},
+      {"ToolEchRSzf%d", c->toolEchRFmt, kUsiToolValues, R, "%.0f"},
+      {"VarSzf%d", c->userFmt, kUsiUserValues, R, "%.0f"},
+  };
+  for (const Numbered& n : numbered) {
+    for (int k = 0; k < n.count; ++k) {
+      FormatCheck f{"", n.formats[k].format, kUsiFormatSize, n.kind, n.def};
+      std::snprintf(f.key, sizeof f.key, n.key, k);
+      CheckFormat(c, f);
+    }
   }
 }
 
@@ -173,8 +173,10 @@ char AxisLetter(int axis) { return axis == 0 ? 'X' : 'Y'; }
 
 }  // namespace
 
+static_assert(std::is_trivially_copyable_v<UsiContext>, "UsiInit clears the context byte by byte");
+
 void UsiInit(UsiContext* c, const UsiFamily* family) {
-  *c = UsiContext{};
+  std::memset(static_cast<void*>(c), 0, sizeof *c);
   c->family = family;
   c->MatAxeNo = -1;
   c->wrapAxis = c->rotaryAxis = c->moduloAxis = -1;
