@@ -14,6 +14,15 @@ enum Zone : int { kAbove, kInside, kBelow };
 
 constexpr int kAxisBits = kUsiBitX | kUsiBitY | kUsiBitZ;
 
+// More sections of a line or chords of an arc than this: the move lies far beyond any machine
+// (a damaged toolpath record); writing it would not end.
+constexpr double kMaxPieces = 1e6;
+
+int BeyondTheMachine(UsiContext* ctx) {
+  UsiSay(ctx, 3, ctx->pcrName, "Move beyond the machine");
+  return 0;
+}
+
 double Dist(const double a[3], const double b[3]) { return Len3(b[0] - a[0], b[1] - a[1], b[2] - a[2]); }
 
 void Set(double p[3], double x, double y, double z) {
@@ -420,6 +429,7 @@ int UsiLineTo(UsiContext* ctx, double p[3]) {
   if (!t->opt[3]) return UsiFeedTo(ctx, p, d <= t->shortSegment);
   const double s = t->sectionLength;
   const double m = std::floor(d / s);
+  if (!(m <= kMaxPieces)) return BeyondTheMachine(ctx);
   if (t->opt[4] != 1 && m > 2) {
     double a[3], q[3];
     VecCopy(ctx->last, a);
@@ -456,6 +466,7 @@ int UsiArcTo(UsiContext* ctx, double e[3], double c[3], int kind) {
     if (chord > ctx->AVMA) chord = ctx->AVMA;
     int n = 0;
     const double step = ArcSteps(radius, arc.sweep, ctx->AVM, chord, ctx->AF, &n);
+    if (n > kMaxPieces) return BeyondTheMachine(ctx);
     double q[3];
     for (int k = 1; k < n; ++k) {
       const double a = arc.startAngle + k * step;

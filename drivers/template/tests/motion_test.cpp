@@ -130,30 +130,101 @@ TEST_F(Motion, ArcsBeyondThreeQuartersOfATurnBecomeOneLine) {
 }
 
 TEST_F(Motion, ArcsAsChordsStayOnTheirCircle) {
-  // VTA writes every arc as chords: a half circle of radius 5 mm around (25, 5).
+  // A half circle of radius 5 mm around (25, 5), in machine units of 0.01 mm, written as chords
+  // for every reason there is: VTA, a radius not below RayMax, a length not above RcurvMin.
   job.AddPath("Half", {Start(30, 5, -1), Arc(3, 20, 5, -1, 25, 5, -1), End()}, 0);
-  const RunOutput run = Execute("VTA=1\r\nXyzVTM=100000,100000,100000\r\n");
+  for (const char* keys : {"VTA=1\r\n", "RayMax=0.005\r\n", "RcurvMin=0.016\r\n"}) {
+    const RunOutput run = Execute(std::string(keys) + "XyzVTM=100000,100000,100000\r\n");
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    // Every chord point lies on the circle within one unit, the angle grows from 0 to 180
+    // degrees, and the last point is the arc's end.
+    std::vector<std::pair<double, double>> points;
+    std::istringstream lines(run.All());
+    std::string line;
+    while (std::getline(lines, line)) {
+      double x, y;
+      if (std::sscanf(line.c_str(), "R%*d %lf,%lf", &x, &y) == 2 ||
+          std::sscanf(line.c_str(), "C5 %lf,%lf", &x, &y) == 2)
+        points.emplace_back(x, y);
+    }
+    ASSERT_GE(points.size(), 10u) << keys << run.All();
+    double last = -1;
+    for (const auto& [x, y] : points) {
+      EXPECT_NEAR(std::hypot(x - 2500, y - 500), 500, 1.0) << keys << x << "," << y;
+      double a = std::atan2(y - 500, x - 2500);
+      if (a < 0) a += 2 * M_PI;
+      EXPECT_GT(a, last) << keys;
+      last = a;
+    }
+    EXPECT_EQ(points.back(), std::make_pair(2000.0, 500.0)) << keys;
+    EXPECT_EQ(run.All().find("CCW"), std::string::npos) << keys;
+  }
+}
+
+TEST_F(Motion, ArcValuesOfTheTemplates) {
+  // Counter-clockwise from (5, 0) to (-4, -3) around the origin: more than half a turn, so the
+  // radius prints negative; the sweep, start and end angles print in degrees with AEA.
+  job.AddPath("Arc", {Start(5, 0, -1), Arc(3, -4, -3, -1, 0, 0, -1), End()}, 0);
+  RunOutput run = Execute("AEA=1\r\nRayVTM=1000\r\nMami9=CCW x,y,i,j r a a0 a1\r\n");
   ASSERT_TRUE(run.result.Succeeded()) << run.log;
-  // Machine units of 0.01 mm: every chord point lies on the circle within one unit, the angle
-  // grows from 0 to 180 degrees, and the last point is the arc's end.
-  std::vector<std::pair<double, double>> points;
-  std::istringstream lines(run.All());
-  std::string line;
-  while (std::getline(lines, line)) {
-    double x, y;
-    if (std::sscanf(line.c_str(), "R%*d %lf,%lf", &x, &y) == 2 || std::sscanf(line.c_str(), "C5 %lf,%lf", &x, &y) == 2)
-      points.emplace_back(x, y);
+  EXPECT_NE(run.All().find("\nCCW -4,-3,0,0 -5 216.87 0 216.87\n"), std::string::npos) << run.All();
+  // Without AEA the angles keep their values of the start of the run.
+  run = Execute("RayVTM=1000\r\nMami9=CCW x,y,i,j r a a0 a1\r\n");
+  EXPECT_NE(run.All().find("\nCCW -4,-3,0,0 -5 0 0 0\n"), std::string::npos) << run.All();
+}
+
+TEST_F(Motion, ApproachRetractAndFeedWordSettings) {
+  job.AddPath("L", {Start(0, 0, -1), Line(10, 0, -1), Line(10, 10, -1), End()}, 0);
+  const std::string approach = "AS|FR 6000|F3 0,0,1|BP|F 200|A0 0,0,-1|AE|";
+  const std::string retract = "RS|FR 6000|U21 10,10,20|U22 0,0,20|RE|";
+  const std::string cut = "F 600|C5 10,0|C5 10,10|";
+  struct Case {
+    const char* keys;
+    std::string expected;  // between HeadPcr and EndPcr
+  };
+  for (const Case& c : {
+           Case{"", approach + cut + retract},
+           // direct approach and retract
+           Case{"TyDri=4\r\n", "AS|FR 6000|A0 0,0,-1|AE|" + cut + "RS|FR 6000|U22 0,0,20|RE|"},
+           Case{"Opt0=1\r\n", "AS|FR 6000|A0 0,0,-1|AE|" + cut + retract},
+           Case{"Opt1=1\r\n", approach + cut + "RS|FR 6000|U22 0,0,20|RE|"},
+           // no approach start at the first approach of an output
+           Case{"Opt2=1\r\n", approach.substr(3) + cut + retract},
+           Case{"StayXyAtEnd=1\r\n", approach + cut + "RS|FR 6000|U21 10,10,20|RE|"},
+           Case{"ZaWithZg=1\r\n", "AS|FR 6000|F3 0,0,0|BP|F 200|A0 0,0,-1|AE|" + cut + retract},
+           // feed words: every cutting move, every rapid move, no rapid word, none at all
+           Case{"Ftmodal=0\r\n", approach + "F 600|C5 10,0|F 600|C5 10,10|" + retract},
+           Case{"Frmodal=0\r\n", approach + cut + "RS|FR 6000|U21 10,10,20|FR 6000|U22 0,0,20|RE|"},
+           Case{"Favr=0\r\n", "AS|F3 0,0,1|BP|F 200|A0 0,0,-1|AE|" + cut + "RS|U21 10,10,20|U22 0,0,20|RE|"},
+           Case{"Fwith=0\r\n", "AS|F3 0,0,1|BP|A0 0,0,-1|AE|C5 10,0|C5 10,10|RS|U21 10,10,20|U22 0,0,20|RE|"},
+           // a positioning move that changes no axis is written too
+           Case{"XyzRm=0\r\n", "AS|FR 6000|F1 0,0,20|F3 0,0,1|BP|F 200|A0 0,0,-1|AE|" + cut + retract},
+       }) {
+    const RunOutput run = Execute(c.keys);
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    EXPECT_EQ(ReplaceAll(run.All(), "\n", "|"), "HEAD T1|" + c.expected + "END|") << c.keys;
   }
-  ASSERT_GE(points.size(), 10u) << run.All();
-  double last = -1;
-  for (const auto& [x, y] : points) {
-    EXPECT_NEAR(std::hypot(x - 2500, y - 500), 500, 1.0) << x << "," << y;
-    const double a = std::atan2(y - 500, x - 2500);
-    EXPECT_GT(a + (a < 0 ? 2 * M_PI : 0), last);
-    last = a + (a < 0 ? 2 * M_PI : 0);
-  }
-  EXPECT_EQ(points.back(), std::make_pair(2000.0, 500.0));
-  EXPECT_EQ(run.All().find("CCW"), std::string::npos);
+}
+
+TEST_F(Motion, CurveRunsWithZ) {
+  // Two short ramping moves in one direction, a short flat one at a sharp turn, a long one.
+  job.AddPath("Ramp", {Start(0, 0, -1), Line(1, 0, -2), Line(2, 0, -3), Line(3, 0, -3), Line(3, 3, -3), End()}, 0);
+  const RunOutput run = Execute("ZF=-0.003\r\n");
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  EXPECT_EQ(ReplaceAll(run.All(), "\n", "|"),
+            "HEAD T1|AS|FR 6000|F3 0,0,1|BP|F 200|A0 0,0,-1|AE|F 300|R24 1,0,-2|R13 2,0,-3|F 600|C5 3,0|C5 3,3|"
+            "RS|FR 6000|U21 3,3,20|U22 0,0,20|RE|END|");
+}
+
+TEST_F(Motion, NumberingLoopBlockInsteadOfASplit) {
+  // Block numbers above Nmax: the loop block is written and numbering starts again at Nmin.
+  job.AddPath("L", {Start(0, 0, -1), Line(10, 0, -1), Line(10, 10, -1), End()}, 0);
+  const RunOutput run = Execute("NwithBl=1\r\nNmin=1\r\nNmax=5\r\nLoopOnNoBlocNb=1\r\nLoopOnNoBlocSz0=LOOP\r\n");
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_EQ(run.outputs.size(), 1u);
+  EXPECT_EQ(ReplaceAll(run.All(), "\n", "|"),
+            "HEAD T1|N1AS|N2FR 6000|N3F3 0,0,1|N4BP|N5F 200|N6A0 0,0,-1|N7AE|LOOP|N1F 600|N2C5 10,0|N3C5 10,10|"
+            "N4RS|N5FR 6000|N6U21 10,10,20|N7U22 0,0,20|N8RE|END|");
 }
 
 TEST_F(Motion, OtherRecordsWriteNothing) {
@@ -238,6 +309,23 @@ TEST_F(Motion, WornToolIsExchangedForAFreshSlot) {
             "RS\nFR 6000\nU21 0,0,20\nRE\nEND\n");
 }
 
+TEST_F(Motion, WornToolWithTyCutOpensANewOutput) {
+  BdOTool cutter = MakeTool("Cutter", 0, 1);
+  cutter.GetToolData()->TableLMax[0] = 0.015;
+  cutter.GetToolData()->TableNumero[1] = 3;
+  job.SetTools({cutter});
+  job.AddPath("Square", Square(-1), 0);
+  const RunOutput run = Execute("Lusictrl=1\r\nTyCut=1\r\n");
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_EQ(run.outputs.size(), 2u);
+  EXPECT_EQ(ReplaceAll(run.outputs[0], "\n", "|"),
+            "HEAD T1|AS|FR 6000|F3 0,0,1|BP|F 200|A0 0,0,-1|AE|F 600|C5 10,0|C5 10,10|"
+            "RS|FR 6000|U21 10,10,20|U22 0,0,20|RE|END|");
+  EXPECT_EQ(ReplaceAll(run.outputs[1], "\n", "|"),
+            "HEAD T3|AS|F1 10,10,20|F3 10,10,1|BP|F 200|A0 10,10,-1|AE|F 600|C5 0,10|C5 0,0|"
+            "RS|FR 6000|U21 0,0,20|RE|END|");
+}
+
 TEST_F(Motion, RecordsRefusedByTheMatrixStopTheRun) {
   // An arc cannot go through the working-frame matrix: the toolpath's passes end there, its unit
   // is closed with its trailer, and the run fails instead of reporting a partial program as done.
@@ -248,6 +336,58 @@ TEST_F(Motion, RecordsRefusedByTheMatrixStopTheRun) {
   ASSERT_EQ(run.outputs.size(), 1u);
   EXPECT_EQ(run.outputs[0].substr(run.outputs[0].size() - 7), "RE\nEND\n");
   EXPECT_EQ(run.outputs[0].find("CCW"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Moves that would take more than a million sections or chords lie far beyond any machine: the
+// run stops with a message instead of writing for ever (the toolpath's box, which the limit
+// check reads, need not hold its records: the check is off here to let them through).
+TEST(TemplateDamagedInput, MovesBeyondAnyMachine) {
+  struct Case {
+    const char* keys;
+    std::vector<Rec> records;
+  };
+  for (const Case& c : {Case{"Opt3=1\r\nLAP=0.001\r\n", {Start(0, 0, -1), Line(2e9, 0, -1), End()}},
+                        Case{"VTA=1\r\n", {Start(0, 0, -1), Arc(3, 2e12, 0, -1, 1e12, 0, -1), End()}}}) {
+    TemplateJob job;
+    job.AddPath("Far", c.records, 0);
+    const RunOutput run =
+        job.Execute("drv_generic3d", std::string(c.keys) + "WithCtrlZlevel=2\r\n" + kLabelled + "ZF=-0.001\r\n");
+    EXPECT_EQ(run.result.driverResult, 0) << c.keys;
+    EXPECT_NE(run.log.find("[Far] : [Move beyond the machine]"), std::string::npos) << run.log;
+  }
+}
+
+// Every truncation of a toolpath file and random byte flips, through the template writer with
+// sections and chords: a result, never a crash or a hang, and the file only read.
+TEST(TemplateDamagedInput, ToolpathFiles) {
+  TemplateJob job;
+  job.AddPath("P", {Start(0, 0, -1), Line(10, 0, -1), Arc(3, 20, 0, -1, 15, 0, -1), Arc(2, 10, 0, -1, 15, 0, -1),
+                    Line(0, 0, -1), End()},
+              0);
+  const std::string path = job.dir().File("P.KXV");
+  const std::string full = cutratest::ReadAll(path);
+  const std::string machine = std::string(kLabelled) + "ZF=-0.001\r\nVTA=1\r\nOpt3=1\r\nLAP=0.001\r\n";
+  std::vector<std::string> variants;
+  for (size_t n = 0; n < full.size(); ++n) variants.push_back(full.substr(0, n));
+  unsigned seed = 7;
+  for (int i = 0; i < 150; ++i) {
+    std::string s = full;
+    for (int k = 0; k < 3; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      s[(seed >> 8) % s.size()] = static_cast<char>(seed >> 24);
+    }
+    variants.push_back(s);
+  }
+  for (const std::string& v : variants) {
+    cutratest::WriteText(path, v);
+    const RunOutput run = job.Execute("drv_generic3d", machine);
+    EXPECT_TRUE(run.result.driverResult == 0 || run.result.driverResult == 1);
+    ASSERT_EQ(cutratest::ReadAll(path), v);
+  }
 }
 
 }  // namespace

@@ -43,6 +43,18 @@ inline BdOTool MakeTool(const char* name, int index, int number, double passDept
   return BdOTool(CString(name), &t);
 }
 
+// `text` with every `from` replaced by `to`.
+inline std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
+  std::string out;
+  size_t at = 0;
+  for (size_t p; (p = text.find(from, at)) != std::string::npos; at = p + from.size()) {
+    out.append(text, at, p - at);
+    out += to;
+  }
+  out.append(text, at, std::string::npos);
+  return out;
+}
+
 struct RunOutput {
   MachRunResult result;
   std::vector<std::string> outputs;  // the contents of the output files, in name order

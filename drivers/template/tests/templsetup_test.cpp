@@ -10,7 +10,7 @@
 
 #include "builtinset.h"
 #include "sets/familysets.h"
-#include "jobtestsupport.h"
+#include "coretestsupport.h"
 #include "motion.h"
 #include "usicore.h"
 #include "usiprof.h"
@@ -23,32 +23,28 @@ int SetupWithTestFill(UsiContext* ctx, const char* file, const char* section) {
   return UsiReadTemplateSetup(ctx, file, section, g_fill);
 }
 
-// A context of the template family with the settings read from a machine file (no job: the
-// messages of the setup go nowhere).
+// A context of the template family with the settings read from a machine file.
 class Setup : public ::testing::Test {
  protected:
-  void TearDown() override { Reset(); }
-  void Reset() {
-    if (ctx_) UsiCleanup(ctx_.get());
-    ctx_.reset();
-  }
-  // Reads the machine file text (section Principal) with `fill`; gives the setup's result.
+  // Reads the machine file text (section Principal) with `fill`; gives the result of the
+  // settings, whose last step is the template setup.
   int Read(const std::string& keys, UsiTemplateFill fill = UsiReadStandardTemplates) {
-    Reset();
-    const std::string file = dir_.File("MAC.MAH");
-    cutratest::WriteText(file, "[Principal]\r\n" + keys);
-    ctx_ = std::make_unique<UsiContext>();
+    Release();
     family_ = UsiTemplateFamily(SetupWithTestFill);
     g_fill = fill;
-    UsiInit(ctx_.get(), &family_);
-    return UsiReadSettings(ctx_.get(), file.c_str(), "Principal");
+    settings_ = std::make_unique<coretest::Settings>(keys, &family_);
+    return settings_->readResult;
   }
-  UsiContext& ctx() { return *ctx_; }
-  UsiTemplates& table() { return *ctx_->templates; }
-  std::string Line(int block, int k) { return ctx_->block[block].line[k]; }
+  void TearDown() override { Release(); }
+  void Release() {
+    if (settings_) UsiCleanup(settings_->get());
+    settings_.reset();
+  }
+  UsiContext& ctx() { return *settings_->get(); }
+  UsiTemplates& table() { return *ctx().templates; }
+  std::string Line(int block, int k) { return ctx().block[block].line[k]; }
 
-  cutratest::TempDir dir_;
-  std::unique_ptr<UsiContext> ctx_;
+  std::unique_ptr<coretest::Settings> settings_;
   UsiFamily family_{};
 };
 
