@@ -61,7 +61,8 @@ void NameCommandFile(UsiContext* ctx) {
   f->commandFileNamed = 1;
 }
 
-// Slice record: depth bookkeeping, new programs and their command-file lines.
+}  // namespace
+
 int FobaSlice(UsiContext* ctx, int* pending, double point[3]) {
   LaserContext* l = LaserOf(ctx);
   FobaState* f = l->foba;
@@ -103,7 +104,6 @@ int FobaSlice(UsiContext* ctx, int* pending, double point[3]) {
   return ok;
 }
 
-}  // namespace
 
 FobaState* FobaOf(UsiContext* ctx) { return LaserOf(ctx)->foba; }
 
@@ -287,7 +287,7 @@ int FobaWriteToolpath(UsiContext* ctx) {
     f->accDepth = f->sliceStep;
   }
   if (l->penSelection && !LaserCommand(ctx, kLaserSelect, pen, 0, 0)) return 0;
-  if (!LaserToolpathLoop(ctx, &FobaSlice) || !LaserPenUp(ctx)) return 0;
+  if (!LaserToolpathLoop(ctx) || !LaserPenUp(ctx)) return 0;
   if (l->penSelection && !LaserCommand(ctx, kLaserDeselect, 0, 0, 0)) return 0;
   if (!LaserCommand(ctx, kLaserEnd, 0, 0, 0)) return 0;
   l->established = 0;

@@ -43,6 +43,8 @@ int FobaCommandLine(UsiContext* ctx, const char* text);
 int FobaAxisMove(UsiContext* ctx, double x, double y);
 // Subtracts the axis centres from the current record's point and centre.
 void FobaAdjustRecord(UsiContext* ctx);
+// A slice record (code 254): the pending drilled point, depth bookkeeping, new programs.
+int FobaSlice(UsiContext* ctx, int* pending, double point[3]);
 // HPGL absolute jumps with AbsIsAbs: adds the truncated axis positions.
 void FobaAbsoluteOffset(UsiContext* ctx, long* x, long* y);
 // Between slices: ends the program, closes the output, opens the next and starts a program there.

@@ -307,13 +307,19 @@ int LaserArcTo(UsiContext* ctx, const double end[3], const double centre[3], int
   return FormatArcTo(ctx, &kLaserArcWriter, nullptr, end, centre, kind, LaserOf(ctx)->angMacToIncr);
 }
 
+namespace {
+
+int FobaOther(UsiContext* ctx, int code, int* pending, double point[3]) {
+  return code == kCutraVertical ? FobaSlice(ctx, pending, point) : 1;
+}
+
+const PointLoopWriter kLaserLoop = {&LaserMoveTo, &LaserLineTo, &LaserArcTo, nullptr, nullptr, nullptr};
+const PointLoopWriter kFobaLoop = {&LaserMoveTo, &LaserLineTo, &LaserArcTo, &FobaOther, nullptr, &FobaAdjustRecord};
+
+}  // namespace
+
 int LaserPointPattern(UsiContext* ctx, const double p[3]) {
-  const PointPattern& pat = LaserOf(ctx)->pattern;
-  for (int k = 0; k < pat.count; ++k) {
-    double t[3] = {p[0] + pat.offset[k][0], p[1] + pat.offset[k][1], p[2] + pat.offset[k][2]};
-    if (!(pat.mark[k] ? LaserLineTo(ctx, t) : LaserMoveTo(ctx, t))) return 0;
-  }
-  return 1;
+  return PointPatternDraw(ctx, &kLaserLoop, &LaserOf(ctx)->pattern, p);
 }
 
 void LaserResetPosition(UsiContext* ctx) {
@@ -336,44 +342,50 @@ void LaserToolDelays(UsiContext* ctx) {
   l->delayUp = ToolProfileB(&ctx->tool, 1) * ctx->ToolEchRMul[1];
 }
 
-int LaserToolpathLoop(UsiContext* ctx, int (*slice)(UsiContext*, int* pending, double point[3])) {
-  LaserContext* l = LaserOf(ctx);
+int LaserToolpathLoop(UsiContext* ctx) {
+  return PointRecordLoop(ctx, LaserOf(ctx)->foba ? &kFobaLoop : &kLaserLoop, &LaserOf(ctx)->pattern);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The record loop shared with the plotter
+
+int PointPatternDraw(UsiContext* ctx, const PointLoopWriter* w, const PointPattern* pat, const double p[3]) {
+  for (int k = 0; k < pat->count; ++k) {
+    double t[3] = {p[0] + pat->offset[k][0], p[1] + pat->offset[k][1], p[2] + pat->offset[k][2]};
+    if (!(pat->mark[k] ? w->line(ctx, t) : w->jump(ctx, t))) return 0;
+  }
+  return 1;
+}
+
+int PointRecordLoop(UsiContext* ctx, const PointLoopWriter* w, const PointPattern* pattern) {
   int pending = 0;
   double point[3] = {0, 0, 0};
   while (UsiGetNextRecord(ctx)) {
     const int code = ctx->code;
-    if (code >= 0 && code <= 3 && l->foba) FobaAdjustRecord(ctx);
+    const int move = code >= kCutraStart && code <= kCutraArcCcw;
+    if (move && w->adjust) w->adjust(ctx);
     double p[3] = {ctx->cur[0], ctx->cur[1], ctx->cur[2]};
     int ok = 1;
-    switch (code) {
-      case kCutraStart:
-        if (l->pattern.count > 0) {
-          if (pending) ok = LaserPointPattern(ctx, point);
-          VecCopy(p, point);
-          pending = 1;
-        } else {
-          ok = LaserMoveTo(ctx, p);
-        }
-        break;
-      case kCutraLine:
-      case kCutraArcCw:
-      case kCutraArcCcw:
-        if (pending) {
-          pending = 0;
-          ok = LaserMoveTo(ctx, point);
-        }
-        if (ok) ok = code == kCutraLine ? LaserLineTo(ctx, p) : LaserArcTo(ctx, p, ctx->curCentre, code);
-        break;
-      case kCutraVertical:
-        if (slice) ok = slice(ctx, &pending, point);
-        break;
-      default:
-        break;
+    if (code == kCutraStart && pattern->count > 0) {
+      if (pending) ok = PointPatternDraw(ctx, w, pattern, point);
+      VecCopy(p, point);
+      pending = 1;
+    } else if (code == kCutraStart) {
+      ok = w->jump(ctx, p);
+    } else if (move) {
+      if (pending) {
+        pending = 0;
+        ok = w->jump(ctx, point);
+      }
+      if (ok) ok = code == kCutraLine ? w->line(ctx, p) : w->arc(ctx, p, ctx->curCentre, code);
+    } else if (w->other) {
+      ok = w->other(ctx, code, &pending, point);
     }
-    if (!ok) return 0;
+    if (!ok || (w->afterRecord && !w->afterRecord(ctx))) return 0;
   }
+  // A toolpath cut short by a record the core refused is a failed run, not a shorter program.
   if (ctx->recordFailed) return 0;
-  return pending ? LaserPointPattern(ctx, point) : 1;
+  return pending ? PointPatternDraw(ctx, w, pattern, point) : 1;
 }
 
 int LaserWriteToolpath(UsiContext* ctx) {
@@ -390,7 +402,7 @@ int LaserWriteToolpath(UsiContext* ctx) {
     l->pen = pen;
     if (l->penSelection && !LaserCommand(ctx, kLaserSelect, pen, 0, 0)) return 0;
   }
-  if (!LaserToolpathLoop(ctx, nullptr)) return 0;
+  if (!LaserToolpathLoop(ctx)) return 0;
   if (ctx->unitTail) {
     if (!LaserPenUp(ctx)) return 0;
     if (l->penSelection && !LaserCommand(ctx, kLaserDeselect, 0, 0, 0)) return 0;

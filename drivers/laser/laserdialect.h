@@ -20,6 +20,24 @@ struct PointPattern {
 // it after any change of XyzVTM).
 void PointPatternRead(UsiContext* ctx, PointPattern* pattern);
 
+// ---- the record loop of the laser and plotter writers
+// The moves of one family; `other` (may be null) takes every record but starts, lines and arcs, and
+// may draw the pending drilled point itself (clearing *pending); `afterRecord` (may be null) runs
+// after every record; `adjust` (may be null) moves a start, line or arc record before it is used.
+struct PointLoopWriter {
+  int (*jump)(UsiContext* ctx, double p[3]);     // to a start that is not a drilled point
+  int (*line)(UsiContext* ctx, double p[3]);     // a mark of the pattern, a line record
+  int (*arc)(UsiContext* ctx, const double end[3], const double centre[3], int kind);
+  int (*other)(UsiContext* ctx, int code, int* pending, double point[3]);
+  int (*afterRecord)(UsiContext* ctx);
+  void (*adjust)(UsiContext* ctx);
+};
+// The pattern at a drilled point: each element marks (line) or jumps to its offset point.
+int PointPatternDraw(UsiContext* ctx, const PointLoopWriter* w, const PointPattern* pattern, const double p[3]);
+// Reads the toolpath's records to the end. With a pattern, a start followed by another start (or
+// the end) is a drilled point and gets the pattern; a start followed by a cut is a plain jump.
+int PointRecordLoop(UsiContext* ctx, const PointLoopWriter* w, const PointPattern* pattern);
+
 // ---- keys every format driver of this family reads after the core's
 // The command-word, G-word and block keys with the family's defaults already in the context
 // (UsiFormatDefaults), the G texts from the quoted lists Gsz0 and Gsz1, then AngMacToIncr.
@@ -111,8 +129,8 @@ void LaserResetPosition(UsiContext* ctx);
 void LaserResetFlags(UsiContext* ctx);
 // Delays after pen down and up from the current tool's scale table.
 void LaserToolDelays(UsiContext* ctx);
-// Record loop of one toolpath; `slice` (may be null) handles slice records (code 254).
-int LaserToolpathLoop(UsiContext* ctx, int (*slice)(UsiContext*, int* pending, double point[3]));
+// Record loop of one toolpath (drv_foba: with its record adjustment and slice records).
+int LaserToolpathLoop(UsiContext* ctx);
 int LaserWriteToolpath(UsiContext* ctx);
 
 // Family tables: drv_genscan2d (binary records unless HPGLmode) and drv_laserplot (HPGL text).

@@ -286,63 +286,40 @@ int PlotterToolHead(UsiContext* ctx) {
 
 int PlotterToolTail(UsiContext* ctx) { return PlotterEndClearance(ctx) && UsiExpandBlockId(ctx, kEndPcr); }
 
-int PlotterPointPattern(UsiContext* ctx, const double point[3]) {
-  const PointPattern& pat = PlotterOf(ctx)->pattern;
-  for (int k = 0; k < pat.count; ++k) {
-    const double t[3] = {point[0] + pat.offset[k][0], point[1] + pat.offset[k][1], point[2] + pat.offset[k][2]};
-    if (!(pat.mark[k] ? PlotterLineTo(ctx, t) : PlotterPlunge(ctx, t))) return 0;
+namespace {
+
+int Jump(UsiContext* ctx, double p[3]) { return PlotterPlunge(ctx, p); }
+int Draw(UsiContext* ctx, double p[3]) { return PlotterLineTo(ctx, p); }
+
+// Dwell and slice records, and codes the plotter does not know.
+int Other(UsiContext* ctx, int code, int* pending, double point[3]) {
+  switch (code) {
+    case kCutraValue:
+      UsiMessage(ctx, 1, "Dwell %.3f sec", ctx->cur[0]);
+      return 1;
+    case kCutraVertical:
+      if (*pending) {
+        *pending = 0;
+        if (!PlotterPointPattern(ctx, point)) return 0;
+      }
+      return Slice(ctx);
+    case kCutraEnd:  // end of a trajectory: the next start record says where to go
+      return 1;
+    default:
+      UsiMessage(ctx, 1, UsiText(12), code);
+      return 1;
   }
-  return 1;
 }
 
-int PlotterToolpathLoop(UsiContext* ctx) {
-  PlotterContext* p = PlotterOf(ctx);
-  int pending = 0;
-  double point[3] = {0, 0, 0};
-  while (UsiGetNextRecord(ctx)) {
-    const int code = ctx->code;
-    const double at[3] = {ctx->cur[0], ctx->cur[1], ctx->cur[2]};
-    int ok = 1;
-    switch (code) {
-      case kCutraStart:
-        if (p->pattern.count > 0) {
-          if (pending) ok = PlotterPointPattern(ctx, point);
-          Copy(at, point);
-          pending = 1;
-        } else {
-          ok = PlotterPlunge(ctx, at);
-        }
-        break;
-      case kCutraLine:
-      case kCutraArcCw:
-      case kCutraArcCcw:
-        if (pending) {
-          pending = 0;
-          ok = PlotterPlunge(ctx, point);
-        }
-        if (ok) ok = code == kCutraLine ? PlotterLineTo(ctx, at) : PlotterArcTo(ctx, at, ctx->curCentre, code);
-        break;
-      case kCutraValue:
-        UsiMessage(ctx, 1, "Dwell %.3f sec", ctx->cur[0]);
-        break;
-      case kCutraVertical:
-        if (pending) {
-          pending = 0;
-          ok = PlotterPointPattern(ctx, point);
-        }
-        if (ok) ok = Slice(ctx);
-        break;
-      case kCutraEnd:  // end of a trajectory: the next start record says where to go
-        break;
-      default:
-        UsiMessage(ctx, 1, UsiText(12), code);
-        break;
-    }
-    if (!ok || !SplitOrWear(ctx)) return 0;
-  }
-  if (ctx->recordFailed) return 0;
-  return pending ? PlotterPointPattern(ctx, point) : 1;
+const PointLoopWriter kLoop = {&Jump, &Draw, &PlotterArcTo, &Other, &SplitOrWear, nullptr};
+
+}  // namespace
+
+int PlotterPointPattern(UsiContext* ctx, const double point[3]) {
+  return PointPatternDraw(ctx, &kLoop, &PlotterOf(ctx)->pattern, point);
 }
+
+int PlotterToolpathLoop(UsiContext* ctx) { return PointRecordLoop(ctx, &kLoop, &PlotterOf(ctx)->pattern); }
 
 int PlotterPasses(UsiContext* ctx) {
   ctx->userValue[0] = ctx->feedWorkMac;
