@@ -17,6 +17,7 @@ using cutratest::Line;
 using cutratest::Rec;
 using cutratest::Start;
 using cutratest::Value;
+using cutratest::Vertical;
 using plottest::HpglPen;
 using plottest::PlotPoint;
 using plottest::PlotStroke;
@@ -126,6 +127,16 @@ TEST_F(Plotter, DepthPassesRepeatThePathWithTheSliceLine) {
                                  "SP"}));
 }
 
+TEST_F(Plotter, SliceRecordsGiveOnePassAndTheirOwnSliceLines) {
+  job.AddPath("SLICED", {Vertical(0, -0.5, -0.25), Start(10, 10, -0.5), Line(20, 10, -0.5), Line(20, 10, -0.7),
+                         Vertical(1, -1, -0.5), Start(10, 10, -1), Line(20, 10, -1), End()});
+  const RunOutput run = job.Execute("drv_plotter", "TyZp=2\r\nZI=0.0001\r\nSeqDefSliceSz=!ZD@2,@4,@6\r\n");
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  // A move of Z alone writes nothing; a slice lifts the pen before its line.
+  EXPECT_EQ(run.All(), Lines({"IN;PA;PU", "SP3", "VS1", "!ZD10,1,20", "PA400,400", "PD", "PA800,400", "PU",
+                              "!ZD20,2,40", "PA400,400", "PD", "PA800,400", "PU", "PA0,0", "SP"}));
+}
+
 TEST_F(Plotter, DwellRecordsOnlyReachTheLog) {
   job.AddPath("DWELL", {Start(10, 10, 0), Value(1.5), Line(20, 10, 0), End()});
   const RunOutput run = job.Execute("drv_plotter", "");
@@ -157,6 +168,13 @@ TEST_F(Plotter, LayersAndTheLastLayerTrailer) {
   ASSERT_TRUE(job2.result.Succeeded()) << job2.log;
   EXPECT_EQ(job2.All(), Lines({"IN;PA;PU", "SP3", "VS1", "PA400,400", "PD", "PA800,400", "PU", "PA0,0", "!LAYER",
                                "SP4", "VS1", "PA400,400", "PD", "PA800,400", "PU", "PA0,0", "!LAST", "SP"}));
+  // Without a trailer of its own the last layer gets the layer trailer.
+  const RunOutput same = job.Execute("drv_plotter", "TyUs=2\r\nEndTotLayNb=1\r\nEndTotLaySz0=!LAYER\r\n");
+  ASSERT_TRUE(same.result.Succeeded()) << same.log;
+  const std::string all = same.All();
+  const std::string tail = "PA0,0;\r\nSP;\r\n!LAYER;\r\nSP;\r\n";  // toolpath trailer, layer trailer, job trailer
+  ASSERT_GE(all.size(), tail.size());
+  EXPECT_EQ(all.substr(all.size() - tail.size()), tail) << all;
 }
 
 }  // namespace
