@@ -291,6 +291,23 @@ TEST_F(Motion, TurretKeepsTheToolBetweenToolpathsOfOneOutput) {
             "RS\nFR 6000\nU21 50,0,20\nU22 0,0,20\nRE\nENDTP\nENDLAYER\nENDJOB\n");
 }
 
+TEST_F(Motion, OneOutputPerLayer) {
+  job.AddPath("A", {Start(0, 0, -1), Line(10, 0, -1), End()}, 0);
+  job.AddLayer();
+  job.AddPath("C", {Start(40, 0, -1), Line(50, 0, -1), End()}, 1);
+  const RunOutput run = Execute(
+      "TyUs=1\r\nHeadLayNb=1\r\nHeadLaySz0=LAY\r\nHeadLayPcrNb=1\r\nHeadLayPcrSz0=LPt\r\nEndLayPcrNb=1\r\n"
+      "EndLayPcrSz0=ELP\r\nEndLayNb=1\r\nEndLaySz0=ELAY\r\n");
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_EQ(run.outputs.size(), 2u);
+  EXPECT_EQ(ReplaceAll(run.outputs[0], "\n", "|"),
+            "LAY|LP T1|AS|FR 6000|F3 0,0,1|BP|F 200|A0 0,0,-1|AE|F 600|C5 10,0|"
+            "RS|FR 6000|U21 10,0,20|U22 0,0,20|RE|ELP|ELAY|");
+  EXPECT_EQ(ReplaceAll(run.outputs[1], "\n", "|"),
+            "LAY|LP T2|AS|F1 40,0,20|F3 40,0,1|BP|F 200|A0 40,0,-1|AE|F 600|C5 50,0|"
+            "RS|FR 6000|U21 50,0,20|U22 0,0,20|RE|ELP|ELAY|");
+}
+
 TEST_F(Motion, WornToolIsExchangedForAFreshSlot) {
   BdOTool cutter = MakeTool("Cutter", 0, 1);
   TOutil* t = cutter.GetToolData();

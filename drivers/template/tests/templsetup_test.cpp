@@ -178,6 +178,13 @@ TEST_F(Setup, FormatsThatAreNoNumberFormatsAreRefused) {
   EXPECT_STREQ(ctx().feedFmt.format, "%.0f");
   EXPECT_STREQ(ctx().spindleFmt[1].format, "%.0f");
   EXPECT_STREQ(ctx().toolFmt.format, "%d");
+  // Each refused key is named once.
+  const std::string& log = settings_->Log();
+  for (const char* key : {"[Xyzszf]", "[Fszf]", "[Sszf1]", "[Tszf]"}) {
+    const size_t at = log.find(key);
+    EXPECT_NE(at, std::string::npos) << key << log;
+    EXPECT_EQ(log.find(key, at + 1), std::string::npos) << key << log;
+  }
 }
 
 // Every truncation and random byte flips of a full machine file: the setup never fails for a
