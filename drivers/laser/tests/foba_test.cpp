@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <QPlainTextEdit>
+
 #include "foba.h"
+#include "ui/dialog.h"
 #include "templaterun.h"
 
 using cutratest::End;
@@ -143,6 +146,27 @@ TEST_F(FobaJob, ARotaryAxisTurnsByTheReducedAngle) {
   ASSERT_EQ(run.outputs.size(), 2u);
   EXPECT_EQ(run.outputs[1], Lines({"*xaxis=-90.00,rel*", "*param=R12*", "*po=0,0 gr=32.768 PART.U01*", "*mo=0,0*",
                                    "*xaxis=90.00,rel*"}));
+}
+
+// The test window has no output folder: the command file goes beside the job's toolpath files,
+// not into whatever folder the program runs in.
+TEST_F(FobaJob, TheTestWindowPutsTheCommandFileBesideTheToolpaths) {
+  double box[6] = {1, 2, 1, 1, 0, 0};
+  AddPath("PLAIN", {Start(1, 1, 0), Line(2, 1, 0), End()}, box);
+  const std::string machine = job.dir().File("MAC.MAH");
+  cutratest::WriteText(machine, std::string("[Principal]\r\n") + kMachine);
+  MachRunSettings s;
+  s.machineFile = machine;
+  s.driver = "drv_foba.dll";
+  s.machineName = "Machine";
+  s.sendTo = 0;
+  QWidget window;
+  CEdit edit(new QPlainTextEdit(&window));
+  std::filesystem::remove("ON_TEST_cde.bia");
+  EXPECT_TRUE(MachRunExecute(&job.job(), s, nullptr, [&] { return &edit; }).Succeeded());
+  const std::string file = cutratest::ReadAll(job.dir().File("ON_TEST_cde.bia"));
+  EXPECT_EQ(file.rfind("*param=R12*\r\n*po=0,0 gr=32.768 ", 0), 0u) << file;
+  EXPECT_FALSE(std::filesystem::exists("ON_TEST_cde.bia"));
 }
 
 // A command file that cannot be written stops the run with a message naming it.
