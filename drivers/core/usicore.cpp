@@ -122,7 +122,6 @@ int OneLayer(UsiContext* ctx) {
   ctx->firstLayer = ctx->layersDone == 0;
   ctx->lastLayer = ctx->layersDone + 1 == ctx->nonEmptyLayers;
   ++ctx->layersDone;
-  ctx->layerBox.box[0] = 0;
   UsiLayerBox(ctx, ctx->layer, ctx->layerBox.box);
   UsiBoxComplete(ctx, &ctx->layerBox);
   int result = 1;

@@ -343,7 +343,7 @@ TEST_F(CoreRun, DamagedMachineFiles) {
                            "Mszf3=%05d\r\nHszf=\" H%.1f\"\r\nNszEnd=\\013\\010\r\n";
   std::mt19937 random(25);
   std::vector<std::string> variants;
-  for (size_t n = 0; n <= full.size(); n += 3) variants.push_back(full.substr(0, n));
+  for (size_t n = 0; n <= full.size(); ++n) variants.push_back(full.substr(0, n));
   for (int i = 0; i < 60; ++i) {
     std::string s = full;
     for (int k = 0; k < 4; ++k) s[random() % s.size()] = static_cast<char>(random() % 256);
