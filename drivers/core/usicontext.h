@@ -181,7 +181,7 @@ struct UsiContext {
   int FcalcAuto, Ftmodal, Favr, Frmodal, Fwith;
   UsiWordFormat feedFmt;
   int Gini;
-  char gFirst[4][8], gNext[4][8];
+  char gFirst[4][kUsiWordSize], gNext[4][kUsiWordSize];  // G words of the four motion kinds (19 characters)
   double XyzVTM[3], XyzMTI[3];
   double DimMachine[6];
   int XyzTm, XyzRm;

@@ -109,7 +109,7 @@ struct FormatCheck {
 };
 
 void CheckFormat(UsiContext* c, const FormatCheck& f) {
-  if (!*f.format || ProfFormatValid(f.format, f.kind)) return;  // empty: the word prints no number
+  if (!f.format[0] || ProfFormatValid(f.format, f.kind)) return;  // empty: the word has no number
   SetText(f.format, f.capacity, f.def);
   UsiKeyMissing(c, c->section, f.key, c->machineFile);
 }

@@ -322,13 +322,15 @@ TEST(CorePrepare, ConeSlopesAndInversion) {
 }
 
 TEST(CorePrepare, BadWordFormatsAreReplacedAndReported) {
-  Settings s("Hszf=%s%s%s\r\nMszf7=%n\r\nCutPressSzf=%d\r\nBoxszf=\"%.2f\",\"%p\"\r\n");
+  Settings s("Hszf=%s%s%s\r\nMszf7=%n\r\nCutPressSzf=%d\r\nBoxszf=\"%.2f\",\"%p\"\r\nMszNf4=\r\n");
   ASSERT_EQ(UsiPrepare(s.get()), 1);
   EXPECT_STREQ(s->dwellFmt.format, " H%.0f");
   EXPECT_STREQ(s->mOn[7].format, "%d");
   EXPECT_STREQ(s->CutPressSzf, "%.0f");
   EXPECT_STREQ(s->boxFmt[0].format, "%.2f");
   EXPECT_STREQ(s->boxFmt[1].format, "%.3f");
+  EXPECT_STREQ(s->mOff[4].format, "") << "an empty format prints no number and is kept";
+  EXPECT_EQ(s.Log().find("MszNf4"), std::string::npos);
   for (const char* key : {"[Hszf]", "[Mszf7]", "[CutPressSzf]", "[Boxszf]"})
     EXPECT_NE(s.Log().find(std::string(key) + " absent or incorrect in section [Principal]"), std::string::npos)
         << key << "\n" << s.Log();
