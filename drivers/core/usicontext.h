@@ -176,6 +176,11 @@ struct UsiContext {
   char sstopFirst[2][kUsiWordSize], sstopNext[2][kUsiWordSize];
   int Tmin, Tmax, Tmin1, Tmax1, Dmin, Dmax;
   UsiWordFormat toolFmt, corrFmt;
+  // "tn" and "tc" of a toolpath with a colour tool: the pen number (colour index + TcIncr) with
+  // Tcsz0, Tcsz1 and Tcszf, and the colour name through the text format Tsznf.
+  UsiWordFormat colourFmt;
+  int TcIncr;
+  char Tsznf[kUsiFormatSize];
   double ToolLz[kUsiToolLz];
   double Fini, Fmin, Fmax, Frmin, Frmax, Fzmin, Fzmax, Fzrmin, Fzrmax, FtoMac, FZtoMac, Fegal;
   int FcalcAuto, Ftmodal, Favr, Frmodal, Fwith;

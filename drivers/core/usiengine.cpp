@@ -3,12 +3,14 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <type_traits>
 
 #include "driverapi.h"
@@ -276,6 +278,7 @@ struct Expansion {
   int Program(const char* p);
   int Spindle(const char* p);
   int Tool(const char* p);
+  void ColourName();
   int MWord(const char* p);
   void NewLine();
   void Run(const char* p);
@@ -461,6 +464,35 @@ int Expansion::Spindle(const char* p) {
   return used;
 }
 
+// The pen number of a colour tool: its index plus the machine file's increment.
+int PenNumber(const UsiContext* c) {
+  const long long n = static_cast<long long>(c->colour) + c->TcIncr;
+  return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
+}
+
+// The colour name, in the machine's code page, through the machine file's text format (checked
+// at set-up: one "%s"). A name the format makes longer than an expansion fails it.
+void Expansion::ColourName() {
+  const char* name = c->colourName;
+  std::string converted;
+  for (const char* q = name; *q; ++q) {
+    if (static_cast<unsigned char>(*q) >= 0x80) {
+      converted = qv::Utf8ToCp1252(name);
+      name = converted.c_str();
+      break;
+    }
+  }
+  char text[kUsiExpandSize];
+  const int n = std::snprintf(text, sizeof text, c->Tsznf, name);
+  if (n < 0 || n >= static_cast<int>(sizeof text)) {
+    t.ok = false;
+    return;
+  }
+  if (n == 0) return;
+  t.Put(text, n);
+  *started = 1;
+}
+
 int Expansion::Tool(const char* p) {
   bool on = true;
   const int used = Query(p, c->Tset, &on);
@@ -471,7 +503,7 @@ int Expansion::Tool(const char* p) {
     case 'n':
       if (on) {
         if (colourTool)
-          Plain("%.0f", c->colour);
+          Int(&c->colourFmt, PenNumber(c));
         else
           Int(&c->toolFmt, c->toolNumber);
       }
@@ -492,7 +524,12 @@ int Expansion::Tool(const char* p) {
       if (on) Plain("%.0f", c->tool.Type);
       return used + 1;
     case 'c':
-      if (on) Raw(colourTool ? c->colourName : c->toolName);
+      if (on) {
+        if (colourTool)
+          ColourName();
+        else
+          Raw(c->toolName);
+      }
       return used + 1;
     case 's':
       if (on) Raw(c->toolName);

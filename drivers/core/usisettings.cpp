@@ -127,6 +127,8 @@ void CheckFormats(UsiContext* c) {
       {"Sszf1", c->spindleFmt[1].format, kUsiFormatSize, R, "%.0f"},
       {"Tszf", c->toolFmt.format, kUsiFormatSize, I, "%d"},
       {"Dszf", c->corrFmt.format, kUsiFormatSize, I, "%d"},
+      {"Tcszf", c->colourFmt.format, kUsiFormatSize, I, "%d"},
+      {"Tsznf", c->Tsznf, kUsiFormatSize, kProfFormatText, "%s"},
       {"Fszf", c->feedFmt.format, kUsiFormatSize, R, "%.0f"},
       {"Xyzszf", c->axisFmt[0].format, kUsiFormatSize, R, "%.0f"},
       {"Xyzszf", c->axisFmt[1].format, kUsiFormatSize, R, "%.0f"},
@@ -210,6 +212,10 @@ void UsiInit(UsiContext* c, const UsiFamily* family) {
   c->workDiameter = 2e10;
   c->workRadius = 1e10;
   c->colour = -1;
+  // A colour tool's number is its index and its name is printed as it stands, unless the
+  // family's setup reads other keys (the plotter's Tcsz0, Tcsz1, Tcszf, TcIncr, Tsznf).
+  SetWord(&c->colourFmt, "", "", "%d", "", 0, 0);
+  SetText(c->Tsznf, kUsiFormatSize, "%s");
   FamilyDefaults(c);
   if (family && family->initTables) family->initTables(c);
 }

@@ -189,6 +189,13 @@ int PlotterSetup(UsiContext* ctx, const char* file, const char* section) {
     std::snprintf(key, sizeof key, "VarSzf%d", k);
     ProfReadFormat(ctx, key, "%.0f", kProfFormatReal, ctx->userFmt[k].format, sizeof ctx->userFmt[k].format);
   }
+  // The pen number and colour name that "tn" and "tc" print for a toolpath with a colour tool
+  // (the formats are checked with the core's).
+  ProfReadString(section, "Tcsz0", file, "", ctx->colourFmt.first, sizeof ctx->colourFmt.first);
+  ProfReadString(section, "Tcsz1", file, "", ctx->colourFmt.next, sizeof ctx->colourFmt.next);
+  ProfReadString(section, "Tcszf", file, "%d", ctx->colourFmt.format, sizeof ctx->colourFmt.format);
+  ProfReadInt(section, "TcIncr", file, 1, &ctx->TcIncr);
+  ProfReadString(section, "Tsznf", file, "%s", ctx->Tsznf, sizeof ctx->Tsznf);
   ProfReadSwitch(section, "UseFfromColor", file, 0, &ctx->UseFfromColor);
   ProfReadSwitch(section, "UseTempoFromColor", file, 0, &ctx->UseTempoFromColor);
   PointPatternRead(ctx, &p->pattern);

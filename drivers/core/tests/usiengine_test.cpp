@@ -210,6 +210,32 @@ TEST(Engine, NamesArePrintedInTheMachinesCodePage) {
   EXPECT_EQ(b.Text(), "(Fr\xe4se \x80) (R\xc3\xa9" "f)\r\n");
 }
 
+// A colour tool prints its index and its name as they stand unless the family set the colour
+// words; the tool's own number and name stay for toolpaths without one.
+TEST(Engine, ColourToolWords) {
+  EngineBench b("");
+  std::snprintf(b->toolName, sizeof b->toolName, "Cutter");
+  b->toolNumber = 7;
+  ASSERT_EQ(UsiExpand(b.get(), "tn tc"), 1);
+  b->colour = 2;
+  std::snprintf(b->colourName, sizeof b->colourName, "Red %%s \xc3\xa4");  // UTF-8, a percent sign
+  ASSERT_EQ(UsiExpand(b.get(), "tn tc"), 1);
+  b->colourFmt = UsiWordFormat{"P", ",P", "%02d", "", 0, 0};
+  b->TcIncr = 1;
+  std::snprintf(b->Tsznf, sizeof b->Tsznf, "<%%s>");
+  ASSERT_EQ(UsiExpand(b.get(), "tn^tn tc t?n"), 1);
+  b->TcIncr = std::numeric_limits<int>::max();
+  std::snprintf(b->Tsznf, sizeof b->Tsznf, "%%.3s");
+  ASSERT_EQ(UsiExpand(b.get(), "tn tc"), 1);
+  std::snprintf(b->Tsznf, sizeof b->Tsznf, "%%1100s");
+  EXPECT_EQ(UsiExpand(b.get(), "tc"), 0) << "longer than an expansion";
+  EXPECT_EQ(b.Text(),
+            "T7 Cutter\r\n"
+            "2 Red %s \xe4\r\n"
+            "P03,P03 <Red %s \xe4> \r\n"  // "t?n" with Tset off prints nothing
+            "P2147483647 Red\r\n");
+}
+
 TEST(Engine, ArcValues) {
   EngineBench b("");
   b->AEA = 1;

@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "document/draftadoc.h"
 #include "hpglpen.h"
+#include "objects/colortool.h"
+#include "shell/draftaapicurrent.h"
 #include "templaterun.h"
 
 using cutratest::Arc;
@@ -175,6 +180,81 @@ TEST_F(Plotter, LayersAndTheLastLayerTrailer) {
   const std::string tail = "PA0,0;\r\nSP;\r\n!LAYER;\r\nSP;\r\n";  // toolpath trailer, layer trailer, job trailer
   ASSERT_GE(all.size(), tail.size());
   EXPECT_EQ(all.substr(all.size() - tail.size()), tail) << all;
+}
+
+// A drawing is open while the test runs, so colour tools have names ("<prefix> <index>").
+class ColourTools {
+ public:
+  explicit ColourTools(const char* prefix) {
+    CColorTool::SetNamePrefix(prefix);
+    doc_ = std::make_unique<CDraftaDoc>();
+    SetCurrentDocument(doc_.get());
+  }
+  ~ColourTools() {
+    SetCurrentDocument(nullptr);
+    doc_.reset();
+    CColorTool::SetNamePrefix("Tool");
+  }
+
+ private:
+  std::unique_ptr<CDraftaDoc> doc_;
+};
+
+// "tn" and "tc" of a toolpath with a colour tool print the pen number and the colour name as the
+// machine file's colour keys say; without a colour tool they print the tool's number and name.
+TEST_F(Plotter, PenNumberAndColourNameOfColourTools) {
+  const ColourTools tools("Stift\xc3\xa9");  // UTF-8: reaches the plotter as Windows-1252
+  job.AddPath("COLOR3", {Start(10, 10, 0), Line(20, 10, 0), End()});
+  struct Case {
+    const char* keys;
+    const char* head;  // the toolpath head: "SPtn" and "LBtc"
+    const char* refused;  // the key refused (message 9), or ""
+  };
+  const Case cases[] = {
+      {"", "SP4;\r\nLBStift\xe9 3;\r\n", ""},
+      {"TcIncr=0\r\n", "SP3;\r\nLBStift\xe9 3;\r\n", ""},
+      {"TcIncr=-4\r\nTcszf=%03d\r\n", "SP-01;\r\nLBStift\xe9 3;\r\n", ""},
+      {"Tcsz0=P\r\nTcsz1=,P\r\nHeadPcrSz0=tn^tn\r\n", "P4,P4;\r\nLBStift\xe9 3;\r\n", ""},
+      {"Tcsz0=P\r\nTcsz1=,P\r\n", "SP,P4;\r\nLBStift\xe9 3;\r\n", ""},
+      {"Tsznf=[%-10s]\r\n", "SP4;\r\nLB[Stift\xe9 3  ];\r\n", ""},
+      {"Tsznf=\r\n", "SP4;\r\nLB;\r\n", ""},
+      {"Tsznf=%s%s\r\n", "SP4;\r\nLBStift\xe9 3;\r\n", "Tsznf"},
+      {"Tsznf=%d\r\n", "SP4;\r\nLBStift\xe9 3;\r\n", "Tsznf"},
+      {"Tcszf=%s\r\n", "SP4;\r\nLBStift\xe9 3;\r\n", "Tcszf"},
+  };
+  for (const Case& c : cases) {
+    // A case's keys come first: the first of two equal keys is the one read.
+    const RunOutput run = job.Execute(
+        "drv_plotter", c.keys + std::string("Fwith=0\r\nHeadPcrNb=2\r\nHeadPcrSz0=SPtn\r\nHeadPcrSz1=LBtc\r\n"));
+    ASSERT_TRUE(run.result.Succeeded()) << c.keys << run.log;
+    EXPECT_EQ(run.All().substr(0, std::strlen(c.head)), c.head) << c.keys;
+    const bool refused = run.log.find("absent or incorrect") != std::string::npos;
+    EXPECT_EQ(refused, *c.refused != '\0') << c.keys << run.log;
+    if (*c.refused) {
+      EXPECT_NE(run.log.find(std::string("[") + c.refused + "] absent"), std::string::npos) << run.log;
+    }
+  }
+  // A name the format makes longer than a line can hold fails the run; it is never cut.
+  const RunOutput wide = job.Execute("drv_plotter", "HeadPcrNb=1\r\nHeadPcrSz0=LBtc\r\nTsznf=%2000s\r\n");
+  EXPECT_FALSE(wide.result.Succeeded());
+  EXPECT_NE(wide.log.find("Error while writing [LBtc]"), std::string::npos) << wide.log;
+  // The plotter draws with the pen the colour gives.
+  const RunOutput drawn = job.Execute("drv_plotter", "HeadPcrNb=1\r\nHeadPcrSz0=SPtn\r\nTcIncr=2\r\n");
+  HpglPen pen;
+  ASSERT_EQ(pen.Run(drawn.All()), "") << drawn.All();
+  ASSERT_EQ(pen.Strokes().size(), 1u);
+  EXPECT_EQ(pen.Strokes()[0].pen, 5);
+}
+
+TEST_F(Plotter, ToolpathsWithoutColourToolKeepToolNumberAndName) {
+  const ColourTools tools("Tool");
+  job.AddPath("P", {Start(10, 10, 0), Line(20, 10, 0), End()});
+  const RunOutput run = job.Execute("drv_plotter",
+                                    "Fwith=0\r\nHeadPcrNb=2\r\nHeadPcrSz0=SPtn\r\nHeadPcrSz1=LBtc\r\n"
+                                    "Tcsz0=P\r\nTcszf=%03d\r\nTcIncr=7\r\nTsznf=[%s]\r\n");
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  const std::string head = "SP3;\r\nLB[0] Pen;\r\n";  // the tool as the job's tool list names it
+  EXPECT_EQ(run.All().substr(0, head.size()), head);
 }
 
 }  // namespace
