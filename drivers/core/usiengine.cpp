@@ -14,6 +14,7 @@
 #include "driverapi.h"
 #include "usicore.h"
 #include "usigeom.h"
+#include "win/codepage.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct Text {
     buf[*pos] = '\0';
   }
   void Put(const char* s, int n) {
-    if (!ok || *pos + n >= cap) {
+    if (!ok || n < 0 || *pos + n >= cap) {
       ok = false;
       return;
     }
@@ -143,7 +144,7 @@ int FixedDigits(char* out, double v, int prec) {
 }
 
 // printf of one number (the format was checked at set-up) into out of `size` bytes, at most
-// size - 2 characters (room for a point); gives the length.
+// size - 2 characters (room for a point); gives the length, or -1 when it does not fit.
 template <typename T>
 int PrintNumber(char* out, int size, const char* format, T value) {
   PlainFormat p;
@@ -166,16 +167,15 @@ int PrintNumber(char* out, int size, const char* format, T value) {
       return p.headLen + n + tailLen;
     }
   }
-  int n = std::snprintf(out, static_cast<size_t>(size - 1), format, value);
-  if (n < 0) n = 0;
-  if (n > size - 2) n = size - 2;
-  out[n] = '\0';
+  const int n = std::snprintf(out, static_cast<size_t>(size - 1), format, value);
+  if (n < 0 || n > size - 2) return -1;  // a number cut short would be a wrong number
   return n;
 }
 
 // printf of one real and the number rules.
 int PrintReal(char* out, int size, const char* format, double value, int keepPoint, int keepZeros) {
-  return NumberRules(out, PrintNumber(out, size, format, value), keepPoint, keepZeros);
+  const int n = PrintNumber(out, size, format, value);
+  return n < 0 ? -1 : NumberRules(out, n, keepPoint, keepZeros);
 }
 
 const char* Prefix(const UsiWordFormat* f, int lineStarted) { return lineStarted ? f->next : f->first; }
@@ -220,7 +220,18 @@ struct Expansion {
     t.Put(num, PrintNumber(num, sizeof num, format, v));
     *started = 1;
   }
+  // A name or path of the framework (UTF-8), as the Windows-1252 bytes of the machine's text.
   void Raw(const char* s) {
+    const char* p = s;
+    while (*p && static_cast<unsigned char>(*p) < 0x80) ++p;
+    if (*p)
+      t.Put(qv::Utf8ToCp1252(s).c_str());
+    else
+      t.Put(s, static_cast<int>(p - s));
+    *started = 1;
+  }
+  // Bytes as they stand (the tool record's texts are Windows-1252 already).
+  void Bytes(const char* s) {
     t.Put(s);
     *started = 1;
   }
@@ -489,13 +500,13 @@ int Expansion::Tool(const char* p) {
     case 'r':
       if (on) {
         ToolReference(&c->tool, text);
-        Raw(colourTool ? "NO REFERENCE" : text);
+        Bytes(colourTool ? "NO REFERENCE" : text);
       }
       return used + 1;
     case 'p':
       if (on) {
         ToolSupplier(&c->tool, text);
-        Raw(colourTool ? "NO SUPPLIER" : text);
+        Bytes(colourTool ? "NO SUPPLIER" : text);
       }
       return used + 1;
     case 'x':
@@ -801,7 +812,7 @@ int UsiFormatNumber(char* out, int capacity, const char* format, double value, i
   if (capacity < 2) return 0;
   char num[96];
   const int n = PrintReal(num, sizeof num, format, value, keepPoint, keepZeros);
-  if (n >= capacity) return 0;
+  if (n < 0 || n >= capacity) return 0;
   std::memcpy(out, num, static_cast<size_t>(n) + 1);
   return n;
 }

@@ -56,6 +56,19 @@ double Angle0To2Pi(double y, double x) {
   return a;
 }
 
+// A value no toolpath can hold (not a number, infinite, or a point a thousand kilometres away):
+// written to a machine, it would be a wrong program.
+bool Damaged(const CUTRADATAKXV& r, int code) {
+  constexpr double kFar = 1e6;
+  if (code > 3 && code != kCutraValue && code != kCutraVertical && code != kCutraEnd) return false;
+  const double v[6] = {r.x, r.y, r.z, r.cx, r.cy, r.cz};
+  const int used = code == 2 || code == 3 ? 6 : 3;
+  const bool point = code >= 0 && code <= 3;
+  for (int k = 0; k < used; ++k)
+    if (!std::isfinite(v[k]) || (point && std::fabs(v[k]) > kFar)) return true;
+  return false;
+}
+
 void Fail(UsiContext* c, int id) {
   UsiSay(c, id, c->pcrName);
   c->recordFailed = 1;
@@ -67,6 +80,11 @@ int UsiGetNextRecord(UsiContext* c) {
   CUTRADATAKXV r;
   if (!CutraGetNextData(c->pcr, &r)) return 0;
   const int code = r.code & 0xFF;
+  if (Damaged(r, code)) {
+    UsiSay(c, 3, c->pcrName, "Damaged record");
+    c->recordFailed = 1;
+    return 0;
+  }
   double p[3] = {r.x, r.y, r.z};
   if (code >= 0 && code <= 3) {
     const bool arc = code >= 2;
@@ -118,10 +136,11 @@ int UsiRecordToCircular(UsiContext* c, double p[3], int code) {
     return 0;
   }
   double raw;
+  const double cosine = std::fmax(-1.0, std::fmin(1.0, p[2] / r));  // |z| / r can round above 1
   if (p[w] > 0)
-    raw = std::acos(p[2] / r);
+    raw = std::acos(cosine);
   else if (p[w] < 0)
-    raw = -std::acos(p[2] / r);
+    raw = -std::acos(cosine);
   else
     raw = p[2] > 0 ? 0 : M_PI;
   if (code == 0) {

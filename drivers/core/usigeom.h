@@ -9,7 +9,8 @@
 enum : int { kUsiBitX = 1, kUsiBitY = 2, kUsiBitZ = 4, kUsiBitI = 8, kUsiBitJ = 16 };
 
 // 1 with ctx->code (or -1 for an unknown code) and the current point and centre updated; 0 at
-// the end of the data or after a message (21 to 23, which also sets ctx->recordFailed).
+// the end of the data or after a message (21 to 23, or 3 for a record with a value that is not a
+// number, infinite or farther than 1e6 m), which also sets ctx->recordFailed.
 int UsiGetNextRecord(UsiContext* ctx);
 void UsiRecordToFrame(const UsiContext* ctx, double p[3]);
 int UsiRecordToCircular(UsiContext* ctx, double p[3], int code);

@@ -202,6 +202,14 @@ TEST(Engine, TheOutputNameAndBoxes) {
                           name + "\r\nOUT\r\n");
 }
 
+TEST(Engine, NamesArePrintedInTheMachinesCodePage) {
+  EngineBench b("");
+  std::snprintf(b->toolName, sizeof b->toolName, "Fr\xc3\xa4se \xe2\x82\xac");  // UTF-8
+  std::snprintf(b->tool.Reference, sizeof b->tool.Reference, "R\xc3\xa9" "f");  // the record's own bytes
+  ASSERT_EQ(UsiExpand(b.get(), "(ts) (tr)"), 1);
+  EXPECT_EQ(b.Text(), "(Fr\xe4se \x80) (R\xc3\xa9" "f)\r\n");
+}
+
 TEST(Engine, ArcValues) {
   EngineBench b("");
   b->AEA = 1;
@@ -241,6 +249,16 @@ TEST(Engine, ExpansionsThatDoNotFitFailTheRun) {
   EXPECT_EQ(UsiExpandFormatted(b.get(), "%s", wide.c_str()), 0) << "a formatted line longer than 255 characters";
   ASSERT_EQ(UsiExpand(b.get(), "OK"), 1);
   EXPECT_EQ(b.Text(), "PREFIX: OK\r\n");
+}
+
+TEST(Engine, NumbersThatDoNotFitAreNeverCut) {
+  EngineBench b("");
+  b->feedMac = 1e300;
+  EXPECT_EQ(UsiExpand(b.get(), "G1f"), 0);
+  EXPECT_NE(b.Log().find("Error while writing [G1f] of Prgm:1 Line:0"), std::string::npos) << b.Log();
+  b->feedMac = 1e20;
+  ASSERT_EQ(UsiExpand(b.get(), "G1f"), 1);
+  EXPECT_EQ(b.Text(), "G1100000000000000000000\r\n");
 }
 
 TEST(Engine, WritesToAClosedOutputFail) {

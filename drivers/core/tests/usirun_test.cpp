@@ -2,6 +2,7 @@
 // the tests' own small family): output units by grouping, position flags, toolpath set-up and
 // its refusals, tool usage, records that cannot be used, and damaged machine and toolpath files.
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,8 +26,7 @@ using cutratest::WriteKxv;
 namespace {
 
 TOutil Tool(int index, int number, double life = 1e11) {
-  TOutil t{};
-  OutilInit(&t);
+  TOutil t = TurretTool({number}, life, 0);
   t.Index = index;
   t.Type = BdO_Cylindrique;
   t.Diametre = 0.002;
@@ -36,12 +36,6 @@ TOutil Tool(int index, int number, double life = 1e11) {
   t.FDes = 0.5;
   t.FPlg = 0.25;
   t.SNominal = 12000;
-  for (int k = 0; k < kTurretPositions; ++k) {
-    t.TableNumero[k] = k == 0 ? number : -1;
-    t.TableCorrecteur[k] = -1;
-    t.TableLMax[k] = life;
-    t.TableLUsi[k] = 0;
-  }
   return t;
 }
 
@@ -323,6 +317,21 @@ TEST_F(CoreRun, AnOutputThatRefusesItsBytesFailsTheRun) {
   EXPECT_EQ(Run("TyUs=2\r\nPORT=2\r\nPORTDESCR=/dev/full\r\n"), 0);
   EXPECT_NE(job->GetRunLog().find("Error while writing [layers 2\r\n%1\r\nJOB"), std::string::npos)
       << job->GetRunLog();
+}
+
+TEST_F(CoreRun, DamagedRecordsAreNeverWritten) {
+  const Rec bads[] = {Line(std::nan(""), 20, -1), Line(30, 20, std::numeric_limits<double>::infinity()),
+                      Line(2e9, 20, -1), cutratest::Arc(KXV_ARC_CW, 10, 20, -1, std::nan(""), 20, -1),
+                      cutratest::Value(std::nan(""))};
+  for (const Rec& bad : bads) {
+    job = std::make_unique<Job>();
+    job->SetName((dir.path + "/SIGN.KXD").c_str());
+    job->AddLay();
+    AddPcr("A", {Start(10, 20, 0), bad, Line(30, 20, -1), End()}, 0);
+    EXPECT_EQ(Run("TestFlags=0\r\n"), 0) << bad.type << " " << bad.v[0];
+    EXPECT_EQ(job->GetRunLog(), "\r\nMess : [A] : [Damaged record]") << bad.type;
+    EXPECT_EQ(Unit(0), "%1\r\nG1 X1000 Y2000 Z0\r\nM30 T1\r\n") << bad.type;
+  }
 }
 
 TEST_F(CoreRun, AFamilyThatDoesNotKnowTheMachine) {
