@@ -257,7 +257,10 @@ double ArcSteps(double radius, double sweep, double cmin, double cmax, double sa
     return sweep;
   }
   const double step = 2 * std::asin(h / radius);
-  *n = (sweep == 0 || !(step > 0)) ? 0 : static_cast<int>(std::ceil(std::fabs(sweep) / step));
+  // A tiny sag tolerance can ask for more chords than an int holds: the count stops at INT_MAX,
+  // which the writers' piece limit then refuses.
+  const double count = (sweep == 0 || !(step > 0)) ? 0 : std::ceil(std::fabs(sweep) / step);
+  *n = count < 2147483647.0 ? static_cast<int>(count) : 2147483647;
   return *n > 0 ? sweep / *n : 0;
 }
 

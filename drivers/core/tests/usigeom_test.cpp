@@ -153,6 +153,7 @@ TEST(Arcs, ChordCount) {
       {0.01, M_PI / 2, 0.05, 100, 1e-5, 1},   // shortest chord longer than the diameter
       {0.01, 0, 5e-5, 100, 1e-5, 0},
       {0.01, -M_PI / 2, 5e-5, 100, 1e-5, 18},
+      {1e5, 2 * M_PI, 0, 100, 1e-300, 2147483647},  // more chords than an int holds: held at its largest
   };
   for (const Case& c : cases) {
     int n = -1;
