@@ -1,0 +1,160 @@
+// The ISO G-code driver (bin/drv_isocode, loaded by name and entered through ordinal 1) writes a
+// job of one toolpath of 1,000,000 moves to a file; the reference writes the same bytes with one
+// buffered write. The goal: ours at most 3 times theirs. The two outputs are compared byte for
+// byte before anything is timed.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "driverapi.h"
+#include "job.h"
+#include "pathra98/engine/kxvfile.h"
+#include "templaterun.h"
+#include "win/dynlib.h"
+#include "win/installroot.h"
+
+namespace {
+
+constexpr int kMoves = 1000000;
+
+struct Fixture {
+  std::string dir, toolpath, machine, base, output, reference;
+  std::string bytes;  // what the driver wrote
+  HMODULE driver = nullptr;
+  CutraUsiExporteFn entry = nullptr;
+  bool ready = false;
+
+  Fixture() {
+    char tmpl[] = "/tmp/qvdrvbenchXXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dir = tmpl;
+    toolpath = dir + "/PATH.KXV";
+    machine = dir + "/MAC.MAH";
+    base = dir + "/OUT.U";
+    output = base + "00";
+    reference = dir + "/REF.NC";
+    qv::SetInstallRoot(QV_TEST_ROOT);
+    if (!WriteToolpath()) return;
+    // The toolpath's tool: number 1, first of the used-tool list.
+    BdOTool listed = templatetest::MakeTool("Engraver", 1, 1);
+    BdOSetListOfUsedTool(1, &listed, 1);
+    std::ofstream(machine, std::ios::binary) << "[Principal]\r\nNmax=-9999\r\n";  // one program, numbers wrapping
+    driver = LoadLibrary("drv_isocode.dll");
+    entry = driver ? reinterpret_cast<CutraUsiExporteFn>(qv::GetOrdinal1(driver)) : nullptr;
+    if (!entry || !RunDriver()) return;
+    std::ifstream in(output, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ready = !bytes.empty() && WriteReference() && Same(reference, bytes);
+  }
+  ~Fixture() {
+    if (driver) FreeLibrary(driver);
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+
+  // A zigzag of short cuts at one depth, in millimetres.
+  bool WriteToolpath() const {
+    T_stKxvFile* f = kxv_create(toolpath.c_str());
+    if (!f) return false;
+    T_stKxvHeader* h = kxv_header(f);
+    h->xmin = 0;
+    h->xmax = 100;
+    h->ymin = 0;
+    h->ymax = 100;
+    h->zmin = -0.5;
+    h->zmax = 0;
+    h->flags = 1;  // the header names the tool: position 0 of the used-tool list
+    h->toolIndex = 0;
+    bool ok = kxv_save_header(f) == 0;
+    T_stKxvRecord r{};
+    r.type = KXV_START;
+    r.v[2] = -0.5;
+    ok = ok && kxv_write_record(f, &r) >= 0;
+    r.type = KXV_LINE;
+    for (int i = 1; i <= kMoves && ok; ++i) {
+      r.v[0] = (i % 1000) * 0.1;
+      r.v[1] = (i / 1000) * 0.1 + ((i & 1) ? 0.05 : 0);
+      ok = kxv_write_record(f, &r) >= 0;
+    }
+    return kxv_close(f) == 0 && ok;
+  }
+
+  bool RunDriver() const {
+    Job job;
+    job.SetName((dir + "/JOB.KXD").c_str());
+    job.AddLay();
+    job.AddPcr(toolpath.c_str(), "PATH", 1);
+    job.NewFileOutFile(base.c_str(), 0, 0);
+    return entry(machine.c_str(), "Principal", &job) == 1;
+  }
+
+  bool WriteReference() const {
+    std::FILE* f = std::fopen(reference.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+  }
+
+  static bool Same(const std::string& path, const std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return got == bytes;
+  }
+};
+
+Fixture& Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+double oursBest = 0, theirsBest = 0;
+
+// Times `run` once an iteration, keeping the best time in `best`.
+template <class Run>
+void Timed(benchmark::State& state, double& best, const Run& run) {
+  Fixture& f = Shared();
+  if (!f.ready) {
+    state.SkipWithError("the driver run or its fixture failed");
+    return;
+  }
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = run(f);
+    const std::chrono::duration<double> t = std::chrono::steady_clock::now() - t0;
+    if (!ok) state.SkipWithError("the run failed");
+    state.SetIterationTime(t.count());
+    if (best == 0 || t.count() < best) best = t.count();
+  }
+  state.counters["bytes"] = static_cast<double>(f.bytes.size());
+}
+
+void BM_IsoDriverMillionMoves(benchmark::State& state) {
+  Timed(state, oursBest, [](const Fixture& f) { return f.RunDriver(); });
+  state.counters["same"] = Fixture::Same(Shared().output, Shared().bytes) ? 1 : 0;
+}
+
+void BM_BufferedWriteSameBytes(benchmark::State& state) {
+  Timed(state, theirsBest, [](const Fixture& f) { return f.WriteReference(); });
+}
+
+BENCHMARK(BM_IsoDriverMillionMoves)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BufferedWriteSameBytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (oursBest > 0 && theirsBest > 0)
+    std::printf("ours / theirs (best of each): %.1f ms / %.1f ms = %.2f (goal: at most 3)\n", oursBest * 1000,
+                theirsBest * 1000, oursBest / theirsBest);
+  return 0;
+}

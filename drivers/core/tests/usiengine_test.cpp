@@ -1,0 +1,342 @@
+// The template expansion engine, expanding into a real output file: the number rules of word
+// formats, numbering and counts, the template language's variables, quotes and escapes, and
+// expansions that do not fit.
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "coretestsupport.h"
+#include "usigeom.h"
+
+using namespace coretest;
+
+namespace {
+
+TEST(WordFormat, NumberRules) {
+  struct Case {
+    const char* format;
+    double value;
+    int keepPoint, keepZeros;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"%.3f", 1.5, 0, 0, "1.5"},     {"%.3f", 2, 0, 0, "2"},        {"%.3f", 2, 1, 0, "2."},
+      {"%.0f", 7, 1, 0, "7."},        {"%.0f", 7, 0, 0, "7"},        {"%.3f", 1.5, 0, 1, "1.500"},
+      {"%.3f", 1.5, 1, 1, "1.500"},   {"%.3f", -0.25, 0, 0, "-0.25"}, {"%.3e", 1.5, 0, 0, "1.500e+00"},
+      {"%.0f", 100, 0, 0, "100"},     {"%.2f", 100, 0, 0, "100"},    {"%.3f", 2, 7, 0, "2"},
+      {"X%.1fY", 3, 0, 0, "X3.0Y"},   {"%08.3f", 1.25, 0, 0, "0001.25"},
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    const int n = UsiFormatNumber(out, sizeof out, c.format, c.value, c.keepPoint, c.keepZeros);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(n)), c.expected)
+        << c.format << " " << c.value << " " << c.keepPoint << c.keepZeros;
+  }
+}
+
+TEST(WordFormat, PrefixesFollowTheLineStateAndFitTheText) {
+  UsiWordFormat f = {"X", " X", "%.1f", "mm", 0, 0};
+  char text[32];
+  int pos = 0, started = 0;
+  ASSERT_EQ(UsiFormatReal(text, sizeof text, &pos, &started, &f, 1.25), 1);
+  ASSERT_EQ(UsiFormatReal(text, sizeof text, &pos, &started, &f, 2), 1);
+  EXPECT_EQ(std::string(text, static_cast<size_t>(pos)), "X1.2mm X2mm");
+  UsiWordFormat t = {"T", " T", "%d", "", 0, 0};
+  ASSERT_EQ(UsiFormatInt(text, sizeof text, &pos, &started, &t, 12), 1);
+  ASSERT_EQ(UsiFormatText(text, sizeof text, &pos, &started, "M5", " M5"), 1);
+  EXPECT_STREQ(text, "X1.2mm X2mm T12 M5");
+  char small[8];
+  int p2 = 0, s2 = 0;
+  EXPECT_EQ(UsiFormatReal(small, sizeof small, &p2, &s2, &f, 123456.0), 0) << "does not fit: refused";
+  EXPECT_LT(p2, 8);
+  UsiWordFormat empty = {"A", "B", "%.0f", "C", 0, 0};
+  int p3 = 0, s3 = 0;
+  ASSERT_EQ(UsiFormatReal(text, sizeof text, &p3, &s3, &empty, 0), 1);
+  EXPECT_STREQ(text, "A0C");
+}
+
+// Expands each template in turn and gives the output file's text.
+std::string Expanded(const std::string& keys, const std::vector<std::string>& templates,
+                     void (*setUp)(UsiContext*) = nullptr) {
+  EngineBench b(keys);
+  EXPECT_EQ(b.prepared, 1) << b.Log();
+  EXPECT_EQ(b.opened, 1);
+  if (setUp) setUp(b.get());
+  for (const std::string& t : templates) EXPECT_EQ(UsiExpand(b.get(), t.c_str()), 1) << t;
+  return b.Text();
+}
+
+TEST(Engine, BlockNumbersRepeatAndStep) {
+  EngineBench b("");
+  b->NwithBl = 1;
+  b->Nmin = b->blockNumber = 10;
+  b->Nincr = 5;
+  b->Nrep = 2;
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(UsiExpand(b.get(), "G1"), 1);
+  EXPECT_EQ(b->unitLines, 6);
+  EXPECT_EQ(b->unitBytes, 6 * 7);
+  EXPECT_EQ(b.Text(), "N10G1\r\nN10G1\r\nN15G1\r\nN15G1\r\nN20G1\r\nN20G1\r\n");
+  EXPECT_EQ(b->blockNumber, 10) << "the block number restarts with the next output";
+  EXPECT_EQ(b->jobLines, 6);
+  EXPECT_EQ(b->program, 2);
+}
+
+TEST(Engine, EmptyExpansionsWriteNothingAndKeepTheNumbering) {
+  EngineBench b("");
+  b->NwithBl = 1;
+  ASSERT_EQ(UsiExpand(b.get(), ""), 1);
+  ASSERT_EQ(UsiExpand(b.get(), "x!y!"), 1) << "nothing changed since the start position";
+  ASSERT_EQ(UsiExpand(b.get(), "^"), 1);
+  ASSERT_EQ(UsiExpand(b.get(), "Gn"), 1);
+  ASSERT_EQ(UsiExpand(b.get(), "A"), 1);
+  EXPECT_EQ(b.Text(), "N1G\r\nN2\r\nN3A\r\n") << "a final new line leaves a line holding its prefix";
+}
+
+TEST(Engine, NumberedLinesOnlyWithTheLetterN) {
+  struct Case {
+    int withBl;
+    const char* line;
+    const char* expected;
+  };
+  for (const Case& c : {Case{1, "nG0", "N1G0\r\n"}, Case{0, "nG0", "G0\r\n"}, Case{1, "G0", "G0\r\n"},
+                        Case{0, "G0", "G0\r\n"}}) {
+    EngineBench b("");
+    b->NwithBl = c.withBl;
+    ASSERT_EQ(UsiExpandLine(b.get(), c.line), 1);
+    EXPECT_EQ(b.Text(), c.expected) << c.withBl << " " << c.line;
+  }
+  EngineBench block("");
+  block->NwithBl = 1;
+  const char lines[3][kUsiLineSize] = {"nA", "B", "nC"};
+  ASSERT_EQ(UsiExpandBlock(block.get(), 3, lines), 1);
+  ASSERT_EQ(UsiExpandBlock(block.get(), 0, lines), 1);
+  ASSERT_EQ(UsiExpandUnnumbered(block.get(), "D"), 1);
+  ASSERT_EQ(UsiExpandFormatted(block.get(), "n%s%d", "E", 5), 1);
+  ASSERT_EQ(UsiExpandFormatted(block.get(), "%s", ""), 1);
+  EXPECT_EQ(block.Text(), "N1A\r\nB\r\nN2C\r\nD\r\nN3E5\r\n");
+}
+
+void Move(UsiContext* c) {
+  double p[3] = {0.0123, -0.0045, 0.001};
+  UsiMoveToMachine(c, p);
+}
+
+TEST(Engine, Variables) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  // Start position (0, 0, 0.02); the move goes to (0.0123, -0.0045, 0.001).
+  const Case cases[] = {
+      {"G1x y z", "G1X1230 Y-450 Z100"},
+      {"x!y!z!", "X1230Y-450Z100"},
+      {"x0 z0", "X1230 Z-1900"},
+      {"xd zd", "X0 Z2000"},
+      {"xd!", "X0"},
+      {"z1|z2 z3", "200-10000 100"},
+      {"\"x\"\\x", "xx"},
+      {"\"a\\tb\\\"c\"", "a\tb\"c"},
+      {"m1", "10"},
+      {"m01", "M1"},
+      {"m 7X", "M7X"},
+      {"m99", "M0"},
+      {"m-3", "M0"},
+      {"Am3m4", "A M3 M4"},
+      {"m?5", "M5"},
+      {"d?X", "X"},
+      {"d", "D1"},
+      {"g", "G1"},
+      {"Ag", "A G1"},
+      {"f", "10"},
+      {"p", "%1"},
+      {"p0", "%1"},
+      {"pn", ""},
+      {"c", "57.296"},
+      {"c5c9", "114.59257.2969"},
+      {"@3", "0"},
+      {"@", ""},
+      {"h", "G4 H1000"},
+      {"h?", ""},
+      {"Ah?", "A"},
+      {"s0", "M5"},
+      {"s?0", ""},
+      {"t", "T1"},
+      {"t?", ""},
+      {"tq", "T1q"},
+      {"k!", ""},
+      {"i0!j0!", ""},
+      {"Ai j", "A0 0"},
+      {"b e l o q u v w B", "b e l o q u v w B"},
+      {"\xe9t\xe9", "\xe9 T1\xe9"},
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        Expanded("Xyzsz0=\"X\",\"Y\",\"Z\"\r\n", {c.text}, [](UsiContext* ctx) {
+          for (int k = 0; k < 3; ++k) {
+            std::snprintf(ctx->axisFmt[k].first, kUsiWordSize, "%c", 'X' + k);
+            std::snprintf(ctx->axisFmt[k].next, kUsiWordSize, "%c", 'X' + k);
+          }
+          ctx->Hset = 0;
+          ctx->dwell = 1;
+          Move(ctx);
+        });
+    const std::string expected = c.expected[0] ? std::string(c.expected) + "\r\n" : "";
+    EXPECT_EQ(text, expected) << c.text;
+  }
+}
+
+TEST(Engine, TheOutputNameAndBoxes) {
+  EngineBench b("Boxszf=\"%.1f\"\r\n");
+  ASSERT_EQ(b.prepared, 1);
+  b->pcrBox = UsiBox{{0, 0, -0.001, 0.1, 0.05, 0}, {}, {}, {}};
+  UsiBoxComplete(b.get(), &b->pcrBox);
+  b->jobBox = UsiBox{{-0.01, 0, 0, 0.2, 0, 0}, {}, {}, {}};
+  UsiBoxComplete(b.get(), &b->jobBox);
+  for (const char* t : {"px0s", "px0M py0m", "px2m pz0", "px9", "px4s", "pf", "pg", "pi", "pu"})
+    ASSERT_EQ(UsiExpand(b.get(), t), 1) << t;
+  const std::string file = b.base + "00";
+  const std::string name = file.substr(file.rfind('/') + 1);
+  EXPECT_EQ(b.Text(), "10000.0\r\n10000.0 0.000\r\n-1000.0 -100.000\r\n%109\r\n%104 S2000\r\n" + file + "\r\n" +
+                          name + "\r\nOUT\r\n");
+}
+
+TEST(Engine, NamesArePrintedInTheMachinesCodePage) {
+  EngineBench b("");
+  std::snprintf(b->toolName, sizeof b->toolName, "Fr\xc3\xa4se \xe2\x82\xac");  // UTF-8
+  std::snprintf(b->tool.Reference, sizeof b->tool.Reference, "R\xc3\xa9" "f");  // the record's own bytes
+  ASSERT_EQ(UsiExpand(b.get(), "(ts) (tr)"), 1);
+  EXPECT_EQ(b.Text(), "(Fr\xe4se \x80) (R\xc3\xa9" "f)\r\n");
+}
+
+// A colour tool prints its index and its name as they stand unless the family set the colour
+// words; the tool's own number and name stay for toolpaths without one.
+TEST(Engine, ColourToolWords) {
+  EngineBench b("");
+  std::snprintf(b->toolName, sizeof b->toolName, "Cutter");
+  b->toolNumber = 7;
+  ASSERT_EQ(UsiExpand(b.get(), "tn tc"), 1);
+  b->colour = 2;
+  std::snprintf(b->colourName, sizeof b->colourName, "Red %%s \xc3\xa4");  // UTF-8, a percent sign
+  ASSERT_EQ(UsiExpand(b.get(), "tn tc"), 1);
+  b->colourFmt = UsiWordFormat{"P", ",P", "%02d", "", 0, 0};
+  b->TcIncr = 1;
+  std::snprintf(b->Tsznf, sizeof b->Tsznf, "<%%s>");
+  ASSERT_EQ(UsiExpand(b.get(), "tn^tn tc t?n"), 1);
+  b->TcIncr = std::numeric_limits<int>::max();
+  std::snprintf(b->Tsznf, sizeof b->Tsznf, "%%.3s");
+  ASSERT_EQ(UsiExpand(b.get(), "tn tc"), 1);
+  std::snprintf(b->Tsznf, sizeof b->Tsznf, "%%1100s");
+  EXPECT_EQ(UsiExpand(b.get(), "tc"), 0) << "longer than an expansion";
+  EXPECT_EQ(b.Text(),
+            "T7 Cutter\r\n"
+            "2 Red %s \xe4\r\n"
+            "P03,P03 <Red %s \xe4> \r\n"  // "t?n" with Tset off prints nothing
+            "P2147483647 Red\r\n");
+}
+
+TEST(Engine, ArcValues) {
+  EngineBench b("");
+  b->AEA = 1;
+  b->rayFmt = UsiWordFormat{"R", " R", "%.0f", "", 0, 0};
+  UsiSetArcValues(b.get(), 0.002, -3 * M_PI / 2, 0, M_PI / 2);
+  ASSERT_EQ(UsiExpand(b.get(), "r a a0 a1 a^0 ac"), 1);
+  b->ArcAsomIsPos = 1;
+  UsiSetArcValues(b.get(), 0.002, -M_PI / 2, 0, M_PI / 2);
+  ASSERT_EQ(UsiExpand(b.get(), "r a ac|"), 1);
+  b->AEA = 0;
+  UsiSetArcValues(b.get(), 0.003, 0.1, 0.2, 0.3);
+  ASSERT_EQ(UsiExpand(b.get(), "r a"), 1);
+  EXPECT_EQ(b.Text(),
+            "R-200 -270 0 90 -2700 -2.414\r\n"
+            "R200 90 0.414\r\n"
+            "R300 90\r\n");
+}
+
+TEST(Engine, ZeroBytesAreWrittenWithTheirLine) {
+  EngineBench b("");
+  ASSERT_EQ(UsiExpand(b.get(), "A\\0B\\255"), 1);
+  ASSERT_EQ(UsiWriteRaw(b.get(), "\x01\x00\x02", 3), 1);
+  ASSERT_EQ(UsiWriteRaw(b.get(), "x", 0), 1);
+  EXPECT_EQ(b->unitLines, 2);
+  EXPECT_EQ(b->unitBytes, 6 + 3);
+  EXPECT_EQ(b.Text(), std::string("A\0B\xff\r\n\x01\x00\x02", 9));
+}
+
+TEST(Engine, ExpansionsThatDoNotFitFailTheRun) {
+  EngineBench b("");
+  std::string many(127, 'n');  // 127 new lines of "\r\n"... and eight-character prefixes
+  std::snprintf(b->Nsz0, kUsiWordSize, "PREFIX: ");
+  EXPECT_EQ(UsiExpand(b.get(), many.c_str()), 0);
+  EXPECT_NE(b.Log().find("Error while writing [" + many + "] of Prgm:1 Line:0"), std::string::npos) << b.Log();
+  EXPECT_EQ(b->unitLines, 0);
+  std::string wide(300, 'A');
+  EXPECT_EQ(UsiExpandFormatted(b.get(), "%s", wide.c_str()), 0) << "a formatted line longer than 255 characters";
+  ASSERT_EQ(UsiExpand(b.get(), "OK"), 1);
+  EXPECT_EQ(b.Text(), "PREFIX: OK\r\n");
+}
+
+TEST(Engine, NumbersThatDoNotFitAreNeverCut) {
+  EngineBench b("");
+  b->feedMac = 1e300;
+  EXPECT_EQ(UsiExpand(b.get(), "G1f"), 0);
+  EXPECT_NE(b.Log().find("Error while writing [G1f] of Prgm:1 Line:0"), std::string::npos) << b.Log();
+  b->feedMac = 1e20;
+  ASSERT_EQ(UsiExpand(b.get(), "G1f"), 1);
+  EXPECT_EQ(b.Text(), "G1100000000000000000000\r\n");
+}
+
+TEST(Engine, WritesToAClosedOutputFail) {
+  EngineBench b("");
+  UsiCloseOutput(b.get());
+  b->out = nullptr;
+  EXPECT_EQ(UsiExpand(b.get(), "G0"), 0);
+  EXPECT_EQ(UsiWriteRaw(b.get(), "G0", 2), 0);
+  EXPECT_NE(b.Log().find("Error while writing [G0\r\n] of Prgm:2 Line:0"), std::string::npos) << b.Log();
+}
+
+}  // namespace
+
+namespace {
+
+// The engine prints the plain formats without printf; what it prints must be printf's text to the
+// byte, ties and signs included.
+TEST(WordFormat, PlainFormatsPrintAsPrintfDoes) {
+  std::vector<double> values = {0,     -0.0,   0.5,    1.5,   2.5,    -0.5,  -2.5,   0.125,  0.375,
+                                -0.3,  1e-7,   -1e-7,  0.05,  0.005,  0.045, 1.005,  2.675,  1234.5678,
+                                1e11,  1e12,   -1e12,  1e20,  -1e300, 5e-324, 999.9995, 0.9999999999,
+                                std::numeric_limits<double>::infinity(), std::nan("")};
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int i = 0; i < 20000; ++i) {
+    const double scale = std::pow(10.0, static_cast<int>(random() % 16) - 6);
+    values.push_back(unit(random) * scale);
+    values.push_back(std::round(unit(random) * 2e6) / 2e3);  // many exact halves at 3 decimals
+  }
+  std::vector<std::string> formats = {"%f", "X%fY"};
+  for (int p = 0; p <= 9; ++p) formats.push_back("%." + std::to_string(p) + "f");
+  formats.push_back(" H%.0f");
+  for (const std::string& f : formats) {
+    for (double v : values) {
+      char mine[64], theirs[128];
+      const int n = UsiFormatNumber(mine, sizeof mine, f.c_str(), v, 0, 1);
+      std::snprintf(theirs, sizeof theirs, f.c_str(), v);
+      const std::string expected = std::strlen(theirs) < sizeof mine ? theirs : "";  // too long: refused
+      ASSERT_EQ(std::string(mine, static_cast<size_t>(n)), expected) << f << " " << v;
+    }
+  }
+  UsiWordFormat word = {"", "", "%d", "", 0, 0};
+  for (int v : {0, 1, -1, 42, -1000, 2147483647, -2147483647 - 1}) {
+    for (const char* format : {"%d", "N%d", "%i:"}) {
+      std::snprintf(word.format, sizeof word.format, "%s", format);
+      char text[64], theirs[64];
+      int pos = 0, started = 0;
+      ASSERT_EQ(UsiFormatInt(text, sizeof text, &pos, &started, &word, v), 1);
+      std::snprintf(theirs, sizeof theirs, format, v);
+      EXPECT_EQ(std::string(text, static_cast<size_t>(pos)), theirs) << format << " " << v;
+    }
+  }
+}
+
+}  // namespace

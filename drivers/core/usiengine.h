@@ -1,0 +1,41 @@
+// The template expansion engine: every text line a driver writes passes through it. It numbers
+// lines, prints the run's values through their word formats, counts the lines and bytes of the
+// current output and writes through CutraWriteFileOut with explicit lengths (an escaped zero byte
+// is written like any other byte).
+//
+// File and port outputs are written in blocks: a family writes the current output only through
+// these functions, never with CutraWriteFileOut directly.
+//
+// An expansion that does not fit its buffer (1023 characters) writes nothing and fails the run
+// with message 8: a cut motion line would be a wrong command.
+#pragma once
+#include "usicontext.h"
+
+// One template with numbering as NwithBl says; 1, or 0 after a failure (message sent).
+int UsiExpand(UsiContext* ctx, const char* text);
+int UsiExpandUnnumbered(UsiContext* ctx, const char* text);
+// A line beginning with the letter n is expanded without it and numbered when NwithBl is 1;
+// any other line is expanded unnumbered.
+int UsiExpandLine(UsiContext* ctx, const char* line);
+int UsiExpandBlock(UsiContext* ctx, int count, const char (*lines)[kUsiLineSize]);
+int UsiExpandBlockId(UsiContext* ctx, int block);
+// printf into 255 characters, then UsiExpandLine; an empty result writes nothing.
+int UsiExpandFormatted(UsiContext* ctx, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The bytes unchanged; counts one line and the bytes. Length 0 or less writes nothing.
+int UsiWriteRaw(UsiContext* ctx, const char* bytes, int length);
+
+// Writes what the output buffer holds; 0 after a failed write (message 8).
+int UsiFlushOutput(UsiContext* ctx);
+
+// Word printing into a text of `capacity` bytes at *pos (always terminated; gives 0 when the
+// text does not fit). `lineStarted` chooses the next prefix and is set afterwards.
+int UsiFormatReal(char* text, int capacity, int* pos, int* lineStarted, const UsiWordFormat* f, double value);
+int UsiFormatInt(char* text, int capacity, int* pos, int* lineStarted, const UsiWordFormat* f, int value);
+int UsiFormatText(char* text, int capacity, int* pos, int* lineStarted, const char* first, const char* next);
+// A real with a format and the two flags, no prefix or suffix (the number rules of UsiFormatReal).
+int UsiFormatNumber(char* out, int capacity, const char* format, double value, int keepPoint, int keepZeros);
+
+// Sets the arc values of the "r" and "a" variables for the arc being written.
+void UsiSetArcValues(UsiContext* ctx, double radius, double sweep, double startAngle, double endAngle);
+// Advances the block number as a numbered line does.
+void UsiAdvanceNumbering(UsiContext* ctx);

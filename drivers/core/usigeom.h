@@ -1,0 +1,49 @@
+// Toolpath records and machine geometry: reading records, the working frame, the circular axis,
+// the cylinder and cone wrapping, snapping to the machine grid, arcs and the vector library.
+//
+// Matrices are 4x4 doubles, row by row, in the row-vector convention: a point (x, y, z, 1) is
+// multiplied on the left. Changed-axis bits: 1 X, 2 Y, 4 Z, 8 arc centre X, 16 arc centre Y.
+#pragma once
+#include "usicontext.h"
+
+enum : int { kUsiBitX = 1, kUsiBitY = 2, kUsiBitZ = 4, kUsiBitI = 8, kUsiBitJ = 16 };
+
+// 1 with ctx->code (or -1 for an unknown code) and the current point and centre updated; 0 at
+// the end of the data or after a message (21 to 23, or 3 for a record with a value that is not a
+// number, infinite or farther than 1e6 m), which also sets ctx->recordFailed.
+int UsiGetNextRecord(UsiContext* ctx);
+void UsiRecordToFrame(const UsiContext* ctx, double p[3]);
+int UsiRecordToCircular(UsiContext* ctx, double p[3], int code);
+void UsiCircularToFrame(const UsiContext* ctx, double p[3]);
+// n = floor(v * a * b + 0.5); v := n / b / a; gives n / b.
+double UsiToMachine(double* v, double a, double b);
+int UsiMoveToMachine(UsiContext* ctx, double p[3]);
+int UsiArcToMachine(UsiContext* ctx, double centre[2], double end[3]);
+
+struct ArcInfo {
+  double radius, sweep, startAngle, endAngle, length, startRadius;
+};
+// Odd dir: counter-clockwise. 1 when the end lies on the start (sweep 0).
+int ArcGeometry(const double s[3], const double e[3], const double c[3], int dir, ArcInfo* arc);
+// Step angle (sweep / n, 0 when n is 0) and the number of chords n.
+double ArcSteps(double radius, double sweep, double cmin, double cmax, double sagitta, int* n);
+// out[0], out[1] := the point of segment a-b at the height out[2].
+void LineAtZ(const double a[3], const double b[3], double out[3]);
+int MatFrameFromPoints(const double a[3], const double b[3], const double c[3], int mode, double frame[16],
+                       double inverse[16]);
+
+int VecNormalize(double v[3]);
+void VecSub(const double a[3], const double b[3], double out[3]);  // out = b - a
+double VecDot(const double a[3], const double b[3]);
+void VecCross(const double a[3], const double b[3], double out[3]);
+void VecCopy(const double from[3], double to[3]);
+double Len3(double x, double y, double z);
+double Len2(double x, double y);
+void MatIdentity(double m[16]);
+void MatTranslation(double m[16], double x, double y, double z);  // last row (-x, -y, -z, 1)
+void MatFromAxes(double m[16], const double x[3], const double y[3], const double z[3]);
+void MatCopy(const double from[16], double to[16]);
+void MatApply(const double m[16], const double p[3], double out[3]);
+void MatMul(const double first[16], const double second[16], double out[16]);  // first applied first
+double FMod(double b, double c);
+int UsiSameText(const char* a, const char* b);

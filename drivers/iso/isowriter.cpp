@@ -1,0 +1,447 @@
+// The ISO G-code motion writer: moves composed from word schemes, approaches and retracts, the
+// block lists around job, layer and toolpath, program splits and tool changes on wear, and the
+// passes of a toolpath.
+#include <cmath>
+#include <cstring>
+
+#include "driverapi.h"
+#include "isodriver.h"
+#include "isokeys.h"
+#include "motion.h"
+#include "usicore.h"
+#include "usiengine.h"
+#include "usigeom.h"
+
+namespace {
+
+enum MoveKind : int { kRapidMove, kCorrected, kWorkMove, kArcMove };
+
+constexpr int kAxisBits = kUsiBitX | kUsiBitY | kUsiBitZ;
+constexpr double kRadToDeg = 57.29577951;
+constexpr double kArcLimit = 4.7;         // larger sweeps are written as a straight move
+constexpr double kArcWarnLimit = 6.2;     // below it, with a warning
+constexpr double kArcLimitDegrees = 269.290164;
+
+double Dist(const double a[3], const double b[3]) { return Len3(b[0] - a[0], b[1] - a[1], b[2] - a[2]); }
+
+bool IsSchemeLetter(char c) { return c && std::strchr("gxyzijrf", c) != nullptr; }
+
+// The G word the engine writes for the next line.
+void SetMotion(UsiContext* ctx, int motion) {
+  IsoExt(ctx)->motion = motion;
+  ctx->Gini = motion;  // the engine writes the G word of Gini
+}
+
+// Makes a feed the current one when it differs from it by more than Fegal; 1 when the feed word
+// is to be written (always when the word is not modal).
+bool ChooseFeed(UsiContext* ctx, double feed, double mac, int modal) {
+  if (std::fabs(mac - ctx->feedMac) > ctx->Fegal) {
+    ctx->feed = feed;
+    ctx->feedMac = mac;
+    return true;
+  }
+  return !modal;
+}
+
+// The feed word of a move whose target `p` has been snapped (bits: the changed axes).
+bool FeedWord(UsiContext* ctx, MoveKind kind, int bits, const double p[3]) {
+  if (!ctx->Fwith) return false;
+  const IsoContext* iso = IsoExt(ctx);
+  if (kind == kRapidMove || kind == kCorrected) {
+    if (!ctx->Favr) return false;
+    if ((bits & kAxisBits) == kUsiBitZ) return ChooseFeed(ctx, ctx->feedRapidZ, ctx->feedRapidZMac, ctx->Frmodal);
+    return ChooseFeed(ctx, ctx->feedRapid, ctx->feedRapidMac, ctx->Frmodal);
+  }
+  if (kind == kArcMove) return ChooseFeed(ctx, ctx->feedWork, ctx->feedWorkMac, ctx->Ftmodal);
+  const bool descends = p[2] < ctx->last[2];
+  const bool plunge = descends && (bits & kAxisBits) == kUsiBitZ;
+  if (!plunge && ctx->cylinder && iso->FCylTang && !iso->cylinder && ctx->feedWork > 0) {
+    // The feed of the machine axes: the machine-unit change covered in the time the tool needs
+    // for the distance at the work feed.
+    const double time = Dist(ctx->last, p) / ctx->feedWork;
+    if (time > 0) {
+      double mac = Len3(ctx->macDelta[0], ctx->macDelta[1], ctx->macDelta[2]) / time * iso->FTimeUnit;
+      if (mac < ctx->feedMinMac) mac = ctx->feedMinMac;
+      if (mac > ctx->feedMaxMac) mac = ctx->feedMaxMac;
+      return ChooseFeed(ctx, ctx->FtoMac != 0 ? mac / ctx->FtoMac : ctx->feedWork, mac, ctx->Ftmodal);
+    }
+  }
+  if (plunge) return ChooseFeed(ctx, ctx->feedPlunge, ctx->feedPlungeMac, ctx->Ftmodal);
+  if (descends) return ChooseFeed(ctx, ctx->feedRamp, ctx->feedRampMac, ctx->Ftmodal);
+  return ChooseFeed(ctx, ctx->feedWork, ctx->feedWorkMac, ctx->Ftmodal);
+}
+
+// Builds the command template of one move from its scheme. Returns the template's length.
+int Compose(UsiContext* ctx, const char* scheme, MoveKind kind, int motion, int bits, int withZ, const double p[3],
+            char* out) {
+  IsoContext* iso = IsoExt(ctx);
+  int modal = 0, incremental = 0;
+  switch (kind) {
+    case kRapidMove:
+    case kCorrected: modal = ctx->XyzRm; incremental = iso->XyzRi; break;
+    case kWorkMove: modal = ctx->XyzTm; incremental = iso->XyzTi; break;
+    case kArcMove: modal = iso->XyzIjkM; incremental = iso->XyzTi; break;
+  }
+  const bool arc = kind == kArcMove;
+  int n = 0;
+  bool axisWritten = false;
+  for (const char* s = scheme; *s; ++s) {
+    const int before = n;
+    switch (*s) {
+      case 'g':
+        if (kind == kCorrected || !iso->Gmodal || motion != iso->motion) out[n++] = 'g';
+        SetMotion(ctx, motion);
+        break;
+      case 'x':
+      case 'y':
+      case 'z': {
+        const int k = *s - 'x';
+        const bool changed = (bits & (1 << k)) != 0;
+        bool put;
+        if (arc && k == 2) put = withZ && changed;
+        else if (kind == kCorrected && k == 2) put = true;
+        else put = changed || !modal;
+        if (put) {
+          out[n++] = *s;
+          if (incremental) out[n++] = '0';
+          axisWritten = true;
+        }
+        break;
+      }
+      case 'i':
+      case 'j':
+        if (arc && iso->AEC) {
+          const bool changed = (bits & (*s == 'i' ? kUsiBitI : kUsiBitJ)) != 0;
+          if (changed || !iso->Ijkm) {
+            out[n++] = *s;
+            if (iso->Ijki) out[n++] = '0';
+          }
+        }
+        break;
+      case 'r':
+        if (arc && iso->AER) out[n++] = 'r';
+        break;
+      case 'f':
+        if (FeedWord(ctx, kind, bits, p)) out[n++] = 'f';
+        break;
+      default:
+        out[n++] = *s;
+        continue;
+    }
+    // A letter piece followed by literal text is closed, so that the text is not read as its
+    // modifier.
+    if (n > before && s[1] && !IsSchemeLetter(s[1])) out[n++] = '^';
+  }
+  if (iso->cylinder && kind == kRapidMove && axisWritten) {
+    out[n++] = ' ';
+    out[n++] = 'R';
+  }
+  out[n] = 0;
+  return n;
+}
+
+const char* SchemeOf(const IsoContext* iso, MoveKind kind) {
+  if (iso->cylinder) {
+    // The cylinder machines take a fixed word order.
+    return kind == kArcMove ? "gxyijrf" : "gxyzf";
+  }
+  switch (kind) {
+    case kRapidMove: return iso->ShemeRap;
+    case kCorrected: return iso->ShemeCorrZ;
+    case kWorkMove: return iso->ShemeTrav;
+    default: return iso->ShemeCirc;
+  }
+}
+
+// Writes one snapped move and books its length; `t` becomes the last position.
+int WriteMove(UsiContext* ctx, MoveKind kind, int bits, const double t[3]) {
+  IsoContext* iso = IsoExt(ctx);
+  char text[4 * kIsoSchemeSize + 8];
+  const int motion = kind == kWorkMove ? kIsoLinear : kIsoRapid;
+  Compose(ctx, SchemeOf(iso, kind), kind, motion, bits, 0, t, text);
+  if (!UsiExpand(ctx, text)) return 0;
+  const double d = Dist(ctx->last, t);
+  if (kind == kWorkMove) ctx->cutLength += d;
+  else ctx->rapidLength += d;
+  VecCopy(t, ctx->last);
+  return 1;
+}
+
+// A rapid or work move: no line when the target snaps to the machine position; a move in Z
+// alone goes by the combined axis when the toolpath asks for it.
+int StraightMove(UsiContext* ctx, MoveKind kind, const double p[3]) {
+  IsoContext* iso = IsoExt(ctx);
+  UsiMoveState before;
+  if (iso->zAxis >= 0) UsiSaveMove(ctx, &before);  // a move in Z alone is snapped again
+  double t[3];
+  VecCopy(p, t);
+  const int bits = UsiMoveToMachine(ctx, t) & kAxisBits;
+  if (!bits) {
+    VecCopy(t, ctx->last);
+    return 1;
+  }
+  if (bits == kUsiBitZ && iso->zAxis >= 0) {
+    UsiLoadMove(ctx, before);
+    double s[3];
+    VecCopy(p, s);
+    s[iso->zAxis] += iso->zIncr;
+    const int first = UsiMoveToMachine(ctx, s) & kAxisBits;
+    if (!WriteMove(ctx, kind, first, s)) return 0;
+    VecCopy(p, t);
+    const int back = UsiMoveToMachine(ctx, t) & kAxisBits;
+    return WriteMove(ctx, kind, back, t);
+  }
+  return WriteMove(ctx, kind, bits, t);
+}
+
+int Rapid(UsiContext* ctx, double x, double y, double z) {
+  const double p[3] = {x, y, z};
+  return IsoRapidMove(ctx, p);
+}
+
+// The extra list `id` of the family.
+int Extra(UsiContext* ctx, int id) {
+  IsoContext* iso = IsoExt(ctx);
+  return IsoBlocks(ctx, iso->extraCount[id], iso->extra[id]);
+}
+
+int Block(UsiContext* ctx, int id) { return IsoBlocks(ctx, ctx->block[id].count, ctx->block[id].line); }
+
+// The trailer of a toolpath file: BefEnd, the moves to the end position, EndPcr (or, on the
+// cylinder machines with the alternative frame, the rise to the clearance plane and EndRep).
+int FileTrailer(UsiContext* ctx) {
+  IsoContext* iso = IsoExt(ctx);
+  if (!Extra(ctx, kBefEnd)) return 0;
+  if (iso->cylinder && iso->BostoRep)
+    return Rapid(ctx, ctx->last[0], ctx->last[1], ctx->ZP) && IsoBlocks(ctx, iso->repCount[1], iso->rep[1]);
+  if (!ctx->StayXyzAtEnd) {
+    const double* e = ctx->endPos;
+    if (!Rapid(ctx, ctx->last[0], ctx->last[1], e[2])) return 0;
+    if (!ctx->StayXyAtEnd && !Rapid(ctx, e[0], e[1], e[2])) return 0;
+  }
+  return Block(ctx, kEndPcr);
+}
+
+int FileHeader(UsiContext* ctx) {
+  IsoContext* iso = IsoExt(ctx);
+  if (iso->cylinder && iso->BostoRep) return IsoBlocks(ctx, iso->repCount[0], iso->rep[0]);
+  return Block(ctx, kHeadPcr);
+}
+
+// The toolpath trailer of a layer or job file: to the end position after the file's last
+// toolpath, else to the tool-change position; the next approach is corrected again.
+int GroupedTrailer(UsiContext* ctx, int block) {
+  if (!Extra(ctx, kBefEnd)) return 0;
+  if (!ctx->StayXyzAtEnd) {
+    const double* target = ctx->unitTail ? ctx->endPos : ctx->tchPos;
+    const int stay = ctx->unitTail ? ctx->StayXyAtEnd : ctx->StayXyAtCho;
+    if (!Rapid(ctx, ctx->last[0], ctx->last[1], target[2])) return 0;
+    if (!stay && !Rapid(ctx, target[0], target[1], target[2])) return 0;
+  }
+  ctx->freshOutput = 1;
+  return Block(ctx, block);
+}
+
+int JobToolpathHeader(UsiContext* ctx) { return Block(ctx, kHeadTotPcr); }
+int JobToolpathTrailer(UsiContext* ctx) { return GroupedTrailer(ctx, kEndTotPcr); }
+int LayerToolpathHeader(UsiContext* ctx) { return Block(ctx, kHeadLayPcr); }
+int LayerToolpathTrailer(UsiContext* ctx) { return GroupedTrailer(ctx, kEndLayPcr); }
+
+int StartTo(UsiContext* ctx, double p[3]) {
+  return UsiStartIsNear(ctx, p) ? IsoWorkMove(ctx, p) : IsoApproach(ctx, p);
+}
+int LineTo(UsiContext* ctx, double p[3]) { return IsoWorkMove(ctx, p); }
+int ArcTo(UsiContext* ctx, double e[3], double c[3], int kind) { return IsoArc(ctx, e, c, kind, 0); }
+
+// After every record of a pass: the program limits and the tool's wear.
+int AfterRecord(UsiContext* ctx) {
+  if (ctx->TyUs != 0 && !ctx->TyMul) return 1;
+  IsoContext* iso = IsoExt(ctx);
+  if (ctx->blockLimit && ctx->blockNumber > ctx->Nmax) {
+    if (iso->wraps && !iso->cylinder) {
+      ctx->blockNumber = ctx->Nmin;
+      ctx->blockRep = 0;
+    } else if (!IsoSplitProgram(ctx)) {
+      return 0;
+    }
+  } else if ((ctx->Nnbbctrl && ctx->unitLines >= ctx->Nnbbmax) || (ctx->Nnboctrl && ctx->unitBytes >= ctx->Nnbomax)) {
+    if (!IsoSplitProgram(ctx)) return 0;
+  }
+  if (ctx->Lusictrl && ctx->cutLength >= ctx->remaining) return IsoToolChangeOnWear(ctx);
+  return 1;
+}
+
+const UsiPassWriter kIsoPass = {nullptr, StartTo, LineTo, ArcTo, nullptr, AfterRecord};
+
+}  // namespace
+
+int IsoRapidMove(UsiContext* ctx, const double p[3]) { return StraightMove(ctx, kRapidMove, p); }
+
+int IsoWorkMove(UsiContext* ctx, const double p[3]) { return StraightMove(ctx, kWorkMove, p); }
+
+int IsoCorrectedMove(UsiContext* ctx, const double p[3]) {
+  IsoContext* iso = IsoExt(ctx);
+  double t[3];
+  VecCopy(p, t);
+  const int bits = UsiMoveToMachine(ctx, t) & kAxisBits;
+  IsoSetGWords(ctx, iso->GcorrSz0, iso->GcorrSz1);
+  const int ok = WriteMove(ctx, kCorrected, bits, t);
+  IsoSetGWords(ctx, iso->Gsz0[0], iso->Gsz1[0]);
+  return ok;
+}
+
+int IsoArc(UsiContext* ctx, const double e[3], const double c[3], int kind, int withZ) {
+  IsoContext* iso = IsoExt(ctx);
+  if (iso->cylinder) withZ = 0;
+  ArcInfo arc;
+  ArcGeometry(ctx->last, e, c, kind, &arc);
+  const double sweep = std::fabs(arc.sweep);
+  if (sweep > kArcLimit) {
+    if (sweep < kArcWarnLimit)
+      UsiMessage(ctx, 0, " Alpha  [%f°] > [%f°] ", sweep * kRadToDeg, kArcLimitDegrees);
+    return IsoWorkMove(ctx, e);
+  }
+  // A constant feed at the tool's centre: the feed along the arc's path, for this arc only.
+  const double feed = ctx->feedWork, feedMac = ctx->feedWorkMac;
+  if (iso->FtangCst && ctx->Fwith) {
+    const double r = ctx->effRadius;
+    const double divisor = kind == kIsoCw ? arc.radius - r : arc.radius + r;
+    if (divisor > 0.0001) {
+      double f = feed * arc.radius / divisor;
+      if (f < ctx->Fmin) f = ctx->Fmin;
+      if (f > ctx->Fmax) f = ctx->Fmax;
+      ctx->feedWork = f;
+      ctx->feedWorkMac = f * ctx->FtoMac;
+    }
+  }
+  int ok = 1;
+  const bool chords = ctx->VTA || (withZ && ctx->VTH && !iso->cylinder) || arc.radius <= ctx->RayMin ||
+                      arc.radius >= ctx->RayMax || arc.length <= ctx->RcurvMin || sweep < ctx->AsomMin;
+  if (!chords) {
+    double centre[2] = {c[0], c[1]}, t[3];
+    VecCopy(e, t);
+    const int bits = UsiArcToMachine(ctx, centre, t);
+    if (bits & (kUsiBitX | kUsiBitY)) {
+      UsiSetArcValues(ctx, arc.radius, arc.sweep, arc.startAngle, arc.endAngle);
+      char text[4 * kIsoSchemeSize + 8];
+      const int motion = kind == kIsoCw ? kIsoCw : kIsoCcw;
+      Compose(ctx, SchemeOf(iso, kArcMove), kArcMove, motion, bits, withZ, t, text);
+      ok = UsiExpand(ctx, text);
+      if (ok) ctx->cutLength += arc.length;
+    }
+    if (ok) VecCopy(t, ctx->last);
+  } else {
+    double countRadius = arc.radius;
+    if (ctx->cylinder && ctx->localRadius < countRadius) countRadius = ctx->localRadius;
+    int n = 0;
+    const double step = ArcSteps(countRadius, arc.sweep, ctx->AVM, ctx->AVMA, ctx->AF, &n);
+    const double z0 = ctx->last[2];
+    for (int k = 1; k < n && ok; ++k) {
+      const double a = arc.startAngle + k * step;
+      const double z = withZ ? z0 + (e[2] - z0) * k / n : e[2];
+      const double q[3] = {c[0] + arc.radius * std::cos(a), c[1] + arc.radius * std::sin(a), z};
+      ok = IsoWorkMove(ctx, q);
+    }
+    if (ok) ok = IsoWorkMove(ctx, e);
+  }
+  ctx->feedWork = feed;
+  ctx->feedWorkMac = feedMac;
+  return ok;
+}
+
+int IsoApproach(UsiContext* ctx, const double p[3]) {
+  IsoContext* iso = IsoExt(ctx);
+  if (!Extra(ctx, kBefStart)) return 0;
+  if (iso->DepOne) {
+    double t[3];
+    VecCopy(p, t);
+    UsiMoveToMachine(ctx, t);
+    if (!UsiExpand(ctx, iso->approaches == 0 ? iso->DepOneSz0 : iso->DepOneSz1)) return 0;
+    ctx->rapidLength += Dist(ctx->last, t);
+    VecCopy(t, ctx->last);
+  } else {
+    if (ctx->last[2] < ctx->ZP && !Rapid(ctx, ctx->last[0], ctx->last[1], ctx->ZP)) return 0;
+    if (!Rapid(ctx, p[0], p[1], ctx->last[2])) return 0;
+    double h = ctx->sliceTop + ctx->ZG;
+    if (ctx->ZaWithZg || h <= p[2]) h = p[2] + ctx->ZG;
+    const double down[3] = {p[0], p[1], h};
+    if (!iso->cylinder && ctx->freshOutput && iso->WithLzCorr) {
+      if (!IsoCorrectedMove(ctx, down)) return 0;
+    } else if (h < ctx->last[2] && (!iso->cylinder || h > p[2])) {
+      if (!IsoRapidMove(ctx, down)) return 0;
+    }
+    if (!Extra(ctx, kBefBor) || !IsoWorkMove(ctx, p)) return 0;
+  }
+  if (!Extra(ctx, kAftStart)) return 0;
+  ctx->freshOutput = 0;
+  ++iso->approaches;
+  return 1;
+}
+
+int IsoBlocks(UsiContext* ctx, int count, const char (*lines)[kUsiLineSize]) {
+  const IsoContext* iso = IsoExt(ctx);
+  if (count > kIsoMaxBlocks) count = kIsoMaxBlocks;
+  for (int i = 0; i < count; ++i) {
+    const char* line = lines[i];
+    if (iso->cylinder && (line[0] == '0' || line[0] == '1')) {
+      // A block reserved to the tools of one number range.
+      const int t = ctx->toolNumber;
+      const bool inRange = line[0] == '0' ? t >= ctx->Tmin && t <= ctx->Tmax : t >= ctx->Tmin1 && t <= ctx->Tmax1;
+      if (!inRange) continue;
+      ++line;
+    }
+    if (line[0] && !UsiExpandLine(ctx, line)) return 0;
+  }
+  return 1;
+}
+
+int IsoSplitProgram(UsiContext* ctx) {
+  double at[3];
+  VecCopy(ctx->last, at);
+  if (!FileTrailer(ctx)) return 0;
+  if (!UsiCloseOutput(ctx)) return 0;
+  if (!UsiOpenOutput(ctx) || !FileHeader(ctx)) return 0;
+  IsoExt(ctx)->approaches = 0;
+  return IsoApproach(ctx, at);
+}
+
+int IsoToolChangeOnWear(UsiContext* ctx) {
+  IsoContext* iso = IsoExt(ctx);
+  double at[3];
+  VecCopy(ctx->last, at);
+  if (ctx->TyUs == 0 && ctx->TyCut) {
+    if (!FileTrailer(ctx) || !UsiSaveToolUsage(ctx)) return 0;
+    if (!UsiCloseOutput(ctx)) return 0;
+    if (!UsiOpenOutput(ctx) || !UsiSetupTool(ctx) || !FileHeader(ctx)) return 0;
+    iso->approaches = 0;
+  } else {
+    if (!Extra(ctx, kBefCho)) return 0;
+    if (!ctx->StayXyzAtEnd) {
+      const double* t = ctx->tchPos;
+      if (!Rapid(ctx, ctx->last[0], ctx->last[1], t[2])) return 0;
+      if (!ctx->StayXyAtCho && !Rapid(ctx, t[0], t[1], t[2])) return 0;
+    }
+    if (!Block(ctx, kEndCho) || !UsiSaveToolUsage(ctx) || !UsiSetupTool(ctx) || !Block(ctx, kHeadCho)) return 0;
+    ctx->freshOutput = 1;
+  }
+  return IsoApproach(ctx, at);
+}
+
+int IsoRunPasses(UsiContext* ctx) {
+  IsoContext* iso = IsoExt(ctx);
+  iso->zAxis = -1;
+  if (!iso->cylinder && iso->TechnoZaxe == 1) iso->zAxis = 0;
+  if (!iso->cylinder && iso->TechnoZaxe == 2) iso->zAxis = 1;
+  iso->zIncr = iso->TechnoZincr;
+  iso->approaches = 0;
+  return UsiRunPasses(ctx, &kIsoPass);
+}
+
+// Job and layer headers and trailers are their block lists only, as in the template family.
+const UsiFamily kIsoFamily = {
+    IsoInit,           IsoSetup,           IsoAfterPrepare,   nullptr,
+    UsiJobHeader,      UsiJobTrailer,      UsiJobLayerHeader, UsiJobLayerTrailer,
+    JobToolpathHeader, JobToolpathTrailer, UsiLayerHeader,    UsiLayerTrailer,
+    LayerToolpathHeader, LayerToolpathTrailer, FileHeader,    FileTrailer,
+    IsoRunPasses,
+};

@@ -1,0 +1,361 @@
+// The ISO G-code drivers run through the framework's loader on toolpath files written here; the
+// programs they write are compared line by line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cmath>
+
+#include "isorun.h"
+
+using namespace isotest;
+
+namespace {
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// One toolpath: a start at (10, 20, -0.5) mm, a line to (30, 20), a counter-clockwise quarter to
+// (40, 30) about (30, 30).
+RunOutput Square(const char* driver, const std::vector<std::string>& machine) {
+  IsoJob job;
+  job.AddPath("ENGRAVE", {Start(10, 20, -0.5), Line(30, 20, -0.5), Arc(3, 40, 30, -0.5, 30, 30, -0.5), End()});
+  return job.Run(driver, machine);
+}
+
+// Nine (or more) short cuts in a zigzag at one depth.
+std::vector<Rec> Zigzag(int cuts) {
+  std::vector<Rec> records = {Start(0, 0, -0.5)};
+  for (int k = 1; k <= cuts; ++k) records.push_back(Line(k, (k & 1) ? 1 : 0, -0.5));
+  records.push_back(End());
+  return records;
+}
+
+RunOutput Zigzag(int cuts, const std::vector<std::string>& machine) {
+  IsoJob job;
+  job.AddPath("ZIGZAG", Zigzag(cuts));
+  return job.Run("drv_isocode", machine);
+}
+
+TEST(IsoDriver, ToolpathFileWithTheIsoDefaults) {
+  // Every deliverable of the family writes the same program.
+  for (const char* driver : {"drv_isocode", "drv_modelmaster", "drv_axyz"}) {
+    const RunOutput run = Square(driver, {});
+    ASSERT_TRUE(run.result.Succeeded()) << driver << run.log;
+    ASSERT_EQ(run.outputs.size(), 1u) << driver;
+    EXPECT_EQ(run.outputs[0], Lines({
+                                "%1",
+                                "N1 T1 D1 M6",
+                                "N2 S12000",
+                                "N3 M8",
+                                "N4 G0 X10.000 Y20.000 Z20.000",  // across at the start height
+                                "N5 G0 X10.000 Y20.000 Z1.000",   // down to ZG above the pass top
+                                "N6 G1 X10.000 Y20.000 Z-0.500 F300",
+                                "N7 G1 X30.000 Y20.000 Z-0.500 F1200",
+                                "N8 G3 X40.000 Y30.000 I30.000 J30.000",
+                                "N9 G0 X40.000 Y30.000 Z20.000",
+                                "N10 G0 X0.000 Y0.000 Z20.000",
+                                "N11 M5",
+                                "N12 M9",
+                                "%1",
+                            }))
+        << driver;
+  }
+}
+
+// One setting against the default program: the lines that must be there and those that must not.
+struct SettingCase {
+  const char* what;
+  std::vector<std::string> machine;
+  std::vector<std::string> present;
+  std::vector<std::string> absent;
+};
+
+TEST(IsoDriver, SettingsChangeTheirWordsOnly) {
+  const SettingCase cases[] = {
+      {"modal G word", {"Gmodal=1"},
+       {"N7 X30.000 Y20.000 Z-0.500 F1200", "N6 G1 X10.000 Y20.000 Z-0.500 F300"}, {}},
+      {"modal axes", {"XyzTm=1"}, {"N6 G1 Z-0.500 F300", "N7 G1 X30.000 F1200", "N8 G3 X40.000 Y30.000 I30.000 J30.000"},
+       {}},
+      {"incremental work moves", {"XyzTi=1"}, {"N7 G1 X20.000 Y0.000 Z0.000 F1200"}, {}},
+      {"combined Z on X", {"TechnoZaxe=1"},
+       // The plunge over X is a descent with a horizontal part (ramp feed, still the current
+       // 600), the way back a horizontal work move; retracts alike.
+       {"N5 G0 X10.200 Y20.000 Z1.000", "N6 G0 X10.000 Y20.000 Z1.000", "N7 G1 X10.200 Y20.000 Z-0.500",
+        "N8 G1 X10.000 Y20.000 Z-0.500 F1200", "N9 G1 X30.000 Y20.000 Z-0.500", "N11 G0 X40.200 Y30.000 Z20.000",
+        "N12 G0 X40.000 Y30.000 Z20.000"},
+       {}},
+      {"arc radius word", {"AER=1", "AEC=0"}, {"N8 G3 X40.000 Y30.000 R10.000"}, {}},
+      {"centre from the start", {"Ijki=1"}, {"N8 G3 X40.000 Y30.000 I0.000 J10.000"}, {}},
+      {"arcs as chords", {"VTA=1"}, {}, {"N8 G3 X40.000 Y30.000 I30.000 J30.000"}},
+      // 1.2 m/min x R / (R + r) for a counter-clockwise arc of 10 mm and a tool of 1 mm radius.
+      {"constant feed at the tool centre", {"FtangCst=1"}, {"N8 G3 X40.000 Y30.000 I30.000 J30.000 F1091"}, {}},
+      {"rapid feeds", {"Favr=1"}, {"N4 G0 X10.000 Y20.000 Z20.000 F6000", "N5 G0 X10.000 Y20.000 Z1.000"}, {}},
+      {"no feed words", {"Fwith=0"}, {"N6 G1 X10.000 Y20.000 Z-0.500", "N7 G1 X30.000 Y20.000 Z-0.500"}, {}},
+      {"unnumbered", {"NwithBl=0"}, {"T1 D1 M6", "G1 X30.000 Y20.000 Z-0.500 F1200"}, {"N1 T1 D1 M6"}},
+      {"no default blocks", {"BppFuzzy=1"}, {"N1 G0 X10.000 Y20.000 Z20.000"}, {"%1", "N1 T1 D1 M6"}},
+      {"a given header", {"HeadPcrNb=1", "HeadPcrSz0=n G90"}, {"N1 G90", "N2 G0 X10.000 Y20.000 Z20.000"},
+       {"N1 T1 D1 M6"}},
+      {"one-block approach", {"DepOne=1"}, {"N4G0  X10.000  Y20.000  Z-0.500  T1", "N5 G1 X30.000 Y20.000 Z-0.500 F1200"},
+       {}},
+      {"no end moves", {"StayXyzAtEnd=1"}, {"N9 M5"}, {"N9 G0 X40.000 Y30.000 Z20.000"}},
+      {"stay above the last point", {"StayXyAtEnd=1"}, {"N9 G0 X40.000 Y30.000 Z20.000", "N10 M5"}, {}},
+      {"own G words", {"Gsz1=\" G00\",\" G01\",\" G02\",\" G03\","}, {"N6 G01 X10.000 Y20.000 Z-0.500 F300", "N8 G03 X40.000 Y30.000 I30.000 J30.000"}, {}},
+      {"corrected first approach", {"WithLzCorr=1", "GcorrSz1=\\032G0 G43 H01"}, {"N5 G0 G43 H01 X10.000 Y20.000 Z1.000"},
+       {}},
+      {"correction only when asked", {"GcorrSz1=\\032G0 G43"}, {"N5 G0 X10.000 Y20.000 Z1.000"}, {}},
+  };
+  for (const SettingCase& c : cases) {
+    const RunOutput run = Square("drv_isocode", c.machine);
+    ASSERT_TRUE(run.result.Succeeded()) << c.what << run.log;
+    const std::vector<std::string> lines = SplitLines(run.All());
+    for (const std::string& l : c.present) EXPECT_TRUE(Has(lines, l)) << c.what << ": no line " << l << "\n" << run.All();
+    for (const std::string& l : c.absent) EXPECT_FALSE(Has(lines, l)) << c.what << ": line " << l << "\n" << run.All();
+  }
+}
+
+TEST(IsoDriver, MachineDialectWithoutIsoDefaults) {
+  // TyDri -1: the machine file spells the words out; what it leaves empty writes nothing.
+  const RunOutput run = Square("drv_isocode", {"TyDri=-1", "Gsz1=\" G0\",\" G1\",\" G2\",\" G3\","});
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  // No default blocks; axis and centre words without letters or digits (only the point that
+  // Xyzavp and Ijkavp keep).
+  EXPECT_EQ(run.All(),
+            Lines({"N1 G0...", "N2 G0...", "N3 G1... F300", "N4 G1... F1200", "N5 G3....", "N6 G0...", "N7 G0..."}));
+  // TyDri 3 is read as the ISO dialect.
+  const RunOutput iso = Square("drv_isocode", {"TyDri=3"});
+  ASSERT_TRUE(iso.result.Succeeded());
+  EXPECT_EQ(iso.All(), Square("drv_isocode", {}).All());
+}
+
+TEST(IsoDriver, LongArcsBecomeStraightMoves) {
+  struct Case {
+    double endAngleDeg;
+    bool warned;
+  };
+  for (const Case c : {Case{300, true}, Case{356, false}}) {
+    IsoJob job;
+    // Counter-clockwise from angle 0 on a circle of 10 mm about (50, 50).
+    const double a = c.endAngleDeg / 57.29577951;
+    const double ex = 50 + 10 * std::cos(a), ey = 50 + 10 * std::sin(a);
+    job.AddPath("ARC", {Start(60, 50, -0.5), Arc(3, ex, ey, -0.5, 50, 50, -0.5), End()});
+    const RunOutput run = job.Run("drv_isocode", {"WithMessage=1"});
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    char end[64];
+    std::snprintf(end, sizeof end, "N7 G1 X%.3f Y%.3f Z-0.500 F1200", ex, ey);
+    EXPECT_TRUE(Has(SplitLines(run.All()), end)) << run.All();
+    EXPECT_EQ(run.log.find(" Alpha  [") != std::string::npos, c.warned) << run.log;
+  }
+}
+
+TEST(IsoDriver, BlockNumbersWrapOrSplitTheProgram) {
+  {
+    const RunOutput run = Zigzag(9, {"Nmax=-8"});
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    ASSERT_EQ(run.outputs.size(), 1u);
+    const std::vector<std::string> lines = SplitLines(run.outputs[0]);
+    // The numbering starts again at N1 once a record has passed N8.
+    int restarts = 0;
+    for (size_t k = 1; k < lines.size(); ++k)
+      if (lines[k].rfind("N1 ", 0) == 0) ++restarts;
+    EXPECT_GE(restarts, 2) << run.outputs[0];
+    EXPECT_EQ(lines.back(), "%1");
+  }
+  {
+    const RunOutput run = Zigzag(9, {"Nmax=8"});
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    ASSERT_GE(run.outputs.size(), 2u);
+    // Each program is framed with its own number and starts at N1 again; the second one goes on
+    // from the point reached with an approach.
+    for (size_t k = 0; k < run.outputs.size(); ++k) {
+      const std::vector<std::string> lines = SplitLines(run.outputs[k]);
+      const std::string number = "%" + std::to_string(k + 1);
+      EXPECT_EQ(lines.front(), number) << run.outputs[k];
+      EXPECT_EQ(lines.back(), number) << run.outputs[k];
+      EXPECT_EQ(lines[1], "N1 T1 D1 M6");
+    }
+    // The first program ends after the record that passed N8 (the third cut), with its trailer;
+    // the second approaches the point reached.
+    const std::vector<std::string> first = SplitLines(run.outputs[0]);
+    EXPECT_EQ(first[8], "N8 G1 X3.000 Y1.000 Z-0.500") << run.outputs[0];
+    EXPECT_EQ(first[9], "N9 G0 X3.000 Y1.000 Z20.000") << run.outputs[0];
+    const std::vector<std::string> second = SplitLines(run.outputs[1]);
+    EXPECT_EQ(second[4], "N4 G0 X3.000 Y1.000 Z20.000") << run.outputs[1];
+    EXPECT_EQ(second[6], "N6 G1 X3.000 Y1.000 Z-0.500 F300") << run.outputs[1];
+  }
+  {
+    // Nmax not above Nmin: numbering is not limited.
+    const RunOutput run = Zigzag(9, {"Nmax=1"});
+    ASSERT_TRUE(run.result.Succeeded());
+    EXPECT_EQ(run.outputs.size(), 1u);
+    EXPECT_NE(run.All().find("N18 M9"), std::string::npos) << run.All();
+  }
+}
+
+TEST(IsoDriver, LineLimitSplitsAtThePointReached) {
+  const RunOutput run = Zigzag(30, {"Nnbbctrl=1", "Nnbbmax=12"});
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_GE(run.outputs.size(), 3u);
+  for (const std::string& program : run.outputs) {
+    const std::vector<std::string> lines = SplitLines(program);
+    EXPECT_LE(lines.size(), 12u + 8u) << program;  // the limit, then the trailer of the split
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A tool with two turret slots of 15 mm life each (correctors 1 and 2).
+BdOTool WearingTool() {
+  BdOTool tool = IsoTool("Engraver", 0, 1);
+  TOutil* t = tool.GetToolData();
+  t->TableNumero[1] = 1;
+  t->TableCorrecteur[0] = 1;
+  t->TableCorrecteur[1] = 2;
+  t->TableLMax[0] = t->TableLMax[1] = 0.015;
+  return tool;
+}
+
+TEST(IsoDriver, WornToolChangesTurretSlot) {
+  const std::vector<Rec> records = {Start(0, 0, -0.5), Line(10, 0, -0.5), Line(20, 0, -0.5), Line(30, 0, -0.5),
+                                    End()};
+  {
+    // In the same program: the tool-change blocks around the fresh slot, then the approach again.
+    IsoJob job({WearingTool()});
+    job.AddPath("P", records);
+    const RunOutput run = job.Run("drv_isocode", {"Lusictrl=1"});
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    ASSERT_EQ(run.outputs.size(), 1u);
+    EXPECT_NE(run.outputs[0].find(Lines({
+                  "N7 G1 X20.000 Y0.000 Z-0.500",  // 21.5 mm cut with the plunge: worn
+                  "N8 G0 X20.000 Y0.000 Z20.000",
+                  "N9 G0 X0.000 Y0.000 Z20.000",
+                  "N10 M5",
+                  "N11 M9",
+                  "N12 T1 D2 M6",
+                  "N13 S12000",
+                  "N14 M8",
+                  "N15 G0 X20.000 Y0.000 Z20.000",
+                  "N16 G0 X20.000 Y0.000 Z1.000",
+                  "N17 G1 X20.000 Y0.000 Z-0.500 F300",
+                  "N18 G1 X30.000 Y0.000 Z-0.500 F1200",
+              })),
+              std::string::npos)
+        << run.outputs[0];
+  }
+  {
+    // TyCut: a new program for the fresh slot.
+    IsoJob job({WearingTool()});
+    job.AddPath("P", records);
+    const RunOutput run = job.Run("drv_isocode", {"Lusictrl=1", "TyCut=1"});
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    ASSERT_EQ(run.outputs.size(), 2u);
+    EXPECT_EQ(run.outputs[1].rfind(Lines({"%2", "N1 T1 D2 M6"}), 0), 0u) << run.outputs[1];
+    EXPECT_NE(run.outputs[0].find(Lines({"N7 G1 X20.000 Y0.000 Z-0.500", "N8 G0 X20.000 Y0.000 Z20.000",
+                                         "N9 G0 X0.000 Y0.000 Z20.000", "N10 M5", "N11 M9", "%1"})),
+              std::string::npos)
+        << run.outputs[0];
+  }
+  {
+    // No fresh slot left: the run stops with the turret message.
+    BdOTool tool = WearingTool();
+    tool.GetToolData()->TableNumero[1] = -1;
+    IsoJob job({tool});
+    job.AddPath("P", records);
+    const RunOutput run = job.Run("drv_isocode", {"Lusictrl=1"});
+    EXPECT_FALSE(run.result.Succeeded());
+    EXPECT_NE(run.log.find("can't found free in turret"), std::string::npos) << run.log;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(IsoDriver, LayerFilesCorrectEveryFirstApproach) {
+  IsoJob job({IsoTool("Engraver", 0, 1), IsoTool("Cutter", 1, 2)});
+  job.AddPath("A", {Start(10, 20, -0.5), Line(30, 20, -0.5), End()});
+  job.AddPath("B", {Start(10, 30, -0.5), Line(30, 30, -0.5), End()}, 1);
+  job.AddLayer();
+  job.AddPath("C", {Start(10, 40, -0.5), Line(30, 40, -0.5), End()});
+  const RunOutput run = job.Run("drv_isocode", {"TyUs=1", "WithLzCorr=1", "GcorrSz1=\\032G0 G43"});
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_EQ(run.outputs.size(), 2u);
+  const std::vector<std::string> first = SplitLines(run.outputs[0]);
+  EXPECT_EQ(first.front(), "%1");
+  EXPECT_EQ(first.back(), "%1");
+  EXPECT_TRUE(Has(first, "N1 T1 D1 M6")) << run.outputs[0];
+  // The second toolpath of the layer: after the trailer of the first, the tool change and a
+  // corrected approach again.
+  EXPECT_NE(run.outputs[0].find(Lines({"N8 G0 X30.000 Y20.000 Z20.000", "N9 G0 X0.000 Y0.000 Z20.000", "N10 M5",
+                                       "N11 M9", "N12 T2 D2 M6", "N13 S12000", "N14 M8",
+                                       "N15 G0 X10.000 Y30.000 Z20.000", "N16 G0 G43 X10.000 Y30.000 Z1.000"})),
+            std::string::npos)
+      << run.outputs[0];
+  EXPECT_EQ(Count(run.outputs[0], " G0 G43 "), 2u) << run.outputs[0];
+  EXPECT_EQ(SplitLines(run.outputs[1]).front(), "%2");
+  EXPECT_EQ(Count(run.outputs[1], " G0 G43 "), 1u) << run.outputs[1];
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IsoDriver, SmallJobInOneProgram) {
+  SmallJob job;
+  const RunOutput run = job.Run("drv_isocode", {"TyUs=2"});
+  ASSERT_TRUE(run.result.Succeeded()) << run.log;
+  ASSERT_EQ(run.outputs.size(), 1u);
+  EXPECT_EQ(run.outputs[0], Lines({
+                                "%1",
+                                "N1 T1 D1 M6",
+                                "N2 S12000",
+                                "N3 M8",
+                                "N4 G0 X10.000 Y10.000 Z20.000",
+                                "N5 G0 X10.000 Y10.000 Z1.000",
+                                "N6 G1 X10.000 Y10.000 Z-0.500 F300",
+                                "N7 G1 X40.000 Y10.000 Z-0.500 F1200",
+                                "N8 G1 X40.000 Y40.000 Z-0.500",
+                                "N9 G1 X10.000 Y40.000 Z-0.500",
+                                "N10 G1 X10.000 Y10.000 Z-0.500",
+                                "N11 G0 X10.000 Y10.000 Z20.000",  // to the tool-change position
+                                "N12 G0 X0.000 Y0.000 Z20.000",
+                                "N13 M5",
+                                "N14 M9",
+                                "N15 T1 D1 M6",
+                                "N16 S12000",
+                                "N17 M8",
+                                "N18 G0 X70.000 Y25.000 Z20.000",
+                                "N19 G0 X70.000 Y25.000 Z1.000",
+                                "N20 G1 X70.000 Y25.000 Z-0.500 F300",
+                                "N21 G3 X50.000 Y25.000 I60.000 J25.000 F1200",
+                                "N22 G3 X70.000 Y25.000 I60.000 J25.000",
+                                "N23 G0 X70.000 Y25.000 Z20.000",
+                                "N24 G0 X0.000 Y0.000 Z20.000",
+                                "N25 M5",
+                                "N26 M9",
+                                "N27 T2 D2 M6",
+                                "N28 S12000",
+                                "N29 M8",
+                                "N30 G0 X30.000 Y80.000 Z20.000",
+                                "N31 G0 X30.000 Y80.000 Z1.000",
+                                "N32 G1 X30.000 Y80.000 Z-0.300 F300",
+                                "N33 G1 X30.000 Y62.000 Z-0.300 F900",
+                                "N34 G2 X20.000 Y62.000 I25.000 J62.000",
+                                "N35 G1 X20.000 Y65.000 Z-0.300",
+                                "N36 G0 X20.000 Y65.000 Z20.000",  // to the end position
+                                "N37 G0 X0.000 Y0.000 Z20.000",
+                                "N38 M5",
+                                "N39 M9",
+                                "%1",
+                            }));
+}
+
+}  // namespace
