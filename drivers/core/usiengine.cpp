@@ -14,6 +14,7 @@
 #include "driverapi.h"
 #include "usicore.h"
 #include "usigeom.h"
+#include "win/codepage.h"
 
 namespace {
 
@@ -219,7 +220,18 @@ struct Expansion {
     t.Put(num, PrintNumber(num, sizeof num, format, v));
     *started = 1;
   }
+  // A name or path of the framework (UTF-8), as the Windows-1252 bytes of the machine's text.
   void Raw(const char* s) {
+    const char* p = s;
+    while (*p && static_cast<unsigned char>(*p) < 0x80) ++p;
+    if (*p)
+      t.Put(qv::Utf8ToCp1252(s).c_str());
+    else
+      t.Put(s, static_cast<int>(p - s));
+    *started = 1;
+  }
+  // Bytes as they stand (the tool record's texts are Windows-1252 already).
+  void Bytes(const char* s) {
     t.Put(s);
     *started = 1;
   }
@@ -488,13 +500,13 @@ int Expansion::Tool(const char* p) {
     case 'r':
       if (on) {
         ToolReference(&c->tool, text);
-        Raw(colourTool ? "NO REFERENCE" : text);
+        Bytes(colourTool ? "NO REFERENCE" : text);
       }
       return used + 1;
     case 'p':
       if (on) {
         ToolSupplier(&c->tool, text);
-        Raw(colourTool ? "NO SUPPLIER" : text);
+        Bytes(colourTool ? "NO SUPPLIER" : text);
       }
       return used + 1;
     case 'x':

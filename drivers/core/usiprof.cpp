@@ -5,9 +5,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "usicore.h"
+#include "win/codepage.h"
 #include "win/profile.h"
 
 namespace {
@@ -19,6 +21,15 @@ constexpr char kSentinel[] = "COUCOU";
 bool ReadRaw(const char* section, const char* key, const char* file, char* buf, int size) {
   GetPrivateProfileStringA(section, key, kSentinel, buf, static_cast<DWORD>(size), file);
   return buf[0] != '\0' && strcasecmp(buf, kSentinel) != 0;
+}
+
+// A value of the profile layer (UTF-8) as the machine file's Windows-1252 bytes, cut to the
+// capacity.
+void CopyBytes(const char* utf8, char* out, int capacity) {
+  const std::string bytes = qv::Utf8ToCp1252(utf8);
+  const size_t n = bytes.size() < static_cast<size_t>(capacity - 1) ? bytes.size() : static_cast<size_t>(capacity - 1);
+  std::memcpy(out, bytes.data(), n);
+  out[n] = '\0';
 }
 
 int ClampToInt(long v) {
@@ -81,8 +92,11 @@ int ProfUnescape(char* text) {
 int ProfReadString(const char* section, const char* key, const char* file, const char* def, char* out,
                    int capacity) {
   if (capacity <= 0) return 1;
-  GetPrivateProfileStringA(section, key, def ? def : "", out, static_cast<DWORD>(capacity), file);
-  out[capacity - 1] = '\0';
+  // The profile layer gives UTF-8 (up to four bytes a character); the machine gets the file's own
+  // Windows-1252 bytes.
+  std::string text(static_cast<size_t>(capacity) * 4 + 4, '\0');
+  GetPrivateProfileStringA(section, key, def ? def : "", text.data(), static_cast<DWORD>(text.size()), file);
+  CopyBytes(text.c_str(), out, capacity);
   ProfUnescape(out);
   return 1;
 }
@@ -90,8 +104,9 @@ int ProfReadString(const char* section, const char* key, const char* file, const
 int ProfReadQuotedList(const char* section, const char* key, const char* file, char* const* outs, int count,
                        int capacity) {
   for (int i = 0; i < count; ++i) outs[i][0] = '\0';
-  char raw[258];
-  if (!ReadRaw(section, key, file, raw + 1, 256)) return 0;
+  char utf8[1024], raw[258];
+  if (!ReadRaw(section, key, file, utf8, sizeof utf8)) return 0;
+  CopyBytes(utf8, raw + 1, 256);
   // The profile service takes off one pair of enclosing quotes ("A","B" arrives as A","B); put
   // it back, so that the first and the last text keep their quotes.
   const char* v = raw + 1;

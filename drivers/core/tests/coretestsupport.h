@@ -3,11 +3,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "driverapi.h"
 #include "job.h"
+#include "toolra.h"
 #include "jobtestsupport.h"
 #include "usicore.h"
 #include "usiengine.h"
@@ -19,6 +21,24 @@ namespace coretest {
 using cutratest::ReadAll;
 using cutratest::TempDir;
 using cutratest::WriteText;
+
+// A tool record whose turret holds the given tool numbers in its first slots (the third slot
+// with corrector 7, the others with the tool number's), each with that lifetime and used length;
+// the other slots are empty.
+inline TOutil TurretTool(std::initializer_list<int> numbers, double life, double used) {
+  TOutil t{};
+  OutilInit(&t);
+  int k = 0;
+  for (int n : numbers) {
+    t.TableNumero[k] = n;
+    t.TableCorrecteur[k] = k == 2 ? 7 : -1;
+    t.TableLMax[k] = life;
+    t.TableLUsi[k] = used;
+    ++k;
+  }
+  for (; k < kTurretPositions; ++k) t.TableNumero[k] = -1;
+  return t;
+}
 
 // A context after UsiInit and UsiReadSettings of a machine file holding `keys` (lines "Key=value")
 // under [Principal], with no family.

@@ -202,6 +202,14 @@ TEST(Engine, TheOutputNameAndBoxes) {
                           name + "\r\nOUT\r\n");
 }
 
+TEST(Engine, NamesArePrintedInTheMachinesCodePage) {
+  EngineBench b("");
+  std::snprintf(b->toolName, sizeof b->toolName, "Fr\xc3\xa4se \xe2\x82\xac");  // UTF-8
+  std::snprintf(b->tool.Reference, sizeof b->tool.Reference, "R\xc3\xa9" "f");  // the record's own bytes
+  ASSERT_EQ(UsiExpand(b.get(), "(ts) (tr)"), 1);
+  EXPECT_EQ(b.Text(), "(Fr\xe4se \x80) (R\xc3\xa9" "f)\r\n");
+}
+
 TEST(Engine, ArcValues) {
   EngineBench b("");
   b->AEA = 1;

@@ -104,6 +104,20 @@ TEST(ProfRead, EscapesAreDecimalAndKeepZeroBytes) {
   }
 }
 
+TEST(ProfRead, TextsKeepTheMachineFilesBytes) {
+  ProfFile p("T=G1 \xb0" "C \xe9t\xe9\\126\r\nQ=\"\xb0\",\"\xe9\"\r\nLong=" + std::string(127, '\xe9') + "\r\n");
+  char text[128];
+  ProfReadString("Principal", "T", p.f(), "", text, sizeof text);
+  EXPECT_STREQ(text, "G1 \xb0" "C \xe9t\xe9~");
+  char a[20], b[20], c[20];
+  char* outs[3] = {a, b, c};
+  ProfReadQuotedList("Principal", "Q", p.f(), outs, 3, 20);
+  EXPECT_STREQ(a, "\xb0");
+  EXPECT_STREQ(b, "\xe9");
+  ProfReadString("Principal", "Long", p.f(), "", text, sizeof text);
+  EXPECT_EQ(std::string(text), std::string(127, '\xe9')) << "127 characters fit, whatever their UTF-8 length";
+}
+
 TEST(ProfRead, QuotedListsSurviveTheRemovalOfEnclosingQuotes) {
   struct Case {
     const char* line;

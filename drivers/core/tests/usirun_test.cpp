@@ -26,8 +26,7 @@ using cutratest::WriteKxv;
 namespace {
 
 TOutil Tool(int index, int number, double life = 1e11) {
-  TOutil t{};
-  OutilInit(&t);
+  TOutil t = TurretTool({number}, life, 0);
   t.Index = index;
   t.Type = BdO_Cylindrique;
   t.Diametre = 0.002;
@@ -37,12 +36,6 @@ TOutil Tool(int index, int number, double life = 1e11) {
   t.FDes = 0.5;
   t.FPlg = 0.25;
   t.SNominal = 12000;
-  for (int k = 0; k < kTurretPositions; ++k) {
-    t.TableNumero[k] = k == 0 ? number : -1;
-    t.TableCorrecteur[k] = -1;
-    t.TableLMax[k] = life;
-    t.TableLUsi[k] = 0;
-  }
   return t;
 }
 
