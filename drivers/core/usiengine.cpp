@@ -43,18 +43,42 @@ struct Text {
     *pos += n;
     buf[*pos] = '\0';
   }
-  void Put(const char* s) { Put(s, static_cast<int>(std::strlen(s))); }
+  // Prefixes and suffixes are a few characters: copied as they are read.
+  void Put(const char* s) {
+    if (!ok) return;
+    int at = *pos;
+    for (; *s; ++s) {
+      if (at + 1 >= cap) {
+        buf[*pos] = '\0';
+        ok = false;
+        return;
+      }
+      buf[at++] = *s;
+    }
+    *pos = at;
+    buf[at] = '\0';
+  }
 };
+
+// Copies a short text of known length (a number, the literal parts of a format).
+inline void CopyShort(char* to, const char* from, int n) {
+  for (int i = 0; i < n; ++i) to[i] = from[i];
+}
 
 // The number rules of a word: a point appended when there is none and keepPoint is 1; trailing
 // zeros after the point removed unless keepZeros is 1, and the bare point too unless keepPoint
 // is 1. Only a point followed by digits to the end of the text counts (an exponent stays whole).
+// The text is the `n` characters of s, terminated.
 int NumberRules(char* s, int n, int keepPoint, int keepZeros) {
-  const char* dot = std::strrchr(s, '.');
-  bool digitsToEnd = dot != nullptr;
-  if (dot)
-    for (const char* p = dot + 1; *p; ++p)
-      if (*p < '0' || *p > '9') digitsToEnd = false;
+  const char* dot = nullptr;
+  bool digitsToEnd = true;
+  for (int i = n - 1; i >= 0; --i) {
+    if (s[i] == '.') {
+      dot = s + i;
+      break;
+    }
+    if (s[i] < '0' || s[i] > '9') digitsToEnd = false;
+  }
   if (!dot) {
     if (keepPoint == 1) {
       s[n++] = '.';
@@ -74,19 +98,22 @@ struct PlainFormat {
   const char* head;
   int headLen;
   const char* tail;
+  int tailLen;
   char conv;
   int prec;
 };
 
 bool SplitPlain(const char* format, PlainFormat* p) {
   const char* pc = nullptr;
-  for (const char* q = format; *q; ++q) {
+  const char* q = format;
+  for (; *q; ++q) {
     if (*q != '%') continue;
     if (pc) return false;
     pc = q;
   }
+  const char* end = q;
   if (!pc) return false;
-  const char* q = pc + 1;
+  q = pc + 1;
   int prec = 6;
   if (*q == '.') {
     ++q;
@@ -98,18 +125,32 @@ bool SplitPlain(const char* format, PlainFormat* p) {
   } else if (*q != 'f') {
     return false;
   }
-  *p = PlainFormat{format, static_cast<int>(pc - format), q + 1, *q, prec};
+  *p = PlainFormat{format, static_cast<int>(pc - format), q + 1, static_cast<int>(end - (q + 1)), *q, prec};
   return true;
 }
 
+// The decimal digits of v, two at a time.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the `count` last digits of v (leading zeros included) ending at `end`.
+void FixedWidthDigits(char* end, unsigned long long v, int count) {
+  while (count >= 2) {
+    const unsigned k = static_cast<unsigned>(v % 100) * 2;
+    v /= 100;
+    *--end = kPairs[k + 1];
+    *--end = kPairs[k];
+    count -= 2;
+  }
+  if (count) *--end = static_cast<char>('0' + v % 10);
+}
+
 int Digits(char* out, unsigned long long v) {
-  char tmp[24];
-  int n = 0;
-  do {
-    tmp[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v);
-  for (int i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
+  int n = 1;
+  for (unsigned long long t = v; t >= 10; t /= 10) ++n;
+  FixedWidthDigits(out + n, v, n);
   return n;
 }
 
@@ -130,14 +171,11 @@ int FixedDigits(char* out, double v, int prec) {
   const unsigned long long r = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
   int n = 0;
   if (std::signbit(v)) out[n++] = '-';
-  n += Digits(out + n, r / kIntPow10[prec]);
+  const unsigned long long ip = r / kIntPow10[prec];
+  n += Digits(out + n, ip);
   if (prec > 0) {
     out[n++] = '.';
-    unsigned long long f = r % kIntPow10[prec];
-    for (int i = prec - 1; i >= 0; --i) {
-      out[n + i] = static_cast<char>('0' + f % 10);
-      f /= 10;
-    }
+    FixedWidthDigits(out + n + prec, r - ip * kIntPow10[prec], prec);
     n += prec;
   }
   return n;
@@ -159,11 +197,11 @@ int PrintNumber(char* out, int size, const char* format, T value) {
       n += Digits(num + n, value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                      : static_cast<unsigned long long>(value));
     }
-    const int tailLen = static_cast<int>(std::strlen(p.tail));
+    const int tailLen = p.tailLen;
     if (n >= 0 && p.headLen + n + tailLen <= size - 2) {
-      std::memcpy(out, p.head, static_cast<size_t>(p.headLen));
-      std::memcpy(out + p.headLen, num, static_cast<size_t>(n));
-      std::memcpy(out + p.headLen + n, p.tail, static_cast<size_t>(tailLen) + 1);
+      CopyShort(out, p.head, p.headLen);
+      CopyShort(out + p.headLen, num, n);
+      CopyShort(out + p.headLen + n, p.tail, tailLen + 1);
       return p.headLen + n + tailLen;
     }
   }
@@ -730,7 +768,11 @@ const char* Shown(const char* bytes, int length, char (&shown)[64]) {
 }
 
 int Expand(UsiContext* c, const char* text, bool numbered) {
-  char buf[kUsiExpandSize];
+  char local[kUsiExpandSize];
+  // A file or port output with room for the largest expansion takes it in place: the bytes
+  // count once they are complete, so a failed expansion leaves nothing behind.
+  const bool inPlace = c->outBuffered && c->outLen + kUsiExpandSize <= kUsiOutBufferSize;
+  char* buf = inPlace ? c->outBuf + c->outLen : local;
   int pos = 0;
   buf[0] = '\0';
   Expansion e{c, Text{buf, kUsiExpandSize, &pos}, &c->lineStarted, numbered};
@@ -741,7 +783,10 @@ int Expand(UsiContext* c, const char* text, bool numbered) {
   if (e.t.ok && pos == prefix && e.extraLines == 0) return 1;
   e.t.Put(c->NszEnd);
   if (!e.t.ok) return WriteFailed(c, text ? text : "");
-  if (!Emit(c, buf, pos)) return WriteFailed(c, buf);
+  if (inPlace)
+    c->outLen += pos;
+  else if (!Emit(c, buf, pos))
+    return WriteFailed(c, buf);
   if (numbered) UsiAdvanceNumbering(c);
   c->unitLines += 1 + e.extraLines;
   c->unitBytes += pos;
