@@ -522,8 +522,6 @@ int UsiWornToolChange(UsiContext* ctx) {
 
 int UsiTemplateAfterPrepare(UsiContext* ctx) {
   ctx->blockLimit = ctx->Nmin < ctx->Nmax;
-  // The tool starts at the (snapped) start position.
-  VecCopy(ctx->startPos, ctx->last);
   return 1;
 }
 

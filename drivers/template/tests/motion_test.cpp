@@ -396,8 +396,10 @@ TEST(TemplateDamagedInput, MovesBeyondAnyMachine) {
     const char* keys;
     std::vector<Rec> records;
   };
-  for (const Case& c : {Case{"Opt3=1\r\nLAP=0.001\r\n", {Start(0, 0, -1), Line(2e9, 0, -1), End()}},
-                        Case{"VTA=1\r\n", {Start(0, 0, -1), Arc(3, 2e12, 0, -1, 1e12, 0, -1), End()}}}) {
+  // 100 km in sections of 1 mm; half a circle of radius 400 km with a sagitta of 1 nm.
+  for (const Case& c : {Case{"Opt3=1\r\nLAP=0.001\r\n", {Start(0, 0, -1), Line(1e8, 0, -1), End()}},
+                        Case{"VTA=1\r\nAF=0.000000001\r\n",
+                             {Start(0, 0, -1), Arc(3, 8e8, 0, -1, 4e8, 0, -1), End()}}}) {
     TemplateJob job;
     job.AddPath("Far", c.records, 0);
     const RunOutput run =
