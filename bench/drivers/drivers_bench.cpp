@@ -50,8 +50,7 @@ struct Fixture {
     driver = LoadLibrary("drv_isocode.dll");
     entry = driver ? reinterpret_cast<CutraUsiExporteFn>(qv::GetOrdinal1(driver)) : nullptr;
     if (!entry || !RunDriver()) return;
-    std::ifstream in(output, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes = Contents(output);
     ready = !bytes.empty() && WriteReference() && Same(reference, bytes);
   }
   ~Fixture() {
@@ -103,11 +102,14 @@ struct Fixture {
     return std::fclose(f) == 0 && ok;
   }
 
-  static bool Same(const std::string& path, const std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return got == bytes;
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string got(in ? static_cast<size_t>(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    if (!in.read(got.data(), static_cast<std::streamsize>(got.size()))) got.clear();
+    return got;
   }
+  static bool Same(const std::string& path, const std::string& bytes) { return Contents(path) == bytes; }
 };
 
 Fixture& Shared() {

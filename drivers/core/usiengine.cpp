@@ -60,9 +60,20 @@ struct Text {
   }
 };
 
-// Copies a short text of known length (a number, the literal parts of a format).
+// Copies a short text of known length (a number, the literal parts of a format, often empty)
+// without a library call: eight bytes at a time while they last, then byte by byte.
 inline void CopyShort(char* to, const char* from, int n) {
-  for (int i = 0; i < n; ++i) to[i] = from[i];
+  for (; n >= 8; n -= 8, to += 8, from += 8) __builtin_memcpy(to, from, 8);
+  switch (n) {
+    case 7: to[6] = from[6]; [[fallthrough]];
+    case 6: to[5] = from[5]; [[fallthrough]];
+    case 5: to[4] = from[4]; [[fallthrough]];
+    case 4: to[3] = from[3]; [[fallthrough]];
+    case 3: to[2] = from[2]; [[fallthrough]];
+    case 2: to[1] = from[1]; [[fallthrough]];
+    case 1: to[0] = from[0]; [[fallthrough]];
+    default: break;
+  }
 }
 
 // The number rules of a word: a point appended when there is none and keepPoint is 1; trailing
@@ -136,7 +147,8 @@ constexpr char kPairs[] =
     "8081828384858687888990919293949596979899";
 
 // Writes the `count` last digits of v (leading zeros included) ending at `end`.
-void FixedWidthDigits(char* end, unsigned long long v, int count) {
+template <typename U>
+void FixedWidthDigits(char* end, U v, int count) {
   while (count >= 2) {
     const unsigned k = static_cast<unsigned>(v % 100) * 2;
     v /= 100;
@@ -148,9 +160,17 @@ void FixedWidthDigits(char* end, unsigned long long v, int count) {
 }
 
 int Digits(char* out, unsigned long long v) {
+  static constexpr unsigned long long kLimits[] = {10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                                   10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL};
   int n = 1;
-  for (unsigned long long t = v; t >= 10; t /= 10) ++n;
-  FixedWidthDigits(out + n, v, n);
+  while (n < 10 && v >= kLimits[n - 1]) ++n;
+  if (n == 10)
+    for (unsigned long long t = v / 1000000000ULL; t >= 10; t /= 10) ++n;
+  // Most numbers fit 32 bits, whose arithmetic is cheaper.
+  if (v <= 0xFFFFFFFFULL)
+    FixedWidthDigits(out + n, static_cast<unsigned>(v), n);
+  else
+    FixedWidthDigits(out + n, v, n);
   return n;
 }
 
@@ -175,7 +195,7 @@ int FixedDigits(char* out, double v, int prec) {
   n += Digits(out + n, ip);
   if (prec > 0) {
     out[n++] = '.';
-    FixedWidthDigits(out + n + prec, r - ip * kIntPow10[prec], prec);
+    FixedWidthDigits(out + n + prec, static_cast<unsigned>(r - ip * kIntPow10[prec]), prec);
     n += prec;
   }
   return n;
@@ -234,28 +254,41 @@ struct Expansion {
   bool numbered;
   int extraLines = 0;
 
+  // A number printed by `print` into at most `size` bytes (terminated; -1 when it does not
+  // fit): straight into the text when it has room for the largest, else through a copy.
+  template <int size, class Print>
+  void Number(const Print& print) {
+    if (t.ok && *t.pos + size <= t.cap) {
+      const int n = print(t.buf + *t.pos, size);
+      if (n < 0) {
+        t.buf[*t.pos] = '\0';
+        t.ok = false;
+        return;
+      }
+      *t.pos += n;
+      return;
+    }
+    char num[size];
+    t.Put(num, print(num, size));
+  }
   void Real(const UsiWordFormat* f, double v) {
-    char num[96];
     t.Put(Prefix(f, *started));
-    t.Put(num, PrintReal(num, sizeof num, f->format, v, f->keepPoint, f->keepZeros));
+    Number<96>([&](char* out, int size) { return PrintReal(out, size, f->format, v, f->keepPoint, f->keepZeros); });
     t.Put(f->suffix);
     *started = 1;
   }
   // A real with its format and flags only.
   void Bare(const UsiWordFormat* f, double v) {
-    char num[96];
-    t.Put(num, PrintReal(num, sizeof num, f->format, v, f->keepPoint, f->keepZeros));
+    Number<96>([&](char* out, int size) { return PrintReal(out, size, f->format, v, f->keepPoint, f->keepZeros); });
     *started = 1;
   }
   void Int(const UsiWordFormat* f, int v) {
-    char num[96];
     t.Put(Prefix(f, *started));
-    t.Put(num, PrintNumber(num, sizeof num, f->format, v));
+    Number<96>([&](char* out, int size) { return PrintNumber(out, size, f->format, v); });
     *started = 1;
   }
   void Plain(const char* format, double v) {
-    char num[64];
-    t.Put(num, PrintNumber(num, sizeof num, format, v));
+    Number<64>([&](char* out, int size) { return PrintNumber(out, size, format, v); });
     *started = 1;
   }
   // A name or path of the framework (UTF-8), as the Windows-1252 bytes of the machine's text.
@@ -276,8 +309,7 @@ struct Expansion {
 
   void LinePrefix() {
     if (numbered) {
-      char num[64];
-      t.Put(num, PrintNumber(num, sizeof num, c->Nszf, c->blockNumber));
+      Number<64>([&](char* out, int size) { return PrintNumber(out, size, c->Nszf, c->blockNumber); });
       *started = 1;
     } else {
       t.Put(c->Nsz0);
