@@ -140,37 +140,48 @@ bool SplitPlain(const char* format, PlainFormat* p) {
   return true;
 }
 
-// The decimal digits of v, two at a time.
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes the `count` last digits of v (leading zeros included) ending at `end`.
+// Writes the two last digits of v before `p`.
 template <typename U>
-void FixedWidthDigits(char* end, U v, int count) {
-  while (count >= 2) {
-    const unsigned k = static_cast<unsigned>(v % 100) * 2;
-    v /= 100;
-    *--end = kPairs[k + 1];
-    *--end = kPairs[k];
-    count -= 2;
-  }
-  if (count) *--end = static_cast<char>('0' + v % 10);
+char* PairBack(char* p, U v) {
+  const unsigned k = static_cast<unsigned>(v % 100) * 2;
+  p -= 2;
+  p[0] = kPairs[k];
+  p[1] = kPairs[k + 1];
+  return p;
 }
 
-int Digits(char* out, unsigned long long v) {
-  static constexpr unsigned long long kLimits[] = {10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
-                                                   10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL};
-  int n = 1;
-  while (n < 10 && v >= kLimits[n - 1]) ++n;
-  if (n == 10)
-    for (unsigned long long t = v / 1000000000ULL; t >= 10; t /= 10) ++n;
-  // Most numbers fit 32 bits, whose arithmetic is cheaper.
-  if (v <= 0xFFFFFFFFULL)
-    FixedWidthDigits(out + n, static_cast<unsigned>(v), n);
-  else
-    FixedWidthDigits(out + n, v, n);
+// Writes v backwards ending before `p`, with a point before its `prec` last digits (none when
+// prec is 0) and at least one digit before the point; gives the first character written. Two
+// digits a step: the chain of divisions is half as long.
+template <typename U>
+char* DigitsBack(char* p, U v, int prec) {
+  int i = prec;
+  for (; i >= 2; i -= 2, v /= 100) p = PairBack(p, v);
+  if (i) {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  if (prec > 0) *--p = '.';
+  for (; v >= 100; v /= 100) p = PairBack(p, v);
+  if (v >= 10) return PairBack(p, v);
+  *--p = static_cast<char>('0' + v);
+  return p;
+}
+
+// v (with a sign when negative or -0) and its point: the text printf gives once v is rounded to
+// `prec` decimals and scaled by 10^prec. Most values fit 32 bits, whose arithmetic is cheaper.
+int SignedDigits(char* out, unsigned long long v, bool negative, int prec) {
+  char tmp[32];
+  char* const end = tmp + sizeof tmp;
+  char* p = v <= 0xFFFFFFFFULL ? DigitsBack(end, static_cast<unsigned>(v), prec) : DigitsBack(end, v, prec);
+  if (negative) *--p = '-';
+  const int n = static_cast<int>(end - p);
+  CopyShort(out, p, n);
   return n;
 }
 
@@ -178,27 +189,16 @@ int Digits(char* out, unsigned long long v) {
 // values next to a rounding tie, not finite): printf does those.
 int FixedDigits(char* out, double v, int prec) {
   static constexpr double kPow10[10] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  static constexpr unsigned long long kIntPow10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                                       100000000, 1000000000};
   if (!std::isfinite(v)) return -1;
   const double s = std::fabs(v) * kPow10[prec];
   // Below 2^40 the product is within 2^-13 of the exact one, so only a fraction closer than
   // 2^-12 to one half could round otherwise.
   if (!(s < 1099511627776.0)) return -1;
-  const double whole = std::floor(s);
+  const double whole = static_cast<double>(static_cast<long long>(s));  // s is not negative: floor
   const double frac = s - whole;
   if (std::fabs(frac - 0.5) < 1.0 / 4096) return -1;
   const unsigned long long r = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
-  int n = 0;
-  if (std::signbit(v)) out[n++] = '-';
-  const unsigned long long ip = r / kIntPow10[prec];
-  n += Digits(out + n, ip);
-  if (prec > 0) {
-    out[n++] = '.';
-    FixedWidthDigits(out + n + prec, static_cast<unsigned>(r - ip * kIntPow10[prec]), prec);
-    n += prec;
-  }
-  return n;
+  return SignedDigits(out, r, std::signbit(v), prec);
 }
 
 // printf of one number (the format was checked at set-up) into out of `size` bytes, at most
@@ -212,10 +212,9 @@ int PrintNumber(char* out, int size, const char* format, T value) {
     if constexpr (std::is_floating_point_v<T>) {
       n = FixedDigits(num, value, p.prec);
     } else {
-      n = value < 0 ? 1 : 0;
-      num[0] = '-';
-      n += Digits(num + n, value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                     : static_cast<unsigned long long>(value));
+      n = SignedDigits(num, value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                      : static_cast<unsigned long long>(value),
+                       value < 0, 0);
     }
     const int tailLen = p.tailLen;
     if (n >= 0 && p.headLen + n + tailLen <= size - 2) {

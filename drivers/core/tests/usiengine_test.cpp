@@ -281,6 +281,16 @@ TEST(WordFormat, PlainFormatsPrintAsPrintfDoes) {
                                 -0.3,  1e-7,   -1e-7,  0.05,  0.005,  0.045, 1.005,  2.675,  1234.5678,
                                 1e11,  1e12,   -1e12,  1e20,  -1e300, 5e-324, 999.9995, 0.9999999999,
                                 std::numeric_limits<double>::infinity(), std::nan("")};
+  // Carries through every digit, the edges of 32-bit digit arithmetic and of the shortcut's
+  // range, and the neighbours of halves (printf rounds the exact binary value).
+  for (double v : {9.9995, 99.95, 0.95, 999999.5, 4294967295.0, 4294967296.0, 4294.967295, 4294.9672955,
+                   42949672.95, 1099511627775.0, 1099511627776.0, 109951162.7776, 1e-9, 5e-10, 0.0000000005})
+    for (double w : {v, -v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)}) values.push_back(w);
+  for (double half : {0.5, 1.5, 2.5, 0.25, 0.125, 1.0625, 12.3455, 0.0005, 2.0000005}) {
+    values.push_back(std::nextafter(half, 0.0));
+    values.push_back(std::nextafter(half, 10.0));
+    values.push_back(-std::nextafter(half, 10.0));
+  }
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> unit(-1, 1);
   for (int i = 0; i < 20000; ++i) {
@@ -301,7 +311,7 @@ TEST(WordFormat, PlainFormatsPrintAsPrintfDoes) {
     }
   }
   UsiWordFormat word = {"", "", "%d", "", 0, 0};
-  for (int v : {0, 1, -1, 42, -1000, 2147483647, -2147483647 - 1}) {
+  for (int v : {0, 1, -1, 9, 10, 99, 100, 101, 42, -1000, 65535, 999999, 1000000, 2147483647, -2147483647 - 1}) {
     for (const char* format : {"%d", "N%d", "%i:"}) {
       std::snprintf(word.format, sizeof word.format, "%s", format);
       char text[64], theirs[64];
