@@ -187,18 +187,25 @@ int SignedDigits(char* out, unsigned long long v, bool negative, int prec) {
 
 // "%.Nf" of a value as printf gives it, or -1 where this shortcut cannot be sure (large values,
 // values next to a rounding tie, not finite): printf does those.
-int FixedDigits(char* out, double v, int prec) {
+// |v| rounded to `prec` decimals as printf rounds it, times 10^prec; false where this shortcut
+// cannot be sure (large values, values next to a rounding tie, not finite).
+bool RoundedFixed(double v, int prec, unsigned long long* r) {
   static constexpr double kPow10[10] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  if (!std::isfinite(v)) return -1;
+  if (!std::isfinite(v)) return false;
   const double s = std::fabs(v) * kPow10[prec];
   // Below 2^40 the product is within 2^-13 of the exact one, so only a fraction closer than
   // 2^-12 to one half could round otherwise.
-  if (!(s < 1099511627776.0)) return -1;
+  if (!(s < 1099511627776.0)) return false;
   const double whole = static_cast<double>(static_cast<long long>(s));  // s is not negative: floor
   const double frac = s - whole;
-  if (std::fabs(frac - 0.5) < 1.0 / 4096) return -1;
-  const unsigned long long r = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
-  return SignedDigits(out, r, std::signbit(v), prec);
+  if (std::fabs(frac - 0.5) < 1.0 / 4096) return false;
+  *r = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
+  return true;
+}
+
+int FixedDigits(char* out, double v, int prec) {
+  unsigned long long r;
+  return RoundedFixed(v, prec, &r) ? SignedDigits(out, r, std::signbit(v), prec) : -1;
 }
 
 // printf of one number (the format was checked at set-up) into out of `size` bytes, at most
@@ -231,6 +238,21 @@ int PrintNumber(char* out, int size, const char* format, T value) {
 
 // printf of one real and the number rules.
 int PrintReal(char* out, int size, const char* format, double value, int keepPoint, int keepZeros) {
+  // The common word, "%.Nf" (N above 0) with nothing after the number: the number rules act on
+  // the rounded digits themselves (trailing zeros of the decimals, then the bare point).
+  PlainFormat p;
+  unsigned long long r;
+  if (SplitPlain(format, &p) && p.conv == 'f' && p.prec > 0 && p.tailLen == 0 && p.headLen + 32 <= size - 2 &&
+      RoundedFixed(value, p.prec, &r)) {
+    int prec = p.prec;
+    if (keepZeros != 1)
+      for (; prec > 0 && r % 10 == 0; --prec) r /= 10;
+    CopyShort(out, p.head, p.headLen);
+    int n = p.headLen + SignedDigits(out + p.headLen, r, std::signbit(value), prec);
+    if (prec == 0 && keepPoint == 1) out[n++] = '.';
+    out[n] = '\0';
+    return n;
+  }
   const int n = PrintNumber(out, size, format, value);
   return n < 0 ? -1 : NumberRules(out, n, keepPoint, keepZeros);
 }
