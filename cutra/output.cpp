@@ -119,8 +119,23 @@ void DrainEscape() {
   Run().escape = false;
 }
 
-void DrawValue(int value, const std::string& text) {
+// The progress value; its text (written into `text` when given) is made only when asked for.
+int ProgressValue(const RunState& s, char (*text)[32]) {
+  int value;
+  if (s.kilobytes) {
+    value = static_cast<int>(s.counter / 5120);
+    if (text) std::snprintf(*text, sizeof *text, "%d Kb", value * 5);
+  } else {
+    value = static_cast<int>(static_cast<double>(s.counter) * 100.0 / static_cast<double>(s.total));
+    if (text) std::snprintf(*text, sizeof *text, "%d %%", value);
+  }
+  return value;
+}
+
+// Called for every record a driver reads: the text is formatted only when the bar moves.
+void DrawValue() {
   RunState& s = Run();
+  const int value = ProgressValue(s, nullptr);
   // Give pending events their turn now and then, and whenever the bar moves.
   if (value != s.last || (s.polls++ & 255u) == 0) PumpEvents();
   if (s.escape) {
@@ -128,7 +143,11 @@ void DrawValue(int value, const std::string& text) {
     if (s.window && s.window->isVisible()) s.abort = true;
   }
   if (value == s.last) return;
-  if (s.window) s.window->bar->Set(value, QString::fromUtf8(text.c_str()));
+  if (s.window) {
+    char text[32];
+    ProgressValue(s, &text);
+    s.window->bar->Set(value, QString::fromUtf8(text));
+  }
   s.last = value;
 }
 
@@ -155,25 +174,13 @@ bool RunAborted() { return Run().abort; }
 void RunCount(long bytes) { Run().counter += bytes; }
 
 int RunProgressValue(std::string* text) {
-  const RunState& s = Run();
   char buffer[32];
-  int value;
-  if (s.kilobytes) {
-    value = static_cast<int>(s.counter / 5120);
-    std::snprintf(buffer, sizeof buffer, "%d Kb", value * 5);
-  } else {
-    value = static_cast<int>(static_cast<double>(s.counter) * 100.0 / static_cast<double>(s.total));
-    std::snprintf(buffer, sizeof buffer, "%d %%", value);
-  }
+  const int value = ProgressValue(Run(), text ? &buffer : nullptr);
   if (text) *text = buffer;
   return value;
 }
 
-void RunRedraw() {
-  std::string text;
-  const int value = RunProgressValue(&text);
-  DrawValue(value, text);
-}
+void RunRedraw() { DrawValue(); }
 
 ProducerWait& RunProducerWait() { return Run().wait; }
 

@@ -6,11 +6,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "driverapi.h"
 #include "job.h"
@@ -48,8 +50,7 @@ struct Fixture {
     driver = LoadLibrary("drv_isocode.dll");
     entry = driver ? reinterpret_cast<CutraUsiExporteFn>(qv::GetOrdinal1(driver)) : nullptr;
     if (!entry || !RunDriver()) return;
-    std::ifstream in(output, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes = Contents(output);
     ready = !bytes.empty() && WriteReference() && Same(reference, bytes);
   }
   ~Fixture() {
@@ -101,11 +102,14 @@ struct Fixture {
     return std::fclose(f) == 0 && ok;
   }
 
-  static bool Same(const std::string& path, const std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return got == bytes;
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string got(in ? static_cast<size_t>(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    if (!in.read(got.data(), static_cast<std::streamsize>(got.size()))) got.clear();
+    return got;
   }
+  static bool Same(const std::string& path, const std::string& bytes) { return Contents(path) == bytes; }
 };
 
 Fixture& Shared() {
@@ -113,38 +117,50 @@ Fixture& Shared() {
   return fixture;
 }
 
-double oursBest = 0, theirsBest = 0;
+// The two cases run in interleaved rounds, so that both meet the machine (other processes, the
+// page cache holding the toolpath and the last output) in the same state; each round times one
+// driver run (the job set-up and the run through the entry, nothing of the fixture) and one write
+// of the reference.
+struct Rounds {
+  std::vector<double> ours, theirs;
+};
+Rounds rounds;
 
-// Times `run` once an iteration, keeping the best time in `best`.
-template <class Run>
-void Timed(benchmark::State& state, double& best, const Run& run) {
+double Seconds(const std::chrono::steady_clock::time_point& t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_IsoDriverMillionMoves(benchmark::State& state) {
   Fixture& f = Shared();
   if (!f.ready) {
     state.SkipWithError("the driver run or its fixture failed");
     return;
   }
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = run(f);
-    const std::chrono::duration<double> t = std::chrono::steady_clock::now() - t0;
-    if (!ok) state.SkipWithError("the run failed");
-    state.SetIterationTime(t.count());
-    if (best == 0 || t.count() < best) best = t.count();
+    auto t0 = std::chrono::steady_clock::now();
+    const bool ok = f.RunDriver();
+    const double ours = Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    const bool refOk = f.WriteReference();
+    const double theirs = Seconds(t0);
+    if (!ok || !refOk) state.SkipWithError("the run failed");
+    state.SetIterationTime(ours);
+    rounds.ours.push_back(ours);
+    rounds.theirs.push_back(theirs);
   }
   state.counters["bytes"] = static_cast<double>(f.bytes.size());
+  state.counters["same"] = Fixture::Same(f.output, f.bytes) ? 1 : 0;
 }
 
-void BM_IsoDriverMillionMoves(benchmark::State& state) {
-  Timed(state, oursBest, [](const Fixture& f) { return f.RunDriver(); });
-  state.counters["same"] = Fixture::Same(Shared().output, Shared().bytes) ? 1 : 0;
+BENCHMARK(BM_IsoDriverMillionMoves)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void BM_BufferedWriteSameBytes(benchmark::State& state) {
-  Timed(state, theirsBest, [](const Fixture& f) { return f.WriteReference(); });
-}
-
-BENCHMARK(BM_IsoDriverMillionMoves)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BufferedWriteSameBytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 }  // namespace
 
@@ -153,8 +169,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (oursBest > 0 && theirsBest > 0)
-    std::printf("ours / theirs (best of each): %.1f ms / %.1f ms = %.2f (goal: at most 3)\n", oursBest * 1000,
-                theirsBest * 1000, oursBest / theirsBest);
+  if (!rounds.ours.empty()) {
+    const double ob = Best(rounds.ours), tb = Best(rounds.theirs);
+    const double om = Median(rounds.ours), tm = Median(rounds.theirs);
+    std::printf("%zu interleaved rounds, ours / theirs: best %.1f ms / %.1f ms = %.2f, median %.1f ms / %.1f ms = %.2f"
+                " (goal: at most 3)\n",
+                rounds.ours.size(), ob * 1000, tb * 1000, ob / tb, om * 1000, tm * 1000, om / tm);
+  }
   return 0;
 }

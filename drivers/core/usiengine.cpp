@@ -45,18 +45,53 @@ struct Text {
     *pos += n;
     buf[*pos] = '\0';
   }
-  void Put(const char* s) { Put(s, static_cast<int>(std::strlen(s))); }
+  // Prefixes and suffixes are a few characters: copied as they are read.
+  void Put(const char* s) {
+    if (!ok) return;
+    int at = *pos;
+    for (; *s; ++s) {
+      if (at + 1 >= cap) {
+        buf[*pos] = '\0';
+        ok = false;
+        return;
+      }
+      buf[at++] = *s;
+    }
+    *pos = at;
+    buf[at] = '\0';
+  }
 };
+
+// Copies a short text of known length (a number, the literal parts of a format, often empty)
+// without a library call: eight bytes at a time while they last, then byte by byte.
+inline void CopyShort(char* to, const char* from, int n) {
+  for (; n >= 8; n -= 8, to += 8, from += 8) __builtin_memcpy(to, from, 8);
+  switch (n) {
+    case 7: to[6] = from[6]; [[fallthrough]];
+    case 6: to[5] = from[5]; [[fallthrough]];
+    case 5: to[4] = from[4]; [[fallthrough]];
+    case 4: to[3] = from[3]; [[fallthrough]];
+    case 3: to[2] = from[2]; [[fallthrough]];
+    case 2: to[1] = from[1]; [[fallthrough]];
+    case 1: to[0] = from[0]; [[fallthrough]];
+    default: break;
+  }
+}
 
 // The number rules of a word: a point appended when there is none and keepPoint is 1; trailing
 // zeros after the point removed unless keepZeros is 1, and the bare point too unless keepPoint
 // is 1. Only a point followed by digits to the end of the text counts (an exponent stays whole).
+// The text is the `n` characters of s, terminated.
 int NumberRules(char* s, int n, int keepPoint, int keepZeros) {
-  const char* dot = std::strrchr(s, '.');
-  bool digitsToEnd = dot != nullptr;
-  if (dot)
-    for (const char* p = dot + 1; *p; ++p)
-      if (*p < '0' || *p > '9') digitsToEnd = false;
+  const char* dot = nullptr;
+  bool digitsToEnd = true;
+  for (int i = n - 1; i >= 0; --i) {
+    if (s[i] == '.') {
+      dot = s + i;
+      break;
+    }
+    if (s[i] < '0' || s[i] > '9') digitsToEnd = false;
+  }
   if (!dot) {
     if (keepPoint == 1) {
       s[n++] = '.';
@@ -76,19 +111,22 @@ struct PlainFormat {
   const char* head;
   int headLen;
   const char* tail;
+  int tailLen;
   char conv;
   int prec;
 };
 
 bool SplitPlain(const char* format, PlainFormat* p) {
   const char* pc = nullptr;
-  for (const char* q = format; *q; ++q) {
+  const char* q = format;
+  for (; *q; ++q) {
     if (*q != '%') continue;
     if (pc) return false;
     pc = q;
   }
+  const char* end = q;
   if (!pc) return false;
-  const char* q = pc + 1;
+  q = pc + 1;
   int prec = 6;
   if (*q == '.') {
     ++q;
@@ -100,49 +138,76 @@ bool SplitPlain(const char* format, PlainFormat* p) {
   } else if (*q != 'f') {
     return false;
   }
-  *p = PlainFormat{format, static_cast<int>(pc - format), q + 1, *q, prec};
+  *p = PlainFormat{format, static_cast<int>(pc - format), q + 1, static_cast<int>(end - (q + 1)), *q, prec};
   return true;
 }
 
-int Digits(char* out, unsigned long long v) {
-  char tmp[24];
-  int n = 0;
-  do {
-    tmp[n++] = static_cast<char>('0' + v % 10);
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the two last digits of v before `p`.
+template <typename U>
+char* PairBack(char* p, U v) {
+  const unsigned k = static_cast<unsigned>(v % 100) * 2;
+  p -= 2;
+  p[0] = kPairs[k];
+  p[1] = kPairs[k + 1];
+  return p;
+}
+
+// Writes v backwards ending before `p`, with a point before its `prec` last digits (none when
+// prec is 0) and at least one digit before the point; gives the first character written. Two
+// digits a step: the chain of divisions is half as long.
+template <typename U>
+char* DigitsBack(char* p, U v, int prec) {
+  int i = prec;
+  for (; i >= 2; i -= 2, v /= 100) p = PairBack(p, v);
+  if (i) {
+    *--p = static_cast<char>('0' + v % 10);
     v /= 10;
-  } while (v);
-  for (int i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
+  }
+  if (prec > 0) *--p = '.';
+  for (; v >= 100; v /= 100) p = PairBack(p, v);
+  if (v >= 10) return PairBack(p, v);
+  *--p = static_cast<char>('0' + v);
+  return p;
+}
+
+// v (with a sign when negative or -0) and its point: the text printf gives once v is rounded to
+// `prec` decimals and scaled by 10^prec. Most values fit 32 bits, whose arithmetic is cheaper.
+int SignedDigits(char* out, unsigned long long v, bool negative, int prec) {
+  char tmp[32];
+  char* const end = tmp + sizeof tmp;
+  char* p = v <= 0xFFFFFFFFULL ? DigitsBack(end, static_cast<unsigned>(v), prec) : DigitsBack(end, v, prec);
+  if (negative) *--p = '-';
+  const int n = static_cast<int>(end - p);
+  CopyShort(out, p, n);
   return n;
 }
 
 // "%.Nf" of a value as printf gives it, or -1 where this shortcut cannot be sure (large values,
 // values next to a rounding tie, not finite): printf does those.
-int FixedDigits(char* out, double v, int prec) {
+// |v| rounded to `prec` decimals as printf rounds it, times 10^prec; false where this shortcut
+// cannot be sure (large values, values next to a rounding tie, not finite).
+bool RoundedFixed(double v, int prec, unsigned long long* r) {
   static constexpr double kPow10[10] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  static constexpr unsigned long long kIntPow10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                                       100000000, 1000000000};
-  if (!std::isfinite(v)) return -1;
+  if (!std::isfinite(v)) return false;
   const double s = std::fabs(v) * kPow10[prec];
   // Below 2^40 the product is within 2^-13 of the exact one, so only a fraction closer than
   // 2^-12 to one half could round otherwise.
-  if (!(s < 1099511627776.0)) return -1;
-  const double whole = std::floor(s);
+  if (!(s < 1099511627776.0)) return false;
+  const double whole = static_cast<double>(static_cast<long long>(s));  // s is not negative: floor
   const double frac = s - whole;
-  if (std::fabs(frac - 0.5) < 1.0 / 4096) return -1;
-  const unsigned long long r = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
-  int n = 0;
-  if (std::signbit(v)) out[n++] = '-';
-  n += Digits(out + n, r / kIntPow10[prec]);
-  if (prec > 0) {
-    out[n++] = '.';
-    unsigned long long f = r % kIntPow10[prec];
-    for (int i = prec - 1; i >= 0; --i) {
-      out[n + i] = static_cast<char>('0' + f % 10);
-      f /= 10;
-    }
-    n += prec;
-  }
-  return n;
+  if (std::fabs(frac - 0.5) < 1.0 / 4096) return false;
+  *r = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
+  return true;
+}
+
+int FixedDigits(char* out, double v, int prec) {
+  unsigned long long r;
+  return RoundedFixed(v, prec, &r) ? SignedDigits(out, r, std::signbit(v), prec) : -1;
 }
 
 // printf of one number (the format was checked at set-up) into out of `size` bytes, at most
@@ -156,16 +221,15 @@ int PrintNumber(char* out, int size, const char* format, T value) {
     if constexpr (std::is_floating_point_v<T>) {
       n = FixedDigits(num, value, p.prec);
     } else {
-      n = value < 0 ? 1 : 0;
-      num[0] = '-';
-      n += Digits(num + n, value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                     : static_cast<unsigned long long>(value));
+      n = SignedDigits(num, value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                      : static_cast<unsigned long long>(value),
+                       value < 0, 0);
     }
-    const int tailLen = static_cast<int>(std::strlen(p.tail));
+    const int tailLen = p.tailLen;
     if (n >= 0 && p.headLen + n + tailLen <= size - 2) {
-      std::memcpy(out, p.head, static_cast<size_t>(p.headLen));
-      std::memcpy(out + p.headLen, num, static_cast<size_t>(n));
-      std::memcpy(out + p.headLen + n, p.tail, static_cast<size_t>(tailLen) + 1);
+      CopyShort(out, p.head, p.headLen);
+      CopyShort(out + p.headLen, num, n);
+      CopyShort(out + p.headLen + n, p.tail, tailLen + 1);
       return p.headLen + n + tailLen;
     }
   }
@@ -176,6 +240,21 @@ int PrintNumber(char* out, int size, const char* format, T value) {
 
 // printf of one real and the number rules.
 int PrintReal(char* out, int size, const char* format, double value, int keepPoint, int keepZeros) {
+  // The common word, "%.Nf" (N above 0) with nothing after the number: the number rules act on
+  // the rounded digits themselves (trailing zeros of the decimals, then the bare point).
+  PlainFormat p;
+  unsigned long long r;
+  if (SplitPlain(format, &p) && p.conv == 'f' && p.prec > 0 && p.tailLen == 0 && p.headLen + 32 <= size - 2 &&
+      RoundedFixed(value, p.prec, &r)) {
+    int prec = p.prec;
+    if (keepZeros != 1)
+      for (; prec > 0 && r % 10 == 0; --prec) r /= 10;
+    CopyShort(out, p.head, p.headLen);
+    int n = p.headLen + SignedDigits(out + p.headLen, r, std::signbit(value), prec);
+    if (prec == 0 && keepPoint == 1) out[n++] = '.';
+    out[n] = '\0';
+    return n;
+  }
   const int n = PrintNumber(out, size, format, value);
   return n < 0 ? -1 : NumberRules(out, n, keepPoint, keepZeros);
 }
@@ -198,28 +277,41 @@ struct Expansion {
   bool numbered;
   int extraLines = 0;
 
+  // A number printed by `print` into at most `size` bytes (terminated; -1 when it does not
+  // fit): straight into the text when it has room for the largest, else through a copy.
+  template <int size, class Print>
+  void Number(const Print& print) {
+    if (t.ok && *t.pos + size <= t.cap) {
+      const int n = print(t.buf + *t.pos, size);
+      if (n < 0) {
+        t.buf[*t.pos] = '\0';
+        t.ok = false;
+        return;
+      }
+      *t.pos += n;
+      return;
+    }
+    char num[size];
+    t.Put(num, print(num, size));
+  }
   void Real(const UsiWordFormat* f, double v) {
-    char num[96];
     t.Put(Prefix(f, *started));
-    t.Put(num, PrintReal(num, sizeof num, f->format, v, f->keepPoint, f->keepZeros));
+    Number<96>([&](char* out, int size) { return PrintReal(out, size, f->format, v, f->keepPoint, f->keepZeros); });
     t.Put(f->suffix);
     *started = 1;
   }
   // A real with its format and flags only.
   void Bare(const UsiWordFormat* f, double v) {
-    char num[96];
-    t.Put(num, PrintReal(num, sizeof num, f->format, v, f->keepPoint, f->keepZeros));
+    Number<96>([&](char* out, int size) { return PrintReal(out, size, f->format, v, f->keepPoint, f->keepZeros); });
     *started = 1;
   }
   void Int(const UsiWordFormat* f, int v) {
-    char num[96];
     t.Put(Prefix(f, *started));
-    t.Put(num, PrintNumber(num, sizeof num, f->format, v));
+    Number<96>([&](char* out, int size) { return PrintNumber(out, size, f->format, v); });
     *started = 1;
   }
   void Plain(const char* format, double v) {
-    char num[64];
-    t.Put(num, PrintNumber(num, sizeof num, format, v));
+    Number<64>([&](char* out, int size) { return PrintNumber(out, size, format, v); });
     *started = 1;
   }
   // A name or path of the framework (UTF-8), as the Windows-1252 bytes of the machine's text.
@@ -240,8 +332,7 @@ struct Expansion {
 
   void LinePrefix() {
     if (numbered) {
-      char num[64];
-      t.Put(num, PrintNumber(num, sizeof num, c->Nszf, c->blockNumber));
+      Number<64>([&](char* out, int size) { return PrintNumber(out, size, c->Nszf, c->blockNumber); });
       *started = 1;
     } else {
       t.Put(c->Nsz0);
@@ -767,7 +858,11 @@ const char* Shown(const char* bytes, int length, char (&shown)[64]) {
 }
 
 int Expand(UsiContext* c, const char* text, bool numbered) {
-  char buf[kUsiExpandSize];
+  char local[kUsiExpandSize];
+  // A file or port output with room for the largest expansion takes it in place: the bytes
+  // count once they are complete, so a failed expansion leaves nothing behind.
+  const bool inPlace = c->outBuffered && c->outLen + kUsiExpandSize <= kUsiOutBufferSize;
+  char* buf = inPlace ? c->outBuf + c->outLen : local;
   int pos = 0;
   buf[0] = '\0';
   Expansion e{c, Text{buf, kUsiExpandSize, &pos}, &c->lineStarted, numbered};
@@ -778,7 +873,10 @@ int Expand(UsiContext* c, const char* text, bool numbered) {
   if (e.t.ok && pos == prefix && e.extraLines == 0) return 1;
   e.t.Put(c->NszEnd);
   if (!e.t.ok) return WriteFailed(c, text ? text : "");
-  if (!Emit(c, buf, pos)) return WriteFailed(c, buf);
+  if (inPlace)
+    c->outLen += pos;
+  else if (!Emit(c, buf, pos))
+    return WriteFailed(c, buf);
   if (numbered) UsiAdvanceNumbering(c);
   c->unitLines += 1 + e.extraLines;
   c->unitBytes += pos;

@@ -327,7 +327,10 @@ void VecCross(const double a[3], const double b[3], double out[3]) {
 }
 
 void VecCopy(const double from[3], double to[3]) {
-  if (from != to) std::memmove(to, from, 3 * sizeof(double));
+  const double x = from[0], y = from[1], z = from[2];  // the two may overlap
+  to[0] = x;
+  to[1] = y;
+  to[2] = z;
 }
 
 double Len3(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }

@@ -24,7 +24,12 @@ constexpr double kArcLimitDegrees = 269.290164;
 
 double Dist(const double a[3], const double b[3]) { return Len3(b[0] - a[0], b[1] - a[1], b[2] - a[2]); }
 
-bool IsSchemeLetter(char c) { return c && std::strchr("gxyzijrf", c) != nullptr; }
+bool IsSchemeLetter(char c) {
+  switch (c) {
+    case 'g': case 'x': case 'y': case 'z': case 'i': case 'j': case 'r': case 'f': return true;
+    default: return false;
+  }
+}
 
 // The G word the engine writes for the next line.
 void SetMotion(UsiContext* ctx, int motion) {

@@ -15,7 +15,7 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const double kTwoPi = 2.0 * kPi;
 const double kArcTolerance = 1e-5;
-const size_t kReadBuffer = 8192;
+const size_t kReadBuffer = 65536;
 const size_t kWriteBuffer = 65536;
 const size_t kMoveBlock = 2048;
 
@@ -446,8 +446,32 @@ int kxv_record_count(const T_stKxvFile* f) { return f->count; }
 // ---------------------------------------------------------------------------------------------
 // Records.
 
+namespace {
+
+// The fields of a record whose type byte and payload are at `b`.
+void decodeRecord(const unsigned char* b, int payload, T_stKxvRecord* r) {
+  for (int i = 0; i < payload / 8; ++i) r->v[i] = getf64(b + 1 + 8 * i);
+  if (b[0] == KXV_POINT_TAG) r->tag = static_cast<int32_t>(get32(b + 1 + 24));
+}
+
+}  // namespace
+
 int kxv_read_record(T_stKxvFile* f, T_stKxvRecord* r) {
   if (flushPending(f) != 0) return -2;
+  // A record wholly inside the read-ahead is decoded where it lies.
+  if (f->bufStart >= 0 && f->position >= f->bufStart && f->position < f->bufStart + static_cast<long>(f->bufLen)) {
+    const size_t at = static_cast<size_t>(f->position - f->bufStart);
+    const unsigned char* p = f->buf + at;
+    const int payload = kxv_payload_size(p[0]);
+    if (payload >= 0 && at + 1 + static_cast<size_t>(payload) <= f->bufLen) {
+      r->type = p[0];
+      decodeRecord(p, payload, r);
+      f->position += 1 + payload;
+      f->lastSize = 1 + payload;
+      ++f->count;
+      return 1;
+    }
+  }
   unsigned char b[KXV_RECORD_MAX];
   ssize_t n = bufferedRead(f, b, 1);
   if (n < 0) return -2;
@@ -466,8 +490,7 @@ int kxv_read_record(T_stKxvFile* f, T_stKxvRecord* r) {
       // The position stays after the type byte and what was read: the file ends inside a record.
       return -1;
     }
-    for (int i = 0; i < payload / 8; ++i) r->v[i] = getf64(b + 1 + 8 * i);
-    if (type == KXV_POINT_TAG) r->tag = static_cast<int32_t>(get32(b + 1 + 24));
+    decodeRecord(b, payload, r);
   }
   f->lastSize = 1 + payload;
   ++f->count;

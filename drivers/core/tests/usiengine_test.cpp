@@ -27,6 +27,14 @@ TEST(WordFormat, NumberRules) {
       {"%.3f", 1.5, 1, 1, "1.500"},   {"%.3f", -0.25, 0, 0, "-0.25"}, {"%.3e", 1.5, 0, 0, "1.500e+00"},
       {"%.0f", 100, 0, 0, "100"},     {"%.2f", 100, 0, 0, "100"},    {"%.3f", 2, 7, 0, "2"},
       {"X%.1fY", 3, 0, 0, "X3.0Y"},   {"%08.3f", 1.25, 0, 0, "0001.25"},
+      // signs of values rounding to zero, carries, binary values below and above a half, a point
+      // in the literal text, values past the direct printing
+      {"%.3f", -0.0001, 0, 0, "-0"},  {"%.3f", -0.0001, 1, 0, "-0."}, {"%.3f", -0.0001, 0, 1, "-0.000"},
+      {"%.3f", 0.0004, 0, 0, "0"},    {"%.3f", 9.9996, 0, 0, "10"},   {"%.3f", 9.9996, 1, 0, "10."},
+      {"%.2f", 2.675, 0, 0, "2.67"},  {"%.1f", 0.05, 0, 0, "0.1"},    {"%.4f", -10.1, 0, 0, "-10.1"},
+      {"N.%.3f", 120.5, 0, 0, "N.120.5"}, {"N.%.3f", 120, 0, 0, "N.120"}, {"%.1f.", 1.5, 0, 0, "1.5"},
+      {"%.3f", 1e11 + 0.5, 0, 0, "100000000000.5"}, {"%.3f", -1e12, 1, 0, "-1000000000000."},
+      {"%.9f", 1e-9, 0, 0, "0.000000001"}, {"%.9f", 4e-10, 0, 0, "0"},
   };
   for (const Case& c : cases) {
     char out[64];
@@ -307,6 +315,16 @@ TEST(WordFormat, PlainFormatsPrintAsPrintfDoes) {
                                 -0.3,  1e-7,   -1e-7,  0.05,  0.005,  0.045, 1.005,  2.675,  1234.5678,
                                 1e11,  1e12,   -1e12,  1e20,  -1e300, 5e-324, 999.9995, 0.9999999999,
                                 std::numeric_limits<double>::infinity(), std::nan("")};
+  // Carries through every digit, the edges of 32-bit digit arithmetic and of the shortcut's
+  // range, and the neighbours of halves (printf rounds the exact binary value).
+  for (double v : {9.9995, 99.95, 0.95, 999999.5, 4294967295.0, 4294967296.0, 4294.967295, 4294.9672955,
+                   42949672.95, 1099511627775.0, 1099511627776.0, 109951162.7776, 1e-9, 5e-10, 0.0000000005})
+    for (double w : {v, -v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)}) values.push_back(w);
+  for (double half : {0.5, 1.5, 2.5, 0.25, 0.125, 1.0625, 12.3455, 0.0005, 2.0000005}) {
+    values.push_back(std::nextafter(half, 0.0));
+    values.push_back(std::nextafter(half, 10.0));
+    values.push_back(-std::nextafter(half, 10.0));
+  }
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> unit(-1, 1);
   for (int i = 0; i < 20000; ++i) {
@@ -327,7 +345,7 @@ TEST(WordFormat, PlainFormatsPrintAsPrintfDoes) {
     }
   }
   UsiWordFormat word = {"", "", "%d", "", 0, 0};
-  for (int v : {0, 1, -1, 42, -1000, 2147483647, -2147483647 - 1}) {
+  for (int v : {0, 1, -1, 9, 10, 99, 100, 101, 42, -1000, 65535, 999999, 1000000, 2147483647, -2147483647 - 1}) {
     for (const char* format : {"%d", "N%d", "%i:"}) {
       std::snprintf(word.format, sizeof word.format, "%s", format);
       char text[64], theirs[64];
