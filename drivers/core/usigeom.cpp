@@ -13,7 +13,10 @@ constexpr double kTwoPi = 2 * M_PI;
 
 // Snaps one axis as a plain move; gives the axis bit when the machine position changed.
 int SnapAxis(UsiContext* c, int k, double* value) {
-  const double m = std::floor(*value * c->scale[k] + 0.5) / c->XyzMTI[k];
+  // Most machines count in whole increments (a factor of 1): the division is then the identity.
+  const double mti = c->XyzMTI[k];
+  const double n = std::floor(*value * c->scale[k] + 0.5);
+  const double m = mti == 1 ? n : n / mti;
   int bit = 0;
   if (m == c->macPos[k]) {
     c->macDelta[k] = 0;
