@@ -8,6 +8,7 @@
 
 #include "objects/obdraftafin.h"
 
+class CImage;
 class ZmVectoriel;
 
 class CVbitmap : public CObDraftaFin {
@@ -45,6 +46,13 @@ class CVbitmap : public CObDraftaFin {
   // Rasterises a 3D line given in world coordinates, heights interpolated along it; the cells
   // outside the grid are left alone.
   void Line(double x1, double y1, double z1, double x2, double y2, double z2);
+
+  // The bitmap editor's round trip. RenderToImage writes, into the 8-bit picture of the image
+  // (one pixel per cell, column i and row j from the bottom), the grey value
+  // (h - lowest) / (highest - lowest) * 254 + 1 of each cell with a height h, and 0 for an empty
+  // cell. SetFromImage rebuilds the heights from the image's grey levels between the two heights.
+  void RenderToImage(CImage* image);
+  void SetFromImage(CImage* image, double lowest, double highest);
 };
 
 // Sets every cell inside the triangle of three cells (column, row, height) to the height

@@ -330,6 +330,36 @@ class CDraftaDoc : public CDocument {
   // ==== Document commands. Each group maps its commands in its own Map...Commands (private,
   // below), called by the constructor, and declares its operations in its block here.
   // -- Options, general commands, measurement, information and plug-in launches (docgeneral*.cpp)
+  // Command 33090: the options sheet (nothing while the bitmap editor runs).
+  void OnOptions();
+  // Command 32886: every listed child of the current layer becomes the selection.
+  void OnSelectAll();
+  // Command 33199: asks for the chordal error, then turns the selection's curves and leaf
+  // objects into lines and arcs as one undo step ": Vectorisation in arc and segments".
+  void OnVectorize();
+  // Records, in the open undo step, the replacement of a curve or leaf object by the lines and
+  // arcs of the contour engine within VectorizeTolerance, in its colour; a group or layer has
+  // its children converted. An object that gives nothing is left as it is. Returns the number
+  // of objects whose replacement was recorded.
+  int VectorizeObject(CObDrafta* object);
+  // The chordal error (metres) last entered for the conversion into lines and arcs; below 1e-7
+  // (0 at start) the main frame's export precision is used.
+  static double VectorizeTolerance;
+  // Command 33037: the information sheet; the working time is brought up to date first.
+  void OnInformation();
+  // Command 33000: the variables window over the work plate's table.
+  void OnVariables();
+  // Command 33156: shows or hides the main frame's surface tool bar.
+  void OnSurfaceToolBar();
+  // Command 32903 (also the selection tool's double click on an image): the bitmap editor over
+  // the selected image or relief, or over a new image when nothing is selected; an accepted
+  // edit replaces the object (or adds the new image) as one undo step ": Edit bitmap".
+  void EditBitmap();
+  // The "New Image" dialog with the values remembered from its last use; the new image, or null
+  // when it is cancelled.
+  class Bmp* NewBitmap();
+  // 1 while the bitmap editor runs (the options command then does nothing).
+  static int IsBitmapEditorRunning();
 
 
   // -- Booleans, offset, material, grid, guides, transforms and alignment (docgeometry*.cpp)

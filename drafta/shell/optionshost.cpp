@@ -2,6 +2,7 @@
 // application object (shell/optionshost.h). Those of the drawing view come with the view.
 #include "shell/optionshost.h"
 
+#include "document/draftadoc.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
 #include "ui/cmdui.h"
@@ -10,10 +11,10 @@ void OptionsRebuildPalettes() {
   if (CMainFrame* frame = GetMainFrame()) frame->RebuildPalettes();
 }
 
-// The bitmap editor's relief viewer is the only editor window the application holds.
+// The bitmap editor while the document's command runs it, or its relief viewer.
 int OptionsIsBitmapEditorRunning() {
   CDraftaApp* app = GetDraftaApp();
-  return app && app->m_hReliefViewer ? 1 : 0;
+  return CDraftaDoc::IsBitmapEditorRunning() || (app && app->m_hReliefViewer) ? 1 : 0;
 }
 
 void OptionsPostAppExit() {

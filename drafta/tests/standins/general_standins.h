@@ -1,0 +1,37 @@
+// TEST-ONLY stand-ins for what the document's general commands call in subsystems not built
+// yet:
+//
+// - the image library's images (imagelib/bmp.h): real pixels, palettes and packed pictures of
+//   1, 8 and 32 bits per pixel, with accessors for the tests and a count of live images;
+// - the "New Image" dialog (imagelib/newimagedlg.h) and the variables window
+//   (commands/variableswnd.h): each DoModal hands the window to the script the test sets
+//   (IDCANCEL without one);
+// - the relief's picture for the bitmap editor (relief/vbitmap.h): RenderToImage writes
+//   (h - lowest) / (highest - lowest) * 254 + 1 truncated (1 when all heights are equal), 0 for
+//   an empty cell; SetFromImage takes grey g > 0 to lowest + (g - 1) / 254 * (highest - lowest)
+//   and 0 to an empty cell, over the cells the image covers.
+#pragma once
+
+#include <functional>
+
+class Bmp;
+class CDraftaDoc;
+class CNewImageDlg;
+class CTravail;
+class CVariable;
+
+// Pixel (x, y), row y counted from the bottom: the palette index for 1 and 8 bits, the
+// 0x00RRGGBB value for 32 bits. Outside the picture: 0, and nothing is written.
+unsigned TestBmpPixel(const Bmp& image, int x, int y);
+void SetTestBmpPixel(Bmp& image, int x, int y, unsigned value);
+// Palette entry as 0x00RRGGBB (0 past the palette), and the number of entries.
+unsigned TestBmpPaletteEntry(const Bmp& image, int index);
+int TestBmpPaletteSize(const Bmp& image);
+// 1 when the image was made a grey document (SetGreyLevels, SetFromGrey).
+int TestBmpIsGrey(const Bmp& image);
+// Images alive now.
+int LiveTestBmps();
+
+// What the windows' DoModal answers.
+std::function<int(CNewImageDlg&)>& NewImageDlgScript();
+std::function<int(CDraftaDoc*, CVariable*, CTravail*)>& VariablesWndScript();
