@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "curves/courbe.h"
-#include "doceditfixture.h"
-#include "doctestsupport.h"
+#include "docgeneralfixture.h"
 #include "document/draftadoc.h"
 #include "general_standins.h"
 #include "imagelib/bmp.h"
@@ -88,13 +87,10 @@ std::vector<unsigned char> GreyDib(int w, int h, double pw, double ph, const std
 
 }  // namespace
 
-class DocBitmapTest : public DocEditTest {
+class DocBitmapTest : public DocGeneralFixture {
  protected:
   void SetUp() override {
-    DocEditTest::SetUp();
-    qv::SetInstallRoot(QV_TEST_ROOT);
-    qv::ui::EnsureModuleStrings("DRAFTA");
-    SetCurrentUnit(0);
+    DocGeneralFixture::SetUp();
     boxes = std::make_unique<qv::ui::MessageBoxRecorder>();
     g_editor = nullptr;
     NewImageDlgScript() = nullptr;
@@ -105,8 +101,7 @@ class DocBitmapTest : public DocEditTest {
     g_editor = nullptr;
     NewImageDlgScript() = nullptr;
     boxes.reset();
-    DocEditTest::TearDown();
-    qv::SetInstallRoot("");
+    DocGeneralFixture::TearDown();
     EXPECT_EQ(LiveTestBmps(), livingBefore) << "an image was left behind";
   }
 
@@ -131,16 +126,17 @@ class DocBitmapTest : public DocEditTest {
     return AddGroup(name, {image});
   }
 
-  void Run(UINT id) { doc->OnCmdMsg(id, nullptr); }
-  bool Enabled(UINT id) {
-    CCmdUI ui;
-    ui.m_nID = id;
-    doc->OnCmdMsg(id, &ui);
-    return ui.m_bEnabled != 0;
+  // A group holding a small image, selected alone in objects mode.
+  CZone* SelectSmallImage() {
+    CZone* group = AddImage("image", 2, 2, 0, 1, 1, 0);
+    EnterMode(1);
+    doc->Select(group);
+    return group;
   }
-  std::unique_ptr<CObDrafta> Snapshot() {
-    doc->GetTravail()->RefreshBox();
-    return std::unique_ptr<CObDrafta>(doc->GetTravail()->Clone());
+  // The drawing and its history are as they were at the snapshot.
+  void ExpectUnchanged(CObDrafta* drawing, int steps, const std::string& when) {
+    EXPECT_TRUE(SameTree(doc->GetTravail(), drawing)) << when;
+    EXPECT_EQ(doc->GetUndoStack()->GetStepCount(), steps) << when;
   }
 
   PrivateRoot root;
@@ -168,18 +164,18 @@ TEST_F(DocBitmapTest, EnabledWithNothingSelectedOrAnImageOrReliefAloneInTheNewes
   for (const Case& c : cases) {
     EnterMode(c.mode);
     doc->Select(c.selected);
-    EXPECT_EQ(Enabled(32903), c.enabled) << "mode " << c.mode << " " << (c.selected ? names[c.selected] : "none");
+    EXPECT_EQ(Ask(32903).enabled, c.enabled) << "mode " << c.mode << " " << (c.selected ? names[c.selected] : "none");
   }
   // The newest selected group decides.
   EnterMode(1);
   doc->Select(curve);
   doc->ToggleSelect(image);
-  EXPECT_TRUE(Enabled(32903));
+  EXPECT_TRUE(Ask(32903).enabled);
   doc->ToggleSelect(image);
   doc->ToggleSelect(curve);
   doc->Select(image);
   doc->ToggleSelect(curve);
-  EXPECT_FALSE(Enabled(32903));
+  EXPECT_FALSE(Ask(32903).enabled);
 }
 
 TEST_F(DocBitmapTest, AnAcceptedEditReplacesTheImageObjectAndUndoBringsItBack) {
@@ -394,9 +390,7 @@ TEST_F(DocBitmapTest, CancellingTheNewImageEndsWithoutLoadingThePlugIn) {
 }
 
 TEST_F(DocBitmapTest, AMissingOrDamagedPlugInIsReportedAndChangesNothing) {
-  CZone* group = AddImage("image", 2, 2, 0, 1, 1, 0);
-  EnterMode(1);
-  doc->Select(group);
+  SelectSmallImage();
   auto before = Snapshot();
   const int steps = doc->GetUndoStack()->GetStepCount();
   struct Case {
@@ -412,8 +406,7 @@ TEST_F(DocBitmapTest, AMissingOrDamagedPlugInIsReportedAndChangesNothing) {
     ASSERT_EQ(boxes->Count(), 1u) << c.message;
     EXPECT_EQ(boxes->Last().text, c.message);
     EXPECT_EQ(boxes->Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
-    EXPECT_TRUE(SameTree(doc->GetTravail(), before.get()));
-    EXPECT_EQ(doc->GetUndoStack()->GetStepCount(), steps);
+    ExpectUnchanged(before.get(), steps, c.message);
   }
   // With nothing selected, the new image made for the editor goes too.
   doc->Select(nullptr);
@@ -429,9 +422,7 @@ TEST_F(DocBitmapTest, AMissingOrDamagedPlugInIsReportedAndChangesNothing) {
 }
 
 TEST_F(DocBitmapTest, ACancelledFailingOrEmptyEditChangesNothing) {
-  CZone* group = AddImage("image", 2, 2, 0, 1, 1, 0);
-  EnterMode(1);
-  doc->Select(group);
+  SelectSmallImage();
   auto before = Snapshot();
   const int steps = doc->GetUndoStack()->GetStepCount();
   enum Outcome { kCancel, kThrow, kAcceptNothing, kCancelKeepingIt };
@@ -464,8 +455,7 @@ TEST_F(DocBitmapTest, ACancelledFailingOrEmptyEditChangesNothing) {
       EXPECT_EQ(boxes->Last().text, "PHOTRA.DLL Exception.");
     }
     EXPECT_EQ(CDraftaDoc::IsBitmapEditorRunning(), 0) << o;
-    EXPECT_TRUE(SameTree(doc->GetTravail(), before.get())) << o;
-    EXPECT_EQ(doc->GetUndoStack()->GetStepCount(), steps) << o;
+    ExpectUnchanged(before.get(), steps, "outcome " + std::to_string(o));
     EXPECT_EQ(LiveTestBmps(), livingBefore) << o;
   }
 }

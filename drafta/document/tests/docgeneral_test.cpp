@@ -15,11 +15,7 @@
 
 #include "curves/contour.h"
 #include "curves/courbe.h"
-#include "doceditfixture.h"
-#include "doctestsupport.h"
-#include "document/docfile.h"
-#include "document/docservices.h"
-#include "document/draftadoc.h"
+#include "docgeneralfixture.h"
 #include "general_standins.h"
 #include "objects/calque.h"
 #include "objects/grille.h"
@@ -31,19 +27,9 @@
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
 #include "shell/snappalette.h"
-#include "shell/undostack.h"
-#include "shell/unitvalues.h"
-#include "ui/cmdui.h"
 #include "ui/modaltest.h"
-#include "ui/stringtable.h"
-#include "win/installroot.h"
 
 namespace {
-
-struct UpdateState {
-  bool enabled;
-  int check;
-};
 
 // The field of a dialog that the label names (the label's buddy).
 QWidget* FieldLabelled(QWidget* dialog, const char* label) {
@@ -81,42 +67,16 @@ int LargestSegment(CCourbe* curve) {
 
 }  // namespace
 
-class DocGeneralTest : public DocEditTest {
+class DocGeneralTest : public DocGeneralFixture {
  protected:
   void SetUp() override {
-    DocEditTest::SetUp();
-    qv::SetInstallRoot(QV_TEST_ROOT);
-    qv::ui::EnsureModuleStrings("DRAFTA");
-    SetDocumentClock(TestClock);
-    SetCurrentUnit(0);  // millimetres
+    DocGeneralFixture::SetUp();
     CDraftaDoc::VectorizeTolerance = 0.0;
-    DocServices().isCurrentLayerEditable = [](CView*) { return 1; };
   }
   void TearDown() override {
-    SetDocumentClock(nullptr);
     VariablesWndScript() = nullptr;
-    DocServices().isCurrentLayerEditable = nullptr;
     if (CMainFrame* frame = GetMainFrame(); frame && frame->m_pSnapPalette) frame->m_pSnapPalette->Destroy();
-    DocEditTest::TearDown();
-    qv::SetInstallRoot("");
-  }
-
-  void Run(UINT id) { doc->OnCmdMsg(id, nullptr); }
-  UpdateState Ask(UINT id) {
-    CCmdUI ui;
-    ui.m_nID = id;
-    doc->OnCmdMsg(id, &ui);
-    return {ui.m_bEnabled != 0, ui.m_nCheck};
-  }
-  std::string UndoText() {
-    CString text;
-    doc->GetUndoStack()->GetUndoText(text);
-    return std::string(text);
-  }
-  // A copy of the whole drawing as it is now, for comparing after an undo.
-  std::unique_ptr<CObDrafta> Snapshot() {
-    doc->GetTravail()->RefreshBox();
-    return std::unique_ptr<CObDrafta>(doc->GetTravail()->Clone());
+    DocGeneralFixture::TearDown();
   }
 };
 
