@@ -228,32 +228,30 @@ TEST_F(DialraWizard, SwitchingShapesSwapsTheFieldsAndKeepsTheOtherShapesValues) 
   CDialraPSheet& s = Sheet();
   Run([&] {
     CDialraPPage1& p = s.m_page1;
+    // The fields of each shape, the origin's caption and the picture.
+    auto expectShape = [&](bool circular, const char* caption, int picture) {
+      CString origin;
+      p.GetDlgItemText(IDC_DIALRA_ORIGIN_TEXT, origin);
+      EXPECT_STREQ(origin, caption);
+      for (int id : {IDC_DIALRA_LENGTH, IDC_DIALRA_LINE_ANGLE}) EXPECT_EQ(Hidden(p, id), circular) << id;
+      for (int id : {IDC_DIALRA_RADIUS, IDC_DIALRA_START_ANGLE, IDC_DIALRA_END_ANGLE})
+        EXPECT_EQ(Hidden(p, id), !circular) << id;
+      EXPECT_EQ(p.PictureId(), picture);
+    };
     EXPECT_TRUE(Checked(p, IDC_DIALRA_LINEAR));
-    CString origin;
-    p.GetDlgItemText(IDC_DIALRA_ORIGIN_TEXT, origin);
-    EXPECT_STREQ(origin, "Origin :");
-    EXPECT_FALSE(Hidden(p, IDC_DIALRA_LENGTH));
-    EXPECT_FALSE(Hidden(p, IDC_DIALRA_LINE_ANGLE));
-    EXPECT_TRUE(Hidden(p, IDC_DIALRA_RADIUS));
+    expectShape(false, "Origin :", 129);
     EXPECT_TRUE(Hidden(p, IDC_DIALRA_OFFSET));
-    EXPECT_EQ(p.PictureId(), 129);
     Type(p, IDC_DIALRA_LENGTH, "80");
 
     Click(p, IDC_DIALRA_CIRCULAR);
-    p.GetDlgItemText(IDC_DIALRA_ORIGIN_TEXT, origin);
-    EXPECT_STREQ(origin, "Centre :");
-    EXPECT_TRUE(Hidden(p, IDC_DIALRA_LENGTH));
-    EXPECT_FALSE(Hidden(p, IDC_DIALRA_RADIUS));
-    EXPECT_FALSE(Hidden(p, IDC_DIALRA_START_ANGLE));
-    EXPECT_FALSE(Hidden(p, IDC_DIALRA_END_ANGLE));
-    EXPECT_EQ(p.PictureId(), 158);
+    expectShape(true, "Centre :", 158);
     Type(p, IDC_DIALRA_RADIUS, "25");
     Click(p, IDC_DIALRA_OFFSET_ON);
     EXPECT_FALSE(Hidden(p, IDC_DIALRA_OFFSET));
     EXPECT_EQ(p.PictureId(), 154);
 
     Click(p, IDC_DIALRA_LINEAR);
-    EXPECT_EQ(p.PictureId(), 153);
+    expectShape(false, "Origin :", 153);
     EXPECT_DOUBLE_EQ(s.State().basic.length, 0.08);
     EXPECT_DOUBLE_EQ(s.State().basic.radius, 0.025);
     EXPECT_EQ(Text(p, IDC_DIALRA_LENGTH), "80.000 mm");
