@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 
 using namespace dialratest;
 
@@ -430,4 +431,44 @@ TEST(DialraBlock, CopyReplacesTheCallersBlockAndKeepsItsReservedBytes) {
   EXPECT_EQ(target->variableName, nullptr);
   FreeHostBlock(source);
   FreeHostBlock(target);
+}
+
+TEST(DialraLoad, DamagedBlocksLoadAndBuildWithoutHarm) {
+  // Blocks as a damaged settings file could give them: random bytes in every number, patterns of
+  // any characters. The load must finish, its angles stay finite, and a block built from what it
+  // read is either refused as too large or complete.
+  std::mt19937 random(21);
+  std::uniform_int_distribution<int> byte(0, 255);
+  const char alphabet[] = "0123x\x7f 9";
+  int built = 0;
+  for (int round = 0; round < 2000; ++round) {
+    CadranParam* b = NewBlock();
+    auto* raw = reinterpret_cast<unsigned char*>(b);
+    for (size_t i = 0; i < kCadranRawBytes; ++i) raw[i] = static_cast<unsigned char>(byte(random));
+    std::string pattern(static_cast<size_t>(byte(random) % 12), '0');
+    for (char& c : pattern) c = alphabet[byte(random) % (sizeof alphabet - 1)];
+    if (byte(random) % 4) SetPattern(*b, pattern.c_str());
+    else b->pattern = Dup(pattern.c_str());  // a pattern without records
+    for (double* d : {&b->labelAngle, &b->labelStart, &b->labelStep})
+      std::memcpy(d, raw + byte(random) % 100, sizeof *d);
+    b->labelOrientation = byte(random) - 128;
+    b->decimals = -byte(random);
+    DialraState s;
+    s.Load(*b);
+    EXPECT_TRUE(std::isfinite(s.basic.endAngle)) << round;
+    EXPECT_GE(s.general.kindCount, 1);
+    EXPECT_LE(s.general.kindCount, 4);
+    CadranParam* target = NewBlock();
+    if (DialraFinish(s, *target)) {
+      ++built;
+      ASSERT_NE(target->pattern, nullptr);
+      EXPECT_EQ(std::strlen(target->pattern), s.pattern.size());
+      EXPECT_LE(static_cast<int64_t>(target->tickCount), kDialraMaxTicks);
+    } else {
+      EXPECT_FALSE(s.FitsLimits()) << round;
+    }
+    FreeHostBlock(target);
+    FreeHostBlock(b);
+  }
+  EXPECT_GT(built, 200) << "most damaged blocks still give a dial";
 }
