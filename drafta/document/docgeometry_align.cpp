@@ -4,6 +4,7 @@
 // current layer. The reference of alignment and same size is the tail of the selection (the
 // group selected first); it never changes. The keep-inside-material rule does not apply here.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "document/docgeometry_internal.h"
@@ -97,12 +98,17 @@ void CDraftaDoc::SpaceSelection(int axis) {
   // Per group: its lowest coordinate and its size on the axis.
   auto lowOf = [axis](const CCube3D& b) { return axis == 0 ? b.GetMin().x : b.GetMin().y; };
   auto sizeOf = [axis](const CCube3D& b) { return axis == 0 ? BoxWidth(b) : BoxHeight(b); };
-  auto centreOf = [&](CObDrafta* g) {
+  // Sorted by the centres of their boxes; equal centres keep the selection's order.
+  std::vector<std::pair<double, CObDrafta*>> byCentre;
+  byCentre.reserve(n);
+  for (CObDrafta* g : groups) {
     CCube3D b;
     g->GetBox(b);
-    return lowOf(b) + sizeOf(b) / 2;
-  };
-  std::stable_sort(groups.begin(), groups.end(), [&](CObDrafta* a, CObDrafta* b) { return centreOf(a) < centreOf(b); });
+    const CVect3D c = BoxCentre(b);
+    byCentre.emplace_back(axis == 0 ? c.x : c.y, g);
+  }
+  std::stable_sort(byCentre.begin(), byCentre.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < n; ++i) groups[i] = byCentre[i].second;
   CCube3D s;
   selection->GetBox(s);
   double total = 0;
