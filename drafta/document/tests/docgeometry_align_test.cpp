@@ -24,10 +24,6 @@
 
 namespace {
 
-struct Box {
-  double x0, y0, x1, y1;
-};
-
 std::vector<std::string> g_sounds;
 bool RecordSound(const char* name, bool) {
   if (name) g_sounds.push_back(name);
@@ -51,16 +47,6 @@ class AlignTest : public GeometryTest {
   void TearDown() override {
     SetProgramSoundHook(nullptr);
     GeometryTest::TearDown();
-  }
-  void ExpectBoxes(const std::vector<Box>& want, const char* what) {
-    ASSERT_EQ(layer->GetChildCount(), static_cast<int>(want.size())) << what;
-    for (size_t i = 0; i < want.size(); ++i) {
-      const CCube3D box = BoxOf(static_cast<int>(i));
-      EXPECT_EQ(box.GetMin().x, want[i].x0) << what << ", child " << i;
-      EXPECT_EQ(box.GetMin().y, want[i].y0) << what << ", child " << i;
-      EXPECT_EQ(box.GetMax().x, want[i].x1) << what << ", child " << i;
-      EXPECT_EQ(box.GetMax().y, want[i].y1) << what << ", child " << i;
-    }
   }
   CZone* a = nullptr;
   CZone* b = nullptr;
@@ -100,7 +86,7 @@ TEST_F(AlignTest, EachCommandGivesExactCoordinatesInOneStepThatUndoTakesBack) {
     Run(k.id);
     EXPECT_EQ(doc->GetUndoStack()->GetStepCount(), 1) << k.label;
     EXPECT_EQ(UndoText(), k.label);
-    ExpectBoxes(k.boxes, k.label.c_str());
+    ExpectBoxes(k.boxes, 0, k.label.c_str());
     doc->GetUndoStack()->Undo();
     EXPECT_TRUE(Snapshot() == before) << k.label << ": undo";
     doc->GetUndoStack()->Reset();
@@ -129,7 +115,7 @@ TEST_F(AlignTest, SpacingTwoGroupsSideBySideLeavesBothInPlace) {
   Pick({c, a});
   const Bytes before = Snapshot();
   Run(32979);
-  ExpectBoxes({{1, 1, 2, 2}, {3, 0.5, 3.5, 1.5}, {4, 2, 6, 2.5}}, "two");
+  ExpectBoxes({{1, 1, 2, 2}, {3, 0.5, 3.5, 1.5}, {4, 2, 6, 2.5}}, 0, "two");
   EXPECT_EQ(UndoText(), ": Horizontal spacing");
   doc->GetUndoStack()->Undo();
   EXPECT_TRUE(Snapshot() == before);

@@ -105,6 +105,17 @@ std::vector<CVect3D> GeometryTest::PointsOf(int i) {
   return out;
 }
 
+void GeometryTest::ExpectBoxes(const std::vector<Box>& want, double tolerance, const char* what) {
+  ASSERT_EQ(doc->GetCurrentLayer()->GetChildCount(), static_cast<int>(want.size())) << what;
+  for (size_t i = 0; i < want.size(); ++i) {
+    const CCube3D box = BoxOf(static_cast<int>(i));
+    EXPECT_NEAR(box.GetMin().x, want[i].x0, tolerance) << what << ", child " << i;
+    EXPECT_NEAR(box.GetMin().y, want[i].y0, tolerance) << what << ", child " << i;
+    EXPECT_NEAR(box.GetMax().x, want[i].x1, tolerance) << what << ", child " << i;
+    EXPECT_NEAR(box.GetMax().y, want[i].y1, tolerance) << what << ", child " << i;
+  }
+}
+
 Bytes GeometryTest::Snapshot() {
   plate->RefreshBox();
   return StoredBytes(plate);

@@ -13,6 +13,11 @@
 
 class CMarker;
 
+// A box in x and y.
+struct Box {
+  double x0, y0, x1, y1;
+};
+
 class GeometryTest : public DocEditTest {
  protected:
   void SetUp() override;
@@ -29,6 +34,8 @@ class GeometryTest : public DocEditTest {
   CCube3D BoxOf(int i);
   // Every control point of every curve under the layer's child i, in order.
   std::vector<CVect3D> PointsOf(int i);
+  // The current layer holds exactly these boxes, within the tolerance (0: exactly).
+  void ExpectBoxes(const std::vector<Box>& want, double tolerance, const char* what);
   // The stored form of the whole drawing, boxes refreshed first.
   Bytes Snapshot();
   // The keys held when the next commands are chosen (kKeyShift, kKeyControl).

@@ -17,14 +17,6 @@
 #include "shell/workspaceflags.h"
 #include "ui/cmdui.h"
 
-namespace {
-
-struct Box {
-  double x0, y0, x1, y1;
-};
-
-}  // namespace
-
 class TransformTest : public GeometryTest {
  protected:
   // Two groups picked in the order a, b: a = (1, 1)-(2, 1.5), b = (3, 1)-(3.5, 2).
@@ -33,17 +25,6 @@ class TransformTest : public GeometryTest {
     a = AddRect("a", 1, 1, 2, 1.5);
     b = AddRect("b", 3, 1, 3.5, 2);
     Pick({a, b});
-  }
-  // The boxes of the layer's children in x and y.
-  void ExpectBoxes(const std::vector<Box>& want, double tolerance, const char* what) {
-    ASSERT_EQ(layer->GetChildCount(), static_cast<int>(want.size())) << what;
-    for (size_t i = 0; i < want.size(); ++i) {
-      const CCube3D box = BoxOf(static_cast<int>(i));
-      EXPECT_NEAR(box.GetMin().x, want[i].x0, tolerance) << what << ", child " << i;
-      EXPECT_NEAR(box.GetMin().y, want[i].y0, tolerance) << what << ", child " << i;
-      EXPECT_NEAR(box.GetMax().x, want[i].x1, tolerance) << what << ", child " << i;
-      EXPECT_NEAR(box.GetMax().y, want[i].y1, tolerance) << what << ", child " << i;
-    }
   }
   CZone* a = nullptr;
   CZone* b = nullptr;
