@@ -364,6 +364,111 @@ class CDraftaDoc : public CDocument {
 
   // -- Booleans, offset, material, grid, guides, transforms and alignment (docgeometry*.cpp)
 
+  // Boolean operations and offset (docgeometry_booleans.cpp). The contour engine works in
+  // millimetres: the hand-over multiplies by 1000 and the result is divided by 1000.
+  // A new contour set filled with the objects of the list, walked from its tail, each object one
+  // operand; the precision is the given one when the flag is set and it is at least 1e-7, else
+  // the main frame's export precision. -1 when no set is free or the export failed (nothing is
+  // kept then); otherwise the caller frees the set.
+  int ExportToContourSet(CObList* objects, int useOwnPrecision, double precision = 0.0);
+  // A new group of one curve built from the set's elements (contours closed where they end on
+  // their start point); null when the set holds no element.
+  CZone* GroupFromContourSet(int set);
+  // 1 when a selected object is a bitmap image or a group with one among its direct children.
+  int SelectionHasImage();
+  // Boolean mode 0 union, 1 intersection, 2 subtraction, 3 exclusive-or of the selected objects
+  // into one new group that replaces them (keepSources: they stay) as one undo step, the new
+  // group selected. 0 when nothing was done (images selected, no free set, empty result).
+  int BooleanOfSelection(int mode, int keepSources);
+  // Offset of the selected objects by distance (>= 0) with corners 0 round, 1 sharp, 2 chamfered
+  // on side 0 outer or 1 inner, as for the boolean operations; undo step ": Offset".
+  int OffsetSelection(double distance, int corner, int side, int keepSources);
+  // Command 33080: the offset dialog with the distance, corner and side kept from the last use.
+  void OnOffset();
+
+  // Material, grid and guides (docgeometry_material.cpp).
+  // Command 32828: the material dialog, then EditMaterial.
+  void OnEditMaterial();
+  // One undo step "Edit material": the material replaced by a copy with these values; with
+  // adjustComposition, every group of every layer fitted from the old working box into the new
+  // one (uniformly when keepRatio is set); then the active view zooms on the material.
+  void EditMaterial(const struct MaterialSettings& settings, int adjustComposition, int keepRatio);
+  // Command 32835: the grid dialog, then EditGrid, then the snap palette refreshed.
+  void OnEditGrid();
+  // One undo step "Edit grid": the grid replaced by a copy with these values.
+  void EditGrid(const CVect3D& steps, const CVect3D& origin, int active, int visible);
+  // Guides, each recorded as one undo step; the Make forms record nothing and return a new
+  // guide (or a translated clone) that the caller owns.
+  class CRepere* MakeGuide(int kind, double value, const CVect3D& anchor);
+  // Kind 0 takes the point's y, 1 its x, 2 its z; anchor (0, 0, 0).
+  class CRepere* MakeGuideAtPoint(int kind, const CVect3D& point);
+  class CRepere* MakeMovedGuide(class CRepere* guide, double dx, double dy, double dz);
+  void AddGuide(int kind, double value, const CVect3D& anchor);
+  void AddGuideAtPoint(int kind, const CVect3D& point);
+  void MoveGuide(class CRepere* guide, double dx, double dy, double dz);
+  void RemoveGuide(class CRepere* guide);
+  // "Edit guide": the guide replaced by a copy set to (kind, value, anchor).
+  void ChangeGuide(class CRepere* guide, int kind, double value, const CVect3D& anchor);
+  // "Remove all guide": every guide of the container removed (an empty step when there is none).
+  void RemoveAllGuides();
+  // Command 32836 (with index 0): the guide dialog showing guide `index`, then the action of the
+  // button that closed it.
+  void EditGuides(int index);
+  // Makes p the drawing's origin: the whole work plate moved by -p. Not undoable.
+  void ShiftOrigin(const CVect3D& p);
+
+  // Keeping the selection inside the material, and the selection frame (docgeometry_clamp.cpp).
+  // While the keep-inside-material switch (g_nMaterialLimit) is off these change nothing.
+  // Shortens (dx, dy) so that the box moved by them stays in the working box; dz is kept.
+  void ClampMoveToMaterial(const class CCube3D& box, double& dx, double& dy, double& dz);
+  // The factors (at most 1, 1.0 when off) that bring the box's width and height into the
+  // working box's; fz is 1.0.
+  void ClampScaleToMaterial(const class CCube3D& box, double& fx, double& fy, double& fz);
+  // The same on the x and y extent of a frame of four corners.
+  void ClampFrameMove(CVect3D* frame, double& dx, double& dy, double& dz);
+  void ClampFrameScale(CVect3D* frame, double& fx, double& fy, double& fz);
+  void MoveSelectionFrame(CVect3D* frame, double dx, double dy, double dz);
+  void ScaleSelectionFrame(CVect3D* frame, double factor, const CVect3D& centre);
+  void StretchSelectionFrame(CVect3D* frame, double fx, double fy, double fz, const CVect3D& centre);
+  void RotateSelectionFrame(CVect3D* frame, double angle, const CVect3D& centre);
+
+  // Transforms of the selection (docgeometry_transform.cpp).
+  // Copy builders: a new owning list of transformed clones of the list's groups, in the list's
+  // order. Once an undo step holds the clones the caller empties the list (RemoveAll) and
+  // deletes it.
+  class CDraftaListDestr* MakeMovedCopies(CObList* groups, double dx, double dy, double dz);
+  class CDraftaListDestr* MakeScaledCopies(CObList* groups, double factor, const CVect3D& centre);
+  class CDraftaListDestr* MakeRotatedCopies(CObList* groups, double angle, const CVect3D& centre);
+  class CDraftaListDestr* MakeAxesScaledCopies(CObList* groups, double fx, double fy, double fz,
+                                               const CVect3D& centre);
+  class CDraftaListDestr* MakeTransformedCopies(CObList* groups, const class CMat4x4& matrix);
+  // Each clone reflected across the line through a and b.
+  class CDraftaListDestr* MakeMirroredCopies(CObList* groups, const CVect3D& a, const CVect3D& b);
+  // Recording operations, each one undo step in the current layer.
+  void MoveObjects(CObList* groups, double dx, double dy, double dz, int copy);
+  void CopyMovedObjects(CObList* groups, double dx, double dy, double dz);
+  void ScaleObjects(CObList* groups, double factor, const CVect3D& centre);
+  void RotateObjects(CObList* groups, double angle, const CVect3D& centre);
+  // Replaces each group in the container that holds it.
+  void ScaleObjectsAxes(CObList* groups, double fx, double fy, double fz, const CVect3D& centre);
+  // The toolpath vector file open on the descriptor, read into a new group appended to the
+  // current layer as one undo step; 0 when it gave no group.
+  int AppendToolpathGroup(int fd);
+  // Commands 33082 "Flip plan", 32954 "Vertical mirror", 32955 "Horizontal mirror" and 548
+  // "Mirror along axis"; copy: Shift held, atEdge: Ctrl held (see the command map).
+  void FlipPlan();
+  void MirrorSelection(int vertical, int copy, int atEdge);
+  void MirrorAlongAxis(int copy);
+
+  // Alignment, centring on the material, spacing and same size (docgeometry_align.cpp). The
+  // reference group is the tail of the selection (the group selected first).
+  // how: 0 left, 1 right, 2 top, 3 bottom, 4 centres in x, 5 centres in y.
+  void AlignSelection(int how);
+  // axis 0: x, 1: y.
+  void CentreSelectionOnMaterial(int axis);
+  void SpaceSelection(int axis);
+  // which: 0 both sizes, 1 width, 2 height.
+  void SameSizeSelection(int which);
 
   // -- Linear, circular and curve duplication, multi copies (docduplicate*.cpp)
 

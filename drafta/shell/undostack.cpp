@@ -474,6 +474,9 @@ void CUndoStack::SelectionAfterRemove(CObDrafta* removed) {
 
 void CUndoStack::SelectionAfterReplace(CObDrafta* oldObject, CObDrafta* newObject) {
   if (!oldObject) return;
+  // The canvas's current layer follows its replacement (a command that changes whole layers).
+  if (m_document && newObject && newObject->IsKindOf(RUNTIME_CLASS(CCalque)) && m_document->GetCurrentLayer() == oldObject)
+    m_document->SetCurrentLayer(static_cast<CCalque*>(newObject));
   CObDrafta* follower = nullptr;
   // The relief being edited follows its replacement.
   if (m_document && m_document->GetMode() == kReliefMode &&
