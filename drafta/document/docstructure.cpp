@@ -54,6 +54,14 @@ void PlayCommandSound(const char* name) {
   PlayProgramSound(name, false);
 }
 
+WaitCursor::WaitCursor() {
+  if (auto hook = DocServices().beginWaitCursor) hook();
+}
+
+WaitCursor::~WaitCursor() {
+  if (auto hook = DocServices().endWaitCursor) hook();
+}
+
 bool ShiftOrControlDown() {
   if (!QGuiApplication::instance()) return false;
   return (QGuiApplication::queryKeyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) != 0;

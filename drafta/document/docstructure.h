@@ -30,6 +30,14 @@ CZone* Wrap(CObDrafta* object);
 // Plays one of the program's sounds when the switch read at start-up and the profile's switch
 // (section SOUND, key SOUND) are both on; returns at the end of the sound.
 void PlayCommandSound(const char* name);
+// The document's wait cursor while it lives.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
 // Shift or Control held down at this moment.
 bool ShiftOrControlDown();
 // Command 33054: the segmentation dialog with the kept lengths, then SegmentSelection with the

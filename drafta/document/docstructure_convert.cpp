@@ -8,7 +8,6 @@
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "document/doceditutil.h"
-#include "document/docservices.h"
 #include "document/docstructure.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
@@ -214,21 +213,22 @@ void CDraftaDoc::Envelope() {
     if (!side) return;
     sides[k].AddContourCopy(side);
   }
-  if (auto hook = DocServices().beginWaitCursor) hook();
-  m_pUndo->BeginStep(kLabelEnvelope);
-  ToggleSelect(frameGroup);
-  CCube3D box;
-  selection.GetBox(box);
-  CObList ordered;
-  OldestFirst(selection, ordered);
-  for (POSITION pos = ordered.GetHeadPosition(); pos;) {
-    auto* object = static_cast<CObDrafta*>(ordered.GetNext(pos));
-    CObDrafta* copy = object->Clone();
-    if (CZone* group = AsGroup(copy)) group->MapToEnvelope(box, &sides[0], &sides[1], &sides[2], &sides[3]);
-    copy->RefreshBox();
-    m_pUndo->AddReplace(layer, object, copy);
+  {
+    WaitCursor wait;
+    m_pUndo->BeginStep(kLabelEnvelope);
+    ToggleSelect(frameGroup);
+    CCube3D box;
+    selection.GetBox(box);
+    CObList ordered;
+    OldestFirst(selection, ordered);
+    for (POSITION pos = ordered.GetHeadPosition(); pos;) {
+      auto* object = static_cast<CObDrafta*>(ordered.GetNext(pos));
+      CObDrafta* copy = object->Clone();
+      if (CZone* group = AsGroup(copy)) group->MapToEnvelope(box, &sides[0], &sides[1], &sides[2], &sides[3]);
+      copy->RefreshBox();
+      m_pUndo->AddReplace(layer, object, copy);
+    }
   }
-  if (auto hook = DocServices().endWaitCursor) hook();
   RefreshSelection();
   m_pUndo->EndStep(0);
   RefreshSelection();

@@ -41,18 +41,6 @@ constexpr UINT kIdsMarkerOffSurface = 59403;
 // The relief made from an image: the height of the cells of colour 0 (black).
 constexpr double kReliefHeight = 0.01;
 
-class WaitCursor {
- public:
-  WaitCursor() {
-    if (auto hook = DocServices().beginWaitCursor) hook();
-  }
-  ~WaitCursor() {
-    if (auto hook = DocServices().endWaitCursor) hook();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 void Report(UINT id, const char* fallback) { AfxMessageBox(DocString(id, fallback), MB_OK); }
 
 // The first child of a selected group when it is of the class.
