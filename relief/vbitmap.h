@@ -27,6 +27,9 @@ class CVbitmap : public CObDraftaFin {
   // (Re)initialises the grid: origin (x0, y0, 0), size (sx, sy), nx x ny cells copied from
   // data, or all empty when data is null; marks the object modified.
   void Set(double x0, double y0, double sx, double sy, int nx, int ny, const float* data);
+  // Sizes the grid on the image and gives each cell the height where the image's pixel has the
+  // colour, else leaves it empty; marks the object modified.
+  void SetFromColorMask(class CImage* image, COLORREF colour, double height);
   // The height map itself.
   ZmVectoriel& GetZMap();
   int GetNbX() const;

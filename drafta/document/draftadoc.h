@@ -324,8 +324,6 @@ class CDraftaDoc : public CDocument {
   // Inserts the UTF-16 text (null-terminated) at the text cursor of the edited paragraph as one
   // undo step ": Character insertion" (string 16064).
   void InsertCharacters(const char16_t* text);
-  // Gives the selected objects, or the edited curve or text, the colour as one undo step.
-  void SetSelectionColor(DWORD colour);  // a COLORREF
 
   // ==== Document commands. Each group maps its commands in its own Map...Commands (private,
   // below), called by the constructor, and declares its operations in its block here.
@@ -474,6 +472,70 @@ class CDraftaDoc : public CDocument {
 
 
   // -- Group and combine, contour and text conversions, segmentation and surfaces (docstructure*.cpp)
+  // Objects are taken oldest selected first; removals and appends go to the current layer.
+  // Each operation below that changes the drawing is one undo step. docstructure.h holds the
+  // settings the segmentation and wrapping commands keep.
+  // Group (32876): the objects' clones in one new group, which becomes the selection; fewer than
+  // two objects only beep.
+  void GroupSelection(CObList& objects);
+  // Ungroup (32877): each object of two children or more gives one group per child (a child
+  // group cloned, any other child wrapped in a new group); the pieces become the selection.
+  void UngroupSelection(CObList& objects);
+  // Combine (32900): the selected objects melted into one group (MergeIntoGroup), selected.
+  void CombineSelection();
+  // Adds the children of source to target: a curve's contours join target's first curve (made
+  // with the curve's attributes when target has none), a solid's faces join target's solid (a
+  // copy when it has none), any other child is cloned.
+  void MergeIntoGroup(CZone* target, CObDrafta* source);
+  // Uncombine (32901): each object split (SplitObject) into pieces, which become the selection.
+  void UncombineSelection();
+  // The pieces of source, each added at the head of out: one group per face of a solid, per
+  // contour of a curve (with the curve's attributes), per line of a text; a child group is
+  // cloned, any other child wrapped in a new group.
+  void SplitObject(CObDrafta* source, CObList& out);
+  // Moves the contour (a contour of another curve) to the end of the curve, or of the edited
+  // curve when curve is null; the contour's curve and group go when it leaves them empty.
+  void CombineContourIntoCurve(class CContour* contour, CCourbe* curve);
+  // Reverse contour (33053): every contour of every selected group reversed.
+  void ReverseContours();
+  // One reversed clone per object, in the list's order; the caller owns the list and what it
+  // holds.
+  class CDraftaListDestr* MakeReversedCopies(CObList& objects);
+  // Convert into curves (32902): nothing for a selection that holds an image; otherwise
+  // ConvertSelectionIntoCurves and the sound "SndEnCourbe".
+  void ConvertIntoCurves();
+  // Replaces the objects by their plain pieces (MakeCurveObjects), which become the selection.
+  void ConvertSelectionIntoCurves(CObList& objects);
+  // The plain pieces of every object (AddCurveObjects); the caller owns the list.
+  class CDraftaListDestr* MakeCurveObjects(CObList& objects);
+  // Appends to out the plain pieces of object's children: groups flattened, curves and markers
+  // (as a one-point curve) in groups of their own, texts as one group per glyph outline, dials,
+  // tables and other generated objects as a clone of what they generated. Returns &out.
+  CObList* AddCurveObjects(CObDrafta* object, CObList& out);
+  // The colour windows' colour (": Change color"): in objects mode each selected group recoloured,
+  // in point and text modes the group of the layer that holds the edited curve or text; other
+  // modes record nothing.
+  void SetSelectionColor(DWORD colour);  // a COLORREF
+  // Envelope (32960): the other selected objects mapped from their common box into the area
+  // bounded by the four contours of the newest selected object's curve.
+  void Envelope();
+  // Convert into circle/ellipse/rectangle (32981): the shape chosen in the conversion dialog.
+  void ConvertCurvesToShapes();
+  // The conversion itself: 0 circles, 1 ellipses, 2 rectangles.
+  void ConvertSelectionToShapes(int shape);
+  // Segmentation: every curve of every selected group cut into straight segments no longer
+  // than maxLength whose chords stay within maxChordError (metres); also the first step of
+  // the wrapping and of the projection onto surfaces.
+  void SegmentSelection(double maxChordError, double maxLength);
+  // Wrapping (33056): the selected curves laid onto the single surface of the solid in the
+  // newest selected group, from the marker of the next one.
+  void WrapOnSurface();
+  // Relief from an image (33075): a new group holding a relief made from the selected image.
+  void ReliefFromImage();
+  // Built with the document's text commands (not in this module): leaves the automatic text mode
+  // when value is 0 and the user accepts (uncombining the selection itself, as one undo step,
+  // and emptying the selection); answers the automatic-text integer afterwards.
+  int SetVyqParagraph(int value);
 
 
   // -- The dial generator command (docdial*.cpp)

@@ -60,10 +60,6 @@ void CDraftaDoc::InsertCharacters(const char16_t*) {}
 void CDrawCanvas::DispatchToolEvent(int, int) {}
 void CDrawCanvas::DropFeedback() {}
 
-// ---- the selection's colour (document command of a later issue)
-
-void CDraftaDoc::SetSelectionColor(DWORD) { NotAvailable("Colouring the selection"); }
-
 // ---- reliefs, surfaces and solids: objects that hold nothing. Only plug-ins build them, and
 // none exists yet; their classes are not registered with the archive, so a drawing that holds
 // one is refused when it is read.

@@ -13,10 +13,15 @@
 #include <memory>
 
 #include "afx/collections.h"
+#include "curves/courbe.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
-#include "palettes_standins.h"
+#include "objects/calque.h"
+#include "objects/travail.h"
+#include "objects/zone.h"
 #include "shell/colorpalette.h"
+#include "shell/selectionlist.h"
+#include "shell/undostack.h"
 #include "shelltestroot.h"
 #include "ui/app.h"
 #include "ui/modaltest.h"
@@ -145,22 +150,50 @@ TEST(ColourLines, SwatchNameAndSelectionColours) {
   EXPECT_EQ(narrow.pixelColor(37, 10), QColor(Qt::white));
 }
 
+// The palette gives its colour to the document's selection: a group of one curve, selected in the
+// current layer of a view.
+CView g_view;
+CCalque* g_layer = nullptr;
+
 class ColourPaletteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qv::ui::EnsureApplication();
-    PaletteState() = PaletteStandIns();
+    services = DocServices();
+    DocServices().activeView = [] { return &g_view; };
+    DocServices().getCurrentLayer = [](CView*) { return g_layer; };
     doc = std::make_unique<CDraftaDoc>();
+    g_layer = new CCalque;
+    doc->GetTravail()->AddChild(g_layer);
+    auto* curve = new CCourbe;
+    curve->AddLine(0, 0, 1, 1, 0);
+    auto* group = new CZone;
+    group->AddChild(curve);
+    g_layer->AddChild(group);
+    doc->GetTravail()->RefreshBox();
     doc->SetMode(1);
+    doc->Select(group);
   }
   void TearDown() override {
     if (slot) slot->Destroy();
     QCoreApplication::processEvents();
     CColorPalette::ChooseColour = saved;
+    doc.reset();
+    g_layer = nullptr;
+    DocServices() = services;
   }
   QListWidget* List() const { return slot->GetColourList().GetList(); }
+  // The colour changes made so far (one undo step each) and the selected curve's colour.
+  int ColourSteps() const { return doc->GetUndoStack()->GetStepCount(); }
+  COLORREF SelectedColour() const {
+    auto* group = static_cast<CObDrafta*>(doc->GetSelection()->GetHead());
+    int style = 0, width = 0, colour = 0;
+    static_cast<CCourbe*>(group->GetChild(0))->GetLineAttributes(&style, &width, &colour);
+    return static_cast<COLORREF>(colour);
+  }
 
   ShellTestRoot installation;
+  DocumentServices services;
   std::unique_ptr<CDraftaDoc> doc;
   CColorPalette* slot = nullptr;
   bool (*saved)(QWidget*, COLORREF&) = CColorPalette::ChooseColour;
@@ -192,16 +225,15 @@ TEST_F(ColourPaletteTest, ApplyingGivesTheFirstSelectedColourOnlyWhenALineIsSele
                   Qt::NoModifier);
   QCoreApplication::sendEvent(List()->viewport(), &dbl);
   QCoreApplication::processEvents();
-  EXPECT_TRUE(PaletteState().selectionColours.empty());
+  EXPECT_EQ(ColourSteps(), 0);
 
   CPtrList colours;
   colours.AddTail(AsItem(RGB(0, 255, 0)));
   colours.AddTail(AsItem(RGB(0, 0, 128)));
   slot->ShowColours(colours);
   slot->OnOK();  // the dialog's OK action (Enter)
-  ASSERT_EQ(PaletteState().selectionColours.size(), 1u);
-  EXPECT_EQ(PaletteState().selectionColours[0].first, doc.get());
-  EXPECT_EQ(PaletteState().selectionColours[0].second, RGB(0, 0, 128));  // line 1 comes before line 10
+  EXPECT_EQ(ColourSteps(), 1);
+  EXPECT_EQ(SelectedColour(), RGB(0, 0, 128));  // line 1 comes before line 10
 }
 
 TEST_F(ColourPaletteTest, AUserClickKeepsOnlyTheLineWithTheFocus) {
@@ -227,14 +259,14 @@ TEST_F(ColourPaletteTest, AddChoosesAColourSelectsItsLineAndAppliesIt) {
   qv::ui::FindButton(slot->GetWidget(), "Add...")->click();
   EXPECT_EQ(offered, RGB(255, 0, 0));  // the line with the focus
   EXPECT_EQ(slot->GetSelectedLines(), std::vector<int>{107});
-  ASSERT_EQ(PaletteState().selectionColours.size(), 1u);
-  EXPECT_EQ(PaletteState().selectionColours[0].second, RGB(9, 8, 7));
+  EXPECT_EQ(ColourSteps(), 1);
+  EXPECT_EQ(SelectedColour(), RGB(9, 8, 7));
   // Not written to the profile.
   EXPECT_EQ(qv::ProfileGetInt(Ini().c_str(), "ColorPalette", "NbColor", 0), 107);
 
   CColorPalette::ChooseColour = [](QWidget*, COLORREF&) { return false; };
   qv::ui::FindButton(slot->GetWidget(), "Add...")->click();
-  EXPECT_EQ(PaletteState().selectionColours.size(), 1u);
+  EXPECT_EQ(ColourSteps(), 1);
 }
 
 TEST_F(ColourPaletteTest, ClosingStoresThePlacementAndTheNextPaletteReturnsThere) {
@@ -260,8 +292,8 @@ TEST_F(ColourPaletteTest, ApplyingAfterTheDocumentIsGoneDoesNothing) {
   colours.AddTail(AsItem(RGB(0, 0, 0)));
   slot->ShowColours(colours);
   doc.reset();
-  slot->ApplyColour();
-  EXPECT_TRUE(PaletteState().selectionColours.empty());
+  slot->ApplyColour();  // reaches no document
+  doc = std::make_unique<CDraftaDoc>();
 }
 
 }  // namespace

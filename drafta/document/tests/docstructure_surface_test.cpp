@@ -1,0 +1,234 @@
+// Segmentation, wrapping curves onto the single surface of a solid, and the relief made from an
+// image: the settings the commands keep, their undo steps and their messages.
+#include "docstructure_test.h"
+
+#include <cmath>
+
+#include "curves/contour.h"
+#include "curves/contour_deform.h"
+#include "curves/courbe.h"
+#include "document/docstructure.h"
+#include "document/draftadoc.h"
+#include "gx/gx.h"
+#include "imagelib/segmentationdlg.h"
+#include "objects/calque.h"
+#include "objects/image.h"
+#include "objects/marker.h"
+#include "objects/modelbrep/elemsurf.h"
+#include "objects/obbrep.h"
+#include "objects/surfacehooks.h"
+#include "objects/zone.h"
+#include "relief/bracingdlg.h"
+#include "relief/vbitmap.h"
+#include "shell/selectionlist.h"
+#include "shell/undostack.h"
+#include "ui/dc.h"
+
+namespace {
+
+class SurfaceTest : public StructureTest {
+ protected:
+  void SetUp() override {
+    StructureTest::SetUp();
+    saved = SegmentSettings();
+    hooks = GetContourDeformServices();
+    InstallSurfaceDeformServices();
+  }
+  void TearDown() override {
+    SetContourDeformServices(hooks);
+    SegmentSettings() = saved;
+    StructureTest::TearDown();
+  }
+  // The plane z = 0.2 over (0, 0)-(1, 1) as a solid of one face, in a group.
+  CZone* Plane() {
+    CObBrep* solid = nullptr;
+    EXPECT_EQ(BrepCreateBilinearSurface(GxVector3(0, 0, 0.2), GxVector3(1, 0, 0.2), GxVector3(0, 1, 0.2),
+                                        GxVector3(1, 1, 0.2), &solid),
+              1);
+    return AddGroup("plane", {solid});
+  }
+  SegmentationSettings saved;
+  ContourDeformServices hooks;
+};
+
+TEST_F(SurfaceTest, SegmentationCutsCurvesIntoSegmentsOfTheLengthAsked) {
+  CZone* line = AddGroup("line", {MakePolyline({{0, 0, 0}, {0.001, 0, 0}})});
+  CZone* marker = AddGroup("marker", {MakeMarker(0, 0, 0)});
+  const Bytes markerBytes = StoredBytes(marker);
+  const Bytes before = Snapshot();
+  SelectInOrder({line, marker});
+
+  doc->SegmentSelection(0.00005, 0.0001);
+
+  auto* curve = static_cast<CCourbe*>(layer->GetChild(0)->GetChild(0));
+  std::vector<CVect3D> points = OnCurvePoints(curve->GetContour(0));
+  ASSERT_EQ(points.size(), 11u);
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_NEAR(points[i].x, 0.0001 * static_cast<double>(i), 1e-15) << i;
+    EXPECT_EQ(points[i].y, 0.0) << i;
+  }
+  // A group without curves is replaced by an unchanged clone.
+  EXPECT_NE(layer->GetChild(1), marker);
+  EXPECT_EQ(StoredBytes(layer->GetChild(1)), markerBytes);
+  EXPECT_EQ(UndoText(), ": Segmentation");
+  doc->GetUndoStack()->Undo();
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(SurfaceTest, TheSegmentationCommandShowsTheKeptLengthsAndKeepsTheNewOnes) {
+  CZone* line = AddGroup("line", {MakePolyline({{0, 0, 0}, {0.001, 0, 0}})});
+  SelectInOrder({line});
+  StructureState().segmentation = [](CSegmentationDlg& dlg) {
+    EXPECT_EQ(dlg.m_maxChordError.GetValue(), 0.00005);
+    EXPECT_EQ(dlg.m_maxLength.GetValue(), 0.0001);
+    return IDCANCEL;
+  };
+  Run(33054);
+  EXPECT_EQ(Steps(), 0);
+  StructureState().segmentation = [](CSegmentationDlg& dlg) {
+    dlg.m_maxChordError = 0.0001;
+    dlg.m_maxLength = 0.0005;
+    return IDOK;
+  };
+  Run(33054);
+  EXPECT_EQ(Steps(), 1);
+  auto* curve = static_cast<CCourbe*>(layer->GetChild(0)->GetChild(0));
+  EXPECT_EQ(OnCurvePoints(curve->GetContour(0)).size(), 3u);
+  // The wrapping's dialog starts from them.
+  StructureState().bracing = [](CBracingDlg& dlg) {
+    EXPECT_EQ(dlg.m_maxChordError.GetValue(), 0.0001);
+    EXPECT_EQ(dlg.m_maxLength.GetValue(), 0.0005);
+    EXPECT_EQ(dlg.m_markerAccuracy.GetValue(), 0.0001);
+    EXPECT_EQ(dlg.m_direction, 1);
+    EXPECT_EQ(dlg.m_segment, 1);
+    dlg.m_maxLength = 0.0002;
+    return IDCANCEL;  // nothing is kept on Cancel
+  };
+  doc->WrapOnSurface();
+  EXPECT_EQ(SegmentSettings().maxLength, 0.0005);
+  EXPECT_EQ(StructureState().log,
+            (std::vector<std::string>{"segmentation dialog", "segmentation dialog", "bracing dialog"}));
+}
+
+TEST_F(SurfaceTest, WrappingLaysTheCurvesOnTheSurfaceFromTheMarker) {
+  CZone* curves = AddGroup("curves", {MakePolyline({{0.5, 0.5, 0}, {0.75, 0.5, 0}, {0.75, 0.625, 0.01}})});
+  CZone* marker = AddGroup("marker", {MakeMarker(0.5, 0.5, 0)});
+  CZone* plane = Plane();
+  const Bytes before = Snapshot();
+  SelectInOrder({curves, marker, plane});
+  StructureState().bracing = [](CBracingDlg& dlg) {
+    dlg.m_segment = 0;
+    dlg.m_markerAccuracy = 0.00001;
+    return IDOK;
+  };
+  const int beeps = qv::ui::BeepCount();
+
+  doc->WrapOnSurface();
+
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(UndoText(), ": Basic mapping");
+  EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
+  EXPECT_EQ(SegmentSettings().markerAccuracy, 0.00001);
+  EXPECT_EQ(SegmentSettings().segmentFirst, 0);
+  auto* curve = static_cast<CCourbe*>(layer->GetChild(0)->GetChild(0));
+  std::vector<CVect3D> points = OnCurvePoints(curve->GetContour(0));
+  ASSERT_EQ(points.size(), 3u);
+  const CVect3D expected[3] = {{0.5, 0.5, 0.2}, {0.75, 0.5, 0.2}, {0.75, 0.625, 0.21}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(points[i].x, expected[i].x, 1e-6) << i;
+    EXPECT_NEAR(points[i].y, expected[i].y, 1e-6) << i;
+    EXPECT_NEAR(points[i].z, expected[i].z, 1e-9) << i;
+  }
+  // The surface and the marker leave the selection; they are not changed.
+  EXPECT_EQ(Selected(), std::vector<CObDrafta*>{layer->GetChild(0)});
+  EXPECT_EQ(layer->GetChild(1), marker);
+  EXPECT_EQ(layer->GetChild(2), plane);
+  doc->GetUndoStack()->Undo();
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(SurfaceTest, WrappingWithSegmentationLeavesTwoStepsSegmentationFirst) {
+  CZone* curves = AddGroup("curves", {MakePolyline({{0.5, 0.5, 0}, {0.5005, 0.5, 0}})});
+  CZone* marker = AddGroup("marker", {MakeMarker(0.5, 0.5, 0)});
+  CZone* plane = Plane();
+  SelectInOrder({curves, marker, plane});
+  StructureState().bracing = [](CBracingDlg&) { return IDOK; };  // segmentation on, 0.1 mm
+
+  doc->WrapOnSurface();
+
+  ASSERT_EQ(Steps(), 2);
+  auto* curve = static_cast<CCourbe*>(layer->GetChild(0)->GetChild(0));
+  std::vector<CVect3D> points = OnCurvePoints(curve->GetContour(0));
+  ASSERT_EQ(points.size(), 6u);
+  EXPECT_NEAR(points[5].z, 0.2, 1e-9);
+  doc->GetUndoStack()->Undo();
+  curve = static_cast<CCourbe*>(layer->GetChild(0)->GetChild(0));
+  points = OnCurvePoints(curve->GetContour(0));
+  ASSERT_EQ(points.size(), 6u);  // segmented, not wrapped
+  EXPECT_EQ(points[5].z, 0.0);
+  EXPECT_EQ(UndoText(), ": Segmentation");
+}
+
+TEST_F(SurfaceTest, AMarkerOutsideTheSurfaceChangesNoObject) {
+  CZone* curves = AddGroup("curves", {MakePolyline({{0.5, 0.5, 0}, {0.75, 0.5, 0}})});
+  CZone* marker = AddGroup("marker", {MakeMarker(3, 3, 0)});
+  CZone* plane = Plane();
+  const Bytes before = Snapshot();
+  SelectInOrder({curves, marker, plane});
+  StructureState().bracing = [](CBracingDlg&) { return IDOK; };
+  doc->WrapOnSurface();
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Last().text, "Marker not on surface\nOperation failed !");
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(Selected(), std::vector<CObDrafta*>{curves});  // the surface and the marker left it
+}
+
+TEST_F(SurfaceTest, ASolidOfTwoSurfacesCannotBeWrappedOn) {
+  CZone* curves = AddGroup("curves", {MakePolyline({{0.5, 0.5, 0}, {0.75, 0.5, 0}})});
+  CZone* marker = AddGroup("marker", {MakeMarker(0.5, 0.5, 0)});
+  CZone* plane = Plane();
+  CObBrep* other = nullptr;
+  ASSERT_EQ(BrepCreateBilinearSurface(GxVector3(2, 0, 0), GxVector3(3, 0, 0), GxVector3(2, 1, 0),
+                                      GxVector3(3, 1, 0), &other),
+            1);
+  static_cast<CObBrep*>(plane->GetChild(0))->MergeFrom({other});
+  delete other;
+  const Bytes before = Snapshot();
+  SelectInOrder({curves, marker, plane});
+  EXPECT_FALSE(Enabled(33056));
+  StructureState().bracing = [](CBracingDlg&) { return IDOK; };
+  doc->WrapOnSurface();
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Last().text, "Unable to perform this operation");
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(Selected().size(), 3u);
+}
+
+TEST_F(SurfaceTest, AReliefIsMadeFromTheSelectedImage) {
+  auto* image = new CImage;
+  CZone* picture = AddGroup("picture", {image});
+  SelectInOrder({picture});
+  const Bytes before = Snapshot();
+  doc->ReliefFromImage();
+  ASSERT_EQ(StructureState().maskCalls.size(), 1u);
+  EXPECT_EQ(StructureState().maskCalls[0].image, image);
+  EXPECT_EQ(StructureState().maskCalls[0].colour, 0u);
+  EXPECT_EQ(StructureState().maskCalls[0].height, 0.01);
+  ASSERT_EQ(layer->GetChildCount(), 2);
+  EXPECT_EQ(layer->GetChild(0), picture);  // the image stays
+  CObDrafta* relief = layer->GetChild(1);
+  ASSERT_EQ(relief->GetChildCount(), 1);
+  EXPECT_TRUE(relief->GetChild(0)->IsKindOf(RUNTIME_CLASS(CVbitmap)));
+  EXPECT_EQ(Steps(), 1);
+  doc->GetUndoStack()->Undo();
+  EXPECT_EQ(Snapshot(), before);
+
+  // A relief that could not be made adds nothing.
+  StructureState().reliefColumns = 0;
+  doc->ReliefFromImage();
+  EXPECT_EQ(layer->GetChildCount(), 1);
+  EXPECT_EQ(doc->GetUndoStack()->CanRedo(), true);  // no new step dropped the redo
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// Bodies, for the program only, of what the document's structural and conversion commands call in
+// subsystems this version does not have yet (see pending.cpp): the dialogs of the image library,
+// the relief subsystem and the command dialogs are cancelled after telling the user, a relief is
+// not made from an image, and the automatic text mode (absent) is never left.
+#include <string>
+
+#include "commands/curveconversiondlg.h"
+#include "document/draftadoc.h"
+#include "imagelib/segmentationdlg.h"
+#include "relief/bracingdlg.h"
+#include "relief/vbitmap.h"
+#include "ui/msgbox.h"
+
+namespace {
+int Cancelled(const char* what) {
+  AfxMessageBox((std::string(what) + " is not available in this version of the program.").c_str(),
+                MB_OK | MB_ICONINFORMATION);
+  return IDCANCEL;
+}
+}  // namespace
+
+int CSegmentationDlg::DoModal() { return Cancelled("The segmentation of curves"); }
+int CBracingDlg::DoModal() { return Cancelled("The wrapping of curves onto a surface"); }
+int CCurveConversionDlg::DoModal() { return Cancelled("The conversion of curves into shapes"); }
+
+// The relief keeps no cell, which the command takes as "no relief made".
+void CVbitmap::SetFromColorMask(CImage*, COLORREF, double) { Cancelled("Making a relief from an image"); }
+
+// The manual text mode is the only one here: nothing to leave, the current integer answers.
+int CDraftaDoc::SetVyqParagraph(int) { return GetVyqParagraph(); }

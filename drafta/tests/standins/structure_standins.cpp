@@ -1,0 +1,48 @@
+// TEST-ONLY stand-ins for the structural and conversion commands; see structure_standins.h.
+#include "structure_standins.h"
+
+#include <vector>
+
+#include "commands/curveconversiondlg.h"
+#include "docedit_standins.h"
+#include "document/draftadoc.h"
+#include "imagelib/segmentationdlg.h"
+#include "objects/image.h"
+#include "relief/bracingdlg.h"
+#include "relief/vbitmap.h"
+#include "ui/msgbox.h"
+
+StructureStandIns& StructureState() {
+  static StructureStandIns state;
+  return state;
+}
+
+void ResetStructureStandIns() { StructureState() = StructureStandIns(); }
+
+namespace {
+template <class Dialog>
+int RunScript(const char* name, const std::function<int(Dialog&)>& script, Dialog& dlg) {
+  StructureState().log.push_back(std::string(name) + " dialog");
+  return script ? script(dlg) : IDCANCEL;
+}
+}  // namespace
+
+int CSegmentationDlg::DoModal() { return RunScript("segmentation", StructureState().segmentation, *this); }
+int CBracingDlg::DoModal() { return RunScript("bracing", StructureState().bracing, *this); }
+int CCurveConversionDlg::DoModal() { return RunScript("conversion", StructureState().conversion, *this); }
+
+int CDraftaDoc::SetVyqParagraph(int value) {
+  StructureState().log.push_back("vyq " + std::to_string(value));
+  if (StructureState().setVyqParagraph) return StructureState().setVyqParagraph(*this, value);
+  return DocEditState().autoText;
+}
+
+void CVbitmap::SetFromColorMask(CImage* image, COLORREF colour, double height) {
+  StructureState().maskCalls.push_back({image, colour, height});
+  const int nx = StructureState().reliefColumns, ny = StructureState().reliefRows;
+  if (nx <= 0 || ny <= 0 || !image) return;
+  CCube3D box;
+  image->GetBox(box);
+  std::vector<float> cells(static_cast<size_t>(nx) * static_cast<size_t>(ny), static_cast<float>(height));
+  Set(box.GetMin().x, box.GetMin().y, image->GetWidth(), image->GetHeight(), nx, ny, cells.data());
+}

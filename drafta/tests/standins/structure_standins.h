@@ -1,0 +1,45 @@
+// TEST-ONLY stand-ins for what the document's structural and conversion commands call in
+// subsystems not built yet:
+//
+// - the segmentation dialog (imagelib/segmentationdlg.h), the bracing dialog
+//   (relief/bracingdlg.h) and the "Conversion of curves" dialog (commands/curveconversiondlg.h):
+//   each DoModal logs "<name> dialog" and hands the dialog to the test's script, whose answer it
+//   returns (IDCANCEL without a script);
+// - CDraftaDoc::SetVyqParagraph (the document's text commands): logs "vyq <value>" and answers
+//   the script's result (without one, the stand-in's current automatic-text integer, as the text
+//   command does when the value is already the current one);
+// - CVbitmap::SetFromColorMask (the relief subsystem): records its arguments and gives the relief
+//   reliefColumns x reliefRows cells over the image's rectangle, each at the height (none when
+//   either count is 0, as when the relief could not be made).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win/windefs.h"
+
+class CBracingDlg;
+class CCurveConversionDlg;
+class CDraftaDoc;
+class CImage;
+class CSegmentationDlg;
+
+struct StructureStandIns {
+  std::vector<std::string> log;
+  std::function<int(CSegmentationDlg&)> segmentation;
+  std::function<int(CBracingDlg&)> bracing;
+  std::function<int(CCurveConversionDlg&)> conversion;
+  std::function<int(CDraftaDoc&, int value)> setVyqParagraph;
+  struct MaskCall {
+    CImage* image;
+    DWORD colour;
+    double height;
+  };
+  std::vector<MaskCall> maskCalls;
+  int reliefColumns = 2;
+  int reliefRows = 2;
+};
+StructureStandIns& StructureState();
+// Back to the values above, with empty logs and no scripts.
+void ResetStructureStandIns();
