@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/docdial.h"
+#include "objects/cadranfields.h"
 #include "objects/cadrangen.h"
 #include "win/installroot.h"
 #include "win/tempfile.h"
@@ -22,6 +23,9 @@ constexpr long kMaxFileSize = 8L * 1024 * 1024;
 
 class Out {
  public:
+  void operator()(int32_t v) { I32(v); }
+  void operator()(double v) { F64(v); }
+  void operator()(const char* text) { Text(CadranTextToBytes(text)); }
   void I32(int32_t v) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i)));
   }
@@ -37,44 +41,16 @@ class Out {
   std::vector<unsigned char> bytes;
 };
 
-void WriteFixed(Out& o, const CadranParam& r) {
-  o.I32(r.kind);
-  o.I32(r.hostData);
-  o.I32(r.closed);
-  o.I32(r.directNumbering);
-  for (double v : r.origin) o.F64(v);
-  o.F64(r.lineAngle);
-  o.F64(r.radius);
-  o.F64(r.tickStep);
-  o.F64(r.length);
-  o.I32(r.tickCount);
-  o.I32(r.reserved76);
-  o.F64(r.startAngle);
-  o.I32(r.keepCurves);
-  o.I32(r.offsetOn);
-  o.F64(r.offset);
-  o.I32(r.tickColour);
-  o.I32(r.reserved108);
-}
-
-void WriteTick(Out& o, const CadranTick& t) {
-  o.I32(t.kindIndex);
-  o.I32(t.shape);
-  o.I32(t.alignment);
-  o.I32(t.padding12);
-  o.F64(t.length);
-  o.F64(t.width);
-  o.I32(t.labelled);
-  o.I32(t.padding36);
-  o.F64(t.labelHeight);
-  o.F64(t.labelSpace);
-}
-
 // ---- reading
 
 class In {
  public:
   explicit In(const std::vector<unsigned char>& b) : bytes(b) {}
+  // The field walks of objects/cadranfields.h: a short read leaves ok false.
+  void operator()(int32_t& v) { ok = I32(v) && ok; }
+  void operator()(double& v) { ok = F64(v) && ok; }
+  void operator()(char*& text) { ok = Text(text, false) && ok; }
+  bool ok = true;
   bool I32(int32_t& v) {
     if (!Has(4)) return false;
     uint32_t u = 0;
@@ -110,18 +86,27 @@ class In {
   size_t at = 0;
 };
 
-bool ReadFixed(In& in, CadranParam& r) {
-  return in.I32(r.kind) && in.I32(r.hostData) && in.I32(r.closed) && in.I32(r.directNumbering) &&
-         in.F64(r.origin[0]) && in.F64(r.origin[1]) && in.F64(r.origin[2]) && in.F64(r.lineAngle) &&
-         in.F64(r.radius) && in.F64(r.tickStep) && in.F64(r.length) && in.I32(r.tickCount) &&
-         in.I32(r.reserved76) && in.F64(r.startAngle) && in.I32(r.keepCurves) && in.I32(r.offsetOn) &&
-         in.F64(r.offset) && in.I32(r.tickColour) && in.I32(r.reserved108);
-}
-
-bool ReadTick(In& in, CadranTick& t) {
-  return in.I32(t.kindIndex) && in.I32(t.shape) && in.I32(t.alignment) && in.I32(t.padding12) && in.F64(t.length) &&
-         in.F64(t.width) && in.I32(t.labelled) && in.I32(t.padding36) && in.F64(t.labelHeight) &&
-         in.F64(t.labelSpace);
+// The fields after the tick records, texts among them.
+template <class Block, class F>
+void LabelFields(Block& r, F&& f) {
+  f(r.reserved120);
+  f(r.reserved128);
+  f(r.labelBase);
+  f(r.labelOrientation);
+  f(r.labelAngle);
+  f(r.fontName);
+  f(r.countEachTick);
+  f(r.numberLabels);
+  f(r.labelStart);
+  f(r.labelStep);
+  f(r.decimals);
+  f(r.trimZeros);
+  f(r.legacyNumbering);
+  f(r.reservedText);
+  f(r.variableLabels);
+  f(r.variableIndex);
+  f(r.variableName);
+  f(r.labelColour);
 }
 
 bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
@@ -178,24 +163,20 @@ int CadranParamRead(const char* path, CadranParam* record) {
   Staged staged;
   CadranParam& r = staged.record;
   int32_t n = 0;
-  if (!ReadFixed(in, r) || !in.Text(r.pattern, true, &n)) return 0;
+  CadranFixedFields(r, in);
+  if (!in.ok || !in.Text(r.pattern, true, &n)) return 0;
   if (n > 0) {
     if (!in.Has(static_cast<size_t>(n) * 56)) return 0;
     r.ticks = static_cast<CadranTick*>(std::calloc(static_cast<size_t>(n), sizeof(CadranTick)));
     if (!r.ticks) return 0;
-    for (int32_t i = 0; i < n; ++i)
-      if (!ReadTick(in, r.ticks[i])) return 0;
+    for (int32_t i = 0; i < n; ++i) CadranTickFields(r.ticks[i], true, in);
+    if (!in.ok) return 0;
   } else {
     std::free(r.pattern);
     r.pattern = nullptr;
   }
-  if (!in.F64(r.reserved120) || !in.F64(r.reserved128) || !in.I32(r.labelBase) || !in.I32(r.labelOrientation) ||
-      !in.F64(r.labelAngle) || !in.Text(r.fontName, false) || !in.I32(r.countEachTick) ||
-      !in.I32(r.numberLabels) || !in.F64(r.labelStart) || !in.F64(r.labelStep) || !in.I32(r.decimals) ||
-      !in.I32(r.trimZeros) || !in.I32(r.legacyNumbering) || !in.Text(r.reservedText, false) ||
-      !in.I32(r.variableLabels) || !in.I32(r.variableIndex) || !in.Text(r.variableName, false) ||
-      !in.I32(r.labelColour))
-    return 0;
+  LabelFields(r, in);
+  if (!in.ok) return 0;
   // A pattern cut short by a zero byte keeps its first records.
   if (r.pattern && !*r.pattern) {
     std::free(r.pattern);
@@ -218,30 +199,14 @@ int CadranParamWrite(const char* path, const CadranParam* record) {
   const CadranParam& r = *record;
   Out o;
   o.I32(kVersion);
-  WriteFixed(o, r);
+  CadranFixedFields(r, o);
   const std::string pattern = r.pattern ? r.pattern : "";
   o.Text(pattern);
   // One record per pattern character, zero ones when the block has no tick array, so that the
   // reader finds what the count announces.
-  for (size_t i = 0; i < pattern.size(); ++i) WriteTick(o, r.ticks ? r.ticks[i] : CadranTick{});
-  o.F64(r.reserved120);
-  o.F64(r.reserved128);
-  o.I32(r.labelBase);
-  o.I32(r.labelOrientation);
-  o.F64(r.labelAngle);
-  o.Text(CadranTextToBytes(r.fontName));
-  o.I32(r.countEachTick);
-  o.I32(r.numberLabels);
-  o.F64(r.labelStart);
-  o.F64(r.labelStep);
-  o.I32(r.decimals);
-  o.I32(r.trimZeros);
-  o.I32(r.legacyNumbering);
-  o.Text(CadranTextToBytes(r.reservedText));
-  o.I32(r.variableLabels);
-  o.I32(r.variableIndex);
-  o.Text(CadranTextToBytes(r.variableName));
-  o.I32(r.labelColour);
+  const CadranTick none{};
+  for (size_t i = 0; i < pattern.size(); ++i) CadranTickFields(r.ticks ? r.ticks[i] : none, true, o);
+  LabelFields(r, o);
   // The whole file is replaced: no bytes of an older, longer one stay behind.
   return qv::ReplaceFileContents(path, o.bytes.data(), o.bytes.size(), 0644) ? 1 : 0;
 }

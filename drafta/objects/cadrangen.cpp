@@ -8,6 +8,7 @@
 
 #include "afx/carchive.h"
 #include "afx/exceptions.h"
+#include "objects/cadranfields.h"
 #include "win/codepage.h"
 
 // ---- texts
@@ -160,18 +161,6 @@ const CadranTick* CCadranGen::Entry(int e) const {
 
 namespace {
 
-void StoreFixed(CArchive& ar, const CadranParam& r) {
-  ar << r.kind << r.hostData << r.closed << r.directNumbering << r.origin[0] << r.origin[1] << r.origin[2]
-     << r.lineAngle << r.radius << r.tickStep << r.length << r.tickCount << r.reserved76 << r.startAngle
-     << r.keepCurves << r.offsetOn << r.offset << r.tickColour << r.reserved108;
-}
-
-void LoadFixed(CArchive& ar, CadranParam& r) {
-  ar >> r.kind >> r.hostData >> r.closed >> r.directNumbering >> r.origin[0] >> r.origin[1] >> r.origin[2] >>
-      r.lineAngle >> r.radius >> r.tickStep >> r.length >> r.tickCount >> r.reserved76 >> r.startAngle >>
-      r.keepCurves >> r.offsetOn >> r.offset >> r.tickColour >> r.reserved108;
-}
-
 void StoreText(CArchive& ar, const char* text, bool raw) {
   const std::string bytes = raw ? std::string(text ? text : "") : CadranTextToBytes(text);
   ar << static_cast<int>(bytes.size());
@@ -196,7 +185,7 @@ void CCadranGen::Store(CArchive& ar) const {
   ar << static_cast<int>(m_record ? 1 : 0);
   if (m_record) {
     const CadranParam& r = *m_record;
-    StoreFixed(ar, r);
+    CadranFixedFields(r, [&](const auto& v) { ar << v; });
     ar << r.reserved120 << r.reserved128 << r.labelBase << r.labelOrientation << r.labelAngle << r.fontNumber;
     StoreText(ar, r.fontName, false);
     ar << r.countEachTick << r.numberLabels << r.labelStart << r.labelStep << r.decimals << r.trimZeros
@@ -208,11 +197,7 @@ void CCadranGen::Store(CArchive& ar) const {
     // tick records.
     const int n = PatternLength();
     StoreText(ar, n > 0 ? r.pattern : nullptr, true);
-    for (int i = 0; i < n; ++i) {
-      const CadranTick& t = r.ticks[i];
-      ar << t.kindIndex << t.shape << t.alignment << t.length << t.width << t.labelled << t.labelHeight
-         << t.labelSpace;
-    }
+    for (int i = 0; i < n; ++i) CadranTickFields(r.ticks[i], false, [&](const auto& v) { ar << v; });
   }
   ar << m_reserved;
   const_cast<CTxtAttrStyle&>(m_style).Serialize(ar);
@@ -226,7 +211,7 @@ void CCadranGen::Load(CArchive& ar) {
   if (flag == 1) {
     read.record = NewZeroRecord();
     CadranParam& r = *read.record;
-    LoadFixed(ar, r);
+    CadranFixedFields(r, [&](auto& v) { ar >> v; });
     ar >> r.reserved120 >> r.reserved128 >> r.labelBase >> r.labelOrientation >> r.labelAngle >> r.fontNumber;
     r.fontName = LoadText(ar, false);
     ar >> r.countEachTick >> r.numberLabels >> r.labelStart >> r.labelStep >> r.decimals >> r.trimZeros >>
@@ -239,11 +224,7 @@ void CCadranGen::Load(CArchive& ar) {
       const size_t n = std::strlen(r.pattern);
       r.ticks = static_cast<CadranTick*>(std::calloc(n, sizeof(CadranTick)));
       if (!r.ticks) AfxThrowMemoryException();
-      for (size_t i = 0; i < n; ++i) {
-        CadranTick& t = r.ticks[i];
-        ar >> t.kindIndex >> t.shape >> t.alignment >> t.length >> t.width >> t.labelled >> t.labelHeight >>
-            t.labelSpace;
-      }
+      for (size_t i = 0; i < n; ++i) CadranTickFields(r.ticks[i], false, [&](auto& v) { ar >> v; });
     }
   }
   int reserved = 0;
