@@ -539,7 +539,10 @@ class CDraftaDoc : public CDocument {
 
 
   // -- The dial generator command (docdial*.cpp)
-
+  // Command 33163 "Ruler\Dialer", also the selection tool's double click on a dial: loads the dial
+  // generator plug-in and runs its wizard on the selection (document/docdial.h); tells the user
+  // when the plug-in or its greeting entry is missing.
+  void RunDialGenerator();
 
   // ==== end of document commands ====
 

@@ -13,6 +13,7 @@
 #include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "document/textstyles.h"
+#include "objects/cadran.h"
 #include "objects/calque.h"
 #include "objects/marker.h"
 #include "objects/obbrep.h"
@@ -429,12 +430,10 @@ namespace later {
     CObDrafta* Clone() override { return new name(*this); }   \
   };
 QV_LATER_CLASS(CVbitmap)
-QV_LATER_CLASS(CObCadran)
 QV_LATER_CLASS(CObTColGR)
 QV_LATER_CLASS(CObMatrix)
 #undef QV_LATER_CLASS
 IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
-IMPLEMENT_SERIAL(CObCadran, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObTColGR, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObMatrix, CObDraftaFin, 1)
 }  // namespace later
@@ -502,7 +501,7 @@ TEST_F(SelectionInfoTest, OneGroupIsDescribedByItsOnlyChild) {
       {"1 Marker object (3)", marker},
       {"1 Surface", new CSurface},
       {"1 Digitized surface", new later::CVbitmap},
-      {"1 Dial object", new later::CObCadran},
+      {"1 Dial object", new CObCadran},
       {"1 Text in Colum", new later::CObTColGR},
       {"1 Matrix object", new later::CObMatrix},
       {"Surface", new CObBrep},

@@ -71,7 +71,6 @@ namespace fake {
 
 IMPLEMENT_SERIAL(CObTColGR, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
-IMPLEMENT_SERIAL(CObCadran, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObBraille, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObMatrix, CObDraftareedit, 1)
 
@@ -95,7 +94,6 @@ CObTColGR::~CObTColGR() {
     }                                             \
   }
 QV_FAKE_SERIALIZE(CVbitmap)
-QV_FAKE_SERIALIZE(CObCadran)
 QV_FAKE_SERIALIZE(CObBraille)
 #undef QV_FAKE_SERIALIZE
 

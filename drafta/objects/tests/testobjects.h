@@ -85,7 +85,7 @@ class CObTColGR : public CObDraftaFin {
   int rebuilt = 0;
 };
 
-// A relief, a dial and a Braille text: colour and transform calls counted.
+// A relief and a Braille text: colour and transform calls counted.
 #define QV_FAKE_LEAF(name)                                             \
   class name : public CObDraftaFin {                                  \
     DECLARE_SERIAL(name)                                              \
@@ -99,7 +99,6 @@ class CObTColGR : public CObDraftaFin {
     bool failsConversion = false;                                     \
   };
 QV_FAKE_LEAF(CVbitmap)
-QV_FAKE_LEAF(CObCadran)
 QV_FAKE_LEAF(CObBraille)
 #undef QV_FAKE_LEAF
 

@@ -15,6 +15,7 @@
 #include "text/paragraphe.h"
 #include "geomclasses/listpt3d.h"
 #include "geomclasses/mat4x4.h"
+#include "objects/cadran.h"
 #include "objects/image.h"
 #include "objects/marker.h"
 #include "objects/obbrep.h"
@@ -179,7 +180,7 @@ struct Menagerie {
     relief = new fake::CVbitmap;
     surface = fake::SquareSurface();
     solid = fake::SquareSolid();
-    dial = new fake::CObCadran;
+    dial = new CObCadran;
     table = new fake::CObTColGR;
     matrix = new fake::CObMatrix;
     braille = new fake::CObBraille;
@@ -200,7 +201,7 @@ struct Menagerie {
   fake::CVbitmap* relief;
   CSurface* surface;
   CObBrep* solid;
-  fake::CObCadran* dial;
+  CObCadran* dial;
   fake::CObTColGR* table;
   fake::CObMatrix* matrix;
   fake::CObBraille* braille;
@@ -280,7 +281,8 @@ TEST_F(Group, SetColorSkipsSurfacesReliefsAndUnnamedClasses) {
   EXPECT_EQ(colour, 0x123456);
   EXPECT_EQ(m.image->GetColor(), 0x123456u);
   EXPECT_EQ(m.paragraph->GetColour(), 0x123456);
-  EXPECT_EQ(m.dial->colour, 0x123456);
+  EXPECT_EQ(m.dial->GetTickColor(), 0x123456u);
+  EXPECT_EQ(m.dial->GetLabelColor(), 0x123456u);
   EXPECT_EQ(m.table->colour, 0x123456);
   EXPECT_EQ(m.table->rebuilt, 1);
   EXPECT_EQ(m.solid->GetColor(), 0x123456u);

@@ -35,9 +35,8 @@ void DrawTable(CanvasDrawTarget&, CObDrafta* table, int record) { Calls().push_b
 void DrawRelief(CanvasDrawTarget&, CVbitmap* relief, int record) {
   Calls().push_back({"DrawRelief", reinterpret_cast<CObDrafta*>(relief), record});
 }
-CObDrafta* GetDialContents(CObDrafta* dial) {
-  auto it = Contents().find(dial);
+CObDrafta* GetTableContents(CObDrafta* table) {
+  auto it = Contents().find(table);
   return it == Contents().end() ? nullptr : it->second;
 }
-CObDrafta* GetTableContents(CObDrafta* table) { return GetDialContents(table); }
 bool ShadeReliefPicture(CVbitmap&, QImage&) { return false; }

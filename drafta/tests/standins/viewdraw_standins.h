@@ -1,5 +1,5 @@
 // Test-only bodies of what the canvas drawing calls in subsystems not built yet (cell tables,
-// reliefs, dials, the relief shader). The tests script their answers here and read which routine
+// reliefs, the relief shader). The tests script their answers here and read which routine
 // was called.
 #pragma once
 
@@ -18,7 +18,7 @@ struct LaterCall {
 };
 std::vector<LaterCall>& Calls();
 
-// The generated contents answered for a dial or a table (none by default).
+// The generated contents answered for a table (none by default).
 void SetContents(CObDrafta* owner, CObDrafta* contents);
 
 // Forgets every answer and call.

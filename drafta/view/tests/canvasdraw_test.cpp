@@ -13,6 +13,7 @@
 #include "document/draftadoc.h"
 #include "geomclasses/mat4x4.h"
 #include "gx/gx.h"
+#include "objects/cadran.h"
 #include "objects/calque.h"
 #include "objects/grille.h"
 #include "objects/image.h"
@@ -392,17 +393,18 @@ TEST_F(CanvasDraw, BrepDrawsItsWireOrGoesToTheEditedDrawing) {
 TEST_F(CanvasDraw, DialContentsAndCrossedBox) {
   // A dial is met through its registered class; without contents it is a crossed box.
   TestCanvas t(400, 300, 0, 0, 40, 30);
-  NamedLeaf dial("dial");
+  CObCadran dial;
   *dial.GetBoxPtr() = CCube3D(10, 5, 0, 30, 25, 0);
-  CZone contents;
-  contents.AddChild(CurveOf({PolygonContour(Square(12, 8, 18, 12), true)}, kGreen, kGreen));
   t.prefs.CoulLB = kRed;
   t.Begin();
   DrawDial(t.state, &dial, 1);
   t.End();
   EXPECT_EQ(CountCode(t.dc, kDlPolylineStart), 3);  // crossed box
 
-  viewdraw_standins::SetContents(&dial, &contents);
+  auto* contents = new CZone;
+  contents->AddChild(CurveOf({PolygonContour(Square(12, 8, 18, 12), true)}, kGreen, kGreen));
+  dial.SetContents(contents);
+  contents->SetParent(&dial);
   // Played as recorded: the curve in its pen, then the box in the dotted one (a deferred
   // playback outlines the whole shape in the last pen).
   t.Begin(1);
