@@ -17,6 +17,7 @@
 #include "geomclasses/mat4x4.h"
 #include "objects/image.h"
 #include "objects/marker.h"
+#include "objects/matrix.h"
 #include "objects/obbrep.h"
 #include "objects/pcroutil.h"
 #include "objects/surface.h"
@@ -181,7 +182,7 @@ struct Menagerie {
     solid = fake::SquareSolid();
     dial = new fake::CObCadran;
     table = new fake::CObTColGR;
-    matrix = new fake::CObMatrix;
+    matrix = MarkerMatrix(2);
     braille = new fake::CObBraille;
     inner = new CZone;
     innerMarker = MarkerAt(1, 0, 0);
@@ -202,7 +203,7 @@ struct Menagerie {
   CObBrep* solid;
   fake::CObCadran* dial;
   fake::CObTColGR* table;
-  fake::CObMatrix* matrix;
+  CObMatrix* matrix;
   fake::CObBraille* braille;
   CZone* inner;
   CMarker* innerMarker;
