@@ -78,30 +78,35 @@ void CDraftaDoc::MapDuplicationCommands() {
 
 void CDraftaDoc::OnDuplication() { SetTemporaryTool(23); }
 
+namespace {
+
+// The dialog of a duplication tool shows the two remembered values; on OK they are remembered
+// and become the tool's two values, and the tool runs.
+template <class Dialog>
+void RunCountsTool(CDraftaDoc& doc, int Dialog::*first, int Dialog::*second, int& a, int& b, int tool) {
+  Dialog dlg;
+  dlg.*first = a;
+  dlg.*second = b;
+  if (dlg.DoModal() != IDOK) return;
+  a = dlg.*first;
+  b = dlg.*second;
+  doc.SetToolValue(a);
+  doc.SetToolValue2(b);
+  doc.SetTemporaryTool(tool);
+}
+
+}  // namespace
+
 void CDraftaDoc::OnLinearDuplication() {
   DuplicationSettings& memory = DuplicationMemory();
-  CLinearDuplicationDlg dlg;
-  dlg.m_columns = memory.linearColumns;
-  dlg.m_rows = memory.linearRows;
-  if (dlg.DoModal() != IDOK) return;
-  memory.linearColumns = dlg.m_columns;
-  memory.linearRows = dlg.m_rows;
-  SetToolValue(dlg.m_columns);
-  SetToolValue2(dlg.m_rows);
-  SetTemporaryTool(24);
+  RunCountsTool(*this, &CLinearDuplicationDlg::m_columns, &CLinearDuplicationDlg::m_rows, memory.linearColumns,
+                memory.linearRows, 24);
 }
 
 void CDraftaDoc::OnCircularDuplication() {
   DuplicationSettings& memory = DuplicationMemory();
-  CCircularDuplicationDlg dlg;
-  dlg.m_count = memory.circularCount;
-  dlg.m_rotate = memory.circularRotate;
-  if (dlg.DoModal() != IDOK) return;
-  memory.circularCount = dlg.m_count;
-  memory.circularRotate = dlg.m_rotate;
-  SetToolValue(dlg.m_count);
-  SetToolValue2(dlg.m_rotate);
-  SetTemporaryTool(25);
+  RunCountsTool(*this, &CCircularDuplicationDlg::m_count, &CCircularDuplicationDlg::m_rotate, memory.circularCount,
+                memory.circularRotate, 25);
 }
 
 // ---- previews
