@@ -110,6 +110,12 @@ void ExchangeLength(CDataExchange* pDX, int id, double& value) {
 
 void ExchangeCount(CDataExchange* pDX, int id, int& value) { DDX_Text(pDX, id, value); }
 
+// Columns or rows: 0 to the most the multi-copy object lays out.
+void ExchangeRepetitions(CDataExchange* pDX, int id, int& value) {
+  DDX_Text(pDX, id, value);
+  DDV_MinMaxInt(pDX, value, 0, CObMatrix::kMaxRepetitions);
+}
+
 // ceil(a / b) for b > 0.
 int CeilDiv(long long a, long long b) { return static_cast<int>((a + b - 1) / b); }
 
@@ -149,10 +155,8 @@ class CWizMatrixFormat : public KxPropertyPage {
     DDX_Check(pDX, IDC_SKIP, m_plate.skipExternal);
     ExchangeCount(pDX, IDC_LAYERS, r.layerNumber);
     ExchangeCount(pDX, IDC_TOTAL, r.totalNumber);
-    ExchangeCount(pDX, IDC_REPEAT_X, r.columns);
-    DDV_MinMaxInt(pDX, r.columns, 0, CObMatrix::kMaxRepetitions);
-    ExchangeCount(pDX, IDC_REPEAT_Y, r.rows);
-    DDV_MinMaxInt(pDX, r.rows, 0, CObMatrix::kMaxRepetitions);
+    ExchangeRepetitions(pDX, IDC_REPEAT_X, r.columns);
+    ExchangeRepetitions(pDX, IDC_REPEAT_Y, r.rows);
     ExchangeLength(pDX, IDC_GAP_X, r.gapX);
     ExchangeLength(pDX, IDC_GAP_Y, r.gapY);
     ExchangeLength(pDX, IDC_LEFT, r.marginX1);
@@ -366,15 +370,20 @@ CMatrixDlg::CMatrixDlg(CWnd* parent)
 
 CMatrixDlg::~CMatrixDlg() = default;
 
-int CMatrixDlg::FittingColumns() const {
-  const double n = std::floor((m_totalWidth.GetValue() - m_offset.GetValue()) / (m_cellWidth + m_space.GetValue()) + 1e-10);
+namespace {
+// Cells of a support side: floor((side - offset) / (cell + space)), with a small allowance.
+int SupportCells(double side, double offset, double cell, double space) {
+  const double n = std::floor((side - offset) / (cell + space) + 1e-10);
   return n > 0.0 && std::isfinite(n) ? static_cast<int>(std::min(n, 1e9)) : 0;
+}
+}  // namespace
+
+int CMatrixDlg::FittingColumns() const {
+  return SupportCells(m_totalWidth.GetValue(), m_offset.GetValue(), m_cellWidth, m_space.GetValue());
 }
 
 int CMatrixDlg::FittingRows() const {
-  const double n =
-      std::floor((m_totalHeight.GetValue() - m_offset.GetValue()) / (m_cellHeight + m_space.GetValue()) + 1e-10);
-  return n > 0.0 && std::isfinite(n) ? static_cast<int>(std::min(n, 1e9)) : 0;
+  return SupportCells(m_totalHeight.GetValue(), m_offset.GetValue(), m_cellHeight, m_space.GetValue());
 }
 
 BOOL CMatrixDlg::OnInitDialog() {
@@ -401,10 +410,8 @@ BOOL CMatrixDlg::OnInitDialog() {
 void CMatrixDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Length(pDX, IDC_WIDTH, m_totalWidth);
   DDX_Length(pDX, IDC_HEIGHT, m_totalHeight);
-  DDX_Text(pDX, IDC_REPEAT_X, m_columns);
-  DDV_MinMaxInt(pDX, m_columns, 0, CObMatrix::kMaxRepetitions);
-  DDX_Text(pDX, IDC_REPEAT_Y, m_rows);
-  DDV_MinMaxInt(pDX, m_rows, 0, CObMatrix::kMaxRepetitions);
+  ExchangeRepetitions(pDX, IDC_REPEAT_X, m_columns);
+  ExchangeRepetitions(pDX, IDC_REPEAT_Y, m_rows);
   DDX_Text(pDX, IDC_LAYERS, m_layers);
   DDV_MinMaxInt(pDX, m_layers, 1, 1000);
   DDX_Length(pDX, IDC_SPACE, m_space);
