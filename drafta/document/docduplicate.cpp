@@ -1,4 +1,220 @@
-// Linear and circular duplication, multi copies, duplication on a curve and blend.
-#include "document/draftadoc.h"
+// Linear and circular duplication, multi copies, duplication on a curve and blend: the command
+// map of the group, and the linear and circular copies.
+#include <cmath>
+#include <memory>
 
-void CDraftaDoc::MapDuplicationCommands() {}
+#include "document/docduplicate.h"
+#include "document/docduplicate_util.h"
+#include "document/docservices.h"
+#include "document/draftadoc.h"
+#include "objects/calque.h"
+#include "objects/zone.h"
+#include "shell/draftalistdestr.h"
+#include "shell/selectionlist.h"
+#include "shell/undostack.h"
+#include "ui/cmdui.h"
+#include "win/profile.h"
+
+DuplicationSettings& DuplicationMemory() {
+  static DuplicationSettings settings;
+  return settings;
+}
+
+MultiCopySettings& MultiCopyMemory() {
+  static MultiCopySettings settings;
+  return settings;
+}
+
+namespace {
+
+constexpr int kObjectsMode = 1;
+constexpr double kTwoPi = 6.28318530717958647692;
+
+// The anchor's circle: radius and starting angle seen from the centre.
+struct Circle {
+  double radius, start;
+  Circle(const CVect3D& centre, const CVect3D& anchor) {
+    const double dx = anchor.x - centre.x, dy = anchor.y - centre.y;
+    radius = std::hypot(dx, dy);
+    start = (dx == 0.0 && dy == 0.0) ? 0.0 : std::atan2(dy, dx);
+  }
+  // Displacement of the anchor after turning by t.
+  double Dx(double t) const { return radius * (std::cos(start + t) - std::cos(start)); }
+  double Dy(double t) const { return radius * (std::sin(start + t) - std::sin(start)); }
+};
+
+}  // namespace
+
+void CDraftaDoc::MapDuplicationCommands() {
+  auto objectsTool = [this](int tool) {
+    return [this, tool](CCmdUI* ui) {
+      ui->Enable(GetMode() == kObjectsMode && HasSelection() && IsCurrentLayerEditable());
+      ui->SetCheck(GetTool() == tool);
+    };
+  };
+  MapCommand(32956, [this] { OnDuplication(); });
+  MapUpdate(32956, objectsTool(23));
+  MapCommand(32957, [this] { OnLinearDuplication(); });
+  MapUpdate(32957, objectsTool(24));
+  MapCommand(32958, [this] { OnCircularDuplication(); });
+  MapUpdate(32958, objectsTool(25));
+  MapCommand(33043, [this] { MultiCopy(); });
+  MapUpdate(33043, [this](CCmdUI* ui) {
+    const bool dravenmark = DocServices().isSimplifiedMode && DocServices().isSimplifiedMode();
+    ui->Enable(dravenmark || (GetMode() == kObjectsMode && HasSelection() && IsCurrentLayerEditable()));
+  });
+  MapCommand(33066, [this] { DuplicateOnCurve(); });
+  MapUpdate(33066, [this](CCmdUI* ui) {
+    CurveRoles roles;
+    ui->Enable(GetMode() == kObjectsMode && IsCurrentLayerEditable() && FindCurveRoles(*GetSelection(), roles));
+  });
+  MapCommand(32961, [this] { BlendTo(); });
+  MapUpdate(32961, [this](CCmdUI* ui) {
+    ui->Enable(GetMode() == kObjectsMode && GetSelectionCount() == 2 && IsCurrentLayerEditable());
+  });
+}
+
+// ---- commands
+
+void CDraftaDoc::OnDuplication() { SetTemporaryTool(23); }
+
+namespace {
+
+// The dialog of a duplication tool shows the two remembered values; on OK they are remembered
+// and become the tool's two values, and the tool runs.
+template <class Dialog>
+void RunCountsTool(CDraftaDoc& doc, int Dialog::*first, int Dialog::*second, int& a, int& b, int tool) {
+  Dialog dlg;
+  dlg.*first = a;
+  dlg.*second = b;
+  if (dlg.DoModal() != IDOK) return;
+  a = dlg.*first;
+  b = dlg.*second;
+  doc.SetToolValue(a);
+  doc.SetToolValue2(b);
+  doc.SetTemporaryTool(tool);
+}
+
+}  // namespace
+
+void CDraftaDoc::OnLinearDuplication() {
+  DuplicationSettings& memory = DuplicationMemory();
+  RunCountsTool(*this, &CLinearDuplicationDlg::m_columns, &CLinearDuplicationDlg::m_rows, memory.linearColumns,
+                memory.linearRows, 24);
+}
+
+void CDraftaDoc::OnCircularDuplication() {
+  DuplicationSettings& memory = DuplicationMemory();
+  RunCountsTool(*this, &CCircularDuplicationDlg::m_count, &CCircularDuplicationDlg::m_rotate, memory.circularCount,
+                memory.circularRotate, 25);
+}
+
+// ---- previews
+
+void CDraftaDoc::MakeLinearPreview(const CVect3D corners[4], double dx, double dy, int rows, int columns,
+                                   CVect3D* frames, int limit) {
+  if (!frames || columns < 1) return;
+  for (int j = 0; j < rows; ++j) {
+    for (int k = 0; k < columns; ++k) {
+      const long long p = static_cast<long long>(j) * columns + k;
+      if (p >= limit) return;
+      if (p == 0) continue;  // the selected objects' own frame
+      for (int c = 0; c < 4; ++c)
+        frames[4 * p + c] = CVect3D(corners[c].x + k * dx, corners[c].y + j * dy, corners[c].z);
+    }
+  }
+}
+
+void CDraftaDoc::MakeCircularPreview(const CVect3D corners[4], const CVect3D& centre, const CVect3D& anchor,
+                                     int count, int rotate, CVect3D* frames, int capacity) {
+  if (!frames || count < 1) return;
+  const Circle circle(centre, anchor);
+  const int n = count < capacity ? count : capacity;
+  for (int i = 0; i < n; ++i) {
+    const double t = i * kTwoPi / count, c = std::cos(t), s = std::sin(t);
+    const double mx = circle.Dx(t), my = circle.Dy(t);
+    for (int k = 0; k < 4; ++k) {
+      double x = corners[k].x, y = corners[k].y;
+      if (rotate) {
+        const double rx = x - anchor.x, ry = y - anchor.y;
+        x = anchor.x + rx * c - ry * s;
+        y = anchor.y + rx * s + ry * c;
+      }
+      frames[4 * i + k] = CVect3D(x + mx, y + my, corners[k].z);
+    }
+  }
+}
+
+// ---- copies
+
+CDraftaListDestr* CDraftaDoc::MakeLinearCopies(CObList& objects, double dx, double dy, int rows, int columns) {
+  auto copies = std::make_unique<CDraftaListDestr>();
+  const SelectionOrder order(objects);
+  if (qv::GetProfileInt("DUPLIC", "NEWDUPLIC", 0) != 0) {
+    auto group = std::make_unique<CZone>();
+    for (int i = 0; i < columns; ++i) {
+      for (int j = 0; j < rows; ++j) {
+        for (CObDrafta* object : order) {
+          std::unique_ptr<CObDrafta> clone(object->Clone());
+          clone->Translate(i * dx, j * dy, 0.0);
+          clone->RefreshBox();
+          if (clone->IsKindOf(RUNTIME_CLASS(CObDraftaCtn)))
+            MoveChildrenInto(*clone, *group);
+          else
+            group->AddChild(clone.release());
+        }
+      }
+    }
+    group->RefreshBox();
+    copies->AddHead(group.release());
+    return copies.release();
+  }
+  for (int i = 0; i < rows; ++i) {
+    for (int step = 0; step < columns; ++step) {
+      const int d = (i % 2 == 0) ? step : columns - 1 - step;  // serpentine
+      if (i == 0 && d == 0) continue;                          // where the selected objects lie
+      for (CObDrafta* object : order) {
+        CObDrafta* clone = object->Clone();
+        copies->AddHead(clone);
+        clone->Translate(d * dx, i * dy, 0.0);
+        clone->RefreshBox();
+      }
+    }
+  }
+  return copies.release();
+}
+
+CDraftaListDestr* CDraftaDoc::MakeCircularCopies(CObList& objects, const CVect3D& centre, const CVect3D& anchor,
+                                                 int count, int rotate) {
+  auto copies = std::make_unique<CDraftaListDestr>();
+  if (count < 1) return copies.release();
+  const SelectionOrder order(objects);
+  const Circle circle(centre, anchor);
+  for (int i = 1; i < count; ++i) {
+    const double t = i * kTwoPi / count;
+    for (CObDrafta* object : order) {
+      CObDrafta* clone = object->Clone();
+      copies->AddHead(clone);
+      if (rotate) {
+        if (auto* group = dynamic_cast<CZone*>(clone)) group->Rotate(t, anchor);
+      }
+      clone->Translate(circle.Dx(t), circle.Dy(t), 0.0);
+      clone->RefreshBox();
+    }
+  }
+  return copies.release();
+}
+
+// ---- the undo steps
+
+void CDraftaDoc::DuplicateLinear(CObList& objects, double dx, double dy, int rows, int columns) {
+  std::unique_ptr<CDraftaListDestr> copies(MakeLinearCopies(objects, dx, dy, rows, columns));
+  AppendCopiesAfterSelection(*this, 16074, *copies);
+}
+
+void CDraftaDoc::DuplicateCircular(CObList& objects, const CVect3D& centre, const CVect3D& anchor, int count,
+                                   int rotate) {
+  WaitCursor wait;
+  std::unique_ptr<CDraftaListDestr> copies(MakeCircularCopies(objects, centre, anchor, count, rotate));
+  AppendCopiesAfterSelection(*this, 16075, *copies);
+}

@@ -469,6 +469,54 @@ class CDraftaDoc : public CDocument {
   void SameSizeSelection(int which);
 
   // -- Linear, circular and curve duplication, multi copies (docduplicate*.cpp)
+  // The copies are clones of the listed groups, taken oldest selected first. The copy makers
+  // answer a new owning list of the copies, newest at the head; the Duplicate... operations add
+  // them to the current layer as one undo step and select them after the selected objects.
+  // Commands 32956, 32957, 32958: the duplication tools 23, 24 and 25 (the last two after their
+  // dialogs, whose counts become the tool's two values).
+  void OnDuplication();
+  void OnLinearDuplication();
+  void OnCircularDuplication();
+  // Preview frames of the canvas tools: each frame is four corners, frames[4 p] to
+  // frames[4 p + 3]. The linear one fills the frames of positions 1 to limit - 1 (position
+  // p = row * columns + column, moved by (column dx, row dy)); frame 0 is left alone. The
+  // circular one fills frames 0 to min(count, capacity) - 1.
+  void MakeLinearPreview(const CVect3D corners[4], double dx, double dy, int rows, int columns, CVect3D* frames,
+                         int limit);
+  void MakeCircularPreview(const CVect3D corners[4], const CVect3D& centre, const CVect3D& anchor, int count,
+                           int rotate, CVect3D* frames, int capacity);
+  // Row by row in a serpentine, every cell but (0, 0), each moved by (column dx, row dy); with
+  // the profile switch DUPLIC/NEWDUPLIC on, one new group holds the children of copies in every
+  // cell, (0, 0) included.
+  class CDraftaListDestr* MakeLinearCopies(CObList& objects, double dx, double dy, int rows, int columns);
+  // Steps 1 to count - 1 around the centre: the anchor moves on its circle, the copies turned
+  // about the anchor first when rotate is non-zero.
+  class CDraftaListDestr* MakeCircularCopies(CObList& objects, const CVect3D& centre, const CVect3D& anchor,
+                                             int count, int rotate);
+  void DuplicateLinear(CObList& objects, double dx, double dy, int rows, int columns);
+  void DuplicateCircular(CObList& objects, const CVect3D& centre, const CVect3D& anchor, int count, int rotate);
+  // Command 33043: the matrix wizard, then the copies laid out on one or more plates (each plate
+  // after the first on a new layer) in place of the selected objects; with the profile switch
+  // MATRIX/NEWMATRIX on, one live multi-copy object per plate.
+  void MultiCopy();
+  // The same with the Shift or Control key's state given: down, the first copy's plate is
+  // anchored by its lower-left corner at the selection's lower-left corner.
+  void MultiCopy(bool anchorOnSelection);
+  // Edits the live multi-copy object that is the first child of the single selected group with
+  // the dialog "Matrix" and replaces it by an updated copy.
+  void EditMultiCopy();
+  // Command 33066: copies along the curve selected last (see DuplicateOnCurveSelection).
+  void DuplicateOnCurve();
+  // Selection roles (index 0 the newest): curve, object; curve, marker, object; curve, object B,
+  // object A; curve, marker of B, B, marker of A, A. Object A and the markers leave the drawing
+  // and count copies of A, blended into B, are laid along the path `distance` apart.
+  void DuplicateOnCurveSelection(CObList& selection, double distance, int count, int rotate);
+  // Copy i of A, blended i / (count - 1) of the way to B, moved from its reference point (P to
+  // Q) onto the path at arc length i distance; turned with the path's normal when rotate is on.
+  class CDraftaListDestr* MakeCopiesOnContour(class CContour& path, CObDrafta* A, const CVect3D& P, CObDrafta* B,
+                                              const CVect3D& Q, double distance, int count, int rotate);
+  // Command 32961: intermediate steps from the object selected first towards the second.
+  void BlendTo();
 
 
   // -- Group and combine, contour and text conversions, segmentation and surfaces (docstructure*.cpp)

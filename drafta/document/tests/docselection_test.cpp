@@ -16,6 +16,7 @@
 #include "objects/cadran.h"
 #include "objects/calque.h"
 #include "objects/marker.h"
+#include "objects/matrix.h"
 #include "objects/obbrep.h"
 #include "objects/pcroutil.h"
 #include "objects/surface.h"
@@ -431,11 +432,9 @@ namespace later {
   };
 QV_LATER_CLASS(CVbitmap)
 QV_LATER_CLASS(CObTColGR)
-QV_LATER_CLASS(CObMatrix)
 #undef QV_LATER_CLASS
 IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObTColGR, CObDraftaFin, 1)
-IMPLEMENT_SERIAL(CObMatrix, CObDraftaFin, 1)
 }  // namespace later
 
 namespace {
@@ -503,7 +502,7 @@ TEST_F(SelectionInfoTest, OneGroupIsDescribedByItsOnlyChild) {
       {"1 Digitized surface", new later::CVbitmap},
       {"1 Dial object", new CObCadran},
       {"1 Text in Colum", new later::CObTColGR},
-      {"1 Matrix object", new later::CObMatrix},
+      {"1 Matrix object", new CObMatrix},
       {"Surface", new CObBrep},
       {"Unknown", new CZone},
   };

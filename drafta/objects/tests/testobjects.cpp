@@ -2,6 +2,8 @@
 
 #include "afx/carchive.h"
 #include "objects/marker.h"
+#include "objects/matrix.h"
+#include "objects/zone.h"
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
 #include "win/codepage.h"
@@ -72,7 +74,6 @@ namespace fake {
 IMPLEMENT_SERIAL(CObTColGR, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObBraille, CObDraftaFin, 1)
-IMPLEMENT_SERIAL(CObMatrix, CObDraftareedit, 1)
 
 CObTColGR::CObTColGR(const CObTColGR& o) : CObDraftaFin(o), colour(o.colour) {
   for (::CParagraphe* p : o.cells) cells.push_back(new ::CParagraphe(*p));
@@ -96,28 +97,6 @@ CObTColGR::~CObTColGR() {
 QV_FAKE_SERIALIZE(CVbitmap)
 QV_FAKE_SERIALIZE(CObBraille)
 #undef QV_FAKE_SERIALIZE
-
-void CObMatrix::Serialize(CArchive& ar) {
-  CObDraftareedit::Serialize(ar);
-  if (ar.IsStoring()) {
-    ar << copies << complete << regenerates;
-  } else {
-    ar >> copies >> complete >> regenerates;
-    // A complete object has its generated group again once loaded.
-    if (complete) Regenerate();
-  }
-}
-
-int CObMatrix::Regenerate() {
-  DeleteGenerated();
-  if (!regenerates || copies < 0 || copies > 100) return 0;
-  CZone group;
-  for (int i = 0; i < copies; ++i) group.AddChild(MarkerAt(i, 0, 0));
-  SetGenerated(&group);
-  m_valid = 1;
-  SetFlags(1);
-  return 1;
-}
 
 namespace {
 
@@ -170,9 +149,6 @@ void InstallFakeHooks() {
     return 100;
   };
   SetForeignObjectHooks(ForeignKind::kRelief, relief);
-  ForeignObjectHooks matrix;
-  matrix.isComplete = [](CObDrafta* ob) { return static_cast<CObMatrix*>(ob)->complete; };
-  SetForeignObjectHooks(ForeignKind::kMatrix, matrix);
 }
 
 ::CSurface* SquareSurface(double z) {
@@ -208,6 +184,21 @@ bool SolidHasCorner(::CObBrep* solid, double x, double y, double z) {
 
 }  // namespace fake
 
+
+CObMatrix* MarkerMatrix(int copies) {
+  auto* m = new CObMatrix;
+  if (copies < 0) return m;
+  MatrixParams p;
+  p.columns = copies;
+  p.totalNumber = copies;
+  p.owner = m;
+  m->SetParams(&p, 1);
+  CZone source;
+  source.AddChild(MarkerAt(0, 0, 0));
+  source.RefreshBox();
+  m->SetSource(&source, *source.GetBoxPtr());
+  return m;
+}
 
 CParagraphe* TextParagraph(const char* text) {
   auto* p = new CParagraphe;

@@ -13,6 +13,7 @@
 
 class CSurface;
 class CObBrep;
+class CObMatrix;
 
 class CMarker;
 class CParagraphe;
@@ -58,6 +59,10 @@ class TestCtn : public CObDraftaCtn {
   CObDrafta* fixed[2];
 };
 
+// A real multi-copy object laying out `copies` copies, in one row, of a group holding a marker at
+// the origin; with copies below 0 it has no record and cannot regenerate.
+CObMatrix* MarkerMatrix(int copies);
+
 // A real paragraph (mode 0, not laid out) holding a UTF-8 text, and the text it shows.
 CParagraphe* TextParagraph(const char* text);
 std::string ShownText(CParagraphe* paragraph);
@@ -101,23 +106,6 @@ class CObTColGR : public CObDraftaFin {
 QV_FAKE_LEAF(CVbitmap)
 QV_FAKE_LEAF(CObBraille)
 #undef QV_FAKE_LEAF
-
-// A multi-copy object: regenerates a group of `copies` markers; `complete` answers the
-// completeness test (a complete object regenerates as it is loaded); `regenerates` false makes
-// Regenerate fail. Stores its three settings.
-class CObMatrix : public CObDraftareedit {
-  DECLARE_SERIAL(CObMatrix)
-
- public:
-  CObMatrix() = default;
-  CObDrafta* Clone() override { return new CObMatrix(*this); }
-  void Serialize(CArchive& ar) override;
-  int Regenerate() override;
-
-  int copies = 2;
-  int complete = 0;
-  int regenerates = 1;
-};
 
 // A surface object holding the flat unit square at height z, its corner poles (x, y, z) for x, y in
 // {0, 1}; an empty surface object (no net) cannot become a solid.

@@ -17,6 +17,7 @@
 #include "objects/image.h"
 #include "objects/loadedschema.h"
 #include "objects/marker.h"
+#include "objects/matrix.h"
 #include "objects/pcrdossier.h"
 #include "objects/planrepere.h"
 #include "objects/repere.h"
@@ -328,25 +329,20 @@ TEST_F(Plate, MultiCopyObjectsAreReplacedByWhatTheyGenerate) {
   CTravail plate;
   auto* group = new CZone;
   group->AddChild(MarkerAt(9, 9, 9));
-  auto* complete = new fake::CObMatrix;
-  complete->copies = 2;
-  complete->complete = 1;
-  auto* regenerated = new fake::CObMatrix;
-  regenerated->copies = 3;
-  auto* failing = new fake::CObMatrix;
-  failing->regenerates = 0;
-  group->AddChild(complete);
-  group->AddChild(regenerated);
-  group->AddChild(failing);
+  group->AddChild(MarkerMatrix(2));
+  group->AddChild(MarkerMatrix(-1));  // no parameters: cannot regenerate
+  group->AddChild(MarkerMatrix(3));
   plate.AddChild(LayerWith({group}));
   auto loaded = Load(StoreObject(&plate));
   CObDrafta* g = loaded->GetChild(0)->GetChild(0);
-  // The marker, the matrix that could not regenerate (kept), then 2 + 3 generated markers.
-  ASSERT_EQ(g->GetChildCount(), 7);
+  // The marker, the matrix that could not regenerate (kept), then the groups of 2 and 3 copies.
+  ASSERT_EQ(g->GetChildCount(), 4);
   EXPECT_TRUE(g->GetChild(0)->IsKindOf(RUNTIME_CLASS(CMarker)));
   EXPECT_TRUE(IsForeignKind(g->GetChild(1), ForeignKind::kMatrix));
-  for (int i = 2; i < 7; ++i) {
-    EXPECT_TRUE(g->GetChild(i)->IsKindOf(RUNTIME_CLASS(CMarker)));
+  EXPECT_EQ(g->GetChild(2)->GetChildCount(), 2);
+  EXPECT_EQ(g->GetChild(3)->GetChildCount(), 3);
+  for (int i = 2; i < 4; ++i) {
+    EXPECT_TRUE(g->GetChild(i)->IsKindOf(RUNTIME_CLASS(CZone)));
     EXPECT_EQ(g->GetChild(i)->GetParent(), g);
   }
 }
@@ -374,7 +370,7 @@ TEST_F(Plate, SurfacesInGroupsBecomeSolidsAndFailuresAreKept) {
 }
 
 TEST_F(Plate, BothPassesKeepTheOrderOfAGroupWithManyChildren) {
-  // A group of n runs (marker i, surface, complete multi-copy object of one copy); every third
+  // A group of n runs (marker i, surface, multi-copy object of one copy); every third
   // surface cannot be converted.
   constexpr int n = 3000;
   CTravail plate;
@@ -383,16 +379,13 @@ TEST_F(Plate, BothPassesKeepTheOrderOfAGroupWithManyChildren) {
     group->AddChild(MarkerAt(i + 1, 0, 0));
     // An empty surface object cannot become a solid.
     group->AddChild(i % 3 == 0 ? new CSurface : fake::SquareSurface());
-    auto* matrix = new fake::CObMatrix;
-    matrix->copies = 1;
-    matrix->complete = 1;
-    group->AddChild(matrix);
+    group->AddChild(MarkerMatrix(1));
   }
   plate.AddChild(LayerWith({group}));
   auto loaded = Load(StoreObject(&plate));
   CObDrafta* g = loaded->GetChild(0)->GetChild(0);
   // The markers and the surfaces kept, in their order; then the solids; then the generated
-  // markers (at x = 0).
+  // groups of one copy each (a group holding a marker at x = 0).
   const int failing = (n + 2) / 3;
   ASSERT_EQ(g->GetChildCount(), n + failing + (n - failing) + n);
   int at = 0;
@@ -409,7 +402,9 @@ TEST_F(Plate, BothPassesKeepTheOrderOfAGroupWithManyChildren) {
   }
   for (int i = 0; i < n - failing; ++i) EXPECT_TRUE(IsForeignKind(g->GetChild(at++), ForeignKind::kSolid));
   for (int i = 0; i < n; ++i) {
-    CObDrafta* c = g->GetChild(at++);
+    CObDrafta* copies = g->GetChild(at++);
+    ASSERT_EQ(copies->GetChildCount(), 1);
+    CObDrafta* c = copies->GetChild(0)->GetChild(0);
     ASSERT_TRUE(c->IsKindOf(RUNTIME_CLASS(CMarker)));
     double x, y, z;
     static_cast<CMarker*>(c)->GetPosition(x, y, z);

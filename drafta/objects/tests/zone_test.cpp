@@ -18,6 +18,7 @@
 #include "objects/cadran.h"
 #include "objects/image.h"
 #include "objects/marker.h"
+#include "objects/matrix.h"
 #include "objects/obbrep.h"
 #include "objects/pcroutil.h"
 #include "objects/surface.h"
@@ -182,7 +183,7 @@ struct Menagerie {
     solid = fake::SquareSolid();
     dial = new CObCadran;
     table = new fake::CObTColGR;
-    matrix = new fake::CObMatrix;
+    matrix = MarkerMatrix(2);
     braille = new fake::CObBraille;
     inner = new CZone;
     innerMarker = MarkerAt(1, 0, 0);
@@ -203,7 +204,7 @@ struct Menagerie {
   CObBrep* solid;
   CObCadran* dial;
   fake::CObTColGR* table;
-  fake::CObMatrix* matrix;
+  CObMatrix* matrix;
   fake::CObBraille* braille;
   CZone* inner;
   CMarker* innerMarker;

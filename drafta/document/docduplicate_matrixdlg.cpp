@@ -1,0 +1,476 @@
+// The matrix wizard and the matrix editing dialog of the multi copy commands.
+#include <algorithm>
+#include <cmath>
+
+#include "document/docduplicate.h"
+#include "document/docservices.h"
+#include "objects/colortool.h"
+#include "shell/optionsfields.h"
+#include "ui/controls.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+using qv::ui::Ctl;
+using qv::ui::kGroup;
+
+// The wizard's format page (560).
+constexpr int IDC_MARGE = 1393, IDC_SKIP = 1394, IDC_LAYERS = 294, IDC_TOTAL = 295;
+constexpr int IDC_REPEAT_X = 291, IDC_REPEAT_Y = 292;
+constexpr int IDC_GAP_X = 333, IDC_GAP_Y = 338;
+constexpr int IDC_LEFT = 336, IDC_RIGHT = 340, IDC_TOP = 337, IDC_BOTTOM = 339;
+constexpr int IDC_WIDTH = 331, IDC_HEIGHT = 334, IDC_LIMIT = 1400;
+constexpr int IDC_PITCH_X = 335, IDC_PITCH_Y = 341;
+// The advanced page (561).
+constexpr int IDC_CUT_NONE = 689, IDC_CUT_PARTIAL = 678, IDC_CUT_ALL = 679;
+constexpr int IDC_ORDER_0 = 1398, IDC_ORDER_1 = 222, IDC_ORDER_2 = 223, IDC_ORDER_3 = 224;
+constexpr int IDC_REF_X = 332, IDC_REF_Y = 335;
+constexpr int IDC_OPT_NONE = 1185, IDC_OPT_ON = 1186;
+constexpr int IDC_POSITION_0 = 211;
+constexpr int IDC_COLOUR = 1197;
+// The editing dialog (185).
+constexpr int IDC_SPACE = 676, IDC_OFFSET = 677;
+constexpr int IDC_PRESENT_0 = 1190, IDC_PRESENT_1 = 1191, IDC_PRESENT_2 = 1192, IDC_PRESENT_3 = 1193;
+
+const qv::ui::ControlSpec kFormatControls[] = {
+    {IDC_WIDTH, Ctl::Edit, "Total width:", "Plate"},
+    {IDC_HEIGHT, Ctl::Edit, "Total height :", "Plate"},
+    {IDC_MARGE, Ctl::Check, "Marge", "Plate"},
+    {IDC_LEFT, Ctl::Edit, "Left:", "Plate"},
+    {IDC_RIGHT, Ctl::Edit, "Right:", "Plate"},
+    {IDC_TOP, Ctl::Edit, "Top:", "Plate"},
+    {IDC_BOTTOM, Ctl::Edit, "Bottom:", "Plate"},
+    {IDC_GAP_X, Ctl::Edit, "Gap X:", "Cells"},
+    {IDC_GAP_Y, Ctl::Edit, "Gap Y:", "Cells"},
+    {IDC_PITCH_X, Ctl::Edit, "Pitch X:", "Cells"},
+    {IDC_PITCH_Y, Ctl::Edit, "Pitch Y:", "Cells"},
+    {IDC_REPEAT_X, Ctl::Edit, "Repetition on X", "Cells"},
+    {IDC_REPEAT_Y, Ctl::Edit, "Repetition on Y", "Cells"},
+    {IDC_LIMIT, Ctl::Check, "Limit number of duplications"},
+    {IDC_TOTAL, Ctl::Edit, "Total number"},
+    {IDC_LAYERS, Ctl::Edit, "Layer number"},
+    {IDC_SKIP, Ctl::Check, "Skip external"},
+};
+const qv::ui::DialogTemplate kFormatTemplate{560, "Geometric parameters", kFormatControls};
+
+const qv::ui::ControlSpec kPlusControls[] = {
+    {IDC_CUT_NONE, Ctl::Radio, "None", "Axes cutting", nullptr, kGroup},
+    {IDC_CUT_PARTIAL, Ctl::Radio, "Partial", "Axes cutting"},
+    {IDC_CUT_ALL, Ctl::Radio, "All", "Axes cutting"},
+    {IDC_COLOUR, Ctl::DropList, "Colour", "Axes cutting", nullptr, kGroup},
+    {IDC_ORDER_0, Ctl::Radio, "Top left", "Ordering", nullptr, kGroup},
+    {IDC_ORDER_1, Ctl::Radio, "Top right", "Ordering"},
+    {IDC_ORDER_2, Ctl::Radio, "Bottom left", "Ordering"},
+    {IDC_ORDER_3, Ctl::Radio, "Bottom right", "Ordering"},
+    {IDC_OPT_NONE, Ctl::Radio, "None", "Optimization", nullptr, kGroup},
+    {IDC_OPT_ON, Ctl::Radio, "Optimized", "Optimization"},
+    {IDC_POSITION_0, Ctl::Radio, "Top left", "Position", nullptr, kGroup},
+    {IDC_POSITION_0 + 1, Ctl::Radio, "Top", "Position"},
+    {IDC_POSITION_0 + 2, Ctl::Radio, "Top right", "Position"},
+    {IDC_POSITION_0 + 3, Ctl::Radio, "Left", "Position"},
+    {IDC_POSITION_0 + 4, Ctl::Radio, "Centre", "Position"},
+    {IDC_POSITION_0 + 5, Ctl::Radio, "Right", "Position"},
+    {IDC_POSITION_0 + 6, Ctl::Radio, "Bottom left", "Position"},
+    {IDC_POSITION_0 + 7, Ctl::Radio, "Bottom", "Position"},
+    {IDC_POSITION_0 + 8, Ctl::Radio, "Bottom right", "Position"},
+    {IDC_REF_X, Ctl::Edit, "X :", "Position", nullptr, kGroup},
+    {IDC_REF_Y, Ctl::Edit, "Y :", "Position"},
+};
+const qv::ui::DialogTemplate kPlusTemplate{561, "Advanced parameters", kPlusControls};
+
+const qv::ui::ControlSpec kMatrixControls[] = {
+    {IDC_WIDTH, Ctl::Edit, "Total width:", "Support"},
+    {IDC_HEIGHT, Ctl::Edit, "Total height :", "Support"},
+    {IDC_REPEAT_X, Ctl::Edit, "Nb. X:"},
+    {IDC_REPEAT_Y, Ctl::Edit, "Nb. Y:"},
+    {IDC_LAYERS, Ctl::Edit, "Nb. layer:"},
+    {IDC_SPACE, Ctl::Edit, "Space between:"},
+    {IDC_OFFSET, Ctl::Edit, "Offset:"},
+    {IDC_CUT_NONE, Ctl::Radio, "None", "Axes cutting", nullptr, kGroup},
+    {IDC_CUT_PARTIAL, Ctl::Radio, "Partial", "Axes cutting"},
+    {IDC_CUT_ALL, Ctl::Radio, "All", "Axes cutting"},
+    {IDC_COLOUR, Ctl::DropList, "Colour", "Axes cutting", nullptr, kGroup},
+    {IDC_OPT_NONE, Ctl::Radio, "None", "Optimization", nullptr, kGroup},
+    {IDC_OPT_ON, Ctl::Radio, "Optimized", "Optimization"},
+    // In the order of the record's start corners.
+    {IDC_PRESENT_0, Ctl::Radio, "Top left", "Presentation", nullptr, kGroup},
+    {IDC_PRESENT_1, Ctl::Radio, "Top right", "Presentation"},
+    {IDC_PRESENT_3, Ctl::Radio, "Bottom left", "Presentation"},
+    {IDC_PRESENT_2, Ctl::Radio, "Bottom right", "Presentation"},
+    {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault},
+    {IDCANCEL, Ctl::Button, "Cancel"},
+};
+const qv::ui::DialogTemplate kMatrixTemplate{185, "Matrix", kMatrixControls};
+
+void ExchangeLength(CDataExchange* pDX, int id, double& value) {
+  CLengthValue length(value);
+  DDX_Length(pDX, id, length);
+  if (pDX->m_bSaveAndValidate) value = length.GetValue();
+}
+
+void ExchangeCount(CDataExchange* pDX, int id, int& value) { DDX_Text(pDX, id, value); }
+
+// Columns or rows: 0 to the most the multi-copy object lays out.
+void ExchangeRepetitions(CDataExchange* pDX, int id, int& value) {
+  DDX_Text(pDX, id, value);
+  DDV_MinMaxInt(pDX, value, 0, CObMatrix::kMaxRepetitions);
+}
+
+// ceil(a / b) for b > 0.
+int CeilDiv(long long a, long long b) { return static_cast<int>((a + b - 1) / b); }
+
+int FitCount(double room, double gap, double cell) {
+  const double n = std::floor((room + gap) / (gap + cell));
+  return n > 0.0 && std::isfinite(n) ? static_cast<int>(std::min(n, 1e9)) : 0;
+}
+
+void FillColours(CDialog* dlg, CColorTool* colours, int count) {
+  auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(IDC_COLOUR));
+  if (!combo) return;
+  combo->ResetContent();
+  for (int i = 0; colours && i < count; ++i) combo->AddString(colours->GetName(static_cast<int16_t>(i)));
+}
+
+// The wizard's pages.
+class CWizMatrixFormat : public KxPropertyPage {
+ public:
+  explicit CWizMatrixFormat(MatrixPlate& plate)
+      : KxPropertyPage(kFormatTemplate), m_plate(plate),
+        m_watch([this](int id) { FieldLeft(id); }) {}
+
+  BOOL OnInitDialog() override {
+    m_plate.Consistency();
+    m_plate.TotalNumberRule();
+    KxPropertyPage::OnInitDialog();
+    for (int id : {IDC_WIDTH, IDC_HEIGHT, IDC_PITCH_X, IDC_PITCH_Y, IDC_GAP_X, IDC_GAP_Y, IDC_LEFT, IDC_RIGHT, IDC_TOP,
+                   IDC_BOTTOM, IDC_REPEAT_X, IDC_REPEAT_Y, IDC_TOTAL, IDC_LAYERS})
+      m_watch.Watch(this, id);
+    Refresh();
+    return TRUE;
+  }
+
+  void DoDataExchange(CDataExchange* pDX) override {
+    MatrixParams& r = m_plate.record;
+    DDX_Check(pDX, IDC_MARGE, m_plate.margin);
+    DDX_Check(pDX, IDC_SKIP, m_plate.skipExternal);
+    ExchangeCount(pDX, IDC_LAYERS, r.layerNumber);
+    ExchangeCount(pDX, IDC_TOTAL, r.totalNumber);
+    ExchangeRepetitions(pDX, IDC_REPEAT_X, r.columns);
+    ExchangeRepetitions(pDX, IDC_REPEAT_Y, r.rows);
+    ExchangeLength(pDX, IDC_GAP_X, r.gapX);
+    ExchangeLength(pDX, IDC_GAP_Y, r.gapY);
+    ExchangeLength(pDX, IDC_LEFT, r.marginX1);
+    ExchangeLength(pDX, IDC_RIGHT, r.marginX2);
+    ExchangeLength(pDX, IDC_TOP, r.marginY2);
+    ExchangeLength(pDX, IDC_BOTTOM, r.marginY1);
+    ExchangeLength(pDX, IDC_WIDTH, m_plate.totalWidth);
+    ExchangeLength(pDX, IDC_HEIGHT, m_plate.totalHeight);
+    DDX_Check(pDX, IDC_LIMIT, m_plate.limit);
+    ExchangeLength(pDX, IDC_PITCH_X, m_pitchX);
+    ExchangeLength(pDX, IDC_PITCH_Y, m_pitchY);
+  }
+
+  BOOL OnCommand(UINT id, UINT code) override {
+    if (code != BN_CLICKED || !Built()) return KxPropertyPage::OnCommand(id, code);
+    if (id == IDC_MARGE) {
+      if (UpdateData(TRUE)) Rules(true);
+      return TRUE;
+    }
+    if (id == IDC_LIMIT) {
+      if (!UpdateData(TRUE)) return TRUE;
+      if (!m_plate.limit) m_plate.record.totalNumber = m_plate.itemCount;
+      Rules(false);
+      return TRUE;
+    }
+    if (id == IDC_SKIP) {
+      UpdateData(TRUE);
+      return TRUE;
+    }
+    return KxPropertyPage::OnCommand(id, code);
+  }
+
+  // Activation shows the values as they are, without exchanging them again.
+  BOOL OnSetActive() override { return TRUE; }
+
+ private:
+  // A page has no window of its own: its controls tell whether it is built.
+  bool Built() const { return GetDlgItemWidget(IDC_WIDTH) != nullptr; }
+
+  void FieldLeft(int id) {
+    if (!Built()) return;
+    MatrixParams& r = m_plate.record;
+    if (id == IDC_WIDTH || id == IDC_HEIGHT) {
+      double& size = id == IDC_WIDTH ? m_plate.totalWidth : m_plate.totalHeight;
+      const double old = size;
+      if (!UpdateData(TRUE)) return;
+      if (size < 0) size = old < 0 ? 0.01 : old;  // a plate is never negative
+      Rules(true);
+    } else if (id == IDC_PITCH_X || id == IDC_PITCH_Y) {
+      const bool x = id == IDC_PITCH_X;
+      double& pitch = x ? m_pitchX : m_pitchY;
+      const double cell = x ? r.objectWidth : r.objectHeight;
+      const double old = pitch;
+      if (!UpdateData(TRUE)) return;
+      if (pitch < cell) pitch = old < cell ? cell + 0.005 : old;
+      (x ? r.gapX : r.gapY) = pitch - cell;
+      Rules(true);
+    } else if (id == IDC_TOTAL) {
+      if (UpdateData(TRUE)) Rules(false);
+    } else if (id == IDC_LAYERS) {
+      UpdateData(TRUE);
+    } else {
+      if (UpdateData(TRUE)) Rules(true);
+    }
+  }
+
+  void Rules(bool consistency) {
+    if (consistency) m_plate.Consistency();
+    m_plate.TotalNumberRule();
+    m_pitchX = m_plate.record.objectWidth + m_plate.record.gapX;
+    m_pitchY = m_plate.record.objectHeight + m_plate.record.gapY;
+    Refresh();
+    UpdateData(FALSE);
+  }
+
+  void Refresh() {
+    for (int id : {IDC_LEFT, IDC_RIGHT, IDC_TOP, IDC_BOTTOM}) ShowDlgControl(this, id, m_plate.margin != 0);
+    EnableDlgControl(this, IDC_TOTAL, m_plate.limit != 0);
+  }
+
+  MatrixPlate& m_plate;
+  FieldLeaveWatch m_watch;
+  double m_pitchX = m_plate.record.objectWidth + m_plate.record.gapX;
+  double m_pitchY = m_plate.record.objectHeight + m_plate.record.gapY;
+};
+
+class CWizMatrixPlus : public KxPropertyPage {
+ public:
+  CWizMatrixPlus(MatrixPlate& plate, CWIZ_MATRIX& sheet) : KxPropertyPage(kPlusTemplate), m_plate(plate), m_sheet(sheet) {}
+
+  BOOL OnInitDialog() override {
+    FillColours(this, m_sheet.Colours(), m_sheet.ColourCount());
+    KxPropertyPage::OnInitDialog();
+    EnableOrdering();
+    return TRUE;
+  }
+
+  void DoDataExchange(CDataExchange* pDX) override {
+    MatrixParams& r = m_plate.record;
+    DDX_Radio(pDX, IDC_CUT_NONE, r.axesCutting);
+    DDX_CBIndex(pDX, IDC_COLOUR, m_plate.colourIndex);
+    DDX_Radio(pDX, IDC_ORDER_0, r.startCorner);
+    DDX_Radio(pDX, IDC_OPT_NONE, r.optimisation);
+    DDX_Radio(pDX, IDC_POSITION_0, m_plate.position);
+    ExchangeLength(pDX, IDC_REF_X, m_plate.referenceX);
+    ExchangeLength(pDX, IDC_REF_Y, m_plate.referenceY);
+  }
+
+  BOOL OnCommand(UINT id, UINT code) override {
+    if (code == BN_CLICKED && GetDlgItemWidget(IDC_OPT_NONE) && (id == IDC_OPT_NONE || id == IDC_OPT_ON)) {
+      UpdateData(TRUE);
+      EnableOrdering();
+      return TRUE;
+    }
+    return KxPropertyPage::OnCommand(id, code);
+  }
+
+  BOOL OnSetActive() override { return TRUE; }
+
+ private:
+  // The order of the items is chosen only without optimisation (which walks head to tail).
+  void EnableOrdering() {
+    for (int id : {IDC_ORDER_0, IDC_ORDER_1, IDC_ORDER_2, IDC_ORDER_3})
+      EnableDlgControl(this, id, m_plate.record.optimisation == 0);
+  }
+
+  MatrixPlate& m_plate;
+  CWIZ_MATRIX& m_sheet;
+};
+
+}  // namespace
+
+// ---- the plate's rules
+
+double MatrixPlate::UsableWidth() const { return totalWidth - (record.marginX1 + record.marginX2) * margin; }
+double MatrixPlate::UsableHeight() const { return totalHeight - (record.marginY1 + record.marginY2) * margin; }
+int MatrixPlate::FittingColumns() const { return FitCount(UsableWidth(), record.gapX, record.objectWidth); }
+int MatrixPlate::FittingRows() const { return FitCount(UsableHeight(), record.gapY, record.objectHeight); }
+
+void MatrixPlate::Consistency() {
+  MatrixParams& r = record;
+  if (totalWidth < r.objectWidth) totalWidth = 2 * r.objectWidth;
+  if (totalHeight < r.objectHeight) totalHeight = 2 * r.objectHeight;
+  if (margin) {
+    if (r.marginX1 + r.marginX2 > totalWidth) r.marginX1 = r.marginX2 = totalWidth / 10;
+    if (r.marginY1 + r.marginY2 > totalHeight) r.marginY1 = r.marginY2 = totalHeight / 10;
+  }
+  if (UsableWidth() < r.gapX) r.gapX = UsableWidth() / 20;
+  if (UsableHeight() < r.gapY) r.gapY = UsableHeight() / 20;
+  // A gap too wide for one cell shrinks to what is left beside the cell, never below 0.
+  if (UsableWidth() < r.objectWidth + r.gapX) r.gapX = std::max(0.0, UsableWidth() - r.objectWidth);
+  if (UsableHeight() < r.objectHeight + r.gapY) r.gapY = std::max(0.0, UsableHeight() - r.objectHeight);
+  r.columns = std::min(r.columns, FittingColumns());
+  r.rows = std::min(r.rows, FittingRows());
+}
+
+void MatrixPlate::TotalNumberRule() {
+  MatrixParams& r = record;
+  long long a = static_cast<long long>(r.columns) * r.rows;
+  if (a < 1 || r.totalNumber < 1) {
+    r.layerNumber = 0;
+    return;
+  }
+  if (r.totalNumber < r.columns) {
+    r.columns = r.totalNumber;
+    r.rows = 1;
+    a = r.columns;
+  }
+  if (r.totalNumber < a) r.rows = CeilDiv(r.totalNumber, r.columns);
+  r.layerNumber = CeilDiv(r.totalNumber, a);
+}
+
+double MatrixPlate::OriginX() const {
+  const int c = position % 3;
+  return referenceX - (c / 2.0) * totalWidth + (margin ? record.marginX1 : 0.0);
+}
+
+double MatrixPlate::OriginY() const {
+  const int r = position / 3;
+  return referenceY - (1.0 - r / 2.0) * totalHeight + (margin ? record.marginY1 : 0.0);
+}
+
+// ---- the wizard
+
+CWIZ_MATRIX::CWIZ_MATRIX(CWnd* parent) : CPropertySheet(DocString(16185, "Matrix"), parent) {
+  m_psh.dwFlags |= PSH_NOAPPLYNOW;
+}
+
+CWIZ_MATRIX::~CWIZ_MATRIX() = default;
+
+int CWIZ_MATRIX::DoModal() {
+  if (!m_format) {
+    m_format = std::make_unique<CWizMatrixFormat>(m_plate);
+    m_plus = std::make_unique<CWizMatrixPlus>(m_plate, *this);
+    AddPage(m_format.get());
+    AddPage(m_plus.get());
+  }
+  const int result = CPropertySheet::DoModal();
+  if (result == IDOK) {
+    m_originX = m_plate.OriginX();
+    m_originY = m_plate.OriginY();
+  }
+  return result;
+}
+
+// ---- the editing dialog
+
+CMatrixDlg::CMatrixDlg(CWnd* parent)
+    : KxDialog(kMatrixTemplate, parent),
+      m_watch(std::make_unique<FieldLeaveWatch>([this](int id) { FieldLeft(id); })) {}
+
+CMatrixDlg::~CMatrixDlg() = default;
+
+namespace {
+// Cells of a support side: floor((side - offset) / (cell + space)), with a small allowance.
+int SupportCells(double side, double offset, double cell, double space) {
+  const double n = std::floor((side - offset) / (cell + space) + 1e-10);
+  return n > 0.0 && std::isfinite(n) ? static_cast<int>(std::min(n, 1e9)) : 0;
+}
+}  // namespace
+
+int CMatrixDlg::FittingColumns() const {
+  return SupportCells(m_totalWidth.GetValue(), m_offset.GetValue(), m_cellWidth, m_space.GetValue());
+}
+
+int CMatrixDlg::FittingRows() const {
+  return SupportCells(m_totalHeight.GetValue(), m_offset.GetValue(), m_cellHeight, m_space.GetValue());
+}
+
+BOOL CMatrixDlg::OnInitDialog() {
+  FillColours(this, m_colours, m_colourCount);
+  m_colourIndex = m_colourCount - 1;  // the last tool colour
+  KxDialog::OnInitDialog();
+  if (m_itemCount > 1) {
+    CString caption;
+    caption.Format("%s %d items", kMatrixTemplate.caption, m_itemCount);
+    SetWindowText(caption);
+  }
+  m_initialised = true;
+  Recompute(true);
+  m_watch->Watch(this, IDC_WIDTH);
+  m_watch->Watch(this, IDC_HEIGHT);
+  m_watch->Watch(this, IDC_REPEAT_X);
+  m_watch->Watch(this, IDC_REPEAT_Y);
+  m_watch->Watch(this, IDC_SPACE);
+  m_watch->Watch(this, IDC_OFFSET);
+  EnableControls();
+  return TRUE;
+}
+
+void CMatrixDlg::DoDataExchange(CDataExchange* pDX) {
+  DDX_Length(pDX, IDC_WIDTH, m_totalWidth);
+  DDX_Length(pDX, IDC_HEIGHT, m_totalHeight);
+  ExchangeRepetitions(pDX, IDC_REPEAT_X, m_columns);
+  ExchangeRepetitions(pDX, IDC_REPEAT_Y, m_rows);
+  DDX_Text(pDX, IDC_LAYERS, m_layers);
+  DDV_MinMaxInt(pDX, m_layers, 1, 1000);
+  DDX_Length(pDX, IDC_SPACE, m_space);
+  DDX_Length(pDX, IDC_OFFSET, m_offset);
+  DDX_Radio(pDX, IDC_CUT_NONE, m_axesCutting);
+  DDX_CBIndex(pDX, IDC_COLOUR, m_colourIndex);
+  DDX_Radio(pDX, IDC_OPT_NONE, m_optimisation);
+  DDX_Radio(pDX, IDC_PRESENT_0, m_presentation);
+}
+
+void CMatrixDlg::EnableControls() {
+  EnableDlgControl(this, IDC_COLOUR, m_axesCutting != 0);
+  for (int id : {IDC_PRESENT_0, IDC_PRESENT_1, IDC_PRESENT_2, IDC_PRESENT_3})
+    EnableDlgControl(this, id, m_optimisation == 0);
+}
+
+void CMatrixDlg::Recompute(bool automatic) {
+  if (m_itemCount <= 1) return;
+  const int nx = FittingColumns(), ny = FittingRows();
+  if (nx == 0 || ny == 0) {
+    if (automatic) AfxMessageBox(DocString(563, "Your support is too small !"));
+    m_columns = m_rows = 0;
+    m_layers = 1;
+  } else {
+    if (automatic) {
+      m_columns = std::min(nx, m_itemCount);
+      m_rows = std::min(CeilDiv(m_itemCount, m_columns), ny);
+    } else {
+      m_columns = std::min(std::max(m_columns, 1), nx);
+      m_rows = std::min(std::max(m_rows, 1), ny);
+    }
+    const long long cells = static_cast<long long>(m_columns) * m_rows;
+    m_layers = cells > 0 ? CeilDiv(m_itemCount, cells) : 1;
+  }
+  if (GetDialog()) UpdateData(FALSE);
+}
+
+void CMatrixDlg::FieldLeft(int id) {
+  if (!GetDialog() || !m_initialised) return;
+  if (!UpdateData(TRUE)) return;
+  (void)id;
+  Recompute(false);
+}
+
+BOOL CMatrixDlg::OnCommand(UINT id, UINT code) {
+  if (code == BN_CLICKED && GetDialog() &&
+      (id == IDC_CUT_NONE || id == IDC_CUT_PARTIAL || id == IDC_CUT_ALL || id == IDC_OPT_NONE || id == IDC_OPT_ON)) {
+    UpdateData(TRUE);
+    EnableControls();
+    return TRUE;
+  }
+  return KxDialog::OnCommand(id, code);
+}
+
+void CMatrixDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  if (m_columns > 0 && m_rows > 0) {
+    EndDialog(IDOK);
+    return;
+  }
+  AfxMessageBox(DocString(564, "No duplication available !"));
+}
