@@ -21,7 +21,7 @@
 struct CadranTick {
   int32_t kindIndex;     // 0: 0 to 3, first to fourth kind of ticks
   int32_t shape;         // 4: 0 line, 1 triangle, 2 bar with needle, 3 rectangle
-  int32_t alignment;     // 8: where the tick lies against its graduation point
+  int32_t alignment;     // 8: 0 along the graduation (rising), 1 against it (hanging), 2 centred, 3 centred reversed
   int32_t padding12;     // 12
   double length;         // 16: tick length
   double width;          // 24: tick width

@@ -86,12 +86,20 @@ void CDialraTickPage::DoDataExchange(CDataExchange* pDX) {
 
 int CDialraTickPage::PictureId() const { return DialraTickKindPicture(m_kind, Values().shapeChoice); }
 
+namespace {
+// The page's three buttons are rising, crossing and hanging (0, 1, 2). The record holds the tick's
+// position as the dial object draws it: 0 along the graduation (rising), 1 against it (hanging),
+// 2 centred on the point (crossing).
+int AlignmentToRecord(int button) { return button == 1 ? 2 : button == 2 ? 1 : 0; }
+int AlignmentFromRecord(int position) { return position == 2 || position == 3 ? 1 : position == 1 ? 2 : 0; }
+}  // namespace
+
 void CDialraTickPage::Store() {
   const DialraTickValues& v = Values();
   CadranTick& t = State().tickKinds[m_kind];
   t.length = v.tickLength;
   t.width = v.tickWidth;
-  t.alignment = v.alignment;
+  t.alignment = AlignmentToRecord(v.alignment);
   switch (v.shapeChoice) {
     case 1: t.shape = 1; break;
     case 2: t.shape = 2; break;
@@ -104,7 +112,7 @@ void CDialraTickPage::LoadFromRecord() {
   const CadranTick& t = State().tickKinds[m_kind];
   v.tickLength = t.length;
   v.tickWidth = t.width;
-  v.alignment = t.alignment;
+  v.alignment = AlignmentFromRecord(t.alignment);
   switch (t.shape) {
     case 0:
       v.shapeChoice = 0;

@@ -597,7 +597,7 @@ TEST_F(DialraWizard, TickShapeFollowsTheBarsWidthAndPagesKeepTheirValues) {
     Click(second, IDC_DIALRA_HANGING);
     ASSERT_TRUE(Next());
     EXPECT_EQ(s.State().tickKinds[1].shape, 3);
-    EXPECT_EQ(s.State().tickKinds[1].alignment, 2);
+    EXPECT_EQ(s.State().tickKinds[1].alignment, 1) << "hanging: against the graduation, as the dial draws it";
 
     CDialraTickPage& third = s.m_page6;
     Click(third, IDC_DIALRA_SHAPE_TRIANGLE);
