@@ -10,6 +10,7 @@
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "document/draftadoc.h"
+#include "objects/cadran.h"
 #include "objects/calque.h"
 #include "objects/image.h"
 #include "objects/marker.h"
@@ -20,6 +21,7 @@
 #include "text/kxffont.h"
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
+#include "tests/cadranblock.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -101,6 +103,38 @@ TEST_F(ConvertTest, ConvertingFlattensGroupsAndTurnsMarkersIntoStartPoints) {
   EXPECT_EQ(Selected(), pieces);
   EXPECT_EQ(UndoText(), ": Convert into curves");
   EXPECT_EQ(Sounds(), std::vector<std::string>{"SndEnCourbe"});
+  doc->GetUndoStack()->Undo();
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ConvertTest, ConvertingADialTakesOverItsGeneratedTicksAsPlainCurves) {
+  cadrantest::Block block;
+  block.Straight(5, 0.04).Pattern("0");
+  block.r.numberLabels = 0;  // ticks only: no font needed
+  auto* dial = new CObCadran;
+  dial->SetParams(&block.r);
+  dial->Regenerate();
+  ASSERT_NE(dial->GetContents(), nullptr);
+  const int ticks = dial->GetContents()->GetChildCount();
+  ASSERT_EQ(ticks, 5);
+  std::vector<std::vector<CVect3D>> expected;
+  for (int i = 0; i < ticks; ++i)
+    expected.push_back(OnCurvePoints(static_cast<CCourbe*>(dial->GetContents()->GetChild(i))->GetContour(0)));
+  CZone* group = AddGroup("dial", {dial});
+  const Bytes before = Snapshot();
+  SelectInOrder({group});
+
+  doc->ConvertIntoCurves();
+
+  std::vector<CObDrafta*> pieces = LayerChildren();
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_FALSE(pieces[0]->IsKindOf(RUNTIME_CLASS(CObCadran)));
+  ASSERT_EQ(pieces[0]->GetChildCount(), ticks);
+  for (int i = 0; i < ticks; ++i) {
+    CObDrafta* piece = pieces[0]->GetChild(i);
+    ASSERT_TRUE(piece->IsKindOf(RUNTIME_CLASS(CCourbe))) << "tick " << i;
+    ExpectPoints(static_cast<CCourbe*>(piece)->GetContour(0), expected[i], "tick");
+  }
   doc->GetUndoStack()->Undo();
   EXPECT_EQ(Snapshot(), before);
 }
