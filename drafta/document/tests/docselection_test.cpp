@@ -18,6 +18,7 @@
 #include "objects/obbrep.h"
 #include "objects/pcroutil.h"
 #include "objects/surface.h"
+#include "objects/tcolgr.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/colorpalette.h"
@@ -430,12 +431,10 @@ namespace later {
   };
 QV_LATER_CLASS(CVbitmap)
 QV_LATER_CLASS(CObCadran)
-QV_LATER_CLASS(CObTColGR)
 QV_LATER_CLASS(CObMatrix)
 #undef QV_LATER_CLASS
 IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObCadran, CObDraftaFin, 1)
-IMPLEMENT_SERIAL(CObTColGR, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CObMatrix, CObDraftaFin, 1)
 }  // namespace later
 
@@ -503,7 +502,7 @@ TEST_F(SelectionInfoTest, OneGroupIsDescribedByItsOnlyChild) {
       {"1 Surface", new CSurface},
       {"1 Digitized surface", new later::CVbitmap},
       {"1 Dial object", new later::CObCadran},
-      {"1 Text in Colum", new later::CObTColGR},
+      {"1 Text in Colum", new ::CObTColGR},
       {"1 Matrix object", new later::CObMatrix},
       {"Surface", new CObBrep},
       {"Unknown", new CZone},

@@ -68,24 +68,7 @@ std::string ShownText(CParagraphe* paragraph);
 // they were asked.
 namespace fake {
 
-// A table of cells: rows x columns paragraphs (real ones); rebuilt counts the rebuilds.
-class CObTColGR : public CObDraftaFin {
-  DECLARE_SERIAL(CObTColGR)
-
- public:
-  CObTColGR() = default;
-  CObTColGR(const CObTColGR& o);
-  ~CObTColGR() override;
-  CObDrafta* Clone() override { return new CObTColGR(*this); }
-  void SetColor(COLORREF c) override { colour = static_cast<int>(c); }
-  void AddCell(::CParagraphe* p) { cells.push_back(p); }
-
-  std::vector<::CParagraphe*> cells;  // owned, one row
-  int colour = 0;
-  int rebuilt = 0;
-};
-
-// A relief, a dial and a Braille text: colour and transform calls counted.
+// A relief and a dial: colour and transform calls counted.
 #define QV_FAKE_LEAF(name)                                             \
   class name : public CObDraftaFin {                                  \
     DECLARE_SERIAL(name)                                              \
@@ -100,7 +83,6 @@ class CObTColGR : public CObDraftaFin {
   };
 QV_FAKE_LEAF(CVbitmap)
 QV_FAKE_LEAF(CObCadran)
-QV_FAKE_LEAF(CObBraille)
 #undef QV_FAKE_LEAF
 
 // A multi-copy object: regenerates a group of `copies` markers; `complete` answers the

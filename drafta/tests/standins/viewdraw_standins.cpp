@@ -31,7 +31,6 @@ void Reset() {
 
 using namespace viewdraw_standins;
 
-void DrawTable(CanvasDrawTarget&, CObDrafta* table, int record) { Calls().push_back({"DrawTable", table, record}); }
 void DrawRelief(CanvasDrawTarget&, CVbitmap* relief, int record) {
   Calls().push_back({"DrawRelief", reinterpret_cast<CObDrafta*>(relief), record});
 }
@@ -39,5 +38,4 @@ CObDrafta* GetDialContents(CObDrafta* dial) {
   auto it = Contents().find(dial);
   return it == Contents().end() ? nullptr : it->second;
 }
-CObDrafta* GetTableContents(CObDrafta* table) { return GetDialContents(table); }
 bool ShadeReliefPicture(CVbitmap&, QImage&) { return false; }

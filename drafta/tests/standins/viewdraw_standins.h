@@ -10,7 +10,7 @@ class CObDrafta;
 
 namespace viewdraw_standins {
 
-// One call of a later routine: its name ("DrawTable", "DrawRelief") and the object.
+// One call of a later routine: its name ("DrawRelief") and the object.
 struct LaterCall {
   std::string routine;
   CObDrafta* object;
@@ -18,7 +18,7 @@ struct LaterCall {
 };
 std::vector<LaterCall>& Calls();
 
-// The generated contents answered for a dial or a table (none by default).
+// The generated contents answered for a dial (none by default).
 void SetContents(CObDrafta* owner, CObDrafta* contents);
 
 // Forgets every answer and call.
