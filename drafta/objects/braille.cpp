@@ -11,6 +11,7 @@
 #include "afx/exceptions.h"
 #include "curves/courbe.h"
 #include "document/docfile.h"
+#include "objects/contentsowner.h"
 #include "objects/exportwriter.h"
 #include "objects/zone.h"
 #include "shell/workspaceflags.h"
@@ -158,12 +159,7 @@ CObBraille::CObBraille(const CObBraille& other)
       m_colour(other.m_colour),
       m_style(other.m_style),
       m_position(other.m_position) {
-  if (other.m_contents) {
-    m_contents = static_cast<CZone*>(other.m_contents->Clone());
-    m_contents->SetParent(this);
-    for (int i = 0; i < m_contents->GetChildCount(); ++i)
-      if (CObDrafta* c = m_contents->GetChild(i)) c->SetParent(this);
-  }
+  m_contents = CloneContents(other.m_contents, this);
   if (other.m_paragraph) {
     m_paragraph = static_cast<CParagraphe*>(other.m_paragraph->Clone());
     m_paragraph->SetParent(this);
@@ -271,29 +267,16 @@ void CObBraille::Translate(double dx, double dy, double dz) {
 }
 
 int CObBraille::FindChild(CObDrafta* target, CObDrafta** container, int* index) {
-  if (!m_contents) return 0;
-  if (target == m_contents) {
-    if (container) *container = this;
-    if (index) *index = -1;
-    return 1;
-  }
-  const int found = m_contents->FindChild(target, container, index);
-  if (container) *container = this;
-  return found;
+  return ContentsFindChild(this, m_contents, target, container, index);
 }
 
 int CObBraille::FindCorresponding(CObDrafta* target, CObDrafta* twin, CObDrafta** out) {
-  if (!m_contents || target == m_contents) return 0;
-  return m_contents->FindCorresponding(target, twin, out);
+  return ContentsFindCorresponding(m_contents, target, twin, out);
 }
 
-CObDrafta* CObBraille::GetChild(int index) { return m_contents ? m_contents->GetChild(index) : nullptr; }
+CObDrafta* CObBraille::GetChild(int index) { return ContentsGetChild(m_contents, index); }
 
-void CObBraille::SetChild(int index, CObDrafta* child) {
-  if (!m_contents) return;
-  m_contents->SetChild(index, child);
-  if (child) child->SetParent(this);
-}
+void CObBraille::SetChild(int index, CObDrafta* child) { ContentsSetChild(this, m_contents, index, child); }
 
 void CObBraille::MarkUsedFonts() {
   FontTableMarkUsed(m_style.chr.font);
@@ -303,12 +286,7 @@ void CObBraille::MarkUsedFonts() {
 void CObBraille::CollectColors(CPtrList& colours) { AddColorOnce(colours, m_colour); }
 
 void CObBraille::UpdateBox() {
-  if (m_contents) {
-    m_contents->RefreshBox();
-    m_box = *m_contents->GetBoxPtr();
-  } else {
-    m_box.Set(0, 0, 0, 1, 1, 0);
-  }
+  ContentsBox(m_contents, m_box);
   CObDraftaFin::UpdateBox();
 }
 

@@ -9,6 +9,7 @@
 #include "afx/collections.h"
 #include "afx/exceptions.h"
 #include "document/docfile.h"
+#include "objects/contentsowner.h"
 #include "objects/exportwriter.h"
 #include "objects/foreignobjects.h"
 #include "objects/loadedschema.h"
@@ -117,12 +118,7 @@ CObTColGR::CObTColGR() : m_lineColor(kLightGrey), m_guideColor(kGrey), m_content
 CObTColGR::CObTColGR(const CObTColGR& other)
     : CObDraftaFin(other), m_lineColor(other.m_lineColor), m_guideColor(other.m_guideColor), m_contents(nullptr),
       m_style(other.m_style) {
-  if (other.m_contents) {
-    m_contents = static_cast<CZone*>(other.m_contents->Clone());
-    m_contents->SetParent(this);
-    for (int i = 0; i < m_contents->GetChildCount(); ++i)
-      if (CObDrafta* c = m_contents->GetChild(i)) c->SetParent(this);
-  }
+  m_contents = CloneContents(other.m_contents, this);
   SetParam(other.m_param);
   if (other.m_cells.size() == m_cells.size()) {
     for (size_t i = 0; i < m_cells.size(); ++i) {
@@ -259,23 +255,14 @@ void CObTColGR::Translate(double dx, double dy, double dz) {
 void CObTColGR::Scale(double, const CVect3D&) { SetFlags(1); }
 
 int CObTColGR::FindChild(CObDrafta* target, CObDrafta** container, int* index) {
-  if (!m_contents) return 0;
-  if (target == m_contents) {
-    if (container) *container = this;
-    if (index) *index = -1;
-    return 1;
-  }
-  const int found = m_contents->FindChild(target, container, index);
-  if (container) *container = this;
-  return found;
+  return ContentsFindChild(this, m_contents, target, container, index);
 }
 
 int CObTColGR::FindCorresponding(CObDrafta* target, CObDrafta* twin, CObDrafta** out) {
-  if (!m_contents || target == m_contents) return 0;
-  return m_contents->FindCorresponding(target, twin, out);
+  return ContentsFindCorresponding(m_contents, target, twin, out);
 }
 
-CObDrafta* CObTColGR::GetChild(int index) { return m_contents ? m_contents->GetChild(index) : nullptr; }
+CObDrafta* CObTColGR::GetChild(int index) { return ContentsGetChild(m_contents, index); }
 
 void CObTColGR::SetChild(int index, CObDrafta* child) {
   if (!m_contents) return;
@@ -286,8 +273,7 @@ void CObTColGR::SetChild(int index, CObDrafta* child) {
       delete SetCell(row, col, copy);
     }
   }
-  m_contents->SetChild(index, child);
-  if (child) child->SetParent(this);
+  ContentsSetChild(this, m_contents, index, child);
 }
 
 void CObTColGR::CollectColors(CPtrList& colours) {
@@ -304,12 +290,7 @@ void CObTColGR::Export(CExportWriter& writer) {
 }
 
 void CObTColGR::UpdateBox() {
-  if (m_contents) {
-    m_contents->RefreshBox();
-    m_box = *m_contents->GetBoxPtr();
-  } else {
-    m_box.Set(0, 0, 0, 1, 1, 0);
-  }
+  ContentsBox(m_contents, m_box);
   CObDraftaFin::UpdateBox();
 }
 

@@ -15,7 +15,7 @@
 #include "objects/loadedschema.h"
 #include "objects/zone.h"
 #include "shell/workspaceflags.h"
-#include "tests/brailletestfonts.h"
+#include "tests/brailletabletest.h"
 #include "tests/testsupport.h"
 #include "text/fonttable.h"
 #include "text/paragraphe.h"
@@ -432,27 +432,12 @@ TEST_F(BrailleTest, DamagedStoredObjects) {
   b->RefreshBox();
   ResetLoadedSchemas();
   const Bytes stored = StoreObject(b.get());
-  for (size_t n = 0; n < stored.size(); ++n) {
-    ResetLoadedSchemas();
-    EXPECT_TRUE(LoadFails(Bytes(stored.begin(), stored.begin() + static_cast<long>(n)), RUNTIME_CLASS(CObBraille)))
-        << n;
-  }
-  std::mt19937 random(21);
-  for (int round = 0; round < 1500; ++round) {
-    Bytes data = stored;
-    for (int flips = 1 + round % 3; flips > 0; --flips)
-      data[random() % data.size()] ^= static_cast<uint8_t>(1 + random() % 255);
-    ResetLoadedSchemas();
-    try {
-      std::unique_ptr<CObject> loaded(LoadObject(data, RUNTIME_CLASS(CObBraille)));
-      auto* back = static_cast<CObBraille*>(loaded.get());
-      back->SetFlags(1);
-      back->RefreshBox();
-      back->Regenerate();
-    } catch (CArchiveException* e) {
-      e->Delete();
-    }
-  }
+  brailletest::LoadDamaged(stored, RUNTIME_CLASS(CObBraille), 1500, 21, [](CObject& loaded) {
+    auto& back = static_cast<CObBraille&>(loaded);
+    back.SetFlags(1);
+    back.RefreshBox();
+    back.Regenerate();
+  });
   // A length beyond the data allocates no more than the data; a negative one is damage.
   const Bytes inline_ = StoreInline(*b);
   const size_t copyAt = inline_.size() - 4 - 2;  // the text copy "ab"

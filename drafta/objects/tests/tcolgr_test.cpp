@@ -19,7 +19,7 @@
 #include "objects/marker.h"
 #include "objects/tcolgr.h"
 #include "objects/zone.h"
-#include "tests/brailletestfonts.h"
+#include "tests/brailletabletest.h"
 #include "tests/testobjects.h"
 #include "tests/testsupport.h"
 #include "text/fonttable.h"
@@ -750,29 +750,14 @@ Bytes StoredTable() {
 
 TEST_F(TableTest, DamagedStoredTables) {
   const Bytes stored = StoredTable();
-  for (size_t n = 0; n < stored.size(); ++n) {
-    ResetLoadedSchemas();
-    EXPECT_TRUE(LoadFails(Bytes(stored.begin(), stored.begin() + static_cast<long>(n)), RUNTIME_CLASS(CObTColGR)))
-        << n;
-  }
-  std::mt19937 random(17);
-  for (int round = 0; round < 1500; ++round) {
-    Bytes data = stored;
-    for (int flips = 1 + round % 3; flips > 0; --flips)
-      data[random() % data.size()] ^= static_cast<uint8_t>(1 + random() % 255);
-    ResetLoadedSchemas();
-    try {
-      std::unique_ptr<CObject> loaded(LoadObject(data, RUNTIME_CLASS(CObTColGR)));
-      auto* back = static_cast<CObTColGR*>(loaded.get());
-      back->SetFlags(1);
-      back->RefreshBox();
-      back->FindCellText(0, 5, 1);
-      std::unique_ptr<CObDrafta> copy(back->Clone());
-      back->BuildContents();
-    } catch (CArchiveException* e) {
-      e->Delete();
-    }
-  }
+  brailletest::LoadDamaged(stored, RUNTIME_CLASS(CObTColGR), 1500, 17, [](CObject& loaded) {
+    auto& back = static_cast<CObTColGR&>(loaded);
+    back.SetFlags(1);
+    back.RefreshBox();
+    back.FindCellText(0, 5, 1);
+    std::unique_ptr<CObDrafta> copy(back.Clone());
+    back.BuildContents();
+  });
 }
 
 // Counts that do not match the grid, and grids out of bounds, are damage.
