@@ -7,12 +7,15 @@
 #include <random>
 
 #include "afx/carchive.h"
+#include "afx/cfile.h"
 #include "afx/collections.h"
 #include "curves/courbe.h"
 #include "document/docfile.h"
-#include "objects/calque.h"
 #include "objects/braille.h"
+#include "objects/calque.h"
 #include "objects/loadedschema.h"
+#include "objects/tcolgr.h"
+#include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/workspaceflags.h"
 #include "tests/brailletabletest.h"
@@ -308,6 +311,69 @@ TEST_F(BrailleTest, ASaveMarksItsFonts) {
   EXPECT_EQ(FontTableSaveIndex(FontFindByName("Test Braille")), 0);  // marked
   EXPECT_EQ(FontTableSaveIndex(FontFindByName("Arial")), -1);        // not used
   FontTableEndSave();
+}
+
+// A Braille text and a table of cells in a drawing, stored with the document font table and read
+// back on an installation that lists the fonts in another order: each keeps its own fonts, the
+// table rebuilds its contents and the Braille object keeps the cells it was stored with.
+TEST_F(BrailleTest, BrailleTextAndTableInADrawing) {
+  CTravail plate;
+  auto* layer = new CCalque;
+  plate.AddChild(layer);
+  auto* group = new CZone;
+  layer->AddChild(group);
+  auto braille = MakeBraille("abc", 1, 1, 0.001);
+  ASSERT_EQ(braille->Regenerate(), 1);
+  const int cells = braille->GetContents()->GetChildCount();
+  group->AddChild(braille.release());
+  auto* table = new CObTColGR;
+  TColGRParam grid;
+  grid.mode = 1;
+  grid.nbCols = 2;
+  grid.rowHeight = 0.01;
+  grid.baseline = 0.002;
+  grid.colWidths = {0.02, 0.03};
+  grid.zoneWidths = {0.018, 0.028};
+  grid.zoneOffsets = {0.001, 0.001};
+  grid.colRules = {1, 1, 1};
+  ASSERT_EQ(table->SetParam(grid), 1);
+  CParagraphe* text = table->GetCell(0, 1);
+  int at = 0;
+  CTxtAttrStyle arial;
+  arial.chr.font = FontFindByName("Arial");
+  text->InsertText(u"xy", at, arial);
+  ASSERT_EQ(table->BuildContents(), 1);
+  group->AddChild(table);
+  plate.RefreshBox();
+
+  CMemFile out;
+  {
+    CArchive ar(&out, CArchive::store);
+    auto header = std::make_unique<DocFileHeader>();
+    WriteDrawing(ar, plate, *header);
+    ar.Close();
+  }
+  Bytes bytes = testbytes::Contents(out);
+  FontsExit();
+  FontListAdd(new brailletest::BrailleFont);
+  FontListAdd(new paratest::BoxFont("Arial"));
+  CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+  CArchive ar(&in, CArchive::load);
+  auto header = std::make_unique<DocFileHeader>();
+  std::unique_ptr<CTravail> back(ReadDrawing(ar, *header));
+  ASSERT_NE(back, nullptr);
+  CObDrafta* g = back->GetChild(0)->GetChild(0);
+  auto* b = dynamic_cast<CObBraille*>(g->GetChild(0));
+  auto* t = dynamic_cast<CObTColGR*>(g->GetChild(1));
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(b->GetStyle().chr.font, FontFindByName("Test Braille"));
+  EXPECT_EQ(b->GetContents()->GetChildCount(), cells);
+  CTxtAttrStyle cell;
+  t->GetCell(0, 1)->GetStyle(cell, 0, 1);
+  EXPECT_EQ(cell.chr.font, FontFindByName("Arial"));
+  ASSERT_NE(t->GetContents(), nullptr);
+  EXPECT_EQ(t->GetContents()->GetChildCount(), 1 + 1 + 2 + 1);  // column rules, marker, cells, base lines
 }
 
 // ---- stored form

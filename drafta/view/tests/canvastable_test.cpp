@@ -95,6 +95,17 @@ TEST(CanvasTable, ContentsRecordsAndMarks) {
   want.insert(want.begin(), kMarkSquare7);
   EXPECT_EQ(kinds, want);
 
+  // The class dispatch of the document drawing reaches it, recording.
+  CanvasScene dispatched;
+  dispatched.Name(t.get(), "T");
+  CanvasDrawState state;
+  state.dc = &dispatched.dc;
+  state.prefs = &dispatched.prefs;
+  DrawDocumentObject(state, t.get());
+  const std::string records = dispatched.Dump({1, 2});
+  EXPECT_EQ(records.substr(0, 3), "1T ");
+  EXPECT_EQ(records.substr(records.size() - 2), "2T");
+
   // Without recording: no records of the texts either.
   CanvasScene n;
   DrawTable(n.target, t.get(), 0);
