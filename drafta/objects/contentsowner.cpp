@@ -40,7 +40,7 @@ CZone* CloneContents(CZone* contents, CObDrafta* copy) {
   if (!contents) return nullptr;
   auto* clone = static_cast<CZone*>(contents->Clone());
   clone->SetParent(copy);
-  for (int i = 0; i < clone->GetChildCount(); ++i)
-    if (CObDrafta* c = clone->GetChild(i)) c->SetParent(copy);
+  for (POSITION pos = clone->GetFirstChildPosition(); pos;)
+    if (CObDrafta* c = clone->GetNextChild(pos)) c->SetParent(copy);
   return clone;
 }

@@ -246,10 +246,20 @@ void CObTColGR::Translate(double dx, double dy, double dz) {
   m_param.anchor.x += dx;
   m_param.anchor.y += dy;
   m_param.anchor.z += dz;
-  if (m_contents) {
-    m_contents->Translate(dx, dy, dz);
-    SetFlags(1);
+  if (!m_contents) return;
+  // The laid-out copies lay themselves out again as they move; while they do, their parent is the
+  // group, so that each of them does not refresh the whole table on the way.
+  std::vector<CObDrafta*> copies;
+  for (POSITION pos = m_contents->GetFirstChildPosition(); pos;) {
+    CObDrafta* c = m_contents->GetNextChild(pos);
+    if (c && c->GetParent() == this) {
+      copies.push_back(c);
+      c->SetParent(m_contents);
+    }
   }
+  m_contents->Translate(dx, dy, dz);
+  for (CObDrafta* c : copies) c->SetParent(this);
+  SetFlags(1);
 }
 
 void CObTColGR::Scale(double, const CVect3D&) { SetFlags(1); }
@@ -336,8 +346,8 @@ CParagraphe* CObTColGR::FindCellText(int row, int col, int wrap) {
     }
   }
   if (row < 0 || row >= rows || col < 0 || col >= cols) return nullptr;
-  for (int i = 0; i < m_contents->GetChildCount(); ++i) {
-    auto* text = dynamic_cast<CParagraphe*>(m_contents->GetChild(i));
+  for (POSITION pos = m_contents->GetFirstChildPosition(); pos;) {
+    auto* text = dynamic_cast<CParagraphe*>(m_contents->GetNextChild(pos));
     int r = 0, c = 0;
     if (text && OwnerCell(*text, r, c) && r == row && c == col) return text;
   }

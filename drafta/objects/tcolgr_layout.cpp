@@ -52,7 +52,8 @@ bool CObTColGR::ComputeOrigin(CVect3D& origin) const {
   if (p.mode == 0) {
     if (p.zoneOffsets.empty() || p.zoneWidths.empty() || p.anchorPos < 0 || p.anchorPos > 2) return false;
     // The start, the middle or the end of the first cell's text base line.
-    const double along[3] = {p.zoneOffsets[0], p.zoneOffsets[0] + p.zoneWidths[0] / 2, p.zoneOffsets[0] + p.zoneWidths[0]};
+    const double o = p.zoneOffsets[0], w = p.zoneWidths[0];
+    const double along[3] = {o, o + w / 2, o + w};
     origin = CVect3D(ax - along[p.anchorPos], ay + (p.rowHeight - p.baseline), p.anchor.z);
     return true;
   }
@@ -65,7 +66,9 @@ bool CObTColGR::ComputeCellOrigins(const CVect3D& origin, std::vector<double>& x
   xs.resize(static_cast<size_t>(p.nbCols));
   ys.resize(static_cast<size_t>(p.nbRows));
   xs[0] = origin.x + p.zoneOffsets[0];
-  for (size_t c = 1; c < xs.size(); ++c) xs[c] = xs[c - 1] + p.colWidths[c - 1] - p.zoneOffsets[c - 1] + p.zoneOffsets[c];
+  // The running form: the previous text origin, back to its column's left rule, on to this one's.
+  for (size_t c = 1; c < xs.size(); ++c)
+    xs[c] = xs[c - 1] + p.colWidths[c - 1] - p.zoneOffsets[c - 1] + p.zoneOffsets[c];
   ys[0] = origin.y - (p.rowHeight - p.baseline);
   for (size_t r = 1; r < ys.size(); ++r) ys[r] = ys[r - 1] - p.rowHeight;
   return true;

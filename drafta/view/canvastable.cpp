@@ -4,6 +4,7 @@
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "objects/marker.h"
+#include "objects/obdraftactn.h"
 #include "objects/tcolgr.h"
 #include "objects/zone.h"
 #include "shell/prefview.h"
@@ -28,8 +29,8 @@ void DrawRuleCurve(CD3toD2& dc, CCourbe& curve, const CCube3D& box, COLORREF dot
   dc.SetPen(PS_SOLID, 0, static_cast<COLORREF>(colour));
   dc.SetBrush(BS_HOLLOW, 0, 0);
   dc.BeginShape();
-  for (int i = 0; i < curve.GetChildCount(); ++i)
-    if (const CContour* contour = curve.GetContour(i)) DrawContourPolyline(dc, *contour);
+  for (POSITION pos = curve.GetFirstChildPosition(); pos;)
+    if (const auto* contour = dynamic_cast<const CContour*>(curve.GetNextChild(pos))) DrawContourPolyline(dc, *contour);
   dc.SetPen(PS_DOT, 0, dotted);
   DrawBoxOutline(dc, box);
   dc.EndShapeOutline();
@@ -52,8 +53,8 @@ void DrawCellText(CanvasDrawTarget& t, CObDrafta* table, CParagraphe& text, int 
     dc.SetBrush(BS_HOLLOW, 0, 0);
     dc.BeginShape();
     CCourbe& curve = frame ? *frame : *base;
-    for (int i = 0; i < curve.GetChildCount(); ++i) {
-      const CContour* contour = curve.GetContour(i);
+    for (POSITION pos = curve.GetFirstChildPosition(); pos;) {
+      const auto* contour = dynamic_cast<const CContour*>(curve.GetNextChild(pos));
       const CPtCtr4D* start = contour ? contour->GetStartPoint() : nullptr;
       if (!start) continue;
       dc.BeginPolyline();
@@ -103,11 +104,10 @@ void DrawTable(CanvasDrawTarget& t, CObDrafta* table, int record) {
   // record belong to no object, and the rules must pick the table.
   const CCube3D& box = *table->GetBoxPtr();
   const bool visible = dc.IsBoxVisible(box) != 0;
-  CObDrafta* contents = visible ? GetTableContents(table) : nullptr;
-  const int n = contents ? contents->GetChildCount() : 0;
+  auto* contents = visible ? dynamic_cast<CObDraftaCtn*>(GetTableContents(table)) : nullptr;
   const COLORREF lb = t.prefs->CoulLB;
-  for (int i = 0; i < n; ++i) {
-    CObDrafta* item = contents->GetChild(i);
+  for (POSITION pos = contents ? contents->GetFirstChildPosition() : nullptr; pos;) {
+    CObDrafta* item = contents->GetNextChild(pos);
     if (!item || item->IsKindOf(RUNTIME_CLASS(CParagraphe))) continue;
     dc.SetPen(PS_SOLID, 0, lb);
     dc.SetBrush(BS_HOLLOW, 0, 0);
@@ -118,8 +118,8 @@ void DrawTable(CanvasDrawTarget& t, CObDrafta* table, int record) {
   }
   if (visible && !contents) DrawCrossedBox(dc, box);
   if (record) dc.PushObject(table);
-  for (int i = 0; i < n; ++i) {
-    CObDrafta* item = contents->GetChild(i);
+  for (POSITION pos = contents ? contents->GetFirstChildPosition() : nullptr; pos;) {
+    CObDrafta* item = contents->GetNextChild(pos);
     if (!item || !item->IsKindOf(RUNTIME_CLASS(CParagraphe))) continue;
     dc.SetPen(PS_SOLID, 0, lb);
     dc.SetBrush(BS_HOLLOW, 0, 0);

@@ -36,7 +36,8 @@ class BrailleFont : public paratest::BoxFont {
 
  private:
   static void Square(const CGlyphTransform& t, CCourbe* curve, double cx, double cy) {
-    const double xs[4] = {cx - 0.05, cx + 0.05, cx + 0.05, cx - 0.05}, ys[4] = {cy - 0.05, cy - 0.05, cy + 0.05, cy + 0.05};
+    const double xs[4] = {cx - 0.05, cx + 0.05, cx + 0.05, cx - 0.05};
+    const double ys[4] = {cy - 0.05, cy - 0.05, cy + 0.05, cy + 0.05};
     curve->MoveTo(CVect3D(t.X(xs[0], ys[0]), t.Y(xs[0], ys[0]), 0));
     for (int i = 1; i < 4; ++i) curve->LineTo(CVect3D(t.X(xs[i], ys[i]), t.Y(xs[i], ys[i]), 0), 0);
     curve->LineTo(CVect3D(t.X(xs[0], ys[0]), t.Y(xs[0], ys[0]), 0), 0);

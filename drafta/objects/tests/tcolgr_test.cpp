@@ -200,7 +200,8 @@ TEST_F(TableTest, WorkedExampleContents) {
                                             {-0.03, 0.01, -0.03, -0.01},
                                             {0, 0.01, 0, -0.01},
                                             {0.05, 0.01, 0.05, -0.01}});
-  ExpectSegments(Segments(g->GetChild(1)), {{-0.05, 0.01, 0.05, 0.01}, {-0.05, 0, 0.05, 0}, {-0.05, -0.01, 0.05, -0.01}});
+  ExpectSegments(Segments(g->GetChild(1)),
+                 {{-0.05, 0.01, 0.05, 0.01}, {-0.05, 0, 0.05, 0}, {-0.05, -0.01, 0.05, -0.01}});
   EXPECT_EQ(ColourOf(g->GetChild(0)), 0xC0C0C0);
   EXPECT_EQ(ColourOf(g->GetChild(1)), 0xC0C0C0);
   auto* marker = dynamic_cast<CMarker*>(g->GetChild(2));
@@ -672,7 +673,8 @@ TEST_F(TableTest, OlderSchemas) {
   for (const Case& c : {Case{1, 0, 0}, Case{2, 0.5, 0}, Case{3, 0.5, 4}}) {
     SCOPED_TRACE(c.schema);
     ResetLoadedSchemas();
-    std::unique_ptr<CObTColGR> t(static_cast<CObTColGR*>(LoadObject(stored(c.schema, false), RUNTIME_CLASS(CObTColGR))));
+    const Bytes bytes = stored(c.schema, false);
+    std::unique_ptr<CObTColGR> t(static_cast<CObTColGR*>(LoadObject(bytes, RUNTIME_CLASS(CObTColGR))));
     EXPECT_EQ(t->GetParam().charHeight, c.charHeight);
     EXPECT_EQ(t->GetParam().spare4[3], c.spare);
     EXPECT_EQ(t->GetColCount(), 2);
@@ -784,6 +786,25 @@ TEST_F(TableTest, CountsMustMatchTheGrid) {
     ResetLoadedSchemas();
     EXPECT_TRUE(LoadFails(bad, RUNTIME_CLASS(CObTColGR)));
   }
+  // A table read into in place from damaged data keeps what it held.
+  auto kept = ExampleTable();
+  kept->BuildContents();
+  CZone* contents = kept->GetContents();
+  CParagraphe* cell = kept->GetCell(1, 2);
+  Bytes damaged = StoreInline(*kept);
+  const int32_t none = 0;
+  std::memcpy(&damaged[64 + 4 + 8 + 8 + 24], &none, 4);  // nbCols 0
+  bool failed = false;
+  try {
+    LoadInline(*kept, damaged);
+  } catch (CArchiveException* e) {
+    e->Delete();
+    failed = true;
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(kept->GetContents(), contents);
+  EXPECT_EQ(kept->GetCell(1, 2), cell);
+  EXPECT_EQ(kept->GetColCount(), 3);
   // A grid of more cells than the bounds, each side within them.
   Bytes big = with(nbCols, 400);
   const int32_t rows = 400;
