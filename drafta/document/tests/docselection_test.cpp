@@ -20,6 +20,7 @@
 #include "objects/obbrep.h"
 #include "objects/pcroutil.h"
 #include "objects/surface.h"
+#include "objects/tcolgr.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/colorpalette.h"
@@ -431,10 +432,8 @@ namespace later {
     CObDrafta* Clone() override { return new name(*this); }   \
   };
 QV_LATER_CLASS(CVbitmap)
-QV_LATER_CLASS(CObTColGR)
 #undef QV_LATER_CLASS
 IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
-IMPLEMENT_SERIAL(CObTColGR, CObDraftaFin, 1)
 }  // namespace later
 
 namespace {
@@ -501,7 +500,7 @@ TEST_F(SelectionInfoTest, OneGroupIsDescribedByItsOnlyChild) {
       {"1 Surface", new CSurface},
       {"1 Digitized surface", new later::CVbitmap},
       {"1 Dial object", new CObCadran},
-      {"1 Text in Colum", new later::CObTColGR},
+      {"1 Text in Colum", new ::CObTColGR},
       {"1 Matrix object", new CObMatrix},
       {"Surface", new CObBrep},
       {"Unknown", new CZone},

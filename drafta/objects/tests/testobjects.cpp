@@ -71,17 +71,7 @@ TestCtn::~TestCtn() {
 
 namespace fake {
 
-IMPLEMENT_SERIAL(CObTColGR, CObDraftaFin, 1)
 IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
-IMPLEMENT_SERIAL(CObBraille, CObDraftaFin, 1)
-
-CObTColGR::CObTColGR(const CObTColGR& o) : CObDraftaFin(o), colour(o.colour) {
-  for (::CParagraphe* p : o.cells) cells.push_back(new ::CParagraphe(*p));
-}
-
-CObTColGR::~CObTColGR() {
-  for (::CParagraphe* p : cells) delete p;
-}
 
 #define QV_FAKE_SERIALIZE(name)                   \
   void name::Serialize(CArchive& ar) {            \
@@ -95,7 +85,6 @@ CObTColGR::~CObTColGR() {
     }                                             \
   }
 QV_FAKE_SERIALIZE(CVbitmap)
-QV_FAKE_SERIALIZE(CObBraille)
 #undef QV_FAKE_SERIALIZE
 
 namespace {
@@ -117,20 +106,6 @@ ForeignObjectHooks LeafHooks() {
 }  // namespace
 
 void InstallFakeHooks() {
-  ForeignObjectHooks table;
-  table.tableSize = [](CObDrafta* ob, int& first, int& second) {
-    first = 1;
-    second = static_cast<int>(static_cast<CObTColGR*>(ob)->cells.size());
-  };
-  table.tableCell = [](CObDrafta* ob, int, int j) -> CObDrafta* {
-    return static_cast<CObTColGR*>(ob)->cells[static_cast<size_t>(j)];
-  };
-  table.rebuild = [](CObDrafta* ob) {
-    ++static_cast<CObTColGR*>(ob)->rebuilt;
-    return 1;
-  };
-  SetForeignObjectHooks(ForeignKind::kTable, table);
-
   // The surface object is the real one; a solid stands for what it becomes.
   ForeignObjectHooks surface = GetForeignObjectHooks(ForeignKind::kSurface);
   if (!surface.convertToSolid) {

@@ -73,24 +73,7 @@ std::string ShownText(CParagraphe* paragraph);
 // they were asked.
 namespace fake {
 
-// A table of cells: rows x columns paragraphs (real ones); rebuilt counts the rebuilds.
-class CObTColGR : public CObDraftaFin {
-  DECLARE_SERIAL(CObTColGR)
-
- public:
-  CObTColGR() = default;
-  CObTColGR(const CObTColGR& o);
-  ~CObTColGR() override;
-  CObDrafta* Clone() override { return new CObTColGR(*this); }
-  void SetColor(COLORREF c) override { colour = static_cast<int>(c); }
-  void AddCell(::CParagraphe* p) { cells.push_back(p); }
-
-  std::vector<::CParagraphe*> cells;  // owned, one row
-  int colour = 0;
-  int rebuilt = 0;
-};
-
-// A relief and a Braille text: colour and transform calls counted.
+// A relief: colour and transform calls counted.
 #define QV_FAKE_LEAF(name)                                             \
   class name : public CObDraftaFin {                                  \
     DECLARE_SERIAL(name)                                              \
@@ -104,7 +87,6 @@ class CObTColGR : public CObDraftaFin {
     bool failsConversion = false;                                     \
   };
 QV_FAKE_LEAF(CVbitmap)
-QV_FAKE_LEAF(CObBraille)
 #undef QV_FAKE_LEAF
 
 // A surface object holding the flat unit square at height z, its corner poles (x, y, z) for x, y in

@@ -6,6 +6,7 @@
 
 #include "afx/carchive.h"
 #include "objects/calque.h"
+#include "objects/tcolgr.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
 #include "tests/testobjects.h"
@@ -128,8 +129,9 @@ TEST_F(VariableWalk, ReachesParagraphsThroughLayersGroupsAndTablesOnly) {
   auto* group = new CZone;
   group->AddChild(inGroup);
   layer.AddChild(group);
-  auto* table = new fake::CObTColGR;
-  table->AddCell(TextParagraph("|B|"));
+  auto* table = new CObTColGR;
+  table->SetParam(TColGRParam());  // one cell
+  delete table->SetCell(0, 0, TextParagraph("|B|"));
   layer.AddChild(table);
   // A paragraph held by a container of another class (a dial's contents, say) is not visited.
   auto* hidden = TextParagraph("|A|");
@@ -139,14 +141,14 @@ TEST_F(VariableWalk, ReachesParagraphsThroughLayersGroupsAndTablesOnly) {
 
   t.ApplyRow(&layer, 2);
   EXPECT_EQ(ShownText(inGroup), "[y]");
-  EXPECT_EQ(ShownText(table->cells[0]), "");  // B has no second value: an empty text
+  EXPECT_EQ(ShownText(table->GetCell(0, 0)), "");  // B has no second value: an empty text
   EXPECT_EQ(ShownText(hidden), "|A|");
-  EXPECT_EQ(table->rebuilt, 0);
+  EXPECT_EQ(table->GetContents(), nullptr);  // not rebuilt
 
   t.ApplyRowAndRelayout(&layer, 0);  // row 0 brings the names back
   EXPECT_EQ(ShownText(inGroup), "[|A|]");
-  EXPECT_EQ(ShownText(table->cells[0]), "|B|");
-  EXPECT_EQ(table->rebuilt, 1);
+  EXPECT_EQ(ShownText(table->GetCell(0, 0)), "|B|");
+  EXPECT_NE(table->GetContents(), nullptr);  // rebuilt
 }
 
 TEST_F(VariableWalk, AddMissingAddsEachUnknownNameOnceInOrder) {

@@ -15,6 +15,7 @@
 #include "text/paragraphe.h"
 #include "geomclasses/listpt3d.h"
 #include "geomclasses/mat4x4.h"
+#include "objects/braille.h"
 #include "objects/cadran.h"
 #include "objects/image.h"
 #include "objects/marker.h"
@@ -22,6 +23,7 @@
 #include "objects/obbrep.h"
 #include "objects/pcroutil.h"
 #include "objects/surface.h"
+#include "objects/tcolgr.h"
 #include "geomclasses/bsplines.h"
 #include "objects/trou.h"
 #include "objects/zone.h"
@@ -182,9 +184,16 @@ struct Menagerie {
     surface = fake::SquareSurface();
     solid = fake::SquareSolid();
     dial = new CObCadran;
-    table = new fake::CObTColGR;
+    table = new CObTColGR;
+    TColGRParam grid;  // one cell framed by two column rules
+    grid.mode = 1;
+    grid.rowHeight = 1;
+    grid.colWidths = {1};
+    grid.colRules = {1, 1};
+    table->SetParam(grid);
     matrix = MarkerMatrix(2);
-    braille = new fake::CObBraille;
+    braille = new CObBraille;
+    braille->SetPosition(CVect3D(1, 0, 0));
     inner = new CZone;
     innerMarker = MarkerAt(1, 0, 0);
     inner->AddChild(innerMarker);
@@ -203,9 +212,9 @@ struct Menagerie {
   CSurface* surface;
   CObBrep* solid;
   CObCadran* dial;
-  fake::CObTColGR* table;
+  CObTColGR* table;
   CObMatrix* matrix;
-  fake::CObBraille* braille;
+  CObBraille* braille;
   CZone* inner;
   CMarker* innerMarker;
 };
@@ -228,7 +237,7 @@ TEST_F(Group, RotateReachesEachClassButToolOutlinesAndPictures) {
   EXPECT_EQ(m.relief->rotated, 1);
   EXPECT_NEAR(m.surface->GetBrep()->GetControlPoint(1, 0).y, 1, 1e-12);  // pole (1, 0) turned to (0, 1)
   EXPECT_TRUE(fake::SolidHasCorner(m.solid, 0, 1, 0));  // (1, 0) turned to (0, 1)
-  EXPECT_EQ(m.braille->rotated, 0);
+  EXPECT_EQ(m.braille->GetPosition().y, 0);
 }
 
 TEST_F(Group, ScaleAxesAndTransformReachTheirClasses) {
@@ -247,7 +256,7 @@ TEST_F(Group, ScaleAxesAndTransformReachTheirClasses) {
     EXPECT_EQ(m.relief->scaled, 1);
     EXPECT_TRUE(fake::SolidHasCorner(m.solid, 2, 1, 0));
     EXPECT_EQ(m.surface->GetBrep()->GetControlPoint(1, 0).x, 2);
-    EXPECT_EQ(m.braille->scaled, 0);
+    EXPECT_EQ(m.braille->GetPosition().x, 1);
   }
   {
     Menagerie m;
@@ -284,11 +293,15 @@ TEST_F(Group, SetColorSkipsSurfacesReliefsAndUnnamedClasses) {
   EXPECT_EQ(m.paragraph->GetColour(), 0x123456);
   EXPECT_EQ(m.dial->GetTickColor(), 0x123456u);
   EXPECT_EQ(m.dial->GetLabelColor(), 0x123456u);
-  EXPECT_EQ(m.table->colour, 0x123456);
-  EXPECT_EQ(m.table->rebuilt, 1);
+  EXPECT_EQ(m.table->GetLineColor(), 0x123456u);
+  // The table is rebuilt: its rules take the colour.
+  ASSERT_NE(m.table->GetContents(), nullptr);
+  int style, width, ruleColour;
+  static_cast<CCourbe*>(m.table->GetContents()->GetChild(0))->GetLineAttributes(&style, &width, &ruleColour);
+  EXPECT_EQ(ruleColour, 0x123456);
   EXPECT_EQ(m.solid->GetColor(), 0x123456u);
   EXPECT_EQ(m.relief->colour, 0);
-  EXPECT_EQ(m.braille->colour, 0);
+  EXPECT_EQ(m.braille->GetColor(), 0u);
 
   CPtrList colours;
   m.group.CollectColors(colours);

@@ -1,6 +1,5 @@
-// Test-only bodies of what the canvas drawing calls in subsystems not built yet (cell tables,
-// reliefs, the relief shader). The tests script their answers here and read which routine
-// was called.
+// Test-only bodies of what the canvas drawing calls in subsystems not built yet (reliefs, the
+// relief shader). The tests read here which routine was called.
 #pragma once
 
 #include <string>
@@ -10,7 +9,7 @@ class CObDrafta;
 
 namespace viewdraw_standins {
 
-// One call of a later routine: its name ("DrawTable", "DrawRelief") and the object.
+// One call of a later routine: its name ("DrawRelief") and the object.
 struct LaterCall {
   std::string routine;
   CObDrafta* object;
@@ -18,10 +17,7 @@ struct LaterCall {
 };
 std::vector<LaterCall>& Calls();
 
-// The generated contents answered for a table (none by default).
-void SetContents(CObDrafta* owner, CObDrafta* contents);
-
-// Forgets every answer and call.
+// Forgets every call.
 void Reset();
 
 }  // namespace viewdraw_standins
