@@ -251,28 +251,44 @@ namespace {
 // Below 2^-48 of the parameter range a piece is taken as flat whatever its poles say.
 constexpr int kMaxHalvings = 48;
 
+// Poles that are not numbers, or so large that their squares overflow (no drawing comes near
+// 1e150 metres; only a damaged file does), give nothing that distances can be measured on.
 bool PolesFinite(const CVect4D* poles, int count) {
+  constexpr double kLargest = 1e150;
   for (int i = 0; i < count; ++i)
-    if (!std::isfinite(poles[i].x) || !std::isfinite(poles[i].y) || !std::isfinite(poles[i].z) ||
-        !std::isfinite(poles[i].w))
+    if (!(std::fabs(poles[i].x) <= kLargest) || !(std::fabs(poles[i].y) <= kLargest) ||
+        !(std::fabs(poles[i].z) <= kLargest) || !(std::fabs(poles[i].w) <= kLargest))
       return false;
   return true;
 }
 
-// A tolerance of 0 or below (or NaN) can never be met by a bent piece: it becomes 1e-9 of the
-// size of the pole box.
+// A tolerance below 1e-9 of the size of the pole box (0, negative or NaN included) cannot be met
+// in a sensible number of pieces: it becomes that fraction of the size. Drawings never come near
+// it (a metre-long curve at 1 nm), but a curve with absurd coordinates (1e200 from a damaged
+// file) would otherwise be halved down to 2^48 pieces.
 double UsableTolerance(double tol, const CVect4D* poles, int count) {
-  if (tol > 0.0) return tol;
   CVect3D lo, hi;
   PoleBox(poles, count, lo, hi);
   const double size = (hi - lo).Norm();
-  return size > 0.0 ? size * 1e-9 : 1e-300;
+  const double least = size > 0.0 ? size * 1e-9 : 1e-300;
+  return tol >= least ? tol : least;
+}
+
+// Likewise a step below 1e-6 of the size of the pole box would split each flat piece into more
+// points than any drawing needs.
+double UsableStep(double step, const CVect4D* poles, int count) {
+  if (!(step > 0.0)) return step;  // 0, negative or NaN: one line a flat piece
+  CVect3D lo, hi;
+  PoleBox(poles, count, lo, hi);
+  const double least = (hi - lo).Norm() * 1e-6;
+  return step >= least ? step : least;
 }
 }  // namespace
 
 void CBezierC::Discretize(double tol, double step, BezierCallback callback, void* user) const {
   if (!PolesFinite(m_poles, m_degree + 1)) return;  // nothing sensible to emit
-  DiscretizeAt(UsableTolerance(tol, m_poles, m_degree + 1), step, callback, user, 0);
+  DiscretizeAt(UsableTolerance(tol, m_poles, m_degree + 1), UsableStep(step, m_poles, m_degree + 1), callback,
+               user, 0);
 }
 
 void CBezierC::DiscretizeAt(double tol, double step, BezierCallback callback, void* user, int depth) const {

@@ -145,6 +145,36 @@ TEST(BezierC, FlatteningEndsOnUnusableTolerancesAndPoles) {
   EXPECT_TRUE(out.empty());
 }
 
+// Curves with absurd coordinates (a damaged file) are flattened in a bounded number of pieces at
+// an ordinary tolerance and step and still end at their end; beyond 1e150 only the end is given.
+TEST(BezierC, FlatteningOfHugeCurvesStaysBounded) {
+  struct Count {
+    long n = 0;
+    CVect3D last;
+  };
+  auto count = [](int, const CBezierC*, const CVect3D* p, const CVect3D*, void* user) {
+    auto* c = static_cast<Count*>(user);
+    ++c->n;
+    if (p) c->last = *p;
+    return 0;
+  };
+  auto curve = [](double big) {
+    return Curve({{0, 0, 0, 1}, {big, big, 0, 1}, {2 * big, -big, 0, 1}, {3 * big, 0, 0, 1}});
+  };
+  for (double big : {1e120, 1e224}) {
+    SCOPED_TRACE(big);
+    Count lines;
+    curve(big).Approximate(1e-5, CBezierC::kLines | CBezierC::kArcs, count, &lines);
+    EXPECT_GE(lines.n, 1);
+    EXPECT_LT(lines.n, 1000000);
+    EXPECT_EQ(lines.last.x, 3 * big);
+    Count points;
+    curve(big).Discretize(1e-5, 1e-3, count, &points);
+    EXPECT_LT(points.n, 10000000);
+    if (big < 1e150) EXPECT_EQ(points.last.x, 3 * big);
+  }
+}
+
 TEST(BezierC, ApproximationByLines) {
   std::vector<Emitted> out;
   Curve({{0, 0, 0, 1}, {3, 4, 0, 1}}).Approximate(0.01, CBezierC::kLines, Collect, &out);
