@@ -175,15 +175,28 @@ char* DigitsBack(char* p, U v, int prec) {
   return p;
 }
 
-// v (with a sign when negative or -0) and its point: the text printf gives once v is rounded to
-// `prec` decimals and scaled by 10^prec. Most values fit 32 bits, whose arithmetic is cheaper.
+// The count of decimal digits of v (1 for 0).
+template <typename U>
+int DigitCount(U v) {
+  int n = 1;
+  for (; v >= 10000; v /= 10000) n += 4;
+  if (v >= 100) {
+    n += 2;
+    v /= 100;
+  }
+  return v >= 10 ? n + 1 : n;
+}
+
+// v (with a sign when negative or -0) and its point, straight into `out`: the text printf gives
+// once v is rounded to `prec` decimals and scaled by 10^prec. Most values fit 32 bits, whose
+// arithmetic is cheaper.
 int SignedDigits(char* out, unsigned long long v, bool negative, int prec) {
-  char tmp[32];
-  char* const end = tmp + sizeof tmp;
-  char* p = v <= 0xFFFFFFFFULL ? DigitsBack(end, static_cast<unsigned>(v), prec) : DigitsBack(end, v, prec);
+  const bool narrow = v <= 0xFFFFFFFFULL;
+  const int digits = narrow ? DigitCount(static_cast<unsigned>(v)) : DigitCount(v);
+  const int n = (negative ? 1 : 0) + (digits > prec ? digits : prec + 1) + (prec > 0 ? 1 : 0);
+  char* const end = out + n;
+  char* p = narrow ? DigitsBack(end, static_cast<unsigned>(v), prec) : DigitsBack(end, v, prec);
   if (negative) *--p = '-';
-  const int n = static_cast<int>(end - p);
-  CopyShort(out, p, n);
   return n;
 }
 
@@ -216,21 +229,23 @@ template <typename T>
 int PrintNumber(char* out, int size, const char* format, T value) {
   PlainFormat p;
   if (SplitPlain(format, &p) && (p.conv == 'f') == std::is_floating_point_v<T>) {
-    char num[48];
-    int n;
-    if constexpr (std::is_floating_point_v<T>) {
-      n = FixedDigits(num, value, p.prec);
-    } else {
-      n = SignedDigits(num, value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                      : static_cast<unsigned long long>(value),
-                       value < 0, 0);
-    }
+    // Room for the longest number (sign, 20 digits, point): the digits go straight into out.
     const int tailLen = p.tailLen;
-    if (n >= 0 && p.headLen + n + tailLen <= size - 2) {
-      CopyShort(out, p.head, p.headLen);
-      CopyShort(out + p.headLen, num, n);
-      CopyShort(out + p.headLen + n, p.tail, tailLen + 1);
-      return p.headLen + n + tailLen;
+    if (p.headLen + 32 + tailLen <= size - 2) {
+      char* const num = out + p.headLen;
+      int n;
+      if constexpr (std::is_floating_point_v<T>) {
+        n = FixedDigits(num, value, p.prec);
+      } else {
+        n = SignedDigits(num, value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                        : static_cast<unsigned long long>(value),
+                         value < 0, 0);
+      }
+      if (n >= 0) {
+        CopyShort(out, p.head, p.headLen);
+        CopyShort(num + n, p.tail, tailLen + 1);
+        return p.headLen + n + tailLen;
+      }
     }
   }
   const int n = std::snprintf(out, static_cast<size_t>(size - 1), format, value);
