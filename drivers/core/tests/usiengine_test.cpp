@@ -195,6 +195,33 @@ TEST(Engine, Variables) {
   }
 }
 
+// The engine keeps the parts of short formats between lines: a format changed in place, formats
+// sharing slots, "%f" beside "%.6f", and a format of 8 characters and more each print as printf.
+TEST(Engine, WordFormatsChangedBetweenLines) {
+  EngineBench b("Xyzsz0=\"X\",\"Y\",\"Z\"\r\n");
+  for (int k = 0; k < 3; ++k) {
+    std::snprintf(b->axisFmt[k].first, kUsiWordSize, "%c", 'X' + k);
+    std::snprintf(b->axisFmt[k].next, kUsiWordSize, "%c", 'X' + k);
+    b->axisFmt[k].keepZeros = 1;
+  }
+  b->Hset = 0;
+  Move(b.get());
+  const char* formats[] = {"%.1f", "%.2f", "%.3fmm", "A%.1f", "AB%.1f", "%f", "%.6f", "%.0f;",
+                           "[%.4f]", "%.5f", "%.7f", "%.8f", "%.9f", "%.3f   ", "mm%.3fmm", "%.3f"};
+  std::string expected;
+  for (int round = 0; round < 2; ++round) {
+    for (const char* f : formats) {
+      for (int k = 0; k < 3; ++k) std::snprintf(b->axisFmt[k].format, kUsiFormatSize, "%s", f);
+      ASSERT_EQ(UsiExpand(b.get(), "x y z"), 1) << f;
+      char line[160];
+      const std::string g = std::string("X") + f + " Y" + f + " Z" + f + "\r\n";
+      std::snprintf(line, sizeof line, g.c_str(), 1230.0, -450.0, 100.0);
+      expected += line;
+    }
+  }
+  EXPECT_EQ(b.Text(), expected);
+}
+
 TEST(Engine, TheOutputNameAndBoxes) {
   EngineBench b("Boxszf=\"%.1f\"\r\n");
   ASSERT_EQ(b.prepared, 1);
