@@ -284,13 +284,4 @@ struct UsiContext {
   int outBuffered;
   int outLen;
   char outBuf[kUsiOutBufferSize];
-
-  // ---- word formats of up to 7 characters as the engine split them, keyed by their bytes
-  // (usiengine.cpp); all zero is empty.
-  struct PlainSlot {
-    unsigned long long key;
-    signed char state;  // 0 empty, 1 a plain format, 2 printed through printf
-    char conv;
-    signed char prec, headLen, tailLen;
-  } plainCache[8];
 };

@@ -142,37 +142,6 @@ bool SplitPlain(const char* format, PlainFormat* p) {
   return true;
 }
 
-// SplitPlain of a word's format (an array of kUsiFormatSize bytes) through the context's slots:
-// a format of up to 7 characters is keyed by its bytes up to its terminator, so a slot holds
-// whatever format has those bytes; longer formats, or no context, are split each time.
-bool SplitWord(UsiContext* c, const char* format, PlainFormat* p) {
-  static_assert(kUsiFormatSize >= 8);
-  if (!c) return SplitPlain(format, p);
-  unsigned long long key;
-  std::memcpy(&key, format, 8);
-  constexpr unsigned long long kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-  const unsigned long long zeros = (key - kOnes) & ~key & kHighs;  // lowest set bit: the first zero
-  if (!zeros) return SplitPlain(format, p);
-  key &= zeros ^ (zeros - 1);  // the bytes up to the terminator (little-endian)
-  UsiContext::PlainSlot& s = c->plainCache[(key * 0x9E3779B97F4A7C15ULL) >> 61];
-  if (s.state == 0 || s.key != key) {
-    PlainFormat q;
-    const bool plain = SplitPlain(format, &q);
-    s.key = key;
-    s.state = plain ? 1 : 2;
-    if (plain) {
-      s.conv = q.conv;
-      s.prec = static_cast<signed char>(q.prec);
-      s.headLen = static_cast<signed char>(q.headLen);
-      s.tailLen = static_cast<signed char>(q.tailLen);
-    }
-  }
-  if (s.state != 1) return false;
-  const int length = __builtin_ctzll(zeros) / 8;
-  *p = PlainFormat{format, s.headLen, format + length - s.tailLen, s.tailLen, s.conv, s.prec};
-  return true;
-}
-
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -256,10 +225,10 @@ int FixedDigits(char* out, double v, int prec) {
 
 // printf of one number (the format was checked at set-up) into out of `size` bytes, at most
 // size - 2 characters (room for a point); gives the length, or -1 when it does not fit.
-// `plain`: the format split by SplitPlain into p.
 template <typename T>
-int PrintNumber(char* out, int size, const char* format, T value, bool plain, const PlainFormat& p) {
-  if (plain && (p.conv == 'f') == std::is_floating_point_v<T>) {
+int PrintNumber(char* out, int size, const char* format, T value) {
+  PlainFormat p;
+  if (SplitPlain(format, &p) && (p.conv == 'f') == std::is_floating_point_v<T>) {
     // Room for the longest number (sign, 20 digits, point): the digits go straight into out.
     const int tailLen = p.tailLen;
     if (p.headLen + 32 + tailLen <= size - 2) {
@@ -284,20 +253,13 @@ int PrintNumber(char* out, int size, const char* format, T value, bool plain, co
   return n;
 }
 
-template <typename T>
-int PrintNumber(char* out, int size, const char* format, T value) {
-  PlainFormat p;
-  const bool plain = SplitPlain(format, &p);
-  return PrintNumber(out, size, format, value, plain, p);
-}
-
-// printf of one real and the number rules (`plain`: the format split into p).
-int PrintReal(char* out, int size, const char* format, double value, int keepPoint, int keepZeros, bool plain,
-              const PlainFormat& p) {
+// printf of one real and the number rules.
+int PrintReal(char* out, int size, const char* format, double value, int keepPoint, int keepZeros) {
   // The common word, "%.Nf" (N above 0) with nothing after the number: the number rules act on
   // the rounded digits themselves (trailing zeros of the decimals, then the bare point).
+  PlainFormat p;
   unsigned long long r;
-  if (plain && p.conv == 'f' && p.prec > 0 && p.tailLen == 0 && p.headLen + 32 <= size - 2 &&
+  if (SplitPlain(format, &p) && p.conv == 'f' && p.prec > 0 && p.tailLen == 0 && p.headLen + 32 <= size - 2 &&
       RoundedFixed(value, p.prec, &r)) {
     int prec = p.prec;
     if (keepZeros != 1)
@@ -308,14 +270,8 @@ int PrintReal(char* out, int size, const char* format, double value, int keepPoi
     out[n] = '\0';
     return n;
   }
-  const int n = PrintNumber(out, size, format, value, plain, p);
+  const int n = PrintNumber(out, size, format, value);
   return n < 0 ? -1 : NumberRules(out, n, keepPoint, keepZeros);
-}
-
-int PrintReal(char* out, int size, const char* format, double value, int keepPoint, int keepZeros) {
-  PlainFormat p;
-  const bool plain = SplitPlain(format, &p);
-  return PrintReal(out, size, format, value, keepPoint, keepZeros, plain, p);
 }
 
 const char* Prefix(const UsiWordFormat* f, int lineStarted) { return lineStarted ? f->next : f->first; }
@@ -355,23 +311,18 @@ struct Expansion {
   }
   void Real(const UsiWordFormat* f, double v) {
     t.Put(Prefix(f, *started));
-    Bare(f, v);
+    Number<96>([&](char* out, int size) { return PrintReal(out, size, f->format, v, f->keepPoint, f->keepZeros); });
     t.Put(f->suffix);
+    *started = 1;
   }
   // A real with its format and flags only.
   void Bare(const UsiWordFormat* f, double v) {
-    PlainFormat p;
-    const bool plain = SplitWord(c, f->format, &p);
-    Number<96>([&](char* out, int size) {
-      return PrintReal(out, size, f->format, v, f->keepPoint, f->keepZeros, plain, p);
-    });
+    Number<96>([&](char* out, int size) { return PrintReal(out, size, f->format, v, f->keepPoint, f->keepZeros); });
     *started = 1;
   }
   void Int(const UsiWordFormat* f, int v) {
     t.Put(Prefix(f, *started));
-    PlainFormat p;
-    const bool plain = SplitWord(c, f->format, &p);
-    Number<96>([&](char* out, int size) { return PrintNumber(out, size, f->format, v, plain, p); });
+    Number<96>([&](char* out, int size) { return PrintNumber(out, size, f->format, v); });
     *started = 1;
   }
   void Plain(const char* format, double v) {
