@@ -57,6 +57,11 @@ CDraftaDoc::CDraftaDoc()
   CVariable::SetCurrent(m_pTravail->GetVariables());
   LoadTextBarStyles();
   MapShellCommands();
+  MapGeneralCommands();
+  MapGeometryCommands();
+  MapDuplicationCommands();
+  MapStructureCommands();
+  MapDialCommands();
 }
 
 CDraftaDoc::~CDraftaDoc() {

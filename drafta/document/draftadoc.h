@@ -327,6 +327,25 @@ class CDraftaDoc : public CDocument {
   // Gives the selected objects, or the edited curve or text, the colour as one undo step.
   void SetSelectionColor(DWORD colour);  // a COLORREF
 
+  // ==== Document commands. Each group maps its commands in its own Map...Commands (private,
+  // below), called by the constructor, and declares its operations in its block here.
+  // -- Options, general commands, measurement, information and plug-in launches (docgeneral*.cpp)
+
+
+  // -- Booleans, offset, material, grid, guides, transforms and alignment (docgeometry*.cpp)
+
+
+  // -- Linear, circular and curve duplication, multi copies (docduplicate*.cpp)
+
+
+  // -- Group and combine, contour and text conversions, segmentation and surfaces (docstructure*.cpp)
+
+
+  // -- The dial generator command (docdial*.cpp)
+
+
+  // ==== end of document commands ====
+
   // -- Workspace commands of the shell (shell/dravenmark.cpp)
   // Command 33092: closes the colour palette, objects mode with the selection tool, then turns
   // the Dravenmark mode and the material-limit switch on and reloads the main tool bar.
@@ -342,6 +361,12 @@ class CDraftaDoc : public CDocument {
  private:
   // The shell's document commands in the document's command map (shell/dravenmark.cpp).
   void MapShellCommands();
+  // The document commands' maps (one per group, see above).
+  void MapGeneralCommands();
+  void MapGeometryCommands();
+  void MapDuplicationCommands();
+  void MapStructureCommands();
+  void MapDialCommands();
   // The active view's canvas, or null.
   class CDrawCanvas* ToolCanvas() const;
   // Event 51 to the current tool and the canvas's feedback dropped.
