@@ -58,14 +58,6 @@ void Pcr::SetClip(int axis, double offset, int n, const CVect2D* points) {
 
 void Pcr::ResetClip() { m_clip.reset(); }
 
-void Pcr::Transform(double x, double y, double z, double* ox, double* oy, double* oz) const {
-  if (m_offsetAxis == 0)
-    x += m_offset;
-  else if (m_offsetAxis == 1)
-    y += m_offset;
-  m_matrix.Apply(x, y, z, ox, oy, oz);
-}
-
 int Pcr::IsEmpty() {
   double b[6] = {1.0, 1.0, 1.0, -1.0, -1.0, -1.0};
   GetMinMax(&b[0], &b[1], &b[2], &b[3], &b[4], &b[5]);

@@ -21,6 +21,7 @@ struct PolyCrossing;
 class CWnd;
 class CEdit;
 struct T_stKxvFile;
+struct T_stKxvRecord;
 namespace qv {
 struct SerialSettings;
 }
@@ -79,7 +80,14 @@ class Pcr : public CObject {
   int GetInfosUsinage(double* depth, double* value2, double* value3, double* angle, int* count, int* flags,
                       int* mode);
   int GetColor();
-  void Transform(double x, double y, double z, double* ox, double* oy, double* oz) const;
+  // The offset, then the matrix.
+  void Transform(double x, double y, double z, double* ox, double* oy, double* oz) const {
+    if (m_offsetAxis == 0)
+      x += m_offset;
+    else if (m_offsetAxis == 1)
+      y += m_offset;
+    m_matrix.Apply(x, y, z, ox, oy, oz);
+  }
 
  private:
   struct HeaderCopy;
@@ -92,11 +100,18 @@ class Pcr : public CObject {
   void QueueHeldMove();
   void DeliverVertical(const CUTRADATAKXV& raw, CUTRADATAKXV* out) const;
   bool WaitForProducer(long position);
+  int ReadRecord(const T_stKxvRecord** record, T_stKxvRecord* own, long* before);
+  void DropAhead() { m_aheadCount = m_aheadNext = 0; }
 
   std::string m_filePath;
   std::string m_name;
   int m_selected;
   T_stKxvFile* m_file = nullptr;
+  // Records decoded ahead from the file's read-ahead, handed out in turn (ReadRecord); the file
+  // stands past the last of them, and every seek drops them.
+  std::unique_ptr<T_stKxvRecord[]> m_ahead;
+  int m_aheadCount = 0;
+  int m_aheadNext = 0;
   CutraMatrix m_matrix;
   int m_reverseArcs = 0;
   int m_linearise = 0;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 
 #include "geomclasses/poly2d.h"
@@ -55,6 +56,7 @@ struct Pcr::HeaderCopy {
 
 bool Pcr::ReadHeader(HeaderCopy* header) {
   if (m_file) {
+    DropAhead();
     header->h = *kxv_header(m_file);
     const int fd = kxv_descriptor(m_file);
     const bool ok = kxv_read_header(fd, &header->h) == 0;
@@ -71,6 +73,7 @@ bool Pcr::ReadHeader(HeaderCopy* header) {
 
 int Pcr::Open() {
   if (cutra::RunAborted()) return 0;
+  DropAhead();
   if (m_file) {
     kxv_close(m_file);
     m_file = nullptr;
@@ -91,6 +94,7 @@ int Pcr::Open() {
 }
 
 int Pcr::Close() {
+  DropAhead();
   if (m_file) {
     kxv_close(m_file);
     m_file = nullptr;
@@ -100,6 +104,7 @@ int Pcr::Close() {
 
 int Pcr::Rewind() {
   if (cutra::RunAborted()) return 0;
+  DropAhead();
   m_arcState = 0;
   m_queue.clear();
   m_queueRead = 0;
@@ -203,6 +208,7 @@ void Pcr::NextChordPoint(CUTRADATAKXV* raw) {
 
 bool Pcr::WaitForProducer(long position) {
   // The file is still being written: look again after a step, as long as it grows.
+  DropAhead();
   const cutra::ProducerWait& wait = cutra::RunProducerWait();
   struct stat st;
   const int fd = kxv_descriptor(m_file);
@@ -229,9 +235,28 @@ bool Pcr::WaitForProducer(long position) {
   }
 }
 
+// The next record of the file: one decoded ahead, decoding the next ones where the file's
+// read-ahead holds them, else one read by itself into `own` (kxv_read_record's result; `before`
+// is the position before that read). The record is used where it lies, not copied.
+inline int Pcr::ReadRecord(const T_stKxvRecord** record, T_stKxvRecord* own, long* before) {
+  constexpr int kAhead = 64;
+  if (m_aheadNext == m_aheadCount) {
+    if (!m_ahead) m_ahead.reset(new (std::nothrow) T_stKxvRecord[kAhead]);
+    m_aheadNext = 0;
+    m_aheadCount = m_ahead ? kxv_read_records(m_file, m_ahead.get(), kAhead) : 0;
+    if (m_aheadCount == 0) {
+      *before = kxv_tell(m_file);
+      *record = own;
+      return kxv_read_record(m_file, own);
+    }
+  }
+  *record = &m_ahead[m_aheadNext++];
+  return 1;
+}
+
 int Pcr::GetNextData(CUTRADATAKXV* record) {
   if (cutra::RunAborted() || !record) return 0;
-  if (DeliverQueued(record)) return 1;
+  if (m_queueRead < m_queue.size() && DeliverQueued(record)) return 1;
   if (!m_file) return 0;
   for (;;) {
     if (m_clip) m_linearise = 1;
@@ -241,9 +266,11 @@ int Pcr::GetNextData(CUTRADATAKXV* record) {
       *record = raw;
       Transform(raw.x, raw.y, raw.z, &record->x, &record->y, &record->z);
     } else {
-      const long position = kxv_tell(m_file);
-      T_stKxvRecord r;
-      const int got = kxv_read_record(m_file, &r);
+      long position = 0;
+      T_stKxvRecord own;
+      const T_stKxvRecord* next = nullptr;
+      const int got = ReadRecord(&next, &own, &position);
+      const T_stKxvRecord& r = *next;
       if (got == -3) return 0;  // a record type drivers do not know ends the data
       if (got != 1) {
         T_stKxvHeader h = *kxv_header(m_file);

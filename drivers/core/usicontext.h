@@ -19,6 +19,7 @@ class Pcr;
 class FileOut;
 struct UsiContext;
 struct UsiTemplates;  // the template family's table (motion templates and options)
+struct UsiProgram;    // a compiled template (usiengine.h)
 
 // Text capacities, terminator included.
 inline constexpr int kUsiLineSize = 128;      // a template line
@@ -109,6 +110,7 @@ struct UsiContext {
   void (*freeTemplates)(UsiTemplates*);
   void* ext;               // a format driver's own settings and state
   void (*freeExt)(void*);
+  UsiProgram* programs;    // compiled templates (UsiCompile)
 
   // ---- core settings
   int WithMessage;

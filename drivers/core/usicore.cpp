@@ -257,6 +257,7 @@ void UsiCleanup(UsiContext* ctx) {
   ctx->templates = nullptr;
   if (ctx->ext && ctx->freeExt) ctx->freeExt(ctx->ext);
   ctx->ext = nullptr;
+  UsiFreePrograms(ctx);
 }
 
 int UsiRun(const UsiFamily* family, const char* machineFile, const char* section, Job* job) {

@@ -3,15 +3,19 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "driverapi.h"
 #include "usicore.h"
@@ -60,7 +64,49 @@ struct Text {
     *pos = at;
     buf[at] = '\0';
   }
+  // Writes through `write`, which writes at most `room` bytes at the cursor it is given and gives
+  // the cursor after its text (null when it failed): in place when the text has room for them,
+  // else through a copy.
+  template <int room, class Writer>
+  void Write(const Writer& write) {
+    if (!ok) return;
+    if (*pos + room <= cap) {
+      const char* end = write(buf + *pos);
+      if (!end || end - buf >= cap) {
+        buf[*pos] = '\0';
+        ok = false;
+        return;
+      }
+      *pos = static_cast<int>(end - buf);
+      buf[*pos] = '\0';
+      return;
+    }
+    char scratch[room];
+    const char* end = write(scratch);
+    if (!end) {
+      ok = false;
+      return;
+    }
+    Put(scratch, static_cast<int>(end - scratch));
+  }
 };
+
+// ---- Writers at a cursor: each takes the position to write at and gives the position after its
+// text, or null when a number does not fit its word. Each writes at most a known number of bytes
+// (its room), some of them past its text.
+
+// A word text of the context (a prefix, suffix, G word, line start or end: the arrays of
+// kUsiWordSize bytes), its first sixteen bytes copied at once; room kUsiWordSize. Its length is
+// counted byte by byte: the count follows the branches the processor foresees (a word's length
+// rarely changes), so the next text on the line need not wait for it.
+inline char* CopyWord(char* out, const char* word) {
+  static_assert(kUsiWordSize >= 16, "word texts are read sixteen bytes at a time");
+  std::memcpy(out, word, 16);
+  int n = 0;
+  while (n < kUsiWordSize && word[n]) ++n;
+  if (n > 16) std::memcpy(out + 16, word + 16, static_cast<size_t>(n - 16));
+  return out + n;
+}
 
 // Copies a short text of known length (a number, the literal parts of a format, often empty)
 // without a library call: eight bytes at a time while they last, then byte by byte.
@@ -142,6 +188,69 @@ bool SplitPlain(const char* format, PlainFormat* p) {
   return true;
 }
 
+constexpr int kMemoText = 24;
+
+// The split of a short word format kept by a compiled template, and the last number it printed:
+// word formats may be rewritten in place between lines, so it holds while the format's first
+// eight bytes (its terminator among them) stay the same.
+struct FormatMemo {
+  const char* format = nullptr;
+  uint64_t bytes = 0;
+  bool plain = false;
+  PlainFormat split{};
+  // The last number: its value (a real's bits or an integer), its flags and its text; length -1
+  // when there is none.
+  uint64_t value = 0;
+  int keepPoint = 0, keepZeros = 0;
+  int length = -1;
+  char text[kMemoText];
+
+  bool Holds(const char* f) const {
+    uint64_t b;
+    std::memcpy(&b, f, sizeof b);
+    return format == f && bytes == b;
+  }
+  bool Same(uint64_t v, int kp, int kz) const { return value == v && keepPoint == kp && keepZeros == kz; }
+  bool Repeats(const char* f, uint64_t v, int kp, int kz) const { return length >= 0 && Same(v, kp, kz) && Holds(f); }
+  // Notes a number whose text is not kept.
+  void Note(uint64_t v, int kp, int kz) {
+    value = v;
+    keepPoint = kp;
+    keepZeros = kz;
+    length = -1;
+  }
+  // Keeps the text just printed through format f at `at` (room for kMemoText bytes).
+  void Keep(const char* f, uint64_t v, int kp, int kz, const char* at, int n) {
+    if (!Holds(f) || n > kMemoText) {
+      length = -1;
+      return;
+    }
+    value = v;
+    keepPoint = kp;
+    keepZeros = kz;
+    length = n;
+    std::memcpy(text, at, kMemoText);
+  }
+};
+
+// The split of `format` (null when it is not plain), through the memo when there is one; a format
+// with a memo lies in an array of at least eight bytes.
+const PlainFormat* SplitOf(const char* format, FormatMemo* memo, PlainFormat* split) {
+  if (!memo) return SplitPlain(format, split) ? split : nullptr;
+  uint64_t bytes;
+  std::memcpy(&bytes, format, sizeof bytes);
+  if (memo->format == format && memo->bytes == bytes) return memo->plain ? &memo->split : nullptr;
+  const bool plain = SplitPlain(format, split);
+  if (std::memchr(format, '\0', sizeof bytes)) {
+    *memo = FormatMemo();
+    memo->format = format;
+    memo->bytes = bytes;
+    memo->plain = plain;
+    memo->split = *split;
+  }
+  return plain ? split : nullptr;
+}
+
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -175,26 +284,88 @@ char* DigitsBack(char* p, U v, int prec) {
   return p;
 }
 
-// v (with a sign when negative or -0) and its point: the text printf gives once v is rounded to
-// `prec` decimals and scaled by 10^prec. Most values fit 32 bits, whose arithmetic is cheaper.
-int SignedDigits(char* out, unsigned long long v, bool negative, int prec) {
-  char tmp[32];
-  char* const end = tmp + sizeof tmp;
-  char* p = v <= 0xFFFFFFFFULL ? DigitsBack(end, static_cast<unsigned>(v), prec) : DigitsBack(end, v, prec);
+// The count of decimal digits of v (1 for 0).
+template <typename U>
+int DigitCount(U v) {
+  int n = 1;
+  for (; v >= 10000; v /= 10000) n += 4;
+  if (v >= 100) {
+    n += 2;
+    v /= 100;
+  }
+  return v >= 10 ? n + 1 : n;
+}
+
+// Most numbers of a line have at most eight digits: they are written as one word of eight digit
+// bytes (little-endian machines), their length found by comparisons alone, so that the next word
+// of the line need not wait for the digits.
+constexpr bool kDigitWords = std::endian::native == std::endian::little;
+
+// The eight decimal digits of v < 10^8 as byte values 0 to 9, the most significant first in
+// memory order: two digit pairs of four-digit halves, all at once in one word.
+inline uint64_t EightDigits(uint32_t v) {
+  const uint64_t halves = (v / 10000) | (static_cast<uint64_t>(v % 10000) << 32);
+  const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;  // each half / 100
+  const uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+  const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;  // each pair / 10
+  return tens | ((pairs - tens * 10) << 8);
+}
+
+// The count of decimal digits of v < 10^8 (1 for 0): from the place of its highest bit, one
+// more when it reaches the next power of ten.
+inline int DigitCount8(uint32_t v) {
+  static constexpr uint32_t kPow10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  const int t = ((32 - __builtin_clz(v | 1)) * 1233) >> 12;  // 1233 / 4096: log10(2)
+  return t + ((v | 1) >= kPow10[t]);
+}
+
+// The `count` digits of a number below 10^8 (`digits`, its EightDigits) with a point before its
+// `prec` last ones (prec up to 7) and one digit before the point at least; gives the cursor after
+// them, having written 17 bytes at most.
+inline char* PutDigits(char* p, uint64_t digits, int count, int prec) {
+  int lead = 8 - count;
+  if (lead > 7 - prec) lead = 7 - prec;
+  const uint64_t ascii = digits + 0x3030303030303030ULL;
+  const uint64_t whole = ascii >> (8 * lead);
+  std::memcpy(p, &whole, 8);
+  p += 8 - prec - lead;
+  if (prec > 0) {
+    *p++ = '.';
+    const uint64_t decimals = ascii >> (8 * (8 - prec));
+    std::memcpy(p, &decimals, 8);
+    p += prec;
+  }
+  return p;
+}
+
+// v (with a sign when negative or -0) and its point, straight into `out`: the text printf gives
+// once v is rounded to `prec` decimals and scaled by 10^prec. Most values fit 32 bits, whose
+// arithmetic is cheaper.
+[[gnu::noinline]] int SignedDigitsWide(char* out, unsigned long long v, bool negative, int prec) {
+  const bool narrow = v <= 0xFFFFFFFFULL;
+  const int digits = narrow ? DigitCount(static_cast<unsigned>(v)) : DigitCount(v);
+  const int n = (negative ? 1 : 0) + (digits > prec ? digits : prec + 1) + (prec > 0 ? 1 : 0);
+  char* const end = out + n;
+  char* p = narrow ? DigitsBack(end, static_cast<unsigned>(v), prec) : DigitsBack(end, v, prec);
   if (negative) *--p = '-';
-  const int n = static_cast<int>(end - p);
-  CopyShort(out, p, n);
   return n;
 }
 
-// "%.Nf" of a value as printf gives it, or -1 where this shortcut cannot be sure (large values,
-// values next to a rounding tie, not finite): printf does those.
+inline int SignedDigits(char* out, unsigned long long v, bool negative, int prec) {
+  if (!kDigitWords || v >= 100000000 || prec > 7) return SignedDigitsWide(out, v, negative, prec);
+  char* p = out;
+  if (negative) *p++ = '-';
+  const uint32_t u = static_cast<uint32_t>(v);
+  return static_cast<int>(PutDigits(p, EightDigits(u), DigitCount8(u), prec) - out);
+}
+
 // |v| rounded to `prec` decimals as printf rounds it, times 10^prec; false where this shortcut
 // cannot be sure (large values, values next to a rounding tie, not finite).
-bool RoundedFixed(double v, int prec, unsigned long long* r) {
+inline bool RoundedFixed(double v, int prec, unsigned long long* r, double* scaled = nullptr) {
   static constexpr double kPow10[10] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   if (!std::isfinite(v)) return false;
   const double s = std::fabs(v) * kPow10[prec];
+  if (scaled) *scaled = s;
   // Below 2^40 the product is within 2^-13 of the exact one, so only a fraction closer than
   // 2^-12 to one half could round otherwise.
   if (!(s < 1099511627776.0)) return false;
@@ -205,61 +376,186 @@ bool RoundedFixed(double v, int prec, unsigned long long* r) {
   return true;
 }
 
+// The count of digits of the value RoundedFixed gives (below 10^8) from the scaled magnitude s it
+// rounded: the value reaches 10^k exactly when s is above 10^k - 0.5 (a tie never comes here).
+// Compared as bits (s is not negative, so they order as it does): the length of the text need
+// not wait for the rounding.
+inline int RoundedDigitCount(double s) {
+  static constexpr uint64_t kBelow[7] = {
+      std::bit_cast<uint64_t>(9.5),     std::bit_cast<uint64_t>(99.5),     std::bit_cast<uint64_t>(999.5),
+      std::bit_cast<uint64_t>(9999.5),  std::bit_cast<uint64_t>(99999.5),  std::bit_cast<uint64_t>(999999.5),
+      std::bit_cast<uint64_t>(9999999.5)};
+  const uint64_t b = std::bit_cast<uint64_t>(s);
+  int n = 1;
+  for (const uint64_t below : kBelow) n += b > below;
+  return n;
+}
+
 int FixedDigits(char* out, double v, int prec) {
   unsigned long long r;
   return RoundedFixed(v, prec, &r) ? SignedDigits(out, r, std::signbit(v), prec) : -1;
 }
 
-// printf of one number (the format was checked at set-up) into out of `size` bytes, at most
-// size - 2 characters (room for a point); gives the length, or -1 when it does not fit.
 template <typename T>
-int PrintNumber(char* out, int size, const char* format, T value) {
-  PlainFormat p;
-  if (SplitPlain(format, &p) && (p.conv == 'f') == std::is_floating_point_v<T>) {
-    char num[48];
-    int n;
-    if constexpr (std::is_floating_point_v<T>) {
-      n = FixedDigits(num, value, p.prec);
-    } else {
-      n = SignedDigits(num, value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                      : static_cast<unsigned long long>(value),
-                       value < 0, 0);
-    }
-    const int tailLen = p.tailLen;
-    if (n >= 0 && p.headLen + n + tailLen <= size - 2) {
-      CopyShort(out, p.head, p.headLen);
-      CopyShort(out + p.headLen, num, n);
-      CopyShort(out + p.headLen + n, p.tail, tailLen + 1);
-      return p.headLen + n + tailLen;
-    }
-  }
+[[gnu::noinline]] int PrintByPrintf(char* out, int size, const char* format, T value) {
   const int n = std::snprintf(out, static_cast<size_t>(size - 1), format, value);
   if (n < 0 || n > size - 2) return -1;  // a number cut short would be a wrong number
   return n;
 }
 
-// printf of one real and the number rules.
-int PrintReal(char* out, int size, const char* format, double value, int keepPoint, int keepZeros) {
-  // The common word, "%.Nf" (N above 0) with nothing after the number: the number rules act on
-  // the rounded digits themselves (trailing zeros of the decimals, then the bare point).
-  PlainFormat p;
+// printf of one number (the format was checked at set-up) into out of `size` bytes, at most
+// size - 2 characters (room for a point); gives the length, or -1 when it does not fit.
+template <typename T>
+inline int PrintNumber(char* out, int size, const char* format, T value, FormatMemo* memo = nullptr) {
+  PlainFormat split;
+  const PlainFormat* p = SplitOf(format, memo, &split);
+  if (p && (p->conv == 'f') == std::is_floating_point_v<T>) {
+    // Room for the longest number (sign, 20 digits, point): the digits go straight into out.
+    const int tailLen = p->tailLen;
+    if (p->headLen + 32 + tailLen <= size - 2) {
+      char* const num = out + p->headLen;
+      int n;
+      if constexpr (std::is_floating_point_v<T>) {
+        n = FixedDigits(num, value, p->prec);
+      } else {
+        n = SignedDigits(num, value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                        : static_cast<unsigned long long>(value),
+                         value < 0, 0);
+      }
+      if (n >= 0) {
+        CopyShort(out, p->head, p->headLen);
+        CopyShort(num + n, p->tail, tailLen + 1);
+        return p->headLen + n + tailLen;
+      }
+    }
+  }
+  return PrintByPrintf(out, size, format, value);
+}
+
+// The common real word, "%.Nf" (N above 0) with nothing after the number, into out with room for
+// the format's text and 32 bytes: the number rules act on the rounded digits themselves (trailing
+// zeros of the decimals, then the bare point). Null where the general printing is needed.
+inline char* FixedWord(char* out, const PlainFormat* p, double value, int keepPoint, int keepZeros) {
   unsigned long long r;
-  if (SplitPlain(format, &p) && p.conv == 'f' && p.prec > 0 && p.tailLen == 0 && p.headLen + 32 <= size - 2 &&
-      RoundedFixed(value, p.prec, &r)) {
-    int prec = p.prec;
+  double scaled;
+  if (!p || p->conv != 'f' || p->prec <= 0 || p->tailLen != 0 || !RoundedFixed(value, p->prec, &r, &scaled))
+    return nullptr;
+  CopyShort(out, p->head, p->headLen);
+  char* q = out + p->headLen;
+  if (std::signbit(value)) *q++ = '-';
+  int prec = p->prec;
+  if (kDigitWords && r < 100000000 && prec <= 7) {
+    uint64_t digits = EightDigits(static_cast<uint32_t>(r));
+    int count = RoundedDigitCount(scaled);
+    if (keepZeros != 1) {
+      // The last digits are the word's top bytes.
+      int zeros = r ? __builtin_clzll(digits) / 8 : prec;
+      if (zeros > prec) zeros = prec;
+      digits <<= 8 * zeros;
+      count = count - zeros > 1 ? count - zeros : 1;
+      prec -= zeros;
+    }
+    q = PutDigits(q, digits, count, prec);
+  } else {
     if (keepZeros != 1)
       for (; prec > 0 && r % 10 == 0; --prec) r /= 10;
-    CopyShort(out, p.head, p.headLen);
-    int n = p.headLen + SignedDigits(out + p.headLen, r, std::signbit(value), prec);
-    if (prec == 0 && keepPoint == 1) out[n++] = '.';
-    out[n] = '\0';
-    return n;
+    q += SignedDigits(q, r, false, prec);
   }
-  const int n = PrintNumber(out, size, format, value);
+  if (prec == 0 && keepPoint == 1) *q++ = '.';
+  *q = '\0';
+  return q;
+}
+
+// printf of one real and the number rules.
+[[gnu::noinline]] int PrintRealGeneral(char* out, int size, const char* format, double value, int keepPoint,
+                                       int keepZeros, FormatMemo* memo) {
+  const int n = PrintNumber(out, size, format, value, memo);
   return n < 0 ? -1 : NumberRules(out, n, keepPoint, keepZeros);
 }
 
+inline int PrintReal(char* out, int size, const char* format, double value, int keepPoint, int keepZeros,
+                     FormatMemo* memo = nullptr) {
+  PlainFormat split;
+  const PlainFormat* p = SplitOf(format, memo, &split);
+  if (p && p->headLen + 32 <= size - 2)
+    if (const char* end = FixedWord(out, p, value, keepPoint, keepZeros)) return static_cast<int>(end - out);
+  return PrintRealGeneral(out, size, format, value, keepPoint, keepZeros, memo);
+}
+
 const char* Prefix(const UsiWordFormat* f, int lineStarted) { return lineStarted ? f->next : f->first; }
+
+constexpr int kNumberRoom = 96;                            // a number's text, a point and the terminator
+constexpr int kWordRoom = 2 * kUsiWordSize + kNumberRoom;  // prefix, number, suffix
+constexpr int kLineNumberRoom = 64;
+
+// A real word: prefix (by the line's state), number, suffix; room kWordRoom. With a memo, a
+// value printed again with the same flags (a depth, a feed) is written from the text kept the
+// second time it came; a value that changes from line to line is only noted.
+char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, FormatMemo* memo) {
+  out = CopyWord(out, Prefix(f, started));
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  if (memo && memo->Repeats(f->format, bits, f->keepPoint, f->keepZeros)) {
+    std::memcpy(out, memo->text, kMemoText);
+    return CopyWord(out + memo->length, f->suffix);
+  }
+  const int n = PrintReal(out, kNumberRoom, f->format, v, f->keepPoint, f->keepZeros, memo);
+  if (n < 0) return nullptr;
+  if (memo) {
+    if (memo->Same(bits, f->keepPoint, f->keepZeros))
+      memo->Keep(f->format, bits, f->keepPoint, f->keepZeros, out, n);
+    else
+      memo->Note(bits, f->keepPoint, f->keepZeros);
+  }
+  return CopyWord(out + n, f->suffix);
+}
+
+// Counts up the decimal digits [first, last] by `step` (0 to 9); false when the number needs
+// one more digit (the digits are then spoilt).
+bool CountUp(char* first, char* last, int step) {
+  for (char* p = last; step; --p) {
+    if (p < first) return false;
+    const int d = *p - '0' + step;
+    *p = static_cast<char>('0' + d % 10);
+    step = d / 10;
+  }
+  return true;
+}
+
+// An integer through its memo (a line number: the same format line after line); room
+// kLineNumberRoom. The last text is written again for the same value; for one at most 9 above
+// it, with its digits counted up.
+char* WriteCounted(char* out, const char* format, int v, FormatMemo* memo) {
+  const uint64_t value = static_cast<uint64_t>(static_cast<int64_t>(v));
+  if (memo->length >= 0 && memo->Holds(format)) {
+    const int64_t last = static_cast<int64_t>(memo->value);
+    const int64_t step = static_cast<int64_t>(v) - last;
+    const PlainFormat& p = memo->split;
+    if (step == 0 ||
+        (step > 0 && step < 10 && last >= 0 && memo->plain && p.conv != 'f' &&
+         CountUp(memo->text + p.headLen, memo->text + memo->length - p.tailLen - 1, static_cast<int>(step)))) {
+      memo->value = value;
+      std::memcpy(out, memo->text, kMemoText);
+      return out + memo->length;
+    }
+  }
+  const int n = PrintNumber(out, kLineNumberRoom, format, v, memo);
+  if (n < 0) return nullptr;
+  memo->Keep(format, value, 0, 0, out, n);
+  return out + n;
+}
+
+// A real with its format and flags only; room kNumberRoom.
+char* WriteBare(char* out, const UsiWordFormat* f, double v, FormatMemo* memo) {
+  const int n = PrintReal(out, kNumberRoom, f->format, v, f->keepPoint, f->keepZeros, memo);
+  return n < 0 ? nullptr : out + n;
+}
+
+// An integer word: prefix and number; room kUsiWordSize + kNumberRoom.
+char* WriteInt(char* out, const UsiWordFormat* f, int v, bool started) {
+  out = CopyWord(out, Prefix(f, started));
+  const int n = PrintNumber(out, kNumberRoom, f->format, v);
+  return n < 0 ? nullptr : out + n;
+}
 
 // Keeps name and extension of a path ("<<" names stay whole).
 const char* FileNamePart(const char* path) {
@@ -270,49 +566,181 @@ const char* FileNamePart(const char* path) {
   return base;
 }
 
+// ---- Pieces: literal text and the variables of the motion lines, read once by UsiCompile (and as
+// they come by the interpreter).
+
+enum PieceKind : unsigned char {
+  kPieceNone,     // "^": ends a variable, writes nothing
+  kPieceText,     // literal bytes
+  kPieceAxis,     // x y z (index 0..2)
+  kPieceCentre,   // i j k (index 0..2)
+  kPieceRadius,   // r
+  kPieceAngle,    // a, a0, a1, ac (index)
+  kPieceFeed,     // f0..f4 (index), f (index 5)
+  kPieceG,        // g
+  kPieceNewLine,  // n
+};
+
+// Variants of axis and centre pieces.
+enum PieceVariant : unsigned char {
+  kAt,          // x, i: the position ("!": only when it changed)
+  kDelta,       // x0, i0: the change ("!": only when it changed)
+  kDifference,  // xd: the position before the move
+  kZP,          // z1, z2, z3: ZP, the deepest Z, ZG ("|": the absolute value)
+  kDeepest,
+  kZG,
+};
+
+// Angle pieces (the index): a the sweep, a0 the start, a1 the end, ac the curvature ("|": the
+// absolute value).
+enum : unsigned char { kSweep, kStartAngle, kEndAngle, kCurvature };
+
+struct Piece {
+  PieceKind kind = kPieceNone;
+  unsigned char index = 0;
+  unsigned char variant = kAt;
+  bool flag = false;  // "!" or "|"
+  int length = 0;     // text bytes
+  const char* text = nullptr;
+  FormatMemo memo;    // the split of the piece's word format
+};
+
+// The piece at p; gives the characters it takes, or 0 when p starts what only the interpreter
+// reads (quotes, escapes and the variables of the other words).
+int ReadPiece(const char* p, Piece* q) {
+  const unsigned char ch = static_cast<unsigned char>(*p);
+  if (ch > 'z') {
+    q->kind = kPieceText;
+    q->text = p;
+    q->length = 1;
+    return 1;
+  }
+  switch (ch) {
+    case '"': case '\\': case 'c': case 'd': case 'h': case 'm': case 'p': case 's': case 't': case '@':
+      return 0;
+    case '^':
+      q->kind = kPieceNone;
+      return 1;
+    case 'x':
+    case 'y':
+    case 'z':
+      q->kind = kPieceAxis;
+      q->index = static_cast<unsigned char>(ch - 'x');
+      if (ch == 'z' && p[1] >= '1' && p[1] <= '3') {
+        q->variant = static_cast<unsigned char>(kZP + (p[1] - '1'));
+        q->flag = p[2] == '|';
+        return q->flag ? 3 : 2;
+      }
+      if (p[1] == '0') {
+        q->variant = kDelta;
+        q->flag = p[2] == '!';
+        return q->flag ? 3 : 2;
+      }
+      if (p[1] == 'd') {
+        q->variant = kDifference;
+        return p[2] == '!' ? 3 : 2;
+      }
+      q->flag = p[1] == '!';
+      return q->flag ? 2 : 1;
+    case 'i':
+    case 'j':
+    case 'k':
+      q->kind = kPieceCentre;
+      q->index = static_cast<unsigned char>(ch - 'i');
+      if (p[1] == '0') {
+        q->variant = kDelta;
+        q->flag = p[2] == '!';
+        return q->flag ? 3 : 2;
+      }
+      q->flag = p[1] == '!';
+      return q->flag ? 2 : 1;
+    case 'r':
+      q->kind = kPieceRadius;
+      return 1;
+    case 'a':
+      q->kind = kPieceAngle;
+      if (p[1] == '0' || p[1] == '1') {
+        q->index = p[1] == '0' ? kStartAngle : kEndAngle;
+        return 2;
+      }
+      if (p[1] == 'c') {
+        q->index = kCurvature;
+        q->flag = p[2] == '|';
+        return q->flag ? 3 : 2;
+      }
+      q->index = kSweep;
+      return 1;
+    case 'f':
+      q->kind = kPieceFeed;
+      if (p[1] >= '0' && p[1] <= '4') {
+        q->index = static_cast<unsigned char>(p[1] - '0');
+        return 2;
+      }
+      q->index = 5;
+      return 1;
+    case 'g':
+      q->kind = kPieceG;
+      return 1;
+    case 'n':
+      q->kind = kPieceNewLine;
+      return 1;
+    default:
+      q->kind = kPieceText;
+      q->text = p;
+      q->length = 1;
+      return 1;
+  }
+}
+
+constexpr int kProgramRoom = 4096;
+
+}  // namespace
+
+// A compiled template: its pieces, or its text alone when some piece is read by the interpreter
+// only or the pieces could write more than kProgramRoom bytes.
+struct UsiProgram {
+  UsiProgram* next = nullptr;  // the context's list
+  std::string text;
+  bool whole = false;
+  std::vector<Piece> pieces;
+  int room = 0;       // the most its expansion writes, past its text included
+  FormatMemo number;  // the line number's format
+};
+
+namespace {
+
 struct Expansion {
   UsiContext* c;
   Text t;
   int* started;
   bool numbered;
   int extraLines = 0;
+  FormatMemo* numberMemo = nullptr;  // the line number's format, for a compiled template
 
-  // A number printed by `print` into at most `size` bytes (terminated; -1 when it does not
-  // fit): straight into the text when it has room for the largest, else through a copy.
-  template <int size, class Print>
-  void Number(const Print& print) {
-    if (t.ok && *t.pos + size <= t.cap) {
-      const int n = print(t.buf + *t.pos, size);
-      if (n < 0) {
-        t.buf[*t.pos] = '\0';
-        t.ok = false;
-        return;
-      }
-      *t.pos += n;
-      return;
-    }
-    char num[size];
-    t.Put(num, print(num, size));
-  }
   void Real(const UsiWordFormat* f, double v) {
-    t.Put(Prefix(f, *started));
-    Number<96>([&](char* out, int size) { return PrintReal(out, size, f->format, v, f->keepPoint, f->keepZeros); });
-    t.Put(f->suffix);
+    const bool s = *started != 0;
+    t.Write<kWordRoom>([&](char* out) { return WriteReal(out, f, v, s, nullptr); });
     *started = 1;
   }
   // A real with its format and flags only.
   void Bare(const UsiWordFormat* f, double v) {
-    Number<96>([&](char* out, int size) { return PrintReal(out, size, f->format, v, f->keepPoint, f->keepZeros); });
+    t.Write<kNumberRoom>([&](char* out) { return WriteBare(out, f, v, nullptr); });
     *started = 1;
   }
   void Int(const UsiWordFormat* f, int v) {
-    t.Put(Prefix(f, *started));
-    Number<96>([&](char* out, int size) { return PrintNumber(out, size, f->format, v); });
+    const bool s = *started != 0;
+    t.Write<kUsiWordSize + kNumberRoom>([&](char* out) { return WriteInt(out, f, v, s); });
     *started = 1;
   }
   void Plain(const char* format, double v) {
-    Number<64>([&](char* out, int size) { return PrintNumber(out, size, format, v); });
+    t.Write<64>([&](char* out) {
+      const int n = PrintNumber(out, 64, format, v);
+      return n < 0 ? nullptr : out + n;
+    });
     *started = 1;
+  }
+  void Word(const char* word) {
+    t.Write<kUsiWordSize>([&](char* out) { return CopyWord(out, word); });
   }
   // A name or path of the framework (UTF-8), as the Windows-1252 bytes of the machine's text.
   void Raw(const char* s) {
@@ -330,14 +758,17 @@ struct Expansion {
     *started = 1;
   }
 
+  // The start of a line: its number, or Nsz0 when it is not numbered; room kLineNumberRoom.
+  char* WriteLinePrefix(char* out) {
+    if (!numbered) return CopyWord(out, c->Nsz0);
+    if (numberMemo) return WriteCounted(out, c->Nszf, c->blockNumber, numberMemo);
+    const int n = PrintNumber(out, kLineNumberRoom, c->Nszf, c->blockNumber);
+    return n < 0 ? nullptr : out + n;
+  }
+  bool LineStartedByPrefix() const { return numbered || c->Nsz0[0] != '\0'; }
   void LinePrefix() {
-    if (numbered) {
-      Number<64>([&](char* out, int size) { return PrintNumber(out, size, c->Nszf, c->blockNumber); });
-      *started = 1;
-    } else {
-      t.Put(c->Nsz0);
-      *started = c->Nsz0[0] != '\0';
-    }
+    t.Write<kLineNumberRoom>([&](char* out) { return WriteLinePrefix(out); });
+    *started = LineStartedByPrefix();
   }
 
   // One escape after a backslash; gives the characters consumed after the backslash.
@@ -364,8 +795,9 @@ struct Expansion {
     return 1;
   }
 
-  int Axis(const char* p, int k);
-  int Centre(const char* p, int k);
+  void Do(Piece& q);
+  char* WritePiece(char* out, Piece& q, bool started);
+  char* WritePieces(char* out, const char* limit, UsiProgram* program, bool* started);
   int Program(const char* p);
   int Spindle(const char* p);
   int Tool(const char* p);
@@ -382,55 +814,122 @@ double AxisPrinted(const UsiContext* c, int k) {
   return c->rotDir == 1 ? v : -v;
 }
 
-// "x", "x0", "xd" with "!"; "z1", "z2", "z3" with "|".
-int Expansion::Axis(const char* p, int k) {
-  const UsiWordFormat* f = &c->axisFmt[k];
-  if (k == 2 && p[1] >= '1' && p[1] <= '3') {
-    double v;
-    if (p[1] == '2') {
-      v = c->deepZmac;
-    } else {
-      double z = p[1] == '1' ? c->ZP : c->ZG;  // ZP as the toolpath's length correction has it
-      v = UsiToMachine(&z, c->XyzVTM[2], c->XyzMTI[2]);
+// A piece of the compiled kinds other than text and a new line at `out`, the line started or
+// not; room kWordRoom.
+char* Expansion::WritePiece(char* out, Piece& q, bool started) {
+  const int k = q.index;
+  switch (q.kind) {
+    case kPieceAxis: {
+      // "x", "x0", "xd" with "!"; "z1", "z2", "z3" with "|".
+      const UsiWordFormat* f = &c->axisFmt[k];
+      switch (q.variant) {
+        case kZP:
+        case kDeepest:
+        case kZG: {
+          double v;
+          if (q.variant == kDeepest) {
+            v = c->deepZmac;
+          } else {
+            double z = q.variant == kZP ? c->ZP : c->ZG;  // ZP as the toolpath's length correction has it
+            v = UsiToMachine(&z, c->XyzVTM[2], c->XyzMTI[2]);
+          }
+          return WriteBare(out, f, q.flag ? std::fabs(v) : v, &q.memo);
+        }
+        case kDelta:
+          return !q.flag || c->macChanged[k] ? WriteReal(out, f, c->macDelta[k], started, &q.memo) : out;
+        case kDifference:
+          return WriteReal(out, f, c->macPos[k] - c->macDelta[k], started, &q.memo);
+        default:
+          return !q.flag || c->macChanged[k] ? WriteReal(out, f, AxisPrinted(c, k), started, &q.memo) : out;
+      }
     }
-    const bool abs = p[2] == '|';
-    Bare(f, abs ? std::fabs(v) : v);
-    return abs ? 3 : 2;
+    case kPieceCentre: {
+      // "i", "i0", "j", "j0", "k", "k0", each with "!"; K is always 0.
+      const UsiWordFormat* f = &c->ijkFmt[k];
+      if (q.variant == kDelta) {
+        const double delta = k < 2 ? c->arcDelta[k] : 0;
+        return !q.flag || delta != 0 ? WriteReal(out, f, delta, started, &q.memo) : out;
+      }
+      const int changed = k < 2 ? c->arcChanged[k] : 0;
+      return !q.flag || changed ? WriteReal(out, f, k < 2 ? c->arcMac[k] : 0, started, &q.memo) : out;
+    }
+    case kPieceRadius:
+      return WriteReal(out, &c->rayFmt, (std::fabs(c->arcSweep) > M_PI ? -1 : 1) * c->arcRadius * c->RayVTM,
+                       started, &q.memo);
+    case kPieceAngle:
+      switch (k) {
+        case kStartAngle: return WriteReal(out, &c->angStartFmt, c->arcStartMac, started, &q.memo);
+        case kEndAngle: return WriteReal(out, &c->angEndFmt, c->arcEndMac, started, &q.memo);
+        case kCurvature:
+          return WriteReal(out, &c->angCFmt, q.flag ? std::fabs(c->arcCurveMac) : c->arcCurveMac, started, &q.memo);
+        default: return WriteReal(out, &c->angFmt, c->arcSweepMac, started, &q.memo);
+      }
+    case kPieceFeed:
+      if (k < 5) {
+        const double values[5] = {c->feedWorkMac, c->feedRampMac, c->feedPlungeMac, c->feedRapidMac,
+                                  c->feedRapidZMac};
+        return WriteReal(out, &c->feedFmt, values[k], started, &q.memo);
+      }
+      return WriteReal(out, &c->feedFmt, c->feedMac, started, &q.memo);
+    case kPieceG:
+      if (c->Gini < 0 || c->Gini > 3) return out;
+      return CopyWord(out, started ? c->gNext[c->Gini] : c->gFirst[c->Gini]);
+    default:
+      return out;
   }
-  if (p[1] == '0') {
-    const bool bang = p[2] == '!';
-    if (!bang || c->macChanged[k]) Real(f, c->macDelta[k]);
-    *started = 1;
-    return bang ? 3 : 2;
-  }
-  if (p[1] == 'd') {
-    Real(f, c->macPos[k] - c->macDelta[k]);
-    return p[2] == '!' ? 3 : 2;
-  }
-  const bool bang = p[1] == '!';
-  if (!bang || c->macChanged[k]) Real(f, AxisPrinted(c, k));
-  *started = 1;
-  return bang ? 2 : 1;
 }
 
-// "i", "i0", "j", "j0", "k", "k0", each with "!"; K is always 0.
-int Expansion::Centre(const char* p, int k) {
-  const UsiWordFormat* f = &c->ijkFmt[k];
-  const double value = k < 2 ? c->arcMac[k] : 0;
-  const int changed = k < 2 ? c->arcChanged[k] : 0;
-  const double delta = k < 2 ? c->arcDelta[k] : 0;
-  int used = 1;
-  if (p[1] == '0') {
-    const bool bang = p[2] == '!';
-    if (!bang || delta != 0) Real(f, delta);
-    used = bang ? 3 : 2;
-  } else {
-    const bool bang = p[1] == '!';
-    if (!bang || changed) Real(f, value);
-    used = bang ? 2 : 1;
+// One piece as the interpreter meets it.
+void Expansion::Do(Piece& q) {
+  switch (q.kind) {
+    case kPieceNone:
+      return;
+    case kPieceText:
+      t.Put(q.text, q.length);
+      break;
+    case kPieceNewLine:
+      NewLine();
+      return;
+    default: {
+      const bool s = *started != 0;
+      t.Write<kWordRoom>([&](char* out) { return WritePiece(out, q, s); });
+      break;
+    }
   }
   *started = 1;
-  return used;
+}
+
+// The pieces of a compiled template at `out`, with room for all of them: the cursor after them,
+// or null when a number did not fit its word or the line grew to `limit`. Every piece but a new
+// line starts the line.
+char* Expansion::WritePieces(char* out, const char* limit, UsiProgram* program, bool* started) {
+  bool s = *started;
+  for (Piece& q : program->pieces) {
+    switch (q.kind) {
+      case kPieceText:
+        CopyShort(out, q.text, q.length);
+        out += q.length;
+        s = true;
+        break;
+      case kPieceNewLine:
+        out = CopyWord(out, c->NszEnd);
+        ++extraLines;
+        if (numbered) UsiAdvanceNumbering(c);
+        out = WriteLinePrefix(out);
+        s = LineStartedByPrefix();
+        break;
+      default:
+        out = WritePiece(out, q, s);
+        s = true;
+        break;
+    }
+    if (!out || out >= limit) {
+      *started = s;
+      return nullptr;
+    }
+  }
+  *started = s;
+  return out;
 }
 
 int Expansion::Program(const char* p) {
@@ -547,7 +1046,7 @@ int Expansion::Spindle(const char* p) {
   if (m == '0' || m == '1') ++used;
   if (!on) return used;
   if (stop) {
-    t.Put(*started ? c->sstopNext[set] : c->sstopFirst[set]);
+    Word(*started ? c->sstopNext[set] : c->sstopFirst[set]);
     *started = 1;
   } else {
     Real(&c->spindleFmt[set], c->spindle);
@@ -681,7 +1180,7 @@ int Expansion::MWord(const char* p) {
 }
 
 void Expansion::NewLine() {
-  t.Put(c->NszEnd);
+  Word(c->NszEnd);
   ++extraLines;
   if (numbered) UsiAdvanceNumbering(c);
   LinePrefix();
@@ -689,13 +1188,13 @@ void Expansion::NewLine() {
 
 void Expansion::Run(const char* p) {
   while (*p && t.ok) {
-    const unsigned char ch = static_cast<unsigned char>(*p);
-    if (ch > 'z') {
-      t.Put(*p++);
-      *started = 1;
+    Piece piece;
+    if (const int used = ReadPiece(p, &piece)) {
+      Do(piece);
+      p += used;
       continue;
     }
-    switch (ch) {
+    switch (*p) {
       case '"': {
         ++p;
         while (*p && *p != '"') {
@@ -713,39 +1212,6 @@ void Expansion::Run(const char* p) {
       case '\\':
         ++p;
         p += Escape(p);
-        continue;
-      case '^':
-        ++p;
-        continue;
-      case 'x':
-      case 'y':
-      case 'z':
-        p += Axis(p, ch - 'x');
-        continue;
-      case 'i':
-      case 'j':
-      case 'k':
-        p += Centre(p, ch - 'i');
-        continue;
-      case 'r':
-        Real(&c->rayFmt, (std::fabs(c->arcSweep) > M_PI ? -1 : 1) * c->arcRadius * c->RayVTM);
-        ++p;
-        continue;
-      case 'a':
-        if (p[1] == '0') {
-          Real(&c->angStartFmt, c->arcStartMac);
-          p += 2;
-        } else if (p[1] == '1') {
-          Real(&c->angEndFmt, c->arcEndMac);
-          p += 2;
-        } else if (p[1] == 'c') {
-          const bool abs = p[2] == '|';
-          Real(&c->angCFmt, abs ? std::fabs(c->arcCurveMac) : c->arcCurveMac);
-          p += abs ? 3 : 2;
-        } else {
-          Real(&c->angFmt, c->arcSweepMac);
-          ++p;
-        }
         continue;
       case 'c': {
         double v = c->CylD1 / 2;
@@ -769,22 +1235,6 @@ void Expansion::Run(const char* p) {
           ++p;
         }
         continue;
-      case 'f':
-        if (p[1] >= '0' && p[1] <= '4') {
-          const double values[5] = {c->feedWorkMac, c->feedRampMac, c->feedPlungeMac, c->feedRapidMac,
-                                    c->feedRapidZMac};
-          Real(&c->feedFmt, values[p[1] - '0']);
-          p += 2;
-        } else {
-          Real(&c->feedFmt, c->feedMac);
-          ++p;
-        }
-        continue;
-      case 'g':
-        if (c->Gini >= 0 && c->Gini <= 3) t.Put(*started ? c->gNext[c->Gini] : c->gFirst[c->Gini]);
-        *started = 1;
-        ++p;
-        continue;
       case 'h':
         if (p[1] == '?') {
           if (c->Hset) Real(&c->dwellFmt, c->dwell * c->Hmult);
@@ -796,10 +1246,6 @@ void Expansion::Run(const char* p) {
         continue;
       case 'm':
         p += MWord(p);
-        continue;
-      case 'n':
-        NewLine();
-        ++p;
         continue;
       case 'p':
         p += Program(p);
@@ -821,7 +1267,7 @@ void Expansion::Run(const char* p) {
           ++p;
         }
         continue;
-      default:
+      default:  // ReadPiece takes every other character
         t.Put(*p++);
         *started = 1;
         continue;
@@ -857,10 +1303,23 @@ const char* Shown(const char* bytes, int length, char (&shown)[64]) {
   return shown;
 }
 
+// An expansion goes into the output buffer in place when the buffer has room for the most it can
+// write (a file or port output): the bytes count once they are complete, so a failed expansion
+// leaves nothing behind. Else it goes through a copy.
+int Commit(UsiContext* c, bool inPlace, char* buf, int n, bool numbered, int extraLines) {
+  if (inPlace)
+    c->outLen += n;
+  else if (!Emit(c, buf, n))
+    return WriteFailed(c, buf);
+  if (numbered) UsiAdvanceNumbering(c);
+  c->unitLines += 1 + extraLines;
+  c->unitBytes += n;
+  return 1;
+}
+
+// One expansion of `text`, read as it comes.
 int Expand(UsiContext* c, const char* text, bool numbered) {
   char local[kUsiExpandSize];
-  // A file or port output with room for the largest expansion takes it in place: the bytes
-  // count once they are complete, so a failed expansion leaves nothing behind.
   const bool inPlace = c->outBuffered && c->outLen + kUsiExpandSize <= kUsiOutBufferSize;
   char* buf = inPlace ? c->outBuf + c->outLen : local;
   int pos = 0;
@@ -871,16 +1330,31 @@ int Expand(UsiContext* c, const char* text, bool numbered) {
   const int prefix = pos;
   e.Run(text ? text : "");
   if (e.t.ok && pos == prefix && e.extraLines == 0) return 1;
-  e.t.Put(c->NszEnd);
+  e.Word(c->NszEnd);
   if (!e.t.ok) return WriteFailed(c, text ? text : "");
-  if (inPlace)
-    c->outLen += pos;
-  else if (!Emit(c, buf, pos))
-    return WriteFailed(c, buf);
-  if (numbered) UsiAdvanceNumbering(c);
-  c->unitLines += 1 + e.extraLines;
-  c->unitBytes += pos;
-  return 1;
+  return Commit(c, inPlace, buf, pos, numbered, e.extraLines);
+}
+
+// One expansion of a compiled template: written without a check of its room piece by piece, the
+// line's length checked after each piece as the text's capacity would check it.
+int ExpandProgram(UsiContext* c, UsiProgram* program, bool numbered) {
+  if (program->whole) return Expand(c, program->text.c_str(), numbered);
+  char local[kProgramRoom];
+  const bool inPlace = c->outBuffered && c->outLen + program->room <= kUsiOutBufferSize;
+  char* const buf = inPlace ? c->outBuf + c->outLen : local;
+  const char* const limit = buf + kUsiExpandSize;
+  int pos = 0;
+  Expansion e{c, Text{buf, kUsiExpandSize, &pos}, &c->lineStarted, numbered};
+  e.numberMemo = &program->number;
+  bool started = e.LineStartedByPrefix();
+  char* const prefix = e.WriteLinePrefix(buf);
+  char* out = prefix ? e.WritePieces(prefix, limit, program, &started) : nullptr;
+  c->lineStarted = started;
+  if (out && out == prefix && e.extraLines == 0) return 1;
+  if (out) out = CopyWord(out, c->NszEnd);
+  if (!out || out >= limit) return WriteFailed(c, program->text.c_str());
+  *out = '\0';
+  return Commit(c, inPlace, buf, static_cast<int>(out - buf), numbered, e.extraLines);
 }
 
 }  // namespace
@@ -895,6 +1369,48 @@ void UsiAdvanceNumbering(UsiContext* c) {
 int UsiExpand(UsiContext* c, const char* text) { return Expand(c, text, c->NwithBl == 1); }
 
 int UsiExpandUnnumbered(UsiContext* c, const char* text) { return Expand(c, text, false); }
+
+UsiProgram* UsiCompile(UsiContext* c, const char* text) {
+  UsiProgram* program = new (std::nothrow) UsiProgram;
+  if (!program) return nullptr;
+  program->text = text ? text : "";
+  // The line's start and end, then each piece.
+  program->room = kLineNumberRoom + kUsiWordSize + 1;
+  for (const char* p = program->text.c_str(); *p && program->room <= kProgramRoom;) {
+    Piece piece;
+    const int used = ReadPiece(p, &piece);
+    if (!used) {
+      program->whole = true;
+      break;
+    }
+    switch (piece.kind) {
+      case kPieceNone: break;
+      case kPieceText: program->room += used; break;
+      case kPieceNewLine: program->room += kUsiWordSize + kLineNumberRoom; break;
+      default: program->room += kWordRoom; break;
+    }
+    Piece* last = program->pieces.empty() ? nullptr : &program->pieces.back();
+    if (piece.kind == kPieceText && last && last->kind == kPieceText && last->text + last->length == p)
+      last->length += used;  // one run of literal text
+    else if (piece.kind != kPieceNone)
+      program->pieces.push_back(piece);
+    p += used;
+  }
+  if (program->room > kProgramRoom) program->whole = true;
+  if (program->whole) program->pieces.clear();
+  program->next = c->programs;
+  c->programs = program;
+  return program;
+}
+
+int UsiExpandProgram(UsiContext* c, UsiProgram* program) { return ExpandProgram(c, program, c->NwithBl == 1); }
+
+void UsiFreePrograms(UsiContext* c) {
+  while (UsiProgram* program = c->programs) {
+    c->programs = program->next;
+    delete program;
+  }
+}
 
 int UsiExpandLine(UsiContext* c, const char* line) {
   if (line && line[0] == 'n') return Expand(c, line + 1, c->NwithBl == 1);

@@ -24,6 +24,16 @@ int UsiExpandFormatted(UsiContext* ctx, const char* format, ...) __attribute__((
 // The bytes unchanged; counts one line and the bytes. Length 0 or less writes nothing.
 int UsiWriteRaw(UsiContext* ctx, const char* bytes, int length);
 
+// A template compiled once, for the lines a writer repeats: its literal text and variables are
+// read when it is compiled, its words printed at each expansion with their formats as they stand
+// then. A template with quotes, escapes or variables other than those of the motion lines (x y z,
+// i j k, r, a, f, g, n) is read again at each expansion. Programs belong to the context: null
+// when memory runs out; UsiCleanup frees them.
+UsiProgram* UsiCompile(UsiContext* ctx, const char* text);
+// The expansion of the program's template, as UsiExpand gives it.
+int UsiExpandProgram(UsiContext* ctx, UsiProgram* program);
+void UsiFreePrograms(UsiContext* ctx);
+
 // Writes what the output buffer holds; 0 after a failed write (message 8).
 int UsiFlushOutput(UsiContext* ctx);
 

@@ -12,6 +12,20 @@ inline constexpr int kIsoRepLines = 50;     // lines of HeadRep, EndRep
 inline constexpr int kIsoSchemeSize = 20;   // a word scheme, a correction G word
 inline constexpr int kIsoMaxBlocks = 50;    // most lines one block list writes
 
+inline constexpr int kIsoLineBits = 10;     // compiled move lines: 2^10 slots
+
+// A compiled move line: its key (the move kind and the words written) and its program.
+struct IsoLine {
+  unsigned key;
+  UsiProgram* program;
+};
+
+// The G and feed letters of a move kind's scheme (found at its first move).
+struct IsoSchemeWords {
+  bool known, g, f;
+  bool repeated;  // G or feed named twice
+};
+
 // The extra block lists of the ISO family.
 enum IsoExtraId : int { kBefStart, kBefBor, kAftStart, kBefEnd, kBefCho, kIsoExtraCount };
 
@@ -52,6 +66,11 @@ struct IsoContext {
   int approaches;          // approaches since the toolpath's start, a split or a change on wear
   int zAxis;               // axis of the combined Z move of the toolpath: 0 X, 1 Y, -1 none
   double zIncr;
+  // ---- compiled move lines: by move kind and words (lines), and by move kind, changed axes, arc
+  // Z, G and feed words (moveLines, an index into lines for the moves of most schemes)
+  IsoLine lines[1 << kIsoLineBits];
+  IsoSchemeWords schemeWords[4];
+  UsiProgram* moveLines[4 << 8];
 };
 
 inline IsoContext* IsoExt(UsiContext* ctx) { return static_cast<IsoContext*>(ctx->ext); }

@@ -76,66 +76,97 @@ bool FeedWord(UsiContext* ctx, MoveKind kind, int bits, const double p[3]) {
   return ChooseFeed(ctx, ctx->feedWork, ctx->feedWorkMac, ctx->Ftmodal);
 }
 
-// Builds the command template of one move from its scheme. Returns the template's length.
-int Compose(UsiContext* ctx, const char* scheme, MoveKind kind, int motion, int bits, int withZ, const double p[3],
-            char* out) {
-  IsoContext* iso = IsoExt(ctx);
-  int modal = 0, incremental = 0;
+bool Incremental(const IsoContext* iso, MoveKind kind) {
+  return kind == kRapidMove || kind == kCorrected ? iso->XyzRi : iso->XyzTi;
+}
+
+// The words of one move: bit n set when the scheme's letter at n is written, the G word and the
+// feed word as `g` and `f` decide.
+unsigned SchemeMask(const UsiContext* ctx, const char* scheme, MoveKind kind, int bits, int withZ, bool g, bool f) {
+  const IsoContext* iso = static_cast<const IsoContext*>(ctx->ext);
+  int modal = 0;
   switch (kind) {
     case kRapidMove:
-    case kCorrected: modal = ctx->XyzRm; incremental = iso->XyzRi; break;
-    case kWorkMove: modal = ctx->XyzTm; incremental = iso->XyzTi; break;
-    case kArcMove: modal = iso->XyzIjkM; incremental = iso->XyzTi; break;
+    case kCorrected: modal = ctx->XyzRm; break;
+    case kWorkMove: modal = ctx->XyzTm; break;
+    case kArcMove: modal = iso->XyzIjkM; break;
   }
   const bool arc = kind == kArcMove;
-  int n = 0;
-  bool axisWritten = false;
-  for (const char* s = scheme; *s; ++s) {
-    const int before = n;
-    switch (*s) {
+  unsigned mask = 0;
+  for (int n = 0; scheme[n]; ++n) {
+    bool put = false;
+    switch (scheme[n]) {
       case 'g':
-        if (kind == kCorrected || !iso->Gmodal || motion != iso->motion) out[n++] = 'g';
-        SetMotion(ctx, motion);
+        put = g;
         break;
       case 'x':
       case 'y':
       case 'z': {
-        const int k = *s - 'x';
+        const int k = scheme[n] - 'x';
         const bool changed = (bits & (1 << k)) != 0;
-        bool put;
         if (arc && k == 2) put = withZ && changed;
         else if (kind == kCorrected && k == 2) put = true;
         else put = changed || !modal;
-        if (put) {
-          out[n++] = *s;
-          if (incremental) out[n++] = '0';
-          axisWritten = true;
-        }
         break;
       }
       case 'i':
       case 'j':
-        if (arc && iso->AEC) {
-          const bool changed = (bits & (*s == 'i' ? kUsiBitI : kUsiBitJ)) != 0;
-          if (changed || !iso->Ijkm) {
-            out[n++] = *s;
-            if (iso->Ijki) out[n++] = '0';
-          }
-        }
+        put = arc && iso->AEC && ((bits & (scheme[n] == 'i' ? kUsiBitI : kUsiBitJ)) != 0 || !iso->Ijkm);
         break;
       case 'r':
-        if (arc && iso->AER) out[n++] = 'r';
+        put = arc && iso->AER;
         break;
       case 'f':
-        if (FeedWord(ctx, kind, bits, p)) out[n++] = 'f';
+        put = f;
         break;
       default:
-        out[n++] = *s;
-        continue;
+        break;
     }
+    if (put) mask |= 1u << n;
+  }
+  return mask;
+}
+
+// The G word of a move: written when G is not modal, when its motion changes and on the
+// corrected move. The motion becomes the current one.
+bool GWord(UsiContext* ctx, MoveKind kind, int motion) {
+  IsoContext* iso = IsoExt(ctx);
+  const bool put = kind == kCorrected || !iso->Gmodal || motion != iso->motion;
+  SetMotion(ctx, motion);
+  return put;
+}
+
+// The words of one move as its scheme meets their letters (a scheme may name the G or the feed
+// word twice: the second sees the state the first left).
+unsigned WordMask(UsiContext* ctx, const char* scheme, MoveKind kind, int motion, int bits, int withZ,
+                  const double p[3]) {
+  unsigned mask = SchemeMask(ctx, scheme, kind, bits, withZ, false, false);
+  for (int n = 0; scheme[n]; ++n) {
+    if (scheme[n] == 'g' && GWord(ctx, kind, motion)) mask |= 1u << n;
+    if (scheme[n] == 'f' && FeedWord(ctx, kind, bits, p)) mask |= 1u << n;
+  }
+  return mask;
+}
+
+// The command template of a move from its scheme and its words; gives the template's length.
+int SchemeText(const IsoContext* iso, const char* scheme, MoveKind kind, unsigned mask, char* out) {
+  const bool incremental = Incremental(iso, kind);
+  int n = 0;
+  bool axisWritten = false;
+  for (int k = 0; scheme[k]; ++k) {
+    const char letter = scheme[k];
+    if (!IsSchemeLetter(letter)) {
+      out[n++] = letter;
+      continue;
+    }
+    if (!(mask & (1u << k))) continue;
+    out[n++] = letter;
+    if ((letter == 'x' || letter == 'y' || letter == 'z') && incremental) out[n++] = '0';
+    if ((letter == 'i' || letter == 'j') && iso->Ijki) out[n++] = '0';
+    axisWritten |= letter == 'x' || letter == 'y' || letter == 'z';
     // A letter piece followed by literal text is closed, so that the text is not read as its
     // modifier.
-    if (n > before && s[1] && !IsSchemeLetter(s[1])) out[n++] = '^';
+    if (scheme[k + 1] && !IsSchemeLetter(scheme[k + 1])) out[n++] = '^';
   }
   if (iso->cylinder && kind == kRapidMove && axisWritten) {
     out[n++] = ' ';
@@ -158,13 +189,65 @@ const char* SchemeOf(const IsoContext* iso, MoveKind kind) {
   }
 }
 
+// The compiled line of a move kind and its words; null when none can be kept: its slot holds
+// another line (the lines of a run are few, programs stay bounded) or memory ran out. Schemes and
+// the switches that shape the line stay as the setup read them for the whole run.
+UsiProgram* MoveLine(UsiContext* ctx, const char* scheme, MoveKind kind, unsigned mask) {
+  IsoContext* iso = IsoExt(ctx);
+  const unsigned key = mask << 2 | static_cast<unsigned>(kind);
+  IsoLine& line = iso->lines[(key * 0x9E3779B1u) >> (32 - kIsoLineBits)];
+  if (line.program) return line.key == key ? line.program : nullptr;
+  char text[4 * kIsoSchemeSize + 8];
+  SchemeText(iso, scheme, kind, mask, text);
+  line.key = key;
+  line.program = UsiCompile(ctx, text);
+  return line.program;
+}
+
+int ExpandWords(UsiContext* ctx, const char* scheme, MoveKind kind, unsigned mask) {
+  if (UsiProgram* program = MoveLine(ctx, scheme, kind, mask)) return UsiExpandProgram(ctx, program);
+  char text[4 * kIsoSchemeSize + 8];
+  SchemeText(IsoExt(ctx), scheme, kind, mask, text);
+  return UsiExpand(ctx, text);
+}
+
+// The G and feed letters of a move kind's scheme, found at its first move.
+const IsoSchemeWords& SchemeWords(IsoContext* iso, MoveKind kind) {
+  IsoSchemeWords& w = iso->schemeWords[kind];
+  if (!w.known) {
+    int g = 0, f = 0;
+    for (const char* c = SchemeOf(iso, kind); *c; ++c) {
+      g += *c == 'g';
+      f += *c == 'f';
+    }
+    w = IsoSchemeWords{true, g > 0, f > 0, g > 1 || f > 1};
+  }
+  return w;
+}
+
+// Writes the line of one move to the snapped target `p` (bits: its changed axes and centre
+// coordinates). With one G word and one feed word at most in its scheme, the line follows from
+// the changed axes, the arc's Z and these two words: found by them without reading the scheme.
+int ExpandMove(UsiContext* ctx, MoveKind kind, int motion, int bits, int withZ, const double p[3]) {
+  IsoContext* iso = IsoExt(ctx);
+  const char* scheme = SchemeOf(iso, kind);
+  const IsoSchemeWords& words = SchemeWords(iso, kind);
+  if (words.repeated) return ExpandWords(ctx, scheme, kind, WordMask(ctx, scheme, kind, motion, bits, withZ, p));
+  const bool g = words.g && GWord(ctx, kind, motion);
+  const bool f = words.f && FeedWord(ctx, kind, bits, p);
+  UsiProgram*& line = iso->moveLines[kind << 8 | (bits & 31) | g << 5 | f << 6 | (withZ != 0) << 7];
+  if (!line) {
+    const unsigned mask = SchemeMask(ctx, scheme, kind, bits, withZ, g, f);
+    line = MoveLine(ctx, scheme, kind, mask);
+    if (!line) return ExpandWords(ctx, scheme, kind, mask);
+  }
+  return UsiExpandProgram(ctx, line);
+}
+
 // Writes one snapped move and books its length; `t` becomes the last position.
 int WriteMove(UsiContext* ctx, MoveKind kind, int bits, const double t[3]) {
-  IsoContext* iso = IsoExt(ctx);
-  char text[4 * kIsoSchemeSize + 8];
   const int motion = kind == kWorkMove ? kIsoLinear : kIsoRapid;
-  Compose(ctx, SchemeOf(iso, kind), kind, motion, bits, 0, t, text);
-  if (!UsiExpand(ctx, text)) return 0;
+  if (!ExpandMove(ctx, kind, motion, bits, 0, t)) return 0;
   const double d = Dist(ctx->last, t);
   if (kind == kWorkMove) ctx->cutLength += d;
   else ctx->rapidLength += d;
@@ -328,10 +411,8 @@ int IsoArc(UsiContext* ctx, const double e[3], const double c[3], int kind, int 
     const int bits = UsiArcToMachine(ctx, centre, t);
     if (bits & (kUsiBitX | kUsiBitY)) {
       UsiSetArcValues(ctx, arc.radius, arc.sweep, arc.startAngle, arc.endAngle);
-      char text[4 * kIsoSchemeSize + 8];
       const int motion = kind == kIsoCw ? kIsoCw : kIsoCcw;
-      Compose(ctx, SchemeOf(iso, kArcMove), kArcMove, motion, bits, withZ, t, text);
-      ok = UsiExpand(ctx, text);
+      ok = ExpandMove(ctx, kArcMove, motion, bits, withZ, t);
       if (ok) ctx->cutLength += arc.length;
     }
     if (ok) VecCopy(t, ctx->last);

@@ -2,6 +2,7 @@
 // suite is used here, so that the machining output framework can compile this file alone.
 #include "kxvfile.h"
 
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -67,7 +68,10 @@ uint32_t get32(const unsigned char* p) {
 }
 double getf64(const unsigned char* p) {
   uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  if constexpr (std::endian::native == std::endian::little)
+    std::memcpy(&v, p, 8);  // the file's byte order: one load
+  else
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
   double d;
   std::memcpy(&d, &v, 8);
   return d;
@@ -495,6 +499,26 @@ int kxv_read_record(T_stKxvFile* f, T_stKxvRecord* r) {
   f->lastSize = 1 + payload;
   ++f->count;
   return 1;
+}
+
+int kxv_read_records(T_stKxvFile* f, T_stKxvRecord* records, int max) {
+  if (f->outStart >= 0 || f->bufStart < 0) return 0;  // bytes waiting to be written: kxv_read_record
+  const long end = f->bufStart + static_cast<long>(f->bufLen);
+  long position = f->position;
+  int n = 0;
+  while (n < max && position >= f->bufStart && position < end) {
+    const unsigned char* p = f->buf + (position - f->bufStart);
+    const int payload = kxv_payload_size(p[0]);
+    if (payload < 0 || position + 1 + payload > end) break;
+    records[n].type = p[0];
+    decodeRecord(p, payload, &records[n]);
+    position += 1 + payload;
+    f->lastSize = 1 + payload;
+    ++n;
+  }
+  f->position = position;
+  f->count += n;
+  return n;
 }
 
 int kxv_write_record(T_stKxvFile* f, const T_stKxvRecord* r) {

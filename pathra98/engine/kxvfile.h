@@ -101,6 +101,10 @@ int kxv_record_count(const T_stKxvFile* file);
 
 // Records and positioning.
 int kxv_read_record(T_stKxvFile* file, T_stKxvRecord* record);
+// Up to `max` records decoded where they lie in the read-ahead, as many kxv_read_record calls would
+// give them (and leave the handle): each of a known type and wholly in the read-ahead, which this
+// never refills. 0 when the next record is not there.
+int kxv_read_records(T_stKxvFile* file, T_stKxvRecord* records, int max);
 int kxv_write_record(T_stKxvFile* file, const T_stKxvRecord* record);
 void kxv_unread_record(T_stKxvFile* file);
 long kxv_seek(T_stKxvFile* file, long offset, int origin);

@@ -60,6 +60,7 @@ struct Settings {
     ctx->job = &job;
     readResult = UsiReadSettings(ctx.get(), file.c_str(), "Principal");
   }
+  ~Settings() { UsiCleanup(ctx.get()); }
   UsiContext* operator->() { return ctx.get(); }
   UsiContext* get() { return ctx.get(); }
   const std::string& Log() const { return job.GetRunLog(); }

@@ -195,6 +195,81 @@ TEST(Engine, Variables) {
   }
 }
 
+// The engine keeps the parts of short formats between lines: a format changed in place, formats
+// sharing slots, "%f" beside "%.6f", and a format of 8 characters and more each print as printf.
+TEST(Engine, WordFormatsChangedBetweenLines) {
+  EngineBench b("Xyzsz0=\"X\",\"Y\",\"Z\"\r\n");
+  for (int k = 0; k < 3; ++k) {
+    std::snprintf(b->axisFmt[k].first, kUsiWordSize, "%c", 'X' + k);
+    std::snprintf(b->axisFmt[k].next, kUsiWordSize, "%c", 'X' + k);
+    b->axisFmt[k].keepZeros = 1;
+  }
+  b->Hset = 0;
+  Move(b.get());
+  const char* formats[] = {"%.1f", "%.2f", "%.3fmm", "A%.1f", "AB%.1f", "%f", "%.6f", "%.0f;",
+                           "[%.4f]", "%.5f", "%.7f", "%.8f", "%.9f", "%.3f   ", "mm%.3fmm", "%.3f"};
+  std::string expected;
+  for (int round = 0; round < 2; ++round) {
+    for (const char* f : formats) {
+      for (int k = 0; k < 3; ++k) std::snprintf(b->axisFmt[k].format, kUsiFormatSize, "%s", f);
+      ASSERT_EQ(UsiExpand(b.get(), "x y z"), 1) << f;
+      char line[160];
+      const std::string g = std::string("X") + f + " Y" + f + " Z" + f + "\r\n";
+      std::snprintf(line, sizeof line, g.c_str(), 1230.0, -450.0, 100.0);
+      expected += line;
+    }
+  }
+  EXPECT_EQ(b.Text(), expected);
+}
+
+// A compiled template prints what its text prints, line after line: positions that change or
+// stay, line numbers counting up by steps, past 9, 99 and 0 and jumping, word formats, prefixes
+// and flags rewritten in place between lines, long formats, and templates the interpreter reads.
+TEST(Engine, CompiledTemplatesPrintAsTheirText) {
+  const char* templates[] = {"gx y z",          "x!y!z! f",       "X x0 Y y0! zd z1 z2| z3|", "i j k i0! j0 r a a0 a1 ac ac|",
+                             "nG1 x ny^7 z",    "f0f1f2f3f4 ^x^y", "\"Q\" x",                  "s x"};
+  for (const char* text : templates) {
+    EngineBench interpreted(""), compiled("");
+    UsiProgram* program = UsiCompile(compiled.get(), text);
+    ASSERT_NE(program, nullptr);
+    const char* formats[] = {"%.3f", "%.1f", "X%.2f", "%.4f", "%f", "%.3f   ", "%.0f"};
+    for (int line = 0; line < 400; ++line) {
+      for (EngineBench* b : {&interpreted, &compiled}) {
+        UsiContext* c = b->get();
+        c->NwithBl = 1;
+        c->Nincr = line < 200 ? 1 : line < 300 ? 7 : 10;
+        if (line == 0) c->blockNumber = -3;
+        if (line == 100) c->blockNumber = 95;
+        if (line == 150) c->blockNumber = 996;
+        c->Gini = line % 4;
+        // The depth stays for runs of lines; X and Y move.
+        double p[3] = {0.0001 * line, -0.00005 * (line % 9), -0.001 * (line / 25)};
+        UsiMoveToMachine(c, p);
+        c->feedMac = line % 50 < 25 ? 600 : 1200.5;
+        c->arcMac[0] = line % 3;
+        c->arcDelta[1] = line % 2 ? 0 : 1.5;
+        c->arcChanged[0] = line % 2;
+        c->AEA = 1;
+        UsiSetArcValues(c, 0.002 + line * 1e-5, line % 2 ? -1.5 : 0.7, 0.1, 0.2);
+        if (line % 40 == 19)
+          for (int k = 0; k < 3; ++k) c->axisFmt[k].keepZeros = !c->axisFmt[k].keepZeros;  // flags alone
+        if (line % 40 == 39) {
+          for (int k = 0; k < 3; ++k) {
+            std::snprintf(c->axisFmt[k].format, kUsiFormatSize, "%s", formats[(line / 40 + k) % 7]);
+            c->axisFmt[k].keepZeros = (line / 40) % 2;
+            c->axisFmt[k].keepPoint = (line / 80) % 2;
+            std::snprintf(c->axisFmt[k].next, kUsiWordSize, (line / 40) % 3 ? " %c" : "%c=", 'X' + k);
+          }
+          std::snprintf(c->Nszf, kUsiWordSize, "%s", (line / 40) % 2 ? "N%d" : "%d:");
+        }
+      }
+      ASSERT_EQ(UsiExpand(interpreted.get(), text), 1) << text;
+      ASSERT_EQ(UsiExpandProgram(compiled.get(), program), 1) << text;
+    }
+    EXPECT_EQ(compiled.Text(), interpreted.Text()) << text;
+  }
+}
+
 TEST(Engine, TheOutputNameAndBoxes) {
   EngineBench b("Boxszf=\"%.1f\"\r\n");
   ASSERT_EQ(b.prepared, 1);
@@ -342,6 +417,25 @@ TEST(WordFormat, PlainFormatsPrintAsPrintfDoes) {
       std::snprintf(theirs, sizeof theirs, f.c_str(), v);
       const std::string expected = std::strlen(theirs) < sizeof mine ? theirs : "";  // too long: refused
       ASSERT_EQ(std::string(mine, static_cast<size_t>(n)), expected) << f << " " << v;
+    }
+  }
+  // The number rules act on the rounded digits: printf's text with its trailing decimal zeros,
+  // then the bare point, taken off (or a point added), whatever the count of digits.
+  for (int p = 1; p <= 9; ++p) {
+    const std::string f = "%." + std::to_string(p) + "f";
+    for (double v : values) {
+      char theirs[512];
+      std::snprintf(theirs, sizeof theirs, f.c_str(), v);
+      std::string trimmed = theirs;
+      if (trimmed.find_first_not_of("-.0123456789") != std::string::npos || trimmed.size() >= 63) continue;
+      while (trimmed.back() == '0') trimmed.pop_back();
+      for (int keepPoint = 0; keepPoint <= 1; ++keepPoint) {
+        const std::string expected = trimmed.back() == '.' && !keepPoint ? trimmed.substr(0, trimmed.size() - 1)
+                                                                         : trimmed;
+        char mine[64];
+        const int n = UsiFormatNumber(mine, sizeof mine, f.c_str(), v, keepPoint, 0);
+        ASSERT_EQ(std::string(mine, static_cast<size_t>(n)), expected) << f << " " << v << " " << keepPoint;
+      }
     }
   }
   UsiWordFormat word = {"", "", "%d", "", 0, 0};

@@ -114,6 +114,32 @@ TEST(IsoDriver, SettingsChangeTheirWordsOnly) {
   }
 }
 
+// Schemes naming the G or the feed word twice, with literal text between their words: the
+// second word sees the state the first left.
+TEST(IsoDriver, SchemesWithRepeatedWords) {
+  const SettingCase cases[] = {
+      {"G and feed twice", {"ShemeTrav=gx;gyzf;f"},
+       {"N5 G1 X0.000; G1 Y0.000 Z-0.500 F300;", "N6 G1 X1.000; G1 Y1.000 Z-0.500 F1200;",
+        "N7 G1 X2.000; G1 Y0.000 Z-0.500;"},
+       {}},
+      {"modal G twice", {"ShemeTrav=gx;gyzf;f", "Gmodal=1"},
+       {"N5 G1 X0.000; Y0.000 Z-0.500 F300;", "N6 X1.000; Y1.000 Z-0.500 F1200;", "N19 X0.000 Y0.000 Z20.000"},
+       {}},
+      {"feed not modal, twice", {"ShemeTrav=gx;gyzf;f", "Ftmodal=0"},
+       {"N5 G1 X0.000; G1 Y0.000 Z-0.500 F300; F300", "N7 G1 X2.000; G1 Y0.000 Z-0.500 F1200; F1200"},
+       {}},
+      {"text before the G word", {"ShemeRap=Rg xyf"},
+       {"N4R G0  X0.000 Y0.000", "N5 G1 X0.000 Y0.000 Z-0.500 F300", "N18R G0  X12.000 Y0.000"},
+       {}},
+  };
+  for (const SettingCase& c : cases) {
+    const RunOutput run = Zigzag(12, c.machine);
+    ASSERT_TRUE(run.result.Succeeded()) << c.what << run.log;
+    const std::vector<std::string> lines = SplitLines(run.All());
+    for (const std::string& l : c.present) EXPECT_TRUE(Has(lines, l)) << c.what << ": no line " << l << "\n" << run.All();
+  }
+}
+
 TEST(IsoDriver, MachineDialectWithoutIsoDefaults) {
   // TyDri -1: the machine file spells the words out; what it leaves empty writes nothing.
   const RunOutput run = Square("drv_isocode", {"TyDri=-1", "Gsz1=\" G0\",\" G1\",\" G2\",\" G3\","});

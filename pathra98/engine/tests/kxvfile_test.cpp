@@ -225,6 +225,58 @@ TEST(KxvFile, UnreadSeekTellAndCounts) {
   kxv_close(f);
 }
 
+// Records decoded in blocks where they lie in the read-ahead are those the reader gives one by
+// one, with the same position, count and last size after them; a block stops before an unknown
+// type and at the end of the read-ahead, which it never refills.
+TEST(KxvFile, RecordsDecodedInBlocksAreTheRecordsReadOneByOne) {
+  kxtest::ScratchFolder dir;
+  const std::string path = dir.File("b.kxv");
+  std::vector<T_stKxvRecord> records;
+  for (int i = 0; i < 5000; ++i) {  // more than one read-ahead of every kind of record
+    const int types[] = {0, 1, 2, 3, 10, 254, 48, 100, 255};
+    records.push_back(Rec(types[i % 9], i, -i, 0.5 * i, 1, 2, 3));
+  }
+  ASSERT_TRUE(kxtest::WriteFile(path, records));
+  std::vector<unsigned char> bytes = Bytes(path);
+  bytes.push_back(4);  // an unknown type, then one more line
+  ASSERT_TRUE(kxtest::WriteFile(dir.File("line.kxv"), {Rec(1, 7, 8, 9)}));
+  const std::vector<unsigned char> line = Bytes(dir.File("line.kxv"));
+  bytes.insert(bytes.end(), line.begin() + 324, line.end());
+  WriteBytes(path, bytes);
+
+  T_stKxvFile* one = kxv_open_readonly(path.c_str());
+  T_stKxvFile* block = kxv_open_readonly(path.c_str());
+  ASSERT_TRUE(one && block);
+  EXPECT_EQ(kxv_read_records(block, records.data(), 10), 0) << "nothing read ahead yet";
+  T_stKxvRecord r, got[100];
+  int n = 0, blocks = 0;
+  for (;;) {
+    n = kxv_read_records(block, got, 100);
+    if (n == 0) {
+      const int a = kxv_read_record(one, &r), b = kxv_read_record(block, &got[0]);
+      ASSERT_EQ(a, b);
+      if (a != 1 && a != -3) break;
+      ASSERT_EQ(r.type, got[0].type);
+    } else {
+      ++blocks;
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(kxv_read_record(one, &r), 1);
+        ASSERT_EQ(got[i].type, r.type);
+        for (int k = 0; k < kxv_payload_size(r.type) / 8; ++k) ASSERT_EQ(got[i].v[k], r.v[k]);
+        if (r.type == 100) ASSERT_EQ(got[i].tag, r.tag);
+      }
+    }
+    ASSERT_EQ(kxv_tell(block), kxv_tell(one));
+    ASSERT_EQ(kxv_record_count(block), kxv_record_count(one));
+  }
+  EXPECT_GT(blocks, 50);
+  kxv_unread_record(one);
+  kxv_unread_record(block);
+  EXPECT_EQ(kxv_tell(block), kxv_tell(one)) << "the last size is the last record's";
+  kxv_close(one);
+  kxv_close(block);
+}
+
 TEST(KxvFile, TitleEdits) {
   kxtest::ScratchFolder dir;
   const std::string path = dir.File("t.kxv");
