@@ -14,6 +14,7 @@
 #include "objects/calque.h"
 #include "objects/image.h"
 #include "objects/marker.h"
+#include "objects/tcolgr.h"
 #include "objects/zone.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
@@ -134,6 +135,46 @@ TEST_F(ConvertTest, ConvertingADialTakesOverItsGeneratedTicksAsPlainCurves) {
     CObDrafta* piece = pieces[0]->GetChild(i);
     ASSERT_TRUE(piece->IsKindOf(RUNTIME_CLASS(CCourbe))) << "tick " << i;
     ExpectPoints(static_cast<CCourbe*>(piece)->GetContour(0), expected[i], "tick");
+  }
+  doc->GetUndoStack()->Undo();
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ConvertTest, ConvertingATableTakesOverItsGeneratedRulesAsPlainCurves) {
+  auto* table = new CObTColGR;
+  TColGRParam grid;  // one row of two cells framed by column and row rules
+  grid.mode = 1;
+  grid.nbCols = 2;
+  grid.rowHeight = 1;
+  grid.colWidths = {1, 2};
+  grid.colRules = {1, 1, 1};
+  grid.rowRules = {1, 1};
+  ASSERT_TRUE(table->SetParam(grid));
+  ASSERT_TRUE(table->BuildContents());
+  ASSERT_NE(table->GetContents(), nullptr);
+  CObDrafta* contents = table->GetContents();
+  std::vector<std::vector<CVect3D>> expected;
+  for (int i = 0; i < contents->GetChildCount(); ++i)
+    if (contents->GetChild(i)->IsKindOf(RUNTIME_CLASS(CCourbe)))
+      expected.push_back(OnCurvePoints(static_cast<CCourbe*>(contents->GetChild(i))->GetContour(0)));
+  ASSERT_FALSE(expected.empty());
+  CZone* group = AddGroup("table", {table});
+  const Bytes before = Snapshot();
+  SelectInOrder({group});
+
+  doc->ConvertIntoCurves();
+
+  std::vector<CObDrafta*> pieces = LayerChildren();
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_FALSE(pieces[0]->IsKindOf(RUNTIME_CLASS(CObTColGR)));
+  std::vector<std::vector<CVect3D>> got;
+  for (int i = 0; i < pieces[0]->GetChildCount(); ++i)
+    if (pieces[0]->GetChild(i)->IsKindOf(RUNTIME_CLASS(CCourbe)))
+      got.push_back(OnCurvePoints(static_cast<CCourbe*>(pieces[0]->GetChild(i))->GetContour(0)));
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    ASSERT_EQ(got[i].size(), expected[i].size()) << "rule " << i;
+    for (size_t k = 0; k < got[i].size(); ++k) EXPECT_EQ(got[i][k].x, expected[i][k].x) << "rule " << i;
   }
   doc->GetUndoStack()->Undo();
   EXPECT_EQ(Snapshot(), before);
