@@ -498,7 +498,7 @@ TEST_F(BrailleTest, DamagedStoredObjects) {
   b->RefreshBox();
   ResetLoadedSchemas();
   const Bytes stored = StoreObject(b.get());
-  brailletest::LoadDamaged(stored, RUNTIME_CLASS(CObBraille), 1500, 21, [](CObject& loaded) {
+  LoadDamaged(stored, RUNTIME_CLASS(CObBraille), 1500, 21, [](CObject& loaded) {
     auto& back = static_cast<CObBraille&>(loaded);
     back.SetFlags(1);
     back.RefreshBox();

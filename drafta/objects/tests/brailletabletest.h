@@ -54,27 +54,4 @@ inline void UseTestFonts() {
   FontSelect(0);
 }
 
-// Every truncation of the stored object fails as an archive error; `rounds` copies with one to
-// three random bytes flipped either fail so or load an object that `use` can work with.
-inline void LoadDamaged(const Bytes& stored, const CRuntimeClass* cls, int rounds, unsigned seed,
-                        const std::function<void(CObject&)>& use) {
-  for (size_t n = 0; n < stored.size(); ++n) {
-    ResetLoadedSchemas();
-    EXPECT_TRUE(LoadFails(Bytes(stored.begin(), stored.begin() + static_cast<long>(n)), cls)) << n;
-  }
-  std::mt19937 random(seed);
-  for (int round = 0; round < rounds; ++round) {
-    Bytes data = stored;
-    for (int flips = 1 + round % 3; flips > 0; --flips)
-      data[random() % data.size()] ^= static_cast<uint8_t>(1 + random() % 255);
-    ResetLoadedSchemas();
-    try {
-      std::unique_ptr<CObject> loaded(LoadObject(data, cls));
-      use(*loaded);
-    } catch (CArchiveException* e) {
-      e->Delete();
-    }
-  }
-}
-
 }  // namespace brailletest

@@ -275,26 +275,12 @@ TEST_F(ObBrepTest, CutOrDamagedStoredSolidsFailCleanly) {
 // Loads every cut and `rounds` randomly flipped copies of the bytes; each either loads or fails
 // as an archive error.
 void LoadCutsAndFlips(const Bytes& stored, const CRuntimeClass* cls, int rounds, unsigned seed) {
-  for (size_t n = 0; n < stored.size(); ++n) {
-    ResetLoadedSchemas();
-    EXPECT_TRUE(LoadFails(Bytes(stored.begin(), stored.begin() + static_cast<long>(n)), cls)) << n;
-  }
-  std::mt19937 random(seed);
-  for (int round = 0; round < rounds; ++round) {
-    Bytes data = stored;
-    for (int flips = 1 + round % 3; flips > 0; --flips)
-      data[random() % data.size()] ^= static_cast<uint8_t>(1 + random() % 255);
-    ResetLoadedSchemas();
-    try {
-      std::unique_ptr<CObject> loaded(LoadObject(data, cls));
-      auto* ob = dynamic_cast<CObDrafta*>(loaded.get());
-      ASSERT_NE(ob, nullptr);
-      ob->SetFlags(1);
-      ob->RefreshBox();
-    } catch (CArchiveException* e) {
-      e->Delete();
-    }
-  }
+  LoadDamaged(stored, cls, rounds, seed, [](CObject& loaded) {
+    auto* ob = dynamic_cast<CObDrafta*>(&loaded);
+    ASSERT_NE(ob, nullptr);
+    ob->SetFlags(1);
+    ob->RefreshBox();
+  });
   ResetLeftOutObjects();
 }
 

@@ -752,7 +752,7 @@ Bytes StoredTable() {
 
 TEST_F(TableTest, DamagedStoredTables) {
   const Bytes stored = StoredTable();
-  brailletest::LoadDamaged(stored, RUNTIME_CLASS(CObTColGR), 1500, 17, [](CObject& loaded) {
+  LoadDamaged(stored, RUNTIME_CLASS(CObTColGR), 1500, 17, [](CObject& loaded) {
     auto& back = static_cast<CObTColGR&>(loaded);
     back.SetFlags(1);
     back.RefreshBox();

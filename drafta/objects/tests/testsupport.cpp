@@ -6,9 +6,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "afx/carchive.h"
 #include "objects/exportwriter.h"
+#include "objects/loadedschema.h"
 #include "archivebytes.h"
 #include "objects/shellservices.h"
 #include "teststandins.h"
@@ -120,4 +126,25 @@ std::string TestRoot::readFile(const std::string& relative) const {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+void LoadDamaged(const Bytes& stored, const CRuntimeClass* cls, int rounds, unsigned seed,
+                 const std::function<void(CObject&)>& use) {
+  for (size_t n = 0; n < stored.size(); ++n) {
+    ResetLoadedSchemas();
+    EXPECT_TRUE(LoadFails(Bytes(stored.begin(), stored.begin() + static_cast<long>(n)), cls)) << n;
+  }
+  std::mt19937 random(seed);
+  for (int round = 0; round < rounds; ++round) {
+    Bytes data = stored;
+    for (int flips = 1 + round % 3; flips > 0; --flips)
+      data[random() % data.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+    ResetLoadedSchemas();
+    try {
+      std::unique_ptr<CObject> loaded(LoadObject(data, cls));
+      use(*loaded);
+    } catch (CArchiveException* e) {
+      e->Delete();
+    }
+  }
 }

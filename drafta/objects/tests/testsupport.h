@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ CObject* LoadObject(const Bytes& bytes, const CRuntimeClass* expected);
 void LoadInline(CObject& object, const Bytes& bytes);
 // Loads and reports whether the archive raised CArchiveException (the exception is freed).
 bool LoadFails(const Bytes& bytes, const CRuntimeClass* expected, int* cause = nullptr);
+// Every truncation of the stored object fails as an archive error; `rounds` copies with one to
+// three random bytes flipped either fail so or load an object that `use` can work with.
+void LoadDamaged(const Bytes& stored, const CRuntimeClass* cls, int rounds, unsigned seed,
+                 const std::function<void(CObject&)>& use);
 // The bytes after the first `skip` bytes.
 Bytes Tail(const Bytes& bytes, size_t skip);
 
