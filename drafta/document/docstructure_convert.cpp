@@ -12,7 +12,6 @@
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/foreignobjects.h"
-#include "objects/image.h"
 #include "objects/marker.h"
 #include "objects/obdraftareedit.h"
 #include "objects/zone.h"
@@ -38,20 +37,7 @@ constexpr int kObjects = 1;
 constexpr int kPoints = 2;
 constexpr int kText = 3;
 
-bool IsImage(const CObject* object) { return object && object->IsKindOf(RUNTIME_CLASS(CImage)); }
 
-// A selected object is an image or a group with an image among its children.
-bool SelectionHoldsImage(CSelectionList& selection) {
-  for (POSITION pos = selection.GetHeadPosition(); pos;) {
-    CObject* entry = selection.GetNext(pos);
-    if (IsImage(entry)) return true;
-    if (CZone* group = entry && entry->IsKindOf(RUNTIME_CLASS(CObDrafta)) ? AsGroup(static_cast<CObDrafta*>(entry))
-                                                                           : nullptr)
-      for (int i = 0, n = group->GetChildCount(); i < n; ++i)
-        if (IsImage(group->GetChild(i))) return true;
-  }
-  return false;
-}
 
 // What a generated object gave, as a piece of the layer: a group as it is, anything else in a
 // group of its own.
@@ -104,7 +90,7 @@ void CDraftaDoc::ReverseContours() {
 }
 
 void CDraftaDoc::ConvertIntoCurves() {
-  if (SelectionHoldsImage(*GetSelection())) return;
+  if (SelectionHasImage()) return;
   ConvertSelectionIntoCurves(*GetSelection());
   PlayCommandSound("SndEnCourbe");
 }
@@ -237,7 +223,7 @@ void CDraftaDoc::Envelope() {
 
 void CDraftaDoc::ConvertCurvesToShapes() {
   static int s_shape = CCurveConversionDlg::kCircle;  // remembered while the program runs
-  if (SelectionHoldsImage(*GetSelection())) return;
+  if (SelectionHasImage()) return;
   RefreshSelection();
   CCurveConversionDlg dlg;
   dlg.m_shape = s_shape;
