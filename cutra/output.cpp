@@ -78,6 +78,7 @@ struct RunState {
   int last = 0;
   bool escape = false;  // an Escape press not yet looked at
   unsigned polls = 0;
+  long recheck = 0;  // below this counter the bar's value is still `last`
   QPointer<ProgressWindow> window;
   cutra::ProducerWait wait;
 };
@@ -132,10 +133,22 @@ int ProgressValue(const RunState& s, char (*text)[32]) {
   return value;
 }
 
-// Called for every record a driver reads: the text is formatted only when the bar moves.
+// The lowest counter at which the bar could leave `value`, a little early rather than late: the
+// value is worked out again from there on.
+long NextRecheck(const RunState& s, int value) {
+  if (s.kilobytes) return (static_cast<long>(value) + 1) * 5120;
+  return (static_cast<long>(value) + 1) * (s.total / 100) - 1;
+}
+
+// Called for every record a driver reads: the value is worked out only once the counter reaches
+// the point where it could change, the text only when the bar moves.
 void DrawValue() {
   RunState& s = Run();
-  const int value = ProgressValue(s, nullptr);
+  int value = s.last;
+  if (s.counter >= s.recheck) {
+    value = ProgressValue(s, nullptr);
+    s.recheck = NextRecheck(s, value);
+  }
   // Give pending events their turn now and then, and whenever the bar moves.
   if (value != s.last || (s.polls++ & 255u) == 0) PumpEvents();
   if (s.escape) {
@@ -208,6 +221,7 @@ void Job::BeginRun(CWnd* parent, int show) {
     }
   s.counter = 0;
   s.polls = 0;
+  s.recheck = 0;
   DrainEscape();
   if (QApplication::instance()) {
     delete s.window;
