@@ -281,7 +281,6 @@ int Pcr::GetNextData(CUTRADATAKXV* record) {
         cutra::RunRedraw();
         return 0;
       }
-      cutra::RunCount(RecordBytes(r.type));
       *record = CUTRADATAKXV{};
       switch (r.type) {
         case KXV_START:
@@ -341,7 +340,7 @@ int Pcr::GetNextData(CUTRADATAKXV* record) {
         default:
           return 0;
       }
-      cutra::RunRedraw();
+      cutra::RunStep(RecordBytes(r.type));
     }
     if (!m_clip) return 1;
     if (ClipRecord(raw, record)) return 1;

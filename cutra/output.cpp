@@ -78,6 +78,7 @@ struct RunState {
   int last = 0;
   bool escape = false;  // an Escape press not yet looked at
   unsigned polls = 0;
+  long recheck = 0;  // below this counter the bar's value is still `last`
   QPointer<ProgressWindow> window;
   cutra::ProducerWait wait;
 };
@@ -132,16 +133,32 @@ int ProgressValue(const RunState& s, char (*text)[32]) {
   return value;
 }
 
-// Called for every record a driver reads: the text is formatted only when the bar moves.
-void DrawValue() {
-  RunState& s = Run();
-  const int value = ProgressValue(s, nullptr);
+// An Escape press stops the run while the progress window is shown.
+void LookAtEscape(RunState& s) {
+  s.escape = false;
+  if (s.window && s.window->isVisible()) s.abort = true;
+}
+
+// The lowest counter at which the bar could leave `value`, a little early rather than late: the
+// value is worked out again from there on.
+long NextRecheck(const RunState& s, int value) {
+  if (s.kilobytes) return (static_cast<long>(value) + 1) * 5120;
+  return (static_cast<long>(value) + 1) * (s.total / 100) - 1;
+}
+
+// Called for every record a driver reads: the value is worked out only once the counter reaches
+// the point where it could change, the text only when the bar moves.
+void DrawValue(RunState& s) {
   // Give pending events their turn now and then, and whenever the bar moves.
-  if (value != s.last || (s.polls++ & 255u) == 0) PumpEvents();
-  if (s.escape) {
-    s.escape = false;
-    if (s.window && s.window->isVisible()) s.abort = true;
+  if (s.counter < s.recheck) {  // the bar stays
+    if ((s.polls++ & 255u) == 0) PumpEvents();
+    if (s.escape) LookAtEscape(s);
+    return;
   }
+  const int value = ProgressValue(s, nullptr);
+  s.recheck = NextRecheck(s, value);
+  if (value != s.last || (s.polls++ & 255u) == 0) PumpEvents();
+  if (s.escape) LookAtEscape(s);
   if (value == s.last) return;
   if (s.window) {
     char text[32];
@@ -180,7 +197,13 @@ int RunProgressValue(std::string* text) {
   return value;
 }
 
-void RunRedraw() { DrawValue(); }
+void RunRedraw() { DrawValue(Run()); }
+
+void RunStep(long bytes) {
+  RunState& s = Run();
+  s.counter += bytes;
+  DrawValue(s);
+}
 
 ProducerWait& RunProducerWait() { return Run().wait; }
 
@@ -208,6 +231,7 @@ void Job::BeginRun(CWnd* parent, int show) {
     }
   s.counter = 0;
   s.polls = 0;
+  s.recheck = 0;
   DrainEscape();
   if (QApplication::instance()) {
     delete s.window;

@@ -84,6 +84,7 @@ bool RunAborted();
 // progress window is shown stops the run.
 void RunCount(long bytes);
 void RunRedraw();
+void RunStep(long bytes);  // RunCount then RunRedraw: a record read
 // Waits between two looks at a toolpath file that is still being written: the step and how many
 // steps without growth of the file end the wait (the run then stops with a message).
 struct ProducerWait {

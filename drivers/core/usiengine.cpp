@@ -432,6 +432,39 @@ inline int PrintNumber(char* out, int size, const char* format, T value, FormatM
   return PrintByPrintf(out, size, format, value);
 }
 
+// 0 to 999 as three ASCII digits (bytes 0 to 2 in memory order) and, in byte 3, the count of
+// their trailing zeros (3 for 0): the fraction of a three-decimal number and its whole part.
+struct ThousandTable {
+  uint32_t e[1000];
+  constexpr ThousandTable() : e() {
+    for (uint32_t i = 0; i < 1000; ++i) {
+      const uint32_t zeros = i == 0 ? 3 : i % 100 == 0 ? 2 : i % 10 == 0 ? 1 : 0;
+      e[i] = ('0' + i / 100) | ('0' + i / 10 % 10) << 8 | ('0' + i % 10) << 16 | zeros << 24;
+    }
+  }
+};
+constexpr ThousandTable kThousand;
+
+// r (below 10^6, three decimals scaled by 1000) with its point: the whole part and the fraction
+// each one entry of the table. Gives the cursor after the digits (4 bytes written past them at
+// most) and the decimals kept in *prec.
+inline char* ThreeDecimals(char* q, uint32_t r, int keepZeros, int* prec) {
+  const uint32_t whole = r / 1000;
+  const uint32_t frac = kThousand.e[r - whole * 1000];
+  const int count = 1 + (whole >= 10) + (whole >= 100);
+  const uint32_t lead = kThousand.e[whole] >> (8 * (3 - count));
+  std::memcpy(q, &lead, 4);
+  q += count;
+  const int kept = keepZeros == 1 ? 3 : 3 - static_cast<int>(frac >> 24);
+  *prec = kept;
+  if (kept > 0) {
+    *q++ = '.';
+    std::memcpy(q, &frac, 4);
+    q += kept;
+  }
+  return q;
+}
+
 // The common real word, "%.Nf" (N above 0) with nothing after the number, into out with room for
 // the format's text and 32 bytes: the number rules act on the rounded digits themselves (trailing
 // zeros of the decimals, then the bare point). Null where the general printing is needed.
@@ -444,7 +477,9 @@ inline char* FixedWord(char* out, const PlainFormat* p, double value, int keepPo
   char* q = out + p->headLen;
   if (std::signbit(value)) *q++ = '-';
   int prec = p->prec;
-  if (kDigitWords && r < 100000000 && prec <= 7) {
+  if (kDigitWords && prec == 3 && r < 1000000) {
+    q = ThreeDecimals(q, static_cast<uint32_t>(r), keepZeros, &prec);
+  } else if (kDigitWords && r < 100000000 && prec <= 7) {
     uint64_t digits = EightDigits(static_cast<uint32_t>(r));
     int count = RoundedDigitCount(scaled);
     if (keepZeros != 1) {

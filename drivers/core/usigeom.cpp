@@ -329,17 +329,6 @@ void VecCross(const double a[3], const double b[3], double out[3]) {
   VecCopy(r, out);
 }
 
-void VecCopy(const double from[3], double to[3]) {
-  const double x = from[0], y = from[1], z = from[2];  // the two may overlap
-  to[0] = x;
-  to[1] = y;
-  to[2] = z;
-}
-
-double Len3(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
-
-double Len2(double x, double y) { return std::sqrt(x * x + y * y); }
-
 void MatIdentity(double m[16]) {
   for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1 : 0;
 }

@@ -36,9 +36,15 @@ int VecNormalize(double v[3]);
 void VecSub(const double a[3], const double b[3], double out[3]);  // out = b - a
 double VecDot(const double a[3], const double b[3]);
 void VecCross(const double a[3], const double b[3], double out[3]);
-void VecCopy(const double from[3], double to[3]);
-double Len3(double x, double y, double z);
-double Len2(double x, double y);
+// Inline: a move copies and measures several vectors.
+inline void VecCopy(const double from[3], double to[3]) {
+  const double x = from[0], y = from[1], z = from[2];  // the two may overlap
+  to[0] = x;
+  to[1] = y;
+  to[2] = z;
+}
+inline double Len3(double x, double y, double z) { return __builtin_sqrt(x * x + y * y + z * z); }
+inline double Len2(double x, double y) { return __builtin_sqrt(x * x + y * y); }
 void MatIdentity(double m[16]);
 void MatTranslation(double m[16], double x, double y, double z);  // last row (-x, -y, -z, 1)
 void MatFromAxes(double m[16], const double x[3], const double y[3], const double z[3]);

@@ -438,6 +438,22 @@ TEST(WordFormat, PlainFormatsPrintAsPrintfDoes) {
       }
     }
   }
+  // Three decimals come from a table of 1000 texts: every whole part and fraction below 1000, the
+  // values halfway between (printf rounds their binary value either way), and the carry to 1000.
+  for (int i = 0; i < 1000000; ++i) {
+    for (double v : {i / 1000.0, -(i + 0.5) / 1000.0}) {
+      char theirs[64];
+      std::snprintf(theirs, sizeof theirs, "%.3f", v);
+      std::string trimmed = theirs;
+      while (trimmed.back() == '0') trimmed.pop_back();
+      if (trimmed.back() == '.' && i % 2) trimmed.pop_back();
+      char mine[64];
+      const int n = UsiFormatNumber(mine, sizeof mine, "%.3f", v, 0, 1);
+      ASSERT_EQ(std::string(mine, static_cast<size_t>(n)), theirs) << v;
+      const int m = UsiFormatNumber(mine, sizeof mine, "%.3f", v, 1 - i % 2, 0);
+      ASSERT_EQ(std::string(mine, static_cast<size_t>(m)), trimmed) << v;
+    }
+  }
   UsiWordFormat word = {"", "", "%d", "", 0, 0};
   for (int v : {0, 1, -1, 9, 10, 99, 100, 101, 42, -1000, 65535, 999999, 1000000, 2147483647, -2147483647 - 1}) {
     for (const char* format : {"%d", "N%d", "%i:"}) {
