@@ -90,7 +90,11 @@ namespace {
 // The page's three buttons are rising, crossing and hanging (0, 1, 2). The record holds the tick's
 // position as the dial object draws it: 0 along the graduation (rising), 1 against it (hanging),
 // 2 centred on the point (crossing).
-int AlignmentToRecord(int button) { return button == 1 ? 2 : button == 2 ? 1 : 0; }
+// A record's "centred, reversed" (3) shows as crossing and stays 3 while crossing stays chosen.
+int AlignmentToRecord(int button, int previous) {
+  if (button == 1) return previous == 3 ? 3 : 2;
+  return button == 2 ? 1 : 0;
+}
 int AlignmentFromRecord(int position) { return position == 2 || position == 3 ? 1 : position == 1 ? 2 : 0; }
 }  // namespace
 
@@ -99,7 +103,7 @@ void CDialraTickPage::Store() {
   CadranTick& t = State().tickKinds[m_kind];
   t.length = v.tickLength;
   t.width = v.tickWidth;
-  t.alignment = AlignmentToRecord(v.alignment);
+  t.alignment = AlignmentToRecord(v.alignment, t.alignment);
   switch (v.shapeChoice) {
     case 1: t.shape = 1; break;
     case 2: t.shape = 2; break;

@@ -625,6 +625,26 @@ TEST_F(DialraWizard, TickShapeFollowsTheBarsWidthAndPagesKeepTheirValues) {
   EXPECT_DOUBLE_EQ(s.State().tickKinds[3].length, 0.003);
 }
 
+TEST_F(DialraWizard, TickButtonsShowTheDialsTickPositionsAndKeepACentredReversedTick) {
+  SetPattern(*m_block, "01");
+  m_block->ticks[0].alignment = 3;  // centred, reversed
+  m_block->ticks[1].alignment = 1;  // against the graduation
+  CDialraPSheet& s = Sheet();
+  Run([&] {
+    ASSERT_TRUE(Next());
+    ASSERT_TRUE(Next());
+    EXPECT_TRUE(Checked(s.m_page4, IDC_DIALRA_CROSSING));
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(s.State().tickKinds[0].alignment, 3) << "crossing kept as the record had it";
+    EXPECT_TRUE(Checked(s.m_page5, IDC_DIALRA_HANGING));
+    ASSERT_TRUE(Back());
+    Click(s.m_page4, IDC_DIALRA_RISING);
+    ASSERT_TRUE(Next());
+    EXPECT_EQ(s.State().tickKinds[0].alignment, 0);
+    s.PressButton(PSBTN_CANCEL);
+  });
+}
+
 TEST_F(DialraWizard, FinishRefusesADialWithTooManyTicks) {
   CDialraPSheet& s = Sheet();
   const int r = Run([&] {
