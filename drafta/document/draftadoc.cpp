@@ -67,6 +67,7 @@ CDraftaDoc::CDraftaDoc()
 CDraftaDoc::~CDraftaDoc() {
   ForgetCurrentDocument(this);
   LastDocumentMode = m_nMode;
+  delete m_pSymbol;
   delete m_pRichEdit;
   m_pRichEdit = nullptr;
   delete m_pRichFrame;

@@ -162,6 +162,7 @@ class CDraftaDoc : public CDocument {
   double m_dToolValue = 0;
   double m_dToolValue2 = 0;
   void* m_pToolData = nullptr;        // belongs to whoever set it
+  CObDrafta* m_pSymbol = nullptr;     // the symbol the symbol tool places (owned)
   int m_nToolOption = 0;
   int m_bPreview = 0;
   CursorHandle m_hCursor = nullptr;
@@ -591,6 +592,84 @@ class CDraftaDoc : public CDocument {
   // generator plug-in and runs its wizard on the selection (document/docdial.h); tells the user
   // when the plug-in or its greeting entry is missing.
   void RunDialGenerator();
+
+  // ==== Operations and commands for the canvas tools. Each New... builds the object as the only
+  // child of a new group and returns the group (owned by the caller, nothing recorded); each
+  // Create... clears the selection, appends the same group to the current layer as one undo step
+  // and selects it. Lengths in metres, angles in radians.
+  // -- Shapes, markers, holes, sketches, double lines and symbols (docshapes*.cpp)
+  CObDrafta* NewMarkerZone(double x, double y, double z, int look);
+  void CreateMarker(double x, double y, double z, int look);
+  CObDrafta* NewHoleZone(double x, double y, double z, double radius, double depth);
+  void CreateHole(double x, double y, double z, double radius, double depth);
+  // Adds a new hole to the group and updates its box; the box update's result.
+  int AddHoleToZone(CObDrafta* zone, double x, double y, double z, double radius, double depth);
+  CObDrafta* NewRectangleZone(double x1, double y1, double x2, double y2, double z);
+  void CreateRectangle(double x1, double y1, double x2, double y2, double z);
+  CObDrafta* NewRoundedRectangleZone(double x1, double y1, double x2, double y2, double radius, double z);
+  void CreateRoundedRectangle(double x1, double y1, double x2, double y2, double radius, double z);
+  CObDrafta* NewChamferedRectangleZone(double x1, double y1, double x2, double y2, double chamfer, double z);
+  void CreateChamferedRectangle(double x1, double y1, double x2, double y2, double chamfer, double z);
+  CObDrafta* NewEllipseZone(double x1, double y1, double x2, double y2, double z);
+  void CreateEllipse(double x1, double y1, double x2, double y2, double z);
+  // The circle of centre (cx, cy) through (px, py).
+  CObDrafta* NewCircleZone(double cx, double cy, double px, double py, double z);
+  // The ellipse of the circle's bounding square.
+  void CreateCircle(double cx, double cy, double px, double py, double z);
+  // From (sx, sy) about (cx, cy) to the ray through (ex, ey); counter-clockwise when ccw is 1.
+  CObDrafta* NewArcZone(double cx, double cy, int ccw, double sx, double sy, double ex, double ey, double z);
+  void CreateArc(double cx, double cy, int ccw, double sx, double sy, double ex, double ey, double z);
+  // From the point at angle2 to the point at angle1.
+  CObDrafta* NewArcByAnglesZone(double cx, double cy, int ccw, double radius, double angle1, double angle2,
+                                double z);
+  void CreateArcByAngles(double cx, double cy, int ccw, double radius, double angle1, double angle2, double z);
+  // One quadratic segment from the start to the end with the control point.
+  CObDrafta* NewQuadraticCurveZone(double cx, double cy, double sx, double sy, double ex, double ey, double z);
+  CObDrafta* NewPolygonZone(double cx, double cy, double vx, double vy, int sides, double z);
+  void CreatePolygon(double cx, double cy, double vx, double vy, int sides, double z);
+  CObDrafta* NewStarZone(double cx, double cy, double innerRadius, double vx, double vy, int points, double z);
+  void CreateStar(double cx, double cy, double innerRadius, double vx, double vy, int points, double z);
+  CObDrafta* NewArrowZone(double x, double y, double z, double angle, double length, double headWidth,
+                          double headLengthLine, double headLengthOutline, double shaftWidth, int style);
+  void CreateArrow(double x, double y, double z, double angle, double length, double headWidth,
+                   double headLengthLine, double headLengthOutline, double shaftWidth, int style);
+  // A smooth curve through the points.
+  CObDrafta* NewInterpolatedCurveZone(int count, const CVect3D* points);
+  void CreateInterpolatedCurve(int count, const CVect3D* points);
+  // The digitised curve: kinds 0 corner, 1 smooth, 2 intermediate point of a smooth span.
+  CObDrafta* NewSketchCurveZone(int count, const CVect3D* points, const int* kinds);
+  void CreateSketchCurve(int count, const CVect3D* points, const int* kinds);
+  class CCourbe* BuildSketchCurve(int count, const CVect3D* points, const int* kinds);
+  // A polyline through the points when polyline is set, else the double line (join 0 mitre,
+  // 1 bevel, 2 round; cap 0 none, 1 straight, 2 round).
+  CObDrafta* NewFreeDrawingZone(const CVect3D* points, int count, int ignored, double left, double right, int join,
+                                int cap, int polyline);
+  void CreateFreeDrawing(const CVect3D* points, int count, int ignored, double left, double right, int join,
+                         int cap, int polyline);
+  // A clone of the document's symbol moved by the displacement; InsertSymbol appends it to the
+  // current layer as one undo step (the selection is left alone).
+  CObDrafta* NewSymbolCopy(double dx, double dy, double dz);
+  void InsertSymbol(double dx, double dy, double dz);
+  CObDrafta* GetSymbol() const { return m_pSymbol; }
+  void SetSymbol(CObDrafta* symbol);
+
+  // -- (tools group: snapping, markers and holes) --
+
+  // -- (tools group: selection, point mode and drags) --
+
+  // -- (tools group: transforms, duplication, contour cut, delete and move) --
+
+  // -- (tools group: two-point shapes, circles, arcs and star) --
+
+  // -- (tools group: arrow, freehand, digitised curves and double line) --
+
+  // -- (tools group: text, guides, origin and projections) --
+
+  // -- (tools group: node tools) --
+
+  // -- (tools group: 3D primitives, box and measurement) --
+
+  // ==== end of the operations for the canvas tools ====
 
   // ==== end of document commands ====
 

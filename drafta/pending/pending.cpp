@@ -12,7 +12,6 @@
 #include "vbitmap.h"
 #include "shell/colorpalette.h"
 #include "shell/mainframe.h"
-#include "tools/canvastool.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -54,11 +53,6 @@ void CDraftaDoc::OnFreeText() { NotAvailable("Text creation"); }
 // Reached only with an edited text, which this version cannot make.
 void CDraftaDoc::ApplyCharacterAttributes(const CTxtAttrStyle&) {}
 void CDraftaDoc::InsertCharacters(const char16_t*) {}
-
-// ---- the canvas tools: no tool answers the canvas's events yet.
-
-void CDrawCanvas::DispatchToolEvent(int, int) {}
-void CDrawCanvas::DropFeedback() {}
 
 // ---- reliefs, surfaces and solids: objects that hold nothing. Only plug-ins build them, and
 // none exists yet; their classes are not registered with the archive, so a drawing that holds

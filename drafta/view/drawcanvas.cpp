@@ -25,6 +25,7 @@
 #include "objects/travail.h"
 #include "shell/draftaapp.h"
 #include "tools/canvastool.h"
+#include "tools/elastic.h"
 #include "ui/dc.h"
 #include "view/draftaview.h"
 #include "view/drawcanvasdraw.h"

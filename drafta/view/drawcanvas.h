@@ -247,11 +247,130 @@ class CDrawCanvas {
   // The on-curve control point of the list nearest to the point; null when there is none.
   CObject* FindNearestOnCurvePoint(const POINT& point, CObList& candidates);
 
-  // ---- the tool dispatcher (tools/canvastool.h; bodies with the canvas tools)
+  // ==== The canvas tools (drafta/tools; protocol in tools/canvastool.h). Each tool is a handler
+  // taking (event, flags); each group of tools declares its handlers and helpers in its block.
+  // -- Dispatcher (tools/tooldispatch.cpp)
   void DispatchToolEvent(int event, int flags);
+  // Ends and deletes the rubber band (the document's tool switching).
   void DropFeedback();
+  // When the canvas has a rubber band: End, then delete; the canvas has none afterwards.
+  void EndElastic();
+  // The picture's device context in exclusive-or for the tools' feedback (null without a
+  // picture); EndOverlayDraw shows the result.
+  CDC* BeginOverlayDraw();
+  void EndOverlayDraw();
+  void SetLastKey(int key, int repeat) {
+    m_nLastKey = UINT(key);
+    m_nLastRepeat = UINT(repeat);
+  }
+  void GetLastKey(int& key, int& repeat) const {
+    key = int(m_nLastKey);
+    repeat = int(m_nLastRepeat);
+  }
+  // A tool consumed Escape (event 10) itself: the temporary tool is not ended.
+  void SetEscapeHandled() { m_bDispatchFlag = 1; }
+  // A tool opens its own dialog on F2 (event 13): the position dialog does not open.
+  void ClaimF2() { m_bF2Handled = 1; }
+  // The object whose parent is a layer, walking up from obj (obj itself when its parent is a
+  // layer); null for null or when no layer lies above. The second form starts from the contour
+  // that holds the control point.
+  static CObDrafta* GetLayerChild(CObDrafta* obj);
+  static CObDrafta* GetLayerChildOfPoint(class CPtCtr4D* point);
+  // Tools 6 (none) and 8 (idle): accept every event and do nothing.
+  void IdleTool(int event, int flags);
+
+  // -- Snapping and typed positions (tools/toolsnap.cpp, toolposition.cpp), markers and holes
+  // (toolmarkers.cpp)
+  void SnapCursor(int event, int flags);
+  void SnapToGuidesAndGrid(const CVect3D& in, CVect3D& out);
+  void SnapDisplacementToGuides(CCursorPoint& cursor, const CVect3D& corner1, const CVect3D& corner2);
+  // Segment index + t of the point of the control point's segment nearest on screen to the
+  // device point; -1 when the point stands for no segment.
+  double GetCurveParameterAt(class CPtCtr4D* point, double x, double y);
   // The F2 entry of the cursor's coordinates.
   void EnterCursorPosition();
+  void MarkerTool(int event, int flags);  // 62
+  void HoleTool(int event, int flags);    // 63
+
+  // -- Selection, point mode, drags of the selection and of points (tools/toolselect*.cpp,
+  // tooldrag*.cpp, toolpointdrag*.cpp)
+  void SelectionTool(int event, int flags);      // 2
+  void PointTool(int event, int flags);          // 3
+  void DragMoveTool(int event, int flags);       // 10
+  void HandleScaleTool(int event, int flags);    // 12
+  void HandleStretchXTool(int event, int flags); // 13
+  void HandleStretchYTool(int event, int flags); // 14
+  void HandleRotateTool(int event, int flags);   // 15
+  void MovePointsTool(int event, int flags);     // 30
+  void MovePointsTool2(int event, int flags);    // 31, 32, 33
+
+  // -- Transform commands, duplication, contour cut, delete and move (tools/tooltransform*.cpp,
+  // toolduplicate*.cpp, toolcontour*.cpp)
+  void MoveTool(int event, int flags);              // 11
+  void ScaleTool(int event, int flags);             // 20
+  void RotateTool(int event, int flags);            // 21
+  void StretchTool(int event, int flags);           // 22
+  void DuplicateTool(int event, int flags);         // 23
+  void LinearDuplicateTool(int event, int flags);   // 24
+  void CircularDuplicateTool(int event, int flags); // 25
+  void VerticalAlignTool(int event, int flags);     // 26
+  void HorizontalAlignTool(int event, int flags);   // 27
+  void SymbolTool(int event, int flags);            // 80
+  void CutTool(int event, int flags);               // 34
+  void DeleteContourTool(int event, int flags);     // 35
+  void MoveContourTool(int event, int flags);       // 37
+
+  // -- Two-point shapes, circles and arcs by points, star (tools/toolshapes*.cpp)
+  void RectangleTool(int event, int flags);        // 50
+  void RoundedRectangleTool(int event, int flags); // 51
+  void EllipseTool(int event, int flags);          // 52
+  void PolygonTool(int event, int flags);          // 53
+  void StarTool(int event, int flags);             // 54
+  void CircleTool(int event, int flags);           // 55
+  void Circle3PointsTool(int event, int flags);    // 56
+  void Circle2PointsTool(int event, int flags);    // 57
+  void Arc2PointsTool(int event, int flags);       // 58
+  void Arc3PointsTool(int event, int flags);       // 59
+
+  // -- Arrow, freehand and digitised curves, double line (tools/toolcurves*.cpp)
+  void FreeCurveTool(int event, int flags);  // 60
+  void SketchTool(int event, int flags);     // 61
+  void ArrowTool(int event, int flags);      // 66
+  void DoubleLineTool(int event, int flags); // 67
+
+  // -- Text, guides, origin and projections (tools/tooltext*.cpp, toolguides*.cpp)
+  void TextTool(int event, int flags);                 // 4
+  void TextInRectangleTool(int event, int flags);      // 64
+  void TextOnCurveTool(int event, int flags);          // 65
+  void VerticalProjectionTool(int event, int flags);   // 41
+  void HorizontalProjectionTool(int event, int flags); // 42
+  void OrthogonalProjectionTool(int event, int flags); // 43
+  void GuideTool(int event, int flags);                // 1000
+  void OriginTool(int event, int flags);               // 1001
+
+  // -- Node tools (tools/toolnodes*.cpp)
+  void LinearizeTool(int event, int flags);      // 36
+  void LinearizeArcTool(int event, int flags);   // 38
+  void LinearizeCurveTool(int event, int flags); // 39
+  void TangentArcTool(int event, int flags);     // 40
+  void LinearizeAngleTool(int event, int flags); // 44
+
+  // -- 3D primitives, box and measurement (tools/toolsolids*.cpp, toolmeasure*.cpp)
+  void CylinderTool(int event, int flags);  // 68
+  void SphereTool(int event, int flags);    // 69
+  void ToreTool(int event, int flags);      // 70
+  void ConeTool(int event, int flags);      // 71
+  void EllipsoidTool(int event, int flags); // 72
+  void BoxTool(int event, int flags);       // 75
+  void BilinearTool(int event, int flags);  // 76
+  void DistanceTool(int event, int flags);  // 500
+  void SizeTool(int event, int flags);      // 501
+  void AngleTool(int event, int flags);     // 502
+  void PerimeterTool(int event, int flags); // 503
+  void AreaTool(int event, int flags);      // 504
+  void VolumeTool(int event, int flags);    // 505
+
+  // ==== end of the canvas tools
 
  private:
   class Surface;

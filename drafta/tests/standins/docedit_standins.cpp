@@ -31,8 +31,11 @@ DocEditStandIns& DocEditState() {
   return state;
 }
 
+void TraceToolEvent(CDrawCanvas* canvas, int event, int flags);
+
 void ResetDocEditStandIns() {
   DocEditState() = DocEditStandIns();
+  SetToolEventTrace(TraceToolEvent);
   SetShellTrace(TraceToLog);
   SetAppStarted(1);
   SetTestFrameExists(true);
@@ -44,8 +47,13 @@ void DocEditLog(const std::string& line) { DocEditState().log.push_back(line); }
 
 // ---- canvas tools
 
-void CDrawCanvas::DispatchToolEvent(int event, int flags) {
-  CDraftaView* view = GetView();
+// The dispatcher's observer: tool events and dropped feedback go to the log.
+void TraceToolEvent(CDrawCanvas* canvas, int event, int flags) {
+  if (event == 0) {
+    DocEditLog("drop");
+    return;
+  }
+  CDraftaView* view = canvas->GetView();
   auto* doc = view ? dynamic_cast<CDraftaDoc*>(view->GetDocument()) : nullptr;
   std::string name = event == kToolEventActivate     ? "activate"
                      : event == kToolEventDeactivate ? "deactivate"
@@ -53,8 +61,6 @@ void CDrawCanvas::DispatchToolEvent(int event, int flags) {
   DocEditLog(name + " " + (doc ? std::to_string(doc->GetTool()) : "?") + (flags ? " flags" : ""));
   if (DocEditState().onToolEvent && doc) DocEditState().onToolEvent(event, doc->GetTool());
 }
-
-void CDrawCanvas::DropFeedback() { DocEditLog("drop"); }
 
 // ---- paragraph
 

@@ -2,9 +2,10 @@
 // each recording what it was asked in one ordered log, so that the tests see exactly which
 // tool events, bar calls, cursors and commands the document sends, and in which order:
 //
-// - the canvas tool dispatcher (tools/canvastool.h): "activate <tool>", "deactivate <tool>" with
-//   the current tool of the canvas's document when the event is sent, and "drop" for the
-//   feedback dropped (only drawing views, CDraftaView, have a canvas);
+// - the canvas tool dispatcher's events, through its observer (tools/canvastool.h): "activate
+//   <tool>", "deactivate <tool>", "event <n> <tool>" with the current tool of the canvas's
+//   document when the event is sent, and "drop" for the feedback dropped (only drawing views,
+//   CDraftaView, have a canvas);
 // - the text bar (text/textbar.h): "bar refreshAll", "bar refresh";
 // - the main frame and the application state are the real ones (shell/mainframe.h,
 //   shell/draftaapp.h): the tests' main frame is a real frame made once, and the shell's trace

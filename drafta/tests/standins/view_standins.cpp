@@ -3,15 +3,11 @@
 #include "view_standins.h"
 
 #include "cam/viewdirection.h"
-#include "docedit_standins.h"
-#include "tools/canvastool.h"
 
 ViewStandIns& ViewState() {
   static ViewStandIns state;
   return state;
 }
-
-void CDrawCanvas::EnterCursorPosition() { DocEditLog("cursor position"); }
 
 void SaveViewDirectionOfMode(int mode, double a1, double a2, double a3) {
   ViewState().savedDirections.push_back({mode, a1, a2, a3});

@@ -1,6 +1,4 @@
 // TEST-ONLY stand-ins for what the drawing view calls in subsystems not built yet:
-// - the canvas tools' cursor-position entry (CDrawCanvas::EnterCursorPosition) is logged as
-//   "cursor position" in the log of the document's editing stand-ins (docedit_standins.h);
 // - the view direction remembered per editing mode (cam/viewdirection.h): every save is kept,
 //   and a load answers the direction a test stored (-1: none).
 #pragma once

@@ -111,8 +111,7 @@ TEST_F(CanvasTest, ViewCommands) {
   view->OnCmdMsg(ID_VIEW_PREVIEW, nullptr);
   EXPECT_EQ(doc->IsPreview(), 1);
   view->OnCmdMsg(ID_VIEW_ENTER, nullptr);
-  view->OnCmdMsg(ID_VIEW_CURSORPOS, nullptr);
-  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"event 3 2", "event 12 2", "cursor position"}));
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"event 3 2", "event 12 2"}));
 }
 
 // The page's world window: fitted to the page, or at the scale; centred on the extent, or with

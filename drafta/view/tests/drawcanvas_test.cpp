@@ -228,7 +228,7 @@ TEST_F(CanvasTest, KeysAndButtonsBecomeToolEvents) {
   Canvas().OnKeyDown(VK_ESCAPE, 1, 0);
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"event 6 2", "event 13 2", "event 5 2", "event 1 2 flags",
                                                  "event 3 2 flags", "event 2 2", "event 4 2 flags", "event 6 2",
-                                                 "event 12 2", "event 6 2", "event 10 2"}));
+                                                 "event 12 2", "event 6 2", "event 10 2", "drop"}));
   EXPECT_EQ(Canvas().GetLastKey(), UINT(VK_ESCAPE));
   // The cursor record follows the last mouse message.
   EXPECT_EQ(Canvas().GetCurrentPoint().device.x, 11);
