@@ -14,6 +14,10 @@
 namespace {
 CView* g_active = nullptr;
 CView* ActiveView() { return g_active; }
+CCalque* CurrentLayer(CView* v) {
+  auto* drawing = dynamic_cast<CDraftaView*>(v);
+  return drawing ? drawing->GetCurrentLayer() : nullptr;
+}
 }  // namespace
 
 void ToolTest::SetUp() {
@@ -27,6 +31,7 @@ void ToolTest::SetUp() {
   doc->AddView(view);
   g_active = view;
   DocServices().activeView = ActiveView;
+  DocServices().getCurrentLayer = CurrentLayer;
   parent = std::make_unique<QWidget>();
   parent->resize(kViewW, kViewH);
   QWidget* w = view->CreateViewWidget(parent.get());
@@ -46,6 +51,7 @@ void ToolTest::TearDown() {
   if (doc) doc->SetTool(0);
   SetToolKeyFlagsOverride(-1);
   DocServices().activeView = nullptr;
+  DocServices().getCurrentLayer = nullptr;
   g_active = nullptr;
   parent.reset();
   delete view;
