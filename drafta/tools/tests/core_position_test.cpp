@@ -45,6 +45,16 @@ class PositionTest : public CoreToolTest {
     g_nMaterialLimit = 0;
     CoreToolTest::TearDown();
   }
+  // The tool current, the cursor moved to (0.05, 0.04), the last applied position kReference and
+  // the kept choice "relative"; returns the cursor.
+  CVect3D Prepare(int tool) {
+    UseTool(tool);
+    Move(0.05, 0.04, 0);
+    doc->SetReferencePoint(kReference);
+    g_ParameterBlock.SetInt(0, 1);
+    return Canvas().GetCurrentPoint().world;
+  }
+  const CVect3D kReference{0.01, 0.02, 0.003};
   int savedRelative = 0;
 };
 
@@ -53,11 +63,7 @@ class PositionTest : public CoreToolTest {
 // OK: the cursor moves to the typed point and the tool gets event 11 with the Shift and Ctrl
 // state of the moment; the point becomes the last applied position.
 TEST_F(PositionTest, TypedPointIsAppliedWithTheKeyState) {
-  UseTool(9);
-  Move(0.05, 0.04, 0);
-  const CVect3D cursor = Canvas().GetCurrentPoint().world;
-  doc->SetReferencePoint(CVect3D(0.01, 0.02, 0.003));
-  g_ParameterBlock.SetInt(0, 1);
+  const CVect3D cursor = Prepare(9);
   CVect3D given, reference;
   int relative = -1;
   CoreDialogState().positioningPoint = [&](CPositioningPointDlg& d) {
@@ -80,7 +86,7 @@ TEST_F(PositionTest, TypedPointIsAppliedWithTheKeyState) {
     if (keys == 0) {
       // The first opening: the cursor, the last applied position and the kept choice.
       EXPECT_EQ(given, cursor);
-      EXPECT_EQ(reference, CVect3D(0.01, 0.02, 0.003));
+      EXPECT_EQ(reference, kReference);
       EXPECT_EQ(relative, 1);
     }
   }
@@ -91,11 +97,7 @@ TEST_F(PositionTest, TypedPointIsAppliedWithTheKeyState) {
 
 // Cancel: the cursor, the drawing, the last position and the kept choice stay as they were.
 TEST_F(PositionTest, CancelChangesNothing) {
-  UseTool(62);
-  Move(0.05, 0.04, 0);
-  const CVect3D cursor = Canvas().GetCurrentPoint().world;
-  doc->SetReferencePoint(CVect3D(0.01, 0.02, 0));
-  g_ParameterBlock.SetInt(0, 1);
+  const CVect3D cursor = Prepare(62);
   const std::string before = DrawingBytes();
   int opened = 0;
   CoreDialogState().positioningPoint = [&](CPositioningPointDlg& d) {
@@ -108,7 +110,7 @@ TEST_F(PositionTest, CancelChangesNothing) {
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(g_seen.empty());
   EXPECT_EQ(Canvas().GetCurrentPoint().world, cursor);
-  EXPECT_EQ(*doc->GetReferencePoint(), CVect3D(0.01, 0.02, 0));
+  EXPECT_EQ(*doc->GetReferencePoint(), kReference);
   EXPECT_EQ(g_ParameterBlock.GetInt(0), 1);
   EXPECT_TRUE(DrawingBytes() == before);
 }

@@ -368,3 +368,25 @@ TEST_F(SnapTest, MarksRedrawOnlyOnChange) {
   }
   doc->RemoveView(&counter);
 }
+
+// In an axonometric view all three axis lines show: near the reference all three pass, and Z,
+// tried last, gives the result.
+TEST_F(SnapTest, AxisLinesZWinsInAnAxonometricView) {
+  Canvas().SetViewDirection(4, 0, 0, 0);
+  Canvas().OnPaint();
+  const CVect3D r(0.05, 0.05, 0.0);
+  double dx, dy;
+  Context().WorldToDeviceExact(r, dx, dy);
+  const POINT near = {int(std::lround(dx)) + 1, int(std::lround(dy)) + 1};
+  doc->SetSnapMode(7);
+  Canvas().OnMouseMove(0, near);
+  const CVect3D free = Cursor();
+  ASSERT_TRUE(free.x != r.x && free.y != r.y && free.z != r.z);
+  doc->SetReferencePoint(r);
+  doc->SetSnapMode(8);
+  Canvas().OnMouseMove(0, near);
+  const CVect3D got = Cursor();
+  EXPECT_EQ(got.x, r.x);
+  EXPECT_EQ(got.y, r.y);
+  EXPECT_EQ(got.z, free.z);
+}
