@@ -654,6 +654,16 @@ class CDraftaDoc : public CDocument {
   void SetSymbol(CObDrafta* symbol);
 
   // -- (tools group: snapping, markers and holes) --
+  // Command 33012 "Create marker(point)": the marker tool (62); with Shift or Ctrl held, first
+  // the "Draw marker" dialog on the look number kept while the program runs, then the look as
+  // the tool value and the tool chosen again so that it reads it.
+  void OnCreateMarker();
+  // Command 32841 "Create holes for fixation": the "Draw hole" dialog. Positions ticked: one group
+  // of holes there, inset by the margins, as one undo step. None ticked: the diameter and depth
+  // are kept and the hole tool (63) places holes of that size by clicks.
+  void OnDrilling();
+  // The two commands in the document's command map (the constructor calls it).
+  void MapMarkerCommands();
 
   // -- (tools group: selection, point mode and drags) --
 

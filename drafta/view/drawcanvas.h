@@ -287,6 +287,11 @@ class CDrawCanvas {
   // Segment index + t of the point of the control point's segment nearest on screen to the
   // device point; -1 when the point stands for no segment.
   double GetCurveParameterAt(class CPtCtr4D* point, double x, double y);
+  // The view's pick tolerance in pixels (0 without a view): the snapping's reach.
+  int SnapTolerance() const;
+  // While the keep-inside-material switch is on: p moved into the material's work box; true when
+  // it moved.
+  bool KeepInsideMaterial(CVect3D& p) const;
   // The F2 entry of the cursor's coordinates.
   void EnterCursorPosition();
   void MarkerTool(int event, int flags);  // 62
