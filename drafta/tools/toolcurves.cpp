@@ -50,6 +50,34 @@ void SnapCursorToFirstPoint(CDrawCanvas& canvas, const CVect3D& first) {
   if (std::abs(cursor.x - x) < tolerance && std::abs(cursor.y - y) < tolerance) context.SetCurrentPoint(first);
 }
 
+int HandleCommonPointEvent(CDrawCanvas& canvas, int event, int flags, int cursorId, const CVect3D* points, int count) {
+  CDraftaDoc* doc = canvas.GetDocument();
+  switch (event) {
+    case kToolEventActivate:
+      doc->SetCursor(cursorId);
+      doc->SetPrompt("Ctrl : corner point, Shift : tangent point");
+      return 1;
+    case kToolEventPress:
+      SnapCursorToFirstPoint(canvas, points[0]);
+      canvas.DispatchToolEvent(kToolEventApply, flags);
+      return 1;
+    case kToolEventDoubleClick:
+      if (doc->GetToolStep() == 100 && count >= 1) {
+        canvas.GetDrawContext().SetCurrentPoint(points[count - 1]);
+        canvas.DispatchToolEvent(kToolEventApply, flags);
+      }
+      return 1;
+    default: return 0;
+  }
+}
+
+void BeginPointByPoint(CDrawCanvas& canvas) {
+  canvas.GetDocument()->SetToolStep(100);
+  auto* band = new CElasticObject(canvas.GetDocument());
+  band->Begin(canvas.GetCurrentPoint(), nullptr);
+  canvas.SetRubberBand(band);
+}
+
 // ---- Freehand (tool 60)
 
 void CDrawCanvas::FreeCurveTool(int event, int) {
@@ -92,23 +120,13 @@ void CDrawCanvas::SketchTool(int event, int flags) {
   CDraftaDoc* doc = GetDocument();
   if (!doc) return;
   SketchBuffer& sketch = Sketch();
+  if (HandleCommonPointEvent(*this, event, flags, 30991, sketch.points, sketch.count)) return;
   const int step = doc->GetToolStep();
   switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(30991);
-      doc->SetPrompt("Ctrl : corner point, Shift : tangent point");
-      return;
-    case kToolEventPress:
-      SnapCursorToFirstPoint(*this, sketch.points[0]);
-      DispatchToolEvent(kToolEventApply, flags);
-      return;
     case kToolEventApply: {
       const CVect3D cursor = GetCurrentPoint().world;
       if (step == 0) {
-        doc->SetToolStep(100);
-        auto* band = new CElasticObject(doc);
-        band->Begin(GetCurrentPoint(), nullptr);
-        SetRubberBand(band);
+        BeginPointByPoint(*this);
         sketch.points[0] = cursor;
         sketch.kinds[0] = SketchPointKind(flags);
         sketch.count = 1;
@@ -147,11 +165,6 @@ void CDrawCanvas::SketchTool(int event, int flags) {
         band->MoveTo(GetCurrentPoint(), doc->NewSketchCurveZone(sketch.count + 1, sketch.points, sketch.kinds));
       return;
     }
-    case kToolEventDoubleClick:
-      if (step != 100 || sketch.count < 1) return;
-      GetDrawContext().SetCurrentPoint(sketch.points[sketch.count - 1]);
-      DispatchToolEvent(kToolEventApply, flags);
-      return;
     default: return;
   }
 }

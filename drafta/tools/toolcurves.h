@@ -71,3 +71,10 @@ class CDrawCanvas;
 // Moves the canvas's cursor onto `first` when the cursor lies strictly within the view's pick
 // tolerance of it, in x and in y (on the screen): a click near the first point closes the line.
 void SnapCursorToFirstPoint(CDrawCanvas& canvas, const CVect3D& first);
+// The events that the digitising and double-line tools answer alike, given their cursor and their
+// buffered points: activation (cursor and prompt), button down (the closing snap, then the apply
+// event) and double click (the cursor onto the last point, then the apply event, which finishes).
+// 1 when the event was one of these.
+int HandleCommonPointEvent(CDrawCanvas& canvas, int event, int flags, int cursorId, const CVect3D* points, int count);
+// Step 100 and a new object rubber band begun at the cursor: the first point is placed.
+void BeginPointByPoint(CDrawCanvas& canvas);

@@ -81,24 +81,14 @@ void CDrawCanvas::DoubleLineTool(int event, int flags) {
   CDraftaDoc* doc = GetDocument();
   if (!doc) return;
   DoubleLineGesture& g = Gesture();
+  if (event == kToolEventActivate) g.working = RememberedDoubleLineParams();
+  if (HandleCommonPointEvent(*this, event, flags, 31029, g.points, g.count)) return;
   const int step = doc->GetToolStep();
   switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(31029);
-      doc->SetPrompt("Ctrl : corner point, Shift : tangent point");
-      g.working = RememberedDoubleLineParams();
-      return;
-    case kToolEventPress:
-      SnapCursorToFirstPoint(*this, g.points[0]);
-      DispatchToolEvent(kToolEventApply, flags);
-      return;
     case kToolEventApply: {
       const CVect3D cursor = GetCurrentPoint().world;
       if (step == 0) {
-        doc->SetToolStep(100);
-        auto* band = new CElasticObject(doc);
-        band->Begin(GetCurrentPoint(), nullptr);
-        SetRubberBand(band);
+        BeginPointByPoint(*this);
         g.points[0] = cursor;
         g.count = 1;
         return;
@@ -143,11 +133,6 @@ void CDrawCanvas::DoubleLineTool(int event, int flags) {
                      doc->NewFreeDrawingZone(g.points, g.count + 1, 0, p.left, p.right, p.join, p.cap, p.simple));
       return;
     }
-    case kToolEventDoubleClick:
-      if (step != 100 || g.count < 1) return;
-      GetDrawContext().SetCurrentPoint(g.points[g.count - 1]);
-      DispatchToolEvent(kToolEventApply, flags);
-      return;
     default: return;
   }
 }

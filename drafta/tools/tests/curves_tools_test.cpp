@@ -64,6 +64,23 @@ class CurvesToolTest : public ToolTest {
     if (i == 0) ClickPixel(420, 300);
     else ClickPixel(20 + 3 * (i % 100), 40 + 3 * (i / 100));
   }
+  // Clicks `count` points, checks that one more is refused with a beep while the gesture goes on,
+  // then double-clicks the last point, which finishes. The points taken.
+  std::vector<CVect3D> FillBufferThenFinish(int count) {
+    std::vector<CVect3D> points;
+    for (int i = 0; i < count; ++i) {
+      ClickGridPixel(i);
+      points.push_back(Cursor());
+    }
+    const int beeps = qv::ui::BeepCount();
+    ClickPixel(400, 250);
+    EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
+    EXPECT_EQ(Step(), 100);
+    const POINT last = Dev(points.back().x, points.back().y);
+    Canvas().OnLButtonDblClk(MK_LBUTTON, last);
+    EXPECT_EQ(Step(), 0);
+    return points;
+  }
   // The double click that ends a point-by-point gesture, as the system delivers it: a click, then
   // the double click.
   void DoubleClickAt(double x, double y, int flags = 0) {
@@ -387,18 +404,7 @@ TEST_F(CurvesToolTest, DigitisedSinglePointCannotBeFinished) {
 
 TEST_F(CurvesToolTest, DigitisedBufferRefusesTheClickAfterTheLastPlaceWithABeep) {
   UseTool(kDigitise);
-  std::vector<CVect3D> points;
-  for (int i = 0; i < kSketchMaxClicks; ++i) {
-    ClickGridPixel(i);
-    points.push_back(Cursor());
-  }
-  const int beeps = qv::ui::BeepCount();
-  ClickPixel(400, 250);
-  EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
-  EXPECT_EQ(Step(), 100);
-  const POINT last = Dev(points.back().x, points.back().y);
-  Canvas().OnLButtonDblClk(MK_LBUTTON, last);
-  EXPECT_EQ(Step(), 0);
+  const std::vector<CVect3D> points = FillBufferThenFinish(kSketchMaxClicks);
   const std::vector<int> kinds(points.size(), kSketchSmooth);
   ExpectOnlyObject(doc->NewSketchCurveZone(int(points.size()), points.data(), kinds.data()));
 }
@@ -474,18 +480,7 @@ TEST_F(CurvesToolTest, DoubleLineOfOnePointIsNotMade) {
 TEST_F(CurvesToolTest, DoubleLineBufferRefusesFurtherPointsWithABeep) {
   RememberedDoubleLineParams().simple = 1;
   UseTool(kDoubleLine);
-  std::vector<CVect3D> points;
-  for (int i = 0; i < kDoubleLineMaxPoints; ++i) {
-    ClickGridPixel(i);
-    points.push_back(Cursor());
-  }
-  const int beeps = qv::ui::BeepCount();
-  ClickPixel(400, 250);
-  EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
-  EXPECT_EQ(Step(), 100);
-  const POINT last = Dev(points.back().x, points.back().y);
-  Canvas().OnLButtonDblClk(MK_LBUTTON, last);
-  EXPECT_EQ(Step(), 0);
+  const std::vector<CVect3D> points = FillBufferThenFinish(kDoubleLineMaxPoints);
   ExpectOnlyObject(doc->NewFreeDrawingZone(points.data(), int(points.size()), 0, 0.003, 0.003, 0, 0, 1));
 }
 
