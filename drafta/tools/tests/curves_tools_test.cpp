@@ -1,0 +1,487 @@
+// The arrow, freehand, digitising and double-line tools driven by pointer and key events on an
+// offscreen canvas; the objects they make are compared with what the document builds from the
+// expected points and measures.
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "archivebytes.h"
+#include "commands/arrowdlg.h"
+#include "curves_dialogs_standins.h"
+#include "document/docservices.h"
+#include "objects/obdrafta.h"
+#include "objects/travail.h"
+#include "shell/prefview.h"
+#include "toolfixture.h"
+#include "tools/canvastool.h"
+#include "tools/toolcurves.h"
+#include "ui/dc.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+constexpr int kFreehand = 60, kDigitise = 61, kArrow = 66, kDoubleLine = 67;
+
+class CurvesToolTest : public ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    // The document makes its objects in the active view's current layer, as the program's shell
+    // answers it.
+    DocServices().getCurrentLayer = [](CView* v) -> CCalque* {
+      auto* drawing = dynamic_cast<CDraftaView*>(v);
+      return drawing ? drawing->GetCurrentLayer() : nullptr;
+    };
+    RememberedArrow() = ArrowMemory();
+    RememberedDoubleLineParams() = CDoubleLineParams();
+    ResetCurvesDialogStandIns();
+    view->GetPreferences().DistanceProximite = 6;
+    view->GetPreferences().PrecMainLeve = 2;
+  }
+  void TearDown() override {
+    ResetCurvesDialogStandIns();
+    DocServices().getCurrentLayer = nullptr;
+    ToolTest::TearDown();
+  }
+
+  // The cursor's world point (where the last event left it).
+  CVect3D Cursor() { return Canvas().GetCurrentPoint().world; }
+  // A click at a world point; the point the canvas took for it.
+  CVect3D ClickAt(double x, double y, int flags = 0) {
+    Move(x, y, flags);
+    Click(x, y, flags);
+    return Cursor();
+  }
+  void ClickPixel(int x, int y, int flags = 0) {
+    Canvas().OnLButtonDown(UINT(flags | MK_LBUTTON), POINT{x, y});
+    Canvas().OnLButtonUp(UINT(flags), POINT{x, y});
+  }
+  // Click i of a long run of points: all on distinct pixels, the first far from the others (so
+  // that none closes the line).
+  void ClickGridPixel(int i) {
+    if (i == 0) ClickPixel(420, 300);
+    else ClickPixel(20 + 3 * (i % 100), 40 + 3 * (i / 100));
+  }
+  // Clicks `count` points, checks that one more is refused with a beep while the gesture goes on,
+  // then double-clicks the last point, which finishes. The points taken.
+  std::vector<CVect3D> FillBufferThenFinish(int count) {
+    std::vector<CVect3D> points;
+    for (int i = 0; i < count; ++i) {
+      ClickGridPixel(i);
+      points.push_back(Cursor());
+    }
+    const int beeps = qv::ui::BeepCount();
+    ClickPixel(400, 250);
+    EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
+    EXPECT_EQ(Step(), 100);
+    const POINT last = Dev(points.back().x, points.back().y);
+    Canvas().OnLButtonDblClk(MK_LBUTTON, last);
+    EXPECT_EQ(Step(), 0);
+    return points;
+  }
+  // The double click that ends a point-by-point gesture, as the system delivers it: a click, then
+  // the double click.
+  void DoubleClickAt(double x, double y, int flags = 0) {
+    Click(x, y, flags);
+    DoubleClick(x, y, flags | MK_LBUTTON);
+  }
+  double SurfaceZ() { return doc->GetTravail()->GetSurfaceZ(); }
+  int Step() { return doc->GetToolStep(); }
+
+  static std::string Stored(const CObDrafta* object) {
+    const testbytes::Bytes b = testbytes::StoreObject(object);
+    return std::string(b.begin(), b.end());
+  }
+  // The layer holds `count` objects, the last the same as `expected` (which is deleted).
+  void ExpectOnlyObject(CObDrafta* expected, int count = 1) {
+    std::unique_ptr<CObDrafta> owned(expected);
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(LayerCount(), count);
+    // Boxes are brought up to date before comparing (the views refresh the made one's).
+    expected->RefreshBox();
+    LayerChild(count - 1)->RefreshBox();
+    EXPECT_EQ(Stored(LayerChild(count - 1)), Stored(expected));
+  }
+};
+
+// ---- Arrow
+
+TEST_F(CurvesToolTest, ArrowOfEachKindIsMeasuredFromItsClicks) {
+  const double pi = std::numbers::pi;
+  struct Case {
+    const char* name;
+    int kind;
+    int clicks;
+    double points[8];
+    ArrowMeasures expected;
+  } cases[] = {
+      {"plain", 0, 4, {0.02, 0.05, 0.12, 0.05, 0.09, 0.07, 0.10, 0.045}, {0, 0.1, 0.04, 0.03, 0.02, 0.01}},
+      {"orthogonal", 1, 4, {0.02, 0.05, 0.12, 0.05, 0.09, 0.07, 0.10, 0.045}, {0, 0.1, 0.04, 0.03, 0.03, 0.01}},
+      {"filar", 2, 3, {0.02, 0.02, 0.02, 0.07, 0.03, 0.05, 0, 0}, {pi / 2, 0.05, 0.02, 0.02, 0, 0}},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RememberedArrow() = ArrowMemory();
+    UseTool(kArrow);
+    doc->SetToolValue(c.kind);
+    CVect3D p[4];
+    for (int i = 0; i < c.clicks; ++i) {
+      EXPECT_EQ(LayerCount(), made) << "made before click " << i + 1;
+      p[i] = ClickAt(c.points[2 * i], c.points[2 * i + 1]);
+    }
+    ASSERT_EQ(Step(), 0);
+    const ArrowMemory& memory = RememberedArrow();
+    const ArrowMeasures& m = memory.measures;
+    // The clicks land on pixels: the measures are those of the points taken, within a pixel or
+    // two of the intended ones.
+    ArrowMeasures taken;
+    MeasureArrow(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y, c.kind == 2, c.kind == 1, taken);
+    const double pixel = 0.2 / kViewW;
+    EXPECT_NEAR(m.angle, c.expected.angle, 0.01);
+    EXPECT_EQ(m.angle, taken.angle);
+    EXPECT_NEAR(m.length, c.expected.length, 2 * pixel);
+    EXPECT_EQ(m.length, taken.length);
+    EXPECT_NEAR(m.headWidth, c.expected.headWidth, 4 * pixel);
+    EXPECT_EQ(m.headWidth, taken.headWidth);
+    EXPECT_NEAR(m.headLength, c.expected.headLength, 2 * pixel);
+    EXPECT_EQ(m.headLength, taken.headLength);
+    if (c.kind != 2) {
+      EXPECT_NEAR(m.neckLength, c.expected.neckLength, 2 * pixel);
+      EXPECT_EQ(m.neckLength, taken.neckLength);
+      EXPECT_NEAR(m.shaftWidth, c.expected.shaftWidth, 4 * pixel);
+      EXPECT_EQ(m.shaftWidth, taken.shaftWidth);
+    }
+    EXPECT_EQ(memory.start, CVect3D(p[0].x, p[0].y, SurfaceZ()));
+    ExpectOnlyObject(doc->NewArrowZone(p[0].x, p[0].y, SurfaceZ(), m.angle, m.length, m.headWidth, m.headLength,
+                                       m.neckLength, m.shaftWidth, c.kind == 2),
+                     ++made);
+  }
+}
+
+TEST_F(CurvesToolTest, ArrowClickOnThePointJustPlacedIsIgnored) {
+  UseTool(kArrow);
+  doc->SetToolValue(0);
+  ClickAt(0.02, 0.05);
+  ClickAt(0.12, 0.05);
+  ASSERT_EQ(Step(), 2);
+  ClickAt(0.12, 0.05);  // the tip again
+  EXPECT_EQ(Step(), 2);
+  ClickAt(0.09, 0.07);
+  ClickAt(0.09, 0.07);  // the head point again
+  EXPECT_EQ(Step(), 100);
+  EXPECT_EQ(LayerCount(), 0);
+}
+
+TEST_F(CurvesToolTest, ArrowDoubleClickAtTheTipUsesTheRememberedMeasures) {
+  RememberedArrow().measures = {1.0, 0.5, 0.02, 0.015, 0.01, 0.004};
+  const ArrowMemory before = RememberedArrow();
+  UseTool(kArrow);
+  doc->SetToolValue(0);
+  const CVect3D start = ClickAt(0.02, 0.05);
+  Move(0.10, 0.08);
+  DoubleClickAt(0.10, 0.08);
+  ASSERT_EQ(Step(), 0);
+  const CVect3D tip = Cursor();
+  ArrowMeasures shaft;
+  MeasureArrow(start.x, start.y, tip.x, tip.y, tip.x, tip.y, tip.x, tip.y, 1, 0, shaft);
+  EXPECT_NEAR(shaft.angle, std::atan2(0.03, 0.08), 0.01);
+  const ArrowMeasures& r = before.measures;
+  ExpectOnlyObject(doc->NewArrowZone(start.x, start.y, SurfaceZ(), shaft.angle, shaft.length, r.headWidth,
+                                     r.headLength, r.neckLength, r.shaftWidth, 0));
+  // A quick finish does not become the remembered arrow.
+  EXPECT_EQ(RememberedArrow().measures.length, before.measures.length);
+  EXPECT_EQ(RememberedArrow().measures.angle, before.measures.angle);
+}
+
+TEST_F(CurvesToolTest, ArrowEnterFinishesEarlyOnlyWhereAllowed) {
+  UseTool(kArrow);
+  doc->SetToolValue(0);
+  ClickAt(0.02, 0.05);
+  ClickAt(0.12, 0.05);
+  ClickAt(0.09, 0.07);
+  ASSERT_EQ(Step(), 100);
+  Key(13);  // plain arrow at its last stage: Enter does nothing
+  EXPECT_EQ(Step(), 100);
+  EXPECT_EQ(LayerCount(), 0);
+  Escape();
+
+  // At the head stage Enter finishes with the remembered measures (none yet: a bare arrow).
+  ClickAt(0.02, 0.05);
+  ClickAt(0.12, 0.05);
+  Move(0.09, 0.07);
+  Key(13);
+  EXPECT_EQ(Step(), 0);
+  EXPECT_EQ(LayerCount(), 1);
+}
+
+TEST_F(CurvesToolTest, ArrowWithoutLengthIsRefusedWithABeep) {
+  RememberedArrow().measures = {0, 0.5, 0.02, 0.015, 0.01, 0.004};
+  UseTool(kArrow);
+  doc->SetToolValue(0);
+  const std::string before = DrawingBytes();
+  const int beeps = qv::ui::BeepCount();
+  ClickAt(0.05, 0.05);
+  DoubleClick(0.05, 0.05);  // the start again: a tip on the start
+  EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
+  EXPECT_EQ(LayerCount(), 0);
+  EXPECT_EQ(Step(), 1);  // the gesture goes on
+  Escape();
+  EXPECT_EQ(DrawingBytes(), before);
+
+  // Typed with no length: refused as well.
+  CurvesDialogState().arrowDialog = [](CArrowDlg& d) {
+    d.m_length = 0.0;
+    return IDOK;
+  };
+  F2();
+  EXPECT_EQ(qv::ui::BeepCount(), beeps + 2);
+  EXPECT_EQ(DrawingBytes(), before);
+}
+
+TEST_F(CurvesToolTest, ArrowTypedEntryOffersTheLastArrowAndMakesTheTypedOne) {
+  UseTool(kArrow);
+  doc->SetToolValue(0);
+  ClickAt(0.02, 0.05);
+  ClickAt(0.12, 0.05);
+  ClickAt(0.09, 0.07);
+  ClickAt(0.10, 0.045);
+  ASSERT_EQ(LayerCount(), 1);
+  const ArrowMemory last = RememberedArrow();
+
+  int shown = 0;
+  CurvesDialogState().arrowDialog = [&](CArrowDlg& d) {
+    ++shown;
+    EXPECT_DOUBLE_EQ(d.m_x, last.start.x);
+    EXPECT_DOUBLE_EQ(d.m_y, last.start.y);
+    EXPECT_DOUBLE_EQ(d.m_length, last.measures.length);
+    EXPECT_DOUBLE_EQ(d.m_angle, last.measures.angle);
+    EXPECT_DOUBLE_EQ(d.m_headWidth, last.measures.headWidth);
+    EXPECT_DOUBLE_EQ(d.m_headLength, last.measures.headLength);
+    EXPECT_DOUBLE_EQ(d.m_neckLength, last.measures.neckLength);
+    EXPECT_DOUBLE_EQ(d.m_shaftWidth, last.measures.shaftWidth);
+    EXPECT_EQ(d.m_kind, 0);
+    return IDCANCEL;
+  };
+  const std::string before = DrawingBytes();
+  F2();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(DrawingBytes(), before);
+
+  CurvesDialogState().arrowDialog = [](CArrowDlg& d) {
+    d.m_x = 0.05;
+    d.m_y = 0.03;
+    d.m_length = 0.08;
+    d.m_angle = 0.5;
+    d.m_headWidth = 0.03;
+    d.m_headLength = 0.02;
+    d.m_kind = 2;
+    return IDOK;
+  };
+  F2();
+  EXPECT_EQ(doc->GetToolValue(), 2);
+  const ArrowMeasures& m = RememberedArrow().measures;
+  EXPECT_EQ(RememberedArrow().start, CVect3D(0.05, 0.03, SurfaceZ()));
+  EXPECT_EQ(m.length, 0.08);
+  EXPECT_EQ(m.angle, 0.5);
+  ExpectOnlyObject(doc->NewArrowZone(0.05, 0.03, SurfaceZ(), 0.5, 0.08, 0.03, 0.02, m.neckLength, m.shaftWidth, 1), 2);
+}
+
+// ---- Escape, for every tool of the group
+
+TEST_F(CurvesToolTest, EscapeInTheMiddleOfAGestureLeavesTheDrawingAlone) {
+  struct Case {
+    int tool;
+    int clicks;  // before Escape; 0: the freehand trail, button still down
+  } cases[] = {{kFreehand, 0}, {kDigitise, 2}, {kArrow, 2}, {kDoubleLine, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    UseTool(c.tool);
+    doc->SetToolValue(0);
+    const std::string before = DrawingBytes();
+    if (c.clicks == 0) {
+      Press(0.02, 0.02);
+      for (int i = 1; i <= 10; ++i) Move(0.02 + 0.005 * i, 0.02 + 0.003 * i);
+    }
+    for (int i = 0; i < c.clicks; ++i) ClickAt(0.02 + 0.04 * i, 0.02 + 0.01 * i);
+    ASSERT_NE(Step(), 0);
+    Escape();
+    EXPECT_EQ(Step(), 0);
+    EXPECT_FALSE(Canvas().GetRubberBand());
+    if (c.clicks == 0) Release(0.07, 0.05);
+    EXPECT_EQ(LayerCount(), 0);
+    EXPECT_EQ(DrawingBytes(), before);
+  }
+}
+
+// ---- Freehand
+
+TEST_F(CurvesToolTest, FreehandClickWithoutMovingMakesNothing) {
+  UseTool(kFreehand);
+  const std::string before = DrawingBytes();
+  Press(0.05, 0.05);
+  Move(0.0505, 0.0505);  // within the 5-pixel square
+  Release(0.0505, 0.0505);
+  EXPECT_EQ(Step(), 0);
+  EXPECT_EQ(LayerCount(), 0);
+  EXPECT_EQ(DrawingBytes(), before);
+}
+
+TEST_F(CurvesToolTest, FreehandTrailBecomesOneCurve) {
+  UseTool(kFreehand);
+  Press(0.02, 0.02);
+  for (int i = 1; i <= 20; ++i) Move(0.02 + 0.005 * i, 0.02 + 0.03 * std::sin(i * 0.3));
+  EXPECT_EQ(LayerCount(), 0);
+  Release(0.12, 0.02 + 0.03 * std::sin(6.0));
+  EXPECT_EQ(Step(), 0);
+  EXPECT_EQ(LayerCount(), 1);
+}
+
+TEST_F(CurvesToolTest, FreehandTrailThatFillsItsBufferIsFinishedWithABeep) {
+  view->GetPreferences().PrecMainLeve = 0;  // every pixel of the trail is kept
+  UseTool(kFreehand);
+  const int beeps = qv::ui::BeepCount();
+  Canvas().OnLButtonDown(MK_LBUTTON, POINT{20, 100});
+  for (int i = 1; i <= 1200; ++i) Canvas().OnMouseMove(MK_LBUTTON, POINT{20 + i % 400, 100 + 2 * (i / 400)});
+  // The curve was made when the trail was full; the rest of the stroke and the release add nothing.
+  EXPECT_EQ(Step(), 0);
+  EXPECT_EQ(LayerCount(), 1);
+  EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
+  Canvas().OnLButtonUp(0, POINT{60, 110});
+  EXPECT_EQ(LayerCount(), 1);
+}
+
+// ---- Digitising
+
+TEST_F(CurvesToolTest, DigitisedCurveEndsOnADoubleClickWithTheLastPointOnce) {
+  UseTool(kDigitise);
+  const CVect3D a = ClickAt(0.02, 0.02);
+  const CVect3D b = ClickAt(0.08, 0.07);
+  const CVect3D c = ClickAt(0.14, 0.03);
+  DoubleClick(0.14, 0.03);
+  EXPECT_EQ(Step(), 0);
+  const CVect3D points[] = {a, b, c};
+  const int kinds[] = {kSketchSmooth, kSketchSmooth, kSketchSmooth};
+  ExpectOnlyObject(doc->NewSketchCurveZone(3, points, kinds));
+}
+
+TEST_F(CurvesToolTest, DigitisedCurveClosesOnAClickNearItsFirstPoint) {
+  UseTool(kDigitise);
+  const CVect3D a = ClickAt(0.02, 0.02);
+  const CVect3D b = ClickAt(0.12, 0.02);
+  const CVect3D c = ClickAt(0.12, 0.08);
+  const POINT near = Dev(a.x, a.y);
+  Canvas().OnMouseMove(0, POINT{near.x + 4, near.y - 3});
+  ClickPixel(near.x + 4, near.y - 3);
+  EXPECT_EQ(Step(), 0);
+  const CVect3D points[] = {a, b, c, a};
+  const int kinds[] = {kSketchSmooth, kSketchSmooth, kSketchSmooth, kSketchSmooth};
+  ExpectOnlyObject(doc->NewSketchCurveZone(4, points, kinds));
+}
+
+TEST_F(CurvesToolTest, DigitisedPointKindsComeFromTheKeys) {
+  UseTool(kDigitise);
+  const CVect3D a = ClickAt(0.02, 0.02);
+  const CVect3D b = ClickAt(0.06, 0.07, MK_SHIFT | MK_CONTROL);  // Ctrl wins
+  const CVect3D c = ClickAt(0.10, 0.02, MK_SHIFT);
+  const CVect3D d = ClickAt(0.14, 0.07, MK_CONTROL);
+  DoubleClick(0.14, 0.07);
+  const CVect3D points[] = {a, b, c, d};
+  const int kinds[] = {kSketchSmooth, kSketchCorner, kSketchTangent, kSketchCorner};
+  ExpectOnlyObject(doc->NewSketchCurveZone(4, points, kinds));
+}
+
+TEST_F(CurvesToolTest, DigitisedSinglePointCannotBeFinished) {
+  UseTool(kDigitise);
+  ClickAt(0.05, 0.05);
+  ClickAt(0.05, 0.05);
+  DoubleClick(0.05, 0.05);
+  EXPECT_EQ(Step(), 100);
+  EXPECT_EQ(LayerCount(), 0);
+}
+
+TEST_F(CurvesToolTest, DigitisedBufferRefusesTheClickAfterTheLastPlaceWithABeep) {
+  UseTool(kDigitise);
+  const std::vector<CVect3D> points = FillBufferThenFinish(kSketchMaxClicks);
+  const std::vector<int> kinds(points.size(), kSketchSmooth);
+  ExpectOnlyObject(doc->NewSketchCurveZone(int(points.size()), points.data(), kinds.data()));
+}
+
+// ---- Double line
+
+TEST_F(CurvesToolTest, DoubleLineClosesOnAClickNearItsFirstPoint) {
+  UseTool(kDoubleLine);
+  const CVect3D a = ClickAt(0.02, 0.02);
+  const CVect3D b = ClickAt(0.12, 0.02);
+  const CVect3D c = ClickAt(0.12, 0.08);
+  const POINT near = Dev(a.x, a.y);
+  ClickPixel(near.x - 2, near.y + 5);
+  EXPECT_EQ(Step(), 0);
+  const CVect3D points[] = {a, b, c, a};
+  ExpectOnlyObject(doc->NewFreeDrawingZone(points, 4, 0, 0.003, 0.003, 0, 0, 0));
+}
+
+TEST_F(CurvesToolTest, DoubleLineEndsOnASecondClickOnTheLastPoint) {
+  CDoubleLineParams& remembered = RememberedDoubleLineParams();
+  remembered.left = 0.002;
+  remembered.right = 0.005;
+  remembered.join = 2;
+  remembered.cap = 1;
+  UseTool(kDoubleLine);
+  const CVect3D a = ClickAt(0.02, 0.02);
+  const CVect3D b = ClickAt(0.12, 0.06);
+  ClickAt(0.12, 0.06);
+  EXPECT_EQ(Step(), 0);
+  const CVect3D points[] = {a, b};
+  ExpectOnlyObject(doc->NewFreeDrawingZone(points, 2, 0, 0.002, 0.005, 2, 1, 0));
+}
+
+TEST_F(CurvesToolTest, DoubleLineRefusesATurnBackThatCrossesItsSides) {
+  struct Case {
+    const char* name;
+    int simple;
+    int expectedPoints;
+  } cases[] = {{"double line", 0, 2}, {"simple line", 1, 3}};
+  int made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RememberedDoubleLineParams() = {0.01, 0.01, c.simple, 0, 0};
+    UseTool(kDoubleLine);
+    const CVect3D a = ClickAt(0.02, 0.05);
+    const CVect3D b = ClickAt(0.12, 0.05);
+    const CVect3D turn = ClickAt(0.07, 0.055);
+    EXPECT_EQ(Step(), 100);
+    DoubleClick(0.07, 0.055);
+    EXPECT_EQ(Step(), 0);
+    const CVect3D points[] = {a, b, turn};
+    ExpectOnlyObject(doc->NewFreeDrawingZone(points, c.expectedPoints, 0, 0.01, 0.01, 0, 0, c.simple), ++made);
+  }
+}
+
+TEST_F(CurvesToolTest, DoubleLineCtrlTurnsSegmentsToFortyFiveDegrees) {
+  UseTool(kDoubleLine);
+  const CVect3D a = ClickAt(0.02, 0.02);
+  const CVect3D cursor = ClickAt(0.07, 0.04, MK_CONTROL);  // 5 across, 2 up: made level
+  DoubleClick(0.07, 0.04, MK_LBUTTON | MK_CONTROL);
+  EXPECT_EQ(Step(), 0);
+  const CVect3D points[] = {a, CVect3D(cursor.x, a.y, cursor.z)};
+  ExpectOnlyObject(doc->NewFreeDrawingZone(points, 2, 0, 0.003, 0.003, 0, 0, 0));
+}
+
+TEST_F(CurvesToolTest, DoubleLineOfOnePointIsNotMade) {
+  UseTool(kDoubleLine);
+  DoubleClickAt(0.05, 0.05);
+  EXPECT_EQ(Step(), 100);
+  EXPECT_EQ(LayerCount(), 0);
+}
+
+TEST_F(CurvesToolTest, DoubleLineBufferRefusesFurtherPointsWithABeep) {
+  RememberedDoubleLineParams().simple = 1;
+  UseTool(kDoubleLine);
+  const std::vector<CVect3D> points = FillBufferThenFinish(kDoubleLineMaxPoints);
+  ExpectOnlyObject(doc->NewFreeDrawingZone(points.data(), int(points.size()), 0, 0.003, 0.003, 0, 0, 1));
+}
+
+}  // namespace
