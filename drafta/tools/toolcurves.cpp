@@ -80,7 +80,7 @@ void BeginPointByPoint(CDrawCanvas& canvas) {
 
 // ---- Freehand (tool 60)
 
-void CDrawCanvas::FreeCurveTool(int event, int) {
+void CDrawCanvas::SketchTool(int event, int) {
   CDraftaDoc* doc = GetDocument();
   if (!doc) return;
   const int step = doc->GetToolStep();
@@ -116,7 +116,7 @@ void CDrawCanvas::FreeCurveTool(int event, int) {
 
 // ---- Digitising (tool 61)
 
-void CDrawCanvas::SketchTool(int event, int flags) {
+void CDrawCanvas::FreeCurveTool(int event, int flags) {
   CDraftaDoc* doc = GetDocument();
   if (!doc) return;
   SketchBuffer& sketch = Sketch();

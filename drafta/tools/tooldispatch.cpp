@@ -66,8 +66,8 @@ Handler HandlerOf(int tool) {
     case 57: return &CDrawCanvas::Circle2PointsTool;
     case 58: return &CDrawCanvas::Arc2PointsTool;
     case 59: return &CDrawCanvas::Arc3PointsTool;
-    case 60: return &CDrawCanvas::FreeCurveTool;
-    case 61: return &CDrawCanvas::SketchTool;
+    case 60: return &CDrawCanvas::SketchTool;
+    case 61: return &CDrawCanvas::FreeCurveTool;
     case 62: return &CDrawCanvas::MarkerTool;
     case 63: return &CDrawCanvas::HoleTool;
     case 64: return &CDrawCanvas::TextInRectangleTool;

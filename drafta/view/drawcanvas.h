@@ -338,8 +338,8 @@ class CDrawCanvas {
   void Arc3PointsTool(int event, int flags);       // 59
 
   // -- Arrow, freehand and digitised curves, double line (tools/toolcurves*.cpp)
-  void FreeCurveTool(int event, int flags);  // 60
-  void SketchTool(int event, int flags);     // 61
+  void SketchTool(int event, int flags);     // 60
+  void FreeCurveTool(int event, int flags);  // 61
   void ArrowTool(int event, int flags);      // 66
   void DoubleLineTool(int event, int flags); // 67
 
