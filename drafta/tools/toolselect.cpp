@@ -27,6 +27,7 @@
 #include "text/paragraphe.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
+#include "tools/toolselect_shared.h"
 #include "tools/tooldrag_model.h"
 #include "view/draftaview.h"
 
@@ -68,8 +69,14 @@ bool IsInSelection(CDraftaDoc& doc, CObDrafta* object) {
   return selection && selection->Find(object) != nullptr;
 }
 
-// The index of a guide in its container, found from the work plate; -1 when it is not there.
-int GuideIndex(CDraftaDoc& doc, CObDrafta* guide) {
+bool Encloses(const RECT& outer, const RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+}  // namespace
+
+int GuideIndexInPlate(CDraftaDoc& doc, CObDrafta* guide) {
   CObDrafta* container = nullptr;
   int index = -1;
   CTravail* root = doc.GetTravail();
@@ -77,7 +84,7 @@ int GuideIndex(CDraftaDoc& doc, CObDrafta* guide) {
   return index;
 }
 
-void StartBand(CDrawCanvas& canvas) {
+void StartSelectionBand(CDrawCanvas& canvas) {
   canvas.GetDocument()->SetToolStep(kPressStep);
   canvas.EndElastic();
   auto* band = new CElasticRect(&canvas);
@@ -85,17 +92,9 @@ void StartBand(CDrawCanvas& canvas) {
   band->Begin(canvas.GetCurrentPoint(), nullptr);
 }
 
-// The device rectangle spanned by two device points.
-RECT SpannedRect(const POINT& a, const POINT& b) {
+RECT SpannedDeviceRect(const POINT& a, const POINT& b) {
   return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
-
-bool Encloses(const RECT& outer, const RECT& inner) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
-
-}  // namespace
 
 CObDrafta* CDrawCanvas::GetCurveOfPoint(CObject* point) {
   auto* p = dynamic_cast<CPtCtr4D*>(point);
@@ -146,7 +145,7 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
       m_context.PickObject(cursor.device, &picked);
       if (picked && picked->IsKindOf(RUNTIME_CLASS(CRepere))) {
         doc.SetToolData(picked, 0);
-        doc.SetToolOption(GuideIndex(doc, picked));
+        doc.SetToolOption(GuideIndexInPlate(doc, picked));
         doc.SetTemporaryTool(kGuideTool);
         break;
       }
@@ -162,12 +161,12 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
         g_select.dragStart = cursor.world;
         g_select.dragPending = 1;
         doc.SetToolValue(0);
-        StartBand(*this);
+        StartSelectionBand(*this);
         break;
       }
       g_select.dragPending = 0;
       g_select.noDrag = 0;
-      StartBand(*this);
+      StartSelectionBand(*this);
       break;
     }
 
@@ -201,7 +200,7 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
         doc.Select(nullptr);
         break;
       }
-      const RECT area = SpannedRect(band->GetStart().device, band->GetCurrent().device);
+      const RECT area = SpannedDeviceRect(band->GetStart().device, band->GetCurrent().device);
       band->End();
       CObList enclosed;
       if (CObDrafta* layer = m_pCurrentLayer) {
@@ -227,7 +226,7 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
       m_context.PickObjectOnLines(cursor.device, &picked);
       if (!picked) break;
       if (picked->IsKindOf(RUNTIME_CLASS(CRepere))) {
-        const int index = GuideIndex(doc, picked);
+        const int index = GuideIndexInPlate(doc, picked);
         if (index >= 0) doc.EditGuides(index);
         break;
       }

@@ -13,13 +13,13 @@
 #include "objects/obbrep.h"
 #include "objects/repere.h"
 #include "objects/surface.h"
-#include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/prefview.h"
 #include "shell/selectionlist.h"
 #include "text/paragraphe.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
+#include "tools/toolselect_shared.h"
 #include "view/draftaview.h"
 
 namespace {
@@ -49,22 +49,6 @@ void ClearPickedPoint(CDraftaDoc& doc, bool refresh) {
 bool OnLayer(CObDrafta* object, CCalque* layer) {
   CObDrafta* child = CDrawCanvas::GetLayerChild(object);
   return child && layer && child->GetParent() == static_cast<CObDrafta*>(layer);
-}
-
-int GuideIndex(CDraftaDoc& doc, CObDrafta* guide) {
-  CObDrafta* container = nullptr;
-  int index = -1;
-  CTravail* root = doc.GetTravail();
-  if (!root || !root->FindChild(guide, &container, &index)) return -1;
-  return index;
-}
-
-void StartBand(CDrawCanvas& canvas) {
-  canvas.GetDocument()->SetToolStep(kPressStep);
-  canvas.EndElastic();
-  auto* band = new CElasticRect(&canvas);
-  canvas.SetRubberBand(band);
-  band->Begin(canvas.GetCurrentPoint(), nullptr);
 }
 
 // Calls f for each point of the curve's contours that has a mark: the start point of an open
@@ -127,7 +111,7 @@ void CDrawCanvas::PointTool(int event, int flags) {
       }
       if (o && o->IsKindOf(RUNTIME_CLASS(CRepere))) {
         doc.SetToolData(o, 0);
-        doc.SetToolOption(GuideIndex(doc, o));
+        doc.SetToolOption(GuideIndexInPlate(doc, o));
         doc.SetTemporaryTool(kGuideTool);
         break;
       }
@@ -177,7 +161,7 @@ void CDrawCanvas::PointTool(int event, int flags) {
         g_point.dragStart = mark->GetPoint3D();
         g_point.dragPending = 1;
         doc.SetToolValue(0);
-        StartBand(*this);
+        StartSelectionBand(*this);
         break;
       }
       if (point && e) {
@@ -194,7 +178,7 @@ void CDrawCanvas::PointTool(int event, int flags) {
         break;
       }
       g_point.dragPending = 0;
-      StartBand(*this);
+      StartSelectionBand(*this);
       break;
     }
 
@@ -223,8 +207,7 @@ void CDrawCanvas::PointTool(int event, int flags) {
         doc.SelectPoint(nullptr);
         break;
       }
-      const POINT a = band->GetStart().device, b = band->GetCurrent().device;
-      const RECT area{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+      const RECT area = SpannedDeviceRect(band->GetStart().device, band->GetCurrent().device);
       band->End();
       CObList collected;
       ForEachMarkedPoint(doc.GetEditedCurve(), [&](CPtCtr4D* p) {
@@ -247,7 +230,7 @@ void CDrawCanvas::PointTool(int event, int flags) {
       CObDrafta* picked = nullptr;
       m_context.PickObjectOnLines(cursor.device, &picked);
       if (picked && picked->IsKindOf(RUNTIME_CLASS(CRepere))) {
-        const int index = GuideIndex(doc, picked);
+        const int index = GuideIndexInPlate(doc, picked);
         if (index >= 0) doc.EditGuides(index);
       }
       break;
