@@ -92,6 +92,11 @@ void StartSelectionBand(CDrawCanvas& canvas) {
   band->Begin(canvas.GetCurrentPoint(), nullptr);
 }
 
+void EndSelectionBand(CDrawCanvas& canvas) {
+  canvas.EndElastic();
+  canvas.GetDocument()->SetToolStep(0);
+}
+
 RECT SpannedDeviceRect(const POINT& a, const POINT& b) {
   return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
@@ -187,8 +192,7 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
           g_select.dragPending = 0;
           doc.SetTemporaryTool(10);
         } else if (event == kToolEventRelease) {
-          EndElastic();
-          doc.SetToolStep(0);
+          EndSelectionBand(*this);
           g_select.dragPending = 0;
         }
         break;
@@ -196,7 +200,7 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
       if (moved) band->MoveTo(cursor, nullptr);
       if (event != kToolEventRelease) break;
       if (!moved) {
-        doc.EndTemporaryTool();
+        EndSelectionBand(*this);
         doc.Select(nullptr);
         break;
       }
@@ -214,7 +218,7 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
           if (Encloses(area, r)) enclosed.AddTail(child);
         }
       }
-      doc.EndTemporaryTool();
+      EndSelectionBand(*this);
       if (flags & kToolFlagCtrl) doc.ToggleSelectList(enclosed);
       else if (enclosed.IsEmpty()) doc.Select(nullptr);
       else doc.SelectList(enclosed);

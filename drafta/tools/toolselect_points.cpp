@@ -194,8 +194,7 @@ void CDrawCanvas::PointTool(int event, int flags) {
           g_point.dragPending = 0;
           doc.SetTemporaryTool(kPointDragTool);
         } else if (event == kToolEventRelease) {
-          EndElastic();
-          doc.SetToolStep(0);
+          EndSelectionBand(*this);
           g_point.dragPending = 0;
         }
         break;
@@ -203,7 +202,7 @@ void CDrawCanvas::PointTool(int event, int flags) {
       if (moved) band->MoveTo(cursor, nullptr);
       if (event != kToolEventRelease) break;
       if (!moved) {
-        doc.EndTemporaryTool();
+        EndSelectionBand(*this);
         doc.SelectPoint(nullptr);
         break;
       }
@@ -219,7 +218,7 @@ void CDrawCanvas::PointTool(int event, int flags) {
           g_point.current = p;
         }
       });
-      doc.EndTemporaryTool();
+      EndSelectionBand(*this);
       if (flags & kToolFlagCtrl) doc.TogglePointList(collected);
       else if (collected.IsEmpty()) doc.SelectPoint(nullptr);
       else doc.SelectPoints(collected);
