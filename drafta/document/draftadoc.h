@@ -666,6 +666,16 @@ class CDraftaDoc : public CDocument {
   void MapMarkerCommands();
 
   // -- (tools group: selection, point mode and drags) --
+  // A clone of the curve in which the counterpart of each listed control point of the curve is
+  // moved by (dx, dy, dz) (the cartesian position moves, the weight stays) and added at the tail
+  // of moved; listed points of other curves are passed over. The caller owns the clone; null
+  // when the object is not a curve.
+  class CCourbe* CopyWithMovedPoints(CObDrafta* curve, CObList& points, CObList& moved, double dx, double dy,
+                                     double dz);
+  // Point mode: the selected points of the edited curve moved by (dx, dy, dz) as one undo step
+  // ": Move point" that replaces the curve by its moved copy; the moved points are the selected
+  // points afterwards. Nothing when the edited object is not a curve or no point is selected.
+  void MoveSelectedPoints(double dx, double dy, double dz);
 
   // -- (tools group: transforms, duplication, contour cut, delete and move) --
 

@@ -1,6 +1,285 @@
-// Selection and point mode tools. (being built: the handlers answer nothing yet)
+// The selection tool (tool 2, objects mode): click and rectangle selection on the current layer,
+// Ctrl toggles, a drag of a selected object hands over to tool 10, the handles of the selection
+// box to tools 12 to 15, a double click opens the editor of the object, the arrow keys nudge.
+#include <algorithm>
+#include <cstdlib>
 
+#include "curves/contour.h"
+#include "curves/courbe.h"
+#include "curves/ptctr4d.h"
+#include "document/draftadoc.h"
+#include "objects/cadran.h"
+#include "objects/calque.h"
+#include "objects/image.h"
+#include "objects/marker.h"
+#include "objects/matrix.h"
+#include "objects/obbrep.h"
+#include "objects/obdraftareedit.h"
+#include "objects/pcroutil.h"
+#include "objects/repere.h"
+#include "objects/surface.h"
+#include "objects/tcolgr.h"
+#include "objects/travail.h"
+#include "objects/zone.h"
+#include "relief/vbitmap.h"
+#include "shell/prefview.h"
+#include "shell/selectionlist.h"
+#include "text/paragraphe.h"
 #include "tools/canvastool.h"
+#include "tools/elastic.h"
+#include "tools/toolselect_shared.h"
+#include "tools/tooldrag_model.h"
+#include "view/draftaview.h"
 
-void CDrawCanvas::SelectionTool(int, int) {}
-void CDrawCanvas::PointTool(int, int) {}
+namespace {
+
+constexpr int kPressStep = 100;
+constexpr int kObjectsCursor = 30984;
+constexpr int kGuideTool = 1000;
+
+// The press being followed.
+struct SelectPress {
+  CVect3D dragStart;
+  int dragPending = 0;
+  int noDrag = 0;
+};
+SelectPress g_select;
+
+// Hover cursor of each handle code 0 to 10.
+constexpr int kHandleCursor[11] = {30998, 31001, 31001, 30998, 30999, 30999, 31000, 31000, 31002, 30984, 30984};
+// The temporary tool of each handle code 0 to 8.
+constexpr int kHandleTool[9] = {12, 12, 12, 12, 13, 13, 14, 14, 15};
+
+// The object of the layer that a press on `picked` grabs: null when the class is not grabbed.
+CObDrafta* GrabbedObject(CObDrafta* picked) {
+  if (!picked) return nullptr;
+  if (auto* point = dynamic_cast<CPtCtr4D*>(reinterpret_cast<CObject*>(picked)))
+    return CDrawCanvas::GetLayerChildOfPoint(point);
+  static const CRuntimeClass* const grabbed[] = {
+      RUNTIME_CLASS(CMarker), RUNTIME_CLASS(CParagraphe), RUNTIME_CLASS(CObCadran), RUNTIME_CLASS(CObTColGR),
+      RUNTIME_CLASS(CVbitmap), RUNTIME_CLASS(CImage), RUNTIME_CLASS(CPcrOutil), RUNTIME_CLASS(CSurface),
+      RUNTIME_CLASS(CObMatrix), RUNTIME_CLASS(CObDraftareedit), RUNTIME_CLASS(CObBrep)};
+  for (const CRuntimeClass* cls : grabbed)
+    if (picked->IsKindOf(cls)) return CDrawCanvas::GetLayerChild(picked);
+  return nullptr;
+}
+
+bool IsInSelection(CDraftaDoc& doc, CObDrafta* object) {
+  CSelectionList* selection = doc.GetSelection();
+  return selection && selection->Find(object) != nullptr;
+}
+
+bool Encloses(const RECT& outer, const RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+}  // namespace
+
+int GuideIndexInPlate(CDraftaDoc& doc, CObDrafta* guide) {
+  CObDrafta* container = nullptr;
+  int index = -1;
+  CTravail* root = doc.GetTravail();
+  if (!root || !root->FindChild(guide, &container, &index)) return -1;
+  return index;
+}
+
+void StartSelectionBand(CDrawCanvas& canvas) {
+  canvas.GetDocument()->SetToolStep(kPressStep);
+  canvas.EndElastic();
+  auto* band = new CElasticRect(&canvas);
+  canvas.SetRubberBand(band);
+  band->Begin(canvas.GetCurrentPoint(), nullptr);
+}
+
+void EndSelectionBand(CDrawCanvas& canvas) {
+  canvas.EndElastic();
+  canvas.GetDocument()->SetToolStep(0);
+}
+
+RECT SpannedDeviceRect(const POINT& a, const POINT& b) {
+  return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+CObDrafta* CDrawCanvas::GetCurveOfPoint(CObject* point) {
+  auto* p = dynamic_cast<CPtCtr4D*>(point);
+  CContour* contour = p ? p->GetContour() : nullptr;
+  CObDrafta* curve = contour ? contour->GetParent() : nullptr;
+  return curve && curve->IsKindOf(RUNTIME_CLASS(CCourbe)) ? curve : nullptr;
+}
+
+int CDrawCanvas::HitSelectionHandle(const POINT& point) {
+  CSelectionList* selection = m_pDoc ? m_pDoc->GetSelection() : nullptr;
+  if (!selection || selection->IsEmpty()) return kNoHandle;
+  const int handle = HitTestHandles(point);
+  if (handle != kNoHandle) return handle;
+  RECT r;
+  m_context.GetDeviceRect(selection->GetBoxRef(), r);
+  if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return 9;
+  return kNoHandle;
+}
+
+void CDrawCanvas::SelectionTool(int event, int flags) {
+  CDraftaDoc& doc = *m_pDoc;
+  const CCursorPoint& cursor = GetCurrentPoint();
+  switch (event) {
+    case kToolEventActivate: doc.SetCursor(kObjectsCursor); break;
+
+    case kToolEventPress: {
+      if (doc.GetToolStep() != 0) break;
+      const int handle = HitSelectionHandle(cursor.device);
+      if (handle >= 0 && handle <= 8) {
+        CCube3D box;
+        doc.GetSelection()->GetBox(box);
+        const double z = HandleReferenceZ(box);
+        const double x0 = box.GetMin().x, x1 = box.GetMax().x, xm = (x0 + x1) / 2;
+        const double y0 = box.GetMin().y, y1 = box.GetMax().y, ym = (y0 + y1) / 2;
+        // Where the cursor goes (the handle) and the fixed point opposite it.
+        const double place[8][4] = {{x0, y0, x1, y1}, {x1, y0, x0, y1}, {x0, y1, x1, y0}, {x1, y1, x0, y0},
+                                    {x1, ym, x0, ym}, {x0, ym, x1, ym}, {xm, y1, xm, y0}, {xm, y0, xm, y1}};
+        if (handle < 8) {
+          m_context.SetCurrentPoint(place[handle][0], place[handle][1], z);
+          doc.SetStartPoint(CVect3D(place[handle][2], place[handle][3], z));
+        } else {
+          doc.SetStartPoint(CVect3D(xm, ym, z));
+        }
+        doc.SetTemporaryTool(kHandleTool[handle]);
+        break;
+      }
+      CObDrafta* picked = nullptr;
+      m_context.PickObject(cursor.device, &picked);
+      if (picked && picked->IsKindOf(RUNTIME_CLASS(CRepere))) {
+        doc.SetToolData(picked, 0);
+        doc.SetToolOption(GuideIndexInPlate(doc, picked));
+        doc.SetTemporaryTool(kGuideTool);
+        break;
+      }
+      CObDrafta* grabbed = GrabbedObject(picked);
+      if (grabbed && grabbed->GetParent() == static_cast<CObDrafta*>(m_pCurrentLayer)) {
+        if (flags & kToolFlagCtrl) {
+          doc.ToggleSelect(grabbed);
+          break;
+        }
+        if (!IsInSelection(doc, grabbed)) doc.Select(grabbed);
+        g_select.noDrag = picked->IsKindOf(RUNTIME_CLASS(CObMatrix)) ? 1 : 0;
+        if (g_select.noDrag) break;
+        g_select.dragStart = cursor.world;
+        g_select.dragPending = 1;
+        doc.SetToolValue(0);
+        StartSelectionBand(*this);
+        break;
+      }
+      g_select.dragPending = 0;
+      g_select.noDrag = 0;
+      StartSelectionBand(*this);
+      break;
+    }
+
+    case kToolEventRelease:
+    case kToolEventMove: {
+      if (doc.GetToolStep() == 0) {
+        doc.SetCursor(kHandleCursor[HitSelectionHandle(cursor.device)]);
+        OnSetCursor();
+        break;
+      }
+      CElasticShape* band = GetRubberBand();
+      if (doc.GetToolStep() != kPressStep || !band) break;
+      const int moved = band->HasMovedFrom(cursor.device);
+      if (g_select.dragPending) {
+        if (moved) {
+          m_context.SetCurrentPoint(g_select.dragStart);
+          doc.EndTemporaryTool();
+          g_select.dragPending = 0;
+          doc.SetTemporaryTool(10);
+        } else if (event == kToolEventRelease) {
+          EndSelectionBand(*this);
+          g_select.dragPending = 0;
+        }
+        break;
+      }
+      if (moved) band->MoveTo(cursor, nullptr);
+      if (event != kToolEventRelease) break;
+      if (!moved) {
+        EndSelectionBand(*this);
+        doc.Select(nullptr);
+        break;
+      }
+      const RECT area = SpannedDeviceRect(band->GetStart().device, band->GetCurrent().device);
+      band->End();
+      CObList enclosed;
+      if (CObDrafta* layer = m_pCurrentLayer) {
+        for (int i = 0, n = layer->GetChildCount(); i < n; ++i) {
+          CObDrafta* child = layer->GetChild(i);
+          if (!child) continue;
+          child->RefreshBox();
+          CCube3D box;
+          RECT r;
+          m_context.GetDeviceRect(child->GetBox(box), r);
+          if (Encloses(area, r)) enclosed.AddTail(child);
+        }
+      }
+      EndSelectionBand(*this);
+      if (flags & kToolFlagCtrl) doc.ToggleSelectList(enclosed);
+      else if (enclosed.IsEmpty()) doc.Select(nullptr);
+      else doc.SelectList(enclosed);
+      break;
+    }
+
+    case kToolEventDoubleClick: {
+      CObDrafta* picked = nullptr;
+      m_context.PickObjectOnLines(cursor.device, &picked);
+      if (!picked) break;
+      if (picked->IsKindOf(RUNTIME_CLASS(CRepere))) {
+        const int index = GuideIndexInPlate(doc, picked);
+        if (index >= 0) doc.EditGuides(index);
+        break;
+      }
+      CObDrafta* child = GetLayerChild(picked);
+      const bool groupHere = child && child->IsKindOf(RUNTIME_CLASS(CZone)) &&
+                             child->GetParent() == static_cast<CObDrafta*>(m_pCurrentLayer);
+      if (picked->IsKindOf(RUNTIME_CLASS(CParagraphe))) {
+        CObDrafta* parent = picked->GetParent();
+        if ((parent && parent->IsKindOf(RUNTIME_CLASS(CObTColGR))) || !groupHere) break;
+        doc.Select(child);
+        bool holdsParagraph = false;
+        for (int i = 0, n = child->GetChildCount(); i < n && !holdsParagraph; ++i)
+          holdsParagraph = child->GetChild(i) && child->GetChild(i)->IsKindOf(RUNTIME_CLASS(CParagraphe));
+        if (holdsParagraph && doc.GetMode() != 3) doc.EnterTextMode();
+        break;
+      }
+      if (!groupHere) break;
+      if (picked->IsKindOf(RUNTIME_CLASS(CObCadran))) {
+        doc.Select(child);
+        doc.OnCmdMsg(33163, nullptr);  // "Ruler\Dialer"
+      } else if (picked->IsKindOf(RUNTIME_CLASS(CObMatrix))) {
+        doc.Select(child);
+        doc.EditMultiCopy();
+      } else if (picked->IsKindOf(RUNTIME_CLASS(CObDraftareedit))) {
+        doc.Select(child);
+      } else if (picked->IsKindOf(RUNTIME_CLASS(CVbitmap))) {
+        doc.Select(child);
+        doc.OnCmdMsg(33067, nullptr);  // the relief tools
+      } else if (picked->IsKindOf(RUNTIME_CLASS(CImage))) {
+        doc.Select(child);
+        doc.OnCmdMsg(32903, nullptr);  // "Edit selected bitmap"
+      }
+      break;
+    }
+
+    case kToolEventKey: {
+      if (!doc.HasSelection() || !m_pView) break;
+      const double s = m_pView->GetPreferences().DepArrow;
+      double dx = 0, dy = 0;
+      switch (m_nLastKey) {
+        case 37: dx = -s; break;
+        case 38: dy = s; break;
+        case 39: dx = s; break;
+        case 40: dy = -s; break;
+        default: return;
+      }
+      doc.MoveObjects(doc.GetSelection(), dx, dy, 0, 0);
+      break;
+    }
+    default: break;
+  }
+}

@@ -299,6 +299,11 @@ class CDrawCanvas {
 
   // -- Selection, point mode, drags of the selection and of points (tools/toolselect*.cpp,
   // tooldrag*.cpp, toolpointdrag*.cpp)
+  // The selection handle under the device point: HitTestHandles's 0 to 8, else 9 inside the
+  // selection box's device rectangle, else 10 (also for an empty selection).
+  int HitSelectionHandle(const POINT& point);
+  // The curve that holds the control point's contour; null for anything else.
+  static CObDrafta* GetCurveOfPoint(CObject* point);
   void SelectionTool(int event, int flags);      // 2
   void PointTool(int event, int flags);          // 3
   void DragMoveTool(int event, int flags);       // 10

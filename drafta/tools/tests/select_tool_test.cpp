@@ -1,0 +1,221 @@
+// The selection tool: clicks, Ctrl toggles, rectangles, the current layer, drags handed to the
+// move tool, handles handed to the scale tools, arrow keys.
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "select_fixture.h"
+#include "shell/prefview.h"
+#include "draftacore.h"
+#include "win/profile.h"
+
+namespace {
+
+class SelectionToolTest : public SelectTest {
+ protected:
+  void SetUp() override {
+    SelectTest::SetUp();
+    doc->SetMode(1);
+    UseTool(2);
+    a = AddSquare(0.020, 0.020, 0.040, 0.040);
+    b = AddSquare(0.080, 0.020, 0.100, 0.040);
+  }
+  CZone* a = nullptr;
+  CZone* b = nullptr;
+};
+
+}  // namespace
+
+// A click on an unselected object replaces the selection; a click on a selected one keeps the
+// whole selection; a click on empty space clears it.
+TEST_F(SelectionToolTest, ClicksChooseReplaceKeepOrClear) {
+  Click(0.020, 0.030);
+  ASSERT_EQ(Selection().GetCount(), 1);
+  EXPECT_TRUE(IsSelected(a));
+  Click(0.080, 0.030);
+  ASSERT_EQ(Selection().GetCount(), 1);
+  EXPECT_TRUE(IsSelected(b));
+
+  doc->Select(nullptr);
+  doc->ToggleSelect(a);
+  doc->ToggleSelect(b);
+  Click(0.020, 0.030);
+  EXPECT_EQ(Selection().GetCount(), 2) << "a click on a selected object keeps the others";
+  EXPECT_EQ(doc->GetTool(), 2);
+  EXPECT_EQ(doc->GetToolStep(), 0);
+
+  Click(0.060, 0.070);
+  EXPECT_EQ(Selection().GetCount(), 0);
+}
+
+// Ctrl-press toggles the object and starts nothing.
+TEST_F(SelectionToolTest, CtrlPressTogglesOnly) {
+  doc->Select(a);
+  Press(0.080, 0.030, MK_LBUTTON | MK_CONTROL);
+  EXPECT_EQ(doc->GetToolStep(), 0);
+  EXPECT_EQ(Canvas().GetRubberBand(), nullptr);
+  Release(0.080, 0.030, MK_CONTROL);
+  EXPECT_EQ(Selection().GetCount(), 2);
+  Click(0.020, 0.030, MK_CONTROL);
+  ASSERT_EQ(Selection().GetCount(), 1);
+  EXPECT_TRUE(IsSelected(b));
+}
+
+// A rectangle selects what it wholly encloses; with Ctrl it toggles every enclosed object.
+TEST_F(SelectionToolTest, RectangleSelectsEnclosedObjectsOnly) {
+  // Encloses a, cuts through b.
+  Drag(0.010, 0.050, 0.090, 0.010);
+  ASSERT_EQ(Selection().GetCount(), 1);
+  EXPECT_TRUE(IsSelected(a));
+  EXPECT_EQ(doc->GetToolStep(), 0);
+  EXPECT_EQ(Canvas().GetRubberBand(), nullptr);
+
+  // Both enclosed, Ctrl: a leaves, b enters.
+  Drag(0.010, 0.050, 0.110, 0.010, MK_CONTROL);
+  ASSERT_EQ(Selection().GetCount(), 1);
+  EXPECT_TRUE(IsSelected(b));
+
+  // An empty rectangle clears the selection.
+  Drag(0.150, 0.090, 0.180, 0.060);
+  EXPECT_EQ(Selection().GetCount(), 0);
+}
+
+// Objects of another layer are never selected, neither by a click nor by a rectangle.
+TEST_F(SelectionToolTest, OtherLayerIsNeverSelected) {
+  auto* other = new CCalque;
+  doc->GetTravail()->AddChild(other);
+  CZone* far = AddSquare(0.120, 0.020, 0.140, 0.040, other);
+  Click(0.120, 0.030);
+  EXPECT_FALSE(IsSelected(far));
+  Drag(0.110, 0.050, 0.150, 0.010);
+  EXPECT_EQ(Selection().GetCount(), 0);
+}
+
+// A drag of a selected object hands over to the move tool once past 5 pixels and moves the
+// whole selection by the drag, as one undo step; back to the selection tool afterwards.
+TEST_F(SelectionToolTest, DragMovesTheSelection) {
+  doc->ToggleSelect(a);
+  doc->ToggleSelect(b);
+  const int steps = UndoCount();
+  Press(0.030, 0.020);
+  Move(0.031, 0.020);  // within 5 pixels: still the selection tool
+  EXPECT_EQ(doc->GetTool(), 2);
+  Move(0.040, 0.030);
+  EXPECT_EQ(doc->GetTool(), 10);
+  Move(0.050, 0.030);
+  Release(0.050, 0.030);
+  EXPECT_EQ(doc->GetTool(), 2);
+  EXPECT_EQ(UndoCount(), steps + 1);
+  ASSERT_EQ(LayerCount(), 2);
+  ExpectBox(BoxOf(LayerChild(0)), 0.040, 0.030, 0.060, 0.050);
+  ExpectBox(BoxOf(LayerChild(1)), 0.100, 0.030, 0.120, 0.050);
+}
+
+// Escape in the middle of a drag leaves the drawing as it was.
+TEST_F(SelectionToolTest, EscapeDuringDragChangesNothing) {
+  const std::string before = DrawingBytes();
+  Press(0.030, 0.020);
+  Move(0.040, 0.030);
+  Move(0.060, 0.050);
+  ASSERT_EQ(doc->GetTool(), 10);
+  Escape();
+  EXPECT_EQ(doc->GetTool(), 2);
+  EXPECT_EQ(Canvas().GetRubberBand(), nullptr);
+  Release(0.060, 0.050);
+  EXPECT_TRUE(DrawingBytes() == before);
+}
+
+// A press on a corner handle hands over to the scale tool with the opposite corner fixed.
+TEST_F(SelectionToolTest, CornerHandleScalesAboutTheOppositeCorner) {
+  doc->Select(a);
+  Repaint();
+  const CVect3D h = HandlePoint(3);  // max x, max y
+  Press(h.x, h.y);
+  EXPECT_EQ(doc->GetTool(), 12);
+  EXPECT_NEAR(doc->GetStartPoint()->x, 0.020, 1e-9);
+  EXPECT_NEAR(doc->GetStartPoint()->y, 0.020, 1e-9);
+  Move(0.050, 0.055);
+  Move(0.060, 0.060);
+  Release(0.060, 0.060);
+  EXPECT_EQ(doc->GetTool(), 2);
+  ExpectBox(BoxOf(LayerChild(0)), 0.020, 0.020, 0.060, 0.060, 1e-3);
+}
+
+// Which tool each handle hands over to, and the fixed point it leaves in the document.
+TEST_F(SelectionToolTest, HandlesHandOverWithTheirFixedPoints) {
+  struct Case {
+    int handle, tool;
+    double fx, fy;
+  } const cases[] = {{0, 12, 0.040, 0.040}, {1, 12, 0.020, 0.040}, {2, 12, 0.040, 0.020}, {4, 13, 0.020, 0.030},
+                     {5, 13, 0.040, 0.030}, {6, 14, 0.030, 0.020}, {7, 14, 0.030, 0.040}, {8, 15, 0.030, 0.030}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.handle);
+    doc->Select(a);
+    Repaint();
+    const CVect3D h = HandlePoint(c.handle);
+    Press(h.x, h.y);
+    EXPECT_EQ(doc->GetTool(), c.tool);
+    EXPECT_NEAR(doc->GetStartPoint()->x, c.fx, 1e-9);
+    EXPECT_NEAR(doc->GetStartPoint()->y, c.fy, 1e-9);
+    Escape();
+    Release(h.x, h.y);
+    EXPECT_EQ(doc->GetTool(), 2);
+  }
+}
+
+// The handles work at the height the profile chooses: REFZ 1 is the box's top.
+TEST_F(SelectionToolTest, HandleHeightFollowsTheProfile) {
+  char path[] = "/tmp/qvselectXXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  DraftaSetProfileFile(path);
+  auto* curve = CurveOf(a);
+  curve->Translate(0, 0, 0.004);  // z from 0.004 (the square is flat)
+  CZone* tall = AddSquare(0.020, 0.050, 0.030, 0.060);
+  CurveOf(tall)->Translate(0, 0, 0.010);
+  tall->RefreshBox();
+  a->RefreshBox();
+  struct Case {
+    int refz;
+    double z;
+  } const cases[] = {{0, 0.004}, {1, 0.010}, {2, 0.007}, {3, 0.004}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refz);
+    qv::ProfileWriteInt(path, "HOMOTETIE", "REFZ", c.refz);
+    doc->Select(nullptr);
+    doc->ToggleSelect(a);
+    doc->ToggleSelect(tall);
+    Repaint();
+    const CVect3D h = HandlePoint(3);
+    Press(h.x, h.y);
+    ASSERT_EQ(doc->GetTool(), 12);
+    EXPECT_NEAR(doc->GetStartPoint()->z, c.z, 1e-9);
+    EXPECT_NEAR(Canvas().GetCursorWorldPoint().z, c.z, 1e-9);
+    Escape();
+    Release(h.x, h.y);
+  }
+  DraftaSetProfileFile("");
+  ::unlink(path);
+}
+
+// The arrow keys move the selection by the view's arrow step; nothing without a selection.
+TEST_F(SelectionToolTest, ArrowKeysNudgeTheSelection) {
+  view->GetPreferences().DepArrow = 0.001;
+  const std::string before = DrawingBytes();
+  Key(39);
+  EXPECT_TRUE(DrawingBytes() == before);
+  doc->Select(a);
+  struct Case {
+    int key;
+    double dx, dy;
+  } const cases[] = {{37, -0.001, 0}, {38, 0, 0.001}, {39, 0.001, 0}, {40, 0, -0.001}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const CCube3D old = BoxOf(LayerChild(0));
+    Key(c.key);
+    const CCube3D now = BoxOf(LayerChild(0));
+    EXPECT_NEAR(now.GetMin().x - old.GetMin().x, c.dx, 1e-12);
+    EXPECT_NEAR(now.GetMin().y - old.GetMin().y, c.dy, 1e-12);
+  }
+}
