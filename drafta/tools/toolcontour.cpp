@@ -15,6 +15,10 @@
 #include "text/caractere.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
+#include "tools/tooltransform_model.h"
+
+using tooltransform::GestureMoved;
+using tooltransform::HandleIdleStart;
 
 namespace {
 
@@ -69,15 +73,12 @@ HeldContour g_held;
 void CDrawCanvas::CutTool(int event, int flags) {
   CDraftaDoc* doc = m_pDoc;
   const CCursorPoint& cursor = GetCurrentPoint();
+  if (HandleIdleStart(*this, event, flags, 31021)) return;
   switch (event) {
-    case kToolEventActivate: doc->SetCursor(31021); break;
-    case kToolEventPress:
-      if (doc->GetToolStep() == kStepIdle) DispatchToolEvent(kToolEventApply, flags);
-      break;
     case kToolEventMove:
     case kToolEventRelease: {
+      if (!GestureMoved(*this)) break;
       CElasticShape* band = GetRubberBand();
-      if (doc->GetToolStep() != kStepGesture || !band || !band->HasMovedFrom(cursor.device)) break;
       g_cut.end = cursor.world;
       g_cut.closePieces = (flags & kToolFlagShift) ? 1 : 0;
       band->MoveTo(cursor, doc->NewSegmentZone(g_cut.start.x, g_cut.start.y, g_cut.start.z, g_cut.end.x,
@@ -130,11 +131,8 @@ void CDrawCanvas::CutTool(int event, int flags) {
 
 void CDrawCanvas::DeleteContourTool(int event, int flags) {
   CDraftaDoc* doc = m_pDoc;
+  if (HandleIdleStart(*this, event, flags, 31022)) return;
   switch (event) {
-    case kToolEventActivate: doc->SetCursor(31022); break;
-    case kToolEventPress:
-      if (doc->GetToolStep() == kStepIdle) DispatchToolEvent(kToolEventApply, flags);
-      break;
     case kToolEventApply: {
       if (doc->GetToolStep() != kStepIdle) break;
       doc->EndTemporaryTool();
@@ -177,18 +175,12 @@ void CDrawCanvas::MoveContourTool(int event, int flags) {
     dz = cursor.world.z - g_held.start.z;
     doc->ClampMoveToMaterial(g_held.box, dx, dy, dz);
   };
+  if (HandleIdleStart(*this, event, flags, 31024)) return;
   switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(31024);
-      doc->SetToolStep(kStepIdle);
-      break;
-    case kToolEventPress:
-      if (doc->GetToolStep() == kStepIdle) DispatchToolEvent(kToolEventApply, flags);
-      break;
     case kToolEventMove:
     case kToolEventRelease: {
       CElasticBoxes* band = dynamic_cast<CElasticBoxes*>(GetRubberBand());
-      if (doc->GetToolStep() != kStepGesture || !band || !band->HasMovedFrom(cursor.device)) break;
+      if (!band || !GestureMoved(*this)) break;
       if (event == kToolEventRelease) {
         DispatchToolEvent(kToolEventApply, flags);
         break;
@@ -225,12 +217,7 @@ void CDrawCanvas::MoveContourTool(int event, int flags) {
         band->Begin(cursor, nullptr);
         contour->RefreshBox();
         contour->GetBox(g_held.box);
-        const CVect3D& lo = g_held.box.GetMin();
-        const CVect3D& hi = g_held.box.GetMax();
-        g_held.corners[0] = CVect3D(lo.x, lo.y, hi.z);
-        g_held.corners[1] = CVect3D(lo.x, hi.y, hi.z);
-        g_held.corners[2] = CVect3D(hi.x, hi.y, hi.z);
-        g_held.corners[3] = CVect3D(hi.x, lo.y, hi.z);
+        tooltransform::TopFace(g_held.box, g_held.corners);
         doc->SetToolStep(kStepGesture);
         DispatchToolEvent(kToolEventMove, flags);
       } else if (doc->GetToolStep() == kStepGesture) {

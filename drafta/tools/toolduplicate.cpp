@@ -62,12 +62,6 @@ void BeginGesture(CDrawCanvas& canvas, CDraftaDoc& doc, const CCursorPoint& curs
   doc.SetToolStep(kStepGesture);
 }
 
-// Moves and releases of step 100 count once the pointer has left the first point.
-bool Moved(CDrawCanvas& canvas, CDraftaDoc& doc, const CCursorPoint& cursor) {
-  CElasticBoxes* band = Boxes(canvas);
-  return doc.GetToolStep() == kStepGesture && band && band->HasMovedFrom(cursor.device);
-}
-
 }  // namespace
 
 // ---- tool 23
@@ -81,16 +75,10 @@ void CDrawCanvas::DuplicateTool(int event, int flags) {
     dz = cursor.world.z - g.first.z;
     if (flags & kToolFlagCtrl) LockAxis(dx, dy, dz);
   };
+  if (HandleIdleStart(*this, event, flags, 31013)) return;
   switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(31013);
-      doc->SetToolStep(kStepIdle);
-      break;
-    case kToolEventPress:
-      if (doc->GetToolStep() == kStepIdle) DispatchToolEvent(kToolEventApply, flags);
-      break;
     case kToolEventMove:
-      if (Moved(*this, *doc, cursor)) {
+      if (GestureMoved(*this)) {
         Transform t;
         displacement(t.dx, t.dy, t.dz);
         ShowTransform(*this, *doc, g.frame, t, cursor);
@@ -98,7 +86,7 @@ void CDrawCanvas::DuplicateTool(int event, int flags) {
       }
       break;
     case kToolEventRelease:
-      if (Moved(*this, *doc, cursor)) DispatchToolEvent(kToolEventApply, flags);
+      if (GestureMoved(*this)) DispatchToolEvent(kToolEventApply, flags);
       break;
     case kToolEventApply:
       if (doc->GetToolStep() == kStepIdle) {
@@ -136,18 +124,14 @@ void LinearDuplicate(CDrawCanvas& canvas, CDraftaDoc& doc, double dx, double dy)
 void CDrawCanvas::LinearDuplicateTool(int event, int flags) {
   CDraftaDoc* doc = m_pDoc;
   const CCursorPoint& cursor = GetCurrentPoint();
+  if (event == kToolEventActivate) {
+    g.columns = static_cast<int>(doc->GetToolValue());
+    g.rows = static_cast<int>(doc->GetToolValue2());
+  }
+  if (HandleIdleStart(*this, event, flags, 31014)) return;
   switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(31014);
-      doc->SetToolStep(kStepIdle);
-      g.columns = static_cast<int>(doc->GetToolValue());
-      g.rows = static_cast<int>(doc->GetToolValue2());
-      break;
-    case kToolEventPress:
-      if (doc->GetToolStep() == kStepIdle) DispatchToolEvent(kToolEventApply, flags);
-      break;
     case kToolEventMove:
-      if (Moved(*this, *doc, cursor)) {
+      if (GestureMoved(*this)) {
         const double dx = cursor.world.x - g.first.x, dy = cursor.world.y - g.first.y;
         const long long cells = static_cast<long long>(g.rows) * g.columns;
         CSelectionList* selection = doc->GetSelection();
@@ -162,7 +146,7 @@ void CDrawCanvas::LinearDuplicateTool(int event, int flags) {
       }
       break;
     case kToolEventRelease:
-      if (Moved(*this, *doc, cursor)) DispatchToolEvent(kToolEventApply, flags);
+      if (GestureMoved(*this)) DispatchToolEvent(kToolEventApply, flags);
       break;
     case kToolEventApply:
       if (doc->GetToolStep() == kStepIdle) BeginGesture(*this, *doc, cursor);
@@ -205,18 +189,14 @@ void CDrawCanvas::LinearDuplicateTool(int event, int flags) {
 void CDrawCanvas::CircularDuplicateTool(int event, int flags) {
   CDraftaDoc* doc = m_pDoc;
   const CCursorPoint& cursor = GetCurrentPoint();
+  if (event == kToolEventActivate) {
+    g.count = static_cast<int>(doc->GetToolValue());
+    g.rotate = static_cast<int>(doc->GetToolValue2());
+  }
+  if (HandleIdleStart(*this, event, flags, 31015)) return;
   switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(31015);
-      doc->SetToolStep(kStepIdle);
-      g.count = static_cast<int>(doc->GetToolValue());
-      g.rotate = static_cast<int>(doc->GetToolValue2());
-      break;
-    case kToolEventPress:
-      if (doc->GetToolStep() == kStepIdle) DispatchToolEvent(kToolEventApply, flags);
-      break;
     case kToolEventMove:
-      if (Moved(*this, *doc, cursor)) {
+      if (GestureMoved(*this)) {
         CSelectionList* selection = doc->GetSelection();
         if (doc->IsPreview() && selection && Affordable(*doc, g.count - 1LL)) {
           ShowCopies(*this, doc->MakeCircularCopies(*selection, cursor.world, g.first, g.count, g.rotate), cursor);
@@ -228,7 +208,7 @@ void CDrawCanvas::CircularDuplicateTool(int event, int flags) {
       }
       break;
     case kToolEventRelease:
-      if (Moved(*this, *doc, cursor)) DispatchToolEvent(kToolEventApply, flags);
+      if (GestureMoved(*this)) DispatchToolEvent(kToolEventApply, flags);
       break;
     case kToolEventApply:
       if (doc->GetToolStep() == kStepIdle) {

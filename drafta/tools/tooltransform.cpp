@@ -44,18 +44,11 @@ double g_lastPreciseAngle = 0;
 void CDrawCanvas::MoveTool(int event, int flags) {
   CDraftaDoc* doc = m_pDoc;
   const CCursorPoint& cursor = GetCurrentPoint();
+  if (HandleIdleStart(*this, event, flags, 31011)) return;
   switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(31011);
-      doc->SetToolStep(kStepIdle);
-      break;
-    case kToolEventPress:
-      if (doc->GetToolStep() == kStepIdle) DispatchToolEvent(kToolEventApply, flags);
-      break;
     case kToolEventMove:
     case kToolEventRelease: {
-      CElasticBoxes* band = Boxes(*this);
-      if (doc->GetToolStep() != kStepGesture || !band || !band->HasMovedFrom(cursor.device)) break;
+      if (!GestureMoved(*this)) break;
       if (event == kToolEventRelease) {
         DispatchToolEvent(kToolEventApply, flags);
         break;
@@ -289,8 +282,7 @@ static void AlignTool(CDrawCanvas& canvas, int tool, int event, int flags) {
       break;
     case kToolEventMove:
     case kToolEventRelease: {
-      CElasticBoxes* band = Boxes(canvas);
-      if (step != kStepGesture || !band || !band->HasMovedFrom(cursor.device)) break;
+      if (!GestureMoved(canvas)) break;
       if (event == kToolEventRelease) {
         canvas.DispatchToolEvent(kToolEventApply, flags);
         break;

@@ -22,6 +22,15 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
+void TopFace(const CCube3D& box, CVect3D corners[4]) {
+  const CVect3D& lo = box.GetMin();
+  const CVect3D& hi = box.GetMax();
+  corners[0] = CVect3D(lo.x, lo.y, hi.z);
+  corners[1] = CVect3D(lo.x, hi.y, hi.z);
+  corners[2] = CVect3D(hi.x, hi.y, hi.z);
+  corners[3] = CVect3D(hi.x, lo.y, hi.z);
+}
+
 int TakeSelectionFrame(CDraftaDoc& doc, SelectionFrame& frame) {
   frame = SelectionFrame();
   CSelectionList* selection = doc.GetSelection();
@@ -30,10 +39,7 @@ int TakeSelectionFrame(CDraftaDoc& doc, SelectionFrame& frame) {
   selection->GetBox(box);
   const CVect3D& lo = box.GetMin();
   const CVect3D& hi = box.GetMax();
-  frame.corners[0] = CVect3D(lo.x, lo.y, hi.z);
-  frame.corners[1] = CVect3D(lo.x, hi.y, hi.z);
-  frame.corners[2] = CVect3D(hi.x, hi.y, hi.z);
-  frame.corners[3] = CVect3D(hi.x, lo.y, hi.z);
+  TopFace(box, frame.corners);
   frame.centre = CVect3D((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2);
   frame.width = hi.x - lo.x;
   frame.height = hi.y - lo.y;
@@ -70,6 +76,23 @@ double Direction(double dx, double dy) { return (dx == 0 && dy == 0) ? 0.0 : std
 
 double Ratio(double distance, double reference, double tiny) {
   return std::fabs(reference) < tiny ? 1.0 : distance / reference;
+}
+
+bool HandleIdleStart(CDrawCanvas& canvas, int event, int flags, int cursorId) {
+  CDraftaDoc* doc = canvas.GetDocument();
+  if (event == kToolEventActivate) {
+    doc->SetCursor(cursorId);
+    doc->SetToolStep(0);
+    return true;
+  }
+  if (event != kToolEventPress) return false;
+  if (doc->GetToolStep() == 0) canvas.DispatchToolEvent(kToolEventApply, flags);
+  return true;
+}
+
+bool GestureMoved(CDrawCanvas& canvas) {
+  CElasticShape* band = canvas.GetRubberBand();
+  return canvas.GetDocument()->GetToolStep() == 100 && band && band->HasMovedFrom(canvas.GetCurrentPoint().device);
 }
 
 CElasticBoxes* Boxes(CDrawCanvas& canvas) { return dynamic_cast<CElasticBoxes*>(canvas.GetRubberBand()); }

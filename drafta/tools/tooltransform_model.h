@@ -6,6 +6,7 @@
 
 #include "geomclasses/vect.h"
 
+class CCube3D;
 class CDraftaDoc;
 class CDraftaListDestr;
 class CDrawCanvas;
@@ -23,6 +24,9 @@ struct SelectionFrame {
   CVect3D centre;
   double width = 0, height = 0, depth = 0;
 };
+
+// The top face of a box as a frame, in the order above.
+void TopFace(const CCube3D& box, CVect3D corners[4]);
 
 // Reads the selection box; 0 (and a frame at the origin) when nothing is selected.
 int TakeSelectionFrame(CDraftaDoc& doc, SelectionFrame& frame);
@@ -60,6 +64,13 @@ void ShowCopies(CDrawCanvas& canvas, CDraftaListDestr* copies, const CCursorPoin
 CElasticBoxes* Boxes(CDrawCanvas& canvas);
 // A new boxes band for the canvas, made current (the previous one ended).
 CElasticBoxes* NewBoxes(CDrawCanvas& canvas, CDraftaDoc& doc);
+
+// The start the command tools share: activation (event 50) sets the cursor and step 0, a press
+// (event 1) at step 0 applies at the pointer (event 11). True when the event was one of these.
+bool HandleIdleStart(CDrawCanvas& canvas, int event, int flags, int cursorId);
+// Whether a move or release of a gesture counts: step 100 and the pointer has left the first
+// point by more than 5 pixels (once true, it stays so).
+bool GestureMoved(CDrawCanvas& canvas);
 
 // A length in the document's unit with the unit's name.
 CString FormatLength(CDraftaDoc& doc, double metres);

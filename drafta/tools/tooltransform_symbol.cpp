@@ -44,20 +44,14 @@ void CDrawCanvas::SymbolTool(int event, int flags) {
       if (!probe) break;  // no symbol to place: the tool waits for Escape
       CCube3D box;
       probe->RefreshBox();
-      probe->GetBox(box);
-      const CVect3D& lo = box.GetMin();
-      const CVect3D& hi = box.GetMax();
-      g_symbolFrame[0] = CVect3D(lo.x, lo.y, hi.z);
-      g_symbolFrame[1] = CVect3D(lo.x, hi.y, hi.z);
-      g_symbolFrame[2] = CVect3D(hi.x, hi.y, hi.z);
-      g_symbolFrame[3] = CVect3D(hi.x, lo.y, hi.z);
+      TopFace(probe->GetBox(box), g_symbolFrame);
       doc->SetToolStep(kStepGesture);
       break;
     }
     case kToolEventMove:
     case kToolEventRelease: {
       CElasticBoxes* band = Boxes(*this);
-      if (doc->GetToolStep() != kStepGesture || !band || !band->HasMovedFrom(GetCurrentPoint().device)) break;
+      if (!band || !GestureMoved(*this)) break;
       if (event == kToolEventRelease) {
         DispatchToolEvent(kToolEventApply, flags);
         break;

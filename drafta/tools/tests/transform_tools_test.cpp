@@ -285,4 +285,55 @@ TEST_F(TransformCommandTest, AlignmentTurnsTheDrawnDirectionToTheNearerAxisDirec
   }
 }
 
+TEST_F(TransformCommandTest, PreviewShowsTheMovedClonesAndTheFrameOtherwise) {
+  for (int preview : {0, 1}) {
+    doc->SetPreview(preview);
+    doc->SetTemporaryTool(11);
+    Press(0.055, 0.05);
+    Move(0.075, 0.05);
+    const double dx = At(0.075, 0.05).x - At(0.055, 0.05).x;
+    auto* band = dynamic_cast<CElasticBoxes*>(Canvas().GetRubberBand());
+    ASSERT_NE(band, nullptr);
+    if (preview) {
+      // The band holds clones of both selected groups, moved; the drawing is untouched.
+      ASSERT_NE(band->GetObject(), nullptr);
+      EXPECT_EQ(band->GetObject()->GetChildCount(), 2);
+      EXPECT_NEAR(BoxOf(band->GetObject()).GetMin().x, 0.05 + dx, 1e-12);
+    } else {
+      EXPECT_EQ(band->GetObject(), nullptr);
+      EXPECT_EQ(band->GetBoxCount(), 1);
+      EXPECT_NEAR(band->GetBoxPoints()[0].x, 0.05 + dx, 1e-12);
+    }
+    EXPECT_NEAR(BoxOf(A()).GetMin().x, 0.05, 0);
+    Escape();
+  }
+  doc->SetPreview(0);
+}
+
+TEST_F(TransformCommandTest, TheSymbolFollowsThePointerAndIsPlacedOnRelease) {
+  auto* symbol = new CZone;
+  auto* curve = new CCourbe;
+  curve->AddRectangle(0, 0, 0.01, 0.005, 0);
+  symbol->AddChild(curve);
+  symbol->RefreshBox();
+  doc->SetSymbol(symbol);
+  const int before = LayerCount();
+  Move(0.01, 0.01, 0);
+  doc->SetTemporaryTool(80);
+  EXPECT_EQ(doc->GetToolStep(), 100);
+  Press(0.1, 0.07);  // ignored
+  Move(0.1, 0.07, 0);
+  auto* band = dynamic_cast<CElasticBoxes*>(Canvas().GetRubberBand());
+  ASSERT_NE(band, nullptr);
+  const CVect3D p = At(0.1, 0.07);
+  EXPECT_NEAR(band->GetBoxPoints()[2].x, p.x + 0.01, 1e-12);
+  Release(0.1, 0.07);
+  EXPECT_EQ(doc->GetTool(), 2);
+  ASSERT_EQ(LayerCount(), before + 1);
+  EXPECT_EQ(UndoText(), ": Insert symbol");
+  EXPECT_POINT_NEAR(BoxOf(LayerChild(before)).GetMin(), p.x, p.y, 1e-12);
+  // The symbol stays for the next placement.
+  EXPECT_EQ(doc->GetSymbol(), symbol);
+}
+
 }  // namespace
