@@ -678,6 +678,16 @@ class CDraftaDoc : public CDocument {
   void MoveSelectedPoints(double dx, double dy, double dz);
 
   // -- (tools group: transforms, duplication, contour cut, delete and move) --
+  // Cuts curves at the given places in one undo step (": Insert point"). points: CPtCtr4D* of
+  // the contour cut, params: std::malloc'd blocks of one double, the curve parameter of the cut
+  // on that contour; entries of the same index belong together. Curves are taken in the order
+  // of their first entry; text characters are never cut. With closePieces set and an even count
+  // of cuts, the pieces of a closed contour are closed. Both lists are emptied and every block
+  // freed (std::free).
+  void CutCurvesAtPoints(CPtrArray& points, CPtrArray& params, int closePieces);
+  // A new group holding one new curve: one straight segment from (x1, y1, z1) to (x2, y2, z2),
+  // its box up to date. Nothing is added to the drawing (rubber bands and previews).
+  CZone* NewSegmentZone(double x1, double y1, double z1, double x2, double y2, double z2);
 
   // -- (tools group: two-point shapes, circles, arcs and star) --
 

@@ -1,0 +1,158 @@
+// The duplication tools driven by pointer events: repeated copies until a double click, the
+// matrix in serpentine order, the circle of copies, the F2 sheet and the limit on the count.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "commands/transformdlgs.h"
+#include "document/docduplicate.h"
+#include "shell/selectionlist.h"
+#include "tools/canvastool.h"
+#include "transform_dialogs_standins.h"
+#include "transform_fixture.h"
+#include "ui/msgbox.h"
+#include "win/profile.h"
+
+namespace {
+
+class DuplicateToolTest : public TransformToolTest {
+ protected:
+  // One selected square, (0.02, 0.02)-(0.03, 0.03).
+  void SetUp() override {
+    TransformToolTest::SetUp();
+    square = AddRect(0.02, 0.02, 0.03, 0.03);
+    doc->Select(square);
+    Repaint();
+  }
+  void TearDown() override {
+    ResetTransformDialogStandIns();
+    DuplicationMemory() = {};
+    TransformToolTest::TearDown();
+  }
+  // Where the layer's child i lies relative to the square (its lower-left corner's offset).
+  CVect3D Offset(int i) { return BoxOf(LayerChild(i)).GetMin() - CVect3D(0.02, 0.02, 0); }
+  // Whether one of the children 1 to n - 1 of the layer has its centre within 1e-12 of (x, y).
+  bool HasCopyCentredAt(double x, double y) {
+    for (int i = 1; i < LayerCount(); ++i)
+      if (PointNear(Centre(LayerChild(i)), x, y, 1e-12)) return true;
+    return false;
+  }
+  CZone* square = nullptr;
+};
+
+TEST_F(DuplicateToolTest, EachReleaseAddsACopyFromTheOriginalsUntilTheDoubleClick) {
+  doc->SetTemporaryTool(23);
+  Drag(0.025, 0.025, 0.035, 0.025);
+  Move(0.045, 0.03, 0);
+  Click(0.045, 0.03);
+  Move(0.055, 0.025, 0);
+  Click(0.055, 0.025);
+  DoubleClick(0.055, 0.025);
+  Release(0.055, 0.025);
+  EXPECT_EQ(doc->GetTool(), 2);
+  EXPECT_EQ(Canvas().GetRubberBand(), nullptr);
+  ASSERT_EQ(LayerCount(), 4);
+  EXPECT_EQ(Steps(), 3);
+  EXPECT_EQ(UndoText(), ": Copy of selection");
+  const CVect3D p = At(0.025, 0.025);
+  const double to[3][2] = {{0.035, 0.025}, {0.045, 0.03}, {0.055, 0.025}};
+  for (int i = 0; i < 3; ++i) {
+    const CVect3D d = At(to[i][0], to[i][1]) - p;
+    EXPECT_POINT_NEAR(Offset(i + 1), d.x, d.y, 1e-12) << i;
+  }
+  EXPECT_POINT_NEAR(Offset(0), 0, 0, 0);
+  EXPECT_EQ(doc->GetSelection()->GetHead(), square);
+}
+
+TEST_F(DuplicateToolTest, CtrlKeepsTheGreaterComponent) {
+  doc->SetTemporaryTool(23);
+  Drag(0.025, 0.025, 0.035, 0.029, MK_CONTROL);
+  Escape();
+  ASSERT_EQ(LayerCount(), 2);
+  EXPECT_POINT_NEAR(Offset(1), (At(0.035, 0.029) - At(0.025, 0.025)).x, 0, 1e-12);
+}
+
+TEST_F(DuplicateToolTest, MatrixCopiesGoRowByRowInSerpentineOrder) {
+  doc->SetToolValue(3);
+  doc->SetToolValue2(2);
+  doc->SetTemporaryTool(24);
+  Drag(0.025, 0.025, 0.03, 0.032);
+  const CVect3D d = At(0.03, 0.032) - At(0.025, 0.025);
+  EXPECT_EQ(doc->GetTool(), 2);
+  EXPECT_EQ(UndoText(), ": Linear duplication");
+  // The cells (1, 0), (2, 0), (2, 1), (1, 1), (0, 1); the originals' cell has none.
+  const int cells[5][2] = {{1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}};
+  ASSERT_EQ(LayerCount(), 6);
+  for (const auto& cell : cells)
+    EXPECT_TRUE(HasCopyCentredAt(0.025 + cell[0] * d.x, 0.025 + cell[1] * d.y)) << cell[0] << ", " << cell[1];
+  EXPECT_EQ(doc->GetSelectionCount(), 6);
+}
+
+TEST_F(DuplicateToolTest, OneByOneMatrixAddsNothing) {
+  doc->SetToolValue(1);
+  doc->SetToolValue2(1);
+  doc->SetTemporaryTool(24);
+  Drag(0.025, 0.025, 0.03, 0.032);
+  EXPECT_EQ(LayerCount(), 1);
+  EXPECT_EQ(doc->GetSelectionCount(), 1);
+  EXPECT_EQ(doc->GetSelection()->GetHead(), square);
+}
+
+TEST_F(DuplicateToolTest, TheSheetBeforeAnyPressOffersEdgeToEdge) {
+  doc->SetToolValue(2);
+  doc->SetToolValue2(1);
+  doc->SetTemporaryTool(24);
+  double stepX = -1, gapX = -1, width = -1;
+  TransformDialogState().linearSheet = [&](CReseaux98PropertySheet& sheet) {
+    stepX = sheet.m_stepX;
+    gapX = sheet.m_gapX;
+    width = sheet.m_boxWidth;
+    sheet.m_columns = 3;
+    return IDOK;
+  };
+  F2();
+  EXPECT_NEAR(stepX, 0.01, 1e-15);
+  EXPECT_NEAR(width, 0.01, 1e-15);
+  EXPECT_NEAR(gapX, 0, 1e-15);
+  EXPECT_EQ(doc->GetTool(), 2);
+  ASSERT_EQ(LayerCount(), 3);
+  EXPECT_TRUE(HasCopyCentredAt(0.035, 0.025));
+  EXPECT_TRUE(HasCopyCentredAt(0.045, 0.025));
+  EXPECT_EQ(DuplicationMemory().linearColumns, 3);
+}
+
+TEST_F(DuplicateToolTest, AMatrixBeyondTheLimitIsRefusedWithAMessage) {
+  doc->SetToolValue(10000);
+  doc->SetToolValue2(10000);
+  doc->SetTemporaryTool(24);
+  qv::ui::MessageBoxRecorder boxes;
+  Drag(0.025, 0.025, 0.03, 0.032);
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(LayerCount(), 1);
+  EXPECT_EQ(Steps(), 0);
+  Escape();
+  EXPECT_EQ(doc->GetTool(), 2);
+}
+
+TEST_F(DuplicateToolTest, CircularCopiesTurnAroundTheReleasePoint) {
+  doc->SetToolValue(4);
+  doc->SetToolValue2(1);
+  doc->SetTemporaryTool(25);
+  const CVect3D p = At(0.025, 0.025), q = At(0.045, 0.025);
+  Drag(p.x, p.y, q.x, q.y);
+  EXPECT_EQ(UndoText(), ": Circular duplication");
+  ASSERT_EQ(LayerCount(), 4);
+  // The point p goes round q at 90, 180 and 270 degrees, each copy turned about p by the same
+  // angle first.
+  const double r = std::hypot(p.x - q.x, p.y - q.y), phi = std::atan2(p.y - q.y, p.x - q.x);
+  for (int i = 1; i <= 3; ++i) {
+    const double t = (4 - i) * M_PI / 2, ct = std::cos(t), st = std::sin(t);
+    const double ox = 0.025 - p.x, oy = 0.025 - p.y;  // the square's centre seen from p
+    const double ex = q.x + r * std::cos(phi + t) + ox * ct - oy * st;
+    const double ey = q.y + r * std::sin(phi + t) + ox * st + oy * ct;
+    EXPECT_TRUE(HasCopyCentredAt(ex, ey)) << i;
+  }
+}
+
+}  // namespace
