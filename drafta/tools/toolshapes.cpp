@@ -12,8 +12,6 @@
 #include "document/draftadoc.h"
 #include "objects/support.h"
 #include "objects/travail.h"
-#include "tools/canvastool.h"
-#include "tools/elastic.h"
 #include "tools/shapememory.h"
 #include "tools/toolshapes_common.h"
 #include "ui/dc.h"
@@ -97,27 +95,30 @@ void RememberDrawn(int shape, const Placement& p) {
   m.Height = p.y1 - p.y0;
 }
 
+// The ellipse and circle dialogs: a reference point, a size and Z; the dialog's answer.
+template <class Dialog>
+int RunSizeDialog(Dialog& dlg, double x, double y, double width, double height, double z) {
+  dlg.m_x = x;
+  dlg.m_y = y;
+  dlg.m_width = width;
+  dlg.m_height = height;
+  dlg.m_z = z;
+  return dlg.DoModal();
+}
+
 void TwoPointTool(CDrawCanvas& canvas, int shape, int event, int flags) {
   CDraftaDoc* doc = canvas.GetDocument();
   if (!doc) return;
   TwoPoints& pts = g_points[shape];
+  const shapetools::GestureFrame frame{kCursors[shape], 0, 2, -1};
+  const bool handled = shapetools::HandleFrameEvent(canvas, event, flags, frame,
+                                                    [&](CElasticShape& band, const CCursorPoint& cursor, int) {
+    pts.E = cursor.world;
+    if (TakesSquare(shape) && (flags & kToolFlagCtrl)) ApplySquare(pts.S, pts.E);
+    band.MoveTo(cursor, NewShape(doc, shape, Place(shape, pts.S, pts.E, flags), pts.E.z));
+  });
+  if (handled) return;
   switch (event) {
-    case kToolEventActivate: shapetools::ShowToolCursor(canvas, kCursors[shape]); break;
-    case kToolEventPress:
-      if (doc->GetToolStep() == 0) canvas.DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventRelease:
-    case kToolEventMove: {
-      if (doc->GetToolStep() != 100) break;
-      CElasticShape* band = canvas.GetRubberBand();
-      const CCursorPoint& cursor = canvas.GetCurrentPoint();
-      if (!band || !band->HasMovedFrom(cursor.device)) break;
-      pts.E = cursor.world;
-      if (TakesSquare(shape) && (flags & kToolFlagCtrl)) ApplySquare(pts.S, pts.E);
-      band->MoveTo(cursor, NewShape(doc, shape, Place(shape, pts.S, pts.E, flags), pts.E.z));
-      if (event == kToolEventRelease) canvas.DispatchToolEvent(kToolEventApply, flags);
-      break;
-    }
     case kToolEventApply: {
       const CCursorPoint& cursor = canvas.GetCurrentPoint();
       if (doc->GetToolStep() == 0) {
@@ -215,12 +216,7 @@ void CDrawCanvas::EnterEllipseOrCircle(int flags, const CVect3D& S, CVect3D& E, 
   }
   if (ellipse) {
     CEllipseDlg dlg;
-    dlg.m_x = x;
-    dlg.m_y = y;
-    dlg.m_width = width;
-    dlg.m_height = height;
-    dlg.m_z = surfaceZ;
-    if (dlg.DoModal() != IDOK) return;
+    if (RunSizeDialog(dlg, x, y, width, height, surfaceZ) != IDOK) return;
     doc->EndTemporaryTool();
     const Placement p{dlg.m_x0, dlg.m_y0, dlg.m_x1, dlg.m_y1};
     if (!HasExtent(kEllipse, p)) {
@@ -232,12 +228,7 @@ void CDrawCanvas::EnterEllipseOrCircle(int flags, const CVect3D& S, CVect3D& E, 
     return;
   }
   CCircleDlg dlg;
-  dlg.m_x = x;
-  dlg.m_y = y;
-  dlg.m_width = width;
-  dlg.m_height = height;
-  dlg.m_z = surfaceZ;
-  if (dlg.DoModal() != IDOK) return;
+  if (RunSizeDialog(dlg, x, y, width, height, surfaceZ) != IDOK) return;
   doc->EndTemporaryTool();
   const Placement p{dlg.m_cx, dlg.m_cy, dlg.m_px, dlg.m_cy};
   if (!HasExtent(kCircle, p)) {

@@ -8,8 +8,6 @@
 
 #include "commands/shapedlgs.h"
 #include "document/draftadoc.h"
-#include "tools/canvastool.h"
-#include "tools/elastic.h"
 #include "tools/shapememory.h"
 #include "tools/toolshapes_common.h"
 #include "ui/dc.h"
@@ -25,12 +23,6 @@ constexpr int kArcCursor = 31017;
 CVect3D g_c1, g_c2, g_c3;
 CVect3D g_arcA, g_arcB, g_arcC;
 CVect3D g_p1, g_q;
-
-// The band has moved past the click distance (always false without a band).
-CElasticShape* MovedBand(CDrawCanvas& canvas) {
-  CElasticShape* band = canvas.GetRubberBand();
-  return band && band->HasMovedFrom(canvas.GetCurrentPoint().device) ? band : nullptr;
-}
 
 double Distance3(const CVect3D& a, const CVect3D& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
@@ -65,34 +57,19 @@ void CDrawCanvas::Circle3PointsTool(int event, int flags) {
   CDraftaDoc* doc = GetDocument();
   if (!doc) return;
   const int step = doc->GetToolStep();
+  const shapetools::GestureFrame frame{kCircleCursor, 1, 2, -1};
+  const bool handled = shapetools::HandleFrameEvent(*this, event, flags, frame,
+                                                    [&](CElasticShape& band, const CCursorPoint& cursor, int) {
+    g_c3 = cursor.world;
+    double cx, cy;
+    if (Circumcentre(g_c1, g_c2, g_c3, cx, cy)) band.MoveTo(cursor, doc->NewCircleZone(cx, cy, g_c3.x, g_c3.y, g_c3.z));
+  });
+  if (handled) return;
   switch (event) {
-    case kToolEventActivate: shapetools::ShowToolCursor(*this, kCircleCursor); break;
-    case kToolEventPress:
-      if (step == 0 || step == 1) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventRelease:
-    case kToolEventMove: {
-      if (step != 100) break;
-      CElasticShape* band = MovedBand(*this);
-      if (!band) break;
-      const CCursorPoint& cursor = GetCurrentPoint();
-      g_c3 = cursor.world;
-      double cx, cy;
-      if (Circumcentre(g_c1, g_c2, g_c3, cx, cy)) band->MoveTo(cursor, doc->NewCircleZone(cx, cy, g_c3.x, g_c3.y, g_c3.z));
-      if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    }
     case kToolEventApply: {
-      const CCursorPoint& cursor = GetCurrentPoint();
-      if (step == 0) {
-        doc->SetToolStep(1);
-        g_c1 = cursor.world;
-      } else if (step == 1) {
-        doc->SetToolStep(100);
-        g_c2 = cursor.world;
-        shapetools::BeginObjectBand(*this, cursor);
-      } else if (step == 100) {
-        g_c3 = cursor.world;
+      if (shapetools::PlaceNextPoint(*this, g_c1, g_c2, 1)) break;
+      if (step == 100) {
+        g_c3 = GetCurrentPoint().world;
         doc->EndTemporaryTool();
         double cx, cy;
         if (Circumcentre(g_c1, g_c2, g_c3, cx, cy)) doc->CreateCircle(cx, cy, g_c3.x, g_c3.y, g_c3.z);
@@ -145,41 +122,25 @@ void CDrawCanvas::Arc2PointsTool(int event, int flags) {
   CDraftaDoc* doc = GetDocument();
   if (!doc) return;
   const int step = doc->GetToolStep();
-  switch (event) {
-    case kToolEventActivate: shapetools::ShowToolCursor(*this, kArcCursor); break;
-    case kToolEventPress:
-      if (step == 0) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventRelease:
-    case kToolEventMove: {
-      if (step != 1 && step != 100) break;
-      CElasticShape* band = MovedBand(*this);
-      if (!band) break;
-      const CCursorPoint& cursor = GetCurrentPoint();
-      if (step == 1) {
-        g_arcB = cursor.world;
-        const CVect3D centre = ArcCentre(flags);
-        band->MoveTo(cursor, doc->NewCircleZone(centre.x, centre.y, g_arcB.x, g_arcB.y, g_arcB.z));
-      } else {
-        g_arcC = cursor.world;
-        const CVect3D centre = ArcCentre(flags);
-        band->MoveTo(cursor, doc->NewArcZone(centre.x, centre.y, flags & kToolFlagCtrl ? 0 : 1, g_arcB.x, g_arcB.y,
-                                             g_arcC.x, g_arcC.y, g_arcC.z));
-      }
-      if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
-      break;
+  const shapetools::GestureFrame frame{kArcCursor, 0, 1, -1};
+  const bool handled = shapetools::HandleFrameEvent(*this, event, flags, frame,
+                                                    [&](CElasticShape& band, const CCursorPoint& cursor, int stage) {
+    const CVect3D centre = ArcCentre(flags);
+    if (stage == 1) {
+      g_arcB = cursor.world;
+      band.MoveTo(cursor, doc->NewCircleZone(centre.x, centre.y, g_arcB.x, g_arcB.y, g_arcB.z));
+    } else {
+      g_arcC = cursor.world;
+      band.MoveTo(cursor, doc->NewArcZone(centre.x, centre.y, flags & kToolFlagCtrl ? 0 : 1, g_arcB.x, g_arcB.y,
+                                          g_arcC.x, g_arcC.y, g_arcC.z));
     }
+  });
+  if (handled) return;
+  switch (event) {
     case kToolEventApply: {
-      const CCursorPoint& cursor = GetCurrentPoint();
-      if (step == 0) {
-        doc->SetToolStep(1);
-        g_arcA = cursor.world;
-        shapetools::BeginObjectBand(*this, cursor);
-      } else if (step == 1) {
-        doc->SetToolStep(100);
-        g_arcB = cursor.world;
-      } else if (step == 100) {
-        g_arcC = cursor.world;
+      if (shapetools::PlaceNextPoint(*this, g_arcA, g_arcB, 0)) break;
+      if (step == 100) {
+        g_arcC = GetCurrentPoint().world;
         doc->EndTemporaryTool();
         const CVect3D centre = ArcCentre(flags);
         // An arc needs a radius and a direction to end on.
@@ -240,35 +201,19 @@ void CDrawCanvas::Arc3PointsTool(int event, int flags) {
   CDraftaDoc* doc = GetDocument();
   if (!doc) return;
   const int step = doc->GetToolStep();
+  const shapetools::GestureFrame frame{kArcCursor, 1, 2, -1};
+  const bool handled = shapetools::HandleFrameEvent(*this, event, flags, frame,
+                                                    [&](CElasticShape& band, const CCursorPoint& cursor, int) {
+    ThreePointArc arc;
+    if (ArcThroughThree(cursor.world, flags, arc))
+      band.MoveTo(cursor, doc->NewArcZone(arc.cx, arc.cy, arc.ccw, g_p1.x, g_p1.y, arc.end.x, arc.end.y, cursor.world.z));
+  });
+  if (handled) return;
   switch (event) {
-    case kToolEventActivate: shapetools::ShowToolCursor(*this, kArcCursor); break;
-    case kToolEventPress:
-      if (step == 0 || step == 1) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventRelease:
-    case kToolEventMove: {
-      if (step != 100) break;
-      CElasticShape* band = MovedBand(*this);
-      if (!band) break;
-      const CCursorPoint& cursor = GetCurrentPoint();
-      ThreePointArc arc;
-      if (ArcThroughThree(cursor.world, flags, arc))
-        band->MoveTo(cursor, doc->NewArcZone(arc.cx, arc.cy, arc.ccw, g_p1.x, g_p1.y, arc.end.x, arc.end.y,
-                                             cursor.world.z));
-      if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    }
     case kToolEventApply: {
-      const CCursorPoint& cursor = GetCurrentPoint();
-      if (step == 0) {
-        doc->SetToolStep(1);
-        g_p1 = cursor.world;
-      } else if (step == 1) {
-        doc->SetToolStep(100);
-        g_q = cursor.world;
-        shapetools::BeginObjectBand(*this, cursor);
-      } else if (step == 100) {
-        const CVect3D at = cursor.world;
+      if (shapetools::PlaceNextPoint(*this, g_p1, g_q, 1)) break;
+      if (step == 100) {
+        const CVect3D at = GetCurrentPoint().world;
         doc->EndTemporaryTool();
         ThreePointArc arc;
         if (ArcThroughThree(at, flags, arc))

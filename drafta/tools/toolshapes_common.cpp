@@ -46,6 +46,17 @@ void BeginObjectBand(CDrawCanvas& canvas, const CCursorPoint& cursor) {
   canvas.SetRubberBand(band);
 }
 
+bool PlaceNextPoint(CDrawCanvas& canvas, CVect3D& first, CVect3D& second, int bandStage) {
+  CDraftaDoc* doc = canvas.GetDocument();
+  const int stage = doc->GetToolStep();
+  if (stage != 0 && stage != 1) return false;
+  const CCursorPoint& cursor = canvas.GetCurrentPoint();
+  (stage == 0 ? first : second) = cursor.world;
+  doc->SetToolStep(stage == 0 ? 1 : 100);
+  if (stage == bandStage) BeginObjectBand(canvas, cursor);
+  return true;
+}
+
 double UseMaterialUnit(CDrawCanvas& canvas) {
   CSupport* support = canvas.GetRoot() ? canvas.GetRoot()->GetSupport() : nullptr;
   SetCurrentUnit(support ? support->GetUnit() : 0);

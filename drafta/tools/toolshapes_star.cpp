@@ -8,8 +8,6 @@
 
 #include "commands/shapedlgs.h"
 #include "document/draftadoc.h"
-#include "tools/canvastool.h"
-#include "tools/elastic.h"
 #include "tools/shapememory.h"
 #include "tools/toolshapes_common.h"
 #include "ui/dc.h"
@@ -41,43 +39,31 @@ void CDrawCanvas::StarTool(int event, int flags) {
   CDraftaDoc* doc = GetDocument();
   if (!doc) return;
   const int step = doc->GetToolStep();
+  // After the first radius the band follows every move.
+  const shapetools::GestureFrame frame{kStarCursor, 0, 1, 2};
+  const bool handled = shapetools::HandleFrameEvent(*this, event, flags, frame,
+                                                    [&](CElasticShape& band, const CCursorPoint& cursor, int stage) {
+    g_point = cursor.world;
+    const CVect3D centre = StarCentre(flags);
+    if (stage == 1)
+      band.MoveTo(cursor, doc->NewCircleZone(centre.x, centre.y, g_point.x, g_point.y, g_point.z));
+    else
+      band.MoveTo(cursor, doc->NewStarZone(centre.x, centre.y, g_radius1, g_point.x, g_point.y, StarPoints(doc),
+                                           g_point.z));
+  });
+  if (handled) return;
   switch (event) {
-    case kToolEventActivate: shapetools::ShowToolCursor(*this, kStarCursor); break;
-    case kToolEventPress:
-      if (step == 0) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventRelease:
-    case kToolEventMove: {
-      CElasticShape* band = GetRubberBand();
-      const CCursorPoint& cursor = GetCurrentPoint();
-      if (!band || (step != 1 && step != 100)) break;
-      if (step == 1) {
-        if (!band->HasMovedFrom(cursor.device)) break;
-        g_point = cursor.world;
-        const CVect3D centre = StarCentre(flags);
-        band->MoveTo(cursor, doc->NewCircleZone(centre.x, centre.y, g_point.x, g_point.y, g_point.z));
-      } else {
-        g_point = cursor.world;
-        const CVect3D centre = StarCentre(flags);
-        band->MoveTo(cursor, doc->NewStarZone(centre.x, centre.y, g_radius1, g_point.x, g_point.y, StarPoints(doc),
-                                              g_point.z));
-      }
-      if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    }
     case kToolEventApply: {
-      const CCursorPoint& cursor = GetCurrentPoint();
-      if (step == 0) {
-        doc->SetToolStep(1);
-        g_centre = cursor.world;
-        shapetools::BeginObjectBand(*this, cursor);
-      } else if (step == 1) {
-        doc->SetToolStep(100);
-        g_point = cursor.world;
-        g_radius1 = shapetools::PlaneDistance(g_centre.x, g_centre.y, g_point.x, g_point.y);
-        if (flags & kToolFlagShift) g_radius1 /= 2;
-      } else if (step == 100) {
-        g_point = cursor.world;
+      if (shapetools::PlaceNextPoint(*this, g_centre, g_point, 0)) {
+        // The first radius, once placed.
+        if (step == 1) {
+          g_radius1 = shapetools::PlaneDistance(g_centre.x, g_centre.y, g_point.x, g_point.y);
+          if (flags & kToolFlagShift) g_radius1 /= 2;
+        }
+        break;
+      }
+      if (step == 100) {
+        g_point = GetCurrentPoint().world;
         doc->EndTemporaryTool();
         const CVect3D centre = StarCentre(flags);
         const int n = StarPoints(doc);
