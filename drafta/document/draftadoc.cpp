@@ -63,6 +63,7 @@ CDraftaDoc::CDraftaDoc()
   MapStructureCommands();
   MapDialCommands();
   MapMarkerCommands();
+  MapShapeToolCommands();
 }
 
 CDraftaDoc::~CDraftaDoc() {

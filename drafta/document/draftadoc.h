@@ -690,6 +690,25 @@ class CDraftaDoc : public CDocument {
   CZone* NewSegmentZone(double x1, double y1, double z1, double x2, double y2, double z2);
 
   // -- (tools group: two-point shapes, circles, arcs and star) --
+  // The commands of the shape tool bar (docshapecommands.cpp): each selects its canvas tool, after
+  // asking for the tool's parameters where the shape needs them; the command of the tool already
+  // current goes back to the mode's default tool. Enabled in the objects and relief modes on an
+  // editable layer, checked while their tool is current.
+  void OnCreateRectangle();         // 32852, tool 50
+  void OnCreateRoundedRectangle();  // 32853, tool 51: radius and kind of corners
+  void OnCreateEllipse();           // 32854, tool 52
+  void OnCreateCircle();            // 32855, tool 55
+  void OnCreateCircle3Points();     // 32970, tool 56
+  void OnCreateCircle2Points();     // 32971, tool 57 (the command stays disabled)
+  void OnCreateArc2Points();        // 32972, tool 58
+  void OnCreateArc3Points();        // 32973, tool 59
+  void OnCreatePolygon();           // 32856, tool 53: number of sides
+  void OnCreateStar();              // 32865, tool 54: number of points
+  void OnSketchingTool();           // 32859, tool 61 (no toggle)
+  void OnFreehandCurve();           // 32858, tool 60 (enabled in every mode)
+  void OnCreateDoubleLine();        // 514, tool 67: with Shift or Ctrl, the line's parameters
+  void OnCreateArrow();             // 512, tool 66: kind of arrow
+  void MapShapeToolCommands();
 
   // -- (tools group: arrow, freehand, digitised curves and double line) --
 

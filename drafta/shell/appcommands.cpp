@@ -87,6 +87,10 @@ const UINT kDravenmarkToolBarButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAV
                                           0, ID_APP_ABOUT};
 const UINT kMainToolPaletteButtons[] = {33098, 32811, 33105, 33110, 33106, 33107, 33108, 33109, 33156};
 const UINT kTextPaletteButtons[] = {33161, 33157};
+// The shapes palette: marker, the two-point shapes, circles and arcs by points, polygon, star,
+// sketching, double line and arrow.
+const UINT kShapesPaletteButtons[] = {33012, 32852, 32853, 32854, 32855, 32970, 32972,
+                                      32973, 32856, 32865, 32859, 514, 512};
 const UINT kPointPaletteButtons[] = {33110};
 const UINT kMeasurementPaletteButtons[] = {32918};
 const UINT kCamPaletteButtons[] = {33013};
@@ -113,7 +117,7 @@ void RegisterShellResources() {
       {128, kMainToolBarButtons}, {175, kDravenmarkToolBarButtons},  {161, kMainToolPaletteButtons},
       {167, kTextPaletteButtons}, {145, kPointPaletteButtons}, {180, kPointPaletteButtons},
       {184, kMeasurementPaletteButtons}, {183, kCamPaletteButtons}, {171, kReliefToolPaletteButtons},
-      {147, kNoButtons}, {151, kNoButtons}, {153, kNoButtons}, {154, kNoButtons}, {155, kNoButtons},
+      {147, kNoButtons}, {151, kShapesPaletteButtons}, {153, kNoButtons}, {154, kNoButtons}, {155, kNoButtons},
       {164, kNoButtons}, {185, kNoButtons}, {186, kNoButtons}, {187, kNoButtons}, {188, kNoButtons},
       {189, kNoButtons},
   };

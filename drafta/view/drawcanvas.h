@@ -341,6 +341,13 @@ class CDrawCanvas {
   void Circle2PointsTool(int event, int flags);    // 57
   void Arc2PointsTool(int event, int flags);       // 58
   void Arc3PointsTool(int event, int flags);       // 59
+  // The typed forms (F2) of the two-point shapes. EnterRectangle: mode 0 rectangle, 1 rounded,
+  // 2 chamfered; radius of the corners. With a gesture in progress the dialog opens on the points
+  // S and E (E squared first when Ctrl is in the flags). EnterEllipseOrCircle: the ellipse when
+  // ellipse is set, else the circle. EnterPolygon: centre, radius, first vertex and sides.
+  void EnterRectangle(int mode, int flags, const CVect3D& S, CVect3D& E, double radius);
+  void EnterEllipseOrCircle(int flags, const CVect3D& S, CVect3D& E, bool ellipse);
+  void EnterPolygon(int flags, const CVect3D& S, const CVect3D& E);
 
   // -- Arrow, freehand and digitised curves, double line (tools/toolcurves*.cpp)
   void SketchTool(int event, int flags);     // 60

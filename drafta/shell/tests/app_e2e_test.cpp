@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "curves/contour.h"
 #include "curves/courbe.h"
 #include "document/draftadoc.h"
 #include "draftacore.h"
@@ -48,9 +49,11 @@ std::string ReadText(const fs::path& p) {
 }
 
 // The driver: starts the program, waits for its main window, runs the keys of `keys` (one
-// "key <combo>" or "wait-file <path>" or "shot <file>" or "geometry <file>" per line), then waits
-// for the program to end and writes its exit status.
-const char* kDriver = R"(#!/bin/sh
+// "key <combo>" or "wait-file <path>" or "shot <file>" or "geometry <file>" per line; with the
+// mouse, "click <x> <y>" and "drag <x0> <y0> <x1> <y1>" in the main window, "click-palette <n>" on
+// the n-th button of the floating palette), then waits for the program to end and writes its exit
+// status.
+const char* kDriver = R"SH(#!/bin/sh
 root="$1"; work="$2"; shift 2
 export XDG_STATE_HOME="$work/state" HOME="$work/home" QT_QPA_PLATFORM=xcb
 "$root/bin/Drafta" "$@" >"$work/program.log" 2>&1 &
@@ -64,12 +67,34 @@ while read -r verb arg; do
     shot) import -window root "$arg" ;;
     geometry) xdotool getwindowgeometry --shell "$win" >"$arg" ;;
     sleep) sleep "$arg" ;;
+    click) xdotool mousemove --sync --window "$win" $arg click 1 ;;
+    click-palette)
+      # The one floating palette of the program: waited for, then its button number $arg (one
+      # row of 28-pixel buttons) clicked.
+      bar=""; i=0
+      while [ -z "$bar" ] && [ $i -lt 300 ]; do
+        for w in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do
+          [ "$w" = "$win" ] && continue
+          eval "$(xdotool getwindowgeometry --shell "$w")"
+          [ "$HEIGHT" -lt 100 ] && [ "$WIDTH" -gt 200 ] && bar=$w && h=$HEIGHT
+        done
+        [ -z "$bar" ] && sleep 0.1; i=$((i+1))
+      done
+      if [ -z "$bar" ]; then echo "no palette" >>"$work/driver.log"; else
+        xdotool mousemove --sync --window "$bar" $((5 + 28 * arg + 14)) $((h - 21)) click 1; fi ;;
+    drag)
+      set -- $arg
+      xdotool mousemove --sync --window "$win" $1 $2 mousedown 1
+      i=1; while [ $i -le 8 ]; do
+        xdotool mousemove --sync --window "$win" $(($1 + ($3 - $1) * i / 8)) $(($2 + ($4 - $2) * i / 8)); i=$((i+1))
+      done
+      xdotool mouseup 1 ;;
   esac
 done <"$work/keys"
 i=0; while kill -0 $pid 2>/dev/null && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done
 if kill -0 $pid 2>/dev/null; then import -window root "$work/stuck.png"; kill $pid; fi
 wait $pid; echo $? >"$work/status"
-)";
+)SH";
 
 class AppEndToEnd : public ::testing::Test {
  protected:
@@ -252,6 +277,67 @@ TEST_F(AppEndToEnd, ShowsTheOpenedDrawing) {
   EXPECT_NEAR(h / w, (y1 - y0) / (x1 - x0), 0.05);
   // An outline, not a filled area: about the perimeter's pixels.
   EXPECT_LT(count, 4 * (w + h));
+}
+
+// Drawing with the mouse: the rectangle tool chosen on the shapes palette, two rectangles dragged
+// on the canvas, the drawing saved with Ctrl+S. The saved file holds two rectangles whose sides
+// keep the proportions of the drags (the view's scale is the program's own, so only ratios are
+// checked).
+TEST_F(AppEndToEnd, RectanglesDrawnWithTheMouseAreSaved) {
+  const fs::path drawing = work_ / "docs" / "drawn.kxd";
+  {
+    CDraftaDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
+  }
+  // The drags, in pixels of the main window, inside the material and away from its edges.
+  const int a[4] = {400, 300, 560, 400};  // 160 by 100
+  const int b[4] = {330, 440, 410, 590};  // 80 by 150
+  auto drag = [](const int* d) {
+    return "drag " + std::to_string(d[0]) + " " + std::to_string(d[1]) + " " + std::to_string(d[2]) + " " +
+           std::to_string(d[3]) + "\n";
+  };
+  // The third button of the main tool palette (docked at the left) shows the shapes palette,
+  // whose second button is the rectangle.
+  const std::string keys = "click 29 176\nclick-palette 1\n" + drag(a) + drag(b) + "shot " +
+                           (work_ / "drawn.png").string() + "\nkey ctrl+s\nwait-file " + drawing.string() +
+                           ".bak\nkey ctrl+q\n";
+  ASSERT_EQ(Run(keys, "'" + drawing.string() + "'"), 0) << Log();
+  ASSERT_TRUE(fs::exists(drawing.string() + ".bak")) << Log();
+
+  CDraftaDoc back;
+  ASSERT_TRUE(back.OnOpenDocument(drawing.c_str()));
+  auto* layer = dynamic_cast<CCalque*>(back.GetTravail()->GetChild(0));
+  ASSERT_NE(layer, nullptr);
+  ASSERT_EQ(layer->GetChildCount(), 2) << Log();
+  struct Size {
+    double w, h;
+  } sizes[2];
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    CObDrafta* zone = layer->GetChild(i);
+    ASSERT_TRUE(zone && zone->IsKindOf(RUNTIME_CLASS(CZone)));
+    ASSERT_EQ(zone->GetChildCount(), 1);
+    auto* curve = dynamic_cast<CCourbe*>(zone->GetChild(0));
+    ASSERT_NE(curve, nullptr);
+    CContour* contour = curve->GetContour(0);
+    ASSERT_NE(contour, nullptr);
+    EXPECT_TRUE(contour->IsClosed());
+    ASSERT_EQ(contour->GetNbSegments(), 4);
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int k = 0; k <= 4 * 8; ++k) {
+      CVect4D p;
+      contour->GetPointAt(k / 8.0, p);
+      x0 = std::min(x0, p.x / p.w), x1 = std::max(x1, p.x / p.w);
+      y0 = std::min(y0, p.y / p.w), y1 = std::max(y1, p.y / p.w);
+    }
+    sizes[i] = {x1 - x0, y1 - y0};
+    ASSERT_GT(sizes[i].h, 0);
+  }
+  EXPECT_NEAR(sizes[0].w / sizes[0].h, 160.0 / 100, 0.05);
+  EXPECT_NEAR(sizes[1].w / sizes[1].h, 80.0 / 150, 0.03);
+  EXPECT_NEAR(sizes[0].w / sizes[1].w, 2.0, 0.06);
+  EXPECT_NEAR(sizes[0].h / sizes[1].h, 100.0 / 150, 0.03);
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+// The commands of the shapes tool bar: the tool each selects, the toggle back to the default
+// tool, the parameter dialogs and their remembered values, and the update handlers.
+#include "document/docgeometry.h"
+#include "document/docservices.h"
+#include "document/shapecommands.h"
+#include "shapes_dialogs_standins.h"
+#include "shell/paramblock.h"
+#include "toolshapes_fixture.h"
+#include "ui/cmdui.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+int g_keys = 0;
+int HeldKeys() { return g_keys; }
+int g_editable = 1;
+int LayerEditable(CView*) { return g_editable; }
+
+class ShapeCommandTest : public ShapeToolTest {
+ protected:
+  void SetUp() override {
+    ShapeToolTest::SetUp();
+    doc->SetMode(1);
+    doc->SetTool(doc->GetDefaultTool());
+    g_keys = 0;
+    g_editable = 1;
+    SetCommandKeyStateHook(HeldKeys);
+    DocServices().isCurrentLayerEditable = LayerEditable;
+    saved_.SetImage(g_ParameterBlock.Image());
+    g_ParameterBlock.SetDefaults();
+  }
+  void TearDown() override {
+    g_ParameterBlock.SetImage(saved_.Image());
+    SetCommandKeyStateHook(nullptr);
+    ShapeToolTest::TearDown();
+  }
+  void Command(UINT id) { doc->OnCmdMsg(id, nullptr); }
+  CCmdUI Update(UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    doc->OnCmdMsg(id, &ui);
+    return ui;
+  }
+  ParameterBlock saved_;
+};
+
+TEST_F(ShapeCommandTest, EachCommandSelectsItsToolAndASecondPressLeavesIt) {
+  const struct {
+    UINT id;
+    int tool;
+  } commands[] = {{32852, 50}, {32854, 52}, {32855, 55}, {32970, 56}, {32972, 58},
+                  {32973, 59}, {32858, 60}, {514, 67}};
+  const int standard = doc->GetDefaultTool();
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.id);
+    Command(c.id);
+    EXPECT_EQ(doc->GetTool(), c.tool);
+    EXPECT_EQ(Update(c.id).m_nCheck, 1);
+    Command(c.id);
+    EXPECT_EQ(doc->GetTool(), standard);
+    EXPECT_EQ(Update(c.id).m_nCheck, 0);
+  }
+  // The sketching tool has no toggle.
+  Command(32859);
+  Command(32859);
+  EXPECT_EQ(doc->GetTool(), 61);
+}
+
+TEST_F(ShapeCommandTest, EnabledOnAnEditableLayerInTheObjectsAndReliefModes) {
+  EXPECT_TRUE(Update(32852).m_bEnabled);
+  EXPECT_FALSE(Update(32971).m_bEnabled) << "the circle by two points has no gesture";
+  g_editable = 0;
+  EXPECT_FALSE(Update(32852).m_bEnabled);
+  EXPECT_FALSE(Update(32858).m_bEnabled);
+  g_editable = 1;
+  doc->SetMode(3);
+  EXPECT_FALSE(Update(32852).m_bEnabled);
+  EXPECT_TRUE(Update(32858).m_bEnabled) << "the freehand curve in any mode";
+}
+
+TEST_F(ShapeCommandTest, DialogsSetTheToolValuesAndAreRemembered) {
+  using namespace shapecommands;
+  // Polygon: the remembered count is offered; OK hands the new one to the tool.
+  int offered = 0;
+  ShapeDialogs().polygon = [&](CPolygonDlg& d) {
+    offered = d.m_sides;
+    d.m_sides = 7;
+    return IDOK;
+  };
+  Command(32856);
+  EXPECT_EQ(offered, 3);
+  EXPECT_EQ(doc->GetTool(), 53);
+  EXPECT_EQ(doc->GetToolValue(), 7);
+  EXPECT_EQ(g_ParameterBlock.GetInt(kPolygonSidesOffset), 7);
+
+  // Star, cancelled: nothing changes.
+  ShapeDialogs().star = [&](CStarDlg& d) {
+    offered = d.m_vertices;
+    d.m_vertices = 9;
+    return IDCANCEL;
+  };
+  Command(32865);
+  EXPECT_EQ(offered, 3);
+  EXPECT_EQ(doc->GetTool(), 53);
+  EXPECT_EQ(g_ParameterBlock.GetInt(kStarPointsOffset), 3);
+
+  // Rounded rectangle: radius and kind; the dialog always opens on rounded corners.
+  g_ParameterBlock.SetDouble(kCornerRadiusOffset, 0.002);
+  double radius = 0;
+  int kind = -1;
+  ShapeDialogs().roundedRectangle = [&](CRoundedRectangleDlg& d) {
+    radius = d.m_radius, kind = d.m_kind;
+    d.m_radius = 0.003, d.m_kind = 1;
+    return IDOK;
+  };
+  Command(32853);
+  EXPECT_EQ(radius, 0.002);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(doc->GetTool(), 51);
+  EXPECT_EQ(doc->GetToolValue(), 0.003);
+  EXPECT_EQ(doc->GetToolValue2(), 1);
+  EXPECT_EQ(g_ParameterBlock.GetDouble(kCornerRadiusOffset), 0.003);
+  // Pressed again: the default tool, no dialog.
+  kind = -1;
+  Command(32853);
+  EXPECT_EQ(kind, -1);
+  EXPECT_EQ(doc->GetTool(), doc->GetDefaultTool());
+
+  // Arrow: the type becomes the tool value.
+  ShapeDialogs().arrowType = [](CArrowTypeDlg& d) {
+    d.m_type = 2;
+    return IDOK;
+  };
+  Command(512);
+  EXPECT_EQ(doc->GetTool(), 66);
+  EXPECT_EQ(doc->GetToolValue(), 2);
+}
+
+TEST_F(ShapeCommandTest, DoubleLineAsksWithShiftAndKeepsTheToolRunning) {
+  using namespace shapecommands;
+  int asked = 0;
+  ShapeDialogs().line = [&](CLineDlg& d) {
+    ++asked;
+    EXPECT_NEAR(d.m_length1, 0.003, 1e-12);
+    d.m_simple = 1, d.m_length1 = 0.004, d.m_links = 2;
+    return IDOK;
+  };
+  Command(514);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(doc->GetTool(), 67);
+  g_keys = kKeyShift;
+  Command(514);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(doc->GetTool(), 67) << "new values, the tool stays";
+  EXPECT_EQ(g_ParameterBlock.GetInt(kDoubleLineSimpleOffset), 1);
+  EXPECT_EQ(g_ParameterBlock.GetDouble(kDoubleLineLength1Offset), 0.004);
+  EXPECT_EQ(g_ParameterBlock.GetInt(kDoubleLineLinksOffset), 2);
+  g_keys = 0;
+  Command(514);
+  EXPECT_EQ(doc->GetTool(), doc->GetDefaultTool());
+}
+
+}  // namespace

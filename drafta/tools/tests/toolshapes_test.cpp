@@ -1,0 +1,292 @@
+// The two-point shape tools: rectangle, rounded rectangle, ellipse, circle and polygon, their
+// constraints, their typed forms, the remembered values and the refusal of shapes of no extent.
+#include <cmath>
+#include <numbers>
+
+#include "shapes_dialogs_standins.h"
+#include "shell/undostack.h"
+#include "tools/canvastool.h"
+#include "tools/elastic.h"
+#include "tools/shapememory.h"
+#include "toolshapes_fixture.h"
+#include "ui/dc.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+constexpr double kTol = 1e-6;
+
+using TwoPointShapeTest = ShapeToolTest;
+
+// Every two-point shape from exactly placed points, with and without its key constraints: the
+// extent of the curve it creates.
+TEST_F(TwoPointShapeTest, BuildsEachShapeFromItsTwoPointsAndKeys) {
+  struct Case {
+    const char* what;
+    int tool;
+    double toolValue;
+    double ex, ey;
+    int flags;
+    double x0, y0, x1, y1;
+  };
+  const Case cases[] = {
+      {"rectangle", 50, 0, 3, 2, 0, 0, 0, 3, 2},
+      {"rectangle made square by Ctrl: the larger side wins", 50, 0, 3, -7, kToolFlagCtrl, 0, -7, 7, 0},
+      {"rectangle centred by Shift", 50, 0, 2, 1, kToolFlagShift, -2, -1, 2, 1},
+      {"rectangle square and centred", 50, 0, -1, 3, kToolFlagCtrl | kToolFlagShift, -3, -3, 3, 3},
+      {"rectangle drawn backwards", 50, 0, -3, -2, 0, -3, -2, 0, 0},
+      {"rounded rectangle", 51, 0.005, 3, 2, 0, 0, 0, 3, 2},
+      {"ellipse", 52, 0, 4, 2, 0, 0, 0, 4, 2},
+      {"ellipse made a circle by Ctrl", 52, 0, 3, -7, kToolFlagCtrl, 0, -7, 7, 0},
+      {"ellipse centred by Shift", 52, 0, 4, 2, kToolFlagShift, -4, -2, 4, 2},
+      {"circle through the second point", 55, 0, 3, 4, 0, -5, -5, 5, 5},
+      {"circle on a diameter with Shift", 55, 0, 4, 0, kToolFlagShift, 0, -2, 4, 2},
+      {"circle ignores Ctrl", 55, 0, 3, 4, kToolFlagCtrl, -5, -5, 5, 5},
+      {"square polygon from its centre and a vertex", 53, 4, 2, 0, 0, -2, -2, 2, 2},
+      {"polygon on a diameter with Shift", 53, 4, 4, 0, kToolFlagShift, 0, -2, 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->SetToolValue(c.toolValue);
+    doc->SetToolValue2(0);
+    UseTool(c.tool);
+    const int before = LayerCount();
+    ApplyAt(0, 0);
+    EXPECT_EQ(Step(), 100);
+    ApplyAt(c.ex, c.ey, c.flags);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(doc->GetTool(), c.tool) << "the tool stays for the next shape";
+    ASSERT_EQ(LayerCount(), before + 1);
+    const Bounds b = OutlineBounds(before);
+    EXPECT_NEAR(b.x0, c.x0, 1e-3);
+    EXPECT_NEAR(b.y0, c.y0, 1e-3);
+    EXPECT_NEAR(b.x1, c.x1, 1e-3);
+    EXPECT_NEAR(b.y1, c.y1, 1e-3);
+  }
+}
+
+// The corner radius and kind of the rounded rectangle come from the command's values: the kind
+// shows in the outline's corner, cut straight or rounded.
+TEST_F(TwoPointShapeTest, RoundedRectangleTakesRadiusAndKindFromTheToolValues) {
+  for (int chamfered : {0, 1}) {
+    SCOPED_TRACE(chamfered ? "chamfered" : "rounded");
+    doc->SetToolValue(0.01);  // one unit
+    doc->SetToolValue2(chamfered);
+    UseTool(51);
+    const int i = LayerCount();
+    ApplyAt(0, 0);
+    ApplyAt(4, 4);
+    ASSERT_EQ(LayerCount(), i + 1);
+    // The point of the outline nearest to the corner (0, 0): on the chamfer's line x + y = 1,
+    // or on the quarter circle about (1, 1).
+    double nearest = 1e9;
+    for (const CVect3D& p : Outline(i)) nearest = std::min(nearest, std::hypot(p.x, p.y));
+    const double expected = chamfered ? std::sqrt(0.5) : std::sqrt(2.0) - 1;
+    EXPECT_NEAR(nearest, expected, 2e-3);
+  }
+}
+
+TEST_F(TwoPointShapeTest, DragCreatesOnReleaseAndAClickWaitsForTheSecondClick) {
+  UseTool(50);
+  Drag(X(0), Y(0), X(4), Y(3));
+  ASSERT_EQ(LayerCount(), 1);
+  Bounds b = OutlineBounds(0);
+  const double pixel = 1.0 / 2200 / kU * 1.01;  // half a pixel either way, in units
+  EXPECT_NEAR(b.x1 - b.x0, 4, 2 * pixel);
+  EXPECT_NEAR(b.y1 - b.y0, 3, 2 * pixel);
+
+  // A press with a move of 3 pixels, released: no shape yet, the gesture waits.
+  const POINT p = Dev(X(1), Y(1));
+  Canvas().OnLButtonDown(MK_LBUTTON, p);
+  Canvas().OnMouseMove(MK_LBUTTON, POINT{p.x + 3, p.y});
+  Canvas().OnLButtonUp(0, POINT{p.x + 3, p.y});
+  EXPECT_EQ(LayerCount(), 1);
+  EXPECT_EQ(Step(), 100);
+  // Pressing again does nothing by itself; the release far away ends the shape there.
+  Move(X(3), Y(2), 0);
+  Click(X(5), Y(4));
+  ASSERT_EQ(LayerCount(), 2);
+  b = OutlineBounds(1);
+  EXPECT_NEAR(b.x0, 1, pixel);
+  EXPECT_NEAR(b.y0, 1, pixel);
+  EXPECT_NEAR(b.x1, 5, pixel);
+  EXPECT_NEAR(b.y1, 4, pixel);
+  EXPECT_EQ(Step(), 0);
+}
+
+TEST_F(TwoPointShapeTest, TheRubberBandHoldsTheShapeTheReleaseWouldMake) {
+  UseTool(55);
+  Press(X(0), Y(0));
+  Move(X(2), Y(0));
+  Move(X(3), Y(0));
+  CElasticShape* band = Canvas().GetRubberBand();
+  ASSERT_NE(band, nullptr);
+  ASSERT_NE(band->GetObject(), nullptr) << "the band shows a candidate circle";
+  EXPECT_EQ(LayerCount(), 0) << "the candidate never enters the drawing";
+  Release(X(3), Y(0));
+  EXPECT_EQ(Canvas().GetRubberBand(), nullptr);
+  EXPECT_EQ(LayerCount(), 1);
+}
+
+TEST_F(TwoPointShapeTest, EscapeLeavesTheDrawingAsItWas) {
+  for (int tool : {50, 51, 52, 53, 55}) {
+    SCOPED_TRACE(tool);
+    doc->SetToolValue(tool == 53 ? 5 : 0.002);
+    UseTool(tool);
+    const std::string before = DrawingBytes();
+    Press(X(0), Y(0));
+    Move(X(2), Y(1));
+    Move(X(3), Y(2));
+    Escape();
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(Canvas().GetRubberBand(), nullptr);
+    Release(X(3), Y(2));
+    EXPECT_EQ(DrawingBytes(), before);
+  }
+}
+
+// The undo step holds the whole shape: undoing it leaves the layer as it was.
+TEST_F(TwoPointShapeTest, OneUndoStepPerShape) {
+  UseTool(52);
+  ApplyAt(0, 0);
+  ApplyAt(3, 2);
+  ASSERT_EQ(LayerCount(), 1);
+  ASSERT_TRUE(doc->GetUndoStack()->CanUndo());
+  doc->GetUndoStack()->Undo();
+  EXPECT_EQ(LayerCount(), 0);
+  EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
+}
+
+// A shape without extent enters nothing into the drawing; the user hears it.
+TEST_F(TwoPointShapeTest, RefusesAShapeOfNoExtentWithABeep) {
+  struct Case {
+    int tool;
+    double ex, ey;
+    int flags;
+  };
+  const Case cases[] = {
+      {50, 3, 0, 0}, {50, 0, 3, kToolFlagShift}, {51, 0, 0, 0}, {52, 4, 0, 0}, {55, 0, 0, 0}, {53, 0, 0, kToolFlagShift},
+  };
+  doc->SetToolValue(5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    UseTool(c.tool);
+    const int beeps = qv::ui::BeepCount();
+    const std::string before = DrawingBytes();
+    ApplyAt(0, 0);
+    ApplyAt(c.ex, c.ey, c.flags);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(DrawingBytes(), before);
+    EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
+  }
+  // A zero-width rectangle typed in the dialog is refused alike.
+  ShapeDialogs().rectangle = [](CRectangleDlg& d) {
+    d.m_x0 = d.m_x1 = 0.05;
+    d.m_y0 = 0.01;
+    d.m_y1 = 0.02;
+    return IDOK;
+  };
+  UseTool(50);
+  const int beeps = qv::ui::BeepCount();
+  F2();
+  EXPECT_EQ(LayerCount(), 0);
+  EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
+}
+
+// The remembered values after a drag are what the next dialog offers, and a gesture in
+// progress offers its own points instead.
+TEST_F(TwoPointShapeTest, TypedFormsOfferTheLastShapeOrTheGestureInProgress) {
+  CRectangleDlg seen;
+  ShapeDialogs().rectangle = [&](CRectangleDlg& d) {
+    seen.m_x = d.m_x, seen.m_y = d.m_y, seen.m_width = d.m_width, seen.m_height = d.m_height;
+    seen.m_mode = d.m_mode, seen.m_radius = d.m_radius;
+    return IDCANCEL;
+  };
+  UseTool(50);
+  ApplyAt(0, 0);
+  ApplyAt(2, 1, kToolFlagShift);
+  ASSERT_EQ(LayerCount(), 1);
+  F2();
+  EXPECT_NEAR(seen.m_x, X(-2), kTol);
+  EXPECT_NEAR(seen.m_y, Y(-1), kTol);
+  EXPECT_NEAR(seen.m_width, 4 * kU, kTol);
+  EXPECT_NEAR(seen.m_height, 2 * kU, kTol);
+  EXPECT_EQ(seen.m_mode, 0);
+  EXPECT_EQ(LayerCount(), 1) << "Cancel creates nothing";
+
+  // During a gesture: the points of the gesture, squared by Ctrl.
+  ApplyAt(1, 1);
+  Move(X(4), Y(-2), 0);  // the band past the click distance: the second point follows
+  Context().SetCurrentPoint(CVect3D(X(4), Y(-2), 0));
+  Canvas().DispatchToolEvent(kToolEventTypePosition, kToolFlagCtrl);
+  EXPECT_EQ(Step(), 100) << "Cancel keeps the gesture";
+  EXPECT_NEAR(seen.m_x, X(1), 1e-3);
+  EXPECT_NEAR(seen.m_width, -seen.m_height, 1e-9) << "square, going right and down";
+
+  // The rounded rectangle's dialog opens on its own kind and radius.
+  Escape();
+  doc->SetToolValue(0.004);
+  doc->SetToolValue2(1);
+  UseTool(51);
+  F2();
+  EXPECT_EQ(seen.m_mode, 2);
+  EXPECT_NEAR(seen.m_radius, 0.004, kTol);
+
+  // The circle: centre and offset of the last circle drawn.
+  CCircleDlg circle;
+  ShapeDialogs().circle = [&](CCircleDlg& d) {
+    circle.m_x = d.m_x, circle.m_y = d.m_y, circle.m_width = d.m_width, circle.m_height = d.m_height;
+    return IDCANCEL;
+  };
+  UseTool(55);
+  ApplyAt(0, 0);
+  ApplyAt(4, 0, kToolFlagShift);
+  F2();
+  EXPECT_NEAR(circle.m_x, X(2), kTol);
+  EXPECT_NEAR(circle.m_y, Y(0), kTol);
+  EXPECT_NEAR(circle.m_width, 2 * kU, kTol);
+  EXPECT_NEAR(circle.m_height, 0, kTol);
+}
+
+TEST_F(TwoPointShapeTest, TypedShapesAreCreatedAndRemembered) {
+  ShapeDialogs().rectangle = [](CRectangleDlg& d) {
+    d.m_x0 = 0.02, d.m_y0 = 0.03, d.m_x1 = 0.06, d.m_y1 = 0.05, d.m_mode = 1, d.m_radius = 0.002;
+    return IDOK;
+  };
+  UseTool(50);
+  F2();
+  ASSERT_EQ(LayerCount(), 1);
+  const ShapeMemory& m = TheShapeMemory();
+  EXPECT_NEAR(m.RefPoint.x, 0.02, kTol);
+  EXPECT_NEAR(m.Width, 0.04, kTol);
+  EXPECT_NEAR(m.Height, 0.02, kTol);
+  EXPECT_NEAR(doc->GetToolValue(), 0.002, kTol) << "the radius becomes the tool's value";
+
+  // The polygon during a gesture whose two points coincide offers angle 0 and radius 0; the typed
+  // polygon starts at its angle.
+  CPolygonParamDlg offered;
+  ShapeDialogs().polygonParam = [&](CPolygonParamDlg& d) {
+    offered.m_radius = d.m_radius, offered.m_angle = d.m_angle, offered.m_sides = d.m_sides;
+    d.m_x = X(0), d.m_y = Y(0), d.m_radius = 2 * kU, d.m_angle = std::numbers::pi / 4, d.m_sides = 4;
+    return IDOK;
+  };
+  doc->SetToolValue(6);
+  UseTool(53);
+  ApplyAt(1, 1);
+  MoveAt(3, 3);  // away and back: the second point on the first
+  MoveAt(1, 1);
+  F2();
+  EXPECT_EQ(offered.m_sides, 6);
+  EXPECT_EQ(double(offered.m_radius), 0.0);
+  EXPECT_EQ(double(offered.m_angle), 0.0);
+  ASSERT_EQ(LayerCount(), 2);
+  EXPECT_EQ(Step(), 0);
+  // A square standing on its corner: its vertices on the axes at distance 2.
+  const Bounds b = OutlineBounds(1);
+  EXPECT_NEAR(b.x1, std::sqrt(2.0), 1e-3);
+  EXPECT_NEAR(b.y1, std::sqrt(2.0), 1e-3);
+  EXPECT_EQ(doc->GetToolValue(), 4);
+  EXPECT_NEAR(TheShapeMemory().Angle, std::numbers::pi / 4, kTol);
+}
+
+}  // namespace
