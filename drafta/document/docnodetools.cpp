@@ -49,6 +49,13 @@ std::vector<const CPtCtr4D*> InnerPoints(CContour* contour) {
   return out;
 }
 
+// The points between a and b give way to the inner points of the new part (which runs from a
+// to b).
+void ReplacePart(CContour& contour, CPtCtr4D* a, CPtCtr4D* b, CContour* part) {
+  contour.DeleteBetween(a, b, 0, 0);
+  contour.InsertPointsBetween(a, b, InnerPoints(part));
+}
+
 // Segment and parameter in it of a contour parameter: the integer part is found by subtracting 1
 // while the value exceeds 1, so a whole number is the end of the segment before it.
 void SplitContourParameter(double u, int& segment, double& t) {
@@ -141,8 +148,7 @@ void CDraftaDoc::RebuildBetweenNodes(CPtrArray& params, CPtrArray& points, CPtrA
       const CVect3D s = a->GetPoint3D(), e = b->GetPoint3D();
       CCourbe arc;
       arc.AddArc(centre->x, centre->y, Flag(kinds, 2), s.x, s.y, e.x, e.y, centre->z);
-      twin->DeleteBetween(a, b, 0, 0);
-      twin->InsertPointsBetween(a, b, InnerPoints(arc.GetCurrentContour()));
+      ReplacePart(*twin, a, b, arc.GetCurrentContour());
       break;
     }
     case kModeBezier: {
@@ -156,8 +162,7 @@ void CDraftaDoc::RebuildBetweenNodes(CPtrArray& params, CPtrArray& points, CPtrA
         piece.CurveTo(start / 3.0 + *q * (2.0 / 3.0), *q / 3.0 + end * (2.0 / 3.0), end, 0);
       else
         piece.Curve2To(*q, end, 0);
-      twin->DeleteBetween(a, b, 0, 0);
-      twin->InsertPointsBetween(a, b, InnerPoints(piece.GetCurrentContour()));
+      ReplacePart(*twin, a, b, piece.GetCurrentContour());
       break;
     }
     case kModeCorner: {
@@ -185,11 +190,11 @@ void CDraftaDoc::RebuildBetweenNodes(CPtrArray& params, CPtrArray& points, CPtrA
         MessageBeep(0xFFFFFFFF);
         return fail();
       }
-      twin->DeleteBetween(a, b, 0, 0);
+      // The smoothed part runs the way the extracted one did: from the node first in point order.
       if (backwards)
-        twin->InsertPointsBetween(b, a, InnerPoints(result.GetContour(0)));
+        ReplacePart(*twin, b, a, result.GetContour(0));
       else
-        twin->InsertPointsBetween(a, b, InnerPoints(result.GetContour(0)));
+        ReplacePart(*twin, a, b, result.GetContour(0));
       label = kLinearizeAngleLabel;
       break;
     }

@@ -124,6 +124,10 @@ void ShowPartMarker(CDrawCanvas& canvas, const NodeGesture& g, CPtCtr4D* under) 
   const POINT cursor = canvas.GetCurrentPoint().device;
   const double a = canvas.GetCurveParameterAt(under, double(cursor.x), double(cursor.y));
   const double b = canvas.GetCurveParameterAt(g.p1Node, double(g.p1Device.x), double(g.p1Device.y));
+  if (a < 0.0 || b < 0.0) {
+    ClearPickedPlace(doc);
+    return;
+  }
   double m = (a + b) / 2.0;
   if (g.direction) {
     m = a + b;
@@ -285,41 +289,50 @@ void Activate(CDrawCanvas& canvas, NodeGesture& g, int cursor) {
   ClearPickedPlace(doc);
 }
 
+// The events both two-pick tools handle alike: a press applies at the cursor, a move shows the
+// candidate or follows the cursor, an apply picks P1 or, on P1's contour, P2. True when P2 was
+// picked: the caller rebuilds.
+bool TwoPickEvent(CDrawCanvas& canvas, NodeGesture& g, int event, int flags, bool freshMarkFirst) {
+  CDraftaDoc& doc = *canvas.GetDocument();
+  const bool first = doc.GetToolStep() == kStepP1;
+  switch (event) {
+    case kToolEventPress:
+      if (first)
+        g.p1Device = canvas.GetCurrentPoint().device;
+      else
+        g.p2World = canvas.GetCurrentPoint().world;
+      canvas.DispatchToolEvent(kToolEventApply, flags);
+      return false;
+    case kToolEventMove:
+      if (!first) {
+        FollowCursor(canvas, g, flags);
+      } else {
+        if (freshMarkFirst && IsDefined(*doc.GetSnapPoint())) doc.UpdateAllViews(nullptr, kHintMarks);
+        ShowCandidate(canvas, g);
+      }
+      return false;
+    case kToolEventApply:
+      if (first) {
+        ChooseP1(canvas, g);
+        return false;
+      }
+      return ChooseP2(canvas, g);
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void CDrawCanvas::LinearizeTool(int event, int flags) {
   CDraftaDoc* doc = GetDocument();
   if (!doc) return;
   NodeGesture& g = g_linearize;
-  switch (event) {
-    case kToolEventActivate:
-      Activate(*this, g, 31023);
-      break;
-    case kToolEventPress:
-      if (doc->GetToolStep() == kStepP1)
-        g.p1Device = GetCurrentPoint().device;
-      else
-        g.p2World = GetCurrentPoint().world;
-      DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventMove:
-      if (doc->GetToolStep() == kStepP1) {
-        if (IsDefined(*doc->GetSnapPoint())) doc->UpdateAllViews(nullptr, 4);
-        ShowCandidate(*this, g);
-      } else {
-        FollowCursor(*this, g, flags);
-      }
-      break;
-    case kToolEventApply:
-      if (doc->GetToolStep() == kStepP1) {
-        ChooseP1(*this, g);
-      } else if (ChooseP2(*this, g)) {
-        RebuildPart(*this, g, 0, nullptr);
-        ClearMarks(*doc);
-      }
-      break;
-    default:
-      break;
+  if (event == kToolEventActivate) {
+    Activate(*this, g, 31023);
+  } else if (TwoPickEvent(*this, g, event, flags, true)) {
+    RebuildPart(*this, g, 0, nullptr);
+    ClearMarks(*doc);
   }
 }
 
@@ -327,44 +340,21 @@ void CDrawCanvas::TangentArcTool(int event, int flags) {
   CDraftaDoc* doc = GetDocument();
   if (!doc) return;
   NodeGesture& g = g_tangent;
-  switch (event) {
-    case kToolEventActivate:
-      Activate(*this, g, 31036);
-      // A first use always asks for the smoothing parameters.
-      if (IsSmoothingParamEmpty(GetNodeSmoothingSettings().param)) AskSmoothingParameters();
-      break;
-    case kToolEventTypePosition:
-      ClaimF2();
-      AskSmoothingParameters();
-      break;
-    case kToolEventPress:
-      if (doc->GetToolStep() == kStepP1)
-        g.p1Device = GetCurrentPoint().device;
-      else
-        g.p2World = GetCurrentPoint().world;
-      DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventMove:
-      if (doc->GetToolStep() == kStepP1)
-        ShowCandidate(*this, g);
-      else
-        FollowCursor(*this, g, flags);
-      break;
-    case kToolEventApply:
-      if (doc->GetToolStep() == kStepP1) {
-        ChooseP1(*this, g);
-      } else if (ChooseP2(*this, g)) {
-        // The same node twice: the gesture ends without a rebuild.
-        if (!(g.p1Kind == 0 && g.p2Kind == 0 && g.p1Node == g.p2Node)) {
-          EndElastic();
-          OpenStepDlg();
-          RebuildPart(*this, g, 4, StepDlgProgress);
-          CloseStepDlg();
-        }
-        ClearMarks(*doc);
-      }
-      break;
-    default:
-      break;
+  if (event == kToolEventActivate) {
+    Activate(*this, g, 31036);
+    // A first use always asks for the smoothing parameters.
+    if (IsSmoothingParamEmpty(GetNodeSmoothingSettings().param)) AskSmoothingParameters();
+  } else if (event == kToolEventTypePosition) {
+    ClaimF2();
+    AskSmoothingParameters();
+  } else if (TwoPickEvent(*this, g, event, flags, false)) {
+    // The same node twice: the gesture ends without a rebuild.
+    if (!(g.p1Kind == 0 && g.p2Kind == 0 && g.p1Node == g.p2Node)) {
+      EndElastic();
+      OpenStepDlg();
+      RebuildPart(*this, g, 4, StepDlgProgress);
+      CloseStepDlg();
+    }
+    ClearMarks(*doc);
   }
 }

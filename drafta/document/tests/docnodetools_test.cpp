@@ -237,7 +237,8 @@ TEST_F(RebuildTest, BezierIsOneQuadraticOrItsCubicForm) {
     EXPECT_EQ(Text(Sequence(made)), c.expect);
     // The new control points take the control position's height.
     for (int i = 0; i < made->GetNbControlPoints(); ++i) {
-      if (!made->GetControlPoint(i)->IsOnCurve()) EXPECT_DOUBLE_EQ(made->GetControlPoint(i)->GetZ(), 0.25);
+      const CPtCtr4D* p = made->GetControlPoint(i);
+      EXPECT_DOUBLE_EQ(p->GetZ(), p->IsOnCurve() ? 0.0 : 0.25) << i;
     }
   }
 }

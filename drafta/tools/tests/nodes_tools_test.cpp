@@ -300,6 +300,28 @@ TEST_F(NodeToolTest, CollinearThirdPointLeavesTheCurveAndRestartsTheTool) {
   }
 }
 
+TEST_F(NodeToolTest, SecondPickOnAnotherCurvePassesButRebuildsNothing) {
+  for (int tool : {44, 38, 39}) {
+    SCOPED_TRACE(tool);
+    const double y = tool == 44 ? 0.02 : tool == 38 ? 0.05 : 0.08;
+    CCourbe* curve = AddCurve(Line(y), false);
+    AddCurve({{0.16, y}, {0.19, y}}, false);
+    Edit(curve);
+    UseTool(tool);
+    const std::string before = DrawingBytes();
+    Click(0.06, y);
+    Move(0.19, y);
+    Click(0.19, y);  // a node of the other curve
+    EXPECT_EQ(doc->GetToolStep(), 100);
+    Move(0.12, y + 0.015);
+    Click(0.12, y + 0.015);
+    EXPECT_TRUE(DrawingBytes() == before);
+    EXPECT_EQ(doc->GetToolStep(), 0);
+    EXPECT_EQ(Canvas().GetRubberBand(), nullptr);
+    EXPECT_EQ(Edited(), curve);
+  }
+}
+
 TEST_F(NodeToolTest, ButtonUpNeverValidatesAThirdPointStep) {
   CCourbe* curve = AddCurve(kLine, false);
   Edit(curve);
