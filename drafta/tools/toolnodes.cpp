@@ -220,18 +220,22 @@ void FollowCursor(CDrawCanvas& canvas, NodeGesture& g, int flags) {
   ShowSnapOnP1Contour(canvas, g, PickNearestOnLines(canvas, cursor.device));
 }
 
+// The node under the device point (kind 0), or else the segment under it (kind 1).
+CPtCtr4D* PickNodeOrSegment(CDrawCanvas& canvas, const POINT& device, int& kind) {
+  kind = 0;
+  if (CPtCtr4D* node = PickNode(canvas, device)) return node;
+  kind = 1;
+  return PickSegment(canvas, device);
+}
+
 // P1: a node under the click, or else the segment under it. True when one fits.
 bool ChooseP1(CDrawCanvas& canvas, NodeGesture& g) {
   CDraftaDoc& doc = *canvas.GetDocument();
   const CCursorPoint& cursor = canvas.GetCurrentPoint();
   g.p1World = cursor.world;
   g.p1Device = cursor.device;
-  CPtCtr4D* picked = PickNode(canvas, g.p1Device);
   int kind = 0;
-  if (!picked) {
-    picked = PickSegment(canvas, g.p1Device);
-    kind = 1;
-  }
+  CPtCtr4D* picked = PickNodeOrSegment(canvas, g.p1Device, kind);
   if (!IsEditable(picked)) return false;
   doc.SetToolStep(kStepP2);
   auto* band = new CElasticObject(&doc);
@@ -249,12 +253,8 @@ bool ChooseP2(CDrawCanvas& canvas, NodeGesture& g) {
   const CCursorPoint& cursor = canvas.GetCurrentPoint();
   g.p2World = cursor.world;
   g.p2Device = cursor.device;
-  CPtCtr4D* picked = PickNode(canvas, g.p2Device);
   int kind = 0;
-  if (!picked) {
-    picked = PickSegment(canvas, g.p2Device);
-    kind = 1;
-  }
+  CPtCtr4D* picked = PickNodeOrSegment(canvas, g.p2Device, kind);
   if (!IsEditable(picked) || !g.p1Node || picked->GetContour() != g.p1Node->GetContour()) return false;
   canvas.GetDocument()->EndTemporaryTool();
   g.p2Kind = kind;
