@@ -64,6 +64,7 @@ CDraftaDoc::CDraftaDoc()
   MapDialCommands();
   MapMarkerCommands();
   MapShapeToolCommands();
+  MapNodeToolCommands();
 }
 
 CDraftaDoc::~CDraftaDoc() {

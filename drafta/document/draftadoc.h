@@ -715,6 +715,24 @@ class CDraftaDoc : public CDocument {
   // -- (tools group: text, guides, origin and projections) --
 
   // -- (tools group: node tools) --
+  // Rebuilds the part of one contour between two nodes (docnodetools.cpp), on a copy of the curve
+  // that replaces it in one undo step and becomes the edited curve. points: CPtCtr4D* P1, P2 (a
+  // node, or for a place the control point of the segment that holds it), then per mode a
+  // CVect3D* (entry 2: arc centre in mode 1, control position in mode 2) and a CPtCtr4D* (entry
+  // 3: the corner of mode 3). kinds: int*: P1 and P2 are places (1) or nodes (0); entry 2 the
+  // arc's turn (1 counter-clockwise) or the cubic flag. params: double* contour parameters of the
+  // places, P1's first (P2's already counts the point inserted at P1). side: on a closed contour,
+  // 1 takes the part through the start point. Modes: 0 line, 1 arc, 2 Bezier, 3 corner, 4 the
+  // smoothing library with progress (which may be null). Nothing happens when P1 and P2 lie on
+  // different contours; the lists stay with the caller.
+  void RebuildBetweenNodes(CPtrArray& params, CPtrArray& points, CPtrArray& kinds, int side, int mode,
+                           int (*progress)(int, int, int));
+  // Commands 32798, 32799, 32801, 557 (tools 36, 38, 39, 44), 32906 (tangential arc) and 32907
+  // (bi-arc), both tool 40.
+  void OnNodeTool(int tool);
+  void OnTangentArc();
+  void OnBiArc();
+  void MapNodeToolCommands();
 
   // -- (tools group: 3D primitives, box and measurement) --
 
