@@ -62,6 +62,7 @@ CDraftaDoc::CDraftaDoc()
   MapDuplicationCommands();
   MapStructureCommands();
   MapDialCommands();
+  MapSolidToolCommands();
 }
 
 CDraftaDoc::~CDraftaDoc() {

@@ -1,10 +1,261 @@
-// Measurement tools. (being built: the handlers answer nothing yet)
+// Measurement tools: distance, size and angle by rubber band (each measurement restarts at once
+// so that the last one stays on screen), and the perimeter, area and volume of the object clicked
+// on. The results go to the prompt pane; the drawing is never changed.
+#include <cmath>
 
+#include "document/draftadoc.h"
+#include "objects/support.h"
+#include "objects/travail.h"
+#include "shell/unitvalues.h"
 #include "tools/canvastool.h"
+#include "tools/elastic.h"
+#include "tools/toolmeasure_internal.h"
 
-void CDrawCanvas::DistanceTool(int, int) {}
-void CDrawCanvas::SizeTool(int, int) {}
-void CDrawCanvas::AngleTool(int, int) {}
-void CDrawCanvas::PerimeterTool(int, int) {}
-void CDrawCanvas::AreaTool(int, int) {}
-void CDrawCanvas::VolumeTool(int, int) {}
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+
+// The gesture of tools 500 to 502: first point, current point, vertex.
+CVect3D measureA, measureC, measureM;
+
+// atan2 of the differences, 0 when both are 0.
+double Direction(double dy, double dx) { return dx == 0 && dy == 0 ? 0.0 : std::atan2(dy, dx); }
+
+int DocumentUnit(CDraftaDoc* doc) {
+  CTravail* root = doc ? doc->GetTravail() : nullptr;
+  CSupport* support = root ? root->GetSupport() : nullptr;
+  return support ? support->GetUnit() : 0;
+}
+
+CString Length(double metres) { return CLengthValue(metres).Format(); }
+
+}  // namespace
+
+double MeasuredAngle(double ax, double ay, double mx, double my, double cx, double cy) {
+  double angle = std::fabs(Direction(ay - my, ax - mx) - Direction(cy - my, cx - mx));
+  // The angle between the legs, whichever side of the half-turn the two directions fall.
+  if (angle > 3.14159265358979323846) angle = 2 * 3.14159265358979323846 - angle;
+  return angle;
+}
+
+void AreaInUnit(int unit, double area, double& value, const char*& text) {
+  const double k = ToDisplayUnit(1.0);
+  switch (unit) {
+    case 0: value = area * k * k, text = "mm x mm"; break;
+    case 4: value = area * k * k, text = "cm x cm"; break;
+    case 1: value = area * k * k, text = "inch x inch"; break;
+    case 6: value = area * k * k, text = "feet x feet"; break;
+    default: value = area, text = "m x m"; break;
+  }
+}
+
+void VolumeInUnit(int unit, double volume, double& value, const char*& text) {
+  const double k = ToDisplayUnit(1.0);
+  switch (unit) {
+    case 0: value = volume * 1e9, text = "mm x mm x mm"; break;
+    case 4: value = volume * 1e6, text = "cm x cm x cm"; break;
+    case 1: value = volume * k * k * k, text = "inch x inch x inch"; break;
+    case 6: value = volume * k * k * k, text = "feet x feet x feet"; break;
+    default: value = volume, text = "m x m x m"; break;
+  }
+}
+
+// ---- prompts
+
+void CDrawCanvas::ShowDistance(double distance, double direction) {
+  SetCurrentUnit(DocumentUnit(GetDocument()));
+  CString text;
+  text.Format("Distance : %s, Angle : %3.3f", static_cast<const char*>(Length(distance)),
+              direction * kDegreesPerRadian);
+  GetDocument()->SetPrompt(text);
+}
+
+void CDrawCanvas::ShowSize(double width, double height) {
+  SetCurrentUnit(DocumentUnit(GetDocument()));
+  CString text;
+  text.Format("Width: %s, Height %s, Diagonal %s", static_cast<const char*>(Length(width)),
+              static_cast<const char*>(Length(height)), static_cast<const char*>(Length(std::hypot(width, height))));
+  GetDocument()->SetPrompt(text);
+}
+
+void CDrawCanvas::ShowAngle(double angle) {
+  CString text;
+  text.Format("Angle : %3.3f degree(s)", angle * kDegreesPerRadian);
+  GetDocument()->SetPrompt(text);
+}
+
+void CDrawCanvas::ShowPerimeter(double length) {
+  SetCurrentUnit(DocumentUnit(GetDocument()));
+  CString text;
+  text.Format("Perimeter: %s", static_cast<const char*>(Length(length)));
+  GetDocument()->SetPrompt(text);
+}
+
+void CDrawCanvas::ShowArea(double area) {
+  const int unit = DocumentUnit(GetDocument());
+  SetCurrentUnit(unit);
+  double value = 0;
+  const char* unitText = "";
+  AreaInUnit(unit, area, value, unitText);
+  CString text;
+  text.Format("%s %g %s", "Area :", value, unitText);
+  GetDocument()->SetPrompt(text);
+}
+
+void CDrawCanvas::ShowVolume(double volume) {
+  const int unit = DocumentUnit(GetDocument());
+  SetCurrentUnit(unit);
+  double value = 0;
+  const char* unitText = "";
+  VolumeInUnit(unit, volume, value, unitText);
+  CString text;
+  text.Format("%s %g %s", "Volume :", value, unitText);
+  GetDocument()->SetPrompt(text);
+}
+
+// ---- distance, size and angle
+
+void CDrawCanvas::DistanceTool(int event, int flags) {
+  CDraftaDoc* doc = GetDocument();
+  const int step = doc->GetToolStep();
+  const CCursorPoint& cursor = GetCurrentPoint();
+  switch (event) {
+    case kToolEventActivate:
+      doc->SetCursor(30994);
+      OnSetCursor();
+      break;
+    case kToolEventPress:
+      if (step == 0) DispatchToolEvent(kToolEventApply, flags);
+      break;
+    case kToolEventRelease:
+    case kToolEventMove: {
+      if (step != 100) break;
+      measureC = cursor.world;
+      if (CElasticShape* band = GetRubberBand()) band->MoveTo(cursor, nullptr);
+      const CVect3D& a = measureA;
+      const CVect3D& c = measureC;
+      ShowDistance((a - c).Norm(), std::fabs(Direction(c.y - a.y, c.x - a.x)));
+      if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
+      break;
+    }
+    case kToolEventApply:
+      if (step == 0) {
+        doc->SetToolStep(100);
+        SetCurrentUnit(DocumentUnit(doc));
+        measureA = cursor.world;
+        EndElastic();
+        auto* band = new CElasticMeasureLine(this);
+        band->Begin(cursor, nullptr);
+        SetRubberBand(band);
+      } else if (step == 100) {
+        measureC = cursor.world;
+        EndElastic();
+        doc->SetToolValue((measureA - measureC).Norm());
+        const CVect3D first = measureA;
+        doc->SetToolStep(0);
+        DispatchToolEvent(kToolEventApply, flags);
+        MoveCursorTo(first);
+      }
+      break;
+    default: break;
+  }
+}
+
+void CDrawCanvas::SizeTool(int event, int flags) {
+  CDraftaDoc* doc = GetDocument();
+  const int step = doc->GetToolStep();
+  const CCursorPoint& cursor = GetCurrentPoint();
+  switch (event) {
+    case kToolEventActivate:
+      doc->SetCursor(30995);
+      OnSetCursor();
+      break;
+    case kToolEventPress:
+      if (step == 0) DispatchToolEvent(kToolEventApply, flags);
+      break;
+    case kToolEventRelease:
+    case kToolEventMove:
+      if (step != 100) break;
+      measureC = cursor.world;
+      if (CElasticShape* band = GetRubberBand()) band->MoveTo(cursor, nullptr);
+      ShowSize(std::fabs(measureA.x - measureC.x), std::fabs(measureA.y - measureC.y));
+      if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
+      break;
+    case kToolEventApply:
+      if (step == 0) {
+        doc->SetToolStep(100);
+        SetCurrentUnit(DocumentUnit(doc));
+        measureA.x = cursor.world.x;
+        measureA.y = cursor.world.y;
+        EndElastic();
+        auto* band = new CElasticWorldRect(this);
+        band->Begin(cursor, nullptr);
+        SetRubberBand(band);
+      } else if (step == 100) {
+        measureC = cursor.world;
+        EndElastic();
+        const CVect3D back(measureA.x, measureA.y, measureC.z);
+        doc->SetToolStep(0);
+        DispatchToolEvent(kToolEventApply, flags);
+        MoveCursorTo(back);
+      }
+      break;
+    default: break;
+  }
+}
+
+void CDrawCanvas::AngleTool(int event, int flags) {
+  CDraftaDoc* doc = GetDocument();
+  const int step = doc->GetToolStep();
+  const CCursorPoint& cursor = GetCurrentPoint();
+  const bool shift = (flags & kToolFlagShift) != 0;
+  switch (event) {
+    case kToolEventActivate:
+      doc->SetCursor(30996);
+      OnSetCursor();
+      break;
+    case kToolEventPress:
+      if (step == 0) DispatchToolEvent(kToolEventApply, flags);
+      break;
+    case kToolEventRelease:
+    case kToolEventMove: {
+      if (step != 100) break;
+      auto* band = dynamic_cast<CElasticAngle*>(GetRubberBand());
+      if (shift) {
+        measureM.x = cursor.world.x;
+        measureM.y = cursor.world.y;
+        if (band) band->SetMiddle(cursor);
+      } else {
+        measureC = cursor.world;
+        if (band) band->MoveTo(cursor, nullptr);
+      }
+      ShowAngle(MeasuredAngle(measureA.x, measureA.y, measureM.x, measureM.y, measureC.x, measureC.y));
+      if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
+      break;
+    }
+    case kToolEventApply:
+      if (step == 0) {
+        doc->SetToolStep(100);
+        measureA.x = measureM.x = cursor.world.x;
+        measureA.y = measureM.y = cursor.world.y;
+        EndElastic();
+        auto* band = new CElasticAngle(this);
+        band->Begin(cursor, nullptr);
+        SetRubberBand(band);
+      } else if (step == 100) {
+        if (shift) {
+          measureM.x = cursor.world.x;
+          measureM.y = cursor.world.y;
+          break;
+        }
+        measureC = cursor.world;
+        EndElastic();
+        const CVect3D back(measureA.x, measureA.y, measureC.z);
+        doc->SetToolStep(0);
+        DispatchToolEvent(kToolEventApply, flags);
+        MoveCursorTo(back);
+      }
+      break;
+    default: break;
+  }
+}
