@@ -53,6 +53,25 @@ int IsPositive(double size) { return size > GxGetZero(); }
 
 void RefuseSize() { MessageBeep(0); }
 
+int CommonPrimitiveEvent(CDrawCanvas& canvas, int event, int flags, int cursorId, int pressSteps) {
+  switch (event) {
+    case kToolEventActivate:
+      canvas.GetDocument()->SetCursor(cursorId);
+      canvas.OnSetCursor();
+      return 1;
+    case kToolEventPress:
+      if (canvas.GetDocument()->GetToolStep() < pressSteps) canvas.DispatchToolEvent(kToolEventApply, flags);
+      return 1;
+    case kToolEventDoubleClick:
+    case kToolEventKey: {
+      int key = 0, repeat = 0;
+      canvas.GetLastKey(key, repeat);
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
 }  // namespace solidtools
 
 using namespace solidtools;
@@ -85,6 +104,9 @@ double Distance(const CVect3D& a, const CVect3D& b) { return (a - b).Norm(); }
 // The points of each tool's gesture, kept between gestures.
 CVect3D cylinderPoints[3], conePoints[4], spherePoints[2], torePoints[3], ellipsoidPoints[3], bilinearPoints[4];
 
+// The tore's axis: the world's z.
+const CVect3D kToreAxis(0, 0, 1);
+
 // Ellipsoid patch: centre and the two first semi-axes of the rectangle p0-p1.
 void EllipsoidOfCorners(const CVect3D& p0, const CVect3D& p1, CVect3D& centre, double& a, double& b) {
   centre = (p0 + p1) / 2;
@@ -96,107 +118,78 @@ void EllipsoidOfCorners(const CVect3D& p0, const CVect3D& p1, CVect3D& centre, d
 
 // ---- cylinder
 
+namespace {
+
+// F2: the point of the current step refreshes the remembered values; OK makes the typed cylinder.
+void CylinderDialog(CDrawCanvas& canvas, int flags) {
+  CDraftaDoc* doc = canvas.GetDocument();
+  CVect3D* p = cylinderPoints;
+  const CVect3D& cursor = canvas.GetCursorWorldPoint();
+  const int step = doc->GetToolStep();
+  PrimitiveMemory::Cylinder& m = Primitives().cylinder;
+  canvas.ClaimF2();
+  m.mode = AngleModeOfFlags(flags);
+  if (step == 0) {
+    p[0] = cursor;
+    m.centre = p[0];
+  } else if (step == 1) {
+    p[1] = cursor;
+    p[0].z = p[1].z;
+    m.centre = p[0];
+    m.radius = Distance(p[0], p[1]);
+  } else if (step == 100) {
+    p[2] = cursor;
+    p[2].z = p[0].z;
+    m.second = p[2];
+  }
+  CCylinderDlg dlg;
+  dlg.m_x = m.centre.x, dlg.m_y = m.centre.y, dlg.m_z = m.centre.z;
+  dlg.m_x2 = m.second.x, dlg.m_y2 = m.second.y;
+  dlg.m_radius = m.radius;
+  dlg.m_start = m.start, dlg.m_end = m.end;
+  dlg.m_mode = m.mode;
+  if (dlg.DoModal() != 1) return;
+  doc->EndTemporaryTool();
+  m.centre = CVect3D(dlg.m_x, dlg.m_y, dlg.m_z);
+  m.second = CVect3D(dlg.m_x2, dlg.m_y2, dlg.m_z);
+  m.radius = dlg.m_radius, m.start = dlg.m_start, m.end = dlg.m_end, m.mode = dlg.m_mode;
+  CVect3D side, up;
+  double length = 0;
+  if (!AxisFrame(m.centre, m.second, side, up, length) || !IsPositive(m.radius) || !IsPositive(length))
+    return RefuseSize();
+  doc->CreateCylinder(m.centre, side, up, m.radius, length, m.start, m.end);
+}
+
+}  // namespace
+
 void CDrawCanvas::CylinderTool(int event, int flags) {
+  if (CommonPrimitiveEvent(*this, event, flags, 31041)) return;
+  if (event == kToolEventTypePosition) return CylinderDialog(*this, flags);
   CDraftaDoc* doc = GetDocument();
   CVect3D* p = cylinderPoints;
-  const CVect3D& cursor = GetCursorWorldPoint();
-  const int step = doc->GetToolStep();
-  switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(31041);
-      OnSetCursor();
-      break;
-    case kToolEventPress:
-      if (step == 0) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventRelease:
-    case kToolEventMove:
-      if (step != 1 && step != 100) break;
-      if (!PrimitiveBandMoved()) break;
-      if (step == 1) {
-        p[1] = cursor;
-        p[0].z = p[1].z;
-        ShowPrimitiveCandidate(doc->NewCircleZone(p[0].x, p[0].y, p[1].x, p[1].y, p[1].z));
-      } else {
-        p[2] = cursor;
-        p[2].z = p[0].z;
+  const int view = GetViewDirection();
+  // The axis end stays at the centre's height.
+  auto frame = [p](CVect3D& side, CVect3D& up, double& length) {
+    p[2].z = p[0].z;
+    return AxisFrame(p[0], p[2], side, up, length);
+  };
+  ThreePointGesture(
+      *this, event, flags, p, [&] { return doc->NewCircleZone(p[0].x, p[0].y, p[1].x, p[1].y, p[1].z); },
+      [&]() -> CObDrafta* {
         CVect3D side, up;
         double length = 0;
-        CObDrafta* candidate = nullptr;
-        if (AxisFrame(p[0], p[2], side, up, length)) {
-          const AngleRange r = GestureAngles(kFullTurn, flags, 1, GetViewDirection());
-          candidate = doc->NewCylinderZone(p[0], side, up, Distance(p[0], p[1]), length, r.start, r.end);
-        }
-        ShowPrimitiveCandidate(candidate);
-      }
-      if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventApply:
-      if (step == 0) {
-        doc->SetToolStep(1);
-        p[0] = cursor;
-        BeginPrimitiveBand();
-      } else if (step == 1) {
-        if (cursor == p[0]) break;
-        doc->SetToolStep(100);
-        p[1] = cursor;
-        p[0].z = p[1].z;
-      } else if (step == 100) {
-        p[2] = cursor;
-        doc->EndTemporaryTool();
-        p[2].z = p[0].z;
+        if (!frame(side, up, length)) return nullptr;
+        const AngleRange r = GestureAngles(kFullTurn, flags, 1, view);
+        return doc->NewCylinderZone(p[0], side, up, Distance(p[0], p[1]), length, r.start, r.end);
+      },
+      [&] {
         CVect3D side, up;
         double length = 0;
         const double radius = Distance(p[0], p[1]);
-        if (!AxisFrame(p[0], p[2], side, up, length) || !IsPositive(radius) || !IsPositive(length))
-          return RefuseSize();
-        const AngleRange r = GestureAngles(kFullTurn, flags, 0, GetViewDirection());
+        if (!frame(side, up, length) || !IsPositive(radius) || !IsPositive(length)) return RefuseSize();
+        const AngleRange r = GestureAngles(kFullTurn, flags, 0, view);
         doc->CreateCylinder(p[0], side, up, radius, length, r.start, r.end);
-      }
-      break;
-    case kToolEventTypePosition: {
-      ClaimF2();
-      PrimitiveMemory::Cylinder& m = Primitives().cylinder;
-      m.mode = AngleModeOfFlags(flags);
-      if (step == 0) {
-        p[0] = cursor;
-        m.centre = p[0];
-      } else if (step == 1) {
-        p[1] = cursor;
-        p[0].z = p[1].z;
-        m.centre = p[0];
-        m.radius = Distance(p[0], p[1]);
-      } else if (step == 100) {
-        p[2] = cursor;
-        p[2].z = p[0].z;
-        m.second = p[2];
-      }
-      CCylinderDlg dlg;
-      dlg.m_x = m.centre.x, dlg.m_y = m.centre.y, dlg.m_z = m.centre.z;
-      dlg.m_x2 = m.second.x, dlg.m_y2 = m.second.y;
-      dlg.m_radius = m.radius;
-      dlg.m_start = m.start, dlg.m_end = m.end;
-      dlg.m_mode = m.mode;
-      if (dlg.DoModal() != 1) break;
-      doc->EndTemporaryTool();
-      m.centre = CVect3D(dlg.m_x, dlg.m_y, dlg.m_z);
-      m.second = CVect3D(dlg.m_x2, dlg.m_y2, dlg.m_z);
-      m.radius = dlg.m_radius, m.start = dlg.m_start, m.end = dlg.m_end, m.mode = dlg.m_mode;
-      CVect3D side, up;
-      double length = 0;
-      if (!AxisFrame(m.centre, m.second, side, up, length) || !IsPositive(m.radius) || !IsPositive(length))
-        return RefuseSize();
-      doc->CreateCylinder(m.centre, side, up, m.radius, length, m.start, m.end);
-      break;
-    }
-    case kToolEventDoubleClick:
-    case kToolEventKey: {
-      int key = 0, repeat = 0;
-      GetLastKey(key, repeat);
-      break;
-    }
-    default: break;
-  }
+      });
 }
 
 // ---- cone
@@ -206,14 +199,8 @@ void CDrawCanvas::ConeTool(int event, int flags) {
   CVect3D* p = conePoints;
   const CVect3D& cursor = GetCursorWorldPoint();
   const int step = doc->GetToolStep();
+  if (CommonPrimitiveEvent(*this, event, flags, 31038)) return;
   switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(31038);
-      OnSetCursor();
-      break;
-    case kToolEventPress:
-      if (step == 0) DispatchToolEvent(kToolEventApply, flags);
-      break;
     case kToolEventRelease:
     case kToolEventMove:
       if (step != 1 && step != 2 && step != 100) break;
@@ -307,12 +294,6 @@ void CDrawCanvas::ConeTool(int event, int flags) {
       doc->CreateCone(m.centre, side, up, m.radius1, m.radius2, length, m.start, m.end);
       break;
     }
-    case kToolEventDoubleClick:
-    case kToolEventKey: {
-      int key = 0, repeat = 0;
-      GetLastKey(key, repeat);
-      break;
-    }
     default: break;
   }
 }
@@ -324,14 +305,8 @@ void CDrawCanvas::SphereTool(int event, int flags) {
   CVect3D* p = spherePoints;
   const CVect3D& cursor = GetCursorWorldPoint();
   const int step = doc->GetToolStep();
+  if (CommonPrimitiveEvent(*this, event, flags, 31040)) return;
   switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(31040);
-      OnSetCursor();
-      break;
-    case kToolEventPress:
-      if (step == 0) DispatchToolEvent(kToolEventApply, flags);
-      break;
     case kToolEventRelease:
     case kToolEventMove: {
       if (step != 100 || !PrimitiveBandMoved()) break;
@@ -380,207 +355,143 @@ void CDrawCanvas::SphereTool(int event, int flags) {
       doc->CreateSphere(m.centre, m.radius, m.start, m.end, m.revolution);
       break;
     }
-    case kToolEventDoubleClick:
-    case kToolEventKey: {
-      int key = 0, repeat = 0;
-      GetLastKey(key, repeat);
-      break;
-    }
     default: break;
   }
 }
 
 // ---- tore
 
+namespace {
+
+void ToreDialog(CDrawCanvas& canvas, int flags) {
+  CDraftaDoc* doc = canvas.GetDocument();
+  CVect3D* p = torePoints;
+  const CVect3D& cursor = canvas.GetCursorWorldPoint();
+  const int step = doc->GetToolStep();
+  PrimitiveMemory::Tore& m = Primitives().tore;
+  canvas.ClaimF2();
+  m.mode = AngleModeOfFlags(flags);
+  if (step == 0) {
+    p[0] = cursor;
+    m.centre = p[0];
+  } else if (step == 1) {
+    p[1] = cursor;
+    p[0].z = p[1].z;
+    m.middleRadius = Distance(p[0], p[1]);
+  } else if (step == 100) {
+    p[2] = cursor;
+    p[2].z = p[0].z;
+    m.centre = p[0];
+    m.middleRadius = Distance(p[0], p[1]);
+    m.tubeRadius = std::fabs(Distance(p[0], p[2]) - m.middleRadius);
+  }
+  CToreDlg dlg;
+  dlg.m_x = m.centre.x, dlg.m_y = m.centre.y, dlg.m_z = m.centre.z;
+  dlg.m_middleRadius = m.middleRadius, dlg.m_tubeRadius = m.tubeRadius;
+  dlg.m_start = m.start, dlg.m_end = m.end, dlg.m_revolution = m.revolution;
+  dlg.m_mode = m.mode;
+  if (dlg.DoModal() != 1) return;
+  doc->EndTemporaryTool();
+  m.centre = CVect3D(dlg.m_x, dlg.m_y, dlg.m_z);
+  m.middleRadius = dlg.m_middleRadius, m.tubeRadius = dlg.m_tubeRadius;
+  m.start = dlg.m_start, m.end = dlg.m_end, m.revolution = dlg.m_revolution, m.mode = dlg.m_mode;
+  if (!IsPositive(m.middleRadius) || !IsPositive(m.tubeRadius)) return RefuseSize();
+  doc->CreateTore(m.centre, kToreAxis, m.centre + CVect3D(m.middleRadius, 0, 0), m.tubeRadius, m.start, m.end,
+                  m.revolution);
+}
+
+}  // namespace
+
 void CDrawCanvas::ToreTool(int event, int flags) {
+  if (CommonPrimitiveEvent(*this, event, flags, 31039)) return;
+  if (event == kToolEventTypePosition) return ToreDialog(*this, flags);
   CDraftaDoc* doc = GetDocument();
   CVect3D* p = torePoints;
-  const CVect3D& cursor = GetCursorWorldPoint();
-  const int step = doc->GetToolStep();
-  const CVect3D axis(0, 0, 1);
-  switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(31039);
-      OnSetCursor();
-      break;
-    case kToolEventPress:
-      if (step == 0) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventRelease:
-    case kToolEventMove:
-      if (step != 1 && step != 100) break;
-      if (!PrimitiveBandMoved()) break;
-      if (step == 1) {
-        p[1] = cursor;
-        p[0].z = p[1].z;
-        ShowPrimitiveCandidate(doc->NewCircleZone(p[0].x, p[0].y, p[1].x, p[1].y, p[1].z));
-      } else {
-        p[2] = cursor;
-        p[2].z = p[0].z;
-        const double tube = std::fabs(Distance(p[0], p[2]) - Distance(p[0], p[1]));
-        const AngleRange r = GestureAngles(kFullTurnAlways, flags, 1, GetViewDirection());
-        ShowPrimitiveCandidate(doc->NewToreZone(p[0], axis, p[1], tube, r.start, r.end, 2 * kPrimitivePi));
-      }
-      if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventApply:
-      if (step == 0) {
-        doc->SetToolStep(1);
-        p[0] = cursor;
-        BeginPrimitiveBand();
-      } else if (step == 1) {
-        if (cursor == p[0]) break;
-        doc->SetToolStep(100);
-        p[1] = cursor;
-        p[0].z = p[1].z;
-      } else if (step == 100) {
-        p[2] = cursor;
-        doc->EndTemporaryTool();
-        p[2].z = p[0].z;
-        const double middle = Distance(p[0], p[1]);
-        const double tube = std::fabs(Distance(p[0], p[2]) - middle);
-        if (!IsPositive(middle) || !IsPositive(tube)) return RefuseSize();
-        const AngleRange r = GestureAngles(kFullTurnAlways, flags, 0, GetViewDirection());
-        doc->CreateTore(p[0], axis, p[1], tube, r.start, r.end, 2 * kPrimitivePi);
-      }
-      break;
-    case kToolEventTypePosition: {
-      ClaimF2();
-      PrimitiveMemory::Tore& m = Primitives().tore;
-      m.mode = AngleModeOfFlags(flags);
-      if (step == 0) {
-        p[0] = cursor;
-        m.centre = p[0];
-      } else if (step == 1) {
-        p[1] = cursor;
-        p[0].z = p[1].z;
-        m.middleRadius = Distance(p[0], p[1]);
-      } else if (step == 100) {
-        p[2] = cursor;
-        p[2].z = p[0].z;
-        m.centre = p[0];
-        m.middleRadius = Distance(p[0], p[1]);
-        m.tubeRadius = std::fabs(Distance(p[0], p[2]) - m.middleRadius);
-      }
-      CToreDlg dlg;
-      dlg.m_x = m.centre.x, dlg.m_y = m.centre.y, dlg.m_z = m.centre.z;
-      dlg.m_middleRadius = m.middleRadius, dlg.m_tubeRadius = m.tubeRadius;
-      dlg.m_start = m.start, dlg.m_end = m.end, dlg.m_revolution = m.revolution;
-      dlg.m_mode = m.mode;
-      if (dlg.DoModal() != 1) break;
-      doc->EndTemporaryTool();
-      m.centre = CVect3D(dlg.m_x, dlg.m_y, dlg.m_z);
-      m.middleRadius = dlg.m_middleRadius, m.tubeRadius = dlg.m_tubeRadius;
-      m.start = dlg.m_start, m.end = dlg.m_end, m.revolution = dlg.m_revolution, m.mode = dlg.m_mode;
-      if (!IsPositive(m.middleRadius) || !IsPositive(m.tubeRadius)) return RefuseSize();
-      doc->CreateTore(m.centre, axis, m.centre + CVect3D(m.middleRadius, 0, 0), m.tubeRadius, m.start, m.end,
-                      m.revolution);
-      break;
-    }
-    case kToolEventDoubleClick:
-    case kToolEventKey: {
-      int key = 0, repeat = 0;
-      GetLastKey(key, repeat);
-      break;
-    }
-    default: break;
-  }
+  const int view = GetViewDirection();
+  // The tube's radius: how far the last point lies off the middle circle, in the centre's plane.
+  auto tube = [p] {
+    p[2].z = p[0].z;
+    return std::fabs(Distance(p[0], p[2]) - Distance(p[0], p[1]));
+  };
+  ThreePointGesture(
+      *this, event, flags, p, [&] { return doc->NewCircleZone(p[0].x, p[0].y, p[1].x, p[1].y, p[1].z); },
+      [&] {
+        const double radius = tube();
+        const AngleRange r = GestureAngles(kFullTurnAlways, flags, 1, view);
+        return doc->NewToreZone(p[0], kToreAxis, p[1], radius, r.start, r.end, 2 * kPrimitivePi);
+      },
+      [&] {
+        const double radius = tube();
+        if (!IsPositive(Distance(p[0], p[1])) || !IsPositive(radius)) return RefuseSize();
+        const AngleRange r = GestureAngles(kFullTurnAlways, flags, 0, view);
+        doc->CreateTore(p[0], kToreAxis, p[1], radius, r.start, r.end, 2 * kPrimitivePi);
+      });
 }
 
 // ---- ellipsoid patch
 
+namespace {
+
+void EllipsoidDialog(CDrawCanvas& canvas, int flags) {
+  CDraftaDoc* doc = canvas.GetDocument();
+  CVect3D* p = ellipsoidPoints;
+  const CVect3D& cursor = canvas.GetCursorWorldPoint();
+  const int step = doc->GetToolStep();
+  PrimitiveMemory::Ellipsoid& m = Primitives().ellipsoid;
+  canvas.ClaimF2();
+  m.mode = AngleModeOfFlags(flags);
+  if (step == 0) {
+    p[0] = cursor;
+  } else if (step == 1 || step == 100) {
+    if (step == 1) {
+      p[1] = cursor;
+      p[0].z = p[1].z;
+    } else {
+      p[2] = cursor;
+    }
+    EllipsoidOfCorners(p[0], p[1], m.centre, m.a, m.b);
+    if (step == 100) m.c = Distance(m.centre, p[2]);
+  }
+  CEllipsoidDlg dlg;
+  dlg.m_x = m.centre.x, dlg.m_y = m.centre.y, dlg.m_z = m.centre.z;
+  dlg.m_a = m.a, dlg.m_b = m.b, dlg.m_c = m.c;
+  dlg.m_start = m.start, dlg.m_end = m.end, dlg.m_revolution = m.revolution;
+  dlg.m_mode = m.mode;
+  if (dlg.DoModal() != 1) return;
+  doc->EndTemporaryTool();
+  m.centre = CVect3D(dlg.m_x, dlg.m_y, dlg.m_z);
+  m.a = dlg.m_a, m.b = dlg.m_b, m.c = dlg.m_c;
+  m.start = dlg.m_start, m.end = dlg.m_end, m.revolution = dlg.m_revolution, m.mode = dlg.m_mode;
+  if (!IsPositive(m.a) || !IsPositive(m.b) || !IsPositive(m.c)) return RefuseSize();
+  doc->CreateEllipsoid(m.centre, m.a, m.b, m.c, m.start, m.end, m.revolution);
+}
+
+}  // namespace
+
 void CDrawCanvas::EllipsoidTool(int event, int flags) {
+  if (CommonPrimitiveEvent(*this, event, flags, 482)) return;
+  if (event == kToolEventTypePosition) return EllipsoidDialog(*this, flags);
   CDraftaDoc* doc = GetDocument();
   CVect3D* p = ellipsoidPoints;
-  const CVect3D& cursor = GetCursorWorldPoint();
-  const int step = doc->GetToolStep();
-  switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(482);
-      OnSetCursor();
-      break;
-    case kToolEventPress:
-      if (step == 0) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventRelease:
-    case kToolEventMove:
-      if (step != 1 && step != 100) break;
-      if (!PrimitiveBandMoved()) break;
-      if (step == 1) {
-        p[1] = cursor;
-        p[0].z = p[1].z;
-        ShowPrimitiveCandidate(doc->NewEllipseZone(p[0].x, p[0].y, p[1].x, p[1].y, p[1].z));
-      } else {
-        p[2] = cursor;
+  const int view = GetViewDirection();
+  ThreePointGesture(
+      *this, event, flags, p, [&] { return doc->NewEllipseZone(p[0].x, p[0].y, p[1].x, p[1].y, p[1].z); },
+      [&] {
         CVect3D centre;
         double a = 0, b = 0;
         EllipsoidOfCorners(p[0], p[1], centre, a, b);
-        const AngleRange r = GestureAngles(kHalfTurn, flags, 1, GetViewDirection());
-        ShowPrimitiveCandidate(
-            doc->NewEllipsoidZone(centre, a, b, Distance(centre, p[2]), r.start, r.end, 2 * kPrimitivePi));
-      }
-      if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventApply:
-      if (step == 0) {
-        doc->SetToolStep(1);
-        p[0] = cursor;
-        BeginPrimitiveBand();
-      } else if (step == 1) {
-        if (cursor == p[0]) break;
-        doc->SetToolStep(100);
-        p[1] = cursor;
-        p[0].z = p[1].z;
-      } else if (step == 100) {
-        p[2] = cursor;
-        doc->EndTemporaryTool();
+        const AngleRange r = GestureAngles(kHalfTurn, flags, 1, view);
+        return doc->NewEllipsoidZone(centre, a, b, Distance(centre, p[2]), r.start, r.end, 2 * kPrimitivePi);
+      },
+      [&] {
         CVect3D centre;
         double a = 0, b = 0;
         EllipsoidOfCorners(p[0], p[1], centre, a, b);
         const double c = Distance(centre, p[2]);
         if (!IsPositive(a) || !IsPositive(b) || !IsPositive(c)) return RefuseSize();
-        const AngleRange r = GestureAngles(kHalfTurn, flags, 0, GetViewDirection());
+        const AngleRange r = GestureAngles(kHalfTurn, flags, 0, view);
         doc->CreateEllipsoid(centre, a, b, c, r.start, r.end, 2 * kPrimitivePi);
-      }
-      break;
-    case kToolEventTypePosition: {
-      ClaimF2();
-      PrimitiveMemory::Ellipsoid& m = Primitives().ellipsoid;
-      m.mode = AngleModeOfFlags(flags);
-      if (step == 0) {
-        p[0] = cursor;
-      } else if (step == 1 || step == 100) {
-        if (step == 1) {
-          p[1] = cursor;
-          p[0].z = p[1].z;
-        } else {
-          p[2] = cursor;
-        }
-        EllipsoidOfCorners(p[0], p[1], m.centre, m.a, m.b);
-        if (step == 100) m.c = Distance(m.centre, p[2]);
-      }
-      CEllipsoidDlg dlg;
-      dlg.m_x = m.centre.x, dlg.m_y = m.centre.y, dlg.m_z = m.centre.z;
-      dlg.m_a = m.a, dlg.m_b = m.b, dlg.m_c = m.c;
-      dlg.m_start = m.start, dlg.m_end = m.end, dlg.m_revolution = m.revolution;
-      dlg.m_mode = m.mode;
-      if (dlg.DoModal() != 1) break;
-      doc->EndTemporaryTool();
-      m.centre = CVect3D(dlg.m_x, dlg.m_y, dlg.m_z);
-      m.a = dlg.m_a, m.b = dlg.m_b, m.c = dlg.m_c;
-      m.start = dlg.m_start, m.end = dlg.m_end, m.revolution = dlg.m_revolution, m.mode = dlg.m_mode;
-      if (!IsPositive(m.a) || !IsPositive(m.b) || !IsPositive(m.c)) return RefuseSize();
-      doc->CreateEllipsoid(m.centre, m.a, m.b, m.c, m.start, m.end, m.revolution);
-      break;
-    }
-    case kToolEventDoubleClick:
-    case kToolEventKey: {
-      int key = 0, repeat = 0;
-      GetLastKey(key, repeat);
-      break;
-    }
-    default: break;
-  }
+      });
 }
 
 // ---- bilinear surface
@@ -590,14 +501,8 @@ void CDrawCanvas::BilinearTool(int event, int flags) {
   CVect3D* p = bilinearPoints;
   const CVect3D& cursor = GetCursorWorldPoint();
   const int step = doc->GetToolStep();
+  if (CommonPrimitiveEvent(*this, event, flags, 503, 2)) return;
   switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(503);
-      OnSetCursor();
-      break;
-    case kToolEventPress:
-      if (step == 0 || step == 1) DispatchToolEvent(kToolEventApply, flags);
-      break;
     case kToolEventRelease:
     case kToolEventMove:
       if (step != 2 && step != 100) break;
@@ -644,12 +549,6 @@ void CDrawCanvas::BilinearTool(int event, int flags) {
       doc->EndTemporaryTool();
       for (int i = 0; i < 4; ++i) m.corners[i] = dlg.m_corners[i];
       doc->CreateBilinear(m.corners[0], m.corners[1], m.corners[2], m.corners[3]);
-      break;
-    }
-    case kToolEventDoubleClick:
-    case kToolEventKey: {
-      int key = 0, repeat = 0;
-      GetLastKey(key, repeat);
       break;
     }
     default: break;

@@ -111,94 +111,77 @@ CObDrafta* NewBoxPreviewZone(const CVect3D& x, const CVect3D& y, const CVect3D& 
   return zone;
 }
 
+namespace {
+
+// The box's base, ordered, and its signed height from the gesture's points.
+void BoxOfPoints(const CVect3D* p, CVect3D& a, CVect3D& b, double& height) {
+  OrderBoxCorners(p[0], p[1], kBoxX, kBoxY, a, b);
+  height = p[2].z - p[0].z;
+}
+
+// A base with both extents and a height.
+
+int HasSize(const CVect3D& a, const CVect3D& b, double height) {
+  return IsPositive(std::fabs(height)) && IsPositive(b.x - a.x) && IsPositive(a.y - b.y);
+}
+
+// F2: the gesture so far refreshes the remembered corners and height; OK makes the typed box.
+void BoxDialog(CDrawCanvas& canvas) {
+  CDraftaDoc* doc = canvas.GetDocument();
+  CVect3D* p = boxPoints;
+  const CVect3D& cursor = canvas.GetCursorWorldPoint();
+  const int step = doc->GetToolStep();
+  PrimitiveMemory::Box& m = Primitives().box;
+  canvas.ClaimF2();
+  if (step == 0) {
+    p[0] = cursor;
+    m.corner1 = p[0];
+  } else if (step == 1) {
+    p[1] = cursor;
+    p[0].z = p[1].z;
+    OrderBoxCorners(p[0], p[1], kBoxX, kBoxY, m.corner1, m.corner2);
+  } else if (step == 100) {
+    p[2] = HeightPoint(cursor, canvas.GetViewDirection());
+    OrderBoxCorners(p[0], p[1], kBoxX, kBoxY, m.corner1, m.corner2);
+    m.height = std::fabs(p[2].z - p[0].z);
+  }
+  CBoxDlg dlg;
+  dlg.m_x = m.corner1.x, dlg.m_y = m.corner1.y, dlg.m_z = m.corner1.z;
+  dlg.m_extentY = std::fabs(m.corner2.y - m.corner1.y);
+  dlg.m_extentX = std::fabs(m.corner2.x - m.corner1.x);
+  dlg.m_height = m.height;
+  if (dlg.DoModal() != 1) return;
+  doc->EndTemporaryTool();
+  const CVect3D a(dlg.m_x, dlg.m_y, dlg.m_z);
+  const CVect3D b(dlg.m_x + dlg.m_extentX, dlg.m_y - dlg.m_extentY, dlg.m_z);
+  m.corner1 = a;
+  m.corner2 = b;
+  m.height = dlg.m_height;
+  if (!HasSize(a, b, m.height)) return RefuseSize();
+  doc->CreateBox(a, b, kBoxX, kBoxY, m.height);
+}
+
+}  // namespace
+
 void CDrawCanvas::BoxTool(int event, int flags) {
+  if (CommonPrimitiveEvent(*this, event, flags, 486)) return;
+  if (event == kToolEventTypePosition) return BoxDialog(*this);
   CDraftaDoc* doc = GetDocument();
   CVect3D* p = boxPoints;
-  const CVect3D& cursor = GetCursorWorldPoint();
-  const int step = doc->GetToolStep();
   const int view = GetViewDirection();
-  switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(486);
-      OnSetCursor();
-      break;
-    case kToolEventPress:
-      if (step == 0) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventRelease:
-    case kToolEventMove:
-      if (step != 1 && step != 100) break;
-      if (!PrimitiveBandMoved()) break;
-      if (step == 1) {
-        p[1] = cursor;
-        p[0].z = p[1].z;
-        ShowPrimitiveCandidate(doc->NewRectangleZone(p[0].x, p[0].y, p[1].x, p[1].y, p[1].z));
-      } else {
-        p[2] = HeightPoint(cursor, view);
-        CVect3D a, b;
-        OrderBoxCorners(p[0], p[1], kBoxX, kBoxY, a, b);
-        ShowPrimitiveCandidate(NewBoxPreviewZone(kBoxX, kBoxY, a, b, p[2].z - p[0].z, view));
-      }
-      if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventApply:
-      if (step == 0) {
-        doc->SetToolStep(1);
-        p[0] = cursor;
-        BeginPrimitiveBand();
-      } else if (step == 1) {
-        if (cursor == p[0]) break;
-        doc->SetToolStep(100);
-        p[1] = cursor;
-        p[0].z = p[1].z;
-      } else if (step == 100) {
-        p[2] = cursor;
-        doc->EndTemporaryTool();
+  CVect3D a, b;
+  double height = 0;
+  ThreePointGesture(
+      *this, event, flags, p, [&] { return doc->NewRectangleZone(p[0].x, p[0].y, p[1].x, p[1].y, p[1].z); },
+      [&] {
         p[2] = HeightPoint(p[2], view);
-        CVect3D a, b;
-        OrderBoxCorners(p[0], p[1], kBoxX, kBoxY, a, b);
-        const double height = p[2].z - p[0].z;
-        if (!IsPositive(std::fabs(height)) || !IsPositive(b.x - a.x) || !IsPositive(a.y - b.y)) return RefuseSize();
+        BoxOfPoints(p, a, b, height);
+        return NewBoxPreviewZone(kBoxX, kBoxY, a, b, height, view);
+      },
+      [&] {
+        p[2] = HeightPoint(p[2], view);
+        BoxOfPoints(p, a, b, height);
+        if (!HasSize(a, b, height)) return RefuseSize();
         doc->CreateBox(a, b, kBoxX, kBoxY, height);
-      }
-      break;
-    case kToolEventTypePosition: {
-      ClaimF2();
-      PrimitiveMemory::Box& m = Primitives().box;
-      if (step == 0) {
-        p[0] = cursor;
-        m.corner1 = p[0];
-      } else if (step == 1) {
-        p[1] = cursor;
-        p[0].z = p[1].z;
-        OrderBoxCorners(p[0], p[1], kBoxX, kBoxY, m.corner1, m.corner2);
-      } else if (step == 100) {
-        p[2] = HeightPoint(cursor, view);
-        OrderBoxCorners(p[0], p[1], kBoxX, kBoxY, m.corner1, m.corner2);
-        m.height = std::fabs(p[2].z - p[0].z);
-      }
-      CBoxDlg dlg;
-      dlg.m_x = m.corner1.x, dlg.m_y = m.corner1.y, dlg.m_z = m.corner1.z;
-      dlg.m_extentY = std::fabs(m.corner2.y - m.corner1.y);
-      dlg.m_extentX = std::fabs(m.corner2.x - m.corner1.x);
-      dlg.m_height = m.height;
-      if (dlg.DoModal() != 1) break;
-      doc->EndTemporaryTool();
-      const CVect3D a(dlg.m_x, dlg.m_y, dlg.m_z);
-      const CVect3D b(dlg.m_x + dlg.m_extentX, dlg.m_y - dlg.m_extentY, dlg.m_z);
-      m.corner1 = a;
-      m.corner2 = b;
-      m.height = dlg.m_height;
-      if (!IsPositive(std::fabs(m.height)) || !IsPositive(b.x - a.x) || !IsPositive(a.y - b.y)) return RefuseSize();
-      doc->CreateBox(a, b, kBoxX, kBoxY, m.height);
-      break;
-    }
-    case kToolEventDoubleClick:
-    case kToolEventKey: {
-      int key = 0, repeat = 0;
-      GetLastKey(key, repeat);
-      break;
-    }
-    default: break;
-  }
+      });
 }

@@ -182,3 +182,14 @@ TEST_F(MeasureTools, ReliefMeasures) {
   EXPECT_EQ(ReliefVolume(empty), 0);
   EXPECT_EQ(ReliefSurfaceArea(empty), 0);
 }
+
+// Leaving the volume tool hands over to the mode's default tool first; the tool chosen still
+// comes out current.
+TEST_F(MeasureTools, LeavingTheVolumeToolLandsOnTheChosenTool) {
+  doc->SetMode(1);
+  UseTool(505);
+  ASSERT_EQ(doc->GetTool(), 505);
+  UseTool(503);
+  EXPECT_EQ(doc->GetTool(), 503);
+  EXPECT_EQ(doc->GetToolStep(), 0);
+}
