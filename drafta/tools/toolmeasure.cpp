@@ -115,93 +115,83 @@ void CDrawCanvas::ShowVolume(double volume) {
 
 // ---- distance, size and angle
 
-void CDrawCanvas::DistanceTool(int event, int flags) {
-  CDraftaDoc* doc = GetDocument();
+namespace {
+
+// Tools 500 and 501: a press starts a measurement at the cursor (startBand records the first
+// point and makes the band), moves and the release show it, the apply ends it, starts the next
+// one where it ended and moves the pointer back to the point finish() gives.
+template <class StartBand, class Show, class Finish>
+void RestartingMeasure(CDrawCanvas& canvas, int event, int flags, int cursorId, StartBand startBand, Show show,
+                       Finish finish) {
+  CDraftaDoc* doc = canvas.GetDocument();
   const int step = doc->GetToolStep();
-  const CCursorPoint& cursor = GetCurrentPoint();
+  const CCursorPoint& cursor = canvas.GetCurrentPoint();
   switch (event) {
     case kToolEventActivate:
-      doc->SetCursor(30994);
-      OnSetCursor();
+      doc->SetCursor(cursorId);
+      canvas.OnSetCursor();
       break;
     case kToolEventPress:
-      if (step == 0) DispatchToolEvent(kToolEventApply, flags);
+      if (step == 0) canvas.DispatchToolEvent(kToolEventApply, flags);
       break;
     case kToolEventRelease:
-    case kToolEventMove: {
+    case kToolEventMove:
       if (step != 100) break;
       measureC = cursor.world;
-      if (CElasticShape* band = GetRubberBand()) band->MoveTo(cursor, nullptr);
-      const CVect3D& a = measureA;
-      const CVect3D& c = measureC;
-      ShowDistance((a - c).Norm(), std::fabs(Direction(c.y - a.y, c.x - a.x)));
-      if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
+      if (CElasticShape* band = canvas.GetRubberBand()) band->MoveTo(cursor, nullptr);
+      show();
+      if (event == kToolEventRelease) canvas.DispatchToolEvent(kToolEventApply, flags);
       break;
-    }
     case kToolEventApply:
       if (step == 0) {
         doc->SetToolStep(100);
         SetCurrentUnit(DocumentUnit(doc));
-        measureA = cursor.world;
-        EndElastic();
-        auto* band = new CElasticMeasureLine(this);
+        canvas.EndElastic();
+        CElasticShape* band = startBand(cursor.world);
         band->Begin(cursor, nullptr);
-        SetRubberBand(band);
+        canvas.SetRubberBand(band);
       } else if (step == 100) {
         measureC = cursor.world;
-        EndElastic();
-        doc->SetToolValue((measureA - measureC).Norm());
-        const CVect3D first = measureA;
+        canvas.EndElastic();
+        const CVect3D back = finish();
         doc->SetToolStep(0);
-        DispatchToolEvent(kToolEventApply, flags);
-        MoveCursorTo(first);
+        canvas.DispatchToolEvent(kToolEventApply, flags);
+        canvas.MoveCursorTo(back);
       }
       break;
     default: break;
   }
 }
 
+}  // namespace
+
+void CDrawCanvas::DistanceTool(int event, int flags) {
+  RestartingMeasure(
+      *this, event, flags, 30994,
+      [this](const CVect3D& at) {
+        measureA = at;
+        return new CElasticMeasureLine(this);
+      },
+      [this] {
+        ShowDistance((measureA - measureC).Norm(),
+                     std::fabs(Direction(measureC.y - measureA.y, measureC.x - measureA.x)));
+      },
+      [this] {
+        GetDocument()->SetToolValue((measureA - measureC).Norm());
+        return CVect3D(measureA);
+      });
+}
+
 void CDrawCanvas::SizeTool(int event, int flags) {
-  CDraftaDoc* doc = GetDocument();
-  const int step = doc->GetToolStep();
-  const CCursorPoint& cursor = GetCurrentPoint();
-  switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(30995);
-      OnSetCursor();
-      break;
-    case kToolEventPress:
-      if (step == 0) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventRelease:
-    case kToolEventMove:
-      if (step != 100) break;
-      measureC = cursor.world;
-      if (CElasticShape* band = GetRubberBand()) band->MoveTo(cursor, nullptr);
-      ShowSize(std::fabs(measureA.x - measureC.x), std::fabs(measureA.y - measureC.y));
-      if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventApply:
-      if (step == 0) {
-        doc->SetToolStep(100);
-        SetCurrentUnit(DocumentUnit(doc));
-        measureA.x = cursor.world.x;
-        measureA.y = cursor.world.y;
-        EndElastic();
-        auto* band = new CElasticWorldRect(this);
-        band->Begin(cursor, nullptr);
-        SetRubberBand(band);
-      } else if (step == 100) {
-        measureC = cursor.world;
-        EndElastic();
-        const CVect3D back(measureA.x, measureA.y, measureC.z);
-        doc->SetToolStep(0);
-        DispatchToolEvent(kToolEventApply, flags);
-        MoveCursorTo(back);
-      }
-      break;
-    default: break;
-  }
+  RestartingMeasure(
+      *this, event, flags, 30995,
+      [this](const CVect3D& at) {
+        measureA.x = at.x;
+        measureA.y = at.y;
+        return new CElasticWorldRect(this);
+      },
+      [this] { ShowSize(std::fabs(measureA.x - measureC.x), std::fabs(measureA.y - measureC.y)); },
+      [] { return CVect3D(measureA.x, measureA.y, measureC.z); });
 }
 
 void CDrawCanvas::AngleTool(int event, int flags) {
