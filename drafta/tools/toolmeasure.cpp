@@ -9,6 +9,7 @@
 #include "shell/unitvalues.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
+#include "tools/toolsolids_internal.h"
 #include "tools/toolmeasure_internal.h"
 
 namespace {
@@ -91,27 +92,26 @@ void CDrawCanvas::ShowPerimeter(double length) {
   GetDocument()->SetPrompt(text);
 }
 
-void CDrawCanvas::ShowArea(double area) {
-  const int unit = DocumentUnit(GetDocument());
+namespace {
+
+// "<label> <value> <unit>" in the document's unit.
+void ShowQuantity(CDrawCanvas& canvas, const char* label, double quantity,
+                  void (*inUnit)(int, double, double&, const char*&)) {
+  const int unit = DocumentUnit(canvas.GetDocument());
   SetCurrentUnit(unit);
   double value = 0;
   const char* unitText = "";
-  AreaInUnit(unit, area, value, unitText);
+  inUnit(unit, quantity, value, unitText);
   CString text;
-  text.Format("%s %g %s", "Area :", value, unitText);
-  GetDocument()->SetPrompt(text);
+  text.Format("%s %g %s", label, value, unitText);
+  canvas.GetDocument()->SetPrompt(text);
 }
 
-void CDrawCanvas::ShowVolume(double volume) {
-  const int unit = DocumentUnit(GetDocument());
-  SetCurrentUnit(unit);
-  double value = 0;
-  const char* unitText = "";
-  VolumeInUnit(unit, volume, value, unitText);
-  CString text;
-  text.Format("%s %g %s", "Volume :", value, unitText);
-  GetDocument()->SetPrompt(text);
-}
+}  // namespace
+
+void CDrawCanvas::ShowArea(double area) { ShowQuantity(*this, "Area :", area, AreaInUnit); }
+
+void CDrawCanvas::ShowVolume(double volume) { ShowQuantity(*this, "Volume :", volume, VolumeInUnit); }
 
 // ---- distance, size and angle
 
@@ -126,14 +126,8 @@ void RestartingMeasure(CDrawCanvas& canvas, int event, int flags, int cursorId, 
   CDraftaDoc* doc = canvas.GetDocument();
   const int step = doc->GetToolStep();
   const CCursorPoint& cursor = canvas.GetCurrentPoint();
+  if (solidtools::CommonPrimitiveEvent(canvas, event, flags, cursorId)) return;
   switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(cursorId);
-      canvas.OnSetCursor();
-      break;
-    case kToolEventPress:
-      if (step == 0) canvas.DispatchToolEvent(kToolEventApply, flags);
-      break;
     case kToolEventRelease:
     case kToolEventMove:
       if (step != 100) break;
@@ -199,14 +193,8 @@ void CDrawCanvas::AngleTool(int event, int flags) {
   const int step = doc->GetToolStep();
   const CCursorPoint& cursor = GetCurrentPoint();
   const bool shift = (flags & kToolFlagShift) != 0;
+  if (solidtools::CommonPrimitiveEvent(*this, event, flags, 30996)) return;
   switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(30996);
-      OnSetCursor();
-      break;
-    case kToolEventPress:
-      if (step == 0) DispatchToolEvent(kToolEventApply, flags);
-      break;
     case kToolEventRelease:
     case kToolEventMove: {
       if (step != 100) break;

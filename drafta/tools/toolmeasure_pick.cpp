@@ -11,6 +11,7 @@
 #include "objects/zone.h"
 #include "relief/vbitmap.h"
 #include "tools/canvastool.h"
+#include "tools/toolsolids_internal.h"
 #include "tools/toolmeasure_internal.h"
 
 namespace {
@@ -110,14 +111,8 @@ namespace {
 // Tools 503 to 505: a press measures what lies under the cursor.
 void PickAndMeasure(CDrawCanvas& canvas, int tool, int cursorId, int event, int flags) {
   CDraftaDoc* doc = canvas.GetDocument();
+  if (solidtools::CommonPrimitiveEvent(canvas, event, flags, cursorId)) return;
   switch (event) {
-    case kToolEventActivate:
-      doc->SetCursor(cursorId);
-      canvas.OnSetCursor();
-      break;
-    case kToolEventPress:
-      if (doc->GetToolStep() == 0) canvas.DispatchToolEvent(kToolEventApply, flags);
-      break;
     case kToolEventApply: {
       if (doc->GetToolStep() != 0) break;
       CObDrafta* picked = nullptr;

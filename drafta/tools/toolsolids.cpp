@@ -8,6 +8,7 @@
 #include "document/draftadoc.h"
 #include "gx/gx.h"
 #include "objects/modelbrep/breputil.h"
+#include "objects/obdrafta.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
 #include "tools/toolsolids.h"
@@ -72,6 +73,19 @@ int CommonPrimitiveEvent(CDrawCanvas& canvas, int event, int flags, int cursorId
   }
 }
 
+int PlaceDialogPoint(CDrawCanvas& canvas, CVect3D* p) {
+  canvas.ClaimF2();
+  const int step = canvas.GetDocument()->GetToolStep();
+  const CVect3D& cursor = canvas.GetCursorWorldPoint();
+  if (step == 0) {
+    p[0] = cursor;
+  } else if (step == 1) {
+    p[1] = cursor;
+    p[0].z = p[1].z;
+  }
+  return step;
+}
+
 }  // namespace solidtools
 
 using namespace solidtools;
@@ -124,21 +138,14 @@ namespace {
 void CylinderDialog(CDrawCanvas& canvas, int flags) {
   CDraftaDoc* doc = canvas.GetDocument();
   CVect3D* p = cylinderPoints;
-  const CVect3D& cursor = canvas.GetCursorWorldPoint();
-  const int step = doc->GetToolStep();
   PrimitiveMemory::Cylinder& m = Primitives().cylinder;
-  canvas.ClaimF2();
+  const int step = PlaceDialogPoint(canvas, p);
   m.mode = AngleModeOfFlags(flags);
-  if (step == 0) {
-    p[0] = cursor;
-    m.centre = p[0];
-  } else if (step == 1) {
-    p[1] = cursor;
-    p[0].z = p[1].z;
-    m.centre = p[0];
+  if (step == 0 || step == 1) m.centre = p[0];
+  if (step == 1) {
     m.radius = Distance(p[0], p[1]);
   } else if (step == 100) {
-    p[2] = cursor;
+    p[2] = canvas.GetCursorWorldPoint();
     p[2].z = p[0].z;
     m.second = p[2];
   }
@@ -252,16 +259,11 @@ void CDrawCanvas::ConeTool(int event, int flags) {
       }
       break;
     case kToolEventTypePosition: {
-      ClaimF2();
       PrimitiveMemory::Cone& m = Primitives().cone;
+      PlaceDialogPoint(*this, p);
       m.mode = AngleModeOfFlags(flags);
-      if (step == 0) {
-        p[0] = cursor;
-        m.centre = p[0];
-      } else if (step == 1) {
-        p[1] = cursor;
-        p[0].z = p[1].z;
-        m.centre = p[0];
+      if (step == 0 || step == 1) m.centre = p[0];
+      if (step == 1) {
         m.radius1 = Distance(p[0], p[1]);
       } else if (step == 2) {
         p[2] = cursor;
@@ -366,20 +368,15 @@ namespace {
 void ToreDialog(CDrawCanvas& canvas, int flags) {
   CDraftaDoc* doc = canvas.GetDocument();
   CVect3D* p = torePoints;
-  const CVect3D& cursor = canvas.GetCursorWorldPoint();
-  const int step = doc->GetToolStep();
   PrimitiveMemory::Tore& m = Primitives().tore;
-  canvas.ClaimF2();
+  const int step = PlaceDialogPoint(canvas, p);
   m.mode = AngleModeOfFlags(flags);
   if (step == 0) {
-    p[0] = cursor;
     m.centre = p[0];
   } else if (step == 1) {
-    p[1] = cursor;
-    p[0].z = p[1].z;
     m.middleRadius = Distance(p[0], p[1]);
   } else if (step == 100) {
-    p[2] = cursor;
+    p[2] = canvas.GetCursorWorldPoint();
     p[2].z = p[0].z;
     m.centre = p[0];
     m.middleRadius = Distance(p[0], p[1]);
@@ -435,20 +432,11 @@ namespace {
 void EllipsoidDialog(CDrawCanvas& canvas, int flags) {
   CDraftaDoc* doc = canvas.GetDocument();
   CVect3D* p = ellipsoidPoints;
-  const CVect3D& cursor = canvas.GetCursorWorldPoint();
-  const int step = doc->GetToolStep();
   PrimitiveMemory::Ellipsoid& m = Primitives().ellipsoid;
-  canvas.ClaimF2();
+  const int step = PlaceDialogPoint(canvas, p);
   m.mode = AngleModeOfFlags(flags);
-  if (step == 0) {
-    p[0] = cursor;
-  } else if (step == 1 || step == 100) {
-    if (step == 1) {
-      p[1] = cursor;
-      p[0].z = p[1].z;
-    } else {
-      p[2] = cursor;
-    }
+  if (step == 1 || step == 100) {
+    if (step == 100) p[2] = canvas.GetCursorWorldPoint();
     EllipsoidOfCorners(p[0], p[1], m.centre, m.a, m.b);
     if (step == 100) m.c = Distance(m.centre, p[2]);
   }

@@ -129,19 +129,14 @@ int HasSize(const CVect3D& a, const CVect3D& b, double height) {
 void BoxDialog(CDrawCanvas& canvas) {
   CDraftaDoc* doc = canvas.GetDocument();
   CVect3D* p = boxPoints;
-  const CVect3D& cursor = canvas.GetCursorWorldPoint();
-  const int step = doc->GetToolStep();
   PrimitiveMemory::Box& m = Primitives().box;
-  canvas.ClaimF2();
+  const int step = PlaceDialogPoint(canvas, p);
   if (step == 0) {
-    p[0] = cursor;
     m.corner1 = p[0];
   } else if (step == 1) {
-    p[1] = cursor;
-    p[0].z = p[1].z;
     OrderBoxCorners(p[0], p[1], kBoxX, kBoxY, m.corner1, m.corner2);
   } else if (step == 100) {
-    p[2] = HeightPoint(cursor, canvas.GetViewDirection());
+    p[2] = HeightPoint(canvas.GetCursorWorldPoint(), canvas.GetViewDirection());
     OrderBoxCorners(p[0], p[1], kBoxX, kBoxY, m.corner1, m.corner2);
     m.height = std::fabs(p[2].z - p[0].z);
   }

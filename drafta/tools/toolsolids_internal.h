@@ -28,6 +28,9 @@ void RefuseSize();
 // pressSteps applies the point, a double click or a key is only read. 1 when the event was one
 // of these.
 int CommonPrimitiveEvent(CDrawCanvas& canvas, int event, int flags, int cursorId, int pressSteps = 1);
+// F2 in a primitive tool: claims the key and places the point of the current step as a click
+// would (the first at step 0; the second at step 1, the first raised to its height). The step.
+int PlaceDialogPoint(CDrawCanvas& canvas, CVect3D* p);
 
 }  // namespace solidtools
 
