@@ -65,6 +65,7 @@ CDraftaDoc::CDraftaDoc()
   MapMarkerCommands();
   MapShapeToolCommands();
   MapNodeToolCommands();
+  MapSolidToolCommands();
 }
 
 CDraftaDoc::~CDraftaDoc() {

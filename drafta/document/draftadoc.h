@@ -735,6 +735,51 @@ class CDraftaDoc : public CDocument {
   void MapNodeToolCommands();
 
   // -- (tools group: 3D primitives, box and measurement) --
+  // Surfaces and solids as a new group holding one B-rep object (docsolidtools*.cpp). The New
+  // forms answer null when the modeller refuses the values; the Create forms then tell the user
+  // and record nothing, else record ": Surface" and select the new group.
+  // Cylinder and cone: the axis is side x up, starting at origin; angles are measured from side.
+  CObDrafta* NewCylinderZone(const CVect3D& origin, const CVect3D& side, const CVect3D& up, double radius,
+                             double length, double startAngle, double endAngle);
+  void CreateCylinder(const CVect3D& origin, const CVect3D& side, const CVect3D& up, double radius, double length,
+                      double startAngle, double endAngle);
+  CObDrafta* NewConeZone(const CVect3D& origin, const CVect3D& side, const CVect3D& up, double radius1,
+                         double radius2, double length, double startAngle, double endAngle);
+  void CreateCone(const CVect3D& origin, const CVect3D& side, const CVect3D& up, double radius1, double radius2,
+                  double length, double startAngle, double endAngle);
+  // Latitudes from the south pole (0 .. pi), longitudes 0 .. revolution.
+  CObDrafta* NewSphereZone(const CVect3D& centre, double radius, double startAngle, double endAngle,
+                           double revolution);
+  void CreateSphere(const CVect3D& centre, double radius, double startAngle, double endAngle, double revolution);
+  // The torus about the axis direction through centre; point lies on the middle circle (angle 0).
+  CObDrafta* NewToreZone(const CVect3D& centre, const CVect3D& axis, const CVect3D& point, double tubeRadius,
+                         double startAngle, double endAngle, double revolution);
+  void CreateTore(const CVect3D& centre, const CVect3D& axis, const CVect3D& point, double tubeRadius,
+                  double startAngle, double endAngle, double revolution);
+  CObDrafta* NewEllipsoidZone(const CVect3D& centre, double a, double b, double c, double startAngle,
+                              double endAngle, double revolution);
+  void CreateEllipsoid(const CVect3D& centre, double a, double b, double c, double startAngle, double endAngle,
+                       double revolution);
+  // The patch P(0,0) = c1, P(1,0) = c2, P(0,1) = c3, P(1,1) = c4.
+  CObDrafta* NewBilinearZone(const CVect3D& c1, const CVect3D& c2, const CVect3D& c3, const CVect3D& c4);
+  void CreateBilinear(const CVect3D& c1, const CVect3D& c2, const CVect3D& c3, const CVect3D& c4);
+  // The box on the base from a (smaller x, larger y) to b along the directions x and y, raised
+  // by height along x × y (a negative height hangs it below the base).
+  CObDrafta* NewBoxZone(const CVect3D& a, const CVect3D& b, const CVect3D& x, const CVect3D& y, double height);
+  void CreateBox(const CVect3D& a, const CVect3D& b, const CVect3D& x, const CVect3D& y, double height);
+  // Commands 32897 cylinder, 32925 cone, 32898 sphere, 32927 tore, 1503 ellipsoid patch, 34000
+  // box and 32944 bilinear surface: back to the mode's default tool when the command's tool is
+  // current; the primitive built from the selected markers when their count fits; else the tool.
+  // keys: 1 Shift, 2 Ctrl (the angle range).
+  void OnCreateCylinder(int keys);
+  void OnCreateCone(int keys);
+  void OnCreateSphere(int keys);
+  void OnCreateTore(int keys);
+  void OnCreateEllipsoidPatch(int keys);
+  void OnCreateBox();
+  void OnCreateBilinearSurface();
+  // The seven commands and their update handlers in the document's command map.
+  void MapSolidToolCommands();
 
   // ==== end of the operations for the canvas tools ====
 

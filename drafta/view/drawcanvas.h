@@ -373,6 +373,21 @@ class CDrawCanvas {
   void LinearizeAngleTool(int event, int flags); // 44
 
   // -- 3D primitives, box and measurement (tools/toolsolids*.cpp, toolmeasure*.cpp)
+  // The primitive tools' rubber band: a new object band begun at the cursor; whether it has left
+  // its start by more than 5 pixels; the candidate shown (null: none; taken over).
+  void BeginPrimitiveBand();
+  int PrimitiveBandMoved();
+  void ShowPrimitiveCandidate(CObDrafta* candidate);
+  // The measurement prompts (lengths in metres, angles in radians, areas in square metres,
+  // volumes in cubic metres), in the document's display unit.
+  void ShowDistance(double distance, double direction);
+  void ShowSize(double width, double height);
+  void ShowAngle(double angle);
+  void ShowPerimeter(double length);
+  void ShowArea(double area);
+  void ShowVolume(double volume);
+  // Tools 503 to 505 on the object picked at the cursor: 1 when a value was shown.
+  int MeasurePicked(int tool, CObDrafta* picked);
   void CylinderTool(int event, int flags);  // 68
   void SphereTool(int event, int flags);    // 69
   void ToreTool(int event, int flags);      // 70
