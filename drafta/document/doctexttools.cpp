@@ -151,6 +151,30 @@ void CDraftaDoc::DeleteCharacter() {
   RefreshSelection();
 }
 
+// ---- texts left empty
+
+CParagraphe* CDraftaDoc::DiscardEmptyText(CParagraphe* text) {
+  if (!text || text->GetLength() > 1) return text;
+  // Only a text of a group goes: an empty cell of a table stays a cell.
+  CObDrafta* group = text->GetParent();
+  if (!group || !group->IsKindOf(RUNTIME_CLASS(CZone))) return text;
+  CObDrafta* from = nullptr;
+  CObDrafta* target = nullptr;
+  CObDrafta* container = nullptr;
+  int index = -1;
+  if (group->GetChildCount() > 1) {
+    if (group->FindChild(text, &container, &index) && container == group && index >= 0) from = group, target = text;
+  } else if (CObDrafta* parent = group->GetParent()) {
+    if (parent->FindChild(group, &container, &index) && container == parent && index >= 0) from = parent, target = group;
+  }
+  if (!target) return text;
+  // Mode 2: a text removed right after the step that created it takes that step away with it.
+  m_pUndo->BeginStep(kLabelCreateLineText);
+  m_pUndo->AddRemove(from, target);
+  m_pUndo->EndStep(2);
+  return nullptr;
+}
+
 // ---- texts made by the tools
 
 CParagraphe* CDraftaDoc::CreateTextAt(const CVect3D& point, int kind) {

@@ -310,8 +310,9 @@ class CDraftaDoc : public CDocument {
   // -- Built with the document's text commands (not in this module)
   // The integer of the work plate's automatic-text record (0: manual text mode).
   int GetVyqParagraph();
-  // Removes a paragraph of at most one character (or its group when it is alone there) as one
-  // undo step and answers null; otherwise answers the paragraph.
+  // Removes a paragraph of a group holding no character (or the group when it is alone there) as
+  // one undo step ": Create line text" that cancels the step which only created it, and answers
+  // null; otherwise answers the paragraph (doctexttools.cpp).
   CParagraphe* DiscardEmptyText(CParagraphe* paragraph);
   // Commands "Automatic text" (33103) and "Free text" (33161): start the creation of a text.
   void OnAutomaticText();

@@ -45,8 +45,6 @@ void CDraftaDoc::UpdateUsedTools() {}  // no toolpaths without the CAM bridge
 
 int CDraftaDoc::GetVyqParagraph() { return 0; }  // manual text mode
 
-CParagraphe* CDraftaDoc::DiscardEmptyText(CParagraphe* paragraph) { return paragraph; }
-
 void CDraftaDoc::OnAutomaticText() { NotAvailable("Text creation"); }
 void CDraftaDoc::OnFreeText() { NotAvailable("Text creation"); }
 

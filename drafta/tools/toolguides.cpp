@@ -47,22 +47,35 @@ void Capture(CDrawCanvas& canvas, bool on) {
   else if (QWidget::mouseGrabber() == surface) surface->releaseMouse();
 }
 
+// Step 100, the mouse held for the canvas, and the band begun at the cursor record.
+void StartDrag(CDrawCanvas& canvas, CElasticShape* band, const CCursorPoint& at) {
+  canvas.GetDocument()->SetToolStep(kStepDragging);
+  Capture(canvas, true);
+  canvas.EndElastic();
+  canvas.SetRubberBand(band);
+  band->Begin(at, nullptr);
+}
+
+// For a move or a release while dragging: whether the band has left the 5-pixel square; a
+// release that has not ends the temporary tool with nothing done.
+bool DraggedAway(CDrawCanvas& canvas, int event) {
+  CElasticShape* band = canvas.GetRubberBand();
+  if (canvas.GetDocument()->GetToolStep() != kStepDragging || !band) return false;
+  if (band->HasMovedFrom(canvas.GetCurrentPoint().device)) return true;
+  if (event == kToolEventRelease) canvas.GetDocument()->EndTemporaryTool();
+  return false;
+}
+
 }  // namespace
 
 void CDrawCanvas::GuideTool(int event, int flags) {
   CDraftaDoc* doc = m_pDoc;
   const CCursorPoint& cursor = GetCurrentPoint();
-  CElasticShape* band = GetRubberBand();
   const bool dragging = doc->GetToolStep() == kStepDragging;
   switch (event) {
     case kToolEventActivate: {
-      doc->SetToolStep(kStepDragging);
-      Capture(*this, true);
-      EndElastic();
-      auto* guideBand = new CElasticObject(doc);
-      SetRubberBand(guideBand);
+      StartDrag(*this, new CElasticObject(doc), cursor);
       g_guideStart = cursor.world;
-      guideBand->Begin(cursor, nullptr);
       if (CRepere* guide = GrabbedGuide(doc)) {
         // Measured from the line itself, the moved guide lands exactly under the pointer.
         int kind = 0;
@@ -82,11 +95,7 @@ void CDrawCanvas::GuideTool(int event, int flags) {
 
     case kToolEventMove:
     case kToolEventRelease: {
-      if (!dragging || !band) break;
-      if (!band->HasMovedFrom(cursor.device)) {
-        if (event == kToolEventRelease) doc->EndTemporaryTool();
-        break;
-      }
+      if (!DraggedAway(*this, event)) break;
       doc->SetCursor(kGuideCursor);
       const CVect3D c = cursor.world;
       CObDrafta* shown = nullptr;
@@ -96,7 +105,7 @@ void CDrawCanvas::GuideTool(int event, int flags) {
         else
           shown = doc->MakeGuideAtPoint(int(doc->GetToolValue()), c);
       }
-      band->MoveTo(cursor, shown);
+      GetRubberBand()->MoveTo(cursor, shown);
       if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
       break;
     }
@@ -136,20 +145,13 @@ void CDrawCanvas::GuideTool(int event, int flags) {
 void CDrawCanvas::OriginTool(int event, int flags) {
   CDraftaDoc* doc = m_pDoc;
   const CCursorPoint& cursor = GetCurrentPoint();
-  CElasticShape* band = GetRubberBand();
   const bool dragging = doc->GetToolStep() == kStepDragging;
   switch (event) {
-    case kToolEventActivate: {
-      doc->SetToolStep(kStepDragging);
-      Capture(*this, true);
+    case kToolEventActivate:
       doc->SetCursor(kOriginCursor);
-      EndElastic();
-      auto* crosshair = new CElasticCrosshair(this);
-      SetRubberBand(crosshair);
       // The move test counts from the canvas's top left corner.
-      crosshair->Begin(CCursorPoint(), nullptr);
+      StartDrag(*this, new CElasticCrosshair(this), CCursorPoint());
       break;
-    }
 
     case kToolEventDeactivate:
       Capture(*this, false);
@@ -157,12 +159,8 @@ void CDrawCanvas::OriginTool(int event, int flags) {
 
     case kToolEventMove:
     case kToolEventRelease:
-      if (!dragging || !band) break;
-      if (!band->HasMovedFrom(cursor.device)) {
-        if (event == kToolEventRelease) doc->EndTemporaryTool();
-        break;
-      }
-      if (Inside(cursor)) band->MoveTo(cursor, nullptr);
+      if (!DraggedAway(*this, event)) break;
+      if (Inside(cursor)) GetRubberBand()->MoveTo(cursor, nullptr);
       if (event == kToolEventRelease) DispatchToolEvent(kToolEventApply, flags);
       break;
 

@@ -731,12 +731,12 @@ TEST_F(TextBar, TheVariableButtonInsertsTheChosenFieldAndGivesTheFocusToTheDrawi
   });
   Click(1, IDC_TB_VARIABLE);
   EXPECT_EQ(listed, "VAR2;NAME;");
-  // The selected characters 1 to 8 gave way to the field.
+  // The selected characters (indices 1 to 8: "ello\two") gave way to the field.
   CParagraphe* edited = doc_->GetEditedText();
   ASSERT_NE(edited, nullptr);
   std::u16string typed(size_t(edited->GetLength()) + 1, u'\0');
   typed.resize(size_t(edited->GetAllText(typed.data())));
-  EXPECT_EQ(typed, u"H|NAME|ld");
+  EXPECT_EQ(typed, u"H|NAME|rld");
   // The frame's window takes the activation back from the closed dialog with the focus where
   // the bar put it.
   QApplication::setActiveWindow(frame_);

@@ -155,9 +155,8 @@ TEST_F(TextShapeToolTest, PresetCurveMakesTheTextAtOnce) {
   ASSERT_EQ(LayerCount(), 1);
   EXPECT_EQ(LayerChild(0)->GetChild(0), text);
   EXPECT_EQ(UndoText(), ": Create text on curve");
-  doc->SetEditedText(nullptr);
-  doc->SetMode(1);
   doc->GetUndoStack()->Undo();
+  EXPECT_EQ(doc->GetEditedText(), nullptr);
   EXPECT_TRUE(DrawingBytes() == before);
 }
 

@@ -100,6 +100,23 @@ TEST_F(TextToolTest, TextTypedInPlaceIsOneUndoStepPerBurst) {
   EXPECT_EQ(LayerCount(), 1);
 }
 
+// A text left without a character goes, and the step that created it goes with it.
+TEST_F(TextToolTest, AnEmptyTextLeftGoesWithItsCreation) {
+  Click(0.05, 0.05);
+  ASSERT_EQ(LayerCount(), 1);
+  CObDrafta* second = nullptr;
+  Click(0.15, 0.02);  // ends the editing of the first text, still empty
+  ASSERT_EQ(LayerCount(), 1);
+  second = LayerChild(0);
+  EXPECT_EQ(Edited()->GetParent(), second);
+  EXPECT_EQ(Steps(), 1);
+  // A text with characters stays when it is left.
+  Type(u"x");
+  doc->SetEditedText(nullptr);
+  EXPECT_EQ(LayerCount(), 1);
+  EXPECT_EQ(Steps(), 2);
+}
+
 // Typed characters replace the selected ones; a burst still pending goes in before any other event.
 TEST_F(TextToolTest, TypingReplacesTheSelectionAndFlushesBeforeOtherEvents) {
   MakeText(u"hello world");
