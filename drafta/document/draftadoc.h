@@ -310,8 +310,9 @@ class CDraftaDoc : public CDocument {
   // -- Built with the document's text commands (not in this module)
   // The integer of the work plate's automatic-text record (0: manual text mode).
   int GetVyqParagraph();
-  // Removes a paragraph of at most one character (or its group when it is alone there) as one
-  // undo step and answers null; otherwise answers the paragraph.
+  // Removes a paragraph of a group holding no character (or the group when it is alone there) as
+  // one undo step ": Create line text" that cancels the step which only created it, and answers
+  // null; otherwise answers the paragraph (doctexttools.cpp).
   CParagraphe* DiscardEmptyText(CParagraphe* paragraph);
   // Commands "Automatic text" (33103) and "Free text" (33161): start the creation of a text.
   void OnAutomaticText();
@@ -713,6 +714,46 @@ class CDraftaDoc : public CDocument {
   // -- (tools group: arrow, freehand, digitised curves and double line) --
 
   // -- (tools group: text, guides, origin and projections) --
+  // Texts, projections onto guides and the origin (doctexttools*.cpp). Every text change builds
+  // a modified copy of the edited paragraph and replaces it in its container as one undo step;
+  // the copy is the edited text afterwards.
+  // Deletes the selected characters, or the one at the text cursor when none is selected
+  // (nothing at the end marker): ": Delete character" (string 16062).
+  void DeleteCharacter();
+  // A copy of the text without the characters between the two cursor indices (the character at
+  // the smaller index when they are equal); laid out, box up to date.
+  CParagraphe* CopyTextWithoutRange(CParagraphe* text, int start, int end);
+  // A copy of the text with the string in place of the characters between the indices, in the
+  // style for new characters; both indices end just after the inserted characters.
+  CParagraphe* CopyTextWithInsertion(CParagraphe* text, const char16_t* string, int& start, int& end);
+  // A new empty text in a new group appended to the current layer at the point, as one undo
+  // step ": Create line text" (string 16058): kind 2 vertical, 3 diagonal, other kinds
+  // horizontal. Null without a current layer.
+  CParagraphe* CreateTextAt(const CVect3D& point, int kind);
+  // A text flowed into the box (its x and y extent): a re-framed copy of the paragraph held as
+  // tool data, or a new text in a new group; one undo step ": Create line text", then text mode
+  // on it with the text tool.
+  void CreateTextInBox(const class CCube3D& box);
+  // A new text laid along the single curve of the object (a group of one curve), which leaves
+  // the drawing in the same undo step ": Create text on curve" (string 16067). Any other object:
+  // the message "Could not use this object as base line." and null.
+  CParagraphe* CreateTextOnCurve(CObDrafta* object);
+  // Shows the text bar and makes this the text document / hides the bar (kept in the Dravenmark
+  // mode).
+  void EnterTextTool();
+  void LeaveTextTool();
+  // The diagonal texts' angle (radians), remembered while the program runs.
+  static double DiagonalTextAngle;
+  // The selected points of the edited curve projected onto the guide, vertically (x kept),
+  // horizontally (y kept) or orthogonally, in a copy that replaces the edited curve as one undo
+  // step and becomes the edited curve; the selected points are cleared. A point the guide cannot
+  // take stays. 0 (nothing done) without an edited curve or guide.
+  int ProjectPointsVertically(class CRepere* guide);
+  int ProjectPointsHorizontally(class CRepere* guide);
+  int ProjectPointsOrthogonally(class CRepere* guide);
+  // Makes the point the drawing's origin: every layer, the material, the guides and the grid
+  // replaced by copies moved by minus the point, as one undo step ": Move origin".
+  void MoveOrigin(const CVect3D& point);
 
   // -- (tools group: node tools) --
   // Rebuilds the part of one contour between two nodes (docnodetools.cpp), on a copy of the curve

@@ -45,14 +45,11 @@ void CDraftaDoc::UpdateUsedTools() {}  // no toolpaths without the CAM bridge
 
 int CDraftaDoc::GetVyqParagraph() { return 0; }  // manual text mode
 
-CParagraphe* CDraftaDoc::DiscardEmptyText(CParagraphe* paragraph) { return paragraph; }
-
 void CDraftaDoc::OnAutomaticText() { NotAvailable("Text creation"); }
 void CDraftaDoc::OnFreeText() { NotAvailable("Text creation"); }
 
-// Reached only with an edited text, which this version cannot make.
+// Reached only with an edited text.
 void CDraftaDoc::ApplyCharacterAttributes(const CTxtAttrStyle&) {}
-void CDraftaDoc::InsertCharacters(const char16_t*) {}
 
 // ---- reliefs, surfaces and solids: objects that hold nothing. Only plug-ins build them, and
 // none exists yet; their classes are not registered with the archive, so a drawing that holds

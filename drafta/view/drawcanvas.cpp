@@ -69,8 +69,9 @@ class CDrawCanvas::Surface : public QWidget {
     const UINT flags = e->isAutoRepeat() ? 0x4000u : 0u;  // previous key state, as the key message has it
     if (const UINT vk = VirtualKey(e)) m_canvas->OnKeyDown(vk, repeat, flags);
     const QString text = e->text();
-    if (!text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127)
-      m_canvas->OnChar(text.at(0).unicode(), repeat, flags);
+    // Backspace, tab and return are characters too, as the text tool types them.
+    const ushort c = text.isEmpty() ? 0 : text.at(0).unicode();
+    if ((c >= 32 && c != 127) || c == 8 || c == 9 || c == 13) m_canvas->OnChar(c, repeat, flags);
   }
   void enterEvent(QEnterEvent*) override { m_canvas->OnSetCursor(); }
   bool focusNextPrevChild(bool) override { return false; }  // Tab reaches the tools

@@ -356,6 +356,14 @@ class CDrawCanvas {
   void DoubleLineTool(int event, int flags); // 67
 
   // -- Text, guides, origin and projections (tools/tooltext*.cpp, toolguides*.cpp)
+  // The caret index nearest to the device point: the leading edge of character i stands for
+  // index i, its trailing edge for i + 1 (the first one on ties); 0 for an empty text.
+  int GetCaretIndexAt(class CParagraphe* text, int x, int y);
+  // Starts or continues the burst of typed characters: the characters typed before the
+  // program gets back to waiting for input are inserted at the caret as one undo step.
+  void TypeCharacters(int first);
+  // Inserts the burst typed so far (nothing when there is none).
+  void FlushTypedCharacters();
   void TextTool(int event, int flags);                 // 4
   void TextInRectangleTool(int event, int flags);      // 64
   void TextOnCurveTool(int event, int flags);          // 65

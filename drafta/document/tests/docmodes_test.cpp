@@ -251,11 +251,11 @@ TEST_F(DocModesTest, LeavingTextModeSelectsTheGroupOfANonEmptyText) {
   doc->Select(g0);
   doc->SetMode(3);
   EXPECT_EQ(doc->GetEditedText(), empty);
-  TakeLog();
   doc->SetMode(1);
   EXPECT_EQ(SelectionNames(), std::vector<std::string>{});
-  const Log log = TakeLog();
-  EXPECT_NE(std::find(log.begin(), log.end(), "discard 1"), log.end());
+  // The empty text left the drawing with its group; the other group stays.
+  ASSERT_EQ(layer->GetChildCount(), 1);
+  EXPECT_EQ(layer->GetChild(0), g5);
 }
 
 TEST_F(DocModesTest, PointModeEnteredFromReliefRemembersTheRelief) {

@@ -171,11 +171,12 @@ TEST_F(DocSelectionTest, SelectingDiscardsAnEmptyTextThatWasBeingEdited) {
   doc->Select(ge);
   doc->SetMode(3);
   ASSERT_EQ(doc->GetEditedText(), empty);
-  TakeLog();
   doc->Select(other);
-  const Log log = TakeLog();
-  EXPECT_EQ(std::count(log.begin(), log.end(), "discard 1"), 1);
   EXPECT_EQ(SelectionNames(), Names{"other"});
+  // The empty text went with its group, as one step.
+  ASSERT_EQ(layer->GetChildCount(), 1);
+  EXPECT_EQ(layer->GetChild(0), other);
+  EXPECT_TRUE(doc->GetUndoStack()->CanUndo());
 }
 
 TEST_F(DocSelectionTest, SelectedPointsAreAddedAtTheHeadAndToggledWithOneMarkEach) {
@@ -282,10 +283,11 @@ TEST_F(DocSelectionTest, EditedCurveAndTextSendChangeNotices) {
   doc->SetEditedText(t1);  // already edited: nothing
   EXPECT_EQ(TakeLog(), Log{});
   doc->SetEditedText(t2);
-  EXPECT_EQ(TakeLog(), (Log{"hint2 remove t1", "discard 4", "hint2 replace h1", "hint2 replace t2"}));
-  // An empty text that is discarded gets no notice for its group.
+  EXPECT_EQ(TakeLog(), (Log{"hint2 remove t1", "hint2 replace h1", "hint2 replace t2"}));
+  // An empty text that is discarded gets no notice for its group: the views hear of the step that
+  // removed it.
   doc->SetEditedText(nullptr);
-  EXPECT_EQ(TakeLog(), (Log{"hint2 remove t2", "discard 1"}));
+  EXPECT_EQ(TakeLog(), (Log{"hint2 remove t2", "hint1"}));
   EXPECT_EQ(SelectionNames(), Names{});
 }
 

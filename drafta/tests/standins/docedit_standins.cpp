@@ -141,12 +141,6 @@ void OpenTestColourWindows(bool open) {
 
 int CDraftaDoc::GetVyqParagraph() { return DocEditState().autoText; }
 
-CParagraphe* CDraftaDoc::DiscardEmptyText(CParagraphe* paragraph) {
-  const int length = paragraph ? paragraph->GetLength() : 0;
-  DocEditLog("discard " + std::to_string(length));
-  return length <= 1 ? nullptr : paragraph;
-}
-
 void CDraftaDoc::OnAutomaticText() { DocEditLog("command 33103"); }
 void CDraftaDoc::OnFreeText() { DocEditLog("command 33161"); }
 

@@ -12,8 +12,8 @@
 //   logs "frame togglePointBar", "frame pointReadBar <0|1>", "frame switch <old> <new>" and
 //   "relief viewer closed"; the colour windows' stand-ins log "palette colours <n>" and "cam
 //   colours <n>";
-// - the document's text commands: "discard <length>" (answers null for a length of at most 1),
-//   "command 33103", "command 33161"; GetVyqParagraph answers DocEditStandIns().autoText;
+// - the document's text commands: "command 33103", "command 33161"; GetVyqParagraph answers
+//   DocEditStandIns().autoText;
 // - the text style's SetUndefined and Apply, over the fields the style declares.
 #pragma once
 

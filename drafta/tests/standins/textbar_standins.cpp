@@ -13,7 +13,3 @@ void ResetTextCommands() { TextCommands() = TextCommandLog(); }
 void CDraftaDoc::ApplyCharacterAttributes(const CTxtAttrStyle& style) {
   TextCommands().applied.push_back({this, style});
 }
-
-void CDraftaDoc::InsertCharacters(const char16_t* text) {
-  TextCommands().inserted.push_back({this, text ? std::u16string(text) : std::u16string()});
-}

@@ -20,6 +20,7 @@
 #include "objects/calque.h"
 #include "objects/travail.h"
 #include "curves/courbe.h"
+#include "shell/undostack.h"
 #include "textbar_standins.h"
 #include "text/charlistdlg.h"
 #include "text/kxfeditfont.h"
@@ -195,11 +196,14 @@ TEST_F(CharList, InsertInModeZeroInsertsAtTheCursorAndStaysOpen) {
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_TRUE(openAfterFirst);
   EXPECT_TRUE(openAfterSecond);
-  ASSERT_EQ(TextCommands().inserted.size(), 2u);
-  for (const auto& call : TextCommands().inserted) {
-    EXPECT_EQ(call.document, &doc);
-    EXPECT_EQ(call.text, u"A");
-  }
+  // Each insertion went into the edited text, one character and one undo step each.
+  CParagraphe* edited = doc.GetEditedText();
+  ASSERT_NE(edited, nullptr);
+  char16_t typed[8] = {};
+  ASSERT_EQ(edited->GetLength(), 3);
+  edited->GetAllText(typed);
+  EXPECT_EQ(std::u16string(typed), u"AA");
+  EXPECT_EQ(doc.GetUndoStack()->GetStepCount(), 2);
   EXPECT_EQ(dlg.m_nChosenCode, 0);
 }
 
@@ -217,7 +221,6 @@ TEST_F(CharList, WithoutAnEditedTextInsertOnlyChangesTheFontForNewCharacters) {
     dlg.EndDialog(IDOK);
   });
   ActiveTextDocument = savedActive;
-  EXPECT_TRUE(TextCommands().inserted.empty());
   EXPECT_EQ(dlg.m_nChosenCode, 0x42);
   EXPECT_EQ(dlg.m_nChosenFont, alpha);
   // Mode 0 leaves the font editor's profile values alone.

@@ -37,6 +37,8 @@
 #include "text/txtattrstyle.h"
 #include "textbar_standins.h"
 #include "tools/canvastool.h"
+#include "objects/calque.h"
+#include "shell/undostack.h"
 #include "ui/app.h"
 #include "ui/document.h"
 #include "view/draftaview.h"
@@ -711,6 +713,11 @@ TEST_F(TextBar, NamedStylesPageSavesAppliesAndDeletes) {
 TEST_F(TextBar, TheVariableButtonInsertsTheChosenFieldAndGivesTheFocusToTheDrawing) {
   CVariable* variables = doc_->GetTravail()->GetVariables();
   variables->AddVariable("NAME");
+  // The edited text in the drawing, where the insertion replaces it by its changed copy.
+  auto* layer = new CCalque;
+  doc_->GetTravail()->AddChild(layer);
+  layer->AddChild(text_);
+  text_ = nullptr;
   FocusField(1, IDC_TB_OFFSET);
   std::string listed;
   qv::ui::NextModal answer([&](QWidget* dlg) {
@@ -724,17 +731,22 @@ TEST_F(TextBar, TheVariableButtonInsertsTheChosenFieldAndGivesTheFocusToTheDrawi
   });
   Click(1, IDC_TB_VARIABLE);
   EXPECT_EQ(listed, "VAR2;NAME;");
-  ASSERT_EQ(TextCommands().inserted.size(), 1u);
-  EXPECT_EQ(TextCommands().inserted[0].text, u"|NAME|");
+  // The selected characters (indices 1 to 8: "ello\two") gave way to the field.
+  CParagraphe* edited = doc_->GetEditedText();
+  ASSERT_NE(edited, nullptr);
+  std::u16string typed(size_t(edited->GetLength()) + 1, u'\0');
+  typed.resize(size_t(edited->GetAllText(typed.data())));
+  EXPECT_EQ(typed, u"H|NAME|rld");
   // The frame's window takes the activation back from the closed dialog with the focus where
   // the bar put it.
   QApplication::setActiveWindow(frame_);
   EXPECT_EQ(QApplication::focusWidget(), canvas_);
 
   // Without an edited text the button does nothing.
+  const int steps = doc_->GetUndoStack()->GetStepCount();
   doc_->m_nMode = 1;
   Click(1, IDC_TB_VARIABLE);
-  EXPECT_EQ(TextCommands().inserted.size(), 1u);
+  EXPECT_EQ(doc_->GetUndoStack()->GetStepCount(), steps);
 }
 
 TEST_F(TextBar, TheCharacterListOpensWithTheCollectedFont) {
