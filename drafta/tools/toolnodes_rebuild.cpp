@@ -116,7 +116,15 @@ void RebuildPart(CDrawCanvas& canvas, Shape s, ThirdPointGesture& g, int flags) 
     third = flags & kToolFlagShift ? 1 : 0;
   } else {
     // Collinear points make no circle and no corner: nothing is rebuilt.
-    if (!CircleThrough(g.p1World, g.c, g.p2World, centre, third)) return;
+    // A picked node is passed through exactly, not the pixel the click landed on.
+    const CVect3D p1 = g.p1Kind == 0 && g.p1Node ? g.p1Node->GetPoint3D() : g.p1World;
+    const CVect3D p2 = g.p2Kind == 0 && g.p2Node ? g.p2Node->GetPoint3D() : g.p2World;
+    // A third point within a pixel of the line through P1 and P2 is taken as on it: such a
+    // circle would be enormous, such a corner no corner.
+    const double dx = p2.x - p1.x, dy = p2.y - p1.y, chord = std::hypot(dx, dy);
+    const double off = chord > 0.0 ? std::fabs(dx * (g.c.y - p1.y) - dy * (g.c.x - p1.x)) / chord : 0.0;
+    if (chord > 0.0 && off <= canvas.GetDrawContext().GetWorldPerPixel()) return;
+    if (!CircleThrough(p1, g.c, p2, centre, third)) return;
     mode = s == Shape::kArc ? 1 : 3;
   }
   CPtrArray params, points, kinds;

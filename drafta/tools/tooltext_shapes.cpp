@@ -3,7 +3,7 @@
 // the text tool.
 #include <cmath>
 
-#include "commands/textdlgs.h"
+#include "commands/shapedlgs.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "curves/ptctr4d.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "afx/cstring.h"
-#include "commands/textdlgs.h"
+#include "commands/shapedlgs.h"
 #include "curves/courbe.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
@@ -10,7 +10,7 @@
 #include "shell/undostack.h"
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
-#include "text_dialogs_standins.h"
+#include "shapes_dialogs_standins.h"
 #include "tools/canvastool.h"
 #include "text_fixture.h"
 #include "ui/msgbox.h"
@@ -20,7 +20,7 @@ namespace {
 class TextShapeToolTest : public TextToolsTest {
  protected:
   void TearDown() override {
-    SetTestRectangleDlgScript(nullptr);
+    ResetShapeDialogStandIns();
     TextToolsTest::TearDown();
   }
   // The frame of the edited text: its insertion point and the frame's width and height.
@@ -111,20 +111,25 @@ TEST_F(TextShapeToolTest, EscapeDuringTheDragLeavesTheDocument) {
 
 TEST_F(TextShapeToolTest, TypedRectangleOnF2) {
   UseTool(64);
+  int opened = 0;
+  ShapeDialogs().rectangle = [&](CRectangleDlg&) {
+    ++opened;
+    return IDCANCEL;
+  };
   F2();  // cancelled: nothing, the tool stays
-  EXPECT_EQ(TestRectangleDlgCount(), 1);
+  EXPECT_EQ(opened, 1);
   EXPECT_EQ(LayerCount(), 0);
   EXPECT_EQ(doc->GetTool(), 64);
 
   double shownWidth = 0;
-  SetTestRectangleDlgScript([&](CRectangleDlg& dlg) {
+  ShapeDialogs().rectangle = [&](CRectangleDlg& dlg) {
     shownWidth = dlg.m_width.GetValue();
     dlg.m_x = 0.01;
     dlg.m_y = 0.02;
     dlg.m_width = 0.05;
     dlg.m_height = 0.03;
     return IDOK;
-  });
+  };
   F2();
   EXPECT_GT(shownWidth, 0.0);  // the material's working width
   ASSERT_EQ(LayerCount(), 1);
