@@ -262,12 +262,25 @@ void CDraftaDoc::MapNodeToolCommands() {
   const struct {
     UINT id;
     int tool;
-  } tools[] = {{32798, 36}, {557, 44}, {32799, 38}, {32801, 39}};
+  } tools[] = {{32798, 36}, {557, 44}, {32799, 38}, {32801, 39}, {32792, 34}, {32794, 35}, {32797, 37}};
   for (const auto& t : tools) {
     MapCommand(t.id, [this, tool = t.tool] { OnNodeTool(tool); });
     MapUpdate(t.id, [this, tool = t.tool](CCmdUI* ui) {
       const int mode = GetMode();
       ui->Enable(mode != kModeObjects && mode != kModeText && mode != kModeRelief);
+      ui->SetCheck(GetTool() == tool ? 1 : 0);
+    });
+  }
+  // The projections of the selected points onto a guide (tools 41 to 43): in point mode, with
+  // selected points and an editable current layer.
+  const struct {
+    UINT id;
+    int tool;
+  } projections[] = {{551, 41}, {552, 42}, {550, 43}};
+  for (const auto& t : projections) {
+    MapCommand(t.id, [this, tool = t.tool] { OnNodeTool(tool); });
+    MapUpdate(t.id, [this, tool = t.tool](CCmdUI* ui) {
+      ui->Enable(GetMode() == kModePoints && !GetSelectedPoints()->IsEmpty() && IsCurrentLayerEditable());
       ui->SetCheck(GetTool() == tool ? 1 : 0);
     });
   }

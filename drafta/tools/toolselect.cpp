@@ -150,7 +150,7 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
       m_context.PickObject(cursor.device, &picked);
       if (picked && picked->IsKindOf(RUNTIME_CLASS(CRepere))) {
         doc.SetToolData(picked, 0);
-        doc.SetToolOption(GuideIndexInPlate(doc, picked));
+        doc.SetToolOption(GuideToolOption(doc, picked));
         doc.SetTemporaryTool(kGuideTool);
         break;
       }

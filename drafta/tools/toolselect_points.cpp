@@ -111,7 +111,7 @@ void CDrawCanvas::PointTool(int event, int flags) {
       }
       if (o && o->IsKindOf(RUNTIME_CLASS(CRepere))) {
         doc.SetToolData(o, 0);
-        doc.SetToolOption(GuideIndexInPlate(doc, o));
+        doc.SetToolOption(GuideToolOption(doc, o));
         doc.SetTemporaryTool(kGuideTool);
         break;
       }

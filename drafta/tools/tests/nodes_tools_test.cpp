@@ -465,3 +465,32 @@ TEST_F(TangentArcToolTest, CommandsToggleTheToolAndTellWhichOneIsChecked) {
 }
 
 }  // namespace
+
+// The commands of the point-mode tool bar select their tool, and choosing one again returns to
+// point mode's own tool; the projections need selected points.
+TEST_F(NodeToolTest, PointModeCommandsToggleTheirTools) {
+  CCourbe* curve = AddCurve(kLine, false);
+  Edit(curve);
+  doc->SelectPoint(curve->GetContour(0)->GetControlPoint(1));  // the projections act on selected points
+  const struct {
+    UINT id;
+    int tool;
+  } commands[] = {{32798, 36}, {557, 44}, {32799, 38}, {32801, 39}, {32792, 34}, {32794, 35}, {32797, 37},
+                  {551, 41},   {552, 42}, {550, 43}};
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.id);
+    doc->OnCmdMsg(c.id, nullptr);
+    EXPECT_EQ(doc->GetTool(), c.tool);
+    CCmdUI ui;
+    doc->OnCmdMsg(c.id, &ui);
+    EXPECT_EQ(ui.m_nCheck, 1);
+    doc->OnCmdMsg(c.id, nullptr);
+    EXPECT_EQ(doc->GetTool(), 3);
+  }
+  for (UINT id : {551u, 552u, 550u}) {
+    CCmdUI ui;
+    doc->SelectPoint(nullptr);
+    doc->OnCmdMsg(id, &ui);
+    EXPECT_FALSE(ui.m_bEnabled) << id;
+  }
+}

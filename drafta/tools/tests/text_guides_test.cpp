@@ -329,3 +329,24 @@ TEST_F(ProjectionToolTest, WithoutSelectedPointsThePointToolReturns) {
 }
 
 }  // namespace
+
+// The selection tool hands a pressed guide to the guide tool, which moves that guide and no other.
+TEST_F(GuideToolTest, SelectionToolPressOnAGuideMovesThatGuide) {
+  doc->AddGuide(kGuideVertical, 0.01, CVect3D(0, 0, 0));
+  doc->AddGuide(kGuideVertical, 0.05, CVect3D(0, 0, 0));
+  Repaint();
+  UseTool(2);
+  Press(0.05, 0.05);
+  ASSERT_EQ(doc->GetTool(), 1000);
+  Move(0.06, 0.05);
+  Move(0.08, 0.05);
+  Release(0.08, 0.05);
+  ASSERT_EQ(GuideCount(), 2);
+  int kind = -1;
+  double first = 0, second = 0;
+  GuideOf(0, kind, first);
+  GuideOf(1, kind, second);
+  EXPECT_DOUBLE_EQ(first, 0.01);
+  EXPECT_NEAR(second, 0.08, 1e-3);
+  EXPECT_EQ(doc->GetTool(), 2);
+}
