@@ -4,16 +4,16 @@
 #include "commands/accuratepositioningdlg.h"
 #include "commands/rotationdlg.h"
 #include "commands/scaledlg.h"
-#include "ui/msgbox.h"
+#include "pending/absentdialog.h"
 
 CAccuratePositioningDlg::CAccuratePositioningDlg(CWnd* parent) : m_parent(parent) {}
 CAccuratePositioningDlg::~CAccuratePositioningDlg() = default;
-int CAccuratePositioningDlg::DoModal() { return IDCANCEL; }
+int CAccuratePositioningDlg::DoModal() { return AbsentDialog(); }
 
 CScaleDlg::CScaleDlg(CWnd* parent) : m_parent(parent) {}
 CScaleDlg::~CScaleDlg() = default;
-int CScaleDlg::DoModal() { return IDCANCEL; }
+int CScaleDlg::DoModal() { return AbsentDialog(); }
 
 CRotationDlg::CRotationDlg(CWnd* parent) : m_parent(parent) {}
 CRotationDlg::~CRotationDlg() = default;
-int CRotationDlg::DoModal() { return IDCANCEL; }
+int CRotationDlg::DoModal() { return AbsentDialog(); }

@@ -2,13 +2,10 @@
 // dialogs: each tells the user it is missing and answers Cancel, so the command or the typed
 // shape does nothing.
 #include "commands/shapedlgs.h"
-#include "ui/msgbox.h"
+#include "pending/absentdialog.h"
 
 namespace {
-int Absent() {
-  AfxMessageBox("This dialog is not available in this version of the program.", MB_OK | MB_ICONINFORMATION);
-  return IDCANCEL;
-}
+int Absent() { return AbsentDialog(); }
 }  // namespace
 
 int CRoundedRectangleDlg::DoModal() { return Absent(); }

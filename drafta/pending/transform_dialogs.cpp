@@ -2,12 +2,12 @@
 // cancelled at once, so the tool that opened it goes on as after Cancel.
 #include "commands/transformdlgs.h"
 
-#include "ui/msgbox.h"
+#include "pending/absentdialog.h"
 
 CPreciseRotationDlg::CPreciseRotationDlg(CWnd* parent) : m_parent(parent) {}
 CPreciseRotationDlg::~CPreciseRotationDlg() = default;
-int CPreciseRotationDlg::DoModal() { return IDCANCEL; }
+int CPreciseRotationDlg::DoModal() { return AbsentDialog(); }
 
 CReseaux98PropertySheet::CReseaux98PropertySheet(CWnd* parent) : m_parent(parent) {}
 CReseaux98PropertySheet::~CReseaux98PropertySheet() = default;
-int CReseaux98PropertySheet::DoModal() { return IDCANCEL; }
+int CReseaux98PropertySheet::DoModal() { return AbsentDialog(); }
