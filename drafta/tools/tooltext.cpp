@@ -4,12 +4,14 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "document/draftadoc.h"
 #include "document/textstyles.h"
 #include "geomclasses/boite.h"
 #include "objects/calque.h"
+#include "objects/tcolgr.h"
 #include "shell/mainframe.h"
 #include "text/fontengine.h"
 #include "text/paragraphe.h"
@@ -92,6 +94,29 @@ int NavigatedCaret(CParagraphe* text, int key, int caret, bool ctrl) {
   }
 }
 
+
+// In a table, Enter moves the editing to the cell of the next row (the previous one with Shift)
+// when there is such a cell other than this one; Tab moves it to the cell of the next column (the
+// previous one with Shift), wrapping around the grid, and ends the editing when there is none;
+// Ctrl+Tab types a tab. True when the key moved the editing.
+bool MoveToNeighbourCell(CDraftaDoc* doc, CParagraphe* edited, int code) {
+  auto* table = dynamic_cast<CObTColGR*>(edited->GetParent());
+  if (!table || edited->GetOwnerKind() != CObTColGR::kCellOwnerKind) return false;
+  if (edited->GetOwnerData(0, nullptr) != 8) return false;
+  const int keys = ToolKeyFlags();
+  if (code == 9 && (keys & kToolFlagCtrl)) return false;
+  int32_t cell[2] = {0, 0};
+  edited->GetOwnerData(8, cell);
+  const int step = (keys & kToolFlagShift) ? -1 : 1;
+  const int row = cell[0] + (code == 13 ? step : 0), col = cell[1] + (code == 9 ? step : 0);
+  CParagraphe* next = table->FindCellText(row, col, 1);
+  if (code == 13 && (!next || next == edited)) return false;
+  doc->RefreshSelection();
+  doc->SetEditedText(next);
+  if (next) doc->SetTextSelection(0, 0);
+  doc->RefreshSelection();
+  return true;
+}
 }  // namespace
 
 int CDrawCanvas::GetCaretIndexAt(CParagraphe* text, int x, int y) {
@@ -220,6 +245,11 @@ void CDrawCanvas::TextTool(int event, int flags) {
       if (!edited) break;
       const int code = int(GetLastKey());
       if (code == 27) break;
+      if (code == 13 || code == 9) {
+        FlushTypedCharacters();  // the characters typed so far go into this cell first
+        CParagraphe* current = doc->GetEditedText();
+        if (current && MoveToNeighbourCell(doc, current, code)) break;
+      }
       if (code != 8) {
         TypeCharacters(code);
         break;
