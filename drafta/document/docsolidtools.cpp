@@ -57,7 +57,7 @@ CObDrafta* CDraftaDoc::NewSphereZone(const CVect3D& centre, double radius, doubl
   return Grouped(made, brep);
 }
 
-CObDrafta* CDraftaDoc::NewToreZone(const CVect3D& centre, const CVect3D& axis, const CVect3D& point,
+CObDrafta* CDraftaDoc::NewTorusZone(const CVect3D& centre, const CVect3D& axis, const CVect3D& point,
                                    double tubeRadius, double startAngle, double endAngle, double revolution) {
   // The modeller takes the axis as a second point on it.
   CObBrep* brep = nullptr;
@@ -66,7 +66,7 @@ CObDrafta* CDraftaDoc::NewToreZone(const CVect3D& centre, const CVect3D& axis, c
   return Grouped(made, brep);
 }
 
-CObDrafta* CDraftaDoc::NewEllipsoidZone(const CVect3D& centre, double a, double b, double c, double startAngle,
+CObDrafta* CDraftaDoc::NewEllipsoidPatchZone(const CVect3D& centre, double a, double b, double c, double startAngle,
                                         double endAngle, double revolution) {
   CObBrep* brep = nullptr;
   const int made = BrepCreateEllipsoid(Gx(centre), a, b, c, startAngle, endAngle, revolution, kRoundOption1,
@@ -133,17 +133,17 @@ void CDraftaDoc::CreateSphere(const CVect3D& centre, double radius, double start
   CreateWith(*this, [&] { return NewSphereZone(centre, radius, startAngle, endAngle, revolution); });
 }
 
-void CDraftaDoc::CreateTore(const CVect3D& centre, const CVect3D& axis, const CVect3D& point, double tubeRadius,
+void CDraftaDoc::CreateTorus(const CVect3D& centre, const CVect3D& axis, const CVect3D& point, double tubeRadius,
                             double startAngle, double endAngle, double revolution) {
-  CreateWith(*this, [&] { return NewToreZone(centre, axis, point, tubeRadius, startAngle, endAngle, revolution); });
+  CreateWith(*this, [&] { return NewTorusZone(centre, axis, point, tubeRadius, startAngle, endAngle, revolution); });
 }
 
-void CDraftaDoc::CreateEllipsoid(const CVect3D& centre, double a, double b, double c, double startAngle,
+void CDraftaDoc::CreateEllipsoidPatch(const CVect3D& centre, double a, double b, double c, double startAngle,
                                  double endAngle, double revolution) {
-  CreateWith(*this, [&] { return NewEllipsoidZone(centre, a, b, c, startAngle, endAngle, revolution); });
+  CreateWith(*this, [&] { return NewEllipsoidPatchZone(centre, a, b, c, startAngle, endAngle, revolution); });
 }
 
-void CDraftaDoc::CreateBilinear(const CVect3D& c1, const CVect3D& c2, const CVect3D& c3, const CVect3D& c4) {
+void CDraftaDoc::CreateBilinearSurface(const CVect3D& c1, const CVect3D& c2, const CVect3D& c3, const CVect3D& c4) {
   CreateWith(*this, [&] { return NewBilinearZone(c1, c2, c3, c4); });
 }
 

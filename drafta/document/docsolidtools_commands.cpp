@@ -119,7 +119,7 @@ void CDraftaDoc::OnCreateTore(int keys) {
   const double tube = (p[3] - p[2]).Norm();
   if (!UnitOf(p[1] - p[0], axis) || !(tube > GxGetZero())) return TellMarkersWrong();
   const AngleRange range = RangeOfKeys(keys, 2 * kPi);
-  CreateTore(p[0], axis, p[2], tube, range.start, range.end, 2 * kPi);
+  CreateTorus(p[0], axis, p[2], tube, range.start, range.end, 2 * kPi);
 }
 
 void CDraftaDoc::OnCreateEllipsoidPatch(int keys) {
@@ -129,7 +129,7 @@ void CDraftaDoc::OnCreateEllipsoidPatch(int keys) {
   const double a = (p[1] - p[0]).Norm(), b = (p[2] - p[0]).Norm(), c = (p[3] - p[0]).Norm();
   if (!(a > GxGetZero() && b > GxGetZero() && c > GxGetZero())) return TellMarkersWrong();
   const AngleRange range = RangeOfKeys(keys, kPi);
-  CreateEllipsoid(p[0], a, b, c, range.start, range.end, 2 * kPi);
+  CreateEllipsoidPatch(p[0], a, b, c, range.start, range.end, 2 * kPi);
 }
 
 void CDraftaDoc::OnCreateBox() {
@@ -141,7 +141,7 @@ void CDraftaDoc::OnCreateBilinearSurface() {
   if (LeaveTool(*this, kBilinearTool)) return;
   const std::vector<CVect3D> p = MarkerPositions(*this);
   if (p.size() < 3) return SetTool(kBilinearTool);
-  CreateBilinear(p[0], p[1], p[2], p.size() == 4 ? p[3] : p[2]);
+  CreateBilinearSurface(p[0], p[1], p[2], p.size() == 4 ? p[3] : p[2]);
 }
 
 void CDraftaDoc::MapSolidToolCommands() {

@@ -793,17 +793,17 @@ class CDraftaDoc : public CDocument {
                            double revolution);
   void CreateSphere(const CVect3D& centre, double radius, double startAngle, double endAngle, double revolution);
   // The torus about the axis direction through centre; point lies on the middle circle (angle 0).
-  CObDrafta* NewToreZone(const CVect3D& centre, const CVect3D& axis, const CVect3D& point, double tubeRadius,
+  CObDrafta* NewTorusZone(const CVect3D& centre, const CVect3D& axis, const CVect3D& point, double tubeRadius,
                          double startAngle, double endAngle, double revolution);
-  void CreateTore(const CVect3D& centre, const CVect3D& axis, const CVect3D& point, double tubeRadius,
+  void CreateTorus(const CVect3D& centre, const CVect3D& axis, const CVect3D& point, double tubeRadius,
                   double startAngle, double endAngle, double revolution);
-  CObDrafta* NewEllipsoidZone(const CVect3D& centre, double a, double b, double c, double startAngle,
+  CObDrafta* NewEllipsoidPatchZone(const CVect3D& centre, double a, double b, double c, double startAngle,
                               double endAngle, double revolution);
-  void CreateEllipsoid(const CVect3D& centre, double a, double b, double c, double startAngle, double endAngle,
+  void CreateEllipsoidPatch(const CVect3D& centre, double a, double b, double c, double startAngle, double endAngle,
                        double revolution);
   // The patch P(0,0) = c1, P(1,0) = c2, P(0,1) = c3, P(1,1) = c4.
   CObDrafta* NewBilinearZone(const CVect3D& c1, const CVect3D& c2, const CVect3D& c3, const CVect3D& c4);
-  void CreateBilinear(const CVect3D& c1, const CVect3D& c2, const CVect3D& c3, const CVect3D& c4);
+  void CreateBilinearSurface(const CVect3D& c1, const CVect3D& c2, const CVect3D& c3, const CVect3D& c4);
   // The box on the base from a (smaller x, larger y) to b along the directions x and y, raised
   // by height along x × y (a negative height hangs it below the base).
   CObDrafta* NewBoxZone(const CVect3D& a, const CVect3D& b, const CVect3D& x, const CVect3D& y, double height);

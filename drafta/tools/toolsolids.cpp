@@ -393,7 +393,7 @@ void ToreDialog(CDrawCanvas& canvas, int flags) {
   m.middleRadius = dlg.m_middleRadius, m.tubeRadius = dlg.m_tubeRadius;
   m.start = dlg.m_start, m.end = dlg.m_end, m.revolution = dlg.m_revolution, m.mode = dlg.m_mode;
   if (!IsPositive(m.middleRadius) || !IsPositive(m.tubeRadius)) return RefuseSize();
-  doc->CreateTore(m.centre, kToreAxis, m.centre + CVect3D(m.middleRadius, 0, 0), m.tubeRadius, m.start, m.end,
+  doc->CreateTorus(m.centre, kToreAxis, m.centre + CVect3D(m.middleRadius, 0, 0), m.tubeRadius, m.start, m.end,
                   m.revolution);
 }
 
@@ -415,13 +415,13 @@ void CDrawCanvas::ToreTool(int event, int flags) {
       [&] {
         const double radius = tube();
         const AngleRange r = GestureAngles(kFullTurnAlways, flags, 1, view);
-        return doc->NewToreZone(p[0], kToreAxis, p[1], radius, r.start, r.end, 2 * kPrimitivePi);
+        return doc->NewTorusZone(p[0], kToreAxis, p[1], radius, r.start, r.end, 2 * kPrimitivePi);
       },
       [&] {
         const double radius = tube();
         if (!IsPositive(Distance(p[0], p[1])) || !IsPositive(radius)) return RefuseSize();
         const AngleRange r = GestureAngles(kFullTurnAlways, flags, 0, view);
-        doc->CreateTore(p[0], kToreAxis, p[1], radius, r.start, r.end, 2 * kPrimitivePi);
+        doc->CreateTorus(p[0], kToreAxis, p[1], radius, r.start, r.end, 2 * kPrimitivePi);
       });
 }
 
@@ -451,7 +451,7 @@ void EllipsoidDialog(CDrawCanvas& canvas, int flags) {
   m.a = dlg.m_a, m.b = dlg.m_b, m.c = dlg.m_c;
   m.start = dlg.m_start, m.end = dlg.m_end, m.revolution = dlg.m_revolution, m.mode = dlg.m_mode;
   if (!IsPositive(m.a) || !IsPositive(m.b) || !IsPositive(m.c)) return RefuseSize();
-  doc->CreateEllipsoid(m.centre, m.a, m.b, m.c, m.start, m.end, m.revolution);
+  doc->CreateEllipsoidPatch(m.centre, m.a, m.b, m.c, m.start, m.end, m.revolution);
 }
 
 }  // namespace
@@ -469,7 +469,7 @@ void CDrawCanvas::EllipsoidTool(int event, int flags) {
         double a = 0, b = 0;
         EllipsoidOfCorners(p[0], p[1], centre, a, b);
         const AngleRange r = GestureAngles(kHalfTurn, flags, 1, view);
-        return doc->NewEllipsoidZone(centre, a, b, Distance(centre, p[2]), r.start, r.end, 2 * kPrimitivePi);
+        return doc->NewEllipsoidPatchZone(centre, a, b, Distance(centre, p[2]), r.start, r.end, 2 * kPrimitivePi);
       },
       [&] {
         CVect3D centre;
@@ -478,7 +478,7 @@ void CDrawCanvas::EllipsoidTool(int event, int flags) {
         const double c = Distance(centre, p[2]);
         if (!IsPositive(a) || !IsPositive(b) || !IsPositive(c)) return RefuseSize();
         const AngleRange r = GestureAngles(kHalfTurn, flags, 0, view);
-        doc->CreateEllipsoid(centre, a, b, c, r.start, r.end, 2 * kPrimitivePi);
+        doc->CreateEllipsoidPatch(centre, a, b, c, r.start, r.end, 2 * kPrimitivePi);
       });
 }
 
@@ -520,7 +520,7 @@ void CDrawCanvas::BilinearTool(int event, int flags) {
       } else if (step == 100) {
         p[3] = cursor;
         doc->EndTemporaryTool();
-        doc->CreateBilinear(p[0], p[1], p[2], p[3]);
+        doc->CreateBilinearSurface(p[0], p[1], p[2], p[3]);
       }
       break;
     case kToolEventTypePosition: {
@@ -536,7 +536,7 @@ void CDrawCanvas::BilinearTool(int event, int flags) {
       if (dlg.DoModal() != 1) break;
       doc->EndTemporaryTool();
       for (int i = 0; i < 4; ++i) m.corners[i] = dlg.m_corners[i];
-      doc->CreateBilinear(m.corners[0], m.corners[1], m.corners[2], m.corners[3]);
+      doc->CreateBilinearSurface(m.corners[0], m.corners[1], m.corners[2], m.corners[3]);
       break;
     }
     default: break;
