@@ -104,14 +104,8 @@ void ClearMarks(CDraftaDoc& doc) {
   ClearPickedPlace(doc);
 }
 
-CObDrafta* NewLineZone(const CVect3D& a, const CVect3D& b) {
-  auto* curve = new CCourbe;
-  curve->MoveTo(a);
-  curve->LineTo(b, 0);
-  auto* zone = new CZone;
-  zone->AddChild(curve);
-  zone->UpdateBox();
-  return zone;
+CObDrafta* NewLineZone(CDraftaDoc& doc, const CVect3D& a, const CVect3D& b) {
+  return doc.NewSegmentZone(a.x, a.y, a.z, b.x, b.y, b.z);
 }
 
 void ShowPartMarker(CDrawCanvas& canvas, const NodeGesture& g, CPtCtr4D* under) {
@@ -215,7 +209,7 @@ void FollowCursor(CDrawCanvas& canvas, NodeGesture& g, int flags) {
   if (!band || !band->HasMovedFrom(cursor.device)) return;
   g.p2World = cursor.world;
   g.direction = flags & kToolFlagShift ? 1 : 0;
-  band->MoveTo(cursor, NewLineZone(g.p1World, g.p2World));
+  band->MoveTo(cursor, NewLineZone(*canvas.GetDocument(), g.p1World, g.p2World));
   ShowPartMarker(canvas, g, PickNearestOnLines(canvas, cursor.device));
   ShowSnapOnP1Contour(canvas, g, PickNearestOnLines(canvas, cursor.device));
 }

@@ -45,8 +45,8 @@ void SetPickedPlace(CDraftaDoc& doc, const CVect3D& point, double u, CObDrafta* 
 void ClearPickedPlace(CDraftaDoc& doc);
 void ClearMarks(CDraftaDoc& doc);
 
-// A new group holding a curve of one straight segment (the rubber band's line); the caller owns it.
-CObDrafta* NewLineZone(const CVect3D& a, const CVect3D& b);
+// The document's segment group between two points (the rubber band's line); the caller owns it.
+CObDrafta* NewLineZone(CDraftaDoc& doc, const CVect3D& a, const CVect3D& b);
 
 // The state of one two-node gesture.
 struct NodeGesture {

@@ -171,7 +171,7 @@ void ThirdPointTool(CDrawCanvas& canvas, Shape s, ThirdPointGesture& g, int even
         if (step == kStepP2) {
           g.p2World = cursor.world;
           g.direction = flags & kToolFlagShift ? 1 : 0;
-          band->MoveTo(cursor, NewLineZone(g.p1World, g.p2World));
+          band->MoveTo(cursor, NewLineZone(*canvas.GetDocument(), g.p1World, g.p2World));
           CPtCtr4D* under = PickSegment(canvas, cursor.device);
           if (under && !under->IsOnCurve()) break;
           ShowPartMarker(canvas, g, under);

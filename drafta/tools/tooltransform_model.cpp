@@ -1,5 +1,6 @@
 // The shared pieces of the transform and duplication command tools.
 #include "tools/tooltransform_model.h"
+#include "tools/tooldrag_model.h"
 
 #include <cmath>
 #include <memory>
@@ -47,32 +48,19 @@ int TakeSelectionFrame(CDraftaDoc& doc, SelectionFrame& frame) {
   return 1;
 }
 
+// The Ctrl rules are those of the selection's drags (tooldrag_model.h).
 void LockAxis(double& dx, double& dy, double& dz) {
-  const double ax = std::fabs(dx), ay = std::fabs(dy), az = std::fabs(dz);
-  if (ax > ay && ax > az) {
-    dy = dz = 0;
-  } else if (ay > ax && ay > az) {
-    dx = dz = 0;
-  } else if (az > ax && az > ay) {
-    dx = dy = 0;
-  }
+  const CVect3D locked = ::LockToMainAxis(CVect3D(dx, dy, dz));
+  dx = locked.x;
+  dy = locked.y;
+  dz = locked.z;
 }
 
-double WholeFactor(double f) {
-  if (f > 0) {
-    const double r = std::floor(f + 0.5);
-    return r == 0 ? 1.0 : r;
-  }
-  if (f < 0) {
-    const double r = std::floor(f + 0.5);
-    return r == 0 ? -1.0 : r;
-  }
-  return f;
-}
+double WholeFactor(double f) { return ::WholeScaleFactor(f); }
 
-double StepAngle(double a) { return std::floor(a * 12 / kPi + 0.5) * kPi / 12; }
+double StepAngle(double a) { return ::SnapAngleToStep(a); }
 
-double Direction(double dx, double dy) { return (dx == 0 && dy == 0) ? 0.0 : std::atan2(dy, dx); }
+double Direction(double dx, double dy) { return ::DirectionAngle(CVect3D(0, 0, 0), CVect3D(dx, dy, 0)); }
 
 double Ratio(double distance, double reference, double tiny) {
   return std::fabs(reference) < tiny ? 1.0 : distance / reference;
@@ -140,21 +128,6 @@ void ShowTransform(CDrawCanvas& canvas, CDraftaDoc& doc, const SelectionFrame& f
   band->MoveToBoxes(cursor, corners, 1);
 }
 
-CString FormatLength(CDraftaDoc& doc, double metres) {
-  int unit = 0;
-  if (CTravail* root = doc.GetTravail())
-    if (root->GetSupport()) unit = root->GetSupport()->GetUnit();
-  SetCurrentUnit(unit);
-  CLengthValue value(metres);
-  return value.Format();
-}
-
-void PromptMove(CDraftaDoc& doc, double dx, double dy, double dz) {
-  const CString x = FormatLength(doc, dx), y = FormatLength(doc, dy), z = FormatLength(doc, dz);
-  CString text;
-  text.Format("Move %s, %s, %s", static_cast<const char*>(x), static_cast<const char*>(y),
-              static_cast<const char*>(z));
-  doc.SetPromptString(text);
-}
+void PromptMove(CDraftaDoc& doc, double dx, double dy, double dz) { ::PromptMove(doc, CVect3D(dx, dy, dz)); }
 
 }  // namespace tooltransform

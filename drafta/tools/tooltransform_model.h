@@ -72,8 +72,6 @@ bool HandleIdleStart(CDrawCanvas& canvas, int event, int flags, int cursorId);
 // point by more than 5 pixels (once true, it stays so).
 bool GestureMoved(CDrawCanvas& canvas);
 
-// A length in the document's unit with the unit's name.
-CString FormatLength(CDraftaDoc& doc, double metres);
 // "Move %s, %s, %s" with the three lengths.
 void PromptMove(CDraftaDoc& doc, double dx, double dy, double dz);
 
