@@ -284,6 +284,11 @@ void CDraftaDoc::MapNodeToolCommands() {
       ui->SetCheck(GetTool() == tool ? 1 : 0);
     });
   }
+  // The second handler of the point drag (tools 31 to 33): commands without text, never enabled.
+  for (UINT id = 33009; id <= 33011; ++id) {
+    MapCommand(id, [this, tool = int(id - 33009 + 31)] { SetTool(tool); });
+    MapUpdate(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  }
   const struct {
     UINT id;
     int value;

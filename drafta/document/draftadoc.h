@@ -323,6 +323,11 @@ class CDraftaDoc : public CDocument {
   // refreshes the text bars and, when no character is selected, makes the style the style for
   // new characters and shows it.
   void ApplyCharacterAttributes(const class CTxtAttrStyle& style);
+
+  // -- Built with the document's curve-point commands (not in this module)
+  // Runs the "Point attribute" dialog on the selected control points of the edited curve and
+  // applies what it gives back (the point tool's double click).
+  void EditPointAttributes();
   // Inserts the UTF-16 text (null-terminated) at the text cursor of the edited paragraph as one
   // undo step ": Character insertion" (string 16064).
   void InsertCharacters(const char16_t* text);

@@ -1,5 +1,5 @@
 // The program's body of the step dialog (commands/stepdlg.h) until the command dialogs bring
-// theirs: a plain modeless window with the step text and Cancel.
+// theirs: a plain window with the step text and Cancel, modal while it is open.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
@@ -42,7 +42,9 @@ void OpenStepDlg() {
   w.stop = false;
   QObject::connect(cancel, &QPushButton::clicked, dialog, [] { Window().stop = true; });
   w.dialog = dialog;
-  dialog->setModal(false);
+  // The rebuild lets waiting events run while it works: the window blocks every other window of
+  // the program meanwhile, so the user cannot close the drawing or start a command under it.
+  dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
 }
 

@@ -1,6 +1,7 @@
 // The values the shape tools remember for the whole run of the program: the last shape drawn or
-// typed is offered as the default of the next parameter dialog. One record, shared by the shape,
-// arrow, primitive and rotation tools; every field starts at 0.
+// typed is offered as the default of the next parameter dialog. One record, shared by the shape
+// tools (the arrow and the primitive tools keep their own, `RememberedArrow` and `Primitives`);
+// every field starts at 0.
 #pragma once
 
 #include "geomclasses/vect.h"

@@ -43,9 +43,13 @@ struct CDoubleLineParams {
   int join = 0;    // 0 mitre, 1 bevel, 2 rounded
   int cap = 0;     // 0 none, 1 straight ends, 2 rounded ends
 };
-// The program's double-line parameters: written by the line dialog and by every finished line,
-// taken by the tool when it is activated.
-CDoubleLineParams& RememberedDoubleLineParams();
+// The program's double-line parameters, kept in the parameter block where the line dialog of the
+// selecting command edits them: read by the tool when it is activated and on every move, written
+// by every finished line. Values the block cannot hold for a line (a distance that is not a
+// finite length between 0 and 1 m, a join or cap style outside 0 to 2) are read as the start
+// values, so a damaged settings file never draws a broken line.
+CDoubleLineParams RememberedDoubleLineParams();
+void SetRememberedDoubleLineParams(const CDoubleLineParams& params);
 
 // Makes the segment from `last` to `point` axis-parallel when its smaller extent is at most half
 // its larger one, else a diagonal of the smaller extent (x and y of `point` only).

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "document/draftadoc.h"
+#include "document/shapecommands.h"
+#include "shell/paramblock.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
 #include "tools/toolcurves.h"
@@ -43,9 +45,29 @@ CVect3D LeftNormal(const CVect3D& d) {
 
 }  // namespace
 
-CDoubleLineParams& RememberedDoubleLineParams() {
-  static CDoubleLineParams params;
-  return params;
+CDoubleLineParams RememberedDoubleLineParams() {
+  using namespace shapecommands;
+  const ParameterBlock& block = g_ParameterBlock;
+  const CDoubleLineParams start;
+  const auto length = [](double v, double fallback) { return std::isfinite(v) && v >= 0 && v <= 1.0 ? v : fallback; };
+  const auto style = [](int v) { return v >= 0 && v <= 2 ? v : 0; };
+  CDoubleLineParams p;
+  p.left = length(block.GetDouble(kDoubleLineLength1Offset), start.left);
+  p.right = length(block.GetDouble(kDoubleLineLength2Offset), start.right);
+  p.simple = block.GetInt(kDoubleLineSimpleOffset) ? 1 : 0;
+  p.join = style(block.GetInt(kDoubleLineLinksOffset));
+  p.cap = style(block.GetInt(kDoubleLineEndsOffset));
+  return p;
+}
+
+void SetRememberedDoubleLineParams(const CDoubleLineParams& p) {
+  using namespace shapecommands;
+  ParameterBlock& block = g_ParameterBlock;
+  block.SetDouble(kDoubleLineLength1Offset, p.left);
+  block.SetDouble(kDoubleLineLength2Offset, p.right);
+  block.SetInt(kDoubleLineSimpleOffset, p.simple ? 1 : 0);
+  block.SetInt(kDoubleLineLinksOffset, p.join);
+  block.SetInt(kDoubleLineEndsOffset, p.cap);
 }
 
 void SnapTo45Degrees(const CVect3D& last, CVect3D& point) {
@@ -114,7 +136,7 @@ void CDrawCanvas::DoubleLineTool(int event, int flags) {
       doc->EndTemporaryTool();
       const CDoubleLineParams& p = g.working;
       doc->CreateFreeDrawing(g.points, g.count, 0, p.left, p.right, p.join, p.cap, p.simple);
-      RememberedDoubleLineParams() = p;
+      SetRememberedDoubleLineParams(p);
       return;
     }
     case kToolEventMove:

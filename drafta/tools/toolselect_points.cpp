@@ -231,6 +231,8 @@ void CDrawCanvas::PointTool(int event, int flags) {
       if (picked && picked->IsKindOf(RUNTIME_CLASS(CRepere))) {
         const int index = GuideIndexInPlate(doc, picked);
         if (index >= 0) doc.EditGuides(index);
+      } else {
+        doc.EditPointAttributes();
       }
       break;
     }

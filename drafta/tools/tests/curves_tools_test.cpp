@@ -5,14 +5,19 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "archivebytes.h"
 #include "commands/arrowdlg.h"
 #include "curves_dialogs_standins.h"
+#include "document/docgeometry.h"
 #include "document/docservices.h"
+#include "document/shapecommands.h"
 #include "objects/obdrafta.h"
 #include "objects/travail.h"
+#include "shapes_dialogs_standins.h"
+#include "shell/paramblock.h"
 #include "shell/prefview.h"
 #include "toolfixture.h"
 #include "tools/canvastool.h"
@@ -35,16 +40,21 @@ class CurvesToolTest : public ToolTest {
       return drawing ? drawing->GetCurrentLayer() : nullptr;
     };
     RememberedArrow() = ArrowMemory();
-    RememberedDoubleLineParams() = CDoubleLineParams();
+    savedBlock_.SetImage(g_ParameterBlock.Image());
+    SetRememberedDoubleLineParams(CDoubleLineParams());
     ResetCurvesDialogStandIns();
     view->GetPreferences().DistanceProximite = 6;
     view->GetPreferences().PrecMainLeve = 2;
   }
   void TearDown() override {
     ResetCurvesDialogStandIns();
+    ResetShapeDialogStandIns();
+    SetCommandKeyStateHook(nullptr);
+    g_ParameterBlock.SetImage(savedBlock_.Image());
     DocServices().getCurrentLayer = nullptr;
     ToolTest::TearDown();
   }
+  ParameterBlock savedBlock_;
 
   // The cursor's world point (where the last event left it).
   CVect3D Cursor() { return Canvas().GetCurrentPoint().world; }
@@ -424,11 +434,12 @@ TEST_F(CurvesToolTest, DoubleLineClosesOnAClickNearItsFirstPoint) {
 }
 
 TEST_F(CurvesToolTest, DoubleLineEndsOnASecondClickOnTheLastPoint) {
-  CDoubleLineParams& remembered = RememberedDoubleLineParams();
+  CDoubleLineParams remembered;
   remembered.left = 0.002;
   remembered.right = 0.005;
   remembered.join = 2;
   remembered.cap = 1;
+  SetRememberedDoubleLineParams(remembered);
   UseTool(kDoubleLine);
   const CVect3D a = ClickAt(0.02, 0.02);
   const CVect3D b = ClickAt(0.12, 0.06);
@@ -436,6 +447,77 @@ TEST_F(CurvesToolTest, DoubleLineEndsOnASecondClickOnTheLastPoint) {
   EXPECT_EQ(Step(), 0);
   const CVect3D points[] = {a, b};
   ExpectOnlyObject(doc->NewFreeDrawingZone(points, 2, 0, 0.002, 0.005, 2, 1, 0));
+}
+
+int ShiftHeld() { return kKeyShift; }
+
+TEST_F(CurvesToolTest, DoubleLineTakesTheValuesOfTheLineDialog) {
+  ShapeDialogs().line = [](CLineDlg& d) {
+    EXPECT_NEAR(d.m_length1, 0.003, 1e-12);
+    d.m_length1 = 0.002, d.m_length2 = 0.004, d.m_links = 1, d.m_ends = 2, d.m_simple = 0;
+    return IDOK;
+  };
+  doc->SetMode(1);
+  SetCommandKeyStateHook(ShiftHeld);
+  doc->OnCmdMsg(514, nullptr);
+  SetCommandKeyStateHook(nullptr);
+  ASSERT_EQ(doc->GetTool(), kDoubleLine);
+  const CVect3D a = ClickAt(0.02, 0.02);
+  const CVect3D b = ClickAt(0.12, 0.06);
+  ClickAt(0.12, 0.06);
+  const CVect3D points[] = {a, b};
+  ExpectOnlyObject(doc->NewFreeDrawingZone(points, 2, 0, 0.002, 0.004, 1, 2, 0));
+  // The finished line keeps them for the next one and for the dialog.
+  EXPECT_EQ(g_ParameterBlock.GetDouble(shapecommands::kDoubleLineLength2Offset), 0.004);
+  EXPECT_EQ(g_ParameterBlock.GetInt(shapecommands::kDoubleLineEndsOffset), 2);
+}
+
+// The parameters come from the settings file: whatever its bytes say, the tool draws a sound line.
+TEST_F(CurvesToolTest, DoubleLineFromDamagedSettingsIsASoundLine) {
+  using namespace shapecommands;
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    double left, right;
+    int join, cap;
+    double expectLeft, expectRight;
+    int expectJoin, expectCap;
+  } cases[] = {
+      {nan, inf, 7, -3, 0.003, 0.003, 0, 0},
+      {-0.001, 1e300, -1, 3, 0.003, 0.003, 0, 0},
+      {0.0, 0.5, 2, 1, 0.0, 0.5, 2, 1},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    g_ParameterBlock.SetDouble(kDoubleLineLength1Offset, c.left);
+    g_ParameterBlock.SetDouble(kDoubleLineLength2Offset, c.right);
+    g_ParameterBlock.SetInt(kDoubleLineLinksOffset, c.join);
+    g_ParameterBlock.SetInt(kDoubleLineEndsOffset, c.cap);
+    g_ParameterBlock.SetInt(kDoubleLineSimpleOffset, 0);
+    UseTool(kDoubleLine);
+    const CVect3D a = ClickAt(0.02, 0.02);
+    const CVect3D b = ClickAt(0.12, 0.06);
+    ClickAt(0.12, 0.06);
+    const CVect3D points[] = {a, b};
+    ExpectOnlyObject(
+        doc->NewFreeDrawingZone(points, 2, 0, c.expectLeft, c.expectRight, c.expectJoin, c.expectCap, 0), ++made);
+  }
+  // Random bytes in the line's part of the block: always a line with a finite outline.
+  std::mt19937 random(22);
+  for (int round = 0; round < 40; ++round) {
+    for (size_t at = kDoubleLineLength1Offset; at < kDoubleLineSimpleOffset + 4; at += 4)
+      g_ParameterBlock.SetInt(at, int32_t(random()));
+    UseTool(kDoubleLine);
+    ClickAt(0.02, 0.02);
+    ClickAt(0.12, 0.06);
+    ClickAt(0.12, 0.06);
+    ASSERT_EQ(LayerCount(), ++made);
+    CObDrafta* line = LayerChild(made - 1);
+    line->RefreshBox();
+    const CCube3D* box = line->GetBoxPtr();
+    ASSERT_TRUE(box);
+    for (double v : {box->GetMin().x, box->GetMin().y, box->GetMax().x, box->GetMax().y})
+      EXPECT_TRUE(std::isfinite(v) && std::fabs(v) < 2.0) << "round " << round;
+  }
 }
 
 TEST_F(CurvesToolTest, DoubleLineRefusesATurnBackThatCrossesItsSides) {
@@ -447,7 +529,7 @@ TEST_F(CurvesToolTest, DoubleLineRefusesATurnBackThatCrossesItsSides) {
   int made = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RememberedDoubleLineParams() = {0.01, 0.01, c.simple, 0, 0};
+    SetRememberedDoubleLineParams({0.01, 0.01, c.simple, 0, 0});
     UseTool(kDoubleLine);
     const CVect3D a = ClickAt(0.02, 0.05);
     const CVect3D b = ClickAt(0.12, 0.05);
@@ -478,7 +560,9 @@ TEST_F(CurvesToolTest, DoubleLineOfOnePointIsNotMade) {
 }
 
 TEST_F(CurvesToolTest, DoubleLineBufferRefusesFurtherPointsWithABeep) {
-  RememberedDoubleLineParams().simple = 1;
+  CDoubleLineParams simple;
+  simple.simple = 1;
+  SetRememberedDoubleLineParams(simple);
   UseTool(kDoubleLine);
   const std::vector<CVect3D> points = FillBufferThenFinish(kDoubleLineMaxPoints);
   ExpectOnlyObject(doc->NewFreeDrawingZone(points.data(), int(points.size()), 0, 0.003, 0.003, 0, 0, 1));

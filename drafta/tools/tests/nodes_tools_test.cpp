@@ -493,4 +493,12 @@ TEST_F(NodeToolTest, PointModeCommandsToggleTheirTools) {
     doc->OnCmdMsg(id, &ui);
     EXPECT_FALSE(ui.m_bEnabled) << id;
   }
+  // The point drag's second handler: its commands select tools 31 to 33 and are never enabled.
+  for (UINT id = 33009; id <= 33011; ++id) {
+    CCmdUI ui;
+    doc->OnCmdMsg(id, &ui);
+    EXPECT_FALSE(ui.m_bEnabled) << id;
+    doc->OnCmdMsg(id, nullptr);
+    EXPECT_EQ(doc->GetTool(), int(id - 33009 + 31));
+  }
 }

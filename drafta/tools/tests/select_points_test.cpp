@@ -1,6 +1,9 @@
 // Point mode: choosing the edited curve, selecting and dragging its points (tools 3 and 30),
 // and the document's point moves.
+#include <algorithm>
+
 #include "curves/ptctr4d.h"
+#include "docedit_standins.h"
 #include "select_fixture.h"
 #include "shell/prefview.h"
 #include "shell/draftalistdestr.h"
@@ -178,4 +181,16 @@ TEST_F(PointToolTest, MoveSelectedPointsNeedsACurveAndPoints) {
   Click(0.040, 0.020);
   doc->MoveSelectedPoints(0.001, 0, 0);
   EXPECT_EQ(UndoCount(), steps);
+}
+
+// A double click on the edited curve hands its selected points to the "Point attribute" dialog
+// of the document's point commands.
+TEST_F(PointToolTest, DoubleClickEditsThePointAttributes) {
+  DocEditState().log.clear();
+  Click(0.040, 0.020);
+  Click(0.060, 0.020);
+  ASSERT_EQ(SelectedCount(), 1);
+  DoubleClick(0.060, 0.020);
+  const auto& log = DocEditState().log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), "point attributes"), 1);
 }
