@@ -84,6 +84,7 @@ void CDrawCanvas::TextInRectangleTool(int event, int flags) {
   switch (event) {
     case kToolEventActivate:
       doc->SetCursor(kRectangleCursor);
+      OnSetCursor();
       doc->SetToolStep(kStepIdle);
       g_preset = static_cast<CParagraphe*>(ToolDataOf(doc, RUNTIME_CLASS(CParagraphe)));
       break;

@@ -93,6 +93,12 @@ class CDrawCanvas::Surface : public QWidget {
   }
   static UINT VirtualKey(QKeyEvent* e) {
     const int k = e->key();
+    // The keypad's plus and minus keys have codes of their own (point mode adds and removes
+    // curve points with them).
+    if (e->modifiers() & Qt::KeypadModifier) {
+      if (k == Qt::Key_Plus) return 0x6B;
+      if (k == Qt::Key_Minus) return 0x6D;
+    }
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 0x70 + (k - Qt::Key_F1);
     if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
     if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);

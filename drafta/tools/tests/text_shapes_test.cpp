@@ -1,4 +1,7 @@
 // Text into a rectangle (tool 64) and text on a curve (tool 65).
+#include <QtGui/QCursor>
+#include <QtWidgets/QWidget>
+
 #include <string>
 
 #include "afx/cstring.h"
@@ -7,6 +10,7 @@
 #include "objects/calque.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "shell/draftaapp.h"
 #include "shell/undostack.h"
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
@@ -80,6 +84,18 @@ TEST_F(TextShapeToolTest, RectangleDraggedWithTheSquareAndCentredRules) {
       EXPECT_NEAR(w, h, 1e-12);
     }
   }
+}
+
+// The rectangle tool's cursor is shown as soon as the tool is chosen, not at the next move.
+TEST_F(TextShapeToolTest, RectangleToolShowsItsCursorAtOnce) {
+  QWidget* surface = Canvas().GetSurface();
+  ASSERT_NE(surface, nullptr);
+  doc->SetMode(1);
+  UseTool(2);
+  Canvas().OnSetCursor();
+  ASSERT_EQ(surface->cursor().shape(), static_cast<const QCursor*>(LoadResourceCursor(30984))->shape());
+  UseTool(64);
+  EXPECT_EQ(surface->cursor().shape(), static_cast<const QCursor*>(LoadResourceCursor(31034))->shape());
 }
 
 // A press and release without moving leaves the rectangle open; the next release closes it.

@@ -1,5 +1,7 @@
 // The dispatcher's follow-ups and the rubber bands' exclusive-or protocol.
+#include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 
 #include "toolfixture.h"
 #include "tools/canvastool.h"
@@ -41,6 +43,31 @@ TEST_F(ToolTest, SpaceReturnsToTheDefaultTool) {
   UseTool(9);
   Key(32);
   EXPECT_EQ(doc->GetTool(), 2);
+}
+
+// The keypad's plus and minus keys, pressed on the canvas, run "Add point on curve" and "Remove
+// point on curve" in point mode whatever tool is current; the main keyboard's keys and other
+// modes run nothing.
+TEST_F(ToolTest, KeypadPlusAndMinusRunThePointCommands) {
+  int added = 0, removed = 0;
+  doc->MapCommand(32962, [&] { ++added; });
+  doc->MapCommand(32963, [&] { ++removed; });
+  auto press = [this](int key, Qt::KeyboardModifiers modifiers, const char* text) {
+    QKeyEvent e(QEvent::KeyPress, key, modifiers, QString::fromLatin1(text));
+    QCoreApplication::sendEvent(Canvas().GetSurface(), &e);
+  };
+  doc->SetMode(2);
+  UseTool(9);
+  press(Qt::Key_Plus, Qt::KeypadModifier, "+");
+  EXPECT_EQ(added, 1);
+  press(Qt::Key_Minus, Qt::KeypadModifier, "-");
+  EXPECT_EQ(removed, 1);
+  press(Qt::Key_Plus, Qt::NoModifier, "+");
+  press(Qt::Key_Minus, Qt::NoModifier, "-");
+  doc->SetMode(1);
+  press(Qt::Key_Plus, Qt::KeypadModifier, "+");
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(removed, 1);
 }
 
 // Pointer moves and applied points reach the status coordinates; an applied point becomes the
