@@ -133,7 +133,10 @@ void CDrawCanvas::ArrowTool(int event, int flags) {
   const CVect3D& beforeLast = filar ? g.tip : g.head;
 
   switch (event) {
-    case kToolEventActivate: doc->SetCursor(31028); return;
+    case kToolEventActivate:
+      doc->SetCursor(31028);
+      OnSetCursor();
+      return;
     case kToolEventPress:
       if (step == 0) DispatchToolEvent(kToolEventApply, flags);
       return;

@@ -2,6 +2,8 @@
 // offscreen canvas; the objects they make are compared with what the document builds from the
 // expected points and measures.
 
+#include <QtWidgets/QWidget>
+
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -115,6 +117,19 @@ class CurvesToolTest : public ToolTest {
     EXPECT_EQ(Stored(LayerChild(count - 1)), Stored(expected));
   }
 };
+
+// Chosen with the pointer already over the drawing, each of these tools and the marker and hole
+// tools (62, 63) shows its cursor at once (every tool picture maps to the arrow until the
+// pictures are drawn).
+TEST_F(CurvesToolTest, ChosenToolShowsItsCursorAtOnce) {
+  QWidget* surface = Canvas().GetSurface();
+  ASSERT_TRUE(surface);
+  for (int tool : {kDigitise, kArrow, kDoubleLine, 62, 63}) {
+    surface->setCursor(Qt::IBeamCursor);
+    UseTool(tool);
+    EXPECT_EQ(surface->cursor().shape(), Qt::ArrowCursor) << "tool " << tool;
+  }
+}
 
 // ---- Arrow
 
