@@ -1,14 +1,16 @@
 // The values the shape tools remember for the whole run of the program: the last shape drawn or
 // typed is offered as the default of the next parameter dialog. One record, shared by the shape
-// tools (the arrow and the primitive tools keep their own, `RememberedArrow` and `Primitives`);
-// every field starts at 0.
+// tools, the arrow tool (read and written through `RememberedArrow`) and the tore, whose
+// remembered centre is `RefPoint` (the other primitives keep theirs in `Primitives`); every field
+// starts at 0.
 #pragma once
 
 #include "geomclasses/vect.h"
 
 struct ShapeMemory {
   // Corner or centre of the last two-point shape, centre of the last star or typed arc, first
-  // point of the last circle through three points, start of the last arrow.
+  // point of the last circle through three points, start of the last arrow, centre of the last
+  // typed tore.
   CVect3D RefPoint;
   // Second and third points of the last circle through three points.
   CVect3D Point2;

@@ -55,6 +55,7 @@ int HandleCommonPointEvent(CDrawCanvas& canvas, int event, int flags, int cursor
   switch (event) {
     case kToolEventActivate:
       doc->SetCursor(cursorId);
+      canvas.OnSetCursor();
       doc->SetPrompt("Ctrl : corner point, Shift : tangent point");
       return 1;
     case kToolEventPress:

@@ -17,12 +17,15 @@ struct ArrowMeasures {
 };
 
 // The last arrow drawn or typed, offered by the next one: its start point, its angle and its
-// measures. All 0 at program start.
+// measures. All 0 at program start. They are kept with the other shapes' remembered values
+// (`ShapeMemory`): the start is the shapes' reference point and the angle the star's angle, so
+// each of those tools offers what the last of them left.
 struct ArrowMemory {
   CVect3D start;
   ArrowMeasures measures;
 };
-ArrowMemory& RememberedArrow();
+ArrowMemory RememberedArrow();
+void SetRememberedArrow(const ArrowMemory& memory);
 
 // Measures the arrow of start (ax, ay), tip (cx, cy), head point (ex, ey) and shaft point
 // (gx, gy) into `out`. The filar kind measures only the angle, length and head (the neck and

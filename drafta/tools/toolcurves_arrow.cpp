@@ -10,6 +10,7 @@
 #include "objects/travail.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
+#include "tools/shapememory.h"
 #include "tools/toolcurves.h"
 #include "ui/dc.h"
 #include "ui/msgbox.h"
@@ -41,11 +42,7 @@ void MakeArrow(CDraftaDoc* doc, double x, double y, const ArrowMeasures& m, int 
                    filar);
 }
 
-void Remember(double x, double y, double z, const ArrowMeasures& m) {
-  ArrowMemory& memory = RememberedArrow();
-  memory.start = CVect3D(x, y, z);
-  memory.measures = m;
-}
+void Remember(double x, double y, double z, const ArrowMeasures& m) { SetRememberedArrow({CVect3D(x, y, z), m}); }
 
 // The arrow from the start to `tip` with the remembered head, neck and shaft.
 ArrowMeasures WithRememberedHead(const CVect3D& start, const CVect3D& tip, ArrowMeasures& scratch) {
@@ -58,9 +55,22 @@ ArrowMeasures WithRememberedHead(const CVect3D& start, const CVect3D& tip, Arrow
 
 }  // namespace
 
-ArrowMemory& RememberedArrow() {
-  static ArrowMemory memory;
-  return memory;
+ArrowMemory RememberedArrow() {
+  const ShapeMemory& s = TheShapeMemory();
+  return {s.RefPoint,
+          {s.StarAngle, s.ArrowLength, s.ArrowHeadWidth, s.ArrowHeadLength, s.ArrowNeckLength, s.ArrowShaftWidth}};
+}
+
+void SetRememberedArrow(const ArrowMemory& memory) {
+  ShapeMemory& s = TheShapeMemory();
+  const ArrowMeasures& m = memory.measures;
+  s.RefPoint = memory.start;
+  s.StarAngle = m.angle;
+  s.ArrowLength = m.length;
+  s.ArrowHeadWidth = m.headWidth;
+  s.ArrowHeadLength = m.headLength;
+  s.ArrowNeckLength = m.neckLength;
+  s.ArrowShaftWidth = m.shaftWidth;
 }
 
 void MeasureArrow(double ax, double ay, double cx, double cy, double ex, double ey, double gx, double gy,
@@ -101,7 +111,7 @@ void MeasureArrow(double ax, double ay, double cx, double cy, double ex, double 
 }
 
 int ArrowDimensionsValid(int filar) {
-  const ArrowMeasures& m = RememberedArrow().measures;
+  const ArrowMeasures m = RememberedArrow().measures;
   if (m.headWidth == 0 || m.headLength == 0) return 0;
   if (filar) return 1;
   return m.neckLength != 0 && m.shaftWidth != 0;
@@ -111,12 +121,11 @@ void CDrawCanvas::ArrowTool(int event, int flags) {
   CDraftaDoc* doc = GetDocument();
   if (!doc) return;
   ArrowGesture& g = Gesture();
-  ArrowMemory& memory = RememberedArrow();
   const int filar = doc->GetToolValue() == kArrowFilar;
   const int orthogonal = doc->GetToolValue() == kArrowOrthogonal;
   if (orthogonal) {
     g.working.neckLength = g.working.headLength;
-    memory.measures.neckLength = memory.measures.headLength;
+    TheShapeMemory().ArrowNeckLength = TheShapeMemory().ArrowHeadLength;
   }
   const int step = doc->GetToolStep();
   // The point the last stage places: the head point of a filar arrow, else the shaft point.
@@ -124,7 +133,10 @@ void CDrawCanvas::ArrowTool(int event, int flags) {
   const CVect3D& beforeLast = filar ? g.tip : g.head;
 
   switch (event) {
-    case kToolEventActivate: doc->SetCursor(31028); return;
+    case kToolEventActivate:
+      doc->SetCursor(31028);
+      OnSetCursor();
+      return;
     case kToolEventPress:
       if (step == 0) DispatchToolEvent(kToolEventApply, flags);
       return;
@@ -232,6 +244,7 @@ void CDrawCanvas::ArrowTool(int event, int flags) {
       dialog.m_x = g.start.x;
       dialog.m_y = g.start.y;
       dialog.m_kind = orthogonal + 2 * filar;
+      const ArrowMemory memory = RememberedArrow();
       const ArrowMeasures& r = memory.measures;
       if (step == 0) {
         dialog.m_x = memory.start.x;

@@ -43,6 +43,7 @@ void PlacementTool(CDrawCanvas& canvas, const PlacementKind& kind, int event, in
   switch (event) {
     case kToolEventActivate:
       doc->SetCursor(kind.cursor);
+      canvas.OnSetCursor();
       kind.readPresets(*doc);
       doc->SetToolStep(kReady);
       break;

@@ -11,6 +11,7 @@
 #include "objects/obdrafta.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
+#include "tools/shapememory.h"
 #include "tools/toolsolids.h"
 #include "tools/toolsolids_internal.h"
 #include "ui/dc.h"
@@ -369,32 +370,33 @@ void ToreDialog(CDrawCanvas& canvas, int flags) {
   CDraftaDoc* doc = canvas.GetDocument();
   CVect3D* p = torePoints;
   PrimitiveMemory::Tore& m = Primitives().tore;
+  CVect3D& centre = TheShapeMemory().RefPoint;
   const int step = PlaceDialogPoint(canvas, p);
   m.mode = AngleModeOfFlags(flags);
   if (step == 0) {
-    m.centre = p[0];
+    centre = p[0];
   } else if (step == 1) {
     m.middleRadius = Distance(p[0], p[1]);
   } else if (step == 100) {
     p[2] = canvas.GetCursorWorldPoint();
     p[2].z = p[0].z;
-    m.centre = p[0];
+    centre = p[0];
     m.middleRadius = Distance(p[0], p[1]);
     m.tubeRadius = std::fabs(Distance(p[0], p[2]) - m.middleRadius);
   }
   CToreDlg dlg;
-  dlg.m_x = m.centre.x, dlg.m_y = m.centre.y, dlg.m_z = m.centre.z;
+  dlg.m_x = centre.x, dlg.m_y = centre.y, dlg.m_z = centre.z;
   dlg.m_middleRadius = m.middleRadius, dlg.m_tubeRadius = m.tubeRadius;
   dlg.m_start = m.start, dlg.m_end = m.end, dlg.m_revolution = m.revolution;
   dlg.m_mode = m.mode;
   if (dlg.DoModal() != 1) return;
   doc->EndTemporaryTool();
-  m.centre = CVect3D(dlg.m_x, dlg.m_y, dlg.m_z);
+  centre = CVect3D(dlg.m_x, dlg.m_y, dlg.m_z);
   m.middleRadius = dlg.m_middleRadius, m.tubeRadius = dlg.m_tubeRadius;
   m.start = dlg.m_start, m.end = dlg.m_end, m.revolution = dlg.m_revolution, m.mode = dlg.m_mode;
   if (!IsPositive(m.middleRadius) || !IsPositive(m.tubeRadius)) return RefuseSize();
-  doc->CreateTorus(m.centre, kToreAxis, m.centre + CVect3D(m.middleRadius, 0, 0), m.tubeRadius, m.start, m.end,
-                  m.revolution);
+  doc->CreateTorus(centre, kToreAxis, centre + CVect3D(m.middleRadius, 0, 0), m.tubeRadius, m.start, m.end,
+                   m.revolution);
 }
 
 }  // namespace

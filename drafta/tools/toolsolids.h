@@ -32,8 +32,8 @@ struct PrimitiveMemory {
     double start = 0, end = kPrimitivePi, revolution = 2 * kPrimitivePi;
     int mode = 0;
   } sphere;
+  // The tore's remembered centre is the shape tools' reference point (`ShapeMemory::RefPoint`).
   struct Tore {
-    CVect3D centre;
     double middleRadius = 0.01, tubeRadius = 0.001;
     double start = 0, end = 2 * kPrimitivePi, revolution = 2 * kPrimitivePi;
     int mode = 0;

@@ -77,12 +77,12 @@ TEST(CurvesMeasure, RememberedArrowValidityByKind) {
   };
   const ArrowMemory saved = RememberedArrow();
   for (const Case& c : cases) {
-    RememberedArrow().measures = c.remembered;
+    SetRememberedArrow({CVect3D(), c.remembered});
     EXPECT_EQ(ArrowDimensionsValid(c.filar), c.expected)
         << "head " << c.remembered.headWidth << "x" << c.remembered.headLength << " neck " << c.remembered.neckLength
         << " shaft " << c.remembered.shaftWidth << " filar " << c.filar;
   }
-  RememberedArrow() = saved;
+  SetRememberedArrow(saved);
 }
 
 TEST(CurvesMeasure, FortyFiveDegreeRule) {

@@ -2,6 +2,8 @@
 // offscreen canvas; the objects they make are compared with what the document builds from the
 // expected points and measures.
 
+#include <QtWidgets/QWidget>
+
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -39,7 +41,7 @@ class CurvesToolTest : public ToolTest {
       auto* drawing = dynamic_cast<CDraftaView*>(v);
       return drawing ? drawing->GetCurrentLayer() : nullptr;
     };
-    RememberedArrow() = ArrowMemory();
+    SetRememberedArrow(ArrowMemory());
     savedBlock_.SetImage(g_ParameterBlock.Image());
     SetRememberedDoubleLineParams(CDoubleLineParams());
     ResetCurvesDialogStandIns();
@@ -116,6 +118,19 @@ class CurvesToolTest : public ToolTest {
   }
 };
 
+// Chosen with the pointer already over the drawing, each of these tools and the marker and hole
+// tools (62, 63) shows its cursor at once (every tool picture maps to the arrow until the
+// pictures are drawn).
+TEST_F(CurvesToolTest, ChosenToolShowsItsCursorAtOnce) {
+  QWidget* surface = Canvas().GetSurface();
+  ASSERT_TRUE(surface);
+  for (int tool : {kDigitise, kArrow, kDoubleLine, 62, 63}) {
+    surface->setCursor(Qt::IBeamCursor);
+    UseTool(tool);
+    EXPECT_EQ(surface->cursor().shape(), Qt::ArrowCursor) << "tool " << tool;
+  }
+}
+
 // ---- Arrow
 
 TEST_F(CurvesToolTest, ArrowOfEachKindIsMeasuredFromItsClicks) {
@@ -134,7 +149,7 @@ TEST_F(CurvesToolTest, ArrowOfEachKindIsMeasuredFromItsClicks) {
   int made = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RememberedArrow() = ArrowMemory();
+    SetRememberedArrow(ArrowMemory());
     UseTool(kArrow);
     doc->SetToolValue(c.kind);
     CVect3D p[4];
@@ -143,7 +158,7 @@ TEST_F(CurvesToolTest, ArrowOfEachKindIsMeasuredFromItsClicks) {
       p[i] = ClickAt(c.points[2 * i], c.points[2 * i + 1]);
     }
     ASSERT_EQ(Step(), 0);
-    const ArrowMemory& memory = RememberedArrow();
+    const ArrowMemory memory = RememberedArrow();
     const ArrowMeasures& m = memory.measures;
     // The clicks land on pixels: the measures are those of the points taken, within a pixel or
     // two of the intended ones.
@@ -186,7 +201,7 @@ TEST_F(CurvesToolTest, ArrowClickOnThePointJustPlacedIsIgnored) {
 }
 
 TEST_F(CurvesToolTest, ArrowDoubleClickAtTheTipUsesTheRememberedMeasures) {
-  RememberedArrow().measures = {1.0, 0.5, 0.02, 0.015, 0.01, 0.004};
+  SetRememberedArrow({CVect3D(), {1.0, 0.5, 0.02, 0.015, 0.01, 0.004}});
   const ArrowMemory before = RememberedArrow();
   UseTool(kArrow);
   doc->SetToolValue(0);
@@ -228,7 +243,7 @@ TEST_F(CurvesToolTest, ArrowEnterFinishesEarlyOnlyWhereAllowed) {
 }
 
 TEST_F(CurvesToolTest, ArrowWithoutLengthIsRefusedWithABeep) {
-  RememberedArrow().measures = {0, 0.5, 0.02, 0.015, 0.01, 0.004};
+  SetRememberedArrow({CVect3D(), {0, 0.5, 0.02, 0.015, 0.01, 0.004}});
   UseTool(kArrow);
   doc->SetToolValue(0);
   const std::string before = DrawingBytes();
@@ -292,7 +307,7 @@ TEST_F(CurvesToolTest, ArrowTypedEntryOffersTheLastArrowAndMakesTheTypedOne) {
   };
   F2();
   EXPECT_EQ(doc->GetToolValue(), 2);
-  const ArrowMeasures& m = RememberedArrow().measures;
+  const ArrowMeasures m = RememberedArrow().measures;
   EXPECT_EQ(RememberedArrow().start, CVect3D(0.05, 0.03, SurfaceZ()));
   EXPECT_EQ(m.length, 0.08);
   EXPECT_EQ(m.angle, 0.5);
@@ -300,6 +315,58 @@ TEST_F(CurvesToolTest, ArrowTypedEntryOffersTheLastArrowAndMakesTheTypedOne) {
 }
 
 // ---- Escape, for every tool of the group
+
+// The arrow's start and angle are the shapes' reference point and star angle: the rectangle and
+// star dialogs offer what the last arrow left, and the arrow dialog what the last shape left.
+TEST_F(CurvesToolTest, ArrowSharesItsStartAndAngleWithTheOtherShapes) {
+  UseTool(kArrow);
+  doc->SetToolValue(0);
+  const CVect3D start = ClickAt(0.02, 0.05);
+  ClickAt(0.12, 0.08);
+  ClickAt(0.09, 0.09);
+  ClickAt(0.10, 0.06);
+  ASSERT_EQ(LayerCount(), 1);
+  const ArrowMeasures drawn = RememberedArrow().measures;
+
+  int shown = 0;
+  UseTool(50);
+  ShapeDialogs().rectangle = [&](CRectangleDlg& d) {
+    ++shown;
+    EXPECT_EQ(d.m_x.GetValue(), start.x);
+    EXPECT_EQ(d.m_y.GetValue(), start.y);
+    return IDCANCEL;
+  };
+  F2();
+  UseTool(54);
+  ShapeDialogs().starParam = [&](CStarParamDlg& d) {
+    ++shown;
+    EXPECT_EQ(d.m_refX.GetValue(), start.x);
+    EXPECT_EQ(d.m_angle.GetValue(), drawn.angle);
+    return IDCANCEL;
+  };
+  F2();
+  EXPECT_EQ(shown, 2);
+
+  // A rectangle typed at (0.03, 0.04): the next arrow dialog starts there, at the arrow's angle.
+  UseTool(50);
+  ShapeDialogs().rectangle = [](CRectangleDlg& d) {
+    d.m_x0 = 0.03, d.m_y0 = 0.04, d.m_x1 = 0.06, d.m_y1 = 0.05;
+    return IDOK;
+  };
+  F2();
+  ASSERT_EQ(LayerCount(), 2);
+  UseTool(kArrow);
+  CurvesDialogState().arrowDialog = [&](CArrowDlg& d) {
+    ++shown;
+    EXPECT_EQ(d.m_x.GetValue(), 0.03);
+    EXPECT_EQ(d.m_y.GetValue(), 0.04);
+    EXPECT_EQ(d.m_angle.GetValue(), drawn.angle);
+    EXPECT_EQ(d.m_length.GetValue(), drawn.length);
+    return IDCANCEL;
+  };
+  F2();
+  EXPECT_EQ(shown, 3);
+}
 
 TEST_F(CurvesToolTest, EscapeInTheMiddleOfAGestureLeavesTheDrawingAlone) {
   struct Case {

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "objects/zone.h"
+#include "shapes_dialogs_standins.h"
 #include "solids_testsupport.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
+#include "tools/shapememory.h"
 
 namespace {
 
@@ -296,6 +298,50 @@ TEST_F(PrimitiveTools, ToreDialogPlacesTheMiddleCircleAroundTheTypedCentre) {
     const double fromAxis = std::hypot(p.x() - X(5), p.y() - Y(5));
     EXPECT_NEAR(std::hypot(fromAxis - 6 * kMm, p.z() - 0.001), 1 * kMm, kTol);
   });
+}
+
+// The tore's remembered centre is the shapes' reference point: the dialog offers the corner of
+// the last rectangle while the gesture has not set a centre of its own, and the centre typed
+// becomes the next rectangle dialog's reference point.
+TEST_F(PrimitiveTools, ToreCentreIsTheShapesReferencePoint) {
+  UseTool(50);
+  DragMm(-8, -6, -2, -1);
+  ASSERT_EQ(LayerCount(), 1);
+  const CVect3D corner = TheShapeMemory().RefPoint;
+  EXPECT_NEAR(corner.x, X(-8), 1e-4);
+
+  UseTool(70);
+  ClickMm(5, 5);
+  ASSERT_EQ(doc->GetToolStep(), 1);
+  int shown = 0;
+  SolidDialogs().tore = [&](CToreDlg& dlg) {
+    ++shown;
+    EXPECT_EQ(dlg.m_x.GetValue(), corner.x);
+    EXPECT_EQ(dlg.m_y.GetValue(), corner.y);
+    return IDCANCEL;
+  };
+  MoveMm(9, 5);
+  F2();
+  EXPECT_EQ(shown, 1);
+  Escape();
+
+  SolidDialogs().tore = [&](CToreDlg& dlg) {
+    dlg.m_x = X(3), dlg.m_y = Y(4), dlg.m_z = 0;
+    dlg.m_middleRadius = 6 * kMm, dlg.m_tubeRadius = 1 * kMm;
+    return IDOK;
+  };
+  F2();
+  ASSERT_EQ(LayerCount(), 2);
+  UseTool(50);
+  ShapeDialogs().rectangle = [&](CRectangleDlg& d) {
+    ++shown;
+    EXPECT_EQ(d.m_x.GetValue(), X(3));
+    EXPECT_EQ(d.m_y.GetValue(), Y(4));
+    return IDCANCEL;
+  };
+  F2();
+  EXPECT_EQ(shown, 2);
+  ResetShapeDialogStandIns();
 }
 
 // The remembered values at program start.

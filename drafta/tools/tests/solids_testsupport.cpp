@@ -4,6 +4,7 @@
 #include "objects/zone.h"
 #include "view/draftaview.h"
 #include "tools/canvastool.h"
+#include "tools/shapememory.h"
 
 std::string SolidToolTest::lastPrompt;
 
@@ -27,6 +28,7 @@ void SolidToolTest::SetUp() {
   DocServices().getCurrentLayer = ViewLayer;
   DocServices().isCurrentLayerEditable = LayerEditable;
   ResetPrimitiveMemory();
+  TheShapeMemory() = ShapeMemory();  // the tore's centre is the shapes' reference point
   ResetSolidDialogs();
   lastPrompt.clear();
   DocServices().setPrompt = KeepPrompt;

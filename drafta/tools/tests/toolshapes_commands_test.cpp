@@ -8,6 +8,8 @@
 #include "toolshapes_fixture.h"
 #include "ui/cmdui.h"
 #include "ui/msgbox.h"
+#include "ui/stringtable.h"
+#include "win/installroot.h"
 
 namespace {
 
@@ -161,3 +163,48 @@ TEST_F(ShapeCommandTest, DoubleLineAsksWithShiftAndKeepsTheToolRunning) {
 }
 
 }  // namespace
+
+// The prompt and tip texts of the drawing tools' commands (the shapes palette, the marker and
+// drilling commands, the 3D primitives).
+TEST(DrawingToolCommandTexts, EachCommandHasItsText) {
+  const struct {
+    UINT id;
+    const char* text;
+  } texts[] = {
+      {32852, "Create rectangle\nRectangle"},
+      {32853, "Create rounded/chamfered rectangle\nRounded/chamfered rectangle"},
+      {32854, "Create ellipse\nEllipse"},
+      {32855, "Create circle\nCircle"},
+      {32856, "Create polygon\nPolygon"},
+      {32970, "Create circle by 3 points\nCircle (3 points)"},
+      {32971, "Create circle by 2 points\nCircle"},
+      {32972, "Create arc by 2 points\nArc"},
+      {32973, "Create arc by 3 points\nArc (3 points)"},
+      {32865, "Create stars\nStar"},
+      {512, "Create an arrow\nArrow"},
+      {32859, "Free drawing of curves\nSketching tool"},
+      {514, "Create double-line\nDouble-line"},
+      {33012, "Create marker(point)\nMarker"},
+      {32841, "Create holes for fixation\nDrilling"},
+      {32897, "Create a cylinder\nCylinder"},
+      {32898, "Create a sphere\nSphere"},
+      {32927, "Create a tore\nTore"},
+      {32925, "Create a cone\nCone"},
+      {1503, "Create ellipsoid patch.\nEllipsoid patch"},
+      {32944, "Create bilinear surface with 4 markers. Select 4 markers.\nBilinear surface"},
+      {34000, "Create a Box.\nBox"},
+  };
+  // The program's texts from the built installation.
+  struct RootBack {
+    std::string root;
+    ~RootBack() { qv::SetInstallRoot(root); }
+  } rootBack{qv::InstallRoot()};
+  qv::SetInstallRoot(QV_TEST_ROOT);
+  ASSERT_TRUE(qv::ui::EnsureModuleStrings("DRAFTA"));
+  qv::ui::ModuleScope module("DRAFTA");
+  for (const auto& t : texts) {
+    CString s;
+    EXPECT_TRUE(s.LoadString(t.id)) << t.id;
+    EXPECT_EQ(s.Utf8(), t.text) << t.id;
+  }
+}
