@@ -4,6 +4,8 @@
 #include "commands/accuratepositioningdlg.h"
 #include "commands/rotationdlg.h"
 #include "commands/scaledlg.h"
+#include "objects/planrepere.h"
+#include "objects/repere.h"
 #include "select_fixture.h"
 #include "tools/elastic.h"
 #include "tools/tooldrag_model.h"
@@ -301,4 +303,23 @@ TEST_F(DragToolTest, PreviewShowsClonesAndLeavesTheDrawing) {
   EXPECT_TRUE(DrawingBytes() == before);
   Release(0.070, 0.030);
   ExpectBox(Box(), 0.060, 0.020, 0.080, 0.040, 1e-3);
+}
+
+// Tool 10 with nothing else snapping: the edges of the moved selection stick to a guide near
+// them, the whole move shifted by the correction (top view only).
+TEST_F(DragToolTest, MoveSticksTheEdgesToNearbyGuides) {
+  doc->SetSnapMode(0);
+  auto* guide = new CRepere;
+  guide->SetGuide(kGuideVertical, 0.0715, CVect3D());
+  doc->GetTravail()->GetGuides()->AddChild(guide);
+  Grab(10, CVect3D(0.050, 0.030, 0), CVect3D());
+  Move(0.055, 0.030);
+  Move(0.060, 0.030);
+  auto* band = dynamic_cast<CElasticBoxes*>(Canvas().GetRubberBand());
+  ASSERT_NE(band, nullptr);
+  EXPECT_NEAR(band->GetBoxPoints()[2].x, 0.0715, 1e-12) << "the feedback sticks too";
+  Release(0.060, 0.030);
+  EXPECT_NEAR(Box().GetMin().x, 0.0515, 1e-12);
+  EXPECT_NEAR(Box().GetMax().x, 0.0715, 1e-12);
+  EXPECT_NEAR(Box().GetMin().y, 0.020, 5e-4);
 }

@@ -16,6 +16,7 @@
 #include "shell/undostack.h"
 #include "tools/canvastool.h"
 #include "text_fixture.h"
+#include "ui/stringtable.h"
 
 namespace {
 
@@ -319,6 +320,22 @@ TEST_F(ProjectionToolTest, JitterWithinTheClickToleranceKeepsTheGuide) {
     EXPECT_EQ(doc->GetSelectedPoints()->IsEmpty(), c.projects);
     EXPECT_EQ(doc->GetTool(), c.projects ? 3 : 43);
     if (c.projects) doc->GetUndoStack()->Undo();
+  }
+}
+
+// The projection commands' texts: the menu's and the status bar's.
+TEST_F(ProjectionToolTest, CommandTexts) {
+  const struct {
+    UINT id;
+    const char* text;
+  } commands[] = {{551, "Vertical projection on guide line\nVertical projection"},
+                  {552, "Horizontal projection on guide line\nHorizontal projection"},
+                  {550, "Orthogonal projection on guide line\nOrthogonal projection"}};
+  ASSERT_TRUE(qv::ui::EnsureModuleStrings("DRAFTA"));
+  for (const auto& c : commands) {
+    std::string text;
+    ASSERT_TRUE(qv::ui::FindModuleString("DRAFTA", c.id, text)) << c.id;
+    EXPECT_EQ(text, c.text);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "commands/transformdlgs.h"
 #include "curves/contour.h"
 #include "curves/ptctr4d.h"
+#include "objects/repere.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
 #include "tools/tooltransform_model.h"
@@ -37,6 +38,16 @@ class TransformCommandTest : public TransformToolTest {
   // The layer's children as they are after the step (a and b are replaced by clones).
   CObDrafta* A() { return LayerChild(0); }
   CObDrafta* B() { return LayerChild(1); }
+  // A 10 x 5 mm rectangle with its corner on the origin, the document's symbol to place.
+  CZone* PendSymbol() {
+    auto* symbol = new CZone;
+    auto* curve = new CCourbe;
+    curve->AddRectangle(0, 0, 0.01, 0.005, 0);
+    symbol->AddChild(curve);
+    symbol->RefreshBox();
+    doc->SetSymbol(symbol);
+    return symbol;
+  }
   CZone* a = nullptr;
   CZone* b = nullptr;
 };
@@ -311,12 +322,7 @@ TEST_F(TransformCommandTest, PreviewShowsTheMovedClonesAndTheFrameOtherwise) {
 }
 
 TEST_F(TransformCommandTest, TheSymbolFollowsThePointerAndIsPlacedOnRelease) {
-  auto* symbol = new CZone;
-  auto* curve = new CCourbe;
-  curve->AddRectangle(0, 0, 0.01, 0.005, 0);
-  symbol->AddChild(curve);
-  symbol->RefreshBox();
-  doc->SetSymbol(symbol);
+  CZone* symbol = PendSymbol();
   const int before = LayerCount();
   Move(0.01, 0.01, 0);
   doc->SetTemporaryTool(80);
@@ -334,6 +340,22 @@ TEST_F(TransformCommandTest, TheSymbolFollowsThePointerAndIsPlacedOnRelease) {
   EXPECT_POINT_NEAR(BoxOf(LayerChild(before)).GetMin(), p.x, p.y, 1e-12);
   // The symbol stays for the next placement.
   EXPECT_EQ(doc->GetSymbol(), symbol);
+}
+
+// With nothing else snapping, the placed symbol's frame sticks to a guide near its edge.
+TEST_F(TransformCommandTest, ThePlacedSymbolSticksToNearbyGuides) {
+  PendSymbol();
+  doc->SetSnapMode(0);
+  doc->AddGuide(kGuideHorizontal, 0.0764, CVect3D());
+  const int before = LayerCount();
+  Move(0.01, 0.01, 0);
+  doc->SetTemporaryTool(80);
+  Move(0.1, 0.07, 0);
+  Release(0.1, 0.07);
+  ASSERT_EQ(LayerCount(), before + 1);
+  const CCube3D placed = BoxOf(LayerChild(before));
+  EXPECT_NEAR(placed.GetMax().y, 0.0764, 1e-12) << "the top edge on the guide";
+  EXPECT_NEAR(placed.GetMin().x, At(0.1, 0.07).x, 1e-12);
 }
 
 }  // namespace
