@@ -2,6 +2,8 @@
 // segment of the cut tool's band, deleting a contour by a click and moving one contour by a drag.
 #include <gtest/gtest.h>
 
+#include <QtGui/QCursor>
+
 #include <cstdlib>
 
 #include "curves/contour.h"
@@ -261,6 +263,35 @@ TEST_F(ContourToolTest, TheCuttingLineCutsEveryCurveItCrosses) {
   doc->GetUndoStack()->Undo();
   doc->GetUndoStack()->Undo();
   EXPECT_TRUE(Snapshot() == before);
+}
+
+// The commands of the contour tools carry their texts (prompt and tip), and each tool shows its
+// cursor on the canvas as soon as it is chosen, without waiting for the pointer to come back.
+TEST_F(ContourToolTest, ContourToolsHaveTheirCommandTextsAndShowTheirCursorAtOnce) {
+  const struct {
+    UINT id;
+    int tool;
+    const char* text;
+  } commands[] = {{32792, 34, "Cut object\nCut"},
+                  {32794, 35, "Delete object\nDelete"},
+                  {32797, 37, "Move selected contour\nMove contour"}};
+  QWidget* surface = Canvas().GetSurface();
+  ASSERT_NE(surface, nullptr);
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.id);
+    CString text;
+    ASSERT_TRUE(text.LoadString(c.id));
+    EXPECT_EQ(std::string(text), c.text);
+    doc->SetMode(2);
+    doc->SetModeCursor();  // point mode's cross
+    Canvas().OnSetCursor();
+    ASSERT_EQ(surface->cursor().shape(), Qt::CrossCursor);
+    doc->OnCmdMsg(c.id, nullptr);
+    ASSERT_EQ(doc->GetTool(), c.tool);
+    EXPECT_EQ(surface->cursor().shape(), static_cast<const QCursor*>(doc->GetCursor())->shape());
+    EXPECT_NE(surface->cursor().shape(), Qt::CrossCursor);
+    doc->OnCmdMsg(c.id, nullptr);  // back to point mode's tool
+  }
 }
 
 }  // namespace
