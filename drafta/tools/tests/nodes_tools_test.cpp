@@ -271,9 +271,15 @@ TEST_F(NodeToolTest, ThirdPointToolsBuildCornerArcAndCurve) {
         // One quadratic segment with C as its control point, or its cubic form with Shift.
         ExpectNodes(k, {{0.02, y}, {0.06, y}, {0.14, y}}, 1e-12);
         EXPECT_EQ(OffCurveCount(k), shift ? 2 : 1);
+        // Raised to degree three, the control points are (P1 + 2C) / 3 and (2C + P2) / 3.
         const CVect3D q = k->GetControlPoint(1)->GetPoint3D();
-        const double expectX = shift ? (0.06 + 2 * c.x) / 3 : c.x;
-        EXPECT_NEAR(q.x, expectX, 1e-12);
+        EXPECT_NEAR(q.x, shift ? (0.06 + 2 * c.x) / 3 : c.x, 1e-12);
+        EXPECT_NEAR(q.y, shift ? (y + 2 * c.y) / 3 : c.y, 1e-12);
+        if (shift) {
+          const CVect3D r = k->GetControlPoint(2)->GetPoint3D();
+          EXPECT_NEAR(r.x, (2 * c.x + 0.14) / 3, 1e-12);
+          EXPECT_NEAR(r.y, (2 * c.y + y) / 3, 1e-12);
+        }
       }
       doc->GetUndoStack()->Undo();
       Repaint();
