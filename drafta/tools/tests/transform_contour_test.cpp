@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "commands/positioningpointdlg.h"
+#include "core_dialogs_standins.h"
 #include "curves/contour.h"
 #include "curves/ptctr4d.h"
 #include "objects/support.h"
@@ -263,6 +265,31 @@ TEST_F(ContourToolTest, TheCuttingLineCutsEveryCurveItCrosses) {
   doc->GetUndoStack()->Undo();
   doc->GetUndoStack()->Undo();
   EXPECT_TRUE(Snapshot() == before);
+}
+
+// A position typed with F2 during the drag drops the contour so that the grab point lands on it.
+TEST_F(ContourToolTest, ATypedPositionDropsTheHeldContourThere) {
+  AddFrame();
+  Repaint();
+  ResetCoreDialogStandIns();
+  CoreDialogState().positioningPoint = [](CPositioningPointDlg& d) {
+    d.m_x = 0.08;
+    d.m_y = 0.07;
+    d.m_z = 0.0;
+    d.m_relative = 0;
+    return IDOK;
+  };
+  doc->SetTool(37);
+  Press(0.045, 0.04);  // the inner square by its right side
+  const CVect3D grab = Canvas().GetCurrentPoint().world;
+  Move(0.05, 0.045);
+  F2();
+  ResetCoreDialogStandIns();
+  EXPECT_EQ(doc->GetToolStep(), 0);
+  EXPECT_EQ(Steps(), 1);
+  const CCube3D inner = BoxOf(Curve(LayerChild(0))->GetContour(1));
+  EXPECT_POINT_NEAR(inner.GetMin(), 0.035 + 0.08 - grab.x, 0.035 + 0.07 - grab.y, 1e-12);
+  EXPECT_POINT_NEAR(BoxOf(Curve(LayerChild(0))->GetContour(0)).GetMin(), 0.02, 0.02, 1e-15);
 }
 
 // The commands of the contour tools carry their texts (prompt and tip), and each tool shows its
