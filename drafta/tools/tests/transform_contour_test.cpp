@@ -267,6 +267,30 @@ TEST_F(ContourToolTest, TheCuttingLineCutsEveryCurveItCrosses) {
   EXPECT_TRUE(Snapshot() == before);
 }
 
+// In preview mode the band shows the held contour itself, moved, as a curve of its own; the
+// drawing is untouched until the drop.
+TEST_F(ContourToolTest, PreviewShowsTheMovedContourAlone) {
+  AddFrame();
+  Repaint();
+  const std::string before = Snapshot();
+  doc->SetPreview(1);
+  doc->SetTool(37);
+  Press(0.045, 0.04);
+  Move(0.05, 0.045);
+  Move(0.055, 0.05);
+  const CVect3D d = At(0.055, 0.05) - At(0.045, 0.04);
+  auto* band = dynamic_cast<CElasticBoxes*>(Canvas().GetRubberBand());
+  ASSERT_NE(band, nullptr);
+  auto* shown = dynamic_cast<CCourbe*>(band->GetObject());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->GetChildCount(), 1);
+  EXPECT_POINT_NEAR(BoxOf(shown->GetContour(0)).GetMin(), 0.035 + d.x, 0.035 + d.y, 1e-12);
+  EXPECT_TRUE(Snapshot() == before);
+  Release(0.055, 0.05);
+  doc->SetPreview(0);
+  EXPECT_POINT_NEAR(BoxOf(Curve(LayerChild(0))->GetContour(1)).GetMin(), 0.035 + d.x, 0.035 + d.y, 1e-12);
+}
+
 // A position typed with F2 during the drag drops the contour so that the grab point lands on it.
 TEST_F(ContourToolTest, ATypedPositionDropsTheHeldContourThere) {
   AddFrame();
