@@ -159,7 +159,7 @@ void CDraftaDoc::RebuildBetweenNodes(CPtrArray& params, CPtrArray& points, CPtrA
       CCourbe piece;
       piece.MoveTo(start);
       if (Flag(kinds, 2))
-        piece.CurveTo(start / 3.0 + *q * (2.0 / 3.0), *q / 3.0 + end * (2.0 / 3.0), end, 0);
+        piece.CurveTo(start / 3.0 + *q * (2.0 / 3.0), *q * (2.0 / 3.0) + end / 3.0, end, 0);
       else
         piece.Curve2To(*q, end, 0);
       ReplacePart(*twin, a, b, piece.GetCurrentContour());

@@ -70,6 +70,7 @@ bool HandleIdleStart(CDrawCanvas& canvas, int event, int flags, int cursorId) {
   CDraftaDoc* doc = canvas.GetDocument();
   if (event == kToolEventActivate) {
     doc->SetCursor(cursorId);
+    canvas.OnSetCursor();
     doc->SetToolStep(0);
     return true;
   }

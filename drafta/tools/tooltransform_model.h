@@ -65,7 +65,7 @@ CElasticBoxes* Boxes(CDrawCanvas& canvas);
 // A new boxes band for the canvas, made current (the previous one ended).
 CElasticBoxes* NewBoxes(CDrawCanvas& canvas, CDraftaDoc& doc);
 
-// The start the command tools share: activation (event 50) sets the cursor and step 0, a press
+// The start the command tools share: activation (event 50) sets and shows the cursor and step 0, a press
 // (event 1) at step 0 applies at the pointer (event 11). True when the event was one of these.
 bool HandleIdleStart(CDrawCanvas& canvas, int event, int flags, int cursorId);
 // Whether a move or release of a gesture counts: step 100 and the pointer has left the first

@@ -224,7 +224,7 @@ TEST_F(RebuildTest, BezierIsOneQuadraticOrItsCubicForm) {
     const char* expect;
   } cases[] = {
       {0, "(0,0)~(1,1)(2,0)(3,0)"},
-      {1, "(0,0)~(0.666667,0.666667)~(1.66667,0.333333)(2,0)(3,0)"},
+      {1, "(0,0)~(0.666667,0.666667)~(1.33333,0.666667)(2,0)(3,0)"},  // (P1 + 2C) / 3, (2C + P2) / 3
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cubic);

@@ -154,6 +154,52 @@ TEST_F(NodeToolTest, LinearizeJoinsTwoNodesWithALineOnTheSideShiftChooses) {
   }
 }
 
+// The marks of the gesture: before P1 the node (or else the place on a segment) under the
+// cursor is the snap mark; after P1 the picked place marks, half-way, the part that will go on a
+// closed contour (Shift: the other way round), and an open contour gets no such mark.
+TEST_F(NodeToolTest, LinearizeMarksTheCandidateAndThePartThatWillGo) {
+  CCourbe* square = AddCurve(kSquare, true);
+  CCourbe* open = AddCurve({{0.12, 0.03}, {0.18, 0.03}, {0.18, 0.08}}, false);
+  Edit(square);
+  UseTool(36);
+  auto snap = [&] { return *doc->GetSnapPoint(); };
+  Move(0.04, 0.081, 0);  // a pixel beside a node: the node itself
+  EXPECT_EQ(snap().x, 0.04);
+  EXPECT_EQ(snap().y, 0.08);
+  Move(0.07, 0.0305, 0);  // on the lower side, away from its nodes
+  EXPECT_NEAR(snap().x, World(Dev(0.07, 0.03)).x, 1e-12);
+  EXPECT_NEAR(snap().y, 0.03, 1e-12);
+
+  // P1 on the node (0.10, 0.03), the end of the lower side (parameter 1); the cursor half-way
+  // along the upper side (parameter 2.5). The mark is at (1 + 2.5) / 2 on the right side, or
+  // with Shift at 1 + 2.5 on the left side.
+  const struct {
+    int shift;
+    double x, y;
+  } cases[] = {{0, 0.10, 0.0675}, {MK_SHIFT, 0.04, 0.055}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shift);
+    Click(0.10, 0.03);
+    ASSERT_EQ(doc->GetToolStep(), 100);
+    Move(0.08, 0.06, c.shift);
+    Move(0.07, 0.08, c.shift);
+    EXPECT_EQ(doc->GetPickedCurve(), square->GetContour(0));
+    EXPECT_NEAR(doc->GetPickedPoint()->x, c.x, 1e-3);
+    EXPECT_NEAR(doc->GetPickedPoint()->y, c.y, 1e-3);
+    EXPECT_NEAR(snap().y, 0.08, 1e-12);  // the snap mark follows the cursor on P1's contour
+    Escape();
+  }
+
+  Edit(open);
+  Click(0.12, 0.03);
+  ASSERT_EQ(doc->GetToolStep(), 100);
+  for (int shift : {0, MK_SHIFT}) {
+    Move(0.16, 0.05, shift);
+    Move(0.18, 0.06, shift);
+    EXPECT_EQ(doc->GetPickedCurve(), nullptr) << shift;
+  }
+}
+
 TEST_F(NodeToolTest, LinearizeWaitsForASecondNodeOnTheFirstOnesContourAndEscapeLeavesAllAsItWas) {
   CCourbe* curve = AddCurve(kSquare, true);
   AddCurve({{0.12, 0.03}, {0.18, 0.03}, {0.18, 0.08}}, false);
@@ -271,9 +317,15 @@ TEST_F(NodeToolTest, ThirdPointToolsBuildCornerArcAndCurve) {
         // One quadratic segment with C as its control point, or its cubic form with Shift.
         ExpectNodes(k, {{0.02, y}, {0.06, y}, {0.14, y}}, 1e-12);
         EXPECT_EQ(OffCurveCount(k), shift ? 2 : 1);
+        // Raised to degree three, the control points are (P1 + 2C) / 3 and (2C + P2) / 3.
         const CVect3D q = k->GetControlPoint(1)->GetPoint3D();
-        const double expectX = shift ? (0.06 + 2 * c.x) / 3 : c.x;
-        EXPECT_NEAR(q.x, expectX, 1e-12);
+        EXPECT_NEAR(q.x, shift ? (0.06 + 2 * c.x) / 3 : c.x, 1e-12);
+        EXPECT_NEAR(q.y, shift ? (y + 2 * c.y) / 3 : c.y, 1e-12);
+        if (shift) {
+          const CVect3D r = k->GetControlPoint(2)->GetPoint3D();
+          EXPECT_NEAR(r.x, (2 * c.x + 0.14) / 3, 1e-12);
+          EXPECT_NEAR(r.y, (2 * c.y + y) / 3, 1e-12);
+        }
       }
       doc->GetUndoStack()->Undo();
       Repaint();

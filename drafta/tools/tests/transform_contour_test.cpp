@@ -2,8 +2,12 @@
 // segment of the cut tool's band, deleting a contour by a click and moving one contour by a drag.
 #include <gtest/gtest.h>
 
+#include <QtGui/QCursor>
+
 #include <cstdlib>
 
+#include "commands/positioningpointdlg.h"
+#include "core_dialogs_standins.h"
 #include "curves/contour.h"
 #include "curves/ptctr4d.h"
 #include "objects/support.h"
@@ -261,6 +265,84 @@ TEST_F(ContourToolTest, TheCuttingLineCutsEveryCurveItCrosses) {
   doc->GetUndoStack()->Undo();
   doc->GetUndoStack()->Undo();
   EXPECT_TRUE(Snapshot() == before);
+}
+
+// In preview mode the band shows the held contour itself, moved, as a curve of its own; the
+// drawing is untouched until the drop.
+TEST_F(ContourToolTest, PreviewShowsTheMovedContourAlone) {
+  AddFrame();
+  Repaint();
+  const std::string before = Snapshot();
+  doc->SetPreview(1);
+  doc->SetTool(37);
+  Press(0.045, 0.04);
+  Move(0.05, 0.045);
+  Move(0.055, 0.05);
+  const CVect3D d = At(0.055, 0.05) - At(0.045, 0.04);
+  auto* band = dynamic_cast<CElasticBoxes*>(Canvas().GetRubberBand());
+  ASSERT_NE(band, nullptr);
+  auto* shown = dynamic_cast<CCourbe*>(band->GetObject());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->GetChildCount(), 1);
+  EXPECT_POINT_NEAR(BoxOf(shown->GetContour(0)).GetMin(), 0.035 + d.x, 0.035 + d.y, 1e-12);
+  EXPECT_TRUE(Snapshot() == before);
+  Release(0.055, 0.05);
+  doc->SetPreview(0);
+  EXPECT_POINT_NEAR(BoxOf(Curve(LayerChild(0))->GetContour(1)).GetMin(), 0.035 + d.x, 0.035 + d.y, 1e-12);
+}
+
+// A position typed with F2 during the drag drops the contour so that the grab point lands on it.
+TEST_F(ContourToolTest, ATypedPositionDropsTheHeldContourThere) {
+  AddFrame();
+  Repaint();
+  ResetCoreDialogStandIns();
+  CoreDialogState().positioningPoint = [](CPositioningPointDlg& d) {
+    d.m_x = 0.08;
+    d.m_y = 0.07;
+    d.m_z = 0.0;
+    d.m_relative = 0;
+    return IDOK;
+  };
+  doc->SetTool(37);
+  Press(0.045, 0.04);  // the inner square by its right side
+  const CVect3D grab = Canvas().GetCurrentPoint().world;
+  Move(0.05, 0.045);
+  F2();
+  ResetCoreDialogStandIns();
+  EXPECT_EQ(doc->GetToolStep(), 0);
+  EXPECT_EQ(Steps(), 1);
+  const CCube3D inner = BoxOf(Curve(LayerChild(0))->GetContour(1));
+  EXPECT_POINT_NEAR(inner.GetMin(), 0.035 + 0.08 - grab.x, 0.035 + 0.07 - grab.y, 1e-12);
+  EXPECT_POINT_NEAR(BoxOf(Curve(LayerChild(0))->GetContour(0)).GetMin(), 0.02, 0.02, 1e-15);
+}
+
+// The commands of the contour tools carry their texts (prompt and tip), and each tool shows its
+// cursor on the canvas as soon as it is chosen, without waiting for the pointer to come back.
+TEST_F(ContourToolTest, ContourToolsHaveTheirCommandTextsAndShowTheirCursorAtOnce) {
+  const struct {
+    UINT id;
+    int tool;
+    const char* text;
+  } commands[] = {{32792, 34, "Cut object\nCut"},
+                  {32794, 35, "Delete object\nDelete"},
+                  {32797, 37, "Move selected contour\nMove contour"}};
+  QWidget* surface = Canvas().GetSurface();
+  ASSERT_NE(surface, nullptr);
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.id);
+    CString text;
+    ASSERT_TRUE(text.LoadString(c.id));
+    EXPECT_EQ(std::string(text), c.text);
+    doc->SetMode(2);
+    doc->SetModeCursor();  // point mode's cross
+    Canvas().OnSetCursor();
+    ASSERT_EQ(surface->cursor().shape(), Qt::CrossCursor);
+    doc->OnCmdMsg(c.id, nullptr);
+    ASSERT_EQ(doc->GetTool(), c.tool);
+    EXPECT_EQ(surface->cursor().shape(), static_cast<const QCursor*>(doc->GetCursor())->shape());
+    EXPECT_NE(surface->cursor().shape(), Qt::CrossCursor);
+    doc->OnCmdMsg(c.id, nullptr);  // back to point mode's tool
+  }
 }
 
 }  // namespace
