@@ -347,6 +347,42 @@ int Pcr::GetNextData(CUTRADATAKXV* record) {
   }
 }
 
+// Starts and lines lying decoded in the read-ahead are given at once, as GetNextData gives them;
+// anything else (an arc, a value, the queue of the clip filter, an arc being chorded, the end of
+// the read-ahead) goes through GetNextData, one record. The progress steps of the run are made
+// after the records are decoded; a run stopped at one of them takes back the ones after it.
+int Pcr::GetNextRecords(CUTRADATAKXV* records, int max) {
+  if (cutra::RunAborted()) return 0;
+  const bool plain = m_file && m_queueRead >= m_queue.size() && !m_clip && !(m_arcState != 0 && m_linearise == 1);
+  int n = 0;
+  if (plain) {
+    const T_stKxvRecord* ahead = m_ahead.get();
+    const int from = m_aheadNext;
+    const int upTo = m_aheadCount - from < max ? m_aheadCount : from + max;
+    for (int i = from; i < upTo; ++i) {
+      const T_stKxvRecord& r = ahead[i];
+      if (r.type != KXV_LINE && r.type != KXV_START && r.type != KXV_OPEN_START) break;
+      CUTRADATAKXV& out = records[n++];
+      out = CUTRADATAKXV{};
+      out.code = r.type == KXV_LINE ? kCutraLine : kCutraStart;
+      const double x = r.v[0] / 1000.0, y = r.v[1] / 1000.0, z = r.v[2] / 1000.0;
+      Transform(x, y, z, &out.x, &out.y, &out.z);
+    }
+    if (n > 0) {
+      const int made = cutra::RunSteps(n, RecordBytes(KXV_LINE));
+      n = made;
+      m_aheadNext = from + n;
+      m_arcState = 0;
+      const T_stKxvRecord& last = ahead[from + n - 1];
+      m_current[0] = last.v[0] / 1000.0;
+      m_current[1] = last.v[1] / 1000.0;
+      m_current[2] = last.v[2] / 1000.0;
+      return n;
+    }
+  }
+  return GetNextData(records);
+}
+
 int Pcr::ClipRecord(const CUTRADATAKXV& raw, CUTRADATAKXV* out) {
   const int k = raw.code & 0xFF;
   if (k == kCutraVertical) {

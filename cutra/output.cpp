@@ -205,6 +205,17 @@ void RunStep(long bytes) {
   DrawValue(s);
 }
 
+int RunSteps(int n, long bytes) {
+  RunState& s = Run();
+  for (int i = 0; i < n;) {
+    s.counter += bytes;
+    DrawValue(s);
+    ++i;
+    if (s.abort) return i;
+  }
+  return n;
+}
+
 ProducerWait& RunProducerWait() { return Run().wait; }
 
 }  // namespace cutra

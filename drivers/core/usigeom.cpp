@@ -82,6 +82,44 @@ void Fail(UsiContext* c, int id) {
 int UsiGetNextRecord(UsiContext* c) {
   CUTRADATAKXV r;
   if (!CutraGetNextData(c->pcr, &r)) return 0;
+  return UsiTakeRecord(c, r);
+}
+
+int UsiReadRecord(UsiContext* c, UsiRecordBlock* b) {
+  if (b->next == b->count) {
+    b->next = 0;
+    b->count = CutraGetNextRecords(c->pcr, b->records, kUsiRecordBlock);
+    if (b->count <= 0) {
+      b->count = 0;
+      return 0;
+    }
+  }
+  return UsiTakeRecord(c, b->records[b->next++]);
+}
+
+int UsiTakeLines(UsiContext* c, UsiRecordBlock* b, double (*points)[3], int max) {
+  if (c->matrix || c->circular) return 0;
+  const double lz = c->lzOn ? c->lz : 0;
+  double off[3] = {0, 0, 0};
+  if (c->offset) VecCopy(c->XyzOff, off);
+  int n = 0;
+  for (; n < max && b->next < b->count; ++n, ++b->next) {
+    const CUTRADATAKXV& r = b->records[b->next];
+    if ((r.code & 0xFF) != kCutraLine || Damaged(r, kCutraLine)) break;
+    double* p = points[n];
+    p[0] = r.x + off[0];
+    p[1] = r.y + off[1];
+    p[2] = r.z + off[2];
+    p[2] += lz;
+  }
+  if (n > 0) {
+    VecCopy(points[n - 1], c->cur);
+    c->code = kCutraLine;
+  }
+  return n;
+}
+
+int UsiTakeRecord(UsiContext* c, const CUTRADATAKXV& r) {
   const int code = r.code & 0xFF;
   if (Damaged(r, code)) {
     UsiSay(c, 3, c->pcrName, "Damaged record");

@@ -4,6 +4,7 @@
 // Matrices are 4x4 doubles, row by row, in the row-vector convention: a point (x, y, z, 1) is
 // multiplied on the left. Changed-axis bits: 1 X, 2 Y, 4 Z, 8 arc centre X, 16 arc centre Y.
 #pragma once
+#include "driverapi.h"
 #include "usicontext.h"
 
 enum : int { kUsiBitX = 1, kUsiBitY = 2, kUsiBitZ = 4, kUsiBitI = 8, kUsiBitJ = 16 };
@@ -12,6 +13,21 @@ enum : int { kUsiBitX = 1, kUsiBitY = 2, kUsiBitZ = 4, kUsiBitI = 8, kUsiBitJ = 
 // the end of the data or after a message (21 to 23, or 3 for a record with a value that is not a
 // number, infinite or farther than 1e6 m), which also sets ctx->recordFailed.
 int UsiGetNextRecord(UsiContext* ctx);
+// Records read from the framework in blocks: UsiReadRecord is UsiGetNextRecord through the
+// block, whose records are used in turn (`next` of `count`). A block starts empty ({}) and is
+// dropped when the toolpath is read again from elsewhere (after a rewind).
+constexpr int kUsiRecordBlock = 64;
+struct UsiRecordBlock {
+  int count = 0, next = 0;
+  CUTRADATAKXV records[kUsiRecordBlock];
+};
+int UsiReadRecord(UsiContext* ctx, UsiRecordBlock* block);
+// The lines next in the block while they are plain (no working frame, no circular axis, no
+// damaged value), at most max: their points, ctx->cur and ctx->code as UsiReadRecord leaves them
+// after the last; the count taken. Records taken back (block->next lowered) are read again.
+int UsiTakeLines(UsiContext* ctx, UsiRecordBlock* block, double (*points)[3], int max);
+// UsiGetNextRecord's work on a record read.
+int UsiTakeRecord(UsiContext* ctx, const CUTRADATAKXV& record);
 void UsiRecordToFrame(const UsiContext* ctx, double p[3]);
 int UsiRecordToCircular(UsiContext* ctx, double p[3], int code);
 void UsiCircularToFrame(const UsiContext* ctx, double p[3]);

@@ -359,7 +359,13 @@ int AfterRecord(UsiContext* ctx) {
   return 1;
 }
 
-const UsiPassWriter kIsoPass = {nullptr, StartTo, LineTo, ArcTo, nullptr, AfterRecord};
+int LineRun(UsiContext* ctx, double (*points)[3], int n) {
+  for (int i = 0; i < n; ++i)
+    if (!IsoWorkMove(ctx, points[i]) || !AfterRecord(ctx)) return 0;
+  return 1;
+}
+
+const UsiPassWriter kIsoPass = {nullptr, StartTo, LineTo, ArcTo, nullptr, AfterRecord, LineRun};
 
 }  // namespace
 

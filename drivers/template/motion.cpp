@@ -60,7 +60,7 @@ int TemplateAfterRecord(UsiContext* ctx) {
 }
 
 const UsiPassWriter kTemplatePass = {BeginTemplatePass, UsiMoveTo, UsiLineTo, UsiArcTo, UsiFlushPending,
-                                     TemplateAfterRecord};
+                                     TemplateAfterRecord, nullptr};
 
 // Toolpath header of a grouped output: its block, or in turret mode after the unit's first
 // toolpath the tool change when the tool differs.
@@ -117,13 +117,34 @@ int UsiSplitReason(const UsiContext* ctx) {
 int UsiRunPass(UsiContext* ctx, const UsiPassWriter* w) {
   const double top = ctx->sliceTop, bottom = ctx->sliceBottom;
   auto zone = [top, bottom](double z) { return z > top ? kAbove : z < bottom ? kBelow : kInside; };
+  double runPoints[kUsiRecordBlock][3];
+  // The run of a line cut in `state` (inside or below, the zone it stays in) to q (p before the
+  // bottom level): q first, then the plain lines next in the block while they stay in that zone,
+  // as their cuts (at the bottom level below it); p becomes the last of them. Gives the count.
+  auto LineRun = [&](UsiContext* ctx, UsiRecordBlock* b, int state, const double q[3], double p[3]) {
+    VecCopy(q, runPoints[0]);
+    const int from = b->next;
+    const int taken = UsiTakeLines(ctx, b, runPoints + 1, kUsiRecordBlock - 1);
+    int n = 1;
+    while (n <= taken && zone(runPoints[n][2]) == state) ++n;
+    b->next = from + n - 1;  // the first one out of the zone and the rest are read again
+    if (n > 1) VecCopy(runPoints[n - 1], p);
+    VecCopy(p, ctx->cur);
+    ctx->code = kCutraLine;
+    if (state == kBelow)
+      for (int i = 1; i < n; ++i) runPoints[i][2] = bottom;
+    return n;
+  };
   int state = zone(ctx->last[2]);
   double prev[3];
   VecCopy(ctx->last, prev);
   int wentBelow = 0;
   if (!Invoke(w->beginPass, ctx)) return -1;
   double p[3], q[3], r[3], c[3];
-  while (UsiGetNextRecord(ctx)) {
+  // A writer of runs of lines reads the records in blocks.
+  UsiRecordBlock block;
+  const bool runs = w->lineRun != nullptr;
+  while (runs ? UsiReadRecord(ctx, &block) : UsiGetNextRecord(ctx)) {
     const int code = ctx->code;
     VecCopy(ctx->cur, p);
     int ok = 1;
@@ -146,6 +167,14 @@ int UsiRunPass(UsiContext* ctx, const UsiPassWriter* w) {
       Set(q, p[0], p[1], to == kBelow ? bottom : p[2]);
       if (state == to && state != kAbove) {
         // The cut itself, inside or at the bottom level: an arc stays an arc there.
+        if (code == kCutraLine && runs) {
+          // This line and the plain lines after it in the block while they stay in its zone, at
+          // once; each is followed by the writer's step after a record, as below.
+          const int n = LineRun(ctx, &block, state, q, p);
+          if (!w->lineRun(ctx, runPoints, n)) return -1;
+          VecCopy(p, prev);
+          continue;
+        }
         if (code == kCutraLine || !w->arcTo) {
           ok = Invoke(w->lineTo, ctx, q);
         } else {

@@ -19,6 +19,9 @@ struct UsiPassWriter {
   int (*arcTo)(UsiContext* ctx, double e[3], double c[3], int kind);  // kind 2 clockwise, 3 counter-clockwise
   int (*endPass)(UsiContext* ctx);                            // after the last record
   int (*afterRecord)(UsiContext* ctx);                        // after every record: splits, tool wear
+  // A run of n straight cuts (n >= 1), each what lineTo and then afterRecord would do with it;
+  // 1, or 0 after a failure. With it the pass reads the records in blocks.
+  int (*lineRun)(UsiContext* ctx, double (*points)[3], int n);
 };
 
 // Every slice of the current toolpath from ZD down to ZF by the pass depth (the last one again
