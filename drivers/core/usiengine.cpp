@@ -468,14 +468,15 @@ inline char* ThreeDecimals(char* q, uint32_t r, int keepZeros, int* prec) {
 // The common real word, "%.Nf" (N above 0) with nothing after the number, into out with room for
 // the format's text and 32 bytes: the number rules act on the rounded digits themselves (trailing
 // zeros of the decimals, then the bare point). Null where the general printing is needed.
-inline char* FixedWord(char* out, const PlainFormat* p, double value, int keepPoint, int keepZeros) {
-  unsigned long long r;
-  double scaled;
-  if (!p || p->conv != 'f' || p->prec <= 0 || p->tailLen != 0 || !RoundedFixed(value, p->prec, &r, &scaled))
-    return nullptr;
+inline bool FixedWordFormat(const PlainFormat* p) { return p && p->conv == 'f' && p->prec > 0 && p->tailLen == 0; }
+
+// The text of FixedWord once the value is rounded: r its magnitude scaled by 10^prec, `scaled`
+// the magnitude before the rounding (or r itself).
+inline char* FixedText(char* out, const PlainFormat* p, unsigned long long r, double scaled, bool negative,
+                       int keepPoint, int keepZeros) {
   CopyShort(out, p->head, p->headLen);
   char* q = out + p->headLen;
-  if (std::signbit(value)) *q++ = '-';
+  if (negative) *q++ = '-';
   int prec = p->prec;
   if (kDigitWords && prec == 3 && r < 1000000) {
     q = ThreeDecimals(q, static_cast<uint32_t>(r), keepZeros, &prec);
@@ -501,6 +502,29 @@ inline char* FixedWord(char* out, const PlainFormat* p, double value, int keepPo
   return q;
 }
 
+inline char* FixedWord(char* out, const PlainFormat* p, double value, int keepPoint, int keepZeros) {
+  unsigned long long r;
+  double scaled;
+  if (!FixedWordFormat(p) || !RoundedFixed(value, p->prec, &r, &scaled)) return nullptr;
+  return FixedText(out, p, r, scaled, std::signbit(value), keepPoint, keepZeros);
+}
+
+// FixedWord of a machine position v = count / mti, count a whole number of grid steps and mti a
+// power of ten not above the format's: the rounded value is the count itself, scaled (v lies
+// within 2^-53 of count / mti relatively, far below half a unit of the last decimal). Null where
+// this does not hold.
+inline char* GridWord(char* out, const PlainFormat* p, double v, double count, double mti, int keepPoint,
+                      int keepZeros) {
+  static constexpr double kPow10[8] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+  if (!FixedWordFormat(p) || p->prec > 7) return nullptr;
+  int a = 0;
+  while (a < p->prec && kPow10[a] != mti) ++a;
+  if (kPow10[a] != mti) return nullptr;
+  const double r = std::fabs(count) * kPow10[p->prec - a];
+  if (!(r < 1099511627776.0)) return nullptr;
+  return FixedText(out, p, static_cast<unsigned long long>(r), r, std::signbit(v), keepPoint, keepZeros);
+}
+
 // printf of one real and the number rules.
 [[gnu::noinline]] int PrintRealGeneral(char* out, int size, const char* format, double value, int keepPoint,
                                        int keepZeros, FormatMemo* memo) {
@@ -517,6 +541,17 @@ inline int PrintReal(char* out, int size, const char* format, double value, int 
   return PrintRealGeneral(out, size, format, value, keepPoint, keepZeros, memo);
 }
 
+// PrintReal of a machine position known by its grid count (GridWord).
+inline int PrintGridReal(char* out, int size, const char* format, double value, double count, double mti,
+                         int keepPoint, int keepZeros, FormatMemo* memo) {
+  PlainFormat split;
+  const PlainFormat* p = SplitOf(format, memo, &split);
+  if (p && p->headLen + 32 <= size - 2)
+    if (const char* end = GridWord(out, p, value, count, mti, keepPoint, keepZeros))
+      return static_cast<int>(end - out);
+  return PrintRealGeneral(out, size, format, value, keepPoint, keepZeros, memo);
+}
+
 const char* Prefix(const UsiWordFormat* f, int lineStarted) { return lineStarted ? f->next : f->first; }
 
 constexpr int kNumberRoom = 96;                            // a number's text, a point and the terminator
@@ -526,14 +561,18 @@ constexpr int kLineNumberRoom = 64;
 // A real word: prefix (by the line's state), number, suffix; room kWordRoom. With a memo, a
 // value printed again with the same flags (a depth, a feed) is written from the text kept the
 // second time it came; a value that changes from line to line is only noted.
-char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, FormatMemo* memo) {
+// With `grid`, v is a machine position of grid count grid[0] on an axis of increment factor grid[1]
+// (PrintGridReal).
+char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, FormatMemo* memo,
+                const double* grid = nullptr) {
   out = CopyWord(out, Prefix(f, started));
   const uint64_t bits = std::bit_cast<uint64_t>(v);
   if (memo && memo->Repeats(f->format, bits, f->keepPoint, f->keepZeros)) {
     std::memcpy(out, memo->text, kMemoText);
     return CopyWord(out + memo->length, f->suffix);
   }
-  const int n = PrintReal(out, kNumberRoom, f->format, v, f->keepPoint, f->keepZeros, memo);
+  const int n = grid ? PrintGridReal(out, kNumberRoom, f->format, v, grid[0], grid[1], f->keepPoint, f->keepZeros, memo)
+                     : PrintReal(out, kNumberRoom, f->format, v, f->keepPoint, f->keepZeros, memo);
   if (n < 0) return nullptr;
   if (memo) {
     if (memo->Same(bits, f->keepPoint, f->keepZeros))
@@ -565,12 +604,17 @@ char* WriteCounted(char* out, const char* format, int v, FormatMemo* memo) {
     const int64_t last = static_cast<int64_t>(memo->value);
     const int64_t step = static_cast<int64_t>(v) - last;
     const PlainFormat& p = memo->split;
-    if (step == 0 ||
-        (step > 0 && step < 10 && last >= 0 && memo->plain && p.conv != 'f' &&
-         CountUp(memo->text + p.headLen, memo->text + memo->length - p.tailLen - 1, static_cast<int>(step)))) {
-      memo->value = value;
-      std::memcpy(out, memo->text, kMemoText);
-      return out + memo->length;
+    // The kept text is copied first, then counted up in both places: read back at once after
+    // its digits were stored one by one, it would wait for them.
+    std::memcpy(out, memo->text, kMemoText);
+    if (step == 0) return out + memo->length;
+    if (step > 0 && step < 10 && last >= 0 && memo->plain && p.conv != 'f') {
+      const int from = p.headLen, to = memo->length - p.tailLen - 1;
+      if (CountUp(out + from, out + to, static_cast<int>(step))) {
+        CountUp(memo->text + from, memo->text + to, static_cast<int>(step));
+        memo->value = value;
+        return out + memo->length;
+      }
     }
   }
   const int n = PrintNumber(out, kLineNumberRoom, format, v, memo);
@@ -751,6 +795,7 @@ struct Expansion {
   bool numbered;
   int extraLines = 0;
   FormatMemo* numberMemo = nullptr;  // the line number's format, for a compiled template
+  const double* counts = nullptr;    // the grid counts of the axes just snapped (UsiExpandProgramAt)
 
   void Real(const UsiWordFormat* f, double v) {
     const bool s = *started != 0;
@@ -875,7 +920,12 @@ char* Expansion::WritePiece(char* out, Piece& q, bool started) {
         case kDifference:
           return WriteReal(out, f, c->macPos[k] - c->macDelta[k], started, &q.memo);
         default:
-          return !q.flag || c->macChanged[k] ? WriteReal(out, f, AxisPrinted(c, k), started, &q.memo) : out;
+          if (q.flag && !c->macChanged[k]) return out;
+          if (counts && (k != c->moduloAxis || k > 1)) {
+            const double grid[2] = {counts[k], c->XyzMTI[k]};
+            return WriteReal(out, f, c->macPos[k], started, &q.memo, grid);
+          }
+          return WriteReal(out, f, AxisPrinted(c, k), started, &q.memo);
       }
     }
     case kPieceCentre: {
@@ -1372,7 +1422,7 @@ int Expand(UsiContext* c, const char* text, bool numbered) {
 
 // One expansion of a compiled template: written without a check of its room piece by piece, the
 // line's length checked after each piece as the text's capacity would check it.
-int ExpandProgram(UsiContext* c, UsiProgram* program, bool numbered) {
+int ExpandProgram(UsiContext* c, UsiProgram* program, bool numbered, const double* counts = nullptr) {
   if (program->whole) return Expand(c, program->text.c_str(), numbered);
   char local[kProgramRoom];
   const bool inPlace = c->outBuffered && c->outLen + program->room <= kUsiOutBufferSize;
@@ -1381,6 +1431,7 @@ int ExpandProgram(UsiContext* c, UsiProgram* program, bool numbered) {
   int pos = 0;
   Expansion e{c, Text{buf, kUsiExpandSize, &pos}, &c->lineStarted, numbered};
   e.numberMemo = &program->number;
+  e.counts = counts;
   bool started = e.LineStartedByPrefix();
   char* const prefix = e.WriteLinePrefix(buf);
   char* out = prefix ? e.WritePieces(prefix, limit, program, &started) : nullptr;
@@ -1439,6 +1490,10 @@ UsiProgram* UsiCompile(UsiContext* c, const char* text) {
 }
 
 int UsiExpandProgram(UsiContext* c, UsiProgram* program) { return ExpandProgram(c, program, c->NwithBl == 1); }
+
+int UsiExpandProgramAt(UsiContext* c, UsiProgram* program, const double counts[3]) {
+  return ExpandProgram(c, program, c->NwithBl == 1, counts);
+}
 
 void UsiFreePrograms(UsiContext* c) {
   while (UsiProgram* program = c->programs) {

@@ -32,6 +32,10 @@ int UsiWriteRaw(UsiContext* ctx, const char* bytes, int length);
 UsiProgram* UsiCompile(UsiContext* ctx, const char* text);
 // The expansion of the program's template, as UsiExpand gives it.
 int UsiExpandProgram(UsiContext* ctx, UsiProgram* program);
+// UsiExpandProgram right after the three axes were snapped (UsiSnapAxis): counts are their grid
+// counts, each machine position the count divided by the axis's increment factor; the positions
+// are printed from them where that gives the same text.
+int UsiExpandProgramAt(UsiContext* ctx, UsiProgram* program, const double counts[3]);
 void UsiFreePrograms(UsiContext* ctx);
 
 // Writes what the output buffer holds; 0 after a failed write (message 8).

@@ -13,20 +13,7 @@ constexpr double kTwoPi = 2 * M_PI;
 
 // Snaps one axis as a plain move; gives the axis bit when the machine position changed.
 int SnapAxis(UsiContext* c, int k, double* value) {
-  // Most machines count in whole increments (a factor of 1): the division is then the identity.
-  const double mti = c->XyzMTI[k];
-  const double n = std::floor(*value * c->scale[k] + 0.5);
-  const double m = mti == 1 ? n : n / mti;
-  int bit = 0;
-  if (m == c->macPos[k]) {
-    c->macDelta[k] = 0;
-    c->macChanged[k] = 0;
-  } else {
-    bit = 1 << k;
-    c->macDelta[k] = m - c->macPos[k];
-    c->macPos[k] = m;
-    c->macChanged[k] = 1;
-  }
+  const int bit = UsiSetMachinePos(c, k, UsiGridPos(c, k, UsiGridCount(c, k, *value)));
   *value = c->macPos[k] / c->XyzVTM[k];
   return bit;
 }
@@ -111,10 +98,6 @@ int UsiTakeLines(UsiContext* c, UsiRecordBlock* b, double (*points)[3], int max)
     p[1] = r.y + off[1];
     p[2] = r.z + off[2];
     p[2] += lz;
-  }
-  if (n > 0) {
-    VecCopy(points[n - 1], c->cur);
-    c->code = kCutraLine;
   }
   return n;
 }

@@ -23,8 +23,9 @@ struct UsiRecordBlock {
 };
 int UsiReadRecord(UsiContext* ctx, UsiRecordBlock* block);
 // The lines next in the block while they are plain (no working frame, no circular axis, no
-// damaged value), at most max: their points, ctx->cur and ctx->code as UsiReadRecord leaves them
-// after the last; the count taken. Records taken back (block->next lowered) are read again.
+// damaged value), at most max: their points as UsiReadRecord would make them ctx->cur (the
+// caller sets ctx->cur and ctx->code for the one it uses last); the count taken. Records taken
+// back (block->next lowered) are read again.
 int UsiTakeLines(UsiContext* ctx, UsiRecordBlock* block, double (*points)[3], int max);
 // UsiGetNextRecord's work on a record read.
 int UsiTakeRecord(UsiContext* ctx, const CUTRADATAKXV& record);
@@ -34,6 +35,26 @@ void UsiCircularToFrame(const UsiContext* ctx, double p[3]);
 // n = floor(v * a * b + 0.5); v := n / b / a; gives n / b.
 double UsiToMachine(double* v, double a, double b);
 int UsiMoveToMachine(UsiContext* ctx, double p[3]);
+// The steps of a plain move's snap of axis k, as UsiMoveToMachine makes them outside the cylinder
+// modes: the grid count of v, the machine position of a count (most machines count in whole
+// increments, a factor of 1: the division is then the identity), and that position made the
+// axis's (its bit when it changed). The snapped value is then macPos[k] / XyzVTM[k].
+inline double UsiGridCount(const UsiContext* c, int k, double v) { return __builtin_floor(v * c->scale[k] + 0.5); }
+inline double UsiGridPos(const UsiContext* c, int k, double count) {
+  const double mti = c->XyzMTI[k];
+  return mti == 1 ? count : count / mti;
+}
+inline int UsiSetMachinePos(UsiContext* c, int k, double m) {
+  if (m == c->macPos[k]) {
+    c->macDelta[k] = 0;
+    c->macChanged[k] = 0;
+    return 0;
+  }
+  c->macDelta[k] = m - c->macPos[k];
+  c->macPos[k] = m;
+  c->macChanged[k] = 1;
+  return 1 << k;
+}
 int UsiArcToMachine(UsiContext* ctx, double centre[2], double end[3]);
 
 struct ArcInfo {

@@ -117,22 +117,21 @@ int UsiSplitReason(const UsiContext* ctx) {
 int UsiRunPass(UsiContext* ctx, const UsiPassWriter* w) {
   const double top = ctx->sliceTop, bottom = ctx->sliceBottom;
   auto zone = [top, bottom](double z) { return z > top ? kAbove : z < bottom ? kBelow : kInside; };
-  double runPoints[kUsiRecordBlock][3];
+  double runPoints[kUsiRecordBlock][3], runZ[kUsiRecordBlock];
   // The run of a line cut in `state` (inside or below, the zone it stays in) to q (p before the
   // bottom level): q first, then the plain lines next in the block while they stay in that zone,
-  // as their cuts (at the bottom level below it); p becomes the last of them. Gives the count.
-  auto LineRun = [&](UsiContext* ctx, UsiRecordBlock* b, int state, const double q[3], double p[3]) {
+  // as their cuts (at the bottom level below it, runZ keeping their own Z). Gives the count.
+  auto TakeRun = [&](UsiRecordBlock* b, int state, const double q[3], const double p[3]) {
     VecCopy(q, runPoints[0]);
+    runZ[0] = p[2];
     const int from = b->next;
     const int taken = UsiTakeLines(ctx, b, runPoints + 1, kUsiRecordBlock - 1);
     int n = 1;
-    while (n <= taken && zone(runPoints[n][2]) == state) ++n;
+    for (; n <= taken && zone(runPoints[n][2]) == state; ++n) {
+      runZ[n] = runPoints[n][2];
+      if (state == kBelow) runPoints[n][2] = bottom;
+    }
     b->next = from + n - 1;  // the first one out of the zone and the rest are read again
-    if (n > 1) VecCopy(runPoints[n - 1], p);
-    VecCopy(p, ctx->cur);
-    ctx->code = kCutraLine;
-    if (state == kBelow)
-      for (int i = 1; i < n; ++i) runPoints[i][2] = bottom;
     return n;
   };
   int state = zone(ctx->last[2]);
@@ -170,8 +169,14 @@ int UsiRunPass(UsiContext* ctx, const UsiPassWriter* w) {
         if (code == kCutraLine && runs) {
           // This line and the plain lines after it in the block while they stay in its zone, at
           // once; each is followed by the writer's step after a record, as below.
-          const int n = LineRun(ctx, &block, state, q, p);
-          if (!w->lineRun(ctx, runPoints, n)) return -1;
+          const int n = TakeRun(&block, state, q, p);
+          const int done = w->lineRun(ctx, runPoints, n);
+          if (done < 1 || done > n) return -1;
+          block.next -= n - done;
+          Set(p, runPoints[done - 1][0], runPoints[done - 1][1], runZ[done - 1]);
+          // The record last used, as reading it would leave it.
+          VecCopy(p, ctx->cur);
+          ctx->code = kCutraLine;
           VecCopy(p, prev);
           continue;
         }
