@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -359,14 +360,24 @@ int Pcr::GetNextRecords(CUTRADATAKXV* records, int max) {
     const T_stKxvRecord* ahead = m_ahead.get();
     const int from = m_aheadNext;
     const int upTo = m_aheadCount - from < max ? m_aheadCount : from + max;
+    // A coordinate that stays (often the depth) keeps its quotient: the same operand, the same bits.
+    uint64_t kept[3] = {0, 0, 0};
+    double metres[3] = {0, 0, 0};
     for (int i = from; i < upTo; ++i) {
       const T_stKxvRecord& r = ahead[i];
       if (r.type != KXV_LINE && r.type != KXV_START && r.type != KXV_OPEN_START) break;
       CUTRADATAKXV& out = records[n++];
       out = CUTRADATAKXV{};
       out.code = r.type == KXV_LINE ? kCutraLine : kCutraStart;
-      const double x = r.v[0] / 1000.0, y = r.v[1] / 1000.0, z = r.v[2] / 1000.0;
-      Transform(x, y, z, &out.x, &out.y, &out.z);
+      for (int k = 0; k < 3; ++k) {
+        uint64_t bits;
+        std::memcpy(&bits, &r.v[k], sizeof bits);
+        if (bits != kept[k]) {
+          kept[k] = bits;
+          metres[k] = r.v[k] / 1000.0;
+        }
+      }
+      Transform(metres[0], metres[1], metres[2], &out.x, &out.y, &out.z);
     }
     if (n > 0) {
       const int made = cutra::RunSteps(n, RecordBytes(KXV_LINE));

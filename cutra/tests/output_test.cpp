@@ -222,4 +222,36 @@ TEST_F(Output, EscapeStopsTheRunAndHidesTheLog) {
   EXPECT_NE(boxes.Last().type & MB_SYSTEMMODAL, 0u);
 }
 
+// Records taken in blocks stop where records read one by one stop after an Escape press: the
+// progress and the look at the keyboard come with every record.
+TEST_F(Output, EscapeStopsRecordsInBlocksAfterTheSameRecord) {
+  TempDir d;
+  std::vector<Rec> recs = {Start(0, 0, 0)};
+  for (int i = 0; i < 3000; ++i) recs.push_back(Line(i * 0.01, i % 2, -0.5));
+  recs.push_back(End());
+  ASSERT_TRUE(WriteKxv(d.File("a"), recs));
+  int delivered[2] = {0, 0};
+  for (int blocks = 0; blocks < 2; ++blocks) {
+    Job job;
+    job.AddLay();
+    Pcr* pcr = job.AddPcr(d.File("a").c_str(), "a", 1);
+    QWidget parentWidget;
+    CWnd parent(&parentWidget);
+    job.BeginRun(&parent, 1);
+    ASSERT_EQ(pcr->Open(), 1);
+    CUTRADATAKXV r[64];
+    ASSERT_EQ(pcr->GetNextData(r), 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == "Machining")
+        QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    for (int n; (n = blocks ? pcr->GetNextRecords(r, 64) : pcr->GetNextData(r)) > 0;) delivered[blocks] += n;
+    EXPECT_TRUE(cutra::RunAborted());
+    pcr->Close();
+    job.EndRun(&parent);
+  }
+  EXPECT_GT(delivered[0], 0);
+  EXPECT_LT(delivered[0], 1000);
+  EXPECT_EQ(delivered[1], delivered[0]) << delivered[0];
+}
+
 }  // namespace

@@ -108,6 +108,28 @@ inline char* CopyWord(char* out, const char* word) {
   return out + n;
 }
 
+// The length of a word text as last seen: its first sixteen bytes, which decide it when they hold
+// its terminator.
+struct WordCache {
+  bool known = false;
+  uint64_t lo = 0, hi = 0;
+  int length = 0;
+};
+
+// CopyWord, the length taken from the cache while the word's first sixteen bytes stay.
+inline char* CopyWordKnown(char* out, const char* word, WordCache* w) {
+  uint64_t lo, hi;
+  std::memcpy(&lo, word, 8);
+  std::memcpy(&hi, word + 8, 8);
+  std::memcpy(out, word, 16);
+  if (w->known && lo == w->lo && hi == w->hi) return out + w->length;
+  int n = 0;
+  while (n < kUsiWordSize && word[n]) ++n;
+  if (n > 16) std::memcpy(out + 16, word + 16, static_cast<size_t>(n - 16));
+  *w = WordCache{n < 16, lo, hi, n};
+  return out + n;
+}
+
 // Copies a short text of known length (a number, the literal parts of a format, often empty)
 // without a library call: eight bytes at a time while they last, then byte by byte.
 inline void CopyShort(char* to, const char* from, int n) {
@@ -204,6 +226,10 @@ struct FormatMemo {
   int keepPoint = 0, keepZeros = 0;
   int length = -1;
   char text[kMemoText];
+  // GridAxis's factor from the grid counts of an axis of increment factor gridMti to the rounded
+  // scaled value of this format (0: no shortcut); gridKnown false until it is worked out.
+  bool gridKnown = false;
+  double gridMti = 0, gridScale = 0;
 
   bool Holds(const char* f) const {
     uint64_t b;
@@ -509,22 +535,6 @@ inline char* FixedWord(char* out, const PlainFormat* p, double value, int keepPo
   return FixedText(out, p, r, scaled, std::signbit(value), keepPoint, keepZeros);
 }
 
-// FixedWord of a machine position v = count / mti, count a whole number of grid steps and mti a
-// power of ten not above the format's: the rounded value is the count itself, scaled (v lies
-// within 2^-53 of count / mti relatively, far below half a unit of the last decimal). Null where
-// this does not hold.
-inline char* GridWord(char* out, const PlainFormat* p, double v, double count, double mti, int keepPoint,
-                      int keepZeros) {
-  static constexpr double kPow10[8] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
-  if (!FixedWordFormat(p) || p->prec > 7) return nullptr;
-  int a = 0;
-  while (a < p->prec && kPow10[a] != mti) ++a;
-  if (kPow10[a] != mti) return nullptr;
-  const double r = std::fabs(count) * kPow10[p->prec - a];
-  if (!(r < 1099511627776.0)) return nullptr;
-  return FixedText(out, p, static_cast<unsigned long long>(r), r, std::signbit(v), keepPoint, keepZeros);
-}
-
 // printf of one real and the number rules.
 [[gnu::noinline]] int PrintRealGeneral(char* out, int size, const char* format, double value, int keepPoint,
                                        int keepZeros, FormatMemo* memo) {
@@ -541,17 +551,6 @@ inline int PrintReal(char* out, int size, const char* format, double value, int 
   return PrintRealGeneral(out, size, format, value, keepPoint, keepZeros, memo);
 }
 
-// PrintReal of a machine position known by its grid count (GridWord).
-inline int PrintGridReal(char* out, int size, const char* format, double value, double count, double mti,
-                         int keepPoint, int keepZeros, FormatMemo* memo) {
-  PlainFormat split;
-  const PlainFormat* p = SplitOf(format, memo, &split);
-  if (p && p->headLen + 32 <= size - 2)
-    if (const char* end = GridWord(out, p, value, count, mti, keepPoint, keepZeros))
-      return static_cast<int>(end - out);
-  return PrintRealGeneral(out, size, format, value, keepPoint, keepZeros, memo);
-}
-
 const char* Prefix(const UsiWordFormat* f, int lineStarted) { return lineStarted ? f->next : f->first; }
 
 constexpr int kNumberRoom = 96;                            // a number's text, a point and the terminator
@@ -561,18 +560,14 @@ constexpr int kLineNumberRoom = 64;
 // A real word: prefix (by the line's state), number, suffix; room kWordRoom. With a memo, a
 // value printed again with the same flags (a depth, a feed) is written from the text kept the
 // second time it came; a value that changes from line to line is only noted.
-// With `grid`, v is a machine position of grid count grid[0] on an axis of increment factor grid[1]
-// (PrintGridReal).
-char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, FormatMemo* memo,
-                const double* grid = nullptr) {
+char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, FormatMemo* memo) {
   out = CopyWord(out, Prefix(f, started));
   const uint64_t bits = std::bit_cast<uint64_t>(v);
   if (memo && memo->Repeats(f->format, bits, f->keepPoint, f->keepZeros)) {
     std::memcpy(out, memo->text, kMemoText);
     return CopyWord(out + memo->length, f->suffix);
   }
-  const int n = grid ? PrintGridReal(out, kNumberRoom, f->format, v, grid[0], grid[1], f->keepPoint, f->keepZeros, memo)
-                     : PrintReal(out, kNumberRoom, f->format, v, f->keepPoint, f->keepZeros, memo);
+  const int n = PrintReal(out, kNumberRoom, f->format, v, f->keepPoint, f->keepZeros, memo);
   if (n < 0) return nullptr;
   if (memo) {
     if (memo->Same(bits, f->keepPoint, f->keepZeros))
@@ -581,6 +576,44 @@ char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, Forma
       memo->Note(bits, f->keepPoint, f->keepZeros);
   }
   return CopyWord(out + n, f->suffix);
+}
+
+// The factor from a grid count to FixedWord's rounded value for a format of `prec` decimals on an
+// axis of increment factor mti = 10^a, a <= prec: 10^(prec - a). The machine position
+// v = count / mti lies within 2^-53 of it relatively, far below half a unit of the last decimal,
+// so the rounded value is the count itself, scaled. 0 for any other factor.
+double GridScale(int prec, double mti) {
+  static constexpr double kPow10[8] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+  if (prec < 1 || prec > 7) return 0;
+  for (int a = 0; a <= prec; ++a)
+    if (kPow10[a] == mti) return kPow10[prec - a];
+  return 0;
+}
+
+// The number of an axis position v = count / mti just snapped (count its grid count, mti the
+// axis's increment factor) through the piece's memo of its format, as WriteReal prints it: from
+// the count. Null where the memo does not hold the format or the format has no such shortcut.
+inline char* GridNumber(char* out, const UsiWordFormat* f, double v, double count, double mti, FormatMemo* memo) {
+  if (!memo->plain || !memo->Holds(f->format)) return nullptr;
+  const PlainFormat* p = &memo->split;
+  if (!memo->gridKnown || memo->gridMti != mti) {
+    memo->gridKnown = true;
+    memo->gridMti = mti;
+    memo->gridScale = FixedWordFormat(p) && p->headLen + 32 <= kNumberRoom - 2 ? GridScale(p->prec, mti) : 0;
+  }
+  const double r = std::fabs(count) * memo->gridScale;
+  if (!(memo->gridScale > 0) || !(r < 1099511627776.0)) return nullptr;
+  if (kDigitWords && p->prec == 3 && p->headLen == 0 && r < 1000000) {
+    // FixedText's common case, straight.
+    *out = '-';
+    char* q = out + (std::signbit(v) ? 1 : 0);
+    int prec;
+    q = ThreeDecimals(q, static_cast<uint32_t>(r), f->keepZeros, &prec);
+    if (prec == 0 && f->keepPoint == 1) *q++ = '.';
+    *q = '\0';
+    return q;
+  }
+  return FixedText(out, p, static_cast<unsigned long long>(r), r, std::signbit(v), f->keepPoint, f->keepZeros);
 }
 
 // Counts up the decimal digits [first, last] by `step` (0 to 9); false when the number needs
@@ -608,6 +641,15 @@ char* WriteCounted(char* out, const char* format, int v, FormatMemo* memo) {
     // its digits were stored one by one, it would wait for them.
     std::memcpy(out, memo->text, kMemoText);
     if (step == 0) return out + memo->length;
+    const int lastDigit = memo->length - p.tailLen - 1;
+    if (step == 1 && last >= 0 && memo->plain && p.conv != 'f' && lastDigit >= p.headLen &&
+        memo->text[lastDigit] >= '0' && memo->text[lastDigit] < '9') {
+      // The next number, its last digit one up.
+      ++out[lastDigit];
+      ++memo->text[lastDigit];
+      memo->value = value;
+      return out + memo->length;
+    }
     if (step > 0 && step < 10 && last >= 0 && memo->plain && p.conv != 'f') {
       const int from = p.headLen, to = memo->length - p.tailLen - 1;
       if (CountUp(out + from, out + to, static_cast<int>(step))) {
@@ -682,6 +724,7 @@ struct Piece {
   int length = 0;     // text bytes
   const char* text = nullptr;
   FormatMemo memo;    // the split of the piece's word format
+  WordCache prefix, suffix;  // of the word the piece writes in a line printed from grid counts
 };
 
 // The piece at p; gives the characters it takes, or 0 when p starts what only the interpreter
@@ -784,6 +827,10 @@ struct UsiProgram {
   std::vector<Piece> pieces;
   int room = 0;       // the most its expansion writes, past its text included
   FormatMemo number;  // the line number's format
+  // Its pieces are text, axis positions and the G word only (GridLine): 0 not known yet, 1 yes,
+  // -1 no.
+  int gridOnly = 0;
+  WordCache lineEnd;
 };
 
 namespace {
@@ -795,7 +842,6 @@ struct Expansion {
   bool numbered;
   int extraLines = 0;
   FormatMemo* numberMemo = nullptr;  // the line number's format, for a compiled template
-  const double* counts = nullptr;    // the grid counts of the axes just snapped (UsiExpandProgramAt)
 
   void Real(const UsiWordFormat* f, double v) {
     const bool s = *started != 0;
@@ -920,12 +966,7 @@ char* Expansion::WritePiece(char* out, Piece& q, bool started) {
         case kDifference:
           return WriteReal(out, f, c->macPos[k] - c->macDelta[k], started, &q.memo);
         default:
-          if (q.flag && !c->macChanged[k]) return out;
-          if (counts && (k != c->moduloAxis || k > 1)) {
-            const double grid[2] = {counts[k], c->XyzMTI[k]};
-            return WriteReal(out, f, c->macPos[k], started, &q.memo, grid);
-          }
-          return WriteReal(out, f, AxisPrinted(c, k), started, &q.memo);
+          return !q.flag || c->macChanged[k] ? WriteReal(out, f, AxisPrinted(c, k), started, &q.memo) : out;
       }
     }
     case kPieceCentre: {
@@ -1422,7 +1463,7 @@ int Expand(UsiContext* c, const char* text, bool numbered) {
 
 // One expansion of a compiled template: written without a check of its room piece by piece, the
 // line's length checked after each piece as the text's capacity would check it.
-int ExpandProgram(UsiContext* c, UsiProgram* program, bool numbered, const double* counts = nullptr) {
+int ExpandProgram(UsiContext* c, UsiProgram* program, bool numbered) {
   if (program->whole) return Expand(c, program->text.c_str(), numbered);
   char local[kProgramRoom];
   const bool inPlace = c->outBuffered && c->outLen + program->room <= kUsiOutBufferSize;
@@ -1431,7 +1472,6 @@ int ExpandProgram(UsiContext* c, UsiProgram* program, bool numbered, const doubl
   int pos = 0;
   Expansion e{c, Text{buf, kUsiExpandSize, &pos}, &c->lineStarted, numbered};
   e.numberMemo = &program->number;
-  e.counts = counts;
   bool started = e.LineStartedByPrefix();
   char* const prefix = e.WriteLinePrefix(buf);
   char* out = prefix ? e.WritePieces(prefix, limit, program, &started) : nullptr;
@@ -1441,6 +1481,71 @@ int ExpandProgram(UsiContext* c, UsiProgram* program, bool numbered, const doubl
   if (!out || out >= limit) return WriteFailed(c, program->text.c_str());
   *out = '\0';
   return Commit(c, inPlace, buf, static_cast<int>(out - buf), numbered, e.extraLines);
+}
+
+// ExpandProgram of a program of text, axis positions and the G word right after the axes were
+// snapped, their grid counts given: the positions printed from the counts (GridNumber), the
+// words' lengths kept (CopyWordKnown). Anything else, or anything out of the common way (no room
+// in the output buffer, a format without the shortcut, the modulo axis, a line grown too long),
+// goes the general way, the line written again from its start.
+int GridLine(UsiContext* c, UsiProgram* program, bool numbered, const double counts[3]) {
+  if (program->gridOnly == 0) {
+    program->gridOnly = program->whole ? -1 : 1;
+    for (const Piece& q : program->pieces)
+      if (q.kind != kPieceText && q.kind != kPieceG && !(q.kind == kPieceAxis && q.variant == kAt))
+        program->gridOnly = -1;
+  }
+  if (program->gridOnly < 0 || !c->outBuffered || c->outLen + program->room > kUsiOutBufferSize)
+    return ExpandProgram(c, program, numbered);
+  char* const buf = c->outBuf + c->outLen;
+  const char* const limit = buf + kUsiExpandSize;
+  char* out;
+  bool started;
+  if (numbered) {
+    out = WriteCounted(buf, c->Nszf, c->blockNumber, &program->number);
+    started = true;
+  } else {
+    out = CopyWord(buf, c->Nsz0);
+    started = c->Nsz0[0] != '\0';
+  }
+  if (!out) return ExpandProgram(c, program, numbered);
+  char* const prefix = out;
+  for (Piece& q : program->pieces) {
+    switch (q.kind) {
+      case kPieceText:
+        CopyShort(out, q.text, q.length);
+        out += q.length;
+        break;
+      case kPieceG:
+        if (c->Gini >= 0 && c->Gini <= 3)
+          out = CopyWordKnown(out, started ? c->gNext[c->Gini] : c->gFirst[c->Gini], &q.prefix);
+        break;
+      default: {
+        const int k = q.index;
+        if (k == c->moduloAxis && k <= 1) return ExpandProgram(c, program, numbered);
+        if (q.flag && !c->macChanged[k]) break;
+        const UsiWordFormat* f = &c->axisFmt[k];
+        char* at = CopyWordKnown(out, started ? f->next : f->first, &q.prefix);
+        at = GridNumber(at, f, c->macPos[k], counts[k], c->XyzMTI[k], &q.memo);
+        if (!at) return ExpandProgram(c, program, numbered);
+        out = CopyWordKnown(at, f->suffix, &q.suffix);
+        break;
+      }
+    }
+    started = true;
+    if (out >= limit) return ExpandProgram(c, program, numbered);
+  }
+  c->lineStarted = started;
+  if (out == prefix) return 1;  // nothing on the line: as ExpandProgram, no line at all
+  out = CopyWordKnown(out, c->NszEnd, &program->lineEnd);
+  if (out >= limit) return ExpandProgram(c, program, numbered);
+  *out = '\0';
+  const int n = static_cast<int>(out - buf);
+  c->outLen += n;
+  if (numbered) UsiAdvanceNumbering(c);
+  c->unitLines += 1;
+  c->unitBytes += n;
+  return 1;
 }
 
 }  // namespace
@@ -1492,7 +1597,7 @@ UsiProgram* UsiCompile(UsiContext* c, const char* text) {
 int UsiExpandProgram(UsiContext* c, UsiProgram* program) { return ExpandProgram(c, program, c->NwithBl == 1); }
 
 int UsiExpandProgramAt(UsiContext* c, UsiProgram* program, const double counts[3]) {
-  return ExpandProgram(c, program, c->NwithBl == 1, counts);
+  return GridLine(c, program, c->NwithBl == 1, counts);
 }
 
 void UsiFreePrograms(UsiContext* c) {

@@ -399,11 +399,24 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
   if (n > kUsiRecordBlock) n = kUsiRecordBlock;
   double start[3];
   VecCopy(ctx->last, start);
+  // An axis that stays on its count (often the depth) keeps its two quotients.
+  double keptCount[3], keptPos[3], keptSnap[3];
+  for (int k = 0; k < 3; ++k) {
+    keptCount[k] = 0;
+    keptPos[k] = UsiGridPos(ctx, k, 0.0);
+    keptSnap[k] = keptPos[k] / ctx->XyzVTM[k];
+  }
   for (int i = 0; i < n; ++i) {
     for (int k = 0; k < 3; ++k) {
-      count[i][k] = UsiGridCount(ctx, k, points[i][k]);
-      pos[i][k] = UsiGridPos(ctx, k, count[i][k]);
-      snapped[i][k] = pos[i][k] / ctx->XyzVTM[k];
+      const double c = UsiGridCount(ctx, k, points[i][k]);
+      if (!SameBits(c, keptCount[k])) {
+        keptCount[k] = c;
+        keptPos[k] = UsiGridPos(ctx, k, c);
+        keptSnap[k] = keptPos[k] / ctx->XyzVTM[k];
+      }
+      count[i][k] = c;
+      pos[i][k] = keptPos[k];
+      snapped[i][k] = keptSnap[k];
     }
     dist[i] = Dist(i ? snapped[i - 1] : start, snapped[i]);
   }
@@ -419,7 +432,9 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
     if (bits) {
       const bool g = words.g && GWord(ctx, kWorkMove, kIsoLinear);
       const bool f = words.f && FeedWord(ctx, kWorkMove, bits, t);
-      if (!ExpandDecided(ctx, kWorkMove, bits, 0, g, f, count[i])) return -1;
+      UsiProgram* line = iso->moveLines[kWorkMove << 8 | bits | g << 5 | f << 6];
+      if (!(line ? UsiExpandProgramAt(ctx, line, count[i]) : ExpandDecided(ctx, kWorkMove, bits, 0, g, f, count[i])))
+        return -1;
       const bool chained = SameBits3(ctx->last, i ? snapped[i - 1] : start) && SameBits3(t, snapped[i]);
       ctx->cutLength += chained ? dist[i] : Dist(ctx->last, t);
     }
@@ -431,9 +446,10 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
   return n;
 }
 
+// A line alone goes the general way.
 int LineRun(UsiContext* ctx, double (*points)[3], int n) {
   IsoContext* iso = IsoExt(ctx);
-  if (!iso->cylinder && !ctx->cylinder && iso->zAxis < 0 && !(ctx->circular && ctx->CylModulo > 0 && ctx->wrapAxis >= 0) &&
+  if (n > 1 && !iso->cylinder && !ctx->cylinder && iso->zAxis < 0 && !(ctx->circular && ctx->CylModulo > 0 && ctx->wrapAxis >= 0) &&
       !SchemeWords(iso, kWorkMove).repeated)
     return FusedLineRun(ctx, points, n);
   for (int i = 0; i < n; ++i) {

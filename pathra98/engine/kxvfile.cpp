@@ -242,7 +242,9 @@ void kxv_header_from_bytes(T_stKxvHeader* h, const unsigned char* b) {
   h->machiningWord = static_cast<int16_t>(get16(b + 394));
 }
 
-int kxv_payload_size(int type) {
+namespace {
+
+inline int PayloadSize(int type) {
   switch (type) {
     case KXV_START:
     case KXV_LINE:
@@ -262,6 +264,10 @@ int kxv_payload_size(int type) {
       return -1;
   }
 }
+
+}  // namespace
+
+int kxv_payload_size(int type) { return PayloadSize(type); }
 
 // ---------------------------------------------------------------------------------------------
 // Life cycle.
@@ -508,7 +514,7 @@ int kxv_read_records(T_stKxvFile* f, T_stKxvRecord* records, int max) {
   int n = 0;
   while (n < max && position >= f->bufStart && position < end) {
     const unsigned char* p = f->buf + (position - f->bufStart);
-    const int payload = kxv_payload_size(p[0]);
+    const int payload = PayloadSize(p[0]);
     if (payload < 0 || position + 1 + payload > end) break;
     records[n].type = p[0];
     decodeRecord(p, payload, &records[n]);
