@@ -178,24 +178,40 @@ TEST_F(Output, SpoolerQueue) {
   EXPECT_EQ(boxes.Count(), 2u);
 }
 
+// A job of one toolpath in a run that shows its progress window over a parent.
+struct ShownRun {
+  Job job;
+  Pcr* pcr = nullptr;
+  QWidget parentWidget;
+  CWnd parent{&parentWidget};
+  explicit ShownRun(const std::string& path) {
+    job.AddLay();
+    pcr = job.AddPcr(path.c_str(), "a", 1);
+    job.BeginRun(&parent, 1);
+  }
+};
+
+// The user presses Escape in the progress window: the next look at the keyboard stops the run.
+void PressEscape() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == "Machining")
+      QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+}
+
 TEST_F(Output, EscapeStopsTheRunAndHidesTheLog) {
   TempDir d;
   ASSERT_TRUE(WriteKxv(d.File("a"), {Start(0, 0, 0), Line(1, 1, 1), Line(2, 2, 2), End()}));
-  Job job;
-  job.AddLay();
-  Pcr* pcr = job.AddPcr(d.File("a").c_str(), "a", 1);
-  QWidget parentWidget;
-  CWnd parent(&parentWidget);
-  job.BeginRun(&parent, 1);
+  ShownRun run(d.File("a"));
+  Job& job = run.job;
+  Pcr* pcr = run.pcr;
+  QWidget& parentWidget = run.parentWidget;
+  CWnd& parent = run.parent;
   EXPECT_FALSE(parentWidget.isEnabled()) << "the parent is disabled during the run";
   job.AddMsg("shown only when the run ends normally");
   ASSERT_EQ(pcr->Open(), 1);
   CUTRADATAKXV r;
   ASSERT_EQ(pcr->GetNextData(&r), 1);
-  // The user presses Escape: the next look at the keyboard stops the run.
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->windowTitle() == "Machining")
-      QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  PressEscape();
   int more = 0;
   while (pcr->GetNextData(&r) && more < 100) ++more;
   EXPECT_LT(more, 3);
@@ -232,22 +248,16 @@ TEST_F(Output, EscapeStopsRecordsInBlocksAfterTheSameRecord) {
   ASSERT_TRUE(WriteKxv(d.File("a"), recs));
   int delivered[2] = {0, 0};
   for (int blocks = 0; blocks < 2; ++blocks) {
-    Job job;
-    job.AddLay();
-    Pcr* pcr = job.AddPcr(d.File("a").c_str(), "a", 1);
-    QWidget parentWidget;
-    CWnd parent(&parentWidget);
-    job.BeginRun(&parent, 1);
+    ShownRun run(d.File("a"));
+    Pcr* pcr = run.pcr;
     ASSERT_EQ(pcr->Open(), 1);
     CUTRADATAKXV r[64];
     ASSERT_EQ(pcr->GetNextData(r), 1);
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && w->windowTitle() == "Machining")
-        QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    PressEscape();
     for (int n; (n = blocks ? pcr->GetNextRecords(r, 64) : pcr->GetNextData(r)) > 0;) delivered[blocks] += n;
     EXPECT_TRUE(cutra::RunAborted());
     pcr->Close();
-    job.EndRun(&parent);
+    run.job.EndRun(&run.parent);
   }
   EXPECT_GT(delivered[0], 0);
   EXPECT_LT(delivered[0], 1000);
