@@ -51,7 +51,7 @@ bool ChooseFeed(UsiContext* ctx, double feed, double mac, int modal) {
 }
 
 // The feed word of a move whose target `p` has been snapped (bits: the changed axes).
-bool FeedWord(UsiContext* ctx, MoveKind kind, int bits, const double p[3]) {
+[[gnu::always_inline]] inline bool FeedWord(UsiContext* ctx, MoveKind kind, int bits, const double p[3]) {
   if (!ctx->Fwith) return false;
   const IsoContext* iso = IsoExt(ctx);
   if (kind == kRapidMove || kind == kCorrected) {
