@@ -296,7 +296,7 @@ TEST(Engine, PositionsPrintedFromTheirGridCounts) {
         for (int b = 0; b < 2; ++b) {
           UsiContext* c = (b ? counted : plain).get();
           c->NwithBl = 1;
-          c->Gini = 1;
+          if (line == 0) c->Gini = 1;
           for (int k = 0; k < 3; ++k) {
             if (line == 0) {
               c->XyzVTM[k] = grid.vtm;
@@ -308,7 +308,15 @@ TEST(Engine, PositionsPrintedFromTheirGridCounts) {
               c->axisFmt[k].keepZeros = (line / 24) % 2;
               c->axisFmt[k].keepPoint = (line / 48) % 2;
             }
+            // Words and flags rewritten alone between lines.
+            if (line % 24 == 8) c->axisFmt[k].keepZeros = !c->axisFmt[k].keepZeros;
+            if (line % 24 == 12) c->axisFmt[k].keepPoint = !c->axisFmt[k].keepPoint;
+            if (line % 24 == 16) std::snprintf(c->axisFmt[k].next, kUsiWordSize, (line / 24) % 2 ? "%c=" : " %c", 'X' + k);
+            if (line % 24 == 20) std::snprintf(c->axisFmt[k].suffix, kUsiWordSize, "%s", (line / 24) % 2 ? "" : "mm");
           }
+          if (line % 24 == 4) std::snprintf(c->gNext[1], kUsiWordSize, "%s", (line / 24) % 2 ? " G1" : " G01");
+          if (line % 48 == 44) std::snprintf(c->NszEnd, kUsiWordSize, "%s", (line / 48) % 2 ? "\r\n" : ";\n");
+          if (line % 30 == 29) c->Gini = 1 - c->Gini;
           // X moves every line, Y every third, Z stays for runs.
           double p[3] = {values[line % kValues], values[(line / 3 * 5) % kValues], values[(line / 16 * 7) % kValues]};
           double counts[3];
