@@ -849,6 +849,7 @@ struct GridStep {
 
 struct GridPlan {
   bool made = false;
+  unsigned run = 0;  // the caller's run in which the plan was last found to hold (0: none)
   bool numbered = false;
   char lineStart = 0;  // the first byte of Nsz0
   int moduloAxis = -1;
@@ -1592,6 +1593,9 @@ bool MakePlan(const UsiContext* c, const UsiProgram* program, bool numbered, Gri
 
 // The line of the plan, when the plan holds and the numbers take their shortcut: the cursor after
 // it (its line end not written), or null.
+// Check: the words and settings of each step are compared with those the plan was made from
+// (not within a run that already checked them).
+template <bool check>
 char* PlannedPieces(UsiContext* c, const GridPlan& plan, char* out, const char* limit, const double counts[3]) {
   if (plan.moduloAxis != c->moduloAxis) return nullptr;
   for (const GridStep& st : plan.steps) {
@@ -1601,7 +1605,7 @@ char* PlannedPieces(UsiContext* c, const GridPlan& plan, char* out, const char* 
         out += st.length;
         break;
       case kPieceG: {
-        if (c->Gini != st.gini || !Same16(st.firstWord ? c->gFirst[st.gini] : c->gNext[st.gini], st.prefix))
+        if (c->Gini != st.gini || (check && !Same16(st.firstWord ? c->gFirst[st.gini] : c->gNext[st.gini], st.prefix)))
           return nullptr;
         std::memcpy(out, st.prefix, 16);
         out += st.prefixLen;
@@ -1611,9 +1615,9 @@ char* PlannedPieces(UsiContext* c, const GridPlan& plan, char* out, const char* 
         const int k = st.k;
         if (st.flag && !c->macChanged[k]) break;
         const UsiWordFormat* f = &c->axisFmt[k];
-        if (!Same16(st.firstWord ? f->first : f->next, st.prefix) || !Same16(f->suffix, st.suffix) ||
-            First8(f->format) != st.format || f->keepPoint != st.keepPoint || f->keepZeros != st.keepZeros ||
-            c->XyzMTI[k] != st.mti)
+        if (check && (!Same16(st.firstWord ? f->first : f->next, st.prefix) || !Same16(f->suffix, st.suffix) ||
+                      First8(f->format) != st.format || f->keepPoint != st.keepPoint ||
+                      f->keepZeros != st.keepZeros || c->XyzMTI[k] != st.mti))
           return nullptr;
         const double v = c->macPos[k];
         const double r = std::fabs(counts[k]) * st.scale;
@@ -1693,7 +1697,7 @@ char* PlannedPieces(UsiContext* c, const GridPlan& plan, char* out, const char* 
   return Commit(c, true, buf, static_cast<int>(out - buf), numbered, 0);
 }
 
-int GridLine(UsiContext* c, UsiProgram* program, bool numbered, const double counts[3]) {
+int GridLine(UsiContext* c, UsiProgram* program, bool numbered, const double counts[3], unsigned run) {
   if (program->gridOnly == 0) {
     program->gridOnly = program->whole ? -1 : 1;
     for (const Piece& q : program->pieces)
@@ -1705,11 +1709,16 @@ int GridLine(UsiContext* c, UsiProgram* program, bool numbered, const double cou
   char* const buf = c->outBuf + c->outLen;
   const char* const limit = buf + kUsiExpandSize;
   GridPlan& plan = program->plan;
-  if (!plan.made || plan.numbered != numbered || plan.lineStart != c->Nsz0[0] || !Same16(c->NszEnd, plan.lineEnd))
+  const bool checked = run != 0 && plan.made && plan.run == run;
+  if (!checked &&
+      (!plan.made || plan.numbered != numbered || plan.lineStart != c->Nsz0[0] || !Same16(c->NszEnd, plan.lineEnd)))
     MakePlan(c, program, numbered, &plan);
   if (plan.made) {
     char* const prefix = numbered ? WriteCounted(buf, c->Nszf, c->blockNumber, &program->number) : CopyWord(buf, c->Nsz0);
-    char* out = prefix ? PlannedPieces(c, plan, prefix, limit, counts) : nullptr;
+    char* out = !prefix ? nullptr
+                : checked ? PlannedPieces<false>(c, plan, prefix, limit, counts)
+                          : PlannedPieces<true>(c, plan, prefix, limit, counts);
+    plan.run = out ? run : 0;
     if (out) {
       c->lineStarted = !plan.steps.empty() || numbered || c->Nsz0[0] != '\0';
       if (out == prefix) return 1;  // nothing on the line: as ExpandProgram, no line at all
@@ -1773,8 +1782,8 @@ UsiProgram* UsiCompile(UsiContext* c, const char* text) {
 
 int UsiExpandProgram(UsiContext* c, UsiProgram* program) { return ExpandProgram(c, program, c->NwithBl == 1); }
 
-int UsiExpandProgramAt(UsiContext* c, UsiProgram* program, const double counts[3]) {
-  return GridLine(c, program, c->NwithBl == 1, counts);
+int UsiExpandProgramAt(UsiContext* c, UsiProgram* program, const double counts[3], unsigned run) {
+  return GridLine(c, program, c->NwithBl == 1, counts, run);
 }
 
 void UsiFreePrograms(UsiContext* c) {

@@ -383,9 +383,6 @@ int AfterRecord(UsiContext* ctx) {
 }
 
 bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
-bool SameBits3(const double a[3], const double b[3]) {
-  return SameBits(a[0], b[0]) && SameBits(a[1], b[1]) && SameBits(a[2], b[2]);
-}
 
 // A run of work moves snapped ahead: the grid count, machine position and snapped value of each
 // axis of every point depend on that point alone, so the divisions of the run overlap; each
@@ -395,6 +392,10 @@ bool SameBits3(const double a[3], const double b[3]) {
 int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
   IsoContext* iso = IsoExt(ctx);
   const IsoSchemeWords& words = SchemeWords(iso, kWorkMove);
+  // Between two moves of the run nothing but their positions, feeds, G words and line numbers
+  // changes (a split or a tool change ends the run).
+  if (++iso->lineRuns == 0) iso->lineRuns = 1;
+  const unsigned run = iso->lineRuns;
   double count[kUsiRecordBlock][3], pos[kUsiRecordBlock][3], snapped[kUsiRecordBlock][3], dist[kUsiRecordBlock];
   if (n > kUsiRecordBlock) n = kUsiRecordBlock;
   double start[3];
@@ -420,25 +421,34 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
     }
     dist[i] = Dist(i ? snapped[i - 1] : start, snapped[i]);
   }
+  // The last position is the one before (the start, then each move's): its distance from the
+  // snapped ahead holds while both are the snapped values ahead.
+  bool lastAhead = true;
   for (int i = 0; i < n; ++i) {
     int bits = 0;
     double t[3];
+    bool ahead = true;
     for (int k = 0; k < 3; ++k) {
       bits |= UsiSetMachinePos(ctx, k, pos[i][k]);
       // The same position kept may differ from the new one in the sign of a zero.
-      t[k] = SameBits(ctx->macPos[k], pos[i][k]) ? snapped[i][k] : ctx->macPos[k] / ctx->XyzVTM[k];
+      if (SameBits(ctx->macPos[k], pos[i][k])) {
+        t[k] = snapped[i][k];
+      } else {
+        t[k] = ctx->macPos[k] / ctx->XyzVTM[k];
+        ahead = false;
+      }
       ctx->turnPos[k] = ctx->macPos[k];
     }
     if (bits) {
       const bool g = words.g && GWord(ctx, kWorkMove, kIsoLinear);
       const bool f = words.f && FeedWord(ctx, kWorkMove, bits, t);
       UsiProgram* line = iso->moveLines[kWorkMove << 8 | bits | g << 5 | f << 6];
-      if (!(line ? UsiExpandProgramAt(ctx, line, count[i]) : ExpandDecided(ctx, kWorkMove, bits, 0, g, f, count[i])))
+      if (!(line ? UsiExpandProgramAt(ctx, line, count[i], run) : ExpandDecided(ctx, kWorkMove, bits, 0, g, f, count[i])))
         return -1;
-      const bool chained = SameBits3(ctx->last, i ? snapped[i - 1] : start) && SameBits3(t, snapped[i]);
-      ctx->cutLength += chained ? dist[i] : Dist(ctx->last, t);
+      ctx->cutLength += ahead && lastAhead ? dist[i] : Dist(ctx->last, t);
     }
     VecCopy(t, ctx->last);
+    lastAhead = ahead;
     bool acted = false;
     if (!AfterRecordStep(ctx, &acted)) return -1;
     if (acted) return i + 1;
