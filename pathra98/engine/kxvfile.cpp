@@ -517,7 +517,13 @@ int kxv_read_records(T_stKxvFile* f, T_stKxvRecord* records, int max) {
     const int payload = PayloadSize(p[0]);
     if (payload < 0 || position + 1 + payload > end) break;
     records[n].type = p[0];
-    decodeRecord(p, payload, &records[n]);
+    if (payload == 24) {  // a point: starts, lines, slice records
+      records[n].v[0] = getf64(p + 1);
+      records[n].v[1] = getf64(p + 9);
+      records[n].v[2] = getf64(p + 17);
+    } else {
+      decodeRecord(p, payload, &records[n]);
+    }
     position += 1 + payload;
     f->lastSize = 1 + payload;
     ++n;
