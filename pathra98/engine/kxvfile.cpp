@@ -16,7 +16,7 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const double kTwoPi = 2.0 * kPi;
 const double kArcTolerance = 1e-5;
-const size_t kReadBuffer = 65536;
+const size_t kReadBuffer = 262144;
 const size_t kWriteBuffer = 65536;
 const size_t kMoveBlock = 2048;
 
