@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "geomclasses/poly2d.h"
 #include "job.h"
@@ -360,9 +361,11 @@ int Pcr::GetNextRecords(CUTRADATAKXV* records, int max) {
     const T_stKxvRecord* ahead = m_ahead.get();
     const int from = m_aheadNext;
     const int upTo = m_aheadCount - from < max ? m_aheadCount : from + max;
-    // A coordinate that stays (often the depth) keeps its quotient: the same operand, the same bits.
-    uint64_t kept[3] = {0, 0, 0};
-    double metres[3] = {0, 0, 0};
+    // A coordinate that stays (often the depth), or goes back and forth between two values (the
+    // rows of a raster, a zigzag), keeps the quotients of its last two values: the same operand,
+    // the same bits.
+    uint64_t kept[3] = {0, 0, 0}, before[3] = {0, 0, 0};
+    double metres[3] = {0, 0, 0}, metresBefore[3] = {0, 0, 0};
     for (int i = from; i < upTo; ++i) {
       const T_stKxvRecord& r = ahead[i];
       if (r.type != KXV_LINE && r.type != KXV_START && r.type != KXV_OPEN_START) break;
@@ -373,8 +376,12 @@ int Pcr::GetNextRecords(CUTRADATAKXV* records, int max) {
         uint64_t bits;
         std::memcpy(&bits, &r.v[k], sizeof bits);
         if (bits != kept[k]) {
-          kept[k] = bits;
-          metres[k] = r.v[k] / 1000.0;
+          std::swap(kept[k], before[k]);
+          std::swap(metres[k], metresBefore[k]);
+          if (bits != kept[k]) {
+            kept[k] = bits;
+            metres[k] = r.v[k] / 1000.0;
+          }
         }
       }
       Transform(metres[0], metres[1], metres[2], &out.x, &out.y, &out.z);

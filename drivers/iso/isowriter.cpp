@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "driverapi.h"
 #include "isodriver.h"
@@ -400,24 +401,35 @@ int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
   if (n > kUsiRecordBlock) n = kUsiRecordBlock;
   double start[3];
   VecCopy(ctx->last, start);
-  // An axis that stays on its count (often the depth) keeps its two quotients.
-  double keptCount[3], keptPos[3], keptSnap[3];
+  // An axis that stays on its count (often the depth), or goes back and forth between two (the
+  // rows of a raster, a zigzag), keeps the two quotients of its last two counts: the same
+  // operands, the same bits.
+  double keptCount[3][2], keptPos[3][2], keptSnap[3][2];
   for (int k = 0; k < 3; ++k) {
-    keptCount[k] = 0;
-    keptPos[k] = UsiGridPos(ctx, k, 0.0);
-    keptSnap[k] = keptPos[k] / ctx->XyzVTM[k];
+    keptCount[k][0] = keptCount[k][1] = 0;
+    keptPos[k][0] = keptPos[k][1] = UsiGridPos(ctx, k, 0.0);
+    keptSnap[k][0] = keptSnap[k][1] = keptPos[k][0] / ctx->XyzVTM[k];
   }
   for (int i = 0; i < n; ++i) {
     for (int k = 0; k < 3; ++k) {
       const double c = UsiGridCount(ctx, k, points[i][k]);
-      if (!SameBits(c, keptCount[k])) {
-        keptCount[k] = c;
-        keptPos[k] = UsiGridPos(ctx, k, c);
-        keptSnap[k] = keptPos[k] / ctx->XyzVTM[k];
+      if (!SameBits(c, keptCount[k][0])) {
+        if (SameBits(c, keptCount[k][1])) {
+          std::swap(keptCount[k][0], keptCount[k][1]);
+          std::swap(keptPos[k][0], keptPos[k][1]);
+          std::swap(keptSnap[k][0], keptSnap[k][1]);
+        } else {
+          keptCount[k][1] = keptCount[k][0];
+          keptPos[k][1] = keptPos[k][0];
+          keptSnap[k][1] = keptSnap[k][0];
+          keptCount[k][0] = c;
+          keptPos[k][0] = UsiGridPos(ctx, k, c);
+          keptSnap[k][0] = keptPos[k][0] / ctx->XyzVTM[k];
+        }
       }
       count[i][k] = c;
-      pos[i][k] = keptPos[k];
-      snapped[i][k] = keptSnap[k];
+      pos[i][k] = keptPos[k][0];
+      snapped[i][k] = keptSnap[k][0];
     }
     dist[i] = Dist(i ? snapped[i - 1] : start, snapped[i]);
   }
