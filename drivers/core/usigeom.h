@@ -39,7 +39,16 @@ int UsiMoveToMachine(UsiContext* ctx, double p[3]);
 // modes: the grid count of v, the machine position of a count (most machines count in whole
 // increments, a factor of 1: the division is then the identity), and that position made the
 // axis's (its bit when it changed). The snapped value is then macPos[k] / XyzVTM[k].
-inline double UsiGridCount(const UsiContext* c, int k, double v) { return __builtin_floor(v * c->scale[k] + 0.5); }
+inline double UsiGridCount(const UsiContext* c, int k, double v) {
+  const double x = v * c->scale[k] + 0.5;
+  // floor(x) by the truncation below 2^52: x, a sum with +0.5, is never -0, so the truncation's
+  // zero is floor's.
+  if (__builtin_fabs(x) < 4503599627370496.0) {
+    const double t = static_cast<double>(static_cast<long long>(x));
+    return t > x ? t - 1 : t;
+  }
+  return __builtin_floor(x);
+}
 inline double UsiGridPos(const UsiContext* c, int k, double count) {
   const double mti = c->XyzMTI[k];
   return mti == 1 ? count : count / mti;
