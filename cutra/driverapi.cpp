@@ -75,6 +75,9 @@ void CutraGetPcrFileName(Pcr* pcr, char* buffer, int size) {
 }
 
 int CutraGetNextData(Pcr* pcr, CUTRADATAKXV* record) { return pcr ? pcr->GetNextData(record) : 0; }
+int CutraGetNextRecords(Pcr* pcr, CUTRADATAKXV* records, int max) {
+  return pcr && records && max > 0 ? pcr->GetNextRecords(records, max) : 0;
+}
 
 int CutraGetMinMaxPcr(Pcr* pcr, double* xmin, double* ymin, double* zmin, double* xmax, double* ymax, double* zmax) {
   return pcr ? pcr->GetMinMax(xmin, ymin, zmin, xmax, ymax, zmax) : 0;

@@ -81,6 +81,10 @@ CUTRA_EXPORT int CutraRewindPcr(Pcr* pcr);
 CUTRA_EXPORT void CutraGetPcrName(Pcr* pcr, char* buffer, int size);
 CUTRA_EXPORT void CutraGetPcrFileName(Pcr* pcr, char* buffer, int size);
 CUTRA_EXPORT int CutraGetNextData(Pcr* pcr, CUTRADATAKXV* record);
+// Up to max records at once, each the one a further CutraGetNextData would give, progress and
+// Escape looked at for every one as it would: the count written to records, 0 where
+// CutraGetNextData would give 0. Fewer than max says nothing about the end of the data.
+CUTRA_EXPORT int CutraGetNextRecords(Pcr* pcr, CUTRADATAKXV* records, int max);
 CUTRA_EXPORT int CutraGetMinMaxPcr(Pcr* pcr, double* xmin, double* ymin, double* zmin, double* xmax, double* ymax,
                                    double* zmax);
 CUTRA_EXPORT void CutraGetPosOfMaterial(Job* job, double* xmin, double* ymin, double* zmin, double* xmax,

@@ -75,6 +75,9 @@ class Pcr : public CObject {
   int Rewind();
   int IsOpen() const { return m_file != nullptr; }
   int GetNextData(CUTRADATAKXV* record);
+  // Up to max records, each as one more GetNextData would give it: the count given (0 where
+  // GetNextData would give 0). Runs of plain moves are taken from the read-ahead at once.
+  int GetNextRecords(CUTRADATAKXV* records, int max);
   int GetMinMax(double* xmin, double* ymin, double* zmin, double* xmax, double* ymax, double* zmax);
   int GetToolName(char* buffer, int size);
   int GetInfosUsinage(double* depth, double* value2, double* value3, double* angle, int* count, int* flags,

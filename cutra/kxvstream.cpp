@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "geomclasses/poly2d.h"
 #include "job.h"
@@ -345,6 +347,58 @@ int Pcr::GetNextData(CUTRADATAKXV* record) {
     if (!m_clip) return 1;
     if (ClipRecord(raw, record)) return 1;
   }
+}
+
+// Starts and lines lying decoded in the read-ahead are given at once, as GetNextData gives them;
+// anything else (an arc, a value, the queue of the clip filter, an arc being chorded, the end of
+// the read-ahead) goes through GetNextData, one record. The progress steps of the run are made
+// after the records are decoded; a run stopped at one of them takes back the ones after it.
+int Pcr::GetNextRecords(CUTRADATAKXV* records, int max) {
+  if (cutra::RunAborted()) return 0;
+  const bool plain = m_file && m_queueRead >= m_queue.size() && !m_clip && !(m_arcState != 0 && m_linearise == 1);
+  int n = 0;
+  if (plain) {
+    const T_stKxvRecord* ahead = m_ahead.get();
+    const int from = m_aheadNext;
+    const int upTo = m_aheadCount - from < max ? m_aheadCount : from + max;
+    // A coordinate that stays (often the depth), or goes back and forth between two values (the
+    // rows of a raster, a zigzag), keeps the quotients of its last two values: the same operand,
+    // the same bits.
+    uint64_t kept[3] = {0, 0, 0}, before[3] = {0, 0, 0};
+    double metres[3] = {0, 0, 0}, metresBefore[3] = {0, 0, 0};
+    for (int i = from; i < upTo; ++i) {
+      const T_stKxvRecord& r = ahead[i];
+      if (r.type != KXV_LINE && r.type != KXV_START && r.type != KXV_OPEN_START) break;
+      CUTRADATAKXV& out = records[n++];
+      out = CUTRADATAKXV{};
+      out.code = r.type == KXV_LINE ? kCutraLine : kCutraStart;
+      for (int k = 0; k < 3; ++k) {
+        uint64_t bits;
+        std::memcpy(&bits, &r.v[k], sizeof bits);
+        if (bits != kept[k]) {
+          std::swap(kept[k], before[k]);
+          std::swap(metres[k], metresBefore[k]);
+          if (bits != kept[k]) {
+            kept[k] = bits;
+            metres[k] = r.v[k] / 1000.0;
+          }
+        }
+      }
+      Transform(metres[0], metres[1], metres[2], &out.x, &out.y, &out.z);
+    }
+    if (n > 0) {
+      const int made = cutra::RunSteps(n, RecordBytes(KXV_LINE));
+      n = made;
+      m_aheadNext = from + n;
+      m_arcState = 0;
+      const T_stKxvRecord& last = ahead[from + n - 1];
+      m_current[0] = last.v[0] / 1000.0;
+      m_current[1] = last.v[1] / 1000.0;
+      m_current[2] = last.v[2] / 1000.0;
+      return n;
+    }
+  }
+  return GetNextData(records);
 }
 
 int Pcr::ClipRecord(const CUTRADATAKXV& raw, CUTRADATAKXV* out) {

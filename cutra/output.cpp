@@ -205,6 +205,31 @@ void RunStep(long bytes) {
   DrawValue(s);
 }
 
+int RunSteps(int n, long bytes) {
+  RunState& s = Run();
+  // Without a progress window and an application there is no bar to move, no event to give its
+  // turn and no Escape to look at (the run is not stopped from here): the steps only count.
+  if (!s.window && !QCoreApplication::instance()) {
+    s.counter += bytes * n;
+    return n;
+  }
+  for (int i = 0; i < n;) {
+    // Steps that all leave the bar where it is and poll no events only count: taken at once.
+    const unsigned phase = s.polls & 255u;
+    const int rest = n - i;
+    if (!s.escape && phase != 0 && phase + static_cast<unsigned>(rest) <= 256u && s.counter + bytes * rest < s.recheck) {
+      s.counter += bytes * rest;
+      s.polls += static_cast<unsigned>(rest);
+      return n;
+    }
+    s.counter += bytes;
+    DrawValue(s);
+    ++i;
+    if (s.abort) return i;
+  }
+  return n;
+}
+
 ProducerWait& RunProducerWait() { return Run().wait; }
 
 }  // namespace cutra

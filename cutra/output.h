@@ -85,6 +85,9 @@ bool RunAborted();
 void RunCount(long bytes);
 void RunRedraw();
 void RunStep(long bytes);  // RunCount then RunRedraw: a record read
+// n records of `bytes` each, one RunStep apiece, stopping after the step that leaves the run
+// stopped; gives the steps made (all n, or the count up to that step).
+int RunSteps(int n, long bytes);
 // Waits between two looks at a toolpath file that is still being written: the step and how many
 // steps without growth of the file end the wait (the run then stops with a message).
 struct ProducerWait {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "job.h"
@@ -82,6 +83,58 @@ TEST_F(KxvStream, MirrorReversesArcsAndScalesDecideLinearising) {
       EXPECT_NEAR(r[1].y, 0.010 * c.m11, 1e-12);
       EXPECT_NEAR(r[1].cx, 0.5, 1e-12);  // the centre through the matrix
       EXPECT_NEAR(r[1].cy, 0.0, 1e-12);
+    }
+  }
+}
+
+// Records taken in blocks are those read one by one, whatever the block's size: starts, lines
+// with coordinates that stay, arcs kept, exchanged or cut into chords, values, slice records and
+// ends, through a matrix, an offset and the clip filter.
+TEST_F(KxvStream, RecordsInBlocksAsOneByOne) {
+  std::vector<Rec> recs = {Start(1, 2, -0.5)};
+  for (int i = 0; i < 150; ++i) recs.push_back(Line(i * 0.1, i % 2 ? 3 : -3, i < 70 ? -0.5 : -0.25));
+  recs.push_back(Arc(KXV_ARC_CW, 20, 0, -0.25, 17.5, 0, -0.25));
+  recs.push_back(Value(7));
+  for (int i = 0; i < 90; ++i) recs.push_back(Line(20 + i, -0.0, -0.0));
+  recs.push_back({KXV_OPEN_START, {5, 5, 1, 0, 0, 0}});
+  recs.push_back(Vertical(2, 7, 7));
+  recs.push_back(Line(6, 6, 1));
+  recs.push_back(Arc(KXV_ARC_CCW, 7, 7, 1, 6, 7, 1));
+  recs.push_back(End());
+  const std::string path = Make(recs);
+  const CVect2D square[4] = {{0, -0.01}, {0.05, -0.01}, {0.05, 0.01}, {0, 0.01}};
+  const double rotated[12] = {0, -1, 0, 0.25, 1, 0, 0, -0.5, 0, 0, 1, 0.001};
+  const double mirrored[12] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+  const double stretched[12] = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+  for (int setting = 0; setting < 6; ++setting) {
+    for (int max : {1, 3, 64, 500}) {
+      Pcr one(path.c_str(), "a", 1), block(path.c_str(), "b", 1);
+      for (Pcr* p : {&one, &block}) {
+        if (setting == 1) p->SetMatrix(rotated, 1e-5, 5e-5, 1.0, 0);
+        if (setting == 2) p->SetMatrix(mirrored, 1e-5, 5e-5, 1.0, 0);
+        if (setting == 3) p->SetMatrix(stretched, 1e-5, 5e-5, 1.0, 0);
+        if (setting == 4) p->SetClip(0, 0.003, 4, square);
+        if (setting == 5) {  // the offset stays without the polygon
+          p->SetClip(1, -0.002, 4, square);
+          p->ResetClip();
+        }
+        ASSERT_EQ(p->Open(), 1);
+      }
+      const std::vector<CUTRADATAKXV> expected = ReadAllRecords(one);
+      std::vector<CUTRADATAKXV> got, taken(max);
+      for (int n; (n = block.GetNextRecords(taken.data(), max)) > 0;) {
+        ASSERT_LE(n, max);
+        got.insert(got.end(), taken.begin(), taken.begin() + n);
+      }
+      ASSERT_EQ(got.size(), expected.size()) << setting << " " << max;
+      for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(std::memcmp(&got[i], &expected[i], sizeof got[i]), 0) << setting << " " << max << " #" << i;
+      CUTRADATAKXV more;
+      EXPECT_EQ(block.GetNextData(&more), 0);
+      // Rewound, the blocks start again.
+      ASSERT_EQ(block.Rewind(), 1);
+      ASSERT_GT(block.GetNextRecords(taken.data(), max), 0);
+      EXPECT_EQ(std::memcmp(&taken[0], &expected[0], sizeof taken[0]), 0);
     }
   }
 }

@@ -178,24 +178,40 @@ TEST_F(Output, SpoolerQueue) {
   EXPECT_EQ(boxes.Count(), 2u);
 }
 
+// A job of one toolpath in a run that shows its progress window over a parent.
+struct ShownRun {
+  Job job;
+  Pcr* pcr = nullptr;
+  QWidget parentWidget;
+  CWnd parent{&parentWidget};
+  explicit ShownRun(const std::string& path) {
+    job.AddLay();
+    pcr = job.AddPcr(path.c_str(), "a", 1);
+    job.BeginRun(&parent, 1);
+  }
+};
+
+// The user presses Escape in the progress window: the next look at the keyboard stops the run.
+void PressEscape() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == "Machining")
+      QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+}
+
 TEST_F(Output, EscapeStopsTheRunAndHidesTheLog) {
   TempDir d;
   ASSERT_TRUE(WriteKxv(d.File("a"), {Start(0, 0, 0), Line(1, 1, 1), Line(2, 2, 2), End()}));
-  Job job;
-  job.AddLay();
-  Pcr* pcr = job.AddPcr(d.File("a").c_str(), "a", 1);
-  QWidget parentWidget;
-  CWnd parent(&parentWidget);
-  job.BeginRun(&parent, 1);
+  ShownRun run(d.File("a"));
+  Job& job = run.job;
+  Pcr* pcr = run.pcr;
+  QWidget& parentWidget = run.parentWidget;
+  CWnd& parent = run.parent;
   EXPECT_FALSE(parentWidget.isEnabled()) << "the parent is disabled during the run";
   job.AddMsg("shown only when the run ends normally");
   ASSERT_EQ(pcr->Open(), 1);
   CUTRADATAKXV r;
   ASSERT_EQ(pcr->GetNextData(&r), 1);
-  // The user presses Escape: the next look at the keyboard stops the run.
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->windowTitle() == "Machining")
-      QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  PressEscape();
   int more = 0;
   while (pcr->GetNextData(&r) && more < 100) ++more;
   EXPECT_LT(more, 3);
@@ -220,6 +236,32 @@ TEST_F(Output, EscapeStopsTheRunAndHidesTheLog) {
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text, "\r\nErr : B");
   EXPECT_NE(boxes.Last().type & MB_SYSTEMMODAL, 0u);
+}
+
+// Records taken in blocks stop where records read one by one stop after an Escape press: the
+// progress and the look at the keyboard come with every record.
+TEST_F(Output, EscapeStopsRecordsInBlocksAfterTheSameRecord) {
+  TempDir d;
+  std::vector<Rec> recs = {Start(0, 0, 0)};
+  for (int i = 0; i < 3000; ++i) recs.push_back(Line(i * 0.01, i % 2, -0.5));
+  recs.push_back(End());
+  ASSERT_TRUE(WriteKxv(d.File("a"), recs));
+  int delivered[2] = {0, 0};
+  for (int blocks = 0; blocks < 2; ++blocks) {
+    ShownRun run(d.File("a"));
+    Pcr* pcr = run.pcr;
+    ASSERT_EQ(pcr->Open(), 1);
+    CUTRADATAKXV r[64];
+    ASSERT_EQ(pcr->GetNextData(r), 1);
+    PressEscape();
+    for (int n; (n = blocks ? pcr->GetNextRecords(r, 64) : pcr->GetNextData(r)) > 0;) delivered[blocks] += n;
+    EXPECT_TRUE(cutra::RunAborted());
+    pcr->Close();
+    run.job.EndRun(&run.parent);
+  }
+  EXPECT_GT(delivered[0], 0);
+  EXPECT_LT(delivered[0], 1000);
+  EXPECT_EQ(delivered[1], delivered[0]) << delivered[0];
 }
 
 }  // namespace

@@ -108,6 +108,28 @@ inline char* CopyWord(char* out, const char* word) {
   return out + n;
 }
 
+// The length of a word text as last seen: its first sixteen bytes, which decide it when they hold
+// its terminator.
+struct WordCache {
+  bool known = false;
+  uint64_t lo = 0, hi = 0;
+  int length = 0;
+};
+
+// CopyWord, the length taken from the cache while the word's first sixteen bytes stay.
+inline char* CopyWordKnown(char* out, const char* word, WordCache* w) {
+  uint64_t lo, hi;
+  std::memcpy(&lo, word, 8);
+  std::memcpy(&hi, word + 8, 8);
+  std::memcpy(out, word, 16);
+  if (w->known && lo == w->lo && hi == w->hi) return out + w->length;
+  int n = 0;
+  while (n < kUsiWordSize && word[n]) ++n;
+  if (n > 16) std::memcpy(out + 16, word + 16, static_cast<size_t>(n - 16));
+  *w = WordCache{n < 16, lo, hi, n};
+  return out + n;
+}
+
 // Copies a short text of known length (a number, the literal parts of a format, often empty)
 // without a library call: eight bytes at a time while they last, then byte by byte.
 inline void CopyShort(char* to, const char* from, int n) {
@@ -204,6 +226,10 @@ struct FormatMemo {
   int keepPoint = 0, keepZeros = 0;
   int length = -1;
   char text[kMemoText];
+  // GridAxis's factor from the grid counts of an axis of increment factor gridMti to the rounded
+  // scaled value of this format (0: no shortcut); gridKnown false until it is worked out.
+  bool gridKnown = false;
+  double gridMti = 0, gridScale = 0;
 
   bool Holds(const char* f) const {
     uint64_t b;
@@ -468,14 +494,15 @@ inline char* ThreeDecimals(char* q, uint32_t r, int keepZeros, int* prec) {
 // The common real word, "%.Nf" (N above 0) with nothing after the number, into out with room for
 // the format's text and 32 bytes: the number rules act on the rounded digits themselves (trailing
 // zeros of the decimals, then the bare point). Null where the general printing is needed.
-inline char* FixedWord(char* out, const PlainFormat* p, double value, int keepPoint, int keepZeros) {
-  unsigned long long r;
-  double scaled;
-  if (!p || p->conv != 'f' || p->prec <= 0 || p->tailLen != 0 || !RoundedFixed(value, p->prec, &r, &scaled))
-    return nullptr;
+inline bool FixedWordFormat(const PlainFormat* p) { return p && p->conv == 'f' && p->prec > 0 && p->tailLen == 0; }
+
+// The text of FixedWord once the value is rounded: r its magnitude scaled by 10^prec, `scaled`
+// the magnitude before the rounding (or r itself).
+inline char* FixedText(char* out, const PlainFormat* p, unsigned long long r, double scaled, bool negative,
+                       int keepPoint, int keepZeros) {
   CopyShort(out, p->head, p->headLen);
   char* q = out + p->headLen;
-  if (std::signbit(value)) *q++ = '-';
+  if (negative) *q++ = '-';
   int prec = p->prec;
   if (kDigitWords && prec == 3 && r < 1000000) {
     q = ThreeDecimals(q, static_cast<uint32_t>(r), keepZeros, &prec);
@@ -499,6 +526,13 @@ inline char* FixedWord(char* out, const PlainFormat* p, double value, int keepPo
   if (prec == 0 && keepPoint == 1) *q++ = '.';
   *q = '\0';
   return q;
+}
+
+inline char* FixedWord(char* out, const PlainFormat* p, double value, int keepPoint, int keepZeros) {
+  unsigned long long r;
+  double scaled;
+  if (!FixedWordFormat(p) || !RoundedFixed(value, p->prec, &r, &scaled)) return nullptr;
+  return FixedText(out, p, r, scaled, std::signbit(value), keepPoint, keepZeros);
 }
 
 // printf of one real and the number rules.
@@ -544,6 +578,44 @@ char* WriteReal(char* out, const UsiWordFormat* f, double v, bool started, Forma
   return CopyWord(out + n, f->suffix);
 }
 
+// The factor from a grid count to FixedWord's rounded value for a format of `prec` decimals on an
+// axis of increment factor mti = 10^a, a <= prec: 10^(prec - a). The machine position
+// v = count / mti lies within 2^-53 of it relatively, far below half a unit of the last decimal,
+// so the rounded value is the count itself, scaled. 0 for any other factor.
+double GridScale(int prec, double mti) {
+  static constexpr double kPow10[8] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+  if (prec < 1 || prec > 7) return 0;
+  for (int a = 0; a <= prec; ++a)
+    if (kPow10[a] == mti) return kPow10[prec - a];
+  return 0;
+}
+
+// The number of an axis position v = count / mti just snapped (count its grid count, mti the
+// axis's increment factor) through the piece's memo of its format, as WriteReal prints it: from
+// the count. Null where the memo does not hold the format or the format has no such shortcut.
+inline char* GridNumber(char* out, const UsiWordFormat* f, double v, double count, double mti, FormatMemo* memo) {
+  if (!memo->plain || !memo->Holds(f->format)) return nullptr;
+  const PlainFormat* p = &memo->split;
+  if (!memo->gridKnown || memo->gridMti != mti) {
+    memo->gridKnown = true;
+    memo->gridMti = mti;
+    memo->gridScale = FixedWordFormat(p) && p->headLen + 32 <= kNumberRoom - 2 ? GridScale(p->prec, mti) : 0;
+  }
+  const double r = std::fabs(count) * memo->gridScale;
+  if (!(memo->gridScale > 0) || !(r < 1099511627776.0)) return nullptr;
+  if (kDigitWords && p->prec == 3 && p->headLen == 0 && r < 1000000) {
+    // FixedText's common case, straight.
+    *out = '-';
+    char* q = out + (std::signbit(v) ? 1 : 0);
+    int prec;
+    q = ThreeDecimals(q, static_cast<uint32_t>(r), f->keepZeros, &prec);
+    if (prec == 0 && f->keepPoint == 1) *q++ = '.';
+    *q = '\0';
+    return q;
+  }
+  return FixedText(out, p, static_cast<unsigned long long>(r), r, std::signbit(v), f->keepPoint, f->keepZeros);
+}
+
 // Counts up the decimal digits [first, last] by `step` (0 to 9); false when the number needs
 // one more digit (the digits are then spoilt).
 bool CountUp(char* first, char* last, int step) {
@@ -559,24 +631,44 @@ bool CountUp(char* first, char* last, int step) {
 // An integer through its memo (a line number: the same format line after line); room
 // kLineNumberRoom. The last text is written again for the same value; for one at most 9 above
 // it, with its digits counted up.
-char* WriteCounted(char* out, const char* format, int v, FormatMemo* memo) {
+[[gnu::noinline]] char* WriteCountedOther(char* out, const char* format, int v, FormatMemo* memo) {
   const uint64_t value = static_cast<uint64_t>(static_cast<int64_t>(v));
   if (memo->length >= 0 && memo->Holds(format)) {
     const int64_t last = static_cast<int64_t>(memo->value);
     const int64_t step = static_cast<int64_t>(v) - last;
     const PlainFormat& p = memo->split;
-    if (step == 0 ||
-        (step > 0 && step < 10 && last >= 0 && memo->plain && p.conv != 'f' &&
-         CountUp(memo->text + p.headLen, memo->text + memo->length - p.tailLen - 1, static_cast<int>(step)))) {
-      memo->value = value;
-      std::memcpy(out, memo->text, kMemoText);
-      return out + memo->length;
+    std::memcpy(out, memo->text, kMemoText);
+    if (step == 0) return out + memo->length;
+    if (step > 0 && step < 10 && last >= 0 && memo->plain && p.conv != 'f') {
+      const int from = p.headLen, to = memo->length - p.tailLen - 1;
+      if (CountUp(out + from, out + to, static_cast<int>(step))) {
+        CountUp(memo->text + from, memo->text + to, static_cast<int>(step));
+        memo->value = value;
+        return out + memo->length;
+      }
     }
   }
   const int n = PrintNumber(out, kLineNumberRoom, format, v, memo);
   if (n < 0) return nullptr;
   memo->Keep(format, value, 0, 0, out, n);
   return out + n;
+}
+
+// The common step, inline: the next number with a last digit below 9, its kept text copied first
+// and then counted up in both places (read back at once after its digits were stored one by one,
+// the kept text would wait for them).
+inline char* WriteCounted(char* out, const char* format, int v, FormatMemo* memo) {
+  const int lastDigit = memo->length - memo->split.tailLen - 1;
+  if (memo->length >= 0 && memo->plain && memo->split.conv != 'f' && static_cast<int64_t>(memo->value) >= 0 &&
+      static_cast<int64_t>(v) == static_cast<int64_t>(memo->value) + 1 && lastDigit >= memo->split.headLen &&
+      memo->text[lastDigit] >= '0' && memo->text[lastDigit] < '9' && memo->Holds(format)) {
+    std::memcpy(out, memo->text, kMemoText);
+    ++out[lastDigit];
+    ++memo->text[lastDigit];
+    memo->value = static_cast<uint64_t>(static_cast<int64_t>(v));
+    return out + memo->length;
+  }
+  return WriteCountedOther(out, format, v, memo);
 }
 
 // A real with its format and flags only; room kNumberRoom.
@@ -638,6 +730,7 @@ struct Piece {
   int length = 0;     // text bytes
   const char* text = nullptr;
   FormatMemo memo;    // the split of the piece's word format
+  WordCache prefix, suffix;  // of the word the piece writes in a line printed from grid counts
 };
 
 // The piece at p; gives the characters it takes, or 0 when p starts what only the interpreter
@@ -731,6 +824,40 @@ constexpr int kProgramRoom = 4096;
 
 }  // namespace
 
+// A line of a program of text, axis positions and the G word printed from grid counts, worked
+// out for the words and settings as they stood (GridPlan::Make): each step's texts with their
+// lengths and its number's shortcut. It holds while all it was made from reads the same, which
+// each line checks first (GridPlan::Holds).
+struct GridStep {
+  unsigned char kind = kPieceText;
+  unsigned char k = 0;  // the axis
+  bool flag = false;    // "!": only when the axis moved
+  bool firstWord = false;  // the line is not started yet: the first prefix (or G word)
+  bool three = false;   // three decimals, nothing before the number: ThreeDecimals
+  const char* text = nullptr;
+  int length = 0;
+  // What it was made from: the prefix (or G word) and the suffix (first sixteen bytes, the
+  // terminator among them), the format (first eight bytes, the terminator among them), the
+  // number rules, the axis's increment factor, the motion kind of the G word.
+  uint64_t prefix[2] = {0, 0}, suffix[2] = {0, 0}, format = 0;
+  int keepPoint = 0, keepZeros = 0, gini = 0;
+  double mti = 0;
+  int prefixLen = 0, suffixLen = 0;
+  double scale = 0;
+  PlainFormat split{};
+};
+
+struct GridPlan {
+  bool made = false;
+  unsigned run = 0;  // the caller's run in which the plan was last found to hold (0: none)
+  bool numbered = false;
+  char lineStart = 0;  // the first byte of Nsz0
+  int moduloAxis = -1;
+  uint64_t lineEnd[2] = {0, 0};
+  int lineEndLen = 0;
+  std::vector<GridStep> steps;
+};
+
 // A compiled template: its pieces, or its text alone when some piece is read by the interpreter
 // only or the pieces could write more than kProgramRoom bytes.
 struct UsiProgram {
@@ -740,6 +867,11 @@ struct UsiProgram {
   std::vector<Piece> pieces;
   int room = 0;       // the most its expansion writes, past its text included
   FormatMemo number;  // the line number's format
+  // Its pieces are text, axis positions and the G word only (GridLine): 0 not known yet, 1 yes,
+  // -1 no.
+  int gridOnly = 0;
+  WordCache lineEnd;
+  GridPlan plan;
 };
 
 namespace {
@@ -1341,7 +1473,7 @@ const char* Shown(const char* bytes, int length, char (&shown)[64]) {
 // An expansion goes into the output buffer in place when the buffer has room for the most it can
 // write (a file or port output): the bytes count once they are complete, so a failed expansion
 // leaves nothing behind. Else it goes through a copy.
-int Commit(UsiContext* c, bool inPlace, char* buf, int n, bool numbered, int extraLines) {
+inline int Commit(UsiContext* c, bool inPlace, char* buf, int n, bool numbered, int extraLines) {
   if (inPlace)
     c->outLen += n;
   else if (!Emit(c, buf, n))
@@ -1372,7 +1504,7 @@ int Expand(UsiContext* c, const char* text, bool numbered) {
 
 // One expansion of a compiled template: written without a check of its room piece by piece, the
 // line's length checked after each piece as the text's capacity would check it.
-int ExpandProgram(UsiContext* c, UsiProgram* program, bool numbered) {
+[[gnu::noinline]] int ExpandProgram(UsiContext* c, UsiProgram* program, bool numbered) {
   if (program->whole) return Expand(c, program->text.c_str(), numbered);
   char local[kProgramRoom];
   const bool inPlace = c->outBuffered && c->outLen + program->room <= kUsiOutBufferSize;
@@ -1390,6 +1522,216 @@ int ExpandProgram(UsiContext* c, UsiProgram* program, bool numbered) {
   if (!out || out >= limit) return WriteFailed(c, program->text.c_str());
   *out = '\0';
   return Commit(c, inPlace, buf, static_cast<int>(out - buf), numbered, e.extraLines);
+}
+
+// The first sixteen bytes of a word text when they hold its terminator, with its length.
+bool Word16(const char* word, uint64_t out[2], int* length) {
+  std::memcpy(out, word, 16);
+  const void* end = std::memchr(word, '\0', 16);
+  if (!end) return false;
+  *length = static_cast<int>(static_cast<const char*>(end) - word);
+  return true;
+}
+
+bool Same16(const char* word, const uint64_t w[2]) {
+  uint64_t b[2];
+  std::memcpy(b, word, 16);
+  return ((b[0] ^ w[0]) | (b[1] ^ w[1])) == 0;
+}
+
+uint64_t First8(const char* text) {
+  uint64_t b;
+  std::memcpy(&b, text, 8);
+  return b;
+}
+
+// The plan of the program's pieces for the context as it stands; false when some step has no
+// shortcut (the general way then prints the line).
+bool MakePlan(const UsiContext* c, const UsiProgram* program, bool numbered, GridPlan* plan) {
+  plan->made = false;
+  plan->steps.clear();
+  plan->numbered = numbered;
+  plan->lineStart = c->Nsz0[0];
+  plan->moduloAxis = c->moduloAxis;
+  if (!Word16(c->NszEnd, plan->lineEnd, &plan->lineEndLen)) return false;
+  bool started = numbered || c->Nsz0[0] != '\0';
+  for (const Piece& q : program->pieces) {
+    GridStep st;
+    st.kind = q.kind;
+    st.firstWord = !started;
+    if (q.kind == kPieceText) {
+      st.text = q.text;
+      st.length = q.length;
+    } else if (q.kind == kPieceG) {
+      st.gini = c->Gini;
+      if (st.gini < 0 || st.gini > 3) return false;
+      if (!Word16(started ? c->gNext[st.gini] : c->gFirst[st.gini], st.prefix, &st.prefixLen)) return false;
+    } else {
+      const int k = q.index;
+      if (k == c->moduloAxis && k <= 1) return false;
+      const UsiWordFormat* f = &c->axisFmt[k];
+      st.k = static_cast<unsigned char>(k);
+      st.flag = q.flag;
+      if (!Word16(started ? f->next : f->first, st.prefix, &st.prefixLen)) return false;
+      if (!Word16(f->suffix, st.suffix, &st.suffixLen)) return false;
+      if (!std::memchr(f->format, '\0', 8) || !SplitPlain(f->format, &st.split)) return false;
+      if (!FixedWordFormat(&st.split) || st.split.headLen + 32 > kNumberRoom - 2) return false;
+      st.format = First8(f->format);
+      st.keepPoint = f->keepPoint;
+      st.keepZeros = f->keepZeros;
+      st.mti = c->XyzMTI[k];
+      st.scale = GridScale(st.split.prec, st.mti);
+      if (!(st.scale > 0)) return false;
+      st.three = kDigitWords && st.split.prec == 3 && st.split.headLen == 0;
+    }
+    plan->steps.push_back(st);
+    started = true;
+  }
+  plan->made = true;
+  return true;
+}
+
+// The line of the plan, when the plan holds and the numbers take their shortcut: the cursor after
+// it (its line end not written), or null.
+// Check: the words and settings of each step are compared with those the plan was made from
+// (not within a run that already checked them).
+template <bool check>
+char* PlannedPieces(UsiContext* c, const GridPlan& plan, char* out, const char* limit, const double counts[3]) {
+  if (plan.moduloAxis != c->moduloAxis) return nullptr;
+  for (const GridStep& st : plan.steps) {
+    switch (st.kind) {
+      case kPieceText:
+        CopyShort(out, st.text, st.length);
+        out += st.length;
+        break;
+      case kPieceG: {
+        if (c->Gini != st.gini || (check && !Same16(st.firstWord ? c->gFirst[st.gini] : c->gNext[st.gini], st.prefix)))
+          return nullptr;
+        std::memcpy(out, st.prefix, 16);
+        out += st.prefixLen;
+        break;
+      }
+      default: {
+        const int k = st.k;
+        if (st.flag && !c->macChanged[k]) break;
+        const UsiWordFormat* f = &c->axisFmt[k];
+        if (check && (!Same16(st.firstWord ? f->first : f->next, st.prefix) || !Same16(f->suffix, st.suffix) ||
+                      First8(f->format) != st.format || f->keepPoint != st.keepPoint ||
+                      f->keepZeros != st.keepZeros || c->XyzMTI[k] != st.mti))
+          return nullptr;
+        const double v = c->macPos[k];
+        const double r = std::fabs(counts[k]) * st.scale;
+        if (!(r < 1099511627776.0)) return nullptr;
+        std::memcpy(out, st.prefix, 16);
+        out += st.prefixLen;
+        if (st.three && r < 1000000) {
+          *out = '-';
+          out += std::signbit(v) ? 1 : 0;
+          int prec;
+          out = ThreeDecimals(out, static_cast<uint32_t>(r), st.keepZeros, &prec);
+          if (prec == 0 && st.keepPoint == 1) *out++ = '.';
+        } else {
+          out = FixedText(out, &st.split, static_cast<unsigned long long>(r), r, std::signbit(v), st.keepPoint,
+                          st.keepZeros);
+        }
+        std::memcpy(out, st.suffix, 16);
+        out += st.suffixLen;
+        break;
+      }
+    }
+    if (out >= limit) return nullptr;
+  }
+  return out;
+}
+
+// ExpandProgram of a program of text, axis positions and the G word right after the axes were
+// snapped, their grid counts given: the positions printed from the counts (GridNumber), the
+// words' lengths kept (CopyWordKnown). Anything else, or anything out of the common way (no room
+// in the output buffer, a format without the shortcut, the modulo axis, a line grown too long),
+// goes the general way, the line written again from its start.
+// GridLine's other way: the words' lengths kept, each number through its memo.
+[[gnu::noinline]] int GridLineOther(UsiContext* c, UsiProgram* program, bool numbered, const double counts[3]) {
+  char* const buf = c->outBuf + c->outLen;
+  const char* const limit = buf + kUsiExpandSize;
+  char* out;
+  bool started;
+  if (numbered) {
+    out = WriteCounted(buf, c->Nszf, c->blockNumber, &program->number);
+    started = true;
+  } else {
+    out = CopyWord(buf, c->Nsz0);
+    started = c->Nsz0[0] != '\0';
+  }
+  if (!out) return ExpandProgram(c, program, numbered);
+  char* const prefix = out;
+  for (Piece& q : program->pieces) {
+    switch (q.kind) {
+      case kPieceText:
+        CopyShort(out, q.text, q.length);
+        out += q.length;
+        break;
+      case kPieceG:
+        if (c->Gini >= 0 && c->Gini <= 3)
+          out = CopyWordKnown(out, started ? c->gNext[c->Gini] : c->gFirst[c->Gini], &q.prefix);
+        break;
+      default: {
+        const int k = q.index;
+        if (k == c->moduloAxis && k <= 1) return ExpandProgram(c, program, numbered);
+        if (q.flag && !c->macChanged[k]) break;
+        const UsiWordFormat* f = &c->axisFmt[k];
+        char* at = CopyWordKnown(out, started ? f->next : f->first, &q.prefix);
+        at = GridNumber(at, f, c->macPos[k], counts[k], c->XyzMTI[k], &q.memo);
+        if (!at) return ExpandProgram(c, program, numbered);
+        out = CopyWordKnown(at, f->suffix, &q.suffix);
+        break;
+      }
+    }
+    started = true;
+    if (out >= limit) return ExpandProgram(c, program, numbered);
+  }
+  c->lineStarted = started;
+  if (out == prefix) return 1;  // nothing on the line: as ExpandProgram, no line at all
+  out = CopyWordKnown(out, c->NszEnd, &program->lineEnd);
+  if (out >= limit) return ExpandProgram(c, program, numbered);
+  *out = '\0';
+  return Commit(c, true, buf, static_cast<int>(out - buf), numbered, 0);
+}
+
+int GridLine(UsiContext* c, UsiProgram* program, bool numbered, const double counts[3], unsigned run) {
+  if (program->gridOnly == 0) {
+    program->gridOnly = program->whole ? -1 : 1;
+    for (const Piece& q : program->pieces)
+      if (q.kind != kPieceText && q.kind != kPieceG && !(q.kind == kPieceAxis && q.variant == kAt))
+        program->gridOnly = -1;
+  }
+  if (program->gridOnly < 0 || !c->outBuffered || c->outLen + program->room > kUsiOutBufferSize)
+    return ExpandProgram(c, program, numbered);
+  char* const buf = c->outBuf + c->outLen;
+  const char* const limit = buf + kUsiExpandSize;
+  GridPlan& plan = program->plan;
+  const bool checked = run != 0 && plan.made && plan.run == run;
+  if (!checked &&
+      (!plan.made || plan.numbered != numbered || plan.lineStart != c->Nsz0[0] || !Same16(c->NszEnd, plan.lineEnd)))
+    MakePlan(c, program, numbered, &plan);
+  if (plan.made) {
+    char* const prefix = numbered ? WriteCounted(buf, c->Nszf, c->blockNumber, &program->number) : CopyWord(buf, c->Nsz0);
+    char* out = !prefix ? nullptr
+                : checked ? PlannedPieces<false>(c, plan, prefix, limit, counts)
+                          : PlannedPieces<true>(c, plan, prefix, limit, counts);
+    plan.run = out ? run : 0;
+    if (out) {
+      c->lineStarted = !plan.steps.empty() || numbered || c->Nsz0[0] != '\0';
+      if (out == prefix) return 1;  // nothing on the line: as ExpandProgram, no line at all
+      std::memcpy(out, plan.lineEnd, 16);
+      out += plan.lineEndLen;
+      if (out < limit) {
+        *out = '\0';
+        return Commit(c, true, buf, static_cast<int>(out - buf), numbered, 0);
+      }
+    }
+    plan.made = false;  // made again for the next line; this one goes the other way
+  }
+  return GridLineOther(c, program, numbered, counts);
 }
 
 }  // namespace
@@ -1439,6 +1781,10 @@ UsiProgram* UsiCompile(UsiContext* c, const char* text) {
 }
 
 int UsiExpandProgram(UsiContext* c, UsiProgram* program) { return ExpandProgram(c, program, c->NwithBl == 1); }
+
+int UsiExpandProgramAt(UsiContext* c, UsiProgram* program, const double counts[3], unsigned run) {
+  return GridLine(c, program, c->NwithBl == 1, counts, run);
+}
 
 void UsiFreePrograms(UsiContext* c) {
   while (UsiProgram* program = c->programs) {

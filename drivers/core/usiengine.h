@@ -32,6 +32,13 @@ int UsiWriteRaw(UsiContext* ctx, const char* bytes, int length);
 UsiProgram* UsiCompile(UsiContext* ctx, const char* text);
 // The expansion of the program's template, as UsiExpand gives it.
 int UsiExpandProgram(UsiContext* ctx, UsiProgram* program);
+// UsiExpandProgram right after the three axes were snapped (UsiSetMachinePos): counts are their
+// grid counts, each machine position the count divided by the axis's increment factor; the
+// positions are printed from them where that gives the same text. `run` (0: none) numbers a run
+// of lines between which the caller changes no word, format or setting of the context (only the
+// positions, the G word's motion kind, feeds and line numbers move): within one run the words a
+// line was found to print with are not read again.
+int UsiExpandProgramAt(UsiContext* ctx, UsiProgram* program, const double counts[3], unsigned run = 0);
 void UsiFreePrograms(UsiContext* ctx);
 
 // Writes what the output buffer holds; 0 after a failed write (message 8).

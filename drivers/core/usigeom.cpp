@@ -13,20 +13,7 @@ constexpr double kTwoPi = 2 * M_PI;
 
 // Snaps one axis as a plain move; gives the axis bit when the machine position changed.
 int SnapAxis(UsiContext* c, int k, double* value) {
-  // Most machines count in whole increments (a factor of 1): the division is then the identity.
-  const double mti = c->XyzMTI[k];
-  const double n = std::floor(*value * c->scale[k] + 0.5);
-  const double m = mti == 1 ? n : n / mti;
-  int bit = 0;
-  if (m == c->macPos[k]) {
-    c->macDelta[k] = 0;
-    c->macChanged[k] = 0;
-  } else {
-    bit = 1 << k;
-    c->macDelta[k] = m - c->macPos[k];
-    c->macPos[k] = m;
-    c->macChanged[k] = 1;
-  }
+  const int bit = UsiSetMachinePos(c, k, UsiGridPos(c, k, UsiGridCount(c, k, *value)));
   *value = c->macPos[k] / c->XyzVTM[k];
   return bit;
 }
@@ -82,6 +69,40 @@ void Fail(UsiContext* c, int id) {
 int UsiGetNextRecord(UsiContext* c) {
   CUTRADATAKXV r;
   if (!CutraGetNextData(c->pcr, &r)) return 0;
+  return UsiTakeRecord(c, r);
+}
+
+int UsiReadRecord(UsiContext* c, UsiRecordBlock* b) {
+  if (b->next == b->count) {
+    b->next = 0;
+    b->count = CutraGetNextRecords(c->pcr, b->records, kUsiRecordBlock);
+    if (b->count <= 0) {
+      b->count = 0;
+      return 0;
+    }
+  }
+  return UsiTakeRecord(c, b->records[b->next++]);
+}
+
+int UsiTakeLines(UsiContext* c, UsiRecordBlock* b, double (*points)[3], int max) {
+  if (c->matrix || c->circular) return 0;
+  const double lz = c->lzOn ? c->lz : 0;
+  double off[3] = {0, 0, 0};
+  if (c->offset) VecCopy(c->XyzOff, off);
+  int n = 0;
+  for (; n < max && b->next < b->count; ++n, ++b->next) {
+    const CUTRADATAKXV& r = b->records[b->next];
+    if ((r.code & 0xFF) != kCutraLine || Damaged(r, kCutraLine)) break;
+    double* p = points[n];
+    p[0] = r.x + off[0];
+    p[1] = r.y + off[1];
+    p[2] = r.z + off[2];
+    p[2] += lz;
+  }
+  return n;
+}
+
+int UsiTakeRecord(UsiContext* c, const CUTRADATAKXV& r) {
   const int code = r.code & 0xFF;
   if (Damaged(r, code)) {
     UsiSay(c, 3, c->pcrName, "Damaged record");

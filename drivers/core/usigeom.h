@@ -4,6 +4,7 @@
 // Matrices are 4x4 doubles, row by row, in the row-vector convention: a point (x, y, z, 1) is
 // multiplied on the left. Changed-axis bits: 1 X, 2 Y, 4 Z, 8 arc centre X, 16 arc centre Y.
 #pragma once
+#include "driverapi.h"
 #include "usicontext.h"
 
 enum : int { kUsiBitX = 1, kUsiBitY = 2, kUsiBitZ = 4, kUsiBitI = 8, kUsiBitJ = 16 };
@@ -12,12 +13,57 @@ enum : int { kUsiBitX = 1, kUsiBitY = 2, kUsiBitZ = 4, kUsiBitI = 8, kUsiBitJ = 
 // the end of the data or after a message (21 to 23, or 3 for a record with a value that is not a
 // number, infinite or farther than 1e6 m), which also sets ctx->recordFailed.
 int UsiGetNextRecord(UsiContext* ctx);
+// Records read from the framework in blocks: UsiReadRecord is UsiGetNextRecord through the
+// block, whose records are used in turn (`next` of `count`). A block starts empty ({}) and is
+// dropped when the toolpath is read again from elsewhere (after a rewind).
+constexpr int kUsiRecordBlock = 64;
+struct UsiRecordBlock {
+  int count = 0, next = 0;
+  CUTRADATAKXV records[kUsiRecordBlock];
+};
+int UsiReadRecord(UsiContext* ctx, UsiRecordBlock* block);
+// The lines next in the block while they are plain (no working frame, no circular axis, no
+// damaged value), at most max: their points as UsiReadRecord would make them ctx->cur (the
+// caller sets ctx->cur and ctx->code for the one it uses last); the count taken. Records taken
+// back (block->next lowered) are read again.
+int UsiTakeLines(UsiContext* ctx, UsiRecordBlock* block, double (*points)[3], int max);
+// UsiGetNextRecord's work on a record read.
+int UsiTakeRecord(UsiContext* ctx, const CUTRADATAKXV& record);
 void UsiRecordToFrame(const UsiContext* ctx, double p[3]);
 int UsiRecordToCircular(UsiContext* ctx, double p[3], int code);
 void UsiCircularToFrame(const UsiContext* ctx, double p[3]);
 // n = floor(v * a * b + 0.5); v := n / b / a; gives n / b.
 double UsiToMachine(double* v, double a, double b);
 int UsiMoveToMachine(UsiContext* ctx, double p[3]);
+// The steps of a plain move's snap of axis k, as UsiMoveToMachine makes them outside the cylinder
+// modes: the grid count of v, the machine position of a count (most machines count in whole
+// increments, a factor of 1: the division is then the identity), and that position made the
+// axis's (its bit when it changed). The snapped value is then macPos[k] / XyzVTM[k].
+inline double UsiGridCount(const UsiContext* c, int k, double v) {
+  const double x = v * c->scale[k] + 0.5;
+  // floor(x) by the truncation below 2^52: x, a sum with +0.5, is never -0, so the truncation's
+  // zero is floor's.
+  if (__builtin_fabs(x) < 4503599627370496.0) {
+    const double t = static_cast<double>(static_cast<long long>(x));
+    return t > x ? t - 1 : t;
+  }
+  return __builtin_floor(x);
+}
+inline double UsiGridPos(const UsiContext* c, int k, double count) {
+  const double mti = c->XyzMTI[k];
+  return mti == 1 ? count : count / mti;
+}
+inline int UsiSetMachinePos(UsiContext* c, int k, double m) {
+  if (m == c->macPos[k]) {
+    c->macDelta[k] = 0;
+    c->macChanged[k] = 0;
+    return 0;
+  }
+  c->macDelta[k] = m - c->macPos[k];
+  c->macPos[k] = m;
+  c->macChanged[k] = 1;
+  return 1 << k;
+}
 int UsiArcToMachine(UsiContext* ctx, double centre[2], double end[3]);
 
 struct ArcInfo {

@@ -71,6 +71,7 @@ struct IsoContext {
   IsoLine lines[1 << kIsoLineBits];
   IsoSchemeWords schemeWords[4];
   UsiProgram* moveLines[4 << 8];
+  unsigned lineRuns;       // runs of work moves written at once (the engine's run number, never 0)
 };
 
 inline IsoContext* IsoExt(UsiContext* ctx) { return static_cast<IsoContext*>(ctx->ext); }

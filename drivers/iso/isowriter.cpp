@@ -1,8 +1,11 @@
 // The ISO G-code motion writer: moves composed from word schemes, approaches and retracts, the
 // block lists around job, layer and toolpath, program splits and tool changes on wear, and the
 // passes of a toolpath.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "driverapi.h"
 #include "isodriver.h"
@@ -49,7 +52,7 @@ bool ChooseFeed(UsiContext* ctx, double feed, double mac, int modal) {
 }
 
 // The feed word of a move whose target `p` has been snapped (bits: the changed axes).
-bool FeedWord(UsiContext* ctx, MoveKind kind, int bits, const double p[3]) {
+[[gnu::always_inline]] inline bool FeedWord(UsiContext* ctx, MoveKind kind, int bits, const double p[3]) {
   if (!ctx->Fwith) return false;
   const IsoContext* iso = IsoExt(ctx);
   if (kind == kRapidMove || kind == kCorrected) {
@@ -228,20 +231,30 @@ const IsoSchemeWords& SchemeWords(IsoContext* iso, MoveKind kind) {
 // Writes the line of one move to the snapped target `p` (bits: its changed axes and centre
 // coordinates). With one G word and one feed word at most in its scheme, the line follows from
 // the changed axes, the arc's Z and these two words: found by them without reading the scheme.
-int ExpandMove(UsiContext* ctx, MoveKind kind, int motion, int bits, int withZ, const double p[3]) {
+// The line of a move once its G and feed words are decided; `counts` (or null) the grid counts of
+// its axes when they were all just snapped.
+int ExpandDecided(UsiContext* ctx, MoveKind kind, int bits, int withZ, bool g, bool f, const double* counts) {
   IsoContext* iso = IsoExt(ctx);
-  const char* scheme = SchemeOf(iso, kind);
-  const IsoSchemeWords& words = SchemeWords(iso, kind);
-  if (words.repeated) return ExpandWords(ctx, scheme, kind, WordMask(ctx, scheme, kind, motion, bits, withZ, p));
-  const bool g = words.g && GWord(ctx, kind, motion);
-  const bool f = words.f && FeedWord(ctx, kind, bits, p);
   UsiProgram*& line = iso->moveLines[kind << 8 | (bits & 31) | g << 5 | f << 6 | (withZ != 0) << 7];
   if (!line) {
+    const char* scheme = SchemeOf(iso, kind);
     const unsigned mask = SchemeMask(ctx, scheme, kind, bits, withZ, g, f);
     line = MoveLine(ctx, scheme, kind, mask);
     if (!line) return ExpandWords(ctx, scheme, kind, mask);
   }
-  return UsiExpandProgram(ctx, line);
+  return counts ? UsiExpandProgramAt(ctx, line, counts) : UsiExpandProgram(ctx, line);
+}
+
+int ExpandMove(UsiContext* ctx, MoveKind kind, int motion, int bits, int withZ, const double p[3]) {
+  IsoContext* iso = IsoExt(ctx);
+  const IsoSchemeWords& words = SchemeWords(iso, kind);
+  if (words.repeated) {
+    const char* scheme = SchemeOf(iso, kind);
+    return ExpandWords(ctx, scheme, kind, WordMask(ctx, scheme, kind, motion, bits, withZ, p));
+  }
+  const bool g = words.g && GWord(ctx, kind, motion);
+  const bool f = words.f && FeedWord(ctx, kind, bits, p);
+  return ExpandDecided(ctx, kind, bits, withZ, g, f, nullptr);
 }
 
 // Writes one snapped move and books its length; `t` becomes the last position.
@@ -341,25 +354,135 @@ int StartTo(UsiContext* ctx, double p[3]) {
 int LineTo(UsiContext* ctx, double p[3]) { return IsoWorkMove(ctx, p); }
 int ArcTo(UsiContext* ctx, double e[3], double c[3], int kind) { return IsoArc(ctx, e, c, kind, 0); }
 
-// After every record of a pass: the program limits and the tool's wear.
-int AfterRecord(UsiContext* ctx) {
+// After every record of a pass: the program limits and the tool's wear. *acted is set when the
+// program was split or the tool changed.
+int AfterRecordStep(UsiContext* ctx, bool* acted) {
   if (ctx->TyUs != 0 && !ctx->TyMul) return 1;
   IsoContext* iso = IsoExt(ctx);
   if (ctx->blockLimit && ctx->blockNumber > ctx->Nmax) {
     if (iso->wraps && !iso->cylinder) {
       ctx->blockNumber = ctx->Nmin;
       ctx->blockRep = 0;
-    } else if (!IsoSplitProgram(ctx)) {
-      return 0;
+    } else {
+      *acted = true;
+      if (!IsoSplitProgram(ctx)) return 0;
     }
   } else if ((ctx->Nnbbctrl && ctx->unitLines >= ctx->Nnbbmax) || (ctx->Nnboctrl && ctx->unitBytes >= ctx->Nnbomax)) {
+    *acted = true;
     if (!IsoSplitProgram(ctx)) return 0;
   }
-  if (ctx->Lusictrl && ctx->cutLength >= ctx->remaining) return IsoToolChangeOnWear(ctx);
+  if (ctx->Lusictrl && ctx->cutLength >= ctx->remaining) {
+    *acted = true;
+    return IsoToolChangeOnWear(ctx);
+  }
   return 1;
 }
 
-const UsiPassWriter kIsoPass = {nullptr, StartTo, LineTo, ArcTo, nullptr, AfterRecord};
+int AfterRecord(UsiContext* ctx) {
+  bool acted = false;
+  return AfterRecordStep(ctx, &acted);
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// A run of work moves snapped ahead: the grid count, machine position and snapped value of each
+// axis of every point depend on that point alone, so the divisions of the run overlap; each
+// move then takes the machine state from the one before as UsiMoveToMachine would, and is
+// written and booked as IsoWorkMove writes it. Only for plain moves (no cylinder modes, no
+// combined Z axis, no modulo axis) of a scheme naming its G and feed words once at most.
+int FusedLineRun(UsiContext* ctx, double (*points)[3], int n) {
+  IsoContext* iso = IsoExt(ctx);
+  const IsoSchemeWords& words = SchemeWords(iso, kWorkMove);
+  // Between two moves of the run nothing but their positions, feeds, G words and line numbers
+  // changes (a split or a tool change ends the run).
+  if (++iso->lineRuns == 0) iso->lineRuns = 1;
+  const unsigned run = iso->lineRuns;
+  double count[kUsiRecordBlock][3], pos[kUsiRecordBlock][3], snapped[kUsiRecordBlock][3], dist[kUsiRecordBlock];
+  if (n > kUsiRecordBlock) n = kUsiRecordBlock;
+  double start[3];
+  VecCopy(ctx->last, start);
+  // An axis that stays on its count (often the depth), or goes back and forth between two (the
+  // rows of a raster, a zigzag), keeps the two quotients of its last two counts: the same
+  // operands, the same bits.
+  double keptCount[3][2], keptPos[3][2], keptSnap[3][2];
+  for (int k = 0; k < 3; ++k) {
+    keptCount[k][0] = keptCount[k][1] = 0;
+    keptPos[k][0] = keptPos[k][1] = UsiGridPos(ctx, k, 0.0);
+    keptSnap[k][0] = keptSnap[k][1] = keptPos[k][0] / ctx->XyzVTM[k];
+  }
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      const double c = UsiGridCount(ctx, k, points[i][k]);
+      if (!SameBits(c, keptCount[k][0])) {
+        if (SameBits(c, keptCount[k][1])) {
+          std::swap(keptCount[k][0], keptCount[k][1]);
+          std::swap(keptPos[k][0], keptPos[k][1]);
+          std::swap(keptSnap[k][0], keptSnap[k][1]);
+        } else {
+          keptCount[k][1] = keptCount[k][0];
+          keptPos[k][1] = keptPos[k][0];
+          keptSnap[k][1] = keptSnap[k][0];
+          keptCount[k][0] = c;
+          keptPos[k][0] = UsiGridPos(ctx, k, c);
+          keptSnap[k][0] = keptPos[k][0] / ctx->XyzVTM[k];
+        }
+      }
+      count[i][k] = c;
+      pos[i][k] = keptPos[k][0];
+      snapped[i][k] = keptSnap[k][0];
+    }
+    dist[i] = Dist(i ? snapped[i - 1] : start, snapped[i]);
+  }
+  // The last position is the one before (the start, then each move's): its distance from the
+  // snapped ahead holds while both are the snapped values ahead.
+  bool lastAhead = true;
+  for (int i = 0; i < n; ++i) {
+    int bits = 0;
+    double t[3];
+    bool ahead = true;
+    for (int k = 0; k < 3; ++k) {
+      bits |= UsiSetMachinePos(ctx, k, pos[i][k]);
+      // The same position kept may differ from the new one in the sign of a zero.
+      if (SameBits(ctx->macPos[k], pos[i][k])) {
+        t[k] = snapped[i][k];
+      } else {
+        t[k] = ctx->macPos[k] / ctx->XyzVTM[k];
+        ahead = false;
+      }
+      ctx->turnPos[k] = ctx->macPos[k];
+    }
+    if (bits) {
+      const bool g = words.g && GWord(ctx, kWorkMove, kIsoLinear);
+      const bool f = words.f && FeedWord(ctx, kWorkMove, bits, t);
+      UsiProgram* line = iso->moveLines[kWorkMove << 8 | bits | g << 5 | f << 6];
+      if (!(line ? UsiExpandProgramAt(ctx, line, count[i], run) : ExpandDecided(ctx, kWorkMove, bits, 0, g, f, count[i])))
+        return -1;
+      ctx->cutLength += ahead && lastAhead ? dist[i] : Dist(ctx->last, t);
+    }
+    VecCopy(t, ctx->last);
+    lastAhead = ahead;
+    bool acted = false;
+    if (!AfterRecordStep(ctx, &acted)) return -1;
+    if (acted) return i + 1;
+  }
+  return n;
+}
+
+// A line alone goes the general way.
+int LineRun(UsiContext* ctx, double (*points)[3], int n) {
+  IsoContext* iso = IsoExt(ctx);
+  if (n > 1 && !iso->cylinder && !ctx->cylinder && iso->zAxis < 0 && !(ctx->circular && ctx->CylModulo > 0 && ctx->wrapAxis >= 0) &&
+      !SchemeWords(iso, kWorkMove).repeated)
+    return FusedLineRun(ctx, points, n);
+  for (int i = 0; i < n; ++i) {
+    bool acted = false;
+    if (!IsoWorkMove(ctx, points[i]) || !AfterRecordStep(ctx, &acted)) return -1;
+    if (acted) return i + 1;
+  }
+  return n;
+}
+
+const UsiPassWriter kIsoPass = {nullptr, StartTo, LineTo, ArcTo, nullptr, AfterRecord, LineRun};
 
 }  // namespace
 

@@ -55,7 +55,7 @@ const FormatArcWriter kArcWriter = {&Line, &Native};
 
 int MoveTo(UsiContext* ctx, double p[3]) { return UsiStartIsNear(ctx, p) ? Lg1Line(ctx, p) : Lg1Rapid(ctx, p); }
 
-const UsiPassWriter kPass = {nullptr, &MoveTo, &Lg1Line, &Lg1Arc, nullptr, nullptr};
+const UsiPassWriter kPass = {nullptr, &MoveTo, &Lg1Line, &Lg1Arc, nullptr, nullptr, nullptr};
 
 int Body(UsiContext* ctx) { return UsiRunPasses(ctx, &kPass); }
 

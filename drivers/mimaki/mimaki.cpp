@@ -437,7 +437,7 @@ int BeginPass(UsiContext* ctx) {
   return ok;
 }
 
-const UsiPassWriter kMimakiPass = {BeginPass, MoveTo, LineTo, ArcTo, FlushHeld, AfterRecord};
+const UsiPassWriter kMimakiPass = {BeginPass, MoveTo, LineTo, ArcTo, FlushHeld, AfterRecord, nullptr};
 
 int Body(UsiContext* ctx) { return UsiRunPasses(ctx, &kMimakiPass); }
 

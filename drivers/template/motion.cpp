@@ -60,7 +60,7 @@ int TemplateAfterRecord(UsiContext* ctx) {
 }
 
 const UsiPassWriter kTemplatePass = {BeginTemplatePass, UsiMoveTo, UsiLineTo, UsiArcTo, UsiFlushPending,
-                                     TemplateAfterRecord};
+                                     TemplateAfterRecord, nullptr};
 
 // Toolpath header of a grouped output: its block, or in turret mode after the unit's first
 // toolpath the tool change when the tool differs.
@@ -117,13 +117,33 @@ int UsiSplitReason(const UsiContext* ctx) {
 int UsiRunPass(UsiContext* ctx, const UsiPassWriter* w) {
   const double top = ctx->sliceTop, bottom = ctx->sliceBottom;
   auto zone = [top, bottom](double z) { return z > top ? kAbove : z < bottom ? kBelow : kInside; };
+  double runPoints[kUsiRecordBlock][3], runZ[kUsiRecordBlock];
+  // The run of a line cut in `state` (inside or below, the zone it stays in) to q (p before the
+  // bottom level): q first, then the plain lines next in the block while they stay in that zone,
+  // as their cuts (at the bottom level below it, runZ keeping their own Z). Gives the count.
+  auto TakeRun = [&](UsiRecordBlock* b, int state, const double q[3], const double p[3]) {
+    VecCopy(q, runPoints[0]);
+    runZ[0] = p[2];
+    const int from = b->next;
+    const int taken = UsiTakeLines(ctx, b, runPoints + 1, kUsiRecordBlock - 1);
+    int n = 1;
+    for (; n <= taken && zone(runPoints[n][2]) == state; ++n) {
+      runZ[n] = runPoints[n][2];
+      if (state == kBelow) runPoints[n][2] = bottom;
+    }
+    b->next = from + n - 1;  // the first one out of the zone and the rest are read again
+    return n;
+  };
   int state = zone(ctx->last[2]);
   double prev[3];
   VecCopy(ctx->last, prev);
   int wentBelow = 0;
   if (!Invoke(w->beginPass, ctx)) return -1;
   double p[3], q[3], r[3], c[3];
-  while (UsiGetNextRecord(ctx)) {
+  // A writer of runs of lines reads the records in blocks.
+  UsiRecordBlock block;
+  const bool runs = w->lineRun != nullptr;
+  while (runs ? UsiReadRecord(ctx, &block) : UsiGetNextRecord(ctx)) {
     const int code = ctx->code;
     VecCopy(ctx->cur, p);
     int ok = 1;
@@ -146,6 +166,20 @@ int UsiRunPass(UsiContext* ctx, const UsiPassWriter* w) {
       Set(q, p[0], p[1], to == kBelow ? bottom : p[2]);
       if (state == to && state != kAbove) {
         // The cut itself, inside or at the bottom level: an arc stays an arc there.
+        if (code == kCutraLine && runs) {
+          // This line and the plain lines after it in the block while they stay in its zone, at
+          // once; each is followed by the writer's step after a record, as below.
+          const int n = TakeRun(&block, state, q, p);
+          const int done = w->lineRun(ctx, runPoints, n);
+          if (done < 1 || done > n) return -1;
+          block.next -= n - done;
+          Set(p, runPoints[done - 1][0], runPoints[done - 1][1], runZ[done - 1]);
+          // The record last used, as reading it would leave it.
+          VecCopy(p, ctx->cur);
+          ctx->code = kCutraLine;
+          VecCopy(p, prev);
+          continue;
+        }
         if (code == kCutraLine || !w->arcTo) {
           ok = Invoke(w->lineTo, ctx, q);
         } else {

@@ -19,6 +19,11 @@ struct UsiPassWriter {
   int (*arcTo)(UsiContext* ctx, double e[3], double c[3], int kind);  // kind 2 clockwise, 3 counter-clockwise
   int (*endPass)(UsiContext* ctx);                            // after the last record
   int (*afterRecord)(UsiContext* ctx);                        // after every record: splits, tool wear
+  // A run of n straight cuts (n >= 1), each what lineTo and then afterRecord would do with it:
+  // the count done, or -1 after a failure. It may stop after a cut whose step after the record
+  // changed what the records are read with (a tool change on wear brings its length correction):
+  // the records of the others are read again. With it the pass reads the records in blocks.
+  int (*lineRun)(UsiContext* ctx, double (*points)[3], int n);
 };
 
 // Every slice of the current toolpath from ZD down to ZF by the pass depth (the last one again

@@ -16,7 +16,7 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const double kTwoPi = 2.0 * kPi;
 const double kArcTolerance = 1e-5;
-const size_t kReadBuffer = 65536;
+const size_t kReadBuffer = 262144;
 const size_t kWriteBuffer = 65536;
 const size_t kMoveBlock = 2048;
 
@@ -242,7 +242,9 @@ void kxv_header_from_bytes(T_stKxvHeader* h, const unsigned char* b) {
   h->machiningWord = static_cast<int16_t>(get16(b + 394));
 }
 
-int kxv_payload_size(int type) {
+namespace {
+
+inline int PayloadSize(int type) {
   switch (type) {
     case KXV_START:
     case KXV_LINE:
@@ -262,6 +264,10 @@ int kxv_payload_size(int type) {
       return -1;
   }
 }
+
+}  // namespace
+
+int kxv_payload_size(int type) { return PayloadSize(type); }
 
 // ---------------------------------------------------------------------------------------------
 // Life cycle.
@@ -508,10 +514,16 @@ int kxv_read_records(T_stKxvFile* f, T_stKxvRecord* records, int max) {
   int n = 0;
   while (n < max && position >= f->bufStart && position < end) {
     const unsigned char* p = f->buf + (position - f->bufStart);
-    const int payload = kxv_payload_size(p[0]);
+    const int payload = PayloadSize(p[0]);
     if (payload < 0 || position + 1 + payload > end) break;
     records[n].type = p[0];
-    decodeRecord(p, payload, &records[n]);
+    if (payload == 24) {  // a point: starts, lines, slice records
+      records[n].v[0] = getf64(p + 1);
+      records[n].v[1] = getf64(p + 9);
+      records[n].v[2] = getf64(p + 17);
+    } else {
+      decodeRecord(p, payload, &records[n]);
+    }
     position += 1 + payload;
     f->lastSize = 1 + payload;
     ++n;

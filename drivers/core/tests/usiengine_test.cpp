@@ -270,6 +270,66 @@ TEST(Engine, CompiledTemplatesPrintAsTheirText) {
   }
 }
 
+// Positions printed from the grid counts of their snap (UsiExpandProgramAt) print as the
+// positions themselves do: increment factors that are powers of ten up to the format's decimals
+// and others (above them, negative, fractional), formats with and without the shortcut, the
+// number rules, "!" with axes that stay, values on rounding ties, far values and zeros of both
+// signs.
+TEST(Engine, PositionsPrintedFromTheirGridCounts) {
+  struct Grid {
+    double vtm, mti;
+  };
+  const Grid grids[] = {{1000, 1000}, {100000, 1}, {1000, 10}, {1, 100000}, {1000, -1000}, {1000, 0.5}, {25.4, 100}};
+  const char* templates[] = {"x y z", "gx! y! z!", "nx^7 y z"};
+  const char* formats[] = {"%.3f", "%.1f", "%.4f", "%.0f", "X%.2f", "%.3fmm", "%f", "%.7f", "%.8f"};
+  const double values[] = {0,       1e-4,     -1e-4,      5e-7,     -5e-7,      0.0123455, -0.0123455, 1.5,
+                           -2.25,   1e-9,     -1e-9,      123.4567, -98765.4321, 5e5,      -5e5,       1e6,
+                           0.25e-3, -0.25e-3, 0.0000005, 2.5e-4,   -3.5e-4,     7.77777,   0.1,        -0.1};
+  const int kValues = static_cast<int>(sizeof values / sizeof values[0]);
+  for (const Grid& grid : grids) {
+    for (const char* text : templates) {
+      EngineBench plain(""), counted("");
+      UsiProgram* programs[2] = {UsiCompile(plain.get(), text), UsiCompile(counted.get(), text)};
+      ASSERT_NE(programs[0], nullptr);
+      ASSERT_NE(programs[1], nullptr);
+      for (int line = 0; line < 240; ++line) {
+        for (int b = 0; b < 2; ++b) {
+          UsiContext* c = (b ? counted : plain).get();
+          c->NwithBl = 1;
+          if (line == 0) c->Gini = 1;
+          for (int k = 0; k < 3; ++k) {
+            if (line == 0) {
+              c->XyzVTM[k] = grid.vtm;
+              c->XyzMTI[k] = grid.mti;
+              c->scale[k] = grid.vtm * grid.mti;
+            }
+            if (line % 24 == 0) {
+              std::snprintf(c->axisFmt[k].format, kUsiFormatSize, "%s", formats[(line / 24 + k) % 9]);
+              c->axisFmt[k].keepZeros = (line / 24) % 2;
+              c->axisFmt[k].keepPoint = (line / 48) % 2;
+            }
+            // Words and flags rewritten alone between lines.
+            if (line % 24 == 8) c->axisFmt[k].keepZeros = !c->axisFmt[k].keepZeros;
+            if (line % 24 == 12) c->axisFmt[k].keepPoint = !c->axisFmt[k].keepPoint;
+            if (line % 24 == 16) std::snprintf(c->axisFmt[k].next, kUsiWordSize, (line / 24) % 2 ? "%c=" : " %c", 'X' + k);
+            if (line % 24 == 20) std::snprintf(c->axisFmt[k].suffix, kUsiWordSize, "%s", (line / 24) % 2 ? "" : "mm");
+          }
+          if (line % 24 == 4) std::snprintf(c->gNext[1], kUsiWordSize, "%s", (line / 24) % 2 ? " G1" : " G01");
+          if (line % 48 == 44) std::snprintf(c->NszEnd, kUsiWordSize, "%s", (line / 48) % 2 ? "\r\n" : ";\n");
+          if (line % 30 == 29) c->Gini = 1 - c->Gini;
+          // X moves every line, Y every third, Z stays for runs.
+          double p[3] = {values[line % kValues], values[(line / 3 * 5) % kValues], values[(line / 16 * 7) % kValues]};
+          double counts[3];
+          for (int k = 0; k < 3; ++k) counts[k] = UsiGridCount(c, k, p[k]);
+          UsiMoveToMachine(c, p);
+          ASSERT_EQ(b ? UsiExpandProgramAt(c, programs[b], counts) : UsiExpandProgram(c, programs[b]), 1) << text;
+        }
+      }
+      EXPECT_EQ(counted.Text(), plain.Text()) << text << " on a grid of " << grid.mti;
+    }
+  }
+}
+
 TEST(Engine, TheOutputNameAndBoxes) {
   EngineBench b("Boxszf=\"%.1f\"\r\n");
   ASSERT_EQ(b.prepared, 1);

@@ -26,6 +26,31 @@ TEST(Snapping, ValuesGoToTheMachineGrid) {
   }
 }
 
+// The grid count is floor(v * scale + 0.5) to the bit: halves on both sides of zero, values
+// just off them, zeros of both signs, counts near and beyond 2^52, and values that are not numbers.
+TEST(Snapping, GridCountsAreTheFloorOfTheScaledValue) {
+  const double scales[] = {1e6, 1e5, 1, 1000 * 25.4, -1e6, 3e15};
+  const double values[] = {0.0,     -0.0,     0.5e-6,  -0.5e-6, 1.5e-6,  -1.5e-6, 2.5e-6, -2.5e-6,
+                           0.49999999999999994,    -0.49999999999999994,   0.5,    -0.5,    1.0,
+                           -1.0,    123.4565, -123.4565, 4503599627370495.0, -4503599627370495.0,
+                           4503599627370497.0, 1e300, -1e300, std::nextafter(-0.5, 0.0),
+                           std::nextafter(0.5, 1.0), HUGE_VAL, -HUGE_VAL, std::nan("")};
+  Settings s("");
+  for (const double scale : scales) {
+    s->scale[0] = scale;
+    for (const double v : values) {
+      const double expected = std::floor(v * scale + 0.5);
+      const double got = UsiGridCount(s.get(), 0, v);
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(got)) << v << " at " << scale;
+      } else {
+        EXPECT_EQ(got, expected) << v << " at " << scale;
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << v << " at " << scale;
+      }
+    }
+  }
+}
+
 TEST(Snapping, MovesReportOnlyTheAxesThatChanged) {
   Settings s("");
   ASSERT_EQ(UsiPrepare(s.get()), 1);

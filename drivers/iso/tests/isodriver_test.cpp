@@ -385,3 +385,92 @@ TEST(IsoDriver, SmallJobInOneProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// A path of many cuts for the runs of lines: negative positions, positions on the half of an
+// increment and within one, cuts that stay put, descents alone and with a move (plunge and ramp
+// feeds), a rise, arcs both ways among the lines, a second trajectory.
+std::vector<Rec> ManyCuts() {
+  std::vector<Rec> r = {Start(-20, 2, -0.5)};
+  for (int i = 1; i <= 70; ++i) {
+    const double x = i * 0.7 - 20.0005;
+    const double y = (i % 2 ? -1.2345 : 2.0005) + (i % 3) * 0.0005;
+    r.push_back(Line(x, y, -0.5));
+    if (i % 17 == 0) r.push_back(Line(x, y, -0.5));           // the same point again
+    if (i % 19 == 0) r.push_back(Line(x + 0.0004, y, -0.5));  // within one increment
+  }
+  r.push_back(Line(29, 2, -0.8));  // down alone
+  r.push_back(Line(30, 2, -1.0));  // down along the way
+  for (int i = 0; i < 12; ++i) r.push_back(Line(30 + i, i % 2 ? 3 : 2, -1.0));
+  r.push_back(Arc(2, 45, 2, -1.0, 43, 2, -1.0));
+  for (int i = 0; i < 8; ++i) r.push_back(Line(45 + i * 0.25, 2 - i * 0.125, -1.0));
+  r.push_back(Arc(3, 50, 5, -1.0, 48.5, 3.5, -1.0));
+  r.push_back(Line(52, 5, -0.3));  // up
+  for (int i = 0; i < 10; ++i) r.push_back(Line(52 + i, 5 + i * 0.0015, -0.3 - i * 0.05));
+  r.push_back(End());
+  r.push_back(Start(-5, -5, -0.4));
+  for (int i = 0; i < 40; ++i) r.push_back(Line(-5 - i * 0.3333, -5 + (i % 4) * 1.0005, -0.4));
+  r.push_back(End());
+  return r;
+}
+
+// The same records with a carried value after every line: each line comes alone.
+std::vector<Rec> LinesApart(const std::vector<Rec>& records) {
+  std::vector<Rec> apart;
+  for (const Rec& r : records) {
+    apart.push_back(r);
+    if (r.type == KXV_LINE) apart.push_back(Value(0));
+  }
+  return apart;
+}
+
+// Tool 1 worn after 30 mm, with a second turret slot of tool number 2; 0.2 mm a pass.
+BdOTool ShallowWearingTool() {
+  BdOTool tool = MakeTool("Engraver", 0, 1, 0.0002);
+  TOutil* t = tool.GetToolData();
+  t->FNominal = 1.2;
+  t->FDes = 0.6;
+  t->FPlg = 0.3;
+  t->TableNumero[1] = 2;
+  t->TableCorrecteur[0] = 1;
+  t->TableCorrecteur[1] = 2;
+  t->TableLMax[0] = 0.03;
+  return tool;
+}
+
+// Lines in runs are written as each line alone is, whatever the machine file asks: numbering that
+// wraps or splits the program, modal and incremental words, a scheme naming a word twice, the
+// combined Z axis, other machine grids, an offset, passes (lines cut at the bottom level), and a
+// worn tool changed within a run (with the length correction of the new tool number).
+TEST(IsoDriver, RunsOfLinesAsEachLineAlone) {
+  const std::vector<std::vector<std::string>> machines = {
+      {},
+      {"Nmax=-7"},
+      {"Nnbbctrl=1", "Nnbbmax=15"},
+      {"Gmodal=1", "XyzTm=1"},
+      {"XyzTi=1"},
+      {"ShemeTrav=gxygzf"},
+      {"TechnoZaxe=1"},
+      {"XyzVTM=1000,1000,1000", "XyzMTI=100,100,100"},
+      {"XyzVTM=100000,100000,100000", "XyzMTI=1,1,1", "Xyzszf=\"%.4f\",\"%.4f\",\"%.4f\""},
+      {"XyzOff=1.5,-2,0"},
+      {"TyZp=1"},
+      {"Lusictrl=1", "ToolLz2=0.00025"},
+  };
+  for (const std::vector<std::string>& machine : machines) {
+    std::string outputs[2];
+    for (int apart = 0; apart < 2; ++apart) {
+      IsoJob job({ShallowWearingTool()});
+      job.AddPath("RUNS", apart ? LinesApart(ManyCuts()) : ManyCuts());
+      const RunOutput run = job.Run("drv_isocode", machine);
+      ASSERT_TRUE(run.result.Succeeded()) << run.log;
+      for (const std::string& o : run.outputs) outputs[apart] += o + "\f";
+    }
+    const std::string keys = machine.empty() ? "(defaults)" : machine[0];
+    EXPECT_GT(SplitLines(outputs[0]).size(), 150u) << keys;
+    EXPECT_EQ(outputs[0], outputs[1]) << keys;
+  }
+}
+
+}  // namespace

@@ -232,7 +232,7 @@ TEST(KxvFile, RecordsDecodedInBlocksAreTheRecordsReadOneByOne) {
   kxtest::ScratchFolder dir;
   const std::string path = dir.File("b.kxv");
   std::vector<T_stKxvRecord> records;
-  for (int i = 0; i < 5000; ++i) {  // more than one read-ahead of every kind of record
+  for (int i = 0; i < 20000; ++i) {  // more than one read-ahead of every kind of record
     const int types[] = {0, 1, 2, 3, 10, 254, 48, 100, 255};
     records.push_back(Rec(types[i % 9], i, -i, 0.5 * i, 1, 2, 3));
   }
