@@ -263,7 +263,9 @@ TEST(KxvFile, RecordsDecodedInBlocksAreTheRecordsReadOneByOne) {
         ASSERT_EQ(kxv_read_record(one, &r), 1);
         ASSERT_EQ(got[i].type, r.type);
         for (int k = 0; k < kxv_payload_size(r.type) / 8; ++k) ASSERT_EQ(got[i].v[k], r.v[k]);
-        if (r.type == 100) ASSERT_EQ(got[i].tag, r.tag);
+        if (r.type == 100) {
+          ASSERT_EQ(got[i].tag, r.tag);
+        }
       }
     }
     ASSERT_EQ(kxv_tell(block), kxv_tell(one));
