@@ -12,6 +12,7 @@
 #include "usiengine.h"
 #include "usigeom.h"
 #include "usiprof.h"
+#include "win/profile.h"
 
 namespace {
 
@@ -263,6 +264,8 @@ void UsiCleanup(UsiContext* ctx) {
 int UsiRun(const UsiFamily* family, const char* machineFile, const char* section, Job* job) {
   static const UsiFamily kNone{};
   CNumericLocale numbers;
+  // The machine file is read key by key: found and parsed once for the run.
+  qv::ProfileReadScope settings;
   auto ctx = std::make_unique<UsiContext>();
   UsiInit(ctx.get(), family ? family : &kNone);
   ctx->job = job;

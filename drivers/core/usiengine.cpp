@@ -657,16 +657,34 @@ bool CountUp(char* first, char* last, int step) {
 // The common step, inline: the next number with a last digit below 9, its kept text copied first
 // and then counted up in both places (read back at once after its digits were stored one by one,
 // the kept text would wait for them).
+// The next number after one ending in nines (the digits of a plain integer format are all
+// digits): its last run of nines becomes zeros, the digit before it counts up; a number that
+// needs one more digit goes the general way.
+[[gnu::noinline]] char* WriteCountedCarry(char* out, const char* format, int v, FormatMemo* memo, int lastDigit) {
+  int d = lastDigit;
+  while (d > memo->split.headLen && memo->text[d] == '9') --d;
+  if (memo->text[d] < '0' || memo->text[d] >= '9') return WriteCountedOther(out, format, v, memo);
+  std::memcpy(out, memo->text, kMemoText);  // copied first, as WriteCounted does
+  ++out[d];
+  ++memo->text[d];
+  for (int i = d + 1; i <= lastDigit; ++i) out[i] = memo->text[i] = '0';
+  memo->value = static_cast<uint64_t>(static_cast<int64_t>(v));
+  return out + memo->length;
+}
+
 inline char* WriteCounted(char* out, const char* format, int v, FormatMemo* memo) {
   const int lastDigit = memo->length - memo->split.tailLen - 1;
   if (memo->length >= 0 && memo->plain && memo->split.conv != 'f' && static_cast<int64_t>(memo->value) >= 0 &&
       static_cast<int64_t>(v) == static_cast<int64_t>(memo->value) + 1 && lastDigit >= memo->split.headLen &&
-      memo->text[lastDigit] >= '0' && memo->text[lastDigit] < '9' && memo->Holds(format)) {
-    std::memcpy(out, memo->text, kMemoText);
-    ++out[lastDigit];
-    ++memo->text[lastDigit];
-    memo->value = static_cast<uint64_t>(static_cast<int64_t>(v));
-    return out + memo->length;
+      memo->text[lastDigit] >= '0' && memo->Holds(format)) {
+    if (memo->text[lastDigit] == '9') return WriteCountedCarry(out, format, v, memo, lastDigit);
+    if (memo->text[lastDigit] < '9') {
+      std::memcpy(out, memo->text, kMemoText);
+      ++out[lastDigit];
+      ++memo->text[lastDigit];
+      memo->value = static_cast<uint64_t>(static_cast<int64_t>(v));
+      return out + memo->length;
+    }
   }
   return WriteCountedOther(out, format, v, memo);
 }

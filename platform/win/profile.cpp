@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -222,6 +223,33 @@ DocPtr ReadDoc(const std::string& path) {
   return ReadDocLocked(path);
 }
 
+// Writes made through this layer, counted: a read scope holding an older count reads afresh.
+std::atomic<uint64_t> g_writes{0};
+
+// The files a thread's read scope has found, by the name the caller gave (a missing file too).
+struct ReadScopeState {
+  int depth = 0;
+  uint64_t writes = 0;
+  std::unordered_map<std::string, DocPtr> docs;
+};
+thread_local ReadScopeState t_scope;
+
+// The parsed file a read looks at: within a read scope the one the scope first found.
+DocPtr ReadNamed(const char* fileName) {
+  if (t_scope.depth == 0) return ReadDoc(NativePath(fileName));
+  const uint64_t writes = g_writes.load(std::memory_order_acquire);
+  if (t_scope.writes != writes) {
+    t_scope.docs.clear();
+    t_scope.writes = writes;
+  }
+  auto it = t_scope.docs.find(fileName);
+  if (it != t_scope.docs.end()) return it->second;
+  DocPtr doc = ReadDoc(NativePath(fileName));
+  if (t_scope.docs.size() >= kMaxCachedFiles) t_scope.docs.clear();
+  t_scope.docs.emplace(fileName, doc);
+  return doc;
+}
+
 mode_t ProcessUmask() {
   static const mode_t mask = [] {
     mode_t m = 022;
@@ -341,7 +369,7 @@ DWORD CopyList(const std::string& list, char* buffer, DWORD size) {
 // Value of the key, quotes removed; false when the file, section or key is missing.
 bool Lookup(const char* fileName, const char* section, const char* key, std::string* out) {
   if (!fileName || !section || !key) return false;
-  const DocPtr doc = ReadDoc(NativePath(fileName));
+  const DocPtr doc = ReadNamed(fileName);
   if (!doc) return false;
   const Section* s = doc->FindSection(section);
   if (!s) return false;
@@ -390,8 +418,21 @@ int ProfileGetInt(const char* fileName, const char* section, const char* key, in
   return ParseInt(value, defaultValue);
 }
 
+ProfileReadScope::ProfileReadScope() {
+  if (t_scope.depth++ == 0) t_scope.docs.clear();
+}
+
+ProfileReadScope::~ProfileReadScope() {
+  if (--t_scope.depth == 0) t_scope.docs.clear();
+}
+
 bool ProfileWriteString(const char* fileName, const char* section, const char* key, const char* value) {
   if (!fileName) return false;
+  // Counted before and after: a scope's read made while the file changes is not kept.
+  g_writes.fetch_add(1, std::memory_order_acq_rel);
+  struct Counted {
+    ~Counted() { g_writes.fetch_add(1, std::memory_order_acq_rel); }
+  } counted;
   if (!section) {
     if (key || value) return false;
     // A request to flush: writes are already on disk, only the cached copy goes.
@@ -438,7 +479,7 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
   if (!section || !key) {
     std::string list;
     if (fileName) {
-      const qv::DocPtr doc = qv::ReadDoc(qv::NativePath(fileName));
+      const qv::DocPtr doc = qv::ReadNamed(fileName);
       if (doc && !section) {
         for (const qv::Section& s : doc->sections) {
           list.append(doc->SectionName(s));

@@ -42,6 +42,18 @@ int ProfileGetInt(const char* fileName, const char* section, const char* key, in
 bool ProfileWriteString(const char* fileName, const char* section, const char* key, const char* value);
 bool ProfileWriteInt(const char* fileName, const char* section, const char* key, int value);
 
+// While one is open on a thread, that thread's reads take each file as they first found it in the
+// scope: its name resolved once and no status call per key (a driver reads hundreds of keys of one
+// machine file). Writes still go straight to the file, and any write through this layer, from any
+// thread, makes the scope read the files afresh. Scopes nest; other threads are not affected.
+class ProfileReadScope {
+ public:
+  ProfileReadScope();
+  ~ProfileReadScope();
+  ProfileReadScope(const ProfileReadScope&) = delete;
+  ProfileReadScope& operator=(const ProfileReadScope&) = delete;
+};
+
 // The application profile: the ini file a module's profile functions read and write.
 class AppProfile {
  public:

@@ -11,6 +11,8 @@ using namespace isotest;
 
 namespace {
 
+std::vector<Rec> LinesApart(const std::vector<Rec>& records);
+
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -333,6 +335,33 @@ TEST(IsoDriver, LayerFilesCorrectEveryFirstApproach) {
 }  // namespace
 
 namespace {
+
+// A run keeps the last two quotients of each axis: an axis cycling through three values, one going
+// back and forth between a negative value and one rounding to zero, a depth whose inputs differ
+// within one increment, a rounding at the half; in a run and line by line.
+TEST(IsoDriver, AxisWordsKeptAcrossLines) {
+  const double xs[] = {1, -1.0005, 2.0005};
+  const double ys[] = {-1.2345, 0.0004};
+  const double zs[] = {-0.5, -0.5004, -0.5, -0.5006};
+  std::vector<Rec> records = {Start(0, 0, -0.5)};
+  for (int i = 0; i < 8; ++i) records.push_back(Line(xs[i % 3], ys[i % 2], zs[(i / 2) % 4]));
+  records.push_back(End());
+  const std::vector<std::string> expected = {
+      "N6 G1 X1.000 Y-1.234 Z-0.500 F1200", "N7 G1 X-1.000 Y0.000 Z-0.500",     "N8 G1 X2.001 Y-1.234 Z-0.500",
+      "N9 G1 X1.000 Y0.000 Z-0.500",        "N10 G1 X-1.000 Y-1.234 Z-0.500", "N11 G1 X2.001 Y0.000 Z-0.500",
+      "N12 G1 X1.000 Y-1.234 Z-0.501 F600", "N13 G1 X-1.000 Y0.000 Z-0.501 F1200",
+  };
+  for (int apart = 0; apart < 2; ++apart) {
+    IsoJob job;
+    job.AddPath("KEPT", apart ? LinesApart(records) : records);
+    const RunOutput run = job.Run("drv_isocode", {});
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    ASSERT_EQ(run.outputs.size(), 1u);
+    const std::vector<std::string> lines = SplitLines(run.outputs[0]);
+    ASSERT_GT(lines.size(), 14u) << run.outputs[0];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.begin() + 14), expected) << run.outputs[0];
+  }
+}
 
 TEST(IsoDriver, SmallJobInOneProgram) {
   SmallJob job;

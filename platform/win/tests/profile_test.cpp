@@ -222,6 +222,37 @@ TEST_F(Profile, SeesChangesMadeByOthers) {
   EXPECT_EQ(GetPrivateProfileInt("Options", "AutoSave", 4, ini.c_str()), 4u);
 }
 
+// Within a read scope a file is read as first found; writes through the profile still land and are
+// read back; once the scope closes, changes made by others are seen again.
+TEST_F(Profile, ReadScopeKeepsTheFileAsFirstFound) {
+  const std::string missing = dir / "later.ini";
+  {
+    qv::ProfileReadScope scope;
+    EXPECT_EQ(GetPrivateProfileInt("Options", "AutoSave", 0, ini.c_str()), 5u);
+    EXPECT_EQ(GetPrivateProfileInt("S", "k", 3, missing.c_str()), 3u);
+    qvtest::WriteFile(ini, "[Options]\nAutoSave=77\n");
+    qvtest::WriteFile(missing, "[S]\nk=8\n");
+    EXPECT_EQ(GetPrivateProfileInt("Options", "AutoSave", 0, ini.c_str()), 5u);
+    EXPECT_EQ(GetPrivateProfileInt("S", "k", 3, missing.c_str()), 3u);
+    {
+      qv::ProfileReadScope inner;
+      EXPECT_EQ(qv::ProfileGetString(ini.c_str(), "Grille", "PX", "0"), "1.0");
+    }
+    EXPECT_EQ(qv::ProfileGetString(ini.c_str(), "Grille", "PX", "0"), "1.0");  // the outer scope holds
+    // a write goes to the file as it now stands, and every read of the scope sees it
+    ASSERT_TRUE(WritePrivateProfileString("Options", "Name", "n", ini.c_str()));
+    EXPECT_EQ(qvtest::ReadFile(ini), "[Options]\nAutoSave=77\nName=n\n");
+    EXPECT_EQ(GetPrivateProfileInt("Options", "AutoSave", 0, ini.c_str()), 77u);
+    EXPECT_EQ(GetPrivateProfileInt("S", "k", 3, missing.c_str()), 8u);
+    qvtest::WriteFile(ini, "[Options]\nAutoSave=78\n");
+    char names[32];
+    GetPrivateProfileString("Options", nullptr, "", names, sizeof names, ini.c_str());
+    EXPECT_STREQ(names, "AutoSave");
+    EXPECT_STREQ(names + 9, "Name");
+  }
+  EXPECT_EQ(GetPrivateProfileInt("Options", "AutoSave", 0, ini.c_str()), 78u);
+}
+
 TEST_F(Profile, DamagedFilesReadCleanly) {
   static const char kJunk[] = "\0\0[\xFF]=\n=\n[]\n k = v \r\r\n[unclosed\nkey\n\xFE\xFF=\x01";
   const std::string junk(kJunk, sizeof kJunk - 1);
