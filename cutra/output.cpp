@@ -3,6 +3,7 @@
 #include "output.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "filewriter.h"
 #include "job.h"
 #include "afx/cstring.h"
 #include "outname.h"
@@ -286,11 +288,14 @@ void Job::EndRun(CWnd* parent) {
 
 // ---- FileOut ----------------------------------------------------------------------------------------
 
+FileOut::FileOut() = default;
+
 FileOut::~FileOut() {
   if (m_printer) {
     if (m_docStarted) EndDocPrinter(m_printer);
     ClosePrinter(m_printer);
   }
+  m_background.reset();
   if (m_fd >= 0) ::close(m_fd);
 }
 
@@ -383,10 +388,25 @@ int FileOut::Open() {
     case kFile:
       m_fileName = m_nameIsFormat ? OutNameFormatNumber(m_base, m_counter)
                                   : m_base + OutNameFormatNumber("%02d", m_counter);
-      m_fd = ::open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      // Opened without O_TRUNC: emptying a large file of the last run costs as much as writing
+      // it, so a regular file is emptied by its writer thread, which then takes the writes.
+      m_fd = ::open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
       if (m_fd < 0) {
         ReportOpenFailure(m_fileName);
         return 0;
+      }
+      {
+        struct stat st;
+        const bool regular = ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (regular) m_background = cutra::BackgroundFile::Start(m_fd, true);
+        if (m_background) {
+          m_fd = -1;  // the writer thread closes it
+        } else if (regular && ::ftruncate(m_fd, 0) != 0) {
+          ::close(m_fd);
+          m_fd = -1;
+          ReportOpenFailure(m_fileName);
+          return 0;
+        }
       }
       return 1;
     default:
@@ -415,6 +435,8 @@ int FileOut::Write(const char* bytes, int length) {
     DWORD written = 0;
     ok = m_printer && WritePrinter(m_printer, const_cast<char*>(bytes), static_cast<DWORD>(n), &written) &&
          written == n;
+  } else if (m_background) {
+    ok = m_background->Write(bytes, n);
   } else {
     ok = m_fd >= 0 && qv::WriteAll(m_fd, bytes, n);
   }
@@ -443,6 +465,10 @@ int FileOut::Close() {
       }
       [[fallthrough]];
     case kFile:
+      if (m_background) {
+        if (!m_background->Finish()) m_failed = true;
+        m_background.reset();
+      }
       if (m_fd >= 0 && ::close(m_fd) != 0) m_failed = true;
       m_fd = -1;
       ++m_counter;

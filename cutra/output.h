@@ -6,6 +6,7 @@
 // output file. The run state (abort flag, byte counter, progress window) is one per module:
 // only one run exists at a time.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "win/serialport.h"
@@ -13,6 +14,9 @@
 class CEdit;
 class CWnd;
 class Job;
+namespace cutra {
+class BackgroundFile;
+}
 
 // Banners around each output file of the test window, and its text limit.
 inline constexpr const char* kCutraBeginBanner =
@@ -28,7 +32,7 @@ class FileOut {
   enum Mode { kTest = 0, kPort = 1, kFile = 2 };
   enum PortKind { kPortNone = 0, kPortSpooler = 1, kPortDevice = 2 };
 
-  FileOut() = default;
+  FileOut();
   ~FileOut();
   FileOut(const FileOut&) = delete;
   FileOut& operator=(const FileOut&) = delete;
@@ -64,6 +68,7 @@ class FileOut {
   std::string m_text;
   std::string m_fileName;
   int m_fd = -1;
+  std::unique_ptr<cutra::BackgroundFile> m_background;  // a regular output file: written by its thread
   void* m_printer = nullptr;
   bool m_docStarted = false;
   std::string m_base;

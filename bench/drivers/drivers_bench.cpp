@@ -1,9 +1,12 @@
 // The ISO G-code driver (bin/drv_isocode, loaded by name and entered through ordinal 1) writes a
 // job of one toolpath of 1,000,000 moves to a file; the reference writes the same bytes with one
 // buffered write. The goal: ours at most 3 times theirs. The two outputs are compared byte for
-// byte before anything is timed.
+// byte before anything is timed. The driver's output file is emptied and written by a thread of
+// its own, whose waits for the disk overlap the driver's work; the processor time of the driver's
+// runs, all their threads, is printed beside the wall times.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -122,12 +125,19 @@ Fixture& Shared() {
 // driver run (the job set-up and the run through the entry, nothing of the fixture) and one write
 // of the reference.
 struct Rounds {
-  std::vector<double> ours, theirs;
+  std::vector<double> ours, theirs, oursCpu;
 };
 Rounds rounds;
 
 double Seconds(const std::chrono::steady_clock::time_point& t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 void BM_IsoDriverMillionMoves(benchmark::State& state) {
@@ -137,9 +147,11 @@ void BM_IsoDriverMillionMoves(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    const double cpu0 = CpuSeconds();
     auto t0 = std::chrono::steady_clock::now();
     const bool ok = f.RunDriver();
     const double ours = Seconds(t0);
+    rounds.oursCpu.push_back(CpuSeconds() - cpu0);
     t0 = std::chrono::steady_clock::now();
     const bool refOk = f.WriteReference();
     const double theirs = Seconds(t0);
@@ -175,6 +187,7 @@ int main(int argc, char** argv) {
     std::printf("%zu interleaved rounds, ours / theirs: best %.1f ms / %.1f ms = %.2f, median %.1f ms / %.1f ms = %.2f"
                 " (goal: at most 3)\n",
                 rounds.ours.size(), ob * 1000, tb * 1000, ob / tb, om * 1000, tm * 1000, om / tm);
+    std::printf("processor time of our runs (all threads): median %.1f ms\n", Median(rounds.oursCpu) * 1000);
   }
   return 0;
 }

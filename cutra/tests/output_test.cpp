@@ -6,6 +6,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -120,6 +123,85 @@ TEST_F(Output, FailedWritesAreFailures) {
   EXPECT_EQ(port.Write("G0\n", -1), 0) << "a write that does not reach the device is no success";
   EXPECT_TRUE(port.Failed());
   port.Close();
+}
+
+// A file is written by its own thread: bytes of writes large and small, across its buffers, come
+// out whole and in order; a file of an earlier, longer program is emptied first, also when the
+// new one holds nothing.
+TEST_F(Output, FilesAreWrittenWholeAndReplaceTheLastProgram) {
+  const std::string base = dir.path + "/JOB.U";
+  {
+    std::FILE* old = std::fopen((base + "00").c_str(), "wb");
+    ASSERT_TRUE(old);
+    const std::string previous(3 << 20, 'o');
+    std::fwrite(previous.data(), 1, previous.size(), old);
+    std::fclose(old);
+  }
+  std::string expected;
+  FileOut out;
+  out.SetFile(base.c_str(), 0, 0);
+  ASSERT_EQ(out.Open(), 1);
+  unsigned seed = 7;
+  while (expected.size() < (5u << 20)) {
+    seed = seed * 1103515245u + 12345u;
+    const size_t n = (seed >> 8) % 3 == 0 ? (seed >> 4) % 300000 : (seed >> 4) % 70;
+    std::string chunk(n, '\0');
+    for (size_t i = 0; i < n; ++i) chunk[i] = static_cast<char>('a' + (expected.size() + i) % 26);
+    ASSERT_EQ(out.Write(chunk.data(), static_cast<int>(n)), 1);
+    expected += chunk;
+  }
+  EXPECT_EQ(out.Close(), 1);
+  EXPECT_FALSE(out.Failed());
+  EXPECT_TRUE(ReadAll(base + "00") == expected) << "the file holds every byte in order";
+  // The same name again, nothing written: the file is empty, not the last program.
+  FileOut again;
+  again.SetFile(base.c_str(), 0, 0);
+  ASSERT_EQ(again.Open(), 1);
+  EXPECT_EQ(again.Close(), 1);
+  EXPECT_EQ(ReadAll(base + "00"), "");
+}
+
+// A file that cannot take the program (here the process's file size limit) fails the run, though
+// its writes happen after Write returned: at a later Write or at the latest at Close.
+TEST_F(Output, AFileThatCannotTakeTheProgramIsAFailure) {
+  const std::string base = dir.path + "/FULL.U";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{200000, 200000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    FileOut out;
+    out.SetFile(base.c_str(), 0, 0);
+    if (out.Open() != 1) _exit(2);
+    const std::string chunk(65536, 'x');
+    bool refused = false;
+    for (int i = 0; i < 100 && !refused; ++i) refused = out.Write(chunk.data(), 65536) == 0;
+    out.Close();
+    _exit(out.Failed() ? (refused ? 0 : 3) : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not opened, 3: writes never refused, 4: no failure";
+  // A short program that fails only at its end.
+  const pid_t second = fork();
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    FileOut out;
+    out.SetFile(base.c_str(), 1, 0);
+    if (out.Open() != 1) _exit(2);
+    const std::string chunk(5000, 'x');
+    out.Write(chunk.data(), 5000);
+    out.Close();
+    _exit(out.Failed() ? 0 : 4);
+  }
+  ASSERT_EQ(waitpid(second, &status, 0), second);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(Output, DeviceIsASerialLine) {

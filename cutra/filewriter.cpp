@@ -1,0 +1,141 @@
+// Output to a regular file through a writer thread: full buffers queue up for the thread, which
+// hands them back once written.
+#include "filewriter.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "win/serialport.h"
+
+namespace cutra {
+
+namespace {
+constexpr size_t kBufferSize = size_t{1} << 20;  // bytes handed to the thread at once
+// Buffers in use at most: the caller waits for the thread only when this many are queued, so a
+// slow start (an old file emptied while its last pages still go to the disk) or a disk that
+// stalls for a moment does not hold the program up.
+constexpr size_t kBufferCount = 32;
+}
+
+struct BackgroundFile::State {
+  int fd = -1;
+  bool truncate = false;
+  std::unique_ptr<char[]> front;  // being gathered
+  size_t frontLen = 0;
+  std::mutex m;
+  std::condition_variable cv;
+  std::deque<std::pair<std::unique_ptr<char[]>, size_t>> queued;  // to be written, in order
+  std::vector<std::unique_ptr<char[]>> spare;                     // written, to be filled again
+  size_t made = 0;                                                // buffers allocated
+  bool writing = false;
+  bool stop = false;
+  bool finished = false;
+  std::atomic<bool> failed{false};
+  std::thread thread;
+
+  void Run() {
+    if (truncate && ::ftruncate(fd, 0) != 0) failed = true;
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      cv.wait(lock, [this] { return !queued.empty() || stop; });
+      if (queued.empty()) break;
+      std::pair<std::unique_ptr<char[]>, size_t> job = std::move(queued.front());
+      queued.pop_front();
+      writing = true;
+      lock.unlock();
+      const bool ok = !failed && qv::WriteAll(fd, job.first.get(), job.second);
+      lock.lock();
+      if (!ok) failed = true;
+      writing = false;
+      spare.push_back(std::move(job.first));
+      cv.notify_all();
+    }
+    lock.unlock();
+    if (::close(fd) != 0) failed = true;
+    fd = -1;
+  }
+};
+
+BackgroundFile::BackgroundFile(std::unique_ptr<State> state) : s(std::move(state)) {}
+
+std::unique_ptr<BackgroundFile> BackgroundFile::Start(int fd, bool truncate) {
+  std::unique_ptr<State> state(new (std::nothrow) State);
+  if (!state) return nullptr;
+  state->fd = fd;
+  state->truncate = truncate;
+  state->front.reset(new (std::nothrow) char[kBufferSize]);
+  if (!state->front) return nullptr;
+  state->made = 1;
+  State* raw = state.get();
+  try {
+    raw->thread = std::thread([raw] { raw->Run(); });
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  return std::unique_ptr<BackgroundFile>(new BackgroundFile(std::move(state)));
+}
+
+BackgroundFile::~BackgroundFile() { Finish(); }
+
+// Queues the gathered buffer and takes an empty one: a spare, a new one while fewer than
+// kBufferCount exist, else the next the thread hands back.
+bool BackgroundFile::HandOver() {
+  std::unique_lock<std::mutex> lock(s->m);
+  if (s->failed) {
+    s->frontLen = 0;
+    return false;
+  }
+  s->queued.emplace_back(std::move(s->front), s->frontLen);
+  s->frontLen = 0;
+  s->cv.notify_all();
+  if (s->spare.empty() && s->made < kBufferCount) {
+    s->front.reset(new (std::nothrow) char[kBufferSize]);
+    if (s->front) {
+      ++s->made;
+      return true;
+    }
+  }
+  s->cv.wait(lock, [this] { return !s->spare.empty(); });
+  s->front = std::move(s->spare.back());
+  s->spare.pop_back();
+  return !s->failed;
+}
+
+bool BackgroundFile::Write(const char* bytes, size_t n) {
+  if (s->finished || !s->front) return false;
+  while (n > 0) {
+    const size_t room = kBufferSize - s->frontLen;
+    const size_t take = n < room ? n : room;
+    std::memcpy(s->front.get() + s->frontLen, bytes, take);
+    s->frontLen += take;
+    bytes += take;
+    n -= take;
+    if (s->frontLen == kBufferSize && !HandOver()) return false;
+  }
+  return !s->failed;
+}
+
+bool BackgroundFile::Finish() {
+  if (s->finished) return !s->failed;
+  s->finished = true;
+  {
+    std::lock_guard<std::mutex> lock(s->m);
+    if (s->frontLen > 0 && s->front && !s->failed) s->queued.emplace_back(std::move(s->front), s->frontLen);
+    s->frontLen = 0;
+    s->stop = true;
+  }
+  s->cv.notify_all();
+  s->thread.join();
+  return !s->failed;
+}
+
+}  // namespace cutra
