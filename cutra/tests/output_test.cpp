@@ -162,46 +162,40 @@ TEST_F(Output, FilesAreWrittenWholeAndReplaceTheLastProgram) {
 }
 
 // A file that cannot take the program (here the process's file size limit) fails the run, though
-// its writes happen after Write returned: at a later Write or at the latest at Close.
+// its writes happen after Write returned: at a later Write or at the latest at Close. Each case
+// runs in a child process under its limit: the child's exit status 0 is the expected outcome
+// (2: not opened, 3: writes never refused, 4: no failure).
 TEST_F(Output, AFileThatCannotTakeTheProgramIsAFailure) {
+  struct Case {
+    rlim_t limit;
+    size_t chunk;
+    int writes;
+    bool refused;  // a Write itself reports the failure (else only Close)
+  };
   const std::string base = dir.path + "/FULL.U";
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{200000, 200000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    FileOut out;
-    out.SetFile(base.c_str(), 0, 0);
-    if (out.Open() != 1) _exit(2);
-    const std::string chunk(65536, 'x');
-    bool refused = false;
-    for (int i = 0; i < 100 && !refused; ++i) refused = out.Write(chunk.data(), 65536) == 0;
-    out.Close();
-    _exit(out.Failed() ? (refused ? 0 : 3) : 4);
+  int number = 0;
+  for (const Case& c : {Case{200000, 65536, 100, true}, Case{1000, 5000, 1, false}}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{c.limit, c.limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      FileOut out;
+      out.SetFile(base.c_str(), number, 0);
+      if (out.Open() != 1) _exit(2);
+      const std::string chunk(c.chunk, 'x');
+      bool refused = false;
+      for (int i = 0; i < c.writes && !refused; ++i) refused = out.Write(chunk.data(), static_cast<int>(c.chunk)) == 0;
+      out.Close();
+      _exit(!out.Failed() ? 4 : c.refused && !refused ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "limit " << c.limit;
+    ++number;
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not opened, 3: writes never refused, 4: no failure";
-  // A short program that fails only at its end.
-  const pid_t second = fork();
-  ASSERT_GE(second, 0);
-  if (second == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{1000, 1000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    FileOut out;
-    out.SetFile(base.c_str(), 1, 0);
-    if (out.Open() != 1) _exit(2);
-    const std::string chunk(5000, 'x');
-    out.Write(chunk.data(), 5000);
-    out.Close();
-    _exit(out.Failed() ? 0 : 4);
-  }
-  ASSERT_EQ(waitpid(second, &status, 0), second);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(Output, DeviceIsASerialLine) {
