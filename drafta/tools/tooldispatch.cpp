@@ -25,7 +25,9 @@ Handler HandlerOf(int tool) {
     case 2: return &CDrawCanvas::SelectionTool;
     case 3: return &CDrawCanvas::PointTool;
     case 4: return &CDrawCanvas::TextTool;
+    case 5: return &CDrawCanvas::ReliefTool;
     case 6: return &CDrawCanvas::IdleTool;
+    case 7: return &CDrawCanvas::CamModeTool;
     case 8: return &CDrawCanvas::IdleTool;
     case 10: return &CDrawCanvas::DragMoveTool;
     case 11: return &CDrawCanvas::MoveTool;

@@ -36,38 +36,21 @@ namespace {
 constexpr int kPressStep = 100;
 constexpr int kObjectsCursor = 30984;
 constexpr int kGuideTool = 1000;
+constexpr int kDragTool = 10;
 
 // The press being followed.
-struct SelectPress {
-  CVect3D dragStart;
-  int dragPending = 0;
-  int noDrag = 0;
-};
-SelectPress g_select;
+SelectionPress g_select;
 
 // Hover cursor of each handle code 0 to 10.
 constexpr int kHandleCursor[11] = {30998, 31001, 31001, 30998, 30999, 30999, 31000, 31000, 31002, 30984, 30984};
 // The temporary tool of each handle code 0 to 8.
 constexpr int kHandleTool[9] = {12, 12, 12, 12, 13, 13, 14, 14, 15};
 
-// The object of the layer that a press on `picked` grabs: null when the class is not grabbed.
-CObDrafta* GrabbedObject(CObDrafta* picked) {
-  if (!picked) return nullptr;
-  if (auto* point = dynamic_cast<CPtCtr4D*>(reinterpret_cast<CObject*>(picked)))
-    return CDrawCanvas::GetLayerChildOfPoint(point);
-  static const CRuntimeClass* const grabbed[] = {
-      RUNTIME_CLASS(CMarker), RUNTIME_CLASS(CParagraphe), RUNTIME_CLASS(CObCadran), RUNTIME_CLASS(CObTColGR),
-      RUNTIME_CLASS(CVbitmap), RUNTIME_CLASS(CImage), RUNTIME_CLASS(CPcrOutil), RUNTIME_CLASS(CSurface),
-      RUNTIME_CLASS(CObMatrix), RUNTIME_CLASS(CObDraftareedit), RUNTIME_CLASS(CObBrep)};
-  for (const CRuntimeClass* cls : grabbed)
-    if (picked->IsKindOf(cls)) return CDrawCanvas::GetLayerChild(picked);
-  return nullptr;
-}
-
-bool IsInSelection(CDraftaDoc& doc, CObDrafta* object) {
-  CSelectionList* selection = doc.GetSelection();
-  return selection && selection->Find(object) != nullptr;
-}
+// What a press of the selection tool grabs (besides control points).
+const CRuntimeClass* const kGrabbed[] = {
+    RUNTIME_CLASS(CMarker), RUNTIME_CLASS(CParagraphe), RUNTIME_CLASS(CObCadran), RUNTIME_CLASS(CObTColGR),
+    RUNTIME_CLASS(CVbitmap), RUNTIME_CLASS(CImage), RUNTIME_CLASS(CPcrOutil), RUNTIME_CLASS(CSurface),
+    RUNTIME_CLASS(CObMatrix), RUNTIME_CLASS(CObDraftareedit), RUNTIME_CLASS(CObBrep)};
 
 bool Encloses(const RECT& outer, const RECT& inner) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
@@ -99,6 +82,125 @@ void EndSelectionBand(CDrawCanvas& canvas) {
 
 RECT SpannedDeviceRect(const POINT& a, const POINT& b) {
   return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+CObDrafta* GrabbedLayerChild(CObDrafta* picked, std::span<const CRuntimeClass* const> classes) {
+  if (!picked) return nullptr;
+  if (auto* point = dynamic_cast<CPtCtr4D*>(reinterpret_cast<CObject*>(picked)))
+    return CDrawCanvas::GetLayerChildOfPoint(point);
+  for (const CRuntimeClass* cls : classes)
+    if (picked->IsKindOf(cls)) return CDrawCanvas::GetLayerChild(picked);
+  return nullptr;
+}
+
+bool IsOnCurrentLayer(CDrawCanvas& canvas, CObDrafta* object) {
+  return object && object->GetParent() == static_cast<CObDrafta*>(canvas.GetCurrentLayer());
+}
+
+bool IsInSelection(CDraftaDoc& doc, CObDrafta* object) {
+  CSelectionList* selection = doc.GetSelection();
+  return selection && selection->Find(object) != nullptr;
+}
+
+void GrabGuide(CDraftaDoc& doc, CObDrafta* guide) {
+  doc.SetToolData(guide, 0);
+  doc.SetToolOption(GuideToolOption(doc, guide));
+  doc.SetTemporaryTool(kGuideTool);
+}
+
+void BeginSelectionDrag(CDrawCanvas& canvas, SelectionPress& press, CObDrafta* grabbed) {
+  CDraftaDoc& doc = *canvas.GetDocument();
+  if (!IsInSelection(doc, grabbed)) doc.Select(grabbed);
+  press.dragStart = canvas.GetCursorWorldPoint();
+  press.dragPending = 1;
+  doc.SetToolValue(0);
+  StartSelectionBand(canvas);
+}
+
+void BeginSelectionRectangle(CDrawCanvas& canvas, SelectionPress& press) {
+  press.dragPending = 0;
+  StartSelectionBand(canvas);
+}
+
+void SelectEnclosedChildren(CDrawCanvas& canvas, int flags) {
+  CElasticShape* band = canvas.GetRubberBand();
+  CDraftaDoc& doc = *canvas.GetDocument();
+  CObList enclosed;
+  if (band) {
+    const RECT area = SpannedDeviceRect(band->GetStart().device, band->GetCurrent().device);
+    band->End();
+    if (CObDrafta* layer = canvas.GetCurrentLayer()) {
+      for (int i = 0, n = layer->GetChildCount(); i < n; ++i) {
+        CObDrafta* child = layer->GetChild(i);
+        if (!child) continue;
+        child->RefreshBox();
+        CCube3D box;
+        RECT r;
+        canvas.GetDrawContext().GetDeviceRect(child->GetBox(box), r);
+        if (Encloses(area, r)) enclosed.AddTail(child);
+      }
+    }
+  }
+  EndSelectionBand(canvas);
+  if (flags & kToolFlagCtrl) doc.ToggleSelectList(enclosed);
+  else if (enclosed.IsEmpty()) doc.Select(nullptr);
+  else doc.SelectList(enclosed);
+}
+
+void FollowSelectionPress(CDrawCanvas& canvas, SelectionPress& press, int event, int flags) {
+  CDraftaDoc& doc = *canvas.GetDocument();
+  CElasticShape* band = canvas.GetRubberBand();
+  if (doc.GetToolStep() != kPressStep || !band) return;
+  const CCursorPoint& cursor = canvas.GetCurrentPoint();
+  const int moved = band->HasMovedFrom(cursor.device);
+  if (press.dragPending) {
+    if (moved) {
+      canvas.GetDrawContext().SetCurrentPoint(press.dragStart);
+      doc.EndTemporaryTool();
+      press.dragPending = 0;
+      doc.SetTemporaryTool(kDragTool);
+    } else if (event == kToolEventRelease) {
+      EndSelectionBand(canvas);
+      press.dragPending = 0;
+    }
+    return;
+  }
+  if (moved) band->MoveTo(cursor, nullptr);
+  if (event != kToolEventRelease) return;
+  if (!moved) {
+    EndSelectionBand(canvas);
+    doc.Select(nullptr);
+    return;
+  }
+  SelectEnclosedChildren(canvas, flags);
+}
+
+bool EditPickedGuide(CDraftaDoc& doc, CObDrafta* picked) {
+  if (!picked || !picked->IsKindOf(RUNTIME_CLASS(CRepere))) return false;
+  const int index = GuideIndexInPlate(doc, picked);
+  if (index >= 0) doc.EditGuides(index);
+  return true;
+}
+
+CObDrafta* GroupOnCurrentLayer(CDrawCanvas& canvas, CObDrafta* picked) {
+  CObDrafta* child = CDrawCanvas::GetLayerChild(picked);
+  return child && child->IsKindOf(RUNTIME_CLASS(CZone)) && IsOnCurrentLayer(canvas, child) ? child : nullptr;
+}
+
+void NudgeSelection(CDrawCanvas& canvas) {
+  CDraftaDoc& doc = *canvas.GetDocument();
+  CDraftaView* view = canvas.GetView();
+  if (!doc.HasSelection() || !view) return;
+  const double s = view->GetPreferences().DepArrow;
+  double dx = 0, dy = 0;
+  switch (canvas.GetLastKey()) {
+    case 37: dx = -s; break;
+    case 38: dy = s; break;
+    case 39: dx = s; break;
+    case 40: dy = -s; break;
+    default: return;
+  }
+  doc.MoveObjects(doc.GetSelection(), dx, dy, 0, 0);
 }
 
 CObDrafta* CDrawCanvas::GetCurveOfPoint(CObject* point) {
@@ -149,137 +251,71 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
       CObDrafta* picked = nullptr;
       m_context.PickObject(cursor.device, &picked);
       if (picked && picked->IsKindOf(RUNTIME_CLASS(CRepere))) {
-        doc.SetToolData(picked, 0);
-        doc.SetToolOption(GuideToolOption(doc, picked));
-        doc.SetTemporaryTool(kGuideTool);
+        GrabGuide(doc, picked);
         break;
       }
-      CObDrafta* grabbed = GrabbedObject(picked);
-      if (grabbed && grabbed->GetParent() == static_cast<CObDrafta*>(m_pCurrentLayer)) {
+      CObDrafta* grabbed = GrabbedLayerChild(picked, kGrabbed);
+      if (grabbed && IsOnCurrentLayer(*this, grabbed)) {
         if (flags & kToolFlagCtrl) {
           doc.ToggleSelect(grabbed);
           break;
         }
-        if (!IsInSelection(doc, grabbed)) doc.Select(grabbed);
-        g_select.noDrag = picked->IsKindOf(RUNTIME_CLASS(CObMatrix)) ? 1 : 0;
-        if (g_select.noDrag) break;
-        g_select.dragStart = cursor.world;
-        g_select.dragPending = 1;
-        doc.SetToolValue(0);
-        StartSelectionBand(*this);
+        if (picked->IsKindOf(RUNTIME_CLASS(CObMatrix))) {  // selected, never dragged
+          if (!IsInSelection(doc, grabbed)) doc.Select(grabbed);
+          break;
+        }
+        BeginSelectionDrag(*this, g_select, grabbed);
         break;
       }
-      g_select.dragPending = 0;
-      g_select.noDrag = 0;
-      StartSelectionBand(*this);
+      BeginSelectionRectangle(*this, g_select);
       break;
     }
 
     case kToolEventRelease:
-    case kToolEventMove: {
+    case kToolEventMove:
       if (doc.GetToolStep() == 0) {
         doc.SetCursor(kHandleCursor[HitSelectionHandle(cursor.device)]);
         OnSetCursor();
         break;
       }
-      CElasticShape* band = GetRubberBand();
-      if (doc.GetToolStep() != kPressStep || !band) break;
-      const int moved = band->HasMovedFrom(cursor.device);
-      if (g_select.dragPending) {
-        if (moved) {
-          m_context.SetCurrentPoint(g_select.dragStart);
-          doc.EndTemporaryTool();
-          g_select.dragPending = 0;
-          doc.SetTemporaryTool(10);
-        } else if (event == kToolEventRelease) {
-          EndSelectionBand(*this);
-          g_select.dragPending = 0;
-        }
-        break;
-      }
-      if (moved) band->MoveTo(cursor, nullptr);
-      if (event != kToolEventRelease) break;
-      if (!moved) {
-        EndSelectionBand(*this);
-        doc.Select(nullptr);
-        break;
-      }
-      const RECT area = SpannedDeviceRect(band->GetStart().device, band->GetCurrent().device);
-      band->End();
-      CObList enclosed;
-      if (CObDrafta* layer = m_pCurrentLayer) {
-        for (int i = 0, n = layer->GetChildCount(); i < n; ++i) {
-          CObDrafta* child = layer->GetChild(i);
-          if (!child) continue;
-          child->RefreshBox();
-          CCube3D box;
-          RECT r;
-          m_context.GetDeviceRect(child->GetBox(box), r);
-          if (Encloses(area, r)) enclosed.AddTail(child);
-        }
-      }
-      EndSelectionBand(*this);
-      if (flags & kToolFlagCtrl) doc.ToggleSelectList(enclosed);
-      else if (enclosed.IsEmpty()) doc.Select(nullptr);
-      else doc.SelectList(enclosed);
+      FollowSelectionPress(*this, g_select, event, flags);
       break;
-    }
 
     case kToolEventDoubleClick: {
       CObDrafta* picked = nullptr;
       m_context.PickObjectOnLines(cursor.device, &picked);
-      if (!picked) break;
-      if (picked->IsKindOf(RUNTIME_CLASS(CRepere))) {
-        const int index = GuideIndexInPlate(doc, picked);
-        if (index >= 0) doc.EditGuides(index);
-        break;
-      }
-      CObDrafta* child = GetLayerChild(picked);
-      const bool groupHere = child && child->IsKindOf(RUNTIME_CLASS(CZone)) &&
-                             child->GetParent() == static_cast<CObDrafta*>(m_pCurrentLayer);
+      if (!picked || EditPickedGuide(doc, picked)) break;
+      CObDrafta* group = GroupOnCurrentLayer(*this, picked);
       if (picked->IsKindOf(RUNTIME_CLASS(CParagraphe))) {
         CObDrafta* parent = picked->GetParent();
-        if ((parent && parent->IsKindOf(RUNTIME_CLASS(CObTColGR))) || !groupHere) break;
-        doc.Select(child);
+        if ((parent && parent->IsKindOf(RUNTIME_CLASS(CObTColGR))) || !group) break;
+        doc.Select(group);
         bool holdsParagraph = false;
-        for (int i = 0, n = child->GetChildCount(); i < n && !holdsParagraph; ++i)
-          holdsParagraph = child->GetChild(i) && child->GetChild(i)->IsKindOf(RUNTIME_CLASS(CParagraphe));
+        for (int i = 0, n = group->GetChildCount(); i < n && !holdsParagraph; ++i)
+          holdsParagraph = group->GetChild(i) && group->GetChild(i)->IsKindOf(RUNTIME_CLASS(CParagraphe));
         if (holdsParagraph && doc.GetMode() != 3) doc.EnterTextMode();
         break;
       }
-      if (!groupHere) break;
+      if (!group) break;
       if (picked->IsKindOf(RUNTIME_CLASS(CObCadran))) {
-        doc.Select(child);
+        doc.Select(group);
         doc.OnCmdMsg(33163, nullptr);  // "Ruler\Dialer"
       } else if (picked->IsKindOf(RUNTIME_CLASS(CObMatrix))) {
-        doc.Select(child);
+        doc.Select(group);
         doc.EditMultiCopy();
       } else if (picked->IsKindOf(RUNTIME_CLASS(CObDraftareedit))) {
-        doc.Select(child);
+        doc.Select(group);
       } else if (picked->IsKindOf(RUNTIME_CLASS(CVbitmap))) {
-        doc.Select(child);
+        doc.Select(group);
         doc.OnCmdMsg(33067, nullptr);  // the relief tools
       } else if (picked->IsKindOf(RUNTIME_CLASS(CImage))) {
-        doc.Select(child);
+        doc.Select(group);
         doc.OnCmdMsg(32903, nullptr);  // "Edit selected bitmap"
       }
       break;
     }
 
-    case kToolEventKey: {
-      if (!doc.HasSelection() || !m_pView) break;
-      const double s = m_pView->GetPreferences().DepArrow;
-      double dx = 0, dy = 0;
-      switch (m_nLastKey) {
-        case 37: dx = -s; break;
-        case 38: dy = s; break;
-        case 39: dx = s; break;
-        case 40: dy = -s; break;
-        default: return;
-      }
-      doc.MoveObjects(doc.GetSelection(), dx, dy, 0, 0);
-      break;
-    }
+    case kToolEventKey: NudgeSelection(*this); break;
     default: break;
   }
 }

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kPressStep = 100;
 constexpr int kPointsCursor = 30985;
-constexpr int kGuideTool = 1000;
 constexpr int kPointDragTool = 30;
 constexpr int kHintMarks = 4;
 
@@ -110,9 +109,7 @@ void CDrawCanvas::PointTool(int event, int flags) {
         break;
       }
       if (o && o->IsKindOf(RUNTIME_CLASS(CRepere))) {
-        doc.SetToolData(o, 0);
-        doc.SetToolOption(GuideToolOption(doc, o));
-        doc.SetTemporaryTool(kGuideTool);
+        GrabGuide(doc, o);
         break;
       }
       CObDrafta* d = nullptr;
@@ -228,12 +225,7 @@ void CDrawCanvas::PointTool(int event, int flags) {
     case kToolEventDoubleClick: {
       CObDrafta* picked = nullptr;
       m_context.PickObjectOnLines(cursor.device, &picked);
-      if (picked && picked->IsKindOf(RUNTIME_CLASS(CRepere))) {
-        const int index = GuideIndexInPlate(doc, picked);
-        if (index >= 0) doc.EditGuides(index);
-      } else {
-        doc.EditPointAttributes();
-      }
+      if (!EditPickedGuide(doc, picked)) doc.EditPointAttributes();
       break;
     }
 

@@ -314,6 +314,10 @@ class CDrawCanvas {
   void MovePointsTool(int event, int flags);     // 30
   void MovePointsTool2(int event, int flags);    // 31, 32, 33
 
+  // -- Selection tools of relief mode and of the CAM module (tools/toolcamtools.cpp)
+  void ReliefTool(int event, int flags);  // 5
+  void CamModeTool(int event, int flags); // 7
+
   // -- Transform commands, duplication, contour cut, delete and move (tools/tooltransform*.cpp,
   // toolduplicate*.cpp, toolcontour*.cpp)
   void MoveTool(int event, int flags);              // 11

@@ -6,6 +6,7 @@
 #include "view/canvasdraw.h"
 #include "view/d3tod2.h"
 #include "view/drawobject.h"
+#include "relief/vbitmap.h"
 
 namespace viewdraw_standins {
 
@@ -21,7 +22,22 @@ void Reset() {
 
 using namespace viewdraw_standins;
 
-void DrawRelief(CanvasDrawTarget&, CVbitmap* relief, int record) {
-  Calls().push_back({"DrawRelief", reinterpret_cast<CObDrafta*>(relief), record});
+// Draws the relief's box outline, so that the canvas tools can pick it.
+void DrawRelief(CanvasDrawTarget& t, CVbitmap* relief, int record) {
+  CObDrafta* object = relief;
+  Calls().push_back({"DrawRelief", object, record});
+  CD3toD2& dc = *t.dc;
+  if (record) dc.BeginObject(object->GetParent(), object, 1);
+  if (!object->GetBoxPtr()->IsEmptyXY()) {
+    dc.SetPen(PS_SOLID, 0, RGB(0, 0, 0));
+    dc.SetBrush(BS_HOLLOW, 0, 0);
+    dc.BeginShape();
+    DrawBoxOutline(dc, *object->GetBoxPtr());
+    dc.EndShapeOutline();
+  }
+  if (record) {
+    dc.PushObject(object);
+    dc.EndObject(object->GetParent(), object);
+  }
 }
 bool ShadeReliefPicture(CVbitmap&, QImage&) { return false; }

@@ -1,5 +1,6 @@
 // Test-only bodies of what the canvas drawing calls in subsystems not built yet (reliefs, the
-// relief shader). The tests read here which routine was called.
+// relief shader). The tests read here which routine was called. A relief is drawn as its box
+// outline, recorded as the relief's own drawing, so that the canvas tools can pick it.
 #pragma once
 
 #include <string>

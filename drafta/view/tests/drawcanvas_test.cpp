@@ -1,6 +1,7 @@
 // The canvas: zooms, scrolling and the mapping from world to window they keep exact, the mouse
 // and key messages, incremental redraws.
 #include <QtWidgets/QScrollBar>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,8 @@
 #include "drawcanvastest.h"
 #include "geomclasses/boite.h"
 #include "objects/travail.h"
-#include "view_standins.h"
+#include "draftacore.h"
+#include "win/profile.h"
 
 namespace {
 bool IsRedNear(const QImage& img, int x, int y) {
@@ -328,11 +330,15 @@ TEST_F(CanvasTest, ResizeKeepsTheZoomRectangle) {
 }
 
 TEST_F(CanvasTest, ViewDirectionIsRememberedAndLooksSetTheBackground) {
-  ViewState() = ViewStandIns();
+  char path[] = "/tmp/qvcanvasXXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  DraftaSetProfileFile(path);
+  doc->SetMode(1);
   Canvas().SetViewDirection(4, 0, 0, 0);
   EXPECT_EQ(Canvas().GetViewDirection(), 4);
-  ASSERT_EQ(ViewState().savedDirections.size(), 1u);
-  EXPECT_EQ(ViewState().savedDirections[0].mode, 4);
+  EXPECT_EQ(qv::ProfileGetInt(path, "VIEWSECTION", "LAST_DRAFTA_MODE", -1), 4);
   Canvas().SetLook(5);
   EXPECT_EQ(Context().GetBackgroundColor(), RGB(0, 160, 160));
   Canvas().SetLook(7);
@@ -341,12 +347,13 @@ TEST_F(CanvasTest, ViewDirectionIsRememberedAndLooksSetTheBackground) {
   Canvas().SetLook(3);  // not a look: nothing happens
   EXPECT_EQ(Context().GetBackgroundColor(), RGB(64, 0, 192));
   // A remembered direction comes back with a look.
-  ViewState().storedDirection = 2;
+  qv::ProfileWriteInt(path, "VIEWSECTION", "LAST_DRAFTA_MODE", 2);
   Canvas().SetLook(2);
   EXPECT_EQ(Context().GetBackgroundColor(), RGB(255, 255, 255));
   EXPECT_EQ(Canvas().GetViewDirection(), 2);
   EXPECT_EQ(view->GetPreferences().CoulLevo, 32768);
-  ViewState() = ViewStandIns();
+  DraftaSetProfileFile("");
+  ::unlink(path);
 }
 
 // Painting replays the list unless the canvas is dirty; the user's input during a rebuild leaves
