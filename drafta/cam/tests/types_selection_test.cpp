@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <memory>
+#include <type_traits>
 
 #include "cam/typesselection.h"
+#include "generation/pathragenerate.h"
 #include "curves/courbe.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
@@ -22,6 +24,10 @@
 using namespace typestest;
 
 namespace {
+
+// The callbacks are what the CAM plug-in's generation takes.
+static_assert(std::is_same_v<decltype(&ReliefHeightAt), PcrProjectionFn>);
+static_assert(std::is_same_v<decltype(&MeshHeightAt), PcrProjectionFn>);
 
 CCourbe* Square(double x, bool closed) {
   auto* curve = new CCourbe;

@@ -2,6 +2,7 @@
 // (exact bytes, round trip, merge of the fixed branch, damaged files).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "cam/typestree.h"
@@ -116,7 +117,7 @@ TEST_F(TypeTree, WholeTreeWithRecordsRoundTripsAndKeepsTheUserBranchAcrossStarts
     // A renamed copy with an edited record, a user group in "Available", a group and a new name
     // inside "Group", and a top-level group of the user's.
     CPNodeTypePcr* copy = available->GetChild(7);
-    copy->SetName("My engraving");
+    copy->SetName("My engraving \xC3\xA9");  // stored as one byte of the ANSI code page
     CParamPcr* edited = CloneParamPcr(copy->GetParamPcr());
     edited->SetName("edited");
     copy->SetParamPcr(edited);
@@ -130,6 +131,9 @@ TEST_F(TypeTree, WholeTreeWithRecordsRoundTripsAndKeepsTheUserBranchAcrossStarts
     ASSERT_TRUE(tree.SaveGlobalCPTree(TppPath().c_str()));
     saved = ReadFile(TppPath());
     EXPECT_EQ(Stored(tree), saved);
+    const std::string text = "\x0EMy engraving \xE9";
+    const Bytes name(text.begin(), text.end());
+    EXPECT_NE(std::search(saved.begin(), saved.end(), name.begin(), name.end()), saved.end());
   }
   CPTreeTypePcr loaded;
   ASSERT_TRUE(loaded.LoadGlobalCPTree(TppPath().c_str()));
@@ -146,7 +150,7 @@ TEST_F(TypeTree, WholeTreeWithRecordsRoundTripsAndKeepsTheUserBranchAcrossStarts
   CPNodeTypePcr* available = tree.GetAvalaibleRoot();
   EXPECT_EQ(Outline(available->GetChild(0)), "Kept(-1,-1){a(2,2) b(2,2)}");
   const CPNodeTypePcr* copy = available->GetChild(8);
-  EXPECT_EQ(copy->GetName().Utf8(), "My engraving");
+  EXPECT_EQ(copy->GetName().Utf8(), "My engraving \xC3\xA9");
   ASSERT_NE(copy->GetParamPcr(), nullptr);
   EXPECT_EQ(copy->GetParamPcr()->GetName().Utf8(), "edited");
   EXPECT_EQ(copy->GetParamPcr()->GetType(), 2);
