@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeWidget>
@@ -256,6 +257,33 @@ TEST_F(TypeControl, DragAndDropMovesOrCopiesThroughItsHandlers) {
   ExpectItemsMatchNodes();
   // A button release outside a drag is the view's own.
   EXPECT_FALSE(ctrl_.OnLeftButtonUp());
+}
+
+TEST_F(TypeControl, TheViewsMouseEventsDriveTheDrag) {
+  host_->show();
+  QWidget* viewport = view_->viewport();
+  const auto send = [&](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, keys);
+    QApplication::sendEvent(viewport, &event);
+  };
+  const auto drag = [&](CPNodeTypePcr* from, CPNodeTypePcr* onto, Qt::KeyboardModifiers keys) {
+    const QPoint start = view_->visualItemRect(Item(from)).center();
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, keys);
+    send(QEvent::MouseMove, start + QPoint(0, 3 * QApplication::startDragDistance()), Qt::LeftButton, keys);
+    EXPECT_TRUE(ctrl_.IsDragging());
+    send(QEvent::MouseMove, view_->visualItemRect(Item(onto)).center(), Qt::LeftButton, keys);
+    send(QEvent::MouseButtonRelease, view_->visualItemRect(Item(onto)).center(), Qt::NoButton, keys);
+    EXPECT_FALSE(ctrl_.IsDragging());
+  };
+  CPNodeTypePcr* first = AvailableAt(0);
+  CPNodeTypePcr* third = AvailableAt(2);
+  drag(first, third, Qt::NoModifier);
+  EXPECT_EQ(AvailableAt(2), first);
+  EXPECT_EQ(AvailableAt(1), third);
+  const int count = Available()->GetNbChild();
+  drag(AvailableAt(0), AvailableAt(4), Qt::ControlModifier);
+  EXPECT_EQ(Available()->GetNbChild(), count + 1);
+  ExpectItemsMatchNodes();
 }
 
 TEST_F(TypeControl, RenamingTrimsRefusesEmptyAndDuplicateGroupNamesAndSparesTheFixedParts) {
