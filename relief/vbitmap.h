@@ -23,6 +23,8 @@ class CVbitmap : public CObDraftaFin {
   CObDrafta* Clone() override;
   // The box of the defined cells (x, y and heights).
   void UpdateBox() override;
+  // A relief collects itself.
+  void CollectReliefs(CObList& list) override;
 
   // (Re)initialises the grid: origin (x0, y0, 0), size (sx, sy), nx x ny cells copied from
   // data, or all empty when data is null; marks the object modified.

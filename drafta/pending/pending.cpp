@@ -10,6 +10,7 @@
 #include "cam/colorsandparams.h"
 #include "document/draftadoc.h"
 #include "vbitmap.h"
+#include "zmvectoriel.h"
 #include "shell/colorpalette.h"
 #include "shell/mainframe.h"
 #include "ui/msgbox.h"
@@ -59,13 +60,24 @@ void CDraftaDoc::ApplyCharacterAttributes(const CTxtAttrStyle&) {}
 // none exists yet; their classes are not registered with the archive, so a drawing that holds
 // one is refused when it is read.
 
-class ZmVectoriel {};
+// An empty height map: no nodes, every height empty.
+ZmVectoriel::ZmVectoriel() = default;
+ZmVectoriel::~ZmVectoriel() = default;
+void ZmVectoriel::Init(int, int, double, double, double, double, double) {}
+void ZmVectoriel::GetSize(int& nx, int& ny) const { nx = ny = 0; }
+double ZmVectoriel::GetOriginX() const { return 0.0; }
+double ZmVectoriel::GetOriginY() const { return 0.0; }
+double ZmVectoriel::GetExtentX() const { return 0.0; }
+double ZmVectoriel::GetExtentY() const { return 0.0; }
+float* ZmVectoriel::GetCells() { return nullptr; }
+double ZmVectoriel::GetZAtNormalized(double, double) const { return kEmpty; }
 
 IMPLEMENT_DYNCREATE(CVbitmap, CObDraftaFin)
 CVbitmap::CVbitmap() = default;
 CVbitmap::~CVbitmap() = default;
 CObDrafta* CVbitmap::Clone() { return new CVbitmap; }
 void CVbitmap::UpdateBox() { m_flags = 0; }
+void CVbitmap::CollectReliefs(CObList& list) { list.AddHead(this); }
 void CVbitmap::Set(double, double, double, double, int, int, const float*) {}
 ZmVectoriel& CVbitmap::GetZMap() {
   static ZmVectoriel none;

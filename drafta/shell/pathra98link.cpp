@@ -1,16 +1,20 @@
 // The main program's calls of the CAM plug-in's exports (pathra98/parampcr.h,
-// pathra98/pathrainit.h, pathra98/pathracolor.h). The plug-in is a module loaded by name from bin/; each function here
+// pathra98/pathrainit.h, pathra98/pathracolor.h, pathra98/records/recordfactory.h and pcrkinds.h,
+// cam/typestooltips.h). The plug-in is a module loaded by name from bin/; each function here
 // binds the export of the same name in it on first use and keeps the module loaded. Without the
 // module each answers as its absence calls for: no record exists, a stored record cannot be
 // read (the document is refused as damaged), the computation parameters go nowhere, and a
-// toolpath read from a document is drawn in black.
+// toolpath read from a document is drawn in black, no kind can be computed and no tooltip opens.
 #include <string>
 
 #include "afx/carchive.h"
 #include "afx/exceptions.h"
+#include "cam/typestooltips.h"
 #include "parampcr.h"
 #include "pathracolor.h"
 #include "pathrainit.h"
+#include "records/pcrkinds.h"
+#include "records/recordfactory.h"
 #include "win/dynlib.h"
 #include "win/installroot.h"
 
@@ -107,4 +111,40 @@ void PATHRAKxInitTypeSoudure(int weld) {
 void PATHRAKxInitParamGamme(double passMultiplier, double mulGameAutoFin, double mulGameAutoEba) {
   QV_PATHRA_EXPORT(PATHRAKxInitParamGamme);
   if (fn) fn(passMultiplier, mulGameAutoFin, mulGameAutoEba);
+}
+
+CParamPcr* PATHRAGetDefaultStruct(PATHRA_IdToolTips commandId, CPTypePcr kind, CString& name) {
+  QV_PATHRA_EXPORT(PATHRAGetDefaultStruct);
+  return fn ? fn(commandId, kind, name) : nullptr;
+}
+
+bool IsPathCanBeCreate(CPTypePcr kind, int32_t markers, int32_t images, int32_t reliefs, int32_t closedContours,
+                       int32_t openContours) {
+  QV_PATHRA_EXPORT(IsPathCanBeCreate);
+  return fn && fn(kind, markers, images, reliefs, closedContours, openContours);
+}
+
+bool IsPathCanBeCreateWithoutSelection(CPTypePcr kind) {
+  QV_PATHRA_EXPORT(IsPathCanBeCreateWithoutSelection);
+  return fn && fn(kind);
+}
+
+bool IsPathUsedRelivo(CPTypePcr kind) {
+  QV_PATHRA_EXPORT(IsPathUsedRelivo);
+  return fn && fn(kind);
+}
+
+void PATHRAOpenToolTips(int x, int y, int id) {
+  QV_PATHRA_EXPORT(PATHRAOpenToolTips);
+  if (fn) fn(x, y, id);
+}
+
+void PATHRACloseToolTips() {
+  QV_PATHRA_EXPORT(PATHRACloseToolTips);
+  if (fn) fn();
+}
+
+bool PATHRAIsWndToolTipsOpen() {
+  QV_PATHRA_EXPORT(PATHRAIsWndToolTipsOpen);
+  return fn && fn();
 }

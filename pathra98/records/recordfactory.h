@@ -31,8 +31,8 @@ CParamPcr* CreateParamPcr(int commandId, int kind, const CString& name);
 CString FileNameOf(const CString& path);
 
 // The record with the values last stored in the profile for that command id; no window.
-__attribute__((visibility("default"))) CParamPcr* PATHRAGetDefaultStruct(PATHRA_IdToolTips commandId, CPTypePcr kind,
-                                                                         CString& name);
+// (Exported by its plain name: the main program binds it by name.)
+QV_EXPORT CParamPcr* PATHRAGetDefaultStruct(PATHRA_IdToolTips commandId, CPTypePcr kind, CString& name);
 // A new record edited by the user in the parameter sheet: the record after OK, null after Cancel.
 __attribute__((visibility("default"))) CParamPcr* PATHRAInitStructPcr(CWnd* parent, PATHRA_IdToolTips commandId,
                                                                       CPTypePcr kind, CString& name,

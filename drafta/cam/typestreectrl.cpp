@@ -1,0 +1,576 @@
+// The tree control of the toolpath types.
+#include "cam/typestreectrl.h"
+
+#include <chrono>
+
+#include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTreeWidget>
+
+#include "cam/typestooltips.h"
+#include "cam/typestree.h"
+#include "cam/typesstrings.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+constexpr int kNodeRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
+
+QString Q(const CString& s) { return QString::fromStdString(s.Utf8()); }
+
+unsigned TickCount() {
+  using namespace std::chrono;
+  return static_cast<unsigned>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The 16-pixel pictures of the three images.
+QIcon ImageIcon(int image) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (image == CTypeTreeCtrl::kImageGroup) {
+    p.setPen(QColor(128, 96, 0));
+    p.setBrush(QColor(240, 200, 80));
+    p.drawRect(1, 4, 13, 10);
+    p.drawRect(1, 2, 6, 2);
+  } else if (image == CTypeTreeCtrl::kImageComputable) {
+    p.setPen(QPen(QColor(0, 150, 0), 2.5));
+    p.drawLine(3, 8, 7, 12);
+    p.drawLine(7, 12, 13, 3);
+  } else {
+    p.setPen(QPen(QColor(200, 0, 0), 2.5));
+    p.drawLine(3, 3, 13, 13);
+    p.drawLine(13, 3, 3, 13);
+  }
+  return QIcon(pixmap);
+}
+
+// The view: the control's own mouse handling for drag and drop and tooltips.
+class TypeTreeWidget : public QTreeWidget {
+ public:
+  TypeTreeWidget(QWidget* parent, CTypeTreeCtrl* owner) : QTreeWidget(parent), m_owner(owner) {
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(false);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) {
+      m_pressItem = itemAt(event->position().toPoint());
+      m_pressAt = event->position().toPoint();
+    }
+    QTreeWidget::mousePressEvent(event);
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    const QPoint at = event->position().toPoint();
+    m_owner->OnMouseMove(at, TickCount());
+    if (m_owner->IsDragging()) {
+      m_owner->OnDragMove(at);
+      return;
+    }
+    if ((event->buttons() & Qt::LeftButton) && m_pressItem &&
+        (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+      QTreeWidgetItem* item = m_pressItem;
+      m_pressItem = nullptr;
+      if (m_owner->OnBeginDrag(item, (event->modifiers() & Qt::ControlModifier) != 0)) return;
+    }
+    QTreeWidget::mouseMoveEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    m_pressItem = nullptr;
+    if (event->button() == Qt::LeftButton && m_owner->OnLeftButtonUp()) return;
+    QTreeWidget::mouseReleaseEvent(event);
+  }
+  void leaveEvent(QEvent* event) override {
+    m_owner->OnMouseLeave();
+    QTreeWidget::leaveEvent(event);
+  }
+
+ private:
+  CTypeTreeCtrl* m_owner;
+  QTreeWidgetItem* m_pressItem = nullptr;
+  QPoint m_pressAt;
+};
+
+}  // namespace
+
+CTypeTreeCtrl::CTypeTreeCtrl() : m_tooltips{PATHRAOpenToolTips, PATHRACloseToolTips, PATHRAIsWndToolTipsOpen} {}
+
+CTypeTreeCtrl::~CTypeTreeCtrl() {
+  if (!m_widget) return;
+  OnDestroy();
+  // The view calls back into this control: it goes with it.
+  QWidget* view = m_widget;
+  m_widget = nullptr;
+  QObject::disconnect(view, nullptr, nullptr, nullptr);
+  delete view;
+}
+
+QTreeWidget* CTypeTreeCtrl::Create(QWidget* parent) {
+  auto* view = new TypeTreeWidget(parent, this);
+  Attach(view);
+  QObject::connect(view, &QTreeWidget::itemChanged, view, [this](QTreeWidgetItem* item, int) {
+    if (m_settingText) return;
+    const CString text(item->text(0).toStdString().c_str());
+    if (!OnEndLabelEdit(item, text))
+      if (CPNodeTypePcr* node = NodeOf(item)) SetItemText(item, node->GetName());
+  });
+  QObject::connect(view, &QTreeWidget::itemSelectionChanged, view, [this] { OnSelectionChanged(); });
+  QObject::connect(view, &QObject::destroyed, [this] {
+    // The view went with its window: nothing of it may be touched any more.
+    m_widget = nullptr;
+    m_timer = nullptr;
+    m_dragImage = nullptr;
+  });
+  return view;
+}
+
+QTreeWidget* CTypeTreeCtrl::Tree() const { return qobject_cast<QTreeWidget*>(m_widget); }
+
+CPNodeTypePcr* CTypeTreeCtrl::NodeOf(const QTreeWidgetItem* item) {
+  return item ? reinterpret_cast<CPNodeTypePcr*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr;
+}
+
+int CTypeTreeCtrl::ImageOf(const QTreeWidgetItem* item) { return item ? item->data(0, kImageRole).toInt() : 0; }
+
+void CTypeTreeCtrl::SetImage(QTreeWidgetItem* item, int image) {
+  if (ImageOf(item) == image) return;
+  m_settingText = true;
+  item->setData(0, kImageRole, image);
+  item->setIcon(0, ImageIcon(image));
+  m_settingText = false;
+}
+
+void CTypeTreeCtrl::SetItemText(QTreeWidgetItem* item, const CString& text) {
+  m_settingText = true;
+  item->setText(0, Q(text));
+  m_settingText = false;
+}
+
+bool CTypeTreeCtrl::InFixedBranch(const CPNodeTypePcr* node) const {
+  return m_tree && m_tree->GetGlobalRoot() && m_tree->GetGlobalRoot()->Contains(node);
+}
+
+bool CTypeTreeCtrl::InAvailable(const CPNodeTypePcr* node) const {
+  return m_tree && m_tree->GetAvalaibleRoot() && m_tree->GetAvalaibleRoot()->Contains(node);
+}
+
+QTreeWidgetItem* CTypeTreeCtrl::RootItem() const {
+  QTreeWidget* view = Tree();
+  return view && view->topLevelItemCount() > 0 ? view->topLevelItem(0) : nullptr;
+}
+
+QTreeWidgetItem* CTypeTreeCtrl::FindItem(const CPNodeTypePcr* node) const {
+  QTreeWidgetItem* root = RootItem();
+  if (!root || !node) return nullptr;
+  std::vector<QTreeWidgetItem*> stack{root};
+  while (!stack.empty()) {
+    QTreeWidgetItem* item = stack.back();
+    stack.pop_back();
+    if (NodeOf(item) == node) return item;
+    for (int i = item->childCount() - 1; i >= 0; --i) stack.push_back(item->child(i));
+  }
+  return nullptr;
+}
+
+QTreeWidgetItem* CTypeTreeCtrl::GetSelectedItem() const {
+  QTreeWidget* view = Tree();
+  if (!view) return nullptr;
+  const QList<QTreeWidgetItem*> selected = view->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void CTypeTreeCtrl::SelectItem(QTreeWidgetItem* item) {
+  QTreeWidget* view = Tree();
+  if (!view || !item) return;
+  view->setCurrentItem(item);
+  item->setSelected(true);
+}
+
+void CTypeTreeCtrl::RefreshAvailability() {
+  if (m_refresh) m_refresh();
+}
+
+// ---- items
+
+void CTypeTreeCtrl::FillItems(CPTreeTypePcr* tree) {
+  QTreeWidget* view = Tree();
+  m_tree = tree;
+  if (!view || !tree) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  view->setIconSize(QSize(16, 16));
+  DeleteChildItems(view->invisibleRootItem());
+  tree->GetRoot()->SetGroup(kTypeIdRoot, kTypeKindRoot, TypesString(kIdsTypeRootName, "General").c_str());
+  InsertNode(tree->GetRoot(), nullptr);
+  QApplication::restoreOverrideCursor();
+}
+
+QTreeWidgetItem* CTypeTreeCtrl::InsertNode(CPNodeTypePcr* node, QTreeWidgetItem* parent) {
+  QTreeWidget* view = Tree();
+  if (!view || !node) return nullptr;
+  m_settingText = true;
+  auto* item = new QTreeWidgetItem;
+  item->setText(0, Q(node->GetName()));
+  item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+  (parent ? parent : view->invisibleRootItem())->addChild(item);
+  m_settingText = false;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (OnBeginLabelEdit(item)) flags |= Qt::ItemIsEditable;
+  m_settingText = true;
+  item->setFlags(flags);
+  m_settingText = false;
+  if (node->IsGroup()) {
+    SetImage(item, kImageGroup);
+    for (int i = 0; i < node->GetNbChild(); ++i) InsertNode(node->GetChild(i), item);
+  } else {
+    SetImage(item, kImageComputable);
+  }
+  return item;
+}
+
+void CTypeTreeCtrl::InsertChildren(CPNodeTypePcr* group, QTreeWidgetItem* item) {
+  if (!group || !item) return;
+  for (int i = 0; i < group->GetNbChild(); ++i) InsertNode(group->GetChild(i), item);
+}
+
+void CTypeTreeCtrl::DeleteChildItems(QTreeWidgetItem* item) {
+  if (!item) return;
+  for (QTreeWidgetItem* child : item->takeChildren()) {
+    // Items of a drag and the last target may be among them.
+    for (QTreeWidgetItem** kept : {&m_dragItem, &m_lastTarget})
+      for (QTreeWidgetItem* up = *kept; up; up = up->parent())
+        if (up == child) {
+          *kept = nullptr;
+          break;
+        }
+    delete child;
+  }
+}
+
+void CTypeTreeCtrl::MarkAvailability(QTreeWidgetItem* item, const SelectionCensus& census) {
+  if (!item) return;
+  std::vector<QTreeWidgetItem*> stack{item};
+  while (!stack.empty()) {
+    QTreeWidgetItem* at = stack.back();
+    stack.pop_back();
+    for (int i = 0; i < at->childCount(); ++i) stack.push_back(at->child(i));
+    const CPNodeTypePcr* node = NodeOf(at);
+    if (!node || node->IsGroup()) continue;
+    SetImage(at, IsTypeComputable(node->GetKind(), census) ? kImageComputable : kImageNotComputable);
+  }
+}
+
+// ---- commands
+
+void CTypeTreeCtrl::AddGroup() {
+  QTreeWidgetItem* item = GetSelectedItem();
+  CPNodeTypePcr* node = NodeOf(item);
+  if (!item || !node || !m_tree) return;
+  CPNodeTypePcr* group = node;
+  QTreeWidgetItem* groupItem = item;
+  int position = 0;
+  if (!node->IsGroup()) {
+    group = m_tree->GetParentNode(node, position);
+    groupItem = item->parent();
+    if (!group || !groupItem) return;
+  }
+  const CString name = m_tree->GetRoot()->MakeUniqueName(TypesString(kIdsTypeGroupName, "Group name").c_str());
+  auto* added = new CPNodeTypePcr;
+  added->SetGroup(kTypeIdUserGroup, kTypeKindUserGroup, name);
+  if (!group->InsertChild(position, added)) {
+    delete added;
+    return;
+  }
+  DeleteChildItems(groupItem);
+  InsertChildren(group, groupItem);
+  RefreshAvailability();
+  for (int i = 0; i < groupItem->childCount(); ++i) {
+    QTreeWidgetItem* child = groupItem->child(i);
+    if (child->text(0) == Q(name)) {
+      Tree()->scrollToItem(child);
+      SelectItem(child);
+      Tree()->editItem(child, 0);
+      break;
+    }
+  }
+}
+
+void CTypeTreeCtrl::DeleteSelected() {
+  QTreeWidgetItem* item = GetSelectedItem();
+  CPNodeTypePcr* node = NodeOf(item);
+  if (!item || !node || !m_tree) return;
+  if (node == m_tree->GetRoot() || node == m_tree->GetAvalaibleRoot() || InFixedBranch(node)) return;
+  if (node->IsGroup() && node->GetNbChild() > 0) {
+    AfxMessageBox(TypesString(kIdsTypeFilledGroup, "You can't destroy a filled group !"), MB_OK);
+    return;
+  }
+  if (node->Contains(m_copied)) m_copied = nullptr;
+  if (!m_tree->DelChild(m_tree->GetRoot(), node)) return;
+  if (QTreeWidgetItem* parent = item->parent()) parent->removeChild(item);
+  if (m_dragItem == item) m_dragItem = nullptr;
+  if (m_lastTarget == item) m_lastTarget = nullptr;
+  delete item;
+}
+
+void CTypeTreeCtrl::CopySelected() {
+  CPNodeTypePcr* node = NodeOf(GetSelectedItem());
+  m_copied = node && !node->IsGroup() ? node : nullptr;
+}
+
+void CTypeTreeCtrl::PasteCopied() {
+  if (!m_copied || !m_tree) return;
+  QTreeWidgetItem* item = GetSelectedItem();
+  CPNodeTypePcr* node = NodeOf(item);
+  CPNodeTypePcr* dest = m_tree->GetRoot();
+  QTreeWidgetItem* destItem = RootItem();
+  int position = 0;
+  if (node && node->IsGroup()) {
+    dest = node;
+    destItem = item;
+  } else if (node) {
+    dest = m_tree->GetParentNode(node, position);
+    destItem = item->parent();
+  }
+  if (!dest || !destItem || InFixedBranch(dest)) return;
+  CPNodeTypePcr* copy = m_copied->Duplicate();
+  if (!dest->InsertChild(position, copy)) {
+    delete copy;
+    return;
+  }
+  DeleteChildItems(destItem);
+  InsertChildren(dest, destItem);
+  RefreshAvailability();
+  Tree()->viewport()->update();
+}
+
+// ---- drag and drop
+
+bool CTypeTreeCtrl::OnBeginDrag(QTreeWidgetItem* item, bool controlDown) {
+  CPNodeTypePcr* node = NodeOf(item);
+  QTreeWidget* view = Tree();
+  if (!node || !m_tree || !view || node == m_tree->GetRoot()) return false;
+  m_copyMode = controlDown;
+  if (InFixedBranch(node) && !m_copyMode) return false;
+  m_dragging = true;
+  m_dragItem = item;
+  m_lastTarget = nullptr;
+  // The drag image: the item's picture and text following the pointer.
+  if (view->isVisible()) {
+    m_dragImage = new QLabel(view->viewport());
+    m_dragImage->setText(item->text(0));
+    m_dragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dragImage->adjustSize();
+    m_dragImage->move(view->visualItemRect(item).topLeft());
+    m_dragImage->show();
+    QApplication::setOverrideCursor(Qt::BlankCursor);
+    view->viewport()->grabMouse();
+  }
+  return true;
+}
+
+void CTypeTreeCtrl::OnDragMove(const QPoint& at) {
+  QTreeWidget* view = Tree();
+  if (!m_dragging || !view) return;
+  QTreeWidgetItem* item = view->itemAt(at);
+  if (item) view->scrollToItem(item);
+  if (m_dragImage) m_dragImage->move(at + QPoint(8, 8));
+  if (item && item != m_lastTarget) {
+    if (m_lastTarget) m_lastTarget->setData(0, Qt::BackgroundRole, QVariant());
+    m_settingText = true;
+    item->setData(0, Qt::BackgroundRole, view->palette().highlight());
+    m_settingText = false;
+    m_lastTarget = item;
+  }
+}
+
+bool CTypeTreeCtrl::OnLeftButtonUp() {
+  if (!m_dragging) return false;
+  QTreeWidgetItem* source = m_dragItem;
+  QTreeWidgetItem* target = m_lastTarget;
+  if (target) {
+    m_settingText = true;
+    target->setData(0, Qt::BackgroundRole, QVariant());
+    m_settingText = false;
+  }
+  if (source && target) {
+    if (m_copyMode)
+      DropCopy(source, target);
+    else
+      DropMove(source, target);
+  }
+  EndDrag();
+  return true;
+}
+
+void CTypeTreeCtrl::EndDrag() {
+  QTreeWidget* view = Tree();
+  if (m_dragImage) {
+    m_dragImage->hide();
+    delete m_dragImage;
+    m_dragImage = nullptr;
+    QApplication::restoreOverrideCursor();
+    if (view) view->viewport()->releaseMouse();
+  }
+  m_dragging = false;
+  m_dragItem = nullptr;
+  m_lastTarget = nullptr;
+  if (view) view->setFocus();
+}
+
+void CTypeTreeCtrl::RebuildAround(QTreeWidgetItem* target) {
+  CPNodeTypePcr* node = NodeOf(target);
+  QTreeWidgetItem* groupItem = node && node->IsGroup() ? target : target->parent();
+  if (groupItem) {
+    DeleteChildItems(groupItem);
+    InsertChildren(NodeOf(groupItem), groupItem);
+  }
+  RefreshAvailability();
+}
+
+void CTypeTreeCtrl::DropMove(QTreeWidgetItem* source, QTreeWidgetItem* target) {
+  CPNodeTypePcr* from = NodeOf(source);
+  CPNodeTypePcr* onto = NodeOf(target);
+  if (!m_tree || !from || !onto || source == target || InFixedBranch(onto) || from->Contains(onto)) return;
+  if (!m_tree->MoveNode(from, onto)) return;
+  if (QTreeWidgetItem* parent = source->parent()) parent->removeChild(source);
+  if (m_dragItem == source) m_dragItem = nullptr;
+  delete source;
+  RebuildAround(target);
+}
+
+void CTypeTreeCtrl::DropCopy(QTreeWidgetItem* source, QTreeWidgetItem* target) {
+  CPNodeTypePcr* from = NodeOf(source);
+  CPNodeTypePcr* onto = NodeOf(target);
+  if (!m_tree || !from || !onto || source == target || InFixedBranch(onto)) return;
+  if (!m_tree->CopyNode(from, onto)) return;
+  RebuildAround(target);
+}
+
+// ---- renaming
+
+bool CTypeTreeCtrl::OnBeginLabelEdit(QTreeWidgetItem* item) const {
+  const CPNodeTypePcr* node = NodeOf(item);
+  if (!node || !m_tree) return false;
+  if (node == m_tree->GetRoot() || node == m_tree->GetAvalaibleRoot() || node == m_tree->GetGlobalRoot())
+    return false;
+  return node->IsGroup() || InAvailable(node);
+}
+
+namespace {
+
+// True when a group other than `self` carries the name (pre-order, exact).
+bool OtherGroupNamed(const CPNodeTypePcr* at, const CPNodeTypePcr* self, const CString& name) {
+  if (!at->IsGroup()) return false;
+  if (at != self && at->GetName().Utf8() == name.Utf8()) return true;
+  for (int i = 0; i < at->GetNbChild(); ++i)
+    if (OtherGroupNamed(at->GetChild(i), self, name)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool CTypeTreeCtrl::OnEndLabelEdit(QTreeWidgetItem* item, const CString& newText) {
+  CPNodeTypePcr* node = NodeOf(item);
+  if (!node || !OnBeginLabelEdit(item)) return false;
+  CString text = newText;
+  text.TrimLeft(' ');
+  text.TrimRight(' ');
+  if (text.IsEmpty()) return false;
+  if (node->IsGroup()) {
+    if (OtherGroupNamed(m_tree->GetRoot(), node, text)) {
+      AfxMessageBox(TypesString(kIdsTypeGroupExists, "This group name already exists !"), MB_OK);
+      return false;
+    }
+    node->SetGroup(node->GetId(), node->GetKind(), text);
+  } else {
+    node->SetPath(node->GetId(), node->GetKind(), text, node->GetSpareFlag1(), node->GetParamPcr());
+  }
+  SetItemText(item, text);
+  return true;
+}
+
+// ---- tooltips
+
+bool CTypeTreeCtrl::StartTooltipTimer() {
+  QTreeWidget* view = Tree();
+  if (!view) {
+    AfxMessageBox("No timer avalaible !!!", MB_OK);
+    return false;
+  }
+  if (!m_timer) {
+    m_timer = new QTimer(view);
+    QObject::connect(m_timer, &QTimer::timeout, view, [this] { OnTimer(TickCount()); });
+  }
+  m_timer->start(kTooltipPeriod);
+  m_timerId = kTooltipTimer;
+  m_lastActivity = TickCount();
+  return true;
+}
+
+void CTypeTreeCtrl::CloseTooltip() {
+  if (m_tooltips.close) m_tooltips.close();
+}
+
+void CTypeTreeCtrl::OnMouseMove(const QPoint& at, unsigned now) {
+  m_lastActivity = now;
+  m_cursor = at;
+  m_cursorInside = true;
+  if (!m_dragging && m_tooltips.isOpen && m_tooltips.isOpen() && at != m_tooltipAnchor) CloseTooltip();
+}
+
+void CTypeTreeCtrl::OnMouseLeave() {
+  m_cursorInside = false;
+  m_cursor = QPoint(-1, -1);
+}
+
+void CTypeTreeCtrl::OnTimer(unsigned now) {
+  QTreeWidget* view = Tree();
+  if (!view) return;
+  if (m_menuActive) {
+    m_lastActivity = now;
+    return;
+  }
+  if (now - m_lastActivity <= kTooltipDelay) return;
+  const bool inside = m_cursorInside && view->viewport()->rect().contains(m_cursor);
+  const bool open = m_tooltips.isOpen && m_tooltips.isOpen();
+  if (open || !inside || QApplication::focusWidget() != view) {
+    if (!inside && open) CloseTooltip();
+    return;
+  }
+  QTreeWidgetItem* selected = GetSelectedItem();
+  for (QTreeWidgetItem* item = view->itemAt(0, 0); item; item = view->itemBelow(item)) {
+    const QRect rect = view->visualItemRect(item);
+    if (rect.top() > view->viewport()->height()) break;
+    if (item == selected || !rect.contains(m_cursor)) continue;
+    // The text's own rectangle: right of the picture.
+    const QRect text(rect.left() + view->iconSize().width() + 4, rect.top(),
+                     view->fontMetrics().horizontalAdvance(item->text(0)) + 6, rect.height());
+    if (!text.contains(m_cursor)) continue;
+    const QPoint screen = view->viewport()->mapToGlobal(m_cursor);
+    if (m_tooltips.open) m_tooltips.open(screen.x(), screen.y(), NodeOf(item) ? NodeOf(item)->GetId() : 0);
+    m_tooltipAnchor = m_cursor;
+    return;
+  }
+  m_lastActivity = now;
+}
+
+void CTypeTreeCtrl::OnSelectionChanged() { CloseTooltip(); }
+
+void CTypeTreeCtrl::OnDestroy() {
+  if (m_timer) m_timer->stop();
+  if (m_dragImage) EndDrag();
+  CloseTooltip();
+  m_dragging = false;
+  m_timerId = -1;
+}
