@@ -266,10 +266,29 @@ TEST_F(ColourPresets, PresetFilesHoldExactlyTheBlock) {
   EXPECT_FALSE(std::filesystem::exists(File("no/such/folder/x.spc.new")));
 }
 
+// A preset file of two colours: red "Red engraving" with an engraving and a plotting method, blue
+// "Blue lines" with a 2D milling method.
+const char* const kFixture = QV_TEST_DATA "/colour_two.spc";
+
+TEST_F(ColourPresets, AShippedPresetFileReadsAndWritesBackByteForByte) {
+  CColorsAndParams presets;
+  CString error;
+  ASSERT_TRUE(LoadColourPresetFile(kFixture, presets, &error)) << static_cast<const char*>(error);
+  ASSERT_EQ(presets.GetCount(), 2);
+  EXPECT_EQ(presets.GetColor(0), kRed);
+  EXPECT_STREQ(presets.GetEntry(0)->GetName(), "Red engraving");
+  EXPECT_EQ(presets.GetEntry(0)->GetCount(), 2);
+  EXPECT_EQ(presets.GetColor(1), kBlue);
+  EXPECT_STREQ(presets.GetEntry(1)->GetName(), "Blue lines");
+  EXPECT_EQ(presets.GetEntry(1)->GetCount(), 1);
+  const std::string copy = File("copy.spc");
+  ASSERT_TRUE(SaveColourPresetFile(copy.c_str(), presets, &error));
+  EXPECT_EQ(FileBytes(copy), FileBytes(kFixture));
+}
+
 TEST_F(ColourPresets, DamagedPresetFilesFailCleanly) {
-  CColorsAndParams source;
-  Fill(source);
-  const Bytes fixture = Stored(source);
+  const Bytes fixture = FileBytes(kFixture);
+  ASSERT_FALSE(fixture.empty());
   const std::string path = File("damaged.spc");
   CColorsAndParams presets;
   presets.Add(kGreen, NewRecord(4, "kept"));
