@@ -5,9 +5,6 @@
 // subsystem lands.
 #include <string>
 
-#include "afx/carchive.h"
-#include "afx/exceptions.h"
-#include "cam/colorsandparams.h"
 #include "document/draftadoc.h"
 #include "vbitmap.h"
 #include "zmvectoriel.h"
@@ -22,21 +19,7 @@ void NotAvailable(const char* what) {
 }
 }  // namespace
 
-// ---- colour machining presets (CAM bridge): always the empty collection.
-
-CColorsAndParams::CColorsAndParams() = default;
-CColorsAndParams::~CColorsAndParams() = default;
-
-void CColorsAndParams::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    ar << static_cast<int>(1) << static_cast<int>(0);  // version 1, no colour entry
-    return;
-  }
-  int version = 0, count = 0;
-  ar >> version >> count;
-  // Entries hold parameter records, which only the CAM plug-in reads.
-  if (count != 0) AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
-}
+// ---- the colour machining window (CAM bridge)
 
 void CCamColorWnd::ShowColours(CPtrList&) {}
 

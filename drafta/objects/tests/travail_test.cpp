@@ -26,7 +26,6 @@
 #include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "objectsstandins.h"
 #include "tests/testobjects.h"
 #include "tests/testsupport.h"
 #include "text/infovyq.h"
@@ -183,7 +182,7 @@ TEST_F(Plate, GoldenStoredFormOfANewPlate) {
   expected.u16(0).raw(StoreInline(support)).raw(StoreInline(guides)).raw(StoreInline(grid)).i32(1);
   expected.u16(0).i32(0);  // variables: none, row 0
   expected.raw(StoreInline(tools)).raw(StoreInline(machine)).i32(1);  // automatic text mode
-  expected.raw(StoreInline(toolpaths)).i32(ColorsAndParamsStandIn().value);
+  expected.raw(StoreInline(toolpaths)).i32(1).i32(0);  // colour presets: version 1, none
   expected.i32(0).i32(0);  // reserved, matrix counter
   EXPECT_EQ(stored, expected.bytes());
 }
@@ -279,12 +278,10 @@ TEST_F(Plate, AnOlderDocumentMayEndInsideItsRecordsButACurrentOneMayNot) {
 TEST_F(Plate, DamagedDocumentsFailCleanly) {
   auto plate = Drawing();
   const Bytes stored = StoreObject(plate.get());
-  const int liveRecords = ColorsAndParamsStandIn().live;
   for (size_t n = 0; n < stored.size(); ++n) {
     SCOPED_TRACE(n);
     EXPECT_TRUE(LoadFails(Bytes(stored.begin(), stored.begin() + static_cast<long>(n)), RUNTIME_CLASS(CTravail)));
   }
-  EXPECT_EQ(ColorsAndParamsStandIn().live, liveRecords);
   std::mt19937 random(17);
   for (int round = 0; round < 1500; ++round) {
     Bytes data = stored;
@@ -297,7 +294,6 @@ TEST_F(Plate, DamagedDocumentsFailCleanly) {
       e->Delete();
     }
   }
-  EXPECT_EQ(ColorsAndParamsStandIn().live, liveRecords);
   // The plate in memory is untouched by all of this.
   EXPECT_EQ(StoreObject(plate.get()), stored);
 }

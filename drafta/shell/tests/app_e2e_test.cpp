@@ -25,7 +25,6 @@
 #include "objects/calque.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "objectsstandins.h"
 #include "shell/paramblock.h"
 #include "ui/dc.h"
 #include "win/installroot.h"
@@ -117,12 +116,8 @@ class AppEndToEnd : public ::testing::Test {
     qv::SetInstallRoot(root_.string());
     DraftaSetProfileFile((root_ / "CONFIG" / "DRAFTA.INI").string());
     setenv("XDG_STATE_HOME", (work_ / "state").c_str(), 1);
-    // The drawings this test writes and reads are the program's: the work plate's colour presets
-    // in the program's own form.
-    ColorsAndParamsStandIn().programForm = true;
   }
   void TearDown() override {
-    ColorsAndParamsStandIn().programForm = false;
     if (work_.empty()) return;
     qv::SetInstallRoot(previousRoot_);
     // A failed run keeps its folder (logs, screenshots) for a look.
