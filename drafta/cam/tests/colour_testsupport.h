@@ -34,14 +34,14 @@ inline int LiveRecords() {
   return count ? count() : -1;
 }
 
-// A new record of the kind with its defaults, made by the plug-in (PATHRAGetDefaultStruct, a C++
-// export, so bound by its mangled name); the caller owns it.
+// A new record of the kind with its defaults, made by the plug-in (PATHRAGetDefaultStruct); the
+// caller owns it.
 inline CParamPcr* NewRecord(int kind, const char* name) {
   using Make = CParamPcr* (*)(int32_t, int32_t, CString&);
   static Make make = nullptr;
   if (!make)
     if (HMODULE module = Plugin())
-      make = reinterpret_cast<Make>(GetProcAddress(module, "_Z22PATHRAGetDefaultStructiiR7CString"));
+      make = reinterpret_cast<Make>(GetProcAddress(module, "PATHRAGetDefaultStruct"));
   if (!make) return nullptr;
   CString text(name);
   return make(283 + kind, kind, text);
