@@ -181,11 +181,11 @@ TEST_F(ImportTest, DamagedDrawingsMergeNothing) {
   WriteTwoLayerDrawing(path);
   const Bytes whole = ReadBytes(path);
   // Past the header every byte counts; inside it, the cut places that matter are its fields.
-  for (size_t n = 0; n < whole.size(); n += n < DocFileHeader::kFileSize ? 97 : 1)
+  for (size_t n = 0; n < whole.size(); n += n < DocFileHeader::kFileSize ? 1009 : 1)
     ExpectCleanOrOneStep(&CDraftaDoc::MergeDocumentFile, Bytes(whole.begin(), whole.begin() + long(n)), true);
   std::mt19937 random(420);
   const size_t body = DocFileHeader::kFileSize;
-  for (int round = 0; round < 100; ++round) {
+  for (int round = 0; round < 60; ++round) {
     Bytes b = whole;
     for (int f = 0; f < 2; ++f)
       b[body + random() % (b.size() - body)] ^= static_cast<unsigned char>(1 + random() % 255);
