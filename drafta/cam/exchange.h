@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CDraftaDoc;
 class CVbitmap;
 class CWnd;
 class CZone;
@@ -121,6 +122,16 @@ std::string WithExtension(const std::string& path, const char* extension);
 bool HasExtension(const std::string& path);
 // The drive and folder of a path, without a trailing separator.
 std::string FolderOf(const std::string& path);
+
+// ---- the layer list that Ingra writes
+
+// Reads the temporary file of Ingra: the font table, then an object list of layers. False, with
+// the list empty, when the file cannot be read or holds anything but layers.
+bool ReadImportedLayers(const char* path, CObList& layers);
+// Adds the listed layers (owned from now on) to the document as one undo step "Import": the first
+// one, when there are two or more and a current layer exists, merges into a copy of the current
+// layer that replaces it; every other becomes a new layer "Layer <n>". 0 for an empty list.
+int AddImportedLayers(CDraftaDoc& doc, CObList& layers);
 
 // ---- relief height-map file ".kxa"
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "afx/carchive.h"
 #include "afx/cfile.h"
@@ -56,6 +58,22 @@ bool LibraryPresent(const char* library) {
 bool DravenmarkMode() {
   auto hook = DocServices().isSimplifiedMode;
   return hook && hook();
+}
+
+// Takes out of the tree every child already met elsewhere; false when there was one.
+bool DetachShared(CObDrafta* container, std::set<CObject*>& seen) {
+  bool whole = true;
+  for (int i = container->GetChildCount() - 1; i >= 0; --i) {
+    CObDrafta* child = container->GetChild(i);
+    if (!child) continue;
+    if (!seen.insert(child).second) {
+      container->RemoveChild(i);
+      whole = false;
+    } else if (!DetachShared(child, seen)) {
+      whole = false;
+    }
+  }
+  return whole;
 }
 
 void DeleteListed(CObList& objects) {
@@ -223,61 +241,92 @@ int CDraftaDoc::ImportThroughIngra(const char* path, const char* formatLibrary, 
                                                  &option);
   release();
   CObList layers;
-  bool read = false;
-  if (result) {
-    CFile file;
-    if (file.Open(temp.c_str(), CFile::modeRead)) {
-      FontTableBeginLoad();
-      try {
-        CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
-        FontTableRead(ar, nullptr);
-        layers.Serialize(ar);
-        ar.Close();
-        read = true;
-      } catch (CException* e) {
-        e->Delete();
-      } catch (const std::exception&) {
-      }
-      FontTableEndLoad();
-      file.Abort();
-    }
-  }
+  const bool read = result && ReadImportedLayers(temp.c_str(), layers);
   ::unlink(temp.c_str());
-  // The file comes from a plug-in: it must hold layers and nothing else.
-  for (POSITION pos = layers.GetHeadPosition(); read && pos;) {
+  return read ? AddImportedLayers(*this, layers) : 0;
+}
+
+namespace exchange {
+
+bool ReadImportedLayers(const char* path, CObList& layers) {
+  CFile file;
+  if (!path || !file.Open(path, CFile::modeRead)) return false;
+  bool read = false;
+  FontTableBeginLoad();
+  try {
+    CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+    FontTableRead(ar, nullptr);
+    layers.Serialize(ar);
+    ar.Close();
+    read = true;
+  } catch (CException* e) {
+    e->Delete();
+  } catch (const std::exception&) {
+  }
+  FontTableEndLoad();
+  file.Abort();
+  // The file comes from a plug-in: it must hold distinct layers of their own and nothing else. A
+  // list that names one object twice, or an object inside another, is refused; only what is
+  // owned by nobody else is freed then.
+  std::set<CObject*> listed;
+  std::vector<CObject*> owned;
+  for (POSITION pos = layers.GetHeadPosition(); pos;) {
     CObject* entry = layers.GetNext(pos);
-    read = entry && entry->IsKindOf(RUNTIME_CLASS(CCalque));
+    if (!entry || !listed.insert(entry).second) {
+      read = false;
+      continue;
+    }
+    // Inside another listed object: that object's tree owns it.
+    if (entry->IsKindOf(RUNTIME_CLASS(CObDrafta)) && static_cast<CObDrafta*>(entry)->GetParent()) {
+      read = false;
+      continue;
+    }
+    owned.push_back(entry);
+    if (!entry->IsKindOf(RUNTIME_CLASS(CCalque))) read = false;
   }
-  if (!read || layers.IsEmpty()) {
-    DeleteListed(layers);
-    return 0;
+  std::set<CObject*> seen(owned.begin(), owned.end());
+  // An object shared by two containers would be freed twice: each keeps one owner only.
+  for (CObject* entry : owned)
+    if (entry->IsKindOf(RUNTIME_CLASS(CObDrafta)) && !DetachShared(static_cast<CObDrafta*>(entry), seen))
+      read = false;
+  if (!read) {
+    for (CObject* entry : owned) delete entry;
+    layers.RemoveAll();
   }
-  Select(nullptr);
-  CTravail* root = GetTravail();
-  CCalque* current = GetCurrentLayer();
+  return read;
+}
+
+int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
+  if (layers.IsEmpty()) return 0;
+  doc.Select(nullptr);
+  CTravail* root = doc.GetTravail();
+  CCalque* current = doc.GetCurrentLayer();
+  CUndoStack* undo = doc.GetUndoStack();
   const int count = static_cast<int>(layers.GetCount());
-  GetUndoStack()->BeginStep(32769);
+  undo->BeginStep(32769);
   int position = 0;
   for (POSITION pos = layers.GetHeadPosition(); pos; ++position) {
     auto* listed = static_cast<CCalque*>(layers.GetNext(pos));
     const bool merge = position == 0 && count >= 2 && current;
-    CCalque* target = merge ? static_cast<CCalque*>(current->Clone()) : CreateLayer(position);
+    CCalque* target = merge ? static_cast<CCalque*>(current->Clone()) : doc.CreateLayer(position);
     while (listed->GetChildCount() > 0) {
       CObDrafta* child = listed->GetChild(0);
       listed->RemoveChild(0);
       target->AddChild(child);
     }
     if (merge)
-      GetUndoStack()->AddReplace(root, current, target);
+      undo->AddReplace(root, current, target);
     else
-      GetUndoStack()->AddAppend(root, target);
+      undo->AddAppend(root, target);
     delete listed;
   }
   layers.RemoveAll();
-  GetUndoStack()->EndStep();
+  undo->EndStep();
   root->RefreshBox();
   return 1;
 }
+
+}  // namespace exchange
 
 void CDraftaDoc::OnImport() {
   if (CommandKeyState() & kKeyControl) {
