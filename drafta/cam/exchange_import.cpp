@@ -24,6 +24,7 @@
 #include "shell/waitingdlg.h"
 #include "text/fonttable.h"
 #include "ui/dc.h"
+#include "ui/dialog.h"
 #include "ui/frame.h"
 #include "ui/msgbox.h"
 #include "ui/winapp.h"
@@ -393,4 +394,6 @@ void CDraftaDoc::OnImport() {
     case 17: ImportReliefFile(file); break;
     default: MessageBeep(0); break;
   }
+  // Whatever the reader did, the keyboard goes back to the main window.
+  if (CWnd* main = MainWindow()) main->SetFocus();
 }

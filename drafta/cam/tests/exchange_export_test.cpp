@@ -137,14 +137,24 @@ TEST_F(ExportTest, FailuresAreReportedAndLeaveNoFile) {
   EXPECT_FALSE(Exists(Path("cancelled.KXV")));
 }
 
-TEST_F(ExportTest, ReliefModeOffersTheReliefEntryAndSharesTheIndex) {
+TEST_F(ExportTest, ReliefModeWritesTheEditedReliefAndSharesTheIndex) {
   Export(3, Path("dummy.eps"));
   TakeMessages();
+  auto* relief = new CVbitmap;
+  const float heights[6] = {0, 0.001f, 0.002f, 0.003f, 0.004f, 0.005f};
+  relief->Set(0, 0, 0.02, 0.01, 3, 2, heights);
+  AddGroup({relief});
+  doc->SetEditedRelief(relief);
   doc->SetMode(4);
-  Script().accept = false;
+  Script().filterIndex = 1;
+  Script().path = Path("edited");
   Run(32770);
   EXPECT_EQ(Script().filter, exchange::ReliefExportFilterString());
   EXPECT_EQ(Script().offeredIndex, 3);
+  exchange::ReliefFileData data;
+  ASSERT_EQ(exchange::ReadReliefFile(Path("edited.kxa").c_str(), data), exchange::ReliefRead::ok);
+  EXPECT_EQ(data.nx, 3);
+  EXPECT_EQ(data.heights[5], 0.005f);
 }
 
 TEST_F(ExportTest, UpdateRules) {
