@@ -66,6 +66,7 @@ CDraftaDoc::CDraftaDoc()
   MapShapeToolCommands();
   MapNodeToolCommands();
   MapSolidToolCommands();
+  MapExchangeCommands();
 }
 
 CDraftaDoc::~CDraftaDoc() {

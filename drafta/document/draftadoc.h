@@ -843,6 +843,36 @@ class CDraftaDoc : public CDocument {
   void OnShapesPalette();
   void OnAlignmentPalette();
 
+ // -- Imports, exports, symbols and outside programs (cam/exchange*.cpp, cam/exchange.h)
+ public:
+  // Command 32769 "I&mport..." and 32770 "E&xport..." (their update rules in the map).
+  void OnImport();
+  void OnExport();
+  // One 2D or mesh entry of a plug-in by name (null: export ordinal 1); mode 0: value points to
+  // the working-surface height, passed by value; mode 1: value is the options record. The group
+  // it fills goes to the current layer as one undo step "Import" and is selected.
+  int ImportThroughLibrary(const char* path, const char* library, const char* entry, int mode, void* value);
+  // Kinds 0 STL, 1 DXF 3D faces, 2 3D Studio ASCII.
+  int ImportMeshFile(const char* path, int kind);
+  int ImportIgesFile(const char* path);
+  int ImportThroughIngra(const char* path, const char* formatLibrary, const char* entry, int option);
+  // The formats read by the program itself: a Windows bitmap as a picture (selected), a relief
+  // file as a relief object, another drawing merged layer by layer; 1 when the drawing changed.
+  int ImportBitmapFile(const char* path);
+  int ImportReliefFile(const char* path);
+  int MergeDocumentFile(const char* path);
+  int ExportIgesFile(const char* path);
+  // The selection as a symbol file anchored at the origin; 1 when the file was written.
+  int WriteSymbolFile(const char* path);
+  // A symbol file becomes the current symbol (an empty group when it cannot be read); 1 on success.
+  int LoadSymbolFile(const char* path);
+
+ private:
+  void MapExchangeCommands();
+  // Takes (or loads) a plug-in by name; reports a missing one and answers null.
+  struct QvModule* TakeImportLibrary(const char* library, bool& loaded);
+  // The new group to the current layer as one undo step "Import"; selected on request.
+  int AddImportedGroup(CZone* group, bool select);
  private:
   // The shell's document commands in the document's command map (shell/dravenmark.cpp).
   void MapShellCommands();

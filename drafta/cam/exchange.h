@@ -1,0 +1,179 @@
+// The document's exchange with other formats and programs: "Import..." (32769) with its filter
+// table, the calling conventions and option records of the import plug-ins, the formats the
+// program reads itself (Windows bitmaps, relief height-map files ".kxa", other drawings merged
+// layer by layer), "Export..." (32770) to the export writer's formats, IGES, symbol and relief
+// files, the symbol and connector libraries (32857, 32840), and the commands that would start
+// outside programs (the wire-frame viewer 33095, the converter 33216, the 3D scanner 33003), which
+// do not exist on this system and say so.
+//
+// The document operations are members of CDraftaDoc (document/draftadoc.h); their bodies are in
+// cam/exchange_import.cpp, exchange_files.cpp, exchange_symbols.cpp and exchange_export.cpp.
+//
+// Plug-ins are loaded by name from the installation's bin folder only (win/dynlib.h), for one call,
+// and freed after it whatever it returned.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CDraftaDoc;
+class CVbitmap;
+class CWnd;
+class CZone;
+class CObList;
+struct QvModule;
+
+namespace exchange {
+
+// ---- filter tables
+
+// One entry of a file dialog's filter: its text (blanks kept) and its patterns.
+struct FilterEntry {
+  const char* text;
+  const char* patterns;
+};
+// The 18 entries of "Import...", by 0-based index (the index decides the reader).
+const std::vector<FilterEntry>& ImportFilters();
+// The 14 entries of "Export...", by 1-based entry = index + 1, with their writer format code
+// (0: written by the program itself, symbol or relief file) and the default extension.
+struct ExportFilterEntry {
+  const char* text;
+  const char* patterns;
+  int format;
+  const char* extension;
+};
+const std::vector<ExportFilterEntry>& ExportFilters();
+// The filter string: each text and its patterns followed by "|", then one more "|".
+std::string JoinFilters(const std::vector<FilterEntry>& entries);
+std::string ImportFilterString();
+std::string ExportFilterString();
+// Relief mode's single entry "Relivo (*.kxa)".
+std::string ReliefExportFilterString();
+
+// Runtime state shared by the dialogs (not saved).
+struct ExchangeState {
+  int importFilterIndex = 0;  // 0-based; handed to the dialog 1-based
+  int exportFilterIndex = 0;  // 0-based; shared by both export dialogs
+  int igesSwitches[4] = {1, 1, 1, 1};  // points, curves, surfaces, trimmed surfaces
+  int isoCountX = 100, isoCountY = 100;
+  int meshView = 0, meshResolution = 0;
+  double meshRotations[3] = {0, 0, 0};
+};
+ExchangeState& State();
+
+// ---- option records of the import plug-ins
+
+// Digitized ISO: the two grid counts.
+struct DigitizedIsoOptions {
+  int32_t countX;
+  int32_t countY;
+};
+// Brenvale job: working-surface height, the FontVyq folder, a zero byte.
+struct JobImportOptions {
+  double surfaceZ;
+  const char* fontFolder;
+  char zero;
+};
+// Mesh import (cleared to zero first): the matrix mapping the chosen view to the top view, then
+// the grid resolution.
+struct ImportMeshOptions {
+  double matrix[16];
+  int32_t resolution;
+};
+// IGES plug-in options, fields in the plug-in's order.
+struct IgesImportOptions {
+  char reserved[260];
+  char logPath[260];
+  int32_t count;  // 5
+  int32_t mode;   // 0 import, 1 export
+  int32_t points;
+  int32_t curves;
+  int32_t surfaces;
+  int32_t trimmedSurfaces;
+  void (*progress)(double fraction);
+  void (*message)(const char* text);
+  int (*stop)();
+};
+// The table of numbered host functions handed to the IGES plug-in with its length; its entries
+// come with the IGES plug-in (none is filled yet).
+struct IgesHostCallbacks {
+  void* functions[28];
+};
+
+// Entry points as the host calls them.
+using Import2DEntry = int (*)(CWnd* mainWindow, QvModule* resources, uint16_t dialogId, const char* path, CZone* group,
+                              double surfaceZ);
+using Import2DOptionsEntry = int (*)(CWnd* mainWindow, QvModule* resources, uint16_t dialogId, const char* path,
+                                     CZone* group, void* options);
+using IgesEntry = int (*)(CWnd* mainWindow, const char* path, CObList* objects, IgesHostCallbacks* callbacks,
+                          int32_t callbackCount, IgesImportOptions* options);
+using Ingra3Entry = int (*)(CWnd* mainWindow, QvModule* resources, uint16_t dialogId, const char* source,
+                            const char* tempFile, const char* formatLibrary, const char* formatEntry, int* option);
+using Ingra2Entry = int (*)(CWnd* mainWindow, QvModule* resources, uint16_t dialogId, const char* source,
+                            const char* tempFile, int* option);
+
+// The name under which a plug-in exports an entry the system names in its decorated form
+// ("?Import@@YGH...@Z" -> "Import", "_Import@24" -> "Import"); other names pass unchanged.
+std::string PlainEntryName(const char* decorated);
+// The path with its extension replaced (or added): "a/b.igs" + "txt" -> "a/b.txt".
+std::string WithExtension(const std::string& path, const char* extension);
+// True when the file name part of the path has an extension.
+bool HasExtension(const std::string& path);
+// The drive and folder of a path, without a trailing separator.
+std::string FolderOf(const std::string& path);
+
+// ---- the layer list that Ingra writes
+
+// Reads the temporary file of Ingra: the font table, then an object list of layers. False, with
+// the list empty, when the file cannot be read or holds anything but layers.
+bool ReadImportedLayers(const char* path, CObList& layers);
+// Adds the listed layers (owned from now on) to the document as one undo step "Import": the first
+// one, when there are two or more and a current layer exists, merges into a copy of the current
+// layer that replaces it; every other becomes a new layer "Layer <n>". 0 for an empty list.
+int AddImportedLayers(CDraftaDoc& doc, CObList& layers);
+
+// ---- relief height-map file ".kxa"
+
+constexpr int32_t kReliefSignature = 230967;
+constexpr int kReliefHeaderSize = 60;
+// Largest grid a relief file may hold (cells).
+constexpr int64_t kMaxReliefCells = int64_t(1) << 26;
+
+struct ReliefFileData {
+  double box[6] = {};  // x min, x max, y min, y max, z min, z max (metres)
+  int nx = 0, ny = 0;
+  std::vector<float> heights;  // nx * ny, x fastest
+};
+enum class ReliefRead { ok, cannotOpen, otherSignature, damaged };
+// Reads and checks a relief file: a known signature, 2 <= nx, ny, nx * ny bounded, finite box
+// values and a file long enough for every height.
+ReliefRead ReadReliefFile(const char* path, ReliefFileData& out);
+// Writes the relief's box and grid; 0 when the relief has no grid of at least 2 x 2 or the file
+// cannot be written completely (no file is left then).
+int WriteReliefFile(const char* path, CVbitmap* relief);
+
+// ---- dialogs and windows the commands open; replaceable for hosts without a desktop (tests)
+
+struct ExchangePrompts {
+  // The open or save dialog: filter string ("text|patterns|...||"), start folder, 1-based filter
+  // index in and out; true with the chosen path on OK.
+  bool (*openFile)(const std::string& filter, const std::string& folder, int& filterIndex, std::string& path);
+  bool (*saveFile)(const std::string& filter, const std::string& folder, int& filterIndex, std::string& path);
+  // The symbol library window: extension, start folder, title; true with the chosen path.
+  bool (*chooseSymbol)(const char* extension, const std::string& folder, const char* title, std::string& path);
+  // "Digitized ISO" (141): the two counts (each 10 to 10000).
+  bool (*digitizedIso)(int& countX, int& countY);
+  // The mesh projection dialog (543) "Importation of" + suffix: view, resolution, rotations, and
+  // the matrix of the chosen view.
+  bool (*meshProjection)(const char* suffix, int& view, int& resolution, double rotations[3], double matrix[16]);
+  // The IGES options dialog (503): mode 0 import, 1 export; the four switches.
+  bool (*igesOptions)(int mode, int switches[4], const std::string& file, const std::string& logPath);
+};
+// The program's: the suite's file dialogs and symbol library window; the three format dialogs
+// belong to the import plug-ins' dialogs, which this version does not have: they say so and
+// answer Cancel.
+ExchangePrompts& Prompts();
+void ResetPrompts();
+
+}  // namespace exchange

@@ -1,0 +1,285 @@
+// "Export...", the IGES export through the IGES plug-in, the symbol library commands, the
+// commands of outside programs that this system does not have, the dialogs the commands open
+// and the command map of the exchange group.
+#include <cstring>
+#include <vector>
+
+#include "cam/exchange.h"
+#include "curves/exportwriter.h"
+#include "document/docservices.h"
+#include "document/draftadoc.h"
+#include "geomclasses/boite.h"
+#include "relief/vbitmap.h"
+#include "shell/kxfileopensave.h"
+#include "shell/mainframe.h"
+#include "shell/selectionlist.h"
+#include "shell/symbolswnd.h"
+#include "ui/cmdui.h"
+#include "ui/frame.h"
+#include "ui/msgbox.h"
+#include "ui/winapp.h"
+#include "win/dynlib.h"
+#include "win/installroot.h"
+#include "win/profile.h"
+
+using namespace exchange;
+
+namespace {
+constexpr int kObjectsMode = 1;
+constexpr int kReliefMode = 4;
+constexpr int kSymbolTool = 80;
+
+void ReportNotWritten(const std::string& path) {
+  CString text;
+  text.Format(DocString(16793, "The file %s could not be written."), path.c_str());
+  AfxMessageBox(text.Utf8(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ReportNoProgram(const char* program) {
+  CString text;
+  text.Format(DocString(16792, "%s does not exist on this system: the command is not available."), program);
+  AfxMessageBox(text.Utf8(), MB_OK | MB_ICONINFORMATION);
+}
+
+std::string WithDefaultExtension(const std::string& path, const char* extension) {
+  return HasExtension(path) ? path : path + extension;
+}
+
+double ExportPrecision() {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? *frame->GetExportPrecision() : 0.00001;
+}
+
+std::vector<CObDrafta*> OldestFirst(CSelectionList& selection) {
+  std::vector<CObDrafta*> out;
+  for (POSITION pos = selection.GetTailPosition(); pos;) {
+    CObDrafta* object = selection.GetObjectAt(pos);
+    selection.GetPrev(pos);
+    if (object) out.push_back(object);
+  }
+  return out;
+}
+
+// The first relief object in the selection's trees, in selection order. Walked here rather than
+// through the objects' collectors, which the relief object does not take part in yet.
+CVbitmap* FirstRelief(CObDrafta* object) {
+  if (!object) return nullptr;
+  if (object->IsKindOf(RUNTIME_CLASS(CVbitmap))) return static_cast<CVbitmap*>(object);
+  for (int i = 0; i < object->GetChildCount(); ++i)
+    if (CVbitmap* found = FirstRelief(object->GetChild(i))) return found;
+  return nullptr;
+}
+
+// ---- the program's dialogs
+
+bool RunFileDialog(CKXFileOpenSave& dialog, const std::string& folder, int& filterIndex, std::string& path) {
+  dialog.m_ofn.lpstrInitialDir = folder.c_str();
+  dialog.m_ofn.nFilterIndex = static_cast<DWORD>(filterIndex < 1 ? 1 : filterIndex);
+  if (dialog.DoModal() != 1) return false;
+  filterIndex = static_cast<int>(dialog.m_ofn.nFilterIndex);
+  path = dialog.GetPathName().Utf8();
+  return !path.empty();
+}
+
+bool OpenFile(const std::string& filter, const std::string& folder, int& filterIndex, std::string& path) {
+  CKXImportFileDialog dialog(filter.c_str(), AfxGetMainWnd());
+  dialog.m_ofn.Flags |= OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  return RunFileDialog(dialog, folder, filterIndex, path);
+}
+
+bool SaveFile(const std::string& filter, const std::string& folder, int& filterIndex, std::string& path) {
+  CKXExportFileDialog dialog(filter.c_str(), AfxGetMainWnd());
+  dialog.m_ofn.Flags |= OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+  return RunFileDialog(dialog, folder, filterIndex, path);
+}
+
+bool ChooseSymbol(const char* extension, const std::string& folder, const char* title, std::string& path) {
+  CWSymbImport98 dialog(AfxGetMainWnd());
+  dialog.m_strExtension = extension;
+  dialog.m_strDefaultDirectory = folder;
+  dialog.m_strDefaultName = title;
+  if (dialog.DoModal() != IDOK || dialog.m_strChosenPath.empty()) return false;
+  path = dialog.m_strChosenPath;
+  return true;
+}
+
+// The format dialogs belong to the import plug-ins, which this version does not have.
+void FormatDialogMissing(const char* what) {
+  AfxMessageBox(std::string(what) + " is not available in this version of the program.", MB_OK | MB_ICONINFORMATION);
+}
+bool DigitizedIso(int&, int&) {
+  FormatDialogMissing("The \"Digitized ISO\" dialog");
+  return false;
+}
+bool MeshProjection(const char*, int&, int&, double*, double*) {
+  FormatDialogMissing("The projection dialog of mesh imports");
+  return false;
+}
+bool IgesOptions(int, int*, const std::string&, const std::string&) {
+  FormatDialogMissing("The IGES options dialog");
+  return false;
+}
+}  // namespace
+
+namespace exchange {
+ExchangePrompts& Prompts() {
+  static ExchangePrompts prompts{OpenFile, SaveFile, ChooseSymbol, DigitizedIso, MeshProjection, IgesOptions};
+  return prompts;
+}
+void ResetPrompts() { Prompts() = ExchangePrompts{OpenFile, SaveFile, ChooseSymbol, DigitizedIso, MeshProjection, IgesOptions}; }
+}  // namespace exchange
+
+int CDraftaDoc::ExportIgesFile(const char* path) {
+  HMODULE module = LoadLibrary("SURFIN.DLL");
+  if (!module) {
+    AfxMessageBox("Can't load SURFIN.DLL", MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
+  auto entry = reinterpret_cast<IgesEntry>(GetProcAddress(module, PlainEntryName("_Import@24").c_str()));
+  if (!entry) {
+    FreeLibrary(module);
+    return 0;
+  }
+  const std::string file = path ? path : "";
+  const std::string log = WithExtension(file, "msg");
+  int* switches = State().igesSwitches;
+  int chosen[4] = {switches[0], switches[1], switches[2], switches[3]};
+  if (!Prompts().igesOptions(1, chosen, file, log)) {
+    FreeLibrary(module);
+    return 0;
+  }
+  std::memcpy(switches, chosen, sizeof chosen);
+  CObList objects, part;
+  CSelectionList* selection = GetSelection();
+  selection->GetMarkers(part);
+  objects.AddTail(&part);
+  selection->GetCurves(part);
+  objects.AddTail(&part);
+  selection->GetSurfaces(part);
+  objects.AddTail(&part);
+  if (objects.IsEmpty()) {
+    FreeLibrary(module);
+    return 0;
+  }
+  IgesImportOptions options;
+  std::memset(&options, 0, sizeof options);
+  std::strncpy(options.logPath, log.c_str(), sizeof options.logPath - 1);
+  options.count = 5;
+  options.mode = 1;
+  options.points = chosen[0];
+  options.curves = chosen[1];
+  options.surfaces = chosen[2];
+  options.trimmedSurfaces = chosen[3];
+  IgesHostCallbacks callbacks{};
+  const int result = entry(AfxGetMainWnd(), file.c_str(), &objects, &callbacks, 28, &options);
+  FreeLibrary(module);
+  objects.RemoveAll();  // the objects stay the drawing's
+  if (!result) {
+    CString text;
+    text.Format(DocString(16794, "The IGES file %s could not be written. See the messages in %s."), file.c_str(),
+                log.c_str());
+    AfxMessageBox(text.Utf8(), MB_OK | MB_ICONEXCLAMATION);
+  }
+  return result;
+}
+
+void CDraftaDoc::OnExport() {
+  ExchangeState& s = State();
+  int index = s.exportFilterIndex + 1;
+  std::string path;
+  const std::string folder = qv::GetProfileString("Path", "Export", "");
+  if (GetMode() == kReliefMode) {
+    if (!Prompts().saveFile(DocString(319, ReliefExportFilterString().c_str()), folder, index, path)) return;
+    s.exportFilterIndex = index - 1;
+    qv::WriteProfileString("Path", "Export", FolderOf(path).c_str());
+    path = WithDefaultExtension(path, ".kxa");
+    CVbitmap* relief = GetEditedRelief();
+    if (relief && !WriteReliefFile(path.c_str(), relief)) ReportNotWritten(path);
+    return;
+  }
+  if (!Prompts().saveFile(DocString(176, ExportFilterString().c_str()), folder, index, path)) return;
+  s.exportFilterIndex = index - 1;
+  qv::WriteProfileString("Path", "Export", FolderOf(path).c_str());
+  const auto& table = ExportFilters();
+  if (index < 1 || index > static_cast<int>(table.size())) return;
+  const ExportFilterEntry& entry = table[static_cast<size_t>(index - 1)];
+  if (index == 11) {
+    path = WithDefaultExtension(path, entry.extension);
+    if (!WriteSymbolFile(path.c_str())) ReportNotWritten(path);
+    return;
+  }
+  if (index == 14) {
+    CVbitmap* relief = nullptr;
+    for (CObDrafta* object : OldestFirst(*GetSelection()))
+      if (!relief) relief = FirstRelief(object);
+    if (!relief) return;
+    path = WithDefaultExtension(path, entry.extension);
+    if (!WriteReliefFile(path.c_str(), relief)) ReportNotWritten(path);
+    return;
+  }
+  path = WithDefaultExtension(path, entry.extension);
+  if (index == 6 && qv::GetProfileInt("EXPORT", "NEWIGES", 1) != 0) {
+    ExportIgesFile(path.c_str());
+    return;
+  }
+  CExportWriter writer(entry.format);
+  writer.SetPrecision(ExportPrecision());
+  CWinApp* app = AfxGetApp();
+  if (app) app->BeginWaitCursor();
+  CSelectionList* selection = GetSelection();
+  selection->UpdateBox();
+  CCube3D box;
+  selection->GetBox(box);
+  writer.Open(path.c_str(), box.GetMin().x, box.GetMin().y, box.GetMin().z, box.GetMax().x, box.GetMax().y,
+              box.GetMax().z);
+  for (CObDrafta* object : OldestFirst(*selection)) object->Export(writer);
+  const int written = writer.Close();
+  if (app) app->EndWaitCursor();
+  if (!written) ReportNotWritten(path);
+}
+
+void CDraftaDoc::MapExchangeCommands() {
+  auto editable = [this] { return GetMode() == kObjectsMode && IsCurrentLayerEditable(); };
+
+  MapCommand(32769, [this] { OnImport(); });
+  MapUpdate(32769, [this](CCmdUI* ui) {
+    ui->Enable((GetMode() == kObjectsMode || GetMode() == kReliefMode) && IsCurrentLayerEditable());
+  });
+  MapCommand(32770, [this] { OnExport(); });
+  MapUpdate(32770, [this](CCmdUI* ui) {
+    ui->Enable((GetMode() == kObjectsMode && HasSelection()) || GetMode() == kReliefMode);
+  });
+
+  // The symbol and connector libraries: the chosen file becomes the symbol the tool places.
+  auto library = [this](const char* folder, const char* title) {
+    std::string path;
+    if (!Prompts().chooseSymbol("syb", qv::InstallRoot() + folder, title, path)) return;
+    qv::WriteProfileString("Path", "Symbols", FolderOf(path).c_str());
+    LoadSymbolFile(path.c_str());
+    SetTemporaryTool(kSymbolTool);
+  };
+  auto symbolUpdate = [this, editable](CCmdUI* ui) {
+    ui->Enable(editable());
+    ui->SetCheck(GetTool() == kSymbolTool ? 1 : 0);
+  };
+  MapCommand(32857, [library] { library("\\Symbols", "Symbols Library"); });
+  MapUpdate(32857, symbolUpdate);
+  MapCommand(32840, [library] { library("\\Symbols\\Connectors", "Connectors Library"); });
+  MapUpdate(32840, symbolUpdate);
+
+  // Outside programs that this system does not have.
+  MapCommand(33095, [] { ReportNoProgram("The wire-frame viewer Wirevu"); });
+  MapUpdate(33095, [](CCmdUI*) {});
+  MapCommand(33216, [] { ReportNoProgram("The DATAKIT converter DETK.EXE"); });
+  MapUpdate(33216, [editable](CCmdUI* ui) { ui->Enable(editable()); });
+  MapCommand(33003, [] { ReportNoProgram("The 3D scanning program ZOZUDOR.EXE"); });
+  MapUpdate(33003, [editable](CCmdUI* ui) {
+    auto hook = DocServices().isSimplifiedMode;
+    if (hook && hook()) {
+      ui->Enable(FALSE);
+      ui->SetCheck(0);
+      return;
+    }
+    ui->Enable(editable());
+  });
+}

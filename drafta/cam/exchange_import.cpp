@@ -1,0 +1,399 @@
+// "Import...": the filter entry chosen decides the reader; the plug-ins' calling conventions
+// (2D entry, mesh entry, the IGES plug-in, the older format libraries run by Ingra).
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "afx/carchive.h"
+#include "afx/cfile.h"
+#include "afx/exceptions.h"
+#include "cam/exchange.h"
+#include "document/docgeometry.h"
+#include "document/docservices.h"
+#include "document/draftadoc.h"
+#include "geomclasses/boite.h"
+#include "objects/calque.h"
+#include "objects/support.h"
+#include "objects/travail.h"
+#include "objects/zone.h"
+#include "shell/draftaapicurrent.h"
+#include "shell/undostack.h"
+#include "shell/waitingdlg.h"
+#include "text/fonttable.h"
+#include "ui/dc.h"
+#include "ui/dialog.h"
+#include "ui/frame.h"
+#include "ui/msgbox.h"
+#include "ui/winapp.h"
+#include "win/dynlib.h"
+#include "win/profile.h"
+#include "win/tempfile.h"
+
+using namespace exchange;
+
+namespace {
+constexpr const char* kMeshEntry = "?Import@@YGHPAUHWND__@@PAUHINSTANCE__@@GPADPAVCZone@@PAX@Z";
+constexpr const char* kIngra3Entry = "?Import3@@YGHPAUHWND__@@PAUHINSTANCE__@@GPAD2PBD3PAX@Z";
+constexpr const char* kIngra2Entry = "?Import2@@YGHPAUHWND__@@PAUHINSTANCE__@@GPAD2PAX@Z";
+constexpr uint16_t kPluginDialog = 101;
+
+CWnd* MainWindow() { return AfxGetMainWnd(); }
+// The plug-ins take their texts from the string tables themselves: no resource module is handed.
+QvModule* ResourceModule() { return nullptr; }
+
+void ReportMissingLibrary(const char* library) {
+  CString text;
+  text.Format("%s : %s", "Library can't be load : ", library);
+  AfxMessageBox(text.Utf8(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ReportMissingEntry() { AfxMessageBox("Proc not find.", MB_OK | MB_ICONEXCLAMATION); }
+
+bool LibraryPresent(const char* library) {
+  return GetModuleHandle(library) || !qv::ModuleFilePath(library).empty();
+}
+
+bool DravenmarkMode() {
+  auto hook = DocServices().isSimplifiedMode;
+  return hook && hook();
+}
+
+// Takes out of the tree every child already met elsewhere; false when there was one.
+bool DetachShared(CObDrafta* container, std::set<CObject*>& seen) {
+  bool whole = true;
+  for (int i = container->GetChildCount() - 1; i >= 0; --i) {
+    CObDrafta* child = container->GetChild(i);
+    if (!child) continue;
+    if (!seen.insert(child).second) {
+      container->RemoveChild(i);
+      whole = false;
+    } else if (!DetachShared(child, seen)) {
+      whole = false;
+    }
+  }
+  return whole;
+}
+
+void DeleteListed(CObList& objects) {
+  for (POSITION pos = objects.GetHeadPosition(); pos;) delete objects.GetNext(pos);
+  objects.RemoveAll();
+}
+}  // namespace
+
+QvModule* CDraftaDoc::TakeImportLibrary(const char* library, bool& loaded) {
+  loaded = false;
+  if (HMODULE module = GetModuleHandle(library)) return module;
+  HMODULE module = LoadLibrary(library);
+  if (!module) {
+    ReportMissingLibrary(library);
+    return nullptr;
+  }
+  loaded = true;
+  return module;
+}
+
+int CDraftaDoc::ImportThroughLibrary(const char* path, const char* library, const char* entry, int mode,
+                                     void* value) {
+  bool loaded = false;
+  HMODULE module = TakeImportLibrary(library, loaded);
+  if (!module) return 0;
+  auto release = [&] {
+    if (loaded) FreeLibrary(module);
+  };
+  FARPROC proc = entry ? GetProcAddress(module, PlainEntryName(entry).c_str()) : qv::GetOrdinal1(module);
+  if (!proc) {
+    ReportMissingEntry();
+    release();
+    return 0;
+  }
+  if ((mode != 0 && mode != 1) || !value) {
+    release();
+    return 0;
+  }
+  auto* group = new CZone;
+  int result;
+  if (mode == 0)
+    result = reinterpret_cast<Import2DEntry>(proc)(MainWindow(), ResourceModule(), kPluginDialog, path, group,
+                                                   *static_cast<double*>(value));
+  else
+    result = reinterpret_cast<Import2DOptionsEntry>(proc)(MainWindow(), ResourceModule(), kPluginDialog, path,
+                                                          group, value);
+  release();
+  if (!result) {
+    delete group;
+    return 0;
+  }
+  AddImportedGroup(group, true);
+  return result;
+}
+
+int CDraftaDoc::ImportMeshFile(const char* path, int kind) {
+  static const char* const kSuffixes[] = {" STL", " DXF3D", " 3D STUDIO ASCII"};
+  static const char* const kLibraries[] = {"STLIN.DLL", "DXFIN.DLL", "SCENIN.DLL"};
+  if (kind < 0 || kind > 2) return 0;
+  // Without the plug-in there is nothing to ask the projection for.
+  if (!LibraryPresent(kLibraries[kind])) {
+    ReportMissingLibrary(kLibraries[kind]);
+    return 0;
+  }
+  ExchangeState& s = State();
+  int view = s.meshView, resolution = s.meshResolution;
+  double rotations[3] = {s.meshRotations[0], s.meshRotations[1], s.meshRotations[2]};
+  ImportMeshOptions options;
+  std::memset(&options, 0, sizeof options);
+  if (!Prompts().meshProjection(kSuffixes[kind], view, resolution, rotations, options.matrix)) return 0;
+  s.meshView = view;
+  s.meshResolution = resolution;
+  for (int i = 0; i < 3; ++i) s.meshRotations[i] = rotations[i];
+  options.resolution = resolution;
+  return ImportThroughLibrary(path, kLibraries[kind], kMeshEntry, 1, &options);
+}
+
+int CDraftaDoc::ImportIgesFile(const char* path) {
+  HMODULE module = LoadLibrary("SURFIN.DLL");
+  if (!module) {
+    AfxMessageBox("Can't load SURFIN.DLL", MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
+  auto entry = reinterpret_cast<IgesEntry>(GetProcAddress(module, PlainEntryName("_Import@24").c_str()));
+  if (!entry) {
+    FreeLibrary(module);
+    return 0;
+  }
+  const std::string file = path ? path : "";
+  const std::string log = WithExtension(file, "txt");
+  int* switches = State().igesSwitches;
+  int chosen[4] = {switches[0], switches[1], switches[2], switches[3]};
+  if (!Prompts().igesOptions(0, chosen, file, log)) {
+    FreeLibrary(module);
+    return 0;
+  }
+  std::memcpy(switches, chosen, sizeof chosen);
+  IgesImportOptions options;
+  std::memset(&options, 0, sizeof options);
+  std::strncpy(options.logPath, log.c_str(), sizeof options.logPath - 1);
+  options.count = 5;
+  options.mode = 0;
+  options.points = chosen[0];
+  options.curves = chosen[1];
+  options.surfaces = chosen[2];
+  options.trimmedSurfaces = chosen[3];
+  options.progress = WaitingDlgSetProgress;
+  options.message = WaitingDlgSetText;
+  options.stop = WaitingDlgIsCancelled;
+  IgesHostCallbacks callbacks{};
+  CObList objects;
+  WaitingDlgOpen(MainWindow(), TRUE);
+  WaitingDlgSetTitle(DocString(59401, "File import"), 466);
+  const int result = entry(MainWindow(), file.c_str(), &objects, &callbacks, 28, &options);
+  WaitingDlgClose();
+  FreeLibrary(module);
+  CCalque* layer = GetCurrentLayer();
+  if (!result || !layer || objects.IsEmpty()) {
+    DeleteListed(objects);
+    return 0;
+  }
+  Select(nullptr);
+  GetUndoStack()->BeginStep(32769);
+  for (POSITION pos = objects.GetHeadPosition(); pos;) {
+    CObject* object = objects.GetNext(pos);
+    if (!object || !object->IsKindOf(RUNTIME_CLASS(CObDrafta))) {
+      delete object;
+      continue;
+    }
+    auto* drawn = static_cast<CObDrafta*>(object);
+    drawn->RefreshBox();
+    GetUndoStack()->AddAppend(layer, drawn);
+  }
+  objects.RemoveAll();
+  GetUndoStack()->EndStep();
+  return 1;
+}
+
+int CDraftaDoc::ImportThroughIngra(const char* path, const char* formatLibrary, const char* entryName, int option) {
+  bool loaded = false;
+  HMODULE module = TakeImportLibrary("INGRA.DLL", loaded);
+  if (!module) return 0;
+  auto release = [&] {
+    if (loaded) FreeLibrary(module);
+  };
+  FARPROC proc = GetProcAddress(module, PlainEntryName(formatLibrary ? kIngra3Entry : kIngra2Entry).c_str());
+  if (!proc) {
+    ReportMissingEntry();
+    release();
+    return 0;
+  }
+  int fd = -1;
+  const std::string temp = qv::CreatePrivateTempFile("KKK", &fd);
+  if (temp.empty()) {
+    release();
+    return 0;
+  }
+  ::close(fd);
+  int result;
+  if (formatLibrary)
+    result = reinterpret_cast<Ingra3Entry>(proc)(MainWindow(), ResourceModule(), kPluginDialog, path, temp.c_str(),
+                                                 formatLibrary, entryName, &option);
+  else
+    result = reinterpret_cast<Ingra2Entry>(proc)(MainWindow(), ResourceModule(), kPluginDialog, path, temp.c_str(),
+                                                 &option);
+  release();
+  CObList layers;
+  const bool read = result && ReadImportedLayers(temp.c_str(), layers);
+  ::unlink(temp.c_str());
+  return read ? AddImportedLayers(*this, layers) : 0;
+}
+
+namespace exchange {
+
+bool ReadImportedLayers(const char* path, CObList& layers) {
+  CFile file;
+  if (!path || !file.Open(path, CFile::modeRead)) return false;
+  bool read = false;
+  FontTableBeginLoad();
+  try {
+    CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+    FontTableRead(ar, nullptr);
+    layers.Serialize(ar);
+    ar.Close();
+    read = true;
+  } catch (CException* e) {
+    e->Delete();
+  } catch (const std::exception&) {
+  }
+  FontTableEndLoad();
+  file.Abort();
+  // The file comes from a plug-in: it must hold distinct layers of their own and nothing else. A
+  // list that names one object twice, or an object inside another, is refused; only what is
+  // owned by nobody else is freed then.
+  std::set<CObject*> listed;
+  std::vector<CObject*> owned;
+  for (POSITION pos = layers.GetHeadPosition(); pos;) {
+    CObject* entry = layers.GetNext(pos);
+    if (!entry || !listed.insert(entry).second) {
+      read = false;
+      continue;
+    }
+    // Inside another listed object: that object's tree owns it.
+    if (entry->IsKindOf(RUNTIME_CLASS(CObDrafta)) && static_cast<CObDrafta*>(entry)->GetParent()) {
+      read = false;
+      continue;
+    }
+    owned.push_back(entry);
+    if (!entry->IsKindOf(RUNTIME_CLASS(CCalque))) read = false;
+  }
+  std::set<CObject*> seen(owned.begin(), owned.end());
+  // An object shared by two containers would be freed twice: each keeps one owner only.
+  for (CObject* entry : owned)
+    if (entry->IsKindOf(RUNTIME_CLASS(CObDrafta)) && !DetachShared(static_cast<CObDrafta*>(entry), seen))
+      read = false;
+  if (!read) {
+    for (CObject* entry : owned) delete entry;
+    layers.RemoveAll();
+  }
+  return read;
+}
+
+int AddImportedLayers(CDraftaDoc& doc, CObList& layers) {
+  if (layers.IsEmpty()) return 0;
+  doc.Select(nullptr);
+  CTravail* root = doc.GetTravail();
+  CCalque* current = doc.GetCurrentLayer();
+  CUndoStack* undo = doc.GetUndoStack();
+  const int count = static_cast<int>(layers.GetCount());
+  undo->BeginStep(32769);
+  int position = 0;
+  for (POSITION pos = layers.GetHeadPosition(); pos; ++position) {
+    auto* listed = static_cast<CCalque*>(layers.GetNext(pos));
+    const bool merge = position == 0 && count >= 2 && current;
+    CCalque* target = merge ? static_cast<CCalque*>(current->Clone()) : doc.CreateLayer(position);
+    while (listed->GetChildCount() > 0) {
+      CObDrafta* child = listed->GetChild(0);
+      listed->RemoveChild(0);
+      target->AddChild(child);
+    }
+    if (merge)
+      undo->AddReplace(root, current, target);
+    else
+      undo->AddAppend(root, target);
+    delete listed;
+  }
+  layers.RemoveAll();
+  undo->EndStep();
+  root->RefreshBox();
+  return 1;
+}
+
+}  // namespace exchange
+
+void CDraftaDoc::OnImport() {
+  if (CommandKeyState() & kKeyControl) {
+    OnCmdMsg(33216, nullptr);  // the converter
+    return;
+  }
+  ExchangeState& s = State();
+  int index = s.importFilterIndex + 1;
+  std::string path;
+  const std::string folder = qv::GetProfileString("Path", "Import", "");
+  if (!Prompts().openFile(DocString(177, ImportFilterString().c_str()), folder, index, path)) return;
+  s.importFilterIndex = index - 1;
+  qv::WriteProfileString("Path", "Import", FolderOf(path).c_str());
+
+  CCube3D work;
+  double z = 0;
+  if (CSupport* support = GetTravail()->GetSupport()) {
+    support->GetWorkBox(work);
+    z = support->GetSurfaceZ();
+  }
+  RecordWorkBox(work.GetMin().x, work.GetMin().y, work.GetMin().z, work.GetMax().x, work.GetMax().y,
+                work.GetMax().z);
+  const char* file = path.c_str();
+  auto plugin = [&](const char* library) { ImportThroughLibrary(file, library, nullptr, 0, &z); };
+  switch (index - 1) {
+    case 0: ImportBitmapFile(file); break;
+    case 1: plugin("DIGIN.DLL"); break;
+    case 2: ImportThroughIngra(file, "DXF2DIN.DLL", "_Import@12", 2); break;
+    case 3: ImportMeshFile(file, 1); break;
+    case 4: plugin("EPSIN.DLL"); break;
+    case 5: plugin("HPGLIN.DLL"); break;
+    case 6: ImportIgesFile(file); break;
+    case 7: plugin("GCODIN.DLL"); break;
+    case 8: {
+      if (!LibraryPresent("ISOIN.DLL")) {
+        ReportMissingLibrary("ISOIN.DLL");
+        break;
+      }
+      int nx = s.isoCountX, ny = s.isoCountY;
+      if (!Prompts().digitizedIso(nx, ny)) break;
+      s.isoCountX = nx;
+      s.isoCountY = ny;
+      DigitizedIsoOptions options{nx, ny};
+      ImportThroughLibrary(file, "ISOIN.DLL", nullptr, 1, &options);
+      break;
+    }
+    case 9: ImportMeshFile(file, 0); break;
+    case 10: plugin("TIFRA.DLL"); break;
+    case 11: MergeDocumentFile(file); break;
+    case 12: plugin("KXVIN.DLL"); break;
+    case 13: plugin("WMFIN.DLL"); break;
+    case 14: {
+      if (!DravenmarkMode()) {
+        AfxMessageBox(DocString(255, "Option not available !"), MB_OK);
+        break;
+      }
+      const std::string fonts = qv::GetProfileString("Path", "FontVyq", "");
+      JobImportOptions options{z, fonts.c_str(), 0};
+      ImportThroughLibrary(file, "VELTIN.DLL", nullptr, 1, &options);
+      break;
+    }
+    case 15: plugin("SCANIN.DLL"); break;
+    case 16: ImportMeshFile(file, 2); break;
+    case 17: ImportReliefFile(file); break;
+    default: MessageBeep(0); break;
+  }
+  // Whatever the reader did, the keyboard goes back to the main window.
+  if (CWnd* main = MainWindow()) main->SetFocus();
+}

@@ -1,0 +1,207 @@
+// "Export...": the entry decides the writer and the default extension; the files the export
+// writer supports read back; symbol and relief entries; a failed export is reported. The update
+// rules of the group's commands, and the outside programs that this system does not have.
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "curves/courbe.h"
+#include "document/docservices.h"
+#include "document/draftadoc.h"
+#include "exchange_testsupport.h"
+#include "objects/calque.h"
+#include "objects/zone.h"
+#include "relief/vbitmap.h"
+#include "win/profile.h"
+
+namespace {
+struct Point {
+  double x, y;
+};
+
+// The points of the trajectories of a toolpath file (millimetres), or a failure.
+::testing::AssertionResult ReadToolpathPoints(const Bytes& b, std::vector<Point>& points) {
+  if (b.size() < 324 || std::memcmp(&b[6], "0112", 4) != 0) return ::testing::AssertionFailure() << "no header";
+  int32_t offset;
+  std::memcpy(&offset, &b[2], 4);
+  size_t at = static_cast<size_t>(offset);
+  while (at < b.size()) {
+    const int type = b[at++];
+    const size_t doubles = type == 0 || type == 1 || type == 10 || type == 254 ? 3
+                           : type == 2 || type == 3                          ? 6
+                           : type == 48                                      ? 1
+                           : type == 255                                     ? 0
+                                                                             : 99;
+    if (doubles == 99 || at + 8 * doubles > b.size()) return ::testing::AssertionFailure() << "record at " << at;
+    if (doubles >= 3 && type != 254) {
+      double x, y;
+      std::memcpy(&x, &b[at], 8);
+      std::memcpy(&y, &b[at + 8], 8);
+      points.push_back({x, y});
+    }
+    at += 8 * doubles;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::set<std::string> FilesIn(const std::string& folder) {
+  std::set<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) out.insert(e.path().string());
+  return out;
+}
+
+class ExportTest : public ExchangeTest {
+ protected:
+  void SetUp() override {
+    ExchangeTest::SetUp();
+    auto* curve = new CCourbe;
+    curve->AddRectangle(0.1, 0.2, 0.15, 0.22, 0);
+    curve->RefreshBox();
+    group = AddGroup({curve});
+    SelectInOrder({group});
+  }
+  void Export(int entry, const std::string& path) {
+    Script().filterIndex = entry;
+    Script().path = path;
+    Run(32770);
+  }
+  CZone* group = nullptr;
+};
+}  // namespace
+
+TEST_F(ExportTest, ToolpathFilesReadBackOnTheSelection) {
+  struct Case {
+    int entry;
+    const char* typed;
+    const char* written;
+  };
+  for (const Case& c : {Case{10, "plain", "plain.KXV"}, Case{9, "path", "path.P00"}, Case{10, "named.txt", "named.txt"}}) {
+    Export(c.entry, Path(c.typed));
+    ASSERT_TRUE(Exists(Path(c.written))) << c.written;
+    std::vector<Point> points;
+    ASSERT_TRUE(ReadToolpathPoints(ReadBytes(Path(c.written)), points)) << c.written;
+    ASSERT_GE(points.size(), 4u) << c.written;
+    for (const Point& p : points) {
+      EXPECT_TRUE(std::abs(p.x - 100) < 1e-6 || std::abs(p.x - 150) < 1e-6) << c.written << " x " << p.x;
+      EXPECT_TRUE(std::abs(p.y - 200) < 1e-6 || std::abs(p.y - 220) < 1e-6) << c.written << " y " << p.y;
+    }
+  }
+  EXPECT_EQ(Script().filter, exchange::ExportFilterString());
+  EXPECT_EQ(Script().offeredIndex, 9);  // the entry used last
+  EXPECT_EQ(Profile("Path", "Export"), root->path());
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(ExportTest, SymbolAndReliefEntries) {
+  Export(11, Path("mark"));
+  ASSERT_TRUE(Exists(Path("mark.SYB")));
+  EXPECT_EQ(doc->LoadSymbolFile(Path("mark.SYB").c_str()), 1);
+
+  // Without a relief in the selection the relief entry writes and says nothing.
+  Export(14, Path("flat"));
+  EXPECT_FALSE(Exists(Path("flat.kxa")));
+  EXPECT_TRUE(TakeMessages().empty());
+
+  auto* relief = new CVbitmap;
+  const float heights[4] = {0, 0.001f, 0.002f, 0.003f};
+  relief->Set(0, 0, 0.01, 0.01, 2, 2, heights);
+  CZone* reliefGroup = AddGroup({relief});
+  SelectInOrder({group, reliefGroup});
+  Export(14, Path("height"));
+  exchange::ReliefFileData data;
+  ASSERT_EQ(exchange::ReadReliefFile(Path("height.kxa").c_str(), data), exchange::ReliefRead::ok);
+  EXPECT_EQ(data.heights[3], 0.003f);
+}
+
+TEST_F(ExportTest, FailuresAreReportedAndLeaveNoFile) {
+  // The IGES plug-in is not installed.
+  Export(6, Path("part"));
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Can't load SURFIN.DLL"});
+  EXPECT_FALSE(Exists(Path("part.IGS")));
+  // Through the writer's own IGES: no options dialog; written, or reported and nothing left.
+  SetProfile("EXPORT", "NEWIGES", "0");
+  Export(6, Path("part"));
+  const auto messages = TakeMessages();
+  if (!Exists(Path("part.IGS"))) {
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("could not be written"), std::string::npos) << messages[0];
+  } else {
+    EXPECT_TRUE(messages.empty());
+  }
+  // A file that cannot be made.
+  Export(10, Path("no/such/folder/out"));
+  ASSERT_EQ(TakeMessages().size(), 1u);
+  // Cancelled: nothing.
+  Script().accept = false;
+  Export(10, Path("cancelled"));
+  EXPECT_FALSE(Exists(Path("cancelled.KXV")));
+}
+
+TEST_F(ExportTest, ReliefModeWritesTheEditedReliefAndSharesTheIndex) {
+  Export(3, Path("dummy.eps"));
+  TakeMessages();
+  auto* relief = new CVbitmap;
+  const float heights[6] = {0, 0.001f, 0.002f, 0.003f, 0.004f, 0.005f};
+  relief->Set(0, 0, 0.02, 0.01, 3, 2, heights);
+  AddGroup({relief});
+  doc->SetEditedRelief(relief);
+  doc->SetMode(4);
+  Script().filterIndex = 1;
+  Script().path = Path("edited");
+  Run(32770);
+  EXPECT_EQ(Script().filter, exchange::ReliefExportFilterString());
+  EXPECT_EQ(Script().offeredIndex, 3);
+  exchange::ReliefFileData data;
+  ASSERT_EQ(exchange::ReadReliefFile(Path("edited.kxa").c_str(), data), exchange::ReliefRead::ok);
+  EXPECT_EQ(data.nx, 3);
+  EXPECT_EQ(data.heights[5], 0.005f);
+}
+
+TEST_F(ExportTest, UpdateRules) {
+  struct Case {
+    unsigned id;
+    int mode;
+    bool selection, locked, dravenmark, enabled;
+  };
+  const Case cases[] = {
+      {32769, 1, false, false, false, true}, {32769, 4, false, false, false, true},
+      {32769, 3, false, false, false, false}, {32769, 1, false, true, false, false},
+      {32770, 1, true, false, false, true},  {32770, 1, false, false, false, false},
+      {32770, 4, false, true, false, true},  {32770, 6, true, false, false, false},
+      {32857, 1, false, false, false, true}, {32840, 1, false, true, false, false},
+      {32857, 4, false, false, false, false}, {33216, 1, false, false, false, true},
+      {33216, 4, false, false, false, false}, {33003, 1, false, false, false, true},
+      {33003, 1, false, false, true, false}, {33095, 3, false, true, false, true},
+  };
+  static bool dravenmark = false;
+  static bool locked = false;
+  DocServices().isSimplifiedMode = [] { return dravenmark; };
+  auto editable = DocServices().isCurrentLayerEditable;
+  for (const Case& c : cases) {
+    doc->SetMode(c.mode);
+    if (c.selection) SelectInOrder({group});
+    else doc->Select(nullptr);
+    locked = c.locked;
+    dravenmark = c.dravenmark;
+    DocServices().isCurrentLayerEditable = locked ? +[](CView*) { return 0; } : editable;
+    EXPECT_EQ(Enabled(c.id), c.enabled) << c.id << " in mode " << c.mode;
+  }
+  DocServices().isCurrentLayerEditable = editable;
+}
+
+TEST_F(ExportTest, OutsideProgramsSaySoAndDoNothingElse) {
+  const Bytes before = Snapshot();
+  const auto files = FilesIn(root->path());
+  const std::pair<unsigned, const char*> cases[] = {{33095, "Wirevu"}, {33216, "DETK.EXE"}, {33003, "ZOZUDOR.EXE"}};
+  for (const auto& [id, name] : cases) {
+    Run(id);
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u) << id;
+    EXPECT_NE(messages[0].find(name), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("does not exist on this system"), std::string::npos) << messages[0];
+  }
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(FilesIn(root->path()), files);
+  EXPECT_EQ(doc->GetPathName().Utf8(), "");
+  EXPECT_EQ(Script().calls, 0);
+}

@@ -1,0 +1,117 @@
+// The layer list an older format library leaves in its temporary file: read with every count
+// checked, then added as new layers or merged into the current one, as one undo step.
+#include <random>
+
+#include "afx/carchive.h"
+#include "afx/cfile.h"
+#include "curves/courbe.h"
+#include "document/draftadoc.h"
+#include "exchange_testsupport.h"
+#include "objects/calque.h"
+#include "objects/travail.h"
+#include "objects/zone.h"
+#include "shell/undostack.h"
+#include "text/fonttable.h"
+
+namespace {
+CCalque* LayerOf(int groups) {
+  auto* layer = new CCalque;
+  layer->SetName("read");
+  for (int i = 0; i < groups; ++i) {
+    auto* curve = new CCourbe;
+    curve->AddRectangle(0.01 * i, 0, 0.01 * i + 0.005, 0.005, 0);
+    curve->RefreshBox();
+    auto* group = new CZone;
+    group->AddChild(curve);
+    group->RefreshBox();
+    layer->AddChild(group);
+  }
+  return layer;
+}
+
+// A temporary file as the format library writes it: font table, then the list of layers.
+void WriteLayerList(const std::string& path, std::vector<int> groupsPerLayer) {
+  CObList layers;
+  for (int groups : groupsPerLayer) layers.AddTail(LayerOf(groups));
+  CFile file;
+  ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+  CArchive ar(&file, CArchive::store);
+  FontTableBeginSave();
+  FontTableWrite(ar);
+  layers.Serialize(ar);
+  FontTableEndSave();
+  ar.Close();
+  file.Close();
+  for (POSITION pos = layers.GetHeadPosition(); pos;) delete layers.GetNext(pos);
+}
+
+class LayerListTest : public ExchangeTest {
+ protected:
+  std::vector<std::string> LayerNames() {
+    std::vector<std::string> out;
+    CTravail* root = doc->GetTravail();
+    for (int i = 0; i < root->GetChildCount(); ++i)
+      out.push_back(static_cast<CCalque*>(root->GetChild(i))->GetName()->Utf8());
+    return out;
+  }
+};
+}  // namespace
+
+TEST_F(LayerListTest, OneLayerBecomesANewLayer) {
+  AddGroup({});
+  WriteLayerList(Path("one.tmp"), {2});
+  CObList layers;
+  ASSERT_TRUE(exchange::ReadImportedLayers(Path("one.tmp").c_str(), layers));
+  ASSERT_EQ(exchange::AddImportedLayers(*doc, layers), 1);
+  EXPECT_TRUE(layers.IsEmpty());
+  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Layer 1", "Layer 2"}));
+  EXPECT_EQ(doc->GetTravail()->GetChild(0), layer);
+  EXPECT_EQ(layer->GetChildCount(), 1);
+  EXPECT_EQ(doc->GetTravail()->GetChild(1)->GetChildCount(), 2);
+  EXPECT_EQ(UndoText(), ": Import");
+}
+
+TEST_F(LayerListTest, TheFirstOfSeveralMergesIntoTheCurrentLayer) {
+  AddGroup({});
+  WriteLayerList(Path("three.tmp"), {2, 1, 3});
+  CObList layers;
+  ASSERT_TRUE(exchange::ReadImportedLayers(Path("three.tmp").c_str(), layers));
+  ASSERT_EQ(exchange::AddImportedLayers(*doc, layers), 1);
+  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Layer 1", "Layer 3", "Layer 4"}));
+  CObDrafta* merged = doc->GetTravail()->GetChild(0);
+  EXPECT_NE(merged, layer);  // a copy replaced it
+  EXPECT_EQ(merged->GetChildCount(), 3);
+  EXPECT_EQ(doc->GetTravail()->GetChild(1)->GetChildCount(), 1);
+  EXPECT_EQ(doc->GetTravail()->GetChild(2)->GetChildCount(), 3);
+  EXPECT_EQ(Steps(), 1);
+  doc->GetUndoStack()->Undo();
+  EXPECT_EQ(LayerNames(), std::vector<std::string>{"Layer 1"});
+  EXPECT_EQ(doc->GetTravail()->GetChild(0)->GetChildCount(), 1);
+}
+
+TEST_F(LayerListTest, DamagedListsAreRefusedWhole) {
+  WriteLayerList(Path("list.tmp"), {2, 1});
+  const Bytes whole = ReadBytes(Path("list.tmp"));
+  const std::string damaged = Path("damaged.tmp");
+  for (size_t n = 0; n < whole.size(); ++n) {
+    WriteBytes(damaged, Bytes(whole.begin(), whole.begin() + long(n)));
+    CObList layers;
+    EXPECT_FALSE(exchange::ReadImportedLayers(damaged.c_str(), layers)) << n;
+    EXPECT_TRUE(layers.IsEmpty()) << n;
+  }
+  std::mt19937 random(3);
+  for (int round = 0; round < 300; ++round) {
+    Bytes b = whole;
+    for (int f = 0; f < 3; ++f) b[random() % b.size()] ^= static_cast<unsigned char>(1 + random() % 255);
+    WriteBytes(damaged, b);
+    CObList layers;
+    if (exchange::ReadImportedLayers(damaged.c_str(), layers))
+      for (POSITION pos = layers.GetHeadPosition(); pos;) delete layers.GetNext(pos);
+    else
+      EXPECT_TRUE(layers.IsEmpty());
+  }
+  CObList none;
+  EXPECT_FALSE(exchange::ReadImportedLayers(Path("missing.tmp").c_str(), none));
+  EXPECT_EQ(exchange::AddImportedLayers(*doc, none), 0);
+  EXPECT_EQ(Steps(), 0);
+}
