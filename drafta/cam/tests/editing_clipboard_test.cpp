@@ -18,6 +18,7 @@
 #include "objects/surface.h"
 #include "shell/draftaapp.h"
 #include "text/paragraphe.h"
+#include "text/txtattrstyle.h"
 
 namespace {
 
@@ -190,6 +191,8 @@ TEST_F(ClipboardTest, PastePrefersTheOwnFormat) {
   EXPECT_FALSE(Enabled(57637));
   Command(57637);
   EXPECT_EQ(LayerCount(), 5);
+  SetClipboard({}, rtf, {}, QStringLiteral("plain"));
+  EXPECT_FALSE(Enabled(57637)) << "the item does not look for rich text";
 }
 
 // A pasted picture is placed at 2953 pixels per metre, centred on the material's working box,
@@ -337,4 +340,45 @@ TEST_F(ClipboardTest, CraftedListsAreRefused) {
     refused(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())),
             "list count");
   }
+}
+
+// In text mode the commands work on the characters of the edited text: copy and cut take the
+// selected characters as plain text (cut deletes them), paste inserts plain text at the cursor;
+// copy and cut need selected characters.
+TEST_F(ClipboardTest, TextModeWorksOnCharacters) {
+  auto* text = new CParagraphe;
+  int at = 0;
+  text->InsertText(u"abcd", at, CTxtAttrStyle());
+  auto* group = new CZone;
+  group->AddChild(text);
+  layer->AddChild(group);
+  doc->SetMode(3);
+  doc->SetEditedText(text);
+  doc->SetTextSelection(2, 2);
+  EXPECT_FALSE(Enabled(57634));
+  EXPECT_FALSE(Enabled(57635));
+  doc->SetTextSelection(3, 1);
+  ASSERT_TRUE(Enabled(57634));
+  Command(57634);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bc"));
+
+  QGuiApplication::clipboard()->clear();
+  const int steps = Steps();
+  Command(57635);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bc"));
+  EXPECT_EQ(Steps(), steps + 1);
+  CParagraphe* edited = doc->GetEditedText();
+  ASSERT_NE(edited, nullptr);
+  ASSERT_EQ(edited->GetLength(), 3);
+  EXPECT_EQ(edited->GetChar(1), u'd');
+
+  SetClipboard({}, {}, {}, QStringLiteral("XY"));
+  ASSERT_TRUE(Enabled(57637));
+  doc->SetTextSelection(1, 1);
+  Command(57637);
+  edited = doc->GetEditedText();
+  ASSERT_EQ(edited->GetLength(), 5);
+  EXPECT_EQ(edited->GetChar(1), u'X');
+  EXPECT_EQ(edited->GetChar(2), u'Y');
+  EXPECT_EQ(edited->GetChar(3), u'd');
 }
