@@ -262,9 +262,9 @@ void CDraftaDoc::MapEditingClipboardCommands() {
     RefreshSelection();
     ShowSelectionInfo();
   };
-  MapCommand(57634, [this, copyText] {
+  MapCommand(57634, [this, copyText, textSelected] {
     if (GetMode() == kModeText) {
-      copyText();
+      if (textSelected()) copyText();
     } else if (GetMode() == kModeObjects && HasSelection()) {
       CObList objects;
       SelectionList(*GetSelection(), objects);
@@ -277,9 +277,9 @@ void CDraftaDoc::MapEditingClipboardCommands() {
     else
       ui->Enable(GetMode() == kModeObjects && HasSelection() ? TRUE : FALSE);
   });
-  MapCommand(57635, [this, copyText, removeSelection] {
+  MapCommand(57635, [this, copyText, removeSelection, textSelected] {
     if (GetMode() == kModeText) {
-      if (!GetEditedText()) return;
+      if (!textSelected()) return;  // with no character selected delete would take the next one
       copyText();
       DeleteCharacter();
     } else if (GetMode() == kModeObjects && HasSelection() && IsCurrentLayerEditable()) {
@@ -340,8 +340,9 @@ void CDraftaDoc::OnEditPaste() {
   if (GetMode() == kModeText) {
     const QMimeData* data = ClipboardData();
     if (!GetEditedText() || !data || !data->hasText()) return;
+    // Text from another program is bounded as rich text is: a text that long is no engraving.
     const std::u16string text = data->text().toStdU16String();
-    if (!text.empty()) InsertCharacters(text.c_str());
+    if (!text.empty() && text.size() <= rtf::kMaxCharacters) InsertCharacters(text.c_str());
     return;
   }
   if (GetMode() != kModeObjects) return;

@@ -357,6 +357,9 @@ TEST_F(ClipboardTest, TextModeWorksOnCharacters) {
   doc->SetTextSelection(2, 2);
   EXPECT_FALSE(Enabled(57634));
   EXPECT_FALSE(Enabled(57635));
+  const int noSteps = Steps();
+  Command(57635);
+  EXPECT_EQ(Steps(), noSteps) << "nothing selected: cut deletes nothing";
   doc->SetTextSelection(3, 1);
   ASSERT_TRUE(Enabled(57634));
   Command(57634);
@@ -381,4 +384,9 @@ TEST_F(ClipboardTest, TextModeWorksOnCharacters) {
   EXPECT_EQ(edited->GetChar(1), u'X');
   EXPECT_EQ(edited->GetChar(2), u'Y');
   EXPECT_EQ(edited->GetChar(3), u'd');
+
+  // A text far longer than any engraving is not pasted.
+  SetClipboard({}, {}, {}, QString(70000, QLatin1Char('z')));
+  Command(57637);
+  EXPECT_EQ(doc->GetEditedText()->GetLength(), 5);
 }
