@@ -185,6 +185,9 @@ TEST_F(ClipboardTest, PastePrefersTheOwnFormat) {
   EXPECT_EQ(paragraph->GetLength(), 3);
   EXPECT_EQ(paragraph->GetChar(0), u'H');
   EXPECT_EQ(paragraph->GetChar(1), u'i');
+  CTxtAttrStyle style;
+  paragraph->GetStyle(style, 0, 1);
+  EXPECT_NEAR(style.chr.height, 12 * 0.0254 / 72, 1e-15) << "\\fs24 is 12 points";
   EXPECT_FALSE(doc->GetSelection()->Find(LayerChild(4))) << "a pasted text is not selected";
 
   SetClipboard({}, {}, {}, QStringLiteral("plain"));

@@ -128,6 +128,10 @@ TEST_F(ScanTest, VectorizeUsesTheSelectedPictureOrScans) {
   EXPECT_TRUE(doc->GetSelection()->Find(LayerChild(1)));
   EXPECT_EQ(Logged("progress open"), 1);
   EXPECT_EQ(Logged("progress close"), 1);
+  Command(57643);
+  EXPECT_EQ(LayerCount(), 1);
+  Command(57644);
+  ASSERT_EQ(LayerCount(), 2);
 
   CZone* mixed = AddPicture(0.05, true);
   doc->Select(mixed);
@@ -222,6 +226,12 @@ TEST_F(ScanTest, PhotoReplacesTheFirstPicture) {
   EXPECT_EQ(second->GetChild(0), untouched);
   EXPECT_EQ(testbytes::StoreObject(untouched), secondBefore);
   EXPECT_TRUE(doc->GetSelection()->Find(first));
+  const testbytes::Bytes replaced = Drawing();
+  Command(57643);
+  EXPECT_TRUE(first->GetChild(0)->IsKindOf(RUNTIME_CLASS(CImage)));
+  EXPECT_NE(first->GetChild(0), made) << "undo puts the first picture back";
+  Command(57644);
+  EXPECT_EQ(Drawing(), replaced);
 
   double shown = 0;
   EditingState().photoDialog = [&](CPhotoDlg& d) {
