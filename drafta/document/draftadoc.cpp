@@ -57,6 +57,7 @@ CDraftaDoc::CDraftaDoc()
   CVariable::SetCurrent(m_pTravail->GetVariables());
   LoadTextBarStyles();
   MapShellCommands();
+  MapEditingCommands();
   MapGeneralCommands();
   MapGeometryCommands();
   MapDuplicationCommands();

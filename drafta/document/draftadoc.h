@@ -873,7 +873,42 @@ class CDraftaDoc : public CDocument {
   struct QvModule* TakeImportLibrary(const char* library, bool& loaded);
   // The new group to the current layer as one undo step "Import"; selected on request.
   int AddImportedGroup(CZone* group, bool select);
+
+ public:
+  // -- Editing group: modes and bars, control points, clipboard, scanner (cam/editing*.cpp)
+  // Sets the attributes of the selected points of the edited curve as one undo step ": Point
+  // attribute" (string 16068). Each argument may be kPointUndetermined (1e-199) for the values
+  // or 2 for the choices (1 apply, 0 do not); a W of 0 or less is refused.
+  void SetPointAttributes(double x, double y, double z, double w, int in, int out, int angular, int tangent,
+                          int symmetrical);
+  // Puts every selected point at (x, y, z) as one undo step ": Move point" (16069).
+  void MovePoints(double x, double y, double z);
+  // Deletes the selected points as one undo step ": Delete point" (16070).
+  void DeletePoints();
+  // Inserts a node at parameter t (strictly between 0 and 1) of the segment that starts at `point` of the edited
+  // curve as one undo step ": Insert point" (16076), and selects it.
+  void InsertPoint(CObject* point, double t);
+  // Puts the objects on the clipboard as "ScrivaneZone" (font table, then the object list).
+  void CopyToClipboard(CObList& objects);
+  // A new list of the objects of the clipboard's "ScrivaneZone" data (the caller owns both),
+  // or null when there is none or it cannot be read.
+  CObList* ReadClipboardObjects();
+  // The vectoriser's parameters dialog on the kept values: 1 on OK (kept), 0 on Cancel.
+  int EditVectorizeParameters();
+
  private:
+  void MapEditingCommands();
+  void MapEditingModeCommands();
+  void MapEditingClipboardCommands();
+  void MapEditingScanCommands();
+  void OnEditPaste();
+  int PasteRichText();
+  int PasteBitmap();
+  void OnPointMode();
+  void OnLeavePointEditing();
+  void OnScan();
+  void OnVectorizeImage();
+  void OnPhoto();
   // The shell's document commands in the document's command map (shell/dravenmark.cpp).
   void MapShellCommands();
   // The document commands' maps (one per group, see above).

@@ -32,10 +32,6 @@ int CDraftaDoc::GetVyqParagraph() { return 0; }  // manual text mode
 void CDraftaDoc::OnAutomaticText() { NotAvailable("Text creation"); }
 void CDraftaDoc::OnFreeText() { NotAvailable("Text creation"); }
 
-// ---- the document's curve-point commands
-
-void CDraftaDoc::EditPointAttributes() { NotAvailable("Editing the attributes of points"); }
-
 // Reached only with an edited text.
 void CDraftaDoc::ApplyCharacterAttributes(const CTxtAttrStyle&) {}
 

@@ -143,5 +143,4 @@ int CDraftaDoc::GetVyqParagraph() { return DocEditState().autoText; }
 
 void CDraftaDoc::OnAutomaticText() { DocEditLog("command 33103"); }
 void CDraftaDoc::OnFreeText() { DocEditLog("command 33161"); }
-void CDraftaDoc::EditPointAttributes() { DocEditLog("point attributes"); }
 

@@ -1,0 +1,426 @@
+// The Edit commands of the drawing: undo and redo, cut, copy and paste through the clipboard
+// format "ScrivaneZone" (the font table of the copied objects, then the object list), paste of
+// rich text and pictures from other programs, and delete. In text mode they work on the
+// characters of the edited text, in point mode delete removes the selected points.
+//
+// Enhanced metafiles are a format of one system only; no program on this one puts them on the
+// clipboard, so paste never meets one.
+#include <QtCore/QByteArray>
+#include <QtCore/QMimeData>
+#include <QtCore/QString>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "afx/carchive.h"
+#include "afx/cfile.h"
+#include "afx/exceptions.h"
+#include "cam/editing.h"
+#include "cam/editingrtf.h"
+#include "document/doceditutil.h"
+#include "document/docfile.h"
+#include "document/docservices.h"
+#include "document/draftadoc.h"
+#include "document/textstyles.h"
+#include "objects/calque.h"
+#include "objects/image.h"
+#include "objects/leftout.h"
+#include "objects/modelbrep/brepstream.h"
+#include "objects/support.h"
+#include "objects/travail.h"
+#include "objects/variable.h"
+#include "objects/zone.h"
+#include "shell/draftaapp.h"
+#include "shell/undostack.h"
+#include "text/fontengine.h"
+#include "text/fonttable.h"
+#include "text/paragraphe.h"
+#include "text/txtattrstyle.h"
+#include "ui/cmdui.h"
+
+namespace {
+
+constexpr UINT kLabelCut = 57635;     // "Cut the selection and put it on the Clipboard\nCut"
+constexpr UINT kLabelPaste = 57637;   // "Insert Clipboard contents\nPaste"
+constexpr UINT kLabelDelete = 32796;  // "Erase the selection\nErase"
+constexpr const char* kRichTextFormat = "text/rtf";
+
+QClipboard* Clipboard() {
+  if (!QGuiApplication::instance()) return nullptr;
+  return QGuiApplication::clipboard();
+}
+
+const QMimeData* ClipboardData() {
+  QClipboard* clipboard = Clipboard();
+  return clipboard ? clipboard->mimeData() : nullptr;
+}
+
+bool HasFormat(const char* format) {
+  const QMimeData* data = ClipboardData();
+  return data && data->hasFormat(QString::fromLatin1(format));
+}
+
+bool HasPicture() {
+  const QMimeData* data = ClipboardData();
+  return data && data->hasImage();
+}
+
+// The selection from its first object to its last.
+std::vector<CObDrafta*> SelectionInOrder(CSelectionList& selection) {
+  std::vector<CObDrafta*> out;
+  for (POSITION pos = selection.GetTailPosition(); pos;) out.push_back(static_cast<CObDrafta*>(selection.GetPrev(pos)));
+  return out;
+}
+
+// The selection as a list from its first object to its last (the order copies are pasted in).
+void SelectionList(CSelectionList& selection, CObList& out) {
+  for (CObDrafta* object : SelectionInOrder(selection)) out.AddTail(object);
+}
+
+// Deletes the objects of a list that no other object holds, each once, and empties the list.
+// Who holds what is decided before anything is deleted: a listed object may be a child of
+// another listed object.
+void DeleteListed(CObList& list) {
+  std::set<CObject*> seen;
+  std::vector<CObject*> own;
+  for (POSITION pos = list.GetHeadPosition(); pos;) {
+    CObject* object = list.GetNext(pos);
+    if (!object || !seen.insert(object).second) continue;
+    auto* drawing = dynamic_cast<CObDrafta*>(object);
+    if (drawing && drawing->GetParent()) continue;  // goes with its container
+    own.push_back(object);
+  }
+  list.RemoveAll();
+  for (CObject* object : own) delete object;
+}
+
+}  // namespace
+
+void AppendGroupAsStep(CDraftaDoc& doc, CCalque* layer, CObDrafta* group, unsigned label, bool select) {
+  group->RefreshBox();
+  if (select) doc.Select(nullptr);
+  CUndoStack* undo = doc.GetUndoStack();
+  undo->BeginStep(label);
+  undo->AddAppend(layer, group);
+  undo->EndStep(0);
+  if (select) doc.Select(group);
+}
+
+// ---- the "ScrivaneZone" block
+
+CObList* ReadScrivaneZoneBlock(const void* bytes, size_t size) {
+  if (!bytes || size == 0 || size > kMaxClipboardBlock) return nullptr;
+  std::vector<BYTE> block(static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + size);
+  CMemFile file(block.data(), static_cast<UINT>(block.size()), 0);
+  auto list = std::make_unique<CObList>();
+  CVariable* const table = CVariable::GetCurrent();
+  bool ok = true;
+  FontTableBeginLoad();
+  try {
+    CArchive ar(&file, CArchive::load);
+    FontTableRead(ar, nullptr);
+    list->Serialize(ar);
+    ar.Close();
+  } catch (CException* e) {
+    e->Delete();
+    ok = false;
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  FontTableEndLoad();
+  CVariable::SetCurrent(table);
+
+  // Objects that asked to be left out belong to the list of those; everything else must be a
+  // drawing object of its own, listed once, that a layer can take.
+  CObList taken;
+  std::set<CObject*> seen;
+  for (POSITION pos = list->GetHeadPosition(); pos;) {
+    CObject* object = list->GetNext(pos);
+    if (auto* drawing = dynamic_cast<CObDrafta*>(object); drawing && KeepIfLeftOut(drawing)) continue;
+    taken.AddTail(object);
+    auto* drawing = dynamic_cast<CObDrafta*>(object);
+    if (!drawing || drawing->GetParent() || !seen.insert(object).second || drawing->IsKindOf(RUNTIME_CLASS(CCalque)) ||
+        drawing->IsKindOf(RUNTIME_CLASS(CTravail)))
+      ok = false;
+  }
+  list->RemoveAll();
+  if (ok && !taken.IsEmpty()) {
+    ResetLeftOutObjects();
+    for (POSITION pos = taken.GetHeadPosition(); pos;) list->AddTail(taken.GetNext(pos));
+    return list.release();
+  }
+  DeleteListed(taken);
+  ResetLeftOutObjects();
+  return nullptr;
+}
+
+void CDraftaDoc::CopyToClipboard(CObList& objects) {
+  QClipboard* clipboard = Clipboard();
+  if (!clipboard || objects.IsEmpty()) return;
+  CMemFile file(4096);
+  FontTableBeginSave();
+  try {
+    CArchive ar(&file, CArchive::store);
+    RegisterListFonts(objects);
+    FontTableWrite(ar);
+    objects.Serialize(ar);
+    ar.Close();
+  } catch (CException* e) {
+    e->Delete();
+    FontTableEndSave();
+    return;
+  }
+  FontTableEndSave();
+  const DWORD length = file.GetLength();
+  BYTE* block = file.Detach();
+  if (!block) return;
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(CDraftaApp::kScrivaneZoneFormat),
+                QByteArray(reinterpret_cast<const char*>(block), static_cast<int>(length)));
+  std::free(block);
+  clipboard->setMimeData(data);
+}
+
+CObList* CDraftaDoc::ReadClipboardObjects() {
+  const QMimeData* data = ClipboardData();
+  const QString format = QString::fromLatin1(CDraftaApp::kScrivaneZoneFormat);
+  if (!data || !data->hasFormat(format)) return nullptr;
+  const QByteArray bytes = data->data(format);
+  return ReadScrivaneZoneBlock(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// ---- the commands
+
+void CDraftaDoc::MapEditingClipboardCommands() {
+  auto textSelected = [this] {
+    int start = 0, end = 0;
+    GetTextSelection(start, end);
+    return GetEditedText() != nullptr && start != end;
+  };
+
+  // Undo and redo, their items naming the step.
+  const struct {
+    UINT id;
+    bool redo;
+    UINT format;
+    const char* fallback;
+  } history[] = {{57643, false, 192, "&Undo %s\tCtrl+Z"}, {57644, true, 193, "&Redo %s\tCtrl+A"}};
+  for (const auto& h : history) {
+    MapCommand(h.id, [this, redo = h.redo] {
+      RefreshSelection();
+      if (redo)
+        m_pUndo->Redo();
+      else
+        m_pUndo->Undo();
+      RefreshSelection();
+      ShowSelectionInfo();
+    });
+    MapUpdate(h.id, [this, h](CCmdUI* ui) {
+      CString step;
+      if (h.redo)
+        m_pUndo->GetRedoText(step);
+      else
+        m_pUndo->GetUndoText(step);
+      // The step's text goes in place of "%s"; the table's text is never a format of its own.
+      std::string text = DocString(h.format, h.fallback);
+      if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, static_cast<const char*>(step));
+      ui->SetText(text.c_str());
+      ui->Enable((h.redo ? m_pUndo->CanRedo() : m_pUndo->CanUndo()) ? TRUE : FALSE);
+    });
+  }
+
+  // Copy and cut.
+  auto copyText = [this] {
+    CParagraphe* text = GetEditedText();
+    QClipboard* clipboard = Clipboard();
+    if (!text || !clipboard) return;
+    int start = 0, end = 0;
+    GetTextSelection(start, end);
+    if (start > end) std::swap(start, end);
+    const int length = text->GetLength();
+    start = std::clamp(start, 0, length - 1);
+    end = std::clamp(end, start, length - 1);
+    std::u16string chars(static_cast<size_t>(length) + 1, u'\0');
+    const int n = text->GetText(start, end, chars.data());
+    clipboard->setText(QString::fromUtf16(chars.data(), n));
+  };
+  auto removeSelection = [this](UINT label) {
+    CCalque* layer = GetCurrentLayer();
+    RefreshSelection();
+    m_pUndo->BeginStep(label);
+    for (CObDrafta* object : SelectionInOrder(*GetSelection())) {
+      CObDrafta* container = object->GetParent() ? object->GetParent() : layer;
+      m_pUndo->AddRemove(container, object);
+    }
+    m_pUndo->EndStep(0);
+    RefreshSelection();
+    ShowSelectionInfo();
+  };
+  MapCommand(57634, [this, copyText, textSelected] {
+    if (GetMode() == kModeText) {
+      if (textSelected()) copyText();
+    } else if (GetMode() == kModeObjects && HasSelection()) {
+      CObList objects;
+      SelectionList(*GetSelection(), objects);
+      CopyToClipboard(objects);
+    }
+  });
+  MapUpdate(57634, [this, textSelected](CCmdUI* ui) {
+    if (GetMode() == kModeText)
+      ui->Enable(textSelected() ? TRUE : FALSE);
+    else
+      ui->Enable(GetMode() == kModeObjects && HasSelection() ? TRUE : FALSE);
+  });
+  MapCommand(57635, [this, copyText, removeSelection, textSelected] {
+    if (GetMode() == kModeText) {
+      if (!textSelected()) return;  // with no character selected delete would take the next one
+      copyText();
+      DeleteCharacter();
+    } else if (GetMode() == kModeObjects && HasSelection() && IsCurrentLayerEditable()) {
+      CObList objects;
+      SelectionList(*GetSelection(), objects);
+      CopyToClipboard(objects);
+      removeSelection(kLabelCut);
+    }
+  });
+  MapUpdate(57635, [this, textSelected](CCmdUI* ui) {
+    if (GetMode() == kModeText)
+      ui->Enable(textSelected() ? TRUE : FALSE);
+    else
+      ui->Enable(GetMode() == kModeObjects && HasSelection() && IsCurrentLayerEditable() ? TRUE : FALSE);
+  });
+
+  MapCommand(57637, [this] { OnEditPaste(); });
+  MapUpdate(57637, [this](CCmdUI* ui) {
+    BOOL on = FALSE;
+    if (GetMode() == kModeObjects) {
+      on = HasFormat(CDraftaApp::kScrivaneZoneFormat) || HasPicture();
+    } else if (GetMode() == kModeText) {
+      const QMimeData* data = ClipboardData();
+      on = GetEditedText() && data && data->hasText();
+    }
+    ui->Enable(on);
+  });
+
+  MapCommand(32796, [this, removeSelection] {
+    switch (GetMode()) {
+      case kModeObjects:
+        if (HasSelection() && IsCurrentLayerEditable()) removeSelection(kLabelDelete);
+        break;
+      case kModeText:
+        if (GetEditedText() && IsCurrentLayerEditable()) DeleteCharacter();
+        break;
+      case kModePoints:
+        if (IsCurrentLayerEditable()) DeletePoints();
+        break;
+      default: break;
+    }
+  });
+  MapUpdate(32796, [this](CCmdUI* ui) {
+    BOOL on = FALSE;
+    switch (GetMode()) {
+      case kModeObjects: on = HasSelection() && IsCurrentLayerEditable(); break;
+      case kModeText: on = GetEditedText() && IsCurrentLayerEditable(); break;
+      case kModePoints:
+        on = GetEditedCurve() && IsCurrentLayerEditable() && !GetSelectedPoints()->IsEmpty();
+        break;
+      default: break;
+    }
+    ui->Enable(on);
+  });
+}
+
+void CDraftaDoc::OnEditPaste() {
+  if (GetMode() == kModeText) {
+    const QMimeData* data = ClipboardData();
+    if (!GetEditedText() || !data || !data->hasText()) return;
+    // Text from another program is bounded as rich text is: a text that long is no engraving.
+    const std::u16string text = data->text().toStdU16String();
+    if (!text.empty() && text.size() <= rtf::kMaxCharacters) InsertCharacters(text.c_str());
+    return;
+  }
+  if (GetMode() != kModeObjects) return;
+  CCalque* layer = GetCurrentLayer();
+  if (!layer) return;
+  if (HasFormat(CDraftaApp::kScrivaneZoneFormat)) {
+    std::unique_ptr<CObList> list(ReadClipboardObjects());
+    if (!list) return;
+    m_pUndo->BeginStep(kLabelPaste);
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+      auto* object = static_cast<CObDrafta*>(list->GetNext(pos));
+      if (object->IsKindOf(RUNTIME_CLASS(CZone))) ConvertSurfacesToBrep(object);
+      m_pUndo->AddAppend(layer, object);
+    }
+    m_pUndo->EndStep(0);
+    layer->RefreshBox();
+    SelectList(*list);
+    list->RemoveAll();
+    return;
+  }
+  if (HasFormat(kRichTextFormat) && PasteRichText()) return;
+  if (HasPicture()) PasteBitmap();
+}
+
+int CDraftaDoc::PasteRichText() {
+  const QMimeData* data = ClipboardData();
+  CCalque* layer = GetCurrentLayer();
+  if (!data || !layer) return 0;
+  const QByteArray bytes = data->data(QString::fromLatin1(kRichTextFormat));
+  std::vector<RtfCharacter> characters;
+  if (!ReadRichText(bytes.constData(), static_cast<size_t>(bytes.size()), characters) || characters.empty()) return 0;
+
+  auto paragraph = std::make_unique<CParagraphe>();
+  paragraph->SetPoint(CVect3D(0, 0, 0));
+  if (DocServices().beginWaitCursor) DocServices().beginWaitCursor();
+  int at = 0;
+  for (const RtfCharacter& c : characters) {
+    // The format of the character over the style for new characters: its size, its face when
+    // that font is installed, its underline and its vertical offset.
+    CTxtAttrStyle style = CursorStyle;
+    constexpr double kMetresPerHalfPoint = 0.0254 / 144.0;
+    style.chr.height = c.halfPoints * kMetresPerHalfPoint;
+    if (!c.face.empty()) {
+      int missing = 0;
+      const int font = FontFindByName(c.face.c_str(), &missing);
+      if (!missing) style.chr.font = font;
+    }
+    style.chr.flags.underline = c.underline ? 1 : 0;
+    style.chr.offset = c.halfPoints > 0 ? static_cast<double>(c.offsetHalfPoints) / c.halfPoints : 0.0;
+    const char16_t one[2] = {c.code, u'\0'};
+    paragraph->InsertText(one, at, style);
+  }
+  paragraph->Recompute();
+  if (DocServices().endWaitCursor) DocServices().endWaitCursor();
+
+  auto* group = new CZone;
+  group->AddChild(paragraph.release());
+  AppendGroupAsStep(*this, layer, group, kLabelPaste, false);
+  return 1;
+}
+
+int CDraftaDoc::PasteBitmap() {
+  const QMimeData* data = ClipboardData();
+  CCalque* layer = GetCurrentLayer();
+  if (!data || !layer || !data->hasImage()) return 0;
+  const QImage picture = qvariant_cast<QImage>(data->imageData());
+  if (picture.isNull()) return 0;
+  CSupport* material = m_pTravail->GetSupport();
+  CCube3D box;
+  material->GetWorkBox(box);
+  const double z = material->GetSurfaceZ();
+  const double cx = (box.GetMin().x + box.GetMax().x) / 2, cy = (box.GetMin().y + box.GetMax().y) / 2;
+  const double halfWidth = picture.width() / double(CImage::kDefaultPixelsPerMetre) / 2;
+  const double halfHeight = picture.height() / double(CImage::kDefaultPixelsPerMetre) / 2;
+  auto image = std::make_unique<CImage>();
+  if (!image->SetBitmap(picture, cx - halfWidth, cy + halfHeight, cx + halfWidth, cy - halfHeight, z)) return 0;
+  auto* group = new CZone;
+  group->AddChild(image.release());
+  AppendGroupAsStep(*this, layer, group, kLabelPaste, true);
+  return 1;
+}

@@ -1,0 +1,171 @@
+// The document's mode and tool bar commands: the selection tool, a new text, point mode and
+// leaving point editing, the ruler and dial buttons, and the toggles of the main frame's bars.
+// The Dravenmark and Scrivane mode commands and the shapes and alignment toggles are the shell's
+// (shell/dravenmark.cpp); their update handlers are here.
+#include "cam/editing.h"
+#include "document/doceditutil.h"
+#include "document/draftadoc.h"
+#include "shell/mainframe.h"
+#include "ui/cmdui.h"
+
+int g_nResumeReliefTool = 0;
+
+namespace {
+
+constexpr int kSelectionTool = 2;
+constexpr int kPointTool = 3;
+constexpr int kTextTool = 4;
+constexpr int kReliefTool = 5;
+
+// A bar's update: enabled, checked while it is visible.
+void CheckBar(CCmdUI* ui, BOOL visible) {
+  ui->Enable(TRUE);
+  ui->SetCheck(visible ? 1 : 0);
+}
+
+BOOL IsVisible(CMainFrame::Palette which) {
+  CMainFrame* frame = GetMainFrame();
+  return frame && frame->IsPaletteVisible(which);
+}
+
+}  // namespace
+
+void CDraftaDoc::MapEditingCommands() {
+  MapEditingModeCommands();
+  MapEditingClipboardCommands();
+  MapEditingScanCommands();
+}
+
+void CDraftaDoc::MapEditingModeCommands() {
+  // Selection tool.
+  MapCommand(33098, [this] {
+    SetMode(kModeObjects);
+    SetTool(kSelectionTool);
+  });
+  MapUpdate(33098, [this](CCmdUI* ui) {
+    if (g_nDravenmarkMode) {
+      ui->Enable(TRUE);
+      ui->SetCheck(GetTool() == kSelectionTool ? 1 : 0);
+      return;
+    }
+    ui->Enable(IsReliefPending() ? FALSE : TRUE);
+    ui->SetCheck(GetMode() == kModeObjects ? 1 : 0);
+  });
+
+  // Create new text: the text being edited is ended first (through objects mode).
+  MapCommand(33099, [this] {
+    // Objects mode selects the text's group; the new text must not take that text up again.
+    if (GetMode() == kModeText) {
+      SetMode(kModeObjects);
+      Select(nullptr);
+    }
+    SetMode(kModeText);
+    SetToolValue(0);
+    SetToolValue2(0);
+    SetTool(kTextTool);
+  });
+  MapUpdate(33099, [this](CCmdUI* ui) {
+    ui->Enable(TRUE);
+    ui->SetCheck(GetMode() == kModeText ? 1 : 0);
+  });
+
+  MapCommand(33110, [this] { OnPointMode(); });
+  MapUpdate(33110, [](CCmdUI* ui) {
+    CMainFrame* frame = GetMainFrame();
+    CheckBar(ui, frame && frame->IsPointBarVisible());
+  });
+
+  // The bar-click commands of the palettes.
+  MapCommand(32800, [this] {
+    if (GetMode() != kModeObjects) return;
+    SetMode(kModePoints);
+    SetTool(kPointTool);
+  });
+  MapCommand(32802, [this] { OnLeavePointEditing(); });
+  MapCommand(32813, [] {});
+
+  // Ruler and dial: their buttons only show the state; the tools start from the canvas.
+  for (UINT id : {33101u, 33102u}) {
+    MapCommand(id, [] {});
+    MapUpdate(id, [this](CCmdUI* ui) {
+      ui->Enable(GetMode() == kModeObjects && IsCurrentLayerEditable() ? TRUE : FALSE);
+    });
+  }
+
+  // The bars. Shapes and alignment have their commands in the shell's map.
+  MapCommand(32811, [] {
+    if (CMainFrame* frame = GetMainFrame()) frame->ToggleTextBar();
+  });
+  MapUpdate(32811, [](CCmdUI* ui) { CheckBar(ui, IsVisible(CMainFrame::kTextPalette)); });
+  MapUpdate(33105, [](CCmdUI* ui) { CheckBar(ui, IsVisible(CMainFrame::kShapesPalette)); });
+  MapUpdate(33106, [](CCmdUI* ui) { CheckBar(ui, IsVisible(CMainFrame::kAlignmentPalette)); });
+  MapCommand(33107, [] {
+    if (CMainFrame* frame = GetMainFrame()) frame->ToggleDuplicationBar();
+  });
+  MapUpdate(33107, [this](CCmdUI* ui) {
+    CheckBar(ui, IsVisible(GetMode() == kModeRelief ? CMainFrame::kReliefTexturePalette
+                                                     : CMainFrame::kDuplicationPalette));
+  });
+  MapCommand(33108, [] {
+    if (CMainFrame* frame = GetMainFrame()) frame->ToggleTransformationBar();
+  });
+  MapUpdate(33108, [this](CCmdUI* ui) {
+    CheckBar(ui, IsVisible(GetMode() == kModeRelief ? CMainFrame::kReliefDiePalette
+                                                     : CMainFrame::kTransformationPalette));
+  });
+  const struct {
+    UINT id;
+    CMainFrame::Palette bar;
+  } toggles[] = {
+      {33109, CMainFrame::kContourPalette},      {33215, CMainFrame::kReliefEffectsPalette},
+      {33208, CMainFrame::kReliefViewerPalette}, {33213, CMainFrame::kReliefToolFitPalette},
+      {32918, CMainFrame::kMeasurementPalette},
+  };
+  for (const auto& t : toggles) {
+    MapCommand(t.id, [bar = t.bar] {
+      if (CMainFrame* frame = GetMainFrame()) frame->TogglePalette(bar);
+    });
+    if (t.id == 32918) {
+      // The measurement button only shows the bar's state.
+      MapUpdate(t.id, [bar = t.bar](CCmdUI* ui) { ui->SetCheck(IsVisible(bar) ? 1 : 0); });
+    } else {
+      MapUpdate(t.id, [bar = t.bar](CCmdUI* ui) { CheckBar(ui, IsVisible(bar)); });
+    }
+  }
+}
+
+void CDraftaDoc::OnPointMode() {
+  CMainFrame* frame = GetMainFrame();
+  const BOOL shown = frame && frame->IsPointBarVisible();
+  if (IsReliefPending()) {
+    CVbitmap* relief = GetPendingRelief();
+    SetMode(kModeRelief);
+    SetTool(kReliefTool);
+    SetEditedRelief(relief);
+    Select(nullptr);
+  } else if (shown) {
+    SetMode(kModeObjects);
+    SetTool(kSelectionTool);
+  } else {
+    SetMode(kModePoints);
+    SetTool(kPointTool);
+  }
+  // Leaving point editing for the relief already hides the point bar; the bar changes once.
+  if (frame && frame->IsPointBarVisible() == shown) frame->TogglePointBar();
+}
+
+void CDraftaDoc::OnLeavePointEditing() {
+  const int mode = GetMode();
+  if (mode == kModePoints && IsReliefPending()) {
+    CVbitmap* relief = GetPendingRelief();
+    SetMode(kModeRelief);
+    g_nResumeReliefTool = 1;
+    SetTool(kReliefTool);
+    g_nResumeReliefTool = 0;
+    SetEditedRelief(relief);
+    Select(nullptr);
+  } else if (mode != kModeObjects && mode != kModeRelief) {
+    SetMode(kModeObjects);
+    SetTool(kSelectionTool);
+  }
+}

@@ -1,0 +1,247 @@
+// The document's side of the scanner, vectoriser and photo commands over the raster library's
+// stand-ins: which picture is used, where results go, the busy flag and the undo steps.
+#include <QtGui/QImage>
+
+#include <algorithm>
+
+#include "cam/editingraster.h"
+#include "editing_fixture.h"
+#include "objects/image.h"
+#include "objects/support.h"
+#include "shell/mainframe.h"
+
+namespace {
+
+// A packed DIB of w x h pixels.
+std::vector<unsigned char> Dib(int w, int h) {
+  CImage picture;
+  QImage image(w, h, QImage::Format_Indexed8);
+  image.setColorCount(2);
+  image.fill(0);
+  picture.SetBitmap(image, 0, 1, 1, 0, 0);
+  return std::vector<unsigned char>(picture.GetDIB(), picture.GetDIB() + picture.GetDIBSize());
+}
+
+bool modifierHeld = false;
+bool HeldForTest() { return modifierHeld; }
+
+class ScanTest : public EditingTest {
+ protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    savedModifier_ = EditingModifierHeld;
+    EditingModifierHeld = HeldForTest;
+    modifierHeld = false;
+  }
+  void TearDown() override {
+    EditingModifierHeld = savedModifier_;
+    g_nDravenmarkMode = 0;
+    g_nScannerBusy = 0;
+    EditingTest::TearDown();
+  }
+  // A group of the layer holding a picture (and a curve when asked).
+  CZone* AddPicture(double x, bool withCurve = false) {
+    auto* picture = new CImage;
+    const std::vector<unsigned char> dib = Dib(4, 4);
+    picture->SetDIB(dib.data(), static_cast<int>(dib.size()), x, 0.02, x + 0.02, 0, 0);
+    auto* group = new CZone;
+    group->AddChild(picture);
+    if (withCurve) {
+      auto* curve = new CCourbe;
+      curve->AddRectangle(x, 0, x + 0.01, 0.01, 0);
+      group->AddChild(curve);
+    }
+    group->RefreshBox();
+    layer->AddChild(group);
+    return group;
+  }
+  int Logged(const char* line) {
+    const auto& log = EditingState().log;
+    return static_cast<int>(std::count(log.begin(), log.end(), line));
+  }
+  bool (*savedModifier_)() = nullptr;
+};
+
+}  // namespace
+
+// "Scan..." asks the scanner for the material's working box and adds the picture it gives, over
+// the rectangle the scanner reports, in a new selected group as one undo step. A second scan
+// while one runs does nothing, and the button is disabled meanwhile.
+TEST_F(ScanTest, ScanAddsThePictureAsOneStep) {
+  EditingState().scannedDib = Dib(8, 6);
+  EditingState().scannedRect[0] = 0.01;
+  EditingState().scannedRect[1] = 0.05;
+  EditingState().scannedRect[2] = 0.04;
+  EditingState().scannedRect[3] = 0.02;
+  bool enabledWhileBusy = true;
+  EditingState().whileRunning = [&] {
+    enabledWhileBusy = Enabled(33024);
+    Command(33024);
+  };
+  ASSERT_TRUE(Enabled(33024));
+  const int steps = Steps();
+  Command(33024);
+  EXPECT_EQ(Logged("acquire"), 1);
+  EXPECT_FALSE(enabledWhileBusy);
+  EXPECT_TRUE(Enabled(33024)) << "busy cleared";
+  CCube3D box;
+  doc->GetTravail()->GetSupport()->GetWorkBox(box);
+  EXPECT_EQ(EditingState().askedRect[0], box.GetMin().x);
+  EXPECT_EQ(EditingState().askedRect[1], box.GetMax().y);
+  EXPECT_EQ(EditingState().askedRect[2], box.GetMax().x);
+  EXPECT_EQ(EditingState().askedRect[3], box.GetMin().y);
+  ASSERT_EQ(Steps(), steps + 1);
+  ASSERT_EQ(LayerCount(), 1);
+  auto* picture = dynamic_cast<CImage*>(LayerChild(0)->GetChild(0));
+  ASSERT_NE(picture, nullptr);
+  double x1, y1, x2, y2, z;
+  picture->GetRect(x1, y1, x2, y2, z);
+  EXPECT_EQ(x1, 0.01);
+  EXPECT_EQ(y1, 0.05);
+  EXPECT_EQ(x2, 0.04);
+  EXPECT_EQ(y2, 0.02);
+  EXPECT_TRUE(doc->GetSelection()->Find(LayerChild(0)));
+  Command(57643);
+  EXPECT_EQ(LayerCount(), 0);
+
+  // A failed or cancelled acquisition adds nothing.
+  EditingState().scannedDib.clear();
+  EditingState().whileRunning = nullptr;
+  Command(33024);
+  EXPECT_EQ(LayerCount(), 0);
+  EXPECT_EQ(g_nScannerBusy, 0);
+}
+
+// "Vectorize" traces the only picture of the only selected group into a new group (one step);
+// any other selection scans a picture first, which goes afterwards. Nothing found: no step.
+TEST_F(ScanTest, VectorizeUsesTheSelectedPictureOrScans) {
+  CZone* alone = AddPicture(0.01);
+  doc->Select(alone);
+  EditingState().tracedCurves = 2;
+  const int steps = Steps();
+  Command(32860);
+  EXPECT_EQ(EditingState().tracedPicture, alone->GetChild(0));
+  EXPECT_EQ(Logged("acquire"), 0);
+  ASSERT_EQ(Steps(), steps + 1);
+  ASSERT_EQ(LayerCount(), 2);
+  EXPECT_EQ(LayerChild(1)->GetChildCount(), 2);
+  EXPECT_TRUE(doc->GetSelection()->Find(LayerChild(1)));
+  EXPECT_EQ(Logged("progress open"), 1);
+  EXPECT_EQ(Logged("progress close"), 1);
+  Command(57643);
+  EXPECT_EQ(LayerCount(), 1);
+  Command(57644);
+  ASSERT_EQ(LayerCount(), 2);
+
+  CZone* mixed = AddPicture(0.05, true);
+  doc->Select(mixed);
+  EditingState().scannedDib = Dib(4, 4);
+  EditingState().tracedCurves = 0;
+  Command(32860);
+  EXPECT_EQ(Logged("acquire"), 1) << "a group with a picture and a curve is not used";
+  EXPECT_NE(EditingState().tracedPicture, mixed->GetChild(0));
+  EXPECT_EQ(Steps(), steps + 1) << "nothing traced";
+  EXPECT_EQ(LayerCount(), 3);
+
+  EditingState().scannedDib.clear();
+  Command(32860);
+  EXPECT_EQ(Logged("vectorize"), 2) << "a failed scan stops the command";
+  EXPECT_EQ(g_nScannerBusy, 0);
+}
+
+// Shift or Ctrl outside the Dravenmark mode only opens the parameters dialog; in that mode the
+// dialog comes first unless one is held, and Cancel stops. Parameters kept on OK reach the
+// vectoriser.
+TEST_F(ScanTest, VectorizeParametersAndModifiers) {
+  CZone* alone = AddPicture(0.01);
+  doc->Select(alone);
+  EditingState().parametersDialog = [](CVectorizeParamDlg& d) {
+    d.m_values[0] = 1;
+    d.m_values[12] = 0.25;
+    return IDOK;
+  };
+  modifierHeld = true;
+  Command(32860);
+  EXPECT_EQ(Logged("parameters"), 1);
+  EXPECT_EQ(Logged("vectorize"), 0);
+
+  modifierHeld = false;
+  g_nDravenmarkMode = 1;
+  EditingState().parametersDialog = [](CVectorizeParamDlg& d) {
+    EXPECT_EQ(d.m_values[12], 0.25) << "the kept values are shown again";
+    return IDCANCEL;
+  };
+  Command(32860);
+  EXPECT_EQ(Logged("parameters"), 2);
+  EXPECT_EQ(Logged("vectorize"), 0);
+
+  modifierHeld = true;
+  Command(32860);
+  EXPECT_EQ(Logged("parameters"), 2);
+  ASSERT_EQ(Logged("vectorize"), 1);
+  ASSERT_EQ(EditingState().parameters.size(), 13u);
+  EXPECT_EQ(EditingState().parameters[0], 1);
+  EXPECT_EQ(EditingState().parameters[12], 0.25);
+}
+
+// The photo result replaces the first selected picture in place, centred on it with the
+// engraving size; the size is kept for the next photo; Cancel and a cancelled wizard change
+// nothing.
+TEST_F(ScanTest, PhotoReplacesTheFirstPicture) {
+  doc->Select(nullptr);
+  const testbytes::Bytes empty = Drawing();
+  Command(33094);
+  EXPECT_EQ(Logged("wizard"), 1);
+  EXPECT_EQ(Logged("photo"), 0);
+  EXPECT_EQ(Drawing(), empty);
+
+  CZone* first = AddPicture(0.01);
+  CZone* second = AddPicture(0.05);
+  CObList both;
+  both.AddTail(first);
+  both.AddTail(second);
+  doc->SelectList(both);
+  CImage* untouched = static_cast<CImage*>(second->GetChild(0));
+  const testbytes::Bytes secondBefore = testbytes::StoreObject(untouched);
+  EditingState().photoDialog = [](CPhotoDlg& d) {
+    d.m_size = 0.03;
+    d.m_result = Dib(6, 3);
+    d.m_width = 0.06;
+    d.m_height = 0.03;
+    return IDOK;
+  };
+  const int steps = Steps();
+  Command(32905);
+  ASSERT_EQ(Steps(), steps + 1);
+  ASSERT_EQ(first->GetChildCount(), 1);
+  auto* made = dynamic_cast<CImage*>(first->GetChild(0));
+  ASSERT_NE(made, nullptr);
+  double x1, y1, x2, y2, z;
+  made->GetRect(x1, y1, x2, y2, z);
+  EXPECT_NEAR(x1, 0.02 - 0.03, 1e-15);
+  EXPECT_NEAR(x2, 0.02 + 0.03, 1e-15);
+  EXPECT_NEAR(y1, 0.01 + 0.015, 1e-15);
+  EXPECT_NEAR(y2, 0.01 - 0.015, 1e-15);
+  EXPECT_EQ(made->GetPixelWidth(), 6);
+  EXPECT_EQ(second->GetChild(0), untouched);
+  EXPECT_EQ(testbytes::StoreObject(untouched), secondBefore);
+  EXPECT_TRUE(doc->GetSelection()->Find(first));
+  const testbytes::Bytes replaced = Drawing();
+  Command(57643);
+  EXPECT_TRUE(first->GetChild(0)->IsKindOf(RUNTIME_CLASS(CImage)));
+  EXPECT_NE(first->GetChild(0), made) << "undo puts the first picture back";
+  Command(57644);
+  EXPECT_EQ(Drawing(), replaced);
+
+  double shown = 0;
+  EditingState().photoDialog = [&](CPhotoDlg& d) {
+    shown = d.m_size;
+    return IDCANCEL;
+  };
+  const testbytes::Bytes before = Drawing();
+  Command(33094);
+  EXPECT_EQ(shown, 0.03);
+  EXPECT_EQ(Drawing(), before);
+  doc->SetMode(2);
+  EXPECT_FALSE(Enabled(33094));
+}

@@ -1,0 +1,43 @@
+// The program's bodies of what the document's editing commands call in subsystems not built yet:
+// the "Point attribute" dialog (command dialogs) and the raster image library (scanner,
+// vectoriser, photo dialogs). Each tells the user the feature is not available and does nothing.
+#include "cam/editingraster.h"
+#include "commands/pointattributedlg.h"
+#include "pending/absentdialog.h"
+#include "ui/msgbox.h"
+
+namespace {
+void RasterNotAvailable() {
+  AfxMessageBox("Scanning and vectorising pictures are not available in this version of the program.",
+                MB_OK | MB_ICONINFORMATION);
+}
+}  // namespace
+
+CPointAttributeDlg::CPointAttributeDlg(CWnd* parent) : m_parent(parent) {}
+CPointAttributeDlg::~CPointAttributeDlg() = default;
+int CPointAttributeDlg::DoModal() { return AbsentDialog(); }
+
+void TwainSelectSource(CWnd*) { RasterNotAvailable(); }
+int TwainAcquire(CWnd*, double&, double&, double&, double&, std::vector<unsigned char>&) {
+  RasterNotAvailable();
+  return 0;
+}
+void VectorizeSetParameters(const double*) {}
+int VectorizeImage(CImage*, CDraftaDoc*, CZone*, CVectorizeProgressDlg*) { return 0; }
+
+CVectorizeProgressDlg::CVectorizeProgressDlg(CWnd* parent) : m_parent(parent) {}
+CVectorizeProgressDlg::~CVectorizeProgressDlg() = default;
+int CVectorizeProgressDlg::Create() { return 0; }
+void CVectorizeProgressDlg::Destroy() {}
+
+CVectorizeParamDlg::CVectorizeParamDlg(CWnd* parent) : m_parent(parent) {}
+CVectorizeParamDlg::~CVectorizeParamDlg() = default;
+int CVectorizeParamDlg::DoModal() { return AbsentDialog(); }
+
+CPhotoWizardDlg::CPhotoWizardDlg(CWnd* parent) : m_parent(parent) {}
+CPhotoWizardDlg::~CPhotoWizardDlg() = default;
+int CPhotoWizardDlg::DoModal() { return AbsentDialog(); }
+
+CPhotoDlg::CPhotoDlg(CWnd* parent, CObList& pictures) : m_parent(parent), m_pictures(&pictures) {}
+CPhotoDlg::~CPhotoDlg() = default;
+int CPhotoDlg::DoModal() { return AbsentDialog(); }

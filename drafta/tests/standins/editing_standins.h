@@ -1,0 +1,39 @@
+// TEST-ONLY stand-ins of the "Point attribute" dialog (commands/pointattributedlg.h) and of the
+// raster image library (cam/editingraster.h) for the document's editing commands. Each dialog
+// hands itself to the test's script and answers what the script answers (IDCANCEL without one);
+// the scanner and the vectoriser do what the test set up. Every call is logged in order.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CImage;
+class CPhotoDlg;
+class CPhotoWizardDlg;
+class CPointAttributeDlg;
+class CVectorizeParamDlg;
+class CZone;
+
+struct EditingStandIns {
+  std::vector<std::string> log;  // "point dialog", "select source", "acquire", "parameters",
+                                 // "vectorize", "progress open", "progress close", "wizard", "photo"
+  std::function<int(CPointAttributeDlg&)> pointDialog;
+  std::function<int(CVectorizeParamDlg&)> parametersDialog;
+  std::function<int(CPhotoWizardDlg&)> wizardDialog;
+  std::function<int(CPhotoDlg&)> photoDialog;
+  // The scanner: the picture it gives (empty: the acquisition fails) and the rectangle it
+  // reports (left, top, right, bottom); a rectangle of zeros keeps the one asked for.
+  std::vector<unsigned char> scannedDib;
+  double scannedRect[4] = {0, 0, 0, 0};
+  double askedRect[4] = {0, 0, 0, 0};
+  // The vectoriser: adds this many curves to the group; the picture it was given and the
+  // parameters it last received.
+  int tracedCurves = 0;
+  CImage* tracedPicture = nullptr;
+  std::vector<double> parameters;
+  // Called inside the acquisition or the vectorisation (to try a second command meanwhile).
+  std::function<void()> whileRunning;
+};
+EditingStandIns& EditingState();
+void ResetEditingStandIns();
