@@ -16,10 +16,6 @@ inline constexpr double kPointUndetermined = 1e-199;
 // The choices of the point attributes: 0 do not apply, 1 apply, 2 undetermined.
 inline constexpr int kChoiceUndetermined = 2;
 
-// Set while "leave point editing" starts the relief tool (5) again, so that the relief tool
-// knows, when it starts, that it resumes the relief that point editing came from.
-extern int g_nResumeReliefTool;
-
 // Set while a scan or a vectorisation runs: both refuse to start, their buttons are disabled.
 extern int g_nScannerBusy;
 

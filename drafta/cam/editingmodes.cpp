@@ -6,9 +6,9 @@
 #include "document/doceditutil.h"
 #include "document/draftadoc.h"
 #include "shell/mainframe.h"
+#include "tools/toolcamtools.h"
 #include "ui/cmdui.h"
 
-int g_nResumeReliefTool = 0;
 
 namespace {
 
@@ -159,9 +159,9 @@ void CDraftaDoc::OnLeavePointEditing() {
   if (mode == kModePoints && IsReliefPending()) {
     CVbitmap* relief = GetPendingRelief();
     SetMode(kModeRelief);
-    g_nResumeReliefTool = 1;
+    g_reliefModeResuming = 1;  // the relief tool keeps the view where it is
     SetTool(kReliefTool);
-    g_nResumeReliefTool = 0;
+    g_reliefModeResuming = 0;
     SetEditedRelief(relief);
     Select(nullptr);
   } else if (mode != kModeObjects && mode != kModeRelief) {

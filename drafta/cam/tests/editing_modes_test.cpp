@@ -5,6 +5,7 @@
 #include "../../shell/tests/frametestsupport.h"
 #include "editing_fixture.h"
 #include "shell/palettetoolbar.h"
+#include "tools/toolcamtools.h"
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
 
@@ -105,7 +106,7 @@ TEST_F(ModeCommandTest, LeavePointEditingAndEnterIt) {
     EXPECT_EQ(doc->GetMode(), c.wantMode);
     EXPECT_EQ(doc->GetTool(), c.wantTool);
     EXPECT_EQ(doc->IsReliefPending(), 0);
-    EXPECT_EQ(g_nResumeReliefTool, 0);
+    EXPECT_EQ(g_reliefModeResuming, 0);
   }
   doc->SetMode(3);
   Command(32800);
