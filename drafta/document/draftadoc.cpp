@@ -66,6 +66,7 @@ CDraftaDoc::CDraftaDoc()
   MapShapeToolCommands();
   MapNodeToolCommands();
   MapSolidToolCommands();
+  MapCamMachiningCommands();
 }
 
 CDraftaDoc::~CDraftaDoc() {
