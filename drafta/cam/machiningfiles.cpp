@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,8 +113,8 @@ void ExportObjectForCam(CObDrafta* object, CExportWriter& writer) {
 }
 
 void ExportSelectionForCam(CObList& list, CExportWriter& writer) {
-  for (POSITION pos = list.GetTailPosition(); pos;)
-    ExportObjectForCam(dynamic_cast<CObDrafta*>(list.GetPrev(pos)), writer);
+  for (POSITION pos = list.GetHeadPosition(); pos;)
+    ExportObjectForCam(dynamic_cast<CObDrafta*>(list.GetNext(pos)), writer);
 }
 
 bool GetTheoGeometryFiles(CDraftaDoc& doc, CStringArray& files, const CString&, double precision,
@@ -123,8 +124,8 @@ bool GetTheoGeometryFiles(CDraftaDoc& doc, CStringArray& files, const CString&, 
   if (!respectGroups)
     return WriteOneFile(files, precision, nullptr, selection->GetBoxRef(),
                         [&](CExportWriter& w) { ExportSelectionForCam(*selection, w); });
-  for (POSITION pos = selection->GetTailPosition(); pos;) {
-    CObDrafta* object = dynamic_cast<CObDrafta*>(selection->GetPrev(pos));
+  for (POSITION pos = selection->GetHeadPosition(); pos;) {
+    CObDrafta* object = dynamic_cast<CObDrafta*>(selection->GetNext(pos));
     if (!WriteOneFile(files, precision, nullptr, BoxOf(object),
                       [&](CExportWriter& w) { ExportObjectForCam(object, w); }))
       return false;
@@ -204,7 +205,7 @@ class RecordBytes {
   explicit RecordBytes(std::string bytes) : m_bytes(std::move(bytes)) {}
   bool AtEnd() const { return m_at >= m_bytes.size(); }
   unsigned char Type() { return static_cast<unsigned char>(m_bytes[m_at++]); }
-  // False when the file ends inside the payload.
+  // False when the file ends inside the payload, or a value is no finite number (a damaged file).
   bool Doubles(double* out, int count) {
     const size_t size = sizeof(double) * count;
     if (m_bytes.size() - m_at < size) return false;
@@ -212,6 +213,7 @@ class RecordBytes {
       uint64_t bits = 0;
       for (int b = 7; b >= 0; --b) bits = bits << 8 | static_cast<unsigned char>(m_bytes[m_at + 8 * i + b]);
       std::memcpy(&out[i], &bits, sizeof bits);
+      if (!std::isfinite(out[i])) return false;
     }
     m_at += size;
     return true;
@@ -318,7 +320,7 @@ CZone* ReadToolPathFileAsCurves(int fd) {
       default:
         continue;  // a type of no geometry: its byte alone is passed over
     }
-    // A record cut short by the end of the file: nothing of it is kept.
+    // A record cut short by the end of the file, or damaged: nothing of the file is kept.
     b.Drop();
     return nullptr;
   }

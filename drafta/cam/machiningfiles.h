@@ -23,8 +23,8 @@ bool MakeTheoTempFileName(CString& path);
 
 // The writers below answer true once their files are written; false when a temporary file could
 // not be made or written, which they report (the file list then holds the files made before).
-// The selection of the document: one file, or one per selected object (the last selected first)
-// when groups are respected.
+// The selection of the document: one file, or one per selected object (the last selected first;
+// the selection list keeps it at its head) when groups are respected.
 bool GetTheoGeometryFiles(CDraftaDoc& doc, CStringArray& files, const CString& documentPath, double precision,
                           bool respectGroups);
 // One object: one file, or one per child (in index order) when groups are respected.
@@ -40,7 +40,8 @@ bool GetTheoColorFileOfLayer(CDraftaDoc& doc, int layer, CStringArray& files, co
                              double precision, int colour);
 
 // The export rules of the CAM geometry: a curve whole, a container child by child, a leaf unless
-// it is a relief or a surface; nothing for anything else. A list goes from its tail to its head.
+// it is a relief or a surface; nothing for anything else. A list goes from its head to its tail:
+// a selection from its last selected object to its first.
 void ExportObjectForCam(CObDrafta* object, CExportWriter& writer);
 void ExportSelectionForCam(CObList& list, CExportWriter& writer);
 
@@ -54,5 +55,5 @@ bool WriteSelectionIntoToolPathFile(CDraftaDoc& doc, const CString& path, double
 
 // Reads the records from the descriptor's position to the end of the file into a new group of
 // curves (millimetres back to metres). Null, with nothing made, when the records are damaged
-// (a record cut short, a read error).
+// (a record cut short, a value that is no finite number, a read error).
 CZone* ReadToolPathFileAsCurves(int fd);

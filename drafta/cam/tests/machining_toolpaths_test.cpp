@@ -7,14 +7,13 @@
 #include <string>
 
 #include "bdotool.h"
+#include "machining_testsupport.h"
 #include "document/draftadoc.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "shell/undostack.h"
 #include "toolra.h"
 #include "ui/msgbox.h"
-#include "ui/stringtable.h"
-#include "win/installroot.h"
 
 namespace {
 
@@ -52,16 +51,13 @@ std::string Describe(CObDrafta* object) {
 class ToolpathListTest : public ::testing::Test {
  public:
   void SetUp() override {
-    savedRoot_ = qv::InstallRoot();
-    qv::SetInstallRoot(QV_TEST_ROOT);
-    qv::ui::LoadModuleStrings(QV_TEST_ROOT, "DRAFTA", "US");
-    qv::ui::SetCurrentModule("DRAFTA");
+    root_ = std::make_unique<ProgramRootScope>();
     Fill();
   }
   void TearDown() override {
     doc.reset();
     BdOSetListOfUsedTool(0, nullptr, 0);
-    qv::SetInstallRoot(savedRoot_);
+    root_.reset();
   }
   void Fill() {
     doc = std::make_unique<CDraftaDoc>();
@@ -89,7 +85,7 @@ class ToolpathListTest : public ::testing::Test {
   CToolPathCtn* layer = nullptr;
   CToolPath *a = nullptr, *b = nullptr, *c = nullptr;
   qv::ui::MessageBoxRecorder boxes;
-  std::string savedRoot_;
+  std::unique_ptr<ProgramRootScope> root_;
 };
 
 TEST_F(ToolpathListTest, EachEditIsOneStepThatUndoAndRedoTakeBackAndForth) {
