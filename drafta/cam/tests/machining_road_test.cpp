@@ -25,8 +25,10 @@
 #include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "kxvfile.h"
+#include "machining_testsupport.h"
 #include "mxpstmesh.h"
 #include "objects/calque.h"
+#include "objects/image.h"
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "shell/childframe.h"
@@ -73,39 +75,6 @@ std::set<std::string> TheoFiles() {
     if (e.path().filename().string().rfind("Theo", 0) == 0) names.insert(e.path().filename().string());
   return names;
 }
-
-// Acts on every modal window that opens while it lives: the parameter sheet of the CAM plug-in
-// is confirmed, the machining dialog runs once and is closed; any other window is noted and
-// closed.
-class User {
- public:
-  User() {
-    m_timer.setInterval(0);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
-    m_timer.start();
-  }
-  std::vector<std::string> seen, strays;
-
- private:
-  void Look() {
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w || !w->isVisible() || m_done.count(w)) return;
-    m_done.insert(w);
-    QPointer<QWidget> window = w;
-    seen.push_back(w->windowTitle().toStdString());
-    if (QPushButton* run = qv::ui::FindButton(w, "Run")) {
-      run->click();
-    } else if (QPushButton* ok = qv::ui::FindButton(w, "OK"); ok && ok->isEnabled()) {
-      ok->click();
-      return;
-    } else {
-      strays.push_back(w->windowTitle().toStdString());
-    }
-    if (window && window->isVisible()) window->close();
-  }
-  QTimer m_timer;
-  std::set<QWidget*> m_done;
-};
 
 class MachiningRoad : public ::testing::Test {
  protected:
@@ -233,7 +202,7 @@ TEST_F(MachiningRoad, TextAndRectangleBecomeGCodeOnTheirStrokes) {
   doc_->SetMode(1);
   const std::set<std::string> theoBefore = TheoFiles();
   {
-    User user;
+    MachiningUser user;
     ASSERT_TRUE(frame_->SendCommand(33016));
     EXPECT_EQ(user.seen.size(), 2u);
     EXPECT_TRUE(user.strays.empty()) << user.strays.front();
@@ -275,6 +244,46 @@ TEST_F(MachiningRoad, TextAndRectangleBecomeGCodeOnTheirStrokes) {
   EXPECT_GT(cuts, 20);
   // The rectangle's perimeter at least, and the strokes of the two letters.
   EXPECT_GT(length, 2 * (80 + 30) + 10);
+}
+
+// The command's quiet ends: a selection without a contour (a picture), a drawing never saved whose save is
+// cancelled, and the CAM module with no toolpath; none computes or opens the machining dialog.
+TEST_F(MachiningRoad, WithoutContourSaveOrToolpathNothingIsMachined) {
+  InstallTools();
+  layer_ = new CCalque;
+  doc_->GetTravail()->AddChild(layer_);
+  doc_->SetCurrentLayer(layer_);
+  auto* picture = new CImage;
+  layer_->AddChild(picture);
+  doc_->Select(picture);
+  doc_->SetMode(1);
+  static int asked = 0;
+  asked = 0;
+  DocServices().promptSaveName = [](CString&, const char*, const char*, const char*, BOOL) -> BOOL {
+    ++asked;
+    return FALSE;
+  };
+  MachiningUser user;
+  doc_->OnMachining();
+  EXPECT_EQ(boxes_.Count(), 0u) << boxes_.Last().text;
+
+  auto* rectangle = new CCourbe;
+  rectangle->AddRectangle(0.005, 0.005, 0.085, 0.035, 0);
+  rectangle->RefreshBox();
+  layer_->AddChild(rectangle);
+  doc_->Select(rectangle);
+  doc_->OnMachining();
+  ASSERT_EQ(boxes_.Count(), 1u);
+  EXPECT_EQ(boxes_.Last().text, "Please save your document before creating toolpathes !!!");
+  EXPECT_EQ(asked, 1);
+
+  doc_->SetPathName(root_->file("PLATE.KXD").c_str());
+  doc_->SetMode(6);
+  doc_->OnMachining();
+  ASSERT_EQ(boxes_.Count(), 2u);
+  EXPECT_EQ(boxes_.Last().text, "Nothing to send to machining !");
+  EXPECT_TRUE(user.seen.empty());
+  EXPECT_FALSE(fs::exists(root_->file("PLATE.U01")));
 }
 
 }  // namespace
