@@ -2,9 +2,13 @@
 // writes the job it receives (layers, toolpaths by name, records) into a numbered file: the
 // layers of the job follow the layer groups of the toolpath list, the root's own toolpaths come
 // last, tools the machines cannot take stay out, and each file's header is stamped with its tool.
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,21 +89,32 @@ class HandOverTest : public ::testing::Test {
     list->AddChild(group);
     return group;
   }
-  // The lines "L..." and "P <name>" of what the driver received.
-  std::vector<std::string> Machine(CObject* node) {
-    fs::remove(root_->file("PLATE.U01"));
+  // The drawing's file in another folder of the root.
+  void MoveDocument(const std::string& folder) {
+    fs::create_directories(root_->file(folder));
+    documentPath = root_->file(folder + "/PLATE.KXD");
+    doc->SetPathName(documentPath.c_str());
+    SetDocumentFolders(documentPath.c_str());
+  }
+  // The lines "L..." and "P <name>" of what the driver received, and the count of its records.
+  std::vector<std::string> Machine(CObject* node, int* records = nullptr) {
+    const std::string output = documentPath.substr(0, documentPath.size() - 4) + ".U01";
+    fs::remove(output);
     {
       MachiningUser user;
       MachineDocumentToolPaths(*doc, node, nullptr, CString(documentPath.c_str()));
     }
     std::vector<std::string> lines;
-    const std::string text = root_->read("PLATE.U01");
+    std::ifstream in(output, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (records) *records = 0;
     size_t at = 0;
     while (at < text.size()) {
       const size_t eol = text.find('\n', at);
       const std::string line = text.substr(at, eol - at);
       if (line[0] == 'L') lines.push_back(line.substr(0, 2));
       if (line[0] == 'P') lines.push_back(line.substr(0, line.find(" tool ")));
+      if (records && std::isdigit(static_cast<unsigned char>(line[0]))) ++*records;
       at = eol == std::string::npos ? text.size() : eol + 1;
     }
     return lines;
@@ -163,6 +178,38 @@ TEST_F(HandOverTest, NothingToMachineIsSaidAndNoDialogOpens) {
   EXPECT_FALSE(fs::exists(root_->file("PLATE.U01")));
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text, "Nothing to send to machining !");
+}
+
+// Paths of any length reach the machining framework whole: a cut path would name another file.
+TEST_F(HandOverTest, LongPathsGoOverWhole) {
+  std::string folder;
+  while (root_->path().size() + folder.size() < 600) folder += std::string(folder.empty() ? "" : "/") + std::string(60, 'f');
+  MoveDocument(folder);
+  const std::string file = folder + "/PLATE.000";
+  list->AddChild(Path(file.c_str(), 10));
+  int records = 0;
+  const std::vector<std::string> lines = Machine(list, &records);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_GT(records, 4);  // the file was read: the square's records
+  T_stKxvFile* f = kxv_open_readonly(root_->file(file).c_str());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(kxv_header(f)->flags, 1);  // stamped
+  kxv_close(f);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// The machining framework finds the program's hooks by name; they keep no state.
+TEST(MachiningHooks, AreExportedByNameAndReturnAtOnce) {
+  using Hook = void (*)();
+  auto prep = reinterpret_cast<Hook>(dlsym(RTLD_DEFAULT, "DraftaPrepMacFile"));
+  auto end = reinterpret_cast<Hook>(dlsym(RTLD_DEFAULT, "DraftaEndMacFile"));
+  ASSERT_NE(prep, nullptr);
+  ASSERT_NE(end, nullptr);
+  end();
+  prep();
+  prep();
+  end();
+  end();
 }
 
 }  // namespace
