@@ -118,16 +118,17 @@ class MachiningRoad : public ::testing::Test {
 
   // The plotting tool in the tool database, the CAM plug-in's plotting parameters naming it,
   // and one ISO G-code machine writing numbered files.
-  void InstallTools() {
+  void InstallTools(bool respectGroups = false, const char* driver = "drv_isocode.dll") {
     TOutil data{};
     BdOInitToolDefault(&data);
     data.Type = 1;  // cylindrical
     data.Diametre = 0.0005;
     BdOTool tool(CString("Pen"), &data);
     ASSERT_EQ(BdOAddTool("Plotting", &tool), 1);
-    root_->write("CONFIG/PATHRA98.INI", "[KXREC]\r\nToolName=" + tool.GetToolName().Utf8() + "\r\n");
+    root_->write("CONFIG/PATHRA98.INI", "[KXREC]\r\nToolName=" + tool.GetToolName().Utf8() +
+                                            "\r\nRespectGroupe=" + (respectGroups ? "1" : "0") + "\r\n");
     root_->write("CONFIG/MAC#0.MAH",
-                 "[Principal]\r\nNomMachine=Iso\r\nDLL=drv_isocode.dll\r\nDIMMACHINE=0,0,-0.1,0.6,0.4,0.1\r\n"
+                 "[Principal]\r\nNomMachine=Iso\r\nDLL=" + std::string(driver) + "\r\nDIMMACHINE=0,0,-0.1,0.6,0.4,0.1\r\n"
                  "SENDTO=2\r\nNUMSTART=1\r\nTyUs=2\r\nVTA=1\r\n");
     root_->write("CONFIG/CUTRA.INI",
                  "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n");
@@ -284,6 +285,40 @@ TEST_F(MachiningRoad, WithoutContourSaveOrToolpathNothingIsMachined) {
   EXPECT_EQ(boxes_.Last().text, "Nothing to send to machining !");
   EXPECT_TRUE(user.seen.empty());
   EXPECT_FALSE(fs::exists(root_->file("PLATE.U01")));
+}
+
+// Computed group by group: one geometry file and one generation per selected object, and the
+// job holds the three toolpaths, all named after the record.
+TEST_F(MachiningRoad, RespectingGroupsMachinesEachObjectOnItsOwn) {
+  InstallTools(true, "CutraTestDriver.dll");
+  Draw();
+  auto* third = new CCourbe;
+  third->AddRectangle(0.090, 0.005, 0.095, 0.010, 0);
+  third->RefreshBox();
+  layer_->AddChild(third);
+  CObList all;
+  for (int i = 0; i < layer_->GetChildCount(); ++i) all.AddTail(layer_->GetChild(i));
+  doc_->SelectList(all);
+  doc_->SetPathName(root_->file("PLATE.KXD").c_str());
+  doc_->SetMode(1);
+  const std::set<std::string> theoBefore = TheoFiles();
+  {
+    MachiningUser user;
+    doc_->OnMachining();
+    EXPECT_EQ(user.seen.size(), 2u);
+  }
+  const std::string job = root_->read("PLATE.U01");
+  size_t toolpaths = 0, layers = 0;
+  for (size_t at = 0; (at = job.find('\n', at)) != std::string::npos; ++at) {
+    if (job.compare(at + 1, 11, "P Plotting ") == 0) ++toolpaths;
+    if (job.compare(at + 1, 1, "L") == 0) ++layers;
+  }
+  EXPECT_EQ(toolpaths, 3u) << job.substr(0, 400);
+  EXPECT_EQ(layers, 1u);
+  EXPECT_EQ(TheoFiles(), theoBefore);
+  EXPECT_FALSE(fs::exists(root_->file("PLATE.000")));
+  EXPECT_FALSE(fs::exists(root_->file("PLATE.002")));
+  EXPECT_EQ(boxes_.Count(), 0u) << boxes_.Last().text;
 }
 
 }  // namespace
