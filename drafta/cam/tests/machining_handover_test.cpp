@@ -169,6 +169,9 @@ TEST_F(HandOverTest, OnlyRootToolpathsMakeOneLayerAndOneToolpathAloneToo) {
   EXPECT_EQ(Machine(list), (std::vector<std::string>{"L0", Shown("PLATE.000"), Shown("PLATE.001")}));
   EXPECT_EQ(Machine(a), (std::vector<std::string>{"L0", Shown("PLATE.000")}));
   EXPECT_EQ(boxes.Count(), 0u);
+  // A file is free while no toolpath of the list names it.
+  EXPECT_FALSE(IsFileUsedByToolPaths(CString(root_->file("PLATE.001").c_str()), list));
+  EXPECT_TRUE(IsFileUsedByToolPaths(CString(root_->file("PLATE.009").c_str()), list));
 }
 
 TEST_F(HandOverTest, NothingToMachineIsSaidAndNoDialogOpens) {
