@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -180,6 +181,46 @@ TEST_F(CamFilesTest, SelectionGoesIntoTheoFilesOneOrOnePerObjectInReverseOrder) 
   CStringArray none;
   ASSERT_TRUE(GetTheoGeometryFiles(*doc, none, "unused", 1e-5, true));
   EXPECT_EQ(none.GetSize(), 0);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// One object or one colour: a file for the object (or one per child, in index order), a file
+// holding only the objects of that colour, of the selection, of an object or of a layer.
+TEST_F(CamFilesTest, ObjectsAndColoursHaveTheirOwnFiles) {
+  CCourbe* red = Square(0.001, 0.001, 0.002, 0.002);
+  CCourbe* blue = Square(0.004, 0.001, 0.005, 0.002);
+  red->SetColor(0x0000ff);
+  blue->SetColor(0xff0000);
+  auto* group = new CZone;
+  group->AddChild(red);
+  group->AddChild(blue);
+  group->RefreshBox();
+  Select({group});
+  struct Case {
+    const char* what;
+    std::function<bool(CStringArray&)> write;
+    std::vector<double> firstX;  // per file, in millimetres
+    size_t records;              // in each file: five a square
+  };
+  const Case cases[] = {
+      {"object", [&](CStringArray& f) { return GetTheoGeometryFilesOfObject(group, f, "", 1e-5, false); }, {1}, 10},
+      {"children", [&](CStringArray& f) { return GetTheoGeometryFilesOfObject(group, f, "", 1e-5, true); }, {1, 4}, 5},
+      {"selection in blue", [&](CStringArray& f) { return GetTheoColorFile(*doc, f, "", 1e-5, 0xff0000); }, {4}, 5},
+      {"object in red", [&](CStringArray& f) { return GetTheoColorFileOfObject(group, f, "", 1e-5, 0x0000ff); }, {1}, 5},
+      {"layer in blue", [&](CStringArray& f) { return GetTheoColorFileOfLayer(*doc, 0, f, "", 1e-5, 0xff0000); }, {4}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CStringArray files;
+    ASSERT_TRUE(c.write(files));
+    made.Append(files);
+    ASSERT_EQ(files.GetSize(), static_cast<int>(c.firstX.size()));
+    for (int i = 0; i < files.GetSize(); ++i) {
+      Records r(files[i].Utf8());
+      EXPECT_EQ(r.list.size(), c.records) << i;
+      EXPECT_NEAR(r.MinX(), c.firstX[i], 1e-9) << i;
+    }
+  }
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
