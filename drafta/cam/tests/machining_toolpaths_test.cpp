@@ -11,9 +11,12 @@
 #include "document/draftadoc.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
+#include "records/pcrrecord.h"
+#include "objects/travail.h"
 #include "shell/undostack.h"
 #include "toolra.h"
 #include "ui/msgbox.h"
+#include "win/dynlib.h"
 
 namespace {
 
@@ -188,6 +191,56 @@ TEST_F(ToolpathListTest, EditedToolsComeBackAsOneStep) {
   doc->ApplyModifiedUsedTools();
   EXPECT_EQ(doc->GetUndoStack()->GetStepCount(), 1);
   EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// A group made from a sequence keeps the sequence's record: its steps' tools are used tools
+// before the group's children, and a rename reaches the record.
+TEST_F(ToolpathListTest, SequenceRecordsOfGroupsTakePartInToolsAndRenames) {
+  HMODULE pathra = LoadLibrary("Pathra98");
+  ASSERT_NE(pathra, nullptr);
+  using MakeFn = CParamPcr* (*)(int, int, CString&);
+  auto make = reinterpret_cast<MakeFn>(GetProcAddress(pathra, "_Z22PATHRAGetDefaultStructiiR7CString"));
+  ASSERT_NE(make, nullptr);
+  CString name("Seq");
+  CParamPcr* sequence = make(kPcrEmbossing, kPcrEmbossing, name);  // a sequence of four steps
+  ASSERT_NE(sequence, nullptr);
+  ASSERT_TRUE(sequence->IsGamme());
+  const int steps = sequence->GetNumberOfSubStruct();
+  ASSERT_GE(steps, 2);
+  sequence->SetTool(0, Tool("T2", 0.002));  // the tool of b
+  for (int k = 1; k < steps; ++k) sequence->SetTool(k, Tool(("S" + std::to_string(k)).c_str(), 0.01 * k));
+  layer->SetParams(CString("L1"), true, sequence);
+
+  doc->UpdateUsedTools();
+  int32_t count = 0;
+  const BdOTool* used = BdOGetListOfUsedToolModified(&count);
+  ASSERT_EQ(count, steps + 1);
+  EXPECT_EQ(used[0].GetToolName().Utf8(), "T2");
+  EXPECT_EQ(used[steps].GetToolName().Utf8(), "T1");
+  BdOTool step;
+  sequence->GetTool(step, steps - 1);
+  EXPECT_EQ(step.GetIndex(), steps - 1);
+  EXPECT_EQ(b->GetTool().GetIndex(), 0);
+  EXPECT_EQ(a->GetTool().GetIndex(), steps);
+
+  // The edited list reaches the steps of the copy that replaces the group.
+  std::vector<BdOTool> edited(used, used + count);
+  edited[1] = Tool("S1", 0.5);
+  edited[1].SetIndex(1);
+  ASSERT_EQ(BdOSetListOfUsedTool(count, edited.data(), count), 1);
+  doc->ApplyModifiedUsedTools();
+  auto* replaced = static_cast<CToolPathCtn*>(root->GetChild(0));
+  ASSERT_NE(replaced, layer);
+  replaced->GetParamPcr()->GetTool(step, 1);
+  EXPECT_EQ(step.GetToolData()->Diametre, 0.5);
+
+  doc->RenameToolPathGroup(root, replaced, "Top");
+  auto* renamed = static_cast<CToolPathCtn*>(root->GetChild(0));
+  EXPECT_EQ(renamed->GetName().Utf8(), "Top");
+  EXPECT_EQ(renamed->GetParamPcr()->GetName().Utf8(), "Top");
+  doc->GetUndoStack()->Undo();
+  EXPECT_EQ(static_cast<CToolPathCtn*>(root->GetChild(0))->GetParamPcr()->GetName().Utf8(), "Seq");
+  FreeLibrary(pathra);
 }
 
 }  // namespace
