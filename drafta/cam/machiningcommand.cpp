@@ -17,6 +17,7 @@
 #include "records/pcrrecord.h"
 #include "records/recordfactory.h"
 #include "parampcr.h"
+#include "shell/draftaapp.h"
 #include "shell/mainframe.h"
 #include "shell/selectionlist.h"
 #include "ui/frame.h"
@@ -77,6 +78,12 @@ void CDraftaDoc::OnMachining() {
   auto* view = dynamic_cast<CDraftaView*>(active);
   CD3toD2* projection = view ? &view->GetCanvas().GetDrawContext() : nullptr;
 
+  // Without the CAM plug-in nothing can be computed: the command says so.
+  CDraftaApp* app = GetDraftaApp();
+  if (!(app ? app->GetModule("Pathra98") : LoadLibrary("Pathra98"))) {
+    CDraftaApp::ReportMissingModule("Pathra98");
+    return;
+  }
   CString name;
   if (!name.LoadString(kPlottingName)) name = "Plotting";
   const int unit = m_pTravail->GetSupport() ? m_pTravail->GetSupport()->GetUnit() : 0;
