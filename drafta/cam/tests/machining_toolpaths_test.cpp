@@ -199,7 +199,9 @@ TEST_F(ToolpathListTest, SequenceRecordsOfGroupsTakePartInToolsAndRenames) {
   HMODULE pathra = LoadLibrary("Pathra98");
   ASSERT_NE(pathra, nullptr);
   using MakeFn = CParamPcr* (*)(int, int, CString&);
-  auto make = reinterpret_cast<MakeFn>(GetProcAddress(pathra, "_Z22PATHRAGetDefaultStructiiR7CString"));
+  // The plug-in's record of a kind with its defaults, exported as a C or a C++ function.
+  auto make = reinterpret_cast<MakeFn>(GetProcAddress(pathra, "PATHRAGetDefaultStruct"));
+  if (!make) make = reinterpret_cast<MakeFn>(GetProcAddress(pathra, "_Z22PATHRAGetDefaultStructiiR7CString"));
   ASSERT_NE(make, nullptr);
   CString name("Seq");
   CParamPcr* sequence = make(kPcrEmbossing, kPcrEmbossing, name);  // a sequence of four steps
