@@ -22,6 +22,8 @@ class CVbitmap;
 class CWnd;
 class CZone;
 class CObList;
+class CObDrafta;
+class CSelectionList;
 struct QvModule;
 
 namespace exchange {
@@ -112,6 +114,22 @@ using Ingra3Entry = int (*)(CWnd* mainWindow, QvModule* resources, uint16_t dial
                             const char* tempFile, const char* formatLibrary, const char* formatEntry, int* option);
 using Ingra2Entry = int (*)(CWnd* mainWindow, QvModule* resources, uint16_t dialogId, const char* source,
                             const char* tempFile, int* option);
+
+// One call of the IGES plug-in (mode 0 import, 1 export): the module loaded from bin/, its entry,
+// the file and its log (the file with `logExtension`), and the option record filled with the
+// user's switches, which are kept for the next call. False (the module freed, a message when it
+// is missing) when the plug-in or its entry is absent or the user cancels the switches; the
+// caller frees `module` after the call.
+struct IgesCall {
+  QvModule* module = nullptr;
+  IgesEntry entry = nullptr;
+  std::string file, log;
+  IgesImportOptions options;
+};
+bool BeginIgesCall(int mode, const char* path, const char* logExtension, IgesCall* call);
+
+// The selection, the object selected first first.
+std::vector<CObDrafta*> SelectionOldestFirst(CSelectionList& selection);
 
 // The name under which a plug-in exports an entry the system names in its decorated form
 // ("?Import@@YGH...@Z" -> "Import", "_Import@24" -> "Import"); other names pass unchanged.

@@ -50,16 +50,6 @@ double ExportPrecision() {
   return frame ? *frame->GetExportPrecision() : 0.00001;
 }
 
-std::vector<CObDrafta*> OldestFirst(CSelectionList& selection) {
-  std::vector<CObDrafta*> out;
-  for (POSITION pos = selection.GetTailPosition(); pos;) {
-    CObDrafta* object = selection.GetObjectAt(pos);
-    selection.GetPrev(pos);
-    if (object) out.push_back(object);
-  }
-  return out;
-}
-
 // The first relief object in the selection's trees, in selection order. Walked here rather than
 // through the objects' collectors, which the relief object does not take part in yet.
 CVbitmap* FirstRelief(CObDrafta* object) {
@@ -130,25 +120,11 @@ void ResetPrompts() { Prompts() = ExchangePrompts{OpenFile, SaveFile, ChooseSymb
 }  // namespace exchange
 
 int CDraftaDoc::ExportIgesFile(const char* path) {
-  HMODULE module = LoadLibrary("SURFIN.DLL");
-  if (!module) {
-    AfxMessageBox("Can't load SURFIN.DLL", MB_OK | MB_ICONEXCLAMATION);
-    return 0;
-  }
-  auto entry = reinterpret_cast<IgesEntry>(GetProcAddress(module, PlainEntryName("_Import@24").c_str()));
-  if (!entry) {
-    FreeLibrary(module);
-    return 0;
-  }
-  const std::string file = path ? path : "";
-  const std::string log = WithExtension(file, "msg");
-  int* switches = State().igesSwitches;
-  int chosen[4] = {switches[0], switches[1], switches[2], switches[3]};
-  if (!Prompts().igesOptions(1, chosen, file, log)) {
-    FreeLibrary(module);
-    return 0;
-  }
-  std::memcpy(switches, chosen, sizeof chosen);
+  IgesCall call;
+  if (!BeginIgesCall(1, path, "msg", &call)) return 0;
+  HMODULE module = call.module;
+  const std::string& file = call.file;
+  const std::string& log = call.log;
   CObList objects, part;
   CSelectionList* selection = GetSelection();
   selection->GetMarkers(part);
@@ -161,17 +137,8 @@ int CDraftaDoc::ExportIgesFile(const char* path) {
     FreeLibrary(module);
     return 0;
   }
-  IgesImportOptions options;
-  std::memset(&options, 0, sizeof options);
-  std::strncpy(options.logPath, log.c_str(), sizeof options.logPath - 1);
-  options.count = 5;
-  options.mode = 1;
-  options.points = chosen[0];
-  options.curves = chosen[1];
-  options.surfaces = chosen[2];
-  options.trimmedSurfaces = chosen[3];
   IgesHostCallbacks callbacks{};
-  const int result = entry(AfxGetMainWnd(), file.c_str(), &objects, &callbacks, 28, &options);
+  const int result = call.entry(AfxGetMainWnd(), file.c_str(), &objects, &callbacks, 28, &call.options);
   FreeLibrary(module);
   objects.RemoveAll();  // the objects stay the drawing's
   if (!result) {
@@ -210,7 +177,7 @@ void CDraftaDoc::OnExport() {
   }
   if (index == 14) {
     CVbitmap* relief = nullptr;
-    for (CObDrafta* object : OldestFirst(*GetSelection()))
+    for (CObDrafta* object : SelectionOldestFirst(*GetSelection()))
       if (!relief) relief = FirstRelief(object);
     if (!relief) return;
     path = WithDefaultExtension(path, entry.extension);
@@ -232,7 +199,7 @@ void CDraftaDoc::OnExport() {
   selection->GetBox(box);
   writer.Open(path.c_str(), box.GetMin().x, box.GetMin().y, box.GetMin().z, box.GetMax().x, box.GetMax().y,
               box.GetMax().z);
-  for (CObDrafta* object : OldestFirst(*selection)) object->Export(writer);
+  for (CObDrafta* object : SelectionOldestFirst(*selection)) object->Export(writer);
   const int written = writer.Close();
   if (app) app->EndWaitCursor();
   if (!written) ReportNotWritten(path);

@@ -21,9 +21,11 @@
 #include "objects/variable.h"
 #include "objects/zone.h"
 #include "relief/vbitmap.h"
+#include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "ui/msgbox.h"
 #include "ui/winapp.h"
+#include "win/dynlib.h"
 #include "win/tempfile.h"
 
 namespace exchange {
@@ -91,6 +93,45 @@ std::string ReliefExportFilterString() { return JoinFilters({{"Relivo (*.kxa)", 
 ExchangeState& State() {
   static ExchangeState state;
   return state;
+}
+
+std::vector<CObDrafta*> SelectionOldestFirst(CSelectionList& selection) {
+  std::vector<CObDrafta*> out;
+  for (POSITION pos = selection.GetTailPosition(); pos;) {
+    CObDrafta* object = selection.GetObjectAt(pos);
+    selection.GetPrev(pos);
+    if (object) out.push_back(object);
+  }
+  return out;
+}
+
+bool BeginIgesCall(int mode, const char* path, const char* logExtension, IgesCall* call) {
+  call->module = LoadLibrary("SURFIN.DLL");
+  if (!call->module) {
+    AfxMessageBox("Can't load SURFIN.DLL", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  call->entry = reinterpret_cast<IgesEntry>(GetProcAddress(call->module, PlainEntryName("_Import@24").c_str()));
+  call->file = path ? path : "";
+  call->log = WithExtension(call->file, logExtension);
+  int* switches = State().igesSwitches;
+  int chosen[4] = {switches[0], switches[1], switches[2], switches[3]};
+  if (!call->entry || !Prompts().igesOptions(mode, chosen, call->file, call->log)) {
+    FreeLibrary(call->module);
+    call->module = nullptr;
+    return false;
+  }
+  std::memcpy(switches, chosen, sizeof chosen);
+  IgesImportOptions& options = call->options;
+  std::memset(&options, 0, sizeof options);
+  std::strncpy(options.logPath, call->log.c_str(), sizeof options.logPath - 1);
+  options.count = 5;
+  options.mode = mode;
+  options.points = chosen[0];
+  options.curves = chosen[1];
+  options.surfaces = chosen[2];
+  options.trimmedSurfaces = chosen[3];
+  return true;
 }
 
 std::string PlainEntryName(const char* decorated) {

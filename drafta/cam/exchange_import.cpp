@@ -153,34 +153,10 @@ int CDraftaDoc::ImportMeshFile(const char* path, int kind) {
 }
 
 int CDraftaDoc::ImportIgesFile(const char* path) {
-  HMODULE module = LoadLibrary("SURFIN.DLL");
-  if (!module) {
-    AfxMessageBox("Can't load SURFIN.DLL", MB_OK | MB_ICONEXCLAMATION);
-    return 0;
-  }
-  auto entry = reinterpret_cast<IgesEntry>(GetProcAddress(module, PlainEntryName("_Import@24").c_str()));
-  if (!entry) {
-    FreeLibrary(module);
-    return 0;
-  }
-  const std::string file = path ? path : "";
-  const std::string log = WithExtension(file, "txt");
-  int* switches = State().igesSwitches;
-  int chosen[4] = {switches[0], switches[1], switches[2], switches[3]};
-  if (!Prompts().igesOptions(0, chosen, file, log)) {
-    FreeLibrary(module);
-    return 0;
-  }
-  std::memcpy(switches, chosen, sizeof chosen);
-  IgesImportOptions options;
-  std::memset(&options, 0, sizeof options);
-  std::strncpy(options.logPath, log.c_str(), sizeof options.logPath - 1);
-  options.count = 5;
-  options.mode = 0;
-  options.points = chosen[0];
-  options.curves = chosen[1];
-  options.surfaces = chosen[2];
-  options.trimmedSurfaces = chosen[3];
+  IgesCall call;
+  if (!BeginIgesCall(0, path, "txt", &call)) return 0;
+  HMODULE module = call.module;
+  IgesImportOptions& options = call.options;
   options.progress = WaitingDlgSetProgress;
   options.message = WaitingDlgSetText;
   options.stop = WaitingDlgIsCancelled;
@@ -188,7 +164,7 @@ int CDraftaDoc::ImportIgesFile(const char* path) {
   CObList objects;
   WaitingDlgOpen(MainWindow(), TRUE);
   WaitingDlgSetTitle(DocString(59401, "File import"), 466);
-  const int result = entry(MainWindow(), file.c_str(), &objects, &callbacks, 28, &options);
+  const int result = call.entry(MainWindow(), call.file.c_str(), &objects, &callbacks, 28, &options);
   WaitingDlgClose();
   FreeLibrary(module);
   CCalque* layer = GetCurrentLayer();

@@ -9,6 +9,7 @@
 #include "document/docfile.h"
 #include "document/draftadoc.h"
 #include "geomclasses/boite.h"
+#include "cam/exchange.h"
 #include "objects/marker.h"
 #include "objects/zone.h"
 #include "shell/selectionlist.h"
@@ -16,17 +17,6 @@
 #include "text/fonttable.h"
 
 namespace {
-// The selection, the object selected first first.
-std::vector<CObDrafta*> SelectionOldestFirst(CSelectionList& selection) {
-  std::vector<CObDrafta*> out;
-  for (POSITION pos = selection.GetTailPosition(); pos;) {
-    CObDrafta* object = selection.GetObjectAt(pos);
-    selection.GetPrev(pos);
-    if (object) out.push_back(object);
-  }
-  return out;
-}
-
 // The marker that is an object's only child, or null.
 CMarker* LoneMarker(CObDrafta* object) {
   if (object->GetChildCount() != 1) return nullptr;
@@ -36,7 +26,7 @@ CMarker* LoneMarker(CObDrafta* object) {
 }  // namespace
 
 int CDraftaDoc::WriteSymbolFile(const char* path) {
-  const std::vector<CObDrafta*> selected = SelectionOldestFirst(*GetSelection());
+  const std::vector<CObDrafta*> selected = exchange::SelectionOldestFirst(*GetSelection());
   if (!path || selected.empty()) return 0;
   // A symbol file holds a group: a single object of another kind is put in one.
   std::unique_ptr<CObDrafta> symbol;
