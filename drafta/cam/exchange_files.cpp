@@ -351,11 +351,7 @@ int CDraftaDoc::MergeDocumentFile(const char* path) {
       if (!readable || v == 0 || (v >= 203 && v <= 299)) {
         ReportSaveLoadException(path, nullptr, FALSE);
       } else if (v > DocFileHeader::kVersion) {
-        AfxMessageBox(DocString(250,
-                                "The .kxd file you'd like to open comes from a version of Quilvar that is later "
-                                "than yours. Export the file under an .eps format from the later program version, "
-                                "and import it with the same format in your version in order to open the file."),
-                      MB_OK | MB_ICONEXCLAMATION);
+        ReportLaterDrawingVersion();
       } else {
         read.reset(ReadDrawingBody(ar, header));
         ar.Close();

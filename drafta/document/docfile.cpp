@@ -10,6 +10,7 @@
 #include "afx/carchive.h"
 #include "afx/collections.h"
 #include "afx/exceptions.h"
+#include "document/docservices.h"
 #include "objects/calque.h"
 #include "objects/obdrafta.h"
 #include "ui/msgbox.h"
@@ -53,6 +54,14 @@ time32_t DocumentNow() {
 }
 
 void SetDocumentClock(DocClock clock) { Clock() = clock; }
+
+void ReportLaterDrawingVersion() {
+  AfxMessageBox(DocString(250,
+                          "The .kxd file you'd like to open comes from a version of Quilvar that is later than "
+                          "yours. Export the file under an .eps format from the later program version, and import "
+                          "it with the same format in your version in order to open the file."),
+                MB_OK | MB_ICONEXCLAMATION);
+}
 
 int ReadDocFileHeader(CArchive& ar, DocFileHeader& h) {
   int magic = 0, size = 0, version = 0;

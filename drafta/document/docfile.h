@@ -74,6 +74,8 @@ struct DocFileHeader {
 // always zero-terminated within their fields. A short file throws the archive's end-of-file
 // exception.
 int ReadDocFileHeader(CArchive& ar, DocFileHeader& header);
+// Tells the user that a drawing file comes from a later version of the program (string 250).
+void ReportLaterDrawingVersion();
 // Writes every field in file order: 10842 bytes.
 void WriteDocFileHeader(CArchive& ar, const DocFileHeader& header);
 

@@ -229,11 +229,7 @@ BOOL CDraftaDoc::OnOpenDocument(const char* path) {
       if (v == 0) {
         AfxThrowArchiveException(CArchiveException::badIndex, file.c_str());
       } else if (v > DocFileHeader::kVersion) {
-        AfxMessageBox(DocString(250,
-                                "The .kxd file you'd like to open comes from a version of Quilvar that is later "
-                                "than yours. Export the file under an .eps format from the later program version, "
-                                "and import it with the same format in your version in order to open the file."),
-                      MB_OK | MB_ICONEXCLAMATION);
+        ReportLaterDrawingVersion();
       } else {
         root.reset(ReadDrawingBody(ar, *header));
         ar.Close();
