@@ -167,6 +167,8 @@ void PATHRACloseToolTips() {
 bool PATHRAIsWndToolTipsOpen() {
   QV_PATHRA_EXPORT(PATHRAIsWndToolTipsOpen);
   return fn && fn();
+}
+
 bool PathraIsPcrGroupRespectAvalaible(CPTypePcr kind) {
   QV_PATHRA_EXPORT(PathraIsPcrGroupRespectAvalaible);
   return fn ? fn(kind) : false;
