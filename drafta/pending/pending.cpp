@@ -19,10 +19,6 @@ void NotAvailable(const char* what) {
 }
 }  // namespace
 
-// ---- the colour machining window (CAM bridge)
-
-void CCamColorWnd::ShowColours(CPtrList&) {}
-
 // ---- the document's CAM and text commands
 
 int CDraftaDoc::GetVyqParagraph() { return 0; }  // manual text mode

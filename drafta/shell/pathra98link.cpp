@@ -182,6 +182,14 @@ CParamPcr* PATHRAInitStructPcr(CWnd* parent, PATHRA_IdToolTips commandId, CPType
   return fn(parent, commandId, kind, name, relief, projectionMode, unit, groupsOffered);
 }
 
+bool PATHRAViewAndEditStructPcr(CWnd* parent, CParamPcr* record, CString& title, CVbitmap* relief, int projectionMode,
+                                int unit, bool groupsOffered) {
+  using Fn = bool (*)(CWnd*, CParamPcr*, CString&, CVbitmap*, int, int, bool);
+  QV_PATHRA_CPP_EXPORT(Fn, PATHRAViewAndEditStructPcr);
+  if (!fn) return false;  // nothing is edited without the plug-in
+  return fn(parent, record, title, relief, projectionMode, unit, groupsOffered);
+}
+
 bool PathraGeneratePcr(CParamPcr* record, CVbitmap* relief, CString& geometryFile, CString& outputBase,
                        CStringArray& produced, CPcrToolArray& usedTools, int* stepResults, CWnd* view,
                        CD3toD2* projection, PcrProjectionFn project) {
