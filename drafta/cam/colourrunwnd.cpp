@@ -194,9 +194,8 @@ CCamColorWnd::CCamColorWnd(CColorsAndParams* collection)
   });
 }
 
-CCamColorWnd::~CCamColorWnd() {
-  if (m_colourList) m_colourList->setItemDelegate(nullptr);
-}
+// The lists may already be gone; the delegate and filter leave them when they are deleted.
+CCamColorWnd::~CCamColorWnd() = default;
 
 BOOL CCamColorWnd::OnInitDialog() {
   if (m_collection) m_collection->SetDefaultName(LoadText(kNoname, "Noname"));

@@ -18,6 +18,7 @@
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/support.h"
+#include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "records/pcrrecord.h"
 #include "records/recordfactory.h"
@@ -128,6 +129,37 @@ class ColourRunTest : public ::testing::Test {
 
   CColorsAndParams& Presets() { return *doc_->GetTravail()->GetColorsAndParams(); }
 
+  // A red rectangle machined with the pen and a blue one with the cutter, both selected.
+  void TwoColours() {
+    red_ = AddRectangle(layer_, 0.005, 0.005, 0.035, 0.025, kRed);
+    blue_ = AddRectangle(layer_, 0.050, 0.010, 0.090, 0.040, kBlue);
+    CObList both;
+    both.AddTail(red_);
+    both.AddTail(blue_);
+    doc_->SelectList(both);
+    Presets().Add(kRed, PlottingWith("Pen plot", pen_));
+    Presets().Add(kBlue, PlottingWith("Cutter plot", cutter_));
+    Presets().GetEntry(0)->SetName("Red");
+    Presets().GetEntry(1)->SetName("Blue");
+    doc_->SetPathName(root_->file("PLATE.KXD").c_str());
+    SetDocumentFolders(root_->file("PLATE.KXD").c_str());  // as saving the drawing does
+  }
+
+  // The "Color Toolpaths" container of the layer's toolpath container, or null.
+  CToolPathCtn* ColourToolpaths() {
+    CToolPathCtn* root = doc_->GetTravail()->GetToolPaths();
+    for (int i = 0; i < root->GetChildCount(); ++i) {
+      auto* layer = dynamic_cast<CToolPathCtn*>(root->GetChild(i));
+      if (!layer || layer->GetName() != CString("Layer 1")) continue;
+      for (int j = 0; j < layer->GetChildCount(); ++j) {
+        auto* c = dynamic_cast<CToolPathCtn*>(layer->GetChild(j));
+        if (c && c->GetName() == CString("Color Toolpaths")) return c;
+      }
+    }
+    return nullptr;
+  }
+
+
   std::unique_ptr<ShellTestRoot> root_;
   DocumentServices savedServices_;
   std::unique_ptr<CDraftaApp> app_;
@@ -135,6 +167,8 @@ class ColourRunTest : public ::testing::Test {
   CChildFrame* child_ = nullptr;
   CDraftaDoc* doc_ = nullptr;
   CCalque* layer_ = nullptr;
+  CCourbe* red_ = nullptr;
+  CCourbe* blue_ = nullptr;
   BdOTool pen_, cutter_;
   qv::ui::MessageBoxRecorder boxes_;
 };
