@@ -18,6 +18,7 @@
 #include "machining_testsupport.h"
 #include "shell/undostack.h"
 #include "ui/modaltest.h"
+#include "win/profile.h"
 
 namespace colourrun {
 namespace {
@@ -280,6 +281,37 @@ TEST_F(ColourWindow, BothSendButtonsRunTheColourMachining) {
   ASSERT_NE(ColourToolpaths(), nullptr);
   EXPECT_EQ(ColourToolpaths()->GetChildCount(), 2);
   for (const auto& box : boxes_.Calls()) ADD_FAILURE() << box.text;
+}
+
+// The placement comes from the profile when all ten fields read; closing writes it back, and the
+// window goes, clearing the main frame's pointer.
+TEST_F(ColourWindow, PlacementIsKeptAndClosingClearsTheFramesPointer) {
+  const std::string ini = root_->file("CONFIG/DRAFTA.INI");
+  struct Case {
+    const char* stored;
+    int width;  // 0: the size is the window's own
+  } cases[] = {{"0,1,-1,-1,-1,-1,10,20,710,820", 700}, {"0,1,-1,-1,-1,-1,10,20,410", 0}};
+  for (const Case& c : cases) {
+    window_->Destroy();
+    ASSERT_EQ(frame_->m_pCamColorWnd, nullptr);
+    qv::ProfileWriteString(ini.c_str(), CCamColorWnd::kPlacementSection, "WindowPos", c.stored);
+    window_ = new CCamColorWnd(&Presets());
+    frame_->m_pCamColorWnd = window_;
+    ASSERT_TRUE(window_->Create(nullptr));
+    if (c.width) {
+      EXPECT_EQ(window_->GetWidget()->width(), c.width) << c.stored;
+      EXPECT_EQ(window_->GetWidget()->height(), 800) << c.stored;
+    } else {
+      EXPECT_NE(window_->GetWidget()->width(), 0) << c.stored;
+    }
+  }
+  window_->OnCancel();
+  QApplication::processEvents();
+  EXPECT_EQ(frame_->m_pCamColorWnd, nullptr);
+  const std::string stored = qv::ProfileGetString(ini.c_str(), CCamColorWnd::kPlacementSection, "WindowPos", "");
+  WindowPlacementRecord placement;
+  EXPECT_TRUE(ParseWindowPlacement(stored.c_str(), placement)) << stored;
+  EXPECT_EQ(placement.flags, 0u);
 }
 
 }  // namespace
