@@ -114,8 +114,7 @@ bool AskPresetFile(QWidget* owner, bool save, CString& path) {
 UINT (*CCamColorWnd::TrackMethodMenu)(QMenu* menu, QWidget* owner) = ExecMenu;
 bool (*CCamColorWnd::PromptPresetFile)(QWidget* owner, bool save, CString& path) = AskPresetFile;
 
-// Draws the colour lines, and passes the mouse of both lists and the rename edit's focus to the
-// window.
+// Draws the colour lines, and passes the mouse of both lists to the window.
 class CCamColorWnd::Filter : public QStyledItemDelegate {
  public:
   explicit Filter(CCamColorWnd* window) : QStyledItemDelegate(nullptr), m_window(window) {}
@@ -177,8 +176,6 @@ class CCamColorWnd::Filter : public QStyledItemDelegate {
         if (from >= 0 && to >= 0 && from != to) m_window->OnMethodDrop(from, to);
       }
     }
-    if (type == QEvent::FocusOut && m_window->m_renaming && watched == m_window->GetDlgItemWidget(kRenameEdit))
-      m_window->EndRename();
     return false;
   }
 
@@ -217,9 +214,10 @@ BOOL CCamColorWnd::OnInitDialog() {
     m_methodList->viewport()->installEventFilter(m_filter.get());
     QObject::connect(m_methodList, &QListWidget::currentRowChanged, m_methodList, [this](int) { UpdateButtons(); });
   }
-  if (QWidget* edit = GetDlgItemWidget(kRenameEdit)) {
+  // Enter in the edit and the loss of its focus both end a rename.
+  if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(kRenameEdit))) {
     edit->hide();
-    edit->installEventFilter(m_filter.get());
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [this] { EndRename(); });
   }
   RestoreWindowPlacement(GetWidget(), kPlacementSection);
   const BOOL result = KxDialog::OnInitDialog();

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
@@ -110,6 +113,16 @@ class ColourWindow : public ColourRunTest {
     EXPECT_EQ(user.seen.size(), 1u);
     EXPECT_TRUE(user.strays.empty()) << user.strays.front();
   }
+  static void Mouse(QListWidget* list, QEvent::Type type, Qt::MouseButton button, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(at), list->viewport()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &event);
+  }
+  static void PressEnter(QWidget* target) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::processEvents();
+  }
   bool Enabled(int id) { return window_->GetDlgItem(id)->IsWindowEnabled(); }
 
   ProgramRootScope program_;
@@ -210,23 +223,28 @@ TEST_F(ColourWindow, RenameWithEnterAndReorderByDrop) {
   ASSERT_EQ(window_->GetSelectedColourLine(), 0);
 
   // Enter without a rename does nothing and the window stays.
-  window_->OnOK();
+  PressEnter(window_->GetDlgItemWidget(CCamColorWnd::kColourList));
   EXPECT_TRUE(window_->GetWidget()->isVisible());
-  window_->BeginRename();
+  auto* colours = qobject_cast<QListWidget*>(window_->GetDlgItemWidget(CCamColorWnd::kColourList));
+  ASSERT_NE(colours, nullptr);
+  Mouse(colours, QEvent::MouseButtonPress, Qt::RightButton, colours->visualItemRect(colours->item(0)).center());
   ASSERT_TRUE(window_->IsRenaming());
   auto* edit = qobject_cast<QLineEdit*>(window_->GetDlgItemWidget(CCamColorWnd::kRenameEdit));
   ASSERT_NE(edit, nullptr);
   EXPECT_TRUE(edit->isVisible());
   EXPECT_EQ(edit->text().toStdString(), "Noname");
   edit->setText("Engraved");
-  window_->OnOK();
+  PressEnter(edit);
   EXPECT_FALSE(window_->IsRenaming());
   EXPECT_FALSE(edit->isVisible());
   EXPECT_EQ(Presets().Find(kRed)->GetName(), CString("Engraved"));
   EXPECT_TRUE(window_->GetWidget()->isVisible());
 
   // Dropped from position 0 onto the item at position 2: it ends at position 1.
-  window_->OnMethodDrop(0, 2);
+  auto* methods = qobject_cast<QListWidget*>(window_->GetDlgItemWidget(CCamColorWnd::kMethodList));
+  ASSERT_NE(methods, nullptr);
+  Mouse(methods, QEvent::MouseButtonPress, Qt::LeftButton, methods->visualItemRect(methods->item(0)).center());
+  Mouse(methods, QEvent::MouseButtonRelease, Qt::LeftButton, methods->visualItemRect(methods->item(2)).center());
   std::vector<std::string> texts = window_->GetMethodTexts();
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0].rfind("B", 0), 0u);
