@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "objects/toolpath.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
+#include "win/tempfile.h"
 
 namespace colourrun {
 namespace {
@@ -100,17 +102,32 @@ TEST_F(ColourRun, TwoColoursGiveOnePassEachWithItsTool) {
   EXPECT_EQ(ColourToolpaths(), nullptr);
 }
 
-// Two methods per colour: four generations, one job in colour order, then method order.
+// Names of the geometry files in the temporary folder.
+std::set<std::string> TheoFiles() {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(qv::TempFolder(), ec))
+    if (e.path().filename().string().rfind("Theo", 0) == 0) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Two methods per colour: four generations, one job in colour order, then method order. A method
+// whose generation fails (a kind without a computation) and a colour without objects add
+// nothing, and the run goes on; no geometry file is left.
 TEST_F(ColourRun, TheJobHoldsEveryMethodOfEveryColourInOrder) {
   root_->write("CONFIG/MAC#0.MAH", "[Principal]\r\nNomMachine=Test\r\nDLL=CutraTestDriver.dll\r\n"
                                    "DIMMACHINE=0,0,-0.1,0.6,0.4,0.1\r\nSENDTO=2\r\nNUMSTART=1\r\nTyUs=2\r\n");
   TwoColours();
+  Presets().Add(kRed, PlottingWith("Drill", pen_, 1));
   Presets().Add(kRed, PlottingWith("Red second", cutter_));
+  Presets().Add(RGB(0, 200, 0), PlottingWith("Green", pen_));
   Presets().Add(kBlue, PlottingWith("Blue second", pen_));
+  const std::set<std::string> theoBefore = TheoFiles();
   {
     MachiningUser user;
     RunColorMachining(false);
   }
+  EXPECT_EQ(TheoFiles(), theoBefore);
   const std::string job = root_->read("PLATE.U01");
   std::vector<std::string> names;
   for (size_t at = 0; (at = job.find("\nP ", at)) != std::string::npos; ++at) {
