@@ -8,8 +8,6 @@
 #include "document/draftadoc.h"
 #include "vbitmap.h"
 #include "zmvectoriel.h"
-#include "shell/colorpalette.h"
-#include "shell/mainframe.h"
 #include "ui/msgbox.h"
 
 namespace {
