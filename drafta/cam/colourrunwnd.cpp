@@ -455,6 +455,9 @@ void CCamColorWnd::BeginRename() {
   CPcrsForAColor* entry = m_collection && colour != CLR_INVALID ? m_collection->Find(colour) : nullptr;
   auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(kRenameEdit));
   if (m_renaming || !entry || !edit) return;
+  // The width measured at the last drawing of a line; measured here when none was drawn yet.
+  if (m_textWidth == 0)
+    m_textWidth = QFontMetrics(m_colourList->font()).horizontalAdvance(QStringLiteral("888888888888888"));
   const QRect item = m_colourList->visualItemRect(m_colourList->item(GetSelectedColourLine()));
   const QPoint at = m_colourList->viewport()->mapTo(GetWidget(), QPoint(item.right() + 1 - m_textWidth - 6, item.top()));
   edit->setParent(GetWidget());
