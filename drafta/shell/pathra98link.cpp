@@ -4,7 +4,8 @@
 // binds the export of the same name in it on first use and keeps the module loaded. Without the
 // module each answers as its absence calls for: no record exists, a stored record cannot be
 // read (the document is refused as damaged), the computation parameters go nowhere, and a
-// toolpath read from a document is drawn in black, no kind can be computed and no tooltip opens.
+// toolpath read from a document is drawn in black, no kind can be computed, no tooltip opens and
+// nothing is generated.
 #include <dlfcn.h>
 
 #include <string>
@@ -179,6 +180,14 @@ CParamPcr* PATHRAInitStructPcr(CWnd* parent, PATHRA_IdToolTips commandId, CPType
   QV_PATHRA_CPP_EXPORT(Fn, PATHRAInitStructPcr);
   if (!fn) return nullptr;  // no record can be made without the plug-in
   return fn(parent, commandId, kind, name, relief, projectionMode, unit, groupsOffered);
+}
+
+bool PATHRAViewAndEditStructPcr(CWnd* parent, CParamPcr* record, CString& title, CVbitmap* relief, int projectionMode,
+                                int unit, bool groupsOffered) {
+  using Fn = bool (*)(CWnd*, CParamPcr*, CString&, CVbitmap*, int, int, bool);
+  QV_PATHRA_CPP_EXPORT(Fn, PATHRAViewAndEditStructPcr);
+  if (!fn) return false;  // nothing is edited without the plug-in
+  return fn(parent, record, title, relief, projectionMode, unit, groupsOffered);
 }
 
 bool PathraGeneratePcr(CParamPcr* record, CVbitmap* relief, CString& geometryFile, CString& outputBase,
