@@ -15,8 +15,8 @@
 #include "parampcr.h"
 #include "pathracolor.h"
 #include "pathrainit.h"
-#include "records/pcrkinds.h"
 #include "generation/pathragenerate.h"
+#include "records/pcrkinds.h"
 #include "records/recordfactory.h"
 #include "win/dynlib.h"
 #include "win/installroot.h"
@@ -166,6 +166,8 @@ void PATHRACloseToolTips() {
 bool PATHRAIsWndToolTipsOpen() {
   QV_PATHRA_EXPORT(PATHRAIsWndToolTipsOpen);
   return fn && fn();
+}
+
 bool PathraIsPcrGroupRespectAvalaible(CPTypePcr kind) {
   QV_PATHRA_EXPORT(PathraIsPcrGroupRespectAvalaible);
   return fn ? fn(kind) : false;
