@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <vector>
 
 #include <QtCore/QCoreApplication>
@@ -64,6 +65,12 @@ bool PollEscape() {
   QCoreApplication::processEvents();
   return g_escapeWatch && g_escapeWatch->pressed;
 }
+
+}  // namespace
+
+bool (*ComputeEscapeHeld)() = PollEscape;
+
+namespace {
 
 // Watches for Escape while it lives.
 struct EscapeScope {
@@ -201,19 +208,20 @@ bool CutIntoZones(CSelectionList& selection, bool (*starts)(CObDrafta*), std::ve
   return !zones.empty() && !zones.back().followers.empty();
 }
 
-void ComputeMultizone(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CString& documentPath,
-                      CString& itemName, bool isNew, CObDrafta* replaced, bool onSurfaces) {
+// The multizone route; the number of results stored.
+int ComputeMultizone(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CString& documentPath,
+                     CString& itemName, bool isNew, CObDrafta* replaced, bool onSurfaces) {
   CSelectionList* selection = doc.GetSelection();
-  if (!selection) return;
+  if (!selection) return 0;
   const char* rule = "To compute projection in \"multizone\",  you must choose a surface, some curves, surface, ... !!!";
   if (selection->GetCount() == 1) {
     Message(kIdsComputeMultizone, rule);
-    return;
+    return 0;
   }
   std::vector<Zone> zones;
   if (!CutIntoZones(*selection, onSurfaces ? HoldsSurfaces : HoldsReliefs, zones)) {
     Message(kIdsComputeMultizone, rule);
-    return;
+    return 0;
   }
   Route route(doc, record, relief, documentPath, itemName, isNew, replaced);
   route.callback = onSurfaces ? MeshHeightAt : ReliefHeightAt;
@@ -234,74 +242,20 @@ void ComputeMultizone(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CStr
       delete group;
       onSurfaces ? FreeProjectionMesh() : SetReliefSource(nullptr);
       Message(kIdsComputeNothing, "Selection is empty ! Calculation impossible.");
-      return;
+      return route.stored;
     }
     route.GenerateFile(files[0], layer, !isNew && z == 0);
     UnlinkAll(files, 1, static_cast<int>(files.GetSize()));
     onSurfaces ? FreeProjectionMesh() : SetReliefSource(nullptr);
     delete group;
   }
+  return route.stored;
 }
 
-}  // namespace
 
-bool (*ComputeEscapeHeld)() = PollEscape;
-
-void ComputeToolPathRequest(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CString& documentPath,
-                            CString& documentName, CString& itemName, bool isNew, CWListToolPath* listWindow,
-                            CObDrafta* replaced) {
-  if (!record) return;
-  const bool respectGroups = RespectsGroups(record);
-  CSelectionList* selection = doc.GetSelection();
-  const CString layer = LayerName(doc.GetCurrentLayer());
-  if (!selection || selection->IsEmpty()) {
-    EnsureLayerGroups(doc, CString());
-    Route steps(doc, record, relief, documentPath, itemName, isNew, replaced);
-    doc.BeginToolPathStep(isNew ? kIdsComputeNewStep : kIdsComputeModifyStep);
-    ComputeToolPathAllLayers(doc, record, relief, documentPath, documentName, itemName, isNew, listWindow, replaced,
-                             respectGroups);
-    steps.Invalidate();
-    doc.EndToolPathStep();
-    return;
-  }
-  EnsureLayerGroups(doc, layer);
-  Route route(doc, record, relief, documentPath, itemName, isNew, replaced);
-  const CPcrMapping& mapping = record->GetMapping();
-  if (record->GetMappingOn() != 0) {
-    if (respectGroups) {
-      route.BeginStep();
-      ComputeMultizoneProjection(doc, record, relief, documentPath, documentName, itemName, isNew, listWindow,
-                                 replaced);
-      route.Invalidate();
-      doc.EndToolPathStep();
-      return;
-    }
-    if (mapping.ModeProj == kProjectOnSurfaces) {
-      BuildSelectionMesh(&doc, mapping.PrecisionSurface, mapping.Stich != 0);
-      route.callback = MeshHeightAt;
-    } else if (mapping.ModeProj == kProjectOnRelief) {
-      SetReliefSource(relief);
-      route.callback = ReliefHeightAt;
-    }
-  }
-  route.BeginStep();
-  CStringArray files;
-  GetTheoGeometryFiles(doc, files, documentPath, record->Precision, respectGroups);
-  // From the last file to the first: the first of a modification replaces the item, last.
-  for (int i = static_cast<int>(files.GetSize()) - 1; i >= 0; --i)
-    route.GenerateFile(files[i], layer, !isNew && i == 0);
-  if (route.callback == MeshHeightAt) FreeProjectionMesh();
-  if (route.callback == ReliefHeightAt) SetReliefSource(nullptr);
-  doc.UpdateUsedTools();
-  route.Invalidate();
-  route.EndStep();
-}
-
-void ComputeToolPathAllLayers(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CString& documentPath,
-                              CString& documentName, CString& itemName, bool isNew, CWListToolPath* listWindow,
-                              CObDrafta* replaced, bool respectGroups) {
-  (void)documentName, (void)listWindow;
-  if (!record) return;
+// The all-layers route; the number of results stored.
+int RunAllLayers(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CString& documentPath, CString& itemName,
+                 bool isNew, CObDrafta* replaced, bool respectGroups) {
   CTravail* work = doc.GetTravail();
   Route route(doc, record, relief, documentPath, itemName, isNew, replaced);
   std::vector<CCalque*> layers;
@@ -337,7 +291,81 @@ void ComputeToolPathAllLayers(CDraftaDoc& doc, CParamPcr* record, CVbitmap* reli
   if (route.callback == MeshHeightAt) FreeProjectionMesh();
   if (route.callback == ReliefHeightAt) SetReliefSource(nullptr);
   route.Invalidate();
+  return route.stored;
 }
+
+// Either route inside the request's step, which is kept only when it stored something.
+void InStep(CDraftaDoc& doc, bool isNew, const std::function<int()>& run) {
+  doc.BeginToolPathStep(isNew ? kIdsComputeNewStep : kIdsComputeModifyStep);
+  if (run() > 0)
+    doc.EndToolPathStep();
+  else
+    doc.GetUndoStack()->CancelStep();
+}
+
+}  // namespace
+
+
+void ComputeToolPathRequest(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CString& documentPath,
+                            CString& documentName, CString& itemName, bool isNew, CWListToolPath* listWindow,
+                            CObDrafta* replaced) {
+  if (!record) return;
+  const bool respectGroups = RespectsGroups(record);
+  CSelectionList* selection = doc.GetSelection();
+  const CString layer = LayerName(doc.GetCurrentLayer());
+  if (!selection || selection->IsEmpty()) {
+    EnsureLayerGroups(doc, CString());
+    InStep(doc, isNew, [&] {
+      return RunAllLayers(doc, record, relief, documentPath, itemName, isNew, replaced, respectGroups);
+    });
+    return;
+  }
+  // The results go under the current layer's group: without a current layer nothing can be kept.
+  if (layer.IsEmpty()) return;
+  EnsureLayerGroups(doc, layer);
+  Route route(doc, record, relief, documentPath, itemName, isNew, replaced);
+  const CPcrMapping& mapping = record->GetMapping();
+  if (record->GetMappingOn() != 0) {
+    if (respectGroups) {
+      const int mode = mapping.ModeProj;
+      InStep(doc, isNew, [&] {
+        return mode == kProjectOnSurfaces || mode == kProjectOnRelief
+                   ? ComputeMultizone(doc, record, relief, documentPath, itemName, isNew, replaced,
+                                      mode == kProjectOnSurfaces)
+                   : 0;
+      });
+      route.Invalidate();
+      return;
+    }
+    if (mapping.ModeProj == kProjectOnSurfaces) {
+      BuildSelectionMesh(&doc, mapping.PrecisionSurface, mapping.Stich != 0);
+      route.callback = MeshHeightAt;
+    } else if (mapping.ModeProj == kProjectOnRelief) {
+      SetReliefSource(relief);
+      route.callback = ReliefHeightAt;
+    }
+  }
+  route.BeginStep();
+  CStringArray files;
+  GetTheoGeometryFiles(doc, files, documentPath, record->Precision, respectGroups);
+  // From the last file to the first: the first of a modification replaces the item, last.
+  for (int i = static_cast<int>(files.GetSize()) - 1; i >= 0; --i)
+    route.GenerateFile(files[i], layer, !isNew && i == 0);
+  if (route.callback == MeshHeightAt) FreeProjectionMesh();
+  if (route.callback == ReliefHeightAt) SetReliefSource(nullptr);
+  doc.UpdateUsedTools();
+  route.Invalidate();
+  route.EndStep();
+}
+
+
+void ComputeToolPathAllLayers(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CString& documentPath,
+                              CString& documentName, CString& itemName, bool isNew, CWListToolPath* listWindow,
+                              CObDrafta* replaced, bool respectGroups) {
+  (void)documentName, (void)listWindow;
+  if (record) RunAllLayers(doc, record, relief, documentPath, itemName, isNew, replaced, respectGroups);
+}
+
 
 void ComputeMultizoneProjection(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CString& documentPath,
                                 CString& documentName, CString& itemName, bool isNew,
@@ -377,6 +405,7 @@ void ComputeToolPathFromMeshes(CDraftaDoc& doc, CParamPcr* record, CVbitmap* rel
     Message(kIdsComputeEmptySelection, "Can't compute with an empty selection !");
     return;
   }
+  if (layer.IsEmpty()) return;
   EnsureLayerGroups(doc, layer);
   CObList surfaces;
   const bool onSurfaces = selection->GetSurfaces(surfaces) > 0;
