@@ -256,6 +256,16 @@ TEST_F(CalcTree, RenamingIsAStepOfTheDocumentAndARepeatedGroupNameIsRefused) {
   EXPECT_EQ(Item(l1->GetChild(0))->text(0).toStdString(), "a [000]");
   Rebuild();
   EXPECT_EQ(Item(l1->GetChild(1))->text(0).toStdString(), "bee [001]");
+
+  // Through the view's own editor: typed text is the document's rename, then the item is rebuilt.
+  view_->editItem(Item(l1));
+  EXPECT_TRUE(ctrl_.IsEditing());
+  Item(l1)->setText(0, "L9");
+  EXPECT_FALSE(ctrl_.IsEditing());
+  EXPECT_EQ(Item(l1)->text(0).toStdString(), "L1");
+  EXPECT_EQ(Describe(root_), "Root[L9[a bee c] l1[]]");
+  view_->editItem(ctrl_.RootItem());
+  EXPECT_FALSE(ctrl_.IsEditing());
 }
 
 TEST_F(CalcTree, TheLinkFindsParentsGroupsAndFreeNames) {
