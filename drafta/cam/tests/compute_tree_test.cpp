@@ -14,6 +14,8 @@
 #include "compute_support.h"
 #include "document/draftadoc.h"
 #include "machining_testsupport.h"
+#include "afx/exceptions.h"
+#include "archivebytes.h"
 #include "objects/travail.h"
 #include "shell/undostack.h"
 #include "ui/app.h"
@@ -287,6 +289,25 @@ TEST_F(CalcTree, TheLinkFindsParentsGroupsAndFreeNames) {
   EXPECT_EQ(link_.MakeUniqueName("Other").Utf8(), "Other");
   LPTreeCalcPcr empty;
   EXPECT_EQ(empty.FindParent(a_, index), nullptr);
+}
+
+TEST_F(CalcTree, TheLinkStoresItsListAndACutStoreIsRefusedWhole) {
+  const testbytes::Bytes bytes = testbytes::StoreObject(&link_);
+  std::unique_ptr<CObject> read(testbytes::LoadObject(bytes, RUNTIME_CLASS(LPTreeCalcPcr)));
+  auto* loaded = dynamic_cast<LPTreeCalcPcr*>(read.get());
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loaded->GetRoot(), nullptr);
+  EXPECT_EQ(Describe(loaded->GetRoot()), Describe(root_));
+  std::unique_ptr<CToolPathCtn> ownRoot(loaded->GetRoot());  // the link does not own it
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    const testbytes::Bytes cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
+    try {
+      std::unique_ptr<CObject> partial(testbytes::LoadObject(cut, RUNTIME_CLASS(LPTreeCalcPcr)));
+      ADD_FAILURE() << "a store cut at " << n << " bytes was read";
+    } catch (CArchiveException* e) {
+      e->Delete();
+    }
+  }
 }
 
 }  // namespace
