@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <functional>
 
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
 #include "cam/computerequest.h"
 #include "cam/typesselection.h"
 #include "compute_support.h"
@@ -137,7 +141,9 @@ TEST_F(ComputeRequest, NothingSelectedComputesEveryLayerUnderItsOwnGroupUnlessEs
   RecordPtr record = job_->Engraving();
   ASSERT_NE(record, nullptr);
 
-  ComputeEscapeHeld = [] { return true; };
+  // Escape pressed before the route: the default poll finds it among the pending input.
+  QWidget target;
+  QApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
   Request(record.get(), true);
   EXPECT_EQ(Describe(job_->ToolPaths()), "[Layer 1[] Layer 2[]]");
   EXPECT_EQ(job_->UndoText(), ": Add an item in toolpath list");  // no empty step after it
