@@ -3,7 +3,8 @@
 // plug-in computes their plotting toolpath, the real machining framework shows its dialog, which
 // is answered as a user would (the parameters confirmed, "Run", then the window closed), and the
 // ISO G-code driver writes a numbered file. The program is read back with the mesh library's
-// G-code reader: its cutting moves lie on the text's strokes and on the rectangle.
+// G-code reader: its cutting moves lie on the text's strokes and on the rectangle, at the
+// toolpath's depth as far as the machine's end of milling allows.
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
@@ -94,16 +95,18 @@ class MachiningRoad : public ::testing::Test {
     root_.reset();
   }
 
-  // The plotting tool in the tool database, the CAM plug-in's plotting parameters naming it,
-  // and one ISO G-code machine writing numbered files.
+  // The plotting tool in the tool database, the CAM plug-in's plotting parameters naming it
+  // (`depth_` deep), and one ISO G-code machine writing numbered files, milling down to
+  // `endOfMilling_` at most.
   void InstallTools(bool respectGroups = false, const char* driver = "drv_isocode.dll") {
     const std::string pen = AddPlottingPen();
     ASSERT_FALSE(pen.empty());
-    root_->write("CONFIG/PATHRA98.INI", "[KXREC]\r\nToolName=" + pen +
-                                            "\r\nRespectGroupe=" + (respectGroups ? "1" : "0") + "\r\n");
+    root_->write("CONFIG/PATHRA98.INI", "[KXREC]\r\nToolName=" + pen + "\r\nRespectGroupe=" +
+                                            (respectGroups ? "1" : "0") + "\r\nHauteurTotale=" +
+                                            std::to_string(depth_) + "\r\n");
     root_->write("CONFIG/MAC#0.MAH",
                  "[Principal]\r\nNomMachine=Iso\r\nDLL=" + std::string(driver) + "\r\nDIMMACHINE=0,0,-0.1,0.6,0.4,0.1\r\n"
-                 "SENDTO=2\r\nNUMSTART=1\r\nTyUs=2\r\nVTA=1\r\n");
+                 "SENDTO=2\r\nNUMSTART=1\r\nTyUs=2\r\nVTA=1\r\nZf=" + std::to_string(endOfMilling_) + "\r\n");
     root_->write("CONFIG/CUTRA.INI",
                  "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n");
   }
@@ -140,6 +143,8 @@ class MachiningRoad : public ::testing::Test {
   CCalque* layer_ = nullptr;
   std::vector<DrawnPiece> pieces_;
   qv::ui::MessageBoxRecorder boxes_;
+  double depth_ = 0.0003;         // metres below the surface
+  double endOfMilling_ = -0.001;  // the machine's lowest cutting level, metres
 };
 
 TEST_F(MachiningRoad, TextAndRectangleBecomeGCodeOnTheirStrokes) {
@@ -170,11 +175,44 @@ TEST_F(MachiningRoad, TextAndRectangleBecomeGCodeOnTheirStrokes) {
 
   const ProgramMoves read = ReadProgramMoves(program);
   ASSERT_TRUE(read.read);
+  EXPECT_NEAR(read.lowest, -0.3, 1e-6);
   const CutSummary cuts = ExpectCutsOnPieces(read, pieces_, 0.011);
   EXPECT_GT(cuts.count, 20);
   // The rectangle's perimeter at least, and the strokes of the two letters.
   EXPECT_GT(cuts.length, 2 * (80 + 30) + 10);
 }
+
+// The program cuts at the toolpath's depth, but never below the machine's end of milling ("Zf",
+// saved by the machining dialog into the machine file, where the driver reads it as its final
+// depth): whatever lies lower is raised to that level, so that a machine whose end of milling is
+// the surface, the dialog's default, cuts nothing below it.
+struct DepthCase {
+  double depth, endOfMilling, lowest;  // metres, metres, millimetres
+};
+
+class MachiningDepth : public MachiningRoad, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(MachiningDepth, IsTheToolpathsDepthDownToTheEndOfMilling) {
+  depth_ = GetParam().depth;
+  endOfMilling_ = GetParam().endOfMilling;
+  InstallTools();
+  Draw();
+  doc_->SetPathName(root_->file("PLATE.KXD").c_str());
+  doc_->SetMode(1);
+  {
+    MachiningUser user;
+    doc_->OnMachining();
+  }
+  EXPECT_EQ(boxes_.Count(), 0u) << boxes_.Last().text;
+  const ProgramMoves read = ReadProgramMoves(root_->file("PLATE.U01"));
+  ASSERT_TRUE(read.read);
+  EXPECT_NEAR(read.lowest, GetParam().lowest, 1e-6);
+  EXPECT_GT(ExpectCutsOnPieces(read, pieces_, 0.011).count, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, MachiningDepth,
+                         ::testing::Values(DepthCase{0.002, -0.001, -1.0}, DepthCase{0.002, -0.005, -2.0},
+                                           DepthCase{0.0003, 0, 0}));
 
 // The command's quiet ends: a selection without a contour (a picture), a drawing never saved whose save is
 // cancelled, and the CAM module with no toolpath; none computes or opens the machining dialog.
