@@ -3,7 +3,8 @@
 // plug-in computes their plotting toolpath, the real machining framework shows its dialog, which
 // is answered as a user would (the parameters confirmed, "Run", then the window closed), and the
 // ISO G-code driver writes a numbered file. The program is read back with the mesh library's
-// G-code reader: its cutting moves lie on the text's strokes and on the rectangle.
+// G-code reader: its cutting moves lie on the text's strokes and on the rectangle, at the
+// toolpath's depth as far as the machine's end of milling allows.
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
@@ -19,14 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "alg/mxiso.h"
 #include "curves/courbe.h"
-#include "curves/exportwriter.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
-#include "kxvfile.h"
 #include "machining_testsupport.h"
-#include "mxpstmesh.h"
 #include "objects/calque.h"
 #include "objects/image.h"
 #include "objects/support.h"
@@ -39,7 +36,6 @@
 #include "text/fontengine.h"
 #include "text/kxffont.h"
 #include "text/paragraphe.h"
-#include "text/txtattrstyle.h"
 #include "toolra.h"
 #include "ui/modaltest.h"
 #include "ui/msgbox.h"
@@ -49,23 +45,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A straight piece of the drawing in millimetres.
-struct Piece {
-  double ax, ay, bx, by;
-};
-
-double Distance(const std::vector<Piece>& pieces, double x, double y) {
-  double best = 1e30;
-  for (const Piece& s : pieces) {
-    const double dx = s.bx - s.ax, dy = s.by - s.ay;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((x - s.ax) * dx + (y - s.ay) * dy) / len2 : 0;
-    t = std::fmax(0, std::fmin(1, t));
-    best = std::fmin(best, std::hypot(x - (s.ax + t * dx), y - (s.ay + t * dy)));
-  }
-  return best;
-}
 
 // Names of the "Theo" files in the temporary folder.
 std::set<std::string> TheoFiles() {
@@ -116,20 +95,18 @@ class MachiningRoad : public ::testing::Test {
     root_.reset();
   }
 
-  // The plotting tool in the tool database, the CAM plug-in's plotting parameters naming it,
-  // and one ISO G-code machine writing numbered files.
+  // The plotting tool in the tool database, the CAM plug-in's plotting parameters naming it
+  // (`depth_` deep), and one ISO G-code machine writing numbered files, milling down to
+  // `endOfMilling_` at most.
   void InstallTools(bool respectGroups = false, const char* driver = "drv_isocode.dll") {
-    TOutil data{};
-    BdOInitToolDefault(&data);
-    data.Type = 1;  // cylindrical
-    data.Diametre = 0.0005;
-    BdOTool tool(CString("Pen"), &data);
-    ASSERT_EQ(BdOAddTool("Plotting", &tool), 1);
-    root_->write("CONFIG/PATHRA98.INI", "[KXREC]\r\nToolName=" + tool.GetToolName().Utf8() +
-                                            "\r\nRespectGroupe=" + (respectGroups ? "1" : "0") + "\r\n");
+    const std::string pen = AddPlottingPen();
+    ASSERT_FALSE(pen.empty());
+    root_->write("CONFIG/PATHRA98.INI", "[KXREC]\r\nToolName=" + pen + "\r\nRespectGroupe=" +
+                                            (respectGroups ? "1" : "0") + "\r\nHauteurTotale=" +
+                                            std::to_string(depth_) + "\r\n");
     root_->write("CONFIG/MAC#0.MAH",
                  "[Principal]\r\nNomMachine=Iso\r\nDLL=" + std::string(driver) + "\r\nDIMMACHINE=0,0,-0.1,0.6,0.4,0.1\r\n"
-                 "SENDTO=2\r\nNUMSTART=1\r\nTyUs=2\r\nVTA=1\r\n");
+                 "SENDTO=2\r\nNUMSTART=1\r\nTyUs=2\r\nVTA=1\r\nZf=" + std::to_string(endOfMilling_) + "\r\n");
     root_->write("CONFIG/CUTRA.INI",
                  "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n");
   }
@@ -141,19 +118,8 @@ class MachiningRoad : public ::testing::Test {
     layer_ = new CCalque;
     plate->AddChild(layer_);
     doc_->SetCurrentLayer(layer_);
-    int missing = 1;
-    const int font = FontFindByName("Hershey Simplex", &missing);
-    ASSERT_EQ(missing, 0);
-    auto* text = new CParagraphe;
-    text->SetLayoutMode(2);
-    text->SetPoint(CVect3D(0.020, 0.012, 0));
-    CTxtAttrStyle style;
-    style.chr.font = font;
-    style.chr.height = 0.010;
-    int index = text->GetLength() - 1;
-    text->InsertText(u"QV", index, style);
-    text->Recompute();
-    text->RefreshBox();
+    CParagraphe* text = NewEngravedText(0.020, 0.012);
+    ASSERT_NE(text, nullptr);
     auto* rectangle = new CCourbe;
     rectangle->AddRectangle(0.005, 0.005, 0.085, 0.035, 0);
     rectangle->RefreshBox();
@@ -164,23 +130,7 @@ class MachiningRoad : public ::testing::Test {
     both.AddTail(rectangle);
     doc_->SelectList(both);
     // The drawing as straight pieces in millimetres, as the export writer flattens it.
-    const std::string flat = root_->file("flat.kxv");
-    CExportWriter writer(10);
-    writer.SetPrecision(1e-5);
-    writer.Open(flat.c_str(), 0, 0, 0, 1, 1, 0);
-    text->Export(writer);
-    rectangle->Export(writer);
-    ASSERT_EQ(writer.Close(), 1);
-    T_stKxvFile* f = kxv_open_readonly(flat.c_str());
-    ASSERT_NE(f, nullptr);
-    T_stKxvRecord r;
-    double last[2] = {0, 0};
-    while (kxv_read_record(f, &r) == 1) {
-      if (r.type == KXV_LINE) pieces_.push_back({last[0], last[1], r.v[0], r.v[1]});
-      if (r.type <= KXV_ARC_CCW || r.type == KXV_OPEN_START) last[0] = r.v[0], last[1] = r.v[1];
-    }
-    kxv_close(f);
-    fs::remove(flat);
+    pieces_ = FlattenedPieces({text, rectangle}, root_->file("flat.kxv"));
     ASSERT_GT(pieces_.size(), 20u);
   }
 
@@ -191,8 +141,10 @@ class MachiningRoad : public ::testing::Test {
   CChildFrame* child_ = nullptr;
   CDraftaDoc* doc_ = nullptr;
   CCalque* layer_ = nullptr;
-  std::vector<Piece> pieces_;
+  std::vector<DrawnPiece> pieces_;
   qv::ui::MessageBoxRecorder boxes_;
+  double depth_ = 0.0003;         // metres below the surface
+  double endOfMilling_ = -0.001;  // the machine's lowest cutting level, metres
 };
 
 TEST_F(MachiningRoad, TextAndRectangleBecomeGCodeOnTheirStrokes) {
@@ -221,31 +173,46 @@ TEST_F(MachiningRoad, TextAndRectangleBecomeGCodeOnTheirStrokes) {
   }
   EXPECT_EQ(TheoFiles(), theoBefore);
 
-  MxPstMesh* mesh = MxPstMesh::CreateMesh();
-  ASSERT_TRUE(MxReadIso(*mesh, program.c_str()));
-  std::vector<std::pair<GxVector3, GxVector3>> moves;
-  double lowest = 1e30;
-  for (auto it = mesh->GetIterEdge(); !it.End(); ++it) {
-    const MxPstMesh::edge* e = *it;
-    moves.emplace_back(e->v[0]->coo, e->v[1]->coo);
-    lowest = std::fmin(lowest, std::fmin(e->v[0]->coo[2], e->v[1]->coo[2]));
-  }
-  MxPstMesh::DestroyMesh(mesh);
-  // Cutting moves: level moves at the cutting depth.
-  int cuts = 0;
-  double length = 0;
-  for (const auto& [a, b] : moves) {
-    if (std::fabs(a[2] - lowest) > 1e-6 || std::fabs(b[2] - lowest) > 1e-6) continue;
-    ++cuts;
-    length += std::hypot(b[0] - a[0], b[1] - a[1]);
-    EXPECT_LT(Distance(pieces_, a[0], a[1]), 0.011) << a[0] << " " << a[1];
-    EXPECT_LT(Distance(pieces_, b[0], b[1]), 0.011) << b[0] << " " << b[1];
-    EXPECT_LT(Distance(pieces_, (a[0] + b[0]) / 2, (a[1] + b[1]) / 2), 0.011) << a[0] << " " << a[1];
-  }
-  EXPECT_GT(cuts, 20);
+  const ProgramMoves read = ReadProgramMoves(program);
+  ASSERT_TRUE(read.read);
+  EXPECT_NEAR(read.lowest, -0.3, 1e-6);
+  const CutSummary cuts = ExpectCutsOnPieces(read, pieces_, 0.011);
+  EXPECT_GT(cuts.count, 20);
   // The rectangle's perimeter at least, and the strokes of the two letters.
-  EXPECT_GT(length, 2 * (80 + 30) + 10);
+  EXPECT_GT(cuts.length, 2 * (80 + 30) + 10);
 }
+
+// The program cuts at the toolpath's depth, but never below the machine's end of milling ("Zf",
+// saved by the machining dialog into the machine file, where the driver reads it as its final
+// depth): whatever lies lower is raised to that level, so that a machine whose end of milling is
+// the surface, the dialog's default, cuts nothing below it.
+struct DepthCase {
+  double depth, endOfMilling, lowest;  // metres, metres, millimetres
+};
+
+class MachiningDepth : public MachiningRoad, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(MachiningDepth, IsTheToolpathsDepthDownToTheEndOfMilling) {
+  depth_ = GetParam().depth;
+  endOfMilling_ = GetParam().endOfMilling;
+  InstallTools();
+  Draw();
+  doc_->SetPathName(root_->file("PLATE.KXD").c_str());
+  doc_->SetMode(1);
+  {
+    MachiningUser user;
+    doc_->OnMachining();
+  }
+  EXPECT_EQ(boxes_.Count(), 0u) << boxes_.Last().text;
+  const ProgramMoves read = ReadProgramMoves(root_->file("PLATE.U01"));
+  ASSERT_TRUE(read.read);
+  EXPECT_NEAR(read.lowest, GetParam().lowest, 1e-6);
+  EXPECT_GT(ExpectCutsOnPieces(read, pieces_, 0.011).count, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, MachiningDepth,
+                         ::testing::Values(DepthCase{0.002, -0.001, -1.0}, DepthCase{0.002, -0.005, -2.0},
+                                           DepthCase{0.0003, 0, 0}));
 
 // The command's quiet ends: a selection without a contour (a picture), a drawing never saved whose save is
 // cancelled, and the CAM module with no toolpath; none computes or opens the machining dialog.
