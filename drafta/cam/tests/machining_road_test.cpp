@@ -31,7 +31,7 @@
 #include "shell/childframe.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
-#include "shell/tests/frametestsupport.h"
+#include "shell/tests/docwindowtestsupport.h"
 #include "shell/tests/shelltestroot.h"
 #include "text/fontengine.h"
 #include "text/kxffont.h"
@@ -55,41 +55,17 @@ std::set<std::string> TheoFiles() {
   return names;
 }
 
-class MachiningRoad : public ::testing::Test {
+class MachiningRoad : public ::testing::Test, protected TestDocumentWindow {
  protected:
   void SetUp() override {
     root_ = std::make_unique<ShellTestRoot>();
-    for (const char* folder : {"bin", "LANGUAGE", "SOUNDS"})
-      fs::create_directory_symlink(std::string(QV_TEST_ROOT) + "/" + folder, root_->file(folder));
-    savedServices_ = DocServices();
-    app_ = std::make_unique<CDraftaApp>();
-    app_->InstallDocumentServices();
-    frame_ = NewTestMainFrame(*root_);
-    ASSERT_NE(frame_, nullptr);
-    doc_ = new CDraftaDoc;
-    child_ = new CChildFrame;
-    child_->m_bAutoDelete = FALSE;
-    CCreateContext context;
-    context.m_pCurrentDoc = doc_;
-    context.m_pNewViewClass = RUNTIME_CLASS(CDraftaView);
-    ASSERT_TRUE(child_->LoadFrame(129, WS_OVERLAPPEDWINDOW, frame_, &context));
-    child_->InitialUpdateFrame(doc_, TRUE);
-    frame_->MDIActivate(child_);
-    ASSERT_EQ(frame_->GetActiveDocument(), doc_);
+    LinkBuildFolders(*root_, {"bin", "LANGUAGE", "SOUNDS"});
+    ASSERT_TRUE(OpenDocumentWindow(*root_));
     FontsExit();
     ASSERT_GT(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 0);
   }
   void TearDown() override {
-    if (child_) {
-      child_->DestroyWindow();
-      delete child_;
-    }
-    delete doc_;
-    SetMainFrame(nullptr);
-    delete frame_;
-    QApplication::processEvents();
-    DocServices() = savedServices_;
-    app_.reset();
+    CloseDocumentWindow();
     FontsExit();
     BdOSetListOfUsedTool(0, nullptr, 0);
     root_.reset();
@@ -135,11 +111,6 @@ class MachiningRoad : public ::testing::Test {
   }
 
   std::unique_ptr<ShellTestRoot> root_;
-  DocumentServices savedServices_;
-  std::unique_ptr<CDraftaApp> app_;
-  CMainFrame* frame_ = nullptr;
-  CChildFrame* child_ = nullptr;
-  CDraftaDoc* doc_ = nullptr;
   CCalque* layer_ = nullptr;
   std::vector<DrawnPiece> pieces_;
   qv::ui::MessageBoxRecorder boxes_;
