@@ -55,6 +55,7 @@ inline std::string Describe(CObDrafta* object, bool ticks = false) {
 
 #include "curves/courbe.h"
 #include "document/draftadoc.h"
+#include "machining_testsupport.h"
 #include "objects/calque.h"
 #include "objects/support.h"
 #include "objects/travail.h"
@@ -73,6 +74,7 @@ inline std::string Describe(CObDrafta* object, bool ticks = false) {
 #include "text/fontengine.h"
 #include "text/kxffont.h"
 #include "text/paragraphe.h"
+#include "text/tests/paratestsupport.h"
 #include "text/txtattrstyle.h"
 #include "ui/app.h"
 #include "ui/msgbox.h"
@@ -81,14 +83,7 @@ inline std::string Describe(CObDrafta* object, bool ticks = false) {
 
 namespace computetest {
 
-// Names of the "Theo" geometry files in the temporary folder.
-inline std::set<std::string> TheoFiles() {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(qv::TempFolder(), ec))
-    if (e.path().filename().string().rfind("Theo", 0) == 0) names.insert(e.path().filename().string());
-  return names;
-}
+using ::TheoFiles;
 
 struct RecordDeleter {
   void operator()(CParamPcr* record) const { DeleteParamPcr(record); }
@@ -144,14 +139,7 @@ class ComputeJob : private TestDocumentWindow {
     int missing = 1;
     const int font = FontFindByName("Hershey Simplex", &missing);
     auto* text = new CParagraphe;
-    text->SetLayoutMode(2);
-    text->SetPoint(CVect3D(0.020, 0.012, 0));
-    CTxtAttrStyle style;
-    style.chr.font = font;
-    style.chr.height = 0.010;
-    int index = text->GetLength() - 1;
-    text->InsertText(u"QV", index, style);
-    text->Recompute();
+    paratest::LayOutText(*text, u"QV", font, 0.020, 0.012, 0.010);
     text->RefreshBox();
     to->AddChild(text);
     return text;

@@ -46,15 +46,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Names of the "Theo" files in the temporary folder.
-std::set<std::string> TheoFiles() {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(qv::TempFolder(), ec))
-    if (e.path().filename().string().rfind("Theo", 0) == 0) names.insert(e.path().filename().string());
-  return names;
-}
-
 class MachiningRoad : public ::testing::Test, protected TestDocumentWindow {
  protected:
   void SetUp() override {
