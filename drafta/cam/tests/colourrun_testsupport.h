@@ -16,6 +16,7 @@
 #include "curves/courbe.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
+#include "machining_testsupport.h"
 #include "objects/calque.h"
 #include "objects/support.h"
 #include "objects/toolpath.h"
@@ -41,6 +42,7 @@ class ColourRunTest : public ::testing::Test, protected TestDocumentWindow {
   void SetUp() override {
     root_ = std::make_unique<ShellTestRoot>();
     LinkBuildFolders(*root_, {"bin", "LANGUAGE", "SOUNDS"});
+    temp_ = std::make_unique<PrivateTempFolder>(root_->file("TEMP"));
     ASSERT_TRUE(OpenDocumentWindow(*root_));
     InstallTools();
     CTravail* plate = doc_->GetTravail();
@@ -51,6 +53,7 @@ class ColourRunTest : public ::testing::Test, protected TestDocumentWindow {
   void TearDown() override {
     CloseDocumentWindow();
     BdOSetListOfUsedTool(0, nullptr, 0);
+    temp_.reset();
     root_.reset();
   }
 
@@ -136,6 +139,7 @@ class ColourRunTest : public ::testing::Test, protected TestDocumentWindow {
 
 
   std::unique_ptr<ShellTestRoot> root_;
+  std::unique_ptr<PrivateTempFolder> temp_;
   CCalque* layer_ = nullptr;
   CCourbe* red_ = nullptr;
   CCourbe* blue_ = nullptr;

@@ -169,6 +169,7 @@ class ComputeJob : private TestDocumentWindow {
   }
 
   ShellTestRoot root;
+  PrivateTempFolder temp{root.file("TEMP")};  // the geometry files counted are this job's
   CDraftaDoc* doc = nullptr;
   CCalque* layer = nullptr;
   std::string path;

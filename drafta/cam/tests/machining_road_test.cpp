@@ -51,6 +51,7 @@ class MachiningRoad : public ::testing::Test, protected TestDocumentWindow {
   void SetUp() override {
     root_ = std::make_unique<ShellTestRoot>();
     LinkBuildFolders(*root_, {"bin", "LANGUAGE", "SOUNDS"});
+    temp_ = std::make_unique<PrivateTempFolder>(root_->file("TEMP"));
     ASSERT_TRUE(OpenDocumentWindow(*root_));
     FontsExit();
     ASSERT_GT(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 0);
@@ -59,6 +60,7 @@ class MachiningRoad : public ::testing::Test, protected TestDocumentWindow {
     CloseDocumentWindow();
     FontsExit();
     BdOSetListOfUsedTool(0, nullptr, 0);
+    temp_.reset();
     root_.reset();
   }
 
@@ -102,6 +104,7 @@ class MachiningRoad : public ::testing::Test, protected TestDocumentWindow {
   }
 
   std::unique_ptr<ShellTestRoot> root_;
+  std::unique_ptr<PrivateTempFolder> temp_;
   CCalque* layer_ = nullptr;
   std::vector<DrawnPiece> pieces_;
   qv::ui::MessageBoxRecorder boxes_;
