@@ -16,7 +16,6 @@
 #include "curves/courbe.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
-#include "machining_testsupport.h"
 #include "objects/calque.h"
 #include "objects/support.h"
 #include "objects/toolpath.h"
@@ -37,13 +36,11 @@ namespace colourrun {
 constexpr DWORD kRed = 0x0000FF;   // 0x00BBGGRR
 constexpr DWORD kBlue = 0xFF0000;
 
-class ColourRunTest : public ::testing::Test, protected TestDocumentWindow {
+class ColourRunTest : public InstalledWindowTest {
  protected:
   void SetUp() override {
-    root_ = std::make_unique<ShellTestRoot>();
-    LinkBuildFolders(*root_, {"bin", "LANGUAGE", "SOUNDS"});
-    temp_ = std::make_unique<PrivateTempFolder>(root_->file("TEMP"));
-    ASSERT_TRUE(OpenDocumentWindow(*root_));
+    OpenInstalledWindow();
+    if (HasFatalFailure()) return;
     InstallTools();
     CTravail* plate = doc_->GetTravail();
     plate->GetSupport()->SetDimensions(0, 0, 0, 0.1, 0.05, 0.005);
@@ -53,8 +50,7 @@ class ColourRunTest : public ::testing::Test, protected TestDocumentWindow {
   void TearDown() override {
     CloseDocumentWindow();
     BdOSetListOfUsedTool(0, nullptr, 0);
-    temp_.reset();
-    root_.reset();
+    ReleaseRoot();
   }
 
   // "Pen" (0.5 mm, tool 1) and "Cutter" (2 mm, tool 2), two cylindrical tools; one ISO G-code
@@ -138,8 +134,6 @@ class ColourRunTest : public ::testing::Test, protected TestDocumentWindow {
   }
 
 
-  std::unique_ptr<ShellTestRoot> root_;
-  std::unique_ptr<PrivateTempFolder> temp_;
   CCalque* layer_ = nullptr;
   CCourbe* red_ = nullptr;
   CCourbe* blue_ = nullptr;

@@ -46,13 +46,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MachiningRoad : public ::testing::Test, protected TestDocumentWindow {
+class MachiningRoad : public InstalledWindowTest {
  protected:
   void SetUp() override {
-    root_ = std::make_unique<ShellTestRoot>();
-    LinkBuildFolders(*root_, {"bin", "LANGUAGE", "SOUNDS"});
-    temp_ = std::make_unique<PrivateTempFolder>(root_->file("TEMP"));
-    ASSERT_TRUE(OpenDocumentWindow(*root_));
+    OpenInstalledWindow();
+    if (HasFatalFailure()) return;
     FontsExit();
     ASSERT_GT(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 0);
   }
@@ -60,8 +58,7 @@ class MachiningRoad : public ::testing::Test, protected TestDocumentWindow {
     CloseDocumentWindow();
     FontsExit();
     BdOSetListOfUsedTool(0, nullptr, 0);
-    temp_.reset();
-    root_.reset();
+    ReleaseRoot();
   }
 
   // The plotting tool in the tool database, the CAM plug-in's plotting parameters naming it
@@ -103,8 +100,6 @@ class MachiningRoad : public ::testing::Test, protected TestDocumentWindow {
     ASSERT_GT(pieces_.size(), 20u);
   }
 
-  std::unique_ptr<ShellTestRoot> root_;
-  std::unique_ptr<PrivateTempFolder> temp_;
   CCalque* layer_ = nullptr;
   std::vector<DrawnPiece> pieces_;
   qv::ui::MessageBoxRecorder boxes_;

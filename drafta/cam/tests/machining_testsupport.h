@@ -12,7 +12,6 @@
 #include <QtWidgets/QPushButton>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -106,29 +105,6 @@ inline std::string AddPlottingPen() {
   if (BdOAddTool("Plotting", &tool) != 1) return {};
   return tool.GetToolName().Utf8();
 }
-
-// $TMPDIR set to a folder of the test's own while it lives (the previous value given back), so
-// that the temporary files a test counts are its own, not those of programs running beside it.
-class PrivateTempFolder {
- public:
-  explicit PrivateTempFolder(const std::string& folder) {
-    if (const char* saved = std::getenv("TMPDIR")) saved_ = saved, hadSaved_ = true;
-    std::filesystem::create_directories(folder);
-    setenv("TMPDIR", folder.c_str(), 1);
-  }
-  ~PrivateTempFolder() {
-    if (hadSaved_)
-      setenv("TMPDIR", saved_.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
-  PrivateTempFolder(const PrivateTempFolder&) = delete;
-  PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
-
- private:
-  std::string saved_;
-  bool hadSaved_ = false;
-};
 
 // Names of the "Theo" geometry files in the temporary folder.
 inline std::set<std::string> TheoFiles() {

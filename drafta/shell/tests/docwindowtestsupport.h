@@ -4,8 +4,11 @@
 // Test fixtures take it as a base and reach the parts by their member names.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QtWidgets/QApplication>
 
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -25,6 +28,29 @@ inline void LinkBuildFolders(const ShellTestRoot& root, std::initializer_list<co
   for (const char* folder : folders)
     std::filesystem::create_directory_symlink(std::string(QV_TEST_ROOT) + "/" + folder, root.file(folder));
 }
+
+// $TMPDIR set to a folder of the test's own while it lives (the previous value given back), so
+// that the temporary files a test counts are its own, not those of programs running beside it.
+class PrivateTempFolder {
+ public:
+  explicit PrivateTempFolder(const std::string& folder) {
+    if (const char* saved = std::getenv("TMPDIR")) saved_ = saved, hadSaved_ = true;
+    std::filesystem::create_directories(folder);
+    setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~PrivateTempFolder() {
+    if (hadSaved_)
+      setenv("TMPDIR", saved_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+  PrivateTempFolder(const PrivateTempFolder&) = delete;
+  PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+
+ private:
+  std::string saved_;
+  bool hadSaved_ = false;
+};
 
 class TestDocumentWindow {
  protected:
@@ -70,4 +96,24 @@ class TestDocumentWindow {
   CMainFrame* frame_ = nullptr;
   CChildFrame* child_ = nullptr;
   CDraftaDoc* doc_ = nullptr;
+};
+
+// A test of the program as installed: its own root reaching the build's plug-ins, strings and
+// sounds, its own temporary folder, and the document window over them.
+class InstalledWindowTest : public ::testing::Test, protected TestDocumentWindow {
+ protected:
+  void OpenInstalledWindow() {
+    root_ = std::make_unique<ShellTestRoot>();
+    LinkBuildFolders(*root_, {"bin", "LANGUAGE", "SOUNDS"});
+    temp_ = std::make_unique<PrivateTempFolder>(root_->file("TEMP"));
+    ASSERT_TRUE(OpenDocumentWindow(*root_));
+  }
+  // After CloseDocumentWindow and whatever else the test gives back.
+  void ReleaseRoot() {
+    temp_.reset();
+    root_.reset();
+  }
+
+  std::unique_ptr<ShellTestRoot> root_;
+  std::unique_ptr<PrivateTempFolder> temp_;
 };
