@@ -11,6 +11,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include "afx/carchive.h"
+#include "cam/camtree.h"
 #include "cam/computeobjects.h"
 #include "cam/computestrings.h"
 #include "document/draftadoc.h"
@@ -22,25 +23,18 @@ IMPLEMENT_SERIAL(LPTreeCalcPcr, CObject, 1)
 
 namespace {
 
-constexpr int kObjectRole = Qt::UserRole;
-constexpr int kImageRole = Qt::UserRole + 1;
-
-QString Q(const CString& s) { return QString::fromStdString(s.Utf8()); }
+using camtree::Q;
 
 bool SameName(const CString& a, const CString& b) { return a.Utf8() == b.Utf8(); }
 
 // The 16-pixel pictures of the four images: a folder or a path, ticked or not.
 QIcon ImageIcon(int image) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
+  QPixmap pixmap = camtree::ItemCanvas();
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   const bool folder = image == CCalcTreeCtrl::kImageGroup || image == CCalcTreeCtrl::kImageGroupShown;
   if (folder) {
-    p.setPen(QColor(128, 96, 0));
-    p.setBrush(QColor(240, 200, 80));
-    p.drawRect(1, 4, 13, 10);
-    p.drawRect(1, 2, 6, 2);
+    camtree::DrawFolder(p);
   } else {
     p.setPen(QPen(QColor(0, 0, 160), 1.5));
     p.drawLine(2, 13, 6, 4);
@@ -56,44 +50,17 @@ QIcon ImageIcon(int image) {
 }
 
 // The view: the control's own mouse handling for drag and drop and ticking.
-class CalcTreeWidget : public QTreeWidget {
+class CalcTreeWidget : public camtree::View {
  public:
-  CalcTreeWidget(QWidget* parent, CCalcTreeCtrl* owner) : QTreeWidget(parent), m_owner(owner) {
-    setHeaderHidden(true);
-    setRootIsDecorated(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setDragEnabled(false);
-    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-  }
+  CalcTreeWidget(QWidget* parent, CCalcTreeCtrl* owner) : camtree::View(parent), m_owner(owner) {}
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) {
-      m_pressItem = itemAt(event->position().toPoint());
-      m_pressAt = event->position().toPoint();
-    }
-    QTreeWidget::mousePressEvent(event);
+  bool Dragging() const override { return m_owner->IsDragging(); }
+  void DragMoved(const QPoint& at) override { m_owner->OnMouseMove(at); }
+  bool BeginDrag(QTreeWidgetItem* item, const QPoint& at, Qt::KeyboardModifiers) override {
+    return m_owner->OnBeginDrag(item, at);
   }
-  void mouseMoveEvent(QMouseEvent* event) override {
-    const QPoint at = event->position().toPoint();
-    if (m_owner->IsDragging()) {
-      m_owner->OnMouseMove(at);
-      return;
-    }
-    if ((event->buttons() & Qt::LeftButton) && m_pressItem &&
-        (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
-      QTreeWidgetItem* item = m_pressItem;
-      m_pressItem = nullptr;
-      if (m_owner->OnBeginDrag(item, at)) return;
-    }
-    QTreeWidget::mouseMoveEvent(event);
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    m_pressItem = nullptr;
-    if (event->button() == Qt::LeftButton && m_owner->OnLeftButtonUp()) return;
-    QTreeWidget::mouseReleaseEvent(event);
-  }
+  bool LeftButtonUp() override { return m_owner->OnLeftButtonUp(); }
   // Renaming in place starts only where the control allows it.
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
     const bool starts = trigger == AllEditTriggers || (editTriggers() & trigger) != 0;
@@ -107,8 +74,6 @@ class CalcTreeWidget : public QTreeWidget {
 
  private:
   CCalcTreeCtrl* m_owner;
-  QTreeWidgetItem* m_pressItem = nullptr;
-  QPoint m_pressAt;
 };
 
 // True when a group at or below `at` other than `self` carries the name (the top left out when
@@ -210,10 +175,7 @@ CCalcTreeCtrl::CCalcTreeCtrl() = default;
 CCalcTreeCtrl::~CCalcTreeCtrl() {
   if (!m_widget) return;
   OnDestroy();
-  QWidget* view = m_widget;
-  m_widget = nullptr;
-  QObject::disconnect(view, nullptr, nullptr, nullptr);
-  delete view;
+  camtree::DeleteView(m_widget);
 }
 
 QTreeWidget* CCalcTreeCtrl::Create(QWidget* parent) {
@@ -226,9 +188,8 @@ QTreeWidget* CCalcTreeCtrl::Create(QWidget* parent) {
     OnEndLabelEdit(item, text);
     // The item keeps the object's name until the list is rebuilt after the rename.
     if (CObDrafta* object = ObjectOf(item)) {
-      m_settingText = true;
+      camtree::FlagGuard guard(m_settingText);
       item->setText(0, Q(ItemText(object)));
-      m_settingText = false;
     }
   });
   QObject::connect(view, &QObject::destroyed, [this] {
@@ -241,10 +202,10 @@ QTreeWidget* CCalcTreeCtrl::Create(QWidget* parent) {
 QTreeWidget* CCalcTreeCtrl::Tree() const { return qobject_cast<QTreeWidget*>(m_widget); }
 
 CObDrafta* CCalcTreeCtrl::ObjectOf(const QTreeWidgetItem* item) {
-  return item ? reinterpret_cast<CObDrafta*>(item->data(0, kObjectRole).value<quintptr>()) : nullptr;
+  return static_cast<CObDrafta*>(camtree::ItemData(item));
 }
 
-int CCalcTreeCtrl::ImageOf(const QTreeWidgetItem* item) { return item ? item->data(0, kImageRole).toInt() : 0; }
+int CCalcTreeCtrl::ImageOf(const QTreeWidgetItem* item) { return camtree::ItemImage(item); }
 
 CString CCalcTreeCtrl::ItemText(CObDrafta* object) {
   if (auto* group = dynamic_cast<CToolPathCtn*>(object)) return group->GetName();
@@ -261,31 +222,14 @@ CString CCalcTreeCtrl::ItemText(CObDrafta* object) {
 CDraftaDoc* CCalcTreeCtrl::Document() const { return m_link ? m_link->GetDocument() : nullptr; }
 
 void CCalcTreeCtrl::SetImage(QTreeWidgetItem* item, int image) {
-  if (ImageOf(item) == image) return;
-  m_settingText = true;
-  item->setData(0, kImageRole, image);
-  item->setIcon(0, ImageIcon(image));
-  m_settingText = false;
+  if (ImageOf(item) != image) camtree::SetItemImage(item, image, ImageIcon(image), m_settingText);
 }
 
-QTreeWidgetItem* CCalcTreeCtrl::RootItem() const {
-  QTreeWidget* view = Tree();
-  return view && view->topLevelItemCount() > 0 ? view->topLevelItem(0) : nullptr;
-}
+QTreeWidgetItem* CCalcTreeCtrl::RootItem() const { return camtree::RootItem(Tree()); }
 
-QTreeWidgetItem* CCalcTreeCtrl::GetSelectedItem() const {
-  QTreeWidget* view = Tree();
-  if (!view) return nullptr;
-  const QList<QTreeWidgetItem*> selected = view->selectedItems();
-  return selected.isEmpty() ? nullptr : selected.first();
-}
+QTreeWidgetItem* CCalcTreeCtrl::GetSelectedItem() const { return camtree::SelectedItem(Tree()); }
 
-void CCalcTreeCtrl::SelectItem(QTreeWidgetItem* item) {
-  QTreeWidget* view = Tree();
-  if (!view || !item) return;
-  view->setCurrentItem(item);
-  item->setSelected(true);
-}
+void CCalcTreeCtrl::SelectItem(QTreeWidgetItem* item) { camtree::SelectItem(Tree(), item); }
 
 // ---- items
 
@@ -305,15 +249,14 @@ QTreeWidgetItem* CCalcTreeCtrl::InsertObject(CObDrafta* object, QTreeWidgetItem*
   auto* group = dynamic_cast<CToolPathCtn*>(object);
   auto* toolpath = dynamic_cast<CToolPath*>(object);
   if (!view || (!group && !toolpath)) return nullptr;
-  m_settingText = true;
-  auto* item = new QTreeWidgetItem;
-  item->setText(0, Q(ItemText(object)));
-  item->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
-  (parent ? parent : view->invisibleRootItem())->addChild(item);
-  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (!(m_link && object == m_link->GetRoot())) flags |= Qt::ItemIsEditable;
-  item->setFlags(flags);
-  m_settingText = false;
+  QTreeWidgetItem* item = nullptr;
+  {
+    camtree::FlagGuard guard(m_settingText);
+    item = camtree::AddItem(view, parent, ItemText(object), object);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!(m_link && object == m_link->GetRoot())) flags |= Qt::ItemIsEditable;
+    item->setFlags(flags);
+  }
   if (group) {
     SetImage(item, group->IsComputed() ? kImageGroupShown : kImageGroup);
     InsertChildren(group, item, makeVisible);
@@ -343,16 +286,7 @@ QTreeWidgetItem* CCalcTreeCtrl::FindItem(CObDrafta* object, QTreeWidgetItem* sta
 }
 
 void CCalcTreeCtrl::DeleteChildItems(QTreeWidgetItem* item) {
-  if (!item) return;
-  for (QTreeWidgetItem* child : item->takeChildren()) {
-    for (QTreeWidgetItem** kept : {&m_dragItem, &m_lastTarget})
-      for (QTreeWidgetItem* up = *kept; up; up = up->parent())
-        if (up == child) {
-          *kept = nullptr;
-          break;
-        }
-    delete child;
-  }
+  camtree::DeleteChildItems(item, {&m_dragItem, &m_lastTarget});
 }
 
 // ---- commands
@@ -456,32 +390,14 @@ bool CCalcTreeCtrl::OnBeginDrag(QTreeWidgetItem* item, const QPoint& at) {
   m_dragging = true;
   m_dragItem = item;
   m_lastTarget = nullptr;
-  if (view->isVisible()) {
-    m_dragImage = new QLabel(view->viewport());
-    m_dragImage->setText(item->text(0));
-    m_dragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_dragImage->adjustSize();
-    m_dragImage->move(at + QPoint(8, 8));
-    m_dragImage->show();
-    QApplication::setOverrideCursor(Qt::BlankCursor);
-    view->viewport()->grabMouse();
-  }
+  m_dragImage = camtree::ShowDragImage(view, item, at + QPoint(8, 8));
   return true;
 }
 
 void CCalcTreeCtrl::OnMouseMove(const QPoint& at) {
   QTreeWidget* view = Tree();
   if (!m_dragging || !view) return;
-  QTreeWidgetItem* item = view->itemAt(at);
-  if (item) view->scrollToItem(item);
-  if (m_dragImage) m_dragImage->move(at + QPoint(8, 8));
-  if (item && item != m_lastTarget) {
-    m_settingText = true;
-    if (m_lastTarget) m_lastTarget->setData(0, Qt::BackgroundRole, QVariant());
-    item->setData(0, Qt::BackgroundRole, view->palette().highlight());
-    m_settingText = false;
-    m_lastTarget = item;
-  }
+  camtree::DragMove(view, m_dragImage, at, m_lastTarget, m_settingText);
 }
 
 bool CCalcTreeCtrl::OnLeftButtonUp() {
@@ -494,11 +410,7 @@ bool CCalcTreeCtrl::OnLeftButtonUp() {
   }
   QTreeWidgetItem* source = m_dragItem;
   QTreeWidgetItem* target = m_lastTarget;
-  if (target) {
-    m_settingText = true;
-    target->setData(0, Qt::BackgroundRole, QVariant());
-    m_settingText = false;
-  }
+  camtree::ClearHighlight(target, m_settingText);
   EndDrag();
   if (source && target) Drop(source, target);
   return true;
@@ -506,13 +418,7 @@ bool CCalcTreeCtrl::OnLeftButtonUp() {
 
 void CCalcTreeCtrl::EndDrag() {
   QTreeWidget* view = Tree();
-  if (m_dragImage) {
-    m_dragImage->hide();
-    delete m_dragImage;
-    m_dragImage = nullptr;
-    QApplication::restoreOverrideCursor();
-    if (view) view->viewport()->releaseMouse();
-  }
+  camtree::HideDragImage(view, m_dragImage);
   m_dragging = false;
   m_dragItem = nullptr;
   m_lastTarget = nullptr;
@@ -540,10 +446,8 @@ bool CCalcTreeCtrl::OnEndLabelEdit(QTreeWidgetItem* item, const CString& newText
   CObDrafta* object = ObjectOf(item);
   CDraftaDoc* doc = Document();
   if (!object || !doc || !m_link || object == m_link->GetRoot()) return false;
-  CString text = newText;
-  text.TrimLeft(' ');
-  text.TrimRight(' ');
-  if (text.IsEmpty()) return false;
+  CString text;
+  if (!camtree::TrimLabel(newText, text)) return false;
   CObDrafta* parent = ObjectOf(item->parent());
   if (!parent) return false;
   if (dynamic_cast<CToolPathCtn*>(object)) {

@@ -10,6 +10,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTreeWidget>
 
+#include "cam/camtree.h"
 #include "cam/typestooltips.h"
 #include "cam/typestree.h"
 #include "cam/typesstrings.h"
@@ -17,10 +18,7 @@
 
 namespace {
 
-constexpr int kNodeRole = Qt::UserRole;
-constexpr int kImageRole = Qt::UserRole + 1;
-
-QString Q(const CString& s) { return QString::fromStdString(s.Utf8()); }
+using camtree::Q;
 
 unsigned TickCount() {
   using namespace std::chrono;
@@ -29,15 +27,11 @@ unsigned TickCount() {
 
 // The 16-pixel pictures of the three images.
 QIcon ImageIcon(int image) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
+  QPixmap pixmap = camtree::ItemCanvas();
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   if (image == CTypeTreeCtrl::kImageGroup) {
-    p.setPen(QColor(128, 96, 0));
-    p.setBrush(QColor(240, 200, 80));
-    p.drawRect(1, 4, 13, 10);
-    p.drawRect(1, 2, 6, 2);
+    camtree::DrawFolder(p);
   } else if (image == CTypeTreeCtrl::kImageComputable) {
     p.setPen(QPen(QColor(0, 150, 0), 2.5));
     p.drawLine(3, 8, 7, 12);
@@ -51,47 +45,21 @@ QIcon ImageIcon(int image) {
 }
 
 // The view: the control's own mouse handling for drag and drop and tooltips.
-class TypeTreeWidget : public QTreeWidget {
+class TypeTreeWidget : public camtree::View {
  public:
-  TypeTreeWidget(QWidget* parent, CTypeTreeCtrl* owner) : QTreeWidget(parent), m_owner(owner) {
-    setHeaderHidden(true);
-    setRootIsDecorated(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setDragEnabled(false);
-    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    setContextMenuPolicy(Qt::CustomContextMenu);
+  TypeTreeWidget(QWidget* parent, CTypeTreeCtrl* owner) : camtree::View(parent), m_owner(owner) {
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
   }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) {
-      m_pressItem = itemAt(event->position().toPoint());
-      m_pressAt = event->position().toPoint();
-    }
-    QTreeWidget::mousePressEvent(event);
+  void PointerMoved(const QPoint& at) override { m_owner->OnMouseMove(at, TickCount()); }
+  bool Dragging() const override { return m_owner->IsDragging(); }
+  void DragMoved(const QPoint& at) override { m_owner->OnDragMove(at); }
+  bool BeginDrag(QTreeWidgetItem* item, const QPoint&, Qt::KeyboardModifiers modifiers) override {
+    return m_owner->OnBeginDrag(item, (modifiers & Qt::ControlModifier) != 0);
   }
-  void mouseMoveEvent(QMouseEvent* event) override {
-    const QPoint at = event->position().toPoint();
-    m_owner->OnMouseMove(at, TickCount());
-    if (m_owner->IsDragging()) {
-      m_owner->OnDragMove(at);
-      return;
-    }
-    if ((event->buttons() & Qt::LeftButton) && m_pressItem &&
-        (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
-      QTreeWidgetItem* item = m_pressItem;
-      m_pressItem = nullptr;
-      if (m_owner->OnBeginDrag(item, (event->modifiers() & Qt::ControlModifier) != 0)) return;
-    }
-    QTreeWidget::mouseMoveEvent(event);
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    m_pressItem = nullptr;
-    if (event->button() == Qt::LeftButton && m_owner->OnLeftButtonUp()) return;
-    QTreeWidget::mouseReleaseEvent(event);
-  }
+  bool LeftButtonUp() override { return m_owner->OnLeftButtonUp(); }
   void leaveEvent(QEvent* event) override {
     m_owner->OnMouseLeave();
     QTreeWidget::leaveEvent(event);
@@ -99,8 +67,6 @@ class TypeTreeWidget : public QTreeWidget {
 
  private:
   CTypeTreeCtrl* m_owner;
-  QTreeWidgetItem* m_pressItem = nullptr;
-  QPoint m_pressAt;
 };
 
 }  // namespace
@@ -111,10 +77,7 @@ CTypeTreeCtrl::~CTypeTreeCtrl() {
   if (!m_widget) return;
   OnDestroy();
   // The view calls back into this control: it goes with it.
-  QWidget* view = m_widget;
-  m_widget = nullptr;
-  QObject::disconnect(view, nullptr, nullptr, nullptr);
-  delete view;
+  camtree::DeleteView(m_widget);
 }
 
 QTreeWidget* CTypeTreeCtrl::Create(QWidget* parent) {
@@ -139,23 +102,18 @@ QTreeWidget* CTypeTreeCtrl::Create(QWidget* parent) {
 QTreeWidget* CTypeTreeCtrl::Tree() const { return qobject_cast<QTreeWidget*>(m_widget); }
 
 CPNodeTypePcr* CTypeTreeCtrl::NodeOf(const QTreeWidgetItem* item) {
-  return item ? reinterpret_cast<CPNodeTypePcr*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr;
+  return static_cast<CPNodeTypePcr*>(camtree::ItemData(item));
 }
 
-int CTypeTreeCtrl::ImageOf(const QTreeWidgetItem* item) { return item ? item->data(0, kImageRole).toInt() : 0; }
+int CTypeTreeCtrl::ImageOf(const QTreeWidgetItem* item) { return camtree::ItemImage(item); }
 
 void CTypeTreeCtrl::SetImage(QTreeWidgetItem* item, int image) {
-  if (ImageOf(item) == image) return;
-  m_settingText = true;
-  item->setData(0, kImageRole, image);
-  item->setIcon(0, ImageIcon(image));
-  m_settingText = false;
+  if (ImageOf(item) != image) camtree::SetItemImage(item, image, ImageIcon(image), m_settingText);
 }
 
 void CTypeTreeCtrl::SetItemText(QTreeWidgetItem* item, const CString& text) {
-  m_settingText = true;
+  camtree::FlagGuard guard(m_settingText);
   item->setText(0, Q(text));
-  m_settingText = false;
 }
 
 bool CTypeTreeCtrl::InFixedBranch(const CPNodeTypePcr* node) const {
@@ -166,10 +124,7 @@ bool CTypeTreeCtrl::InAvailable(const CPNodeTypePcr* node) const {
   return m_tree && m_tree->GetAvalaibleRoot() && m_tree->GetAvalaibleRoot()->Contains(node);
 }
 
-QTreeWidgetItem* CTypeTreeCtrl::RootItem() const {
-  QTreeWidget* view = Tree();
-  return view && view->topLevelItemCount() > 0 ? view->topLevelItem(0) : nullptr;
-}
+QTreeWidgetItem* CTypeTreeCtrl::RootItem() const { return camtree::RootItem(Tree()); }
 
 QTreeWidgetItem* CTypeTreeCtrl::FindItem(const CPNodeTypePcr* node) const {
   QTreeWidgetItem* root = RootItem();
@@ -184,19 +139,9 @@ QTreeWidgetItem* CTypeTreeCtrl::FindItem(const CPNodeTypePcr* node) const {
   return nullptr;
 }
 
-QTreeWidgetItem* CTypeTreeCtrl::GetSelectedItem() const {
-  QTreeWidget* view = Tree();
-  if (!view) return nullptr;
-  const QList<QTreeWidgetItem*> selected = view->selectedItems();
-  return selected.isEmpty() ? nullptr : selected.first();
-}
+QTreeWidgetItem* CTypeTreeCtrl::GetSelectedItem() const { return camtree::SelectedItem(Tree()); }
 
-void CTypeTreeCtrl::SelectItem(QTreeWidgetItem* item) {
-  QTreeWidget* view = Tree();
-  if (!view || !item) return;
-  view->setCurrentItem(item);
-  item->setSelected(true);
-}
+void CTypeTreeCtrl::SelectItem(QTreeWidgetItem* item) { camtree::SelectItem(Tree(), item); }
 
 void CTypeTreeCtrl::RefreshAvailability() {
   if (m_refresh) m_refresh();
@@ -219,17 +164,17 @@ void CTypeTreeCtrl::FillItems(CPTreeTypePcr* tree) {
 QTreeWidgetItem* CTypeTreeCtrl::InsertNode(CPNodeTypePcr* node, QTreeWidgetItem* parent) {
   QTreeWidget* view = Tree();
   if (!view || !node) return nullptr;
-  m_settingText = true;
-  auto* item = new QTreeWidgetItem;
-  item->setText(0, Q(node->GetName()));
-  item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
-  (parent ? parent : view->invisibleRootItem())->addChild(item);
-  m_settingText = false;
+  QTreeWidgetItem* item = nullptr;
+  {
+    camtree::FlagGuard guard(m_settingText);
+    item = camtree::AddItem(view, parent, node->GetName(), node);
+  }
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (OnBeginLabelEdit(item)) flags |= Qt::ItemIsEditable;
-  m_settingText = true;
-  item->setFlags(flags);
-  m_settingText = false;
+  {
+    camtree::FlagGuard guard(m_settingText);
+    item->setFlags(flags);
+  }
   if (node->IsGroup()) {
     SetImage(item, kImageGroup);
     for (int i = 0; i < node->GetNbChild(); ++i) InsertNode(node->GetChild(i), item);
@@ -245,17 +190,8 @@ void CTypeTreeCtrl::InsertChildren(CPNodeTypePcr* group, QTreeWidgetItem* item) 
 }
 
 void CTypeTreeCtrl::DeleteChildItems(QTreeWidgetItem* item) {
-  if (!item) return;
-  for (QTreeWidgetItem* child : item->takeChildren()) {
-    // Items of a drag and the last target may be among them.
-    for (QTreeWidgetItem** kept : {&m_dragItem, &m_lastTarget})
-      for (QTreeWidgetItem* up = *kept; up; up = up->parent())
-        if (up == child) {
-          *kept = nullptr;
-          break;
-        }
-    delete child;
-  }
+  // Items of a drag and the last target may be among them.
+  camtree::DeleteChildItems(item, {&m_dragItem, &m_lastTarget});
 }
 
 void CTypeTreeCtrl::MarkAvailability(QTreeWidgetItem* item, const SelectionCensus& census) {
@@ -366,43 +302,21 @@ bool CTypeTreeCtrl::OnBeginDrag(QTreeWidgetItem* item, bool controlDown) {
   m_dragItem = item;
   m_lastTarget = nullptr;
   // The drag image: the item's picture and text following the pointer.
-  if (view->isVisible()) {
-    m_dragImage = new QLabel(view->viewport());
-    m_dragImage->setText(item->text(0));
-    m_dragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_dragImage->adjustSize();
-    m_dragImage->move(view->visualItemRect(item).topLeft());
-    m_dragImage->show();
-    QApplication::setOverrideCursor(Qt::BlankCursor);
-    view->viewport()->grabMouse();
-  }
+  m_dragImage = camtree::ShowDragImage(view, item, view->visualItemRect(item).topLeft());
   return true;
 }
 
 void CTypeTreeCtrl::OnDragMove(const QPoint& at) {
   QTreeWidget* view = Tree();
   if (!m_dragging || !view) return;
-  QTreeWidgetItem* item = view->itemAt(at);
-  if (item) view->scrollToItem(item);
-  if (m_dragImage) m_dragImage->move(at + QPoint(8, 8));
-  if (item && item != m_lastTarget) {
-    if (m_lastTarget) m_lastTarget->setData(0, Qt::BackgroundRole, QVariant());
-    m_settingText = true;
-    item->setData(0, Qt::BackgroundRole, view->palette().highlight());
-    m_settingText = false;
-    m_lastTarget = item;
-  }
+  camtree::DragMove(view, m_dragImage, at, m_lastTarget, m_settingText);
 }
 
 bool CTypeTreeCtrl::OnLeftButtonUp() {
   if (!m_dragging) return false;
   QTreeWidgetItem* source = m_dragItem;
   QTreeWidgetItem* target = m_lastTarget;
-  if (target) {
-    m_settingText = true;
-    target->setData(0, Qt::BackgroundRole, QVariant());
-    m_settingText = false;
-  }
+  camtree::ClearHighlight(target, m_settingText);
   if (source && target) {
     if (m_copyMode)
       DropCopy(source, target);
@@ -415,13 +329,7 @@ bool CTypeTreeCtrl::OnLeftButtonUp() {
 
 void CTypeTreeCtrl::EndDrag() {
   QTreeWidget* view = Tree();
-  if (m_dragImage) {
-    m_dragImage->hide();
-    delete m_dragImage;
-    m_dragImage = nullptr;
-    QApplication::restoreOverrideCursor();
-    if (view) view->viewport()->releaseMouse();
-  }
+  camtree::HideDragImage(view, m_dragImage);
   m_dragging = false;
   m_dragItem = nullptr;
   m_lastTarget = nullptr;
@@ -483,10 +391,8 @@ bool OtherGroupNamed(const CPNodeTypePcr* at, const CPNodeTypePcr* self, const C
 bool CTypeTreeCtrl::OnEndLabelEdit(QTreeWidgetItem* item, const CString& newText) {
   CPNodeTypePcr* node = NodeOf(item);
   if (!node || !OnBeginLabelEdit(item)) return false;
-  CString text = newText;
-  text.TrimLeft(' ');
-  text.TrimRight(' ');
-  if (text.IsEmpty()) return false;
+  CString text;
+  if (!camtree::TrimLabel(newText, text)) return false;
   if (node->IsGroup()) {
     if (OtherGroupNamed(m_tree->GetRoot(), node, text)) {
       AfxMessageBox(TypesString(kIdsTypeGroupExists, "This group name already exists !"), MB_OK);

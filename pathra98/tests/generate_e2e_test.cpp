@@ -27,6 +27,7 @@
 #include "text/fontengine.h"
 #include "text/kxffont.h"
 #include "text/paragraphe.h"
+#include "text/tests/paratestsupport.h"
 #include "text/txtattrstyle.h"
 #include "ui/dc.h"
 #include "ui/msgbox.h"
@@ -73,14 +74,7 @@ class GenerateEndToEnd : public ::testing::Test {
   // "QV" 10 mm tall at (20, 12) mm, in a rectangle from (5, 5) to (85, 35) mm.
   void MakeDrawing() {
     text = std::make_unique<CParagraphe>();
-    text->SetLayoutMode(2);
-    text->SetPoint(CVect3D(0.020, 0.012, 0));
-    CTxtAttrStyle style;
-    style.chr.font = font;
-    style.chr.height = 0.010;
-    int index = text->GetLength() - 1;
-    text->InsertText(u"QV", index, style);
-    text->Recompute();
+    paratest::LayOutText(*text, u"QV", font, 0.020, 0.012, 0.010);
     rectangle = std::make_unique<CCourbe>();
     rectangle->MoveTo(CVect3D(0.005, 0.005, 0));
     rectangle->LineTo(CVect3D(0.085, 0.005, 0), 0);

@@ -102,15 +102,6 @@ TEST_F(ColourRun, TwoColoursGiveOnePassEachWithItsTool) {
   EXPECT_EQ(ColourToolpaths(), nullptr);
 }
 
-// Names of the geometry files in the temporary folder.
-std::set<std::string> TheoFiles() {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(qv::TempFolder(), ec))
-    if (e.path().filename().string().rfind("Theo", 0) == 0) names.insert(e.path().filename().string());
-  return names;
-}
-
 // Two methods per colour: four generations, one job in colour order, then method order. A method
 // whose generation fails (a kind without a computation) and a colour without objects add
 // nothing, and the run goes on; no geometry file is left.

@@ -25,7 +25,7 @@
 #include "shell/childframe.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
-#include "shell/tests/frametestsupport.h"
+#include "shell/tests/docwindowtestsupport.h"
 #include "shell/tests/shelltestroot.h"
 #include "toolra.h"
 #include "ui/msgbox.h"
@@ -36,28 +36,11 @@ namespace colourrun {
 constexpr DWORD kRed = 0x0000FF;   // 0x00BBGGRR
 constexpr DWORD kBlue = 0xFF0000;
 
-class ColourRunTest : public ::testing::Test {
+class ColourRunTest : public InstalledWindowTest {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    root_ = std::make_unique<ShellTestRoot>();
-    for (const char* folder : {"bin", "LANGUAGE", "SOUNDS"})
-      fs::create_directory_symlink(std::string(QV_TEST_ROOT) + "/" + folder, root_->file(folder));
-    savedServices_ = DocServices();
-    app_ = std::make_unique<CDraftaApp>();
-    app_->InstallDocumentServices();
-    frame_ = NewTestMainFrame(*root_);
-    ASSERT_NE(frame_, nullptr);
-    doc_ = new CDraftaDoc;
-    child_ = new CChildFrame;
-    child_->m_bAutoDelete = FALSE;
-    CCreateContext context;
-    context.m_pCurrentDoc = doc_;
-    context.m_pNewViewClass = RUNTIME_CLASS(CDraftaView);
-    ASSERT_TRUE(child_->LoadFrame(129, WS_OVERLAPPEDWINDOW, frame_, &context));
-    child_->InitialUpdateFrame(doc_, TRUE);
-    frame_->MDIActivate(child_);
-    ASSERT_EQ(frame_->GetActiveDocument(), doc_);
+    OpenInstalledWindow();
+    if (HasFatalFailure()) return;
     InstallTools();
     CTravail* plate = doc_->GetTravail();
     plate->GetSupport()->SetDimensions(0, 0, 0, 0.1, 0.05, 0.005);
@@ -65,18 +48,9 @@ class ColourRunTest : public ::testing::Test {
     doc_->SetCurrentLayer(layer_);
   }
   void TearDown() override {
-    if (child_) {
-      child_->DestroyWindow();
-      delete child_;
-    }
-    delete doc_;
-    SetMainFrame(nullptr);
-    delete frame_;
-    QApplication::processEvents();
-    DocServices() = savedServices_;
-    app_.reset();
+    CloseDocumentWindow();
     BdOSetListOfUsedTool(0, nullptr, 0);
-    root_.reset();
+    ReleaseRoot();
   }
 
   // "Pen" (0.5 mm, tool 1) and "Cutter" (2 mm, tool 2), two cylindrical tools; one ISO G-code
@@ -160,12 +134,6 @@ class ColourRunTest : public ::testing::Test {
   }
 
 
-  std::unique_ptr<ShellTestRoot> root_;
-  DocumentServices savedServices_;
-  std::unique_ptr<CDraftaApp> app_;
-  CMainFrame* frame_ = nullptr;
-  CChildFrame* child_ = nullptr;
-  CDraftaDoc* doc_ = nullptr;
   CCalque* layer_ = nullptr;
   CCourbe* red_ = nullptr;
   CCourbe* blue_ = nullptr;

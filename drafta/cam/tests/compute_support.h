@@ -55,6 +55,7 @@ inline std::string Describe(CObDrafta* object, bool ticks = false) {
 
 #include "curves/courbe.h"
 #include "document/draftadoc.h"
+#include "machining_testsupport.h"
 #include "objects/calque.h"
 #include "objects/support.h"
 #include "objects/travail.h"
@@ -66,13 +67,14 @@ inline std::string Describe(CObDrafta* object, bool ticks = false) {
 #include "shell/childframe.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
-#include "shell/tests/frametestsupport.h"
+#include "shell/tests/docwindowtestsupport.h"
 #include "shell/tests/shelltestroot.h"
 #include "view/draftaview.h"
 #include "shell/undostack.h"
 #include "text/fontengine.h"
 #include "text/kxffont.h"
 #include "text/paragraphe.h"
+#include "text/tests/paratestsupport.h"
 #include "text/txtattrstyle.h"
 #include "ui/app.h"
 #include "ui/msgbox.h"
@@ -81,14 +83,7 @@ inline std::string Describe(CObDrafta* object, bool ticks = false) {
 
 namespace computetest {
 
-// Names of the "Theo" geometry files in the temporary folder.
-inline std::set<std::string> TheoFiles() {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(qv::TempFolder(), ec))
-    if (e.path().filename().string().rfind("Theo", 0) == 0) names.insert(e.path().filename().string());
-  return names;
-}
+using ::TheoFiles;
 
 struct RecordDeleter {
   void operator()(CParamPcr* record) const { DeleteParamPcr(record); }
@@ -98,12 +93,11 @@ using RecordPtr = std::unique_ptr<CParamPcr, RecordDeleter>;
 // A private installation with the build's plug-ins, the program's strings, an engraving tool
 // named in the engraving parameters, the shipped engraving fonts, and a saved drawing with one
 // layer "Layer 1" (current).
-class ComputeJob {
+class ComputeJob : private TestDocumentWindow {
  public:
   ComputeJob() {
     qv::ui::EnsureApplication();
-    for (const char* folder : {"bin", "LANGUAGE"})
-      std::filesystem::create_directory_symlink(std::string(QV_TEST_ROOT) + "/" + folder, root.file(folder));
+    LinkBuildFolders(root, {"bin", "LANGUAGE"});
     qv::ui::LoadModuleStrings(QV_TEST_ROOT, "DRAFTA", "US");
     qv::ui::SetCurrentModule("DRAFTA");
     TOutil data{};
@@ -117,20 +111,8 @@ class ComputeJob {
     FontsExit();
     FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF");
     // The drawing in a view of the real main frame: the current layer is the view's.
-    savedServices_ = DocServices();
-    app_ = std::make_unique<CDraftaApp>();
-    app_->InstallDocumentServices();
-    frame_ = NewTestMainFrame(root);
-    doc = new CDraftaDoc;
-    child_ = new CChildFrame;
-    child_->m_bAutoDelete = FALSE;
-    CCreateContext context;
-    context.m_pCurrentDoc = doc;
-    context.m_pNewViewClass = RUNTIME_CLASS(CDraftaView);
-    if (frame_ && child_->LoadFrame(129, WS_OVERLAPPEDWINDOW, frame_, &context)) {
-      child_->InitialUpdateFrame(doc, TRUE);
-      frame_->MDIActivate(child_);
-    }
+    OpenDocumentWindow(root);
+    doc = doc_;
     doc->GetUndoStack()->SetUndoLevel(20);
     doc->GetTravail()->GetSupport()->SetDimensions(0, 0, 0, 0.1, 0.05, 0.005);
     layer = AddLayer("Layer 1");
@@ -140,14 +122,7 @@ class ComputeJob {
     SetDocumentFolders(path.c_str());
   }
   ~ComputeJob() {
-    child_->DestroyWindow();
-    delete child_;
-    delete doc;
-    SetMainFrame(nullptr);
-    delete frame_;
-    QApplication::processEvents();
-    DocServices() = savedServices_;
-    app_.reset();
+    CloseDocumentWindow();
     FontsExit();
     BdOSetListOfUsedTool(0, nullptr, 0);
   }
@@ -164,14 +139,7 @@ class ComputeJob {
     int missing = 1;
     const int font = FontFindByName("Hershey Simplex", &missing);
     auto* text = new CParagraphe;
-    text->SetLayoutMode(2);
-    text->SetPoint(CVect3D(0.020, 0.012, 0));
-    CTxtAttrStyle style;
-    style.chr.font = font;
-    style.chr.height = 0.010;
-    int index = text->GetLength() - 1;
-    text->InsertText(u"QV", index, style);
-    text->Recompute();
+    paratest::LayOutText(*text, u"QV", font, 0.020, 0.012, 0.010);
     text->RefreshBox();
     to->AddChild(text);
     return text;
@@ -201,16 +169,11 @@ class ComputeJob {
   }
 
   ShellTestRoot root;
+  PrivateTempFolder temp{root.file("TEMP")};  // the geometry files counted are this job's
   CDraftaDoc* doc = nullptr;
   CCalque* layer = nullptr;
   std::string path;
   std::string toolName;  // as the tool database named it
-
- private:
-  DocumentServices savedServices_;
-  std::unique_ptr<CDraftaApp> app_;
-  CMainFrame* frame_ = nullptr;
-  CChildFrame* child_ = nullptr;
 };
 
 }  // namespace computetest

@@ -349,14 +349,7 @@ TEST_F(ClipboardTest, CraftedListsAreRefused) {
 // selected characters as plain text (cut deletes them), paste inserts plain text at the cursor;
 // copy and cut need selected characters.
 TEST_F(ClipboardTest, TextModeWorksOnCharacters) {
-  auto* text = new CParagraphe;
-  int at = 0;
-  text->InsertText(u"abcd", at, CTxtAttrStyle());
-  auto* group = new CZone;
-  group->AddChild(text);
-  layer->AddChild(group);
-  doc->SetMode(3);
-  doc->SetEditedText(text);
+  EditText(u"abcd");
   doc->SetTextSelection(2, 2);
   EXPECT_FALSE(Enabled(57634));
   EXPECT_FALSE(Enabled(57635));

@@ -20,6 +20,8 @@
 #include "objects/zone.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
+#include "text/paragraphe.h"
+#include "text/txtattrstyle.h"
 #include "ui/app.h"
 #include "ui/cmdui.h"
 #include "ui/msgbox.h"
@@ -62,6 +64,18 @@ class EditingTest : public ::testing::Test {
     return current;
   }
 
+  // A text in a group of the layer, edited in text mode.
+  CParagraphe* EditText(const char16_t* content) {
+    auto* text = new CParagraphe;
+    int at = 0;
+    text->InsertText(content, at, CTxtAttrStyle());
+    auto* group = new CZone;
+    group->AddChild(text);
+    layer->AddChild(group);
+    doc->SetMode(3);
+    doc->SetEditedText(text);
+    return text;
+  }
   // A group of the layer holding an open polyline through the points.
   CZone* AddPolyline(std::initializer_list<CVect3D> points) {
     auto* contour = new CContour;

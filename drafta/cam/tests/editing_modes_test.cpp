@@ -67,14 +67,7 @@ TEST_F(ModeCommandTest, SelectionTool) {
 // "Create new text" while a text is being edited ends that edit and starts a new text: text mode,
 // no text edited, the text tool with both values 0.
 TEST_F(ModeCommandTest, NewTextEndsTheEditedText) {
-  auto* text = new CParagraphe;
-  int at = 0;
-  text->InsertText(u"ab", at, CTxtAttrStyle());
-  auto* group = new CZone;
-  group->AddChild(text);
-  layer->AddChild(group);
-  doc->SetMode(3);
-  doc->SetEditedText(text);
+  EditText(u"ab");
   doc->SetToolValue(2);
   doc->SetToolValue2(5);
   Command(33099);

@@ -31,7 +31,7 @@
 #include "shell/childframe.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
-#include "shell/tests/frametestsupport.h"
+#include "shell/tests/docwindowtestsupport.h"
 #include "shell/tests/shelltestroot.h"
 #include "text/fontengine.h"
 #include "text/kxffont.h"
@@ -46,53 +46,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Names of the "Theo" files in the temporary folder.
-std::set<std::string> TheoFiles() {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(qv::TempFolder(), ec))
-    if (e.path().filename().string().rfind("Theo", 0) == 0) names.insert(e.path().filename().string());
-  return names;
-}
-
-class MachiningRoad : public ::testing::Test {
+class MachiningRoad : public InstalledWindowTest {
  protected:
   void SetUp() override {
-    root_ = std::make_unique<ShellTestRoot>();
-    for (const char* folder : {"bin", "LANGUAGE", "SOUNDS"})
-      fs::create_directory_symlink(std::string(QV_TEST_ROOT) + "/" + folder, root_->file(folder));
-    savedServices_ = DocServices();
-    app_ = std::make_unique<CDraftaApp>();
-    app_->InstallDocumentServices();
-    frame_ = NewTestMainFrame(*root_);
-    ASSERT_NE(frame_, nullptr);
-    doc_ = new CDraftaDoc;
-    child_ = new CChildFrame;
-    child_->m_bAutoDelete = FALSE;
-    CCreateContext context;
-    context.m_pCurrentDoc = doc_;
-    context.m_pNewViewClass = RUNTIME_CLASS(CDraftaView);
-    ASSERT_TRUE(child_->LoadFrame(129, WS_OVERLAPPEDWINDOW, frame_, &context));
-    child_->InitialUpdateFrame(doc_, TRUE);
-    frame_->MDIActivate(child_);
-    ASSERT_EQ(frame_->GetActiveDocument(), doc_);
+    OpenInstalledWindow();
+    if (HasFatalFailure()) return;
     FontsExit();
     ASSERT_GT(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 0);
   }
   void TearDown() override {
-    if (child_) {
-      child_->DestroyWindow();
-      delete child_;
-    }
-    delete doc_;
-    SetMainFrame(nullptr);
-    delete frame_;
-    QApplication::processEvents();
-    DocServices() = savedServices_;
-    app_.reset();
+    CloseDocumentWindow();
     FontsExit();
     BdOSetListOfUsedTool(0, nullptr, 0);
-    root_.reset();
+    ReleaseRoot();
   }
 
   // The plotting tool in the tool database, the CAM plug-in's plotting parameters naming it
@@ -134,12 +100,6 @@ class MachiningRoad : public ::testing::Test {
     ASSERT_GT(pieces_.size(), 20u);
   }
 
-  std::unique_ptr<ShellTestRoot> root_;
-  DocumentServices savedServices_;
-  std::unique_ptr<CDraftaApp> app_;
-  CMainFrame* frame_ = nullptr;
-  CChildFrame* child_ = nullptr;
-  CDraftaDoc* doc_ = nullptr;
   CCalque* layer_ = nullptr;
   std::vector<DrawnPiece> pieces_;
   qv::ui::MessageBoxRecorder boxes_;

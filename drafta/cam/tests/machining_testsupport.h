@@ -25,11 +25,13 @@
 #include "objects/obdrafta.h"
 #include "text/fontengine.h"
 #include "text/paragraphe.h"
+#include "text/tests/paratestsupport.h"
 #include "text/txtattrstyle.h"
 #include "toolra.h"
 #include "ui/modaltest.h"
 #include "ui/stringtable.h"
 #include "win/installroot.h"
+#include "win/tempfile.h"
 
 class ProgramRootScope {
  public:
@@ -87,14 +89,7 @@ inline CParagraphe* NewEngravedText(double x, double y) {
   const int font = FontFindByName("Hershey Simplex", &missing);
   if (missing != 0) return nullptr;
   auto* text = new CParagraphe;
-  text->SetLayoutMode(2);
-  text->SetPoint(CVect3D(x, y, 0));
-  CTxtAttrStyle style;
-  style.chr.font = font;
-  style.chr.height = 0.010;
-  int index = text->GetLength() - 1;
-  text->InsertText(u"QV", index, style);
-  text->Recompute();
+  paratest::LayOutText(*text, u"QV", font, x, y, 0.010);
   text->RefreshBox();
   return text;
 }
@@ -109,6 +104,15 @@ inline std::string AddPlottingPen() {
   BdOTool tool(CString("Pen"), &data);
   if (BdOAddTool("Plotting", &tool) != 1) return {};
   return tool.GetToolName().Utf8();
+}
+
+// Names of the "Theo" geometry files in the temporary folder.
+inline std::set<std::string> TheoFiles() {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(qv::TempFolder(), ec))
+    if (e.path().filename().string().rfind("Theo", 0) == 0) names.insert(e.path().filename().string());
+  return names;
 }
 
 // A straight piece of the drawing in millimetres.

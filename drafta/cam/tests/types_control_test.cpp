@@ -259,6 +259,29 @@ TEST_F(TypeControl, DragAndDropMovesOrCopiesThroughItsHandlers) {
   EXPECT_FALSE(ctrl_.OnLeftButtonUp());
 }
 
+// Moving the drop highlight off a group is no edit of its label: a group whose name is taken
+// twice (a stored tree may hold a family's name) raises no message while a drag passes over it.
+TEST_F(TypeControl, ADragPassingOverAGroupLeavesItsLabelAlone) {
+  host_->show();
+  auto* twin = new CPNodeTypePcr;
+  twin->SetGroup(kTypeIdUserGroup, kTypeKindUserGroup, "2D Group");
+  Available()->InsertChild(0, twin);
+  ctrl_.FillItems(&tree_);
+  view_->expandAll();
+  CPNodeTypePcr* dragged = AvailableAt(2);
+  ASSERT_TRUE(ctrl_.OnBeginDrag(Item(dragged), false));
+  for (CPNodeTypePcr* over : {twin, AvailableAt(1), twin}) {
+    view_->scrollToItem(Item(over));
+    ctrl_.OnDragMove(view_->visualItemRect(Item(over)).center());
+    EXPECT_EQ(ctrl_.GetDropTarget(), Item(over));
+  }
+  EXPECT_EQ(boxes_.Count(), 0u);
+  EXPECT_EQ(twin->GetName().Utf8(), "2D Group");
+  EXPECT_TRUE(ctrl_.OnLeftButtonUp());
+  EXPECT_EQ(boxes_.Count(), 0u);
+  ExpectItemsMatchNodes();
+}
+
 TEST_F(TypeControl, TheViewsMouseEventsDriveTheDrag) {
   host_->show();
   QWidget* viewport = view_->viewport();

@@ -21,7 +21,7 @@
 #include "shell/palettetoolbar.h"
 #include "shell/snappalette.h"
 #include "shell/workspaceflags.h"
-#include "frametestsupport.h"
+#include "docwindowtestsupport.h"
 #include "shelltestroot.h"
 #include "ui/app.h"
 #include "ui/cmdui.h"
@@ -45,25 +45,11 @@ bool Contains(const std::vector<std::string>& lines, const std::string& what) {
 
 // The real main frame with one document window (document, child frame, drawing view), the
 // program's document services for the mode flag, and the started flag set.
-class DravenmarkTest : public ::testing::Test {
+class DravenmarkTest : public ::testing::Test, protected TestDocumentWindow {
  protected:
   void SetUp() override {
     root_ = std::make_unique<ShellTestRoot>();
-    savedServices_ = DocServices();
-    app_ = std::make_unique<CDraftaApp>();
-    app_->InstallDocumentServices();
-    frame_ = NewTestMainFrame(*root_);
-    ASSERT_NE(frame_, nullptr);
-    doc_ = new CDraftaDoc;
-    child_ = new CChildFrame;
-    child_->m_bAutoDelete = FALSE;
-    CCreateContext context;
-    context.m_pCurrentDoc = doc_;
-    context.m_pNewViewClass = RUNTIME_CLASS(CDraftaView);
-    ASSERT_TRUE(child_->LoadFrame(129, WS_OVERLAPPEDWINDOW, frame_, &context));
-    child_->InitialUpdateFrame(doc_, TRUE);
-    frame_->MDIActivate(child_);
-    ASSERT_EQ(frame_->GetActiveDocument(), doc_);
+    ASSERT_TRUE(OpenDocumentWindow(*root_));
     SetAppStarted(1);
     Trace().clear();
     SetShellTrace(&TraceLine);
@@ -72,16 +58,7 @@ class DravenmarkTest : public ::testing::Test {
     SetShellTrace(nullptr);
     SetAppStarted(0);
     if (CColorPalette* palette = GetColorPalette()) palette->Destroy();
-    if (child_) {
-      child_->DestroyWindow();
-      delete child_;
-    }
-    delete doc_;
-    SetMainFrame(nullptr);
-    delete frame_;
-    QApplication::processEvents();
-    DocServices() = savedServices_;
-    app_.reset();
+    CloseDocumentWindow();
     g_nDravenmarkMode = g_nMaterialLimit = g_nOutOfMaterial = 0;
     root_.reset();
   }
@@ -114,11 +91,6 @@ class DravenmarkTest : public ::testing::Test {
   }
 
   std::unique_ptr<ShellTestRoot> root_;
-  DocumentServices savedServices_;
-  std::unique_ptr<CDraftaApp> app_;
-  CMainFrame* frame_ = nullptr;
-  CChildFrame* child_ = nullptr;
-  CDraftaDoc* doc_ = nullptr;
 };
 
 TEST_F(DravenmarkTest, EnteringFromReliefSwitchesToTheObjectsSetThenTurnsTheModeOn) {

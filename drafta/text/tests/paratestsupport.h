@@ -1,6 +1,6 @@
-// Helpers of the paragraph tests (paragraphe_test.cpp, parastore_test.cpp): a font of boxes
-// registered as the installed list, so that every measure is known, and text in and out of a
-// paragraph.
+// Helpers of the paragraph tests (paragraphe_test.cpp, parastore_test.cpp) and of the tests that
+// engrave a text: a font of boxes registered as the installed list, so that every measure is
+// known, and text in and out of a paragraph.
 #pragma once
 
 #include <string>
@@ -97,6 +97,18 @@ inline std::u16string AllText(CParagraphe& p) {
 inline void Insert(CParagraphe& p, const std::u16string& text, const CTxtAttrStyle& style = CTxtAttrStyle()) {
   int index = p.GetLength() - 1;
   p.InsertText(text.c_str(), index, style);
+}
+
+// The text in the font, `height` tall, laid out freely from (x, y) metres and recomputed (the box
+// is left to the caller).
+inline void LayOutText(CParagraphe& p, const std::u16string& text, int font, double x, double y, double height) {
+  p.SetLayoutMode(2);
+  p.SetPoint(CVect3D(x, y, 0));
+  CTxtAttrStyle style;
+  style.chr.font = font;
+  style.chr.height = height;
+  Insert(p, text, style);
+  p.Recompute();
 }
 
 }  // namespace paratest
