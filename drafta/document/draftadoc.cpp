@@ -68,6 +68,7 @@ CDraftaDoc::CDraftaDoc()
   MapNodeToolCommands();
   MapSolidToolCommands();
   MapExchangeCommands();
+  MapCamMachiningCommands();
 }
 
 CDraftaDoc::~CDraftaDoc() {

@@ -909,6 +909,29 @@ class CDraftaDoc : public CDocument {
   void OnScan();
   void OnVectorizeImage();
   void OnPhoto();
+  // -- CAM bridge, machining road: command 33016, toolpath list edits, used tools (cam/machining*.cpp)
+ public:
+  // Command 33016 "Machining...": the CAM module machines its stored toolpaths; any other mode
+  // computes one plotting toolpath of the selection and machines it.
+  void OnMachining();
+  // Edits of the toolpath list, each one undo step (a label 0 takes 16113).
+  void InsertToolPathItem(CObDrafta* container, CObDrafta* object, int index, UINT label = 0);
+  void BeginToolPathStep(UINT label = 0);
+  void RecordToolPathInsert(CObDrafta* container, CObDrafta* object, int index);
+  void RecordToolPathReplace(CObDrafta* container, CObDrafta* oldObject, CObDrafta* newObject);
+  void EndToolPathStep();
+  void DeleteToolPathItem(CObDrafta* container, CObDrafta* object);
+  void DeleteAllToolPaths();
+  void RenameToolPathGroup(CObDrafta* container, CObDrafta* group, const CString& name);
+  void RenameToolPath(CObDrafta* container, CObDrafta* toolpath, const CString& name);
+  void MoveToolPathItem(CObDrafta* source, int sourceIndex, CObDrafta* destination, int destinationIndex);
+  // Every toolpath at or below the object records whether its file can be opened.
+  static void CheckToolPathFiles(CObDrafta* object);
+  // Takes the tools edited in the tool database back into the toolpaths (one undo step 630
+  // when anything changed).
+  void ApplyModifiedUsedTools();
+ private:
+  void MapCamMachiningCommands();
   // The shell's document commands in the document's command map (shell/dravenmark.cpp).
   void MapShellCommands();
   // The document commands' maps (one per group, see above).

@@ -1,7 +1,5 @@
 // The program's bodies of what the document's geometry commands call in subsystems not built
-// yet: the offset dialog (command dialogs) and the toolpath vector file reader (CAM bridge).
-// Each answers as the subsystem's absence calls for.
-#include "cam/toolpathgroup.h"
+// yet: the offset dialog (command dialogs). Each answers as the subsystem's absence calls for.
 #include "commands/offsetdlg.h"
 #include "ui/msgbox.h"
 
@@ -12,6 +10,3 @@ int COffsetDlg::DoModal() {
   AfxMessageBox("The offset of curves is not available in this version of the program.", MB_OK | MB_ICONINFORMATION);
   return IDCANCEL;
 }
-
-// No toolpath file can be read into the drawing.
-CZone* ReadToolpathVectorGroup(int) { return nullptr; }

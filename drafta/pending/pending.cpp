@@ -25,8 +25,6 @@ void CCamColorWnd::ShowColours(CPtrList&) {}
 
 // ---- the document's CAM and text commands
 
-void CDraftaDoc::UpdateUsedTools() {}  // no toolpaths without the CAM bridge
-
 int CDraftaDoc::GetVyqParagraph() { return 0; }  // manual text mode
 
 void CDraftaDoc::OnAutomaticText() { NotAvailable("Text creation"); }

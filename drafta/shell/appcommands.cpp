@@ -258,9 +258,9 @@ void CDraftaApp::OnToolsDatabase() {
   auto* doc = frame ? dynamic_cast<CDraftaDoc*>(frame->GetActiveDocument()) : nullptr;
   if (doc) doc->UpdateUsedTools();
   int32_t modified = 0;
-  const int32_t result = BdODbEditDlg(m_pMainWnd, DraftaUnit(), &modified, 191);
-  // Changed tools would go back into the document's toolpaths with the CAM bridge.
-  (void)result;
+  BdODbEditDlg(m_pMainWnd, DraftaUnit(), &modified, 191);
+  // The tools edited there go back into the document's toolpaths.
+  if (doc && modified) doc->ApplyModifiedUsedTools();
 }
 
 void CDraftaApp::OnAppAbout() {

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "cam/machininghandover.h"
 #include "cbfont.h"
 #include "document/crashrecovery.h"
 #include "document/docservices.h"
@@ -57,21 +58,11 @@ using BonjourLookupFn = int32_t (*)(const char* (*)(const char*, const char*, co
 
 // The file-in-use test of the toolpath objects: a toolpath file may be deleted when no toolpath
 // of the current document refers to it.
-bool FileUsedBy(CObDrafta* object, const CString& path) {
-  if (!object) return false;
-  if (auto* toolpath = dynamic_cast<CToolPath*>(object)) return toolpath->GetFilePath() == path;
-  auto* container = dynamic_cast<CObDraftaCtn*>(object);
-  if (!container) return false;
-  for (int i = 0; i < container->GetChildCount(); ++i)
-    if (FileUsedBy(container->GetChild(i), path)) return true;
-  return false;
-}
-
 bool IsToolPathFileFree(CString& path) {
   CDocument* doc = DocServices().firstDocument ? DocServices().firstDocument() : nullptr;
   auto* drafta = dynamic_cast<CDraftaDoc*>(doc);
   CTravail* root = drafta ? drafta->GetTravail() : nullptr;
-  return !(root && FileUsedBy(root->GetToolPaths(), path));
+  return !root || IsFileUsedByToolPaths(path, root->GetToolPaths());
 }
 
 CView* ActiveView() {

@@ -5,6 +5,8 @@
 // module each answers as its absence calls for: no record exists, a stored record cannot be
 // read (the document is refused as damaged), the computation parameters go nowhere, and a
 // toolpath read from a document is drawn in black, no kind can be computed and no tooltip opens.
+#include <dlfcn.h>
+
 #include <string>
 
 #include "afx/carchive.h"
@@ -13,6 +15,7 @@
 #include "parampcr.h"
 #include "pathracolor.h"
 #include "pathrainit.h"
+#include "generation/pathragenerate.h"
 #include "records/pcrkinds.h"
 #include "records/recordfactory.h"
 #include "win/dynlib.h"
@@ -47,6 +50,22 @@ Fn Bind(Fn& cached, const char* name) {
 #define QV_PATHRA_EXPORT(name)             \
   static decltype(&name) bound = nullptr; \
   const auto fn = Bind(bound, #name)
+
+// The same for a C++ export: its symbol is the one of the forwarder `self`, which has the same
+// name and signature.
+template <class Fn>
+Fn BindCpp(Fn& cached, Fn self) {
+  if (!cached) {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(self), &info) && info.dli_sname)
+      if (HMODULE module = Pathra98()) cached = reinterpret_cast<Fn>(GetProcAddress(module, info.dli_sname));
+  }
+  return cached;
+}
+
+#define QV_PATHRA_CPP_EXPORT(type, name)  \
+  static type bound = nullptr;            \
+  const auto fn = BindCpp<type>(bound, &name)
 
 }  // namespace
 
@@ -147,4 +166,27 @@ void PATHRACloseToolTips() {
 bool PATHRAIsWndToolTipsOpen() {
   QV_PATHRA_EXPORT(PATHRAIsWndToolTipsOpen);
   return fn && fn();
+}
+
+bool PathraIsPcrGroupRespectAvalaible(CPTypePcr kind) {
+  QV_PATHRA_EXPORT(PathraIsPcrGroupRespectAvalaible);
+  return fn ? fn(kind) : false;
+}
+
+CParamPcr* PATHRAInitStructPcr(CWnd* parent, PATHRA_IdToolTips commandId, CPTypePcr kind, CString& name,
+                               CVbitmap* relief, int projectionMode, int unit, bool groupsOffered) {
+  using Fn = CParamPcr* (*)(CWnd*, PATHRA_IdToolTips, CPTypePcr, CString&, CVbitmap*, int, int, bool);
+  QV_PATHRA_CPP_EXPORT(Fn, PATHRAInitStructPcr);
+  if (!fn) return nullptr;  // no record can be made without the plug-in
+  return fn(parent, commandId, kind, name, relief, projectionMode, unit, groupsOffered);
+}
+
+bool PathraGeneratePcr(CParamPcr* record, CVbitmap* relief, CString& geometryFile, CString& outputBase,
+                       CStringArray& produced, CPcrToolArray& usedTools, int* stepResults, CWnd* view,
+                       CD3toD2* projection, PcrProjectionFn project) {
+  using Fn = bool (*)(CParamPcr*, CVbitmap*, CString&, CString&, CStringArray&, CPcrToolArray&, int*, CWnd*,
+                      CD3toD2*, PcrProjectionFn);
+  QV_PATHRA_CPP_EXPORT(Fn, PathraGeneratePcr);
+  if (!fn) return false;  // nothing is computed without the plug-in
+  return fn(record, relief, geometryFile, outputBase, produced, usedTools, stepResults, view, projection, project);
 }

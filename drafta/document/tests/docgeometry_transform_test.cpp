@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <functional>
+#include <string>
+
+#include "curves/courbe.h"
+#include "curves/exportwriter.h"
 #include "docgeometry_fixture.h"
 #include "document/docgeometry.h"
 #include "document/draftadoc.h"
-#include "geometry_standins.h"
 #include "objects/calque.h"
 #include "objects/zone.h"
 #include "shell/draftalistdestr.h"
@@ -234,19 +239,34 @@ TEST_F(TransformTest, CopyBuildersKeepTheListsOrderAndLeaveTheSourcesAlone) {
 }
 
 TEST_F(TransformTest, AToolpathGroupIsAppendedAsOneCopyStep) {
-  // Without a reader there is nothing to append.
-  EXPECT_EQ(doc->AppendToolpathGroup(7), 0);
+  // A descriptor that reads nothing gives no group.
+  EXPECT_EQ(doc->AppendToolpathGroup(-1), 0);
   EXPECT_EQ(doc->GetUndoStack()->GetStepCount(), 0);
-  int given = -1;
-  GeometryState().readToolpathGroup = [&](int fd) {
-    given = fd;
-    auto* g = new CZone;
-    return g;
-  };
-  EXPECT_EQ(doc->AppendToolpathGroup(7), 1);
-  EXPECT_EQ(given, 7);
-  EXPECT_EQ(layer->GetChildCount(), 3);
+  // A toolpath file of one square (1, 1)-(2, 3), as the export writer makes it.
+  const std::string path = ::testing::TempDir() + "/append_group.kxv";
+  {
+    CCourbe square;
+    square.AddRectangle(1, 1, 2, 3, 0);
+    square.RefreshBox();
+    CExportWriter writer(10);
+    writer.SetPrecision(1e-5);
+    writer.Open(path.c_str(), 1, 1, 0, 2, 3, 0);
+    square.Export(writer);
+    ASSERT_EQ(writer.Close(), 1);
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(doc->AppendToolpathGroup(fd), 1);
+  ::close(fd);
+  ::unlink(path.c_str());
+  ASSERT_EQ(layer->GetChildCount(), 3);
   EXPECT_EQ(UndoText(), ": Copy of selection");
+  CCube3D box;
+  layer->GetChild(2)->GetBox(box);
+  EXPECT_NEAR(box.GetMin().x, 1, 1e-9);
+  EXPECT_NEAR(box.GetMin().y, 1, 1e-9);
+  EXPECT_NEAR(box.GetMax().x, 2, 1e-9);
+  EXPECT_NEAR(box.GetMax().y, 3, 1e-9);
 }
 
 TEST_F(TransformTest, ToolCommandsStartTheirToolAndCheckTheirButton) {

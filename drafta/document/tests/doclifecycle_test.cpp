@@ -13,7 +13,7 @@
 #include "document/crashrecovery.h"
 #include "document/docfile.h"
 #include "document/docservices.h"
-#include "document_standins.h"
+#include "toolra.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
@@ -238,13 +238,19 @@ TEST_F(Lifecycle, SaveAsProposesAShortNameFromTheTitle) {
 }
 
 TEST_F(Lifecycle, FailedOpenOfAFreshDocumentMakesANewDrawing) {
+  // A used-tool list left by an earlier job: the new drawing's tools (none) replace it.
+  BdOTool earlier;
+  earlier.SetToolName("earlier");
+  ASSERT_EQ(BdOSetListOfUsedTool(1, &earlier, 1), 1);
   TestDoc doc;
   EXPECT_FALSE(doc.OnOpenDocument(Path("missing.kxd").c_str()));
   EXPECT_TRUE(doc.OpenFellBack());
   EXPECT_EQ(doc.GetTravail()->GetChildCount(), 1);  // "Layer 1": usable
   ASSERT_EQ(boxes_->Count(), 1u);
   EXPECT_NE(boxes_->Last().text.find("Failed to open document"), std::string::npos) << boxes_->Last().text;
-  EXPECT_EQ(DocStandIns().usedToolsHandOvers, 1);
+  int32_t used = -1;
+  BdOGetListOfUsedToolModified(&used);
+  EXPECT_EQ(used, 0);
 }
 
 TEST_F(Lifecycle, SavingDeletesTheCrashCopy) {

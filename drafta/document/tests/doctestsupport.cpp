@@ -17,7 +17,6 @@
 #include "document/crashrecovery.h"
 #include "document/docfile.h"
 #include "document/docservices.h"
-#include "document_standins.h"
 #include "draftacore.h"
 #include "objects/calque.h"
 #include "objects/image.h"
@@ -197,7 +196,6 @@ void DocTest::SetUp() {
   crash::GetState() = crash::State{};
   DocServices() = DocumentServices{};
   SetThumbnailRenderer(nullptr);
-  DocStandIns() = DocumentStandIns{};
   ActiveTextDocument = nullptr;
   boxes_ = std::make_unique<qv::ui::MessageBoxRecorder>();
 }

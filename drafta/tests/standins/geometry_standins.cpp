@@ -2,7 +2,6 @@
 // yet; see geometry_standins.h.
 #include "geometry_standins.h"
 
-#include "cam/toolpathgroup.h"
 #include "commands/offsetdlg.h"
 #include "ui/msgbox.h"
 
@@ -19,9 +18,4 @@ COffsetDlg::~COffsetDlg() = default;
 int COffsetDlg::DoModal() {
   const auto& script = GeometryState().offsetDialog;
   return script ? script(*this) : IDCANCEL;
-}
-
-CZone* ReadToolpathVectorGroup(int fd) {
-  const auto& script = GeometryState().readToolpathGroup;
-  return script ? script(fd) : nullptr;
 }

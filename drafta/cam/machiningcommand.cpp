@@ -1,0 +1,127 @@
+// The document's command "Machining..." (33016) and the program's machining hooks.
+//
+// In the CAM module the command machines the toolpaths stored in the document. In any other mode
+// it turns the selection into one plotting toolpath on the spot: the CAM plug-in asks for the
+// parameters, the selection goes into temporary geometry files, the plug-in writes toolpath files
+// beside the document, and they go to the machining framework with their tools. Neither the
+// geometry files nor the toolpath files outlive the command; the drawing is not changed.
+#include <unistd.h>
+
+#include "cam/machiningfiles.h"
+#include "cam/machininghandover.h"
+#include "document/draftadoc.h"
+#include "generation/pathragenerate.h"
+#include "objects/support.h"
+#include "objects/toolpath.h"
+#include "objects/travail.h"
+#include "records/pcrrecord.h"
+#include "records/recordfactory.h"
+#include "parampcr.h"
+#include "shell/draftaapp.h"
+#include "shell/mainframe.h"
+#include "shell/selectionlist.h"
+#include "ui/frame.h"
+#include "ui/msgbox.h"
+#include "ui/winapp.h"
+#include "view/draftaview.h"
+#include "win/dynlib.h"
+
+namespace {
+
+constexpr UINT kMachiningCommand = 33016;
+constexpr UINT kPleaseSave = 602;     // "Please save your document before creating toolpathes !!!"
+constexpr UINT kPlottingName = 341;   // "Plotting"
+constexpr int kCamModule = 6;
+constexpr int kPlottingKind = 0;
+
+// The parameter record of the command, released with the command.
+struct RecordHolder {
+  CParamPcr* record = nullptr;
+  ~RecordHolder() { DeleteParamPcr(record); }
+};
+
+CString FolderOf(const CString& path) {
+  const std::string s = path.Utf8();
+  const size_t slash = s.find_last_of('/');
+  return slash == std::string::npos ? CString() : CString(s.substr(0, slash + 1).c_str());
+}
+
+}  // namespace
+
+void CDraftaDoc::MapCamMachiningCommands() {
+  // Its availability is mapped with the structure commands (docstructure.cpp).
+  MapCommand(kMachiningCommand, [this] { OnMachining(); });
+}
+
+void CDraftaDoc::OnMachining() {
+  if (GetMode() == kCamModule) {
+    // The toolpath list window, when it is open, machines its own choice; it comes with the CAM
+    // module's windows. Until then the whole toolpath list goes.
+    CString path = GetPathName();
+    MachineDocumentToolPaths(*this, m_pTravail->GetToolPaths(), AfxGetMainWnd(), path);
+    return;
+  }
+
+  int open = 0, closed = 0;
+  GetSelection()->CountContours(open, closed);
+  if (open == 0 && closed == 0) return;
+
+  CMainFrame* main = GetMainFrame();
+  CFrameWnd* frame = main ? main->GetActiveFrame() : nullptr;
+  if (GetPathName().IsEmpty()) {
+    AfxMessageBox(kPleaseSave, MB_OK);
+    DoSave(nullptr, TRUE);
+    if (GetPathName().IsEmpty()) return;
+  }
+  // The computation draws into the active view's canvas through the canvas's projection.
+  CView* active = frame ? frame->GetActiveView() : nullptr;
+  auto* view = dynamic_cast<CDraftaView*>(active);
+  CD3toD2* projection = view ? &view->GetCanvas().GetDrawContext() : nullptr;
+
+  // Without the CAM plug-in nothing can be computed: the command says so.
+  CDraftaApp* app = GetDraftaApp();
+  if (!(app ? app->GetModule("Pathra98") : LoadLibrary("Pathra98"))) {
+    CDraftaApp::ReportMissingModule("Pathra98");
+    return;
+  }
+  CString name;
+  if (!name.LoadString(kPlottingName)) name = "Plotting";
+  const int unit = m_pTravail->GetSupport() ? m_pTravail->GetSupport()->GetUnit() : 0;
+  RecordHolder holder;
+  holder.record = PATHRAInitStructPcr(frame, 0, kPlottingKind, name, nullptr, 0, unit, true);
+  CParamPcr* record = holder.record;
+  if (!record) return;
+
+  CString documentPath = GetPathName();
+  const bool respectGroups = PathraIsPcrGroupRespectAvalaible(kPlottingKind) && record->RespectGroupe != 0;
+  CStringArray geometry;
+  GetTheoGeometryFiles(*this, geometry, documentPath, record->Precision, respectGroups);
+
+  CStringArray produced;
+  CMachiningToolArray tools;
+  int steps[1000] = {};
+  for (int i = 0; i < geometry.GetSize(); ++i) {
+    CString file = geometry[i];
+    CStringArray callFiles;
+    CMachiningToolArray callTools;
+    if (PathraGeneratePcr(record, nullptr, file, documentPath, callFiles, callTools, steps, nullptr, projection,
+                          nullptr)) {
+      produced.Append(callFiles);
+      tools.Append(callTools);
+    }
+    ::unlink(file);
+  }
+  CStringArray names;
+  for (int i = 0; i < produced.GetSize(); ++i) names.Add(record->GetName());
+
+  MachineToolPaths(*this, produced, names, tools);
+
+  const CString folder = FolderOf(GetPathName());
+  for (int i = 0; i < produced.GetSize(); ++i) ::unlink(folder + produced[i]);
+}
+
+// ---- the machining hooks that the machining framework binds by name around its runs. The
+// program prepares no toolpath file at those moments: both return at once.
+
+QV_EXPORT void DraftaPrepMacFile() {}
+QV_EXPORT void DraftaEndMacFile() {}
