@@ -1,0 +1,265 @@
+#include "cam/camwndcreate.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTreeWidget>
+
+#include <cstdio>
+#include <memory>
+
+#include "cam/camwindows.h"
+#include "document/draftadoc.h"
+#include "kxresources.h"
+#include "objects/support.h"
+#include "objects/travail.h"
+#include "parampcr.h"
+#include "records/pcrrecord.h"
+#include "records/recordfactory.h"
+#include "shell/mainframe.h"
+#include "shell/selectionlist.h"
+#include "ui/controls.h"
+#include "ui/msgbox.h"
+#include "win/profile.h"
+
+namespace {
+
+using qv::ui::Ctl;
+
+constexpr UINT kAskAllLayers = 606;  // "No selection ! Computation on all layers ? "
+constexpr UINT kPleaseSave = 602;    // "Please save your document before creating toolpathes !!!"
+
+const qv::ui::ControlSpec kControls[] = {
+    {CWCreateToolPath::IDC_COMPUTE, Ctl::Button, "Compute ...", nullptr, nullptr, qv::ui::kDefault | qv::ui::kNoLabel},
+};
+const qv::ui::DialogTemplate kTemplate{CWCreateToolPath::kTemplateId, "Create toolpath", kControls};
+
+}  // namespace
+
+// ---- placement
+
+std::string FormatPlacement(const ToolWindowPlacement& p) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCommand, p.minX, p.minY, p.maxX,
+                p.maxY, p.left, p.top, p.right, p.bottom);
+  return text;
+}
+
+bool ParsePlacement(const char* text, ToolWindowPlacement& p) {
+  if (!text) return false;
+  ToolWindowPlacement read;
+  char rest = 0;
+  const int n = std::sscanf(text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &read.flags, &read.showCommand, &read.minX,
+                            &read.minY, &read.maxX, &read.maxY, &read.left, &read.top, &read.right, &read.bottom, &rest);
+  if (n != 10) return false;
+  p = read;
+  return true;
+}
+
+void LoadToolWindowPlacement(CDialog& window, const char* section, const ToolWindowPlacement& fallback) {
+  QDialog* widget = window.GetDialog();
+  if (!widget) return;
+  const std::string value = qv::GetProfileString(section, "WindowPos", FormatPlacement(fallback).c_str());
+  ToolWindowPlacement p;
+  if (!ParsePlacement(value.c_str(), p)) return;  // the template's placement stays
+  widget->setGeometry(p.left, p.top, p.right - p.left, p.bottom - p.top);
+  if (p.flags & 2 || p.showCommand == 3) widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
+}
+
+void SaveToolWindowPlacement(CDialog& window, const char* section) {
+  QDialog* widget = window.GetDialog();
+  if (!widget) return;
+  ToolWindowPlacement p;
+  const bool maximised = widget->isMaximized();
+  p.flags = maximised ? 2 : 0;
+  p.showCommand = maximised ? 3 : widget->isMinimized() ? 2 : 1;
+  const QRect normal = maximised || widget->isMinimized() ? widget->normalGeometry() : widget->geometry();
+  p.left = normal.left();
+  p.top = normal.top();
+  p.right = normal.left() + normal.width();
+  p.bottom = normal.top() + normal.height();
+  qv::WriteProfileString(section, "WindowPos", FormatPlacement(p).c_str());
+}
+
+// ---- the window
+
+CWCreateToolPath::CWCreateToolPath(CWnd* parent) : KxDialog(kTemplate, parent) {}
+
+CWCreateToolPath::~CWCreateToolPath() {
+  m_treeCtrl.OnDestroy();
+  DestroyWindow();
+}
+
+BOOL CWCreateToolPath::Create() { return KxDialog::Create(nullptr); }
+
+BOOL CWCreateToolPath::OnInitDialog() {
+  if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItemWidget(IDC_COMPUTE))) {
+    const QImage picture = KxFindBitmapResource(kComputeBitmap);
+    if (!picture.isNull()) {
+      button->setIcon(QIcon(QPixmap::fromImage(picture)));
+      button->setText(QString());
+    }
+    QObject::connect(button, &QAbstractButton::clicked, [this] { OnCompute(); });
+  }
+  KxDialog::OnInitDialog();
+  m_initialised = true;
+  if (QDialog* dialog = GetDialog()) {
+    QTreeWidget* view = m_treeCtrl.Create(dialog);
+    view->setObjectName("1050");
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QTreeWidget::itemDoubleClicked, [this](QTreeWidgetItem*, int) { OnDblclkTreeCreatepath(); });
+    QObject::connect(view, &QWidget::customContextMenuRequested, [this, view](const QPoint& pos) {
+      OnContextMenu(view->viewport()->mapToGlobal(pos), view->itemAt(pos));
+    });
+    // The tree fills the window above the button.
+    if (QLayout* layout = dialog->layout()) {
+      if (auto* box = qobject_cast<QBoxLayout*>(layout)) box->insertWidget(0, view, 1);
+      else layout->addWidget(view);
+    }
+  }
+  loadPosition();
+  m_treeCtrl.StartTooltipTimer();
+  RemplissageTree();
+  m_treeCtrl.SetTree(&m_tree);
+  m_treeCtrl.SetAvailabilityRefresh([] { RefreshToolPathSelection(); });
+  return TRUE;
+}
+
+void CWCreateToolPath::RemplissageTree() {
+  InitTypeTree(m_tree, GetPathFileInConfig("PathParam.TPP"));
+  m_treeCtrl.FillItems(&m_tree);
+  if (QTreeWidgetItem* root = m_treeCtrl.RootItem()) root->setExpanded(true);
+  m_treeCtrl.MarkAvailability(m_treeCtrl.RootItem(), m_census);
+}
+
+BOOL CWCreateToolPath::OnCommand(UINT id, UINT code) {
+  switch (id) {
+    case ID_ADDGROUP: m_treeCtrl.AddGroup(); return TRUE;
+    case ID_DELAGROUP: m_treeCtrl.DeleteSelected(); return TRUE;
+    case ID_COPYITEM: m_treeCtrl.CopySelected(); return TRUE;
+    case ID_PASTEITEM: m_treeCtrl.PasteCopied(); return TRUE;
+    case IDC_COMPUTE: OnCompute(); return TRUE;
+    default: return KxDialog::OnCommand(id, code);
+  }
+}
+
+void CWCreateToolPath::OnSize(int cx, int cy) {
+  if (!m_initialised) return;
+  QWidget* button = GetDlgItemWidget(IDC_COMPUTE);
+  QTreeWidget* view = m_treeCtrl.Tree();
+  if (!button || !view) return;
+  const int w = button->width(), h = button->height();
+  if (cx < w + 16) cx = w + 16;
+  if (cy < h + 16) cy = h + 16;
+  button->move((cx - w) / 2, cy - h - 2);
+  view->setGeometry(2, 2, cx - 4, cy - h - 6);
+}
+
+void CWCreateToolPath::ChgSelection(int markers, int images, int reliefs, int closedContours, int openContours,
+                                    bool noSelection) {
+  m_census.markers = markers;
+  m_census.images = images;
+  m_census.reliefs = reliefs;
+  m_census.closedContours = closedContours;
+  m_census.openContours = openContours;
+  m_census.noSelection = noSelection;
+  if (QTreeWidgetItem* root = m_treeCtrl.RootItem()) m_treeCtrl.MarkAvailability(root, m_census);
+}
+
+CWCreateToolPath::MenuState CWCreateToolPath::AllowRigthForPopUp() const {
+  MenuState state;
+  QTreeWidgetItem* item = m_treeCtrl.GetSelectedItem();
+  const bool selected = item != nullptr;
+  state.remove = state.copy = state.duplicate = state.compute = selected;
+  if (!m_treeCtrl.GetCopiedNode()) state.duplicate = false;
+  if (selected && CTypeTreeCtrl::ImageOf(item) != CTypeTreeCtrl::kImageComputable) state.compute = false;
+  return state;
+}
+
+void CWCreateToolPath::OnContextMenu(const QPoint& globalPos, QTreeWidgetItem* item) {
+  if (m_treeCtrl.IsDragging()) return;
+  if (item) m_treeCtrl.SelectItem(item);
+  const MenuState state = AllowRigthForPopUp();
+  QMenu menu(GetDialog());
+  struct Entry {
+    const char* text;
+    UINT id;
+    bool enabled;
+  } const entries[] = {{"&Add a group", ID_ADDGROUP, state.addGroup},
+                       {"&Delete", ID_DELAGROUP, state.remove},
+                       {"&Copy path", ID_COPYITEM, state.copy},
+                       {"D&uplicate path", ID_PASTEITEM, state.duplicate},
+                       {nullptr, 0, false},
+                       {"C&ompute...", IDC_COMPUTE, state.compute}};
+  for (const Entry& e : entries) {
+    if (!e.text) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(QString::fromUtf8(e.text).replace('&', QString()));
+    action->setEnabled(e.enabled);
+    action->setData(e.id);
+  }
+  m_treeCtrl.SetMenuActive(true);
+  QAction* chosen = menu.exec(globalPos);
+  m_treeCtrl.SetMenuActive(false);
+  if (chosen) OnCommand(chosen->data().toUInt(), 0);
+}
+
+void CWCreateToolPath::OnCompute() {
+  QTreeWidgetItem* item = m_treeCtrl.GetSelectedItem();
+  if (!item) return;
+  CDraftaDoc* doc = GetActiveDocument();
+  if (!doc) return;
+  if (doc->GetSelection()->GetCount() == 0 && AfxMessageBox(kAskAllLayers, MB_YESNO) != IDYES) return;
+  CPNodeTypePcr* node = CTypeTreeCtrl::NodeOf(item);
+  if (!node || CTypeTreeCtrl::ImageOf(item) != CTypeTreeCtrl::kImageComputable) return;
+  if (doc->GetPathName().IsEmpty()) {
+    AfxMessageBox(kPleaseSave, MB_OK);
+    doc->DoSave(nullptr, TRUE);
+    if (doc->GetPathName().IsEmpty()) return;
+  }
+  CString title = node->GetName();
+  CVbitmap* relief = GetOneRilvan(doc);
+  CMainFrame* main = GetMainFrame();
+  CFrameWnd* frame = main ? main->GetActiveFrame() : nullptr;
+  if (frame && frame->GetWidget()) frame->GetWidget()->repaint();
+  // The parameter sheet and the computation request come with the computation routes.
+  (void)title;
+  (void)relief;
+}
+
+std::string CWCreateToolPath::PlacementText() const {
+  return qv::GetProfileString(kSection, "WindowPos", "");
+}
+
+void CWCreateToolPath::loadPosition() {
+  ToolWindowPlacement fallback;
+  QDialog* dialog = GetDialog();
+  const QSize own = dialog ? dialog->size() : QSize();
+  const QPoint corner = ActiveViewClientRect().topLeft();
+  fallback.left = corner.x() + 10;
+  fallback.top = corner.y() + 10;
+  fallback.right = fallback.left + own.width();
+  fallback.bottom = fallback.top + own.height();
+  LoadToolWindowPlacement(*this, kSection, fallback);
+}
+
+void CWCreateToolPath::savePosition() { SaveToolWindowPlacement(*this, kSection); }
+
+void CWCreateToolPath::OnCancel() { OnClose(); }
+
+void CWCreateToolPath::OnClose() {
+  if (m_closing) return;
+  m_closing = true;
+  savePosition();
+  if (QDialog* dialog = GetDialog()) dialog->hide();
+  m_tree.SaveGlobalCPTree(GetPathFileInConfig("PathParam.TPP").c_str());
+  if (CMainFrame* main = GetMainFrame(); main && main->m_pToolpathTypeWnd == this) main->m_pToolpathTypeWnd = nullptr;
+  // The widget may be inside its own event handler (Escape, the close box): it goes later.
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+}

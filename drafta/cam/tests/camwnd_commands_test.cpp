@@ -1,0 +1,182 @@
+// The CAM commands of the document: the CAM module switch, the toolpath window toggles with their
+// check marks, the colour machining window, the tool simulation (its dialog first every time) and
+// the wire picture of the simulated tool.
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <cmath>
+#include <numbers>
+
+#include "cam/camwindows.h"
+#include "cam/camwndcommands.h"
+#include "cam/toolsimdlg.h"
+#include "camwnd_support.h"
+#include "curves/contour.h"
+#include "toolra.h"
+#include "ui/modaltest.h"
+
+namespace {
+
+class CamCommandsTest : public CamWindowsTest {
+ protected:
+  bool Enabled(UINT id) { return Update(id).m_bEnabled != FALSE; }
+  int Checked(UINT id) { return Update(id).m_nCheck; }
+};
+
+BdOTool MakeTool(int shape, double diameter, double angle) {
+  TOutil record;
+  BdOInitToolDefault(&record);
+  record.Type = shape;
+  record.Diametre = diameter;
+  record.Angle = angle;
+  record.Troncature = 0;
+  OutilRecalValUsinage(&record);
+  return BdOTool("Wire", &record);
+}
+
+}  // namespace
+
+// 572 from objects or relief goes to the CAM module with its tool, from the CAM module always back
+// to objects; 32803 only enters; the update follows the mode.
+TEST_F(CamCommandsTest, CamModuleSwitch) {
+  struct Case {
+    int from;
+    UINT command;
+    int mode, tool;
+    bool enabled;
+    int checked;
+  } const cases[] = {
+      {1, kCamModuleCommand, 6, 7, true, 0},   {4, kCamModuleCommand, 6, 7, true, 0},
+      {6, kCamModuleCommand, 1, 2, true, 1},   {2, kCamModuleCommand, 6, 7, false, 0},
+      {1, kCamToolBarCommand, 6, 7, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.command));
+    doc->SetMode(c.from);
+    EXPECT_EQ(Enabled(kCamModuleCommand), c.enabled);
+    EXPECT_EQ(Checked(kCamModuleCommand), c.checked);
+    Command(c.command);
+    EXPECT_EQ(doc->GetMode(), c.mode);
+    EXPECT_EQ(doc->GetTool(), c.tool);
+  }
+  doc->SetMode(6);
+  doc->SetTool(8);
+  Command(kCamToolBarCommand);
+  EXPECT_EQ(doc->GetTool(), 8) << "already in the CAM module";
+}
+
+// 599 toggles the creation window; both toggles are enabled in the CAM module only and checked
+// while their window is visible.
+TEST_F(CamCommandsTest, WindowTogglesAndTheirMarks) {
+  doc->SetMode(1);
+  EXPECT_FALSE(Enabled(kCreateToolPathCommand));
+  EXPECT_FALSE(Enabled(kListToolPathCommand));
+  doc->SetMode(6);
+  EXPECT_TRUE(Enabled(kCreateToolPathCommand));
+  EXPECT_TRUE(Enabled(kListToolPathCommand));
+  EXPECT_EQ(Checked(kCreateToolPathCommand), 0);
+  Command(kCreateToolPathCommand);
+  EXPECT_TRUE(IsCreateWindowVisible());
+  EXPECT_EQ(Checked(kCreateToolPathCommand), 1);
+  Command(kCreateToolPathCommand);
+  EXPECT_FALSE(IsCreateWindowVisible());
+  EXPECT_NE(GetMainFrame()->m_pToolpathTypeWnd, nullptr);
+  EXPECT_EQ(Checked(kCreateToolPathCommand), 0);
+  EXPECT_EQ(Checked(kListToolPathCommand), 0);
+}
+
+// 33185 opens the colour window with the selection's colours and closes it the next time;
+// it is offered in object mode only.
+TEST_F(CamCommandsTest, ColourWindowOpensAndCloses) {
+  doc->SetMode(1);
+  EXPECT_TRUE(Enabled(kCamColoursCommand));
+  doc->Select(AddSquare(0, 0, 0.01, 0.01));
+  DocEditState().log.clear();
+  Command(kCamColoursCommand);
+  ASSERT_NE(GetMainFrame()->m_pCamColorWnd, nullptr);
+  EXPECT_EQ(DocEditState().log, std::vector<std::string>{"cam colours 1"});
+  Command(kCamColoursCommand);
+  EXPECT_EQ(GetMainFrame()->m_pCamColorWnd, nullptr);
+  doc->SetMode(6);
+  EXPECT_FALSE(Enabled(kCamColoursCommand));
+}
+
+// The dialog comes first every time: Cancel changes nothing; OK keeps its values and turns the
+// simulation tool on, and off again the next time.
+TEST_F(CamCommandsTest, ToolSimulationAsksFirstEveryTime) {
+  doc->SetMode(6);
+  doc->SetTool(7);
+  KeptToolSimulation().tool = MakeTool(0, 0.003, std::numbers::pi / 12);
+  KeptToolSimulation().depth = 0.0002;
+  auto answer = [](const char* button, const char* depth) {
+    return [=](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      if (depth)
+        if (auto* edit = dlg->findChild<QLineEdit*>("430")) edit->setText(depth);
+      qv::ui::FindButton(dlg, button)->click();
+    };
+  };
+  {
+    qv::ui::NextModal cancel(answer("Cancel", nullptr));
+    Command(kToolSimulationCommand);
+  }
+  EXPECT_EQ(doc->GetTool(), 7);
+  {
+    qv::ui::NextModal ok(answer("OK", nullptr));
+    Command(kToolSimulationCommand);
+  }
+  EXPECT_EQ(doc->GetTool(), kSimulationTool);
+  EXPECT_EQ(KeptToolSimulation().tool.GetToolName().Utf8(), "Wire");
+  EXPECT_NEAR(KeptToolSimulation().depth, 0.0002, 1e-12);
+  {
+    qv::ui::NextModal cancel(answer("Cancel", nullptr));
+    Command(kToolSimulationCommand);
+  }
+  EXPECT_EQ(doc->GetTool(), kSimulationTool) << "Cancel leaves the tool as it is";
+  {
+    qv::ui::NextModal ok(answer("OK", nullptr));
+    Command(kToolSimulationCommand);
+  }
+  EXPECT_EQ(doc->GetTool(), doc->GetDefaultTool());
+  EXPECT_TRUE(Enabled(kToolSimulationCommand));
+}
+
+// Three circles at the tip, the depth and the cutting height, then five profiles of 21 points at
+// the tool's radius for each height; a pointed tool's tip circle takes the radius a twentieth up.
+TEST_F(CamCommandsTest, ToolWireModel) {
+  const BdOTool tool = MakeTool(0, 0.004, std::numbers::pi / 6);
+  const TOutil* data = tool.GetToolData();
+  const double H = OutilGetH(data);
+  ASSERT_GT(H, 0);
+  ASSERT_EQ(OutilGetR(data, 0), 0.0);
+  const CVect3D at(0.01, 0.02, 0.003);
+  std::unique_ptr<CZone> group(BuildToolWireModel(tool, 0.0005, at));
+  ASSERT_EQ(group->GetChildCount(), 6);
+  auto* circles = dynamic_cast<CCourbe*>(group->GetChild(0));
+  ASSERT_NE(circles, nullptr);
+  EXPECT_EQ(circles->GetChildCount(), 3);
+  const double tipRadius = OutilGetR(data, H / 20);
+  const CCube3D& box = *circles->GetBoxPtr();
+  EXPECT_NEAR(box.GetMin().z, at.z, 1e-12);
+  EXPECT_NEAR(box.GetMax().z, at.z + H, 1e-12);
+  EXPECT_NEAR(box.GetMax().x - at.x, std::max(tipRadius, OutilGetR(data, H)), 1e-9);
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    auto* profile = dynamic_cast<CCourbe*>(group->GetChild(1 + k));
+    ASSERT_NE(profile, nullptr);
+    auto* contour = dynamic_cast<CContour*>(profile->GetChild(0));
+    ASSERT_NE(contour, nullptr);
+    ASSERT_EQ(contour->GetNbPoints(), 21);
+    CVect4D points[21];
+    ASSERT_EQ(contour->GetPoints(points), 21);
+    const double a = k * 72.0 * std::numbers::pi / 180.0;
+    for (int i : {0, 7, 20}) {
+      const double h = i * H / 20;
+      const CVect3D p(points[i].x / points[i].w, points[i].y / points[i].w, points[i].z / points[i].w);
+      EXPECT_NEAR(p.x, at.x + OutilGetR(data, h) * std::cos(a), 1e-12);
+      EXPECT_NEAR(p.y, at.y + OutilGetR(data, h) * std::sin(a), 1e-12);
+      EXPECT_NEAR(p.z, at.z + h, 1e-12);
+    }
+  }
+  EXPECT_NEAR(group->GetBoxPtr()->GetMax().z, at.z + H, 1e-12);
+}
