@@ -55,3 +55,7 @@ void FreeContourMeshes(MxPstMesh** meshes, int count);
 // A group of markers at the vertices whose border is not closed exactly once; null when every
 // contour is valid.
 CZone* FindBadContourVertices(MxPstMesh** meshes, int count);
+
+// Whether Escape was pressed, asked by the all-layers route before each generation (replaceable;
+// by default the pending input is processed and an Escape press among it counts).
+extern bool (*ComputeEscapeHeld)();

@@ -190,3 +190,14 @@ bool PathraGeneratePcr(CParamPcr* record, CVbitmap* relief, CString& geometryFil
   if (!fn) return false;  // nothing is computed without the plug-in
   return fn(record, relief, geometryFile, outputBase, produced, usedTools, stepResults, view, projection, project);
 }
+
+bool PathraGeneratePcr(CParamPcr* record, CVbitmap* relief, MxPstMesh** meshes, int meshCount, CString& outputBase,
+                       CStringArray& produced, CPcrToolArray& usedTools, int* stepResults, CWnd* view,
+                       CD3toD2* projection, PcrProjectionFn project) {
+  using Fn = bool (*)(CParamPcr*, CVbitmap*, MxPstMesh**, int, CString&, CStringArray&, CPcrToolArray&, int*, CWnd*,
+                      CD3toD2*, PcrProjectionFn);
+  QV_PATHRA_CPP_EXPORT(Fn, PathraGeneratePcr);
+  if (!fn) return false;  // nothing is computed without the plug-in
+  return fn(record, relief, meshes, meshCount, outputBase, produced, usedTools, stepResults, view, projection,
+            project);
+}
