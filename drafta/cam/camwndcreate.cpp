@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "cam/camwindows.h"
+#include "cam/computerequest.h"
 #include "document/draftadoc.h"
 #include "kxresources.h"
 #include "objects/support.h"
@@ -37,6 +38,19 @@ const qv::ui::ControlSpec kControls[] = {
     {CWCreateToolPath::IDC_COMPUTE, Ctl::Button, "Compute ...", nullptr, nullptr, qv::ui::kDefault | qv::ui::kNoLabel},
 };
 const qv::ui::DialogTemplate kTemplate{CWCreateToolPath::kTemplateId, "Create toolpath", kControls};
+
+// Frees the working copy of a record whichever way the computation ends.
+struct RecordCopy {
+  CParamPcr* record = nullptr;
+  ~RecordCopy() {
+    if (record) DeleteParamPcr(record);
+  }
+};
+
+int UnitOf(CDraftaDoc& doc) {
+  CSupport* support = doc.GetTravail() ? doc.GetTravail()->GetSupport() : nullptr;
+  return support ? support->GetUnit() : 0;
+}
 
 }  // namespace
 
@@ -228,9 +242,29 @@ void CWCreateToolPath::OnCompute() {
   CMainFrame* main = GetMainFrame();
   CFrameWnd* frame = main ? main->GetActiveFrame() : nullptr;
   if (frame && frame->GetWidget()) frame->GetWidget()->repaint();
-  // The parameter sheet and the computation request come with the computation routes.
-  (void)title;
-  (void)relief;
+  if (!node->GetParamPcr()) return;
+
+  RecordCopy copy;
+  copy.record = CloneParamPcr(node->GetParamPcr());
+  if (!copy.record) return;
+  const int projection = GetProjectionMode(doc, copy.record->GetType());
+  if (!PATHRAViewAndEditStructPcr(frame, copy.record, title, relief, projection, UnitOf(*doc), true)) return;
+  // The screen is repainted before the computation starts.
+  QCoreApplication::processEvents();
+  CString documentPath = doc->GetPathName();
+  ComputeToolPathRecord(*doc, copy.record, relief, documentPath, title, true, nullptr, nullptr);
+  // The type offers these parameters next time (and keeps them in PathParam.TPP).
+  node->SetParamPcr(copy.record);
+}
+
+void CWCreateToolPath::ComputeToolPathRecord(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief,
+                                             CString& documentPath, CString& typeName, bool isNew,
+                                             CWListToolPath* listWindow, CObDrafta* replaced) {
+  CString documentName = doc.GetTitle();
+  if (record->UseNewAlgo)
+    ComputeToolPathFromMeshes(doc, record, relief, documentPath, documentName, typeName, isNew, listWindow, replaced);
+  else
+    ComputeToolPathRequest(doc, record, relief, documentPath, documentName, typeName, isNew, listWindow, replaced);
 }
 
 std::string CWCreateToolPath::PlacementText() const {

@@ -75,6 +75,11 @@ class CWCreateToolPath : public KxDialog {
   const SelectionCensus& Census() const { return m_census; }
   bool IsInitialised() const { return m_initialised; }
 
+  // Computes the record with the request of its route: the mesh route when the record's
+  // UseNewAlgo is set, the file-based route otherwise.
+  static void ComputeToolPathRecord(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CString& documentPath,
+                                    CString& typeName, bool isNew, CWListToolPath* listWindow, CObDrafta* replaced);
+
  private:
   CTypeTreeCtrl m_treeCtrl;
   CPTreeTypePcr m_tree;

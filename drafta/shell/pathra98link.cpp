@@ -201,3 +201,11 @@ bool PathraGeneratePcr(CParamPcr* record, CVbitmap* relief, MxPstMesh** meshes, 
   return fn(record, relief, meshes, meshCount, outputBase, produced, usedTools, stepResults, view, projection,
             project);
 }
+
+bool PATHRAViewAndEditStructPcr(CWnd* parent, CParamPcr* record, CString& title, CVbitmap* relief, int projectionMode,
+                                int unit, bool groupsOffered) {
+  using Fn = bool (*)(CWnd*, CParamPcr*, CString&, CVbitmap*, int, int, bool);
+  QV_PATHRA_CPP_EXPORT(Fn, PATHRAViewAndEditStructPcr);
+  if (!fn) return false;  // nothing can be edited without the plug-in
+  return fn(parent, record, title, relief, projectionMode, unit, groupsOffered);
+}
