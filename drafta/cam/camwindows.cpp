@@ -6,6 +6,7 @@
 #include <QtWidgets/QWidget>
 
 #include "cam/camwndcreate.h"
+#include "cam/camwndlist.h"
 #include "cam/typesselection.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
@@ -47,6 +48,19 @@ CWCreateToolPath* MakeCreateWindow(CMainFrame& main) {
   main.m_pToolpathTypeWnd = window;
   if (!window->Create()) {
     main.m_pToolpathTypeWnd = nullptr;
+    delete window;
+    return nullptr;
+  }
+  SetWindowIcon(*window);
+  return window;
+}
+
+CWListToolPath* MakeListWindow(CMainFrame& main) {
+  InstallOpenQuery();
+  auto* window = new CWListToolPath(nullptr);
+  main.m_pToolpathListWnd = window;
+  if (!window->Create()) {
+    main.m_pToolpathListWnd = nullptr;
     delete window;
     return nullptr;
   }
@@ -129,13 +143,14 @@ void ShowListWindow() {
     if (doc && doc->GetTravail()->IsToolPathWindowBuilt()) {
       window->ShowWindow(SW_SHOW);
     } else {
-      // A list window of another document is not shown again.
-      delete window;
+      // A list window of another document is not shown again: it closes and a new one is made.
+      if (auto* list = dynamic_cast<CWListToolPath*>(window)) list->OnClose();
+      else delete window;
       main->m_pToolpathListWnd = nullptr;
+      window = nullptr;
     }
   }
-  // The list window itself is not made here yet: only one that exists is shown.
-  InstallOpenQuery();
+  if (!window) MakeListWindow(*main);
   if (doc) doc->GetTravail()->SetToolPathWindowBuilt(true);
 }
 
@@ -154,6 +169,15 @@ void HideListWindow() {
 bool IsListWindowVisible() {
   CMainFrame* main = GetMainFrame();
   return main && Visible(ListWindowOf(*main));
+}
+
+CWListToolPath* GetToolPathListWindow() {
+  CMainFrame* main = GetMainFrame();
+  return main ? dynamic_cast<CWListToolPath*>(ListWindowOf(*main)) : nullptr;
+}
+
+void FollowToolPathAction(const CUndoAction& action) {
+  if (CWListToolPath* list = GetToolPathListWindow()) list->FollowAction(action);
 }
 
 void RefreshToolPathSelection() {

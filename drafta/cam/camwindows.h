@@ -13,7 +13,9 @@
 #include <QtCore/QRect>
 
 class CDraftaDoc;
+class CUndoAction;
 class CView;
+class CWListToolPath;
 
 // Shows the creation window when "CreateWindow_Open" is nonzero and the list window when
 // "ListWindow_Open" is nonzero; returns 0.
@@ -29,13 +31,17 @@ void ToggleCreateWindow();
 void HideCreateWindow();
 bool IsCreateWindowVisible();
 
-// The list window: shown, toggled, hidden. A hidden one of another document is closed instead
-// of shown; the window itself is not made by these calls yet (none exists until it is built).
-// Showing marks the active document as having had its list window.
+// The list window: shown (made when absent; a hidden one of another document is closed and made
+// anew), toggled, hidden. Showing marks the active document as having had its list window.
 void ShowListWindow();
 void ToggleListWindow();
 void HideListWindow();
 bool IsListWindowVisible();
+// The list window, or null.
+CWListToolPath* GetToolPathListWindow();
+// What the drawing view calls for each undo action on a toolpath container (nothing without a
+// list window): its items follow.
+void FollowToolPathAction(const CUndoAction& action);
 
 // Counts the selected objects per kind (markers and holes, images, reliefs, closed and open
 // contours; the whole document when nothing is selected) and hands the counts to the creation

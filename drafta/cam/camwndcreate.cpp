@@ -5,6 +5,7 @@
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidget>
@@ -39,20 +40,44 @@ const qv::ui::ControlSpec kControls[] = {
 };
 const qv::ui::DialogTemplate kTemplate{CWCreateToolPath::kTemplateId, "Create toolpath", kControls};
 
-// Frees the working copy of a record whichever way the computation ends.
-struct RecordCopy {
-  CParamPcr* record = nullptr;
-  ~RecordCopy() {
-    if (record) DeleteParamPcr(record);
-  }
-};
+}  // namespace
 
-int UnitOf(CDraftaDoc& doc) {
+ParamPcrCopy::~ParamPcrCopy() {
+  if (record) DeleteParamPcr(record);
+}
+
+int DocumentUnit(CDraftaDoc& doc) {
   CSupport* support = doc.GetTravail() ? doc.GetTravail()->GetSupport() : nullptr;
   return support ? support->GetUnit() : 0;
 }
 
-}  // namespace
+UINT RunToolWindowMenu(QWidget* parent, const QPoint& globalPos, std::span<const ToolWindowMenuEntry> entries) {
+  QMenu menu(parent);
+  for (const ToolWindowMenuEntry& e : entries) {
+    if (!e.text) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(QString::fromUtf8(e.text).remove('&'));
+    action->setEnabled(e.enabled);
+    action->setData(e.id);
+  }
+  QAction* chosen = menu.exec(globalPos);
+  return chosen ? chosen->data().toUInt() : 0;
+}
+
+void PlaceToolWindowTree(QDialog* dialog, QTreeWidget* view, int id,
+                         std::function<void(const QPoint&, QTreeWidgetItem*)> onMenu) {
+  view->setObjectName(QString::number(id));
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(view, &QWidget::customContextMenuRequested, [view, onMenu = std::move(onMenu)](const QPoint& pos) {
+    onMenu(view->viewport()->mapToGlobal(pos), view->itemAt(pos));
+  });
+  if (QLayout* layout = dialog->layout()) {
+    if (auto* box = qobject_cast<QBoxLayout*>(layout)) box->insertWidget(0, view, 1);
+    else layout->addWidget(view);
+  }
+}
 
 // ---- placement
 
@@ -123,17 +148,10 @@ BOOL CWCreateToolPath::OnInitDialog() {
   m_initialised = true;
   if (QDialog* dialog = GetDialog()) {
     QTreeWidget* view = m_treeCtrl.Create(dialog);
-    view->setObjectName("1050");
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(view, &QTreeWidget::itemDoubleClicked, [this](QTreeWidgetItem*, int) { OnDblclkTreeCreatepath(); });
-    QObject::connect(view, &QWidget::customContextMenuRequested, [this, view](const QPoint& pos) {
-      OnContextMenu(view->viewport()->mapToGlobal(pos), view->itemAt(pos));
-    });
     // The tree fills the window above the button.
-    if (QLayout* layout = dialog->layout()) {
-      if (auto* box = qobject_cast<QBoxLayout*>(layout)) box->insertWidget(0, view, 1);
-      else layout->addWidget(view);
-    }
+    PlaceToolWindowTree(dialog, view, IDC_TREE_CREATEPATH,
+                        [this](const QPoint& at, QTreeWidgetItem* item) { OnContextMenu(at, item); });
   }
   loadPosition();
   m_treeCtrl.StartTooltipTimer();
@@ -198,30 +216,16 @@ void CWCreateToolPath::OnContextMenu(const QPoint& globalPos, QTreeWidgetItem* i
   if (m_treeCtrl.IsDragging()) return;
   if (item) m_treeCtrl.SelectItem(item);
   const MenuState state = AllowRigthForPopUp();
-  QMenu menu(GetDialog());
-  struct Entry {
-    const char* text;
-    UINT id;
-    bool enabled;
-  } const entries[] = {{"&Add a group", ID_ADDGROUP, state.addGroup},
+  const ToolWindowMenuEntry entries[] = {{"&Add a group", ID_ADDGROUP, state.addGroup},
                        {"&Delete", ID_DELAGROUP, state.remove},
                        {"&Copy path", ID_COPYITEM, state.copy},
                        {"D&uplicate path", ID_PASTEITEM, state.duplicate},
                        {nullptr, 0, false},
                        {"C&ompute...", IDC_COMPUTE, state.compute}};
-  for (const Entry& e : entries) {
-    if (!e.text) {
-      menu.addSeparator();
-      continue;
-    }
-    QAction* action = menu.addAction(QString::fromUtf8(e.text).replace('&', QString()));
-    action->setEnabled(e.enabled);
-    action->setData(e.id);
-  }
   m_treeCtrl.SetMenuActive(true);
-  QAction* chosen = menu.exec(globalPos);
+  const UINT chosen = RunToolWindowMenu(GetDialog(), globalPos, entries);
   m_treeCtrl.SetMenuActive(false);
-  if (chosen) OnCommand(chosen->data().toUInt(), 0);
+  if (chosen) OnCommand(chosen, 0);
 }
 
 void CWCreateToolPath::OnCompute() {
@@ -244,11 +248,11 @@ void CWCreateToolPath::OnCompute() {
   if (frame && frame->GetWidget()) frame->GetWidget()->repaint();
   if (!node->GetParamPcr()) return;
 
-  RecordCopy copy;
+  ParamPcrCopy copy;
   copy.record = CloneParamPcr(node->GetParamPcr());
   if (!copy.record) return;
   const int projection = GetProjectionMode(doc, copy.record->GetType());
-  if (!PATHRAViewAndEditStructPcr(frame, copy.record, title, relief, projection, UnitOf(*doc), true)) return;
+  if (!PATHRAViewAndEditStructPcr(frame, copy.record, title, relief, projection, DocumentUnit(*doc), true)) return;
   // The screen is repainted before the computation starts.
   QCoreApplication::processEvents();
   CString documentPath = doc->GetPathName();

@@ -6,6 +6,10 @@
 // goes. The main frame holds at most one (`m_pToolpathTypeWnd`); see cam/camwindows.h.
 #pragma once
 
+#include <functional>
+#include <span>
+#include <string>
+
 #include "cam/typesselection.h"
 #include "cam/typestree.h"
 #include "cam/typestreectrl.h"
@@ -16,6 +20,7 @@ class CParamPcr;
 class CObDrafta;
 class CVbitmap;
 class CWListToolPath;
+class QDialog;
 
 class CWCreateToolPath : public KxDialog {
  public:
@@ -87,6 +92,31 @@ class CWCreateToolPath : public KxDialog {
   bool m_initialised = false;
   bool m_closing = false;
 };
+
+// Shared by the toolpath windows.
+// A working copy of a parameter record, freed whichever way the command ends.
+struct ParamPcrCopy {
+  CParamPcr* record = nullptr;
+  ParamPcrCopy() = default;
+  ParamPcrCopy(const ParamPcrCopy&) = delete;
+  ParamPcrCopy& operator=(const ParamPcrCopy&) = delete;
+  ~ParamPcrCopy();
+};
+// The document's display unit index.
+int DocumentUnit(CDraftaDoc& doc);
+// A context menu item; a null text is a separator.
+struct ToolWindowMenuEntry {
+  const char* text;
+  UINT id;
+  bool enabled;
+};
+// Runs the menu at the global position; the chosen command id, or 0.
+UINT RunToolWindowMenu(QWidget* parent, const QPoint& globalPos, std::span<const ToolWindowMenuEntry> entries);
+
+// Puts the tree view at the top of the window's layout, named by its control id, with its context
+// menu requests going to `onMenu` (global position, item under the cursor or null).
+void PlaceToolWindowTree(QDialog* dialog, QTreeWidget* view, int id,
+                         std::function<void(const QPoint&, QTreeWidgetItem*)> onMenu);
 
 // The ten numbers of a window placement ("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d": flags, show command,
 // minimised x y, maximised x y, normal left top right bottom), shared by the toolpath windows.

@@ -44,6 +44,8 @@ class CamWindowsTest : public typestest::TypesTest {
     CMainFrame* main = GetMainFrame();
     delete main->m_pToolpathTypeWnd;
     main->m_pToolpathTypeWnd = nullptr;
+    delete main->m_pToolpathListWnd;
+    main->m_pToolpathListWnd = nullptr;
     delete main->m_pCamColorWnd;
     main->m_pCamColorWnd = nullptr;
     QCoreApplication::sendPostedEvents();

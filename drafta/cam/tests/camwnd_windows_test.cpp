@@ -6,6 +6,7 @@
 
 #include "cam/camwindows.h"
 #include "cam/camwndcreate.h"
+#include "cam/camwndlist.h"
 #include "camwnd_support.h"
 #include "objects/toolpath.h"
 #include "shell/selectionlist.h"
@@ -38,23 +39,33 @@ class CreateWindowTest : public CamWindowsTest {
 
 }  // namespace
 
-// First entry (no keys) opens the creation window; a key of 0 keeps it closed; hiding with saving
-// writes the key that the next entry follows, hiding without saving leaves the keys alone.
+// First entry (no keys) opens both windows; a key of 0 keeps its window closed; hiding with
+// saving writes the keys that the next entry follows, hiding without saving leaves them alone.
 TEST_F(CreateWindowTest, TheProfileRemembersWhetherTheWindowWasOpen) {
   EXPECT_FALSE(IsCreateWindowVisible());
   OpenToolPathWindowsFromProfile();
   ASSERT_NE(Window(), nullptr);
   EXPECT_TRUE(IsCreateWindowVisible());
+  EXPECT_TRUE(IsListWindowVisible());
   EXPECT_EQ(Window()->GetDialog()->windowTitle().toStdString(), "Create toolpath");
 
   ToggleCreateWindow();
   EXPECT_FALSE(IsCreateWindowVisible());
   ASSERT_NE(Window(), nullptr) << "hiding keeps the window";
   HideToolPathWindows(true);
+  EXPECT_FALSE(IsListWindowVisible());
   EXPECT_EQ(ProfileInt("CREATETOOLPATH", "CreateWindow_Open", -1), 0);
-  EXPECT_EQ(ProfileInt("LISTTOOLPATH", "ListWindow_Open", -1), 0) << "no list window counts as hidden";
+  EXPECT_EQ(ProfileInt("LISTTOOLPATH", "ListWindow_Open", -1), 1);
   OpenToolPathWindowsFromProfile();
   EXPECT_FALSE(IsCreateWindowVisible());
+  EXPECT_TRUE(IsListWindowVisible());
+
+  // A missing window counts as hidden.
+  GetToolPathListWindow()->OnClose();
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(GetToolPathListWindow(), nullptr);
+  SaveToolPathWindowsState();
+  EXPECT_EQ(ProfileInt("LISTTOOLPATH", "ListWindow_Open", -1), 0);
 
   ShowCreateWindow();
   SaveToolPathWindowsState();

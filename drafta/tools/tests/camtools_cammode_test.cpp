@@ -25,6 +25,8 @@ class CamModeToolTest : public CamToolsTest {
     CMainFrame* main = GetMainFrame();
     delete main->m_pToolpathTypeWnd;
     main->m_pToolpathTypeWnd = nullptr;
+    delete main->m_pToolpathListWnd;
+    main->m_pToolpathListWnd = nullptr;
     CamToolsTest::TearDown();
   }
   CWCreateToolPath* CreateWindow() { return dynamic_cast<CWCreateToolPath*>(GetMainFrame()->m_pToolpathTypeWnd); }

@@ -1,0 +1,211 @@
+// The toolpath list window in the real main frame with the CAM plug-in and the machining framework:
+// its items follow the document's undo steps, a hidden window of another document is made anew,
+// the context menu follows the item and the selection, and "Machining ..." hands the chosen
+// toolpaths to the machining framework, whose test driver writes what it received.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "cam/camwindows.h"
+#include "cam/camwndlist.h"
+#include "cam/computerequest.h"
+#include "compute_support.h"
+#include "machining_testsupport.h"
+#include "objects/toolpath.h"
+#include "shell/draftaapicurrent.h"
+#include "shell/mainframe.h"
+#include "ui/msgbox.h"
+#include "win/profile.h"
+
+using namespace computetest;
+
+namespace {
+
+class ListWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    job_ = std::make_unique<ComputeJob>();
+    ASSERT_TRUE(job_->Ready());
+    std::filesystem::create_directory_symlink(std::string(QV_TEST_ROOT) + "/SOUNDS", job_->root.file("SOUNDS"));
+    job_->root.write("CONFIG/MAC#0.MAH",
+                     "[Principal]\r\nNomMachine=Test\r\nDLL=CutraTestDriver.dll\r\nDIMMACHINE=0,0,-0.1,0.6,0.4,0.1\r\n"
+                     "SENDTO=2\r\nNUMSTART=1\r\n");
+    job_->root.write("CONFIG/CUTRA.INI",
+                     "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n");
+    SetCurrentDocument(job_->doc);
+    text_ = job_->AddText(job_->layer);
+    rectangle_ = job_->AddRectangle(job_->layer, 0.010, 0.008, 0.060, 0.030);
+  }
+  void TearDown() override {
+    if (CWListToolPath* w = GetToolPathListWindow()) w->OnClose();
+    QCoreApplication::sendPostedEvents();
+    SetCurrentDocument(nullptr);
+    job_.reset();
+  }
+  // The selection engraved as one toolpath group of the current layer, in one undo step.
+  void Engrave(std::initializer_list<CObDrafta*> objects, const char* title) {
+    job_->SelectAll(objects);
+    RecordPtr record = job_->Engraving();
+    CString path(job_->path.c_str()), name("PLATE"), item(title);
+    ComputeToolPathRequest(*job_->doc, record.get(), nullptr, path, name, item, true, nullptr, nullptr);
+    job_->doc->Select(nullptr);
+  }
+  // The list's items as text: "Root[...]" with children in brackets.
+  static std::string Items(QTreeWidgetItem* item) {
+    std::string text = item->text(0).toStdString();
+    if (item->childCount()) {
+      text += "[";
+      for (int i = 0; i < item->childCount(); ++i) text += (i ? " " : "") + Items(item->child(i));
+      text += "]";
+    }
+    return text;
+  }
+  CWListToolPath* Window() { return GetToolPathListWindow(); }
+  std::string WindowItems() { return Items(Window()->TreeCtrl().RootItem()); }
+  void Select(CObDrafta* object) {
+    QTreeWidgetItem* item = object ? Window()->TreeCtrl().FindItem(object) : nullptr;
+    Window()->TreeCtrl().Tree()->setCurrentItem(item);
+    if (!item) Window()->TreeCtrl().Tree()->clearSelection();
+  }
+  CToolPathCtn* LayerGroup() { return dynamic_cast<CToolPathCtn*>(job_->ToolPaths()->GetChild(0)); }
+
+  std::unique_ptr<ComputeJob> job_;
+  CObDrafta* text_ = nullptr;
+  CObDrafta* rectangle_ = nullptr;
+  qv::ui::MessageBoxRecorder boxes_;
+};
+
+}  // namespace
+
+// The window shows the document's toolpaths under "Root" and follows each step: computed,
+// undone, redone.
+TEST_F(ListWindowTest, ItemsFollowTheDocumentsSteps) {
+  job_->doc->SetMode(6);
+  ShowListWindow();
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_TRUE(IsListWindowVisible());
+  EXPECT_EQ(Window()->GetDialog()->windowTitle().toStdString(), "Toolpathes list");
+  EXPECT_EQ(WindowItems(), "Root");
+  EXPECT_TRUE(job_->doc->GetTravail()->IsToolPathWindowBuilt());
+
+  Engrave({rectangle_}, "Frame");
+  ASSERT_NE(LayerGroup(), nullptr);
+  const std::string computed = WindowItems();
+  EXPECT_EQ(computed.rfind("Root[", 0), 0u) << computed;
+  EXPECT_NE(computed.find("Frame"), std::string::npos) << computed;
+
+  job_->doc->GetUndoStack()->Undo();
+  EXPECT_EQ(WindowItems().find("Frame"), std::string::npos) << WindowItems();
+  job_->doc->GetUndoStack()->Redo();
+  EXPECT_EQ(WindowItems(), computed);
+}
+
+// Hidden and shown again for the same document, the same window; after the document's flag is
+// cleared (another document), a new one.
+TEST_F(ListWindowTest, AHiddenWindowOfAnotherDocumentIsMadeAnew) {
+  ShowListWindow();
+  CWListToolPath* first = Window();
+  ToggleListWindow();
+  EXPECT_FALSE(IsListWindowVisible());
+  EXPECT_EQ(Window(), first);
+  ToggleListWindow();
+  EXPECT_EQ(Window(), first);
+  EXPECT_TRUE(IsListWindowVisible());
+  HideListWindow();
+  job_->doc->GetTravail()->SetToolPathWindowBuilt(false);
+  ShowListWindow();
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_NE(Window(), first);
+  EXPECT_TRUE(IsListWindowVisible());
+  QCoreApplication::sendPostedEvents();
+}
+
+// The menu by item and selection.
+TEST_F(ListWindowTest, ContextMenuFollowsTheItemAndTheSelection) {
+  Engrave({rectangle_}, "Frame");
+  ShowListWindow();
+  CToolPathCtn* group = LayerGroup();
+  ASSERT_NE(group, nullptr);
+  auto* toolpath = dynamic_cast<CToolPath*>(group->GetChild(0));
+  ASSERT_NE(toolpath, nullptr);
+  struct Case {
+    const char* what;
+    CObDrafta* item;
+    bool drawingSelected;
+    bool remove, info, modify, editGeometry, replacePath;
+  } const cases[] = {
+      {"nothing", nullptr, true, false, false, false, false, false},
+      {"a layer group without record", group, true, true, false, false, false, false},
+      {"a toolpath, nothing drawn selected", toolpath, false, true, true, true, true, false},
+      {"a toolpath and a selection", toolpath, true, true, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.drawingSelected) job_->doc->Select(rectangle_);
+    else job_->doc->Select(nullptr);
+    Select(c.item);
+    const CWListToolPath::MenuState s = Window()->AllowRigthForPopUp();
+    EXPECT_EQ(s.remove, c.remove);
+    EXPECT_EQ(s.addGroup, c.item != nullptr);
+    EXPECT_EQ(s.info, c.info);
+    EXPECT_EQ(s.modify, c.modify);
+    EXPECT_EQ(s.editGeometry, c.editGeometry);
+    EXPECT_EQ(s.replacePath, c.replacePath);
+    EXPECT_EQ(s.replaceTool, c.editGeometry);
+    EXPECT_TRUE(s.machining);
+  }
+}
+
+// "Machining ..." on one layer's group sends its toolpaths only; with nothing selected every one.
+TEST_F(ListWindowTest, MachiningSendsTheChosenToolpaths) {
+  auto* second = job_->AddLayer("Layer 2");
+  job_->doc->SetCurrentLayer(job_->layer);
+  Engrave({rectangle_}, "Frame");
+  job_->doc->SetCurrentLayer(second);
+  Engrave({text_}, "Letters");
+  ShowListWindow();
+  ASSERT_EQ(job_->ToolPaths()->GetChildCount(), 2);
+  const std::string output = job_->path.substr(0, job_->path.size() - 4) + ".U01";
+  auto machine = [&](CObDrafta* item) {
+    std::filesystem::remove(output);
+    Select(item);
+    {
+      MachiningUser user;
+      Window()->OnCommand(CWListToolPath::ID_FASTMACHINING, 0);
+    }
+    std::ifstream in(output, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int toolpaths = 0;
+    for (size_t at = text.find("\nP "); at != std::string::npos; at = text.find("\nP ", at + 1)) ++toolpaths;
+    if (text.rfind("P ", 0) == 0) ++toolpaths;
+    return toolpaths;
+  };
+  auto count = [](CObDrafta* object) {
+    int n = 0;
+    for (int i = 0; i < object->GetChildCount(); ++i) n += dynamic_cast<CToolPath*>(object->GetChild(i)) ? 1 : 0;
+    return n;
+  };
+  CObDrafta* frame = job_->ToolPaths()->GetChild(0);
+  CObDrafta* letters = job_->ToolPaths()->GetChild(1);
+  ASSERT_GT(count(frame), 0);
+  ASSERT_GT(count(letters), 0);
+  EXPECT_EQ(machine(frame), count(frame));
+  EXPECT_EQ(machine(nullptr), count(frame) + count(letters));
+}
+
+// Placement: the stored ten numbers are applied and written back when the window closes.
+TEST_F(ListWindowTest, PlacementIsReadAndWrittenBack) {
+  const std::string ini = job_->root.file("CONFIG/DRAFTA.INI");
+  qv::ProfileWriteString(ini.c_str(), "LISTTOOLPATH", "WindowPos", "0,1,0,0,0,0,30,40,230,340");
+  ShowListWindow();
+  EXPECT_EQ(Window()->GetDialog()->geometry(), QRect(30, 40, 200, 300));
+  Window()->OnClose();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(GetToolPathListWindow(), nullptr);
+  EXPECT_EQ(qv::ProfileGetString(ini.c_str(), "LISTTOOLPATH", "WindowPos", ""), "0,1,0,0,0,0,30,40,230,340");
+}
