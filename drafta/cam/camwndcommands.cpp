@@ -1,12 +1,17 @@
 #include "cam/camwndcommands.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 #include "cam/camwindows.h"
 #include "cam/toolsimdlg.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
+#include "geomclasses/listpt3d.h"
+#include "objects/marker.h"
+#include "ui/msgbox.h"
 #include "document/draftadoc.h"
 #include "objects/support.h"
 #include "objects/travail.h"
@@ -22,6 +27,30 @@ constexpr int kObjectMode = 1;
 constexpr int kReliefMode = 4;
 constexpr int kCamMode = 6;
 constexpr int kObjectModeTool = 2;
+constexpr unsigned kInvalidSelection = 617;
+constexpr unsigned kShapeClosed = 663;
+constexpr unsigned kShapeNotTopToBottom = 664;
+constexpr unsigned kInvalidShape = 665;
+constexpr unsigned kSpecialToolsGroup = 666;
+constexpr int kProfilePoints = 20;
+
+// The points of a vectorised copy of the contour for the tolerance pair, and whether it is closed.
+std::vector<CVect3D> VectoriseContourPoints(const CContour& contour, double tolerance, double step, bool& closed) {
+  std::vector<CVect3D> points;
+  const std::unique_ptr<CListListPt3D> lists = contour.ToPointLists(tolerance, step);
+  closed = contour.IsClosed() || (lists && lists->IsClosed());
+  for (int i = 0; lists && i < lists->GetSize(); ++i) {
+    auto* list = dynamic_cast<CListPt3D*>(lists->GetAt(i));
+    for (int j = 0; list && j < list->GetSize(); ++j) {
+      CVect3D p;
+      if (!list->GetPoint(j, p)) continue;
+      // The pieces share their seams.
+      if (!points.empty() && points.back() == p) continue;
+      points.push_back(p);
+    }
+  }
+  return points;
+}
 
 }  // namespace
 
@@ -63,6 +92,20 @@ void CDraftaDoc::MapCamWindowCommands() {
   });
   MapCommand(kToolSimulationCommand, [this] { OnToolSimulation(); });
   MapUpdate(kToolSimulationCommand, [](CCmdUI* ui) { ui->Enable(TRUE); });
+  MapCommand(kProfileToolCommand, [this] {
+    BdOTool tool;
+    unsigned refusal = 0;
+    if (!BuildProfileTool(*this, tool, refusal)) {
+      AfxMessageBox(refusal, MB_OK);
+      return;
+    }
+    CString group;
+    if (!group.LoadString(kSpecialToolsGroup)) group = "Special tools";
+    BdOAddTool(group.Utf8().c_str(), &tool);
+  });
+  MapUpdate(kProfileToolCommand, [this](CCmdUI* ui) {
+    ui->Enable(GetMode() == kCamMode && GetSelection()->GetCount() > 0);
+  });
   MapCommand(kCamColoursCommand, [this] { OnCamColourWindow(); });
   MapUpdate(kCamColoursCommand, [this](CCmdUI* ui) { ui->Enable(GetMode() == kObjectMode); });
 }
@@ -100,6 +143,68 @@ void CDraftaDoc::OnCamColourWindow() {
   for (POSITION pos = selection.GetHeadPosition(); pos; selection.GetNext(pos))
     selection.GetObjectAt(pos)->CollectColors(colours);
   main->m_pCamColorWnd->ShowColours(colours);
+}
+
+bool BuildProfileTool(CDraftaDoc& doc, BdOTool& tool, unsigned& refusal) {
+  refusal = kInvalidSelection;
+  CObList markers, contours;
+  doc.GetSelection()->GetMarkers(markers);
+  doc.GetSelection()->GetContours(contours);
+  if (markers.GetCount() != 2 || contours.GetCount() != 1) return false;
+  CVect3D m1, m2;
+  static_cast<CMarker*>(markers.GetHead())->GetPositionInto(m1);
+  static_cast<CMarker*>(markers.GetTail())->GetPositionInto(m2);
+  if (std::fabs(m1.x - m2.x) > 0.0001) return false;
+  const double axis = (m1.x + m2.x) / 2;
+
+  refusal = kInvalidShape;
+  auto* contour = static_cast<CContour*>(contours.GetHead());
+  int nodes = 0;
+  for (int i = 0; i < contour->GetNbControlPoints(); ++i)
+    if (contour->GetControlPoint(i)->GetFlags() & 1) ++nodes;
+  if (nodes > kProfilePoints) return false;
+  CCube3D box;
+  contour->GetBox(box);
+  const double m = std::max(box.GetMax().x - box.GetMin().x, box.GetMax().y - box.GetMin().y);
+  const double s = m / kProfilePoints;
+  if (!(s > 0)) return false;
+
+  bool closed = false;
+  std::vector<CVect3D> points = VectoriseContourPoints(*contour, s / 100, s / 10, closed);
+  if (closed) {
+    refusal = kShapeClosed;
+    return false;
+  }
+  for (size_t i = 1; i < points.size(); ++i)
+    if (points[i].y > points[i - 1].y + 1e-12) {  // a flat step is allowed, whatever the rounding
+      refusal = kShapeNotTopToBottom;
+      return false;
+    }
+  if (VectoriseContourPoints(*contour, 10 * s, 100 * s, closed).size() > kProfilePoints) return false;
+  if (VectoriseContourPoints(*contour, s / 10, s, closed).size() < kProfilePoints) return false;
+  double low = s / 10, high = 10 * s;
+  bool found = false;
+  for (int round = 0; round < 1000 && !found; ++round) {
+    const double t = (low + high) / 2;
+    points = VectoriseContourPoints(*contour, t, 10 * t, closed);
+    if (points.size() == kProfilePoints) found = true;
+    else if (points.size() < kProfilePoints + 1) high = t;
+    else low = t;
+  }
+  if (!found) return false;
+
+  TOutil record;
+  BdOInitToolDefault(&record);
+  record.Type = BdO_Discretise;
+  record.Diametre = 2 * std::fabs(points[kProfilePoints - 1].x - axis);
+  record.NbValEchelle = kProfilePoints;
+  for (int p = 0; p < kProfilePoints; ++p) {
+    record.Echelle[p].Z = points[p].y - points[kProfilePoints - 1].y;
+    record.Echelle[p].R = std::fabs(points[p].x - axis);
+  }
+  tool.Assign(&record);
+  refusal = 0;
+  return true;
 }
 
 CZone* BuildToolWireModel(const BdOTool& tool, double depth, const CVect3D& position) {

@@ -6,6 +6,7 @@
 #include "bdotool.h"
 #include "geomclasses/vect.h"
 
+class CDraftaDoc;
 class CZone;
 
 // Command ids and canvas tools of the CAM module.
@@ -15,6 +16,7 @@ inline constexpr unsigned kCamModuleCommand = 572;
 inline constexpr unsigned kCamToolBarCommand = 32803;
 inline constexpr unsigned kToolSimulationCommand = 584;
 inline constexpr unsigned kCamColoursCommand = 33185;
+inline constexpr unsigned kProfileToolCommand = 33186;
 inline constexpr int kCamModeTool = 7;
 inline constexpr int kSimulationTool = 600;
 
@@ -24,6 +26,12 @@ struct ToolSimulationValues {
   double depth = 0.0;
 };
 ToolSimulationValues& KeptToolSimulation();
+
+// The special tool of a profile drawn in the selection: two markers on its axis (the vertical line
+// between them) and one open contour drawn from top to bottom, of at most 20 nodes, vectorised
+// into exactly 20 points. Shape 5 with those points as its profile (height above the lowest
+// point, distance from the axis). False with the id of the refusal's message otherwise.
+bool BuildProfileTool(CDraftaDoc& doc, BdOTool& tool, unsigned& refusal);
 
 // The wire picture of the tool cutting `depth` deep at the position: a curve of three circles (in
 // the planes z, z + depth and z + the tool's cutting height), then five profile curves of 21

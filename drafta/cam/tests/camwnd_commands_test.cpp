@@ -12,6 +12,7 @@
 #include "cam/toolsimdlg.h"
 #include "camwnd_support.h"
 #include "curves/contour.h"
+#include "objects/marker.h"
 #include "toolra.h"
 #include "ui/modaltest.h"
 
@@ -35,6 +36,108 @@ BdOTool MakeTool(int shape, double diameter, double angle) {
 }
 
 }  // namespace
+
+namespace {
+
+class ProfileToolTest : public CamCommandsTest {
+ protected:
+  CMarker* Marker(double x, double y) {
+    auto* marker = new CMarker;
+    marker->SetPosition(x, y, 0);
+    marker->RefreshBox();
+    layer->AddChild(marker);
+    return marker;
+  }
+  CObDrafta* Polyline(std::initializer_list<CVect3D> points, bool closed = false) {
+    auto* contour = new CContour;
+    for (const CVect3D& p : points) contour->AddPoint(p, 13);
+    if (closed) {
+      contour->AddPoint(*points.begin(), 13);
+      contour->ClosePath();
+      EXPECT_TRUE(contour->IsClosed());
+    }
+    auto* curve = new CCourbe;
+    curve->AddChild(contour);
+    curve->RefreshBox();
+    layer->AddChild(curve);
+    return curve;
+  }
+};
+
+}  // namespace
+
+// The refusals, each with its message, and a profile drawn from top to bottom (a flat step
+// included) that becomes a tool of 20 profile points around the markers' axis.
+TEST_F(ProfileToolTest, SpecialToolFromADrawnProfile) {
+  const std::initializer_list<CVect3D> good = {{0.0010, 0.0100, 0}, {0.0030, 0.0060, 0}, {0.0045, 0.0060, 0},
+                                               {0.0052, 0.0000, 0}};
+  struct Case {
+    const char* what;
+    double secondMarkerX;
+    int markers;
+    int shape;  // 0 good, 1 bottom to top, 2 closed, 3 too many nodes
+    unsigned refusal;
+  } const cases[] = {
+      {"one marker", 0.0, 1, 0, 617},
+      {"markers 0.0002 apart", 0.0002, 2, 0, 617},
+      {"drawn bottom to top", 0.0, 2, 1, 664},
+      {"closed", 0.0, 2, 2, 663},
+      {"21 nodes", 0.0, 2, 3, 665},
+      {"markers 0.0001 apart", 0.0001, 2, 0, 0},
+      {"a good profile", 0.0, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<CObDrafta*> picked = {Marker(0.0, 0.0)};
+    if (c.markers == 2) picked.push_back(Marker(c.secondMarkerX, 0.012));
+    if (c.shape == 0) picked.push_back(Polyline(good));
+    if (c.shape == 1) picked.push_back(Polyline({{0.0052, 0.0, 0}, {0.0030, 0.006, 0}, {0.0010, 0.010, 0}}));
+    if (c.shape == 2) picked.push_back(Polyline(good, true));
+    if (c.shape == 3) {
+      auto* contour = new CContour;
+      for (int i = 0; i <= 20; ++i) contour->AddPoint(CVect3D(0.001 + i * 0.0002, 0.010 - i * 0.0005, 0), 13);
+      auto* curve = new CCourbe;
+      curve->AddChild(contour);
+      curve->RefreshBox();
+      layer->AddChild(curve);
+      picked.push_back(curve);
+    }
+    CObList list;
+    for (CObDrafta* o : picked) list.AddTail(o);
+    doc->SelectList(list);
+    BdOTool tool;
+    unsigned refusal = 1;
+    const bool built = BuildProfileTool(*doc, tool, refusal);
+    EXPECT_EQ(built, c.refusal == 0);
+    EXPECT_EQ(refusal, c.refusal);
+    if (built) {
+      const TOutil* t = tool.GetToolData();
+      const double axis = c.secondMarkerX / 2;
+      EXPECT_EQ(t->Type, 5);
+      EXPECT_EQ(t->NbValEchelle, 20);
+      EXPECT_NEAR(t->Diametre, 2 * (0.0052 - axis), 1e-9);
+      EXPECT_NEAR(t->Echelle[0].Z, 0.010, 1e-9);
+      EXPECT_NEAR(t->Echelle[0].R, 0.0010 - axis, 1e-9);
+      EXPECT_NEAR(t->Echelle[19].Z, 0.0, 1e-12);
+      for (int p = 1; p < 20; ++p) EXPECT_LE(t->Echelle[p].Z, t->Echelle[p - 1].Z) << p;
+    }
+    doc->Select(nullptr);
+    while (layer->GetChildCount()) {
+      CObDrafta* o = layer->GetChild(0);
+      layer->RemoveChild(0);
+      delete o;
+    }
+  }
+  // The command says why it refuses, and is offered in the CAM module with a selection only.
+  qv::ui::MessageBoxRecorder boxes;
+  doc->Select(Marker(0, 0));
+  EXPECT_TRUE(Update(kProfileToolCommand).m_bEnabled);
+  Command(kProfileToolCommand);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Invalide selection !");
+  doc->SetMode(1);
+  EXPECT_FALSE(Update(kProfileToolCommand).m_bEnabled);
+}
 
 // 572 from objects or relief goes to the CAM module with its tool, from the CAM module always back
 // to objects; 32803 only enters; the update follows the mode.
