@@ -280,6 +280,12 @@ void CWListToolPath::OnInfo() {
   PATHRAViewStructPcrGamme(frame, record, files, names, tools, DocumentUnit(*doc), true);
 }
 
+bool CWListToolPath::ReplaceItemForNewPcrs(const CString& name, CParamPcr* record, CStringArray& files,
+                                           CPcrToolArray& tools, const int* steps, CObDrafta* object) {
+  CDraftaDoc* doc = Document();
+  return doc && ::ReplaceItemForNewPcrs(*doc, name, record, files, tools, steps, object);
+}
+
 // ---- placement and closing
 
 void CWListToolPath::loadPosition() {

@@ -6,6 +6,7 @@
 // (`m_pToolpathListWnd`); see cam/camwindows.h.
 #pragma once
 
+#include "cam/computeobjects.h"
 #include "cam/computetree.h"
 #include "kxdialog.h"
 
@@ -71,6 +72,10 @@ class CWListToolPath : public KxDialog {
   void OnExportdrafta();
   void OnImportdrafta();
   void OnInfo();
+
+  // The item being recomputed replaced by its new version (cam/computeobjects.h).
+  bool ReplaceItemForNewPcrs(const CString& name, CParamPcr* record, CStringArray& files, CPcrToolArray& tools,
+                             const int* steps, CObDrafta* object);
 
   void loadPosition();
   void savePosition();

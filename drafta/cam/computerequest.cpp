@@ -191,7 +191,8 @@ struct Zone {
 };
 
 // The selection, from the last selected object to the first, cut into zones at each object that
-// `starts` accepts; false when it does not start with such an object or a zone is empty.
+// `starts` accepts; false when it does not start with such an object or a zone is empty (that zone
+// is then the last one).
 bool CutIntoZones(CSelectionList& selection, bool (*starts)(CObDrafta*), std::vector<Zone>& zones) {
   for (POSITION pos = selection.GetHeadPosition(); pos;) {
     CObDrafta* object = selection.GetObjectAt(pos);
@@ -218,11 +219,10 @@ int ComputeMultizone(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CStri
     Message(kIdsComputeMultizone, rule);
     return 0;
   }
+  // The zones before a faulty one are computed; then the rule is shown.
   std::vector<Zone> zones;
-  if (!CutIntoZones(*selection, onSurfaces ? HoldsSurfaces : HoldsReliefs, zones)) {
-    Message(kIdsComputeMultizone, rule);
-    return 0;
-  }
+  const bool whole = CutIntoZones(*selection, onSurfaces ? HoldsSurfaces : HoldsReliefs, zones);
+  if (!whole && !zones.empty()) zones.pop_back();
   Route route(doc, record, relief, documentPath, itemName, isNew, replaced);
   route.callback = onSurfaces ? MeshHeightAt : ReliefHeightAt;
   const CString layer = LayerName(doc.GetCurrentLayer());
@@ -249,6 +249,7 @@ int ComputeMultizone(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CStri
     onSurfaces ? FreeProjectionMesh() : SetReliefSource(nullptr);
     delete group;
   }
+  if (!whole) Message(kIdsComputeMultizone, rule);
   return route.stored;
 }
 

@@ -8,7 +8,8 @@
 // gets its own clone); the relief the kind works on, or null; the document's full path (output
 // base of the toolpath files); the document's name (unused by the routes); the name given to the
 // stored toolpaths; new (add) or modify (the first result replaces `replaced`); the list window
-// holding the replaced item (null when new). User-interface thread only.
+// holding the replaced item (null when new; the routes replace through ReplaceItemForNewPcrs on the
+// document's toolpath list, so they also run without the window). User-interface thread only.
 #pragma once
 
 #include "afx/cstring.h"

@@ -94,6 +94,12 @@ class CalcTreeWidget : public QTreeWidget {
     if (event->button() == Qt::LeftButton && m_owner->OnLeftButtonUp()) return;
     QTreeWidget::mouseReleaseEvent(event);
   }
+  // Renaming in place starts only where the control allows it.
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+    const bool starts = trigger == AllEditTriggers || (editTriggers() & trigger) != 0;
+    if (starts && !m_owner->OnBeginLabelEdit(itemFromIndex(index))) return false;
+    return QTreeWidget::edit(index, trigger, event);
+  }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && m_owner->OnLeftButtonDblClk(event->position().toPoint())) return;
     QTreeWidget::mouseDoubleClickEvent(event);

@@ -148,8 +148,10 @@ TEST_F(ComputeObjects, LayerGroupsAreAddedForTheMissingLayersOnlyInLayerOrder) {
   EXPECT_TRUE(EnsureLayerGroups(*job_->doc, CString()));
   EXPECT_EQ(Describe(root), "[Layer 1[] C[] B[]]");
   // Every missing layer, in layer order after what is there.
-  root->RemoveChild(0);
-  root->RemoveChild(1);
+  for (int at : {0, 1}) {
+    std::unique_ptr<CObDrafta> removed(root->GetChild(at));
+    root->RemoveChild(at);
+  }
   EXPECT_FALSE(EnsureLayerGroups(*job_->doc, CString()));
   EXPECT_EQ(Describe(root), "[C[] Layer 1[] B[]]");
   // One named group: only when no group carries the name anywhere below the list.

@@ -5,11 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include "cam/computerequest.h"
+#include "cam/typesselection.h"
 #include "compute_support.h"
 #include "mxpstmesh.h"
+#include "objects/surface.h"
 #include "objects/zone.h"
+#include "relief/vbitmap.h"
 #include "shell/selectionlist.h"
 
 using namespace computetest;
@@ -133,7 +141,9 @@ TEST_F(ComputeRequest, NothingSelectedComputesEveryLayerUnderItsOwnGroupUnlessEs
   RecordPtr record = job_->Engraving();
   ASSERT_NE(record, nullptr);
 
-  ComputeEscapeHeld = [] { return true; };
+  // Escape pressed before the route: the default poll finds it among the pending input.
+  QWidget target;
+  QApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
   Request(record.get(), true);
   EXPECT_EQ(Describe(job_->ToolPaths()), "[Layer 1[] Layer 2[]]");
   EXPECT_EQ(job_->UndoText(), ": Add an item in toolpath list");  // no empty step after it
@@ -168,6 +178,72 @@ TEST_F(ComputeRequest, MultizoneNeedsASurfaceFollowedByCurves) {
               "To compute projection in \"multizone\",  you must choose a surface, some curves, surface, ... !!!");
     EXPECT_EQ(LayerGroup()->GetChildCount(), 0);
     EXPECT_EQ(job_->UndoText(), ": Add a layer");
+  }
+}
+
+// Selected in the order C3, S2, C2, C1, S1 (curves C over spheres S, or over reliefs): the walk from
+// the last selected gives the zones S1 with C1 and C2, then S2 with C3, each computed with its
+// surface or relief as the height source.
+TEST_F(ComputeRequest, MultizoneComputesEachSurfaceOrReliefWithTheCurvesSelectedBeforeIt) {
+  struct Case {
+    const char* what;
+    int mode;
+    std::function<CObDrafta*(double x)> start;
+  };
+  const Case cases[] = {
+      {"spheres", kProjectOnSurfaces,
+       [](double x) {
+         auto* surface = new CSurface;
+         surface->MakeSphere(CVect3D(x, 0.025, -0.005), 0.02, 0);
+         return static_cast<CObDrafta*>(surface);
+       }},
+      {"reliefs", kProjectOnRelief,
+       [](double x) {
+         auto* relief = new CVbitmap;
+         const float cells[] = {0, 0.001f, 0.001f, 0.002f};
+         relief->Set(x - 0.02, 0.005, 0.04, 0.04, 2, 2, cells);
+         return static_cast<CObDrafta*>(relief);
+       }},
+  };
+  for (const Case& c : cases) {
+    job_.reset();  // a fresh drawing for each case
+    job_ = std::make_unique<ComputeJob>();
+    ASSERT_TRUE(job_->Ready());
+    const auto add = [&](CObDrafta* object) {
+      object->RefreshBox();
+      job_->layer->AddChild(object);
+      return object;
+    };
+    CObDrafta* s1 = add(c.start(0.025));
+    CObDrafta* c1 = job_->AddRectangle(job_->layer, 0.020, 0.020, 0.030, 0.030);
+    CObDrafta* c2 = job_->AddRectangle(job_->layer, 0.015, 0.016, 0.022, 0.022);
+    CObDrafta* s2 = add(c.start(0.075));
+    CObDrafta* c3 = job_->AddRectangle(job_->layer, 0.070, 0.020, 0.080, 0.030);
+    job_->SelectAll({c3, s2, c2, c1, s1});
+    RecordPtr record = job_->Engraving();
+    ASSERT_NE(record, nullptr);
+    record->SetMappingOn(1);
+    record->RespectGroupe = 1;
+    record->GetMapping().ModeProj = c.mode;
+    record->GetMapping().PrecisionSurface = 0.0005;
+    boxes_.Clear();
+    Request(record.get(), true);
+    for (const auto& box : boxes_.Calls()) ADD_FAILURE() << c.what << ": " << box.text;
+    CToolPathCtn* group = LayerGroup();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetChildCount(), 2) << c.what;
+    EXPECT_EQ(job_->UndoText(), ": New toolpath");
+    CCube3D first, second;
+    group->GetChild(0)->GetBox(first);
+    group->GetChild(1)->GetBox(second);
+    EXPECT_NEAR(first.GetMin().x, 0.015, 0.001) << c.what;
+    EXPECT_NEAR(first.GetMax().x, 0.030, 0.001) << c.what;
+    EXPECT_NEAR(second.GetMin().x, 0.070, 0.001) << c.what;
+    EXPECT_NEAR(second.GetMax().x, 0.080, 0.001) << c.what;
+    // Each zone's height source goes with its generation. (The plug-in has no projection step
+    // yet: the heights handed over are not used.)
+    EXPECT_EQ(GetProjectionMesh(), nullptr);
+    EXPECT_EQ(GetReliefSource(), nullptr);
   }
 }
 

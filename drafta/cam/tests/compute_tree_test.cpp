@@ -14,6 +14,8 @@
 #include "compute_support.h"
 #include "document/draftadoc.h"
 #include "machining_testsupport.h"
+#include "afx/exceptions.h"
+#include "archivebytes.h"
 #include "objects/travail.h"
 #include "shell/undostack.h"
 #include "ui/app.h"
@@ -256,6 +258,16 @@ TEST_F(CalcTree, RenamingIsAStepOfTheDocumentAndARepeatedGroupNameIsRefused) {
   EXPECT_EQ(Item(l1->GetChild(0))->text(0).toStdString(), "a [000]");
   Rebuild();
   EXPECT_EQ(Item(l1->GetChild(1))->text(0).toStdString(), "bee [001]");
+
+  // Through the view's own editor: typed text is the document's rename, then the item is rebuilt.
+  view_->editItem(Item(l1));
+  EXPECT_TRUE(ctrl_.IsEditing());
+  Item(l1)->setText(0, "L9");
+  EXPECT_FALSE(ctrl_.IsEditing());
+  EXPECT_EQ(Item(l1)->text(0).toStdString(), "L1");
+  EXPECT_EQ(Describe(root_), "Root[L9[a bee c] l1[]]");
+  view_->editItem(ctrl_.RootItem());
+  EXPECT_FALSE(ctrl_.IsEditing());
 }
 
 TEST_F(CalcTree, TheLinkFindsParentsGroupsAndFreeNames) {
@@ -277,6 +289,25 @@ TEST_F(CalcTree, TheLinkFindsParentsGroupsAndFreeNames) {
   EXPECT_EQ(link_.MakeUniqueName("Other").Utf8(), "Other");
   LPTreeCalcPcr empty;
   EXPECT_EQ(empty.FindParent(a_, index), nullptr);
+}
+
+TEST_F(CalcTree, TheLinkStoresItsListAndACutStoreIsRefusedWhole) {
+  const testbytes::Bytes bytes = testbytes::StoreObject(&link_);
+  std::unique_ptr<CObject> read(testbytes::LoadObject(bytes, RUNTIME_CLASS(LPTreeCalcPcr)));
+  auto* loaded = dynamic_cast<LPTreeCalcPcr*>(read.get());
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loaded->GetRoot(), nullptr);
+  EXPECT_EQ(Describe(loaded->GetRoot()), Describe(root_));
+  std::unique_ptr<CToolPathCtn> ownRoot(loaded->GetRoot());  // the link does not own it
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    const testbytes::Bytes cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
+    try {
+      std::unique_ptr<CObject> partial(testbytes::LoadObject(cut, RUNTIME_CLASS(LPTreeCalcPcr)));
+      ADD_FAILURE() << "a store cut at " << n << " bytes was read";
+    } catch (CArchiveException* e) {
+      e->Delete();
+    }
+  }
 }
 
 }  // namespace
