@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <filesystem>
@@ -16,9 +17,13 @@
 #include "cam/computerequest.h"
 #include "compute_support.h"
 #include "machining_testsupport.h"
+#include "objects/calque.h"
 #include "objects/toolpath.h"
+#include "parampcr.h"
+#include "shell/undostack.h"
 #include "shell/draftaapicurrent.h"
 #include "shell/mainframe.h"
+#include "ui/modaltest.h"
 #include "ui/msgbox.h"
 #include "win/profile.h"
 
@@ -208,4 +213,114 @@ TEST_F(ListWindowTest, PlacementIsReadAndWrittenBack) {
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(GetToolPathListWindow(), nullptr);
   EXPECT_EQ(qv::ProfileGetString(ini.c_str(), "LISTTOOLPATH", "WindowPos", ""), "0,1,0,0,0,0,30,40,230,340");
+}
+
+// "Modify computation ..." on a toolpath: the sheet confirmed, the toolpath is recomputed in its
+// place as one step; on a layer group it is not offered (no record); a toolpath with the sheet
+// cancelled stays as it was.
+TEST_F(ListWindowTest, ModifyComputationReplacesTheToolpathInPlace) {
+  Engrave({rectangle_}, "Frame");
+  ShowListWindow();
+  CToolPathCtn* group = LayerGroup();
+  ASSERT_NE(group, nullptr);
+  const int children = group->GetChildCount();
+  CObDrafta* original = group->GetChild(0);
+  job_->doc->Select(rectangle_);
+  Select(original);
+  const int steps = job_->doc->GetUndoStack()->GetStepCount();
+  auto answer = [](const char* button) {
+    return [button](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      QPushButton* b = qv::ui::FindButton(w, button);
+      ASSERT_NE(b, nullptr);
+      b->click();
+    };
+  };
+  {
+    qv::ui::NextModal sheet(answer("Cancel"));
+    Window()->OnCommand(CWListToolPath::ID_MODIFYCOMPUTE, 0);
+  }
+  EXPECT_EQ(group->GetChild(0), original);
+  EXPECT_EQ(job_->doc->GetUndoStack()->GetStepCount(), steps);
+  {
+    qv::ui::NextModal sheet(answer("OK"));
+    Window()->OnCommand(CWListToolPath::ID_MODIFYCOMPUTE, 0);
+  }
+  EXPECT_EQ(job_->UndoText(), ": Modify a toolpath");
+  EXPECT_EQ(group->GetChildCount(), children);
+  EXPECT_NE(group->GetChild(0), original);
+  auto* replaced = dynamic_cast<CToolPath*>(group->GetChild(0));
+  ASSERT_NE(replaced, nullptr);
+  EXPECT_EQ(replaced->GetTitle().Utf8(), "Frame");
+  EXPECT_NE(WindowItems().find("Frame"), std::string::npos);
+  EXPECT_EQ(boxes_.Count(), 0u) << boxes_.Last().text;
+
+  Select(group);
+  EXPECT_FALSE(Window()->AllowRigthForPopUp().modify);
+  Window()->OnCommand(CWListToolPath::ID_MODIFYCOMPUTE, 0);
+  EXPECT_EQ(boxes_.Count(), 0u) << "a group without record asks nothing";
+}
+
+// A group with a record asks string 583 before its children would be destroyed; No leaves it.
+TEST_F(ListWindowTest, ModifyComputationOfAGroupAsksFirst) {
+  RecordPtr record = job_->Engraving();
+  auto* group = new CToolPathCtn;
+  group->SetParams(CString("Sequence"), true, CloneParamPcr(record.get()));
+  job_->doc->InsertToolPathItem(job_->ToolPaths(), group, 0);
+  ShowListWindow();
+  job_->doc->Select(rectangle_);
+  Select(group);
+  EXPECT_TRUE(Window()->AllowRigthForPopUp().modify);
+  EXPECT_FALSE(Window()->AllowRigthForPopUp().editGeometry);
+  const int steps = job_->doc->GetUndoStack()->GetStepCount();
+  boxes_.Answer(IDNO);
+  Window()->OnCommand(CWListToolPath::ID_MODIFYCOMPUTE, 0);
+  ASSERT_EQ(boxes_.Count(), 1u);
+  EXPECT_EQ(boxes_.Last().text, "Warning, all children will be destroyed !!!");
+  EXPECT_EQ(job_->ToolPaths()->GetChild(0), group);
+  EXPECT_EQ(job_->doc->GetUndoStack()->GetStepCount(), steps);
+}
+
+// "Edit toolpath geometry" brings the toolpath's trajectories into the current layer as one step;
+// a missing file says so and changes nothing. "Replace path" asks first, then writes the selection
+// into the toolpath's file.
+TEST_F(ListWindowTest, ToolpathFilesToAndFromTheDrawing) {
+  Engrave({rectangle_}, "Frame");
+  ShowListWindow();
+  auto* toolpath = dynamic_cast<CToolPath*>(LayerGroup()->GetChild(0));
+  ASSERT_NE(toolpath, nullptr);
+  Select(toolpath);
+  const int layerChildren = job_->layer->GetChildCount();
+  Window()->OnCommand(CWListToolPath::ID_EXPORTDRAFTA, 0);
+  EXPECT_EQ(job_->layer->GetChildCount(), layerChildren + 1);
+  EXPECT_EQ(boxes_.Count(), 0u);
+
+  // Replace path: No changes nothing; Yes writes the selected rectangle into the file.
+  const std::string file = toolpath->GetFilePath().Utf8();
+  const auto size = std::filesystem::file_size(file);
+  const auto stamp = std::filesystem::last_write_time(file);
+  job_->doc->Select(rectangle_);
+  boxes_.Answer(IDNO);
+  Window()->OnCommand(CWListToolPath::ID_IMPORTDRAFTA, 0);
+  ASSERT_EQ(boxes_.Count(), 1u);
+  EXPECT_EQ(boxes_.Last().text, "Are you sure you want to overwrite current toolpath ?");
+  EXPECT_EQ(std::filesystem::file_size(file), size);
+  EXPECT_EQ(std::filesystem::last_write_time(file), stamp);
+  boxes_.Answer(IDYES);
+  boxes_.Answer(IDNO);  // the writer's question whether the curves go
+  Window()->OnCommand(CWListToolPath::ID_IMPORTDRAFTA, 0);
+  EXPECT_EQ(boxes_.Count(), 3u) << boxes_.Last().text;
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(job_->layer->GetChildCount(), layerChildren + 1);
+
+  std::filesystem::remove(file);
+  Window()->OnCommand(CWListToolPath::ID_EXPORTDRAFTA, 0);
+  ASSERT_EQ(boxes_.Count(), 4u);
+  EXPECT_EQ(boxes_.Last().text, "Problem during the toolpath file access !");
+  EXPECT_EQ(job_->layer->GetChildCount(), layerChildren + 1);
+  boxes_.Answer(IDYES);
+  Window()->OnCommand(CWListToolPath::ID_IMPORTDRAFTA, 0);
+  ASSERT_EQ(boxes_.Count(), 6u);
+  EXPECT_EQ(boxes_.Last().text, "Problem during the toolpath file access !");
+  EXPECT_FALSE(std::filesystem::exists(file)) << "no file is made for a missing one";
 }
