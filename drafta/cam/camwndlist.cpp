@@ -25,6 +25,7 @@
 #include "records/pcrrecord.h"
 #include "records/recordfactory.h"
 #include "shell/mainframe.h"
+#include "toolra.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "ui/controls.h"
@@ -92,6 +93,7 @@ BOOL CWListToolPath::OnCommand(UINT id, UINT code) {
     case ID_EXPORTDRAFTA: OnExportdrafta(); return TRUE;
     case ID_IMPORTDRAFTA: OnImportdrafta(); return TRUE;
     case ID_FASTMACHINING: FastMachining(); return TRUE;
+    case ID_REPLACETOOL: OnReplacetool(); return TRUE;
     default: return KxDialog::OnCommand(id, code);
   }
 }
@@ -187,6 +189,7 @@ void CWListToolPath::OnContextMenu(const QPoint& globalPos, QTreeWidgetItem* ite
                        {"Add a group", ID_ADDGROUP, s.addGroup},
                        {nullptr, 0, false},
                        {"Edit toolpath geometry", ID_EXPORTDRAFTA, s.editGeometry},
+                       {"Replace tool ...", ID_REPLACETOOL, s.replaceTool},
                        {"Replace path", ID_IMPORTDRAFTA, s.replacePath},
                        {nullptr, 0, false},
                        {"Machining ...", ID_FASTMACHINING, s.machining}};
@@ -229,6 +232,21 @@ void CWListToolPath::OnModifycompute() {
   if (!IsToolPathKindCreatable(copy.record->GetType())) return;
   CString documentPath = doc->GetPathName();
   CWCreateToolPath::ComputeToolPathRecord(*doc, copy.record, relief, documentPath, title, false, this, object);
+}
+
+void CWListToolPath::OnReplacetool() {
+  auto* toolpath = dynamic_cast<CToolPath*>(SelectedObject());
+  CDraftaDoc* doc = Document();
+  CParamPcr* record = toolpath ? toolpath->GetParamPcr() : nullptr;
+  if (!doc || !record || record->IsSubStruct() || record->IsGamme()) return;
+  const std::string name = toolpath->GetTool().GetToolName().Utf8();
+  BdOTool tool;
+  record->GetTool(tool, 0);
+  if (BdOOutilDlg(this, DocumentUnit(*doc), name.c_str(), &tool, kEveryToolShape) != 1) return;
+  record->SetTool(0, tool);
+  toolpath->SetParams(toolpath->GetFileName(), toolpath->GetTitle(), tool, toolpath->IsComputed(), record);
+  StampToolIntoToolPathFile(toolpath->GetFilePath(), tool, -1);
+  doc->UpdateUsedTools();
 }
 
 void CWListToolPath::OnExportdrafta() {

@@ -8,6 +8,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +19,7 @@
 #include "cam/camwndlist.h"
 #include "cam/computerequest.h"
 #include "compute_support.h"
+#include "kxvfile.h"
 #include "machining_testsupport.h"
 #include "objects/calque.h"
 #include "objects/toolpath.h"
@@ -323,4 +327,55 @@ TEST_F(ListWindowTest, ToolpathFilesToAndFromTheDrawing) {
   ASSERT_EQ(boxes_.Count(), 6u);
   EXPECT_EQ(boxes_.Last().text, "Problem during the toolpath file access !");
   EXPECT_FALSE(std::filesystem::exists(file)) << "no file is made for a missing one";
+}
+
+// "Replace tool ..." puts the tool chosen in the tool database into the toolpath, its record and
+// its file's header; cancelled, nothing changes.
+TEST_F(ListWindowTest, ReplaceToolReachesTheRecordAndTheFile) {
+  Engrave({rectangle_}, "Frame");
+  ShowListWindow();
+  auto* toolpath = dynamic_cast<CToolPath*>(LayerGroup()->GetChild(0));
+  ASSERT_NE(toolpath, nullptr);
+  TOutil data{};
+  BdOInitToolDefault(&data);
+  data.Type = 1;
+  data.Diametre = 0.002;
+  BdOTool other(CString("Cutter"), &data);
+  ASSERT_TRUE(BdOAddTool("Engraving", &other));
+  const QString otherName = QString::fromUtf8(static_cast<const char*>(other.GetToolName()));
+  Select(toolpath);
+  auto choose = [&](bool ok) {
+    return [=](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      if (ok) {
+        auto* tree = w->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        const auto found = tree->findItems(otherName, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        tree->setCurrentItem(found.first());
+      }
+      qv::ui::FindButton(w, ok ? "OK" : "Cancel")->click();
+    };
+  };
+  {
+    qv::ui::NextModal dialog(choose(false));
+    Window()->OnCommand(CWListToolPath::ID_REPLACETOOL, 0);
+  }
+  EXPECT_EQ(toolpath->GetTool().GetToolName().Utf8(), job_->toolName);
+  {
+    qv::ui::NextModal dialog(choose(true));
+    Window()->OnCommand(CWListToolPath::ID_REPLACETOOL, 0);
+  }
+  EXPECT_EQ(toolpath->GetTool().GetToolName(), otherName.toUtf8().constData());
+  BdOTool inRecord;
+  toolpath->GetParamPcr()->GetTool(inRecord, 0);
+  EXPECT_EQ(inRecord.GetToolData()->Type, 1);
+  EXPECT_DOUBLE_EQ(inRecord.GetToolData()->Diametre, 0.002);
+  // The file's header carries the new tool.
+  const int fd = ::open(toolpath->GetFilePath().Utf8().c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  T_stKxvHeader header{};
+  EXPECT_EQ(kxv_read_header(fd, &header), 0);
+  ::close(fd);
+  EXPECT_DOUBLE_EQ(header.toolRadius, 0.002) << "the stamp writes the diameter first";
 }
