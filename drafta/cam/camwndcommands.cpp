@@ -132,11 +132,18 @@ void CDraftaDoc::OnCamColourWindow() {
   CMainFrame* main = GetMainFrame();
   if (!main) return;
   if (main->m_pCamColorWnd) {
-    delete main->m_pCamColorWnd;
+    // The window clears the frame's pointer as it goes.
+    main->m_pCamColorWnd->Destroy();
     main->m_pCamColorWnd = nullptr;
     return;
   }
-  main->m_pCamColorWnd = new CCamColorWnd;
+  auto* window = new CCamColorWnd(m_pTravail->GetColorsAndParams());
+  main->m_pCamColorWnd = window;
+  if (!window->Create(nullptr)) {
+    main->m_pCamColorWnd = nullptr;
+    delete window;
+    return;
+  }
   // The window starts with the colours of the selection.
   CPtrList colours;
   CSelectionList& selection = *GetSelection();

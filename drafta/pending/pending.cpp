@@ -8,8 +8,6 @@
 #include "document/draftadoc.h"
 #include "vbitmap.h"
 #include "zmvectoriel.h"
-#include "shell/colorpalette.h"
-#include "shell/mainframe.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -18,10 +16,6 @@ void NotAvailable(const char* what) {
                 MB_OK | MB_ICONINFORMATION);
 }
 }  // namespace
-
-// ---- the colour machining window (CAM bridge)
-
-void CCamColorWnd::ShowColours(CPtrList&) {}
 
 // ---- the document's CAM and text commands
 

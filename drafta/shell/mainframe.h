@@ -8,14 +8,18 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/colorpalette.h"
+#include "shell/snappalettebase.h"
 #include "ui/bars.h"
 #include "ui/frame.h"
 #include "win/windefs.h"
 
+class CColorsAndParams;
 class CDockState;
 class CFontEditBar;
 class CPaletteToolBar;
@@ -24,12 +28,87 @@ class CSnapPalette;
 class CTextBar;
 class KXControlBarInfo;
 struct TPaletteInfos;
+class QListWidget;
+class QMenu;
+class QWidget;
 
-// The modeless "Colors for CAM" window of the main frame (CAM bridge).
-class CCamColorWnd {
+// The modeless "Color machining" window of the main frame (dialog 507, CAM bridge; body in
+// cam/colourrunwnd.cpp): which machining methods apply to which drawing colour, over the
+// document's colour presets (not owned), and the two send buttons of the colour machining run.
+// At most one exists; it clears the main frame's pointer when it goes.
+class CCamColorWnd : public CModelessPalette {
  public:
-  // Receives the list of the selection's colours (COLORREF values).
+  enum : int {
+    kTemplateId = 507,
+    kMethodList = 1332, kColourList = 1342, kAdd = 1336, kRemove = 1337, kReplace = 1338, kRemoveAll = 1343,
+    kReset = 1312, kLoadPresets = 1313, kSavePresets = 1314, kSendToMachining = 1339, kSendToCam = 1340,
+    kRenameEdit = 1150,
+  };
+  static constexpr int kItemHeight = 20;
+  static constexpr const char* kPlacementSection = "POSCOLORPARAMPCR";
+
+  explicit CCamColorWnd(CColorsAndParams* collection = nullptr);
+  ~CCamColorWnd() override;
+
+  // Receives the list of the selection's colours (COLORREF values): the colour list is refilled,
+  // and a single colour is selected when it is listed.
   void ShowColours(CPtrList& colours);
+  const std::vector<COLORREF>& GetSelectionColours() const { return m_selectionColours; }
+  CColorsAndParams* GetCollection() const { return m_collection; }
+
+  BOOL OnInitDialog() override;
+  // Enter: ends an open rename; otherwise nothing (the window stays).
+  void OnOK() override;
+  BOOL OnCommand(UINT id, UINT code) override;
+
+  // The lines of the colour list: their colours in order, the selected line (-1 none).
+  std::vector<COLORREF> GetListedColours() const;
+  int GetSelectedColourLine() const;
+  void SelectColourLine(int line);
+  int GetSelectedMethod() const;
+  void SelectMethod(int index);
+  // The method list's texts, in order.
+  std::vector<std::string> GetMethodTexts() const;
+  // A command of the method menu (its id is the method's name string), as add or replace chose.
+  void OnMethodCommand(UINT command);
+  // The mouse on the lists: double click on a colour line, right button (rename), double click on
+  // a method (edit in place), a method dropped on another.
+  void OnColourDoubleClick(int line);
+  void BeginRename();
+  void EndRename();
+  bool IsRenaming() const { return m_renaming; }
+  void OnMethodDoubleClick(int index);
+  void OnMethodDrop(int from, int to);
+
+  // Replaceable for hosts without a desktop: the popup of the method menu at the cursor (the
+  // chosen command id, 0 for none), and the file dialog of the preset buttons (true with the
+  // chosen path on OK).
+  static UINT (*TrackMethodMenu)(QMenu* menu, QWidget* owner);
+  static bool (*PromptPresetFile)(QWidget* owner, bool save, CString& path);
+
+ private:
+  void FillColourList();
+  void RefreshMethods();
+  void UpdateButtons();
+  COLORREF SelectedColour() const;
+  int LineOf(COLORREF colour) const;
+  void OpenMethodMenu(bool add);
+  void LoadPresets();
+  void SavePresets();
+  void Send(bool camModule);
+  class Filter;
+  friend class Filter;
+
+  QListWidget* m_colourList = nullptr;
+  QListWidget* m_methodList = nullptr;
+  CString m_renameText;
+  int m_textWidth = 0;
+  bool m_renaming = false;
+  CColorsAndParams* m_collection = nullptr;
+  bool m_addMode = true;
+  std::vector<COLORREF> m_selectionColours;
+  std::map<COLORREF, int> m_listed;  // colour -> 1 with methods, 0 without
+  std::unique_ptr<Filter> m_filter;
 };
 
 // The Dravenmark workspace mode flag (0 off, 1 on): every run starts with it off.

@@ -4,7 +4,8 @@
 // binds the export of the same name in it on first use and keeps the module loaded. Without the
 // module each answers as its absence calls for: no record exists, a stored record cannot be
 // read (the document is refused as damaged), the computation parameters go nowhere, and a
-// toolpath read from a document is drawn in black, no kind can be computed and no tooltip opens.
+// toolpath read from a document is drawn in black, no kind can be computed, no tooltip opens and
+// nothing is generated.
 #include <dlfcn.h>
 
 #include <string>
@@ -12,10 +13,10 @@
 #include "afx/carchive.h"
 #include "afx/exceptions.h"
 #include "cam/typestooltips.h"
+#include "generation/pathragenerate.h"
 #include "parampcr.h"
 #include "pathracolor.h"
 #include "pathrainit.h"
-#include "generation/pathragenerate.h"
 #include "records/pcrkinds.h"
 #include "records/recordfactory.h"
 #include "win/dynlib.h"

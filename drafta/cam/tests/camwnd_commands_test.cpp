@@ -194,12 +194,15 @@ TEST_F(CamCommandsTest, ColourWindowOpensAndCloses) {
   doc->SetMode(1);
   EXPECT_TRUE(Enabled(kCamColoursCommand));
   doc->Select(AddSquare(0, 0, 0.01, 0.01));
-  DocEditState().log.clear();
   Command(kCamColoursCommand);
-  ASSERT_NE(GetMainFrame()->m_pCamColorWnd, nullptr);
-  EXPECT_EQ(DocEditState().log, std::vector<std::string>{"cam colours 1"});
+  CCamColorWnd* window = GetMainFrame()->m_pCamColorWnd;
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->IsWindowVisible());
+  EXPECT_EQ(window->GetCollection(), doc->GetTravail()->GetColorsAndParams());
+  ASSERT_EQ(window->GetSelectionColours().size(), 1u) << "the selection's one colour";
   Command(kCamColoursCommand);
   EXPECT_EQ(GetMainFrame()->m_pCamColorWnd, nullptr);
+  QCoreApplication::sendPostedEvents();
   doc->SetMode(6);
   EXPECT_FALSE(Enabled(kCamColoursCommand));
 }

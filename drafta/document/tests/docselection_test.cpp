@@ -24,6 +24,7 @@
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/colorpalette.h"
+#include "shell/mainframe.h"
 #include "shell/draftaapp.h"
 #include "shell/undostack.h"
 #include "shell/unitvalues.h"
@@ -597,9 +598,8 @@ TEST_F(SelectionInfoTest, TheOpenColourWindowsReceiveTheSelectionsColours) {
   doc->GetSelection()->GetObjectAt(doc->GetSelection()->GetTailPosition())->CollectColors(expected);
   ASSERT_EQ(expected.GetCount(), 3);
   doc->ShowSelectionInfo();
-  const Log log = TakeLog();
-  EXPECT_NE(std::find(log.begin(), log.end(), "cam colours 3"), log.end());
-  // The palette window shows exactly those three colours selected.
+  // The palette window shows exactly those three colours selected; the CAM colour window
+  // received the same three.
   CColorPalette* palette = GetColorPalette();
   ASSERT_NE(palette, nullptr);
   std::set<COLORREF> shown, wanted;
@@ -607,6 +607,10 @@ TEST_F(SelectionInfoTest, TheOpenColourWindowsReceiveTheSelectionsColours) {
   for (POSITION pos = expected.GetHeadPosition(); pos;)
     wanted.insert(static_cast<COLORREF>(reinterpret_cast<uintptr_t>(expected.GetNext(pos))));
   EXPECT_EQ(shown, wanted);
+  ASSERT_NE(GetMainFrame()->GetCamColorWindow(), nullptr);
+  const std::vector<COLORREF>& cam = GetMainFrame()->GetCamColorWindow()->GetSelectionColours();
+  EXPECT_EQ(cam.size(), 3u);
+  EXPECT_EQ(std::set<COLORREF>(cam.begin(), cam.end()), wanted);
   OpenTestColourWindows(false);
   EXPECT_EQ(GetColorPalette(), nullptr);
 }

@@ -96,8 +96,6 @@ class LoggingTextBarPage : public CTextBarPage {
 };
 }  // namespace
 
-void CCamColorWnd::ShowColours(CPtrList& colours) { DocEditLog("cam colours " + std::to_string(colours.GetCount())); }
-
 namespace {
 // The main frame of the tests: the real frame, made once with its bars and kept to the end of
 // the process (no window outlives the application), with a logging page added to its text bar.
