@@ -129,6 +129,12 @@ void SaveToolWindowPlacement(CDialog& window, const char* section) {
 CWCreateToolPath::CWCreateToolPath(CWnd* parent) : KxDialog(kTemplate, parent) {}
 
 CWCreateToolPath::~CWCreateToolPath() {
+  // Destroyed without being closed (the main frame going): the placement and the tree are kept too.
+  if (!m_closing) {
+    savePosition();
+    m_tree.SaveGlobalCPTree(GetPathFileInConfig("PathParam.TPP").c_str());
+    if (CMainFrame* main = GetMainFrame(); main && main->m_pToolpathTypeWnd == this) main->m_pToolpathTypeWnd = nullptr;
+  }
   m_treeCtrl.OnDestroy();
   DestroyWindow();
 }

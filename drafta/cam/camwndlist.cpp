@@ -60,6 +60,10 @@ bool FileOpensForUpdate(const CString& path) {
 CWListToolPath::CWListToolPath(CWnd* parent) : KxDialog(kTemplate, parent) {}
 
 CWListToolPath::~CWListToolPath() {
+  if (!m_closing) {
+    savePosition();
+    if (CMainFrame* main = GetMainFrame(); main && main->m_pToolpathListWnd == this) main->m_pToolpathListWnd = nullptr;
+  }
   m_treeCtrl.OnDestroy();
   DestroyWindow();
 }

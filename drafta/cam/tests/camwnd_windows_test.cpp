@@ -220,6 +220,15 @@ TEST_F(CreateWindowTest, TheUsersTreeSurvivesTheWindow) {
   CloseWindow();
   ShowCreateWindow();
   EXPECT_EQ(typestest::Outline(Window()->Tree().GetAvalaibleRoot()), outline);
+
+  // Destroyed without being closed, as when the main frame goes: kept all the same.
+  Window()->TreeCtrl().SelectItem(TypeItem(0));
+  Window()->OnCommand(CWCreateToolPath::ID_ADDGROUP, 0);
+  const std::string second = typestest::Outline(Window()->Tree().GetAvalaibleRoot());
+  delete Window();
+  EXPECT_EQ(GetMainFrame()->m_pToolpathTypeWnd, nullptr);
+  ShowCreateWindow();
+  EXPECT_EQ(typestest::Outline(Window()->Tree().GetAvalaibleRoot()), second);
 }
 
 // However small the window, the button stays whole inside it; the tree fills the rest.

@@ -5,6 +5,7 @@
 #include "cam/camwndcreate.h"
 #include "docedit_standins.h"
 #include "shell/mainframe.h"
+#include "shell/tests/shelltestroot.h"
 #include "shell/prefview.h"
 #include "tools/elastic.h"
 
@@ -35,6 +36,8 @@ class CamModeToolTest : public CamToolsTest {
     if (CWCreateToolPath* w = CreateWindow()) w->ChgSelection(-1, -1, -1, -1, -1, false);
   }
   bool Refreshed() { return CreateWindow() && CreateWindow()->Census().markers != -1; }
+
+  ShellTestRoot root_;  // the windows' profile keys, placement and type tree go there
 
   CZone* a = nullptr;
   CZone* b = nullptr;
