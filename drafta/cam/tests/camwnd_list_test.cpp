@@ -379,3 +379,27 @@ TEST_F(ListWindowTest, ReplaceToolReachesTheRecordAndTheFile) {
   ::close(fd);
   EXPECT_DOUBLE_EQ(header.toolRadius, 0.002) << "the stamp writes the diameter first";
 }
+
+// "Information ..." shows the toolpath's record in the plug-in's viewer; nothing without a record.
+TEST_F(ListWindowTest, InformationShowsTheRecord) {
+  Engrave({rectangle_}, "Frame");
+  ShowListWindow();
+  Select(LayerGroup()->GetChild(0));
+  std::string shown;
+  {
+    qv::ui::NextModal viewer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      shown = w->windowTitle().toStdString();
+    });
+    Window()->OnCommand(CWListToolPath::ID_INFO, 0);
+  }
+  EXPECT_FALSE(shown.empty()) << "no viewer opened";
+  Select(LayerGroup());
+  bool opened = false;
+  {
+    qv::ui::NextModal none([&](QWidget* w) { opened = w != nullptr; });
+    Window()->OnCommand(CWListToolPath::ID_INFO, 0);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_FALSE(opened);
+}
