@@ -403,3 +403,15 @@ TEST_F(ListWindowTest, InformationShowsTheRecord) {
   }
   EXPECT_FALSE(opened);
 }
+
+// Deleting a group's toolpaths one by one leaves its item without children.
+TEST_F(ListWindowTest, DeletingTheLastToolpathEmptiesItsGroupsItem) {
+  Engrave({rectangle_}, "Frame");
+  ShowListWindow();
+  CToolPathCtn* group = LayerGroup();
+  ASSERT_NE(group, nullptr);
+  while (group->GetChildCount()) job_->doc->DeleteToolPathItem(group, group->GetChild(0));
+  QTreeWidgetItem* item = Window()->TreeCtrl().FindItem(group);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->childCount(), 0);
+}
