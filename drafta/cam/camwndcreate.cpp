@@ -8,6 +8,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <cstdio>
@@ -36,7 +37,7 @@ constexpr UINT kAskAllLayers = 606;  // "No selection ! Computation on all layer
 constexpr UINT kPleaseSave = 602;    // "Please save your document before creating toolpathes !!!"
 
 const qv::ui::ControlSpec kControls[] = {
-    {CWCreateToolPath::IDC_COMPUTE, Ctl::Button, "Compute ...", nullptr, nullptr, qv::ui::kDefault | qv::ui::kNoLabel},
+    {CWCreateToolPath::IDC_COMPUTE, Ctl::Button, "Compute ...", nullptr, nullptr, qv::ui::kNoLabel},
 };
 const qv::ui::DialogTemplate kTemplate{CWCreateToolPath::kTemplateId, "Create toolpath", kControls};
 
@@ -148,7 +149,12 @@ BOOL CWCreateToolPath::OnInitDialog() {
       button->setIcon(QIcon(QPixmap::fromImage(picture)));
       button->setText(QString());
     }
-    QObject::connect(button, &QAbstractButton::clicked, [this] { OnCompute(); });
+    // Enter goes to the focused control: it never presses the button.
+    if (auto* push = qobject_cast<QPushButton*>(button)) {
+      push->setDefault(false);
+      push->setAutoDefault(false);
+    }
+    // Its clicks reach OnCommand (290) through the dialog.
   }
   KxDialog::OnInitDialog();
   m_initialised = true;
@@ -295,7 +301,11 @@ void CWCreateToolPath::loadPosition() {
 
 void CWCreateToolPath::savePosition() { SaveToolWindowPlacement(*this, kSection); }
 
-void CWCreateToolPath::OnCancel() { OnClose(); }
+void CWCreateToolPath::OnCancel() {
+  // Escape during a drag ends nothing but the drag's own handling.
+  if (m_treeCtrl.IsDragging()) return;
+  OnClose();
+}
 
 void CWCreateToolPath::OnClose() {
   if (m_closing) return;

@@ -1,6 +1,9 @@
 // The toolpath creation window, as the CAM module shows, hides and feeds it: the profile keys
 // that remember whether it was open, the selection counts and the availability marks they give,
 // its context menu, its placement, its layout and what Compute asks before anything is computed.
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QTreeWidget>
 
@@ -185,6 +188,14 @@ TEST_F(CreateWindowTest, ComputeAsksBeforeWorkingOnTheWholeDrawing) {
   boxes.Answer(IDNO);
   w->OnCompute();
   EXPECT_EQ(boxes.Count(), 2u) << "No ends the command before the document is saved";
+
+  // Enter presses no button; the button does compute.
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(w->GetDialog(), &enter);
+  EXPECT_EQ(boxes.Count(), 2u);
+  boxes.Answer(IDNO);
+  qobject_cast<QAbstractButton*>(w->GetDlgItemWidget(CWCreateToolPath::IDC_COMPUTE))->click();
+  EXPECT_EQ(boxes.Count(), 3u);
 }
 
 // A stored placement of ten numbers is applied; nine numbers are ignored; closing writes the
