@@ -69,6 +69,7 @@ CDraftaDoc::CDraftaDoc()
   MapSolidToolCommands();
   MapExchangeCommands();
   MapCamMachiningCommands();
+  MapCamWindowCommands();
 }
 
 CDraftaDoc::~CDraftaDoc() {

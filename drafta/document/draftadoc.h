@@ -933,6 +933,14 @@ class CDraftaDoc : public CDocument {
   void ApplyModifiedUsedTools();
  private:
   void MapCamMachiningCommands();
+  // -- CAM module: the toolpath windows' toggles and the CAM commands (cam/camwndcommands.cpp)
+ public:
+  // Command 584: the tool simulation dialog, then the canvas's simulation tool on or off.
+  void OnToolSimulation();
+  // Command 33185: the colour machining window opened, or closed when open.
+  void OnCamColourWindow();
+ private:
+  void MapCamWindowCommands();
   // The shell's document commands in the document's command map (shell/dravenmark.cpp).
   void MapShellCommands();
   // The document commands' maps (one per group, see above).

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "cam/camwindows.h"
 #include "kxcontrolbarinfo.h"
 #include "kxdockstate.h"
 #include "shell/draftaapp.h"
@@ -188,14 +189,14 @@ void CMainFrame::ShowSetDefaults(int set) {
 void CMainFrame::SwitchWorkspace(int oldMode, int newMode) {
   ShellTrace(("frame switch " + std::to_string(oldMode) + " " + std::to_string(newMode)).c_str());
   if (oldMode == newMode || oldMode == 2 || newMode == 2) return;
+  // Leaving the CAM module records whether its toolpath windows were open, and hides them.
+  if (oldMode == 6) HideToolPathWindows(true);
   const int oldSet = GetBarSet(oldMode), newSet = GetBarSet(newMode);
   if (oldSet == newSet) return;
   StoreBarSet(oldSet, nullptr);
   ShowBarSet(oldSet, FALSE, FALSE);
   ApplyBarSet(newSet, nullptr);
   ShowSetDefaults(newSet);
-  // Leaving the CAM module records its toolpath windows: they come with the CAM bridge, and none
-  // is open before it exists.
   if (m_pPatternFillWnd && m_pPatternFillWnd->IsWindowVisible()) m_pPatternFillWnd->ShowWindow(SW_HIDE);
   m_nLastSwitchMode = newMode;
 }

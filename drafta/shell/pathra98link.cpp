@@ -210,3 +210,17 @@ bool PathraGeneratePcr(CParamPcr* record, CVbitmap* relief, MxPstMesh** meshes, 
   return fn(record, relief, meshes, meshCount, outputBase, produced, usedTools, stepResults, view, projection,
             project);
 }
+
+void PATHRAViewStructPcr(CWnd* parent, CParamPcr* record, CString& filePath, CString& secondText, int unit,
+                         bool groupsOffered) {
+  using Fn = void (*)(CWnd*, CParamPcr*, CString&, CString&, int, bool);
+  QV_PATHRA_CPP_EXPORT(Fn, PATHRAViewStructPcr);
+  if (fn) fn(parent, record, filePath, secondText, unit, groupsOffered);
+}
+
+void PATHRAViewStructPcrGamme(CWnd* parent, CParamPcr* record, CStringArray& filePaths, CStringArray& secondTexts,
+                              CArray<BdOTool, const BdOTool&>& tools, int unit, bool groupsOffered) {
+  using Fn = void (*)(CWnd*, CParamPcr*, CStringArray&, CStringArray&, CArray<BdOTool, const BdOTool&>&, int, bool);
+  QV_PATHRA_CPP_EXPORT(Fn, PATHRAViewStructPcrGamme);
+  if (fn) fn(parent, record, filePaths, secondTexts, tools, unit, groupsOffered);
+}

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "cam/camwindows.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/support.h"
@@ -279,7 +280,7 @@ void CDraftaView::OnUpdate(CView*, intptr_t hint, CObject* object) {
       if (!action) return;
       CObDrafta* subject = action->m_subject;
       if (subject && (subject->IsKindOf(RUNTIME_CLASS(CToolPathCtn)) || subject->IsKindOf(RUNTIME_CLASS(CToolPath)))) {
-        // The toolpath list window comes with the CAM bridge; the picture follows the action.
+        FollowToolPathAction(*action);
         m_canvas.DrawAction(action);
       } else if (subject && (subject->IsKindOf(RUNTIME_CLASS(CTravail)) || subject->IsKindOf(RUNTIME_CLASS(CSupport)))) {
         double a1, a2, a3;

@@ -2,7 +2,10 @@
 // rectangles select, nothing is dragged, edited or nudged, and the toolpath creation window is
 // told about the selection after each change, never after a click that changes nothing.
 #include "camtools_fixture.h"
-#include "camwindows_standins.h"
+#include "cam/camwndcreate.h"
+#include "docedit_standins.h"
+#include "shell/mainframe.h"
+#include "shell/tests/shelltestroot.h"
 #include "shell/prefview.h"
 #include "tools/elastic.h"
 
@@ -15,11 +18,26 @@ class CamModeToolTest : public CamToolsTest {
     a = AddSquare(0.020, 0.020, 0.040, 0.040);
     b = AddSquare(0.080, 0.020, 0.100, 0.040);
     relief = AddRelief(0.120, 0.050, 0.160, 0.080);
-    CamWindowsState() = CamWindowsStandIns();
+    SetTestFrameExists(true);
     doc->SetMode(6);
     UseTool(7);
   }
-  int Refreshes() { return CamWindowsState().refreshed; }
+  void TearDown() override {
+    CMainFrame* main = GetMainFrame();
+    delete main->m_pToolpathTypeWnd;
+    main->m_pToolpathTypeWnd = nullptr;
+    delete main->m_pToolpathListWnd;
+    main->m_pToolpathListWnd = nullptr;
+    CamToolsTest::TearDown();
+  }
+  CWCreateToolPath* CreateWindow() { return dynamic_cast<CWCreateToolPath*>(GetMainFrame()->m_pToolpathTypeWnd); }
+  // The creation window is given counts no selection has, so that a refresh shows.
+  void ForgetCounts() {
+    if (CWCreateToolPath* w = CreateWindow()) w->ChgSelection(-1, -1, -1, -1, -1, false);
+  }
+  bool Refreshed() { return CreateWindow() && CreateWindow()->Census().markers != -1; }
+
+  ShellTestRoot root_;  // the windows' profile keys, placement and type tree go there
 
   CZone* a = nullptr;
   CZone* b = nullptr;
@@ -31,14 +49,16 @@ class CamModeToolTest : public CamToolsTest {
 // Each activation shows the windows the profile says and hands them the selection; so does the
 // space bar's return from another tool.
 TEST_F(CamModeToolTest, ActivationOpensTheWindowsAndRefreshes) {
-  EXPECT_EQ(CamWindowsState().opened, 1);
-  EXPECT_EQ(Refreshes(), 1);
+  ASSERT_NE(CreateWindow(), nullptr);
+  EXPECT_TRUE(CreateWindow()->IsWindowVisible());
+  EXPECT_TRUE(Refreshed());
   EXPECT_TRUE(CursorIs(31037));
   UseTool(8);
+  ForgetCounts();
   Key(32);
   EXPECT_EQ(doc->GetTool(), 7);
-  EXPECT_EQ(CamWindowsState().opened, 2);
-  EXPECT_EQ(Refreshes(), 2);
+  EXPECT_TRUE(CreateWindow()->IsWindowVisible());
+  EXPECT_TRUE(Refreshed());
 }
 
 // What each click does to the selection and whether the creation window hears of it.
@@ -60,11 +80,11 @@ TEST_F(CamModeToolTest, ClicksRefreshOnlyWhenTheSelectionChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int before = Refreshes();
+    ForgetCounts();
     Click(c.x, c.y, c.flags);
     EXPECT_EQ(Selection().GetCount(), c.selected);
-    if (c.refresh) EXPECT_GT(Refreshes(), before);
-    else EXPECT_EQ(Refreshes(), before);
+    EXPECT_EQ(Refreshed(), c.refresh);
+    if (c.refresh) EXPECT_EQ(CreateWindow()->Census().noSelection, c.selected == 0);
     EXPECT_EQ(doc->GetToolStep(), 0);
   }
 }
@@ -78,11 +98,12 @@ TEST_F(CamModeToolTest, RectanglesSelectAndTheBandFollowsAtOnce) {
   ASSERT_NE(band, nullptr);
   EXPECT_EQ(band->GetCurrent().device.x, Dev(0.011, 0.049).x);
   Move(0.090, 0.010);
-  const int before = Refreshes();
+  ForgetCounts();
   Release(0.090, 0.010);
   ASSERT_EQ(Selection().GetCount(), 1);
   EXPECT_TRUE(IsSelected(a));
-  EXPECT_GT(Refreshes(), before);
+  EXPECT_TRUE(Refreshed());
+  EXPECT_EQ(CreateWindow()->Census().closedContours, 1);
   EXPECT_EQ(Canvas().GetRubberBand(), nullptr);
   EXPECT_EQ(doc->GetToolStep(), 0);
 

@@ -1,0 +1,199 @@
+#include "cam/camwindows.h"
+
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QWidget>
+
+#include "cam/camwndcreate.h"
+#include "cam/camwndlist.h"
+#include "cam/typesselection.h"
+#include "document/docservices.h"
+#include "document/draftadoc.h"
+#include "kxresources.h"
+#include "objects/travail.h"
+#include "records/pcrkinds.h"
+#include "shell/mainframe.h"
+#include "ui/document.h"
+#include "win/profile.h"
+
+extern int (*g_camWindowOpen)(int which);
+
+namespace {
+
+constexpr const char* kCreateSection = "CREATETOOLPATH";
+constexpr const char* kCreateKey = "CreateWindow_Open";
+constexpr const char* kListSection = "LISTTOOLPATH";
+constexpr const char* kListKey = "ListWindow_Open";
+constexpr UINT kWindowIcon = 128;
+
+bool Visible(CWnd* window) { return window && window->IsWindowVisible(); }
+
+CWnd* CreateWindowOf(CMainFrame& main) { return main.m_pToolpathTypeWnd; }
+CWnd* ListWindowOf(CMainFrame& main) { return main.m_pToolpathListWnd; }
+
+void SetWindowIcon(CDialog& window) {
+  const QImage icon = KxFindBitmapResource(kWindowIcon);
+  if (!icon.isNull() && window.GetDialog()) window.GetDialog()->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+}
+
+// The open state the space bar writes: 0 the creation window, 1 the list window.
+int WindowOpen(int which) { return which == 0 ? IsCreateWindowVisible() : IsListWindowVisible(); }
+
+void InstallOpenQuery() { g_camWindowOpen = &WindowOpen; }
+
+CWCreateToolPath* MakeCreateWindow(CMainFrame& main) {
+  InstallOpenQuery();
+  auto* window = new CWCreateToolPath(nullptr);
+  main.m_pToolpathTypeWnd = window;
+  if (!window->Create()) {
+    main.m_pToolpathTypeWnd = nullptr;
+    delete window;
+    return nullptr;
+  }
+  SetWindowIcon(*window);
+  return window;
+}
+
+CWListToolPath* MakeListWindow(CMainFrame& main) {
+  InstallOpenQuery();
+  auto* window = new CWListToolPath(nullptr);
+  main.m_pToolpathListWnd = window;
+  if (!window->Create()) {
+    main.m_pToolpathListWnd = nullptr;
+    delete window;
+    return nullptr;
+  }
+  SetWindowIcon(*window);
+  return window;
+}
+
+}  // namespace
+
+CDraftaDoc* GetActiveDocument() {
+  CView* view = GetActiveView();
+  return view ? dynamic_cast<CDraftaDoc*>(view->GetDocument()) : nullptr;
+}
+
+CView* GetActiveView() {
+  auto active = DocServices().activeView;
+  return active ? active() : nullptr;
+}
+
+QRect ActiveViewClientRect() {
+  CMainFrame* main = GetMainFrame();
+  CFrameWnd* frame = main ? main->GetActiveFrame() : nullptr;
+  QWidget* widget = frame ? frame->GetWidget() : nullptr;
+  if (!widget) return QRect();
+  return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+int OpenToolPathWindowsFromProfile() {
+  InstallOpenQuery();
+  if (qv::GetProfileInt(kCreateSection, kCreateKey, 1)) ShowCreateWindow();
+  if (qv::GetProfileInt(kListSection, kListKey, 1)) ShowListWindow();
+  return 0;
+}
+
+void SaveToolPathWindowsState() {
+  qv::WriteProfileInt(kCreateSection, kCreateKey, IsCreateWindowVisible() ? 1 : 0);
+  qv::WriteProfileInt(kListSection, kListKey, IsListWindowVisible() ? 1 : 0);
+}
+
+void HideToolPathWindows(bool save) {
+  if (save) qv::WriteProfileInt(kCreateSection, kCreateKey, IsCreateWindowVisible() ? 1 : 0);
+  HideCreateWindow();
+  if (save) qv::WriteProfileInt(kListSection, kListKey, IsListWindowVisible() ? 1 : 0);
+  HideListWindow();
+}
+
+void ShowCreateWindow() {
+  CMainFrame* main = GetMainFrame();
+  if (!main) return;
+  if (CWnd* window = CreateWindowOf(*main)) window->ShowWindow(SW_SHOW);
+  else MakeCreateWindow(*main);
+  RefreshToolPathSelection();
+}
+
+void ToggleCreateWindow() {
+  CMainFrame* main = GetMainFrame();
+  if (!main) return;
+  CWnd* window = CreateWindowOf(*main);
+  if (!window) MakeCreateWindow(*main);
+  else window->ShowWindow(window->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+  RefreshToolPathSelection();
+}
+
+void HideCreateWindow() {
+  CMainFrame* main = GetMainFrame();
+  if (CWnd* window = main ? CreateWindowOf(*main) : nullptr) window->ShowWindow(SW_HIDE);
+}
+
+bool IsCreateWindowVisible() {
+  CMainFrame* main = GetMainFrame();
+  return main && Visible(CreateWindowOf(*main));
+}
+
+void ShowListWindow() {
+  CMainFrame* main = GetMainFrame();
+  if (!main) return;
+  CDraftaDoc* doc = GetActiveDocument();
+  CWnd* window = ListWindowOf(*main);
+  if (window && !window->IsWindowVisible()) {
+    if (doc && doc->GetTravail()->IsToolPathWindowBuilt()) {
+      window->ShowWindow(SW_SHOW);
+    } else {
+      // A list window of another document is not shown again: it closes and a new one is made.
+      if (auto* list = dynamic_cast<CWListToolPath*>(window)) list->OnClose();
+      else delete window;
+      main->m_pToolpathListWnd = nullptr;
+      window = nullptr;
+    }
+  }
+  if (!window) MakeListWindow(*main);
+  if (doc) doc->GetTravail()->SetToolPathWindowBuilt(true);
+}
+
+void ToggleListWindow() {
+  CMainFrame* main = GetMainFrame();
+  if (!main) return;
+  if (Visible(ListWindowOf(*main))) HideListWindow();
+  else ShowListWindow();
+}
+
+void HideListWindow() {
+  CMainFrame* main = GetMainFrame();
+  if (CWnd* window = main ? ListWindowOf(*main) : nullptr) window->ShowWindow(SW_HIDE);
+}
+
+bool IsListWindowVisible() {
+  CMainFrame* main = GetMainFrame();
+  return main && Visible(ListWindowOf(*main));
+}
+
+CWListToolPath* GetToolPathListWindow() {
+  CMainFrame* main = GetMainFrame();
+  return main ? dynamic_cast<CWListToolPath*>(ListWindowOf(*main)) : nullptr;
+}
+
+void FollowToolPathAction(const CUndoAction& action) {
+  if (CWListToolPath* list = GetToolPathListWindow()) list->FollowAction(action);
+}
+
+void RefreshToolPathSelection() {
+  CMainFrame* main = GetMainFrame();
+  auto* window = main ? dynamic_cast<CWCreateToolPath*>(CreateWindowOf(*main)) : nullptr;
+  if (!window) return;
+  SelectionCensus census;
+  if (CDraftaDoc* doc = GetActiveDocument()) census = TakeSelectionCensus(doc);
+  window->ChgSelection(census.markers, census.images, census.reliefs, census.closedContours, census.openContours,
+                       census.noSelection);
+}
+
+bool IsToolPathKindCreatable(int kind) {
+  CDraftaDoc* doc = GetActiveDocument();
+  if (!doc) return false;
+  const SelectionCensus c = TakeSelectionCensus(doc);
+  return IsPathCanBeCreate(static_cast<CPTypePcr>(kind), c.markers, c.images, c.reliefs, c.closedContours,
+                           c.openContours);
+}

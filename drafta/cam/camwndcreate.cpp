@@ -1,0 +1,319 @@
+#include "cam/camwndcreate.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <cstdio>
+#include <memory>
+
+#include "cam/camwindows.h"
+#include "cam/computerequest.h"
+#include "document/draftadoc.h"
+#include "kxresources.h"
+#include "objects/support.h"
+#include "objects/travail.h"
+#include "parampcr.h"
+#include "records/pcrrecord.h"
+#include "records/recordfactory.h"
+#include "shell/mainframe.h"
+#include "shell/selectionlist.h"
+#include "ui/controls.h"
+#include "ui/msgbox.h"
+#include "win/profile.h"
+
+namespace {
+
+using qv::ui::Ctl;
+
+constexpr UINT kAskAllLayers = 606;  // "No selection ! Computation on all layers ? "
+constexpr UINT kPleaseSave = 602;    // "Please save your document before creating toolpathes !!!"
+
+const qv::ui::ControlSpec kControls[] = {
+    {CWCreateToolPath::IDC_COMPUTE, Ctl::Button, "Compute ...", nullptr, nullptr, qv::ui::kNoLabel},
+};
+const qv::ui::DialogTemplate kTemplate{CWCreateToolPath::kTemplateId, "Create toolpath", kControls};
+
+}  // namespace
+
+ParamPcrCopy::~ParamPcrCopy() {
+  if (record) DeleteParamPcr(record);
+}
+
+int DocumentUnit(CDraftaDoc& doc) {
+  CSupport* support = doc.GetTravail() ? doc.GetTravail()->GetSupport() : nullptr;
+  return support ? support->GetUnit() : 0;
+}
+
+UINT RunToolWindowMenu(QWidget* parent, const QPoint& globalPos, std::span<const ToolWindowMenuEntry> entries) {
+  QMenu menu(parent);
+  for (const ToolWindowMenuEntry& e : entries) {
+    if (!e.text) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(QString::fromUtf8(e.text).remove('&'));
+    action->setEnabled(e.enabled);
+    action->setData(e.id);
+  }
+  QAction* chosen = menu.exec(globalPos);
+  return chosen ? chosen->data().toUInt() : 0;
+}
+
+void PlaceToolWindowTree(QDialog* dialog, QTreeWidget* view, int id,
+                         std::function<void(const QPoint&, QTreeWidgetItem*)> onMenu) {
+  view->setObjectName(QString::number(id));
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(view, &QWidget::customContextMenuRequested, [view, onMenu = std::move(onMenu)](const QPoint& pos) {
+    onMenu(view->viewport()->mapToGlobal(pos), view->itemAt(pos));
+  });
+  if (QLayout* layout = dialog->layout()) {
+    if (auto* box = qobject_cast<QBoxLayout*>(layout)) box->insertWidget(0, view, 1);
+    else layout->addWidget(view);
+  }
+}
+
+// ---- placement
+
+std::string FormatPlacement(const ToolWindowPlacement& p) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCommand, p.minX, p.minY, p.maxX,
+                p.maxY, p.left, p.top, p.right, p.bottom);
+  return text;
+}
+
+bool ParsePlacement(const char* text, ToolWindowPlacement& p) {
+  if (!text) return false;
+  ToolWindowPlacement read;
+  char rest = 0;
+  const int n = std::sscanf(text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &read.flags, &read.showCommand, &read.minX,
+                            &read.minY, &read.maxX, &read.maxY, &read.left, &read.top, &read.right, &read.bottom, &rest);
+  if (n != 10) return false;
+  p = read;
+  return true;
+}
+
+void LoadToolWindowPlacement(CDialog& window, const char* section, const ToolWindowPlacement& fallback) {
+  QDialog* widget = window.GetDialog();
+  if (!widget) return;
+  const std::string value = qv::GetProfileString(section, "WindowPos", FormatPlacement(fallback).c_str());
+  ToolWindowPlacement p;
+  if (!ParsePlacement(value.c_str(), p)) return;  // the template's placement stays
+  widget->setGeometry(p.left, p.top, p.right - p.left, p.bottom - p.top);
+  if (p.flags & 2 || p.showCommand == 3) widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
+}
+
+void SaveToolWindowPlacement(CDialog& window, const char* section) {
+  QDialog* widget = window.GetDialog();
+  if (!widget) return;
+  ToolWindowPlacement p;
+  const bool maximised = widget->isMaximized();
+  p.flags = maximised ? 2 : 0;
+  p.showCommand = maximised ? 3 : widget->isMinimized() ? 2 : 1;
+  const QRect normal = maximised || widget->isMinimized() ? widget->normalGeometry() : widget->geometry();
+  p.left = normal.left();
+  p.top = normal.top();
+  p.right = normal.left() + normal.width();
+  p.bottom = normal.top() + normal.height();
+  qv::WriteProfileString(section, "WindowPos", FormatPlacement(p).c_str());
+}
+
+// ---- the window
+
+CWCreateToolPath::CWCreateToolPath(CWnd* parent) : KxDialog(kTemplate, parent) {}
+
+CWCreateToolPath::~CWCreateToolPath() {
+  // Destroyed without being closed (the main frame going): the placement and the tree are kept too.
+  if (!m_closing) {
+    savePosition();
+    m_tree.SaveGlobalCPTree(GetPathFileInConfig("PathParam.TPP").c_str());
+    if (CMainFrame* main = GetMainFrame(); main && main->m_pToolpathTypeWnd == this) main->m_pToolpathTypeWnd = nullptr;
+  }
+  m_treeCtrl.OnDestroy();
+  DestroyWindow();
+}
+
+BOOL CWCreateToolPath::Create() { return KxDialog::Create(nullptr); }
+
+BOOL CWCreateToolPath::OnInitDialog() {
+  if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItemWidget(IDC_COMPUTE))) {
+    const QImage picture = KxFindBitmapResource(kComputeBitmap);
+    if (!picture.isNull()) {
+      button->setIcon(QIcon(QPixmap::fromImage(picture)));
+      button->setText(QString());
+    }
+    // Enter goes to the focused control: it never presses the button.
+    if (auto* push = qobject_cast<QPushButton*>(button)) {
+      push->setDefault(false);
+      push->setAutoDefault(false);
+    }
+    // Its clicks reach OnCommand (290) through the dialog.
+  }
+  KxDialog::OnInitDialog();
+  m_initialised = true;
+  if (QDialog* dialog = GetDialog()) {
+    QTreeWidget* view = m_treeCtrl.Create(dialog);
+    QObject::connect(view, &QTreeWidget::itemDoubleClicked, [this](QTreeWidgetItem*, int) { OnDblclkTreeCreatepath(); });
+    // The tree fills the window above the button.
+    PlaceToolWindowTree(dialog, view, IDC_TREE_CREATEPATH,
+                        [this](const QPoint& at, QTreeWidgetItem* item) { OnContextMenu(at, item); });
+  }
+  loadPosition();
+  m_treeCtrl.StartTooltipTimer();
+  RemplissageTree();
+  m_treeCtrl.SetTree(&m_tree);
+  m_treeCtrl.SetAvailabilityRefresh([] { RefreshToolPathSelection(); });
+  return TRUE;
+}
+
+void CWCreateToolPath::RemplissageTree() {
+  InitTypeTree(m_tree, GetPathFileInConfig("PathParam.TPP"));
+  m_treeCtrl.FillItems(&m_tree);
+  if (QTreeWidgetItem* root = m_treeCtrl.RootItem()) root->setExpanded(true);
+  m_treeCtrl.MarkAvailability(m_treeCtrl.RootItem(), m_census);
+}
+
+BOOL CWCreateToolPath::OnCommand(UINT id, UINT code) {
+  switch (id) {
+    case ID_ADDGROUP: m_treeCtrl.AddGroup(); return TRUE;
+    case ID_DELAGROUP: m_treeCtrl.DeleteSelected(); return TRUE;
+    case ID_COPYITEM: m_treeCtrl.CopySelected(); return TRUE;
+    case ID_PASTEITEM: m_treeCtrl.PasteCopied(); return TRUE;
+    case IDC_COMPUTE: OnCompute(); return TRUE;
+    default: return KxDialog::OnCommand(id, code);
+  }
+}
+
+void CWCreateToolPath::OnSize(int cx, int cy) {
+  if (!m_initialised) return;
+  QWidget* button = GetDlgItemWidget(IDC_COMPUTE);
+  QTreeWidget* view = m_treeCtrl.Tree();
+  if (!button || !view) return;
+  const int w = button->width(), h = button->height();
+  if (cx < w + 16) cx = w + 16;
+  if (cy < h + 16) cy = h + 16;
+  button->move((cx - w) / 2, cy - h - 2);
+  view->setGeometry(2, 2, cx - 4, cy - h - 6);
+}
+
+void CWCreateToolPath::ChgSelection(int markers, int images, int reliefs, int closedContours, int openContours,
+                                    bool noSelection) {
+  m_census.markers = markers;
+  m_census.images = images;
+  m_census.reliefs = reliefs;
+  m_census.closedContours = closedContours;
+  m_census.openContours = openContours;
+  m_census.noSelection = noSelection;
+  if (QTreeWidgetItem* root = m_treeCtrl.RootItem()) m_treeCtrl.MarkAvailability(root, m_census);
+}
+
+CWCreateToolPath::MenuState CWCreateToolPath::AllowRigthForPopUp() const {
+  MenuState state;
+  QTreeWidgetItem* item = m_treeCtrl.GetSelectedItem();
+  const bool selected = item != nullptr;
+  state.remove = state.copy = state.duplicate = state.compute = selected;
+  if (!m_treeCtrl.GetCopiedNode()) state.duplicate = false;
+  if (selected && CTypeTreeCtrl::ImageOf(item) != CTypeTreeCtrl::kImageComputable) state.compute = false;
+  return state;
+}
+
+void CWCreateToolPath::OnContextMenu(const QPoint& globalPos, QTreeWidgetItem* item) {
+  if (m_treeCtrl.IsDragging()) return;
+  if (item) m_treeCtrl.SelectItem(item);
+  const MenuState state = AllowRigthForPopUp();
+  const ToolWindowMenuEntry entries[] = {{"&Add a group", ID_ADDGROUP, state.addGroup},
+                       {"&Delete", ID_DELAGROUP, state.remove},
+                       {"&Copy path", ID_COPYITEM, state.copy},
+                       {"D&uplicate path", ID_PASTEITEM, state.duplicate},
+                       {nullptr, 0, false},
+                       {"C&ompute...", IDC_COMPUTE, state.compute}};
+  m_treeCtrl.SetMenuActive(true);
+  const UINT chosen = RunToolWindowMenu(GetDialog(), globalPos, entries);
+  m_treeCtrl.SetMenuActive(false);
+  if (chosen) OnCommand(chosen, 0);
+}
+
+void CWCreateToolPath::OnCompute() {
+  QTreeWidgetItem* item = m_treeCtrl.GetSelectedItem();
+  if (!item) return;
+  CDraftaDoc* doc = GetActiveDocument();
+  if (!doc) return;
+  if (doc->GetSelection()->GetCount() == 0 && AfxMessageBox(kAskAllLayers, MB_YESNO) != IDYES) return;
+  CPNodeTypePcr* node = CTypeTreeCtrl::NodeOf(item);
+  if (!node || CTypeTreeCtrl::ImageOf(item) != CTypeTreeCtrl::kImageComputable) return;
+  if (doc->GetPathName().IsEmpty()) {
+    AfxMessageBox(kPleaseSave, MB_OK);
+    doc->DoSave(nullptr, TRUE);
+    if (doc->GetPathName().IsEmpty()) return;
+  }
+  CString title = node->GetName();
+  CVbitmap* relief = GetOneRilvan(doc);
+  CMainFrame* main = GetMainFrame();
+  CFrameWnd* frame = main ? main->GetActiveFrame() : nullptr;
+  if (frame && frame->GetWidget()) frame->GetWidget()->repaint();
+  if (!node->GetParamPcr()) return;
+
+  ParamPcrCopy copy;
+  copy.record = CloneParamPcr(node->GetParamPcr());
+  if (!copy.record) return;
+  const int projection = GetProjectionMode(doc, copy.record->GetType());
+  if (!PATHRAViewAndEditStructPcr(frame, copy.record, title, relief, projection, DocumentUnit(*doc), true)) return;
+  // The screen is repainted before the computation starts.
+  QCoreApplication::processEvents();
+  CString documentPath = doc->GetPathName();
+  ComputeToolPathRecord(*doc, copy.record, relief, documentPath, title, true, nullptr, nullptr);
+  // The type offers these parameters next time (and keeps them in PathParam.TPP).
+  node->SetParamPcr(copy.record);
+}
+
+void CWCreateToolPath::ComputeToolPathRecord(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief,
+                                             CString& documentPath, CString& typeName, bool isNew,
+                                             CWListToolPath* listWindow, CObDrafta* replaced) {
+  CString documentName = doc.GetTitle();
+  if (record->UseNewAlgo)
+    ComputeToolPathFromMeshes(doc, record, relief, documentPath, documentName, typeName, isNew, listWindow, replaced);
+  else
+    ComputeToolPathRequest(doc, record, relief, documentPath, documentName, typeName, isNew, listWindow, replaced);
+}
+
+std::string CWCreateToolPath::PlacementText() const {
+  return qv::GetProfileString(kSection, "WindowPos", "");
+}
+
+void CWCreateToolPath::loadPosition() {
+  ToolWindowPlacement fallback;
+  QDialog* dialog = GetDialog();
+  const QSize own = dialog ? dialog->size() : QSize();
+  const QPoint corner = ActiveViewClientRect().topLeft();
+  fallback.left = corner.x() + 10;
+  fallback.top = corner.y() + 10;
+  fallback.right = fallback.left + own.width();
+  fallback.bottom = fallback.top + own.height();
+  LoadToolWindowPlacement(*this, kSection, fallback);
+}
+
+void CWCreateToolPath::savePosition() { SaveToolWindowPlacement(*this, kSection); }
+
+void CWCreateToolPath::OnCancel() {
+  // Escape during a drag ends nothing but the drag's own handling.
+  if (m_treeCtrl.IsDragging()) return;
+  OnClose();
+}
+
+void CWCreateToolPath::OnClose() {
+  if (m_closing) return;
+  m_closing = true;
+  savePosition();
+  if (QDialog* dialog = GetDialog()) dialog->hide();
+  m_tree.SaveGlobalCPTree(GetPathFileInConfig("PathParam.TPP").c_str());
+  if (CMainFrame* main = GetMainFrame(); main && main->m_pToolpathTypeWnd == this) main->m_pToolpathTypeWnd = nullptr;
+  // The widget may be inside its own event handler (Escape, the close box): it goes later.
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+}

@@ -1,0 +1,279 @@
+// The toolpath creation window, as the CAM module shows, hides and feeds it: the profile keys
+// that remember whether it was open, the selection counts and the availability marks they give,
+// its context menu, its placement, its layout and what Compute asks before anything is computed.
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QTreeWidget>
+
+#include "cam/camwindows.h"
+#include "cam/camwndcreate.h"
+#include "cam/camwndlist.h"
+#include "camwnd_support.h"
+#include "objects/toolpath.h"
+#include "shell/selectionlist.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+class CreateWindowTest : public CamWindowsTest {
+ protected:
+  CWCreateToolPath* Window() { return dynamic_cast<CWCreateToolPath*>(GetMainFrame()->m_pToolpathTypeWnd); }
+  // The first type item of the kind under the "Available" branch, or null.
+  QTreeWidgetItem* TypeItem(int kind) {
+    CWCreateToolPath* w = Window();
+    CPNodeTypePcr* available = w->Tree().GetAvalaibleRoot();
+    for (int i = 0; available && i < available->GetNbChild(); ++i)
+      if (!available->GetChild(i)->IsGroup() && available->GetChild(i)->GetKind() == kind)
+        return w->TreeCtrl().FindItem(available->GetChild(i));
+    return nullptr;
+  }
+  int ImageOfKind(int kind) {
+    QTreeWidgetItem* item = TypeItem(kind);
+    return item ? CTypeTreeCtrl::ImageOf(item) : -1;
+  }
+  // The window closed as the user closes it, and gone.
+  void CloseWindow() {
+    Window()->OnClose();
+    QCoreApplication::sendPostedEvents();
+  }
+};
+
+}  // namespace
+
+// First entry (no keys) opens both windows; a key of 0 keeps its window closed; hiding with
+// saving writes the keys that the next entry follows, hiding without saving leaves them alone.
+TEST_F(CreateWindowTest, TheProfileRemembersWhetherTheWindowWasOpen) {
+  EXPECT_FALSE(IsCreateWindowVisible());
+  OpenToolPathWindowsFromProfile();
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_TRUE(IsCreateWindowVisible());
+  EXPECT_TRUE(IsListWindowVisible());
+  EXPECT_EQ(Window()->GetDialog()->windowTitle().toStdString(), "Create toolpath");
+
+  ToggleCreateWindow();
+  EXPECT_FALSE(IsCreateWindowVisible());
+  ASSERT_NE(Window(), nullptr) << "hiding keeps the window";
+  HideToolPathWindows(true);
+  EXPECT_FALSE(IsListWindowVisible());
+  EXPECT_EQ(ProfileInt("CREATETOOLPATH", "CreateWindow_Open", -1), 0);
+  EXPECT_EQ(ProfileInt("LISTTOOLPATH", "ListWindow_Open", -1), 1);
+  OpenToolPathWindowsFromProfile();
+  EXPECT_FALSE(IsCreateWindowVisible());
+  EXPECT_TRUE(IsListWindowVisible());
+
+  // A missing window counts as hidden.
+  GetToolPathListWindow()->OnClose();
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(GetToolPathListWindow(), nullptr);
+  SaveToolPathWindowsState();
+  EXPECT_EQ(ProfileInt("LISTTOOLPATH", "ListWindow_Open", -1), 0);
+
+  ShowCreateWindow();
+  SaveToolPathWindowsState();
+  EXPECT_EQ(ProfileInt("CREATETOOLPATH", "CreateWindow_Open", -1), 1);
+  HideToolPathWindows(false);
+  EXPECT_FALSE(IsCreateWindowVisible());
+  EXPECT_EQ(ProfileInt("CREATETOOLPATH", "CreateWindow_Open", -1), 1);
+  OpenToolPathWindowsFromProfile();
+  EXPECT_TRUE(IsCreateWindowVisible());
+}
+
+// The space bar's return to the CAM selection tool reads the windows' open state through the
+// query the windows install.
+TEST_F(CreateWindowTest, TheCanvasToolsAskTheWindowsWhetherTheyAreOpen) {
+  extern int (*g_camWindowOpen)(int which);
+  ShowCreateWindow();
+  ASSERT_NE(g_camWindowOpen, nullptr);
+  EXPECT_EQ(g_camWindowOpen(0), 1);
+  EXPECT_EQ(g_camWindowOpen(1), 0);
+  HideCreateWindow();
+  EXPECT_EQ(g_camWindowOpen(0), 0);
+}
+
+// Counted over the whole document when nothing is selected, over the selection otherwise; the
+// marks of the types follow, and so does the kind query of the list window.
+TEST_F(CreateWindowTest, SelectionCountsDecideTheAvailabilityMarks) {
+  constexpr int kPlotting = 0, kReliefKind = 14;
+  ShowCreateWindow();
+  ASSERT_NE(TypeItem(kPlotting), nullptr);
+  EXPECT_TRUE(Window()->Census().noSelection);
+  EXPECT_EQ(ImageOfKind(kPlotting), CTypeTreeCtrl::kImageNotComputable) << "an empty drawing";
+  EXPECT_FALSE(IsToolPathKindCreatable(kPlotting));
+
+  CZone* a = AddSquare(0, 0, 0.01, 0.01);
+  AddSquare(0.02, 0, 0.03, 0.01);
+  RefreshToolPathSelection();
+  EXPECT_EQ(Window()->Census().closedContours, 2) << "the whole document";
+  EXPECT_TRUE(Window()->Census().noSelection);
+  EXPECT_EQ(ImageOfKind(kPlotting), CTypeTreeCtrl::kImageComputable);
+  EXPECT_EQ(ImageOfKind(kReliefKind), CTypeTreeCtrl::kImageNotComputable);
+  EXPECT_TRUE(IsToolPathKindCreatable(kPlotting));
+
+  doc->Select(a);
+  RefreshToolPathSelection();
+  EXPECT_EQ(Window()->Census().closedContours, 1);
+  EXPECT_FALSE(Window()->Census().noSelection);
+  EXPECT_EQ(ImageOfKind(kPlotting), CTypeTreeCtrl::kImageComputable);
+}
+
+// The menu's items by what is selected in the tree.
+TEST_F(CreateWindowTest, ContextMenuFollowsTheSelectedItem) {
+  AddSquare(0, 0, 0.01, 0.01);
+  ShowCreateWindow();
+  CWCreateToolPath* w = Window();
+  CTypeTreeCtrl& tree = w->TreeCtrl();
+  struct Case {
+    const char* what;
+    QTreeWidgetItem* item;
+    bool copyFirst;
+    bool remove, duplicate, compute;
+  } const cases[] = {
+      {"nothing selected", nullptr, false, false, false, false},
+      {"a group", tree.FindItem(w->Tree().GetAvalaibleRoot()), false, true, false, false},
+      {"a computable type", TypeItem(0), false, true, false, true},
+      {"a type not computable", TypeItem(14), false, true, false, false},
+      {"a type after Copy", TypeItem(0), true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree.Tree()->setCurrentItem(nullptr);
+    tree.Tree()->clearSelection();
+    if (c.item) tree.SelectItem(c.item);
+    if (c.copyFirst) w->OnCommand(CWCreateToolPath::ID_COPYITEM, 0);
+    const CWCreateToolPath::MenuState state = w->AllowRigthForPopUp();
+    EXPECT_TRUE(state.addGroup);
+    EXPECT_EQ(state.remove, c.remove);
+    EXPECT_EQ(state.copy, c.item != nullptr);
+    EXPECT_EQ(state.duplicate, c.duplicate);
+    EXPECT_EQ(state.compute, c.compute);
+  }
+}
+
+// The menu's commands reach the tree.
+TEST_F(CreateWindowTest, MenuCommandsEditTheTree) {
+  ShowCreateWindow();
+  CWCreateToolPath* w = Window();
+  CPNodeTypePcr* available = w->Tree().GetAvalaibleRoot();
+  const int before = available->GetNbChild();
+  w->TreeCtrl().SelectItem(TypeItem(0));
+  w->OnCommand(CWCreateToolPath::ID_COPYITEM, 0);
+  w->OnCommand(CWCreateToolPath::ID_PASTEITEM, 0);
+  EXPECT_EQ(available->GetNbChild(), before + 1);
+  w->OnCommand(CWCreateToolPath::ID_ADDGROUP, 0);
+  EXPECT_EQ(available->GetNbChild(), before + 2);
+}
+
+// Compute asks string 606 when nothing is selected and stops on No; a group never computes; with
+// no item selected nothing is asked at all.
+TEST_F(CreateWindowTest, ComputeAsksBeforeWorkingOnTheWholeDrawing) {
+  AddSquare(0, 0, 0.01, 0.01);
+  ShowCreateWindow();
+  CWCreateToolPath* w = Window();
+  qv::ui::MessageBoxRecorder boxes;
+  w->TreeCtrl().Tree()->setCurrentItem(nullptr);
+  w->TreeCtrl().Tree()->clearSelection();
+  w->OnCompute();
+  EXPECT_EQ(boxes.Count(), 0u);
+
+  w->TreeCtrl().SelectItem(w->TreeCtrl().FindItem(w->Tree().GetAvalaibleRoot()));
+  boxes.Answer(IDYES);
+  w->OnDblclkTreeCreatepath();
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "No selection ! Computation on all layers ? ");
+  EXPECT_EQ(doc->GetTravail()->GetToolPaths()->GetChildCount(), 0);
+
+  w->TreeCtrl().SelectItem(TypeItem(0));
+  boxes.Answer(IDNO);
+  w->OnCompute();
+  EXPECT_EQ(boxes.Count(), 2u) << "No ends the command before the document is saved";
+
+  // Enter presses no button; the button does compute.
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(w->GetDialog(), &enter);
+  EXPECT_EQ(boxes.Count(), 2u);
+  boxes.Answer(IDNO);
+  qobject_cast<QAbstractButton*>(w->GetDlgItemWidget(CWCreateToolPath::IDC_COMPUTE))->click();
+  EXPECT_EQ(boxes.Count(), 3u);
+}
+
+// A stored placement of ten numbers is applied; nine numbers are ignored; closing writes the
+// placement and the type tree, forgets the window and deletes it.
+TEST_F(CreateWindowTest, PlacementIsReadBackAndClosingWritesTheTree) {
+  WriteProfile("CREATETOOLPATH", "WindowPos", "0,1,0,0,0,0,10,20,310,420");
+  ShowCreateWindow();
+  QRect g = Window()->GetDialog()->geometry();
+  EXPECT_EQ(g, QRect(10, 20, 300, 400));
+  CloseWindow();
+  EXPECT_EQ(GetMainFrame()->m_pToolpathTypeWnd, nullptr);
+  EXPECT_EQ(ProfileString("CREATETOOLPATH", "WindowPos"), "0,1,0,0,0,0,10,20,310,420");
+  EXPECT_TRUE(std::filesystem::exists(TppPath()));
+
+  WriteProfile("CREATETOOLPATH", "WindowPos", "0,1,0,0,0,0,50,60,350");
+  ShowCreateWindow();
+  g = Window()->GetDialog()->geometry();
+  EXPECT_NE(g.topLeft(), QPoint(50, 60));
+
+  ToolWindowPlacement p;
+  EXPECT_FALSE(ParsePlacement("0,1,0,0,0,0,10,20,310,420,7", p)) << "eleven numbers";
+  EXPECT_FALSE(ParsePlacement("", p));
+  ASSERT_TRUE(ParsePlacement("2,3,-1,-1,-8,-8,1,2,3,4", p));
+  EXPECT_EQ(FormatPlacement(p), "2,3,-1,-1,-8,-8,1,2,3,4");
+}
+
+// The renamed and added groups of the user's branch come back with the next window.
+TEST_F(CreateWindowTest, TheUsersTreeSurvivesTheWindow) {
+  ShowCreateWindow();
+  Window()->TreeCtrl().SelectItem(TypeItem(0));
+  Window()->OnCommand(CWCreateToolPath::ID_ADDGROUP, 0);
+  const std::string outline = typestest::Outline(Window()->Tree().GetAvalaibleRoot());
+  CloseWindow();
+  ShowCreateWindow();
+  EXPECT_EQ(typestest::Outline(Window()->Tree().GetAvalaibleRoot()), outline);
+
+  // Destroyed without being closed, as when the main frame goes: kept all the same.
+  Window()->TreeCtrl().SelectItem(TypeItem(0));
+  Window()->OnCommand(CWCreateToolPath::ID_ADDGROUP, 0);
+  const std::string second = typestest::Outline(Window()->Tree().GetAvalaibleRoot());
+  delete Window();
+  EXPECT_EQ(GetMainFrame()->m_pToolpathTypeWnd, nullptr);
+  ShowCreateWindow();
+  EXPECT_EQ(typestest::Outline(Window()->Tree().GetAvalaibleRoot()), second);
+}
+
+// However small the window, the button stays whole inside it; the tree fills the rest.
+TEST_F(CreateWindowTest, LayoutKeepsTheButtonVisible) {
+  ShowCreateWindow();
+  CWCreateToolPath* w = Window();
+  QWidget* button = w->GetDlgItemWidget(CWCreateToolPath::IDC_COMPUTE);
+  const int bw = button->width(), bh = button->height();
+  w->OnSize(300, 400);
+  EXPECT_EQ(button->pos(), QPoint((300 - bw) / 2, 400 - bh - 2));
+  EXPECT_EQ(w->TreeCtrl().Tree()->geometry(), QRect(2, 2, 296, 400 - bh - 6));
+  w->OnSize(1, 1);
+  EXPECT_EQ(button->pos(), QPoint(8, 14));
+  EXPECT_GE(button->x(), 0);
+  EXPECT_GE(button->y(), 0);
+}
+
+// The main frame leaving the CAM module hides the window and writes its key; coming back shows
+// it again. Point editing inside the module is not leaving it.
+TEST_F(CreateWindowTest, LeavingTheCamModuleHidesAndRemembers) {
+  CMainFrame* main = GetMainFrame();
+  ShowCreateWindow();
+  main->SwitchWorkspace(6, 2);
+  EXPECT_TRUE(IsCreateWindowVisible());
+  main->SwitchWorkspace(6, 1);
+  EXPECT_FALSE(IsCreateWindowVisible());
+  EXPECT_EQ(ProfileInt("CREATETOOLPATH", "CreateWindow_Open", -1), 1);
+  main->SwitchWorkspace(1, 6);
+  OpenToolPathWindowsFromProfile();
+  EXPECT_TRUE(IsCreateWindowVisible());
+  HideCreateWindow();
+  main->SwitchWorkspace(6, 4);
+  EXPECT_EQ(ProfileInt("CREATETOOLPATH", "CreateWindow_Open", -1), 0);
+  main->SwitchWorkspace(4, 6);
+  OpenToolPathWindowsFromProfile();
+  EXPECT_FALSE(IsCreateWindowVisible());
+}
