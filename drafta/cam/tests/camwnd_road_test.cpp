@@ -36,35 +36,9 @@ class CreateWindowRoad : public ::testing::Test {
   }
   CWCreateToolPath* Window() { return dynamic_cast<CWCreateToolPath*>(GetMainFrame()->m_pToolpathTypeWnd); }
   // The engraving type of the user's branch.
-  CPNodeTypePcr* Engraving() {
-    CPNodeTypePcr* available = Window()->Tree().GetAvalaibleRoot();
-    for (int i = 0; i < available->GetNbChild(); ++i)
-      if (available->GetChild(i)->GetKind() == kPcrEngraving2D) return available->GetChild(i);
-    return nullptr;
-  }
+  CPNodeTypePcr* Engraving() { return UserType(*Window(), kPcrEngraving2D); }
   // Compute on the engraving type, the parameter sheet answered with the button.
-  void Compute(const char* button) {
-    CPNodeTypePcr* node = Engraving();
-    ASSERT_NE(node, nullptr);
-    Window()->TreeCtrl().SelectItem(Window()->TreeCtrl().FindItem(node));
-    ASSERT_EQ(CTypeTreeCtrl::ImageOf(Window()->TreeCtrl().GetSelectedItem()), CTypeTreeCtrl::kImageComputable);
-    bool answered = false;
-    qv::ui::NextModal sheet([&](QWidget* w) {
-      ASSERT_NE(w, nullptr);
-      QPushButton* b = qv::ui::FindButton(w, button);
-      ASSERT_NE(b, nullptr);
-      answered = true;
-      b->click();
-    });
-    Window()->OnCompute();
-    EXPECT_TRUE(answered);
-  }
-  int ToolPathCount(CObDrafta* object) {
-    if (dynamic_cast<CToolPath*>(object)) return 1;
-    int n = 0;
-    for (int i = 0; i < object->GetChildCount(); ++i) n += ToolPathCount(object->GetChild(i));
-    return n;
-  }
+  void Compute(const char* button) { ComputeOnType(*Window(), Engraving(), button); }
 
   std::unique_ptr<ComputeJob> job_;
   qv::ui::MessageBoxRecorder boxes_;

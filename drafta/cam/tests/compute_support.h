@@ -47,6 +47,7 @@ inline std::string Describe(CObDrafta* object, bool ticks = false) {
 // ---- a drawing computed by the real CAM plug-in
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 #include <filesystem>
 #include <memory>
@@ -54,6 +55,7 @@ inline std::string Describe(CObDrafta* object, bool ticks = false) {
 #include <vector>
 
 #include "curves/courbe.h"
+#include "cam/camwndcreate.h"
 #include "document/draftadoc.h"
 #include "machining_testsupport.h"
 #include "objects/calque.h"
@@ -77,6 +79,7 @@ inline std::string Describe(CObDrafta* object, bool ticks = false) {
 #include "text/tests/paratestsupport.h"
 #include "text/txtattrstyle.h"
 #include "ui/app.h"
+#include "ui/modaltest.h"
 #include "ui/msgbox.h"
 #include "ui/stringtable.h"
 #include "win/tempfile.h"
@@ -175,5 +178,39 @@ class ComputeJob : private TestDocumentWindow {
   std::string path;
   std::string toolName;  // as the tool database named it
 };
+
+// The toolpaths below an object.
+inline int ToolPathCount(CObDrafta* object) {
+  if (dynamic_cast<CToolPath*>(object)) return 1;
+  int n = 0;
+  for (int i = 0; i < object->GetChildCount(); ++i) n += ToolPathCount(object->GetChild(i));
+  return n;
+}
+
+// The type of a kind in the user's branch of the creation window, or null.
+inline CPNodeTypePcr* UserType(CWCreateToolPath& window, int kind) {
+  CPNodeTypePcr* available = window.Tree().GetAvalaibleRoot();
+  for (int i = 0; i < available->GetNbChild(); ++i)
+    if (available->GetChild(i)->GetKind() == kind) return available->GetChild(i);
+  return nullptr;
+}
+
+// "Compute ..." of the creation window on a computable type, its parameter sheet answered with
+// the button.
+inline void ComputeOnType(CWCreateToolPath& window, CPNodeTypePcr* type, const char* button) {
+  ASSERT_NE(type, nullptr);
+  window.TreeCtrl().SelectItem(window.TreeCtrl().FindItem(type));
+  ASSERT_EQ(CTypeTreeCtrl::ImageOf(window.TreeCtrl().GetSelectedItem()), CTypeTreeCtrl::kImageComputable);
+  bool answered = false;
+  qv::ui::NextModal sheet([&](QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QPushButton* b = qv::ui::FindButton(w, button);
+    ASSERT_NE(b, nullptr);
+    answered = true;
+    b->click();
+  });
+  window.OnCompute();
+  EXPECT_TRUE(answered);
+}
 
 }  // namespace computetest
