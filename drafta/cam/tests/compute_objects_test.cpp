@@ -254,7 +254,9 @@ TEST_F(ComputeObjects, CollectorsTakeTheToolpathsOfTheShapesInTheMask) {
     ASSERT_EQ(tools.GetSize(), files.GetSize());
     // The record's name, else the file path.
     EXPECT_EQ(names[0].Utf8(), engraving_->GetName().Utf8());
-    if (files.GetSize() > 1) EXPECT_EQ(names[1].Utf8(), files[1].Utf8());
+    if (files.GetSize() > 1) {
+      EXPECT_EQ(names[1].Utf8(), files[1].Utf8());
+    }
   }
 
   // Precision: the smallest among the records of the shapes in the mask; -1 without any.

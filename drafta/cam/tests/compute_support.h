@@ -38,7 +38,10 @@ inline std::string Describe(CObDrafta* object, bool ticks = false) {
   auto* group = dynamic_cast<CToolPathCtn*>(object);
   if (!group) return "?";
   std::string text = group->GetName().Utf8() + (ticks && group->IsComputed() ? "+" : "") + "[";
-  for (int i = 0; i < group->GetChildCount(); ++i) text += (i ? " " : "") + Describe(group->GetChild(i), ticks);
+  for (int i = 0; i < group->GetChildCount(); ++i) {
+    if (i) text += ' ';
+    text += Describe(group->GetChild(i), ticks);
+  }
   return text + "]";
 }
 
