@@ -11,12 +11,17 @@
 #include <QtWidgets/QTreeWidget>
 
 #include "cam/camwindows.h"
+#include "cam/toolpathreport.h"
+#include "cam/toolpathsimulation.h"
 #include "cam/camwndcreate.h"
 #include "cam/computeobjects.h"
 #include "cam/machininghandover.h"
 #include "cam/machiningfiles.h"
 #include "cam/typesselection.h"
 #include "document/draftadoc.h"
+#include "gx.h"
+#include "objects/calque.h"
+#include "objects/zone.h"
 #include "objects/support.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
@@ -31,6 +36,9 @@
 #include "ui/controls.h"
 #include "ui/frame.h"
 #include "ui/msgbox.h"
+#include "ui/winapp.h"
+#include "vbitmap.h"
+#include "zmvectoriel.h"
 
 namespace {
 
@@ -39,6 +47,8 @@ constexpr UINT kAskOverwrite = 579;             // "Are you sure you want to ove
 constexpr UINT kFileAccessProblemReplace = 580;  // the same text, for the path replacement
 constexpr UINT kAskDestroyChildren = 583;       // "Warning, all children will be destroyed !!!"
 constexpr UINT kPleaseSave = 602;
+constexpr UINT kLabelExportFromSimulation = 655;  // ": Export from NC Simulation"
+constexpr UINT kNothingToSimulate = 668;          // "No toolpathes to send to simulation  !"
 
 const qv::ui::DialogTemplate kTemplate{CWListToolPath::kTemplateId, "Toolpathes list", {}};
 
@@ -54,6 +64,44 @@ bool FileOpensForUpdate(const CString& path) {
   ::close(fd);
   return true;
 }
+
+// What a simulation is handed: the item's toolpaths of the tool shapes in the mask, vinyl left
+// out, and the selected drawing written as the stock at the smallest precision of the toolpaths of
+// shapes 0 to 6 (no stock file without a selection or such a toolpath). The stock file goes with
+// the object, or before with RemoveStock.
+struct SimulatedToolPaths {
+  SimulatedToolPaths(CDraftaDoc& doc, CObDrafta* object, unsigned mask) {
+    if (doc.GetSelection()->GetCount() > 0)
+      if (const double precision = GetSmallestPrecision(object, kSimulationToolShapes); precision > 0) {
+        CStringArray geometry;
+        GetTheoGeometryFiles(doc, geometry, doc.GetPathName(), precision, false);
+        if (geometry.GetSize() > 0) stock = geometry[0];
+      }
+    CollectToolPathFiles(object, files, names, tools, mask, true);
+  }
+  ~SimulatedToolPaths() { RemoveStock(); }
+  SimulatedToolPaths(const SimulatedToolPaths&) = delete;
+  SimulatedToolPaths& operator=(const SimulatedToolPaths&) = delete;
+  void RemoveStock() {
+    if (!stock.IsEmpty()) ::unlink(stock.Utf8().c_str());
+    stock.Empty();
+  }
+
+  CString stock;
+  CStringArray files, names;
+  CPcrToolArray tools;
+};
+
+struct WaitCursor {
+  WaitCursor() {
+    if (CWinApp* app = AfxGetApp()) app->BeginWaitCursor();
+  }
+  ~WaitCursor() {
+    if (CWinApp* app = AfxGetApp()) app->EndWaitCursor();
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 }  // namespace
 
@@ -98,6 +146,9 @@ BOOL CWListToolPath::OnCommand(UINT id, UINT code) {
     case ID_IMPORTDRAFTA: OnImportdrafta(); return TRUE;
     case ID_FASTMACHINING: FastMachining(); return TRUE;
     case ID_REPLACETOOL: OnReplacetool(); return TRUE;
+    case ID_REPORT: OnReport(); return TRUE;
+    case ID_SIMUL: OnSimul(); return TRUE;
+    case ID_SIMULVOL: OnSimulVol(); return TRUE;
     default: return KxDialog::OnCommand(id, code);
   }
 }
@@ -168,7 +219,11 @@ void CWListToolPath::FollowAction(const CUndoAction& action) {
 CWListToolPath::MenuState CWListToolPath::AllowRigthForPopUp() const {
   MenuState state;
   CObDrafta* object = SelectedObject();
-  if (!object) return state;  // everything that needs an item grayed
+  if (!object) {  // everything that needs an item grayed, the report too
+    state.report = false;
+    return state;
+  }
+  state.report = true;
   state.modify = state.replaceTool = state.replacePath = state.editGeometry = state.addGroup = state.remove =
       state.info = true;
   CParamPcr* record = RecordOf(object);
@@ -188,6 +243,7 @@ void CWListToolPath::OnContextMenu(const QPoint& globalPos, QTreeWidgetItem* ite
   const ToolWindowMenuEntry entries[] = {{"Delete", ID_DELETE, s.remove},
                        {nullptr, 0, false},
                        {"Information ...", ID_INFO, s.info},
+                       {"Toolpath report ...", ID_REPORT, s.report},
                        {"Modify computation ...", ID_MODIFYCOMPUTE, s.modify},
                        {nullptr, 0, false},
                        {"Add a group", ID_ADDGROUP, s.addGroup},
@@ -196,7 +252,10 @@ void CWListToolPath::OnContextMenu(const QPoint& globalPos, QTreeWidgetItem* ite
                        {"Replace tool ...", ID_REPLACETOOL, s.replaceTool},
                        {"Replace path", ID_IMPORTDRAFTA, s.replacePath},
                        {nullptr, 0, false},
-                       {"Machining ...", ID_FASTMACHINING, s.machining}};
+                       {"Machining ...", ID_FASTMACHINING, s.machining},
+                       {nullptr, 0, false},
+                       {"Simulation ...", ID_SIMUL, s.simulation},
+                       {"NC simulation ...", ID_SIMULVOL, s.ncSimulation}};
   if (const UINT chosen = RunToolWindowMenu(GetDialog(), globalPos, entries)) OnCommand(chosen, 0);
 }
 
@@ -300,6 +359,87 @@ void CWListToolPath::OnInfo() {
   CPcrToolArray tools;
   CollectToolPathFiles(object, files, names, tools, kEveryToolShape, false);
   PATHRAViewStructPcrGamme(frame, record, files, names, tools, DocumentUnit(*doc), true);
+}
+
+void CWListToolPath::OnReport() {
+  CObDrafta* object = SelectedObject();
+  if (!object) return;
+  CString report;
+  Pathra98BeginToolpathReport(report);
+  MakeReportRecurs(object, report, CString());
+  Pathra98EndToolpathReport(report);
+  Pathra98ShowReport(report);
+}
+
+void CWListToolPath::MakeReportRecurs(CObDrafta* object, CString& report, const CString& path) {
+  auto* group = dynamic_cast<CToolPathCtn*>(object);
+  CParamPcr* record = RecordOf(object);
+  if (group && !record) {
+    const CString inner = path + "\\" + CCalcTreeCtrl::ItemText(object);
+    for (int i = 0; i < group->GetChildCount(); ++i) MakeReportRecurs(group->GetChild(i), report, inner);
+    return;
+  }
+  if (!group && !dynamic_cast<CToolPath*>(object)) return;
+  CStringArray files, names;
+  CPcrToolArray tools;
+  CollectToolPathFiles(object, files, names, tools, kEveryToolShape, false);
+  CString section, sectionPath = path + "\\", name = group ? CCalcTreeCtrl::ItemText(object) : CString();
+  if (Pathra98AddPcrToolpathReport(record, files, names, section, sectionPath, name)) report += section;
+}
+
+void CWListToolPath::OnSimul() {
+  CObDrafta* object = SelectedObject();
+  CDraftaDoc* doc = Document();
+  if (!object || !doc) return;
+  SimulatedToolPaths job(*doc, object, kSimulationToolShapes);
+  if (job.files.GetSize() == 0) AfxMessageBox(kNothingToSimulate, MB_OK);
+  else PathraSimule(job.files, job.names, job.stock, job.tools, ActiveFrame());
+}
+
+void CWListToolPath::OnSimulVol() {
+  CObDrafta* object = SelectedObject();
+  CDraftaDoc* doc = Document();
+  if (!object || !doc) return;
+  SimulatedToolPaths job(*doc, object, kVolumeToolShapes);
+  if (job.files.GetSize() == 0) {
+    AfxMessageBox(kNothingToSimulate, MB_OK);
+    return;
+  }
+  ZmVectoriel* map = nullptr;
+  {
+    WaitCursor wait;
+    GxVector3 min(1e30, 1e30, 1e30), max(-1e30, -1e30, -1e30);
+    PathraGetBoundingBoxParcours(job.files, min, max);
+    if (max[0] - min[0] < 1e-8 || max[1] - min[1] < 1e-8) {
+      job.RemoveStock();
+      AfxMessageBox(kNothingToSimulate, MB_OK);
+      return;
+    }
+    int flag = 0;
+    map = PathraRender(job.files, job.names, job.stock, job.tools, ActiveFrame(), flag);
+  }
+  job.RemoveStock();
+  if (!map) return;
+  // The map is the caller's: its grid is copied into the new relief and the map released.
+  int nx = 0, ny = 0;
+  map->GetSize(nx, ny);
+  auto* relief = new CVbitmap;
+  relief->Set(map->GetOriginX(), map->GetOriginY(), map->GetExtentX(), map->GetExtentY(), nx, ny, map->GetCells());
+  delete map;
+  relief->SetFlags(1);
+  relief->RefreshBox();
+  auto* group = new CZone;
+  group->AddChild(relief);
+  group->RefreshBox();
+  CObDrafta* layer = doc->GetCurrentLayer();
+  if (!layer) {
+    delete group;
+    return;
+  }
+  CUndoStack* undo = doc->GetUndoStack();
+  undo->BeginStep(kLabelExportFromSimulation);
+  undo->AddAppend(layer, group);
+  undo->EndStep(0);
 }
 
 bool CWListToolPath::ReplaceItemForNewPcrs(const CString& name, CParamPcr* record, CStringArray& files,

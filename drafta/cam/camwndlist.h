@@ -2,7 +2,8 @@
 // active document (its toolpath container, with groups and toolpaths) in the computed toolpath
 // tree, follows the document's undo steps through the view, and offers the toolpath commands on
 // each item from its context menu: delete, information, modify computation, add a group, edit the
-// toolpath's geometry, replace the tool or the path, machining. The main frame holds at most one
+// toolpath's geometry, replace the tool or the path, machining, the toolpath report and the two
+// simulations. The main frame holds at most one
 // (`m_pToolpathListWnd`); see cam/camwindows.h.
 #pragma once
 
@@ -72,6 +73,16 @@ class CWListToolPath : public KxDialog {
   void OnExportdrafta();
   void OnImportdrafta();
   void OnInfo();
+  // The toolpath report of the selected item, one section per record.
+  void OnReport();
+  // Appends to the report the sections of the object: a toolpath's or a recorded group's record
+  // with its toolpath files; a group without record, the sections of its children under the
+  // path with the group's name.
+  void MakeReportRecurs(CObDrafta* object, CString& report, const CString& path);
+  // The simulation of the selected item's toolpaths, over the selected drawing as the stock.
+  void OnSimul();
+  // The same rendered as the machined stock, added to the drawing as a relief in one step.
+  void OnSimulVol();
 
   // The item being recomputed replaced by its new version (cam/computeobjects.h).
   bool ReplaceItemForNewPcrs(const CString& name, CParamPcr* record, CStringArray& files, CPcrToolArray& tools,

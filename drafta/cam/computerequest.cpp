@@ -308,8 +308,8 @@ void InStep(CDraftaDoc& doc, bool isNew, const std::function<int()>& run) {
 
 
 void ComputeToolPathRequest(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CString& documentPath,
-                            CString& documentName, CString& itemName, bool isNew, CWListToolPath* listWindow,
-                            CObDrafta* replaced) {
+                            [[maybe_unused]] CString& documentName, CString& itemName, bool isNew,
+                            [[maybe_unused]] CWListToolPath* listWindow, CObDrafta* replaced) {
   if (!record) return;
   const bool respectGroups = RespectsGroups(record);
   CSelectionList* selection = doc.GetSelection();

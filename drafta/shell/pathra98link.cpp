@@ -4,14 +4,15 @@
 // binds the export of the same name in it on first use and keeps the module loaded. Without the
 // module each answers as its absence calls for: no record exists, a stored record cannot be
 // read (the document is refused as damaged), the computation parameters go nowhere, and a
-// toolpath read from a document is drawn in black, no kind can be computed, no tooltip opens and
-// nothing is generated.
+// toolpath read from a document is drawn in black, no kind can be computed, no tooltip opens,
+// nothing is generated, and a toolpath report gets no section and is said not to be available.
 #include <dlfcn.h>
 
 #include <string>
 
 #include "afx/carchive.h"
 #include "afx/exceptions.h"
+#include "cam/toolpathreport.h"
 #include "cam/typestooltips.h"
 #include "generation/pathragenerate.h"
 #include "parampcr.h"
@@ -19,6 +20,7 @@
 #include "pathrainit.h"
 #include "records/pcrkinds.h"
 #include "records/recordfactory.h"
+#include "ui/msgbox.h"
 #include "win/dynlib.h"
 #include "win/installroot.h"
 
@@ -223,4 +225,31 @@ void PATHRAViewStructPcrGamme(CWnd* parent, CParamPcr* record, CStringArray& fil
   using Fn = void (*)(CWnd*, CParamPcr*, CStringArray&, CStringArray&, CArray<BdOTool, const BdOTool&>&, int, bool);
   QV_PATHRA_CPP_EXPORT(Fn, PATHRAViewStructPcrGamme);
   if (fn) fn(parent, record, filePaths, secondTexts, tools, unit, groupsOffered);
+}
+
+void Pathra98BeginToolpathReport(CString& report) {
+  using Fn = void (*)(CString&);
+  QV_PATHRA_CPP_EXPORT(Fn, Pathra98BeginToolpathReport);
+  if (fn) fn(report);
+}
+
+bool Pathra98AddPcrToolpathReport(CParamPcr* record, CStringArray& files, CStringArray& names, CString& section,
+                                  CString& path, CString& name) {
+  using Fn = bool (*)(CParamPcr*, CStringArray&, CStringArray&, CString&, CString&, CString&);
+  QV_PATHRA_CPP_EXPORT(Fn, Pathra98AddPcrToolpathReport);
+  return fn && fn(record, files, names, section, path, name);  // no section without the report
+}
+
+void Pathra98EndToolpathReport(CString& report) {
+  using Fn = void (*)(CString&);
+  QV_PATHRA_CPP_EXPORT(Fn, Pathra98EndToolpathReport);
+  if (fn) fn(report);
+}
+
+bool Pathra98ShowReport(CString& report) {
+  using Fn = bool (*)(CString&);
+  QV_PATHRA_CPP_EXPORT(Fn, Pathra98ShowReport);
+  if (fn) return fn(report);
+  AfxMessageBox("The toolpath report is not available in this version of the program.", MB_OK | MB_ICONINFORMATION);
+  return false;
 }

@@ -1,0 +1,229 @@
+// The toolpath list window's report and simulations in the real main frame with the CAM plug-in:
+// the menu's enabling, what "Simulation ..." and "NC simulation ..." hand to the simulation (the
+// chosen toolpaths by tool shape and kind, the selected drawing as a stock file that is gone
+// afterwards), the relief the rendering adds in one step, their refusals, and the report while
+// the plug-in does not offer it.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QTreeWidget>
+
+#include <filesystem>
+
+#include "cam/camwindows.h"
+#include "cam/camwndlist.h"
+#include "compute_support.h"
+#include "objects/calque.h"
+#include "objects/zone.h"
+#include "parampcr.h"
+#include "records/pcrkinds.h"
+#include "shell/undostack.h"
+#include "simulation_standins.h"
+#include "ui/msgbox.h"
+#include "vbitmap.h"
+#include "zmvectoriel.h"
+
+using namespace computetest;
+
+namespace {
+
+constexpr const char* kNothingToSimulate = "No toolpathes to send to simulation  !";
+
+class ListWindowLaterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSimulationStandIns();
+    job_ = std::make_unique<ComputeJob>();
+    ASSERT_TRUE(job_->Ready());
+    rectangle_ = job_->AddRectangle(job_->layer, 0.010, 0.008, 0.060, 0.030);
+    // Root / Layer 1 [ A (ball, engraving), B (shape 5), C (shape 7), V (vinyl) ] / Empty [ K (shape 7) ]
+    group_ = Group("Layer 1");
+    group_->AddChild(Path("A", "PLATE.000", 0, true, Record(kPcrEngraving2D, "A")));
+    group_->AddChild(Path("B", "PLATE.001", 5, true, Record(kPcrEngraving2D, "B")));
+    group_->AddChild(Path("C", "PLATE.002", 7, true, Record(kPcrEngraving2D, "C")));
+    group_->AddChild(Path("V", "PLATE.003", 0, true, Record(kPcrVinyl, "V")));
+    knives_ = Group("Knives");
+    knives_->AddChild(Path("K", "PLATE.004", 7, true, Record(kPcrEngraving2D, "K")));
+    job_->ToolPaths()->AddChild(group_);
+    job_->ToolPaths()->AddChild(knives_);
+    ShowListWindow();
+    ASSERT_NE(Window(), nullptr);
+  }
+  void TearDown() override {
+    if (CWListToolPath* w = Window()) w->OnClose();
+    QCoreApplication::sendPostedEvents();
+    job_.reset();
+    ResetSimulationStandIns();
+  }
+  CParamPcr* Record(int32_t kind, const char* name) {
+    CString title(name);
+    CParamPcr* record = PATHRAGetDefaultStruct(kind, kind, title);
+    EXPECT_NE(record, nullptr);
+    return record;
+  }
+  CWListToolPath* Window() { return GetToolPathListWindow(); }
+  void Select(CObDrafta* object) {
+    QTreeWidgetItem* item = object ? Window()->TreeCtrl().FindItem(object) : nullptr;
+    Window()->TreeCtrl().Tree()->setCurrentItem(item);
+    if (!item) Window()->TreeCtrl().Tree()->clearSelection();
+  }
+  std::string FileOf(CObDrafta* toolpath) { return dynamic_cast<CToolPath*>(toolpath)->GetFilePath().Utf8(); }
+  int LayerChildren() { return job_->layer->GetChildCount(); }
+
+  std::unique_ptr<ComputeJob> job_;
+  CObDrafta* rectangle_ = nullptr;
+  CToolPathCtn* group_ = nullptr;
+  CToolPathCtn* knives_ = nullptr;
+  qv::ui::MessageBoxRecorder boxes_;
+};
+
+}  // namespace
+
+// The report needs an item; the two simulations are always offered.
+TEST_F(ListWindowLaterTest, MenuOffersTheReportForAnItem) {
+  Select(nullptr);
+  CWListToolPath::MenuState s = Window()->AllowRigthForPopUp();
+  EXPECT_FALSE(s.report);
+  EXPECT_TRUE(s.simulation);
+  EXPECT_TRUE(s.ncSimulation);
+  for (CObDrafta* item : {static_cast<CObDrafta*>(group_), group_->GetChild(0)}) {
+    Select(item);
+    s = Window()->AllowRigthForPopUp();
+    EXPECT_TRUE(s.report);
+    EXPECT_TRUE(s.simulation);
+    EXPECT_TRUE(s.ncSimulation);
+  }
+}
+
+// "Simulation ..." takes tool shapes 0 to 6 without the vinyl toolpaths, "NC simulation ..." the
+// same without shape 5; both over the selected drawing written as a stock file that exists
+// during the call and is removed after it.
+TEST_F(ListWindowLaterTest, SimulationsHandOverTheItemsToolpaths) {
+  job_->doc->Select(rectangle_);
+  Select(group_);
+  Window()->OnCommand(CWListToolPath::ID_SIMUL, 0);
+  SimulationState().render = [] {
+    auto* map = new ZmVectoriel;
+    map->Init(3, 2, 0.04, 0.02, 0.01, 0.005, 0);
+    map->GetCells()[4] = -0.0005f;
+    return map;
+  };
+  const int before = LayerChildren();
+  Window()->OnCommand(CWListToolPath::ID_SIMULVOL, 0);
+  EXPECT_EQ(boxes_.Count(), 0u) << boxes_.Last().text;
+
+  const std::vector<SimulationCall>& calls = SimulationState().calls;
+  ASSERT_EQ(calls.size(), 3u);
+  const auto& a = group_->GetChild(0);
+  const auto& b = group_->GetChild(1);
+  EXPECT_EQ(calls[0].what, "simulate");
+  EXPECT_EQ(calls[0].files, (std::vector<std::string>{FileOf(a), FileOf(b)}));
+  EXPECT_EQ(calls[0].names, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(calls[0].tools, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(calls[1].what, "box");
+  EXPECT_EQ(calls[1].files, (std::vector<std::string>{FileOf(a)}));
+  EXPECT_EQ(calls[2].what, "render");
+  EXPECT_EQ(calls[2].files, (std::vector<std::string>{FileOf(a)}));
+  EXPECT_EQ(calls[2].tools, (std::vector<std::string>{"A"}));
+  for (const SimulationCall* call : {&calls[0], &calls[2]}) {
+    SCOPED_TRACE(call->what);
+    EXPECT_FALSE(call->stockFile.empty());
+    EXPECT_TRUE(call->stockFileExisted);
+    EXPECT_FALSE(std::filesystem::exists(call->stockFile));
+  }
+
+  // The rendered stock: a new group with one relief of the map's grid on the current layer.
+  ASSERT_EQ(LayerChildren(), before + 1);
+  auto* added = dynamic_cast<CZone*>(job_->layer->GetChild(before));
+  ASSERT_NE(added, nullptr);
+  ASSERT_EQ(added->GetChildCount(), 1);
+  auto* relief = dynamic_cast<CVbitmap*>(added->GetChild(0));
+  ASSERT_NE(relief, nullptr);
+  EXPECT_EQ(relief->GetNbX(), 3);
+  EXPECT_EQ(relief->GetNbY(), 2);
+  EXPECT_DOUBLE_EQ(relief->GetColumnX(2), 0.05);
+  EXPECT_DOUBLE_EQ(relief->GetRowY(1), 0.025);
+  EXPECT_FLOAT_EQ(*relief->GetCell(1, 1), -0.0005f);
+  EXPECT_EQ(job_->UndoText(), ": Export from NC Simulation");
+  job_->doc->GetUndoStack()->Undo();
+  EXPECT_EQ(LayerChildren(), before);
+}
+
+// Without a drawing selected no stock file is made; a toolpath alone is simulated by itself.
+TEST_F(ListWindowLaterTest, SimulationWithoutSelectionHasNoStock) {
+  job_->doc->Select(nullptr);
+  Select(group_->GetChild(1));
+  Window()->OnCommand(CWListToolPath::ID_SIMUL, 0);
+  ASSERT_EQ(SimulationState().calls.size(), 1u);
+  EXPECT_EQ(SimulationState().calls[0].stockFile, "");
+  EXPECT_EQ(SimulationState().calls[0].files, (std::vector<std::string>{FileOf(group_->GetChild(1))}));
+}
+
+// Nothing the simulations can take, toolpaths without width, or no item: the message (or
+// nothing), no rendering, nothing added, no stock file left behind.
+TEST_F(ListWindowLaterTest, SimulationsRefuseWhatCannotBeSimulated) {
+  job_->doc->Select(rectangle_);
+  SimulationState().render = [] {
+    auto* map = new ZmVectoriel;
+    map->Init(2, 2, 0.01, 0.01, 0, 0, 0);
+    return map;
+  };
+  struct Case {
+    const char* what;
+    CObDrafta* item;
+    UINT command;
+    double box[6];
+    bool message;
+    std::vector<std::string> calls;
+  } const cases[] = {
+      {"knives only, simulation", knives_, CWListToolPath::ID_SIMUL, {0, 0, 0, 1, 1, 0}, true, {}},
+      {"knives only, NC simulation", knives_, CWListToolPath::ID_SIMULVOL, {0, 0, 0, 1, 1, 0}, true, {}},
+      {"shape 5 only, NC simulation", group_->GetChild(1), CWListToolPath::ID_SIMULVOL, {0, 0, 0, 1, 1, 0}, true, {}},
+      {"vinyl only", group_->GetChild(3), CWListToolPath::ID_SIMUL, {0, 0, 0, 1, 1, 0}, true, {}},
+      {"on a vertical line", group_, CWListToolPath::ID_SIMULVOL, {0.02, 0, 0, 0.02, 0.03, 0}, true, {"box"}},
+      {"on a horizontal line", group_, CWListToolPath::ID_SIMULVOL, {0, 0.01, 0, 0.05, 0.01, 0}, true, {"box"}},
+      {"no item, simulation", nullptr, CWListToolPath::ID_SIMUL, {0, 0, 0, 1, 1, 0}, false, {}},
+      {"no item, NC simulation", nullptr, CWListToolPath::ID_SIMULVOL, {0, 0, 0, 1, 1, 0}, false, {}},
+  };
+  const int before = LayerChildren();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimulationState().calls.clear();
+    std::copy(std::begin(c.box), std::end(c.box), SimulationState().box);
+    boxes_.Clear();
+    Select(c.item);
+    Window()->OnCommand(c.command, 0);
+    std::vector<std::string> made;
+    for (const SimulationCall& call : SimulationState().calls) made.push_back(call.what);
+    EXPECT_EQ(made, c.calls);
+    EXPECT_EQ(boxes_.Count(), c.message ? 1u : 0u);
+    if (c.message) {
+      EXPECT_EQ(boxes_.Last().text, kNothingToSimulate);
+    }
+    EXPECT_EQ(LayerChildren(), before);
+  }
+}
+
+// A rendering that gives no map adds nothing.
+TEST_F(ListWindowLaterTest, NoRenderedMapAddsNothing) {
+  Select(group_);
+  const int before = LayerChildren();
+  Window()->OnCommand(CWListToolPath::ID_SIMULVOL, 0);
+  ASSERT_EQ(SimulationState().calls.size(), 2u);
+  EXPECT_EQ(SimulationState().calls[1].what, "render");
+  EXPECT_EQ(LayerChildren(), before);
+  EXPECT_EQ(boxes_.Count(), 0u);
+}
+
+// The CAM plug-in does not offer the toolpath report yet: the user is told, nothing changes;
+// without an item nothing happens.
+TEST_F(ListWindowLaterTest, ReportWithoutThePluginsReportSaysSo) {
+  Select(nullptr);
+  Window()->OnCommand(CWListToolPath::ID_REPORT, 0);
+  EXPECT_EQ(boxes_.Count(), 0u);
+  const std::string step = job_->UndoText();
+  Select(group_);
+  Window()->OnCommand(CWListToolPath::ID_REPORT, 0);
+  ASSERT_EQ(boxes_.Count(), 1u);
+  EXPECT_EQ(boxes_.Last().text, "The toolpath report is not available in this version of the program.");
+  EXPECT_EQ(job_->UndoText(), step);
+}

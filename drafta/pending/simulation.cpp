@@ -1,0 +1,29 @@
+// The program's bodies of what the toolpath list window's simulations call in the toolpath
+// preview and machining simulation, not built yet: the simulation and the rendering tell the user
+// they are not available and do nothing; the box of the toolpath files stays empty.
+#include "cam/toolpathsimulation.h"
+#include "gx.h"
+#include "ui/msgbox.h"
+
+namespace {
+void SimulationNotAvailable() {
+  AfxMessageBox("Toolpath simulation is not available in this version of the program.", MB_OK | MB_ICONINFORMATION);
+}
+}  // namespace
+
+bool PathraSimule(CStringArray&, CStringArray&, CString&, CPcrToolArray&, CWnd*) {
+  SimulationNotAvailable();
+  return false;
+}
+
+ZmVectoriel* PathraRender(CStringArray&, CStringArray&, CString&, CPcrToolArray&, CWnd*, int& flag) {
+  flag = 0;
+  SimulationNotAvailable();
+  return nullptr;
+}
+
+void PathraGetBoundingBoxParcours(CStringArray&, GxVector3& min, GxVector3& max) {
+  SimulationNotAvailable();
+  min = GxVector3(1e30, 1e30, 1e30);
+  max = GxVector3(-1e30, -1e30, -1e30);
+}

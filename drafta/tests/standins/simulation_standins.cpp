@@ -1,0 +1,54 @@
+// TEST-ONLY bodies of the toolpath preview and machining simulation: see simulation_standins.h.
+#include "simulation_standins.h"
+
+#include <filesystem>
+
+#include "cam/toolpathsimulation.h"
+#include "gx.h"
+#include "toolra.h"
+
+namespace {
+SimulationCall Record(const char* what, CStringArray& files, CStringArray* names, CString* stockFile,
+                      CPcrToolArray* tools, CWnd* parent) {
+  SimulationCall call;
+  call.what = what;
+  for (int i = 0; i < files.GetSize(); ++i) call.files.push_back(files[i].Utf8());
+  if (names)
+    for (int i = 0; i < names->GetSize(); ++i) call.names.push_back((*names)[i].Utf8());
+  if (tools)
+    for (int i = 0; i < tools->GetSize(); ++i) call.tools.push_back((*tools)[i].GetToolName().Utf8());
+  if (stockFile) {
+    call.stockFile = stockFile->Utf8();
+    std::error_code error;
+    call.stockFileExisted = !call.stockFile.empty() && std::filesystem::exists(call.stockFile, error);
+  }
+  call.parent = parent;
+  return call;
+}
+}  // namespace
+
+SimulationStandIns& SimulationState() {
+  static SimulationStandIns state;
+  return state;
+}
+
+void ResetSimulationStandIns() { SimulationState() = SimulationStandIns{}; }
+
+bool PathraSimule(CStringArray& files, CStringArray& names, CString& stockFile, CPcrToolArray& tools, CWnd* parent) {
+  SimulationState().calls.push_back(Record("simulate", files, &names, &stockFile, &tools, parent));
+  return SimulationState().simulated;
+}
+
+ZmVectoriel* PathraRender(CStringArray& files, CStringArray& names, CString& stockFile, CPcrToolArray& tools,
+                          CWnd* parent, int& flag) {
+  SimulationState().calls.push_back(Record("render", files, &names, &stockFile, &tools, parent));
+  flag = 0;
+  return SimulationState().render ? SimulationState().render() : nullptr;
+}
+
+void PathraGetBoundingBoxParcours(CStringArray& files, GxVector3& min, GxVector3& max) {
+  SimulationState().calls.push_back(Record("box", files, nullptr, nullptr, nullptr, nullptr));
+  const double* b = SimulationState().box;
+  min = GxVector3(b[0], b[1], b[2]);
+  max = GxVector3(b[3], b[4], b[5]);
+}
