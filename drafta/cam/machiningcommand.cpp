@@ -7,6 +7,8 @@
 // geometry files nor the toolpath files outlive the command; the drawing is not changed.
 #include <unistd.h>
 
+#include "cam/camwindows.h"
+#include "cam/camwndlist.h"
 #include "cam/machiningfiles.h"
 #include "cam/machininghandover.h"
 #include "document/draftadoc.h"
@@ -55,8 +57,14 @@ void CDraftaDoc::MapCamMachiningCommands() {
 
 void CDraftaDoc::OnMachining() {
   if (GetMode() == kCamModule) {
-    // The toolpath list window, when it is open, machines its own choice; it comes with the CAM
-    // module's windows. Until then the whole toolpath list goes.
+    // The toolpath list window, when it is shown, machines its own choice; else the whole
+    // toolpath list goes.
+    if (IsListWindowVisible()) {
+      if (CWListToolPath* list = GetToolPathListWindow()) {
+        list->FastMachining();
+        return;
+      }
+    }
     CString path = GetPathName();
     MachineDocumentToolPaths(*this, m_pTravail->GetToolPaths(), AfxGetMainWnd(), path);
     return;

@@ -180,12 +180,14 @@ TEST_F(ListWindowTest, MachiningSendsTheChosenToolpaths) {
   ShowListWindow();
   ASSERT_EQ(job_->ToolPaths()->GetChildCount(), 2);
   const std::string output = job_->path.substr(0, job_->path.size() - 4) + ".U01";
-  auto machine = [&](CObDrafta* item) {
+  // Through the window's menu, or through the document's "Machining..." in the CAM module.
+  auto machine = [&](CObDrafta* item, bool fromDocument = false) {
     std::filesystem::remove(output);
     Select(item);
     {
       MachiningUser user;
-      Window()->OnCommand(CWListToolPath::ID_FASTMACHINING, 0);
+      if (fromDocument) job_->doc->OnMachining();
+      else Window()->OnCommand(CWListToolPath::ID_FASTMACHINING, 0);
     }
     std::ifstream in(output, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -205,6 +207,12 @@ TEST_F(ListWindowTest, MachiningSendsTheChosenToolpaths) {
   ASSERT_GT(count(letters), 0);
   EXPECT_EQ(machine(frame), count(frame));
   EXPECT_EQ(machine(nullptr), count(frame) + count(letters));
+  // "Machining..." in the CAM module machines the shown window's choice; with the window hidden,
+  // every toolpath of the drawing.
+  job_->doc->SetMode(6);
+  EXPECT_EQ(machine(frame, true), count(frame));
+  HideListWindow();
+  EXPECT_EQ(machine(frame, true), count(frame) + count(letters));
 }
 
 // Placement: the stored ten numbers are applied and written back when the window closes.
