@@ -12,6 +12,7 @@
 
 #include "curves/courbe.h"
 #include "docedit_standins.h"
+#include "layergroups.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
@@ -61,15 +62,7 @@ class CamWindowsTest : public typestest::TypesTest {
 
   // A group on the layer with a closed square (or an open polyline).
   CZone* AddSquare(double x0, double y0, double x1, double y1) {
-    auto* curve = new CCourbe;
-    curve->AddRectangle(x0, y0, x1, y1, 0);
-    curve->RefreshBox();
-    auto* group = new CZone;
-    group->AddChild(curve);
-    group->RefreshBox();
-    layer->AddChild(group);
-    layer->RefreshBox();
-    return group;
+    return testdrawing::AppendSquareGroup(layer, x0, y0, x1, y1);
   }
 
   // The program's profile, read from its file (the program's profile calls belong to its library).

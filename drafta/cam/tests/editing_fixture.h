@@ -15,6 +15,7 @@
 #include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "editing_standins.h"
+#include "layergroups.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
@@ -86,19 +87,9 @@ class EditingTest : public ::testing::Test {
   }
   // A group of the layer holding a closed square.
   CZone* AddSquare(double x0, double y0, double x1, double y1) {
-    auto* curve = new CCourbe;
-    curve->AddRectangle(x0, y0, x1, y1, 0);
-    return AddCurve(curve);
+    return testdrawing::AppendSquareGroup(layer, x0, y0, x1, y1);
   }
-  CZone* AddCurve(CCourbe* curve) {
-    curve->RefreshBox();
-    auto* group = new CZone;
-    group->AddChild(curve);
-    group->RefreshBox();
-    layer->AddChild(group);
-    layer->RefreshBox();
-    return group;
-  }
+  CZone* AddCurve(CCourbe* curve) { return testdrawing::AppendCurveGroup(layer, curve); }
 
   void Command(UINT id) { doc->OnCmdMsg(id, nullptr); }
   // The update handler's answer for the command.

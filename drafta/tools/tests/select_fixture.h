@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "layergroups.h"
 #include "curves/contour.h"
 #include "document/docservices.h"
 #include "curves/courbe.h"
@@ -34,13 +35,7 @@ class SelectTest : public ToolTest {
 
   // A group holding one closed square curve, appended to the layer (not recorded).
   CZone* AddSquare(double x0, double y0, double x1, double y1, CCalque* on = nullptr) {
-    auto* curve = new CCourbe;
-    curve->AddRectangle(x0, y0, x1, y1, 0);
-    curve->RefreshBox();
-    auto* group = new CZone;
-    group->AddChild(curve);
-    group->RefreshBox();
-    (on ? on : layer)->AddChild(group);
+    CZone* group = testdrawing::AppendSquareGroup(on ? on : layer, x0, y0, x1, y1);
     layer->RefreshBox();
     Repaint();
     return group;
