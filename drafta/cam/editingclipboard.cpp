@@ -71,16 +71,9 @@ bool HasPicture() {
   return data && data->hasImage();
 }
 
-// The selection from its first object to its last.
-std::vector<CObDrafta*> SelectionInOrder(CSelectionList& selection) {
-  std::vector<CObDrafta*> out;
-  for (POSITION pos = selection.GetTailPosition(); pos;) out.push_back(static_cast<CObDrafta*>(selection.GetPrev(pos)));
-  return out;
-}
-
 // The selection as a list from its first object to its last (the order copies are pasted in).
 void SelectionList(CSelectionList& selection, CObList& out) {
-  for (CObDrafta* object : SelectionInOrder(selection)) out.AddTail(object);
+  for (CObDrafta* object : selection.OldestFirst()) out.AddTail(object);
 }
 
 // Deletes the objects of a list that no other object holds, each once, and empties the list.
@@ -254,7 +247,7 @@ void CDraftaDoc::MapEditingClipboardCommands() {
     CCalque* layer = GetCurrentLayer();
     RefreshSelection();
     m_pUndo->BeginStep(label);
-    for (CObDrafta* object : SelectionInOrder(*GetSelection())) {
+    for (CObDrafta* object : GetSelection()->OldestFirst()) {
       CObDrafta* container = object->GetParent() ? object->GetParent() : layer;
       m_pUndo->AddRemove(container, object);
     }

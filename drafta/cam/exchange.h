@@ -128,9 +128,6 @@ struct IgesCall {
 };
 bool BeginIgesCall(int mode, const char* path, const char* logExtension, IgesCall* call);
 
-// The selection, the object selected first first.
-std::vector<CObDrafta*> SelectionOldestFirst(CSelectionList& selection);
-
 // The name under which a plug-in exports an entry the system names in its decorated form
 // ("?Import@@YGH...@Z" -> "Import", "_Import@24" -> "Import"); other names pass unchanged.
 std::string PlainEntryName(const char* decorated);

@@ -177,7 +177,7 @@ void CDraftaDoc::OnExport() {
   }
   if (index == 14) {
     CVbitmap* relief = nullptr;
-    for (CObDrafta* object : SelectionOldestFirst(*GetSelection()))
+    for (CObDrafta* object : GetSelection()->OldestFirst())
       if (!relief) relief = FirstRelief(object);
     if (!relief) return;
     path = WithDefaultExtension(path, entry.extension);
@@ -199,7 +199,7 @@ void CDraftaDoc::OnExport() {
   selection->GetBox(box);
   writer.Open(path.c_str(), box.GetMin().x, box.GetMin().y, box.GetMin().z, box.GetMax().x, box.GetMax().y,
               box.GetMax().z);
-  for (CObDrafta* object : SelectionOldestFirst(*selection)) object->Export(writer);
+  for (CObDrafta* object : selection->OldestFirst()) object->Export(writer);
   const int written = writer.Close();
   if (app) app->EndWaitCursor();
   if (!written) ReportNotWritten(path);

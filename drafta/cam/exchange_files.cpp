@@ -95,16 +95,6 @@ ExchangeState& State() {
   return state;
 }
 
-std::vector<CObDrafta*> SelectionOldestFirst(CSelectionList& selection) {
-  std::vector<CObDrafta*> out;
-  for (POSITION pos = selection.GetTailPosition(); pos;) {
-    CObDrafta* object = selection.GetObjectAt(pos);
-    selection.GetPrev(pos);
-    if (object) out.push_back(object);
-  }
-  return out;
-}
-
 bool BeginIgesCall(int mode, const char* path, const char* logExtension, IgesCall* call) {
   call->module = LoadLibrary("SURFIN.DLL");
   if (!call->module) {

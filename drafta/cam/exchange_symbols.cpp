@@ -26,7 +26,7 @@ CMarker* LoneMarker(CObDrafta* object) {
 }  // namespace
 
 int CDraftaDoc::WriteSymbolFile(const char* path) {
-  const std::vector<CObDrafta*> selected = exchange::SelectionOldestFirst(*GetSelection());
+  const std::vector<CObDrafta*> selected = GetSelection()->OldestFirst();
   if (!path || selected.empty()) return 0;
   // A symbol file holds a group: a single object of another kind is put in one.
   std::unique_ptr<CObDrafta> symbol;

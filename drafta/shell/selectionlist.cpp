@@ -6,6 +6,17 @@ CSelectionList::CSelectionList() : CObList(10) { m_box.SetEmpty(); }
 
 CObDrafta* CSelectionList::GetObjectAt(POSITION pos) const { return static_cast<CObDrafta*>(GetAt(pos)); }
 
+std::vector<CObDrafta*> CSelectionList::OldestFirst() const {
+  std::vector<CObDrafta*> out;
+  out.reserve(static_cast<size_t>(GetCount()));
+  for (POSITION pos = GetTailPosition(); pos;) {
+    CObDrafta* object = GetObjectAt(pos);
+    GetPrev(pos);
+    if (object) out.push_back(object);
+  }
+  return out;
+}
+
 void CSelectionList::UpdateBox() {
   m_box.SetEmpty();
   if (IsEmpty()) return;

@@ -9,6 +9,8 @@
 // manager calls after every step it performs and commands call after they change the list.
 #pragma once
 
+#include <vector>
+
 #include "afx/collections.h"
 #include "geomclasses/boite.h"
 
@@ -31,6 +33,8 @@ class CSelectionList : public CObList {
   ~CSelectionList() override = default;
 
   CObDrafta* GetObjectAt(POSITION pos) const;
+  // The objects in the order they were selected (the list keeps its newest object at its head).
+  std::vector<CObDrafta*> OldestFirst() const;
 
   // Empties the box; when the list holds objects, sets the flag to 1, grows the box by each
   // object's box and clears the flag when an object is not simple.
