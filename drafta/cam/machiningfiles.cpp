@@ -68,6 +68,9 @@ bool WriteOneFile(CStringArray& files, double precision, const int* colour, cons
   OpenScaled(writer, path, box);
   write(writer);
   if (writer.Close() != 1) {
+    // The writer has removed what it could not finish: the list names only files made whole.
+    ::unlink(path);
+    files.RemoveAt(files.GetSize() - 1);
     ReportNoTempFile("the file could not be written");
     return false;
   }

@@ -2,12 +2,14 @@
 // toolpath file, and the two readers of toolpath files: read back as curves, and the header stamp
 // of the hand-over, each fed every truncation and random byte flips of a fixture.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -32,6 +34,7 @@
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/selectionlist.h"
+#include "shell/tests/docwindowtestsupport.h"
 #include "shell/undostack.h"
 #include "ui/msgbox.h"
 #include "win/tempfile.h"
@@ -95,8 +98,10 @@ class CamFilesTest : public ::testing::Test {
     doc->GetUndoStack()->SetUndoLevel(20);
     layer = new CCalque;
     doc->GetTravail()->AddChild(layer);
-    folder = ::testing::TempDir() + "/camfiles";
-    std::filesystem::create_directories(folder);
+    // A folder of this run's own: other runs of the suite may work beside it.
+    std::string unique = ::testing::TempDir() + "/camfilesXXXXXX";
+    ASSERT_NE(::mkdtemp(unique.data()), nullptr);
+    folder = unique;
   }
   void TearDown() override {
     for (int i = 0; i < made.GetSize(); ++i) ::unlink(made[i]);
@@ -182,6 +187,40 @@ TEST_F(CamFilesTest, SelectionGoesIntoTheoFilesOneOrOnePerObjectInReverseOrder) 
   ASSERT_TRUE(GetTheoGeometryFiles(*doc, none, "unused", 1e-5, true));
   EXPECT_EQ(none.GetSize(), 0);
   EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// The engine's tolerances follow the precision of the files: unchanged at the default 1e-5.
+TEST(CamToleranceFactor, IsTheDefaultPrecisionOverThePrecision) {
+  EXPECT_EQ(CamToleranceFactor(1e-5), 1.0);
+  EXPECT_DOUBLE_EQ(CamToleranceFactor(1e-4), 0.1);
+  EXPECT_DOUBLE_EQ(CamToleranceFactor(1e-6), 10.0);
+}
+
+// A geometry file that cannot be written whole (here: the process may write no file beyond the
+// header) is reported, and neither stays on the disk nor in the list the plug-in is fed from.
+TEST_F(CamFilesTest, AGeometryFileThatCannotBeWrittenIsNotListed) {
+  Select({Square(0.001, 0.001, 0.002, 0.002), Square(0.004, 0.001, 0.005, 0.002)});
+  PrivateTempFolder temp(folder + "/temp");
+  CStringArray files;
+  files.Add("earlier");
+  bool written = true;
+  {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = KXV_BASE_SIZE + 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    written = GetTheoGeometryFiles(*doc, files, "", 1e-5, false);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+  }
+  EXPECT_FALSE(written);
+  ASSERT_EQ(files.GetSize(), 1);
+  EXPECT_EQ(files[0].Utf8(), "earlier");
+  EXPECT_TRUE(TheoFiles().empty());
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.rfind("The temporary geometry file could not be made", 0), 0u) << boxes.Last().text;
 }
 
 // One object or one colour: a file for the object (or one per child, in index order), a file
@@ -292,7 +331,9 @@ TEST_F(CamFilesTest, DamagedToolpathFilesAreRefusedCleanly) {
     Write(cut, whole.substr(0, n));
     CZone* group = ReadGroup(cut);
     const bool boundary = std::find(boundaries.begin(), boundaries.end(), n) != boundaries.end();
-    if (n < KXV_BASE_SIZE || !boundary) EXPECT_EQ(group, nullptr) << n;
+    if (n < KXV_BASE_SIZE || !boundary) {
+      EXPECT_EQ(group, nullptr) << n;
+    }
     delete group;
   }
   std::mt19937 random(26);

@@ -214,6 +214,32 @@ TEST_F(MachiningRoad, WithoutContourSaveOrToolpathNothingIsMachined) {
   EXPECT_FALSE(fs::exists(root_->file("PLATE.U01")));
 }
 
+// A drawing never saved: message 602, then the save dialog; once saved, the command goes on with
+// the new path, and the program comes out beside the drawing's new file.
+TEST_F(MachiningRoad, ANeverSavedDrawingIsSavedFirstThenMachined) {
+  InstallTools(false, "CutraTestDriver.dll");
+  Draw();
+  doc_->SetMode(1);
+  ASSERT_TRUE(doc_->GetPathName().IsEmpty());
+  static std::string chosen;
+  chosen = root_->file("SAVED.KXD");
+  DocServices().promptSaveName = [](CString& path, const char*, const char*, const char*, BOOL) -> BOOL {
+    path = chosen.c_str();
+    return TRUE;
+  };
+  {
+    MachiningUser user;
+    doc_->OnMachining();
+    EXPECT_EQ(user.seen.size(), 2u);
+  }
+  ASSERT_EQ(boxes_.Count(), 1u);
+  EXPECT_EQ(boxes_.Last().text, "Please save your document before creating toolpathes !!!");
+  EXPECT_EQ(doc_->GetPathName().Utf8(), chosen);
+  EXPECT_TRUE(fs::exists(chosen));
+  EXPECT_NE(root_->read("SAVED.U01").find("P Plotting "), std::string::npos);
+  EXPECT_FALSE(fs::exists(root_->file("SAVED.000")));
+}
+
 // Computed group by group: one geometry file and one generation per selected object, and the
 // job holds the three toolpaths, all named after the record.
 TEST_F(MachiningRoad, RespectingGroupsMachinesEachObjectOnItsOwn) {
