@@ -130,7 +130,8 @@ bool EnsureLayerGroups(CDraftaDoc& doc, const CString& name) {
 
 bool AddComputedToGroup(CDraftaDoc& doc, const CString& name, CParamPcr* record, CStringArray& files,
                         CPcrToolArray& tools, const int* steps, const CString& groupName) {
-  CToolPathCtn* group = FindToolPathGroup(groupName, doc.GetTravail()->GetToolPaths());
+  // Below the list's root: the root itself (named "Root" by the list window) is no layer's group.
+  CToolPathCtn* group = FindGroupBelow(groupName, doc.GetTravail()->GetToolPaths());
   if (!group) return false;
   CObDrafta* made = MakeComputed(name, record, files, tools, steps);
   if (!made) return false;

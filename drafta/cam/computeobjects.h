@@ -40,9 +40,9 @@ CToolPathCtn* FindChildGroup(const CString& name, CToolPathCtn* container);
 // a group for every layer that has none, in layer order at the end, as one undo step ": Add an
 // item in toolpath list"; true when none was missing.
 bool EnsureLayerGroups(CDraftaDoc& doc, const CString& name);
-// The new toolpath (or sequence group) appended to the named group of the document's toolpath
-// tree in the document's open undo step; false (nothing made, the record the caller's) when no
-// group carries that name.
+// The new toolpath (or sequence group) appended to the named group below the document's
+// toolpath container (the container itself is not one of them) in the document's open undo step;
+// false (nothing made, the record the caller's) when no group there carries that name.
 bool AddComputedToGroup(CDraftaDoc& doc, const CString& name, CParamPcr* record, CStringArray& files,
                         CPcrToolArray& tools, const int* steps, const CString& groupName);
 // The same appended directly to a container that is not in the document yet (no undo action).

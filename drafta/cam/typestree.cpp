@@ -251,12 +251,27 @@ bool CPTreeTypePcr::MoveNode(CPNodeTypePcr* source, CPNodeTypePcr* target) {
   return parent->MoveChildTo(from, to, dest);
 }
 
+namespace {
+
+// A copy of "Available" or "Group" (or of a group holding one) is a group of the user's: the next
+// start takes the first node of those kinds for the branch, and would otherwise take the copy
+// (clearing a copy of "Group" for the built-in families, and leaving the real branch as a group).
+void MakeUserGroups(CPNodeTypePcr* node) {
+  if (!node->IsGroup()) return;
+  if (node->GetKind() == kTypeKindAvailable || node->GetKind() == kTypeKindGlobal)
+    node->SetGroup(kTypeIdUserGroup, kTypeKindUserGroup, node->GetName());
+  for (int i = 0; i < node->GetNbChild(); ++i) MakeUserGroups(node->GetChild(i));
+}
+
+}  // namespace
+
 bool CPTreeTypePcr::CopyNode(CPNodeTypePcr* source, CPNodeTypePcr* target) {
   if (!source) return false;
   int to = 0;
   CPNodeTypePcr* dest = DropDestination(*this, target, to);
   if (!dest) return false;
   CPNodeTypePcr* copy = source->Duplicate();
+  MakeUserGroups(copy);
   if (dest->InsertChild(to, copy)) return true;
   delete copy;
   return false;

@@ -142,7 +142,8 @@ class CPTreeTypePcr : public CObject {
   // group at the target's index (the source is taken out first). False without a parent of
   // the source or of a target type, or when the target lies inside the source.
   bool MoveNode(CPNodeTypePcr* source, CPNodeTypePcr* target);
-  // The same destination rule with a deep copy of the source; the source stays.
+  // The same destination rule with a deep copy of the source; the source stays. Copies of the
+  // "Available" and "Group" groups are groups of the user's (kind and id -1).
   bool CopyNode(CPNodeTypePcr* source, CPNodeTypePcr* target);
   // Deletes the node from the parent's subtree: direct children first, then each child in
   // order. False when the node is not there.

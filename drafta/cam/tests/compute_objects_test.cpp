@@ -133,6 +133,20 @@ TEST_F(ComputeObjects, AComputedToolpathJoinsANamedGroupInTheCallersStepOrNothin
   EXPECT_EQ(job_->UndoText(), ": New toolpath");
   job_->doc->GetUndoStack()->Undo();
   EXPECT_EQ(Describe(root), "[Layer 1[Inner[]]]");
+
+  // The list's root is not a layer's group, even when the list window has named it like one: the
+  // toolpath joins the group below it, and a name only the root carries is no group.
+  root->SetParams(CString("Layer 1"), false, nullptr);
+  job_->doc->BeginToolPathStep(632);
+  ASSERT_TRUE(AddComputedToGroup(*job_->doc, name, CloneParamPcr(engraving_.get()), files, tools, steps,
+                                 CString("Layer 1")));
+  job_->doc->EndToolPathStep();
+  EXPECT_EQ(Describe(root), "Layer 1[Layer 1[Inner[] Engraving]]");
+  root->SetParams(CString("Root"), false, nullptr);
+  CParamPcr* third = CloneParamPcr(engraving_.get());
+  EXPECT_FALSE(AddComputedToGroup(*job_->doc, name, third, files, tools, steps, CString("Root")));
+  DeleteParamPcr(third);
+  EXPECT_EQ(Describe(root), "Root[Layer 1[Inner[] Engraving]]");
 }
 
 TEST_F(ComputeObjects, LayerGroupsAreAddedForTheMissingLayersOnlyInLayerOrder) {

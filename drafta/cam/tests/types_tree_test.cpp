@@ -303,6 +303,36 @@ TEST_F(TypeTree, MoveCopyAndDeleteFollowTheDropRules) {
   delete child;
 }
 
+TEST_F(TypeTree, ACopyOfTheFixedBranchIsAGroupOfTheUsersAndComesBackAsItWasLeft) {
+  {
+    CPTreeTypePcr tree;
+    InitTypeTree(tree, TppPath());
+    // "Group" copied into "Available" (a Control drag), a type renamed in the copy; "Available"
+    // copied onto the root.
+    ASSERT_TRUE(tree.CopyNode(tree.GetGlobalRoot(), tree.GetAvalaibleRoot()));
+    CPNodeTypePcr* copy = tree.GetAvalaibleRoot()->GetChild(0);
+    EXPECT_EQ(copy->GetKind(), kTypeKindUserGroup);
+    EXPECT_EQ(copy->GetId(), kTypeIdUserGroup);
+    copy->GetChild(0)->GetChild(0)->SetName("My laser");
+    ASSERT_TRUE(tree.CopyNode(tree.GetAvalaibleRoot(), tree.GetRoot()));
+    CPNodeTypePcr* second = tree.GetRoot()->GetChild(0);
+    EXPECT_EQ(second->GetKind(), kTypeKindUserGroup);
+    EXPECT_EQ(second->GetChild(0)->GetKind(), kTypeKindUserGroup);
+    ASSERT_TRUE(tree.SaveGlobalCPTree(TppPath().c_str()));
+  }
+  CPTreeTypePcr tree;
+  InitTypeTree(tree, TppPath());
+  CPNodeTypePcr* root = tree.GetRoot();
+  ASSERT_EQ(root->GetNbChild(), 3);
+  EXPECT_EQ(tree.GetAvalaibleRoot(), root->GetChild(1));
+  EXPECT_EQ(tree.GetGlobalRoot(), root->GetChild(2));
+  EXPECT_EQ(Outline(tree.GetGlobalRoot()), GlobalOutline());
+  const CPNodeTypePcr* copy = tree.GetAvalaibleRoot()->GetChild(0);
+  EXPECT_EQ(copy->GetName().Utf8(), "Group");
+  ASSERT_EQ(copy->GetNbChild(), 4);
+  EXPECT_EQ(copy->GetChild(0)->GetChild(0)->GetName().Utf8(), "My laser");
+}
+
 TEST_F(TypeTree, UniqueGroupNamesCountFromOneAndCompareExactly) {
   struct Case {
     std::vector<const char*> groups;
