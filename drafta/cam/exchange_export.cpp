@@ -138,9 +138,12 @@ int CDraftaDoc::ExportIgesFile(const char* path) {
     return 0;
   }
   IgesHostCallbacks callbacks{};
+  CWinApp* app = AfxGetApp();
+  if (app) app->BeginWaitCursor();
   const int result = call.entry(AfxGetMainWnd(), file.c_str(), &objects, &callbacks, 28, &call.options);
   FreeLibrary(module);
   objects.RemoveAll();  // the objects stay the drawing's
+  if (app) app->EndWaitCursor();
   if (!result) {
     CString text;
     text.Format(DocString(16794, "The IGES file %s could not be written. See the messages in %s."), file.c_str(),

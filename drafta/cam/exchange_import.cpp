@@ -16,6 +16,7 @@
 #include "document/draftadoc.h"
 #include "geomclasses/boite.h"
 #include "objects/calque.h"
+#include "objects/loadedschema.h"
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
@@ -233,6 +234,8 @@ bool ReadImportedLayers(const char* path, CObList& layers) {
   try {
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
     FontTableRead(ar, nullptr);
+    // The list is read with the file's own schemas, not those a drawing read before left behind.
+    ResetLoadedSchemas();
     layers.Serialize(ar);
     ar.Close();
     read = true;

@@ -6,6 +6,7 @@
 #include "afx/cfile.h"
 #include "curves/courbe.h"
 #include "document/draftadoc.h"
+#include "exchange_layerlist.h"
 #include "exchange_testsupport.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
@@ -33,16 +34,7 @@ CCalque* LayerOf(int groups) {
 void WriteLayerList(const std::string& path, std::vector<int> groupsPerLayer) {
   CObList layers;
   for (int groups : groupsPerLayer) layers.AddTail(LayerOf(groups));
-  CFile file;
-  ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
-  CArchive ar(&file, CArchive::store);
-  FontTableBeginSave();
-  FontTableWrite(ar);
-  layers.Serialize(ar);
-  FontTableEndSave();
-  ar.Close();
-  file.Close();
-  for (POSITION pos = layers.GetHeadPosition(); pos;) delete layers.GetNext(pos);
+  ASSERT_TRUE(StoreLayerList(path.c_str(), layers));
 }
 
 class LayerListTest : public ExchangeTest {
@@ -114,4 +106,17 @@ TEST_F(LayerListTest, DamagedListsAreRefusedWhole) {
   EXPECT_FALSE(exchange::ReadImportedLayers(Path("missing.tmp").c_str(), none));
   EXPECT_EQ(exchange::AddImportedLayers(*doc, none), 0);
   EXPECT_EQ(Steps(), 0);
+}
+
+TEST_F(LayerListTest, TheListReadsWithItsOwnSchemasAfterAnOlderDrawing) {
+  WriteLayerList(Path("list.tmp"), {1, 2});
+  // Meanwhile a drawing of the previous version, whose layers had one field less, was read.
+  CCalque older;
+  ReadOlderRecord(&older);
+  CObList layers;
+  ASSERT_TRUE(exchange::ReadImportedLayers(Path("list.tmp").c_str(), layers));
+  ASSERT_EQ(layers.GetCount(), 2);
+  EXPECT_EQ(static_cast<CCalque*>(layers.GetTail())->GetChildCount(), 2);
+  ASSERT_EQ(exchange::AddImportedLayers(*doc, layers), 1);
+  EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Layer 1", "Layer 3"}));
 }

@@ -7,6 +7,7 @@
 #include "exchange_testsupport.h"
 #include "geomclasses/boite.h"
 #include "objects/calque.h"
+#include "objects/image.h"
 #include "objects/marker.h"
 #include "objects/zone.h"
 #include "win/profile.h"
@@ -145,4 +146,21 @@ TEST_F(SymbolTest, LibraryCommandsLoadTheChosenFileAndStartTheSymbolTool) {
   Script().accept = false;
   Run(32857);
   EXPECT_EQ(doc->GetSymbol(), symbol);
+}
+
+TEST_F(SymbolTest, AFileReadsWithItsOwnSchemasAfterAnOlderDrawing) {
+  auto* picture = new CImage;
+  ASSERT_TRUE(picture->LoadBMP(Fixture("picture4x2.bmp").c_str(), 0.05, 0.05, 0));
+  CZone* group = AddGroup({picture, Box(0.1, 0.1, 0.12, 0.13)});
+  SelectInOrder({group});
+  const std::string path = Path("picture.syb");
+  ASSERT_EQ(doc->WriteSymbolFile(path.c_str()), 1);
+  // Meanwhile a drawing of the previous version, whose pictures had no colour, was read.
+  ReadOlderRecord(picture);
+  ASSERT_EQ(doc->LoadSymbolFile(path.c_str()), 1);
+  CObDrafta* symbol = doc->GetSymbol();
+  ASSERT_NE(symbol, nullptr);
+  ASSERT_EQ(symbol->GetChildCount(), 2);
+  EXPECT_TRUE(symbol->GetChild(0)->IsKindOf(RUNTIME_CLASS(CImage)));
+  EXPECT_TRUE(symbol->GetChild(1)->IsKindOf(RUNTIME_CLASS(CCourbe)));
 }

@@ -8,6 +8,7 @@
 #include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
+#include "objects/loadedschema.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/undostack.h"
@@ -57,6 +58,20 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 std::string Fixture(const char* name) { return std::string(QV_TEST_DATA) + "/exchange/" + name; }
+
+void ReadOlderRecord(const CObject* object) {
+  testbytes::Bytes record = testbytes::StoreObject(object);
+  // A new-class tag (0xFFFF), then the schema.
+  ASSERT_GT(record.size(), 8u);
+  ASSERT_EQ(record[0], 0xFF);
+  ASSERT_EQ(record[1], 0xFF);
+  record[2] = 1;
+  record[3] = 0;
+  record.resize(record.size() - 4);
+  // As a drawing is read: its own schemas from the start.
+  ResetLoadedSchemas();
+  delete testbytes::LoadObject(record, nullptr);
+}
 
 ScriptedDialogs& Script() {
   static ScriptedDialogs script;

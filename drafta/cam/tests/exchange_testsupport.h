@@ -17,6 +17,7 @@
 class CCalque;
 class CDraftaDoc;
 class CObDrafta;
+class CObject;
 class CZone;
 
 using Bytes = std::vector<unsigned char>;
@@ -24,6 +25,10 @@ Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);
 bool Exists(const std::string& path);
 std::string Fixture(const char* name);  // a file of tests/data/exchange
+// Reads a record of the object's class as a drawing of the previous version holds it (schema 1,
+// without the field schema 2 added at its end): the class remembers schema 1 until a reader resets
+// the remembered schemas.
+void ReadOlderRecord(const CObject* object);
 
 // What the scripted dialogs answer and what they were asked.
 struct ScriptedDialogs {
