@@ -10,7 +10,6 @@
 #include "document/draftadoc.h"
 #include "geomclasses/boite.h"
 #include "cam/exchange.h"
-#include "objects/loadedschema.h"
 #include "objects/marker.h"
 #include "objects/zone.h"
 #include "shell/selectionlist.h"
@@ -88,8 +87,6 @@ int CDraftaDoc::WriteSymbolFile(const char* path) {
 
 int CDraftaDoc::LoadSymbolFile(const char* path) {
   SetSymbol(nullptr);
-  // The file is read with its own schemas, not those a drawing read before left behind.
-  ResetLoadedSchemas();
   CZone* group = path ? ReadSymbolFile(path) : nullptr;
   SetSymbol(group ? group : new CZone);
   return group ? 1 : 0;

@@ -27,6 +27,7 @@
 #include "curves/courbe.h"
 #include "document/docservices.h"
 #include "kxsyscolor.h"
+#include "objects/loadedschema.h"
 #include "objects/zone.h"
 #include "shell/snappalettebase.h"
 #include "text/fonttable.h"
@@ -144,6 +145,8 @@ CZone* ReadSymbolFile(const std::string& path) {
   try {
     CArchive ar(&file, CArchive::load, 8192);
     FontTableRead(ar, nullptr);
+    // The group is read with the file's own schemas, not those a drawing read before left behind.
+    ResetLoadedSchemas();
     group->Serialize(ar);
     ar.Close();
   } catch (CException* e) {
