@@ -40,6 +40,7 @@
 #include "shell/undostack.h"
 #include "text/fontengine.h"
 #include "text/fonttable.h"
+#include "text/namedstyles.h"
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
 #include "ui/cmdui.h"
@@ -368,14 +369,31 @@ int CDraftaDoc::PasteRichText() {
   std::vector<RtfCharacter> characters;
   if (!ReadRichText(bytes.constData(), static_cast<size_t>(bytes.size()), characters) || characters.empty()) return 0;
 
+  // A free text from the insertion point (0, 0, 0), laid out as the text tool lays out a new
+  // one: the stored "Default" style with the style for new characters over it, standing on its
+  // base line, aligned as the first paragraph of the rich text.
+  CTxtAttrStyle base, stored;
+  if (TextStyleLoad("Default", &stored)) base.Apply(stored);
+  base.Apply(CursorStyle);
+  base.chr.code = 0;
+  base.para.flags.baseLinePos = 0;
+  base.para.xPos = base.para.yPos = 0.0;
+  switch (characters.front().alignment) {
+    case 1: base.para.flags.alignment = 0; break;
+    case 2: base.para.flags.alignment = 1; break;
+    case 3: base.para.flags.alignment = 2; break;
+    default: break;
+  }
   auto paragraph = std::make_unique<CParagraphe>();
+  paragraph->SetLayoutMode(2);
   paragraph->SetPoint(CVect3D(0, 0, 0));
+  paragraph->SetStyle(base, 0, 0);
   if (DocServices().beginWaitCursor) DocServices().beginWaitCursor();
   int at = 0;
   for (const RtfCharacter& c : characters) {
-    // The format of the character over the style for new characters: its size, its face when
-    // that font is installed, its underline and its vertical offset.
-    CTxtAttrStyle style = CursorStyle;
+    // The format of the character over that style: its size, its face when that font is
+    // installed, its underline and its vertical offset.
+    CTxtAttrStyle style = base;
     constexpr double kMetresPerHalfPoint = 0.0254 / 144.0;
     style.chr.height = c.halfPoints * kMetresPerHalfPoint;
     if (!c.face.empty()) {

@@ -31,6 +31,7 @@ struct GroupState {
   int halfPoints = 24;
   int font = -1;
   int offset = 0;
+  int alignment = 1;         // \ql, \qr, \qc, \qj; \pard goes back to the left
   int skipAfterUnicode = 1;  // \uc
   bool skip = false;         // a destination whose text is not part of the document
   bool fontTable = false;    // inside \fonttbl
@@ -112,6 +113,7 @@ class Reader {
     ch.strikeOut = state_.strikeOut;
     ch.halfPoints = state_.halfPoints;
     ch.offsetHalfPoints = state_.offset;
+    ch.alignment = state_.alignment;
     auto font = fonts_.find(state_.font);
     if (font != fonts_.end()) {
       ch.face = font->second.name;
@@ -210,12 +212,21 @@ class Reader {
     } else if (w == "plain") {
       const int font = state_.font;
       const bool skip = state_.skip, table = state_.fontTable;
-      const int uc = state_.skipAfterUnicode;
+      const int uc = state_.skipAfterUnicode, alignment = state_.alignment;
       state_ = GroupState();
+      state_.alignment = alignment;  // a paragraph property: \plain leaves it
       state_.font = font;
       state_.skip = skip;
       state_.fontTable = table;
       state_.skipAfterUnicode = uc;
+    } else if (w == "pard" || w == "ql") {
+      state_.alignment = 1;
+    } else if (w == "qr") {
+      state_.alignment = 2;
+    } else if (w == "qc") {
+      state_.alignment = 3;
+    } else if (w == "qj") {
+      state_.alignment = 4;
     } else if (w == "uc") {
       if (hasValue && value >= 0 && value <= 16) state_.skipAfterUnicode = static_cast<int>(value);
     } else if (w == "u") {

@@ -1,6 +1,6 @@
 // A reader of rich text (RTF) for the paste command: the characters of the text in order, each
 // with the format it is shown in (bold, italic, underline, strike-out, size, face, vertical
-// offset, character set). Everything else of the format (pictures, tables, colours, styles,
+// offset, character set) and the alignment of its paragraph. Everything else of the format (pictures, tables, colours, styles,
 // embedded objects) is skipped.
 //
 // Paragraph ends (\par) are carriage returns (13), \line too, \tab is 9; the text ends without
@@ -25,6 +25,7 @@ struct RtfCharacter {
   std::string face;     // font name from the font table, empty when the font is not listed
   int offsetHalfPoints = 0;  // \up (positive) or \dn (negative), half points
   int charset = 0;           // \fcharset of the font, 0 without one
+  int alignment = 1;         // of its paragraph: 1 left, 2 right, 3 centred, 4 justified
 };
 
 namespace rtf {

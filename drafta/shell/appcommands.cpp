@@ -54,11 +54,24 @@ const qv::ui::MenuItemSpec kFileDocument[] = {
     {0, nullptr},
     {33016, "Machining..."},
     {0, nullptr},
+    {33021, "Select scanner..."},
+    {33024, "Scan..."},
+    {0, nullptr},
     {ID_FILE_PRINT, "&Print..."},
     {ID_FILE_PRINT_PREVIEW, "Print preview..."},
     {ID_FILE_PRINT_SETUP, "&Print setup..."},
     {0, nullptr},
     {ID_APP_EXIT, "E&xit\tCtrl+Q"},
+    {0, nullptr, kEndPopup},
+    // The Edit menu of the drawing: undo and redo name their step once the menu opens.
+    {0, "&Edit", kPopup},
+    {57643, "&Undo %s\tCtrl+Z"},
+    {57644, "Redo %s\tCtrl+A"},
+    {0, nullptr},
+    {57635, "Cut\tCtrl+X"},
+    {57634, "&Copy\tCtrl+C"},
+    {57637, "Paste\tCtrl+V"},
+    {32796, "Delete\tSuppr"},
     {0, nullptr, kEndPopup},
     {0, "&Tools", kPopup},
     {33090, "Options...\tF10"},
@@ -66,7 +79,13 @@ const qv::ui::MenuItemSpec kFileDocument[] = {
     {33092, "Dravenmark Mode"},
     {33100, "Scrivane mode"},
     {0, nullptr},
+    {33023, "Vectorize parameters..."},
+    {32860, "Vectorize"},
+    {33094, "Photo"},
+    {0, nullptr},
 };
+// The key the Delete item shows under its keyboard's name.
+const qv::ui::AcceleratorSpec kDocumentKeys[] = {{32796, "Del"}};
 const qv::ui::MenuItemSpec kToolsAndHelp[] = {
     {33049, "Setup machines..."},
     {33013, "Tools data base..."},
@@ -84,8 +103,8 @@ const qv::ui::MenuItemSpec kToolsOpen[] = {{0, "&Tools", kPopup}};
 
 // Tool bars: the buttons whose commands exist by now; each palette gains its tools with the
 // subsystem that brings them.
-const UINT kMainToolBarButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
-                                    0, ID_APP_ABOUT};
+const UINT kMainToolBarButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, 57643, 57644, 57635, 57634, 57637,
+                                    0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, 0, ID_APP_ABOUT};
 // The main tool bar of the Dravenmark mode: files, the two palettes the mode docks at the top,
 // printing. Leaving the mode is a menu command, since it remakes every bar.
 const UINT kDravenmarkToolBarButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, 33105, 33106, 0, ID_FILE_PRINT,
@@ -115,6 +134,7 @@ void RegisterShellResources() {
   }
   qv::ui::RegisterMenuTemplate({128, noDocument});
   qv::ui::RegisterMenuTemplate({129, document});
+  qv::ui::RegisterAcceleratorTemplate({129, kDocumentKeys});
   const struct {
     UINT id;
     std::span<const UINT> buttons;

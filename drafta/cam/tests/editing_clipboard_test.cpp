@@ -17,6 +17,8 @@
 #include "objects/support.h"
 #include "objects/surface.h"
 #include "shell/draftaapp.h"
+#include "text/fontengine.h"
+#include "text/kxffont.h"
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
 
@@ -385,4 +387,42 @@ TEST_F(ClipboardTest, TextModeWorksOnCharacters) {
   SetClipboard({}, {}, {}, QString(70000, QLatin1Char('z')));
   Command(57637);
   EXPECT_EQ(doc->GetEditedText()->GetLength(), 5);
+}
+
+// Pasted rich text is laid out as a free text from the insertion point (0, 0, 0): its
+// characters are drawn, in the face the rich text names, at its size.
+TEST_F(ClipboardTest, PastedRichTextIsLaidOutFromTheOrigin) {
+  FontsExit();
+  FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF");
+  int missing = 1;
+  const int font = FontFindByName("Hershey Simplex", &missing);
+  ASSERT_EQ(missing, 0);
+  const double height = 28.5 * 0.0254 / 72;  // \fs57: 28.5 points
+  // The paragraph's alignment places the line: a left one starts at the insertion point, a
+  // right one ends there, a centred one straddles it.
+  const struct {
+    const char* alignment;
+    double anchor;  // 0 the left end, 1 the right end, 0.5 the middle lies at x = 0
+  } cases[] = {{"", 0}, {"\\ql", 0}, {"\\qr", 1}, {"\\qc", 0.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alignment);
+    SetClipboard({}, QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Hershey Simplex;}}") + c.alignment +
+                         "\\f0\\fs57 HI}");
+    Command(57637);
+    auto* paragraph = dynamic_cast<CParagraphe*>(LayerChild(LayerCount() - 1)->GetChild(0));
+    ASSERT_NE(paragraph, nullptr);
+    CTxtAttrStyle style;
+    paragraph->GetStyle(style, 0, 2);
+    EXPECT_EQ(style.chr.font, font);
+    paragraph->RefreshBox();
+    CCube3D box;
+    paragraph->GetBox(box);
+    const double width = box.GetMax().x - box.GetMin().x;
+    EXPECT_GT(width, height / 2) << "two letters side by side";
+    EXPECT_GT(box.GetMax().y - box.GetMin().y, height / 2);
+    EXPECT_LT(box.GetMax().y - box.GetMin().y, 2 * height);
+    EXPECT_NEAR(box.GetMin().y, 0.0, height) << "standing on the base line through the insertion point";
+    EXPECT_NEAR(box.GetMin().x + c.anchor * width, 0.0, height / 10);
+  }
+  FontsExit();
 }

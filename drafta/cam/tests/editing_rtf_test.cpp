@@ -2,6 +2,7 @@
 // destinations, and data that breaks the format or its bounds.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -78,6 +79,16 @@ TEST(RichTextReader, FormatPerCharacter) {
     EXPECT_EQ(chars[i].face, want[i].face);
     EXPECT_EQ(chars[i].charset, want[i].charset);
   }
+}
+
+// Each character carries its paragraph's alignment: \pard and \ql are left, \plain keeps it, a
+// group gives back the alignment it was entered with.
+TEST(RichTextReader, AlignmentOfEachParagraph) {
+  const auto chars = Read("{\\rtf1 a\\par\\qc b\\plain c\\par\\pard d\\par\\qr e{\\qj f}g\\par\\ql h}");
+  ASSERT_EQ(Codes(chars), u"a\rbc\rd\refg\rh");
+  const int want[] = {1, 1, 3, 3, 3, 1, 1, 2, 4, 2, 2, 1};
+  ASSERT_EQ(chars.size(), std::size(want));
+  for (size_t i = 0; i < chars.size(); ++i) EXPECT_EQ(chars[i].alignment, want[i]) << i;
 }
 
 // What is not rich text, is unbalanced or breaks a bound fails with nothing read.
