@@ -221,9 +221,13 @@ CToolPathCtn* EnsureLayerToolPathContainer(CDraftaDoc& doc, CCalque* layer) {
   const CString name = *layer->GetName();
   // (An empty name asks for every layer's container: a layer without a name gets its own so.)
   EnsureLayerGroups(doc, name);
-  // The layer's own container, a child of the root, before a deeper group of the same name.
+  // The layer's own container, a child of the root, before a deeper group of the same name; the
+  // root itself is no layer's container.
   if (CToolPathCtn* container = FindChildGroup(name, root)) return container;
-  return FindToolPathGroup(name, root);
+  for (int i = 0; i < root->GetChildCount(); ++i)
+    if (CToolPathCtn* container = FindToolPathGroup(name, dynamic_cast<CToolPathCtn*>(root->GetChild(i))))
+      return container;
+  return nullptr;
 }
 
 void RunColorMachining(bool camModule) {
