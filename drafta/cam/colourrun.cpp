@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cam/colorsandparams.h"
+#include "cam/computeobjects.h"
 #include "cam/machiningfiles.h"
 #include "cam/machininghandover.h"
 #include "document/draftadoc.h"
@@ -187,24 +188,11 @@ class ColourRun {
       m_jobTools.Append(callTools);
       return;
     }
-    AddComputed(colourContainer, record, callFiles, callTools);
-  }
-
-  // The produced toolpaths, as one computation container holding a copy of the record.
-  static void AddComputed(CToolPathCtn* colourContainer, CParamPcr* record, CStringArray& files,
-                          CMachiningToolArray& tools) {
-    auto* computation = new CToolPathCtn;
-    computation->SetParams(record->GetName(), true, CloneParamPcr(record));
-    for (int i = 0; i < files.GetSize(); ++i) {
-      auto* toolpath = new CToolPath;
-      const BdOTool tool = i < tools.GetSize() ? tools[i] : BdOTool();
-      toolpath->SetParams(files[i], record->GetName(), tool, true, CloneParamPcr(record));
-      toolpath->SetColorIndex(PATHRAGetNumColoForToolPath());
-      toolpath->CheckFile(true);
-      computation->AddChild(toolpath);
-    }
-    computation->UpdateBox();
-    colourContainer->AddChild(computation);
+    // As every computation stores its results: one toolpath, or a group of the steps of a
+    // sequence record, each with its own copy of the record.
+    CParamPcr* clone = CloneParamPcr(record);
+    if (!AddComputedToContainer(record->GetName(), clone, callFiles, callTools, steps, colourContainer))
+      DeleteParamPcr(clone);
   }
 
   CDraftaDoc& m_doc;
@@ -231,13 +219,15 @@ CToolPathCtn* EnsureLayerToolPathContainer(CDraftaDoc& doc, CCalque* layer) {
   CToolPathCtn* root = doc.GetTravail()->GetToolPaths();
   if (!root || !layer) return nullptr;
   const CString name = *layer->GetName();
-  for (int i = 0; i < root->GetChildCount(); ++i) {
-    auto* child = dynamic_cast<CToolPathCtn*>(root->GetChild(i));
-    if (child && child->GetName() == name) return child;
-  }
-  CToolPathCtn* container = NewContainer(name);
-  doc.InsertToolPathItem(root, container, root->GetChildCount());
-  return container;
+  // (An empty name asks for every layer's container: a layer without a name gets its own so.)
+  EnsureLayerGroups(doc, name);
+  // The layer's own container, a child of the root, before a deeper group of the same name; the
+  // root itself is no layer's container.
+  if (CToolPathCtn* container = FindChildGroup(name, root)) return container;
+  for (int i = 0; i < root->GetChildCount(); ++i)
+    if (CToolPathCtn* container = FindToolPathGroup(name, dynamic_cast<CToolPathCtn*>(root->GetChild(i))))
+      return container;
+  return nullptr;
 }
 
 void RunColorMachining(bool camModule) {
@@ -249,11 +239,7 @@ void RunColorMachining(bool camModule) {
     return;
   }
   if (doc->GetSelection()->IsEmpty()) {
-    if (camModule) {
-      CTravail* plate = doc->GetTravail();
-      for (int i = 0; i < plate->GetChildCount(); ++i)
-        EnsureLayerToolPathContainer(*doc, dynamic_cast<CCalque*>(plate->GetChild(i)));
-    }
+    if (camModule) EnsureLayerGroups(*doc, CString());
     if (AfxMessageBox(kAllLayersQuestion, MB_YESNO) != IDYES) return;
     RunColorMachiningOnLayers(camModule);
     return;
@@ -282,9 +268,8 @@ void RunColorMachiningOnLayers(bool camModule) {
   if (!doc || !EnsureSaved(*doc)) return;
   ColourRun run(*doc, camModule, true);
   CTravail* plate = doc->GetTravail();
-  // The layers' containers first, each its own step, so that none is made inside the run's step.
-  for (int i = 0; i < plate->GetChildCount(); ++i)
-    EnsureLayerToolPathContainer(*doc, dynamic_cast<CCalque*>(plate->GetChild(i)));
+  // The layers' containers first, in a step of their own, so that none is made inside the run's.
+  EnsureLayerGroups(*doc, CString());
   if (camModule) doc->BeginToolPathStep(kNewToolpathLabel);
   for (int i = 0; i < plate->GetChildCount(); ++i)
     if (auto* layer = dynamic_cast<CCalque*>(plate->GetChild(i))) run.RunLayer(layer, i);

@@ -21,6 +21,7 @@ void RunColorMachining(bool camModule);
 void RunColorMachiningOnSelection(bool camModule);
 void RunColorMachiningOnLayers(bool camModule);
 
-// The toolpath container of the layer (a child of the toolpath root named after the layer), made
-// as its own undo step when absent; null when the document has no toolpath root.
+// The toolpath container of the layer (the group named after the layer, preferably a child of the
+// toolpath root), made as its own undo step ": Add a layer" when absent; null when the document
+// has no toolpath root.
 CToolPathCtn* EnsureLayerToolPathContainer(CDraftaDoc& doc, CCalque* layer);

@@ -146,15 +146,15 @@ TEST_F(ColourRun, CamModuleStoresColourToolpathsInOneUndoStep) {
     auto* colour = dynamic_cast<CToolPathCtn*>(first->GetChild(c));
     ASSERT_NE(colour, nullptr);
     EXPECT_EQ(colour->GetName(), CString(names[c]));
+    // Stored as every computation stores a plain record: one toolpath of its name, its first
+    // file and tool and its own copy of the record, which the list window can recompute.
     ASSERT_EQ(colour->GetChildCount(), 1);
-    auto* computation = dynamic_cast<CToolPathCtn*>(colour->GetChild(0));
-    ASSERT_NE(computation, nullptr);
-    ASSERT_NE(computation->GetParamPcr(), nullptr);
-    ASSERT_GE(computation->GetChildCount(), 1);
-    auto* toolpath = dynamic_cast<CToolPath*>(computation->GetChild(0));
+    auto* toolpath = dynamic_cast<CToolPath*>(colour->GetChild(0));
     ASSERT_NE(toolpath, nullptr);
+    EXPECT_EQ(toolpath->GetTitle().Utf8(), c == 0 ? "Pen plot" : "Cutter plot");
+    ASSERT_NE(toolpath->GetParamPcr(), nullptr);
+    EXPECT_NE(toolpath->GetParamPcr(), Presets().GetEntry(c)->GetAt(0));
     EXPECT_TRUE(toolpath->GetTool() == *tools[c]) << toolpath->GetTool().GetToolName().Utf8();
-    EXPECT_TRUE(toolpath->OwnsFile());
     EXPECT_TRUE(fs::exists(toolpath->GetFilePath().Utf8()));
   }
   CUndoStack* undo = doc_->GetUndoStack();
@@ -176,6 +176,9 @@ TEST_F(ColourRun, CamModuleStoresColourToolpathsInOneUndoStep) {
   EXPECT_EQ(ColourToolpaths(), first);
   undo->Undo();
   EXPECT_EQ(ColourToolpaths(), nullptr);
+  // The layer's container came before the run, as a step of its own.
+  undo->GetUndoText(text);
+  EXPECT_NE(text.Utf8().find("Add a layer"), std::string::npos) << text.Utf8();
   undo->Redo();
   EXPECT_EQ(ColourToolpaths(), first);
 }
@@ -205,6 +208,16 @@ TEST_F(ColourRun, EmptyPresetsAndNoSelection) {
   CToolPathCtn* root = doc_->GetTravail()->GetToolPaths();
   ASSERT_EQ(root->GetChildCount(), 2);  // one per layer, made before the question
   for (int i = 0; i < 2; ++i) EXPECT_EQ(root->GetChild(i)->GetChildCount(), 0);
+  {
+    // Both in one step.
+    CString text;
+    doc_->GetUndoStack()->GetUndoText(text);
+    EXPECT_NE(text.Utf8().find("Add an item in toolpath list"), std::string::npos) << text.Utf8();
+    doc_->GetUndoStack()->Undo();
+    EXPECT_EQ(root->GetChildCount(), 0);
+    doc_->GetUndoStack()->Redo();
+    ASSERT_EQ(root->GetChildCount(), 2);
+  }
 
   boxes_.Answer(IDYES);
   RunColorMachining(true);
