@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
@@ -78,6 +79,35 @@ void PlaceToolWindowTree(QDialog* dialog, QTreeWidget* view, int id,
     if (auto* box = qobject_cast<QBoxLayout*>(layout)) box->insertWidget(0, view, 1);
     else layout->addWidget(view);
   }
+}
+
+namespace {
+
+// Hands each new size of the watched window to the window's own layout.
+class ToolWindowSizeFilter : public QObject {
+ public:
+  ToolWindowSizeFilter(QObject* parent, std::function<void(int, int)> onSize)
+      : QObject(parent), m_onSize(std::move(onSize)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      const QSize size = static_cast<QResizeEvent*>(event)->size();
+      m_onSize(size.width(), size.height());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void(int, int)> m_onSize;
+};
+
+}  // namespace
+
+void LayToolWindowOut(QDialog* dialog, const QSize& minimum, std::function<void(int, int)> onSize) {
+  if (!dialog) return;
+  if (QLayout* layout = dialog->layout()) layout->setEnabled(false);
+  dialog->setMinimumSize(minimum);
+  dialog->installEventFilter(new ToolWindowSizeFilter(dialog, onSize));
+  onSize(dialog->width(), dialog->height());
 }
 
 // ---- placement
@@ -166,6 +196,11 @@ BOOL CWCreateToolPath::OnInitDialog() {
                         [this](const QPoint& at, QTreeWidgetItem* item) { OnContextMenu(at, item); });
   }
   loadPosition();
+  // The tree fills the window above the button, centred at the bottom (OnSize).
+  if (QWidget* button = GetDlgItemWidget(IDC_COMPUTE)) {
+    button->resize(button->sizeHint());
+    LayToolWindowOut(GetDialog(), button->size() + QSize(16, 16), [this](int cx, int cy) { OnSize(cx, cy); });
+  }
   m_treeCtrl.StartTooltipTimer();
   RemplissageTree();
   m_treeCtrl.SetTree(&m_tree);

@@ -277,3 +277,89 @@ TEST_F(CreateWindowTest, LeavingTheCamModuleHidesAndRemembers) {
   OpenToolPathWindowsFromProfile();
   EXPECT_FALSE(IsCreateWindowVisible());
 }
+
+// The document's own selection changes reach the shown creation window's marks; a hidden window
+// catches up when it is shown again.
+TEST_F(CreateWindowTest, TheDocumentsSelectionChangesReachTheMarks) {
+  constexpr int kPlotting = 0;
+  ShowCreateWindow();
+  EXPECT_EQ(ImageOfKind(kPlotting), CTypeTreeCtrl::kImageNotComputable);
+  CZone* a = AddSquare(0, 0, 0.01, 0.01);
+  AddSquare(0.02, 0, 0.03, 0.01);
+
+  doc->Select(a);
+  EXPECT_FALSE(Window()->Census().noSelection);
+  EXPECT_EQ(Window()->Census().closedContours, 1);
+  EXPECT_EQ(ImageOfKind(kPlotting), CTypeTreeCtrl::kImageComputable);
+  doc->Select(nullptr);
+  EXPECT_TRUE(Window()->Census().noSelection);
+  EXPECT_EQ(Window()->Census().closedContours, 2) << "the whole document";
+
+  HideCreateWindow();
+  doc->Select(a);
+  ShowCreateWindow();
+  EXPECT_EQ(Window()->Census().closedContours, 1);
+}
+
+// The windows lay their children out themselves whenever they are resized: the creation window's
+// button centred at the bottom under the tree, the list window's tree over the whole window; and
+// neither gets smaller than its layout needs.
+TEST_F(CreateWindowTest, ResizingTheWindowsLaysThemOut) {
+  ShowCreateWindow();
+  ShowListWindow();
+  QDialog* create = Window()->GetDialog();
+  QWidget* button = Window()->GetDlgItemWidget(CWCreateToolPath::IDC_COMPUTE);
+  const int bw = button->width(), bh = button->height();
+  create->resize(300, 400);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(create->size(), QSize(300, 400));
+  EXPECT_EQ(button->pos(), QPoint((300 - bw) / 2, 400 - bh - 2));
+  EXPECT_EQ(Window()->TreeCtrl().Tree()->geometry(), QRect(2, 2, 296, 400 - bh - 6));
+  EXPECT_EQ(create->minimumSize(), QSize(bw + 16, bh + 16));
+
+  QDialog* list = GetToolPathListWindow()->GetDialog();
+  list->resize(200, 250);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(list->size(), QSize(200, 250));
+  EXPECT_EQ(GetToolPathListWindow()->TreeCtrl().Tree()->geometry(), QRect(2, 2, 198, 248));
+  EXPECT_EQ(list->minimumSize(), QSize(64, 64));
+}
+
+// A document that goes takes the list window showing its toolpaths with it; the list window of
+// another document stays.
+TEST_F(CreateWindowTest, TheListWindowGoesWithItsDocument) {
+  static CView* active = nullptr;
+  active = &view;
+  DocServices().activeView = [] { return active; };
+  auto other = std::make_unique<CDraftaDoc>();
+  CDraftaView otherView;
+  other->AddView(&otherView);
+
+  ShowListWindow();
+  CWListToolPath* mine = GetToolPathListWindow();
+  ASSERT_NE(mine, nullptr);
+  other->RemoveView(&otherView);
+  other.reset();
+  EXPECT_EQ(GetToolPathListWindow(), mine) << "another document went";
+
+  mine->OnClose();
+  QCoreApplication::sendPostedEvents();
+  other = std::make_unique<CDraftaDoc>();
+  other->AddView(&otherView);
+  active = &otherView;
+  ShowListWindow();
+  CWListToolPath* theirs = GetToolPathListWindow();
+  ASSERT_NE(theirs, nullptr);
+  ASSERT_EQ(theirs->Link().GetRoot(), other->GetTravail()->GetToolPaths());
+  ASSERT_NE(theirs->TreeCtrl().RootItem(), nullptr);
+  active = &view;
+  other->RemoveView(&otherView);
+  other.reset();
+  EXPECT_EQ(GetToolPathListWindow(), nullptr);
+  EXPECT_EQ(theirs->TreeCtrl().RootItem(), nullptr) << "no item is left on the document's toolpaths";
+  EXPECT_EQ(theirs->Link().GetRoot(), nullptr);
+  QCoreApplication::sendPostedEvents();
+  ShowListWindow();
+  ASSERT_NE(GetToolPathListWindow(), nullptr);
+  EXPECT_EQ(GetToolPathListWindow()->Link().GetRoot(), doc->GetTravail()->GetToolPaths());
+}
