@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QResizeEvent>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
@@ -102,6 +103,13 @@ class ToolWindowSizeFilter : public QObject {
 
 }  // namespace
 
+void SizeToolWindow(QDialog* dialog, int cx, int cy) {
+  if (!dialog) return;
+  // Dialog units: a quarter of the average character width across, an eighth of its height down.
+  const QFontMetrics fm(dialog->font());
+  dialog->resize(cx * fm.averageCharWidth() / 4, cy * fm.height() / 8);
+}
+
 void LayToolWindowOut(QDialog* dialog, const QSize& minimum, std::function<void(int, int)> onSize) {
   if (!dialog) return;
   if (QLayout* layout = dialog->layout()) layout->setEnabled(false);
@@ -195,6 +203,7 @@ BOOL CWCreateToolPath::OnInitDialog() {
     PlaceToolWindowTree(dialog, view, IDC_TREE_CREATEPATH,
                         [this](const QPoint& at, QTreeWidgetItem* item) { OnContextMenu(at, item); });
   }
+  SizeToolWindow(GetDialog(), 158, 199);
   loadPosition();
   // The tree fills the window above the button, centred at the bottom (OnSize).
   if (QWidget* button = GetDlgItemWidget(IDC_COMPUTE)) {

@@ -119,6 +119,8 @@ UINT RunToolWindowMenu(QWidget* parent, const QPoint& globalPos, std::span<const
 void PlaceToolWindowTree(QDialog* dialog, QTreeWidget* view, int id,
                          std::function<void(const QPoint&, QTreeWidgetItem*)> onMenu);
 
+// Gives the window its template's size, cx by cy dialog units in the window's font.
+void SizeToolWindow(QDialog* dialog, int cx, int cy);
 // The window's children placed by `onSize` (client width and height) at each change of its size,
 // in place of the template's layout, and once now; the window is never made smaller than `minimum`.
 void LayToolWindowOut(QDialog* dialog, const QSize& minimum, std::function<void(int, int)> onSize);

@@ -127,6 +127,7 @@ BOOL CWListToolPath::OnInitDialog() {
     PlaceToolWindowTree(dialog, m_treeCtrl.Create(dialog), IDC_TREE_CALCPATH,
                         [this](const QPoint& at, QTreeWidgetItem* item) { OnContextMenu(at, item); });
   }
+  SizeToolWindow(GetDialog(), 148, 190);
   loadPosition();
   // The tree fills the window (OnSize).
   LayToolWindowOut(GetDialog(), QSize(64, 64), [this](int cx, int cy) { OnSize(cx, cy); });

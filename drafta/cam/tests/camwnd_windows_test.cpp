@@ -1,6 +1,7 @@
 // The toolpath creation window, as the CAM module shows, hides and feeds it: the profile keys
 // that remember whether it was open, the selection counts and the availability marks they give,
 // its context menu, its placement, its layout and what Compute asks before anything is computed.
+#include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -301,13 +302,20 @@ TEST_F(CreateWindowTest, TheDocumentsSelectionChangesReachTheMarks) {
   EXPECT_EQ(Window()->Census().closedContours, 1);
 }
 
-// The windows lay their children out themselves whenever they are resized: the creation window's
-// button centred at the bottom under the tree, the list window's tree over the whole window; and
-// neither gets smaller than its layout needs.
+// The windows open at their templates' sizes (158 x 199 and 148 x 190 dialog units) and lay their
+// children out themselves whenever they are resized: the creation window's button centred at the
+// bottom under the tree, the list window's tree over the whole window; and neither gets smaller
+// than its layout needs.
 TEST_F(CreateWindowTest, ResizingTheWindowsLaysThemOut) {
   ShowCreateWindow();
   ShowListWindow();
   QDialog* create = Window()->GetDialog();
+  const auto units = [](QWidget* w, int cx, int cy) {
+    const QFontMetrics fm(w->font());
+    return QSize(cx * fm.averageCharWidth() / 4, cy * fm.height() / 8);
+  };
+  EXPECT_EQ(create->size(), units(create, 158, 199));
+  EXPECT_EQ(GetToolPathListWindow()->GetDialog()->size(), units(GetToolPathListWindow()->GetDialog(), 148, 190));
   QWidget* button = Window()->GetDlgItemWidget(CWCreateToolPath::IDC_COMPUTE);
   const int bw = button->width(), bh = button->height();
   create->resize(300, 400);
