@@ -73,9 +73,13 @@ void PlaceToolWindowTree(QDialog* dialog, QTreeWidget* view, int id,
                          std::function<void(const QPoint&, QTreeWidgetItem*)> onMenu) {
   view->setObjectName(QString::number(id));
   view->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(view, &QWidget::customContextMenuRequested, [view, onMenu = std::move(onMenu)](const QPoint& pos) {
+  QObject::connect(view, &QWidget::customContextMenuRequested, [view, onMenu](const QPoint& pos) {
     onMenu(view->viewport()->mapToGlobal(pos), view->itemAt(pos));
   });
+  // The right button opens the menu anywhere in the window, over no item outside the tree.
+  dialog->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(dialog, &QWidget::customContextMenuRequested, dialog,
+                   [dialog, onMenu](const QPoint& pos) { onMenu(dialog->mapToGlobal(pos), nullptr); });
   if (QLayout* layout = dialog->layout()) {
     if (auto* box = qobject_cast<QBoxLayout*>(layout)) box->insertWidget(0, view, 1);
     else layout->addWidget(view);

@@ -114,8 +114,9 @@ struct ToolWindowMenuEntry {
 // Runs the menu at the global position; the chosen command id, or 0.
 UINT RunToolWindowMenu(QWidget* parent, const QPoint& globalPos, std::span<const ToolWindowMenuEntry> entries);
 
-// Puts the tree view at the top of the window's layout, named by its control id, with its context
-// menu requests going to `onMenu` (global position, item under the cursor or null).
+// Puts the tree view at the top of the window's layout, named by its control id, with the context
+// menu requests of the tree and of the rest of the window going to `onMenu` (global position, item
+// under the cursor or null).
 void PlaceToolWindowTree(QDialog* dialog, QTreeWidget* view, int id,
                          std::function<void(const QPoint&, QTreeWidgetItem*)> onMenu);
 

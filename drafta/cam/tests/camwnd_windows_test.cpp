@@ -2,10 +2,13 @@
 // that remember whether it was open, the selection counts and the availability marks they give,
 // its context menu, its placement, its layout and what Compute asks before anything is computed.
 #include <QtGui/QFontMetrics>
+#include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidget>
 
 #include "cam/camwindows.h"
@@ -370,4 +373,22 @@ TEST_F(CreateWindowTest, TheListWindowGoesWithItsDocument) {
   ShowListWindow();
   ASSERT_NE(GetToolPathListWindow(), nullptr);
   EXPECT_EQ(GetToolPathListWindow()->Link().GetRoot(), doc->GetTravail()->GetToolPaths());
+}
+
+// The right button opens the window's menu anywhere in it, over the button too.
+TEST_F(CreateWindowTest, TheMenuOpensAnywhereInTheWindow) {
+  ShowCreateWindow();
+  QWidget* button = Window()->GetDlgItemWidget(CWCreateToolPath::IDC_COMPUTE);
+  QStringList shown;
+  QTimer::singleShot(0, [&shown] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions())
+        if (!action->isSeparator()) shown << action->text() + (action->isEnabled() ? "" : " (grayed)");
+      menu->close();
+    }
+  });
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(button, &click);
+  EXPECT_EQ(shown.join(", ").toStdString(),
+            "Add a group, Delete (grayed), Copy path (grayed), Duplicate path (grayed), Compute... (grayed)");
 }
