@@ -115,6 +115,7 @@ void CDraftaDoc::RebuildUndo() {
 }
 
 void CDraftaDoc::ReplaceRoot(CTravail* root) {
+  ForgetToolPathDocument(this);
   delete m_pUndo;
   m_pUndo = nullptr;
   CTravail* old = m_pTravail;

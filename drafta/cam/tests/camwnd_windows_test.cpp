@@ -336,8 +336,8 @@ TEST_F(CreateWindowTest, ResizingTheWindowsLaysThemOut) {
   EXPECT_EQ(list->minimumSize(), QSize(64, 64));
 }
 
-// A document that goes takes the list window showing its toolpaths with it; the list window of
-// another document stays.
+// A document that goes, or whose drawing is replaced, takes the list window showing its toolpaths
+// with it; the list window of another document stays.
 TEST_F(CreateWindowTest, TheListWindowGoesWithItsDocument) {
   static CView* active = nullptr;
   active = &view;
@@ -373,6 +373,11 @@ TEST_F(CreateWindowTest, TheListWindowGoesWithItsDocument) {
   ShowListWindow();
   ASSERT_NE(GetToolPathListWindow(), nullptr);
   EXPECT_EQ(GetToolPathListWindow()->Link().GetRoot(), doc->GetTravail()->GetToolPaths());
+
+  // A drawing read into the document replaces the toolpaths the window shows: it goes too.
+  doc->DeleteContents();
+  EXPECT_EQ(GetToolPathListWindow(), nullptr);
+  QCoreApplication::sendPostedEvents();
 }
 
 // The right button opens the window's menu anywhere in it, over the button too.
