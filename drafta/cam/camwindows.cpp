@@ -176,6 +176,19 @@ CWListToolPath* GetToolPathListWindow() {
   return main ? dynamic_cast<CWListToolPath*>(ListWindowOf(*main)) : nullptr;
 }
 
+void ForgetToolPathDocument(CDraftaDoc* doc) {
+  CWListToolPath* list = GetToolPathListWindow();
+  if (!list || !doc) return;
+  LPTreeCalcPcr& link = list->Link();
+  CTravail* root = doc->GetTravail();
+  const bool shown = link.GetDocument() == doc || (root && link.GetRoot() && link.GetRoot() == root->GetToolPaths());
+  if (!shown) return;
+  list->ClearTree();
+  link.SetRoot(nullptr);
+  link.SetDocument(nullptr);
+  list->OnClose();
+}
+
 void FollowToolPathAction(const CUndoAction& action) {
   if (CWListToolPath* list = GetToolPathListWindow()) list->FollowAction(action);
 }

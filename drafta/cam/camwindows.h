@@ -39,6 +39,9 @@ void HideListWindow();
 bool IsListWindowVisible();
 // The list window, or null.
 CWListToolPath* GetToolPathListWindow();
+// The document is going: a list window showing its toolpaths loses its items, forgets the
+// document and closes, so that nothing is left pointing into the document.
+void ForgetToolPathDocument(CDraftaDoc* doc);
 // What the drawing view calls for each undo action on a toolpath container (nothing without a
 // list window): its items follow.
 void FollowToolPathAction(const CUndoAction& action);

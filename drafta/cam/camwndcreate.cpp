@@ -2,6 +2,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
@@ -71,13 +73,53 @@ void PlaceToolWindowTree(QDialog* dialog, QTreeWidget* view, int id,
                          std::function<void(const QPoint&, QTreeWidgetItem*)> onMenu) {
   view->setObjectName(QString::number(id));
   view->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(view, &QWidget::customContextMenuRequested, [view, onMenu = std::move(onMenu)](const QPoint& pos) {
+  QObject::connect(view, &QWidget::customContextMenuRequested, [view, onMenu](const QPoint& pos) {
     onMenu(view->viewport()->mapToGlobal(pos), view->itemAt(pos));
   });
+  // The right button opens the menu anywhere in the window, over no item outside the tree.
+  dialog->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(dialog, &QWidget::customContextMenuRequested, dialog,
+                   [dialog, onMenu](const QPoint& pos) { onMenu(dialog->mapToGlobal(pos), nullptr); });
   if (QLayout* layout = dialog->layout()) {
     if (auto* box = qobject_cast<QBoxLayout*>(layout)) box->insertWidget(0, view, 1);
     else layout->addWidget(view);
   }
+}
+
+namespace {
+
+// Hands each new size of the watched window to the window's own layout.
+class ToolWindowSizeFilter : public QObject {
+ public:
+  ToolWindowSizeFilter(QObject* parent, std::function<void(int, int)> onSize)
+      : QObject(parent), m_onSize(std::move(onSize)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      const QSize size = static_cast<QResizeEvent*>(event)->size();
+      m_onSize(size.width(), size.height());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void(int, int)> m_onSize;
+};
+
+}  // namespace
+
+void SizeToolWindow(QDialog* dialog, int cx, int cy) {
+  if (!dialog) return;
+  // Dialog units: a quarter of the average character width across, an eighth of its height down.
+  const QFontMetrics fm(dialog->font());
+  dialog->resize(cx * fm.averageCharWidth() / 4, cy * fm.height() / 8);
+}
+
+void LayToolWindowOut(QDialog* dialog, const QSize& minimum, std::function<void(int, int)> onSize) {
+  if (!dialog) return;
+  if (QLayout* layout = dialog->layout()) layout->setEnabled(false);
+  dialog->setMinimumSize(minimum);
+  dialog->installEventFilter(new ToolWindowSizeFilter(dialog, onSize));
+  onSize(dialog->width(), dialog->height());
 }
 
 // ---- placement
@@ -165,7 +207,13 @@ BOOL CWCreateToolPath::OnInitDialog() {
     PlaceToolWindowTree(dialog, view, IDC_TREE_CREATEPATH,
                         [this](const QPoint& at, QTreeWidgetItem* item) { OnContextMenu(at, item); });
   }
+  SizeToolWindow(GetDialog(), 158, 199);
   loadPosition();
+  // The tree fills the window above the button, centred at the bottom (OnSize).
+  if (QWidget* button = GetDlgItemWidget(IDC_COMPUTE)) {
+    button->resize(button->sizeHint());
+    LayToolWindowOut(GetDialog(), button->size() + QSize(16, 16), [this](int cx, int cy) { OnSize(cx, cy); });
+  }
   m_treeCtrl.StartTooltipTimer();
   RemplissageTree();
   m_treeCtrl.SetTree(&m_tree);

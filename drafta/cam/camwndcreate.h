@@ -21,6 +21,7 @@ class CObDrafta;
 class CVbitmap;
 class CWListToolPath;
 class QDialog;
+class QSize;
 
 class CWCreateToolPath : public KxDialog {
  public:
@@ -113,10 +114,17 @@ struct ToolWindowMenuEntry {
 // Runs the menu at the global position; the chosen command id, or 0.
 UINT RunToolWindowMenu(QWidget* parent, const QPoint& globalPos, std::span<const ToolWindowMenuEntry> entries);
 
-// Puts the tree view at the top of the window's layout, named by its control id, with its context
-// menu requests going to `onMenu` (global position, item under the cursor or null).
+// Puts the tree view at the top of the window's layout, named by its control id, with the context
+// menu requests of the tree and of the rest of the window going to `onMenu` (global position, item
+// under the cursor or null).
 void PlaceToolWindowTree(QDialog* dialog, QTreeWidget* view, int id,
                          std::function<void(const QPoint&, QTreeWidgetItem*)> onMenu);
+
+// Gives the window its template's size, cx by cy dialog units in the window's font.
+void SizeToolWindow(QDialog* dialog, int cx, int cy);
+// The window's children placed by `onSize` (client width and height) at each change of its size,
+// in place of the template's layout, and once now; the window is never made smaller than `minimum`.
+void LayToolWindowOut(QDialog* dialog, const QSize& minimum, std::function<void(int, int)> onSize);
 
 // The ten numbers of a window placement ("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d": flags, show command,
 // minimised x y, maximised x y, normal left top right bottom), shared by the toolpath windows.

@@ -127,7 +127,10 @@ BOOL CWListToolPath::OnInitDialog() {
     PlaceToolWindowTree(dialog, m_treeCtrl.Create(dialog), IDC_TREE_CALCPATH,
                         [this](const QPoint& at, QTreeWidgetItem* item) { OnContextMenu(at, item); });
   }
+  SizeToolWindow(GetDialog(), 148, 190);
   loadPosition();
+  // The tree fills the window (OnSize).
+  LayToolWindowOut(GetDialog(), QSize(64, 64), [this](int cx, int cy) { OnSize(cx, cy); });
   CDraftaDoc* doc = GetActiveDocument();
   m_link.SetDocument(doc);
   m_link.SetRoot(doc ? doc->GetTravail()->GetToolPaths() : nullptr);
@@ -199,6 +202,10 @@ void CWListToolPath::Delete(CObDrafta* object) {
 
 void CWListToolPath::EnsureVisible(CObDrafta* object) {
   if (QTreeWidgetItem* item = m_treeCtrl.FindItem(object)) m_treeCtrl.Tree()->scrollToItem(item);
+}
+
+void CWListToolPath::ClearTree() {
+  if (QTreeWidget* view = m_treeCtrl.Tree()) m_treeCtrl.DeleteChildItems(view->invisibleRootItem());
 }
 
 void CWListToolPath::FollowAction(const CUndoAction& action) {

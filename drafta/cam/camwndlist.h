@@ -60,6 +60,8 @@ class CWListToolPath : public KxDialog {
   // After the object left its container: the children of its parent item are made again.
   void Delete(CObDrafta* object);
   void EnsureVisible(CObDrafta* object);
+  // Deletes the whole tree: the root item and everything under it.
+  void ClearTree();
   // What the view does for each undo action on a toolpath container.
   void FollowAction(const CUndoAction& action);
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cam/camwindows.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "curves/ptctr4d.h"
@@ -418,6 +419,9 @@ void CDraftaDoc::ShowSelectionInfo() {
     }
     SetPromptString(text);
   }
+  // The toolpath creation window marks the types that the selection allows (a hidden one is
+  // refreshed when it is shown again).
+  if (IsCreateWindowVisible()) RefreshToolPathSelection();
 }
 
 // ---- Text styles

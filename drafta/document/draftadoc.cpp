@@ -6,6 +6,7 @@
 #include <string>
 
 #include "afx/carchive.h"
+#include "cam/camwindows.h"
 #include "curves/courbe.h"
 #include "document/crashrecovery.h"
 #include "document/docservices.h"
@@ -81,6 +82,7 @@ CDraftaDoc::~CDraftaDoc() {
   delete m_pRichFrame;
   m_pRichFrame = nullptr;
   if (auto hook = DocServices().destroyColorDialog) hook();
+  ForgetToolPathDocument(this);
   if (m_nMode == 4)
     if (auto hook = DocServices().closeReliefViewer) hook();
   crash::State& protection = crash::GetState();
@@ -113,6 +115,7 @@ void CDraftaDoc::RebuildUndo() {
 }
 
 void CDraftaDoc::ReplaceRoot(CTravail* root) {
+  ForgetToolPathDocument(this);
   delete m_pUndo;
   m_pUndo = nullptr;
   CTravail* old = m_pTravail;

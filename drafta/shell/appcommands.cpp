@@ -104,20 +104,22 @@ const qv::ui::MenuItemSpec kToolsOpen[] = {{0, "&Tools", kPopup}};
 // Tool bars: the buttons whose commands exist by now; each palette gains its tools with the
 // subsystem that brings them.
 const UINT kMainToolBarButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, 57643, 57644, 57635, 57634, 57637,
-                                    0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, 0, ID_APP_ABOUT};
+                                    0, 572, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, 0, ID_APP_ABOUT};
 // The main tool bar of the Dravenmark mode: files, the two palettes the mode docks at the top,
 // printing. Leaving the mode is a menu command, since it remakes every bar.
 const UINT kDravenmarkToolBarButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, 33105, 33106, 0, ID_FILE_PRINT,
                                           0, ID_APP_ABOUT};
-const UINT kMainToolPaletteButtons[] = {33098, 32811, 33105, 33110, 33106, 33107, 33108, 33109, 33156};
+const UINT kMainToolPaletteButtons[] = {33098, 32811, 33105, 33110, 33185, 33106, 33107, 33108, 33109, 33156};
 const UINT kTextPaletteButtons[] = {33161, 33157};
 // The shapes palette: marker, the two-point shapes, circles and arcs by points, polygon, star,
 // sketching, double line and arrow.
 const UINT kShapesPaletteButtons[] = {33012, 32852, 32853, 32854, 32855, 32970, 32972,
                                       32973, 32856, 32865, 32859, 514, 512};
 const UINT kPointPaletteButtons[] = {33110};
-const UINT kMeasurementPaletteButtons[] = {32918};
-const UINT kCamPaletteButtons[] = {33013};
+// The measurement palette with the tool simulation; the CAM palette: the toolpath windows, the tool
+// database and the special tool from a drawn profile.
+const UINT kMeasurementPaletteButtons[] = {32918, 584};
+const UINT kCamPaletteButtons[] = {599, 600, 33013, 33186};
 const UINT kReliefToolPaletteButtons[] = {33215, 33208, 33213};
 const UINT kNoButtons[] = {0};
 

@@ -4,6 +4,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -13,6 +14,7 @@
 #include "camwnd_support.h"
 #include "curves/contour.h"
 #include "objects/marker.h"
+#include "shell/draftaapp.h"
 #include "toolra.h"
 #include "ui/modaltest.h"
 
@@ -285,4 +287,21 @@ TEST_F(CamCommandsTest, ToolWireModel) {
     }
   }
   EXPECT_NEAR(group->GetBoxPtr()->GetMax().z, at.z + H, 1e-12);
+}
+
+// The commands are on the bars that carry them: the CAM module switch on the main tool bar, the
+// colours for CAM on the main tool palette, the toolpath windows and the special tool on the CAM
+// palette, the tool simulation on the measurement palette.
+TEST_F(CamCommandsTest, TheCommandsSitOnTheirToolBars) {
+  RegisterShellResources();
+  const auto has = [](UINT bar, UINT id) {
+    const qv::ui::ToolBarTemplate* t = qv::ui::FindToolBarTemplate(bar);
+    return t && std::find(t->buttons.begin(), t->buttons.end(), id) != t->buttons.end();
+  };
+  EXPECT_TRUE(has(128, kCamModuleCommand));
+  EXPECT_TRUE(has(161, kCamColoursCommand));
+  EXPECT_TRUE(has(183, kCreateToolPathCommand));
+  EXPECT_TRUE(has(183, kListToolPathCommand));
+  EXPECT_TRUE(has(183, kProfileToolCommand));
+  EXPECT_TRUE(has(184, kToolSimulationCommand));
 }

@@ -1,10 +1,14 @@
 // The toolpath creation window, as the CAM module shows, hides and feeds it: the profile keys
 // that remember whether it was open, the selection counts and the availability marks they give,
 // its context menu, its placement, its layout and what Compute asks before anything is computed.
+#include <QtGui/QFontMetrics>
+#include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidget>
 
 #include "cam/camwindows.h"
@@ -276,4 +280,120 @@ TEST_F(CreateWindowTest, LeavingTheCamModuleHidesAndRemembers) {
   main->SwitchWorkspace(4, 6);
   OpenToolPathWindowsFromProfile();
   EXPECT_FALSE(IsCreateWindowVisible());
+}
+
+// The document's own selection changes reach the shown creation window's marks; a hidden window
+// catches up when it is shown again.
+TEST_F(CreateWindowTest, TheDocumentsSelectionChangesReachTheMarks) {
+  constexpr int kPlotting = 0;
+  ShowCreateWindow();
+  EXPECT_EQ(ImageOfKind(kPlotting), CTypeTreeCtrl::kImageNotComputable);
+  CZone* a = AddSquare(0, 0, 0.01, 0.01);
+  AddSquare(0.02, 0, 0.03, 0.01);
+
+  doc->Select(a);
+  EXPECT_FALSE(Window()->Census().noSelection);
+  EXPECT_EQ(Window()->Census().closedContours, 1);
+  EXPECT_EQ(ImageOfKind(kPlotting), CTypeTreeCtrl::kImageComputable);
+  doc->Select(nullptr);
+  EXPECT_TRUE(Window()->Census().noSelection);
+  EXPECT_EQ(Window()->Census().closedContours, 2) << "the whole document";
+
+  HideCreateWindow();
+  doc->Select(a);
+  ShowCreateWindow();
+  EXPECT_EQ(Window()->Census().closedContours, 1);
+}
+
+// The windows open at their templates' sizes (158 x 199 and 148 x 190 dialog units) and lay their
+// children out themselves whenever they are resized: the creation window's button centred at the
+// bottom under the tree, the list window's tree over the whole window; and neither gets smaller
+// than its layout needs.
+TEST_F(CreateWindowTest, ResizingTheWindowsLaysThemOut) {
+  ShowCreateWindow();
+  ShowListWindow();
+  QDialog* create = Window()->GetDialog();
+  const auto units = [](QWidget* w, int cx, int cy) {
+    const QFontMetrics fm(w->font());
+    return QSize(cx * fm.averageCharWidth() / 4, cy * fm.height() / 8);
+  };
+  EXPECT_EQ(create->size(), units(create, 158, 199));
+  EXPECT_EQ(GetToolPathListWindow()->GetDialog()->size(), units(GetToolPathListWindow()->GetDialog(), 148, 190));
+  QWidget* button = Window()->GetDlgItemWidget(CWCreateToolPath::IDC_COMPUTE);
+  const int bw = button->width(), bh = button->height();
+  create->resize(300, 400);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(create->size(), QSize(300, 400));
+  EXPECT_EQ(button->pos(), QPoint((300 - bw) / 2, 400 - bh - 2));
+  EXPECT_EQ(Window()->TreeCtrl().Tree()->geometry(), QRect(2, 2, 296, 400 - bh - 6));
+  EXPECT_EQ(create->minimumSize(), QSize(bw + 16, bh + 16));
+
+  QDialog* list = GetToolPathListWindow()->GetDialog();
+  list->resize(200, 250);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(list->size(), QSize(200, 250));
+  EXPECT_EQ(GetToolPathListWindow()->TreeCtrl().Tree()->geometry(), QRect(2, 2, 198, 248));
+  EXPECT_EQ(list->minimumSize(), QSize(64, 64));
+}
+
+// A document that goes, or whose drawing is replaced, takes the list window showing its toolpaths
+// with it; the list window of another document stays.
+TEST_F(CreateWindowTest, TheListWindowGoesWithItsDocument) {
+  static CView* active = nullptr;
+  active = &view;
+  DocServices().activeView = [] { return active; };
+  auto other = std::make_unique<CDraftaDoc>();
+  CDraftaView otherView;
+  other->AddView(&otherView);
+
+  ShowListWindow();
+  CWListToolPath* mine = GetToolPathListWindow();
+  ASSERT_NE(mine, nullptr);
+  other->RemoveView(&otherView);
+  other.reset();
+  EXPECT_EQ(GetToolPathListWindow(), mine) << "another document went";
+
+  mine->OnClose();
+  QCoreApplication::sendPostedEvents();
+  other = std::make_unique<CDraftaDoc>();
+  other->AddView(&otherView);
+  active = &otherView;
+  ShowListWindow();
+  CWListToolPath* theirs = GetToolPathListWindow();
+  ASSERT_NE(theirs, nullptr);
+  ASSERT_EQ(theirs->Link().GetRoot(), other->GetTravail()->GetToolPaths());
+  ASSERT_NE(theirs->TreeCtrl().RootItem(), nullptr);
+  active = &view;
+  other->RemoveView(&otherView);
+  other.reset();
+  EXPECT_EQ(GetToolPathListWindow(), nullptr);
+  EXPECT_EQ(theirs->TreeCtrl().RootItem(), nullptr) << "no item is left on the document's toolpaths";
+  EXPECT_EQ(theirs->Link().GetRoot(), nullptr);
+  QCoreApplication::sendPostedEvents();
+  ShowListWindow();
+  ASSERT_NE(GetToolPathListWindow(), nullptr);
+  EXPECT_EQ(GetToolPathListWindow()->Link().GetRoot(), doc->GetTravail()->GetToolPaths());
+
+  // A drawing read into the document replaces the toolpaths the window shows: it goes too.
+  doc->DeleteContents();
+  EXPECT_EQ(GetToolPathListWindow(), nullptr);
+  QCoreApplication::sendPostedEvents();
+}
+
+// The right button opens the window's menu anywhere in it, over the button too.
+TEST_F(CreateWindowTest, TheMenuOpensAnywhereInTheWindow) {
+  ShowCreateWindow();
+  QWidget* button = Window()->GetDlgItemWidget(CWCreateToolPath::IDC_COMPUTE);
+  QStringList shown;
+  QTimer::singleShot(0, [&shown] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions())
+        if (!action->isSeparator()) shown << action->text() + (action->isEnabled() ? "" : " (grayed)");
+      menu->close();
+    }
+  });
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(button, &click);
+  EXPECT_EQ(shown.join(", ").toStdString(),
+            "Add a group, Delete (grayed), Copy path (grayed), Duplicate path (grayed), Compute... (grayed)");
 }

@@ -109,14 +109,14 @@ TEST_F(MainFrameTest, PlacementIsReadAtShowAndWrittenAtClose) {
   EXPECT_TRUE(frame_->GetStatusBarObject().GetPaneStyle(Pane(CMainFrame::kPaneMaterial)) & SBPS_DISABLED);
 
   const std::string ini = root_->file("CONFIG/DRAFTA.INI");
-  qv::ProfileWriteString(ini.c_str(), "POSMAINFRM", "WindowPos", "0,1,-1,-1,-1,-1,10,20,610,420");
+  qv::ProfileWriteString(ini.c_str(), "POSMAINFRM", "WindowPos", "0,1,-1,-1,-1,-1,10,20,610,520");
   frame_->ShowFrame(SW_SHOWNORMAL);
   frame_->InitialShow(SW_SHOWNORMAL);
   EXPECT_FALSE(frame_->IsZoomed());
   WINDOWPLACEMENT wp;
   ASSERT_TRUE(frame_->GetWindowPlacement(&wp));
   EXPECT_EQ(wp.rcNormalPosition.right - wp.rcNormalPosition.left, 600);
-  EXPECT_EQ(wp.rcNormalPosition.bottom - wp.rcNormalPosition.top, 400);
+  EXPECT_EQ(wp.rcNormalPosition.bottom - wp.rcNormalPosition.top, 500);
 
   // Fewer than ten fields: maximised again.
   qv::ProfileWriteString(ini.c_str(), "POSMAINFRM", "WindowPos", "0,1,2,3");
