@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include "afx/carchive.h"
 #include "afx/cfile.h"
@@ -58,6 +59,18 @@ bool LibraryPresent(const char* library) {
 bool DravenmarkMode() {
   auto hook = DocServices().isSimplifiedMode;
   return hook && hook();
+}
+
+// Keeps in a plug-in's list only the objects of their own: an object named again, or one that lies
+// in a container (which owns it), is taken out.
+void KeepOwnEntries(CObList& objects) {
+  std::set<CObject*> seen;
+  for (POSITION pos = objects.GetHeadPosition(); pos;) {
+    const POSITION at = pos;
+    CObject* object = objects.GetNext(pos);
+    auto* drawn = dynamic_cast<CObDrafta*>(object);
+    if (!object || !seen.insert(object).second || (drawn && drawn->GetParent())) objects.RemoveAt(at);
+  }
 }
 
 void DeleteListed(CObList& objects) {
@@ -150,6 +163,8 @@ int CDraftaDoc::ImportIgesFile(const char* path) {
   const int result = call.entry(MainWindow(), call.file.c_str(), &objects, &callbacks, 28, &options);
   WaitingDlgClose();
   FreeLibrary(module);
+  // Nothing the plug-in listed is added or freed twice.
+  KeepOwnEntries(objects);
   CCalque* layer = GetCurrentLayer();
   if (!result || !layer || objects.IsEmpty()) {
     DeleteListed(objects);
