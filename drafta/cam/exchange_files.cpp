@@ -23,6 +23,7 @@
 #include "relief/vbitmap.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
+#include "text/recordbytes.h"
 #include "ui/msgbox.h"
 #include "ui/winapp.h"
 #include "win/dynlib.h"
@@ -161,34 +162,16 @@ std::string FolderOf(const std::string& path) {
 // ---- relief height-map file
 
 namespace {
-int32_t Int32At(const unsigned char* p) {
-  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-double DoubleAt(const unsigned char* p) {
-  uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = bits << 8 | p[i];
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
 float FloatAt(const unsigned char* p) {
-  const uint32_t bits = static_cast<uint32_t>(Int32At(p));
+  const auto bits = static_cast<uint32_t>(RecordI32At(p));
   float v;
   std::memcpy(&v, &bits, sizeof v);
   return v;
 }
-void PutInt32(std::vector<unsigned char>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-void PutDouble(std::vector<unsigned char>& out, double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<unsigned char>(bits >> (8 * i)));
-}
-void PutFloat(std::vector<unsigned char>& out, float v) {
+void PutFloat(unsigned char* p, float v) {
   uint32_t bits;
   std::memcpy(&bits, &v, sizeof bits);
-  PutInt32(out, bits);
+  RecordPutI32(p, static_cast<int32_t>(bits));
 }
 }  // namespace
 
@@ -203,7 +186,7 @@ ReliefRead ReadReliefFile(const char* path, ReliefFileData& out) {
     std::fclose(file);
     return ReliefRead::damaged;
   }
-  if (Int32At(head) != kReliefSignature) {
+  if (RecordI32At(head) != kReliefSignature) {
     std::fclose(file);
     return ReliefRead::otherSignature;
   }
@@ -211,11 +194,11 @@ ReliefRead ReadReliefFile(const char* path, ReliefFileData& out) {
   bool ok = length >= kReliefHeaderSize && std::fread(head + 4, 1, kReliefHeaderSize - 4, file) == kReliefHeaderSize - 4;
   if (ok) {
     for (int i = 0; i < 6; ++i) {
-      data.box[i] = DoubleAt(head + 4 + 8 * i);
+      data.box[i] = RecordF64At(head + 4 + 8 * i);
       ok = ok && std::isfinite(data.box[i]);
     }
-    data.nx = Int32At(head + 52);
-    data.ny = Int32At(head + 56);
+    data.nx = RecordI32At(head + 52);
+    data.ny = RecordI32At(head + 56);
     // The grid spacing divides by nx - 1 and ny - 1; the counts come from the file, so the
     // cells are only allocated once the file is known to hold them all.
     ok = ok && data.nx >= 2 && data.ny >= 2 && int64_t(data.nx) * data.ny <= kMaxReliefCells &&
@@ -241,15 +224,17 @@ int WriteReliefFile(const char* path, CVbitmap* relief) {
   CCube3D box;
   relief->RefreshBox();
   relief->GetBox(box);
-  std::vector<unsigned char> out;
-  out.reserve(kReliefHeaderSize + 4 * size_t(nx) * size_t(ny));
-  PutInt32(out, kReliefSignature);
-  for (double v : {box.GetMin().x, box.GetMax().x, box.GetMin().y, box.GetMax().y, box.GetMin().z, box.GetMax().z})
-    PutDouble(out, v);
-  PutInt32(out, static_cast<uint32_t>(nx));
-  PutInt32(out, static_cast<uint32_t>(ny));
+  std::vector<unsigned char> out(kReliefHeaderSize + 4 * size_t(nx) * size_t(ny));
+  unsigned char* p = out.data();
+  RecordPutI32(p, kReliefSignature);
+  const double bounds[6] = {box.GetMin().x, box.GetMax().x, box.GetMin().y,
+                            box.GetMax().y, box.GetMin().z, box.GetMax().z};
+  for (int i = 0; i < 6; ++i) RecordPutF64(p + 4 + 8 * i, bounds[i]);
+  RecordPutI32(p + 52, nx);
+  RecordPutI32(p + 56, ny);
+  p += kReliefHeaderSize;
   for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) PutFloat(out, *relief->GetCell(i, j));
+    for (int i = 0; i < nx; ++i, p += 4) PutFloat(p, *relief->GetCell(i, j));
   return qv::ReplaceFileContents(path, out.data(), out.size(), 0644) ? 1 : 0;
 }
 

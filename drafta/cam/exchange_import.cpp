@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 #include <set>
-#include <vector>
 
 #include "afx/carchive.h"
 #include "afx/cfile.h"
@@ -62,20 +61,16 @@ bool DravenmarkMode() {
   return hook && hook();
 }
 
-// Takes out of the tree every child already met elsewhere; false when there was one.
-bool DetachShared(CObDrafta* container, std::set<CObject*>& seen) {
-  bool whole = true;
-  for (int i = container->GetChildCount() - 1; i >= 0; --i) {
-    CObDrafta* child = container->GetChild(i);
-    if (!child) continue;
-    if (!seen.insert(child).second) {
-      container->RemoveChild(i);
-      whole = false;
-    } else if (!DetachShared(child, seen)) {
-      whole = false;
-    }
+// Keeps in a plug-in's list only the objects of their own: an object named again, or one that lies
+// in a container (which owns it), is taken out.
+void KeepOwnEntries(CObList& objects) {
+  std::set<CObject*> seen;
+  for (POSITION pos = objects.GetHeadPosition(); pos;) {
+    const POSITION at = pos;
+    CObject* object = objects.GetNext(pos);
+    auto* drawn = dynamic_cast<CObDrafta*>(object);
+    if (!object || !seen.insert(object).second || (drawn && drawn->GetParent())) objects.RemoveAt(at);
   }
-  return whole;
 }
 
 void DeleteListed(CObList& objects) {
@@ -168,6 +163,8 @@ int CDraftaDoc::ImportIgesFile(const char* path) {
   const int result = call.entry(MainWindow(), call.file.c_str(), &objects, &callbacks, 28, &options);
   WaitingDlgClose();
   FreeLibrary(module);
+  // Nothing the plug-in listed is added or freed twice.
+  KeepOwnEntries(objects);
   CCalque* layer = GetCurrentLayer();
   if (!result || !layer || objects.IsEmpty()) {
     DeleteListed(objects);
@@ -236,43 +233,27 @@ bool ReadImportedLayers(const char* path, CObList& layers) {
     FontTableRead(ar, nullptr);
     // The list is read with the file's own schemas, not those a drawing read before left behind.
     ResetLoadedSchemas();
-    layers.Serialize(ar);
+    // The file comes from a plug-in: each entry is read as a container reads a child, so that it
+    // must be a layer made by this very read. An entry naming an object read before (another
+    // entry, or anything inside one) raises, and so does an entry of another class.
+    bool whole = true;
+    for (DWORD left = ar.ReadCount(); left > 0 && whole; --left) {
+      CObDrafta* entry = CObDrafta::ReadOwnedObject(ar, RUNTIME_CLASS(CCalque));
+      if (entry)
+        layers.AddTail(entry);
+      else
+        whole = false;
+    }
     ar.Close();
-    read = true;
+    read = whole;
   } catch (CException* e) {
     e->Delete();
   } catch (const std::exception&) {
   }
   FontTableEndLoad();
   file.Abort();
-  // The file comes from a plug-in: it must hold distinct layers of their own and nothing else. A
-  // list that names one object twice, or an object inside another, is refused; only what is
-  // owned by nobody else is freed then.
-  std::set<CObject*> listed;
-  std::vector<CObject*> owned;
-  for (POSITION pos = layers.GetHeadPosition(); pos;) {
-    CObject* entry = layers.GetNext(pos);
-    if (!entry || !listed.insert(entry).second) {
-      read = false;
-      continue;
-    }
-    // Inside another listed object: that object's tree owns it.
-    if (entry->IsKindOf(RUNTIME_CLASS(CObDrafta)) && static_cast<CObDrafta*>(entry)->GetParent()) {
-      read = false;
-      continue;
-    }
-    owned.push_back(entry);
-    if (!entry->IsKindOf(RUNTIME_CLASS(CCalque))) read = false;
-  }
-  std::set<CObject*> seen(owned.begin(), owned.end());
-  // An object shared by two containers would be freed twice: each keeps one owner only.
-  for (CObject* entry : owned)
-    if (entry->IsKindOf(RUNTIME_CLASS(CObDrafta)) && !DetachShared(static_cast<CObDrafta*>(entry), seen))
-      read = false;
-  if (!read) {
-    for (CObject* entry : owned) delete entry;
-    layers.RemoveAll();
-  }
+  // Every listed layer is owned by the list alone.
+  if (!read) DeleteListed(layers);
   return read;
 }
 

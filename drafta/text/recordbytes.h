@@ -1,6 +1,6 @@
-// Little-endian fields of the fixed-size byte records the text objects keep (the older stored
+// Little-endian fields of fixed-size byte records: those the text objects keep (the older stored
 // layouts, read whole so that a short archive fails before anything changes, and the owner data
-// a building program attaches to a text).
+// a building program attaches to a text) and the header of the relief height-map file.
 #pragma once
 
 #include <cstdint>

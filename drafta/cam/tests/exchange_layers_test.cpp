@@ -1,5 +1,6 @@
 // The layer list an older format library leaves in its temporary file: read with every count
 // checked, then added as new layers or merged into the current one, as one undo step.
+#include <memory>
 #include <random>
 
 #include "afx/carchive.h"
@@ -9,6 +10,7 @@
 #include "exchange_layerlist.h"
 #include "exchange_testsupport.h"
 #include "objects/calque.h"
+#include "objects/matrix.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/undostack.h"
@@ -119,4 +121,43 @@ TEST_F(LayerListTest, TheListReadsWithItsOwnSchemasAfterAnOlderDrawing) {
   EXPECT_EQ(static_cast<CCalque*>(layers.GetTail())->GetChildCount(), 2);
   ASSERT_EQ(exchange::AddImportedLayers(*doc, layers), 1);
   EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Layer 1", "Layer 3"}));
+}
+
+TEST_F(LayerListTest, AListNamingAnObjectOfAnotherEntryIsRefused) {
+  // A layer holding a group and a multi-copy object, whose source belongs to the object without
+  // being one of its children.
+  std::unique_ptr<CCalque> first(LayerOf(1));
+  auto* matrix = new CObMatrix;
+  MatrixParams params;
+  params.columns = params.rows = params.totalNumber = 1;
+  params.owner = matrix;
+  matrix->SetParams(&params, 1);
+  std::unique_ptr<CZone> source(new CZone);
+  matrix->SetSource(source.get(), *source->GetBoxPtr());
+  first->AddChild(matrix);
+  const struct {
+    const char* what;
+    CObject* second;
+  } cases[] = {
+      {"the layer again", first.get()},
+      {"a group of the layer", first->GetChild(0)},
+      {"the source of the multi-copy object", matrix->GetSource()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CObList written;
+    written.AddTail(first.get());
+    written.AddTail(c.second);
+    ASSERT_TRUE(WriteLayerListFile(Path("shared.tmp").c_str(), written));
+    written.RemoveAll();
+    CObList layers;
+    EXPECT_FALSE(exchange::ReadImportedLayers(Path("shared.tmp").c_str(), layers));
+    EXPECT_TRUE(layers.IsEmpty());
+  }
+  // Whatever was read and refused was freed once: a sound list reads as before.
+  WriteLayerList(Path("sound.tmp"), {1, 2});
+  CObList layers;
+  ASSERT_TRUE(exchange::ReadImportedLayers(Path("sound.tmp").c_str(), layers));
+  EXPECT_EQ(layers.GetCount(), 2);
+  for (POSITION pos = layers.GetHeadPosition(); pos;) delete layers.GetNext(pos);
 }

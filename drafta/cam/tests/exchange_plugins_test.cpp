@@ -156,6 +156,26 @@ TEST_F(PluginImportTest, IgesImportAddsEachObjectToTheLayerUnselected) {
   EXPECT_EQ(Steps(), 1);
 }
 
+TEST_F(PluginImportTest, IgesObjectsListedTwiceOrInsideAGroupAreTakenOrFreedOnce) {
+  // A failure frees what the list holds, each object once.
+  const Bytes before = Snapshot();
+  Import(7, "shared-fail 2");
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(Steps(), 0);
+  Import(7, "shared 2");
+  // Two curves and the group, each once; the group keeps its curve.
+  ASSERT_EQ(layer->GetChildCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(layer->GetChild(i)->GetParent(), layer) << i;
+  EXPECT_NE(layer->GetChild(0), layer->GetChild(1));
+  CObDrafta* group = layer->GetChild(2);
+  ASSERT_TRUE(group->IsKindOf(RUNTIME_CLASS(CZone)));
+  ASSERT_EQ(group->GetChildCount(), 1);
+  EXPECT_EQ(group->GetChild(0)->GetParent(), group);
+  EXPECT_EQ(Steps(), 1);
+  doc->GetUndoStack()->Undo();
+  EXPECT_EQ(layer->GetChildCount(), 0);
+}
+
 TEST_F(PluginImportTest, IgesExportHandsMarkersCurvesThenSurfacesAndReportsAFailure) {
   auto* curve = new CCourbe;
   curve->AddRectangle(0, 0, 0.01, 0.01, 0);

@@ -67,8 +67,9 @@ QV_EXPORT int Import2D(CWnd*, QvModule*, uint16_t dialog, const char* path, CZon
 QV_EXPORT_ORDINAL1(Import2D)
 
 #ifdef EXCHANGE_TEST_IGES
-// The IGES entry: import fills the list with new curves; export lists the classes it was given
-// and writes them, except to a file named "fail...".
+// The IGES entry: import fills the list with new curves ("shared N", and "shared-fail N" which
+// fails: each listed twice, then a group followed by its own curve); export lists the classes it was given and writes them, except
+// to a file named "fail...".
 QV_EXPORT int Import(CWnd*, const char* path, CObList* objects, exchange::IgesHostCallbacks* callbacks,
                      int32_t callbackCount, exchange::IgesImportOptions* o) {
   std::ostringstream seen;
@@ -86,12 +87,21 @@ QV_EXPORT int Import(CWnd*, const char* path, CObList* objects, exchange::IgesHo
   }
   Note(path, seen.str());
   const Request r = Read(path);
+  const bool shared = r.what.rfind("shared", 0) == 0;
   for (int i = 0; i < (r.counts.empty() ? 0 : r.counts[0]); ++i) {
     auto* curve = new CCourbe;
     curve->AddRectangle(0.01 * i, 0, 0.01 * i + 0.005, 0.005, 0);
     objects->AddTail(curve);
+    if (shared) objects->AddTail(curve);
   }
-  return r.what == "curves" ? 1 : 0;
+  if (shared) {
+    // A group, then its curve again.
+    auto* group = new CZone;
+    AddRectangles(group, 1, 0);
+    objects->AddTail(group);
+    objects->AddTail(group->GetChild(0));
+  }
+  return r.what == "curves" || r.what == "shared" ? 1 : 0;
 }
 #else
 // The mesh entry: the options record (matrix, then resolution).
