@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -133,7 +134,9 @@ void MachineToolPaths(CDraftaDoc& doc, CStringArray& files, CStringArray& names,
 void SendToMachining(CDraftaDoc& doc, CStringArray& files, CStringArray& names, CMachiningToolArray& tools) {
   const CString folder = PathFolder(doc.GetPathName());
   Job job;
-  for (int i = 0, n = files.GetSize(); i < n; ++i) {
+  // The files come from the CAM plug-in with one tool each: a file it left without a tool is not
+  // machined.
+  for (int i = 0, n = std::min(files.GetSize(), tools.GetSize()); i < n; ++i) {
     const CString path = folder + files[i];
     const BdOTool& tool = tools[i];
     StampToolIntoToolPathFile(path, tool, BdOGetIndexOfUsedTool(&tool));
