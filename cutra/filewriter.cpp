@@ -36,7 +36,6 @@ struct BackgroundFile::State {
   std::deque<std::pair<std::unique_ptr<char[]>, size_t>> queued;  // to be written, in order
   std::vector<std::unique_ptr<char[]>> spare;                     // written, to be filled again
   size_t made = 0;                                                // buffers allocated
-  bool writing = false;
   bool stop = false;
   bool finished = false;
   std::atomic<bool> failed{false};
@@ -50,12 +49,10 @@ struct BackgroundFile::State {
       if (queued.empty()) break;
       std::pair<std::unique_ptr<char[]>, size_t> job = std::move(queued.front());
       queued.pop_front();
-      writing = true;
       lock.unlock();
       const bool ok = !failed && qv::WriteAll(fd, job.first.get(), job.second);
       lock.lock();
       if (!ok) failed = true;
-      writing = false;
       spare.push_back(std::move(job.first));
       cv.notify_all();
     }

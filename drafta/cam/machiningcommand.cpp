@@ -13,6 +13,7 @@
 #include "cam/machininghandover.h"
 #include "document/draftadoc.h"
 #include "generation/pathragenerate.h"
+#include "objects/pathnames.h"
 #include "objects/support.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
@@ -41,12 +42,6 @@ struct RecordHolder {
   CParamPcr* record = nullptr;
   ~RecordHolder() { DeleteParamPcr(record); }
 };
-
-CString FolderOf(const CString& path) {
-  const std::string s = path.Utf8();
-  const size_t slash = s.find_last_of('/');
-  return slash == std::string::npos ? CString() : CString(s.substr(0, slash + 1).c_str());
-}
 
 }  // namespace
 
@@ -124,7 +119,7 @@ void CDraftaDoc::OnMachining() {
 
   MachineToolPaths(*this, produced, names, tools);
 
-  const CString folder = FolderOf(GetPathName());
+  const CString folder = PathFolder(GetPathName());
   for (int i = 0; i < produced.GetSize(); ++i) ::unlink(folder + produced[i]);
 }
 

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "curves/courbe.h"
 #include "curves/exportwriter.h"
@@ -185,13 +184,10 @@ bool WriteSelectionIntoToolPathFile(CDraftaDoc& doc, const CString& path, double
   if (CWinApp* app = AfxGetApp()) app->EndWaitCursor();
   if (!written) return false;
   if (!selection->IsEmpty() && AfxMessageBox(kAskDestroyCurve, MB_YESNO) == IDYES) {
-    // The list is copied first: the removals change the selection.
-    std::vector<CObDrafta*> objects;
-    for (POSITION pos = selection->GetHeadPosition(); pos;)
-      if (auto* object = dynamic_cast<CObDrafta*>(selection->GetNext(pos))) objects.push_back(object);
+    // Over a copy of the list: the removals change the selection.
     CUndoStack* undo = doc.GetUndoStack();
     undo->BeginStep(kLabelDestroyCurve);
-    for (CObDrafta* object : objects)
+    for (CObDrafta* object : selection->OldestFirst())
       if (CObDrafta* parent = object->GetParent()) undo->AddRemove(parent, object);
     undo->EndStep(0);
   }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "document/draftadoc.h"
 #include "kxvfile.h"
+#include "objects/pathnames.h"
 #include "objects/support.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
@@ -55,13 +57,6 @@ struct Job {
               width, height, thickness);
   }
 };
-
-// The folder of a path, with its trailing separator (empty for a bare name).
-CString FolderOf(const CString& path) {
-  const std::string s = path.Utf8();
-  const size_t slash = s.find_last_of('/');
-  return slash == std::string::npos ? CString() : CString(s.substr(0, slash + 1).c_str());
-}
 
 // The name a toolpath shows in the machining dialog: its record's, else its full path.
 CString DisplayName(CToolPath* toolpath) {
@@ -137,9 +132,11 @@ void MachineToolPaths(CDraftaDoc& doc, CStringArray& files, CStringArray& names,
 }
 
 void SendToMachining(CDraftaDoc& doc, CStringArray& files, CStringArray& names, CMachiningToolArray& tools) {
-  const CString folder = FolderOf(doc.GetPathName());
+  const CString folder = PathFolder(doc.GetPathName());
   Job job;
-  for (int i = 0, n = files.GetSize(); i < n; ++i) {
+  // The files come from the CAM plug-in with one tool each: a file it left without a tool is not
+  // machined.
+  for (int i = 0, n = std::min(files.GetSize(), tools.GetSize()); i < n; ++i) {
     const CString path = folder + files[i];
     const BdOTool& tool = tools[i];
     StampToolIntoToolPathFile(path, tool, BdOGetIndexOfUsedTool(&tool));

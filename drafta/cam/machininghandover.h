@@ -19,7 +19,8 @@ class CWnd;
 typedef CArray<BdOTool, const BdOTool&> CMachiningToolArray;
 
 // Machines freshly computed files (names relative to the document's folder), one display name
-// and one tool per file. Nothing happens without a tool. The used-tool list is empty afterwards.
+// and one tool per file. Nothing happens without a tool; files beyond the last tool are left out.
+// The used-tool list is empty afterwards.
 void MachineToolPaths(CDraftaDoc& doc, CStringArray& files, CStringArray& names, CMachiningToolArray& tools);
 // The second half of MachineToolPaths: the headers stamped, the job handed to Cutra (one layer).
 void SendToMachining(CDraftaDoc& doc, CStringArray& files, CStringArray& names, CMachiningToolArray& tools);

@@ -290,7 +290,9 @@ TEST_F(CamFilesTest, SelectionWrittenIntoAToolpathFileKeepsItsToolAndMayBeDestro
   doc->GetUndoStack()->GetUndoText(text);
   EXPECT_EQ(text.Utf8(), ": Destroy curve ?");
   doc->GetUndoStack()->Undo();
-  EXPECT_EQ(layer->GetChildCount(), 2);
+  ASSERT_EQ(layer->GetChildCount(), 2);
+  EXPECT_EQ(layer->GetChild(0), a);  // in their places
+  EXPECT_EQ(layer->GetChild(1), b);
 }
 
 TEST_F(CamFilesTest, ToolpathFileReadsBackAsCurves) {

@@ -98,11 +98,17 @@ class HandOverTest : public ::testing::Test {
   }
   // The lines "L..." and "P <name>" of what the driver received, and the count of its records.
   std::vector<std::string> Machine(CObject* node, int* records = nullptr) {
+    return Received([&] { MachineDocumentToolPaths(*doc, node, nullptr, CString(documentPath.c_str())); },
+                    records);
+  }
+  // The same for any hand-over that `send` makes.
+  template <class Send>
+  std::vector<std::string> Received(Send send, int* records = nullptr) {
     const std::string output = documentPath.substr(0, documentPath.size() - 4) + ".U01";
     fs::remove(output);
     {
       MachiningUser user;
-      MachineDocumentToolPaths(*doc, node, nullptr, CString(documentPath.c_str()));
+      send();
     }
     std::vector<std::string> lines;
     std::ifstream in(output, std::ios::binary);
@@ -181,6 +187,32 @@ TEST_F(HandOverTest, NothingToMachineIsSaidAndNoDialogOpens) {
   EXPECT_FALSE(fs::exists(root_->file("PLATE.U01")));
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text, "Nothing to send to machining !");
+}
+
+// Freshly computed files go over with their tools; a file that the CAM plug-in left without a
+// tool stays out of the job.
+TEST_F(HandOverTest, ComputedFilesGoOverWithTheirToolsOnly) {
+  CToolPath* a = Path("PLATE.000", 10);
+  CToolPath* b = Path("PLATE.001", 20, 1);
+  list->AddChild(a);
+  list->AddChild(b);
+  CStringArray files, names;
+  files.Add("PLATE.000");
+  files.Add("PLATE.001");
+  names.Add("First");
+  names.Add("Second");
+  CMachiningToolArray tools;
+  tools.Add(a->GetTool());
+  EXPECT_EQ(Received([&] { MachineToolPaths(*doc, files, names, tools); }),
+            (std::vector<std::string>{"L0", "P First"}));
+  T_stKxvFile* f = kxv_open_readonly(root_->file("PLATE.001").c_str());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(kxv_header(f)->flags, 0);  // not stamped
+  kxv_close(f);
+  int32_t used = -1;
+  BdOGetListOfUsedToolModified(&used);
+  EXPECT_EQ(used, 0);
+  EXPECT_EQ(boxes.Count(), 0u);
 }
 
 // Paths of any length reach the machining framework whole: a cut path would name another file.
