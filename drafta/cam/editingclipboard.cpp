@@ -31,6 +31,7 @@
 #include "objects/calque.h"
 #include "objects/image.h"
 #include "objects/leftout.h"
+#include "objects/loadedschema.h"
 #include "objects/modelbrep/brepstream.h"
 #include "objects/support.h"
 #include "objects/travail.h"
@@ -119,6 +120,8 @@ CObList* ReadScrivaneZoneBlock(const void* bytes, size_t size) {
   try {
     CArchive ar(&file, CArchive::load);
     FontTableRead(ar, nullptr);
+    // The list is read with the block's own schemas, not those a drawing read before left behind.
+    ResetLoadedSchemas();
     list->Serialize(ar);
     ar.Close();
   } catch (CException* e) {
