@@ -26,11 +26,13 @@
 #include "document/doceditutil.h"
 #include "document/docfile.h"
 #include "document/docservices.h"
+#include "document/docstructure.h"
 #include "document/draftadoc.h"
 #include "document/textstyles.h"
 #include "objects/calque.h"
 #include "objects/image.h"
 #include "objects/leftout.h"
+#include "objects/loadedschema.h"
 #include "objects/modelbrep/brepstream.h"
 #include "objects/support.h"
 #include "objects/travail.h"
@@ -119,6 +121,8 @@ CObList* ReadScrivaneZoneBlock(const void* bytes, size_t size) {
   try {
     CArchive ar(&file, CArchive::load);
     FontTableRead(ar, nullptr);
+    // The list is read with the block's own schemas, not those a drawing read before left behind.
+    ResetLoadedSchemas();
     list->Serialize(ar);
     ar.Close();
   } catch (CException* e) {
@@ -388,26 +392,27 @@ int CDraftaDoc::PasteRichText() {
   paragraph->SetLayoutMode(2);
   paragraph->SetPoint(CVect3D(0, 0, 0));
   paragraph->SetStyle(base, 0, 0);
-  if (DocServices().beginWaitCursor) DocServices().beginWaitCursor();
-  int at = 0;
-  for (const RtfCharacter& c : characters) {
-    // The format of the character over that style: its size, its face when that font is
-    // installed, its underline and its vertical offset.
-    CTxtAttrStyle style = base;
-    constexpr double kMetresPerHalfPoint = 0.0254 / 144.0;
-    style.chr.height = c.halfPoints * kMetresPerHalfPoint;
-    if (!c.face.empty()) {
-      int missing = 0;
-      const int font = FontFindByName(c.face.c_str(), &missing);
-      if (!missing) style.chr.font = font;
+  {
+    docstructure::WaitCursor wait;
+    int at = 0;
+    for (const RtfCharacter& c : characters) {
+      // The format of the character over that style: its size, its face when that font is
+      // installed, its underline and its vertical offset.
+      CTxtAttrStyle style = base;
+      constexpr double kMetresPerHalfPoint = 0.0254 / 144.0;
+      style.chr.height = c.halfPoints * kMetresPerHalfPoint;
+      if (!c.face.empty()) {
+        int missing = 0;
+        const int font = FontFindByName(c.face.c_str(), &missing);
+        if (!missing) style.chr.font = font;
+      }
+      style.chr.flags.underline = c.underline ? 1 : 0;
+      style.chr.offset = c.halfPoints > 0 ? static_cast<double>(c.offsetHalfPoints) / c.halfPoints : 0.0;
+      const char16_t one[2] = {c.code, u'\0'};
+      paragraph->InsertText(one, at, style);
     }
-    style.chr.flags.underline = c.underline ? 1 : 0;
-    style.chr.offset = c.halfPoints > 0 ? static_cast<double>(c.offsetHalfPoints) / c.halfPoints : 0.0;
-    const char16_t one[2] = {c.code, u'\0'};
-    paragraph->InsertText(one, at, style);
+    paragraph->Recompute();
   }
-  paragraph->Recompute();
-  if (DocServices().endWaitCursor) DocServices().endWaitCursor();
 
   auto* group = new CZone;
   group->AddChild(paragraph.release());

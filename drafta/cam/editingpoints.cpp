@@ -52,6 +52,17 @@ Twin TwinOf(CCourbe* source, CCourbe* copy, CObject* selected) {
   return twin;
 }
 
+// The changed copy takes the curve's place as one undo step `label`; no point stays selected.
+void ReplaceByCopy(CDraftaDoc& doc, CCourbe* curve, CCourbe* copy, UINT label) {
+  copy->SetFlags(1);
+  copy->RefreshBox();
+  doc.SelectPoint(nullptr);
+  CUndoStack* undo = doc.GetUndoStack();
+  undo->BeginStep(label);
+  undo->AddReplace(curve->GetParent(), curve, copy);
+  undo->EndStep(0);
+}
+
 // The selected points, the first selected first (the list holds the newest at its head).
 std::vector<CObject*> SelectedInOrder(CObList& points) {
   std::vector<CObject*> out;
@@ -166,12 +177,7 @@ void CDraftaDoc::SetPointAttributes(double x, double y, double z, double w, int 
     }
     twin.contour->SetFlags(1);
   }
-  copy->SetFlags(1);
-  copy->RefreshBox();
-  SelectPoint(nullptr);
-  m_pUndo->BeginStep(kLabelPointAttribute);
-  m_pUndo->AddReplace(curve->GetParent(), curve, copy);
-  m_pUndo->EndStep(0);
+  ReplaceByCopy(*this, curve, copy, kLabelPointAttribute);
   SelectPoints(result);
 }
 
@@ -187,12 +193,7 @@ void CDraftaDoc::MovePoints(double x, double y, double z) {
     twin.point->SetPoint3D(CVect3D(x, y, z));
     twin.contour->SetFlags(1);
   }
-  copy->SetFlags(1);
-  copy->RefreshBox();
-  SelectPoint(nullptr);
-  m_pUndo->BeginStep(kLabelMovePoint);
-  m_pUndo->AddReplace(curve->GetParent(), curve, copy);
-  m_pUndo->EndStep(0);
+  ReplaceByCopy(*this, curve, copy, kLabelMovePoint);
   SelectPoints(result);
 }
 
@@ -210,12 +211,7 @@ void CDraftaDoc::DeletePoints() {
     twin.contour->DeletePoint(twin.point);
     twin.contour->SetFlags(1);
   }
-  copy->SetFlags(1);
-  copy->RefreshBox();
-  SelectPoint(nullptr);
-  m_pUndo->BeginStep(kLabelDeletePoint);
-  m_pUndo->AddReplace(curve->GetParent(), curve, copy);
-  m_pUndo->EndStep(0);
+  ReplaceByCopy(*this, curve, copy, kLabelDeletePoint);
 }
 
 void CDraftaDoc::InsertPoint(CObject* point, double t) {
@@ -240,11 +236,6 @@ void CDraftaDoc::InsertPoint(CObject* point, double t) {
     return;
   }
   twin.contour->SetFlags(1);
-  copy->SetFlags(1);
-  copy->RefreshBox();
-  SelectPoint(nullptr);
-  m_pUndo->BeginStep(kLabelInsertPoint);
-  m_pUndo->AddReplace(curve->GetParent(), curve, copy);
-  m_pUndo->EndStep(0);
+  ReplaceByCopy(*this, curve, copy, kLabelInsertPoint);
   SelectPoint(made);
 }

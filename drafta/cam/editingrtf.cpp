@@ -58,8 +58,7 @@ class Reader {
           stack_.push_back(state_);
           break;
         case '}':
-          if (stack_.empty()) return false;
-          EndFontEntry();
+          if (stack_.empty() || !EndFontEntry()) return false;
           state_ = stack_.back();
           stack_.pop_back();
           if (stack_.empty()) return Finish();  // the document's group is closed
@@ -83,25 +82,25 @@ class Reader {
     return true;
   }
 
-  // The font entry being read inside the font table ends at its ';' or its group.
-  void EndFontEntry() {
+  // The font entry being read inside the font table ends at its ';' or its group; false when
+  // the table holds more fonts than the bound.
+  bool EndFontEntry() {
     if (state_.fontTable && state_.font >= 0 && fonts_.count(state_.font) == 0) {
+      if (fonts_.size() >= rtf::kMaxFonts) return false;
       std::string name = entryName_;
       while (!name.empty() && name.back() == ' ') name.pop_back();
       fonts_[state_.font] = Font{name, entryCharset_};
     }
     entryName_.clear();
     entryCharset_ = 0;
+    return true;
   }
 
   bool Text(char16_t code) {
     if (state_.skip) return true;
     if (state_.fontTable) {
-      if (code == ';') {
-        EndFontEntry();
-      } else if (entryName_.size() < 64 && code < 0x80) {
-        entryName_ += static_cast<char>(code);
-      }
+      if (code == ';') return EndFontEntry();
+      if (entryName_.size() < 64 && code < 0x80) entryName_ += static_cast<char>(code);
       return true;
     }
     if (out_.size() >= rtf::kMaxCharacters) return false;
@@ -189,7 +188,7 @@ class Reader {
       state_.skip = true;
     } else if (w == "f") {
       if (!hasValue || value < 0) return true;
-      if (state_.fontTable) EndFontEntry();
+      if (state_.fontTable && !EndFontEntry()) return false;
       state_.font = static_cast<int>(value);
     } else if (w == "fcharset") {
       if (state_.fontTable && hasValue) entryCharset_ = static_cast<int>(value);
@@ -245,6 +244,11 @@ class Reader {
         }
         --left;
       }
+    } else if (w == "bin") {
+      // Raw bytes follow (a picture's data, any byte a brace or a backslash): skipped by their
+      // count, which must lie within the data.
+      if (value < 0 || value > end_ - p_) return false;
+      p_ += value;
     } else if (w == "par" || w == "line" || w == "sect" || w == "page") {
       return Text(13);
     } else {

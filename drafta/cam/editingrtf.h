@@ -8,7 +8,8 @@
 // UTF-16 with its \ucN replacement characters skipped.
 //
 // Pasted data comes from any program: the reader bounds what it takes (input size, nesting
-// depth, number of characters, numbers and names) and fails cleanly on anything it cannot read.
+// depth, number of characters and of fonts, numbers and names) and fails cleanly on anything it
+// cannot read.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,7 @@ namespace rtf {
 inline constexpr size_t kMaxInput = 16u << 20;    // bytes
 inline constexpr size_t kMaxCharacters = 1u << 16;
 inline constexpr int kMaxDepth = 200;             // nested groups
+inline constexpr size_t kMaxFonts = 4096;         // entries of the font table
 }  // namespace rtf
 
 // Reads the rich text. False, with `out` emptied, when the data is not rich text ("{\rtf"

@@ -1,14 +1,12 @@
 // The document's side of the scanner, the vectoriser and the photo commands: which picture is
 // used, where the results go, and their undo steps. Acquisition, tracing and the photo dialogs
 // belong to the raster image library (cam/editingraster.h).
-#include <QtGui/QGuiApplication>
-
 #include <memory>
 
 #include "cam/editing.h"
 #include "cam/editingraster.h"
 #include "document/doceditutil.h"
-#include "document/docservices.h"
+#include "document/docstructure.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/image.h"
@@ -35,18 +33,6 @@ constexpr UINT kScanCommand = 33024;
 double g_vectorizeParameters[kVectorizeParameterCount] = {};
 double g_photoSize = 0;
 
-bool ModifierHeld() {
-  if (!QGuiApplication::instance()) return false;
-  return (QGuiApplication::queryKeyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) != 0;
-}
-
-void BeginWait() {
-  if (DocServices().beginWaitCursor) DocServices().beginWaitCursor();
-}
-void EndWait() {
-  if (DocServices().endWaitCursor) DocServices().endWaitCursor();
-}
-
 // A picture from the scanner over the material's working box, or null.
 std::unique_ptr<CImage> ScanPicture(CSupport* material) {
   CCube3D box;
@@ -63,7 +49,7 @@ std::unique_ptr<CImage> ScanPicture(CSupport* material) {
 
 }  // namespace
 
-bool (*EditingModifierHeld)() = ModifierHeld;
+bool (*EditingModifierHeld)() = docstructure::ShiftOrControlDown;
 
 void CDraftaDoc::MapEditingScanCommands() {
   MapCommand(33021, [] { TwainSelectSource(GetMainFrame()); });
@@ -97,15 +83,16 @@ int CDraftaDoc::EditVectorizeParameters() {
 void CDraftaDoc::OnScan() {
   if (g_nScannerBusy) return;
   g_nScannerBusy = 1;
-  BeginWait();
-  CCalque* layer = GetCurrentLayer();
-  std::unique_ptr<CImage> picture = layer ? ScanPicture(m_pTravail->GetSupport()) : nullptr;
-  if (picture) {
-    auto* group = new CZone;
-    group->AddChild(picture.release());
-    AppendGroupAsStep(*this, layer, group, kLabelScan, true);
+  {
+    docstructure::WaitCursor wait;
+    CCalque* layer = GetCurrentLayer();
+    std::unique_ptr<CImage> picture = layer ? ScanPicture(m_pTravail->GetSupport()) : nullptr;
+    if (picture) {
+      auto* group = new CZone;
+      group->AddChild(picture.release());
+      AppendGroupAsStep(*this, layer, group, kLabelScan, true);
+    }
   }
-  EndWait();
   g_nScannerBusy = 0;
 }
 
@@ -140,13 +127,14 @@ void CDraftaDoc::OnVectorizeImage() {
 
   CVectorizeProgressDlg progress(GetMainFrame());
   progress.Create();
-  BeginWait();
-  auto group = std::make_unique<CZone>();
-  VectorizeSetParameters(g_vectorizeParameters);
-  VectorizeImage(source, this, group.get(), &progress);
-  CCalque* layer = GetCurrentLayer();
-  if (group->GetChildCount() > 0 && layer) AppendGroupAsStep(*this, layer, group.release(), kLabelVectorize, true);
-  EndWait();
+  {
+    docstructure::WaitCursor wait;
+    auto group = std::make_unique<CZone>();
+    VectorizeSetParameters(g_vectorizeParameters);
+    VectorizeImage(source, this, group.get(), &progress);
+    CCalque* layer = GetCurrentLayer();
+    if (group->GetChildCount() > 0 && layer) AppendGroupAsStep(*this, layer, group.release(), kLabelVectorize, true);
+  }
   scanned.reset();
   progress.Destroy();
   g_nScannerBusy = 0;

@@ -28,7 +28,6 @@ int g_reliefModeResuming = 0;
 
 namespace {
 
-constexpr int kPressStep = 100;
 constexpr int kReliefMode = 4;
 constexpr int kReliefCursor = 222;
 constexpr int kCamCursor = 31037;

@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int kPressStep = 100;
 constexpr int kObjectsCursor = 30984;
 constexpr int kGuideTool = 1000;
 constexpr int kDragTool = 10;
@@ -153,18 +152,7 @@ void FollowSelectionPress(CDrawCanvas& canvas, SelectionPress& press, int event,
   if (doc.GetToolStep() != kPressStep || !band) return;
   const CCursorPoint& cursor = canvas.GetCurrentPoint();
   const int moved = band->HasMovedFrom(cursor.device);
-  if (press.dragPending) {
-    if (moved) {
-      canvas.GetDrawContext().SetCurrentPoint(press.dragStart);
-      doc.EndTemporaryTool();
-      press.dragPending = 0;
-      doc.SetTemporaryTool(kDragTool);
-    } else if (event == kToolEventRelease) {
-      EndSelectionBand(canvas);
-      press.dragPending = 0;
-    }
-    return;
-  }
+  if (FollowPendingDrag(canvas, press, event, moved, kDragTool)) return;
   if (moved) band->MoveTo(cursor, nullptr);
   if (event != kToolEventRelease) return;
   if (!moved) {
@@ -173,6 +161,21 @@ void FollowSelectionPress(CDrawCanvas& canvas, SelectionPress& press, int event,
     return;
   }
   SelectEnclosedChildren(canvas, flags);
+}
+
+bool FollowPendingDrag(CDrawCanvas& canvas, SelectionPress& press, int event, int moved, int dragTool) {
+  if (!press.dragPending) return false;
+  CDraftaDoc& doc = *canvas.GetDocument();
+  if (moved) {
+    canvas.GetDrawContext().SetCurrentPoint(press.dragStart);
+    doc.EndTemporaryTool();
+    press.dragPending = 0;
+    doc.SetTemporaryTool(dragTool);
+  } else if (event == kToolEventRelease) {
+    EndSelectionBand(canvas);
+    press.dragPending = 0;
+  }
+  return true;
 }
 
 bool EditPickedGuide(CDraftaDoc& doc, CObDrafta* picked) {

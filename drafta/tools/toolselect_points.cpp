@@ -24,15 +24,12 @@
 
 namespace {
 
-constexpr int kPressStep = 100;
 constexpr int kPointsCursor = 30985;
 constexpr int kPointDragTool = 30;
 constexpr int kHintMarks = 4;
 
 // The press being followed and the point last clicked, collected or stepped to.
-struct PointPress {
-  CVect3D dragStart;
-  int dragPending = 0;
+struct PointPress : SelectionPress {
   CPtCtr4D* current = nullptr;
 };
 PointPress g_point;
@@ -43,11 +40,6 @@ void ClearPickedPoint(CDraftaDoc& doc, bool refresh) {
   if (refresh) doc.UpdateAllViews(nullptr, kHintMarks, nullptr);
   doc.SetPickedPoint(kUndefinedPoint, 0, nullptr);
   if (refresh) doc.UpdateAllViews(nullptr, kHintMarks, nullptr);
-}
-
-bool OnLayer(CObDrafta* object, CCalque* layer) {
-  CObDrafta* child = CDrawCanvas::GetLayerChild(object);
-  return child && layer && child->GetParent() == static_cast<CObDrafta*>(layer);
 }
 
 // Calls f for each point of the curve's contours that has a mark: the start point of an open
@@ -102,10 +94,7 @@ void CDrawCanvas::PointTool(int event, int flags) {
       m_context.PickObject(cursor.device, &o);
       if (o && o->IsKindOf(RUNTIME_CLASS(CImage))) {
         CObDrafta* child = GetLayerChild(o);
-        CSelectionList* selection = doc.GetSelection();
-        if (child && child->GetParent() == static_cast<CObDrafta*>(m_pCurrentLayer) &&
-            !(selection && selection->Find(child)))
-          doc.Select(child);
+        if (IsOnCurrentLayer(*this, child) && !IsInSelection(doc, child)) doc.Select(child);
         break;
       }
       if (o && o->IsKindOf(RUNTIME_CLASS(CRepere))) {
@@ -125,7 +114,7 @@ void CDrawCanvas::PointTool(int event, int flags) {
       } else if (d && (d->IsKindOf(RUNTIME_CLASS(CSurface)) || d->IsKindOf(RUNTIME_CLASS(CObBrep)))) {
         e = d;
       }
-      if (e && !OnLayer(e, m_pCurrentLayer)) e = nullptr;
+      if (e && !IsOnCurrentLayer(*this, GetLayerChild(e))) e = nullptr;
 
       CObDrafta* edited = doc.GetEditedCurve();
       CPtCtr4D* mark = edited ? PickEditedCurvePoint(*this, edited, cursor.device) : nullptr;
@@ -184,18 +173,7 @@ void CDrawCanvas::PointTool(int event, int flags) {
       CElasticShape* band = GetRubberBand();
       if (doc.GetToolStep() != kPressStep || !band) break;
       const int moved = band->HasMovedFrom(cursor.device);
-      if (g_point.dragPending) {
-        if (moved) {
-          m_context.SetCurrentPoint(g_point.dragStart);
-          doc.EndTemporaryTool();
-          g_point.dragPending = 0;
-          doc.SetTemporaryTool(kPointDragTool);
-        } else if (event == kToolEventRelease) {
-          EndSelectionBand(*this);
-          g_point.dragPending = 0;
-        }
-        break;
-      }
+      if (FollowPendingDrag(*this, g_point, event, moved, kPointDragTool)) break;
       if (moved) band->MoveTo(cursor, nullptr);
       if (event != kToolEventRelease) break;
       if (!moved) {

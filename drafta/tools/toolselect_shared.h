@@ -21,7 +21,10 @@ void EndSelectionBand(CDrawCanvas& canvas);
 // The device rectangle spanned by two device points.
 RECT SpannedDeviceRect(const POINT& a, const POINT& b);
 
-// A press followed by a selection tool that drags (tools 2 and 5 keep one each, for the run).
+// The tool step of a press being followed, from StartSelectionBand to its release.
+inline constexpr int kPressStep = 100;
+
+// A press followed by a selection tool that drags (tools 2, 3 and 5 keep one each, for the run).
 struct SelectionPress {
   CVect3D dragStart;
   int dragPending = 0;
@@ -45,6 +48,9 @@ void BeginSelectionRectangle(CDrawCanvas& canvas, SelectionPress& press);
 // 10 from the drag start, a rectangle follows the cursor and selects on release; a release
 // without a move ends a drag or clears the selection.
 void FollowSelectionPress(CDrawCanvas& canvas, SelectionPress& press, int event, int flags);
+// The pending-drag part of that: with a drag pending, a move (`moved`) goes to `dragTool` from the
+// drag start and a release without one ends the band. False when no drag is pending.
+bool FollowPendingDrag(CDrawCanvas& canvas, SelectionPress& press, int event, int moved, int dragTool);
 // Ends the rectangle band and selects the children of the current layer whose device box lies
 // wholly inside it: Ctrl toggles them, none clears the selection, else they replace it.
 void SelectEnclosedChildren(CDrawCanvas& canvas, int flags);

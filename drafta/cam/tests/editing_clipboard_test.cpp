@@ -5,6 +5,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "curves/ptctr4d.h"
 #include "editing_fixture.h"
 #include "objects/image.h"
+#include "objects/loadedschema.h"
 #include "objects/obbrep.h"
 #include "objects/support.h"
 #include "objects/surface.h"
@@ -295,6 +297,37 @@ TEST_F(ClipboardTest, DamagedBlocksFailCleanly) {
       EXPECT_EQ(Drawing(), before) << "round " << round;
     }
   }
+}
+
+// A block is read with its own schemas, whatever an earlier read left remembered: after an older
+// drawing's pictures (schema 1, no colour), a copied picture still arrives with its colour.
+TEST_F(ClipboardTest, BlockIsReadWithItsOwnSchemas) {
+  {
+    CImage old;
+    testbytes::Bytes bytes = testbytes::StoreObject(&old);
+    ASSERT_EQ(bytes[2], 2) << "the class record's schema";
+    bytes[2] = 1;
+    bytes.resize(bytes.size() - 4);  // schema 1 stores no colour
+    ResetLoadedSchemas();
+    delete testbytes::LoadObject(bytes, RUNTIME_CLASS(CImage));
+  }
+  auto* picture = new CImage;
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  picture->SetBitmap(image, 0, 0.01, 0.01, 0, 0);
+  picture->SetColor(0x00336699);
+  auto* group = new CZone;
+  group->AddChild(picture);
+  CObList list;
+  list.AddTail(group);
+  const QByteArray block = Block(list);
+  std::unique_ptr<CObList> read(ReadScrivaneZoneBlock(block.constData(), static_cast<size_t>(block.size())));
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->GetCount(), 1);
+  auto* pasted = static_cast<CObDrafta*>(read->GetHead());
+  EXPECT_EQ(testbytes::StoreObject(pasted), testbytes::StoreObject(group));
+  delete pasted;
+  delete group;
 }
 
 // Crafted lists are refused whole: a layer, an object listed twice, a child of a listed object,

@@ -39,6 +39,7 @@ TEST(RichTextReader, CharactersInOrder) {
       {"{\\rtf1 \\{\\}\\\\}", u"{}\\"},
       {"{\\rtf1 {\\*\\generator Writer;}{\\info{\\title T}}x{\\pict 0102}y}", u"xy"},
       {"{\\rtf1 a\r\nb}", u"ab"},
+      {"{\\rtf1 x{\\pict\\bin4 }{\\}}y}", u"xy"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rtf);
@@ -106,6 +107,8 @@ TEST(RichTextReader, RefusesWhatItCannotRead) {
       "{\\rtf1 \\abcdefghijklmnopqrstuvwxyzabcdefghij x}",
       "{\\rtf1 \\u99999 x}",
       "{\\rtf1 \\",
+      "{\\rtf1 {\\pict\\bin99 ab}}",
+      "{\\rtf1 {\\pict\\bin-1 ab}}",
       deep,
       tooMany,
   };
@@ -116,6 +119,17 @@ TEST(RichTextReader, RefusesWhatItCannotRead) {
     EXPECT_FALSE(ok);
     EXPECT_TRUE(chars.empty());
   }
+  // A font table of more fonts than the bound, each entry a few bytes, is refused rather than
+  // held; one of as many fonts as the bound is read.
+  auto fontTable = [](size_t fonts) {
+    std::string table = "{\\rtf1{\\fonttbl";
+    for (size_t f = 0; f < fonts; ++f) table += "\\f" + std::to_string(f) + ";";
+    return table + "}x}";
+  };
+  bool ok = true;
+  EXPECT_TRUE(Read(fontTable(rtf::kMaxFonts + 1), &ok).empty());
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Codes(Read(fontTable(rtf::kMaxFonts))), u"x");
   // Deep but within the bound is fine.
   const std::string fine = "{\\rtf1 " + std::string(rtf::kMaxDepth - 2, '{') + "x" + std::string(rtf::kMaxDepth - 2, '}') + "}";
   EXPECT_EQ(Codes(Read(fine)), u"x");
