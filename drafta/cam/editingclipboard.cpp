@@ -242,6 +242,7 @@ void CDraftaDoc::MapEditingClipboardCommands() {
     GetTextSelection(start, end);
     if (start > end) std::swap(start, end);
     const int length = text->GetLength();
+    if (length <= 0) return;  // nothing to copy (and no valid range to clamp into)
     start = std::clamp(start, 0, length - 1);
     end = std::clamp(end, start, length - 1);
     std::u16string chars(static_cast<size_t>(length) + 1, u'\0');
