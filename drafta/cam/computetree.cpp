@@ -25,8 +25,6 @@ namespace {
 
 using camtree::Q;
 
-bool SameName(const CString& a, const CString& b) { return a.Utf8() == b.Utf8(); }
-
 // The 16-pixel pictures of the four images: a folder or a path, ticked or not.
 QIcon ImageIcon(int image) {
   QPixmap pixmap = camtree::ItemCanvas();
@@ -81,7 +79,7 @@ class CalcTreeWidget : public camtree::View {
 bool OtherGroupNamed(CObDrafta* at, const CObDrafta* self, const CString& name, bool skipTop) {
   auto* group = dynamic_cast<CToolPathCtn*>(at);
   if (!group) return false;
-  if (!skipTop && group != self && SameName(group->GetName(), name)) return true;
+  if (!skipTop && group != self && group->GetName() == name) return true;
   for (int i = 0, n = group->GetChildCount(); i < n; ++i)
     if (OtherGroupNamed(group->GetChild(i), self, name, false)) return true;
   return false;

@@ -131,7 +131,7 @@ CPNodeTypePcr* CPNodeTypePcr::Duplicate() const {
 
 CPNodeTypePcr* CPNodeTypePcr::FindGroupByName(const CString& name) {
   if (!m_isGroup) return nullptr;
-  if (m_name.Utf8() == name.Utf8()) return this;
+  if (m_name == name) return this;
   for (CPNodeTypePcr* child : m_children)
     if (CPNodeTypePcr* found = child->FindGroupByName(name)) return found;
   return nullptr;

@@ -380,7 +380,7 @@ namespace {
 // True when a group other than `self` carries the name (pre-order, exact).
 bool OtherGroupNamed(const CPNodeTypePcr* at, const CPNodeTypePcr* self, const CString& name) {
   if (!at->IsGroup()) return false;
-  if (at != self && at->GetName().Utf8() == name.Utf8()) return true;
+  if (at != self && at->GetName() == name) return true;
   for (int i = 0; i < at->GetNbChild(); ++i)
     if (OtherGroupNamed(at->GetChild(i), self, name)) return true;
   return false;
