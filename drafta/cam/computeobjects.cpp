@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kMaxStepFlags = 1000;
-
 int ToolShape(const CToolPath* toolpath) { return toolpath->GetTool().GetToolData()->Type; }
 
 bool ShapeInMask(const CToolPath* toolpath, unsigned mask) {
@@ -73,7 +71,7 @@ bool AddSequenceSteps(const CString& name, CParamPcr* record, CStringArray& file
   (void)name;
   if (!record || !container || !steps) return true;
   int k = 0;
-  for (int i = 0, n = record->GetNumberOfSubStruct(); i < n && i < kMaxStepFlags; ++i) {
+  for (int i = 0, n = record->GetNumberOfSubStruct(); i < n && i < kSequenceStepFlags; ++i) {
     if (steps[i] != 1) continue;
     // A plug-in that flags more steps than it lists files gets no toolpath for the extra ones.
     if (k >= files.GetSize() || k >= tools.GetSize()) break;

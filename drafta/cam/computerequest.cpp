@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr int kStepFlags = 1000;
 constexpr const char* kInvalidContour = "Invalid contour, self intersection ?\r\n\r\nSee drawing.";
 
 // Escape presses seen while a route polls for them.
@@ -160,7 +159,7 @@ struct Route {
   void GenerateFile(CString& file, const CString& group, bool replace) {
     CStringArray produced;
     CPcrToolArray tools;
-    std::vector<int> steps(kStepFlags, 0);
+    std::vector<int> steps(kSequenceStepFlags, 0);
     if (PathraGeneratePcr(record, relief, file, documentPath, produced, tools, steps.data(), nullptr, projection,
                           callback))
       Store(produced, tools, steps.data(), group, replace);
@@ -427,7 +426,7 @@ void ComputeToolPathFromMeshes(CDraftaDoc& doc, CParamPcr* record, CVbitmap* rel
   }
   CStringArray produced;
   CPcrToolArray tools;
-  std::vector<int> steps(kStepFlags, 0);
+  std::vector<int> steps(kSequenceStepFlags, 0);
   if (PathraGeneratePcr(record, relief, meshes, count, documentPath, produced, tools, steps.data(), nullptr,
                         route.projection, route.callback))
     route.Store(produced, tools, steps.data(), layer, !isNew);
