@@ -17,8 +17,6 @@
 
 namespace {
 
-using camtree::Q;
-
 unsigned TickCount() {
   using namespace std::chrono;
   return static_cast<unsigned>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -192,14 +190,11 @@ void CTypeTreeCtrl::AddGroup() {
     return;
   }
   Refill(groupItem);
-  for (int i = 0; i < groupItem->childCount(); ++i) {
-    QTreeWidgetItem* child = groupItem->child(i);
-    if (child->text(0) == Q(name)) {
-      Tree()->scrollToItem(child);
-      SelectItem(child);
-      Tree()->editItem(child, 0);
-      break;
-    }
+  // The new group's own item: a type before it may carry the same name.
+  if (QTreeWidgetItem* child = FindItemWith(added, groupItem)) {
+    Tree()->scrollToItem(child);
+    SelectItem(child);
+    Tree()->editItem(child, 0);
   }
 }
 
