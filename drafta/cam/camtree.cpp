@@ -1,6 +1,8 @@
 // The plumbing shared by the CAM bridge's tree controls.
 #include "cam/camtree.h"
 
+#include <vector>
+
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -44,79 +46,9 @@ void DrawFolder(QPainter& p) {
   p.drawRect(1, 2, 6, 2);
 }
 
-QTreeWidgetItem* RootItem(const QTreeWidget* view) {
-  return view && view->topLevelItemCount() > 0 ? view->topLevelItem(0) : nullptr;
-}
-
-QTreeWidgetItem* SelectedItem(const QTreeWidget* view) {
-  if (!view) return nullptr;
-  const QList<QTreeWidgetItem*> selected = view->selectedItems();
-  return selected.isEmpty() ? nullptr : selected.first();
-}
-
-void SelectItem(QTreeWidget* view, QTreeWidgetItem* item) {
-  if (!view || !item) return;
-  view->setCurrentItem(item);
-  item->setSelected(true);
-}
-
-void DeleteChildItems(QTreeWidgetItem* item, std::initializer_list<QTreeWidgetItem**> kept) {
-  if (!item) return;
-  for (QTreeWidgetItem* child : item->takeChildren()) {
-    for (QTreeWidgetItem** pointer : kept)
-      for (QTreeWidgetItem* up = *pointer; up; up = up->parent())
-        if (up == child) {
-          *pointer = nullptr;
-          break;
-        }
-    delete child;
-  }
-}
-
-QLabel* ShowDragImage(QTreeWidget* view, QTreeWidgetItem* item, const QPoint& imageAt) {
-  if (!view->isVisible()) return nullptr;
-  auto* image = new QLabel(view->viewport());
-  image->setText(item->text(0));
-  image->setAttribute(Qt::WA_TransparentForMouseEvents);
-  image->adjustSize();
-  image->move(imageAt);
-  image->show();
-  QApplication::setOverrideCursor(Qt::BlankCursor);
-  view->viewport()->grabMouse();
-  return image;
-}
-
-void HideDragImage(QTreeWidget* view, QLabel*& image) {
-  if (!image) return;
-  image->hide();
-  delete image;
-  image = nullptr;
-  QApplication::restoreOverrideCursor();
-  if (view) view->viewport()->releaseMouse();
-}
-
-void DragMove(QTreeWidget* view, QLabel* image, const QPoint& at, QTreeWidgetItem*& target, bool& settingText) {
-  QTreeWidgetItem* item = view->itemAt(at);
-  if (item) view->scrollToItem(item);
-  if (image) image->move(at + QPoint(8, 8));
-  if (item && item != target) {
-    FlagGuard guard(settingText);
-    if (target) target->setData(0, Qt::BackgroundRole, QVariant());
-    item->setData(0, Qt::BackgroundRole, view->palette().highlight());
-    target = item;
-  }
-}
-
-void ClearHighlight(QTreeWidgetItem* target, bool& settingText) {
-  if (!target) return;
-  FlagGuard guard(settingText);
-  target->setData(0, Qt::BackgroundRole, QVariant());
-}
-
 bool TrimLabel(const CString& typed, CString& text) {
   text = typed;
-  text.TrimLeft(' ');
-  text.TrimRight(' ');
+  text.Trim(' ');
   return !text.IsEmpty();
 }
 
@@ -164,6 +96,123 @@ void View::mouseReleaseEvent(QMouseEvent* event) {
   m_pressItem = nullptr;
   if (event->button() == Qt::LeftButton && LeftButtonUp()) return;
   QTreeWidget::mouseReleaseEvent(event);
+}
+
+// ---- the control
+
+QTreeWidget* Control::Tree() const { return qobject_cast<QTreeWidget*>(m_widget); }
+
+QTreeWidgetItem* Control::RootItem() const {
+  QTreeWidget* view = Tree();
+  return view && view->topLevelItemCount() > 0 ? view->topLevelItem(0) : nullptr;
+}
+
+QTreeWidgetItem* Control::GetSelectedItem() const {
+  QTreeWidget* view = Tree();
+  if (!view) return nullptr;
+  const QList<QTreeWidgetItem*> selected = view->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void Control::SelectItem(QTreeWidgetItem* item) {
+  QTreeWidget* view = Tree();
+  if (!view || !item) return;
+  view->setCurrentItem(item);
+  item->setSelected(true);
+}
+
+void Control::DeleteChildItems(QTreeWidgetItem* item) {
+  if (!item) return;
+  for (QTreeWidgetItem* child : item->takeChildren()) {
+    for (QTreeWidgetItem** kept : {&m_dragItem, &m_lastTarget})
+      for (QTreeWidgetItem* up = *kept; up; up = up->parent())
+        if (up == child) {
+          *kept = nullptr;
+          break;
+        }
+    delete child;
+  }
+}
+
+void Control::AttachView(QTreeWidget* view) {
+  Attach(view);
+  QObject::connect(view, &QTreeWidget::itemChanged, view, [this](QTreeWidgetItem* item, int) {
+    if (!m_settingText) LabelTyped(item, CString(item->text(0).toStdString().c_str()));
+  });
+  QObject::connect(view, &QObject::destroyed, [this] {
+    m_widget = nullptr;
+    m_dragImage = nullptr;
+  });
+}
+
+QTreeWidgetItem* Control::FindItemWith(const void* data, QTreeWidgetItem* start) const {
+  QTreeWidgetItem* from = start ? start : RootItem();
+  if (!from || !data) return nullptr;
+  std::vector<QTreeWidgetItem*> stack{from};
+  while (!stack.empty()) {
+    QTreeWidgetItem* item = stack.back();
+    stack.pop_back();
+    if (ItemData(item) == data) return item;
+    for (int i = item->childCount() - 1; i >= 0; --i) stack.push_back(item->child(i));
+  }
+  return nullptr;
+}
+
+void Control::SetItemText(QTreeWidgetItem* item, const CString& text) {
+  FlagGuard guard(m_settingText);
+  item->setText(0, Q(text));
+}
+
+void Control::BeginDragOf(QTreeWidgetItem* item, const QPoint& imageAt) {
+  QTreeWidget* view = Tree();
+  m_dragging = true;
+  m_dragItem = item;
+  m_lastTarget = nullptr;
+  if (!view || !view->isVisible()) return;
+  auto* image = new QLabel(view->viewport());
+  image->setText(item->text(0));
+  image->setAttribute(Qt::WA_TransparentForMouseEvents);
+  image->adjustSize();
+  image->move(imageAt);
+  image->show();
+  QApplication::setOverrideCursor(Qt::BlankCursor);
+  view->viewport()->grabMouse();
+  m_dragImage = image;
+}
+
+void Control::DragTo(const QPoint& at) {
+  QTreeWidget* view = Tree();
+  if (!m_dragging || !view) return;
+  QTreeWidgetItem* item = view->itemAt(at);
+  if (item) view->scrollToItem(item);
+  if (m_dragImage) m_dragImage->move(at + QPoint(8, 8));
+  if (item && item != m_lastTarget) {
+    FlagGuard guard(m_settingText);
+    if (m_lastTarget) m_lastTarget->setData(0, Qt::BackgroundRole, QVariant());
+    item->setData(0, Qt::BackgroundRole, view->palette().highlight());
+    m_lastTarget = item;
+  }
+}
+
+void Control::ClearDropHighlight() {
+  if (!m_lastTarget) return;
+  FlagGuard guard(m_settingText);
+  m_lastTarget->setData(0, Qt::BackgroundRole, QVariant());
+}
+
+void Control::EndDrag() {
+  QTreeWidget* view = Tree();
+  if (m_dragImage) {
+    m_dragImage->hide();
+    delete m_dragImage;
+    m_dragImage = nullptr;
+    QApplication::restoreOverrideCursor();
+    if (view) view->viewport()->releaseMouse();
+  }
+  m_dragging = false;
+  m_dragItem = nullptr;
+  m_lastTarget = nullptr;
+  if (view) view->setFocus();
 }
 
 }  // namespace camtree

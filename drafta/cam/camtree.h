@@ -1,16 +1,16 @@
 // What the CAM bridge's tree controls (the computed toolpaths, the toolpath types) share: the item
-// data and image roles, item lookup and selection, the view's own press-and-move drag detection,
-// the drag image following the pointer, the highlight of the drop target and the trimming of a
-// label typed in place. The controls keep their own rules; these only carry the plumbing.
+// data and image roles, the view's own press-and-move drag detection, the base of the controls
+// (item lookup and selection, the drag in progress with its image following the pointer and the
+// highlight of the drop target, the text typed in place handed over) and the trimming of a label
+// typed in place. The controls keep their own rules; these only carry the plumbing.
 // User-interface thread only.
 #pragma once
-
-#include <initializer_list>
 
 #include <QtCore/QPoint>
 #include <QtWidgets/QTreeWidget>
 
 #include "afx/cstring.h"
+#include "ui/dialog.h"
 
 class QLabel;
 class QPainter;
@@ -46,23 +46,6 @@ QTreeWidgetItem* AddItem(QTreeWidget* view, QTreeWidgetItem* parent, const CStri
 QPixmap ItemCanvas();
 void DrawFolder(QPainter& p);
 
-// The first top-level item, the first selected item, selecting (and making current) an item.
-QTreeWidgetItem* RootItem(const QTreeWidget* view);
-QTreeWidgetItem* SelectedItem(const QTreeWidget* view);
-void SelectItem(QTreeWidget* view, QTreeWidgetItem* item);
-
-// Deletes the item's children; each kept pointer that points at one of them or below is cleared.
-void DeleteChildItems(QTreeWidgetItem* item, std::initializer_list<QTreeWidgetItem**> kept);
-
-// Drag and drop. The drag image is shown only on a visible view (null otherwise); while it is
-// shown the pointer is blank and the viewport grabs the mouse.
-QLabel* ShowDragImage(QTreeWidget* view, QTreeWidgetItem* item, const QPoint& imageAt);
-void HideDragImage(QTreeWidget* view, QLabel*& image);
-// One pointer move of a drag: scrolls to the item under the pointer, moves the drag image after
-// the pointer and moves the drop highlight onto the item; `target` follows.
-void DragMove(QTreeWidget* view, QLabel* image, const QPoint& at, QTreeWidgetItem*& target, bool& settingText);
-void ClearHighlight(QTreeWidgetItem* target, bool& settingText);
-
 // The label typed in place without its outer spaces; false when nothing is left.
 bool TrimLabel(const CString& typed, CString& text);
 
@@ -93,6 +76,49 @@ class View : public QTreeWidget {
  private:
   QTreeWidgetItem* m_pressItem = nullptr;
   QPoint m_pressAt;
+};
+
+// The base of a tree control: its view, the drag in progress and the guard of the control's own
+// item changes.
+class Control : public CWnd {
+ public:
+  QTreeWidget* Tree() const;
+  // The first top-level item, the first selected item, selecting (and making current) an item.
+  QTreeWidgetItem* RootItem() const;
+  QTreeWidgetItem* GetSelectedItem() const;
+  void SelectItem(QTreeWidgetItem* item);
+  static int ImageOf(const QTreeWidgetItem* item) { return ItemImage(item); }
+  // Deletes the item's children; the dragged item and the drop target are forgotten when among them.
+  void DeleteChildItems(QTreeWidgetItem* item);
+  bool IsDragging() const { return m_dragging; }
+  QTreeWidgetItem* GetDropTarget() const { return m_lastTarget; }
+
+ protected:
+  // Takes over the view: a text typed in an item goes to LabelTyped, and once the view is
+  // destroyed (with its window) nothing of it is touched any more.
+  void AttachView(QTreeWidget* view);
+  // A text typed in place into the item.
+  virtual void LabelTyped(QTreeWidgetItem* item, const CString& text) = 0;
+  // The item whose data is `data`, depth first from `start` (the root item when null), the start
+  // included; null when absent.
+  QTreeWidgetItem* FindItemWith(const void* data, QTreeWidgetItem* start = nullptr) const;
+  // The control's own change of an item's text (no edit).
+  void SetItemText(QTreeWidgetItem* item, const CString& text);
+
+  // Drag and drop. The drag image is shown only on a visible view; while it is shown the pointer
+  // is blank and the viewport grabs the mouse.
+  void BeginDragOf(QTreeWidgetItem* item, const QPoint& imageAt);
+  // One pointer move of a drag: scrolls to the item under the pointer, moves the drag image after
+  // the pointer and moves the drop highlight onto that item, the new drop target.
+  void DragTo(const QPoint& at);
+  void ClearDropHighlight();
+  void EndDrag();
+
+  QLabel* m_dragImage = nullptr;
+  bool m_dragging = false;
+  QTreeWidgetItem* m_dragItem = nullptr;
+  QTreeWidgetItem* m_lastTarget = nullptr;
+  bool m_settingText = false;
 };
 
 }  // namespace camtree

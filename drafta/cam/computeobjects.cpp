@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr int kMaxStepFlags = 1000;
-
-bool SameName(const CString& a, const CString& b) { return a.Utf8() == b.Utf8(); }
-
 int ToolShape(const CToolPath* toolpath) { return toolpath->GetTool().GetToolData()->Type; }
 
 bool ShapeInMask(const CToolPath* toolpath, unsigned mask) {
@@ -75,7 +71,7 @@ bool AddSequenceSteps(const CString& name, CParamPcr* record, CStringArray& file
   (void)name;
   if (!record || !container || !steps) return true;
   int k = 0;
-  for (int i = 0, n = record->GetNumberOfSubStruct(); i < n && i < kMaxStepFlags; ++i) {
+  for (int i = 0, n = record->GetNumberOfSubStruct(); i < n && i < kSequenceStepFlags; ++i) {
     if (steps[i] != 1) continue;
     // A plug-in that flags more steps than it lists files gets no toolpath for the extra ones.
     if (k >= files.GetSize() || k >= tools.GetSize()) break;
@@ -91,7 +87,7 @@ bool AddSequenceSteps(const CString& name, CParamPcr* record, CStringArray& file
 
 CToolPathCtn* FindToolPathGroup(const CString& name, CToolPathCtn* container) {
   if (!container) return nullptr;
-  if (SameName(container->GetName(), name)) return container;
+  if (container->GetName() == name) return container;
   for (int i = 0, n = container->GetChildCount(); i < n; ++i)
     if (auto* child = dynamic_cast<CToolPathCtn*>(container->GetChild(i)))
       if (CToolPathCtn* found = FindToolPathGroup(name, child)) return found;
@@ -100,7 +96,7 @@ CToolPathCtn* FindToolPathGroup(const CString& name, CToolPathCtn* container) {
 
 CToolPathCtn* FindChildGroup(const CString& name, CToolPathCtn* container) {
   for (int i = 0, n = container ? container->GetChildCount() : 0; i < n; ++i)
-    if (auto* child = dynamic_cast<CToolPathCtn*>(container->GetChild(i)); child && SameName(child->GetName(), name))
+    if (auto* child = dynamic_cast<CToolPathCtn*>(container->GetChild(i)); child && child->GetName() == name)
       return child;
   return nullptr;
 }

@@ -26,6 +26,9 @@ constexpr unsigned kSimulationToolShapes = 127;  // shapes 0 to 6
 constexpr unsigned kVolumeToolShapes = 95;     // shapes 0, 1, 2, 3, 4 and 6
 // The record kind of vinyl cutting, left out of some collections.
 constexpr int kVinylKind = 17;
+// The length of the step flag arrays handed to the CAM plug-in's generation; the builders read no
+// more flags than that.
+constexpr int kSequenceStepFlags = 1000;
 
 // Appends one toolpath per produced step of the sequence record to the container (each with a
 // clone of its step record carrying the sequence's precision, the next file and tool); true.

@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr int kStepFlags = 1000;
 constexpr const char* kInvalidContour = "Invalid contour, self intersection ?\r\n\r\nSee drawing.";
 
 // Escape presses seen while a route polls for them.
@@ -121,6 +120,19 @@ bool HoldsReliefs(CObDrafta* object) {
   return !reliefs.IsEmpty();
 }
 
+// The request's undo step: ": New toolpath" or ": Modify a toolpath".
+void BeginRequestStep(CDraftaDoc& doc, bool isNew) {
+  doc.BeginToolPathStep(isNew ? kIdsComputeNewStep : kIdsComputeModifyStep);
+}
+
+// A request that stored nothing leaves no step behind.
+void EndRequestStep(CDraftaDoc& doc, int stored) {
+  if (stored > 0)
+    doc.EndToolPathStep();
+  else
+    doc.GetUndoStack()->CancelStep();
+}
+
 // One request on its way: what every generation takes and where its results go.
 struct Route {
   CDraftaDoc& doc;
@@ -160,20 +172,19 @@ struct Route {
   void GenerateFile(CString& file, const CString& group, bool replace) {
     CStringArray produced;
     CPcrToolArray tools;
-    std::vector<int> steps(kStepFlags, 0);
+    std::vector<int> steps(kSequenceStepFlags, 0);
     if (PathraGeneratePcr(record, relief, file, documentPath, produced, tools, steps.data(), nullptr, projection,
                           callback))
       Store(produced, tools, steps.data(), group, replace);
     ::unlink(file);
   }
 
-  void BeginStep() { doc.BeginToolPathStep(isNew ? kIdsComputeNewStep : kIdsComputeModifyStep); }
-  // A request that stored nothing leaves no step behind.
-  void EndStep() {
-    if (stored > 0)
-      doc.EndToolPathStep();
-    else
-      doc.GetUndoStack()->CancelStep();
+  void BeginStep() { BeginRequestStep(doc, isNew); }
+  void EndStep() { EndRequestStep(doc, stored); }
+  // Frees the height source the callback reads, if any.
+  void FreeHeightSource() {
+    if (callback == MeshHeightAt) FreeProjectionMesh();
+    if (callback == ReliefHeightAt) SetReliefSource(nullptr);
   }
   void Invalidate() {
     if (canvas) canvas->Invalidate();
@@ -240,13 +251,13 @@ int ComputeMultizone(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CStri
     if (!written || files.GetSize() == 0) {
       UnlinkAll(files, 0, static_cast<int>(files.GetSize()));
       delete group;
-      onSurfaces ? FreeProjectionMesh() : SetReliefSource(nullptr);
+      route.FreeHeightSource();
       Message(kIdsComputeNothing, "Selection is empty ! Calculation impossible.");
       return route.stored;
     }
     route.GenerateFile(files[0], layer, !isNew && z == 0);
     UnlinkAll(files, 1, static_cast<int>(files.GetSize()));
-    onSurfaces ? FreeProjectionMesh() : SetReliefSource(nullptr);
+    route.FreeHeightSource();
     delete group;
   }
   if (!whole) Message(kIdsComputeMultizone, rule);
@@ -289,19 +300,15 @@ int RunAllLayers(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief, CString& 
     }
     if (!stopped) doc.UpdateUsedTools();
   }
-  if (route.callback == MeshHeightAt) FreeProjectionMesh();
-  if (route.callback == ReliefHeightAt) SetReliefSource(nullptr);
+  route.FreeHeightSource();
   route.Invalidate();
   return route.stored;
 }
 
 // Either route inside the request's step, which is kept only when it stored something.
 void InStep(CDraftaDoc& doc, bool isNew, const std::function<int()>& run) {
-  doc.BeginToolPathStep(isNew ? kIdsComputeNewStep : kIdsComputeModifyStep);
-  if (run() > 0)
-    doc.EndToolPathStep();
-  else
-    doc.GetUndoStack()->CancelStep();
+  BeginRequestStep(doc, isNew);
+  EndRequestStep(doc, run());
 }
 
 }  // namespace
@@ -352,8 +359,7 @@ void ComputeToolPathRequest(CDraftaDoc& doc, CParamPcr* record, CVbitmap* relief
   // From the last file to the first: the first of a modification replaces the item, last.
   for (int i = static_cast<int>(files.GetSize()) - 1; i >= 0; --i)
     route.GenerateFile(files[i], layer, !isNew && i == 0);
-  if (route.callback == MeshHeightAt) FreeProjectionMesh();
-  if (route.callback == ReliefHeightAt) SetReliefSource(nullptr);
+  route.FreeHeightSource();
   doc.UpdateUsedTools();
   route.Invalidate();
   route.EndStep();
@@ -427,12 +433,12 @@ void ComputeToolPathFromMeshes(CDraftaDoc& doc, CParamPcr* record, CVbitmap* rel
   }
   CStringArray produced;
   CPcrToolArray tools;
-  std::vector<int> steps(kStepFlags, 0);
+  std::vector<int> steps(kSequenceStepFlags, 0);
   if (PathraGeneratePcr(record, relief, meshes, count, documentPath, produced, tools, steps.data(), nullptr,
                         route.projection, route.callback))
     route.Store(produced, tools, steps.data(), layer, !isNew);
   FreeContourMeshes(meshes, count);
-  if (onSurfaces) FreeProjectionMesh();
+  route.FreeHeightSource();
   doc.UpdateUsedTools();
   route.Invalidate();
   route.EndStep();

@@ -7,7 +7,6 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QTreeWidget>
 
 #include "afx/carchive.h"
@@ -22,10 +21,6 @@
 IMPLEMENT_SERIAL(LPTreeCalcPcr, CObject, 1)
 
 namespace {
-
-using camtree::Q;
-
-bool SameName(const CString& a, const CString& b) { return a.Utf8() == b.Utf8(); }
 
 // The 16-pixel pictures of the four images: a folder or a path, ticked or not.
 QIcon ImageIcon(int image) {
@@ -81,7 +76,7 @@ class CalcTreeWidget : public camtree::View {
 bool OtherGroupNamed(CObDrafta* at, const CObDrafta* self, const CString& name, bool skipTop) {
   auto* group = dynamic_cast<CToolPathCtn*>(at);
   if (!group) return false;
-  if (!skipTop && group != self && SameName(group->GetName(), name)) return true;
+  if (!skipTop && group != self && group->GetName() == name) return true;
   for (int i = 0, n = group->GetChildCount(); i < n; ++i)
     if (OtherGroupNamed(group->GetChild(i), self, name, false)) return true;
   return false;
@@ -180,32 +175,20 @@ CCalcTreeCtrl::~CCalcTreeCtrl() {
 
 QTreeWidget* CCalcTreeCtrl::Create(QWidget* parent) {
   auto* view = new CalcTreeWidget(parent, this);
-  Attach(view);
+  AttachView(view);
   view->setIconSize(QSize(16, 16));
-  QObject::connect(view, &QTreeWidget::itemChanged, view, [this](QTreeWidgetItem* item, int) {
-    if (m_settingText) return;
-    const CString text(item->text(0).toStdString().c_str());
-    OnEndLabelEdit(item, text);
-    // The item keeps the object's name until the list is rebuilt after the rename.
-    if (CObDrafta* object = ObjectOf(item)) {
-      camtree::FlagGuard guard(m_settingText);
-      item->setText(0, Q(ItemText(object)));
-    }
-  });
-  QObject::connect(view, &QObject::destroyed, [this] {
-    m_widget = nullptr;
-    m_dragImage = nullptr;
-  });
   return view;
 }
 
-QTreeWidget* CCalcTreeCtrl::Tree() const { return qobject_cast<QTreeWidget*>(m_widget); }
+void CCalcTreeCtrl::LabelTyped(QTreeWidgetItem* item, const CString& text) {
+  OnEndLabelEdit(item, text);
+  // The item keeps the object's name until the list is rebuilt after the rename.
+  if (CObDrafta* object = ObjectOf(item)) SetItemText(item, ItemText(object));
+}
 
 CObDrafta* CCalcTreeCtrl::ObjectOf(const QTreeWidgetItem* item) {
   return static_cast<CObDrafta*>(camtree::ItemData(item));
 }
-
-int CCalcTreeCtrl::ImageOf(const QTreeWidgetItem* item) { return camtree::ItemImage(item); }
 
 CString CCalcTreeCtrl::ItemText(CObDrafta* object) {
   if (auto* group = dynamic_cast<CToolPathCtn*>(object)) return group->GetName();
@@ -224,12 +207,6 @@ CDraftaDoc* CCalcTreeCtrl::Document() const { return m_link ? m_link->GetDocumen
 void CCalcTreeCtrl::SetImage(QTreeWidgetItem* item, int image) {
   if (ImageOf(item) != image) camtree::SetItemImage(item, image, ImageIcon(image), m_settingText);
 }
-
-QTreeWidgetItem* CCalcTreeCtrl::RootItem() const { return camtree::RootItem(Tree()); }
-
-QTreeWidgetItem* CCalcTreeCtrl::GetSelectedItem() const { return camtree::SelectedItem(Tree()); }
-
-void CCalcTreeCtrl::SelectItem(QTreeWidgetItem* item) { camtree::SelectItem(Tree(), item); }
 
 // ---- items
 
@@ -274,19 +251,7 @@ void CCalcTreeCtrl::InsertChildren(CToolPathCtn* container, QTreeWidgetItem* ite
 }
 
 QTreeWidgetItem* CCalcTreeCtrl::FindItem(CObDrafta* object, QTreeWidgetItem* start) const {
-  QTreeWidgetItem* from = start ? start : RootItem();
-  if (!from || !object) return nullptr;
-  if (ObjectOf(from) == object) return from;
-  for (int i = 0; i < from->childCount(); ++i) {
-    QTreeWidgetItem* child = from->child(i);
-    if (ObjectOf(child) == object) return child;
-    if (QTreeWidgetItem* found = FindItem(object, child)) return found;
-  }
-  return nullptr;
-}
-
-void CCalcTreeCtrl::DeleteChildItems(QTreeWidgetItem* item) {
-  camtree::DeleteChildItems(item, {&m_dragItem, &m_lastTarget});
+  return FindItemWith(object, start);
 }
 
 // ---- commands
@@ -387,18 +352,11 @@ bool CCalcTreeCtrl::OnBeginDrag(QTreeWidgetItem* item, const QPoint& at) {
   CObDrafta* object = ObjectOf(item);
   QTreeWidget* view = Tree();
   if (!object || !view || (m_link && object == m_link->GetRoot())) return false;
-  m_dragging = true;
-  m_dragItem = item;
-  m_lastTarget = nullptr;
-  m_dragImage = camtree::ShowDragImage(view, item, at + QPoint(8, 8));
+  BeginDragOf(item, at + QPoint(8, 8));
   return true;
 }
 
-void CCalcTreeCtrl::OnMouseMove(const QPoint& at) {
-  QTreeWidget* view = Tree();
-  if (!m_dragging || !view) return;
-  camtree::DragMove(view, m_dragImage, at, m_lastTarget, m_settingText);
-}
+void CCalcTreeCtrl::OnMouseMove(const QPoint& at) { DragTo(at); }
 
 bool CCalcTreeCtrl::OnLeftButtonUp() {
   if (!m_dragging) {
@@ -410,19 +368,10 @@ bool CCalcTreeCtrl::OnLeftButtonUp() {
   }
   QTreeWidgetItem* source = m_dragItem;
   QTreeWidgetItem* target = m_lastTarget;
-  camtree::ClearHighlight(target, m_settingText);
+  ClearDropHighlight();
   EndDrag();
   if (source && target) Drop(source, target);
   return true;
-}
-
-void CCalcTreeCtrl::EndDrag() {
-  QTreeWidget* view = Tree();
-  camtree::HideDragImage(view, m_dragImage);
-  m_dragging = false;
-  m_dragItem = nullptr;
-  m_lastTarget = nullptr;
-  if (view) view->setFocus();
 }
 
 void CCalcTreeCtrl::Drop(QTreeWidgetItem* source, QTreeWidgetItem* target) {

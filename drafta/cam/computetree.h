@@ -12,15 +12,12 @@
 
 #include "afx/cobject.h"
 #include "afx/cstring.h"
-#include "ui/dialog.h"
+#include "cam/camtree.h"
 
 class CArchive;
 class CDraftaDoc;
 class CObDrafta;
 class CToolPathCtn;
-class QLabel;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 
 class LPTreeCalcPcr : public CObject {
@@ -62,7 +59,7 @@ class LPTreeCalcPcr : public CObject {
   CDraftaDoc* m_doc = nullptr;
 };
 
-class CCalcTreeCtrl : public CWnd {
+class CCalcTreeCtrl : public camtree::Control {
  public:
   // Images of the items (bitmap ids).
   enum : int { kImageGroup = 435, kImageGroupShown = 971, kImageToolPath = 970, kImageToolPathShown = 974 };
@@ -74,7 +71,6 @@ class CCalcTreeCtrl : public CWnd {
 
   // Makes the tree view as a child of the parent (the window's layout places it).
   QTreeWidget* Create(QWidget* parent);
-  QTreeWidget* Tree() const;
 
   void SetLink(LPTreeCalcPcr* link) { m_link = link; }
   LPTreeCalcPcr* GetLink() const { return m_link; }
@@ -90,7 +86,6 @@ class CCalcTreeCtrl : public CWnd {
   void InsertChildren(CToolPathCtn* container, QTreeWidgetItem* item, bool makeVisible);
   // The item whose data is the object, from the start item (the top-level item when null) down.
   QTreeWidgetItem* FindItem(CObDrafta* object, QTreeWidgetItem* start = nullptr) const;
-  void DeleteChildItems(QTreeWidgetItem* item);
 
   // Commands 1006 and 358.
   void AddGroup();
@@ -116,8 +111,6 @@ class CCalcTreeCtrl : public CWnd {
   bool OnLeftButtonDblClk(const QPoint& viewportPos);
   // Drop of the source item onto the target item (nothing onto itself or below itself).
   void Drop(QTreeWidgetItem* source, QTreeWidgetItem* target);
-  bool IsDragging() const { return m_dragging; }
-  QTreeWidgetItem* GetDropTarget() const { return m_lastTarget; }
 
   // Renaming in place. Begin: whether the item may be renamed. End: always false, the item keeps
   // its text until the list window rebuilds it after the rename's undo step.
@@ -126,29 +119,23 @@ class CCalcTreeCtrl : public CWnd {
   void OnDestroy();
 
   static CObDrafta* ObjectOf(const QTreeWidgetItem* item);
-  static int ImageOf(const QTreeWidgetItem* item);
   // The text of a toolpath's or group's item.
   static CString ItemText(CObDrafta* object);
-  QTreeWidgetItem* GetSelectedItem() const;
-  void SelectItem(QTreeWidgetItem* item);
-  QTreeWidgetItem* RootItem() const;
+
+ protected:
+  // A text typed in place: the rename's undo step; the item keeps the object's name.
+  void LabelTyped(QTreeWidgetItem* item, const CString& text) override;
 
  private:
   CDraftaDoc* Document() const;
   void SetImage(QTreeWidgetItem* item, int image);
   void ApplyShown(QTreeWidgetItem* item, bool shown);
   void RedrawViews();
-  void EndDrag();
 
   bool m_togglePending = false;
   bool m_newGroupPending = false;
   bool m_editing = false;
-  QLabel* m_dragImage = nullptr;
-  bool m_dragging = false;
-  QTreeWidgetItem* m_dragItem = nullptr;
   CToolPathCtn* m_newGroup = nullptr;
-  QTreeWidgetItem* m_lastTarget = nullptr;
   LPTreeCalcPcr* m_link = nullptr;
   bool m_initialised = false;
-  bool m_settingText = false;
 };

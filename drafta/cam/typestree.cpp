@@ -131,7 +131,7 @@ CPNodeTypePcr* CPNodeTypePcr::Duplicate() const {
 
 CPNodeTypePcr* CPNodeTypePcr::FindGroupByName(const CString& name) {
   if (!m_isGroup) return nullptr;
-  if (m_name.Utf8() == name.Utf8()) return this;
+  if (m_name == name) return this;
   for (CPNodeTypePcr* child : m_children)
     if (CPNodeTypePcr* found = child->FindGroupByName(name)) return found;
   return nullptr;
@@ -224,6 +224,11 @@ CPNodeTypePcr* CPTreeTypePcr::GetParentNode(const CPNodeTypePcr* node, int& inde
   return m_root->FindParent(node, index);
 }
 
+void CPTreeTypePcr::Empty() {
+  m_root->Clear();
+  m_available = m_global = nullptr;
+}
+
 bool CPTreeTypePcr::IsAChildOf(const CPNodeTypePcr* a, const CPNodeTypePcr* b) { return a && a->Contains(b); }
 
 namespace {
@@ -295,9 +300,7 @@ void CPTreeTypePcr::Serialize(CArchive& ar) {
     for (int i = 0; i < m_root->GetNbChild(); ++i) m_root->GetChild(i)->Serialize(ar);
     return;
   }
-  while (m_root->GetNbChild() > 0) m_root->DeleteChild(0);
-  m_root->SetParamPcr(nullptr);
-  m_available = m_global = nullptr;
+  Empty();
   int count = 0;
   ar >> count;
   for (int i = 0; i < count; ++i) {
@@ -348,9 +351,7 @@ bool CPTreeTypePcr::LoadGlobalCPTree(const char* path, std::string* error) {
   }
   file.Abort();
   if (!ok) return false;
-  while (m_root->GetNbChild() > 0) m_root->DeleteChild(0);
-  m_root->SetParamPcr(nullptr);
-  m_available = m_global = nullptr;
+  Empty();
   while (loaded.m_root->GetNbChild() > 0) m_root->AddChild(loaded.m_root->DetachChild(0));
   return true;
 }
@@ -450,7 +451,6 @@ void InitTypeTree(CPTreeTypePcr& tree, const std::string& path, const std::strin
     tree.SetAvalaibleRoot(available);
     ConstructAvailable(tree);
   }
-  tree.SetGlobalRoot(stored);
   tree.SetAvalaibleRoot(available);
   tree.GetGlobalRoot()->SetName(GetKindLabelText(1).c_str());
   tree.GetAvalaibleRoot()->SetName(GetKindLabelText(0).c_str());

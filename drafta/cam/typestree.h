@@ -162,6 +162,9 @@ class CPTreeTypePcr : public CObject {
   void Serialize(CArchive& ar) override;
 
  private:
+  // The root without children or record, neither branch known.
+  void Empty();
+
   CPNodeTypePcr* m_root = nullptr;
   CPNodeTypePcr* m_available = nullptr;
   CPNodeTypePcr* m_global = nullptr;

@@ -2,12 +2,11 @@
 #include "cam/typestreectrl.h"
 
 #include <chrono>
+#include <vector>
 
 #include <QtCore/QTimer>
-#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QTreeWidget>
 
 #include "cam/camtree.h"
@@ -17,8 +16,6 @@
 #include "ui/msgbox.h"
 
 namespace {
-
-using camtree::Q;
 
 unsigned TickCount() {
   using namespace std::chrono;
@@ -82,38 +79,24 @@ CTypeTreeCtrl::~CTypeTreeCtrl() {
 
 QTreeWidget* CTypeTreeCtrl::Create(QWidget* parent) {
   auto* view = new TypeTreeWidget(parent, this);
-  Attach(view);
-  QObject::connect(view, &QTreeWidget::itemChanged, view, [this](QTreeWidgetItem* item, int) {
-    if (m_settingText) return;
-    const CString text(item->text(0).toStdString().c_str());
-    if (!OnEndLabelEdit(item, text))
-      if (CPNodeTypePcr* node = NodeOf(item)) SetItemText(item, node->GetName());
-  });
+  AttachView(view);
   QObject::connect(view, &QTreeWidget::itemSelectionChanged, view, [this] { OnSelectionChanged(); });
-  QObject::connect(view, &QObject::destroyed, [this] {
-    // The view went with its window: nothing of it may be touched any more.
-    m_widget = nullptr;
-    m_timer = nullptr;
-    m_dragImage = nullptr;
-  });
+  // The timer is the view's child and goes with it.
+  QObject::connect(view, &QObject::destroyed, [this] { m_timer = nullptr; });
   return view;
 }
 
-QTreeWidget* CTypeTreeCtrl::Tree() const { return qobject_cast<QTreeWidget*>(m_widget); }
+void CTypeTreeCtrl::LabelTyped(QTreeWidgetItem* item, const CString& text) {
+  if (!OnEndLabelEdit(item, text))
+    if (CPNodeTypePcr* node = NodeOf(item)) SetItemText(item, node->GetName());
+}
 
 CPNodeTypePcr* CTypeTreeCtrl::NodeOf(const QTreeWidgetItem* item) {
   return static_cast<CPNodeTypePcr*>(camtree::ItemData(item));
 }
 
-int CTypeTreeCtrl::ImageOf(const QTreeWidgetItem* item) { return camtree::ItemImage(item); }
-
 void CTypeTreeCtrl::SetImage(QTreeWidgetItem* item, int image) {
   if (ImageOf(item) != image) camtree::SetItemImage(item, image, ImageIcon(image), m_settingText);
-}
-
-void CTypeTreeCtrl::SetItemText(QTreeWidgetItem* item, const CString& text) {
-  camtree::FlagGuard guard(m_settingText);
-  item->setText(0, Q(text));
 }
 
 bool CTypeTreeCtrl::InFixedBranch(const CPNodeTypePcr* node) const {
@@ -124,24 +107,7 @@ bool CTypeTreeCtrl::InAvailable(const CPNodeTypePcr* node) const {
   return m_tree && m_tree->GetAvalaibleRoot() && m_tree->GetAvalaibleRoot()->Contains(node);
 }
 
-QTreeWidgetItem* CTypeTreeCtrl::RootItem() const { return camtree::RootItem(Tree()); }
-
-QTreeWidgetItem* CTypeTreeCtrl::FindItem(const CPNodeTypePcr* node) const {
-  QTreeWidgetItem* root = RootItem();
-  if (!root || !node) return nullptr;
-  std::vector<QTreeWidgetItem*> stack{root};
-  while (!stack.empty()) {
-    QTreeWidgetItem* item = stack.back();
-    stack.pop_back();
-    if (NodeOf(item) == node) return item;
-    for (int i = item->childCount() - 1; i >= 0; --i) stack.push_back(item->child(i));
-  }
-  return nullptr;
-}
-
-QTreeWidgetItem* CTypeTreeCtrl::GetSelectedItem() const { return camtree::SelectedItem(Tree()); }
-
-void CTypeTreeCtrl::SelectItem(QTreeWidgetItem* item) { camtree::SelectItem(Tree(), item); }
+QTreeWidgetItem* CTypeTreeCtrl::FindItem(const CPNodeTypePcr* node) const { return FindItemWith(node); }
 
 void CTypeTreeCtrl::RefreshAvailability() {
   if (m_refresh) m_refresh();
@@ -189,11 +155,6 @@ void CTypeTreeCtrl::InsertChildren(CPNodeTypePcr* group, QTreeWidgetItem* item) 
   for (int i = 0; i < group->GetNbChild(); ++i) InsertNode(group->GetChild(i), item);
 }
 
-void CTypeTreeCtrl::DeleteChildItems(QTreeWidgetItem* item) {
-  // Items of a drag and the last target may be among them.
-  camtree::DeleteChildItems(item, {&m_dragItem, &m_lastTarget});
-}
-
 void CTypeTreeCtrl::MarkAvailability(QTreeWidgetItem* item, const SelectionCensus& census) {
   if (!item) return;
   std::vector<QTreeWidgetItem*> stack{item};
@@ -228,17 +189,12 @@ void CTypeTreeCtrl::AddGroup() {
     delete added;
     return;
   }
-  DeleteChildItems(groupItem);
-  InsertChildren(group, groupItem);
-  RefreshAvailability();
-  for (int i = 0; i < groupItem->childCount(); ++i) {
-    QTreeWidgetItem* child = groupItem->child(i);
-    if (child->text(0) == Q(name)) {
-      Tree()->scrollToItem(child);
-      SelectItem(child);
-      Tree()->editItem(child, 0);
-      break;
-    }
+  Refill(groupItem);
+  // The new group's own item: a type before it may carry the same name.
+  if (QTreeWidgetItem* child = FindItemWith(added, groupItem)) {
+    Tree()->scrollToItem(child);
+    SelectItem(child);
+    Tree()->editItem(child, 0);
   }
 }
 
@@ -284,9 +240,7 @@ void CTypeTreeCtrl::PasteCopied() {
     delete copy;
     return;
   }
-  DeleteChildItems(destItem);
-  InsertChildren(dest, destItem);
-  RefreshAvailability();
+  Refill(destItem);
   Tree()->viewport()->update();
 }
 
@@ -298,25 +252,18 @@ bool CTypeTreeCtrl::OnBeginDrag(QTreeWidgetItem* item, bool controlDown) {
   if (!node || !m_tree || !view || node == m_tree->GetRoot()) return false;
   m_copyMode = controlDown;
   if (InFixedBranch(node) && !m_copyMode) return false;
-  m_dragging = true;
-  m_dragItem = item;
-  m_lastTarget = nullptr;
-  // The drag image: the item's picture and text following the pointer.
-  m_dragImage = camtree::ShowDragImage(view, item, view->visualItemRect(item).topLeft());
+  // The drag image: the item's text following the pointer.
+  BeginDragOf(item, view->visualItemRect(item).topLeft());
   return true;
 }
 
-void CTypeTreeCtrl::OnDragMove(const QPoint& at) {
-  QTreeWidget* view = Tree();
-  if (!m_dragging || !view) return;
-  camtree::DragMove(view, m_dragImage, at, m_lastTarget, m_settingText);
-}
+void CTypeTreeCtrl::OnDragMove(const QPoint& at) { DragTo(at); }
 
 bool CTypeTreeCtrl::OnLeftButtonUp() {
   if (!m_dragging) return false;
   QTreeWidgetItem* source = m_dragItem;
   QTreeWidgetItem* target = m_lastTarget;
-  camtree::ClearHighlight(target, m_settingText);
+  ClearDropHighlight();
   if (source && target) {
     if (m_copyMode)
       DropCopy(source, target);
@@ -327,23 +274,17 @@ bool CTypeTreeCtrl::OnLeftButtonUp() {
   return true;
 }
 
-void CTypeTreeCtrl::EndDrag() {
-  QTreeWidget* view = Tree();
-  camtree::HideDragImage(view, m_dragImage);
-  m_dragging = false;
-  m_dragItem = nullptr;
-  m_lastTarget = nullptr;
-  if (view) view->setFocus();
-}
-
-void CTypeTreeCtrl::RebuildAround(QTreeWidgetItem* target) {
-  CPNodeTypePcr* node = NodeOf(target);
-  QTreeWidgetItem* groupItem = node && node->IsGroup() ? target : target->parent();
+void CTypeTreeCtrl::Refill(QTreeWidgetItem* groupItem) {
   if (groupItem) {
     DeleteChildItems(groupItem);
     InsertChildren(NodeOf(groupItem), groupItem);
   }
   RefreshAvailability();
+}
+
+void CTypeTreeCtrl::RebuildAround(QTreeWidgetItem* target) {
+  CPNodeTypePcr* node = NodeOf(target);
+  Refill(node && node->IsGroup() ? target : target->parent());
 }
 
 void CTypeTreeCtrl::DropMove(QTreeWidgetItem* source, QTreeWidgetItem* target) {
@@ -380,7 +321,7 @@ namespace {
 // True when a group other than `self` carries the name (pre-order, exact).
 bool OtherGroupNamed(const CPNodeTypePcr* at, const CPNodeTypePcr* self, const CString& name) {
   if (!at->IsGroup()) return false;
-  if (at != self && at->GetName().Utf8() == name.Utf8()) return true;
+  if (at != self && at->GetName() == name) return true;
   for (int i = 0; i < at->GetNbChild(); ++i)
     if (OtherGroupNamed(at->GetChild(i), self, name)) return true;
   return false;

@@ -13,18 +13,15 @@
 #include <QtCore/QPoint>
 
 #include "afx/cstring.h"
+#include "cam/camtree.h"
 #include "cam/typesselection.h"
-#include "ui/dialog.h"
 
 class CPNodeTypePcr;
 class CPTreeTypePcr;
-class QLabel;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 
-class CTypeTreeCtrl : public CWnd {
+class CTypeTreeCtrl : public camtree::Control {
  public:
   // Images of the items (bitmap ids).
   enum : int { kImageComputable = 968, kImageGroup = 972, kImageNotComputable = 979 };
@@ -44,7 +41,6 @@ class CTypeTreeCtrl : public CWnd {
 
   // Makes the tree view as a child of the parent (the window's layout places it).
   QTreeWidget* Create(QWidget* parent);
-  QTreeWidget* Tree() const;
 
   void SetTree(CPTreeTypePcr* tree) { m_tree = tree; }
   CPTreeTypePcr* GetTree() const { return m_tree; }
@@ -59,7 +55,6 @@ class CTypeTreeCtrl : public CWnd {
   QTreeWidgetItem* InsertNode(CPNodeTypePcr* node, QTreeWidgetItem* parent);
   // The items of the group's children under its item.
   void InsertChildren(CPNodeTypePcr* group, QTreeWidgetItem* item);
-  void DeleteChildItems(QTreeWidgetItem* item);
 
   // The window's commands 1006, 1007, 1009 and 1010.
   void AddGroup();
@@ -83,9 +78,7 @@ class CTypeTreeCtrl : public CWnd {
   bool OnLeftButtonUp();
   void DropMove(QTreeWidgetItem* source, QTreeWidgetItem* target);
   void DropCopy(QTreeWidgetItem* source, QTreeWidgetItem* target);
-  bool IsDragging() const { return m_dragging; }
   bool IsCopyMode() const { return m_copyMode; }
-  QTreeWidgetItem* GetDropTarget() const { return m_lastTarget; }
 
   // Renaming in place. Begin: whether the item may be renamed. End: false refuses the text (the
   // item keeps the node's name).
@@ -102,31 +95,28 @@ class CTypeTreeCtrl : public CWnd {
   void OnDestroy();
 
   static CPNodeTypePcr* NodeOf(const QTreeWidgetItem* item);
-  static int ImageOf(const QTreeWidgetItem* item);
-  QTreeWidgetItem* GetSelectedItem() const;
-  void SelectItem(QTreeWidgetItem* item);
-  QTreeWidgetItem* RootItem() const;
   // The item of the node, searched depth first from the root item; null when absent.
   QTreeWidgetItem* FindItem(const CPNodeTypePcr* node) const;
+
+ protected:
+  // A text typed in place: refused, the item takes the node's name back.
+  void LabelTyped(QTreeWidgetItem* item, const CString& text) override;
 
  private:
   bool InFixedBranch(const CPNodeTypePcr* node) const;
   bool InAvailable(const CPNodeTypePcr* node) const;
   void SetImage(QTreeWidgetItem* item, int image);
-  void SetItemText(QTreeWidgetItem* item, const CString& text);
   void RefreshAvailability();
-  void EndDrag();
   void CloseTooltip();
+  // The group item's children made anew from its node, then the availability marks.
+  void Refill(QTreeWidgetItem* groupItem);
+  // Refill of the target's group: the target itself, or the group holding it.
   void RebuildAround(QTreeWidgetItem* target);
 
   CPTreeTypePcr* m_tree = nullptr;
   std::function<void()> m_refresh;
   TooltipCalls m_tooltips;
-  QLabel* m_dragImage = nullptr;
-  bool m_dragging = false;
   bool m_copyMode = false;
-  QTreeWidgetItem* m_dragItem = nullptr;
-  QTreeWidgetItem* m_lastTarget = nullptr;
   int m_timerId = -1;
   QTimer* m_timer = nullptr;
   unsigned m_lastActivity = 0;
@@ -135,5 +125,4 @@ class CTypeTreeCtrl : public CWnd {
   bool m_cursorInside = false;
   CPNodeTypePcr* m_copied = nullptr;
   bool m_menuActive = false;
-  bool m_settingText = false;
 };

@@ -126,6 +126,20 @@ TEST_F(TypeControl, AddGroupGoesBeforeTheSelectedTypeOrFirstIntoTheSelectedGroup
   ExpectItemsMatchNodes();
 }
 
+TEST_F(TypeControl, AddGroupOpensTheNewGroupsLabelEvenBesideATypeOfTheSameName) {
+  // Types may carry any name: the free group name can be a type's before the new group.
+  ASSERT_TRUE(ctrl_.OnEndLabelEdit(Item(AvailableAt(3)), "Group name1"));
+  Select(AvailableAt(4));
+  ctrl_.AddGroup();
+  CPNodeTypePcr* added = AvailableAt(4);
+  ASSERT_TRUE(added->IsGroup());
+  ASSERT_EQ(added->GetName().Utf8(), "Group name1");
+  EXPECT_EQ(view_->currentItem(), Item(added));
+  EXPECT_EQ(ctrl_.GetSelectedItem(), Item(added));
+  EXPECT_FALSE(AvailableAt(3)->IsGroup());
+  EXPECT_EQ(AvailableAt(3)->GetName().Utf8(), "Group name1");
+}
+
 TEST_F(TypeControl, DeleteSparesTheFixedPartsAndFilledGroups) {
   CPNodeTypePcr* filled = new CPNodeTypePcr;
   filled->SetGroup(kTypeIdUserGroup, kTypeKindUserGroup, "Filled");
