@@ -304,7 +304,7 @@ void CToolTreeCtrl::AddGroupItem() {
   InsertChildItems(group, groupItem, nullptr);
   for (int i = 0; i < groupItem->childCount(); ++i) {
     QTreeWidgetItem* child = groupItem->child(i);
-    if (child->text(0) == Q(name)) {
+    if (NodeOf(child) == added) {  // by node: a tool may carry the same name
       Tree()->scrollToItem(child);
       SelectItem(child);
       Tree()->editItem(child, 0);

@@ -378,6 +378,25 @@ TEST_F(Dialogs, EditorCancelDiscardsAndOkSaves) {
   EXPECT_EQ(ChildNames(base.GetGlobalRoot()->GetChild(1)), std::vector<std::string>{"t1"});
 }
 
+// The new group's item is found by its node: a tool before it named like the new group is not
+// the one selected for renaming.
+TEST_F(Dialogs, AddedGroupIsSelectedBesideAToolOfTheSameName) {
+  SaveDatabase(DatabasePath(), {MakeGroup("A", {MakeLeaf(MakeTool("Group name1", 0)), MakeLeaf(MakeTool("t2", 0))})});
+  CWDbEdit dlg(nullptr);
+  qv::ui::RunModal(dlg, [&] {
+    QTreeWidgetItem* a = dlg.m_tree.DatabaseRootItem()->child(0);
+    ASSERT_EQ(a->childCount(), 2);
+    dlg.m_tree.SelectItem(a->child(1));  // t2: the group goes to its place
+    dlg.m_tree.AddGroupItem();
+    ASSERT_EQ(a->childCount(), 3);
+    QTreeWidgetItem* selected = dlg.m_tree.GetSelectedItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected, a->child(1));
+    EXPECT_EQ(selected->text(0).toStdString(), "Group name1");
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
 TEST_F(Dialogs, EditorGroupsAndDeletion) {
   SaveDatabase(DatabasePath(), {MakeGroup("A", {MakeLeaf(MakeTool("t1", 0))}), MakeGroup("B")});
   CWDbEdit dlg(nullptr);
