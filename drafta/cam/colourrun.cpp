@@ -120,8 +120,19 @@ class ColourRun {
     }
   }
 
-  // Machining mode: the job to the machining framework, then its files deleted.
-  void Machine() {
+  // In CAM-module mode the layers' results go into one undo step.
+  void Begin() {
+    if (m_camModule) m_doc.BeginToolPathStep(kNewToolpathLabel);
+  }
+
+  // CAM-module mode: the undo step closed, the used tools updated. Machining mode: the job to
+  // the machining framework, then its files deleted.
+  void Finish() {
+    if (m_camModule) {
+      m_doc.EndToolPathStep();
+      m_doc.UpdateUsedTools();
+      return;
+    }
     MachineToolPaths(m_doc, m_jobFiles, m_jobNames, m_jobTools);
     const CString folder = FolderOf(m_doc.GetPathName());
     for (int i = 0; i < m_jobFiles.GetSize(); ++i) ::unlink(folder + m_jobFiles[i]);
@@ -232,14 +243,9 @@ void RunColorMachiningOnSelection(bool camModule) {
   CCalque* layer = doc->GetCurrentLayer();
   EnsureLayerToolPathContainer(*doc, layer);
   ColourRun run(*doc, camModule, false);
-  if (camModule) doc->BeginToolPathStep(kNewToolpathLabel);
+  run.Begin();
   run.RunLayer(layer, -1);
-  if (camModule) {
-    doc->EndToolPathStep();
-    doc->UpdateUsedTools();
-    return;
-  }
-  run.Machine();
+  run.Finish();
 }
 
 void RunColorMachiningOnLayers(bool camModule) {
@@ -249,13 +255,8 @@ void RunColorMachiningOnLayers(bool camModule) {
   CTravail* plate = doc->GetTravail();
   // The layers' containers first, in a step of their own, so that none is made inside the run's.
   EnsureLayerGroups(*doc, CString());
-  if (camModule) doc->BeginToolPathStep(kNewToolpathLabel);
+  run.Begin();
   for (int i = 0; i < plate->GetChildCount(); ++i)
     if (auto* layer = dynamic_cast<CCalque*>(plate->GetChild(i))) run.RunLayer(layer, i);
-  if (camModule) {
-    doc->EndToolPathStep();
-    doc->UpdateUsedTools();
-    return;
-  }
-  run.Machine();
+  run.Finish();
 }
