@@ -14,6 +14,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyledItemDelegate>
 
+#include <algorithm>
+
 #include "afx/collections.h"
 #include "bdotool.h"
 #include "cam/colorsandparams.h"
@@ -300,17 +302,14 @@ void CCamColorWnd::ShowColours(CPtrList& colours) {
 }
 
 void CCamColorWnd::FillColourList() {
-  m_listed.clear();
   std::vector<COLORREF> lines;
-  auto add = [&](COLORREF colour, int flag) {
-    if (m_listed.count(colour)) return;
-    m_listed[colour] = flag;
-    lines.push_back(colour);
+  auto add = [&](COLORREF colour) {
+    if (std::find(lines.begin(), lines.end(), colour) == lines.end()) lines.push_back(colour);
   };
   if (m_collection)
-    for (int i = 0; i < m_collection->GetCount(); ++i) add(m_collection->GetColor(i), 1);
-  for (COLORREF colour : kDefaultColours) add(colour, 0);
-  for (COLORREF colour : m_selectionColours) add(colour, 0);
+    for (int i = 0; i < m_collection->GetCount(); ++i) add(m_collection->GetColor(i));
+  for (COLORREF colour : kDefaultColours) add(colour);
+  for (COLORREF colour : m_selectionColours) add(colour);
   if (!m_colourList) return;
   const QSignalBlocker quiet(m_colourList);
   m_colourList->clear();
@@ -473,10 +472,11 @@ void CCamColorWnd::EndRename() {
   if (!m_renaming) return;
   m_renaming = false;
   if (QWidget* edit = GetDlgItemWidget(kRenameEdit)) edit->hide();
-  GetDlgItemText(kRenameEdit, m_renameText);
+  CString name;
+  GetDlgItemText(kRenameEdit, name);
   const COLORREF colour = SelectedColour();
   if (CPcrsForAColor* entry = m_collection && colour != CLR_INVALID ? m_collection->Find(colour) : nullptr)
-    entry->SetName(m_renameText);
+    entry->SetName(name);
   if (m_colourList) m_colourList->viewport()->update();
 }
 
