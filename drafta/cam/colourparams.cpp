@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "afx/carchive.h"
 #include "afx/cfile.h"
@@ -218,13 +219,19 @@ void CColorsAndParams::Serialize(CArchive& ar) {
     read.push_back(std::move(entry));
   }
   // A colour met again joins its first entry: the colour window shows one entry per colour and
-  // the machining run must not machine methods that nobody can see or edit.
+  // the machining run must not machine methods that nobody can see or edit. The first entries
+  // are looked up by colour: a block may hold millions of entries, and a search of the list for
+  // each one would hold the program up for hours.
   m_version = version;
   m_colors.reserve(m_colors.size() + read.size());
   m_entries.reserve(m_entries.size() + read.size());
+  std::unordered_map<DWORD, CPcrsForAColor*> first;
+  first.reserve(m_entries.size() + read.size());
+  for (size_t i = 0; i < m_entries.size(); ++i) first.emplace(m_colors[i], m_entries[i]);
   for (auto& entry : read) {
-    if (CPcrsForAColor* first = Find(entry->GetColor())) {
-      first->TakeRecords(*entry);
+    const auto [at, isNew] = first.emplace(entry->GetColor(), entry.get());
+    if (!isNew) {
+      at->second->TakeRecords(*entry);
       continue;
     }
     m_colors.push_back(entry->GetColor());

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "cam/camwindows.h"
 #include "cam/colorsandparams.h"
 #include "cam/computeobjects.h"
 #include "cam/machiningfiles.h"
@@ -19,10 +20,8 @@
 #include "objects/travail.h"
 #include "parampcr.h"
 #include "records/pcrrecord.h"
-#include "shell/mainframe.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
-#include "ui/frame.h"
 #include "ui/msgbox.h"
 #include "view/draftaview.h"
 
@@ -48,17 +47,9 @@ CString FolderOf(const CString& path) {
   return slash == std::string::npos ? CString() : CString(s.substr(0, slash + 1).c_str());
 }
 
-CDraftaDoc* ActiveDocument() {
-  CMainFrame* main = GetMainFrame();
-  CFrameWnd* frame = main ? main->GetActiveFrame() : nullptr;
-  return frame ? dynamic_cast<CDraftaDoc*>(frame->GetActiveDocument()) : nullptr;
-}
-
 // The projection of the active view's canvas, through which the plug-in draws its progress.
 CD3toD2* ActiveProjection() {
-  CMainFrame* main = GetMainFrame();
-  CFrameWnd* frame = main ? main->GetActiveFrame() : nullptr;
-  auto* view = frame ? dynamic_cast<CDraftaView*>(frame->GetActiveView()) : nullptr;
+  auto* view = dynamic_cast<CDraftaView*>(GetActiveView());
   return view ? &view->GetCanvas().GetDrawContext() : nullptr;
 }
 
@@ -85,16 +76,6 @@ void GeometryExtent(const CString& path, double& dx, double& dy) {
   dy = hi[1] - lo[1];
 }
 
-// The "Color Toolpaths" container directly under the layer container, or null.
-CToolPathCtn* FindColorToolpaths(CToolPathCtn* layerContainer) {
-  const CString name = ColorToolpathsName();
-  for (int i = 0; i < layerContainer->GetChildCount(); ++i) {
-    auto* child = dynamic_cast<CToolPathCtn*>(layerContainer->GetChild(i));
-    if (child && child->GetName() == name) return child;
-  }
-  return nullptr;
-}
-
 CToolPathCtn* NewContainer(const CString& name) {
   auto* container = new CToolPathCtn;
   container->SetParams(name, true, nullptr);
@@ -115,11 +96,9 @@ class ColourRun {
   void RunLayer(CCalque* layer, int layerIndex) {
     CToolPathCtn* layerContainer = EnsureLayerToolPathContainer(m_doc, layer);
     CToolPathCtn* colourToolpaths = nullptr;
-    CToolPathCtn* previous = nullptr;
     if (m_camModule) {
       if (!layerContainer) return;
-      previous = FindColorToolpaths(layerContainer);
-      if (previous) {
+      if (CToolPathCtn* previous = FindChildGroup(ColorToolpathsName(), layerContainer)) {
         CDraftaDoc::CheckToolPathFiles(previous);
         m_doc.GetUndoStack()->AddRemove(layerContainer, previous);
       }
@@ -141,8 +120,19 @@ class ColourRun {
     }
   }
 
-  // Machining mode: the job to the machining framework, then its files deleted.
-  void Machine() {
+  // In CAM-module mode the layers' results go into one undo step.
+  void Begin() {
+    if (m_camModule) m_doc.BeginToolPathStep(kNewToolpathLabel);
+  }
+
+  // CAM-module mode: the undo step closed, the used tools updated. Machining mode: the job to
+  // the machining framework, then its files deleted.
+  void Finish() {
+    if (m_camModule) {
+      m_doc.EndToolPathStep();
+      m_doc.UpdateUsedTools();
+      return;
+    }
     MachineToolPaths(m_doc, m_jobFiles, m_jobNames, m_jobTools);
     const CString folder = FolderOf(m_doc.GetPathName());
     for (int i = 0; i < m_jobFiles.GetSize(); ++i) ::unlink(folder + m_jobFiles[i]);
@@ -231,7 +221,7 @@ CToolPathCtn* EnsureLayerToolPathContainer(CDraftaDoc& doc, CCalque* layer) {
 }
 
 void RunColorMachining(bool camModule) {
-  CDraftaDoc* doc = ActiveDocument();
+  CDraftaDoc* doc = GetActiveDocument();
   if (!doc) return;
   CColorsAndParams* collection = doc->GetTravail()->GetColorsAndParams();
   if (!collection || collection->GetCount() == 0) {
@@ -248,35 +238,25 @@ void RunColorMachining(bool camModule) {
 }
 
 void RunColorMachiningOnSelection(bool camModule) {
-  CDraftaDoc* doc = ActiveDocument();
+  CDraftaDoc* doc = GetActiveDocument();
   if (!doc || !EnsureSaved(*doc)) return;
   CCalque* layer = doc->GetCurrentLayer();
   EnsureLayerToolPathContainer(*doc, layer);
   ColourRun run(*doc, camModule, false);
-  if (camModule) doc->BeginToolPathStep(kNewToolpathLabel);
+  run.Begin();
   run.RunLayer(layer, -1);
-  if (camModule) {
-    doc->EndToolPathStep();
-    doc->UpdateUsedTools();
-    return;
-  }
-  run.Machine();
+  run.Finish();
 }
 
 void RunColorMachiningOnLayers(bool camModule) {
-  CDraftaDoc* doc = ActiveDocument();
+  CDraftaDoc* doc = GetActiveDocument();
   if (!doc || !EnsureSaved(*doc)) return;
   ColourRun run(*doc, camModule, true);
   CTravail* plate = doc->GetTravail();
   // The layers' containers first, in a step of their own, so that none is made inside the run's.
   EnsureLayerGroups(*doc, CString());
-  if (camModule) doc->BeginToolPathStep(kNewToolpathLabel);
+  run.Begin();
   for (int i = 0; i < plate->GetChildCount(); ++i)
     if (auto* layer = dynamic_cast<CCalque*>(plate->GetChild(i))) run.RunLayer(layer, i);
-  if (camModule) {
-    doc->EndToolPathStep();
-    doc->UpdateUsedTools();
-    return;
-  }
-  run.Machine();
+  run.Finish();
 }

@@ -14,6 +14,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyledItemDelegate>
 
+#include <algorithm>
+
 #include "afx/collections.h"
 #include "bdotool.h"
 #include "cam/colorsandparams.h"
@@ -80,6 +82,17 @@ CString LoadText(UINT id, const char* fallback) {
   CString text;
   if (!text.LoadString(id)) text = fallback;
   return text;
+}
+
+// The entry of the colour; null without presets, without a colour, or for a colour without methods.
+CPcrsForAColor* EntryOf(CColorsAndParams* presets, COLORREF colour) {
+  return presets && colour != CLR_INVALID ? presets->Find(colour) : nullptr;
+}
+
+// The selected row of a single-selection list; -1 for none or no list.
+int SelectedRow(const QListWidget* list) {
+  const QList<QListWidgetItem*> selected = list ? list->selectedItems() : QList<QListWidgetItem*>();
+  return selected.isEmpty() ? -1 : list->row(selected.front());
 }
 
 CDraftaDoc* Document() { return ActiveDraftaDocument(); }
@@ -300,17 +313,14 @@ void CCamColorWnd::ShowColours(CPtrList& colours) {
 }
 
 void CCamColorWnd::FillColourList() {
-  m_listed.clear();
   std::vector<COLORREF> lines;
-  auto add = [&](COLORREF colour, int flag) {
-    if (m_listed.count(colour)) return;
-    m_listed[colour] = flag;
-    lines.push_back(colour);
+  auto add = [&](COLORREF colour) {
+    if (std::find(lines.begin(), lines.end(), colour) == lines.end()) lines.push_back(colour);
   };
   if (m_collection)
-    for (int i = 0; i < m_collection->GetCount(); ++i) add(m_collection->GetColor(i), 1);
-  for (COLORREF colour : kDefaultColours) add(colour, 0);
-  for (COLORREF colour : m_selectionColours) add(colour, 0);
+    for (int i = 0; i < m_collection->GetCount(); ++i) add(m_collection->GetColor(i));
+  for (COLORREF colour : kDefaultColours) add(colour);
+  for (COLORREF colour : m_selectionColours) add(colour);
   if (!m_colourList) return;
   const QSignalBlocker quiet(m_colourList);
   m_colourList->clear();
@@ -336,11 +346,7 @@ int CCamColorWnd::LineOf(COLORREF colour) const {
   return -1;
 }
 
-int CCamColorWnd::GetSelectedColourLine() const {
-  if (!m_colourList) return -1;
-  const QList<QListWidgetItem*> selected = m_colourList->selectedItems();
-  return selected.isEmpty() ? -1 : m_colourList->row(selected.front());
-}
+int CCamColorWnd::GetSelectedColourLine() const { return SelectedRow(m_colourList); }
 
 void CCamColorWnd::SelectColourLine(int line) {
   if (!m_colourList) return;
@@ -360,11 +366,7 @@ COLORREF CCamColorWnd::SelectedColour() const {
   return line < 0 ? CLR_INVALID : static_cast<COLORREF>(m_colourList->item(line)->data(Qt::UserRole).toUInt());
 }
 
-int CCamColorWnd::GetSelectedMethod() const {
-  if (!m_methodList) return -1;
-  const QList<QListWidgetItem*> selected = m_methodList->selectedItems();
-  return selected.isEmpty() ? -1 : m_methodList->row(selected.front());
-}
+int CCamColorWnd::GetSelectedMethod() const { return SelectedRow(m_methodList); }
 
 void CCamColorWnd::SelectMethod(int index) {
   if (!m_methodList) return;
@@ -386,8 +388,7 @@ std::vector<std::string> CCamColorWnd::GetMethodTexts() const {
 
 void CCamColorWnd::RefreshMethods() {
   if (!m_methodList) return;
-  const COLORREF colour = SelectedColour();
-  const CPcrsForAColor* entry = m_collection && colour != CLR_INVALID ? m_collection->Find(colour) : nullptr;
+  const CPcrsForAColor* entry = EntryOf(m_collection, SelectedColour());
   const QSignalBlocker quiet(m_methodList);
   m_methodList->clear();
   for (int i = 0; entry && i < entry->GetCount(); ++i) {
@@ -451,8 +452,7 @@ void CCamColorWnd::OnColourDoubleClick(int line) {
 }
 
 void CCamColorWnd::BeginRename() {
-  const COLORREF colour = SelectedColour();
-  CPcrsForAColor* entry = m_collection && colour != CLR_INVALID ? m_collection->Find(colour) : nullptr;
+  CPcrsForAColor* entry = EntryOf(m_collection, SelectedColour());
   auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(kRenameEdit));
   if (m_renaming || !entry || !edit) return;
   // The width measured at the last drawing of a line; measured here when none was drawn yet.
@@ -473,16 +473,14 @@ void CCamColorWnd::EndRename() {
   if (!m_renaming) return;
   m_renaming = false;
   if (QWidget* edit = GetDlgItemWidget(kRenameEdit)) edit->hide();
-  GetDlgItemText(kRenameEdit, m_renameText);
-  const COLORREF colour = SelectedColour();
-  if (CPcrsForAColor* entry = m_collection && colour != CLR_INVALID ? m_collection->Find(colour) : nullptr)
-    entry->SetName(m_renameText);
+  CString name;
+  GetDlgItemText(kRenameEdit, name);
+  if (CPcrsForAColor* entry = EntryOf(m_collection, SelectedColour())) entry->SetName(name);
   if (m_colourList) m_colourList->viewport()->update();
 }
 
 void CCamColorWnd::OnMethodDoubleClick(int index) {
-  const COLORREF colour = SelectedColour();
-  CPcrsForAColor* entry = m_collection && colour != CLR_INVALID ? m_collection->Find(colour) : nullptr;
+  CPcrsForAColor* entry = EntryOf(m_collection, SelectedColour());
   CParamPcr* record = entry ? entry->GetAt(index) : nullptr;
   if (!record) return;
   CString title = record->GetName();
@@ -492,8 +490,7 @@ void CCamColorWnd::OnMethodDoubleClick(int index) {
 }
 
 void CCamColorWnd::OnMethodDrop(int from, int to) {
-  const COLORREF colour = SelectedColour();
-  CPcrsForAColor* entry = m_collection && colour != CLR_INVALID ? m_collection->Find(colour) : nullptr;
+  CPcrsForAColor* entry = EntryOf(m_collection, SelectedColour());
   if (!entry || entry->GetCount() <= 1) return;
   entry->Move(from, to);
   RefreshMethods();

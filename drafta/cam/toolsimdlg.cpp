@@ -74,7 +74,8 @@ BOOL CToolSimulationDlg::OnInitDialog() {
     const QImage picture = KxFindBitmapResource(kDepthBitmap);
     if (!picture.isNull()) label->setPixmap(QPixmap::fromImage(AdjustBmp(this, picture, 0, 0)));
   }
-  if (QWidget* edit = GetDlgItemWidget(IDC_DEPTH)) m_focusWatch = new FocusOutWatch(edit, [this] { OnKillFocusDepth(); });
+  // The watch belongs to the edit and goes with it.
+  if (QWidget* edit = GetDlgItemWidget(IDC_DEPTH)) new FocusOutWatch(edit, [this] { OnKillFocusDepth(); });
   UpdatePicture();
   CheckDepth();
   UpdateData(FALSE);

@@ -10,8 +10,6 @@
 #include "kxdialog.h"
 #include "shell/unitvalues.h"
 
-class QObject;
-
 class CToolSimulationDlg : public KxDialog {
  public:
   static constexpr UINT kTemplateId = 458;
@@ -52,6 +50,5 @@ class CToolSimulationDlg : public KxDialog {
   void UpdatePicture();
 
   CString m_toolName;
-  QObject* m_focusWatch = nullptr;  // owned by the depth edit
-  bool m_inCheck = false;           // a message of the exchange moves the focus too
+  bool m_inCheck = false;  // a message of the exchange moves the focus too
 };

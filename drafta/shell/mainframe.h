@@ -8,7 +8,6 @@
 #pragma once
 
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,13 +100,11 @@ class CCamColorWnd : public CModelessPalette {
 
   QListWidget* m_colourList = nullptr;
   QListWidget* m_methodList = nullptr;
-  CString m_renameText;
   int m_textWidth = 0;
   bool m_renaming = false;
   CColorsAndParams* m_collection = nullptr;
   bool m_addMode = true;
   std::vector<COLORREF> m_selectionColours;
-  std::map<COLORREF, int> m_listed;  // colour -> 1 with methods, 0 without
   std::unique_ptr<Filter> m_filter;
 };
 

@@ -193,6 +193,38 @@ TEST_F(ColourPresets, AColourMetTwiceJoinsItsFirstEntry) {
   for (CParamPcr* p : r) DeleteParamPcr(p);
 }
 
+TEST_F(ColourPresets, ManyColoursMetTwiceJoinTheirFirstEntries) {
+  // Every colour of a large block met again in reverse order; the collection loaded into already
+  // holds one of them.
+  constexpr int kColours = 20000;
+  constexpr DWORD kHeld = 5, kLast = kColours - 1;
+  CParamPcr* record = NewRecord(2, "again");
+  const Bytes one = RecordBytes(record);
+  DeleteParamPcr(record);
+  ByteWriter w;
+  w.i32(1).i32(2 * kColours);
+  for (int c = 0; c < kColours; ++c) w.i32(1).i32(c).str("first").i32(0);
+  for (int c = kColours - 1; c >= 0; --c) {
+    const bool withRecord = c == static_cast<int>(kHeld) || c == static_cast<int>(kLast);
+    w.i32(1).i32(c).str("again").i32(withRecord ? 1 : 0);
+    if (withRecord) w.raw(one);
+  }
+  CColorsAndParams loaded;
+  loaded.SetDefaultName("Noname");
+  loaded.Add(kHeld, NewRecord(4, "held"));
+  LoadInto(loaded, w.bytes());
+  ASSERT_EQ(loaded.GetCount(), kColours);
+  EXPECT_EQ(loaded.GetColor(0), kHeld);
+  EXPECT_EQ(loaded.GetColor(1), 0u);
+  EXPECT_EQ(loaded.GetColor(kColours - 1), kLast);
+  EXPECT_STREQ(loaded.Find(kHeld)->GetName(), "Noname");
+  ASSERT_EQ(loaded.Find(kHeld)->GetCount(), 2);
+  EXPECT_EQ(RecordBytes(loaded.Find(kHeld)->GetAt(1)), one);
+  EXPECT_STREQ(loaded.Find(kLast)->GetName(), "first");
+  EXPECT_EQ(loaded.Find(kLast)->GetCount(), 1);
+  EXPECT_EQ(loaded.Find(0)->GetCount(), 0);
+}
+
 TEST_F(ColourPresets, BadBlocksAreRefusedAndChangeNothing) {
   CParamPcr* record = NewRecord(2, "x");
   const Bytes one = RecordBytes(record);
