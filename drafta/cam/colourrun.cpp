@@ -15,6 +15,7 @@
 #include "generation/pathragenerate.h"
 #include "gxscalar.h"
 #include "kxvfile.h"
+#include "objects/pathnames.h"
 #include "objects/calque.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
@@ -40,12 +41,6 @@ CString LoadText(UINT id, const char* fallback) {
 }
 
 CString ColorToolpathsName() { return LoadText(kColorToolpathsName, "Color Toolpaths"); }
-
-CString FolderOf(const CString& path) {
-  const std::string s = path.Utf8();
-  const size_t slash = s.find_last_of('/');
-  return slash == std::string::npos ? CString() : CString(s.substr(0, slash + 1).c_str());
-}
 
 // The projection of the active view's canvas, through which the plug-in draws its progress.
 CD3toD2* ActiveProjection() {
@@ -134,7 +129,7 @@ class ColourRun {
       return;
     }
     MachineToolPaths(m_doc, m_jobFiles, m_jobNames, m_jobTools);
-    const CString folder = FolderOf(m_doc.GetPathName());
+    const CString folder = PathFolder(m_doc.GetPathName());
     for (int i = 0; i < m_jobFiles.GetSize(); ++i) ::unlink(folder + m_jobFiles[i]);
   }
 
@@ -161,13 +156,13 @@ class ColourRun {
   void Generate(CParamPcr* record, CString& file, CToolPathCtn* colourContainer) {
     CStringArray callFiles;
     CMachiningToolArray callTools;
-    int steps[1000] = {};
+    int steps[kSequenceStepFlags] = {};
     if (!PathraGeneratePcr(record, nullptr, file, m_documentPath, callFiles, callTools, steps, nullptr,
                            m_projection, nullptr))
       return;
     if (!m_camModule) {
       if (record->IsGamme()) {
-        for (int s = 0; s < record->GetNumberOfSubStruct() && s < 1000; ++s) {
+        for (int s = 0; s < record->GetNumberOfSubStruct() && s < kSequenceStepFlags; ++s) {
           CParamPcr* step = record->GetSubStruct(s);
           if (steps[s] && step) m_jobNames.Add(step->GetName());
         }

@@ -9,6 +9,7 @@
 
 #include "cam/camwindows.h"
 #include "cam/camwndlist.h"
+#include "cam/computeobjects.h"
 #include "cam/machiningfiles.h"
 #include "cam/machininghandover.h"
 #include "document/draftadoc.h"
@@ -102,7 +103,7 @@ void CDraftaDoc::OnMachining() {
 
   CStringArray produced;
   CMachiningToolArray tools;
-  int steps[1000] = {};
+  int steps[kSequenceStepFlags] = {};
   for (int i = 0; i < geometry.GetSize(); ++i) {
     CString file = geometry[i];
     CStringArray callFiles;
