@@ -32,6 +32,7 @@
 #include "shell/mainframe.h"
 #include "toolra.h"
 #include "shell/selectionlist.h"
+#include "shell/snappalettebase.h"
 #include "shell/undostack.h"
 #include "ui/controls.h"
 #include "ui/frame.h"
@@ -458,7 +459,7 @@ bool CWListToolPath::ReplaceItemForNewPcrs(const CString& name, CParamPcr* recor
 // ---- placement and closing
 
 void CWListToolPath::loadPosition() {
-  ToolWindowPlacement fallback;
+  WindowPlacementRecord fallback;
   QDialog* dialog = GetDialog();
   const QSize own = dialog ? dialog->size() : QSize();
   const QRect view = ActiveViewClientRect();
