@@ -8,13 +8,12 @@
 #include "cam/camwndcreate.h"
 #include "cam/camwndlist.h"
 #include "cam/typesselection.h"
-#include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "kxresources.h"
 #include "objects/travail.h"
 #include "records/pcrkinds.h"
 #include "shell/mainframe.h"
-#include "ui/document.h"
+#include "shell/snappalettebase.h"
 #include "win/profile.h"
 
 extern int (*g_camWindowOpen)(int which);
@@ -69,16 +68,6 @@ CWListToolPath* MakeListWindow(CMainFrame& main) {
 }
 
 }  // namespace
-
-CDraftaDoc* GetActiveDocument() {
-  CView* view = GetActiveView();
-  return view ? dynamic_cast<CDraftaDoc*>(view->GetDocument()) : nullptr;
-}
-
-CView* GetActiveView() {
-  auto active = DocServices().activeView;
-  return active ? active() : nullptr;
-}
 
 QRect ActiveViewClientRect() {
   CMainFrame* main = GetMainFrame();
@@ -137,7 +126,7 @@ bool IsCreateWindowVisible() {
 void ShowListWindow() {
   CMainFrame* main = GetMainFrame();
   if (!main) return;
-  CDraftaDoc* doc = GetActiveDocument();
+  CDraftaDoc* doc = ActiveDraftaDocument();
   CWnd* window = ListWindowOf(*main);
   if (window && !window->IsWindowVisible()) {
     if (doc && doc->GetTravail()->IsToolPathWindowBuilt()) {
@@ -198,13 +187,13 @@ void RefreshToolPathSelection() {
   auto* window = main ? dynamic_cast<CWCreateToolPath*>(CreateWindowOf(*main)) : nullptr;
   if (!window) return;
   SelectionCensus census;
-  if (CDraftaDoc* doc = GetActiveDocument()) census = TakeSelectionCensus(doc);
+  if (CDraftaDoc* doc = ActiveDraftaDocument()) census = TakeSelectionCensus(doc);
   window->ChgSelection(census.markers, census.images, census.reliefs, census.closedContours, census.openContours,
                        census.noSelection);
 }
 
 bool IsToolPathKindCreatable(int kind) {
-  CDraftaDoc* doc = GetActiveDocument();
+  CDraftaDoc* doc = ActiveDraftaDocument();
   if (!doc) return false;
   const SelectionCensus c = TakeSelectionCensus(doc);
   return IsPathCanBeCreate(static_cast<CPTypePcr>(kind), c.markers, c.images, c.reliefs, c.closedContours,

@@ -268,7 +268,7 @@ void CWCreateToolPath::OnContextMenu(const QPoint& globalPos, QTreeWidgetItem* i
 void CWCreateToolPath::OnCompute() {
   QTreeWidgetItem* item = m_treeCtrl.GetSelectedItem();
   if (!item) return;
-  CDraftaDoc* doc = GetActiveDocument();
+  CDraftaDoc* doc = ActiveDraftaDocument();
   if (!doc) return;
   if (doc->GetSelection()->GetCount() == 0 && AfxMessageBox(kAskAllLayers, MB_YESNO) != IDYES) return;
   CPNodeTypePcr* node = CTypeTreeCtrl::NodeOf(item);

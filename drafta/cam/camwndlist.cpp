@@ -132,7 +132,7 @@ BOOL CWListToolPath::OnInitDialog() {
   loadPosition();
   // The tree fills the window (OnSize).
   LayToolWindowOut(GetDialog(), QSize(64, 64), [this](int cx, int cy) { OnSize(cx, cy); });
-  CDraftaDoc* doc = GetActiveDocument();
+  CDraftaDoc* doc = ActiveDraftaDocument();
   m_link.SetDocument(doc);
   m_link.SetRoot(doc ? doc->GetTravail()->GetToolPaths() : nullptr);
   m_treeCtrl.SetLink(&m_link);
