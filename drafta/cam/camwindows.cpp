@@ -41,12 +41,14 @@ int WindowOpen(int which) { return which == 0 ? IsCreateWindowVisible() : IsList
 
 void InstallOpenQuery() { g_camWindowOpen = &WindowOpen; }
 
-CWCreateToolPath* MakeCreateWindow(CMainFrame& main) {
+// A new window kept in the main frame's pointer `slot` (cleared again when it cannot be made).
+template <class Window>
+Window* MakeToolWindow(CWnd*& slot) {
   InstallOpenQuery();
-  auto* window = new CWCreateToolPath(nullptr);
-  main.m_pToolpathTypeWnd = window;
+  auto* window = new Window(nullptr);
+  slot = window;
   if (!window->Create()) {
-    main.m_pToolpathTypeWnd = nullptr;
+    slot = nullptr;
     delete window;
     return nullptr;
   }
@@ -54,17 +56,11 @@ CWCreateToolPath* MakeCreateWindow(CMainFrame& main) {
   return window;
 }
 
+CWCreateToolPath* MakeCreateWindow(CMainFrame& main) {
+  return MakeToolWindow<CWCreateToolPath>(main.m_pToolpathTypeWnd);
+}
 CWListToolPath* MakeListWindow(CMainFrame& main) {
-  InstallOpenQuery();
-  auto* window = new CWListToolPath(nullptr);
-  main.m_pToolpathListWnd = window;
-  if (!window->Create()) {
-    main.m_pToolpathListWnd = nullptr;
-    delete window;
-    return nullptr;
-  }
-  SetWindowIcon(*window);
-  return window;
+  return MakeToolWindow<CWListToolPath>(main.m_pToolpathListWnd);
 }
 
 }  // namespace
@@ -90,9 +86,8 @@ void SaveToolPathWindowsState() {
 }
 
 void HideToolPathWindows(bool save) {
-  if (save) qv::WriteProfileInt(kCreateSection, kCreateKey, IsCreateWindowVisible() ? 1 : 0);
+  if (save) SaveToolPathWindowsState();
   HideCreateWindow();
-  if (save) qv::WriteProfileInt(kListSection, kListKey, IsListWindowVisible() ? 1 : 0);
   HideListWindow();
 }
 
@@ -133,8 +128,7 @@ void ShowListWindow() {
       window->ShowWindow(SW_SHOW);
     } else {
       // A list window of another document is not shown again: it closes and a new one is made.
-      if (auto* list = dynamic_cast<CWListToolPath*>(window)) list->OnClose();
-      else delete window;
+      static_cast<CWListToolPath*>(window)->OnClose();
       main->m_pToolpathListWnd = nullptr;
       window = nullptr;
     }
