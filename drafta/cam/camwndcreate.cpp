@@ -54,6 +54,13 @@ int DocumentUnit(CDraftaDoc& doc) {
   return support ? support->GetUnit() : 0;
 }
 
+bool EnsureSavedBeforeComputing(CDraftaDoc& doc) {
+  if (!doc.GetPathName().IsEmpty()) return true;
+  AfxMessageBox(kPleaseSave, MB_OK);
+  doc.DoSave(nullptr, TRUE);
+  return !doc.GetPathName().IsEmpty();
+}
+
 UINT RunToolWindowMenu(QWidget* parent, const QPoint& globalPos, std::span<const ToolWindowMenuEntry> entries) {
   QMenu menu(parent);
   for (const ToolWindowMenuEntry& e : entries) {
@@ -273,11 +280,7 @@ void CWCreateToolPath::OnCompute() {
   if (doc->GetSelection()->GetCount() == 0 && AfxMessageBox(kAskAllLayers, MB_YESNO) != IDYES) return;
   CPNodeTypePcr* node = CTypeTreeCtrl::NodeOf(item);
   if (!node || CTypeTreeCtrl::ImageOf(item) != CTypeTreeCtrl::kImageComputable) return;
-  if (doc->GetPathName().IsEmpty()) {
-    AfxMessageBox(kPleaseSave, MB_OK);
-    doc->DoSave(nullptr, TRUE);
-    if (doc->GetPathName().IsEmpty()) return;
-  }
+  if (!EnsureSavedBeforeComputing(*doc)) return;
   CString title = node->GetName();
   CVbitmap* relief = GetOneRilvan(doc);
   CMainFrame* main = GetMainFrame();

@@ -47,7 +47,6 @@ constexpr UINT kFileAccessProblem = 578;        // "Problem during the toolpath 
 constexpr UINT kAskOverwrite = 579;             // "Are you sure you want to overwrite current toolpath ?"
 constexpr UINT kFileAccessProblemReplace = 580;  // the same text, for the path replacement
 constexpr UINT kAskDestroyChildren = 583;       // "Warning, all children will be destroyed !!!"
-constexpr UINT kPleaseSave = 602;
 constexpr UINT kLabelExportFromSimulation = 655;  // ": Export from NC Simulation"
 constexpr UINT kNothingToSimulate = 668;          // "No toolpathes to send to simulation  !"
 
@@ -285,11 +284,7 @@ void CWListToolPath::OnModifycompute() {
   if (!object || !doc) return;
   CParamPcr* record = RecordOf(object);
   if (!record || !IsToolPathKindCreatable(record->GetType())) return;
-  if (doc->GetPathName().IsEmpty()) {
-    AfxMessageBox(kPleaseSave, MB_OK);
-    doc->DoSave(nullptr, TRUE);
-    if (doc->GetPathName().IsEmpty()) return;
-  }
+  if (!EnsureSavedBeforeComputing(*doc)) return;
   CString title = CCalcTreeCtrl::ItemText(object);
   ParamPcrCopy copy;
   copy.record = CloneParamPcr(record);
