@@ -18,6 +18,7 @@
 #include "cam/machininghandover.h"
 #include "cam/machiningfiles.h"
 #include "cam/typesselection.h"
+#include "document/docstructure.h"
 #include "document/draftadoc.h"
 #include "gx.h"
 #include "objects/calque.h"
@@ -37,7 +38,6 @@
 #include "ui/controls.h"
 #include "ui/frame.h"
 #include "ui/msgbox.h"
-#include "ui/winapp.h"
 #include "vbitmap.h"
 #include "zmvectoriel.h"
 
@@ -90,17 +90,6 @@ struct SimulatedToolPaths {
   CString stock;
   CStringArray files, names;
   CPcrToolArray tools;
-};
-
-struct WaitCursor {
-  WaitCursor() {
-    if (CWinApp* app = AfxGetApp()) app->BeginWaitCursor();
-  }
-  ~WaitCursor() {
-    if (CWinApp* app = AfxGetApp()) app->EndWaitCursor();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 }  // namespace
@@ -410,7 +399,7 @@ void CWListToolPath::OnSimulVol() {
   }
   ZmVectoriel* map = nullptr;
   {
-    WaitCursor wait;
+    docstructure::WaitCursor wait;
     GxVector3 min(1e30, 1e30, 1e30), max(-1e30, -1e30, -1e30);
     PathraGetBoundingBoxParcours(job.files, min, max);
     if (max[0] - min[0] < 1e-8 || max[1] - min[1] < 1e-8) {
