@@ -8,13 +8,12 @@
 #include "cam/camwndcreate.h"
 #include "cam/camwndlist.h"
 #include "cam/typesselection.h"
-#include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "kxresources.h"
 #include "objects/travail.h"
 #include "records/pcrkinds.h"
 #include "shell/mainframe.h"
-#include "ui/document.h"
+#include "shell/snappalettebase.h"
 #include "win/profile.h"
 
 extern int (*g_camWindowOpen)(int which);
@@ -42,12 +41,14 @@ int WindowOpen(int which) { return which == 0 ? IsCreateWindowVisible() : IsList
 
 void InstallOpenQuery() { g_camWindowOpen = &WindowOpen; }
 
-CWCreateToolPath* MakeCreateWindow(CMainFrame& main) {
+// A new window kept in the main frame's pointer `slot` (cleared again when it cannot be made).
+template <class Window>
+Window* MakeToolWindow(CWnd*& slot) {
   InstallOpenQuery();
-  auto* window = new CWCreateToolPath(nullptr);
-  main.m_pToolpathTypeWnd = window;
+  auto* window = new Window(nullptr);
+  slot = window;
   if (!window->Create()) {
-    main.m_pToolpathTypeWnd = nullptr;
+    slot = nullptr;
     delete window;
     return nullptr;
   }
@@ -55,30 +56,14 @@ CWCreateToolPath* MakeCreateWindow(CMainFrame& main) {
   return window;
 }
 
+CWCreateToolPath* MakeCreateWindow(CMainFrame& main) {
+  return MakeToolWindow<CWCreateToolPath>(main.m_pToolpathTypeWnd);
+}
 CWListToolPath* MakeListWindow(CMainFrame& main) {
-  InstallOpenQuery();
-  auto* window = new CWListToolPath(nullptr);
-  main.m_pToolpathListWnd = window;
-  if (!window->Create()) {
-    main.m_pToolpathListWnd = nullptr;
-    delete window;
-    return nullptr;
-  }
-  SetWindowIcon(*window);
-  return window;
+  return MakeToolWindow<CWListToolPath>(main.m_pToolpathListWnd);
 }
 
 }  // namespace
-
-CDraftaDoc* GetActiveDocument() {
-  CView* view = GetActiveView();
-  return view ? dynamic_cast<CDraftaDoc*>(view->GetDocument()) : nullptr;
-}
-
-CView* GetActiveView() {
-  auto active = DocServices().activeView;
-  return active ? active() : nullptr;
-}
 
 QRect ActiveViewClientRect() {
   CMainFrame* main = GetMainFrame();
@@ -101,9 +86,8 @@ void SaveToolPathWindowsState() {
 }
 
 void HideToolPathWindows(bool save) {
-  if (save) qv::WriteProfileInt(kCreateSection, kCreateKey, IsCreateWindowVisible() ? 1 : 0);
+  if (save) SaveToolPathWindowsState();
   HideCreateWindow();
-  if (save) qv::WriteProfileInt(kListSection, kListKey, IsListWindowVisible() ? 1 : 0);
   HideListWindow();
 }
 
@@ -137,15 +121,14 @@ bool IsCreateWindowVisible() {
 void ShowListWindow() {
   CMainFrame* main = GetMainFrame();
   if (!main) return;
-  CDraftaDoc* doc = GetActiveDocument();
+  CDraftaDoc* doc = ActiveDraftaDocument();
   CWnd* window = ListWindowOf(*main);
   if (window && !window->IsWindowVisible()) {
     if (doc && doc->GetTravail()->IsToolPathWindowBuilt()) {
       window->ShowWindow(SW_SHOW);
     } else {
       // A list window of another document is not shown again: it closes and a new one is made.
-      if (auto* list = dynamic_cast<CWListToolPath*>(window)) list->OnClose();
-      else delete window;
+      static_cast<CWListToolPath*>(window)->OnClose();
       main->m_pToolpathListWnd = nullptr;
       window = nullptr;
     }
@@ -198,13 +181,13 @@ void RefreshToolPathSelection() {
   auto* window = main ? dynamic_cast<CWCreateToolPath*>(CreateWindowOf(*main)) : nullptr;
   if (!window) return;
   SelectionCensus census;
-  if (CDraftaDoc* doc = GetActiveDocument()) census = TakeSelectionCensus(doc);
+  if (CDraftaDoc* doc = ActiveDraftaDocument()) census = TakeSelectionCensus(doc);
   window->ChgSelection(census.markers, census.images, census.reliefs, census.closedContours, census.openContours,
                        census.noSelection);
 }
 
 bool IsToolPathKindCreatable(int kind) {
-  CDraftaDoc* doc = GetActiveDocument();
+  CDraftaDoc* doc = ActiveDraftaDocument();
   if (!doc) return false;
   const SelectionCensus c = TakeSelectionCensus(doc);
   return IsPathCanBeCreate(static_cast<CPTypePcr>(kind), c.markers, c.images, c.reliefs, c.closedContours,

@@ -14,7 +14,6 @@
 
 class CDraftaDoc;
 class CUndoAction;
-class CView;
 class CWListToolPath;
 
 // Shows the creation window when "CreateWindow_Open" is nonzero and the list window when
@@ -53,8 +52,5 @@ void RefreshToolPathSelection();
 // Whether the CAM plug-in says that a toolpath of the kind can be made from those counts.
 bool IsToolPathKindCreatable(int kind);
 
-// The main frame's active document and view (null when none).
-CDraftaDoc* GetActiveDocument();
-CView* GetActiveView();
 // The active drawing view's client area in screen coordinates; empty when there is none.
 QRect ActiveViewClientRect();

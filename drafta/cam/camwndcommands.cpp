@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cam/camwindows.h"
+#include "cam/camwndcreate.h"
 #include "cam/toolsimdlg.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
@@ -13,7 +14,6 @@
 #include "objects/marker.h"
 #include "ui/msgbox.h"
 #include "document/draftadoc.h"
-#include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/mainframe.h"
@@ -116,7 +116,7 @@ void CDraftaDoc::OnToolSimulation() {
   CToolSimulationDlg dialog(main ? main->GetActiveFrame() : nullptr);
   dialog.tool = kept.tool;
   dialog.depth = kept.depth;
-  dialog.unit = m_pTravail->GetSupport() ? m_pTravail->GetSupport()->GetUnit() : 0;
+  dialog.unit = DocumentUnit(*this);
   if (dialog.DoModal() != IDOK) return;
   kept.tool = dialog.tool;
   kept.depth = dialog.depth;

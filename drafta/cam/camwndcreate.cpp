@@ -13,7 +13,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
-#include <cstdio>
 #include <memory>
 
 #include "cam/camwindows.h"
@@ -27,6 +26,7 @@
 #include "records/recordfactory.h"
 #include "shell/mainframe.h"
 #include "shell/selectionlist.h"
+#include "shell/snappalettebase.h"
 #include "ui/controls.h"
 #include "ui/msgbox.h"
 #include "win/profile.h"
@@ -52,6 +52,13 @@ ParamPcrCopy::~ParamPcrCopy() {
 int DocumentUnit(CDraftaDoc& doc) {
   CSupport* support = doc.GetTravail() ? doc.GetTravail()->GetSupport() : nullptr;
   return support ? support->GetUnit() : 0;
+}
+
+bool EnsureSavedBeforeComputing(CDraftaDoc& doc) {
+  if (!doc.GetPathName().IsEmpty()) return true;
+  AfxMessageBox(kPleaseSave, MB_OK);
+  doc.DoSave(nullptr, TRUE);
+  return !doc.GetPathName().IsEmpty();
 }
 
 UINT RunToolWindowMenu(QWidget* parent, const QPoint& globalPos, std::span<const ToolWindowMenuEntry> entries) {
@@ -124,47 +131,24 @@ void LayToolWindowOut(QDialog* dialog, const QSize& minimum, std::function<void(
 
 // ---- placement
 
-std::string FormatPlacement(const ToolWindowPlacement& p) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCommand, p.minX, p.minY, p.maxX,
-                p.maxY, p.left, p.top, p.right, p.bottom);
-  return text;
-}
-
-bool ParsePlacement(const char* text, ToolWindowPlacement& p) {
-  if (!text) return false;
-  ToolWindowPlacement read;
-  char rest = 0;
-  const int n = std::sscanf(text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &read.flags, &read.showCommand, &read.minX,
-                            &read.minY, &read.maxX, &read.maxY, &read.left, &read.top, &read.right, &read.bottom, &rest);
-  if (n != 10) return false;
-  p = read;
-  return true;
-}
-
-void LoadToolWindowPlacement(CDialog& window, const char* section, const ToolWindowPlacement& fallback) {
+void LoadToolWindowPlacement(CDialog& window, const char* section, const WindowPlacementRecord& fallback) {
   QDialog* widget = window.GetDialog();
   if (!widget) return;
-  const std::string value = qv::GetProfileString(section, "WindowPos", FormatPlacement(fallback).c_str());
-  ToolWindowPlacement p;
-  if (!ParsePlacement(value.c_str(), p)) return;  // the template's placement stays
-  widget->setGeometry(p.left, p.top, p.right - p.left, p.bottom - p.top);
-  if (p.flags & 2 || p.showCommand == 3) widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
+  const std::string value = qv::GetProfileString(section, "WindowPos", FormatWindowPlacement(fallback).c_str());
+  WindowPlacementRecord p;
+  if (!ParseWindowPlacement(value.c_str(), p)) return;  // the template's placement stays
+  SetWindowPlacement(widget, p);
+  // Restoring to maximised (flags 2) shows maximised too.
+  if (p.flags & 2) widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
 }
 
 void SaveToolWindowPlacement(CDialog& window, const char* section) {
   QDialog* widget = window.GetDialog();
   if (!widget) return;
-  ToolWindowPlacement p;
-  const bool maximised = widget->isMaximized();
-  p.flags = maximised ? 2 : 0;
-  p.showCommand = maximised ? 3 : widget->isMinimized() ? 2 : 1;
-  const QRect normal = maximised || widget->isMinimized() ? widget->normalGeometry() : widget->geometry();
-  p.left = normal.left();
-  p.top = normal.top();
-  p.right = normal.left() + normal.width();
-  p.bottom = normal.top() + normal.height();
-  qv::WriteProfileString(section, "WindowPos", FormatPlacement(p).c_str());
+  WindowPlacementRecord p = GetWindowPlacement(widget);
+  // These windows store their minimised and maximised positions as 0.
+  p.minX = p.minY = p.maxX = p.maxY = 0;
+  qv::WriteProfileString(section, "WindowPos", FormatWindowPlacement(p).c_str());
 }
 
 // ---- the window
@@ -291,16 +275,12 @@ void CWCreateToolPath::OnContextMenu(const QPoint& globalPos, QTreeWidgetItem* i
 void CWCreateToolPath::OnCompute() {
   QTreeWidgetItem* item = m_treeCtrl.GetSelectedItem();
   if (!item) return;
-  CDraftaDoc* doc = GetActiveDocument();
+  CDraftaDoc* doc = ActiveDraftaDocument();
   if (!doc) return;
   if (doc->GetSelection()->GetCount() == 0 && AfxMessageBox(kAskAllLayers, MB_YESNO) != IDYES) return;
   CPNodeTypePcr* node = CTypeTreeCtrl::NodeOf(item);
   if (!node || CTypeTreeCtrl::ImageOf(item) != CTypeTreeCtrl::kImageComputable) return;
-  if (doc->GetPathName().IsEmpty()) {
-    AfxMessageBox(kPleaseSave, MB_OK);
-    doc->DoSave(nullptr, TRUE);
-    if (doc->GetPathName().IsEmpty()) return;
-  }
+  if (!EnsureSavedBeforeComputing(*doc)) return;
   CString title = node->GetName();
   CVbitmap* relief = GetOneRilvan(doc);
   CMainFrame* main = GetMainFrame();
@@ -336,7 +316,7 @@ std::string CWCreateToolPath::PlacementText() const {
 }
 
 void CWCreateToolPath::loadPosition() {
-  ToolWindowPlacement fallback;
+  WindowPlacementRecord fallback;
   QDialog* dialog = GetDialog();
   const QSize own = dialog ? dialog->size() : QSize();
   const QPoint corner = ActiveViewClientRect().topLeft();

@@ -22,6 +22,7 @@ class CVbitmap;
 class CWListToolPath;
 class QDialog;
 class QSize;
+struct WindowPlacementRecord;
 
 class CWCreateToolPath : public KxDialog {
  public:
@@ -105,6 +106,8 @@ struct ParamPcrCopy {
 };
 // The document's display unit index.
 int DocumentUnit(CDraftaDoc& doc);
+// A document never saved shows 602 and the save dialog; false when it stays unsaved.
+bool EnsureSavedBeforeComputing(CDraftaDoc& doc);
 // A context menu item; a null text is a separator.
 struct ToolWindowMenuEntry {
   const char* text;
@@ -126,18 +129,8 @@ void SizeToolWindow(QDialog* dialog, int cx, int cy);
 // in place of the template's layout, and once now; the window is never made smaller than `minimum`.
 void LayToolWindowOut(QDialog* dialog, const QSize& minimum, std::function<void(int, int)> onSize);
 
-// The ten numbers of a window placement ("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d": flags, show command,
-// minimised x y, maximised x y, normal left top right bottom), shared by the toolpath windows.
-struct ToolWindowPlacement {
-  unsigned flags = 0;
-  unsigned showCommand = 5;
-  int minX = 0, minY = 0, maxX = 0, maxY = 0;
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
-std::string FormatPlacement(const ToolWindowPlacement& p);
-// True only when exactly ten numbers were read.
-bool ParsePlacement(const char* text, ToolWindowPlacement& p);
-// The window's placement read from / written to the profile key "WindowPos" of the section;
-// `fallback` is the default value's placement.
-void LoadToolWindowPlacement(CDialog& window, const char* section, const ToolWindowPlacement& fallback);
+// The window's placement in the profile key "WindowPos" of the section, in the form the shell's
+// palettes store (shell/snappalettebase.h): read and applied (`fallback` when the key is absent;
+// a value that does not read leaves the template's placement), and written.
+void LoadToolWindowPlacement(CDialog& window, const char* section, const WindowPlacementRecord& fallback);
 void SaveToolWindowPlacement(CDialog& window, const char* section);

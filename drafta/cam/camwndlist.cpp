@@ -18,6 +18,7 @@
 #include "cam/machininghandover.h"
 #include "cam/machiningfiles.h"
 #include "cam/typesselection.h"
+#include "document/docstructure.h"
 #include "document/draftadoc.h"
 #include "gx.h"
 #include "objects/calque.h"
@@ -32,11 +33,11 @@
 #include "shell/mainframe.h"
 #include "toolra.h"
 #include "shell/selectionlist.h"
+#include "shell/snappalettebase.h"
 #include "shell/undostack.h"
 #include "ui/controls.h"
 #include "ui/frame.h"
 #include "ui/msgbox.h"
-#include "ui/winapp.h"
 #include "vbitmap.h"
 #include "zmvectoriel.h"
 
@@ -46,7 +47,6 @@ constexpr UINT kFileAccessProblem = 578;        // "Problem during the toolpath 
 constexpr UINT kAskOverwrite = 579;             // "Are you sure you want to overwrite current toolpath ?"
 constexpr UINT kFileAccessProblemReplace = 580;  // the same text, for the path replacement
 constexpr UINT kAskDestroyChildren = 583;       // "Warning, all children will be destroyed !!!"
-constexpr UINT kPleaseSave = 602;
 constexpr UINT kLabelExportFromSimulation = 655;  // ": Export from NC Simulation"
 constexpr UINT kNothingToSimulate = 668;          // "No toolpathes to send to simulation  !"
 
@@ -92,17 +92,6 @@ struct SimulatedToolPaths {
   CPcrToolArray tools;
 };
 
-struct WaitCursor {
-  WaitCursor() {
-    if (CWinApp* app = AfxGetApp()) app->BeginWaitCursor();
-  }
-  ~WaitCursor() {
-    if (CWinApp* app = AfxGetApp()) app->EndWaitCursor();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
 
 CWListToolPath::CWListToolPath(CWnd* parent) : KxDialog(kTemplate, parent) {}
@@ -131,7 +120,7 @@ BOOL CWListToolPath::OnInitDialog() {
   loadPosition();
   // The tree fills the window (OnSize).
   LayToolWindowOut(GetDialog(), QSize(64, 64), [this](int cx, int cy) { OnSize(cx, cy); });
-  CDraftaDoc* doc = GetActiveDocument();
+  CDraftaDoc* doc = ActiveDraftaDocument();
   m_link.SetDocument(doc);
   m_link.SetRoot(doc ? doc->GetTravail()->GetToolPaths() : nullptr);
   m_treeCtrl.SetLink(&m_link);
@@ -284,11 +273,7 @@ void CWListToolPath::OnModifycompute() {
   if (!object || !doc) return;
   CParamPcr* record = RecordOf(object);
   if (!record || !IsToolPathKindCreatable(record->GetType())) return;
-  if (doc->GetPathName().IsEmpty()) {
-    AfxMessageBox(kPleaseSave, MB_OK);
-    doc->DoSave(nullptr, TRUE);
-    if (doc->GetPathName().IsEmpty()) return;
-  }
+  if (!EnsureSavedBeforeComputing(*doc)) return;
   CString title = CCalcTreeCtrl::ItemText(object);
   ParamPcrCopy copy;
   copy.record = CloneParamPcr(record);
@@ -414,7 +399,7 @@ void CWListToolPath::OnSimulVol() {
   }
   ZmVectoriel* map = nullptr;
   {
-    WaitCursor wait;
+    docstructure::WaitCursor wait;
     GxVector3 min(1e30, 1e30, 1e30), max(-1e30, -1e30, -1e30);
     PathraGetBoundingBoxParcours(job.files, min, max);
     if (max[0] - min[0] < 1e-8 || max[1] - min[1] < 1e-8) {
@@ -458,7 +443,7 @@ bool CWListToolPath::ReplaceItemForNewPcrs(const CString& name, CParamPcr* recor
 // ---- placement and closing
 
 void CWListToolPath::loadPosition() {
-  ToolWindowPlacement fallback;
+  WindowPlacementRecord fallback;
   QDialog* dialog = GetDialog();
   const QSize own = dialog ? dialog->size() : QSize();
   const QRect view = ActiveViewClientRect();

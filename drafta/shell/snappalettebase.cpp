@@ -52,6 +52,9 @@ bool ParseWindowPlacement(const char* text, WindowPlacementRecord& out) {
     const long long high = i < 2 ? 0xFFFFFFFFLL : 0x7FFFFFFFLL;
     if (!ReadField(p, low, high, f[i])) return false;
   }
+  // Ten fields and no more: an eleventh number or a stray character is a damaged value.
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p) return false;
   out.flags = static_cast<UINT>(f[0]);
   out.showCmd = static_cast<UINT>(f[1]);
   out.minX = static_cast<int>(f[2]);

@@ -2,7 +2,8 @@
 //
 // - the window placement they keep in their own profile section, key "WindowPos", in the form
 //   "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d" (flags, show command, minimised x and y, maximised x and y,
-//   normal rectangle left, top, right, bottom), applied only when all ten fields read;
+//   normal rectangle left, top, right, bottom), applied only when all ten fields read and
+//   nothing follows them;
 // - the link to the document a palette acts on. The link is a view of that document without a
 //   window: when the document is closed or destroyed it detaches its views, so the palette
 //   learns that its document is gone instead of keeping a dangling pointer, and then binds
@@ -32,7 +33,7 @@ struct WindowPlacementRecord {
 };
 
 // The ten fields of a stored placement; false (the record unchanged) when one is missing or is
-// not a number in the range of its type.
+// not a number in the range of its type, or when anything but blanks follows the tenth.
 bool ParseWindowPlacement(const char* text, WindowPlacementRecord& out);
 std::string FormatWindowPlacement(const WindowPlacementRecord& placement);
 

@@ -17,6 +17,7 @@
 #include "camwnd_support.h"
 #include "objects/toolpath.h"
 #include "shell/selectionlist.h"
+#include "shell/snappalettebase.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -219,11 +220,38 @@ TEST_F(CreateWindowTest, PlacementIsReadBackAndClosingWritesTheTree) {
   g = Window()->GetDialog()->geometry();
   EXPECT_NE(g.topLeft(), QPoint(50, 60));
 
-  ToolWindowPlacement p;
-  EXPECT_FALSE(ParsePlacement("0,1,0,0,0,0,10,20,310,420,7", p)) << "eleven numbers";
-  EXPECT_FALSE(ParsePlacement("", p));
-  ASSERT_TRUE(ParsePlacement("2,3,-1,-1,-8,-8,1,2,3,4", p));
-  EXPECT_EQ(FormatPlacement(p), "2,3,-1,-1,-8,-8,1,2,3,4");
+  WindowPlacementRecord p;
+  EXPECT_FALSE(ParseWindowPlacement("0,1,0,0,0,0,10,20,310,420,7", p)) << "eleven numbers";
+  EXPECT_FALSE(ParseWindowPlacement("", p));
+  ASSERT_TRUE(ParseWindowPlacement("2,3,-1,-1,-8,-8,1,2,3,4", p));
+  EXPECT_EQ(FormatWindowPlacement(p), "2,3,-1,-1,-8,-8,1,2,3,4");
+}
+
+// A damaged stored placement never shrinks or blows up the window: a rectangle turned inside out
+// moves the window (its frame) to its corner at the window's own size, and numbers out of range are ignored.
+TEST_F(CreateWindowTest, DamagedPlacementKeepsTheWindowsSize) {
+  ShowCreateWindow();
+  const QSize own = Window()->GetDialog()->size();
+  ASSERT_GT(own.width(), 100);
+  CloseWindow();
+  const struct {
+    const char* stored;
+    bool moved;
+    QPoint at;
+  } cases[] = {{"0,1,0,0,0,0,310,420,10,20", true, {310, 420}},
+               {"0,1,0,0,0,0,10,20,99999999999,420", false, {}},
+               {"0,1,0,0,0,0,10,20,2000000000,2000000000", true, {10, 20}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteProfile("CREATETOOLPATH", "WindowPos", c.stored);
+    ShowCreateWindow();
+    QDialog* dialog = Window()->GetDialog();
+    EXPECT_EQ(dialog->size(), own);
+    if (c.moved) {
+      EXPECT_EQ(dialog->pos(), c.at);
+    }
+    CloseWindow();
+  }
 }
 
 // The renamed and added groups of the user's branch come back with the next window.

@@ -45,7 +45,8 @@ TEST(WindowPlacementText, AllTenFieldsOrNothing) {
   EXPECT_EQ(w.bottom, 220);
   EXPECT_EQ(FormatWindowPlacement(w), "0,1,-1,-1,-1,-1,10,20,310,220");
   for (const char* bad : {"", "0,1,-1,-1,-1,-1,10,20,310", "0,1,-1,-1,-1,-1,10,20,310,", "a,1,2,3,4,5,6,7,8,9",
-                          "0,1,2,3,4,5,6,7,8,99999999999", "0;1;2;3;4;5;6;7;8;9"}) {
+                          "0,1,2,3,4,5,6,7,8,99999999999", "0;1;2;3;4;5;6;7;8;9", "0,1,2,3,4,5,6,7,8,9,10",
+                          "0,1,2,3,4,5,6,7,8,9x"}) {
     WindowPlacementRecord untouched;
     untouched.left = 77;
     EXPECT_FALSE(ParseWindowPlacement(bad, untouched)) << bad;
