@@ -6,11 +6,11 @@
 #include <cmath>
 #include <string>
 
-#include "cam/camwindows.h"
 #include "cam/colorsandparams.h"
 #include "cam/computeobjects.h"
 #include "cam/machiningfiles.h"
 #include "cam/machininghandover.h"
+#include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "generation/pathragenerate.h"
 #include "gxscalar.h"
@@ -22,6 +22,7 @@
 #include "parampcr.h"
 #include "records/pcrrecord.h"
 #include "shell/selectionlist.h"
+#include "shell/snappalettebase.h"
 #include "shell/undostack.h"
 #include "ui/msgbox.h"
 #include "view/draftaview.h"
@@ -44,7 +45,8 @@ CString ColorToolpathsName() { return LoadText(kColorToolpathsName, "Color Toolp
 
 // The projection of the active view's canvas, through which the plug-in draws its progress.
 CD3toD2* ActiveProjection() {
-  auto* view = dynamic_cast<CDraftaView*>(GetActiveView());
+  auto active = DocServices().activeView;
+  auto* view = dynamic_cast<CDraftaView*>(active ? active() : nullptr);
   return view ? &view->GetCanvas().GetDrawContext() : nullptr;
 }
 
@@ -216,7 +218,7 @@ CToolPathCtn* EnsureLayerToolPathContainer(CDraftaDoc& doc, CCalque* layer) {
 }
 
 void RunColorMachining(bool camModule) {
-  CDraftaDoc* doc = GetActiveDocument();
+  CDraftaDoc* doc = ActiveDraftaDocument();
   if (!doc) return;
   CColorsAndParams* collection = doc->GetTravail()->GetColorsAndParams();
   if (!collection || collection->GetCount() == 0) {
@@ -233,7 +235,7 @@ void RunColorMachining(bool camModule) {
 }
 
 void RunColorMachiningOnSelection(bool camModule) {
-  CDraftaDoc* doc = GetActiveDocument();
+  CDraftaDoc* doc = ActiveDraftaDocument();
   if (!doc || !EnsureSaved(*doc)) return;
   CCalque* layer = doc->GetCurrentLayer();
   EnsureLayerToolPathContainer(*doc, layer);
@@ -244,7 +246,7 @@ void RunColorMachiningOnSelection(bool camModule) {
 }
 
 void RunColorMachiningOnLayers(bool camModule) {
-  CDraftaDoc* doc = GetActiveDocument();
+  CDraftaDoc* doc = ActiveDraftaDocument();
   if (!doc || !EnsureSaved(*doc)) return;
   ColourRun run(*doc, camModule, true);
   CTravail* plate = doc->GetTravail();
