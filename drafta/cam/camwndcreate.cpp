@@ -17,6 +17,7 @@
 
 #include "cam/camwindows.h"
 #include "cam/computerequest.h"
+#include "cam/machiningfiles.h"
 #include "document/draftadoc.h"
 #include "kxresources.h"
 #include "objects/support.h"
@@ -36,7 +37,6 @@ namespace {
 using qv::ui::Ctl;
 
 constexpr UINT kAskAllLayers = 606;  // "No selection ! Computation on all layers ? "
-constexpr UINT kPleaseSave = 602;    // "Please save your document before creating toolpathes !!!"
 
 const qv::ui::ControlSpec kControls[] = {
     {CWCreateToolPath::IDC_COMPUTE, Ctl::Button, "Compute ...", nullptr, nullptr, qv::ui::kNoLabel},
@@ -52,13 +52,6 @@ ParamPcrCopy::~ParamPcrCopy() {
 int DocumentUnit(CDraftaDoc& doc) {
   CSupport* support = doc.GetTravail() ? doc.GetTravail()->GetSupport() : nullptr;
   return support ? support->GetUnit() : 0;
-}
-
-bool EnsureSavedBeforeComputing(CDraftaDoc& doc) {
-  if (!doc.GetPathName().IsEmpty()) return true;
-  AfxMessageBox(kPleaseSave, MB_OK);
-  doc.DoSave(nullptr, TRUE);
-  return !doc.GetPathName().IsEmpty();
 }
 
 UINT RunToolWindowMenu(QWidget* parent, const QPoint& globalPos, std::span<const ToolWindowMenuEntry> entries) {

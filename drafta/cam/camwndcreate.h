@@ -106,8 +106,6 @@ struct ParamPcrCopy {
 };
 // The document's display unit index.
 int DocumentUnit(CDraftaDoc& doc);
-// A document never saved shows 602 and the save dialog; false when it stays unsaved.
-bool EnsureSavedBeforeComputing(CDraftaDoc& doc);
 // A context menu item; a null text is a separator.
 struct ToolWindowMenuEntry {
   const char* text;

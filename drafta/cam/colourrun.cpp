@@ -30,7 +30,6 @@
 namespace {
 
 constexpr UINT kColorToolpathsName = 130;  // "Color Toolpaths"
-constexpr UINT kPleaseSave = 602;          // "Please save your document before creating toolpathes !!!"
 constexpr UINT kAllLayersQuestion = 606;   // "No selection ! Computation on all layers ? "
 constexpr UINT kNewToolpathLabel = 632;    // ": New toolpath"
 constexpr UINT kNoColourEntry = 658;       // "No toolpathes for any color !"
@@ -193,13 +192,6 @@ class ColourRun {
 };
 
 // A drawing never saved is saved first; false when it stays unsaved.
-bool EnsureSaved(CDraftaDoc& doc) {
-  if (!doc.GetPathName().IsEmpty()) return true;
-  AfxMessageBox(kPleaseSave, MB_OK);
-  doc.DoSave(nullptr, TRUE);
-  return !doc.GetPathName().IsEmpty();
-}
-
 }  // namespace
 
 CToolPathCtn* EnsureLayerToolPathContainer(CDraftaDoc& doc, CCalque* layer) {
@@ -236,7 +228,7 @@ void RunColorMachining(bool camModule) {
 
 void RunColorMachiningOnSelection(bool camModule) {
   CDraftaDoc* doc = ActiveDraftaDocument();
-  if (!doc || !EnsureSaved(*doc)) return;
+  if (!doc || !EnsureSavedBeforeComputing(*doc)) return;
   CCalque* layer = doc->GetCurrentLayer();
   EnsureLayerToolPathContainer(*doc, layer);
   ColourRun run(*doc, camModule, false);
@@ -247,7 +239,7 @@ void RunColorMachiningOnSelection(bool camModule) {
 
 void RunColorMachiningOnLayers(bool camModule) {
   CDraftaDoc* doc = ActiveDraftaDocument();
-  if (!doc || !EnsureSaved(*doc)) return;
+  if (!doc || !EnsureSavedBeforeComputing(*doc)) return;
   ColourRun run(*doc, camModule, true);
   CTravail* plate = doc->GetTravail();
   // The layers' containers first, in a step of their own, so that none is made inside the run's.

@@ -33,7 +33,6 @@
 namespace {
 
 constexpr UINT kMachiningCommand = 33016;
-constexpr UINT kPleaseSave = 602;     // "Please save your document before creating toolpathes !!!"
 constexpr UINT kPlottingName = 341;   // "Plotting"
 constexpr int kCamModule = 6;
 constexpr int kPlottingKind = 0;
@@ -72,11 +71,7 @@ void CDraftaDoc::OnMachining() {
 
   CMainFrame* main = GetMainFrame();
   CFrameWnd* frame = main ? main->GetActiveFrame() : nullptr;
-  if (GetPathName().IsEmpty()) {
-    AfxMessageBox(kPleaseSave, MB_OK);
-    DoSave(nullptr, TRUE);
-    if (GetPathName().IsEmpty()) return;
-  }
+  if (!EnsureSavedBeforeComputing(*this)) return;
   // The computation draws into the active view's canvas through the canvas's projection.
   CView* active = frame ? frame->GetActiveView() : nullptr;
   auto* view = dynamic_cast<CDraftaView*>(active);

@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr UINT kPleaseSaveBeforeComputing = 602;  // "Please save your document before creating toolpathes !!!"
+
 constexpr unsigned kAskDestroyCurve = 677;     // "Destroy curve ?"
 constexpr unsigned kLabelDestroyCurve = 16186;  // ": Destroy curve ?"
 
@@ -339,4 +341,11 @@ CZone* ReadToolpathVectorGroup(int fd) {
     return nullptr;
   }
   return group;
+}
+
+bool EnsureSavedBeforeComputing(CDraftaDoc& doc) {
+  if (!doc.GetPathName().IsEmpty()) return true;
+  AfxMessageBox(kPleaseSaveBeforeComputing, MB_OK);
+  doc.DoSave(nullptr, TRUE);
+  return !doc.GetPathName().IsEmpty();
 }
