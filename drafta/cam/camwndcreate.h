@@ -95,7 +95,7 @@ class CWCreateToolPath : public KxDialog {
   bool m_closing = false;
 };
 
-// Shared by the toolpath windows.
+// Shared by the toolpath windows and the Machining command.
 // A working copy of a parameter record, freed whichever way the command ends.
 struct ParamPcrCopy {
   CParamPcr* record = nullptr;

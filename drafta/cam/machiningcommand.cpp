@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "cam/camwindows.h"
+#include "cam/camwndcreate.h"
 #include "cam/camwndlist.h"
 #include "cam/computeobjects.h"
 #include "cam/machiningfiles.h"
@@ -15,7 +16,6 @@
 #include "document/draftadoc.h"
 #include "generation/pathragenerate.h"
 #include "objects/pathnames.h"
-#include "objects/support.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "records/pcrrecord.h"
@@ -36,12 +36,6 @@ constexpr UINT kMachiningCommand = 33016;
 constexpr UINT kPlottingName = 341;   // "Plotting"
 constexpr int kCamModule = 6;
 constexpr int kPlottingKind = 0;
-
-// The parameter record of the command, released with the command.
-struct RecordHolder {
-  CParamPcr* record = nullptr;
-  ~RecordHolder() { DeleteParamPcr(record); }
-};
 
 }  // namespace
 
@@ -85,9 +79,8 @@ void CDraftaDoc::OnMachining() {
   }
   CString name;
   if (!name.LoadString(kPlottingName)) name = "Plotting";
-  const int unit = m_pTravail->GetSupport() ? m_pTravail->GetSupport()->GetUnit() : 0;
-  RecordHolder holder;
-  holder.record = PATHRAInitStructPcr(frame, 0, kPlottingKind, name, nullptr, 0, unit, true);
+  ParamPcrCopy holder;  // the command's record, released with the command
+  holder.record = PATHRAInitStructPcr(frame, 0, kPlottingKind, name, nullptr, 0, DocumentUnit(*this), true);
   CParamPcr* record = holder.record;
   if (!record) return;
 
