@@ -1,14 +1,13 @@
 // The selection rules of the toolpath types and the projection height sources.
 #include "cam/typesselection.h"
 
-#include <QtGui/QGuiApplication>
-
 #include "afx/collections.h"
 #include "alg/mxalginfo.h"
 #include "alg/mxalgrayfire.h"
 #include "alg/mxalgstitch.h"
 #include "cam/typesstrings.h"
 #include "curves/exportwriter.h"
+#include "document/docstructure.h"
 #include "document/draftadoc.h"
 #include "mxpstmesh.h"
 #include "objects/obdrafta.h"
@@ -38,19 +37,9 @@ bool SelectionEmpty(CDraftaDoc* doc) {
   return !selection || selection->IsEmpty();
 }
 
-// The wait cursor while a mesh is built.
-struct WaitCursor {
-  WaitCursor() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~WaitCursor() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::restoreOverrideCursor();
-  }
-};
-
 // Exports the surfaces into a new mesh and makes it the current one.
 void BuildMesh(CObList& surfaces, double precision, bool stitch) {
-  WaitCursor wait;
+  docstructure::WaitCursor wait;  // while the mesh is built
   FreeProjectionMesh();
   MxPstMesh* mesh = MxPstMesh::CreateMesh();
   {
