@@ -34,13 +34,7 @@ constexpr UINT kAllLayersQuestion = 606;   // "No selection ! Computation on all
 constexpr UINT kNewToolpathLabel = 632;    // ": New toolpath"
 constexpr UINT kNoColourEntry = 658;       // "No toolpathes for any color !"
 
-CString LoadText(UINT id, const char* fallback) {
-  CString text;
-  if (!text.LoadString(id)) text = fallback;
-  return text;
-}
-
-CString ColorToolpathsName() { return LoadText(kColorToolpathsName, "Color Toolpaths"); }
+CString ColorToolpathsName() { return CString(DocString(kColorToolpathsName, "Color Toolpaths")); }
 
 // The projection of the active view's canvas, through which the plug-in draws its progress.
 CD3toD2* ActiveProjection() {

@@ -20,6 +20,7 @@
 #include "bdotool.h"
 #include "cam/colorsandparams.h"
 #include "cam/colourrun.h"
+#include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "objects/support.h"
 #include "objects/travail.h"
@@ -78,12 +79,6 @@ constexpr COLORREF kDefaultColours[] = {
     RGB(128, 0, 255),   RGB(255, 255, 0),   RGB(0, 0, 0),     RGB(64, 64, 64),  RGB(128, 128, 128), RGB(192, 192, 192),
 };
 
-CString LoadText(UINT id, const char* fallback) {
-  CString text;
-  if (!text.LoadString(id)) text = fallback;
-  return text;
-}
-
 // The entry of the colour; null without presets, without a colour, or for a colour without methods.
 CPcrsForAColor* EntryOf(CColorsAndParams* presets, COLORREF colour) {
   return presets && colour != CLR_INVALID ? presets->Find(colour) : nullptr;
@@ -109,7 +104,7 @@ UINT ExecMenu(QMenu* menu, QWidget*) {
 }
 
 bool AskPresetFile(QWidget* owner, bool save, CString& path) {
-  const QString filter = QString::fromUtf8(LoadText(kPresetFilter, "Color preset").Utf8().c_str()) +
+  const QString filter = QString::fromUtf8(DocString(kPresetFilter, "Color preset")) +
                          QStringLiteral(" (*.spc)");
   QFileDialog dialog(owner, QString(), QString(), filter);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -147,7 +142,7 @@ class CCamColorWnd::Filter : public QStyledItemDelegate {
     painter->fillRect(swatch, QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
     if (nameStart < right) {
       const CPcrsForAColor* entry = m_window->m_collection ? m_window->m_collection->Find(colour) : nullptr;
-      const CString name = entry ? entry->GetName() : LoadText(kNoname, "Noname");
+      const CString name = entry ? entry->GetName() : CString(DocString(kNoname, "Noname"));
       painter->setPen(selected ? Qt::white : Qt::black);
       painter->drawText(QRect(nameStart, line.top(), right - 3 - nameStart, line.height()),
                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromUtf8(name.Utf8().c_str()));
@@ -208,7 +203,7 @@ CCamColorWnd::CCamColorWnd(CColorsAndParams* collection)
 CCamColorWnd::~CCamColorWnd() = default;
 
 BOOL CCamColorWnd::OnInitDialog() {
-  if (m_collection) m_collection->SetDefaultName(LoadText(kNoname, "Noname"));
+  if (m_collection) m_collection->SetDefaultName(CString(DocString(kNoname, "Noname")));
   m_colourList = qobject_cast<QListWidget*>(GetDlgItemWidget(kColourList));
   m_methodList = qobject_cast<QListWidget*>(GetDlgItemWidget(kMethodList));
   m_filter = std::make_unique<Filter>(this);
@@ -429,7 +424,7 @@ void CCamColorWnd::OnMethodCommand(UINT command) {
   const int replaced = GetSelectedMethod();
   if (!m_addMode && replaced < 0) return;
   const bool hadEntry = m_collection->Find(colour) != nullptr;
-  CString name = LoadText(command, "");
+  CString name = DocString(command, "");
   CParamPcr* record =
       PATHRAInitStructPcr(this, method->tooltip, method->kind, name, nullptr, 0, DocumentUnit(), true);
   if (!record) return;
