@@ -13,6 +13,34 @@
 namespace {
 
 
+// An arc record as elements of the contour. A whole circle (its end on its start) is two half
+// circles: the kernel measures, offsets and cleans an arc from its start to its end, and would
+// take a closed one for an arc of no length.
+void appendArc(T_stContour* c, const T_stKxvRecord& r) {
+  T_stElement* e = element_append(c, r.type);
+  const T_stKxPoint s = element_start_point(e);
+  const T_stKxPoint end = {r.v[0], r.v[1], r.v[2]};
+  const T_stKxPoint centre = {r.v[3], r.v[4], r.v[5]};
+  const bool whole = points_equal_xy(&s, &end) && !points_equal_xy(&s, &centre);
+  e->arc->cx = r.v[3];
+  e->arc->cy = r.v[4];
+  e->arc->cz = r.v[5];
+  if (whole) {
+    e->x = 2.0 * r.v[3] - s.x;
+    e->y = 2.0 * r.v[4] - s.y;
+    e->z = (s.z + r.v[2]) / 2.0;
+    element_complete_arc(e);
+    e = element_append(c, r.type);
+    e->arc->cx = r.v[3];
+    e->arc->cy = r.v[4];
+    e->arc->cz = r.v[5];
+  }
+  e->x = r.v[0];
+  e->y = r.v[1];
+  e->z = r.v[2];
+  element_complete_arc(e);
+}
+
 bool unknownForContours(int type) { return (type >= 4 && type <= 9) || (type >= 11 && type <= 253); }
 
 void drawIfLive(const T_stContour* c) {
@@ -208,14 +236,7 @@ int kxv_read_contour(T_stKxvFile* f, T_stContour* c) {
       e->y = r.v[1];
       e->z = r.v[2];
     } else if (r.type == KXV_ARC_CW || r.type == KXV_ARC_CCW) {
-      T_stElement* e = element_append(c, r.type);
-      e->x = r.v[0];
-      e->y = r.v[1];
-      e->z = r.v[2];
-      e->arc->cx = r.v[3];
-      e->arc->cy = r.v[4];
-      e->arc->cz = r.v[5];
-      element_complete_arc(e);
+      appendArc(c, r);
     } else {
       kxv_unread_record(f);
       return 1;

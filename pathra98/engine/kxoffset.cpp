@@ -339,8 +339,10 @@ int contour_clean_small(T_stContour* k, int maximise, double rc, double rw, doub
     e = next;
   }
   if (k->head) element_drop_if_small(k->head, rc, rw, m, t);
-  // One or two elements left, or none: the contour has vanished.
-  if (!k->head || k->head->next == k->head->prev) {
+  // One or two elements left: the contour has vanished when they enclose nothing (a line there
+  // and back). Two arcs, or an arc and its chord, are a real contour (a disc drawn as two half
+  // circles, a segment) and stay as drawn.
+  if (!k->head || (k->head->next == k->head->prev && std::fabs(contour_signed_area(k)) <= m * m)) {
     contour_free_elements(k);
     if (!maximise) {
       kx_message(" N_C( ) At x=%f y=%f ", sx, sy);

@@ -1,6 +1,7 @@
 // The computation modules on small hand-made geometry files: headers, depths, offsets, tags, the
 // failures that leave no file, and Escape.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -320,11 +321,23 @@ TEST_F(ModulesTest, CuttingLinksOnASquare) {
   contour_direction_data(c);
   EXPECT_EQ(cut_place_links(c, -3, 1, 2, 20), 9);
   const double A = 200.0 / 9.0 - 2.0;
-  // The first raised point: A/2 along the first side.
+  // The first link lies A/2 along the first side. The ring then begins just after it: its
+  // start is the first link's end, where the ring also ends, and the next link comes A on.
+  ASSERT_EQ(c->head->type, KX_START);
+  EXPECT_NEAR(c->head->x, A / 2.0 + 2.0, 1e-9);
+  EXPECT_NEAR(c->head->y, 0.0, 1e-9);
+  EXPECT_DOUBLE_EQ(c->head->z, -3.0);
+  const T_stElement* end = c->head->prev;
+  EXPECT_DOUBLE_EQ(end->x, c->head->x);
+  EXPECT_DOUBLE_EQ(end->y, c->head->y);
+  EXPECT_DOUBLE_EQ(end->z, -3.0);
   const T_stElement* e = c->head->next;
   while (e->z == -3) e = e->next;
-  EXPECT_NEAR(e->x, A / 2.0, 1e-9);
+  EXPECT_NEAR(e->x, A / 2.0 + 2.0 + A, 1e-9);
   EXPECT_DOUBLE_EQ(e->z, -2.0);
+  int starts = 0;
+  for (const T_stElement* k = c->head->next; k != c->head; k = k->next) starts += element_is_start(k);
+  EXPECT_EQ(starts, 0);
   // A rounded square as a slice file hands it over (points, centres and radii only): its corner
   // arcs count in the loop's length, 160 + 10 pi, so 9 links, the first A/2 along the first side.
   T_stContour* r = contour_new_last_child(&root);
@@ -339,10 +352,8 @@ TEST_F(ModulesTest, CuttingLinksOnASquare) {
   contour_add_ccw_arc_xy(r, 5, 0, 5, 5, -5);
   EXPECT_EQ(cut_place_links(r, 0, 1, 2, 20), 9);
   const double Ar = (160.0 + 10.0 * std::acos(-1.0)) / 9.0 - 2.0;
-  const T_stElement* f = r->head->next;
-  while (f->z == 0) f = f->next;
-  EXPECT_NEAR(f->x, 5.0 + Ar / 2.0, 1e-9);
-  EXPECT_NEAR(f->y, 0.0, 1e-9);
+  EXPECT_NEAR(r->head->x, 5.0 + Ar / 2.0 + 2.0, 1e-9);
+  EXPECT_NEAR(r->head->y, 0.0, 1e-9);
   // A run shorter than 1.1 links gets none.
   T_stContour* d = contour_new_last_child(&root);
   contour_add_start_xyz(d, 0, 0, -3);
@@ -595,6 +606,157 @@ TEST_F(ModulesTest, IntaglioNothingToDo) {
                              &total, &third),
             0);
   EXPECT_FALSE(kxv_exists(output.c_str()));
+}
+
+// ---- closed contours of few elements, through every module that computes
+
+// One record of a hand-made contour: a start, a line or an arc (centre cx, cy).
+struct Seg {
+  int type;
+  double x, y, cx, cy;
+};
+
+// The exact extent in the plane of the point, line and arc records of a file (arcs through the
+// axis points they sweep), as (x min, y min, x max, y max).
+std::array<double, 4> Extent(const std::vector<T_stKxvRecord>& records) {
+  std::array<double, 4> b = {1e300, 1e300, -1e300, -1e300};
+  auto grow = [&](double x, double y) {
+    b[0] = std::min(b[0], x);
+    b[1] = std::min(b[1], y);
+    b[2] = std::max(b[2], x);
+    b[3] = std::max(b[3], y);
+  };
+  double px = 0, py = 0;
+  for (const T_stKxvRecord& r : records) {
+    if (r.type == KXV_ARC_CW || r.type == KXV_ARC_CCW) {
+      const double cx = r.v[3], cy = r.v[4], rad = std::hypot(px - cx, py - cy);
+      double a0 = std::atan2(py - cy, px - cx), a1 = std::atan2(r.v[1] - cy, r.v[0] - cx);
+      if (r.type == KXV_ARC_CW) std::swap(a0, a1);  // swept anticlockwise from a0 to a1
+      while (a1 <= a0 + 1e-12) a1 += 2 * M_PI;
+      for (int k = -8; k <= 8; ++k) {
+        const double a = k * M_PI / 2;
+        if (a > a0 && a < a1) grow(cx + rad * std::cos(a), cy + rad * std::sin(a));
+      }
+    }
+    if (r.type <= KXV_ARC_CCW || r.type == KXV_OPEN_START) {
+      grow(r.v[0], r.v[1]);
+      px = r.v[0];
+      py = r.v[1];
+    }
+  }
+  return b;
+}
+
+// A disc of radius 10 about (20, 20) as one, two and four arcs; a slot of two half circles and
+// two lines; a half disc of an arc and its diameter. Each is a closed contour to be machined as
+// drawn, whatever the number of its elements.
+TEST_F(ModulesTest, ClosedContoursOfFewElementsAreMachinedAsDrawn) {
+  const struct Shape {
+    const char* name;
+    std::vector<Seg> segs;
+    std::array<double, 4> box;
+  } shapes[] = {
+      {"disc of one arc", {{KXV_START, 30, 20, 0, 0}, {KXV_ARC_CCW, 30, 20, 20, 20}}, {10, 10, 30, 30}},
+      {"disc of two arcs",
+       {{KXV_START, 30, 20, 0, 0}, {KXV_ARC_CCW, 10, 20, 20, 20}, {KXV_ARC_CCW, 30, 20, 20, 20}},
+       {10, 10, 30, 30}},
+      {"disc of two clockwise arcs",
+       {{KXV_START, 20, 30, 0, 0}, {KXV_ARC_CW, 20, 10, 20, 20}, {KXV_ARC_CW, 20, 30, 20, 20}},
+       {10, 10, 30, 30}},
+      {"disc of four arcs",
+       {{KXV_START, 30, 20, 0, 0},
+        {KXV_ARC_CCW, 20, 30, 20, 20},
+        {KXV_ARC_CCW, 10, 20, 20, 20},
+        {KXV_ARC_CCW, 20, 10, 20, 20},
+        {KXV_ARC_CCW, 30, 20, 20, 20}},
+       {10, 10, 30, 30}},
+      {"slot",
+       {{KXV_START, 10, 15, 0, 0},
+        {KXV_LINE, 30, 15, 0, 0},
+        {KXV_ARC_CCW, 30, 25, 30, 20},
+        {KXV_LINE, 10, 25, 0, 0},
+        {KXV_ARC_CCW, 10, 15, 10, 20}},
+       {5, 15, 35, 25}},
+      {"half disc",
+       {{KXV_START, 30, 20, 0, 0}, {KXV_ARC_CCW, 10, 20, 20, 20}, {KXV_LINE, 30, 20, 0, 0}},
+       {10, 20, 30, 30}},
+  };
+  // Inside the half disc the tool's centre meets the diameter's offset on the smaller circle.
+  const double halfDiscInside = std::sqrt(9.5 * 9.5 - 0.5 * 0.5);
+  // How far each module's toolpath lies from the drawing: plotting and vinyl on it, cutting
+  // outside at the radius, engraving inside at the radius; intaglio carves inside.
+  enum Kind { kPlot, kEngrave, kCut, kVinyl, kIntaglio };
+  const struct {
+    Kind kind;
+    const char* name;
+    double grow;
+  } kinds[] = {{kPlot, "plotting", 0.0}, {kEngrave, "engraving", -0.5}, {kCut, "cutting", 1.0},
+               {kVinyl, "vinyl", 0.0},   {kIntaglio, "intaglio", 0.0}};
+  for (const Shape& shape : shapes) {
+    T_stKxvFile* f = kxv_create(geometry.c_str());
+    kxv_header(f)->flags = 0;
+    std::strcpy(kxv_header(f)->title, "plate");
+    ASSERT_EQ(kxv_save_header(f), 0);
+    for (const Seg& g : shape.segs) {
+      T_stKxvRecord r = Rec(g.type, g.x, g.y, 0, g.cx, g.cy, 0);
+      kxv_write_record(f, &r);
+    }
+    ASSERT_EQ(kxv_close(f), 0);
+    for (const auto& k : kinds) {
+      SCOPED_TRACE(std::string(shape.name) + ", " + k.name);
+      kx_begin_run();
+      int result = 0;
+      switch (k.kind) {
+        case kPlot:
+          result = trc_compute(output.c_str(), geometry.c_str(), 1, 0.5, 30, 0.1, 0, 1.0, 1, 0.0, 0, 0, 0);
+          break;
+        case kEngrave:
+          result = grave_compute(output.c_str(), geometry.c_str(), 3, 0.5, 0, 1.0, 0, 1.0, 1, 0.4, 0, 0, 0, 0, 0, 0,
+                                 0);
+          break;
+        case kCut: {
+          T_stCutParam p = CutParams(90);
+          p.passes = 1;
+          p.depth = 2.0;
+          result = cut_compute(output.c_str(), geometry.c_str(), &p);
+          break;
+        }
+        case kVinyl: {
+          T_stCutterParam p;
+          cutting_init_params(&p);
+          p.depth = 0.2;
+          result = cutting_compute(output.c_str(), geometry.c_str(), &p);
+          break;
+        }
+        case kIntaglio: {
+          double total = 0, third = 0;
+          result = intaglio_compute(output.c_str(), geometry.c_str(), 4, 3.0, 45, 0, 0, 20.0, 1, 0, 0, 0, 0, 0, 0, 0,
+                                    0, &total, &third);
+          break;
+        }
+      }
+      EXPECT_EQ(result, 1) << kx_messages();
+      if (result != 1 || !tp.Read(output)) continue;
+      const std::array<double, 4> b = Extent(tp.records);
+      if (k.kind == kIntaglio) {
+        // Inside the shape, along most of its length (a slot's carving is its centre line).
+        EXPECT_GE(b[0], shape.box[0] - 1e-6);
+        EXPECT_GE(b[1], shape.box[1] - 1e-6);
+        EXPECT_LE(b[2], shape.box[2] + 1e-6);
+        EXPECT_LE(b[3], shape.box[3] + 1e-6);
+        EXPECT_GT(std::max(b[2] - b[0], b[3] - b[1]),
+                  0.5 * std::max(shape.box[2] - shape.box[0], shape.box[3] - shape.box[1]));
+        continue;
+      }
+      std::array<double, 4> want = {shape.box[0] - k.grow, shape.box[1] - k.grow, shape.box[2] + k.grow,
+                                    shape.box[3] + k.grow};
+      if (k.kind == kEngrave && std::string(shape.name) == "half disc") {
+        want[0] = 20.0 - halfDiscInside;
+        want[2] = 20.0 + halfDiscInside;
+      }
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(b[i], want[i], 1e-3) << i;
+    }
+  }
 }
 
 // ---- tangential linking

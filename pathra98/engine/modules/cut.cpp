@@ -271,6 +271,7 @@ int cut_place_links(T_stContour* c, double bottom, double height, double length,
   // from a slice file have only their points, centres and radii.
   contour_direction_data(c);
   int placed = 0;
+  T_stElement* firstEnd = nullptr;  // the element that ends the first link
   T_stElement* e = h->next;
   while (e != h) {
     // A run of consecutive elements at the bottom.
@@ -303,12 +304,27 @@ int cut_place_links(T_stContour* c, double bottom, double height, double length,
         for (int i = 0; i < w && from; ++i) {
           T_stElement* end = InsertLink(from, at, length, bottom, height);
           if (!end) break;
+          if (!firstEnd) firstEnd = end;
           ++placed;
           from = end;
           at = A;
         }
       }
     }
+  }
+  // A ring that ends where it starts begins again just after a link: cut from its start to the
+  // first link and from the last link back to its start, it would lift and plunge at its start
+  // for nothing.
+  const T_stElement* last = h->prev;
+  if (firstEnd && last && last != h && last->x == h->x && last->y == h->y && last->z == h->z) {
+    T_stElement* start = element_new(KX_START);
+    start->x = firstEnd->x;
+    start->y = firstEnd->y;
+    start->z = firstEnd->z;
+    element_insert_after(firstEnd, start);
+    element_remove(h);
+    c->head = start;
+    contour_direction_data(c);
   }
   return placed;
 }
