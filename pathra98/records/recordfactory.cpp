@@ -145,6 +145,10 @@ CParamPcr* LoadParamPcr(CArchive& ar) {
   // refused rather than read out of step.
   if (!record) AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
   record->Serialize(ar);  // a damaged record throws; the partial record goes with unique_ptr
+  // The record stores its kind a second time, and saving writes that copy in front of it: a
+  // record that disagrees with its own kind would be saved as another kind and the document
+  // could not be read again, so it is refused as damaged now, while the file is intact.
+  if (record->m_type != kind) AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
   return record.release();
 }
 

@@ -257,6 +257,27 @@ TEST_F(RecordArchive, AnUnknownKindFailsTheWholeLoad) {
   }
 }
 
+// The record's own kind field (after the kind, schema and command id) must repeat the kind in
+// front of it: saving writes that field as the kind, so a record that loaded with another one
+// would come back as a different record, or not at all. Kinds of one class included.
+TEST_F(RecordArchive, AnOwnKindThatDiffersFromTheStoredKindIsRefused) {
+  constexpr size_t kOwnKind = 12;
+  const struct {
+    int kind, own;
+  } cases[] = {{2, 0}, {0, 2}, {2, 9}, {2, 3}, {117, 118}, {11, 15}, {17, 7}, {2, -1000}, {2, 5000}};
+  for (const auto& c : cases) {
+    std::unique_ptr<CParamPcr, void (*)(CParamPcr*)> r(CreateParamPcr(c.kind, c.kind, CString("Eng")),
+                                                       DeleteParamPcr);
+    Bytes b = StoreRecord(r.get());
+    int stored = 0;
+    std::memcpy(&stored, b.data() + kOwnKind, 4);
+    ASSERT_EQ(stored, c.kind);
+    EXPECT_EQ(LoadFailure(b), -1) << c.kind;
+    std::memcpy(b.data() + kOwnKind, &c.own, 4);
+    EXPECT_EQ(LoadFailure(b), CArchiveException::generic) << c.kind << " " << c.own;
+  }
+}
+
 TEST_F(RecordArchive, StepCountsBeyondTheStepsAreRefused) {
   for (int kind : {11, 15, 16}) {
     std::unique_ptr<CParamPcr, void (*)(CParamPcr*)> r(CreateParamPcr(kind, kind, CString("Eng")), DeleteParamPcr);
