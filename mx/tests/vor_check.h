@@ -139,12 +139,53 @@ inline bool Visit(void* user, MxAlgVor::BrinVor* d, bool continuing) {
 }
 }  // namespace detail
 
+namespace detail {
+// The pseudo-face walks of the traversals, for a diagram with open contours, which the
+// traversals refuse: every bisector once (pseudo) or every dart once (faces).
+inline bool WalkDarts(MxAlgVor& vor, MxAlgVor::VisitFn fn, void* user, bool pseudo) {
+  const long bound = 4 * vor.GetNbBrins() + 64;
+  for (long i = 0; i < vor.GetNbPoches(); ++i) {
+    auto* a = static_cast<MxAlgVor::AttrEdgeVor*>(
+        vor.GetPocheIde(i)->attr.GetAttr(MxAlgVor::AttrEdgeVor::GetClassId()));
+    MxAlgVor::BrinVor* b = a ? a->GetB2() : nullptr;
+    if (!b) continue;
+    MxAlgVor::BrinVor* x = b;
+    long k = 0;
+    do {
+      if (!pseudo || !x->GetFlag()) {
+        fn(user, x, true);
+        x->SetFlag(1);
+        x->Alpha()->SetFlag(1);
+      }
+      x = x->Phi();
+    } while (x != b && ++k <= bound);
+    if (x != b) return false;
+  }
+  vor.UnsetFlagAll();
+  return true;
+}
+}  // namespace detail
+
 // Checks the diagram that vor holds for the given meshes (those passed to Compute).
 inline Result Check(MxAlgVor& vor, MxPstMesh* const* meshes, long n) {
   Result res;
   if (!vor.HasDiagram()) return res;
   const Nearest nearest(meshes, n);
   detail::State st{&nearest, &res};
+  bool open = false;
+  for (long i = 0; i < vor.GetNbPoches(); ++i) open = open || !vor.GetFerme(i);
+  if (open) {
+    const bool a = detail::WalkDarts(vor, detail::Visit, &st, true);
+    const bool b = detail::WalkDarts(
+        vor,
+        [](void* u, MxAlgVor::BrinVor*, bool) {
+          ++*static_cast<long*>(u);
+          return true;
+        },
+        &res.darts, false);
+    res.walked = a && b && res.darts <= vor.GetNbBrins();
+    return res;
+  }
   MxAlgVorAlgoParcours walk;
   const bool a = walk.ParcoursPseudoFaces(vor, detail::Visit, &st);
   const bool b = walk.ParcoursFaces(

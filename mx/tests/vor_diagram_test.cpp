@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -684,9 +685,47 @@ TEST(VorDiagram, OpenPolylineInAPocket) {
       EXPECT_EQ(pk.meshes[1]->GetNbVertex(), long(line.size()));
       MxAlgVor vor;
       ASSERT_EQ(vor.Compute(nullptr, pk.data(), pk.n()), 1);
-      // The pocket's walk runs along the polyline and back.
-      EXPECT_EQ(vor.GetNbEdge(1), 2 * long(line.size() - 1));
-      EXPECT_EQ(vor.GetFerme(1), 1);
+      // The pocket's walk runs along the polyline and back, but it is answered for as given: an
+      // open contour of its own edges, which no client may take for an outline.
+      EXPECT_EQ(vor.GetNbEdge(1), long(line.size() - 1));
+      EXPECT_EQ(vor.GetFerme(1), 0);
+      EXPECT_EQ(vor.GetFerme(0), 1);
+      EXPECT_EQ(vor.GetNbEdge(0), 4);
+      // The traversals and AddMinPt refuse it, and leave nothing changed.
+      long visits = 0;
+      const MxAlgVor::VisitFn count = [](void* u, BrinVor*, bool) {
+        ++*static_cast<long*>(u);
+        return true;
+      };
+      MxAlgVorAlgoParcours walk;
+      EXPECT_FALSE(walk.ParcoursFaces(vor, count, &visits));
+      EXPECT_FALSE(walk.ParcoursPseudoFaces(vor, count, &visits));
+      EXPECT_FALSE(walk.ParcoursPseudoFacesSansFlag(vor, count, &visits));
+      EXPECT_EQ(visits, 0);
+      const long darts = vor.GetNbBrins(), vertices = vor.GetNbSommets();
+      vor.AddMinPt();
+      EXPECT_EQ(vor.GetNbBrins(), darts);
+      EXPECT_EQ(vor.GetNbSommets(), vertices);
+      // Its corner darts, from the first edge's: all on the caller's edges, and past the free
+      // end there is no dart (-1), on either way along the contour.
+      std::set<const MxPstMesh::edge*> own;
+      for (MxPstMesh::EdgeIter it = pk.meshes[1]->GetIterEdge(); !it.End(); ++it) own.insert(*it);
+      MxPstMesh::edge* first = vor.GetPocheIde(1);
+      ASSERT_TRUE(own.count(first));
+      BrinVor* c = VorAttr(first)->GetB1();
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(c->GetPrevB(), MXVOR_FIN);
+      EXPECT_EQ(FindPrevB(first, c), MXVOR_FIN);
+      long steps = 0;
+      for (; c != MXVOR_FIN && steps <= 4 * long(line.size()); ++steps) {
+        EXPECT_TRUE(own.count(c->GetI1()) || own.count(c->GetI2()));
+        c = FindNextB(c->GetI2(), c);
+      }
+      EXPECT_EQ(c, MXVOR_FIN);
+      MxPstMesh::edge* last = first;
+      while (VorAttr(last)->GetNextIde(last)) last = VorAttr(last)->GetNextIde(last);
+      ASSERT_NE(VorAttr(last)->GetB2(), nullptr);
+      EXPECT_EQ(VorAttr(last)->GetB2()->GetNextB(), MXVOR_FIN);
       vor.Delete(pk.data(), pk.n());
       expectReleased(vor, pk);
     }

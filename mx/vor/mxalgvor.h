@@ -178,6 +178,8 @@ public:
   // 1 on success. 0, with nothing kept, for contours that cross or touch (themselves or each
   // other), pockets that touch, and an open contour as pocket 0. An open contour inside the
   // pocket gets both sides: its walk runs along its edges and back along private reverse twins.
+  // The accessors answer for it as given: not closed, its own edge count, no corner dart past
+  // its free ends; the traversals and AddMinPt refuse such a diagram.
   long Compute(const char* name, MxPstMesh** contours, long n);
   void Delete(MxPstMesh** contours, long n);
   bool HasDiagram() const { return diag != nullptr; }

@@ -78,6 +78,19 @@ inline MxAlgVor::AttrEdgeVor* VorAttr(const edge* e) {
 }
 inline edge* NextIde(const edge* e) { return VorAttr(e)->nextIde; }
 inline edge* PrevIde(const edge* e) { return VorAttr(e)->prevIde; }
+// Whether f, which follows e in the walk, is e run backwards: the turn at the free end of an
+// open contour, where the walk goes on along the contour's twins (a contour that touches
+// itself like this is refused, so the turn is found nowhere else).
+inline bool DemiTour(const edge* e, const edge* f) {
+  return f && e->v[0]->coo[0] == f->v[1]->coo[0] && e->v[0]->coo[1] == f->v[1]->coo[1] &&
+         e->v[1]->coo[0] == f->v[0]->coo[0] && e->v[1]->coo[1] == f->v[0]->coo[1];
+}
+// The corner darts as the construction walks them: round the doubled contour, through its free
+// ends (the exported GetNextB, GetPrevB, FindNextB and FindPrevB stop there with MXVOR_FIN).
+MxAlgVor::BrinVor* NextBTour(const MxAlgVor::BrinVor* d);
+MxAlgVor::BrinVor* PrevBTour(const MxAlgVor::BrinVor* d);
+MxAlgVor::BrinVor* FindNextBTour(edge* e, MxAlgVor::BrinVor* d);
+MxAlgVor::BrinVor* FindPrevBTour(edge* e, MxAlgVor::BrinVor* d);
 
 // A generator: contour edge, segment (true) or end point, and which end.
 struct GenVor {
@@ -375,6 +388,13 @@ public:
   // contour; only the bridges, whose nearest pair names the caller's edges, pick the side.
   bool DoubleContour(long i);
   bool BoutsDansZone();
+  // Whether pocket i is an open contour, built doubled (the accessors answer for the contour
+  // as given: open, with its own edges).
+  bool Double(long i) const {
+    for (long k : twinPoche)
+      if (k == i) return true;
+    return false;
+  }
   // The twin of an edge of a doubled contour (both ways), null for other edges.
   edge* Jumeau(const edge* e) const {
     if (jumeaux.empty()) return nullptr;

@@ -28,21 +28,26 @@ GxVector2 MxAlgVor::BrinVor::GetPoint1() const { return sommet ? sommet->point :
 void MxAlgVor::BrinVor::SetD1(double d) { sommet->dist = d; }
 void MxAlgVor::BrinVor::SetPoint1(const GxVector2& p) { sommet->point = p; }
 
-MxAlgVor::BrinVor* MxAlgVor::BrinVor::GetNextB() const {
-  edge* e = GetI2();
-  if (!GetExtr2()) return VorAttr(e)->b2;
+static MxAlgVor::BrinVor* nextB(const MxAlgVor::BrinVor* d, bool tour) {
+  edge* e = d->GetI2();
+  if (!d->GetExtr2()) return VorAttr(e)->b2;
   edge* f = NextIde(e);
-  if (!f) return MXVOR_FIN;
-  return IsEdge2() ? VorAttr(f)->b2 : VorAttr(f)->b1;
+  if (!f || (!tour && DemiTour(e, f))) return MXVOR_FIN;
+  return d->IsEdge2() ? VorAttr(f)->b2 : VorAttr(f)->b1;
 }
 
-MxAlgVor::BrinVor* MxAlgVor::BrinVor::GetPrevB() const {
-  edge* e = GetI1();
-  if (GetExtr1()) return VorAttr(e)->b1;
+static MxAlgVor::BrinVor* prevB(const MxAlgVor::BrinVor* d, bool tour) {
+  edge* e = d->GetI1();
+  if (d->GetExtr1()) return VorAttr(e)->b1;
   edge* p = PrevIde(e);
-  if (!p) return MXVOR_FIN;
-  return IsEdge1() ? VorAttr(p)->b1 : VorAttr(p)->b2;
+  if (!p || (!tour && DemiTour(p, e))) return MXVOR_FIN;
+  return d->IsEdge1() ? VorAttr(p)->b1 : VorAttr(p)->b2;
 }
+
+MxAlgVor::BrinVor* MxAlgVor::BrinVor::GetNextB() const { return nextB(this, false); }
+MxAlgVor::BrinVor* MxAlgVor::BrinVor::GetPrevB() const { return prevB(this, false); }
+MxAlgVor::BrinVor* NextBTour(const MxAlgVor::BrinVor* d) { return nextB(d, true); }
+MxAlgVor::BrinVor* PrevBTour(const MxAlgVor::BrinVor* d) { return prevB(d, true); }
 
 // The Sigma orbits are small; the bound only keeps a damaged map from hanging the caller.
 static constexpr long kOrbitBound = 1L << 24;
@@ -121,14 +126,15 @@ MxAlgVor::BrinVor* AvanceDroite(MxAlgVor::BrinVor* d) { return d->GetPrecAlpha()
 // Next (or previous) corner dart along the contour from corner dart d of edge e. A contour has
 // at most two corner darts per edge: more steps mean edges without darts all around, and the
 // walk gives up.
-static MxAlgVor::BrinVor* findB(edge* e, MxAlgVor::BrinVor* d, bool next) {
+static MxAlgVor::BrinVor* findB(edge* e, MxAlgVor::BrinVor* d, bool next, bool tour) {
   BrinVor* c = d;
   for (long k = 0; k < kOrbitBound; ++k) {
     if (c) {
-      c = next ? c->GetNextB() : c->GetPrevB();
+      c = next ? nextB(c, tour) : prevB(c, tour);
     } else {
-      e = next ? NextIde(e) : PrevIde(e);
-      if (!e) return MXVOR_FIN;
+      edge* f = next ? NextIde(e) : PrevIde(e);
+      if (!f || (!tour && (next ? DemiTour(e, f) : DemiTour(f, e)))) return MXVOR_FIN;
+      e = f;
       MxAlgVor::AttrEdgeVor* a = VorAttr(e);
       BrinVor* first = next ? a->b1 : a->b2;
       c = first ? first : next ? a->b2 : a->b1;
@@ -138,8 +144,10 @@ static MxAlgVor::BrinVor* findB(edge* e, MxAlgVor::BrinVor* d, bool next) {
   return MXVOR_FIN;
 }
 
-MxAlgVor::BrinVor* FindNextB(edge* e, MxAlgVor::BrinVor* d) { return findB(e, d, true); }
-MxAlgVor::BrinVor* FindPrevB(edge* e, MxAlgVor::BrinVor* d) { return findB(e, d, false); }
+MxAlgVor::BrinVor* FindNextB(edge* e, MxAlgVor::BrinVor* d) { return findB(e, d, true, false); }
+MxAlgVor::BrinVor* FindPrevB(edge* e, MxAlgVor::BrinVor* d) { return findB(e, d, false, false); }
+MxAlgVor::BrinVor* FindNextBTour(edge* e, MxAlgVor::BrinVor* d) { return findB(e, d, true, true); }
+MxAlgVor::BrinVor* FindPrevBTour(edge* e, MxAlgVor::BrinVor* d) { return findB(e, d, false, true); }
 
 GxBBox2* GetPstMeshBox(const MxAlgVor::BrinVor* d) { return VorAttr(d->GetI1())->pstMeshBox; }
 double GetPstMeshBoxDiag(const MxAlgVor::BrinVor* d) { return VorAttr(d->GetI1())->pstMeshBoxDiag; }

@@ -384,7 +384,7 @@ void mxDiagVor::PropageGenerateurs() {
         x->SetI(g.e, g.isEdge, g.extr);
         x = x->phi;
       }
-      c = FindNextB(c->GetI2(), c);
+      c = FindNextBTour(c->GetI2(), c);
       if (c == first || c == MXVOR_FIN) break;
     }
   }
@@ -411,7 +411,7 @@ void mxDiagVor::CompleteDistances() {
           break;
         }
       }
-      c = FindNextB(e, c);
+      c = FindNextBTour(e, c);
       if (c == first || c == MXVOR_FIN) break;
     }
   }
@@ -446,7 +446,7 @@ void mxDiagVor::UnsetFlag(long pocket) {
     BrinVor* c = first;
     for (long k = 0; k <= 2 * nbEdge[i] + 4; ++k) {
       UnsetFlagArbre(c);
-      c = FindNextB(c->GetI2(), c);
+      c = FindNextBTour(c->GetI2(), c);
       if (c == first || c == MXVOR_FIN) break;
     }
   }
@@ -545,7 +545,7 @@ static bool usable(const BrinVor* d) { return d && d != MXVOR_FIN; }
 GxVector2 mxDiagVor::GetPtPont(BrinVor* dA, BrinVor* dB, long k) {
   const double g = distProche[k];
   auto viaSegment = [&](BrinVor* seg, BrinVor* other) {
-    BrinVor* pb = seg->GetPrevB();
+    BrinVor* pb = PrevBTour(seg);
     if (!usable(pb)) {
       echec = true;
       return vNone();
@@ -632,16 +632,16 @@ void mxDiagVor::AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r
     return c == 0 || auCoin(d) ? c : -1;
   };
   if (cote(r, true) >= 0) {
-    r = r->GetNextB();
+    r = NextBTour(r);
   } else {
-    BrinVor* pr = r->GetPrevB();
+    BrinVor* pr = PrevBTour(r);
     if (usable(pr) && cote(pr, false) == 1) r = pr;
   }
   if (!usable(r)) {
     echec = true;
     return;
   }
-  BrinVor* ps = s->GetPrevB();
+  BrinVor* ps = PrevBTour(s);
   if (!usable(ps)) {
     echec = true;
     return;
@@ -649,11 +649,11 @@ void mxDiagVor::AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r
   if (cote(ps, false) >= 0) {
     s = ps;
   } else if (cote(s, true) == 1) {
-    BrinVor* ns = s->GetNextB();
+    BrinVor* ns = NextBTour(s);
     if (usable(ns)) s = ns;
   }
   q = NewBrinPair(Gen1(s), Gen1(r));
-  s = s->GetPrevB();
+  s = PrevBTour(s);
   if (!usable(s)) {
     echec = true;
     return;
@@ -1029,8 +1029,10 @@ void MxAlgVor::Delete(MxPstMesh** contours, long n) {
 long MxAlgVor::GetNbPoches() const { return diag ? diag->nbPoches : 0; }
 MxPstMesh& MxAlgVor::GetPstMesh(long i) const { return *diag->pstMeshes[i]; }
 MxPstMesh::edge* MxAlgVor::GetPocheIde(long i) const { return diag->pocheIde[i]; }
-long MxAlgVor::GetNbEdge(long i) const { return diag->nbEdge[i]; }
-long MxAlgVor::GetFerme(long i) const { return diag->ferme[i]; }
+// An open contour is built with its twins, as a closed walk of twice its edges; its clients see
+// it as it was given, so that none takes its centre line for an outline.
+long MxAlgVor::GetNbEdge(long i) const { return diag->Double(i) ? diag->nbEdge[i] / 2 : diag->nbEdge[i]; }
+long MxAlgVor::GetFerme(long i) const { return diag->Double(i) ? 0 : diag->ferme[i]; }
 long MxAlgVor::GetNbBrins() const { return diag ? diag->nbBrins : 0; }
 long MxAlgVor::GetNbSommets() const { return diag ? diag->nbSommets : 0; }
 

@@ -104,7 +104,7 @@ void MxAlgVor::mxAfficheVorMD(const char* path) {
     BrinVor* x = c;
     for (long k = 0; k <= 2 * diag->nbEdge[i] + 4; ++k) {
       diag->DessineArbre(f, x);
-      x = FindNextB(x->GetI2(), x);
+      x = FindNextBTour(x->GetI2(), x);
       if (x == c || x == MXVOR_FIN) break;
     }
   }

@@ -568,11 +568,11 @@ void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long
       return;
     }
     if (r == 0 || r == 2) {
-      R = S->GetPrevB();
+      R = PrevBTour(S);
       if (R == MXVOR_FIN) R = nullptr;
     }
     if (r == 1 || r == 2) {
-      L = S->GetNextB();
+      L = NextBTour(S);
       if (L == MXVOR_FIN) L = nullptr;
     }
     if (R && L && R0 && L0 && *R == *R0 && *L == *L0) {
