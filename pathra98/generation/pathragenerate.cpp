@@ -13,11 +13,15 @@
 #include "pathrainit.h"
 #include "records/pcrrecord.h"
 #include "records/recordfactory.h"
+#include "ui/msgbox.h"
 #include "win/profile.h"
 
 namespace {
 
 SequenceParams g_sequence;
+
+const char kProjectionNotAvailable[] =
+    "Toolpaths that follow a surface or a relief are not available in this version of the program.";
 
 struct PostSteps {
   PcrLinkingFn linking = nullptr;
@@ -48,11 +52,22 @@ bool Generate(PcrDriverCall& call, bool meshes, CStringArray& produced, CPcrTool
   produced.RemoveAll();
   usedTools.RemoveAll();
   if (!call.record) return false;
+  // A toolpath that cannot be computed as asked is refused before any file is made: without a
+  // driver nothing would come out, and without the projection step a toolpath meant to follow
+  // a surface would come out flat, both looking like a success.
+  const PcrDriverFn driver = PcrFindDriver(call.record->m_type, meshes);
+  if (!driver) {
+    PcrKindNotAvailable(*call.record);
+    return false;
+  }
+  if (PcrFollowsSurface(*call.record) && !(project && Post().projection)) {
+    AfxMessageBox(kProjectionNotAvailable, MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
   CStringArray paths;
   call.paths = &paths;
   call.usedTools = &usedTools;
-  const PcrDriverFn driver = PcrFindDriver(call.record->m_type, meshes);
-  bool result = driver && driver(call);
+  bool result = driver(call);
   if (result) {
     // The linking's own result cannot turn the driver's success into a failure.
     if (call.record->RaccordTgt && GetModePro() == 1 && Post().linking)
@@ -84,6 +99,19 @@ PcrDriverFn PcrFindDriver(int kind, bool meshes) {
   if (meshes && kind != kPcrEngraving2D && kind != kPcrIntaglio) return nullptr;
   const auto found = Drivers().find({kind, meshes});
   return found == Drivers().end() ? nullptr : found->second;
+}
+
+bool PcrKindComputes(int kind) { return PcrFindDriver(kind, false) || PcrFindDriver(kind, true); }
+
+bool PcrFollowsSurface(const CParamPcr& record) {
+  const int mode = record.m_mapping.ModeProj;
+  return record.MappingOn != 0 && (mode == 1 || mode == 2);
+}
+
+void PcrKindNotAvailable(const CParamPcr& record) {
+  std::string text = "This kind of toolpath is not available in this version of the program.";
+  if (!record.m_name.IsEmpty()) text = std::string(record.m_name.Utf8()) + ": " + text;
+  AfxMessageBox(text.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 void PcrRegisterPostSteps(PcrLinkingFn linking, PcrProjectionStepFn projectionStep) {

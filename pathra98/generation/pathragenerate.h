@@ -84,6 +84,14 @@ typedef bool (*PcrDriverFn)(PcrDriverCall& call);
 void PcrRegisterDriver(int kind, PcrDriverFn driver, bool meshes = false);
 PcrDriverFn PcrFindDriver(int kind, bool meshes = false);
 
+// Whether a toolpath of the kind can be computed at all (a driver is installed for it).
+bool PcrKindComputes(int kind);
+// Whether the record asks to follow the surfaces (projection mode 1) or the relief (2) of the
+// selection.
+bool PcrFollowsSurface(const CParamPcr& record);
+// Tells the user that toolpaths of the record's kind cannot be made in this version.
+void PcrKindNotAvailable(const CParamPcr& record);
+
 // Post steps, installed the same way. Linking: its result is ORed into the entry's result.
 // Projection: false when a file could not be projected; the entry then fails and names none
 // of the files that were not projected.

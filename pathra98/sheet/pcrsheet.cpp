@@ -14,6 +14,7 @@
 #include "afx/carray.h"
 #include "afx/collections.h"
 #include "bdotool.h"
+#include "generation/pathragenerate.h"
 #include "kxresources.h"
 #include "records/oneoprecords.h"
 #include "records/pcrrecord.h"
@@ -572,8 +573,19 @@ int CPcrPropertySheet::DoModal() { return CPropertySheet::DoModal(); }
 bool RunPcrPropertySheet(PcrSheetRequest& request) {
   if (!request.record) return false;
   const std::string title = static_cast<const char*>(request.title);
+  // Parameters are asked only for a toolpath that can be made: a kind without a driver, or one
+  // whose pages are not in this version, is refused before the user fills anything in.
+  // Inspecting a stored toolpath stays possible whatever its kind.
+  if (request.editable && !PcrKindComputes(request.record->GetType())) {
+    PcrKindNotAvailable(*request.record);
+    return false;
+  }
   CPcrPropertySheet sheet(request.parent, request.record, title.c_str(), request.editable, request.loadDefaults,
                           request.groupsOffered);
+  if (request.editable && !sheet.HasKindPages()) {
+    PcrKindNotAvailable(*request.record);
+    return false;
+  }
   if (!sheet.HasKindPages()) {
     AfxMessageBox(PcrText(35110, "The parameters of this kind of toolpath cannot be shown in this version of the program.")
                       .c_str(),

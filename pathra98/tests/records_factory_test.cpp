@@ -267,6 +267,46 @@ TEST_F(RecordFactory, EditingRunsTheSheetOnACopy) {
   EXPECT_EQ(modePro(), "0");
 }
 
+// A kind that cannot be computed in this version (no driver, or no pages to set it up) is said
+// to be not available when it is chosen, before its parameters are asked: no sheet opens, for a
+// new toolpath as for editing a stored one. A stored one can still be inspected.
+TEST_F(RecordFactory, KindsThatCannotBeMadeAreRefusedBeforeTheirSheet) {
+  qv::ui::EnsureApplication();
+  LoadUnitTable();
+  const std::string notAvailable = "This kind of toolpath is not available in this version of the program.";
+  for (int kind = 0; kind <= 19; ++kind) {
+    SCOPED_TRACE(kind);
+    const bool available = kind == 0 || kind == 2 || kind == 8 || kind == 9 || kind == 10;
+    qv::ui::MessageBoxRecorder boxes;
+    bool opened = false;
+    auto cancel = [&opened](QWidget* sheet) {
+      opened = sheet != nullptr;
+      if (QPushButton* b = qv::ui::FindButton(sheet, "Cancel")) b->click();
+    };
+    CString name("Kind");
+    {
+      qv::ui::NextModal answer(cancel);
+      EXPECT_EQ(PATHRAInitStructPcr(nullptr, kind, kind, name, nullptr, 0, 0, true), nullptr);
+    }
+    EXPECT_EQ(opened, available);
+    RecordPtr stored = Own(CreateParamPcr(kind, kind, CString("Stored")));
+    ASSERT_NE(stored, nullptr);
+    {
+      opened = false;
+      qv::ui::NextModal answer(cancel);
+      EXPECT_FALSE(PATHRAViewAndEditStructPcr(nullptr, stored.get(), name, nullptr, 0, 0, true));
+    }
+    EXPECT_EQ(opened, available);
+    if (available) {
+      EXPECT_EQ(boxes.Count(), 0u);
+      continue;
+    }
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Calls()[0].text, "Kind: " + notAvailable);
+    EXPECT_EQ(boxes.Calls()[1].text, "Stored: " + notAvailable);
+  }
+}
+
 TEST(RecordNames, FileNameOfAPath) {
   EXPECT_STREQ(FileNameOf(CString("/doc/PLATE.002")), "PLATE.002");
   EXPECT_STREQ(FileNameOf(CString("C:\\DOC\\PLATE.002")), "PLATE.002");

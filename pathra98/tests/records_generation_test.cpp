@@ -10,6 +10,7 @@
 
 #include "afx/carray.h"
 #include "afx/collections.h"
+#include "generation/drivers.h"
 #include "generation/outputname.h"
 #include "generation/pathragenerate.h"
 #include "generation/progress.h"
@@ -38,7 +39,7 @@ class Generation : public ::testing::Test {
       PcrRegisterDriver(kind, nullptr);
       PcrRegisterDriver(kind, nullptr, true);
     }
-    PcrRegisterPostSteps(nullptr, nullptr);
+    PcrRegisterPostSteps(PostTangentialLinking, nullptr);  // the plug-in's own, as loaded
   }
   void Touch(const std::string& name, const std::string& text = "x") { std::ofstream(folder_ + name) << text; }
 
@@ -184,8 +185,12 @@ TEST_F(Generation, KindsWithoutDriverGiveNothing) {
   CStringArray produced;
   produced.Add(CString("stale"));
   CPcrToolArray tools;
+  qv::ui::MessageBoxRecorder boxes;
   EXPECT_FALSE(PathraGeneratePcr(r.get(), nullptr, geometry, base, produced, tools, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(produced.GetSize(), 0);
+  // The user is told rather than left with nothing.
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "S: This kind of toolpath is not available in this version of the program.");
   EXPECT_FALSE(PathraGeneratePcr(nullptr, nullptr, geometry, base, produced, tools, nullptr, nullptr, nullptr, nullptr));
   // Meshes: engraving and intaglio only.
   PcrRegisterDriver(5, FakeDriver, true);
@@ -201,6 +206,47 @@ TEST_F(Generation, KindsWithoutDriverGiveNothing) {
   // The geometry-file entry does not take the mesh driver.
   EXPECT_FALSE(
       PathraGeneratePcr(intaglio.get(), nullptr, geometry, base, produced, tools, nullptr, nullptr, nullptr, nullptr));
+}
+
+// A toolpath set to follow the surfaces (1) or the relief (2) of the selection is refused, with
+// a message and before its driver runs, as long as no projection step is there to make it do so:
+// it would come out flat. A record that does not ask for it, or whose projection switch is off,
+// goes through.
+TEST_F(Generation, AToolpathThatCannotFollowItsSurfaceIsRefused) {
+  PcrRegisterDriver(2, FakeDriver);
+  RecordPtr r(CreateParamPcr(2, 2, CString("E")), DeleteParamPcr);
+  CString geometry("/tmp/geometry"), base((folder_ + "PLATE.kxd").c_str());
+  CStringArray produced;
+  CPcrToolArray tools;
+  const std::string refusal =
+      "Toolpaths that follow a surface or a relief are not available in this version of the program.";
+  const struct {
+    int on, mode;
+    bool step, callback, made;
+  } cases[] = {
+      {1, 1, false, false, false}, {1, 2, false, false, false}, {1, 1, false, true, false},
+      {1, 2, true, false, false},  {1, 1, true, true, true},    {0, 1, false, false, true},
+      {1, 0, false, false, true},  {1, 3, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.on << " " << c.mode << " " << c.step << " " << c.callback);
+    g_log = DriverLog();
+    PcrRegisterPostSteps(nullptr, c.step ? FakeProjection : nullptr);
+    r->MappingOn = c.on;
+    r->m_mapping.ModeProj = c.mode;
+    qv::ui::MessageBoxRecorder boxes;
+    const bool made = PathraGeneratePcr(r.get(), nullptr, geometry, base, produced, tools, nullptr, nullptr, nullptr,
+                                        c.callback ? Project : nullptr);
+    EXPECT_EQ(made, c.made);
+    EXPECT_EQ(g_log.calls, c.made ? 1 : 0);
+    if (c.made) {
+      EXPECT_EQ(boxes.Count(), 0u);
+    } else {
+      EXPECT_EQ(produced.GetSize(), 0);
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Last().text, refusal);
+    }
+  }
 }
 
 TEST_F(Generation, ComputationParametersReachTheKernel) {
