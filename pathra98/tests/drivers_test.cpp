@@ -25,6 +25,7 @@ class Drivers : public ::testing::Test {
   void SetUp() override {
     kx_reset_settings();
     kx_set_input(nullptr);
+    kx_set_log_folder(folder.File("log").c_str());  // a saved log stays out of the user's home
     // A 20 x 10 mm rectangle.
     T_stKxvFile* f = kxv_create(geometry.c_str());
     kxv_header(f)->flags = 0;
@@ -47,7 +48,10 @@ class Drivers : public ::testing::Test {
     record.m_passes.NbPasse = 1;
     record.m_passes.LargeurPasse = 0.001;
   }
-  void TearDown() override { kx_set_input(nullptr); }
+  void TearDown() override {
+    kx_set_input(nullptr);
+    kx_set_log_folder(nullptr);
+  }
   bool Plot() {
     return GeneratePlotting(&record, CString(geometry.c_str()), CString(base.c_str()), produced, tools, nullptr,
                             nullptr);

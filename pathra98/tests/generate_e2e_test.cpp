@@ -22,6 +22,7 @@
 #include "generation/pathragenerate.h"
 #include "records/oneoprecords.h"
 #include "records/recordfactory.h"
+#include "records_support.h"
 #include "pathra98engine.h"
 #include "tests/kxtest.h"
 #include "text/fontengine.h"
@@ -58,6 +59,7 @@ class GenerateEndToEnd : public ::testing::Test {
     kx_reset_settings();
     kx_set_input(nullptr);
     kx_set_live_drawing(0);
+    kx_set_log_folder(folder.File("log").c_str());  // a saved log stays out of the user's home
     FontsExit();
     ASSERT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 5);
     int missing = 1;
@@ -68,6 +70,7 @@ class GenerateEndToEnd : public ::testing::Test {
   }
   void TearDown() override {
     kx_set_input(nullptr);
+    kx_set_log_folder(nullptr);
     FontsExit();
   }
 
@@ -402,6 +405,50 @@ TEST_F(GenerateThroughEntry, AStoppedComputationIsNotListed) {
     EXPECT_FALSE(kxv_exists((base + ".000").c_str()));
   }
   EXPECT_EQ(recorder.Count(), 0u);  // a stop is the user's own: no message
+}
+
+// A record that asks for tangential entry and exit (and the expert mode that offers it) gets them
+// after its driver: every closed trajectory of its file starts and ends on a lead, the file
+// rewritten in place under its own name. Without the expert mode the file is the driver's.
+TEST_F(GenerateThroughEntry, TangentialLinkingAskedByTheRecordIsMade) {
+  PathraRoot root;  // the expert mode lives in the plug-in's profile
+  MakeRecords();
+  plot->RaccordTgt = true;
+  CPcrTangent& t = plot->m_tangent;
+  t.DistEntreSortie = 0.003;
+  t.RayonRaccordement = 0.001;
+  t.EntreeTangente = 1;
+  t.SortieTangente = 1;
+  t.CtrlTotal = 0;
+  t.VitRecherche = 0.1;
+  t.FiltreeLim = 0.000001;
+  auto arcs = [](const Toolpath& tp) {
+    int n = 0;
+    for (const T_stKxvRecord& r : tp.records) n += r.type == KXV_ARC_CW || r.type == KXV_ARC_CCW;
+    return n;
+  };
+  SetModePro(0);
+  const std::string plain = Generate(plot.get());
+  ASSERT_FALSE(plain.empty());
+  Toolpath a;
+  ASSERT_TRUE(a.Read(plain.c_str()));
+  EXPECT_EQ(arcs(a), 0);  // the rectangle and the strokes are lines
+  SetModePro(1);
+  const std::string linked = Generate(plot.get());
+  ASSERT_FALSE(linked.empty());
+  EXPECT_EQ(linked, base + ".001");
+  Toolpath b;
+  ASSERT_TRUE(b.Read(linked.c_str()));
+  EXPECT_NE(std::string(b.header.title).find("[RAC_TGT 1.02]"), std::string::npos) << b.header.title;
+  EXPECT_GE(arcs(b), 2);  // a lead-in and a lead-out arc on the rectangle at least
+  EXPECT_GT(b.records.size(), a.records.size());
+  // The leads leave the rectangle by at most their length.
+  double lo[3], hi[3];
+  Range(b, lo, hi);
+  EXPECT_GE(lo[0], 5.0 - 3.0 - 1e-6);
+  EXPECT_LE(hi[0], 85.0 + 3.0 + 1e-6);
+  // The open strokes are left as they are, which the log says and offers to keep.
+  for (const auto& call : recorder.Calls()) EXPECT_NE(call.text.find("is Open"), std::string::npos) << call.text;
 }
 
 }  // namespace
