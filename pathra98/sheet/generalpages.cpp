@@ -96,10 +96,12 @@ const qv::ui::ControlSpec kMillingGeneral[] = {
     {1042, Ctl::Radio, "Center line", "Engraving mode", nullptr, kGroup},
     {1043, Ctl::Radio, "2D on surface", "Engraving mode"},
     {1044, Ctl::Radio, "2D on bottom", "Engraving mode"},
-    {1040, Ctl::Radio, "Island fill", "Engraving mode", nullptr, kGroup},
-    {1041, Ctl::Radio, "Hatch fill", "Engraving mode"},
-    {1020, Ctl::Picture, nullptr, "Engraving mode", nullptr, kGroup},
-    {1028, Ctl::Edit, nullptr, "Engraving mode", nullptr, kNoLabel},
+    // The fill is a choice of its own: outside the engraving mode's frame, so that each frame
+    // shows one checked button.
+    {1040, Ctl::Radio, "Island fill", nullptr, nullptr, kGroup},
+    {1041, Ctl::Radio, "Hatch fill"},
+    {1020, Ctl::Picture, nullptr, nullptr, nullptr, kGroup},
+    {1028, Ctl::Edit, nullptr, nullptr, nullptr, kNoLabel},
     {1034, Ctl::Picture, nullptr},
     {430, Ctl::Edit, nullptr, nullptr, nullptr, kNoLabel},
     {1046, Ctl::GroupBox, "Tangential entry/exit"},

@@ -5,6 +5,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QFocusEvent>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSlider>
 
@@ -435,6 +437,54 @@ TEST_F(SheetTest, ViewChoicePresetsAndCancel) {
   cancelled.m_rotX = 0.25;
   EXPECT_EQ(qv::ui::RunModal(cancelled, [&] { cancelled.OnCancel(); }), IDCANCEL);
   EXPECT_EQ(cancelled.m_choice, 5);
+}
+
+}  // namespace
+namespace {
+
+// The radio buttons shown together in one frame of a page, by frame: how many are checked.
+std::vector<int> CheckedPerFrame(QWidget* page) {
+  std::vector<int> counts;
+  for (QGroupBox* box : page->findChildren<QGroupBox*>()) {
+    int checked = 0;
+    for (QRadioButton* b : box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) checked += b->isChecked();
+    counts.push_back(checked);
+  }
+  return counts;
+}
+
+// The Milling 2D page: its engraving mode and its fill are two choices; each frame of the page
+// shows one choice, so that the user never sees two buttons of one frame checked, whatever the
+// record holds and whatever the user clicks.
+TEST_F(SheetTest, MillingPageShowsOneCheckedButtonPerFrame) {
+  for (int fill = 0; fill < 3; ++fill)
+    for (int machining = 0; machining < 2; ++machining) {
+      SCOPED_TRACE(::testing::Message() << fill << " " << machining);
+      CMil2dParamPcr r;
+      r.SetIdent(33000, kPcrMilling2D, "Test", false);
+      r.ModeRemplissage = fill;
+      r.ModeUsinage = machining;
+      CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+      qv::ui::RunModal(sheet, [&] {
+        CPcrPage* page = sheet.FindPage(kPageMillingGeneral);
+        ASSERT_NE(page, nullptr);
+        QWidget* w = Widget(page, 1042)->window();
+        auto expectOnePerFrame = [&] {
+          for (int n : CheckedPerFrame(w)) EXPECT_LE(n, 1);
+        };
+        expectOnePerFrame();
+        for (int id : {1044, 1041, 1043, 1040, 1042}) {
+          if (Widget(page, id)->isEnabled()) Click(page, id);
+          expectOnePerFrame();
+        }
+        // The two choices still reach the record as two values.
+        Click(page, 1043);
+        Click(page, 1041);
+        EXPECT_EQ(r.ModeRemplissage, 1);
+        EXPECT_EQ(r.ModeUsinage, 1);
+        sheet.PressButton(PSBTN_CANCEL);
+      });
+    }
 }
 
 }  // namespace
