@@ -361,6 +361,37 @@ TEST_F(ModulesTest, CuttingLinksOnASquare) {
   EXPECT_EQ(cut_place_links(d, -3, 1, 2, 20), 0);
 }
 
+// Links tall enough to reach the top split the ring into pieces, one between each two links: as
+// many pieces as links, none starting or ending at the ring's own start (a lift and a plunge
+// there for nothing).
+TEST_F(ModulesTest, CuttingLinksSplitTheRingOnlyAtTheLinks) {
+  Geometry({Square(0, 0, 40, 40)});
+  T_stCutParam p = CutParams(90);
+  p.passes = 1;
+  p.depth = 2.0;
+  p.links = 1;
+  p.linkHeight = 2.0;
+  p.linkLength = 2.0;
+  p.linkDistance = 20.0;
+  ASSERT_EQ(cut_compute(output.c_str(), geometry.c_str(), &p), 1) << kx_messages();
+  ASSERT_TRUE(tp.Read(output));
+  const double ring = 4 * 40.0 + 2.0 * M_PI;  // outside at the radius 1, rounded corners
+  const int links = static_cast<int>(ring / 22.0 + 0.5);
+  EXPECT_EQ(tp.Count(KXV_START), links);
+  // Every piece starts at the top and plunges at a link's end, on a side of the square.
+  for (size_t i = 0; i < tp.records.size(); ++i) {
+    const T_stKxvRecord& r = tp.records[i];
+    if (r.type != KXV_START) continue;
+    EXPECT_DOUBLE_EQ(r.v[2], 0.0);
+    const bool onSide = std::fabs(r.v[0] + 1) < 1e-6 || std::fabs(r.v[0] - 41) < 1e-6 ||
+                        std::fabs(r.v[1] + 1) < 1e-6 || std::fabs(r.v[1] - 41) < 1e-6;
+    EXPECT_TRUE(onSide) << r.v[0] << ", " << r.v[1];
+    const bool atCorner = (std::fabs(r.v[0] + 1) < 1e-6 || std::fabs(r.v[0] - 41) < 1e-6) &&
+                          (std::fabs(r.v[1]) < 1e-6 || std::fabs(r.v[1] - 40) < 1e-6);
+    EXPECT_FALSE(atCorner) << r.v[0] << ", " << r.v[1];
+  }
+}
+
 // ---- cutting with a taper
 
 // The trajectories of a toolpath file: depth (Z after the start), sense, extent of the points.
