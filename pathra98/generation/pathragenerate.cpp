@@ -20,6 +20,8 @@ namespace {
 
 SequenceParams g_sequence;
 
+const char kMeshesNotAvailable[] =
+    "Computing this kind of toolpath on meshes is not available in this version of the program.";
 const char kProjectionNotAvailable[] =
     "Toolpaths that follow a surface or a relief are not available in this version of the program.";
 
@@ -57,7 +59,10 @@ bool Generate(PcrDriverCall& call, bool meshes, CStringArray& produced, CPcrTool
   // a surface would come out flat, both looking like a success.
   const PcrDriverFn driver = PcrFindDriver(call.record->m_type, meshes);
   if (!driver) {
-    PcrKindNotAvailable(*call.record);
+    if (meshes && PcrFindDriver(call.record->m_type, false))
+      AfxMessageBox(kMeshesNotAvailable, MB_OK | MB_ICONINFORMATION);
+    else
+      PcrKindNotAvailable(*call.record);
     return false;
   }
   if (PcrFollowsSurface(*call.record) && !(project && Post().projection)) {

@@ -203,6 +203,15 @@ TEST_F(Generation, KindsWithoutDriverGiveNothing) {
   EXPECT_TRUE(
       PathraGeneratePcr(intaglio.get(), nullptr, nullptr, 0, base, produced, tools, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(produced.GetSize(), 2);
+  // A kind that computes, but not on meshes: that is what the user is told.
+  PcrRegisterDriver(2, FakeDriver);
+  RecordPtr engraving(CreateParamPcr(2, 2, CString("E")), DeleteParamPcr);
+  boxes.Clear();
+  EXPECT_FALSE(
+      PathraGeneratePcr(engraving.get(), nullptr, nullptr, 0, base, produced, tools, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text,
+            "Computing this kind of toolpath on meshes is not available in this version of the program.");
   // The geometry-file entry does not take the mesh driver.
   EXPECT_FALSE(
       PathraGeneratePcr(intaglio.get(), nullptr, geometry, base, produced, tools, nullptr, nullptr, nullptr, nullptr));

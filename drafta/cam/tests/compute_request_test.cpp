@@ -228,27 +228,22 @@ TEST_F(ComputeRequest, MultizoneComputesEachSurfaceOrReliefWithTheCurvesSelected
     record->GetMapping().PrecisionSurface = 0.0005;
     boxes_.Clear();
     Request(record.get(), true);
-    for (const auto& box : boxes_.Calls()) ADD_FAILURE() << c.what << ": " << box.text;
+    // The plug-in has no projection step yet: each zone's toolpath, which would come out flat,
+    // is refused with the plug-in's message, and nothing is added.
+    ASSERT_EQ(boxes_.Count(), 2u) << c.what;
+    for (const auto& box : boxes_.Calls())
+      EXPECT_EQ(box.text, "Toolpaths that follow a surface or a relief are not available in this version of the program.")
+          << c.what;
     CToolPathCtn* group = LayerGroup();
-    ASSERT_NE(group, nullptr);
-    ASSERT_EQ(group->GetChildCount(), 2) << c.what;
-    EXPECT_EQ(job_->UndoText(), ": New toolpath");
-    CCube3D first, second;
-    group->GetChild(0)->GetBox(first);
-    group->GetChild(1)->GetBox(second);
-    EXPECT_NEAR(first.GetMin().x, 0.015, 0.001) << c.what;
-    EXPECT_NEAR(first.GetMax().x, 0.030, 0.001) << c.what;
-    EXPECT_NEAR(second.GetMin().x, 0.070, 0.001) << c.what;
-    EXPECT_NEAR(second.GetMax().x, 0.080, 0.001) << c.what;
-    // Each zone's height source goes with its generation. (The plug-in has no projection step
-    // yet: the heights handed over are not used.)
+    EXPECT_TRUE(!group || group->GetChildCount() == 0) << c.what;
+    // Each zone's height source goes with its generation.
     EXPECT_EQ(GetProjectionMesh(), nullptr);
     EXPECT_EQ(GetReliefSource(), nullptr);
   }
 }
 
-// The plug-in has no mesh driver yet: a valid contour reaches it and gives nothing, which leaves no
-// step behind.
+// The plug-in has no mesh driver yet: a valid contour reaches it and gives nothing but the
+// plug-in's message, which leaves no step behind.
 TEST_F(ComputeRequest, TheMeshRouteRefusesNothingSelectedAndMarksAContourThatTouchesItself) {
   RecordPtr record = job_->Engraving();
   ASSERT_NE(record, nullptr);
@@ -260,7 +255,11 @@ TEST_F(ComputeRequest, TheMeshRouteRefusesNothingSelectedAndMarksAContourThatTou
   job_->doc->Select(rectangle);
   boxes_.Clear();
   FromMeshes(record.get());
-  for (const auto& box : boxes_.Calls()) ADD_FAILURE() << box.text;
+  // The user is told that meshes cannot be computed yet.
+  ASSERT_EQ(boxes_.Count(), 1u);
+  EXPECT_EQ(boxes_.Last().text,
+            "Computing this kind of toolpath on meshes is not available in this version of the program.");
+  boxes_.Clear();
   ASSERT_NE(LayerGroup(), nullptr);
   EXPECT_EQ(LayerGroup()->GetChildCount(), 0);
   EXPECT_EQ(job_->UndoText(), ": Add a layer");
