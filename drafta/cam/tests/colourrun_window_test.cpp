@@ -182,9 +182,23 @@ TEST_F(ColourWindow, AddAndReplaceThroughTheMethodMenu) {
   ASSERT_EQ(window_->GetMethodTexts().size(), 1u);
   EXPECT_EQ(window_->GetMethodTexts()[0].rfind("Plotting (", 0), 0u) << window_->GetMethodTexts()[0];
 
-  ChooseMethod(CCamColorWnd::kAdd, 289);  // Drilling, appended
+  // A kind that cannot be computed yet (drilling) is refused before its sheet: nothing added.
+  {
+    g_menuChoice = 289;
+    boxes_.Clear();
+    MachiningUser user;
+    window_->OnCommand(CCamColorWnd::kAdd, 0);
+    EXPECT_TRUE(user.seen.empty());
+    ASSERT_EQ(boxes_.Count(), 1u);
+    EXPECT_NE(boxes_.Last().text.find("is not available in this version of the program"), std::string::npos)
+        << boxes_.Last().text;
+    boxes_.Clear();
+  }
+  ASSERT_EQ(Presets().Find(kGreen)->GetCount(), 1);
+
+  ChooseMethod(CCamColorWnd::kAdd, 341);  // Plotting again, appended
   ASSERT_EQ(Presets().Find(kGreen)->GetCount(), 2);
-  EXPECT_EQ(Presets().Find(kGreen)->GetAt(1)->GetType(), 1);
+  EXPECT_EQ(Presets().Find(kGreen)->GetAt(1)->GetType(), 0);
 
   // Replace needs a selected method; it takes the place of the one selected.
   window_->SelectMethod(0);
@@ -193,11 +207,11 @@ TEST_F(ColourWindow, AddAndReplaceThroughTheMethodMenu) {
   ChooseMethod(CCamColorWnd::kReplace, 291);  // Engraving 2D
   ASSERT_EQ(Presets().Find(kGreen)->GetCount(), 2);
   EXPECT_EQ(Presets().Find(kGreen)->GetAt(0)->GetType(), 2);
-  EXPECT_EQ(Presets().Find(kGreen)->GetAt(1)->GetType(), 1);
+  EXPECT_EQ(Presets().Find(kGreen)->GetAt(1)->GetType(), 0);
 
   // A cancelled sheet changes nothing.
   {
-    g_menuChoice = 292;
+    g_menuChoice = 291;  // Engraving 2D
     CancellingUser user;
     window_->OnCommand(CCamColorWnd::kAdd, 0);
     EXPECT_EQ(user.cancelled, 1);
