@@ -19,9 +19,8 @@ namespace {
 void appendArc(T_stContour* c, const T_stKxvRecord& r) {
   T_stElement* e = element_append(c, r.type);
   const T_stKxPoint s = element_start_point(e);
-  const T_stKxPoint end = {r.v[0], r.v[1], r.v[2]};
-  const T_stKxPoint centre = {r.v[3], r.v[4], r.v[5]};
-  const bool whole = points_equal_xy(&s, &end) && !points_equal_xy(&s, &centre);
+  // Exactly on its start, as the toolpath readers take a whole circle.
+  const bool whole = s.x == r.v[0] && s.y == r.v[1] && (s.x != r.v[3] || s.y != r.v[4]);
   e->arc->cx = r.v[3];
   e->arc->cy = r.v[4];
   e->arc->cz = r.v[5];
