@@ -715,14 +715,16 @@ TEST_F(ModulesTest, ClosedContoursOfFewElementsAreMachinedAsDrawn) {
   // Inside the half disc the tool's centre meets the diameter's offset on the smaller circle.
   const double halfDiscInside = std::sqrt(9.5 * 9.5 - 0.5 * 0.5);
   // How far each module's toolpath lies from the drawing: plotting and vinyl on it, cutting
-  // outside at the radius, engraving inside at the radius; intaglio carves inside.
-  enum Kind { kPlot, kEngrave, kCut, kVinyl, kIntaglio };
+  // outside at the radius, engraving inside at the radius; intaglio and the 3D engraving carve
+  // inside with a V; the 3D cut leans out from the drawing with a V.
+  enum Kind { kPlot, kEngrave, kEngrave3D, kCut, kCut3D, kVinyl, kIntaglio };
   const struct {
     Kind kind;
     const char* name;
     double grow;
-  } kinds[] = {{kPlot, "plotting", 0.0}, {kEngrave, "engraving", -0.5}, {kCut, "cutting", 1.0},
-               {kVinyl, "vinyl", 0.0},   {kIntaglio, "intaglio", 0.0}};
+  } kinds[] = {{kPlot, "plotting", 0.0},   {kEngrave, "engraving", -0.5}, {kEngrave3D, "3D engraving", 0.0},
+               {kCut, "cutting", 1.0},     {kCut3D, "3D cutting", 0.0},  {kVinyl, "vinyl", 0.0},
+               {kIntaglio, "intaglio", 0.0}};
   for (const Shape& shape : shapes) {
     T_stKxvFile* f = kxv_create(geometry.c_str());
     kxv_header(f)->flags = 0;
@@ -745,10 +747,21 @@ TEST_F(ModulesTest, ClosedContoursOfFewElementsAreMachinedAsDrawn) {
           result = grave_compute(output.c_str(), geometry.c_str(), 3, 0.5, 0, 1.0, 0, 1.0, 1, 0.4, 0, 0, 0, 0, 0, 0,
                                  0);
           break;
-        case kCut: {
+        case kEngrave3D:
+          result = grave_compute(output.c_str(), geometry.c_str(), 2, 3.0, 45, 0.0, 0, 2.0, 1, 0.0, 0, 1, 0, 0, 0, 0,
+                                 0);
+          break;
+        case kCut:
+        case kCut3D: {
           T_stCutParam p = CutParams(90);
           p.passes = 1;
           p.depth = 2.0;
+          if (k.kind == kCut3D) {
+            p.toolRadius = 3.0;
+            p.toolAngle = 45;
+            p.tipWidth = 0.0;
+            p.switch3d = 1;
+          }
           result = cut_compute(output.c_str(), geometry.c_str(), &p);
           break;
         }
@@ -769,7 +782,17 @@ TEST_F(ModulesTest, ClosedContoursOfFewElementsAreMachinedAsDrawn) {
       EXPECT_EQ(result, 1) << kx_messages();
       if (result != 1 || !tp.Read(output)) continue;
       const std::array<double, 4> b = Extent(tp.records);
-      if (k.kind == kIntaglio) {
+      if (k.kind == kCut3D) {
+        // Around the shape, within the V's reach.
+        for (int i = 0; i < 2; ++i) {
+          EXPECT_LE(b[i], shape.box[i] + 1e-6);
+          EXPECT_GE(b[i], shape.box[i] - 3.0 - 1e-6);
+          EXPECT_GE(b[i + 2], shape.box[i + 2] - 1e-6);
+          EXPECT_LE(b[i + 2], shape.box[i + 2] + 3.0 + 1e-6);
+        }
+        continue;
+      }
+      if (k.kind == kIntaglio || k.kind == kEngrave3D) {
         // Inside the shape, along most of its length (a slot's carving is its centre line).
         EXPECT_GE(b[0], shape.box[0] - 1e-6);
         EXPECT_GE(b[1], shape.box[1] - 1e-6);
