@@ -1,6 +1,6 @@
 // The ISO G-code driver (bin/drv_isocode, loaded by name and entered through ordinal 1) writes a
 // job of one toolpath of 1,000,000 moves to a file; the reference writes the same bytes with one
-// buffered write. The goal: ours at most 3 times theirs. The two outputs are compared byte for
+// buffered write. The goal: ours at most 2 times theirs. The two outputs are compared byte for
 // byte before anything is timed. The driver's output file is emptied and written by a thread of
 // its own, whose waits for the disk overlap the driver's work; the processor time of the driver's
 // runs, all their threads, is printed beside the wall times.
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     const double ob = Best(rounds.ours), tb = Best(rounds.theirs);
     const double om = Median(rounds.ours), tm = Median(rounds.theirs);
     std::printf("%zu interleaved rounds, ours / theirs: best %.1f ms / %.1f ms = %.2f, median %.1f ms / %.1f ms = %.2f"
-                " (goal: at most 3)\n",
+                " (goal: at most 2)\n",
                 rounds.ours.size(), ob * 1000, tb * 1000, ob / tb, om * 1000, tm * 1000, om / tm);
     std::printf("processor time of our runs (all threads): median %.1f ms\n", Median(rounds.oursCpu) * 1000);
   }

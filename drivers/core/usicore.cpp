@@ -224,6 +224,7 @@ int UsiOpenOutput(UsiContext* ctx) {
   char name[8];
   const int mode = CutraGetOutNameMode(ctx->out, name, sizeof name);
   ctx->outBuffered = mode == kCutraOutFile || mode == kCutraOutPort;
+  ctx->previewOnly = mode == kCutraOutTest;
   ctx->outLen = 0;
   return 1;
 }

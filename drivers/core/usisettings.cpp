@@ -7,6 +7,7 @@
 #include "usicore.h"
 #include "usigeom.h"
 #include "usiprof.h"
+#include "usizdefaults.h"
 
 namespace {
 
@@ -289,11 +290,11 @@ int UsiReadSettings(UsiContext* c, const char* file, const char* section) {
     if (c->VTA) c->VTH = 1;
   }
   ProfReadInt(s, "TyZp", file, 0, &c->TyZp);
-  ProfReadDouble(s, "ZP", file, 0.002, &c->ZP);
-  ProfReadDouble(s, "ZD", file, 0, &c->ZD);
-  ProfReadDouble(s, "ZF", file, -0.1, &c->ZF);
-  ProfReadDouble(s, "ZI", file, 0.1, &c->ZI);
-  ProfReadDouble(s, "ZG", file, 0.001, &c->ZG);
+  ProfReadDouble(s, "ZP", file, kUsiDefaultZP, &c->ZP);
+  ProfReadDouble(s, "ZD", file, kUsiDefaultZD, &c->ZD);
+  ProfReadDouble(s, "ZF", file, kUsiDefaultZF, &c->ZF);
+  ProfReadDouble(s, "ZI", file, kUsiDefaultZI, &c->ZI);
+  ProfReadDouble(s, "ZG", file, kUsiDefaultZG, &c->ZG);
   ProfReadSwitch(s, "CleaningZ", file, 0, &c->CleaningZ);
   ProfReadInt(s, "ZaWithZg", file, 0, &c->ZaWithZg);
   c->ZaWithZg = c->ZaWithZg == 1;

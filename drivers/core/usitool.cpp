@@ -312,6 +312,9 @@ int UsiSaveToolUsage(UsiContext* c) {
   c->cutLength = c->rapidLength = 0;
   c->remaining = c->LusiByNc ? c->slotLife : c->slotLife - c->slotUsed;
   if (c->slot >= 0 && c->slot < kTurretPositions) c->tool.TableLUsi[c->slot] = c->slotUsed;
+  // A look at the program in the test window cuts nothing: only a run to a machine, a port or a
+  // file uses up the tool.
+  if (c->previewOnly) return 1;
   if (!OutilSave(c->toolName, &c->tool)) {
     UsiSay(c, 7, c->pcrName, c->toolName);
     return 0;

@@ -42,10 +42,13 @@ int FinishLine(UsiContext* ctx) {
   return FobaCommandLine(ctx, line);
 }
 
+}  // namespace
+
 // The command file: the job's output folder name with "_cde.bia", in the folder of the job's
 // toolpath files when the output has no folder of its own (test window, port); an old file of
-// that name is removed.
-void NameCommandFile(UsiContext* ctx) {
+// that name is removed. The name is made whole when it is fixed, so that it never depends on the
+// folder the program happens to work in.
+void FobaNameCommandFile(UsiContext* ctx) {
   FobaState* f = FobaOf(ctx);
   char folder[248] = "";
   if (ctx->job) CutraGetDossierOutName(ctx->job, folder, sizeof folder);
@@ -54,14 +57,19 @@ void NameCommandFile(UsiContext* ctx) {
     char pcrFile[kFobaPathSize] = "";
     if (ctx->pcr) CutraGetPcrFileName(ctx->pcr, pcrFile, sizeof pcrFile);
     const char* slash = std::strrchr(pcrFile, '/');
-    if (slash) name = std::string(pcrFile, static_cast<size_t>(slash - pcrFile + 1)) + name;
+    std::string beside = slash ? std::string(pcrFile, static_cast<size_t>(slash - pcrFile + 1)) : std::string();
+    // A toolpath file named without a folder, or from a relative one, was opened from the
+    // working folder: that is where it lies.
+    if (beside.empty() || beside[0] != '/') {
+      char here[kFobaPathSize];
+      if (getcwd(here, sizeof here)) beside = std::string(here) + (here[1] ? "/" : "") + beside;
+    }
+    name = beside + name;
   }
   std::snprintf(f->commandFile, sizeof f->commandFile, "%s", name.c_str());
   std::remove(f->commandFile);
   f->commandFileNamed = 1;
 }
-
-}  // namespace
 
 int FobaSlice(UsiContext* ctx, int* pending, double point[3]) {
   LaserContext* l = LaserOf(ctx);
@@ -249,7 +257,7 @@ int FobaNewProgram(UsiContext* ctx) {
 int FobaWriteToolpath(UsiContext* ctx) {
   LaserContext* l = LaserOf(ctx);
   FobaState* f = l->foba;
-  if (!f->commandFileNamed) NameCommandFile(ctx);
+  if (!f->commandFileNamed) FobaNameCommandFile(ctx);
   LaserResetFlags(ctx);
   LaserResetPosition(ctx);
   f->accShift = 0;

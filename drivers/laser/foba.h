@@ -38,6 +38,8 @@ void FobaProgramName(UsiContext* ctx, char* out, int size);
 void FobaApplyNaming(const FobaState* foba, const char* outputName, int open, char* out, int size);
 // Angle in degrees reduced into (-180, 180].
 double FobaReduceDegrees(double degrees);
+// Names the run's command file (and removes an old one of that name).
+void FobaNameCommandFile(UsiContext* ctx);
 // Appends one line (CR LF added) to the command file; 0 with a message when it cannot be written.
 int FobaCommandLine(UsiContext* ctx, const char* text);
 int FobaAxisMove(UsiContext* ctx, double x, double y);

@@ -96,6 +96,18 @@ int JobLayerTrailer(UsiContext* ctx) {
   return UsiExpandBlockId(ctx, kEndTotLay);
 }
 
+// A program cut inside a toolpath ends and starts as a whole unit does, also where the unit
+// groups a layer or the job: the pen is put away before the file closes and the next file selects
+// it again.
+int UnitTail(UsiContext* ctx) { return PlotterEndClearance(ctx) && UsiExpandBlockId(ctx, kEndPcr); }
+int UnitHead(UsiContext* ctx) { return UsiExpandBlockId(ctx, kHeadPcr) && PlotterSpeed(ctx); }
+
+int NewProgram(UsiContext* ctx) {
+  if (!UnitTail(ctx)) return 0;
+  UsiCloseOutput(ctx);
+  return UsiOpenOutput(ctx);
+}
+
 // Splits the program after a record when an output limit is reached, or changes a worn tool.
 int SplitOrWear(UsiContext* ctx) {
   if (ctx->TyUs != 0 && !ctx->TyMul) return 1;
@@ -103,14 +115,12 @@ int SplitOrWear(UsiContext* ctx) {
   Copy(ctx->last, here);
   if ((ctx->Nnbbctrl && ctx->unitLines >= ctx->Nnbbmax) || (ctx->Nnboctrl && ctx->unitBytes >= ctx->Nnbomax) ||
       (ctx->blockLimit && ctx->blockNumber > ctx->Nmax)) {
-    if (!PlotterToolTail(ctx)) return 0;
-    UsiCloseOutput(ctx);
-    return UsiOpenOutput(ctx) && PlotterToolHead(ctx) && PlotterPlunge(ctx, here);
+    return NewProgram(ctx) && UnitHead(ctx) && PlotterPlunge(ctx, here);
   }
   if (ctx->Lusictrl && ctx->cutLength >= ctx->remaining) {
-    if (!PlotterToolTail(ctx) || !UsiSaveToolUsage(ctx)) return 0;
+    if (!UnitTail(ctx) || !UsiSaveToolUsage(ctx)) return 0;
     UsiCloseOutput(ctx);
-    return UsiOpenOutput(ctx) && UsiSetupTool(ctx) && PlotterToolHead(ctx) && PlotterPlunge(ctx, here);
+    return UsiOpenOutput(ctx) && UsiSetupTool(ctx) && UnitHead(ctx) && PlotterPlunge(ctx, here);
   }
   return 1;
 }
@@ -123,11 +133,7 @@ int Slice(UsiContext* ctx) {
   ctx->userValue[6] = std::fabs(UsiToMachine(&y, ctx->XyzVTM[2], ctx->XyzMTI[2]));
   ctx->userValue[4] = std::fabs(ctx->cur[0]) + 1;
   int ok = PlotterPenUp(ctx);
-  if (ok && ctx->TyMul && !ctx->freshOutput) {
-    ok = PlotterToolTail(ctx);
-    UsiCloseOutput(ctx);
-    ok = ok && UsiOpenOutput(ctx) && PlotterToolHead(ctx);
-  }
+  if (ok && ctx->TyMul && !ctx->freshOutput) ok = NewProgram(ctx) && UnitHead(ctx);
   if (ok) ok = Expand(ctx, p->sliceT);
   ctx->userValue[2] = saved2;
   ctx->userValue[4] = saved4;
@@ -167,6 +173,8 @@ int PlotterSetup(UsiContext* ctx, const char* file, const char* section) {
     DefaultBlock(ctx, kEndLay, "SP", nullptr);
     DefaultBlock(ctx, kHeadPcr, "IN;PA;PU", "SPt");
     DefaultBlock(ctx, kEndPcr, "SP", nullptr);
+    // A tool change inside a layer or job unit takes the new tool's pen.
+    DefaultBlock(ctx, kHeadCho, "SPt", nullptr);
   }
   ProfReadSwitch(section, "EndSpecForLastLay", file, 0, &lastSpec);
   std::memset(p->lastLay, 0, sizeof p->lastLay);
@@ -291,7 +299,11 @@ int PlotterToolHead(UsiContext* ctx) {
   return PlotterSpeed(ctx);
 }
 
-int PlotterToolTail(UsiContext* ctx) { return PlotterEndClearance(ctx) && UsiExpandBlockId(ctx, kEndPcr); }
+// The pen stays in the holder between the toolpaths of one unit; the unit's end puts it away.
+int PlotterToolTail(UsiContext* ctx) {
+  if (!PlotterEndClearance(ctx)) return 0;
+  return !ctx->unitTail || UsiExpandBlockId(ctx, kEndPcr);
+}
 
 namespace {
 

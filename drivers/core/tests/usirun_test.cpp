@@ -246,6 +246,27 @@ TEST_F(CoreRun, ToolUsageAndLengthCorrection) {
   EXPECT_NE(out.find("G1 X0 Y0 200\r\n"), std::string::npos) << "tool 2 has none\n" << out;
 }
 
+// A look at the program in the test window leaves the tools as they were; the same run to a
+// file uses them up.
+TEST_F(CoreRun, OnlyARunToAFileWearsTheTools) {
+  ThreeToolpaths();
+  for (const int sendTo : {0, 2}) {
+    settings.sendTo = sendTo;
+    EXPECT_EQ(Run("TyUs=2\r\nTestFlags=0\r\n"), 1) << job->GetRunLog();
+    TOutil engraver{}, cutter{};
+    ASSERT_EQ(OutilGet("[0] Engraver", &engraver), 1);
+    ASSERT_EQ(OutilGet("[1] Cutter", &cutter), 1);
+    if (sendTo == 0) {
+      EXPECT_EQ(engraver.TableLUsi[0], 0) << "a preview wore the tool";
+      EXPECT_EQ(cutter.TableLUsi[0], 0);
+      EXPECT_FALSE(UnitExists(0));
+    } else {
+      EXPECT_NEAR(engraver.TableLUsi[0], std::hypot(0.02, 0.001) + 0.001, 1e-12);
+      EXPECT_NEAR(cutter.TableLUsi[0], M_PI * 0.01, 1e-12);
+    }
+  }
+}
+
 TEST_F(CoreRun, RecordsTheFrameCannotTakeFailTheRun) {
   ThreeToolpaths();
   EXPECT_EQ(Run("TyUs=0\r\nTestFlags=0\r\nMatAxeNo=0\r\nMatAxeA=0,0,0\r\nMatAxeB=1,0,0\r\nMatAxeC=0,0,1\r\n"), 0);

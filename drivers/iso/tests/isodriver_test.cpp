@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 
 #include "isorun.h"
@@ -37,6 +38,30 @@ RunOutput Zigzag(int cuts, const std::vector<std::string>& machine) {
   IsoJob job;
   job.AddPath("ZIGZAG", Zigzag(cuts));
   return job.Run("drv_isocode", machine);
+}
+
+// A machine file without the Z levels, or with them empty, cuts with the drivers' own levels:
+// from the surface down to the toolpath's depth, with clearance moves above the surface.
+TEST(IsoDriver, MissingZLevelsTakeTheDriversDefaults) {
+  const RunOutput plain = Square("drv_isocode", {"DIMMACHINE=0.0,0.0,-0.05,0.4,0.3,0.05", "TYPEAXE=1"});
+  ASSERT_TRUE(plain.result.Succeeded()) << plain.log;
+  const std::vector<std::string> lines = SplitLines(plain.outputs.at(0));
+  EXPECT_TRUE(Has(lines, "N6 G1 X10.000 Y20.000 Z-0.500 F300")) << plain.outputs[0];
+  EXPECT_TRUE(Has(lines, "N5 G0 X10.000 Y20.000 Z1.000")) << "the approach starts ZG above the surface";
+  for (const std::string& line : lines) {
+    const size_t z = line.find(" Z");
+    if (line.find(" G0 ") != std::string::npos && z != std::string::npos)
+      EXPECT_GT(std::atof(line.c_str() + z + 2), 0) << "a rapid move at or below the surface: " << line;
+  }
+  const std::vector<std::vector<std::string>> absent = {
+      {"Zd=", "Zf=", "Zp=", "Zi="}, {"ZD=COUCOU", "ZF=coucou", "ZP=Coucou"}};
+  for (const std::vector<std::string>& keys : absent) {
+    std::vector<std::string> machine = keys;
+    machine.insert(machine.end(), {"DIMMACHINE=0.0,0.0,-0.05,0.4,0.3,0.05", "TYPEAXE=1"});
+    const RunOutput run = Square("drv_isocode", machine);
+    ASSERT_TRUE(run.result.Succeeded()) << keys[0] << run.log;
+    EXPECT_EQ(run.outputs.at(0), plain.outputs[0]) << keys[0];
+  }
 }
 
 TEST(IsoDriver, ToolpathFileWithTheIsoDefaults) {

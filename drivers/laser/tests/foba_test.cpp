@@ -3,6 +3,7 @@
 // axes centring toolpaths under the field.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,38 @@ TEST_F(FobaJob, TheTestWindowPutsTheCommandFileBesideTheToolpaths) {
   const std::string file = cutratest::ReadAll(job.dir().File("ON_TEST_cde.bia"));
   EXPECT_EQ(file.rfind("*param=R12*\r\n*po=0,0 gr=32.768 ", 0), 0u) << file;
   EXPECT_FALSE(std::filesystem::exists("ON_TEST_cde.bia"));
+}
+
+// A toolpath file named without a folder lies in the folder it was opened from: the command file
+// is named there in full, whatever folder the program works in later.
+TEST(FobaCommandFile, ANameWithoutAFolderIsNamedBesideTheToolpathFile) {
+  struct Case {
+    std::string dossier, pcrFile, expected;
+  };
+  const std::string here = std::filesystem::current_path().string();
+  const cutratest::TempDir dir;
+  const Case cases[] = {
+      {"ON_TEST", "PLAIN.KXV", here + "/ON_TEST_cde.bia"},
+      {"ON_TEST", "jobs/PLAIN.KXV", here + "/jobs/ON_TEST_cde.bia"},
+      {"ON_TEST", dir.File("PLAIN.KXV"), dir.File("ON_TEST_cde.bia")},
+      {dir.File("PART"), "PLAIN.KXV", dir.File("PART_cde.bia")},
+  };
+  for (const Case& c : cases) {
+    Job job;
+    job.SetDossierOutName(c.dossier.c_str());
+    job.AddLay();
+    UsiContext ctx{};
+    ctx.job = &job;
+    ctx.pcr = job.AddPcr(c.pcrFile.c_str(), "PLAIN", 1);
+    LaserContext laser{};
+    FobaState foba;
+    FobaInit(&foba);
+    laser.foba = &foba;
+    ctx.ext = &laser;
+    FobaNameCommandFile(&ctx);
+    EXPECT_EQ(std::string(foba.commandFile), c.expected) << c.pcrFile;
+    EXPECT_EQ(foba.commandFileNamed, 1);
+  }
 }
 
 // A command file that cannot be written stops the run with a message naming it.

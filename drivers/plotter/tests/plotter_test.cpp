@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,6 +182,94 @@ TEST_F(Plotter, LayersAndTheLastLayerTrailer) {
   const std::string tail = "PA0,0;\r\nSP;\r\n!LAYER;\r\nSP;\r\n";  // toolpath trailer, layer trailer, job trailer
   ASSERT_GE(all.size(), tail.size());
   EXPECT_EQ(all.substr(all.size() - tail.size()), tail) << all;
+}
+
+// What Debian's hp2xx draws of a program: its own HPGL rendering of the plot, read pen by pen
+// (pen 0 is no pen: hp2xx draws it in the background colour). Lengths in hp2xx's units.
+struct Rendered {
+  std::map<int, double> length;  // drawn length per pen
+  std::string error;
+};
+
+Rendered RenderWithHp2xx(const std::string& hpgl, const cutratest::TempDir& dir) {
+  Rendered r;
+  const std::string in = dir.File("PLOT.HPGL"), out = dir.File("PLOT.OUT");
+  cutratest::WriteText(in, hpgl);
+  const std::string command = "hp2xx -q -m hpgl -f '" + out + "' '" + in + "' </dev/null 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {{}, "hp2xx could not be started"};
+  std::string said;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, pipe)) said += buf;
+  if (pclose(pipe) != 0) return {{}, "hp2xx failed (is it installed? scripts/setup.sh): " + said};
+  const std::string text = cutratest::ReadAll(out);
+  if (text.empty()) return {{}, "hp2xx wrote nothing: " + said};
+  int pen = 0;
+  double x = 0, y = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(';', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string command = text.substr(at, end - at);
+    at = end + 1;
+    if (command.size() < 2) continue;
+    const std::string name = command.substr(0, 2);
+    std::vector<double> v;
+    const char* p = command.c_str() + 2;
+    while (*p) {
+      char* next = nullptr;
+      const double value = std::strtod(p, &next);
+      if (next == p) break;
+      v.push_back(value);
+      p = *next == ',' ? next + 1 : next;
+    }
+    if (name == "SP") pen = v.empty() ? 0 : static_cast<int>(v[0]);
+    if (name != "PU" && name != "PD") continue;
+    for (size_t k = 0; k + 1 < v.size(); k += 2) {
+      if (name == "PD") r.length[pen] += std::hypot(v[k] - x, v[k + 1] - y);
+      x = v[k];
+      y = v[k + 1];
+    }
+  }
+  return r;
+}
+
+// Programs grouped by layer or by job hold toolpaths of several tools: each toolpath draws with
+// its tool's pen, also after another pen, and the pen is put away once, at the program's end.
+TEST_F(Plotter, GroupedProgramsDrawEveryToolpathWithItsPen) {
+  struct Case {
+    const char* keys;
+    bool twoLayers;
+  };
+  // A 10 mm line with pen 3, a 20 mm one with pen 4, and a 30 mm one with pen 3 again (by layer:
+  // all three in one program) or pen 4 again (by job: the second layer, the pen kept).
+  const Case cases[] = {{"TyUs=1\r\n", false}, {"TyUs=2\r\n", true}};
+  for (const Case& c : cases) {
+    TemplateJob grouped;
+    grouped.SetTools({MakeTool("Pen", 0, 3), MakeTool("Knife", 1, 4)});
+    grouped.AddPath("A", {Start(10, 10, 0), Line(20, 10, 0), End()}, 0);
+    if (c.twoLayers) grouped.AddLayer();
+    grouped.AddPath("B", {Start(10, 30, 0), Line(30, 30, 0), End()}, 1);
+    grouped.AddPath("C", {Start(10, 50, 0), Line(40, 50, 0), End()}, c.twoLayers ? 1 : 0);
+    const RunOutput run = grouped.Execute("drv_plotter", c.keys);
+    ASSERT_TRUE(run.result.Succeeded()) << run.log;
+    ASSERT_EQ(run.outputs.size(), 1u) << c.keys;
+    const std::string program = run.outputs[0];
+    const Rendered drawn = RenderWithHp2xx(program, grouped.dir());
+    ASSERT_EQ(drawn.error, "") << program;
+    const auto length = [&](int pen) { return drawn.length.count(pen) ? drawn.length.at(pen) : 0.0; };
+    EXPECT_EQ(length(0), 0) << c.keys << "lines drawn with no pen:\n" << program;
+    ASSERT_GT(length(3), 0) << c.keys << program;
+    const double pen3 = c.twoLayers ? 1 : 4, pen4 = c.twoLayers ? 5 : 2;  // in tens of millimetres
+    EXPECT_NEAR(length(4) / length(3), pen4 / pen3, 0.01) << c.keys << program;
+    // Our own plotter agrees, and the program puts the pen away only after its last stroke.
+    HpglPen pen;
+    ASSERT_EQ(pen.Run(program), "") << program;
+    ASSERT_EQ(pen.Strokes().size(), 3u);
+    const int pens[2][3] = {{3, 4, 3}, {3, 4, 4}};
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(pen.Strokes()[k].pen, pens[c.twoLayers][k]) << c.keys << k;
+    EXPECT_GT(program.find("SP;\r\n"), program.rfind("PD;\r\n")) << program;
+  }
 }
 
 // A drawing is open while the test runs, so colour tools have names ("<prefix> <index>").
