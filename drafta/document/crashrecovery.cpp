@@ -371,13 +371,15 @@ std::vector<std::string> KeptCopies() {
   return paths;
 }
 
-std::vector<std::string> TakeKeptCopiesToOffer() {
-  const std::vector<std::string> kept = KeptCopies();
-  if (kept.empty()) return {};
-  const std::string folder = StateFolderPath(false);
-  const std::string list = Join(folder, kOfferedList);
+namespace {
+
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+std::vector<std::string> OfferedNames() {
   std::vector<std::string> offered;
-  if (FILE* f = std::fopen(list.c_str(), "r")) {
+  const std::string folder = StateFolderPath(false);
+  if (folder.empty()) return offered;
+  if (FILE* f = std::fopen(Join(folder, kOfferedList).c_str(), "r")) {
     char line[512];
     while (std::fgets(line, sizeof line, f)) {
       std::string name(line);
@@ -386,16 +388,31 @@ std::vector<std::string> TakeKeptCopiesToOffer() {
     }
     std::fclose(f);
   }
+  return offered;
+}
+
+}  // namespace
+
+std::vector<std::string> KeptCopiesToOffer() {
+  const std::vector<std::string> offered = OfferedNames();
   std::vector<std::string> fresh;
-  std::string names;  // the kept copies now offered, the names of copies gone dropped
-  for (const std::string& path : kept) {
-    const std::string name = path.substr(path.find_last_of('/') + 1);
-    if (std::find(offered.begin(), offered.end(), name) == offered.end()) fresh.push_back(path);
-    names += name;
-    names += '\n';
-  }
-  if (!fresh.empty()) qv::ReplaceFileContents(list, names.data(), names.size(), 0600);
+  for (const std::string& path : KeptCopies())
+    if (std::find(offered.begin(), offered.end(), NameOf(path)) == offered.end()) fresh.push_back(path);
   return fresh;
+}
+
+void NoteKeptCopiesOffered(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  const std::vector<std::string> offered = OfferedNames();
+  std::string names;  // the kept copies offered so far; the names of copies gone are dropped
+  for (const std::string& path : KeptCopies()) {
+    const std::string name = NameOf(path);
+    if (std::find(offered.begin(), offered.end(), name) != offered.end() ||
+        std::find(paths.begin(), paths.end(), path) != paths.end())
+      names += name + '\n';
+  }
+  const std::string folder = StateFolder();
+  if (!folder.empty()) qv::ReplaceFileContents(Join(folder, kOfferedList), names.data(), names.size(), 0600);
 }
 
 bool WriteCrashCopy(CTravail& root) {

@@ -99,8 +99,10 @@ std::string MoveAside(const std::string& path);
 std::string MoveCrashCopyAside();
 // The copies moved aside, newest first.
 std::vector<std::string> KeptCopies();
-// The kept copies not offered at an earlier start, newest first; they are recorded as offered.
-std::vector<std::string> TakeKeptCopiesToOffer();
+// The kept copies not offered at an earlier start, newest first; NoteKeptCopiesOffered records
+// those offered now, so that no later start offers them again.
+std::vector<std::string> KeptCopiesToOffer();
+void NoteKeptCopiesOffered(const std::vector<std::string>& paths);
 
 // Writes `root` as the crash copy (private temporary file, then rename). On failure the
 // previous copy is left as it was and false is answered; nothing is shown.

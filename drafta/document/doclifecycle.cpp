@@ -164,7 +164,7 @@ BOOL CDraftaDoc::FillNewDrawing(bool handleLock, bool handOverTools, bool autoTe
     // Kept copies are offered once, at the start: those set aside from now on wait for the next.
     if (!protection.startOffersMade) {
       protection.startOffersMade = true;
-      kept = crash::TakeKeptCopiesToOffer();
+      kept = crash::KeptCopiesToOffer();
     }
     // This program's own copy protected the drawing the user has just left.
     if (tryCopy) ::unlink(crash::CrashCopyPath().c_str());
@@ -224,6 +224,7 @@ BOOL CDraftaDoc::FillNewDrawing(bool handleLock, bool handOverTools, bool autoTe
     text += ':';
     for (const std::string& path : kept) text += "\n" + KeptCopyLine(path);
     text += "\nDo you want to open the newest one?\n(File > Open reads any of them.)";
+    crash::NoteKeptCopiesOffered(kept);
     if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) restored = ReadKeptCopy(kept.front().c_str());
   }
   if (!restored) {

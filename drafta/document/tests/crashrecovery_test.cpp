@@ -409,6 +409,32 @@ TEST_F(Crash, KeptCopiesAreOfferedOnceAndOpen) {
   EXPECT_EQ(boxes_->Last().text.find(kept1.substr(kept1.find_last_of('/') + 1)), std::string::npos);
 }
 
+// A start that restores a dead program's copy does not offer the kept ones: the next start does.
+TEST_F(Crash, KeptCopiesWaitWhileACopyIsRestored) {
+  TestDoc older, source;
+  ASSERT_TRUE(older.OnNewDocument());
+  ASSERT_TRUE(crash::WriteCrashCopy(*older.GetTravail()));
+  const std::string kept = crash::MoveCrashCopyAside();
+  ASSERT_FALSE(kept.empty());
+  Die();
+  crash::GetState().startOffersMade = true;  // the source's program is no start of its own here
+  LeaveCrashCopy(source);
+  boxes_->Clear();
+  {
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_EQ(boxes_->Count(), 1u);  // the dead program's copy, restored
+    EXPECT_TRUE(SameTree(source.GetTravail(), doc.GetTravail()));
+  }
+  Die();  // that program ended cleanly
+  boxes_->Clear();
+  boxes_->Answer(IDNO);
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  ASSERT_EQ(boxes_->Count(), 1u);
+  EXPECT_NE(boxes_->Last().text.find(kept.substr(kept.find_last_of('/') + 1)), std::string::npos);
+}
+
 // Temporaries of crash copies whose writer died go at the next start; one still held stays.
 TEST_F(Crash, StaleTemporariesOfCrashCopiesGoAtStart) {
   ASSERT_TRUE(crash::OpenSession());
