@@ -1,14 +1,19 @@
 #include "document/crashrecovery.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -18,6 +23,7 @@
 #include "document/docfile.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
+#include "objects/leftout.h"
 #include "objects/travail.h"
 #include "objects/variable.h"
 #include "ui/msgbox.h"
@@ -87,39 +93,226 @@ std::string StateFolderPath(bool make) {
 
 std::string StateFolder() { return StateFolderPath(true); }
 
-// Looking for, reading and removing the files never makes the folder; only writing does.
-std::string CrashCopyPath() {
-  std::string folder = StateFolderPath(false);
-  return folder.empty() ? folder : Join(folder, "ERROR.TMP");
+namespace {
+
+// This program's identity in its files' names, the folder it was taken in and the descriptor
+// that holds its lock (-1 while none is held).
+struct Session {
+  std::string id;
+  std::string folder;
+  int lockFd = -1;
+};
+
+Session& Own() {
+  static Session session;
+  return session;
 }
 
-std::string CrashLockPath() {
-  std::string folder = StateFolderPath(false);
-  return folder.empty() ? folder : Join(folder, "ERROR.LCK");
-}
+std::string CopyName(const std::string& id) { return "ERROR." + id + ".TMP"; }
+std::string LockName(const std::string& id) { return "ERROR." + id + ".LCK"; }
+std::string MarkName(const std::string& id) { return "ERROR." + id + ".RCV"; }
+std::string TempPrefix(const std::string& id) { return ".ERROR." + id + "."; }
 
-bool CrashCopyExists() { return Exists(CrashCopyPath()); }
-bool CrashLockExists() { return Exists(CrashLockPath()); }
-
-bool CreateLock() {
-  std::string folder = StateFolder();
-  if (folder.empty()) return false;
-  std::string path = Join(folder, "ERROR.LCK");
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  ::close(fd);
+bool ValidId(const std::string& id) {
+  if (id.empty() || id.size() > 64) return false;
+  for (char c : id)
+    if (!(c >= '0' && c <= '9') && c != '-') return false;
   return true;
 }
 
-bool RemoveLock() {
-  std::string path = CrashLockPath();
-  return !path.empty() && ::unlink(path.c_str()) == 0;
+bool EndsWith(const std::string& s, const char* tail) {
+  const size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
-std::string MoveCrashCopyAside() {
+// The identity in "ERROR.<id>.TMP|LCK|RCV", or empty for any other name.
+std::string IdOfName(const std::string& name) {
+  if (name.rfind("ERROR.", 0) != 0 || !(EndsWith(name, ".TMP") || EndsWith(name, ".LCK") || EndsWith(name, ".RCV")))
+    return {};
+  if (name.size() < 10) return {};
+  std::string id = name.substr(6, name.size() - 10);
+  return ValidId(id) ? id : std::string();
+}
+
+// "<prefix>XXXXXX<suffix>", the random part of six letters or digits as made by mkstemps.
+bool IsTemporaryName(const std::string& name, const std::string& prefix, const char* suffix) {
+  const size_t tail = std::strlen(suffix);
+  if (name.size() != prefix.size() + 6 + tail || name.compare(0, prefix.size(), prefix) != 0 || !EndsWith(name, suffix))
+    return false;
+  for (size_t i = prefix.size(); i < prefix.size() + 6; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// Removes a temporary file of ours when no program holds its lock (its writer ended before it
+// renamed or removed it). Only the user's own regular files are touched.
+void RemoveIfUnheld(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    ::unlink(path.c_str());
+  ::close(fd);
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(dir)) names.emplace_back(e->d_name);
+    ::closedir(dir);
+  }
+  return names;
+}
+
+}  // namespace
+
+namespace {
+
+// This program's identity, chosen on first use in the current state folder: the process id and
+// the start stamp, followed by "-<n>" while files of that name are there (a process id used
+// again within the same second).
+const std::string& OwnId(const std::string& folder) {
+  Session& s = Own();
+  if (s.lockFd >= 0 && s.folder != folder) ReleaseSession();  // another state folder: a new session
+  if (s.id.empty() || s.folder != folder) {
+    const std::string base = std::to_string(::getpid()) + "-" + std::to_string(static_cast<long long>(Now()));
+    std::string id = base;
+    for (int n = 1; n < 1000 && !folder.empty() &&
+                    (Exists(Join(folder, LockName(id).c_str())) || Exists(Join(folder, CopyName(id).c_str())));
+         ++n)
+      id = base + "-" + std::to_string(n);
+    s.id = id;
+    s.folder = folder;
+  }
+  return s.id;
+}
+
+std::string OwnPath(std::string (*name)(const std::string&)) {
+  std::string folder = StateFolderPath(false);
+  if (folder.empty()) return folder;
+  return Join(folder, name(OwnId(folder)).c_str());
+}
+
+}  // namespace
+
+// Looking for, reading and removing the files never makes the folder; only writing does.
+std::string CrashCopyPath() { return OwnPath(CopyName); }
+std::string CrashLockPath() { return OwnPath(LockName); }
+bool CrashCopyExists() { return Exists(CrashCopyPath()); }
+
+bool OpenSession() {
+  std::string folder = StateFolder();
+  if (folder.empty()) return false;
+  Session& s = Own();
+  OwnId(folder);
+  if (s.lockFd >= 0) return true;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string id = OwnId(folder);
+    int fd = -1;
+    const std::string temp = qv::CreatePrivateTempFileIn(folder, TempPrefix(id).c_str(), ".tmp", &fd);
+    if (temp.empty()) return false;
+    // Locked before it takes its name, so that no other program ever finds the name unlocked.
+    bool ok = ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (ok) ok = ::link(temp.c_str(), Join(folder, LockName(id).c_str()).c_str()) == 0;
+    const int err = errno;
+    ::unlink(temp.c_str());
+    if (ok) {
+      s.lockFd = fd;
+      return true;
+    }
+    ::close(fd);
+    if (err != EEXIST) return false;
+    s.id.clear();  // taken meanwhile: the next identity
+  }
+  return false;
+}
+
+void ReleaseSession() {
+  Session& s = Own();
+  if (s.lockFd >= 0) ::close(s.lockFd);
+  s = Session{};
+}
+
+Leftovers::Leftovers() {
+  const std::string folder = StateFolderPath(false);
+  if (folder.empty()) return;
+  const Session& own = Own();
+  const std::string ownId = own.folder == folder ? own.id : std::string();
+  const std::vector<std::string> names = FolderNames(folder);
+  std::vector<std::string> ids;
+  for (const std::string& name : names) {
+    std::string id = IdOfName(name);
+    if (!id.empty() && id != ownId && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(std::move(id));
+  }
+  auto addCopy = [&](const std::string& path, bool recovering) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    m_copies.push_back({path, recovering, st.st_mtime});
+  };
+  for (const std::string& id : ids) {
+    const std::string lock = Join(folder, LockName(id).c_str());
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {  // its program is running
+        ::close(fd);
+        continue;
+      }
+      m_held.emplace_back(lock, fd);
+    } else if (errno != ENOENT) {
+      continue;  // cannot tell: left alone
+    }
+    const std::string mark = Join(folder, MarkName(id).c_str());
+    addCopy(Join(folder, CopyName(id).c_str()), Exists(mark));
+    m_marks.push_back(mark);
+  }
+  // The shared files of earlier versions.
+  const std::string oldLock = Join(folder, "ERROR.LCK");
+  addCopy(Join(folder, "ERROR.TMP"), Exists(oldLock));
+  if (Exists(oldLock)) m_marks.push_back(oldLock);
+  // Temporaries of crash copies (and of locks being made) that no program holds any more.
+  for (const std::string& name : names) {
+    if (name.rfind(".ERROR.", 0) != 0 || !EndsWith(name, ".tmp") || name.size() < 19) continue;
+    const std::string id = name.substr(7, name.size() - 7 - 11);
+    if (ValidId(id) && IsTemporaryName(name, TempPrefix(id), ".tmp")) RemoveIfUnheld(Join(folder, name.c_str()));
+  }
+  std::sort(m_copies.begin(), m_copies.end(), [](const Copy& a, const Copy& b) {
+    return a.written != b.written ? a.written > b.written : a.path > b.path;
+  });
+}
+
+Leftovers::~Leftovers() {
+  for (const std::string& mark : m_marks) ::unlink(mark.c_str());
+  // The lock goes last, while still held: a program that finds it meanwhile sees it running.
+  for (const auto& [lock, fd] : m_held) {
+    ::unlink(lock.c_str());
+    ::close(fd);
+  }
+}
+
+bool AdoptCopy(const std::string& path) {
+  if (!OpenSession()) return false;
+  const std::string mark = OwnPath(MarkName);
+  const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  if (::rename(path.c_str(), CrashCopyPath().c_str()) != 0) {
+    ::unlink(mark.c_str());
+    return false;
+  }
+  qv::SyncFolder(StateFolder());
+  return true;
+}
+
+bool RecoveryUnderWay() { return Exists(OwnPath(MarkName)); }
+
+void EndRecovery() {
+  const std::string mark = OwnPath(MarkName);
+  if (!mark.empty()) ::unlink(mark.c_str());
+}
+
+std::string MoveAside(const std::string& from) {
   std::string folder = StateFolder();
   if (folder.empty()) return {};
-  std::string from = Join(folder, "ERROR.TMP");
   time_t t = Now();
   struct tm tmv;
   ::localtime_r(&t, &tmv);
@@ -142,32 +335,115 @@ std::string MoveCrashCopyAside() {
   return {};
 }
 
+std::string MoveCrashCopyAside() { return MoveAside(CrashCopyPath()); }
+
+namespace {
+
+// "ERROR-<yyyymmdd-hhmmss>[-n].TMP"
+bool IsKeptName(const std::string& name) {
+  if (name.size() < 25 || name.rfind("ERROR-", 0) != 0 || !EndsWith(name, ".TMP")) return false;
+  for (size_t i = 6; i < name.size() - 4; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i])) && name[i] != '-') return false;
+  return name[14] == '-';
+}
+
+// The names of the kept copies already offered, one a line.
+constexpr const char* kOfferedList = "ERROR-OFFERED.LST";
+
+}  // namespace
+
+std::vector<std::string> KeptCopies() {
+  const std::string folder = StateFolderPath(false);
+  if (folder.empty()) return {};
+  std::vector<std::pair<time_t, std::string>> found;
+  for (const std::string& name : FolderNames(folder)) {
+    if (!IsKeptName(name)) continue;
+    const std::string path = Join(folder, name.c_str());
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) found.emplace_back(st.st_mtime, path);
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second > b.second;
+  });
+  std::vector<std::string> paths;
+  paths.reserve(found.size());
+  for (auto& f : found) paths.push_back(std::move(f.second));
+  return paths;
+}
+
+namespace {
+
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+std::vector<std::string> OfferedNames() {
+  std::vector<std::string> offered;
+  const std::string folder = StateFolderPath(false);
+  if (folder.empty()) return offered;
+  if (FILE* f = std::fopen(Join(folder, kOfferedList).c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+      std::string name(line);
+      while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+      offered.push_back(std::move(name));
+    }
+    std::fclose(f);
+  }
+  return offered;
+}
+
+}  // namespace
+
+std::vector<std::string> KeptCopiesToOffer() {
+  const std::vector<std::string> offered = OfferedNames();
+  std::vector<std::string> fresh;
+  for (const std::string& path : KeptCopies())
+    if (std::find(offered.begin(), offered.end(), NameOf(path)) == offered.end()) fresh.push_back(path);
+  return fresh;
+}
+
+void NoteKeptCopiesOffered(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  const std::vector<std::string> offered = OfferedNames();
+  std::string names;  // the kept copies offered so far; the names of copies gone are dropped
+  for (const std::string& path : KeptCopies()) {
+    const std::string name = NameOf(path);
+    if (std::find(offered.begin(), offered.end(), name) != offered.end() ||
+        std::find(paths.begin(), paths.end(), path) != paths.end())
+      names += name + '\n';
+  }
+  const std::string folder = StateFolder();
+  if (!folder.empty()) qv::ReplaceFileContents(Join(folder, kOfferedList), names.data(), names.size(), 0600);
+}
+
 bool WriteCrashCopy(CTravail& root) {
-  std::string folder = StateFolder();
-  if (folder.empty()) return false;
+  if (!OpenSession()) return false;
+  const std::string folder = Own().folder;
+  const std::string copy = CrashCopyPath();
   int fd = -1;
-  std::string temp = qv::CreatePrivateTempFileIn(folder, ".ERROR.", ".tmp", &fd);
+  std::string temp = qv::CreatePrivateTempFileIn(folder, TempPrefix(Own().id).c_str(), ".tmp", &fd);
   if (temp.empty()) return false;
-  bool ok = false;
+  // Held while it is written: a program starting meanwhile leaves it alone.
+  bool ok = ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
   try {
-    {
+    if (ok) {
       CFile file(fd);
       // No file name: the crash copy is no document; the toolpaths keep the document's folder.
       CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, 8192);
       ar.WriteObject(&root);
       ar.Close();
     }
-    ok = ::fsync(fd) == 0;
+    ok = ok && ::fsync(fd) == 0;
   } catch (CException* e) {
     e->Delete();
+    ok = false;
   } catch (const std::bad_alloc&) {
+    ok = false;
   }
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), Join(folder, "ERROR.TMP").c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
+  // Renamed while still held, so that it is never found unheld under its temporary name.
+  if (ok) ok = ::rename(temp.c_str(), copy.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  ::close(fd);
+  if (!ok) return false;
   qv::SyncFolder(folder);  // the new copy, not the old one, after a power cut
   return true;
 }
@@ -175,26 +451,60 @@ bool WriteCrashCopy(CTravail& root) {
 CTravail* ReadCrashCopy() {
   std::string path = CrashCopyPath();
   if (path.empty()) AfxThrowFileException(CFileException::badPath, -1, "ERROR.TMP");
+  return ReadCrashCopyFile(path);
+}
+
+CTravail* ReadCrashCopyFile(const std::string& path) {
   CFileException fe;
   fe.m_bAutoDelete = FALSE;
   CFile file;
   if (!file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite, &fe))
     AfxThrowFileException(fe.m_cause, fe.m_lOsError, path.c_str());
-  CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 8192);
   CTravail* root = nullptr;
   // A plate being read makes its variables table the current one; a failed read puts the
   // previous one back.
   CVariable* const previousTable = CVariable::GetCurrent();
+  ResetLeftOutObjects();
   try {
+    CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 8192);
     ar >> root;
+    ar.Close();
+    if (!root) AfxThrowArchiveException(CArchiveException::badClass, path.c_str());
   } catch (...) {
+    delete root;
+    ResetLeftOutObjects();
     CVariable::SetCurrent(previousTable);
     throw;
   }
-  ar.Close();
-  if (!root) AfxThrowArchiveException(CArchiveException::badClass, path.c_str());
+  ReportLeftOutObjects();
   RefreshLoadedRoot(*root);
   return root;
+}
+
+bool IsCrashCopyFile(const char* path) {
+  // The archive's record of a new class, CTravail: tag 0xFFFF, schema, name length 8, name.
+  unsigned char head[14];
+  const int fd = path ? ::open(path, O_RDONLY | O_CLOEXEC) : -1;
+  if (fd < 0) return false;
+  const bool read = ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head);
+  ::close(fd);
+  return read && head[0] == 0xFF && head[1] == 0xFF && head[4] == 8 && head[5] == 0 &&
+         std::memcmp(head + 6, "CTravail", 8) == 0;
+}
+
+void RemoveStaleSaveTemporaries(const char* path) {
+  if (!path || !*path) return;
+  std::string target = path;
+  if (char* real = ::realpath(path, nullptr)) {  // a save through a link writes beside the file it names
+    target = real;
+    std::free(real);
+  }
+  const size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash ? slash : 1);
+  const std::string prefix = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+  if (prefix.size() < 3) return;
+  for (const std::string& name : FolderNames(folder))
+    if (IsTemporaryName(name, prefix, ".tmp")) RemoveIfUnheld(folder + "/" + name);
 }
 
 State& GetState() {

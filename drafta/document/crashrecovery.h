@@ -1,17 +1,29 @@
-// Crash protection of the drawing: the crash copy, its lock, the auto-save timer and the
+// Crash protection of the drawing: the crash copies, their locks, the auto-save timer and the
 // emergency save.
 //
 // Files (per user, never in the installation folder): in the state folder
 // $XDG_STATE_HOME/quilvar (by default ~/.local/state/quilvar; made with mode 0700, refused when
-// it belongs to someone else):
-//   ERROR.TMP  the drawing's root object alone, as one object of the archive's object format;
-//   ERROR.LCK  empty: a recovery from ERROR.TMP is under way.
+// it belongs to someone else). Each running program has its own files, named with its
+// identity <id> = "<process id>-<start stamp>" (a "-<n>" follows when the name is taken):
+//   ERROR.<id>.TMP  the program's crash copy: the drawing's root object alone, as one object of
+//                   the archive's object format;
+//   ERROR.<id>.LCK  its lock: the program holds an exclusive lock (flock) on it for its whole
+//                   life, so the kernel drops it when the program ends, however it ends. A copy
+//                   whose lock can be taken (or is missing) belongs to a program that died;
+//   ERROR.<id>.RCV  empty: the program is restoring a crash copy it took over from a program
+//                   that died. Found with the copy of a program that died, it means that the
+//                   recovery did not finish: that copy is not loaded again, only kept.
+// ERROR.TMP and ERROR.LCK, the shared files of earlier versions, are taken as the copy (and
+// the unfinished recovery) of a program that died.
 // A crash copy that cannot be used is never deleted: it is moved aside as
-// "ERROR-<yyyymmdd-hhmmss>.TMP" in the same folder and the user is told where it is.
+// "ERROR-<yyyymmdd-hhmmss>.TMP" in the same folder and the user is told where it is; kept
+// copies are offered once at the next start, newest first, and File > Open reads them.
 //
 // The auto-save timer writes the copy every `AutoSave` minutes (section Options of the
 // program's profile) while the drawing has changed. The copy is written to a private temporary
-// file and renamed over ERROR.TMP, so a failed write leaves the previous copy whole.
+// file ".ERROR.<id>.XXXXXX.tmp", locked while it is written, and renamed over the copy, so a
+// failed write leaves the previous copy whole; temporaries that no program holds any more (a
+// write killed half-way) are removed at the next start.
 //
 // Crashes: no drawing is written from a signal handler (that is not safe). The periodic
 // auto-save keeps a recent copy; std::terminate (an unhandled exception) and the allocation
@@ -22,6 +34,8 @@
 
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "win/windefs.h"
 
@@ -35,25 +49,75 @@ constexpr int kCrashExitStatus = 70;
 
 // The state folder, made when missing; empty when it cannot be made or is not the user's own.
 std::string StateFolder();
-// The two files' paths (empty when no folder can be named). Asking for them, testing for the
-// files and removing them never makes the folder: only writing does.
+// This program's files' paths (empty when no folder can be named). Asking for them, testing for
+// the files and removing them never makes the folder: only writing does.
 std::string CrashCopyPath();
 std::string CrashLockPath();
-
 bool CrashCopyExists();
-bool CrashLockExists();
-// Creates the empty lock (0600); removes it. Both answer whether they succeeded.
-bool CreateLock();
-bool RemoveLock();
-// Moves the crash copy aside under a dated name and returns the new path (empty on failure).
+
+// Takes this program's lock, making the folder (done by the first write of a copy); answers
+// whether the lock is held. The lock is held until the program ends or ReleaseSession.
+bool OpenSession();
+// Drops this program's lock and forgets its identity: its files stay, as a program that died
+// leaves them, and the next use starts under a new identity (a process made by fork must not
+// act under its parent's).
+void ReleaseSession();
+
+// The copies of programs that died, found in the state folder, newest first. Each is held (its
+// lock taken) while this object lives, so that no other program starting at the same time
+// handles it too; at the end their locks and recovery marks go. Looking removes the stale
+// temporaries of crash copies and makes no folder.
+class Leftovers {
+ public:
+  struct Copy {
+    std::string path;
+    bool recovering = false;  // its program died while restoring it
+    time_t written = 0;
+  };
+  Leftovers();
+  ~Leftovers();
+  Leftovers(const Leftovers&) = delete;
+  Leftovers& operator=(const Leftovers&) = delete;
+  const std::vector<Copy>& Copies() const { return m_copies; }
+
+ private:
+  std::vector<Copy> m_copies;
+  std::vector<std::string> m_marks;                 // recovery marks and old shared locks to remove
+  std::vector<std::pair<std::string, int>> m_held;  // lock paths and the descriptors holding them
+};
+
+// Makes `path` (a copy of Leftovers) this program's crash copy and marks the recovery as under
+// way; false when it cannot be taken.
+bool AdoptCopy(const std::string& path);
+bool RecoveryUnderWay();
+// The restored drawing is in place: the mark goes.
+void EndRecovery();
+
+// Moves a crash copy aside under a dated name and returns the new path (empty on failure);
+// MoveCrashCopyAside does it for this program's copy.
+std::string MoveAside(const std::string& path);
 std::string MoveCrashCopyAside();
+// The copies moved aside, newest first.
+std::vector<std::string> KeptCopies();
+// The kept copies not offered at an earlier start, newest first; NoteKeptCopiesOffered records
+// those offered now, so that no later start offers them again.
+std::vector<std::string> KeptCopiesToOffer();
+void NoteKeptCopiesOffered(const std::vector<std::string>& paths);
 
 // Writes `root` as the crash copy (private temporary file, then rename). On failure the
 // previous copy is left as it was and false is answered; nothing is shown.
 bool WriteCrashCopy(CTravail& root);
-// Reads the crash copy: a new root, owned by the caller. Throws the archive's and the file's
-// exceptions (CException*) when the copy cannot be read.
+// Reads this program's crash copy, or the crash copy at `path`: a new root, owned by the caller.
+// Throws the archive's and the file's exceptions (CException*) when the copy cannot be read.
+// Objects that could not be read and were left out are reported as a document's open does.
 CTravail* ReadCrashCopy();
+CTravail* ReadCrashCopyFile(const std::string& path);
+// Whether the file at `path` holds a crash copy (a bare root object, not a drawing file).
+bool IsCrashCopyFile(const char* path);
+
+// Removes the temporaries that an interrupted save of `path` left beside it (".<name>.XXXXXX.tmp",
+// made by the document's save), only those that no running program holds.
+void RemoveStaleSaveTemporaries(const char* path);
 
 // The program-wide protection state, set each time a document arms it.
 struct State {
@@ -64,6 +128,7 @@ struct State {
   bool noAutoSave = true;          // the profile asks for no auto-save
   time_t armedTime = 0;
   bool handlersInstalled = false;
+  bool startOffersMade = false;    // the kept copies were offered at this start
 };
 State& GetState();
 

@@ -169,23 +169,31 @@ FontMarker MarkerOf(CObDrafta* object) {
 
 }  // namespace
 
+namespace {
+
+// One object of a drawing, a list or a container: layers and groups are descended, any other
+// object is asked through its class's marker.
+void RegisterFontsOf(CObDrafta* object) {
+  if (!object) return;
+  if (object->IsKindOf(RUNTIME_CLASS(CCalque)) || object->IsKindOf(RUNTIME_CLASS(CZone))) {
+    RegisterObjectFonts(object);
+  } else if (FontMarker mark = MarkerOf(object)) {
+    mark(object);
+  }
+}
+
+}  // namespace
+
 void RegisterObjectFonts(CObDrafta* container) {
   if (!container || !container->IsKindOf(RUNTIME_CLASS(CObDraftaCtn))) return;
   int n = container->GetChildCount();
-  for (int i = 0; i < n; ++i) {
-    CObDrafta* child = container->GetChild(i);
-    if (!child) continue;
-    if (child->IsKindOf(RUNTIME_CLASS(CCalque)) || child->IsKindOf(RUNTIME_CLASS(CZone))) {
-      RegisterObjectFonts(child);
-    } else if (FontMarker mark = MarkerOf(child)) {
-      mark(child);
-    }
-  }
+  for (int i = 0; i < n; ++i) RegisterFontsOf(container->GetChild(i));
 }
 
 void RegisterListFonts(CObList& list) {
   for (POSITION pos = list.GetHeadPosition(); pos;) {
     CObject* o = list.GetNext(pos);
-    if (o && o->IsKindOf(RUNTIME_CLASS(CObDrafta))) RegisterObjectFonts(static_cast<CObDrafta*>(o));
+    // A text copied on its own is a list item, not a container's child: it is marked itself.
+    if (o && o->IsKindOf(RUNTIME_CLASS(CObDrafta))) RegisterFontsOf(static_cast<CObDrafta*>(o));
   }
 }

@@ -96,7 +96,8 @@ void RenderThumbnail(CTravail& root, DocFileHeader& header);
 // Font registration for the font table being built for a save. RegisterObjectFonts descends
 // layers and groups under a container and asks the marker installed for each other child's
 // class (texts, tables of cells, dials) to mark the fonts it uses; children of classes without
-// a marker are skipped. RegisterListFonts does it for every object of a list.
+// a marker are skipped. RegisterListFonts does it for every object of a list: a layer or group
+// of the list is descended, any other object of it is asked through its marker.
 void RegisterObjectFonts(CObDrafta* container);
 void RegisterListFonts(CObList& list);
 using FontMarker = void (*)(CObDrafta* object);
@@ -120,6 +121,11 @@ CTravail* ReadDrawingBody(CArchive& ar, DocFileHeader& header);
 // Recomputes the boxes that a loaded root holds stale (stored marked to be refreshed), the
 // toolpath tree's included, so that the drawing is stored again as it was read.
 void RefreshLoadedRoot(CTravail& root);
+
+// After a drawing was read (a file or a crash copy): takes the notes of the objects that
+// could not be read and were left out, frees those objects and, when there were any, tells the
+// user, one line per kind of object with its count.
+void ReportLeftOutObjects();
 
 // The clock of the header's times (creation, last save, working time): the system's time
 // unless a test installs its own.

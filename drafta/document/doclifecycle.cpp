@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "afx/carchive.h"
 #include "afx/cfile.h"
@@ -133,28 +135,64 @@ BOOL CDraftaDoc::NewFromCrashCopy() {
   return FillNewDrawing(false, false, false);
 }
 
+namespace {
+
+// One line of the kept copies' list: the file's name and when it was written.
+std::string KeptCopyLine(const std::string& path) {
+  std::string line = "  " + path.substr(path.find_last_of('/') + 1);
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    struct tm tmv;
+    ::localtime_r(&st.st_mtime, &tmv);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tmv);
+    line += "  (";
+    line += when;
+    line += ')';
+  }
+  return line;
+}
+
+}  // namespace
+
 BOOL CDraftaDoc::FillNewDrawing(bool handleLock, bool handOverTools, bool autoText) {
   bool tryCopy = crash::CrashCopyExists();
+  bool adopted = false;
+  std::vector<std::string> kept;
   if (handleLock) {
-    if (crash::CrashLockExists()) {
-      // The last recovery did not finish: the copy is not loaded again, but kept.
-      crash::RemoveLock();
-      if (tryCopy) {
-        std::string aside = crash::MoveCrashCopyAside();
+    crash::State& protection = crash::GetState();
+    // Kept copies are offered once, at the start: those set aside from now on wait for the next.
+    if (!protection.startOffersMade) {
+      protection.startOffersMade = true;
+      kept = crash::KeptCopiesToOffer();
+    }
+    // This program's own copy protected the drawing the user has just left.
+    if (tryCopy) ::unlink(crash::CrashCopyPath().c_str());
+    tryCopy = false;
+    // Only the copies of programs that died are looked at: a running program's copy is its own.
+    crash::Leftovers leftovers;
+    for (const crash::Leftovers::Copy& copy : leftovers.Copies()) {
+      if (adopted) {
+        crash::MoveAside(copy.path);  // one drawing is restored; the others are kept
+        continue;
+      }
+      if (copy.recovering) {
+        // The last recovery did not finish: the copy is not loaded again, but kept.
+        std::string aside = crash::MoveAside(copy.path);
         std::string text = "The drawing recovered after the program last ended unexpectedly could not be used.";
         if (!aside.empty()) text += "\nIt has been kept as " + aside + ".";
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        continue;
       }
-      tryCopy = false;
-    } else if (tryCopy) {
       std::string text =
           "A drawing saved automatically before the program ended unexpectedly was found.\n"
           "Do you want to restore it?\n(No keeps it in " + crash::StateFolder() + ".)";
-      if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        crash::CreateLock();
+      if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES && crash::AdoptCopy(copy.path)) {
+        adopted = tryCopy = true;
+        // While the copy is read, a crash has no drawing of its own to save.
+        if (protection.document == this) protection.root = nullptr;
       } else {
-        crash::MoveCrashCopyAside();
-        tryCopy = false;
+        crash::MoveAside(copy.path);
       }
     }
   }
@@ -173,11 +211,21 @@ BOOL CDraftaDoc::FillNewDrawing(bool handleLock, bool handOverTools, bool autoTe
       if (handOverTools) UpdateUsedTools();
     } else {
       std::string aside = crash::MoveCrashCopyAside();
+      if (adopted) crash::EndRecovery();
       std::string text = "The drawing saved automatically before the program ended unexpectedly cannot be read.";
       if (!aside.empty()) text += "\nIt has been kept as " + aside + ".";
       AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
       if (!handleLock) return FALSE;
     }
+  }
+  if (!restored && !kept.empty()) {
+    std::string text = "Drawings saved automatically before the program ended unexpectedly are kept in ";
+    text += crash::StateFolder();
+    text += ':';
+    for (const std::string& path : kept) text += "\n" + KeptCopyLine(path);
+    text += "\nDo you want to open the newest one?\n(File > Open reads any of them.)";
+    crash::NoteKeptCopiesOffered(kept);
+    if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) restored = ReadKeptCopy(kept.front().c_str());
   }
   if (!restored) {
     std::string model = qv::GetProfileString("Options", "DefaultModel", "");
@@ -199,6 +247,29 @@ BOOL CDraftaDoc::FillNewDrawing(bool handleLock, bool handOverTools, bool autoTe
   m_pTravail->RefreshBox();
   ArmAutoSave();
   RefreshLayerBar(this);
+  // The restored drawing is in place: the recovery finished.
+  if (adopted) crash::EndRecovery();
+  return TRUE;
+}
+
+BOOL CDraftaDoc::ReadKeptCopy(const char* path) {
+  CTravail* root = nullptr;
+  try {
+    root = crash::ReadCrashCopyFile(path);
+  } catch (CException* e) {
+    ReportSaveLoadException(path, e, FALSE);
+    e->Delete();
+  } catch (const std::exception&) {
+    ReportSaveLoadException(path, nullptr, FALSE);
+  }
+  if (!root) return FALSE;
+  ReplaceRoot(root);
+  UpdateUsedTools();
+  // The copy is kept where it is: the drawing is a new one, saved under a name the user gives.
+  ClearPathName();
+  const std::string name = path;
+  SetTitle(name.substr(name.find_last_of('/') + 1).c_str());
+  SetModifiedFlag(TRUE);
   return TRUE;
 }
 
@@ -206,6 +277,15 @@ BOOL CDraftaDoc::OnOpenDocument(const char* path) {
   m_bOpenFellBack = FALSE;
   if (!CloseOtherDocument()) return FALSE;
   const std::string file = path ? path : "";
+  // A crash copy kept aside holds the bare root, without a header.
+  if (!m_bOpeningModel && crash::IsCrashCopyFile(path)) {
+    if (!ReadKeptCopy(path)) return FALSE;
+    SetTool(2);  // the selection tool
+    ActiveTextDocument = this;
+    ArmAutoSave();
+    RefreshLayerBar(this);
+    return TRUE;
+  }
 
   // The file is read whole into a new header and root; the document changes only when that
   // succeeded and the version is one this program reads.
@@ -274,6 +354,8 @@ BOOL CDraftaDoc::OnOpenDocument(const char* path) {
   }
   ArmAutoSave();
   RefreshLayerBar(this);
+  // What a save killed half-way left beside the drawing goes (the next save would do it too).
+  crash::RemoveStaleSaveTemporaries(file.c_str());
   if (m_header.version < DocFileHeader::kVersion)
     AfxMessageBox(DocString(33176,
                             "Tip: You should better save the document.\r\n It would convert it into the new format."),
@@ -290,6 +372,8 @@ void CDraftaDoc::SetModelTitle(const char* name) {
 }
 
 BOOL CDraftaDoc::OnSaveDocument(const char* path) {
+  // A save killed half-way left its temporary file beside the drawing: ours, stale, it goes.
+  crash::RemoveStaleSaveTemporaries(path);
   if (!CDocument::OnSaveDocument(path)) return FALSE;
   // The drawing is now safely stored.
   DeleteCrashCopy();

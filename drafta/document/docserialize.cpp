@@ -50,6 +50,26 @@ bool BareRootVersion(int v) { return v <= 202 || (v >= 300 && v <= 419); }
 
 }  // namespace
 
+void ReportLeftOutObjects() {
+  const std::vector<std::string> leftOut = TakeLeftOutNotes();
+  ResetLeftOutObjects();
+  if (leftOut.empty()) return;
+  // One line per kind of object, with its count.
+  std::vector<std::pair<std::string, int>> kinds;
+  for (const std::string& note : leftOut) {
+    auto it = kinds.begin();
+    while (it != kinds.end() && it->first != note) ++it;
+    if (it == kinds.end())
+      kinds.emplace_back(note, 1);
+    else
+      ++it->second;
+  }
+  std::string text = "These objects could not be read and were left out of the document:";
+  for (const auto& [note, count] : kinds)
+    text += "\r\n - " + note + (count > 1 ? " (" + std::to_string(count) + " times)" : "");
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
 CTravail* ReadDrawing(CArchive& ar, DocFileHeader& out) {
   SetDocumentFolders(ar.m_strFileName);
   // Read into a copy: the caller's header changes only when the whole file was read.
@@ -97,25 +117,8 @@ CTravail* ReadDrawingBody(CArchive& ar, DocFileHeader& headerRead) {
   }
   FontTableEndLoad();
   // Nothing more is read: the objects left out can go, and the user learns what they were.
-  const std::vector<std::string> leftOut = TakeLeftOutNotes();
-  ResetLeftOutObjects();
+  ReportLeftOutObjects();
   RefreshLoadedRoot(*root);
-  if (!leftOut.empty()) {
-    // One line per kind of object, with its count.
-    std::vector<std::pair<std::string, int>> kinds;
-    for (const std::string& note : leftOut) {
-      auto it = kinds.begin();
-      while (it != kinds.end() && it->first != note) ++it;
-      if (it == kinds.end())
-        kinds.emplace_back(note, 1);
-      else
-        ++it->second;
-    }
-    std::string text = "These objects could not be read and were left out of the document:";
-    for (const auto& [note, count] : kinds)
-      text += "\r\n - " + note + (count > 1 ? " (" + std::to_string(count) + " times)" : "");
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-  }
   return root.release();
 }
 

@@ -188,6 +188,9 @@ class CDraftaDoc : public CDocument {
   BOOL CloseOtherDocument();
   // Fills a new drawing from the crash copy, the default model or an empty layer.
   BOOL FillNewDrawing(bool handleLock, bool handOverTools, bool autoText);
+  // Reads a kept crash copy as a new, untitled and modified drawing (the copy stays where it
+  // is); a copy that cannot be read is reported and FALSE answered, the drawing unchanged.
+  BOOL ReadKeptCopy(const char* path);
   BOOL m_bOpeningModel = FALSE;       // OnNewDocument is opening the default model
   BOOL m_bOpenFellBack = FALSE;
 

@@ -115,6 +115,19 @@ void CInfoMac::GetMacDim(double& xmin, double& ymin, double& zmin, double& xmax,
   zmax = m_zmax;
 }
 
+void CInfoMac::CopyFrom(const CInfoMac& other) {
+  if (&other == this) return;
+  m_name = other.m_name;
+  m_driver = other.m_driver;
+  m_xmin = other.m_xmin;
+  m_xmax = other.m_xmax;
+  m_ymin = other.m_ymin;
+  m_ymax = other.m_ymax;
+  m_zmin = other.m_zmin;
+  m_zmax = other.m_zmax;
+  m_data = other.m_data;
+}
+
 void CInfoMac::SetData(int n, const void* src) {
   m_data.clear();
   if (n <= 0 || !src) return;

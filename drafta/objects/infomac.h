@@ -18,6 +18,9 @@ class CInfoMac : public CObject {
   ~CInfoMac() override = default;
   CInfoMac(const CInfoMac&) = delete;
   CInfoMac& operator=(const CInfoMac&) = delete;
+  // Takes every field of `other`: a copied plate keeps its drawing's machine instead of
+  // re-reading the installation's default one.
+  void CopyFrom(const CInfoMac& other);
 
   // Name, driver (strings), x min, x max, y min, y max, z min, z max (doubles), the block's
   // size (int32) and its bytes. A negative size in the data is damage.

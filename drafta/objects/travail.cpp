@@ -99,6 +99,8 @@ CTravail::CTravail(const CTravail& other)
   std::unique_ptr<CObDrafta> toolpaths(other.m_toolpaths->Clone());
   m_infoVyq = std::make_unique<CInfoVyq>();
   m_colorsAndParams = std::make_unique<CColorsAndParams>();
+  // The drawing's machine goes with the copy: a default record would be the installation's.
+  m_infoMac.CopyFrom(other.m_infoMac);
   m_support = static_cast<CSupport*>(support.release());
   m_guides = static_cast<CPlanRepere*>(guides.release());
   m_grid = static_cast<CGrille*>(grid.release());

@@ -44,8 +44,9 @@ class CTravail : public CObDraftaCtn {
   // Container default; the records by default construction; a new material, guide container,
   // grid and toolpath root.
   CTravail();
-  // Layers cloned; material, guides, grid and toolpaths copied; the embedded records are new
-  // default ones, not copies; window flag, reserved and matrix counter copied.
+  // Layers cloned; material, guides, grid and toolpaths copied; the machine record copied; the
+  // other embedded records are new default ones, not copies; window flag, reserved and matrix
+  // counter copied.
   CTravail(const CTravail& other);
   CTravail& operator=(const CTravail&) = delete;
   // Deletes material, guides, grid and toolpaths; a variables table that is current stops

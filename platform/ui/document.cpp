@@ -1,6 +1,7 @@
 #include "ui/document.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,6 +177,10 @@ BOOL CDocument::OnSaveDocument(const char* path) {
     ReportSaveLoadException(path, &fe, TRUE);
     return FALSE;
   }
+  // Held until it is renamed, so that a program cleaning up after a save killed half-way never
+  // takes a temporary file still being written.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  const int held = ::dup(fd);
   try {
     {
       CFile file(fd);
@@ -206,17 +211,20 @@ BOOL CDocument::OnSaveDocument(const char* path) {
     BeforeReplace(target.c_str());
     if (::rename(temp.c_str(), target.c_str()) != 0) ThrowErrno(errno, target);
   } catch (CException* e) {
+    if (held >= 0) ::close(held);
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
     ReportSaveLoadException(path, e, TRUE);
     e->Delete();
     return FALSE;
   } catch (const std::exception&) {
+    if (held >= 0) ::close(held);
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
     ReportSaveLoadException(path, nullptr, TRUE);
     return FALSE;
   }
+  if (held >= 0) ::close(held);
   qv::SyncFolder(folder);
   SetModifiedFlag(FALSE);
   return TRUE;

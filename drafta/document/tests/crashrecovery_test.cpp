@@ -1,14 +1,22 @@
 // Crash copy, lock, auto-save, emergency save and the handlers of a failing process.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "doctestsupport.h"
 #include "document/crashrecovery.h"
+#include "curves/courbe.h"
 #include "document/docservices.h"
+#include "nm/nmstream.h"
 #include "objects/calque.h"
+#include "objects/obbrep.h"
 #include "objects/travail.h"
 #include "objects/variable.h"
 
@@ -16,19 +24,75 @@ namespace {
 
 class Crash : public DocTest {
  protected:
-  // Leaves a crash copy of a filled drawing, as a process that crashed would.
-  void LeaveCrashCopy(TestDoc& source) {
-    ASSERT_TRUE(source.OnNewDocument());
+  // Leaves a crash copy of a filled drawing, as a program that died would: its copy stays and
+  // its lock is dropped. Answers the copy's path.
+  std::string LeaveCrashCopy(TestDoc& source) {
+    EXPECT_TRUE(source.OnNewDocument());
     FillDrawing(source);
-    ASSERT_TRUE(crash::WriteCrashCopy(*source.GetTravail()));
+    EXPECT_TRUE(crash::WriteCrashCopy(*source.GetTravail()));
+    std::string path = crash::CrashCopyPath();
+    Die();
+    return path;
+  }
+  // The program of the crash protection ends without cleaning up; the test goes on as the
+  // next program.
+  static void Die() {
+    crash::ReleaseSession();
     // The source is not the protected document any more, so its end deletes nothing.
     crash::GetState() = crash::State{};
   }
   int AsideCopies() {
     int n = 0;
-    for (const std::string& name : FolderEntries(StateDir())) n += name.rfind("ERROR-", 0) == 0;
+    for (const std::string& name : FolderEntries(StateDir())) n += name.rfind("ERROR-", 0) == 0 && name.back() == 'P';
     return n;
   }
+  // Names of the state folder's files of `kind` ("TMP", "LCK", "RCV") of running or dead programs.
+  int ProgramFiles(const char* kind) {
+    int n = 0;
+    for (const std::string& name : FolderEntries(StateDir()))
+      n += name.rfind("ERROR.", 0) == 0 && name.size() > 10 && name.compare(name.size() - 3, 3, kind) == 0;
+    return n;
+  }
+  // Leaves a crash copy in a child process that stays alive (a second running program) until
+  // Stop; its path.
+  std::string StartOtherProgram() {
+    int ready[2], hold[2];
+    EXPECT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(hold), 0);
+    other_ = fork();
+    if (other_ == 0) {
+      close(ready[0]);
+      close(hold[1]);
+      crash::ReleaseSession();  // its own identity, not its parent's
+      crash::GetState() = crash::State{};
+      TestDoc doc;
+      doc.OnNewDocument();
+      FillDrawing(doc);
+      crash::WriteCrashCopy(*doc.GetTravail());
+      const std::string path = crash::CrashCopyPath();
+      (void)!write(ready[1], path.c_str(), path.size());
+      close(ready[1]);
+      char c;
+      (void)!read(hold[0], &c, 1);  // until the parent lets it end
+      _exit(0);                     // as a crash: nothing cleaned up
+    }
+    close(ready[1]);
+    close(hold[0]);
+    holdFd_ = hold[1];
+    char buf[512];
+    std::string path;
+    ssize_t n;
+    while ((n = read(ready[0], buf, sizeof buf)) > 0) path.append(buf, static_cast<size_t>(n));
+    close(ready[0]);
+    return path;
+  }
+  void StopOtherProgram() {
+    close(holdFd_);
+    int status = 0;
+    waitpid(other_, &status, 0);
+  }
+  pid_t other_ = -1;
+  int holdFd_ = -1;
 };
 
 TEST_F(Crash, StateFolderIsPrivateAndPerUser) {
@@ -42,8 +106,10 @@ TEST_F(Crash, StateFolderIsPrivateAndPerUser) {
   EXPECT_EQ(crash::StateFolder(), folder);
   ASSERT_EQ(stat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_EQ(crash::CrashCopyPath(), folder + "/ERROR.TMP");
-  EXPECT_EQ(crash::CrashLockPath(), folder + "/ERROR.LCK");
+  // This program's own files, named with its process id and start stamp.
+  const std::string id = std::to_string(getpid()) + "-" + std::to_string(g_testNow);
+  EXPECT_EQ(crash::CrashCopyPath(), folder + "/ERROR." + id + ".TMP");
+  EXPECT_EQ(crash::CrashLockPath(), folder + "/ERROR." + id + ".LCK");
   // A link in its place is refused.
   rmdir(folder.c_str());
   ASSERT_EQ(symlink(dir_.c_str(), folder.c_str()), 0);
@@ -83,7 +149,8 @@ TEST_F(Crash, StateFolderUnderLinkedParents) {
   TestDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
   EXPECT_TRUE(crash::WriteCrashCopy(*doc.GetTravail()));
-  EXPECT_EQ(lstat((real + "/state/quilvar/ERROR.TMP").c_str(), &st), 0);
+  const std::string copy = crash::CrashCopyPath();
+  EXPECT_EQ(lstat((real + "/state/quilvar" + copy.substr(copy.find_last_of('/'))).c_str(), &st), 0);
   // The state folder itself as a link is still refused.
   const std::string linkedFolder = dir_ + "/linkedfolder";
   ASSERT_EQ(mkdir(linkedFolder.c_str(), 0700), 0);
@@ -94,43 +161,61 @@ TEST_F(Crash, StateFolderUnderLinkedParents) {
   setenv("XDG_STATE_HOME", savedState.c_str(), 1);
 }
 
-TEST_F(Crash, CrashCopyIsRestoredAndLockedAtTheNextStart) {
+TEST_F(Crash, CopyOfAProgramThatDiedIsRestoredAndTakenOver) {
   TestDoc source;
-  LeaveCrashCopy(source);
+  const std::string dead = LeaveCrashCopy(source);
 
   TestDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
   ASSERT_EQ(boxes_->Count(), 1u);  // the offer
   EXPECT_EQ(boxes_->Last().type & MB_TYPEMASK, MB_YESNO);
   EXPECT_TRUE(SameTree(source.GetTravail(), doc.GetTravail()));
-  EXPECT_TRUE(crash::CrashLockExists());
+  // The copy is now this program's own, under its lock; the dead program's files are gone and
+  // the recovery is over.
+  EXPECT_FALSE(FileExists(dead));
   EXPECT_TRUE(crash::CrashCopyExists());
+  EXPECT_TRUE(FileExists(crash::CrashLockPath()));
+  EXPECT_FALSE(crash::RecoveryUnderWay());
+  EXPECT_EQ(ProgramFiles("TMP"), 1);
+  EXPECT_EQ(ProgramFiles("LCK"), 1);
+  EXPECT_EQ(ProgramFiles("RCV"), 0);
   EXPECT_EQ(crash::GetState().root, doc.GetTravail());
 }
 
 // The crash files at a new drawing's start, and what the user answers to the offer.
-TEST_F(Crash, LockAndCopyAtStart) {
+TEST_F(Crash, DeadProgramsFilesAtStart) {
   struct Case {
     const char* name;
-    bool copy, lock;
-    int answer;  // to the offer, when one is made
+    bool copy;
+    bool recovering;  // the dead program died while restoring its copy
+    bool lockOnly;    // a dead program that left no copy
+    int answer;       // to the offer, when one is made
     bool restored;
-    bool lockAfter, copyAfter;
     int aside;
     size_t boxes;
   } cases[] = {
-      {"nothing", false, false, 0, false, false, false, 0, 0},
-      {"copy: restored", true, false, IDYES, true, true, true, 0, 1},
-      {"copy: declined, kept aside", true, false, IDNO, false, false, false, 1, 1},
-      {"recovery did not finish", true, true, 0, false, false, false, 1, 1},
-      {"lock alone", false, true, 0, false, false, false, 0, 0},
+      {"nothing", false, false, false, 0, false, 0, 0},
+      {"copy: restored", true, false, false, IDYES, true, 0, 1},
+      {"copy: declined, kept aside", true, false, false, IDNO, false, 1, 1},
+      {"recovery did not finish", true, true, false, 0, false, 1, 1},
+      {"lock alone", false, false, true, 0, false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestDoc source;
-    if (c.copy) LeaveCrashCopy(source);
-    if (c.lock) {
-      ASSERT_TRUE(crash::CreateLock());
+    if (c.copy) {
+      const std::string path = LeaveCrashCopy(source);
+      if (c.recovering) {
+        // The next program took it over and died while reading it.
+        crash::Leftovers leftovers;
+        ASSERT_TRUE(crash::AdoptCopy(path));
+        ASSERT_TRUE(crash::RecoveryUnderWay());
+      }
+      Die();
+    }
+    if (c.lockOnly) {
+      ASSERT_TRUE(crash::OpenSession());
+      Die();
     }
     boxes_->Clear();
     if (c.answer) boxes_->Answer(c.answer);
@@ -138,26 +223,97 @@ TEST_F(Crash, LockAndCopyAtStart) {
       TestDoc doc;
       ASSERT_TRUE(doc.OnNewDocument());
       EXPECT_EQ(boxes_->Count(), c.boxes);
+      if (c.recovering) {
+        EXPECT_NE(boxes_->Last().text.find("could not be used"), std::string::npos);
+      }
       EXPECT_EQ(doc.GetTravail()->GetChildCount(), c.restored ? 2 : 1);
-      EXPECT_EQ(crash::CrashLockExists(), c.lockAfter);
-      EXPECT_EQ(crash::CrashCopyExists(), c.copyAfter);
+      EXPECT_EQ(crash::CrashCopyExists(), c.restored);
+      EXPECT_EQ(ProgramFiles("TMP"), c.restored ? 1 : 0);
+      EXPECT_EQ(ProgramFiles("LCK"), c.restored ? 1 : 0);  // only a running program's lock
+      EXPECT_EQ(ProgramFiles("RCV"), 0);
       EXPECT_EQ(AsideCopies(), c.aside);
-      crash::GetState() = crash::State{};  // keep the files for the checks below
+      Die();  // keep the files for the checks above
     }
-    crash::RemoveLock();
     for (const std::string& name : FolderEntries(StateDir())) unlink((StateDir() + "/" + name).c_str());
   }
+}
+
+// The shared files of earlier versions are the copy (and the unfinished recovery) of a program
+// that died.
+TEST_F(Crash, SharedFilesOfEarlierVersions) {
+  for (bool lock : {false, true}) {
+    SCOPED_TRACE(lock ? "with its lock" : "alone");
+    TestDoc source;
+    const std::string path = LeaveCrashCopy(source);
+    ASSERT_EQ(rename(path.c_str(), (StateDir() + "/ERROR.TMP").c_str()), 0);
+    if (lock) WriteFileBytes(StateDir() + "/ERROR.LCK", {});
+    boxes_->Clear();
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_EQ(boxes_->Count(), 1u);
+    EXPECT_EQ(doc.GetTravail()->GetChildCount(), lock ? 1 : 2);
+    EXPECT_FALSE(FileExists(StateDir() + "/ERROR.TMP"));
+    EXPECT_FALSE(FileExists(StateDir() + "/ERROR.LCK"));
+    EXPECT_EQ(AsideCopies(), lock ? 1 : 0);
+    Die();
+    for (const std::string& name : FolderEntries(StateDir())) unlink((StateDir() + "/" + name).c_str());
+  }
+}
+
+// Two programs at once: each has its own copy; the one running never sees the other's live copy,
+// its saves and its end leave it alone; once the other dies, its copy is offered.
+TEST_F(Crash, TwoRunningProgramsKeepTheirOwnCopies) {
+  SetProfile("Options", "AutoSave", "5");
+  const std::string others = StartOtherProgram();
+  ASSERT_FALSE(others.empty());
+  const Bytes othersBytes = ReadFileBytes(others);
+  ASSERT_FALSE(othersBytes.empty());
+  {
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(boxes_->Count(), 0u);  // a live program's copy is not offered
+    EXPECT_EQ(doc.GetTravail()->GetChildCount(), 1);
+    FillSmallDrawing(doc);
+    doc.SetModifiedFlag(TRUE);
+    crash::AutoSaveTimerProc();
+    ASSERT_TRUE(crash::CrashCopyExists());
+    EXPECT_NE(crash::CrashCopyPath(), others);
+    EXPECT_EQ(ReadFileBytes(others), othersBytes);  // the auto-save wrote its own copy
+    ASSERT_TRUE(doc.DoSave(Path("mine.kxd").c_str()));
+    EXPECT_FALSE(crash::CrashCopyExists());
+    EXPECT_TRUE(FileExists(others));  // the save deleted only its own copy
+    ASSERT_TRUE(doc.OnNewDocument());  // a new drawing looks again: still running
+    EXPECT_EQ(boxes_->Count(), 0u);
+  }
+  EXPECT_EQ(ReadFileBytes(others), othersBytes);  // the end, too
+  // Two programs starting at the same time: while one holds the dead program's files, the other
+  // does not see them.
+  StopOtherProgram();
+  {
+    crash::Leftovers first;
+    ASSERT_EQ(first.Copies().size(), 1u);
+    EXPECT_EQ(first.Copies()[0].path, others);
+    crash::Leftovers second;
+    EXPECT_TRUE(second.Copies().empty());
+  }
+  Die();
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  ASSERT_EQ(boxes_->Count(), 1u);
+  EXPECT_EQ(boxes_->Last().type & MB_TYPEMASK, MB_YESNO);
+  EXPECT_EQ(doc.GetTravail()->GetChildCount(), 2);  // the other program's drawing
+  EXPECT_FALSE(FileExists(others));
 }
 
 // A copy that cannot be read (garbage, or a good copy cut short) is moved aside, the user is
 // told where, and the drawing starts as usual.
 TEST_F(Crash, UnreadableCopyIsKeptAsideAndTheUserTold) {
   TestDoc source;
-  LeaveCrashCopy(source);
-  const Bytes good = ReadFileBytes(StateDir() + "/ERROR.TMP");
+  const std::string path = LeaveCrashCopy(source);
+  const Bytes good = ReadFileBytes(path);
   const Bytes copies[] = {Bytes{0xFF, 0xFF, 0x01}, Bytes(good.begin(), good.begin() + good.size() / 2)};
   for (const Bytes& bytes : copies) {
-    WriteFileBytes(StateDir() + "/ERROR.TMP", bytes);
+    WriteFileBytes(path, bytes);
     boxes_->Clear();
     TestDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
@@ -165,23 +321,169 @@ TEST_F(Crash, UnreadableCopyIsKeptAsideAndTheUserTold) {
     EXPECT_NE(boxes_->Last().text.find("cannot be read"), std::string::npos);
     EXPECT_NE(boxes_->Last().text.find(StateDir() + "/ERROR-"), std::string::npos) << boxes_->Last().text;
     EXPECT_FALSE(crash::CrashCopyExists());
+    EXPECT_FALSE(crash::RecoveryUnderWay());
     EXPECT_EQ(doc.GetTravail()->GetChildCount(), 1);  // a new drawing
     EXPECT_EQ(CVariable::GetCurrent(), doc.GetTravail()->GetVariables());
-    crash::GetState() = crash::State{};
-    crash::RemoveLock();
+    Die();
+    crash::GetState().startOffersMade = true;  // the copy set aside is offered at another test's start
   }
   EXPECT_EQ(AsideCopies(), 2);
 }
 
-TEST_F(Crash, NewFromCrashCopyIgnoresTheLock) {
+TEST_F(Crash, NewFromCrashCopyReadsTheProgramsOwnCopy) {
   TestDoc source;
-  LeaveCrashCopy(source);
-  ASSERT_TRUE(crash::CreateLock());
+  ASSERT_TRUE(source.OnNewDocument());
+  FillDrawing(source);
+  ASSERT_TRUE(crash::WriteCrashCopy(*source.GetTravail()));
+  crash::GetState() = crash::State{};
   TestDoc doc;
   ASSERT_TRUE(doc.NewFromCrashCopy());
   EXPECT_EQ(boxes_->Count(), 0u);
   EXPECT_TRUE(SameTree(source.GetTravail(), doc.GetTravail()));
-  EXPECT_TRUE(crash::CrashLockExists());
+}
+
+// Copies set aside are offered once, at the next start, newest first; the newest opens as an
+// untitled drawing, and File > Open reads any of them.
+TEST_F(Crash, KeptCopiesAreOfferedOnceAndOpen) {
+  TestDoc older, newer;
+  ASSERT_TRUE(older.OnNewDocument());
+  FillDrawing(older);
+  ASSERT_TRUE(newer.OnNewDocument());
+  FillSmallDrawing(newer);
+  ASSERT_TRUE(crash::WriteCrashCopy(*older.GetTravail()));
+  const std::string kept1 = crash::MoveCrashCopyAside();
+  g_testNow += 3600;
+  ASSERT_TRUE(crash::WriteCrashCopy(*newer.GetTravail()));
+  const std::string kept2 = crash::MoveCrashCopyAside();
+  ASSERT_FALSE(kept1.empty());
+  ASSERT_FALSE(kept2.empty());
+  Die();
+  const struct timeval oldTimes[2] = {{g_testNow - 3600, 0}, {g_testNow - 3600, 0}};
+  const struct timeval newTimes[2] = {{g_testNow, 0}, {g_testNow, 0}};
+  ASSERT_EQ(utimes(kept1.c_str(), oldTimes), 0);
+  ASSERT_EQ(utimes(kept2.c_str(), newTimes), 0);
+  EXPECT_EQ(crash::KeptCopies(), (std::vector<std::string>{kept2, kept1}));
+
+  boxes_->Clear();
+  boxes_->Answer(IDYES);
+  {
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_EQ(boxes_->Count(), 1u);
+    const std::string& text = boxes_->Last().text;
+    const std::string name1 = kept1.substr(kept1.find_last_of('/') + 1);
+    const std::string name2 = kept2.substr(kept2.find_last_of('/') + 1);
+    ASSERT_NE(text.find(name2), std::string::npos) << text;
+    EXPECT_LT(text.find(name2), text.find(name1));  // newest first
+    EXPECT_TRUE(SameTree(newer.GetTravail(), doc.GetTravail()));
+    EXPECT_TRUE(doc.GetPathName().IsEmpty());
+    EXPECT_TRUE(doc.IsModified());
+    Die();
+  }
+  EXPECT_TRUE(FileExists(kept1));
+  EXPECT_TRUE(FileExists(kept2));
+  // Not offered again.
+  boxes_->Clear();
+  {
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(boxes_->Count(), 0u);
+    // File > Open reads the older one.
+    ASSERT_TRUE(doc.OnOpenDocument(kept1.c_str()));
+    EXPECT_TRUE(SameTree(older.GetTravail(), doc.GetTravail()));
+    EXPECT_TRUE(doc.GetPathName().IsEmpty());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(boxes_->Count(), 0u);
+    Die();
+  }
+  // A copy set aside later is offered at the start after.
+  TestDoc another;
+  const std::string third = LeaveCrashCopy(another);
+  ASSERT_FALSE(crash::MoveAside(third).empty());
+  boxes_->Clear();
+  boxes_->Answer(IDNO);
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  ASSERT_EQ(boxes_->Count(), 1u);
+  EXPECT_EQ(doc.GetTravail()->GetChildCount(), 1);
+  EXPECT_EQ(boxes_->Last().text.find(kept1.substr(kept1.find_last_of('/') + 1)), std::string::npos);
+}
+
+// A start that restores a dead program's copy does not offer the kept ones: the next start does.
+TEST_F(Crash, KeptCopiesWaitWhileACopyIsRestored) {
+  TestDoc older, source;
+  ASSERT_TRUE(older.OnNewDocument());
+  ASSERT_TRUE(crash::WriteCrashCopy(*older.GetTravail()));
+  const std::string kept = crash::MoveCrashCopyAside();
+  ASSERT_FALSE(kept.empty());
+  Die();
+  crash::GetState().startOffersMade = true;  // the source's program is no start of its own here
+  LeaveCrashCopy(source);
+  boxes_->Clear();
+  {
+    TestDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_EQ(boxes_->Count(), 1u);  // the dead program's copy, restored
+    EXPECT_TRUE(SameTree(source.GetTravail(), doc.GetTravail()));
+  }
+  Die();  // that program ended cleanly
+  boxes_->Clear();
+  boxes_->Answer(IDNO);
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  ASSERT_EQ(boxes_->Count(), 1u);
+  EXPECT_NE(boxes_->Last().text.find(kept.substr(kept.find_last_of('/') + 1)), std::string::npos);
+}
+
+// Temporaries of crash copies whose writer died go at the next start; one still held stays.
+TEST_F(Crash, StaleTemporariesOfCrashCopiesGoAtStart) {
+  ASSERT_TRUE(crash::OpenSession());
+  const std::string folder = StateDir();
+  const std::string stale = folder + "/.ERROR.1234-5.AbC123.tmp";
+  const std::string held = folder + "/.ERROR.1234-6.XyZ789.tmp";
+  const std::string foreign = folder + "/.ERROR.notours.tmp";
+  for (const std::string& p : {stale, held, foreign}) WriteFileBytes(p, Bytes(100, 7));
+  const int fd = open(held.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  Die();
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_FALSE(FileExists(stale));
+  EXPECT_TRUE(FileExists(held));
+  EXPECT_TRUE(FileExists(foreign));
+  close(fd);
+}
+
+// A crash copy restored without an object that could not be read says so, as opening a drawing
+// does.
+TEST_F(Crash, RestoredCopyTellsWhatWasLeftOut) {
+  TestDoc source;
+  ASSERT_TRUE(source.OnNewDocument());
+  auto* layer = static_cast<CCalque*>(source.GetTravail()->GetChild(0));
+  CObBrep* solid = SquareSolid();
+  ASSERT_NE(solid, nullptr);
+  layer->AddChild(solid);
+  auto* curve = new CCourbe;
+  curve->AddRectangle(0, 0, 0.01, 0.01, 0);
+  layer->AddChild(curve);
+  ASSERT_TRUE(crash::WriteCrashCopy(*source.GetTravail()));
+  const std::string path = crash::CrashCopyPath();
+  Die();
+  Bytes bytes = ReadFileBytes(path);
+  const char* tag = NmAlgLoadSave::kTag;
+  const auto at = std::search(bytes.begin(), bytes.end(), tag, tag + 4);
+  ASSERT_NE(at, bytes.end());
+  std::memcpy(&*at, "XKRN", 4);
+  WriteFileBytes(path, bytes);
+
+  boxes_->Clear();
+  TestDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  ASSERT_EQ(boxes_->Count(), 2u);  // the offer, then what was left out
+  EXPECT_NE(boxes_->Last().text.find("These objects could not be read and were left out of the document"),
+            std::string::npos);
+  EXPECT_NE(boxes_->Last().text.find("stored by another modeller"), std::string::npos);
+  EXPECT_EQ(doc.GetTravail()->GetChild(0)->GetChildCount(), 1);  // the curve
 }
 
 TEST_F(Crash, AutoSaveWritesOnlyAChangedDrawing) {
@@ -208,8 +510,10 @@ TEST_F(Crash, AutoSaveWritesOnlyAChangedDrawing) {
   EXPECT_EQ(s_prompts, (std::vector<std::string>{"Auto saving ...", "Ready"}));
   std::unique_ptr<CTravail> copy(crash::ReadCrashCopy());
   EXPECT_TRUE(SameTree(doc.GetTravail(), copy.get()));
-  // No temporary file is left beside the copy.
-  EXPECT_EQ(FolderEntries(StateDir()), (std::vector<std::string>{"ERROR.TMP"}));
+  // No temporary file is left beside the copy and its lock.
+  auto name = [](const std::string& path) { return path.substr(path.find_last_of('/') + 1); };
+  EXPECT_EQ(FolderEntries(StateDir()),
+            (std::vector<std::string>{name(crash::CrashLockPath()), name(crash::CrashCopyPath())}));
 
   // Clearing the modified flag (a save) clears the auto-save flag too.
   doc.SetModifiedFlag(TRUE);
@@ -223,16 +527,18 @@ TEST_F(Crash, FailedAutoSaveKeepsTheFlagAndLeavesNothingBehind) {
   TestDoc doc;
   ASSERT_TRUE(doc.OnNewDocument());
   // The copy's name is taken by a folder: the final rename cannot succeed.
-  ASSERT_EQ(crash::StateFolder(), StateDir());
-  ASSERT_EQ(mkdir((StateDir() + "/ERROR.TMP").c_str(), 0700), 0);
-  ASSERT_EQ(mkdir((StateDir() + "/ERROR.TMP/inside").c_str(), 0700), 0);
+  ASSERT_TRUE(crash::OpenSession());
+  const std::string copy = crash::CrashCopyPath();
+  ASSERT_EQ(mkdir(copy.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((copy + "/inside").c_str(), 0700), 0);
+  const std::vector<std::string> before = FolderEntries(StateDir());
   doc.SetModifiedFlag(TRUE);
   crash::AutoSaveTimerProc();
   EXPECT_TRUE(doc.HasChangedSinceAutoSave());
-  EXPECT_EQ(FolderEntries(StateDir()), (std::vector<std::string>{"ERROR.TMP"}));
+  EXPECT_EQ(FolderEntries(StateDir()), before);
   EXPECT_EQ(boxes_->Count(), 0u);  // no message from a timer
-  rmdir((StateDir() + "/ERROR.TMP/inside").c_str());
-  rmdir((StateDir() + "/ERROR.TMP").c_str());
+  rmdir((copy + "/inside").c_str());
+  rmdir(copy.c_str());
   crash::AutoSaveTimerProc();
   EXPECT_FALSE(doc.HasChangedSinceAutoSave());
 }
@@ -318,15 +624,15 @@ TEST_F(Crash, MemoryExhaustionRetriesOrSavesAndEnds) {
 // folder.
 TEST_F(Crash, DocumentsThatNeverArmedLeaveTheCopyAlone) {
   EXPECT_FALSE(crash::CrashCopyExists());
-  EXPECT_FALSE(crash::CrashLockExists());
+  EXPECT_FALSE(FileExists(crash::CrashLockPath()));
   EXPECT_FALSE(FileExists(dir_ + "/state"));
   { TestDoc helper; }
   EXPECT_FALSE(FileExists(dir_ + "/state"));
 
   TestDoc source;
-  LeaveCrashCopy(source);
+  const std::string path = LeaveCrashCopy(source);
   { TestDoc helper; }
-  EXPECT_TRUE(crash::CrashCopyExists());
+  EXPECT_TRUE(FileExists(path));
 }
 
 TEST_F(Crash, CleanEndLeavesNoCopy) {

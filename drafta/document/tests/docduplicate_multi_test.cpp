@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "archivebytes.h"
 #include "docduplicate_fixture.h"
 #include "document/docduplicate.h"
 #include "document/draftadoc.h"
@@ -309,6 +310,34 @@ TEST_F(MultiCopy, LivePlatesAreLinkedToTheFirst) {
     auto* plate = static_cast<CObMatrix*>(doc->GetTravail()->GetChild(layers + k - 1)->GetChild(0)->GetChild(0));
     EXPECT_EQ(plate->GetPlateIndex(), k + 1);
     EXPECT_TRUE(plate->IsRecordOwner());
+  }
+}
+
+// Live objects over several plates, the last plate partly filled: a saved and loaded drawing
+// shows on every plate the copies it showed before.
+TEST_F(MultiCopy, LivePlatesKeepTheirCountsThroughASaveAndALoad) {
+  Profile("MATRIX", "NEWMATRIX", "1");
+  MultiCopyMemory().totalNumber = 7;  // 2 x 2 a plate: 4 and 3
+  doc->Select(Box("a", 0, 0, 0.01, 0.01));
+  const int layers = Layers();
+  Command(33043);
+  ASSERT_EQ(Layers(), layers + 1);
+  CTravail* root = doc->GetTravail();
+  std::vector<int> before;
+  for (int k = 0; k < 2; ++k) {
+    CObDrafta* plateLayer = k == 0 ? static_cast<CObDrafta*>(layer) : root->GetChild(layers + k - 1);
+    auto* matrix = static_cast<CObMatrix*>(plateLayer->GetChild(plateLayer->GetChildCount() - 1)->GetChild(0));
+    before.push_back(matrix->GetGenerated()->GetChild(0)->GetChildCount());
+  }
+  EXPECT_EQ(before, (std::vector<int>{4, 3}));
+  const int first = root->IndexOf(layer);
+  std::unique_ptr<CObject> loaded(testbytes::LoadObject(Drawing(), RUNTIME_CLASS(CTravail)));
+  auto* back = static_cast<CTravail*>(loaded.get());
+  for (int k = 0; k < 2; ++k) {
+    CObDrafta* plateLayer = back->GetChild(k == 0 ? first : layers + k - 1);
+    CObDrafta* group = plateLayer->GetChild(plateLayer->GetChildCount() - 1);
+    ASSERT_EQ(group->GetChildCount(), 1) << "plate " << k + 1;
+    EXPECT_EQ(group->GetChild(0)->GetChildCount(), before[static_cast<size_t>(k)]) << "plate " << k + 1;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "objects/variable.h"
+#include "objects/zone.h"
 #include "text/fontengine.h"
 #include "text/fonttable.h"
 
@@ -302,6 +303,39 @@ TEST_F(DocFile, FontTableIsWrittenAndMissingFontsAreAsked) {
   FontsExit();
 }
 
+// Every curve says it uses font 1.
+void MarkSecondFont(CObDrafta*) { FontTableMarkUsed(1); }
+
+// The clipboard's list: an object copied on its own has its fonts marked, as one inside a
+// group of the list does.
+TEST_F(DocFile, ListFontsMarkLoneObjectsAndGroupedOnes) {
+  FontsExit();
+  FontListAdd(new NameOnlyFont("Arial"));
+  FontListAdd(new NameOnlyFont("Nowhere Sans"));
+  SetFontMarker("CCourbe", MarkSecondFont);
+  for (bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "in a group" : "on its own");
+    CObList list;
+    auto* curve = new CCourbe;
+    curve->AddRectangle(0, 0, 0.01, 0.01, 0);
+    CObDrafta* item = curve;
+    if (grouped) {
+      auto* group = new CZone;
+      group->AddChild(curve);
+      item = group;
+    }
+    list.AddTail(item);
+    FontTableBeginSave();
+    RegisterListFonts(list);
+    EXPECT_EQ(FontTableSaveIndex(1), 0);   // marked
+    EXPECT_EQ(FontTableSaveIndex(0), -1);  // not used
+    FontTableEndSave();
+    delete item;
+  }
+  SetFontMarker("CCourbe", nullptr);
+  FontsExit();
+}
+
 // A drawing whose layer holds a curve, a solid and a curve, the solid's bytes in another
 // modeller's form: it opens with the two curves, and the user is told what was left out.
 TEST_F(DocFile, ASolidOfAnotherModellerIsLeftOutAndTheRestOpens) {
@@ -310,17 +344,9 @@ TEST_F(DocFile, ASolidOfAnotherModellerIsLeftOutAndTheRestOpens) {
   auto* layer = static_cast<CCalque*>(source.GetTravail()->GetChild(0));
   for (int i = 0; i < 3; ++i) {
     if (i == 1) {
-      IwContext context;
-      IwBrep solid(context);
-      IwBSplineSurface* square = nullptr;
-      ASSERT_EQ(IwBSplineSurface::CreateBilinearSurface(context, IwPoint3d(0, 0, 0), IwPoint3d(0.1, 0, 0),
-                                                        IwPoint3d(0, 0.1, 0), IwPoint3d(0.1, 0.1, 0), square),
-                IW_SUCCESS);
-      IwFace* face = nullptr;
-      ASSERT_EQ(solid.CreateFaceFromSurface(square, square->GetNaturalUVDomain(), face), IW_SUCCESS);
-      auto* ob = new CObBrep;
-      ob->SetBrep(&solid);
-      layer->AddChild(ob);
+      CObBrep* solid = SquareSolid();
+      ASSERT_NE(solid, nullptr);
+      layer->AddChild(solid);
       continue;
     }
     auto* curve = new CCourbe;

@@ -206,15 +206,35 @@ TEST_F(Lifecycle, SaveKilledHalfWayLeavesThePreviousFileReadable) {
     if (name.rfind(".plate.kxd.", 0) == 0) partial = Path(name.c_str());
   ASSERT_FALSE(partial.empty());
   EXPECT_GT(ReadFileBytes(partial).size(), 262144u);
+  // While the other program still writes, its temporary file is its own: an open and a save
+  // of the same drawing here leave it alone.
+  {
+    TestDoc other;
+    ASSERT_TRUE(other.OnOpenDocument(Path("plate.kxd").c_str()));
+    EXPECT_TRUE(FileExists(partial));
+    ASSERT_TRUE(other.DoSave(Path("plate.kxd").c_str()));
+    EXPECT_TRUE(FileExists(partial));
+    crash::GetState() = crash::State{};
+  }
   kill(child, SIGKILL);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
 
   EXPECT_TRUE(ReadFileBytes(Path("plate.kxd")) == good);
+  // The killed save's temporary file goes at the drawing's next open, and at its next save;
+  // files of other names or of another drawing stay.
+  const std::vector<std::string> others = {".plate.kxd.notours", ".plate.kxd.AbC12.tmp", ".other.kxd.AbC123.tmp",
+                                           "plate.kxd.AbC123.tmp"};
+  for (const std::string& name : others) WriteFileBytes(Path(name.c_str()), Bytes(10, 1));
   TestDoc reopened;
   EXPECT_TRUE(reopened.OnOpenDocument(Path("plate.kxd").c_str()));
   EXPECT_EQ(boxes_->Count(), 0u);
+  EXPECT_FALSE(FileExists(partial));
+  WriteFileBytes(partial, Bytes(100, 2));
+  ASSERT_TRUE(reopened.DoSave(Path("plate.kxd").c_str()));
+  EXPECT_FALSE(FileExists(partial));
+  for (const std::string& name : others) EXPECT_TRUE(FileExists(Path(name.c_str()))) << name;
 }
 
 TEST_F(Lifecycle, SaveAsProposesAShortNameFromTheTitle) {

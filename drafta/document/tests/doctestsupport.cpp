@@ -18,7 +18,9 @@
 #include "document/docfile.h"
 #include "document/docservices.h"
 #include "draftacore.h"
+#include "nm/iwbrep.h"
 #include "objects/calque.h"
+#include "objects/obbrep.h"
 #include "objects/image.h"
 #include "objects/support.h"
 #include "objects/travail.h"
@@ -193,6 +195,7 @@ void DocTest::SetUp() {
   g_testNow = 1700000000;
   SetDocumentClock(TestClock);
   crash::SetClock(TestClock);
+  crash::ReleaseSession();
   crash::GetState() = crash::State{};
   DocServices() = DocumentServices{};
   SetThumbnailRenderer(nullptr);
@@ -203,6 +206,7 @@ void DocTest::SetUp() {
 void DocTest::TearDown() {
   boxes_.reset();
   crash::StopTimer();
+  crash::ReleaseSession();
   crash::GetState() = crash::State{};
   DocServices() = DocumentServices{};
   SetThumbnailRenderer(nullptr);
@@ -211,4 +215,18 @@ void DocTest::TearDown() {
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
   ::unsetenv("XDG_STATE_HOME");
+}
+
+CObBrep* SquareSolid() {
+  IwContext context;
+  IwBrep solid(context);
+  IwBSplineSurface* square = nullptr;
+  if (IwBSplineSurface::CreateBilinearSurface(context, IwPoint3d(0, 0, 0), IwPoint3d(0.1, 0, 0), IwPoint3d(0, 0.1, 0),
+                                              IwPoint3d(0.1, 0.1, 0), square) != IW_SUCCESS)
+    return nullptr;
+  IwFace* face = nullptr;
+  if (solid.CreateFaceFromSurface(square, square->GetNaturalUVDomain(), face) != IW_SUCCESS) return nullptr;
+  auto* ob = new CObBrep;
+  ob->SetBrep(&solid);
+  return ob;
 }

@@ -43,6 +43,12 @@ void FillDrawing(CDraftaDoc& doc, int groups = 0);
 // A small drawing: a group of one curve beside an image, and a variables table of one entry.
 void FillSmallDrawing(CDraftaDoc& doc);
 
+// A solid of one square face (0, 0)-(0.1, 0.1), stored with the modeller's tag
+// NmAlgLoadSave::kTag: changing that tag in the stored bytes makes it a solid of another
+// modeller, which a load leaves out. Null when the modeller refuses to build it.
+class CObBrep;
+CObBrep* SquareSolid();
+
 extern time_t g_testNow;
 time_t TestClock();
 

@@ -542,6 +542,43 @@ TEST(MultiCopyStored, RandomByteFlipsNeverCrash) {
 
 // ---- in a drawing
 
+// Live objects of two plates, the second a clone of the first as the multi copy command makes
+// it, with a total that leaves the second plate partly empty: a saved and loaded drawing shows
+// the same number of copies on each plate, for each start corner and both layouts.
+TEST(MultiCopyInDrawing, ALoadedPlateKeepsTheCountOfEachPlate) {
+  for (int optimisation : {0, 1}) {
+    for (int corner = 0; corner < 4; ++corner) {
+      SCOPED_TRACE(testing::Message() << "optimisation " << optimisation << ", corner " << corner);
+      MatrixParams p = Params(3, 2, 8);
+      p.layerNumber = 2;
+      p.optimisation = optimisation;
+      p.startCorner = corner;
+      auto first = Matrix(p, 1);
+      std::unique_ptr<CObMatrix> second(static_cast<CObMatrix*>(first->Clone()));
+      second->SetPlateIndex(2);
+      CTravail plate;
+      int before[2] = {0, 0};
+      CObMatrix* objects[2] = {first.release(), second.release()};
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(objects[k]->Regenerate(), 1);
+        before[k] = Copies(*objects[k])->GetChildCount();
+        auto* layer = new CCalque;
+        auto* group = new CZone;
+        group->AddChild(objects[k]);
+        layer->AddChild(group);
+        plate.AddChild(layer);
+      }
+      EXPECT_EQ(before[0] + before[1], 8);
+      std::unique_ptr<CObject> loaded(LoadObject(StoreObject(&plate), RUNTIME_CLASS(CTravail)));
+      for (int k = 0; k < 2; ++k) {
+        CObDrafta* g = static_cast<CTravail*>(loaded.get())->GetChild(k)->GetChild(0);
+        ASSERT_EQ(g->GetChildCount(), 1);
+        EXPECT_EQ(g->GetChild(0)->GetChildCount(), before[k]) << "plate " << k + 1;
+      }
+    }
+  }
+}
+
 TEST(MultiCopyInDrawing, ALoadedPlateReplacesTheObjectByItsCopies) {
   CTravail plate;
   auto* layer = new CCalque;

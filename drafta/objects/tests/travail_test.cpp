@@ -155,7 +155,24 @@ TEST_F(Plate, MatrixNumbersNeverGoBelowZero) {
 TEST_F(Plate, CopyClonesLayersAndFixedChildrenButNotTheRecords) {
   auto plate = Drawing();
   plate->SetToolPathWindowBuilt(true);
+  // The drawing's own machine, not the installation's default one.
+  CInfoMac* machine = plate->GetInfoMac();
+  machine->SetMacName("Drawing's engraver");
+  machine->SetMacDrv("ISO");
+  machine->SetMacDim(-5, -6, -7, 50, 60, 70);
+  const unsigned char block[] = {1, 2, 3, 0, 250};
+  machine->SetData(sizeof block, block);
   CTravail copy(*plate);
+  const CInfoMac* copied = copy.GetInfoMac();
+  EXPECT_EQ(CString(*copied->GetMacName()), CString("Drawing's engraver"));
+  EXPECT_EQ(CString(*copied->GetMacDrv()), CString("ISO"));
+  double d[6];
+  copied->GetMacDim(d[0], d[1], d[2], d[3], d[4], d[5]);
+  EXPECT_EQ(std::vector<double>(d, d + 6), (std::vector<double>{-5, -6, -7, 50, 60, 70}));
+  unsigned char got[8] = {};
+  ASSERT_EQ(copied->GetData(0, nullptr), 5);
+  copied->GetData(8, got);
+  EXPECT_EQ(std::vector<unsigned char>(got, got + 5), std::vector<unsigned char>(block, block + 5));
   EXPECT_EQ(copy.GetChildCount(), 1);
   EXPECT_NE(copy.GetChild(0), plate->GetChild(0));
   EXPECT_NE(copy.GetSupport(), plate->GetSupport());
