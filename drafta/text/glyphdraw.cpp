@@ -370,7 +370,7 @@ void CGlyphContour::DropPoints(int keep, std::vector<CPtCtr4D*>& spare) {
   }
 }
 
-void CGlyphContour::Place(const GlyphShapeContour& s, const CGlyphTransform& t, const GlyphPlacing& placing,
+void CGlyphContour::Place(const GlyphShapeContour& s, const CGlyphTransform& t, const GlyphPlacing& /*placing*/,
                           std::vector<CPtCtr4D*>& spare) {
   const int n = s.count;
   DropPoints(n, spare);
@@ -407,31 +407,10 @@ void CGlyphContour::Place(const GlyphShapeContour& s, const CGlyphTransform& t, 
   }
   m_simple = 1;
   m_orientation = s.closed ? 2 : 0;
-  if (s.spanCount <= 0 || !placing.tame) {
-    // The contour's own update computes the box and the orientation.
-    m_box.SetEmpty();
-    m_flags = 1;
-    return;
-  }
-  // The box from the poles in font units, placed again where needed: the few that may reach it
-  // cost less than keeping every point placed twice. Mapped gives the values of the loop above
-  // bit for bit (with a non-zero shift, the zero term of the fast loop changes nothing), MappedAxis
-  // too but for the sign of a zero, which PoleBoxAxes refuses.
-  CVect3D lower, upper;
-  bool reached = false;
-  if (placing.reachOnly)
-    reached = placing.keepsAxes ? PoleBoxAxes(s.boxSpans, MappedAxis(s.xy, t), lower, upper)
-                                : PoleBoxReach(s.hullSpans, Mapped(s.xy, t), lower, upper);
-  if (!reached) PoleBox(s.spans, s.spanCount, Mapped(s.xy, t), lower, upper);
-  m_box.SetMin(lower);
-  m_box.SetMax(upper);
-  m_flags = 0;
-  if (s.closed) {
-    if (s.turning != 0 && placing.sense != 0)
-      m_orientation = placing.sense > 0 ? s.turning : 3 - s.turning;
-    else
-      ComputeOrientation();
-  }
+  // The box is the curve's exact extent, not its poles': the contour's own update computes it
+  // and the orientation.
+  m_box.SetEmpty();
+  m_flags = 1;
 }
 
 // 2D cross product of (b - a) and (c - a).
@@ -649,37 +628,11 @@ void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int co
   }
 }
 
-bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box) {
-  if (!placing.tame || !placing.reachOnly || !glyph.hullSpans) return false;
-  // The box of the contours' boxes is the box of all their poles: the glyph's poles that may reach
-  // it give it. Only those are placed.
-  CVect3D lower, upper;
-  const bool reached = placing.keepsAxes ? PoleBoxAxes(glyph.boxSpans, MappedAxis(glyph.xy, t), lower, upper)
-                                         : PoleBoxReach(glyph.hullSpans, Mapped(glyph.xy, t), lower, upper);
-  if (!reached) return false;
-  box.SetMin(lower);
-  box.SetMax(upper);
-  return true;
-}
+// A curve's box is the exact extent of its contours, which only their own update computes: the
+// poles of the glyph never give it.
+bool GlyphReachBox(const GlyphShape&, const CGlyphTransform&, const GlyphPlacing&, CCube3D&) { return false; }
 
-bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box) {
-  if (!placing.tame) return false;
-  // As the curve gathers its contours' boxes.
-  CCube3D all, grown, one;
-  all.SetEmpty();
-  for (int i = 0; i < glyph.count; ++i) {
-    const GlyphShapeContour& s = glyph.contours[i];
-    if (s.spanCount <= 0) return false;
-    CVect3D lower, upper;
-    PoleBox(s.spans, s.spanCount, Mapped(s.xy, t), lower, upper);
-    one.SetMin(lower);
-    one.SetMax(upper);
-    grown.Union(all, one);
-    all = grown;
-  }
-  box = all;
-  return true;
-}
+bool GlyphShapeBox(const GlyphShape&, const CGlyphTransform&, const GlyphPlacing&, CCube3D&) { return false; }
 
 void GlyphEmptyCurve(CCourbe* curve) {
   if (!curve || curve->GetChildCount() == 0) return;
