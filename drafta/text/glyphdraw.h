@@ -97,18 +97,19 @@ struct GlyphPlacing {
 // field and read whole, a store the processor cannot forward, at every glyph.
 void GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent, GlyphPlacing& placing);
 
-// Appends the contours mapped through t (z = 0, weight 1) with the same points that MoveTo, the
-// point appends and ClosePath would give them, marked for the box update that gives them their
-// box (the curve's exact extent) and orientation. The contour objects
+// Appends the contours mapped through t (z = 0, weight 1) with the same points, orientation and
+// box that MoveTo, the point appends, ClosePath and a box update would give them, the box and
+// orientation already up to date (and the box of a curve that was empty, too). The contour objects
 // and their points are taken from those GlyphEmptyCurve kept, when there are any.
 void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int count, const CGlyphTransform& t,
                          const GlyphPlacing& placing);
 
-// The box a curve holding the glyph's contours placed through t has once brought up to date.
-// Always false now: that box is the exact extent of the curve, not of its poles, and the caller
-// places the contours and asks the curve.
+// The box a curve holding the glyph's contours placed through t has once brought up to date (the
+// exact extent of every span of every contour). False when a contour's box is not computed here
+// (the caller then places the contours and asks the curve).
 bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box);
-// The same without looking at the glyph's contours; always false, as GlyphShapeBox.
+// Always false: the poles that may reach the box of all poles do not give the curve's extent,
+// and GlyphShapeBox is to be asked.
 bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box);
 
 // Empties the curve as DeleteAllContours does, keeping the contours GlyphAppendContours made (and
