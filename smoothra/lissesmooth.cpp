@@ -138,13 +138,14 @@ bool LisseCollectOutput(const std::vector<LisseCurve>& curves, std::vector<Lisse
       });
       continue;
     }
+    // Too few points for a spline: two points are their line, three their two lines (no fit
+    // can tell more of them).
     const LisseSpline& s = c.spline;
-    if (s.kind == 3) return false;
-    if (s.kind == 2) {
+    if (s.kind == 2 || s.kind == 3) {
       if (Differs(s.points[0].x, s.points[0].y, lx, ly)) Emit(out, LisseOutput::MoveTo, s.points[0].x, s.points[0].y);
-      Emit(out, LisseOutput::LineTo, s.points[1].x, s.points[1].y);
-      lx = s.points[1].x;
-      ly = s.points[1].y;
+      for (int i = 1; i < s.kind; ++i) Emit(out, LisseOutput::LineTo, s.points[i].x, s.points[i].y);
+      lx = s.points[s.kind - 1].x;
+      ly = s.points[s.kind - 1].y;
     }
   }
   return true;

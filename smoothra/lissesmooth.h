@@ -64,7 +64,8 @@ struct LisseOutput {
   enum Kind { MoveTo, LineTo, ArcCw, ArcCcw } kind;
   double x, y, cx, cy;
 };
-// The output of every sub-curve in order; false at a sub-curve of three points.
+// The output of every sub-curve in order (a sub-curve of two or three points as its lines);
+// always true.
 bool LisseCollectOutput(const std::vector<LisseCurve>& curves, std::vector<LisseOutput>& out);
 
 // The smoothing entry point behind the export "_DoLibLisse@36".

@@ -145,7 +145,8 @@ class CContour : public CObDraftaFin {
   void CollectContours(CObList& list) override;
   // IGES: the B-spline form whole; other formats: a path of the segments' pieces.
   void Export(CExportWriter& writer) override;
-  // Box of the curve (from the B-spline form), clears the flags, then ComputeOrientation.
+  // The curve's exact extent (not its control points'), clears the flags, then
+  // ComputeOrientation.
   void UpdateBox() override;
 
   // Transforms added by contours, after the object base's operations. Each marks dirty before

@@ -8,6 +8,7 @@
 
 #include "afx/carchive.h"
 #include "afx/collections.h"
+#include "curves/bezierextent.h"
 #include "curves/contour_geom.h"
 #include "curves/exportwriter.h"
 #include "geomclasses/bezierc.h"
@@ -152,10 +153,10 @@ void CContour::ComputeOrientation() {
 void CContour::UpdateBox() {
   m_box.SetEmpty();
   if (!m_points.IsEmpty()) {
-    // The box of the curve itself, not of its control points: the B-spline form's box, the
-    // union of the pole boxes of its cubic pieces. Those pieces are the segments' spans, taken
-    // here one by one; converting the whole B-spline form into pieces costs time in the square
-    // of their number.
+    // The box of the curve itself, not of its control points: what sizes, zooms to fit,
+    // alignment and toolpath headers show must fit an arc, not its control polygon. The
+    // cubic spans of the segments are taken one by one, each with its exact extent;
+    // converting the whole B-spline form into pieces costs time in the square of their number.
     SetCurveTolerance(1e-5);
     CVect3D lo(1e30, 1e30, 1e30), hi(-1e30, -1e30, -1e30), a, b;
     int spans = 0;
@@ -165,9 +166,7 @@ void CContour::UpdateBox() {
       CVect4D poles[4];
       for (int k = 0, count = segment.GetSpanCount(); k < count; ++k, ++spans) {
         segment.GetSpanBezier(k, poles);
-        PoleBox(poles, 4, a, b);
-        lo = Min3D(lo, a);
-        hi = Max3D(hi, b);
+        WidenByBezierExtent(poles, lo, hi);
       }
       return true;
     });

@@ -132,7 +132,8 @@ class CCourbe : public CObDraftaCtn {
   // array, a weight 0, a value that is not finite, or knots that decrease or leave no range.
   void NurbsTo(int degree, int bsflags, int ignored, const double* knots, int count, const double* x,
                const double* y, const double* z, const double* w);
-  // Closes the current contour (its first point dropped when it equals the last).
+  // Closes the current contour: its first point is dropped when it equals the last, else the
+  // straight segment back to it is added first.
   void ClosePath();
 
   // ------------------------------------------------------- shape builders (courbe_shapes.cpp)

@@ -145,7 +145,15 @@ void CCourbe::NurbsTo(int degree, int bsflags, int, const double* knots, int cou
 
 void CCourbe::ClosePath() {
   if (CContour* c = GetCurrentContour()) {
-    c->ClosePath();
+    // A path is closed whether or not its last point repeats its first: the straight segment
+    // back to the start is made explicit, or an end within a nanometre of the start is put on
+    // it (no closing segment of no length). The contour itself closes only a path that ends
+    // where it starts.
+    constexpr double kSnapDistance = 1e-9;
+    if (c->IsClosed())
+      c->ClosePath();
+    else
+      c->CloseIfNear(HUGE_VAL, kSnapDistance);
     SetFlags(1);
   }
 }

@@ -222,6 +222,9 @@ void CExportWriter::OpenJobFile(const char* path, double xmin, double ymin, doub
 }
 
 int CExportWriter::Close() {
+  // A cancelled export is not an export: objects stopped part way, so the file ends as any
+  // other and is then removed like an incomplete one.
+  if (IsAborted()) Fail();
   // No format of this build has a trailer: the toolpath and job files end with their last record.
   if (m_opened) {
     if (std::ferror(m_file)) Fail();

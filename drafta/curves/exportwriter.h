@@ -79,8 +79,8 @@ class CExportWriter {
   // above 100 have no file and return at once.
   void Open(const char* path, double xmin, double ymin, double zmin, double xmax, double ymax, double zmax);
   // Writes the format's trailer and closes the file opened by Open. Returns 1 when everything
-  // written by this writer reached the file; 0 after any failure (HasFailed), and then the file
-  // that Open made is removed.
+  // written by this writer reached the file; 0 after any failure (HasFailed) or when the export
+  // was cancelled (IsAborted), and then the file that Open made is removed.
   int Close();
   // 1 once anything failed (see the top of this file). With SetFile, what is still buffered in
   // the caller's stream is the caller's to check when it flushes or closes it.

@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "curves/bezierextent.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "geomclasses/bezierc.h"
@@ -161,12 +162,6 @@ inline KeptContours& ThreadKept() {
 // Poles within this distance (font units) of the hull of a contour's poles may give its box.
 constexpr double kHullMargin = 1e-7;
 
-// The box's own fold keeps a value unless a later one is smaller (larger): of equal values the
-// last one wins. Folding neighbours first, in their order, gives that same value, bit for bit,
-// whatever the grouping (the values being numbers).
-inline double Low(double a, double b) { return a < b ? a : b; }
-inline double High(double a, double b) { return a > b ? a : b; }
-
 // The two inner poles of the cubic span of a segment (line, conic or cubic) from its start p0 and
 // end pe; P gives the coordinates of the points in between.
 template <class Point>
@@ -198,126 +193,26 @@ inline void InnerPoles(const Point& P, const double* p0, int first, int end, con
   }
 }
 
-// The box UpdateBox gives a contour is the union of the pole boxes of its segments' cubic spans
-// (lines and conics raised to cubics with the same arithmetic), z being 0. Here the poles of the
-// segments given, each segment's folded first, for values that are finite and far below 1e30
-// (IsTame): the box of every segment, or of the hull segments when no other pole can reach the
-// box.
+// The box UpdateBox gives a contour is the union of the exact extents of its segments' cubic
+// spans (lines and conics raised to cubics with the same arithmetic), z being 0. Here the same
+// spans from the poles of the segments given, each segment's folded first, for values that are
+// finite and far below 1e30 (IsTame): the same values, bit for bit.
 template <class Point>
 void PoleBox(const int32_t* spans, int count, const Point& P, CVect3D& lower, CVect3D& upper) {
-  double lox = 1e30, loy = 1e30, hix = -1e30, hiy = -1e30;
+  CVect3D lo(1e30, 1e30, 1e30), hi(-1e30, -1e30, -1e30);
   for (int i = 0; i < count; ++i, spans += 3) {
     const double* s = P(spans[0]);
     const double* e = P(spans[2]);
     double q[2][2];
     InnerPoles(P, s, spans[1], spans[2], e, q);
-    lox = Low(lox, Low(Low(s[0], q[0][0]), Low(q[1][0], e[0])));
-    loy = Low(loy, Low(Low(s[1], q[0][1]), Low(q[1][1], e[1])));
-    hix = High(hix, High(High(s[0], q[0][0]), High(q[1][0], e[0])));
-    hiy = High(hiy, High(High(s[1], q[0][1]), High(q[1][1], e[1])));
+    const CVect4D poles[4] = {CVect4D(s[0], s[1], 0.0, 1.0), CVect4D(q[0][0], q[0][1], 0.0, 1.0),
+                              CVect4D(q[1][0], q[1][1], 0.0, 1.0), CVect4D(e[0], e[1], 0.0, 1.0)};
+    WidenByBezierExtent(poles, lo, hi);
   }
   // The update leaves the shared curve tolerance at its value.
   SetCurveTolerance(1e-5);
-  lower = CVect3D(lox, loy, 0.0);
-  upper = CVect3D(hix, hiy, 0.0);
-}
-
-// The same box from the poles that may reach it (a block of GlyphReachSpans): the ends, then the
-// inner poles of the segments listed. Their values are those of the fold of every pole in order;
-// only the sign of a zero could differ: false for a box touching zero, to be folded in order.
-template <class Point, class Visit>
-void ForEachReachPole(const int32_t* reach, const Point& P, Visit&& visit) {
-  const int ends = *reach++;
-  for (int i = 0; i < ends; ++i) visit(P(reach[i]));
-  reach += ends;
-  const int inner = *reach++;
-  for (int i = 0; i < inner; ++i, reach += 3) {
-    double q[2][2];
-    InnerPoles(P, P(reach[0]), reach[1], reach[2], P(reach[2]), q);
-    visit(q[0]);
-    visit(q[1]);
-  }
-}
-
-template <class Point>
-bool PoleBoxReach(const int32_t* reach, const Point& P, CVect3D& lower, CVect3D& upper) {
-  double lox = 1e30, loy = 1e30, hix = -1e30, hiy = -1e30;
-  ForEachReachPole(reach, P, [&](const double* p) {
-    lox = Low(lox, p[0]);
-    loy = Low(loy, p[1]);
-    hix = High(hix, p[0]);
-    hiy = High(hiy, p[1]);
-  });
-  if (lox == 0.0 || loy == 0.0 || hix == 0.0 || hiy == 0.0) {
-    // Zeros of both signs among the poles: which one the box keeps depends on their order.
-    bool plus[2] = {false, false}, minus[2] = {false, false};
-    ForEachReachPole(reach, P, [&](const double* p) {
-      for (int k = 0; k < 2; ++k)
-        if (p[k] == 0.0) (std::signbit(p[k]) ? minus : plus)[k] = true;
-    });
-    if ((plus[0] && minus[0]) || (plus[1] && minus[1])) return false;
-  }
-  SetCurveTolerance(1e-5);
-  lower = CVect3D(lox, loy, 0.0);
-  upper = CVect3D(hix, hiy, 0.0);
-  return true;
-}
-
-// The same box for a transform that keeps the axes (b = d = 0), from an axis block of
-// GlyphReachSpans. Coordinate k of a placed element then depends on the element's own coordinate k
-// alone (the other term adds a zero), and monotonically: the ends' extremes are the placed ends
-// the block names, and each axis needs only its own coordinate of the inner poles listed for it.
-// coord(k, i) gives coordinate k of element i placed. Every value folded is the one the placing of
-// every pole gives, but for the sign of a zero: false for a box touching zero, to be folded pole by
-// pole.
-template <class Coord>
-bool PoleBoxAxes(const int32_t* block, const Coord& coord, CVect3D& lower, CVect3D& upper) {
-  double lo[2], hi[2];
-  for (int k = 0; k < 2; ++k) {
-    const double least = coord(k, block[0]), greatest = coord(k, block[1]);
-    double l = Low(least, greatest), h = High(least, greatest);
-    const int inner = block[2];
-    block += 3;
-    for (int i = 0; i < inner; ++i, block += 3) {
-      const int start = block[0], first = block[1], end = block[2];
-      if (start == end) {
-        // A line along which this coordinate stays: both inner poles at one value.
-        const double p = coord(k, start);
-        const double q = (p * 2.0 + p) / 3.0;
-        l = Low(l, q);
-        h = High(h, q);
-        continue;
-      }
-      const double p0 = coord(k, start), pe = coord(k, end);
-      double q0, q1;
-      // As InnerPoles raises the segment to a cubic.
-      switch (end - first) {
-        case 0:
-          q0 = (p0 * 2.0 + pe) / 3.0;
-          q1 = (p0 + pe * 2.0) / 3.0;
-          break;
-        case 1: {
-          const double p1 = coord(k, first);
-          q0 = p0 + (p1 - p0) * (2.0 / 3.0);
-          q1 = p1 + (pe - p1) * (1.0 / 3.0);
-          break;
-        }
-        default:
-          q0 = coord(k, first);
-          q1 = coord(k, first + 1);
-          break;
-      }
-      l = Low(l, Low(q0, q1));
-      h = High(h, High(q0, q1));
-    }
-    lo[k] = l;
-    hi[k] = h;
-  }
-  if (lo[0] == 0.0 || lo[1] == 0.0 || hi[0] == 0.0 || hi[1] == 0.0) return false;
-  SetCurveTolerance(1e-5);
-  lower = CVect3D(lo[0], lo[1], 0.0);
-  upper = CVect3D(hi[0], hi[1], 0.0);
-  return true;
+  lower = lo;
+  upper = hi;
 }
 
 // A transform whose placed values are finite and far below the box's initial bounds (1e30): the
@@ -332,15 +227,6 @@ bool IsTame(const CGlyphTransform& t) {
 struct Placed {
   const double* xy;
   const double* operator()(int i) const { return xy + 2 * i; }
-};
-
-// One coordinate of elements placed on demand through a transform that keeps the axes:
-// a·x + c and e·y + f.
-struct MappedAxis {
-  MappedAxis(const double* points, const CGlyphTransform& t) : xy(points), scale{t.a, t.e}, shift{t.c, t.f} {}
-  const double* xy;
-  double scale[2], shift[2];
-  double operator()(int k, int i) const { return scale[k] * xy[2 * i + k] + shift[k]; }
 };
 
 // Element coordinates placed on demand, the last four of them held.
@@ -413,16 +299,12 @@ void CGlyphContour::Place(const GlyphShapeContour& s, const CGlyphTransform& t, 
     m_flags = 1;
     return;
   }
-  // The box from the poles in font units, placed again where needed: the few that may reach it
-  // cost less than keeping every point placed twice. Mapped gives the values of the loop above
-  // bit for bit (with a non-zero shift, the zero term of the fast loop changes nothing), MappedAxis
-  // too but for the sign of a zero, which PoleBoxAxes refuses.
+  // The box from the poles in font units, placed again: Mapped gives the values of the loop
+  // above bit for bit (with a non-zero shift, the zero term of the fast loop changes nothing).
+  // Every span counts: a span whose poles cannot reach the box of all poles may still reach the
+  // curve's extent.
   CVect3D lower, upper;
-  bool reached = false;
-  if (placing.reachOnly)
-    reached = placing.keepsAxes ? PoleBoxAxes(s.boxSpans, MappedAxis(s.xy, t), lower, upper)
-                                : PoleBoxReach(s.hullSpans, Mapped(s.xy, t), lower, upper);
-  if (!reached) PoleBox(s.spans, s.spanCount, Mapped(s.xy, t), lower, upper);
+  PoleBox(s.spans, s.spanCount, Mapped(s.xy, t), lower, upper);
   m_box.SetMin(lower);
   m_box.SetMax(upper);
   m_flags = 0;
@@ -649,18 +531,9 @@ void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int co
   }
 }
 
-bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box) {
-  if (!placing.tame || !placing.reachOnly || !glyph.hullSpans) return false;
-  // The box of the contours' boxes is the box of all their poles: the glyph's poles that may reach
-  // it give it. Only those are placed.
-  CVect3D lower, upper;
-  const bool reached = placing.keepsAxes ? PoleBoxAxes(glyph.boxSpans, MappedAxis(glyph.xy, t), lower, upper)
-                                         : PoleBoxReach(glyph.hullSpans, Mapped(glyph.xy, t), lower, upper);
-  if (!reached) return false;
-  box.SetMin(lower);
-  box.SetMax(upper);
-  return true;
-}
+// The poles that may reach the box of all poles do not give the curve's extent, which lies
+// inside it: GlyphShapeBox takes every span.
+bool GlyphReachBox(const GlyphShape&, const CGlyphTransform&, const GlyphPlacing&, CCube3D&) { return false; }
 
 bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box) {
   if (!placing.tame) return false;

@@ -104,12 +104,12 @@ void GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent, Gl
 void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int count, const CGlyphTransform& t,
                          const GlyphPlacing& placing);
 
-// The box a curve holding the glyph's contours placed through t has once brought up to date, from
-// every pole of every contour (GlyphReachBox, asked first, mostly needs far fewer). False when a
-// contour's box is not computed here (the caller then places the contours and asks the curve).
+// The box a curve holding the glyph's contours placed through t has once brought up to date (the
+// exact extent of every span of every contour). False when a contour's box is not computed here
+// (the caller then places the contours and asks the curve).
 bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box);
-// The same box when the glyph's poles that may reach it give it, without looking at its contours
-// (glyph.contours may be null); false when they do not, and GlyphShapeBox is to be asked.
+// Always false: the poles that may reach the box of all poles do not give the curve's extent,
+// and GlyphShapeBox is to be asked.
 bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box);
 
 // Empties the curve as DeleteAllContours does, keeping the contours GlyphAppendContours made (and

@@ -1,7 +1,6 @@
 // B-rep solids of the kernel over the geometry engine's shapes.
 #include "nm/iwbrep.h"
 
-#include <Bnd_Box.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_TVertex.hxx>
@@ -9,7 +8,6 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
-#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -383,6 +381,10 @@ IwFaceuse* IwFace::GetUpwardFaceuse() const {
   return m_faceuse.get();
 }
 
+// The face as the solid's map holds it carries the orientation of its use, composed along the
+// shells and the solid that hold it.
+bool IwFace::IsReversedInBrep() const { return IwBrepAccess::Face(this).Orientation() == TopAbs_REVERSED; }
+
 void IwFace::GetFaceuses(IwTA<IwFaceuse*>& faceuses) const {
   faceuses.RemoveAll();
   faceuses.Add(GetUpwardFaceuse());
@@ -590,16 +592,173 @@ void IwBrep::GetSurfaces(IwTA<IwSurface*>& surfaces) const {
 double IwBrep::GetTolerance() const { return m_impl->tolerance; }
 void IwBrep::SetTolerance(double tolerance) { m_impl->tolerance = tolerance; }
 
+namespace {
+// The exact extent of a solid: on every face the coordinates reach their extremes either on the
+// face's boundary or where the surface turns inside it (the equator points of a sphere, the
+// outer and inner circles of a torus). Plane patches, cylinders and cones turn only along whole
+// lines, which reach the boundary. The boundary is taken edge by edge, the turning points of
+// the surfaces are found where the gradient of the coordinate vanishes, each to the last bits
+// of its parameters. The engine's own boxes are optimised within tolerances and fall short on
+// curved faces.
+struct Extent {
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  void Add(const gp_Pnt& p) {
+    for (int i = 0; i < 3; ++i) {
+      lo[i] = std::min(lo[i], p.Coord(i + 1));
+      hi[i] = std::max(hi[i], p.Coord(i + 1));
+    }
+  }
+  bool Empty() const { return !(lo[0] <= hi[0]); }
+};
+
+// The parameters that cut [a, b] at the curve's or surface's knots, each span sampled: 16
+// times (the coordinate of a rational span of low degree turns at most a few times, well
+// apart), fewer on many spans, at least 4.
+std::vector<double> Stations(const TColStd_Array1OfReal& knots, double a, double b) {
+  std::vector<double> cuts{a};
+  for (int i = knots.Lower(); i <= knots.Upper(); ++i)
+    if (knots(i) > a && knots(i) < b) cuts.push_back(knots(i));
+  cuts.push_back(b);
+  const int spans = int(cuts.size()) - 1, samples = std::clamp(256 / spans, 4, 16);
+  std::vector<double> out;
+  out.reserve(std::size_t(spans * samples + 1));
+  for (int k = 0; k < spans; ++k)
+    for (int j = 0; j < samples; ++j) out.push_back(cuts[k] + (cuts[k + 1] - cuts[k]) * j / samples);
+  out.push_back(b);
+  return out;
+}
+
+// The edge's curve over its range: its ends and, per axis, the parameters between samples where
+// the derivative of the coordinate changes sign, found by bisection.
+void AddEdge(const TopoDS_Edge& edge, Extent& e) {
+  for (TopExp_Explorer x(edge, TopAbs_VERTEX); x.More(); x.Next()) e.Add(BRep_Tool::Pnt(TopoDS::Vertex(x.Current())));
+  if (BRep_Tool::Degenerated(edge)) return;
+  double a, b;
+  TopLoc_Location location;
+  Handle(Geom_Curve) c = BRep_Tool::Curve(edge, location, a, b);
+  if (c.IsNull()) return;
+  const gp_Trsf& t = location.Transformation();
+  Handle(Geom_BSplineCurve) bs = Handle(Geom_BSplineCurve)::DownCast(c);
+  std::vector<double> ts;
+  if (!bs.IsNull()) {
+    TColStd_Array1OfReal knots(1, bs->NbKnots());
+    bs->Knots(knots);
+    ts = Stations(knots, a, b);
+  } else {
+    TColStd_Array1OfReal none(1, 1);
+    none(1) = a;
+    ts = Stations(none, a, b);
+  }
+  const auto derivative = [&](double u, int axis) {
+    gp_Pnt p;
+    gp_Vec d;
+    c->D1(u, p, d);
+    return d.Transformed(t).Coord(axis + 1);
+  };
+  e.Add(c->Value(a).Transformed(t));
+  e.Add(c->Value(b).Transformed(t));
+  for (int axis = 0; axis < 3; ++axis) {
+    double u0 = ts[0], d0 = derivative(u0, axis);
+    for (std::size_t k = 1; k < ts.size(); ++k) {
+      const double u1 = ts[k], d1 = derivative(u1, axis);
+      if ((d0 < 0) != (d1 < 0) && d0 != 0 && d1 != 0) {
+        double lo = u0, hi = u1, dlo = d0;
+        for (int i = 0; i < 200; ++i) {
+          const double mid = 0.5 * (lo + hi);
+          if (mid <= lo || mid >= hi) break;
+          const double dm = derivative(mid, axis);
+          if ((dm < 0) == (dlo < 0)) {
+            lo = mid;
+            dlo = dm;
+          } else {
+            hi = mid;
+          }
+        }
+        e.Add(c->Value(0.5 * (lo + hi)).Transformed(t));
+      } else if (d1 == 0) {
+        e.Add(c->Value(u1).Transformed(t));
+      }
+      u0 = u1;
+      d0 = d1;
+    }
+  }
+}
+
+// The points inside the face where a coordinate of its surface turns: from every sample that
+// rises above (or falls below) its eight neighbours, Newton steps on the gradient. A point that
+// settles within its cells and lies in the face (its loops) counts.
+void AddTurningPoints(const TopoDS_Face& face, Extent& e) {
+  TopLoc_Location location;
+  Handle(Geom_Surface) s = BRep_Tool::Surface(face, location);
+  if (s.IsNull()) return;
+  const gp_Trsf& t = location.Transformation();
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  if (!(u0 < u1 && v0 < v1)) return;
+  std::vector<double> us, vs;
+  Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(s);
+  if (!bs.IsNull()) {
+    TColStd_Array1OfReal ku(1, bs->NbUKnots()), kv(1, bs->NbVKnots());
+    bs->UKnots(ku);
+    bs->VKnots(kv);
+    us = Stations(ku, u0, u1);
+    vs = Stations(kv, v0, v1);
+  } else {
+    TColStd_Array1OfReal none(1, 1);
+    none(1) = u0;
+    us = Stations(none, u0, u1);
+    none(1) = v0;
+    vs = Stations(none, v0, v1);
+  }
+  const std::size_t nu = us.size(), nv = vs.size();
+  std::vector<gp_Pnt> grid(nu * nv);
+  for (std::size_t j = 0; j < nv; ++j)
+    for (std::size_t i = 0; i < nu; ++i) grid[j * nu + i] = s->Value(us[i], vs[j]).Transformed(t);
+  BRepClass_FaceClassifier classifier;
+  const double tolerance = BRep_Tool::Tolerance(face);
+  for (int axis = 1; axis <= 3; ++axis)
+    for (const double sign : {1.0, -1.0})
+      for (std::size_t j = 1; j + 1 < nv; ++j)
+        for (std::size_t i = 1; i + 1 < nu; ++i) {
+          const double f = sign * grid[j * nu + i].Coord(axis);
+          bool peak = true;
+          for (int dj = -1; dj <= 1 && peak; ++dj)
+            for (int di = -1; di <= 1 && peak; ++di)
+              if (di || dj) peak = sign * grid[(j + dj) * nu + (i + di)].Coord(axis) <= f;
+          if (!peak) continue;
+          double u = us[i], v = vs[j];
+          bool settled = false;
+          for (int step = 0; step < 50 && !settled; ++step) {
+            gp_Pnt p;
+            gp_Vec du, dv, duu, dvv, duv;
+            s->D2(u, v, p, du, dv, duu, dvv, duv);
+            const double gu = du.Transformed(t).Coord(axis), gv = dv.Transformed(t).Coord(axis);
+            const double huu = duu.Transformed(t).Coord(axis), hvv = dvv.Transformed(t).Coord(axis);
+            const double huv = duv.Transformed(t).Coord(axis);
+            const double det = huu * hvv - huv * huv;
+            if (!(std::fabs(det) > 0)) break;  // turns along a line: the boundary holds its ends
+            const double su = (gv * huv - gu * hvv) / det, sv = (gu * huv - gv * huu) / det;
+            u += su;
+            v += sv;
+            if (!(u >= us[i - 1] && u <= us[i + 1] && v >= vs[j - 1] && v <= vs[j + 1])) break;
+            // The steps shrink quadratically: once this small the next would not move the point.
+            settled = std::fabs(su) <= 1e-10 * (us[i + 1] - us[i - 1]) && std::fabs(sv) <= 1e-10 * (vs[j + 1] - vs[j - 1]);
+          }
+          if (!settled) continue;
+          classifier.Perform(face, gp_Pnt2d(u, v), tolerance);
+          if (classifier.State() == TopAbs_IN || classifier.State() == TopAbs_ON) e.Add(s->Value(u, v).Transformed(t));
+        }
+}
+}  // namespace
+
 IwStatus IwBrep::CalculateBoundingBox(IwExtent3d& box) const {
   if (m_impl->shape.IsNull() || m_impl->faces.empty()) return IW_ERR_INVALID_ARGUMENT;
   NM_GUARD({
-    Bnd_Box b;
-    BRepBndLib::AddOptimal(m_impl->shape, b, Standard_False, Standard_False);
-    if (b.IsVoid()) return IW_ERR_KERNEL;
-    b.SetGap(0.0);
-    double x0, y0, z0, x1, y1, z1;
-    b.Get(x0, y0, z0, x1, y1, z1);
-    box.SetMinMax(IwPoint3d(x0, y0, z0), IwPoint3d(x1, y1, z1));
+    Extent e;
+    for (int i = 1; i <= m_impl->edgeMap.Extent(); ++i) AddEdge(TopoDS::Edge(m_impl->edgeMap(i)), e);
+    for (int i = 1; i <= m_impl->faceMap.Extent(); ++i) AddTurningPoints(Forward(TopoDS::Face(m_impl->faceMap(i))), e);
+    if (e.Empty()) return IW_ERR_KERNEL;
+    box.SetMinMax(IwPoint3d(e.lo[0], e.lo[1], e.lo[2]), IwPoint3d(e.hi[0], e.hi[1], e.hi[2]));
     return IW_SUCCESS;
   })
 }

@@ -116,6 +116,10 @@ class IwFace : public IwAObject {
                                       IwTA<long>& counts, IwTA<IwBSplineCurve*>& curves) const;
   // The use of the face on the side its normal points to.
   IwFaceuse* GetUpwardFaceuse() const;
+  // True when the solid uses the face on the back of its surface: the face's outward side is
+  // against the surface's normal (u cross v), so whatever is built in the surface's parameter
+  // plane (triangles, normals) turns round to face out of the solid.
+  bool IsReversedInBrep() const;
   void GetFaceuses(IwTA<IwFaceuse*>& faceuses) const;
   // Classifies a parameter-plane curve against the face (side 1: the face's own side).
   IwStatus CurveOnClassify(int side, IwCurveClass& classification) const;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -120,6 +121,27 @@ TEST(LisseSmooth, TwoPointSubCurvesAreLinesAndSeparatorsPartSubCurves) {
   EXPECT_EQ(buffer[0], 1.0);
 }
 
+TEST(LisseSmooth, ThreePointSubCurvesAreTwoLines) {
+  // An open corner after a two-point sub-curve that ends where it begins, then a closed three
+  // points (out and back) on their own.
+  std::vector<double> buffer = {0.5,  0.5,  0.6, 0.5,  kLisseSeparator, 0.6,  0.5, 0.61, 0.5, 0.61,
+                                0.51, kLisseSeparator, 0.0, 0.0,  0.01, 0.02, 0.0,  0.0};
+  Recorder out;
+  ASSERT_EQ(Smooth(buffer, 8, DefaultParam(), out), kLisseDone);
+  const struct {
+    char kind;
+    double x, y;
+  } expected[] = {{'M', 0.5, 0.5}, {'L', 0.6, 0.5}, {'L', 0.61, 0.5}, {'L', 0.61, 0.51},
+                  {'M', 0.0, 0.0}, {'L', 0.01, 0.02}, {'L', 0.0, 0.0}};
+  ASSERT_EQ(out.calls.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(out.calls[i].kind, expected[i].kind);
+    EXPECT_NEAR(out.calls[i].x, expected[i].x, 1e-15);
+    EXPECT_NEAR(out.calls[i].y, expected[i].y, 1e-15);
+  }
+}
+
 TEST(LisseSmooth, OnePointGivesNothingAndAnOpenPolylineWithACornerIsSmoothed) {
   std::vector<double> one = {0.1, 0.1};
   Recorder out;
@@ -179,8 +201,6 @@ TEST(LisseSmooth, FailuresOutputNothing) {
     std::vector<double> buffer;
     int32_t count;
   } cases[] = {
-      {"three points", {0, 0, 0.01, 0, 0.01, 0.01}, 3},
-      {"two points before three", {0.5, 0.5, 0.6, 0.5, kLisseSeparator, 0, 0, 0.01, 0, 0.01, 0.01}, 5},
       {"no point", {}, 0},
       {"two separators in a row", {0, 0, 0.01, 0, kLisseSeparator, kLisseSeparator, 0.02, 0, 0.03, 0}, 4},
       {"separator first", {kLisseSeparator, 0, 0, 0.01, 0}, 2},
@@ -324,7 +344,18 @@ TEST(LisseSmooth, RandomPolylinesGiveACodeAndOnSuccessATangentChain) {
     // by up to that angle. Scattered points and staircases repeat points and turn back on
     // themselves: their spline has cusps, and so has the result; nonsense limits (a lengthMin
     // that is not a number) promise nothing but a code and finite output.
+    // A sub-curve of three points goes out as its two lines, with their corner.
+    bool threePoints = false;
+    int run = 0;
+    for (size_t i = 0; i <= buffer.size(); ++i) {
+      if (i == buffer.size() || buffer[i] == kLisseSeparator) {
+        threePoints = threePoints || run == 6;
+        run = 0;
+      } else {
+        ++run;
+      }
+    }
     SCOPED_TRACE(seed);
-    if ((shape == 1 || shape == 3) && limits != 3) ExpectTangentChain(out.calls, 2e-4);
+    if ((shape == 1 || shape == 3) && limits != 3 && !threePoints) ExpectTangentChain(out.calls, 2e-4);
   }
 }

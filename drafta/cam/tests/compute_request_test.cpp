@@ -264,14 +264,14 @@ TEST_F(ComputeRequest, TheMeshRouteRefusesNothingSelectedAndMarksAContourThatTou
   EXPECT_EQ(LayerGroup()->GetChildCount(), 0);
   EXPECT_EQ(job_->UndoText(), ": Add a layer");
 
-  // Two squares meeting at one corner, drawn as one contour through that corner twice.
+  // Two squares meeting at one corner, drawn as one contour through that corner twice and left
+  // open one side short of its start (a closed path now closes): its loose ends are marked.
   auto* touching = new CCourbe;
   touching->MoveTo(CVect3D(0.010, 0.010, 0));
   for (const CVect3D& p : {CVect3D(0.020, 0.010, 0), CVect3D(0.020, 0.020, 0), CVect3D(0.030, 0.020, 0),
                            CVect3D(0.030, 0.030, 0), CVect3D(0.020, 0.030, 0), CVect3D(0.020, 0.020, 0),
                            CVect3D(0.010, 0.020, 0)})
     touching->LineTo(p, 0);
-  touching->ClosePath();
   touching->RefreshBox();
   job_->layer->AddChild(touching);
   job_->doc->Select(touching);

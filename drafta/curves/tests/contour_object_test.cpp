@@ -2,12 +2,14 @@
 // counting and collecting, corresponding points in a twin copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "afx/collections.h"
 #include "curves/contour.h"
 #include "curves/contourset.h"
+#include "curves/courbe.h"
 #include "curves/exportwriter.h"
 #include "geomclasses/bsplinec.h"
 #include "geomclasses/mat4x4.h"
@@ -62,9 +64,10 @@ TEST(ContourObject, BoxHoldsTheCurve) {
   EXPECT_GT(box.GetMin().x, box.GetMax().x);  // the empty box
 }
 
-// The box is that of the B-spline form, for every kind of segment, closed contours, points
-// after the last segment and a lone point; a contour of many segments gets it in one pass.
-TEST(ContourObject, BoxIsTheBSplineFormsBox) {
+// The box is the curve's own extent, for every kind of segment, closed contours, points after
+// the last segment and a lone point: within the B-spline form's control-point box, holding
+// every point of the curve and reached by one; a contour of many segments gets it in one pass.
+TEST(ContourObject, BoxIsTheCurvesExtent) {
   const CContour mixed = Open({{0, 0, 1}, {1, 2, 0, 12}, {2, 0}, {3, -1, 0, 12}, {4, 3, 2, 12}, {5, 0}, {6, 1, 0, 12},
                                {7, -2, 0, 12}, {8, 4, 0, 12}, {9, 0, 0, 12}, {10, 1}, {11, 5, 0, 12}});
   const CContour closed = Closed({{0, 0}, {2, -1, 0, 12}, {4, 0}, {4, 3, 0, 12}, {0, 3}});
@@ -76,17 +79,82 @@ TEST(ContourObject, BoxIsTheBSplineFormsBox) {
   for (const CContour* c : std::initializer_list<const CContour*>{&mixed, &closed, &lone, &weighted}) {
     CContour copy(*c);
     copy.UpdateBox();
+    const CVect3D box[2] = {copy.GetBoxPtr()->GetMin(), copy.GetBoxPtr()->GetMax()};
     CBSplineC spline;
     c->ToBSpline(spline);
     CVect3D lo, hi;
     spline.GetBox(lo, hi);
-    EXPECT_EQ(copy.GetBoxPtr()->GetMin(), lo);
-    EXPECT_EQ(copy.GetBoxPtr()->GetMax(), hi);
+    // Sampled densely, the curve reaches the box to within the square of the step.
+    CVect3D seenLo(1e30, 1e30, 1e30), seenHi(-1e30, -1e30, -1e30);
+    const int segments = std::max(1, copy.GetNbSegments()), steps = 4000 * segments;
+    for (int i = 0; i <= steps; ++i) {
+      CVect4D p;
+      copy.GetPointAt(double(i) * segments / steps, p);
+      seenLo = Min3D(seenLo, p.GetPoint3D());
+      seenHi = Max3D(seenHi, p.GetPoint3D());
+    }
+    const double seen[2][3] = {{seenLo.x, seenLo.y, seenLo.z}, {seenHi.x, seenHi.y, seenHi.z}};
+    const double poles[2][3] = {{lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}};
+    for (int side = 0; side < 2; ++side) {
+      const double got[3] = {box[side].x, box[side].y, box[side].z};
+      const double sign = side == 0 ? 1 : -1;  // inwards from this side
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_GE(sign * (got[axis] - poles[side][axis]), -1e-12);
+        EXPECT_GE(sign * (seen[side][axis] - got[axis]), -1e-12);
+        EXPECT_LE(sign * (seen[side][axis] - got[axis]), 1e-6);
+      }
+    }
   }
   CContour zigzag;
   for (int i = 0; i <= 100000; ++i) zigzag.AddPoint(CVect3D(i, i % 2, 0), 13);
   zigzag.UpdateBox();
   EXPECT_EQ(zigzag.GetBoxPtr()->GetMax(), CVect3D(100000, 1, 0));
+}
+
+// Arcs and cubics reach past their end points only as far as the curve does: the control
+// points of an arc stand out by up to a third of its radius.
+TEST(ContourObject, BoxOfCirclesAndCubicsIsExact) {
+  const auto expectBox = [](CContour& c, const CVect3D& lo, const CVect3D& hi) {
+    c.UpdateBox();
+    const CCube3D& box = *c.GetBoxPtr();
+    EXPECT_NEAR(box.GetMin().x, lo.x, 1e-12);
+    EXPECT_NEAR(box.GetMin().y, lo.y, 1e-12);
+    EXPECT_NEAR(box.GetMin().z, lo.z, 1e-12);
+    EXPECT_NEAR(box.GetMax().x, hi.x, 1e-12);
+    EXPECT_NEAR(box.GetMax().y, hi.y, 1e-12);
+    EXPECT_NEAR(box.GetMax().z, hi.z, 1e-12);
+  };
+  // The unit circle as a full-turn arc from every start angle the builders take, and as the
+  // circle shape.
+  for (const double start : {0.0, 0.3, std::numbers::pi / 4, 2.0, 5.5}) {
+    SCOPED_TRACE(start);
+    CCourbe full;
+    const CVect3D from(std::cos(start), std::sin(start), 0);
+    full.MoveTo(from);
+    full.ArcTTo(from, CVect3D(0, 0, 0), 0);
+    expectBox(*full.GetContour(0), CVect3D(-1, -1, 0), CVect3D(1, 1, 0));
+    CCourbe clockwise;
+    clockwise.MoveTo(from);
+    clockwise.ArcHTo(from, CVect3D(0, 0, 0), 0);
+    expectBox(*clockwise.GetContour(0), CVect3D(-1, -1, 0), CVect3D(1, 1, 0));
+    CCourbe shape;
+    shape.AddCircle(0, 0, from.x, from.y, 0);
+    expectBox(*shape.GetContour(0), CVect3D(-1, -1, 0), CVect3D(1, 1, 0));
+  }
+  // A quarter arc from (1, 0) to (0, 1): its box is the square between its ends.
+  CCourbe quarter;
+  quarter.MoveTo(CVect3D(1, 0, 0));
+  quarter.ArcTTo(CVect3D(0, 1, 0), CVect3D(0, 0, 0), 0);
+  expectBox(*quarter.GetContour(0), CVect3D(0, 0, 0), CVect3D(1, 1, 0));
+
+  // The cubic (0, 0), (1, 3), (3, -3), (4, 0) in y: 9t(1 - t)(1 - 2t), turning where
+  // 6t² - 6t + 1 = 0; in z a bump 3t(1 - t) high at t = 1/2 reaches 3/4; x grows throughout.
+  const auto y = [](double t) { return 9 * t * (1 - t) * (1 - 2 * t); };
+  const double t1 = 0.5 - std::sqrt(3.0) / 6, t2 = 0.5 + std::sqrt(3.0) / 6;
+  CCourbe cubic;
+  cubic.MoveTo(CVect3D(0, 0, 0));
+  cubic.CurveTo(CVect3D(1, 3, 1), CVect3D(3, -3, 1), CVect3D(4, 0, 0), 0);
+  expectBox(*cubic.GetContour(0), CVect3D(0, y(t2), 0), CVect3D(4, y(t1), 0.75));
 }
 
 TEST(ContourObject, TransformsKeepWeightsAndFlags) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 
 #include "curves/contour.h"
+#include "curves/contourset.h"
 #include "curves/courbe.h"
+#include "curves/exportwriter.h"
 #include "tests/courbe_testutil.h"
 
 using namespace curve_test;
@@ -155,11 +158,91 @@ TEST(CurvePath, PluginInterface) {
   int colour = 0;
   c->GetLineAttributes(nullptr, nullptr, &colour);
   EXPECT_EQ(colour, 0xFF);
+  // The arc ends at (11, 2), not at the start: closing adds the line back to the start, which
+  // the closed contour keeps last.
+  EXPECT_TRUE(c->GetContour(0)->IsClosed());
   const std::vector<Node> n = Nodes(*c, 0);
   ASSERT_EQ(n.size(), 16u);
-  ExpectNodes({n[4], n[5], n[11], n[13], n[15]},
-              {{4, 1, 0, 0.5, 12}, {5, 0, 0, 1, 13}, {11, 0, 0, 1, 13}, {12, 1, 0, 1, 15}, {11, 2, 0, 1, 13}});
-  EXPECT_FALSE(c->GetContour(0)->IsClosed());  // the arc ends at (11, 2), not at the start
+  ExpectNodes({n[3], n[4], n[10], n[12], n[14], n[15]}, {{4, 1, 0, 0.5, 12},
+                                                         {5, 0, 0, 1, 13},
+                                                         {11, 0, 0, 1, 13},
+                                                         {12, 1, 0, 1, 15},
+                                                         {11, 2, 0, 1, 13},
+                                                         {0, 0, 0, 1, 13}});
   CourbeDelete(c);
   CourbeMoveTo(nullptr, 0, 0, 0);  // a null curve is ignored
+}
+
+namespace {
+
+// The square [x0, x0 + side]² (metres) counter-clockwise, its start repeated at its end or not,
+// then closed.
+std::unique_ptr<CCourbe> Square(bool repeated, double x0, double y0, double side) {
+  auto c = std::make_unique<CCourbe>();
+  c->MoveTo(CVect3D(x0, y0, 0));
+  c->LineTo(CVect3D(x0 + side, y0, 0), 0);
+  c->LineTo(CVect3D(x0 + side, y0 + side, 0), 0);
+  c->LineTo(CVect3D(x0, y0 + side, 0), 0);
+  if (repeated) c->LineTo(CVect3D(x0, y0, 0), 0);
+  c->ClosePath();
+  c->RefreshBox();
+  return c;
+}
+
+// The area (mm²) of what the operation answers for the curves handed to one set, each curve
+// an operand; -1 when the operation fails.
+double ResultArea(const std::vector<const CCourbe*>& operands, const std::function<int(int)>& operation) {
+  const int set = ContourSetNew();
+  if (set < 0) return -1;
+  CExportWriter writer(101);
+  writer.SetContourSet(set);
+  for (size_t i = 0; i < operands.size(); ++i) {
+    if (i > 0) ContourSetBegin(set);
+    const_cast<CCourbe*>(operands[i])->Export(writer);
+  }
+  const int result = writer.HasFailed() ? -1 : operation(set);
+  const double area = result >= 0 ? ContourSetArea(result) : -1;
+  if (result >= 0) ContourSetFree(result);
+  ContourSetFree(set);
+  return area;
+}
+
+}  // namespace
+
+TEST(CurvePath, AClosedPathIsClosedWhetherOrNotItRepeatsItsStart) {
+  // Squares of 10 mm overlapping by 5 mm in x and y.
+  for (const bool repeated : {true, false}) {
+    SCOPED_TRACE(repeated ? "start repeated" : "start not repeated");
+    const std::unique_ptr<CCourbe> a = Square(repeated, 0, 0, 0.010), b = Square(repeated, 0.005, 0.005, 0.010);
+    ASSERT_TRUE(a->GetContour(0)->IsClosed());
+    EXPECT_EQ(a->GetContour(0)->GetNbPoints(), 5);  // the start and the four corners it runs through
+    const CCube3D box = *a->GetBoxPtr();
+    EXPECT_NEAR(box.GetMax().x - box.GetMin().x, 0.010, 1e-15);
+    const struct {
+      const char* name;
+      std::vector<const CCourbe*> operands;
+      std::function<int(int)> operation;
+      double area;
+    } cases[] = {
+        {"union", {a.get(), b.get()}, ContourSetUnion, 175},
+        {"intersection", {a.get(), b.get()}, ContourSetIntersection, 25},
+        {"subtraction", {a.get(), b.get()}, ContourSetSubtraction, 75},
+        {"offset inwards by 1 mm", {a.get()}, [](int s) { return ContourSetOffset(s, 1.0, 0); }, 64},
+        {"offset outwards by 1 mm", {a.get()}, [](int s) { return ContourSetOffset(s, -1.0, 0); },
+         100 + 4 * 10 + kPi},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_NEAR(ResultArea(c.operands, c.operation), c.area, 1e-6);
+    }
+  }
+  // A gap of a nanometre is closed by putting the end on the start, not by a closing line.
+  CCourbe gap;
+  gap.MoveTo(CVect3D(0, 0, 0));
+  gap.LineTo(CVect3D(1, 0, 0), 0);
+  gap.LineTo(CVect3D(1, 1, 0), 0);
+  gap.LineTo(CVect3D(5e-10, 0, 0), 0);
+  gap.ClosePath();
+  ASSERT_TRUE(gap.GetContour(0)->IsClosed());
+  EXPECT_EQ(gap.GetContour(0)->GetNbPoints(), 4);
 }

@@ -683,6 +683,45 @@ TEST_F(ExportWriterTest, IncompleteFileIsRemoved) {
   }
 }
 
+// A cancelled export ends its file and removes it, and Close answers failure, whenever the
+// cancel came; a flag set back to 0 before Close is no cancel.
+TEST_F(ExportWriterTest, CancelledExportRemovesItsFile) {
+  const int formats[3] = {9, 10, 100};
+  for (const int format : formats) {
+    for (const int cancelAt : {-1, 0, 3, 10}) {  // before Open, before the path, mid-path, after EndPath
+      SCOPED_TRACE(format);
+      SCOPED_TRACE(cancelAt);
+      const std::string path = Path(("cancel" + std::to_string(format)).c_str());
+      int cancel = cancelAt < 0 ? 1 : 0;
+      CExportWriter w(format);
+      w.SetCancelFlag(&cancel);
+      w.Open(path.c_str(), 0, 0, 0, 1, 1, 1);
+      for (int k = 0; k <= 10; ++k) {
+        if (k == cancelAt) cancel = 1;
+        if (k == 0)
+          w.MoveTo(0, 0, 0, 0);
+        else if (k < 10)
+          w.LineTo(0.001 * k, 0.001, 0);
+        else
+          w.EndPath(0);
+      }
+      EXPECT_EQ(w.IsAborted(), 1);
+      EXPECT_EQ(w.Close(), 0);
+      EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    const std::string path = Path("uncancelled");
+    int cancel = 1;
+    CExportWriter w(format);
+    w.SetCancelFlag(&cancel);
+    w.Open(path.c_str(), 0, 0, 0, 1, 1, 1);
+    cancel = 0;
+    w.MoveTo(0, 0, 0, 0);
+    w.LineTo(0.001, 0.001, 0);
+    EXPECT_EQ(w.Close(), 1);
+    EXPECT_TRUE(std::filesystem::exists(path));
+  }
+}
+
 TEST_F(ExportWriterTest, AppendsToACallersFile) {
   const std::string path = Path("caller.kxv");
   FILE* f = std::fopen(path.c_str(), "w+b");

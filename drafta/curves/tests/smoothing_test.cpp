@@ -150,7 +150,8 @@ TEST_F(SmoothCurveTest, AFailedContourMakesTheResultZeroButTheOthersAreSmoothed)
   CCourbe c, target;
   c.MoveTo(CVect3D(0, 0, 0));
   c.LineTo(CVect3D(0.01, 0, 0), 13);
-  c.LineTo(CVect3D(0.01, 0.01, 0), 13);  // three points: the library refuses them
+  c.LineTo(CVect3D(0.01, std::nan(""), 0), 13);  // a point that is no number: the library refuses it
+  c.LineTo(CVect3D(0.02, 0.01, 0), 13);
   AddCirclePolyline(c, 60);
   const LibLisseParam p = Param();
   EXPECT_EQ(SmoothCurve(c, 0, 0, 0, 0, nullptr, nullptr, &p, &target, 0, nullptr), 0);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "curves/exportwriter.h"
@@ -134,12 +135,17 @@ int ExportFace(IwFace* face, double tolerance, stacks* stack, CExportWriter& wri
     out = &corners[at];
     return IW_SUCCESS;
   };
+  // The triangles run counter-clockwise in the parameter plane, so they face along the
+  // surface's normal; a face the solid uses on the surface's back writes them the other way
+  // round, so that every triangle faces out of the solid.
+  const bool reversed = face->IsReversedInBrep();
   for (long t = 0; t <= last; ++t) {
     const IwPoint3d *a = nullptr, *b = nullptr, *c = nullptr;
     IwStatus status = corner(first[t], a);
     if (status == IW_SUCCESS) status = corner(second[t], b);
     if (status == IW_SUCCESS) status = corner(third[t], c);
     if (status != IW_SUCCESS) return Fail(static_cast<int>(status), __LINE__, "a point of the face could not be evaluated");
+    if (reversed) std::swap(b, c);
     writer.Triangle(a->x(), a->y(), a->z(), b->x(), b->y(), b->z(), c->x(), c->y(), c->z());
   }
   return 1;

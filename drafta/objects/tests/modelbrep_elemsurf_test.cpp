@@ -67,6 +67,72 @@ TEST_F(ElementarySurfaces, CylinderIsTheConeWithEqualRadii) {
   });
 }
 
+// The solid's extent is the surface's own: where a sphere or a torus turns inside its face,
+// along the boundary circles of cylinders and cones, at the corners of a patch.
+TEST_F(ElementarySurfaces, ExtentsAreExact) {
+  const auto made = [](int result, CObBrep* object) {
+    EXPECT_EQ(result, 1);
+    return std::unique_ptr<CObBrep>(object);
+  };
+  CObBrep* out = nullptr;
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<CObBrep>()> make;
+    IwPoint3d lo, hi;
+  } cases[] = {
+      {"sphere r 2 about (1, 2, 3)",
+       [&] { return made(BrepCreateSphere(GxVector3(1, 2, 3), 2, 0, kPi, 2 * kPi, 2, 2, &out), out); },
+       IwPoint3d(-1, 0, 1), IwPoint3d(3, 4, 5)},
+      {"sphere r 40", [&] { return made(BrepCreateSphere(GxVector3(0, 0, 0), 40, 0, kPi, 2 * kPi, 2, 2, &out), out); },
+       IwPoint3d(-40, -40, -40), IwPoint3d(40, 40, 40)},
+      // The quarter about the axis from x to y: its rim is two half circles.
+      {"quarter sphere", [&] { return made(BrepCreateSphere(GxVector3(0, 0, 0), 1, 0, kPi, kPi / 2, 2, 2, &out), out); },
+       IwPoint3d(0, 0, -1), IwPoint3d(1, 1, 1)},
+      {"cylinder r 3 from z 1 to 8",
+       [&] {
+         return made(BrepCreateCone(GxVector3(0, 0, 1), GxVector3(1, 0, 0), GxVector3(0, 1, 0), 3, 3, 0, 2 * kPi, 7, 2,
+                                    1, &out),
+                     out);
+       },
+       IwPoint3d(-3, -3, 1), IwPoint3d(3, 3, 8)},
+      {"cone r 2 to 1",
+       [&] {
+         return made(BrepCreateCone(GxVector3(0, 0, 0), GxVector3(1, 0, 0), GxVector3(0, 1, 0), 2, 1, 0, 2 * kPi, 2, 2,
+                                    1, &out),
+                     out);
+       },
+       IwPoint3d(-2, -2, 0), IwPoint3d(2, 2, 2)},
+      {"torus R 3 r 1",
+       [&] {
+         return made(BrepCreateTorus(GxVector3(0, 0, 1), GxVector3(0, 0, 2), GxVector3(3, 0, 1), 1, 0, 2 * kPi,
+                                     2 * kPi, 2, 2, &out),
+                     out);
+       },
+       IwPoint3d(-4, -4, 0), IwPoint3d(4, 4, 2)},
+      {"plane patch",
+       [&] {
+         return made(BrepCreateBilinearSurface(GxVector3(0, 0, 0), GxVector3(4, 0, 0), GxVector3(0, 2, 1),
+                                               GxVector3(4, 2, 1), &out),
+                     out);
+       },
+       IwPoint3d(0, 0, 0), IwPoint3d(4, 2, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CObBrep> object = c.make();
+    ASSERT_NE(object, nullptr);
+    IwExtent3d box;
+    ASSERT_EQ(object->GetBrep()->CalculateBoundingBox(box), IW_SUCCESS);
+    const double scale = (c.hi - c.lo).Length();
+    for (int k = 0; k < 3; ++k) {
+      const auto at = [k](const IwPoint3d& p) { return k == 0 ? p.x() : k == 1 ? p.y() : p.z(); };
+      EXPECT_NEAR(at(box.GetMin()), at(c.lo), 1e-12 * scale) << k;
+      EXPECT_NEAR(at(box.GetMax()), at(c.hi), 1e-12 * scale) << k;
+    }
+  }
+  EXPECT_EQ(TakeReports(), 0);
+}
+
 TEST_F(ElementarySurfaces, BilinearPatchThroughItsCorners) {
   CObBrep* made = nullptr;
   ASSERT_EQ(BrepCreateBilinearSurface(GxVector3(0, 0, 0), GxVector3(4, 0, 0), GxVector3(0, 2, 0),

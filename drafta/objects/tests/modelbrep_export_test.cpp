@@ -14,6 +14,7 @@
 #include "nm/iwbrep.h"
 #include "objects/modelbrep/boxsolid.h"
 #include "objects/modelbrep/breptess.h"
+#include "objects/modelbrep/breputil.h"
 #include "objects/modelbrep/elemsurf.h"
 #include "objects/obbrep.h"
 #include "objects/tests/modelbrep_testsupport.h"
@@ -197,6 +198,96 @@ TEST_F(TessellatedExport, TheSpheresTrianglesEncloseItsVolume) {
   const double exact = 4 * kPi * r * r * r / 3;
   EXPECT_LE(volume, exact);
   EXPECT_GE(volume, exact * (1 - 3 * 2 * t / r));
+}
+
+// An axis-parallel box from its two corners; height along z.
+std::unique_ptr<CObBrep> BoxBetween(double x0, double y0, double z0, double x1, double y1, double z1) {
+  CObBrep* made = nullptr;
+  const int r = BrepCreateBox(GxVector3(x0, y1, z0), GxVector3(x1, y0, z0), GxVector3(1, 0, 0), GxVector3(0, 1, 0),
+                              z1 - z0, &made);
+  return Made(r, made);
+}
+
+// The solid of boxes a and b combined by the operation code of MergeBreps (0 union, 1
+// intersection, 2 the first box minus the second).
+std::unique_ptr<CObBrep> Combined(int operation, const CObBrep& a, const CObBrep& b) {
+  IwTA<IwBrep*> solids;
+  // MergeBreps takes the list from its end: the first operand goes last.
+  solids.Add(new IwBrep(*const_cast<CObBrep&>(b).GetBrep()));
+  solids.Add(new IwBrep(*const_cast<CObBrep&>(a).GetBrep()));
+  IwBrep* result = nullptr;
+  EXPECT_EQ(MergeBreps(solids, operation, nullptr, &result), 1);
+  auto object = std::make_unique<CObBrep>();
+  if (result) object->SetBrep(result);
+  delete result;
+  return object;
+}
+
+bool InBox(const GxVector3& p, double x0, double y0, double z0, double x1, double y1, double z1) {
+  return p[0] > x0 && p[0] < x1 && p[1] > y0 && p[1] < y1 && p[2] > z0 && p[2] < z1;
+}
+
+struct OutwardCase {
+  const char* name;
+  std::function<std::unique_ptr<CObBrep>()> make;
+  // The enclosed volume, or a negative value for a surface that encloses none (its signed volume
+  // is not checked).
+  double volume;
+  double perTolerance;  // relative shortfall of the volume per unit of tolerance (0: exact)
+  std::function<bool(const GxVector3&)> inside;
+};
+
+TEST_F(TessellatedExport, TrianglesFaceOutOfTheSolid) {
+  const auto a = [] { return BoxBetween(0, 0, 0, 10, 10, 10); };
+  const auto b = [] { return BoxBetween(5, 5, 5, 15, 12, 20); };
+  const auto inA = [](const GxVector3& p) { return InBox(p, 0, 0, 0, 10, 10, 10); };
+  const auto inB = [](const GxVector3& p) { return InBox(p, 5, 5, 5, 15, 12, 20); };
+  const double common = 5 * 5 * 5, vb = 10 * 7 * 15;
+  const OutwardCase cases[] = {
+      {"10 mm cube", a, 1000, 0, inA},
+      {"box 20 x 10 x 5", Box, 1000, 0,
+       [](const GxVector3& p) { return InBox(p, 0, 0, 0, 20, 10, 5); }},
+      {"box of negative height", [] { return BoxBetween(0, 0, 0, 4, 3, -2); }, 24, 0,
+       [](const GxVector3& p) { return InBox(p, 0, 0, -2, 4, 3, 0); }},
+      {"sphere r 2", [] { return Sphere(GxVector3(1, 2, 3), 2); }, 4 * kPi * 8 / 3, 3 / 2.0,
+       [](const GxVector3& p) { return (p - GxVector3(1, 2, 3)).Length() < 2; }},
+      {"cylinder r 1.5 h 3 (its side)", [] { return Cylinder(1.5, 3); }, -1, 0,
+       [](const GxVector3& p) { return std::hypot(p[0], p[1]) < 1.5; }},
+      {"union of two boxes", [&] { return Combined(0, *a(), *b()); }, 1000 + vb - common, 0,
+       [&](const GxVector3& p) { return inA(p) || inB(p); }},
+      {"intersection of two boxes", [&] { return Combined(1, *a(), *b()); }, common, 0,
+       [&](const GxVector3& p) { return inA(p) && inB(p); }},
+      {"box minus box", [&] { return Combined(2, *a(), *b()); }, 1000 - common, 0,
+       [&](const GxVector3& p) { return inA(p) && !InBox(p, 5 - 1e-9, 5 - 1e-9, 5 - 1e-9, 15, 12, 20); }},
+  };
+  const double t = 1e-3;
+  for (const OutwardCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CObBrep> object = c.make();
+    ASSERT_NE(object->GetBrep(), nullptr);
+    MeshExport out(t);
+    ASSERT_EQ(BrepExportTriangles(*object->GetBrep(), out.writer), 1);
+    const std::vector<Triangle> triangles = out.Triangles();
+    ASSERT_FALSE(triangles.empty());
+    double volume = 0;
+    int inward = 0;
+    for (const Triangle& tri : triangles) {
+      // The signed volume of the cone from a point off the solid, so that no triangle passes
+      // through it.
+      volume += GxDot(tri[0] - GxVector3(-7, -3, -5), TriangleCross(tri)) / 6;
+      const GxVector3 n = TriangleCross(tri);
+      if (n.Length() < 1e-12) continue;  // a sliver at a pole
+      // Beyond the chord depth (at most 2t) on curved faces, well within every solid here.
+      const GxVector3 step = n / n.Length() * 1e-2, centre = (tri[0] + tri[1] + tri[2]) / 3.0;
+      if (c.inside(centre + step) || !c.inside(centre - step)) ++inward;
+    }
+    EXPECT_EQ(inward, 0) << "of " << triangles.size();
+    if (c.volume >= 0) {
+      EXPECT_LE(volume, c.volume * (1 + 1e-12));
+      EXPECT_GE(volume, c.volume * (1 - c.perTolerance * 2 * t) - 1e-9);
+    }
+    EXPECT_EQ(TakeReports(), 0);
+  }
 }
 
 TEST_F(TessellatedExport, FacesFollowTheSolidsOrder) {
