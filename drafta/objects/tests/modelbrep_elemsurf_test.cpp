@@ -70,7 +70,9 @@ TEST_F(ElementarySurfaces, CylinderIsTheConeWithEqualRadii) {
 // The solid's extent is the surface's own: where a sphere or a torus turns inside its face,
 // along the boundary circles of cylinders and cones, at the corners of a patch.
 TEST_F(ElementarySurfaces, ExtentsAreExact) {
-  const auto made = [](int result, CObBrep* object) {
+  // The object is taken by reference: it is read once the call that makes it has run, whatever
+  // the order in which the compiler evaluates the arguments.
+  const auto made = [](int result, CObBrep*& object) {
     EXPECT_EQ(result, 1);
     return std::unique_ptr<CObBrep>(object);
   };
