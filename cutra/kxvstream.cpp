@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <thread>
 #include <utility>
@@ -54,12 +55,12 @@ constexpr unsigned kChordsPerPoll = 4096;
 
 // The longest arc a toolpath inside its header's box can hold, in metres. An arc inside a box of
 // diagonal d is at most pi d long (a half turn spans its chord, a longer one its diameter); twice
-// that, and a millimetre, leave room for a box written a little tight. A box that is not one
-// (not finite, upside down, or the zeros of a header never given its box) bounds nothing.
+// that, and 100 mm more, leave room for a box made from the records' points alone. A box that is
+// not one (not finite, upside down, or the zeros of a header never given its box) bounds nothing.
 double ArcLimit(const T_stKxvHeader& h) {
   const double dx = (h.xmax - h.xmin) / 1000.0, dy = (h.ymax - h.ymin) / 1000.0;
   if (!std::isfinite(dx) || !std::isfinite(dy) || dx < 0 || dy < 0 || (dx == 0 && dy == 0)) return HUGE_VAL;
-  return kTwoPi * (std::hypot(dx, dy) + 0.001);
+  return kTwoPi * (std::hypot(dx, dy) + 0.1);
 }
 
 }  // namespace
@@ -340,12 +341,9 @@ int Pcr::GetNextData(CUTRADATAKXV* record) {
           m_arcCentre[0] = r.v[3] / 1000.0;
           m_arcCentre[1] = r.v[4] / 1000.0;
           m_arcCentre[2] = r.v[5] / 1000.0;
-          if (!ArcFitsBox(ArcSweep())) {  // damaged: ends the data as an unknown record does
-            m_arcState = 0;
-            cutra::RunRedraw();
-            return 0;
-          }
-          if (m_linearise == 1) {
+          // A damaged arc is handed on as an arc without a centre, never chorded, so that the
+          // driver refuses it as it refuses every damaged record.
+          if (const bool damaged = !ArcFitsBox(ArcSweep()); m_linearise == 1 && !damaged) {
             PrepareChords();
             NextChordPoint(&raw);
             *record = raw;
@@ -356,7 +354,12 @@ int Pcr::GetNextData(CUTRADATAKXV* record) {
             record->code = code;
             std::memcpy(m_current, m_arcEnd, sizeof m_current);
             Transform(m_arcEnd[0], m_arcEnd[1], m_arcEnd[2], &record->x, &record->y, &record->z);
-            Transform(m_arcCentre[0], m_arcCentre[1], m_arcCentre[2], &record->cx, &record->cy, &record->cz);
+            if (damaged) {
+              record->cx = record->cy = record->cz = std::numeric_limits<double>::quiet_NaN();
+              m_arcState = 0;
+            } else {
+              Transform(m_arcCentre[0], m_arcCentre[1], m_arcCentre[2], &record->cx, &record->cy, &record->cz);
+            }
             raw.code = code;
             std::memcpy(&raw.x, m_arcEnd, sizeof m_arcEnd);
           }

@@ -278,10 +278,11 @@ TEST_F(KxvStream, ClipKeepsEveryCrossingOfAManySidedArea) {
   EXPECT_EQ(r.back().code, kCutraEnd);
 }
 
-// An arc whose centre lies hundreds of kilometres from a toolpath of 100 mm is damaged: it ends
-// the data at once, as a record of an unknown type does, whether it is chorded, clipped or handed
-// on as an arc. Arcs that fit the box, a shallow one with its centre well outside it included,
-// are read as before.
+// An arc whose centre lies hundreds of kilometres from a toolpath of 100 mm is damaged: it is
+// handed on at once as one arc without a centre (the driver refuses such a record), never as
+// chords, whether it would be chorded, clipped or handed on as an arc; the records after it
+// follow. Arcs that fit the box, a shallow one with its centre well outside it included, are read
+// as before.
 TEST_F(KxvStream, ArcFarOutsideTheBoxIsADamagedRecord) {
   const CVect2D square[4] = {{0, 0}, {0.1, 0}, {0.1, 0.1}, {0, 0.1}};
   const std::string far = Make({Start(50, 50, 0), Arc(KXV_ARC_CCW, 50, 50, 0, 5e8, 50, 0), Line(60, 60, 0), End()});
@@ -296,8 +297,13 @@ TEST_F(KxvStream, ArcFarOutsideTheBoxIsADamagedRecord) {
     if (c.clip) pcr.SetClip(1, 0.0, 4, square);
     ASSERT_EQ(pcr.Open(), 1);
     auto r = ReadAllRecords(pcr, 10);
-    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r.size(), 4u);
     EXPECT_EQ(r[0].code, kCutraStart);
+    EXPECT_EQ(r[1].code, KXV_ARC_CCW);
+    EXPECT_DOUBLE_EQ(r[1].x, 0.05);
+    EXPECT_TRUE(std::isnan(r[1].cx) && std::isnan(r[1].cy) && std::isnan(r[1].cz));
+    EXPECT_EQ(r[2].code, kCutraLine);
+    EXPECT_EQ(r[3].code, kCutraEnd);
   }
   // A half turn of 50 mm radius and a shallow arc whose centre is 2 m away: both fit.
   const std::string fit = Make({Start(0, 50, 0), Arc(KXV_ARC_CW, 100, 50, 0, 50, 50, 0),
