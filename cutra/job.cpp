@@ -50,8 +50,13 @@ void Pcr::SetMatrix(const double* m12, double tolerance, double shortest, double
 
 void Pcr::SetClip(int axis, double offset, int n, const CVect2D* points) {
   if (!m_clip) m_clip = std::make_unique<CPoly2D>();
-  if (!m_crossings) m_crossings = std::make_unique<PolyCrossing[]>(1000);
-  m_clip->SetPoints(n > 0 && points ? n : 0, points);
+  const int count = n > 0 && points ? n : 0;
+  // A straight segment crosses each side at most once: one place per side keeps every crossing.
+  if (!m_crossings || m_crossingsSize < count) {
+    m_crossingsSize = std::max(count, 1000);
+    m_crossings = std::make_unique<PolyCrossing[]>(static_cast<size_t>(m_crossingsSize));
+  }
+  m_clip->SetPoints(count, points);
   m_offsetAxis = axis;
   m_offset = offset;
 }

@@ -96,6 +96,9 @@ class Pcr : public CObject {
   struct HeaderCopy;
   bool ReadHeader(HeaderCopy* header);
   void PrepareChords();
+  // False for an arc no toolpath inside its box can hold (a damaged record): it ends the data.
+  bool ArcFitsBox(double sweep) const;
+  double ArcSweep() const;
   void NextChordPoint(CUTRADATAKXV* record);
   int ClipRecord(const CUTRADATAKXV& raw, CUTRADATAKXV* out);
   bool DeliverQueued(CUTRADATAKXV* out);
@@ -127,9 +130,14 @@ class Pcr : public CObject {
   double m_current[3] = {0, 0, 0};
   double m_arcEnd[3] = {0, 0, 0};
   double m_arcCentre[3] = {0, 0, 0};
+  // The longest arc the toolpath's box can hold (from the header at Open; infinite when the box
+  // is not a box), and the chords made since the run was last looked at.
+  double m_arcLimit = 0;
+  unsigned m_chordsUnpolled = 0;
   // Clip filter.
   std::unique_ptr<CPoly2D> m_clip;
   std::unique_ptr<PolyCrossing[]> m_crossings;  // made with the clip polygon, reused per segment
+  int m_crossingsSize = 0;                      // one per side of the clip polygon, at least
   int m_inside = 0;
   int m_offsetAxis = -1;
   double m_offset = 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <thread>
 #include <utility>
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr int kCrossingsMax = 1000;
 
 double PolarAngle(double dx, double dy) {
   double a = std::atan2(dy, dx);
@@ -48,6 +48,19 @@ long RecordBytes(int type) {
     default:
       return 0;
   }
+}
+
+// Chords made between two looks at the run (Escape) while a clip filter drops them all.
+constexpr unsigned kChordsPerPoll = 4096;
+
+// The longest arc a toolpath inside its header's box can hold, in metres. An arc inside a box of
+// diagonal d is at most pi d long (a half turn spans its chord, a longer one its diameter); twice
+// that, and 100 mm more, leave room for a box made from the records' points alone. A box that is
+// not one (not finite, upside down, or the zeros of a header never given its box) bounds nothing.
+double ArcLimit(const T_stKxvHeader& h) {
+  const double dx = (h.xmax - h.xmin) / 1000.0, dy = (h.ymax - h.ymin) / 1000.0;
+  if (!std::isfinite(dx) || !std::isfinite(dy) || dx < 0 || dy < 0 || (dx == 0 && dy == 0)) return HUGE_VAL;
+  return kTwoPi * (std::hypot(dx, dy) + 0.1);
 }
 
 }  // namespace
@@ -92,6 +105,8 @@ int Pcr::Open() {
   m_queueRead = 0;
   m_inside = 0;
   m_heldSet = m_heldDelivered = 0;
+  m_arcLimit = ArcLimit(*kxv_header(m_file));
+  m_chordsUnpolled = 0;
   return 1;
 }
 
@@ -152,21 +167,34 @@ void Pcr::QueueHeldMove() {
   }
 }
 
+// The signed sweep of the arc from the current point to its end: negative clockwise, a whole
+// turn when the two points are one.
+double Pcr::ArcSweep() const {
+  const double* s = m_current;
+  const double* e = m_arcEnd;
+  const double* c = m_arcCentre;
+  const bool clockwise = m_arcState == KXV_ARC_CW;
+  if (s[0] == e[0] && s[1] == e[1]) return clockwise ? -kTwoPi : kTwoPi;
+  double sweep = PolarAngle(e[0] - c[0], e[1] - c[1]) - PolarAngle(s[0] - c[0], s[1] - c[1]);
+  if (sweep < 0) sweep += kTwoPi;
+  if (clockwise) sweep -= kTwoPi;
+  return sweep;
+}
+
+// A centre far outside the box makes an arc longer than the box can hold: such a record is
+// damaged, and chording it would make millions of chords. Not a number fails too.
+bool Pcr::ArcFitsBox(double sweep) const {
+  const double radius = std::hypot(m_arcEnd[0] - m_arcCentre[0], m_arcEnd[1] - m_arcCentre[1]);
+  return radius * std::fabs(sweep) <= m_arcLimit;
+}
+
 void Pcr::PrepareChords() {
   const double* s = m_current;
   const double* e = m_arcEnd;
   const double* c = m_arcCentre;
   m_radius = std::hypot(e[0] - c[0], e[1] - c[1]);
   const double a0 = PolarAngle(s[0] - c[0], s[1] - c[1]);
-  const bool clockwise = m_arcState == KXV_ARC_CW;
-  double sweep;
-  if (s[0] != e[0] || s[1] != e[1]) {
-    sweep = PolarAngle(e[0] - c[0], e[1] - c[1]) - a0;
-    if (sweep < 0) sweep += kTwoPi;
-    if (clockwise) sweep -= kTwoPi;
-  } else {
-    sweep = clockwise ? -kTwoPi : kTwoPi;
-  }
+  const double sweep = ArcSweep();
   const double tol = m_chords.tolerance;
   int count;
   if (2 * tol >= m_radius) {
@@ -264,6 +292,13 @@ int Pcr::GetNextData(CUTRADATAKXV* record) {
     if (m_clip) m_linearise = 1;
     CUTRADATAKXV raw{};  // the record before offset and matrix, for the clip filter
     if (m_arcState != 0 && m_linearise == 1) {
+      // Chords that the clip filter drops come back here without a record read: the run is
+      // looked at now and then so that Escape still stops a long arc.
+      if (++m_chordsUnpolled >= kChordsPerPoll) {
+        m_chordsUnpolled = 0;
+        cutra::RunRedraw();
+        if (cutra::RunAborted()) return 0;
+      }
       NextChordPoint(&raw);
       *record = raw;
       Transform(raw.x, raw.y, raw.z, &record->x, &record->y, &record->z);
@@ -306,7 +341,9 @@ int Pcr::GetNextData(CUTRADATAKXV* record) {
           m_arcCentre[0] = r.v[3] / 1000.0;
           m_arcCentre[1] = r.v[4] / 1000.0;
           m_arcCentre[2] = r.v[5] / 1000.0;
-          if (m_linearise == 1) {
+          // A damaged arc is handed on as an arc without a centre, never chorded, so that the
+          // driver refuses it as it refuses every damaged record.
+          if (const bool damaged = !ArcFitsBox(ArcSweep()); m_linearise == 1 && !damaged) {
             PrepareChords();
             NextChordPoint(&raw);
             *record = raw;
@@ -317,7 +354,12 @@ int Pcr::GetNextData(CUTRADATAKXV* record) {
             record->code = code;
             std::memcpy(m_current, m_arcEnd, sizeof m_current);
             Transform(m_arcEnd[0], m_arcEnd[1], m_arcEnd[2], &record->x, &record->y, &record->z);
-            Transform(m_arcCentre[0], m_arcCentre[1], m_arcCentre[2], &record->cx, &record->cy, &record->cz);
+            if (damaged) {
+              record->cx = record->cy = record->cz = std::numeric_limits<double>::quiet_NaN();
+              m_arcState = 0;
+            } else {
+              Transform(m_arcCentre[0], m_arcCentre[1], m_arcCentre[2], &record->cx, &record->cy, &record->cz);
+            }
             raw.code = code;
             std::memcpy(&raw.x, m_arcEnd, sizeof m_arcEnd);
           }
@@ -434,7 +476,7 @@ int Pcr::ClipRecord(const CUTRADATAKXV& raw, CUTRADATAKXV* out) {
     r->y = prev[1] + (raw.y - prev[1]) * t;
     r->z = prev[2] + (raw.z - prev[2]) * t;
   };
-  if (m_clip->IntersectSegment(a, b, kCrossingsMax, &found, crossings) && found > 0) {
+  if (m_clip->IntersectSegment(a, b, m_crossingsSize, &found, crossings) && found > 0) {
     double tPrev = 0;
     for (int i = 0; i < found; ++i) {
       const double t = crossings[i].t;

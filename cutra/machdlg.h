@@ -81,6 +81,12 @@ class CMachiningDlg : public KxDialog {
   // ---- checks of Z levels and overflows
   int CheckZLevels();
   int CheckZBetweenContours();
+  // The text of a failed Z test, with where the user changes the values it names: the dialog's
+  // "Parameters..." when the layout offers it, else the machine file's keys.
+  std::string ZLevelMessage(unsigned ids) const;
+  // Before a run: a final depth above the depth of every toolpath cuts none of them at its depth;
+  // the user decides whether to go on.
+  int CheckFinalDepth();
   void OnKillFocusZp();
   int CheckPlateOnTable();
   int CheckMachiningOnTable();

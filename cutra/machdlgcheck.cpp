@@ -1,6 +1,9 @@
 // The machining dialog: checks of the Z levels and of the overflows.
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
+#include "job.h"
 #include "machdlg.h"
 #include "win/numbers.h"
 
@@ -10,13 +13,45 @@ namespace {
 machdlg::ZLevels Levels(const MachineSettings& m) {
   return {m.Zd, m.Zf, m.Zp, m.Zg, m.XyzIni[2], m.XyzUp[2], m.XyzTch[2]};
 }
+
+// Where each failed Z test's values are changed: the fields of "Parameters...", and the machine
+// file's keys for the layouts without that button.
+struct ZPlace {
+  unsigned ids;
+  const char* fields;
+  const char* keys;
+};
+constexpr ZPlace kZPlaces[] = {
+    {machdlg::kIdsZStart, "\"Z security start milling\" or \"Z security end milling\"", "\"Zd\" or \"Zf\""},
+    {machdlg::kIdsZBetween, "\"Z security start milling\"", "\"Zd\""},
+    {machdlg::kIdsZInitial, "the Z of \"Initial position\"", "\"XyzIni\""},
+    {machdlg::kIdsZEnd, "the Z of \"End position\"", "\"XyzUp\""},
+    {machdlg::kIdsZToolChange, "the Z of \"Change tool position\"", "\"XyzTch\""},
+    {machdlg::kIdsZApproach, "\"Z approach\"", "\"Zg\""},
+};
 }  // namespace
+
+std::string CMachiningDlg::ZLevelMessage(unsigned ids) const {
+  std::string text = LoadText(ids, "");
+  for (const ZPlace& place : kZPlaces) {
+    if (place.ids != ids) continue;
+    // Z between contours is a field of the dialog itself in every layout.
+    const bool between = ids != machdlg::kIdsZStart && ids != machdlg::kIdsZApproach;
+    text += "\r\n\r\n";
+    text += between ? "Change \"Z between contours\", or " : "Change ";
+    if (m_mac.Menu2D)
+      text += std::string("the machine file's key ") + place.keys + " (Setup machines, More...).";
+    else
+      text += std::string(place.fields) + " with \"Parameters...\".";
+  }
+  return text;
+}
 
 int CMachiningDlg::CheckZLevels() {
   if (m_mac.WithCtrlZlevel & 1) return 1;
   const unsigned ids = machdlg::CheckZLevels(Levels(m_mac));
   if (ids == 0) return 1;
-  MessageBox(LoadText(ids, "").c_str(), nullptr, MB_OK);
+  MessageBox(ZLevelMessage(ids).c_str(), nullptr, MB_OK);
   return 0;
 }
 
@@ -29,6 +64,14 @@ int CMachiningDlg::CheckZBetweenContours() {
   m_mac.XyzTch[2] = z.tch;
   if (m_mac.WithCtrlZlevel & 1) return 1;
   if (inside) return 1;
+  // Positions at the milling levels leave no range for the value: the message names the level
+  // or the position to change instead.
+  if (high <= low) {
+    if (const unsigned ids = machdlg::CheckZLevels(z)) {
+      MessageBox(ZLevelMessage(ids).c_str(), nullptr, MB_OK);
+      return 0;
+    }
+  }
   // The table's text is a format of two reals; any other text is shown as it is.
   const std::string format = LoadText(machdlg::kIdsZBetweenRange, "Z between ctr must be greater than %f ant less than %f");
   int conversions = 0;
@@ -44,6 +87,32 @@ int CMachiningDlg::CheckZBetweenContours() {
                                : format;
   MessageBox(text.c_str(), nullptr, MB_OK);
   return 0;
+}
+
+int CMachiningDlg::CheckFinalDepth() {
+  if ((m_mac.WithCtrlZlevel & 1) || !m_pJob) return 1;
+  // The driver cuts each toolpath down to the higher of its own lowest Z and the final depth.
+  bool any = false;
+  double deepestBottom = -1e300;  // the highest of the toolpaths' lowest Z
+  for (int l = 0; l < m_pJob->GetNbLay(); ++l) {
+    Lay* lay = m_pJob->GetLay(l);
+    for (int p = 0; lay && p < lay->GetNbPcrAll(); ++p) {
+      Pcr* pcr = lay->GetPcrAll(p);
+      double lo[3], hi[3];
+      if (!pcr || !pcr->IsSelected() || !pcr->GetMinMax(&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2])) continue;
+      if (lo[2] > hi[2]) continue;  // an empty toolpath
+      any = true;
+      deepestBottom = std::max(deepestBottom, lo[2]);
+    }
+  }
+  if (!any || m_mac.Zf <= deepestBottom + machdlg::kOverflowTolerance) return 1;
+  std::string text = "The final depth (\"Z security end milling\", " + CLengthValue(m_mac.Zf).Format().Utf8() +
+                     ") lies above the depth of every toolpath (the lowest at " +
+                     CLengthValue(deepestBottom).Format().Utf8() + "): no toolpath is cut to its depth.\r\n\r\n";
+  text += m_mac.Menu2D ? "Change the machine file's key \"Zf\" (Setup machines, More...)."
+                       : "Change \"Z security end milling\" with \"Parameters...\".";
+  text += "\r\n\r\nDo you want to continue?";
+  return MessageBox(text.c_str(), nullptr, MB_YESNO | MB_ICONEXCLAMATION) == IDYES ? 1 : 0;
 }
 
 void CMachiningDlg::OnKillFocusZp() {

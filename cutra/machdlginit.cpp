@@ -3,6 +3,7 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QMouseEvent>
 #include <QtCore/QObject>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
@@ -35,6 +36,11 @@ class FocusRelay : public QObject {
     if (event->type() == QEvent::FocusOut) {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+      // The focus goes to the button that is being pressed: Cancel never checks, and OK and Run
+      // check every Z level themselves; a check here would ask twice, or block the way out.
+      if (QWidget* next = QApplication::focusWidget())
+        for (int button : {IDCANCEL, IDOK, machdlg::kIdRun})
+          if (next == m_dlg->GetDlgItemWidget(button)) return false;
       const int id = watched->property("qvMachId").toInt();
       switch (id) {
         case 1177: m_dlg->OnKillFocusZp(); break;

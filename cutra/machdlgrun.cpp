@@ -63,6 +63,7 @@ int CMachiningDlg::Run(int runFlag) {
   if (!m_jobSplit && !CheckPlateOnTable()) return 0;
   if (!CheckZLevels()) return 0;
   if (!runFlag) return 1;
+  if (!CheckFinalDepth()) return 0;
   CTestOutputDlg testWindow;
   auto makeTestWindow = [&]() -> CEdit* { return testWindow.Create(this) ? testWindow.GetOutputEdit() : nullptr; };
   MachRunExecute(m_pJob, RunSettings(), this, makeTestWindow);

@@ -61,6 +61,21 @@ void LimitCylinderDiameter(MachineSettings& s) {
   else if (s.VyqCylDcur < c.Dmin) s.VyqCylDcur = c.Dmin;
 }
 
+void TableCornerPoint(const double dim[6], int corner, double out[3]) {
+  const double x0 = std::min(dim[0], dim[3]), x1 = std::max(dim[0], dim[3]);
+  const double y0 = std::min(dim[1], dim[4]), y1 = std::max(dim[1], dim[4]);
+  const double z0 = std::min(dim[2], dim[5]), z1 = std::max(dim[2], dim[5]);
+  out[2] = std::clamp(0.0, z0, z1);
+  switch (corner) {
+    case 1: out[0] = x0, out[1] = y0; break;
+    case 2: out[0] = x1, out[1] = y0; break;
+    case 3: out[0] = x1, out[1] = y1; break;
+    case 4: out[0] = x0, out[1] = y1; break;
+    case 5: out[0] = (x0 + x1) / 2, out[1] = (y0 + y1) / 2; break;
+    default: out[0] = out[1] = out[2] = 0.0; break;
+  }
+}
+
 void LoadMachineSettings(const CString& f, MachineSettings& s) {
   // 1. machine and output
   s.NomMachine = MacGetString(f, "NomMachine", "");
@@ -95,9 +110,13 @@ void LoadMachineSettings(const CString& f, MachineSettings& s) {
   s.AF = MacGetDouble(f, "AF", 1e-05);
   s.AVM = MacGetDouble(f, "AVM", 5e-05);
   s.AVMA = MacGetDouble(f, "AVMA", 1.0);
-  GetDoubles(f, "XyzIni", "0.0,0.0,0.0", s.XyzIni, 3);
-  GetDoubles(f, "XyzUp", "0.0,0.0,0.0", s.XyzUp, 3);
-  GetDoubles(f, "XyzTch", "0.0,0.0,0.0", s.XyzTch, 3);
+  // A machine file without the positions or the Z levels gets the drivers' own defaults, not
+  // zeros: the dialog writes what it read back into the file, and the driver would then cut and
+  // move between contours at the plate's surface.
+  const char* positions = s.TyDri == 1 || s.TyDri == 2 ? "0.0,0.0,0.01" : "0.0,0.0,0.02";
+  GetDoubles(f, "XyzIni", positions, s.XyzIni, 3);
+  GetDoubles(f, "XyzUp", positions, s.XyzUp, 3);
+  GetDoubles(f, "XyzTch", positions, s.XyzTch, 3);
 
   // 2. vinyl and specifications
   s.VinylPressure = MacGetDouble(f, "CutPress", 0.0);
@@ -124,7 +143,7 @@ void LoadMachineSettings(const CString& f, MachineSettings& s) {
   GetDoubles(f, "MatAxeC", "0.0,0.0,0.0", s.MatAxeC, 3);
   s.CylDirInter = MacGetInt(f, "CylDirInter", 0);
   for (int k = 0; k < 6; ++k) {
-    std::fill(s.StdPoint[k], s.StdPoint[k] + 3, 0.0);
+    TableCornerPoint(s.DimMachine, k, s.StdPoint[k]);
     std::fill(s.UserPoint[k], s.UserPoint[k] + 3, 0.0);
     GetDoubles(f, qv::FormatC("STDPOINT_%d", k).c_str(), "", s.StdPoint[k], 3);
     GetDoubles(f, qv::FormatC("USERPOINT_%d", k).c_str(), "", s.UserPoint[k], 3);
@@ -150,10 +169,10 @@ void LoadMachineSettings(const CString& f, MachineSettings& s) {
   s.TyUs = InRange(MacGetInt(f, "TyUs", 0), 0, 2, 0);
   s.TyZp = InRange(MacGetInt(f, "TyZp", 0), 0, 2, 0);
   s.Zi = MacGetDouble(f, "Zi", 0.0);
-  s.Zd = MacGetDouble(f, "Zd", 0.0);
-  s.Zf = MacGetDouble(f, "Zf", 0.0);
-  s.Zg = MacGetDouble(f, "Zg", 0.0);
-  s.Zp = MacGetDouble(f, "Zp", 0.0);
+  s.Zd = MacGetDouble(f, "Zd", kDriverZd);
+  s.Zf = MacGetDouble(f, "Zf", kDriverZf);
+  s.Zg = MacGetDouble(f, "Zg", kDriverZg);
+  s.Zp = MacGetDouble(f, "Zp", kDriverZp);
   s.PositionCalage = InRange(MacGetInt(f, "POSITION_CALAGE", 0), 0, 11, 0);
   const int mirror = std::clamp(MacGetInt(f, "MIRRORING_XY", 0), 0, 3);
   s.Orientation = mirror + (MacGetInt(f, "ROTATE_90XY", 0) != 0 ? 4 : 0);

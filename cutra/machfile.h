@@ -17,6 +17,19 @@ struct MacDataRecord;
 inline constexpr const char kMacPrincipal[] = "Principal";
 inline constexpr const char kMacAutomation[] = "AUTOMATION";
 
+// The Z levels a machine file without them gets, the machine drivers' own: cutting starts at the
+// plate's surface and may go down to its final depth, the tool moves between contours above it.
+inline constexpr double kDriverZd = 0.0;
+inline constexpr double kDriverZf = -0.1;
+inline constexpr double kDriverZp = 0.002;
+inline constexpr double kDriverZg = 0.001;
+
+// The standard point a machine file without it has: the table's corner of that code (1 lower
+// left, 2 lower right, 3 upper right, 4 upper left, 5 centre; `dim` is DIMMACHINE) at the height
+// 0 (the plate's surface), so that the plate placed on it lies on the table; other codes the
+// origin.
+void TableCornerPoint(const double dim[6], int corner, double out[3]);
+
 // Entry 0 is the built-in "On plate"; entries 1 to 8 the machine's cylinders.
 inline constexpr int kMaxCylinders = 8;
 

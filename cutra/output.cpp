@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -74,6 +75,7 @@ class ProgressWindow : public QDialog {
 
 struct RunState {
   bool abort = false;
+  bool active = false;  // between BeginRun and EndRun: only a run counts the bytes it reads
   long counter = 0;
   long total = 1;
   bool kilobytes = false;
@@ -122,15 +124,19 @@ void DrainEscape() {
   Run().escape = false;
 }
 
+// The bar's largest value: its text (five times the value in kilobyte mode) still fits an int.
+constexpr double kProgressMax = 400000000.0;
+
 // The progress value; its text (written into `text` when given) is made only when asked for.
+// Worked out in double and clamped: a counter far past the total (files read again for several
+// passes, or grown since) must not overflow.
 int ProgressValue(const RunState& s, char (*text)[32]) {
-  int value;
-  if (s.kilobytes) {
-    value = static_cast<int>(s.counter / 5120);
-    if (text) std::snprintf(*text, sizeof *text, "%d Kb", value * 5);
-  } else {
-    value = static_cast<int>(static_cast<double>(s.counter) * 100.0 / static_cast<double>(s.total));
-    if (text) std::snprintf(*text, sizeof *text, "%d %%", value);
+  const double raw = s.kilobytes ? static_cast<double>(s.counter) / 5120.0
+                                 : static_cast<double>(s.counter) * 100.0 / static_cast<double>(s.total);
+  const int value = static_cast<int>(std::clamp(raw, 0.0, kProgressMax));
+  if (text) {
+    if (s.kilobytes) std::snprintf(*text, sizeof *text, "%d Kb", value * 5);
+    else std::snprintf(*text, sizeof *text, "%d %%", value);
   }
   return value;
 }
@@ -190,7 +196,9 @@ namespace cutra {
 
 bool RunAborted() { return Run().abort; }
 
-void RunCount(long bytes) { Run().counter += bytes; }
+void RunCount(long bytes) {
+  if (Run().active) Run().counter += bytes;
+}
 
 int RunProgressValue(std::string* text) {
   char buffer[32];
@@ -203,12 +211,14 @@ void RunRedraw() { DrawValue(Run()); }
 
 void RunStep(long bytes) {
   RunState& s = Run();
-  s.counter += bytes;
+  if (s.active) s.counter += bytes;
   DrawValue(s);
 }
 
 int RunSteps(int n, long bytes) {
   RunState& s = Run();
+  // Records read outside a run (a preview) are not the progress of anything.
+  if (!s.active) bytes = 0;
   // Without a progress window and an application there is no bar to move, no event to give its
   // turn and no Escape to look at (the run is not stopped from here): the steps only count.
   if (!s.window && !QCoreApplication::instance()) {
@@ -243,6 +253,7 @@ void Job::BeginRun(CWnd* parent, int show) {
   m_log.clear();
   m_parent = parent;
   s.abort = false;
+  s.active = true;
   s.last = 0;
   s.kilobytes = false;
   s.total = 1;
@@ -282,6 +293,7 @@ void Job::EndRun(CWnd* parent) {
   if (parent) parent->EnableWindow(TRUE);
   delete s.window;
   s.window = nullptr;
+  s.active = false;
   if (!s.abort && !m_log.empty()) AfxMessageBox(m_log, MB_OK | MB_SYSTEMMODAL);
   s.abort = false;
 }

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 
+#include "machfile.h"
 #include "machlist.h"
 #include "ui/controls.h"
 #include "win/codepage.h"
@@ -182,7 +183,8 @@ void CMachineSetupDlg::LoadFromFile() {
   m_corner = m_storedCalage >= 1 && m_storedCalage <= 5 ? m_storedCalage : 4;
   m_cornerChosen = false;
   for (int k = 1; k <= 5; ++k) {
-    double p[3] = {0, 0, 0};
+    double p[3];
+    TableCornerPoint(dim, k, p);  // a point the file lacks: the table's corner
     MacParseDoubles(MacGetString(f, qv::FormatC("STDPOINT_%d", k).c_str(), ""), p, 3);
     m_x[k - 1] = p[0];
     m_y[k - 1] = p[1];

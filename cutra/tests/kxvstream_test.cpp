@@ -246,6 +246,77 @@ TEST_F(KxvStream, PanelOffsetIsAddedBeforeTheMatrix) {
   EXPECT_DOUBLE_EQ(r[0].y, 0.02 - 0.5);
 }
 
+// A clip polygon of many sides: a comb of 1500 teeth whose one straight cut along it crosses
+// 3000 sides. Every crossing is kept: the cut enters each tooth and leaves it.
+TEST_F(KxvStream, ClipKeepsEveryCrossingOfAManySidedArea) {
+  constexpr int kTeeth = 1500;
+  std::vector<CVect2D> comb;
+  const double pitch = 0.0001;  // metres
+  for (int i = 0; i < kTeeth; ++i) {
+    comb.emplace_back(i * pitch, 0.001);
+    comb.emplace_back(i * pitch, 0.002);
+    comb.emplace_back(i * pitch + pitch / 2, 0.002);
+    comb.emplace_back(i * pitch + pitch / 2, 0.001);
+  }
+  comb.emplace_back(kTeeth * pitch, 0.001);
+  comb.emplace_back(kTeeth * pitch, 0.0);
+  comb.emplace_back(0.0, 0.0);
+  KxvSpec spec;
+  spec.box[1] = 200;
+  Pcr pcr(Make({Start(-1, 1.5, 0), Line(kTeeth * pitch * 1000 + 1, 1.5, 0), End()}, spec).c_str(), "a", 1);
+  pcr.SetClip(1, 0.0, static_cast<int>(comb.size()), comb.data());
+  ASSERT_EQ(pcr.Open(), 1);
+  auto r = ReadAllRecords(pcr);
+  ASSERT_EQ(r.size(), 2u * kTeeth + 1) << "a start and a line per tooth, then the end";
+  for (int i = 0; i < kTeeth; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r[2 * i].code, kCutraStart);
+    EXPECT_NEAR(r[2 * i].x, i * pitch, 1e-12);
+    EXPECT_EQ(r[2 * i + 1].code, kCutraLine);
+    EXPECT_NEAR(r[2 * i + 1].x, i * pitch + pitch / 2, 1e-12);
+  }
+  EXPECT_EQ(r.back().code, kCutraEnd);
+}
+
+// An arc whose centre lies hundreds of kilometres from a toolpath of 100 mm is damaged: it is
+// handed on at once as one arc without a centre (the driver refuses such a record), never as
+// chords, whether it would be chorded, clipped or handed on as an arc; the records after it
+// follow. Arcs that fit the box, a shallow one with its centre well outside it included, are read
+// as before.
+TEST_F(KxvStream, ArcFarOutsideTheBoxIsADamagedRecord) {
+  const CVect2D square[4] = {{0, 0}, {0.1, 0}, {0.1, 0.1}, {0, 0.1}};
+  const std::string far = Make({Start(50, 50, 0), Arc(KXV_ARC_CCW, 50, 50, 0, 5e8, 50, 0), Line(60, 60, 0), End()});
+  struct Case {
+    int linearise;
+    bool clip;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.linearise * 2 + c.clip);
+    Pcr pcr(far.c_str(), "a", 1);
+    pcr.SetMatrix(kIdentity, 1e-5, 5e-5, 1.0, c.linearise);
+    if (c.clip) pcr.SetClip(1, 0.0, 4, square);
+    ASSERT_EQ(pcr.Open(), 1);
+    auto r = ReadAllRecords(pcr, 10);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].code, kCutraStart);
+    EXPECT_EQ(r[1].code, KXV_ARC_CCW);
+    EXPECT_DOUBLE_EQ(r[1].x, 0.05);
+    EXPECT_TRUE(std::isnan(r[1].cx) && std::isnan(r[1].cy) && std::isnan(r[1].cz));
+    EXPECT_EQ(r[2].code, kCutraLine);
+    EXPECT_EQ(r[3].code, kCutraEnd);
+  }
+  // A half turn of 50 mm radius and a shallow arc whose centre is 2 m away: both fit.
+  const std::string fit = Make({Start(0, 50, 0), Arc(KXV_ARC_CW, 100, 50, 0, 50, 50, 0),
+                                Arc(KXV_ARC_CW, 0, 50, 0, 50, 2050, 0), End()});
+  Pcr pcr(fit.c_str(), "b", 1);
+  pcr.SetMatrix(kIdentity, 1e-5, 5e-5, 1.0, 1);
+  ASSERT_EQ(pcr.Open(), 1);
+  auto r = ReadAllRecords(pcr);
+  ASSERT_GT(r.size(), 4u);
+  EXPECT_EQ(r.back().code, kCutraEnd);
+  EXPECT_NEAR(r[r.size() - 2].x, 0.0, 1e-12);
+}
+
 TEST_F(KxvStream, HeaderQueries) {
   KxvSpec spec;
   spec.title = "Engrave COLOR9 x";

@@ -184,7 +184,9 @@ TEST_F(MachDlgTest, OkSavesTheMachineFileChecksZLevelsAndStaysOpen) {
     dlg.EndDialog(IDCANCEL);
   });
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "Z for start milling must be greater than Z for end milling");
+  EXPECT_EQ(boxes.Last().text,
+            "Z for start milling must be greater than Z for end milling\r\n\r\nChange \"Z security start milling\" or "
+            "\"Z security end milling\" with \"Parameters...\".");
   const std::string mac = root.read("CONFIG/MAC#1.MAH");
   EXPECT_NE(mac.find("SENDTO=2"), std::string::npos) << mac;
   const std::string ini = root.read("CONFIG/CUTRA.INI");

@@ -12,6 +12,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -254,6 +256,32 @@ TEST_F(Output, SpoolerQueue) {
   EXPECT_EQ(boxes.Count(), 2u);
 }
 
+// The progress of a run: bytes read outside a run (a preview reading its toolpaths) leave the
+// counter alone, and a counter far beyond the int range of the percentage stays a sound value.
+TEST_F(Output, ProgressCountsOnlyInARunAndNeverOverflows) {
+  Job job;
+  job.BeginRun(nullptr, 0);
+  job.EndRun(nullptr);
+  const int before = cutra::RunProgressValue(nullptr);
+  cutra::RunCount(30L * 1024 * 1024);  // a preview of 30 MB of records
+  cutra::RunStep(49);
+  EXPECT_EQ(cutra::RunSteps(1000, 25), 1000);
+  EXPECT_EQ(cutra::RunProgressValue(nullptr), before);
+
+  // In a run of an empty job (a total of one byte), 30 MB give 3e9 per cent: clamped, not wrapped.
+  job.BeginRun(nullptr, 0);
+  cutra::RunCount(30L * 1024 * 1024);
+  std::string text;
+  const int value = cutra::RunProgressValue(&text);
+  EXPECT_GT(value, 100);
+  EXPECT_EQ(text, std::to_string(value) + " %");
+  cutra::RunCount(1L << 50);
+  EXPECT_GE(cutra::RunProgressValue(nullptr), value);
+  cutra::RunStep(25);
+  EXPECT_FALSE(cutra::RunAborted());
+  job.EndRun(nullptr);
+}
+
 // A job of one toolpath in a run that shows its progress window over a parent.
 struct ShownRun {
   Job job;
@@ -312,6 +340,29 @@ TEST_F(Output, EscapeStopsTheRunAndHidesTheLog) {
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text, "\r\nErr : B");
   EXPECT_NE(boxes.Last().type & MB_SYSTEMMODAL, 0u);
+}
+
+// An arc of hundreds of thousands of chords that the panel clip drops one after the other: the
+// reading looks at the run while it chords, so Escape stops it in the middle of the arc (the end
+// record after it is never reached). The header's box is left unset, so the arc is not refused
+// as damaged and only the look at the run can stop it.
+TEST_F(Output, EscapeStopsALongArcThatTheClipDrops) {
+  TempDir d;
+  KxvSpec spec;
+  spec.box[0] = spec.box[1] = spec.box[2] = spec.box[3] = spec.box[4] = spec.box[5] = 0;
+  // A whole turn of 100 km radius, far from the clip square.
+  ASSERT_TRUE(WriteKxv(d.File("a"), {Start(0, 0, 0), Arc(KXV_ARC_CCW, 0, 0, 0, 1e8, 0, 0), End()}, spec));
+  ShownRun run(d.File("a"));
+  const CVect2D square[4] = {{0.01, 0.01}, {0.02, 0.01}, {0.02, 0.02}, {0.01, 0.02}};
+  run.pcr->SetMatrix(std::array<double, 12>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}.data(), 1e-5, 5e-5, 1.0, 1);
+  run.pcr->SetClip(1, 0.0, 4, square);
+  ASSERT_EQ(run.pcr->Open(), 1);
+  PressEscape();
+  CUTRADATAKXV r;
+  EXPECT_EQ(run.pcr->GetNextData(&r), 0) << "the end record came through: the whole arc was chorded";
+  EXPECT_TRUE(cutra::RunAborted());
+  run.pcr->Close();
+  run.job.EndRun(&run.parent);
 }
 
 // Records taken in blocks stop where records read one by one stop after an Escape press: the

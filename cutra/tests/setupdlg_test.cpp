@@ -126,6 +126,28 @@ TEST_F(SetupDialogTest, CornersKeepTheirOwnPoints) {
   EXPECT_EQ(MacGetInt(path(), "POSITION_CALAGE", 0), 2);
 }
 
+// A new machine's standard points: the table's corners and centre where the file has none (a
+// plate placed on them lies on the table); a point the file has stays.
+TEST_F(SetupDialogTest, StandardPointsTheFileLacksAreTheTablesCorners) {
+  root.write("CONFIG/MAC#0.MAH", "[Principal]\r\nDIMMACHINE=0,0,-0.05,0.4,0.3,0.05\r\nSTDPOINT_2=0.5,0.6,0.01\r\n");
+  CMachineSetupDlg dlg;
+  dlg.m_machineFile = path();
+  const int result = qv::ui::RunModal(dlg, [&] {
+    EXPECT_EQ(dlg.m_corner, 4);
+    EXPECT_DOUBLE_EQ(dlg.m_pointX, 0.0);
+    EXPECT_DOUBLE_EQ(dlg.m_pointY, 0.3);  // corner 4, the upper left
+    Click(dlg, IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  const struct {
+    const char* key;
+    const char* value;
+  } points[] = {{"STDPOINT_1", "0.000000,0.000000,0.000000"}, {"STDPOINT_2", "0.500000,0.600000,0.010000"},
+                {"STDPOINT_3", "0.400000,0.300000,0.000000"}, {"STDPOINT_4", "0.000000,0.300000,0.000000"},
+                {"STDPOINT_5", "0.200000,0.150000,0.000000"}};
+  for (const auto& p : points) EXPECT_EQ(std::string(MacGetString(path(), p.key, "")), p.value) << p.key;
+}
+
 TEST_F(SetupDialogTest, AReferenceChoiceOfTheMachiningDialogSurvivesOk) {
   root.write("CONFIG/MAC#0.MAH", "[Principal]\r\nPOSITION_CALAGE=9\r\n");
   CMachineSetupDlg dlg;

@@ -81,7 +81,8 @@ TEST_F(SubDialogButtons, ParametersAreShownAgainUntilTheZLevelsAgree) {
     dlg.EndDialog(IDCANCEL);
   });
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "Z for start milling must be greater than Z for end milling");
+  EXPECT_EQ(boxes.Last().text.rfind("Z for start milling must be greater than Z for end milling\r\n\r\n", 0), 0u)
+      << boxes.Last().text;
   EXPECT_EQ(secondShowing, "typed value kept");
   EXPECT_DOUBLE_EQ(dlg.m_mac.Zd, 0.0005);
   EXPECT_DOUBLE_EQ(dlg.m_mac.Zf, 0.0013);

@@ -8,6 +8,7 @@
 
 #include "document/draftadoc.h"
 #include "shell/aboutdlg.h"
+#include "shell/draftaapi.h"
 #include "shell/draftaapp.h"
 #include "shell/draftadoctemplate.h"
 #include "shell/findfiledlg.h"
@@ -261,12 +262,7 @@ void CDraftaApp::OnNewFromModel() {
 
 namespace {
 // The display unit of the active document, or the configured one.
-int DraftaUnit() {
-  CMainFrame* frame = GetMainFrame();
-  auto* doc = frame ? dynamic_cast<CDraftaDoc*>(frame->GetActiveDocument()) : nullptr;
-  (void)doc;
-  return GetGlobalUnit();
-}
+int DraftaUnit() { return GetDraftaUnit(); }
 }  // namespace
 
 void CDraftaApp::OnSetupMachines() {

@@ -124,8 +124,13 @@ TEST_P(EngravingDepth, TextAndRectangleBecomeGCodeOnTheirStrokes) {
   ComputeEngraving();
   ASSERT_GT(ToolPathCount(job_->ToolPaths()), 0) << "no toolpath computed";
   const std::set<std::string> theoBefore = TheoFiles();
+  // An end of milling above the engraving depth is warned of before the run; the user goes on.
+  const bool raised = GetParam().endOfMilling > -GetParam().depth;
+  if (raised) boxes_.Answer(IDYES);
   const std::string program = MachineFromTheList();
-  for (const auto& box : boxes_.Calls()) ADD_FAILURE() << box.text;
+  for (const auto& box : boxes_.Calls())
+    if (!raised || box.text.rfind("The final depth", 0) != 0) ADD_FAILURE() << box.text;
+  EXPECT_EQ(boxes_.Count(), raised ? 1u : 0u);
   ASSERT_TRUE(std::filesystem::exists(program));
   EXPECT_EQ(TheoFiles(), theoBefore);
 

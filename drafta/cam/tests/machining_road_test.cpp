@@ -145,7 +145,7 @@ TEST_F(MachiningRoad, TextAndRectangleBecomeGCodeOnTheirStrokes) {
 // The program cuts at the toolpath's depth, but never below the machine's end of milling ("Zf",
 // saved by the machining dialog into the machine file, where the driver reads it as its final
 // depth): whatever lies lower is raised to that level, so that a machine whose end of milling is
-// the surface, the dialog's default, cuts nothing below it.
+// the surface cuts nothing below it (the dialog warns of such a run first).
 struct DepthCase {
   double depth, endOfMilling, lowest;  // metres, metres, millimetres
 };
@@ -159,11 +159,15 @@ TEST_P(MachiningDepth, IsTheToolpathsDepthDownToTheEndOfMilling) {
   Draw();
   doc_->SetPathName(root_->file("PLATE.KXD").c_str());
   doc_->SetMode(1);
+  // An end of milling above the toolpath's depth is warned of before the run; the user goes on.
+  const bool raised = GetParam().endOfMilling > -GetParam().depth;
+  if (raised) boxes_.Answer(IDYES);
   {
     MachiningUser user;
     doc_->OnMachining();
   }
-  EXPECT_EQ(boxes_.Count(), 0u) << boxes_.Last().text;
+  ASSERT_EQ(boxes_.Count(), raised ? 1u : 0u) << boxes_.Last().text;
+  if (raised) EXPECT_EQ(boxes_.Last().text.rfind("The final depth", 0), 0u) << boxes_.Last().text;
   const ProgramMoves read = ReadProgramMoves(root_->file("PLATE.U01"));
   ASSERT_TRUE(read.read);
   EXPECT_NEAR(read.lowest, GetParam().lowest, 1e-6);

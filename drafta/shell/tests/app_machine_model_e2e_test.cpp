@@ -1,0 +1,207 @@
+// The shipped machine model, end to end: the real program under a virtual X server, on a private
+// copy of the installation tree and a private home, with the "ISO engraver 3 axes" model installed
+// as a new user installs it (only its output sent to a file of the test). A rectangle on the
+// plate is taken in a selection frame, File > Machining... makes its toolpath and the machining
+// dialog runs with the model's own placement and Z levels: no overflow, no Z message, and the
+// written program cuts the rectangle below the plate's surface and makes its rapid moves above.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cam/tests/machining_testsupport.h"
+#include "curves/courbe.h"
+#include "document/draftadoc.h"
+#include "draftacore.h"
+#include "objects/calque.h"
+#include "objects/support.h"
+#include "objects/travail.h"
+#include "objects/zone.h"
+#include "win/installroot.h"
+#include "win/profile.h"
+#include "win/tempfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Installed(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+}
+
+class MachineModelEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Installed("xvfb-run") || !Installed("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    std::string pattern = qv::TempFolder() + "/qvmodelXXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    work_ = pattern;
+    root_ = work_ / "root";
+    fs::copy(QV_TEST_ROOT, root_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    for (const char* d : {"state", "home", "docs"}) fs::create_directories(work_ / d);
+    fs::create_directories(root_ / "CONFIG");
+    previousRoot_ = qv::InstallRoot();
+    qv::SetInstallRoot(root_.string());
+    DraftaSetProfileFile((root_ / "CONFIG" / "DRAFTA.INI").string());
+    setenv("XDG_STATE_HOME", (work_ / "state").c_str(), 1);
+  }
+  void TearDown() override {
+    if (work_.empty()) return;
+    qv::SetInstallRoot(previousRoot_);
+    if (HasFailure()) {
+      std::printf("The run's files are kept in %s\n", work_.c_str());
+      return;
+    }
+    std::error_code ec;
+    fs::remove_all(work_, ec);
+  }
+
+  // The program on the drawing, driven by the shell lines of `steps` (the main window is $win,
+  // `window <title>` waits for a window and prints its id); its exit status.
+  int Run(const fs::path& drawing, const std::string& steps) {
+    std::ofstream(work_ / "session.sh")
+        << "export XDG_STATE_HOME='" << (work_ / "state").string() << "' HOME='" << (work_ / "home").string()
+        << "' QT_QPA_PLATFORM=xcb\n"
+        << "'" << (root_ / "bin" / "Drafta").string() << "' '" << drawing.string() << "' >'"
+        << (work_ / "program.log").string() << "' 2>&1 &\n"
+        << "pid=$!\n"
+        << "window() { timeout 60 xdotool search --sync --onlyvisible --name \"$1\" | head -n 1; }\n"
+        << "count() { xdotool search --onlyvisible --name \"$1\" 2>/dev/null | wc -l; }\n"
+        << "win=$(timeout 120 xdotool search --sync --onlyvisible --name '^Quilvar' | head -n 1)\n"
+        << "if [ -n \"$win\" ]; then\n"
+        << steps << "fi\n"
+        << "i=0; while kill -0 $pid 2>/dev/null && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+        << "if kill -0 $pid 2>/dev/null; then import -window root '" << (work_ / "stuck.png").string()
+        << "'; kill $pid; fi\n"
+        << "wait $pid; echo $? >'" << (work_ / "status").string() << "'\n";
+    const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' sh '" + (work_ / "session.sh").string() + "'";
+    std::system(command.c_str());
+    const std::string status = Slurp(work_ / "status");
+    return status.empty() ? -1 : std::stoi(status);
+  }
+
+  fs::path work_, root_;
+  std::string previousRoot_;
+};
+
+TEST_F(MachineModelEndToEnd, TheShippedIsoEngraverCutsARectangleBelowThePlatesSurface) {
+  // The model as the machine setup installs it (a copy in CONFIG), its output to a file.
+  std::string model = Slurp(root_ / "POSTPRO" / "ISOENGRAVER.mac");
+  ASSERT_NE(model.find("NomMachine=ISO engraver 3 axes"), std::string::npos);
+  const fs::path program = work_ / "docs" / "engraved.iso";
+  Replace(model, "SENDTO=2", "SENDTO=1");
+  Replace(model, "PORTDESCR=", "PORTDESCR=" + program.string());
+  std::ofstream(root_ / "CONFIG" / "MAC#0.MAH", std::ios::binary) << model;
+  std::ofstream(root_ / "CONFIG" / "CUTRA.INI")
+      << "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n";
+  const std::string pen = AddPlottingPen();
+  ASSERT_FALSE(pen.empty());
+  std::ofstream(root_ / "CONFIG" / "PATHRA98.INI")
+      << "[KXREC]\r\nToolName=" << pen << "\r\nHauteurTotale=0.0003\r\nNbPasse=1\r\n";
+
+  // A plate of 100 by 50 mm, its surface at 0, and a rectangle (30, 12)-(70, 38) mm on it.
+  const fs::path drawing = work_ / "docs" / "plate.kxd";
+  {
+    CDraftaDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.GetTravail()->GetSupport()->SetDimensions(0, 0, 0, 0.1, 0.05, 0.005);
+    auto* layer = dynamic_cast<CCalque*>(doc.GetTravail()->GetChild(0));
+    ASSERT_NE(layer, nullptr);
+    auto* curve = new CCourbe;
+    CourbeMoveTo(curve, 0.030, 0.012, 0);
+    CourbeLineTo(curve, 0.030, 0.038, 0);
+    CourbeLineTo(curve, 0.070, 0.038, 0);
+    CourbeLineTo(curve, 0.070, 0.012, 0);
+    CourbeLineTo(curve, 0.030, 0.012, 0);
+    curve->RefreshBox();
+    auto* group = new CZone;
+    group->AddChild(curve);
+    group->RefreshBox();
+    layer->AddChild(group);
+    ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
+  }
+
+  // The selection tool (the first button of the main tool palette) drags a frame over the whole
+  // plate; the File menu's eighth command is "Machining..."; the CAM plug-in's sheet is confirmed
+  // and "Run" pressed (in the model's 2D layout Enter presses OK: going back from the first
+  // control, "Machine:", Run comes third, after Cancel and OK). The run's progress window bears the
+  // dialog's title too: the run is over when one such window is left. A window the run should not
+  // open (an overflow, a Z message, a warning) keeps the program from ending and fails the test.
+  const std::string steps =
+      "xdotool mousemove --sync --window $win 19 120 click 1\n"
+      "xdotool mousemove --sync --window $win 100 620 mousedown 1\n"
+      "for s in 1 2 3 4 5 6 7 8; do xdotool mousemove --sync --window $win $((100 + 91 * s)) $((620 - 55 * s)); done\n"
+      "xdotool mouseup 1\n"
+      "xdotool windowfocus --sync $win key --clearmodifiers alt+f\n"
+      "xdotool key --clearmodifiers Down Down Down Down Down Down Down Return\n"
+      "w=$(window Plotting); [ -n \"$w\" ] && xdotool windowfocus --sync $w key --clearmodifiers Return\n"
+      "w=$(window '^Machining$'); [ -n \"$w\" ] && xdotool windowfocus --sync $w key --clearmodifiers alt+m shift+Tab "
+      "shift+Tab shift+Tab space\n"
+      "i=0; while [ ! -s '" +
+      program.string() +
+      "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "i=0; while [ \"$(count '^Machining$')\" -ne 1 ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "import -window root '" +
+      (work_ / "after-run.png").string() +
+      "'\n"
+      "w=$(window '^Machining$'); [ -n \"$w\" ] && xdotool windowfocus --sync $w key --clearmodifiers Escape\n"
+      "i=0; while [ \"$(count '^Machining$')\" -ne 0 ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "xdotool windowfocus --sync $win key --clearmodifiers ctrl+s\n"
+      "i=0; while [ ! -e '" +
+      drawing.string() +
+      ".bak' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "xdotool windowfocus --sync $win key --clearmodifiers ctrl+q\n";
+  const int status = Run(drawing, steps);
+  const std::string log = Slurp(work_ / "program.log");
+  EXPECT_EQ(status, 0) << log;
+  ASSERT_TRUE(fs::exists(program)) << "no program was written; " << log;
+
+  const ProgramMoves moves = ReadProgramMoves(program.string());
+  ASSERT_TRUE(moves.read) << Slurp(program);
+  // The cut: the toolpath's depth, 0.3 mm below the surface, on the rectangle's four sides. The
+  // plate's upper left corner lies on the table's (0, 300) mm: the rectangle at y 262 to 288.
+  EXPECT_NEAR(moves.lowest, -0.3, 1e-6) << Slurp(program);
+  const auto cuts = moves.Cuts();
+  double length = 0;
+  for (const auto& c : cuts) {
+    length += std::hypot(c.second[0] - c.first[0], c.second[1] - c.first[1]);
+    const bool vertical = std::fabs(c.first[0] - c.second[0]) < 1e-6 &&
+                          (std::fabs(c.first[0] - 30) < 0.01 || std::fabs(c.first[0] - 70) < 0.01);
+    const bool horizontal = std::fabs(c.first[1] - c.second[1]) < 1e-6 &&
+                            (std::fabs(c.first[1] - 262) < 0.01 || std::fabs(c.first[1] - 288) < 0.01);
+    EXPECT_TRUE(vertical || horizontal) << c.first[0] << ", " << c.first[1] << " to " << c.second[0] << ", "
+                                        << c.second[1];
+  }
+  EXPECT_NEAR(length, 2 * (40 + 26), 0.5);
+  // Every rapid move is above the surface.
+  std::istringstream lines(Slurp(program));
+  int rapids = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const size_t z = line.find(" Z");
+    if (line.find(" G0 ") == std::string::npos || z == std::string::npos) continue;
+    ++rapids;
+    EXPECT_GT(std::stod(line.substr(z + 2)), 0.0) << line;
+  }
+  EXPECT_GT(rapids, 1);
+}
+
+}  // namespace
