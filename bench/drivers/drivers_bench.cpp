@@ -177,6 +177,8 @@ double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One driver run and its check, nothing timed: for a profiler's counts.
+  if (argc == 2 && std::string(argv[1]) == "--once") return Shared().ready ? 0 : 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -865,8 +865,24 @@ struct GridStep {
   PlainFormat split{};
 };
 
+// A plan of three-decimal axis words only (no "!"), flattened for the lines of a run: the fixed
+// bytes between the numbers (texts, G word, prefixes and suffixes) joined, each copied at once.
+struct GridRunLine {
+  static constexpr int kMaxAxes = 4, kLiteral = 32;
+  bool usable = false;
+  int axes = 0;
+  int gini = -1;  // the G word's motion kind when the line has one
+  unsigned char k[kMaxAxes] = {};
+  bool bareKeepsPoint[kMaxAxes] = {};  // keepPoint 1: a number without decimals keeps its point
+  int keepZeros[kMaxAxes] = {};
+  double scale[kMaxAxes] = {};
+  int litLen[kMaxAxes + 1] = {};
+  char lit[kMaxAxes + 1][kLiteral + 16] = {};
+};
+
 struct GridPlan {
   bool made = false;
+  GridRunLine runLine;
   unsigned run = 0;  // the caller's run in which the plan was last found to hold (0: none)
   bool numbered = false;
   char lineStart = 0;  // the first byte of Nsz0
@@ -1563,6 +1579,43 @@ uint64_t First8(const char* text) {
   return b;
 }
 
+// The flattened plan, when every axis word of the plan is of three decimals without "!", at most
+// one G word kind, and the fixed bytes between the numbers are short.
+void MakeRunLine(const GridPlan& plan, GridRunLine* line) {
+  *line = GridRunLine{};
+  int at = 0;
+  auto put = [&](const char* bytes, int n) {
+    if (line->litLen[at] + n > GridRunLine::kLiteral) return false;
+    std::memcpy(line->lit[at] + line->litLen[at], bytes, static_cast<size_t>(n));
+    line->litLen[at] += n;
+    return true;
+  };
+  for (const GridStep& st : plan.steps) {
+    char word[16];
+    if (st.kind == kPieceText) {
+      if (!put(st.text, st.length)) return;
+    } else if (st.kind == kPieceG) {
+      if (line->gini >= 0 && line->gini != st.gini) return;
+      line->gini = st.gini;
+      std::memcpy(word, st.prefix, 16);
+      if (!put(word, st.prefixLen)) return;
+    } else {
+      if (!st.three || st.flag || line->axes == GridRunLine::kMaxAxes) return;
+      std::memcpy(word, st.prefix, 16);
+      if (!put(word, st.prefixLen)) return;
+      const int i = line->axes++;
+      line->k[i] = st.k;
+      line->bareKeepsPoint[i] = st.keepPoint == 1;
+      line->keepZeros[i] = st.keepZeros;
+      line->scale[i] = st.scale;
+      at = line->axes;
+      std::memcpy(word, st.suffix, 16);
+      if (!put(word, st.suffixLen)) return;
+    }
+  }
+  line->usable = true;
+}
+
 // The plan of the program's pieces for the context as it stands; false when some step has no
 // shortcut (the general way then prints the line).
 bool MakePlan(const UsiContext* c, const UsiProgram* program, bool numbered, GridPlan* plan) {
@@ -1606,6 +1659,7 @@ bool MakePlan(const UsiContext* c, const UsiProgram* program, bool numbered, Gri
     started = true;
   }
   plan->made = true;
+  MakeRunLine(*plan, &plan->runLine);
   return true;
 }
 
@@ -1658,6 +1712,29 @@ char* PlannedPieces(UsiContext* c, const GridPlan& plan, char* out, const char* 
       }
     }
     if (out >= limit) return nullptr;
+  }
+  return out;
+}
+
+// PlannedPieces within a run that checked the plan, by its flattened line: the same bytes, or null
+// for a number without the shortcut (the caller then takes PlannedPieces).
+inline char* RunLinePieces(const UsiContext* c, const GridRunLine& line, char* out, const double counts[3]) {
+  uint32_t r[GridRunLine::kMaxAxes];
+  for (int i = 0; i < line.axes; ++i) {
+    const double scaled = std::fabs(counts[line.k[i]]) * line.scale[i];
+    if (!(scaled < 1000000)) return nullptr;
+    r[i] = static_cast<uint32_t>(scaled);
+  }
+  std::memcpy(out, line.lit[0], GridRunLine::kLiteral);
+  out += line.litLen[0];
+  for (int i = 0; i < line.axes; ++i) {
+    *out = '-';
+    out += std::signbit(c->macPos[line.k[i]]) ? 1 : 0;
+    int prec;
+    out = ThreeDecimals(out, r[i], line.keepZeros[i], &prec);
+    if (prec == 0 && line.bareKeepsPoint[i]) *out++ = '.';
+    std::memcpy(out, line.lit[i + 1], GridRunLine::kLiteral);
+    out += line.litLen[i + 1];
   }
   return out;
 }
@@ -1715,6 +1792,10 @@ char* PlannedPieces(UsiContext* c, const GridPlan& plan, char* out, const char* 
   return Commit(c, true, buf, static_cast<int>(out - buf), numbered, 0);
 }
 
+// The flattened line copies its fixed bytes a whole literal at a time: up to this many bytes past
+// the most its program writes.
+constexpr int kRunLineSlack = GridRunLine::kLiteral + 16;
+
 int GridLine(UsiContext* c, UsiProgram* program, bool numbered, const double counts[3], unsigned run) {
   if (program->gridOnly == 0) {
     program->gridOnly = program->whole ? -1 : 1;
@@ -1722,8 +1803,10 @@ int GridLine(UsiContext* c, UsiProgram* program, bool numbered, const double cou
       if (q.kind != kPieceText && q.kind != kPieceG && !(q.kind == kPieceAxis && q.variant == kAt))
         program->gridOnly = -1;
   }
-  if (program->gridOnly < 0 || !c->outBuffered || c->outLen + program->room > kUsiOutBufferSize)
-    return ExpandProgram(c, program, numbered);
+  if (program->gridOnly < 0 || !c->outBuffered) return ExpandProgram(c, program, numbered);
+  // A full buffer is written out here: the general way would write it too, a line later and at
+  // many times the cost of each line up to then.
+  if (c->outLen + program->room > kUsiOutBufferSize && !UsiFlushOutput(c)) return 0;
   char* const buf = c->outBuf + c->outLen;
   const char* const limit = buf + kUsiExpandSize;
   GridPlan& plan = program->plan;
@@ -1733,9 +1816,14 @@ int GridLine(UsiContext* c, UsiProgram* program, bool numbered, const double cou
     MakePlan(c, program, numbered, &plan);
   if (plan.made) {
     char* const prefix = numbered ? WriteCounted(buf, c->Nszf, c->blockNumber, &program->number) : CopyWord(buf, c->Nsz0);
-    char* out = !prefix ? nullptr
-                : checked ? PlannedPieces<false>(c, plan, prefix, limit, counts)
-                          : PlannedPieces<true>(c, plan, prefix, limit, counts);
+    char* out = nullptr;
+    if (prefix && checked && plan.runLine.usable && plan.moduloAxis == c->moduloAxis &&
+        (plan.runLine.gini < 0 || plan.runLine.gini == c->Gini) &&
+        c->outLen + program->room + kRunLineSlack <= kUsiOutBufferSize)
+      out = RunLinePieces(c, plan.runLine, prefix, counts);
+    if (!out && prefix)
+      out = checked ? PlannedPieces<false>(c, plan, prefix, limit, counts)
+                    : PlannedPieces<true>(c, plan, prefix, limit, counts);
     plan.run = out ? run : 0;
     if (out) {
       c->lineStarted = !plan.steps.empty() || numbered || c->Nsz0[0] != '\0';

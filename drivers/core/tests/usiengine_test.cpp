@@ -330,6 +330,66 @@ TEST(Engine, PositionsPrintedFromTheirGridCounts) {
   }
 }
 
+// Within a run (the words and settings checked at its first line) the lines of three-decimal
+// axis words are written by their flattened plan: the bytes as the general way prints them, on
+// zeros of both signs, rounding ties at the last decimal, values whose digits carry into a new
+// whole digit, values too large for the shortcut and tiny ones, with the number rules, words
+// before and after the number, a G word and the line's buffer filling up and written out.
+TEST(Engine, LinesOfARunPrintAsTheGeneralWay) {
+  struct Grid {
+    double vtm, mti;
+  };
+  const Grid grids[] = {{1000, 1000}, {1000, -1000}, {1000, 0.5}, {25.4, 100}, {1, 100000}};
+  const char* templates[] = {"gx y z", "x y z", "gx! y z", "nx^7 y"};
+  struct Words {
+    const char *next, *suffix;
+    int keepZeros, keepPoint;
+  };
+  const Words words[] = {{" %c", "", 0, 0}, {" %c", "", 1, 0}, {"%c=", "mm", 0, 1}, {" %c", ";", 1, 1}, {"", "", 0, 2}};
+  const double values[] = {0,        -0.0,     0.0005,   -0.0005,   0.0015,     -0.0025, 9.9995,   -99.9995,
+                           999.9995, 999999.9, 1000000,  -1e6,      123456.789, 1e12,    -1e12,    1e-9,
+                           -1e-9,    4e-4,     -4e-4,    0.1,       -0.1,       100,     -2.5,     0.12345};
+  const int kValues = static_cast<int>(sizeof values / sizeof values[0]);
+  for (const Grid& grid : grids) {
+    for (const char* text : templates) {
+      EngineBench plain(""), inRun("");
+      UsiProgram* programs[2] = {UsiCompile(plain.get(), text), UsiCompile(inRun.get(), text)};
+      ASSERT_NE(programs[0], nullptr);
+      ASSERT_NE(programs[1], nullptr);
+      unsigned run = 0;
+      for (int line = 0; line < 3000; ++line) {
+        const Words& w = words[(line / 120) % 5];
+        if (line % 120 == 0) ++run;  // the words change between runs only
+        for (int b = 0; b < 2; ++b) {
+          UsiContext* c = (b ? inRun : plain).get();
+          c->NwithBl = 1;
+          c->Gini = 1;
+          for (int k = 0; k < 3; ++k) {
+            if (line == 0) {
+              c->XyzVTM[k] = grid.vtm;
+              c->XyzMTI[k] = grid.mti;
+              c->scale[k] = grid.vtm * grid.mti;
+              std::snprintf(c->axisFmt[k].format, kUsiFormatSize, "%s", "%.3f");
+            }
+            if (line % 120 == 0) {
+              std::snprintf(c->axisFmt[k].next, kUsiWordSize, w.next, 'X' + k);
+              std::snprintf(c->axisFmt[k].suffix, kUsiWordSize, "%s", w.suffix);
+              c->axisFmt[k].keepZeros = w.keepZeros;
+              c->axisFmt[k].keepPoint = w.keepPoint;
+            }
+          }
+          double p[3] = {values[line % kValues], values[(line / 3 * 5) % kValues], values[(line / 7) % kValues]};
+          double counts[3];
+          for (int k = 0; k < 3; ++k) counts[k] = UsiGridCount(c, k, p[k]);
+          UsiMoveToMachine(c, p);
+          ASSERT_EQ(b ? UsiExpandProgramAt(c, programs[b], counts, run) : UsiExpandProgram(c, programs[b]), 1) << text;
+        }
+      }
+      EXPECT_EQ(inRun.Text(), plain.Text()) << text << " on a grid of " << grid.mti;
+    }
+  }
+}
+
 TEST(Engine, TheOutputNameAndBoxes) {
   EngineBench b("Boxszf=\"%.1f\"\r\n");
   ASSERT_EQ(b.prepared, 1);
