@@ -68,6 +68,9 @@ class CDraftaApp : public CWinApp {
   HMODULE GetModule(const char* name);
   // The message for a command that needs a module this installation does not have.
   static void ReportMissingModule(const char* name);
+  // The unit the machine setup and the tool database show: the active document's (its plate's),
+  // the configured one without a document.
+  static int ActiveDocumentUnit();
 
   int m_nSound = 1;
   CTextBar* m_pTextBar = nullptr;
