@@ -280,8 +280,15 @@ TEST_F(MainFrameTest, PalettesKeepTwoButtonsPerRowWithAllTheirTools) {
     EXPECT_EQ((size.cy - 10) / button.cy, (c.buttons + 1) / 2);
   }
   EXPECT_EQ(frame_->GetPalette(CMainFrame::kMainToolPalette)->GetDockBarId(), UINT(AFX_IDW_DOCKBAR_LEFT));
-  // The buttons of commands nobody handles are shown disabled.
+  // A hidden palette makes its buttons when it is first shown; those of commands nobody handles are
+  // disabled.
   CPaletteToolBar* duplication = frame_->GetPalette(CMainFrame::kDuplicationPalette);
+  EXPECT_FALSE(duplication->AreButtonsMade());
+  EXPECT_TRUE(duplication->GetButtonsWidget()->findChildren<QToolButton*>().isEmpty());
+  frame_->ShowControlBar(duplication, TRUE, FALSE);
+  frame_->GetWidget()->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(duplication->AreButtonsMade());
   duplication->OnUpdateCmdUI(frame_, TRUE);
   int disabled = 0;
   for (QToolButton* b : duplication->GetButtonsWidget()->findChildren<QToolButton*>()) disabled += b->isEnabled() ? 0 : 1;
