@@ -420,7 +420,9 @@ BOOL CDraftaApp::PreTranslateMessage(QObject* target, QEvent* event) {
 BOOL CDraftaApp::IsInputPending() {
   // The latch is set as mouse and key input reaches the application (PreTranslateMessage); a long
   // redraw that does not return to the event loop asks the window system for what waits.
-  if (!m_bInputPending && qv::shell::ReadWaitingInput().any) m_bInputPending = 1;
+  // A toolpath's display asks at every record: the window system is read at the first check after
+  // the latch was cleared and then at every 256th.
+  if (!m_bInputPending && (m_nInputChecks++ % 256) == 0 && qv::shell::ReadWaitingInput().any) m_bInputPending = 1;
   return m_bInputPending ? TRUE : FALSE;
 }
 

@@ -38,6 +38,9 @@ bool IsHeldBack(QEvent::Type t) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
+    // No window repaints itself in the middle of the work that asked: a paint that reads the
+    // input (a long redraw) would else paint again inside itself.
+    case QEvent::UpdateRequest:
       return true;
     default:
       return false;
@@ -77,7 +80,7 @@ class InputCatcher : public QObject {
       return true;
     }
     if (IsPress(t)) any = true;
-    held.push_back({receiver, std::unique_ptr<QEvent>(e->clone())});
+    held.push_back({receiver, std::unique_ptr<QEvent>(t == QEvent::UpdateRequest ? new QEvent(t) : e->clone())});
     return true;
   }
 

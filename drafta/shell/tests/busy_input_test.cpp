@@ -107,6 +107,7 @@ TEST_F(BusyFrame, TheFramesAbortQueryAndInputCheckAskTheWindowSystem) {
   app_->ClearInputPending();
   EXPECT_FALSE(app_->IsInputPending());
   PostKey(frame_->GetWidget(), Qt::Key_Space);
+  app_->ClearInputPending();  // a new redraw: its first check reads the window system
   EXPECT_TRUE(app_->IsInputPending());
   app_->ClearInputPending();
   QCoreApplication::removePostedEvents(nullptr);
