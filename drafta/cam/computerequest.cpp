@@ -22,6 +22,7 @@
 #include "mxpstmesh.h"
 #include "objects/calque.h"
 #include "objects/marker.h"
+#include "objects/pathnames.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
@@ -34,6 +35,7 @@
 #include "shell/mainframe.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
+#include "shell/waitinginput.h"
 #include "ui/frame.h"
 #include "ui/msgbox.h"
 #include "view/draftaview.h"
@@ -146,6 +148,7 @@ struct Route {
   CD3toD2* projection = nullptr;
   PcrProjectionFn callback = nullptr;
   int stored = 0;
+  bool stopped = false;  // the user stopped a generation: nothing more is generated or kept
 
   Route(CDraftaDoc& d, CParamPcr* r, CVbitmap* v, CString& path, CString& name, bool add, CObDrafta* item)
       : doc(d), record(r), relief(v), documentPath(path), itemName(name), isNew(add), replaced(item) {
@@ -170,12 +173,23 @@ struct Route {
 
   // Generates one geometry file and stores what it gave; the file is deleted afterwards.
   void GenerateFile(CString& file, const CString& group, bool replace) {
+    if (stopped) {
+      ::unlink(file);
+      return;
+    }
     CStringArray produced;
     CPcrToolArray tools;
     std::vector<int> steps(kSequenceStepFlags, 0);
-    if (PathraGeneratePcr(record, relief, file, documentPath, produced, tools, steps.data(), nullptr, projection,
-                          callback))
+    const bool made = PathraGeneratePcr(record, relief, file, documentPath, produced, tools, steps.data(), nullptr,
+                                        projection, callback);
+    // A run stopped with Escape may still hand back what it had done: the drawing keeps none of it.
+    if (qv::shell::KernelRunStopped()) {
+      stopped = true;
+      const CString folder = PathFolder(doc.GetPathName());
+      for (int i = 0; i < produced.GetSize(); ++i) ::unlink(folder + produced[i]);
+    } else if (made) {
       Store(produced, tools, steps.data(), group, replace);
+    }
     ::unlink(file);
   }
 

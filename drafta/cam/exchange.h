@@ -25,6 +25,7 @@ class CObList;
 class CObDrafta;
 class CSelectionList;
 struct QvModule;
+struct IgesHostEntry;
 
 namespace exchange {
 
@@ -97,18 +98,17 @@ struct IgesImportOptions {
   void (*message)(const char* text);
   int (*stop)();
 };
-// The table of numbered host functions handed to the IGES plug-in with its length; its entries
-// come with the IGES plug-in (none is filled yet).
-struct IgesHostCallbacks {
-  void* functions[28];
-};
+// The table of numbered host functions handed to the IGES plug-in with its length: the program's
+// constant table of (identifier, function) pairs (shell/igeshost.h), which the plug-in looks up by
+// identifier.
+using IgesHostCallbacks = IgesHostEntry;
 
 // Entry points as the host calls them.
 using Import2DEntry = int (*)(CWnd* mainWindow, QvModule* resources, uint16_t dialogId, const char* path, CZone* group,
                               double surfaceZ);
 using Import2DOptionsEntry = int (*)(CWnd* mainWindow, QvModule* resources, uint16_t dialogId, const char* path,
                                      CZone* group, void* options);
-using IgesEntry = int (*)(CWnd* mainWindow, const char* path, CObList* objects, IgesHostCallbacks* callbacks,
+using IgesEntry = int (*)(CWnd* mainWindow, const char* path, CObList* objects, const IgesHostCallbacks* callbacks,
                           int32_t callbackCount, IgesImportOptions* options);
 using Ingra3Entry = int (*)(CWnd* mainWindow, QvModule* resources, uint16_t dialogId, const char* source,
                             const char* tempFile, const char* formatLibrary, const char* formatEntry, int* option);

@@ -10,6 +10,7 @@
 #include "document/draftadoc.h"
 #include "geomclasses/boite.h"
 #include "relief/vbitmap.h"
+#include "shell/igeshost.h"
 #include "shell/kxfileopensave.h"
 #include "shell/mainframe.h"
 #include "shell/selectionlist.h"
@@ -137,10 +138,9 @@ int CDraftaDoc::ExportIgesFile(const char* path) {
     FreeLibrary(module);
     return 0;
   }
-  IgesHostCallbacks callbacks{};
   CWinApp* app = AfxGetApp();
   if (app) app->BeginWaitCursor();
-  const int result = call.entry(AfxGetMainWnd(), file.c_str(), &objects, &callbacks, 28, &call.options);
+  const int result = call.entry(AfxGetMainWnd(), file.c_str(), &objects, IgesHostTable, kIgesHostTableSize, &call.options);
   FreeLibrary(module);
   objects.RemoveAll();  // the objects stay the drawing's
   if (app) app->EndWaitCursor();

@@ -19,6 +19,7 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "shell/igeshost.h"
 #include "shell/draftaapicurrent.h"
 #include "shell/undostack.h"
 #include "shell/waitingdlg.h"
@@ -156,11 +157,10 @@ int CDraftaDoc::ImportIgesFile(const char* path) {
   options.progress = WaitingDlgSetProgress;
   options.message = WaitingDlgSetText;
   options.stop = WaitingDlgIsCancelled;
-  IgesHostCallbacks callbacks{};
   CObList objects;
   WaitingDlgOpen(MainWindow(), TRUE);
   WaitingDlgSetTitle(DocString(59401, "File import"), 466);
-  const int result = call.entry(MainWindow(), call.file.c_str(), &objects, &callbacks, 28, &options);
+  const int result = call.entry(MainWindow(), call.file.c_str(), &objects, IgesHostTable, kIgesHostTableSize, &options);
   WaitingDlgClose();
   FreeLibrary(module);
   // Nothing the plug-in listed is added or freed twice.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "document/draftadoc.h"
+#include "objects/support.h"
+#include "objects/travail.h"
 #include "shell/aboutdlg.h"
 #include "shell/draftaapi.h"
 #include "shell/draftaapp.h"
@@ -102,15 +104,21 @@ const qv::ui::MenuItemSpec kToolsAndHelp[] = {
 };
 const qv::ui::MenuItemSpec kToolsOpen[] = {{0, "&Tools", kPopup}};
 
-// Tool bars: the buttons whose commands exist by now; each palette gains its tools with the
-// subsystem that brings them.
+// Tool bars. A palette shows every button of its tools; a button whose command is not built yet
+// stays disabled (the bars disable a command nobody handles).
 const UINT kMainToolBarButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, 57643, 57644, 57635, 57634, 57637,
                                     0, 572, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, 0, ID_APP_ABOUT};
 // The main tool bar of the Dravenmark mode: files, the two palettes the mode docks at the top,
 // printing. Leaving the mode is a menu command, since it remakes every bar.
 const UINT kDravenmarkToolBarButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, 33105, 33106, 0, ID_FILE_PRINT,
                                           0, ID_APP_ABOUT};
-const UINT kMainToolPaletteButtons[] = {33098, 32811, 33105, 33110, 33185, 33106, 33107, 33108, 33109, 33156};
+// The main tool palette: selection, text, shapes and point modes; import, export, scanner,
+// vectorisation, symbol library, ruler and dialer, drilling; combine, uncombine, convert into
+// curves; colours and colours for CAM; the alignment, duplication, transformation, special effects
+// and surface palettes; photo, bitmap editor and 3D scan.
+const UINT kMainToolPaletteButtons[] = {33098, 32811, 33105, 33110, 32769, 32770, 33024, 32860,
+                                        32857, 33163, 32841, 32900, 32901, 32902, 33047, 33185,
+                                        33106, 33107, 33108, 33109, 33156, 33094, 32903, 33003};
 const UINT kTextPaletteButtons[] = {33161, 33157};
 // The shapes palette: marker, the two-point shapes, circles and arcs by points, polygon, star,
 // sketching, double line and arrow.
@@ -122,6 +130,17 @@ const UINT kPointPaletteButtons[] = {33110};
 const UINT kMeasurementPaletteButtons[] = {32918, 584};
 const UINT kCamPaletteButtons[] = {599, 600, 33013, 33186};
 const UINT kReliefToolPaletteButtons[] = {33215, 33208, 33213};
+// Special effects: the booleans, offset, envelope and the contour tools.
+const UINT kContourPaletteButtons[] = {33077, 33078, 33079, 33081, 33080, 32960, 33053, 33054, 32981, 33199};
+// Transformations: move, scale, rotate, stretch, flip, the two mirrors and the mirror along an axis.
+const UINT kTransformPaletteButtons[] = {32834, 32917, 32919, 32996, 33082, 32954, 32955, 548};
+// Duplications: duplicate, linear, circular, multi copy, on a curve, blend.
+const UINT kDuplicationPaletteButtons[] = {32956, 32957, 32958, 33043, 33066, 32961};
+// Alignments: the four sides, the two axes, centring on the material, boxing, alignment, spacing.
+const UINT kAlignmentPaletteButtons[] = {32908, 32909, 32910, 32911, 32924, 32923, 32912, 32913,
+                                         32978, 32976, 32977, 32975, 32974, 32979, 32980};
+const UINT kSurfacePaletteButtons[] = {32898, 32897, 32925, 32927, 1503,  34000, 33057, 33058, 32944, 32941, 32949,
+                                       32950, 34001, 34002, 33055, 32930, 32934, 33056, 32948, 34003, 34004, 33201};
 const UINT kNoButtons[] = {0};
 
 }  // namespace
@@ -145,8 +164,8 @@ void RegisterShellResources() {
       {128, kMainToolBarButtons}, {175, kDravenmarkToolBarButtons},  {161, kMainToolPaletteButtons},
       {167, kTextPaletteButtons}, {145, kPointPaletteButtons}, {180, kPointPaletteButtons},
       {184, kMeasurementPaletteButtons}, {183, kCamPaletteButtons}, {171, kReliefToolPaletteButtons},
-      {147, kNoButtons}, {151, kShapesPaletteButtons}, {153, kNoButtons}, {154, kNoButtons}, {155, kNoButtons},
-      {164, kNoButtons}, {185, kNoButtons}, {186, kNoButtons}, {187, kNoButtons}, {188, kNoButtons},
+      {147, kContourPaletteButtons}, {151, kShapesPaletteButtons}, {153, kTransformPaletteButtons},
+      {154, kDuplicationPaletteButtons}, {155, kAlignmentPaletteButtons}, {164, kSurfacePaletteButtons}, {185, kNoButtons}, {186, kNoButtons}, {187, kNoButtons}, {188, kNoButtons},
       {189, kNoButtons},
   };
   for (const auto& b : bars) qv::ui::RegisterToolBarTemplate({b.id, b.buttons});
@@ -260,10 +279,8 @@ void CDraftaApp::OnNewFromModel() {
   if (auto* t = dynamic_cast<CDraftaDocTemplate*>(GetDocTemplates().front())) t->NewFromModel();
 }
 
-namespace {
-// The display unit of the active document, or the configured one.
-int DraftaUnit() { return GetDraftaUnit(); }
-}  // namespace
+// The display unit of the active document, or the installation's with no document open.
+int CDraftaApp::ActiveDocumentUnit() { return GetDraftaUnit(); }
 
 void CDraftaApp::OnSetupMachines() {
   using SetupFn = void (*)(CWnd*, int);
@@ -273,7 +290,7 @@ void CDraftaApp::OnSetupMachines() {
     ReportMissingModule("Cutra");
     return;
   }
-  setup(IsAppStarted() ? m_pMainWnd : nullptr, DraftaUnit());
+  setup(IsAppStarted() ? m_pMainWnd : nullptr, ActiveDocumentUnit());
 }
 
 void CDraftaApp::OnToolsDatabase() {
@@ -281,7 +298,7 @@ void CDraftaApp::OnToolsDatabase() {
   auto* doc = frame ? dynamic_cast<CDraftaDoc*>(frame->GetActiveDocument()) : nullptr;
   if (doc) doc->UpdateUsedTools();
   int32_t modified = 0;
-  BdODbEditDlg(m_pMainWnd, DraftaUnit(), &modified, 191);
+  BdODbEditDlg(m_pMainWnd, ActiveDocumentUnit(), &modified, 191);
   // The tools edited there go back into the document's toolpaths.
   if (doc && modified) doc->ApplyModifiedUsedTools();
 }

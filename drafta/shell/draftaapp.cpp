@@ -23,6 +23,7 @@
 #include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "shell/childframe.h"
+#include "shell/waitinginput.h"
 #include "shell/calcparam.h"
 #include "shell/colorpalette.h"
 #include "shell/draftaapicurrent.h"
@@ -334,6 +335,8 @@ BOOL CDraftaApp::InitInstance() {
   if (HMODULE shadra = GetModule("Shadra"))
     if (auto fn = reinterpret_cast<BonjourLookupFn>(GetProcAddress(shadra, "BonjourShadra"))) fn(GetTotalPathLngDRAFTA);
   SetFileInUseCallback(IsToolPathFileFree);
+  // Escape stops the kernel's computations, whichever plug-in runs them.
+  qv::shell::InstallKernelInput();
   BdOConvertToolra();
   LoadComputationParameters();
   MachineSetupOnFirstUse();
@@ -415,8 +418,11 @@ BOOL CDraftaApp::PreTranslateMessage(QObject* target, QEvent* event) {
 }
 
 BOOL CDraftaApp::IsInputPending() {
-  // The latch is set as mouse and key input reaches the application (PreTranslateMessage): a
-  // long redraw that lets the event loop run sees the user's input there.
+  // The latch is set as mouse and key input reaches the application (PreTranslateMessage); a long
+  // redraw that does not return to the event loop asks the window system for what waits.
+  // A toolpath's display asks at every record: the window system is read at the first check after
+  // the latch was cleared and then at every 256th.
+  if (!m_bInputPending && (m_nInputChecks++ % 256) == 0 && qv::shell::ReadWaitingInput().any) m_bInputPending = 1;
   return m_bInputPending ? TRUE : FALSE;
 }
 

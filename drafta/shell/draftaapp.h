@@ -35,7 +35,10 @@ class CDraftaApp : public CWinApp {
 
   // The input-pending latch of long redraws.
   BOOL IsInputPending();
-  void ClearInputPending() { m_bInputPending = 0; }
+  void ClearInputPending() {
+    m_bInputPending = 0;
+    m_nInputChecks = 0;
+  }
 
   // The program's open and save dialog (Algorithms of the application commands).
   BOOL PromptFileName(CString& path, UINT titleId, DWORD flags, BOOL open, CDocTemplate* docTemplate,
@@ -68,6 +71,9 @@ class CDraftaApp : public CWinApp {
   HMODULE GetModule(const char* name);
   // The message for a command that needs a module this installation does not have.
   static void ReportMissingModule(const char* name);
+  // The unit the machine setup and the tool database show: the active document's (its plate's),
+  // the configured one without a document.
+  static int ActiveDocumentUnit();
 
   int m_nSound = 1;
   CTextBar* m_pTextBar = nullptr;
@@ -75,6 +81,7 @@ class CDraftaApp : public CWinApp {
   HMODULE m_hReliefModule = nullptr;
   std::string m_strLanguageCode;  // the language whose string table was loaded, or "US"
   int m_bInputPending = 0;
+  unsigned m_nInputChecks = 0;  // checks since the latch was cleared
   // The clipboard format of object lists (copy and paste of the document).
   static constexpr const char* kScrivaneZoneFormat = "application/x-qv-ScrivaneZone";
 

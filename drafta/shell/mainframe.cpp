@@ -21,6 +21,7 @@
 #include "shell/draftaapp.h"
 #include "shell/palettetoolbar.h"
 #include "shell/snappalette.h"
+#include "shell/waitinginput.h"
 #include "shell/workspaceflags.h"
 #include "text/fonteditbar.h"
 #include "text/textbar.h"
@@ -194,7 +195,7 @@ int CMainFrame::CreatePalettes() {
       // The two dialog bars, between the measurement palette and the relief effects palette.
       m_pTextBar = new CTextBar;
       if (!m_pTextBar->Create(this, CBRS_ALIGN_BOTTOM, CTextBar::kBarId)) return -1;
-      CreateTextBarPages(m_pTextBar);
+      // Its pages (the font lists among them) are made when the bar is first shown.
       if (CDraftaApp* app = GetDraftaApp()) app->m_pTextBar = m_pTextBar;
       m_pFontEditBar = new CFontEditBar;
       if (!m_pFontEditBar->Create(this, CBRS_ALIGN_BOTTOM, 59409)) return -1;
@@ -208,6 +209,10 @@ int CMainFrame::CreatePalettes() {
         dock->setWidget(bar->GetWidget());
         GetMainWindow()->addDockWidget(Qt::BottomDockWidgetArea, dock);
         dock->hide();
+        if (bar == m_pTextBar)
+          QObject::connect(dock, &QDockWidget::visibilityChanged, dock, [this](bool visible) {
+            if (visible) MakeTextBarPages();
+          });
       }
     }
     auto* bar = new CPaletteToolBar;
@@ -356,6 +361,13 @@ void CMainFrame::OnClose() {
     qv::WriteProfileString("POSMAINFRM", "WindowPos", value);
   }
   DestroyOwnedWindows();
+  if (app && app->m_pMainWnd == this) {
+    // The documents were asked above; the base class would ask a second time about one the user
+    // chose not to save.
+    app->CloseAllDocuments(FALSE);
+    DestroyWindow();
+    return;
+  }
   CMDIFrameWnd::OnClose();
 }
 
@@ -467,7 +479,10 @@ BOOL CMainFrame::IsFontEditBarVisible() const {
 }
 
 void CMainFrame::ToggleTextDialogBar() {
-  if (QWidget* dock = DockOf(m_pTextBar)) dock->setVisible(dock->isHidden());
+  if (QWidget* dock = DockOf(m_pTextBar)) {
+    if (dock->isHidden()) MakeTextBarPages();
+    dock->setVisible(dock->isHidden());
+  }
 }
 
 BOOL CMainFrame::IsTextDialogBarVisible() const {
@@ -478,6 +493,13 @@ BOOL CMainFrame::IsTextDialogBarVisible() const {
 void CMainFrame::ShowPointReadBar(BOOL show) { ShellTrace(show ? "frame pointReadBar 1" : "frame pointReadBar 0"); }
 
 CTextBar* CMainFrame::GetTextBar() { return m_pTextBar; }
+
+void CMainFrame::MakeTextBarPages() {
+  if (!m_pTextBar || m_pTextBar->GetPageCount() > 0) return;
+  CreateTextBarPages(m_pTextBar);
+  // The pages show the style of the moment, as they would had they followed it from the start.
+  m_pTextBar->RefreshFromCurrentStyle();
+}
 
 CCamColorWnd* CMainFrame::GetCamColorWindow() { return m_pCamColorWnd; }
 
@@ -504,6 +526,15 @@ void CMainFrame::OnFontEditCommand(UINT id) {
 void CMainFrame::InitProgress(int total) {
   m_nProgressTotal = total;
   m_nProgressCount = 0;
+  m_bProgressAborted = 0;
+}
+
+int CMainFrame::IsProgressAborted() {
+  if (!m_bProgressAborted && qv::shell::ReadWaitingInput().escape) {
+    m_bProgressAborted = 1;
+    qv::shell::DropWaitingKeys();
+  }
+  return m_bProgressAborted;
 }
 
 void CMainFrame::StepProgress(int n) {

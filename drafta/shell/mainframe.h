@@ -186,6 +186,8 @@ class CMainFrame : public CMDIFrameWnd {
   void ReloadMainToolBar();
 
   CTextBar* GetTextBar();
+  // The text bar's four pages, made on first use (at its first showing); nothing once made.
+  void MakeTextBarPages();
   CFontEditBar* GetFontEditBar() const { return m_pFontEditBar; }
   CCamColorWnd* GetCamColorWindow();
   double* GetExportPrecision() { return &m_dExportPrecision; }
@@ -195,8 +197,9 @@ class CMainFrame : public CMDIFrameWnd {
   void StepProgress(int n);
   void ShowProgress() {}
   void HideProgress() {}
-  // Long operations here cannot be cancelled from the status bar: always 0.
-  int IsProgressAborted() { return 0; }
+  // 1 once the user pressed Escape since InitProgress: the window system's waiting input is read
+  // at each call.
+  int IsProgressAborted();
   int GetProgressCount() const { return m_nProgressCount; }
 
   // Workspace bar sets (barsets.cpp).
@@ -252,6 +255,7 @@ class CMainFrame : public CMDIFrameWnd {
   double m_dExportPrecision = 0.00001;
   int m_nProgressTotal = 0;
   int m_nProgressCount = 0;
+  int m_bProgressAborted = 0;
   int m_nLastSwitchMode = -1;
   UINT m_nMaterialPicture = 0;  // the picture pane 263 shows (817, 218, 917)
 };

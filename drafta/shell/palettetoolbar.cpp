@@ -52,6 +52,8 @@ CPaletteToolBar::~CPaletteToolBar() = default;
 
 BOOL CPaletteToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, UINT id) {
   if (!CToolBar::CreateEx(parent, ctrlStyle, style, id)) return FALSE;
+  // Most palettes start hidden: their buttons are made when the user first shows them.
+  SetDeferredButtons(true);
   m_watch = std::make_unique<Watch>(this);
   if (QWidget* w = GetButtonsWidget()) {
     w->installEventFilter(m_watch.get());
@@ -67,11 +69,18 @@ void CPaletteToolBar::SetButtonsPerRow(int n) {
     const bool wrap = n > 0 && (i + 1) % n == 0;
     SetButtonStyle(i, wrap ? (style | TBBS_WRAPPED) : (style & ~TBBS_WRAPPED));
   }
-  // The buttons' own filters see presses on buttons too.
-  if (QWidget* w = GetButtonsWidget())
-    for (QToolButton* b : w->findChildren<QToolButton*>()) b->installEventFilter(m_watch.get());
+  WatchButtons();
   CalcDynamicLayout(-1, LM_COMMIT);
   RelayoutButtons();
+}
+
+void CPaletteToolBar::OnButtonsMade() { WatchButtons(); }
+
+// The buttons' own filters see presses on buttons too.
+void CPaletteToolBar::WatchButtons() {
+  if (!m_watch) return;
+  if (QWidget* w = GetButtonsWidget())
+    for (QToolButton* b : w->findChildren<QToolButton*>()) b->installEventFilter(m_watch.get());
 }
 
 SIZE CPaletteToolBar::CalcDynamicLayout(int length, DWORD mode) {

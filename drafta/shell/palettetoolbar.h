@@ -33,8 +33,12 @@ class CPaletteToolBar : public CToolBar {
   void OnLButtonDown(bool onButton);
   void OnFlyByTick(bool cursorInside);
 
+ protected:
+  void OnButtonsMade() override;
+
  private:
   class Watch;
+  void WatchButtons();
   int m_nButtonsPerRow = 2;
   WORD m_nBarClickCommand = 0;
   WORD m_nReserved = 0;

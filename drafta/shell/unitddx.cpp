@@ -7,6 +7,7 @@
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -45,9 +46,16 @@ void ExchangeValue(CDataExchange* pDX, int id, Value& value) {
   }
 }
 
+// Stored defaults and files keep a bound to 12 or 15 digits (" 1.570796326795" for a right angle), so a
+// value that differs from a bound only by that rounding is the bound itself, not outside the range.
+// The margin is relative: a bound of 0 or of a tiny positive number (a "strictly positive" range)
+// stays exact.
+bool WithinRounding(double v, double bound) { return std::fabs(v - bound) <= 1e-10 * std::fabs(bound); }
+
 template <class Value>
 void CheckRange(CDataExchange* pDX, double v, double minimum, double maximum) {
   if (v >= minimum && v <= maximum) return;
+  if (WithinRounding(v, minimum) || WithinRounding(v, maximum)) return;
   if (!pDX->m_bSaveAndValidate) return;
   Value lo(minimum), hi(maximum);
   std::string text = qv::ui::ExpandPlaceholders(Text(qv::ui::kIdpParseRealRange, "Please enter a number between %1 and %2."),

@@ -370,6 +370,8 @@ struct CToolBar::Impl {
   };
   std::vector<Button> buttons;
   QWidget* content = nullptr;
+  bool deferred = false;
+  bool made = false;
 };
 
 CToolBar::CToolBar() : m_impl(std::make_unique<Impl>()) {}
@@ -400,6 +402,9 @@ BOOL CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, UINT id
   });
   QObject::connect(m_dock, &QDockWidget::topLevelChanged, m_guard, [this](bool) { OnBarPlaced(); });
   QObject::connect(m_dock, &QDockWidget::dockLocationChanged, m_guard, [this](Qt::DockWidgetArea) { OnBarPlaced(); });
+  QObject::connect(m_dock, &QDockWidget::visibilityChanged, m_guard, [this](bool visible) {
+    if (visible) MakeButtons();
+  });
   parent->AddControlBar(this);
   return TRUE;
 }
@@ -422,24 +427,37 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count) {
   for (int i = 0; i < count; ++i) {
     Impl::Button b;
     b.id = ids[i];
-    if (b.id == ID_SEPARATOR) {
-      b.style = TBBS_SEPARATOR;
-    } else {
-      b.action = qv::ui::detail::MakeCommandAction(m_impl->content, m_pFrame, b.id, QString());
-      b.action->setIcon(ButtonIcon(b.id));
-      const std::string tip = qv::ui::CommandTip(b.id);
-      b.action->setToolTip(QString::fromUtf8(tip.c_str()));
-      b.button = new QToolButton(m_impl->content);
-      b.button->setDefaultAction(b.action);
-      b.button->setAutoRaise(true);
-      b.button->setIconSize(QSize(kIconSize, kIconSize));
-      b.button->setFixedSize(kButtonSize, kButtonSize);
-      b.button->show();
-    }
+    if (b.id == ID_SEPARATOR) b.style = TBBS_SEPARATOR;
     m_impl->buttons.push_back(b);
   }
+  m_impl->made = false;
+  if (!m_impl->deferred || (m_dock && m_dock->isVisible())) MakeButtons();
   RelayoutButtons();
   return TRUE;
+}
+
+void CToolBar::SetDeferredButtons(bool deferred) { m_impl->deferred = deferred; }
+
+bool CToolBar::AreButtonsMade() const { return m_impl->made; }
+
+void CToolBar::MakeButtons() {
+  if (m_impl->made || !m_impl->content) return;
+  m_impl->made = true;
+  for (auto& b : m_impl->buttons) {
+    if (b.id == ID_SEPARATOR || b.button) continue;
+    b.action = qv::ui::detail::MakeCommandAction(m_impl->content, m_pFrame, b.id, QString());
+    b.action->setIcon(ButtonIcon(b.id));
+    const std::string tip = qv::ui::CommandTip(b.id);
+    b.action->setToolTip(QString::fromUtf8(tip.c_str()));
+    b.button = new QToolButton(m_impl->content);
+    b.button->setDefaultAction(b.action);
+    b.button->setAutoRaise(true);
+    b.button->setIconSize(QSize(kIconSize, kIconSize));
+    b.button->setFixedSize(kButtonSize, kButtonSize);
+    b.button->show();
+  }
+  RelayoutButtons();
+  OnButtonsMade();
 }
 
 int CToolBar::GetCount() const { return static_cast<int>(m_impl->buttons.size()); }

@@ -204,9 +204,18 @@ class CToolBar : public CControlBar {
   // The widget that holds the buttons.
   QWidget* GetButtonsWidget() const;
 
+  // A bar that starts hidden may make its buttons' widgets only when it is first shown (the ids,
+  // styles and layout are there from the start): SetDeferredButtons before loading the buttons.
+  void SetDeferredButtons(bool deferred);
+  // Makes the buttons' widgets now when they are not made yet.
+  void MakeButtons();
+  bool AreButtonsMade() const;
+
  protected:
   // Wrap every button after `columns` (0: no wrap at all).
   void WrapEvery(int columns);
+  // After the buttons' widgets were made.
+  virtual void OnButtonsMade() {}
   struct Impl;
   std::unique_ptr<Impl> m_impl;
 };

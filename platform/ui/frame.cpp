@@ -4,6 +4,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
+#include <QtCore/QSignalBlocker>
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDragEnterEvent>
@@ -558,19 +559,29 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId) {
   QMainWindow* mw = GetMainWindow();
   if (!mw || !bar || !bar->m_dock) return;
   const Qt::DockWidgetArea area = AreaOf(dockBarId, bar->m_dwDockStyle ? bar->m_dwDockStyle : CBRS_ALIGN_ANY);
-  bar->m_dock->setFloating(false);
-  mw->addDockWidget(area, bar->m_dock, (area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea)
-                                           ? Qt::Horizontal
-                                           : Qt::Vertical);
+  {
+    // Leaving the float puts the bar back where it last sat for a moment: only the place it ends
+    // in may lay its buttons out, or a palette docked on the left after a float would take the
+    // one row of the top on its way there.
+    const QSignalBlocker quiet(bar->m_dock);
+    bar->m_dock->setFloating(false);
+    mw->addDockWidget(area, bar->m_dock, (area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea)
+                                             ? Qt::Horizontal
+                                             : Qt::Vertical);
+  }
   bar->OnBarPlaced();
 }
 
 void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point) {
   QMainWindow* mw = GetMainWindow();
   if (!mw || !bar || !bar->m_dock) return;
-  if (mw->dockWidgetArea(bar->m_dock) == Qt::NoDockWidgetArea) mw->addDockWidget(Qt::TopDockWidgetArea, bar->m_dock);
-  bar->m_dock->setFloating(true);
-  bar->m_dock->move(point.x, point.y);
+  {
+    // A bar floats from a dock area; the one it passes through is not a place it was docked in.
+    const QSignalBlocker quiet(bar->m_dock);
+    if (mw->dockWidgetArea(bar->m_dock) == Qt::NoDockWidgetArea) mw->addDockWidget(Qt::TopDockWidgetArea, bar->m_dock);
+    bar->m_dock->setFloating(true);
+    bar->m_dock->move(point.x, point.y);
+  }
   bar->OnBarPlaced();
 }
 

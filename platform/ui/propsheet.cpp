@@ -8,7 +8,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
+#include <QtGui/QScreen>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
@@ -25,6 +27,38 @@ class SheetWidget : public QDialog {
  private:
   CPropertySheet* m_owner;
 };
+
+// A page scrolls inside its tab rather than stretching the sheet: the pages differ in height and the
+// sheet must fit a small screen (1366 x 768) whatever pages were visited. Its hint is the page's own,
+// so that the sheet still opens as large as the first page needs.
+class PageScroller : public QScrollArea {
+ public:
+  PageScroller() {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setWidget(new QWidget());
+  }
+  QSize sizeHint() const override {
+    QSize page = widget() ? widget()->sizeHint() : QSize();
+    return page.expandedTo(QSize(0, 0)) + QSize(2 * frameWidth(), 2 * frameWidth());
+  }
+};
+
+QWidget* NewPageTab() { return new PageScroller(); }
+
+QWidget* PageHost(QTabWidget* tabs, int index) {
+  auto* scroller = static_cast<PageScroller*>(tabs->widget(index));
+  return scroller ? scroller->widget() : nullptr;
+}
+
+// The largest size of a sheet: the screen's free area, and never more than a 1366 x 768 screen
+// leaves once the title bar and a task bar are taken off.
+QSize LargestSheetSize(const QWidget* window) {
+  QSize limit(1366 - 16, 768 - 72);
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (screen) limit = limit.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
+  return limit.expandedTo(QSize(200, 150));
+}
 
 }  // namespace
 
@@ -98,8 +132,7 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
   page->m_sheet = this;
   m_pages.push_back(page);
   if (m_impl->tabs) {
-    auto* host = new QWidget();
-    m_impl->tabs->addTab(host, QString::fromUtf8(page->GetCaption()));
+    m_impl->tabs->addTab(NewPageTab(), QString::fromUtf8(page->GetCaption()));
   }
 }
 
@@ -154,12 +187,13 @@ BOOL CPropertySheet::Activate(int index) {
   CPropertyPage* page = GetPage(index);
   if (!page) return FALSE;
   if (!page->m_built) {
-    QWidget* host = m_impl->tabs->widget(index);
-    if (!page->BuildInto(host, false)) return FALSE;
+    QWidget* host = PageHost(m_impl->tabs, index);
+    if (!host || !page->BuildInto(host, false)) return FALSE;
     page->m_widget = host;
     page->m_built = true;
     page->m_firstSetActive = true;
     page->OnInitDialog();
+    FitWindow();
   }
   if (!page->OnSetActive()) return FALSE;
   m_active = index;
@@ -223,6 +257,19 @@ BOOL CPropertySheet::ApplyAll() {
   return TRUE;
 }
 
+// A newly built page may widen or heighten the sheet up to the largest size; past it the page scrolls.
+// The sheet never shrinks under the user, nor grows past what the screen shows.
+void CPropertySheet::FitWindow() {
+  SheetWidget* window = m_impl->window.data();
+  if (!window) return;
+  const QSize limit = LargestSheetSize(window);
+  window->setMaximumSize(limit);
+  // Before the first fit the window's size is Qt's placeholder, not one the user saw.
+  const QSize shown = window->testAttribute(Qt::WA_Resized) ? window->size() : QSize(0, 0);
+  const QSize wanted = shown.expandedTo(window->sizeHint()).boundedTo(limit);
+  if (wanted != window->size()) window->resize(wanted);
+}
+
 BOOL CPropertySheet::PressButton(int button) {
   switch (button) {
     case PSBTN_OK:
@@ -260,7 +307,7 @@ int CPropertySheet::DoModal() {
   auto* layout = new QVBoxLayout(window);
   m_impl->tabs = new QTabWidget(window);
   layout->addWidget(m_impl->tabs);
-  for (CPropertyPage* p : m_pages) m_impl->tabs->addTab(new QWidget(), QString::fromUtf8(p->GetCaption()));
+  for (CPropertyPage* p : m_pages) m_impl->tabs->addTab(NewPageTab(), QString::fromUtf8(p->GetCaption()));
 
   auto* row = new QHBoxLayout();
   row->addStretch(1);

@@ -74,6 +74,7 @@ class CPropertySheet : public CWnd {
 
  private:
   BOOL Activate(int index);
+  void FitWindow();
   BOOL ApplyAll();
   void UpdateApplyButton();
   void OnTabChanged(int index);

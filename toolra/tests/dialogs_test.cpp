@@ -237,6 +237,28 @@ TEST_F(Dialogs, TechnologyDepthRules) {
   });
 }
 
+// A new tool takes its flying angle from the stored default text, a right angle to 12 digits: the
+// technology page must let the user leave it without touching the field.
+TEST_F(Dialogs, DefaultFlyingAngleLetsTheUserLeaveTheTechnologyPage) {
+  CToolSheet sheet(nullptr);
+  TOutil record;
+  BdOInitToolDefault(&record);
+  ASSERT_GT(record.AngleLimite, 1.5707963267948966);  // the stored text rounds up
+  sheet.m_tool = BdOTool(CString("V"), &record);
+  qv::ui::RunModal(sheet, [&] {
+    qv::ui::MessageBoxRecorder boxes;
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    EXPECT_EQ(Edit(sheet.m_techPage, 418)->text().toStdString(), "90.000 deg");
+    EXPECT_TRUE(sheet.SetActivePage(2));
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_TRUE(sheet.SetActivePage(1));
+    Type(sheet.m_techPage, 418, "90.001");
+    EXPECT_FALSE(sheet.SetActivePage(0));
+    EXPECT_EQ(boxes.Count(), 1u);
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+}
+
 TEST_F(Dialogs, TurretGridCellsAndColumns) {
   CToolSheet sheet(nullptr);
   sheet.m_tool = MakeTool("V", 1);

@@ -4,7 +4,10 @@
 // toolpaths to the machining framework, whose test driver writes what it received.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -18,6 +21,7 @@
 #include "cam/camwindows.h"
 #include "cam/camwndlist.h"
 #include "cam/computerequest.h"
+#include "cam/machininghandover.h"
 #include "compute_support.h"
 #include "kxvfile.h"
 #include "machining_testsupport.h"
@@ -27,6 +31,7 @@
 #include "shell/undostack.h"
 #include "shell/draftaapicurrent.h"
 #include "shell/mainframe.h"
+#include "shell/waitinginput.h"
 #include "ui/modaltest.h"
 #include "ui/msgbox.h"
 #include "win/profile.h"
@@ -422,4 +427,83 @@ TEST_F(ListWindowTest, DeletingTheLastToolpathEmptiesItsGroupsItem) {
   QTreeWidgetItem* item = Window()->TreeCtrl().FindItem(group);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->childCount(), 0);
+}
+
+namespace {
+// Presses Escape on the main window once the computation is reading the user's input: an event that
+// posts itself again at each read posts the key from its second delivery on.
+class EscapeDuringRun : public QObject {
+ public:
+  explicit EscapeDuringRun(QWidget* target) : target_(target) { Post(); }
+  int reads = 0;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    if (++reads >= 2 && target_)
+      QCoreApplication::postEvent(target_, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    Post();
+    return true;
+  }
+
+ private:
+  void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+  QPointer<QWidget> target_;
+};
+}  // namespace
+
+// Escape pressed while a toolpath is computed stops the computation: no toolpath is kept (the
+// layer's group, made before the computation as for any, stays empty) and the drawing keeps its
+// objects. The same computation without the key makes its toolpaths.
+TEST_F(ListWindowTest, EscapeStopsAComputationAndLeavesTheDrawingAsItWas) {
+  qv::shell::InstallKernelInput();
+  const int objects = job_->layer->GetChildCount();
+  {
+    EscapeDuringRun escape(GetMainFrame()->GetWidget());
+    Engrave({text_, rectangle_}, "Stopped");
+    EXPECT_GE(escape.reads, 2);
+  }
+  QCoreApplication::removePostedEvents(nullptr, QEvent::User);
+  QCoreApplication::removePostedEvents(nullptr, QEvent::KeyPress);
+  EXPECT_EQ(CountToolPaths(job_->ToolPaths()), 0);
+  EXPECT_EQ(job_->layer->GetChildCount(), objects);
+  Engrave({text_, rectangle_}, "Made");
+  EXPECT_GT(CountToolPaths(job_->ToolPaths()), 0);
+}
+
+// "Machining ..." chosen in the window's context menu over a selected toolpath machines it.
+TEST_F(ListWindowTest, MachiningFromTheContextMenuMachinesTheSelectedToolpath) {
+  Engrave({rectangle_}, "Frame");
+  ShowListWindow();
+  CObDrafta* group = job_->ToolPaths()->GetChild(0);
+  ASSERT_NE(group, nullptr);
+  CObDrafta* toolpath = group->GetChild(0);
+  ASSERT_NE(toolpath, nullptr);
+  Select(toolpath);
+  const std::string output = job_->path.substr(0, job_->path.size() - 4) + ".U01";
+  std::filesystem::remove(output);
+  QTreeWidgetItem* item = Window()->TreeCtrl().FindItem(toolpath);
+  ASSERT_NE(item, nullptr);
+  std::string chosen;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* a : menu->actions())
+      if (a->text() == QStringLiteral("Machining ...")) {
+        chosen = a->text().toStdString();
+        menu->setActiveAction(a);
+      }
+    // Return on the highlighted entry, as the user's click does.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &enter);
+    if (menu->isVisible()) menu->close();
+  });
+  {
+    MachiningUser user;
+    Window()->OnContextMenu(QPoint(10, 10), item);
+    EXPECT_EQ(user.seen, std::vector<std::string>{"Machining"});
+  }
+  EXPECT_EQ(chosen, "Machining ...");
+  for (const auto& call : boxes_.Calls()) EXPECT_EQ(call.text.find("simulation"), std::string::npos) << call.text;
+  EXPECT_TRUE(std::filesystem::exists(output));
 }

@@ -156,6 +156,25 @@ TEST_F(PluginImportTest, IgesImportAddsEachObjectToTheLayerUnselected) {
   EXPECT_EQ(Steps(), 1);
 }
 
+// The plug-in makes its objects through the host's table alone: every entry holds a function, and
+// the entries it calls make, check and fill the drawing's own objects.
+TEST_F(PluginImportTest, IgesPluginBuildsThroughTheHostTable) {
+  EXPECT_EQ(Import(7, "host"), "host 28 10100 0");
+  ASSERT_EQ(layer->GetChildCount(), 2);
+  CObDrafta* group = layer->GetChild(0);
+  ASSERT_TRUE(group->IsKindOf(RUNTIME_CLASS(CZone)));
+  ASSERT_EQ(group->GetChildCount(), 1);
+  EXPECT_TRUE(group->GetChild(0)->IsKindOf(RUNTIME_CLASS(CCourbe)));
+  auto* marker = dynamic_cast<CMarker*>(layer->GetChild(1));
+  ASSERT_NE(marker, nullptr);
+  double x = 0, y = 0, z = 1;
+  marker->GetPosition(x, y, z);
+  EXPECT_DOUBLE_EQ(x, 0.01);
+  EXPECT_DOUBLE_EQ(y, 0.02);
+  EXPECT_DOUBLE_EQ(z, 0.0);
+  EXPECT_EQ(Steps(), 1);
+}
+
 TEST_F(PluginImportTest, IgesObjectsListedTwiceOrInsideAGroupAreTakenOrFreedOnce) {
   // A failure frees what the list holds, each object once.
   const Bytes before = Snapshot();

@@ -93,19 +93,20 @@ while read -r verb arg; do
     sleep) sleep "$arg" ;;
     click) xdotool mousemove --sync --window "$win" $arg click 1 ;;
     click-palette)
-      # The one floating palette of the program: waited for, then its button number $arg (one
-      # row of 28-pixel buttons) clicked.
+      # The one floating palette of the program, the shapes palette: waited for, then its button
+      # number $arg clicked (28-pixel buttons, two per row, seven rows above a 5-pixel border).
       bar=""; i=0
       while [ -z "$bar" ] && [ $i -lt 300 ]; do
         for w in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do
           [ "$w" = "$win" ] && continue
           eval "$(xdotool getwindowgeometry --shell "$w")"
-          [ "$HEIGHT" -lt 100 ] && [ "$WIDTH" -gt 200 ] && bar=$w && h=$HEIGHT
+          [ "$WIDTH" -lt 100 ] && [ "$HEIGHT" -gt 150 ] && bar=$w && h=$HEIGHT
         done
         [ -z "$bar" ] && sleep 0.1; i=$((i+1))
       done
       if [ -z "$bar" ]; then echo "no palette" >>"$work/driver.log"; else
-        xdotool mousemove --sync --window "$bar" $((5 + 28 * arg + 14)) $((h - 21)) click 1; fi ;;
+        xdotool mousemove --sync --window "$bar" $((5 + 28 * (arg % 2) + 14)) \
+          $((h - 21 - 28 * (6 - arg / 2))) click 1; fi ;;
     drag)
       set -- $arg
       xdotool mousemove --sync --window "$win" $1 $2 mousedown 1
@@ -317,9 +318,9 @@ TEST_F(AppEndToEnd, RectanglesDrawnWithTheMouseAreSaved) {
     return "drag " + std::to_string(d[0]) + " " + std::to_string(d[1]) + " " + std::to_string(d[2]) + " " +
            std::to_string(d[3]) + "\n";
   };
-  // The third button of the main tool palette (docked at the left) shows the shapes palette,
-  // whose second button is the rectangle.
-  const std::string keys = "click 29 176\nclick-palette 1\n" + drag(a) + drag(b) + "shot " +
+  // The third button of the main tool palette (docked at the left, two buttons per row: the first
+  // of its second row) shows the shapes palette, whose second button is the rectangle.
+  const std::string keys = "click 19 148\nclick-palette 1\n" + drag(a) + drag(b) + "shot " +
                            (work_ / "drawn.png").string() + "\nkey ctrl+s\nwait-file " + drawing.string() +
                            ".bak\nkey ctrl+q\n";
   ASSERT_EQ(Run(keys, "'" + drawing.string() + "'"), 0) << Log();
@@ -403,7 +404,7 @@ TEST_F(AppEndToEnd, MachiningATextAndADrawnRectangleWritesGCodeOnTheirStrokes) {
   // from below its left end (the floating shapes palette covers its top left); the File menu's
   // eighth command is "Machining...". "Run" is the machining dialog's default button; while the
   // run lasts, a second "Machining" window shows its progress (Escape there would stop the run).
-  const std::string keys = "click 29 176\nclick-palette 1\ndrag 324 285 600 464\nclick 19 120\ndrag 100 620 830 180\n"
+  const std::string keys = "click 19 148\nclick-palette 1\ndrag 324 285 600 464\nclick 19 120\ndrag 100 620 830 180\n"
                            "key alt+f\nkeys Down Down Down Down Down Down Down Return\n"
                            "key-window Plotting Return\nkey-window ^Machining$ Return\nwait-last " +
                            program.string() + " %1\nwait-windows 1 ^Machining$\nshot " +

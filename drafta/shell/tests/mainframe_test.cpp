@@ -2,8 +2,10 @@
 // object list; the default machine's size.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QToolButton>
 
 #include <clocale>
 #include <cstring>
@@ -24,11 +26,19 @@
 #include "frametestsupport.h"
 #include "shelltestroot.h"
 #include "ui/app.h"
+#include "ui/doctemplate.h"
+#include "ui/document.h"
 #include "ui/msgbox.h"
+#include "ui/winapp.h"
 #include "ui/stringtable.h"
 #include "win/profile.h"
 
 namespace {
+
+class ChangedDrawing : public CDocument {
+  DECLARE_DYNCREATE(ChangedDrawing)
+};
+IMPLEMENT_DYNCREATE(ChangedDrawing, CDocument)
 
 class MainFrameTest : public ::testing::Test {
  protected:
@@ -132,6 +142,43 @@ TEST_F(MainFrameTest, PlacementIsReadAtShowAndWrittenAtClose) {
   EXPECT_EQ(frame_->GetWidget(), nullptr);  // destroyed; the object goes in TearDown
 }
 
+// Exit with a changed drawing asks once whether to save it, whatever the answer: No closes it,
+// Cancel keeps the program and the drawing as they are.
+TEST_F(MainFrameTest, ExitAsksOnceToSaveAChangedDrawing) {
+  for (int answer : {IDCANCEL, IDNO}) {
+    SCOPED_TRACE(answer);
+    CWinApp app;
+    auto* tmpl = new CMultiDocTemplate(4243, RUNTIME_CLASS(ChangedDrawing), nullptr, nullptr);
+    app.AddDocTemplate(tmpl);
+    auto* doc = new ChangedDrawing;
+    tmpl->AddDocument(doc);
+    doc->SetModifiedFlag(TRUE);
+    app.m_pMainWnd = frame_;
+    qv::ui::MessageBoxRecorder boxes;
+    boxes.Answer(answer);
+    boxes.Answer(answer);
+    frame_->OnClose();
+    EXPECT_EQ(boxes.Count(), 1u);
+    if (answer == IDCANCEL) {
+      EXPECT_NE(frame_->GetWidget(), nullptr);
+      EXPECT_EQ(tmpl->GetDocuments().size(), 1u);
+      app.CloseAllDocuments(TRUE);
+      app.m_pMainWnd = nullptr;
+      continue;
+    }
+    EXPECT_EQ(frame_->GetWidget(), nullptr);
+    EXPECT_TRUE(tmpl->GetDocuments().empty());
+    // The frame goes before its window's deferred deletion; the program's end that the main
+    // window's close asked for is taken by a loop of the test's own, so that later tests' dialogs
+    // still run.
+    SetMainFrame(nullptr);
+    delete frame_;
+    frame_ = nullptr;
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+  }
+}
+
 TEST_F(MainFrameTest, WorkspaceSwitchKeepsEachSetsArrangement) {
   EXPECT_EQ(CMainFrame::GetBarSet(1), 1);
   EXPECT_EQ(CMainFrame::GetBarSet(3), 1);
@@ -205,6 +252,47 @@ TEST_F(MainFrameTest, PaletteRowsFollowWhereThePaletteDocks) {
     EXPECT_EQ((size.cy - 10) / button.cy, c.rows) << c.resource << " " << c.dock;
     EXPECT_EQ((size.cx - 10) / button.cx, c.columns) << c.resource << " " << c.dock;
   }
+}
+
+// The frame's own palettes as created: the main tool palette floated then docked on the left keeps
+// two columns, a floating palette two buttons per row; each holds all its tools, a tool whose command
+// is not built disabled rather than left out.
+TEST_F(MainFrameTest, PalettesKeepTwoButtonsPerRowWithAllTheirTools) {
+  struct Case {
+    CMainFrame::Palette palette;
+    int buttons;
+    bool floating;
+  } cases[] = {
+      {CMainFrame::kMainToolPalette, 24, false}, {CMainFrame::kShapesPalette, 13, true},
+      {CMainFrame::kDuplicationPalette, 6, true}, {CMainFrame::kContourPalette, 10, true},
+      {CMainFrame::kAlignmentPalette, 15, true},  {CMainFrame::kTransformationPalette, 8, true},
+      {CMainFrame::kSurfacePalette, 22, true},    {CMainFrame::kCamPalette, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.palette);
+    CPaletteToolBar* bar = frame_->GetPalette(c.palette);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetCount(), c.buttons);
+    EXPECT_EQ(bar->IsFloating() != 0, c.floating);
+    const SIZE size = bar->CalcWrappedSize();
+    const SIZE button = bar->GetButtonSize();
+    EXPECT_EQ((size.cx - 10) / button.cx, 2);
+    EXPECT_EQ((size.cy - 10) / button.cy, (c.buttons + 1) / 2);
+  }
+  EXPECT_EQ(frame_->GetPalette(CMainFrame::kMainToolPalette)->GetDockBarId(), UINT(AFX_IDW_DOCKBAR_LEFT));
+  // A hidden palette makes its buttons when it is first shown; those of commands nobody handles are
+  // disabled.
+  CPaletteToolBar* duplication = frame_->GetPalette(CMainFrame::kDuplicationPalette);
+  EXPECT_FALSE(duplication->AreButtonsMade());
+  EXPECT_TRUE(duplication->GetButtonsWidget()->findChildren<QToolButton*>().isEmpty());
+  frame_->ShowControlBar(duplication, TRUE, FALSE);
+  frame_->GetWidget()->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(duplication->AreButtonsMade());
+  duplication->OnUpdateCmdUI(frame_, TRUE);
+  int disabled = 0;
+  for (QToolButton* b : duplication->GetButtonsWidget()->findChildren<QToolButton*>()) disabled += b->isEnabled() ? 0 : 1;
+  EXPECT_EQ(disabled, 6);
 }
 
 TEST_F(MainFrameTest, BarClickCommandsArePostedUnlessZeroOrFromTheMainBarsEmptyArea) {

@@ -1,5 +1,6 @@
 // The options sheet and the options command: the page set, the filling from the running program,
 // what OK carries back into the program and the profile, and what Cancel leaves alone.
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <filesystem>
@@ -103,6 +104,34 @@ TEST_F(OptionsCommand, ThePagesFollowTheWorkspaceAndTheSheetHasOKAndCancelOnly) 
         if (b->isVisibleTo(sheet.GetDialog()) && b->parentWidget() == sheet.GetDialog())
           buttons.push_back(b->text().toStdString());
       EXPECT_EQ(buttons, (std::vector<std::string>{"OK", "Cancel"}));
+      sheet.PressButton(PSBTN_CANCEL);
+    });
+  }
+}
+
+// Visiting the pages one after the other, the allowances page the tallest, keeps the sheet within a
+// 1366 x 768 screen; a page taller than the sheet scrolls, and the sheet never shrinks under the user.
+TEST_F(OptionsCommand, TheSheetFitsASmallScreenWhateverPagesAreVisited) {
+  for (bool dravenmark : {false, true}) {
+    SCOPED_TRACE(dravenmark);
+    g_dravenmark = dravenmark;
+    Run([&](CWOptions98Sheet& sheet) {
+      QDialog* window = sheet.GetDialog();
+      QSize previous = window->size();
+      for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(sheet.SetActivePage(i));
+        const QSize now = window->size();
+        EXPECT_LE(now.width(), 1366);
+        EXPECT_LE(now.height(), 768 - 40);
+        EXPECT_GE(now.width(), previous.width());
+        EXPECT_GE(now.height(), previous.height());
+        previous = now;
+        // Every page shows something, whether it fits or scrolls.
+        EXPECT_GT(sheet.GetPage(i)->GetWidget()->sizeHint().height(), 0);
+      }
+      ASSERT_TRUE(sheet.SetActivePage(0));
+      EXPECT_EQ(window->size(), previous);
       sheet.PressButton(PSBTN_CANCEL);
     });
   }

@@ -19,6 +19,7 @@
 #include "curves/courbe.h"
 #include "objects/calque.h"
 #include "objects/zone.h"
+#include "shell/igeshost.h"
 #include "text/fonttable.h"
 #include "win/dynlib.h"
 #include "../exchange_layerlist.h"
@@ -70,8 +71,56 @@ QV_EXPORT_ORDINAL1(Import2D)
 // The IGES entry: import fills the list with new curves ("shared N", and "shared-fail N" which
 // fails: each listed twice, then a group followed by its own curve); export lists the classes it was given and writes them, except
 // to a file named "fail...".
-QV_EXPORT int Import(CWnd*, const char* path, CObList* objects, exchange::IgesHostCallbacks* callbacks,
+namespace {
+// The host's function of an identifier, looked up in the table as the real plug-in does.
+template <class F>
+F Host(const exchange::IgesHostCallbacks* table, int32_t count, int id) {
+  for (int32_t i = 0; table && i < count; ++i)
+    if (table[i].id == id) return reinterpret_cast<F>(table[i].function);
+  return nullptr;
+}
+
+// "host": the objects are made only through the host's table: a group (500) holding a new curve
+// (204) coloured (203), and a marker (302) placed (303). Noted: the number of entries with a
+// function, then what the kind checks (202, 301, 406) and the contour count (200) answer.
+int BuildThroughHost(const char* path, CObList* objects, const exchange::IgesHostCallbacks* table, int32_t count) {
+  int filled = 0;
+  for (int32_t i = 0; table && i < count; ++i) filled += table[i].function != nullptr ? 1 : 0;
+  auto newCurve = Host<void* (*)()>(table, count, 204);
+  auto curveIs = Host<int (*)(void*)>(table, count, 202);
+  auto contours = Host<int (*)(void*)>(table, count, 200);
+  auto colour = Host<void (*)(void*, unsigned long)>(table, count, 203);
+  auto newGroup = Host<void* (*)()>(table, count, 500);
+  auto append = Host<void (*)(void*, void*)>(table, count, 501);
+  auto newMarker = Host<void* (*)()>(table, count, 302);
+  auto place = Host<void (*)(void*, double, double, double)>(table, count, 303);
+  auto markerIs = Host<int (*)(void*)>(table, count, 301);
+  auto contourIs = Host<int (*)(void*)>(table, count, 406);
+  std::ostringstream seen;
+  seen << "host " << filled;
+  if (!newCurve || !curveIs || !contours || !colour || !newGroup || !append || !newMarker || !place || !markerIs ||
+      !contourIs) {
+    Note(path, seen.str());
+    return 0;
+  }
+  void* curve = newCurve();
+  colour(curve, 0x0000ffUL);
+  void* group = newGroup();
+  append(group, curve);
+  void* marker = newMarker();
+  place(marker, 0.01, 0.02, 0.0);
+  seen << " " << curveIs(curve) << curveIs(marker) << markerIs(marker) << markerIs(curve) << contourIs(curve) << " "
+       << contours(curve);
+  Note(path, seen.str());
+  objects->AddTail(static_cast<CObDrafta*>(group));
+  objects->AddTail(static_cast<CObDrafta*>(marker));
+  return 1;
+}
+}  // namespace
+
+QV_EXPORT int Import(CWnd*, const char* path, CObList* objects, const exchange::IgesHostCallbacks* callbacks,
                      int32_t callbackCount, exchange::IgesImportOptions* o) {
+  if (o->mode == 0 && Read(path).what == "host") return BuildThroughHost(path, objects, callbacks, callbackCount);
   std::ostringstream seen;
   seen << o->count << " " << o->mode << " " << o->points << o->curves << o->surfaces << o->trimmedSurfaces << " "
        << o->logPath << " " << (o->progress != nullptr) << (o->message != nullptr) << (o->stop != nullptr) << " "
