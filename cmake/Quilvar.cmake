@@ -14,7 +14,11 @@
 #     QV_TEST_DATA the module's tests/data folder.
 
 set(QV_QT_PCH ${CMAKE_SOURCE_DIR}/cmake/qt_pch.h)
-set(QV_TEST_ROOT_HEADER ${CMAKE_SOURCE_DIR}/cmake/testsupport/qvtestroot.h)
+set(QV_STD_PCH ${CMAKE_SOURCE_DIR}/cmake/std_pch.h)
+set(QV_TEST_PCH ${CMAKE_SOURCE_DIR}/cmake/testsupport/test_pch.h)
+# Targets without Qt with at least this many sources get the standard headers precompiled; for
+# fewer, making the header costs more than it saves.
+set(QV_STD_PCH_MIN_SOURCES 8)
 # Test-only plug-ins and drivers, and the tests' private trees (one folder per running test program).
 set(QV_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/testroot/bin)
 set(QV_TEST_RUNS_DIR ${CMAKE_BINARY_DIR}/testroot/run)
@@ -34,6 +38,11 @@ function(qv_add_library name kind)
   endif()
   if(A_QT)
     _qv_use_qt(${name})
+  else()
+    list(LENGTH A_SOURCES count)
+    if(count GREATER_EQUAL QV_STD_PCH_MIN_SOURCES)
+      target_precompile_headers(${name} PRIVATE ${QV_STD_PCH})
+    endif()
   endif()
   if(kind STREQUAL "MODULE")
     set_target_properties(${name} PROPERTIES PREFIX "")
@@ -100,14 +109,12 @@ function(qv_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                            BUILD_RPATH "${QV_BIN_DIR}")
   target_link_libraries(${name} PRIVATE ${A_LIBS} QvTestRoot GTest::gtest GTest::gmock GTest::gtest_main)
-  # QV_TEST_ROOT comes with the test-root header, taken into every source: with the Qt
-  # precompiled header where there is one (a forced include ahead of it would disable it).
+  # The tests' precompiled header (GoogleTest and the test-root header that gives QV_TEST_ROOT)
+  # goes into every source, after the Qt one where there is one.
   if(A_QT)
     _qv_use_qt(${name})
-    target_precompile_headers(${name} PRIVATE ${QV_TEST_ROOT_HEADER})
-  else()
-    target_compile_options(${name} PRIVATE "SHELL:-include ${QV_TEST_ROOT_HEADER}")
   endif()
+  target_precompile_headers(${name} PRIVATE ${QV_TEST_PCH})
   target_compile_definitions(${name} PRIVATE QV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   add_dependencies(${name} qv_seed_root)
   add_test(NAME ${name} COMMAND ${name})

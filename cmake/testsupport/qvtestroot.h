@@ -7,7 +7,7 @@
 // the trailing + "" takes the literal in, and the result converts to std::string, to a path and
 // to const char*.
 //
-// The tests' build force-includes this header; nothing includes it by name.
+// Every test source gets this header through the tests' precompiled header (test_pch.h).
 #pragma once
 #include <string>
 
