@@ -11,7 +11,8 @@
 #     One test executable per module, registered with CTest. Test binaries live in
 #     build/tests, outside the installation tree. Each starts on a private copy of the tree and
 #     a private home (cmake/testsupport/qvtestroot.cpp); QV_TEST_ROOT names that copy and
-#     QV_TEST_DATA the module's tests/data folder.
+#     QV_TEST_DATA the module's tests/data folder. QV_TEST_ROOT is a temporary string: keep a
+#     copy (std::string, a path), never its const char* beyond the statement.
 
 set(QV_QT_PCH ${CMAKE_SOURCE_DIR}/cmake/qt_pch.h)
 set(QV_STD_PCH ${CMAKE_SOURCE_DIR}/cmake/std_pch.h)
