@@ -1,13 +1,29 @@
 # Helpers shared by every module's CMakeLists.txt.
 #
-#   qv_add_library(<name> SHARED|STATIC|MODULE [QT] SOURCES ... [LIBS ...] [INCLUDES ...])
-#     One deliverable. QT adds Qt Widgets and the Qt precompiled header.
+#   qv_add_library(<name> SHARED|STATIC|MODULE [QT] [TEST] SOURCES ... [LIBS ...] [INCLUDES ...])
+#     One deliverable. QT adds Qt Widgets and the Qt precompiled header. A shared library or
+#     module lands in root/bin; with TEST (a plug-in or driver made for the tests only) it lands
+#     in testroot/bin instead, outside the tree that scripts/run.sh starts.
+#   qv_add_root_files(<file> ...)
+#     Files a build step generates into the installation tree (string tables, fonts), so that
+#     the tests' private trees get them.
 #   qv_add_test(<name> [QT] SOURCES ... [LIBS ...])
 #     One test executable per module, registered with CTest. Test binaries live in
-#     build/tests, outside the installation tree; QV_TEST_ROOT points at the tree and
-#     QV_TEST_DATA at the module's tests/data folder.
+#     build/tests, outside the installation tree. Each starts on a private copy of the tree and
+#     a private home (cmake/testsupport/qvtestroot.cpp); QV_TEST_ROOT names that copy and
+#     QV_TEST_DATA the module's tests/data folder. QV_TEST_ROOT is a temporary string: keep a
+#     copy (std::string, a path), never its const char* beyond the statement.
 
 set(QV_QT_PCH ${CMAKE_SOURCE_DIR}/cmake/qt_pch.h)
+set(QV_STD_PCH ${CMAKE_SOURCE_DIR}/cmake/std_pch.h)
+set(QV_TEST_PCH ${CMAKE_SOURCE_DIR}/cmake/testsupport/test_pch.h)
+# Targets without Qt with at least this many sources get the standard headers precompiled; for
+# fewer, making the header costs more than it saves.
+set(QV_STD_PCH_MIN_SOURCES 8)
+# Test-only plug-ins and drivers, and the tests' private trees (one folder per running test program).
+set(QV_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/testroot/bin)
+set(QV_TEST_RUNS_DIR ${CMAKE_BINARY_DIR}/testroot/run)
+set(QV_TEST_TREE_LIST ${CMAKE_BINARY_DIR}/testroot/qvtestroot.list)
 
 function(_qv_use_qt target)
   target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
@@ -15,7 +31,7 @@ function(_qv_use_qt target)
 endfunction()
 
 function(qv_add_library name kind)
-  cmake_parse_arguments(A "QT" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "QT;TEST" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
   add_library(${name} ${kind} ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDES})
   if(A_LIBS)
@@ -23,12 +39,67 @@ function(qv_add_library name kind)
   endif()
   if(A_QT)
     _qv_use_qt(${name})
+  else()
+    list(LENGTH A_SOURCES count)
+    if(count GREATER_EQUAL QV_STD_PCH_MIN_SOURCES)
+      target_precompile_headers(${name} PRIVATE ${QV_STD_PCH})
+    endif()
   endif()
   if(kind STREQUAL "MODULE")
     set_target_properties(${name} PROPERTIES PREFIX "")
   endif()
+  if(kind STREQUAL "MODULE" OR kind STREQUAL "SHARED")
+    if(A_TEST)
+      set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${QV_TEST_BIN_DIR}
+                                               BUILD_RPATH "$ORIGIN;${QV_BIN_DIR}")
+      set_property(GLOBAL APPEND PROPERTY QV_TEST_BINARIES ${name})
+      # Builds made before the test tree existed left it in root/bin.
+      file(REMOVE ${QV_BIN_DIR}/${name}.so)
+    else()
+      set_property(GLOBAL APPEND PROPERTY QV_ROOT_BINARIES ${name})
+    endif()
+  endif()
   add_dependencies(${name} qv_seed_root)
 endfunction()
+
+function(qv_add_root_files)
+  set_property(GLOBAL APPEND PROPERTY QV_ROOT_GENERATED ${ARGN})
+endfunction()
+
+# The list a test program seeds its private tree from (see qvtestroot.cpp), written once every
+# folder has declared its deliverables: the default files from the sources, the generated files
+# and the build's binaries, never build/root as a user run may have left it.
+function(qv_write_test_tree)
+  if(NOT QV_BUILD_TESTS)
+    return()
+  endif()
+  set(tab "\t")
+  set(lines "# Written by CMake: the installation tree of the tests' private roots.\n")
+  foreach(dir bin CONFIG LANGUAGE FONTS)
+    string(APPEND lines "dir${tab}${dir}\n")
+  endforeach()
+  string(APPEND lines "tree${tab}${CMAKE_SOURCE_DIR}/data/root${tab}.\n")
+  get_property(generated GLOBAL PROPERTY QV_ROOT_GENERATED)
+  foreach(file IN LISTS generated)
+    file(RELATIVE_PATH rel ${QV_ROOT_DIR} ${file})
+    string(APPEND lines "copy${tab}${file}${tab}${rel}\n")
+  endforeach()
+  get_property(binaries GLOBAL PROPERTY QV_ROOT_BINARIES)
+  get_property(testBinaries GLOBAL PROPERTY QV_TEST_BINARIES)
+  foreach(target IN LISTS binaries testBinaries)
+    string(APPEND lines "link${tab}$<TARGET_FILE:${target}>${tab}bin/$<TARGET_FILE_NAME:${target}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${QV_TEST_TREE_LIST} CONTENT "${lines}")
+endfunction()
+
+# Compiled once, linked into every test program: it makes the private tree before main.
+if(QV_BUILD_TESTS)
+  add_library(QvTestRoot OBJECT ${CMAKE_SOURCE_DIR}/cmake/testsupport/qvtestroot.cpp)
+  target_compile_definitions(QvTestRoot PRIVATE
+    QV_TEST_TREE_LIST="${QV_TEST_TREE_LIST}"
+    QV_TEST_RUNS="${QV_TEST_RUNS_DIR}")
+  target_include_directories(QvTestRoot PUBLIC ${CMAKE_SOURCE_DIR}/cmake/testsupport)
+endif()
 
 function(qv_add_test name)
   if(NOT QV_BUILD_TESTS)
@@ -38,13 +109,14 @@ function(qv_add_test name)
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                            BUILD_RPATH "${QV_BIN_DIR}")
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} QvTestRoot GTest::gtest GTest::gmock GTest::gtest_main)
+  # The tests' precompiled header (GoogleTest and the test-root header that gives QV_TEST_ROOT)
+  # goes into every source, after the Qt one where there is one.
   if(A_QT)
     _qv_use_qt(${name})
   endif()
-  target_compile_definitions(${name} PRIVATE
-    QV_TEST_ROOT="${QV_ROOT_DIR}"
-    QV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  target_precompile_headers(${name} PRIVATE ${QV_TEST_PCH})
+  target_compile_definitions(${name} PRIVATE QV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   add_dependencies(${name} qv_seed_root)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -23,7 +24,9 @@
 namespace cutratest {
 
 // A pseudo-terminal standing for a serial line: a machine writes to SlaveName(); what arrives is
-// collected in a thread from StartReading until `size` bytes came or 10 s passed without any.
+// collected in a thread from StartReading until `size` bytes came, or until Received() is called
+// (after the run, when every byte written is already in the line) and nothing more is waiting.
+// No time limit: a slow machine only makes the run take longer.
 class PseudoTerminal {
  public:
   PseudoTerminal() {
@@ -34,6 +37,7 @@ class PseudoTerminal {
     }
   }
   ~PseudoTerminal() {
+    m_ended = true;
     if (m_reader.joinable()) m_reader.join();
     if (m_master >= 0) close(m_master);
   }
@@ -47,7 +51,10 @@ class PseudoTerminal {
       char buf[512];
       while (m_got.size() < size) {
         pollfd p{m_master, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) break;
+        const bool ended = m_ended.load();
+        const int ready = poll(&p, 1, ended ? 0 : 50);
+        if (ready < 0 || (ready == 0 && ended)) break;
+        if (ready == 0) continue;
         const ssize_t n = read(m_master, buf, sizeof buf);
         if (n <= 0) break;
         m_got.append(buf, static_cast<size_t>(n));
@@ -56,12 +63,14 @@ class PseudoTerminal {
   }
   // Waits for the reading to end.
   const std::string& Received() {
+    m_ended = true;
     if (m_reader.joinable()) m_reader.join();
     return m_got;
   }
 
  private:
   int m_master = -1;
+  std::atomic<bool> m_ended{false};
   std::thread m_reader;
   std::string m_got;
 };

@@ -386,7 +386,10 @@ void CFindFileDlg::OnCopyOrMove(bool move) {
   else ShellCopyFiles(dlg->m_strOldPath, dlg->m_strNewPath, &outcome);
   // The list follows what was done on disk, also when the operation stopped half-way.
   bool changed = false;
-  for (const auto& [from, to] : outcome.done) {
+  for (const auto& step : outcome.done) {
+    // Named references, not a structured binding: clang before 16 cannot capture one in a lambda.
+    const std::string& from = step.first;
+    const std::string& to = step.second;
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const FindFileEntry& e) { return e.path == from; });
     if (it == m_entries.end()) continue;
     if (move && !IsDrawingName(NameOf(to))) {

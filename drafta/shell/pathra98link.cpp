@@ -12,6 +12,7 @@
 
 #include "afx/carchive.h"
 #include "afx/exceptions.h"
+#include "bdotool.h"  // the generation entry's tool array is destroyed here
 #include "cam/toolpathreport.h"
 #include "cam/typestooltips.h"
 #include "generation/pathragenerate.h"

@@ -96,6 +96,7 @@ class SpellTest : public ::testing::Test {
     previousRoot = qv::InstallRoot();
     qv::SetInstallRoot(QV_TEST_ROOT);
     qv::ui::EnsureModuleStrings("DRAFTA");
+    qv::ui::SetCurrentModule("DRAFTA");  // as the program does: another module's table may have come first
     dir = fs::temp_directory_path() / ("qvspellcheck_" + std::to_string(::getpid()) + "_" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);

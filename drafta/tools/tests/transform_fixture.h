@@ -26,6 +26,7 @@ class TransformToolTest : public ToolTest {
     previousRoot_ = qv::InstallRoot();
     qv::SetInstallRoot(QV_TEST_ROOT);
     ASSERT_TRUE(qv::ui::EnsureModuleStrings("DRAFTA"));
+    qv::ui::SetCurrentModule("DRAFTA");  // as the program does: another module's table may have come first
     doc->SetMode(1);
     DocServices().getCurrentLayer = [](CView* v) -> CCalque* {
       auto* view = dynamic_cast<CDraftaView*>(v);
