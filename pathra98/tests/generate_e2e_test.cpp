@@ -59,7 +59,7 @@ class GenerateEndToEnd : public ::testing::Test {
     kx_set_input(nullptr);
     kx_set_live_drawing(0);
     FontsExit();
-    ASSERT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 5);
+    ASSERT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 6);
     int missing = 1;
     font = FontFindByName("Hershey Simplex", &missing);
     ASSERT_EQ(missing, 0);
