@@ -280,7 +280,10 @@ class GestureFuzz : public ToolTest, public ::testing::WithParamInterface<int> {
         if (doc->GetTool() != GetParam()) UseTool(GetParam());
         break;
     }
+    // The picture is made again before the next gesture, as the program's idle time does: the
+    // picks answer what is drawn.
     QApplication::processEvents();
+    Canvas().UpdateWindow();
     SetToolKeyFlagsOverride(0);
   }
 
