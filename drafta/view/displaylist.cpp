@@ -364,6 +364,18 @@ void CDisplayList::DeleteAllBitmaps() {
     DeleteBitmapRecord(*p);
 }
 
+void CDisplayList::GetRecordedObjects(std::vector<CObDrafta*>& objects) {
+  objects.clear();
+  if (!m_store) return;
+  FreeObjectStack();
+  m_positioned = 0;
+  for (auto* p = static_cast<DisplayListRecord*>(m_store->First()); p;
+       p = static_cast<DisplayListRecord*>(m_store->Next()))
+    if ((p->code == kDlBeginObject || p->code == kDlCallbackObject) && p->object) objects.push_back(p->object);
+  std::sort(objects.begin(), objects.end());
+  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+}
+
 void CDisplayList::Clear() {
   if (!m_enabled || !m_store) return;
   m_positioned = 0;

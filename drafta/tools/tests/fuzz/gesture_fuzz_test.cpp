@@ -1,7 +1,8 @@
 // Every tool of the canvas driven with random gestures (clicks, double clicks, drags, presses
 // left pending, keys and typed characters, with and without Ctrl and Shift) on a drawing that
 // holds one object of every kind the tools meet. Nothing is checked but that the program lives
-// through it and that the drawing still stores. The run is deterministic (a fixed seed per
+// through it, that the picture refers to no group the drawing gave up, and that the drawing
+// still stores. The run is deterministic (a fixed seed per
 // tool, the tools in a fixed order) and bounded, so a crash names its tool and the same run
 // replays it. Everything happens in a private installation root and profile; the executable is
 // a process of its own, so that the tools' memories it fills reach no other test.
@@ -10,6 +11,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +34,7 @@
 #include "objects/tcolgr.h"
 #include "tabletestsupport.h"
 #include "objects/travail.h"
+#include "objects/toolpath.h"
 #include "objects/trou.h"
 #include "objects/zone.h"
 #include "relief/vbitmap.h"
@@ -57,6 +61,18 @@ const int kTools[] = {2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 20, 21
                       76, 80, 500, 501, 502, 503, 504, 505, 1000, 1001};
 
 constexpr int kGestures = 160;
+constexpr unsigned kSeedBase = 0x5eed0000u;
+
+// The committed run is fixed; a longer or other run is asked for by QV_GESTURE_FUZZ_SEED (the
+// base the tool's id is added to) and QV_GESTURE_FUZZ_COUNT (gestures per tool), to chase a
+// fault further than the suite goes.
+unsigned long EnvironmentNumber(const char* name, unsigned long fallback) {
+  const char* text = std::getenv(name);
+  if (!text || !*text) return fallback;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 0);
+  return end && *end == 0 ? value : fallback;
+}
 
 // The mode a tool is used in: the one whose default tool it is, objects mode otherwise.
 int ModeOf(int tool) {
@@ -287,6 +303,30 @@ class GestureFuzz : public ToolTest, public ::testing::WithParamInterface<int> {
     SetToolKeyFlagsOverride(0);
   }
 
+  // Groups the picture has records of that are no longer in the drawing. Only groups: the
+  // records of parts that are no children (characters, control points) are not counted. Called
+  // once per gesture, so that a stray group is met while its step still holds it.
+  size_t StrayGroups() {
+    std::vector<CObDrafta*> recorded;
+    Context().GetRecordedObjects(recorded);
+    std::vector<CObDrafta*> drawing;
+    std::vector<CObDrafta*> todo{Canvas().GetRoot()};
+    if (Canvas().GetRoot()) todo.push_back(Canvas().GetRoot()->GetToolPaths());
+    while (!todo.empty()) {
+      CObDrafta* o = todo.back();
+      todo.pop_back();
+      if (!o) continue;
+      drawing.push_back(o);
+      for (int i = 0; i < o->GetChildCount(); ++i) todo.push_back(o->GetChild(i));
+      for (int i = 1; i <= o->GetFixedChildCount(); ++i) todo.push_back(o->GetFixedChild(i));
+    }
+    std::sort(drawing.begin(), drawing.end());
+    size_t stray = 0;
+    for (CObDrafta* o : recorded)
+      if (!std::binary_search(drawing.begin(), drawing.end(), o) && o->IsKindOf(RUNTIME_CLASS(CZone))) ++stray;
+    return stray;
+  }
+
   std::unique_ptr<ShellTestRoot> root;
   QTimer* watchdog = nullptr;
   std::unique_ptr<qv::ui::MessageBoxRecorder> boxes;
@@ -298,10 +338,14 @@ TEST_P(GestureFuzz, EveryGestureOnEveryKindOfObjectLeavesAWorkingProgram) {
   const int tool = GetParam();
   doc->SetMode(ModeOf(tool));
   UseTool(tool);
-  std::mt19937 rng(0x5eed0000u + unsigned(tool));
-  for (int i = 0; i < kGestures; ++i) {
+  std::mt19937 rng(unsigned(EnvironmentNumber("QV_GESTURE_FUZZ_SEED", kSeedBase)) + unsigned(tool));
+  const long gestures = long(EnvironmentNumber("QV_GESTURE_FUZZ_COUNT", kGestures));
+  for (long i = 0; i < gestures; ++i) {
     SCOPED_TRACE(i);
     Gesture(rng);
+    // Between two gestures the picture names only groups of the drawing: one the drawing gave
+    // up (into an undo step, which may delete it) would be picked by the next press.
+    if (doc->GetToolStep() == 0) ASSERT_EQ(StrayGroups(), 0u);
     // Back to the tool under test when the gestures ended it, as the user would choose it again.
     if (doc->GetToolStep() == 0 && doc->GetTool() != tool && rng() % 3 == 0) {
       doc->SetMode(ModeOf(tool));
