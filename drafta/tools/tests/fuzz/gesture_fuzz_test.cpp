@@ -1,7 +1,7 @@
 // Every tool of the canvas driven with random gestures (clicks, double clicks, drags, presses
 // left pending, keys and typed characters, with and without Ctrl and Shift) on a drawing that
 // holds one object of every kind the tools meet. Nothing is checked but that the program lives
-// through it, that the picture refers to no group the drawing gave up, and that the drawing
+// through it, that the picture refers to no object the drawing gave up, and that the drawing
 // still stores. The run is deterministic (a fixed seed per
 // tool, the tools in a fixed order) and bounded, so a crash names its tool and the same run
 // replays it. Everything happens in a private installation root and profile; the executable is
@@ -303,12 +303,13 @@ class GestureFuzz : public ToolTest, public ::testing::WithParamInterface<int> {
     SetToolKeyFlagsOverride(0);
   }
 
-  // Groups the picture has records of that are no longer in the drawing. Only groups: the
-  // records of parts that are no children (characters, control points) are not counted. Called
-  // once per gesture, so that a stray group is met while its step still holds it.
-  size_t StrayGroups() {
+  // Objects of the work plate, its layers and their children that the picture has records of
+  // and the drawing no longer holds. Deeper records are not looked at: parts that are no
+  // children (characters, control points) have records of their own. Nothing recorded is
+  // touched: a stray object may be deleted already.
+  size_t StrayRecords() {
     std::vector<CObDrafta*> recorded;
-    Context().GetRecordedObjects(recorded);
+    Context().GetRecordedObjects(recorded, 3);
     std::vector<CObDrafta*> drawing;
     std::vector<CObDrafta*> todo{Canvas().GetRoot()};
     if (Canvas().GetRoot()) todo.push_back(Canvas().GetRoot()->GetToolPaths());
@@ -323,7 +324,7 @@ class GestureFuzz : public ToolTest, public ::testing::WithParamInterface<int> {
     std::sort(drawing.begin(), drawing.end());
     size_t stray = 0;
     for (CObDrafta* o : recorded)
-      if (!std::binary_search(drawing.begin(), drawing.end(), o) && o->IsKindOf(RUNTIME_CLASS(CZone))) ++stray;
+      if (!std::binary_search(drawing.begin(), drawing.end(), o)) ++stray;
     return stray;
   }
 
@@ -343,9 +344,9 @@ TEST_P(GestureFuzz, EveryGestureOnEveryKindOfObjectLeavesAWorkingProgram) {
   for (long i = 0; i < gestures; ++i) {
     SCOPED_TRACE(i);
     Gesture(rng);
-    // Between two gestures the picture names only groups of the drawing: one the drawing gave
+    // Between two gestures the picture names only objects of the drawing: one the drawing gave
     // up (into an undo step, which may delete it) would be picked by the next press.
-    if (doc->GetToolStep() == 0) ASSERT_EQ(StrayGroups(), 0u);
+    if (doc->GetToolStep() == 0) ASSERT_EQ(StrayRecords(), 0u);
     // Back to the tool under test when the gestures ended it, as the user would choose it again.
     if (doc->GetToolStep() == 0 && doc->GetTool() != tool && rng() % 3 == 0) {
       doc->SetMode(ModeOf(tool));
