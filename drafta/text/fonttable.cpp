@@ -1,6 +1,7 @@
 // The document font table: the map between installed-font indices and stored table positions.
 #include "text/fonttable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "text/caractere.h"
 #include "text/fontengine.h"
 #include "text/paragraphe.h"
+#include "ui/msgbox.h"
 #include "win/codepage.h"
 
 namespace {
@@ -72,7 +74,34 @@ int FindStoredName(const std::string& bytes, std::string& display, int& notFound
   return index;
 }
 
+// The missing fonts the user was told of, under the list they were missing from.
+std::vector<std::string> g_told;
+unsigned g_toldGeneration = 0;
+
+// Keeps the names not told yet and tells them in one box; the number told.
+int WarnMissing(const std::vector<std::string>& names) {
+  if (g_toldGeneration != FontRegistryGeneration()) {
+    g_told.clear();
+    g_toldGeneration = FontRegistryGeneration();
+  }
+  std::string lines;
+  int told = 0;
+  for (const std::string& name : names) {
+    if (name.empty() || std::find(g_told.begin(), g_told.end(), name) != g_told.end()) continue;
+    g_told.push_back(name);
+    lines += "- " + name + "\r\n";
+    ++told;
+  }
+  if (told == 0) return 0;
+  CString text;
+  text.Format("The font(s) mentionned are missing : \r\n %s  They will be replaced by Arial font.", lines.c_str());
+  AfxMessageBox(text.Utf8(), MB_OK | MB_ICONEXCLAMATION);
+  return told;
+}
+
 }  // namespace
+
+int FontWarnMissing(const char* name) { return name ? WarnMissing({std::string(name)}) : 0; }
 
 int FontTableBeginSave() {
   const int count = FontGetCount();
@@ -117,6 +146,7 @@ int FontTableRead(CArchive& ar, CString* missing) {
   // data, never in a huge allocation, and the previous map and list stay until the table is whole.
   std::vector<int> map;
   std::string absent;
+  std::vector<std::string> absentNames;
   int result = 1;
   char field[kNameField];
   std::string display;
@@ -131,11 +161,15 @@ int FontTableRead(CArchive& ar, CString* missing) {
       absent += "- ";
       absent += display;
       absent += "\r\n";
+      absentNames.push_back(display);
     }
   }
   g_map = std::move(map);
   g_hasMap = true;
   if (missing && !absent.empty()) *missing += absent.c_str();
+  // A caller that does not ask the user itself (a paste, a symbol, an import) must not leave the
+  // texts in another font without a word.
+  if (!missing && !absentNames.empty()) WarnMissing(absentNames);
   return result;
 }
 

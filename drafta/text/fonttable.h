@@ -29,8 +29,14 @@ void FontTableEndSave();
 void FontTableBeginLoad();
 // Reads the table and makes the load map. Returns 1 when every name is installed; otherwise 0,
 // the missing fonts map to the fallback ("Arial", or font 0) and, when `missing` is given, a line
-// "- <name>\r\n" is appended to it for each, in table order. A damaged table raises the
+// "- <name>\r\n" is appended to it for each, in table order, for the caller to ask about;
+// without `missing` the user is told of them (FontWarnMissing). A damaged table raises the
 // archive's exception and leaves the map and `missing` as they were.
 int FontTableRead(CArchive& ar, CString* missing);
+// Tells the user in a message box that the font is not installed and is replaced by the
+// fallback; each name once while the installed list stays as it is, so that pasting, reading
+// symbols or choosing a style again does not tell it again. 1 when told; 0 for an empty or
+// already told name. The names of one table go in one box (FontTableRead).
+int FontWarnMissing(const char* name);
 int FontTableLoadIndex(int stored);
 void FontTableEndLoad();

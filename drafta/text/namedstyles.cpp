@@ -10,6 +10,7 @@
 #include "afx/cstring.h"
 #include "shell/unitvalues.h"
 #include "text/fontengine.h"
+#include "text/fonttable.h"
 #include "text/txtattrstyle.h"
 #include "ui/dialog.h"
 #include "win/numbers.h"
@@ -162,7 +163,11 @@ void TakeStoredFields(const std::string& fontName, const std::string& values, CT
   style->para.flags.lineSpacingMode = 7;
   style->para.flags.baseLinePos = 3;
   style->para.flags.compressionMode = 3;
-  c.font = FontFindByName(fontName.c_str(), nullptr);
+  int notFound = 0;
+  c.font = FontFindByName(fontName.c_str(), &notFound);
+  // A style naming a font this machine lacks (a Braille font, say) would set its texts in the
+  // fallback's letters without a word.
+  if (notFound) FontWarnMissing(fontName.c_str());
 }
 
 }  // namespace

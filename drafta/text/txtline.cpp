@@ -336,7 +336,9 @@ void CTxtLine::Compute() {
 
 double CTxtLine::GetFitRatio() const {
   const double target = para.maxLength;
-  if (lineWidth > target) {
+  // A base line drawn for the line's own width measures it back within rounding: only a line
+  // really longer than its contour is narrowed.
+  if (lineWidth - target > 1e-9 * lineWidth) {
     const double r = target / lineWidth;
     return r > 0.001 ? r - 0.001 : r;
   }

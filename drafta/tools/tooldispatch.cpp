@@ -192,6 +192,9 @@ void CDrawCanvas::DropFeedback() {
 }
 
 CObDrafta* CDrawCanvas::GetLayerChild(CObDrafta* obj) {
+  // The picks hand a contour's control point over under the object type: it has no parent of
+  // its own, so its walk starts at the contour that holds it.
+  if (auto* point = dynamic_cast<CPtCtr4D*>(reinterpret_cast<CObject*>(obj))) obj = point->GetContour();
   for (CObDrafta* o = obj; o; o = o->GetParent()) {
     CObDrafta* parent = o->GetParent();
     if (parent && parent->IsKindOf(RUNTIME_CLASS(CCalque))) return o;

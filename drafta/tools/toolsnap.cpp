@@ -3,6 +3,7 @@
 // control point, a point of a curve, a tangent or orthogonal line, a centre of gravity, the middle
 // of a curve element, a crossing of two curves, a line parallel to an axis), is kept inside the
 // material while the keep-inside-material switch is on, and the reference marks are published.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -74,6 +75,66 @@ CVect3D ContourPoint(const CContour& contour, double u) {
   CVect4D p;
   contour.GetPointAt(u, p);
   return Cartesian(p);
+}
+
+// The crossing of two contours refined from a start near it: Newton's method on the two
+// parameters, solving A(u) = B(v) on the device plane. The crossing of the displayed polylines
+// lies up to half a pixel off the curves' own; this one is exact to rounding. False, with u and v
+// unchanged, when the method does not settle (curves tangent or parallel there), or settles
+// farther than `reach` pixels from the start, on the same point of one contour, or outside a
+// contour's parameters.
+bool RefineCrossing(const CD3toD2& context, const CContour& a, double& u, const CContour& b, double& v,
+                    double reach) {
+  const double ua = 0.0, ub = a.GetNbSegments(), va = 0.0, vb = b.GetNbSegments();
+  if (ub <= ua || vb <= va) return false;
+  auto at = [&context](const CContour& c, double t, double& x, double& y) {
+    const CVect3D p = ContourPoint(c, t);
+    if (!IsDefined(p)) return false;
+    context.WorldToDeviceExact(p, x, y);
+    return std::isfinite(x) && std::isfinite(y);
+  };
+  // The derivative on the device plane by central differences (one-sided at the ends).
+  auto slope = [&at](const CContour& c, double t, double lo, double hi, double& dx, double& dy) {
+    constexpr double h = 1e-7;
+    const double t0 = std::max(lo, t - h), t1 = std::min(hi, t + h);
+    double x0, y0, x1, y1;
+    if (t1 <= t0 || !at(c, t0, x0, y0) || !at(c, t1, x1, y1)) return false;
+    dx = (x1 - x0) / (t1 - t0);
+    dy = (y1 - y0) / (t1 - t0);
+    return true;
+  };
+  double x0, y0, bx, by;
+  if (!at(a, u, x0, y0)) return false;
+  double su = u, sv = v, error = 0.0;
+  for (int i = 0; i < 40; ++i) {
+    double ax, ay;
+    if (!at(a, su, ax, ay) || !at(b, sv, bx, by)) return false;
+    const double fx = ax - bx, fy = ay - by;
+    error = std::hypot(fx, fy);
+    if (error < 1e-9) break;
+    double aux, auy, bvx, bvy;
+    if (!slope(a, su, ua, ub, aux, auy) || !slope(b, sv, va, vb, bvx, bvy)) return false;
+    // J = [A'(u), -B'(v)]; solve J (du, dv) = -F.
+    const double det = -aux * bvy + auy * bvx;
+    const double scale = std::hypot(aux, auy) * std::hypot(bvx, bvy);
+    if (!(std::fabs(det) > 1e-9 * scale)) return false;
+    const double du = (-fx * -bvy - -fy * -bvx) / det;
+    const double dv = (aux * -fy - auy * -fx) / det;
+    su = std::clamp(su + du, ua, ub);
+    sv = std::clamp(sv + dv, va, vb);
+    if (std::fabs(du) + std::fabs(dv) < 1e-15) {
+      if (!at(a, su, ax, ay) || !at(b, sv, bx, by)) return false;
+      error = std::hypot(ax - bx, ay - by);
+      break;
+    }
+  }
+  if (!(error < 1e-6)) return false;
+  double ax, ay;
+  if (!at(a, su, ax, ay) || std::hypot(ax - x0, ay - y0) > reach) return false;
+  if (&a == &b && std::fabs(su - sv) < 1e-6) return false;
+  u = su;
+  v = sv;
+  return true;
 }
 
 }  // namespace
@@ -168,9 +229,13 @@ void CDrawCanvas::SnapCursor(int event, int) {
       CVect2D crossing;
       if (!m_context.PickIntersection(at, &first, &second, crossing)) break;
       CPtCtr4D* a = AsControlPoint(first);
-      if (!a || !AsControlPoint(second)) break;
-      const double u = GetCurveParameterAt(a, crossing.x, crossing.y);
-      if (u >= 0.0) f = ContourPoint(*a->GetContour(), u);
+      CPtCtr4D* b = AsControlPoint(second);
+      if (!a || !b) break;
+      double u = GetCurveParameterAt(a, crossing.x, crossing.y);
+      if (u < 0.0) break;
+      double v = GetCurveParameterAt(b, crossing.x, crossing.y);
+      if (v >= 0.0) RefineCrossing(m_context, *a->GetContour(), u, *b->GetContour(), v, std::max(d, 2));
+      f = ContourPoint(*a->GetContour(), u);
       break;
     }
     case kSnapAlong:

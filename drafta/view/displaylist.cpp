@@ -364,6 +364,23 @@ void CDisplayList::DeleteAllBitmaps() {
     DeleteBitmapRecord(*p);
 }
 
+void CDisplayList::GetRecordedObjects(std::vector<CObDrafta*>& objects, int depth) {
+  objects.clear();
+  if (!m_store) return;
+  FreeObjectStack();
+  m_positioned = 0;
+  int level = 0;
+  for (auto* p = static_cast<DisplayListRecord*>(m_store->First()); p;
+       p = static_cast<DisplayListRecord*>(m_store->Next())) {
+    if (p->code == kDlEndObject) --level;
+    if (p->code != kDlBeginObject && p->code != kDlCallbackObject) continue;
+    if (p->object && level < depth) objects.push_back(p->object);
+    if (p->code == kDlBeginObject) ++level;
+  }
+  std::sort(objects.begin(), objects.end());
+  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+}
+
 void CDisplayList::Clear() {
   if (!m_enabled || !m_store) return;
   m_positioned = 0;

@@ -156,6 +156,12 @@ class CDisplayList : public CObject {
   // viewport); the count of clamped coordinates is returned.
   long Offset(int dx, int dy);
 
+  // The objects named by begin and callback records, each once (in address order); checks of what
+  // the picture still refers to use it. Depth bounds the nesting of the records taken: 1 the
+  // outermost objects only. Not between the begin and end of an object's recording (it moves
+  // the store's cursor).
+  void GetRecordedObjects(std::vector<CObDrafta*>& objects, int depth = 1 << 30);
+
   // ---- device contexts and playback
   void AttachDC(CDC* dc);
   void DetachDC();

@@ -272,8 +272,8 @@ class CDrawCanvas {
   // A tool opens its own dialog on F2 (event 13): the position dialog does not open.
   void ClaimF2() { m_bF2Handled = 1; }
   // The object whose parent is a layer, walking up from obj (obj itself when its parent is a
-  // layer); null for null or when no layer lies above. The second form starts from the contour
-  // that holds the control point.
+  // layer); null for null or when no layer lies above. A control point handed over as an object
+  // (as the picks do) walks from its contour, as the second form does.
   static CObDrafta* GetLayerChild(CObDrafta* obj);
   static CObDrafta* GetLayerChildOfPoint(class CPtCtr4D* point);
   // Tools 6 (none) and 8 (idle): accept every event and do nothing.

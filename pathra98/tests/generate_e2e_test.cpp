@@ -61,7 +61,7 @@ class GenerateEndToEnd : public ::testing::Test {
     kx_set_live_drawing(0);
     kx_set_log_folder(folder.File("log").c_str());  // a saved log stays out of the user's home
     FontsExit();
-    ASSERT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 5);
+    ASSERT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 6);
     int missing = 1;
     font = FontFindByName("Hershey Simplex", &missing);
     ASSERT_EQ(missing, 0);

@@ -181,7 +181,7 @@ TEST_F(ConvertTest, ConvertingATableTakesOverItsGeneratedRulesAsPlainCurves) {
 }
 
 TEST_F(ConvertTest, ConvertingATextGivesOneGroupPerGlyphOutline) {
-  ASSERT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 5);
+  ASSERT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 6);
   struct Fonts {
     ~Fonts() { FontsExit(); }
   } fonts;

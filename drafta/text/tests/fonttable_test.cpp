@@ -116,6 +116,37 @@ TEST_F(FontTable, MissingFontsAreListedAndReplacedByArial) {
   EXPECT_EQ(ReadTable(ByteWriter().i32(1).name64("arial").bytes(), nullptr), 0);  // names keep their case
 }
 
+// A reader that does not ask the user itself (a paste, a symbol, an import) has the missing fonts
+// told in one box, each name once while the installed list stays; a reader that collects the
+// list is left to ask, and a table whose fonts are all installed tells nothing.
+TEST_F(FontTable, MissingFontsAreToldOnceWhenTheCallerDoesNotAsk) {
+  qv::ui::MessageBoxRecorder boxes;
+  CString missing;
+  ReadTable(ByteWriter().i32(2).name64("Beta").name64("Nowhere").bytes(), &missing);
+  EXPECT_EQ(boxes.Count(), 0u);
+  ReadTable(ByteWriter().i32(2).name64("Beta").name64("Golf").bytes(), nullptr);
+  EXPECT_EQ(boxes.Count(), 0u);
+
+  EXPECT_EQ(ReadTable(ByteWriter().i32(3).name64("Nowhere").name64("Beta").name64("Lost Sans").bytes(), nullptr), 0);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text,
+            "The font(s) mentionned are missing : \r\n - Nowhere\r\n- Lost Sans\r\n  They will be replaced by Arial font.");
+  EXPECT_EQ(boxes.Last().type & MB_ICONMASK, MB_ICONEXCLAMATION);
+  // Again, and with one name more: only the new one.
+  ReadTable(ByteWriter().i32(1).name64("Nowhere").bytes(), nullptr);
+  EXPECT_EQ(boxes.Count(), 1u);
+  ReadTable(ByteWriter().i32(2).name64("Lost Sans").name64("Braille Dots").bytes(), nullptr);
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_NE(boxes.Last().text.find("- Braille Dots\r\n "), std::string::npos);
+  EXPECT_EQ(boxes.Last().text.find("Lost Sans"), std::string::npos);
+  // Another installed list: told again.
+  InstallFonts({"Arial", "Beta"});
+  ReadTable(ByteWriter().i32(1).name64("Nowhere").bytes(), nullptr);
+  EXPECT_EQ(boxes.Count(), 3u);
+  EXPECT_EQ(FontWarnMissing(""), 0);
+  EXPECT_EQ(FontWarnMissing(nullptr), 0);
+}
+
 TEST_F(FontTable, AnEmptyTableLeavesStoredNumbersAsTheyAre) {
   EXPECT_EQ(ReadTable(ByteWriter().i32(0).bytes(), nullptr), 1);
   EXPECT_EQ(FontTableLoadIndex(4), 4);

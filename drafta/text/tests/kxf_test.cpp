@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -8,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "curves/contour.h"
 #include "draftacore.h"
+#include "objects/braille.h"
+#include "objects/zone.h"
 #include "kxf_testutil.h"
 #include "text/fontengine.h"
 #include "text/kxfeditfont.h"
@@ -540,7 +545,7 @@ TEST_F(KxfFont, ValuesThatCannotBeDrawnAreRefused) {
 }
 
 TEST_F(KxfFont, ShippedHersheyFonts) {
-  EXPECT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 5);
+  EXPECT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 6);
   for (const char* name : {"Hershey Complex", "Hershey Duplex", "Hershey Script", "Hershey Script Complex",
                            "Hershey Simplex"}) {
     int notFound = 1;
@@ -582,10 +587,11 @@ TEST_F(KxfFont, ShippedHersheyFonts) {
 // advance is positive, letters follow each other from left to right without running into one
 // another, and the word is as wide as text in these fonts usually is.
 TEST_F(KxfFont, ShippedHersheyFontsSetAWordEvenly) {
-  ASSERT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 5);
+  ASSERT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 6);
   const std::u16string word = u"Hamburgefonstiv";
   for (int font = 0; font < FontGetCount(); ++font) {
     const std::string name = FontGetName(font);
+    if (name.rfind("Hershey", 0) != 0) continue;  // the Braille font draws cells, not letters
     FontSelect(font);
     double pen = 0, previousRight = -1e9;
     for (char16_t code : word) {
@@ -625,3 +631,68 @@ TEST_F(KxfFont, ShippedHersheyFontsSetAWordEvenly) {
 }
 
 }  // namespace
+
+// The shipped Braille font: the 64 six-dot cells at their Unicode codes, each a closed circle per
+// dot; a Braille text laid out in it shows the cells of its letters at the standard spacing
+// (2.5 mm between dots, 6.0 mm from cell to cell at a character height of 10 mm).
+TEST_F(KxfFont, ShippedBrailleFontSetsBrailleTexts) {
+  ASSERT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 6);
+  int notFound = 1;
+  const int font = FontFindByName("Standard Braille", &notFound);
+  ASSERT_EQ(notFound, 0);
+  FontSelect(font);
+  for (int n = 0; n < 64; ++n) {
+    ASSERT_EQ(FontHasGlyph(0x2800 + n), 1) << n;
+    CCourbe curve;
+    FontGlyphOutline(0x2800 + n, nullptr, &curve);
+    const auto contours = Flatten(curve);
+    EXPECT_EQ(contours.size(), size_t(std::popcount(unsigned(n)))) << n;
+    for (const auto& c : contours) EXPECT_TRUE(c.closed) << n;
+  }
+
+  CObBraille braille;
+  CTxtAttrStyle style;
+  style.chr.font = font;
+  style.chr.height = 0.01;
+  braille.SetStyle(style);
+  braille.SetMode(0);
+  braille.SetFrame(0, 0.0);
+  braille.SetPosition(CVect3D(0.05, 0.02, 0));
+  CString text("ab");
+  braille.SetText(text);
+  ASSERT_EQ(braille.Regenerate(), 1);
+  ASSERT_NE(braille.GetContents(), nullptr);
+  // Each dot's centre and radius from points spread evenly over its four arcs.
+  struct Dot {
+    double x, y;
+  };
+  std::vector<Dot> dots;
+  CZone* contents = braille.GetContents();
+  for (int i = 0; i < contents->GetChildCount(); ++i) {
+    auto* curve = dynamic_cast<CCourbe*>(contents->GetChild(i));
+    ASSERT_NE(curve, nullptr);
+    for (int k = 0; k < curve->GetChildCount(); ++k) {
+      CContour* c = curve->GetContour(k);
+      ASSERT_TRUE(c && c->IsClosed());
+      ASSERT_EQ(c->GetNbSegments(), 4);
+      std::vector<CVect3D> points;
+      Dot centre{0, 0};
+      for (int j = 0; j < 32; ++j) {
+        CVect4D p;
+        c->GetPointAt(j / 8.0, p);
+        points.push_back(p.GetPoint3D());
+        centre.x += points.back().x / 32;
+        centre.y += points.back().y / 32;
+      }
+      for (const CVect3D& p : points) EXPECT_NEAR(std::hypot(p.x - centre.x, p.y - centre.y), 0.00075, 1e-9);
+      dots.push_back(centre);
+    }
+  }
+  // "a" is dot 1; "b" dots 1 and 2, one cell to the right.
+  ASSERT_EQ(dots.size(), 3u);
+  std::sort(dots.begin(), dots.end(), [](const Dot& p, const Dot& q) { return p.x < q.x - 1e-6 || (std::fabs(p.x - q.x) <= 1e-6 && p.y > q.y); });
+  EXPECT_NEAR(dots[1].x - dots[0].x, 0.006, 1e-9);
+  EXPECT_NEAR(dots[1].y, dots[0].y, 1e-9);
+  EXPECT_NEAR(dots[2].x, dots[1].x, 1e-9);
+  EXPECT_NEAR(dots[1].y - dots[2].y, 0.0025, 1e-9);
+}

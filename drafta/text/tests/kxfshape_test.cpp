@@ -146,7 +146,7 @@ TEST(KxfShape, EveryShippedGlyphPlacesAsTheBuildersMakeIt) {
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.path().extension() == ".kxf") files.push_back(entry.path().string());
-  ASSERT_EQ(files.size(), 5u);
+  ASSERT_EQ(files.size(), 6u);  // five Hershey fonts and the Braille font
   const std::vector<CGlyphTransform> transforms = Transforms();
   CCourbe reused;
   int glyphs = 0;

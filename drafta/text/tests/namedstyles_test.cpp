@@ -181,9 +181,19 @@ TEST_F(NamedStyles, AFontNameNotInstalledLoadsAsArial) {
   Put("Style#0-2", "Gone Font");
   Put("Style#0-3", "N0.02 1 0 0 1 0 0 0 2");
   CTxtAttrStyle loaded;
+  qv::ui::MessageBoxRecorder boxes;
   ASSERT_EQ(TextStyleLoad("Old", &loaded), 1);
   EXPECT_EQ(loaded.chr.font, arial_);
   EXPECT_EQ(loaded.chr.height, 0.02);
+  // The user is told, once.
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Last().text.find("- Gone Font\r\n"), std::string::npos);
+  ASSERT_EQ(TextStyleLoad("Old", &loaded), 1);
+  EXPECT_EQ(boxes.Count(), 1u);
+  // An installed font tells nothing.
+  Put("Style#0-2", "Arial");
+  ASSERT_EQ(TextStyleLoad("Old", &loaded), 1);
+  EXPECT_EQ(boxes.Count(), 1u);
 }
 
 TEST_F(NamedStyles, DamagedEntriesLeaveTheStyleUndefined) {

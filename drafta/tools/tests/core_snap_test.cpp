@@ -185,6 +185,50 @@ TEST_F(SnapTest, IntersectionNeedsTwoCurves) {
   EXPECT_TRUE(onFirst || onSecond);
 }
 
+// The crossing is the curves' own, not that of their displayed polylines: two lines, and a line
+// through a circle (its chords stand off the arc), against the crossing worked out by hand, from
+// pointers around it, a fraction of a pixel apart.
+TEST_F(SnapTest, IntersectionIsTheExactCrossingOfTheCurves) {
+  doc->SetSnapMode(11);
+  const double px = Px();
+  const CVect3D offsets[] = {{0.3, -0.2, 0}, {-0.45, 0.1, 0}, {0.0, 0.4, 0}, {1.2, 0.7, 0}};
+
+  // Lines P + s d and Q + t e.
+  const CVect3D P(0.021, 0.0213, 0), d(0.157, 0.0617, 0), Q(0.0237, 0.0791, 0), e(0.1459, -0.0603, 0);
+  AddPolyline({P, P + d});
+  AddPolyline({Q, Q + e});
+  const double s = ((Q.x - P.x) * e.y - (Q.y - P.y) * e.x) / (d.x * e.y - d.y * e.x);
+  const CVect3D X = P + d * s;
+  for (const CVect3D& o : offsets) {
+    SCOPED_TRACE(o.x);
+    ExpectPoint(PressAt(X.x + o.x * px, X.y + o.y * px), X.x, X.y, 1e-9, "two lines");
+  }
+
+  // A circle of centre C and radius r, and the line R + t f through it: the crossing of larger t.
+  while (layer->GetChildCount() > 0) {
+    CObDrafta* old = layer->GetChild(0);
+    layer->RemoveChild(0);
+    delete old;
+  }
+  const CVect3D C(0.1, 0.05, 0), R(0.03, 0.0317, 0), f(0.14, 0.0461, 0);
+  const double r = 0.0311;
+  auto* circle = new CCourbe;
+  circle->AddCircle(C.x, C.y, C.x + r, C.y, 0.0);
+  circle->RefreshBox();
+  layer->AddChild(circle);
+  AddPolyline({R, R + f});
+  const CVect3D w = R - C;
+  const double qa = f.x * f.x + f.y * f.y, qb = 2 * (w.x * f.x + w.y * f.y), qc = w.x * w.x + w.y * w.y - r * r;
+  const double t = (-qb + std::sqrt(qb * qb - 4 * qa * qc)) / (2 * qa);
+  const CVect3D Y = R + f * t;
+  for (const CVect3D& o : offsets) {
+    SCOPED_TRACE(o.x);
+    const CVect3D got = PressAt(Y.x + o.x * px, Y.y + o.y * px);
+    ExpectPoint(got, Y.x, Y.y, 1e-9, "a line and a circle");
+    EXPECT_NEAR(std::hypot(got.x - C.x, got.y - C.y), r, 1e-9);
+  }
+}
+
 // Tangent mode: the press on a curve anchors; later moves slide along the tangent line when near
 // it and are free elsewhere, with the anchor still shown; a double click on the anchor ends it.
 TEST_F(SnapTest, TangentAnchorSlidesAlongTheLine) {

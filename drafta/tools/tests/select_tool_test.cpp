@@ -219,3 +219,33 @@ TEST_F(SelectionToolTest, ArrowKeysNudgeTheSelection) {
     EXPECT_NEAR(now.GetMin().y - old.GetMin().y, c.dy, 1e-12);
   }
 }
+
+// A double click on a curve's outline, selected or not, in a group or straight on the layer,
+// opens no editor and leaves drawing and selection as they were: the pick answers a control
+// point of the contour, which has no parent of its own and must be walked from its contour.
+TEST_F(SelectionToolTest, DoubleClickOnACurveChangesNothing) {
+  auto* circle = new CCourbe;
+  circle->AddCircle(0.15, 0.05, 0.16, 0.05, 0.0);
+  CZone* grouped = testdrawing::AppendCurveGroup(layer, circle);
+  auto* loose = new CCourbe;
+  loose->AddCircle(0.15, 0.02, 0.155, 0.02, 0.0);
+  loose->RefreshBox();
+  layer->AddChild(loose);
+  layer->RefreshBox();
+  Repaint();
+  for (const bool selectFirst : {false, true}) {
+    SCOPED_TRACE(selectFirst);
+    for (const CVect3D at : {CVect3D(0.16, 0.05, 0), CVect3D(0.155, 0.02, 0), CVect3D(0.02, 0.03, 0)}) {
+      if (selectFirst) Click(at.x, at.y);
+      const int selected = Selection().GetCount();
+      const std::string before = DrawingBytes();
+      DoubleClick(at.x, at.y);
+      Release(at.x, at.y);
+      EXPECT_EQ(Selection().GetCount(), selected);
+      EXPECT_TRUE(DrawingBytes() == before);
+      EXPECT_EQ(doc->GetTool(), 2);
+    }
+  }
+  EXPECT_EQ(CDrawCanvas::GetLayerChild(CContour::PointAsPart(circle->GetContour(0)->GetControlPoint(1))), grouped);
+  EXPECT_EQ(CDrawCanvas::GetLayerChild(CContour::PointAsPart(loose->GetContour(0)->GetControlPoint(0))), loose);
+}

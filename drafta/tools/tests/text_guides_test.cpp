@@ -148,8 +148,9 @@ TEST_F(GuideToolTest, OriginDroppedMovesTheDrawingUndoably) {
   PointerAt(-3, -3);
   doc->SetTemporaryTool(1001);
   Move(0.012, 0.007);
-  Release(0.012, 0.007);
+  // The point dropped on, read before the drop: the view then shows the moved drawing afresh.
   const CVect3D p = Canvas().GetCurrentPoint().world;
+  Release(0.012, 0.007);
   EXPECT_EQ(doc->GetTool(), 2);
   // The layer was replaced by its moved copy, which is the current layer now.
   CObDrafta* moved = doc->GetTravail()->GetChild(0);

@@ -9,6 +9,7 @@
 #include "document/textstyles.h"
 #include "objects/calque.h"
 #include "objects/tcolgr.h"
+#include "tabletestsupport.h"
 #include "objects/zone.h"
 #include "shell/undostack.h"
 #include "text/fontengine.h"
@@ -277,30 +278,8 @@ TEST_F(TextToolTest, KindFromTheToolValue) {
 // In a table, Enter and Tab move the editing between the cells' laid-out texts (Shift the other
 // way, Tab wrapping to the next row); Ctrl+Tab stays in the cell.
 TEST_F(TextToolTest, EnterAndTabMoveBetweenTableCells) {
-  auto* table = new CObTColGR;
-  TColGRParam p;
-  p.mode = 1;
-  p.anchorPos = 8;
-  p.nbCols = 2;
-  p.nbRows = 2;
-  p.rowHeight = 0.01;
-  p.baseline = 0.002;
-  p.colWidths = {0.03, 0.03};
-  p.zoneWidths = {0.028, 0.028};
-  p.zoneOffsets = {0.001, 0.001};
-  p.colAligns = {0, 0};
-  p.colRules = {1, 1, 1};
-  p.rowRules = {1, 1, 1};
-  ASSERT_EQ(table->SetParam(p), 1);
-  for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 2; ++c) {
-      auto* cell = new CParagraphe;
-      int at = 0;
-      const char16_t text[3] = {char16_t(u'0' + r), char16_t(u'a' + c), 0};
-      cell->InsertText(text, at, CTxtAttrStyle());
-      delete table->SetCell(r, c, cell);
-    }
-  table->BuildContents();
+  CObTColGR* table = NewTwoByTwoTable();
+  ASSERT_NE(table->GetCell(0, 0), nullptr);
   auto* group = new CZone;
   group->AddChild(table);
   layer->AddChild(group);

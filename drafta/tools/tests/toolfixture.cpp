@@ -38,7 +38,8 @@ void ToolTest::SetUp() {
   w->setGeometry(0, 0, kViewW, kViewH);
   parent->show();
   QApplication::processEvents();
-  Canvas().Init(view);
+  // The view starts as the program starts it, so that it follows the document from then on.
+  view->OnInitialUpdate();
   Canvas().SetCurrentLayer(layer);
   Context().SetAspectRatio(1.0);
   Context().SetViewDirection(1);

@@ -2,6 +2,7 @@
 // matrix in serpentine order, the circle of copies, the F2 sheet and the limit on the count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -152,6 +153,48 @@ TEST_F(DuplicateToolTest, CircularCopiesTurnAroundTheReleasePoint) {
     const double ex = q.x + r * std::cos(phi + t) + ox * ct - oy * st;
     const double ey = q.y + r * std::sin(phi + t) + ox * st + oy * ct;
     EXPECT_TRUE(HasCopyCentredAt(ex, ey)) << i;
+  }
+}
+
+// The picture follows the drawing from one change to the next: a group that a step takes out
+// of the layer leaves the display list at once, before the step that holds it is trimmed away
+// and deletes it; a pick where it lay then meets only what the drawing holds.
+TEST_F(DuplicateToolTest, AGroupTakenOutOfTheDrawingLeavesThePictureBeforeItsStepDeletesIt) {
+  doc->GetUndoStack()->SetUndoLevel(1);
+  std::vector<CObDrafta*> recorded;
+  Context().GetRecordedObjects(recorded);
+  ASSERT_TRUE(std::binary_search(recorded.begin(), recorded.end(), static_cast<CObDrafta*>(square)));
+
+  CObDrafta* moved = square->Clone();
+  moved->Translate(0.001, 0.0, 0.0);
+  moved->RefreshBox();
+  CUndoStack& undo = *doc->GetUndoStack();
+  undo.BeginStep(0);
+  undo.AddReplace(layer, square, moved);
+  undo.EndStep();
+  ASSERT_EQ(LayerChild(0), moved);
+  Context().GetRecordedObjects(recorded);
+  EXPECT_FALSE(std::binary_search(recorded.begin(), recorded.end(), static_cast<CObDrafta*>(square)));
+  EXPECT_TRUE(std::binary_search(recorded.begin(), recorded.end(), moved));
+
+  // The circle of copies is the step that pushes the replacement (and the square) out of the
+  // history of one step.
+  doc->Select(moved);
+  doc->SetToolValue(2);
+  doc->SetToolValue2(0);
+  doc->SetTemporaryTool(25);
+  Drag(0.025, 0.025, 0.06, 0.025);
+  ASSERT_EQ(LayerCount(), 2);
+  Context().GetRecordedObjects(recorded);
+  for (int i = 0; i < LayerCount(); ++i)
+    EXPECT_TRUE(std::binary_search(recorded.begin(), recorded.end(), LayerChild(i))) << i;
+
+  UseTool(2);
+  Click(0.02, 0.025);
+  CSelectionList& selection = *doc->GetSelection();
+  for (POSITION pos = selection.GetHeadPosition(); pos;) {
+    CObDrafta* picked = static_cast<CObDrafta*>(selection.GetNext(pos));
+    EXPECT_TRUE(picked == LayerChild(0) || picked == LayerChild(1));
   }
 }
 

@@ -57,7 +57,7 @@ void DrawReferenceGlyph(CCourbe* glyph, CVect3D*, int, void* user) {
 class ParagraphDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 5);
+    ASSERT_EQ(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 6);
     for (int i = 0; i < FontGetCount(); ++i)
       if (strcasestr(FontGetName(i), "simplex")) font = i;
     ASSERT_GE(font, 0);
