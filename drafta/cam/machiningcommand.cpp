@@ -24,6 +24,7 @@
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
 #include "shell/selectionlist.h"
+#include "shell/waitinginput.h"
 #include "ui/frame.h"
 #include "ui/msgbox.h"
 #include "ui/winapp.h"
@@ -92,23 +93,37 @@ void CDraftaDoc::OnMachining() {
   CStringArray produced;
   CMachiningToolArray tools;
   int steps[kSequenceStepFlags] = {};
+  const CString folder = PathFolder(GetPathName());
+  bool stopped = false;
   for (int i = 0; i < geometry.GetSize(); ++i) {
     CString file = geometry[i];
+    if (stopped) {
+      ::unlink(file);
+      continue;
+    }
     CStringArray callFiles;
     CMachiningToolArray callTools;
-    if (PathraGeneratePcr(record, nullptr, file, documentPath, callFiles, callTools, steps, nullptr, projection,
-                          nullptr)) {
+    const bool made = PathraGeneratePcr(record, nullptr, file, documentPath, callFiles, callTools, steps, nullptr,
+                                        projection, nullptr);
+    // A computation stopped with Escape may hand back part of its toolpaths: none goes to the machine.
+    if (qv::shell::KernelRunStopped()) {
+      stopped = true;
+      for (int k = 0; k < callFiles.GetSize(); ++k) ::unlink(folder + callFiles[k]);
+    } else if (made) {
       produced.Append(callFiles);
       tools.Append(callTools);
     }
     ::unlink(file);
+  }
+  if (stopped) {
+    for (int i = 0; i < produced.GetSize(); ++i) ::unlink(folder + produced[i]);
+    return;
   }
   CStringArray names;
   for (int i = 0; i < produced.GetSize(); ++i) names.Add(record->GetName());
 
   MachineToolPaths(*this, produced, names, tools);
 
-  const CString folder = PathFolder(GetPathName());
   for (int i = 0; i < produced.GetSize(); ++i) ::unlink(folder + produced[i]);
 }
 

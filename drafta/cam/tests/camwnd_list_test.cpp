@@ -429,28 +429,6 @@ TEST_F(ListWindowTest, DeletingTheLastToolpathEmptiesItsGroupsItem) {
   EXPECT_EQ(item->childCount(), 0);
 }
 
-namespace {
-// Presses Escape on the main window once the computation is reading the user's input: an event that
-// posts itself again at each read posts the key from its second delivery on.
-class EscapeDuringRun : public QObject {
- public:
-  explicit EscapeDuringRun(QWidget* target) : target_(target) { Post(); }
-  int reads = 0;
-
- protected:
-  bool event(QEvent* e) override {
-    if (e->type() != QEvent::User) return QObject::event(e);
-    if (++reads >= 2 && target_)
-      QCoreApplication::postEvent(target_, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    Post();
-    return true;
-  }
-
- private:
-  void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
-  QPointer<QWidget> target_;
-};
-}  // namespace
 
 // Escape pressed while a toolpath is computed stops the computation: no toolpath is kept (the
 // layer's group, made before the computation as for any, stays empty) and the drawing keeps its

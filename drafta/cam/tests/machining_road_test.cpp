@@ -33,6 +33,7 @@
 #include "shell/mainframe.h"
 #include "shell/tests/docwindowtestsupport.h"
 #include "shell/tests/shelltestroot.h"
+#include "shell/waitinginput.h"
 #include "text/fontengine.h"
 #include "text/kxffont.h"
 #include "text/paragraphe.h"
@@ -98,6 +99,18 @@ class MachiningRoad : public InstalledWindowTest {
     // The drawing as straight pieces in millimetres, as the export writer flattens it.
     pieces_ = FlattenedPieces({text, rectangle}, root_->file("flat.kxv"));
     ASSERT_GT(pieces_.size(), 20u);
+  }
+
+  // The text and rectangle of Draw and a third rectangle, all selected.
+  void DrawThreeAndSelectThem() {
+    Draw();
+    auto* third = new CCourbe;
+    third->AddRectangle(0.090, 0.005, 0.095, 0.010, 0);
+    third->RefreshBox();
+    layer_->AddChild(third);
+    CObList all;
+    for (int i = 0; i < layer_->GetChildCount(); ++i) all.AddTail(layer_->GetChild(i));
+    doc_->SelectList(all);
   }
 
   CCalque* layer_ = nullptr;
@@ -178,6 +191,40 @@ INSTANTIATE_TEST_SUITE_P(Levels, MachiningDepth,
                          ::testing::Values(DepthCase{0.002, -0.001, -1.0}, DepthCase{0.002, -0.005, -2.0},
                                            DepthCase{0.0003, 0, 0}));
 
+// Escape pressed while "Machining..." computes stops it: nothing reaches the machine, no program is
+// written and no toolpath file is left beside the drawing, though the objects machined on their own
+// are computed one run each (each run starts with its stop cleared). The same command without the
+// key machines.
+TEST_F(MachiningRoad, EscapeDuringTheComputationMachinesNothing) {
+  qv::shell::InstallKernelInput();
+  InstallTools(true, "CutraTestDriver.dll");
+  DrawThreeAndSelectThem();
+  doc_->SetPathName(root_->file("PLATE.KXD").c_str());
+  doc_->SetMode(1);
+  const std::set<std::string> theoBefore = TheoFiles();
+  {
+    MachiningUser user;
+    EscapeDuringRun escape(GetMainFrame()->GetWidget(), true);
+    doc_->OnMachining();
+    EXPECT_GE(escape.reads, 2);
+    // The toolpath sheet only: the machining dialog never opens.
+    EXPECT_EQ(user.seen, std::vector<std::string>{"Plotting"});
+  }
+  QCoreApplication::removePostedEvents(nullptr, QEvent::User);
+  QCoreApplication::removePostedEvents(nullptr, QEvent::KeyPress);
+  EXPECT_FALSE(fs::exists(root_->file("PLATE.U01")));
+  for (const auto& e : fs::directory_iterator(root_->path())) {
+    const std::string ext = e.path().extension().string();
+    EXPECT_FALSE(ext.size() == 4 && ext[1] == '0' && std::isdigit(static_cast<unsigned char>(ext[3]))) << e.path();
+  }
+  EXPECT_EQ(TheoFiles(), theoBefore);
+  {
+    MachiningUser user;
+    doc_->OnMachining();
+  }
+  EXPECT_TRUE(fs::exists(root_->file("PLATE.U01")));
+}
+
 // The command's quiet ends: a selection without a contour (a picture), a drawing never saved whose save is
 // cancelled, and the CAM module with no toolpath; none computes or opens the machining dialog.
 TEST_F(MachiningRoad, WithoutContourSaveOrToolpathNothingIsMachined) {
@@ -248,14 +295,7 @@ TEST_F(MachiningRoad, ANeverSavedDrawingIsSavedFirstThenMachined) {
 // job holds the three toolpaths, all named after the record.
 TEST_F(MachiningRoad, RespectingGroupsMachinesEachObjectOnItsOwn) {
   InstallTools(true, "CutraTestDriver.dll");
-  Draw();
-  auto* third = new CCourbe;
-  third->AddRectangle(0.090, 0.005, 0.095, 0.010, 0);
-  third->RefreshBox();
-  layer_->AddChild(third);
-  CObList all;
-  for (int i = 0; i < layer_->GetChildCount(); ++i) all.AddTail(layer_->GetChild(i));
-  doc_->SelectList(all);
+  DrawThreeAndSelectThem();
   doc_->SetPathName(root_->file("PLATE.KXD").c_str());
   doc_->SetMode(1);
   const std::set<std::string> theoBefore = TheoFiles();

@@ -8,6 +8,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
@@ -79,6 +80,36 @@ class MachiningUser {
   }
   QTimer m_timer;
   std::set<QWidget*> m_done;
+};
+
+// Presses Escape on the main window once the computation is reading the user's input: an event that
+// posts itself again at each read posts the key from its second delivery on.
+class EscapeDuringRun : public QObject {
+ public:
+  // once: a single press, as a user's; otherwise the key comes again at every read.
+  explicit EscapeDuringRun(QWidget* target, bool once = false) : target_(target), once_(once) { Post(); }
+  int reads = 0;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    // A single press waits for the dialogs before the computation to close.
+    if (once_ && QApplication::activeModalWidget()) {
+      Post();
+      return true;
+    }
+    if (++reads >= 2 && target_ && !(once_ && pressed_)) {
+      QCoreApplication::postEvent(target_, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      pressed_ = true;
+    }
+    Post();
+    return true;
+  }
+
+ private:
+  void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+  QPointer<QWidget> target_;
+  bool once_ = false, pressed_ = false;
 };
 
 
