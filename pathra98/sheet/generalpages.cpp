@@ -47,6 +47,8 @@ const qv::ui::DialogTemplate kGeneralDlg{kPageGeneral, "General", kGeneral};
 
 const qv::ui::ControlSpec kRelivoGeneral[] = {
     QV_TOOL_ROW,
+    // The kind of path, the milling direction and the spiral direction are three choices: each
+    // stands in a frame or between frames of its own, so that no frame shows two checked buttons.
     {1015, Ctl::GroupBox, "Toolpath parameters"},
     {1039, Ctl::Picture, nullptr, "Toolpath parameters"},
     {1209, Ctl::Radio, "Sweeping", "Toolpath parameters", nullptr, kGroup},
@@ -56,14 +58,15 @@ const qv::ui::ControlSpec kRelivoGeneral[] = {
     {1028, Ctl::Edit, nullptr, "Toolpath parameters", nullptr, kNoLabel},
     {1152, Ctl::Picture, nullptr, "Toolpath parameters"},
     {1029, Ctl::Edit, nullptr, "Toolpath parameters", nullptr, kNoLabel},
-    {1052, Ctl::Radio, "Climb milling", "Toolpath parameters", nullptr, kGroup},
-    {1053, Ctl::Radio, "Conventional milling", "Toolpath parameters"},
-    {1244, Ctl::Picture, nullptr, "Toolpath parameters", nullptr, kGroup},
-    {1245, Ctl::Picture, nullptr, "Toolpath parameters"},
-    {1199, Ctl::Radio, "", "Toolpath parameters", nullptr, kGroup},
-    {1200, Ctl::Radio, "Radio2", "Toolpath parameters"},
-    {1121, Ctl::Static, "Allowance", "Toolpath parameters", nullptr, kGroup},
-    {1219, Ctl::Edit, nullptr, "Toolpath parameters", nullptr, kNoLabel},
+    {1052, Ctl::Radio, "Climb milling", nullptr, nullptr, kGroup},
+    {1053, Ctl::Radio, "Conventional milling"},
+    {-1, Ctl::GroupBox, "Spiraling"},
+    {1244, Ctl::Picture, nullptr, "Spiraling", nullptr, kGroup},
+    {1245, Ctl::Picture, nullptr, "Spiraling"},
+    {1199, Ctl::Radio, "", "Spiraling", nullptr, kGroup},
+    {1200, Ctl::Radio, "Radio2", "Spiraling"},
+    {1121, Ctl::Static, "Allowance", nullptr, nullptr, kGroup},
+    {1219, Ctl::Edit, nullptr, nullptr, nullptr, kNoLabel},
     QV_ACCURACY_ROW,
 };
 const qv::ui::DialogTemplate kRelivoGeneralDlg{kPageRelivoGeneral, "General", kRelivoGeneral};

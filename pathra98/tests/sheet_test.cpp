@@ -12,10 +12,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "bdotool.h"
 #include "generation/progress.h"
 #include "records/oneoprecords.h"
+#include "records/recordfactory.h"
 #include "sheet/generalpages.h"
 #include "sheet/passpage.h"
 #include "sheet/pcrsheet.h"
@@ -453,38 +455,117 @@ std::vector<int> CheckedPerFrame(QWidget* page) {
   return counts;
 }
 
-// The Milling 2D page: its engraving mode and its fill are two choices; each frame of the page
-// shows one choice, so that the user never sees two buttons of one frame checked, whatever the
-// record holds and whatever the user clicks.
-TEST_F(SheetTest, MillingPageShowsOneCheckedButtonPerFrame) {
-  for (int fill = 0; fill < 3; ++fill)
-    for (int machining = 0; machining < 2; ++machining) {
-      SCOPED_TRACE(::testing::Message() << fill << " " << machining);
-      CMil2dParamPcr r;
-      r.SetIdent(33000, kPcrMilling2D, "Test", false);
-      r.ModeRemplissage = fill;
-      r.ModeUsinage = machining;
-      CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+// Every frame of every page shows one choice: its radio buttons are one group, so that the user
+// never sees two buttons of one frame checked, whatever the record holds and whatever the user
+// clicks. One case a kind, for each general page of the sheet and the pass page; `variant` sets
+// the record's choices so that each starting state is shown.
+TEST_F(SheetTest, EveryPageShowsOneCheckedButtonPerFrame) {
+  struct Case {
+    int kind;
+    int variants;
+    void (*set)(CParamPcr*, int);
+  };
+  const Case cases[] = {
+      {kPcrPlotting, 3, [](CParamPcr* p, int v) { dynamic_cast<C1OPSParamPcr*>(p)->GetPasses().ModeRespect = v; }},
+      {kPcrDrilling, 3, [](CParamPcr* p, int v) { dynamic_cast<CBoringParamPcr*>(p)->ModePercage = v; }},
+      {kPcrMilling2D, 6,
+       [](CParamPcr* p, int v) {
+         auto* r = dynamic_cast<CMil2dParamPcr*>(p);
+         r->ModeRemplissage = v % 3;
+         r->ModeUsinage = v / 3;
+       }},
+      {kPcrSweeping, 12,
+       [](CParamPcr* p, int v) {
+         auto* r = dynamic_cast<CSweepingParamPcr*>(p);
+         r->ModeAvalOppos = v % 3;
+         r->TypeDeBalayage = v / 3 % 2;
+         r->CasseAngle = v / 6;
+       }},
+      {kPcrLaser, 2, [](CParamPcr* p, int v) { dynamic_cast<CLaserParamPcr*>(p)->ModeGravure = v; }},
+      {kPcrRelivo, 8,
+       [](CParamPcr* p, int v) {
+         auto* r = dynamic_cast<CMRilvanParamPcr*>(p);
+         r->ModePcr = v % 2;
+         r->Eating = v / 2 % 2;
+         r->FromIntToExt = v / 4;
+       }},
+      {kPcrRelivoLaser, 1, [](CParamPcr*, int) {}},
+  };
+  for (const Case& c : cases)
+    for (int v = 0; v < c.variants; ++v) {
+      SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " variant " << v);
+      std::unique_ptr<CParamPcr> r(NewParamPcr(c.kind));
+      ASSERT_NE(r, nullptr);
+      r->SetIdent(33000, c.kind, "Test", false);
+      c.set(r.get(), v);
+      CPcrPropertySheet sheet(nullptr, r.get(), "t", true, false, true);
       qv::ui::RunModal(sheet, [&] {
-        CPcrPage* page = sheet.FindPage(kPageMillingGeneral);
-        ASSERT_NE(page, nullptr);
-        QWidget* w = Widget(page, 1042)->window();
-        auto expectOnePerFrame = [&] {
-          for (int n : CheckedPerFrame(w)) EXPECT_LE(n, 1);
-        };
-        expectOnePerFrame();
-        for (int id : {1044, 1041, 1043, 1040, 1042}) {
-          if (Widget(page, id)->isEnabled()) Click(page, id);
+        for (int id : sheet.TabDialogIds()) {
+          SCOPED_TRACE(::testing::Message() << "page " << id);
+          CPcrPage* page = sheet.FindPage(id);
+          ASSERT_NE(page, nullptr);
+          sheet.SetActivePage(page);
+          QWidget* w = page->GetWidget();
+          ASSERT_NE(w, nullptr);
+          for (QGroupBox* box : w->findChildren<QGroupBox*>()) {
+            const auto radios = box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+            for (QRadioButton* b : radios) EXPECT_EQ(b->group(), radios.front()->group()) << box->title().toStdString();
+          }
+          auto expectOnePerFrame = [&] {
+            for (int n : CheckedPerFrame(w)) EXPECT_LE(n, 1);
+          };
           expectOnePerFrame();
+          const auto radios = w->findChildren<QRadioButton*>();
+          for (auto order : {0, 1})
+            for (size_t i = 0; i < radios.size(); ++i) {
+              QRadioButton* b = radios[order ? radios.size() - 1 - i : i];
+              if (!b->isEnabled() || !b->isVisible()) continue;
+              b->click();
+              expectOnePerFrame();
+            }
         }
-        // The two choices still reach the record as two values.
-        Click(page, 1043);
-        Click(page, 1041);
-        EXPECT_EQ(r.ModeRemplissage, 1);
-        EXPECT_EQ(r.ModeUsinage, 1);
         sheet.PressButton(PSBTN_CANCEL);
       });
     }
+}
+
+// The Milling 2D page's two choices, one a frame, still reach the record as two values.
+TEST_F(SheetTest, MillingPageKeepsItsTwoChoices) {
+  CMil2dParamPcr r;
+  r.SetIdent(33000, kPcrMilling2D, "Test", false);
+  CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+  qv::ui::RunModal(sheet, [&] {
+    CPcrPage* page = sheet.FindPage(kPageMillingGeneral);
+    ASSERT_NE(page, nullptr);
+    Click(page, 1043);
+    Click(page, 1041);
+    EXPECT_EQ(r.ModeRemplissage, 1);
+    EXPECT_EQ(r.ModeUsinage, 1);
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+}
+
+// The relief page's three choices, one a frame or between frames, reach the record each on its own.
+TEST_F(SheetTest, ReliefPageKeepsItsThreeChoices) {
+  std::unique_ptr<CParamPcr> p(NewParamPcr(kPcrRelivo));
+  auto* r = dynamic_cast<CMRilvanParamPcr*>(p.get());
+  ASSERT_NE(r, nullptr);
+  r->SetIdent(33000, kPcrRelivo, "Test", false);
+  r->ModePcr = 1;
+  CPcrPropertySheet sheet(nullptr, r, "t", true, false, true);
+  qv::ui::RunModal(sheet, [&] {
+    CPcrPage* page = sheet.FindPage(kPageRelivoGeneral);
+    ASSERT_NE(page, nullptr);
+    Click(page, 1053);
+    Click(page, 1200);
+    EXPECT_EQ(r->ModePcr, 1);
+    EXPECT_EQ(r->Eating, 1);
+    EXPECT_EQ(r->FromIntToExt, 1);
+    Click(page, 1199);
+    EXPECT_EQ(r->Eating, 1);
+    EXPECT_EQ(r->FromIntToExt, 0);
+    sheet.PressButton(PSBTN_CANCEL);
+  });
 }
 
 }  // namespace

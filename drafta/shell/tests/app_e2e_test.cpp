@@ -5,9 +5,7 @@
 // second run reads and writes again. A machining session goes from a drawing to a G-code program
 // through the CAM plug-in's and the machining framework's own windows.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <QtGui/QImage>
 
@@ -28,30 +26,19 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "shell/tests/e2etestsupport.h"
 #include "shell/paramblock.h"
 #include "text/fontengine.h"
 #include "text/kxffont.h"
 #include "text/paragraphe.h"
 #include "ui/dc.h"
-#include "win/installroot.h"
 #include "win/profile.h"
-#include "win/tempfile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool OnPath(const char* program) {
-  const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using qv::e2e::Slurp;
 
 // The driver: starts the program, waits for its main window, runs the keys of `keys` (one
 // "key <combo>" or "wait-file <path>" or "shot <file>" or "geometry <file>" per line; with the
@@ -121,38 +108,15 @@ if kill -0 $pid 2>/dev/null; then import -window root "$work/stuck.png"; kill $p
 wait $pid; echo $? >"$work/status"
 )SH";
 
-class AppEndToEnd : public ::testing::Test {
+class AppEndToEnd : public qv::e2e::ProgramTest {
  protected:
   void SetUp() override {
-    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it)";
-    std::string pattern = qv::TempFolder() + "/qve2eXXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    work_ = pattern;
-    root_ = work_ / "root";
-    fs::copy(QV_TEST_ROOT, root_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    SetUpProgram("qve2e");
+    if (IsSkipped() || HasFatalFailure()) return;
     // An installation with its machines set up: the first-use machine setup stays away.
-    fs::create_directories(root_ / "CONFIG");
     std::ofstream(root_ / "CONFIG" / "CUTRA.INI") << "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n";
-    fs::create_directories(work_ / "state");
-    fs::create_directories(work_ / "home");
-    fs::create_directories(work_ / "docs");
     std::ofstream(work_ / "driver.sh") << kDriver;
     fs::permissions(work_ / "driver.sh", fs::perms::owner_all);
-    previousRoot_ = qv::InstallRoot();
-    qv::SetInstallRoot(root_.string());
-    DraftaSetProfileFile((root_ / "CONFIG" / "DRAFTA.INI").string());
-    setenv("XDG_STATE_HOME", (work_ / "state").c_str(), 1);
-  }
-  void TearDown() override {
-    if (work_.empty()) return;
-    qv::SetInstallRoot(previousRoot_);
-    // A failed run keeps its folder (logs, screenshots) for a look.
-    if (HasFailure()) {
-      std::printf("The run's files are kept in %s\n", work_.c_str());
-      return;
-    }
-    std::error_code ec;
-    fs::remove_all(work_, ec);
   }
 
   // Runs the program with the arguments and the driver's lines; its exit status.
@@ -162,13 +126,10 @@ class AppEndToEnd : public ::testing::Test {
     const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' sh '" + (work_ / "driver.sh").string() +
                                 "' '" + root_.string() + "' '" + work_.string() + "' " + args;
     std::system(command.c_str());
-    const std::string status = ReadText(work_ / "status");
+    const std::string status = Slurp(work_ / "status");
     return status.empty() ? -1 : std::stoi(status);
   }
-  std::string Log() const { return ReadText(work_ / "program.log") + ReadText(work_ / "driver.log"); }
-
-  fs::path work_, root_;
-  std::string previousRoot_;
+  std::string Log() const { return Slurp(work_ / "program.log") + Slurp(work_ / "driver.log"); }
 };
 
 // A screenshot is not blank: it holds a fair number of colours.
@@ -190,7 +151,7 @@ TEST_F(AppEndToEnd, OpensSavesQuitsAndKeepsItsSettingsForTheNextRun) {
     std::snprintf(doc.GetHeader()->comments, sizeof doc.GetHeader()->comments, "%s", "engraved by the test");
     ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
   }
-  const std::string before = ReadText(drawing);
+  const std::string before = Slurp(drawing);
 
   const std::string keys = "key ctrl+s\nwait-file " + (work_ / "docs" / "plate.kxd.bak").string() + "\nshot " +
                            (work_ / "shot.png").string() + "\nkey ctrl+q\n";
@@ -198,7 +159,7 @@ TEST_F(AppEndToEnd, OpensSavesQuitsAndKeepsItsSettingsForTheNextRun) {
 
   // Saved: the previous file became the backup, and the new file reads back as the same drawing.
   ASSERT_TRUE(fs::exists(drawing.string() + ".bak")) << Log();
-  EXPECT_EQ(ReadText(drawing.string() + ".bak"), before);
+  EXPECT_EQ(Slurp(drawing.string() + ".bak"), before);
   {
     CDraftaDoc back;
     ASSERT_TRUE(back.OnOpenDocument(drawing.c_str()));
@@ -236,7 +197,7 @@ TEST_F(AppEndToEnd, OpensSavesQuitsAndKeepsItsSettingsForTheNextRun) {
   // Started without a document: the start-up window waits for a key first.
   const std::string keys2 = "key Escape\ngeometry " + (work_ / "geometry").string() + "\nkey ctrl+q\n";
   ASSERT_EQ(Run(keys2, ""), 0) << Log();
-  const std::string geometry = ReadText(work_ / "geometry");
+  const std::string geometry = Slurp(work_ / "geometry");
   EXPECT_NE(geometry.find("WIDTH=640"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("HEIGHT=480"), std::string::npos) << geometry;
   EXPECT_EQ(qv::ProfileGetInt(palette.c_str(), "PaletteBarQuilvar0-Summary", "Bars", -1), bars);
@@ -368,16 +329,11 @@ TEST_F(AppEndToEnd, RectanglesDrawnWithTheMouseAreSaved) {
 // the drawing, read back, cuts every stroke of the text and every side of the rectangle once, at
 // the toolpath's depth: 0.3 mm, above the machine's end of milling at 1 mm.
 TEST_F(AppEndToEnd, MachiningATextAndADrawnRectangleWritesGCodeOnTheirStrokes) {
-  std::ofstream(root_ / "CONFIG" / "CUTRA.INI")
-      << "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n";
   std::ofstream(root_ / "CONFIG" / "MAC#0.MAH")
       << "[Principal]\r\nNomMachine=Iso\r\nDLL=drv_isocode.dll\r\nDIMMACHINE=0,0,-0.1,0.6,0.4,0.1\r\n"
          "SENDTO=2\r\nNUMSTART=1\r\nTyUs=2\r\nVTA=1\r\nZf=-0.001\r\n";
   // The plotting tool in the tool database and the CAM plug-in's plotting record naming it.
-  const std::string pen = AddPlottingPen();
-  ASSERT_FALSE(pen.empty());
-  std::ofstream(root_ / "CONFIG" / "PATHRA98.INI")
-      << "[KXREC]\r\nToolName=" << pen << "\r\nHauteurTotale=0.0003\r\nNbPasse=1\r\n";
+  ASSERT_TRUE(InstallPlottingSetup("0.0003", 1));
 
   // The drawing: a plate of 100 by 50 mm, "QV" 10 mm tall about (40, 25) mm.
   const fs::path drawing = work_ / "docs" / "plate.kxd";

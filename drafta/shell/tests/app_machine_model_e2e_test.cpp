@@ -5,8 +5,6 @@
 // dialog runs with the model's own placement and Z levels: no overflow, no Z message, and the
 // written program cuts the rectangle below the plate's surface and makes its rapid moves above.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,83 +22,23 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "win/installroot.h"
-#include "win/profile.h"
-#include "win/tempfile.h"
+#include "shell/tests/e2etestsupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Installed(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+using qv::e2e::Slurp;
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
   if (at != std::string::npos) text.replace(at, from.size(), to);
 }
 
-class MachineModelEndToEnd : public ::testing::Test {
+class MachineModelEndToEnd : public qv::e2e::ProgramTest {
  protected:
-  void SetUp() override {
-    if (!Installed("xvfb-run") || !Installed("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    std::string pattern = qv::TempFolder() + "/qvmodelXXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    work_ = pattern;
-    root_ = work_ / "root";
-    fs::copy(QV_TEST_ROOT, root_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    for (const char* d : {"state", "home", "docs"}) fs::create_directories(work_ / d);
-    fs::create_directories(root_ / "CONFIG");
-    previousRoot_ = qv::InstallRoot();
-    qv::SetInstallRoot(root_.string());
-    DraftaSetProfileFile((root_ / "CONFIG" / "DRAFTA.INI").string());
-    setenv("XDG_STATE_HOME", (work_ / "state").c_str(), 1);
-  }
-  void TearDown() override {
-    if (work_.empty()) return;
-    qv::SetInstallRoot(previousRoot_);
-    if (HasFailure()) {
-      std::printf("The run's files are kept in %s\n", work_.c_str());
-      return;
-    }
-    std::error_code ec;
-    fs::remove_all(work_, ec);
-  }
-
-  // The program on the drawing, driven by the shell lines of `steps` (the main window is $win,
-  // `window <title>` waits for a window and prints its id); its exit status.
-  int Run(const fs::path& drawing, const std::string& steps) {
-    std::ofstream(work_ / "session.sh")
-        << "export XDG_STATE_HOME='" << (work_ / "state").string() << "' HOME='" << (work_ / "home").string()
-        << "' QT_QPA_PLATFORM=xcb\n"
-        << "'" << (root_ / "bin" / "Drafta").string() << "' '" << drawing.string() << "' >'"
-        << (work_ / "program.log").string() << "' 2>&1 &\n"
-        << "pid=$!\n"
-        << "window() { timeout 60 xdotool search --sync --onlyvisible --name \"$1\" | head -n 1; }\n"
-        << "count() { xdotool search --onlyvisible --name \"$1\" 2>/dev/null | wc -l; }\n"
-        << "win=$(timeout 120 xdotool search --sync --onlyvisible --name '^Quilvar' | head -n 1)\n"
-        << "if [ -n \"$win\" ]; then\n"
-        << steps << "fi\n"
-        << "i=0; while kill -0 $pid 2>/dev/null && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-        << "if kill -0 $pid 2>/dev/null; then import -window root '" << (work_ / "stuck.png").string()
-        << "'; kill $pid; fi\n"
-        << "wait $pid; echo $? >'" << (work_ / "status").string() << "'\n";
-    const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' sh '" + (work_ / "session.sh").string() + "'";
-    std::system(command.c_str());
-    const std::string status = Slurp(work_ / "status");
-    return status.empty() ? -1 : std::stoi(status);
-  }
-
-  fs::path work_, root_;
-  std::string previousRoot_;
+  void SetUp() override { SetUpProgram("qvmodel"); }
+  int Run(const fs::path& drawing, const std::string& steps) { return RunSession("'" + drawing.string() + "'", steps); }
 };
 
 TEST_F(MachineModelEndToEnd, TheShippedIsoEngraverCutsARectangleBelowThePlatesSurface) {
@@ -111,12 +49,7 @@ TEST_F(MachineModelEndToEnd, TheShippedIsoEngraverCutsARectangleBelowThePlatesSu
   Replace(model, "SENDTO=2", "SENDTO=1");
   Replace(model, "PORTDESCR=", "PORTDESCR=" + program.string());
   std::ofstream(root_ / "CONFIG" / "MAC#0.MAH", std::ios::binary) << model;
-  std::ofstream(root_ / "CONFIG" / "CUTRA.INI")
-      << "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n[MACHINING]\r\nDEFMACHINE=0\r\n";
-  const std::string pen = AddPlottingPen();
-  ASSERT_FALSE(pen.empty());
-  std::ofstream(root_ / "CONFIG" / "PATHRA98.INI")
-      << "[KXREC]\r\nToolName=" << pen << "\r\nHauteurTotale=0.0003\r\nNbPasse=1\r\n";
+  ASSERT_TRUE(InstallPlottingSetup("0.0003", 1));
 
   // A plate of 100 by 50 mm, its surface at 0, and a rectangle (30, 12)-(70, 38) mm on it.
   const fs::path drawing = work_ / "docs" / "plate.kxd";
