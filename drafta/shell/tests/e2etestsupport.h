@@ -88,6 +88,13 @@ class ProgramTest : public ::testing::Test {
         << "window() { timeout 60 xdotool search --sync --onlyvisible --name \"$1\" | head -n 1; }\n"
         << "count() { xdotool search --onlyvisible --name \"$1\" 2>/dev/null | wc -l; }\n"
         << "win=$(timeout 120 xdotool search --sync --onlyvisible --name '^Quilvar' | head -n 1)\n"
+        // The window shows before its drawing is read: input sent earlier would meet a frame without a
+        // document (on a busy machine, the whole session), so the steps wait for the drawing's name.
+        << "set -- " << args << "\n"
+        << "if [ -n \"$win\" ] && [ $# -gt 0 ]; then doc=$(basename \"$1\"); i=0\n"
+        << "  while ! xdotool getwindowname \"$win\" 2>/dev/null | grep -qF -- \"$doc\" && [ $i -lt 600 ]; do\n"
+        << "    sleep 0.1; i=$((i+1)); done\n"
+        << "fi\n"
         << "if [ -n \"$win\" ]; then\n"
         << steps << "fi\n"
         << "i=0; while kill -0 $pid 2>/dev/null && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
