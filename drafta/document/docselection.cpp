@@ -221,9 +221,10 @@ void CDraftaDoc::SetEditedText(CParagraphe* paragraph) {
   if (edited) {
     CObDrafta* group = TopLevelGroup(edited);
     selection.RemoveAll();
-    SendChangeNotice(CUndoAction::kRemove, edited);
-    // The discard may delete the paragraph and its group: neither is touched once it is gone.
+    // The discard may delete the paragraph and its group: neither is touched once it is gone (a
+    // discarded text leaves the views through the discard itself).
     if (DiscardEmptyText(edited)) {
+      SendChangeNotice(CUndoAction::kRemove, edited);
       if (variables) variables->ApplyRow(edited, variables->GetCurrentRow());
       if (group) SendChangeNotice(CUndoAction::kReplace, group);
     }

@@ -168,6 +168,10 @@ CParagraphe* CDraftaDoc::DiscardEmptyText(CParagraphe* text) {
     if (parent->FindChild(group, &container, &index) && container == parent && index >= 0) from = parent, target = group;
   }
   if (!target) return text;
+  // The views drop the text's records first: while it was edited it was drawn again on its own,
+  // away from its group's records, and the removal of the group alone would leave them behind
+  // (the step below may delete the text at once).
+  SendChangeNotice(CUndoAction::kRemove, text);
   // Mode 2: a text removed right after the step that created it takes that step away with it.
   m_pUndo->BeginStep(kLabelCreateLineText);
   m_pUndo->AddRemove(from, target);

@@ -359,6 +359,7 @@ void CDisplayList::DeleteBitmapRecord(DisplayListRecord& r) {
 void CDisplayList::DeleteAllBitmaps() {
   if (!m_store || m_storedBitmaps == 0) return;
   m_storedBitmaps = 0;
+  m_positioned = 0;  // the walk moves the store's cursor, as in Replay
   for (auto* p = static_cast<DisplayListRecord*>(m_store->First()); p;
        p = static_cast<DisplayListRecord*>(m_store->Next()))
     DeleteBitmapRecord(*p);

@@ -316,6 +316,9 @@ void CDisplayList::DrawBitmap(const CBitmapPlacement& b) {
 
 void CDisplayList::Replay() {
   if (!m_enabled || !m_store || !m_dc) return;
+  // The walk moves the store's cursor: the place kept for the next record of the cached parent
+  // is lost, and a record put there would land in whatever range the walk ended in.
+  m_positioned = 0;
   if (IsImmediate()) {
     for (DisplayListRecord* r = First(m_store); r; r = Next(m_store)) {
       if (r->code == kDlPenColor && (uint32_t(r->value) & kDlHighlightMark)) {
@@ -396,6 +399,7 @@ void CDisplayList::EraseObject(CObDrafta* object) {
 void CDisplayList::DrawHighlighted(const CObList& objects) {
   if (!m_enabled || !m_store || !m_dc) return;
   if (!m_rubberBand && !m_replaying) return;
+  m_positioned = 0;  // the walk moves the store's cursor, as in Replay
   const int oldRop = m_dc->SetROP2(R2_COPYPEN);
   // How many times each object is still listed; each listing toggles one of its drawings. Looked
   // up in constant time: a search of the list at every begin record would make highlighting a

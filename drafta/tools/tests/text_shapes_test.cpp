@@ -2,7 +2,9 @@
 #include <QtGui/QCursor>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "afx/cstring.h"
 #include "commands/shapedlgs.h"
@@ -212,6 +214,33 @@ TEST_F(TextShapeToolTest, ClickWhileATextIsEditedDoesNothing) {
   Click(0.08, 0.035);
   EXPECT_EQ(doc->GetUndoStack()->GetStepCount(), steps);
   EXPECT_EQ(doc->GetTool(), 65);
+}
+
+// A text framed while an empty one is edited takes the place of the empty one, which goes with
+// its creation step and is deleted: the picture keeps nothing of it, even records that editing
+// left apart from its group's (a later pick there would read it deleted).
+TEST_F(TextShapeToolTest, AnEmptyTextFramedAgainLeavesThePicture) {
+  doc->SetMode(1);
+  UseTool(64);
+  Drag(0.1, 0.07, 0.14, 0.09);
+  CParagraphe* first = doc->GetEditedText();
+  ASSERT_NE(first, nullptr);
+  const std::vector<CObDrafta*> watched{first, first->GetParent()};
+  // The text recorded on its own, outside its group, as its redraws while edited can leave it.
+  Canvas().EraseObject(first);
+  Context().BeginObject(nullptr, first, 1);
+  Context().EndObject(nullptr, first);
+  std::vector<CObDrafta*> recorded;
+  Context().GetRecordedObjects(recorded, 1);
+  ASSERT_TRUE(std::binary_search(recorded.begin(), recorded.end(), static_cast<CObDrafta*>(first)));
+
+  UseTool(64);
+  Drag(0.1, 0.02, 0.13, 0.03);
+  ASSERT_EQ(LayerCount(), 1);
+  ASSERT_NE(doc->GetEditedText(), first);
+  Context().GetRecordedObjects(recorded);
+  for (size_t i = 0; i < watched.size(); ++i)
+    EXPECT_FALSE(std::binary_search(recorded.begin(), recorded.end(), watched[i])) << i;
 }
 
 }  // namespace

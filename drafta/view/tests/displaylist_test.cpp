@@ -2,6 +2,8 @@
 #include "view/displaylist.h"
 
 #include <climits>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,40 @@ TEST(DisplayList, NestedContainers) {
   DrawLeaf(dl, &P, &p3, 3);
   EXPECT_EQ(Dump(dl), "1P 1C " + LeafText("c1", 7) + " 3C 2C " + LeafText("p2", 2) + " " + LeafText("p3", 3) +
                           " 3P 2P");
+}
+
+// The place kept for the next child of the last parent does not outlive a walk of the list (a
+// replay, a highlight, the bitmaps' release): the walk moves the store's cursor, and a child put
+// there would land in another object's range, outliving that object's erasure and its own.
+TEST(DisplayList, WalksOfTheListForgetThePlaceKeptForTheNextChild) {
+  QImage img = Picture(8, 8, kGreen);
+  CDC dc(&img);
+  const std::function<void(CDisplayList&)> walks[] = {
+      [&dc](CDisplayList& dl) {
+        dl.AttachDC(&dc);
+        dl.Replay();
+        dl.DetachDC();
+      },
+      [&dc](CDisplayList& dl) {
+        CObList none;
+        dl.AttachXorDC(&dc);
+        dl.DrawHighlighted(none);
+        dl.DetachXorDC();
+      },
+  };
+  for (size_t i = 0; i < std::size(walks); ++i) {
+    SCOPED_TRACE(i);
+    CDisplayList dl;
+    NamedLeaf A("A"), a1("a1"), a2("a2"), b("b");
+    dl.BeginObject(nullptr, &A, 1);
+    dl.PushObject(&A);
+    dl.EndObject(nullptr, &A);
+    DrawLeaf(dl, nullptr, &b, 3);
+    DrawLeaf(dl, &A, &a1, 1);
+    walks[i](dl);
+    DrawLeaf(dl, &A, &a2, 2);
+    EXPECT_EQ(Dump(dl), "1A " + LeafText("a1", 1) + " " + LeafText("a2", 2) + " 3A 2A " + LeafText("b", 3));
+  }
 }
 
 TEST(DisplayList, ParentWithoutGroupMarkTakesRecordsInFrontOfItsEnd) {
