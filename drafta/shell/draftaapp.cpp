@@ -206,10 +206,11 @@ BOOL CDraftaApp::LoadLanguage() {
   std::string code = GetCurrentLanguageCode().Utf8();
   // The language's table must be of this release and carry the loaded mark; otherwise the
   // program keeps its own texts (the "US" table) and looks for the US help file.
-  const CString checked = GetCheckedLanguageFilePath(code.c_str(), "DRAFTA", "DLL");
+  // The table the check read is the one registered: the file is read once.
   qv::ui::StringTable table;
-  if (!checked.IsEmpty() && table.Load(checked.Utf8()) && table.IsLoaded()) {
-    qv::ui::LoadModuleStrings(root, "DRAFTA", code.c_str());
+  const CString checked = GetCheckedLanguageFilePath(code.c_str(), "DRAFTA", "DLL", &table);
+  if (!checked.IsEmpty() && table.IsLoaded()) {
+    qv::ui::LoadModuleStrings(root, "DRAFTA", code.c_str(), std::move(table));
   } else {
     if (!checked.IsEmpty()) code = qv::ui::kFallbackLanguage;
     qv::ui::LoadModuleStrings(root, "DRAFTA", qv::ui::kFallbackLanguage);

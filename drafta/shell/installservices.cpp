@@ -261,7 +261,8 @@ CString GetHelpFilePath(const char* code, const char* word) {
   return GetLanguageFilePath(lang.c_str(), "DRAFTA", "HLP");
 }
 
-CString GetCheckedLanguageFilePath(const char* code, const char* word, const char* kind) {
+CString GetCheckedLanguageFilePath(const char* code, const char* word, const char* kind, qv::ui::StringTable* read) {
+  if (read) *read = qv::ui::StringTable();
   const std::string lang = CodeOrCurrent(code);
   CString path = GetLanguageFilePath(lang.c_str(), word, kind);
   std::string upper = kind ? kind : "";
@@ -272,6 +273,7 @@ CString GetCheckedLanguageFilePath(const char* code, const char* word, const cha
   if (!LiesInLanguageFolder(path.Utf8())) return CString();
   qv::ui::StringTable table;
   if (!table.Load(path.Utf8()) || table.Version() != kLanguageFileVersion) return CString();
+  if (read) *read = std::move(table);
   return path;
 }
 

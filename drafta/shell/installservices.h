@@ -21,6 +21,10 @@
 
 #include "afx/cstring.h"
 
+namespace qv::ui {
+class StringTable;
+}
+
 // The value that every language resource file of this release carries for GetDllKxVersion.
 inline constexpr int kLanguageFileVersion = 4200003;
 
@@ -78,8 +82,10 @@ CString GetHelpFilePath(const char* code, const char* word);
 // The value of the code's key in section HELP_LNG_NAME; none when missing.
 CString GetHelpNameOfLanguage(const char* code);
 // GetLanguageFilePath; for the kind "DLL" (compared upper-cased) also checks that the file is
-// a language resource file of this release (GetDllKxVersion 4200003), else none.
-CString GetCheckedLanguageFilePath(const char* code, const char* word, const char* kind);
+// a language resource file of this release (GetDllKxVersion 4200003), else none. `read`, when
+// given, gets the table the check read from a "DLL" file it accepts (else an empty table).
+CString GetCheckedLanguageFilePath(const char* code, const char* word, const char* kind,
+                                   qv::ui::StringTable* read = nullptr);
 
 // ---- version data of a module
 

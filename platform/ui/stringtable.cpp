@@ -199,13 +199,21 @@ std::string LanguageResourcePath(const std::string& root, const char* language, 
   return path;
 }
 
-bool LoadModuleStrings(const std::string& root, const char* module, const char* language, std::string* error) {
-  if (!language || !*language) language = kFallbackLanguage;
+namespace {
+
+// `read`, when given, is the language's table as the caller read it: only its marks are checked.
+bool LoadModuleTables(const std::string& root, const char* module, const char* language, StringTable* read,
+                      std::string* error) {
+  // No language named: the table read is of no language we know, the files are read.
+  if (!language || !*language) {
+    language = kFallbackLanguage;
+    read = nullptr;
+  }
   std::string problems;
-  auto loadOne = [&](const char* lang, StringTable& table) {
+  auto loadOne = [&](const char* lang, StringTable& table, bool alreadyRead) {
     std::string why;
     std::string path = MatchCase(LanguageResourcePath(root, lang, module));
-    if (!table.Load(path, &why)) {
+    if (!alreadyRead && !table.Load(path, &why)) {
       problems += (problems.empty() ? "" : "; ") + why;
       return false;
     }
@@ -216,12 +224,25 @@ bool LoadModuleStrings(const std::string& root, const char* module, const char* 
     }
     return true;
   };
+  const bool fallbackOnly = std::string_view(language) == kFallbackLanguage;
   StringTable current, fallback;
-  bool ok = loadOne(kFallbackLanguage, fallback);
-  if (std::string_view(language) != kFallbackLanguage) ok = loadOne(language, current) || ok;
+  if (read) (fallbackOnly ? fallback : current) = std::move(*read);
+  bool ok = loadOne(kFallbackLanguage, fallback, read && fallbackOnly);
+  if (!fallbackOnly) ok = loadOne(language, current, read != nullptr) || ok;
   if (error) *error = problems;
   if (ok) RegisterModuleStrings(module, std::move(current), std::move(fallback));
   return ok;
+}
+
+}  // namespace
+
+bool LoadModuleStrings(const std::string& root, const char* module, const char* language, std::string* error) {
+  return LoadModuleTables(root, module, language, nullptr, error);
+}
+
+bool LoadModuleStrings(const std::string& root, const char* module, const char* language, StringTable read,
+                       std::string* error) {
+  return LoadModuleTables(root, module, language, &read, error);
 }
 
 void RegisterModuleStrings(const char* module, StringTable current, StringTable fallback) {

@@ -52,6 +52,10 @@ std::string LanguageResourcePath(const std::string& root, const char* language, 
 // installation services ignore such a library. True when at least one table was loaded.
 bool LoadModuleStrings(const std::string& root, const char* module, const char* language,
                        std::string* error = nullptr);
+// The same, with the language's table already read from its file by the caller (who checked its
+// release): that file is not read a second time.
+bool LoadModuleStrings(const std::string& root, const char* module, const char* language, StringTable read,
+                       std::string* error = nullptr);
 // Registers tables built in memory (tests, modules that carry their own texts).
 void RegisterModuleStrings(const char* module, StringTable current, StringTable fallback);
 void UnregisterModuleStrings(const char* module);

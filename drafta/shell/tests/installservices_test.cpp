@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "shelltestroot.h"
 #include "ui/msgbox.h"
+#include "ui/stringtable.h"
 #include "win/dynlib.h"
 
 namespace {
@@ -217,6 +219,13 @@ TEST(InstallServices, LanguageResourceFileMustBeOfThisRelease) {
     } else {
       EXPECT_EQ(path, nullptr);
     }
+    // The table the check read comes back with an accepted string table, nothing else does.
+    qv::ui::StringTable read;
+    read.Set(1, "left over");
+    EXPECT_EQ(GetCheckedLanguageFilePath("US", c.word, c.kind, &read).IsEmpty(), c.expected == nullptr);
+    const bool table = c.expected && strcasecmp(c.kind, "DLL") == 0;
+    EXPECT_EQ(read.Find(100) != nullptr, table);
+    EXPECT_EQ(read.Find(1), nullptr);
   }
   root.write("LANGUAGE/US/PHOTRAUS.HLP", "\x7f" "ELF");
   EXPECT_NE(GetTotalPathLngDRAFTA("US", "PHOTRA", "HLP"), nullptr);

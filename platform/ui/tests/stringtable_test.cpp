@@ -111,6 +111,35 @@ TEST_F(ModuleStrings, MissingLanguageFallsBackAndNameCaseIsForgiven) {
   EXPECT_FALSE(qv::ui::LoadModuleStrings(QV_UI_TEST_DATA "/root", "NOMODULE", "FR"));
 }
 
+// The caller's table stands for the language's file (which says "Ouvrir" for 100 and "Fermer"
+// for 101, the "US" one "Open", "Close" and 102): it is what is registered, unread again; the
+// "US" file is still read behind a foreign language; a table of another release is refused.
+TEST_F(ModuleStrings, TableReadByTheCallerIsNotReadAgain) {
+  struct Case {
+    const char* language;
+    bool marked;  // of this release and carrying the loaded mark
+    bool ok;
+    const char* at100;
+    const char* at101;
+    const char* at102;
+  } const cases[] = {
+      {"FR", true, true, "Read once", "Close", "Only in English"},
+      {"US", true, true, "Read once", "<none>", "<none>"},
+      {"FR", false, true, "Open", "Close", "Only in English"},
+      {"US", false, false, "<none>", "<none>", "<none>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + (c.marked ? " marked" : " unmarked"));
+    qv::ui::UnregisterModuleStrings("TESTMOD");
+    StringTable read;
+    ASSERT_TRUE(read.Parse((c.marked ? kHeader : std::string("QVSTRINGS\t1\n")) + "100\tRead once\n", "mem"));
+    EXPECT_EQ(qv::ui::LoadModuleStrings(QV_UI_TEST_DATA "/root", "TESTMOD", c.language, std::move(read)), c.ok);
+    EXPECT_EQ(Lookup(100), c.at100);
+    EXPECT_EQ(Lookup(101), c.at101);
+    EXPECT_EQ(Lookup(102), c.at102);
+  }
+}
+
 TEST_F(ModuleStrings, LoadStringUsesTheCurrentModule) {
   ASSERT_TRUE(qv::ui::LoadModuleStrings(QV_UI_TEST_DATA "/root", "TESTMOD", "FR"));
   StringTable other;
