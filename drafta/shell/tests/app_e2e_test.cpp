@@ -38,6 +38,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using qv::e2e::AddGroupedRectangle;
 using qv::e2e::Slurp;
 
 // The driver: starts the program, waits for its main window, runs the keys of `keys` (one
@@ -226,19 +227,7 @@ TEST_F(AppEndToEnd, ShowsTheOpenedDrawing) {
     ASSERT_TRUE(doc.OnNewDocument());
     auto* layer = dynamic_cast<CCalque*>(doc.GetTravail()->GetChild(0));
     ASSERT_NE(layer, nullptr);
-    auto* curve = new CCourbe;
-    CourbeMoveTo(curve, x0, y0, 0);
-    CourbeLineTo(curve, x0, y1, 0);
-    CourbeLineTo(curve, x1, y1, 0);
-    CourbeLineTo(curve, x1, y0, 0);
-    CourbeLineTo(curve, x0, y0, 0);
-    curve->SetColor(RGB(255, 0, 255));
-    curve->RefreshBox();
-    // Objects lie in a layer inside a group, as the commands place them.
-    auto* group = new CZone;
-    group->AddChild(curve);
-    group->RefreshBox();
-    layer->AddChild(group);
+    AddGroupedRectangle(layer, x0, y0, x1, y1)->SetColor(RGB(255, 0, 255));
     ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
   }
   // Curves in their own colours, not in the colours of their directions.

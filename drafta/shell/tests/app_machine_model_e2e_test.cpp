@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using qv::e2e::AddGroupedRectangle;
 using qv::e2e::Slurp;
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {
@@ -59,17 +60,7 @@ TEST_F(MachineModelEndToEnd, TheShippedIsoEngraverCutsARectangleBelowThePlatesSu
     doc.GetTravail()->GetSupport()->SetDimensions(0, 0, 0, 0.1, 0.05, 0.005);
     auto* layer = dynamic_cast<CCalque*>(doc.GetTravail()->GetChild(0));
     ASSERT_NE(layer, nullptr);
-    auto* curve = new CCourbe;
-    CourbeMoveTo(curve, 0.030, 0.012, 0);
-    CourbeLineTo(curve, 0.030, 0.038, 0);
-    CourbeLineTo(curve, 0.070, 0.038, 0);
-    CourbeLineTo(curve, 0.070, 0.012, 0);
-    CourbeLineTo(curve, 0.030, 0.012, 0);
-    curve->RefreshBox();
-    auto* group = new CZone;
-    group->AddChild(curve);
-    group->RefreshBox();
-    layer->AddChild(group);
+    AddGroupedRectangle(layer, 0.030, 0.012, 0.070, 0.038);
     ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
   }
 

@@ -14,6 +14,9 @@
 #include <string>
 
 #include "cam/tests/machining_testsupport.h"
+#include "curves/courbe.h"
+#include "objects/calque.h"
+#include "objects/zone.h"
 #include "draftacore.h"
 #include "win/installroot.h"
 #include "win/tempfile.h"
@@ -29,6 +32,23 @@ inline std::string Slurp(const std::filesystem::path& p) {
 
 inline bool Installed(const char* program) {
   return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A rectangle (x0, y0)-(x1, y1) in metres, in a group of its own on the layer, as the commands
+// place objects; answers the curve.
+inline CCourbe* AddGroupedRectangle(CCalque* layer, double x0, double y0, double x1, double y1) {
+  auto* curve = new CCourbe;
+  CourbeMoveTo(curve, x0, y0, 0);
+  CourbeLineTo(curve, x0, y1, 0);
+  CourbeLineTo(curve, x1, y1, 0);
+  CourbeLineTo(curve, x1, y0, 0);
+  CourbeLineTo(curve, x0, y0, 0);
+  curve->RefreshBox();
+  auto* group = new CZone;
+  group->AddChild(curve);
+  group->RefreshBox();
+  layer->AddChild(group);
+  return curve;
 }
 
 class ProgramTest : public ::testing::Test {
