@@ -159,9 +159,6 @@ inline KeptContours& ThreadKept() {
   return kept ? *kept : MakeKept();
 }
 
-// Poles within this distance (font units) of the hull of a contour's poles may give its box.
-constexpr double kHullMargin = 1e-7;
-
 // The two inner poles of the cubic span of a segment (line, conic or cubic) from its start p0 and
 // end pe; P gives the coordinates of the points in between.
 template <class Point>
@@ -316,11 +313,6 @@ void CGlyphContour::Place(const GlyphShapeContour& s, const CGlyphTransform& t, 
   }
 }
 
-// 2D cross product of (b - a) and (c - a).
-inline double Cross(const double* a, const double* b, const double* c) {
-  return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
-}
-
 }  // namespace
 
 int GlyphShapeSpans(const unsigned char* flags, int count, bool closed, int base, std::vector<int32_t>& spans) {
@@ -345,134 +337,6 @@ int GlyphShapeSpans(const unsigned char* flags, int count, bool closed, int base
   return n > 0 ? n : -1;
 }
 
-void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vector<int32_t>& reach, int* hullFirst,
-                     int* boxFirst) {
-  // The poles in font units, each with its segment.
-  struct Pole {
-    double p[2];
-    int span;
-    int which;  // 0 the start, 1 and 2 the inner poles, 3 the end
-  };
-  std::vector<Pole> poles;
-  poles.reserve(4 * static_cast<size_t>(count));
-  const Placed at{xy};
-  for (int i = 0; i < count; ++i) {
-    const int32_t* k = spans + 3 * i;
-    double q[2][2];
-    InnerPoles(at, at(k[0]), k[1], k[2], at(k[2]), q);
-    poles.push_back({{xy[2 * k[0]], xy[2 * k[0] + 1]}, i, 0});
-    poles.push_back({{q[0][0], q[0][1]}, i, 1});
-    poles.push_back({{q[1][0], q[1][1]}, i, 2});
-    poles.push_back({{xy[2 * k[2]], xy[2 * k[2] + 1]}, i, 3});
-  }
-  // Their convex hull, counter-clockwise (monotone chain).
-  std::vector<const double*> sorted;
-  sorted.reserve(poles.size());
-  for (const Pole& p : poles) sorted.push_back(p.p);
-  std::sort(sorted.begin(), sorted.end(),
-            [](const double* a, const double* b) { return a[0] < b[0] || (a[0] == b[0] && a[1] < b[1]); });
-  std::vector<const double*> hull;
-  for (int pass = 0; pass < 2; ++pass) {
-    const size_t base = hull.size();
-    for (const double* p : sorted) {
-      while (hull.size() >= base + 2 && Cross(hull[hull.size() - 2], hull.back(), p) <= 0.0) hull.pop_back();
-      hull.push_back(p);
-    }
-    hull.pop_back();
-    std::reverse(sorted.begin(), sorted.end());
-  }
-  // A pole deeper inside than the margin (from every edge of a hull with an inside, from both sides
-  // of the box along an axis) is left out.
-  double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
-  for (const Pole& p : poles)
-    for (int k = 0; k < 2; ++k) {
-      lo[k] = std::min(lo[k], p.p[k]);
-      hi[k] = std::max(hi[k], p.p[k]);
-    }
-  // The hull block: the ends of the segments that may reach the hull, and the segments whose
-  // inner poles may.
-  int elements = 0;
-  for (int i = 0; i < 3 * count; ++i) elements = std::max(elements, spans[i] + 1);
-  std::vector<char> nearHull(static_cast<size_t>(count), 0), nearAxis[2];
-  std::vector<char> endHull(static_cast<size_t>(elements), 0);
-  for (auto& axis : nearAxis) axis.assign(static_cast<size_t>(count), 0);
-  for (const Pole& p : poles) {
-    bool near = hull.size() < 3;
-    for (size_t e = 0; e < hull.size() && !near; ++e) {
-      const double* a = hull[e];
-      const double* b = hull[(e + 1) % hull.size()];
-      const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
-      near = !(Cross(a, b, p.p) > kHullMargin * length);
-    }
-    const int32_t* k = spans + 3 * p.span;
-    if (p.which == 0 || p.which == 3) {
-      if (near) endHull[static_cast<size_t>(p.which == 0 ? k[0] : k[2])] = 1;
-      continue;
-    }
-    if (near) nearHull[static_cast<size_t>(p.span)] = 1;
-    // Along an axis, an inner pole that comes out as the very value of an end of its segment needs
-    // no placing of its own, whatever the transform that keeps the axes: the same coordinate
-    // places to the same value, a conic's inner pole adds a zero difference to it, and a cubic's
-    // is the control point itself.
-    const int shape = k[2] - k[1];  // 0 a line, 1 a conic, 2 a cubic
-    const int control = p.which == 1 || shape == 1 ? k[1] : k[1] + 1;
-    for (int axis = 0; axis < 2; ++axis) {
-      if (p.p[axis] - lo[axis] > kHullMargin && hi[axis] - p.p[axis] > kHullMargin) continue;
-      bool end = false;
-      if (shape > 0) {
-        const double c = xy[2 * control + axis], s = xy[2 * k[0] + axis], e = xy[2 * k[2] + axis];
-        end = shape == 1 ? (p.which == 1 ? c == s : c == e) : c == s || c == e;
-      }
-      if (!end) nearAxis[axis][static_cast<size_t>(p.span)] = 1;
-    }
-  }
-  // The hull block: the number of ends, the ends (element indices, ascending), the number of
-  // segments, their triples.
-  *hullFirst = static_cast<int>(reach.size());
-  reach.push_back(0);
-  for (size_t i = 0; i < endHull.size(); ++i)
-    if (endHull[i]) {
-      reach.push_back(static_cast<int32_t>(i));
-      ++reach[static_cast<size_t>(*hullFirst)];
-    }
-  // The segments, those of the axis block along their axis: a line whose ends share the
-  // coordinate has both inner poles at one value, (p·2 + p) / 3 of the ends' placed value, and is
-  // listed as its start alone (start, start, start), once for each such coordinate.
-  auto segments = [&](const std::vector<char>& near, int axis) {
-    const size_t at = reach.size();
-    reach.push_back(0);
-    std::vector<double> flat;
-    for (int i = 0; i < count; ++i) {
-      if (!near[static_cast<size_t>(i)]) continue;
-      const int32_t* k = spans + 3 * i;
-      if (axis >= 0 && k[1] == k[2] && xy[2 * k[0] + axis] == xy[2 * k[2] + axis]) {
-        const double v = xy[2 * k[0] + axis];
-        if (std::find(flat.begin(), flat.end(), v) != flat.end()) continue;
-        flat.push_back(v);
-        reach.insert(reach.end(), {k[0], k[0], k[0]});
-      } else {
-        reach.insert(reach.end(), k, k + 3);
-      }
-      ++reach[at];
-    }
-  };
-  segments(nearHull, -1);
-  // The axis block, for each axis: an end with the least and one with the greatest coordinate,
-  // then the number of segments whose inner poles may reach the box along it, their triples.
-  *boxFirst = static_cast<int>(reach.size());
-  for (int axis = 0; axis < 2; ++axis) {
-    int32_t least = spans[0], greatest = spans[0];
-    for (int i = 0; i < count; ++i)
-      for (int32_t end : {spans[3 * i], spans[3 * i + 2]}) {
-        if (xy[2 * end + axis] < xy[2 * least + axis]) least = end;
-        if (xy[2 * end + axis] > xy[2 * greatest + axis]) greatest = end;
-      }
-    reach.push_back(least);
-    reach.push_back(greatest);
-    segments(nearAxis[axis], axis);
-  }
-}
-
 void GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent, GlyphPlacing& placing) {
   placing = GlyphPlacing();
   // Past the tame range the contours update themselves and the rest is not asked.
@@ -493,11 +357,6 @@ void GlyphPlacingFor(const CGlyphTransform& t, double minEdge, double extent, Gl
     smallest = std::fabs(det) / largest;
   }
   const double reach = std::max(std::fabs(t.c), std::fabs(t.f)) + largest * extent;
-  // A pole kept out lies at least the margin inside the hull (or the box); placed, at least
-  // smallest times that inside the placed hull (box), which must outweigh the rounding of the
-  // placed values.
-  placing.reachOnly = smallest * kHullMargin >= 1e-12 * reach;
-  placing.keepsAxes = t.b == 0.0 && t.d == 0.0;
   // A strong stretch brings a sharp turn close to a reversal; and the placed edges must stay long
   // against the rounding of the placed coordinates.
   if (largest <= 1e3 * smallest && smallest * minEdge >= 1e-6 * reach) placing.sense = det > 0.0 ? 1 : -1;
@@ -530,10 +389,6 @@ void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int co
     curve->SetFlags(0);
   }
 }
-
-// The poles that may reach the box of all poles do not give the curve's extent, which lies
-// inside it: GlyphShapeBox takes every span.
-bool GlyphReachBox(const GlyphShape&, const CGlyphTransform&, const GlyphPlacing&, CCube3D&) { return false; }
 
 bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box) {
   if (!placing.tame) return false;

@@ -44,12 +44,9 @@ struct GlyphShapeContour {
   // the placed points (a contour with a repeated point, a cusp, or no net turn).
   int turning;
   // Its segments, spanCount triples (start, first, end) of element indices, -1 when the contour's
-  // own box update is to be asked; then (when there are segments) the hull block and the axis
-  // block of GlyphReachSpans.
+  // own box update is to be asked.
   const int32_t* spans;
   int spanCount;
-  const int32_t* hullSpans;
-  const int32_t* boxSpans;
 };
 
 // Appends the segments of a contour (each from its start to the next on-curve element: a line, a
@@ -57,24 +54,11 @@ struct GlyphShapeContour {
 // their number, or -1 (nothing appended) for a segment of more than three points or a contour
 // without a segment.
 int GlyphShapeSpans(const unsigned char* flags, int count, bool closed, int base, std::vector<int32_t>& spans);
-// Of the segments given (xy: the coordinates their element indices refer to), the poles that can
-// give the box of all their poles once placed, within 1e-7 font units of it: as the hull block,
-// those near the hull of the poles, for any transform (the number of segment ends, those ends'
-// element indices, the number of segments whose inner poles count, their triples); as the axis
-// block, for a transform that keeps the axes (b = d = 0), for x then y: an end with the least and
-// one with the greatest coordinate, the number of segments whose inner poles may reach the box
-// along that axis, their triples. Gives where in reach each block begins.
-void GlyphReachSpans(const double* xy, const int32_t* spans, int count, std::vector<int32_t>& reach, int* hullFirst,
-                     int* boxFirst);
-
-// A glyph's contours, and the hull and axis blocks of GlyphReachSpans for all their poles, element
-// indices counted from xy (both null when a contour's box is not computed here).
+// A glyph's contours, element indices counted from xy.
 struct GlyphShape {
   const GlyphShapeContour* contours;
   int count;
   const double* xy;
-  const int32_t* hullSpans;
-  const int32_t* boxSpans;
 };
 
 // What a transform allows for a glyph whose shortest edge is minEdge and whose points lie within
@@ -87,11 +71,6 @@ struct GlyphPlacing {
   // close together, or t is too far from a similarity, for the orientation to be known without
   // measuring it.
   int sense = 0;
-  // The placed poles away from the hull (or, for a transform that keeps the axes, from the box)
-  // stay away from the placed box by more than their rounding: the segments that reach it alone
-  // give the box.
-  bool reachOnly = false;
-  bool keepsAxes = false;
 };
 // Filled in place rather than returned: a small struct handed back by value is written field by
 // field and read whole, a store the processor cannot forward, at every glyph.
@@ -108,9 +87,6 @@ void GlyphAppendContours(CCourbe* curve, const GlyphShapeContour* shapes, int co
 // exact extent of every span of every contour). False when a contour's box is not computed here
 // (the caller then places the contours and asks the curve).
 bool GlyphShapeBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box);
-// Always false: the poles that may reach the box of all poles do not give the curve's extent,
-// and GlyphShapeBox is to be asked.
-bool GlyphReachBox(const GlyphShape& glyph, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box);
 
 // Empties the curve as DeleteAllContours does, keeping the contours GlyphAppendContours made (and
 // their points) for the next glyphs of the same thread, a bounded number of them.

@@ -58,7 +58,6 @@ void GlyphShapeStore::Begin() {
     flags_.clear();
     contours_.clear();
     spans_.clear();
-    reach_.clear();
     backs_.clear();
     if (++generation_ == 0) generation_ = 1;
   }
@@ -162,20 +161,8 @@ void GlyphShapeStore::End(GlyphShapeRef& ref) {
     if (c.closed) c.turning = Turning(xy, c.count, minEdge);
     c.spanFirst = int32_t(spans_.size());
     c.spanCount = GlyphShapeSpans(flags_.data() + c.first, c.count, c.closed != 0, 0, spans_);
-    if (c.spanCount > 0)
-      GlyphReachSpans(xy, spans_.data() + c.spanFirst, c.spanCount, reach_, &c.hullFirst, &c.boxFirst);
   }
-  // The segments of the whole glyph, counted from its first element, for its box alone.
   ref.firstElement = int32_t(firstPoint_);
-  std::vector<int32_t> all;
-  bool whole = true;
-  for (size_t k = firstContour_; k < contours_.size() && whole; ++k) {
-    const Contour& c = contours_[k];
-    whole = GlyphShapeSpans(flags_.data() + c.first, c.count, c.closed != 0, c.first - int32_t(firstPoint_), all) > 0;
-  }
-  if (whole && !all.empty())
-    GlyphReachSpans(xy_.data() + 2 * firstPoint_, all.data(), int(all.size() / 3), reach_, &ref.hullFirst,
-                    &ref.boxFirst);
   ref.extent = extent;
   ref.minEdge = minEdge;
 }
@@ -185,7 +172,7 @@ int GlyphShapeStore::Contours(const GlyphShapeRef& ref, int k, GlyphShapeContour
   for (; n < room && k + n < ref.contours; ++n) {
     const Contour& c = contours_[size_t(ref.firstContour + k + n)];
     out[n] = {xy_.data() + 2 * size_t(c.first), flags_.data() + c.first, c.count, c.closed != 0, c.turning,
-              spans_.data() + c.spanFirst, c.spanCount, reach_.data() + c.hullFirst, reach_.data() + c.boxFirst};
+              spans_.data() + c.spanFirst, c.spanCount};
   }
   return n;
 }
@@ -208,11 +195,7 @@ void GlyphShapeStore::Append(const GlyphShapeRef& ref, CCourbe* curve, const CGl
 
 bool GlyphShapeStore::Box(const GlyphShapeRef& ref, const CGlyphTransform& t, const GlyphPlacing& placing,
                           CCube3D& box) const {
-  const bool reach = ref.hullFirst >= 0;
-  GlyphShape glyph{nullptr, 0, xy_.data() + 2 * size_t(ref.firstElement), reach ? reach_.data() + ref.hullFirst : nullptr,
-                   reach ? reach_.data() + ref.boxFirst : nullptr};
-  // The contours are handed over only when the poles that may reach the box do not give it.
-  if (GlyphReachBox(glyph, t, placing, box)) return true;
+  GlyphShape glyph{nullptr, 0, xy_.data() + 2 * size_t(ref.firstElement)};
   GlyphShapeContour batch[kShapeBatch];
   std::vector<GlyphShapeContour> many;  // for the rare glyph of more contours
   GlyphShapeContour* shapes = batch;

@@ -16,8 +16,6 @@ struct GlyphShapeRef {
   int32_t firstElement = 0;
   int32_t firstBack = 0;     // its lines back to the start (see LineBack)
   int32_t backs = 0;
-  int hullFirst = -1;        // the hull and axis blocks of all its poles (-1: none)
-  int boxFirst = -1;
   double minEdge = 0;        // shortest edge of the contours whose turning is known
   double extent = 0;         // largest coordinate
 };
@@ -62,7 +60,7 @@ class GlyphShapeStore {
   // Appends the glyph's contours placed through t (GlyphAppendContours).
   void Append(const GlyphShapeRef& ref, CCourbe* curve, const CGlyphTransform& t, const GlyphPlacing& placing) const;
   // The box of the placed glyph as a curve holding its contours has it once brought up to date
-  // (GlyphReachBox, else GlyphShapeBox); false when a contour's box is not computed here.
+  // (GlyphShapeBox); false when a contour's box is not computed here.
   bool Box(const GlyphShapeRef& ref, const CGlyphTransform& t, const GlyphPlacing& placing, CCube3D& box) const;
 
  private:
@@ -73,7 +71,6 @@ class GlyphShapeStore {
     uint8_t closed;
     uint8_t turning;
     int32_t spanFirst = 0, spanCount = -1;  // triples in the span store
-    int hullFirst = 0, boxFirst = 0;        // blocks in the reach store, when there are spans
   };
 
   void Put(double x, double y, uint8_t flags);
@@ -83,7 +80,7 @@ class GlyphShapeStore {
   std::vector<double> xy_;         // element coordinates (x, y), font units
   std::vector<uint8_t> flags_;     // element flags
   std::vector<Contour> contours_;
-  std::vector<int32_t> spans_, reach_;
+  std::vector<int32_t> spans_;
   std::vector<int32_t> backs_;     // elements ending a line back, each following the one it starts at
   uint32_t generation_ = 1;
   // The glyph being made.
