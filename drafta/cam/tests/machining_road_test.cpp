@@ -180,7 +180,9 @@ TEST_P(MachiningDepth, IsTheToolpathsDepthDownToTheEndOfMilling) {
     doc_->OnMachining();
   }
   ASSERT_EQ(boxes_.Count(), raised ? 1u : 0u) << boxes_.Last().text;
-  if (raised) EXPECT_EQ(boxes_.Last().text.rfind("The final depth", 0), 0u) << boxes_.Last().text;
+  if (raised) {
+    EXPECT_EQ(boxes_.Last().text.rfind("The final depth", 0), 0u) << boxes_.Last().text;
+  }
   const ProgramMoves read = ReadProgramMoves(root_->file("PLATE.U01"));
   ASSERT_TRUE(read.read);
   EXPECT_NEAR(read.lowest, GetParam().lowest, 1e-6);
