@@ -64,6 +64,9 @@ CDraftaDoc::CDraftaDoc()
   MapDuplicationCommands();
   MapStructureCommands();
   MapDialCommands();
+  MapTextCommands();
+  MapPointCommands();
+  MapSurfaceCommands();
   MapMarkerCommands();
   MapShapeToolCommands();
   MapNodeToolCommands();

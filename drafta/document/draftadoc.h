@@ -830,6 +830,17 @@ class CDraftaDoc : public CDocument {
   // The seven commands and their update handlers in the document's command map.
   void MapSolidToolCommands();
 
+  // ==== Geometry and text commands of the drawing (drafta/commands/)
+  // -- Text editing, text layout and font edition commands (commands/text*.cpp)
+  // (end of the text commands)
+
+  // -- Curve-point editing and curve-wide commands of curve-point mode (commands/points*.cpp)
+  // (end of the curve-point commands)
+
+  // -- Surfaces from curves, surface editing and mapping commands (commands/surfaces*.cpp,
+  // commands/mapping*.cpp)
+  // (end of the surface commands)
+
   // ==== end of the operations for the canvas tools ====
 
   // ==== end of document commands ====
@@ -952,6 +963,9 @@ class CDraftaDoc : public CDocument {
   void MapDuplicationCommands();
   void MapStructureCommands();
   void MapDialCommands();
+  void MapTextCommands();     // commands/textcommands.cpp
+  void MapPointCommands();    // commands/pointcommands.cpp
+  void MapSurfaceCommands();  // commands/surfacecommands.cpp
   // The active view's canvas, or null.
   class CDrawCanvas* ToolCanvas() const;
   // Event 51 to the current tool and the canvas's feedback dropped.
