@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+#include <unistd.h>
 
 #include "commands/autoconnectdlg.h"
 #include "commands/cornerdlg.h"
@@ -468,6 +471,22 @@ TEST_F(PointCommandsTest, SimplificationRefitsWithFewerPointsInOneUnnamedStep) {
   EXPECT_EQ(g_ParameterBlock.GetDouble(pointcommands::kSimplificationAccuracyOffset), 0.0);
 }
 
+TEST_F(PointCommandsTest, SimplificationThatWouldAddPointsKeepsTheCurveAndSaysSo) {
+  // A sharp corner fitted at 1e-7 m needs more points than its three.
+  PointDialogState().simplification = [](CCurveSimplificationDlg& d) {
+    d.m_accuracy = 0;
+    return IDOK;
+  };
+  CCourbe* curve = Edit(Polylines({{{0, 0}, {0.01, 0}, {0.01, 0.01}}}));
+  const Bytes stored = Stored();
+  Run(33223);
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_TRUE(Stored() == stored);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Last().text.find("more points"), std::string::npos) << boxes.Last().text;
+  (void)curve;
+}
+
 TEST_F(PointCommandsTest, SimplificationOfTwoContoursIsRefusedBeforeItsDialog) {
   PointDialogState().simplification = [](CCurveSimplificationDlg&) { return IDOK; };
   CCourbe* curve = Edit(TwoPieces(0.5));
@@ -516,6 +535,36 @@ TEST_F(PointCommandsTest, TangentialArcAndBiArcShareToolFortyByItsValue) {
   EXPECT_EQ(doc->GetToolValue(), 0);
   Run(32906);
   EXPECT_EQ(doc->GetTool(), defaultTool);
+}
+
+// The smoothing plug-in is taken from the installation's bin folder only: a library of its name
+// in the working folder (a document's folder, say) is never loaded.
+TEST_F(PointCommandsTest, TangentialArcNeedsThePlugInOfTheInstallationAndSaysSoWithoutIt) {
+  namespace fs = std::filesystem;
+  std::string work = (fs::temp_directory_path() / "qvsmoothXXXXXX").string();
+  ASSERT_TRUE(mkdtemp(work.data()));
+  fs::create_directories(work + "/root/bin");
+  std::error_code ec;
+  fs::copy_file(std::string(QV_TEST_ROOT) + "/bin/Smoothra.so", work + "/Smoothra.so", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  fs::copy_file(work + "/Smoothra.so", work + "/SMOOTHRA.DLL", ec);
+  const fs::path cwd = fs::current_path();
+  fs::current_path(work);
+  qv::SetInstallRoot(work + "/root");
+
+  Edit(OpenL());
+  const int tool = doc->GetTool();
+  Run(32906);
+  EXPECT_EQ(boxes.Last().text, "Can't load SMOOTHRA.DLL");
+  EXPECT_EQ(doc->GetTool(), tool);
+
+  fs::current_path(cwd);
+  qv::SetInstallRoot(QV_TEST_ROOT);
+  boxes.Clear();
+  Run(32906);
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(doc->GetTool(), 40);
+  fs::remove_all(work, ec);
 }
 
 }  // namespace
