@@ -292,8 +292,15 @@ TEST_F(PointCommandsTest, ContinuousPointTakesWeightsBelowOneToOneInPlaceAndLine
   curve->UpdateBox();
   Edit(curve);
   SelectElements({{0, 1}, {0, 3}, {0, 2}});
+  const Bytes before = Stored();
   Run(32967);
   EXPECT_EQ(UndoText(), ": Continuous point");
+  CCourbe* made = Edited();
+  doc->GetUndoStack()->Undo();
+  EXPECT_TRUE(Stored() == before);
+  doc->GetUndoStack()->Redo();
+  ASSERT_EQ(made->GetParent()->GetParent(), layer);
+  doc->SetEditedCurve(made);
   const CPtCtrArray& a = Edited()->GetContour(0)->GetPointArray();
   EXPECT_DOUBLE_EQ(a[1]->w, 1.0);
   EXPECT_DOUBLE_EQ(a[3]->w, 2.0);
