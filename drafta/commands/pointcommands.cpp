@@ -1,4 +1,151 @@
-// The document's point commands in its command map.
+// The commands of the point-editing tool bar in the document's command map: the commands on
+// the selected points of the edited curve (pointedit.cpp) and the curve-wide commands
+// (pointcurvewide.cpp), each with its update handler. The node-tool buttons, the projections
+// onto guides and the tangential-arc buttons of the same bar are mapped with the node tools.
+#include "commands/cornerdlg.h"
+#include "commands/pointframe.h"
+#include "curves/contour.h"
+#include "curves/courbe.h"
+#include "curves/ptctr4d.h"
+#include "document/doceditutil.h"
 #include "document/draftadoc.h"
+#include "document/shapecommands.h"
+#include "objects/support.h"
+#include "objects/travail.h"
+#include "shell/paramblock.h"
+#include "shell/unitvalues.h"
+#include "ui/cmdui.h"
+#include "ui/msgbox.h"
 
-void CDraftaDoc::MapPointCommands() {}
+using namespace pointcommands;
+
+namespace {
+
+// Point mode on an editable layer with at least `count` selected points.
+bool PointsReady(CDraftaDoc& doc, int count) {
+  return doc.GetMode() == kModePoints && doc.GetSelectedPoints()->GetCount() >= count &&
+         doc.IsCurrentLayerEditable();
+}
+
+bool AnySelectedNode(CDraftaDoc& doc) {
+  CObList* points = doc.GetSelectedPoints();
+  for (POSITION pos = points->GetHeadPosition(); pos;) {
+    CObject* entry = points->GetNext(pos);
+    if (entry && entry->IsKindOf(RUNTIME_CLASS(CPtCtr4D)) && static_cast<CPtCtr4D*>(entry)->IsOnCurve()) return true;
+  }
+  return false;
+}
+
+// The picked place lies on a contour of the edited curve (compared, never followed: the place
+// may be older than the curve).
+bool HasPickedPlace(CDraftaDoc& doc) {
+  CObDrafta* picked = doc.GetPickedCurve();
+  CCourbe* curve = picked ? EditedCourbe(doc) : nullptr;
+  for (int i = 0, n = curve ? curve->GetChildCount() : 0; i < n; ++i)
+    if (static_cast<CObDrafta*>(curve->GetContour(i)) == picked) return true;
+  return false;
+}
+
+// The corner dialog on the remembered radius; on OK the radius is remembered and becomes the
+// tool value that the corner operations read.
+bool AskCornerRadius(CDraftaDoc& doc) {
+  CTravail* root = doc.GetTravail();
+  if (CSupport* support = root ? root->GetSupport() : nullptr) SetCurrentUnit(support->GetUnit());
+  CCornerDlg dialog;
+  dialog.m_radius = g_ParameterBlock.GetDouble(shapecommands::kCornerRadiusOffset);
+  if (dialog.DoModal() != IDOK) return false;
+  g_ParameterBlock.SetDouble(shapecommands::kCornerRadiusOffset, dialog.m_radius);
+  doc.SetToolValue(dialog.m_radius);
+  return true;
+}
+
+}  // namespace
+
+// ---- update handlers
+
+void CDraftaDoc::OnUpdateAddPoint(CCmdUI* ui) {
+  ui->Enable(GetMode() == kModePoints && IsCurrentLayerEditable() && HasPickedPlace(*this));
+}
+void CDraftaDoc::OnUpdateRemovePoint(CCmdUI* ui) { ui->Enable(PointsReady(*this, 1)); }
+void CDraftaDoc::OnUpdateConnectPoints(CCmdUI* ui) {
+  ui->Enable(PointsReady(*this, 2) && GetSelectedPoints()->GetCount() == 2);
+}
+void CDraftaDoc::OnUpdateDisconnectPoint(CCmdUI* ui) { ui->Enable(PointsReady(*this, 1)); }
+void CDraftaDoc::OnUpdateContinuousPoint(CCmdUI* ui) { ui->Enable(PointsReady(*this, 1)); }
+void CDraftaDoc::OnUpdateStartPoint(CCmdUI* ui) { ui->Enable(PointsReady(*this, 1)); }
+void CDraftaDoc::OnUpdateAlignPointsVertically(CCmdUI* ui) { ui->Enable(PointsReady(*this, 2)); }
+void CDraftaDoc::OnUpdateAlignPointsHorizontally(CCmdUI* ui) { ui->Enable(PointsReady(*this, 2)); }
+void CDraftaDoc::OnUpdateRoundedAngle(CCmdUI* ui) { ui->Enable(PointsReady(*this, 1) && AnySelectedNode(*this)); }
+void CDraftaDoc::OnUpdateChamferedAngle(CCmdUI* ui) { ui->Enable(PointsReady(*this, 1)); }
+void CDraftaDoc::OnUpdateAutoConnection(CCmdUI* ui) {
+  CCourbe* curve = EditedCourbe(*this);
+  ui->Enable(curve && !curve->IsClosed());
+}
+void CDraftaDoc::OnUpdateRefineCurve(CCmdUI* ui) { ui->Enable(GetMode() == kModePoints && HasSelection()); }
+void CDraftaDoc::OnUpdateExplodeCurve(CCmdUI* ui) { ui->Enable(GetMode() == kModePoints && HasSelection()); }
+void CDraftaDoc::OnUpdateCurveSimplification(CCmdUI* ui) {
+  CCourbe* curve = EditedCourbe(*this);
+  ui->Enable(GetMode() == kModePoints && HasSelection() && curve && curve->GetChildCount() == 1);
+}
+
+// ---- command handlers: each acts only when its update handler enables it
+
+void CDraftaDoc::OnAddPoint() {
+  if (IsEnabled(*this, &CDraftaDoc::OnUpdateAddPoint)) InsertPointAtPickedPlace(GetPickedCurve(), GetPickedParam());
+}
+void CDraftaDoc::OnRemovePoint() {
+  if (IsEnabled(*this, &CDraftaDoc::OnUpdateRemovePoint)) DeletePoints();
+}
+void CDraftaDoc::OnConnectPoints() {
+  if (IsEnabled(*this, &CDraftaDoc::OnUpdateConnectPoints)) ConnectSelectedPoints();
+}
+void CDraftaDoc::OnDisconnectPoint() {
+  if (IsEnabled(*this, &CDraftaDoc::OnUpdateDisconnectPoint)) DisconnectSelectedPoint();
+}
+void CDraftaDoc::OnContinuousPoint() {
+  if (IsEnabled(*this, &CDraftaDoc::OnUpdateContinuousPoint)) MakeSelectedPointsContinuous();
+}
+void CDraftaDoc::OnStartPoint() {
+  if (IsEnabled(*this, &CDraftaDoc::OnUpdateStartPoint)) SetSelectedStartPoint();
+}
+void CDraftaDoc::OnAlignPointsVertically() {
+  if (IsEnabled(*this, &CDraftaDoc::OnUpdateAlignPointsVertically)) AlignSelectedPointsVertically();
+}
+void CDraftaDoc::OnAlignPointsHorizontally() {
+  if (IsEnabled(*this, &CDraftaDoc::OnUpdateAlignPointsHorizontally)) AlignSelectedPointsHorizontally();
+}
+void CDraftaDoc::OnRoundedAngle() {
+  if (IsEnabled(*this, &CDraftaDoc::OnUpdateRoundedAngle) && AskCornerRadius(*this))
+    RoundSelectedCorners(m_selPoints);
+}
+void CDraftaDoc::OnChamferedAngle() {
+  if (IsEnabled(*this, &CDraftaDoc::OnUpdateChamferedAngle) && AskCornerRadius(*this))
+    ChamferSelectedCorners(m_selPoints);
+}
+
+void CDraftaDoc::MapPointCommands() {
+  const struct {
+    UINT id;
+    void (CDraftaDoc::*command)();
+    void (CDraftaDoc::*update)(CCmdUI*);
+  } commands[] = {
+      {32962, &CDraftaDoc::OnAddPoint, &CDraftaDoc::OnUpdateAddPoint},
+      {32963, &CDraftaDoc::OnRemovePoint, &CDraftaDoc::OnUpdateRemovePoint},
+      {32964, &CDraftaDoc::OnConnectPoints, &CDraftaDoc::OnUpdateConnectPoints},
+      {32965, &CDraftaDoc::OnDisconnectPoint, &CDraftaDoc::OnUpdateDisconnectPoint},
+      {32967, &CDraftaDoc::OnContinuousPoint, &CDraftaDoc::OnUpdateContinuousPoint},
+      {32969, &CDraftaDoc::OnStartPoint, &CDraftaDoc::OnUpdateStartPoint},
+      {33069, &CDraftaDoc::OnAlignPointsVertically, &CDraftaDoc::OnUpdateAlignPointsVertically},
+      {33070, &CDraftaDoc::OnAlignPointsHorizontally, &CDraftaDoc::OnUpdateAlignPointsHorizontally},
+      {33064, &CDraftaDoc::OnRoundedAngle, &CDraftaDoc::OnUpdateRoundedAngle},
+      {33065, &CDraftaDoc::OnChamferedAngle, &CDraftaDoc::OnUpdateChamferedAngle},
+      {33076, &CDraftaDoc::OnAutoConnection, &CDraftaDoc::OnUpdateAutoConnection},
+      {33196, &CDraftaDoc::OnRefineCurve, &CDraftaDoc::OnUpdateRefineCurve},
+      {33198, &CDraftaDoc::OnExplodeCurve, &CDraftaDoc::OnUpdateExplodeCurve},
+      {33223, &CDraftaDoc::OnCurveSimplification, &CDraftaDoc::OnUpdateCurveSimplification},
+  };
+  for (const auto& c : commands) {
+    MapCommand(c.id, [this, command = c.command] { (this->*command)(); });
+    MapUpdate(c.id, [this, update = c.update](CCmdUI* ui) { (this->*update)(ui); });
+  }
+}

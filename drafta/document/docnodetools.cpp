@@ -63,15 +63,6 @@ void SplitContourParameter(double u, int& segment, double& t) {
   t = u - segment;
 }
 
-// The container the empty objects are dropped from after a rebuild: three levels above the new
-// curve (the drawing, for a curve in a group of a layer); for a curve placed higher, the topmost
-// container above it.
-CObDrafta* PurgeRoot(CObDrafta* curve) {
-  CObDrafta* at = curve ? curve->GetParent() : nullptr;
-  for (int level = 1; at && level < 3 && at->GetParent(); ++level) at = at->GetParent();
-  return at;
-}
-
 }  // namespace
 
 NodeSmoothingSettings& GetNodeSmoothingSettings() {
@@ -207,8 +198,10 @@ void CDraftaDoc::RebuildBetweenNodes(CPtrArray& params, CPtrArray& points, CPtrA
   m_pUndo->BeginStep(label);
   m_pUndo->AddReplace(oldCurve->GetParent(), oldCurve, made);
   m_pUndo->EndStep(0);
-  if (mode != kModeSmooth)
-    if (CObDrafta* root = PurgeRoot(made)) root->RefreshAndPrune();
+  // Empty objects are dropped from the new curve only: the step records nothing else, so a purge
+  // of the containers above it (three levels up is the whole drawing for a curve in a group)
+  // would delete objects that undo cannot bring back and that earlier steps may still name.
+  if (mode != kModeSmooth) made->RefreshAndPrune();
   SetEditedCurve(made);
 }
 

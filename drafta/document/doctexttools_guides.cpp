@@ -26,8 +26,10 @@ CPtCtr4D* Counterpart(CCourbe* curve, CCourbe* copy, CPtCtr4D* point) {
   CContour* contour = point ? point->GetContour() : nullptr;
   const int c = contour ? curve->GetContourIndex(contour) : -1;
   CContour* twin = c >= 0 ? copy->GetContour(c) : nullptr;
-  const int i = twin ? contour->IndexOf(point) : -1;
-  return i >= 0 ? twin->GetControlPoint(i) : nullptr;
+  // The same element of the twin's point array (a control point index would be one off on an
+  // open contour, whose first element is its start point).
+  CPtCtr4D* found = nullptr;
+  return twin && contour->FindCorrespondingPoint(point, twin, &found) ? found : nullptr;
 }
 
 // Moves each selected point of a copy of the edited curve onto the guide, then replaces the

@@ -835,6 +835,68 @@ class CDraftaDoc : public CDocument {
   // (end of the text commands)
 
   // -- Curve-point editing and curve-wide commands of curve-point mode (commands/points*.cpp)
+  // Every operation works on a copy of the edited curve (point mode, one selected curve) that
+  // replaces it in its container as one undo step; the selected points are those of the edited
+  // curve, the newest at the head of the list. Without an edited curve nothing happens.
+  // The node of the picked place of the point tool: the contour (of the edited curve) split at
+  // the parameter as ": Insert point"; the new node is the only selected point.
+  void InsertPointAtPickedPlace(CObDrafta* contour, double param);
+  // Exactly two selected nodes: the two ends joined (": Connect contour"), a straight segment
+  // between them when they lie more than 0.05 mm apart; the newest selected is the first end.
+  void ConnectSelectedPoints();
+  // The newest selected node opens its closed contour or splits its open one (": Cut contour").
+  void DisconnectSelectedPoint();
+  // Every selected point gets weight 1 when its weight is below 1 (its place kept); every
+  // selected node has its two handles lined up (": Continuous point").
+  void MakeSelectedPointsContinuous();
+  // The newest selected node becomes the start point of its closed contour (": Start point").
+  void SetSelectedStartPoint();
+  // The selected points moved onto the x (vertically) or the y (horizontally) of the point
+  // selected first, which stays (": Align points vertically", ": Align points horizontally").
+  void AlignSelectedPointsVertically();
+  void AlignSelectedPointsHorizontally();
+  // The corners at the listed nodes rounded or chamfered with the tool value as radius
+  // (": Rounded angle", ": Chamfered angle"); listed handles are passed over.
+  void RoundSelectedCorners(CObList& points);
+  void ChamferSelectedCorners(CObList& points);
+  // The open contours of the edited curve joined where their ends lie within the remembered
+  // linking distance (merged into one node within the merging distance), as ": Auto connect
+  // contour"; with Ctrl held the "Auto connection" dialog asks for both distances first. 1 when
+  // the step was recorded.
+  int AutoConnectEditedCurve();
+  // Command handlers and update handlers of the point-editing tool bar: 32962 add point, 32963
+  // remove point, 32964 connect, 32965 disconnect, 32967 continuous point, 32969 start point,
+  // 33069 and 33070 align, 33064 rounded and 33065 chamfered angle; the curve-wide commands 33076
+  // automatic connection, 33196 refine, 33198 explode, 33223 curve simplification. The node-tool
+  // buttons and the projections onto guides are mapped with the node tools.
+  void OnAddPoint();
+  void OnUpdateAddPoint(class CCmdUI* ui);
+  void OnRemovePoint();
+  void OnUpdateRemovePoint(class CCmdUI* ui);
+  void OnConnectPoints();
+  void OnUpdateConnectPoints(class CCmdUI* ui);
+  void OnDisconnectPoint();
+  void OnUpdateDisconnectPoint(class CCmdUI* ui);
+  void OnContinuousPoint();
+  void OnUpdateContinuousPoint(class CCmdUI* ui);
+  void OnStartPoint();
+  void OnUpdateStartPoint(class CCmdUI* ui);
+  void OnAlignPointsVertically();
+  void OnUpdateAlignPointsVertically(class CCmdUI* ui);
+  void OnAlignPointsHorizontally();
+  void OnUpdateAlignPointsHorizontally(class CCmdUI* ui);
+  void OnRoundedAngle();
+  void OnUpdateRoundedAngle(class CCmdUI* ui);
+  void OnChamferedAngle();
+  void OnUpdateChamferedAngle(class CCmdUI* ui);
+  void OnAutoConnection();
+  void OnUpdateAutoConnection(class CCmdUI* ui);
+  void OnRefineCurve();
+  void OnUpdateRefineCurve(class CCmdUI* ui);
+  void OnExplodeCurve();
+  void OnUpdateExplodeCurve(class CCmdUI* ui);
+  void OnCurveSimplification();
+  void OnUpdateCurveSimplification(class CCmdUI* ui);
   // (end of the curve-point commands)
 
   // -- Surfaces from curves, surface editing and mapping commands (commands/surfaces*.cpp,

@@ -253,6 +253,25 @@ TEST_F(RebuildTest, CornerReplacesThePartAndIsLabelledAsSuch) {
   EXPECT_EQ(UndoText(), ":Linearize angle");
 }
 
+TEST_F(RebuildTest, OnlyTheNewCurveIsPurgedSoUndoBringsBackTheWholeDrawing) {
+  // An empty group elsewhere (as a stored drawing may hold one) and a curve placed directly in the
+  // layer, whose containers three levels up do not exist.
+  AddGroup("empty", {});
+  auto* loose = Polyline({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, false);
+  layer->AddChild(loose);
+  CCourbe* curve = Edit(Polyline({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true));
+  const std::string before = Bytes();
+  for (CCourbe* c : {curve, loose}) {
+    CContour* k = c->GetContour(0);
+    Run(k, At(k, -1), At(k, 1), {}, 0, 0, 0, 0);
+  }
+  ASSERT_EQ(doc->GetUndoStack()->GetStepCount(), 2);
+  EXPECT_EQ(layer->GetChildCount(), 3);
+  doc->GetUndoStack()->Undo();
+  doc->GetUndoStack()->Undo();
+  EXPECT_TRUE(Bytes() == before);
+}
+
 // The smoothing library loaded from the build's installation tree (or from an empty one).
 class SmoothRebuildTest : public RebuildTest {
  protected:
@@ -263,6 +282,16 @@ class SmoothRebuildTest : public RebuildTest {
   void TearDown() override {
     GetNodeSmoothingSettings() = NodeSmoothingSettings();
     RebuildTest::TearDown();
+  }
+  // Mode 4 between two nodes of the edited curve.
+  void Smooth(CPtCtr4D* n1, CPtCtr4D* n2, int side, int (*progress)(int, int, int)) {
+    CPtrArray ps, pts, kinds;
+    pts.Add(n1);
+    pts.Add(n2);
+    int zero = 0;
+    kinds.Add(&zero);
+    kinds.Add(&zero);
+    doc->RebuildBetweenNodes(ps, pts, kinds, side, 4, progress);
   }
   // A closed polygon of n points on the circle of radius r about (cx, cy).
   static CCourbe* Circle(int n, double r) {
@@ -290,14 +319,8 @@ TEST_F(SmoothRebuildTest, SmoothedPartReplacesThePartBetweenTheNodesOfAClosedCon
   // The points outside the part stay as they are.
   std::vector<CVect3D> outside;
   for (int i = 21; i < k->GetNbControlPoints(); ++i) outside.push_back(At(k, i)->GetPoint3D());
-  CPtrArray ps, pts, kinds;
-  pts.Add(n1);
-  pts.Add(n2);
-  int zero = 0;
-  kinds.Add(&zero);
-  kinds.Add(&zero);
   g_progressCalls = 0;
-  doc->RebuildBetweenNodes(ps, pts, kinds, 0, 4, CountProgress);
+  Smooth(n1, n2, 0, CountProgress);
 
   ASSERT_NE(Edited(), curve);
   CContour* made = Edited()->GetContour(0);
@@ -320,6 +343,36 @@ TEST_F(SmoothRebuildTest, SmoothedPartReplacesThePartBetweenTheNodesOfAClosedCon
   }
   ASSERT_GE(a.GetSize() - i2 - 1, int(outside.size()));
   for (size_t j = 0; j < outside.size(); ++j) EXPECT_EQ(a[i2 + 1 + int(j)]->GetPoint3D(), outside[j]) << j;
+}
+
+TEST_F(SmoothRebuildTest, SideFlagOnAClosedContourSmoothsAndReplacesThePartThroughTheStartPoint) {
+  // Nodes 5 and 20 of a 36-gon; with the side flag the part through the start point (elements 21
+  // to 35 and 0 to 4) is smoothed, and the points between the nodes the other way stay.
+  CCourbe* curve = Edit(Circle(36, 0.04));
+  CContour* k = curve->GetContour(0);
+  CPtCtr4D* n1 = At(k, 5);
+  CPtCtr4D* n2 = At(k, 20);
+  std::vector<CVect3D> kept;
+  for (int i = 6; i < 20; ++i) kept.push_back(At(k, i)->GetPoint3D());
+  const std::string before = Bytes();
+  Smooth(n1, n2, 1, nullptr);
+
+  ASSERT_NE(Edited(), curve);
+  CContour* made = Edited()->GetContour(0);
+  EXPECT_TRUE(made->IsClosed());
+  const CPtCtrArray& a = made->GetPointArray();
+  std::vector<CVect3D> all;
+  for (int i = 0; i < a.GetSize(); ++i) all.push_back(a[i]->GetPoint3D());
+  for (const CVect3D& p : kept) EXPECT_NE(std::find(all.begin(), all.end(), p), all.end());
+  // Every node of the result lies on the circle within the smoothing's error.
+  for (int i = 0; i < a.GetSize(); ++i) {
+    const CPtCtr4D* p = a[i];
+    if (!p->IsOnCurve()) continue;
+    const CVect3D q = p->GetPoint3D();
+    EXPECT_NEAR(std::hypot(q.x - 0.1, q.y - 0.1), 0.04, 1e-3);
+  }
+  doc->GetUndoStack()->Undo();
+  EXPECT_TRUE(Bytes() == before);
 }
 
 TEST_F(SmoothRebuildTest, MissingLibraryBeepsAndChangesNothing) {
