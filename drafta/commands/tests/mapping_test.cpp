@@ -1,6 +1,7 @@
 // Cylindrical and conical mapping: artwork wrapped around the markers' axis lands on the selected
 // surface; the side moves it towards or away from the axis; wrong selections and markers are told
 // before anything changes; one undo step restores the drawing.
+#include <algorithm>
 #include <cmath>
 
 #include "commands/curveaccuracydlg.h"
@@ -161,6 +162,32 @@ TEST_F(Mapping, WrongSelectionsAndMarkersAreToldBeforeAnyChange) {
   EXPECT_EQ(boxes->Count(), 0u);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
+}
+
+// Conical mapping onto a cone from radius 20 mm at the base to 30 mm 50 mm higher: a segment up
+// the artwork's y lands on the cone's line at angle 0, its radius growing with the height.
+TEST_F(Mapping, ConicalMappingFollowsTheCone) {
+  CObBrep* made = nullptr;
+  ASSERT_TRUE(BrepCreateCone(GxVector3(0, 0, 0), GxVector3(1, 0, 0), GxVector3(0, 1, 0), 0.02, 0.03, 0, 2 * kPi,
+                             0.05, 2, 1, &made));
+  CZone* cone = AddBrep(made);
+  CZone* top = AddMarker({0.03, 0, 0.05});
+  CZone* start = AddMarker({0, 0, 0});
+  CZone* radial0 = AddMarker({0.02, 0, 0});
+  CZone* art = AddCurve({{0, 0, 0}, {0, 0.05, 0}});
+  Pick({cone, axis0, axis1, radial0, top, start, art});
+  Side(1);
+  Run(kConical);
+  EXPECT_EQ(boxes->Count(), 0u) << LastMessage();
+  EXPECT_EQ(UndoText(), ": Conical mapping ");
+  const std::vector<CVect3D> points = MappedPoints();
+  ASSERT_GE(points.size(), 2u);
+  for (const CVect3D& p : points) {
+    EXPECT_NEAR(std::hypot(p.x, p.y), 0.02 + 0.2 * p.z, 2e-4);
+    EXPECT_NEAR(p.y, 0, 1e-9);
+  }
+  EXPECT_NEAR(std::min(points.front().z, points.back().z), 0, 1e-9);
+  EXPECT_NEAR(std::max(points.front().z, points.back().z), 0.05, 1e-9);
 }
 
 // The conical radius runs linearly from radius1 at height 0 to radius2 at `height`; a ray that
