@@ -8,7 +8,20 @@ using namespace surfacecmd;
 
 namespace {
 
-bool IsCurveOrMarker(CObDrafta* object) { return IsCurve(object) || IsMarker(object); }
+// Two markers and curves, whatever the order they were picked in.
+bool MarkersAndCurves(CDraftaDoc& doc) {
+  int markers = 0, curves = 0;
+  for (CObDrafta* object : SelectedObjects(doc)) {
+    CObDrafta* first = object->GetChild(0);
+    if (IsMarker(first))
+      ++markers;
+    else if (IsCurve(first))
+      ++curves;
+    else
+      return false;
+  }
+  return markers == 2 && curves > 0;
+}
 
 // The newest selected object's first child is a B-rep of one untrimmed surface.
 bool OneUntrimmedSurface(CDraftaDoc& doc) {
@@ -36,9 +49,7 @@ void CDraftaDoc::MapSurfaceCommands() {
       {32949, &CDraftaDoc::OnSweptSurface, [](CDraftaDoc& d, int n) { return n == 3 && EveryFirstChild(d, IsCurve); }},
       {33058, &CDraftaDoc::OnCoonsSurface, [](CDraftaDoc& d, int n) { return n == 4 && EveryFirstChild(d, IsCurve); }},
       {32941, &CDraftaDoc::OnRuledSurface, [](CDraftaDoc& d, int n) { return n == 4 && EveryFirstChild(d, IsCurve); }},
-      // The markers and the curves may be picked in any order; the command counts them.
-      {33057, &CDraftaDoc::OnRevolutionSurface,
-       [](CDraftaDoc& d, int n) { return n >= 3 && EveryFirstChild(d, IsCurveOrMarker); }},
+      {33057, &CDraftaDoc::OnRevolutionSurface, [](CDraftaDoc& d, int n) { return n >= 3 && MarkersAndCurves(d); }},
       {32948, &CDraftaDoc::OnExtendSurface, [](CDraftaDoc& d, int) { return OneUntrimmedSurface(d); }},
       {34003, &CDraftaDoc::OnMergeSurfaces, [](CDraftaDoc& d, int n) { return n >= 2 && EveryFirstChild(d, IsBrep); }},
       {33201, &CDraftaDoc::OnSwapUV, [](CDraftaDoc& d, int n) { return n >= 1 && EveryFirstChild(d, IsBrep); }},

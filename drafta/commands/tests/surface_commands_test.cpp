@@ -422,3 +422,48 @@ TEST_F(SurfaceCommands, SwapUVExchangesTheParameters) {
   Run(kSwap);
   EXPECT_EQ(LastMessage(), kWrongCount);
 }
+
+// Of two surfaces, one that cannot be swapped (a B-rep object without a solid) stays as it is and
+// the other is replaced by its swapped copy, in one step.
+TEST_F(SurfaceCommands, SwapUVReplacesWhatItCouldSwapAndKeepsTheRest) {
+  CObBrep* sheet = Bilinear(0, 1);
+  ASSERT_NE(sheet, nullptr);
+  CZone* good = AddBrep(sheet);
+  auto* hollow = new CObBrep;
+  CZone* bad = AddBrep(hollow);
+  Pick({good, bad});
+  Run(kSwap);
+  EXPECT_EQ(boxes->Count(), 0u) << LastMessage();
+  ASSERT_EQ(LayerCount(), 2);
+  EXPECT_NE(BrepAt(0), sheet);
+  EXPECT_EQ(BrepAt(1), hollow);
+  EXPECT_EQ(UndoText(), ": Surface");
+  // Nothing that can be swapped: told, nothing recorded.
+  doc->GetUndoStack()->Undo();
+  Pick({bad});
+  Run(kSwap);
+  EXPECT_EQ(LastMessage(), kUnable);
+}
+
+// The enable rules of the curve commands count the selected objects and want curves.
+TEST_F(SurfaceCommands, UpdateHandlersCountTheSelectedCurves) {
+  std::vector<CObDrafta*> curves;
+  for (int i = 0; i < 10; ++i) curves.push_back(Guide(i));
+  const struct {
+    unsigned id;
+    int count;
+    bool enabled;
+  } cases[] = {{kSkinOneRail, 9, true},  {kSkinOneRail, 10, false}, {kSkinTwoRails, 10, true},
+               {kSkinTwoRails, 9, false}, {kSkin, 6, true},         {kSkin, 5, false},
+               {kSwept, 3, true},         {kSwept, 4, false},       {kCoons, 4, true},
+               {kRuled, 3, false},        {kMerge, 2, false},       {kRevolution, 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " with " << c.count);
+    Pick(std::vector<CObDrafta*>(curves.begin(), curves.begin() + c.count));
+    EXPECT_EQ(Enabled(c.id), c.enabled);
+  }
+  // Outside objects mode nothing is enabled.
+  Pick(std::vector<CObDrafta*>(curves.begin(), curves.begin() + 6));
+  doc->SetMode(2);
+  EXPECT_FALSE(Enabled(kSkin));
+}
