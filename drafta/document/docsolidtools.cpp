@@ -90,12 +90,13 @@ CObDrafta* CDraftaDoc::NewBoxZone(const CVect3D& a, const CVect3D& b, const CVec
 namespace {
 
 // The Create forms' common end: the group recorded in the current layer as one step and selected,
-// or the user told that the values give no surface.
+// or the user told, with the failure message of every modelling command, that the values give no
+// surface (a refusal that showed nothing would look like a command that did not run).
 void RecordSurface(CDraftaDoc& doc, CObDrafta* group) {
   CCalque* layer = doc.GetCurrentLayer();
   if (!group || !layer) {
     delete group;
-    AfxMessageBox("The surface cannot be made with these values.", MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox("Unable to perform this operation", MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   doc.GetUndoStack()->BeginStep(kLabelSurface);

@@ -33,7 +33,7 @@ AngleRange RangeOfKeys(int keys, double full) {
   return {0, full};
 }
 
-// Positions of the selected markers, newest selected first.
+// Positions of the selected markers in the order they were selected (M1 first).
 std::vector<CVect3D> MarkerPositions(CDraftaDoc& doc) {
   std::vector<CVect3D> out;
   CSelectionList* selection = doc.GetSelection();

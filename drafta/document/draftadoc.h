@@ -901,6 +901,37 @@ class CDraftaDoc : public CDocument {
 
   // -- Surfaces from curves, surface editing and mapping commands (commands/surfaces*.cpp,
   // commands/mapping*.cpp)
+  // Each builds from the selected curves (named by position, newest selected first), records one
+  // step ": Surface" and removes the sources unless Shift is held; Ctrl keeps each section's own
+  // width instead of stretching it to its guide. A wrong count of curves or a modelling step that
+  // fails is told to the user before anything changes.
+  // 34001: rail, then n >= 4 sections, then their n guides.
+  void OnSkinOneRail();
+  // 34002: two rails, then n >= 4 sections, then their n guides.
+  void OnSkinTwoRails();
+  // 32950: n >= 3 sections, then their n guides.
+  void OnSkinSurface();
+  // 32949: trajectory, section, the section's guide.
+  void OnSweptSurface();
+  // 33058: the boundaries P(u,0), P(u,1), P(0,v), P(1,v).
+  void OnCoonsSurface();
+  // 32941: two curves, then their two guides.
+  void OnRuledSurface();
+  // 33057: every selected curve turned about the axis from the first selected marker through the
+  // second, by the span chosen in the revolution dialog; one surface per curve.
+  void OnRevolutionSurface();
+  // 32948: the newest selected surface extended at the edge chosen in the extension dialog.
+  void OnExtendSurface();
+  // 34003: the selected surfaces combined into one (": Merge"): the newest selected is the first
+  // operand (a difference takes the others from it); Ctrl asks the operation.
+  void OnMergeSurfaces();
+  // 33201: u and v exchanged on every selected surface.
+  void OnSwapUV();
+  // 32930, 32934: the selected curves wrapped around the axis of the markers and laid onto the
+  // selected surfaces (mapping*.cpp).
+  void OnCylindricalMapping();
+  void OnConicalMapping();
+  void RunMapping(int conical);
   // (end of the surface commands)
 
   // ==== end of the operations for the canvas tools ====

@@ -58,13 +58,20 @@ int MergeBreps(IwTA<IwBrep*>& solids, int k, int* edgeCount, IwBrep** out) {
     program.Add(static_cast<long>(i));
     program.Add(-(k + 1));
   }
+  // The list was emptied, so the solids are the merge's to free when it gives no result.
+  auto dropAll = [&trees] {
+    for (unsigned i = 0; i < trees.GetSize(); ++i) delete trees[i];
+    trees.RemoveAll();
+  };
   const IwStatus status = IwMerge::BooleanTrees(trees, program);
   if (status != IW_SUCCESS) {
     Report(static_cast<int>(status), __LINE__);
+    dropAll();
     return 0;
   }
   if (trees.GetSize() != 1 || !trees[0]) {
     Report(1001, __LINE__);
+    dropAll();
     return 0;
   }
   *out = trees[0];

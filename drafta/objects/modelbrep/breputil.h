@@ -46,7 +46,8 @@ class NuStacksScope {
 
 // Merges the solids (taken from the end of the list backwards, the list is emptied): tree 0
 // combined with tree 1 by operation code k (0 to 3), the result with tree 2, and so on. On
-// success out holds the one resulting solid (owned by the caller) and edgeCount its edges.
+// success out holds the one resulting solid (owned by the caller) and edgeCount its edges; on
+// failure every solid taken from the list is deleted.
 int MergeBreps(IwTA<IwBrep*>& solids, int k, int* edgeCount, IwBrep** out);
 // Places the curve along A -> B: its x axis along AB, its origin (the first control point of a
 // closed curve, else the low corner of its box) on A. With scale its x extent becomes |AB|;
