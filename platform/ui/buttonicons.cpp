@@ -113,12 +113,16 @@ const QIcon& MissingIcon() {
 }
 
 QIcon NamedIcon(const char* name) {
-  const IconLocation where = LocateIcon(name);
+  // As LocateIcon, without looking for the theme's file: Qt's theme lookup finds it.
   QIcon icon;
-  if (where.origin == IconOrigin::Own)
-    icon = QIcon(QString::fromStdString(where.file));
-  else if (where.origin == IconOrigin::Theme)
-    icon = QIcon::fromTheme(QString::fromUtf8(name));
+  if (name && *name) {
+    const std::string own = OwnIconFolder() + "/" + name + ".svg";
+    SetUpIconTheme();
+    if (IsFile(own))
+      icon = QIcon(QString::fromStdString(own));
+    else if (QIcon::hasThemeIcon(QString::fromUtf8(name)))
+      icon = QIcon::fromTheme(QString::fromUtf8(name));
+  }
   if (!icon.isNull()) return icon;
   ReportOnce(std::string("no icon named \"") + (name ? name : "") + "\" in " + OwnIconFolder() + " or the " +
              kThemeName + " theme");
