@@ -8,6 +8,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -29,6 +30,8 @@
 #include "records/recordfactory.h"
 #include "shell/mainframe.h"
 #include "shell/pathtypemenu.h"
+#include "ui/buttonicons.h"
+#include "ui/cmdui.h"
 #include "ui/msgbox.h"
 
 #ifndef CLR_INVALID
@@ -227,6 +230,15 @@ BOOL CCamColorWnd::OnInitDialog() {
     edit->hide();
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [this] { EndRename(); });
   }
+  // The method buttons show pictures; their tooltips are the tips of their ids' strings.
+  for (int id : {kAdd, kRemove, kReplace, kRemoveAll})
+    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItemWidget(id))) {
+      const std::string tip = qv::ui::CommandTip(static_cast<UINT>(id));
+      button->setToolTip(tip.empty() ? button->text() : QString::fromUtf8(tip.c_str()));
+      button->setIcon(qv::ui::CommandIcon(static_cast<UINT>(id)));
+      button->setIconSize(QSize(22, 22));
+      button->setText(QString());
+    }
   RestoreWindowPlacement(GetWidget(), kPlacementSection);
   const BOOL result = KxDialog::OnInitDialog();
   FillColourList();

@@ -23,6 +23,7 @@
 #include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "shell/childframe.h"
+#include "shell/commandicons.h"
 #include "shell/waitinginput.h"
 #include "shell/calcparam.h"
 #include "shell/colorpalette.h"
@@ -320,6 +321,7 @@ BOOL CDraftaApp::InitInstance() {
   crash::InstallMemoryHandler();
   LoadLanguage();
   RegisterShellResources();
+  InstallProgramCommandIcons();
   LoadStdProfileSettings(4);
   m_nSound = static_cast<int>(GetProfileInt("SOUND", "SOUND", 1));
   StartParameterBlock();

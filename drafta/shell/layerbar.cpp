@@ -13,6 +13,7 @@
 #include "objects/calque.h"
 #include "objects/travail.h"
 #include "shell/undostack.h"
+#include "ui/buttonicons.h"
 #include "win/profile.h"
 
 namespace {
@@ -98,6 +99,18 @@ CLayerBar::CLayerBar(QWidget* parent)
   m_filling = false;
   m_showAllButton->setChecked(m_showAll == 1);
   for (QPushButton* b : {m_add, m_remove, m_showAllButton}) b->setFocusPolicy(Qt::StrongFocus);
+  // Pictures from the program's icon table in place of the one-sign captions, and a tooltip each.
+  const struct {
+    QPushButton* button;
+    int id;
+    const char* tip;
+  } pictures[] = {{m_add, kAddId, "Add a layer"}, {m_remove, kRemoveId, "Remove the current layer"},
+                  {m_showAllButton, kShowAllId, "Show every layer"}};
+  for (const auto& p : pictures) {
+    p.button->setIcon(qv::ui::CommandIcon(static_cast<UINT>(p.id)));
+    p.button->setText(QString());
+    p.button->setToolTip(QString::fromUtf8(p.tip));
+  }
   QObject::connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
   QObject::connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
   QObject::connect(m_showAllButton, &QPushButton::clicked, this, [this] { OnShowAll(); });
@@ -128,6 +141,7 @@ void CLayerBar::resizeEvent(QResizeEvent* event) {
   m_add->setGeometry(r.left(), r.top(), h, h);
   m_remove->setGeometry(r.left() + h, r.top(), h, h);
   m_showAllButton->setGeometry(r.right() + 1 - h, r.top(), h, h);
+  for (QPushButton* b : {m_add, m_remove, m_showAllButton}) b->setIconSize(QSize(h - 4, h - 4));
   m_tabs->setGeometry(r.left() + 2 * h, r.top() - 2, std::max(r.width() - 3 * h, 0), h + 2);
 }
 

@@ -36,6 +36,11 @@ BOOL CSectorButton::LoadBitmaps(std::span<const UINT> resourceIds) {
   return all;
 }
 
+void CSectorButton::SetSectorIcons(std::vector<QIcon> icons) {
+  m_icons = std::move(icons);
+  update();
+}
+
 void CSectorButton::SizeToContent() {
   if (!m_pictures.empty() && !m_pictures.front().isNull()) m_size = m_pictures.front().size();
   setFixedSize(m_size);
@@ -95,8 +100,16 @@ void CSectorButton::paintEvent(QPaintEvent*) {
     painter.drawPath(path);
     const double mid = (90.0 - (i + 0.5) * span) * kPi / 180.0;
     const QPointF at(r.center().x() + std::cos(mid) * r.width() / 3.2, r.center().y() - std::sin(mid) * r.height() / 3.2);
-    painter.setPen(i == m_selection ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::ButtonText));
-    painter.drawText(QRectF(at.x() - 8, at.y() - 8, 16, 16), Qt::AlignCenter, QString::number(i + 1));
+    // The sector's icon; a small disc where it has none, so no sector shows a number.
+    const QRectF box(at.x() - 7, at.y() - 7, 14, 14);
+    if (static_cast<size_t>(i) < m_icons.size() && !m_icons[static_cast<size_t>(i)].isNull()) {
+      m_icons[static_cast<size_t>(i)].paint(&painter, box.toRect(), Qt::AlignCenter,
+                                            i == m_selection ? QIcon::Selected : QIcon::Normal);
+    } else {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(i == m_selection ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::ButtonText));
+      painter.drawEllipse(box.center(), 2, 2);
+    }
   }
 }
 

@@ -6,9 +6,10 @@
 // plus the angle offset, and the sectors follow clockwise); dragging while pressed follows the
 // mouse, and the release sends the button's command (the clicked signal, which a dialog reports
 // as BN_CLICKED of the control's id). Pictures that no library provides are drawn as plain pie
-// sectors with their numbers.
+// sectors, each with its icon (SetSectorIcons).
 #pragma once
 
+#include <QtGui/QIcon>
 #include <QtWidgets/QAbstractButton>
 #include <span>
 #include <vector>
@@ -23,6 +24,8 @@ class CSectorButton : public QAbstractButton {
   // The button sizes itself to the first picture (or to a default size when there is none).
   // FALSE when a picture is missing (the others are loaded all the same).
   BOOL LoadBitmaps(std::span<const UINT> resourceIds);
+  // The icons drawn in the sectors when the button has no pictures, in sector order.
+  void SetSectorIcons(std::vector<QIcon> icons);
   // Resizes the button to its first picture, without moving it.
   void SizeToContent();
   // Added to the pointer's angle (radians) before the sector is chosen; 0 at first.
@@ -48,6 +51,7 @@ class CSectorButton : public QAbstractButton {
 
  private:
   std::vector<QImage> m_pictures;
+  std::vector<QIcon> m_icons;
   int m_sectors = 0;
   void HitTest(const QPoint& point);
 

@@ -13,6 +13,7 @@
 #include "kxresources.h"
 #include "objects/grille.h"
 #include "objects/travail.h"
+#include "shell/commandicons.h"
 #include "shell/undostack.h"
 
 namespace {
@@ -176,7 +177,8 @@ BOOL CSnapPalette::OnInitDialog() {
       b->setIcon(QPixmap::fromImage(CvtSysColor(picture)));
       b->setIconSize(picture.size());
     } else {
-      b->setText(QString::number(i + 1));
+      b->setIcon(qv::ui::NamedIcon(SnapModeIconName(i)));
+      b->setIconSize(QSize(22, 22));
     }
     b->setToolTip(QString::fromUtf8(name.Utf8().c_str()));
     b->setMinimumSize(38, 30);

@@ -5,6 +5,8 @@
 #include "text/fontengine.h"
 #include "text/fontfiles.h"
 #include "text/kxfeditfont.h"
+#include "ui/buttonicons.h"
+#include "ui/cmdui.h"
 #include "ui/msgbox.h"
 #include "win/codepage.h"
 #include "win/nocase.h"
@@ -157,13 +159,18 @@ BOOL CFontEditBar::OnInitDialog() {
     CWnd* button = GetDlgItem(b.id);
     if (!button) continue;
     if (auto* push = qobject_cast<QAbstractButton*>(button->GetWidget())) {
-      // The caption stays as the tooltip; a missing picture leaves the caption on the button.
-      push->setToolTip(push->text());
+      // A picture of the library's, else the program's icon of the command; the command's tip,
+      // else the caption, as the tooltip.
+      const std::string tip = qv::ui::CommandTip(static_cast<UINT>(b.id));
+      push->setToolTip(tip.empty() ? push->text() : QString::fromUtf8(tip.c_str()));
       if (!picture.isNull()) {
         picture = KxDialog::CvtSysColor(picture);
         push->setIcon(QIcon(QPixmap::fromImage(picture)));
-        push->setText(QString());
+      } else {
+        push->setIcon(qv::ui::CommandIcon(static_cast<UINT>(b.id)));
+        push->setIconSize(QSize(22, 22));
       }
+      push->setText(QString());
     }
     button->EnableWindow(TRUE);
     button->ShowWindow(SW_SHOW);

@@ -6,14 +6,17 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QWidget>
 #include <string>
+#include <vector>
 
 #include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "document/textstyles.h"
+#include "shell/commandicons.h"
 #include "shell/sectorbutton.h"
 #include "text/txtattrstyle.h"
 #include "tools/canvastool.h"
 #include "ui/app.h"
+#include "ui/buttonicons.h"
 #include "ui/controls.h"
 #include "ui/stringtable.h"
 
@@ -185,6 +188,9 @@ BOOL CTextBar::OnInitDialog() {
   m_sectorButton = dynamic_cast<CSectorButton*>(GetDlgItemWidget(kSectorButtonId));
   if (m_sectorButton) {
     m_sectorButton->LoadBitmaps(kSectorPictures);
+    std::vector<QIcon> icons;
+    for (int page = 0; TextBarPageIconName(page); ++page) icons.push_back(qv::ui::NamedIcon(TextBarPageIconName(page)));
+    m_sectorButton->SetSectorIcons(std::move(icons));
     SetControlTip(m_sectorButton, kSectorButtonId, "Rapido choice\nRapido");
   }
   KxDialogBar::OnInitDialog();

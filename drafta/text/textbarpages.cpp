@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "text/selectvariabledlg.h"
 #include "text/spellcheckdlg.h"
 #include "text/txtattrstyle.h"
+#include "ui/buttonicons.h"
 #include "ui/controls.h"
 #include "win/numbers.h"
 #include "win/profile.h"
@@ -81,9 +83,10 @@ void RegisterPageButtons() {
 
 constexpr unsigned kNL = qv::ui::kNoLabel;
 
-#define TB_CHECK(id, text) {id, Ctl::Custom, text, nullptr, nullptr, 0, "TextBarCheck"}
-#define TB_CHECK3(id, text) {id, Ctl::Custom, text, nullptr, nullptr, 0, "TextBarCheck3"}
-#define TB_RADIO(id, text) {id, Ctl::Custom, text, nullptr, nullptr, 0, "TextBarRadio"}
+// The buttons carry their caption themselves: the builder gives them no label beside.
+#define TB_CHECK(id, text) {id, Ctl::Custom, text, nullptr, nullptr, kNL, "TextBarCheck"}
+#define TB_CHECK3(id, text) {id, Ctl::Custom, text, nullptr, nullptr, kNL, "TextBarCheck3"}
+#define TB_RADIO(id, text) {id, Ctl::Custom, text, nullptr, nullptr, kNL, "TextBarRadio"}
 #define TB_EDIT(id) {id, Ctl::Edit, nullptr, nullptr, nullptr, kNL}
 
 const qv::ui::ControlSpec kFontControls[] = {
@@ -128,7 +131,7 @@ const qv::ui::ControlSpec kParaControls[] = {
     TB_EDIT(IDC_TB_LINE_SPACING),
     TB_RADIO(IDC_TB_COMPRESS_LINE, "\xE2\x86\x92\xE2\x86\x90"),
     TB_RADIO(IDC_TB_COMPRESS_PARA, "\xC2\xB6"),
-    {IDC_TB_COMPRESS_GLOBAL, Ctl::Custom, "G", nullptr, nullptr, qv::ui::kHidden, "TextBarRadio"},
+    {IDC_TB_COMPRESS_GLOBAL, Ctl::Custom, "G", nullptr, nullptr, qv::ui::kHidden | kNL, "TextBarRadio"},
     {IDC_TB_XPOS_PIC, Ctl::Static, "X"},
     TB_EDIT(IDC_TB_XPOS),
     {IDC_TB_YPOS_PIC, Ctl::Static, "Y"},
@@ -190,6 +193,7 @@ const ControlTip kTips[] = {
     {IDC_TB_OFFSET, "Offset\nOffset"},
     {IDC_TB_RTL, "Right to left\nRight to left"},
     {IDC_TB_SPELLER, "Speller\nSpeller"},
+    {IDC_TB_VARIABLE, "Insert variable text\nVariable text"},
     {IDC_TB_SPACING_FIXED, "Fixe line spacing\nFixed "},
     {IDC_TB_SPACING_PROP, "Proportional line spacing\nProportional"},
     {IDC_TB_SPACING_TYPO, "Proportional typographic line spacing\nProportional typographic"},
@@ -206,8 +210,22 @@ const ControlTip kTips[] = {
     {IDC_TB_COMPRESSION, "Compression apply\nCompression apply"},
 };
 
+// The tip of each control, and the picture of each button and label that the program's icon
+// table has, in place of its caption.
 void GiveTips(CDialog* page) {
-  for (const ControlTip& tip : kTips) SetControlTip(page->GetDlgItemWidget(tip.id), static_cast<unsigned>(tip.id), tip.text);
+  for (const ControlTip& tip : kTips) {
+    QWidget* control = page->GetDlgItemWidget(tip.id);
+    SetControlTip(control, static_cast<unsigned>(tip.id), tip.text);
+    if (!control || !qv::ui::FindCommandIconName(static_cast<UINT>(tip.id))) continue;
+    const QIcon icon = qv::ui::CommandIcon(static_cast<UINT>(tip.id));
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      button->setIcon(icon);
+      button->setIconSize(QSize(22, 22));
+      button->setText(QString());
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+      label->setPixmap(icon.pixmap(22, 22));
+    }
+  }
 }
 
 // Edit fields of a bar stay narrow.

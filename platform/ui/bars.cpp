@@ -4,7 +4,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QPixmap>
+#include <QtGui/QIcon>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "ui/actioncmdui.h"
+#include "ui/buttonicons.h"
 #include "ui/frame.h"
 #include "ui/stringtable.h"
 
@@ -325,39 +326,9 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
 namespace {
 
 constexpr int kButtonSize = 28;
-constexpr int kIconSize = 20;
+// The theme's tool bar icons are drawn for 22 pixels.
+constexpr int kIconSize = 22;
 constexpr int kSeparatorWidth = 8;
-
-// A button's picture: the initials of its tip on a tinted square (tool bar tables carry no
-// images of their own).
-QIcon ButtonIcon(UINT id) {
-  const std::string tip = qv::ui::CommandTip(id);
-  QString letters;
-  bool start = true;
-  for (QChar c : QString::fromUtf8(tip.c_str())) {
-    if (c.isLetterOrNumber()) {
-      if (start && letters.size() < 2) letters += c.toUpper();
-      start = false;
-    } else {
-      start = true;
-    }
-  }
-  if (letters.isEmpty()) letters = QString::number(id % 100);
-  QPixmap pm(kIconSize, kIconSize);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor::fromHsv(static_cast<int>((id * 47) % 360), 60, 235));
-  p.setPen(QColor(90, 90, 90));
-  p.drawRoundedRect(QRectF(0.5, 0.5, kIconSize - 1, kIconSize - 1), 3, 3);
-  QFont f = p.font();
-  f.setPixelSize(letters.size() > 1 ? 9 : 11);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::black);
-  p.drawText(QRect(0, 0, kIconSize, kIconSize), Qt::AlignCenter, letters);
-  return QIcon(pm);
-}
 
 }  // namespace
 
@@ -446,7 +417,7 @@ void CToolBar::MakeButtons() {
   for (auto& b : m_impl->buttons) {
     if (b.id == ID_SEPARATOR || b.button) continue;
     b.action = qv::ui::detail::MakeCommandAction(m_impl->content, m_pFrame, b.id, QString());
-    b.action->setIcon(ButtonIcon(b.id));
+    b.action->setIcon(qv::ui::CommandIcon(b.id));
     const std::string tip = qv::ui::CommandTip(b.id);
     b.action->setToolTip(QString::fromUtf8(tip.c_str()));
     b.button = new QToolButton(m_impl->content);

@@ -2,6 +2,8 @@
 // palette profile inside the test's private installation root, made the program's main frame.
 #pragma once
 
+#include <QtWidgets/QApplication>
+
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
 #include "shelltestroot.h"
@@ -23,4 +25,13 @@ inline CMainFrame* NewTestMainFrame(const ShellTestRoot& root) {
   }
   SetMainFrame(frame);
   return frame;
+}
+
+// Takes a frame of NewTestMainFrame away again: no longer the program's main frame, deleted, its
+// deferred deletions run.
+inline void DeleteTestMainFrame(CMainFrame*& frame) {
+  SetMainFrame(nullptr);
+  delete frame;
+  frame = nullptr;
+  QApplication::processEvents();
 }
