@@ -30,6 +30,7 @@
 #include "shell/mainframe.h"
 #include "shell/pathtypemenu.h"
 #include "ui/msgbox.h"
+#include "shell/kxfileopensave.h"
 
 #ifndef CLR_INVALID
 #define CLR_INVALID 0xFFFFFFFF
@@ -111,6 +112,7 @@ bool AskPresetFile(QWidget* owner, bool save, CString& path) {
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setDirectory(QString::fromStdString(FileDialogStartFolder({})));
   dialog.selectFile(QStringLiteral("*.spc"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = CString(dialog.selectedFiles().front().toUtf8().constData());
