@@ -27,10 +27,10 @@
 #include "parampcr.h"
 #include "records/pcrrecord.h"
 #include "records/recordfactory.h"
+#include "shell/kxfileopensave.h"
 #include "shell/mainframe.h"
 #include "shell/pathtypemenu.h"
 #include "ui/msgbox.h"
-#include "shell/kxfileopensave.h"
 
 #ifndef CLR_INVALID
 #define CLR_INVALID 0xFFFFFFFF

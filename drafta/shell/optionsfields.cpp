@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "document/docservices.h"
-#include "ui/dialog.h"
 #include "shell/kxfileopensave.h"
+#include "ui/dialog.h"
 
 namespace {
 

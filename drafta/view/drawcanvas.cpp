@@ -82,6 +82,19 @@ class CDrawCanvas::Surface : public QWidget {
     if ((c >= 32 && c != 127) || c == 8 || c == 9 || c == 13) m_canvas->OnChar(c, repeat, flags);
   }
   void enterEvent(QEnterEvent*) override { m_canvas->OnSetCursor(); }
+  // F2 to F4 are the canvas's own keys (the tools see them first: F2 the cursor position, F3 the
+  // snap mode, F4 the preview): the menus show them, but their accelerators must not take them
+  // from the focused canvas.
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ShortcutOverride) {
+      const int k = static_cast<QKeyEvent*>(e)->key();
+      if (k == Qt::Key_F2 || k == Qt::Key_F3 || k == Qt::Key_F4) {
+        e->accept();
+        return true;
+      }
+    }
+    return QWidget::event(e);
+  }
   bool focusNextPrevChild(bool) override { return false; }  // Tab reaches the tools
 
  private:

@@ -1,11 +1,15 @@
 // The wheel zooms about the cursor and the middle button pans, sent as the window system sends
-// them to the canvas's surface; the tools keep the other buttons and never see these.
+// them to the canvas's surface; the tools keep the other buttons and never see these. The
+// canvas's own keys reach it before the menus' accelerators.
 #include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QWidget>
 
 #include <cmath>
+
+#include <QtTest/QTest>
 
 #include "drawcanvastest.h"
 
@@ -118,4 +122,27 @@ TEST_F(CanvasWheelTest, MiddleButtonPansAndLeavesTheToolsAlone) {
   const Window back = WorldWindow(Context());
   EXPECT_NEAR(back.x1, start.x1, 1e-12);
   EXPECT_NEAR(back.y1, start.y1, 1e-12);
+}
+
+// F2 goes to the focused canvas's tool (key down, then event 13) even where a menu shows it as an
+// application-wide accelerator; elsewhere the accelerator keeps working.
+TEST_F(CanvasWheelTest, TheCanvasKeysReachTheToolBeforeTheAccelerators) {
+  doc->SetTool(2);
+  TakeLog();
+  int triggered = 0;
+  auto* accelerator = new QAction(parent.get());
+  accelerator->setShortcut(QKeySequence(Qt::Key_F2));
+  accelerator->setShortcutContext(Qt::ApplicationShortcut);
+  QObject::connect(accelerator, &QAction::triggered, [&] { ++triggered; });
+  parent->addAction(accelerator);
+  parent->activateWindow();
+  QApplication::setActiveWindow(parent.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(parent.get()));
+  Canvas().GetSurface()->setFocus();
+  QTest::keyClick(Canvas().GetSurface(), Qt::Key_F2);
+  EXPECT_EQ(triggered, 0);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"event 6 2", "event 13 2"}));
+  Canvas().GetSurface()->clearFocus();
+  QTest::keyClick(parent.get(), Qt::Key_F2);
+  EXPECT_EQ(triggered, 1);
 }
