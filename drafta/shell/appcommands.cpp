@@ -345,8 +345,8 @@ const qv::ui::MenuItemSpec kFileDocument[] = {
     {33216, "Iges convertor"},
     {0, nullptr},
 };
-// Keys beside the menus' own: the Delete item's key under its keyboard's name, the redo keys
-// of other programs and the snap palette's keys.
+// Keys beside the menus' own: the Delete item's key under its keyboard's name and the redo keys
+// users bring from other programs.
 const qv::ui::AcceleratorSpec kDocumentKeys[] = {
     {32796, "Del"}, {57644, "Ctrl+Y"}, {57644, "Ctrl+Shift+Z"},
 };
