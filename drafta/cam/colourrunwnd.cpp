@@ -28,6 +28,7 @@
 #include "parampcr.h"
 #include "records/pcrrecord.h"
 #include "records/recordfactory.h"
+#include "shell/kxfileopensave.h"
 #include "shell/mainframe.h"
 #include "shell/pathtypemenu.h"
 #include "ui/buttonicons.h"
@@ -114,6 +115,7 @@ bool AskPresetFile(QWidget* owner, bool save, CString& path) {
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setDirectory(QString::fromStdString(FileDialogStartFolder({})));
   dialog.selectFile(QStringLiteral("*.spc"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = CString(dialog.selectedFiles().front().toUtf8().constData());

@@ -1,7 +1,9 @@
 // The file choosers of the main program over the toolkit's non-native file dialog.
 #include "shell/kxfileopensave.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
@@ -15,6 +17,9 @@
 #include "document/draftadoc.h"
 #include "shell/kxfileopensavepreview.h"
 #include "ui/app.h"
+#include "ui/document.h"
+#include "ui/frame.h"
+#include "ui/winapp.h"
 #include "ui/msgbox.h"
 
 using qv::ui::Ctl;
@@ -203,6 +208,24 @@ CKXFileOpenSave::CKXFileOpenSave(BOOL openFileDialog, const char* defaultExtensi
 
 CKXFileOpenSave::~CKXFileOpenSave() = default;
 
+std::string ActiveDocumentFolder() {
+  CFrameWnd* main = AfxGetMainWnd();
+  CDocument* doc = main ? main->GetActiveDocument() : nullptr;
+  if (!doc || doc->GetPathName().IsEmpty()) return {};
+  const QFileInfo file(Q(doc->GetPathName()));
+  if (!file.isAbsolute() || !QFileInfo(file.absolutePath()).isDir()) return {};
+  return file.absolutePath().toStdString();
+}
+
+std::string FileDialogStartFolder(const std::string& wanted) {
+  const QFileInfo given(Q(wanted.c_str()));
+  if (!wanted.empty() && given.isAbsolute() && given.isDir()) return wanted;
+  if (std::string folder = ActiveDocumentFolder(); !folder.empty()) return folder;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents.toStdString();
+  return QDir::homePath().toStdString();
+}
+
 CString CKXFileOpenSave::GetFileName() const {
   const std::string& p = m_ofn.lpstrFile.Utf8();
   const size_t slash = p.find_last_of('/');
@@ -243,10 +266,15 @@ int CKXFileOpenSave::DoModal() {
     d->selectNameFilter(filters.at(static_cast<qsizetype>(index - 1)));
   }
 
+  // The proposed file's own folder first, then the caller's folder, the document's, the user's.
   const QFileInfo proposed(Q(m_ofn.lpstrFile));
-  if (!m_ofn.lpstrInitialDir.IsEmpty()) d->setDirectory(Q(m_ofn.lpstrInitialDir));
-  else if (proposed.isAbsolute()) d->setDirectory(proposed.absolutePath());
-  if (!m_ofn.lpstrFile.IsEmpty()) d->selectFile(proposed.isAbsolute() ? proposed.absoluteFilePath() : proposed.fileName());
+  if (!m_ofn.lpstrFile.IsEmpty() && proposed.isAbsolute() && QFileInfo(proposed.absolutePath()).isDir())
+    d->setDirectory(proposed.absolutePath());
+  else
+    d->setDirectory(Q(FileDialogStartFolder(m_ofn.lpstrInitialDir.Utf8()).c_str()));
+  if (!m_ofn.lpstrFile.IsEmpty())
+    d->selectFile(proposed.isAbsolute() && QFileInfo(proposed.absolutePath()).isDir() ? proposed.absoluteFilePath()
+                                                                                    : proposed.fileName());
 
   // The child template beside the standard controls.
   if (m_template) {

@@ -48,7 +48,7 @@ struct KxOpenFileName {
   DWORD nMaxCustFilter = 0;
   DWORD nFilterIndex = 1;       // the pair shown first (from 1); the pair chosen afterwards
   CString lpstrFile;            // the proposed name before; the chosen path after OK
-  CString lpstrInitialDir;      // empty: the folder of lpstrFile, else the current folder
+  CString lpstrInitialDir;      // used when lpstrFile has no existing folder (FileDialogStartFolder)
   CString lpstrTitle;           // empty: "Open" or "Save As"
   DWORD Flags = 0;
   CString lpstrDefExt;          // without its point; added to a typed name that has none
@@ -118,6 +118,13 @@ class CKXFileOpenSave : public CDialog {
 // as it was; a folder or a file without a valid header shows the crossed white frame and no
 // comments.
 void ShowDocumentPreview(CDialog* window, const char* path);
+
+// The folder of the active document's file, empty when no document is active or it has no file.
+std::string ActiveDocumentFolder();
+// The folder a file dialog starts in: `wanted` when it is an existing folder given by an absolute
+// path, else the active document's folder, else the user's documents folder, else the home
+// folder; never the working folder.
+std::string FileDialogStartFolder(const std::string& wanted);
 
 class CKXFileDialog : public CKXFileOpenSave {
  public:

@@ -5,6 +5,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMdiArea>
 #include <QtWidgets/QStatusBar>
 
 #include <sys/sysinfo.h>
@@ -158,6 +159,15 @@ CMainFrame::CMainFrame() {
   MapCommand(1201, [this] { OnFontEditCommand(1201); });
   MapUpdate(ID_INDICATOR_NUM, [](CCmdUI* ui) { ui->Enable(FALSE); });
   MapUpdate(ID_INDICATOR_REC, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  // The Window menu's arrangement of the document windows.
+  MapCommand(kWindowCascade, [this] {
+    if (QMdiArea* area = GetMdiArea()) area->cascadeSubWindows();
+  });
+  MapCommand(kWindowTile, [this] {
+    if (QMdiArea* area = GetMdiArea()) area->tileSubWindows();
+  });
+  for (UINT id : {kWindowCascade, kWindowTile})
+    MapUpdate(id, [this](CCmdUI* ui) { ui->Enable(GetMdiArea() && !GetMdiArea()->subWindowList().isEmpty()); });
 }
 
 CMainFrame::~CMainFrame() {

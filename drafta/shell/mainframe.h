@@ -139,6 +139,9 @@ class CMainFrame : public CMDIFrameWnd {
   static constexpr UINT kPaneViewName = 146;
   static constexpr UINT kPaneMemory = 262;
   static constexpr UINT kPaneLayer = 273;
+  // The Window menu's arrangements of the document windows.
+  static constexpr UINT kWindowCascade = 57650;
+  static constexpr UINT kWindowTile = 57651;
   // Workspace bar sets.
   static constexpr int kBarSets = 3;
   static constexpr const char* kBarStateName = "PaletteBarQuilvar";

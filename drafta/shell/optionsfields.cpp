@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "document/docservices.h"
+#include "shell/kxfileopensave.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -45,7 +46,7 @@ bool StandardChooser(const std::string& filter, const std::string& folder, const
   dlg.setFileMode(QFileDialog::ExistingFile);
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setNameFilter(QtFilter(filter));
-  if (!folder.empty()) dlg.setDirectory(QString::fromUtf8(folder.c_str()));
+  dlg.setDirectory(QString::fromUtf8(FileDialogStartFolder(folder).c_str()));
   if (!name.empty()) dlg.selectFile(QString::fromUtf8(name.c_str()));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   *path = dlg.selectedFiles().front().toStdString();

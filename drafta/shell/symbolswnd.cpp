@@ -36,6 +36,7 @@
 #include "view/d3tod2.h"
 #include "win/installroot.h"
 #include "win/profile.h"
+#include "shell/kxfileopensave.h"
 
 namespace fs = std::filesystem;
 
@@ -86,6 +87,7 @@ bool ChooseWithDialog(QWidget* parent, std::string& path) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(QStringLiteral("Symbol (*syb) (*.syb)"));
+  dialog.setDirectory(Q(FileDialogStartFolder({})));
   dialog.selectFile(QStringLiteral("*.*"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = S(dialog.selectedFiles().front());

@@ -9,6 +9,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QWidget>
@@ -55,10 +56,17 @@ class CDrawCanvas::Surface : public QWidget {
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) m_canvas->OnLButtonDown(Flags(e), Point(e));
     else if (e->button() == Qt::RightButton) m_canvas->OnRButtonDown(Flags(e), Point(e));
+    else if (e->button() == Qt::MiddleButton) m_canvas->OnMButtonDown(Point(e));
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) m_canvas->OnLButtonUp(Flags(e), Point(e));
     else if (e->button() == Qt::RightButton) m_canvas->OnRButtonUp(Flags(e), Point(e));
+    else if (e->button() == Qt::MiddleButton) m_canvas->OnMButtonUp(Point(e));
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    const QPoint p = e->position().toPoint();
+    if (m_canvas->OnMouseWheel(e->angleDelta().y(), POINT{p.x(), p.y()})) e->accept();
+    else e->ignore();
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) m_canvas->OnLButtonDblClk(Flags(e), Point(e));
@@ -74,6 +82,19 @@ class CDrawCanvas::Surface : public QWidget {
     if ((c >= 32 && c != 127) || c == 8 || c == 9 || c == 13) m_canvas->OnChar(c, repeat, flags);
   }
   void enterEvent(QEnterEvent*) override { m_canvas->OnSetCursor(); }
+  // F2 to F4 are the canvas's own keys (the tools see them first: F2 the cursor position, F3 the
+  // snap mode, F4 the preview): the menus show them, but their accelerators must not take them
+  // from the focused canvas.
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ShortcutOverride) {
+      const int k = static_cast<QKeyEvent*>(e)->key();
+      if (k == Qt::Key_F2 || k == Qt::Key_F3 || k == Qt::Key_F4) {
+        e->accept();
+        return true;
+      }
+    }
+    return QWidget::event(e);
+  }
   bool focusNextPrevChild(bool) override { return false; }  // Tab reaches the tools
 
  private:
@@ -407,6 +428,61 @@ void CDrawCanvas::ZoomPrevious() {
   ZoomTo(r[0], r[1], r[2], r[3]);
 }
 
+// ---- wheel and middle button
+
+namespace {
+// One notch of the wheel scales the window by this factor; the window's width stays between a
+// tenth of a micrometre and a hundred kilometres, where the coordinates keep their precision.
+constexpr double kWheelStep = 1.25;
+constexpr double kNarrowestWindow = 1e-7, kWidestWindow = 1e5;
+}  // namespace
+
+bool CDrawCanvas::OnMouseWheel(int delta, const POINT& point) {
+  if (delta == 0) return false;
+  double x1, y1, x2, y2;
+  m_context.GetWorldWindow(x1, y1, x2, y2);
+  const double factor = std::pow(kWheelStep, -delta / 120.0);
+  const double width = std::abs(x2 - x1) * factor;
+  if (!std::isfinite(width) || width < kNarrowestWindow || width > kWidestWindow) return false;
+  double vx, vy;
+  m_context.DeviceToView(point, vx, vy);
+  if (!std::isfinite(vx) || !std::isfinite(vy)) return false;
+  // The point under the cursor keeps its place: every side moves towards it, or away, alike.
+  ZoomTo(vx + (x1 - vx) * factor, vy + (y1 - vy) * factor, vx + (x2 - vx) * factor, vy + (y2 - vy) * factor);
+  return true;
+}
+
+void CDrawCanvas::OnMButtonDown(const POINT& point) {
+  if (m_bZoomDragging) return;  // the zoom frame on the screen belongs to the window being dragged
+  m_bPanning = 1;
+  m_panLast = point;
+  std::copy(m_zoom, m_zoom + 4, m_panStartZoom);
+  if (m_surface) m_surface->setCursor(Qt::ClosedHandCursor);
+}
+
+void CDrawCanvas::OnMButtonUp(const POINT& point) {
+  if (!m_bPanning) return;
+  PanTo(point);
+  m_bPanning = 0;
+  if (m_surface) m_surface->unsetCursor();
+  OnSetCursor();
+}
+
+void CDrawCanvas::PanTo(const POINT& point) {
+  if (point.x == m_panLast.x && point.y == m_panLast.y) return;
+  // The view point under the cursor before the move goes under the cursor after it.
+  double ax, ay, bx, by, x1, y1, x2, y2;
+  m_context.DeviceToView(m_panLast, ax, ay);
+  m_context.DeviceToView(point, bx, by);
+  m_context.GetWorldWindow(x1, y1, x2, y2);
+  m_panLast = point;
+  const double dx = ax - bx, dy = ay - by;
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+  ZoomTo(x1 + dx, y1 + dy, x2 + dx, y2 + dy);
+  // "Last zoom" goes back to where the drag began, not to its previous mouse step.
+  std::copy(m_panStartZoom, m_panStartZoom + 4, m_previousZoom);
+}
+
 void CDrawCanvas::BeginZoomWindow() {
   m_bZoomWindow = 1;
   OnSetCursor();
@@ -512,6 +588,10 @@ void CDrawCanvas::MoveCursorTo(const CVect3D& world) {
 }
 
 void CDrawCanvas::OnMouseMove(UINT flags, const POINT& point) {
+  if (m_bPanning) {
+    PanTo(point);
+    return;
+  }
   if (m_bZoomWindow) {
     if (m_bZoomDragging) {
       DrawZoomFrame(m_zoomCorner.x, m_zoomCorner.y);

@@ -216,6 +216,13 @@ class CDrawCanvas {
   void OnChar(UINT key, UINT repeat, UINT flags);
   // The cursor over the client area: the zoom cursor, or the document's.
   void OnSetCursor();
+  // The wheel zooms about the point under the cursor (a notch of 120 forward shows 1 / 1.25 of
+  // the window); the middle button drags the drawing along (pan). The tools never see either.
+  // False when nothing changed (no extent, or a scale beyond the canvas's range).
+  bool OnMouseWheel(int delta, const POINT& point);
+  void OnMButtonDown(const POINT& point);
+  void OnMButtonUp(const POINT& point);
+  bool IsPanning() const { return m_bPanning != 0; }
 
   // ---- incremental redraws (drawcanvasredraw.cpp), the view's answers to document updates
   void DrawStep(CUndoStep* step);
@@ -442,6 +449,8 @@ class CDrawCanvas {
   void SetCursorRecord(const POINT& point);
   void EndZoomWindow(const POINT& point);
   void CancelZoomWindow();
+  // A middle-button drag step to `point`.
+  void PanTo(const POINT& point);
 
   CTravail* m_pRoot = nullptr;
   CDraftaView* m_pView = nullptr;
@@ -461,6 +470,9 @@ class CDrawCanvas {
   int m_nVLines = 0;
   int m_bInputLock = 0;
   int m_bCaptured = 0;  // the left button went down on the canvas and is still down
+  int m_bPanning = 0;   // the middle button is down: moves drag the window
+  POINT m_panLast = {0, 0};
+  double m_panStartZoom[4] = {};
   POINT m_handles[10] = {};
   UINT m_nLastKey = 0;
   UINT m_nLastRepeat = 0;

@@ -173,10 +173,9 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
         allFound = FALSE;
         text = " ";
       }
-      pane->text = text.c_str();
+      // The indicator's string only sizes the pane: the pane stays blank until its first value.
       pane->width = metrics.horizontalAdvance(QString::fromUtf8(text.c_str()));
       pane->label->setFixedWidth(pane->width + 8);
-      pane->label->setText(QString::fromUtf8(text.c_str()));
       pane->label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       sb->addPermanentWidget(pane->label);
     }

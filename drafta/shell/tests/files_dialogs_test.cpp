@@ -11,7 +11,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 #include "document/draftadoc.h"
 #include "files_testsupport.h"
@@ -20,6 +24,9 @@
 #include "shell/kxprintdialog.h"
 #include "shell/modelesskxdialog.h"
 #include "ui/app.h"
+#include "ui/document.h"
+#include "ui/frame.h"
+#include "ui/winapp.h"
 #include "ui/modaltest.h"
 #include "ui/msgbox.h"
 
@@ -231,6 +238,97 @@ TEST_F(FilesDialogs, ExportAndVariableDialogsTakeTheirOwnTitle) {
     import.GetFileDialog()->reject();
   });
   EXPECT_EQ(shown.toStdString(), "Import");
+}
+
+// ---- The folder a file dialog starts in -------------------------------------------------------
+
+namespace {
+
+// A main window whose active document is the given one.
+class FrameWithDocument : public CFrameWnd {
+ public:
+  CDocument* document = nullptr;
+  CDocument* GetActiveDocument() override { return document; }
+};
+
+// An environment variable set for the object's life, given back after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old, had_ = true;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() { had_ ? setenv(name_, saved_.c_str(), 1) : unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::string saved_;
+  bool had_ = false;
+};
+
+}  // namespace
+
+// Open and save dialogs start in the proposed file's folder, else the caller's folder, else the
+// active document's, else the user's documents folder, else the home folder: never the working
+// folder, whatever relative or missing folder the caller hands over.
+TEST(FilesDialogFolder, DocumentsFolderElseHomeNeverTheWorkingFolder) {
+  qv::ui::EnsureApplication();
+  TempFolder tmp(true);  // HOME is tmp/home
+  ScopedEnv config("XDG_CONFIG_HOME", tmp.file("config"));
+  const std::string home = tmp.file("home"), documents = home + "/Documents", work = tmp.file("work"),
+                    plates = tmp.file("plates"), saved = tmp.file("saved");
+  for (const std::string& f : {work, plates, saved}) std::filesystem::create_directories(f);
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(work);
+  CDocument drawing;
+  FrameWithDocument frame;
+  CWinApp app;
+  app.m_pMainWnd = &frame;
+
+  const struct Case {
+    const char* what;
+    std::string file, initial, document;
+    bool documentsExist;
+    std::string expected;
+  } cases[] = {
+      {"caller's folder", "", saved, "", false, saved},
+      {"relative folder", "plate.kxd", "docs", "", false, home},
+      {"missing folder", "", tmp.file("gone"), "", true, documents},
+      {"documents folder", "Untitled.kxd", "", "", true, documents},
+      {"document's folder", "", "", plates + "/ring.kxd", true, plates},
+      {"caller's over document's", "", saved, plates + "/ring.kxd", true, saved},
+      {"proposed file's folder", plates + "/ring.kxd", saved, "", true, plates},
+      {"proposed file's folder missing", tmp.file("gone") + "/ring.kxd", "", "", false, home},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    if (c.documentsExist)
+      std::filesystem::create_directories(documents);
+    else
+      std::filesystem::remove_all(documents, ec);
+    drawing.SetPathName(c.document.c_str());
+    frame.document = c.document.empty() ? nullptr : &drawing;
+    for (bool open : {true, false}) {
+      std::unique_ptr<CKXFileOpenSave> dlg;
+      if (open)
+        dlg = std::make_unique<CKXFileDialog>(kFilter);
+      else
+        dlg = std::make_unique<CKXFileSaveDialog>(kFilter);
+      dlg->m_ofn.lpstrFile = c.file.c_str();
+      dlg->m_ofn.lpstrInitialDir = c.initial.c_str();
+      QString shown;
+      qv::ui::RunModal(*dlg, [&] {
+        shown = dlg->GetFileDialog()->directory().absolutePath();
+        dlg->GetFileDialog()->reject();
+      });
+      EXPECT_EQ(shown.toStdString(), c.expected) << (open ? "open" : "save");
+    }
+  }
+  app.m_pMainWnd = nullptr;
+  std::filesystem::current_path(cwd);
 }
 
 // ---- Print dialog -----------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolButton>
 
 #include <clocale>
@@ -72,6 +74,17 @@ TEST_F(MainFrameTest, ProgressIsWrittenAtEveryHundredthStep) {
   frame_->StepProgress(99);  // 200
   EXPECT_EQ(frame_->GetStatusBarObject().GetPaneText(0), CString("200 / 500"));
   EXPECT_EQ(frame_->IsProgressAborted(), 0);
+}
+
+// The indicator strings ("X: 8888.8888 ...", "88 888 888") only size the panes: before their first
+// value the panes are blank on the screen.
+TEST_F(MainFrameTest, StatusPanesAreBlankUntilTheirFirstValue) {
+  for (UINT id : {CMainFrame::kPaneCoordinates, CMainFrame::kPaneViewName, CMainFrame::kPaneMemory}) {
+    ASSERT_GE(Pane(id), 0) << id;
+    EXPECT_EQ(PaneText(id), CString()) << id;
+  }
+  for (QLabel* label : frame_->GetMainWindow()->statusBar()->findChildren<QLabel*>())
+    EXPECT_FALSE(label->text().contains("8888")) << label->text().toStdString();
 }
 
 TEST_F(MainFrameTest, MaterialPaneShowsTheSwitchAndTheIndicator) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
 
 #include <cstdio>
 #include <filesystem>
@@ -195,6 +197,8 @@ TEST_F(FrameTest, ToolBarButtonsFollowTheirUpdatesAndWrapInRows) {
   // A bar deleted before its frame leaves it.
 }
 
+// The indicator strings size the panes ("8888.8888" is a width, not a value): a pane is blank
+// until its first value.
 TEST_F(FrameTest, StatusPanesTakeTheWidthOfTheirTextAndShowNothingWhenDisabled) {
   CStatusBar status;
   ASSERT_TRUE(status.Create(main_));
@@ -207,7 +211,11 @@ TEST_F(FrameTest, StatusPanesTakeTheWidthOfTheirTextAndShowNothingWhenDisabled) 
   status.GetPaneInfo(1, id, style, wide);
   status.GetPaneInfo(2, id, style, narrow);
   EXPECT_GT(wide, 3 * narrow);
-  EXPECT_EQ(status.GetPaneText(2), CString("3D view"));
+  EXPECT_EQ(status.GetPaneText(1), CString());
+  EXPECT_EQ(status.GetPaneText(2), CString());
+  for (QLabel* label : status.GetStatusBar()->findChildren<QLabel*>()) EXPECT_EQ(label->text(), QString());
+  status.SetPaneText(1, "X: 1.0000");
+  EXPECT_EQ(status.GetPaneText(1), CString("X: 1.0000"));
   // Nobody updates 145 and 146: at idle they are disabled and lose their text on screen.
   main_->OnIdleUpdateCmdUI();
   EXPECT_TRUE(status.GetPaneStyle(2) & SBPS_DISABLED);
