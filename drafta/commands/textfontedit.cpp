@@ -92,14 +92,17 @@ void CDraftaDoc::OnFontEdition() {
 
 void CDraftaDoc::OnEditFontChar() {
   ActiveTextDocument = this;
-  CCalque* layer = GetCurrentLayer();
-  if (!layer) return;
+  if (!GetCurrentLayer()) return;
   CCharListDlg list;
   list.m_nMode = CCharListDlg::kModePick;
   if (list.DoModal() != IDOK) return;
-  const int font = list.m_nChosenFont;
-  const int code = list.m_nChosenCode;
-  qv::WriteProfileInt("EDITFONT", "EDITCARUNICODE", code & 0xFFFF);
+  qv::WriteProfileInt("EDITFONT", "EDITCARUNICODE", list.m_nChosenCode & 0xFFFF);
+  BringGlyphIntoDrawing(list.m_nChosenFont, list.m_nChosenCode);
+}
+
+void CDraftaDoc::BringGlyphIntoDrawing(int font, int code) {
+  CCalque* layer = GetCurrentLayer();
+  if (!layer) return;
 
   CTxtAttrStyle style;
   style.chr.font = font;
@@ -157,8 +160,8 @@ void CDraftaDoc::OnEditFontChar() {
   // never writes over a drawing of that name without the question.
   char name[32];
   std::snprintf(name, sizeof name, "%x.kxd", code & 0xFFFF);
-  SetTitle(name);
   SetPathName("");
+  SetTitle(name);
 }
 
 void CDraftaDoc::OnAddCharInFont() {
@@ -175,6 +178,16 @@ void CDraftaDoc::OnAddCharInFont() {
                     MB_YESNO) != IDYES)
     return;
 
+  double left = 0, right = 0;
+  std::unique_ptr<CCourbe> curve(GlyphFromDrawing(left, right));
+  if (!curve) {
+    AfxMessageBox("Erreur with this drawing", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  bar->SetGlyph(code, *curve, left, right);
+}
+
+CCourbe* CDraftaDoc::GlyphFromDrawing(double& leftBearing, double& rightBearing) {
   // The advance: the first vertical guide, else the right side of the drawing.
   bool guided = false;
   double advance = 0;
@@ -199,16 +212,15 @@ void CDraftaDoc::OnAddCharInFont() {
   for (POSITION pos = children.GetHeadPosition(); pos;) MergeIntoGroup(&group, static_cast<CObDrafta*>(children.GetNext(pos)));
   CObDrafta* first = group.GetChildCount() > 0 ? group.GetChild(0) : nullptr;
   auto* curve = dynamic_cast<CCourbe*>(first);
-  if (!curve || curve->GetChildCount() == 0) {
-    AfxMessageBox("Erreur with this drawing", MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
+  if (!curve || curve->GetChildCount() == 0) return nullptr;
   curve->SetFlags(1);
   curve->RefreshBox();
   CCube3D box;
   curve->GetBox(box);
   if (!guided) advance = box.GetMax().x;
-  bar->SetGlyph(code, *curve, box.GetMin().x / kGlyphHeight, (advance - box.GetMax().x) / kGlyphHeight);
+  leftBearing = box.GetMin().x / kGlyphHeight;
+  rightBearing = (advance - box.GetMax().x) / kGlyphHeight;
+  return static_cast<CCourbe*>(curve->Clone());
 }
 
 void CDraftaDoc::OnRemoveFontChar() {

@@ -866,6 +866,14 @@ class CDraftaDoc : public CDocument {
   void OnKernTable();
   void OnSaveFont();
   void OnCloseFont();
+  // The glyph of the font's character as curves in the current layer, its origin at x = 0 and a
+  // vertical guide at its advance, one undo step ": Edit font character"; the document is given
+  // the title "<code in hexadecimal>.kxd" and stays untitled.
+  void BringGlyphIntoDrawing(int font, int code);
+  // The curves of the first layer as one glyph (a new curve, the caller's) with its bearings in
+  // font units: the left one from the origin, the right one up to the first vertical guide (or
+  // 0 without one); null when the layer holds no curve.
+  class CCourbe* GlyphFromDrawing(double& leftBearing, double& rightBearing);
 
  private:
   // False when the user keeps the automatic text mode (the command stops).

@@ -16,6 +16,8 @@
 #include "document/textstyles.h"
 #include "geomclasses/boite.h"
 #include "objects/calque.h"
+#include "objects/planrepere.h"
+#include "objects/repere.h"
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
@@ -463,6 +465,58 @@ TEST_F(TextCommands, TheAttributeButtonsFollowTheModeTheEditedTextAndTheSelected
   for (UINT id : {32985u, 32986u, 32987u, 32983u, 32984u}) EXPECT_FALSE(Enabled(*doc, id)) << id;
   doc->SetTextSelection(1, 3);
   for (UINT id : {32985u, 32986u, 32987u, 32983u, 32984u}) EXPECT_TRUE(Enabled(*doc, id)) << id;
+}
+
+// ---- font edition
+
+TEST_F(TextCommands, AGlyphComesIntoTheDrawingAtItsOriginWithItsAdvanceGuideAndGoesBackUnchanged) {
+  const int code = 'A';
+  FontSelect(hershey);
+  double left = 0, width = 0, right = 0;
+  FontGlyphMetrics(code, &left, &width, &right);
+  ASSERT_GT(width, 0.0);
+  const std::unique_ptr<CObDrafta> before = Snapshot();
+  doc->BringGlyphIntoDrawing(hershey, code);
+  EXPECT_EQ(UndoText(), ": Edit font character");
+  EXPECT_EQ(std::string(doc->GetTitle()), "41.kxd");
+  EXPECT_TRUE(std::string(doc->GetPathName()).empty());  // saving asks where to
+  ASSERT_GT(layer->GetChildCount(), 0);
+  CCube3D box;
+  layer->RefreshBox();
+  layer->GetBox(box);
+  EXPECT_NEAR(box.GetMin().x, left * 0.1, 1e-4);
+  ASSERT_EQ(doc->GetTravail()->GetGuides()->GetChildCount(), 1);
+  int kind = -1;
+  double at = 0;
+  CVect3D anchor;
+  static_cast<CRepere*>(doc->GetTravail()->GetGuides()->GetChild(0))->GetGuide(kind, at, anchor);
+  EXPECT_EQ(kind, kGuideVertical);
+  EXPECT_NEAR(at, (left + width + right) * 0.1, 1e-12);
+
+  // Stored back without a change: the same bearings.
+  double storedLeft = 0, storedRight = 0;
+  std::unique_ptr<CCourbe> glyph(doc->GlyphFromDrawing(storedLeft, storedRight));
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_NEAR(storedLeft, left, 1e-3);
+  EXPECT_NEAR(storedRight, right, 1e-3);
+  EXPECT_TRUE(UndoneTo(before.get()));
+
+  // Without the guide the right bearing is 0.
+  doc->BringGlyphIntoDrawing(hershey, code);
+  CPlanRepere* guides = doc->GetTravail()->GetGuides();
+  ASSERT_EQ(guides->GetChildCount(), 1);
+  CObDrafta* guide = guides->GetChild(0);
+  guides->RemoveChild(0);
+  delete guide;
+  glyph.reset(doc->GlyphFromDrawing(storedLeft, storedRight));
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_NEAR(storedRight, 0.0, 1e-12);
+}
+
+TEST_F(TextCommands, ADrawingWithoutCurvesGivesNoGlyph) {
+  AddText(u"A", hershey);  // a text is no curve
+  double left = 0, right = 0;
+  EXPECT_EQ(doc->GlyphFromDrawing(left, right), nullptr);
 }
 
 }  // namespace

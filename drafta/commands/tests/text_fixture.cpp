@@ -105,8 +105,12 @@ std::unique_ptr<CObDrafta> TextCommandsTest::Snapshot() {
 }
 
 void TextCommandsTest::Clear() {
-  layer->RemoveAllChildren();
   doc->GetUndoStack()->Reset();
+  while (layer->GetChildCount() > 0) {
+    CObDrafta* child = layer->GetChild(0);
+    layer->RemoveChild(0);
+    delete child;
+  }
 }
 
 std::string TextCommandsTest::UndoText() {
