@@ -445,6 +445,40 @@ TEST_F(TextBar, ReturnAppliesTheTypedHeightAtOnce) {
   EXPECT_EQ(view_->GetCanvas().IsInputLocked(), 0);  // no click took the focus
 }
 
+// The bar's font, size and slant go to the selected characters of the edited text in one undo
+// step; the others keep theirs, and undo gives the text back.
+TEST_F(TextBar, TheChosenFontSizeAndSlantChangeTheSelectedCharactersOnly) {
+  const int courier = FontFindByName("Courier New");
+  ASSERT_GE(courier, 0);
+  CTxtAttrStyle original;
+  text_->GetStyle(original, 0, 1);
+  ASSERT_NE(original.chr.font, courier);
+  bar_->RefreshAll(CTxtAttrStyle());
+  static_cast<CTextFontPage*>(Page(0))->GetFontCombo()->SelectFont(courier);
+  SetText(0, IDC_TB_ITALIC, "10");
+  FocusField(0, IDC_TB_HEIGHT);
+  Edit(0, IDC_TB_HEIGHT)->setText("25");
+  Key(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(Applied(), 1u);
+  CParagraphe* edited = doc_->GetEditedText();
+  ASSERT_NE(edited, text_);
+  for (int i = 0; i < edited->GetLength() - 1; ++i) {
+    CTxtAttrStyle s;
+    edited->GetStyle(s, i, i + 1);
+    const bool selected = i >= 1 && i < 8;
+    EXPECT_EQ(s.chr.font, selected ? courier : original.chr.font) << i;
+    EXPECT_DOUBLE_EQ(s.chr.height, selected ? 0.025 : original.chr.height) << i;
+    EXPECT_NEAR(s.chr.italic, selected ? 10 * kPi / 180 : original.chr.italic, 1e-9) << i;
+  }
+  doc_->GetUndoStack()->Undo();
+  ASSERT_NE(text_->GetParent(), nullptr);
+  EXPECT_EQ(text_->GetParent()->GetChild(0), text_);
+  CTxtAttrStyle back;
+  text_->GetStyle(back, 1, 8);
+  EXPECT_EQ(back.chr.font, original.chr.font);
+  EXPECT_DOUBLE_EQ(back.chr.height, original.chr.height);
+}
+
 TEST_F(TextBar, EscapeAppliesNothingAndTheNextLeaveAppliesTheBarAgain) {
   bar_->RefreshAll(CTxtAttrStyle());
   FocusField(0, IDC_TB_HEIGHT);
