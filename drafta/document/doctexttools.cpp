@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/textlayout.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "document/doceditutil.h"
 #include "document/docservices.h"
+#include "document/docstructure.h"
 #include "document/draftadoc.h"
 #include "document/docduplicate.h"
 #include "document/textstyles.h"
@@ -35,41 +37,6 @@ enum : unsigned {
   kMessageNotABaseLine = 191,
 };
 
-// The angle of vertical texts, as the stored texts have always carried it.
-constexpr double kVerticalAngle = 1.570796327;
-
-struct TextWaitCursor {
-  TextWaitCursor() {
-    if (auto begin = DocServices().beginWaitCursor) begin();
-  }
-  ~TextWaitCursor() {
-    if (auto end = DocServices().endWaitCursor) end();
-  }
-  TextWaitCursor(const TextWaitCursor&) = delete;
-  TextWaitCursor& operator=(const TextWaitCursor&) = delete;
-};
-
-// The style of a new text: the stored "Default" style with the style for new characters over it.
-CTxtAttrStyle NewTextStyle() {
-  CTxtAttrStyle stored, style;
-  if (TextStyleLoad("Default", &stored)) style.Apply(stored);
-  style.Apply(CursorStyle);
-  style.chr.code = 0;
-  return style;
-}
-
-// A line text has no frame: base line position, frame offsets and frame size cleared; the
-// frame's alignment bits and the line width too unless keepWidth.
-void PrepareLineText(CTxtAttrStyle& style, bool keepWidth) {
-  style.para.flags.baseLinePos = 0;
-  style.para.xPos = 0.0;
-  style.para.yPos = 0.0;
-  style.block.frameHeight = 0.0;
-  style.block.frameWidth = 0.0;
-  style.block.flags.verticalAlign = 0;
-  if (!keepWidth) style.para.maxLength = 0.0;
-}
-
 // Replaces the old text by the copy in the old text's container as one undo step.
 void RecordReplacement(CUndoStack* undo, CParagraphe* old, CParagraphe* copy, unsigned label) {
   undo->BeginStep(label);
@@ -86,6 +53,28 @@ CZone* GroupOf(CParagraphe* text) {
 }
 
 }  // namespace
+
+using textlayout::kVerticalAngle;
+using textlayout::NewTextStyle;
+using textlayout::PrepareLineText;
+
+CTxtAttrStyle textlayout::NewTextStyle() {
+  CTxtAttrStyle stored, style;
+  if (TextStyleLoad("Default", &stored)) style.Apply(stored);
+  style.Apply(CursorStyle);
+  style.chr.code = 0;
+  return style;
+}
+
+void textlayout::PrepareLineText(CTxtAttrStyle& style, bool keepWidth) {
+  style.para.flags.baseLinePos = 0;
+  style.para.xPos = 0.0;
+  style.para.yPos = 0.0;
+  style.block.frameHeight = 0.0;
+  style.block.frameWidth = 0.0;
+  style.block.flags.verticalAlign = 0;
+  if (!keepWidth) style.para.maxLength = 0.0;
+}
 
 double CDraftaDoc::DiagonalTextAngle = 0.0;
 
@@ -123,7 +112,7 @@ void CDraftaDoc::InsertCharacters(const char16_t* text) {
   CParagraphe* edited = GetEditedText();
   if (!edited || !text || !*text || !edited->GetParent()) return;
   {
-    TextWaitCursor wait;
+    docstructure::WaitCursor wait;
     int start = m_nTextStart, end = m_nTextEnd;
     CParagraphe* copy = CopyTextWithInsertion(edited, text, start, end);
     RecordReplacement(m_pUndo, edited, copy, kLabelInsertCharacters);
@@ -142,7 +131,7 @@ void CDraftaDoc::DeleteCharacter() {
   // The end marker is never deleted: with no selected character there is nothing to do there.
   if (m_nTextStart == m_nTextEnd && first >= edited->GetLength() - 1) return;
   {
-    TextWaitCursor wait;
+    docstructure::WaitCursor wait;
     CParagraphe* copy = CopyTextWithoutRange(edited, m_nTextStart, m_nTextEnd);
     RecordReplacement(m_pUndo, edited, copy, kLabelDeleteCharacter);
     m_nTextStart = m_nTextEnd = first;
@@ -205,7 +194,7 @@ CParagraphe* CDraftaDoc::CreateTextAt(const CVect3D& point, int kind) {
     }
   }
 
-  TextWaitCursor wait;
+  docstructure::WaitCursor wait;
   auto* text = new CParagraphe;
   CZone* group = nullptr;
   {
@@ -235,7 +224,7 @@ void CDraftaDoc::CreateTextInBox(const CCube3D& box) {
   CParagraphe* text = nullptr;
   CZone* group = nullptr;
   {
-    TextWaitCursor wait;
+    docstructure::WaitCursor wait;
     text = source ? new CParagraphe(*source) : new CParagraphe;
     const RectTextOwnerData zero;
     unsigned char owner[RectTextOwnerData::kSize];
@@ -299,7 +288,7 @@ CParagraphe* CDraftaDoc::CreateTextOnCurve(CObDrafta* object) {
   CParagraphe* text = nullptr;
   CZone* group = nullptr;
   {
-    TextWaitCursor wait;
+    docstructure::WaitCursor wait;
     auto* base = static_cast<CCourbe*>(child->Clone());
     text = new CParagraphe;
     text->SetBaseCurve(base);

@@ -832,6 +832,65 @@ class CDraftaDoc : public CDocument {
 
   // ==== Geometry and text commands of the drawing (drafta/commands/)
   // -- Text editing, text layout and font edition commands (commands/text*.cpp)
+  // A copy of the text with the defined fields of the style applied to the characters between
+  // the indices; laid out, box up to date.
+  CParagraphe* CopyTextWithStyle(CParagraphe* text, const class CTxtAttrStyle& style, int start, int end);
+  // Inserts "|name|" at the text cursor ("|Var|" without a name) as InsertCharacters does.
+  void InsertVariableText(const char* name);
+  // 1 when the object is a text holding at least one character.
+  int IsNonEmptyText(CObDrafta* object);
+  // Puts every selected text at the head of the list; the number put.
+  int CollectSelectedTexts(CObList& list);
+  // Puts, for each group of the current layer, its non-empty texts at the head of the list;
+  // 1 when the list is not empty afterwards.
+  int CollectLayerTexts(CObList& list);
+  // Text layout commands; each first leaves the automatic text mode of the Dravenmark workspace
+  // (and stops when the user keeps it). 33160: the rectangle-text tool (64), re-framing the
+  // edited text in the Dravenmark workspace. 33104: as 33103. 33093: nothing. 33168 and 33169:
+  // a dialog, then a diagonal or vertical text (or the edited one laid out again) in one undo
+  // step ": Create line text", text mode on it. 33162: the text-on-curve tool (65).
+  void OnTextIntoRectangle();
+  void OnColumnsText();
+  void OnArcText();
+  void OnDiagonalText();
+  void OnVerticalText();
+  void OnTextOnCurve();
+  // Font edition: 33157 opens a font in the font editing bar and shows it; the bar's buttons
+  // 1196 edit a character (brought into the drawing as curves with its advance guide), 1197 store
+  // the first layer's curves as a character, 1199 remove one, 1198 the kerning table, 1200 save,
+  // 1201 close.
+  void OnFontEdition();
+  void OnEditFontChar();
+  void OnAddCharInFont();
+  void OnRemoveFontChar();
+  void OnKernTable();
+  void OnSaveFont();
+  void OnCloseFont();
+  // The glyph of the font's character as curves in the current layer, its origin at x = 0 and a
+  // vertical guide at its advance, one undo step ": Edit font character"; the document is given
+  // the title "<code in hexadecimal>.kxd" and stays untitled.
+  void BringGlyphIntoDrawing(int font, int code);
+  // The curves of the first layer as one glyph (a new curve, the caller's) with its bearings in
+  // font units: the left one from the origin, the right one up to the first vertical guide (or
+  // 0 without one); null when the layer holds no curve.
+  class CCourbe* GlyphFromDrawing(double& leftBearing, double& rightBearing);
+
+ private:
+  // False when the user keeps the automatic text mode (the command stops).
+  bool LeaveAutomaticText();
+  // Ends the editing of the edited text (an empty one is discarded).
+  void EndTextEditing();
+  // Text mode on the text with the text tool, the cursor at 0, the keyboard to the drawing.
+  void EnterTextModeOn(CParagraphe* text);
+  // The start of the diagonal and vertical text commands: false when the command stops; else the
+  // edited text to lay out again (or null), the layer for a new one and the point the dialog shows.
+  bool StartLineText(CParagraphe*& source, CCalque*& layer, CVect3D& point);
+  // The diagonal or vertical text as one undo step ": Create line text": the text in place of
+  // its source, or its group appended to the layer; then text mode on it.
+  void RecordLineText(CParagraphe* source, CCalque* layer, CParagraphe* text, CZone* group);
+  void MapFontEditionCommands();
+
+ public:
   // (end of the text commands)
 
   // -- Curve-point editing and curve-wide commands of curve-point mode (commands/points*.cpp)

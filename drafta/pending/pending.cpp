@@ -5,27 +5,18 @@
 // subsystem lands.
 #include <string>
 
+#include "commands/textverticaldlg.h"
 #include "document/draftadoc.h"
+#include "pending/absentdialog.h"
 #include "vbitmap.h"
 #include "zmvectoriel.h"
 #include "ui/msgbox.h"
 
-namespace {
-void NotAvailable(const char* what) {
-  AfxMessageBox((std::string(what) + " is not available in this version of the program.").c_str(),
-                MB_OK | MB_ICONINFORMATION);
-}
-}  // namespace
+// ---- the command dialogs of the document's text commands
 
-// ---- the document's CAM and text commands
-
-int CDraftaDoc::GetVyqParagraph() { return 0; }  // manual text mode
-
-void CDraftaDoc::OnAutomaticText() { NotAvailable("Text creation"); }
-void CDraftaDoc::OnFreeText() { NotAvailable("Text creation"); }
-
-// Reached only with an edited text.
-void CDraftaDoc::ApplyCharacterAttributes(const CTxtAttrStyle&) {}
+CVerticalTextDlg::CVerticalTextDlg(CWnd* parent) : m_parent(parent) {}
+CVerticalTextDlg::~CVerticalTextDlg() = default;
+int CVerticalTextDlg::DoModal() { return AbsentDialog(); }
 
 // ---- reliefs, surfaces and solids: objects that hold nothing. Only plug-ins build them, and
 // none exists yet; their classes are not registered with the archive, so a drawing that holds

@@ -1,7 +1,7 @@
 // Bodies, for the program only, of what the document's structural and conversion commands call in
 // subsystems this version does not have yet (see pending.cpp): the dialogs of the image library,
-// the relief subsystem and the command dialogs are cancelled after telling the user, a relief is
-// not made from an image, and the automatic text mode (absent) is never left.
+// the relief subsystem and the command dialogs are cancelled after telling the user, and a relief
+// is not made from an image.
 #include <string>
 
 #include "commands/curveconversiondlg.h"
@@ -25,6 +25,3 @@ int CCurveConversionDlg::DoModal() { return Cancelled("The conversion of curves 
 
 // The relief keeps no cell, which the command takes as "no relief made".
 void CVbitmap::SetFromColorMask(CImage*, COLORREF, double) { Cancelled("Making a relief from an image"); }
-
-// The manual text mode is the only one here: nothing to leave, the current integer answers.
-int CDraftaDoc::SetVyqParagraph(int) { return GetVyqParagraph(); }

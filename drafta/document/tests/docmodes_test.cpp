@@ -8,6 +8,7 @@
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
+#include "text/infovyq.h"
 #include "objects/zone.h"
 #include "shell/draftaapp.h"
 #include "shell/mainframe.h"
@@ -307,13 +308,15 @@ TEST_F(DocModesTest, EnterTextModeWithoutASelectedTextLooksInTheLayerOrStartsACo
     bool layerHasText;
     int dravenmark;
     int autoText;
-    const char* expected;  // "edit last", "command 33103", "command 33161" or "nothing"
+    // "edit last", "automatic text" (a framed text over the working box, edited), "free text"
+    // (the text tool in text mode, waiting for a click) or "nothing"
+    const char* expected;
   };
   const Case cases[] = {
       {"nothing selected, texts in the layer", 1, false, true, 0, 1, "edit last"},
-      {"nothing selected, no text in the layer", 1, false, false, 0, 1, "command 33103"},
-      {"manual text mode of the Dravenmark workspace", 1, false, false, 1, 0, "command 33161"},
-      {"empty text selected", 1, true, true, 0, 1, "command 33103"},
+      {"nothing selected, no text in the layer", 1, false, false, 0, 1, "automatic text"},
+      {"manual text mode of the Dravenmark workspace", 1, false, false, 1, 0, "free text"},
+      {"empty text selected", 1, true, true, 0, 1, "automatic text"},
       {"empty text selected, automatic Dravenmark", 1, true, true, 1, 1, "edit last"},
       {"in text mode, manual Dravenmark", 3, false, true, 1, 0, "nothing"},
       {"from the CAM module", 6, false, true, 0, 1, "edit last"},
@@ -336,7 +339,7 @@ TEST_F(DocModesTest, EnterTextModeWithoutASelectedTextLooksInTheLayerOrStartsACo
     EnterMode(c.mode);
     if (c.selectEmptyText) doc->Select(ge);
     DocEditState().dravenmark = c.dravenmark;
-    DocEditState().autoText = c.autoText;
+    doc->GetTravail()->GetInfoVyq()->SetAutomatic(c.autoText);
     TakeLog();
     doc->EnterTextMode();
     const Log log = TakeLog();
@@ -351,9 +354,19 @@ TEST_F(DocModesTest, EnterTextModeWithoutASelectedTextLooksInTheLayerOrStartsACo
       EXPECT_EQ(doc->GetTool(), 4);
     } else if (expected == "nothing") {
       EXPECT_EQ(log, Log{});
+    } else if (expected == "automatic text") {
+      EXPECT_EQ(doc->GetMode(), 3);
+      EXPECT_EQ(doc->GetTool(), 4);
+      CParagraphe* framed = doc->GetEditedText();
+      ASSERT_NE(framed, nullptr);
+      EXPECT_EQ(framed->GetOwnerKind(), RectTextOwnerData::kOwnerKind);
+      EXPECT_EQ(framed->GetLength(), 1);
     } else {
-      EXPECT_EQ(log.back(), expected);
-      EXPECT_EQ(doc->GetMode(), c.mode);
+      EXPECT_EQ(doc->GetMode(), 3);
+      EXPECT_EQ(doc->GetTool(), 4);
+      EXPECT_EQ(doc->GetToolValue(), 1.0);
+      EXPECT_EQ(doc->GetEditedText(), nullptr);
+      EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
     }
   }
 }

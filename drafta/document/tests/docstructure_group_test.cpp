@@ -17,6 +17,8 @@
 #include "objects/zone.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
+#include "objects/travail.h"
+#include "text/infovyq.h"
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
 #include "ui/dc.h"
@@ -242,29 +244,36 @@ TEST_F(GroupTest, UncombiningATextOfThreeLinesGivesThreeTexts) {
 }
 
 TEST_F(GroupTest, UncombiningATextInTheAutomaticTextModeAsksToLeaveItFirst) {
-  CZone* source = AddGroup("text", {MakeParagraph(u"a\rb")});
+  CParagraphe* text = MakeParagraph(u"a\rb");
+  text->SetLayoutMode(2);
+  text->Recompute();
+  CZone* source = AddGroup("text", {text});
   DocEditState().dravenmark = 1;
-  DocEditState().autoText = 1;
+  doc->GetTravail()->GetInfoVyq()->SetAutomatic(1);
   SelectInOrder({source});
+  const Bytes before = Snapshot();
   // Declined: the automatic mode stays and the command ends.
-  StructureState().setVyqParagraph = [](CDraftaDoc&, int) { return 1; };
+  boxes->Answer(IDNO);
   doc->UncombineSelection();
-  EXPECT_EQ(StructureState().log, std::vector<std::string>{"vyq 0"});
-  EXPECT_EQ(LayerChildren(), std::vector<CObDrafta*>{source});
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Last().text, "Enterring in manual mode. Margins will be set to 0.\nNo undo available.");
+  EXPECT_EQ(boxes->Last().caption, "Brenvale");
+  EXPECT_EQ(doc->GetVyqParagraph(), 1);
+  EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(Steps(), 0);
-  // Accepted: the text command uncombines and empties the selection; nothing is left to do.
-  StructureState().setVyqParagraph = [](CDraftaDoc& d, int) {
-    d.Select(nullptr);
-    return 0;
-  };
+  // Accepted: leaving the automatic mode uncombines the text itself, without undo, and empties
+  // the selection; nothing is left to do.
+  boxes->Answer(IDYES);
   doc->UncombineSelection();
+  EXPECT_EQ(boxes->Count(), 2u);
+  EXPECT_EQ(doc->GetVyqParagraph(), 0);
+  EXPECT_EQ(LayerChildren().size(), 2u);
+  EXPECT_EQ(doc->GetSelectionCount(), 0);
   EXPECT_EQ(Steps(), 0);
-  // Outside the Dravenmark workspace the question is not asked.
-  DocEditState().dravenmark = 0;
-  StructureState().log.clear();
-  SelectInOrder({source});
+  // In the manual mode (or outside the Dravenmark workspace) the question is not asked.
+  SelectInOrder({LayerChildren()[0]});
   doc->UncombineSelection();
-  EXPECT_TRUE(StructureState().log.empty());
+  EXPECT_EQ(boxes->Count(), 2u);
   EXPECT_EQ(Steps(), 1);
 }
 

@@ -135,10 +135,3 @@ void OpenTestColourWindows(bool open) {
   if (!open && slot) slot->Destroy();
 }
 
-// ---- the document's text commands
-
-int CDraftaDoc::GetVyqParagraph() { return DocEditState().autoText; }
-
-void CDraftaDoc::OnAutomaticText() { DocEditLog("command 33103"); }
-void CDraftaDoc::OnFreeText() { DocEditLog("command 33161"); }
-

@@ -12,8 +12,6 @@
 //   logs "frame togglePointBar", "frame pointReadBar <0|1>", "frame switch <old> <new>" and
 //   "relief viewer closed"; the colour windows' stand-ins log "palette colours <n>" and "cam
 //   colours <n>";
-// - the document's text commands: "command 33103", "command 33161"; GetVyqParagraph answers
-//   DocEditStandIns().autoText;
 // - the text style's SetUndefined and Apply, over the fields the style declares.
 #pragma once
 
@@ -26,7 +24,6 @@ class CParagraphe;
 struct DocEditStandIns {
   std::vector<std::string> log;
   int dravenmark = 0;  // what the tests' simplified-mode hook of the document services answers
-  int autoText = 1;
   // Called after each tool event is logged, with the event and the document's current tool:
   // a test plays a tool's handler here.
   std::function<void(int event, int tool)> onToolEvent;

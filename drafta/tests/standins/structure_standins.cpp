@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "commands/curveconversiondlg.h"
-#include "docedit_standins.h"
 #include "document/draftadoc.h"
 #include "imagelib/segmentationdlg.h"
 #include "objects/image.h"
@@ -30,12 +29,6 @@ int RunScript(const char* name, const std::function<int(Dialog&)>& script, Dialo
 int CSegmentationDlg::DoModal() { return RunScript("segmentation", StructureState().segmentation, *this); }
 int CBracingDlg::DoModal() { return RunScript("bracing", StructureState().bracing, *this); }
 int CCurveConversionDlg::DoModal() { return RunScript("conversion", StructureState().conversion, *this); }
-
-int CDraftaDoc::SetVyqParagraph(int value) {
-  StructureState().log.push_back("vyq " + std::to_string(value));
-  if (StructureState().setVyqParagraph) return StructureState().setVyqParagraph(*this, value);
-  return DocEditState().autoText;
-}
 
 void CVbitmap::SetFromColorMask(CImage* image, COLORREF colour, double height) {
   StructureState().maskCalls.push_back({image, colour, height});

@@ -5,9 +5,6 @@
 //   (relief/bracingdlg.h) and the "Conversion of curves" dialog (commands/curveconversiondlg.h):
 //   each DoModal logs "<name> dialog" and hands the dialog to the test's script, whose answer it
 //   returns (IDCANCEL without a script);
-// - CDraftaDoc::SetVyqParagraph (the document's text commands): logs "vyq <value>" and answers
-//   the script's result (without one, the stand-in's current automatic-text integer, as the text
-//   command does when the value is already the current one);
 // - CVbitmap::SetFromColorMask (the relief subsystem): records its arguments and gives the relief
 //   reliefColumns x reliefRows cells over the image's rectangle, each at the height (none when
 //   either count is 0, as when the relief could not be made).
@@ -21,7 +18,6 @@
 
 class CBracingDlg;
 class CCurveConversionDlg;
-class CDraftaDoc;
 class CImage;
 class CSegmentationDlg;
 
@@ -30,7 +26,6 @@ struct StructureStandIns {
   std::function<int(CSegmentationDlg&)> segmentation;
   std::function<int(CBracingDlg&)> bracing;
   std::function<int(CCurveConversionDlg&)> conversion;
-  std::function<int(CDraftaDoc&, int value)> setVyqParagraph;
   struct MaskCall {
     CImage* image;
     DWORD colour;

@@ -21,7 +21,6 @@
 #include "objects/travail.h"
 #include "curves/courbe.h"
 #include "shell/undostack.h"
-#include "textbar_standins.h"
 #include "text/charlistdlg.h"
 #include "text/kxfeditfont.h"
 #include "text/paragraphe.h"
@@ -46,7 +45,6 @@ class CharList : public FontEditorTest {
     ASSERT_GE(alpha, 0);
     ASSERT_GE(beta, 0);
     savedCursor = CursorStyle;
-    ResetTextCommands();
   }
   void TearDown() override {
     CursorStyle = savedCursor;

@@ -35,7 +35,6 @@
 #include "text/textbar.h"
 #include "text/textbarpages.h"
 #include "text/txtattrstyle.h"
-#include "textbar_standins.h"
 #include "tools/canvastool.h"
 #include "objects/calque.h"
 #include "shell/undostack.h"
@@ -76,7 +75,6 @@ class TextBar : public styletest::StyleProfileTest {
     InstallFontHost();
     SetCurrentUnit(0);
     ResetDocEditStandIns();
-    ResetTextCommands();
 
     frame_ = new QWidget;
     auto* layout = new QVBoxLayout(frame_);
@@ -103,6 +101,11 @@ class TextBar : public styletest::StyleProfileTest {
     text_ = new CParagraphe;
     int at = 0;
     text_->InsertText(u"Hello\tworld", at, CTxtAttrStyle());
+    // The edited text in the drawing, where each change replaces it by its changed copy.
+    auto* layer = new CCalque;
+    doc_->GetTravail()->AddChild(layer);
+    layer->AddChild(text_);
+    doc_->GetUndoStack()->SetUndoLevel(20);
     doc_->m_nMode = kModeText;
     doc_->GetSelection()->AddHead(text_);
     doc_->m_nTextStart = 1;
@@ -113,7 +116,6 @@ class TextBar : public styletest::StyleProfileTest {
   void TearDown() override {
     ActiveTextDocument = nullptr;
     doc_->GetSelection()->RemoveAll();
-    delete text_;
     doc_.reset();
     bar_.reset();
     frameWnd_.Detach();
@@ -150,8 +152,14 @@ class TextBar : public styletest::StyleProfileTest {
     w->setFocus(Qt::MouseFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), w);
   }
-  size_t Applied() const { return TextCommands().applied.size(); }
-  const CTxtAttrStyle& LastApplied() const { return TextCommands().applied.back().style; }
+  // The changes the bar made to the edited text (one undo step each), and the style they left on
+  // the characters the fixture selects.
+  size_t Applied() const { return static_cast<size_t>(doc_->GetUndoStack()->GetStepCount()); }
+  CTxtAttrStyle LastApplied() const {
+    CTxtAttrStyle style;
+    if (CParagraphe* edited = doc_->GetEditedText()) edited->GetStyle(style, 1, 8);
+    return style;
+  }
   QWidget* frame_ = nullptr;
   std::unique_ptr<CDraftaView> view_;  // its canvas's window belongs to frame_
   QWidget* canvas_ = nullptr;
@@ -432,9 +440,43 @@ TEST_F(TextBar, ReturnAppliesTheTypedHeightAtOnce) {
   Key(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), canvas_);
   ASSERT_EQ(Applied(), 1u);
-  EXPECT_EQ(TextCommands().applied[0].document, doc_.get());
+  EXPECT_NE(doc_->GetEditedText(), text_);  // replaced by its changed copy
   EXPECT_DOUBLE_EQ(LastApplied().chr.height, 0.02);
   EXPECT_EQ(view_->GetCanvas().IsInputLocked(), 0);  // no click took the focus
+}
+
+// The bar's font, size and slant go to the selected characters of the edited text in one undo
+// step; the others keep theirs, and undo gives the text back.
+TEST_F(TextBar, TheChosenFontSizeAndSlantChangeTheSelectedCharactersOnly) {
+  const int courier = FontFindByName("Courier New");
+  ASSERT_GE(courier, 0);
+  CTxtAttrStyle original;
+  text_->GetStyle(original, 0, 1);
+  ASSERT_NE(original.chr.font, courier);
+  bar_->RefreshAll(CTxtAttrStyle());
+  static_cast<CTextFontPage*>(Page(0))->GetFontCombo()->SelectFont(courier);
+  SetText(0, IDC_TB_ITALIC, "10");
+  FocusField(0, IDC_TB_HEIGHT);
+  Edit(0, IDC_TB_HEIGHT)->setText("25");
+  Key(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(Applied(), 1u);
+  CParagraphe* edited = doc_->GetEditedText();
+  ASSERT_NE(edited, text_);
+  for (int i = 0; i < edited->GetLength() - 1; ++i) {
+    CTxtAttrStyle s;
+    edited->GetStyle(s, i, i + 1);
+    const bool selected = i >= 1 && i < 8;
+    EXPECT_EQ(s.chr.font, selected ? courier : original.chr.font) << i;
+    EXPECT_DOUBLE_EQ(s.chr.height, selected ? 0.025 : original.chr.height) << i;
+    EXPECT_NEAR(s.chr.italic, selected ? 10 * kPi / 180 : original.chr.italic, 1e-9) << i;
+  }
+  doc_->GetUndoStack()->Undo();
+  ASSERT_NE(text_->GetParent(), nullptr);
+  EXPECT_EQ(text_->GetParent()->GetChild(0), text_);
+  CTxtAttrStyle back;
+  text_->GetStyle(back, 1, 8);
+  EXPECT_EQ(back.chr.font, original.chr.font);
+  EXPECT_DOUBLE_EQ(back.chr.height, original.chr.height);
 }
 
 TEST_F(TextBar, EscapeAppliesNothingAndTheNextLeaveAppliesTheBarAgain) {
@@ -524,9 +566,9 @@ TEST_F(TextBar, AFieldThatDoesNotParseStaysUndefinedAndTheOtherPagesAreStillRead
   ASSERT_EQ(Applied(), 1u);
   EXPECT_EQ(boxes_.Count(), 1u);
   EXPECT_EQ(boxes_.Last().text, "Please enter a number.");
-  const CTxtAttrStyle u = Undefined();
-  EXPECT_EQ(LastApplied().chr.height, u.chr.height);
-  EXPECT_EQ(LastApplied().chr.width, u.chr.width);  // read after the failed field
+  // The fields left undefined change nothing: the characters keep their height and width.
+  EXPECT_DOUBLE_EQ(LastApplied().chr.height, 0.01);
+  EXPECT_DOUBLE_EQ(LastApplied().chr.width, 1.0);  // after the failed field
   EXPECT_NEAR(LastApplied().chr.rotation, kPi / 2, 1e-9);  // another page
 
   // A width that is not a number is refused too, not taken as 0.
@@ -537,7 +579,7 @@ TEST_F(TextBar, AFieldThatDoesNotParseStaysUndefinedAndTheOtherPagesAreStillRead
   ASSERT_EQ(Applied(), 2u);
   EXPECT_EQ(boxes_.Count(), 2u);
   EXPECT_DOUBLE_EQ(LastApplied().chr.height, 0.01);
-  EXPECT_EQ(LastApplied().chr.width, u.chr.width);
+  EXPECT_DOUBLE_EQ(LastApplied().chr.width, 1.0);
 }
 
 // ---- page commands
@@ -714,10 +756,6 @@ TEST_F(TextBar, TheVariableButtonInsertsTheChosenFieldAndGivesTheFocusToTheDrawi
   CVariable* variables = doc_->GetTravail()->GetVariables();
   variables->AddVariable("NAME");
   // The edited text in the drawing, where the insertion replaces it by its changed copy.
-  auto* layer = new CCalque;
-  doc_->GetTravail()->AddChild(layer);
-  layer->AddChild(text_);
-  text_ = nullptr;
   FocusField(1, IDC_TB_OFFSET);
   std::string listed;
   qv::ui::NextModal answer([&](QWidget* dlg) {
