@@ -87,12 +87,15 @@ TEST_F(EditMenuTest, EditMenuHoldsTheEditCommands) {
   const Items expected = {{57643, "&Undo %s\tCtrl+Z"}, {57644, "Redo %s\tCtrl+A"}, {0, "-"},
                           {57635, "Cut\tCtrl+X"},      {57634, "&Copy\tCtrl+C"},   {57637, "Paste\tCtrl+V"},
                           {32796, "Delete\tSuppr"}};
-  EXPECT_EQ(Menu("&Edit"), expected);
+  // The edit commands open the Edit menu; the selection commands follow them.
+  const Items edit = Menu("&Edit");
+  ASSERT_GE(edit.size(), expected.size());
+  EXPECT_EQ(Items(edit.begin(), edit.begin() + static_cast<long>(expected.size())), expected);
   const Items file = Menu("&File");
   for (const std::pair<UINT, std::string>& item :
        {std::pair<UINT, std::string>{33021, "Select scanner..."}, {33024, "Scan..."}})
     EXPECT_NE(std::find(file.begin(), file.end(), item), file.end()) << item.second;
-  const Items tools = Menu("&Tools");
+  const Items tools = Menu("Too&ls");
   for (const std::pair<UINT, std::string>& item :
        {std::pair<UINT, std::string>{33023, "Vectorize parameters..."}, {32860, "Vectorize"}, {33094, "Photo"}})
     EXPECT_NE(std::find(tools.begin(), tools.end(), item), tools.end()) << item.second;
