@@ -418,6 +418,10 @@ void CFrameWnd::ShowFrame(int cmd) {
       m_widget->showMinimized();
       break;
     case SW_SHOWMAXIMIZED:
+      // Without a window manager (a bare X server, some kiosk sessions) maximising does nothing:
+      // a first show then takes the screen's free area itself.
+      if (!m_widget->isVisible() && m_widget->isWindow())
+        if (QScreen* screen = m_widget->screen()) m_widget->setGeometry(screen->availableGeometry());
       m_widget->showMaximized();
       break;
     case SW_SHOWNORMAL:
