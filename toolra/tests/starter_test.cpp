@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <set>
 
@@ -26,6 +28,15 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 std::string ShippedDatabase() { return std::string(QV_TEST_ROOT) + "/CONFIG/ToolDataBase.dbt"; }
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 struct Leaf {
   std::string group;
@@ -160,6 +171,54 @@ TEST(StarterDatabase, TableReaderNamesTheFaultyLine) {
     EXPECT_NE(error.find("line 2, " + std::string(c.field)), std::string::npos) << error;
   }
   EXPECT_FALSE(ReadStarterTable("# nothing\n", tools, error));
+}
+
+// The table and the file made from it met cut short or with bytes changed: the reader answers a
+// fault or a table, the database's reader an unreadable or a read database, never a crash.
+TEST(StarterDatabase, DamagedTableAndFileGiveCleanAnswers) {
+  const std::string table = Slurp(QV_STARTER_TABLE);
+  ASSERT_FALSE(table.empty());
+  std::vector<StarterTool> tools;
+  std::string error;
+  ASSERT_TRUE(ReadStarterTable(table, tools, error)) << error;
+  EXPECT_EQ(tools.size(), 14u);
+  for (size_t n = 0; n < table.size(); ++n) {
+    if (!ReadStarterTable(table.substr(0, n), tools, error)) {
+      EXPECT_FALSE(error.empty()) << n;
+    }
+  }
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 500; ++round) {
+    std::string damaged = table;
+    for (int k = 0; k < 4; ++k) damaged[next() % damaged.size()] = static_cast<char>(next() >> 24);
+    if (!ReadStarterTable(damaged, tools, error)) {
+      EXPECT_FALSE(error.empty()) << round;
+    }
+  }
+
+  const std::string file = Slurp(ShippedDatabase());
+  ASSERT_GT(file.size(), 14u * kToolRecordSize);
+  const std::string scratch = (std::filesystem::temp_directory_path() / "damaged.dbt").string();
+  auto load = [&](const std::string& bytes) {
+    Spit(scratch, bytes);
+    BdOBaseOutil base;
+    const int result = base.LoadGlobalBD(CString(scratch.c_str()));
+    EXPECT_NE(result, BdOBaseOutil::kLoadMissing);
+    if (result == BdOBaseOutil::kLoadDamaged) {
+      EXPECT_EQ(base.GetNbTools(), 0);
+      EXPECT_FALSE(base.SaveGlobalBD(CString(scratch.c_str())));  // an unreadable file is never replaced
+    }
+  };
+  // Every cut within the first group and its first tool and near the end, a cut every 37 bytes
+  // between (each load goes through a file).
+  for (size_t n = 0; n < file.size(); n += (n < 1200 || n + 64 > file.size()) ? 1 : 37) load(file.substr(0, n));
+  for (int round = 0; round < 300; ++round) {
+    std::string damaged = file;
+    for (int k = 0; k < 3; ++k) damaged[next() % damaged.size()] = static_cast<char>(next() >> 24);
+    load(damaged);
+  }
+  std::filesystem::remove(scratch);
 }
 
 // The install step of the build, run on a private tree.
