@@ -7,6 +7,10 @@
 #   qv_add_root_files(<file> ...)
 #     Files a build step generates into the installation tree (string tables, fonts), so that
 #     the tests' private trees get them.
+#   qv_add_root_file_as(<file> <relative name>)
+#     A generated file that the tests' private trees get under that name in the tree, for files
+#     the build puts into the tree only while a user has not changed them (the starter tool
+#     database): the tests take the file as generated, never the tree's copy.
 #   qv_add_test(<name> [QT] SOURCES ... [LIBS ...])
 #     One test executable per module, registered with CTest. Test binaries live in
 #     build/tests, outside the installation tree. Each starts on a private copy of the tree and
@@ -66,6 +70,10 @@ function(qv_add_root_files)
   set_property(GLOBAL APPEND PROPERTY QV_ROOT_GENERATED ${ARGN})
 endfunction()
 
+function(qv_add_root_file_as file rel)
+  set_property(GLOBAL APPEND PROPERTY QV_ROOT_GENERATED_AS "${file}|${rel}")
+endfunction()
+
 # The list a test program seeds its private tree from (see qvtestroot.cpp), written once every
 # folder has declared its deliverables: the default files from the sources, the generated files
 # and the build's binaries, never build/root as a user run may have left it.
@@ -82,6 +90,13 @@ function(qv_write_test_tree)
   get_property(generated GLOBAL PROPERTY QV_ROOT_GENERATED)
   foreach(file IN LISTS generated)
     file(RELATIVE_PATH rel ${QV_ROOT_DIR} ${file})
+    string(APPEND lines "copy${tab}${file}${tab}${rel}\n")
+  endforeach()
+  get_property(generatedAs GLOBAL PROPERTY QV_ROOT_GENERATED_AS)
+  foreach(entry IN LISTS generatedAs)
+    string(REPLACE "|" ";" pair "${entry}")
+    list(GET pair 0 file)
+    list(GET pair 1 rel)
     string(APPEND lines "copy${tab}${file}${tab}${rel}\n")
   endforeach()
   get_property(binaries GLOBAL PROPERTY QV_ROOT_BINARIES)

@@ -11,7 +11,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,8 +61,22 @@ Request EngravingOnThePlate(const Root& root) {
 
 QLineEdit* Edit(CMachiningDlg& dlg, int id) { return qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(id)); }
 
+// Every model the installation ships.
+std::vector<std::string> ShippedModelNames() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(QV_TEST_DATA) + "/../../../data/root/POSTPRO")) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".mac") == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST_F(MachDlgZLevels, ShippedModelsPlaceTheJobOnTheTableAndCutBelowTheSurface) {
-  for (const char* model : {"ISOENGRAVER.mac", "HPGLPLOTTER.mac"}) {
+  const std::vector<std::string> models = ShippedModelNames();
+  ASSERT_GE(models.size(), 20u);
+  for (const std::string& name : models) {
+    const char* model = name.c_str();
     SCOPED_TRACE(model);
     const std::string text = ShippedModel(model);
     ASSERT_FALSE(text.empty());

@@ -5,8 +5,11 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "machlist.h"
 #include "machlist_testroot.h"
@@ -162,6 +165,76 @@ TEST_F(MachineTreeTest, ContextMenus) {
     EXPECT_EQ(dlg.ContextMenuAt(QPoint(395, 295)), 0);
     qv::ui::FindButton(dlg.GetDialog(), "Exit")->click();
   });
+}
+
+}  // namespace
+
+namespace {
+
+// The models the installation ships, as the test program's private tree holds them.
+class ShippedModelTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::ui::EnsureApplication();
+    SetPrinterSource(NoPrinters);
+    for (const auto& e : std::filesystem::directory_iterator(std::string(QV_TEST_ROOT) + "/POSTPRO")) {
+      const std::string name = e.path().filename().string();
+      const std::string text = MachineTestRoot::ReadFile(e.path().string());
+      root.write("POSTPRO/" + name, text);
+      const std::string path = root.file("POSTPRO/" + name);
+      models.push_back({qv::ProfileGetString(path.c_str(), "Principal", "NomMachine", ""),
+                        qv::ProfileGetInt(path.c_str(), "Principal", "TypeMachine", 0)});
+    }
+  }
+  void TearDown() override { SetPrinterSource(nullptr); }
+  MachineTestRoot root;
+  std::vector<std::pair<std::string, int>> models;
+};
+
+TEST_F(ShippedModelTree, EveryModelIsOfferedInItsGroupAndTheEngraverInstalls) {
+  ASSERT_GE(models.size(), 20u);
+  CMachineTreeDlg dlg;
+  qv::ui::RunModal(dlg, [&] {
+    QTreeWidget* tree = dlg.GetTree();
+    ASSERT_NE(tree, nullptr);
+    tree->expandItem(dlg.GetAddItem());
+    QTreeWidgetItem* add = dlg.GetAddItem();
+    const std::pair<const char*, int> groups[] = {
+        {"Hpgl based machines...", 1}, {"Cnc machines...", 3}, {"Engraver machines...", 2}};
+    QTreeWidgetItem* all = Find(add, "All machines type...");
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->childCount(), static_cast<int>(models.size()));
+    for (const auto& [name, type] : models) {
+      SCOPED_TRACE(name);
+      EXPECT_NE(Find(all, name.c_str()), nullptr);
+      bool grouped = false;
+      for (const auto& [caption, groupType] : groups) {
+        QTreeWidgetItem* group = Find(add, caption);
+        ASSERT_NE(group, nullptr) << caption;
+        const bool listed = Find(group, name.c_str()) != nullptr;
+        EXPECT_EQ(listed, type == groupType) << caption;
+        grouped = grouped || listed;
+      }
+      EXPECT_TRUE(grouped);
+    }
+    // A first start: the ISO engraver added from its group, its port and settings confirmed.
+    QTreeWidgetItem* engravers = Find(add, "Engraver machines...");
+    QTreeWidgetItem* iso = Find(engravers, "ISO engraver 3 axes");
+    ASSERT_NE(iso, nullptr);
+    tree->setCurrentItem(iso);
+    WhenModal("Setup port", [](QWidget* w) { qv::ui::FindButton(w, "OK")->click(); });
+    WhenModal("Setup machine", [](QWidget* w) {
+      if (auto* ok = qv::ui::FindButton(w, "OK")) ok->click();
+    });
+    dlg.OnCommand(kIdcMachineAdd, 0);
+    EXPECT_EQ(Names(tree), "ISO engraver 3 axes|Add machine...|");
+    qv::ui::FindButton(dlg.GetDialog(), "Exit")->click();
+  });
+  ASSERT_EQ(GetNbMachine(), 1);
+  EXPECT_EQ(GetDefaultMachine(), 0);
+  const std::string installed = MachineTestRoot::ReadFile(GetMachineFilePath(0).Utf8());
+  EXPECT_NE(installed.find("DLL=drv_isocode.dll"), std::string::npos);
+  EXPECT_NE(installed.find("Ijki=1"), std::string::npos);
 }
 
 }  // namespace

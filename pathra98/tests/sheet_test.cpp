@@ -3,16 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bdotool.h"
 #include "generation/progress.h"
@@ -342,6 +350,48 @@ TEST_F(SheetTest, ToolChoiceSetsTheStepoverAndRunsTheDepthRule) {
   EXPECT_DOUBLE_EQ(r.GetPasses().LargeurPasse, 0.001);  // 2 mm standard width x 50 %
   EXPECT_DOUBLE_EQ(r.GetPasses().HauteurTotale, 0.003);
   EXPECT_EQ(boxes.Count(), 1u);
+}
+
+// A new installation's tool database (the shipped starter tools in the test's tree): the plotting
+// kind's tool button opens the database's selection, which offers the V-cutters; taking one
+// enables OK.
+TEST_F(SheetTest, PlottingTakesAShippedVCutter) {
+  C1OPSParamPcr r;
+  Prepare(r, kPcrPlotting, false);
+  r.GetPasses().HauteurTotale = 0.0003;
+  r.GetPasses().HauteurPasse = 0.0003;
+  r.GetPasses().NbPasse = 1;
+  CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+  std::vector<std::string> vCutters;
+  qv::ui::RunModal(sheet, [&] {
+    EXPECT_FALSE(qv::ui::FindButton(sheet.GetDialog(), "OK")->isEnabled());
+    QTimer::singleShot(0, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      auto* tree = w ? w->findChild<QTreeWidget*>() : nullptr;
+      QTreeWidgetItem* chosen = nullptr;
+      if (tree)
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+          if ((*it)->childCount() == 0 && (*it)->parent() && (*it)->parent()->text(0) == "V-cutters") {
+            vCutters.push_back((*it)->text(0).toStdString());
+            if (vCutters.back().rfind("V-cutter 90", 0) == 0) chosen = *it;
+          }
+      if (chosen) {
+        tree->setCurrentItem(chosen);
+        if (QPushButton* ok = qv::ui::FindButton(w, "OK")) ok->click();
+      }
+      if (w && QApplication::activeModalWidget() == w) qobject_cast<QDialog*>(w)->reject();
+    });
+    Click(sheet.FindPage(kPageGeneral), 1012);
+    EXPECT_TRUE(qv::ui::FindButton(sheet.GetDialog(), "OK")->isEnabled());
+    sheet.PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(vCutters.size(), 4u);
+  BdOTool tool;
+  r.GetTool(tool, 0);
+  EXPECT_EQ(std::string(static_cast<const char*>(tool.GetToolName())).rfind("V-cutter 90", 0), 0u);
+  EXPECT_EQ(tool.GetToolData()->Type, BdO_Conique);
+  // A plate engraved 0.3 mm deep in one pass: within the cutter's pass, the depth stays.
+  EXPECT_DOUBLE_EQ(r.GetPasses().HauteurTotale, 0.0003);
 }
 
 TEST_F(SheetTest, InspectionMakesEveryControlReadOnlyAndHidesCancel) {

@@ -1,10 +1,16 @@
 // Runs of the ISO family's deliverables through the framework's loader, on the template family's
 // job harness: the tools of these tests and the machine file given as lines.
 #pragma once
+#include <strings.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "templaterun.h"
+#include "win/profile.h"
 
 namespace isotest {
 
@@ -57,9 +63,10 @@ struct IsoJob : TemplateJob {
 
 // The small job of every driver's test: a square and a circle of two half turns cut with tool 1
 // at 0.5 mm, and in a second layer a text stroke (a letter J: lines and a clockwise hook) cut with
-// tool 2 at 0.3 mm.
+// tool 2 at 0.3 mm (tools of other pass depths give depth passes).
 struct SmallJob : IsoJob {
-  SmallJob() : IsoJob({IsoTool("Engraver", 0, 1), IsoTool("Cutter", 1, 2, 0.9)}) {
+  explicit SmallJob(std::vector<BdOTool> tools = {IsoTool("Engraver", 0, 1), IsoTool("Cutter", 1, 2, 0.9)})
+      : IsoJob(std::move(tools)) {
     AddPath("SQUARE", {Start(10, 10, -0.5), Line(40, 10, -0.5), Line(40, 40, -0.5), Line(10, 40, -0.5),
                        Line(10, 10, -0.5), End()});
     AddPath("CIRCLE",
@@ -70,5 +77,30 @@ struct SmallJob : IsoJob {
             1);
   }
 };
+
+// The machine models the installation ships (the test program's private tree), in name order:
+// file name, path, driver (without ".dll") and the text.
+struct ShippedModel {
+  std::string file, path, driver, text;
+};
+
+inline std::vector<ShippedModel> ShippedModels() {
+  std::vector<ShippedModel> models;
+  const std::filesystem::path folder = std::filesystem::path(QV_TEST_ROOT) / "POSTPRO";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    ShippedModel m;
+    m.file = e.path().filename().string();
+    if (m.file.size() < 4 || strcasecmp(m.file.c_str() + m.file.size() - 4, ".mac") != 0) continue;
+    m.path = e.path().string();
+    m.text = ReadAll(m.path);
+    m.driver = qv::ProfileGetString(m.path.c_str(), "Principal", "DLL", "");
+    if (m.driver.size() > 4 && strcasecmp(m.driver.c_str() + m.driver.size() - 4, ".dll") == 0)
+      m.driver.resize(m.driver.size() - 4);
+    models.push_back(std::move(m));
+  }
+  std::sort(models.begin(), models.end(), [](const ShippedModel& a, const ShippedModel& b) { return a.file < b.file; });
+  return models;
+}
 
 }  // namespace isotest
