@@ -2,6 +2,7 @@
 
 #include "afx/cstring.h"
 #include "ui/app.h"
+#include "ui/dialogfit.h"
 #include "ui/stringtable.h"
 
 #include <QtCore/QPointer>
@@ -51,13 +52,10 @@ QWidget* PageHost(QTabWidget* tabs, int index) {
   return scroller ? scroller->widget() : nullptr;
 }
 
-// The largest size of a sheet: the screen's free area, and never more than a 1366 x 768 screen
-// leaves once the title bar and a task bar are taken off.
+// The largest size of a sheet: what a dialog may take (a 1366 x 768 screen less the panel, or the
+// screen's free area) once the title bar and borders are taken off.
 QSize LargestSheetSize(const QWidget* window) {
-  QSize limit(1366 - 16, 768 - 72);
-  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-  if (screen) limit = limit.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
-  return limit.expandedTo(QSize(200, 150));
+  return (qv::ui::LargestDialogSize(window) - qv::ui::DialogFrameAllowance()).expandedTo(QSize(200, 150));
 }
 
 }  // namespace
@@ -327,6 +325,7 @@ int CPropertySheet::DoModal() {
     QObject::connect(m_impl->apply, &QPushButton::clicked, window, [this] { PressButton(PSBTN_APPLYNOW); });
   }
   layout->addLayout(row);
+  qv::ui::DecorateButtons(window);
 
   int start = (m_active >= 0 && m_active < GetPageCount()) ? m_active : 0;
   m_impl->switching = true;
