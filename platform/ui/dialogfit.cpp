@@ -325,23 +325,14 @@ QSize LargestDialogSize(const QWidget* window) {
   return limit.expandedTo(QSize(320, 240));
 }
 
-void FitDialogToScreen(QWidget* window) {
-  if (!window) return;
-  auto* root = qobject_cast<QVBoxLayout*>(window->layout());
-  if (!root || !root->property(kBuiltRoot).toBool() || !root->isEnabled()) return;
-  const QSize limit = LargestDialogSize(window) - DialogFrameAllowance();
-  root->activate();
-  QSize hint = window->sizeHint();
-  if (hint.height() <= limit.height() && hint.width() <= limit.width()) return;
+namespace {
 
-  // The body is everything above the button row.
-  int rowIndex = -1;
-  for (int i = 0; i < root->count(); ++i)
-    if (QLayout* l = root->itemAt(i)->layout(); l && l->objectName() == QLatin1String(kButtonRow)) rowIndex = i;
-  const int rowHeight = rowIndex >= 0 ? root->itemAt(rowIndex)->sizeHint().height() + std::max(0, root->spacing()) : 0;
-  const QMargins m = root->contentsMargins();
-  const int bodyLimit = std::max(100, limit.height() - rowHeight - m.top() - m.bottom());
-  auto* columns = new ColumnLayout(bodyLimit);
+// Moves every item of the builder's root layout but its button row into a column layout of that
+// height, in their place; returns the column layout, or null when the root is not the builder's.
+ColumnLayout* FlowBody(QWidget* host, int heightLimit) {
+  auto* root = qobject_cast<QVBoxLayout*>(host ? host->layout() : nullptr);
+  if (!root || !root->property(kBuiltRoot).toBool() || !root->isEnabled()) return nullptr;
+  auto* columns = new ColumnLayout(heightLimit);
   columns->setSpacing(root->spacing() >= 0 ? root->spacing() : 6);
   columns->setContentsMargins(0, 0, 0, 0);
   std::vector<QLayoutItem*> body;
@@ -356,6 +347,37 @@ void FitDialogToScreen(QWidget* window) {
   for (QLayoutItem* item : body) columns->AddBodyItem(item);
   root->insertLayout(0, columns, 1);
   root->activate();
+  return columns;
+}
+
+}  // namespace
+
+void FitPageToHeight(QWidget* page, int heightLimit) {
+  if (!page || !page->layout()) return;
+  page->layout()->activate();
+  if (page->sizeHint().height() <= heightLimit) return;
+  const QMargins m = page->layout()->contentsMargins();
+  FlowBody(page, heightLimit - m.top() - m.bottom());
+}
+
+void FitDialogToScreen(QWidget* window) {
+  if (!window) return;
+  auto* root = qobject_cast<QVBoxLayout*>(window->layout());
+  if (!root || !root->property(kBuiltRoot).toBool() || !root->isEnabled()) return;
+  const QSize limit = LargestDialogSize(window) - DialogFrameAllowance();
+  root->activate();
+  QSize hint = window->sizeHint();
+  if (hint.height() <= limit.height() && hint.width() <= limit.width()) return;
+
+  // The body is everything above the button row.
+  int rowHeight = 0;
+  for (int i = 0; i < root->count(); ++i)
+    if (QLayout* l = root->itemAt(i)->layout(); l && l->objectName() == QLatin1String(kButtonRow))
+      rowHeight = l->sizeHint().height() + std::max(0, root->spacing());
+  const QMargins m = root->contentsMargins();
+  const int bodyLimit = std::max(100, limit.height() - rowHeight - m.top() - m.bottom());
+  ColumnLayout* columns = FlowBody(window, bodyLimit);
+  if (!columns) return;
   hint = window->sizeHint();
   if (hint.height() <= limit.height() && hint.width() <= limit.width()) return;
 

@@ -31,6 +31,10 @@ QSize DialogFrameAllowance();
 // to a dialog that fits, or whose layout is not the builder's.
 void FitDialogToScreen(QWidget* window);
 
+// The same for a property page built from its template: its groups flow into columns of that
+// height when it is taller (the sheet scrolls what still does not fit).
+void FitPageToHeight(QWidget* page, int heightLimit);
+
 // The theme picture of a standard button by control id or caption; a null icon when none applies.
 QIcon StandardButtonIcon(int id, const QString& caption);
 // Gives a button without a picture the standard one, else a generic one, and a button without a

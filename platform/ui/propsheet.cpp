@@ -12,6 +12,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
@@ -191,6 +192,9 @@ BOOL CPropertySheet::Activate(int index) {
     page->m_built = true;
     page->m_firstSetActive = true;
     page->OnInitDialog();
+    qv::ui::DecorateButtons(host);
+    // The tab bar and the sheet's buttons take about 110 pixels of the sheet's height.
+    if (m_impl->window) qv::ui::FitPageToHeight(host, LargestSheetSize(m_impl->window).height() - 110);
     FitWindow();
   }
   if (!page->OnSetActive()) return FALSE;
@@ -264,7 +268,10 @@ void CPropertySheet::FitWindow() {
   window->setMaximumSize(limit);
   // Before the first fit the window's size is Qt's placeholder, not one the user saw.
   const QSize shown = window->testAttribute(Qt::WA_Resized) ? window->size() : QSize(0, 0);
-  const QSize wanted = shown.expandedTo(window->sizeHint()).boundedTo(limit);
+  // Wide enough for every tab's title, so that no tab hides behind the scroll arrows.
+  QSize hint = window->sizeHint();
+  if (m_impl->tabs) hint.setWidth(std::max(hint.width(), m_impl->tabs->tabBar()->sizeHint().width() + 40));
+  const QSize wanted = shown.expandedTo(hint).boundedTo(limit);
   if (wanted != window->size()) window->resize(wanted);
 }
 

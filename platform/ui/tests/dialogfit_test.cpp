@@ -224,6 +224,26 @@ TEST_F(DialogFit, PropertySheetButtonsHavePictures) {
   EXPECT_TRUE(problems.empty()) << Joined(problems);
 }
 
+TEST_F(DialogFit, TallPagePutsItsGroupsSideBySide) {
+  CPropertyPage page(kTallDlg);
+  CPropertySheet sheet("Tall sheet");
+  sheet.AddPage(&page);
+  std::vector<std::string> problems;
+  int lefts = 0;
+  qv::ui::RunModal(sheet, [&] {
+    problems = qv::ui::ScreenFitProblems(sheet.GetDialog());
+    std::vector<int> xs;
+    for (QGroupBox* box : sheet.GetDialog()->findChildren<QGroupBox*>()) {
+      const int x = box->mapTo(sheet.GetDialog(), QPoint(0, 0)).x();
+      if (std::find(xs.begin(), xs.end(), x) == xs.end()) xs.push_back(x);
+    }
+    lefts = static_cast<int>(xs.size());
+    sheet.EndDialog(IDCANCEL);
+  });
+  EXPECT_TRUE(problems.empty()) << Joined(problems);
+  EXPECT_GE(lefts, 2);
+}
+
 TEST_F(DialogFit, EveryTemplateOfTheBridgeFits) {
   for (const qv::ui::TemplateCheck& c : qv::ui::CheckAllTemplates()) {
     if (!c.skipped.empty()) continue;
