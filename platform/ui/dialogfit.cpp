@@ -1,5 +1,6 @@
 #include "ui/dialogfit.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 #include <QtCore/QRegularExpression>
@@ -541,6 +542,8 @@ std::vector<TemplateCheck> CheckAllTemplates() {
 void SaveWindowPicture(QWidget* window, const char* name) {
   const QByteArray folder = qgetenv("QV_DIALOG_PICTURES");
   if (!window || folder.isEmpty() || !name) return;
+  // Pages and layouts shown a moment ago are laid out by the event loop.
+  QCoreApplication::processEvents();
   window->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
 }
 

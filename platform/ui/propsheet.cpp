@@ -188,6 +188,10 @@ BOOL CPropertySheet::Activate(int index) {
   if (!page->m_built) {
     QWidget* host = PageHost(m_impl->tabs, index);
     if (!host || !page->BuildInto(host, false)) return FALSE;
+    // Controls made inside a sheet that is on screen wait for the event loop to show them, and
+    // until then count for nothing in the page's size: show them now (not those the template hides).
+    for (QWidget* w : host->findChildren<QWidget*>())
+      if (w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->setVisible(true);
     page->m_widget = host;
     page->m_built = true;
     page->m_firstSetActive = true;
@@ -268,6 +272,13 @@ void CPropertySheet::FitWindow() {
   window->setMaximumSize(limit);
   // Before the first fit the window's size is Qt's placeholder, not one the user saw.
   const QSize shown = window->testAttribute(Qt::WA_Resized) ? window->size() : QSize(0, 0);
+  // A page built just now changes no layout outside its scroll area by itself: the sheet's hints
+  // are worked out again.
+  if (m_impl->tabs)
+    for (int i = 0; i < m_impl->tabs->count(); ++i)
+      if (QWidget* tab = m_impl->tabs->widget(i)) tab->updateGeometry();
+  if (m_impl->tabs) m_impl->tabs->updateGeometry();
+  if (window->layout()) window->layout()->invalidate();
   // Wide enough for every tab's title, so that no tab hides behind the scroll arrows.
   QSize hint = window->sizeHint();
   if (m_impl->tabs) hint.setWidth(std::max(hint.width(), m_impl->tabs->tabBar()->sizeHint().width() + 40));
