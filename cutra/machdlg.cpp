@@ -1,15 +1,20 @@
 // The machining dialog: its template, construction, job and data exchange.
 #include "machdlg.h"
+#include "machdlgpictures.h"
 #include "tristatebutton.h"
 
+#include <QtGui/QIcon>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "cutramodule.h"
 #include "job.h"
 #include "kxresources.h"
+#include "ui/dialogfit.h"
 #include "ui/stringtable.h"
 #include "win/numbers.h"
 #include "win/profile.h"
@@ -21,7 +26,9 @@ namespace {
 constexpr unsigned kG = qv::ui::kGroup;
 constexpr unsigned kH = qv::ui::kHidden;
 
-// Template 121. The picture buttons of the original carry their resource names as captions.
+// Template 121. The picture buttons carry their resource names as captions; the dialog shows their
+// pictures (drawn when the bitmaps are missing) and never those names. The texts "X", "Y", "Z" of the
+// placement label the reference point's fields beside them.
 const qv::ui::ControlSpec kMachiningControls[] = {
     {371, Ctl::DropList, "&Machine:", "Machine"},
     {1303, Ctl::Button, "SELMACHINE", "Machine"},
@@ -74,11 +81,11 @@ const qv::ui::ControlSpec kMachiningControls[] = {
     {1257, Ctl::Button, "SENS6", "Placement"},
     {1258, Ctl::Button, "SENS7", "Placement"},
     {1166, Ctl::Static, "X", "Placement"},
-    {1173, Ctl::Edit, "Reference &X:", "Placement"},
+    {1173, Ctl::Edit, nullptr, "Placement", nullptr, qv::ui::kNoLabel, nullptr, "Reference point X"},
     {1167, Ctl::Static, "Y", "Placement"},
-    {1174, Ctl::Edit, "Reference &Y:", "Placement"},
+    {1174, Ctl::Edit, nullptr, "Placement", nullptr, qv::ui::kNoLabel, nullptr, "Reference point Y"},
     {1168, Ctl::Static, "Z", "Placement"},
-    {1175, Ctl::Edit, "Reference &Z:", "Placement"},
+    {1175, Ctl::Edit, nullptr, "Placement", nullptr, qv::ui::kNoLabel, nullptr, "Reference point Z"},
     // Z levels and machine switches.
     {1259, Ctl::Button, "Z_HENTREPASSE", "Machine switches"},
     {1177, Ctl::Edit, "Z between contours:", "Machine switches"},
@@ -290,6 +297,7 @@ void CMachiningDlg::AttachStateButtons() {
       m_stateButtons.emplace_back(entry.id, std::make_unique<CTriStateButton>());
   if (m_stateButtonsSubclassed || !GetDlgItemWidget(kStateButtons[0].id)) return;
   m_stateButtonsSubclassed = 1;
+  std::vector<int> fromBitmaps;
   for (size_t i = 0; i < m_stateButtons.size(); ++i) {
     const StateButtonBitmaps& entry = kStateButtons[i];
     CTriStateButton& button = *m_stateButtons[i].second;
@@ -297,7 +305,36 @@ void CMachiningDlg::AttachStateButtons() {
     if (b && button.LoadBitmaps(entry.bitmaps[0], entry.bitmaps[1], entry.bitmaps[2])) {
       button.SubclassButton(b);
       button.SizeToContent();
+      fromBitmaps.push_back(entry.id);
     }
+  }
+  ShowDrawnPictures(fromBitmaps);
+}
+
+// The picture buttons whose bitmaps are not installed show drawn pictures; their template captions
+// are resource names, never shown to the user.
+void CMachiningDlg::ShowDrawnPictures(const std::vector<int>& fromBitmaps) {
+  int count = 0;
+  const int* ids = machdlg::DrawnPictureIds(&count);
+  for (int k = 0; k < count; ++k) {
+    auto* b = qobject_cast<QAbstractButton*>(GetDlgItemWidget(ids[k]));
+    if (!b) continue;
+    b->setToolTip(machdlg::PictureTip(ids[k]));
+    b->setProperty("qvAutoTip", false);
+    if (std::find(fromBitmaps.begin(), fromBitmaps.end(), ids[k]) != fromBitmaps.end()) continue;
+    b->setText(QString());
+    b->setIcon(machdlg::DrawnPicture(ids[k]));
+    qv::ui::KeepIconAsIs(b);
+    b->setIconSize(QSize(28, 28));
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
+  // The colour switches keep their captions; their on and off images are missing as well.
+  const bool noFeedImages = m_feedImages.size() > 3 && m_feedImages[3].isNull();
+  for (int id : {1316, 1317, 1318, 1319}) {
+    auto* b = qobject_cast<QAbstractButton*>(GetDlgItemWidget(id));
+    if (!b || !noFeedImages) continue;
+    b->setIcon(machdlg::DrawnPicture(id));
+    qv::ui::KeepIconAsIs(b);
   }
 }
 

@@ -212,6 +212,8 @@ class CMachiningDlg : public KxDialog {
   std::vector<std::pair<int, std::unique_ptr<class CTriStateButton>>> m_stateButtons;
   int m_stateButtonsSubclassed = 0;
   void AttachStateButtons();
+  void ArrangeExtentGrid();
+  void ShowDrawnPictures(const std::vector<int>& fromBitmaps);
   class CTriStateButton* StateButton(int id) const;
 };
 

@@ -4,6 +4,9 @@
 #include <QtGui/QMouseEvent>
 #include <QtCore/QObject>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
@@ -111,7 +114,44 @@ void CMachiningDlg::ChooseMachine() {
   m_machineFile = GetMachineFilePath(sel >= 0 ? static_cast<int>(combo->GetItemData(sel)) : 0).Utf8();
 }
 
+// The extent of the toolpaths is a table: a row per axis, a column per value, under the template's
+// headings "Mini", "Midle", "Maxi", "Delta" and beside its axis names; the fields' own labels go
+// into their tooltips. Stacked one per row it took a screen's height.
+void CMachiningDlg::ArrangeExtentGrid() {
+  static const int kHeadings[4] = {1309, 1310, 1311, 1312};
+  static const int kAxes[3] = {1313, 1314, 1315};
+  static const int kCells[4][3] = {{1053, 286, 1054}, {290, 291, 1055}, {288, 289, 1052}, {1056, 287, 1057}};
+  QWidget* first = GetDlgItemWidget(kCells[0][0]);
+  auto* box = first ? qobject_cast<QGroupBox*>(first->parentWidget()) : nullptr;
+  if (!box) return;
+  for (QLabel* label : box->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    QWidget* buddy = label->buddy();
+    for (const auto& column : kCells)
+      for (int id : column)
+        if (buddy && buddy == GetDlgItemWidget(id)) {
+          buddy->setToolTip(label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')));
+          label->setBuddy(nullptr);
+          delete label;
+          buddy = nullptr;
+        }
+  }
+  delete box->layout();
+  auto* grid = new QGridLayout(box);
+  for (int c = 0; c < 4; ++c)
+    if (QWidget* h = GetDlgItemWidget(kHeadings[c])) grid->addWidget(h, 0, c + 1, Qt::AlignCenter);
+  for (int r = 0; r < 3; ++r) {
+    if (QWidget* a = GetDlgItemWidget(kAxes[r])) grid->addWidget(a, r + 1, 0);
+    for (int c = 0; c < 4; ++c)
+      if (QWidget* cell = GetDlgItemWidget(kCells[c][r])) {
+        cell->setMinimumWidth(70);
+        grid->addWidget(cell, r + 1, c + 1);
+      }
+  }
+  for (int c = 1; c <= 4; ++c) grid->setColumnStretch(c, 1);
+}
+
 BOOL CMachiningDlg::OnInitDialog() {
+  ArrangeExtentGrid();
   AttachStateButtons();
   if (QWidget* list = GetDlgItemWidget(machdlg::kIdColourList)) AttachControl(m_colourList, list, machdlg::kIdColourList);
   m_colourListFilled = HasColouredToolpaths();

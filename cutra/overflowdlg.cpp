@@ -20,7 +20,7 @@ constexpr int kPicture = 1328;
 const qv::ui::ControlSpec kOverflowControls[] = {
     {338, Ctl::Edit, nullptr, nullptr, nullptr,
      qv::ui::kMultiLine | qv::ui::kReadOnly | qv::ui::kDisabled | qv::ui::kNoLabel},
-    {kPicture, Ctl::Button, ""},
+    {kPicture, Ctl::Button, "", nullptr, nullptr, 0, nullptr, "Where the toolpaths pass the machine's table"},
     {IDOK, Ctl::Button, "Continue anyway"},
     {IDCANCEL, Ctl::Button, "Go back for correction", nullptr, nullptr, qv::ui::kDefault},
 };

@@ -1,5 +1,7 @@
 #include "kxdialog.h"
 
+#include "ui/dialogfit.h"
+
 #include "kxcolorservice.h"
 #include "kxsyscolor.h"
 
@@ -51,7 +53,8 @@ QImage TakePicture(QWidget* w, int* how) {
   }
   if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     const QIcon icon = button->icon();
-    if (!icon.isNull()) {
+    // Theme icons and drawn pictures are finished pictures, not bitmaps to re-colour.
+    if (!icon.isNull() && !qv::ui::IsIconKeptAsIs(button)) {
       const QList<QSize> sizes = icon.availableSizes();
       const QPixmap pm = icon.pixmap(sizes.isEmpty() ? button->iconSize() : sizes.front());
       button->setIcon(QIcon());

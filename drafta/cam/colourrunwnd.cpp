@@ -64,7 +64,7 @@ constexpr qv::ui::ControlSpec kControls[] = {
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kHidden | qv::ui::kDefault},
     {IDCANCEL, Ctl::Button, "Close", nullptr, nullptr, qv::ui::kHidden},
 };
-constexpr qv::ui::DialogTemplate kTemplate{CCamColorWnd::kTemplateId, "Color machining", kControls};
+const qv::ui::DialogTemplate kTemplate{CCamColorWnd::kTemplateId, "Color machining", kControls};
 
 // The methods of the menu: command (the name string), tooltip id and kind.
 struct Method {

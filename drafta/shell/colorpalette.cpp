@@ -110,7 +110,7 @@ constexpr qv::ui::ControlSpec kControls[] = {
     {IDOK, qv::ui::Ctl::Button, "OK", nullptr, nullptr, qv::ui::kHidden | qv::ui::kDefault},
     {IDCANCEL, qv::ui::Ctl::Button, "Close", nullptr, nullptr, qv::ui::kHidden},
 };
-constexpr qv::ui::DialogTemplate kTemplate{CColorPalette::kTemplateId, "Color", kControls};
+const qv::ui::DialogTemplate kTemplate{CColorPalette::kTemplateId, "Color", kControls};
 
 // Draws the lines of the list through the list's own DrawItem.
 class ColourDelegate : public QStyledItemDelegate {

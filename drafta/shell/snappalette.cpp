@@ -76,7 +76,7 @@ constexpr qv::ui::ControlSpec kControls[] = {
     {CSnapPalette::kEnableGrid, qv::ui::Ctl::Check, "Enable grid"},
     {CSnapPalette::kViewGrid, qv::ui::Ctl::Check, "View grid"},
 };
-constexpr qv::ui::DialogTemplate kTemplate{CSnapPalette::kTemplateId, "Snap up", kControls};
+const qv::ui::DialogTemplate kTemplate{CSnapPalette::kTemplateId, "Snap up", kControls};
 
 // The virtual-key code of a key event (0 for keys the palette does not name).
 UINT VirtualKey(const QKeyEvent* e) {

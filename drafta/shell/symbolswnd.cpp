@@ -109,7 +109,7 @@ constexpr qv::ui::ControlSpec kControls[] = {
     {IDOK, qv::ui::Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault},
     {IDCANCEL, qv::ui::Ctl::Button, "Cancel"},
 };
-constexpr qv::ui::DialogTemplate kTemplate{CWSymbImport98::kTemplateId, "Symbols", kControls};
+const qv::ui::DialogTemplate kTemplate{CWSymbImport98::kTemplateId, "Symbols", kControls};
 
 // One polyline from the contour's start point through every segment.
 void DrawContourPath(CD3toD2& context, const CContour& contour) {

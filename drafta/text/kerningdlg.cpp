@@ -38,7 +38,7 @@ using qv::ui::Ctl;
 using D = CVisualKerningDlg;
 
 const qv::ui::ControlSpec kKerningControls[] = {
-    {D::IDC_PREVIEW, Ctl::Button, ""},
+    {D::IDC_PREVIEW, Ctl::Button, "", nullptr, nullptr, 0, nullptr, "The pair as it is kerned"},
     {D::IDC_PAIRS, Ctl::DropList, nullptr, nullptr, nullptr, qv::ui::kNoLabel},
     {D::IDC_COUNT, Ctl::Static, "00"},
     {D::IDC_FIRST, Ctl::Edit, "First:"},

@@ -27,17 +27,18 @@ QWidget* MakeTrackbar(QWidget* parent, const qv::ui::ControlSpec&) {
 
 // The rows every general page shares.
 #define QV_TOOL_ROW                                                     \
-  {1250, Ctl::Picture, nullptr}, {1008, Ctl::Edit, nullptr, nullptr, nullptr, kReadOnly | kNoLabel}, \
-      {1012, Ctl::Button, ""}
+  {1250, Ctl::Picture, nullptr}, {1008, Ctl::Edit, "Tool:", nullptr, nullptr, kReadOnly}, \
+      {1012, Ctl::Button, "Choose...", nullptr, nullptr, 0, nullptr, "Choose the tool in the tool database"}
 #define QV_ACCURACY_ROW                                                                               \
-  {1009, Ctl::Custom, nullptr, nullptr, nullptr, kNoLabel, kTrackbarClass}, {1014, Ctl::Static, "Accuracy"}, \
+  {1009, Ctl::Custom, nullptr, nullptr, nullptr, kNoLabel, kTrackbarClass, "Accuracy: coarse to fine"}, \
+      {1014, Ctl::Static, "Accuracy"}, \
       {1000, Ctl::Edit, nullptr, nullptr, nullptr, kNoLabel}
 
 const qv::ui::ControlSpec kGeneral[] = {
     QV_TOOL_ROW,
     {1015, Ctl::GroupBox, "Toolpath parameters"},
     {1034, Ctl::Picture, nullptr, "Toolpath parameters"},
-    {430, Ctl::Edit, nullptr, "Toolpath parameters", nullptr, kNoLabel},
+    {430, Ctl::Edit, "Depth:", "Toolpath parameters", nullptr, 0},
     {1219, Ctl::Check, "New pcr", "Toolpath parameters"},
     QV_ACCURACY_ROW,
     {1013, Ctl::Check, "Expert mode "},
@@ -55,9 +56,9 @@ const qv::ui::ControlSpec kRelivoGeneral[] = {
     {1040, Ctl::Picture, nullptr, "Toolpath parameters"},
     {1210, Ctl::Radio, "Spiraling", "Toolpath parameters"},
     {1020, Ctl::Picture, nullptr, "Toolpath parameters", nullptr, kGroup},
-    {1028, Ctl::Edit, nullptr, "Toolpath parameters", nullptr, kNoLabel},
+    {1028, Ctl::Edit, "Angle:", "Toolpath parameters", nullptr, 0},
     {1152, Ctl::Picture, nullptr, "Toolpath parameters"},
-    {1029, Ctl::Edit, nullptr, "Toolpath parameters", nullptr, kNoLabel},
+    {1029, Ctl::Edit, "Depth per pass:", "Toolpath parameters", nullptr, 0},
     {1052, Ctl::Radio, "Climb milling", nullptr, nullptr, kGroup},
     {1053, Ctl::Radio, "Conventional milling"},
     {-1, Ctl::GroupBox, "Spiraling"},
@@ -76,12 +77,12 @@ const qv::ui::ControlSpec kRelivoLaserGeneral[] = {
     {1015, Ctl::GroupBox, "Toolpath parameters"},
     {1237, Ctl::Static, "Base angle", "Toolpath parameters"},
     {1020, Ctl::Picture, nullptr, "Toolpath parameters"},
-    {1028, Ctl::Edit, nullptr, "Toolpath parameters", nullptr, kNoLabel},
+    {1028, Ctl::Edit, "Angle:", "Toolpath parameters", nullptr, 0},
     {1152, Ctl::Picture, nullptr, "Toolpath parameters"},
-    {1029, Ctl::Edit, nullptr, "Toolpath parameters", nullptr, kNoLabel},
+    {1029, Ctl::Edit, "Depth per pass:", "Toolpath parameters", nullptr, 0},
     {1121, Ctl::Static, "Allowance", "Toolpath parameters"},
     {1270, Ctl::Picture, nullptr, "Toolpath parameters"},
-    {1219, Ctl::Edit, nullptr, "Toolpath parameters", nullptr, kNoLabel},
+    {1219, Ctl::Edit, "Allowance:", "Toolpath parameters", nullptr, 0},
     {1239, Ctl::Check, "Up to Down", "Toolpath parameters"},
     {1240, Ctl::Check, "Insert slice mark", "Toolpath parameters"},
     {1169, Ctl::Static, "Repetition angle:", "Toolpath parameters"},
@@ -104,9 +105,9 @@ const qv::ui::ControlSpec kMillingGeneral[] = {
     {1040, Ctl::Radio, "Island fill", nullptr, nullptr, kGroup},
     {1041, Ctl::Radio, "Hatch fill"},
     {1020, Ctl::Picture, nullptr, nullptr, nullptr, kGroup},
-    {1028, Ctl::Edit, nullptr, nullptr, nullptr, kNoLabel},
+    {1028, Ctl::Edit, "Angle:", nullptr, nullptr, 0},
     {1034, Ctl::Picture, nullptr},
-    {430, Ctl::Edit, nullptr, nullptr, nullptr, kNoLabel},
+    {430, Ctl::Edit, "Depth:", nullptr, nullptr, 0},
     {1046, Ctl::GroupBox, "Tangential entry/exit"},
     {1047, Ctl::Check, "Entry", "Tangential entry/exit"},
     {1048, Ctl::Check, "Exit", "Tangential entry/exit"},
@@ -124,7 +125,7 @@ const qv::ui::ControlSpec kDrillingGeneral[] = {
     {1060, Ctl::Radio, "Multi-steps with Z up", "Mode"},
     {1062, Ctl::Radio, "Multi-steps without Z up", "Mode"},
     {1034, Ctl::Picture, nullptr, nullptr, nullptr, kGroup},
-    {430, Ctl::Edit, nullptr, nullptr, nullptr, kNoLabel},
+    {430, Ctl::Edit, "Depth:", nullptr, nullptr, 0},
     {1063, Ctl::Static, "Z up position :"},
     {1061, Ctl::Edit, nullptr, nullptr, nullptr, kNoLabel},
     {1102, Ctl::Static, "Dwell"},
@@ -145,9 +146,9 @@ const qv::ui::ControlSpec kSweepingGeneral[] = {
     QV_TOOL_ROW,
     {1015, Ctl::Static, "Toolpath parameters"},
     {1034, Ctl::Picture, nullptr},
-    {430, Ctl::Edit, nullptr, nullptr, nullptr, kNoLabel},
+    {430, Ctl::Edit, "Depth:", nullptr, nullptr, 0},
     {1020, Ctl::Picture, nullptr},
-    {1028, Ctl::Edit, nullptr, nullptr, nullptr, kNoLabel},
+    {1028, Ctl::Edit, "Angle:", nullptr, nullptr, 0},
     {1054, Ctl::GroupBox, "Sweeping type"},
     {1057, Ctl::Radio, "By area", "Sweeping type", nullptr, kGroup},
     {1060, Ctl::Radio, "Island jumping", "Sweeping type"},
@@ -159,7 +160,7 @@ const qv::ui::ControlSpec kSweepingGeneral[] = {
     {1056, Ctl::Radio, "Without", "Angle breaking", nullptr, kGroup},
     {1058, Ctl::Radio, "After", "Angle breaking"},
     {1059, Ctl::Radio, "Before", "Angle breaking"},
-    {1009, Ctl::Custom, nullptr, nullptr, nullptr, kNoLabel | kGroup, kTrackbarClass},
+    {1009, Ctl::Custom, nullptr, nullptr, nullptr, kNoLabel | kGroup, kTrackbarClass, "Accuracy: coarse to fine"},
     {1014, Ctl::Static, "Accuracy"},
     {1000, Ctl::Edit, nullptr, nullptr, nullptr, kNoLabel},
     {1013, Ctl::Check, "Expert mode "},
@@ -169,8 +170,8 @@ const qv::ui::DialogTemplate kSweepingGeneralDlg{kPageSweepingGeneral, "General"
 
 const qv::ui::ControlSpec kLaserGeneral[] = {
     {1250, Ctl::Picture, nullptr},
-    {1008, Ctl::Edit, nullptr, nullptr, nullptr, kReadOnly | kNoLabel},
-    {1012, Ctl::Button, ""},
+    {1008, Ctl::Edit, "Tool:", nullptr, nullptr, kReadOnly},
+    {1012, Ctl::Button, "Choose...", nullptr, nullptr, 0, nullptr, "Choose the tool in the tool database"},
     {1015, Ctl::Static, "Toolpath parameters"},
     {1077, Ctl::GroupBox, "Processing mode"},
     {1085, Ctl::Picture, nullptr, "Processing mode"},
@@ -179,7 +180,7 @@ const qv::ui::ControlSpec kLaserGeneral[] = {
     {1079, Ctl::Radio, "Area clearance", "Processing mode"},
     {1080, Ctl::GroupBox, "Hatching parameters"},
     {1020, Ctl::Picture, nullptr, "Hatching parameters", nullptr, kGroup},
-    {1028, Ctl::Edit, nullptr, "Hatching parameters", nullptr, kNoLabel},
+    {1028, Ctl::Edit, "Angle:", "Hatching parameters", nullptr, 0},
     {1081, Ctl::Check, "Shaving", "Hatching parameters"},
     {1082, Ctl::Check, "Tangential entry", "Hatching parameters"},
     {1086, Ctl::Static, "Stepover", "Hatching parameters"},

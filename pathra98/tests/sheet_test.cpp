@@ -45,7 +45,7 @@ class PlacePage : public CPcrPage {
 
  private:
   static constexpr qv::ui::ControlSpec kControls[] = {{1, qv::ui::Ctl::Static, "place"}};
-  static constexpr qv::ui::DialogTemplate kTemplate{Id, "Place", kControls};
+  static inline const qv::ui::DialogTemplate kTemplate{Id, "Place", kControls};
 };
 
 class SheetTest : public ::testing::Test {

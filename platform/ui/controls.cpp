@@ -1,7 +1,9 @@
 #include "ui/controls.h"
 
+#include "ui/dialogfit.h"
 #include "ui/msgbox.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -15,9 +17,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 #include <map>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace qv::ui {
 
@@ -45,10 +49,108 @@ bool IsField(Ctl kind) {
 
 QString Text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
+// Push buttons that follow one another in a template share rows, four to a row, left-aligned:
+// stacked one per row they made dialogs taller than a small screen. Hidden buttons take no cell, so
+// the rows close up when a dialog hides some.
+class ButtonFlow : public QLayout {
+ public:
+  static constexpr int kPerRow = 4;
+  ~ButtonFlow() override {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem* item) override {
+    m_items.push_back(item);
+    invalidate();
+  }
+  int count() const override { return static_cast<int>(m_items.size()); }
+  QLayoutItem* itemAt(int i) const override { return i >= 0 && i < count() ? m_items[static_cast<size_t>(i)] : nullptr; }
+  QLayoutItem* takeAt(int i) override {
+    if (i < 0 || i >= count()) return nullptr;
+    QLayoutItem* item = m_items[static_cast<size_t>(i)];
+    m_items.erase(m_items.begin() + i);
+    invalidate();
+    return item;
+  }
+  Qt::Orientations expandingDirections() const override { return {}; }
+  QSize sizeHint() const override { return Arranged(QRect(), false); }
+  QSize minimumSize() const override { return Arranged(QRect(), false); }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    Arranged(contentsRect(), true);
+  }
+
+ private:
+  int Gap() const { return spacing() >= 0 ? spacing() : 6; }
+  QSize Arranged(const QRect& area, bool place) const {
+    int cellW = 0, cellH = 0, visible = 0;
+    for (const QLayoutItem* item : m_items) {
+      if (item->isEmpty()) continue;
+      const QSize s = item->sizeHint().expandedTo(item->minimumSize());
+      cellW = std::max(cellW, s.width());
+      cellH = std::max(cellH, s.height());
+      ++visible;
+    }
+    if (!visible) return QSize(0, 0);
+    const int gap = Gap();
+    int k = 0;
+    for (QLayoutItem* item : m_items) {
+      if (item->isEmpty()) continue;
+      if (place) {
+        const int x = area.x() + (k % kPerRow) * (cellW + gap), y = area.y() + (k / kPerRow) * (cellH + gap);
+        item->setGeometry(QRect(x, y, cellW, cellH));
+      }
+      ++k;
+    }
+    const int cols = std::min(visible, kPerRow), rows = (visible + kPerRow - 1) / kPerRow;
+    const QMargins m = contentsMargins();
+    return QSize(cols * cellW + (cols - 1) * gap + m.left() + m.right(),
+                 rows * cellH + (rows - 1) * gap + m.top() + m.bottom());
+  }
+  std::vector<QLayoutItem*> m_items;
+};
+
+// The labels and units the builder put beside a field show and hide with it, and a group box that
+// the template names only through its controls hides while none of them shows: a dialog hides
+// controls by id and would leave their labels, or an empty frame, behind.
+constexpr const char* kBuilderLabel = "qvBuilderLabel";
+constexpr const char* kAutoGroup = "qvAutoGroup";
+
+void SyncGroup(QWidget* box) {
+  if (!box || !box->property(kAutoGroup).toBool()) return;
+  bool any = false;
+  for (QObject* o : box->children())
+    if (o->isWidgetType() && !o->property(kBuilderLabel).toBool() && !static_cast<QWidget*>(o)->isHidden()) any = true;
+  if (any == box->isHidden()) box->setHidden(!any);
+}
+
+void SyncLabels(QWidget* field) {
+  QWidget* parent = field->parentWidget();
+  if (!parent) return;
+  for (QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    if (l->buddy() == field && l->property(kBuilderLabel).toBool() && l->isHidden() != field->isHidden())
+      l->setHidden(field->isHidden());
+}
+
+class VisibilityFollower : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+      auto* w = static_cast<QWidget*>(watched);
+      SyncLabels(w);
+      SyncGroup(w->parentWidget());
+    }
+    return false;
+  }
+};
+
 // One grid of rows: label | field | unit.
 struct Form {
   QGridLayout* grid = nullptr;
   int rows = 0;
+  ButtonFlow* buttons = nullptr;  // the run of push buttons the last rows hold
+  QLabel* lastText = nullptr;     // the static text of the last row, if it was one
+  int lastTextRow = -1;
 };
 
 QWidget* MakeWidget(const ControlSpec& c, QWidget* parent) {
@@ -79,6 +181,8 @@ QWidget* MakeWidget(const ControlSpec& c, QWidget* parent) {
     case Ctl::Button: {
       auto* w = new QPushButton(Text(c.label), parent);
       w->setAutoDefault(false);
+      w->setProperty("qvControlId", c.id);
+      DecorateButton(w, c.id);
       return w;
     }
     case Ctl::DropDown:
@@ -108,6 +212,26 @@ QWidget* MakeWidget(const ControlSpec& c, QWidget* parent) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<const DialogTemplate*>& Listed() {
+  static std::vector<const DialogTemplate*> listed;
+  return listed;
+}
+}  // namespace
+
+DialogTemplate::DialogTemplate(UINT id_, const char* caption_, std::span<const ControlSpec> controls_)
+    : id(id_), caption(caption_), controls(controls_), m_listed(true) {
+  Listed().push_back(this);
+}
+
+DialogTemplate::~DialogTemplate() {
+  if (!m_listed) return;
+  auto& listed = Listed();
+  listed.erase(std::remove(listed.begin(), listed.end(), this), listed.end());
+}
+
+std::vector<const DialogTemplate*> AllDialogTemplates() { return Listed(); }
 
 void RegisterDialogTemplate(const DialogTemplate& tmpl) { Templates()[tmpl.id] = tmpl; }
 
@@ -154,12 +278,14 @@ bool BuildControls(QWidget* host, std::span<const ControlSpec> controls, BuiltCo
   QButtonGroup* radioGroup = nullptr;
   QPushButton* defaultButton = nullptr;
   QPushButton* okButton = nullptr;
+  auto* follower = new VisibilityFollower(host);
   std::vector<QLabel*> pendingBuddy;  // static texts whose mnemonic goes to the next field
 
   auto boxFor = [&](const char* title, QGroupBox* existing) -> Box& {
     auto it = boxes.find(title);
     if (it != boxes.end()) return it->second;
     QGroupBox* box = existing ? existing : new QGroupBox(Text(title), host);
+    if (!existing) box->setProperty(kAutoGroup, true);
     Box& b = boxes[title];
     b.box = box;
     b.form.grid = new QGridLayout(box);
@@ -194,22 +320,53 @@ bool BuildControls(QWidget* host, std::span<const ControlSpec> controls, BuiltCo
       Form& form = formFor(c);
       QWidget* parent = form.grid->parentWidget() ? form.grid->parentWidget() : host;
       w = MakeWidget(c, parent);
-      int row = form.rows++;
-      if (IsField(c.kind)) {
-        int col = 0, span = 2;
-        if (c.label && *c.label && !(c.flags & kNoLabel)) {
-          auto* label = new QLabel(Text(c.label), parent);
-          label->setBuddy(w);
-          form.grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
-          col = 1;
-          span = 1;
-        }
-        form.grid->addWidget(w, row, col, 1, span);
-        if (c.unit && *c.unit) form.grid->addWidget(new QLabel(Text(c.unit), parent), row, 2);
+      if (c.kind == Ctl::Button && form.buttons) {
+        form.buttons->addWidget(w);
       } else if (c.kind == Ctl::Button) {
-        form.grid->addWidget(w, row, 0, 1, 3, Qt::AlignLeft);
+        form.buttons = new ButtonFlow();
+        form.buttons->setContentsMargins(0, 0, 0, 0);
+        form.grid->addLayout(form.buttons, form.rows++, 0, 1, 3, Qt::AlignLeft);
+        form.buttons->addWidget(w);
       } else {
-        form.grid->addWidget(w, row, 0, 1, 3);
+        form.buttons = nullptr;
+        int row = form.rows++;
+        if (IsField(c.kind)) {
+          int col = 0, span = 2;
+          const bool labelled = c.label && *c.label && !(c.flags & kNoLabel);
+          // A text just before a field without a label of its own is that field's label: they share the row.
+          if (!labelled && form.lastText && form.lastTextRow == row - 1) {
+            form.grid->removeWidget(form.lastText);
+            --form.rows;
+            row = form.rows - 1;
+            form.grid->addWidget(form.lastText, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+            form.lastText->setBuddy(w);
+            form.lastText->setWordWrap(false);
+            col = 1;
+            span = 1;
+          }
+          if (labelled) {
+            auto* label = new QLabel(Text(c.label), parent);
+            label->setProperty(kBuilderLabel, true);
+            label->setBuddy(w);
+            form.grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+            col = 1;
+            span = 1;
+          }
+          form.grid->addWidget(w, row, col, 1, span);
+          if (c.unit && *c.unit) {
+            auto* unit = new QLabel(Text(c.unit), parent);
+            unit->setProperty(kBuilderLabel, true);
+            unit->setBuddy(w);
+            form.grid->addWidget(unit, row, 2);
+          }
+        } else {
+          form.grid->addWidget(w, row, 0, 1, 3);
+        }
+        form.lastText = nullptr;
+        if (c.kind == Ctl::Static && c.label && *c.label) {
+          form.lastText = static_cast<QLabel*>(w);
+          form.lastTextRow = row;
+        }
       }
       form.grid->setColumnStretch(1, 1);
     }
@@ -233,6 +390,8 @@ bool BuildControls(QWidget* host, std::span<const ControlSpec> controls, BuiltCo
       pendingBuddy.clear();
     }
 
+    if (c.tip && *c.tip) w->setToolTip(Text(c.tip));
+    if (c.kind != Ctl::GroupBox) w->installEventFilter(follower);
     if (c.flags & kDisabled) w->setEnabled(false);
     if (c.flags & kHidden) w->setHidden(true);
     if (c.id != -1) {
@@ -245,6 +404,10 @@ bool BuildControls(QWidget* host, std::span<const ControlSpec> controls, BuiltCo
     buttons->insertStretch(0, 1);
     root->addLayout(buttons);
   }
+  MarkBuiltLayout(root, buttons);
+  // Controls the template hides from the start.
+  for (const auto& [id, w] : out.byId) SyncLabels(w);
+  for (const auto& entry : boxes) SyncGroup(entry.second.box);
   if (!defaultButton) defaultButton = okButton;
   if (defaultButton) defaultButton->setDefault(true);
   return true;

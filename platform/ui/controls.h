@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QWidget;
 
@@ -64,13 +65,33 @@ struct ControlSpec {
   const char* unit = nullptr;       // suffix shown right of a field
   unsigned flags = 0;
   const char* className = nullptr;  // Ctl::Custom: the registered window class
+  const char* tip = nullptr;        // tooltip (UTF-8)
 };
 
+// A template made with its three values is listed among the program's templates while it lives
+// (AllDialogTemplates), so that a test can open every dialog; copies are not listed.
 struct DialogTemplate {
+  DialogTemplate() = default;
+  DialogTemplate(UINT id, const char* caption, std::span<const ControlSpec> controls);
+  DialogTemplate(const DialogTemplate& other) : id(other.id), caption(other.caption), controls(other.controls) {}
+  DialogTemplate& operator=(const DialogTemplate& other) {
+    id = other.id;
+    caption = other.caption;
+    controls = other.controls;
+    return *this;
+  }
+  ~DialogTemplate();
+
   UINT id = 0;
   const char* caption = nullptr;
   std::span<const ControlSpec> controls;
+
+ private:
+  bool m_listed = false;
 };
+
+// Every listed template of the modules loaded, in no particular order.
+std::vector<const DialogTemplate*> AllDialogTemplates();
 
 // Registered templates, looked up by a dialog constructed from a template id.
 void RegisterDialogTemplate(const DialogTemplate& tmpl);

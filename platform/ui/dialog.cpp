@@ -2,6 +2,7 @@
 
 #include "afx/cstring.h"
 #include "ui/app.h"
+#include "ui/dialogfit.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
@@ -49,7 +50,10 @@ void SetWidgetText(QWidget* w, const QString& text) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     e->setPlainText(t);
-  } else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+  } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    b->setText(text);
+    if (b->property("qvAutoTip").toBool()) qv::ui::DecorateButton(b, -1);  // the tooltip follows
+  }
   else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
   else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
   else if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -450,6 +454,8 @@ int CDialog::DoModal() {
   window->setWindowTitle(FromUtf8(m_template->caption));
   window->setModal(true);
   OnInitDialog();
+  qv::ui::DecorateButtons(window);
+  qv::ui::FitDialogToScreen(window);
   int result = m_impl->ended ? m_impl->result : window->exec();
   ReleaseControls();
   m_widget = nullptr;
@@ -472,6 +478,8 @@ BOOL CDialog::Create(CWnd* parent) {
   m_widget = window;
   window->setWindowTitle(FromUtf8(m_template->caption));
   OnInitDialog();
+  qv::ui::DecorateButtons(window);
+  qv::ui::FitDialogToScreen(window);
   if (!m_impl->ended) window->show();
   return TRUE;
 }

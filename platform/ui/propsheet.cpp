@@ -2,6 +2,7 @@
 
 #include "afx/cstring.h"
 #include "ui/app.h"
+#include "ui/dialogfit.h"
 #include "ui/stringtable.h"
 
 #include <QtCore/QPointer>
@@ -11,6 +12,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
@@ -51,13 +53,10 @@ QWidget* PageHost(QTabWidget* tabs, int index) {
   return scroller ? scroller->widget() : nullptr;
 }
 
-// The largest size of a sheet: the screen's free area, and never more than a 1366 x 768 screen
-// leaves once the title bar and a task bar are taken off.
+// The largest size of a sheet: what a dialog may take (a 1366 x 768 screen less the panel, or the
+// screen's free area) once the title bar and borders are taken off.
 QSize LargestSheetSize(const QWidget* window) {
-  QSize limit(1366 - 16, 768 - 72);
-  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-  if (screen) limit = limit.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
-  return limit.expandedTo(QSize(200, 150));
+  return (qv::ui::LargestDialogSize(window) - qv::ui::DialogFrameAllowance()).expandedTo(QSize(200, 150));
 }
 
 }  // namespace
@@ -189,10 +188,17 @@ BOOL CPropertySheet::Activate(int index) {
   if (!page->m_built) {
     QWidget* host = PageHost(m_impl->tabs, index);
     if (!host || !page->BuildInto(host, false)) return FALSE;
+    // Controls made inside a sheet that is on screen wait for the event loop to show them, and
+    // until then count for nothing in the page's size: show them now (not those the template hides).
+    for (QWidget* w : host->findChildren<QWidget*>())
+      if (w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->setVisible(true);
     page->m_widget = host;
     page->m_built = true;
     page->m_firstSetActive = true;
     page->OnInitDialog();
+    qv::ui::DecorateButtons(host);
+    // The tab bar and the sheet's buttons take about 110 pixels of the sheet's height.
+    if (m_impl->window) qv::ui::FitPageToHeight(host, LargestSheetSize(m_impl->window).height() - 110);
     FitWindow();
   }
   if (!page->OnSetActive()) return FALSE;
@@ -266,7 +272,17 @@ void CPropertySheet::FitWindow() {
   window->setMaximumSize(limit);
   // Before the first fit the window's size is Qt's placeholder, not one the user saw.
   const QSize shown = window->testAttribute(Qt::WA_Resized) ? window->size() : QSize(0, 0);
-  const QSize wanted = shown.expandedTo(window->sizeHint()).boundedTo(limit);
+  // A page built just now changes no layout outside its scroll area by itself: the sheet's hints
+  // are worked out again.
+  if (m_impl->tabs)
+    for (int i = 0; i < m_impl->tabs->count(); ++i)
+      if (QWidget* tab = m_impl->tabs->widget(i)) tab->updateGeometry();
+  if (m_impl->tabs) m_impl->tabs->updateGeometry();
+  if (window->layout()) window->layout()->invalidate();
+  // Wide enough for every tab's title, so that no tab hides behind the scroll arrows.
+  QSize hint = window->sizeHint();
+  if (m_impl->tabs) hint.setWidth(std::max(hint.width(), m_impl->tabs->tabBar()->sizeHint().width() + 40));
+  const QSize wanted = shown.expandedTo(hint).boundedTo(limit);
   if (wanted != window->size()) window->resize(wanted);
 }
 
@@ -327,6 +343,7 @@ int CPropertySheet::DoModal() {
     QObject::connect(m_impl->apply, &QPushButton::clicked, window, [this] { PressButton(PSBTN_APPLYNOW); });
   }
   layout->addLayout(row);
+  qv::ui::DecorateButtons(window);
 
   int start = (m_active >= 0 && m_active < GetPageCount()) ? m_active : 0;
   m_impl->switching = true;

@@ -14,6 +14,7 @@
 #include "shell/draftaapp.h"
 #include "shell/optionssheet.h"
 #include "shell/undostack.h"
+#include "ui/dialogfit.h"
 #include "ui/document.h"
 #include "view/draftaview.h"
 
@@ -352,6 +353,27 @@ TEST_F(OptionsCommand, ConfirmedAllowancesReachTheEngineAtOnce) {
   // The hand-over after OK carries the new tolerance; the profile has it too.
   EXPECT_EQ(g_kxEps.Eps3, 0.5);
   EXPECT_EQ(Get("PATHRA98_Parametre_Calcul", "Eps3"), "0.5");
+}
+
+}  // namespace
+
+namespace {
+
+// Every page of the sheet fits a 1366 x 768 screen, and its buttons show a picture and a tooltip.
+TEST_F(OptionsCommand, EveryPageFitsASmallScreen) {
+  std::vector<std::string> problems;
+  Run([&](CWOptions98Sheet& sheet) {
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+      sheet.SetActivePage(i);
+      for (const std::string& p : qv::ui::ScreenFitProblems(sheet.GetDialog()))
+        problems.push_back("page " + std::to_string(i) + ": " + p);
+      qv::ui::SaveWindowPicture(sheet.GetDialog(), ("options-" + std::to_string(i)).c_str());
+    }
+    sheet.PressButton(PSBTN_CANCEL);
+  });
+  std::string all;
+  for (const std::string& p : problems) all += p + "\n";
+  EXPECT_TRUE(problems.empty()) << all;
 }
 
 }  // namespace
