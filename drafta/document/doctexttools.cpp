@@ -313,10 +313,23 @@ CParagraphe* CDraftaDoc::CreateTextOnCurve(CObDrafta* object) {
 void CDraftaDoc::EnterTextTool() {
   CMainFrame* frame = GetMainFrame();
   if (frame && !frame->IsTextBarVisible()) frame->ToggleTextBar();
-  UpdateTextBars();
+  ShowTextEditBar();
 }
 
 void CDraftaDoc::LeaveTextTool() {
   CMainFrame* frame = GetMainFrame();
   if (!g_nDravenmarkMode && frame && frame->IsTextBarVisible()) frame->ToggleTextBar();
+  HideTextEditBar();
+}
+
+void CDraftaDoc::ShowTextEditBar() {
+  CMainFrame* frame = GetMainFrame();
+  // The font, size and style of what is typed are chosen in this bar.
+  if (frame && !frame->IsTextDialogBarVisible()) frame->ToggleTextDialogBar();
+  UpdateTextBars();
+}
+
+void CDraftaDoc::HideTextEditBar() {
+  CMainFrame* frame = GetMainFrame();
+  if (!g_nDravenmarkMode && frame && frame->IsTextDialogBarVisible()) frame->ToggleTextDialogBar();
 }

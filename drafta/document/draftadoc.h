@@ -891,6 +891,10 @@ class CDraftaDoc : public CDocument {
   void MapFontEditionCommands();
 
  public:
+  // Text editing starts: the text editing bar (font, size, style) shown and acting on this
+  // document; it ends: the bar hidden again, except in the Dravenmark mode.
+  void ShowTextEditBar();
+  void HideTextEditBar();
   // (end of the text commands)
 
   // -- Curve-point editing and curve-wide commands of curve-point mode (commands/points*.cpp)

@@ -64,17 +64,13 @@ TEST_F(MachineModelEndToEnd, TheShippedIsoEngraverCutsARectangleBelowThePlatesSu
     ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
   }
 
-  // The selection tool (the first button of the main tool palette) drags a frame over the whole
-  // plate; the File menu's eighth command is "Machining..."; the CAM plug-in's sheet is confirmed
-  // and "Run" pressed (in the model's 2D layout Enter presses OK: going back from the first
+  // Edit > Select all (Ctrl+L) selects the rectangle; the File menu's eighth command is
+  // "Machining..."; the CAM plug-in's sheet is confirmed and "Run" pressed (in the model's 2D layout Enter presses OK: going back from the first
   // control, "Machine:", Run comes third, after Cancel and OK). The run's progress window bears the
   // dialog's title too: the run is over when one such window is left. A window the run should not
   // open (an overflow, a Z message, a warning) keeps the program from ending and fails the test.
   const std::string steps =
-      "xdotool mousemove --sync --window $win 19 120 click 1\n"
-      "xdotool mousemove --sync --window $win 100 620 mousedown 1\n"
-      "for s in 1 2 3 4 5 6 7 8; do xdotool mousemove --sync --window $win $((100 + 91 * s)) $((620 - 55 * s)); done\n"
-      "xdotool mouseup 1\n"
+      "xdotool windowfocus --sync $win key --clearmodifiers ctrl+l\n"
       "xdotool windowfocus --sync $win key --clearmodifiers alt+f\n"
       "xdotool key --clearmodifiers Down Down Down Down Down Down Down Return\n"
       "w=$(window Plotting); [ -n \"$w\" ] && xdotool windowfocus --sync $w key --clearmodifiers Return\n"

@@ -178,7 +178,10 @@ TEST_F(ButtonPicturesTest, TextBarPagesShowPicturesInPlaceOfLetters) {
     for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
       if (b->isHidden() && !b->isVisibleTo(page)) continue;
       // Worded buttons ("&Apply", "&Save", "&Delete") keep their words.
-      if (b->icon().isNull() && QRegularExpression("^&?[A-Z][a-z]{2,}").match(b->text()).hasMatch()) continue;
+      if (QRegularExpression("^&?[A-Z][a-z]{2,}").match(b->text()).hasMatch()) {
+        EXPECT_FALSE(b->toolTip().isEmpty()) << b->text().toStdString();
+        continue;
+      }
       ++pictures;
       ExpectPictureButton(b);
     }
