@@ -44,7 +44,9 @@ QImage TakePicture(QWidget* w, int* how) {
   *how = 0;
   if (auto* label = qobject_cast<QLabel*>(w)) {
     const QPixmap pm = label->pixmap();
-    if (!pm.isNull()) {
+    // A picture with transparency is a drawn icon, finished as it is; the bitmaps to re-colour
+    // and stretch are opaque.
+    if (!pm.isNull() && !pm.hasAlphaChannel()) {
       label->setPixmap(QPixmap());
       *how = 1;
       return pm.toImage();
@@ -57,6 +59,7 @@ QImage TakePicture(QWidget* w, int* how) {
     if (!icon.isNull() && !qv::ui::IsIconKeptAsIs(button)) {
       const QList<QSize> sizes = icon.availableSizes();
       const QPixmap pm = icon.pixmap(sizes.isEmpty() ? button->iconSize() : sizes.front());
+      if (pm.hasAlphaChannel()) return QImage();
       button->setIcon(QIcon());
       *how = 2;
       return pm.toImage();

@@ -251,3 +251,23 @@ TEST_F(KxDialogTest, PropertyPageColoursItsControls) {
 }
 
 }  // namespace
+
+// A drawn icon (a picture with transparency, from the icon table) is finished as it is: the
+// re-colouring of the dialog's bitmaps would turn its transparent ground black.
+TEST_F(KxDialogTest, DrawnIconsKeepTheirTransparency) {
+  PictureDialog dlg;
+  dlg.m_step = [](PictureDialog* d) {
+    auto* picture = static_cast<QLabel*>(d->GetDlgItemWidget(IDC_PICTURE));
+    QImage icon(22, 22, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    for (int i = 0; i < 22; ++i) icon.setPixel(i, i, 0xFF232629u);
+    picture->setPixmap(QPixmap::fromImage(icon));
+    KxDialog::AdjustBmp(d, 0, 0);
+    const QImage after = picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(after.size(), QSize(22, 22));
+    EXPECT_EQ(qAlpha(after.pixel(21, 0)), 0);
+    EXPECT_EQ(after.pixel(5, 5), 0xFF232629u);
+    d->EndDialog(IDOK);
+  };
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+}
