@@ -49,7 +49,14 @@ CParagraphe* CDraftaDoc::CopyTextWithStyle(CParagraphe* text, const CTxtAttrStyl
 void CDraftaDoc::ApplyCharacterAttributes(const CTxtAttrStyle& requested) {
   RefreshSelection();
   CParagraphe* edited = GetEditedText();
-  if (!edited || !edited->GetParent()) return;
+  if (!edited) {
+    // No text yet: what the bar was set to is the style of the next text the user types.
+    CursorStyle.Apply(requested);
+    CursorStyle.chr.code = 0;
+    BarStyle.Apply(requested);
+    return;
+  }
+  if (!edited->GetParent()) return;
   const int start = std::min(m_nTextStart, m_nTextEnd), end = std::max(m_nTextStart, m_nTextEnd);
   CTxtAttrStyle common;
   edited->GetStyle(common, start, end);

@@ -230,6 +230,32 @@ TEST_F(TextCommands, WithoutSelectedCharactersTheStyleBecomesTheStyleForNewChara
   EXPECT_DOUBLE_EQ(s.chr.height, 0.03);
 }
 
+// The font chosen in the text bar before any text is edited is the font of the next text typed
+// (the bar's commit reached nothing, and the new text came in the default font).
+TEST_F(TextCommands, AFontChosenBeforeTheFirstTextIsTheFontOfTheText) {
+  for (int font : {hershey, trueType}) {
+    SCOPED_TRACE(FontGetName(font));
+    CursorStyle.chr.font = font == hershey ? trueType : hershey;
+    doc->OnCmdMsg(33161, nullptr);
+    ASSERT_EQ(doc->GetEditedText(), nullptr);
+    CTxtAttrStyle change;
+    change.SetUndefined();
+    change.chr.font = font;
+    const int steps = Steps();
+    doc->ApplyCharacterAttributes(change);
+    EXPECT_EQ(Steps(), steps);
+    CParagraphe* text = doc->CreateTextAt(CVect3D(0.01, 0.02, 0), int(doc->GetToolValue()));
+    ASSERT_NE(text, nullptr);
+    doc->SetEditedText(text);
+    doc->SetTextSelection(0, 0);
+    doc->InsertCharacters(u"QUILVAR 2026");
+    CTxtAttrStyle style;
+    doc->GetEditedText()->GetStyle(style, 0, 12);
+    EXPECT_EQ(style.chr.font, font);
+    doc->SetEditedText(nullptr);
+  }
+}
+
 TEST_F(TextCommands, VariableTextsAreTheNameBetweenBars) {
   struct Case {
     const char* name;
