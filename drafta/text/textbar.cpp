@@ -251,7 +251,8 @@ void CTextBar::Commit() {
   CTxtAttrStyle style;
   CollectAll(style);
   CDraftaDoc* doc = ActiveTextDocument;
-  if (doc && doc->GetEditedText()) doc->ApplyCharacterAttributes(style);
+  // Without an edited text the values become the style of the next text typed.
+  if (doc) doc->ApplyCharacterAttributes(style);
 }
 
 void CTextBar::OnFocusOut(QWidget*, int reason) { m_lastFocusOutReason = reason; }
