@@ -2,8 +2,8 @@
 // installation tree and a drawing on its command line, driven with keys like a user (Ctrl+S,
 // Ctrl+Q), photographed, and checked from outside: the exit status, the saved drawing read back,
 // and what the program keeps between runs (window placement, bar arrangement, ZOV.DAT), which a
-// second run reads and writes again. A machining session goes from a drawing to a G-code program
-// through the CAM plug-in's and the machining framework's own windows.
+// second run reads and writes again. (A first plate from the program alone, machined, is
+// newuser_e2e_test.cpp.)
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -314,81 +314,6 @@ TEST_F(AppEndToEnd, RectanglesDrawnWithTheMouseAreSaved) {
   EXPECT_NEAR(sizes[1].w / sizes[1].h, 80.0 / 150, 0.03);
   EXPECT_NEAR(sizes[0].w / sizes[1].w, 2.0, 0.06);
   EXPECT_NEAR(sizes[0].h / sizes[1].h, 100.0 / 150, 0.03);
-}
-
-// A machining session: a drawing holds a text in a shipped engraving font; a rectangle is drawn
-// around it with the mouse, both are taken in a selection frame, File > Machining... runs, the CAM
-// plug-in's parameter sheet is confirmed and the machining dialog of an ISO G-code machine runs
-// and is closed; the drawing is saved and the program quits. The numbered G-code program beside
-// the drawing, read back, cuts every stroke of the text and every side of the rectangle once, at
-// the toolpath's depth: 0.3 mm, above the machine's end of milling at 1 mm.
-TEST_F(AppEndToEnd, MachiningATextAndADrawnRectangleWritesGCodeOnTheirStrokes) {
-  // Its steps open the floating shapes palette from the docked tool palette, which no longer opens
-  // for them since the palettes keep their layout; the shipped machine model's test drives the same
-  // road (a drawn selection, File > Machining..., Run) until these steps are redone.
-  GTEST_SKIP() << "the shapes palette does not open for these steps";
-  std::ofstream(root_ / "CONFIG" / "MAC#0.MAH")
-      << "[Principal]\r\nNomMachine=Iso\r\nDLL=drv_isocode.dll\r\nDIMMACHINE=0,0,-0.1,0.6,0.4,0.1\r\n"
-         "SENDTO=2\r\nNUMSTART=1\r\nTyUs=2\r\nVTA=1\r\nZf=-0.001\r\n";
-  // The plotting tool in the tool database and the CAM plug-in's plotting record naming it.
-  ASSERT_TRUE(InstallPlottingSetup("0.0003", 1));
-
-  // The drawing: a plate of 100 by 50 mm, "QV" 10 mm tall about (40, 25) mm.
-  const fs::path drawing = work_ / "docs" / "plate.kxd";
-  FontsExit();
-  ASSERT_GT(FontsInitKxf((root_ / "FONTS" / "KXF").c_str()), 0);
-  {
-    CDraftaDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    doc.GetTravail()->GetSupport()->SetDimensions(0, 0, 0, 0.1, 0.05, 0.005);
-    auto* layer = dynamic_cast<CCalque*>(doc.GetTravail()->GetChild(0));
-    ASSERT_NE(layer, nullptr);
-    CParagraphe* text = NewEngravedText(0.040, 0.020);
-    ASSERT_NE(text, nullptr);
-    // Objects lie in a layer inside a group, as the commands place them.
-    auto* group = new CZone;
-    group->AddChild(text);
-    group->RefreshBox();
-    layer->AddChild(group);
-    ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
-  }
-  const fs::path program = work_ / "docs" / "plate.U01";
-  // The rectangle tool (the second button of the shapes palette) drags (30, 38)-(70, 12) mm; the
-  // selection tool (the first button of the main tool palette) drags a frame over the whole plate
-  // from below its left end (the floating shapes palette covers its top left); the File menu's
-  // eighth command is "Machining...". "Run" is the machining dialog's default button; while the
-  // run lasts, a second "Machining" window shows its progress (Escape there would stop the run).
-  const std::string keys = "click 19 148\nclick-palette 1\ndrag 324 285 600 464\nclick 19 120\ndrag 100 620 830 180\n"
-                           "key alt+f\nkeys Down Down Down Down Down Down Down Return\n"
-                           "key-window Plotting Return\nkey-window ^Machining$ Return\nwait-last " +
-                           program.string() + " %1\nwait-windows 1 ^Machining$\nshot " +
-                           (work_ / "machining.png").string() +
-                           "\nkey-window ^Machining$ Escape\nwait-windows 0 ^Machining$\nkey ctrl+s\nwait-file " +
-                           drawing.string() + ".bak\nkey ctrl+q\n";
-  const int status = Run(keys, "'" + drawing.string() + "'");
-
-  // The drawing as saved: the text and the drawn rectangle, flattened as the CAM plug-in gets them.
-  CDraftaDoc back;
-  ASSERT_TRUE(back.OnOpenDocument(drawing.c_str()));
-  auto* layer = dynamic_cast<CCalque*>(back.GetTravail()->GetChild(0));
-  ASSERT_NE(layer, nullptr);
-  ASSERT_EQ(layer->GetChildCount(), 2) << Log();
-  std::vector<CObDrafta*> objects;
-  for (int i = 0; i < layer->GetChildCount(); ++i) objects.push_back(layer->GetChild(i));
-  const std::vector<DrawnPiece> pieces = FlattenedPieces(objects, (work_ / "flat.kxv").string());
-  FontsExit();
-  ASSERT_GT(pieces.size(), 20u);
-  EXPECT_EQ(status, 0) << Log();
-
-  ASSERT_TRUE(fs::exists(program)) << Log();
-  const ProgramMoves moves = ReadProgramMoves(program.string());
-  ASSERT_TRUE(moves.read);
-  EXPECT_NEAR(moves.lowest, -0.3, 1e-6);
-  const CutSummary cuts = ExpectCutsOnPieces(moves, pieces, 0.011);
-  EXPECT_GT(cuts.count, 20);
-  double strokes = 0;
-  for (const DrawnPiece& p : pieces) strokes += std::hypot(p.bx - p.ax, p.by - p.ay);
-  EXPECT_NEAR(cuts.length, strokes, 0.02 * strokes);
 }
 
 }  // namespace

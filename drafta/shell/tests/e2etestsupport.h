@@ -98,7 +98,9 @@ class ProgramTest : public ::testing::Test {
   // main window shows (the main window is $win, the program $pid; `window <title>` waits for a
   // window and prints its id, `count <title>` counts the shown ones); its exit status, or -1.
   // A program still running a minute after the steps is photographed (stuck.png) and ended.
-  int RunSession(const std::string& args, const std::string& steps) {
+  // `first` is the title of the first window the program shows (the machine setup on a first start).
+  int RunSession(const std::string& args, const std::string& steps, const char* screen = "1280x1024x24",
+                 const char* first = "^Quilvar") {
     std::ofstream(work_ / "session.sh")
         << "export XDG_STATE_HOME='" << (work_ / "state").string() << "' HOME='" << (work_ / "home").string()
         << "' QT_QPA_PLATFORM=xcb\n"
@@ -107,7 +109,7 @@ class ProgramTest : public ::testing::Test {
         << "pid=$!\n"
         << "window() { timeout 60 xdotool search --sync --onlyvisible --name \"$1\" | head -n 1; }\n"
         << "count() { xdotool search --onlyvisible --name \"$1\" 2>/dev/null | wc -l; }\n"
-        << "win=$(timeout 120 xdotool search --sync --onlyvisible --name '^Quilvar' | head -n 1)\n"
+        << "win=$(timeout 120 xdotool search --sync --onlyvisible --name '" << first << "' | head -n 1)\n"
         // The window shows before its drawing is read: input sent earlier would meet a frame without a
         // document (on a busy machine, the whole session), so the steps wait for the drawing's name.
         << "set -- " << args << "\n"
@@ -122,7 +124,8 @@ class ProgramTest : public ::testing::Test {
         << "'; kill $pid; fi\n"
         << "wait $pid; echo $? >'" << (work_ / "status").string() << "'\n";
     std::filesystem::remove(work_ / "status");
-    const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' sh '" + (work_ / "session.sh").string() + "'";
+    const std::string command =
+        std::string("xvfb-run -a -s '-screen 0 ") + screen + "' sh '" + (work_ / "session.sh").string() + "'";
     std::system(command.c_str());
     const std::string status = Slurp(work_ / "status");
     return status.empty() ? -1 : std::stoi(status);
