@@ -6,6 +6,7 @@
 
 #include "cam/editing.h"
 #include "commands/pointattributedlg.h"
+#include "commands/pointframe.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "curves/ptctr4d.h"
@@ -16,6 +17,9 @@
 #include "shell/undostack.h"
 #include "ui/msgbox.h"
 
+using pointcommands::EditedCourbe;
+using pointcommands::ReplaceEditedCurve;
+
 namespace {
 
 constexpr UINT kLabelPointAttribute = 16068;  // ": Point attribute"
@@ -24,12 +28,6 @@ constexpr UINT kLabelDeletePoint = 16070;     // ": Delete point"
 constexpr UINT kLabelInsertPoint = 16076;     // ": Insert point"
 
 bool Given(double v) { return v != kPointUndetermined; }
-
-// The edited curve when it is a curve held by a container, else null.
-CCourbe* EditedCourbe(CDraftaDoc& doc) {
-  auto* curve = dynamic_cast<CCourbe*>(doc.GetEditedCurve());
-  return curve && curve->GetParent() ? curve : nullptr;
-}
 
 // A point of `source` and its counterpart in `copy` (same contour, same place), with the index
 // of the point in its contour.
@@ -50,17 +48,6 @@ Twin TwinOf(CCourbe* source, CCourbe* copy, CObject* selected) {
   twin.contour = other;
   twin.index = i;
   return twin;
-}
-
-// The changed copy takes the curve's place as one undo step `label`; no point stays selected.
-void ReplaceByCopy(CDraftaDoc& doc, CCourbe* curve, CCourbe* copy, UINT label) {
-  copy->SetFlags(1);
-  copy->RefreshBox();
-  doc.SelectPoint(nullptr);
-  CUndoStack* undo = doc.GetUndoStack();
-  undo->BeginStep(label);
-  undo->AddReplace(curve->GetParent(), curve, copy);
-  undo->EndStep(0);
 }
 
 // The selected points, the first selected first (the list holds the newest at its head).
@@ -177,7 +164,7 @@ void CDraftaDoc::SetPointAttributes(double x, double y, double z, double w, int 
     }
     twin.contour->SetFlags(1);
   }
-  ReplaceByCopy(*this, curve, copy, kLabelPointAttribute);
+  ReplaceEditedCurve(*this, curve, copy, kLabelPointAttribute);
   SelectPoints(result);
 }
 
@@ -193,7 +180,7 @@ void CDraftaDoc::MovePoints(double x, double y, double z) {
     twin.point->SetPoint3D(CVect3D(x, y, z));
     twin.contour->SetFlags(1);
   }
-  ReplaceByCopy(*this, curve, copy, kLabelMovePoint);
+  ReplaceEditedCurve(*this, curve, copy, kLabelMovePoint);
   SelectPoints(result);
 }
 
@@ -211,7 +198,7 @@ void CDraftaDoc::DeletePoints() {
     twin.contour->DeletePoint(twin.point);
     twin.contour->SetFlags(1);
   }
-  ReplaceByCopy(*this, curve, copy, kLabelDeletePoint);
+  ReplaceEditedCurve(*this, curve, copy, kLabelDeletePoint);
 }
 
 void CDraftaDoc::InsertPoint(CObject* point, double t) {
@@ -236,6 +223,6 @@ void CDraftaDoc::InsertPoint(CObject* point, double t) {
     return;
   }
   twin.contour->SetFlags(1);
-  ReplaceByCopy(*this, curve, copy, kLabelInsertPoint);
+  ReplaceEditedCurve(*this, curve, copy, kLabelInsertPoint);
   SelectPoint(made);
 }
