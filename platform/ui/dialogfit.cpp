@@ -1,5 +1,7 @@
 #include "ui/dialogfit.h"
 
+#include "ui/buttonicons.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
@@ -392,25 +394,8 @@ void FitDialogToScreen(QWidget* window) {
   root->activate();
 }
 
-// Without a desktop (the offscreen platform, a bare X server) Qt searches no system icon folder and
-// names no theme: the theme is then "breeze" from /usr/share/icons, once, when it is installed.
-void EnsureIconTheme() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const QString folder = QStringLiteral("/usr/share/icons");
-  if (!QFileInfo::exists(folder + QStringLiteral("/breeze/index.theme"))) return;
-  QStringList paths = QIcon::themeSearchPaths();
-  if (!paths.contains(folder)) {
-    paths.prepend(folder);
-    QIcon::setThemeSearchPaths(paths);
-  }
-  const QString name = QIcon::themeName();
-  if (name.isEmpty() || name == QLatin1String("hicolor")) QIcon::setThemeName(QStringLiteral("breeze"));
-}
-
 QIcon StandardButtonIcon(int id, const QString& caption) {
-  EnsureIconTheme();
+  SetUpIconTheme();
   const char* name = IconForCaption(Normalised(caption));
   if (!name) name = IconForId(id);
   if (!name) return QIcon();
@@ -432,7 +417,7 @@ void DecorateButton(QAbstractButton* button, int id) {
   if (!button) return;
   const QString text = button->text();
   if (button->icon().isNull()) {
-    EnsureIconTheme();
+    SetUpIconTheme();
     QIcon icon = StandardButtonIcon(id, text);
     // A button that opens a window ("...") shows the properties picture, any other one the arrow
     // of an action.

@@ -47,9 +47,6 @@ void KeepIconAsIs(QAbstractButton* button);
 bool IsIconKeptAsIs(const QAbstractButton* button);
 // Decorates every push and tool button inside `window`.
 void DecorateButtons(QWidget* window);
-// Sets the icon theme ("breeze") when nothing set one, so that theme pictures are found also
-// without a desktop (tests, a bare X server).
-void EnsureIconTheme();
 
 // What keeps a window from passing on a 1366 x 768 screen: a size past the largest dialog size (frame
 // allowance included), a visible push or tool button without a picture, or with a resource name (an

@@ -4,6 +4,7 @@
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
+#include "ui/buttonicons.h"
 #include "ui/dialogfit.h"
 #include "ui/modaltest.h"
 #include "ui/propsheet.h"
@@ -171,7 +172,7 @@ TEST_F(DialogFit, StandardButtonsGetThemePicturesAndTooltips) {
       {905, "< &Back", "go-previous"},    {906, "Preview...", "document-preview"}, {907, "Zoom All", "zoom-fit-best"},
       {IDCANCEL, "Close", "window-close"}, {908, "Default", "document-revert"},
   };
-  qv::ui::EnsureIconTheme();
+  qv::ui::SetUpIconTheme();
   for (const Case& c : cases) {
     const QIcon expected = QIcon::fromTheme(QLatin1String(c.icon));
     ASSERT_FALSE(expected.isNull()) << c.icon << " is not in the icon theme";
