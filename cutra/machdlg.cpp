@@ -14,7 +14,6 @@
 #include "cutramodule.h"
 #include "job.h"
 #include "kxresources.h"
-#include "ui/dialogfit.h"
 #include "ui/stringtable.h"
 #include "win/numbers.h"
 #include "win/profile.h"
@@ -324,7 +323,6 @@ void CMachiningDlg::ShowDrawnPictures(const std::vector<int>& fromBitmaps) {
     if (std::find(fromBitmaps.begin(), fromBitmaps.end(), ids[k]) != fromBitmaps.end()) continue;
     b->setText(QString());
     b->setIcon(machdlg::DrawnPicture(ids[k]));
-    qv::ui::KeepIconAsIs(b);
     b->setIconSize(QSize(28, 28));
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
@@ -334,7 +332,6 @@ void CMachiningDlg::ShowDrawnPictures(const std::vector<int>& fromBitmaps) {
     auto* b = qobject_cast<QAbstractButton*>(GetDlgItemWidget(id));
     if (!b || !noFeedImages) continue;
     b->setIcon(machdlg::DrawnPicture(id));
-    qv::ui::KeepIconAsIs(b);
   }
 }
 

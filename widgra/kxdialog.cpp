@@ -1,7 +1,5 @@
 #include "kxdialog.h"
 
-#include "ui/dialogfit.h"
-
 #include "kxcolorservice.h"
 #include "kxsyscolor.h"
 
@@ -55,10 +53,11 @@ QImage TakePicture(QWidget* w, int* how) {
   }
   if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     const QIcon icon = button->icon();
-    // Theme icons and drawn pictures are finished pictures, not bitmaps to re-colour.
-    if (!icon.isNull() && !qv::ui::IsIconKeptAsIs(button)) {
+    if (!icon.isNull()) {
       const QList<QSize> sizes = icon.availableSizes();
       const QPixmap pm = icon.pixmap(sizes.isEmpty() ? button->iconSize() : sizes.front());
+      // Theme icons and drawn pictures (with transparency) are finished pictures, not bitmaps to
+      // re-colour.
       if (pm.hasAlphaChannel()) return QImage();
       button->setIcon(QIcon());
       *how = 2;

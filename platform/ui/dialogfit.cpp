@@ -403,16 +403,6 @@ QIcon StandardButtonIcon(int id, const QString& caption) {
   return icon;
 }
 
-void KeepIconAsIs(QAbstractButton* button) {
-  if (button) button->setProperty("qvKeepIcon", QVariant::fromValue<qint64>(button->icon().cacheKey()));
-}
-
-bool IsIconKeptAsIs(const QAbstractButton* button) {
-  if (!button || button->icon().isNull()) return false;
-  const QVariant key = button->property("qvKeepIcon");
-  return key.isValid() && key.toLongLong() == button->icon().cacheKey();
-}
-
 void DecorateButton(QAbstractButton* button, int id) {
   if (!button) return;
   const QString text = button->text();
@@ -425,7 +415,6 @@ void DecorateButton(QAbstractButton* button, int id) {
       icon = QIcon::fromTheme(QLatin1String(text.trimmed().endsWith(QLatin1String("..")) ? "document-properties"
                                                                                           : "arrow-right"));
     button->setIcon(icon);
-    KeepIconAsIs(button);
   }
   if (button->toolTip().isEmpty() || button->property(kAutoTip).toBool()) {
     const QString tip = Tip(text);

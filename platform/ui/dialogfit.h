@@ -40,11 +40,6 @@ QIcon StandardButtonIcon(int id, const QString& caption);
 // Gives a button without a picture the standard one, else a generic one, and a button without a
 // tooltip its caption (mnemonic taken off). The tooltip follows later caption changes.
 void DecorateButton(QAbstractButton* button, int id);
-// Marks the button's current picture as a finished one (a theme icon, a drawn picture): the picture
-// services of the dialogs, which re-colour and stretch the bitmaps of the old resources, leave it as
-// it is. A picture set later is not marked.
-void KeepIconAsIs(QAbstractButton* button);
-bool IsIconKeptAsIs(const QAbstractButton* button);
 // Decorates every push and tool button inside `window`.
 void DecorateButtons(QWidget* window);
 
