@@ -321,4 +321,5 @@ void CDraftaDoc::MapTextCommands() {
     });
   }
 
+  MapFontEditionCommands();
 }

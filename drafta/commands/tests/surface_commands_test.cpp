@@ -111,6 +111,24 @@ TEST_F(SurfaceCommands, SkinWithRailsTakesTheRailsSelectedLast) {
   }
 }
 
+// Two rails that the sections meet in different orders (the middle guides cross, so along rail 2
+// the second and third sections come the other way round) cannot be brought to common parameters:
+// "Unable to perform this operation", never a surface that misses its sections.
+TEST_F(SurfaceCommands, RailsThatCannotBeSynchronisedAreUnable) {
+  const double ends[4] = {0, 2, 1, 3};
+  std::vector<CObDrafta*> picks;
+  for (int i = 3; i >= 0; --i) picks.push_back(AddCurve({{0, double(i), 0}, {2, ends[i], 0}}));
+  for (int i = 3; i >= 0; --i) picks.push_back(Section(0.5));
+  picks.push_back(AddCurve({{2, 0, 0.5}, {2, 3, 0.5}}));
+  picks.push_back(AddCurve({{0, 0, 0}, {0, 3, 0}}));
+  Pick(picks);
+  const Bytes before = Snapshot();
+  Run(kSkinTwoRails);
+  EXPECT_EQ(LastMessage(), kUnable);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
+}
+
 // Wrong counts are told and change nothing; so are mixed sections and a guide without length.
 TEST_F(SurfaceCommands, WrongSelectionsAreToldAndChangeNothing) {
   const struct {

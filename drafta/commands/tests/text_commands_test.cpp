@@ -37,11 +37,11 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Enabled by the document's own rule: a command the document does not map is not enabled by it.
 bool Enabled(CDraftaDoc& doc, UINT id) {
   CCmdUI ui;
   ui.m_nID = id;
-  doc.OnCmdMsg(id, &ui);
-  return ui.m_bEnabled;
+  return doc.OnCmdMsg(id, &ui) && ui.m_bEnabled;
 }
 
 int Outlines(CParagraphe* text) {
