@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-dejavu fonts-liberation hershey-fonts-data hunspell-fr hunspell-de-de libharfbuzz-dev
   xvfb xauth xdotool imagemagick cups-daemon cups-client
   qt6-multimedia-dev
-  hp2xx
+  hp2xx unrtf
   linuxcnc-uspace breeze-icon-theme libqt6svg6
 )
 
