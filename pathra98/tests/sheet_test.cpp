@@ -27,6 +27,7 @@
 #include "pagetest_support.h"
 #include "records/oneoprecords.h"
 #include "records/recordfactory.h"
+#include "records/sequencerecords.h"
 #include "sheet/generalpages.h"
 #include "sheet/passpage.h"
 #include "sheet/pcrsheet.h"
@@ -533,6 +534,18 @@ TEST_F(SheetTest, EveryPageShowsOneCheckedButtonPerFrame) {
          r->FromIntToExt = v / 4;
        }},
       {kPcrRelivoLaser, 1, [](CParamPcr*, int) {}},
+      {kPcrVinyl, 15,
+       [](CParamPcr* p, int v) {
+         auto* r = dynamic_cast<CCutterParamPcr*>(p);
+         r->ModeCutter = v % 3;
+         r->ModeGestionOuvert = v / 3;
+       }},
+      {kPcrSequence, 4,
+       [](CParamPcr* p, int v) {
+         auto* r = dynamic_cast<CGammeParamPcr*>(p);
+         r->RoughContour = v % 2;
+         r->SemiRoughContour = v / 2;
+       }},
   };
   for (const Case& c : cases)
     for (int v = 0; v < c.variants; ++v) {
