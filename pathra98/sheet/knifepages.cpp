@@ -208,14 +208,11 @@ BOOL CCutterAdvancedPage::OnSetActive() {
 void CCutterAdvancedPage::EnableForCutter() {
   auto* r = dynamic_cast<CCutterParamPcr*>(m_record);
   if (!r) return;
-  // An inspected record keeps every control read-only.
-  if (IsEditable()) {
-    const bool corners = r->ModeCutter == 1 || r->ModeCutter == 2;
-    const bool floating = r->ModeCutter == 2;
-    for (int id : {kMinAngle, kMaxAngle, kMinLength}) EnableControl(id, corners);
-    for (int id : {kRadius, kIoLength, 1256, 1240, 1241, 1242, 1243, 1244}) EnableControl(id, floating);
-    Exchange();
-  }
+  const bool corners = r->ModeCutter == 1 || r->ModeCutter == 2;
+  const bool floating = r->ModeCutter == 2;
+  for (int id : {kMinAngle, kMaxAngle, kMinLength}) EnableControl(id, corners);
+  for (int id : {kRadius, kIoLength, 1256, 1240, 1241, 1242, 1243, 1244}) EnableControl(id, floating);
+  Exchange();
   const int mode = r->ModeGestionOuvert;
   ShowPicture(this, kOpenPicture, mode >= 0 && mode < 5 ? m_pictures[mode] : QImage());
 }

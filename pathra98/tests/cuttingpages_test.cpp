@@ -46,8 +46,8 @@ class PageFixture : public ::testing::Test {
 
 class CuttingPage : public PageFixture {
  protected:
-  // A V-cutter of 90 degrees with a 0.2 mm tip, 10 mm deep at most in passes of 5 mm: its radius
-  // is 1.1 mm at a depth of 1 mm, 2.1 mm at 2 mm.
+  // A V-cutter of 90 degrees with a 0.2 mm tip, 10 mm deep at most in passes of 1.5 mm: its
+  // radius is the depth + 0.1 mm.
   static std::unique_ptr<CCutting2DParamPcr> Record() {
     auto r = New<CCutting2DParamPcr>(kPcrCutting2D);
     TOutil data{};
@@ -56,7 +56,7 @@ class CuttingPage : public PageFixture {
     data.Angle = M_PI / 4;
     data.Troncature = 0.0002;
     data.ProfondeurMax = 0.01;
-    data.ProfondeurPasse = 0.005;
+    data.ProfondeurPasse = 0.0015;
     r->SetTool(0, BdOTool("V 90", &data));
     r->GetPasses().NbPasse = 1;
     r->Tgt_IO = 1;
@@ -115,18 +115,18 @@ TEST_F(CuttingPage, FitForToolRoundsTheCornersToTheToolAtTheDepth) {
     Click(page, 1243);
     EXPECT_FALSE(Enabled(page, 1200));
     EXPECT_NEAR(r->RoundedAngles, 0.0011, 1e-12);
-    Type(page, 430, "2 mm");
-    EXPECT_NEAR(r->RoundedAngles, 0.0021, 1e-12);
-    Type(page, 430, "7 mm");  // one pass of 5 mm at most: the corners follow the depth left
-    EXPECT_NEAR(r->GetPasses().HauteurTotale, 0.005, 1e-12);
-    EXPECT_NEAR(r->RoundedAngles, 0.003, 1e-12);  // the whole cutter at 5 mm
+    Type(page, 430, "1.4 mm");
+    EXPECT_NEAR(r->RoundedAngles, 0.0015, 1e-12);
+    Type(page, 430, "2.5 mm");  // one pass of 1.5 mm at most: the corners follow the depth left
+    EXPECT_NEAR(r->GetPasses().HauteurTotale, 0.0015, 1e-12);
+    EXPECT_NEAR(r->RoundedAngles, 0.0016, 1e-12);
     EXPECT_EQ(boxes.Count(), 1u);
     Click(page, 1243);
     EXPECT_TRUE(Enabled(page, 1200));
     sheet.PressButton(PSBTN_OK);
   });
   EXPECT_EQ(r->AutomaticRA, 0);
-  EXPECT_NEAR(r->RoundedAngles, 0.003, 1e-12);
+  EXPECT_NEAR(r->RoundedAngles, 0.0016, 1e-12);
 }
 
 // The cutting module's own tangential input and output replace the sheet's tangential entry/exit
@@ -226,6 +226,23 @@ TEST_F(KnifePage, SideAnglesStayWithinAHalfTurnAndInOrder) {
   EXPECT_NEAR(r->InputOuput_Length, 0.002, 1e-12);
   EXPECT_EQ(r->ModeGestionOuvert, 3);
   EXPECT_EQ(r->CheckInter, 1);
+}
+
+// An inspected record stays read-only on the advanced page, although the floating cutter enables
+// everything there.
+TEST_F(KnifePage, InspectionLeavesTheAdvancedPageReadOnly) {
+  auto r = Record();
+  r->ModeCutter = 2;
+  CPcrPropertySheet sheet(nullptr, r.get(), "t", false, false, true);
+  qv::ui::RunModal(sheet, [&] {
+    CPcrPage* advanced = sheet.FindPage(kPageCutterAdvanced);
+    ASSERT_TRUE(sheet.SetActivePage(advanced));
+    for (int id : {1240, 1244, 1256}) EXPECT_FALSE(Enabled(advanced, id)) << id;
+    auto* radius = qobject_cast<QLineEdit*>(Widget(advanced, 1253));
+    ASSERT_NE(radius, nullptr);
+    EXPECT_TRUE(radius->isReadOnly());
+    sheet.PressButton(PSBTN_OK);
+  });
 }
 
 // Only knives can be chosen; a negative cutting depth is refused and 0 is accepted.

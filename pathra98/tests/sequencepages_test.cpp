@@ -66,9 +66,11 @@ TEST_F(SequencePage, ToolsOfTheThreeStepsBringTheirPagesAndOk) {
   std::unique_ptr<CGammeParamPcr> r = NewSequence();
   ASSERT_NE(r, nullptr);
   int calls = 0;
+  bool cancel = false;
   SetPcrToolChooser([&](CWnd*, int, const char* start, BdOTool* tool, int mask) {
     EXPECT_EQ(mask, 255);
     EXPECT_STREQ(start, "");
+    if (cancel) return false;
     const char* names[3] = {"Cylindrical 6 mm", "Cyl 3", "Cyl 1"};
     const double diameters[3] = {0.006, 0.003, 0.001};
     *tool = Tool(names[calls % 3], 1, diameters[calls % 3], 0.003, 0.001);
@@ -89,6 +91,12 @@ TEST_F(SequencePage, ToolsOfTheThreeStepsBringTheirPagesAndOk) {
 
     Click(page, 1106);  // nothing focused: nothing chosen
     EXPECT_EQ(calls, 0);
+    cancel = true;  // the tool dialog cancelled: nothing changes
+    list->setCurrentRow(0);
+    Click(page, 1106);
+    EXPECT_EQ(sheet.TabDialogIds(), (std::vector<int>{kPageSequence}));
+    EXPECT_FALSE(Ok(sheet)->isEnabled());
+    cancel = false;
     for (int step : {0, 2}) {
       list->setCurrentRow(step);
       Click(page, 1106);
