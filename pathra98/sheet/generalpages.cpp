@@ -10,6 +10,7 @@
 #include "bdotool.h"
 #include "kxresources.h"
 #include "records/oneoprecords.h"
+#include "sheet/pagerows.h"
 
 using qv::ui::Ctl;
 using qv::ui::kGroup;
@@ -18,21 +19,12 @@ using qv::ui::kReadOnly;
 
 namespace {
 
-constexpr const char* kTrackbarClass = "Pathra98Trackbar";
+constexpr const char* kTrackbarClass = kPcrTrackbarClass;
 QWidget* MakeTrackbar(QWidget* parent, const qv::ui::ControlSpec&) {
   auto* slider = new QSlider(Qt::Horizontal, parent);
   slider->setTickPosition(QSlider::TicksBelow);
   return slider;
 }
-
-// The rows every general page shares.
-#define QV_TOOL_ROW                                                     \
-  {1250, Ctl::Picture, nullptr}, {1008, Ctl::Edit, "Tool:", nullptr, nullptr, kReadOnly}, \
-      {1012, Ctl::Button, "Choose...", nullptr, nullptr, 0, nullptr, "Choose the tool in the tool database"}
-#define QV_ACCURACY_ROW                                                                               \
-  {1009, Ctl::Custom, nullptr, nullptr, nullptr, kNoLabel, kTrackbarClass, "Accuracy: coarse to fine"}, \
-      {1014, Ctl::Static, "Accuracy"}, \
-      {1000, Ctl::Edit, nullptr, nullptr, nullptr, kNoLabel}
 
 const qv::ui::ControlSpec kGeneral[] = {
     QV_TOOL_ROW,

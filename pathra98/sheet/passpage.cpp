@@ -183,78 +183,43 @@ void CPassPage::OnFieldLeft(int id) {
   CPcrPasses* r = RecordPasses(m_record);
   if (!r || !IsEditable()) return;
   const double widthStd = OutilGetEpPasseStd(ToolOf(m_record).GetToolData());
+  const auto rule = [&](PcrPassField field, double kept) {
+    ApplyPcrPassFieldRule(*r, field, kept, widthStd);
+    if (field != PcrPassField::Width && field != PcrPassField::Percent) PassPageDepthRule();
+    Refresh();
+  };
   switch (id) {
     case 430: {
       const double kept = r->HauteurTotale;
-      if (!Exchange()) return;
-      if (r->HauteurTotale > 0) {
-        r->HauteurPasse = r->NbPasse > 0 ? r->HauteurTotale / r->NbPasse : r->HauteurTotale;
-      } else if (!(r->HauteurTotale >= 0)) {
-        r->HauteurTotale = kept;
-      } else {
-        r->HauteurPasse = 0;
-        r->NbPasse = 1;
-      }
-      PassPageDepthRule();
-      Refresh();
+      if (Exchange()) rule(PcrPassField::TotalDepth, kept);
       break;
     }
     case 1018: {
       const double kept = r->HauteurPasse;
       if (!Exchange()) return;
-      if (!IsDepthAdjusted()) {
-        if (!(r->HauteurPasse >= 0)) r->HauteurPasse = kept;
-        if (!(r->HauteurPasse >= 0)) r->HauteurPasse = 0.001;
-      } else if (r->HauteurPasse > 0 && r->HauteurPasse <= r->HauteurTotale) {
-        r->NbPasse = static_cast<int>(std::trunc(r->HauteurTotale / r->HauteurPasse));
-        if (r->NbPasse < 1) r->NbPasse = 1;
-        r->HauteurPasse = r->HauteurTotale / r->NbPasse;
-      } else if (r->HauteurPasse == 0) {
-        r->HauteurTotale = 0;
-        r->NbPasse = 1;
-      } else {
-        r->HauteurPasse = kept;
+      if (IsDepthAdjusted()) {
+        rule(PcrPassField::PassDepth, kept);
+        break;
       }
+      if (!(r->HauteurPasse >= 0)) r->HauteurPasse = kept;
+      if (!(r->HauteurPasse >= 0)) r->HauteurPasse = 0.001;
       PassPageDepthRule();
       Refresh();
       break;
     }
     case 427: {
       const int kept = r->NbPasse;
-      if (!Exchange()) return;
-      if (r->NbPasse > 0) {
-        r->HauteurPasse = r->HauteurTotale / r->NbPasse;
-      } else if (r->NbPasse < 0) {
-        r->NbPasse = kept;
-      } else {
-        r->NbPasse = 1;
-        r->HauteurPasse = 0;
-        r->HauteurTotale = 0;
-      }
-      PassPageDepthRule();
-      Refresh();
+      if (Exchange()) rule(PcrPassField::Passes, kept);
       break;
     }
     case 1002: {
       const double kept = r->LargeurPasse;
-      if (!Exchange()) return;
-      // A tool without a standard pass width keeps the percentage as it is.
-      if (r->LargeurPasse > 0) {
-        if (widthStd > 0) r->Pourcent = r->LargeurPasse / widthStd;
-      } else {
-        r->LargeurPasse = kept;
-      }
-      Refresh();
+      if (Exchange()) rule(PcrPassField::Width, kept);
       break;
     }
     case 1004: {
       const double kept = r->Pourcent;
-      if (!Exchange()) return;
-      if (r->Pourcent > 0)
-        r->LargeurPasse = widthStd * r->Pourcent;
-      else
-        r->Pourcent = kept;
-      Refresh();
+      if (Exchange()) rule(PcrPassField::Percent, kept);
       break;
     }
     case 428: {

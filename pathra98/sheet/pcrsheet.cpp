@@ -1,6 +1,7 @@
 // The parameter property sheet and its page bases.
 #include "sheet/pcrsheet.h"
 
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int kSlider = 1009, kAccuracy = 1000, kGroupRespect = 1186, kExpertBox = 1013;
 constexpr int kToolPicture = 1250, kToolName = 1008, kToolButton = 1012, kDepthEdit = 430;
+constexpr int kStepPageCopies = 10;
 
 std::map<int, PcrPageFactory>& PageFactories() {
   static std::map<int, PcrPageFactory> factories;
@@ -227,11 +229,12 @@ std::function<bool(CWnd*, int, const char*, BdOTool*, int)>& ToolChooser() {
   static std::function<bool(CWnd*, int, const char*, BdOTool*, int)> chooser;
   return chooser;
 }
-bool ChooseTool(CWnd* parent, int unit, const char* name, BdOTool* tool, int mask) {
+}  // namespace
+
+bool ChoosePcrTool(CWnd* parent, int unit, const char* name, BdOTool* tool, int mask) {
   if (ToolChooser()) return ToolChooser()(parent, unit, name, tool, mask);
   return BdOOutilDlg(parent, unit, name, tool, mask) != 0;
 }
-}  // namespace
 
 void SetPcrToolChooser(std::function<bool(CWnd*, int, const char*, BdOTool*, int)> chooser) {
   ToolChooser() = std::move(chooser);
@@ -286,7 +289,7 @@ void CPcrToolPage::OnToolChoice(bool depthRule) {
   BdOTool tool;
   m_record->GetTool(tool, 0);
   const std::string start = static_cast<const char*>(m_toolName);
-  if (!ChooseTool(this, GetCurrentUnit(), start.c_str(), &tool, m_toolMask)) return;
+  if (!ChoosePcrTool(this, GetCurrentUnit(), start.c_str(), &tool, m_toolMask)) return;
   m_record->SetTool(0, tool);
   if (depthRule) EnableControl(kDepthEdit, true);
   m_toolName = tool.GetToolName();
@@ -328,6 +331,57 @@ PcrDepthRuleResult ApplyPcrDepthRule(CPcrPasses& r, const TOutil& tool, bool adj
   return result;
 }
 
+void ApplyPcrPassFieldRule(CPcrPasses& p, PcrPassField field, double kept, double widthStd) {
+  switch (field) {
+    case PcrPassField::TotalDepth:
+      if (p.HauteurTotale > 0) {
+        if (p.NbPasse < 1) p.NbPasse = 1;
+        p.HauteurPasse = p.HauteurTotale / p.NbPasse;
+      } else if (!(p.HauteurTotale >= 0)) {
+        p.HauteurTotale = kept;
+      } else {
+        p.HauteurPasse = 0;
+        p.NbPasse = 1;
+      }
+      break;
+    case PcrPassField::PassDepth:
+      if (p.HauteurPasse > 0 && p.HauteurPasse <= p.HauteurTotale) {
+        p.NbPasse = std::max(1, static_cast<int>(std::trunc(p.HauteurTotale / p.HauteurPasse)));
+        p.HauteurPasse = p.HauteurTotale / p.NbPasse;
+      } else if (p.HauteurPasse == 0) {
+        p.HauteurTotale = 0;
+        p.NbPasse = 1;
+      } else {
+        p.HauteurPasse = kept;
+      }
+      break;
+    case PcrPassField::Passes:
+      if (p.NbPasse > 0) {
+        p.HauteurPasse = p.HauteurTotale / p.NbPasse;
+      } else if (p.NbPasse < 0) {
+        p.NbPasse = static_cast<int>(kept);
+      } else {
+        p.NbPasse = 1;
+        p.HauteurPasse = 0;
+        p.HauteurTotale = 0;
+      }
+      break;
+    case PcrPassField::Width:
+      if (p.LargeurPasse > 0) {
+        if (widthStd > 0) p.Pourcent = p.LargeurPasse / widthStd;
+      } else {
+        p.LargeurPasse = kept;
+      }
+      break;
+    case PcrPassField::Percent:
+      if (p.Pourcent > 0)
+        p.LargeurPasse = widthStd * p.Pourcent;
+      else
+        p.Pourcent = kept;
+      break;
+  }
+}
+
 void CPcrToolPage::DepthRule() {
   if (m_toolName.IsEmpty() || !m_record) return;
   CPcrPasses* r = RecordPasses(m_record);
@@ -340,21 +394,25 @@ void CPcrToolPage::DepthRule() {
   if (changed) ShowDepthMessage();
 }
 
-namespace {
-void SetPicture(CDialog* window, int controlId, UINT bitmap) {
+void SetPcrPicture(CDialog* window, int controlId, UINT bitmap) {
   auto* label = qobject_cast<QLabel*>(window ? window->GetDlgItemWidget(controlId) : nullptr);
   if (!label) return;
   const QImage image = KxFindBitmapResource(bitmap);
   label->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(KxDialog::AdjustBmp(window, image, 0, 0)));
 }
-}  // namespace
+
+void SetPcrButtonPicture(CDialog* window, int controlId, UINT bitmap) {
+  auto* button = qobject_cast<QAbstractButton*>(window ? window->GetDlgItemWidget(controlId) : nullptr);
+  const QImage image = KxFindBitmapResource(bitmap);
+  if (button && !image.isNull()) button->setIcon(QIcon(QPixmap::fromImage(image)));
+}
 
 void CPcrToolPage::UpdateToolPicture() {
   CPcrPropertySheet* sheet = GetPcrSheet();
   if (!m_toolName.IsEmpty()) {
     BdOTool tool;
     if (m_record) m_record->GetTool(tool, 0);
-    SetPicture(this, kToolPicture, ToolShapeBitmap(tool.GetToolData()->Type));
+    SetPcrPicture(this, kToolPicture, ToolShapeBitmap(tool.GetToolData()->Type));
     if (sheet) sheet->EnableOk(true);
   } else if (sheet) {
     sheet->EnableOk(false);
@@ -362,7 +420,7 @@ void CPcrToolPage::UpdateToolPicture() {
 }
 
 void CPcrToolPage::ShowToolPicture(CDialog* window, int controlId, const BdOTool& tool) {
-  SetPicture(window, controlId, ToolShapeBitmap(tool.GetToolData()->Type));
+  SetPcrPicture(window, controlId, ToolShapeBitmap(tool.GetToolData()->Type));
 }
 
 // ---- CPcrPropertySheet
@@ -374,9 +432,12 @@ CPcrPropertySheet::CPcrPropertySheet(CWnd* parent, CParamPcr* record, const char
       m_editable(editable),
       m_groupRespectAvailable(groupRespectAvailable) {
   m_psh.dwFlags |= PSH_NOAPPLYNOW;
-  for (auto& [id, factory] : PageFactories())
-    if (factory)
-      if (std::unique_ptr<CPcrPage> page = factory()) m_pages[id] = std::move(page);
+  for (auto& [id, factory] : PageFactories()) {
+    if (!factory) continue;
+    const int copies = id == kPageSequenceStep || id == kPageRelivoStep ? kStepPageCopies : 1;
+    for (int i = 0; i < copies; ++i)
+      if (std::unique_ptr<CPcrPage> page = factory()) m_pages[id].push_back(std::move(page));
+  }
   m_expertMode = 0;
   if (loadDefaults && m_record) m_record->LoadFromProfile();
   ComposePages();
@@ -387,17 +448,19 @@ CPcrPropertySheet::~CPcrPropertySheet() {
   while (GetPageCount() > 0) RemovePage(GetPage(GetPageCount() - 1));
 }
 
-CPcrPage* CPcrPropertySheet::FindPage(int dialogId) const {
+CPcrPage* CPcrPropertySheet::FindPage(int dialogId, int copy) const {
   auto it = m_pages.find(dialogId);
-  return it == m_pages.end() ? nullptr : it->second.get();
+  if (it == m_pages.end() || copy < 0 || copy >= static_cast<int>(it->second.size())) return nullptr;
+  return it->second[static_cast<size_t>(copy)].get();
 }
 
 std::vector<int> CPcrPropertySheet::TabDialogIds() const {
   std::vector<int> ids;
   for (int i = 0; i < GetPageCount(); ++i) {
     const CPropertyPage* page = GetPage(i);
-    for (const auto& [id, object] : m_pages)
-      if (object.get() == page) ids.push_back(id);
+    for (const auto& [id, objects] : m_pages)
+      for (const auto& object : objects)
+        if (object.get() == page) ids.push_back(id);
   }
   return ids;
 }
@@ -449,6 +512,25 @@ void CPcrPropertySheet::AddSequencePage() {
   AddRecordPage(page, nullptr);
   SetActivePage(page);
   SetActivePage(previous);
+}
+
+void CPcrPropertySheet::AddSequenceStepPages(const int* flags, int count, const UINT* nameIds) {
+  if (m_expertMode == 1) SetExpertMode(0);
+  for (int i = 0; i < count; ++i)
+    if (CPcrPage* page = Page(kPageSequenceStep, i); page && GetPageIndex(page) >= 0) RemovePage(page);
+  static const char* const kStepNames[] = {"Roughing", "Semi-roughing", "Finishing"};
+  for (int i = 0; i < count; ++i) {
+    if (flags[i] != 1) continue;
+    CPcrPage* page = Page(kPageSequenceStep, i);
+    auto* step = dynamic_cast<CSequenceStepPageAccess*>(page);
+    if (!step) continue;
+    BdOTool tool;
+    if (m_record) m_record->GetTool(tool, i);
+    const CString title(qv::Utf8Prefix(tool.GetToolName().Utf8(), 10).c_str());
+    const char* fallback = i < 3 ? kStepNames[i] : "";
+    step->SetStep(i, i == count - 1 ? 34 : 10, title, CString(PcrText(nameIds[i], fallback).c_str()));
+    AddRecordPage(page, nullptr);
+  }
 }
 
 void CPcrPropertySheet::Recompose() {
@@ -512,7 +594,14 @@ void CPcrPropertySheet::ComposePages() {
     case kPcrCutting3D: AddGeneralPage(false, 0); AddPassPage(3, nullptr); break;
     case kPcrEngraving3D: AddGeneralPage(false, 0); AddPassPage(43, nullptr); break;
     case kPcrIntaglio: AddGeneralPage(false, 1); AddPassPage(33, nullptr); break;
-    case kPcrSequence: AddRecordPage(KindPage(kPageSequence), nullptr); break;  // step pages come with it
+    case kPcrSequence: {
+      AddRecordPage(KindPage(kPageSequence), nullptr);
+      const int all = m_record->GetNumberOfSubStruct() >= 3 ? 1 : 0;
+      const int flags[3] = {all, all, all};
+      static const UINT names[3] = {366, 364, 365};
+      AddSequenceStepPages(flags, 3, names);
+      break;
+    }
     case kPcrFinishing: AddGeneralPage(false, 0); AddPassPage(35, nullptr); break;
     case kPcrFinishing3D: AddGeneralPage(false, 0); AddPassPage(3, nullptr); break;
     case kPcrRelivo:

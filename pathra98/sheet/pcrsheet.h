@@ -24,6 +24,7 @@
 #include "shell/unitvalues.h"
 
 class BdOTool;
+class C1OPSParamPcr;
 class CParamPcr;
 class CPcrPasses;
 class CPcrPropertySheet;
@@ -158,9 +159,17 @@ class CPcrToolPage : public CPcrAccuracyPage {
 // Puts another tool choice in place of the tool database dialog (tests); an empty function
 // restores the dialog. Answers true with the chosen tool in *tool.
 void SetPcrToolChooser(std::function<bool(CWnd* parent, int unit, const char* name, BdOTool* tool, int mask)> chooser);
+// The tool database dialog (or the test's chooser): true with the chosen tool in *tool.
+bool ChoosePcrTool(CWnd* parent, int unit, const char* name, BdOTool* tool, int mask);
 
 // The picture of a tool shape code (resources 966, 134, 138, 963, 962, 150, 1053, 1055).
 UINT ToolShapeBitmap(int shapeCode);
+
+// The picture of resource `bitmap`, scaled to the dialog font, into static control `controlId`
+// (emptied when the plug-in has no such picture).
+void SetPcrPicture(CDialog* window, int controlId, UINT bitmap);
+// The picture of resource `bitmap` as the face of button `controlId` (none when not shipped).
+void SetPcrButtonPicture(CDialog* window, int controlId, UINT bitmap);
 
 // The pass parameters of a record (null when it has none) and its tool's data.
 CPcrPasses* RecordPasses(CParamPcr* record);
@@ -172,6 +181,14 @@ struct PcrDepthRuleResult {
   bool passCut = false;       // the pass depth was lowered
 };
 PcrDepthRuleResult ApplyPcrDepthRule(CPcrPasses& passes, const TOutil& tool, bool adjust);
+// The rules of the pass fields a user leaves, shared by the pass page and the sequence step pages
+// (with depth adjustment), once the field is exchanged; `kept` is the field's value before. A
+// positive total depth is split over the passes, a pass depth within it evens the passes out, a
+// count of 0 means one pass of nothing; a width or percentage follows the other through the tool's
+// standard pass width `widthStd` (a width for a tool without one keeps the percentage). What
+// cannot be is refused: the kept value comes back.
+enum class PcrPassField { TotalDepth, PassDepth, Passes, Width, Percent };
+void ApplyPcrPassFieldRule(CPcrPasses& passes, PcrPassField field, double kept, double widthStd);
 // The engraving-depth message (string 665), in a box with an OK button.
 void ShowDepthMessage();
 // The plug-in's text `id`, or the fallback.
@@ -207,14 +224,20 @@ class CPcrPropertySheet : public CPropertySheet {
   void Recompose();
   void SetPassPageBits(int bits);
   void ClearPassPageBits(int bits);
+  // Puts on the tab strip the step pages of a three-step sequence whose `flags` say they have a
+  // tool: the last step's page shows the depths and "Skip external" (mask 34), the others the
+  // depths and the stepover (mask 10); each is titled with its tool's name and named by the text
+  // of `nameIds`. Step pages below `count` already there are taken off first.
+  void AddSequenceStepPages(const int* flags, int count, const UINT* nameIds);
   void SetDepthAdjusted(bool on) { m_depthAdjusted = on; }
   bool IsDepthAdjusted() const { return m_depthAdjusted; }
 
   // Whether every page of the record's kind is present (projection, tangential, information and
   // report pages aside); false for a kind without pages. The entries open no sheet otherwise.
   bool HasKindPages() const { return m_kindPages; }
-  // The page object of a dialog id, null when the plug-in has no such page.
-  CPcrPage* FindPage(int dialogId) const;
+  // The page object of a dialog id (the `copy`-th of a step page), null when the plug-in has no
+  // such page.
+  CPcrPage* FindPage(int dialogId, int copy = 0) const;
   // The pages on the tab strip, by dialog id, in order (tests and the report).
   std::vector<int> TabDialogIds() const;
   // The sheet's OK button (enabled only with a tool on the tool pages).
@@ -224,7 +247,7 @@ class CPcrPropertySheet : public CPropertySheet {
 
  private:
   void ComposePages();
-  CPcrPage* Page(int dialogId) const { return FindPage(dialogId); }
+  CPcrPage* Page(int dialogId, int copy = 0) const { return FindPage(dialogId, copy); }
   // A page the kind cannot do without: its absence is noted.
   CPcrPage* KindPage(int dialogId);
   void AddPassPage(int mask, CParamPcr* record, bool laserPictures = false);
@@ -240,7 +263,8 @@ class CPcrPropertySheet : public CPropertySheet {
   bool m_depthAdjusted = true;
   bool m_kindPages = false;
   double m_reliefResolution = 0;
-  std::map<int, std::unique_ptr<CPcrPage>> m_pages;  // one object of every page class
+  // One object of every page class; ten of each step page.
+  std::map<int, std::vector<std::unique_ptr<CPcrPage>>> m_pages;
 };
 
 // Page classes by dialog id. A factory makes the page object the sheet holds.
@@ -254,6 +278,12 @@ class CPassPageAccess {
   virtual int GetControlMask() const = 0;
   virtual void SetControlMask(int mask) = 0;
   virtual void SetLaserPictures(int on) = 0;
+};
+// A step page of a sequence (dialog 453): which step it edits, what it shows and how it is named.
+class CSequenceStepPageAccess {
+ public:
+  virtual ~CSequenceStepPageAccess() = default;
+  virtual void SetStep(int stepIndex, int controlMask, const CString& tabTitle, const CString& stepName) = 0;
 };
 // The general page's two settings (dialog 450).
 class CGeneralPageAccess {

@@ -255,15 +255,15 @@ TEST_F(RecordFactory, EditingRunsTheSheetOnACopy) {
   EXPECT_EQ(StoreRecord(r.get()), edited);
   EXPECT_EQ(boxes.Count(), 0u);
 
-  // The vinyl kind's pages come later: no sheet for it, one message each time.
-  RecordPtr vinyl = Own(CreateParamPcr(17, 17, CString("Vinyl")));
-  const Bytes vinylBefore = StoreRecord(vinyl.get());
-  CString vinylName("Vinyl");
-  EXPECT_EQ(PATHRAInitStructPcr(nullptr, 17, 17, vinylName, nullptr, 0, 0, true), nullptr);
+  // The relief kind's pages come later: no sheet for it, one message each time.
+  RecordPtr relief = Own(CreateParamPcr(14, 14, CString("Relief")));
+  const Bytes reliefBefore = StoreRecord(relief.get());
+  CString reliefName("Relief");
+  EXPECT_EQ(PATHRAInitStructPcr(nullptr, 14, 14, reliefName, nullptr, 0, 0, true), nullptr);
   EXPECT_EQ(boxes.Count(), 1u);
-  EXPECT_FALSE(PATHRAViewAndEditStructPcr(nullptr, vinyl.get(), vinylName, nullptr, 0, 0, false));
+  EXPECT_FALSE(PATHRAViewAndEditStructPcr(nullptr, relief.get(), reliefName, nullptr, 0, 0, false));
   EXPECT_EQ(boxes.Count(), 2u);
-  EXPECT_EQ(StoreRecord(vinyl.get()), vinylBefore);
+  EXPECT_EQ(StoreRecord(relief.get()), reliefBefore);
   EXPECT_EQ(modePro(), "0");
 }
 
@@ -276,7 +276,7 @@ TEST_F(RecordFactory, KindsThatCannotBeMadeAreRefusedBeforeTheirSheet) {
   const std::string notAvailable = "This kind of toolpath is not available in this version of the program.";
   for (int kind = 0; kind <= 19; ++kind) {
     SCOPED_TRACE(kind);
-    const bool available = kind == 0 || kind == 2 || kind == 8 || kind == 9 || kind == 10;
+    const bool available = kind == 0 || kind == 2 || kind == 3 || kind == 8 || kind == 9 || kind == 10 || kind == 17;
     qv::ui::MessageBoxRecorder boxes;
     bool opened = false;
     auto cancel = [&opened](QWidget* sheet) {

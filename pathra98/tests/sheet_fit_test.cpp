@@ -6,11 +6,14 @@
 #include <QtWidgets/QLabel>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bdotool.h"
 #include "records/oneoprecords.h"
+#include "records/recordfactory.h"
+#include "records/sequencerecords.h"
 #include "sheet/generalpages.h"
 #include "sheet/passpage.h"
 #include "sheet/pcrsheet.h"
@@ -34,14 +37,16 @@ class SheetFit : public ::testing::Test {
     LoadUnitTable();
     SetCurrentUnit(0);
   }
-  static void Prepare(C1OPSParamPcr& r, int kind) {
+  // The record with a tool (every step of a sequence).
+  static void Prepare(CParamPcr& r, int kind) {
     r.SetIdent(33000, kind, "Test", false);
     TOutil data{};
     data.Type = 1;
     data.Diametre = 0.006;
     data.ProfondeurMax = 0.003;
     data.ProfondeurPasse = 0.001;
-    r.SetTool(0, BdOTool("Cyl 6", &data));
+    for (int step = 0; step < 3; ++step) r.SetTool(step, BdOTool("Cyl 6", &data));
+    if (auto* sequence = dynamic_cast<CGammeParamPcr*>(&r)) sequence->NbTool = 3;
   }
 };
 
@@ -75,10 +80,12 @@ TEST_F(SheetFit, ToolFieldButtonDepthAndSliderAreNamed) {
 
 TEST_F(SheetFit, EveryPageOfTheCommonKindsFitsAndNamesItsFields) {
   std::vector<std::string> problems;
-  for (int kind : {kPcrPlotting, kPcrEngraving2D, kPcrDrilling, kPcrMilling2D, kPcrSweeping}) {
-    C1OPSParamPcr r;
-    Prepare(r, kind);
-    CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+  for (int kind : {kPcrPlotting, kPcrEngraving2D, kPcrDrilling, kPcrMilling2D, kPcrSweeping, kPcrCutting2D, kPcrVinyl,
+                   kPcrSequence}) {
+    std::unique_ptr<CParamPcr> r(NewParamPcr(kind));
+    ASSERT_NE(r, nullptr);
+    Prepare(*r, kind);
+    CPcrPropertySheet sheet(nullptr, r.get(), "t", true, false, true);
     qv::ui::RunModal(sheet, [&] {
       for (int page = 0; page < sheet.GetPageCount(); ++page) {
         sheet.SetActivePage(page);

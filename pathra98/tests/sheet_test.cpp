@@ -24,8 +24,10 @@
 
 #include "bdotool.h"
 #include "generation/progress.h"
+#include "pagetest_support.h"
 #include "records/oneoprecords.h"
 #include "records/recordfactory.h"
+#include "records/sequencerecords.h"
 #include "sheet/generalpages.h"
 #include "sheet/passpage.h"
 #include "sheet/pcrsheet.h"
@@ -37,16 +39,7 @@
 
 namespace {
 
-// A page of a later part of the sheet, standing only for its place on the tab strip.
-template <int Id>
-class PlacePage : public CPcrPage {
- public:
-  PlacePage() : CPcrPage(kTemplate) {}
-
- private:
-  static constexpr qv::ui::ControlSpec kControls[] = {{1, qv::ui::Ctl::Static, "place"}};
-  static inline const qv::ui::DialogTemplate kTemplate{Id, "Place", kControls};
-};
+using pagetest::PlacePage;
 
 class SheetTest : public ::testing::Test {
  protected:
@@ -112,9 +105,10 @@ TEST_F(SheetTest, KindsComposeTheirPagesInOrder) {
       {kPcrMilling2D, true, 0, {kPageMillingGeneral, kPagePass}, true},
       {kPcrSweeping, true, 0, {kPageSweepingGeneral, kPagePass}, true},
       {kPcrStepFinishing, true, 0, {kPageGeneral, kPagePass}, true},
-      {kPcrCutting2D, true, 0, {kPagePass}, false},
+      {kPcrCutting2D, true, 0, {kPageCuttingGeneral, kPagePass}, true},
       {kPcrLaser, true, 0, {kPageLaserGeneral}, false},
-      {kPcrVinyl, true, 0, {}, false},
+      {kPcrVinyl, true, 0, {kPageCutterGeneral, kPageCutterAdvanced}, true},
+      {kPcrSequence, true, 0, {kPageSequence}, true},  // the step pages come with the tools
       {777, true, 1, {kPageMapping}, false},
       {777, true, 0, {}, false},
   };
@@ -540,6 +534,18 @@ TEST_F(SheetTest, EveryPageShowsOneCheckedButtonPerFrame) {
          r->FromIntToExt = v / 4;
        }},
       {kPcrRelivoLaser, 1, [](CParamPcr*, int) {}},
+      {kPcrVinyl, 15,
+       [](CParamPcr* p, int v) {
+         auto* r = dynamic_cast<CCutterParamPcr*>(p);
+         r->ModeCutter = v % 3;
+         r->ModeGestionOuvert = v / 3;
+       }},
+      {kPcrSequence, 4,
+       [](CParamPcr* p, int v) {
+         auto* r = dynamic_cast<CGammeParamPcr*>(p);
+         r->RoughContour = v % 2;
+         r->SemiRoughContour = v / 2;
+       }},
   };
   for (const Case& c : cases)
     for (int v = 0; v < c.variants; ++v) {
