@@ -205,15 +205,8 @@ void CPassPage::OnFieldLeft(int id) {
       if (!IsDepthAdjusted()) {
         if (!(r->HauteurPasse >= 0)) r->HauteurPasse = kept;
         if (!(r->HauteurPasse >= 0)) r->HauteurPasse = 0.001;
-      } else if (r->HauteurPasse > 0 && r->HauteurPasse <= r->HauteurTotale) {
-        r->NbPasse = static_cast<int>(std::trunc(r->HauteurTotale / r->HauteurPasse));
-        if (r->NbPasse < 1) r->NbPasse = 1;
-        r->HauteurPasse = r->HauteurTotale / r->NbPasse;
-      } else if (r->HauteurPasse == 0) {
-        r->HauteurTotale = 0;
-        r->NbPasse = 1;
       } else {
-        r->HauteurPasse = kept;
+        ApplyPassDepthEdit(*r, kept);
       }
       PassPageDepthRule();
       Refresh();

@@ -9,6 +9,7 @@
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QPlainTextEdit>
 
+#include <algorithm>
 #include <cmath>
 
 #include "afx/carray.h"
@@ -328,6 +329,21 @@ PcrDepthRuleResult ApplyPcrDepthRule(CPcrPasses& r, const TOutil& tool, bool adj
   return result;
 }
 
+void ApplyPassDepthEdit(CPcrPasses& r, double kept) {
+  if (r.HauteurPasse > 0 && r.HauteurPasse <= r.HauteurTotale) {
+    // A depth that is a whole number of passes (0.6 mm in passes of 0.2 mm) must not lose a pass
+    // to the rounding of the division and end deeper per pass than asked.
+    const double ratio = r.HauteurTotale / r.HauteurPasse;
+    r.NbPasse = std::max(1, static_cast<int>(std::trunc(ratio * (1 + 1e-9))));
+    r.HauteurPasse = r.HauteurTotale / r.NbPasse;
+  } else if (r.HauteurPasse == 0) {
+    r.HauteurTotale = 0;
+    r.NbPasse = 1;
+  } else {
+    r.HauteurPasse = kept;
+  }
+}
+
 void CPcrToolPage::DepthRule() {
   if (m_toolName.IsEmpty() || !m_record) return;
   CPcrPasses* r = RecordPasses(m_record);
@@ -348,6 +364,16 @@ void SetPicture(CDialog* window, int controlId, UINT bitmap) {
   label->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(KxDialog::AdjustBmp(window, image, 0, 0)));
 }
 }  // namespace
+
+QImage LoadPcrPicture(CWnd* page, UINT id) {
+  const QImage image = KxFindBitmapResource(id);
+  return image.isNull() ? image : KxDialog::AdjustBmp(page, KxDialog::CvtSysColor(image), 0, 0);
+}
+
+void ShowPcrPicture(CDialog* page, int controlId, const QImage& picture) {
+  auto* label = qobject_cast<QLabel*>(page ? page->GetDlgItemWidget(controlId) : nullptr);
+  if (label) label->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+}
 
 void CPcrToolPage::UpdateToolPicture() {
   CPcrPropertySheet* sheet = GetPcrSheet();

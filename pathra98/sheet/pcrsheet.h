@@ -172,8 +172,17 @@ struct PcrDepthRuleResult {
   bool passCut = false;       // the pass depth was lowered
 };
 PcrDepthRuleResult ApplyPcrDepthRule(CPcrPasses& passes, const TOutil& tool, bool adjust);
+// A depth per pass typed (its previous value `kept`): one no deeper than the total depth splits it
+// into whole passes, 0 leaves one pass of nothing, any other one is refused. The caller runs the
+// depth rule and refreshes.
+void ApplyPassDepthEdit(CPcrPasses& passes, double kept);
 // The engraving-depth message (string 665), in a box with an OK button.
 void ShowDepthMessage();
+// A page's picture kept from its initialisation: bitmap `id` in the system colours, scaled to the
+// dialog font (a null image when the plug-in has none). Shown in a static control by
+// ShowPcrPicture; a null image empties the control.
+QImage LoadPcrPicture(CWnd* page, UINT id);
+void ShowPcrPicture(CDialog* page, int controlId, const QImage& picture);
 // The plug-in's text `id`, or the fallback.
 std::string PcrText(UINT id, const char* fallback);
 

@@ -6,11 +6,13 @@
 #include <QtWidgets/QLabel>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bdotool.h"
 #include "records/oneoprecords.h"
+#include "records/recordfactory.h"
 #include "sheet/generalpages.h"
 #include "sheet/passpage.h"
 #include "sheet/pcrsheet.h"
@@ -75,17 +77,31 @@ TEST_F(SheetFit, ToolFieldButtonDepthAndSliderAreNamed) {
 
 TEST_F(SheetFit, EveryPageOfTheCommonKindsFitsAndNamesItsFields) {
   std::vector<std::string> problems;
-  for (int kind : {kPcrPlotting, kPcrEngraving2D, kPcrDrilling, kPcrMilling2D, kPcrSweeping}) {
-    C1OPSParamPcr r;
+  // With the expert mode the tangential page joins the sheet; a projection mode adds its page.
+  const struct {
+    int kind, expert, projection;
+  } cases[] = {{kPcrPlotting, 0, 0}, {kPcrEngraving2D, 0, 0}, {kPcrDrilling, 0, 0}, {kPcrMilling2D, 0, 0},
+               {kPcrSweeping, 0, 0}, {kPcrLaser, 0, 0},      {kPcrLaserEngrave, 0, 0}, {kPcrPlotting, 1, 0},
+               {kPcrEngraving2D, 0, 1}, {kPcrEngraving2D, 0, 2}};
+  for (const auto& c : cases) {
+    const int kind = c.kind;
+    std::unique_ptr<CParamPcr> record(NewParamPcr(kind));
+    auto& r = dynamic_cast<C1OPSParamPcr&>(*record);
     Prepare(r, kind);
+    r.SetMappingOn(c.projection != 0);
+    r.GetMapping().ModeProj = c.projection;
     CPcrPropertySheet sheet(nullptr, &r, "t", true, false, true);
+    sheet.ApplyStoredExpertMode(c.expert);
     qv::ui::RunModal(sheet, [&] {
       for (int page = 0; page < sheet.GetPageCount(); ++page) {
         sheet.SetActivePage(page);
         const std::string where = "kind " + std::to_string(kind) + " page " + std::to_string(page) + ": ";
         for (const std::string& p : qv::ui::ScreenFitProblems(sheet.GetDialog())) problems.push_back(where + p);
         qv::ui::SaveWindowPicture(sheet.GetDialog(),
-                                  ("toolpath-" + std::to_string(kind) + "-" + std::to_string(page)).c_str());
+                                  ("toolpath-" + std::to_string(kind) + (c.expert ? "-expert" : "") +
+                                   (c.projection ? "-projected" + std::to_string(c.projection) : "") + "-" +
+                                   std::to_string(page))
+                                      .c_str());
         // Every visible edit has a name beside it or a tooltip.
         CPropertyPage* p = sheet.GetPage(page);
         for (QWidget* w : p->GetWidget()->findChildren<QWidget*>()) {

@@ -24,6 +24,7 @@
 
 #include "bdotool.h"
 #include "generation/progress.h"
+#include "page_support.h"
 #include "records/oneoprecords.h"
 #include "records/recordfactory.h"
 #include "sheet/generalpages.h"
@@ -34,6 +35,8 @@
 #include "ui/app.h"
 #include "ui/modaltest.h"
 #include "ui/msgbox.h"
+
+using namespace pagetest;
 
 namespace {
 
@@ -54,11 +57,8 @@ class SheetTest : public ::testing::Test {
     qv::ui::EnsureApplication();
     LoadUnitTable();
     SetCurrentUnit(0);  // millimetres
-    RegisterPcrPage(kPageTangential, [] { return std::make_unique<PlacePage<kPageTangential>>(); });
     RegisterPcrPage(kPageToolpathInfo, [] { return std::make_unique<PlacePage<kPageToolpathInfo>>(); });
     RegisterPcrPage(kPageReport, [] { return std::make_unique<PlacePage<kPageReport>>(); });
-    RegisterPcrPage(kPageMapping, [] { return std::make_unique<PlacePage<kPageMapping>>(); });
-    RegisterPcrPage(kPageCurveMapping, [] { return std::make_unique<PlacePage<kPageCurveMapping>>(); });
   }
   void TearDown() override { SetPcrToolChooser(nullptr); }
 
@@ -73,25 +73,6 @@ class SheetTest : public ::testing::Test {
     data.ProfondeurMax = 0.003;
     data.ProfondeurPasse = 0.001;
     r.SetTool(0, BdOTool("Cyl 6", &data));
-  }
-
-  static QWidget* Widget(CDialog* page, int id) { return page ? page->GetDlgItemWidget(id) : nullptr; }
-  static void Type(CDialog* page, int id, const char* text) {
-    auto* e = qobject_cast<QLineEdit*>(Widget(page, id));
-    ASSERT_NE(e, nullptr) << id;
-    e->setText(QString::fromUtf8(text));
-    e->setModified(true);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(e, &out);
-  }
-  static void Click(CDialog* page, int id) {
-    auto* b = qobject_cast<QAbstractButton*>(Widget(page, id));
-    ASSERT_NE(b, nullptr) << id;
-    b->click();
-  }
-  static bool Visible(CDialog* page, int id) {
-    QWidget* w = Widget(page, id);
-    return w && !w->isHidden();
   }
 };
 
@@ -113,7 +94,7 @@ TEST_F(SheetTest, KindsComposeTheirPagesInOrder) {
       {kPcrSweeping, true, 0, {kPageSweepingGeneral, kPagePass}, true},
       {kPcrStepFinishing, true, 0, {kPageGeneral, kPagePass}, true},
       {kPcrCutting2D, true, 0, {kPagePass}, false},
-      {kPcrLaser, true, 0, {kPageLaserGeneral}, false},
+      {kPcrLaser, true, 0, {kPageLaserGeneral, kPageLaserOptimisation}, true},
       {kPcrVinyl, true, 0, {}, false},
       {777, true, 1, {kPageMapping}, false},
       {777, true, 0, {}, false},
@@ -540,6 +521,7 @@ TEST_F(SheetTest, EveryPageShowsOneCheckedButtonPerFrame) {
          r->FromIntToExt = v / 4;
        }},
       {kPcrRelivoLaser, 1, [](CParamPcr*, int) {}},
+      {kPcrLaserEngrave, 4, [](CParamPcr* p, int v) { dynamic_cast<CLaserParamPcr3D*>(p)->ModeOptimisation = v; }},
   };
   for (const Case& c : cases)
     for (int v = 0; v < c.variants; ++v) {
