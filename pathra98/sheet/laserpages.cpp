@@ -171,6 +171,7 @@ BOOL CLaserOptimisationPage::OnInitDialog() {
   CPcrPage::OnInitDialog();
   const UINT ids[3] = {149, 998, 999};
   for (int i = 0; i < 3; ++i) m_pictures[i] = LoadPcrPicture(this, ids[i]);
+  ShowPcrPicture(this, 1074, LoadPcrPicture(this, 143));
   EnableOptimisation();
   if (!IsEditable()) MakeReadOnly(GetWidget(), false);
   return TRUE;
@@ -272,6 +273,7 @@ void CLaserEngraveGeneralPage::DoDataExchange(CDataExchange* pDX) {
 BOOL CLaserEngraveGeneralPage::OnInitDialog() {
   m_toolMask = 64;
   CPcrToolPage::OnInitDialog();
+  ShowPcrPicture(this, 1019, LoadPcrPicture(this, 1082));
   CPcrPropertySheet* sheet = GetPcrSheet();
   ShowControl(1186, sheet && sheet->IsGroupRespectAvailable());
   // The depths are the tool's to limit: without a tool they wait for one.
@@ -388,6 +390,7 @@ void CLaserEngraveAdvancedPage::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CLaserEngraveAdvancedPage::OnInitDialog() {
   CPcrPage::OnInitDialog();
+  ShowPcrPicture(this, 1074, LoadPcrPicture(this, 143));
   EnableDeltas();
   if (!IsEditable()) MakeReadOnly(GetWidget(), false);
   return TRUE;

@@ -155,6 +155,7 @@ void CTangentialPage::EnableForSwitch(bool on) {
 BOOL CTangentialPage::OnInitDialog() {
   CPcrPage::OnInitDialog();
   EnableForSwitch(IsEditable() && m_record && m_record->RaccordTgt);
+  ShowPcrPicture(this, 1027, LoadPcrPicture(this, 136));
   SetButtonPicture(this, 1037, 989);
   SetButtonPicture(this, 1038, 137);
   Refresh();
@@ -209,6 +210,7 @@ BOOL CMappingPage::OnInitDialog() {
   if (!IsEditable()) MakeReadOnly(GetWidget(), false);
   m_pictures[0] = LoadPcrPicture(this, 178);
   m_pictures[1] = LoadPcrPicture(this, 1070);
+  ShowPcrPicture(this, 1020, LoadPcrPicture(this, 179));
   ShowSidePicture();
   return TRUE;
 }
@@ -253,6 +255,7 @@ void CCurveMappingPage::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CCurveMappingPage::OnInitDialog() {
   CPcrPage::OnInitDialog();
+  ShowPcrPicture(this, 1034, LoadPcrPicture(this, 1084));
   if (!IsEditable()) MakeReadOnly(GetWidget(), false);
   return TRUE;
 }
