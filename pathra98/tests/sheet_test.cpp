@@ -285,6 +285,10 @@ TEST_F(SheetTest, PassPageSplitsTheDepthIntoEqualPasses) {
     Type(pass, 427, "0");  // no pass: one pass of nothing
     EXPECT_EQ(r.GetPasses().NbPasse, 1);
     EXPECT_EQ(r.GetPasses().HauteurTotale, 0);
+    Type(pass, 430, "0.6 mm");
+    Type(pass, 1018, "0.2 mm");  // a whole number of passes, whatever the rounding of 0.6 / 0.2
+    EXPECT_EQ(r.GetPasses().NbPasse, 3);
+    EXPECT_DOUBLE_EQ(r.GetPasses().HauteurPasse, 0.0002);
     sheet.PressButton(PSBTN_OK);
   });
   EXPECT_EQ(boxes.Count(), 0u);
