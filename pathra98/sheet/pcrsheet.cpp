@@ -10,6 +10,7 @@
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QPlainTextEdit>
 
+#include <algorithm>
 #include <cmath>
 
 #include "afx/carray.h"
@@ -346,7 +347,9 @@ void ApplyPcrPassFieldRule(CPcrPasses& p, PcrPassField field, double kept, doubl
       break;
     case PcrPassField::PassDepth:
       if (p.HauteurPasse > 0 && p.HauteurPasse <= p.HauteurTotale) {
-        p.NbPasse = std::max(1, static_cast<int>(std::trunc(p.HauteurTotale / p.HauteurPasse)));
+        // A depth that is a whole number of passes (0.6 mm in passes of 0.2 mm) must not lose a
+        // pass to the rounding of the division and end deeper per pass than asked.
+        p.NbPasse = std::max(1, static_cast<int>(std::trunc(p.HauteurTotale / p.HauteurPasse * (1 + 1e-9))));
         p.HauteurPasse = p.HauteurTotale / p.NbPasse;
       } else if (p.HauteurPasse == 0) {
         p.HauteurTotale = 0;
@@ -405,6 +408,16 @@ void SetPcrButtonPicture(CDialog* window, int controlId, UINT bitmap) {
   auto* button = qobject_cast<QAbstractButton*>(window ? window->GetDlgItemWidget(controlId) : nullptr);
   const QImage image = KxFindBitmapResource(bitmap);
   if (button && !image.isNull()) button->setIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+QImage LoadPcrPicture(CWnd* page, UINT id) {
+  const QImage image = KxFindBitmapResource(id);
+  return image.isNull() ? image : KxDialog::AdjustBmp(page, KxDialog::CvtSysColor(image), 0, 0);
+}
+
+void ShowPcrPicture(CDialog* page, int controlId, const QImage& picture) {
+  auto* label = qobject_cast<QLabel*>(page ? page->GetDlgItemWidget(controlId) : nullptr);
+  if (label) label->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
 }
 
 void CPcrToolPage::UpdateToolPicture() {

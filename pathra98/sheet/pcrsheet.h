@@ -191,6 +191,11 @@ enum class PcrPassField { TotalDepth, PassDepth, Passes, Width, Percent };
 void ApplyPcrPassFieldRule(CPcrPasses& passes, PcrPassField field, double kept, double widthStd);
 // The engraving-depth message (string 665), in a box with an OK button.
 void ShowDepthMessage();
+// A page's picture kept from its initialisation: bitmap `id` in the system colours, scaled to the
+// dialog font (a null image when the plug-in has none). Shown in a static control by
+// ShowPcrPicture; a null image empties the control.
+QImage LoadPcrPicture(CWnd* page, UINT id);
+void ShowPcrPicture(CDialog* page, int controlId, const QImage& picture);
 // The plug-in's text `id`, or the fallback.
 std::string PcrText(UINT id, const char* fallback);
 

@@ -1,6 +1,6 @@
-// Shared by the tests of the sequence, cutting and knife pages: the user's hand on a page (typing
-// into a field and leaving it, clicking), tools, and a stand-in for a page of another part of the
-// sheet.
+// Shared by the page tests: the user's hand on a page (typing into a field and leaving it,
+// clicking), on a sheet an edit entry opens, tools, and a stand-in for a page of another part of
+// the sheet.
 #pragma once
 
 #include <QtCore/QCoreApplication>
@@ -8,18 +8,23 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "bdotool.h"
 #include "sheet/pcrsheet.h"
 #include "toolra.h"
+#include "ui/modaltest.h"
 
 namespace pagetest {
 
 inline QWidget* Widget(CDialog* page, int id) { return page ? page->GetDlgItemWidget(id) : nullptr; }
+inline QLineEdit* Edit(CDialog* page, int id) { return qobject_cast<QLineEdit*>(Widget(page, id)); }
 
 // Types `text` into a field and leaves it, as the user does with the Tab key.
 inline void TypeInto(QLineEdit* e, const char* text) {
@@ -43,6 +48,31 @@ inline bool Enabled(CDialog* page, int id) {
   QWidget* w = Widget(page, id);
   return w && w->isEnabled();
 }
+inline bool Visible(CDialog* page, int id) {
+  QWidget* w = Widget(page, id);
+  return w && !w->isHidden();
+}
+// An edit the user can type into: enabled and not read-only.
+inline bool Writable(CDialog* page, int id) {
+  QLineEdit* e = Edit(page, id);
+  return e && e->isEnabled() && !e->isReadOnly();
+}
+// The user of a sheet an edit entry opens: goes to the page of tab `tab` (-1: the last one), does
+// `act` there and closes the sheet with `button`. *opened tells whether a sheet opened.
+inline std::function<void(QWidget*)> SheetUser(const char* button, bool* opened, int tab,
+                                               std::function<void(QWidget* page)> act) {
+  return [=](QWidget* sheet) {
+    *opened = sheet != nullptr;
+    if (!sheet) return;
+    auto* tabs = sheet->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(tab < 0 ? tabs->count() - 1 : tab);
+    act(tabs->currentWidget());
+    QPushButton* b = qv::ui::FindButton(sheet, button);
+    ASSERT_NE(b, nullptr);
+    b->click();
+  };
+}
 // The field a label names in a window ("Depth:").
 inline QLineEdit* FieldNamed(QWidget* window, const char* label) {
   if (!window) return nullptr;
@@ -62,6 +92,9 @@ inline BdOTool Tool(const char* name, int shape, double diameter, double maxDept
   data.ProfondeurPasse = passDepth;
   return BdOTool(name, &data);
 }
+
+// A laser of 0.1 mm that may go 3 mm deep, 1 mm per pass.
+inline BdOTool LaserTool() { return Tool("Laser 0.1", 6, 0.0001, 0.003, 0.001); }
 
 // A page of another part of the sheet, standing only for its place on the tab strip; registered
 // only while the plug-in has no page of that dialog.

@@ -80,19 +80,35 @@ TEST_F(SheetFit, ToolFieldButtonDepthAndSliderAreNamed) {
 
 TEST_F(SheetFit, EveryPageOfTheCommonKindsFitsAndNamesItsFields) {
   std::vector<std::string> problems;
-  for (int kind : {kPcrPlotting, kPcrEngraving2D, kPcrDrilling, kPcrMilling2D, kPcrSweeping, kPcrCutting2D, kPcrVinyl,
-                   kPcrSequence}) {
+  // With the expert mode the tangential page joins the sheet; a projection mode adds its page.
+  const struct {
+    int kind, expert, projection;
+  } cases[] = {{kPcrPlotting, 0, 0},    {kPcrEngraving2D, 0, 0},  {kPcrDrilling, 0, 0},    {kPcrMilling2D, 0, 0},
+               {kPcrSweeping, 0, 0},    {kPcrLaser, 0, 0},        {kPcrLaserEngrave, 0, 0}, {kPcrCutting2D, 0, 0},
+               {kPcrVinyl, 0, 0},       {kPcrSequence, 0, 0},     {kPcrPlotting, 1, 0},     {kPcrEngraving2D, 0, 1},
+               {kPcrEngraving2D, 0, 2}};
+  for (const auto& c : cases) {
+    const int kind = c.kind;
     std::unique_ptr<CParamPcr> r(NewParamPcr(kind));
     ASSERT_NE(r, nullptr);
     Prepare(*r, kind);
+    if (c.projection) {
+      auto& one = dynamic_cast<C1OPSParamPcr&>(*r);
+      one.SetMappingOn(true);
+      one.GetMapping().ModeProj = c.projection;
+    }
     CPcrPropertySheet sheet(nullptr, r.get(), "t", true, false, true);
+    sheet.ApplyStoredExpertMode(c.expert);
     qv::ui::RunModal(sheet, [&] {
       for (int page = 0; page < sheet.GetPageCount(); ++page) {
         sheet.SetActivePage(page);
         const std::string where = "kind " + std::to_string(kind) + " page " + std::to_string(page) + ": ";
         for (const std::string& p : qv::ui::ScreenFitProblems(sheet.GetDialog())) problems.push_back(where + p);
         qv::ui::SaveWindowPicture(sheet.GetDialog(),
-                                  ("toolpath-" + std::to_string(kind) + "-" + std::to_string(page)).c_str());
+                                  ("toolpath-" + std::to_string(kind) + (c.expert ? "-expert" : "") +
+                                   (c.projection ? "-projected" + std::to_string(c.projection) : "") + "-" +
+                                   std::to_string(page))
+                                      .c_str());
         // Every visible edit has a name beside it or a tooltip.
         CPropertyPage* p = sheet.GetPage(page);
         for (QWidget* w : p->GetWidget()->findChildren<QWidget*>()) {

@@ -37,6 +37,8 @@
 #include "ui/modaltest.h"
 #include "ui/msgbox.h"
 
+using namespace pagetest;
+
 namespace {
 
 using pagetest::PlacePage;
@@ -47,11 +49,8 @@ class SheetTest : public ::testing::Test {
     qv::ui::EnsureApplication();
     LoadUnitTable();
     SetCurrentUnit(0);  // millimetres
-    RegisterPcrPage(kPageTangential, [] { return std::make_unique<PlacePage<kPageTangential>>(); });
     RegisterPcrPage(kPageToolpathInfo, [] { return std::make_unique<PlacePage<kPageToolpathInfo>>(); });
     RegisterPcrPage(kPageReport, [] { return std::make_unique<PlacePage<kPageReport>>(); });
-    RegisterPcrPage(kPageMapping, [] { return std::make_unique<PlacePage<kPageMapping>>(); });
-    RegisterPcrPage(kPageCurveMapping, [] { return std::make_unique<PlacePage<kPageCurveMapping>>(); });
   }
   void TearDown() override { SetPcrToolChooser(nullptr); }
 
@@ -66,25 +65,6 @@ class SheetTest : public ::testing::Test {
     data.ProfondeurMax = 0.003;
     data.ProfondeurPasse = 0.001;
     r.SetTool(0, BdOTool("Cyl 6", &data));
-  }
-
-  static QWidget* Widget(CDialog* page, int id) { return page ? page->GetDlgItemWidget(id) : nullptr; }
-  static void Type(CDialog* page, int id, const char* text) {
-    auto* e = qobject_cast<QLineEdit*>(Widget(page, id));
-    ASSERT_NE(e, nullptr) << id;
-    e->setText(QString::fromUtf8(text));
-    e->setModified(true);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(e, &out);
-  }
-  static void Click(CDialog* page, int id) {
-    auto* b = qobject_cast<QAbstractButton*>(Widget(page, id));
-    ASSERT_NE(b, nullptr) << id;
-    b->click();
-  }
-  static bool Visible(CDialog* page, int id) {
-    QWidget* w = Widget(page, id);
-    return w && !w->isHidden();
   }
 };
 
@@ -106,7 +86,7 @@ TEST_F(SheetTest, KindsComposeTheirPagesInOrder) {
       {kPcrSweeping, true, 0, {kPageSweepingGeneral, kPagePass}, true},
       {kPcrStepFinishing, true, 0, {kPageGeneral, kPagePass}, true},
       {kPcrCutting2D, true, 0, {kPageCuttingGeneral, kPagePass}, true},
-      {kPcrLaser, true, 0, {kPageLaserGeneral}, false},
+      {kPcrLaser, true, 0, {kPageLaserGeneral, kPageLaserOptimisation}, true},
       {kPcrVinyl, true, 0, {kPageCutterGeneral, kPageCutterAdvanced}, true},
       {kPcrSequence, true, 0, {kPageSequence}, true},  // the step pages come with the tools
       {777, true, 1, {kPageMapping}, false},
@@ -298,6 +278,10 @@ TEST_F(SheetTest, PassPageSplitsTheDepthIntoEqualPasses) {
     Type(pass, 427, "0");  // no pass: one pass of nothing
     EXPECT_EQ(r.GetPasses().NbPasse, 1);
     EXPECT_EQ(r.GetPasses().HauteurTotale, 0);
+    Type(pass, 430, "0.6 mm");
+    Type(pass, 1018, "0.2 mm");  // a whole number of passes, whatever the rounding of 0.6 / 0.2
+    EXPECT_EQ(r.GetPasses().NbPasse, 3);
+    EXPECT_DOUBLE_EQ(r.GetPasses().HauteurPasse, 0.0002);
     sheet.PressButton(PSBTN_OK);
   });
   EXPECT_EQ(boxes.Count(), 0u);
@@ -546,6 +530,7 @@ TEST_F(SheetTest, EveryPageShowsOneCheckedButtonPerFrame) {
          r->RoughContour = v % 2;
          r->SemiRoughContour = v / 2;
        }},
+      {kPcrLaserEngrave, 4, [](CParamPcr* p, int v) { dynamic_cast<CLaserParamPcr3D*>(p)->ModeOptimisation = v; }},
   };
   for (const Case& c : cases)
     for (int v = 0; v < c.variants; ++v) {
