@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 #include "gxscalar.h"
 #include "kxvfile.h"
@@ -457,22 +458,14 @@ class Writer {
       SubHeading(706);
     }
     BlankLine();
-    Heading(366);
-    if (r.RoughContour == 0) {
-      WordLine(295, 315);
-    } else {
-      WordLine(295, 314);
-      AngleLine(291, r.AngleRough);
+    // How roughing and semi-roughing machine: contouring, or sweeping at an angle.
+    for (const auto& [heading, contour, angle] :
+         {std::tuple{366u, r.RoughContour, r.AngleRough}, std::tuple{364u, r.SemiRoughContour, r.AngleSemiRough}}) {
+      Heading(heading);
+      WordLine(295, contour == 0 ? 315 : 314);
+      if (contour != 0) AngleLine(291, angle);
+      BlankLine();
     }
-    BlankLine();
-    Heading(364);
-    if (r.SemiRoughContour == 0) {
-      WordLine(295, 315);
-    } else {
-      WordLine(295, 314);
-      AngleLine(291, r.AngleSemiRough);
-    }
-    BlankLine();
     Separator();
     const int steps = r.NbTool < 0 ? 0 : r.NbTool > CGammeParamPcr::kSteps ? CGammeParamPcr::kSteps : r.NbTool;
     for (int i = 0; i < steps; ++i) {
