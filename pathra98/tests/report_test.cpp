@@ -442,7 +442,7 @@ TEST_F(ReportTest, ShowReportExportRunsTheDialog) {
   QTimer::singleShot(0, [&] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* dialog = qobject_cast<QDialog*>(w);
-      if (!dialog || !dialog->isVisible()) continue;
+      if (!dialog || !dialog->isVisible() || dialog->windowTitle() != "Toolpaths report ...") continue;
       if (auto* edit = dialog->findChild<QTextEdit*>()) seen = edit->toPlainText().contains("Engraving 2D");
       dialog->reject();
     }
