@@ -362,6 +362,7 @@ QWidget* MakeRichEdit(QWidget* parent, const qv::ui::ControlSpec&) {
   edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   edit->setMinimumSize(440, 420);
+  edit->setTabStopDistance(48);  // the report's \deftab720: half an inch at 96 dots per inch
   return edit;
 }
 
@@ -411,7 +412,10 @@ QTextEdit* CReportDlg::ReportControl() const { return ReportEdit(this); }
 
 BOOL CReportDlg::OnInitDialog() {
   KxDialog::OnInitDialog();
-  InsertReportRtf(ReportControl(), m_report.Utf8());
+  if (QTextEdit* edit = ReportControl()) {
+    InsertReportRtf(edit, m_report.Utf8());
+    edit->moveCursor(QTextCursor::Start);
+  }
   return TRUE;
 }
 
@@ -435,6 +439,7 @@ BOOL CReportPage::OnInitDialog() {
     sheet->BuildReportText(texts);
     for (const CString& text : texts) InsertReportRtf(edit, text.Utf8());
   }
+  if (edit) edit->moveCursor(QTextCursor::Start);
   return TRUE;
 }
 

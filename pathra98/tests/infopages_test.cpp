@@ -62,6 +62,7 @@ TEST_F(InfoPageTest, OneFileShowsItsBoxLengthsDepthAndTime) {
     EXPECT_EQ(Field(page, 1055), "1.500 mm");
     EXPECT_TRUE(qobject_cast<QLineEdit*>(page->GetDlgItemWidget(1049))->isReadOnly());
     EXPECT_TRUE(qv::ui::ScreenFitProblems(sheet.GetDialog()).empty());
+    qv::ui::SaveWindowPicture(sheet.GetDialog(), "toolpath-information");
     sheet.EndDialog(IDOK);
   });
 }
@@ -144,6 +145,8 @@ TEST_F(InfoPageSequenceTest, AllFilesTogetherThenOneAlone) {
     EXPECT_EQ(Field(page, 1054), "0.000 mm");
     EXPECT_EQ(Field(page, 1055), "2.500 mm");
 
+    EXPECT_TRUE(qv::ui::ScreenFitProblems(page->GetPcrSheet()->GetDialog()).empty());
+    qv::ui::SaveWindowPicture(page->GetPcrSheet()->GetDialog(), "toolpath-sequence-information");
     Choose(page, 2);
     EXPECT_EQ(Field(page, 1048), "step 2");
     EXPECT_EQ(Field(page, 1049), "120.000 mm");

@@ -400,6 +400,7 @@ TEST_F(ReportTest, DialogCopiesAndEditsIntoTheUsersFolder) {
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_NE(edit->toPlainText().indexOf("120.000 mm"), -1);
     EXPECT_TRUE(qv::ui::ScreenFitProblems(dlg.GetDialog()).empty());
+    qv::ui::SaveWindowPicture(dlg.GetDialog(), "toolpath-report");
     for (const char* caption : {"Copy", "Edit", "Close"}) {
       QPushButton* b = qv::ui::FindButton(dlg.GetDialog(), caption);
       ASSERT_NE(b, nullptr) << caption;
@@ -469,6 +470,7 @@ TEST_F(ReportTest, SheetReportPageIsLastAndShowsTheRecord) {
     EXPECT_NE(text.indexOf("My toolpath"), -1) << text.toStdString();
     EXPECT_NE(text.indexOf("120.000 mm"), -1);
     EXPECT_TRUE(qv::ui::ScreenFitProblems(sheet.GetDialog()).empty());
+    qv::ui::SaveWindowPicture(sheet.GetDialog(), "toolpath-report-page");
     sheet.EndDialog(IDOK);
   });
 }
