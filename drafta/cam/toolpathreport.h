@@ -1,7 +1,7 @@
 // The CAM plug-in's toolpath report: a rich-text report begun, given one section for each record
-// with its toolpath files, ended and shown. Bound by name in the plug-in (shell/pathra98link.cpp);
-// while the plug-in does not export them, no section is made and showing the report tells the
-// user it is not available.
+// with its toolpath files, ended and shown. Bound by name in the plug-in (shell/pathra98link.cpp,
+// bodies in pathra98/report/); without the plug-in no section is made and showing the report
+// tells the user it is not available.
 #pragma once
 
 #include "afx/collections.h"

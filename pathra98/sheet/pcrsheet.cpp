@@ -508,8 +508,7 @@ void CPcrPropertySheet::SetFileList(const std::vector<CString>& paths, const std
                                     const std::vector<BdOTool>& tools) {
   m_filePaths = paths;
   m_toolpathNames = names;
-  // The sequence information page receives the lists with the tools when it exists.
-  (void)tools;
+  m_fileTools = tools;  // read by the sequence information page
 }
 
 void CPcrPropertySheet::AddRecordPage(CPcrPage* page, CParamPcr* record) {

@@ -215,6 +215,10 @@ class CPcrPropertySheet : public CPropertySheet {
   const CString& GetSingleFile() const { return m_singleFile; }
   const std::vector<CString>& GetFilePaths() const { return m_filePaths; }
   const std::vector<CString>& GetToolpathNames() const { return m_toolpathNames; }
+  // The tool of each file of a sequence, in file order (SetFileList).
+  const std::vector<BdOTool>& GetFileTools() const { return m_fileTools; }
+  // Appends the toolpath report of the record and its files (report/reportdlg.cpp).
+  void BuildReportText(std::vector<CString>& texts);
 
   void SetGroupRespectAvailable(bool available) { m_groupRespectAvailable = available; }
   bool IsGroupRespectAvailable() const { return m_groupRespectAvailable; }
@@ -262,6 +266,7 @@ class CPcrPropertySheet : public CPropertySheet {
   CString m_singleFile;
   std::vector<CString> m_filePaths;
   std::vector<CString> m_toolpathNames;
+  std::vector<BdOTool> m_fileTools;
   bool m_editable = true;
   int m_expertMode = 0;
   bool m_groupRespectAvailable = false;

@@ -1,10 +1,14 @@
 // The toolpath list window's report and simulations in the real main frame with the CAM plug-in:
 // the menu's enabling, what "Simulation ..." and "NC simulation ..." hand to the simulation (the
 // chosen toolpaths by tool shape and kind, the selected drawing as a stock file that is gone
-// afterwards), the relief the rendering adds in one step, their refusals, and the report while
-// the plug-in does not offer it.
+// afterwards), the relief the rendering adds in one step, their refusals, and the report the
+// plug-in shows.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTreeWidget>
 
 #include <filesystem>
@@ -214,16 +218,33 @@ TEST_F(ListWindowLaterTest, NoRenderedMapAddsNothing) {
   EXPECT_EQ(boxes_.Count(), 0u);
 }
 
-// The CAM plug-in does not offer the toolpath report yet: the user is told, nothing changes;
-// without an item nothing happens.
-TEST_F(ListWindowLaterTest, ReportWithoutThePluginsReportSaysSo) {
+// The report goes through the CAM plug-in: one dialog with a section for each toolpath of the
+// selection, titled with the groups' path and its name; nothing changes; without an item nothing
+// happens.
+TEST_F(ListWindowLaterTest, ReportShowsTheSelectedToolpaths) {
   Select(nullptr);
   Window()->OnCommand(CWListToolPath::ID_REPORT, 0);
   EXPECT_EQ(boxes_.Count(), 0u);
   const std::string step = job_->UndoText();
   Select(group_);
+  QString shown;
+  int dialogs = 0;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QDialog*>(w);
+      if (!dialog || !dialog->isVisible() || dialog->windowTitle() != "Toolpaths report ...") continue;
+      ++dialogs;
+      if (auto* edit = dialog->findChild<QTextEdit*>()) shown = edit->toPlainText();
+      dialog->reject();
+    }
+  });
   Window()->OnCommand(CWListToolPath::ID_REPORT, 0);
-  ASSERT_EQ(boxes_.Count(), 1u);
-  EXPECT_EQ(boxes_.Last().text, "The toolpath report is not available in this version of the program.");
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(boxes_.Count(), 0u);
+  for (const char* name : {"A", "B", "C", "V"})
+    EXPECT_TRUE(shown.contains(QString("\\Layer 1\\") + name)) << name << "\n" << shown.toStdString();
+  EXPECT_TRUE(shown.contains("Engraving 2D"));
+  EXPECT_TRUE(shown.contains("Vinyl"));
+  EXPECT_FALSE(shown.contains("Knives"));
   EXPECT_EQ(job_->UndoText(), step);
 }
