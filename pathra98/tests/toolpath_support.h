@@ -158,10 +158,10 @@ inline Coverage Cover(const Polylines& tp, double z, double radius, const Ring& 
   for (int j = 0; j < ny; ++j)
     for (int k = 0; k < nx; ++k) {
       const double x = xmin + k * step, y = ymin + j * step;
-      if (!InsideRing(x, y, outer) || RingDistance(x, y, outer) < wall) continue;
+      if (!InsideRing(x, y, outer) || (wall > 0 && RingDistance(x, y, outer) < wall)) continue;
       bool skip = false;
       for (const Ring& h : holes)
-        if (InsideRing(x, y, h) || RingDistance(x, y, h) < wall) skip = true;
+        if (InsideRing(x, y, h) || (wall > 0 && RingDistance(x, y, h) < wall)) skip = true;
       if (skip) continue;
       ++c.inside;
       const double d = best[static_cast<size_t>(j) * nx + k];
