@@ -90,4 +90,16 @@ inline double Median(std::vector<double> v) {
   return n == 0 ? 0.0 : (n & 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0);
 }
 
+// The medians of both sides' times (milliseconds) and of their ratio, ours / theirs, into the
+// benchmark's counters.
+template <class Counters>
+void PutTimes(Counters& counters, const std::vector<double>& ours, const std::vector<double>& theirs) {
+  std::vector<double> ratio;
+  for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i)
+    ratio.push_back(theirs[i] > 0.0 ? ours[i] / theirs[i] : 0.0);
+  counters["ours_ms"] = Median(ours) * 1000.0;
+  counters["theirs_ms"] = Median(theirs) * 1000.0;
+  counters["ratio"] = Median(ratio);
+}
+
 }  // namespace clipperbench

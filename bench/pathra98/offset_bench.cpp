@@ -59,16 +59,13 @@ struct Round {
 };
 
 void Report(benchmark::State& state, const std::vector<Round>& rounds) {
-  std::vector<double> ours, theirs, ratio;
+  std::vector<double> ours, theirs;
   for (const Round& r : rounds) {
     ours.push_back(r.ours);
     theirs.push_back(r.theirs);
-    ratio.push_back(r.theirs > 0.0 ? r.ours / r.theirs : 0.0);
   }
   const Round& last = rounds.back();
-  state.counters["ours_ms"] = Median(ours) * 1000.0;
-  state.counters["theirs_ms"] = Median(theirs) * 1000.0;
-  state.counters["ratio"] = Median(ratio);
+  PutTimes(state.counters, ours, theirs);
   state.counters["rings_ours"] = last.ringsOurs;
   state.counters["rings_theirs"] = last.ringsTheirs;
   state.counters["area_ours"] = last.areaOurs;

@@ -152,18 +152,15 @@ void BM_PocketGlyphs(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    std::vector<double> ours, theirs, ratio;
+    std::vector<double> ours, theirs;
     Figures a, b;
     for (int k = 0; k < kRounds; ++k) {
       a = Ours(count, path);
       b = Theirs(count);
       ours.push_back(a.seconds);
       theirs.push_back(b.seconds);
-      ratio.push_back(b.seconds > 0.0 ? a.seconds / b.seconds : 0.0);
     }
-    state.counters["ours_ms"] = Median(ours) * 1000.0;
-    state.counters["theirs_ms"] = Median(theirs) * 1000.0;
-    state.counters["ratio"] = Median(ratio);
+    PutTimes(state.counters, ours, theirs);
     state.counters["rings_ours"] = a.rings;
     state.counters["rings_theirs"] = b.rings;
     state.counters["slivers_ours"] = a.slivers;
