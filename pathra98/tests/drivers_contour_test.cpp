@@ -206,12 +206,12 @@ TEST_F(DriversContour, TheEntryGeneratesBothKinds) {
   }
 }
 
-// The finishing, 3D finishing and relief kinds have no driver: the sheet and the entry refuse
+// The finishing and relief kinds have no driver: the sheet and the entry refuse
 // them before any parameter is asked. Called directly, their drivers produce nothing.
 TEST_F(DriversContour, KindsWithoutTheirModulesAreRefused) {
   EXPECT_NE(PcrFindDriver(kPcrContouring), nullptr);
   EXPECT_NE(PcrFindDriver(kPcrMilling2D), nullptr);
-  for (int kind : {kPcrFinishing, kPcrFinishing3D, kPcrRelivo, kPcrRelivoLaser}) {
+  for (int kind : {kPcrFinishing, kPcrRelivo, kPcrRelivoLaser}) {
     EXPECT_EQ(PcrFindDriver(kind), nullptr) << kind;
     EXPECT_FALSE(PcrKindComputes(kind)) << kind;
   }
@@ -220,10 +220,6 @@ TEST_F(DriversContour, KindsWithoutTheirModulesAreRefused) {
   const CString g(geometry.c_str()), b(base.c_str());
   EXPECT_FALSE(GenerateFinishing(&record, g, b, produced, tools, nullptr, nullptr));
   EXPECT_FALSE(kxv_exists((base + ".000").c_str()));
-  recorder.Clear();
-  EXPECT_FALSE(Generate3DFinishing(&record, g, b, produced, tools, nullptr, nullptr));
-  ASSERT_EQ(recorder.Count(), 1u);
-  EXPECT_NE(recorder.Last().text.find("not available"), std::string::npos);
   recorder.Clear();
   EXPECT_FALSE(GenerateRelivo(&record, nullptr, g, b, produced, tools, nullptr, nullptr));
   EXPECT_FALSE(GenerateRelivoLaser(&record, nullptr, g, b, produced, tools, nullptr, nullptr));
