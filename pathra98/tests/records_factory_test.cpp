@@ -2,6 +2,8 @@
 // the property sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 
@@ -276,7 +278,9 @@ TEST_F(RecordFactory, KindsThatCannotBeMadeAreRefusedBeforeTheirSheet) {
   const std::string notAvailable = "This kind of toolpath is not available in this version of the program.";
   for (int kind = 0; kind <= 19; ++kind) {
     SCOPED_TRACE(kind);
-    const bool available = kind == 0 || kind == 2 || kind == 3 || kind == 8 || kind == 9 || kind == 10 || kind == 17;
+    // The kinds that have a driver and every page of their sheet.
+    constexpr int kAvailable[] = {0, 2, 3, 4, 6, 8, 9, 10, 12, 17};
+    const bool available = std::find(std::begin(kAvailable), std::end(kAvailable), kind) != std::end(kAvailable);
     qv::ui::MessageBoxRecorder boxes;
     bool opened = false;
     auto cancel = [&opened](QWidget* sheet) {
