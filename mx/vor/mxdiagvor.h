@@ -308,6 +308,13 @@ public:
   std::vector<unsigned char> touched;
   std::vector<long> touchedList;
   std::vector<std::pair<const MxPstMesh*, long>> pocketOf;
+  // The entries of pocketOf for the two meshes TouchEdge looked up last, the latest first
+  // (emptied whenever pocketOf is filled).
+  struct TouchRange {
+    const MxPstMesh* mesh = nullptr;
+    size_t from = 0, to = 0;
+  };
+  TouchRange touchSeen[2];
   // Box of each pocket's contour (the joins' search of nearest pairs), and the grid of the boxes
   // of the pockets joined so far.
   std::vector<GxBBox2> boxes;
