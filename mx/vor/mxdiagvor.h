@@ -245,8 +245,12 @@ public:
   long pontEnAttente2 = 0;
   BrinVor* brinPont1 = nullptr;
   BrinVor* brinPont2 = nullptr;
-  // The shared pocket box (freed with the record).
+  // The shared pocket box (freed with the record) and its diagonal: every contour edge's
+  // attribute holds both, read here without the attribute lookups.
   GxBBox2* box = nullptr;
+  double boxDiag = 1.7e308;
+  // BoxGate of any dart of this diagram.
+  bool DansBoite(const GxVector2& P) const;
   // Set by any step that cannot go on; the construction then fails.
   bool echec = false;
   // Set during the first step of a merge that starts at a bridge: the bisector closing the start

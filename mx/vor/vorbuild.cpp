@@ -176,6 +176,7 @@ bool mxDiagVor::SetPochesBox(long i) {
   box = new GxBBox2(GxVector2(x0, y0), GxVector2(x1, y1));
   const double diagLen = Len2(GetBoxDiag2(*box));
   if (!std::isfinite(diagLen)) return false;
+  boxDiag = diagLen;
   auto give = [&](MxPstMesh* m) {
     for (MxPstMesh::EdgeIter it = m->GetIterEdge(); !it.End(); ++it) {
       MxAlgVor::AttrEdgeVor* a = VorAttr(*it);

@@ -144,8 +144,7 @@ long mxDiagVor::LineParabolaCrossing(GxVector2 X, GxVector2 Y, GxVector2 O, doub
   return r;
 }
 
-bool BoxGate(const BrinVor* d, const GxVector2& P) {
-  const GxBBox2* b = GetPstMeshBox(d);
+static bool gate(const GxBBox2* b, const GxVector2& P) {
   if (!b) return true;
   const double z = dGxZero;
   const double ex = (*b)[1][0] - (*b)[0][0], ey = (*b)[1][1] - (*b)[0][1];
@@ -155,10 +154,13 @@ bool BoxGate(const BrinVor* d, const GxVector2& P) {
   return true;
 }
 
+bool BoxGate(const BrinVor* d, const GxVector2& P) { return gate(GetPstMeshBox(d), P); }
+bool mxDiagVor::DansBoite(const GxVector2& P) const { return gate(box, P); }
+
 long mxDiagVor::FiltreCandidats(BrinVor* A, BrinVor* B, GxVector2* out, long* count) {
   long kept = 0;
   for (long i = 0; i < *count; ++i)
-    if (BoxGate(A, out[i]) && DansZonesBrins(A, B, out[i])) out[kept++] = out[i];
+    if (DansBoite(out[i]) && DansZonesBrins(A, B, out[i])) out[kept++] = out[i];
   *count = kept;
   return kept;
 }
@@ -225,7 +227,7 @@ long mxDiagVor::StraightParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out
   }
   const GxVector2 v = A->GetVectDir();
   const GxVector2 P = A->GetPoint1();
-  const GxVector2 Q = P + v * (GetPstMeshBoxDiag(A) / Len2(v));
+  const GxVector2 Q = P + v * (boxDiag / Len2(v));
   LineParabolaCrossing(X, Y, O, p, P, Q, out, count);
   return FiltreCandidats(A, B, out, count);
 }
@@ -242,7 +244,7 @@ bool mxDiagVor::SameParabola(const BrinVor* A, const BrinVor* B) {
 
 long mxDiagVor::ParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* count) {
   *count = 0;
-  const double diag = VorAttr(A->GetI1())->pstMeshBoxDiag;
+  const double diag = boxDiag;
   GxVector2 F1, D1, U1, F2, D2, U2;
   FoyerDirectrice(A, F1, D1, U1);
   FoyerDirectrice(B, F2, D2, U2);
@@ -316,7 +318,7 @@ static bool finOuverte(const BrinVor* d) {
 }
 
 long mxDiagVor::OnLinePiece(BrinVor* d, GxVector2 Z) {
-  if (!BoxGate(d, Z)) return 0;
+  if (!DansBoite(Z)) return 0;
   const GxVector2 P1 = d->GetPoint1();
   const GxVector2 v = d->GetVectDir();
   long res;
@@ -335,7 +337,7 @@ long mxDiagVor::OnLinePiece(BrinVor* d, GxVector2 Z) {
 }
 
 long mxDiagVor::OnParabolaPiece(BrinVor* d, GxVector2 Z) {
-  if (!BoxGate(d, Z)) return 0;
+  if (!DansBoite(Z)) return 0;
   const GxVector2 P1 = d->GetPoint1();
   // A crossing at the piece's start within the zero of the predicates is at its start. The
   // chain crosses a corner's cell of no width (a corner flat within a rounding error) at the
