@@ -73,8 +73,12 @@ inline GxVector2 VPos(const MxPstMesh::vertex* v) { return GxVector2(v->coo[0], 
 // Position of end extr of e (false: first vertex, true: second).
 inline GxVector2 EPos(const edge* e, bool extr) { return VPos(e->v[extr ? 1 : 0]); }
 inline GxVector2 EVec(const edge* e) { return EPos(e, true) - EPos(e, false); }
+// The construction puts its attribute at the head of each edge's ring: looked at first, inline.
 inline MxAlgVor::AttrEdgeVor* VorAttr(const edge* e) {
-  return static_cast<MxAlgVor::AttrEdgeVor*>(e->attr.GetAttr(MxAlgVor::AttrEdgeVor::GetClassId()));
+  const long id = MxAlgVor::AttrEdgeVor::GetClassId();
+  MxAttribut* h = e->attr.GetHead();
+  if (h && h->GetObjClassId() == id) return static_cast<MxAlgVor::AttrEdgeVor*>(h);
+  return static_cast<MxAlgVor::AttrEdgeVor*>(e->attr.GetAttr(id));
 }
 inline edge* NextIde(const edge* e) { return VorAttr(e)->nextIde; }
 inline edge* PrevIde(const edge* e) { return VorAttr(e)->prevIde; }
