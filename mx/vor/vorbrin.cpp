@@ -1,7 +1,6 @@
 // Darts, vertex records and the diagram record: navigation, insertion, ownership; the planar and
 // generator helpers the construction shares.
 #include <algorithm>
-#include <limits>
 #include <new>
 
 #include "alg/mxalgneib.h"
@@ -365,18 +364,8 @@ bool IsInfini(GxVector2 v) { return v[0] == kVorNone && v[1] == kVorNone; }
 
 bool SurDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
   const GxVector2 d = B - A;
-  const GxVector2 u = P - A;
+  const GxVector2 Q = A + d * (ProdScal(d, P - A) / ProdScal(d, d));
   const double z = VorZero();
-  // Most points asked lie far from the line: their distance from it, from the cross product,
-  // exceeds what the projection below can bring within the zero on both axes (sqrt 2 times the
-  // zero, plus its rounding, below 60 units of the last place of the largest coordinate), and the
-  // answer is no without the projection. Not-a-number and overflow fall through to it.
-  const double c = u[0] * d[1] - u[1] * d[0];
-  const double m = std::max({std::fabs(A[0]), std::fabs(A[1]), std::fabs(B[0]), std::fabs(B[1]), std::fabs(P[0]),
-                             std::fabs(P[1])});
-  const double lim = 1.5 * z + 128 * std::numeric_limits<double>::epsilon() * m;
-  if (c * c > lim * lim * ProdScal(d, d) * (1 + 1e-6)) return false;
-  const GxVector2 Q = A + d * (ProdScal(d, u) / ProdScal(d, d));
   return std::fabs(Q[0] - P[0]) <= z && std::fabs(Q[1] - P[1]) <= z;
 }
 
