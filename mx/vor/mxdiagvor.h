@@ -253,8 +253,13 @@ public:
   // attribute holds both, read here without the attribute lookups.
   GxBBox2* box = nullptr;
   double boxDiag = 1.7e308;
-  // BoxGate of any dart of this diagram.
-  bool DansBoite(const GxVector2& P) const;
+  // BoxGate of any dart of this diagram: the box widened by the library zero, set with the box
+  // (open: no usable box, every point passes).
+  bool DansBoite(const GxVector2& P) const {
+    return gateOpen || (gateLo[0] <= P[0] && P[0] <= gateHi[0] && gateLo[1] <= P[1] && P[1] <= gateHi[1]);
+  }
+  bool gateOpen = true;
+  double gateLo[2] = {0, 0}, gateHi[2] = {0, 0};
   // Set by any step that cannot go on; the construction then fails.
   bool echec = false;
   // Set during the first step of a merge that starts at a bridge: the bisector closing the start

@@ -177,6 +177,16 @@ bool mxDiagVor::SetPochesBox(long i) {
   const double diagLen = Len2(GetBoxDiag2(*box));
   if (!std::isfinite(diagLen)) return false;
   boxDiag = diagLen;
+  {
+    // The gate of BoxGate, once for the construction.
+    const double z = dGxZero;
+    const double ex = (*box)[1][0] - (*box)[0][0], ey = (*box)[1][1] - (*box)[0][1];
+    gateOpen = ex < -z || ey < -z || (std::fabs(ex) <= z && std::fabs(ey) <= z);
+    for (int k = 0; k < 2; ++k) {
+      gateLo[k] = (*box)[0][k] - z;
+      gateHi[k] = (*box)[1][k] + z;
+    }
+  }
   auto give = [&](MxPstMesh* m) {
     for (MxPstMesh::EdgeIter it = m->GetIterEdge(); !it.End(); ++it) {
       MxAlgVor::AttrEdgeVor* a = VorAttr(*it);

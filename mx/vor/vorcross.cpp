@@ -155,7 +155,6 @@ static bool gate(const GxBBox2* b, const GxVector2& P) {
 }
 
 bool BoxGate(const BrinVor* d, const GxVector2& P) { return gate(GetPstMeshBox(d), P); }
-bool mxDiagVor::DansBoite(const GxVector2& P) const { return gate(box, P); }
 
 long mxDiagVor::FiltreCandidats(BrinVor* A, BrinVor* B, GxVector2* out, long* count) {
   long kept = 0;
