@@ -23,10 +23,6 @@ MxCtrAttribut& MxAlgVor::BrinVor::GetSommetCtrAttribut() { return sommet->ctrAtt
 MxAttribut* MxAlgVor::BrinVor::GetSommetAttr(long classId) const { return sommet->ctrAttribut.GetAttr(classId); }
 void MxAlgVor::BrinVor::AddSommetAttr(MxAttribut* a, bool asHead) { sommet->ctrAttribut.AddAttr(a, asHead); }
 
-double MxAlgVor::BrinVor::GetD1() const { return sommet ? sommet->dist : kVorNone; }
-GxVector2 MxAlgVor::BrinVor::GetPoint1() const { return sommet ? sommet->point : vNone(); }
-void MxAlgVor::BrinVor::SetD1(double d) { sommet->dist = d; }
-void MxAlgVor::BrinVor::SetPoint1(const GxVector2& p) { sommet->point = p; }
 
 static MxAlgVor::BrinVor* nextB(const MxAlgVor::BrinVor* d, bool tour) {
   edge* e = d->GetI2();
