@@ -52,8 +52,21 @@ inline bool EqPts(const GxVector2& a, const GxVector2& b) {
 inline bool Finite2(const GxVector2& a) { return std::isfinite(a[0]) && std::isfinite(a[1]); }
 
 double SinPtDte(const GxVector2& v, const GxVector2& dir);
-bool SurDroite(GxVector2 A, GxVector2 B, GxVector2 P);
-long CoteDroite(GxVector2 A, GxVector2 B, GxVector2 P);
+// P on the line AB: its foot on the line within the zero on both axes. The zone tests ask it
+// several times per crossing tried: inline.
+inline bool SurDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
+  const GxVector2 d = B - A;
+  const GxVector2 Q = A + d * (ProdScal(d, P - A) / ProdScal(d, d));
+  const double z = VorZero();
+  return std::fabs(Q[0] - P[0]) <= z && std::fabs(Q[1] - P[1]) <= z;
+}
+// 1 when P lies on the right of A -> B, -1 on the left, 0 on the line (SurDroite).
+inline long CoteDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
+  if (SurDroite(A, B, P)) return 0;
+  const GxVector2 u = P - A, w = B - A;
+  const double c = u[0] * w[1] - u[1] * w[0];
+  return c > 0 ? 1 : -1;
+}
 GxVector2 ProdVect2(const GxVector2& a, const GxVector2& b);
 GxVector2 DirBissectrice(const GxVector2& a, const GxVector2& b);
 double AngleVect2(const GxVector2& v);

@@ -358,20 +358,6 @@ double DistPtDte(const GxVector2& v, const GxVector2& dir) { return std::fabs(Le
 
 bool IsInfini(GxVector2 v) { return v[0] == kVorNone && v[1] == kVorNone; }
 
-bool SurDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
-  const GxVector2 d = B - A;
-  const GxVector2 Q = A + d * (ProdScal(d, P - A) / ProdScal(d, d));
-  const double z = VorZero();
-  return std::fabs(Q[0] - P[0]) <= z && std::fabs(Q[1] - P[1]) <= z;
-}
-
-long CoteDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
-  if (SurDroite(A, B, P)) return 0;
-  const GxVector2 u = P - A, w = B - A;
-  const double c = u[0] * w[1] - u[1] * w[0];
-  return c > 0 ? 1 : -1;
-}
-
 double AngleVect2(const GxVector2& v) {
   const double a = std::acos(v[0] / Len2(v));
   return v[1] >= 0 ? a : kVor2Pi - a;
