@@ -334,13 +334,15 @@ public:
   std::vector<unsigned char> touched;
   std::vector<long> touchedList;
   std::vector<std::pair<const MxPstMesh*, long>> pocketOf;
-  // The entries of pocketOf for the two meshes TouchEdge looked up last, the latest first
+  // The entries of pocketOf for the two meshes TouchEdge looked up last
   // (emptied whenever pocketOf is filled).
   struct TouchRange {
     const MxPstMesh* mesh = nullptr;
     size_t from = 0, to = 0;
   };
   TouchRange touchSeen[2];
+  int touchNext = 0;
+  const TouchRange& TouchLookup(const MxPstMesh* m);
   // Box of each pocket's contour (the joins' search of nearest pairs), and the grid of the boxes
   // of the pockets joined so far.
   std::vector<GxBBox2> boxes;
@@ -349,7 +351,12 @@ public:
   std::vector<long> enAttente;
   bool suivi = false;
   void Touch(const BrinVor* d);
-  void TouchEdge(const edge* e);
+  void TouchEdge(const edge* e) {
+    if (!e || e == reinterpret_cast<const edge*>(~uintptr_t(0))) return;
+    const MxPstMesh* m = e->GetOwner();
+    const TouchRange& r = m == touchSeen[0].mesh ? touchSeen[0] : m == touchSeen[1].mesh ? touchSeen[1] : TouchLookup(m);
+    for (size_t k = r.from; k < r.to; ++k) TouchPoche(pocketOf[k].second);
+  }
   void TouchPoche(long i) {
     if (touched[size_t(i)]) return;
     touched[size_t(i)] = 1;

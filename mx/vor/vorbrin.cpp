@@ -218,23 +218,16 @@ BrinVor* mxDiagVor::NewBrinPair(edge* e1, bool isEdge1, bool extr1, edge* e2, bo
   return d1;
 }
 
-void mxDiagVor::TouchEdge(const edge* e) {
-  if (!e || e == reinterpret_cast<const edge*>(~uintptr_t(0))) return;
-  const MxPstMesh* m = e->GetOwner();
-  // Few pockets share a merge: a sorted table is searched, and the ranges of the last two meshes
-  // looked up are kept (a join touches the same two pockets again and again).
-  if (m != touchSeen[0].mesh) {
-    if (m == touchSeen[1].mesh) {
-      std::swap(touchSeen[0], touchSeen[1]);
-    } else {
-      auto it = std::lower_bound(pocketOf.begin(), pocketOf.end(), std::make_pair(m, long(-1)));
-      auto end = it;
-      while (end != pocketOf.end() && end->first == m) ++end;
-      touchSeen[1] = touchSeen[0];
-      touchSeen[0] = TouchRange{m, size_t(it - pocketOf.begin()), size_t(end - pocketOf.begin())};
-    }
-  }
-  for (size_t k = touchSeen[0].from; k < touchSeen[0].to; ++k) TouchPoche(pocketOf[k].second);
+// Few pockets share a merge: the sorted table is searched for a mesh not among the last two
+// looked up (a join touches the same two pockets again and again); the older one makes room.
+const mxDiagVor::TouchRange& mxDiagVor::TouchLookup(const MxPstMesh* m) {
+  auto it = std::lower_bound(pocketOf.begin(), pocketOf.end(), std::make_pair(m, long(-1)));
+  auto end = it;
+  while (end != pocketOf.end() && end->first == m) ++end;
+  TouchRange& r = touchSeen[touchNext];
+  touchNext ^= 1;
+  r = TouchRange{m, size_t(it - pocketOf.begin()), size_t(end - pocketOf.begin())};
+  return r;
 }
 
 void mxDiagVor::Touch(const BrinVor* d) {
