@@ -22,7 +22,10 @@
 // where more than three bisectors meet, are one location). Our vertices with no counterpart are
 // split into points of degree 2 on a bisector (where a bridge between pockets started) and the
 // others. A fingerprint of our diagram (counts and a hash of every vertex position and clearance,
-// bit for bit) shows whether a change of the construction kept its result.
+// bit for bit) shows whether a change of the construction kept its result. An input checks right
+// when our construction succeeds, the property check passes and, with Boost.Polygon, every place of
+// each diagram has its counterpart in the other at the same clearance (within kSameClearance); the
+// run exits with 1 when any input does not.
 //
 //   VorBench [--reps=N] [--plates=10,20,40,70,75] [--no-oblique] [--no-check] [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -57,6 +60,8 @@ constexpr uint32_t kJitterSeed = 20261217;
 constexpr double kSamePlace = 1e-6;
 // Vertices with a clearance at most this (mm) lie on the contour.
 constexpr double kOnContour = 1e-7;
+// Largest clearance difference (mm) at a matched place for the two diagrams to agree.
+constexpr double kSameClearance = 1e-9;
 
 struct IPt {
   long x, y;  // micrometres
@@ -139,6 +144,8 @@ double cpuNow() {
 }
 std::vector<Case> cases;
 std::map<std::string, Samples> samples;
+// Inputs whose check failed (our construction, the property check or the comparison).
+std::vector<std::string> disagreeing;
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -401,12 +408,14 @@ void check(const Case& c) {
   std::printf("\n%s (%ld segments):\n", c.name.c_str(), c.segments);
   if (!collectOurs(c, ours)) {
     std::printf("  ours: Compute failed\n");
+    disagreeing.push_back(c.name);
     return;
   }
   std::printf("  ours: %ld darts, %ld vertex records, %zu reached, %ld bisectors; fingerprint %016llx\n",
               ours.darts, ours.records, ours.vertices.size(), ours.bisectors, (unsigned long long)ours.hash);
   std::printf("  property check: %s (largest departure %.3g mm)\n", ours.propertyOk ? "ok" : "FAILS",
               ours.propertyErr);
+  bool agree = ours.propertyOk;
 #ifdef QV_HAVE_BOOST_POLYGON
   const std::vector<BSeg> segs = boostSegments(c);
   BDiagram vd;
@@ -457,7 +466,12 @@ void check(const Case& c) {
   std::printf("  largest difference at matched places: clearance %.3g mm, position %.3g mm "
               "(clearance spread within one place: ours %.3g, Boost %.3g)\n",
               maxDd, maxDp, spreadMine, spreadTheirs);
+  // Every place of each diagram inside the material has its counterpart in the other, at the
+  // same clearance.
+  agree = agree && matched == long(mine.pts.size()) && theirsLeft == 0 && maxDd <= kSameClearance;
+  std::printf("  %s\n", agree ? "agrees with Boost.Polygon" : "DIFFERS from Boost.Polygon");
 #endif
+  if (!agree) disagreeing.push_back(c.name);
 }
 
 std::vector<int> parseList(const char* s) {
@@ -506,8 +520,12 @@ int main(int argc, char** argv) {
     c.segments = 0;
     for (const IContour& k : c.contours) c.segments += long(k.size());
   }
-  if (checks)
+  if (checks) {
     for (const Case& c : cases) check(c);
+    std::printf("\nresults: %zu of %zu inputs checked right", cases.size() - disagreeing.size(), cases.size());
+    for (const std::string& n : disagreeing) std::printf("%s %s", &n == &disagreeing[0] ? "; wrong:" : ",", n.c_str());
+    std::printf("\n");
+  }
   std::printf("\n");
   for (const Case& c : cases) {
     benchmark::RegisterBenchmark(("Ours/" + c.name).c_str(), runOurs, &c)
@@ -542,5 +560,6 @@ int main(int argc, char** argv) {
     else if (b > 0)
       std::printf("%-20s %8ld %10s %10.1f %7s\n", c.name.c_str(), c.segments, "failed", b * 1e3, "-");
   }
-  return 0;
+  // A wrong result fails the run, whatever the times.
+  return disagreeing.empty() ? 0 : 1;
 }

@@ -220,6 +220,12 @@ struct mxSommetVor {
   mxSommetVor* regPrev = nullptr;
 };
 
+// Read at every step of the construction's walks: inline.
+inline double MxAlgVor::BrinVor::GetD1() const { return sommet ? sommet->dist : 1.7e308; }
+inline GxVector2 MxAlgVor::BrinVor::GetPoint1() const { return sommet ? sommet->point : GxVector2(1.7e308, 1.7e308); }
+inline void MxAlgVor::BrinVor::SetD1(double d) { sommet->dist = d; }
+inline void MxAlgVor::BrinVor::SetPoint1(const GxVector2& p) { sommet->point = p; }
+
 // Walks of a finished diagram. Keeps no state between calls.
 class MxAlgVorAlgoParcours {
 public:

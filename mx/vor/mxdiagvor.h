@@ -52,8 +52,21 @@ inline bool EqPts(const GxVector2& a, const GxVector2& b) {
 inline bool Finite2(const GxVector2& a) { return std::isfinite(a[0]) && std::isfinite(a[1]); }
 
 double SinPtDte(const GxVector2& v, const GxVector2& dir);
-bool SurDroite(GxVector2 A, GxVector2 B, GxVector2 P);
-long CoteDroite(GxVector2 A, GxVector2 B, GxVector2 P);
+// P on the line AB: its foot on the line within the zero on both axes. The zone tests ask it
+// several times per crossing tried: inline.
+inline bool SurDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
+  const GxVector2 d = B - A;
+  const GxVector2 Q = A + d * (ProdScal(d, P - A) / ProdScal(d, d));
+  const double z = VorZero();
+  return std::fabs(Q[0] - P[0]) <= z && std::fabs(Q[1] - P[1]) <= z;
+}
+// 1 when P lies on the right of A -> B, -1 on the left, 0 on the line (SurDroite).
+inline long CoteDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
+  if (SurDroite(A, B, P)) return 0;
+  const GxVector2 u = P - A, w = B - A;
+  const double c = u[0] * w[1] - u[1] * w[0];
+  return c > 0 ? 1 : -1;
+}
 GxVector2 ProdVect2(const GxVector2& a, const GxVector2& b);
 GxVector2 DirBissectrice(const GxVector2& a, const GxVector2& b);
 double AngleVect2(const GxVector2& v);
@@ -73,8 +86,12 @@ inline GxVector2 VPos(const MxPstMesh::vertex* v) { return GxVector2(v->coo[0], 
 // Position of end extr of e (false: first vertex, true: second).
 inline GxVector2 EPos(const edge* e, bool extr) { return VPos(e->v[extr ? 1 : 0]); }
 inline GxVector2 EVec(const edge* e) { return EPos(e, true) - EPos(e, false); }
+// The construction puts its attribute at the head of each edge's ring: looked at first, inline.
 inline MxAlgVor::AttrEdgeVor* VorAttr(const edge* e) {
-  return static_cast<MxAlgVor::AttrEdgeVor*>(e->attr.GetAttr(MxAlgVor::AttrEdgeVor::GetClassId()));
+  const long id = MxAlgVor::AttrEdgeVor::GetClassId();
+  MxAttribut* h = e->attr.GetHead();
+  if (h && h->GetObjClassId() == id) return static_cast<MxAlgVor::AttrEdgeVor*>(h);
+  return static_cast<MxAlgVor::AttrEdgeVor*>(e->attr.GetAttr(id));
 }
 inline edge* NextIde(const edge* e) { return VorAttr(e)->nextIde; }
 inline edge* PrevIde(const edge* e) { return VorAttr(e)->prevIde; }
@@ -245,8 +262,17 @@ public:
   long pontEnAttente2 = 0;
   BrinVor* brinPont1 = nullptr;
   BrinVor* brinPont2 = nullptr;
-  // The shared pocket box (freed with the record).
+  // The shared pocket box (freed with the record) and its diagonal: every contour edge's
+  // attribute holds both, read here without the attribute lookups.
   GxBBox2* box = nullptr;
+  double boxDiag = 1.7e308;
+  // BoxGate of any dart of this diagram: the box widened by the library zero, set with the box
+  // (open: no usable box, every point passes).
+  bool DansBoite(const GxVector2& P) const {
+    return gateOpen || (gateLo[0] <= P[0] && P[0] <= gateHi[0] && gateLo[1] <= P[1] && P[1] <= gateHi[1]);
+  }
+  bool gateOpen = true;
+  double gateLo[2] = {0, 0}, gateHi[2] = {0, 0};
   // Set by any step that cannot go on; the construction then fails.
   bool echec = false;
   // Set during the first step of a merge that starts at a bridge: the bisector closing the start
@@ -308,6 +334,15 @@ public:
   std::vector<unsigned char> touched;
   std::vector<long> touchedList;
   std::vector<std::pair<const MxPstMesh*, long>> pocketOf;
+  // The entries of pocketOf for the two meshes TouchEdge looked up last
+  // (emptied whenever pocketOf is filled).
+  struct TouchRange {
+    const MxPstMesh* mesh = nullptr;
+    size_t from = 0, to = 0;
+  };
+  TouchRange touchSeen[2];
+  int touchNext = 0;
+  const TouchRange& TouchLookup(const MxPstMesh* m);
   // Box of each pocket's contour (the joins' search of nearest pairs), and the grid of the boxes
   // of the pockets joined so far.
   std::vector<GxBBox2> boxes;
@@ -316,7 +351,12 @@ public:
   std::vector<long> enAttente;
   bool suivi = false;
   void Touch(const BrinVor* d);
-  void TouchEdge(const edge* e);
+  void TouchEdge(const edge* e) {
+    if (!e || e == reinterpret_cast<const edge*>(~uintptr_t(0))) return;
+    const MxPstMesh* m = e->GetOwner();
+    const TouchRange& r = m == touchSeen[0].mesh ? touchSeen[0] : m == touchSeen[1].mesh ? touchSeen[1] : TouchLookup(m);
+    for (size_t k = r.from; k < r.to; ++k) TouchPoche(pocketOf[k].second);
+  }
   void TouchPoche(long i) {
     if (touched[size_t(i)]) return;
     touched[size_t(i)] = 1;

@@ -23,10 +23,6 @@ MxCtrAttribut& MxAlgVor::BrinVor::GetSommetCtrAttribut() { return sommet->ctrAtt
 MxAttribut* MxAlgVor::BrinVor::GetSommetAttr(long classId) const { return sommet->ctrAttribut.GetAttr(classId); }
 void MxAlgVor::BrinVor::AddSommetAttr(MxAttribut* a, bool asHead) { sommet->ctrAttribut.AddAttr(a, asHead); }
 
-double MxAlgVor::BrinVor::GetD1() const { return sommet ? sommet->dist : kVorNone; }
-GxVector2 MxAlgVor::BrinVor::GetPoint1() const { return sommet ? sommet->point : vNone(); }
-void MxAlgVor::BrinVor::SetD1(double d) { sommet->dist = d; }
-void MxAlgVor::BrinVor::SetPoint1(const GxVector2& p) { sommet->point = p; }
 
 static MxAlgVor::BrinVor* nextB(const MxAlgVor::BrinVor* d, bool tour) {
   edge* e = d->GetI2();
@@ -222,12 +218,16 @@ BrinVor* mxDiagVor::NewBrinPair(edge* e1, bool isEdge1, bool extr1, edge* e2, bo
   return d1;
 }
 
-void mxDiagVor::TouchEdge(const edge* e) {
-  if (!e || e == reinterpret_cast<const edge*>(~uintptr_t(0))) return;
-  const MxPstMesh* m = e->GetOwner();
-  // Few pockets share a merge: a sorted table is searched.
+// Few pockets share a merge: the sorted table is searched for a mesh not among the last two
+// looked up (a join touches the same two pockets again and again); the older one makes room.
+const mxDiagVor::TouchRange& mxDiagVor::TouchLookup(const MxPstMesh* m) {
   auto it = std::lower_bound(pocketOf.begin(), pocketOf.end(), std::make_pair(m, long(-1)));
-  for (; it != pocketOf.end() && it->first == m; ++it) TouchPoche(it->second);
+  auto end = it;
+  while (end != pocketOf.end() && end->first == m) ++end;
+  TouchRange& r = touchSeen[touchNext];
+  touchNext ^= 1;
+  r = TouchRange{m, size_t(it - pocketOf.begin()), size_t(end - pocketOf.begin())};
+  return r;
 }
 
 void mxDiagVor::Touch(const BrinVor* d) {
@@ -350,20 +350,6 @@ double SinPtDte(const GxVector2& v, const GxVector2& dir) {
 double DistPtDte(const GxVector2& v, const GxVector2& dir) { return std::fabs(Len2(v) * SinPtDte(v, dir)); }
 
 bool IsInfini(GxVector2 v) { return v[0] == kVorNone && v[1] == kVorNone; }
-
-bool SurDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
-  const GxVector2 d = B - A;
-  const GxVector2 Q = A + d * (ProdScal(d, P - A) / ProdScal(d, d));
-  const double z = VorZero();
-  return std::fabs(Q[0] - P[0]) <= z && std::fabs(Q[1] - P[1]) <= z;
-}
-
-long CoteDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
-  if (SurDroite(A, B, P)) return 0;
-  const GxVector2 u = P - A, w = B - A;
-  const double c = u[0] * w[1] - u[1] * w[0];
-  return c > 0 ? 1 : -1;
-}
 
 double AngleVect2(const GxVector2& v) {
   const double a = std::acos(v[0] / Len2(v));

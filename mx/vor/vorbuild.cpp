@@ -176,6 +176,17 @@ bool mxDiagVor::SetPochesBox(long i) {
   box = new GxBBox2(GxVector2(x0, y0), GxVector2(x1, y1));
   const double diagLen = Len2(GetBoxDiag2(*box));
   if (!std::isfinite(diagLen)) return false;
+  boxDiag = diagLen;
+  {
+    // The gate of BoxGate, once for the construction.
+    const double z = dGxZero;
+    const double ex = (*box)[1][0] - (*box)[0][0], ey = (*box)[1][1] - (*box)[0][1];
+    gateOpen = ex < -z || ey < -z || (std::fabs(ex) <= z && std::fabs(ey) <= z);
+    for (int k = 0; k < 2; ++k) {
+      gateLo[k] = (*box)[0][k] - z;
+      gateHi[k] = (*box)[1][k] + z;
+    }
+  }
   auto give = [&](MxPstMesh* m) {
     for (MxPstMesh::EdgeIter it = m->GetIterEdge(); !it.End(); ++it) {
       MxAlgVor::AttrEdgeVor* a = VorAttr(*it);
@@ -939,6 +950,7 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
       boxes.push_back(GxBBox2(lo, hi));
     }
     std::sort(pocketOf.begin(), pocketOf.end());
+    touchSeen[0] = touchSeen[1] = TouchRange();
     touched.assign(size_t(n), 0);
     touchedList.clear();
     enAttente.clear();

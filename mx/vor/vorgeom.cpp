@@ -40,7 +40,8 @@ bool MxAlgVor::BrinVor::IsDroite() const {
   const GxVector2 A = EPos(se, sx), B = EPos(se, !sx), P = VPos(pv);
   const GxVector2 d = B - A;
   const GxVector2 Q = A + d * (ProdScal(d, P - A) / ProdScal(d, d));
-  const double z = ZeroEtendue(GetPstMeshBoxDiag(this));
+  // During a construction the zero of its box is the predicates' zero (the same expression).
+  const double z = gVorZero > 0 ? gVorZero : ZeroEtendue(GetPstMeshBoxDiag(this));
   if (std::fabs(Q[0] - P[0]) <= z && std::fabs(Q[1] - P[1]) <= z) return true;
   if (pv != se->v[0] && pv != se->v[1]) return false;
   return true;

@@ -76,7 +76,7 @@ static void SnapDepart(BrinVor* C, BrinVor* S, GxVector2* w, long count) {
 // to a segment's line and the distance to a point. The step is kept only when it converges and
 // moves the point by a small fraction of the extent (a nearly degenerate triple leaves its vertex
 // where the walk put it).
-static void AffineSommet(BrinVor* const* darts, long count, BrinVor* S, GxVector2& p) {
+static void AffineSommet(BrinVor* const* darts, long count, BrinVor* S, double ext, GxVector2& p) {
   struct G {
     GxVector2 a, n;  // segment: a point of the line and its unit normal; point: the point
     bool seg;
@@ -111,7 +111,6 @@ static void AffineSommet(BrinVor* const* darts, long count, BrinVor* S, GxVector
     add(darts[i]->GetI2(), darts[i]->IsEdge2(), darts[i]->GetExtr2());
   }
   if (k < 3) return;
-  const double ext = GetPstMeshBoxDiag(S);
   const double zero = ZeroEtendue(ext);
   auto dist = [&](const G& x, const GxVector2& q, GxVector2& grad) {
     if (x.seg) {
@@ -205,8 +204,8 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
           crossed = S;
           return 2;
         }
-        result = IntersecBissDroites(GetPstMeshBoxDiag(C), &P1, &u1, &P2, &u2, &point);
-        if (result && (!BoxGate(C, point) || !DansZonesBrins(C, S, point))) result = 0;
+        result = IntersecBissDroites(boxDiag, &P1, &u1, &P2, &u2, &point);
+        if (result && (!DansBoite(point) || !DansZonesBrins(C, S, point))) result = 0;
         if (result) {
           w[0] = point;
           count = 1;
@@ -554,7 +553,7 @@ void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long
       Touch(S);
       for (long i = 0; i < count; ++i) Touch(darts[i]);
     }
-    AffineSommet(darts, count, S, p);
+    AffineSommet(darts, count, S, boxDiag, p);
     bool isNew = false;
     BrinVor* N = MajTopoFusion(S, darts, count, kind, &isNew, AvanceDroite, AvanceGauche);
     if (!N || echec) {
