@@ -82,7 +82,7 @@ class MenusTest : public ::testing::Test, protected TestDocumentWindow {
 // kept for other workspaces under a second id, and empty handlers.
 const std::set<UINT> kNotMenuCommands = {
     263,          // the material pane's click
-    1201,         // the font edition bar's Close button
+    1196, 1197, 1198, 1199, 1200, 1201,  // the font edition bar's buttons (Text > Font edition shows it)
     32800, 32802, 32803, 32813,  // bar clicks of the palettes
     32999,        // nothing
     33009, 33010, 33011,  // the second handlers of the point drag, never enabled
