@@ -29,9 +29,25 @@ set(QV_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/testroot/bin)
 set(QV_TEST_RUNS_DIR ${CMAKE_BINARY_DIR}/testroot/run)
 set(QV_TEST_TREE_LIST ${CMAKE_BINARY_DIR}/testroot/qvtestroot.list)
 
+# Precompiled headers are made once per flavour and shared: each host target below compiles one,
+# and every library or test program of that flavour reuses it. Made per target, the same header
+# cost 20-30 s of CPU and 200 MB of disk some seventy times over. GCC takes a precompiled header
+# only where it was made with the same code-model options, so every user of one is -fPIC: the
+# libraries are, the Qt headers force it on whoever uses them, and the test programs take it
+# whether or not Qt reaches them through a library. Macros that differ per target (QV_TEST_DATA,
+# the _EXPORTS ones) do not matter as long as the shared headers never name them; -Winvalid-pch
+# reports a target that falls back to parsing the headers.
+function(_qv_pch_host name header)
+  add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch_host.cpp)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${header})
+endfunction()
+
+_qv_pch_host(QvPchQt ${QV_QT_PCH} Qt6::Core Qt6::Gui Qt6::Widgets)
+_qv_pch_host(QvPchStd ${QV_STD_PCH})
+
 function(_qv_use_qt target)
   target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
-  target_precompile_headers(${target} PRIVATE ${QV_QT_PCH})
 endfunction()
 
 function(qv_add_library name kind)
@@ -43,10 +59,11 @@ function(qv_add_library name kind)
   endif()
   if(A_QT)
     _qv_use_qt(${name})
+    target_precompile_headers(${name} REUSE_FROM QvPchQt)
   else()
     list(LENGTH A_SOURCES count)
     if(count GREATER_EQUAL QV_STD_PCH_MIN_SOURCES)
-      target_precompile_headers(${name} PRIVATE ${QV_STD_PCH})
+      target_precompile_headers(${name} REUSE_FROM QvPchStd)
     endif()
   endif()
   if(kind STREQUAL "MODULE")
@@ -114,6 +131,14 @@ if(QV_BUILD_TESTS)
     QV_TEST_TREE_LIST="${QV_TEST_TREE_LIST}"
     QV_TEST_RUNS="${QV_TEST_RUNS_DIR}")
   target_include_directories(QvTestRoot PUBLIC ${CMAKE_SOURCE_DIR}/cmake/testsupport)
+  # The tests' header (GoogleTest and the test-root header that gives QV_TEST_ROOT), after the Qt
+  # one for the programs that use Qt.
+  set(QV_QT_TEST_PCH ${CMAKE_BINARY_DIR}/qt_test_pch.h)
+  file(CONFIGURE OUTPUT ${QV_QT_TEST_PCH} CONTENT
+    "// Written by CMake: the Qt test programs' precompiled header.\n#include \"${QV_QT_PCH}\"\n#include \"${QV_TEST_PCH}\"\n")
+  _qv_pch_host(QvPchQtTest ${QV_QT_TEST_PCH} Qt6::Core Qt6::Gui Qt6::Widgets GTest::gtest GTest::gmock)
+  target_include_directories(QvPchQtTest PRIVATE ${CMAKE_SOURCE_DIR}/cmake/testsupport)
+  _qv_pch_host(QvPchTest ${QV_TEST_PCH} GTest::gtest GTest::gmock)
 endif()
 
 function(qv_add_test name)
@@ -125,12 +150,14 @@ function(qv_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                            BUILD_RPATH "${QV_BIN_DIR}")
   target_link_libraries(${name} PRIVATE ${A_LIBS} QvTestRoot GTest::gtest GTest::gmock GTest::gtest_main)
-  # The tests' precompiled header (GoogleTest and the test-root header that gives QV_TEST_ROOT)
-  # goes into every source, after the Qt one where there is one.
+  # -fPIC after CMake's -fPIE: the code model of the shared headers (see _qv_pch_host).
+  target_compile_options(${name} PRIVATE -fPIC)
   if(A_QT)
     _qv_use_qt(${name})
+    target_precompile_headers(${name} REUSE_FROM QvPchQtTest)
+  else()
+    target_precompile_headers(${name} REUSE_FROM QvPchTest)
   endif()
-  target_precompile_headers(${name} PRIVATE ${QV_TEST_PCH})
   target_compile_definitions(${name} PRIVATE QV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   add_dependencies(${name} qv_seed_root)
   add_test(NAME ${name} COMMAND ${name})
