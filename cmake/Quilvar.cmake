@@ -131,6 +131,12 @@ if(QV_BUILD_TESTS)
     QV_TEST_TREE_LIST="${QV_TEST_TREE_LIST}"
     QV_TEST_RUNS="${QV_TEST_RUNS_DIR}")
   target_include_directories(QvTestRoot PUBLIC ${CMAKE_SOURCE_DIR}/cmake/testsupport)
+  # The test programs' own sources are optimised lightly: the code under test lives in the
+  # libraries, built at the build type's level, while a test source's expanded assertions take
+  # one and a half to two times as long to compile at -O3 as at -O1 for no shorter a run.
+  # Builds without optimisation keep theirs (the shared test headers must be made at the
+  # level of their users).
+  set(QV_TEST_OPT $<$<NOT:$<CONFIG:Debug>>:-O1>)
   # The tests' header (GoogleTest and the test-root header that gives QV_TEST_ROOT), after the Qt
   # one for the programs that use Qt.
   set(QV_QT_TEST_PCH ${CMAKE_BINARY_DIR}/qt_test_pch.h)
@@ -139,6 +145,8 @@ if(QV_BUILD_TESTS)
   _qv_pch_host(QvPchQtTest ${QV_QT_TEST_PCH} Qt6::Core Qt6::Gui Qt6::Widgets GTest::gtest GTest::gmock)
   target_include_directories(QvPchQtTest PRIVATE ${CMAKE_SOURCE_DIR}/cmake/testsupport)
   _qv_pch_host(QvPchTest ${QV_TEST_PCH} GTest::gtest GTest::gmock)
+  target_compile_options(QvPchQtTest PRIVATE ${QV_TEST_OPT})
+  target_compile_options(QvPchTest PRIVATE ${QV_TEST_OPT})
 endif()
 
 function(qv_add_test name)
@@ -151,7 +159,7 @@ function(qv_add_test name)
                                            BUILD_RPATH "${QV_BIN_DIR}")
   target_link_libraries(${name} PRIVATE ${A_LIBS} QvTestRoot GTest::gtest GTest::gmock GTest::gtest_main)
   # -fPIC after CMake's -fPIE: the code model of the shared headers (see _qv_pch_host).
-  target_compile_options(${name} PRIVATE -fPIC)
+  target_compile_options(${name} PRIVATE -fPIC ${QV_TEST_OPT})
   if(A_QT)
     _qv_use_qt(${name})
     target_precompile_headers(${name} REUSE_FROM QvPchQtTest)
