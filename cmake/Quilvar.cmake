@@ -1,9 +1,10 @@
 # Helpers shared by every module's CMakeLists.txt.
 #
-#   qv_add_library(<name> SHARED|STATIC|MODULE [QT] [TEST] SOURCES ... [LIBS ...] [INCLUDES ...])
+#   qv_add_library(<name> SHARED|STATIC|MODULE [QT] [TEST] [UNITY] SOURCES ... [LIBS ...] [INCLUDES ...])
 #     One deliverable. QT adds Qt Widgets and the Qt precompiled header. A shared library or
 #     module lands in root/bin; with TEST (a plug-in or driver made for the tests only) it lands
-#     in testroot/bin instead, outside the tree that scripts/run.sh starts.
+#     in testroot/bin instead, outside the tree that scripts/run.sh starts. UNITY compiles the
+#     sources in batches (see _qv_unity).
 #   qv_add_root_files(<file> ...)
 #     Files a build step generates into the installation tree (string tables, fonts), so that
 #     the tests' private trees get them.
@@ -11,7 +12,7 @@
 #     A generated file that the tests' private trees get under that name in the tree, for files
 #     the build puts into the tree only while a user has not changed them (the starter tool
 #     database): the tests take the file as generated, never the tree's copy.
-#   qv_add_test(<name> [QT] SOURCES ... [LIBS ...])
+#   qv_add_test(<name> [QT] [UNITY] SOURCES ... [LIBS ...])
 #     One test executable per module, registered with CTest. Test binaries live in
 #     build/tests, outside the installation tree. Each starts on a private copy of the tree and
 #     a private home (cmake/testsupport/qvtestroot.cpp); QV_TEST_ROOT names that copy and
@@ -46,13 +47,26 @@ endfunction()
 _qv_pch_host(QvPchQt ${QV_QT_PCH} Qt6::Core Qt6::Gui Qt6::Widgets)
 _qv_pch_host(QvPchStd ${QV_STD_PCH})
 
+# Batches of sources compiled as one translation unit: the headers are parsed, and the inline
+# code and templates they share compiled, once per batch instead of once per source. Only for
+# targets whose sources tolerate it: two sources of a batch must not define the same name at
+# file scope (in an anonymous namespace or static). A source that cannot share a batch is kept out
+# with set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
+set(QV_UNITY_BATCH_SIZE 8)
+function(_qv_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH_SIZE})
+endfunction()
+
 function(_qv_use_qt target)
   target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
 endfunction()
 
 function(qv_add_library name kind)
-  cmake_parse_arguments(A "QT;TEST" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "QT;TEST;UNITY" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
   add_library(${name} ${kind} ${A_SOURCES})
+  if(A_UNITY)
+    _qv_unity(${name})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDES})
   if(A_LIBS)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
@@ -153,8 +167,11 @@ function(qv_add_test name)
   if(NOT QV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "QT;UNITY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  if(A_UNITY)
+    _qv_unity(${name})
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                            BUILD_RPATH "${QV_BIN_DIR}")
   target_link_libraries(${name} PRIVATE ${A_LIBS} QvTestRoot GTest::gtest GTest::gmock GTest::gtest_main)
