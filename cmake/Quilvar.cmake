@@ -1,9 +1,10 @@
 # Helpers shared by every module's CMakeLists.txt.
 #
-#   qv_add_library(<name> SHARED|STATIC|MODULE [QT] [TEST] SOURCES ... [LIBS ...] [INCLUDES ...])
+#   qv_add_library(<name> SHARED|STATIC|MODULE [QT] [TEST] [UNITY] SOURCES ... [LIBS ...] [INCLUDES ...])
 #     One deliverable. QT adds Qt Widgets and the Qt precompiled header. A shared library or
 #     module lands in root/bin; with TEST (a plug-in or driver made for the tests only) it lands
-#     in testroot/bin instead, outside the tree that scripts/run.sh starts.
+#     in testroot/bin instead, outside the tree that scripts/run.sh starts. UNITY compiles the
+#     sources in batches (see _qv_unity).
 #   qv_add_root_files(<file> ...)
 #     Files a build step generates into the installation tree (string tables, fonts), so that
 #     the tests' private trees get them.
@@ -11,7 +12,7 @@
 #     A generated file that the tests' private trees get under that name in the tree, for files
 #     the build puts into the tree only while a user has not changed them (the starter tool
 #     database): the tests take the file as generated, never the tree's copy.
-#   qv_add_test(<name> [QT] SOURCES ... [LIBS ...])
+#   qv_add_test(<name> [QT] [UNITY] SOURCES ... [LIBS ...])
 #     One test executable per module, registered with CTest. Test binaries live in
 #     build/tests, outside the installation tree. Each starts on a private copy of the tree and
 #     a private home (cmake/testsupport/qvtestroot.cpp); QV_TEST_ROOT names that copy and
@@ -29,24 +30,54 @@ set(QV_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/testroot/bin)
 set(QV_TEST_RUNS_DIR ${CMAKE_BINARY_DIR}/testroot/run)
 set(QV_TEST_TREE_LIST ${CMAKE_BINARY_DIR}/testroot/qvtestroot.list)
 
+# Precompiled headers are made once per flavour and shared: each host target below compiles one,
+# and every library or test program of that flavour reuses it. Made per target, the same header
+# cost 20-30 s of CPU and 200 MB of disk some seventy times over. GCC takes a precompiled header
+# only where it was made with the same code-model options, so every user of one is -fPIC: the
+# libraries are, the Qt headers force it on whoever uses them, and the test programs take it
+# whether or not Qt reaches them through a library. Macros that differ per target (QV_TEST_DATA,
+# the _EXPORTS ones) do not matter as long as the shared headers never name them; -Winvalid-pch
+# reports a target that falls back to parsing the headers.
+function(_qv_pch_host name header)
+  add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch_host.cpp)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${header})
+endfunction()
+
+_qv_pch_host(QvPchQt ${QV_QT_PCH} Qt6::Core Qt6::Gui Qt6::Widgets)
+_qv_pch_host(QvPchStd ${QV_STD_PCH})
+
+# Batches of sources compiled as one translation unit: the headers are parsed, and the inline
+# code and templates they share compiled, once per batch instead of once per source. Only for
+# targets whose sources tolerate it: two sources of a batch must not define the same name at
+# file scope (in an anonymous namespace or static). A source that cannot share a batch is kept out
+# with set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
+set(QV_UNITY_BATCH_SIZE 8)
+function(_qv_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH_SIZE})
+endfunction()
+
 function(_qv_use_qt target)
   target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
-  target_precompile_headers(${target} PRIVATE ${QV_QT_PCH})
 endfunction()
 
 function(qv_add_library name kind)
-  cmake_parse_arguments(A "QT;TEST" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "QT;TEST;UNITY" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
   add_library(${name} ${kind} ${A_SOURCES})
+  if(A_UNITY)
+    _qv_unity(${name})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDES})
   if(A_LIBS)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
   endif()
   if(A_QT)
     _qv_use_qt(${name})
+    target_precompile_headers(${name} REUSE_FROM QvPchQt)
   else()
     list(LENGTH A_SOURCES count)
     if(count GREATER_EQUAL QV_STD_PCH_MIN_SOURCES)
-      target_precompile_headers(${name} PRIVATE ${QV_STD_PCH})
+      target_precompile_headers(${name} REUSE_FROM QvPchStd)
     endif()
   endif()
   if(kind STREQUAL "MODULE")
@@ -114,23 +145,44 @@ if(QV_BUILD_TESTS)
     QV_TEST_TREE_LIST="${QV_TEST_TREE_LIST}"
     QV_TEST_RUNS="${QV_TEST_RUNS_DIR}")
   target_include_directories(QvTestRoot PUBLIC ${CMAKE_SOURCE_DIR}/cmake/testsupport)
+  # The test programs' own sources are optimised lightly: the code under test lives in the
+  # libraries, built at the build type's level, while a test source's expanded assertions take
+  # one and a half to two times as long to compile at -O3 as at -O1 for no shorter a run.
+  # Builds without optimisation keep theirs (the shared test headers must be made at the
+  # level of their users).
+  set(QV_TEST_OPT $<$<NOT:$<CONFIG:Debug>>:-O1>)
+  # The tests' header (GoogleTest and the test-root header that gives QV_TEST_ROOT), after the Qt
+  # one for the programs that use Qt.
+  set(QV_QT_TEST_PCH ${CMAKE_BINARY_DIR}/qt_test_pch.h)
+  file(CONFIGURE OUTPUT ${QV_QT_TEST_PCH} CONTENT
+    "// Written by CMake: the Qt test programs' precompiled header.\n#include \"${QV_QT_PCH}\"\n#include \"${QV_TEST_PCH}\"\n")
+  _qv_pch_host(QvPchQtTest ${QV_QT_TEST_PCH} Qt6::Core Qt6::Gui Qt6::Widgets GTest::gtest GTest::gmock)
+  target_include_directories(QvPchQtTest PRIVATE ${CMAKE_SOURCE_DIR}/cmake/testsupport)
+  _qv_pch_host(QvPchTest ${QV_TEST_PCH} GTest::gtest GTest::gmock)
+  target_compile_options(QvPchQtTest PRIVATE ${QV_TEST_OPT})
+  target_compile_options(QvPchTest PRIVATE ${QV_TEST_OPT})
 endif()
 
 function(qv_add_test name)
   if(NOT QV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "QT;UNITY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  if(A_UNITY)
+    _qv_unity(${name})
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                            BUILD_RPATH "${QV_BIN_DIR}")
   target_link_libraries(${name} PRIVATE ${A_LIBS} QvTestRoot GTest::gtest GTest::gmock GTest::gtest_main)
-  # The tests' precompiled header (GoogleTest and the test-root header that gives QV_TEST_ROOT)
-  # goes into every source, after the Qt one where there is one.
+  # -fPIC after CMake's -fPIE: the code model of the shared headers (see _qv_pch_host).
+  target_compile_options(${name} PRIVATE -fPIC ${QV_TEST_OPT})
   if(A_QT)
     _qv_use_qt(${name})
+    target_precompile_headers(${name} REUSE_FROM QvPchQtTest)
+  else()
+    target_precompile_headers(${name} REUSE_FROM QvPchTest)
   endif()
-  target_precompile_headers(${name} PRIVATE ${QV_TEST_PCH})
   target_compile_definitions(${name} PRIVATE QV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   add_dependencies(${name} qv_seed_root)
   add_test(NAME ${name} COMMAND ${name})
