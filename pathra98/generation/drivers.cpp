@@ -10,6 +10,7 @@
 #include "afx/collections.h"
 #include "bdotool.h"
 #include "engine/modules/pathra98modules.h"
+#include "generation/driverframe.h"
 #include "generation/outputname.h"
 #include "generation/progress.h"
 #include "pathra98engine.h"
@@ -17,81 +18,10 @@
 #include "ui/dc.h"
 #include "ui/msgbox.h"
 
-namespace {
-
-const double kPi = 3.141592653589793;
-// The plug-in's one start point of every computation; never changed.
-const double kStart[3] = {0.0, 0.0, 0.0};
-
-// The tool's values as the modules take them: millimetres and degrees.
-struct ToolValues {
-  int number;
-  int shape;
-  double radius, angle, tipWidth, tipRadius, limitAngle;
-};
-
-ToolValues Convert(const BdOTool& tool) {
-  const TOutil* t = tool.GetToolData();
-  ToolValues v;
-  v.number = t->Index;
-  v.shape = t->Type;
-  v.radius = t->Diametre / 2.0 * 1000.0;
-  v.angle = t->Angle * 180.0 / kPi;
-  v.tipWidth = t->Troncature * 1000.0;
-  v.tipRadius = t->RayonConge * 1000.0;
-  v.limitAngle = t->AngleLimite * 180.0 / kPi;
-  return v;
-}
-
-// "This toolpath has no tool ..." from the plug-in's table.
-void NoToolMessage() {
-  char text[512];
-  if (!kx_load_string(35100, text, sizeof text))
-    std::strcpy(text, "This toolpath has no tool: choose one in its parameters.");
-  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-}
-
-// The frame: `module` runs the kind's module on (output path, tool values) and answers its
-// result. True when a toolpath file was produced and listed.
-template <class Module>
-bool Frame(CParamPcr* record, const CString& geometry, const CString& outputBase, CStringArray& produced,
-           CPcrToolArray& tools, CWnd* view, CD3toD2* projection, Module module) {
-  (void)geometry;
-  const CString name = PcrFreeFileName(outputBase);
-  if (name.IsEmpty()) {
-    PcrFileError();
-    return false;
-  }
-  BdOTool tool;
-  if (record) record->GetTool(tool, 0);
-  // A toolpath computed with an empty tool record (radius 0) would be plainly wrong.
-  if (!tool.IsToolActive() || !(tool.GetToolData()->Diametre > 0.0)) {
-    kxv_remove(name);
-    NoToolMessage();
-    return false;
-  }
-  PcrBeginDisplay(view, projection);
-  const int r = module(static_cast<const char*>(name), Convert(tool));
-  bool result = false;
-  if (r == 1) {
-    double cutting = 0.0, rapid = 0.0;
-    kxv_get_lengths(name, &cutting, &rapid);
-    produced.Add(name);
-    BdOTool copy;
-    record->GetTool(copy, 0);
-    tools.Add(copy);
-    result = true;
-  } else {
-    // Whatever a failed or stopped module left (the name reserved for it) goes: a file that
-    // is not listed is no toolpath. A stop by Escape is the user's own: no beep.
-    kxv_remove(name);
-    if (r != KX_ABORTED) MessageBeep(0);
-  }
-  PcrEndDisplay(view);
-  return result;
-}
-
-}  // namespace
+using pcrdriver::Dispatch;
+using pcrdriver::Frame;
+using pcrdriver::kStart;
+using pcrdriver::ToolValues;
 
 bool GeneratePlotting(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
                       CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
@@ -261,14 +191,6 @@ bool PostTangentialLinking(CParamPcr* record, CStringArray& paths, CWnd* view, C
 // ---- registration with the generation entry
 
 namespace {
-
-template <class Record, bool (*Driver)(Record*, const CString&, const CString&, CStringArray&, CPcrToolArray&,
-                                       CWnd*, CD3toD2*)>
-bool Dispatch(PcrDriverCall& call) {
-  Record* record = dynamic_cast<Record*>(call.record);
-  if (!record || !call.geometryFile || !call.paths || !call.usedTools) return false;
-  return Driver(record, *call.geometryFile, call.base, *call.paths, *call.usedTools, call.view, call.projection);
-}
 
 struct Registration {
   Registration() {
