@@ -56,9 +56,9 @@ class Vcarve3d : public kxtest::KernelTest {
     }
     ASSERT_EQ(kxv_close(f), 0);
   }
-  // The glyph '8' of a sans font, its curves flattened into 4 pieces, font units to mm / 100.
-  std::vector<Pts> Eight() {
-    std::ifstream in(std::string(QV_TEST_DATA) + "/vcarve_eight_sans.txt");
+  // Contours of a test file ("contour N" and N points each), scaled.
+  static std::vector<Pts> Contours(const char* name, double scale) {
+    std::ifstream in(std::string(QV_TEST_DATA) + "/" + name);
     EXPECT_TRUE(in.good());
     std::vector<Pts> cs;
     std::string word;
@@ -67,13 +67,15 @@ class Vcarve3d : public kxtest::KernelTest {
       Pts p(n);
       for (auto& q : p) {
         in >> q.first >> q.second;
-        q.first /= 100.0;
-        q.second /= 100.0;
+        q.first *= scale;
+        q.second *= scale;
       }
       cs.push_back(p);
     }
     return cs;
   }
+  // The glyph '8' of a sans font, its curves flattened into 4 pieces, font units to mm / 100.
+  static std::vector<Pts> Eight() { return Contours("vcarve_eight_sans.txt", 0.01); }
   int Carve(double halfAngle, double tipWidth, double depth, int passes = 1) {
     records.clear();
     const int r = engrave3d_machine(output.c_str(), geometry.c_str(), 7, 3.0, halfAngle, tipWidth, 0.0, depth, passes,
@@ -139,6 +141,17 @@ TEST_F(Vcarve3d, DepthIsTheHalfWidthOverTheTangentOfTheHalfAngleCappedAtTheTotal
   EXPECT_DOUBLE_EQ(header.depth, 1.5);
   EXPECT_EQ(header.machiningWord, 1);
   EXPECT_EQ(kx_error_count(), 0);
+}
+
+// A bold serif glyph at 10 mm to the em (4 pieces per curve) whose strokes are barely wider than
+// the cone at the depth: the offset engine's rings of its flat bottom ran across the counter and
+// the strokes at the full depth; they are left out where the tool may not stand.
+TEST_F(Vcarve3d, NoPartOfTheFlatBottomCutsIntoTheWalls) {
+  Geometry(Contours("vcarve_thin_serif.txt", 1.0));
+  ASSERT_EQ(Carve(30.0, 0.0, 0.6), 1);
+  int points = 0;
+  EXPECT_LE(WorstDepthError(30.0, 0.0, 0.6, &points), 0.01);
+  EXPECT_GT(points, 100);
 }
 
 TEST_F(Vcarve3d, TheFlatBottomOfAWideStrokeIsSweptWithinTheStepover) {

@@ -25,6 +25,8 @@ const char kTag[] = "[3DSE 2.10]";
 // the clearance there.
 const double kCornerLimit = 170.0 * M_PI / 180.0;
 const double kArcTolerance = 0.001;
+// How much nearer a wall than the cone's radius a point of the flat bottom may lie.
+const double kFlatTolerance = 0.002;
 
 // The records of the walk: positioning moves start a trajectory, a move right after one (the
 // plunge) and the cuts continue it.
@@ -155,28 +157,55 @@ bool CarveMedialAxis(const T_stContour* outline, Sink& sink, DepthOf& depth, con
   return ok;
 }
 
+// Whether the tool at the total depth may stand at (x, y): inside the region, out of its holes,
+// at least the cone's radius from every wall.
+bool FlatAllowed(const T_stContour* outline, double x, double y, double radius) {
+  if (!point_in_contour(x, y, outline)) return false;
+  for (const T_stContour* h = outline->child; h; h = h->next)
+    if (point_in_contour(x, y, h)) return false;
+  const T_stKxPoint p = {x, y, 0.0};
+  return distance_to_group(outline, &p, 1e300) >= radius - kFlatTolerance;
+}
+
 // The flat bottom: the region offset inward by the cone's radius at the total depth, then again
-// by the stepover until nothing is left, all at the total depth. -1 on a failure.
+// by the stepover until nothing is left, all at the total depth. The offsets are made aside and
+// copied only where the tool may stand: where the offset engine leaves a ring it should not (in
+// a hole, or nearer a wall than the radius, seen on thin strokes whose first offset all but
+// vanishes), the ring is interrupted there rather than cut into the part. The number of points
+// left out, or -1 on a failure.
 int ClearFlat(T_stKxvFile* file, const T_stContour* outline, double z, double radius, double stepover,
               double* box) {
+  kxmod::WorkFile aside;
+  if (!aside.Make("VCF", kxv_header(file))) return -1;
   T_stContour work;
   contour_init(&work);
-  T_stContour* o = contour_new_last_child(&work);
-  contour_copy(o, outline);
-  for (const T_stContour* h = outline->child; h; h = h->next) contour_copy(contour_new_last_child(o), h);
+  // The copies are nested afresh, as a loaded tree is (parities, orientation, areas).
+  contour_copy(contour_new_last_child(&work), outline);
+  for (const T_stContour* h = outline->child; h; h = h->next) contour_copy(contour_new_last_child(&work), h);
   contour_tree_set_z(&work, z);
-  contour_tree_update_boxes(&work);
-  contour_tree_areas(&work);
+  contour_tree_nest_fresh(&work, 1);
   double b4[4];
   T_stKxPoint position = {0.0, 0.0, z};
-  const int level = kx_offset_regions_to_file(file, &work, radius, stepover, 0, b4, &position, 0, 0, 0, 0.0);
+  const int level = kx_offset_regions_to_file(aside.file, &work, radius, stepover, 0, b4, &position, 0, 0, 0, 0.0);
   contour_free_descendants(&work);
-  if (level < 0) return -1;
-  if (level > 0 && b4[0] <= b4[2]) {
-    const double p[6] = {b4[0], b4[1], z, b4[2], b4[3], z};
+  if (level < 0 || kxv_flush(aside.file) != 0 || kxv_seek_data(aside.file) != 0) return -1;
+  int left = 0;
+  bool writing = false;
+  T_stKxvRecord r;
+  while (kxv_read_record(aside.file, &r) == 1) {
+    if (r.type != KXV_START && r.type != KXV_LINE && r.type != KXV_ARC_CW && r.type != KXV_ARC_CCW) continue;
+    if (!FlatAllowed(outline, r.v[0], r.v[1], radius)) {
+      writing = false;
+      ++left;
+      continue;
+    }
+    if (!writing) r.type = KXV_START;
+    writing = true;
+    if (kxv_write_record(file, &r) != 0) return -1;
+    const double p[6] = {r.v[0], r.v[1], z, r.v[0], r.v[1], z};
     kxmod::BoxWiden(box, p);
   }
-  return level;
+  return left;
 }
 
 }  // namespace
@@ -211,6 +240,8 @@ int engrave3d_compute(T_stKxvFile* output, T_stContour* tree, int* regionsRefuse
   const double reach = tool_profile_radius_at(&profile, depth);
   const double stepover = std::clamp(2.0 * tool_profile_radius_at(&profile, ridge), 0.005, std::max(2.0 * reach, 0.005));
 
+  // Tangents and lengths of the elements, which the distances to the walls read.
+  contour_tree_direction_data(tree);
   Sink sink;
   sink.file = output;
   kxmod::BoxEmpty(sink.box);
@@ -234,7 +265,6 @@ int engrave3d_compute(T_stKxvFile* output, T_stContour* tree, int* regionsRefuse
       kx_error("[%s] region %d at X=%.3f Y=%.3f: no medial axis, carved along its outline", kxv_path(output), number,
                s ? s->x : 0.0, s ? s->y : 0.0);
       if (!walkReady) {
-        contour_tree_direction_data(tree);
         vcarve_init(&v, chord, minChord, maxChord, tolerance, 2.0, reach, reach - 0.0001, travel + 10.0, travel,
                     depth);
         v.profile = &profile;
@@ -260,7 +290,12 @@ int engrave3d_compute(T_stKxvFile* output, T_stContour* tree, int* regionsRefuse
       lookup.widest = 1e300;  // the walk does not tell how wide the region is
     }
     if (result != 1) break;
-    if (lookup.widest > reach && ClearFlat(output, outline, bottom, reach, stepover, sink.box) < 0) result = 0;
+    if (lookup.widest > reach) {
+      const int left = ClearFlat(output, outline, bottom, reach, stepover, sink.box);
+      if (left < 0) result = 0;
+      else if (left > 0)
+        kx_message("[%s] region %d: %d points of the flat bottom's offsets left out", kxv_path(output), number, left);
+    }
     sink.moving = false;
     if (sink.failed) result = 0;
   }
