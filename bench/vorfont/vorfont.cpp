@@ -6,15 +6,18 @@
 // which have no diagram of this kind).
 //
 //   VorFont [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N] [-v] [--explain]
-//           [--vcarve [--depth MM] [--angle DEG] [--check N]] font files...
+//           [--vcarve [--depth MM] [--angle DEG] [--check N] [--precision F]] font files...
 //
 // With --vcarve the V-carving module itself runs on every glyph instead (all its contours in one
 // geometry file, the em 10 mm unless --em says otherwise, a V-cutter of --angle degrees half angle
-// carving --depth mm at most): counts per font and setting of glyphs carved, failed, and regions
+// carving --depth mm at most): counts per font and setting of glyphs carved, failed, regions
 // whose medial axis could not be built (the module names them in its log and carves them along
-// their outline); --check N compares the depth of every Nth cutting point with the half-width
+// their outline), and of those the ones whose contours, as loaded, neither touch nor cross
+// ("apart": the diagram's to mend; --dump writes them); --check N compares the depth of every Nth cutting point with the half-width
 // rule (clearance / tan(half angle), capped at the depth) on glyphs whose contours neither touch
-// nor cross, and prints the worst departure.
+// nor cross, and prints the worst departure. --precision F divides the engine's tolerances by F,
+// as the program's precision setting does (the loading drops elements below them, and the
+// outline carved is the one kept), --keep leaves the last glyph's files in the work folder.
 //
 // --em scales the glyphs so that the em is SIZE units (default: the font's own units), --tol is
 // the check's tolerance relative to the em (default 1e-9), --dump writes each region that fails
@@ -223,7 +226,8 @@ struct Options {
   bool vcarve = false;
   double depth = 0.6, angle = 30.0;
   int check = 0;
-  bool keep = false;  // the last glyph's files stay (with --glyph, to look at one)
+  bool keep = false;       // the last glyph's files stay (with --glyph, to look at one)
+  double precision = 1.0;  // the engine's precision factor (its tolerances divided by it)
   std::string work;  // folder of the V-carving's geometry and toolpath files
 };
 
@@ -431,17 +435,57 @@ C runFonts(const std::vector<std::string>& fonts, const Options& o, Glyph glyph,
 }
 
 struct CarveCounts {
-  long glyphs = 0, carved = 0, failed = 0, named = 0, points = 0;
+  long glyphs = 0, carved = 0, failed = 0, named = 0, apart = 0, points = 0;
   double worst = 0;
   void add(const CarveCounts& o) {
     glyphs += o.glyphs;
     carved += o.carved;
     failed += o.failed;
     named += o.named;
+    apart += o.apart;
     points += o.points;
     worst = std::max(worst, o.worst);
   }
 };
+
+// The regions of a geometry file, loaded as the module loads them, whose diagram is refused
+// although their contours neither touch nor cross (the diagram's to mend); with --dump each is
+// written as a contour file.
+long refusedApart(const std::string& geometry, const Options& o, const std::string& name) {
+  T_stContour tree;
+  contour_init(&tree);
+  T_stKxvHeader h;
+  long apart = 0;
+  if (kxv_load_contours(geometry.c_str(), &h, &tree) == 0) {
+    int k = 0;
+    for (const T_stContour* c = tree.child; c; c = c->next, ++k) {
+      std::vector<MxPstMesh*> ms(size_t(contour_child_count(c)) + 1, nullptr);
+      ms.resize(size_t(engrave3d_region_meshes(c, ms.data(), int(ms.size()))));
+      MxAlgVor vor;
+      if (ms.empty() || vor.Compute(nullptr, ms.data(), long(ms.size()))) {
+        if (!ms.empty()) vor.Delete(ms.data(), long(ms.size()));
+      } else {
+        std::vector<Poly> polys;
+        for (MxPstMesh* m : ms) {
+          Poly p;
+          for (MxPstMesh::EdgeIter it = m->GetIterEdge(); !it.End(); ++it) p.push_back({(*it)->v[0]->coo[0], (*it)->v[0]->coo[1]});
+          polys.push_back(p);
+        }
+        // Edges come newest first: their start points run the contour backwards, which the
+        // touching test does not mind.
+        std::vector<char> bad(polys.size(), 0);
+        findTouching(polys, 1e-9 * o.em, bad);
+        if (std::find(bad.begin(), bad.end(), 1) == bad.end()) {
+          ++apart;
+          if (!o.dumpDir.empty()) dump(o.dumpDir, name + "-r" + std::to_string(k) + "-refused.txt", ms, polys);
+        }
+      }
+      for (MxPstMesh* m : ms) MxPstMesh::DestroyMesh(m);
+    }
+  }
+  contour_free_descendants(&tree);
+  return apart;
+}
 
 // The V-carving module on one glyph: its contours written as a geometry file (millimetres), the
 // toolpath computed and, with --check, read back and its depths compared with the rule.
@@ -468,6 +512,7 @@ CarveCounts carveGlyph(FT_Face face, long gi, int pieces, const Options& o, cons
   const int r = engrave3d_machine(output.c_str(), geometry.c_str(), 1, 3.0, o.angle, 0.0, 0.0, o.depth, 1, 0.0, 0.0,
                                   0, 0, 0);
   for (const char* m = kx_messages(); (m = std::strstr(m, "no medial axis")); ++m) ++n.named;
+  if (n.named) n.apart = refusedApart(geometry, o, tag + "-g" + std::to_string(gi));
   if (r != 1) {
     ++n.failed;
     if (o.verbose) std::printf("  %s glyph %ld: not carved (%d)\n%s\n", tag.c_str(), gi, r, kx_messages());
@@ -512,14 +557,21 @@ int carveFonts(const std::vector<std::string>& fonts, Options& o) {
   // Contours of a glyph that cross are repaired as a user asked to would (the union).
   qv::ui::SetMessageBoxHandler([](void*, const qv::ui::MessageBoxCall&) { return int(IDYES); }, nullptr);
   kx_reset_settings();
+  if (o.precision != 1.0) {
+    const T_stEpsilon e = g_kxEps;
+    kx_init_epsilon(&e, o.precision);
+  }
   kx_set_weld_type(1);
   kx_set_log_folder(folder);
   const CarveCounts total = runFonts<CarveCounts>(
       fonts, o, carveGlyph,
-      [] { std::printf("%-34s %4s %8s %8s %8s %8s %10s %10s\n", "font", "segs", "glyphs", "carved", "failed", "named", "checked", "worst mm"); },
+      [] {
+        std::printf("%-34s %4s %8s %8s %8s %8s %8s %10s %10s\n", "font", "segs", "glyphs", "carved", "failed", "named",
+                    "apart", "checked", "worst mm");
+      },
       [](const std::string& name, const std::string& segs, const CarveCounts& c) {
-        std::printf("%-34s %4s %8ld %8ld %8ld %8ld %10ld %10.3g\n", name.c_str(), segs.c_str(), c.glyphs, c.carved,
-                    c.failed, c.named, c.points, c.worst);
+        std::printf("%-34s %4s %8ld %8ld %8ld %8ld %8ld %10ld %10.3g\n", name.c_str(), segs.c_str(), c.glyphs, c.carved,
+                    c.failed, c.named, c.apart, c.points, c.worst);
       });
   if (o.keep) {
     std::printf("files kept in %s\n", folder);
@@ -562,6 +614,8 @@ int main(int argc, char** argv) {
       o.verbose = true;
     else if (a == "--explain")
       o.explain = true;
+    else if (a == "--precision" && i + 1 < argc)
+      o.precision = std::atof(argv[++i]);
     else if (a == "--keep")
       o.keep = true;
     else if (a == "--vcarve")
@@ -574,7 +628,7 @@ int main(int argc, char** argv) {
       o.check = std::atoi(argv[++i]);
     else if (!a.empty() && a[0] == '-') {
       std::fprintf(stderr, "usage: %s [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N] [-v] [--explain] "
-                   "[--vcarve [--depth MM] [--angle DEG] [--check N]] fonts...\n",
+                   "[--vcarve [--depth MM] [--angle DEG] [--check N] [--precision F]] fonts...\n",
                    argv[0]);
       return 2;
     } else

@@ -134,16 +134,27 @@ MxPstMesh* MeshOf(const Ring& p, bool clockwise) {
   return m;
 }
 
-// One region along its medial axis; false when the diagram cannot be built (nothing written).
-bool CarveMedialAxis(const T_stContour* outline, Sink& sink, DepthOf& depth, const MedialAxisParams& params) {
-  std::vector<MxPstMesh*> meshes;
+}  // namespace
+
+int engrave3d_region_meshes(const T_stContour* outline, MxPstMesh** meshes, int capacity) {
+  int n = 0;
   Ring ring;
   Flatten(outline, ring);
-  if (ring.size() >= 3) meshes.push_back(MeshOf(ring, true));
-  for (const T_stContour* h = outline->child; h && !meshes.empty(); h = h->next) {
+  if (ring.size() < 3 || capacity < 1) return 0;
+  meshes[n++] = MeshOf(ring, true);
+  for (const T_stContour* h = outline->child; h && n < capacity; h = h->next) {
     Flatten(h, ring);
-    if (ring.size() >= 3) meshes.push_back(MeshOf(ring, false));
+    if (ring.size() >= 3) meshes[n++] = MeshOf(ring, false);
   }
+  return n;
+}
+
+namespace {
+
+// One region along its medial axis; false when the diagram cannot be built (nothing written).
+bool CarveMedialAxis(const T_stContour* outline, Sink& sink, DepthOf& depth, const MedialAxisParams& params) {
+  std::vector<MxPstMesh*> meshes(size_t(contour_child_count(outline)) + 1, nullptr);
+  meshes.resize(size_t(engrave3d_region_meshes(outline, meshes.data(), int(meshes.size()))));
   struct Both {
     Sink* sink;
     DepthOf* depth;

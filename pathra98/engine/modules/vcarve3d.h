@@ -7,6 +7,7 @@
 
 #include "medialaxis.h"  // the walk it follows, for the mesh drivers too
 
+class MxPstMesh;
 struct T_stContour;
 struct T_stKxvFile;
 
@@ -24,3 +25,8 @@ int engrave3d_machine(const char* outputPath, const char* contourPath, int16_t t
 // medial axis could not be built: each is named in the message log and carved by the kernel's
 // outline walk instead.
 int engrave3d_compute(T_stKxvFile* output, T_stContour* tree, int* regionsRefused);
+
+// The contour meshes of a region as the carving gives them to the diagram (arcs flattened, the
+// region on the right of every edge): the outline then its holes, at most `capacity`; the number
+// made. The caller destroys them (MxPstMesh::DestroyMesh).
+int engrave3d_region_meshes(const T_stContour* outline, MxPstMesh** meshes, int capacity);
