@@ -175,7 +175,8 @@ bool FlatAllowed(const T_stContour* outline, double x, double y, double radius) 
   for (const T_stContour* h = outline->child; h; h = h->next)
     if (point_in_contour(x, y, h)) return false;
   const T_stKxPoint p = {x, y, 0.0};
-  return distance_to_group(outline, &p, 1e300) >= radius - kFlatTolerance;
+  // Bounded by the radius, the walls' boxes farther than it are never looked at.
+  return distance_to_group(outline, &p, radius) >= radius - kFlatTolerance;
 }
 
 // The flat bottom: the region offset inward by the cone's radius at the total depth, then again
