@@ -154,6 +154,24 @@ TEST_F(Vcarve3d, NoPartOfTheFlatBottomCutsIntoTheWalls) {
   EXPECT_GT(points, 100);
 }
 
+// A disc of radius 2 drawn as two half-circle arcs: the medial axis is its centre, 2 / tan 30 deep.
+TEST_F(Vcarve3d, ArcsAreCarvedAsTheirCircles) {
+  T_stKxvFile* f = kxv_create(geometry.c_str());
+  kxv_header(f)->flags = 0;
+  ASSERT_EQ(kxv_save_header(f), 0);
+  const T_stKxvRecord rs[] = {kxtest::Rec(KXV_START, 7, 5, 0), kxtest::Rec(KXV_ARC_CCW, 3, 5, 0, 5, 5),
+                              kxtest::Rec(KXV_ARC_CCW, 7, 5, 0, 5, 5)};
+  for (const T_stKxvRecord& r : rs) kxv_write_record(f, &r);
+  ASSERT_EQ(kxv_close(f), 0);
+  ASSERT_EQ(Carve(30.0, 0.0, 10.0), 1);
+  EXPECT_NEAR(Lowest(), -2.0 / std::tan(kPi / 6), 0.01);
+  for (const T_stKxvRecord& r : records) {
+    if (r.type != KXV_LINE) continue;
+    const double d = 2.0 - std::hypot(r.v[0] - 5.0, r.v[1] - 5.0);
+    EXPECT_NEAR(r.v[2], -d / std::tan(kPi / 6), 0.01) << r.v[0] << " " << r.v[1];
+  }
+}
+
 TEST_F(Vcarve3d, TheFlatBottomOfAWideStrokeIsSweptWithinTheStepover) {
   Geometry({{{0, 0}, {20, 0}, {20, 10}, {0, 10}}});
   ASSERT_EQ(Carve(45.0, 0.0, 1.0), 1);

@@ -95,8 +95,18 @@ void Flatten(const T_stContour* c, Ring& out) {
   };
   do {
     if (element_is_arc(e) && e->arc) {
-      const double r = std::fabs(e->arc->radius);
-      const double sweep = e->arc->sweep;
+      // From the end points, the centre and the sense alone: not every ring carries its angles.
+      const T_stKxPoint from = element_start_point(e);
+      const double cx = e->arc->cx, cy = e->arc->cy;
+      const double r = std::hypot(from.x - cx, from.y - cy);
+      const double a0 = std::atan2(from.y - cy, from.x - cx);
+      double turn = std::atan2(e->y - cy, e->x - cx) - a0;
+      if (e->type == KX_ARC_CCW) {
+        while (turn <= 1e-12) turn += 2.0 * M_PI;
+      } else {
+        while (turn >= -1e-12) turn -= 2.0 * M_PI;
+      }
+      const double sweep = turn;
       int n = 1;
       if (r > kArcTolerance) {
         const double step = 2.0 * std::acos(1.0 - kArcTolerance / r);
@@ -104,8 +114,8 @@ void Flatten(const T_stContour* c, Ring& out) {
         n = std::min(n, 100000);
       }
       for (int i = 1; i < n; ++i) {
-        const double a = e->arc->startAngle + sweep * double(i) / double(n);
-        add(e->arc->cx + r * std::cos(a), e->arc->cy + r * std::sin(a));
+        const double a = a0 + sweep * double(i) / double(n);
+        add(cx + r * std::cos(a), cy + r * std::sin(a));
       }
     }
     if (!element_is_start(e)) add(e->x, e->y);
