@@ -5,7 +5,7 @@
 // (Compute failed), wrong (built but the check fails), and skipped (contours that touch or cross,
 // which have no diagram of this kind).
 //
-//   VorFont [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N] [-v] [--explain]
+//   VorFont [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N,M...] [-v] [--explain]
 //           [--vcarve [--depth MM] [--angle DEG] [--check N] [--precision F]] font files...
 //
 // With --vcarve the V-carving module itself runs on every glyph instead (all its contours in one
@@ -220,7 +220,7 @@ struct Options {
   double em = 0;
   double tol = 1e-9;
   std::string dumpDir;
-  long glyph = -1;
+  std::vector<int> glyphs;  // only these glyph indices (all when empty)
   bool verbose = false;
   bool explain = false;
   bool vcarve = false;
@@ -422,7 +422,8 @@ C runFonts(const std::vector<std::string>& fonts, const Options& o, Glyph glyph,
       C c;
       const std::string tag = base.substr(0, base.find_last_of('.')) + "-s" + std::to_string(pieces);
       for (long gi = 0; gi < face->num_glyphs; ++gi)
-        if (o.glyph < 0 || gi == o.glyph) c.add(glyph(face, gi, pieces, o, tag));
+        if (o.glyphs.empty() || std::find(o.glyphs.begin(), o.glyphs.end(), int(gi)) != o.glyphs.end())
+          c.add(glyph(face, gi, pieces, o, tag));
       line(base, std::to_string(pieces), c);
       std::fflush(stdout);
       total.add(c);
@@ -609,7 +610,7 @@ int main(int argc, char** argv) {
     else if (a == "--dump" && i + 1 < argc)
       o.dumpDir = argv[++i];
     else if (a == "--glyph" && i + 1 < argc)
-      o.glyph = std::atol(argv[++i]);
+      o.glyphs = parseList(argv[++i]);
     else if (a == "-v")
       o.verbose = true;
     else if (a == "--explain")
@@ -627,7 +628,7 @@ int main(int argc, char** argv) {
     else if (a == "--check" && i + 1 < argc)
       o.check = std::atoi(argv[++i]);
     else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "usage: %s [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N] [-v] [--explain] "
+      std::fprintf(stderr, "usage: %s [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N,M...] [-v] [--explain] "
                    "[--vcarve [--depth MM] [--angle DEG] [--check N] [--precision F]] fonts...\n",
                    argv[0]);
       return 2;
