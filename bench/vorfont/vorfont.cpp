@@ -551,7 +551,10 @@ CarveCounts carveGlyph(FT_Face face, long gi, int pieces, const Options& o, cons
 }
 
 int carveFonts(const std::vector<std::string>& fonts, Options& o) {
-  char folder[] = "/tmp/vcarvefontXXXXXX";
+  // In $TMPDIR when it is set (a folder of one's own, out of reach of cleaners of /tmp).
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/vcarvefontXXXXXX";
+  char* folder = templ.data();
   if (!mkdtemp(folder)) return 2;
   o.work = folder;
   if (o.em <= 0) o.em = 10.0;
