@@ -5,8 +5,19 @@
 // (Compute failed), wrong (built but the check fails), and skipped (contours that touch or cross,
 // which have no diagram of this kind).
 //
-//   VorFont [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N] [-v] [--explain]
-//           font files...
+//   VorFont [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N,M...] [-v] [--explain]
+//           [--vcarve [--depth MM] [--angle DEG] [--check N] [--precision F]] font files...
+//
+// With --vcarve the V-carving module itself runs on every glyph instead (all its contours in one
+// geometry file, the em 10 mm unless --em says otherwise, a V-cutter of --angle degrees half angle
+// carving --depth mm at most): counts per font and setting of glyphs carved, failed, regions
+// whose medial axis could not be built (the module names them in its log and carves them along
+// their outline), and of those the ones whose contours, as loaded, neither touch nor cross
+// ("apart": the diagram's to mend; --dump writes them); --check N compares the depth of every Nth cutting point with the half-width
+// rule (clearance / tan(half angle), capped at the depth) on glyphs whose contours neither touch
+// nor cross, and prints the worst departure. --precision F divides the engine's tolerances by F,
+// as the program's precision setting does (the loading drops elements below them, and the
+// outline carved is the one kept), --keep leaves the last glyph's files in the work folder.
 //
 // --em scales the glyphs so that the em is SIZE units (default: the font's own units), --tol is
 // the check's tolerance relative to the em (default 1e-9), --dump writes each region that fails
@@ -26,6 +37,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "engine/modules/vcarve3d.h"
+#include "pathra98engine.h"
+#include "ui/msgbox.h"
 #include "vor/mxalgvor.h"
 #include "vor_check.h"
 
@@ -204,9 +220,15 @@ struct Options {
   double em = 0;
   double tol = 1e-9;
   std::string dumpDir;
-  long glyph = -1;
+  std::vector<int> glyphs;  // only these glyph indices (all when empty)
   bool verbose = false;
   bool explain = false;
+  bool vcarve = false;
+  double depth = 0.6, angle = 30.0;
+  int check = 0;
+  bool keep = false;       // the last glyph's files stay (with --glyph, to look at one)
+  double precision = 1.0;  // the engine's precision factor (its tolerances divided by it)
+  std::string work;  // folder of the V-carving's geometry and toolpath files
 };
 
 // For a region built but found wrong: the sample of largest departure, with the angle between its
@@ -295,25 +317,33 @@ void explainWrong(MxAlgVor& vor, MxPstMesh* const* ms, long n, const std::string
               st.w.angle, st.w.angle > 0 ? 2.220446e-16 * ext / st.w.angle : 0.0, st.w.t, st.w.len, st.w.e1p1, st.w.e1p2, st.w.g1, st.w.g2, st.w.nb, st.w.adj ? " (consecutive edges)" : "");
 }
 
-Counts checkGlyph(FT_Face face, long gi, int pieces, const Options& o, const std::string& tag) {
-  Counts n;
-  if (FT_Load_Glyph(face, FT_UInt(gi), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return n;
-  if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_contours <= 0) return n;
+// The glyph's closed polygons without their repeated last point (contours with no area left
+// out), and the size of its em in the units of the polygons. False for a glyph without outline.
+bool glyphContours(FT_Face face, long gi, int pieces, const Options& o, std::vector<Poly>& cs, double& size) {
+  cs.clear();
+  if (FT_Load_Glyph(face, FT_UInt(gi), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return false;
+  if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_contours <= 0) return false;
   const double em = double(face->units_per_EM > 0 ? face->units_per_EM : 1000);
   Flattener fl;
   fl.pieces = pieces;
   fl.scale = o.em > 0 ? o.em / em : 1.0;
   FT_Outline_Funcs fn = {moveTo, lineTo, conicTo, cubicTo, 0, 0};
-  if (FT_Outline_Decompose(&face->glyph->outline, &fn, &fl)) return n;
-  const double size = o.em > 0 ? o.em : em;
+  if (FT_Outline_Decompose(&face->glyph->outline, &fn, &fl)) return false;
+  size = o.em > 0 ? o.em : em;
   const double eps = 1e-9 * size;
-  // Closed polygons without their repeated last point; contours with no area are ignored.
-  std::vector<Poly> cs;
   for (Poly& c : fl.contours) {
     while (c.size() > 1 && c.back().x == c.front().x && c.back().y == c.front().y) c.pop_back();
     if (c.size() >= 3 && std::fabs(area2(c)) > eps * eps) cs.push_back(c);
   }
-  if (cs.empty()) return n;
+  return !cs.empty();
+}
+
+Counts checkGlyph(FT_Face face, long gi, int pieces, const Options& o, const std::string& tag) {
+  Counts n;
+  std::vector<Poly> cs;
+  double size = 0;
+  if (!glyphContours(face, gi, pieces, o, cs, size)) return n;
+  const double eps = 1e-9 * size;
   std::vector<char> bad(cs.size(), 0);
   findTouching(cs, eps, bad);
   // Depth of each contour (contours that neither touch nor cross: one point tells).
@@ -373,6 +403,190 @@ Counts checkGlyph(FT_Face face, long gi, int pieces, const Options& o, const std
   return n;
 }
 
+// Every glyph of every font at every segment setting through `glyph`, a line per font and
+// setting and one for the total; the total is returned (empty when FreeType cannot start).
+template <class C, class Glyph, class Head, class Line>
+C runFonts(const std::vector<std::string>& fonts, const Options& o, Glyph glyph, Head head, Line line) {
+  C total;
+  FT_Library lib;
+  if (FT_Init_FreeType(&lib)) return total;
+  head();
+  for (const std::string& path : fonts) {
+    FT_Face face;
+    if (FT_New_Face(lib, path.c_str(), 0, &face)) {
+      std::printf("%s: cannot be read\n", path.c_str());
+      continue;
+    }
+    const std::string base = path.substr(path.find_last_of('/') + 1);
+    for (int pieces : o.segments) {
+      C c;
+      const std::string tag = base.substr(0, base.find_last_of('.')) + "-s" + std::to_string(pieces);
+      for (long gi = 0; gi < face->num_glyphs; ++gi)
+        if (o.glyphs.empty() || std::find(o.glyphs.begin(), o.glyphs.end(), int(gi)) != o.glyphs.end())
+          c.add(glyph(face, gi, pieces, o, tag));
+      line(base, std::to_string(pieces), c);
+      std::fflush(stdout);
+      total.add(c);
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+  line("total", "", total);
+  return total;
+}
+
+struct CarveCounts {
+  long glyphs = 0, carved = 0, failed = 0, named = 0, apart = 0, points = 0;
+  double worst = 0;
+  void add(const CarveCounts& o) {
+    glyphs += o.glyphs;
+    carved += o.carved;
+    failed += o.failed;
+    named += o.named;
+    apart += o.apart;
+    points += o.points;
+    worst = std::max(worst, o.worst);
+  }
+};
+
+// The regions of a geometry file, loaded as the module loads them, whose diagram is refused
+// although their contours neither touch nor cross (the diagram's to mend); with --dump each is
+// written as a contour file.
+long refusedApart(const std::string& geometry, const Options& o, const std::string& name) {
+  T_stContour tree;
+  contour_init(&tree);
+  T_stKxvHeader h;
+  long apart = 0;
+  if (kxv_load_contours(geometry.c_str(), &h, &tree) == 0) {
+    int k = 0;
+    for (const T_stContour* c = tree.child; c; c = c->next, ++k) {
+      std::vector<MxPstMesh*> ms(size_t(contour_child_count(c)) + 1, nullptr);
+      ms.resize(size_t(engrave3d_region_meshes(c, ms.data(), int(ms.size()))));
+      MxAlgVor vor;
+      if (ms.empty() || vor.Compute(nullptr, ms.data(), long(ms.size()))) {
+        if (!ms.empty()) vor.Delete(ms.data(), long(ms.size()));
+      } else {
+        std::vector<Poly> polys;
+        for (MxPstMesh* m : ms) {
+          Poly p;
+          for (MxPstMesh::EdgeIter it = m->GetIterEdge(); !it.End(); ++it) p.push_back({(*it)->v[0]->coo[0], (*it)->v[0]->coo[1]});
+          polys.push_back(p);
+        }
+        // Edges come newest first: their start points run the contour backwards, which the
+        // touching test does not mind.
+        std::vector<char> bad(polys.size(), 0);
+        findTouching(polys, 1e-9 * o.em, bad);
+        if (std::find(bad.begin(), bad.end(), 1) == bad.end()) {
+          ++apart;
+          if (!o.dumpDir.empty()) dump(o.dumpDir, name + "-r" + std::to_string(k) + "-refused.txt", ms, polys);
+        }
+      }
+      for (MxPstMesh* m : ms) MxPstMesh::DestroyMesh(m);
+    }
+  }
+  contour_free_descendants(&tree);
+  return apart;
+}
+
+// The V-carving module on one glyph: its contours written as a geometry file (millimetres), the
+// toolpath computed and, with --check, read back and its depths compared with the rule.
+CarveCounts carveGlyph(FT_Face face, long gi, int pieces, const Options& o, const std::string& tag) {
+  CarveCounts n;
+  std::vector<Poly> cs;
+  double size = 0;
+  if (!glyphContours(face, gi, pieces, o, cs, size)) return n;
+  ++n.glyphs;
+  const std::string geometry = o.work + "/glyph.kxv", output = o.work + "/glyph.000";
+  T_stKxvFile* f = kxv_create(geometry.c_str());
+  if (!f) return n;
+  kxv_header(f)->flags = 0;
+  kxv_save_header(f);
+  for (const Poly& p : cs)
+    for (size_t i = 0; i <= p.size(); ++i) {
+      T_stKxvRecord r{};
+      r.type = i ? KXV_LINE : KXV_START;
+      r.v[0] = p[i % p.size()].x;
+      r.v[1] = p[i % p.size()].y;
+      kxv_write_record(f, &r);
+    }
+  kxv_close(f);
+  const int r = engrave3d_machine(output.c_str(), geometry.c_str(), 1, 3.0, o.angle, 0.0, 0.0, o.depth, 1, 0.0, 0.0,
+                                  0, 0, 0);
+  for (const char* m = kx_messages(); (m = std::strstr(m, "no medial axis")); ++m) ++n.named;
+  if (n.named) n.apart = refusedApart(geometry, o, tag + "-g" + std::to_string(gi));
+  if (r != 1) {
+    ++n.failed;
+    if (o.verbose) std::printf("  %s glyph %ld: not carved (%d)\n%s\n", tag.c_str(), gi, r, kx_messages());
+    return n;
+  }
+  ++n.carved;
+  if (n.named && o.verbose) std::printf("  %s glyph %ld: %s\n", tag.c_str(), gi, kx_messages());
+  if (o.check > 0) {
+    std::vector<char> bad(cs.size(), 0);
+    findTouching(cs, 1e-9 * size, bad);
+    if (std::find(bad.begin(), bad.end(), 1) == bad.end()) {
+      const double slope = std::tan(o.angle * M_PI / 180.0);
+      T_stKxvFile* t = kxv_open(output.c_str());
+      T_stKxvRecord rec;
+      long k = 0;
+      while (t && kxv_read_record(t, &rec) == 1) {
+        if (rec.type != KXV_LINE || k++ % o.check) continue;
+        const P2 q{rec.v[0], rec.v[1]};
+        double d = 1e300;
+        for (const Poly& p : cs)
+          for (size_t i = 0; i < p.size(); ++i) d = std::min(d, distPtSeg(q, p[i], p[(i + 1) % p.size()]));
+        const double want = -std::min(o.depth, d / slope);
+        ++n.points;
+        const double err = std::fabs(rec.v[2] - want);
+        if (err > n.worst) n.worst = err;
+        if (err > 0.01 && o.verbose)
+          std::printf("  %s glyph %ld: depth %.4f at (%.4f, %.4f), half-width %.4f wants %.4f\n", tag.c_str(), gi,
+                      rec.v[2], rec.v[0], rec.v[1], d, want);
+      }
+      if (t) kxv_close(t);
+    }
+  }
+  if (!o.keep) kxv_remove(output.c_str());
+  return n;
+}
+
+int carveFonts(const std::vector<std::string>& fonts, Options& o) {
+  // In $TMPDIR when it is set (a folder of one's own, out of reach of cleaners of /tmp).
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/vcarvefontXXXXXX";
+  char* folder = templ.data();
+  if (!mkdtemp(folder)) return 2;
+  o.work = folder;
+  if (o.em <= 0) o.em = 10.0;
+  // Contours of a glyph that cross are repaired as a user asked to would (the union).
+  qv::ui::SetMessageBoxHandler([](void*, const qv::ui::MessageBoxCall&) { return int(IDYES); }, nullptr);
+  kx_reset_settings();
+  if (o.precision != 1.0) {
+    const T_stEpsilon e = g_kxEps;
+    kx_init_epsilon(&e, o.precision);
+  }
+  kx_set_weld_type(1);
+  kx_set_log_folder(folder);
+  const CarveCounts total = runFonts<CarveCounts>(
+      fonts, o, carveGlyph,
+      [] {
+        std::printf("%-34s %4s %8s %8s %8s %8s %8s %10s %10s\n", "font", "segs", "glyphs", "carved", "failed", "named",
+                    "apart", "checked", "worst mm");
+      },
+      [](const std::string& name, const std::string& segs, const CarveCounts& c) {
+        std::printf("%-34s %4s %8ld %8ld %8ld %8ld %8ld %10ld %10.3g\n", name.c_str(), segs.c_str(), c.glyphs, c.carved,
+                    c.failed, c.named, c.apart, c.points, c.worst);
+      });
+  if (o.keep) {
+    std::printf("files kept in %s\n", folder);
+  } else {
+    std::remove((std::string(folder) + "/glyph.kxv").c_str());
+    std::remove((std::string(folder) + "/KxMessage.txt").c_str());
+    ::rmdir(folder);
+  }
+  return total.failed > 0 ? 1 : 0;
+}
+
 std::vector<int> parseList(const char* s) {
   std::vector<int> v;
   for (const char* p = s; *p;) {
@@ -399,13 +613,26 @@ int main(int argc, char** argv) {
     else if (a == "--dump" && i + 1 < argc)
       o.dumpDir = argv[++i];
     else if (a == "--glyph" && i + 1 < argc)
-      o.glyph = std::atol(argv[++i]);
+      o.glyphs = parseList(argv[++i]);
     else if (a == "-v")
       o.verbose = true;
     else if (a == "--explain")
       o.explain = true;
+    else if (a == "--precision" && i + 1 < argc)
+      o.precision = std::atof(argv[++i]);
+    else if (a == "--keep")
+      o.keep = true;
+    else if (a == "--vcarve")
+      o.vcarve = true;
+    else if (a == "--depth" && i + 1 < argc)
+      o.depth = std::atof(argv[++i]);
+    else if (a == "--angle" && i + 1 < argc)
+      o.angle = std::atof(argv[++i]);
+    else if (a == "--check" && i + 1 < argc)
+      o.check = std::atoi(argv[++i]);
     else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "usage: %s [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N] [-v] [--explain] fonts...\n",
+      std::fprintf(stderr, "usage: %s [--segments 4,12] [--em SIZE] [--tol REL] [--dump DIR] [--glyph N,M...] [-v] [--explain] "
+                   "[--vcarve [--depth MM] [--angle DEG] [--check N] [--precision F]] fonts...\n",
                    argv[0]);
       return 2;
     } else
@@ -415,32 +642,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no font file given\n");
     return 2;
   }
-  FT_Library lib;
-  if (FT_Init_FreeType(&lib)) return 2;
-  Counts total;
-  std::printf("%-34s %4s %8s %8s %8s %6s %8s %10s\n", "font", "segs", "regions", "right", "refused", "wrong",
-              "skipped", "worst");
-  for (const std::string& path : fonts) {
-    FT_Face face;
-    if (FT_New_Face(lib, path.c_str(), 0, &face)) {
-      std::printf("%s: cannot be read\n", path.c_str());
-      continue;
-    }
-    const std::string base = path.substr(path.find_last_of('/') + 1);
-    for (int pieces : o.segments) {
-      Counts c;
-      const std::string tag = base.substr(0, base.find_last_of('.')) + "-s" + std::to_string(pieces);
-      for (long gi = 0; gi < face->num_glyphs; ++gi)
-        if (o.glyph < 0 || gi == o.glyph) c.add(checkGlyph(face, gi, pieces, o, tag));
-      std::printf("%-34s %4d %8ld %8ld %8ld %6ld %8ld %10.3g\n", base.c_str(), pieces, c.regions, c.right, c.refused,
-                  c.wrong, c.skipped, c.worst);
-      std::fflush(stdout);
-      total.add(c);
-    }
-    FT_Done_Face(face);
-  }
-  FT_Done_FreeType(lib);
-  std::printf("%-34s %4s %8ld %8ld %8ld %6ld %8ld %10.3g\n", "total", "", total.regions, total.right, total.refused,
-              total.wrong, total.skipped, total.worst);
+  if (o.vcarve) return carveFonts(fonts, o);
+  const Counts total = runFonts<Counts>(
+      fonts, o, checkGlyph,
+      [] { std::printf("%-34s %4s %8s %8s %8s %6s %8s %10s\n", "font", "segs", "regions", "right", "refused", "wrong", "skipped", "worst"); },
+      [](const std::string& name, const std::string& segs, const Counts& c) {
+        std::printf("%-34s %4s %8ld %8ld %8ld %6ld %8ld %10.3g\n", name.c_str(), segs.c_str(), c.regions, c.right,
+                    c.refused, c.wrong, c.skipped, c.worst);
+      });
   return total.refused + total.wrong > 0 ? 1 : 0;
 }
