@@ -179,3 +179,4 @@ int rac_link_contour_simple(T_stContour* output, T_stContour* c, T_stContour* ob
 // or appends to `output`. 1 when a junction was found, 0 when written unchanged, -1 on a write error.
 int rac_link_contour(T_stContour* c, T_stContour* obstacles, const RacParams* params, T_stKxvFile* file,
                      T_stContour* output, int number);
+#include "sweeping.h"
