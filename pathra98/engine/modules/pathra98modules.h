@@ -182,3 +182,4 @@ int rac_link_contour(T_stContour* c, T_stContour* obstacles, const RacParams* pa
 #include "contour2d.h"
 #include "halvexia.h"
 #include "3dc.h"
+#include "sweeping.h"
