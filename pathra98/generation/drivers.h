@@ -12,6 +12,7 @@
 #pragma once
 
 #include "generation/pathragenerate.h"
+#include "generation/poststeps.h"
 
 class C1OPSParamPcr;
 class CCutting2DParamPcr;
@@ -31,8 +32,3 @@ bool GenerateVinyl(CCutterParamPcr* record, const CString& geometry, const CStri
                    CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection);
 bool GenerateIntaglio(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
                       CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection);
-
-// The tangential linking post step: every produced file rewritten in place with the leads the
-// record's tangent values ask for (metres turned into millimetres). False when a file could not
-// be linked (a beep; it keeps the driver's content); the entry never fails for it.
-bool PostTangentialLinking(CParamPcr* record, CStringArray& paths, CWnd* view, CD3toD2* projection);
