@@ -36,12 +36,19 @@ int CopyRecordedReverse(T_stKxvFile* output, kxmod::WorkFile& work, T_stKxPoint*
   return result;
 }
 
-// The header's title ends with the module's tag (the alternative algorithm writes its file
-// without it).
-bool StampTitle(const char* path) {
+// The alternative algorithm's file gets the header the module promises: the input's title with
+// the module's tag, the depth of one pass.
+bool CompleteHeader(const char* path, const char* contourPath, double passDepth) {
+  T_stKxvHeader input;
+  int hasRecord = 0;
+  if (!kxv_probe(contourPath, &input, &hasRecord)) input.title[0] = 0;
   T_stKxvFile* f = kxv_open(path);
   if (!f) return false;
+  T_stKxvHeader* h = kxv_header(f);
+  std::memcpy(h->title, input.title, sizeof h->title);
+  h->title[sizeof h->title - 1] = 0;
   kxv_append_title(f, kTag);
+  h->depth = passDepth;
   return kxmod::SaveAndClose(f, path) == 1;
 }
 
@@ -257,7 +264,8 @@ int contour2d_machine(const char* outputPath, const char* contourPath, int16_t t
     const int r = kxv_contour_parallel(outputPath, contourPath, toolIndex, toolRadius, halfAngle, tipWidth, tipRadius,
                                        std::fabs(totalDepth), passCount, allowance, s, maxCount, firstOffsetOverride,
                                        stepoverOverride, zShift, startX, startY, startZ);
-    if (r == 1 && !StampTitle(outputPath)) {
+    const double passDepth = std::fabs(totalDepth / kx_pass_count(passCount));
+    if (r == 1 && !CompleteHeader(outputPath, contourPath, passDepth)) {
       kxv_remove(outputPath);
       return 0;
     }

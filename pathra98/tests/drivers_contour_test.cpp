@@ -1,0 +1,198 @@
+// The drivers of the contour and 2D milling kinds: the record's metres and radians reach the
+// modules as millimetres and degrees (read back from the produced file), the tool given by its
+// radius table becomes a cone, and the kinds without their modules are refused at once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "afx/carray.h"
+#include "afx/collections.h"
+#include "bdotool.h"
+#include "generation/drivers_contour.h"
+#include "pathra98engine.h"
+#include "records/oneoprecords.h"
+#include "records/pcrkinds.h"
+#include "tests/kxtest.h"
+#include "tests/toolpath_support.h"
+#include "ui/msgbox.h"
+
+namespace {
+
+const double kPi = 3.141592653589793;
+
+class DriversContour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kx_reset_settings();
+    kx_set_input(nullptr);
+    kx_set_log_folder(folder.File("log").c_str());
+    tpsupport::WriteGeometry(geometry, {tpsupport::Square(0, 0, 40, 30)});
+    std::memset(&tool, 0, sizeof tool);
+    tool.Index = 65538;
+    tool.Type = BdO_Cylindrique;
+    tool.Diametre = 0.004;
+    tool.Troncature = 0.004;
+    tool.AngleLimite = kPi / 2;
+  }
+  void TearDown() override { kx_set_log_folder(nullptr); }
+  T_stKxvHeader Header(int i) {
+    tpsupport::Polylines tp;
+    EXPECT_TRUE(tp.Read(std::string(produced[i])));
+    paths = tp.paths;
+    return tp.header;
+  }
+  kxtest::ScratchFolder folder;
+  std::string geometry = folder.File("Theo1.tmp");
+  std::string base = folder.File("PLATE");
+  TOutil tool;
+  CStringArray produced;
+  CPcrToolArray tools;
+  std::vector<std::vector<tpsupport::P3>> paths;
+  qv::ui::MessageBoxRecorder recorder;
+};
+
+// Kind 6: a flat end mill of diameter 4 mm, allowance 0.2 mm, stepover 1 mm, depth 2 mm below a
+// surface at 0.5 mm, at most 2 offsets.
+TEST_F(DriversContour, ContouringInMillimetres) {
+  C1OPSParamPcr record;
+  record.m_tool.Assign(CString("F4"), &tool);
+  record.m_passes.HauteurTotale = 0.002;
+  record.m_passes.NbPasse = 1;
+  record.m_passes.Surep = 0.0002;
+  record.m_passes.LargeurPasse = 0.001;
+  record.m_passes.Limit_NbMaxCtr = 1;
+  record.m_passes.NbMaxCtr = 2;
+  record.m_passes.ZSurf = 0.0005;
+  g_kxCalc.r2d = 0;
+  ASSERT_TRUE(GenerateContouring(&record, CString(geometry.c_str()), CString(base.c_str()), produced, tools, nullptr,
+                                 nullptr));
+  ASSERT_EQ(produced.GetSize(), 1);
+  ASSERT_EQ(tools.GetSize(), 1);
+  const T_stKxvHeader h = Header(0);
+  EXPECT_EQ(h.toolIndex, 2);
+  EXPECT_NEAR(h.toolRadius, 2.0, 1e-12);
+  EXPECT_NEAR(h.radialAllowance, 0.2, 1e-12);
+  EXPECT_NEAR(h.secondValue, 1.0, 1e-12);
+  EXPECT_NEAR(h.zmin, -1.5, 1e-9);
+  ASSERT_EQ(paths.size(), 2u);
+  std::vector<double> distances;
+  for (const auto& path : paths) {
+    distances.push_back(tpsupport::RingDistance(path[0].x, path[0].y, tpsupport::Square(0, 0, 40, 30)));
+    for (const auto& p : path) EXPECT_NEAR(p.z, -1.5, 1e-9);
+  }
+  std::sort(distances.begin(), distances.end());
+  EXPECT_NEAR(distances[0], 2.2, 0.01);
+  EXPECT_NEAR(distances[1], 3.2, 0.01);
+}
+
+TEST_F(DriversContour, TheMaximumCountCountsOnlyWhileItsLimitIsOn) {
+  CPcrPasses p;
+  p.NbMaxCtr = 3;
+  p.Limit_NbMaxCtr = 0;
+  EXPECT_EQ(ContouringMaxCount(p), 0);
+  p.Limit_NbMaxCtr = 1;
+  EXPECT_EQ(ContouringMaxCount(p), 3);
+}
+
+// A tool given by its radius table: radius 0.5 mm at the tip, 1 mm at 1 mm, cutting height 3 mm,
+// a pass of 1 mm: the cone of half angle atan(0.5), tip width 1 mm, radius 2 mm.
+TEST_F(DriversContour, ARadiusTableToolBecomesACone) {
+  TOutil t = tool;
+  t.Type = BdO_Discretise;
+  t.NbValEchelle = 3;
+  t.Echelle[0] = {0.0, 0.0005};
+  t.Echelle[1] = {0.001, 0.001};
+  t.Echelle[2] = {0.003, 0.002};
+  MillingTool m = MillingToolValues(t, 0.001);
+  EXPECT_NEAR(m.angle, 26.565051177, 1e-6);
+  EXPECT_NEAR(m.tipWidth, 1.0, 1e-9);
+  EXPECT_NEAR(m.radius, 2.0, 1e-9);
+  EXPECT_EQ(m.tipRadius, 0.0);
+  // No pass depth: a cylinder of the tip's radius.
+  m = MillingToolValues(t, 0.0);
+  EXPECT_EQ(m.angle, 0.0);
+  EXPECT_NEAR(m.radius, 0.5, 1e-9);
+  // The same radius at both depths: no slope.
+  t.Echelle[1] = {0.001, 0.0005};
+  EXPECT_NEAR(MillingToolValues(t, 0.001).angle, 0.0, 1e-12);
+  // Any other tool: its own values in millimetres and degrees.
+  t = tool;
+  t.Type = BdO_Conique;
+  t.Angle = kPi / 6;
+  t.Troncature = 0.0002;
+  m = MillingToolValues(t, 0.001);
+  EXPECT_NEAR(m.angle, 30.0, 1e-9);
+  EXPECT_NEAR(m.radius, 2.0, 1e-12);
+  EXPECT_NEAR(m.tipWidth, 0.2, 1e-12);
+}
+
+// Kind 4: a pocket with the flat end mill at a fraction of 0.5 in two passes of 1 mm; the hatch
+// angle of the record is in radians.
+TEST_F(DriversContour, Milling2DInMillimetres) {
+  CMil2dParamPcr record;
+  record.m_tool.Assign(CString("F4"), &tool);
+  record.m_passes.HauteurTotale = 0.002;
+  record.m_passes.NbPasse = 2;
+  record.m_passes.Pourcent = 0.5;
+  record.m_passes.ZSurf = 0.0;
+  record.ModeRemplissage = 2;
+  record.ModeUsinage = 0;
+  ASSERT_TRUE(GenerateMilling2D(&record, CString(geometry.c_str()), CString(base.c_str()), produced, tools, nullptr,
+                                nullptr));
+  ASSERT_EQ(produced.GetSize(), 1);
+  const T_stKxvHeader h = Header(0);
+  EXPECT_NEAR(h.toolRadius, 2.0, 1e-12);
+  EXPECT_NEAR(h.secondValue, 2.0, 1e-12);  // 0.5 x the flat width of 4 mm
+  EXPECT_EQ(h.mode, 3);
+  EXPECT_NEAR(h.zmin, -2.0, 1e-9);
+  EXPECT_NE(std::string(h.title).find("[Halvexia 1.03]"), std::string::npos);
+  // Hatched at 90 degrees: every stroke inside the pocket runs along y.
+  record.ModeUsinage = 1;
+  record.Angle = kPi / 2;
+  record.m_passes.NbPasse = 1;
+  ASSERT_TRUE(GenerateMilling2D(&record, CString(geometry.c_str()), CString(base.c_str()), produced, tools, nullptr,
+                                nullptr));
+  Header(1);
+  int vertical = 0;
+  for (const auto& path : paths)
+    for (size_t i = 1; i < path.size(); ++i) {
+      const double dx = path[i].x - path[i - 1].x, dy = path[i].y - path[i - 1].y;
+      if (std::fabs(dy) > 5.0) {
+        EXPECT_NEAR(dx, 0.0, 1e-6);
+        ++vertical;
+      }
+    }
+  EXPECT_GT(vertical, 5);
+}
+
+// The finishing, 3D finishing and relief kinds have no driver: the sheet and the entry refuse
+// them before any parameter is asked. Called directly, their drivers produce nothing.
+TEST_F(DriversContour, KindsWithoutTheirModulesAreRefused) {
+  EXPECT_NE(PcrFindDriver(kPcrContouring), nullptr);
+  EXPECT_NE(PcrFindDriver(kPcrMilling2D), nullptr);
+  for (int kind : {kPcrFinishing, kPcrFinishing3D, kPcrRelivo, kPcrRelivoLaser}) {
+    EXPECT_EQ(PcrFindDriver(kind), nullptr) << kind;
+    EXPECT_FALSE(PcrKindComputes(kind)) << kind;
+  }
+  C1OPSParamPcr record;
+  record.m_tool.Assign(CString("F4"), &tool);
+  const CString g(geometry.c_str()), b(base.c_str());
+  EXPECT_FALSE(GenerateFinishing(&record, g, b, produced, tools, nullptr, nullptr));
+  EXPECT_FALSE(kxv_exists((base + ".000").c_str()));
+  recorder.Clear();
+  EXPECT_FALSE(Generate3DFinishing(&record, g, b, produced, tools, nullptr, nullptr));
+  ASSERT_EQ(recorder.Count(), 1u);
+  EXPECT_NE(recorder.Last().text.find("not available"), std::string::npos);
+  recorder.Clear();
+  EXPECT_FALSE(GenerateRelivo(&record, nullptr, g, b, produced, tools, nullptr, nullptr));
+  EXPECT_FALSE(GenerateRelivoLaser(&record, nullptr, g, b, produced, tools, nullptr, nullptr));
+  ASSERT_EQ(recorder.Count(), 2u);
+  EXPECT_EQ(recorder.Last().text,
+            "Toolpaths that follow a surface or a relief are not available in this version of the program.");
+  EXPECT_EQ(produced.GetSize(), 0);
+  EXPECT_EQ(tools.GetSize(), 0);
+}
+
+}  // namespace
