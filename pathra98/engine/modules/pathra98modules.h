@@ -183,3 +183,4 @@ int rac_link_contour(T_stContour* c, T_stContour* obstacles, const RacParams* pa
 #include "halvexia.h"
 #include "3dc.h"
 #include "sweeping.h"
+#include "pocketrest.h"
