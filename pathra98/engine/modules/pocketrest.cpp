@@ -479,23 +479,25 @@ bool Flank(double angle) { return angle > 0.5 && angle < 89.5; }
 const int kNothing = 0;
 const int kFailed = -1;
 
-// Whether a module that answered 0 only found nothing to do (every error it logged is "Nothing
-// to do"): a pocket the tool does not fit, not a failure of the computation.
-bool NothingToDo() {
+// Whether a module that answered 0 for `path` only found nothing to do (every error it logged is
+// "Nothing to do" for that file): a pocket the tool does not fit, not a failure of the
+// computation.
+bool NothingToDo(const char* path) {
   if (kx_error_count() == 0 || kx_test_break()) return false;
+  char text[KX_PATH_SIZE + 256];
+  std::snprintf(text, sizeof text, kx_error_text(18), path);
+  const size_t n = std::strlen(text);
+  static const char kError[] = " Error : ";
   const char* log = kx_messages();
-  for (const char* e = std::strstr(log, " Error : "); e; e = std::strstr(e + 1, " Error : ")) {
-    const char* end = std::strchr(e, '\n');
-    const char* tag = std::strstr(e, "<018>");
-    if (!tag || (end && tag > end)) return false;
-  }
+  for (const char* e = std::strstr(log, kError); e; e = std::strstr(e + 1, kError))
+    if (std::strncmp(e + sizeof kError - 1, text, n) != 0) return false;
   return true;
 }
 
-// The answer of stage s whose module gave `r` (0 or less).
-int StageResult(int r, int s) {
+// The answer of stage s whose module gave `r` (0 or less) for `path`.
+int StageResult(int r, int s, const char* path) {
   if (r == KX_ABORTED) return KX_ABORTED;
-  if (NothingToDo()) return kNothing;
+  if (NothingToDo(path)) return kNothing;
   kx_message("<085> POK Step %d :", s);
   kx_message("%s", "Break in computing");
   return kFailed;
@@ -528,7 +530,7 @@ int OneContour(const char* outputPath, const char* inputPath, const PokArgs& a) 
   if (Flank(a.finish.angle)) {
     V = std::tan(a.finish.angle * kPi / 180.0) * a.depth;
     const int r = OneOffset(pf0.path, inputPath, a, 0, V, 0.0, 2 * V, 0.0, a.finishAllowance);
-    if (r <= 0) return StageResult(r, 1);
+    if (r <= 0) return StageResult(r, 1, pf0.path);
   } else {
     pf0.Borrow(inputPath);
   }
@@ -554,7 +556,7 @@ int OneContour(const char* outputPath, const char* inputPath, const PokArgs& a) 
     g_kxCalc.tap = 0;
     const int r = OneOffset(pf1.path, pf0.path, a, a.finish.number, D, 0.0, 2 * D, 0.0, 0.0);
     g_kxCalc.tap = tap;
-    if (r <= 0) return StageResult(r, 3);
+    if (r <= 0) return StageResult(r, 3, pf1.path);
   }
 
   // 4. Where the roughing tool's centre ran.
@@ -568,7 +570,7 @@ int OneContour(const char* outputPath, const char* inputPath, const PokArgs& a) 
                               a.rough.tipWidth, a.rough.tipRadius, a.roughAllowance);
   Work cleared;
   if (rough <= 0) {
-    if (StageResult(rough, 5) != kNothing) return rough == KX_ABORTED ? KX_ABORTED : kFailed;
+    if (StageResult(rough, 5, pe0.path) != kNothing) return rough == KX_ABORTED ? KX_ABORTED : kFailed;
     pe0.Drop();  // the roughing tool fits nowhere: it cleared nothing
   } else {
     // 5. The area the roughing tool cleared: its centre's outline grown by its half tip.
@@ -624,7 +626,7 @@ int OneContour(const char* outputPath, const char* inputPath, const PokArgs& a) 
     r = contour2d_machine(outputPath, pok.path, static_cast<int16_t>(a.semi.number), 0.001, 0.0, 0.002, 0.0, a.depth,
                           a.semiPasses, 0.0, p, 0, -2.0, q, a.surfaceZ, a.startX, a.startY, a.startZ);
   }
-  if (r <= 0) return StageResult(r, 10);
+  if (r <= 0) return StageResult(r, 10, outputPath);
   // 9. The header names the real tool.
   kxv_set_tool_info(outputPath, a.semi.number, a.semi.radius, a.semi.angle, a.semi.tipWidth, a.semi.tipRadius);
   return r;
