@@ -106,6 +106,49 @@ TEST_F(RegionSubtract, ArcsBecomeChordsOnTheCircle) {
     }
 }
 
+// Damaged files, every truncation and random byte flips of both: a result of 0 or 1, a file only
+// with 1, never a crash or a hang.
+TEST_F(RegionSubtract, DamagedFilesGiveACleanAnswer) {
+  const std::string pa = folder.File("A");
+  std::vector<T_stKxvRecord> disc = {kxtest::Rec(KXV_START, 5, 0, 0), kxtest::Rec(KXV_ARC_CCW, -5, 0, 0, 0, 0),
+                                     kxtest::Rec(KXV_ARC_CCW, 5, 0, 0, 0, 0), kxtest::Rec(KXV_START, 1, 1, 0),
+                                     kxtest::Rec(KXV_LINE, 1, 2, 0), kxtest::Rec(KXV_LINE, 2, 2, 0),
+                                     kxtest::Rec(KXV_LINE, 1, 1, 0)};
+  ASSERT_TRUE(kxtest::WriteFile(pa, disc, 1, 2));
+  const std::string pb = File("B", {Square(-6, 0, 6, 6)});
+  std::string bytes[2];
+  for (int k = 0; k < 2; ++k) {
+    FILE* f = std::fopen((k ? pb : pa).c_str(), "rb");
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes[k].append(buffer, n);
+    std::fclose(f);
+  }
+  const std::string damaged = folder.File("D");
+  auto check = [&](const std::string& content, bool asA) {
+    FILE* f = std::fopen(damaged.c_str(), "wb");
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+    kxv_remove(out.c_str());
+    const int r = asA ? region_subtract_files(out.c_str(), damaged.c_str(), pb.c_str())
+                      : region_subtract_files(out.c_str(), pa.c_str(), damaged.c_str());
+    EXPECT_TRUE(r == 0 || r == 1);
+    EXPECT_EQ(kxv_exists(out.c_str()) != 0, r == 1);
+  };
+  for (int k = 0; k < 2; ++k)
+    for (size_t n = 0; n < bytes[k].size(); ++n) check(bytes[k].substr(0, n), k == 0);
+  unsigned seed = 12345;
+  for (int i = 0; i < 400; ++i) {
+    const int k = i % 2;
+    std::string b = bytes[k];
+    for (int flips = 0; flips < 3; ++flips) {
+      seed = seed * 1103515245u + 12345u;
+      b[(seed >> 8) % b.size()] ^= static_cast<char>(1u << ((seed >> 4) % 8));
+    }
+    check(b, k == 0);
+  }
+}
+
 // The module on square pockets, 40 mm wide, 1 mm deep: roughing with a 16 mm flat end mill,
 // finishing with a 30-degree V-cutter, semi-roughing with a 2 mm end mill.
 class PocketRest : public kxtest::KernelTest {
@@ -124,9 +167,10 @@ class PocketRest : public kxtest::KernelTest {
     kx_set_log_folder(nullptr);
     kxtest::KernelTest::TearDown();
   }
-  int Run(const std::vector<Ring>& pockets, double roughRadius, double roughTip, double semiRadius = 1.0) {
+  int Run(const std::vector<Ring>& pockets, double roughRadius, double roughTip, double semiRadius = 1.0,
+          double finishAngle = 30.0) {
     tpsupport::WriteGeometry(input, pockets);
-    return pok_rest_machining(out.c_str(), input.c_str(), 3, 0.5, 30.0, 0.1, 0.0, 0.0, 1, 0.0,  // finishing
+    return pok_rest_machining(out.c_str(), input.c_str(), 3, 0.5, finishAngle, 0.1, 0.0, 0.0, 1, 0.0,  // finishing
                               1, roughRadius, 0.0, roughTip, 0.0, 0.0, 1, 0.0,                 // roughing
                               2, semiRadius, 0.0, 2 * semiRadius, 0.0, 1, 1, 0.0, 0.0, 0.0, 0, 0, 2, depth, 0.0,
                               0.0, 0.0, 0.0);
@@ -180,6 +224,19 @@ TEST_F(PocketRest, TheSemiRoughingMachinesWhatTheRoughingLeft) {
       }
     }
   for (int k = 0; k < 4; ++k) EXPECT_GT(corners[k], 0) << "corner " << k;
+}
+
+// The semi-roughing keeps off the walls by what the finishing V-cutter's flank will cut at the
+// depth (tan 30 x 1) plus its own half width; with a flank of 0.5 degrees or less, or of 89.5 or
+// more, by its half width only.
+TEST_F(PocketRest, TheFinishingFlankDecidesTheDistanceFromTheWalls) {
+  for (double angle : {30.0, 0.5, 89.5}) {
+    SCOPED_TRACE(angle);
+    ASSERT_EQ(Run({Square(0, 0, 40, 40)}, kRough, 2 * kRough, 1.0, angle), 1) << kx_messages();
+    double nearest = 1e300;
+    for (const auto& p : Points()) nearest = std::fmin(nearest, std::fmin(p.x, p.y));
+    EXPECT_NEAR(nearest, (angle == 30.0 ? std::tan(M_PI / 6) : 0.0) + 1.0, 1e-6);
+  }
 }
 
 // A roughing tool no larger than the semi-roughing one left nothing the latter could reach: no

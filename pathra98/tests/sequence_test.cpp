@@ -16,6 +16,7 @@
 #include "pathra98engine.h"
 #include "pathrainit.h"
 #include "records/sequencerecords.h"
+#include "records_support.h"
 #include "tests/kxtest.h"
 #include "tests/toolpath_support.h"
 #include "ui/dc.h"
@@ -165,6 +166,28 @@ TEST_F(Sequence, ThreeStepsThreeFilesThreeTools) {
   EXPECT_EQ(finish.header.toolIndex, 3);
   EXPECT_DOUBLE_EQ(finish.header.halfAngle, 30.0);
   EXPECT_NEAR(finish.header.zmin, -1.0, 1e-9);
+}
+
+// Asked for by the record and the expert mode, the tangential linking runs on every file the
+// sequence produced, each rewritten under its own name.
+TEST_F(Sequence, TheProducedFilesAreLinkedWhenAsked) {
+  PathraRoot root;  // the expert mode lives in the plug-in's profile
+  SetModePro(1);
+  record.RaccordTgt = true;
+  CPcrTangent& t = record.m_tangent;
+  t.DistEntreSortie = 0.0012;
+  t.RayonRaccordement = 0.0005;
+  t.EntreeTangente = 1;
+  t.CtrlTotal = 0;
+  t.VitRecherche = 0.5;
+  t.FiltreeLim = 0.000001;
+  ASSERT_TRUE(Generate()) << kx_messages();
+  ASSERT_GE(produced.GetSize(), 2);
+  for (int i = 0; i < produced.GetSize(); ++i) {
+    tpsupport::Polylines tp;
+    ASSERT_TRUE(tp.Read(Produced(i)));
+    EXPECT_NE(std::string(tp.header.title).find("[RAC_TGT 1.02]"), std::string::npos) << i << tp.header.title;
+  }
 }
 
 // Depths that rise from roughing to finishing are made to descend, in the record itself.

@@ -76,7 +76,7 @@ bool ReadRings(const char* path, Rings& rings) {
   T_stKxvFile* f = kxv_open_readonly(path);
   if (!f) return false;
   T_stKxvRecord r;
-  int got;
+  int got = 0;
   bool inRing = false;
   auto endRing = [&]() {
     if (!inRing) return;
@@ -93,7 +93,14 @@ bool ReadRings(const char* path, Rings& rings) {
     }
     rings.Close();
   };
-  while ((got = kxv_read_record(f, &r)) == 1) {
+  bool sane = true;
+  while (sane && (got = kxv_read_record(f, &r)) == 1) {
+    // Coordinates beyond any machine (or not numbers at all) make no region: the file is damaged.
+    const bool arc = r.type == KXV_ARC_CW || r.type == KXV_ARC_CCW;
+    if (arc || r.type == KXV_START || r.type == KXV_OPEN_START || r.type == KXV_LINE) {
+      for (int k = 0; k < (arc ? 5 : 2); ++k) sane = sane && std::fabs(r.v[k]) < 1e9;
+      if (!sane) break;
+    }
     switch (r.type) {
       case KXV_START:
       case KXV_OPEN_START:
@@ -117,7 +124,7 @@ bool ReadRings(const char* path, Rings& rings) {
   }
   endRing();
   kxv_close(f);
-  return got == 0;
+  return sane && got == 0;
 }
 
 double SignedArea(const Pt* p, size_t n) {
