@@ -15,6 +15,7 @@
 #include "generation/progress.h"
 #include "pathra98engine.h"
 #include "records/oneoprecords.h"
+#include "records_support.h"
 #include "tests/kxtest.h"
 #include "ui/dc.h"
 #include "ui/msgbox.h"
@@ -42,26 +43,24 @@ double ToOutline(double x, double y) {
   return std::fmin(std::fmin(x, 20 - x), std::fmin(y, 10 - y));
 }
 
+// Where a point of the outline lies along it, from (0, 0) in the file's direction (up the left
+// side first); the outline is 60 long.
+double AlongOutline(double x, double y) {
+  if (std::fabs(x) < 1e-6) return y;
+  if (std::fabs(y - 10.0) < 1e-6) return 10.0 + x;
+  if (std::fabs(x - 20.0) < 1e-6) return 30.0 + (10.0 - y);
+  return 40.0 + (20.0 - x);
+}
+
 class PostSteps : public ::testing::Test {
  protected:
   void SetUp() override {
     kx_reset_settings();
     kx_set_input(nullptr);
     kx_set_log_folder(folder.File("log").c_str());
-    // The profile defaults of a record's tangent values, in metres.
-    CPcrTangent& t = record.m_tangent;
-    t.DistEntreSortie = 0.0012;
-    t.RayonRaccordement = 0.0005;
-    t.RestMatiere = 0.0003;
-    t.RayonPercage = 0.0005;
-    t.FiltreeLim = 0.000001;
-    t.EntreeTangente = 1;
-    t.CtrlPercin = 1;
-    t.AvecResteMatiere = 1;
-    t.SortieTangente = 0;
-    t.CtrlPercout = 0;
-    t.CtrlTotal = 0;
-    t.VitRecherche = 0.5;
+    // The profile defaults of a record's tangent values (metres), from an empty profile.
+    record.m_tangent.ProfileIO(false, CString("PATHRA98_ENGRAVING"), CString(""));
+    ASSERT_EQ(record.m_tangent.DistEntreSortie, 0.0012);
   }
   void TearDown() override { kx_set_log_folder(nullptr); }
 
@@ -79,6 +78,7 @@ class PostSteps : public ::testing::Test {
     return path;
   }
 
+  PathraRoot root;
   kxtest::ScratchFolder folder;
   C1OPSParamPcr record;
   qv::ui::MessageBoxRecorder recorder;
@@ -107,9 +107,13 @@ TEST_F(PostSteps, DefaultsLeadTheTrajectoryInFromItsLengthInMillimetres) {
   EXPECT_NEAR(ToOutline(start.v[0], start.v[1]), 1.2, 0.05) << start.v[0] << " " << start.v[1];
   EXPECT_EQ(after.records[1].type, KXV_LINE);
   EXPECT_TRUE(after.records[2].type == KXV_ARC_CW || after.records[2].type == KXV_ARC_CCW);
-  // No lead-out: the trajectory ends on the outline, short of the junction by the tab.
+  // No lead-out: the trajectory ends on the outline, a tab of 0.3 mm short of where the lead
+  // came onto it (0.15 either side of the junction).
   const T_stKxvRecord& last = after.records.back();
   EXPECT_NEAR(ToOutline(last.v[0], last.v[1]), 0.0, 1e-6);
+  const T_stKxvRecord& onto = after.records[2];
+  const double gap = std::fmod(AlongOutline(onto.v[0], onto.v[1]) - AlongOutline(last.v[0], last.v[1]) + 60.0, 60.0);
+  EXPECT_NEAR(gap, 0.3, 1e-6);
   int starts = 0;
   for (const T_stKxvRecord& r : after.records) starts += r.type == KXV_START;
   EXPECT_EQ(starts, 1);

@@ -174,13 +174,7 @@ TEST_F(Sequence, TheProducedFilesAreLinkedWhenAsked) {
   PathraRoot root;  // the expert mode lives in the plug-in's profile
   SetModePro(1);
   record.RaccordTgt = true;
-  CPcrTangent& t = record.m_tangent;
-  t.DistEntreSortie = 0.0012;
-  t.RayonRaccordement = 0.0005;
-  t.EntreeTangente = 1;
-  t.CtrlTotal = 0;
-  t.VitRecherche = 0.5;
-  t.FiltreeLim = 0.000001;
+  record.m_tangent.ProfileIO(false, CString("PATHRA98_SEQUENCE"), CString(""));  // the defaults
   ASSERT_TRUE(Generate()) << kx_messages();
   ASSERT_GE(produced.GetSize(), 2);
   for (int i = 0; i < produced.GetSize(); ++i) {
