@@ -21,70 +21,14 @@
 #include <ctime>
 #include <vector>
 
+#include "clipper_support.h"
 #include "kxhatch.h"
 #include "kxoffsets.h"
 #include "pathra98engine.h"
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-const double kTolerance = 0.001;  // chord tolerance of the arcs, millimetres
-const double kScale = 1e5;        // Clipper works in integers: 10 nanometres
-const int kRounds = 7;            // rounds per case, for the medians
-
-// A glyph: a wavy outer ring (anticlockwise) with a hole (clockwise), about 20 mm across, the
-// size of engraved lettering.
-void Glyph(T_stContour* root, double cx, double cy, int seed) {
-  T_stContour* outer = contour_new_last_child(root);
-  const int n = 40;
-  for (int i = 1; i <= n; ++i) {
-    const double a = 2.0 * kPi * i / n;
-    const double r = 10.0 + 0.8 * std::sin(5.0 * a + seed) + 0.4 * std::cos(3.0 * a - seed);
-    contour_add_line_xy(outer, cx + r * std::cos(a), cy + r * std::sin(a));
-  }
-  contour_update_box(outer);
-  outer->area = contour_signed_area(outer);
-  T_stContour* hole = contour_new_last_child(outer);
-  for (int i = n; i >= 1; --i) {
-    const double a = 2.0 * kPi * i / n;
-    const double r = 3.5 + 0.5 * std::sin(4.0 * a + seed);
-    contour_add_line_xy(hole, cx + 1.0 + r * std::cos(a), cy + r * std::sin(a));
-  }
-  contour_update_box(hole);
-  hole->area = contour_signed_area(hole);
-}
-
-void Glyphs(T_stContour* root, int count) {
-  const int columns = static_cast<int>(std::sqrt(count)) + 1;
-  for (int i = 0; i < count; ++i) Glyph(root, (i % columns) * 26.0, (i / columns) * 26.0, i);
-}
-
-ClipperLib::Path ToPath(const T_stContour* c) {
-  ClipperLib::Path p;
-  const T_stElement* e = c->head;
-  do {
-    p.push_back({(ClipperLib::cInt)std::llround(e->x * kScale), (ClipperLib::cInt)std::llround(e->y * kScale)});
-    e = e->next;
-  } while (e != c->head);
-  return p;
-}
-
-// One set of paths per glyph: its outer ring and its hole.
-std::vector<ClipperLib::Paths> ToGlyphPaths(const T_stContour* root) {
-  std::vector<ClipperLib::Paths> glyphs;
-  for (const T_stContour* c = root->child; c; c = c->next) {
-    ClipperLib::Paths paths{ToPath(c)};
-    for (const T_stContour* k = c->child; k; k = k->next) paths.push_back(ToPath(k));
-    glyphs.push_back(std::move(paths));
-  }
-  return glyphs;
-}
-
-double PathsArea(const ClipperLib::Paths& paths) {
-  double a = 0.0;
-  for (const ClipperLib::Path& p : paths) a += ClipperLib::Area(p);
-  return a / (kScale * kScale);
-}
+using namespace clipperbench;
 
 // Enclosed area of a tree's rings (every depth), arcs flattened at the tolerance.
 double TreeArea(const T_stContour* root) {
@@ -107,24 +51,6 @@ double TreeArea(const T_stContour* root) {
   return a / 2.0;
 }
 
-// Times are the CPU time of the thread: on a machine shared with other work they are steadier
-// than the wall clock, and both sides are measured alike.
-struct Clock {
-  static double now() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-  }
-};
-
-double Seconds(double since) { return Clock::now() - since; }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n == 0 ? 0.0 : (n & 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0);
-}
-
 // The figures of one round.
 struct Round {
   double ours = 0.0, theirs = 0.0;
@@ -133,16 +59,13 @@ struct Round {
 };
 
 void Report(benchmark::State& state, const std::vector<Round>& rounds) {
-  std::vector<double> ours, theirs, ratio;
+  std::vector<double> ours, theirs;
   for (const Round& r : rounds) {
     ours.push_back(r.ours);
     theirs.push_back(r.theirs);
-    ratio.push_back(r.theirs > 0.0 ? r.ours / r.theirs : 0.0);
   }
   const Round& last = rounds.back();
-  state.counters["ours_ms"] = Median(ours) * 1000.0;
-  state.counters["theirs_ms"] = Median(theirs) * 1000.0;
-  state.counters["ratio"] = Median(ratio);
+  PutTimes(state.counters, ours, theirs);
   state.counters["rings_ours"] = last.ringsOurs;
   state.counters["rings_theirs"] = last.ringsTheirs;
   state.counters["area_ours"] = last.areaOurs;

@@ -1,9 +1,8 @@
 // The generation drivers of the contour and 2D milling kinds: each kind's mapping of its record
 // and tool onto the module's arguments, inside the drivers' common frame.
 //
-// The finishing kinds (12, 13) and the relief kinds (14, 19) are declared here but not
-// registered: their modules (3D contour offsetting, 3D engraving, relief machining) are not in
-// this version. A registered driver makes the kind look computable, and the parameter sheet would
+// The finishing kind (12) and the relief kinds (14, 19) are declared here but not registered:
+// their modules (3D contour offsetting, relief machining) are not in this version. A registered driver makes the kind look computable, and the parameter sheet would
 // then take the user's parameters before the refusal; unregistered, the sheet and the generation
 // entry refuse the kind at once ("This kind of toolpath is not available in this version of the
 // program.").
@@ -26,7 +25,6 @@ namespace {
 
 const char kReliefNotAvailable[] =
     "Toolpaths that follow a surface or a relief are not available in this version of the program.";
-const char kKindNotAvailable[] = "This kind of toolpath is not available in this version of the program.";
 
 }  // namespace
 
@@ -54,12 +52,6 @@ bool GenerateFinishing(C1OPSParamPcr* record, const CString& geometry, const CSt
                                           t.tipWidth, t.tipRadius, p.HauteurTotale * 1000.0, p.NbPasse, 0.0,
                                           p.ZSurf * 1000.0, kStart[0], kStart[1], kStart[2], p.SkipExternal, 0);
                });
-}
-
-bool Generate3DFinishing(C1OPSParamPcr*, const CString&, const CString&, CStringArray&, CPcrToolArray&, CWnd*,
-                         CD3toD2*) {
-  AfxMessageBox(kKindNotAvailable, MB_OK | MB_ICONINFORMATION);
-  return false;
 }
 
 bool GenerateRelivo(CParamPcr*, CVbitmap*, const CString&, const CString&, CStringArray&, CPcrToolArray&, CWnd*,

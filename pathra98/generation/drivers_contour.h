@@ -1,10 +1,10 @@
-// Generation drivers of the contour (6), finishing (12, 13), relief (14, 19) and 2D milling (4)
-// kinds. The record's metres and radians become the modules' millimetres and degrees.
+// Generation drivers of the contour (6), finishing (12), relief (14, 19) and 2D milling (4)
+// kinds (3D finishing, kind 13, has its own with the V-carving module). The record's metres and radians become the modules' millimetres and degrees.
 //
 // Kinds 6 and 4 compute and register with the generation entry. The others are declared for
-// their callers: finishing (12) runs the 3D contour module, which refuses in this version; 3D
-// finishing (13) and the relief kinds (14, 19) say "not available" at once. None of these four
-// registers a driver, so the program refuses their kinds before asking for parameters.
+// their callers: finishing (12) runs the 3D contour module, which refuses in this version; the
+// relief kinds (14, 19) say "not available" at once. None of these three registers a driver, so
+// the program refuses their kinds before asking for parameters.
 #pragma once
 
 #include "generation/pathragenerate.h"
@@ -19,8 +19,6 @@ bool GenerateContouring(C1OPSParamPcr* record, const CString& geometry, const CS
                         CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection);
 bool GenerateFinishing(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
                        CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection);
-bool Generate3DFinishing(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
-                         CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection);
 bool GenerateRelivo(CParamPcr* record, CVbitmap* relief, const CString& geometry, const CString& outputBase,
                     CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection);
 bool GenerateRelivoLaser(CParamPcr* record, CVbitmap* relief, const CString& geometry, const CString& outputBase,

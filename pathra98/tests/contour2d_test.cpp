@@ -157,6 +157,20 @@ TEST_P(Contour2dTest, EscapeLeavesNoFile) {
   EXPECT_FALSE(kxv_exists(output.c_str()));
 }
 
+// Every truncation of a geometry file and random byte flips: a clean result, never a crash; a
+// failure leaves no file, a success a file that reads back.
+TEST_P(Contour2dTest, DamagedGeometryFilesAreRefusedCleanly) {
+  const std::string good = folder.File("good.kxv");
+  tpsupport::WriteGeometry(good, {Square(0, 0, 20, 20), Circle(10, 10, 4, 12, false)});
+  tpsupport::ForEachDamagedCopy(good, geometry, 300, [&](size_t n) {
+    kxv_remove(output.c_str());
+    const int r = Machine(1.0, 1.0, 1, 0.0, 1.0, 0);
+    ASSERT_TRUE(r == 0 || r == 1) << n;
+    EXPECT_EQ(kxv_exists(output.c_str()) != 0, r == 1) << n;
+    if (r == 1) EXPECT_TRUE(tp.Read(output)) << n;
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(ClassicAndAlternative, Contour2dTest, ::testing::Values(0, 1));
 
 class Contour2d : public kxtest::KernelTest {};

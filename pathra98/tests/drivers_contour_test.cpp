@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "afx/carray.h"
@@ -14,6 +15,7 @@
 #include "pathra98engine.h"
 #include "records/oneoprecords.h"
 #include "records/pcrkinds.h"
+#include "records/recordfactory.h"
 #include "tests/kxtest.h"
 #include "tests/toolpath_support.h"
 #include "ui/msgbox.h"
@@ -167,12 +169,49 @@ TEST_F(DriversContour, Milling2DInMillimetres) {
   EXPECT_GT(vertical, 5);
 }
 
-// The finishing, 3D finishing and relief kinds have no driver: the sheet and the entry refuse
+// Through the generation entry with the records the program makes for kinds 6 and 4: one file
+// each, its tool listed, the offsets inside the 40 x 30 rectangle at the tool's radius.
+TEST_F(DriversContour, TheEntryGeneratesBothKinds) {
+  for (int kind : {kPcrContouring, kPcrMilling2D}) {
+    SCOPED_TRACE(kind);
+    std::unique_ptr<C1OPSParamPcr> record(dynamic_cast<C1OPSParamPcr*>(CreateParamPcr(kind, kind, CString("Plate"))));
+    ASSERT_NE(record, nullptr);
+    record->m_passes.HauteurTotale = 0.001;
+    record->m_passes.NbPasse = 1;
+    record->m_passes.LargeurPasse = 0.001;
+    record->m_passes.Surep = 0;
+    record->m_passes.ZSurf = 0;
+    record->m_tool.Assign(CString("F4"), &tool);
+    if (auto* m = dynamic_cast<CMil2dParamPcr*>(record.get())) m->ModeRemplissage = 2;
+    CString g(geometry.c_str()), b(base.c_str());
+    produced.RemoveAll();
+    tools.RemoveAll();
+    ASSERT_TRUE(PathraGeneratePcr(record.get(), nullptr, g, b, produced, tools, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_EQ(produced.GetSize(), 1);
+    ASSERT_EQ(tools.GetSize(), 1);
+    std::string name = static_cast<const char*>(produced[0]);
+    if (name.find('/') == std::string::npos) name = folder.File(name.c_str());
+    tpsupport::Polylines tp;
+    ASSERT_TRUE(tp.Read(name));
+    ASSERT_FALSE(tp.paths.empty());
+    double nearest = 1e300;
+    for (const auto& path : tp.paths)
+      for (const auto& p : path) {
+        nearest = std::min(nearest, tpsupport::RingDistance(p.x, p.y, tpsupport::Square(0, 0, 40, 30)));
+        EXPECT_TRUE(tpsupport::InsideRing(p.x, p.y, tpsupport::Square(0, 0, 40, 30)));
+        EXPECT_NEAR(p.z, -1.0, 1e-9);
+      }
+    EXPECT_NEAR(nearest, 2.0, 0.01);
+    EXPECT_EQ(tools[0].GetIndex(), 65538);
+  }
+}
+
+// The finishing and relief kinds have no driver: the sheet and the entry refuse
 // them before any parameter is asked. Called directly, their drivers produce nothing.
 TEST_F(DriversContour, KindsWithoutTheirModulesAreRefused) {
   EXPECT_NE(PcrFindDriver(kPcrContouring), nullptr);
   EXPECT_NE(PcrFindDriver(kPcrMilling2D), nullptr);
-  for (int kind : {kPcrFinishing, kPcrFinishing3D, kPcrRelivo, kPcrRelivoLaser}) {
+  for (int kind : {kPcrFinishing, kPcrRelivo, kPcrRelivoLaser}) {
     EXPECT_EQ(PcrFindDriver(kind), nullptr) << kind;
     EXPECT_FALSE(PcrKindComputes(kind)) << kind;
   }
@@ -181,10 +220,6 @@ TEST_F(DriversContour, KindsWithoutTheirModulesAreRefused) {
   const CString g(geometry.c_str()), b(base.c_str());
   EXPECT_FALSE(GenerateFinishing(&record, g, b, produced, tools, nullptr, nullptr));
   EXPECT_FALSE(kxv_exists((base + ".000").c_str()));
-  recorder.Clear();
-  EXPECT_FALSE(Generate3DFinishing(&record, g, b, produced, tools, nullptr, nullptr));
-  ASSERT_EQ(recorder.Count(), 1u);
-  EXPECT_NE(recorder.Last().text.find("not available"), std::string::npos);
   recorder.Clear();
   EXPECT_FALSE(GenerateRelivo(&record, nullptr, g, b, produced, tools, nullptr, nullptr));
   EXPECT_FALSE(GenerateRelivoLaser(&record, nullptr, g, b, produced, tools, nullptr, nullptr));

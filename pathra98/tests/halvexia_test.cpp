@@ -164,6 +164,21 @@ TEST_F(HalvexiaTest, NothingToMillLeavesNoFile) {
   EXPECT_FALSE(kxv_exists(output.c_str()));
 }
 
+// Every truncation of a geometry file and random byte flips, pocketed and hatched: a clean
+// result, never a crash; a failure leaves no file.
+TEST_F(HalvexiaTest, DamagedGeometryFilesAreRefusedCleanly) {
+  const std::string good = folder.File("good.kxv");
+  tpsupport::WriteGeometry(good, {Square(0, 0, 20, 20), Circle(10, 10, 4, 12, false)});
+  tpsupport::ForEachDamagedCopy(good, geometry, 300, [&](size_t n) {
+    for (int parallel : {1, 0}) {
+      kxv_remove(output.c_str());
+      const int r = Mill(1.0, 1.0, 1, 0.5, 2, parallel, 30.0);
+      ASSERT_TRUE(r == 0 || r == 1) << n;
+      EXPECT_EQ(kxv_exists(output.c_str()) != 0, r == 1) << n;
+    }
+  });
+}
+
 TEST_F(HalvexiaTest, EscapeLeavesNoFile) {
   tpsupport::WriteGeometry(geometry, {Square(0, 0, 20, 20)});
   T_stKxInput input = {nullptr, [](void*) { return 1; }, nullptr, nullptr};

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -171,6 +174,34 @@ inline Coverage Cover(const Polylines& tp, double z, double radius, const Ring& 
       }
     }
   return c;
+}
+
+// Every truncation of the file at `path`, then `flips` copies with one random byte changed, each
+// written over `damaged` and handed to `run`; the original bytes are restored in `path`.
+template <class Run>
+void ForEachDamagedCopy(const std::string& path, const std::string& damaged, int flips, Run run) {
+  std::vector<unsigned char> bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(f);
+  }
+  auto write = [&](const std::vector<unsigned char>& b, size_t n) {
+    FILE* f = std::fopen(damaged.c_str(), "wb");
+    if (n) std::fwrite(b.data(), 1, n, f);
+    std::fclose(f);
+  };
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    write(bytes, n);
+    run(n);
+  }
+  std::mt19937 random(43);
+  for (int i = 0; i < flips && !bytes.empty(); ++i) {
+    std::vector<unsigned char> b = bytes;
+    b[random() % b.size()] ^= static_cast<unsigned char>(1 + random() % 255);
+    write(b, b.size());
+    run(bytes.size() + i);
+  }
 }
 
 }  // namespace tpsupport

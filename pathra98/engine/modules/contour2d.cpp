@@ -56,6 +56,22 @@ bool CompleteHeader(const char* path, const char* contourPath, double passDepth)
 
 const char* contour2d_version() { return kTag; }
 
+int contour_file_in_range(const char* path) {
+  T_stKxvFile* f = kxv_open(path);
+  if (!f) return 1;
+  const double limit = 1e7;
+  T_stKxvRecord r;
+  int ok = 1;
+  while (ok && kxv_read_record(f, &r) == 1) {
+    const int values = r.type == KXV_ARC_CW || r.type == KXV_ARC_CCW ? 6 : (r.type <= 3 || r.type == 10 ? 3 : 0);
+    for (int i = 0; i < values; ++i)
+      if (!(std::fabs(r.v[i]) <= limit)) ok = 0;
+  }
+  kxv_close(f);
+  if (!ok) kx_error(kx_error_text(41), -4, path);
+  return ok;
+}
+
 double contour2d_default_stepover(double stepover, double tipWidth) {
   if (stepover > 0.0) return stepover;
   const double s = std::fabs(tipWidth) * (g_kxCalc.KiKouYou ? 0.98 : 0.5);
@@ -260,6 +276,7 @@ int contour2d_machine(const char* outputPath, const char* contourPath, int16_t t
                       double allowance, double stepover, int maxCount, double firstOffsetOverride,
                       double stepoverOverride, double zShift, double startX, double startY, double startZ) {
   const double s = contour2d_default_stepover(stepover, tipWidth);
+  if (!contour_file_in_range(contourPath)) return 0;
   if (g_kxCalc.KiKouYou) {
     const int r = kxv_contour_parallel(outputPath, contourPath, toolIndex, toolRadius, halfAngle, tipWidth, tipRadius,
                                        std::fabs(totalDepth), passCount, allowance, s, maxCount, firstOffsetOverride,

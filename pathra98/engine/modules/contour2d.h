@@ -20,6 +20,12 @@ double contour2d_default_stepover(double stepover, double tipWidth);
 // are above 0 and the pass is the smaller, else 1.
 int contour2d_pass_count(double depth, double passDepth);
 
+// Whether every coordinate of a contour file is a number within 10 km of the origin (1e7 mm).
+// Larger values or not-a-number break the offset arithmetic, so a damaged geometry file is
+// refused before it is loaded: error 41 with the code -4 and the path, answer 0. A file that
+// cannot be opened answers 1 (its loader reports it).
+int contour_file_in_range(const char* path);
+
 // The module entry. `maxCount` 0: offsets until nothing is left; 1: the first one only. The two
 // overrides are read by the alternative algorithm only (see the kernel's kxv_contour_parallel):
 // first offset below -1 radius + allowance, -1..0 radius + allowance / 2, 0 or more that value;

@@ -273,7 +273,8 @@ int halvexia_machine(const char* outputPath, const char* contourPath, int16_t to
     contour_init(&tree);
     T_stKxvHeader input;
     std::memset(&input, 0, sizeof input);
-    if (kxv_load_marked_contours(contourPath, &input, &tree, o.pocketing, o.weld, o.ordering) <= 0) {
+    if (!contour_file_in_range(contourPath) ||
+        kxv_load_marked_contours(contourPath, &input, &tree, o.pocketing, o.weld, o.ordering) <= 0) {
       contour_free_descendants(&tree);
       kxv_remove(outputPath);
       return 0;
