@@ -23,16 +23,11 @@ const double kPi = 3.141592653589793;
 // The plug-in's one start point of every computation; never changed.
 const double kStart[3] = {0.0, 0.0, 0.0};
 
-// The tool's values as the modules take them: millimetres and degrees.
-struct ToolValues {
-  int number;
-  int shape;
-  double radius, angle, tipWidth, tipRadius, limitAngle;
-};
+typedef PcrToolValues ToolValues;
 
-ToolValues Convert(const BdOTool& tool) {
+PcrToolValues Convert(const BdOTool& tool) {
   const TOutil* t = tool.GetToolData();
-  ToolValues v;
+  PcrToolValues v;
   v.number = t->Index;
   v.shape = t->Type;
   v.radius = t->Diametre / 2.0 * 1000.0;
@@ -51,12 +46,17 @@ void NoToolMessage() {
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-// The frame: `module` runs the kind's module on (output path, tool values) and answers its
-// result. True when a toolpath file was produced and listed.
 template <class Module>
-bool Frame(CParamPcr* record, const CString& geometry, const CString& outputBase, CStringArray& produced,
+bool Frame(CParamPcr* record, const CString& /*geometry*/, const CString& outputBase, CStringArray& produced,
            CPcrToolArray& tools, CWnd* view, CD3toD2* projection, Module module) {
-  (void)geometry;
+  return PcrDriverFrame(record, outputBase, produced, tools, view, projection, module);
+}
+
+}  // namespace
+
+bool PcrDriverFrame(CParamPcr* record, const CString& outputBase, CStringArray& produced, CPcrToolArray& tools,
+                    CWnd* view, CD3toD2* projection,
+                    int (*module)(void* context, const char* output, const PcrToolValues& tool), void* context) {
   const CString name = PcrFreeFileName(outputBase);
   if (name.IsEmpty()) {
     PcrFileError();
@@ -71,7 +71,7 @@ bool Frame(CParamPcr* record, const CString& geometry, const CString& outputBase
     return false;
   }
   PcrBeginDisplay(view, projection);
-  const int r = module(static_cast<const char*>(name), Convert(tool));
+  const int r = module(context, static_cast<const char*>(name), Convert(tool));
   bool result = false;
   if (r == 1) {
     double cutting = 0.0, rapid = 0.0;
@@ -90,8 +90,6 @@ bool Frame(CParamPcr* record, const CString& geometry, const CString& outputBase
   PcrEndDisplay(view);
   return result;
 }
-
-}  // namespace
 
 bool GeneratePlotting(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
                       CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
@@ -262,23 +260,15 @@ bool PostTangentialLinking(CParamPcr* record, CStringArray& paths, CWnd* view, C
 
 namespace {
 
-template <class Record, bool (*Driver)(Record*, const CString&, const CString&, CStringArray&, CPcrToolArray&,
-                                       CWnd*, CD3toD2*)>
-bool Dispatch(PcrDriverCall& call) {
-  Record* record = dynamic_cast<Record*>(call.record);
-  if (!record || !call.geometryFile || !call.paths || !call.usedTools) return false;
-  return Driver(record, *call.geometryFile, call.base, *call.paths, *call.usedTools, call.view, call.projection);
-}
-
 struct Registration {
   Registration() {
-    PcrRegisterDriver(kPcrPlotting, Dispatch<C1OPSParamPcr, GeneratePlotting>);
-    PcrRegisterDriver(kPcrEngraving2D, Dispatch<C1OPSParamPcr, GenerateEngraving2D>);
-    PcrRegisterDriver(kPcrEngraving3D, Dispatch<C1OPSParamPcr, GenerateEngraving3D>);
-    PcrRegisterDriver(kPcrCutting2D, Dispatch<CCutting2DParamPcr, GenerateCutting2D>);
-    PcrRegisterDriver(kPcrCutting3D, Dispatch<C1OPSParamPcr, GenerateCutting3D>);
-    PcrRegisterDriver(kPcrVinyl, Dispatch<CCutterParamPcr, GenerateVinyl>);
-    PcrRegisterDriver(kPcrIntaglio, Dispatch<C1OPSParamPcr, GenerateIntaglio>);
+    PcrRegisterDriver(kPcrPlotting, PcrDispatch<C1OPSParamPcr, GeneratePlotting>);
+    PcrRegisterDriver(kPcrEngraving2D, PcrDispatch<C1OPSParamPcr, GenerateEngraving2D>);
+    PcrRegisterDriver(kPcrEngraving3D, PcrDispatch<C1OPSParamPcr, GenerateEngraving3D>);
+    PcrRegisterDriver(kPcrCutting2D, PcrDispatch<CCutting2DParamPcr, GenerateCutting2D>);
+    PcrRegisterDriver(kPcrCutting3D, PcrDispatch<C1OPSParamPcr, GenerateCutting3D>);
+    PcrRegisterDriver(kPcrVinyl, PcrDispatch<CCutterParamPcr, GenerateVinyl>);
+    PcrRegisterDriver(kPcrIntaglio, PcrDispatch<C1OPSParamPcr, GenerateIntaglio>);
     PcrRegisterPostSteps(PostTangentialLinking, nullptr);
   }
 } g_registration;

@@ -180,3 +180,5 @@ int rac_link_contour_simple(T_stContour* output, T_stContour* c, T_stContour* ob
 int rac_link_contour(T_stContour* c, T_stContour* obstacles, const RacParams* params, T_stKxvFile* file,
                      T_stContour* output, int number);
 #include "sweeping.h"
+#include "drilling.h"
+#include "laser.h"
