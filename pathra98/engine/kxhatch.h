@@ -55,3 +55,9 @@ int hatch_offset_region(T_stContour* source, T_stContour* result, double distanc
 int hatch_contour_tree(T_stKxvFile* file, T_stContour* tree, double toolRadius, double allowance, double angle,
                        double spacing, int outline, int approach, double tolerance, double z, double* box,
                        int* count, int connected, double angleStep, int passCount);
+// The end of a hatching run that wrote `total` items: 1 when it wrote something and nothing
+// failed; otherwise 0 and the message that says why (18 nothing written, 41 an element the
+// polygon lists cannot take, 14 a write failure, 42 with `word` a lack of memory; a refused
+// argument the engine has reported already). `pending`: the engine's failure code less 2, or the
+// polygon list builder's, or 0.
+int hatch_run_result(int total, int pending, const char* path, const char* word);

@@ -23,6 +23,17 @@ using pcrdriver::Frame;
 using pcrdriver::kStart;
 using pcrdriver::ToolValues;
 
+// The frame as the drilling, sweeping and laser drivers call it.
+bool PcrDriverFrame(CParamPcr* record, const CString& outputBase, CStringArray& produced, CPcrToolArray& tools,
+                    CWnd* view, CD3toD2* projection,
+                    int (*module)(void* context, const char* output, const PcrToolValues& tool), void* context) {
+  return Frame(record, CString(), outputBase, produced, tools, view, projection,
+               [&](const char* output, const ToolValues& t) {
+                 const PcrToolValues v = {t.number, t.shape, t.radius, t.angle, t.tipWidth, t.tipRadius, t.limitAngle};
+                 return module(context, output, v);
+               });
+}
+
 bool GeneratePlotting(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
                       CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
   const CPcrPasses& p = record->GetPasses();

@@ -183,4 +183,6 @@ int rac_link_contour(T_stContour* c, T_stContour* obstacles, const RacParams* pa
 #include "halvexia.h"
 #include "3dc.h"
 #include "sweeping.h"
+#include "drilling.h"
+#include "laser.h"
 #include "pocketrest.h"
