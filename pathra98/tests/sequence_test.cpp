@@ -168,6 +168,27 @@ TEST_F(Sequence, ThreeStepsThreeFilesThreeTools) {
   EXPECT_NEAR(finish.header.zmin, -1.0, 1e-9);
 }
 
+// Both patterns swept instead: the roughing by strokes at its angle, the semi-roughing's rest by
+// strokes too, still only in the corners.
+TEST_F(Sequence, SweptRoughingAndSemiRoughing) {
+  record.RoughContour = 1;
+  record.AngleRough = kPi / 4;
+  record.SemiRoughContour = 1;
+  record.AngleSemiRough = 0.0;
+  ASSERT_TRUE(Generate()) << kx_messages();
+  EXPECT_EQ(results[0], 1);
+  EXPECT_EQ(results[1], 1);
+  ASSERT_GE(produced.GetSize(), 2);
+  tpsupport::Polylines rough, semi;
+  ASSERT_TRUE(rough.Read(Produced(0)));
+  EXPECT_NE(std::string(rough.header.title).find("[Bal 2.09]"), std::string::npos) << rough.header.title;
+  ASSERT_TRUE(semi.Read(Produced(1)));
+  EXPECT_EQ(semi.header.toolIndex, 2);
+  EXPECT_FALSE(semi.paths.empty());
+  for (const auto& path : semi.paths)
+    for (const auto& p : path) EXPECT_LT(ToCorner(p.x, p.y), 8.0) << p.x << " " << p.y;
+}
+
 // Asked for by the record and the expert mode, the tangential linking runs on every file the
 // sequence produced, each rewritten under its own name.
 TEST_F(Sequence, TheProducedFilesAreLinkedWhenAsked) {
