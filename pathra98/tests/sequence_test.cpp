@@ -189,6 +189,31 @@ TEST_F(Sequence, SweptRoughingAndSemiRoughing) {
     for (const auto& p : path) EXPECT_LT(ToCorner(p.x, p.y), 8.0) << p.x << " " << p.y;
 }
 
+// The finishing allowance keeps the semi-roughing that much farther from the walls; with
+// "Automatic stepover" it is 0 whatever the record holds. (A 30 mm roughing tool, so that its
+// corners leave room for the allowance.)
+TEST_F(Sequence, TheAutomaticAllowanceLeavesNoFinishingAllowance) {
+  SetTool(0, Tool(1, 0.030, 0.0, 0.030));
+  record.OverlapFinish = 0.001;
+  for (int automatic : {0, 1}) {
+    SCOPED_TRACE(automatic);
+    record.CalculAuto = automatic;
+    produced.RemoveAll();
+    tools.RemoveAll();
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+      if (e.path().filename().string().rfind("PLATE.", 0) == 0) std::filesystem::remove(e.path());
+    ASSERT_TRUE(Generate()) << kx_messages();
+    ASSERT_EQ(results[1], 1);
+    tpsupport::Polylines semi;
+    ASSERT_TRUE(semi.Read(Produced(1)));
+    double nearest = 1e300;
+    for (const auto& path : semi.paths)
+      for (const auto& p : path) nearest = std::fmin(nearest, std::fmin(p.x, p.y));
+    // The V-cutter's flank at the semi-roughing depth, the allowance, the tool's half width.
+    EXPECT_NEAR(nearest, 2.0 * std::tan(kPi / 6) + (automatic ? 0.0 : 1.0) + 1.0, 1e-6);
+  }
+}
+
 // Asked for by the record and the expert mode, the tangential linking runs on every file the
 // sequence produced, each rewritten under its own name.
 TEST_F(Sequence, TheProducedFilesAreLinkedWhenAsked) {
