@@ -31,13 +31,22 @@ struct Pt {
 struct Rings {
   std::vector<Pt> pts;
   std::vector<size_t> start{0};
+  std::vector<double> box;  // per ring: y min, y max, x max (all a ray towards +x can meet)
   size_t Count() const { return start.size() - 1; }
   void Close() {
     // A ring of fewer than three points encloses nothing.
-    if (pts.size() - start.back() < 3)
+    if (pts.size() - start.back() < 3) {
       pts.resize(start.back());
-    else
-      start.push_back(pts.size());
+      return;
+    }
+    double ymin = 1e300, ymax = -1e300, xmax = -1e300;
+    for (size_t i = start.back(); i < pts.size(); ++i) {
+      ymin = std::min(ymin, pts[i].y);
+      ymax = std::max(ymax, pts[i].y);
+      xmax = std::max(xmax, pts[i].x);
+    }
+    box.insert(box.end(), {ymin, ymax, xmax});
+    start.push_back(pts.size());
   }
 };
 
@@ -146,8 +155,11 @@ bool InsideRing(const Pt* p, size_t n, double px, double py) {
 // Even-odd: whether p lies inside the rings.
 bool Inside(const Rings& rings, double px, double py) {
   bool in = false;
-  for (size_t r = 0; r < rings.Count(); ++r)
+  for (size_t r = 0; r < rings.Count(); ++r) {
+    const double* b = &rings.box[3 * r];
+    if (py < b[0] || py > b[1] || px > b[2]) continue;  // the ray misses the ring
     if (InsideRing(rings.pts.data() + rings.start[r], rings.start[r + 1] - rings.start[r], px, py)) in = !in;
+  }
   return in;
 }
 
