@@ -263,6 +263,26 @@ TEST_F(Sequence, AFailedRoughingDoesNotStopTheSequence) {
   EXPECT_EQ(Files(), produced.GetSize());  // a step that failed leaves no file behind
 }
 
+// The names run out after the roughing: the user is told, the roughing keeps its file and its
+// mark, the later steps are not run.
+TEST_F(Sequence, NoFreeNameStopsTheSequence) {
+  for (int i = 1; i < 1000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "PLATE.%03d", i);
+    FILE* f = std::fopen(folder.File(name).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  EXPECT_FALSE(Generate());
+  ASSERT_EQ(recorder.Count(), 1u);
+  EXPECT_EQ(recorder.Last().text, "Impossible to create a new file !!!");
+  ASSERT_EQ(produced.GetSize(), 1);
+  EXPECT_STREQ(produced[0], "PLATE.000");
+  EXPECT_EQ(results[0], 1);
+  EXPECT_EQ(results[1], 0);
+  EXPECT_EQ(results[2], 0);
+}
+
 // Escape stops the whole sequence: nothing listed, no file, no later step run.
 TEST_F(Sequence, EscapeStopsTheSequence) {
   T_stKxInput escape = {nullptr, [](void*) { return 1; }, nullptr, nullptr};
