@@ -1,8 +1,8 @@
 // The generation drivers of the contour and 2D milling kinds: each kind's mapping of its record
 // and tool onto the module's arguments, inside the drivers' common frame.
 //
-// The finishing kind (12) and the relief kinds (14, 19) are declared here but not registered:
-// their modules (3D contour offsetting, relief machining) are not in this version. A registered driver makes the kind look computable, and the parameter sheet would
+// The relief kinds (14, 19) are declared here but not registered: the relief library is not in
+// this version. A registered driver makes the kind look computable, and the parameter sheet would
 // then take the user's parameters before the refusal; unregistered, the sheet and the generation
 // entry refuse the kind at once ("This kind of toolpath is not available in this version of the
 // program.").
@@ -115,6 +115,7 @@ struct Registration {
   Registration() {
     PcrRegisterDriver(kPcrContouring, Dispatch<C1OPSParamPcr, GenerateContouring>);
     PcrRegisterDriver(kPcrMilling2D, Dispatch<CMil2dParamPcr, GenerateMilling2D>);
+    PcrRegisterDriver(kPcrFinishing, Dispatch<C1OPSParamPcr, GenerateFinishing>);
   }
 } g_registration;
 

@@ -1,10 +1,9 @@
 // Generation drivers of the contour (6), finishing (12), relief (14, 19) and 2D milling (4)
 // kinds (3D finishing, kind 13, has its own with the V-carving module). The record's metres and radians become the modules' millimetres and degrees.
 //
-// Kinds 6 and 4 compute and register with the generation entry. The others are declared for
-// their callers: finishing (12) runs the 3D contour module, which refuses in this version; the
-// relief kinds (14, 19) say "not available" at once. None of these three registers a driver, so
-// the program refuses their kinds before asking for parameters.
+// Kinds 6, 12 and 4 compute and register with the generation entry. The relief kinds (14, 19) are
+// declared for their callers and say "not available" at once; they register no driver, so the
+// program refuses them before asking for parameters.
 #pragma once
 
 #include "generation/pathragenerate.h"

@@ -169,6 +169,32 @@ TEST_F(DriversContour, Milling2DInMillimetres) {
   EXPECT_GT(vertical, 5);
 }
 
+// Kind 12 with a 90 degree V-cutter 1 mm deep: the record's allowance is not the module's (the
+// walls are finished without any); the cone touches the rectangle's top edge.
+TEST_F(DriversContour, FinishingLeavesNoAllowance) {
+  TOutil v = tool;
+  v.Type = BdO_Conique;
+  v.Diametre = 0.01;
+  v.Angle = kPi / 4;
+  v.Troncature = 0.0;
+  C1OPSParamPcr record;
+  record.m_tool.Assign(CString("V90"), &v);
+  record.m_passes.HauteurTotale = 0.001;
+  record.m_passes.NbPasse = 1;
+  record.m_passes.Surep = 0.0002;
+  EXPECT_NE(PcrFindDriver(kPcrFinishing), nullptr);
+  ASSERT_TRUE(GenerateFinishing(&record, CString(geometry.c_str()), CString(base.c_str()), produced, tools, nullptr,
+                                nullptr));
+  const T_stKxvHeader h = Header(0);
+  EXPECT_EQ(h.radialAllowance, 0.0);
+  EXPECT_NEAR(h.toolRadius, 5.0, 1e-12);
+  EXPECT_NEAR(h.halfAngle, 45.0, 1e-12);
+  EXPECT_NE(std::string(h.title).find("[3DC 2.08]"), std::string::npos);
+  for (const auto& path : paths)
+    for (size_t i = 1; i < path.size(); ++i)
+      EXPECT_NEAR(tpsupport::RingDistance(path[i].x, path[i].y, tpsupport::Square(0, 0, 40, 30)), -path[i].z, 0.01);
+}
+
 // Through the generation entry with the records the program makes for kinds 6 and 4: one file
 // each, its tool listed, the offsets inside the 40 x 30 rectangle at the tool's radius.
 TEST_F(DriversContour, TheEntryGeneratesBothKinds) {
@@ -206,20 +232,18 @@ TEST_F(DriversContour, TheEntryGeneratesBothKinds) {
   }
 }
 
-// The finishing and relief kinds have no driver: the sheet and the entry refuse
-// them before any parameter is asked. Called directly, their drivers produce nothing.
+// The relief kinds have no driver: the sheet and the entry refuse them before any parameter is
+// asked. Called directly, their drivers produce nothing.
 TEST_F(DriversContour, KindsWithoutTheirModulesAreRefused) {
   EXPECT_NE(PcrFindDriver(kPcrContouring), nullptr);
   EXPECT_NE(PcrFindDriver(kPcrMilling2D), nullptr);
-  for (int kind : {kPcrFinishing, kPcrRelivo, kPcrRelivoLaser}) {
+  for (int kind : {kPcrRelivo, kPcrRelivoLaser}) {
     EXPECT_EQ(PcrFindDriver(kind), nullptr) << kind;
     EXPECT_FALSE(PcrKindComputes(kind)) << kind;
   }
   C1OPSParamPcr record;
   record.m_tool.Assign(CString("F4"), &tool);
   const CString g(geometry.c_str()), b(base.c_str());
-  EXPECT_FALSE(GenerateFinishing(&record, g, b, produced, tools, nullptr, nullptr));
-  EXPECT_FALSE(kxv_exists((base + ".000").c_str()));
   recorder.Clear();
   EXPECT_FALSE(GenerateRelivo(&record, nullptr, g, b, produced, tools, nullptr, nullptr));
   EXPECT_FALSE(GenerateRelivoLaser(&record, nullptr, g, b, produced, tools, nullptr, nullptr));

@@ -277,7 +277,7 @@ TEST_F(RecordFactory, KindsThatCannotBeMadeAreRefusedBeforeTheirSheet) {
   for (int kind = 0; kind <= 19; ++kind) {
     SCOPED_TRACE(kind);
     const bool available = kind == 0 || kind == 1 || kind == 2 || kind == 4 || kind == 5 || kind == 6 ||
-                           kind == 8 || kind == 9 || kind == 10;
+                           kind == 8 || kind == 9 || kind == 10 || kind == 12;
     qv::ui::MessageBoxRecorder boxes;
     bool opened = false;
     auto cancel = [&opened](QWidget* sheet) {
