@@ -185,8 +185,13 @@ TEST_F(Laser, PlottingTracesTheContours) {
   a.tangential = 1;
   ASSERT_EQ(Run(a), 1);
   ASSERT_TRUE(file.Read(output));
-  ASSERT_GE(file.trajectories.size(), 1u);
+  ASSERT_EQ(file.trajectories.size(), 1u);
   EXPECT_LT(straight * area(), 0.0);
+  // The leads begin and end three beam widths out from the ring, away from the part.
+  const std::vector<T_stKxvRecord>& r = file.trajectories.front().records;
+  EXPECT_NEAR(ExtentOf(file).xmin, -0.4 - 0.6, 1e-6);
+  EXPECT_NEAR(r.front().v[0], -1.0, 1e-6);
+  EXPECT_NEAR(r.back().v[0], -1.0, 1e-6);
 }
 
 // Only open contours: nothing hatched, all traced, result 1.
