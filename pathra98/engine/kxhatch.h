@@ -36,7 +36,7 @@ void polygon_list_draw(const T_stPolygonList* list);
 #define KX_HATCH_NO_BUFFER (-2)
 #define KX_HATCH_NO_STROKE (-3)
 #define KX_HATCH_NO_TABLE (-4)
-#define KX_HATCH_BAD_ARGUMENT (-5)  // spacing not above 0, or a kind outside 1..12
+#define KX_HATCH_BAD_ARGUMENT (-5)  // spacing not above 0, a kind outside 1..12, or over 1e7 lines
 #define KX_HATCH_WRITE_FAILED (-6)
 
 // Kinds 1..6: stroke orders 1..6 on lines y = slope*x + k; 7..12 the same orders on vertical lines.

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -188,6 +191,84 @@ TEST_F(Drilling, NoSelectedPointLeavesNoFile) {
   EXPECT_EQ(Drill(1, 31, 0, 2.0, 0.0), 0);
   EXPECT_FALSE(kxv_exists(output.c_str()));
   EXPECT_NE(std::string(kx_messages()).find("<046>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The geometry file is outside input to the three modules: every truncation of a fixture and
+// random byte changes give a clean answer, never a crash or a hang; a failure leaves no file, a
+// success a file that reads back whole.
+class DrillingSweepingLaserInput : public tpread::ModuleTest {
+ protected:
+  void Check(const std::vector<unsigned char>& bytes, const char* what) {
+    for (int module = 0; module < 3; ++module) {
+      // The loaders may rewrite the geometry (sorted): each module reads the same bytes.
+      FILE* f = std::fopen(geometry.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      if (!bytes.empty()) {
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+      }
+      std::fclose(f);
+      int r = 0;
+      if (module == 0)
+        r = prc_drill_file(output.c_str(), geometry.c_str(), 1, 1.0, 0.0, 0.0, 0.0, 2, 31, 0, 0.0, 2.0, 1.0, 0.5,
+                           0.0, 0.0, 0.0, 0.0);
+      else if (module == 1)
+        r = bal_sweep_file(output.c_str(), geometry.c_str(), 1, 0.5, 0.0, 1.0, 0.0, 1.0, 1, 0.0, 0.5, 30.0, 0, 0,
+                           1, 0.0, 0.0, 0.0, 0.0, 0.0);
+      else
+        r = laser_compute_file(output.c_str(), geometry.c_str(), 1, 0.2, 1.0, 1, 45.0, 2, 1.0, 1, 1, 3, 1.0, 1.0,
+                               0, 1.0, 0.0, 0.0, 0.0, 0.0);
+      SCOPED_TRACE(testing::Message() << what << " module " << module);
+      ASSERT_TRUE(r == 0 || r == 1) << r;
+      if (r == 1) {
+        tpread::Toolpath t;
+        EXPECT_TRUE(t.Read(output));
+      } else {
+        EXPECT_FALSE(kxv_exists(output.c_str()));
+      }
+      kxv_remove(output.c_str());
+    }
+  }
+};
+
+TEST_F(DrillingSweepingLaserInput, TruncationsAndByteChanges) {
+  std::vector<T_stKxvRecord> g = tpread::Rectangle(0, 0, 20, 10);
+  const std::vector<T_stKxvRecord> island = tpread::Rectangle(8, 4, 12, 6, false);
+  g.insert(g.end(), island.begin(), island.end());
+  g.push_back(Rec(KXV_START, 25, 5, 0));
+  g.push_back(Rec(KXV_START, 30, 0, 0));
+  g.push_back(Rec(KXV_LINE, 35, 4, 0));
+  g.push_back(Rec(KXV_START, 42, 10, 0));
+  g.push_back(Rec(KXV_ARC_CCW, 38, 10, 0, 40, 10, 0));
+  g.push_back(Rec(KXV_ARC_CCW, 42, 10, 0, 40, 10, 0));
+  ASSERT_TRUE(kxtest::WriteFile(geometry, g));
+  std::vector<unsigned char> bytes;
+  {
+    FILE* f = std::fopen(geometry.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(f);
+  }
+  ASSERT_GT(bytes.size(), 324u);
+  // Every truncation inside the records, and a few of the header.
+  for (size_t n = 0; n < bytes.size(); n += n < 330 ? 37 : 1) {
+    Check(std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(n)),
+          ("truncated at " + std::to_string(n)).c_str());
+    if (HasFatalFailure()) return;
+  }
+  std::mt19937 random(20261219);
+  for (int k = 0; k < 150; ++k) {
+    std::vector<unsigned char> changed = bytes;
+    const int count = 1 + static_cast<int>(random() % 3);
+    for (int i = 0; i < count; ++i)
+      changed[324 + random() % (changed.size() - 324)] = static_cast<unsigned char>(random());
+    Check(changed, ("change " + std::to_string(k)).c_str());
+    if (HasFatalFailure()) return;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "afx/carray.h"
 #include "afx/collections.h"
 #include "bdotool.h"
+#include "curves/courbe.h"
+#include "curves/exportwriter.h"
 #include "generation/drivers_drilling.h"
 #include "generation/pathragenerate.h"
 #include "pathra98engine.h"
@@ -201,6 +203,111 @@ TEST_F(DrillingSweepingLaserDrivers, LaserEngravingIsNotAvailable) {
   EXPECT_EQ(tools.GetSize(), 0);
   EXPECT_FALSE(kxv_exists((base + ".000").c_str()));
   EXPECT_TRUE(Generate(r.get()).empty());
+}
+
+// A small plate as the program draws and exports it (a frame from (5, 5) to (85, 35) mm and a
+// Braille cell of six dots of radius 0.75 mm), each kind generated through the entry and read
+// back: holes at the dots' centres (and the frame's), the frame swept round the dots, the frame
+// hatched by the laser round them at the spacing asked.
+TEST_F(DrillingSweepingLaserDrivers, ASmallPlateThroughTheEntry) {
+  std::vector<CCourbe> curves(7);
+  curves[0].MoveTo(CVect3D(0.005, 0.005, 0));
+  curves[0].LineTo(CVect3D(0.085, 0.005, 0), 0);
+  curves[0].LineTo(CVect3D(0.085, 0.035, 0), 0);
+  curves[0].LineTo(CVect3D(0.005, 0.035, 0), 0);
+  curves[0].LineTo(CVect3D(0.005, 0.005, 0), 0);
+  curves[0].ClosePath();
+  std::vector<std::pair<double, double>> dots;  // millimetres
+  for (int i = 0; i < 6; ++i) {
+    const double x = 20.0 + 2.5 * (i / 3), y = 17.5 + 2.5 * (i % 3);
+    dots.push_back({x, y});
+    curves[1 + i].AddCircle(x / 1000.0, y / 1000.0, (x + 0.75) / 1000.0, y / 1000.0, 0.0);
+  }
+  {
+    CExportWriter writer(10);
+    writer.SetPrecision(1e-5);
+    writer.Open(geometry.c_str(), 5, 5, 0, 85, 35, 0);
+    for (CCourbe& c : curves) c.Export(writer);
+    ASSERT_EQ(writer.Close(), 1);
+  }
+  const std::string original = geometry + ".drawn";  // the loaders may rewrite what they read
+  ASSERT_EQ(std::system(("cp '" + geometry + "' '" + original + "'").c_str()), 0);
+  auto restore = [&]() { ASSERT_EQ(std::system(("cp '" + original + "' '" + geometry + "'").c_str()), 0); };
+  auto nearestDot = [&](double x, double y) {
+    double d = 1e300;
+    for (const auto& p : dots) d = std::min(d, std::hypot(x - p.first, y - p.second));
+    return d;
+  };
+
+  auto drill = Make<CBoringParamPcr>(kPcrDrilling, Tool(1, 0.0008, kPi / 3));
+  ASSERT_TRUE(drill);
+  drill->Braille = 1;
+  drill->ZClear = 0.001;
+  drill->m_passes.HauteurTotale = 0.0005;
+  std::string path = Generate(drill.get());
+  ASSERT_FALSE(path.empty());
+  tpread::Toolpath t;
+  ASSERT_TRUE(t.Read(path));
+  ASSERT_EQ(t.trajectories.size(), 7u);
+  int atDots = 0, atFrame = 0;
+  for (const tpread::Trajectory& j : t.trajectories) {
+    const T_stKxvRecord& top = j.records.front();
+    ASSERT_EQ(j.records.size(), 3u);
+    EXPECT_NEAR(j.records[1].v[2], -0.5, 1e-9);
+    if (nearestDot(top.v[0], top.v[1]) < 1e-3) ++atDots;
+    if (std::hypot(top.v[0] - 45, top.v[1] - 20) < 1e-6) ++atFrame;
+  }
+  EXPECT_EQ(atDots, 6);
+  EXPECT_EQ(atFrame, 1);
+
+  restore();
+  auto sweep = Make<CSweepingParamPcr>(kPcrSweeping, Tool(2, 0.001, 0));
+  ASSERT_TRUE(sweep);
+  sweep->m_passes.HauteurTotale = 0.0003;
+  sweep->m_passes.NbPasse = 1;
+  sweep->m_passes.LargeurPasse = 0.0004;
+  sweep->m_passes.Surep = 0;
+  path = Generate(sweep.get());
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(t.Read(path));
+  std::vector<tpread::Stroke> strokes = tpread::Strokes(t, 0.05);
+  ASSERT_FALSE(strokes.empty());
+  for (const tpread::Stroke& s : strokes) {
+    if (std::fabs(s.y0 - s.y1) > 1e-9) continue;  // links along the borders
+    // The tool (radius 0.5) stays off the dots (radius 0.75): no stroke point nearer their
+    // centres than 1.25, less the chord tolerance.
+    const double lo = std::min(s.x0, s.x1), hi = std::max(s.x0, s.x1);
+    for (const auto& p : dots) {
+      const double dx = std::max({0.0, lo - p.first, p.first - hi});
+      EXPECT_GE(std::hypot(dx, s.y0 - p.second), 1.25 - 0.06);
+    }
+    EXPECT_GE(lo, 5.5 - 1e-6);
+    EXPECT_LE(hi, 84.5 + 1e-6);
+  }
+  std::vector<double> lines = tpread::Lines(strokes, 0.0);
+  EXPECT_NEAR(lines.front(), 5.5, 0.4 + 1e-6);
+  EXPECT_NEAR(lines.back(), 34.5, 0.4 + 1e-6);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_NEAR(lines[i] - lines[i - 1], 0.4, 0.01);
+
+  restore();
+  auto laser = Make<CLaserParamPcr>(kPcrLaser, Tool(3, 0.0002, 0));
+  ASSERT_TRUE(laser);
+  laser->ModeGravure = 1;
+  laser->Stepover = 0.5;
+  path = Generate(laser.get());
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(t.Read(path));
+  strokes = tpread::Strokes(t, 0.05);
+  for (const tpread::Stroke& s : strokes) {
+    const double lo = std::min(s.x0, s.x1), hi = std::max(s.x0, s.x1);
+    for (const auto& p : dots) {
+      const double dx = std::max({0.0, lo - p.first, p.first - hi});
+      EXPECT_GE(std::hypot(dx, s.y0 - p.second), 0.75 - 0.06);
+    }
+  }
+  lines = tpread::Lines(strokes, 0.0);
+  ASSERT_GT(lines.size(), 250u);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_NEAR(lines[i] - lines[i - 1], 0.1, 0.01);
 }
 
 // A failed module lists nothing and leaves no file: drilling with nothing selected.

@@ -144,6 +144,18 @@ TEST_F(Laser, ShavingTracesTheContourAfterTheStrokes) {
   EXPECT_NEAR(last.xmax, 10.0, 1e-6);
   EXPECT_NEAR(last.ymax, 5.0, 1e-6);
   EXPECT_LT(file.trajectories.size(), strokesAlone + 1);  // fewer lines inside, and one contour
+  // With tangential entry the contour gets its leads, which stay on the drawing.
+  a.tangential = 1;
+  ASSERT_EQ(Run(a), 1);
+  ASSERT_TRUE(file.Read(output));
+  const std::vector<T_stKxvRecord>& ring = file.trajectories.back().records;
+  EXPECT_GT(ring.size(), 5u);
+  Extent leads;
+  for (const T_stKxvRecord& r : ring) leads.Add(r);
+  EXPECT_NEAR(leads.xmin, 0.0, 1e-6);
+  EXPECT_NEAR(leads.xmax, 10.0, 1e-6);
+  EXPECT_NEAR(leads.ymin, 0.0, 1e-6);
+  EXPECT_NEAR(leads.ymax, 5.0, 1e-6);
 }
 
 // "Plotting" traces the closed contours, enlarged or reduced by the gap; with "Enlarge" and
@@ -185,8 +197,13 @@ TEST_F(Laser, PlottingTracesTheContours) {
   a.tangential = 1;
   ASSERT_EQ(Run(a), 1);
   ASSERT_TRUE(file.Read(output));
-  ASSERT_GE(file.trajectories.size(), 1u);
+  ASSERT_EQ(file.trajectories.size(), 1u);
   EXPECT_LT(straight * area(), 0.0);
+  // The leads begin and end three beam widths out from the ring, away from the part.
+  const std::vector<T_stKxvRecord>& r = file.trajectories.front().records;
+  EXPECT_NEAR(ExtentOf(file).xmin, -0.4 - 0.6, 1e-6);
+  EXPECT_NEAR(r.front().v[0], -1.0, 1e-6);
+  EXPECT_NEAR(r.back().v[0], -1.0, 1e-6);
 }
 
 // Only open contours: nothing hatched, all traced, result 1.
@@ -213,10 +230,11 @@ TEST_F(Laser, SwitchingLinksTheStrokes) {
   EXPECT_EQ(file.trajectories.size(), 1u);
 }
 
-// Grouping by inclusion: a dot in the box of the larger letter (an L) is hatched with it, though
-// a square beside the L lies nearer to the L's centre than the dot; the small square nearest the
-// origin comes first. Globally, one hatching runs across all of them.
-TEST_F(Laser, GroupingByInclusion) {
+// Grouping: by inclusion a dot in the box of the larger letter (an L) is hatched with it, though a
+// square beside the L lies nearer to the L's centre than the dot; by pocket each outline alone; by
+// area the contours whose boxes (grown by delta x and y) meet; globally all together. The small
+// square nearest the origin comes first.
+TEST_F(Laser, Grouping) {
   std::vector<T_stKxvRecord> g = Rectangle(0, 0, 3, 3);  // the small square
   Append(g, {Rec(KXV_START, 20, 0, 0), Rec(KXV_LINE, 30, 0, 0), Rec(KXV_LINE, 30, 2, 0), Rec(KXV_LINE, 22, 2, 0),
              Rec(KXV_LINE, 22, 10, 0), Rec(KXV_LINE, 20, 10, 0), Rec(KXV_LINE, 20, 0, 0)});  // the L
@@ -233,21 +251,42 @@ TEST_F(Laser, GroupingByInclusion) {
     }
     return order;
   };
-  Args a;
-  a.grouping = 3;
-  ASSERT_EQ(Run(a), 1);
-  ASSERT_TRUE(file.Read(output));
-  std::vector<int> order = blocks();
-  ASSERT_GE(order.size(), 4u);
-  EXPECT_EQ(order.front(), 0);
-  EXPECT_EQ(std::count(order.begin(), order.end(), 0), 1);
-  EXPECT_EQ(order.back(), 3);  // after the L and its dot
-  EXPECT_EQ(std::count(order.begin(), order.end(), 3), 1);
-  a.grouping = 0;
-  ASSERT_EQ(Run(a), 1);
-  ASSERT_TRUE(file.Read(output));
-  order = blocks();
-  EXPECT_GT(std::count(order.begin(), order.end(), 0), 1);  // lines run across the square and the L
+  // Blocks: how many runs of strokes each shape has (1: hatched alone; more: with another shape).
+  const struct {
+    int grouping;
+    double delta;
+    int runs[4];  // square, L, dot, square beside; 0: more than one
+  } cases[] = {
+      {3, 0.0, {1, 0, 0, 1}},  // by inclusion: the dot with the L, the square beside alone, last
+      {1, 0.0, {1, 1, 1, 1}},  // by pocket: every outline alone
+      {2, 0.0, {1, 0, 0, 1}},  // by area: the dot's box meets the L's, the square's beside does not
+      {2, 0.5, {1, 0, 0, 0}},  // grown by 0.5 it does
+      {0, 0.0, {0, 0, 0, 0}},  // globally: lines run across everything
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.grouping << " " << c.delta);
+    Args a;
+    a.grouping = c.grouping;
+    a.dx = a.dy = c.delta;
+    ASSERT_EQ(Run(a), 1);
+    ASSERT_TRUE(file.Read(output));
+    const std::vector<int> order = blocks();
+    ASSERT_FALSE(order.empty());
+    if (c.grouping != 0) {
+      EXPECT_EQ(order.front(), 0);  // nearest the origin first
+    }
+    for (int k = 0; k < 4; ++k) {
+      const long n = std::count(order.begin(), order.end(), k);
+      if (c.runs[k]) {
+        EXPECT_EQ(n, c.runs[k]) << k;
+      } else {
+        EXPECT_GT(n, 1) << k;
+      }
+    }
+    if (c.grouping == 3) {
+      EXPECT_EQ(order.back(), 3);  // after the L and its dot
+    }
+  }
 }
 
 // Nothing to hatch (a region thinner than the reduction): no file.

@@ -15,6 +15,7 @@
 
 namespace {
 
+using kxtest::Rec;
 using tpread::Lines;
 using tpread::Rectangle;
 
@@ -196,6 +197,16 @@ TEST_F(Sweeping, NothingToSweepLeavesNoFile) {
   EXPECT_EQ(Sweep(0.0), 0);
   EXPECT_FALSE(kxv_exists(output.c_str()));
   EXPECT_NE(std::string(kx_messages()).find("Nothing to do"), std::string::npos);
+}
+
+// A region no plate holds (damaged geometry: a corner 1e30 mm away) is refused at once, never
+// swept for ever.
+TEST_F(Sweeping, RegionsBeyondAnyPlateAreRefused) {
+  ASSERT_TRUE(kxtest::WriteFile(geometry, {Rec(KXV_START, 0, 0, 0), Rec(KXV_LINE, 20, 0, 0), Rec(KXV_LINE, 20, 1e30, 0),
+                                           Rec(KXV_LINE, 0, 10, 0), Rec(KXV_LINE, 0, 0, 0)}));
+  EXPECT_EQ(Sweep(30.0), 0);
+  EXPECT_FALSE(kxv_exists(output.c_str()));
+  EXPECT_NE(std::string(kx_messages()).find("Hatching refused"), std::string::npos) << kx_messages();
 }
 
 // The surface Z shifts the finished strokes.
