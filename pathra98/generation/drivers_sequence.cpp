@@ -252,3 +252,11 @@ bool Dispatch(PcrDriverCall& call) {
 }  // namespace
 
 void PcrRegisterSequenceDriver(bool on) { PcrRegisterDriver(kPcrSequence, on ? Dispatch : nullptr); }
+
+namespace {
+
+struct Registration {
+  Registration() { PcrRegisterSequenceDriver(true); }
+} g_registration;
+
+}  // namespace

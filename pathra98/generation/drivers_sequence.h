@@ -4,11 +4,7 @@
 // tool (pocket rest machining), and finishing of the walls with the small, usually conical tool.
 //
 // Lengths of the record and its tools are metres and radians; the steps hand the modules
-// millimetres and degrees.
-//
-// The finishing step needs the 3D contour module, which does not compute in this version: until
-// it does the kind is not installed, so that the sheet and the generation entry refuse it before
-// the user gives any parameter, as they do every kind whose module is missing.
+// millimetres and degrees. The driver registers itself for kind 11 when the library loads.
 #pragma once
 
 #include "generation/pathragenerate.h"
@@ -44,6 +40,5 @@ double ToolRadiusAtDepth(double R, double A, double t, double d);
 double AutoRoughOverlap(double finishR, double finishA, double finishT, double roughR, double roughA, double roughT,
                         double depth);
 
-// Installs (or removes) the driver for kind 11; the library calls it once the finishing step's
-// module computes.
+// Installs (or removes) the driver for kind 11.
 void PcrRegisterSequenceDriver(bool on);

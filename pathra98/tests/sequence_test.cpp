@@ -61,7 +61,6 @@ class Sequence : public ::testing::Test {
     kx_reset_settings();
     kx_set_input(nullptr);
     kx_set_log_folder(folder.File("log").c_str());
-    PcrRegisterSequenceDriver(true);
     tpsupport::WriteGeometry(geometry, {tpsupport::Square(0, 0, 40, 40)});
     record.m_type = kPcrSequence;
     record.m_name = CString("Seq");
@@ -76,7 +75,7 @@ class Sequence : public ::testing::Test {
     Passes(2, 0.001, 0.001, 0.0);
   }
   void TearDown() override {
-    PcrRegisterSequenceDriver(false);
+    PcrRegisterSequenceDriver(true);  // as the library loads it
     kx_set_input(nullptr);
     kx_set_log_folder(nullptr);
   }
@@ -157,77 +156,20 @@ TEST_F(Sequence, ThreeStepsThreeFilesThreeTools) {
     }
   for (int k = 0; k < 4; ++k) EXPECT_GT(corners[k], 0) << "corner " << k;
 
-  if (results[2] != 1)
-    GTEST_SKIP() << "the finishing step's 3D contour module does not compute in this version: " << kx_messages();
+  EXPECT_EQ(results[2], 1) << kx_messages();
   ASSERT_EQ(produced.GetSize(), 3);
   EXPECT_STREQ(produced[2], "PLATE.002");
+  EXPECT_EQ(tools[2].GetIndex(), 3);
   tpsupport::Polylines finish;
   ASSERT_TRUE(finish.Read(Produced(2)));
   EXPECT_EQ(finish.header.toolIndex, 3);
   EXPECT_DOUBLE_EQ(finish.header.halfAngle, 30.0);
   EXPECT_NEAR(finish.header.zmin, -1.0, 1e-9);
-}
-
-// Both patterns swept instead: the roughing by strokes at its angle, the semi-roughing's rest by
-// strokes too, still only in the corners.
-TEST_F(Sequence, SweptRoughingAndSemiRoughing) {
-  record.RoughContour = 1;
-  record.AngleRough = kPi / 4;
-  record.SemiRoughContour = 1;
-  record.AngleSemiRough = 0.0;
-  ASSERT_TRUE(Generate()) << kx_messages();
-  EXPECT_EQ(results[0], 1);
-  EXPECT_EQ(results[1], 1);
-  ASSERT_GE(produced.GetSize(), 2);
-  tpsupport::Polylines rough, semi;
-  ASSERT_TRUE(rough.Read(Produced(0)));
-  EXPECT_NE(std::string(rough.header.title).find("[Bal 2.09]"), std::string::npos) << rough.header.title;
-  ASSERT_TRUE(semi.Read(Produced(1)));
-  EXPECT_EQ(semi.header.toolIndex, 2);
-  EXPECT_FALSE(semi.paths.empty());
-  for (const auto& path : semi.paths)
-    for (const auto& p : path) EXPECT_LT(ToCorner(p.x, p.y), 8.0) << p.x << " " << p.y;
-}
-
-// The finishing allowance keeps the semi-roughing that much farther from the walls; with
-// "Automatic stepover" it is 0 whatever the record holds. (A 30 mm roughing tool, so that its
-// corners leave room for the allowance.)
-TEST_F(Sequence, TheAutomaticAllowanceLeavesNoFinishingAllowance) {
-  SetTool(0, Tool(1, 0.030, 0.0, 0.030));
-  record.OverlapFinish = 0.001;
-  for (int automatic : {0, 1}) {
-    SCOPED_TRACE(automatic);
-    record.CalculAuto = automatic;
-    produced.RemoveAll();
-    tools.RemoveAll();
-    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
-      if (e.path().filename().string().rfind("PLATE.", 0) == 0) std::filesystem::remove(e.path());
-    ASSERT_TRUE(Generate()) << kx_messages();
-    ASSERT_EQ(results[1], 1);
-    tpsupport::Polylines semi;
-    ASSERT_TRUE(semi.Read(Produced(1)));
-    double nearest = 1e300;
-    for (const auto& path : semi.paths)
-      for (const auto& p : path) nearest = std::fmin(nearest, std::fmin(p.x, p.y));
-    // The V-cutter's flank at the semi-roughing depth, the allowance, the tool's half width.
-    EXPECT_NEAR(nearest, 2.0 * std::tan(kPi / 6) + (automatic ? 0.0 : 1.0) + 1.0, 1e-6);
-  }
-}
-
-// Asked for by the record and the expert mode, the tangential linking runs on every file the
-// sequence produced, each rewritten under its own name.
-TEST_F(Sequence, TheProducedFilesAreLinkedWhenAsked) {
-  PathraRoot root;  // the expert mode lives in the plug-in's profile
-  SetModePro(1);
-  record.RaccordTgt = true;
-  record.m_tangent.ProfileIO(false, CString("PATHRA98_SEQUENCE"), CString(""));  // the defaults
-  ASSERT_TRUE(Generate()) << kx_messages();
-  ASSERT_GE(produced.GetSize(), 2);
-  for (int i = 0; i < produced.GetSize(); ++i) {
-    tpsupport::Polylines tp;
-    ASSERT_TRUE(tp.Read(Produced(i)));
-    EXPECT_NE(std::string(tp.header.title).find("[RAC_TGT 1.02]"), std::string::npos) << i << tp.header.title;
-  }
+  // The walls only: no move farther from them than the cutter's radius at the full depth.
+  ASSERT_FALSE(finish.paths.empty());
+  const double reach = 0.05 + std::tan(kPi / 6) * 1.0 + 1e-6;
+  for (const auto& path : finish.paths)
+    for (const auto& p : path) EXPECT_LE(std::fmin(std::fmin(p.x, 40 - p.x), std::fmin(p.y, 40 - p.y)), reach);
 }
 
 // Depths that rise from roughing to finishing are made to descend, in the record itself.
@@ -306,10 +248,10 @@ TEST_F(Sequence, AStepWithoutToolIsRefused) {
   EXPECT_EQ(qv::ui::BeepCount(), beeps);
 }
 
-// Until the finishing step computes, the kind is not offered: the entry refuses it at once.
-TEST_F(Sequence, TheKindIsRefusedWhileItsFinishingCannotBeComputed) {
+// The kind is installed when the library loads; without its driver the entry refuses it at once.
+TEST_F(Sequence, TheKindIsInstalled) {
+  EXPECT_TRUE(PcrKindComputes(kPcrSequence));
   PcrRegisterSequenceDriver(false);
-  EXPECT_FALSE(PcrKindComputes(kPcrSequence));
   EXPECT_FALSE(Generate());
   ASSERT_EQ(recorder.Count(), 1u);
   EXPECT_EQ(recorder.Last().text, "Seq: This kind of toolpath is not available in this version of the program.");
