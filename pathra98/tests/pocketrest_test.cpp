@@ -56,6 +56,10 @@ TEST_F(RegionSubtract, Cases) {
       {"shared edges", {a}, {Square(5, 0, 10, 10)}, 50.0, 1},
       {"clockwise rings count the same", {Square(0, 0, 10, 10, false)}, {Square(5, 5, 15, 15, false)}, 75.0, 1},
       {"cut in two", {a}, {Square(4, -1, 6, 11)}, 80.0, 2},
+      {"touching along an edge", {a}, {Square(10, 0, 20, 10)}, 100.0, 1},
+      {"touching along part of an edge", {a}, {Square(10, 2, 20, 8)}, 100.0, 1},
+      {"touching at a corner", {a}, {Square(10, 10, 20, 20)}, 100.0, 1},
+      {"a notch from a shared edge", {a}, {Square(4, 8, 6, 10)}, 96.0, 1},
       // The left half of the frame: 5 x 10 minus the hole's 3 x 6.
       {"A's hole and B's region", {a, Square(2, 2, 8, 8, false)}, {Square(5, -1, 11, 11)}, 50.0 - 18.0, 1},
   };

@@ -172,6 +172,68 @@ TEST_F(Sequence, ThreeStepsThreeFilesThreeTools) {
     for (const auto& p : path) EXPECT_LE(std::fmin(std::fmin(p.x, 40 - p.x), std::fmin(p.y, 40 - p.y)), reach);
 }
 
+// Both patterns swept instead: the roughing by strokes at its angle, the semi-roughing's rest by
+// strokes too, still only in the corners.
+TEST_F(Sequence, SweptRoughingAndSemiRoughing) {
+  record.RoughContour = 1;
+  record.AngleRough = kPi / 4;
+  record.SemiRoughContour = 1;
+  record.AngleSemiRough = 0.0;
+  ASSERT_TRUE(Generate()) << kx_messages();
+  EXPECT_EQ(results[0], 1);
+  EXPECT_EQ(results[1], 1);
+  ASSERT_GE(produced.GetSize(), 2);
+  tpsupport::Polylines rough, semi;
+  ASSERT_TRUE(rough.Read(Produced(0)));
+  EXPECT_NE(std::string(rough.header.title).find("[Bal 2.09]"), std::string::npos) << rough.header.title;
+  ASSERT_TRUE(semi.Read(Produced(1)));
+  EXPECT_EQ(semi.header.toolIndex, 2);
+  EXPECT_FALSE(semi.paths.empty());
+  for (const auto& path : semi.paths)
+    for (const auto& p : path) EXPECT_LT(ToCorner(p.x, p.y), 8.0) << p.x << " " << p.y;
+}
+
+// The finishing allowance keeps the semi-roughing that much farther from the walls; with
+// "Automatic stepover" it is 0 whatever the record holds. (A 30 mm roughing tool, so that its
+// corners leave room for the allowance.)
+TEST_F(Sequence, TheAutomaticAllowanceLeavesNoFinishingAllowance) {
+  SetTool(0, Tool(1, 0.030, 0.0, 0.030));
+  record.OverlapFinish = 0.001;
+  for (int automatic : {0, 1}) {
+    SCOPED_TRACE(automatic);
+    record.CalculAuto = automatic;
+    produced.RemoveAll();
+    tools.RemoveAll();
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+      if (e.path().filename().string().rfind("PLATE.", 0) == 0) std::filesystem::remove(e.path());
+    ASSERT_TRUE(Generate()) << kx_messages();
+    ASSERT_EQ(results[1], 1);
+    tpsupport::Polylines semi;
+    ASSERT_TRUE(semi.Read(Produced(1)));
+    double nearest = 1e300;
+    for (const auto& path : semi.paths)
+      for (const auto& p : path) nearest = std::fmin(nearest, std::fmin(p.x, p.y));
+    // The V-cutter's flank at the semi-roughing depth, the allowance, the tool's half width.
+    EXPECT_NEAR(nearest, 2.0 * std::tan(kPi / 6) + (automatic ? 0.0 : 1.0) + 1.0, 1e-6);
+  }
+}
+
+// Asked for by the record and the expert mode, the tangential linking runs on every file the
+// sequence produced, each rewritten under its own name.
+TEST_F(Sequence, TheProducedFilesAreLinkedWhenAsked) {
+  PathraRoot root;  // the expert mode lives in the plug-in's profile
+  SetModePro(1);
+  record.RaccordTgt = true;
+  record.m_tangent.ProfileIO(false, CString("PATHRA98_SEQUENCE"), CString(""));  // the defaults
+  ASSERT_TRUE(Generate()) << kx_messages();
+  ASSERT_GE(produced.GetSize(), 2);
+  for (int i = 0; i < produced.GetSize(); ++i) {
+    tpsupport::Polylines tp;
+    ASSERT_TRUE(tp.Read(Produced(i)));
+    EXPECT_NE(std::string(tp.header.title).find("[RAC_TGT 1.02]"), std::string::npos) << i << tp.header.title;
+  }
+}
+
 // Depths that rise from roughing to finishing are made to descend, in the record itself.
 TEST_F(Sequence, DepthsDescendFromRoughingToFinishing) {
   Passes(0, 0.001, 0.001, 0.008);

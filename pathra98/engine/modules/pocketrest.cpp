@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/modules/contour2d.h"
@@ -174,15 +176,26 @@ struct Difference {
   std::vector<Pt> points;
   std::vector<Edge> edges;
 
+  // Vertexes of equal coordinates, in one ring set or across both, are one point: the pieces
+  // that meet there chain up, and edges the two sets share give the same piece twice.
+  std::map<std::pair<double, double>, int> known;
+  std::vector<int> ring;
+
   void AddRings(const Rings& rings, bool a) {
     for (size_t r = 0; r < rings.Count(); ++r) {
-      const int first = static_cast<int>(points.size());
       const size_t n = rings.start[r + 1] - rings.start[r];
-      for (size_t i = 0; i < n; ++i) points.push_back(rings.pts[rings.start[r] + i]);
+      ring.clear();
+      for (size_t i = 0; i < n; ++i) {
+        const Pt& p = rings.pts[rings.start[r] + i];
+        const auto found = known.emplace(std::make_pair(p.x, p.y), static_cast<int>(points.size()));
+        if (found.second) points.push_back(p);
+        ring.push_back(found.first->second);
+      }
       for (size_t i = 0; i < n; ++i) {
         Edge e;
-        e.from = first + static_cast<int>(i);
-        e.to = first + static_cast<int>((i + 1) % n);
+        e.from = ring[i];
+        e.to = ring[(i + 1) % n];
+        if (e.from == e.to) continue;
         const Pt& p = points[e.from];
         const Pt& q = points[e.to];
         e.xmin = std::min(p.x, q.x);
