@@ -60,6 +60,8 @@ TEST_F(RegionSubtract, Cases) {
       {"touching along part of an edge", {a}, {Square(10, 2, 20, 8)}, 100.0, 1},
       {"touching at a corner", {a}, {Square(10, 10, 20, 20)}, 100.0, 1},
       {"a notch from a shared edge", {a}, {Square(4, 8, 6, 10)}, 96.0, 1},
+      // B's corner on A's: the boundary passes there from B's edge to A's.
+      {"a bite from a shared corner", {a}, {{{10, 10}, {6, 6}, {12, 4}}}, 100.0 - 0.5 * (10.0 - 14.0 / 3) * 4, 1},
       // The left half of the frame: 5 x 10 minus the hole's 3 x 6.
       {"A's hole and B's region", {a, Square(2, 2, 8, 8, false)}, {Square(5, -1, 11, 11)}, 50.0 - 18.0, 1},
   };
