@@ -267,6 +267,18 @@ TEST_F(Sequence, AFailedRoughingDoesNotStopTheSequence) {
   EXPECT_EQ(Files(), produced.GetSize());  // a step that failed leaves no file behind
 }
 
+// No step produced anything (tools that fit nowhere, a finishing tool without slope): the
+// sequence is no success.
+TEST_F(Sequence, NoStepProducedIsAFailure) {
+  SetTool(0, Tool(1, 0.050, 0.0, 0.050));
+  SetTool(1, Tool(2, 0.045, 0.0, 0.045));
+  SetTool(2, Tool(3, 0.006, 0.0, 0.006));
+  EXPECT_FALSE(Generate());
+  for (int r : results) EXPECT_EQ(r, 0);
+  EXPECT_EQ(produced.GetSize(), 0);
+  EXPECT_EQ(Files(), 0);
+}
+
 // The names run out after the roughing: the user is told, the roughing keeps its file and its
 // mark, the later steps are not run.
 TEST_F(Sequence, NoFreeNameStopsTheSequence) {
