@@ -174,12 +174,12 @@ class PocketRest : public kxtest::KernelTest {
     kxtest::KernelTest::TearDown();
   }
   int Run(const std::vector<Ring>& pockets, double roughRadius, double roughTip, double semiRadius = 1.0,
-          double finishAngle = 30.0) {
+          double finishAngle = 30.0, int contouring = 1, double stepover = 0.0) {
     tpsupport::WriteGeometry(input, pockets);
     return pok_rest_machining(out.c_str(), input.c_str(), 3, 0.5, finishAngle, 0.1, 0.0, 0.0, 1, 0.0,  // finishing
                               1, roughRadius, 0.0, roughTip, 0.0, 0.0, 1, 0.0,                 // roughing
-                              2, semiRadius, 0.0, 2 * semiRadius, 0.0, 1, 1, 0.0, 0.0, 0.0, 0, 0, 2, depth, 0.0,
-                              0.0, 0.0, 0.0);
+                              2, semiRadius, 0.0, 2 * semiRadius, 0.0, 1, contouring, 0.0, stepover, 0.0, 0, 0, 2,
+                              depth, 0.0, 0.0, 0.0, 0.0);
   }
   // Every point of the produced file.
   std::vector<tpsupport::P3> Points() {
@@ -283,6 +283,20 @@ TEST_F(PocketRest, TwoPockets) {
   }
   EXPECT_TRUE(left);
   EXPECT_TRUE(right);
+}
+
+// A pocket whose machining fails fails the file, whichever pocket comes last: here the sweep of a
+// 1.1 m tall pocket at a 0.1 micrometre stepover is refused (over 1e7 lines) while a
+// small pocket beside it sweeps.
+TEST_F(PocketRest, APocketThatFailsFailsTheFile) {
+  for (bool bigFirst : {true, false}) {
+    SCOPED_TRACE(bigFirst);
+    std::vector<Ring> pockets = {Square(0, 0, 40, 1100), Square(60, 0, 100, 4)};
+    if (!bigFirst) std::swap(pockets[0], pockets[1]);
+    EXPECT_EQ(Run(pockets, 25.0, 50.0, 1.0, 30.0, 0, 1e-4), 0);
+    EXPECT_FALSE(kxv_exists(out.c_str()));
+    EXPECT_NE(std::string(kx_messages()).find("Hatching refused"), std::string::npos) << kx_messages();
+  }
 }
 
 // Escape stops the computation: no file.
