@@ -229,6 +229,19 @@ TEST_F(Contour2d, TwoDepthsReachTheTotalDepth) {
   bool upper = false;
   for (const auto& path : tp.paths) upper |= path.back().z == -1.0;
   EXPECT_TRUE(upper);
+  // In passes of 0.5 with multi-pass on: the upper part in two levels, the lower part in two more,
+  // moved down below the upper depth.
+  g_kxCalc.op0 |= KX_OP0_MULTIPASS;
+  ASSERT_EQ(contour2d_machine_two_depths(output.c_str(), geometry.c_str(), 1, 3.0, 30.0, 0.2, 0.0, 2.0, 1.0, 0.5,
+                                         0.0, 0.5, 1, -1.0, -1.0, 0.0, 0, 0, 0),
+            1);
+  ASSERT_TRUE(tp.Read(output));
+  std::vector<double> bottoms;
+  for (const auto& path : tp.paths)
+    if (bottoms.empty() || bottoms.back() != path.back().z) bottoms.push_back(path.back().z);
+  EXPECT_EQ(bottoms, (std::vector<double>{-0.5, -1.0, -1.5, -2.0}));
+  EXPECT_DOUBLE_EQ(tp.header.depth, 2.0);
+  g_kxCalc.op0 &= ~KX_OP0_MULTIPASS;
   // A flat end mill goes down in one run.
   ASSERT_EQ(contour2d_machine_two_depths(output.c_str(), geometry.c_str(), 1, 1.0, 0.0, 2.0, 0.0, 2.0, 1.0, 0.0,
                                          0.0, 0.5, 1, -1.0, -1.0, 0.0, 0, 0, 0),
