@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -128,6 +129,8 @@ TEST_F(Drilling, CyclesPeckToTheDepth) {
       {2, 1, 5, 2, {-2, -4, -5}, {1, -2, -1, -4, -3, -5}},
       {2, 0, 4, 2, {-2, -4}, {1, -2, 1, -1, -4, 1}},
       {2, 0, 3, 7, {-3}, {1, -3, 1}},
+      {2, 0, 3, 0, {-3}, {1, -3, 1}},  // a peck of nothing would never reach the bottom: one pass
+      {3, 0, 3, 0, {-3}, {1, -3, 1}},
       {3, 0, 5, 2, {-2, -4, -5}, {1, -2, -1, -4, -3, -5, 1}},
       {3, 1, 5, 2, {-2, -4, -5}, {1, -2, -1, -4, -3, -5}},
       {7, 0, 5, 2, {-5}, {1, -5, 1}},  // any other cycle type: a single plunge
@@ -197,6 +200,21 @@ TEST_F(Drilling, NoSelectedPointLeavesNoFile) {
 
 namespace {
 
+// Drilling (module 0: peck cycles at every point class), sweeping (1: by area at 30 degrees with
+// the contour pass before) or laser hatching (2: at 45 degrees with shaving and tangential
+// leads, the beam position, its gap ratio and the grouping given) of the geometry file.
+int RunModule(int module, const std::string& output, const std::string& geometry, int beamPosition,
+              double positionGap, int grouping) {
+  if (module == 0)
+    return prc_drill_file(output.c_str(), geometry.c_str(), 1, 1.0, 0.0, 0.0, 0.0, 2, 31, 0, 0.0, 2.0, 1.0, 0.5,
+                          0.0, 0.0, 0.0, 0.0);
+  if (module == 1)
+    return bal_sweep_file(output.c_str(), geometry.c_str(), 1, 0.5, 0.0, 1.0, 0.0, 1.0, 1, 0.0, 0.5, 30.0, 0, 0, 1,
+                          0.0, 0.0, 0.0, 0.0, 0.0);
+  return laser_compute_file(output.c_str(), geometry.c_str(), 1, 0.2, 1.0, 1, 45.0, beamPosition, positionGap, 1, 1,
+                            grouping, 1.0, 1.0, 0, 1.0, 0.0, 0.0, 0.0, 0.0);
+}
+
 // The geometry file is outside input to the three modules: every truncation of a fixture and
 // random byte changes give a clean answer, never a crash or a hang; a failure leaves no file, a
 // success a file that reads back whole.
@@ -211,16 +229,7 @@ class DrillingSweepingLaserInput : public tpread::ModuleTest {
         ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
       }
       std::fclose(f);
-      int r = 0;
-      if (module == 0)
-        r = prc_drill_file(output.c_str(), geometry.c_str(), 1, 1.0, 0.0, 0.0, 0.0, 2, 31, 0, 0.0, 2.0, 1.0, 0.5,
-                           0.0, 0.0, 0.0, 0.0);
-      else if (module == 1)
-        r = bal_sweep_file(output.c_str(), geometry.c_str(), 1, 0.5, 0.0, 1.0, 0.0, 1.0, 1, 0.0, 0.5, 30.0, 0, 0,
-                           1, 0.0, 0.0, 0.0, 0.0, 0.0);
-      else
-        r = laser_compute_file(output.c_str(), geometry.c_str(), 1, 0.2, 1.0, 1, 45.0, 2, 1.0, 1, 1, 3, 1.0, 1.0,
-                               0, 1.0, 0.0, 0.0, 0.0, 0.0);
+      const int r = RunModule(module, output, geometry, 2, 1.0, 3);
       SCOPED_TRACE(testing::Message() << what << " module " << module);
       ASSERT_TRUE(r == 0 || r == 1) << r;
       if (r == 1) {
@@ -268,6 +277,63 @@ TEST_F(DrillingSweepingLaserInput, TruncationsAndByteChanges) {
       changed[324 + random() % (changed.size() - 324)] = static_cast<unsigned char>(random());
     Check(changed, ("change " + std::to_string(k)).c_str());
     if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// With the live drawing on, the three modules draw into the progress view as they compute, and
+// compute the same files.
+class DrillingSweepingLaserLive : public tpread::ModuleTest {
+ protected:
+  static int& Count() {
+    static int n = 0;
+    return n;
+  }
+  void SetUp() override {
+    ModuleTest::SetUp();
+    view.setPen = [](void*, int) {};
+    view.getPen = [](void*) { return 0; };
+    view.moveTo = [](void*, double, double, double) { ++Count(); };
+    view.lineTo = [](void*, double, double, double) { ++Count(); };
+    view.arcTo = [](void*, double, double, double, double, double, int) { ++Count(); };
+  }
+  void TearDown() override {
+    kx_set_live_drawing(0);
+    kx_set_progress_view(nullptr);
+    ModuleTest::TearDown();
+  }
+  T_stKxProgressView view{};
+};
+
+TEST_F(DrillingSweepingLaserLive, ModulesDrawAsTheyCompute) {
+  std::vector<T_stKxvRecord> g = tpread::Rectangle(0, 0, 20, 10);
+  g.push_back(Rec(KXV_START, 30, 0, 0));
+  g.push_back(Rec(KXV_LINE, 35, 4, 0));
+  for (int module = 0; module < 3; ++module) {
+    SCOPED_TRACE(module);
+    std::vector<T_stKxvRecord> plain[2];
+    for (int live = 0; live < 2; ++live) {
+      ASSERT_TRUE(kxtest::WriteFile(geometry, g));
+      kx_set_progress_view(live ? &view : nullptr);
+      kx_set_live_drawing(live);
+      Count() = 0;
+      const int r = RunModule(module, output, geometry, 0, 0.0, 0);
+      ASSERT_EQ(r, 1);
+      if (live) {
+        EXPECT_GT(Count(), module == 0 ? 0 : 10);
+      }
+      tpread::Toolpath t;
+      ASSERT_TRUE(t.Read(output));
+      plain[live] = t.records;
+    }
+    ASSERT_EQ(plain[0].size(), plain[1].size());
+    for (size_t i = 0; i < plain[0].size(); ++i) {
+      EXPECT_EQ(plain[0][i].type, plain[1][i].type);
+      EXPECT_EQ(std::memcmp(plain[0][i].v, plain[1][i].v, 3 * sizeof(double)), 0);
+    }
   }
 }
 
