@@ -246,6 +246,23 @@ TEST_F(Sequence, DepthsDescendFromRoughingToFinishing) {
   EXPECT_NEAR(rough.header.zmin, -3.0, 1e-9);
 }
 
+// A roughing deeper than the semi-roughing is cut in two parts, down to the semi-roughing depth
+// and then to its own, in passes: its file reaches its own depth.
+TEST_F(Sequence, ARoughingDeeperThanTheSemiRoughing) {
+  g_kxCalc.op0 |= KX_OP0_MULTIPASS;
+  Passes(0, 0.003, 0.001, 0.008);
+  ASSERT_TRUE(Generate()) << kx_messages();
+  EXPECT_EQ(results[0], 1);
+  tpsupport::Polylines rough;
+  ASSERT_TRUE(rough.Read(Produced(0)));
+  EXPECT_NEAR(rough.header.zmin, -3.0, 1e-9);
+  bool upper = false;
+  for (const auto& path : rough.paths)
+    for (const auto& p : path) upper = upper || std::fabs(p.z + 2.0) < 1e-9;
+  EXPECT_TRUE(upper);  // a pass ends at the semi-roughing depth
+  EXPECT_DOUBLE_EQ(record.m_steps[1].GetPasses().HauteurTotale, 0.002);  // the others keep theirs
+}
+
 // A roughing tool that fits nowhere: the step beeps and lists nothing, the semi-roughing takes
 // the first name and machines the whole pocket, its middle included.
 TEST_F(Sequence, AFailedRoughingDoesNotStopTheSequence) {
