@@ -36,7 +36,7 @@ void polygon_list_draw(const T_stPolygonList* list);
 #define KX_HATCH_NO_BUFFER (-2)
 #define KX_HATCH_NO_STROKE (-3)
 #define KX_HATCH_NO_TABLE (-4)
-#define KX_HATCH_BAD_ARGUMENT (-5)  // spacing not above 0, or a kind outside 1..12
+#define KX_HATCH_BAD_ARGUMENT (-5)  // spacing not above 0, a kind outside 1..12, or over 1e7 lines
 #define KX_HATCH_WRITE_FAILED (-6)
 
 // Kinds 1..6: stroke orders 1..6 on lines y = slope*x + k; 7..12 the same orders on vertical lines.
@@ -55,3 +55,9 @@ int hatch_offset_region(T_stContour* source, T_stContour* result, double distanc
 int hatch_contour_tree(T_stKxvFile* file, T_stContour* tree, double toolRadius, double allowance, double angle,
                        double spacing, int outline, int approach, double tolerance, double z, double* box,
                        int* count, int connected, double angleStep, int passCount);
+// The end of a hatching run that wrote `total` items: 1 when it wrote something and nothing
+// failed; otherwise 0 and the message that says why (18 nothing written, 41 an element the
+// polygon lists cannot take, 14 a write failure, 42 with `word` a lack of memory; a refused
+// argument the engine has reported already). `pending`: the engine's failure code less 2, or the
+// polygon list builder's, or 0.
+int hatch_run_result(int total, int pending, const char* path, const char* word);

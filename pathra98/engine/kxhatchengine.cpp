@@ -19,6 +19,10 @@
 namespace {
 
 const double kTouch = 0.01;  // two crossings closer than this in x and y make no stroke
+// More lines than this lie on no plate (10 m at a micrometre): such a region comes from damaged
+// geometry, and its sweep would never end (the step vanishes below the precision of the lines'
+// offsets) or eat all memory.
+const double kMaxLines = 1e7;
 
 struct Stroke {
   double x1, y1, x2, y2;
@@ -222,8 +226,8 @@ int addStroke(Hatch* h, double x1, double y1, int e1, double x2, double y2, int 
   return 1;
 }
 
-// The sweep: every hatch line's crossings, paired into strokes. 1, or 0 when a stroke record
-// could not be had.
+// The sweep: every hatch line's crossings, paired into strokes. 1, 0 when a stroke record could
+// not be had, -1 when the region asks for more lines than any plate has (error logged).
 int sweep(Hatch* h, double spacing) {
   const int nv = h->nv;
   const double c = h->c;
@@ -243,6 +247,10 @@ int sweep(Hatch* h, double spacing) {
     h->order[t] = t;
     kmax = std::max(kmax, h->vk[t]);
     kmin = std::min(kmin, h->vk[t]);
+  }
+  if (!((kmax - kmin) / K <= kMaxLines)) {
+    kx_error("Hatching refused: %g lines at spacing %g", (kmax - kmin) / K, spacing);
+    return -1;
   }
   std::sort(h->order, h->order + nv, [h](int32_t a, int32_t b) {
     if (h->vk[a] != h->vk[b]) return h->vk[a] > h->vk[b];
@@ -591,7 +599,9 @@ int hatch_polygons(T_stKxvFile* file, double spacing, double slope, int kind, do
   } else if (!setUp(&h, list, count)) {
     result = KX_HATCH_NO_MEMORY;
   } else if (h.nv > 0) {
-    if (!sweep(&h, spacing)) result = KX_HATCH_NO_STROKE;
+    const int swept = sweep(&h, spacing);
+    if (swept < 0) result = KX_HATCH_BAD_ARGUMENT;
+    else if (!swept) result = KX_HATCH_NO_STROKE;
     else result = writeOrder(&h, order);
     // The strokes wait in the file's window: a write failure may only show when it is written out.
     if (result == 0 && !h.failed && kxv_flush(file) != 0) h.failed = 1;

@@ -239,6 +239,10 @@ int hatch_contour_tree(T_stKxvFile* file, T_stContour* tree, double toolRadius, 
   if (!pending && !aborted && kxv_flush(file) != 0) pending = KX_HATCH_WRITE_FAILED - 2;
   if (total > 0) *count = total;
   if (aborted) return KX_ABORTED;  // the strokes written so far do not cover the area
+  return hatch_run_result(total, pending, path, "(Hatching)");
+}
+
+int hatch_run_result(int total, int pending, const char* path, const char* word) {
   if (total <= 0) {
     kx_message(kx_error_text(18), path);
     return 0;
@@ -253,7 +257,7 @@ int hatch_contour_tree(T_stKxvFile* file, T_stContour* tree, double toolRadius, 
   }
   if (pending == KX_HATCH_BAD_ARGUMENT - 2) return 0;  // already reported by the engine
   if (pending) {
-    kx_error(kx_error_text(42), "(Hatching)");
+    kx_error(kx_error_text(42), word);
     return 0;
   }
   return 1;

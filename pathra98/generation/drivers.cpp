@@ -23,6 +23,17 @@ using pcrdriver::Frame;
 using pcrdriver::kStart;
 using pcrdriver::ToolValues;
 
+// The frame as the drilling, sweeping and laser drivers call it.
+bool PcrDriverFrame(CParamPcr* record, const CString& outputBase, CStringArray& produced, CPcrToolArray& tools,
+                    CWnd* view, CD3toD2* projection,
+                    int (*module)(void* context, const char* output, const PcrToolValues& tool), void* context) {
+  return Frame(record, CString(), outputBase, produced, tools, view, projection,
+               [&](const char* output, const ToolValues& t) {
+                 const PcrToolValues v = {t.number, t.shape, t.radius, t.angle, t.tipWidth, t.tipRadius, t.limitAngle};
+                 return module(context, output, v);
+               });
+}
+
 bool GeneratePlotting(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
                       CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
   const CPcrPasses& p = record->GetPasses();
@@ -155,39 +166,6 @@ bool GenerateIntaglio(C1OPSParamPcr* record, const CString& geometry, const CStr
                });
 }
 
-// ---- tangential linking after the driver
-
-bool PostTangentialLinking(CParamPcr* record, CStringArray& paths, CWnd* view, CD3toD2* projection) {
-  PcrBeginDisplay(view, projection);
-  const CPcrTangent& t = record->m_tangent;
-  RacParams p;
-  std::memset(&p, 0, sizeof p);
-  p.length = t.DistEntreSortie * 1000.0;
-  p.radius = t.RayonRaccordement * 1000.0;
-  p.remaining = t.RestMatiere * 1000.0;
-  p.drillRadius = t.RayonPercage * 1000.0;
-  p.flags = (t.EntreeTangente ? RAC_IN : 0) | (t.CtrlPercin ? RAC_DRILL_IN : 0) | (t.SortieTangente ? RAC_OUT : 0) |
-            (t.CtrlPercout ? RAC_DRILL_OUT : 0) | (t.AvecResteMatiere ? RAC_REMAINING : 0);
-  p.totalControl = t.CtrlTotal == 0 ? 1 : 0;
-  p.findStep = t.VitRecherche;
-  p.eliminationFilter = t.FiltreeLim * 1000.0;
-  bool result = true;
-  for (int i = 0; i < paths.GetSize(); ++i) {
-    const char* path = paths[i];
-    // Rewritten in place; a file the module cannot link keeps what the driver wrote.
-    if (rac_compute(path, path, &p, kStart[0], kStart[1], kStart[2]) != 0) {
-      MessageBeep(0);
-      result = false;
-      continue;
-    }
-    // The header's box and trajectory count take in the leads.
-    double cutting = 0.0, rapid = 0.0;
-    kxv_get_lengths(path, &cutting, &rapid);
-  }
-  PcrEndDisplay(view);
-  return result;
-}
-
 // ---- registration with the generation entry
 
 namespace {
@@ -201,7 +179,6 @@ struct Registration {
     PcrRegisterDriver(kPcrCutting3D, Dispatch<C1OPSParamPcr, GenerateCutting3D>);
     PcrRegisterDriver(kPcrVinyl, Dispatch<CCutterParamPcr, GenerateVinyl>);
     PcrRegisterDriver(kPcrIntaglio, Dispatch<C1OPSParamPcr, GenerateIntaglio>);
-    PcrRegisterPostSteps(PostTangentialLinking, nullptr);
   }
 } g_registration;
 

@@ -12,10 +12,34 @@
 #pragma once
 
 #include "generation/pathragenerate.h"
+#include "generation/poststeps.h"
 
 class C1OPSParamPcr;
 class CCutting2DParamPcr;
 class CCutterParamPcr;
+
+// The tool's values as the modules take them: millimetres and degrees.
+struct PcrToolValues {
+  int number;
+  int shape;
+  double radius, angle, tipWidth, tipRadius, limitAngle;
+};
+
+// The frame every driver follows: a free output name, the tool of index 0 (a record without a
+// usable tool is refused with a message), the computation display, `module` run on (output path,
+// tool values), then the produced file and a copy of the tool appended to the lists. True when a
+// toolpath file was produced and listed; whatever a failed module left goes.
+bool PcrDriverFrame(CParamPcr* record, const CString& outputBase, CStringArray& produced, CPcrToolArray& tools,
+                    CWnd* view, CD3toD2* projection,
+                    int (*module)(void* context, const char* output, const PcrToolValues& tool), void* context);
+template <class Module>
+bool PcrDriverFrame(CParamPcr* record, const CString& outputBase, CStringArray& produced, CPcrToolArray& tools,
+                    CWnd* view, CD3toD2* projection, Module module) {
+  auto call = [](void* m, const char* output, const PcrToolValues& tool) {
+    return (*static_cast<Module*>(m))(output, tool);
+  };
+  return PcrDriverFrame(record, outputBase, produced, tools, view, projection, call, &module);
+}
 
 bool GeneratePlotting(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
                       CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection);
@@ -32,7 +56,12 @@ bool GenerateVinyl(CCutterParamPcr* record, const CString& geometry, const CStri
 bool GenerateIntaglio(C1OPSParamPcr* record, const CString& geometry, const CString& outputBase,
                       CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection);
 
-// The tangential linking post step: every produced file rewritten in place with the leads the
-// record's tangent values ask for (metres turned into millimetres). False when a file could not
-// be linked (a beep; it keeps the driver's content); the entry never fails for it.
-bool PostTangentialLinking(CParamPcr* record, CStringArray& paths, CWnd* view, CD3toD2* projection);
+// A driver as the generation entry calls it: the record taken as the kind's class (false when
+// it is not of that class).
+template <class Record, bool (*Driver)(Record*, const CString&, const CString&, CStringArray&, CPcrToolArray&,
+                                       CWnd*, CD3toD2*)>
+bool PcrDispatch(PcrDriverCall& call) {
+  Record* record = dynamic_cast<Record*>(call.record);
+  if (!record || !call.geometryFile || !call.paths || !call.usedTools) return false;
+  return Driver(record, *call.geometryFile, call.base, *call.paths, *call.usedTools, call.view, call.projection);
+}

@@ -66,7 +66,7 @@ bool Generate(PcrDriverCall& call, bool meshes, CStringArray& produced, CPcrTool
     return false;
   }
   if (PcrFollowsSurface(*call.record) && !(project && Post().projection)) {
-    AfxMessageBox(kProjectionNotAvailable, MB_OK | MB_ICONINFORMATION);
+    PcrProjectionNotAvailable();
     return false;
   }
   CStringArray paths;
@@ -118,6 +118,8 @@ void PcrKindNotAvailable(const CParamPcr& record) {
   if (!record.m_name.IsEmpty()) text = std::string(record.m_name.Utf8()) + ": " + text;
   AfxMessageBox(text.c_str(), MB_OK | MB_ICONINFORMATION);
 }
+
+void PcrProjectionNotAvailable() { AfxMessageBox(kProjectionNotAvailable, MB_OK | MB_ICONINFORMATION); }
 
 void PcrRegisterPostSteps(PcrLinkingFn linking, PcrProjectionStepFn projectionStep) {
   Post().linking = linking;

@@ -91,6 +91,8 @@ bool PcrKindComputes(int kind);
 bool PcrFollowsSurface(const CParamPcr& record);
 // Tells the user that toolpaths of the record's kind cannot be made in this version.
 void PcrKindNotAvailable(const CParamPcr& record);
+// Tells the user that toolpaths cannot follow a surface or a relief in this version.
+void PcrProjectionNotAvailable();
 
 // Post steps, installed the same way. Linking: its result is ORed into the entry's result.
 // Projection: false when a file could not be projected; the entry then fails and names none

@@ -183,3 +183,7 @@ int rac_link_contour(T_stContour* c, T_stContour* obstacles, const RacParams* pa
 #include "halvexia.h"
 #include "3dc.h"
 #include "vcarve3d.h"
+#include "sweeping.h"
+#include "drilling.h"
+#include "laser.h"
+#include "pocketrest.h"
