@@ -182,9 +182,10 @@ TEST_F(ColourWindow, AddAndReplaceThroughTheMethodMenu) {
   ASSERT_EQ(window_->GetMethodTexts().size(), 1u);
   EXPECT_EQ(window_->GetMethodTexts()[0].rfind("Plotting (", 0), 0u) << window_->GetMethodTexts()[0];
 
-  // A kind that cannot be computed yet (drilling) is refused before its sheet: nothing added.
+  // A kind that cannot be computed yet (3D laser engraving) is refused before its sheet: nothing
+  // added.
   {
-    g_menuChoice = 289;
+    g_menuChoice = 659;
     boxes_.Clear();
     MachiningUser user;
     window_->OnCommand(CCamColorWnd::kAdd, 0);
