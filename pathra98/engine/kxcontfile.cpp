@@ -46,7 +46,12 @@ int writeSeparator(T_stKxvFile* file) {
   return kxv_write_record(file, &r);
 }
 
-void reportWrite(T_stKxvFile* file, int code) { kx_error(kx_error_text(14), code, kxv_path(file)); }
+// A ring whose links loop without its head (told as error 50 where it was met).
+constexpr int kBrokenRing = -50;
+
+void reportWrite(T_stKxvFile* file, int code) {
+  if (code != kBrokenRing) kx_error(kx_error_text(14), code, kxv_path(file));
+}
 
 }  // namespace
 
@@ -68,6 +73,11 @@ int contour_write_element(T_stKxvFile* file, const T_stElement* e) { return writ
 int contour_write_ring(T_stContour* c, T_stKxvFile* file, int link) {
   T_stElement* h = c->head;
   if (!h) return 0;
+  // Links that loop without the head would be written without end.
+  if (!contour_ring_closes(c)) {
+    kx_error("%s", kx_error_text(50));
+    return kBrokenRing;
+  }
   IndexRecording& rec = recording();
   if (rec.on) {
     if (rec.count >= rec.capacity) {

@@ -156,6 +156,8 @@ int contour_copy_as_child(T_stContour* destinationRoot, const T_stContour* sourc
 int contour_child_count(const T_stContour* c);
 int contour_descendant_count(const T_stContour* c);
 int contour_tree_count(const T_stContour* root);
+// 0 when the ring's links loop without coming back to its head (a broken ring no walk would end).
+int contour_ring_closes(const T_stContour* c);
 int contour_element_count(const T_stContour* c);
 void contour_tree_number(T_stContour* root);
 void contour_tree_box(T_stContour* root);

@@ -621,6 +621,22 @@ int contour_descendant_count(const T_stContour* c) {
 
 int contour_tree_count(const T_stContour* root) { return root && root->child ? contour_descendant_count(root) : 0; }
 
+int contour_ring_closes(const T_stContour* c) {
+  const T_stElement* h = c->head;
+  if (!h) return 1;
+  // Two walkers, one twice as fast: meeting before the head comes back means a loop without it.
+  const T_stElement* slow = h;
+  const T_stElement* fast = h;
+  while (true) {
+    for (int step = 0; step < 2; ++step) {
+      fast = fast->next;
+      if (!fast || fast == h) return 1;
+    }
+    slow = slow->next;
+    if (slow == fast) return 0;
+  }
+}
+
 int contour_element_count(const T_stContour* c) {
   const T_stElement* h = c->head;
   if (!h) return 0;

@@ -442,6 +442,20 @@ int offset_region_levels(T_stContour* g, T_stContour* result, T_stContour* aside
     contour_free_subtree_records(&r);
     // A level that cannot be written fails the computation (the writer logged error 14): a
     // toolpath missing its rings must not look complete.
+    bool broken = !contour_ring_closes(g);
+    for (T_stContour* k = g->child; k && !broken; k = k->next) broken = !contour_ring_closes(k);
+    if (broken) {
+      // The ring's links loop without its head: no walk over it (writing, drawing, freeing) would
+      // end. Its elements stay with the pool, and the computation fails as for a broken ring.
+      kx_error("%s", kx_error_text(50));
+      g->head = nullptr;
+      for (T_stContour* k = g->child; k; k = k->next) k->head = nullptr;
+      crossing_clear(kx_crossings());
+      contour_free_descendants(&n);
+      contour_free_descendants(&s);
+      contour_free_descendants(&holder);
+      return -1;
+    }
     bool written = !(a > 0 && g_offsetFile) || contour_write_with_children(g, g_offsetFile) == 0;
     if (kx_live_drawing()) {
       kx_draw_set_pen(1);

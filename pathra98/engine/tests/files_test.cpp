@@ -61,6 +61,29 @@ TEST_F(FilesTest, RingWrittenWithALinkStartsWithALine) {
   EXPECT_EQ(back[5].v[0], 0.0);
 }
 
+// A ring whose links loop without coming back to its head (seen after an offset of a glyph) is
+// refused as broken, error 50: writing it would go on until the disk is full.
+TEST_F(FilesTest, ARingWhoseLinksLoopWithoutItsHeadIsRefusedNotWrittenWithoutEnd) {
+  T_stContour* sq = Square(&root, 0, 0, 1, 1);
+  EXPECT_EQ(contour_ring_closes(sq), 1);
+  T_stElement* second = sq->head->next;
+  T_stElement* last = second->next->next;
+  last->next = second;  // the head is never met again
+  EXPECT_EQ(contour_ring_closes(sq), 0);
+  const std::string path = dir.File("loop.kxv");
+  T_stKxvFile* f = kxv_create(path.c_str());
+  ASSERT_EQ(kxv_save_header(f), 0);
+  qv::ui::MessageBoxRecorder boxes;
+  EXPECT_NE(contour_write_with_children(sq, f), 0);
+  kxv_close(f);
+  std::vector<T_stKxvRecord> back;
+  kxtest::ReadAll(path, &back);
+  EXPECT_TRUE(back.empty());
+  ASSERT_GT(kx_error_count(), 0);
+  last->next = sq->head;  // mended, so that the fixture can free it
+  EXPECT_EQ(contour_ring_closes(sq), 1);
+}
+
 TEST_F(FilesTest, EqualPointsAreSkippedByTheRingWriterOnly) {
   T_stContour* c = contour_new_last_child(&root);
   contour_add_start_xyz(c, 0, 0, 0);
