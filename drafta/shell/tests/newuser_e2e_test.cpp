@@ -30,6 +30,42 @@ namespace {
 class NewUserEndToEnd : public qv::e2e::ProgramTest {
  protected:
   void SetUp() override { SetUpProgram("qvnewuser"); }
+
+  // The first start's machine setup: Add machine... > Engraver machines... > ISO engraver 3 axes,
+  // Add..., its port on the file `program`, OK, Exit; then the main window is $win.
+  static std::string FirstStartSetup(const fs::path& program) {
+    return "w=$(window '^Setup machine$'); sleep 1\n"
+           "xdotool windowfocus --sync $w key Right Down Down Down Down Right Down Down Down\n"
+           "xdotool key Tab space\n"
+           "p=$(window '^Setup port$')\n"
+           "xdotool mousemove --sync --window $p 154 297 click 1 type '" + program.string() + "'\n"
+           "xdotool key Return; sleep 1; xdotool key Return; sleep 1\n"
+           "w=$(window '^Setup machine$'); xdotool windowfocus --sync $w key Escape; sleep 2\n"
+           "win=$(window '^Quilvar -')\n";
+  }
+
+  // The machining dialog once open: output to the port (the file `program`), a screenshot to `shot`
+  // unless empty, Run; it waits for the program and the dialog's return, closes it, saves, quits.
+  static std::string MachiningRun(const fs::path& program, const fs::path& shot) {
+    return "md=$(window '^Machining$'); sleep 1\n"
+           "xdotool mousemove --sync --window $md 30 184 click 1; sleep 0.3\n" +
+           (shot.empty() ? std::string() : "import -window root '" + shot.string() + "'\n") +
+           "xdotool mousemove --sync --window $md 678 211 click 1\n"
+           "i=0; while [ ! -s '" + program.string() + "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+           "i=0; while [ \"$(count '^Machining$')\" -ne 1 ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+           "md=$(window '^Machining$'); xdotool windowfocus --sync $md key Escape\n"
+           "i=0; while [ \"$(count '^Machining$')\" -ne 0 ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+           "xdotool windowfocus --sync $win key ctrl+s; sleep 1; xdotool windowfocus --sync $win key ctrl+q\n";
+  }
+
+  // The run's screenshots are its artefacts, kept whatever its outcome.
+  static void KeepShots(const fs::path& shots, std::initializer_list<const char*> names) {
+    std::error_code ec;
+    fs::create_directories(QV_TEST_ARTEFACTS, ec);
+    for (const char* shot : names)
+      fs::copy_file(shots / shot, fs::path(QV_TEST_ARTEFACTS) / (std::string("newuser-") + shot),
+                    fs::copy_options::overwrite_existing, ec);
+  }
 };
 
 TEST_F(NewUserEndToEnd, AFirstPlateFromTheProgramAloneIsEngravedByAStandardController) {
@@ -41,16 +77,7 @@ TEST_F(NewUserEndToEnd, AFirstPlateFromTheProgramAloneIsEngravedByAStandardContr
   const fs::path shots = work_ / "shots";
   fs::create_directories(shots);
   const std::string steps =
-      // Machine setup: Add machine... > Engraver machines... > ISO engraver 3 axes, Add..., its
-      // port on a file, OK, Exit.
-      "w=$(window '^Setup machine$'); sleep 1\n"
-      "xdotool windowfocus --sync $w key Right Down Down Down Down Right Down Down Down\n"
-      "xdotool key Tab space\n"
-      "p=$(window '^Setup port$')\n"
-      "xdotool mousemove --sync --window $p 154 297 click 1 type '" + program.string() + "'\n"
-      "xdotool key Return; sleep 1; xdotool key Return; sleep 1\n"
-      "w=$(window '^Setup machine$'); xdotool windowfocus --sync $w key Escape; sleep 2\n"
-      "win=$(window '^Quilvar -')\n"
+      FirstStartSetup(program) +
       // Text > Free text; the text bar's font list: Tarvelin fonts > Hershey Complex; a click on
       // the canvas gives it the focus, the next one places the text.
       "xdotool windowfocus --sync $win key alt+x; sleep 0.5; xdotool key Down Return; sleep 1.5\n"
@@ -86,22 +113,9 @@ TEST_F(NewUserEndToEnd, AFirstPlateFromTheProgramAloneIsEngravedByAStandardContr
       "import -window root '" + (shots / "toolpath-sheet.png").string() + "'\n"
       "xdotool mousemove --sync --window $sh 108 343 click 1\n"
       // The machining dialog: output to the port (the file), Run.
-      "md=$(window '^Machining$'); sleep 1\n"
-      "xdotool mousemove --sync --window $md 30 184 click 1; sleep 0.3\n"
-      "import -window root '" + (shots / "machining-dialog.png").string() + "'\n"
-      "xdotool mousemove --sync --window $md 678 211 click 1\n"
-      "i=0; while [ ! -s '" + program.string() + "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "i=0; while [ \"$(count '^Machining$')\" -ne 1 ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "md=$(window '^Machining$'); xdotool windowfocus --sync $md key Escape\n"
-      "i=0; while [ \"$(count '^Machining$')\" -ne 0 ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "xdotool windowfocus --sync $win key ctrl+s; sleep 1; xdotool windowfocus --sync $win key ctrl+q\n";
+      + MachiningRun(program, shots / "machining-dialog.png");
   const int status = RunSession("", steps, "1366x768x24", "^Setup machine$");
-  // The screenshots are the run's artefacts, kept whatever its outcome.
-  std::error_code ec;
-  fs::create_directories(QV_TEST_ARTEFACTS, ec);
-  for (const char* shot : {"main-window.png", "toolpath-sheet.png", "machining-dialog.png"})
-    fs::copy_file(shots / shot, fs::path(QV_TEST_ARTEFACTS) / (std::string("newuser-") + shot),
-                  fs::copy_options::overwrite_existing, ec);
+  KeepShots(shots, {"main-window.png", "toolpath-sheet.png", "machining-dialog.png"});
   const std::string log = qv::e2e::Slurp(work_ / "program.log");
   EXPECT_EQ(status, 0) << log;
   ASSERT_TRUE(fs::exists(drawing)) << log;
@@ -161,14 +175,7 @@ TEST_F(NewUserEndToEnd, APocketFromTheCamWindowsKindListIsMilledWhole) {
   const fs::path shots = work_ / "shots";
   fs::create_directories(shots);
   const std::string steps =
-      "w=$(window '^Setup machine$'); sleep 1\n"
-      "xdotool windowfocus --sync $w key Right Down Down Down Down Right Down Down Down\n"
-      "xdotool key Tab space\n"
-      "p=$(window '^Setup port$')\n"
-      "xdotool mousemove --sync --window $p 154 297 click 1 type '" + program.string() + "'\n"
-      "xdotool key Return; sleep 1; xdotool key Return; sleep 1\n"
-      "w=$(window '^Setup machine$'); xdotool windowfocus --sync $w key Escape; sleep 2\n"
-      "win=$(window '^Quilvar -')\n"
+      FirstStartSetup(program) +
       // Object > Rectangle, dragged slowly enough for a busy machine to see every move.
       "xdotool windowfocus --sync $win key alt+o; sleep 0.8; xdotool key Down Down Return; sleep 0.8\n"
       "xdotool mousemove --sync --window $win 420 290; sleep 0.3; xdotool mousedown 1; sleep 0.3\n"
@@ -198,21 +205,10 @@ TEST_F(NewUserEndToEnd, APocketFromTheCamWindowsKindListIsMilledWhole) {
       "i=0; while [ \"$(count '^Milling 2D$')\" -ne 0 ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done; sleep 1\n"
       "import -window root '" + (shots / "pocket-computed.png").string() + "'\n"
       // Toolpaths > Machining...: the port (the file), Run.
-      "xdotool mousemove --sync 446 8 click 1; sleep 0.8; xdotool mousemove --sync 478 73 click 1\n"
-      "md=$(window '^Machining$'); sleep 1\n"
-      "xdotool mousemove --sync --window $md 30 184 click 1; sleep 0.3\n"
-      "xdotool mousemove --sync --window $md 678 211 click 1\n"
-      "i=0; while [ ! -s '" + program.string() + "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "i=0; while [ \"$(count '^Machining$')\" -ne 1 ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "md=$(window '^Machining$'); xdotool windowfocus --sync $md key Escape\n"
-      "i=0; while [ \"$(count '^Machining$')\" -ne 0 ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "xdotool windowfocus --sync $win key ctrl+s; sleep 1; xdotool windowfocus --sync $win key ctrl+q\n";
+      "xdotool mousemove --sync 446 8 click 1; sleep 0.8; xdotool mousemove --sync 478 73 click 1\n" +
+      MachiningRun(program, "");
   const int status = RunSession("", steps, "1366x768x24", "^Setup machine$");
-  std::error_code ec;
-  fs::create_directories(QV_TEST_ARTEFACTS, ec);
-  for (const char* shot : {"milling-sheet.png", "pocket-computed.png"})
-    fs::copy_file(shots / shot, fs::path(QV_TEST_ARTEFACTS) / (std::string("newuser-") + shot),
-                  fs::copy_options::overwrite_existing, ec);
+  KeepShots(shots, {"milling-sheet.png", "pocket-computed.png"});
   const std::string log = qv::e2e::Slurp(work_ / "program.log");
   EXPECT_EQ(status, 0) << log;
   ASSERT_TRUE(fs::exists(drawing)) << log;
