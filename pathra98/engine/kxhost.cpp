@@ -568,6 +568,14 @@ void* kxv_pool_get(T_stKxPool* pool, const char* word) {
   HostState& h = host();
   if (h.failAfter == 0) kx_out_of_memory(word);
   if (h.failAfter > 0) --h.failAfter;
+#if defined(__SANITIZE_ADDRESS__)
+  // Under the address sanitizer every record is its own block, so that a record used after it
+  // went back, or put back twice, is caught where it happens rather than when its slab goes.
+  void* own = std::malloc(pool->size);
+  if (!own) kx_out_of_memory(word);
+  ++pool->live;
+  return own;
+#endif
   void* block;
   if (pool->head) {
     block = pool->head;
@@ -593,6 +601,11 @@ void* kxv_pool_get(T_stKxPool* pool, const char* word) {
 
 void kxv_pool_put(T_stKxPool* pool, void* block) {
   if (!block) return;
+#if defined(__SANITIZE_ADDRESS__)
+  std::free(block);
+  --pool->live;
+  return;
+#endif
   std::memcpy(block, &pool->head, sizeof(void*));
   pool->head = block;
   if (--pool->live > 0) return;

@@ -716,10 +716,21 @@ int contour_tree_finish_rings(T_stContour* root) {
   // Records whose ring is reached again from an earlier record are the same ring: each ring is
   // walked once, and a head reached on the walk is recognised by its mark, its record by the
   // element's owner.
-  for (T_stContour* k = root->child; k; k = k->next) {
-    if (k->head->flags & kHeadMark) continue;
-    k->head->flags |= kHeadMark;
-    k->head->owner = k;
+  // Two records may start at the same element (two crossings split at one point): the later one
+  // is the same ring as the first and goes at once, since the walks below would free only one of
+  // them when they reach the marked head.
+  for (T_stContour* k = root->child; k;) {
+    T_stContour* n = k->next;
+    if (k->head->flags & kHeadMark) {
+      T_stContour* first = k->head->owner;
+      first->flags |= (k->flags & 0x1u);
+      if (k->sourceArea > first->sourceArea) first->sourceArea = k->sourceArea;
+      contour_free_record(k);
+    } else {
+      k->head->flags |= kHeadMark;
+      k->head->owner = k;
+    }
+    k = n;
   }
   for (T_stContour* k = root->child; k; k = k->next) {
     T_stElement* h = k->head;

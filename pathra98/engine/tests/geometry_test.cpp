@@ -465,6 +465,31 @@ TEST_F(GeometryTest, SortBandsAndIndexes) {
   EXPECT_EQ(root.child->prev, nullptr);
 }
 
+// After the crossings are resolved, several records may name one ring, two of them from the same
+// element; one record must remain, or the ring is freed twice with the records.
+TEST_F(GeometryTest, RecordsOfOneRingBecomeOne) {
+  T_stContour* sq = Square(&root, 0, 0, 1, 1);
+  T_stElement* third = sq->head->next->next;
+  for (int i = 0; i < 3; ++i) {
+    T_stContour* extra = contour_new_first_child(&root);
+    extra->head = third;
+    extra->sourceArea = 1.0 + i;
+    if (i == 1) extra->flags |= 0x1u;
+  }
+  ASSERT_EQ(contour_child_count(&root), 4);
+  ASSERT_EQ(contour_tree_finish_rings(&root), 1);
+  ASSERT_EQ(contour_child_count(&root), 1);
+  T_stContour* kept = root.child;
+  EXPECT_EQ(kept->sourceArea, 3.0);
+  EXPECT_NE(kept->flags & 0x1u, 0u);
+  EXPECT_EQ(contour_element_count(kept), 4);
+  for (T_stElement* e = kept->head;;) {
+    EXPECT_EQ(e->owner, kept);
+    e = e->next;
+    if (e == kept->head) break;
+  }
+}
+
 TEST_F(GeometryTest, ABrokenRingStopsTheResolution) {
   T_stContour* sq = Square(&root, 0, 0, 1, 1);
   T_stElement* second = sq->head->next;
