@@ -406,3 +406,28 @@ TEST(VorPockets, ElementLists) {
 }
 
 }  // namespace
+
+// The walk memo stores, for the darts of a run, the generator already found for one of them: the
+// value handed to Put is then an entry of the table, which the growth of the table moves.
+TEST(VorMemo, AnEntryPutAgainWhileTheTableGrows) {
+  mxMemoRuns memo;
+  std::vector<MxAlgVor::BrinVor*> keys(1000);
+  static char arena[1000];
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = reinterpret_cast<MxAlgVor::BrinVor*>(arena + i);
+  edge* marker = reinterpret_cast<edge*>(arena + 7);
+  memo.Put(keys[0], GenVor{marker, true, false});
+  for (size_t i = 1; i < keys.size(); ++i) {
+    const GenVor* known = memo.Find(keys[i - 1]);
+    ASSERT_NE(known, nullptr) << i;
+    memo.Put(keys[i], *known);  // grows the table at 128, 256 and 512 entries
+  }
+  for (MxAlgVor::BrinVor* k : keys) {
+    const GenVor* g = memo.Find(k);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->e, marker);
+    EXPECT_TRUE(g->isEdge);
+    EXPECT_FALSE(g->extr);
+  }
+  memo.Clear();
+  EXPECT_EQ(memo.Find(keys[5]), nullptr);
+}

@@ -195,8 +195,9 @@ public:
       if (s.d == d) return &s.g;
     }
   }
-  // d must not be in the table yet.
-  void Put(const BrinVor* d, const GenVor& g) {
+  // d must not be in the table yet. g is taken by value: it is often an entry of the table itself
+  // (from Find), which a growth of the table frees.
+  void Put(const BrinVor* d, GenVor g) {
     if (2 * (count + 1) > slots.size()) Grow();
     size_t i = slot(d);
     while (slots[i].gen == gen) i = (i + 1) & mask;

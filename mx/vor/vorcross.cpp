@@ -190,9 +190,11 @@ GenVor mxDiagVor::GenDebutW(const BrinVor* d) {
   const long bound = WalkBound();
   const BrinVor* x = d;
   for (long k = 0; k <= bound; ++k) {
-    if (const GenVor* known = runMemo.Find(x)) {
-      for (const BrinVor* y : runPath) runMemo.Put(y, *known);
-      return *known;
+    if (const GenVor* found = runMemo.Find(x)) {
+      // A copy: the entry moves when the table grows under the Puts.
+      const GenVor known = *found;
+      for (const BrinVor* y : runPath) runMemo.Put(y, known);
+      return known;
     }
     runPath.push_back(x);
     if (x->Alpha()->Last()) {
