@@ -615,6 +615,23 @@ class CommandsWithDialogs : public CommandDialogs {
   ParameterBlock saved_;
 };
 
+// The curves of a group: a closed rectangle 4 x 2 mm centred on (2, 1) mm.
+CZone* RectangleGroup() {
+  auto* c = new CCourbe;
+  const double m = 0.001;
+  c->MoveTo(CVect3D(0, 0, 0));
+  c->LineTo(CVect3D(4 * m, 0, 0), 0);
+  c->LineTo(CVect3D(4 * m, 2 * m, 0), 0);
+  c->LineTo(CVect3D(0, 2 * m, 0), 0);
+  c->LineTo(CVect3D(0, 0, 0), 0);
+  c->ClosePath();
+  c->UpdateBox();
+  auto* group = new CZone;
+  group->AddChild(c);
+  group->UpdateBox();
+  return group;
+}
+
 TEST_F(CommandsWithDialogs, ShapeCommandsHandTheTypedValuesToTheirToolsAndRememberThem) {
   using namespace shapecommands;
   struct Case {
@@ -680,21 +697,34 @@ TEST_F(CommandsWithDialogs, RememberedValuesSurviveARestart) {
   EXPECT_EQ(radius, "2.500 mm");
 }
 
-// The curves of a group: a closed rectangle 4 x 2 mm centred on (2, 1) mm.
-CZone* RectangleGroup() {
-  auto* c = new CCourbe;
-  const double m = 0.001;
-  c->MoveTo(CVect3D(0, 0, 0));
-  c->LineTo(CVect3D(4 * m, 0, 0), 0);
-  c->LineTo(CVect3D(4 * m, 2 * m, 0), 0);
-  c->LineTo(CVect3D(0, 2 * m, 0), 0);
-  c->LineTo(CVect3D(0, 0, 0), 0);
-  c->ClosePath();
-  c->UpdateBox();
-  auto* group = new CZone;
-  group->AddChild(c);
-  group->UpdateBox();
-  return group;
+TEST_F(CommandsWithDialogs, MarkerNumberAndConversionChoiceAreRememberedInTheSettings) {
+  using namespace shapecommands;
+  // The marker asks only with Shift or Ctrl held.
+  g_keys = kKeyControl;
+  EXPECT_EQ(Command(33012, TypeThen(330, "4", IDOK)), 1);
+  g_keys = 0;
+  EXPECT_EQ(Command(33012, TypeThen(330, "9", IDOK)), 0);
+  EXPECT_EQ(doc->GetToolValue(), 4);
+  CZone* group = RectangleGroup();
+  layer->AddChild(group);
+  doc->Select(group);
+  Command(32981, [](QWidget* dlg) {
+    PressButton(dlg, 1189);
+    PressButton(dlg, IDOK);
+  });
+  EXPECT_EQ(g_ParameterBlock.GetInt(kMarkerNumberOffset), 4);
+  EXPECT_EQ(g_ParameterBlock.GetInt(kCurveConversionOffset), 1);
+
+  // A choice the dialog does not offer, from a damaged settings file, opens on the circle.
+  g_ParameterBlock.SetInt(kCurveConversionOffset, 9);
+  doc->Select(layer->GetChild(layer->GetChildCount() - 1));
+  bool circle = false;
+  Command(32981, [&](QWidget* dlg) {
+    circle = Checked(dlg, 1188);
+    PressButton(dlg, IDCANCEL);
+  });
+  EXPECT_TRUE(circle);
+  EXPECT_EQ(g_ParameterBlock.GetInt(kCurveConversionOffset), 9) << "Cancel leaves it";
 }
 
 TEST_F(CommandsWithDialogs, ConversionOfCurvesMakesTheChosenShapeInOneStep) {

@@ -9,6 +9,7 @@
 #include "commands/tests/dialogdriver.h"
 #include "core_dialogs_standins.h"
 #include "document/docgeometry.h"
+#include "document/shapecommands.h"
 #include "objects/grille.h"
 #include "objects/marker.h"
 #include "objects/support.h"
@@ -138,11 +139,14 @@ TEST_F(MarkerToolTest, MarkerCommandAndItsDialog) {
     };
   };
   g_keys = kKeyControl;
+  const int kept = g_ParameterBlock.GetInt(shapecommands::kMarkerNumberOffset);
+  g_ParameterBlock.SetInt(shapecommands::kMarkerNumberOffset, 0);  // as at the first start
   {
     Answer typed(answer("5", IDOK));
     doc->OnCmdMsg(33012, nullptr);
   }
-  EXPECT_EQ(shown, 0);  // the number kept since the start
+  EXPECT_EQ(shown, 0);  // the number remembered
+  EXPECT_EQ(g_ParameterBlock.GetInt(shapecommands::kMarkerNumberOffset), 5);
   EXPECT_EQ(doc->GetTool(), 62);
   EXPECT_EQ(doc->GetToolValue(), 5.0);
   Click(0.05, 0.05);
@@ -168,6 +172,7 @@ TEST_F(MarkerToolTest, MarkerCommandAndItsDialog) {
   }
   EXPECT_EQ(shown, -1);
   EXPECT_EQ(doc->GetToolValue(), 5.0);
+  g_ParameterBlock.SetInt(shapecommands::kMarkerNumberOffset, kept);
 }
 
 // Drilling at the nine standard places of a 0.2 x 0.1 material, margins 0.01: holes in the order
