@@ -89,6 +89,9 @@ TEST_F(CommandDialogs, CountsAreRefusedOutsideTheirRangeAndTheDialogStaysOpen) {
       {"polygon", 204, "2", false, 0},      {"polygon", 204, "3", true, 3},    {"polygon", 204, "1000", true, 1000},
       {"polygon", 204, "1001", false, 0},   {"star", 208, "2", false, 0},      {"star", 208, "1000", true, 1000},
       {"star", 208, "abc", false, 0},       {"marker", 330, "-7", true, -7},   {"marker", 330, "0", true, 0},
+      // The polygon tool's typed sides keep the command's range.
+      {"polygon tool", 205, "0", false, 0}, {"polygon tool", 205, "1000000000", false, 0},
+      {"polygon tool", 205, "8", true, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.what << " " << c.typed);
@@ -104,6 +107,12 @@ TEST_F(CommandDialogs, CountsAreRefusedOutsideTheirRangeAndTheDialogStaysOpen) {
     if (std::string(c.what) == "polygon") {
       CPolygonDlg d;
       d.m_sides = 5;
+      result = Run(d, user);
+      value = d.m_sides;
+    } else if (std::string(c.what) == "polygon tool") {
+      CPolygonParamDlg d;
+      d.m_sides = 5;
+      d.m_radius = 0.01;
       result = Run(d, user);
       value = d.m_sides;
     } else if (std::string(c.what) == "star") {
