@@ -39,7 +39,7 @@ CArrowDlg::CArrowDlg(CWnd* parent) : m_parent(parent) {}
 CArrowDlg::~CArrowDlg() = default;
 
 int CArrowDlg::DoModal() {
-  CommandDialog dialog(kArrowTemplate, [this](CDataExchange* pDX) {
+  CommandDialog dialog(kArrowTemplate, m_parent, [this](CDataExchange* pDX) {
     DDX_Length(pDX, IDC_X, m_x);
     DDX_Length(pDX, IDC_Y, m_y);
     DDX_Angle(pDX, IDC_ANGLE, m_angle);

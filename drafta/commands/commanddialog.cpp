@@ -7,8 +7,8 @@
 
 #include "shell/optionsfields.h"
 
-CommandDialog::CommandDialog(const qv::ui::DialogTemplate& tmpl, Exchange exchange)
-    : KxDialog(tmpl, nullptr), m_exchange(std::move(exchange)) {}
+CommandDialog::CommandDialog(const qv::ui::DialogTemplate& tmpl, CWnd* parent, Exchange exchange)
+    : KxDialog(tmpl, parent), m_exchange(std::move(exchange)) {}
 
 CommandDialog::~CommandDialog() = default;
 

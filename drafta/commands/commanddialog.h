@@ -20,7 +20,7 @@ class CommandDialog : public KxDialog {
  public:
   using Exchange = std::function<void(CDataExchange*)>;
 
-  CommandDialog(const qv::ui::DialogTemplate& tmpl, Exchange exchange);
+  CommandDialog(const qv::ui::DialogTemplate& tmpl, CWnd* parent, Exchange exchange);
   ~CommandDialog() override;
 
   void DoDataExchange(CDataExchange* pDX) override;

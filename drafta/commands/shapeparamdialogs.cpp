@@ -221,7 +221,7 @@ void BoxRules(CommandDialog& dialog, const BoxFields& f, std::function<void()> a
 // ---- rectangle
 
 int CRectangleDlg::DoModal() {
-  CommandDialog dialog(kRectangleTemplate, [this, &dialog](CDataExchange* pDX) {
+  CommandDialog dialog(kRectangleTemplate, m_parent, [this, &dialog](CDataExchange* pDX) {
     DDX_Length(pDX, IDC_X, m_x);
     DDX_Length(pDX, IDC_Y, m_y);
     DDX_Length(pDX, IDC_WIDTH, m_width);
@@ -254,7 +254,7 @@ int CRectangleDlg::DoModal() {
 // ---- ellipse
 
 int CEllipseDlg::DoModal() {
-  CommandDialog dialog(kEllipseTemplate, [this, &dialog](CDataExchange* pDX) {
+  CommandDialog dialog(kEllipseTemplate, m_parent, [this, &dialog](CDataExchange* pDX) {
     DDX_Length(pDX, IDC_X, m_x);
     DDX_Length(pDX, IDC_Y, m_y);
     DDX_Length(pDX, IDC_HEIGHT, m_height);
@@ -273,7 +273,7 @@ int CEllipseDlg::DoModal() {
 int CCircleDlg::DoModal() {
   m_radius = std::hypot(m_width.GetValue(), m_height.GetValue());
   m_anchor = kAnchorCentre;
-  CommandDialog dialog(kCircleTemplate, [this, &dialog](CDataExchange* pDX) {
+  CommandDialog dialog(kCircleTemplate, m_parent, [this, &dialog](CDataExchange* pDX) {
     ExchangeAnchor(pDX, dialog, m_anchor);
     DDX_Length(pDX, IDC_X, m_x);
     DDX_Length(pDX, IDC_Y, m_y);
@@ -304,7 +304,7 @@ double StarShift(int vertices) { return kPi / 2 + (vertices > 0 && vertices % 2 
 
 int CStarParamDlg::DoModal() {
   CAngleValue shown = m_angle.GetValue() + StarShift(m_points);
-  CommandDialog dialog(kStarTemplate, [this, &shown](CDataExchange* pDX) {
+  CommandDialog dialog(kStarTemplate, m_parent, [this, &shown](CDataExchange* pDX) {
     DDX_Length(pDX, IDC_X, m_centreX);
     DDX_Length(pDX, IDC_Y, m_centreY);
     DDX_Length(pDX, IDC_STAR_OUTER, m_radius1);
@@ -324,7 +324,7 @@ int CStarParamDlg::DoModal() {
 // ---- circle through three points
 
 int CCircle3PointsDlg::DoModal() {
-  CommandDialog dialog(kCircle3Template, [this](CDataExchange* pDX) {
+  CommandDialog dialog(kCircle3Template, m_parent, [this](CDataExchange* pDX) {
     DDX_Length(pDX, 653, m_x1);
     DDX_Length(pDX, 654, m_y1);
     DDX_Length(pDX, 351, m_x2);
@@ -338,7 +338,7 @@ int CCircle3PointsDlg::DoModal() {
 // ---- polygon
 
 int CPolygonParamDlg::DoModal() {
-  CommandDialog dialog(kPolygonTemplate, [this](CDataExchange* pDX) {
+  CommandDialog dialog(kPolygonTemplate, m_parent, [this](CDataExchange* pDX) {
     DDX_Length(pDX, IDC_X, m_x);
     DDX_Length(pDX, IDC_Y, m_y);
     DDX_Length(pDX, IDC_CORNER_RADIUS, m_radius);
@@ -354,7 +354,7 @@ int CPolygonParamDlg::DoModal() {
 
 int CLineDlg::DoModal() {
   int kind = m_simple ? 0 : 1;  // the first button is "Simple line"
-  CommandDialog dialog(kLineTemplate, [this, &kind](CDataExchange* pDX) {
+  CommandDialog dialog(kLineTemplate, m_parent, [this, &kind](CDataExchange* pDX) {
     DDX_Radio(pDX, IDC_LINE_SIMPLE, kind);
     DDX_Length(pDX, IDC_LINE_D1, m_length1);
     DDX_Length(pDX, IDC_LINE_D2, m_length2);
@@ -429,7 +429,7 @@ void ArcPreview::Draw(QImage& picture) const {
 }
 
 int CArcTwoPointsDlg::DoModal() {
-  CommandDialog dialog(kArcTemplate, [this](CDataExchange* pDX) {
+  CommandDialog dialog(kArcTemplate, m_parent, [this](CDataExchange* pDX) {
     DDX_Length(pDX, IDC_X, m_x);
     DDX_Length(pDX, IDC_Y, m_y);
     DDX_Length(pDX, IDC_RADIUS, m_radius);

@@ -40,7 +40,7 @@ const qv::ui::DialogTemplate kBilinearTemplate{516, "Bilinear surface", kBilinea
 }  // namespace
 
 int CBoxDlg::DoModal() {
-  CommandDialog dialog(kBoxTemplate, [this](CDataExchange* pDX) {
+  CommandDialog dialog(kBoxTemplate, m_parent, [this](CDataExchange* pDX) {
     DDX_Length(pDX, IDC_X, m_x);
     DDX_Length(pDX, IDC_Y, m_y);
     DDX_Length(pDX, IDC_Z, m_z);
@@ -83,7 +83,7 @@ int CBilinearDlg::DoModal() {
     values[c][1] = m_corners[c].y;
     values[c][2] = m_corners[c].z;
   }
-  CommandDialog dialog(kBilinearTemplate, [&values](CDataExchange* pDX) {
+  CommandDialog dialog(kBilinearTemplate, m_parent, [&values](CDataExchange* pDX) {
     for (int c = 0; c < 4; ++c)
       for (int k = 0; k < 3; ++k) DDX_Length(pDX, kCornerIds[c][k], values[c][k]);
   });

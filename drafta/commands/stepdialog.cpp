@@ -26,7 +26,7 @@ const qv::ui::DialogTemplate kStepTemplate{455, "", kStepControls};
 
 class CStepDlg : public CommandDialog {
  public:
-  CStepDlg() : CommandDialog(kStepTemplate, nullptr) {}
+  CStepDlg() : CommandDialog(kStepTemplate, nullptr, nullptr) {}
 
   BOOL OnInitDialog() override {
     CommandDialog::OnInitDialog();

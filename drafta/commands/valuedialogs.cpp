@@ -96,12 +96,12 @@ void Count(CDataExchange* pDX, int id, int& value, int minimum, int maximum) {
 }  // namespace
 
 int CPolygonDlg::DoModal() {
-  CommandDialog dialog(kPolygonTemplate, [this](CDataExchange* pDX) { Count(pDX, 204, m_sides, 3, 1000); });
+  CommandDialog dialog(kPolygonTemplate, m_parent, [this](CDataExchange* pDX) { Count(pDX, 204, m_sides, 3, 1000); });
   return RunKeeping(dialog, m_sides);
 }
 
 int CStarDlg::DoModal() {
-  CommandDialog dialog(kStarTemplate, [this](CDataExchange* pDX) { Count(pDX, 208, m_vertices, 3, 1000); });
+  CommandDialog dialog(kStarTemplate, m_parent, [this](CDataExchange* pDX) { Count(pDX, 208, m_vertices, 3, 1000); });
   return RunKeeping(dialog, m_vertices);
 }
 
@@ -109,12 +109,12 @@ CMarkerDlg::CMarkerDlg(CWnd* parent) : m_parent(parent) {}
 CMarkerDlg::~CMarkerDlg() = default;
 
 int CMarkerDlg::DoModal() {
-  CommandDialog dialog(kMarkerTemplate, [this](CDataExchange* pDX) { DDX_Text(pDX, 330, m_number); });
+  CommandDialog dialog(kMarkerTemplate, m_parent, [this](CDataExchange* pDX) { DDX_Text(pDX, 330, m_number); });
   return RunKeeping(dialog, m_number);
 }
 
 int CRoundedRectangleDlg::DoModal() {
-  CommandDialog dialog(kRoundedRectangleTemplate, [this](CDataExchange* pDX) {
+  CommandDialog dialog(kRoundedRectangleTemplate, m_parent, [this](CDataExchange* pDX) {
     DDX_Length(pDX, 137, m_radius);
     DDX_Radio(pDX, 592, m_kind);
   });
@@ -125,17 +125,17 @@ CCornerDlg::CCornerDlg(CWnd* parent) : m_parent(parent) {}
 CCornerDlg::~CCornerDlg() = default;
 
 int CCornerDlg::DoModal() {
-  CommandDialog dialog(kCornerTemplate, [this](CDataExchange* pDX) { DDX_Length(pDX, 137, m_radius); });
+  CommandDialog dialog(kCornerTemplate, m_parent, [this](CDataExchange* pDX) { DDX_Length(pDX, 137, m_radius); });
   return RunKeeping(dialog, m_radius);
 }
 
 int CArrowTypeDlg::DoModal() {
-  CommandDialog dialog(kArrowTypeTemplate, [this](CDataExchange* pDX) { DDX_Radio(pDX, 212, m_type); });
+  CommandDialog dialog(kArrowTypeTemplate, m_parent, [this](CDataExchange* pDX) { DDX_Radio(pDX, 212, m_type); });
   return RunKeeping(dialog, m_type);
 }
 
 int CCurveConversionDlg::DoModal() {
-  CommandDialog dialog(kConversionTemplate, [this](CDataExchange* pDX) { DDX_Radio(pDX, 1188, m_shape); });
+  CommandDialog dialog(kConversionTemplate, m_pParent, [this](CDataExchange* pDX) { DDX_Radio(pDX, 1188, m_shape); });
   return RunKeeping(dialog, m_shape);
 }
 
@@ -143,7 +143,7 @@ int CBooleanOperationDlg::DoModal() {
   const int kept = m_operation;
   // A remembered value the dialog does not offer opens on "Merge".
   if (m_operation < 0 || m_operation > 3) m_operation = 3;
-  CommandDialog dialog(kBooleanTemplate, [this](CDataExchange* pDX) { DDX_Radio(pDX, 211, m_operation); });
+  CommandDialog dialog(kBooleanTemplate, m_pParent, [this](CDataExchange* pDX) { DDX_Radio(pDX, 211, m_operation); });
   dialog.onClick = [&dialog](UINT id) {
     for (int radio : kBooleanIds)
       if (static_cast<int>(id) == radio && dialog.Read()) dialog.Show();
@@ -157,7 +157,7 @@ CCurveSimplificationDlg::CCurveSimplificationDlg(CWnd* parent) : m_parent(parent
 CCurveSimplificationDlg::~CCurveSimplificationDlg() = default;
 
 int CCurveSimplificationDlg::DoModal() {
-  CommandDialog dialog(kSimplificationTemplate, [this](CDataExchange* pDX) { DDX_Length(pDX, 1150, m_accuracy); });
+  CommandDialog dialog(kSimplificationTemplate, m_parent, [this](CDataExchange* pDX) { DDX_Length(pDX, 1150, m_accuracy); });
   dialog.onOK = [this, &dialog] {
     if (!dialog.Read()) return false;
     // A distance is a distance, whichever side it was typed on.
