@@ -36,6 +36,7 @@
 #include "shell/undostack.h"
 #include "shell/unitvalues.h"
 #include "ui/app.h"
+#include "ui/dialogfit.h"
 #include "ui/msgbox.h"
 #include "ui/stringtable.h"
 #include "view/draftaview.h"
@@ -74,6 +75,27 @@ class CommandDialogs : public ::testing::Test {
   }
   std::unique_ptr<qv::ui::MessageBoxRecorder> boxes_;
 };
+
+// ---- the windows
+
+TEST_F(CommandDialogs, EveryWindowFitsALaptopScreenWithPicturedButtons) {
+  const unsigned ids[] = {109, 162, 172, 110, 146, 459, 441, 558, 567, 448, 443,
+                          444, 445, 446, 451, 463, 428, 266, 483, 516, 455};
+  const std::vector<qv::ui::TemplateCheck> checks = qv::ui::CheckAllTemplates();
+  for (unsigned id : ids) {
+    SCOPED_TRACE(id);
+    int found = 0;
+    for (const qv::ui::TemplateCheck& c : checks) {
+      if (c.id != id) continue;
+      ++found;
+      EXPECT_TRUE(c.skipped.empty()) << c.skipped;
+      std::string all;
+      for (const std::string& p : c.problems) all += p + "\n";
+      EXPECT_TRUE(c.problems.empty()) << all;
+    }
+    EXPECT_GE(found, 1);
+  }
+}
 
 // ---- counts and their ranges
 
