@@ -73,15 +73,22 @@ class CLineDlg : public CShapeDialog {
 
 // ---- Typed shapes (F2 of the shape tools)
 
+// The anchor of the rectangle, ellipse and circle dialogs: which of the nine points of the shape's
+// box X, Y designates, row by row from the top: 0 top-left, 1 top-centre ... 8 bottom-right.
+inline constexpr int kAnchorTopLeft = 0, kAnchorCentre = 4, kAnchorBottomLeft = 6, kAnchorBottomRight = 8;
+
 // "Rectangle / Rounded rectangle": a reference point X, Y, a signed size, Z, a corner radius and a
 // mode (0 rectangle, 1 rounded, 2 chamfered). The dialog turns a negative size into a choice of
-// reference corner; on OK it leaves the two corners it resolved in m_x0 ... m_y1.
+// reference corner (m_anchor); on OK it leaves the two corners it resolved in m_x0 ... m_y1.
+// m_hideCornerTypes keeps the corner choice out of sight (a plain box is asked for).
 class CRectangleDlg : public CShapeDialog {
  public:
   using CShapeDialog::CShapeDialog;
   int DoModal();
   CLengthValue m_x, m_y, m_width, m_height, m_z, m_radius;
   int m_mode = 0;
+  int m_anchor = kAnchorBottomLeft;
+  int m_hideCornerTypes = 0;
   double m_x0 = 0.0, m_y0 = 0.0, m_x1 = 0.0, m_y1 = 0.0;
 };
 
@@ -91,17 +98,19 @@ class CEllipseDlg : public CShapeDialog {
   using CShapeDialog::CShapeDialog;
   int DoModal();
   CLengthValue m_x, m_y, m_width, m_height, m_z;
+  int m_anchor = kAnchorBottomLeft;
   double m_x0 = 0.0, m_y0 = 0.0, m_x1 = 0.0, m_y1 = 0.0;
 };
 
 // "Circle": a reference point X, Y, the offset from the centre to a point of the circle (which
-// the dialog shows as the radius) and Z. On OK: the centre m_cx, m_cy and the x m_px of the point
-// of the circle at the centre's height.
+// the dialog shows as the radius, m_radius, anchored at the centre) and Z. On OK: the centre m_cx,
+// m_cy and the x m_px of the point of the circle at the centre's height.
 class CCircleDlg : public CShapeDialog {
  public:
   using CShapeDialog::CShapeDialog;
   int DoModal();
-  CLengthValue m_x, m_y, m_width, m_height, m_z;
+  CLengthValue m_x, m_y, m_width, m_height, m_z, m_radius;
+  int m_anchor = kAnchorCentre;
   double m_cx = 0.0, m_cy = 0.0, m_px = 0.0;
 };
 

@@ -7,6 +7,7 @@
 #include "commands/markerdlg.h"
 #include "document/docgeometry.h"
 #include "document/draftadoc.h"
+#include "document/shapecommands.h"
 #include "objects/calque.h"
 #include "objects/support.h"
 #include "objects/travail.h"
@@ -27,9 +28,6 @@ constexpr int kCreateHoleStep = 16108;  // ": Create hole"
 constexpr int kObjectsMode = 1;
 constexpr int kReliefMode = 4;
 
-// The look number of the marker dialog, kept while the program runs.
-int g_markerNumber = 0;
-
 // The remembered hole radius (the same value as the rectangle commands' corner radius) and
 // depth, in the parameter block.
 constexpr size_t kCornerRadiusOffset = 8;
@@ -44,11 +42,11 @@ void CDraftaDoc::OnCreateMarker() {
   SetTool(kMarkerTool);
   if (CommandKeyState()) {
     CMarkerDlg dialog;
-    dialog.m_number = g_markerNumber;
+    dialog.m_number = g_ParameterBlock.GetInt(shapecommands::kMarkerNumberOffset);
     if (dialog.DoModal() != IDOK) return;
-    g_markerNumber = dialog.m_number;
+    g_ParameterBlock.SetInt(shapecommands::kMarkerNumberOffset, dialog.m_number);
   }
-  SetToolValue(g_markerNumber);
+  SetToolValue(g_ParameterBlock.GetInt(shapecommands::kMarkerNumberOffset));
   SetTool(kMarkerTool);  // restarts the tool, which reads the value
 }
 

@@ -10,12 +10,14 @@
 #include "document/doceditutil.h"
 #include "document/docstructure.h"
 #include "document/draftadoc.h"
+#include "document/shapecommands.h"
 #include "objects/calque.h"
 #include "objects/foreignobjects.h"
 #include "objects/marker.h"
 #include "objects/obdraftareedit.h"
 #include "objects/zone.h"
 #include "shell/draftalistdestr.h"
+#include "shell/paramblock.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "text/paragraphe.h"
@@ -222,15 +224,19 @@ void CDraftaDoc::Envelope() {
 }
 
 void CDraftaDoc::ConvertCurvesToShapes() {
-  static int s_shape = CCurveConversionDlg::kCircle;  // remembered while the program runs
   if (SelectionHasImage()) return;
   RefreshSelection();
   CCurveConversionDlg dlg;
-  dlg.m_shape = s_shape;
+  // The remembered choice comes from the settings file: one the dialog does not offer opens on
+  // the circle.
+  const int remembered = g_ParameterBlock.GetInt(shapecommands::kCurveConversionOffset);
+  dlg.m_shape = remembered >= CCurveConversionDlg::kCircle && remembered <= CCurveConversionDlg::kRectangle
+                    ? remembered
+                    : CCurveConversionDlg::kCircle;
   if (dlg.DoModal() != IDOK) return;
   if (dlg.m_shape < CCurveConversionDlg::kCircle || dlg.m_shape > CCurveConversionDlg::kRectangle) return;
-  s_shape = dlg.m_shape;
-  ConvertSelectionToShapes(s_shape);
+  g_ParameterBlock.SetInt(shapecommands::kCurveConversionOffset, dlg.m_shape);
+  ConvertSelectionToShapes(dlg.m_shape);
 }
 
 void CDraftaDoc::ConvertSelectionToShapes(int shape) {

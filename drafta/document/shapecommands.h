@@ -17,4 +17,8 @@ inline constexpr size_t kDoubleLineLength2Offset = 680;
 inline constexpr size_t kDoubleLineLinksOffset = 688;
 inline constexpr size_t kDoubleLineEndsOffset = 692;
 inline constexpr size_t kDoubleLineSimpleOffset = 696;
+// The look number of the marker command (int32, 0 at start) and the shape the conversion of
+// curves makes (int32: 0 circle, 1 ellipse, 2 rectangle; 0 at start).
+inline constexpr size_t kMarkerNumberOffset = 60040;
+inline constexpr size_t kCurveConversionOffset = 60044;
 }  // namespace shapecommands

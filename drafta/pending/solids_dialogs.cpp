@@ -1,4 +1,4 @@
-// The program's bodies of the parameter dialogs of the 3D primitive and box tools (command
+// The program's bodies of the parameter dialogs of the round 3D primitive tools (command
 // dialogs, not in this version): each says so and answers Cancel, so the tool does nothing.
 #include "commands/soliddlgs.h"
 #include "ui/msgbox.h"
@@ -16,5 +16,3 @@ int CConeDlg::DoModal() { return NotAvailable(); }
 int CSphereDlg::DoModal() { return NotAvailable(); }
 int CToreDlg::DoModal() { return NotAvailable(); }
 int CEllipsoidDlg::DoModal() { return NotAvailable(); }
-int CBilinearDlg::DoModal() { return NotAvailable(); }
-int CBoxDlg::DoModal() { return NotAvailable(); }

@@ -1,10 +1,9 @@
 // Bodies, for the program only, of what the document's structural and conversion commands call in
 // subsystems this version does not have yet (see pending.cpp): the dialogs of the image library,
-// the relief subsystem and the command dialogs are cancelled after telling the user, and a relief
+// and of the relief subsystem are cancelled after telling the user, and a relief
 // is not made from an image.
 #include <string>
 
-#include "commands/curveconversiondlg.h"
 #include "document/draftadoc.h"
 #include "imagelib/segmentationdlg.h"
 #include "relief/bracingdlg.h"
@@ -21,7 +20,6 @@ int Cancelled(const char* what) {
 
 int CSegmentationDlg::DoModal() { return Cancelled("The segmentation of curves"); }
 int CBracingDlg::DoModal() { return Cancelled("The wrapping of curves onto a surface"); }
-int CCurveConversionDlg::DoModal() { return Cancelled("The conversion of curves into shapes"); }
 
 // The relief keeps no cell, which the command takes as "no relief made".
 void CVbitmap::SetFromColorMask(CImage*, COLORREF, double) { Cancelled("Making a relief from an image"); }

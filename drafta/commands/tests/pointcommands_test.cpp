@@ -18,6 +18,7 @@
 #include "commands/cornerdlg.h"
 #include "commands/curvesimplificationdlg.h"
 #include "commands/pointparams.h"
+#include "commands/tests/dialogdriver.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "curves/ptctr4d.h"
@@ -166,6 +167,16 @@ class PointCommandsTest : public ::testing::Test {
     return ui.m_bEnabled;
   }
   void Run(UINT id) { doc->OnCmdMsg(id, nullptr); }
+  // Runs the command with the user's answer to the dialog it opens, if it opens one.
+  void Run(UINT id, const std::function<void(QWidget*)>& user) {
+    dialogdriver::Answer answer([this, user](QWidget* dlg) {
+      if (!dlg) return;
+      ++dialogs;
+      user(dlg);
+    });
+    Run(id);
+  }
+  int dialogs = 0;  // dialogs the user answered
   int Steps() { return doc->GetUndoStack()->GetStepCount(); }
 
   static constexpr size_t kRemembered[] = {shapecommands::kCornerRadiusOffset, pointcommands::kLinkingDistanceOffset,
@@ -187,9 +198,9 @@ TEST_F(PointCommandsTest, RememberedValuesStartAsTheCommandsExpect) {
   EXPECT_EQ(start.GetDouble(pointcommands::kSimplificationAccuracyOffset), 0.0001);
 }
 
-int CornerRadius(CCornerDlg& dialog) {
-  dialog.m_radius = 0.5;
-  return IDOK;
+void CornerRadius(QWidget* dlg) {
+  dialogdriver::Type(dlg, 137, "0.5 m");
+  dialogdriver::PressButton(dlg, IDOK);
 }
 
 TEST_F(PointCommandsTest, EachCommandIsOneStepThatUndoTakesBackExactly) {
@@ -214,7 +225,6 @@ TEST_F(PointCommandsTest, EachCommandIsOneStepThatUndoTakesBackExactly) {
       {33196, OpenL, {}, "(0,0)(1,0)(2,0)(2,1)(2,2)", ": Explode curves"},
       {33198, Square, {}, "(0,0)(1,0)|(1,0)(1,1)|(1,1)(0,1)|(0,1)(0,0)", ": Explode curves"},
   };
-  PointDialogState().corner = CornerRadius;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " " << c.expect);
     CCourbe* curve = Edit(c.curve());
@@ -222,7 +232,7 @@ TEST_F(PointCommandsTest, EachCommandIsOneStepThatUndoTakesBackExactly) {
     doc->GetUndoStack()->Reset();
     const Bytes before = Stored();
     ASSERT_TRUE(Enabled(c.id));
-    Run(c.id);
+    Run(c.id, CornerRadius);
     ASSERT_EQ(Steps(), 1);
     EXPECT_EQ(UndoText(), c.undo);
     ASSERT_NE(Edited(), curve);
@@ -316,22 +326,22 @@ TEST_F(PointCommandsTest, ContinuousPointTakesWeightsBelowOneToOneInPlaceAndLine
 TEST_F(PointCommandsTest, CornersAskTheRememberedRadiusAndRoundingNeedsANode) {
   double shown = -1;
   int answer = IDCANCEL;
-  PointDialogState().corner = [&](CCornerDlg& d) {
-    shown = d.m_radius;
-    d.m_radius = 0.25;
-    return answer;
+  auto user = [&](QWidget* dlg) {
+    shown = dialogdriver::Metres(dlg, 137);
+    dialogdriver::Type(dlg, 137, "0.25 m");
+    dialogdriver::PressButton(dlg, answer);
   };
   g_ParameterBlock.SetDouble(shapecommands::kCornerRadiusOffset, 0.125);
   CCourbe* curve = Edit(OpenL());
   SelectElements({{0, 1}});
   const Bytes before = Stored();
-  Run(33064);  // cancelled
-  EXPECT_EQ(shown, 0.125);
+  Run(33064, user);  // cancelled
+  EXPECT_NEAR(shown, 0.125, 1e-12) << "shown in the material's unit";
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(Stored() == before);
   EXPECT_EQ(Edited(), curve);
   answer = IDOK;
-  Run(33065);
+  Run(33065, user);
   EXPECT_EQ(Text(Edited()), "(0,0)(1.75,0)(2,0.25)(2,2)");
   EXPECT_EQ(g_ParameterBlock.GetDouble(shapecommands::kCornerRadiusOffset), 0.25);
   EXPECT_EQ(doc->GetToolValue(), 0.25);
@@ -346,9 +356,9 @@ TEST_F(PointCommandsTest, CornersAskTheRememberedRadiusAndRoundingNeedsANode) {
   SelectElements({{0, 1}});
   EXPECT_FALSE(Enabled(33064));
   EXPECT_TRUE(Enabled(33065));
-  const int openings = PointDialogState().openings;
-  Run(33064);
-  EXPECT_EQ(PointDialogState().openings, openings);
+  const int openings = dialogs;
+  Run(33064, user);
+  EXPECT_EQ(dialogs, openings);
   const std::string text = Text(hump);
   const int steps = Steps();
   doc->RoundSelectedCorners(*doc->GetSelectedPoints());
@@ -446,16 +456,16 @@ CCourbe* DenseArc() {
 TEST_F(PointCommandsTest, SimplificationRefitsWithFewerPointsInOneUnnamedStep) {
   double shown = -1;
   double typed = -0.001;
-  PointDialogState().simplification = [&](CCurveSimplificationDlg& d) {
-    shown = d.m_accuracy;
-    d.m_accuracy = typed;
-    return IDOK;
+  auto user = [&](QWidget* dlg) {
+    shown = dialogdriver::Metres(dlg, 1150);
+    dialogdriver::TypeMetres(dlg, 1150, typed);
+    dialogdriver::PressButton(dlg, IDOK);
   };
   CCourbe* curve = Edit(DenseArc());
   const int before = curve->GetContour(0)->GetNbPoints();
   const Bytes stored = Stored();
-  Run(33223);
-  EXPECT_EQ(shown, 0.0001);
+  Run(33223, user);
+  EXPECT_NEAR(shown, 0.0001, 1e-12);
   // A negative entry is remembered by its size.
   EXPECT_EQ(g_ParameterBlock.GetDouble(pointcommands::kSimplificationAccuracyOffset), 0.001);
   ASSERT_NE(Edited(), curve);
@@ -474,19 +484,18 @@ TEST_F(PointCommandsTest, SimplificationRefitsWithFewerPointsInOneUnnamedStep) {
   // An accuracy of 0 still fits (at 1e-7 m) and is remembered as 0.
   typed = 0;
   Edit(DenseArc());
-  Run(33223);
+  Run(33223, user);
   EXPECT_EQ(g_ParameterBlock.GetDouble(pointcommands::kSimplificationAccuracyOffset), 0.0);
 }
 
 TEST_F(PointCommandsTest, SimplificationThatWouldAddPointsKeepsTheCurveAndSaysSo) {
   // A sharp corner fitted at 1e-7 m needs more points than its three.
-  PointDialogState().simplification = [](CCurveSimplificationDlg& d) {
-    d.m_accuracy = 0;
-    return IDOK;
-  };
   CCourbe* curve = Edit(Polylines({{{0, 0}, {0.01, 0}, {0.01, 0.01}}}));
   const Bytes stored = Stored();
-  Run(33223);
+  Run(33223, [](QWidget* dlg) {
+    dialogdriver::TypeMetres(dlg, 1150, 0);
+    dialogdriver::PressButton(dlg, IDOK);
+  });
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(Stored() == stored);
   ASSERT_EQ(boxes.Count(), 1u);
@@ -495,15 +504,14 @@ TEST_F(PointCommandsTest, SimplificationThatWouldAddPointsKeepsTheCurveAndSaysSo
 }
 
 TEST_F(PointCommandsTest, SimplificationOfTwoContoursIsRefusedBeforeItsDialog) {
-  PointDialogState().simplification = [](CCurveSimplificationDlg&) { return IDOK; };
   CCourbe* curve = Edit(TwoPieces(0.5));
   EXPECT_FALSE(Enabled(33223));
   const Bytes stored = Stored();
   // The command checks what its update handler checks, before any dialog.
-  Run(33223);
+  Run(33223, [](QWidget* dlg) { dialogdriver::PressButton(dlg, IDOK); });
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(Stored() == stored);
-  EXPECT_EQ(PointDialogState().openings, 0);
+  EXPECT_EQ(dialogs, 0);
   EXPECT_EQ(Edited(), curve);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/tests/dialogdriver.h"
 #include "curves/contour.h"
 #include "document/docgeometry.h"
 #include "gx/gx.h"
@@ -387,16 +388,23 @@ TEST_F(SurfaceCommands, MergeDifferenceTakesTheOthersFromTheLastSelected) {
   CZone* whole = AddBrep(Box(0, 3));
   Pick({left, right, whole});
   EXPECT_TRUE(Enabled(kMerge));
-  int shown = -1;
-  SurfaceDialogs().boolean = [&](CBooleanOperationDlg& d) {
-    shown = d.m_operation;
-    d.m_operation = 2;
-    return IDOK;
+  using namespace dialogdriver;
+  bool mergeShown = false;
+  int dialogs = 0;
+  auto user = [&](QWidget* dlg) {
+    if (!dlg) return;
+    ++dialogs;
+    mergeShown = Checked(dlg, 1385);
+    PressButton(dlg, 1384);
+    PressButton(dlg, IDOK);
   };
   HoldKeys(kKeyControl);
   const Bytes before = Snapshot();
-  Run(kMerge);
-  EXPECT_EQ(shown, 3);
+  {
+    Answer answer(user);
+    Run(kMerge);
+  }
+  EXPECT_TRUE(mergeShown);
   EXPECT_EQ(boxes->Count(), 0u) << LastMessage();
   ASSERT_EQ(LayerCount(), 1);
   CCube3D box;
@@ -410,10 +418,12 @@ TEST_F(SurfaceCommands, MergeDifferenceTakesTheOthersFromTheLastSelected) {
 
   // Ctrl up: the remembered difference, no dialog.
   HoldKeys(0);
-  SurfaceDialogs().opened = 0;
   Pick({left, right, whole});
-  Run(kMerge);
-  EXPECT_EQ(SurfaceDialogs().opened, 0);
+  {
+    Answer answer(user);
+    Run(kMerge);
+  }
+  EXPECT_EQ(dialogs, 1);
   ASSERT_EQ(LayerCount(), 1);
 }
 

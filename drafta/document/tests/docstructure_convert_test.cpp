@@ -1,5 +1,6 @@
 // Reversing contours, converting into curves, the selection's colour, the envelope and the
 // conversion into circles, ellipses and rectangles, on small drawings with exact coordinates.
+#include "commands/tests/dialogdriver.h"
 #include "docstructure_test.h"
 
 #include <cmath>
@@ -223,12 +224,19 @@ TEST_F(ConvertTest, ASelectionWithAnImageIsLeftAlone) {
   CZone* picture = AddGroup("picture", {MakeCurve(1), new CImage});
   SelectInOrder({curve, picture});
   const Bytes before = Snapshot();
-  StructureState().conversion = [](CCurveConversionDlg&) { return IDOK; };
-  doc->ConvertIntoCurves();
-  doc->ConvertCurvesToShapes();
+  bool shown = false;
+  {
+    dialogdriver::Answer answer([&](QWidget* dlg) {
+      shown = dlg != nullptr;
+      dialogdriver::PressButton(dlg, IDOK);
+    });
+    doc->ConvertIntoCurves();
+    doc->ConvertCurvesToShapes();
+  }
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(Steps(), 0);
-  EXPECT_TRUE(StructureState().log.empty());  // the dialog was not even shown
+  EXPECT_FALSE(shown);  // the dialog was not even shown
+  EXPECT_TRUE(StructureState().log.empty());
   EXPECT_TRUE(Sounds().empty());
 }
 
@@ -311,11 +319,16 @@ TEST_F(ConvertTest, ContoursBecomeTheChosenShapeFittedToThem) {
   CZone* group = AddGroup("g", {rectangle()});
   SelectInOrder({group});
   const Bytes before = Snapshot();
-  StructureState().conversion = [](CCurveConversionDlg& dlg) {
-    EXPECT_EQ(dlg.m_shape, CCurveConversionDlg::kCircle);  // the first time
-    return IDCANCEL;
-  };
-  doc->ConvertCurvesToShapes();
+  // The choice buttons of the circle, the ellipse and the rectangle.
+  const int kChoices[] = {1188, 1189, 1190};
+  {
+    dialogdriver::Answer answer([&](QWidget* dlg) {
+      EXPECT_TRUE(dialogdriver::Checked(dlg, kChoices[0]));  // the first time
+      dialogdriver::PressButton(dlg, kChoices[2]);
+      dialogdriver::PressButton(dlg, IDCANCEL);
+    });
+    doc->ConvertCurvesToShapes();
+  }
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(Steps(), 0);
 
@@ -330,12 +343,15 @@ TEST_F(ConvertTest, ContoursBecomeTheChosenShapeFittedToThem) {
                         {2, ": Conversion in rectangle", 0, 0}};
   for (const Case& c : cases) {
     int shown = -1;
-    StructureState().conversion = [&](CCurveConversionDlg& dlg) {
-      shown = dlg.m_shape;
-      dlg.m_shape = c.shape;
-      return IDOK;
-    };
-    doc->ConvertCurvesToShapes();
+    {
+      dialogdriver::Answer answer([&](QWidget* dlg) {
+        for (int i = 0; i < 3; ++i)
+          if (dialogdriver::Checked(dlg, kChoices[i])) shown = i;
+        dialogdriver::PressButton(dlg, kChoices[c.shape]);
+        dialogdriver::PressButton(dlg, IDOK);
+      });
+      doc->ConvertCurvesToShapes();
+    }
     CCourbe* shape = CurveOf(layer->GetChild(0));
     ASSERT_EQ(shape->GetChildCount(), 1) << c.undo;
     std::vector<CVect3D> points = OnCurvePoints(shape->GetContour(0));

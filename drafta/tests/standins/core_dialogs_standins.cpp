@@ -2,7 +2,6 @@
 #include "core_dialogs_standins.h"
 
 #include "commands/holedlg.h"
-#include "commands/markerdlg.h"
 #include "commands/positioningpointdlg.h"
 #include "ui/msgbox.h"
 
@@ -23,10 +22,6 @@ int RunScript(const std::function<int(Dialog&)>& script, Dialog& dialog) {
 CPositioningPointDlg::CPositioningPointDlg(CWnd* parent) : m_parent(parent) {}
 CPositioningPointDlg::~CPositioningPointDlg() = default;
 int CPositioningPointDlg::DoModal() { return RunScript(CoreDialogState().positioningPoint, *this); }
-
-CMarkerDlg::CMarkerDlg(CWnd* parent) : m_parent(parent) {}
-CMarkerDlg::~CMarkerDlg() = default;
-int CMarkerDlg::DoModal() { return RunScript(CoreDialogState().marker, *this); }
 
 CHoleDlg::CHoleDlg(CWnd* parent) : m_parent(parent) {}
 CHoleDlg::~CHoleDlg() = default;

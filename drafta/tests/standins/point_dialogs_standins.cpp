@@ -2,8 +2,6 @@
 #include "point_dialogs_standins.h"
 
 #include "commands/autoconnectdlg.h"
-#include "commands/cornerdlg.h"
-#include "commands/curvesimplificationdlg.h"
 #include "ui/msgbox.h"
 
 PointDialogStandIns& PointDialogState() {
@@ -21,14 +19,6 @@ int RunScript(const std::function<int(Dialog&)>& script, Dialog& dialog) {
 }
 }  // namespace
 
-CCornerDlg::CCornerDlg(CWnd* parent) : m_parent(parent) {}
-CCornerDlg::~CCornerDlg() = default;
-int CCornerDlg::DoModal() { return RunScript(PointDialogState().corner, *this); }
-
 CAutoConnectDlg::CAutoConnectDlg(CWnd* parent) : m_parent(parent) {}
 CAutoConnectDlg::~CAutoConnectDlg() = default;
 int CAutoConnectDlg::DoModal() { return RunScript(PointDialogState().autoConnect, *this); }
-
-CCurveSimplificationDlg::CCurveSimplificationDlg(CWnd* parent) : m_parent(parent) {}
-CCurveSimplificationDlg::~CCurveSimplificationDlg() = default;
-int CCurveSimplificationDlg::DoModal() { return RunScript(PointDialogState().simplification, *this); }

@@ -1,4 +1,4 @@
-// TEST-ONLY stand-ins for the parameter dialogs of the 3D primitive and box tools; see
+// TEST-ONLY stand-ins for the parameter dialogs of the round 3D primitive tools; see
 // solids_dialogs_standins.h.
 #include "solids_dialogs_standins.h"
 
@@ -24,5 +24,3 @@ int CConeDlg::DoModal() { return Run(SolidDialogs().cone, *this); }
 int CSphereDlg::DoModal() { return Run(SolidDialogs().sphere, *this); }
 int CToreDlg::DoModal() { return Run(SolidDialogs().tore, *this); }
 int CEllipsoidDlg::DoModal() { return Run(SolidDialogs().ellipsoid, *this); }
-int CBilinearDlg::DoModal() { return Run(SolidDialogs().bilinear, *this); }
-int CBoxDlg::DoModal() { return Run(SolidDialogs().box, *this); }

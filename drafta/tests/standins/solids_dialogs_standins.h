@@ -1,4 +1,4 @@
-// TEST-ONLY stand-ins for the parameter dialogs of the 3D primitive and box tools
+// TEST-ONLY stand-ins for the parameter dialogs of the round 3D primitive tools
 // (commands/soliddlgs.h): DoModal hands the dialog, as the tool filled it, to the test's script
 // for its class and answers what the script answers (IDCANCEL without a script).
 #pragma once
@@ -10,8 +10,6 @@ class CConeDlg;
 class CSphereDlg;
 class CToreDlg;
 class CEllipsoidDlg;
-class CBilinearDlg;
-class CBoxDlg;
 
 struct SolidDialogStandIns {
   std::function<int(CCylinderDlg&)> cylinder;
@@ -19,8 +17,6 @@ struct SolidDialogStandIns {
   std::function<int(CSphereDlg&)> sphere;
   std::function<int(CToreDlg&)> tore;
   std::function<int(CEllipsoidDlg&)> ellipsoid;
-  std::function<int(CBilinearDlg&)> bilinear;
-  std::function<int(CBoxDlg&)> box;
 };
 // The scripts; Reset drops them all.
 SolidDialogStandIns& SolidDialogs();

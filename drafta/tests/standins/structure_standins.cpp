@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "commands/curveconversiondlg.h"
 #include "document/draftadoc.h"
 #include "imagelib/segmentationdlg.h"
 #include "objects/image.h"
@@ -28,7 +27,6 @@ int RunScript(const char* name, const std::function<int(Dialog&)>& script, Dialo
 
 int CSegmentationDlg::DoModal() { return RunScript("segmentation", StructureState().segmentation, *this); }
 int CBracingDlg::DoModal() { return RunScript("bracing", StructureState().bracing, *this); }
-int CCurveConversionDlg::DoModal() { return RunScript("conversion", StructureState().conversion, *this); }
 
 void CVbitmap::SetFromColorMask(CImage* image, COLORREF colour, double height) {
   StructureState().maskCalls.push_back({image, colour, height});

@@ -1,9 +1,8 @@
 // TEST-ONLY stand-ins for what the document's structural and conversion commands call in
 // subsystems not built yet:
 //
-// - the segmentation dialog (imagelib/segmentationdlg.h), the bracing dialog
-//   (relief/bracingdlg.h) and the "Conversion of curves" dialog (commands/curveconversiondlg.h):
-//   each DoModal logs "<name> dialog" and hands the dialog to the test's script, whose answer it
+// - the segmentation dialog (imagelib/segmentationdlg.h) and the bracing dialog
+//   (relief/bracingdlg.h): each DoModal logs "<name> dialog" and hands the dialog to the test's script, whose answer it
 //   returns (IDCANCEL without a script);
 // - CVbitmap::SetFromColorMask (the relief subsystem): records its arguments and gives the relief
 //   reliefColumns x reliefRows cells over the image's rectangle, each at the height (none when
@@ -17,7 +16,6 @@
 #include "win/windefs.h"
 
 class CBracingDlg;
-class CCurveConversionDlg;
 class CImage;
 class CSegmentationDlg;
 
@@ -25,7 +23,6 @@ struct StructureStandIns {
   std::vector<std::string> log;
   std::function<int(CSegmentationDlg&)> segmentation;
   std::function<int(CBracingDlg&)> bracing;
-  std::function<int(CCurveConversionDlg&)> conversion;
   struct MaskCall {
     CImage* image;
     DWORD colour;

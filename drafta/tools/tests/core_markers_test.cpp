@@ -6,8 +6,10 @@
 
 #include "commands/holedlg.h"
 #include "commands/markerdlg.h"
+#include "commands/tests/dialogdriver.h"
 #include "core_dialogs_standins.h"
 #include "document/docgeometry.h"
+#include "document/shapecommands.h"
 #include "objects/grille.h"
 #include "objects/marker.h"
 #include "objects/support.h"
@@ -126,15 +128,25 @@ TEST_F(MarkerToolTest, HolesAndTheToolStaysUsableAfterEscape) {
 // The marker command: without a key it selects the tool with the kept number; with Ctrl the
 // dialog asks for the number, and Cancel leaves the tool current with the value it had.
 TEST_F(MarkerToolTest, MarkerCommandAndItsDialog) {
+  using namespace dialogdriver;
   int shown = -1;
-  CoreDialogState().marker = [&](CMarkerDlg& d) {
-    shown = d.m_number;
-    d.m_number = 5;
-    return IDOK;
+  auto answer = [&shown](const char* typed, int button) {
+    return [&shown, typed, button](QWidget* dlg) {
+      if (!dlg) return;
+      shown = std::atoi(Text(dlg, 330).c_str());
+      Type(dlg, 330, typed);
+      PressButton(dlg, button);
+    };
   };
   g_keys = kKeyControl;
-  doc->OnCmdMsg(33012, nullptr);
-  EXPECT_EQ(shown, 0);  // the number kept since the start
+  const int kept = g_ParameterBlock.GetInt(shapecommands::kMarkerNumberOffset);
+  g_ParameterBlock.SetInt(shapecommands::kMarkerNumberOffset, 0);  // as at the first start
+  {
+    Answer typed(answer("5", IDOK));
+    doc->OnCmdMsg(33012, nullptr);
+  }
+  EXPECT_EQ(shown, 0);  // the number remembered
+  EXPECT_EQ(g_ParameterBlock.GetInt(shapecommands::kMarkerNumberOffset), 5);
   EXPECT_EQ(doc->GetTool(), 62);
   EXPECT_EQ(doc->GetToolValue(), 5.0);
   Click(0.05, 0.05);
@@ -143,12 +155,10 @@ TEST_F(MarkerToolTest, MarkerCommandAndItsDialog) {
 
   // Cancelled: tool 62, the value it had, the number kept unchanged.
   doc->SetToolValue(2);
-  CoreDialogState().marker = [&](CMarkerDlg& d) {
-    shown = d.m_number;
-    d.m_number = 9;
-    return IDCANCEL;
-  };
-  doc->OnCmdMsg(33012, nullptr);
+  {
+    Answer typed(answer("9", IDCANCEL));
+    doc->OnCmdMsg(33012, nullptr);
+  }
   EXPECT_EQ(shown, 5);
   EXPECT_EQ(doc->GetTool(), 62);
   EXPECT_EQ(doc->GetToolValue(), 2.0);
@@ -156,9 +166,13 @@ TEST_F(MarkerToolTest, MarkerCommandAndItsDialog) {
   // No key: no dialog, the kept number.
   g_keys = 0;
   shown = -1;
-  doc->OnCmdMsg(33012, nullptr);
+  {
+    Answer typed(answer("7", IDOK));
+    doc->OnCmdMsg(33012, nullptr);
+  }
   EXPECT_EQ(shown, -1);
   EXPECT_EQ(doc->GetToolValue(), 5.0);
+  g_ParameterBlock.SetInt(shapecommands::kMarkerNumberOffset, kept);
 }
 
 // Drilling at the nine standard places of a 0.2 x 0.1 material, margins 0.01: holes in the order

@@ -12,13 +12,12 @@
 
 #include "archivebytes.h"
 #include "commands/arrowdlg.h"
-#include "curves_dialogs_standins.h"
 #include "document/docgeometry.h"
 #include "document/docservices.h"
 #include "document/shapecommands.h"
 #include "objects/obdrafta.h"
 #include "objects/travail.h"
-#include "shapes_dialogs_standins.h"
+#include "commands/tests/dialogdriver.h"
 #include "shell/paramblock.h"
 #include "shell/prefview.h"
 #include "toolfixture.h"
@@ -44,13 +43,10 @@ class CurvesToolTest : public ToolTest {
     SetRememberedArrow(ArrowMemory());
     savedBlock_.SetImage(g_ParameterBlock.Image());
     SetRememberedDoubleLineParams(CDoubleLineParams());
-    ResetCurvesDialogStandIns();
     view->GetPreferences().DistanceProximite = 6;
     view->GetPreferences().PrecMainLeve = 2;
   }
   void TearDown() override {
-    ResetCurvesDialogStandIns();
-    ResetShapeDialogStandIns();
     SetCommandKeyStateHook(nullptr);
     g_ParameterBlock.SetImage(savedBlock_.Image());
     DocServices().getCurrentLayer = nullptr;
@@ -257,11 +253,14 @@ TEST_F(CurvesToolTest, ArrowWithoutLengthIsRefusedWithABeep) {
   EXPECT_EQ(DrawingBytes(), before);
 
   // Typed with no length: refused as well.
-  CurvesDialogState().arrowDialog = [](CArrowDlg& d) {
-    d.m_length = 0.0;
-    return IDOK;
-  };
-  F2();
+  {
+    using namespace dialogdriver;
+    Answer answer([](QWidget* dlg) {
+      TypeMetres(dlg, 1172, 0.0);
+      PressButton(dlg, IDOK);
+    });
+    F2();
+  }
   EXPECT_EQ(qv::ui::BeepCount(), beeps + 2);
   EXPECT_EQ(DrawingBytes(), before);
 }
@@ -276,42 +275,47 @@ TEST_F(CurvesToolTest, ArrowTypedEntryOffersTheLastArrowAndMakesTheTypedOne) {
   ASSERT_EQ(LayerCount(), 1);
   const ArrowMemory last = RememberedArrow();
 
+  using namespace dialogdriver;
   int shown = 0;
-  CurvesDialogState().arrowDialog = [&](CArrowDlg& d) {
-    ++shown;
-    EXPECT_DOUBLE_EQ(d.m_x, last.start.x);
-    EXPECT_DOUBLE_EQ(d.m_y, last.start.y);
-    EXPECT_DOUBLE_EQ(d.m_length, last.measures.length);
-    EXPECT_DOUBLE_EQ(d.m_angle, last.measures.angle);
-    EXPECT_DOUBLE_EQ(d.m_headWidth, last.measures.headWidth);
-    EXPECT_DOUBLE_EQ(d.m_headLength, last.measures.headLength);
-    EXPECT_DOUBLE_EQ(d.m_neckLength, last.measures.neckLength);
-    EXPECT_DOUBLE_EQ(d.m_shaftWidth, last.measures.shaftWidth);
-    EXPECT_EQ(d.m_kind, 0);
-    return IDCANCEL;
-  };
   const std::string before = DrawingBytes();
-  F2();
+  {
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      ++shown;
+      const std::pair<int, double> lengths[] = {
+          {1188, last.start.x},          {1189, last.start.y},           {1172, last.measures.length},
+          {263, last.measures.headWidth}, {1174, last.measures.headLength}, {1179, last.measures.neckLength},
+          {262, last.measures.shaftWidth}};
+      for (const auto& [id, value] : lengths) EXPECT_NEAR(Metres(dlg, id), value, 1e-6) << id;
+      EXPECT_NEAR(Number(dlg, 266), last.measures.angle * 180 / std::numbers::pi, 1e-3);
+      EXPECT_TRUE(Checked(dlg, 1175));
+      PressButton(dlg, IDCANCEL);
+    });
+    F2();
+  }
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(DrawingBytes(), before);
 
-  CurvesDialogState().arrowDialog = [](CArrowDlg& d) {
-    d.m_x = 0.05;
-    d.m_y = 0.03;
-    d.m_length = 0.08;
-    d.m_angle = 0.5;
-    d.m_headWidth = 0.03;
-    d.m_headLength = 0.02;
-    d.m_kind = 2;
-    return IDOK;
-  };
-  F2();
+  {
+    Answer answer([](QWidget* dlg) {
+      TypeMetres(dlg, 1188, 0.05);
+      TypeMetres(dlg, 1189, 0.03);
+      TypeMetres(dlg, 1172, 0.08);
+      TypeDegrees(dlg, 266, 0.5 * 180 / std::numbers::pi);
+      TypeMetres(dlg, 263, 0.03);
+      TypeMetres(dlg, 1174, 0.02);
+      PressButton(dlg, 1177);
+      PressButton(dlg, IDOK);
+    });
+    F2();
+  }
   EXPECT_EQ(doc->GetToolValue(), 2);
   const ArrowMeasures m = RememberedArrow().measures;
   EXPECT_EQ(RememberedArrow().start, CVect3D(0.05, 0.03, SurfaceZ()));
   EXPECT_EQ(m.length, 0.08);
-  EXPECT_EQ(m.angle, 0.5);
-  ExpectOnlyObject(doc->NewArrowZone(0.05, 0.03, SurfaceZ(), 0.5, 0.08, 0.03, 0.02, m.neckLength, m.shaftWidth, 1), 2);
+  EXPECT_NEAR(m.angle, 0.5, 1e-12);
+  ExpectOnlyObject(doc->NewArrowZone(0.05, 0.03, SurfaceZ(), m.angle, 0.08, 0.03, 0.02, m.neckLength, m.shaftWidth, 1),
+                   2);
 }
 
 // ---- Escape, for every tool of the group
@@ -328,43 +332,61 @@ TEST_F(CurvesToolTest, ArrowSharesItsStartAndAngleWithTheOtherShapes) {
   ASSERT_EQ(LayerCount(), 1);
   const ArrowMeasures drawn = RememberedArrow().measures;
 
+  using namespace dialogdriver;
+  constexpr double kDegrees = 180 / std::numbers::pi;
   int shown = 0;
   UseTool(50);
-  ShapeDialogs().rectangle = [&](CRectangleDlg& d) {
-    ++shown;
-    EXPECT_EQ(d.m_x.GetValue(), start.x);
-    EXPECT_EQ(d.m_y.GetValue(), start.y);
-    return IDCANCEL;
-  };
-  F2();
+  {
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      ++shown;
+      EXPECT_NEAR(Metres(dlg, 1188), start.x, 1e-6);
+      EXPECT_NEAR(Metres(dlg, 1189), start.y, 1e-6);
+      PressButton(dlg, IDCANCEL);
+    });
+    F2();
+  }
   UseTool(54);
-  ShapeDialogs().starParam = [&](CStarParamDlg& d) {
-    ++shown;
-    EXPECT_EQ(d.m_refX.GetValue(), start.x);
-    EXPECT_EQ(d.m_angle.GetValue(), drawn.angle);
-    return IDCANCEL;
-  };
-  F2();
+  {
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      ++shown;
+      // The star dialog shows the direction of a vertex: a quarter turn past the kept angle for
+      // the default odd number of branches.
+      EXPECT_NEAR(Number(dlg, 139), drawn.angle * kDegrees + 90, 1e-3);
+      PressButton(dlg, IDCANCEL);
+    });
+    F2();
+  }
   EXPECT_EQ(shown, 2);
 
   // A rectangle typed at (0.03, 0.04): the next arrow dialog starts there, at the arrow's angle.
   UseTool(50);
-  ShapeDialogs().rectangle = [](CRectangleDlg& d) {
-    d.m_x0 = 0.03, d.m_y0 = 0.04, d.m_x1 = 0.06, d.m_y1 = 0.05;
-    return IDOK;
-  };
-  F2();
+  {
+    Answer answer([](QWidget* dlg) {
+      TypeMetres(dlg, 1188, 0.03);
+      TypeMetres(dlg, 1189, 0.04);
+      TypeMetres(dlg, 208, 0.03);
+      TypeMetres(dlg, 260, 0.01);
+      PressButton(dlg, 1222);
+      PressButton(dlg, IDOK);
+    });
+    F2();
+  }
   ASSERT_EQ(LayerCount(), 2);
   UseTool(kArrow);
-  CurvesDialogState().arrowDialog = [&](CArrowDlg& d) {
-    ++shown;
-    EXPECT_EQ(d.m_x.GetValue(), 0.03);
-    EXPECT_EQ(d.m_y.GetValue(), 0.04);
-    EXPECT_EQ(d.m_angle.GetValue(), drawn.angle);
-    EXPECT_EQ(d.m_length.GetValue(), drawn.length);
-    return IDCANCEL;
-  };
-  F2();
+  {
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      ++shown;
+      EXPECT_NEAR(Metres(dlg, 1188), 0.03, 1e-9);
+      EXPECT_NEAR(Metres(dlg, 1189), 0.04, 1e-9);
+      EXPECT_NEAR(Number(dlg, 266), drawn.angle * kDegrees, 1e-3);
+      EXPECT_NEAR(Metres(dlg, 1172), drawn.length, 1e-6);
+      PressButton(dlg, IDCANCEL);
+    });
+    F2();
+  }
   EXPECT_EQ(shown, 3);
 }
 
@@ -519,14 +541,22 @@ TEST_F(CurvesToolTest, DoubleLineEndsOnASecondClickOnTheLastPoint) {
 int ShiftHeld() { return kKeyShift; }
 
 TEST_F(CurvesToolTest, DoubleLineTakesTheValuesOfTheLineDialog) {
-  ShapeDialogs().line = [](CLineDlg& d) {
-    EXPECT_NEAR(d.m_length1, 0.003, 1e-12);
-    d.m_length1 = 0.002, d.m_length2 = 0.004, d.m_links = 1, d.m_ends = 2, d.m_simple = 0;
-    return IDOK;
-  };
+  using namespace dialogdriver;
   doc->SetMode(1);
   SetCommandKeyStateHook(ShiftHeld);
-  doc->OnCmdMsg(514, nullptr);
+  {
+    Answer answer([](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      EXPECT_NEAR(Metres(dlg, 1180), 0.003, 1e-9);
+      TypeMetres(dlg, 1180, 0.002);
+      TypeMetres(dlg, 164, 0.004);
+      PressButton(dlg, 1182);
+      PressButton(dlg, 1186);
+      PressButton(dlg, 1179);
+      PressButton(dlg, IDOK);
+    });
+    doc->OnCmdMsg(514, nullptr);
+  }
   SetCommandKeyStateHook(nullptr);
   ASSERT_EQ(doc->GetTool(), kDoubleLine);
   const CVect3D a = ClickAt(0.02, 0.02);

@@ -1,6 +1,7 @@
 // The node tools driven like the user drives them: picks of nodes on the edited curve of point
 // mode, the line that follows the cursor, and the curve each gesture builds.
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "document/docnodetools.h"
-#include "nodes_dialogs_standins.h"
+#include "commands/tests/dialogdriver.h"
 #include "objects/calque.h"
 #include "objects/zone.h"
 #include "shell/undostack.h"
@@ -26,13 +27,35 @@ namespace {
 
 using Pts = std::vector<std::pair<double, double>>;
 
+// The step windows shown while it lives, and whether one is still open.
+class StepWindows : public QObject {
+ public:
+  StepWindows() { QCoreApplication::instance()->installEventFilter(this); }
+  ~StepWindows() override { QCoreApplication::instance()->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && IsStepWindow(watched)) ++shown;
+    return false;
+  }
+  static bool OneOpen() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (IsStepWindow(w) && w->isVisible()) return true;
+    return false;
+  }
+  int shown = 0;
+
+ private:
+  static bool IsStepWindow(QObject* o) {
+    auto* d = qobject_cast<QDialog*>(o);
+    return d && dialogdriver::Text(d, 1179) == "Step : ";
+  }
+};
+
 class NodeToolTest : public ToolTest {
  protected:
   // The installation tree of the build: its string table names the undo steps, its bin folder
   // holds the smoothing library.
   void SetUp() override {
     ToolTest::SetUp();
-    ResetStepDialogStandIn();
     qv::SetInstallRoot(QV_TEST_ROOT);
   }
   void TearDown() override {
@@ -459,6 +482,7 @@ TEST_F(TangentArcToolTest, SmoothsThePartBetweenTwoNodesWithTheStepDialogOpen) {
   doc->OnCmdMsg(32906, nullptr);
   ASSERT_EQ(doc->GetTool(), 40);
   const auto a = OnCircle(3), b = OnCircle(11);
+  StepWindows step;
   TwoPicks(a.first, a.second, b.first, b.second);
   ASSERT_NE(Edited(), curve);
   CContour* k = Edited()->GetContour(0);
@@ -467,10 +491,8 @@ TEST_F(TangentArcToolTest, SmoothsThePartBetweenTwoNodesWithTheStepDialogOpen) {
   // The part is now arcs (rational off-curve points) that keep within a millimetre of the circle.
   EXPECT_GT(OffCurveCount(k), 0);
   for (const auto& p : Nodes(k)) EXPECT_NEAR(std::hypot(p.first - 0.1, p.second - 0.05), 0.03, 1e-3);
-  const StepDialogStandIn& step = StepDialogState();
-  EXPECT_EQ(step.opened, 1);
-  EXPECT_EQ(step.closed, 1);
-  EXPECT_EQ(step.open, 0);
+  EXPECT_EQ(step.shown, 1);
+  EXPECT_FALSE(StepWindows::OneOpen());
   EXPECT_EQ(doc->GetToolStep(), 0);
   EXPECT_EQ(Canvas().GetRubberBand(), nullptr);
 }
@@ -483,6 +505,7 @@ TEST_F(TangentArcToolTest, SameNodeTwiceOrAnotherContourRebuildsNothing) {
   doc->OnCmdMsg(32906, nullptr);
   const std::string before = DrawingBytes();
   const auto a = OnCircle(3);
+  StepWindows step;
   Click(a.first, a.second);
   Move(0.02, 0.01);
   Click(0.03, 0.01);  // another curve: the tool keeps waiting
@@ -492,7 +515,7 @@ TEST_F(TangentArcToolTest, SameNodeTwiceOrAnotherContourRebuildsNothing) {
   Click(a.first, a.second);  // the same node: the band goes, nothing else happens
   EXPECT_EQ(doc->GetToolStep(), 0);
   EXPECT_EQ(Canvas().GetRubberBand(), nullptr);
-  EXPECT_EQ(StepDialogState().opened, 0);
+  EXPECT_EQ(step.shown, 0);
   EXPECT_TRUE(DrawingBytes() == before);
   EXPECT_EQ(Edited(), curve);
 }

@@ -2,6 +2,7 @@
 // mouse gesture in the top view and by the dialog.
 #include <cmath>
 
+#include "commands/tests/dialogdriver.h"
 #include "curves/courbe.h"
 #include "objects/zone.h"
 #include "solids_testsupport.h"
@@ -130,15 +131,19 @@ TEST_F(BoxTool, TopViewGestureBuildsTheBox) {
 // The dialog: corner (5, 8, 0), extent 4 along x and 3 along y give the base (5, 8) to (9, 5).
 TEST_F(BoxTool, DialogBoxFromItsCornerAndExtents) {
   UseTool(75);
+  using namespace dialogdriver;
   int shown = 0;
-  SolidDialogs().box = [&](CBoxDlg& dlg) {
-    ++shown;
-    dlg.m_x = 5 * kMm, dlg.m_y = 8 * kMm, dlg.m_z = 0;
-    dlg.m_extentX = 4 * kMm, dlg.m_extentY = 3 * kMm;
-    dlg.m_height = 2 * kMm;
-    return IDOK;
-  };
-  F2();
+  {
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      ++shown;
+      const std::pair<int, double> typed[] = {{653, 5 * kMm}, {654, 8 * kMm}, {1153, 0},
+                                              {132, 4 * kMm}, {138, 3 * kMm}, {135, 2 * kMm}};
+      for (const auto& [id, value] : typed) TypeMetres(dlg, id, value);
+      PressButton(dlg, IDOK);
+    });
+    F2();
+  }
   ASSERT_EQ(shown, 1);
   ASSERT_EQ(LayerCount(), 1);
   const CCube3D box = FacesBox(BrepOf(0));
@@ -158,15 +163,19 @@ TEST_F(BoxTool, DialogShowsTheGestureSoFar) {
   const CVect3D a = Seen(X(0), Y(20)), b = Seen(X(10), Y(0));
   const double y = Seen(X(3), Y(15)).y;
   const std::string before = DrawingBytes();
-  SolidDialogs().box = [&](CBoxDlg& dlg) {
-    EXPECT_NEAR(dlg.m_x, a.x, 1e-12);
-    EXPECT_NEAR(dlg.m_y, a.y, 1e-12);
-    EXPECT_NEAR(dlg.m_extentX, b.x - a.x, 1e-12);
-    EXPECT_NEAR(dlg.m_extentY, a.y - b.y, 1e-12);
-    EXPECT_NEAR(dlg.m_height, y, 1e-12);
-    return IDCANCEL;
-  };
-  F2();
+  {
+    using namespace dialogdriver;
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      EXPECT_NEAR(Metres(dlg, 653), a.x, 1e-6);
+      EXPECT_NEAR(Metres(dlg, 654), a.y, 1e-6);
+      EXPECT_NEAR(Metres(dlg, 132), b.x - a.x, 1e-6);
+      EXPECT_NEAR(Metres(dlg, 138), a.y - b.y, 1e-6);
+      EXPECT_NEAR(Metres(dlg, 135), y, 1e-6);
+      PressButton(dlg, IDCANCEL);
+    });
+    F2();
+  }
   EXPECT_EQ(DrawingBytes(), before);
   EXPECT_EQ(doc->GetToolStep(), 100);
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "objects/zone.h"
-#include "shapes_dialogs_standins.h"
+#include "commands/tests/dialogdriver.h"
 #include "solids_testsupport.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
@@ -333,15 +333,18 @@ TEST_F(PrimitiveTools, ToreCentreIsTheShapesReferencePoint) {
   F2();
   ASSERT_EQ(LayerCount(), 2);
   UseTool(50);
-  ShapeDialogs().rectangle = [&](CRectangleDlg& d) {
-    ++shown;
-    EXPECT_EQ(d.m_x.GetValue(), X(3));
-    EXPECT_EQ(d.m_y.GetValue(), Y(4));
-    return IDCANCEL;
-  };
-  F2();
+  {
+    using namespace dialogdriver;
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      ++shown;
+      EXPECT_NEAR(Metres(dlg, 1188), X(3), 1e-6);
+      EXPECT_NEAR(Metres(dlg, 1189), Y(4), 1e-6);
+      PressButton(dlg, IDCANCEL);
+    });
+    F2();
+  }
   EXPECT_EQ(shown, 2);
-  ResetShapeDialogStandIns();
 }
 
 // The remembered values at program start.
@@ -381,15 +384,30 @@ TEST_F(PrimitiveTools, BilinearDialogTakesTheCornersPlacedSoFar) {
   MoveMm(0, 10, 0);
   const CVect3D seen0 = Seen(X(0), Y(0)), seen1 = Seen(X(10), Y(0));
   Seen(X(0), Y(10));
-  SolidDialogs().bilinear = [&](CBilinearDlg& dlg) {
-    EXPECT_EQ(dlg.m_corners[0], seen0);
-    EXPECT_EQ(dlg.m_corners[1], seen1);
-    EXPECT_EQ(dlg.m_corners[3], CVect3D(0, 0, 0));  // not placed yet: the remembered one
-    dlg.m_corners[2] = CVect3D(X(0), Y(10), 0);
-    dlg.m_corners[3] = CVect3D(X(10), Y(10), 0.002);
-    return IDOK;
-  };
-  F2();
+  {
+    using namespace dialogdriver;
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      // Bottom-left, bottom-right, top-left, top-right: x, y and z of each.
+      const int ids[4][3] = {{1321, 1151, 1152}, {1159, 1160, 1161}, {1153, 1154, 1155}, {1156, 1157, 1158}};
+      const auto expectShown = [&](int corner, const CVect3D& p) {
+        EXPECT_NEAR(Metres(dlg, ids[corner][0]), p.x, 1e-6) << corner;
+        EXPECT_NEAR(Metres(dlg, ids[corner][1]), p.y, 1e-6) << corner;
+        EXPECT_NEAR(Metres(dlg, ids[corner][2]), p.z, 1e-6) << corner;
+      };
+      expectShown(0, seen0);
+      expectShown(1, seen1);
+      expectShown(3, CVect3D(0, 0, 0));  // not placed yet: the remembered one
+      TypeMetres(dlg, 1153, X(0));
+      TypeMetres(dlg, 1154, Y(10));
+      TypeMetres(dlg, 1155, 0);
+      TypeMetres(dlg, 1156, X(10));
+      TypeMetres(dlg, 1157, Y(10));
+      TypeMetres(dlg, 1158, 0.002);
+      PressButton(dlg, IDOK);
+    });
+    F2();
+  }
   ASSERT_EQ(LayerCount(), 1);
   Extremes e;
   ForSurfacePoints(BrepOf(0), [&](const IwPoint3d& p) { e.Add(p); });

@@ -16,7 +16,7 @@
 #include "shell/undostack.h"
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
-#include "shapes_dialogs_standins.h"
+#include "commands/tests/dialogdriver.h"
 #include "tools/canvastool.h"
 #include "text_fixture.h"
 #include "ui/msgbox.h"
@@ -25,10 +25,6 @@ namespace {
 
 class TextShapeToolTest : public TextToolsTest {
  protected:
-  void TearDown() override {
-    ResetShapeDialogStandIns();
-    TextToolsTest::TearDown();
-  }
   // The frame of the edited text: its insertion point and the frame's width and height.
   void Frame(double& x, double& y, double& w, double& h) {
     CParagraphe* text = doc->GetEditedText();
@@ -129,26 +125,31 @@ TEST_F(TextShapeToolTest, EscapeDuringTheDragLeavesTheDocument) {
 
 TEST_F(TextShapeToolTest, TypedRectangleOnF2) {
   UseTool(64);
+  using namespace dialogdriver;
   int opened = 0;
-  ShapeDialogs().rectangle = [&](CRectangleDlg&) {
-    ++opened;
-    return IDCANCEL;
-  };
-  F2();  // cancelled: nothing, the tool stays
+  {
+    Answer answer([&](QWidget* dlg) {
+      opened += dlg != nullptr;
+      PressButton(dlg, IDCANCEL);
+    });
+    F2();  // cancelled: nothing, the tool stays
+  }
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(LayerCount(), 0);
   EXPECT_EQ(doc->GetTool(), 64);
 
   double shownWidth = 0;
-  ShapeDialogs().rectangle = [&](CRectangleDlg& dlg) {
-    shownWidth = dlg.m_width.GetValue();
-    dlg.m_x = 0.01;
-    dlg.m_y = 0.02;
-    dlg.m_width = 0.05;
-    dlg.m_height = 0.03;
-    return IDOK;
-  };
-  F2();
+  {
+    Answer answer([&](QWidget* dlg) {
+      shownWidth = Metres(dlg, 208);
+      TypeMetres(dlg, 1188, 0.01);
+      TypeMetres(dlg, 1189, 0.02);
+      TypeMetres(dlg, 208, 0.05);
+      TypeMetres(dlg, 260, 0.03);
+      PressButton(dlg, IDOK);
+    });
+    F2();
+  }
   EXPECT_GT(shownWidth, 0.0);  // the material's working width
   ASSERT_EQ(LayerCount(), 1);
   double x, y, w, h;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "shapes_dialogs_standins.h"
+#include "commands/tests/dialogdriver.h"
 #include "shell/undostack.h"
 #include "tools/canvastool.h"
 #include "tools/shapememory.h"
@@ -72,24 +72,40 @@ TEST_F(CircleArcToolTest, CircleThroughThreePoints) {
 }
 
 TEST_F(CircleArcToolTest, CircleThroughThreeTypedPointsIsRemembered) {
-  CCircle3PointsDlg offered;
-  ShapeDialogs().circle3Points = [&](CCircle3PointsDlg& d) {
-    offered.m_x1 = d.m_x1, offered.m_x2 = d.m_x2, offered.m_x3 = d.m_x3;
-    d.m_x1 = X(0), d.m_y1 = Y(0), d.m_x2 = X(2), d.m_y2 = Y(0), d.m_x3 = X(0), d.m_y3 = Y(2);
-    return IDOK;
+  using namespace dialogdriver;
+  double x1 = 0, x2 = 0, x3 = 0;
+  auto offered = [&](QWidget* dlg) {
+    x1 = Metres(dlg, 653), x2 = Metres(dlg, 351), x3 = Metres(dlg, 255);
   };
   UseTool(56);
   ApplyAt(5, 5);
   Context().SetCurrentPoint(CVect3D(X(6), Y(6), 0));
-  F2();
-  EXPECT_NEAR(offered.m_x1, X(5), 1e-9) << "the points placed so far";
-  EXPECT_NEAR(offered.m_x2, X(6), 1e-9) << "the cursor";
+  {
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      offered(dlg);
+      const std::pair<int, double> typed[] = {{653, X(0)}, {654, Y(0)}, {351, X(2)},
+                                              {254, Y(0)}, {255, X(0)}, {256, Y(2)}};
+      for (const auto& [id, value] : typed) TypeMetres(dlg, id, value);
+      PressButton(dlg, IDOK);
+    });
+    F2();
+  }
+  EXPECT_NEAR(x1, X(5), 1e-6) << "the points placed so far";
+  EXPECT_NEAR(x2, X(6), 1e-6) << "the cursor";
   ASSERT_EQ(LayerCount(), 1);
   for (const CVect3D& p : Outline(0)) EXPECT_NEAR(std::hypot(p.x - 1, p.y - 1), std::sqrt(2.0), 1e-3);
   // The next dialog at rest offers the second and third points typed.
-  F2();
-  EXPECT_NEAR(offered.m_x2, X(2), 1e-9);
-  EXPECT_NEAR(offered.m_x3, X(0), 1e-9);
+  {
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      offered(dlg);
+      PressButton(dlg, IDCANCEL);
+    });
+    F2();
+  }
+  EXPECT_NEAR(x2, X(2), 1e-6);
+  EXPECT_NEAR(x3, X(0), 1e-6);
 }
 
 // The arc through three points turns the way the points do; Shift makes the cursor the point on
@@ -172,21 +188,34 @@ TEST_F(CircleArcToolTest, ArcFromCentreAndTwoPoints) {
 }
 
 TEST_F(CircleArcToolTest, TypedArcOffersTheGestureAndIsRemembered) {
-  CArcTwoPointsDlg offered;
-  ShapeDialogs().arcTwoPoints = [&](CArcTwoPointsDlg& d) {
-    offered.m_radius = d.m_radius, offered.m_angle1 = d.m_angle1, offered.m_angle2 = d.m_angle2;
-    offered.m_clockwise = d.m_clockwise;
-    d.m_x = X(0), d.m_y = Y(0), d.m_radius = kU, d.m_angle1 = 0, d.m_angle2 = kPi / 2, d.m_clockwise = 0;
-    return IDOK;
+  using namespace dialogdriver;
+  double radius = 0, start = 0, end = 0;
+  bool clockwise = true;
+  auto offered = [&](QWidget* dlg) {
+    radius = Metres(dlg, 137), start = Number(dlg, 1191), end = Number(dlg, 1192);
+    clockwise = Checked(dlg, 1172);
   };
   UseTool(58);
   ApplyAt(0, 0);
   ApplyAt(0, -2);
   MoveAt(-1, 0);
-  F2();
-  EXPECT_NEAR(offered.m_radius, 2 * kU, 1e-9);
-  EXPECT_NEAR(offered.m_angle1, -kPi / 2, 1e-9);
-  EXPECT_NEAR(std::fabs(offered.m_angle2), kPi, 1e-12);
+  {
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      offered(dlg);
+      TypeMetres(dlg, 1188, X(0));
+      TypeMetres(dlg, 1189, Y(0));
+      TypeMetres(dlg, 137, kU);
+      TypeDegrees(dlg, 1191, 0);
+      TypeDegrees(dlg, 1192, 90);
+      if (Checked(dlg, 1172)) PressButton(dlg, 1172);  // counter-clockwise
+      PressButton(dlg, IDOK);
+    });
+    F2();
+  }
+  EXPECT_NEAR(radius, 2 * kU, 1e-6);
+  EXPECT_NEAR(start, -90, 1e-3);
+  EXPECT_NEAR(std::fabs(end), 180, 1e-3);
   ASSERT_EQ(LayerCount(), 1);
   EXPECT_EQ(Step(), 0);
   const Bounds b = OutlineBounds(0);
@@ -197,9 +226,16 @@ TEST_F(CircleArcToolTest, TypedArcOffersTheGestureAndIsRemembered) {
   EXPECT_NEAR(m.Angle, kPi / 2, 1e-12);
   EXPECT_EQ(m.ArcCounterClockwise, 1);
   // At rest the dialog offers what was typed.
-  F2();
-  EXPECT_NEAR(offered.m_radius, kU, 1e-12);
-  EXPECT_EQ(offered.m_clockwise, 0);
+  {
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      offered(dlg);
+      PressButton(dlg, IDCANCEL);
+    });
+    F2();
+  }
+  EXPECT_NEAR(radius, kU, 1e-6);
+  EXPECT_FALSE(clockwise);
 }
 
 TEST_F(CircleArcToolTest, CircleByTwoPointsDoesNothing) {
@@ -256,26 +292,38 @@ TEST_F(StarToolTest, TypedStarOpensWithTheLargerRadiusFirst) {
   ApplyAt(0, 0);
   ApplyAt(1, 0);
   ApplyAt(0, 3);
-  CStarParamDlg offered;
-  ShapeDialogs().starParam = [&](CStarParamDlg& d) {
-    offered.m_radius1 = d.m_radius1, offered.m_radius2 = d.m_radius2, offered.m_angle = d.m_angle;
-    offered.m_points = d.m_points;
-    return IDCANCEL;
-  };
-  F2();
-  EXPECT_NEAR(offered.m_radius1, 3 * kU, 1e-12);
-  EXPECT_NEAR(offered.m_radius2, kU, 1e-12);
-  EXPECT_NEAR(offered.m_angle, kPi / 2 + 2 * kPi / 5, 1e-12);
-  EXPECT_EQ(offered.m_points, 5);
+  using namespace dialogdriver;
+  double outer = 0, inner = 0, angle = 0;
+  std::string points;
+  {
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      outer = Metres(dlg, 1226), inner = Metres(dlg, 138), angle = Number(dlg, 139), points = Text(dlg, 1191);
+      PressButton(dlg, IDCANCEL);
+    });
+    F2();
+  }
+  EXPECT_NEAR(outer, 3 * kU, 1e-6);
+  EXPECT_NEAR(inner, kU, 1e-6);
+  // The tool keeps the direction of the first point, the dialog shows a quarter turn more.
+  EXPECT_NEAR(angle, 90 + 72 + 90, 1e-3);
+  EXPECT_EQ(points, "5");
   EXPECT_EQ(LayerCount(), 1);
 
-  // OK: the star of the dialog, its vertex at the second radius in the angle's direction.
-  ShapeDialogs().starParam = [](CStarParamDlg& d) {
-    d.m_centreX = X(0), d.m_centreY = Y(0), d.m_radius1 = 2 * kU, d.m_radius2 = kU, d.m_angle = 0, d.m_points = 4;
-    d.m_z = 0;
-    return IDOK;
-  };
-  F2();
+  // OK: the star of the dialog, its vertex at the second radius in the angle's direction (shown
+  // as 135 degrees for 4 branches).
+  {
+    Answer answer([&](QWidget* dlg) {
+      TypeMetres(dlg, 1188, X(0));
+      TypeMetres(dlg, 1189, Y(0));
+      TypeMetres(dlg, 1226, 2 * kU);
+      TypeMetres(dlg, 138, kU);
+      Type(dlg, 1191, "4");
+      TypeDegrees(dlg, 139, 135);
+      PressButton(dlg, IDOK);
+    });
+    F2();
+  }
   ASSERT_EQ(LayerCount(), 2);
   EXPECT_EQ(doc->GetToolValue(), 4);
   EXPECT_NEAR(TheShapeMemory().StarVertex.x, X(1), 1e-12);

@@ -3,7 +3,7 @@
 #include "document/docgeometry.h"
 #include "document/docservices.h"
 #include "document/shapecommands.h"
-#include "shapes_dialogs_standins.h"
+#include "commands/tests/dialogdriver.h"
 #include "shell/paramblock.h"
 #include "toolshapes_fixture.h"
 #include "ui/cmdui.h"
@@ -82,80 +82,105 @@ TEST_F(ShapeCommandTest, EnabledOnAnEditableLayerInTheObjectsAndReliefModes) {
 
 TEST_F(ShapeCommandTest, DialogsSetTheToolValuesAndAreRemembered) {
   using namespace shapecommands;
+  using namespace dialogdriver;
   // Polygon: the remembered count is offered; OK hands the new one to the tool.
-  int offered = 0;
-  ShapeDialogs().polygon = [&](CPolygonDlg& d) {
-    offered = d.m_sides;
-    d.m_sides = 7;
-    return IDOK;
-  };
-  Command(32856);
-  EXPECT_EQ(offered, 3);
+  std::string offered;
+  {
+    Answer answer([&](QWidget* dlg) {
+      offered = Text(dlg, 204);
+      Type(dlg, 204, "7");
+      PressButton(dlg, IDOK);
+    });
+    Command(32856);
+  }
+  EXPECT_EQ(offered, "3");
   EXPECT_EQ(doc->GetTool(), 53);
   EXPECT_EQ(doc->GetToolValue(), 7);
   EXPECT_EQ(g_ParameterBlock.GetInt(kPolygonSidesOffset), 7);
 
   // Star, cancelled: nothing changes.
-  ShapeDialogs().star = [&](CStarDlg& d) {
-    offered = d.m_vertices;
-    d.m_vertices = 9;
-    return IDCANCEL;
-  };
-  Command(32865);
-  EXPECT_EQ(offered, 3);
+  {
+    Answer answer([&](QWidget* dlg) {
+      offered = Text(dlg, 208);
+      Type(dlg, 208, "9");
+      PressButton(dlg, IDCANCEL);
+    });
+    Command(32865);
+  }
+  EXPECT_EQ(offered, "3");
   EXPECT_EQ(doc->GetTool(), 53);
   EXPECT_EQ(g_ParameterBlock.GetInt(kStarPointsOffset), 3);
 
   // Rounded rectangle: radius and kind; the dialog always opens on rounded corners.
   g_ParameterBlock.SetDouble(kCornerRadiusOffset, 0.002);
   double radius = 0;
-  int kind = -1;
-  ShapeDialogs().roundedRectangle = [&](CRoundedRectangleDlg& d) {
-    radius = d.m_radius, kind = d.m_kind;
-    d.m_radius = 0.003, d.m_kind = 1;
-    return IDOK;
-  };
-  Command(32853);
-  EXPECT_EQ(radius, 0.002);
-  EXPECT_EQ(kind, 0);
+  bool rounded = false;
+  {
+    Answer answer([&](QWidget* dlg) {
+      radius = Number(dlg, 137);
+      rounded = Checked(dlg, 592);
+      Type(dlg, 137, "3mm");
+      PressButton(dlg, 212);
+      PressButton(dlg, IDOK);
+    });
+    Command(32853);
+  }
+  EXPECT_NEAR(radius, 2, 1e-9) << "millimetres, the material's unit";
+  EXPECT_TRUE(rounded);
   EXPECT_EQ(doc->GetTool(), 51);
-  EXPECT_EQ(doc->GetToolValue(), 0.003);
+  EXPECT_NEAR(doc->GetToolValue(), 0.003, 1e-12);
   EXPECT_EQ(doc->GetToolValue2(), 1);
-  EXPECT_EQ(g_ParameterBlock.GetDouble(kCornerRadiusOffset), 0.003);
+  EXPECT_NEAR(g_ParameterBlock.GetDouble(kCornerRadiusOffset), 0.003, 1e-12);
   // Pressed again: the default tool, no dialog.
-  kind = -1;
-  Command(32853);
-  EXPECT_EQ(kind, -1);
+  {
+    bool shown = false;
+    Answer answer([&](QWidget* dlg) { shown = dlg != nullptr; });
+    Command(32853);
+    EXPECT_FALSE(shown);
+  }
   EXPECT_EQ(doc->GetTool(), doc->GetDefaultTool());
 
   // Arrow: the type becomes the tool value.
-  ShapeDialogs().arrowType = [](CArrowTypeDlg& d) {
-    d.m_type = 2;
-    return IDOK;
-  };
-  Command(512);
+  {
+    Answer answer([](QWidget* dlg) {
+      PressButton(dlg, 1178);
+      PressButton(dlg, IDOK);
+    });
+    Command(512);
+  }
   EXPECT_EQ(doc->GetTool(), 66);
   EXPECT_EQ(doc->GetToolValue(), 2);
 }
 
 TEST_F(ShapeCommandTest, DoubleLineAsksWithShiftAndKeepsTheToolRunning) {
   using namespace shapecommands;
+  using namespace dialogdriver;
   int asked = 0;
-  ShapeDialogs().line = [&](CLineDlg& d) {
+  auto answerWith = [&](QWidget* dlg) {
+    if (!dlg) return;
     ++asked;
-    EXPECT_NEAR(d.m_length1, 0.003, 1e-12);
-    d.m_simple = 1, d.m_length1 = 0.004, d.m_links = 2;
-    return IDOK;
+    EXPECT_NEAR(Number(dlg, 1180), 3, 1e-9);
+    EXPECT_TRUE(Checked(dlg, 1179)) << "the first use offers the double line";
+    Type(dlg, 1180, "4mm");
+    PressButton(dlg, 1183);
+    PressButton(dlg, 1178);
+    PressButton(dlg, IDOK);
   };
-  Command(514);
+  {
+    Answer answer(answerWith);
+    Command(514);
+  }
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(doc->GetTool(), 67);
   g_keys = kKeyShift;
-  Command(514);
+  {
+    Answer answer(answerWith);
+    Command(514);
+  }
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(doc->GetTool(), 67) << "new values, the tool stays";
   EXPECT_EQ(g_ParameterBlock.GetInt(kDoubleLineSimpleOffset), 1);
-  EXPECT_EQ(g_ParameterBlock.GetDouble(kDoubleLineLength1Offset), 0.004);
+  EXPECT_NEAR(g_ParameterBlock.GetDouble(kDoubleLineLength1Offset), 0.004, 1e-12);
   EXPECT_EQ(g_ParameterBlock.GetInt(kDoubleLineLinksOffset), 2);
   g_keys = 0;
   Command(514);

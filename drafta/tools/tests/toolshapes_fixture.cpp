@@ -6,7 +6,6 @@
 #include "curves/courbe.h"
 #include "document/docservices.h"
 #include "objects/obdrafta.h"
-#include "shapes_dialogs_standins.h"
 #include "tools/canvastool.h"
 #include "tools/shapememory.h"
 
@@ -21,12 +20,10 @@ void ShapeToolTest::SetUp() {
     auto* view = dynamic_cast<CDraftaView*>(v);
     return view ? view->IsCurrentLayerEditable() : 0;
   };
-  ResetShapeDialogStandIns();
   TheShapeMemory() = ShapeMemory();
 }
 
 void ShapeToolTest::TearDown() {
-  ResetShapeDialogStandIns();
   DocServices().getCurrentLayer = nullptr;
   DocServices().isCurrentLayerEditable = nullptr;
   ToolTest::TearDown();

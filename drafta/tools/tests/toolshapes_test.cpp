@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "shapes_dialogs_standins.h"
+#include "commands/tests/dialogdriver.h"
 #include "shell/undostack.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
@@ -180,15 +180,20 @@ TEST_F(TwoPointShapeTest, RefusesAShapeOfNoExtentWithABeep) {
     EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
   }
   // A zero-width rectangle typed in the dialog is refused alike.
-  ShapeDialogs().rectangle = [](CRectangleDlg& d) {
-    d.m_x0 = d.m_x1 = 0.05;
-    d.m_y0 = 0.01;
-    d.m_y1 = 0.02;
-    return IDOK;
-  };
   UseTool(50);
   const int beeps = qv::ui::BeepCount();
-  F2();
+  {
+    using namespace dialogdriver;
+    Answer answer([](QWidget* dlg) {
+      TypeMetres(dlg, 1188, 0.05);
+      TypeMetres(dlg, 1189, 0.01);
+      TypeMetres(dlg, 208, 0);
+      TypeMetres(dlg, 260, 0.01);
+      PressButton(dlg, 1222);
+      PressButton(dlg, IDOK);
+    });
+    F2();
+  }
   EXPECT_EQ(LayerCount(), 0);
   EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
 }
@@ -196,65 +201,100 @@ TEST_F(TwoPointShapeTest, RefusesAShapeOfNoExtentWithABeep) {
 // The remembered values after a drag are what the next dialog offers, and a gesture in
 // progress offers its own points instead.
 TEST_F(TwoPointShapeTest, TypedFormsOfferTheLastShapeOrTheGestureInProgress) {
-  CRectangleDlg seen;
-  ShapeDialogs().rectangle = [&](CRectangleDlg& d) {
-    seen.m_x = d.m_x, seen.m_y = d.m_y, seen.m_width = d.m_width, seen.m_height = d.m_height;
-    seen.m_mode = d.m_mode, seen.m_radius = d.m_radius;
-    return IDCANCEL;
+  using namespace dialogdriver;
+  // What the rectangle dialog shows; it is cancelled.
+  struct Seen {
+    double x = 0, y = 0, width = 0, height = 0, radius = 0;
+    int mode = -1;
+    bool topLeft = false;
+  } seen;
+  auto look = [&seen] {
+    return [&seen](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      seen.x = Metres(dlg, 1188), seen.y = Metres(dlg, 1189);
+      seen.width = Metres(dlg, 208), seen.height = Metres(dlg, 260), seen.radius = Metres(dlg, 203);
+      seen.mode = Checked(dlg, 1183) ? 0 : Checked(dlg, 1184) ? 1 : Checked(dlg, 1185) ? 2 : -1;
+      seen.topLeft = Checked(dlg, 1216);
+      PressButton(dlg, IDCANCEL);
+    };
   };
   UseTool(50);
   ApplyAt(0, 0);
   ApplyAt(2, 1, kToolFlagShift);
   ASSERT_EQ(LayerCount(), 1);
-  F2();
-  EXPECT_NEAR(seen.m_x, X(-2), kTol);
-  EXPECT_NEAR(seen.m_y, Y(-1), kTol);
-  EXPECT_NEAR(seen.m_width, 4 * kU, kTol);
-  EXPECT_NEAR(seen.m_height, 2 * kU, kTol);
-  EXPECT_EQ(seen.m_mode, 0);
+  {
+    Answer answer(look());
+    F2();
+  }
+  EXPECT_NEAR(seen.x, X(-2), kTol);
+  EXPECT_NEAR(seen.y, Y(-1), kTol);
+  EXPECT_NEAR(seen.width, 4 * kU, kTol);
+  EXPECT_NEAR(seen.height, 2 * kU, kTol);
+  EXPECT_EQ(seen.mode, 0);
   EXPECT_EQ(LayerCount(), 1) << "Cancel creates nothing";
 
   // During a gesture: the points of the gesture, squared by Ctrl.
   ApplyAt(1, 1);
   Move(X(4), Y(-2), 0);  // the band past the click distance: the second point follows
   Context().SetCurrentPoint(CVect3D(X(4), Y(-2), 0));
-  Canvas().DispatchToolEvent(kToolEventTypePosition, kToolFlagCtrl);
+  {
+    Answer answer(look());
+    Canvas().DispatchToolEvent(kToolEventTypePosition, kToolFlagCtrl);
+  }
   EXPECT_EQ(Step(), 100) << "Cancel keeps the gesture";
-  EXPECT_NEAR(seen.m_x, X(1), 1e-3);
-  EXPECT_NEAR(seen.m_width, -seen.m_height, 1e-9) << "square, going right and down";
+  EXPECT_NEAR(seen.x, X(1), 1e-3);
+  EXPECT_NEAR(seen.width, seen.height, 1e-6) << "square";
+  EXPECT_TRUE(seen.topLeft) << "going right and down: the start is the top-left corner";
 
   // The rounded rectangle's dialog opens on its own kind and radius.
   Escape();
   doc->SetToolValue(0.004);
   doc->SetToolValue2(1);
   UseTool(51);
-  F2();
-  EXPECT_EQ(seen.m_mode, 2);
-  EXPECT_NEAR(seen.m_radius, 0.004, kTol);
+  {
+    Answer answer(look());
+    F2();
+  }
+  EXPECT_EQ(seen.mode, 2);
+  EXPECT_NEAR(seen.radius, 0.004, kTol);
 
-  // The circle: centre and offset of the last circle drawn.
-  CCircleDlg circle;
-  ShapeDialogs().circle = [&](CCircleDlg& d) {
-    circle.m_x = d.m_x, circle.m_y = d.m_y, circle.m_width = d.m_width, circle.m_height = d.m_height;
-    return IDCANCEL;
-  };
+  // The circle: centre and radius of the last circle drawn.
+  double circleX = 0, circleY = 0, circleRadius = 0;
+  bool centred = false;
   UseTool(55);
   ApplyAt(0, 0);
   ApplyAt(4, 0, kToolFlagShift);
-  F2();
-  EXPECT_NEAR(circle.m_x, X(2), kTol);
-  EXPECT_NEAR(circle.m_y, Y(0), kTol);
-  EXPECT_NEAR(circle.m_width, 2 * kU, kTol);
-  EXPECT_NEAR(circle.m_height, 0, kTol);
+  {
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      circleX = Metres(dlg, 1188), circleY = Metres(dlg, 1189), circleRadius = Metres(dlg, 137);
+      centred = Checked(dlg, 1220);
+      PressButton(dlg, IDCANCEL);
+    });
+    F2();
+  }
+  EXPECT_NEAR(circleX, X(2), kTol);
+  EXPECT_NEAR(circleY, Y(0), kTol);
+  EXPECT_NEAR(circleRadius, 2 * kU, kTol);
+  EXPECT_TRUE(centred);
 }
 
 TEST_F(TwoPointShapeTest, TypedShapesAreCreatedAndRemembered) {
-  ShapeDialogs().rectangle = [](CRectangleDlg& d) {
-    d.m_x0 = 0.02, d.m_y0 = 0.03, d.m_x1 = 0.06, d.m_y1 = 0.05, d.m_mode = 1, d.m_radius = 0.002;
-    return IDOK;
-  };
+  using namespace dialogdriver;
   UseTool(50);
-  F2();
+  {
+    Answer answer([](QWidget* dlg) {
+      TypeMetres(dlg, 1188, 0.02);
+      TypeMetres(dlg, 1189, 0.03);
+      TypeMetres(dlg, 208, 0.04);
+      TypeMetres(dlg, 260, 0.02);
+      PressButton(dlg, 1184);
+      TypeMetres(dlg, 203, 0.002);
+      PressButton(dlg, 1222);
+      PressButton(dlg, IDOK);
+    });
+    F2();
+  }
   ASSERT_EQ(LayerCount(), 1);
   const ShapeMemory& m = TheShapeMemory();
   EXPECT_NEAR(m.RefPoint.x, 0.02, kTol);
@@ -264,21 +304,29 @@ TEST_F(TwoPointShapeTest, TypedShapesAreCreatedAndRemembered) {
 
   // The polygon during a gesture whose two points coincide offers angle 0 and radius 0; the typed
   // polygon starts at its angle.
-  CPolygonParamDlg offered;
-  ShapeDialogs().polygonParam = [&](CPolygonParamDlg& d) {
-    offered.m_radius = d.m_radius, offered.m_angle = d.m_angle, offered.m_sides = d.m_sides;
-    d.m_x = X(0), d.m_y = Y(0), d.m_radius = 2 * kU, d.m_angle = std::numbers::pi / 4, d.m_sides = 4;
-    return IDOK;
-  };
+  std::string sides;
+  double radius = -1, angle = -1;
   doc->SetToolValue(6);
   UseTool(53);
   ApplyAt(1, 1);
   MoveAt(3, 3);  // away and back: the second point on the first
   MoveAt(1, 1);
-  F2();
-  EXPECT_EQ(offered.m_sides, 6);
-  EXPECT_EQ(double(offered.m_radius), 0.0);
-  EXPECT_EQ(double(offered.m_angle), 0.0);
+  {
+    Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      sides = Text(dlg, 205), radius = Metres(dlg, 203), angle = Number(dlg, 266);
+      TypeMetres(dlg, 1188, X(0));
+      TypeMetres(dlg, 1189, Y(0));
+      TypeMetres(dlg, 203, 2 * kU);
+      TypeDegrees(dlg, 266, 45);
+      Type(dlg, 205, "4");
+      PressButton(dlg, IDOK);
+    });
+    F2();
+  }
+  EXPECT_EQ(sides, "6");
+  EXPECT_EQ(radius, 0.0);
+  EXPECT_EQ(angle, 0.0);
   ASSERT_EQ(LayerCount(), 2);
   EXPECT_EQ(Step(), 0);
   // A square standing on its corner: its vertices on the axes at distance 2.

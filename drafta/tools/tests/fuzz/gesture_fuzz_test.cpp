@@ -21,10 +21,8 @@
 #include "core_dialogs_standins.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
-#include "curves_dialogs_standins.h"
 #include "document/docservices.h"
 #include "gx/gx.h"
-#include "nodes_dialogs_standins.h"
 #include "objects/calque.h"
 #include "objects/image.h"
 #include "objects/marker.h"
@@ -39,7 +37,6 @@
 #include "objects/zone.h"
 #include "relief/vbitmap.h"
 #include "select_dialogs_standins.h"
-#include "shapes_dialogs_standins.h"
 #include "shell/mainframe.h"
 #include "shell/prefview.h"
 #include "shell/tests/shelltestroot.h"
@@ -140,10 +137,7 @@ class GestureFuzz : public ToolTest, public ::testing::WithParamInterface<int> {
   // The dialogs' stand-ins answer Cancel without a script.
   static void ResetDialogScripts() {
     ResetCoreDialogStandIns();
-    ResetCurvesDialogStandIns();
-    ResetStepDialogStandIn();
     ResetSelectDialogStandIns();
-    ResetShapeDialogStandIns();
     ResetSolidDialogs();
     ResetTransformDialogStandIns();
   }
