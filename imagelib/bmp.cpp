@@ -1,16 +1,24 @@
 // The image base: sizes, row layout, buffers, copies and the images made alike.
 #include "imagelib/bmp.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "imagelib/bmpfloat.h"
 #include "imagelib/bmpwork.h"
 
-Bmp::Bmp() = default;
+namespace {
+std::atomic<int> g_liveImages{0};
+}  // namespace
+
+int Bmp::GetLiveCount() { return g_liveImages.load(); }
+
+Bmp::Bmp() : m_work(new Work(0)) { ++g_liveImages; }
 
 Bmp::Bmp(int width, int height, double physicalWidth, double physicalHeight, int kind)
     : m_kind(kind), m_width(static_cast<uint16_t>(width)), m_height(static_cast<uint16_t>(height)),
       m_physWidth(physicalWidth), m_physHeight(physicalHeight) {
+  ++g_liveImages;
   ComputeStride();
   AllocateBuffers();
 }
@@ -19,12 +27,16 @@ Bmp::Bmp(const Bmp& other)
     : m_kind(other.m_kind), m_width(other.m_width), m_height(other.m_height), m_physWidth(other.m_physWidth),
       m_physHeight(other.m_physHeight), m_palette(other.m_palette), m_scaleX(other.m_scaleX),
       m_scaleY(other.m_scaleY) {
+  ++g_liveImages;
   ComputeStride();
   AllocateBuffers();
   if (m_len && other.m_data) std::memcpy(m_data, other.m_data, static_cast<size_t>(m_len));
 }
 
-Bmp::~Bmp() { FreeBuffers(); }
+Bmp::~Bmp() {
+  FreeBuffers();
+  --g_liveImages;
+}
 
 void Bmp::ComputeStride() {
   switch (m_kind) {

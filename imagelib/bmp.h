@@ -48,6 +48,8 @@ class Bmp {
 
   virtual ~Bmp();
   Bmp& operator=(const Bmp&) = delete;
+  // Images alive in the process (a leak shows as a count that does not come back).
+  static int GetLiveCount();
 
   // One of the kinds above.
   int GetKind() const { return m_kind; }
