@@ -3,6 +3,7 @@
 // levels. All read the low byte (blue, the grey of a grey picture) and work in place, the work
 // values living in the pixel words themselves.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "imagelib/bmp.h"

@@ -12,11 +12,14 @@ namespace {
 enum SegmentMode { kSet, kInvert, kValue, kThick };
 
 // x of the point where the edge from the outside end (ox, oy) to (ix, iy) meets the boundary
-// row `boundary`, rounded as the line clipping rounds.
+// row `boundary`, rounded as the line clipping rounds. The rounding term (d shifted right by 1)
+// is -1 for d = -1, which would put the point one step past the far end: the result is kept
+// between the two ends. In 64 bits: far-away ends of an edge must not overflow.
 int Meet(int ox, int oy, int ix, int iy, int boundary) {
-  const int k = oy - boundary;
-  const int d = oy - iy;
-  return ox + (k * (ix - ox) + (d >> 1)) / d;
+  const long long k = static_cast<long long>(oy) - boundary;
+  const long long d = static_cast<long long>(oy) - iy;
+  const long long x = ox + (k * (static_cast<long long>(ix) - ox) + (d >> 1)) / d;
+  return static_cast<int>(std::clamp<long long>(x, std::min(ox, ix), std::max(ox, ix)));
 }
 }  // namespace
 
@@ -360,14 +363,14 @@ BmpPointList ClipQuadPass(const BmpPointList& ring, int lo, int hi, bool columns
   auto inside = [&](const BmpPoint& p) { return c(p) >= lo && c(p) <= hi; };
   auto meet = [&](const BmpPoint& o, const BmpPoint& i) {
     const int boundary = c(o) < lo ? lo : hi;
-    const int k = c(o) - boundary, d = c(o) - c(i);
+    const long long k = static_cast<long long>(c(o)) - boundary, d = static_cast<long long>(c(o)) - c(i);
     BmpPoint m;
     if (columns) {
       m.x = boundary;
-      m.y = o.y + k * (i.y - o.y) / d;
+      m.y = static_cast<int>(o.y + k * (static_cast<long long>(i.y) - o.y) / d);
     } else {
       m.y = boundary;
-      m.x = o.x + k * (i.x - o.x) / d;
+      m.x = static_cast<int>(o.x + k * (static_cast<long long>(i.x) - o.x) / d);
     }
     m.u = static_cast<uint16_t>(o.u + k * (i.u - o.u) / d);
     m.v = static_cast<uint16_t>(o.v + k * (i.v - o.v) / d);
@@ -426,11 +429,9 @@ void Bmp::ScanTexturedEdge(const BmpPoint& pa, const BmpPoint& pb, int& ymin, in
     w.rightSpans[a.y] = {r.x, r.u, r.v, 0.0f};
     return;
   }
-  const int n = b.y - a.y;
-  for (int k = 0; k <= n; ++k) {
-    (*table)[a.y + k] = {(n * a.x + n / 2 + k * (b.x - a.x)) / n, (n * a.u + n / 2 + k * (b.u - a.u)) / n,
-                         (n * a.v + n / 2 + k * (b.v - a.v)) / n, 0.0f};
-  }
+  const long long n = b.y - a.y;
+  auto at = [n](long long k, long long from, long long to) { return static_cast<int>((n * from + n / 2 + k * (to - from)) / n); };
+  for (int k = 0; k <= n; ++k) (*table)[a.y + k] = {at(k, a.x, b.x), at(k, a.u, b.u), at(k, a.v, b.v), 0.0f};
 }
 
 void Bmp::FloodFill(int x, int y, int value, bool withBorder) {

@@ -103,14 +103,16 @@ BmpHeightRing ClipHeightPass(const BmpHeightRing& ring, int lo, int hi, bool col
   const int n = static_cast<int>(ring.size());
   auto c = [columns](const BmpHeightPoint& p) { return columns ? p.x : p.y; };
   auto meet = [&](const BmpHeightPoint& o, const BmpHeightPoint& i, int boundary) {
-    const int k = c(o) - boundary, d = c(o) - c(i);
+    const long long k = static_cast<long long>(c(o)) - boundary, d = static_cast<long long>(c(o)) - c(i);
     BmpHeightPoint m;
     if (columns) {
       m.x = boundary;
-      m.y = o.y + (k * (i.y - o.y) + (d >> 1)) / d;
+      m.y = static_cast<int>(std::clamp<long long>(o.y + (k * (static_cast<long long>(i.y) - o.y) + (d >> 1)) / d,
+                                                   std::min(o.y, i.y), std::max(o.y, i.y)));
     } else {
       m.y = boundary;
-      m.x = o.x + (k * (i.x - o.x) + (d >> 1)) / d;
+      m.x = static_cast<int>(std::clamp<long long>(o.x + (k * (static_cast<long long>(i.x) - o.x) + (d >> 1)) / d,
+                                                   std::min(o.x, i.x), std::max(o.x, i.x)));
     }
     m.z = o.z + static_cast<float>(k) * (i.z - o.z) / static_cast<float>(d);
     return m;
@@ -158,9 +160,9 @@ void BmpFloat::FillPolygonRamp(const BmpHeightRing& input) {
       w.rightSpans[a.y] = {r.x, 0, 0, r.z};
       continue;
     }
-    const int rows = b.y - a.y;
+    const long long rows = b.y - a.y;
     for (int k = 0; k <= rows; ++k)
-      (*table)[a.y + k] = {(rows * a.x + rows / 2 + k * (b.x - a.x)) / rows, 0, 0,
+      (*table)[a.y + k] = {static_cast<int>((rows * a.x + rows / 2 + k * (static_cast<long long>(b.x) - a.x)) / rows), 0, 0,
                            a.z + static_cast<float>(k) * (b.z - a.z) / static_cast<float>(rows)};
   }
   auto* heights = reinterpret_cast<float*>(m_data);

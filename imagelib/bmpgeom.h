@@ -27,9 +27,11 @@ class BmpSegment {
  public:
   BmpSegment() = default;
   BmpSegment(BmpIntPoint p, BmpIntPoint q)
-      : m_p(p), m_q(q), m_dy(q.y - p.y), m_halfDy(m_dy >> 1), m_dx(q.x - p.x), m_base(p.x * m_dy + m_halfDy) {}
-  // The rounded x of the edge on row y (the edge must not be horizontal).
-  int XAt(int y) const { return ((y - m_p.y) * m_dx + m_base) / m_dy; }
+      : m_p(p), m_q(q), m_dy(q.y - p.y), m_halfDy(m_dy >> 1), m_dx(q.x - p.x),
+        m_base(static_cast<long long>(p.x) * m_dy + m_halfDy) {}
+  // The rounded x of the edge on row y (the edge must not be horizontal); 64-bit products, as
+  // rows and columns of large images multiply past 32 bits.
+  int XAt(int y) const { return static_cast<int>((static_cast<long long>(y - m_p.y) * m_dx + m_base) / m_dy); }
   bool IsHorizontal() const { return m_p.y == m_q.y; }
   bool EndsAt(int y) const { return y == m_q.y; }
   bool IsLeftOf(const BmpIntPoint& point) const { return point.x < m_p.x; }
@@ -38,7 +40,8 @@ class BmpSegment {
 
  private:
   BmpIntPoint m_p, m_q;
-  int m_dy = 0, m_halfDy = 0, m_dx = 0, m_base = 0;
+  int m_dy = 0, m_halfDy = 0, m_dx = 0;
+  long long m_base = 0;
 };
 
 // A closed ring: vertex i is joined to vertex i + 1 and the last to the first.

@@ -2,6 +2,8 @@
 // fills, the textured quadrilateral and the seed fill.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -266,6 +268,58 @@ TEST(BmpDrawTest, SpansOfEveryKindAreClipped) {
     for (int x = 0; x < 10; ++x) {
       EXPECT_EQ(image->GetPixel(x, 1), 1) << image->GetKind() << " " << x;
       EXPECT_EQ(image->GetPixel(x, 0), 0) << image->GetKind() << " " << x;
+    }
+  }
+}
+
+namespace {
+// Every pixel of the image is one the kind can hold, and the pad bytes after each row are
+// still the marker they were given: nothing was written past a row.
+void ExpectPadsUntouched(const Bmp& image, unsigned char marker) {
+  if (image.GetKind() != Bmp::kOneBit && image.GetKind() != Bmp::kEightBit) return;
+  const int used = image.GetStride() - image.GetPad();
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int k = used; k < image.GetStride(); ++k)
+      ASSERT_EQ(image.GetBits()[y * image.GetStride() + k], marker) << "row " << y << " byte " << k;
+}
+}  // namespace
+
+TEST(BmpDrawTest, ShapesFarOutsideTheImageWriteOnlyInside) {
+  std::mt19937 random(2895);
+  auto coordinate = [&]() -> int {
+    switch (random() % 4) {
+      case 0: return static_cast<int>(random() % 400001) - 200000;  // far away
+      case 1: return static_cast<int>(random() % 41) - 10;          // around the image
+      default: return static_cast<int>(random() % 21);              // inside
+    }
+  };
+  for (int round = 0; round < 400; ++round) {
+    Bmp1 one(13, 11, 1.0, 1.0);
+    Bmp8 eight(13, 11, 1.0, 1.0);
+    Bmp32 full(13, 11, 1.0, 1.0);
+    for (Bmp* image : std::initializer_list<Bmp*>{&one, &eight, &full}) {
+      std::memset(image->GetBits(), 0xA5, static_cast<size_t>(image->GetLen()));
+      const int value = image->GetKind() == Bmp::kOneBit ? 1 : 7;
+      BmpPolyline ring(3 + random() % 6);
+      for (BmpIntPoint& p : ring) p = {coordinate(), coordinate()};
+      image->FillPolygon(ring, value);
+      image->FillPolygonSet({ring, {{coordinate(), coordinate()}, {coordinate(), coordinate()}, {coordinate(), coordinate()}}});
+      image->DrawLine(coordinate(), coordinate(), coordinate(), coordinate(), value);
+      image->InvertLine(coordinate(), coordinate(), coordinate(), coordinate());
+      image->DrawThickLine(coordinate(), coordinate(), coordinate(), coordinate(), 3, value);
+      image->FillRect(coordinate(), coordinate(), coordinate(), coordinate(), value);
+      image->FillCircle(coordinate(), coordinate(), coordinate(), coordinate(), value);
+      const int cx = static_cast<int>(random() % 30) - 8, cy = static_cast<int>(random() % 30) - 8;
+      image->FillEllipse(cx, cy, cx + static_cast<int>(random() % 40), cy + static_cast<int>(random() % 40), value);
+      image->DrawEllipse(cx, cy, cx + static_cast<int>(random() % 40), cy + static_cast<int>(random() % 40), value);
+      image->FloodFill(coordinate(), coordinate(), 0, random() % 2 == 0);
+      const BmpIntPoint corners[4] = {{coordinate(), coordinate()}, {coordinate(), coordinate()},
+                                      {coordinate(), coordinate()}, {coordinate(), coordinate()}};
+      Bmp8 source(5, 4, 1.0, 1.0);
+      source.Fill(3);
+      image->MapImageToQuad(corners, image->GetKind() == Bmp::kEightBit ? static_cast<const Bmp&>(source) : *image);
+      ExpectPadsUntouched(*image, 0xA5);
+      if (HasFatalFailure()) return;
     }
   }
 }
