@@ -349,3 +349,32 @@ TEST(BmpFileTest, RandomByteFlipsNeverCrash) {
   EXPECT_GT(read, 0);
   EXPECT_GT(refused, 0);
 }
+
+TEST(BmpFileTest, DiskFilesWriteAndReadBack) {
+  const char* root = std::getenv("QV_TEST_ROOT");
+  const std::string path = std::string(root ? root : ::testing::TempDir().c_str()) + "/picture.bmp";
+  Bmp8 image(9, 4, 0.009, 0.004);
+  image.SetGreyLevels();
+  image.Clear();
+  image.DrawLine(0, 0, 8, 3, 201);
+  {
+    BmpDiskFile out(path.c_str(), "wb");
+    ASSERT_TRUE(out.IsOpen());
+    ASSERT_TRUE(image.WriteBmpFile(out));
+    ASSERT_TRUE(out.Close());
+  }
+  BmpDiskFile in(path.c_str(), "rb");
+  ASSERT_TRUE(in.IsOpen());
+  EXPECT_EQ(in.GetLength(), 54 + 1024 + 4 * 12);
+  std::unique_ptr<Bmp> read(Bmp::ReadBmpFile(in));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetPixel(8, 3), 201);
+  EXPECT_EQ(read->GetPixel(0, 0), 201);
+  EXPECT_EQ(read->GetPixel(8, 0), 0);
+  EXPECT_EQ(read->IsGrey(), 1);
+  BmpDiskFile missing((path + ".none").c_str(), "rb");
+  EXPECT_FALSE(missing.IsOpen());
+  qv::ui::MessageBoxRecorder boxes;
+  EXPECT_EQ(Bmp::ReadBmpFile(missing), nullptr);
+  EXPECT_EQ(boxes.Count(), 1u);
+}
