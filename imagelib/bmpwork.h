@@ -21,7 +21,6 @@ struct Bmp::Work {
   std::vector<int> crossings;
   std::vector<char> edgeMet;
 
-  explicit Work(int height) : rowBuckets(height), leftSpans(height), rightSpans(height) {
-    for (BmpIntArray& bucket : rowBuckets) bucket.reserve(10);
-  }
+  // The buckets grow on first use and keep their storage for later fills.
+  explicit Work(int height) : rowBuckets(height), leftSpans(height), rightSpans(height) {}
 };
