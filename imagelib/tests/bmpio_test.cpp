@@ -296,10 +296,11 @@ void ExpectConsistent(const Bmp& image) {
   ASSERT_GE(image.GetWidth(), 1);
   ASSERT_GE(image.GetHeight(), 1);
   ASSERT_NE(image.GetBits(), nullptr);
-  volatile unsigned sum = 0;
+  unsigned sum = 0;
   for (int i = 0; i < image.GetLen(); ++i) sum += image.GetBits()[i];
   for (int y = 0; y < image.GetHeight(); ++y)
     for (int x = 0; x < image.GetWidth(); ++x) sum += static_cast<unsigned>(image.GetPixel(x, y));
+  EXPECT_GE(sum, 0u);
 }
 }  // namespace
 
