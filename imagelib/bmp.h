@@ -1,76 +1,348 @@
 // Bmp: a raster image of the image library, the form in which pictures travel between the
-// drawing and the bitmap editor. An image has a kind (1 bit, 8 bits or 32 bits per pixel), a
-// size in pixels and a physical size in metres.
+// drawing and the bitmap editor. An image has a kind (1 bit, 8 bits or 32 bits per pixel, or a
+// float height a pixel), a size in pixels and a physical size in metres.
+//
+// The pixel buffer holds the rows in the order of a bottom-up device-independent bitmap: row
+// y = 0 is the first row of the buffer and the bottom row of a BMP file. For 1 and 8 bits a
+// row is padded to a multiple of 4 bytes (pixel x of a 1-bit row is bit 7 - x mod 8 of byte
+// x / 8); for 32 bits and floats stride counts 4-byte pixels.
 //
 // The packed picture (packed DIB) is the layout that the drawing's image object keeps (see
 // objects/image.h): the 40-byte information header, the palette, then the rows bottom-up, each
 // padded to a multiple of 4 bytes.
 //
-// Declared here as the drawing document uses it; the bodies come with the image library.
+// Generic operations (drawing, file input and output) are written once here and reach pixels
+// through the per-pixel virtual operations, so they serve every kind. Images are owned by their
+// creator and deleted through the virtual destructor; factories and readers return new images.
 #pragma once
+
+#include <cstdint>
+
+#include "imagelib/bmpgeom.h"
+#include "imagelib/bmppalette.h"
+
+class BmpFile;
+
+// A 3 x 3 filter kernel, its nine elements given row by row.
+class BmpKernel {
+ public:
+  BmpKernel(int a00, int a01, int a02, int a10, int a11, int a12, int a20, int a21, int a22)
+      : m_values{a00, a01, a02, a10, a11, a12, a20, a21, a22} {}
+  int GetRows() const { return 3; }
+  int GetColumns() const { return 3; }
+  // The element at column i, row j.
+  int At(int i, int j) const { return m_values[3 * j + i]; }
+
+ private:
+  int m_values[9];
+};
 
 class Bmp {
  public:
   // The kinds an image reports.
+  static constexpr int kNone = 0;
   static constexpr int kOneBit = 1;
   static constexpr int kEightBit = 2;
   static constexpr int kTrueColour = 3;  // 32 bits per pixel
+  static constexpr int kFloat = 4;       // a float height per pixel
 
   virtual ~Bmp();
-  Bmp(const Bmp&) = delete;
   Bmp& operator=(const Bmp&) = delete;
+  // Images alive in the process (a leak shows as a count that does not come back).
+  static int GetLiveCount();
 
   // One of the kinds above.
-  int GetKind() const;
+  int GetKind() const { return m_kind; }
   // Size in pixels.
-  int GetWidth() const;
-  int GetHeight() const;
+  int GetWidth() const { return m_width; }
+  int GetHeight() const { return m_height; }
   // Physical size in metres.
-  double GetPhysicalWidth() const;
-  double GetPhysicalHeight() const;
-  void SetPhysicalSize(double width, double height);
+  double GetPhysicalWidth() const { return m_physWidth; }
+  double GetPhysicalHeight() const { return m_physHeight; }
+  void SetPhysicalSize(double width, double height) {
+    m_physWidth = width;
+    m_physHeight = height;
+  }
+  // Pixel aspect factors (1.0 unless a float image's densities differ).
+  double GetScaleX() const { return m_scaleX; }
+  double GetScaleY() const { return m_scaleY; }
 
+  // Row layout: buffer size in bytes, fill bytes at the end of a row, distance between rows
+  // (bytes for 1 and 8 bits, 4-byte pixels for 32 bits and floats).
+  int GetLen() const { return m_len; }
+  int GetPad() const { return m_pad; }
+  int GetStride() const { return m_stride; }
+  unsigned char* GetBits() { return reinterpret_cast<unsigned char*>(m_data); }
+  const unsigned char* GetBits() const { return reinterpret_cast<const unsigned char*>(m_data); }
+  const BmpPalette& GetPalette() const { return m_palette; }
+  void SetPalette(const BmpPalette& palette) { m_palette = palette; }
+  // The two-entry palette: black (index 0), then white.
+  void SetBlackWhitePalette();
+  bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+
+  // Replaces the buffers for a new size and kind (pixels undefined); the palette stays.
+  void ReInit(int width, int height, double physicalWidth, double physicalHeight, int kind);
+  void ComputeStride();
+  // A new image of the same kind and palette; a pixel keeps its size in metres. Pixels
+  // undefined; null for kind 0.
+  Bmp* MakeLike(int width, int height) const;
+  Bmp* MakeLike() const { return MakeLike(m_width, m_height); }
+  // Becomes a copy of the other image (its palette only when it has entries).
+  void Assign(const Bmp& other);
   // Sets every byte of the pixel buffer to 0.
   void Clear();
+  void Fill(int value);
 
+  // ---- per-pixel operations; coordinates are not checked.
+  // Mean colour over all pixels as 0x00RRGGBB.
+  virtual int GetMeanColor() const { return 0; }
+  virtual void SetPixel(int x, int y, int value) = 0;
+  virtual void InvertPixel(int x, int y) = 0;
+  virtual int GetPixel(int x, int y) const = 0;
+  virtual void SetValue(int x, int y, float value) = 0;
+  virtual float GetValue(int x, int y) const = 0;
+
+  // ---- drawing (values are what the kind's SetPixel takes).
+  virtual void DrawRect(int x1, int y1, int x2, int y2, int value);
+  virtual void FillRect(int x1, int y1, int x2, int y2, int value);
+  virtual void DrawEllipse(int x1, int y1, int x2, int y2, int value);
+  virtual void FillDot(int x, int y, int size, int value);
+  virtual void FillEllipse(int x1, int y1, int x2, int y2, int value);
+  virtual void HLineValue(int x1, int x2, int y, float value);
+  // Pixels x1 to x2 of row y (ends in either order); the part outside the image is skipped.
+  virtual void HLine(int x1, int x2, int y, int value);
+  // A span whose pixels come from the source along the line (srcX1, srcY1) to (srcX2, srcY2).
+  virtual void HLineMapped(int x1, int x2, int y, const Bmp& source, int srcX1, int srcY1, int srcX2, int srcY2);
+
+  // ---- halftones, colour corrections and filters: nothing (no image) unless the kind has them.
+  virtual void DitherDiffusion(int /*levels*/) {}
+  virtual void DitherDiffusionReverse(int /*levels*/) {}
+  virtual void DitherOrdered() {}
+  virtual void DitherRandomScreen() {}
+  virtual void DitherThresholdTable() {}
+  virtual void ToGrey() {}
+  virtual void AdjustRGB(int, int, int) {}
+  virtual void AdjustHSV(int, int, int) {}
+  virtual void Contrast(int, int) {}
+  virtual void Negative() {}
+  virtual Bmp* FilterDivide(const BmpKernel&, int /*divisor*/) const { return nullptr; }
+  virtual Bmp* FilterNormalise(const BmpKernel&) const { return nullptr; }
+  virtual Bmp* FilterGradient(const BmpKernel&, const BmpKernel&, int /*mode*/) const { return nullptr; }
+  virtual Bmp* FilterDivideClamp(const BmpKernel&, int /*divisor*/) const { return nullptr; }
+  virtual Bmp* FilterClamp(const BmpKernel&) const { return nullptr; }
+  virtual int IsGrey() const { return 0; }
+  // The colour table and the rows of a BMP file (a float image: the whole height file).
+  virtual bool WriteBody(BmpFile&) const { return true; }
+
+  // ---- drawing through the per-pixel operations.
+  // Moves the ends of the segment into the image; false when it lies wholly outside.
+  bool ClipLine(int& x1, int& y1, int& x2, int& y2) const;
+  void DrawLine(int x1, int y1, int x2, int y2, int value);
+  void DrawThickLine(int x1, int y1, int x2, int y2, int size, int value);
+  // Every point but the one the walk starts at.
+  void InvertLine(int x1, int y1, int x2, int y2);
+  void DrawValueLine(int x1, int y1, int x2, int y2, float value);
+  void FillCircle(int x1, int y1, int x2, int y2, int value);
+  BmpPolyline ClipPolygon(const BmpPolyline& ring) const;
+  // Even-odd fill of one ring.
+  void FillPolygon(const BmpPolyline& ring, int value);
+  // Even-odd fill of the rings together, with the value 1.
+  void FillPolygonSet(const BmpPolylineArray& rings);
+  // The source drawn into the quadrilateral of the four corners (same kinds only).
+  void MapImageToQuad(const BmpIntPoint corners[4], const Bmp& source);
+  void ScanTexturedEdge(const BmpPoint& a, const BmpPoint& b, int& ymin, int& ymax);
+  void FloodFill(int x, int y, int value, bool withBorder);
+
+  // ---- files and packed pictures.
+  // A BMP file: a new image, or null after a message box.
+  static Bmp* ReadBmpFile(BmpFile& file);
+  // An information or core header, the colour table and the rows: a new image or null.
+  static Bmp* ReadDib(BmpFile& file);
+  static Bmp* ReadHeightFile(BmpFile& file);
+  // A float image writes its height file instead.
+  bool WriteBmpFile(BmpFile& file) const;
+  bool WriteDib(BmpFile& file) const;
   // A new packed picture of the image, allocated with the C allocator (the caller frees it with
   // std::free), its size in bytes in `size`; null (size 0) when it cannot be made.
   unsigned char* ToPackedDib(int& size) const;
   // A new image of the kind that matches the packed picture of `size` bytes; null when the block
   // does not hold a picture the library reads.
   static Bmp* FromPackedDib(const void* dib, int size);
+  // The information header and colour table describing this image's own buffer (bit count 1,
+  // 8 or 32), allocated with the C allocator; null for kind 0.
+  unsigned char* MakeDibHeader(int& size) const;
+  // Number of colour-table entries and size of the rows in a BMP file.
+  int FileColourCount() const;
+  int FileRowsSize() const;
 
  protected:
+  Bmp();
   // Width and height in pixels, physical width and height in metres.
-  Bmp(int kind, int width, int height, double physicalWidth, double physicalHeight);
+  Bmp(int width, int height, double physicalWidth, double physicalHeight, int kind);
+  Bmp(const Bmp& other);
+
+  struct Work;  // polygon fill work lists and span tables
+
+  int m_kind = kNone;
+  uint16_t m_width = 0;
+  uint16_t m_height = 0;
+  double m_physWidth = 0.0;
+  double m_physHeight = 0.0;
+  BmpPalette m_palette;
+  double m_scaleX = 1.0;
+  double m_scaleY = 1.0;
+  int m_len = 0;
+  uint8_t m_pad = 0;
+  int m_stride = 0;
+  uint32_t* m_data = nullptr;  // len bytes, 4-byte aligned
+  bool m_borrowedData = false;  // the buffer belongs to someone else: never freed here
+  Work* m_work = nullptr;
 
  private:
-  struct Data;  // the library's own
-  Data* m_data;
+  void AllocateBuffers();
+  void FreeBuffers();
+  void DrawSegmentPoints(int x1, int y1, int x2, int y2, int mode, int value, float fvalue, int size);
 };
 
 // 1 bit per pixel.
 class Bmp1 : public Bmp {
  public:
+  Bmp1();
   Bmp1(int width, int height, double physicalWidth, double physicalHeight);
-  // The two-entry palette: black (index 0), then white.
-  void SetBlackWhitePalette();
+  Bmp1(const Bmp1& other);
+  void ReInit(int width, int height, double physicalWidth, double physicalHeight);
+
+  int GetMeanColor() const override;
+  void SetPixel(int x, int y, int value) override;
+  void InvertPixel(int x, int y) override;
+  int GetPixel(int x, int y) const override;
+  void SetValue(int, int, float) override {}
+  float GetValue(int, int) const override { return 0.0f; }
+  void HLine(int x1, int x2, int y, int value) override;
+  void AdjustRGB(int r, int g, int b) override { m_palette.AdjustRGB(r, g, b); }
+  void AdjustHSV(int h, int s, int v) override { m_palette.AdjustHSV(h, s, v); }
+  void Contrast(int brightness, int contrast) override { m_palette.Contrast(brightness, contrast, GetMeanColor()); }
+  void Negative() override;
+  bool WriteBody(BmpFile& file) const override;
+
+  // len bytes of rows; false when the file ends first.
+  bool ReadBody(BmpFile& file);
+  void InvertSpan(int x1, int x2, int y);
+  // Every set pixel (or, with useZeros, every clear one) becomes value in the target.
+  void DrawOnto(Bmp& target, bool useZeros, int value) const;
+  void StampOnto(Bmp& target, const BmpIntPoint& offset) const;
+  void InvertOnto(Bmp& target) const;
+  // Black and white palette (index 0 black).
+  void SetBlackWhitePalette() { Bmp::SetBlackWhitePalette(); }
+
+ private:
+  template <typename F>
+  void ForEachBit(bool ones, F&& f) const;
 };
 
 // 8 bits per pixel, through a palette.
 class Bmp8 : public Bmp {
  public:
+  Bmp8();
   Bmp8(int width, int height, double physicalWidth, double physicalHeight);
+  Bmp8(const Bmp8& other);
+  void ReInit(int width, int height, double physicalWidth, double physicalHeight);
+
+  int GetMeanColor() const override;
+  void SetPixel(int x, int y, int value) override {
+    GetBits()[y * m_stride + x] = static_cast<uint8_t>(value);
+  }
+  void InvertPixel(int x, int y) override;
+  int GetPixel(int x, int y) const override { return GetBits()[y * m_stride + x]; }
+  void SetValue(int, int, float) override {}
+  float GetValue(int, int) const override { return 0.0f; }
+  void DitherDiffusion(int levels) override;
+  void DitherDiffusionReverse(int levels) override;
+  void DitherOrdered() override;
+  void DitherRandomScreen() override;
+  void DitherThresholdTable() override;
+  void ToGrey() override;
+  void AdjustRGB(int r, int g, int b) override { m_palette.AdjustRGB(r, g, b); }
+  void AdjustHSV(int h, int s, int v) override { m_palette.AdjustHSV(h, s, v); }
+  void Contrast(int brightness, int contrast) override { m_palette.Contrast(brightness, contrast, GetMeanColor()); }
+  void Negative() override;
+  Bmp* FilterDivide(const BmpKernel& kernel, int divisor) const override;
+  Bmp* FilterNormalise(const BmpKernel& kernel) const override;
+  Bmp* FilterGradient(const BmpKernel& kernelX, const BmpKernel& kernelY, int mode) const override;
+  Bmp* FilterDivideClamp(const BmpKernel& kernel, int divisor) const override;
+  Bmp* FilterClamp(const BmpKernel& kernel) const override;
+  int IsGrey() const override { return m_palette.IsGreyRamp(); }
+  bool WriteBody(BmpFile& file) const override;
+
+  // Rows of a 4-bit (two pixels a byte, high nibble first) or 8-bit file; false when the file
+  // ends first.
+  bool ReadBody(BmpFile& file, int bitCount);
   // Makes the palette the 256 grey levels (index i is grey i).
-  void SetGreyLevels();
+  void SetGreyLevels() { m_palette.SetGreyRamp(); }
   // Becomes an 8-bit grey image of the other image's pixels (its size and physical size too).
   void SetFromGrey(const Bmp& image);
+  // Becomes an indexed image of the source's colours (at most 256), indices in the order the
+  // colours are first met column by column.
+  void SetFromColors(const Bmp& source);
+
+ private:
+  template <typename Op>
+  void DitherThrough32(Op op);
+  template <typename Pixel>
+  Bmp8* Filtered(const BmpKernel& kernel, Pixel pixel) const;
+  Bmp* FilterScaled(const BmpKernel& kernelX, const BmpKernel* kernelY, int mode) const;
+  int KernelSum(const BmpKernel& k, int x, int y) const;
 };
 
 // 32 bits per pixel.
 class Bmp32 : public Bmp {
  public:
+  Bmp32();
   Bmp32(int width, int height, double physicalWidth, double physicalHeight);
-  // Marks the image as a grey document: its pixels are grey levels.
-  void SetGreyLevels();
+  Bmp32(const Bmp32& other);
+  void ReInit(int width, int height, double physicalWidth, double physicalHeight);
+  // Takes the other's size when it differs, then its pixels.
+  int CopyPixels(const Bmp32& other);
+
+  int GetMeanColor() const override;
+  void SetPixel(int x, int y, int value) override { m_data[x + y * m_stride] = static_cast<uint32_t>(value); }
+  void InvertPixel(int x, int y) override { m_data[x + y * m_stride] = ~m_data[x + y * m_stride]; }
+  int GetPixel(int x, int y) const override { return static_cast<int>(m_data[x + y * m_stride]); }
+  void SetValue(int, int, float) override {}
+  float GetValue(int, int) const override { return 0.0f; }
+  void HLine(int x1, int x2, int y, int value) override;
+  void DitherDiffusion(int levels) override;
+  void DitherDiffusionReverse(int levels) override;
+  void DitherOrdered() override;
+  void DitherRandomScreen() override;
+  void DitherThresholdTable() override;
+  void ToGrey() override;
+  int IsGrey() const override;
+  bool WriteBody(BmpFile& file) const override;
+
+  // Marks the image as a grey document: its pixels become grey levels.
+  void SetGreyLevels() { ToGrey(); }
+  // Every word to its 24 colour bits.
+  void ClearMarks();
+  // Each pixel (low byte of the source pixel) x 0x010101.
+  void FromGrey(const Bmp& source);
+  // Each pixel the colour of the source palette entry it indexes.
+  void FromPaletteImage(const Bmp& source);
+  // Area-weighted resampling to the new size (both at least 2; smaller sizes change nothing).
+  void Resample(int newWidth, int newHeight);
+  // Every pixel not on the one-pixel border to black.
+  void ClearInterior();
+  // 24-bit rows, or 32-bit rows as they lie; false when the file ends first.
+  bool ReadBody(BmpFile& file);
+  bool ReadRawBody(BmpFile& file);
+  // The ordered threshold matrix, M[x mod 4][y mod 4].
+  static int OrderedThreshold(int x, int y);
+  // The threshold table, T[y mod 256][x mod 256], values 0 to 15.
+  static int TableThreshold(int x, int y);
+  // The random screen, S[x mod 300][y mod 300].
+  static int ScreenThreshold(int x, int y);
+
+ private:
+  template <typename Threshold>
+  void DitherThreshold(Threshold threshold);
 };

@@ -152,6 +152,7 @@ Bmp* CDraftaDoc::NewBitmap() {
     }
     case CNewImageDlg::kTrueColour: {
       auto* image = new Bmp32(w, h, pw, ph);
+      image->Clear();
       if (dialog.m_bGrey) image->SetGreyLevels();
       return image;
     }

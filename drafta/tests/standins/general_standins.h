@@ -1,8 +1,7 @@
 // TEST-ONLY stand-ins for what the document's general commands call in subsystems not built
 // yet:
 //
-// - the image library's images (imagelib/bmp.h): real pixels, palettes and packed pictures of
-//   1, 8 and 32 bits per pixel, with accessors for the tests and a count of live images;
+// - accessors for the tests over the image library's images (imagelib/bmp.h) and their count;
 // - the "New Image" dialog (imagelib/newimagedlg.h) and the variables window
 //   (commands/variableswnd.h): each DoModal hands the window to the script the test sets
 //   (IDCANCEL without one);
@@ -27,7 +26,7 @@ void SetTestBmpPixel(Bmp& image, int x, int y, unsigned value);
 // Palette entry as 0x00RRGGBB (0 past the palette), and the number of entries.
 unsigned TestBmpPaletteEntry(const Bmp& image, int index);
 int TestBmpPaletteSize(const Bmp& image);
-// 1 when the image was made a grey document (SetGreyLevels, SetFromGrey).
+// 1 when the image is grey (a grey-level palette, or grey pixels for 32 bits).
 int TestBmpIsGrey(const Bmp& image);
 // Images alive now.
 int LiveTestBmps();

@@ -1,0 +1,127 @@
+// The image base: sizes, row layout, buffers, copies and the images made alike.
+#include "imagelib/bmp.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "imagelib/bmpfloat.h"
+#include "imagelib/bmpwork.h"
+
+namespace {
+std::atomic<int> g_liveImages{0};
+}  // namespace
+
+int Bmp::GetLiveCount() { return g_liveImages.load(); }
+
+Bmp::Bmp() : m_work(new Work(0)) { ++g_liveImages; }
+
+Bmp::Bmp(int width, int height, double physicalWidth, double physicalHeight, int kind)
+    : m_kind(kind), m_width(static_cast<uint16_t>(width)), m_height(static_cast<uint16_t>(height)),
+      m_physWidth(physicalWidth), m_physHeight(physicalHeight) {
+  ++g_liveImages;
+  ComputeStride();
+  AllocateBuffers();
+}
+
+Bmp::Bmp(const Bmp& other)
+    : m_kind(other.m_kind), m_width(other.m_width), m_height(other.m_height), m_physWidth(other.m_physWidth),
+      m_physHeight(other.m_physHeight), m_palette(other.m_palette), m_scaleX(other.m_scaleX),
+      m_scaleY(other.m_scaleY) {
+  ++g_liveImages;
+  ComputeStride();
+  AllocateBuffers();
+  if (m_len && other.m_data) std::memcpy(m_data, other.m_data, static_cast<size_t>(m_len));
+}
+
+Bmp::~Bmp() {
+  FreeBuffers();
+  --g_liveImages;
+}
+
+void Bmp::ComputeStride() {
+  switch (m_kind) {
+    case kOneBit: {
+      const int bytes = (m_width + 7) / 8;
+      m_pad = static_cast<uint8_t>((4 - bytes % 4) % 4);
+      m_stride = bytes + m_pad;
+      m_len = m_height * m_stride;
+      break;
+    }
+    case kEightBit:
+      m_pad = static_cast<uint8_t>((4 - m_width % 4) % 4);
+      m_stride = m_width + m_pad;
+      m_len = m_height * m_stride;
+      break;
+    case kTrueColour:
+    case kFloat:
+      m_pad = 0;
+      m_stride = m_width;
+      m_len = m_width * m_height * 4;
+      break;
+    default:
+      m_pad = 0;
+      m_stride = 0;
+      m_len = 0;
+  }
+}
+
+void Bmp::AllocateBuffers() {
+  m_data = m_len ? new uint32_t[(static_cast<size_t>(m_len) + 3) / 4] : nullptr;
+  m_work = new Work(m_height);
+}
+
+void Bmp::FreeBuffers() {
+  if (!m_borrowedData) delete[] m_data;
+  m_borrowedData = false;
+  m_data = nullptr;
+  delete m_work;
+  m_work = nullptr;
+}
+
+void Bmp::ReInit(int width, int height, double physicalWidth, double physicalHeight, int kind) {
+  FreeBuffers();
+  m_kind = kind;
+  m_width = static_cast<uint16_t>(width);
+  m_height = static_cast<uint16_t>(height);
+  m_physWidth = physicalWidth;
+  m_physHeight = physicalHeight;
+  ComputeStride();
+  AllocateBuffers();
+}
+
+Bmp* Bmp::MakeLike(int width, int height) const {
+  const double pw = m_width ? m_physWidth * width / m_width : 0.0;
+  const double ph = m_height ? m_physHeight * height / m_height : 0.0;
+  Bmp* image = nullptr;
+  switch (m_kind) {
+    case kOneBit: image = new Bmp1(width, height, pw, ph); break;
+    case kEightBit: image = new Bmp8(width, height, pw, ph); break;
+    case kTrueColour: image = new Bmp32(width, height, pw, ph); break;
+    case kFloat: image = new BmpFloat(width, height, pw, ph); break;
+    default: return nullptr;
+  }
+  image->m_palette = m_palette;
+  return image;
+}
+
+void Bmp::Assign(const Bmp& other) {
+  if (this == &other) return;
+  ReInit(other.m_width, other.m_height, other.m_physWidth, other.m_physHeight, other.m_kind);
+  m_scaleX = other.m_scaleX;
+  m_scaleY = other.m_scaleY;
+  if (other.m_palette.GetCount() > 0) m_palette = other.m_palette;
+  if (m_len && other.m_data) std::memcpy(m_data, other.m_data, static_cast<size_t>(m_len));
+}
+
+void Bmp::Clear() {
+  if (m_data) std::memset(m_data, 0, static_cast<size_t>(m_len));
+}
+
+void Bmp::Fill(int value) {
+  for (int y = 0; y < m_height; ++y) HLine(0, m_width - 1, y, value);
+}
+
+void Bmp::SetBlackWhitePalette() {
+  m_palette.Resize(2);
+  m_palette.SetAt(1, BmpColor(uint8_t{255}, uint8_t{255}, uint8_t{255}));
+}
