@@ -123,5 +123,6 @@ void Bmp::Fill(int value) {
 
 void Bmp::SetBlackWhitePalette() {
   m_palette.Resize(2);
+  m_palette.SetAt(0, BmpColor(uint8_t{0}, uint8_t{0}, uint8_t{0}));
   m_palette.SetAt(1, BmpColor(uint8_t{255}, uint8_t{255}, uint8_t{255}));
 }

@@ -47,7 +47,8 @@ class BmpPalette {
   void Assign(const BmpPalette& other) { *this = other; }
   // The caller keeps index below the count.
   BmpColor GetAt(int index) const { return m_entries[static_cast<uint16_t>(index)]; }
-  void SetAt(int index, const BmpColor& colour) { m_entries[static_cast<uint16_t>(index)] = colour; }
+  // No range check: the caller keeps the index below the count.
+  BmpColor& SetAt(int index, const BmpColor& colour) { return m_entries[static_cast<uint16_t>(index)] = colour; }
 
   // 256 entries, entry i grey i.
   void SetGreyRamp();

@@ -106,6 +106,28 @@ TEST(Bmp1Test, SpansWriteByteMasks) {
   EXPECT_EQ(image.GetBits()[1], 0xF8);
 }
 
+// Whatever palette a one-bit image held, it ends with black then white and its pixels as they were.
+TEST(Bmp1Test, BlackAndWhitePaletteReplacesAnyPalette) {
+  Bmp1 image(9, 3, 1.0, 1.0);
+  image.Clear();
+  image.HLine(2, 6, 1, 1);
+  const std::vector<unsigned char> bits(image.GetBits(), image.GetBits() + image.GetLen());
+  for (int count : {0, 1, 2, 5}) {
+    BmpPalette odd;
+    odd.Resize(count);
+    for (int i = 0; i < count; ++i) odd.SetAt(i, BmpColor(uint8_t(200), uint8_t(10 * i), uint8_t(7)));
+    image.SetPalette(odd);
+    for (int call = 0; call < 2; ++call) {
+      image.SetBlackWhitePalette();
+      const BmpPalette& p = image.GetPalette();
+      ASSERT_EQ(p.GetCount(), 2) << count;
+      EXPECT_EQ(p.GetAt(0).GetRed() | p.GetAt(0).GetGreen() | p.GetAt(0).GetBlue(), 0) << count;
+      EXPECT_EQ(p.GetAt(1).GetRed() & p.GetAt(1).GetGreen() & p.GetAt(1).GetBlue(), 255) << count;
+    }
+    EXPECT_EQ(std::vector<unsigned char>(image.GetBits(), image.GetBits() + image.GetLen()), bits) << count;
+  }
+}
+
 TEST(Bmp1Test, MeanColourNegativeAndStamps) {
   Bmp1 image(4, 2, 1.0, 1.0);
   image.SetBlackWhitePalette();
