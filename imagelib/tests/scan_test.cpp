@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QByteArray>
+#include <QtGui/QImage>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -168,6 +171,31 @@ TEST_F(ScannerTest, ACancelledOrFailedTransferGivesNoPictureButNoError) {
   }
 }
 
+// Devices that do not say in advance how long the page is, that hand the data over a byte at
+// a time, or whose figures do not quite agree: a clean picture or none, never a box or worse.
+TEST_F(ScannerTest, AwkwardDevicesGiveAPictureOrNone) {
+  const char* settings[] = {
+      "hand-scanner true\n",
+      "enable-test-options true\nread-limit true\nread-limit-size 1\nmode Color\n",
+      "enable-test-options true\nfuzzy-parameters true\n",
+      "enable-test-options true\nppl-loss 7\n",
+      "enable-test-options true\nppl-loss 7\nmode Gray\ndepth 1\n",
+      "enable-test-options true\nread-status-code \"SANE_STATUS_NO_MEM\"\nmode Color\nthree-pass true\n",
+  };
+  for (const char* extra : settings) {
+    SCOPED_TRACE(extra);
+    Device(extra);
+    qv::ui::MessageBoxRecorder boxes;
+    std::vector<unsigned char> dib;
+    EXPECT_EQ(Acquire(dib), 1);
+    EXPECT_EQ(boxes.Count(), 0u);
+    if (!dib.empty()) {
+      const int bits = U16(dib, 14);
+      CheckHeader(dib, bits, bits == 24 ? 0 : 1 << bits);
+    }
+  }
+}
+
 TEST_F(ScannerTest, MissingLibraryOrSourceIsReportedOnce) {
   struct Case {
     const char* library;
@@ -235,6 +263,63 @@ TEST_F(ScannerTest, TheChosenSourceBecomesTheDefault) {
   EXPECT_EQ(Acquire(dib), 1);
   EXPECT_FALSE(dib.empty());
   EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// The bitmap read back by Qt's own BMP reader shows the device's picture pixel for pixel: rows
+// in the right order, colours in the right places.
+TEST_F(ScannerTest, TheBitmapShowsWhatTheDeviceSent) {
+  struct Case {
+    const char* settings;
+    int channels;
+  } cases[] = {{"mode Gray\ndepth 8\ntest-picture \"Grid\"\n", 1},
+               {"mode Color\ndepth 8\ntest-picture \"Color pattern\"\n", 3},
+               {"mode Gray\ndepth 1\ntest-picture \"Grid\"\n", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    Device(c.settings);
+    qv::scan::Picture sent;
+    {
+      qv::scan::Session session;
+      ASSERT_TRUE(session.Load() && session.Init() && session.Open("test:0"));
+      ASSERT_EQ(session.Read(sent), qv::scan::ReadResult::kImage);
+    }
+    ASSERT_EQ(sent.channels, c.channels);
+    std::vector<unsigned char> dib;
+    ASSERT_EQ(Acquire(dib), 1);
+
+    // A BMP file is the packed bitmap behind a 14-byte file header.
+    QByteArray file(14, 0);
+    const uint32_t total = 14 + uint32_t(dib.size());
+    const uint32_t offset = 14 + 40 + 4 * U32(dib, 32);
+    file[0] = 'B', file[1] = 'M';
+    for (int i = 0; i < 4; ++i) file[2 + i] = char(total >> (8 * i)), file[10 + i] = char(offset >> (8 * i));
+    file.append(reinterpret_cast<const char*>(dib.data()), int(dib.size()));
+    const QImage image = QImage::fromData(file, "BMP");
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(image.width(), sent.width);
+    ASSERT_EQ(image.height(), sent.lines);
+
+    int wrong = 0, distinct = 0;
+    QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < sent.lines; ++y)
+      for (int x = 0; x < sent.width; ++x) {
+        const unsigned char* in = sent.rows.data() + size_t(y) * sent.bytesPerLine;
+        QRgb expected;
+        if (sent.depth == 1) {
+          const bool black = (in[x / 8] >> (7 - x % 8)) & 1;
+          expected = black ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        } else if (sent.channels == 1) {
+          expected = qRgb(in[x], in[x], in[x]);
+        } else {
+          expected = qRgb(in[3 * x], in[3 * x + 1], in[3 * x + 2]);
+        }
+        const QRgb got = image.pixel(x, y);
+        wrong += (got & 0xFFFFFF) != (expected & 0xFFFFFF);
+        distinct += got != first;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(distinct, 0) << "the test picture has more than one colour";
+  }
 }
 
 TEST(TwainPlacement, FrameOfThePictureSizeIsLaidFromTheCorner) {
