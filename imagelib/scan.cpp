@@ -168,7 +168,7 @@ bool TwainMakeDib(const qv::scan::Picture& picture, double xResolution, double y
   return true;
 }
 
-void TwainSelectSource(CWnd*) {
+void ScanSelectSource(CWnd*) {
   Session session;
   if (!session.Load()) {
     Report(kCantLoad);
@@ -194,8 +194,7 @@ void TwainSelectSource(CWnd*) {
   if (!session.Unload()) Report(kCantUnload);
 }
 
-int TwainAcquire(CWnd*, double& left, double& top, double& right, double& bottom,
-                 std::vector<unsigned char>& dib) {
+int ScanAcquire(CWnd*, double& left, double& top, double& right, double& bottom, std::vector<unsigned char>& dib) {
   dib.clear();
   Session session;
   if (!session.Load()) {

@@ -26,6 +26,13 @@ void TwainSelectSource(CWnd* window);
 int TwainAcquire(CWnd* window, double& left, double& top, double& right, double& bottom,
                  std::vector<unsigned char>& dib);
 
+// The bodies of the two above. The two entries live in an object file of their own
+// (scanentry.cpp), so that a program giving other bodies of them (the document tests' scripted
+// scanner) links without it and can still reach the real acquisition here.
+void ScanSelectSource(CWnd* window);
+int ScanAcquire(CWnd* window, double& left, double& top, double& right, double& bottom,
+                std::vector<unsigned char>& dib);
+
 // Fixed-point values of the acquisition: Whole + Frac / 65536.
 struct TW_FIX32 {
   int16_t Whole = 0;
