@@ -193,6 +193,7 @@ ReadResult Session::Read(Picture& picture) {
   Picture result;
   std::vector<unsigned char> frame;
   bool first = true;
+  unsigned bandsSeen = 0;  // one bit per colour band of a picture sent band by band
   ReadResult outcome = ReadResult::kFailed;
   for (;;) {
     const SANE_Status started = api.start(m_device);
@@ -220,14 +221,19 @@ ReadResult Session::Read(Picture& picture) {
     unsigned char chunk[65536];
     SANE_Status status = SANE_STATUS_GOOD;
     bool tooLarge = false;
+    // A read in blocking mode returns at least one byte; a device that keeps answering with
+    // nothing would hold the program for ever, and is given up after this many answers.
+    constexpr int kEmptyReadsAllowed = 1000;
+    int emptyReads = 0;
     for (;;) {
       SANE_Int got = 0;
       status = api.read(m_device, chunk, sizeof chunk, &got);
       if (status != SANE_STATUS_GOOD) break;
-      if (got < 0 || got > static_cast<SANE_Int>(sizeof chunk)) {
+      if (got < 0 || got > static_cast<SANE_Int>(sizeof chunk) || (got == 0 && ++emptyReads > kEmptyReadsAllowed)) {
         status = SANE_STATUS_IO_ERROR;
         break;
       }
+      if (got > 0) emptyReads = 0;
       if (frame.size() + static_cast<size_t>(got) > kMaxPictureBytes) {
         tooLarge = true;
         break;
@@ -251,7 +257,7 @@ ReadResult Session::Read(Picture& picture) {
       result.lines = static_cast<int>(lines);
       result.bytesPerLine = static_cast<int>((static_cast<long long>(result.width) * result.channels * depth + 7) / 8);
       result.rows.assign(static_cast<size_t>(result.bytesPerLine) * result.lines, 0);
-    } else if (!bands || result.channels != 3 || result.width != p.pixels_per_line || result.lines > lines) {
+    } else if (!bands || bandsSeen == 0 || result.width != p.pixels_per_line || result.lines > lines) {
       break;  // the bands of one picture must agree
     }
     for (int y = 0; y < result.lines; ++y) {
@@ -265,10 +271,14 @@ ReadResult Session::Read(Picture& picture) {
         ReduceLine(in, result.width * samples, p.depth, out, 1, 0);
     }
     first = false;
+    if (bands) bandsSeen |= 1u << (p.format - SANE_FRAME_RED);
     if (p.last_frame) {
-      outcome = ReadResult::kImage;
+      // A picture sent band by band needs its three bands.
+      if (!bands || bandsSeen == 7u) outcome = ReadResult::kImage;
       break;
     }
+    // Only the bands of a picture sent band by band follow one another, three at most.
+    if (!bands || bandsSeen == 7u) break;
   }
   api.cancel(m_device);
   if (outcome == ReadResult::kImage) picture = std::move(result);
