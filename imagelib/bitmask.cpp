@@ -1,8 +1,9 @@
 #include "imagelib/bitmask.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -10,38 +11,68 @@ namespace {
 constexpr int kStepX[8] = {1, 1, 1, 0, -1, -1, -1, 0};
 constexpr int kStepY[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
 
-// Offsets (i - t/2, j - u/2) of the cells of the half-sphere footprint that the relief's ball
-// stamp builds for this pitch: t = q + 1 (+1 when 2r > q * px), q = trunc(2r / px), likewise
-// for the rows, and a cell belongs to the disc when its distance from the centre is below r.
-// Offsets that reach past the mask on every side cannot meet a cell of it and are left out,
-// so a radius far larger than the mask costs no more than the mask itself.
-std::vector<std::pair<int, int>> DiscOffsets(int width, int height, double physWidth, double physHeight,
-                                             double radius) {
-  std::vector<std::pair<int, int>> offsets;
-  if (width < 2 || height < 2 || physWidth == 0 || physHeight == 0) return offsets;
-  const double r = std::fabs(radius);
-  const double px = physWidth / (width - 1), py = physHeight / (height - 1);
-  auto span = [r](double pitch, int limit) {
-    const double q = std::trunc(2 * r / pitch);
-    // Past twice the mask's size the count only grows the part that is cut off below.
-    if (!(q < 2.0 * limit)) return 2 * limit + 2;
-    const int qi = static_cast<int>(q);
-    return qi + 1 + (2 * r > qi * pitch ? 1 : 0);
-  };
-  const int t = span(std::fabs(px), width), u = span(std::fabs(py), height);
-  const double r2 = r * r;
-  for (int i = 0; i < t; ++i) {
-    const int di = i - t / 2;
-    if (di <= -width || di >= width) continue;
-    const double dx = di * px;
-    for (int j = 0; j < u; ++j) {
-      const int dj = j - u / 2;
-      if (dj <= -height || dj >= height) continue;
-      const double dy = dj * py;
-      if (dx * dx + dy * dy < r2) offsets.emplace_back(di, dj);
+// The ball stamp of the relief samples the disc at the mask's pitch px by py: an offset (i, j)
+// of its footprint belongs to the disc when (i px)^2 + (j py)^2 < r^2, and the footprint is
+// always wide enough to hold every such offset. Eroding with it is therefore: a set cell goes
+// when the nearest clear cell of the mask, measured that way, is closer than r. The nearest
+// distances come from a separable distance transform (columns, then the lower envelope of
+// parabolas along each row), so the cost does not grow with the radius.
+void ErodeByDistance(BmpBitMask& mask, const BmpBitMask& source, int width, int height, double px, double py,
+                     double r2) {
+  constexpr int kFar = std::numeric_limits<int>::max();
+  // Column pass: distance in rows to the nearest clear cell of the same column.
+  std::vector<int> rows(static_cast<size_t>(width) * height, kFar);
+  for (int x = 0; x < width; ++x) {
+    int* column = rows.data() + static_cast<size_t>(x) * height;
+    int last = -1;
+    for (int y = 0; y < height; ++y) {
+      if (!source.GetBit(x, y)) last = y;
+      if (last >= 0) column[y] = y - last;
+    }
+    last = -1;
+    for (int y = height - 1; y >= 0; --y) {
+      if (!source.GetBit(x, y)) last = y;
+      if (last >= 0 && last - y < column[y]) column[y] = last - y;
     }
   }
-  return offsets;
+  // Row pass over the parabolas ((x - q) px)^2 + (rows(q) py)^2.
+  const double px2 = px * px;
+  // Heights of the parabolas at or beyond r^2 decide nothing: holding them to a finite ceiling
+  // keeps infinities (a huge pitch) out of the envelope's arithmetic and changes no answer.
+  const double ceiling = std::isfinite(r2) ? 2 * r2 + 1 : std::numeric_limits<double>::max();
+  std::vector<int> hull(width);
+  std::vector<double> from(static_cast<size_t>(width) + 1);
+  std::vector<double> lift(width);
+  for (int y = 0; y < height; ++y) {
+    int k = -1;
+    for (int q = 0; q < width; ++q) {
+      const int g = rows[static_cast<size_t>(q) * height + y];
+      if (g == kFar) continue;
+      const double dy = g * py;
+      lift[q] = std::min(dy * dy, ceiling);
+      double s = -std::numeric_limits<double>::infinity();
+      while (k >= 0) {
+        const int v = hull[k];
+        s = ((lift[q] + px2 * q * q) - (lift[v] + px2 * v * v)) / (2 * px2 * (q - v));
+        if (s > from[k]) break;
+        --k;
+      }
+      ++k;
+      hull[k] = q;
+      from[k] = k == 0 ? -std::numeric_limits<double>::infinity() : s;
+    }
+    if (k < 0) continue;  // no clear cell in reach of this row: nothing erodes
+    from[k + 1] = std::numeric_limits<double>::infinity();
+    int j = 0;
+    for (int x = 0; x < width; ++x) {
+      while (from[j + 1] < x) ++j;
+      if (!source.GetBit(x, y)) continue;
+      const int q = hull[j];
+      // The same sum as the footprint's test, term for term.
+      const double dx = (x - q) * px;
+      if (dx * dx + lift[q] < r2) mask.SetBit(x, y, 0);
+    }
+  }
 }
 
 }  // namespace
@@ -97,24 +128,12 @@ void BmpBitMask::Invert() {
 }
 
 void BmpBitMask::ErodeDisc(double physWidth, double physHeight, double radius) {
-  if (!m_bits) return;
-  const std::vector<std::pair<int, int>> disc = DiscOffsets(m_width, m_height, physWidth, physHeight, radius);
-  if (disc.empty()) return;
+  // Without a pitch in both directions the ball stamp has no cells: nothing erodes.
+  if (!m_bits || m_width < 2 || m_height < 2 || physWidth == 0 || physHeight == 0) return;
+  const double r = std::fabs(radius);
+  const double px = physWidth / (m_width - 1), py = physHeight / (m_height - 1);
   const BmpBitMask source(*this);
-  for (int x = 0; x < m_width; ++x) {
-    for (int y = 0; y < m_height; ++y) {
-      if (!source.GetBit(x, y)) continue;
-      int keep = 1;
-      for (const auto& [di, dj] : disc) {
-        const int tx = x + di, ty = y + dj;
-        if (source.IsInside(tx, ty) && !source.GetBit(tx, ty)) {
-          keep = 0;
-          break;
-        }
-      }
-      if (!keep) SetBit(x, y, 0);
-    }
-  }
+  ErodeByDistance(*this, source, m_width, m_height, px, py, r * r);
 }
 
 void BmpBitMask::Dilate4() {

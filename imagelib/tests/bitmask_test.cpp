@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -132,6 +133,52 @@ TEST(BmpBitMask, ErodeDiscWithTheBallFootprint) {
   BmpBitMask row = MaskOf({"##.##"});
   row.ErodeDisc(4.0, 0.0, 2.0);
   EXPECT_EQ(RowsOf(row), (std::vector<std::string>{"##.##"}));
+}
+
+// Erosion as the ball stamp defines it, cell by cell over the footprint: the reference for the
+// distance-based erosion of the mask.
+BmpBitMask ErodeByFootprint(const BmpBitMask& mask, double physWidth, double physHeight, double radius) {
+  int w = 0, h = 0;
+  mask.GetSize(w, h);
+  BmpBitMask out(mask);
+  if (w < 2 || h < 2 || physWidth == 0 || physHeight == 0) return out;
+  const double r = std::fabs(radius), px = physWidth / (w - 1), py = physHeight / (h - 1);
+  auto span = [r](double pitch) {
+    const int q = int(std::trunc(2 * r / pitch));
+    return q + 1 + (2 * r > q * pitch ? 1 : 0);
+  };
+  const int t = span(std::fabs(px)), u = span(std::fabs(py));
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < h; ++y) {
+      if (!mask.GetBit(x, y)) continue;
+      for (int i = 0; i < t; ++i)
+        for (int j = 0; j < u; ++j) {
+          const double dx = (i - t / 2) * px, dy = (j - u / 2) * py;
+          const int tx = x + i - t / 2, ty = y + j - u / 2;
+          if (dx * dx + dy * dy < r * r && mask.IsInside(tx, ty) && !mask.GetBit(tx, ty)) out.SetBit(x, y, 0);
+        }
+    }
+  return out;
+}
+
+TEST(BmpBitMask, ErodeDiscMatchesTheFootprintOnRandomMasks) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 300; ++round) {
+    const int w = 2 + int(random() % 14), h = 2 + int(random() % 14);
+    BmpBitMask mask(w, h);
+    const int density = 2 + int(random() % 30);  // from mostly clear to nearly full
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) mask.SetBit(x, y, int(random() % density) != 0);
+    // Pitches of either sign and of different sizes across and along; radii on and off the
+    // grid's distances.
+    const double physW = (random() % 2 ? 1 : -1) * (0.5 + random() % 40) * 0.25;
+    const double physH = (0.5 + random() % 40) * 0.25;
+    const double radius = (random() % 50) * 0.1 * std::fabs(physW) / (w - 1) + (random() % 3) * 0.5;
+    BmpBitMask eroded(mask);
+    eroded.ErodeDisc(physW, physH, radius);
+    ASSERT_EQ(RowsOf(eroded), RowsOf(ErodeByFootprint(mask, physW, physH, radius)))
+        << w << "x" << h << " over " << physW << " x " << physH << ", radius " << radius;
+  }
 }
 
 TEST(BmpBitMask, ContourLengthWalksTheClosedBoundary) {
