@@ -98,6 +98,11 @@ void BmpBitMask::Resize(int width, int height) {
     return;
   }
   const long long cells = static_cast<long long>(width) * height;
+  // A mask whose byte count does not fit its 32-bit count has no cells at all.
+  if (cells / 8 + 1 > std::numeric_limits<int>::max()) {
+    m_width = m_height = m_byteCount = 0;
+    return;
+  }
   m_width = width;
   m_height = height;
   m_byteCount = static_cast<int>(cells / 8 + (cells % 8 ? 1 : 0));

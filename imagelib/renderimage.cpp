@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 Img::~Img() { delete[] m_data; }
 
@@ -11,19 +12,23 @@ void Img::Reshape(int width, int height, int stride, const void* source) {
   m_height = height;
   delete[] m_data;
   m_data = nullptr;
-  // A negative size makes an image without pixels rather than a wrapped length.
-  if (width <= 0 || height <= 0) {
-    m_stride = width > 0 ? stride : 0;
+  // A negative size, or one whose length does not fit the 32-bit length, makes an image
+  // without pixels rather than a wrapped length.
+  const long long len = static_cast<long long>(stride) * height;
+  if (width <= 0 || height <= 0 || stride <= 0 || len > std::numeric_limits<int>::max()) {
+    m_stride = width > 0 && stride > 0 ? stride : 0;
     m_len = 0;
     return;
   }
   m_stride = stride;
-  m_len = stride * height;
+  m_len = static_cast<int>(len);
   m_data = new unsigned char[static_cast<size_t>(m_len)];
   if (source) std::memcpy(m_data, source, static_cast<size_t>(m_len));
 }
 
-void ImgTrueColor::SetSize(int width, int height, const void* source) { Reshape(width, height, width * 4, source); }
+void ImgTrueColor::SetSize(int width, int height, const void* source) {
+  Reshape(width, height, width > 0 && width <= std::numeric_limits<int>::max() / 4 ? width * 4 : 0, source);
+}
 
 void ImgTrueColor::Fill(int value) {
   if (m_data) std::fill(Pixels(), Pixels() + static_cast<size_t>(m_width) * m_height, value);
@@ -46,7 +51,7 @@ void ImgTrueColor::CopyFrom(const Img& image) {
 }
 
 void Img256Grey::SetSize(int width, int height, const void* source) {
-  Reshape(width, height, (width + 3) & ~3, source);
+  Reshape(width, height, width > 0 && width <= std::numeric_limits<int>::max() - 3 ? (width + 3) & ~3 : 0, source);
 }
 
 void Img256Grey::Fill(int value) {

@@ -29,7 +29,8 @@ std::vector<std::string> RowsOf(const BmpBitMask& mask) {
 TEST(BmpBitMask, PacksCellsWithoutRowFill) {
   struct Case {
     int w, h, bytes;
-  } cases[] = {{3, 3, 2}, {8, 1, 1}, {9, 1, 2}, {4, 4, 2}, {1, 1, 1}, {0, 5, 0}, {5, 0, 0}};
+  } cases[] = {{3, 3, 2}, {8, 1, 1}, {9, 1, 2}, {4, 4, 2}, {1, 1, 1}, {0, 5, 0}, {5, 0, 0}, {-2, 3, 0},
+               {1 << 20, 1 << 20, 0}};  // past a 32-bit byte count: no cells
   for (const Case& c : cases) {
     BmpBitMask mask;
     mask.Resize(7, 7);  // replaced, whatever it was

@@ -31,6 +31,16 @@ TEST(RenderImages, ShapesOfTheTwoKinds) {
   }
   EXPECT_EQ(colour.GetType(), 2);
   EXPECT_EQ(grey.GetType(), 1);
+
+  // Sizes whose length does not fit the 32-bit length give no pixels, not a wrapped buffer.
+  for (auto [w2, h2] : {std::pair{1 << 16, 1 << 16}, {-3, 4}, {4, -3}, {0x7FFFFFFF, 1}}) {
+    colour.SetSize(w2, h2);
+    grey.SetSize(w2, h2);
+    EXPECT_EQ(colour.GetBuffer(size), nullptr) << w2 << "x" << h2;
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(grey.GetBuffer(size), nullptr);
+    EXPECT_EQ(size, 0);
+  }
 }
 
 TEST(RenderImages, PixelsLinesAndFill) {
