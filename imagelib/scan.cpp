@@ -1,5 +1,7 @@
 #include "imagelib/scan.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 #include <QtCore/QStringList>
 #include <QtWidgets/QInputDialog>
 
@@ -39,6 +41,12 @@ int ChooseInList(const std::vector<std::string>& sources, int current) {
 }
 
 TwainSourceChooser g_chooser = ChooseInList;
+
+// Between the reads of a scan: windows are repainted, but the user's input waits until the
+// picture is in, as it would behind the disabled parent window of a source's own dialog.
+void KeepPainting() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 std::string Label(const qv::scan::Device& d) {
   std::string label = d.vendor;
@@ -231,7 +239,7 @@ int ScanAcquire(CWnd*, double& left, double& top, double& right, double& bottom,
       }
       qv::scan::Picture picture;
       // A cancelled or failed transfer leaves no picture, as the source closing without one.
-      if (session.Read(picture) == qv::scan::ReadResult::kImage &&
+      if (session.Read(picture, KeepPainting) == qv::scan::ReadResult::kImage &&
           TwainMakeDib(picture, xr, yr, image)) {
         TwainPlaceImage(picture.width, picture.lines, DoubleToFix32(xr), DoubleToFix32(yr), frame, left, top,
                         right, bottom);

@@ -186,7 +186,7 @@ bool Session::GetArea(Area& area) {
   return true;
 }
 
-ReadResult Session::Read(Picture& picture) {
+ReadResult Session::Read(Picture& picture, void (*idle)()) {
   picture = Picture();
   if (!m_device) return ReadResult::kFailed;
   const Api& api = *m_api;
@@ -239,6 +239,7 @@ ReadResult Session::Read(Picture& picture) {
         break;
       }
       frame.insert(frame.end(), chunk, chunk + got);
+      if (idle) idle();
     }
     if (status == SANE_STATUS_CANCELLED) {
       outcome = ReadResult::kCancelled;

@@ -58,8 +58,9 @@ class Session {
   bool GetResolution(double& x, double& y);
   // False when the device has no scan area options.
   bool GetArea(Area& area);
-  // Starts the device, reads every frame of one picture and ends the scan.
-  ReadResult Read(Picture& picture);
+  // Starts the device, reads every frame of one picture and ends the scan. `idle`, when given,
+  // runs between the reads (the caller keeps its windows painted meanwhile).
+  ReadResult Read(Picture& picture, void (*idle)() = nullptr);
 
   // Largest picture accepted, in bytes: a device that reports or sends more is refused.
   static constexpr size_t kMaxPictureBytes = size_t(1) << 30;
