@@ -239,11 +239,14 @@ int ScanAcquire(CWnd*, double& left, double& top, double& right, double& bottom,
       }
       qv::scan::Picture picture;
       // A cancelled or failed transfer leaves no picture, as the source closing without one.
-      if (session.Read(picture, KeepPainting) == qv::scan::ReadResult::kImage &&
-          TwainMakeDib(picture, xr, yr, image)) {
+      // A source with a window of its own tells the user why a scan failed; these have none,
+      // so their reason is shown here.
+      const qv::scan::ReadResult read = session.Read(picture, KeepPainting);
+      if (read == qv::scan::ReadResult::kImage && TwainMakeDib(picture, xr, yr, image))
         TwainPlaceImage(picture.width, picture.lines, DoubleToFix32(xr), DoubleToFix32(yr), frame, left, top,
                         right, bottom);
-      }
+      else if (read == qv::scan::ReadResult::kFailed)
+        Report(session.LastError().c_str());
       if (!session.Close()) {
         Report(kCantCloseSource);
         result = 0;

@@ -157,7 +157,10 @@ TEST_F(ScannerTest, PictureKindsOfTheSourceBecomeTheirBitmaps) {
   }
 }
 
-TEST_F(ScannerTest, ACancelledOrFailedTransferGivesNoPictureButNoError) {
+// A cancelled transfer gives no picture and no box; a failed one gives no picture and the
+// device's reason in a box (a device has no window of its own to say it in).
+TEST_F(ScannerTest, ACancelledOrFailedTransferGivesNoPicture) {
+  std::string reasons;
   for (const char* status : {"SANE_STATUS_CANCELLED", "SANE_STATUS_IO_ERROR", "SANE_STATUS_JAMMED"}) {
     SCOPED_TRACE(status);
     Device(std::string("enable-test-options true\nread-status-code \"") + status + "\"\n");
@@ -165,14 +168,22 @@ TEST_F(ScannerTest, ACancelledOrFailedTransferGivesNoPictureButNoError) {
     std::vector<unsigned char> dib = {9};
     EXPECT_EQ(Acquire(dib), 1);
     EXPECT_TRUE(dib.empty());
-    EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(left_, 0.0);  // the rectangle stays as given
     EXPECT_EQ(bottom_, 0.1);
+    if (std::string(status) == "SANE_STATUS_CANCELLED") {
+      EXPECT_EQ(boxes.Count(), 0u);
+    } else {
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.Last().caption, "TWAIN Error");
+      EXPECT_FALSE(boxes.Last().text.empty());
+      EXPECT_EQ(reasons.find(boxes.Last().text), std::string::npos) << "each failure has its own reason";
+      reasons += boxes.Last().text + "|";
+    }
   }
 }
 
 // Devices that do not say in advance how long the page is, that hand the data over a byte at
-// a time, or whose figures do not quite agree: a clean picture or none, never a box or worse.
+// a time, or whose figures do not quite agree: a clean picture, or none and one box.
 TEST_F(ScannerTest, AwkwardDevicesGiveAPictureOrNone) {
   const char* settings[] = {
       "hand-scanner true\n",
@@ -188,7 +199,7 @@ TEST_F(ScannerTest, AwkwardDevicesGiveAPictureOrNone) {
     qv::ui::MessageBoxRecorder boxes;
     std::vector<unsigned char> dib;
     EXPECT_EQ(Acquire(dib), 1);
-    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(boxes.Count(), dib.empty() ? 1u : 0u);
     if (!dib.empty()) {
       const int bits = U16(dib, 14);
       CheckHeader(dib, bits, bits == 24 ? 0 : 1 << bits);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "fakesane/fakesane.h"
 #include "scan/sanesession.h"
@@ -28,11 +29,13 @@ class ScanReadTest : public ::testing::Test {
     Session::SetLibraryName("libsane.so.1");
     if (library_) dlclose(library_);
   }
-  ReadResult Read(const FakeSaneScript& script, Picture& picture) {
+  ReadResult Read(const FakeSaneScript& script, Picture& picture, std::string* error = nullptr) {
     setScript_(&script);
     Session session;
     EXPECT_TRUE(session.Load() && session.Init() && session.Open("fake:0"));
-    return session.Read(picture);
+    const ReadResult result = session.Read(picture);
+    if (error) *error = session.LastError();
+    return result;
   }
 
   void* library_ = nullptr;
@@ -139,6 +142,7 @@ TEST_F(ScanReadTest, DevicesThatLieOrStallFailCleanly) {
     const char* what;
     FakeSaneScript script;
     ReadResult result;
+    int status = int(SANE_STATUS_IO_ERROR);  // the reason given for a failure
   } cases[] = {
       {"depth 2", one(Params(SANE_FRAME_GRAY, 2, 4, 1, 1), 1), ReadResult::kFailed},
       {"depth 32", one(Params(SANE_FRAME_GRAY, 32, 1, 1, 4), 4), ReadResult::kFailed},
@@ -167,9 +171,10 @@ TEST_F(ScanReadTest, DevicesThatLieOrStallFailCleanly) {
     c.script.frames[0].lie = 0;
     c.script.frames[0].chunk = -1;
     all.push_back(c);
-    c.what = "an input error at the end";
+    c.what = "out of paper at the end";
     c.script.frames[0].chunk = 0;
-    c.script.frames[0].end = SANE_STATUS_IO_ERROR;
+    c.script.frames[0].end = SANE_STATUS_NO_DOCS;
+    c.status = SANE_STATUS_NO_DOCS;
     all.push_back(c);
     c.what = "cancelled at the device";
     c.script.frames[0].end = SANE_STATUS_CANCELLED;
@@ -182,6 +187,7 @@ TEST_F(ScanReadTest, DevicesThatLieOrStallFailCleanly) {
     c.what = "jammed before the start";
     c.script.start = SANE_STATUS_JAMMED;
     c.result = ReadResult::kFailed;
+    c.status = SANE_STATUS_JAMMED;
     all.push_back(c);
   }
   auto bands = [](std::initializer_list<std::pair<SANE_Frame, int>> list) {
@@ -191,22 +197,24 @@ TEST_F(ScanReadTest, DevicesThatLieOrStallFailCleanly) {
       s.frames.push_back(Frame(Params(format, 8, width, 1, width, ++i == list.size()), std::vector<unsigned char>(width, 1)));
     return s;
   };
-  all.push_back({"a band missing", bands({{SANE_FRAME_RED, 2}, {SANE_FRAME_GREEN, 2}}), ReadResult::kFailed});
-  all.push_back({"a band twice", bands({{SANE_FRAME_RED, 2}, {SANE_FRAME_RED, 2}, {SANE_FRAME_BLUE, 2}}),
-                 ReadResult::kFailed});
-  all.push_back({"bands of two widths", bands({{SANE_FRAME_RED, 2}, {SANE_FRAME_GREEN, 3}, {SANE_FRAME_BLUE, 2}}),
-                 ReadResult::kFailed});
-  all.push_back({"grey, then a band", bands({{SANE_FRAME_GRAY, 2}, {SANE_FRAME_RED, 2}}), ReadResult::kFailed});
+  const ReadResult failed = ReadResult::kFailed;
+  all.push_back({"a band missing", bands({{SANE_FRAME_RED, 2}, {SANE_FRAME_GREEN, 2}}), failed});
+  all.push_back({"a band twice", bands({{SANE_FRAME_RED, 2}, {SANE_FRAME_RED, 2}, {SANE_FRAME_BLUE, 2}}), failed});
+  all.push_back(
+      {"bands of two widths", bands({{SANE_FRAME_RED, 2}, {SANE_FRAME_GREEN, 3}, {SANE_FRAME_BLUE, 2}}), failed});
+  all.push_back({"grey, then a band", bands({{SANE_FRAME_GRAY, 2}, {SANE_FRAME_RED, 2}}), failed});
   all.push_back({"bands without end",
                  bands({{SANE_FRAME_RED, 2}, {SANE_FRAME_GREEN, 2}, {SANE_FRAME_BLUE, 2}, {SANE_FRAME_RED, 2}}),
-                 ReadResult::kFailed});
+                 failed});
   for (const Case& c : all) {
     SCOPED_TRACE(c.what);
     Picture p;
     p.rows = {1};
-    EXPECT_EQ(Read(c.script, p), c.result);
+    std::string error = "none";
+    EXPECT_EQ(Read(c.script, p, &error), c.result);
     EXPECT_TRUE(p.rows.empty());
     EXPECT_EQ(p.width, 0);
+    EXPECT_EQ(error, c.result == failed ? "fake status " + std::to_string(c.status) : "");
   }
 }
 

@@ -46,6 +46,7 @@ struct Session::Api {
   decltype(&sane_start) start = nullptr;
   decltype(&sane_read) read = nullptr;
   decltype(&sane_cancel) cancel = nullptr;
+  decltype(&sane_strstatus) describeStatus = nullptr;
 };
 
 Session::Session() : m_api(new Api) {}
@@ -73,7 +74,8 @@ bool Session::Load() {
                    bind(a.getDevices, "sane_get_devices") && bind(a.open, "sane_open") &&
                    bind(a.close, "sane_close") && bind(a.describe, "sane_get_option_descriptor") &&
                    bind(a.control, "sane_control_option") && bind(a.parameters, "sane_get_parameters") &&
-                   bind(a.start, "sane_start") && bind(a.read, "sane_read") && bind(a.cancel, "sane_cancel");
+                   bind(a.start, "sane_start") && bind(a.read, "sane_read") && bind(a.cancel, "sane_cancel") &&
+                   bind(a.describeStatus, "sane_strstatus");
   if (!all) {
     dlclose(library);
     *m_api = Api();
@@ -188,8 +190,11 @@ bool Session::GetArea(Area& area) {
 
 ReadResult Session::Read(Picture& picture, void (*idle)()) {
   picture = Picture();
+  m_error.clear();
   if (!m_device) return ReadResult::kFailed;
   const Api& api = *m_api;
+  // The device's own reason when it gives one; figures that do not add up are an input error.
+  SANE_Status failure = SANE_STATUS_IO_ERROR;
   Picture result;
   std::vector<unsigned char> frame;
   bool first = true;
@@ -199,10 +204,14 @@ ReadResult Session::Read(Picture& picture, void (*idle)()) {
     const SANE_Status started = api.start(m_device);
     if (started != SANE_STATUS_GOOD) {
       outcome = started == SANE_STATUS_CANCELLED ? ReadResult::kCancelled : ReadResult::kFailed;
+      failure = started;
       break;
     }
     SANE_Parameters p{};
-    if (api.parameters(m_device, &p) != SANE_STATUS_GOOD) break;
+    if (const SANE_Status got = api.parameters(m_device, &p); got != SANE_STATUS_GOOD) {
+      failure = got;
+      break;
+    }
     const bool bands = p.format == SANE_FRAME_RED || p.format == SANE_FRAME_GREEN || p.format == SANE_FRAME_BLUE;
     if (p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB && !bands) break;
     if (p.depth != 1 && p.depth != 8 && p.depth != 16) break;
@@ -245,7 +254,14 @@ ReadResult Session::Read(Picture& picture, void (*idle)()) {
       outcome = ReadResult::kCancelled;
       break;
     }
-    if (tooLarge || status != SANE_STATUS_EOF) break;
+    if (tooLarge) {
+      failure = SANE_STATUS_NO_MEM;
+      break;
+    }
+    if (status != SANE_STATUS_EOF) {
+      failure = status;
+      break;
+    }
     long long lines = static_cast<long long>(frame.size()) / p.bytes_per_line;  // a partial line is dropped
     if (p.lines > 0 && lines > p.lines) lines = p.lines;
     if (lines <= 0) break;
@@ -283,6 +299,10 @@ ReadResult Session::Read(Picture& picture, void (*idle)()) {
   }
   api.cancel(m_device);
   if (outcome == ReadResult::kImage) picture = std::move(result);
+  if (outcome == ReadResult::kFailed) {
+    const char* text = api.describeStatus(failure);
+    m_error = text && *text ? text : "SANE status " + std::to_string(static_cast<int>(failure));
+  }
   return outcome;
 }
 

@@ -62,6 +62,10 @@ class Session {
   // runs between the reads (the caller keeps its windows painted meanwhile).
   ReadResult Read(Picture& picture, void (*idle)() = nullptr);
 
+  // Why the last Read failed, in the scanner library's own words (empty after a success or a
+  // cancel).
+  const std::string& LastError() const { return m_error; }
+
   // Largest picture accepted, in bytes: a device that reports or sends more is refused.
   static constexpr size_t kMaxPictureBytes = size_t(1) << 30;
 
@@ -71,6 +75,7 @@ class Session {
   void* m_library = nullptr;
   bool m_initialised = false;
   void* m_device = nullptr;
+  std::string m_error;
 };
 
 }  // namespace qv::scan

@@ -2,6 +2,7 @@
 #include "fakesane.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -82,3 +83,8 @@ FAKE_EXPORT SANE_Status sane_read(SANE_Handle, SANE_Byte* data, SANE_Int max, SA
   return SANE_STATUS_GOOD;
 }
 FAKE_EXPORT void sane_cancel(SANE_Handle) {}
+FAKE_EXPORT SANE_String_Const sane_strstatus(SANE_Status status) {
+  static char text[32];
+  std::snprintf(text, sizeof text, "fake status %d", int(status));
+  return text;
+}
