@@ -1,27 +1,15 @@
 // The program's bodies of what the document's editing commands call in subsystems not built yet:
-// the "Point attribute" dialog (command dialogs) and the raster image library (scanner,
-// vectoriser, photo dialogs). Each tells the user the feature is not available and does nothing.
+// the "Point attribute" dialog (command dialogs) and the raster image library (vectoriser, photo
+// dialogs; the scanner's are the library's own). Each tells the user the feature is not
+// available and does nothing.
 #include "cam/editingraster.h"
 #include "commands/pointattributedlg.h"
 #include "pending/absentdialog.h"
-#include "ui/msgbox.h"
-
-namespace {
-void RasterNotAvailable() {
-  AfxMessageBox("Scanning and vectorising pictures are not available in this version of the program.",
-                MB_OK | MB_ICONINFORMATION);
-}
-}  // namespace
 
 CPointAttributeDlg::CPointAttributeDlg(CWnd* parent) : m_parent(parent) {}
 CPointAttributeDlg::~CPointAttributeDlg() = default;
 int CPointAttributeDlg::DoModal() { return AbsentDialog(); }
 
-void TwainSelectSource(CWnd*) { RasterNotAvailable(); }
-int TwainAcquire(CWnd*, double&, double&, double&, double&, std::vector<unsigned char>&) {
-  RasterNotAvailable();
-  return 0;
-}
 void VectorizeSetParameters(const double*) {}
 int VectorizeImage(CImage*, CDraftaDoc*, CZone*, CVectorizeProgressDlg*) { return 0; }
 

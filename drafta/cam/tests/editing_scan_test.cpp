@@ -3,12 +3,17 @@
 #include <QtGui/QImage>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "cam/editingraster.h"
 #include "editing_fixture.h"
 #include "objects/image.h"
 #include "objects/support.h"
 #include "shell/mainframe.h"
+#include "win/registry.h"
 
 namespace {
 
@@ -110,6 +115,46 @@ TEST_F(ScanTest, ScanAddsThePictureAsOneStep) {
   Command(33024);
   EXPECT_EQ(LayerCount(), 0);
   EXPECT_EQ(g_nScannerBusy, 0);
+}
+
+// With the image library's own acquisition and SANE's test device as the scanner (a private
+// configuration that loads no other backend), the scanned picture arrives in the drawing as a
+// picture object of the device's pixels, centred on the material's working box at its own size.
+TEST_F(ScanTest, APictureFromTheTestScannerArrivesInTheDrawing) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("qv-docscan-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "dll.conf") << "test\n";
+  std::ofstream(dir / "test.conf") << "number_of_devices 1\nmode Gray\ndepth 8\nresolution 50.0\n"
+                                      "test-picture \"Solid white\"\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n";
+  setenv("SANE_CONFIG_DIR", dir.c_str(), 1);
+  qv::SetRegistryFile((dir / "registry.ini").string());
+  EditingState().realScanner = true;
+
+  Command(33024);
+
+  unsetenv("SANE_CONFIG_DIR");
+  qv::SetRegistryFile("");
+  fs::remove_all(dir);
+  ASSERT_EQ(LayerCount(), 1);
+  auto* picture = dynamic_cast<CImage*>(LayerChild(0)->GetChild(0));
+  ASSERT_NE(picture, nullptr);
+  const int w = picture->GetPixelWidth(), h = picture->GetPixelHeight();
+  EXPECT_NEAR(w, 80 / 25.4 * 50, 1.0);
+  EXPECT_NEAR(h, 100 / 25.4 * 50, 1.0);
+  int white = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) white += picture->GetPixel(x, y) == 255;
+  EXPECT_EQ(white, w * h);
+  double x1, y1, x2, y2, z;
+  picture->GetRect(x1, y1, x2, y2, z);
+  CCube3D box;
+  doc->GetTravail()->GetSupport()->GetWorkBox(box);
+  EXPECT_NEAR((x1 + x2) / 2, (box.GetMin().x + box.GetMax().x) / 2, 1e-12);
+  EXPECT_NEAR((y1 + y2) / 2, (box.GetMin().y + box.GetMax().y) / 2, 1e-12);
+  EXPECT_NEAR(x2 - x1, w / 50.0 * 0.0254, 1e-7);
+  EXPECT_NEAR(y1 - y2, h / 50.0 * 0.0254, 1e-7);
 }
 
 // "Vectorize" traces the only picture of the only selected group into a new group (one step);

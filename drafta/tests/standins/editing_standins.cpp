@@ -4,6 +4,7 @@
 #include "cam/editingraster.h"
 #include "commands/pointattributedlg.h"
 #include "curves/courbe.h"
+#include "imagelib/scan.h"
 #include "objects/zone.h"
 #include "ui/msgbox.h"
 
@@ -33,6 +34,7 @@ int TwainAcquire(CWnd*, double& left, double& top, double& right, double& bottom
   s.log.push_back("acquire");
   s.askedRect[0] = left, s.askedRect[1] = top, s.askedRect[2] = right, s.askedRect[3] = bottom;
   if (s.whileRunning) s.whileRunning();
+  if (s.realScanner) return ScanAcquire(nullptr, left, top, right, bottom, dib);
   if (s.scannedDib.empty()) return 0;
   if (s.scannedRect[0] || s.scannedRect[1] || s.scannedRect[2] || s.scannedRect[3]) {
     left = s.scannedRect[0], top = s.scannedRect[1], right = s.scannedRect[2], bottom = s.scannedRect[3];

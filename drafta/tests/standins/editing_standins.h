@@ -27,6 +27,8 @@ struct EditingStandIns {
   std::vector<unsigned char> scannedDib;
   double scannedRect[4] = {0, 0, 0, 0};
   double askedRect[4] = {0, 0, 0, 0};
+  // Set: the image library's own acquisition runs instead (a test points it at a device).
+  bool realScanner = false;
   // The vectoriser: adds this many curves to the group; the picture it was given and the
   // parameters it last received.
   int tracedCurves = 0;
