@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/matrixpreview.h"
 #include "document/docduplicate.h"
 #include "document/docservices.h"
 #include "objects/colortool.h"
@@ -28,6 +29,8 @@ constexpr int IDC_REF_X = 332, IDC_REF_Y = 335;
 constexpr int IDC_OPT_NONE = 1185, IDC_OPT_ON = 1186;
 constexpr int IDC_POSITION_0 = 211;
 constexpr int IDC_COLOUR = 1197;
+// The plate's picture on both pages.
+constexpr int IDC_PLATE_PREVIEW = 1401;
 // The editing dialog (185).
 constexpr int IDC_SPACE = 676, IDC_OFFSET = 677;
 constexpr int IDC_PRESENT_0 = 1190, IDC_PRESENT_1 = 1191, IDC_PRESENT_2 = 1192, IDC_PRESENT_3 = 1193;
@@ -50,6 +53,8 @@ const qv::ui::ControlSpec kFormatControls[] = {
     {IDC_TOTAL, Ctl::Edit, "Total number"},
     {IDC_LAYERS, Ctl::Edit, "Layer number"},
     {IDC_SKIP, Ctl::Check, "Skip external"},
+    {IDC_PLATE_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, 0, kMatrixPreviewClass,
+     "The plate: click a cell to use the cells up to it"},
 };
 const qv::ui::DialogTemplate kFormatTemplate{560, "Geometric parameters", kFormatControls};
 
@@ -75,6 +80,7 @@ const qv::ui::ControlSpec kPlusControls[] = {
     {IDC_POSITION_0 + 8, Ctl::Radio, "Bottom right", "Position"},
     {IDC_REF_X, Ctl::Edit, "X :", "Position", nullptr, kGroup},
     {IDC_REF_Y, Ctl::Edit, "Y :", "Position"},
+    {IDC_PLATE_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, 0, kMatrixPreviewClass, "The plate"},
 };
 const qv::ui::DialogTemplate kPlusTemplate{561, "Advanced parameters", kPlusControls};
 
@@ -124,6 +130,15 @@ int FitCount(double room, double gap, double cell) {
   return n > 0.0 && std::isfinite(n) ? static_cast<int>(std::min(n, 1e9)) : 0;
 }
 
+// The plate's picture of a page (null before the page is built).
+CMatrixPreviewCtrl* PlatePreview(const CDialog* page) {
+  return dynamic_cast<CMatrixPreviewCtrl*>(page->GetDlgItemWidget(IDC_PLATE_PREVIEW));
+}
+
+void RepaintPreview(const CDialog* page) {
+  if (CMatrixPreviewCtrl* preview = PlatePreview(page)) preview->update();
+}
+
 void FillColours(CDialog* dlg, CColorTool* colours, int count) {
   auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(IDC_COLOUR));
   if (!combo) return;
@@ -145,8 +160,25 @@ class CWizMatrixFormat : public KxPropertyPage {
     for (int id : {IDC_WIDTH, IDC_HEIGHT, IDC_PITCH_X, IDC_PITCH_Y, IDC_GAP_X, IDC_GAP_Y, IDC_LEFT, IDC_RIGHT, IDC_TOP,
                    IDC_BOTTOM, IDC_REPEAT_X, IDC_REPEAT_Y, IDC_TOTAL, IDC_LAYERS})
       m_watch.Watch(this, id);
+    if (CMatrixPreviewCtrl* preview = PlatePreview(this)) {
+      preview->paint = [this](QPainter& painter, const QRect& client) {
+        matrixpreview::DrawPlate(painter, m_plate, client);
+      };
+      preview->mouse = [this, preview](CMatrixPreviewCtrl::Mouse kind, const QPoint& at, bool) {
+        if (kind == CMatrixPreviewCtrl::Mouse::Press) CellClicked(preview->rect(), at);
+      };
+    }
     Refresh();
     return TRUE;
+  }
+
+  // A click on a cell of the picture uses the cells up to it.
+  void CellClicked(const QRect& client, const QPoint& at) {
+    int column, row;
+    if (!matrixpreview::HitCell(m_plate, client, at, column, row)) return;
+    m_plate.record.columns = column + 1;
+    m_plate.record.rows = row + 1;
+    Rules(false);
   }
 
   void DoDataExchange(CDataExchange* pDX) override {
@@ -235,6 +267,7 @@ class CWizMatrixFormat : public KxPropertyPage {
   void Refresh() {
     for (int id : {IDC_LEFT, IDC_RIGHT, IDC_TOP, IDC_BOTTOM}) ShowDlgControl(this, id, m_plate.margin != 0);
     EnableDlgControl(this, IDC_TOTAL, m_plate.limit != 0);
+    RepaintPreview(this);
   }
 
   MatrixPlate& m_plate;
@@ -250,6 +283,10 @@ class CWizMatrixPlus : public KxPropertyPage {
   BOOL OnInitDialog() override {
     FillColours(this, m_sheet.Colours(), m_sheet.ColourCount());
     KxPropertyPage::OnInitDialog();
+    if (CMatrixPreviewCtrl* preview = PlatePreview(this))
+      preview->paint = [this](QPainter& painter, const QRect& client) {
+        matrixpreview::DrawPlate(painter, m_plate, client);
+      };
     EnableOrdering();
     return TRUE;
   }
@@ -266,9 +303,20 @@ class CWizMatrixPlus : public KxPropertyPage {
   }
 
   BOOL OnCommand(UINT id, UINT code) override {
-    if (code == BN_CLICKED && GetDlgItemWidget(IDC_OPT_NONE) && (id == IDC_OPT_NONE || id == IDC_OPT_ON)) {
+    if (code != BN_CLICKED || !GetDlgItemWidget(IDC_OPT_NONE)) return KxPropertyPage::OnCommand(id, code);
+    if (id == IDC_OPT_NONE || id == IDC_OPT_ON) {
       UpdateData(TRUE);
       EnableOrdering();
+      RepaintPreview(this);
+      return TRUE;
+    }
+    // The ordering, the position and the cutting show at once in the picture.
+    const bool ordering = id == IDC_ORDER_0 || id == IDC_ORDER_1 || id == IDC_ORDER_2 || id == IDC_ORDER_3;
+    const bool position = id >= IDC_POSITION_0 && id <= IDC_POSITION_0 + 8;
+    const bool cutting = id == IDC_CUT_NONE || id == IDC_CUT_PARTIAL || id == IDC_CUT_ALL;
+    if (ordering || position || cutting) {
+      UpdateData(TRUE);
+      RepaintPreview(this);
       return TRUE;
     }
     return KxPropertyPage::OnCommand(id, code);
@@ -348,6 +396,7 @@ CWIZ_MATRIX::CWIZ_MATRIX(CWnd* parent) : CPropertySheet(DocString(16185, "Matrix
 CWIZ_MATRIX::~CWIZ_MATRIX() = default;
 
 int CWIZ_MATRIX::DoModal() {
+  RegisterMatrixPreviewClass();
   if (!m_format) {
     m_format = std::make_unique<CWizMatrixFormat>(m_plate);
     m_plus = std::make_unique<CWizMatrixPlus>(m_plate, *this);

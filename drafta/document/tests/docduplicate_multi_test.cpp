@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QMouseEvent>
+
 #include "archivebytes.h"
+#include "commands/matrixpreview.h"
 #include "docduplicate_fixture.h"
 #include "document/docduplicate.h"
 #include "document/draftadoc.h"
@@ -192,6 +196,38 @@ TEST_F(MultiCopy, UncheckingTheLimitOffersTheItemCount) {
   EXPECT_EQ(MultiCopyMemory().totalNumber, 5);
   EXPECT_EQ(MultiCopyMemory().rows, 2);
   EXPECT_EQ(CopiesOf(layer->GetChild(0)).size(), 5u);
+}
+
+// The plate's picture on the first page: a click on the third cell of the second row uses 3 x 2
+// cells, which the copies then fill.
+TEST_F(MultiCopy, ClickingACellOfThePlatePicksTheRepetitions) {
+  MultiCopySettings& m = MultiCopyMemory();
+  m.columns = m.rows = 1;
+  m.totalNumber = 6;
+  doc->Select(Box("a", 0, 0, 0.05, 0.02));
+  bool clicked = false;
+  Command(33043, [&](QWidget* w) {
+    CMatrixPreviewCtrl* preview = nullptr;  // the first page's
+    for (QWidget* child : w->findChildren<QWidget*>())
+      if ((preview = dynamic_cast<CMatrixPreviewCtrl*>(child))) break;
+    ASSERT_NE(preview, nullptr);
+    MatrixPlate plate;  // what the page shows: the remembered plate and gaps, the selection's size
+    plate.record.objectWidth = 0.05;
+    plate.record.objectHeight = 0.02;
+    plate.record.gapX = plate.record.gapY = 0.005;
+    const matrixpreview::PlateFrame f = matrixpreview::FrameOf(plate, preview->rect());
+    const QPointF at = matrixpreview::CellRect(plate, f, 2, 1).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, preview->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(preview, &press);
+    clicked = true;
+    qv::ui::FindButton(w, "OK")->click();
+  });
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(MultiCopyMemory().columns, 3);
+  EXPECT_EQ(MultiCopyMemory().rows, 2);
+  EXPECT_EQ(MultiCopyMemory().layers, 1);
+  EXPECT_EQ(CopiesOf(layer->GetChild(0)).size(), 6u);
 }
 
 TEST_F(MultiCopy, EnabledInTheDravenmarkModeEvenWithoutSelection) {
