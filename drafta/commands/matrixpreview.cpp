@@ -38,9 +38,10 @@ QPen Pen(const QColor& colour, int width, Qt::PenStyle style) {
 double MarginX(const MatrixPlate& p) { return p.margin ? p.record.marginX1 : 0.0; }
 double MarginY(const MatrixPlate& p) { return p.margin ? p.record.marginY1 : 0.0; }
 
-// An arrow from x1 to x2 at height y, its head at x2.
-void Arrow(QPainter& painter, int x1, int x2, int y, bool solid) {
-  const int d = x1 < x2 ? -1 : 1;
+// An arrow from x1 to x2 at height y, its head at x2. The arrow of a single column still points
+// the row's way.
+void Arrow(QPainter& painter, int x1, int x2, int y, bool solid, bool leftToRight) {
+  const int d = x1 < x2 || (x1 == x2 && leftToRight) ? -1 : 1;
   painter.setPen(solid ? Pen(kArrowColour, 3, Qt::SolidLine) : Pen(kArrowColour, 1, Qt::DashDotLine));
   painter.drawLine(x1, y, x2 + 4 * d, y);
   painter.setPen(Pen(kArrowColour, 1, Qt::SolidLine));
@@ -167,9 +168,9 @@ void DrawPlate(QPainter& painter, const MatrixPlate& plate, const QRect& client)
         leftToRight = ordering % 2 == 0;
       }
       if (leftToRight)
-        Arrow(painter, left, right, y, solid);
+        Arrow(painter, left, right, y, solid, true);
       else
-        Arrow(painter, right, left, y, solid);
+        Arrow(painter, right, left, y, solid, false);
     }
   }
   painter.restore();

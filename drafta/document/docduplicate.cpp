@@ -10,6 +10,7 @@
 #include "objects/calque.h"
 #include "objects/zone.h"
 #include "shell/draftalistdestr.h"
+#include "shell/paramblock.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "ui/cmdui.h"
@@ -20,9 +21,71 @@ DuplicationSettings& DuplicationMemory() {
   return settings;
 }
 
-MultiCopySettings& MultiCopyMemory() {
-  static MultiCopySettings settings;
-  return settings;
+namespace {
+
+// The multi copy group of the parameter block. The repetitions, the total number and its limit
+// sit among the duplication commands' fields, the plate and its placing in the page grid of the
+// duplication commands (their start-up values are the block's), the rest in a group of its own in
+// the block's free part, which starts empty: until the command first stores its values there,
+// the values of MultiCopySettings stand for them.
+constexpr size_t kColumns = 136, kRows = 140, kTotalNumber = 168, kLimit = 172;
+constexpr size_t kPlateWidth = 2912, kPlateHeight = 2920, kPosition = 2928, kPositionX = 2936, kPositionY = 2944;
+constexpr size_t kStored = 61000;  // 1 once the group below holds values
+constexpr size_t kStartCorner = 61004, kLayers = 61008, kAxesCutting = 61012, kOptimisation = 61016,
+                 kColourIndex = 61020, kMarginUsed = 61024, kSkipExternal = 61028;
+constexpr size_t kMargins = 61032;  // left, bottom, top, right
+constexpr size_t kGapX = 61064, kGapY = 61072, kSpace = 61080, kOffset = 61088;
+
+}  // namespace
+
+namespace {
+
+// The fields and their places; own fields are read only once the command stored its group.
+struct IntField {
+  size_t at;
+  int MultiCopySettings::*value;
+  bool own;
+};
+struct DoubleField {
+  size_t at;
+  double MultiCopySettings::*value;
+  bool own;
+};
+using S = MultiCopySettings;
+constexpr IntField kIntFields[] = {
+    {kColumns, &S::columns, false},          {kRows, &S::rows, false},
+    {kTotalNumber, &S::totalNumber, false},  {kLimit, &S::limit, false},
+    {kPosition, &S::position, false},        {kStartCorner, &S::startCorner, true},
+    {kLayers, &S::layers, true},             {kAxesCutting, &S::axesCutting, true},
+    {kOptimisation, &S::optimisation, true}, {kColourIndex, &S::colourIndex, true},
+    {kMarginUsed, &S::margin, true},         {kSkipExternal, &S::skipExternal, true},
+};
+constexpr DoubleField kDoubleFields[] = {
+    {kPlateWidth, &S::plateWidth, false}, {kPlateHeight, &S::plateHeight, false},
+    {kPositionX, &S::positionX, false},   {kPositionY, &S::positionY, false},
+    {kGapX, &S::gapX, true},              {kGapY, &S::gapY, true},
+    {kSpace, &S::space, true},            {kOffset, &S::offset, true},
+};
+
+}  // namespace
+
+MultiCopySettings LoadMultiCopySettings(const ParameterBlock& b) {
+  MultiCopySettings s;
+  const bool stored = b.GetInt(kStored) == 1;
+  for (const IntField& f : kIntFields)
+    if (stored || !f.own) s.*f.value = b.GetInt(f.at);
+  for (const DoubleField& f : kDoubleFields)
+    if (stored || !f.own) s.*f.value = b.GetDouble(f.at);
+  if (stored)
+    for (size_t i = 0; i < 4; ++i) s.margins[i] = b.GetDouble(kMargins + 8 * i);
+  return s;
+}
+
+void StoreMultiCopySettings(const MultiCopySettings& s, ParameterBlock& b) {
+  b.SetInt(kStored, 1);
+  for (const IntField& f : kIntFields) b.SetInt(f.at, s.*f.value);
+  for (const DoubleField& f : kDoubleFields) b.SetDouble(f.at, s.*f.value);
+  for (size_t i = 0; i < 4; ++i) b.SetDouble(kMargins + 8 * i, s.margins[i]);
 }
 
 namespace {

@@ -11,6 +11,8 @@
 #include "shell/unitvalues.h"
 
 class CColorTool;
+class QPoint;
+class ParameterBlock;
 
 // ---- remembered values
 
@@ -23,7 +25,8 @@ struct DuplicationSettings {
 };
 
 // The multi copy command's values (and the matrix editing dialog's, which the command starts
-// from afterwards). Lengths in metres.
+// from afterwards), kept in the parameter block and so from one run to the next (ZOV.DAT); the
+// block's defaults are those below. Lengths in metres.
 struct MultiCopySettings {
   int startCorner = 0;
   int columns = 1, rows = 1;
@@ -40,11 +43,14 @@ struct MultiCopySettings {
   int skipExternal = 0;
   int position = 6;  // the point of the plate on the reference point, 0 top left to 8 bottom right
   double positionX = 0.0, positionY = 0.0;
+  double space = 0.0, offset = 0.0;  // the matrix editing dialog's "Space between:" and "Offset:"
 };
 
 // The program's remembered values (tests put them back with `= {}`).
 DuplicationSettings& DuplicationMemory();
-MultiCopySettings& MultiCopyMemory();
+// The multi copy values of a parameter block, and back.
+MultiCopySettings LoadMultiCopySettings(const ParameterBlock& block);
+void StoreMultiCopySettings(const MultiCopySettings& settings, ParameterBlock& block);
 
 // ---- dialogs of the counts
 
@@ -158,7 +164,8 @@ class CWIZ_MATRIX : public CPropertySheet {
   std::unique_ptr<CPropertyPage> m_format, m_plus;
 };
 
-// "Matrix" (185): a live multi-copy object's layout edited again.
+// "Matrix" (185): a live multi-copy object's layout edited again, on the support of the machine,
+// with a picture of the support in which the counts are dragged out.
 class CMatrixDlg : public KxDialog {
  public:
   explicit CMatrixDlg(CWnd* parent = nullptr);
@@ -173,12 +180,15 @@ class CMatrixDlg : public KxDialog {
   CLengthValue m_space, m_offset;
   int m_axesCutting = -1;
   int m_optimisation = 0;
-  int m_presentation = 0;
+  int m_presentation = 0;  // the record's start corner
   int m_colourIndex = -1;
   double m_cellWidth = 0.0, m_cellHeight = 0.0;  // set by the command
   int m_itemCount = 1;                           // set by the command
   CColorTool* m_colours = nullptr;               // set by the command
   int m_colourCount = 0;
+  COLORREF m_axesColour = 0;  // set by the command: the record's colour, chosen first in the list
+  // The machine's size, which the support starts from; below 0 the default machine's is read.
+  double m_machineWidth = -1.0, m_machineHeight = -1.0, m_machineDepth = -1.0;
 
   // Cells that fit in a row and rows that fit the support.
   int FittingColumns() const;
@@ -190,6 +200,13 @@ class CMatrixDlg : public KxDialog {
 
  private:
   void EnableControls();
+  // A known support side limits its count; an unknown one is made from the count.
+  void UpdateRanges();
+  void SupportSideLeft(bool width);
+  void PreviewMouse(int kind, const QPoint& at, bool inside);
+  void RepaintPreview();
   std::unique_ptr<class FieldLeaveWatch> m_watch;
   bool m_initialised = false;
+  bool m_widthKnown = false, m_heightKnown = false;
+  bool m_dragging = false;
 };

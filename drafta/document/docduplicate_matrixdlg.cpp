@@ -1,4 +1,8 @@
 // The matrix wizard and the matrix editing dialog of the multi copy commands.
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QComboBox>
+
 #include <algorithm>
 #include <cmath>
 
@@ -6,6 +10,7 @@
 #include "document/docduplicate.h"
 #include "document/docservices.h"
 #include "objects/colortool.h"
+#include "shell/draftaapp.h"
 #include "shell/optionsfields.h"
 #include "ui/controls.h"
 #include "ui/msgbox.h"
@@ -34,6 +39,7 @@ constexpr int IDC_PLATE_PREVIEW = 1401;
 // The editing dialog (185).
 constexpr int IDC_SPACE = 676, IDC_OFFSET = 677;
 constexpr int IDC_PRESENT_0 = 1190, IDC_PRESENT_1 = 1191, IDC_PRESENT_2 = 1192, IDC_PRESENT_3 = 1193;
+constexpr int IDC_SUPPORT_PREVIEW = 684;
 
 const qv::ui::ControlSpec kFormatControls[] = {
     {IDC_WIDTH, Ctl::Edit, "Total width:", "Plate"},
@@ -103,6 +109,8 @@ const qv::ui::ControlSpec kMatrixControls[] = {
     {IDC_PRESENT_1, Ctl::Radio, "Top right", "Presentation"},
     {IDC_PRESENT_3, Ctl::Radio, "Bottom left", "Presentation"},
     {IDC_PRESENT_2, Ctl::Radio, "Bottom right", "Presentation"},
+    {IDC_SUPPORT_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, 0, kMatrixPreviewClass,
+     "The support: drag from its top-left corner to the last cell to use"},
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault},
     {IDCANCEL, Ctl::Button, "Cancel"},
 };
@@ -144,6 +152,17 @@ void FillColours(CDialog* dlg, CColorTool* colours, int count) {
   if (!combo) return;
   combo->ResetContent();
   for (int i = 0; colours && i < count; ++i) combo->AddString(colours->GetName(static_cast<int16_t>(i)));
+  // Each tool colour shows its swatch beside its name.
+  auto* list = qobject_cast<QComboBox*>(dlg->GetDlgItemWidget(IDC_COLOUR));
+  if (!list) return;
+  const int side = list->fontMetrics().height();
+  list->setIconSize(QSize(2 * side, side));
+  for (int i = 0; colours && i < count && i < list->count(); ++i) {
+    const auto c = static_cast<uint32_t>(colours->GetRefColor(static_cast<int16_t>(i)));
+    QPixmap swatch(2 * side, side);
+    swatch.fill(QColor(static_cast<int>(c & 0xff), static_cast<int>((c >> 8) & 0xff), static_cast<int>((c >> 16) & 0xff)));
+    list->setItemIcon(i, QIcon(swatch));
+  }
 }
 
 // The wizard's pages.
@@ -427,6 +446,24 @@ int SupportCells(double side, double offset, double cell, double space) {
 }
 }  // namespace
 
+namespace {
+// The support as the dialog holds it now.
+matrixpreview::Support SupportOf(const CMatrixDlg& dlg) {
+  matrixpreview::Support s;
+  s.width = dlg.m_totalWidth.GetValue();
+  s.height = dlg.m_totalHeight.GetValue();
+  s.cellWidth = dlg.m_cellWidth;
+  s.cellHeight = dlg.m_cellHeight;
+  s.space = dlg.m_space.GetValue();
+  s.offset = dlg.m_offset.GetValue();
+  s.fitColumns = dlg.FittingColumns();
+  s.fitRows = dlg.FittingRows();
+  s.columns = dlg.m_columns;
+  s.rows = dlg.m_rows;
+  return s;
+}
+}  // namespace
+
 int CMatrixDlg::FittingColumns() const {
   return SupportCells(m_totalWidth.GetValue(), m_offset.GetValue(), m_cellWidth, m_space.GetValue());
 }
@@ -437,8 +474,30 @@ int CMatrixDlg::FittingRows() const {
 
 BOOL CMatrixDlg::OnInitDialog() {
   FillColours(this, m_colours, m_colourCount);
-  m_colourIndex = m_colourCount - 1;  // the last tool colour
+  // The support is the machine's table.
+  if (m_machineWidth < 0 || m_machineHeight < 0)
+    CDraftaApp::ReadDefaultMachineSize(m_machineWidth, m_machineHeight, m_machineDepth);
+  m_totalWidth = m_machineWidth;
+  m_totalHeight = m_machineHeight;
+  m_dragging = false;
+  m_widthKnown = m_totalWidth.GetValue() != 0.0;
+  m_heightKnown = m_totalHeight.GetValue() != 0.0;
+  // The record's colour when the list has it, else the last tool colour.
+  m_colourIndex = m_colourCount - 1;
+  for (int i = 0; m_colours && i < m_colourCount; ++i)
+    if (static_cast<COLORREF>(m_colours->GetRefColor(static_cast<int16_t>(i))) == m_axesColour) {
+      m_colourIndex = i;
+      break;
+    }
   KxDialog::OnInitDialog();
+  if (auto* preview = dynamic_cast<CMatrixPreviewCtrl*>(GetDlgItemWidget(IDC_SUPPORT_PREVIEW))) {
+    preview->paint = [this](QPainter& painter, const QRect& client) {
+      matrixpreview::DrawSupport(painter, SupportOf(*this), client);
+    };
+    preview->mouse = [this](CMatrixPreviewCtrl::Mouse kind, const QPoint& at, bool inside) {
+      PreviewMouse(static_cast<int>(kind), at, inside);
+    };
+  }
   if (m_itemCount > 1) {
     CString caption;
     caption.Format("%s %d items", kMatrixTemplate.caption, m_itemCount);
@@ -446,12 +505,8 @@ BOOL CMatrixDlg::OnInitDialog() {
   }
   m_initialised = true;
   Recompute(true);
-  m_watch->Watch(this, IDC_WIDTH);
-  m_watch->Watch(this, IDC_HEIGHT);
-  m_watch->Watch(this, IDC_REPEAT_X);
-  m_watch->Watch(this, IDC_REPEAT_Y);
-  m_watch->Watch(this, IDC_SPACE);
-  m_watch->Watch(this, IDC_OFFSET);
+  for (int id : {IDC_WIDTH, IDC_HEIGHT, IDC_REPEAT_X, IDC_REPEAT_Y, IDC_SPACE, IDC_OFFSET, IDC_LAYERS})
+    m_watch->Watch(this, id);
   EnableControls();
   return TRUE;
 }
@@ -477,8 +532,21 @@ void CMatrixDlg::EnableControls() {
     EnableDlgControl(this, id, m_optimisation == 0);
 }
 
+void CMatrixDlg::UpdateRanges() {
+  const double space = m_space.GetValue(), offset = m_offset.GetValue();
+  if (m_widthKnown)
+    m_columns = std::min(m_columns, FittingColumns());
+  else
+    m_totalWidth = (m_cellWidth + space) * m_columns + offset;
+  if (m_heightKnown)
+    m_rows = std::min(m_rows, FittingRows());
+  else
+    m_totalHeight = (m_cellHeight + space) * m_rows + offset;
+}
+
 void CMatrixDlg::Recompute(bool automatic) {
   if (m_itemCount <= 1) return;
+  if (automatic) UpdateRanges();
   const int nx = FittingColumns(), ny = FittingRows();
   if (nx == 0 || ny == 0) {
     if (automatic) AfxMessageBox(DocString(563, "Your support is too small !"));
@@ -498,11 +566,68 @@ void CMatrixDlg::Recompute(bool automatic) {
   if (GetDialog()) UpdateData(FALSE);
 }
 
+void CMatrixDlg::RepaintPreview() {
+  if (QWidget* preview = GetDlgItemWidget(IDC_SUPPORT_PREVIEW)) preview->update();
+}
+
+// A support side typed larger than the machine is offered back to the machine's size.
+void CMatrixDlg::SupportSideLeft(bool width) {
+  CLengthValue& side = width ? m_totalWidth : m_totalHeight;
+  const double old = side.GetValue();
+  if (!UpdateData(TRUE) || side.GetValue() == old) return;
+  const double machine = width ? m_machineWidth : m_machineHeight;
+  if (side.GetValue() > machine &&
+      AfxMessageBox(DocString(257, "The material definition is greater than the default machine area.\n Do you want I "
+                                   "adjust for you the material ?"),
+                    MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    side = machine;
+    UpdateData(FALSE);
+    return;
+  }
+  (width ? m_widthKnown : m_heightKnown) = true;
+  RepaintPreview();
+  Recompute(false);
+}
+
 void CMatrixDlg::FieldLeft(int id) {
   if (!GetDialog() || !m_initialised) return;
-  if (!UpdateData(TRUE)) return;
-  (void)id;
+  if (id == IDC_WIDTH || id == IDC_HEIGHT) {
+    SupportSideLeft(id == IDC_WIDTH);
+    return;
+  }
+  if (!UpdateData(TRUE) || id == IDC_LAYERS) return;
   Recompute(false);
+  RepaintPreview();
+}
+
+// Pressing on the picture of a support of known size and dragging counts the cells up to the
+// pointer; releasing keeps them to the cells that fit.
+void CMatrixDlg::PreviewMouse(int kind, const QPoint& at, bool inside) {
+  const auto mouse = static_cast<CMatrixPreviewCtrl::Mouse>(kind);
+  auto* preview = dynamic_cast<CMatrixPreviewCtrl*>(GetDlgItemWidget(IDC_SUPPORT_PREVIEW));
+  if (!preview) return;
+  if (mouse == CMatrixPreviewCtrl::Mouse::Press) {
+    if (!m_widthKnown || !m_heightKnown || !UpdateData(TRUE)) return;
+    m_dragging = true;
+  }
+  if (!m_dragging) return;
+  if (!inside) {
+    m_dragging = false;
+    return;
+  }
+  int columns, rows;
+  if (matrixpreview::SupportCells(SupportOf(*this), preview->rect(), at, columns, rows) &&
+      (columns != m_columns || rows != m_rows)) {
+    m_columns = std::min(columns, CObMatrix::kMaxRepetitions);
+    m_rows = std::min(rows, CObMatrix::kMaxRepetitions);
+    UpdateData(FALSE);
+    preview->update();
+  }
+  if (mouse == CMatrixPreviewCtrl::Mouse::Release) {
+    m_dragging = false;
+    Recompute(false);
+    preview->update();
+  }
 }
 
 BOOL CMatrixDlg::OnCommand(UINT id, UINT code) {

@@ -141,6 +141,14 @@ TEST(MatrixPreview, ArrowsShowTheOrderOfTheItems) {
       EXPECT_EQ(seen.solid, c.fromTop[static_cast<size_t>(k)].solid);
     }
   }
+  // A single column: the head alone, pointing the row's way.
+  for (int ordering : {0, 1}) {
+    MatrixPlate p = Plate(0.21, 0.297, 0.05, 0.02, 0.005, 1, 1);
+    p.record.startCorner = ordering;
+    const SeenArrow seen = ArrowOfRow(Draw(p), p, 0);
+    ASSERT_TRUE(seen.found) << ordering;
+    EXPECT_EQ(seen.leftToRight, ordering == 0);
+  }
 }
 
 TEST(MatrixPreview, CuttingMarksKeepToTheInsideAndLinesRunBetweenTheCells) {

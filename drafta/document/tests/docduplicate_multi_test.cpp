@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 
 #include "archivebytes.h"
@@ -17,26 +21,69 @@
 #include "document/docduplicate.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
+#include "objects/colortool.h"
 #include "objects/matrix.h"
 #include "objects/travail.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
+#include "shell/paramblock.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "ui/modaltest.h"
 
 namespace {
 
+// The multi copy values the program remembers (in the parameter block), and a change of some.
+MultiCopySettings Remembered() { return LoadMultiCopySettings(g_ParameterBlock); }
+void Remember(const std::function<void(MultiCopySettings&)>& change) {
+  MultiCopySettings m = Remembered();
+  change(m);
+  StoreMultiCopySettings(m, g_ParameterBlock);
+}
+
+QLineEdit* EditLabelled(QWidget* window, const char* caption) {
+  for (QLabel* label : window->findChildren<QLabel*>())
+    if (label->text().remove('&') == QLatin1String(caption) && label->isVisibleTo(window))
+      return qobject_cast<QLineEdit*>(label->buddy());
+  return nullptr;
+}
+
+void Type(QLineEdit* edit, const char* text) {
+  ASSERT_NE(edit, nullptr);
+  edit->setText(QString::fromUtf8(text));
+  edit->setModified(true);
+}
+
+// The field loses the keyboard focus.
+void Leave(QWidget* field) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(field, &out);
+}
+
+CMatrixPreviewCtrl* FirstPreview(QWidget* window) {
+  for (QWidget* child : window->findChildren<QWidget*>())
+    if (auto* preview = dynamic_cast<CMatrixPreviewCtrl*>(child)) return preview;
+  return nullptr;
+}
+
+void Mouse(QWidget* target, QEvent::Type type, QPointF at) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    held, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &event);
+}
+
 class MultiCopy : public Duplication {
  protected:
   void SetUp() override {
     Duplication::SetUp();
-    MultiCopySettings& m = MultiCopyMemory();
-    m.columns = 2;
-    m.rows = 2;
-    m.totalNumber = 3;
-    m.positionX = 0.1;
-    m.positionY = 0.1;
+    Remember([](MultiCopySettings& m) {
+      m.columns = 2;
+      m.rows = 2;
+      m.totalNumber = 3;
+      m.positionX = 0.1;
+      m.positionY = 0.1;
+    });
   }
   // Every copy under a generated group (the copies' group is its first child).
   static std::vector<CObDrafta*> CopiesOf(CObDrafta* plateObject) {
@@ -76,7 +123,7 @@ TEST_F(MultiCopy, CopiesTakeThePlaceOfTheSelection) {
   doc->GetUndoStack()->Undo();
   EXPECT_EQ(Drawing(), before);
   // The values chosen are where the next use starts.
-  EXPECT_EQ(MultiCopyMemory().totalNumber, 3);
+  EXPECT_EQ(Remembered().totalNumber, 3);
 }
 
 TEST_F(MultiCopy, CancelChangesNothing) {
@@ -91,9 +138,10 @@ TEST_F(MultiCopy, CancelChangesNothing) {
 
 TEST_F(MultiCopy, PlatesAfterTheFirstGoOnNewLayers) {
   layer->SetNumber(3);
-  MultiCopySettings& m = MultiCopyMemory();
-  m.columns = m.rows = 1;
-  m.totalNumber = 3;  // three plates of one cell
+  Remember([](MultiCopySettings& m) {
+    m.columns = m.rows = 1;
+    m.totalNumber = 3;  // three plates of one cell
+  });
   CZone* a = Box("a", 0, 0, 0.01, 0.01);
   doc->Select(a);
   const Bytes before = Drawing();
@@ -115,7 +163,7 @@ TEST_F(MultiCopy, PlatesAfterTheFirstGoOnNewLayers) {
 }
 
 TEST_F(MultiCopy, CuttingPlacesTwoObjectsOnEachPlate) {
-  MultiCopyMemory().axesCutting = 1;
+  Remember([](MultiCopySettings& m) { m.axesCutting = 1; });
   doc->Select(Box("a", 0, 0, 0.01, 0.01));
   Command(33043);
   ASSERT_EQ(layer->GetChildCount(), 2);
@@ -125,9 +173,11 @@ TEST_F(MultiCopy, CuttingPlacesTwoObjectsOnEachPlate) {
 }
 
 TEST_F(MultiCopy, SkipExternalLeavesTheOldestOutOfTheCopies) {
-  MultiCopyMemory().skipExternal = 1;
-  MultiCopyMemory().columns = MultiCopyMemory().rows = 1;
-  MultiCopyMemory().totalNumber = 1;
+  Remember([](MultiCopySettings& m) {
+    m.skipExternal = 1;
+    m.columns = m.rows = 1;
+    m.totalNumber = 1;
+  });
   // One object alone is copied whatever the switch.
   CZone* only = Box("only", 0, 0, 0.01, 0.01);
   doc->Select(only);
@@ -158,18 +208,21 @@ TEST_F(MultiCopy, WithoutTheLimitTheVariablesGiveTheNumberOfCopies) {
   for (const char* v : {"x", "", "", "", "", "", "y"}) b.AddTail(v);
   table->SetValues(0, a);
   table->SetValues(1, b);
-  MultiCopySettings& m = MultiCopyMemory();
-  m.columns = m.rows = 1;
-  m.limit = 0;
+  Remember([](MultiCopySettings& m) {
+    m.columns = m.rows = 1;
+    m.limit = 0;
+  });
   doc->Select(Box("a", 0, 0, 0.01, 0.01));
   const int layers = Layers();
   Command(33043);
-  EXPECT_EQ(MultiCopyMemory().totalNumber, 7);
+  EXPECT_EQ(Remembered().totalNumber, 7);
   EXPECT_EQ(Layers(), layers + 6);  // seven plates of one copy
   // With the limit, the remembered number.
   doc->GetUndoStack()->Undo();
-  MultiCopyMemory().limit = 1;
-  MultiCopyMemory().totalNumber = 2;
+  Remember([](MultiCopySettings& m) {
+    m.limit = 1;
+    m.totalNumber = 2;
+  });
   doc->Select(layer->GetChild(0));
   Command(33043);
   EXPECT_EQ(Layers(), layers + 1);
@@ -181,10 +234,11 @@ TEST_F(MultiCopy, UncheckingTheLimitOffersTheItemCount) {
   CStringList values;
   for (const char* v : {"1", "2", "3", "4", "5"}) values.AddTail(v);
   table->SetValues(0, values);
-  MultiCopySettings& m = MultiCopyMemory();
-  m.columns = 3;
-  m.rows = 4;
-  m.totalNumber = 20;
+  Remember([](MultiCopySettings& m) {
+    m.columns = 3;
+    m.rows = 4;
+    m.totalNumber = 20;
+  });
   doc->Select(Box("a", 0, 0, 0.01, 0.01));
   Command(33043, [](QWidget* w) {
     for (QCheckBox* box : w->findChildren<QCheckBox*>())
@@ -192,24 +246,23 @@ TEST_F(MultiCopy, UncheckingTheLimitOffersTheItemCount) {
     qv::ui::FindButton(w, "OK")->click();
   });
   // Five items on a 3 x 4 plate: the rows shrink to two.
-  EXPECT_EQ(MultiCopyMemory().limit, 0);
-  EXPECT_EQ(MultiCopyMemory().totalNumber, 5);
-  EXPECT_EQ(MultiCopyMemory().rows, 2);
+  EXPECT_EQ(Remembered().limit, 0);
+  EXPECT_EQ(Remembered().totalNumber, 5);
+  EXPECT_EQ(Remembered().rows, 2);
   EXPECT_EQ(CopiesOf(layer->GetChild(0)).size(), 5u);
 }
 
 // The plate's picture on the first page: a click on the third cell of the second row uses 3 x 2
 // cells, which the copies then fill.
 TEST_F(MultiCopy, ClickingACellOfThePlatePicksTheRepetitions) {
-  MultiCopySettings& m = MultiCopyMemory();
-  m.columns = m.rows = 1;
-  m.totalNumber = 6;
+  Remember([](MultiCopySettings& m) {
+    m.columns = m.rows = 1;
+    m.totalNumber = 6;
+  });
   doc->Select(Box("a", 0, 0, 0.05, 0.02));
   bool clicked = false;
   Command(33043, [&](QWidget* w) {
-    CMatrixPreviewCtrl* preview = nullptr;  // the first page's
-    for (QWidget* child : w->findChildren<QWidget*>())
-      if ((preview = dynamic_cast<CMatrixPreviewCtrl*>(child))) break;
+    CMatrixPreviewCtrl* preview = FirstPreview(w);  // the first page's
     ASSERT_NE(preview, nullptr);
     MatrixPlate plate;  // what the page shows: the remembered plate and gaps, the selection's size
     plate.record.objectWidth = 0.05;
@@ -217,16 +270,14 @@ TEST_F(MultiCopy, ClickingACellOfThePlatePicksTheRepetitions) {
     plate.record.gapX = plate.record.gapY = 0.005;
     const matrixpreview::PlateFrame f = matrixpreview::FrameOf(plate, preview->rect());
     const QPointF at = matrixpreview::CellRect(plate, f, 2, 1).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, preview->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(preview, &press);
+    Mouse(preview, QEvent::MouseButtonPress, at);
     clicked = true;
     qv::ui::FindButton(w, "OK")->click();
   });
   ASSERT_TRUE(clicked);
-  EXPECT_EQ(MultiCopyMemory().columns, 3);
-  EXPECT_EQ(MultiCopyMemory().rows, 2);
-  EXPECT_EQ(MultiCopyMemory().layers, 1);
+  EXPECT_EQ(Remembered().columns, 3);
+  EXPECT_EQ(Remembered().rows, 2);
+  EXPECT_EQ(Remembered().layers, 1);
   EXPECT_EQ(CopiesOf(layer->GetChild(0)).size(), 6u);
 }
 
@@ -241,9 +292,11 @@ TEST_F(MultiCopy, EnabledInTheDravenmarkModeEvenWithoutSelection) {
 }
 
 TEST_F(MultiCopy, ShiftPutsTheFirstCopyOnTheSelectionsCorner) {
-  MultiCopyMemory().columns = MultiCopyMemory().rows = 1;
-  MultiCopyMemory().totalNumber = 1;
-  MultiCopyMemory().position = 0;  // replaced by the lower-left corner
+  Remember([](MultiCopySettings& m) {
+    m.columns = m.rows = 1;
+    m.totalNumber = 1;
+    m.position = 0;  // replaced by the lower-left corner
+  });
   doc->Select(Box("a", 0.3, 0.2, 0.31, 0.205));
   {
     qv::ui::NextModal ok([](QWidget* w) { qv::ui::FindButton(w, "OK")->click(); });
@@ -252,14 +305,16 @@ TEST_F(MultiCopy, ShiftPutsTheFirstCopyOnTheSelectionsCorner) {
   const CCube3D& box = *CopiesOf(layer->GetChild(0))[0]->GetBoxPtr();
   EXPECT_NEAR(box.GetMin().x, 0.3, kTol);
   EXPECT_NEAR(box.GetMin().y, 0.2, kTol);
-  EXPECT_EQ(MultiCopyMemory().position, 6);
-  EXPECT_NEAR(MultiCopyMemory().positionX, 0.3, kTol);
+  EXPECT_EQ(Remembered().position, 6);
+  EXPECT_NEAR(Remembered().positionX, 0.3, kTol);
 }
 
 TEST_F(MultiCopy, LiveObjectsAreEditedAgain) {
   Profile("MATRIX", "NEWMATRIX", "1");
-  MultiCopyMemory().margins[2] = 0.004;  // the top and right margins stay through the edit
-  MultiCopyMemory().margins[3] = 0.006;
+  Remember([](MultiCopySettings& m) {
+    m.margins[2] = 0.004;  // the top and right margins stay through the edit
+    m.margins[3] = 0.006;
+  });
   doc->Select(Box("a", 0, 0, 0.01, 0.01));
   Command(33043);
   ASSERT_EQ(layer->GetChildCount(), 1);
@@ -296,8 +351,10 @@ TEST_F(MultiCopy, LiveObjectsAreEditedAgain) {
 
 TEST_F(MultiCopy, EditingMakesBothGapsTheSpacingAndBothFirstMarginsTheOffset) {
   Profile("MATRIX", "NEWMATRIX", "1");
-  MultiCopyMemory().gapX = 0.002;
-  MultiCopyMemory().gapY = 0.004;
+  Remember([](MultiCopySettings& m) {
+    m.gapX = 0.002;
+    m.gapY = 0.004;
+  });
   doc->Select(Box("a", 0, 0, 0.01, 0.01));
   Command(33043);
   auto* group = static_cast<CZone*>(layer->GetChild(0));
@@ -318,7 +375,7 @@ TEST_F(MultiCopy, EditingMakesBothGapsTheSpacingAndBothFirstMarginsTheOffset) {
   const MatrixParams* r = static_cast<CObMatrix*>(group->GetChild(0))->GetParams();
   EXPECT_DOUBLE_EQ(r->gapX, 0.008);
   EXPECT_DOUBLE_EQ(r->gapY, 0.008);
-  EXPECT_EQ(MultiCopyMemory().columns, r->columns);
+  EXPECT_EQ(Remembered().columns, r->columns);
 }
 
 TEST_F(MultiCopy, DroppedGeneratedObjectsAreBuiltWhenNeeded) {
@@ -333,9 +390,10 @@ TEST_F(MultiCopy, DroppedGeneratedObjectsAreBuiltWhenNeeded) {
 
 TEST_F(MultiCopy, LivePlatesAreLinkedToTheFirst) {
   Profile("MATRIX", "NEWMATRIX", "1");
-  MultiCopySettings& m = MultiCopyMemory();
-  m.columns = m.rows = 1;
-  m.totalNumber = 3;
+  Remember([](MultiCopySettings& m) {
+    m.columns = m.rows = 1;
+    m.totalNumber = 3;
+  });
   doc->Select(Box("a", 0, 0, 0.01, 0.01));
   const int layers = Layers();
   Command(33043);
@@ -353,7 +411,9 @@ TEST_F(MultiCopy, LivePlatesAreLinkedToTheFirst) {
 // shows on every plate the copies it showed before.
 TEST_F(MultiCopy, LivePlatesKeepTheirCountsThroughASaveAndALoad) {
   Profile("MATRIX", "NEWMATRIX", "1");
-  MultiCopyMemory().totalNumber = 7;  // 2 x 2 a plate: 4 and 3
+  Remember([](MultiCopySettings& m) {
+    m.totalNumber = 7;  // 2 x 2 a plate: 4 and 3
+  });
   doc->Select(Box("a", 0, 0, 0.01, 0.01));
   const int layers = Layers();
   Command(33043);
@@ -375,6 +435,101 @@ TEST_F(MultiCopy, LivePlatesKeepTheirCountsThroughASaveAndALoad) {
     ASSERT_EQ(group->GetChildCount(), 1) << "plate " << k + 1;
     EXPECT_EQ(group->GetChild(0)->GetChildCount(), before[static_cast<size_t>(k)]) << "plate " << k + 1;
   }
+}
+
+// What the wizard and the editing dialog were given last is offered again after the program has
+// been closed and started again: the values go to ZOV.DAT and come back from it.
+TEST_F(MultiCopy, TheValuesOfTheWizardAndOfTheEditingDialogSurviveARestart) {
+  Profile("MATRIX", "NEWMATRIX", "1");
+  Remember([](MultiCopySettings& m) {
+    m.axesCutting = 1;
+    m.colourIndex = 2;
+  });
+  doc->Select(Box("a", 0, 0, 0.01, 0.01));
+  Command(33043, [](QWidget* w) {
+    Type(EditLabelled(w, "Total width:"), "300");
+    Leave(EditLabelled(w, "Total width:"));
+    for (QCheckBox* box : w->findChildren<QCheckBox*>())
+      if (box->text() == "Marge") box->click();
+    qv::ui::FindButton(w, "OK")->click();
+  });
+  doc->Select(layer->GetChild(0));
+  {
+    qv::ui::NextModal edit([](QWidget* w) {
+      for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        if (e == EditLabelled(w, "Space between:")) Type(e, "7");
+      qv::ui::FindButton(w, "OK")->click();
+    });
+    doc->EditMultiCopy();
+  }
+  const MultiCopySettings before = Remembered();
+  ASSERT_DOUBLE_EQ(before.plateWidth, 0.3);
+  ASSERT_EQ(before.margin, 1);
+  ASSERT_DOUBLE_EQ(before.space, 0.007);
+
+  // Closing writes the file; the next start begins from the defaults and reads it.
+  const std::string file = dir_ + "/ZOV.DAT";
+  ASSERT_TRUE(WriteParameterBlock(file.c_str()));
+  g_ParameterBlock.SetDefaults();
+  EXPECT_DOUBLE_EQ(Remembered().plateWidth, 0.21);
+  ASSERT_TRUE(ReadParameterBlock(file.c_str()));
+  const MultiCopySettings after = Remembered();
+  EXPECT_DOUBLE_EQ(after.plateWidth, 0.3);
+  EXPECT_EQ(after.margin, 1);
+  EXPECT_EQ(after.axesCutting, 1);
+  EXPECT_EQ(after.colourIndex, 2);
+  EXPECT_DOUBLE_EQ(after.space, 0.007);
+  EXPECT_DOUBLE_EQ(after.positionX, before.positionX);
+  EXPECT_EQ(after.columns, before.columns);
+  QString shown;
+  bool marge = false;
+  doc->Select(Box("b", 0, 0, 0.01, 0.01));
+  Command(33043, [&](QWidget* w) {
+    shown = EditLabelled(w, "Total width:")->text();
+    for (QCheckBox* box : w->findChildren<QCheckBox*>())
+      if (box->text() == "Marge") marge = box->isChecked();
+    qv::ui::FindButton(w, "Cancel")->click();
+  });
+  EXPECT_TRUE(shown.startsWith("300")) << shown.toStdString();
+  EXPECT_TRUE(marge);
+}
+
+// The editing dialog starts from the matrix's own cutting colour, and the colour chosen there
+// cuts the edited matrix.
+TEST_F(MultiCopy, EditingKeepsAndChangesTheCuttingColour) {
+  Profile("MATRIX", "NEWMATRIX", "1");
+  Remember([](MultiCopySettings& m) {
+    m.axesCutting = 2;
+    m.colourIndex = 3;
+  });
+  doc->Select(Box("a", 0, 0, 0.01, 0.01));
+  Command(33043);
+  auto* group = static_cast<CZone*>(layer->GetChild(0));
+  CColorTool* colours = doc->GetTravail()->GetColorTools();
+  ASSERT_GT(colours->GetCount(), 4);
+  ASSERT_EQ(static_cast<CObMatrix*>(group->GetChild(0))->GetParams()->axesColour,
+            static_cast<COLORREF>(colours->GetRefColor(3)));
+  doc->Select(group);
+  int shown = -1;
+  {
+    qv::ui::NextModal edit([&](QWidget* w) {
+      auto* combo = w->findChild<QComboBox*>();
+      ASSERT_NE(combo, nullptr);
+      shown = combo->currentIndex();
+      // Each entry shows its colour.
+      const auto c = static_cast<uint32_t>(doc->GetTravail()->GetColorTools()->GetRefColor(1));
+      const QImage swatch = combo->itemIcon(1).pixmap(combo->iconSize()).toImage();
+      EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2),
+                QColor(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff)));
+      combo->setCurrentIndex(1);
+      qv::ui::FindButton(w, "OK")->click();
+    });
+    doc->EditMultiCopy();
+  }
+  EXPECT_EQ(shown, 3);
+  EXPECT_EQ(static_cast<CObMatrix*>(group->GetChild(0))->GetParams()->axesColour,
+            static_cast<COLORREF>(colours->GetRefColor(1)));
+  EXPECT_EQ(Remembered().colourIndex, 1);
 }
 
 // ---- the wizard's rules
@@ -473,8 +628,8 @@ TEST(MatrixDialog, ProposesCountsForTheItemsAndRefusesAnEmptyMatrix) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.items);
     CMatrixDlg dlg;
-    dlg.m_totalWidth = c.width;
-    dlg.m_totalHeight = c.height;
+    dlg.m_machineWidth = c.width;  // the support is the machine's table
+    dlg.m_machineHeight = c.height;
     dlg.m_cellWidth = 0.05;
     dlg.m_cellHeight = 0.01;
     dlg.m_space = 0.0;
@@ -496,6 +651,113 @@ TEST(MatrixDialog, ProposesCountsForTheItemsAndRefusesAnEmptyMatrix) {
   ASSERT_EQ(boxes.Calls().size(), 2u);
   EXPECT_EQ(boxes.Calls()[0].text, "Your support is too small !");
   EXPECT_EQ(boxes.Calls()[1].text, "No duplication available !");
+}
+
+// A support side typed wider or higher than the machine is offered back to the machine's size.
+TEST(MatrixDialog, ASupportLargerThanTheMachineIsOfferedTheMachinesSize) {
+  struct Case {
+    int field;
+    int answer;
+    double width, height;
+  };
+  const Case cases[] = {
+      {331, IDYES, 0.25, 0.2},
+      {331, IDNO, 0.3, 0.2},
+      {334, IDYES, 0.25, 0.2},
+      {334, IDNO, 0.25, 0.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.field << (c.answer == IDYES ? " yes" : " no"));
+    qv::ui::MessageBoxRecorder boxes;
+    boxes.Answer(c.answer);
+    CMatrixDlg dlg;
+    dlg.m_machineWidth = 0.25;
+    dlg.m_machineHeight = 0.2;
+    dlg.m_cellWidth = dlg.m_cellHeight = 0.01;
+    dlg.m_columns = dlg.m_rows = dlg.m_layers = 1;
+    dlg.m_axesCutting = 0;
+    qv::ui::RunModal(dlg, [&] {
+      auto* edit = qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(c.field));
+      Type(edit, "300");
+      Leave(edit);
+      qv::ui::FindButton(dlg.GetDialog(), "OK")->click();
+    });
+    EXPECT_NEAR(dlg.m_totalWidth.GetValue(), c.width, 1e-9);
+    EXPECT_NEAR(dlg.m_totalHeight.GetValue(), c.height, 1e-9);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text,
+              "The material definition is greater than the default machine area.\n Do you want I adjust for you "
+              "the material ?");
+    EXPECT_EQ(boxes.Last().type, MB_YESNO | MB_ICONQUESTION);
+  }
+}
+
+// Dragging on the support's picture from its corner counts the cells up to the pointer; the
+// release keeps them to the cells that fit.
+TEST(MatrixDialog, DraggingOnTheSupportChoosesTheCells) {
+  qv::ui::MessageBoxRecorder boxes;
+  CMatrixDlg dlg;
+  dlg.m_machineWidth = 0.2;  // 4 x 3 cells of 30 x 20 mm at 10 mm apart, 5 mm from the edges
+  dlg.m_machineHeight = 0.1;
+  dlg.m_cellWidth = 0.03;
+  dlg.m_cellHeight = 0.02;
+  dlg.m_space = 0.01;
+  dlg.m_offset = 0.005;
+  dlg.m_columns = dlg.m_rows = dlg.m_layers = 1;
+  dlg.m_axesCutting = 0;
+  dlg.m_itemCount = 20;
+  struct Seen {
+    int columns, rows, layers;
+  };
+  std::vector<Seen> seen;
+  qv::ui::RunModal(dlg, [&] {
+    seen.push_back({dlg.m_columns, dlg.m_rows, dlg.m_layers});  // proposed for 20 items
+    auto* preview = dynamic_cast<CMatrixPreviewCtrl*>(dlg.GetDlgItemWidget(684));
+    ASSERT_NE(preview, nullptr);
+    matrixpreview::Support support;
+    support.width = 0.2;
+    support.height = 0.1;
+    const double f = matrixpreview::SupportScale(support, preview->rect());
+    ASSERT_GT(f, 0.0);
+    auto cell = [&](int column, int row) {  // the centre of a cell, counted from the top left
+      return QPointF((0.005 + 0.005 + column * 0.04 + 0.015) * f, (0.005 + 0.005 + row * 0.03 + 0.01) * f);
+    };
+    Mouse(preview, QEvent::MouseButtonPress, cell(0, 0));
+    Mouse(preview, QEvent::MouseMove, cell(1, 1));
+    Mouse(preview, QEvent::MouseMove, cell(2, 1));
+    seen.push_back({dlg.m_columns, dlg.m_rows, dlg.m_layers});
+    Mouse(preview, QEvent::MouseButtonRelease, cell(2, 1));
+    seen.push_back({dlg.m_columns, dlg.m_rows, dlg.m_layers});
+    // Past the cells that fit, on the picture: counted while dragging, kept to 4 x 3 at the release.
+    const QPointF past(preview->width() - 1, preview->height() - 1);
+    Mouse(preview, QEvent::MouseButtonPress, cell(0, 0));
+    Mouse(preview, QEvent::MouseMove, past);
+    seen.push_back({dlg.m_columns, dlg.m_rows, dlg.m_layers});
+    Mouse(preview, QEvent::MouseButtonRelease, past);
+    seen.push_back({dlg.m_columns, dlg.m_rows, dlg.m_layers});
+    // Leaving the picture ends the drag: the counts stay.
+    Mouse(preview, QEvent::MouseButtonPress, cell(0, 0));
+    Mouse(preview, QEvent::MouseMove, QPointF(-5, -5));
+    Mouse(preview, QEvent::MouseMove, cell(1, 1));
+    seen.push_back({dlg.m_columns, dlg.m_rows, dlg.m_layers});
+    qv::ui::FindButton(dlg.GetDialog(), "OK")->click();
+  });
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen[0].columns, 4);
+  EXPECT_EQ(seen[0].rows, 3);
+  EXPECT_EQ(seen[0].layers, 2);
+  EXPECT_EQ(seen[1].columns, 3);
+  EXPECT_EQ(seen[1].rows, 2);
+  EXPECT_EQ(seen[2].columns, 3);
+  EXPECT_EQ(seen[2].rows, 2);
+  EXPECT_EQ(seen[2].layers, 4);  // 20 items, 6 a plate
+  EXPECT_GT(seen[3].columns, 4);
+  EXPECT_GT(seen[3].rows, 3);
+  EXPECT_EQ(seen[4].columns, 4);
+  EXPECT_EQ(seen[4].rows, 3);
+  EXPECT_EQ(seen[5].columns, 1);  // the press counted its own cell, then the drag ended
+  EXPECT_EQ(seen[5].rows, 1);
+  EXPECT_EQ(boxes.Count(), 0u);
 }
 
 }  // namespace
