@@ -6,6 +6,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
 
 #include <functional>
 #include <string>
@@ -532,6 +533,109 @@ TEST_F(MultiCopy, EditingKeepsAndChangesTheCuttingColour) {
   EXPECT_EQ(Remembered().colourIndex, 1);
 }
 
+// Worked layouts through the command: what the wizard's rules make of the remembered values, and
+// where the copies land.
+TEST_F(MultiCopy, WorkedLayouts) {
+  struct Case {
+    const char* name;
+    double cellW, cellH;  // the selection
+    double gap;
+    int columns, rows, total;
+    int margin;
+    double left, right;  // margins, with the top and bottom ones at 1 mm
+    int position;
+    double refX, refY;
+    // What comes out: the repetitions kept, the plates, the copies of the first plate, the lower-left
+    // corner of copy 1 (the top-left cell); no copy at all with 0 plates.
+    int expectColumns, expectRows, plates, copies;
+    double firstX, firstY;
+  };
+  const Case cases[] = {
+      {"3 x 12 fit an A4 plate", 0.05, 0.02, 0.005, 10, 20, 36, 0, 0, 0, 6, 0, 0, 3, 12, 1, 36, 0, 0.275},
+      {"7 items on 3 x 4", 0.05, 0.02, 0.005, 3, 4, 7, 0, 0, 0, 6, 0, 0, 3, 3, 1, 7, 0, 0.05},
+      {"30 items on 3 x 4", 0.05, 0.02, 0.005, 3, 4, 30, 0, 0, 0, 6, 0, 0, 3, 4, 3, 12, 0, 0.075},
+      {"2 items on 3 x 1", 0.05, 0.02, 0.005, 3, 1, 2, 0, 0, 0, 6, 0, 0, 2, 1, 1, 2, 0, 0},
+      {"margins wider than the plate", 0.05, 0.02, 0.005, 1, 1, 1, 1, 0.15, 0.1, 6, 0, 0, 1, 1, 1, 1, 0.021, 0.001},
+      {"top-right corner on the reference", 0.05, 0.02, 0.005, 1, 1, 1, 0, 0, 0, 2, 0.1, 0.1, 1, 1, 1, 1, -0.11,
+       -0.197},
+      {"a selection without width and no gaps", 0.0, 0.01, 0.0, 1, 1, 1, 0, 0, 0, 6, 0, 0, 0, 1, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Remember([&](MultiCopySettings& m) {
+      m.columns = c.columns;
+      m.rows = c.rows;
+      m.totalNumber = c.total;
+      m.gapX = m.gapY = c.gap;
+      m.margin = c.margin;
+      m.margins[0] = c.left;
+      m.margins[3] = c.right;
+      m.margins[1] = m.margins[2] = 0.001;
+      m.position = c.position;
+      m.positionX = c.refX;
+      m.positionY = c.refY;
+    });
+    doc->Select(Box("a", 0.3, 0.2, 0.3 + c.cellW, 0.2 + c.cellH));
+    const int layers = Layers(), objects = layer->GetChildCount();
+    const Bytes before = Drawing();
+    Command(33043);
+    const MultiCopySettings after = Remembered();
+    EXPECT_EQ(after.columns, c.expectColumns);
+    EXPECT_EQ(after.rows, c.expectRows);
+    EXPECT_EQ(after.layers, c.plates);
+    if (c.margin) {
+      EXPECT_NEAR(after.margins[0], c.firstX, kTol);
+      EXPECT_NEAR(after.margins[3], c.firstX, kTol);
+    }
+    if (c.plates == 0) {
+      EXPECT_EQ(Drawing(), before);
+      continue;
+    }
+    EXPECT_EQ(Layers(), layers + c.plates - 1);
+    ASSERT_EQ(layer->GetChildCount(), objects);  // the selection gave its place to the plate
+    const auto copies = CopiesOf(layer->GetChild(objects - 1));
+    ASSERT_EQ(copies.size(), static_cast<size_t>(c.copies));
+    const CCube3D& first = *copies[0]->GetBoxPtr();
+    EXPECT_NEAR(first.GetMin().x, c.firstX, 1e-9);
+    EXPECT_NEAR(first.GetMin().y, c.firstY, 1e-9);
+    doc->GetUndoStack()->Undo();
+    EXPECT_EQ(Drawing(), before);
+  }
+}
+
+// Double-clicking a live matrix on a drawing of 12 variable values, on a machine with room for
+// 5 x 8 cells: the dialog proposes 5 x 3 cells on one plate, says how many items it lays out, and
+// the matrix takes the counts.
+TEST_F(MultiCopy, EditingProposesTheCellsForTheDrawingsItems) {
+  Profile("MATRIX", "NEWMATRIX", "1");
+  CVariable* table = doc->GetTravail()->GetVariables();
+  ASSERT_TRUE(table->AddVariable("N"));
+  CStringList values;
+  for (int i = 1; i <= 12; ++i) values.AddTail(std::to_string(i).c_str());
+  table->SetValues(0, values);
+  // Cells 10 mm, 5 mm apart (the gaps), 1 mm from the edges (the margins).
+  doc->GetTravail()->GetInfoMac()->SetMacDim(0, 0, 0, 0.08, 0.125, 0.01);
+  Remember([](MultiCopySettings& m) { m.limit = 0; });
+  doc->Select(Box("a", 0, 0, 0.01, 0.01));
+  Command(33043);
+  auto* group = static_cast<CZone*>(layer->GetChild(layer->GetChildCount() - 1));
+  doc->Select(group);
+  std::string caption;
+  {
+    qv::ui::NextModal edit([&](QWidget* w) {
+      caption = w->windowTitle().toStdString();
+      qv::ui::FindButton(w, "OK")->click();
+    });
+    doc->EditMultiCopy();
+  }
+  EXPECT_EQ(caption, "Matrix 12 items");
+  const MatrixParams* r = static_cast<CObMatrix*>(group->GetChild(0))->GetParams();
+  EXPECT_EQ(r->columns, 5);
+  EXPECT_EQ(r->rows, 3);
+  EXPECT_EQ(r->layerNumber, 1);
+  EXPECT_EQ(static_cast<CObMatrix*>(group->GetChild(0))->GetGenerated()->GetChild(0)->GetChildCount(), 12);
+}
+
 // ---- the wizard's rules
 
 MatrixPlate A4(double cellWidth, double cellHeight) {
@@ -651,6 +755,29 @@ TEST(MatrixDialog, ProposesCountsForTheItemsAndRefusesAnEmptyMatrix) {
   ASSERT_EQ(boxes.Calls().size(), 2u);
   EXPECT_EQ(boxes.Calls()[0].text, "Your support is too small !");
   EXPECT_EQ(boxes.Calls()[1].text, "No duplication available !");
+}
+
+// The presentation buttons give the record's start corners: top left, top right, bottom left,
+// bottom right, whatever their place in the template.
+TEST(MatrixDialog, PresentationIsTheRecordsStartCorner) {
+  const char* names[] = {"Top left", "Top right", "Bottom left", "Bottom right"};
+  for (int corner = 0; corner < 4; ++corner) {
+    SCOPED_TRACE(corner);
+    CMatrixDlg dlg;
+    dlg.m_machineWidth = dlg.m_machineHeight = 0.1;
+    dlg.m_cellWidth = dlg.m_cellHeight = 0.01;
+    dlg.m_columns = dlg.m_rows = dlg.m_layers = 1;
+    dlg.m_axesCutting = 0;
+    dlg.m_presentation = corner;
+    std::string checked;
+    qv::ui::RunModal(dlg, [&] {
+      for (QRadioButton* b : dlg.GetDialog()->findChildren<QRadioButton*>())
+        if (b->isChecked() && b->text() != "None") checked = b->text().toStdString();
+      qv::ui::FindButton(dlg.GetDialog(), "OK")->click();
+    });
+    EXPECT_EQ(checked, names[corner]);
+    EXPECT_EQ(dlg.m_presentation, corner);
+  }
 }
 
 // A support side typed wider or higher than the machine is offered back to the machine's size.
