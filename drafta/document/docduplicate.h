@@ -46,6 +46,9 @@ struct MultiCopySettings {
   double space = 0.0, offset = 0.0;  // the matrix editing dialog's "Space between:" and "Offset:"
 };
 
+// Most plates one multi copy makes (the wizard and the editing dialog refuse more).
+inline constexpr int kMostMultiCopyPlates = 1000;
+
 // The program's remembered values (tests put them back with `= {}`).
 DuplicationSettings& DuplicationMemory();
 // The multi copy values of a parameter block, and back.

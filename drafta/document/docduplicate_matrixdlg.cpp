@@ -204,8 +204,8 @@ class CWizMatrixFormat : public KxPropertyPage {
     MatrixParams& r = m_plate.record;
     DDX_Check(pDX, IDC_MARGE, m_plate.margin);
     DDX_Check(pDX, IDC_SKIP, m_plate.skipExternal);
-    ExchangeCount(pDX, IDC_LAYERS, r.layerNumber);
     ExchangeCount(pDX, IDC_TOTAL, r.totalNumber);
+    DDV_MinMaxInt(pDX, r.totalNumber, 0, static_cast<int>(CObMatrix::kMaxCells));
     ExchangeRepetitions(pDX, IDC_REPEAT_X, r.columns);
     ExchangeRepetitions(pDX, IDC_REPEAT_Y, r.rows);
     ExchangeLength(pDX, IDC_GAP_X, r.gapX);
@@ -219,6 +219,17 @@ class CWizMatrixFormat : public KxPropertyPage {
     DDX_Check(pDX, IDC_LIMIT, m_plate.limit);
     ExchangeLength(pDX, IDC_PITCH_X, m_pitchX);
     ExchangeLength(pDX, IDC_PITCH_Y, m_pitchY);
+    // The plates follow from the total: leaving the page with more plates than a multi copy
+    // makes is refused (while the page is edited, the count shown may still be the old one).
+    ExchangeCount(pDX, IDC_LAYERS, r.layerNumber);
+    if (m_leaving) DDV_MinMaxInt(pDX, r.layerNumber, 0, kMostMultiCopyPlates);
+  }
+
+  BOOL OnKillActive() override {
+    m_leaving = true;
+    const BOOL ok = KxPropertyPage::OnKillActive();
+    m_leaving = false;
+    return ok;
   }
 
   BOOL OnCommand(UINT id, UINT code) override {
@@ -291,6 +302,7 @@ class CWizMatrixFormat : public KxPropertyPage {
 
   MatrixPlate& m_plate;
   FieldLeaveWatch m_watch;
+  bool m_leaving = false;
   double m_pitchX = m_plate.record.objectWidth + m_plate.record.gapX;
   double m_pitchY = m_plate.record.objectHeight + m_plate.record.gapY;
 };
@@ -517,7 +529,7 @@ void CMatrixDlg::DoDataExchange(CDataExchange* pDX) {
   ExchangeRepetitions(pDX, IDC_REPEAT_X, m_columns);
   ExchangeRepetitions(pDX, IDC_REPEAT_Y, m_rows);
   DDX_Text(pDX, IDC_LAYERS, m_layers);
-  DDV_MinMaxInt(pDX, m_layers, 1, 1000);
+  DDV_MinMaxInt(pDX, m_layers, 1, kMostMultiCopyPlates);
   DDX_Length(pDX, IDC_SPACE, m_space);
   DDX_Length(pDX, IDC_OFFSET, m_offset);
   DDX_Radio(pDX, IDC_CUT_NONE, m_axesCutting);

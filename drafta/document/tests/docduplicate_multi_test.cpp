@@ -8,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -634,6 +635,69 @@ TEST_F(MultiCopy, EditingProposesTheCellsForTheDrawingsItems) {
   EXPECT_EQ(r->rows, 3);
   EXPECT_EQ(r->layerNumber, 1);
   EXPECT_EQ(static_cast<CObMatrix*>(group->GetChild(0))->GetGenerated()->GetChild(0)->GetChildCount(), 12);
+}
+
+// A total that needs more plates than a multi copy makes keeps the wizard open with the range
+// message; nothing is laid out.
+TEST_F(MultiCopy, TooManyPlatesAreRefused) {
+  Remember([](MultiCopySettings& m) { m.columns = m.rows = 1; });
+  doc->Select(Box("a", 0, 0, 0.01, 0.01));
+  const Bytes before = Drawing();
+  bool stayed = false;
+  Command(33043, [&](QWidget* w) {
+    QLineEdit* total = EditLabelled(w, "Total number");
+    Type(total, "5000");
+    Leave(total);
+    EXPECT_EQ(EditLabelled(w, "Layer number")->text(), "5000");
+    qv::ui::FindButton(w, "OK")->click();
+    stayed = w->isVisible();
+    Type(total, "20");
+    Leave(total);
+    qv::ui::FindButton(w, "OK")->click();
+  });
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(boxes_->Count(), 1u);
+  EXPECT_NE(boxes_->Last().text.find("1000"), std::string::npos) << boxes_->Last().text;
+  EXPECT_EQ(Remembered().layers, 20);
+  EXPECT_NE(Drawing(), before);
+}
+
+// ZOV.DAT comes from outside: a value out of its range gives the field its default.
+TEST_F(MultiCopy, RememberedValuesOutOfRangeFallBackToTheDefaults) {
+  Remember([](MultiCopySettings& m) {
+    m.columns = -5;
+    m.totalNumber = 2147483647;
+    m.layers = 1000000000;
+    m.position = 42;
+    m.startCorner = -1;
+    m.colourIndex = 100000;
+    m.plateWidth = std::nan("");
+    m.plateHeight = -1;
+    m.gapX = 1e300;
+    m.margins[1] = -0.5;
+    m.positionX = HUGE_VAL;
+    m.positionY = -0.25;  // a reference point may lie anywhere
+  });
+  const MultiCopySettings s = Remembered(), defaults;
+  EXPECT_EQ(s.columns, defaults.columns);
+  EXPECT_EQ(s.totalNumber, defaults.totalNumber);
+  EXPECT_EQ(s.layers, defaults.layers);
+  EXPECT_EQ(s.position, defaults.position);
+  EXPECT_EQ(s.startCorner, defaults.startCorner);
+  EXPECT_EQ(s.colourIndex, defaults.colourIndex);
+  EXPECT_EQ(s.plateWidth, defaults.plateWidth);
+  EXPECT_EQ(s.plateHeight, defaults.plateHeight);
+  EXPECT_EQ(s.gapX, defaults.gapX);
+  EXPECT_EQ(s.margins[1], defaults.margins[1]);
+  EXPECT_EQ(s.positionX, defaults.positionX);
+  EXPECT_EQ(s.positionY, -0.25);
+  EXPECT_EQ(s.rows, 2);  // what is in range stays
+  // The wizard opens on them: the default 10 items on 1 x 2 cells, five plates.
+  doc->Select(Box("a", 0, 0, 0.01, 0.01));
+  const int layers = Layers();
+  Command(33043);
+  EXPECT_EQ(Remembered().layers, 5);
+  EXPECT_EQ(Layers(), layers + 4);
 }
 
 // ---- the wizard's rules
