@@ -1,7 +1,9 @@
 // The plate pictures of the matrix wizard and of the matrix editing dialog.
 #include "commands/matrixpreview.h"
 
+#include <QtGui/QFont>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPixmap>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -253,6 +255,38 @@ bool SupportCells(const Support& s, const QRect& client, const QPoint& point, in
   columns = static_cast<int>(std::clamp(c, 0.0, 1e6));
   rows = static_cast<int>(std::clamp(r, 0.0, 1e6));
   return true;
+}
+
+QIcon CornerIcon(int corner) {
+  QPixmap picture(30, 22);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setPen(QPen(Qt::black, 1));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j) painter.drawRect(i * 10, j * 11, 9, 10);
+  const int column = corner == 1 || corner == 3 ? 2 : 0, row = corner >= 2 ? 1 : 0;
+  const QRect first(column * 10, row * 11, 10, 11);
+  painter.fillRect(first.adjusted(1, 1, -1, -1), Qt::white);
+  QFont font = painter.font();
+  font.setPixelSize(9);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(kArrowColour);
+  painter.drawText(first, Qt::AlignCenter, "A");
+  return QIcon(picture);
+}
+
+QIcon PositionIcon(int position) {
+  QPixmap picture(26, 26);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.fillRect(QRect(4, 4, 18, 18), kPlateGrey);
+  const int p = std::clamp(position, 0, 8);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(QPen(kDiscOutline, 1));
+  painter.setBrush(kDiscColour);
+  painter.drawEllipse(QPointF(4 + (p % 3) * 9, 4 + (p / 3) * 9), 3.5, 3.5);
+  return QIcon(picture);
 }
 
 }  // namespace matrixpreview

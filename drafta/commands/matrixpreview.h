@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QtCore/QRect>
+#include <QtGui/QIcon>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -53,6 +54,12 @@ void DrawSupport(QPainter& painter, const Support& s, const QRect& client);
 // The counts a drag point gives: the cells from the support's corner up to the point, rounded up.
 // False when the support has no size.
 bool SupportCells(const Support& s, const QRect& client, const QPoint& point, int& columns, int& rows);
+
+// The pictures of the choice buttons: the first item "A" in its corner of a small matrix (0 top
+// left, 1 top right, 2 bottom left, 3 bottom right), and the point of the plate (0 top left ... 8
+// bottom right) that lies on the reference point.
+QIcon CornerIcon(int corner);
+QIcon PositionIcon(int position);
 
 }  // namespace matrixpreview
 

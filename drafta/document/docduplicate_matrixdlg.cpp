@@ -1,6 +1,7 @@
 // The matrix wizard and the matrix editing dialog of the multi copy commands.
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
 
 #include <algorithm>
@@ -41,10 +42,21 @@ constexpr int IDC_SPACE = 676, IDC_OFFSET = 677;
 constexpr int IDC_PRESENT_0 = 1190, IDC_PRESENT_1 = 1191, IDC_PRESENT_2 = 1192, IDC_PRESENT_3 = 1193;
 constexpr int IDC_SUPPORT_PREVIEW = 684;
 
+constexpr const char* kFirstTopLeft = "The first item in the top-left cell, rows filled left to right";
+constexpr const char* kFirstTopRight = "The first item in the top-right cell, rows filled right to left";
+constexpr const char* kFirstBottomLeft = "The first item in the bottom-left cell, rows filled left to right";
+constexpr const char* kFirstBottomRight = "The first item in the bottom-right cell, rows filled right to left";
+constexpr const char* kCutNoneTip = "No cutting between the cells";
+constexpr const char* kCutPartialTip = "Cutting marks at the corners of the cells";
+constexpr const char* kCutAllTip = "Full cutting lines between the cells";
+constexpr const char* kOptNoneTip = "Every row filled in the direction of the ordering";
+constexpr const char* kOptOnTip = "Rows filled back and forth, the top row from left to right";
+constexpr const char* kPositionTip = "The point of the plate that lies on the reference point";
+
 const qv::ui::ControlSpec kFormatControls[] = {
     {IDC_WIDTH, Ctl::Edit, "Total width:", "Plate"},
     {IDC_HEIGHT, Ctl::Edit, "Total height :", "Plate"},
-    {IDC_MARGE, Ctl::Check, "Marge", "Plate"},
+    {IDC_MARGE, Ctl::Check, "Marge", "Plate", nullptr, 0, nullptr, "Keep the cells inside the margins of the plate"},
     {IDC_LEFT, Ctl::Edit, "Left:", "Plate"},
     {IDC_RIGHT, Ctl::Edit, "Right:", "Plate"},
     {IDC_TOP, Ctl::Edit, "Top:", "Plate"},
@@ -55,35 +67,37 @@ const qv::ui::ControlSpec kFormatControls[] = {
     {IDC_PITCH_Y, Ctl::Edit, "Pitch Y:", "Cells"},
     {IDC_REPEAT_X, Ctl::Edit, "Repetition on X", "Cells"},
     {IDC_REPEAT_Y, Ctl::Edit, "Repetition on Y", "Cells"},
-    {IDC_LIMIT, Ctl::Check, "Limit number of duplications"},
+    {IDC_LIMIT, Ctl::Check, "Limit number of duplications", nullptr, nullptr, 0, nullptr,
+     "Lay out the total number typed; unchecked, one cell for each value of the variables"},
     {IDC_TOTAL, Ctl::Edit, "Total number"},
     {IDC_LAYERS, Ctl::Edit, "Layer number"},
-    {IDC_SKIP, Ctl::Check, "Skip external"},
+    {IDC_SKIP, Ctl::Check, "Skip external", nullptr, nullptr, 0, nullptr,
+     "Leave the first selected object (an outline) out of the copies"},
     {IDC_PLATE_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, 0, kMatrixPreviewClass,
      "The plate: click a cell to use the cells up to it"},
 };
 const qv::ui::DialogTemplate kFormatTemplate{560, "Geometric parameters", kFormatControls};
 
 const qv::ui::ControlSpec kPlusControls[] = {
-    {IDC_CUT_NONE, Ctl::Radio, "None", "Axes cutting", nullptr, kGroup},
-    {IDC_CUT_PARTIAL, Ctl::Radio, "Partial", "Axes cutting"},
-    {IDC_CUT_ALL, Ctl::Radio, "All", "Axes cutting"},
+    {IDC_CUT_NONE, Ctl::Radio, "None", "Axes cutting", nullptr, kGroup, nullptr, kCutNoneTip},
+    {IDC_CUT_PARTIAL, Ctl::Radio, "Partial", "Axes cutting", nullptr, 0, nullptr, kCutPartialTip},
+    {IDC_CUT_ALL, Ctl::Radio, "All", "Axes cutting", nullptr, 0, nullptr, kCutAllTip},
     {IDC_COLOUR, Ctl::DropList, "Colour", "Axes cutting", nullptr, kGroup},
-    {IDC_ORDER_0, Ctl::Radio, "Top left", "Ordering", nullptr, kGroup},
-    {IDC_ORDER_1, Ctl::Radio, "Top right", "Ordering"},
-    {IDC_ORDER_2, Ctl::Radio, "Bottom left", "Ordering"},
-    {IDC_ORDER_3, Ctl::Radio, "Bottom right", "Ordering"},
-    {IDC_OPT_NONE, Ctl::Radio, "None", "Optimization", nullptr, kGroup},
-    {IDC_OPT_ON, Ctl::Radio, "Optimized", "Optimization"},
-    {IDC_POSITION_0, Ctl::Radio, "Top left", "Position", nullptr, kGroup},
-    {IDC_POSITION_0 + 1, Ctl::Radio, "Top", "Position"},
-    {IDC_POSITION_0 + 2, Ctl::Radio, "Top right", "Position"},
-    {IDC_POSITION_0 + 3, Ctl::Radio, "Left", "Position"},
-    {IDC_POSITION_0 + 4, Ctl::Radio, "Centre", "Position"},
-    {IDC_POSITION_0 + 5, Ctl::Radio, "Right", "Position"},
-    {IDC_POSITION_0 + 6, Ctl::Radio, "Bottom left", "Position"},
-    {IDC_POSITION_0 + 7, Ctl::Radio, "Bottom", "Position"},
-    {IDC_POSITION_0 + 8, Ctl::Radio, "Bottom right", "Position"},
+    {IDC_ORDER_0, Ctl::Radio, "Top left", "Ordering", nullptr, kGroup, nullptr, kFirstTopLeft},
+    {IDC_ORDER_1, Ctl::Radio, "Top right", "Ordering", nullptr, 0, nullptr, kFirstTopRight},
+    {IDC_ORDER_2, Ctl::Radio, "Bottom left", "Ordering", nullptr, 0, nullptr, kFirstBottomLeft},
+    {IDC_ORDER_3, Ctl::Radio, "Bottom right", "Ordering", nullptr, 0, nullptr, kFirstBottomRight},
+    {IDC_OPT_NONE, Ctl::Radio, "None", "Optimization", nullptr, kGroup, nullptr, kOptNoneTip},
+    {IDC_OPT_ON, Ctl::Radio, "Optimized", "Optimization", nullptr, 0, nullptr, kOptOnTip},
+    {IDC_POSITION_0, Ctl::Radio, "Top left", "Position", nullptr, kGroup, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 1, Ctl::Radio, "Top", "Position", nullptr, 0, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 2, Ctl::Radio, "Top right", "Position", nullptr, 0, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 3, Ctl::Radio, "Left", "Position", nullptr, 0, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 4, Ctl::Radio, "Centre", "Position", nullptr, 0, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 5, Ctl::Radio, "Right", "Position", nullptr, 0, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 6, Ctl::Radio, "Bottom left", "Position", nullptr, 0, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 7, Ctl::Radio, "Bottom", "Position", nullptr, 0, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 8, Ctl::Radio, "Bottom right", "Position", nullptr, 0, nullptr, kPositionTip},
     {IDC_REF_X, Ctl::Edit, "X :", "Position", nullptr, kGroup},
     {IDC_REF_Y, Ctl::Edit, "Y :", "Position"},
     {IDC_PLATE_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, 0, kMatrixPreviewClass, "The plate"},
@@ -98,17 +112,17 @@ const qv::ui::ControlSpec kMatrixControls[] = {
     {IDC_LAYERS, Ctl::Edit, "Nb. layer:"},
     {IDC_SPACE, Ctl::Edit, "Space between:"},
     {IDC_OFFSET, Ctl::Edit, "Offset:"},
-    {IDC_CUT_NONE, Ctl::Radio, "None", "Axes cutting", nullptr, kGroup},
-    {IDC_CUT_PARTIAL, Ctl::Radio, "Partial", "Axes cutting"},
-    {IDC_CUT_ALL, Ctl::Radio, "All", "Axes cutting"},
+    {IDC_CUT_NONE, Ctl::Radio, "None", "Axes cutting", nullptr, kGroup, nullptr, kCutNoneTip},
+    {IDC_CUT_PARTIAL, Ctl::Radio, "Partial", "Axes cutting", nullptr, 0, nullptr, kCutPartialTip},
+    {IDC_CUT_ALL, Ctl::Radio, "All", "Axes cutting", nullptr, 0, nullptr, kCutAllTip},
     {IDC_COLOUR, Ctl::DropList, "Colour", "Axes cutting", nullptr, kGroup},
-    {IDC_OPT_NONE, Ctl::Radio, "None", "Optimization", nullptr, kGroup},
-    {IDC_OPT_ON, Ctl::Radio, "Optimized", "Optimization"},
+    {IDC_OPT_NONE, Ctl::Radio, "None", "Optimization", nullptr, kGroup, nullptr, kOptNoneTip},
+    {IDC_OPT_ON, Ctl::Radio, "Optimized", "Optimization", nullptr, 0, nullptr, kOptOnTip},
     // In the order of the record's start corners.
-    {IDC_PRESENT_0, Ctl::Radio, "Top left", "Presentation", nullptr, kGroup},
-    {IDC_PRESENT_1, Ctl::Radio, "Top right", "Presentation"},
-    {IDC_PRESENT_3, Ctl::Radio, "Bottom left", "Presentation"},
-    {IDC_PRESENT_2, Ctl::Radio, "Bottom right", "Presentation"},
+    {IDC_PRESENT_0, Ctl::Radio, "Top left", "Presentation", nullptr, kGroup, nullptr, kFirstTopLeft},
+    {IDC_PRESENT_1, Ctl::Radio, "Top right", "Presentation", nullptr, 0, nullptr, kFirstTopRight},
+    {IDC_PRESENT_3, Ctl::Radio, "Bottom left", "Presentation", nullptr, 0, nullptr, kFirstBottomLeft},
+    {IDC_PRESENT_2, Ctl::Radio, "Bottom right", "Presentation", nullptr, 0, nullptr, kFirstBottomRight},
     {IDC_SUPPORT_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, 0, kMatrixPreviewClass,
      "The support: drag from its top-left corner to the last cell to use"},
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault},
@@ -145,6 +159,16 @@ CMatrixPreviewCtrl* PlatePreview(const CDialog* page) {
 
 void RepaintPreview(const CDialog* page) {
   if (CMatrixPreviewCtrl* preview = PlatePreview(page)) preview->update();
+}
+
+// The corner pictures of four choice buttons, in the order of the record's start corners, and
+// the pictures of the nine positions.
+void SetCornerIcons(const CDialog* dlg, const int (&ids)[4]) {
+  for (int corner = 0; corner < 4; ++corner)
+    if (auto* b = qobject_cast<QAbstractButton*>(dlg->GetDlgItemWidget(ids[corner]))) {
+      b->setIcon(matrixpreview::CornerIcon(corner));
+      b->setIconSize(matrixpreview::CornerIcon(corner).availableSizes().value(0));
+    }
 }
 
 void FillColours(CDialog* dlg, CColorTool* colours, int count) {
@@ -314,6 +338,12 @@ class CWizMatrixPlus : public KxPropertyPage {
   BOOL OnInitDialog() override {
     FillColours(this, m_sheet.Colours(), m_sheet.ColourCount());
     KxPropertyPage::OnInitDialog();
+    SetCornerIcons(this, {IDC_ORDER_0, IDC_ORDER_1, IDC_ORDER_2, IDC_ORDER_3});
+    for (int p = 0; p < 9; ++p)
+      if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItemWidget(IDC_POSITION_0 + p))) {
+        b->setIcon(matrixpreview::PositionIcon(p));
+        b->setIconSize(matrixpreview::PositionIcon(p).availableSizes().value(0));
+      }
     if (CMatrixPreviewCtrl* preview = PlatePreview(this))
       preview->paint = [this](QPainter& painter, const QRect& client) {
         matrixpreview::DrawPlate(painter, m_plate, client);
@@ -502,6 +532,7 @@ BOOL CMatrixDlg::OnInitDialog() {
       break;
     }
   KxDialog::OnInitDialog();
+  SetCornerIcons(this, {IDC_PRESENT_0, IDC_PRESENT_1, IDC_PRESENT_3, IDC_PRESENT_2});
   if (auto* preview = dynamic_cast<CMatrixPreviewCtrl*>(GetDlgItemWidget(IDC_SUPPORT_PREVIEW))) {
     preview->paint = [this](QPainter& painter, const QRect& client) {
       matrixpreview::DrawSupport(painter, SupportOf(*this), client);

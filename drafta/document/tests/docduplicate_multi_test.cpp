@@ -2,11 +2,14 @@
 // their edit; the rules of the matrix wizard and of the matrix editing dialog.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
 
 #include <cmath>
 #include <functional>
@@ -698,6 +701,47 @@ TEST_F(MultiCopy, RememberedValuesOutOfRangeFallBackToTheDefaults) {
   Command(33043);
   EXPECT_EQ(Remembered().layers, 5);
   EXPECT_EQ(Layers(), layers + 4);
+}
+
+// Every button of the wizard and of the editing dialog says what it does; the push buttons and
+// the corner and position choices show a picture.
+TEST_F(MultiCopy, ButtonsHaveTooltipsAndPictures) {
+  Profile("MATRIX", "NEWMATRIX", "1");
+  auto check = [](QWidget* w) {
+    int pictures = 0;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+      if (b->inherits("QTabBar") || !b->parentWidget() || b->parentWidget()->inherits("QTabBar")) continue;
+      SCOPED_TRACE(b->text().toStdString());
+      EXPECT_FALSE(b->toolTip().isEmpty());
+      const bool picture = qobject_cast<QPushButton*>(b) != nullptr || b->text().contains("Top") ||
+                           b->text().contains("Bottom") || b->text() == "Left" || b->text() == "Right" ||
+                           b->text() == "Centre";
+      if (picture) {
+        EXPECT_FALSE(b->icon().isNull());
+        ++pictures;
+      }
+    }
+    return pictures;
+  };
+  doc->Select(Box("a", 0, 0, 0.01, 0.01));
+  int wizard = 0, editing = 0;
+  Command(33043, [&](QWidget* w) {
+    auto* tabs = w->findChild<QTabWidget*>();  // the second page is built when first shown
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    wizard = check(w);
+    qv::ui::FindButton(w, "OK")->click();
+  });
+  EXPECT_GE(wizard, 4 + 9 + 2);  // ordering, position, OK and Cancel
+  doc->Select(layer->GetChild(layer->GetChildCount() - 1));
+  {
+    qv::ui::NextModal edit([&](QWidget* w) {
+      editing = check(w);
+      qv::ui::FindButton(w, "OK")->click();
+    });
+    doc->EditMultiCopy();
+  }
+  EXPECT_GE(editing, 4 + 2);  // presentation, OK and Cancel
 }
 
 // ---- the wizard's rules
