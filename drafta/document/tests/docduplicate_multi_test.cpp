@@ -31,6 +31,7 @@
 #include "objects/travail.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
+#include "text/paragraphe.h"
 #include "shell/paramblock.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
@@ -742,6 +743,57 @@ TEST_F(MultiCopy, ButtonsHaveTooltipsAndPictures) {
     doc->EditMultiCopy();
   }
   EXPECT_GE(editing, 4 + 2);  // presentation, OK and Cancel
+}
+
+// A series of numbered plates: a text that shows the variable N, 20 values, the limit off: one
+// copy for each value, on as many plates as the cells need, each copy showing its own number.
+TEST_F(MultiCopy, ASeriesOfNumbersFillsTheCellsPlateAfterPlate) {
+  CVariable* table = doc->GetTravail()->GetVariables();
+  ASSERT_TRUE(table->AddVariable("N"));
+  CStringList values;
+  for (int i = 1; i <= 20; ++i) values.AddTail(std::to_string(i).c_str());
+  table->SetValues(0, values);
+  // The text of a copy (a clone of the selected group, inside the copy's own group).
+  std::function<std::string(CObDrafta*)> shown = [&](CObDrafta* object) -> std::string {
+    if (auto* text = dynamic_cast<CParagraphe*>(object)) {
+      std::u16string u(static_cast<size_t>(text->GetLength()) + 1, u'\0');
+      u.resize(static_cast<size_t>(text->GetAllText(u.data())));
+      return std::string(u.begin(), u.end());
+    }
+    for (int i = 0; i < object->GetChildCount(); ++i)
+      if (std::string found = shown(object->GetChild(i)); !found.empty()) return found;
+    return std::string();
+  };
+  struct Case {
+    int columns, rows;
+    int plates;
+    std::vector<int> perPlate;
+  };
+  for (const Case& c : {Case{5, 4, 1, {20}}, Case{3, 4, 2, {12, 8}}, Case{4, 1, 5, {4, 4, 4, 4, 4}}}) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    Remember([&](MultiCopySettings& m) {
+      m.limit = 0;
+      m.columns = c.columns;
+      m.rows = c.rows;
+    });
+    auto* text = new CParagraphe;
+    int at = 0;
+    text->InsertText(u"|N|", at, CTxtAttrStyle());
+    CZone* plate = AddGroup("plate", {Rectangle(0, 0, 0.03, 0.02), text});
+    doc->Select(plate);
+    const int layers = Layers();
+    Command(33043);
+    ASSERT_EQ(Layers(), layers + c.plates - 1);
+    int number = 1;
+    for (int k = 0; k < c.plates; ++k) {
+      CObDrafta* on = k == 0 ? static_cast<CObDrafta*>(layer) : doc->GetTravail()->GetChild(layers + k - 1);
+      const auto copies = CopiesOf(on->GetChild(on->GetChildCount() - 1));
+      ASSERT_EQ(copies.size(), static_cast<size_t>(c.perPlate[static_cast<size_t>(k)])) << "plate " << k + 1;
+      for (CObDrafta* copy : copies) EXPECT_EQ(shown(copy), std::to_string(number++)) << "plate " << k + 1;
+    }
+    EXPECT_EQ(number, 21);
+    doc->GetUndoStack()->Undo();
+  }
 }
 
 // ---- the wizard's rules
