@@ -107,9 +107,10 @@ void DrawPlate(QPainter& painter, const MatrixPlate& plate, const QRect& client)
     painter.drawRect(QRect(QPoint(a.x(), b.y()), QPoint(b.x(), a.y())).normalized().adjusted(0, 0, -1, -1));
   }
 
-  // The cells that fit; those used are white. The counts are those of the plate, which the
-  // rules keep to what fits, so the loop stays within the picture's cells.
-  const int nx = std::min(plate.FittingColumns(), 10000), ny = std::min(plate.FittingRows(), 10000);
+  // The cells that fit; those used are white. Never more cells than the frame has pixels: the
+  // cells of a tiny selection could be millions, and a picture cannot show more.
+  const int most = std::max(f.frame.width(), f.frame.height()) + 1;
+  const int nx = std::min(plate.FittingColumns(), most), ny = std::min(plate.FittingRows(), most);
   painter.setPen(Pen(kSpareCellColour, 1, Qt::DashLine));
   for (int i = 0; i < nx; ++i)
     for (int j = 0; j < ny; ++j) {
@@ -120,7 +121,7 @@ void DrawPlate(QPainter& painter, const MatrixPlate& plate, const QRect& client)
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
     }
 
-  const int columns = std::clamp(r.columns, 0, 10000), rows = std::clamp(r.rows, 0, 10000);
+  const int columns = std::clamp(r.columns, 0, most), rows = std::clamp(r.rows, 0, most);
   const double pitchX = r.objectWidth + r.gapX, pitchY = r.objectHeight + r.gapY;
   if (r.axesCutting == 1 || r.axesCutting == 2) {
     painter.setPen(Pen(kCutColour, 1, Qt::SolidLine));
@@ -187,21 +188,33 @@ bool HitCell(const MatrixPlate& plate, const QRect& client, const QPoint& point,
   if (point.x() < origin.left() || point.x() > CellRect(plate, f, nx, 0).right() || point.y() > origin.bottom() ||
       point.y() < CellRect(plate, f, 0, ny).top())
     return false;
+  // The first column whose span holds the point: the spans move right with the column, so the
+  // first one whose right edge reaches the point is the only candidate (found by halving, as the
+  // cells of a tiny selection may be many more than the picture's pixels).
   column = nx - 1;
-  for (int i = 0; i + 1 < nx; ++i) {
-    const QRect c = CellRect(plate, f, i, 0);
-    if (point.x() >= c.left() && point.x() <= c.right()) {
-      column = i;
-      break;
+  {
+    int lo = 0, hi = nx - 1;  // among the columns 0 ... nx - 2
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (CellRect(plate, f, mid, 0).right() >= point.x())
+        hi = mid;
+      else
+        lo = mid + 1;
     }
+    if (lo < nx - 1 && CellRect(plate, f, lo, 0).left() <= point.x()) column = lo;
   }
+  // Rows go up as the pixels go down: the first row whose top edge reaches the point.
   row = ny - 1;
-  for (int j = 0; j + 1 < ny; ++j) {
-    const QRect c = CellRect(plate, f, 0, j);
-    if (point.y() >= c.top() && point.y() <= c.bottom()) {
-      row = j;
-      break;
+  {
+    int lo = 0, hi = ny - 1;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (CellRect(plate, f, 0, mid).top() <= point.y())
+        hi = mid;
+      else
+        lo = mid + 1;
     }
+    if (lo < ny - 1 && CellRect(plate, f, 0, lo).bottom() >= point.y()) row = lo;
   }
   return true;
 }

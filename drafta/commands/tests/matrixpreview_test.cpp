@@ -212,6 +212,19 @@ TEST(MatrixPreview, AClickPicksTheCellUpToWhichTheCellsAreUsed) {
     EXPECT_EQ(column, c.column);
     EXPECT_EQ(row, c.row);
   }
+  // A selection without size and a hair of a gap: some 200 million cells a row. The click and the
+  // picture still take what the picture's pixels hold.
+  {
+    MatrixPlate dust = Plate(0.21, 0.297, 0.0, 0.0, 1e-9, 100000, 100000);
+    ASSERT_GT(dust.FittingColumns(), 100000000);
+    int column, row;
+    ASSERT_TRUE(HitCell(dust, client, client.center(), column, row));
+    EXPECT_GT(column, 0);
+    EXPECT_LT(column, dust.FittingColumns());
+    EXPECT_GT(row, 0);
+    dust.record.axesCutting = 2;
+    Draw(dust);
+  }
   // Nothing fits: a cell as large as the plate with zero gaps, or no cell size at all.
   for (const MatrixPlate& none : {Plate(0.21, 0.297, 0.0, 0.0, 0.0, 1, 1), Plate(0.0, 0.0, 0.05, 0.02, 0.0, 1, 1)}) {
     int column, row;
