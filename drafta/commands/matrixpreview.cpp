@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/docduplicate.h"
+#include "commands/matrixdlgs.h"
 #include "ui/controls.h"
 
 namespace matrixpreview {

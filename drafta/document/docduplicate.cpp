@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "commands/matrixdlgs.h"
 #include "document/docduplicate.h"
 #include "document/docduplicate_util.h"
 #include "document/docservices.h"

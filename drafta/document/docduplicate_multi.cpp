@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "commands/matrixdlgs.h"
 #include "document/docduplicate.h"
 #include "document/docduplicate_util.h"
 #include "document/draftadoc.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commands/matrixpreview.h"
-#include "document/docduplicate.h"
+#include "commands/matrixdlgs.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <QtGui/QMouseEvent>
 
 #include "archivebytes.h"
+#include "commands/matrixdlgs.h"
 #include "commands/matrixpreview.h"
 #include "docduplicate_fixture.h"
 #include "document/docduplicate.h"

@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/matrixdlgs.h"
+
 #include "commands/matrixpreview.h"
-#include "document/docduplicate.h"
 #include "document/docservices.h"
 #include "objects/colortool.h"
 #include "shell/draftaapp.h"
