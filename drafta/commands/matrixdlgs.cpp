@@ -477,7 +477,9 @@ int CWIZ_MATRIX::DoModal() {
 
 CMatrixDlg::CMatrixDlg(CWnd* parent)
     : KxDialog(kMatrixTemplate, parent),
-      m_watch(std::make_unique<FieldLeaveWatch>([this](int id) { FieldLeft(id); })) {}
+      m_watch(std::make_unique<FieldLeaveWatch>([this](int id) { FieldLeft(id); })) {
+  RegisterMatrixPreviewClass();
+}
 
 CMatrixDlg::~CMatrixDlg() = default;
 
