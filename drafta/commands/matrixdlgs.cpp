@@ -257,6 +257,14 @@ class CWizMatrixFormat : public KxPropertyPage {
     return ok;
   }
 
+  // OK with no plate to lay out (a total below 1, or not one cell fitting the plate) says so and
+  // keeps the wizard open, where it closed without a copy and without a word.
+  BOOL OnApply() override {
+    if (m_plate.record.layerNumber >= 1) return KxPropertyPage::OnApply();
+    AfxMessageBox(DocString(564, "No duplication available !"));
+    return FALSE;
+  }
+
   BOOL OnCommand(UINT id, UINT code) override {
     if (code != BN_CLICKED || !Built()) return KxPropertyPage::OnCommand(id, code);
     if (id == IDC_MARGE) {

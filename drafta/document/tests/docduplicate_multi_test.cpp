@@ -552,7 +552,7 @@ TEST_F(MultiCopy, WorkedLayouts) {
     int position;
     double refX, refY;
     // What comes out: the repetitions kept, the plates, the copies of the first plate, the lower-left
-    // corner of copy 1 (the top-left cell); no copy at all with 0 plates.
+    // corner of copy 1 (the top-left cell); with 0 plates the wizard refuses OK.
     int expectColumns, expectRows, plates, copies;
     double firstX, firstY;
   };
@@ -584,7 +584,21 @@ TEST_F(MultiCopy, WorkedLayouts) {
     doc->Select(Box("a", 0.3, 0.2, 0.3 + c.cellW, 0.2 + c.cellH));
     const int layers = Layers(), objects = layer->GetChildCount();
     const Bytes before = Drawing();
-    Command(33043);
+    boxes_->Clear();
+    bool refused = false;
+    Command(33043, [&](QWidget* w) {
+      qv::ui::FindButton(w, "OK")->click();
+      if (!w->isVisible()) return;
+      refused = true;  // no plate: the wizard says so and stays
+      qv::ui::FindButton(w, "Cancel")->click();
+    });
+    EXPECT_EQ(refused, c.plates == 0);
+    EXPECT_EQ(boxes_->Count(), c.plates == 0 ? 1u : 0u);
+    if (c.plates == 0) {
+      EXPECT_EQ(boxes_->Last().text, "No duplication available !");
+      EXPECT_EQ(Drawing(), before);
+      continue;
+    }
     const MultiCopySettings after = Remembered();
     EXPECT_EQ(after.columns, c.expectColumns);
     EXPECT_EQ(after.rows, c.expectRows);
@@ -592,10 +606,6 @@ TEST_F(MultiCopy, WorkedLayouts) {
     if (c.margin) {
       EXPECT_NEAR(after.margins[0], c.firstX, kTol);
       EXPECT_NEAR(after.margins[3], c.firstX, kTol);
-    }
-    if (c.plates == 0) {
-      EXPECT_EQ(Drawing(), before);
-      continue;
     }
     EXPECT_EQ(Layers(), layers + c.plates - 1);
     ASSERT_EQ(layer->GetChildCount(), objects);  // the selection gave its place to the plate
