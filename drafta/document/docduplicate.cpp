@@ -3,13 +3,16 @@
 #include <cmath>
 #include <memory>
 
+#include "commands/matrixdlgs.h"
 #include "document/docduplicate.h"
 #include "document/docduplicate_util.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
+#include "objects/colortool.h"
 #include "objects/zone.h"
 #include "shell/draftalistdestr.h"
+#include "shell/paramblock.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "ui/cmdui.h"
@@ -20,9 +23,96 @@ DuplicationSettings& DuplicationMemory() {
   return settings;
 }
 
-MultiCopySettings& MultiCopyMemory() {
-  static MultiCopySettings settings;
-  return settings;
+namespace {
+
+// The multi copy group of the parameter block. The repetitions, the total number and its limit
+// sit among the duplication commands' fields, the plate and its placing in the page grid of the
+// duplication commands (their start-up values are the block's), the rest in a group of its own in
+// the block's free part, which starts empty: until the command first stores its values there,
+// the values of MultiCopySettings stand for them.
+constexpr size_t kColumns = 136, kRows = 140, kTotalNumber = 168, kLimit = 172;
+constexpr size_t kPlateWidth = 2912, kPlateHeight = 2920, kPosition = 2928, kPositionX = 2936, kPositionY = 2944;
+constexpr size_t kStored = 61000;  // 1 once the group below holds values
+constexpr size_t kStartCorner = 61004, kLayers = 61008, kAxesCutting = 61012, kOptimisation = 61016,
+                 kColourIndex = 61020, kMarginUsed = 61024, kSkipExternal = 61028;
+constexpr size_t kMargins = 61032;  // left, bottom, top, right
+constexpr size_t kGapX = 61064, kGapY = 61072, kSpace = 61080, kOffset = 61088;
+
+}  // namespace
+
+namespace {
+
+// The fields, their places and the values they may hold; own fields are read only once the
+// command stored its group. ZOV.DAT comes from outside: a value out of its range (a damaged or
+// foreign file) gives the field its default, so that no count makes the command lay out without
+// end and no size is NaN.
+struct IntField {
+  size_t at;
+  int MultiCopySettings::*value;
+  bool own;
+  int least, most;
+};
+struct DoubleField {
+  size_t at;
+  double MultiCopySettings::*value;
+  bool own;
+  double least, most;
+};
+using S = MultiCopySettings;
+constexpr int kRep = CObMatrix::kMaxRepetitions;
+constexpr int kItems = static_cast<int>(CObMatrix::kMaxCells);
+constexpr double kSize = 1000.0;     // metres: any plate, margin or gap
+constexpr double kPlace = 1000000.0;  // metres either way: any reference point
+constexpr IntField kIntFields[] = {
+    {kColumns, &S::columns, false, 0, kRep},
+    {kRows, &S::rows, false, 0, kRep},
+    {kTotalNumber, &S::totalNumber, false, 0, kItems},
+    {kLimit, &S::limit, false, 0, 1},
+    {kPosition, &S::position, false, 0, 8},
+    {kStartCorner, &S::startCorner, true, 0, 3},
+    {kLayers, &S::layers, true, 0, kMostMultiCopyPlates},
+    {kAxesCutting, &S::axesCutting, true, 0, 2},
+    {kOptimisation, &S::optimisation, true, 0, 1},
+    {kColourIndex, &S::colourIndex, true, 0, CColorTool::kMaxEntries - 1},
+    {kMarginUsed, &S::margin, true, 0, 1},
+    {kSkipExternal, &S::skipExternal, true, 0, 1},
+};
+constexpr DoubleField kDoubleFields[] = {
+    {kPlateWidth, &S::plateWidth, false, 0.0, kSize}, {kPlateHeight, &S::plateHeight, false, 0.0, kSize},
+    {kPositionX, &S::positionX, false, -kPlace, kPlace}, {kPositionY, &S::positionY, false, -kPlace, kPlace},
+    {kGapX, &S::gapX, true, 0.0, kSize},               {kGapY, &S::gapY, true, 0.0, kSize},
+    {kSpace, &S::space, true, 0.0, kSize},             {kOffset, &S::offset, true, 0.0, kSize},
+};
+
+}  // namespace
+
+MultiCopySettings LoadMultiCopySettings(const ParameterBlock& b) {
+  const MultiCopySettings defaults;
+  MultiCopySettings s;
+  const bool stored = b.GetInt(kStored) == 1;
+  for (const IntField& f : kIntFields) {
+    if (!stored && f.own) continue;
+    const int v = b.GetInt(f.at);
+    s.*f.value = v >= f.least && v <= f.most ? v : defaults.*f.value;
+  }
+  for (const DoubleField& f : kDoubleFields) {
+    if (!stored && f.own) continue;
+    const double v = b.GetDouble(f.at);
+    s.*f.value = v >= f.least && v <= f.most ? v : defaults.*f.value;
+  }
+  if (stored)
+    for (size_t i = 0; i < 4; ++i) {
+      const double v = b.GetDouble(kMargins + 8 * i);
+      s.margins[i] = v >= 0.0 && v <= kSize ? v : defaults.margins[i];
+    }
+  return s;
+}
+
+void StoreMultiCopySettings(const MultiCopySettings& s, ParameterBlock& b) {
+  b.SetInt(kStored, 1);
+  for (const IntField& f : kIntFields) b.SetInt(f.at, s.*f.value);
+  for (const DoubleField& f : kDoubleFields) b.SetDouble(f.at, s.*f.value);
+  for (size_t i = 0; i < 4; ++i) b.SetDouble(kMargins + 8 * i, s.margins[i]);
 }
 
 namespace {

@@ -2,18 +2,22 @@
 #include <QtGui/QGuiApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "commands/matrixdlgs.h"
 #include "document/docduplicate.h"
 #include "document/docduplicate_util.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/colortool.h"
+#include "objects/infomac.h"
 #include "objects/matrix.h"
 #include "objects/travail.h"
 #include "objects/variable.h"
 #include "objects/zone.h"
+#include "shell/paramblock.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "win/profile.h"
@@ -100,7 +104,7 @@ void CDraftaDoc::MultiCopy(bool anchorOnSelection) {
   selection->GetBox(box);
   const int values = FilledValues(m_pTravail->GetVariables());
 
-  MultiCopySettings& memory = MultiCopyMemory();
+  MultiCopySettings memory = LoadMultiCopySettings(g_ParameterBlock);
   CWIZ_MATRIX wizard;
   MatrixPlate& plate = wizard.Plate();
   FillFromMemory(plate, memory);
@@ -118,6 +122,7 @@ void CDraftaDoc::MultiCopy(bool anchorOnSelection) {
   wizard.SetColours(colours, colours->GetCount());
   if (wizard.DoModal() != IDOK) return;
   Remember(plate, memory);
+  StoreMultiCopySettings(memory, g_ParameterBlock);
   record.axesColour = static_cast<COLORREF>(colours->GetRefColor(static_cast<int16_t>(plate.colourIndex)));
   const int plates = record.layerNumber;
   // No plate: the selected objects would only leave the drawing.
@@ -246,19 +251,31 @@ void CDraftaDoc::EditMultiCopy() {
   dlg.m_presentation = edited.startCorner;
   dlg.m_cellWidth = edited.objectWidth;
   dlg.m_cellHeight = edited.objectHeight;
-  dlg.m_itemCount = m_pTravail->GetVariables()->GetNbRows();
+  dlg.m_itemCount = std::max(1, FilledValues(m_pTravail->GetVariables()));
   dlg.m_colours = m_pTravail->GetColorTools();
   dlg.m_colourCount = dlg.m_colours->GetCount();
+  dlg.m_axesColour = edited.axesColour;
+  {
+    double x0, y0, z0, x1, y1, z1;
+    m_pTravail->GetInfoMac()->GetMacDim(x0, y0, z0, x1, y1, z1);
+    dlg.m_machineWidth = std::abs(x1 - x0);
+    dlg.m_machineHeight = std::abs(y1 - y0);
+    dlg.m_machineDepth = std::abs(z1 - z0);
+  }
   if (dlg.DoModal() != IDOK) return;
 
   RefreshSelection();
-  MultiCopySettings& memory = MultiCopyMemory();
+  MultiCopySettings memory = LoadMultiCopySettings(g_ParameterBlock);
   memory.optimisation = dlg.m_optimisation;
   memory.startCorner = dlg.m_presentation;
+  memory.colourIndex = dlg.m_colourIndex;
   memory.columns = dlg.m_columns;
   memory.rows = dlg.m_rows;
   memory.layers = dlg.m_layers;
+  memory.space = dlg.m_space.GetValue();
+  memory.offset = dlg.m_offset.GetValue();
   memory.axesCutting = dlg.m_axesCutting;
+  StoreMultiCopySettings(memory, g_ParameterBlock);
   edited.columns = dlg.m_columns;
   edited.rows = dlg.m_rows;
   edited.layerNumber = dlg.m_layers;
@@ -267,6 +284,9 @@ void CDraftaDoc::EditMultiCopy() {
   edited.axesCutting = dlg.m_axesCutting;
   edited.optimisation = dlg.m_optimisation;
   edited.startCorner = dlg.m_presentation;
+  // The colour chosen cuts the axes of the edited matrix too.
+  if (dlg.m_colourIndex >= 0 && dlg.m_colourIndex < dlg.m_colourCount)
+    edited.axesColour = static_cast<COLORREF>(dlg.m_colours->GetRefColor(static_cast<int16_t>(dlg.m_colourIndex)));
 
   WaitCursor wait;
   std::unique_ptr<CObMatrix> clone(static_cast<CObMatrix*>(matrix->Clone()));

@@ -10,6 +10,7 @@
 #include "objects/calque.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "shell/paramblock.h"
 #include "ui/app.h"
 #include "ui/cmdui.h"
 #include "ui/modaltest.h"
@@ -56,7 +57,7 @@ void Duplication::SetUp() {
   ASSERT_NE(::mkdtemp(dir_.data()), nullptr);
   DraftaSetProfileFile(dir_ + "/DRAFTA.INI");
   DuplicationMemory() = {};
-  MultiCopyMemory() = {};
+  g_ParameterBlock.SetDefaults();
   boxes_ = std::make_unique<qv::ui::MessageBoxRecorder>();
   // The program's texts (the undo labels) from the built installation.
   previousRoot_ = qv::InstallRoot();

@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 
+#include <QtWidgets/QLineEdit>
+
+#include "objects/matrix.h"
 #include "select_fixture.h"
 #include "shell/prefview.h"
 #include "draftacore.h"
+#include "ui/modaltest.h"
 #include "win/profile.h"
 
 namespace {
@@ -23,6 +27,80 @@ class SelectionToolTest : public SelectTest {
   CZone* a = nullptr;
   CZone* b = nullptr;
 };
+
+// A double click on a live multi-copy object opens its "Matrix" dialog; on OK the object is
+// replaced by one laid out anew, in one undo step.
+class SelectMatrix : public SelectTest {
+ protected:
+  // A live matrix of two 20 mm squares, 10 mm apart, in a group on the layer.
+  CZone* AddMatrix() {
+    auto* matrix = new CObMatrix;
+    MatrixParams p;
+    p.columns = 2;
+    p.rows = 1;
+    p.totalNumber = 2;
+    p.gapX = p.gapY = 0.01;
+    p.owner = matrix;
+    matrix->SetParams(&p, 1);
+    CZone source;
+    auto* square = new CCourbe;
+    square->AddRectangle(0.02, 0.02, 0.04, 0.04, 0);
+    square->RefreshBox();
+    source.AddChild(square);
+    source.RefreshBox();
+    matrix->SetSource(&source, *source.GetBoxPtr());
+    matrix->Regenerate();
+    matrix->RefreshBox();
+    auto* group = new CZone;
+    group->AddChild(matrix);
+    group->RefreshBox();
+    layer->AddChild(group);
+    layer->RefreshBox();
+    Repaint();
+    return group;
+  }
+};
+
+TEST_F(SelectMatrix, DoubleClickEditsTheMatrix) {
+  CZone* group = AddMatrix();
+  auto* before = static_cast<CObMatrix*>(group->GetChild(0));
+  const int steps = UndoCount();
+  std::string caption;
+  {
+    qv::ui::NextModal edit([&](QWidget* w) {
+      caption = w->windowTitle().toStdString();
+      for (QLineEdit* e : w->findChildren<QLineEdit*>())  // "Nb. X:" 2 becomes 1
+        if (e->text() == "2") {
+          e->setText("1");
+          e->setModified(true);
+        }
+      qv::ui::FindButton(w, "OK")->click();
+    });
+    DoubleClick(0.02, 0.03);  // the left side of the first square
+    Release(0.02, 0.03);
+  }
+  EXPECT_EQ(caption, "Matrix");
+  auto* after = dynamic_cast<CObMatrix*>(group->GetChild(0));
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after->GetParams()->columns, 1);
+  EXPECT_EQ(after->GetGenerated()->GetChild(0)->GetChildCount(), 1);
+  EXPECT_EQ(UndoCount(), steps + 1);
+  EXPECT_TRUE(IsSelected(group));
+}
+
+TEST_F(SelectMatrix, CancelLeavesTheMatrix) {
+  CZone* group = AddMatrix();
+  auto* before = group->GetChild(0);
+  const std::string drawing = DrawingBytes();
+  {
+    qv::ui::NextModal edit([](QWidget* w) { qv::ui::FindButton(w, "Cancel")->click(); });
+    DoubleClick(0.02, 0.03);
+    Release(0.02, 0.03);
+  }
+  EXPECT_EQ(group->GetChild(0), before);
+  EXPECT_TRUE(DrawingBytes() == drawing);
+}
 
 }  // namespace
 

@@ -1,10 +1,18 @@
 // The matrix wizard and the matrix editing dialog of the multi copy commands.
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
+
 #include <algorithm>
 #include <cmath>
 
-#include "document/docduplicate.h"
+#include "commands/matrixdlgs.h"
+
+#include "commands/matrixpreview.h"
 #include "document/docservices.h"
 #include "objects/colortool.h"
+#include "shell/draftaapp.h"
 #include "shell/optionsfields.h"
 #include "ui/controls.h"
 #include "ui/msgbox.h"
@@ -28,14 +36,28 @@ constexpr int IDC_REF_X = 332, IDC_REF_Y = 335;
 constexpr int IDC_OPT_NONE = 1185, IDC_OPT_ON = 1186;
 constexpr int IDC_POSITION_0 = 211;
 constexpr int IDC_COLOUR = 1197;
+// The plate's picture on both pages.
+constexpr int IDC_PLATE_PREVIEW = 1401;
 // The editing dialog (185).
 constexpr int IDC_SPACE = 676, IDC_OFFSET = 677;
 constexpr int IDC_PRESENT_0 = 1190, IDC_PRESENT_1 = 1191, IDC_PRESENT_2 = 1192, IDC_PRESENT_3 = 1193;
+constexpr int IDC_SUPPORT_PREVIEW = 684;
+
+constexpr const char* kFirstTopLeft = "The first item in the top-left cell, rows filled left to right";
+constexpr const char* kFirstTopRight = "The first item in the top-right cell, rows filled right to left";
+constexpr const char* kFirstBottomLeft = "The first item in the bottom-left cell, rows filled left to right";
+constexpr const char* kFirstBottomRight = "The first item in the bottom-right cell, rows filled right to left";
+constexpr const char* kCutNoneTip = "No cutting between the cells";
+constexpr const char* kCutPartialTip = "Cutting marks at the corners of the cells";
+constexpr const char* kCutAllTip = "Full cutting lines between the cells";
+constexpr const char* kOptNoneTip = "Every row filled in the direction of the ordering";
+constexpr const char* kOptOnTip = "Rows filled back and forth, the top row from left to right";
+constexpr const char* kPositionTip = "The point of the plate that lies on the reference point";
 
 const qv::ui::ControlSpec kFormatControls[] = {
     {IDC_WIDTH, Ctl::Edit, "Total width:", "Plate"},
     {IDC_HEIGHT, Ctl::Edit, "Total height :", "Plate"},
-    {IDC_MARGE, Ctl::Check, "Marge", "Plate"},
+    {IDC_MARGE, Ctl::Check, "Marge", "Plate", nullptr, 0, nullptr, "Keep the cells inside the margins of the plate"},
     {IDC_LEFT, Ctl::Edit, "Left:", "Plate"},
     {IDC_RIGHT, Ctl::Edit, "Right:", "Plate"},
     {IDC_TOP, Ctl::Edit, "Top:", "Plate"},
@@ -46,35 +68,40 @@ const qv::ui::ControlSpec kFormatControls[] = {
     {IDC_PITCH_Y, Ctl::Edit, "Pitch Y:", "Cells"},
     {IDC_REPEAT_X, Ctl::Edit, "Repetition on X", "Cells"},
     {IDC_REPEAT_Y, Ctl::Edit, "Repetition on Y", "Cells"},
-    {IDC_LIMIT, Ctl::Check, "Limit number of duplications"},
+    {IDC_LIMIT, Ctl::Check, "Limit number of duplications", nullptr, nullptr, 0, nullptr,
+     "Lay out the total number typed; unchecked, one cell for each value of the variables"},
     {IDC_TOTAL, Ctl::Edit, "Total number"},
     {IDC_LAYERS, Ctl::Edit, "Layer number"},
-    {IDC_SKIP, Ctl::Check, "Skip external"},
+    {IDC_SKIP, Ctl::Check, "Skip external", nullptr, nullptr, 0, nullptr,
+     "Leave the first selected object (an outline) out of the copies"},
+    {IDC_PLATE_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, 0, kMatrixPreviewClass,
+     "The plate: click a cell to use the cells up to it"},
 };
 const qv::ui::DialogTemplate kFormatTemplate{560, "Geometric parameters", kFormatControls};
 
 const qv::ui::ControlSpec kPlusControls[] = {
-    {IDC_CUT_NONE, Ctl::Radio, "None", "Axes cutting", nullptr, kGroup},
-    {IDC_CUT_PARTIAL, Ctl::Radio, "Partial", "Axes cutting"},
-    {IDC_CUT_ALL, Ctl::Radio, "All", "Axes cutting"},
+    {IDC_CUT_NONE, Ctl::Radio, "None", "Axes cutting", nullptr, kGroup, nullptr, kCutNoneTip},
+    {IDC_CUT_PARTIAL, Ctl::Radio, "Partial", "Axes cutting", nullptr, 0, nullptr, kCutPartialTip},
+    {IDC_CUT_ALL, Ctl::Radio, "All", "Axes cutting", nullptr, 0, nullptr, kCutAllTip},
     {IDC_COLOUR, Ctl::DropList, "Colour", "Axes cutting", nullptr, kGroup},
-    {IDC_ORDER_0, Ctl::Radio, "Top left", "Ordering", nullptr, kGroup},
-    {IDC_ORDER_1, Ctl::Radio, "Top right", "Ordering"},
-    {IDC_ORDER_2, Ctl::Radio, "Bottom left", "Ordering"},
-    {IDC_ORDER_3, Ctl::Radio, "Bottom right", "Ordering"},
-    {IDC_OPT_NONE, Ctl::Radio, "None", "Optimization", nullptr, kGroup},
-    {IDC_OPT_ON, Ctl::Radio, "Optimized", "Optimization"},
-    {IDC_POSITION_0, Ctl::Radio, "Top left", "Position", nullptr, kGroup},
-    {IDC_POSITION_0 + 1, Ctl::Radio, "Top", "Position"},
-    {IDC_POSITION_0 + 2, Ctl::Radio, "Top right", "Position"},
-    {IDC_POSITION_0 + 3, Ctl::Radio, "Left", "Position"},
-    {IDC_POSITION_0 + 4, Ctl::Radio, "Centre", "Position"},
-    {IDC_POSITION_0 + 5, Ctl::Radio, "Right", "Position"},
-    {IDC_POSITION_0 + 6, Ctl::Radio, "Bottom left", "Position"},
-    {IDC_POSITION_0 + 7, Ctl::Radio, "Bottom", "Position"},
-    {IDC_POSITION_0 + 8, Ctl::Radio, "Bottom right", "Position"},
+    {IDC_ORDER_0, Ctl::Radio, "Top left", "Ordering", nullptr, kGroup, nullptr, kFirstTopLeft},
+    {IDC_ORDER_1, Ctl::Radio, "Top right", "Ordering", nullptr, 0, nullptr, kFirstTopRight},
+    {IDC_ORDER_2, Ctl::Radio, "Bottom left", "Ordering", nullptr, 0, nullptr, kFirstBottomLeft},
+    {IDC_ORDER_3, Ctl::Radio, "Bottom right", "Ordering", nullptr, 0, nullptr, kFirstBottomRight},
+    {IDC_OPT_NONE, Ctl::Radio, "None", "Optimization", nullptr, kGroup, nullptr, kOptNoneTip},
+    {IDC_OPT_ON, Ctl::Radio, "Optimized", "Optimization", nullptr, 0, nullptr, kOptOnTip},
+    {IDC_POSITION_0, Ctl::Radio, "Top left", "Position", nullptr, kGroup, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 1, Ctl::Radio, "Top", "Position", nullptr, 0, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 2, Ctl::Radio, "Top right", "Position", nullptr, 0, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 3, Ctl::Radio, "Left", "Position", nullptr, 0, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 4, Ctl::Radio, "Centre", "Position", nullptr, 0, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 5, Ctl::Radio, "Right", "Position", nullptr, 0, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 6, Ctl::Radio, "Bottom left", "Position", nullptr, 0, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 7, Ctl::Radio, "Bottom", "Position", nullptr, 0, nullptr, kPositionTip},
+    {IDC_POSITION_0 + 8, Ctl::Radio, "Bottom right", "Position", nullptr, 0, nullptr, kPositionTip},
     {IDC_REF_X, Ctl::Edit, "X :", "Position", nullptr, kGroup},
     {IDC_REF_Y, Ctl::Edit, "Y :", "Position"},
+    {IDC_PLATE_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, 0, kMatrixPreviewClass, "The plate"},
 };
 const qv::ui::DialogTemplate kPlusTemplate{561, "Advanced parameters", kPlusControls};
 
@@ -86,17 +113,19 @@ const qv::ui::ControlSpec kMatrixControls[] = {
     {IDC_LAYERS, Ctl::Edit, "Nb. layer:"},
     {IDC_SPACE, Ctl::Edit, "Space between:"},
     {IDC_OFFSET, Ctl::Edit, "Offset:"},
-    {IDC_CUT_NONE, Ctl::Radio, "None", "Axes cutting", nullptr, kGroup},
-    {IDC_CUT_PARTIAL, Ctl::Radio, "Partial", "Axes cutting"},
-    {IDC_CUT_ALL, Ctl::Radio, "All", "Axes cutting"},
+    {IDC_CUT_NONE, Ctl::Radio, "None", "Axes cutting", nullptr, kGroup, nullptr, kCutNoneTip},
+    {IDC_CUT_PARTIAL, Ctl::Radio, "Partial", "Axes cutting", nullptr, 0, nullptr, kCutPartialTip},
+    {IDC_CUT_ALL, Ctl::Radio, "All", "Axes cutting", nullptr, 0, nullptr, kCutAllTip},
     {IDC_COLOUR, Ctl::DropList, "Colour", "Axes cutting", nullptr, kGroup},
-    {IDC_OPT_NONE, Ctl::Radio, "None", "Optimization", nullptr, kGroup},
-    {IDC_OPT_ON, Ctl::Radio, "Optimized", "Optimization"},
+    {IDC_OPT_NONE, Ctl::Radio, "None", "Optimization", nullptr, kGroup, nullptr, kOptNoneTip},
+    {IDC_OPT_ON, Ctl::Radio, "Optimized", "Optimization", nullptr, 0, nullptr, kOptOnTip},
     // In the order of the record's start corners.
-    {IDC_PRESENT_0, Ctl::Radio, "Top left", "Presentation", nullptr, kGroup},
-    {IDC_PRESENT_1, Ctl::Radio, "Top right", "Presentation"},
-    {IDC_PRESENT_3, Ctl::Radio, "Bottom left", "Presentation"},
-    {IDC_PRESENT_2, Ctl::Radio, "Bottom right", "Presentation"},
+    {IDC_PRESENT_0, Ctl::Radio, "Top left", "Presentation", nullptr, kGroup, nullptr, kFirstTopLeft},
+    {IDC_PRESENT_1, Ctl::Radio, "Top right", "Presentation", nullptr, 0, nullptr, kFirstTopRight},
+    {IDC_PRESENT_3, Ctl::Radio, "Bottom left", "Presentation", nullptr, 0, nullptr, kFirstBottomLeft},
+    {IDC_PRESENT_2, Ctl::Radio, "Bottom right", "Presentation", nullptr, 0, nullptr, kFirstBottomRight},
+    {IDC_SUPPORT_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, 0, kMatrixPreviewClass,
+     "The support: drag from its top-left corner to the last cell to use"},
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault},
     {IDCANCEL, Ctl::Button, "Cancel"},
 };
@@ -124,11 +153,41 @@ int FitCount(double room, double gap, double cell) {
   return n > 0.0 && std::isfinite(n) ? static_cast<int>(std::min(n, 1e9)) : 0;
 }
 
+// The plate's picture of a page (null before the page is built).
+CMatrixPreviewCtrl* PlatePreview(const CDialog* page) {
+  return dynamic_cast<CMatrixPreviewCtrl*>(page->GetDlgItemWidget(IDC_PLATE_PREVIEW));
+}
+
+void RepaintPreview(const CDialog* page) {
+  if (CMatrixPreviewCtrl* preview = PlatePreview(page)) preview->update();
+}
+
+// The corner pictures of four choice buttons, in the order of the record's start corners, and
+// the pictures of the nine positions.
+void SetCornerIcons(const CDialog* dlg, const int (&ids)[4]) {
+  for (int corner = 0; corner < 4; ++corner)
+    if (auto* b = qobject_cast<QAbstractButton*>(dlg->GetDlgItemWidget(ids[corner]))) {
+      b->setIcon(matrixpreview::CornerIcon(corner));
+      b->setIconSize(matrixpreview::CornerIcon(corner).availableSizes().value(0));
+    }
+}
+
 void FillColours(CDialog* dlg, CColorTool* colours, int count) {
   auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(IDC_COLOUR));
   if (!combo) return;
   combo->ResetContent();
   for (int i = 0; colours && i < count; ++i) combo->AddString(colours->GetName(static_cast<int16_t>(i)));
+  // Each tool colour shows its swatch beside its name.
+  auto* list = qobject_cast<QComboBox*>(dlg->GetDlgItemWidget(IDC_COLOUR));
+  if (!list) return;
+  const int side = list->fontMetrics().height();
+  list->setIconSize(QSize(2 * side, side));
+  for (int i = 0; colours && i < count && i < list->count(); ++i) {
+    const auto c = static_cast<uint32_t>(colours->GetRefColor(static_cast<int16_t>(i)));
+    QPixmap swatch(2 * side, side);
+    swatch.fill(QColor(static_cast<int>(c & 0xff), static_cast<int>((c >> 8) & 0xff), static_cast<int>((c >> 16) & 0xff)));
+    list->setItemIcon(i, QIcon(swatch));
+  }
 }
 
 // The wizard's pages.
@@ -145,16 +204,33 @@ class CWizMatrixFormat : public KxPropertyPage {
     for (int id : {IDC_WIDTH, IDC_HEIGHT, IDC_PITCH_X, IDC_PITCH_Y, IDC_GAP_X, IDC_GAP_Y, IDC_LEFT, IDC_RIGHT, IDC_TOP,
                    IDC_BOTTOM, IDC_REPEAT_X, IDC_REPEAT_Y, IDC_TOTAL, IDC_LAYERS})
       m_watch.Watch(this, id);
+    if (CMatrixPreviewCtrl* preview = PlatePreview(this)) {
+      preview->paint = [this](QPainter& painter, const QRect& client) {
+        matrixpreview::DrawPlate(painter, m_plate, client);
+      };
+      preview->mouse = [this, preview](CMatrixPreviewCtrl::Mouse kind, const QPoint& at, bool) {
+        if (kind == CMatrixPreviewCtrl::Mouse::Press) CellClicked(preview->rect(), at);
+      };
+    }
     Refresh();
     return TRUE;
+  }
+
+  // A click on a cell of the picture uses the cells up to it.
+  void CellClicked(const QRect& client, const QPoint& at) {
+    int column, row;
+    if (!matrixpreview::HitCell(m_plate, client, at, column, row)) return;
+    m_plate.record.columns = column + 1;
+    m_plate.record.rows = row + 1;
+    Rules(false);
   }
 
   void DoDataExchange(CDataExchange* pDX) override {
     MatrixParams& r = m_plate.record;
     DDX_Check(pDX, IDC_MARGE, m_plate.margin);
     DDX_Check(pDX, IDC_SKIP, m_plate.skipExternal);
-    ExchangeCount(pDX, IDC_LAYERS, r.layerNumber);
     ExchangeCount(pDX, IDC_TOTAL, r.totalNumber);
+    DDV_MinMaxInt(pDX, r.totalNumber, 0, static_cast<int>(CObMatrix::kMaxCells));
     ExchangeRepetitions(pDX, IDC_REPEAT_X, r.columns);
     ExchangeRepetitions(pDX, IDC_REPEAT_Y, r.rows);
     ExchangeLength(pDX, IDC_GAP_X, r.gapX);
@@ -168,6 +244,25 @@ class CWizMatrixFormat : public KxPropertyPage {
     DDX_Check(pDX, IDC_LIMIT, m_plate.limit);
     ExchangeLength(pDX, IDC_PITCH_X, m_pitchX);
     ExchangeLength(pDX, IDC_PITCH_Y, m_pitchY);
+    // The plates follow from the total: leaving the page with more plates than a multi copy
+    // makes is refused (while the page is edited, the count shown may still be the old one).
+    ExchangeCount(pDX, IDC_LAYERS, r.layerNumber);
+    if (m_leaving) DDV_MinMaxInt(pDX, r.layerNumber, 0, kMostMultiCopyPlates);
+  }
+
+  BOOL OnKillActive() override {
+    m_leaving = true;
+    const BOOL ok = KxPropertyPage::OnKillActive();
+    m_leaving = false;
+    return ok;
+  }
+
+  // OK with no plate to lay out (a total below 1, or not one cell fitting the plate) says so and
+  // keeps the wizard open, where it closed without a copy and without a word.
+  BOOL OnApply() override {
+    if (m_plate.record.layerNumber >= 1) return KxPropertyPage::OnApply();
+    AfxMessageBox(DocString(564, "No duplication available !"));
+    return FALSE;
   }
 
   BOOL OnCommand(UINT id, UINT code) override {
@@ -235,10 +330,12 @@ class CWizMatrixFormat : public KxPropertyPage {
   void Refresh() {
     for (int id : {IDC_LEFT, IDC_RIGHT, IDC_TOP, IDC_BOTTOM}) ShowDlgControl(this, id, m_plate.margin != 0);
     EnableDlgControl(this, IDC_TOTAL, m_plate.limit != 0);
+    RepaintPreview(this);
   }
 
   MatrixPlate& m_plate;
   FieldLeaveWatch m_watch;
+  bool m_leaving = false;
   double m_pitchX = m_plate.record.objectWidth + m_plate.record.gapX;
   double m_pitchY = m_plate.record.objectHeight + m_plate.record.gapY;
 };
@@ -250,6 +347,16 @@ class CWizMatrixPlus : public KxPropertyPage {
   BOOL OnInitDialog() override {
     FillColours(this, m_sheet.Colours(), m_sheet.ColourCount());
     KxPropertyPage::OnInitDialog();
+    SetCornerIcons(this, {IDC_ORDER_0, IDC_ORDER_1, IDC_ORDER_2, IDC_ORDER_3});
+    for (int p = 0; p < 9; ++p)
+      if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItemWidget(IDC_POSITION_0 + p))) {
+        b->setIcon(matrixpreview::PositionIcon(p));
+        b->setIconSize(matrixpreview::PositionIcon(p).availableSizes().value(0));
+      }
+    if (CMatrixPreviewCtrl* preview = PlatePreview(this))
+      preview->paint = [this](QPainter& painter, const QRect& client) {
+        matrixpreview::DrawPlate(painter, m_plate, client);
+      };
     EnableOrdering();
     return TRUE;
   }
@@ -266,9 +373,20 @@ class CWizMatrixPlus : public KxPropertyPage {
   }
 
   BOOL OnCommand(UINT id, UINT code) override {
-    if (code == BN_CLICKED && GetDlgItemWidget(IDC_OPT_NONE) && (id == IDC_OPT_NONE || id == IDC_OPT_ON)) {
+    if (code != BN_CLICKED || !GetDlgItemWidget(IDC_OPT_NONE)) return KxPropertyPage::OnCommand(id, code);
+    if (id == IDC_OPT_NONE || id == IDC_OPT_ON) {
       UpdateData(TRUE);
       EnableOrdering();
+      RepaintPreview(this);
+      return TRUE;
+    }
+    // The ordering, the position and the cutting show at once in the picture.
+    const bool ordering = id == IDC_ORDER_0 || id == IDC_ORDER_1 || id == IDC_ORDER_2 || id == IDC_ORDER_3;
+    const bool position = id >= IDC_POSITION_0 && id <= IDC_POSITION_0 + 8;
+    const bool cutting = id == IDC_CUT_NONE || id == IDC_CUT_PARTIAL || id == IDC_CUT_ALL;
+    if (ordering || position || cutting) {
+      UpdateData(TRUE);
+      RepaintPreview(this);
       return TRUE;
     }
     return KxPropertyPage::OnCommand(id, code);
@@ -348,6 +466,7 @@ CWIZ_MATRIX::CWIZ_MATRIX(CWnd* parent) : CPropertySheet(DocString(16185, "Matrix
 CWIZ_MATRIX::~CWIZ_MATRIX() = default;
 
 int CWIZ_MATRIX::DoModal() {
+  RegisterMatrixPreviewClass();
   if (!m_format) {
     m_format = std::make_unique<CWizMatrixFormat>(m_plate);
     m_plus = std::make_unique<CWizMatrixPlus>(m_plate, *this);
@@ -366,7 +485,9 @@ int CWIZ_MATRIX::DoModal() {
 
 CMatrixDlg::CMatrixDlg(CWnd* parent)
     : KxDialog(kMatrixTemplate, parent),
-      m_watch(std::make_unique<FieldLeaveWatch>([this](int id) { FieldLeft(id); })) {}
+      m_watch(std::make_unique<FieldLeaveWatch>([this](int id) { FieldLeft(id); })) {
+  RegisterMatrixPreviewClass();
+}
 
 CMatrixDlg::~CMatrixDlg() = default;
 
@@ -375,6 +496,24 @@ namespace {
 int SupportCells(double side, double offset, double cell, double space) {
   const double n = std::floor((side - offset) / (cell + space) + 1e-10);
   return n > 0.0 && std::isfinite(n) ? static_cast<int>(std::min(n, 1e9)) : 0;
+}
+}  // namespace
+
+namespace {
+// The support as the dialog holds it now.
+matrixpreview::Support SupportOf(const CMatrixDlg& dlg) {
+  matrixpreview::Support s;
+  s.width = dlg.m_totalWidth.GetValue();
+  s.height = dlg.m_totalHeight.GetValue();
+  s.cellWidth = dlg.m_cellWidth;
+  s.cellHeight = dlg.m_cellHeight;
+  s.space = dlg.m_space.GetValue();
+  s.offset = dlg.m_offset.GetValue();
+  s.fitColumns = dlg.FittingColumns();
+  s.fitRows = dlg.FittingRows();
+  s.columns = dlg.m_columns;
+  s.rows = dlg.m_rows;
+  return s;
 }
 }  // namespace
 
@@ -388,8 +527,31 @@ int CMatrixDlg::FittingRows() const {
 
 BOOL CMatrixDlg::OnInitDialog() {
   FillColours(this, m_colours, m_colourCount);
-  m_colourIndex = m_colourCount - 1;  // the last tool colour
+  // The support is the machine's table.
+  if (m_machineWidth < 0 || m_machineHeight < 0)
+    CDraftaApp::ReadDefaultMachineSize(m_machineWidth, m_machineHeight, m_machineDepth);
+  m_totalWidth = m_machineWidth;
+  m_totalHeight = m_machineHeight;
+  m_dragging = false;
+  m_widthKnown = m_totalWidth.GetValue() != 0.0;
+  m_heightKnown = m_totalHeight.GetValue() != 0.0;
+  // The record's colour when the list has it, else the last tool colour.
+  m_colourIndex = m_colourCount - 1;
+  for (int i = 0; m_colours && i < m_colourCount; ++i)
+    if (static_cast<COLORREF>(m_colours->GetRefColor(static_cast<int16_t>(i))) == m_axesColour) {
+      m_colourIndex = i;
+      break;
+    }
   KxDialog::OnInitDialog();
+  SetCornerIcons(this, {IDC_PRESENT_0, IDC_PRESENT_1, IDC_PRESENT_3, IDC_PRESENT_2});
+  if (auto* preview = dynamic_cast<CMatrixPreviewCtrl*>(GetDlgItemWidget(IDC_SUPPORT_PREVIEW))) {
+    preview->paint = [this](QPainter& painter, const QRect& client) {
+      matrixpreview::DrawSupport(painter, SupportOf(*this), client);
+    };
+    preview->mouse = [this](CMatrixPreviewCtrl::Mouse kind, const QPoint& at, bool inside) {
+      PreviewMouse(static_cast<int>(kind), at, inside);
+    };
+  }
   if (m_itemCount > 1) {
     CString caption;
     caption.Format("%s %d items", kMatrixTemplate.caption, m_itemCount);
@@ -397,12 +559,8 @@ BOOL CMatrixDlg::OnInitDialog() {
   }
   m_initialised = true;
   Recompute(true);
-  m_watch->Watch(this, IDC_WIDTH);
-  m_watch->Watch(this, IDC_HEIGHT);
-  m_watch->Watch(this, IDC_REPEAT_X);
-  m_watch->Watch(this, IDC_REPEAT_Y);
-  m_watch->Watch(this, IDC_SPACE);
-  m_watch->Watch(this, IDC_OFFSET);
+  for (int id : {IDC_WIDTH, IDC_HEIGHT, IDC_REPEAT_X, IDC_REPEAT_Y, IDC_SPACE, IDC_OFFSET, IDC_LAYERS})
+    m_watch->Watch(this, id);
   EnableControls();
   return TRUE;
 }
@@ -413,7 +571,7 @@ void CMatrixDlg::DoDataExchange(CDataExchange* pDX) {
   ExchangeRepetitions(pDX, IDC_REPEAT_X, m_columns);
   ExchangeRepetitions(pDX, IDC_REPEAT_Y, m_rows);
   DDX_Text(pDX, IDC_LAYERS, m_layers);
-  DDV_MinMaxInt(pDX, m_layers, 1, 1000);
+  DDV_MinMaxInt(pDX, m_layers, 1, kMostMultiCopyPlates);
   DDX_Length(pDX, IDC_SPACE, m_space);
   DDX_Length(pDX, IDC_OFFSET, m_offset);
   DDX_Radio(pDX, IDC_CUT_NONE, m_axesCutting);
@@ -428,8 +586,21 @@ void CMatrixDlg::EnableControls() {
     EnableDlgControl(this, id, m_optimisation == 0);
 }
 
+void CMatrixDlg::UpdateRanges() {
+  const double space = m_space.GetValue(), offset = m_offset.GetValue();
+  if (m_widthKnown)
+    m_columns = std::min(m_columns, FittingColumns());
+  else
+    m_totalWidth = (m_cellWidth + space) * m_columns + offset;
+  if (m_heightKnown)
+    m_rows = std::min(m_rows, FittingRows());
+  else
+    m_totalHeight = (m_cellHeight + space) * m_rows + offset;
+}
+
 void CMatrixDlg::Recompute(bool automatic) {
   if (m_itemCount <= 1) return;
+  if (automatic) UpdateRanges();
   const int nx = FittingColumns(), ny = FittingRows();
   if (nx == 0 || ny == 0) {
     if (automatic) AfxMessageBox(DocString(563, "Your support is too small !"));
@@ -449,11 +620,68 @@ void CMatrixDlg::Recompute(bool automatic) {
   if (GetDialog()) UpdateData(FALSE);
 }
 
+void CMatrixDlg::RepaintPreview() {
+  if (QWidget* preview = GetDlgItemWidget(IDC_SUPPORT_PREVIEW)) preview->update();
+}
+
+// A support side typed larger than the machine is offered back to the machine's size.
+void CMatrixDlg::SupportSideLeft(bool width) {
+  CLengthValue& side = width ? m_totalWidth : m_totalHeight;
+  const double old = side.GetValue();
+  if (!UpdateData(TRUE) || side.GetValue() == old) return;
+  const double machine = width ? m_machineWidth : m_machineHeight;
+  if (side.GetValue() > machine &&
+      AfxMessageBox(DocString(257, "The material definition is greater than the default machine area.\n Do you want I "
+                                   "adjust for you the material ?"),
+                    MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    side = machine;
+    UpdateData(FALSE);
+    return;
+  }
+  (width ? m_widthKnown : m_heightKnown) = true;
+  RepaintPreview();
+  Recompute(false);
+}
+
 void CMatrixDlg::FieldLeft(int id) {
   if (!GetDialog() || !m_initialised) return;
-  if (!UpdateData(TRUE)) return;
-  (void)id;
+  if (id == IDC_WIDTH || id == IDC_HEIGHT) {
+    SupportSideLeft(id == IDC_WIDTH);
+    return;
+  }
+  if (!UpdateData(TRUE) || id == IDC_LAYERS) return;
   Recompute(false);
+  RepaintPreview();
+}
+
+// Pressing on the picture of a support of known size and dragging counts the cells up to the
+// pointer; releasing keeps them to the cells that fit.
+void CMatrixDlg::PreviewMouse(int kind, const QPoint& at, bool inside) {
+  const auto mouse = static_cast<CMatrixPreviewCtrl::Mouse>(kind);
+  auto* preview = dynamic_cast<CMatrixPreviewCtrl*>(GetDlgItemWidget(IDC_SUPPORT_PREVIEW));
+  if (!preview) return;
+  if (mouse == CMatrixPreviewCtrl::Mouse::Press) {
+    if (!m_widthKnown || !m_heightKnown || !UpdateData(TRUE)) return;
+    m_dragging = true;
+  }
+  if (!m_dragging) return;
+  if (!inside) {
+    m_dragging = false;
+    return;
+  }
+  int columns, rows;
+  if (matrixpreview::SupportCells(SupportOf(*this), preview->rect(), at, columns, rows) &&
+      (columns != m_columns || rows != m_rows)) {
+    m_columns = std::min(columns, CObMatrix::kMaxRepetitions);
+    m_rows = std::min(rows, CObMatrix::kMaxRepetitions);
+    UpdateData(FALSE);
+    preview->update();
+  }
+  if (mouse == CMatrixPreviewCtrl::Mouse::Release) {
+    m_dragging = false;
+    Recompute(false);
+    preview->update();
+  }
 }
 
 BOOL CMatrixDlg::OnCommand(UINT id, UINT code) {
