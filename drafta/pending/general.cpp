@@ -1,9 +1,8 @@
 // Bodies, for the program only, of what the document's general commands call in the image
-// library, the relief subsystem and the command dialogs, which this version does not have yet.
+// library, the relief subsystem, which this version does not have yet.
 // Images hold no pixels and cannot be packed or read; the dialogs say they are not available.
 #include <string>
 
-#include "commands/variableswnd.h"
 #include "imagelib/bmp.h"
 #include "imagelib/newimagedlg.h"
 #include "vbitmap.h"
@@ -50,10 +49,3 @@ int CNewImageDlg::DoModal() { return NotAvailable("Creating a new image"); }
 
 void CVbitmap::RenderToImage(CImage*) {}
 void CVbitmap::SetFromImage(CImage*, double, double) {}
-
-// ---- the variables window of the command dialogs.
-
-CVariablesWnd::CVariablesWnd(CDraftaDoc* document, CVariable* variables, CTravail* plate, CWnd* parent)
-    : m_pDocument(document), m_pVariables(variables), m_pPlate(plate), m_pParent(parent) {}
-CVariablesWnd::~CVariablesWnd() = default;
-int CVariablesWnd::DoModal() { return NotAvailable("The variables window"); }

@@ -3,9 +3,8 @@
 //
 // - the image library's images (imagelib/bmp.h): real pixels, palettes and packed pictures of
 //   1, 8 and 32 bits per pixel, with accessors for the tests and a count of live images;
-// - the "New Image" dialog (imagelib/newimagedlg.h) and the variables window
-//   (commands/variableswnd.h): each DoModal hands the window to the script the test sets
-//   (IDCANCEL without one);
+// - the "New Image" dialog (imagelib/newimagedlg.h): DoModal hands the window to the script the
+//   test sets (IDCANCEL without one);
 // - the relief's picture for the bitmap editor (relief/vbitmap.h): RenderToImage writes
 //   (h - lowest) / (highest - lowest) * 254 + 1 truncated (1 when all heights are equal), 0 for
 //   an empty cell; SetFromImage takes grey g > 0 to lowest + (g - 1) / 254 * (highest - lowest)
@@ -32,6 +31,5 @@ int TestBmpIsGrey(const Bmp& image);
 // Images alive now.
 int LiveTestBmps();
 
-// What the windows' DoModal answers.
+// What the window's DoModal answers.
 std::function<int(CNewImageDlg&)>& NewImageDlgScript();
-std::function<int(CDraftaDoc*, CVariable*, CTravail*)>& VariablesWndScript();
