@@ -105,7 +105,8 @@ void CSeriesDlg::CheckFields(bool quiet) {
 }
 
 void CSeriesDlg::OnLeaveNumberField(int id) {
-  if (!GetDialog() || !UpdateData(TRUE)) return;
+  // The focus also leaves while the dialog closes, when its controls are gone.
+  if (!GetDlgItemWidget(IDC_START) || !UpdateData(TRUE)) return;
   CString* field = id == IDC_START ? &start : id == IDC_STEP ? &step : &end;
   field->MakeUpper();
   UpdateData(FALSE);

@@ -7,6 +7,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTableWidget>
@@ -50,6 +51,18 @@ const qv::ui::DialogTemplate kTemplate{CVariablesWnd::IDD, "Variables", kControl
 
 const char* const kPlacementSection = "POSVARIABLE";
 const char* const kImportSection = "ImportVar";
+
+// The values of variable i in state order (the name left out).
+std::vector<std::string> ValuesOf(const CVariable& table, int i) {
+  std::vector<std::string> values;
+  const CStringList* list = table.GetList(i);
+  if (!list) return values;
+  values.reserve(static_cast<size_t>(list->GetCount()));
+  POSITION pos = list->GetHeadPosition();
+  if (pos) list->GetNext(pos);
+  while (pos) values.push_back(list->GetNext(pos).Utf8());
+  return values;
+}
 
 bool IsCopyKey(int key) { return key == Qt::Key_C || key == 99; }
 bool IsPasteKey(int key) { return key == Qt::Key_V || key == 118; }
@@ -203,11 +216,9 @@ void CVariablesWnd::Refresh() {
 
 void CVariablesWnd::FillColumn(int col) {
   storedRows = std::max(storedRows, variables->GetNbRows());
-  for (int r = 1; r <= storedRows; ++r) {
-    CString value;
-    if (!variables->GetValue(col - 1, r - 1, value)) value.Empty();
-    m_grid->SetTextMatrix(r, col, value.Utf8());
-  }
+  const std::vector<std::string> values = ValuesOf(*variables, col - 1);
+  for (int r = 1; r <= storedRows; ++r)
+    m_grid->SetTextMatrix(r, col, static_cast<size_t>(r) <= values.size() ? values[static_cast<size_t>(r - 1)] : "");
 }
 
 void CVariablesWnd::FillAll() {
@@ -229,7 +240,7 @@ void CVariablesWnd::NewVariable() {
   m_grid->SetCol(VariableCount());
 }
 
-void CVariablesWnd::StoreColumn(int col) {
+void CVariablesWnd::StoreColumn(int col, bool refreshList) {
   if (col < 1 || col > VariableCount()) return;
   CStringList values;
   if (!compress) {
@@ -256,11 +267,12 @@ void CVariablesWnd::StoreColumn(int col) {
   }
   variables->SetValues(col - 1, values);
   MarkModified();
-  RefreshStateList();
+  if (refreshList) RefreshStateList();
 }
 
 void CVariablesWnd::StoreAll() {
-  for (int c = 1; c <= VariableCount(); ++c) StoreColumn(c);
+  for (int c = 1; c <= VariableCount(); ++c) StoreColumn(c, false);
+  RefreshStateList();
 }
 
 int CVariablesWnd::LastFilledRow() const {
@@ -281,10 +293,12 @@ void CVariablesWnd::BuildGroups() {
     return;
   }
   const int v = VariableCount();
-  auto value = [&](int i, int s) {
-    CString text;
-    if (!variables->GetValue(i, s, text)) text.Empty();
-    return text.Utf8();
+  std::vector<std::vector<std::string>> columns;
+  for (int i = 0; i < v; ++i) columns.push_back(ValuesOf(*variables, i));
+  static const std::string kNone;
+  auto value = [&](int i, int s) -> const std::string& {
+    const auto& c = columns[static_cast<size_t>(i)];
+    return static_cast<size_t>(s) < c.size() ? c[static_cast<size_t>(s)] : kNone;
   };
   for (int s = 0; s < states; ++s) {
     bool same = s > 0;
@@ -297,16 +311,17 @@ void CVariablesWnd::BuildGroups() {
 void CVariablesWnd::ShowGroups() {
   if (storedRows < 1) return;
   if (m_grid->GetRows() < static_cast<int>(groupCounts.size()) + 1) m_grid->SetRows(static_cast<int>(groupCounts.size()) + 1);
-  int first = 0;
+  std::vector<std::vector<std::string>> columns;
+  for (int i = 0; i < VariableCount(); ++i) columns.push_back(ValuesOf(*variables, i));
+  size_t first = 0;
   for (size_t g = 0; g < groupCounts.size(); ++g) {
     const int row = static_cast<int>(g) + 1;
     for (int c = 1; c <= VariableCount(); ++c) {
-      CString text;
-      if (!variables->GetValue(c - 1, first, text)) text.Empty();
-      m_grid->SetTextMatrix(row, c, text.Utf8());
+      const auto& values = columns[static_cast<size_t>(c - 1)];
+      m_grid->SetTextMatrix(row, c, first < values.size() ? values[first] : "");
     }
     m_grid->SetTextMatrix(row, 0, std::to_string(groupCounts[g]));
-    first += groupCounts[g];
+    first += static_cast<size_t>(groupCounts[g]);
   }
 }
 
@@ -323,7 +338,7 @@ void CVariablesWnd::RefillAfterChange() {
 }
 
 void CVariablesWnd::RefreshStateList() {
-  auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_STATE));
+  auto* list = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_STATE));
   if (!list || !m_grid) return;
   int last = 0;
   if (!compress) {
@@ -332,12 +347,16 @@ void CVariablesWnd::RefreshStateList() {
     for (int r = 1; r < m_grid->GetRows(); ++r) {
       const int n = std::atoi(m_grid->GetTextMatrix(r, 0).c_str());
       if (n <= 0) break;
-      last += n;
+      last = std::min(last + n, kMostStates);
     }
   }
-  list->ResetContent();
-  for (int k = 0; k <= last; ++k) list->AddString(std::to_string(k).c_str());
-  list->SetCurSel(variables->GetCurrentRow() <= last ? variables->GetCurrentRow() : -1);
+  // Thousands of states: the items go in at once.
+  QStringList items;
+  items.reserve(last + 1);
+  for (int k = 0; k <= last; ++k) items.push_back(QString::number(k));
+  list->clear();
+  list->addItems(items);
+  list->setCurrentIndex(variables->GetCurrentRow() <= last ? variables->GetCurrentRow() : -1);
 }
 
 void CVariablesWnd::OnStatePicked() {

@@ -101,7 +101,7 @@ class CVariablesWnd : public KxDialog {
   void FillAll();
   void WriteRowNumbers();
   void NewVariable();
-  void StoreColumn(int col);
+  void StoreColumn(int col, bool refreshList = true);
   void StoreAll();
   void BuildGroups();
   void ShowGroups();

@@ -30,7 +30,7 @@
 #include "shell/mainframe.h"
 #include "shell/snappalette.h"
 #include "ui/modaltest.h"
-#include "win/profile.h"
+#include "draftacore.h"
 
 namespace {
 
@@ -275,7 +275,7 @@ TEST_F(DocGeneralTest, VariablesOpenTheWindowOverTheTable) {
   ASSERT_EQ(table->GetNbVariables(), 0);
   // The window keeps its placement in the profile: a private one.
   const std::string profile = ::testing::TempDir() + "docgeneral_variables.ini";
-  qv::SetProfileFile(profile);
+  DraftaSetProfileFile(profile);
   std::string title, header;
   {
     qv::ui::NextModal window([&](QWidget* dlg) {
@@ -288,7 +288,7 @@ TEST_F(DocGeneralTest, VariablesOpenTheWindowOverTheTable) {
     });
     Run(33000);
   }
-  qv::SetProfileFile("");
+  DraftaSetProfileFile("");
   std::remove(profile.c_str());
   EXPECT_EQ(title, "Variables");
   // A table without variables is given its first one, in the window and in the table.
