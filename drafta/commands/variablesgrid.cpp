@@ -42,6 +42,8 @@ CVariablesGrid* CVariablesGrid::FromWidget(QWidget* widget) {
 
 CVariablesGrid::CVariablesGrid(QTableWidget* table) : m_table(table) {
   m_table->horizontalHeader()->hide();
+  // Column 0 holds only the row numbers: narrower than the header view would allow.
+  m_table->horizontalHeader()->setMinimumSectionSize(8);
   m_table->verticalHeader()->hide();
   // The window edits over a cell itself; the table never opens its own editor.
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -227,3 +229,9 @@ void CVariablesGrid::Restyle() {
       item->setBackground(fixed ? face : QBrush());
     }
 }
+
+namespace {
+// Known from the start, so that every template naming the grid can be built (the window's own
+// constructor registers it too).
+const bool kGridRegistered = (CVariablesGrid::Register(), true);
+}  // namespace

@@ -134,6 +134,7 @@ TEST_F(VariablesWindow, CommandShowsAColumnForEveryNameTheTextsUse) {
   int rows = 0;
   std::string lastNumber, firstValue = "?";
   std::vector<std::string> problems;
+  std::vector<int> widths;
   {
     qv::ui::NextModal window([&](QWidget* dlg) {
       ASSERT_NE(dlg, nullptr);
@@ -144,6 +145,7 @@ TEST_F(VariablesWindow, CommandShowsAColumnForEveryNameTheTextsUse) {
       rows = grid->GetRows();
       lastNumber = grid->GetTextMatrix(rows - 1, 0);
       firstValue = grid->GetTextMatrix(1, 1);
+      widths = {grid->GetColWidth(0), grid->GetColWidth(1), grid->GetColWidth(2)};
       qv::ui::FindButton(dlg, "End")->click();
     });
     doc->OnCmdMsg(33000, nullptr);
@@ -152,6 +154,12 @@ TEST_F(VariablesWindow, CommandShowsAColumnForEveryNameTheTextsUse) {
   EXPECT_EQ(rows, 18);
   EXPECT_EQ(lastNumber, "17");
   EXPECT_EQ(firstValue, "");
+  ASSERT_EQ(widths.size(), 3u);
+  EXPECT_EQ(widths[0], 24);
+  for (int w : {widths[1], widths[2]}) {
+    EXPECT_GE(w, 48);
+    EXPECT_LE(w, 256);
+  }
   EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B"}));
   EXPECT_TRUE(problems.empty()) << problems.front();
 }
