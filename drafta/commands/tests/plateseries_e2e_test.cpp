@@ -7,10 +7,7 @@
 // the next plate.
 #include <gtest/gtest.h>
 
-#include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
@@ -47,37 +44,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPlates = 20;
-
-// Acts on every modal window of a machining run: the CAM plug-in's sheet is confirmed, the
-// machining dialog runs once and is closed; any other window is noted and closed. A window is
-// known by a mark it carries, not by its address, which a later window may take again.
-class PlateUser {
- public:
-  PlateUser() {
-    m_timer.setInterval(0);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
-    m_timer.start();
-  }
-  std::vector<std::string> strays;
-
- private:
-  void Look() {
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w || !w->isVisible() || w->property("qvPlateUserSeen").toBool()) return;
-    w->setProperty("qvPlateUserSeen", true);
-    QPointer<QWidget> window = w;
-    if (QPushButton* run = qv::ui::FindButton(w, "Run")) {
-      run->click();
-    } else if (QPushButton* ok = qv::ui::FindButton(w, "OK"); ok && ok->isEnabled()) {
-      ok->click();
-      return;
-    } else {
-      strays.push_back(w->windowTitle().toStdString());
-    }
-    if (window && window->isVisible()) window->close();
-  }
-  QTimer m_timer;
-};
 
 class PlateSeries : public InstalledWindowTest {
  protected:
@@ -224,7 +190,7 @@ TEST_F(PlateSeries, TwentyNumberedPlatesAreMachinedEachIntoItsOwnProgram) {
     ASSERT_GT(strokes.back().size(), 10u);
 
     doc_->SetPathName(root_->file("PLATE" + std::to_string(k) + ".KXD").c_str());
-    PlateUser user;
+    MachiningUser user;
     doc_->OnMachining();
     EXPECT_TRUE(user.strays.empty()) << user.strays.front();
   }
