@@ -2,6 +2,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -102,12 +103,11 @@ class VariablesWndWatch : public QObject {
   }
 
  private:
+  // The chosen command runs once the menu has closed and given the focus back, so that an edit
+  // it opens (a new variable's name) keeps the focus.
   void ShowMenu(const QPoint& at) {
     QMenu menu(m_window->GetDialog());
-    auto item = [&](int id, const char* text) {
-      QObject::connect(menu.addAction(QString::fromUtf8(text)), &QAction::triggered, &menu,
-                       [this, id] { m_window->OnCommand(static_cast<UINT>(id), BN_CLICKED); });
-    };
+    auto item = [&](int id, const char* text) { menu.addAction(QString::fromUtf8(text))->setData(id); };
     item(CVariablesWnd::ID_COPY, "&Copy\tCtrl + C");
     item(CVariablesWnd::ID_CUT, "C&ut\tCtrl + X");
     item(CVariablesWnd::ID_DELETE, "&Delete");
@@ -119,7 +119,10 @@ class VariablesWndWatch : public QObject {
     item(CVariablesWnd::ID_ADD_VARIABLE, "&Add a variable");
     item(CVariablesWnd::ID_RENAME_VARIABLE, "&Edit name of variable");
     item(CVariablesWnd::ID_DELETE_VARIABLE, "Delete a variable");
+    QPointer<QAction> chosen;
+    QObject::connect(&menu, &QMenu::triggered, &menu, [&](QAction* a) { chosen = a; });
     menu.exec(at);
+    if (chosen) m_window->OnCommand(static_cast<UINT>(chosen->data().toInt()), BN_CLICKED);
   }
   CVariablesWnd* m_window;
 };

@@ -6,13 +6,16 @@
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
@@ -165,7 +168,7 @@ TEST_F(VariablesWindow, CommandShowsAColumnForEveryNameTheTextsUse) {
 }
 
 TEST_F(VariablesWindow, NewVariablesTakeTheFirstFreeNameAndRenamesAreChecked) {
-  Define({{"VAR1", {}}, {"VAR3", {}}});
+  Define({{"VAR1", {"x", "y"}}, {"VAR3", {}}});
   Open([&](CVariablesWnd& w) {
     w.AddVariable();  // VAR4: VAR3 is taken
     ASSERT_TRUE(w.IsEditing());
@@ -183,8 +186,14 @@ TEST_F(VariablesWindow, NewVariablesTakeTheFirstFreeNameAndRenamesAreChecked) {
       w.EndEdit();
       EXPECT_EQ(w.GetGrid()->GetTextMatrix(0, 3), c.kept) << c.typed;
     }
+    // A variable renamed keeps its values.
+    w.GetGrid()->SetCol(1);
+    w.EditNameOfVariable();
+    w.GetCellEdit()->setText("First");
+    w.EndEdit();
   });
-  EXPECT_EQ(Names(), (std::vector<std::string>{"VAR1", "VAR3", "Serial"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"First", "VAR3", "Serial"}));
+  EXPECT_EQ(Values(0), (Column{"x", "y"}));
 }
 
 TEST_F(VariablesWindow, PastedBlocksAddTheVariablesTheyNeed) {
@@ -214,6 +223,35 @@ TEST_F(VariablesWindow, PastedBlocksAddTheVariablesTheyNeed) {
     EXPECT_EQ(Names(), c.names) << c.what;
     for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(Values(static_cast<int>(i)), c.values[i]) << c.what;
   }
+}
+
+// The right button opens the window's menu; its commands are the window's.
+TEST_F(VariablesWindow, RightButtonOpensTheCommandMenu) {
+  Define({{"N", {"1"}}});
+  std::vector<std::string> items;
+  Open([&](CVariablesWnd& w) {
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      QAction* add = nullptr;
+      for (QAction* a : menu->actions()) {
+        items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+        if (a->text() == "&Add a variable") add = a;
+      }
+      ASSERT_NE(add, nullptr);
+      add->trigger();
+      menu->close();
+    });
+    QWidget* viewport = w.GetGrid()->Table()->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    EXPECT_TRUE(w.IsEditing());  // the new variable's name is being typed
+  });
+  EXPECT_EQ(items, (std::vector<std::string>{"&Copy\tCtrl + C", "C&ut\tCtrl + X", "&Delete", "&Paste\tCtrl + V", "-",
+                                             "Import ...", "Serie ...", "-", "&Add a variable",
+                                             "&Edit name of variable", "Delete a variable"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"N", "VAR2"}));
 }
 
 TEST_F(VariablesWindow, CopyCutAndClearWorkOnTheSelection) {
