@@ -377,6 +377,8 @@ void CVariablesWnd::OnStatePicked() {
 // ---- editing over a cell
 
 void CVariablesWnd::BeginEdit(int row, int col, const std::string& text, int key) {
+  // An edit still open (a double click on another cell) ends first, so that its text is kept.
+  if (editing) EndEdit();
   const bool header = addingVariable || renamingVariable;
   if (!header && (row < m_grid->GetFixedRows() || col < m_grid->GetFixedCols() || col > VariableCount())) return;
   const QRect cell = m_grid->CellRect(row, col);
@@ -680,12 +682,14 @@ void CVariablesWnd::Series() {
 // ---- variables
 
 void CVariablesWnd::AddVariable() {
+  if (editing) EndEdit();
   NewVariable();
   addingVariable = 1;
   BeginEdit(0, VariableCount(), "");
 }
 
 void CVariablesWnd::EditNameOfVariable() {
+  if (editing) EndEdit();
   const int col = m_grid->GetCol();
   const std::string name = m_grid->GetTextMatrix(0, col);
   if (variables->IsUsed(root, CString(name))) {

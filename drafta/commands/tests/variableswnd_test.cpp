@@ -306,6 +306,17 @@ TEST_F(VariablesWindow, KeysEditCellsAndGrowTheGrid) {
     Key(w, w.GetCellEdit(), Qt::Key_Down);
     EXPECT_EQ(Values(0), (Column{"", "75"}));
     EXPECT_EQ(grid->GetRow(), 2);
+    // A double click edits the cell under the mouse; a second one elsewhere keeps the first
+    // edit's text; one on a header cell edits nothing.
+    emit grid->Table()->cellDoubleClicked(1, 1);
+    ASSERT_TRUE(w.IsEditing());
+    w.GetCellEdit()->setText("first");
+    emit grid->Table()->cellDoubleClicked(2, 1);
+    EXPECT_EQ(w.GetCellEdit()->text().toStdString(), "75");
+    w.EndEdit();
+    EXPECT_EQ(Values(0), (Column{"first", "75"}));
+    emit grid->Table()->cellDoubleClicked(0, 1);
+    EXPECT_FALSE(w.IsEditing());
     // A header cell and a cell past the last variable cannot be edited.
     grid->SetRow(0);
     Key(w, table, Qt::Key_A, Qt::NoModifier, "a");
