@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "ui/dialogfit.h"
 #include "ui/modaltest.h"
 #include "ui/msgbox.h"
+#include "win/codepage.h"
 #include "win/profile.h"
 
 namespace {
@@ -503,6 +505,48 @@ TEST_F(VariablesWindow, ImportOfADamagedFileChangesNothing) {
   EXPECT_NE(boxes.Calls()[1].text.find("cannot be opened"), std::string::npos);
   EXPECT_EQ(Names(), (std::vector<std::string>{"N"}));
   EXPECT_EQ(Values(0), (Column{"1", "2"}));
+}
+
+// Every truncation and random byte flips of a variables file imported through the window: a
+// file refused leaves the table as it was, one taken leaves text in every value.
+TEST_F(VariablesWindow, DamagedFilesImportWholeOrNotAtAll) {
+  Define({{"N", {"1", "2"}}});
+  const std::string fixture = "Plates\r\n0001,D\xC3\xBCrr\r\n0002,Smith\r\n";
+  std::vector<std::string> files;
+  for (size_t n = 0; n <= fixture.size(); ++n) files.push_back(fixture.substr(0, n));
+  std::mt19937 random(44);
+  for (int k = 0; k < 120; ++k) {
+    std::string bytes = fixture;
+    bytes[random() % bytes.size()] ^= static_cast<char>(1 << (random() % 8));
+    files.push_back(bytes);
+  }
+  int refused = 0, taken = 0;
+  Open([&](CVariablesWnd& w) {
+    for (const std::string& bytes : files) {
+      const std::vector<std::string> names = Names();
+      std::vector<Column> before;
+      for (int i = 0; i < table->GetNbVariables(); ++i) before.push_back(Values(i));
+      qv::ui::MessageBoxRecorder boxes;
+      boxes.Answer(IDCANCEL);  // no automatic extraction: the dialog, cancelled
+      qv::ui::NextModal cancel([](QWidget* dlg) {
+        if (QPushButton* b = qv::ui::FindButton(dlg, "Cancel")) b->click();
+      });
+      w.GetGrid()->SetRow(1);
+      w.GetGrid()->SetCol(1);
+      w.ImportFile(WriteFile("damaged.txt", bytes));
+      if (boxes.Count() > 0 && boxes.Calls()[0].text.rfind("Line ", 0) == 0) {
+        ++refused;
+        EXPECT_EQ(Names(), names);
+        for (int i = 0; i < table->GetNbVariables(); ++i) EXPECT_EQ(Values(i), before[static_cast<size_t>(i)]);
+      } else {
+        ++taken;
+      }
+      for (int i = 0; i < table->GetNbVariables(); ++i)
+        for (const std::string& v : Values(i)) EXPECT_TRUE(qv::IsValidUtf8(v));
+    }
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(taken, 0);
 }
 
 // A file that is not recognised opens the import dialog with the remembered separators; the
