@@ -14,10 +14,7 @@
 #include <functional>
 
 class Bmp;
-class CDraftaDoc;
 class CNewImageDlg;
-class CTravail;
-class CVariable;
 
 // Pixel (x, y), row y counted from the bottom: the palette index for 1 and 8 bits, the
 // 0x00RRGGBB value for 32 bits. Outside the picture: 0, and nothing is written.
