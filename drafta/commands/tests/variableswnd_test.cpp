@@ -272,6 +272,13 @@ TEST_F(VariablesWindow, CopyCutAndClearWorkOnTheSelection) {
     Select(w, 1, 2, 1, 2);
     Key(w, grid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Values(1), (Column{"c", "", ""}));
+    // Ctrl+Insert copies, Shift+Insert pastes.
+    Select(w, 3, 1, 3, 1);
+    Key(w, grid, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "3");
+    Select(w, 2, 2, 2, 2);
+    Key(w, grid, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Values(1), (Column{"c", "3", ""}));
   });
 }
 
@@ -299,6 +306,10 @@ TEST_F(VariablesWindow, KeysEditCellsAndGrowTheGrid) {
     EXPECT_EQ(grid->GetRows(), rows + 1);
     EXPECT_EQ(grid->GetRow(), rows);
     EXPECT_EQ(grid->GetTextMatrix(rows, 0), std::to_string(rows));
+    // Down on the last row adds a row too.
+    grid->SetRow(grid->GetRows() - 1);
+    Key(w, table, Qt::Key_Down);
+    EXPECT_EQ(grid->GetRows(), rows + 2);
     // A single cell: Delete opens the edit emptied.
     grid->SetRow(1);
     grid->SetCol(1);
