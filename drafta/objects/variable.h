@@ -32,6 +32,9 @@ class CVariable : public CObject {
   int GetNbRows() const;
   // The name of variable i (empty for an index outside the table); returns &out.
   CString* GetName(int i, CString& out) const;
+  // Variable i whole (entry 0 the name), null outside the table: walking it once is linear where
+  // GetValue for every row is quadratic.
+  const CStringList* GetList(int i) const { return VariableAt(i); }
   // Value r + 1 of variable i (r from 0): 1, or 0 when there is no such value.
   int GetValue(int i, int r, CString& out) const;
   // Entry k of the first variable with that name (0: the name, k >= 1: value k): 1, or 0 when

@@ -1,9 +1,8 @@
 // Bodies, for the program only, of what the document's general commands call in the image
-// library's dialogs, the relief subsystem and the command dialogs, which this version does not
-// have yet: the dialogs say they are not available.
+// library's dialogs and the relief subsystem, which this version does not have yet: the dialogs
+// say they are not available.
 #include <string>
 
-#include "commands/variableswnd.h"
 #include "imagelib/newimagedlg.h"
 #include "vbitmap.h"
 #include "ui/msgbox.h"
@@ -26,10 +25,3 @@ int CNewImageDlg::DoModal() { return NotAvailable("Creating a new image"); }
 
 void CVbitmap::RenderToImage(CImage*) {}
 void CVbitmap::SetFromImage(CImage*, double, double) {}
-
-// ---- the variables window of the command dialogs.
-
-CVariablesWnd::CVariablesWnd(CDraftaDoc* document, CVariable* variables, CTravail* plate, CWnd* parent)
-    : m_pDocument(document), m_pVariables(variables), m_pPlate(plate), m_pParent(parent) {}
-CVariablesWnd::~CVariablesWnd() = default;
-int CVariablesWnd::DoModal() { return NotAvailable("The variables window"); }

@@ -65,7 +65,7 @@ constexpr IntDefault kIntDefaults[] = {
     // print options of the view
     {392, 100}, {396, 100},
     // text commands, point editing, relief, variables window
-    {904, -1},
+    {904, -1}, {960, 1}, {964, 1},
     // picture size of a document command, in pixels
     {1016, 640}, {1020, 480},
     // relief textures

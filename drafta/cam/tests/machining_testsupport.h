@@ -51,7 +51,8 @@ class ProgramRootScope {
 
 // Acts on every modal window that opens while it lives: the parameter sheet of the CAM plug-in
 // is confirmed, the machining dialog runs once and is closed; any other window is noted and
-// closed.
+// closed. A window is known by a mark it carries, not by its address, which a later window may
+// take again.
 class MachiningUser {
  public:
   MachiningUser() {
@@ -64,8 +65,8 @@ class MachiningUser {
  private:
   void Look() {
     QWidget* w = QApplication::activeModalWidget();
-    if (!w || !w->isVisible() || m_done.count(w)) return;
-    m_done.insert(w);
+    if (!w || !w->isVisible() || w->property("qvMachiningUserSeen").toBool()) return;
+    w->setProperty("qvMachiningUserSeen", true);
     QPointer<QWidget> window = w;
     seen.push_back(w->windowTitle().toStdString());
     if (QPushButton* run = qv::ui::FindButton(w, "Run")) {
@@ -79,7 +80,6 @@ class MachiningUser {
     if (window && window->isVisible()) window->close();
   }
   QTimer m_timer;
-  std::set<QWidget*> m_done;
 };
 
 // Presses Escape on the main window once the computation is reading the user's input: an event that

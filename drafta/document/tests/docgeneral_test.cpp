@@ -7,16 +7,18 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "commands/variablesgrid.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "docgeneralfixture.h"
-#include "general_standins.h"
 #include "objects/calque.h"
 #include "objects/grille.h"
 #include "objects/marker.h"
@@ -28,6 +30,7 @@
 #include "shell/mainframe.h"
 #include "shell/snappalette.h"
 #include "ui/modaltest.h"
+#include "draftacore.h"
 
 namespace {
 
@@ -74,7 +77,6 @@ class DocGeneralTest : public DocGeneralFixture {
     CDraftaDoc::VectorizeTolerance = 0.0;
   }
   void TearDown() override {
-    VariablesWndScript() = nullptr;
     if (CMainFrame* frame = GetMainFrame(); frame && frame->m_pSnapPalette) frame->m_pSnapPalette->Destroy();
     DocGeneralFixture::TearDown();
   }
@@ -266,22 +268,34 @@ TEST_F(DocGeneralTest, InformationKeepsTheEditedTextsOnOk) {
   EXPECT_EQ(std::string(header->comments), comments);
 }
 
-TEST_F(DocGeneralTest, VariablesAddTheMissingNamesAndOpenTheWindowOverTheTable) {
+TEST_F(DocGeneralTest, VariablesOpenTheWindowOverTheTable) {
   EnterMode(1);
   doc->SetTextSelection(2, 5);
-  CVariable* seen = nullptr;
-  CTravail* plate = nullptr;
-  CDraftaDoc* owner = nullptr;
-  VariablesWndScript() = [&](CDraftaDoc* d, CVariable* v, CTravail* p) {
-    owner = d;
-    seen = v;
-    plate = p;
-    return IDOK;
-  };
-  Run(33000);
-  EXPECT_EQ(owner, doc.get());
-  EXPECT_EQ(seen, doc->GetTravail()->GetVariables());
-  EXPECT_EQ(plate, doc->GetTravail());
+  CVariable* table = doc->GetTravail()->GetVariables();
+  ASSERT_EQ(table->GetNbVariables(), 0);
+  // The window keeps its placement in the profile: a private one.
+  const std::string profile = ::testing::TempDir() + "docgeneral_variables.ini";
+  DraftaSetProfileFile(profile);
+  std::string title, header;
+  {
+    qv::ui::NextModal window([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      title = dlg->windowTitle().toStdString();
+      CVariablesGrid* grid = CVariablesGrid::FromWidget(dlg->findChild<QTableWidget*>());
+      ASSERT_NE(grid, nullptr);
+      header = grid->GetTextMatrix(0, 1);
+      if (QPushButton* end = qv::ui::FindButton(dlg, "End")) end->click();
+    });
+    Run(33000);
+  }
+  DraftaSetProfileFile("");
+  std::remove(profile.c_str());
+  EXPECT_EQ(title, "Variables");
+  // A table without variables is given its first one, in the window and in the table.
+  EXPECT_EQ(header, "VAR1");
+  ASSERT_EQ(table->GetNbVariables(), 1);
+  CString name;
+  EXPECT_EQ(std::string(table->GetName(0, name)->Utf8()), "VAR1");
   int start = -1, end = -1;
   doc->GetTextSelection(start, end);
   EXPECT_EQ(start, 0);

@@ -1,5 +1,5 @@
-// TEST-ONLY bodies of the "New Image" dialog, the variables window and the relief's picture for
-// the bitmap editor, and the tests' accessors of images (see general_standins.h).
+// TEST-ONLY bodies of the "New Image" dialog and the relief's picture for the bitmap editor, and
+// the tests' accessors of images (see general_standins.h).
 #include "general_standins.h"
 
 #include <cstdint>
@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/variableswnd.h"
 #include "imagelib/bmp.h"
 #include "imagelib/newimagedlg.h"
 #include "objects/image.h"
@@ -42,18 +41,6 @@ std::function<int(CNewImageDlg&)>& NewImageDlgScript() {
 CNewImageDlg::CNewImageDlg(CWnd* parent) : m_pParent(parent) {}
 CNewImageDlg::~CNewImageDlg() = default;
 int CNewImageDlg::DoModal() { return NewImageDlgScript() ? NewImageDlgScript()(*this) : IDCANCEL; }
-
-std::function<int(CDraftaDoc*, CVariable*, CTravail*)>& VariablesWndScript() {
-  static std::function<int(CDraftaDoc*, CVariable*, CTravail*)> script;
-  return script;
-}
-
-CVariablesWnd::CVariablesWnd(CDraftaDoc* document, CVariable* variables, CTravail* plate, CWnd* parent)
-    : m_pDocument(document), m_pVariables(variables), m_pPlate(plate), m_pParent(parent) {}
-CVariablesWnd::~CVariablesWnd() = default;
-int CVariablesWnd::DoModal() {
-  return VariablesWndScript() ? VariablesWndScript()(m_pDocument, m_pVariables, m_pPlate) : IDCANCEL;
-}
 
 // ---- the relief's picture
 

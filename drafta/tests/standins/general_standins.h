@@ -2,9 +2,8 @@
 // yet:
 //
 // - accessors for the tests over the image library's images (imagelib/bmp.h) and their count;
-// - the "New Image" dialog (imagelib/newimagedlg.h) and the variables window
-//   (commands/variableswnd.h): each DoModal hands the window to the script the test sets
-//   (IDCANCEL without one);
+// - the "New Image" dialog (imagelib/newimagedlg.h): DoModal hands the window to the script the
+//   test sets (IDCANCEL without one);
 // - the relief's picture for the bitmap editor (relief/vbitmap.h): RenderToImage writes
 //   (h - lowest) / (highest - lowest) * 254 + 1 truncated (1 when all heights are equal), 0 for
 //   an empty cell; SetFromImage takes grey g > 0 to lowest + (g - 1) / 254 * (highest - lowest)
@@ -14,10 +13,7 @@
 #include <functional>
 
 class Bmp;
-class CDraftaDoc;
 class CNewImageDlg;
-class CTravail;
-class CVariable;
 
 // Pixel (x, y), row y counted from the bottom: the palette index for 1 and 8 bits, the
 // 0x00RRGGBB value for 32 bits. Outside the picture: 0, and nothing is written.
@@ -31,6 +27,5 @@ int TestBmpIsGrey(const Bmp& image);
 // Images alive now.
 int LiveTestBmps();
 
-// What the windows' DoModal answers.
+// What the window's DoModal answers.
 std::function<int(CNewImageDlg&)>& NewImageDlgScript();
-std::function<int(CDraftaDoc*, CVariable*, CTravail*)>& VariablesWndScript();
