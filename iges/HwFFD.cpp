@@ -51,6 +51,23 @@ HwFFDTaggedData& HwFFDTaggedData::operator=(const HwFFDTaggedData& other)
     return *this;
 }
 
+HwFFDTaggedData::HwFFDTaggedData(HwFFDTaggedData&& other) noexcept
+    : m_kind(other.m_kind), m_value(other.m_value), m_unchecked(other.m_unchecked)
+{
+    other.m_kind = HwFFDDefault;
+    other.m_value.text = nullptr;
+}
+
+HwFFDTaggedData& HwFFDTaggedData::operator=(HwFFDTaggedData&& other) noexcept
+{
+    if (this != &other) {
+        std::swap(m_kind, other.m_kind);
+        std::swap(m_value, other.m_value);
+        std::swap(m_unchecked, other.m_unchecked);
+    }
+    return *this;
+}
+
 HwFFDTaggedData::~HwFFDTaggedData()
 {
     ReleaseText();

@@ -594,7 +594,7 @@ long HwTGLowLevelReader::ReadLine(HwStdString& line)
     for (;;) {
         size_t n = 0;
         int c = 0;
-        while (n < 81 && (c = std::fgetc(m_file)) != EOF) {
+        while (n < 81 && (c = getc_unlocked(m_file)) != EOF) {
             buffer[n++] = static_cast<char>(c);
             if (c == '\n')
                 break;
@@ -609,7 +609,7 @@ long HwTGLowLevelReader::ReadLine(HwStdString& line)
             --n;
         } else if (n == 81) {
             // Longer than a record: the rest of the line is not part of it.
-            while ((c = std::fgetc(m_file)) != EOF && c != '\n') {
+            while ((c = getc_unlocked(m_file)) != EOF && c != '\n') {
             }
             --n;
         }
@@ -1026,6 +1026,17 @@ long HwIgesFile::SetParameterData(unsigned de, const HwFreeFormattedData& data)
     if (m_parameters.IsOkay() != 1000)
         return Fail(1002, __LINE__);
     stored = data;
+    return stored.IsOkay();
+}
+
+long HwIgesFile::TakeParameterData(unsigned de, HwFreeFormattedData& data)
+{
+    HwFreeFormattedData& stored = m_parameters[de];
+    if (m_parameters.IsOkay() != 1000)
+        return Fail(1002, __LINE__);
+    HwFreeFormattedData empty;
+    stored.Swap(empty);
+    stored.Swap(data);
     return stored.IsOkay();
 }
 

@@ -375,7 +375,7 @@ long HwIgesFileReader::ReadParameterEntry()
         } else {
             HW_TRY(st);
             if (values.Count() == 0 || (values[0].IsInteger() && values[0].GetInteger() == type))
-                HW_TRY(m_file.SetParameterData(de, values));
+                HW_TRY(m_file.TakeParameterData(de, values));
             else
                 HW_TRY(DamagedDE("First entry of parameter data for DE %d is not the type.  Possibly incomplete.  "
                                  "Discarding.",

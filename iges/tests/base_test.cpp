@@ -72,7 +72,8 @@ TEST(IgesVector, CapacityDoublesFromSixteen)
     EXPECT_EQ(v[0], -1);
     EXPECT_EQ(v[5], 6);
     EXPECT_EQ(v.size(), 33u);
-    v.MarkInError();
+    // A block that cannot be had puts the vector into its error state, where it stays.
+    v.resize(0x40000000u);
     EXPECT_EQ(v.size(), 0u);
     EXPECT_EQ(v.Capacity(), 1u);
     EXPECT_EQ(v.IsOkay(), 1002);
@@ -211,4 +212,23 @@ TEST(IgesLineReader, RecordsAndLongLines)
 
     HwTGLowLevelReader missing(HwStdString(igestest::PrivatePath("absent.igs").c_str()));
     EXPECT_TRUE(missing.EndOfFile());
+}
+
+TEST(IgesLog, LogFileAndSeverities)
+{
+    std::string path = igestest::PrivatePath("HwNlibIges.msg");
+    igestest::WriteFile(path, "old contents\n");
+    {
+        HwMessageLogger logger((HwStdString(path.c_str())));
+        logger.Send(HwMsgDetail, "detail");
+        logger.Send(HwMsgInfo3, "three");
+        EXPECT_EQ(logger.Send(HwMsgInfo, HwStdString(static_cast<const char*>(nullptr))), 1002);
+        testing::internal::CaptureStderr();
+        logger.Send(HwMsgInfoStderr, "also on the console");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "also on the console\n");
+    }
+    EXPECT_EQ(igestest::ReadFile(path), "Started logging messages\n"
+                                        "Info:      detail\n"
+                                        "Info:    three\n"
+                                        "Info:    also on the console\n");
 }

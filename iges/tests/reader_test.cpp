@@ -67,6 +67,30 @@ TEST(IgesReader, ReadsTheFixture)
     EXPECT_EQ(f.GetDirectory(5).m_entityUse, 2);
 }
 
+TEST(IgesReader, RecordsWithoutLineEndsAndDosLineEnds)
+{
+    const std::string full = igestest::Fixture("part.igs");
+    std::string records, dos;
+    for (char c : full) {
+        if (c == '\n')
+            dos += '\r';
+        if (c != '\n')
+            records += c;
+        dos += c;
+    }
+    HwIgesFile unix, packed, crlf;
+    CapturedLog log;
+    ASSERT_EQ(igestest::ReadText("unix.igs", full, unix, log), 1000);
+    ASSERT_EQ(igestest::ReadText("packed.igs", records, packed, log), 1000) << log.Text();
+    ASSERT_EQ(igestest::ReadText("crlf.igs", dos, crlf, log), 1000) << log.Text();
+    for (const HwIgesFile* f : {&packed, &crlf}) {
+        EXPECT_TRUE(f->GetGlobalSection() == unix.GetGlobalSection());
+        ASSERT_EQ(f->CountValidEntities(), 4u);
+        for (const auto* p = unix.BeginParameters(); p != unix.EndParameters(); ++p)
+            EXPECT_TRUE(f->GetParameters(p->first) == p->second) << p->first;
+    }
+}
+
 TEST(IgesReader, Refusals)
 {
     struct Case { const char* name; std::string text; long status; const char* message; };

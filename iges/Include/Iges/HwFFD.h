@@ -16,6 +16,9 @@ public:
     explicit HwFFDTaggedData(int value);
     HwFFDTaggedData(const HwFFDTaggedData& other);
     HwFFDTaggedData& operator=(const HwFFDTaggedData& other);
+    // Moving hands the text over: containers move their values when they grow.
+    HwFFDTaggedData(HwFFDTaggedData&& other) noexcept;
+    HwFFDTaggedData& operator=(HwFFDTaggedData&& other) noexcept;
     ~HwFFDTaggedData();
 
     long IsOkay() const;
@@ -67,6 +70,7 @@ class HwFreeFormattedData
 {
 public:
     long AddData(const HwFFDTaggedData& value);
+    void Swap(HwFreeFormattedData& other) noexcept { m_values.swap(other.m_values); }
     long IsOkay() const { return m_values.IsOkay(); }
     bool operator==(const HwFreeFormattedData& other) const;
     bool operator<(const HwFreeFormattedData& other) const { return m_values.size() < other.m_values.size(); }

@@ -235,6 +235,8 @@ public:
     long SetDirectoryData(unsigned de, const HwStdString& first, const HwStdString& second);
     long SetDirectoryData(unsigned de, const HwIgesDirectoryEntry& entry);
     long SetParameterData(unsigned de, const HwFreeFormattedData& data);
+    // Stores the values of data without copying them; data is left empty.
+    long TakeParameterData(unsigned de, HwFreeFormattedData& data);
     long XeroxHeader(const HwIgesFile& other);
 
     bool DirectoryPresent(unsigned de) const { return m_directory.find(de) != m_directory.end(); }
