@@ -105,6 +105,10 @@ long HwIgesFileWriter::PrepareToWrite()
 
 long HwIgesFileWriter::WriteLine(const HwStdString& text, char section, unsigned number)
 {
+    // A text wider than its columns (a long start line or label, a number too large for its
+    // field) would shift the section letter and spoil the file.
+    if (text.size() > 72)
+        return Fail(1007, __LINE__);
     HwStdString line = PadString(text, 72);
     line += section;
     line += IntToFixedString(static_cast<int>(number), 7, false);

@@ -120,6 +120,31 @@ TEST(IgesWriter, StreamFailureIsReported)
     EXPECT_EQ(w.Write(), 2001);
 }
 
+TEST(IgesWriter, RefusesWhatWouldSpoilTheColumns)
+{
+    struct Case { const char* name; void (*make)(HwIgesFile&); };
+    const Case cases[] = {
+        {"long start line", [](HwIgesFile& f) { f.AddStartLine(HwStdString(std::string(73, 's').c_str())); }},
+        {"long label", [](HwIgesFile& f) { f.GetDirectory(1).m_label = "TOOLONGLABEL"; }},
+        {"wide number", [](HwIgesFile& f) { f.GetDirectory(3).m_color = 1234567890; }},
+        {"parameters without entry", [](HwIgesFile& f) {
+             HwFreeFormattedData d;
+             HwFFDAssembler(d).AddInteger(116);
+             f.SetParameterData(5, d);
+         }},
+    };
+    for (const Case& c : cases) {
+        HwIgesFile f;
+        f.GetGlobalSection().SetDefaults();
+        TwoEntities(f);
+        c.make(f);
+        igestest::CapturedLog log;
+        std::ostringstream out;
+        HwIgesFileWriter w(f, out, log.logger);
+        EXPECT_EQ(w.Write(), 1007) << c.name;
+    }
+}
+
 TEST(IgesWriter, RoundTripKeepsTheModel)
 {
     HwIgesFile first;
