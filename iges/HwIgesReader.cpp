@@ -326,11 +326,8 @@ long HwIgesFileReader::ReadParameterEntry()
             lineCount = static_cast<unsigned>(entry.m_parameterLineCount);
             last = first + lineCount - 1;
         } else {
-            m_damaged = true;
-            char text[100];
-            std::snprintf(text, sizeof text, "Directory parameter line address is incorrect for DE %d",
-                          static_cast<int>(de));
-            HW_TRY(m_logger.Send(HwMsgWarning, text));
+            // A pointer that misses its data is damage like any other, so it is an error here.
+            HW_TRY(DamagedDE("Directory parameter line address is incorrect for DE %d", de));
         }
     }
     bool checks = true, seenLast = false;
