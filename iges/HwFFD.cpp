@@ -1,0 +1,536 @@
+// Free-formatted parameter data: tagged values, their reading, building, parsing and printing.
+#include "Iges/HwFFD.h"
+#include "Iges/HwStringAccumulator.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+const char* const kUnit = "HwFFD.cpp";
+
+long Fail(long status, unsigned line)
+{
+    iwos_ErrorMessage(status, kUnit, line, nullptr);
+    return status;
+}
+} // namespace
+
+// ---- Tagged values --------------------------------------------------------------------------
+
+HwFFDTaggedData::HwFFDTaggedData(const char* text) : m_kind(HwFFDString), m_unchecked(true)
+{
+    m_value.text = HwStrDup(text ? text : "");
+    if (!m_value.text)
+        m_kind = HwFFDError;
+}
+
+HwFFDTaggedData::HwFFDTaggedData(double value) : m_kind(HwFFDReal)
+{
+    m_value.real = value;
+}
+
+HwFFDTaggedData::HwFFDTaggedData(int value) : m_kind(HwFFDInteger)
+{
+    m_value.integer = value;
+}
+
+HwFFDTaggedData::HwFFDTaggedData(const HwFFDTaggedData& other)
+{
+    Assign(other);
+}
+
+HwFFDTaggedData& HwFFDTaggedData::operator=(const HwFFDTaggedData& other)
+{
+    if (this != &other) {
+        ReleaseText();
+        Assign(other);
+    }
+    return *this;
+}
+
+HwFFDTaggedData::HwFFDTaggedData(HwFFDTaggedData&& other) noexcept
+    : m_kind(other.m_kind), m_value(other.m_value), m_unchecked(other.m_unchecked)
+{
+    other.m_kind = HwFFDDefault;
+    other.m_value.text = nullptr;
+}
+
+HwFFDTaggedData& HwFFDTaggedData::operator=(HwFFDTaggedData&& other) noexcept
+{
+    if (this != &other) {
+        std::swap(m_kind, other.m_kind);
+        std::swap(m_value, other.m_value);
+        std::swap(m_unchecked, other.m_unchecked);
+    }
+    return *this;
+}
+
+HwFFDTaggedData::~HwFFDTaggedData()
+{
+    ReleaseText();
+}
+
+void HwFFDTaggedData::ReleaseText()
+{
+    if (m_kind == HwFFDString)
+        HwFree(m_value.text);
+    m_kind = HwFFDDefault;
+    m_value.text = nullptr;
+}
+
+void HwFFDTaggedData::Assign(const HwFFDTaggedData& other)
+{
+    m_kind = other.m_kind;
+    m_unchecked = true;
+    switch (other.m_kind) {
+    case HwFFDDefault:
+    case HwFFDError: m_value.text = nullptr; break;
+    case HwFFDString:
+        m_value.text = HwStrDup(other.m_value.text);
+        if (!m_value.text)
+            m_kind = HwFFDError;
+        break;
+    case HwFFDReal: m_value.real = other.m_value.real; break;
+    case HwFFDInteger: m_value.integer = other.m_value.integer; break;
+    default: hw_failure("HwFFDTaggedData copy constructor hit random state", kUnit, __LINE__);
+    }
+}
+
+long HwFFDTaggedData::IsOkay() const
+{
+    m_unchecked = false;
+    return m_kind == HwFFDError ? Fail(1002, __LINE__) : 1000;
+}
+
+bool HwFFDTaggedData::operator==(const HwFFDTaggedData& o) const
+{
+    if (m_kind != o.m_kind)
+        return false;
+    switch (m_kind) {
+    case HwFFDDefault: return true;
+    case HwFFDString: return std::strcmp(m_value.text, o.m_value.text) == 0;
+    case HwFFDReal: return m_value.real == o.m_value.real;
+    case HwFFDInteger: return m_value.integer == o.m_value.integer;
+    default: hw_failure("HwFFDTaggedData::operator == hit random state", kUnit, __LINE__);
+    }
+}
+
+// ---- Data -----------------------------------------------------------------------------------
+
+long HwFreeFormattedData::AddData(const HwFFDTaggedData& value)
+{
+    m_values.push_back(value);
+    if (m_values.InError())
+        return Fail(1002, __LINE__);
+    return m_values.back().IsOkay();
+}
+
+bool HwFreeFormattedData::operator==(const HwFreeFormattedData& o) const
+{
+    if (m_values.size() != o.m_values.size())
+        return false;
+    for (unsigned i = 0; i < m_values.size(); ++i)
+        if (m_values[i] != o.m_values[i])
+            return false;
+    return true;
+}
+
+// ---- Iterator -------------------------------------------------------------------------------
+
+const HwFFDTaggedData* HwFFDIterator::Current() const
+{
+    if (m_position >= m_data.Count())
+        return nullptr;
+    const HwFFDTaggedData& v = m_data[m_position];
+    return v.IsDefault() ? nullptr : &v;
+}
+
+int HwFFDIterator::GetInteger(int defaultValue)
+{
+    const HwFFDTaggedData* v = Current();
+    if (!v)
+        return defaultValue;
+    if (v->IsInteger())
+        return v->GetInteger();
+    m_mismatch = true;
+    return defaultValue;
+}
+
+int HwFFDIterator::GetUnsignedInteger(unsigned defaultValue)
+{
+    if (!Current())
+        return static_cast<int>(defaultValue);
+    int v = GetInteger(0);
+    if (v < 0) {
+        m_mismatch = true;
+        return static_cast<int>(defaultValue);
+    }
+    return v;
+}
+
+bool HwFFDIterator::GetLogical(bool defaultValue)
+{
+    if (!Current())
+        return defaultValue;
+    int v = GetInteger(0);
+    if (v == 0 || v == 1)
+        return v == 1;
+    m_mismatch = true;
+    return defaultValue;
+}
+
+double HwFFDIterator::GetReal(double defaultValue)
+{
+    const HwFFDTaggedData* v = Current();
+    if (!v)
+        return defaultValue;
+    if (v->IsReal())
+        return v->GetReal();
+    m_mismatch = true;
+    return defaultValue;
+}
+
+HwStdString HwFFDIterator::GetString(const HwStdString& defaultValue)
+{
+    const HwFFDTaggedData* v = Current();
+    if (!v)
+        return defaultValue;
+    if (v->IsString())
+        return HwStdString(v->GetString());
+    m_mismatch = true;
+    return defaultValue;
+}
+
+long HwFFDIterator::operator++(int)
+{
+    if (m_position < m_data.Count())
+        ++m_position;
+    return m_mismatch ? Fail(2021, __LINE__) : 1000;
+}
+
+// ---- Assembler ------------------------------------------------------------------------------
+
+long HwFFDAssembler::AddDefault()
+{
+    return m_data.AddData(HwFFDTaggedData());
+}
+long HwFFDAssembler::AddInteger(int value)
+{
+    return m_data.AddData(HwFFDTaggedData(value));
+}
+long HwFFDAssembler::AddLogical(bool value)
+{
+    return m_data.AddData(HwFFDTaggedData(value ? 1 : 0));
+}
+long HwFFDAssembler::AddPointer(int value)
+{
+    return m_data.AddData(HwFFDTaggedData(value));
+}
+long HwFFDAssembler::AddReal(double value)
+{
+    return m_data.AddData(HwFFDTaggedData(value));
+}
+long HwFFDAssembler::AddString(const HwStdString& value)
+{
+    if (value.InError())
+        return Fail(1002, __LINE__);
+    return m_data.AddData(HwFFDTaggedData(value.c_str()));
+}
+
+// ---- Text forms -----------------------------------------------------------------------------
+
+long HwFFDTaggedDataToString::Make(const HwFFDTaggedData& value, HwStdString& text, bool& splittable)
+{
+    splittable = false;
+    switch (value.GetType()) {
+    case HwFFDDefault: text = ""; break;
+    case HwFFDString: text = MakeString(value.GetString()); break;
+    case HwFFDReal: text = MakeReal(value.GetReal()); break;
+    case HwFFDInteger: text = MakeInteger(value.GetInteger()); break;
+    default: hw_failure("HwFFDTaggedData::GetStringForm hit random state", kUnit, __LINE__);
+    }
+    return text.InError() ? Fail(1002, __LINE__) : 1000;
+}
+
+HwStdString HwIgesTaggedDataToString::MakeString(const char* text)
+{
+    size_t n = std::strlen(text);
+    if (n == 0)
+        return HwStdString();
+    char count[24];
+    std::snprintf(count, sizeof count, "%zuH", n);
+    HwStdString s(count);
+    s.Append(text, static_cast<unsigned>(n));
+    return s;
+}
+
+HwStdString HwIgesTaggedDataToString::MakeInteger(int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return HwStdString(text);
+}
+
+HwStdString HwIgesTaggedDataToString::MakeReal(double value)
+{
+    if (value == 0.0)
+        return HwStdString("0.");
+    if (value == 1.0)
+        return HwStdString("1.");
+    char text[64];
+    std::snprintf(text, sizeof text, "%#.15g", value);
+    char* e = std::strchr(text, 'e');
+    if (!e) {
+        size_t n = std::strlen(text);
+        while (n > 0 && text[n - 1] == '0')
+            --n;
+        text[n] = '\0';
+        return HwStdString(text);
+    }
+    // Mantissa without its trailing zeros, then D, the sign and the exponent without leading zeros.
+    HwStdString out;
+    size_t m = static_cast<size_t>(e - text);
+    while (m > 0 && text[m - 1] == '0')
+        --m;
+    out.Append(text, static_cast<unsigned>(m));
+    out += 'D';
+    const char* p = e + 1;
+    if (*p == '+' || *p == '-')
+        out += *p++;
+    while (*p == '0' && p[1])
+        ++p;
+    out += p;
+    return out;
+}
+
+long HwIgesTaggedDataToString::Make(const HwFFDTaggedData& value, HwStdString& text, bool& splittable)
+{
+    long st = HwFFDTaggedDataToString::Make(value, text, splittable);
+    splittable = value.IsString();
+    return st;
+}
+
+namespace {
+long Emit(const HwStdString& current, HwStdVector<char*>& lines)
+{
+    char* line = HwStrDup(current.c_str());
+    if (!line)
+        return Fail(1006, __LINE__);
+    lines.push_back(line);
+    if (lines.InError()) {
+        HwFree(line);
+        return Fail(1002, __LINE__);
+    }
+    return 1000;
+}
+} // namespace
+
+long HwFreeFormattedData::CreateStrings(const HwStdString& prefix, HwFFDTaggedDataToString& converter,
+                                        unsigned width, char parameterDelimiter, char recordDelimiter,
+                                        HwStdVector<char*>& lines) const
+{
+    if (width < 2)
+        return Fail(1007, __LINE__);
+    HwStdString current(prefix);
+    if (current.InError())
+        return Fail(1002, __LINE__);
+    HwStdString text;
+    for (unsigned i = 0; i < m_values.size(); ++i) {
+        bool splittable = false;
+        long st = converter.Make(m_values[i], text, splittable);
+        if (st != 1000)
+            return st;
+        if (splittable) {
+            unsigned h = text.find('H');
+            if (h == HwStdString::npos)
+                h = 0;
+            if (h + 1 + current.size() > width) {
+                if ((st = Emit(current, lines)) != 1000)
+                    return st;
+                current.clear();
+            }
+            while (current.size() + 1 + text.size() > width) {
+                unsigned take = width - current.size();
+                current.Append(text.begin(), take);
+                if (current.InError())
+                    return Fail(1002, __LINE__);
+                if ((st = Emit(current, lines)) != 1000)
+                    return st;
+                current.clear();
+                text.erase(0u, take);
+            }
+        }
+        if (current.size() + 1 + text.size() > width && current.size()) {
+            if ((st = Emit(current, lines)) != 1000)
+                return st;
+            current.clear();
+        }
+        current += text;
+        if (i + 1 < m_values.size())
+            current += parameterDelimiter;
+        if (current.InError())
+            return Fail(1002, __LINE__);
+    }
+    if (recordDelimiter != '0')
+        current += recordDelimiter;
+    if (current.InError())
+        return Fail(1002, __LINE__);
+    return Emit(current, lines);
+}
+
+long CreateIgesFFDStrings(const HwFreeFormattedData& data, unsigned width, char parameterDelimiter,
+                          char recordDelimiter, HwStdVector<char*>& lines)
+{
+    HwIgesTaggedDataToString converter;
+    return data.CreateStrings(HwStdString(""), converter, width, parameterDelimiter, recordDelimiter, lines);
+}
+
+// ---- Parser ---------------------------------------------------------------------------------
+
+namespace {
+
+class HwIgesFreeFormattedParser
+{
+public:
+    HwIgesFreeFormattedParser(HwFreeFormattedData& data, char parameterDelimiter, char recordDelimiter)
+        : m_data(data), m_parameterDelimiter(parameterDelimiter), m_recordDelimiter(recordDelimiter)
+    {
+    }
+
+    long Parse(const char* text, unsigned length);
+    bool TrailingText() const { return m_trailingText; }
+
+private:
+    enum State { Start, Done, Integer, Real, Exponent, Hollerith };
+    long ProcessAccumulator(char delimiter);
+    bool IsDelimiter(char c) const { return c == m_parameterDelimiter || c == m_recordDelimiter; }
+
+    HwFreeFormattedData& m_data;
+    char m_parameterDelimiter;
+    char m_recordDelimiter;
+    bool m_trailingText = false;
+    State m_state = Start;
+    HwStringAccumulator m_accumulator;
+};
+
+long HwIgesFreeFormattedParser::ProcessAccumulator(char delimiter)
+{
+    long st = 1000;
+    switch (m_state) {
+    case Start: st = m_data.AddData(HwFFDTaggedData()); break;
+    case Integer: {
+        errno = 0;
+        char* end = nullptr;
+        long long v = std::strtoll(m_accumulator.c_str(), &end, 10);
+        if (errno == ERANGE || v > INT_MAX || v < INT_MIN)
+            return Fail(2021, __LINE__);
+        st = m_data.AddData(HwFFDTaggedData(static_cast<int>(v)));
+        break;
+    }
+    case Real:
+    case Exponent: {
+        double v = std::strtod(m_accumulator.c_str(), nullptr);
+        if (!std::isfinite(v))
+            return Fail(2021, __LINE__);
+        st = m_data.AddData(HwFFDTaggedData(v));
+        break;
+    }
+    case Hollerith: st = m_data.AddData(HwFFDTaggedData(m_accumulator.c_str())); break;
+    case Done: hw_failure("Reached HwIgesFreeFormattedParser::ProcessAccumulator in DONE state", kUnit, __LINE__);
+    default: hw_failure("Reached HwIgesFreeFormattedParser::ProcessAccumulator in random state", kUnit, __LINE__);
+    }
+    m_accumulator.Clear();
+    m_state = delimiter == m_recordDelimiter ? Done : Start;
+    return st;
+}
+
+long HwIgesFreeFormattedParser::Parse(const char* text, unsigned length)
+{
+    long st = 1000;
+    unsigned i = 0;
+    while (i < length && st == 1000) {
+        char c = text[i++];
+        if (m_state == Done) {
+            m_trailingText = true;
+            break;
+        }
+        bool digit = c >= '0' && c <= '9';
+        bool exponent = c == 'D' || c == 'E' || c == 'd' || c == 'e';
+        if (IsDelimiter(c)) {
+            st = ProcessAccumulator(c);
+            continue;
+        }
+        switch (m_state) {
+        case Start:
+            if (digit || c == '+' || c == '-') {
+                st = m_accumulator += c;
+                m_state = Integer;
+            } else if (c == '.') {
+                st = m_accumulator += c;
+                m_state = Real;
+            }
+            break;
+        case Integer:
+            if (digit) {
+                st = m_accumulator += c;
+            } else if (c == '.') {
+                st = m_accumulator += c;
+                m_state = Real;
+            } else if (exponent) {
+                st = m_accumulator += 'e';
+                m_state = Exponent;
+            } else if (c == 'H') {
+                // The count may be anything a damaged file holds: never take more than the text has.
+                const char* digits = m_accumulator.c_str();
+                unsigned long long n = 0;
+                for (const char* p = digits; *p; ++p)
+                    if (*p >= '0' && *p <= '9' && n <= length)
+                        n = n * 10 + static_cast<unsigned>(*p - '0');
+                unsigned left = length - i;
+                unsigned take = n < left ? static_cast<unsigned>(n) : left;
+                m_accumulator.Clear();
+                st = m_accumulator.Append(text + i, take);
+                i += take;
+                m_state = Hollerith;
+                if (st == 1000 && i < length && IsDelimiter(text[i]))
+                    st = ProcessAccumulator(text[i++]);
+            }
+            break;
+        case Real:
+            if (digit || c == '+' || c == '-') {
+                st = m_accumulator += c;
+            } else if (exponent) {
+                st = m_accumulator += 'e';
+                m_state = Exponent;
+            }
+            break;
+        case Exponent: st = m_accumulator += c; break;
+        case Hollerith:
+            // Text after a string that is no delimiter does not occur in sound files: dropped.
+            break;
+        default: hw_failure("HwIgesFreeFormattedParser::Parse hit random state", kUnit, __LINE__);
+        }
+    }
+    if (st == 1000 && m_state != Done)
+        st = ProcessAccumulator(m_parameterDelimiter);
+    return st;
+}
+
+} // namespace
+
+long ParseIgesFFDString(const HwStdString& text, char parameterDelimiter, char recordDelimiter,
+                        HwFreeFormattedData& data, bool* trailingText)
+{
+    if (text.InError())
+        return Fail(1002, __LINE__);
+    HwIgesFreeFormattedParser parser(data, parameterDelimiter, recordDelimiter);
+    long st = parser.Parse(text.begin() ? text.begin() : "", text.size());
+    if (trailingText)
+        *trailingText = parser.TrailingText();
+    if (st != 1000)
+        return st;
+    return data.IsOkay();
+}

@@ -1,0 +1,216 @@
+// Entity services over the file model: adding entities while writing, the associativity and
+// property pointers that trail an entity, inherited display attributes, level and colour
+// definitions, and the index of the groups of a file.
+#include "Iges/HwIges.h"
+
+namespace {
+const char* const kUnit = "HwIgesInfo.cpp";
+
+long Fail(long status, unsigned line)
+{
+    iwos_ErrorMessage(status, kUnit, line, nullptr);
+    return status;
+}
+
+#define HW_TRY(expr)                                                                                                   \
+    do {                                                                                                               \
+        long hw_status_ = (expr);                                                                                      \
+        if (hw_status_ != 1000)                                                                                        \
+            return Fail(hw_status_, __LINE__);                                                                         \
+    } while (0)
+} // namespace
+
+// ---- Writing aid ----------------------------------------------------------------------------
+
+HwIgesWritingAid::HwIgesWritingAid(HwIgesFile& file, const HwIgesDirectoryEntry& templateEntry,
+                                   unsigned entityType, unsigned form, unsigned subordinate, unsigned entityUse,
+                                   unsigned& nextDE)
+    : m_file(file), m_entry(templateEntry), m_assembler(m_data), m_nextDE(nextDE)
+{
+    m_entry.m_entityType = static_cast<int>(entityType);
+    m_entry.m_entityType2 = static_cast<int>(entityType);
+    m_entry.m_form = static_cast<int>(form);
+    m_entry.m_subordinate = static_cast<int>(subordinate);
+    m_entry.m_entityUse = static_cast<int>(entityUse);
+}
+
+HwIgesWritingAid::HwIgesWritingAid(HwIgesFile& file, const HwIgesDirectoryEntry& templateEntry,
+                                   unsigned entityType, unsigned form, unsigned subordinate, unsigned entityUse,
+                                   const HwStdString& label, unsigned subscript, unsigned& nextDE)
+    : HwIgesWritingAid(file, templateEntry, entityType, form, subordinate, entityUse, nextDE)
+{
+    m_entry.m_label = label;
+    m_entry.m_subscript = static_cast<int>(subscript);
+}
+
+HwIgesWritingAid::HwIgesWritingAid(const HwIgesWritingAid& other)
+    : m_file(other.m_file), m_entry(other.m_entry), m_data(other.m_data), m_assembler(m_data),
+      m_nextDE(other.m_nextDE)
+{
+}
+
+long HwIgesWritingAid::WriteData(unsigned& de)
+{
+    HW_TRY(m_entry.IsOkay());
+    de = m_nextDE;
+    HW_TRY(m_file.SetDirectoryData(de, m_entry));
+    HW_TRY(m_file.SetParameterData(de, m_data));
+    m_nextDE += 2;
+    return 1000;
+}
+
+// ---- Associativities and properties ---------------------------------------------------------
+
+namespace {
+long ReadPointers(HwFFDIterator& it, HwStdVector<unsigned>& out)
+{
+    int n = it.GetUnsignedInteger(0);
+    HW_TRY(it++);
+    for (int k = 0; k < n; ++k) {
+        // The count comes from the file: it cannot ask for more values than the entity has.
+        if (it.AtEnd())
+            return Fail(2021, __LINE__);
+        int pointer = it.GetPointer(0);
+        HW_TRY(it++);
+        out.push_back(static_cast<unsigned>(pointer));
+        if (out.InError())
+            return Fail(1002, __LINE__);
+    }
+    return 1000;
+}
+} // namespace
+
+long HwIgesAITEPAHandler::ScanParameterData(unsigned de, HwFFDIterator& iterator)
+{
+    HwIgesAITEPAInfo info;
+    HW_TRY(ReadPointers(iterator, info.m_associativities));
+    HW_TRY(ReadPointers(iterator, info.m_properties));
+    if (info.m_associativities.size() == 0 && info.m_properties.size() == 0)
+        return 1000;
+    if (m_map.find(de) != m_map.end())
+        return Fail(1001, __LINE__);
+    HwIgesAITEPAInfo& stored = m_map[de];
+    HW_TRY(m_map.IsOkay());
+    stored = info;
+    return stored.IsOkay();
+}
+
+// ---- Effective directory --------------------------------------------------------------------
+
+long HwIgesEffectiveDirectoryCalculator::Calculate(const HwGTIgesIdentifier& identifier,
+                                                   HwIgesDirectoryEntry& entry) const
+{
+    if (!m_file.DirectoryPresent(identifier.GetDE()))
+        return Fail(2315, __LINE__);
+    entry = m_file.GetDirectory(identifier.GetDE());
+    HW_TRY(entry.IsOkay());
+    const HwStdVector<unsigned>& owners = identifier.GetOwningDEs();
+    for (unsigned owner : owners) {
+        if (!m_file.DirectoryPresent(owner))
+            return Fail(2315, __LINE__);
+        const HwIgesDirectoryEntry& o = m_file.GetDirectory(owner);
+        if (o.m_hierarchy != 0)
+            continue;
+        entry.m_lineFont = o.m_lineFont;
+        entry.m_view = o.m_view;
+        entry.m_level = o.m_level;
+        entry.m_blankStatus = o.m_blankStatus;
+        entry.m_lineWeight = o.m_lineWeight;
+        entry.m_color = o.m_color;
+        break;
+    }
+    return 1000;
+}
+
+// ---- Levels and colours ---------------------------------------------------------------------
+
+long HwIgesLookupLevel(const HwIgesFile& file, int level, HwStdVector<int>& levels)
+{
+    if (level >= 0) {
+        levels.push_back(level);
+        return levels.InError() ? Fail(1002, __LINE__) : 1000;
+    }
+    unsigned de = 0u - static_cast<unsigned>(level);
+    if (!file.ParametersPresent(de))
+        return Fail(1001, __LINE__);
+    HwFFDIterator it(file.GetParameters(de));
+    HW_TRY(it++);
+    int n = it.GetUnsignedInteger(0);
+    HW_TRY(it++);
+    for (int k = 0; k < n; ++k) {
+        if (it.AtEnd())
+            return Fail(2021, __LINE__);
+        int value = it.GetInteger(0);
+        HW_TRY(it++);
+        levels.push_back(value);
+        if (levels.InError())
+            return Fail(1002, __LINE__);
+    }
+    return 1000;
+}
+
+long HwIgesLookupColorDefinition(const HwIgesFile& file, int de, HwStdString& name, double& red, double& green,
+                                 double& blue)
+{
+    if (de < 0 || !file.ParametersPresent(static_cast<unsigned>(de)))
+        return Fail(1001, __LINE__);
+    HwFFDIterator it(file.GetParameters(static_cast<unsigned>(de)));
+    HW_TRY(it++);
+    red = it.GetReal(0.0);
+    HW_TRY(it++);
+    green = it.GetReal(0.0);
+    HW_TRY(it++);
+    blue = it.GetReal(0.0);
+    HW_TRY(it++);
+    name = it.GetString(HwStdString(""));
+    HW_TRY(it++);
+    return name.InError() ? Fail(1002, __LINE__) : 1000;
+}
+
+// ---- Groups ---------------------------------------------------------------------------------
+
+HwIgesGroupIndex::~HwIgesGroupIndex()
+{
+    for (auto* p = m_groups.begin(); p != m_groups.end(); ++p)
+        delete p->second;
+}
+
+long HwIgesGroupIndex::CreateIndex(const HwIgesFile& file)
+{
+    for (const auto* p = file.BeginDirectory(); p != file.EndDirectory(); ++p) {
+        const HwIgesDirectoryEntry& e = p->second;
+        if (e.m_entityType != 402 || (e.m_form != 1 && e.m_form != 7) || !file.ParametersPresent(p->first))
+            continue;
+        HwStdVector<unsigned>*& members = m_groups[p->first];
+        if (m_groups.IsOkay() != 1000)
+            return Fail(1002, __LINE__);
+        if (!members) {
+            members = new (std::nothrow) HwStdVector<unsigned>;
+            if (!members)
+                return Fail(1002, __LINE__);
+        }
+        HwFFDIterator it(file.GetParameters(p->first));
+        HW_TRY(it++);
+        int n = it.GetUnsignedInteger(0);
+        HW_TRY(it++);
+        for (int k = 0; k < n; ++k) {
+            if (it.AtEnd())
+                return Fail(2021, __LINE__);
+            int member = it.GetInteger(0);
+            HW_TRY(it++);
+            members->push_back(static_cast<unsigned>(member));
+            if (members->InError())
+                return Fail(1002, __LINE__);
+        }
+    }
+    return 1000;
+}
+
+long HwIgesGroupIndex::FindGroups(const HwGTIgesIdentifier& identifier, HwStdVector<unsigned>& groups) const
+{
+    for (const auto* p = m_groups.begin(); p != m_groups.end(); ++p)
+        for (unsigned member : *p->second)
+            if (member == identifier.GetDE())
+                groups.push_back(p->first);
+    return groups.InError() ? Fail(1002, __LINE__) : 1000;
+}

@@ -1,0 +1,180 @@
+// Prints an IGES file in the fixed 80-column form. The parameter section is laid out first so
+// that every directory entry carries its parameter pointer and line count when it is printed.
+#include "Iges/HwIges.h"
+
+#include <ostream>
+
+namespace {
+const char* const kUnit = "HwIgesWriter.cpp";
+
+long Fail(long status, unsigned line)
+{
+    iwos_ErrorMessage(status, kUnit, line, nullptr);
+    return status;
+}
+
+char FirstOr(const HwStdString& s, char standard)
+{
+    return s.size() ? s[0] : standard;
+}
+
+#define HW_TRY(expr)                                                                                                   \
+    do {                                                                                                               \
+        long hw_status_ = (expr);                                                                                      \
+        if (hw_status_ != 1000)                                                                                        \
+            return Fail(hw_status_, __LINE__);                                                                         \
+    } while (0)
+
+// Owns the character lines that CreateIgesFFDStrings hands out.
+struct LineBlocks
+{
+    HwStdVector<char*> lines;
+    ~LineBlocks()
+    {
+        for (char* line : lines)
+            HwFree(line);
+    }
+};
+} // namespace
+
+HwIgesFileWriter::HwIgesFileWriter(HwIgesFile& file, std::ostream& stream, HwAbstractMessageLogger& logger)
+    : m_file(file), m_logger(logger), m_stream(stream),
+      m_parameterDelimiter(FirstOr(file.GetGlobalSection().m_parameterDelimiter, ',')),
+      m_recordDelimiter(FirstOr(file.GetGlobalSection().m_recordDelimiter, ';'))
+{
+}
+
+long HwIgesFileWriter::SetTerminators(char parameterDelimiter, char recordDelimiter)
+{
+    m_parameterDelimiter = parameterDelimiter;
+    m_recordDelimiter = recordDelimiter;
+    HwIgesGlobalSection& global = m_file.GetGlobalSection();
+    global.m_parameterDelimiter = HwStdString(1, parameterDelimiter);
+    global.m_recordDelimiter = HwStdString(1, recordDelimiter);
+    if (global.m_parameterDelimiter.InError() || global.m_recordDelimiter.InError())
+        return Fail(1002, __LINE__);
+    return 1000;
+}
+
+long HwIgesFileWriter::StreamStatus() const
+{
+    return m_stream.good() ? 1000 : Fail(2001, __LINE__);
+}
+
+long HwIgesFileWriter::Write()
+{
+    HW_TRY(StreamStatus());
+    HW_TRY(PrepareToWrite());
+    HW_TRY(WriteStartSection());
+    HW_TRY(WriteGlobalSection());
+    HW_TRY(WriteDirectorySection());
+    HW_TRY(WriteParameterSection());
+    HW_TRY(WriteTerminateSection());
+    m_stream.flush();
+    return StreamStatus();
+}
+
+long HwIgesFileWriter::PrepareToWrite()
+{
+    m_parameterLines.clear();
+    unsigned sequence = 1;
+    const HwIgesFile::ParameterMap& parameters = m_file.GetParameterSection();
+    for (const auto* p = parameters.begin(); p != parameters.end(); ++p) {
+        HW_TRY(p->second.IsOkay());
+        if (!m_file.DirectoryPresent(p->first))
+            return Fail(1007, __LINE__);
+        LineBlocks blocks;
+        HW_TRY(CreateIgesFFDStrings(p->second, 64, m_parameterDelimiter, m_recordDelimiter, blocks.lines));
+        HwIgesDirectoryEntry& entry = m_file.GetDirectory(p->first);
+        entry.m_parameterPointer = static_cast<int>(sequence);
+        entry.m_parameterLineCount = static_cast<int>(blocks.lines.size());
+        HwStdString de = IntToFixedString(static_cast<int>(p->first), 8, false);
+        for (char* text : blocks.lines) {
+            HwStdString line = PadString(text, 64);
+            line += de;
+            line += 'P';
+            line += IntToFixedString(static_cast<int>(sequence++), 7, false);
+            if (line.InError())
+                return Fail(1002, __LINE__);
+            m_parameterLines.push_back(line);
+        }
+        HW_TRY(m_parameterLines.IsOkay());
+    }
+    return 1000;
+}
+
+long HwIgesFileWriter::WriteLine(const HwStdString& text, char section, unsigned number)
+{
+    // A text wider than its columns (a long start line or label, a number too large for its
+    // field) would shift the section letter and spoil the file.
+    if (text.size() > 72)
+        return Fail(1007, __LINE__);
+    HwStdString line = PadString(text, 72);
+    line += section;
+    line += IntToFixedString(static_cast<int>(number), 7, false);
+    if (line.InError())
+        return Fail(1002, __LINE__);
+    m_stream << line.c_str() << '\n';
+    return 1000;
+}
+
+long HwIgesFileWriter::WriteLine(const char* text, char section, unsigned number)
+{
+    return WriteLine(HwStdString(text), section, number);
+}
+
+long HwIgesFileWriter::WriteStartSection()
+{
+    const HwStdVector<HwStdString>& lines = m_file.GetStartLines();
+    m_startCount = 0;
+    for (const HwStdString& line : lines)
+        HW_TRY(WriteLine(line, 'S', ++m_startCount));
+    return StreamStatus();
+}
+
+long HwIgesFileWriter::WriteGlobalSection()
+{
+    HwFreeFormattedData values;
+    HW_TRY(m_file.GetGlobalSection().CreateFFD(values));
+    LineBlocks blocks;
+    HW_TRY(CreateIgesFFDStrings(values, 72, m_parameterDelimiter, m_recordDelimiter, blocks.lines));
+    m_globalCount = 0;
+    for (char* text : blocks.lines)
+        HW_TRY(WriteLine(text, 'G', ++m_globalCount));
+    return StreamStatus();
+}
+
+long HwIgesFileWriter::WriteDirectorySection()
+{
+    m_directoryCount = 0;
+    HwStdString first, second;
+    for (const auto* p = m_file.BeginDirectory(); p != m_file.EndDirectory(); ++p) {
+        HW_TRY(p->second.CreateStrings(first, second));
+        HW_TRY(WriteLine(first, 'D', p->first));
+        HW_TRY(WriteLine(second, 'D', p->first + 1));
+        m_directoryCount = p->first + 1;
+    }
+    return StreamStatus();
+}
+
+long HwIgesFileWriter::WriteParameterSection()
+{
+    for (const HwStdString& line : m_parameterLines)
+        m_stream << line.c_str() << '\n';
+    m_parameterCount = m_parameterLines.size();
+    return StreamStatus();
+}
+
+long HwIgesFileWriter::WriteTerminateSection()
+{
+    HwStdString text("S");
+    text += IntToFixedString(static_cast<int>(m_startCount), 7, false);
+    text += 'G';
+    text += IntToFixedString(static_cast<int>(m_globalCount), 7, false);
+    text += 'D';
+    text += IntToFixedString(static_cast<int>(m_directoryCount), 7, false);
+    text += 'P';
+    text += IntToFixedString(static_cast<int>(m_parameterCount), 7, false);
+    HW_TRY(WriteLine(text, 'T', 1));
+    return StreamStatus();
+}
