@@ -316,4 +316,34 @@ TEST_F(AppEndToEnd, RectanglesDrawnWithTheMouseAreSaved) {
   EXPECT_NEAR(sizes[0].h / sizes[1].h, 100.0 / 150, 0.03);
 }
 
+// A new user picks Object > Polygon..., types the number of sides into the dialog and draws the
+// polygon with the mouse: the saved drawing holds it with as many sides.
+TEST_F(AppEndToEnd, APolygonOfTheSidesTypedInItsDialogIsDrawn) {
+  const fs::path drawing = work_ / "docs" / "polygon.kxd";
+  {
+    CDraftaDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
+  }
+  // The menu bar's "Object", then its "Polygon..." (the main window fills the screen from its corner).
+  const std::string keys = "click 161 8\nsleep 1\nclick 195 251\nkey-window ^Draw.polygon ctrl+a 7 Return\n"
+                           "sleep 1\ndrag 500 400 600 480\nshot " + (work_ / "polygon.png").string() +
+                           "\nkey ctrl+s\nwait-file " + drawing.string() + ".bak\nkey ctrl+q\n";
+  ASSERT_EQ(Run(keys, "'" + drawing.string() + "'"), 0) << Log();
+  ASSERT_TRUE(fs::exists(drawing.string() + ".bak")) << Log();
+  CDraftaDoc back;
+  ASSERT_TRUE(back.OnOpenDocument(drawing.c_str()));
+  auto* layer = dynamic_cast<CCalque*>(back.GetTravail()->GetChild(0));
+  ASSERT_NE(layer, nullptr);
+  ASSERT_EQ(layer->GetChildCount(), 1) << Log();
+  CObDrafta* zone = layer->GetChild(0);
+  ASSERT_TRUE(zone && zone->GetChildCount() == 1);
+  auto* curve = dynamic_cast<CCourbe*>(zone->GetChild(0));
+  ASSERT_NE(curve, nullptr);
+  CContour* contour = curve->GetContour(0);
+  ASSERT_NE(contour, nullptr);
+  EXPECT_TRUE(contour->IsClosed());
+  EXPECT_EQ(contour->GetNbSegments(), 7);
+}
+
 }  // namespace
