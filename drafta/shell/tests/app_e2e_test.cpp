@@ -136,6 +136,35 @@ class AppEndToEnd : public qv::e2e::ProgramTest {
     return status.empty() ? -1 : std::stoi(status);
   }
   std::string Log() const { return Slurp(work_ / "program.log") + Slurp(work_ / "driver.log"); }
+
+  // A new empty drawing saved at `drawing`, the program run on it with `steps`, then Ctrl+S and Ctrl+Q.
+  void DrawAndSave(const fs::path& drawing, const std::string& steps) {
+    {
+      CDraftaDoc doc;
+      ASSERT_TRUE(doc.OnNewDocument());
+      ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
+    }
+    const std::string keys = steps + "key ctrl+s\nwait-file " + drawing.string() + ".bak\nkey ctrl+q\n";
+    ASSERT_EQ(Run(keys, "'" + drawing.string() + "'"), 0) << Log();
+    ASSERT_TRUE(fs::exists(drawing.string() + ".bak")) << Log();
+  }
+  // The saved drawing read into `back`: the contour of each object of its first layer, each object a
+  // group holding one curve.
+  void DrawnContours(const fs::path& drawing, CDraftaDoc& back, std::vector<CContour*>& contours) {
+    ASSERT_TRUE(back.OnOpenDocument(drawing.c_str()));
+    auto* layer = dynamic_cast<CCalque*>(back.GetTravail()->GetChild(0));
+    ASSERT_NE(layer, nullptr);
+    for (int i = 0; i < layer->GetChildCount(); ++i) {
+      SCOPED_TRACE(i);
+      CObDrafta* zone = layer->GetChild(i);
+      ASSERT_TRUE(zone && zone->IsKindOf(RUNTIME_CLASS(CZone)));
+      ASSERT_EQ(zone->GetChildCount(), 1);
+      auto* curve = dynamic_cast<CCourbe*>(zone->GetChild(0));
+      ASSERT_NE(curve, nullptr);
+      ASSERT_NE(curve->GetContour(0), nullptr);
+      contours.push_back(curve->GetContour(0));
+    }
+  }
 };
 
 // A screenshot is not blank: it holds a fair number of colours.
@@ -261,11 +290,6 @@ TEST_F(AppEndToEnd, ShowsTheOpenedDrawing) {
 // checked).
 TEST_F(AppEndToEnd, RectanglesDrawnWithTheMouseAreSaved) {
   const fs::path drawing = work_ / "docs" / "drawn.kxd";
-  {
-    CDraftaDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
-  }
   // The drags, in pixels of the main window, inside the material and away from its edges.
   const int a[4] = {400, 300, 560, 400};  // 160 by 100
   const int b[4] = {330, 440, 410, 590};  // 80 by 150
@@ -275,29 +299,19 @@ TEST_F(AppEndToEnd, RectanglesDrawnWithTheMouseAreSaved) {
   };
   // The third button of the main tool palette (docked at the left, two buttons per row: the first
   // of its second row) shows the shapes palette, whose second button is the rectangle.
-  const std::string keys = "click 19 148\nclick-palette 1\n" + drag(a) + drag(b) + "shot " +
-                           (work_ / "drawn.png").string() + "\nkey ctrl+s\nwait-file " + drawing.string() +
-                           ".bak\nkey ctrl+q\n";
-  ASSERT_EQ(Run(keys, "'" + drawing.string() + "'"), 0) << Log();
-  ASSERT_TRUE(fs::exists(drawing.string() + ".bak")) << Log();
-
+  DrawAndSave(drawing, "click 19 148\nclick-palette 1\n" + drag(a) + drag(b) + "shot " +
+                           (work_ / "drawn.png").string() + "\n");
+  if (HasFatalFailure()) return;
   CDraftaDoc back;
-  ASSERT_TRUE(back.OnOpenDocument(drawing.c_str()));
-  auto* layer = dynamic_cast<CCalque*>(back.GetTravail()->GetChild(0));
-  ASSERT_NE(layer, nullptr);
-  ASSERT_EQ(layer->GetChildCount(), 2) << Log();
+  std::vector<CContour*> contours;
+  DrawnContours(drawing, back, contours);
+  ASSERT_EQ(contours.size(), 2u) << Log();
   struct Size {
     double w, h;
   } sizes[2];
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
-    CObDrafta* zone = layer->GetChild(i);
-    ASSERT_TRUE(zone && zone->IsKindOf(RUNTIME_CLASS(CZone)));
-    ASSERT_EQ(zone->GetChildCount(), 1);
-    auto* curve = dynamic_cast<CCourbe*>(zone->GetChild(0));
-    ASSERT_NE(curve, nullptr);
-    CContour* contour = curve->GetContour(0);
-    ASSERT_NE(contour, nullptr);
+    CContour* contour = contours[size_t(i)];
     EXPECT_TRUE(contour->IsClosed());
     ASSERT_EQ(contour->GetNbSegments(), 4);
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -320,30 +334,16 @@ TEST_F(AppEndToEnd, RectanglesDrawnWithTheMouseAreSaved) {
 // polygon with the mouse: the saved drawing holds it with as many sides.
 TEST_F(AppEndToEnd, APolygonOfTheSidesTypedInItsDialogIsDrawn) {
   const fs::path drawing = work_ / "docs" / "polygon.kxd";
-  {
-    CDraftaDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    ASSERT_TRUE(doc.OnSaveDocument(drawing.c_str()));
-  }
   // The menu bar's "Object", then its "Polygon..." (the main window fills the screen from its corner).
-  const std::string keys = "click 161 8\nsleep 1\nclick 195 251\nkey-window ^Draw.polygon ctrl+a 7 Return\n"
-                           "sleep 1\ndrag 500 400 600 480\nshot " + (work_ / "polygon.png").string() +
-                           "\nkey ctrl+s\nwait-file " + drawing.string() + ".bak\nkey ctrl+q\n";
-  ASSERT_EQ(Run(keys, "'" + drawing.string() + "'"), 0) << Log();
-  ASSERT_TRUE(fs::exists(drawing.string() + ".bak")) << Log();
+  DrawAndSave(drawing, "click 161 8\nsleep 1\nclick 195 251\nkey-window ^Draw.polygon ctrl+a 7 Return\n"
+                       "sleep 1\ndrag 500 400 600 480\nshot " + (work_ / "polygon.png").string() + "\n");
+  if (HasFatalFailure()) return;
   CDraftaDoc back;
-  ASSERT_TRUE(back.OnOpenDocument(drawing.c_str()));
-  auto* layer = dynamic_cast<CCalque*>(back.GetTravail()->GetChild(0));
-  ASSERT_NE(layer, nullptr);
-  ASSERT_EQ(layer->GetChildCount(), 1) << Log();
-  CObDrafta* zone = layer->GetChild(0);
-  ASSERT_TRUE(zone && zone->GetChildCount() == 1);
-  auto* curve = dynamic_cast<CCourbe*>(zone->GetChild(0));
-  ASSERT_NE(curve, nullptr);
-  CContour* contour = curve->GetContour(0);
-  ASSERT_NE(contour, nullptr);
-  EXPECT_TRUE(contour->IsClosed());
-  EXPECT_EQ(contour->GetNbSegments(), 7);
+  std::vector<CContour*> contours;
+  DrawnContours(drawing, back, contours);
+  ASSERT_EQ(contours.size(), 1u) << Log();
+  EXPECT_TRUE(contours[0]->IsClosed());
+  EXPECT_EQ(contours[0]->GetNbSegments(), 7);
 }
 
 }  // namespace
