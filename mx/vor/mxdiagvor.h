@@ -411,6 +411,14 @@ public:
   };
   MemoFD memoC, memoS;
   bool memoOn = false;
+  // Direction of a straight dart (GetVectDir), remembered in the same way: the chain dart's is
+  // asked at every step of a walk, a walked dart's by its crossing and by its piece test.
+  GxVector2 VectDir(const BrinVor* d);
+  struct MemoDir {
+    const BrinVor* d = nullptr;
+    GxVector2 v;
+  };
+  MemoDir dirC, dirS;
   // The generator at the start of the run of a dart is that of the dart before it, unless the
   // dart starts the run. While the map does not change (both walks of one merge step), the
   // generator found for a run is remembered for every dart walked back through, so a run is

@@ -185,6 +185,16 @@ void mxDiagVor::FoyerDirectrice(const BrinVor* d, GxVector2& F, GxVector2& D, Gx
   m.U = U;
 }
 
+GxVector2 mxDiagVor::VectDir(const BrinVor* d) {
+  if (!memoOn) return d->GetVectDir();
+  if (d == dirC.d) return dirC.v;
+  if (d == dirS.d) return dirS.v;
+  MemoDir& m = !dirC.d ? dirC : dirS;
+  m.d = d;
+  m.v = d->GetVectDir();
+  return m.v;
+}
+
 GenVor mxDiagVor::GenDebutW(const BrinVor* d) {
   runPath.clear();
   const long bound = WalkBound();
@@ -226,7 +236,7 @@ long mxDiagVor::StraightParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out
     echec = true;
     return 0;
   }
-  const GxVector2 v = A->GetVectDir();
+  const GxVector2 v = VectDir(A);
   const GxVector2 P = A->GetPoint1();
   const GxVector2 Q = P + v * (boxDiag / Len2(v));
   LineParabolaCrossing(X, Y, O, p, P, Q, out, count);
@@ -321,7 +331,7 @@ static bool finOuverte(const BrinVor* d) {
 long mxDiagVor::OnLinePiece(BrinVor* d, GxVector2 Z) {
   if (!DansBoite(Z)) return 0;
   const GxVector2 P1 = d->GetPoint1();
-  const GxVector2 v = d->GetVectDir();
+  const GxVector2 v = VectDir(d);
   long res;
   if (Z == P1) {
     res = 3;
