@@ -393,6 +393,16 @@ public:
   bool DansZoneBout(GxVector2 A, GxVector2 B, GxVector2 p, bool atEnd);
   long LineParabolaCrossing(GxVector2 X, GxVector2 Y, GxVector2 O, double p, GxVector2 P, GxVector2 Q,
                             GxVector2* out, long* count);
+  // The frame of a parabolic dart (axes X along the directrix and Y towards the focus, origin at
+  // the apex, p the distance from focus to directrix) with its matrix and the matrix's inverse.
+  struct CadreVor {
+    GxVector2 X, Y, O;
+    double p = 0;
+    GxMatrix3x3 M, W;
+    bool ok = false;
+  };
+  void CadreDe(GxVector2 X, GxVector2 Y, GxVector2 O, double p, CadreVor& f);
+  long LineParabolaCrossing(const CadreVor& f, GxVector2 P, GxVector2 Q, GxVector2* out, long* count);
   long StraightParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* count);
   long ParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* count);
   bool SameParabola(const BrinVor* A, const BrinVor* B);
@@ -400,6 +410,9 @@ public:
   long OnParabolaPiece(BrinVor* d, GxVector2 Z);
   long FiltreCandidats(BrinVor* A, BrinVor* B, GxVector2* out, long* count);
   bool FrameOf(BrinVor* B, GxVector2& X, GxVector2& Y, GxVector2& O, double& p);
+  // The frame of B, remembered (as the focus and directrix are) for the chain dart, asked at
+  // every step of a walk where the walked darts are straight, and for the last walked dart.
+  const CadreVor& Cadre(BrinVor* B);
 
   // Focus and directrix of a parabolic dart. A merge walk reads them many times for the chain
   // dart and for each walked dart while the map does not change: they are remembered for the
@@ -419,6 +432,13 @@ public:
     GxVector2 v;
   };
   MemoDir dirC, dirS;
+  struct MemoCadre {
+    const BrinVor* d = nullptr;
+    CadreVor f;
+  };
+  MemoCadre cadreC, cadreS;
+  // The chain dart of the walks under way: its direction and frame take the first slots.
+  const BrinVor* memoChaine = nullptr;
   // The generator at the start of the run of a dart is that of the dart before it, unless the
   // dart starts the run. While the map does not change (both walks of one merge step), the
   // generator found for a run is remembered for every dart walked back through, so a run is

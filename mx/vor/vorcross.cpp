@@ -120,16 +120,32 @@ bool mxDiagVor::DansZoneBout(GxVector2 A, GxVector2 B, GxVector2 p, bool atEnd) 
 
 // ------------------------------------------------------------------ line and parabola
 
+void mxDiagVor::CadreDe(GxVector2 X, GxVector2 Y, GxVector2 O, double p, CadreVor& f) {
+  f.X = X;
+  f.Y = Y;
+  f.O = O;
+  f.p = p;
+  f.M = GxMatrix3x3(X[0], Y[0], O[0], X[1], Y[1], O[1], 0, 0, 1);
+  f.W = InverseRepere(f.M);
+}
+
 long mxDiagVor::LineParabolaCrossing(GxVector2 X, GxVector2 Y, GxVector2 O, double p, GxVector2 P, GxVector2 Q,
                                      GxVector2* out, long* count) {
+  CadreVor f;
+  CadreDe(X, Y, O, p, f);
+  return LineParabolaCrossing(f, P, Q, out, count);
+}
+
+long mxDiagVor::LineParabolaCrossing(const CadreVor& f, GxVector2 P, GxVector2 Q, GxVector2* out, long* count) {
   *count = 0;
+  const double p = f.p;
   // A parabola whose focus lies on its directrix has no frame: the construction cannot go on.
   if (!(p > 0) || !std::isfinite(p)) {
     echec = true;
     return 0;
   }
-  const GxMatrix3x3 M(X[0], Y[0], O[0], X[1], Y[1], O[1], 0, 0, 1);
-  const GxMatrix3x3 W = InverseRepere(M);
+  const GxMatrix3x3& M = f.M;
+  const GxMatrix3x3& W = f.W;
   const GxVector3 P3 = W * GxVector3(P[0], P[1], 1), Q3 = W * GxVector3(Q[0], Q[1], 1);
   GxVector2 d(Q3[0] - P3[0], Q3[1] - P3[1]);
   d = d / Len2(d);
@@ -187,9 +203,8 @@ void mxDiagVor::FoyerDirectrice(const BrinVor* d, GxVector2& F, GxVector2& D, Gx
 
 GxVector2 mxDiagVor::VectDir(const BrinVor* d) {
   if (!memoOn) return d->GetVectDir();
-  if (d == dirC.d) return dirC.v;
-  if (d == dirS.d) return dirS.v;
-  MemoDir& m = !dirC.d ? dirC : dirS;
+  MemoDir& m = d == memoChaine ? dirC : dirS;
+  if (m.d == d) return m.v;
   m.d = d;
   m.v = d->GetVectDir();
   return m.v;
@@ -216,6 +231,17 @@ GenVor mxDiagVor::GenDebutW(const BrinVor* d) {
   return d->Alpha()->Last() ? Gen1(d) : GenDebut(d->GetPrec());
 }
 
+const mxDiagVor::CadreVor& mxDiagVor::Cadre(BrinVor* B) {
+  MemoCadre& m = memoOn && B == memoChaine ? cadreC : cadreS;
+  if (memoOn && m.d == B) return m.f;
+  GxVector2 X, Y, O;
+  double p;
+  m.f.ok = FrameOf(B, X, Y, O, p);
+  CadreDe(X, Y, O, p, m.f);
+  m.d = memoOn ? B : nullptr;
+  return m.f;
+}
+
 bool mxDiagVor::FrameOf(BrinVor* B, GxVector2& X, GxVector2& Y, GxVector2& O, double& p) {
   GxVector2 F, D, U;
   FoyerDirectrice(B, F, D, U);
@@ -230,16 +256,15 @@ bool mxDiagVor::FrameOf(BrinVor* B, GxVector2& X, GxVector2& Y, GxVector2& O, do
 
 long mxDiagVor::StraightParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* count) {
   *count = 0;
-  GxVector2 X, Y, O;
-  double p;
-  if (!FrameOf(B, X, Y, O, p)) {
+  const CadreVor& f = Cadre(B);
+  if (!f.ok) {
     echec = true;
     return 0;
   }
   const GxVector2 v = VectDir(A);
   const GxVector2 P = A->GetPoint1();
   const GxVector2 Q = P + v * (boxDiag / Len2(v));
-  LineParabolaCrossing(X, Y, O, p, P, Q, out, count);
+  LineParabolaCrossing(f, P, Q, out, count);
   return FiltreCandidats(A, B, out, count);
 }
 
@@ -297,13 +322,12 @@ long mxDiagVor::ParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* 
     return 0;
   }
   const GxVector2 Q = M + L * diag;
-  GxVector2 X, Y, O;
-  double p;
-  if (!FrameOf(B, X, Y, O, p)) {
+  const CadreVor& f = Cadre(B);
+  if (!f.ok) {
     echec = true;
     return 0;
   }
-  LineParabolaCrossing(X, Y, O, p, M, Q, out, count);
+  LineParabolaCrossing(f, M, Q, out, count);
   return FiltreCandidats(A, B, out, count);
 }
 

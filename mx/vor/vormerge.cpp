@@ -47,6 +47,8 @@ struct MemoScope {
     g.memoOn = g.memoDepth > 0;
     g.memoC = g.memoS = mxDiagVor::MemoFD();
     g.dirC = g.dirS = mxDiagVor::MemoDir();
+    g.cadreC.d = g.cadreS.d = nullptr;
+    g.memoChaine = nullptr;
     g.runMemo.Clear();
   }
   MemoScope(const MemoScope&) = delete;
@@ -171,6 +173,7 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
     pontEnAttente1 = 0;
     return 0;
   }
+  memoChaine = C;
   code = -1;
   point = vNone();
   crossed = nullptr;
