@@ -67,6 +67,16 @@ inline long CoteDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
   const double c = u[0] * w[1] - u[1] * w[0];
   return c > 0 ? 1 : -1;
 }
+// CoteDroite(A, B, P) == 1 and CoteDroite(A, B, P) == -1: the line test (a division) is only
+// asked where the sign of the cross product leaves the answer open.
+inline bool EstADroite(GxVector2 A, GxVector2 B, GxVector2 P) {
+  const GxVector2 u = P - A, w = B - A;
+  return u[0] * w[1] - u[1] * w[0] > 0 && !SurDroite(A, B, P);
+}
+inline bool EstAGauche(GxVector2 A, GxVector2 B, GxVector2 P) {
+  const GxVector2 u = P - A, w = B - A;
+  return !(u[0] * w[1] - u[1] * w[0] > 0) && !SurDroite(A, B, P);
+}
 GxVector2 ProdVect2(const GxVector2& a, const GxVector2& b);
 GxVector2 DirBissectrice(const GxVector2& a, const GxVector2& b);
 double AngleVect2(const GxVector2& v);

@@ -53,7 +53,7 @@ bool mxDiagVor::DansZonesBrins(BrinVor* a, BrinVor* b, GxVector2 p) {
 bool mxDiagVor::DansZoneBrin(BrinVor* d, bool side, GxVector2 p) {
   if (d->GetI1() == d->GetI2()) {
     const edge* e = d->GetI1();
-    return CoteDroite(EPos(e, false), EPos(e, true), p) == 1;
+    return EstADroite(EPos(e, false), EPos(e, true), p);
   }
   return DansZoneGen(d, side, p);
 }
@@ -70,12 +70,14 @@ static bool CoinPlat(const edge* e, const edge* f) {
          SurDroite(EPos(f, false), EPos(f, true), EPos(e, false));
 }
 
-// p projects strictly into the edge that leaves the corner `base` towards `far`.
+// p projects strictly into the edge that leaves the corner `base` towards `far` (the foot is
+// only computed where the sign of the product leaves it open).
 static bool projetteDans(const GxVector2& base, const GxVector2& far, const GxVector2& p) {
   const GxVector2 D = far - base;
   const double s = ProdScal(D, p - base);
+  if (!(s > 1e-11)) return false;
   const GxVector2 F = base + D * (s / ProdScal(D, D));
-  return !(F == base) && std::fabs(s) > 1e-11 && s > 0;
+  return !(F == base);
 }
 
 bool mxDiagVor::DansZoneGen(BrinVor* d, bool side, GxVector2 p) {
@@ -88,13 +90,13 @@ bool mxDiagVor::DansZoneGen(BrinVor* d, bool side, GxVector2 p) {
     const GxVector2 F = A + D * (ProdScal(p - A, D) / ProdScal(D, D));
     if (F == A || F == B) return true;
     const GxVector2 N = RotDroite(D);
-    if (CoteDroite(A, A + N, p) == 1) {
+    if (EstADroite(A, A + N, p)) {
       const edge* q = PrevIde(e);
-      if (!q || !CoinPlat(q, e) || CoteDroite(A, A + RotDroite(EVec(q)), p) == 1) return false;
+      if (!q || !CoinPlat(q, e) || EstADroite(A, A + RotDroite(EVec(q)), p)) return false;
     }
-    if (CoteDroite(B, B + N, p) == -1) {
+    if (EstAGauche(B, B + N, p)) {
       const edge* g = NextIde(e);
-      if (!g || !CoinPlat(e, g) || CoteDroite(B, B + RotDroite(EVec(g)), p) == -1) return false;
+      if (!g || !CoinPlat(e, g) || EstAGauche(B, B + RotDroite(EVec(g)), p)) return false;
     }
     return true;
   }
