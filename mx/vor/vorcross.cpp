@@ -86,19 +86,23 @@ bool mxDiagVor::DansZoneGen(BrinVor* d, bool side, GxVector2 p) {
   const bool extr = side ? d->GetExtr2() : d->GetExtr1();
   const GxVector2 A = EPos(e, false), B = EPos(e, true);
   if (isEdge) {
+    // In the zone when between the normals at the ends (or beyond one at a flat corner), or when
+    // the foot of p falls on an end within the zero. The tests have no side effects, so their
+    // order leaves the answer as it is; the foot, a division, is only needed outside the normals.
     const GxVector2 D = B - A;
-    const GxVector2 F = A + D * (ProdScal(p - A, D) / ProdScal(D, D));
-    if (F == A || F == B) return true;
     const GxVector2 N = RotDroite(D);
+    bool between = true;
     if (EstADroite(A, A + N, p)) {
       const edge* q = PrevIde(e);
-      if (!q || !CoinPlat(q, e) || EstADroite(A, A + RotDroite(EVec(q)), p)) return false;
+      if (!q || !CoinPlat(q, e) || EstADroite(A, A + RotDroite(EVec(q)), p)) between = false;
     }
-    if (EstAGauche(B, B + N, p)) {
+    if (between && EstAGauche(B, B + N, p)) {
       const edge* g = NextIde(e);
-      if (!g || !CoinPlat(e, g) || EstAGauche(B, B + RotDroite(EVec(g)), p)) return false;
+      if (!g || !CoinPlat(e, g) || EstAGauche(B, B + RotDroite(EVec(g)), p)) between = false;
     }
-    return true;
+    if (between) return true;
+    const GxVector2 F = A + D * (ProdScal(p - A, D) / ProdScal(D, D));
+    return F == A || F == B;
   }
   if (!extr) {
     if (projetteDans(A, B, p)) return false;
