@@ -290,11 +290,17 @@ long mxDiagVor::ParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* 
   GxVector2 F1, D1, U1, F2, D2, U2;
   FoyerDirectrice(A, F1, D1, U1);
   FoyerDirectrice(B, F2, D2, U2);
-  const GxVector2 u1 = U1 / Len2(U1), u2 = U2 / Len2(U2);
   const bool sameFocus = F1 == F2;
-  if (sameFocus && std::fabs(Cross2(u1, u2)) < 1e-11) {
-    const GxVector2 N = QuarterTurn(A->GetAxe(F1, D1, D1 + U1));
-    if (CoteDroite(D1, D1 + N, F1) == CoteDroite(D2, D2 + N, F1)) return 0;
+  // The unit directions of the directrices serve only two parabolas of one focus (two square
+  // roots and four divisions that the walks would spend at every other step).
+  GxVector2 u1, u2;
+  if (sameFocus) {
+    u1 = U1 / Len2(U1);
+    u2 = U2 / Len2(U2);
+    if (std::fabs(Cross2(u1, u2)) < 1e-11) {
+      const GxVector2 N = QuarterTurn(A->GetAxe(F1, D1, D1 + U1));
+      if (CoteDroite(D1, D1 + N, F1) == CoteDroite(D2, D2 + N, F1)) return 0;
+    }
   }
   GxVector2 M, L;
   if (sameFocus) {
