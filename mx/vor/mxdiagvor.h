@@ -86,6 +86,10 @@ double SensRepere(const GxMatrix3x3& m);
 GxMatrix3x3 InverseRepere(const GxMatrix3x3& m);
 long IntersecDroites(const GxVector2* a1, const GxVector2* a2, const GxVector2* b1, const GxVector2* b2,
                      GxVector2* out);
+// The same with the unit direction r of the first line, a1 to a2, given (a merge walk crosses one
+// chain line with many).
+long IntersecDroitesDir(const GxVector2* a1, const GxVector2* a2, const GxVector2& r, const GxVector2* b1,
+                        const GxVector2* b2, GxVector2* out);
 long IntersecBissDroites(double reach, const GxVector2* P1, const GxVector2* d1, const GxVector2* P2,
                          const GxVector2* d2, GxVector2* out);
 int SolvePolynomial(int n, const double* c, double* roots);

@@ -177,12 +177,16 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
   code = -1;
   point = vNone();
   crossed = nullptr;
-  GxVector2 P1, u1;
+  // A straight chain dart's line, as its crossing with each straight walked dart reads it.
+  GxVector2 P1, u1, A1, r1;
   const bool straightC = C->IsDroite();
   if (straightC) {
     P1 = C->GetPoint1();
     const GxVector2 d = VectDir(C);
     u1 = d / Len2(d);
+    A1 = P1 + u1 * boxDiag;
+    r1 = A1 - P1;
+    r1 = r1 / Len2(r1);
   }
   const long base = straightC ? 10 : 20;
   long result = 0;
@@ -207,7 +211,8 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
           crossed = S;
           return 2;
         }
-        result = IntersecBissDroites(boxDiag, &P1, &u1, &P2, &u2, &point);
+        const GxVector2 B2 = P2 + u2 * boxDiag;
+        result = IntersecDroitesDir(&P1, &A1, r1, &P2, &B2, &point);
         if (result && (!DansBoite(point) || !DansZonesBrins(C, S, point))) result = 0;
         if (result) {
           w[0] = point;
