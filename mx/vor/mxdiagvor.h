@@ -82,8 +82,13 @@ GxVector2 DirBissectrice(const GxVector2& a, const GxVector2& b);
 double AngleVect2(const GxVector2& v);
 
 GxVector2 GetBoxDiag2(const GxBBox2& b);
-double SensRepere(const GxMatrix3x3& m);
-GxMatrix3x3 InverseRepere(const GxMatrix3x3& m);
+// Inline: the merge walks invert a frame at nearly every crossing they try.
+inline double SensRepere(const GxMatrix3x3& m) { return m[0][0] * m[1][1] - m[1][0] * m[0][1] >= 0 ? 1.0 : -1.0; }
+inline GxMatrix3x3 InverseRepere(const GxMatrix3x3& m) {
+  const double c = m[0][0], s = m[1][0], tx = m[0][2], ty = m[1][2];
+  if (SensRepere(m) == 1.0) return GxMatrix3x3(c, s, -(c * tx + s * ty), -s, c, -(c * ty - s * tx), 0, 0, 1);
+  return GxMatrix3x3(c, s, -(c * tx + s * ty), s, -c, c * ty - s * tx, 0, 0, 1);
+}
 long IntersecDroites(const GxVector2* a1, const GxVector2* a2, const GxVector2* b1, const GxVector2* b2,
                      GxVector2* out);
 // The same with the unit direction r of the first line, a1 to a2, given (a merge walk crosses one
