@@ -353,14 +353,18 @@ public:
   std::vector<unsigned char> touched;
   std::vector<long> touchedList;
   std::vector<std::pair<const MxPstMesh*, long>> pocketOf;
-  // The entries of pocketOf for the two meshes TouchEdge looked up last
-  // (emptied whenever pocketOf is filled).
+  // The entries of pocketOf for the meshes TouchEdge looked up lately, one slot per hash of the
+  // mesh (emptied whenever pocketOf is filled): a join touches the frame, the new pocket and a
+  // few neighbours again and again, more than two meshes in turn.
   struct TouchRange {
     const MxPstMesh* mesh = nullptr;
     size_t from = 0, to = 0;
   };
-  TouchRange touchSeen[2];
-  int touchNext = 0;
+  static constexpr int kTouchSlotBits = 6;
+  TouchRange touchSeen[1 << kTouchSlotBits];
+  static size_t TouchSlot(const MxPstMesh* m) {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(m)) * 0x9E3779B97F4A7C15ull) >> (64 - kTouchSlotBits));
+  }
   const TouchRange& TouchLookup(const MxPstMesh* m);
   // Box of each pocket's contour (the joins' search of nearest pairs), and the grid of the boxes
   // of the pockets joined so far.
@@ -373,7 +377,8 @@ public:
   void TouchEdge(const edge* e) {
     if (!e || e == reinterpret_cast<const edge*>(~uintptr_t(0))) return;
     const MxPstMesh* m = e->GetOwner();
-    const TouchRange& r = m == touchSeen[0].mesh ? touchSeen[0] : m == touchSeen[1].mesh ? touchSeen[1] : TouchLookup(m);
+    const TouchRange& seen = touchSeen[TouchSlot(m)];
+    const TouchRange& r = seen.mesh == m ? seen : TouchLookup(m);
     for (size_t k = r.from; k < r.to; ++k) TouchPoche(pocketOf[k].second);
   }
   void TouchPoche(long i) {
