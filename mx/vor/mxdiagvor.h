@@ -206,12 +206,16 @@ private:
 // addresses, emptied by starting a new generation (nothing allocated once the table has grown).
 class mxMemoRuns {
 public:
-  const GenVor* Find(const BrinVor* d) const {
-    if (slots.empty()) return nullptr;
+  // A copy, not a pointer into the table: Put may grow the table and move every slot.
+  bool Find(const BrinVor* d, GenVor& g) const {
+    if (slots.empty()) return false;
     for (size_t i = slot(d);; i = (i + 1) & mask) {
       const Slot& s = slots[i];
-      if (s.gen != gen) return nullptr;
-      if (s.d == d) return &s.g;
+      if (s.gen != gen) return false;
+      if (s.d == d) {
+        g = s.g;
+        return true;
+      }
     }
   }
   // d must not be in the table yet.

@@ -221,9 +221,10 @@ GenVor mxDiagVor::GenDebutW(const BrinVor* d) {
   const long bound = WalkBound();
   const BrinVor* x = d;
   for (long k = 0; k <= bound; ++k) {
-    if (const GenVor* known = runMemo.Find(x)) {
-      for (const BrinVor* y : runPath) runMemo.Put(y, *known);
-      return *known;
+    GenVor known;
+    if (runMemo.Find(x, known)) {
+      for (const BrinVor* y : runPath) runMemo.Put(y, known);
+      return known;
     }
     runPath.push_back(x);
     if (x->Alpha()->Last()) {
