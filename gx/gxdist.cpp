@@ -385,10 +385,15 @@ void GxDist2MinPtBox(GxV3 p, const GxBBox3& box, double& dist2) {
   dist2 = GxSqr(GxMax(0.0, (p - c).Length() - r));
 }
 
+// The operations of two Sphere calls and of the centres' distance, in the same order, written out
+// in one pass: the nearest-pair searches ask it for every pair of tree nodes they weigh.
 void GxDist2MinBoxBox(const GxBBox3& b1, const GxBBox3& b2, double& dist2) {
-  GxVector3 c1, c2;
-  double r1, r2;
-  Sphere(b1, c1, r1);
-  Sphere(b2, c2, r2);
-  dist2 = GxSqr(GxMax(0.0, (c2 - c1).Length() - r1 - r2));
+  double s1 = 0.0, s2 = 0.0, d = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    const double c1 = (b1[0][i] + b1[1][i]) / 2, c2 = (b2[0][i] + b2[1][i]) / 2;
+    s1 += GxSqr((b1[1][i] - b1[0][i]) / 2);
+    s2 += GxSqr((b2[1][i] - b2[0][i]) / 2);
+    d += GxSqr(c2 - c1);
+  }
+  dist2 = GxSqr(GxMax(0.0, GxSqrt(d) - GxSqrt(s1) - GxSqrt(s2)));
 }

@@ -407,8 +407,8 @@ TEST(VorPockets, ElementLists) {
 
 }  // namespace
 
-// The walk memo stores, for the darts of a run, the generator already found for one of them: the
-// value handed to Put is then an entry of the table, which the growth of the table moves.
+// The walk memo stores, for the darts of a run, the generator already found for one of them, while
+// the table grows under the stores: every dart keeps the generator.
 TEST(VorMemo, AnEntryPutAgainWhileTheTableGrows) {
   mxMemoRuns memo;
   std::vector<MxAlgVor::BrinVor*> keys(1000);
@@ -417,17 +417,18 @@ TEST(VorMemo, AnEntryPutAgainWhileTheTableGrows) {
   edge* marker = reinterpret_cast<edge*>(arena + 7);
   memo.Put(keys[0], GenVor{marker, true, false});
   for (size_t i = 1; i < keys.size(); ++i) {
-    const GenVor* known = memo.Find(keys[i - 1]);
-    ASSERT_NE(known, nullptr) << i;
-    memo.Put(keys[i], *known);  // grows the table at 128, 256 and 512 entries
+    GenVor known;
+    ASSERT_TRUE(memo.Find(keys[i - 1], known)) << i;
+    memo.Put(keys[i], known);  // grows the table at 128, 256 and 512 entries
   }
   for (MxAlgVor::BrinVor* k : keys) {
-    const GenVor* g = memo.Find(k);
-    ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->e, marker);
-    EXPECT_TRUE(g->isEdge);
-    EXPECT_FALSE(g->extr);
+    GenVor g;
+    ASSERT_TRUE(memo.Find(k, g));
+    EXPECT_EQ(g.e, marker);
+    EXPECT_TRUE(g.isEdge);
+    EXPECT_FALSE(g.extr);
   }
   memo.Clear();
-  EXPECT_EQ(memo.Find(keys[5]), nullptr);
+  GenVor none;
+  EXPECT_FALSE(memo.Find(keys[5], none));
 }

@@ -67,15 +67,34 @@ inline long CoteDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
   const double c = u[0] * w[1] - u[1] * w[0];
   return c > 0 ? 1 : -1;
 }
+// CoteDroite(A, B, P) == 1 and CoteDroite(A, B, P) == -1: the line test (a division) is only
+// asked where the sign of the cross product leaves the answer open.
+inline bool EstADroite(GxVector2 A, GxVector2 B, GxVector2 P) {
+  const GxVector2 u = P - A, w = B - A;
+  return u[0] * w[1] - u[1] * w[0] > 0 && !SurDroite(A, B, P);
+}
+inline bool EstAGauche(GxVector2 A, GxVector2 B, GxVector2 P) {
+  const GxVector2 u = P - A, w = B - A;
+  return !(u[0] * w[1] - u[1] * w[0] > 0) && !SurDroite(A, B, P);
+}
 GxVector2 ProdVect2(const GxVector2& a, const GxVector2& b);
 GxVector2 DirBissectrice(const GxVector2& a, const GxVector2& b);
 double AngleVect2(const GxVector2& v);
 
 GxVector2 GetBoxDiag2(const GxBBox2& b);
-double SensRepere(const GxMatrix3x3& m);
-GxMatrix3x3 InverseRepere(const GxMatrix3x3& m);
+// Inline: the merge walks invert a frame at nearly every crossing they try.
+inline double SensRepere(const GxMatrix3x3& m) { return m[0][0] * m[1][1] - m[1][0] * m[0][1] >= 0 ? 1.0 : -1.0; }
+inline GxMatrix3x3 InverseRepere(const GxMatrix3x3& m) {
+  const double c = m[0][0], s = m[1][0], tx = m[0][2], ty = m[1][2];
+  if (SensRepere(m) == 1.0) return GxMatrix3x3(c, s, -(c * tx + s * ty), -s, c, -(c * ty - s * tx), 0, 0, 1);
+  return GxMatrix3x3(c, s, -(c * tx + s * ty), s, -c, c * ty - s * tx, 0, 0, 1);
+}
 long IntersecDroites(const GxVector2* a1, const GxVector2* a2, const GxVector2* b1, const GxVector2* b2,
                      GxVector2* out);
+// The same with the unit direction r of the first line, a1 to a2, given (a merge walk crosses one
+// chain line with many).
+long IntersecDroitesDir(const GxVector2* a1, const GxVector2* a2, const GxVector2& r, const GxVector2* b1,
+                        const GxVector2* b2, GxVector2* out);
 long IntersecBissDroites(double reach, const GxVector2* P1, const GxVector2* d1, const GxVector2* P2,
                          const GxVector2* d2, GxVector2* out);
 int SolvePolynomial(int n, const double* c, double* roots);
@@ -187,16 +206,20 @@ private:
 // addresses, emptied by starting a new generation (nothing allocated once the table has grown).
 class mxMemoRuns {
 public:
-  const GenVor* Find(const BrinVor* d) const {
-    if (slots.empty()) return nullptr;
+  // A copy, not a pointer into the table: Put may grow the table and move every slot.
+  bool Find(const BrinVor* d, GenVor& g) const {
+    if (slots.empty()) return false;
     for (size_t i = slot(d);; i = (i + 1) & mask) {
       const Slot& s = slots[i];
-      if (s.gen != gen) return nullptr;
-      if (s.d == d) return &s.g;
+      if (s.gen != gen) return false;
+      if (s.d == d) {
+        g = s.g;
+        return true;
+      }
     }
   }
-  // d must not be in the table yet. g is taken by value: it is often an entry of the table itself
-  // (from Find), which a growth of the table frees.
+  // d must not be in the table yet. g is taken by value, so that no reference into the slots can
+  // reach a growth of the table.
   void Put(const BrinVor* d, GenVor g) {
     if (2 * (count + 1) > slots.size()) Grow();
     size_t i = slot(d);
@@ -335,14 +358,18 @@ public:
   std::vector<unsigned char> touched;
   std::vector<long> touchedList;
   std::vector<std::pair<const MxPstMesh*, long>> pocketOf;
-  // The entries of pocketOf for the two meshes TouchEdge looked up last
-  // (emptied whenever pocketOf is filled).
+  // The entries of pocketOf for the meshes TouchEdge looked up lately, one slot per hash of the
+  // mesh (emptied whenever pocketOf is filled): a join touches the frame, the new pocket and a
+  // few neighbours again and again, more than two meshes in turn.
   struct TouchRange {
     const MxPstMesh* mesh = nullptr;
     size_t from = 0, to = 0;
   };
-  TouchRange touchSeen[2];
-  int touchNext = 0;
+  static constexpr int kTouchSlotBits = 6;
+  TouchRange touchSeen[1 << kTouchSlotBits];
+  static size_t TouchSlot(const MxPstMesh* m) {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(m)) * 0x9E3779B97F4A7C15ull) >> (64 - kTouchSlotBits));
+  }
   const TouchRange& TouchLookup(const MxPstMesh* m);
   // Box of each pocket's contour (the joins' search of nearest pairs), and the grid of the boxes
   // of the pockets joined so far.
@@ -355,7 +382,8 @@ public:
   void TouchEdge(const edge* e) {
     if (!e || e == reinterpret_cast<const edge*>(~uintptr_t(0))) return;
     const MxPstMesh* m = e->GetOwner();
-    const TouchRange& r = m == touchSeen[0].mesh ? touchSeen[0] : m == touchSeen[1].mesh ? touchSeen[1] : TouchLookup(m);
+    const TouchRange& seen = touchSeen[TouchSlot(m)];
+    const TouchRange& r = seen.mesh == m ? seen : TouchLookup(m);
     for (size_t k = r.from; k < r.to; ++k) TouchPoche(pocketOf[k].second);
   }
   void TouchPoche(long i) {
@@ -394,6 +422,16 @@ public:
   bool DansZoneBout(GxVector2 A, GxVector2 B, GxVector2 p, bool atEnd);
   long LineParabolaCrossing(GxVector2 X, GxVector2 Y, GxVector2 O, double p, GxVector2 P, GxVector2 Q,
                             GxVector2* out, long* count);
+  // The frame of a parabolic dart (axes X along the directrix and Y towards the focus, origin at
+  // the apex, p the distance from focus to directrix) with its matrix and the matrix's inverse.
+  struct CadreVor {
+    GxVector2 X, Y, O;
+    double p = 0;
+    GxMatrix3x3 M, W;
+    bool ok = false;
+  };
+  void CadreDe(GxVector2 X, GxVector2 Y, GxVector2 O, double p, CadreVor& f);
+  long LineParabolaCrossing(const CadreVor& f, GxVector2 P, GxVector2 Q, GxVector2* out, long* count);
   long StraightParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* count);
   long ParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* count);
   bool SameParabola(const BrinVor* A, const BrinVor* B);
@@ -401,6 +439,9 @@ public:
   long OnParabolaPiece(BrinVor* d, GxVector2 Z);
   long FiltreCandidats(BrinVor* A, BrinVor* B, GxVector2* out, long* count);
   bool FrameOf(BrinVor* B, GxVector2& X, GxVector2& Y, GxVector2& O, double& p);
+  // The frame of B, remembered (as the focus and directrix are) for the chain dart, asked at
+  // every step of a walk where the walked darts are straight, and for the last walked dart.
+  const CadreVor& Cadre(BrinVor* B);
 
   // Focus and directrix of a parabolic dart. A merge walk reads them many times for the chain
   // dart and for each walked dart while the map does not change: they are remembered for the
@@ -412,6 +453,21 @@ public:
   };
   MemoFD memoC, memoS;
   bool memoOn = false;
+  // Direction of a straight dart (GetVectDir), remembered in the same way: the chain dart's is
+  // asked at every step of a walk, a walked dart's by its crossing and by its piece test.
+  GxVector2 VectDir(const BrinVor* d);
+  struct MemoDir {
+    const BrinVor* d = nullptr;
+    GxVector2 v;
+  };
+  MemoDir dirC, dirS;
+  struct MemoCadre {
+    const BrinVor* d = nullptr;
+    CadreVor f;
+  };
+  MemoCadre cadreC, cadreS;
+  // The chain dart of the walks under way: its direction and frame take the first slots.
+  const BrinVor* memoChaine = nullptr;
   // The generator at the start of the run of a dart is that of the dart before it, unless the
   // dart starts the run. While the map does not change (both walks of one merge step), the
   // generator found for a run is remembered for every dart walked back through, so a run is

@@ -218,14 +218,13 @@ BrinVor* mxDiagVor::NewBrinPair(edge* e1, bool isEdge1, bool extr1, edge* e2, bo
   return d1;
 }
 
-// Few pockets share a merge: the sorted table is searched for a mesh not among the last two
-// looked up (a join touches the same two pockets again and again); the older one makes room.
+// Few pockets share a merge: the sorted table is searched for a mesh not in its slot of the
+// meshes looked up lately; it takes the slot.
 const mxDiagVor::TouchRange& mxDiagVor::TouchLookup(const MxPstMesh* m) {
   auto it = std::lower_bound(pocketOf.begin(), pocketOf.end(), std::make_pair(m, long(-1)));
   auto end = it;
   while (end != pocketOf.end() && end->first == m) ++end;
-  TouchRange& r = touchSeen[touchNext];
-  touchNext ^= 1;
+  TouchRange& r = touchSeen[TouchSlot(m)];
   r = TouchRange{m, size_t(it - pocketOf.begin()), size_t(end - pocketOf.begin())};
   return r;
 }

@@ -950,7 +950,7 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
       boxes.push_back(GxBBox2(lo, hi));
     }
     std::sort(pocketOf.begin(), pocketOf.end());
-    touchSeen[0] = touchSeen[1] = TouchRange();
+    for (TouchRange& t : touchSeen) t = TouchRange();
     touched.assign(size_t(n), 0);
     touchedList.clear();
     enAttente.clear();

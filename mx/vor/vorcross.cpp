@@ -53,7 +53,7 @@ bool mxDiagVor::DansZonesBrins(BrinVor* a, BrinVor* b, GxVector2 p) {
 bool mxDiagVor::DansZoneBrin(BrinVor* d, bool side, GxVector2 p) {
   if (d->GetI1() == d->GetI2()) {
     const edge* e = d->GetI1();
-    return CoteDroite(EPos(e, false), EPos(e, true), p) == 1;
+    return EstADroite(EPos(e, false), EPos(e, true), p);
   }
   return DansZoneGen(d, side, p);
 }
@@ -70,12 +70,14 @@ static bool CoinPlat(const edge* e, const edge* f) {
          SurDroite(EPos(f, false), EPos(f, true), EPos(e, false));
 }
 
-// p projects strictly into the edge that leaves the corner `base` towards `far`.
+// p projects strictly into the edge that leaves the corner `base` towards `far` (the foot is
+// only computed where the sign of the product leaves it open).
 static bool projetteDans(const GxVector2& base, const GxVector2& far, const GxVector2& p) {
   const GxVector2 D = far - base;
   const double s = ProdScal(D, p - base);
+  if (!(s > 1e-11)) return false;
   const GxVector2 F = base + D * (s / ProdScal(D, D));
-  return !(F == base) && std::fabs(s) > 1e-11 && s > 0;
+  return !(F == base);
 }
 
 bool mxDiagVor::DansZoneGen(BrinVor* d, bool side, GxVector2 p) {
@@ -84,19 +86,23 @@ bool mxDiagVor::DansZoneGen(BrinVor* d, bool side, GxVector2 p) {
   const bool extr = side ? d->GetExtr2() : d->GetExtr1();
   const GxVector2 A = EPos(e, false), B = EPos(e, true);
   if (isEdge) {
+    // In the zone when between the normals at the ends (or beyond one at a flat corner), or when
+    // the foot of p falls on an end within the zero. The tests have no side effects, so their
+    // order leaves the answer as it is; the foot, a division, is only needed outside the normals.
     const GxVector2 D = B - A;
-    const GxVector2 F = A + D * (ProdScal(p - A, D) / ProdScal(D, D));
-    if (F == A || F == B) return true;
     const GxVector2 N = RotDroite(D);
-    if (CoteDroite(A, A + N, p) == 1) {
+    bool between = true;
+    if (EstADroite(A, A + N, p)) {
       const edge* q = PrevIde(e);
-      if (!q || !CoinPlat(q, e) || CoteDroite(A, A + RotDroite(EVec(q)), p) == 1) return false;
+      if (!q || !CoinPlat(q, e) || EstADroite(A, A + RotDroite(EVec(q)), p)) between = false;
     }
-    if (CoteDroite(B, B + N, p) == -1) {
+    if (between && EstAGauche(B, B + N, p)) {
       const edge* g = NextIde(e);
-      if (!g || !CoinPlat(e, g) || CoteDroite(B, B + RotDroite(EVec(g)), p) == -1) return false;
+      if (!g || !CoinPlat(e, g) || EstAGauche(B, B + RotDroite(EVec(g)), p)) between = false;
     }
-    return true;
+    if (between) return true;
+    const GxVector2 F = A + D * (ProdScal(p - A, D) / ProdScal(D, D));
+    return F == A || F == B;
   }
   if (!extr) {
     if (projetteDans(A, B, p)) return false;
@@ -120,16 +126,32 @@ bool mxDiagVor::DansZoneBout(GxVector2 A, GxVector2 B, GxVector2 p, bool atEnd) 
 
 // ------------------------------------------------------------------ line and parabola
 
+void mxDiagVor::CadreDe(GxVector2 X, GxVector2 Y, GxVector2 O, double p, CadreVor& f) {
+  f.X = X;
+  f.Y = Y;
+  f.O = O;
+  f.p = p;
+  f.M = GxMatrix3x3(X[0], Y[0], O[0], X[1], Y[1], O[1], 0, 0, 1);
+  f.W = InverseRepere(f.M);
+}
+
 long mxDiagVor::LineParabolaCrossing(GxVector2 X, GxVector2 Y, GxVector2 O, double p, GxVector2 P, GxVector2 Q,
                                      GxVector2* out, long* count) {
+  CadreVor f;
+  CadreDe(X, Y, O, p, f);
+  return LineParabolaCrossing(f, P, Q, out, count);
+}
+
+long mxDiagVor::LineParabolaCrossing(const CadreVor& f, GxVector2 P, GxVector2 Q, GxVector2* out, long* count) {
   *count = 0;
+  const double p = f.p;
   // A parabola whose focus lies on its directrix has no frame: the construction cannot go on.
   if (!(p > 0) || !std::isfinite(p)) {
     echec = true;
     return 0;
   }
-  const GxMatrix3x3 M(X[0], Y[0], O[0], X[1], Y[1], O[1], 0, 0, 1);
-  const GxMatrix3x3 W = InverseRepere(M);
+  const GxMatrix3x3& M = f.M;
+  const GxMatrix3x3& W = f.W;
   const GxVector3 P3 = W * GxVector3(P[0], P[1], 1), Q3 = W * GxVector3(Q[0], Q[1], 1);
   GxVector2 d(Q3[0] - P3[0], Q3[1] - P3[1]);
   d = d / Len2(d);
@@ -185,14 +207,22 @@ void mxDiagVor::FoyerDirectrice(const BrinVor* d, GxVector2& F, GxVector2& D, Gx
   m.U = U;
 }
 
+GxVector2 mxDiagVor::VectDir(const BrinVor* d) {
+  if (!memoOn) return d->GetVectDir();
+  MemoDir& m = d == memoChaine ? dirC : dirS;
+  if (m.d == d) return m.v;
+  m.d = d;
+  m.v = d->GetVectDir();
+  return m.v;
+}
+
 GenVor mxDiagVor::GenDebutW(const BrinVor* d) {
   runPath.clear();
   const long bound = WalkBound();
   const BrinVor* x = d;
   for (long k = 0; k <= bound; ++k) {
-    if (const GenVor* found = runMemo.Find(x)) {
-      // A copy: the entry moves when the table grows under the Puts.
-      const GenVor known = *found;
+    GenVor known;
+    if (runMemo.Find(x, known)) {
       for (const BrinVor* y : runPath) runMemo.Put(y, known);
       return known;
     }
@@ -206,6 +236,17 @@ GenVor mxDiagVor::GenDebutW(const BrinVor* d) {
   }
   // No run start within the bound: the map is not consistent; nothing is remembered.
   return d->Alpha()->Last() ? Gen1(d) : GenDebut(d->GetPrec());
+}
+
+const mxDiagVor::CadreVor& mxDiagVor::Cadre(BrinVor* B) {
+  MemoCadre& m = memoOn && B == memoChaine ? cadreC : cadreS;
+  if (memoOn && m.d == B) return m.f;
+  GxVector2 X, Y, O;
+  double p;
+  m.f.ok = FrameOf(B, X, Y, O, p);
+  CadreDe(X, Y, O, p, m.f);
+  m.d = memoOn ? B : nullptr;
+  return m.f;
 }
 
 bool mxDiagVor::FrameOf(BrinVor* B, GxVector2& X, GxVector2& Y, GxVector2& O, double& p) {
@@ -222,16 +263,15 @@ bool mxDiagVor::FrameOf(BrinVor* B, GxVector2& X, GxVector2& Y, GxVector2& O, do
 
 long mxDiagVor::StraightParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* count) {
   *count = 0;
-  GxVector2 X, Y, O;
-  double p;
-  if (!FrameOf(B, X, Y, O, p)) {
+  const CadreVor& f = Cadre(B);
+  if (!f.ok) {
     echec = true;
     return 0;
   }
-  const GxVector2 v = A->GetVectDir();
+  const GxVector2 v = VectDir(A);
   const GxVector2 P = A->GetPoint1();
   const GxVector2 Q = P + v * (boxDiag / Len2(v));
-  LineParabolaCrossing(X, Y, O, p, P, Q, out, count);
+  LineParabolaCrossing(f, P, Q, out, count);
   return FiltreCandidats(A, B, out, count);
 }
 
@@ -251,11 +291,17 @@ long mxDiagVor::ParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* 
   GxVector2 F1, D1, U1, F2, D2, U2;
   FoyerDirectrice(A, F1, D1, U1);
   FoyerDirectrice(B, F2, D2, U2);
-  const GxVector2 u1 = U1 / Len2(U1), u2 = U2 / Len2(U2);
   const bool sameFocus = F1 == F2;
-  if (sameFocus && std::fabs(Cross2(u1, u2)) < 1e-11) {
-    const GxVector2 N = QuarterTurn(A->GetAxe(F1, D1, D1 + U1));
-    if (CoteDroite(D1, D1 + N, F1) == CoteDroite(D2, D2 + N, F1)) return 0;
+  // The unit directions of the directrices serve only two parabolas of one focus (two square
+  // roots and four divisions that the walks would spend at every other step).
+  GxVector2 u1, u2;
+  if (sameFocus) {
+    u1 = U1 / Len2(U1);
+    u2 = U2 / Len2(U2);
+    if (std::fabs(Cross2(u1, u2)) < 1e-11) {
+      const GxVector2 N = QuarterTurn(A->GetAxe(F1, D1, D1 + U1));
+      if (CoteDroite(D1, D1 + N, F1) == CoteDroite(D2, D2 + N, F1)) return 0;
+    }
   }
   GxVector2 M, L;
   if (sameFocus) {
@@ -289,13 +335,12 @@ long mxDiagVor::ParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* 
     return 0;
   }
   const GxVector2 Q = M + L * diag;
-  GxVector2 X, Y, O;
-  double p;
-  if (!FrameOf(B, X, Y, O, p)) {
+  const CadreVor& f = Cadre(B);
+  if (!f.ok) {
     echec = true;
     return 0;
   }
-  LineParabolaCrossing(X, Y, O, p, M, Q, out, count);
+  LineParabolaCrossing(f, M, Q, out, count);
   return FiltreCandidats(A, B, out, count);
 }
 
@@ -323,7 +368,7 @@ static bool finOuverte(const BrinVor* d) {
 long mxDiagVor::OnLinePiece(BrinVor* d, GxVector2 Z) {
   if (!DansBoite(Z)) return 0;
   const GxVector2 P1 = d->GetPoint1();
-  const GxVector2 v = d->GetVectDir();
+  const GxVector2 v = VectDir(d);
   long res;
   if (Z == P1) {
     res = 3;

@@ -255,20 +255,18 @@ double MxAlgVor::BrinVor::GetPtParam(const GxVector2& P, double tol) const {
 
 GxVector2 GetBoxDiag2(const GxBBox2& b) { return b[1] - b[0]; }
 
-double SensRepere(const GxMatrix3x3& m) { return m[0][0] * m[1][1] - m[1][0] * m[0][1] >= 0 ? 1.0 : -1.0; }
-
-GxMatrix3x3 InverseRepere(const GxMatrix3x3& m) {
-  const double c = m[0][0], s = m[1][0], tx = m[0][2], ty = m[1][2];
-  if (SensRepere(m) == 1.0)
-    return GxMatrix3x3(c, s, -(c * tx + s * ty), -s, c, -(c * ty - s * tx), 0, 0, 1);
-  return GxMatrix3x3(c, s, -(c * tx + s * ty), s, -c, c * ty - s * tx, 0, 0, 1);
-}
 
 long IntersecDroites(const GxVector2* a1, const GxVector2* a2, const GxVector2* b1, const GxVector2* b2,
                      GxVector2* out) {
-  if (SurDroite(*a1, *a2, *b1) && SurDroite(*a1, *a2, *b2)) return 2;
-  GxVector2 r = *a2 - *a1, s = *b1 - *b2;
+  GxVector2 r = *a2 - *a1;
   r = r / Len2(r);
+  return IntersecDroitesDir(a1, a2, r, b1, b2, out);
+}
+
+long IntersecDroitesDir(const GxVector2* a1, const GxVector2* a2, const GxVector2& r, const GxVector2* b1,
+                        const GxVector2* b2, GxVector2* out) {
+  if (SurDroite(*a1, *a2, *b1) && SurDroite(*a1, *a2, *b2)) return 2;
+  GxVector2 s = *b1 - *b2;
   s = s / Len2(s);
   if (!(std::fabs(r[0] * s[1] - r[1] * s[0]) > 1e-11)) return 0;
   const GxMatrix3x3 M(s[0], -s[1], (*b1)[0], s[1], s[0], (*b1)[1], 0, 0, 1);

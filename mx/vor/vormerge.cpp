@@ -46,6 +46,9 @@ struct MemoScope {
   void clear() {
     g.memoOn = g.memoDepth > 0;
     g.memoC = g.memoS = mxDiagVor::MemoFD();
+    g.dirC = g.dirS = mxDiagVor::MemoDir();
+    g.cadreC.d = g.cadreS.d = nullptr;
+    g.memoChaine = nullptr;
     g.runMemo.Clear();
   }
   MemoScope(const MemoScope&) = delete;
@@ -58,10 +61,10 @@ struct MemoScope {
 // point, rounded. The chain enters a corner's cell of no width (a corner flat within a rounding
 // error) and leaves it where it entered; the crossing computed off the quadratic lay up to some
 // 1e-12 of the extent behind the start, beyond the zero, and the chain stopped there.
-static void SnapDepart(BrinVor* C, BrinVor* S, GxVector2* w, long count) {
+static void SnapDepart(BrinVor* C, BrinVor* S, const GxVector2& dirS, GxVector2* w, long count) {
   const GxVector2 c1 = C->GetPoint1(), a = S->GetPoint1();
   if (IsInfini(c1) || IsInfini(a) || count <= 0) return;
-  if (!SurDroite(a, a + S->GetVectDir(), c1)) return;
+  if (!SurDroite(a, a + dirS, c1)) return;
   long near = 0;
   for (long i = 1; i < count; ++i)
     if (Dist2Pts(w[i], c1) < Dist2Pts(w[near], c1)) near = i;
@@ -170,15 +173,20 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
     pontEnAttente1 = 0;
     return 0;
   }
+  memoChaine = C;
   code = -1;
   point = vNone();
   crossed = nullptr;
-  GxVector2 P1, u1;
+  // A straight chain dart's line, as its crossing with each straight walked dart reads it.
+  GxVector2 P1, u1, A1, r1;
   const bool straightC = C->IsDroite();
   if (straightC) {
     P1 = C->GetPoint1();
-    long n;
-    C->GetEquationC(&u1, n);
+    const GxVector2 d = VectDir(C);
+    u1 = d / Len2(d);
+    A1 = P1 + u1 * boxDiag;
+    r1 = A1 - P1;
+    r1 = r1 / Len2(r1);
   }
   const long base = straightC ? 10 : 20;
   long result = 0;
@@ -197,14 +205,14 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
     switch (code) {
       case 11: {
         const GxVector2 P2 = S->GetPoint1();
-        GxVector2 u2;
-        long n;
-        S->GetEquationC(&u2, n);
+        const GxVector2 dS = VectDir(S);
+        const GxVector2 u2 = dS / Len2(dS);
         if (MemeBissectrice(C, S)) {
           crossed = S;
           return 2;
         }
-        result = IntersecBissDroites(boxDiag, &P1, &u1, &P2, &u2, &point);
+        const GxVector2 B2 = P2 + u2 * boxDiag;
+        result = IntersecDroitesDir(&P1, &A1, r1, &P2, &B2, &point);
         if (result && (!DansBoite(point) || !DansZonesBrins(C, S, point))) result = 0;
         if (result) {
           w[0] = point;
@@ -224,7 +232,7 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
       case 21: {
         result = code == 12 ? StraightParabolicCrossing(C, S, w, &count) : StraightParabolicCrossing(S, C, w, &count);
         if (!result) break;
-        if (code == 21) SnapDepart(C, S, w, count);
+        if (code == 21) SnapDepart(C, S, VectDir(S), w, count);
         ClasseCandidats(C, S, code, w, count, flags);
         const long f0 = flags[0], f1 = count > 1 ? flags[1] : 0;
         if (!f0 && !f1) {
