@@ -1,7 +1,6 @@
-// The program's bodies of the dialogs of the curve-point commands (corner radius, automatic
-// connection, curve simplification) while the command dialogs are not part of the program: each
+// The program's bodies of the dialogs of the curve-point commands (corner radius, curve
+// simplification) while the command dialogs are not part of the program: each
 // tells the user it is missing and answers Cancel, so the command does nothing.
-#include "commands/autoconnectdlg.h"
 #include "commands/cornerdlg.h"
 #include "commands/curvesimplificationdlg.h"
 #include "pending/absentdialog.h"
@@ -9,10 +8,6 @@
 CCornerDlg::CCornerDlg(CWnd* parent) : m_parent(parent) {}
 CCornerDlg::~CCornerDlg() = default;
 int CCornerDlg::DoModal() { return AbsentDialog(); }
-
-CAutoConnectDlg::CAutoConnectDlg(CWnd* parent) : m_parent(parent) {}
-CAutoConnectDlg::~CAutoConnectDlg() = default;
-int CAutoConnectDlg::DoModal() { return AbsentDialog(); }
 
 CCurveSimplificationDlg::CCurveSimplificationDlg(CWnd* parent) : m_parent(parent) {}
 CCurveSimplificationDlg::~CCurveSimplificationDlg() = default;

@@ -101,6 +101,8 @@ constexpr DoubleDefault kDoubleDefaults[] = {
     {1264, 14.0},
     // an A4 page, in metres
     {2912, 0.21}, {2920, 0.297},
+    // offset of curves: the distance
+    {61000, 0.001},
 };
 
 }  // namespace

@@ -29,8 +29,11 @@
 #include "objects/calque.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "dialogdriving.h"
 #include "point_dialogs_standins.h"
 #include "shell/paramblock.h"
+#include "shell/unitvalues.h"
+#include "ui/modaltest.h"
 #include "shell/undostack.h"
 #include "ui/app.h"
 #include "ui/cmdui.h"
@@ -388,24 +391,36 @@ TEST_F(PointCommandsTest, AutoConnectionJoinsMergesOrLeavesByTheRememberedDistan
 
 TEST_F(PointCommandsTest, AutoConnectionWithCtrlAsksTheDistancesAndGoesOnWhenCancelled) {
   g_keys = kKeyControl;
-  double merging = 0, linking = 0;
+  SetCurrentUnit(0);
+  std::string merging, linking;
   int answer = IDCANCEL;
-  PointDialogState().autoConnect = [&](CAutoConnectDlg& d) {
-    merging = d.m_merging;
-    linking = d.m_linking;
-    d.m_merging = 0.00002;
-    d.m_linking = 0.0002;
-    return answer;
+  auto drive = [&] {
+    return std::make_unique<qv::ui::NextModal>([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      merging = dialogdriving::Text(w, 1363);
+      linking = dialogdriving::Text(w, 1151);
+      // The linking distance first: a merging distance above it would be put back.
+      dialogdriving::Enter(w, 1151, "0.2 mm");
+      dialogdriving::Enter(w, 1363, "0.02 mm");
+      dialogdriving::Click(w, answer);
+    });
   };
   Edit(TwoPieces(0.0001));
-  Run(33076);
-  EXPECT_EQ(merging, 0.00001);
-  EXPECT_EQ(linking, 0.00005);
+  {
+    auto d = drive();
+    Run(33076);
+  }
+  CLengthValue least(0.00001), link(0.00005);
+  EXPECT_EQ(merging, std::string(least.Format()));
+  EXPECT_EQ(linking, std::string(link.Format()));
   EXPECT_EQ(Text(Edited()), "(1,0)(0,0)|(2,0)(1.0001,0)");  // the remembered distances: apart
   EXPECT_EQ(Steps(), 1);
   answer = IDOK;
   Edit(TwoPieces(0.0001));
-  Run(33076);
+  {
+    auto d = drive();
+    Run(33076);
+  }
   EXPECT_EQ(Text(Edited()), "(2,0)(1.0001,0)(1,0)(0,0)");
   EXPECT_EQ(g_ParameterBlock.GetDouble(pointcommands::kLinkingDistanceOffset), 0.0002);
   EXPECT_EQ(g_ParameterBlock.GetDouble(pointcommands::kMergingDistanceOffset), 0.00002);

@@ -75,7 +75,8 @@ TEST(ParameterBlock, StartUpValues) {
                        {488, 0.005},   {544, 0.0001},   {552, 0.0001}, {672, 0.003},  {680, 0.003},
                        {736, 0.01},    {744, 0.02},     {792, 0.01},   {800, 0.006},  {808, 0.004},
                        {816, 0.002},   {824, 0.001},    {880, 1e-05},  {888, 1e-05},  {1008, 0.001},
-                       {1024, 0.064},  {1032, 0.048},   {2912, 0.21},  {2920, 0.297}};
+                       {1024, 0.064},  {1032, 0.048},   {2912, 0.21},  {2920, 0.297},
+                       {61000, 0.001}};
   for (const D& d : doubles) EXPECT_EQ(p.GetDouble(d.at), d.value) << "double at " << d.at;
   struct I {
     size_t at;
@@ -91,8 +92,9 @@ TEST(ParameterBlock, StartUpValues) {
     EXPECT_TRUE(v.x == 0 && v.y == 0 && v.z == 0) << "point at " << at;
   }
   for (size_t at = 2976; at < 3040; ++at) ASSERT_EQ(p.Image()[at], 0) << at;
-  // The reserved tail is zero.
-  for (size_t at = 3040; at < kImage; ++at) ASSERT_EQ(p.Image()[at], 0) << at;
+  // The reserved tail is zero, but for the offset distance of the curves' offset.
+  for (size_t at = 3040; at < kImage; ++at)
+    if (at < 61000 || at >= 61008) ASSERT_EQ(p.Image()[at], 0) << at;
   const unsigned char order[6] = {1, 2, 3, 4, 5, 6};
   EXPECT_EQ(std::memcmp(p.order, order, 6), 0);
 }

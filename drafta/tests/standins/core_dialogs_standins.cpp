@@ -1,9 +1,7 @@
-// TEST-ONLY bodies of the positioning, marker and hole dialogs (see core_dialogs_standins.h).
+// TEST-ONLY bodies of the marker dialog (see core_dialogs_standins.h).
 #include "core_dialogs_standins.h"
 
-#include "commands/holedlg.h"
 #include "commands/markerdlg.h"
-#include "commands/positioningpointdlg.h"
 #include "ui/msgbox.h"
 
 CoreDialogStandIns& CoreDialogState() {
@@ -20,14 +18,6 @@ int RunScript(const std::function<int(Dialog&)>& script, Dialog& dialog) {
 }
 }  // namespace
 
-CPositioningPointDlg::CPositioningPointDlg(CWnd* parent) : m_parent(parent) {}
-CPositioningPointDlg::~CPositioningPointDlg() = default;
-int CPositioningPointDlg::DoModal() { return RunScript(CoreDialogState().positioningPoint, *this); }
-
 CMarkerDlg::CMarkerDlg(CWnd* parent) : m_parent(parent) {}
 CMarkerDlg::~CMarkerDlg() = default;
 int CMarkerDlg::DoModal() { return RunScript(CoreDialogState().marker, *this); }
-
-CHoleDlg::CHoleDlg(CWnd* parent) : m_parent(parent) {}
-CHoleDlg::~CHoleDlg() = default;
-int CHoleDlg::DoModal() { return RunScript(CoreDialogState().hole, *this); }

@@ -1,7 +1,6 @@
 // TEST-ONLY bodies of the dialogs of the curve-point commands (see point_dialogs_standins.h).
 #include "point_dialogs_standins.h"
 
-#include "commands/autoconnectdlg.h"
 #include "commands/cornerdlg.h"
 #include "commands/curvesimplificationdlg.h"
 #include "ui/msgbox.h"
@@ -24,10 +23,6 @@ int RunScript(const std::function<int(Dialog&)>& script, Dialog& dialog) {
 CCornerDlg::CCornerDlg(CWnd* parent) : m_parent(parent) {}
 CCornerDlg::~CCornerDlg() = default;
 int CCornerDlg::DoModal() { return RunScript(PointDialogState().corner, *this); }
-
-CAutoConnectDlg::CAutoConnectDlg(CWnd* parent) : m_parent(parent) {}
-CAutoConnectDlg::~CAutoConnectDlg() = default;
-int CAutoConnectDlg::DoModal() { return RunScript(PointDialogState().autoConnect, *this); }
 
 CCurveSimplificationDlg::CCurveSimplificationDlg(CWnd* parent) : m_parent(parent) {}
 CCurveSimplificationDlg::~CCurveSimplificationDlg() = default;

@@ -1,18 +1,16 @@
 // TEST-ONLY stand-ins for the dialogs of the curve-point commands (commands/cornerdlg.h,
-// autoconnectdlg.h, curvesimplificationdlg.h): DoModal hands the dialog, as its opener filled it,
+// curvesimplificationdlg.h): DoModal hands the dialog, as its opener filled it,
 // to the test's script and answers what the script answers (IDCANCEL without a script). The
 // number of openings of each is counted.
 #pragma once
 
 #include <functional>
 
-class CAutoConnectDlg;
 class CCornerDlg;
 class CCurveSimplificationDlg;
 
 struct PointDialogStandIns {
   std::function<int(CCornerDlg&)> corner;
-  std::function<int(CAutoConnectDlg&)> autoConnect;
   std::function<int(CCurveSimplificationDlg&)> simplification;
   int openings = 0;
 };

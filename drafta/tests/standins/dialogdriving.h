@@ -1,0 +1,158 @@
+// TEST-ONLY helpers for acting as the user on a dialog built from its template: its controls are
+// found by their control id, typed into, left (the focus goes elsewhere) and clicked as a user
+// would. Used inside qv::ui::NextModal or qv::ui::RunModal drivers.
+//
+//   qv::ui::NextModal answer([](QWidget* w) {
+//     dialogdriving::Type(w, 243, "2 mm");
+//     dialogdriving::Click(w, IDOK);
+//   });
+#pragma once
+
+#include <QtCore/QVariant>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QWidget>
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QDialog>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "shell/unitvalues.h"
+#include "ui/msgbox.h"
+
+namespace dialogdriving {
+
+// The control of that id in the window (or in a page of a sheet), null when there is none.
+inline QWidget* Control(QWidget* window, int id) {
+  if (!window) return nullptr;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    const QVariant v = w->property("qvControlId");
+    if (v.isValid() && v.toInt() == id) return w;
+  }
+  return nullptr;
+}
+
+inline QLineEdit* Edit(QWidget* window, int id) { return qobject_cast<QLineEdit*>(Control(window, id)); }
+
+// What the edit shows; "<none>" when the window has no such edit.
+inline std::string Text(QWidget* window, int id) {
+  QLineEdit* e = Edit(window, id);
+  return e ? e->text().toStdString() : std::string("<none>");
+}
+
+// Types the text into the edit, as a user replacing its contents.
+inline bool Type(QWidget* window, int id, const char* text) {
+  QLineEdit* e = Edit(window, id);
+  if (!e) return false;
+  e->setText(QString::fromUtf8(text));
+  e->setModified(true);
+  return true;
+}
+
+// The focus leaves the control (the user tabs to the next one).
+inline void Leave(QWidget* window, int id) {
+  if (QWidget* w = Control(window, id)) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+  }
+}
+
+// Types, then leaves the edit.
+inline bool Enter(QWidget* window, int id, const char* text) {
+  if (!Type(window, id, text)) return false;
+  Leave(window, id);
+  return true;
+}
+
+// A button by id; OK and Cancel of a property sheet, which its pages' templates do not list, by
+// their captions.
+inline bool Click(QWidget* window, int id) {
+  auto* b = qobject_cast<QAbstractButton*>(Control(window, id));
+  if (!b && window && (id == IDOK || id == IDCANCEL)) {
+    const QString caption = id == IDOK ? QStringLiteral("OK") : QStringLiteral("Cancel");
+    for (QAbstractButton* each : window->findChildren<QAbstractButton*>())
+      if (each->text() == caption) b = each;
+  }
+  if (!b) return false;
+  b->click();
+  return true;
+}
+
+// A press and release of the left button inside the control: what a cell that reacts to the press
+// itself (a toggle cell) needs, where a click() sends no mouse event.
+inline bool Press(QWidget* window, int id) {
+  auto* b = qobject_cast<QAbstractButton*>(Control(window, id));
+  if (!b) return false;
+  const QPointF at(b->width() / 2.0, b->height() / 2.0);
+  const QPointF global = b->mapToGlobal(at);
+  QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(b, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(b, &up);
+  return true;
+}
+
+inline bool Checked(QWidget* window, int id) {
+  auto* b = qobject_cast<QAbstractButton*>(Control(window, id));
+  return b && b->isChecked();
+}
+
+// Shown as far as the window goes (hidden controls of a shown window say false).
+inline bool Shown(QWidget* window, int id) {
+  QWidget* w = Control(window, id);
+  return w && w->isVisibleTo(window);
+}
+
+inline bool Enabled(QWidget* window, int id) {
+  QWidget* w = Control(window, id);
+  return w && w->isEnabled();
+}
+
+// The value an edit shows, read as the dialog reads it; NaN when it holds none.
+template <class Value>
+double ShownValue(QWidget* window, int id) {
+  Value v;
+  QLineEdit* e = Edit(window, id);
+  if (!e || v.Parse(e->text().toUtf8().constData()) != 0) return std::numeric_limits<double>::quiet_NaN();
+  return v.GetValue();
+}
+inline double Length(QWidget* window, int id) { return ShownValue<CLengthValue>(window, id); }
+inline double Percent(QWidget* window, int id) { return ShownValue<CPercentValue>(window, id); }
+inline double Angle(QWidget* window, int id) { return ShownValue<CAngleValue>(window, id); }
+
+// While it lives, every modal dialog that opens is closed as soon as it shows, as a user pressing
+// Escape would: for tests that press keys at random, some of which open dialogs.
+class CloseEveryModal : public QObject {
+ public:
+  CloseEveryModal() { qApp->installEventFilter(this); }
+  ~CloseEveryModal() override { qApp->removeEventFilter(this); }
+  int Closed() const { return m_closed; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* dialog = qobject_cast<QDialog*>(watched);
+      if (dialog && dialog->isModal()) {
+        ++m_closed;
+        QPointer<QDialog> d(dialog);
+        QTimer::singleShot(0, this, [d] {
+          if (d && d->isVisible()) d->close();
+        });
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  int m_closed = 0;
+};
+
+}  // namespace dialogdriving
