@@ -3,11 +3,9 @@
 // any input, so the command changes nothing.
 #include "absentdialog.h"
 #include "commands/booleanoperationdlg.h"
-#include "commands/curveaccuracydlg.h"
 #include "relief/extendsurfacedlg.h"
 #include "relief/revolutionsurfacedlg.h"
 
 int CRevolutionSurfaceDlg::DoModal() { return AbsentDialog(); }
 int CExtendSurfaceDlg::DoModal() { return AbsentDialog(); }
 int CBooleanOperationDlg::DoModal() { return AbsentDialog(); }
-int CCurveAccuracyDlg::DoModal() { return AbsentDialog(); }

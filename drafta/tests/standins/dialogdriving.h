@@ -22,10 +22,12 @@
 #include <QtWidgets/QDialog>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
 #include "shell/unitvalues.h"
+#include "ui/app.h"
 #include "ui/msgbox.h"
 
 namespace dialogdriving {
@@ -128,22 +130,31 @@ inline double Length(QWidget* window, int id) { return ShownValue<CLengthValue>(
 inline double Percent(QWidget* window, int id) { return ShownValue<CPercentValue>(window, id); }
 inline double Angle(QWidget* window, int id) { return ShownValue<CAngleValue>(window, id); }
 
-// While it lives, every modal dialog that opens is closed as soon as it shows, as a user pressing
-// Escape would: for tests that press keys at random, some of which open dialogs.
-class CloseEveryModal : public QObject {
+// While it lives, every modal dialog that opens is handed to the driver once its loop runs, and
+// closed if the driver leaves it open, as a user pressing Escape would: for code under test that
+// opens a dialog again and again, or at random.
+class AnswerEveryModal : public QObject {
  public:
-  CloseEveryModal() { qApp->installEventFilter(this); }
-  ~CloseEveryModal() override { qApp->removeEventFilter(this); }
-  int Closed() const { return m_closed; }
+  // With a caption, only the dialogs of that caption are answered.
+  explicit AnswerEveryModal(std::function<void(QWidget*)> driver = {}, const char* caption = nullptr)
+      : m_driver(std::move(driver)), m_caption(caption ? QString::fromUtf8(caption) : QString()) {
+    qv::ui::EnsureApplication();
+    qApp->installEventFilter(this);
+  }
+  ~AnswerEveryModal() override {
+    if (qApp) qApp->removeEventFilter(this);
+  }
+  int Answered() const { return m_answered; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show) {
       auto* dialog = qobject_cast<QDialog*>(watched);
-      if (dialog && dialog->isModal()) {
-        ++m_closed;
+      if (dialog && dialog->isModal() && (m_caption.isEmpty() || dialog->windowTitle() == m_caption)) {
+        ++m_answered;
         QPointer<QDialog> d(dialog);
-        QTimer::singleShot(0, this, [d] {
+        QTimer::singleShot(0, this, [this, d] {
+          if (d && m_driver) m_driver(d.data());
           if (d && d->isVisible()) d->close();
         });
       }
@@ -152,7 +163,12 @@ class CloseEveryModal : public QObject {
   }
 
  private:
-  int m_closed = 0;
+  std::function<void(QWidget*)> m_driver;
+  QString m_caption;
+  int m_answered = 0;
 };
+
+// Closes every modal dialog at once.
+class CloseEveryModal : public AnswerEveryModal {};
 
 }  // namespace dialogdriving

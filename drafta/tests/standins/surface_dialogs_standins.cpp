@@ -3,7 +3,6 @@
 #include "surface_dialogs_standins.h"
 
 #include "commands/booleanoperationdlg.h"
-#include "commands/curveaccuracydlg.h"
 #include "relief/extendsurfacedlg.h"
 #include "relief/revolutionsurfacedlg.h"
 #include "ui/msgbox.h"
@@ -26,4 +25,3 @@ int Run(const std::function<int(Dialog&)>& script, Dialog& dialog) {
 int CRevolutionSurfaceDlg::DoModal() { return Run(SurfaceDialogs().revolution, *this); }
 int CExtendSurfaceDlg::DoModal() { return Run(SurfaceDialogs().extend, *this); }
 int CBooleanOperationDlg::DoModal() { return Run(SurfaceDialogs().boolean, *this); }
-int CCurveAccuracyDlg::DoModal() { return Run(SurfaceDialogs().accuracy, *this); }

@@ -1,5 +1,5 @@
 // TEST-ONLY stand-ins for the dialogs of the surface and mapping commands
-// (commands/booleanoperationdlg.h, commands/curveaccuracydlg.h, relief/extendsurfacedlg.h,
+// (commands/booleanoperationdlg.h, relief/extendsurfacedlg.h,
 // relief/revolutionsurfacedlg.h): DoModal hands the dialog, as the command filled it, to the
 // test's script for its class and answers what the script answers (IDCANCEL without a script).
 // Each dialog opened is counted.
@@ -8,7 +8,6 @@
 #include <functional>
 
 class CBooleanOperationDlg;
-class CCurveAccuracyDlg;
 class CExtendSurfaceDlg;
 class CRevolutionSurfaceDlg;
 
@@ -16,7 +15,6 @@ struct SurfaceDialogStandIns {
   std::function<int(CRevolutionSurfaceDlg&)> revolution;
   std::function<int(CExtendSurfaceDlg&)> extend;
   std::function<int(CBooleanOperationDlg&)> boolean;
-  std::function<int(CCurveAccuracyDlg&)> accuracy;
   int opened = 0;
 };
 // The scripts; Reset drops them all.
