@@ -1,8 +1,6 @@
 // The program's bodies of what the document's editing commands call in subsystems not built yet:
-// the "Point attribute" dialog (command dialogs) and the raster image library (scanner,
-// vectoriser, photo dialogs). Each tells the user the feature is not available and does nothing.
+// the raster image library (scanner, vectoriser, photo dialogs). Each tells the user the feature is not available and does nothing.
 #include "cam/editingraster.h"
-#include "commands/pointattributedlg.h"
 #include "pending/absentdialog.h"
 #include "ui/msgbox.h"
 
@@ -12,10 +10,6 @@ void RasterNotAvailable() {
                 MB_OK | MB_ICONINFORMATION);
 }
 }  // namespace
-
-CPointAttributeDlg::CPointAttributeDlg(CWnd* parent) : m_parent(parent) {}
-CPointAttributeDlg::~CPointAttributeDlg() = default;
-int CPointAttributeDlg::DoModal() { return AbsentDialog(); }
 
 void TwainSelectSource(CWnd*) { RasterNotAvailable(); }
 int TwainAcquire(CWnd*, double&, double&, double&, double&, std::vector<unsigned char>&) {

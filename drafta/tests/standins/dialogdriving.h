@@ -13,6 +13,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 
@@ -105,6 +106,13 @@ inline bool Press(QWidget* window, int id) {
 inline bool Checked(QWidget* window, int id) {
   auto* b = qobject_cast<QAbstractButton*>(Control(window, id));
   return b && b->isChecked();
+}
+
+// The state of a check box: 0, 1, or 2 for the third (undetermined) state; -1 without one.
+inline int State(QWidget* window, int id) {
+  auto* b = qobject_cast<QCheckBox*>(Control(window, id));
+  if (!b) return -1;
+  return b->checkState() == Qt::PartiallyChecked ? 2 : b->checkState() == Qt::Checked ? 1 : 0;
 }
 
 // Shown as far as the window goes (hidden controls of a shown window say false).
