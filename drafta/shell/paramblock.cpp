@@ -74,6 +74,8 @@ constexpr IntDefault kIntDefaults[] = {
     {1344, -1}, {1352, -1}, {1360, -1}, {1368, 50}, {1372, 50}, {1392, 12},
     // page grid of the duplication commands
     {2928, 6},
+    // accurate positioning: "Relative move"
+    {61024, 1},
 };
 
 constexpr DoubleDefault kDoubleDefaults[] = {

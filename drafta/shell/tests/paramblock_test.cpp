@@ -84,7 +84,7 @@ TEST(ParameterBlock, StartUpValues) {
   };
   const I ints[] = {{80, 3},    {84, 3},     {116, 2},       {120, 2},  {124, 2},      {296, 12},
                     {392, 100}, {396, 100},  {1016, 640},    {1020, 480}, {1120, 140474}, {1332, 140474},
-                    {2928, 6},  {0, 0},      {3040, 0},      {68516, 0}};
+                    {2928, 6},  {0, 0},      {3040, 0},      {68516, 0},   {61024, 1}};
   for (const I& i : ints) EXPECT_EQ(p.GetInt(i.at), i.value) << "int at " << i.at;
   // The embedded points and the smoothing record start at (0, 0, 0) and 0.
   for (size_t at : ParameterBlock::kPointOffsets) {
@@ -92,9 +92,10 @@ TEST(ParameterBlock, StartUpValues) {
     EXPECT_TRUE(v.x == 0 && v.y == 0 && v.z == 0) << "point at " << at;
   }
   for (size_t at = 2976; at < 3040; ++at) ASSERT_EQ(p.Image()[at], 0) << at;
-  // The reserved tail is zero, but for the offset distance of the curves' offset.
+  // The reserved tail is zero, but for the offset distance of the curves' offset and the mode of
+  // the accurate positioning.
   for (size_t at = 3040; at < kImage; ++at)
-    if (at < 61000 || at >= 61008) ASSERT_EQ(p.Image()[at], 0) << at;
+    if ((at < 61000 || at >= 61008) && (at < 61024 || at >= 61028)) ASSERT_EQ(p.Image()[at], 0) << at;
   const unsigned char order[6] = {1, 2, 3, 4, 5, 6};
   EXPECT_EQ(std::memcmp(p.order, order, 6), 0);
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "commands/accuratepositioningdlg.h"
+#include <QtCore/QTemporaryDir>
+
 #include "dialogdriving.h"
+#include "shell/paramblock.h"
 #include "ui/modaltest.h"
 #include "commands/rotationdlg.h"
 #include "commands/scaledlg.h"
@@ -254,11 +257,16 @@ TEST_F(DragToolTest, ScaleDialogOnF2) {
 TEST_F(DragToolTest, PositioningDialogOnF2) {
   Grab(10, CVect3D(0.050, 0.030, 0), CVect3D());
   Move(0.060, 0.030);
+  g_ParameterBlock.SetDefaults();
   {
     qv::ui::NextModal answer([&](QWidget* w) {
       ASSERT_NE(w, nullptr);
+      // "Relative move" the first time: the fields show the displacement.
+      EXPECT_TRUE(dialogdriving::Checked(w, 1215));
+      EXPECT_NEAR(dialogdriving::Length(w, 1188), 0.010, 1e-3);
+      EXPECT_NEAR(dialogdriving::Length(w, 1189), 0.0, 1e-3);
       // "Move to" with the bottom-left corner as the point: the fields show the corner's target.
-      EXPECT_TRUE(dialogdriving::Checked(w, 211));
+      dialogdriving::Click(w, 211);
       EXPECT_TRUE(dialogdriving::Checked(w, 1222));
       EXPECT_NEAR(dialogdriving::Length(w, 1188), 0.050, 1e-3);
       EXPECT_NEAR(dialogdriving::Length(w, 1189), 0.020, 1e-3);
@@ -266,9 +274,10 @@ TEST_F(DragToolTest, PositioningDialogOnF2) {
       dialogdriving::Click(w, 1220);
       dialogdriving::Enter(w, 1188, "110 mm");
       dialogdriving::Enter(w, 1189, "60 mm");
-      dialogdriving::Click(w, 1215);  // "Relative move": kept for the next time
+      dialogdriving::Click(w, 1215);  // "Relative move": the displacement
       EXPECT_NEAR(dialogdriving::Length(w, 1188), 0.060, 1e-9);
       EXPECT_NEAR(dialogdriving::Length(w, 1189), 0.030, 1e-9);
+      dialogdriving::Click(w, 211);  // "Move to", kept for the next time
       dialogdriving::Click(w, IDOK);
     });
     F2();
@@ -276,6 +285,13 @@ TEST_F(DragToolTest, PositioningDialogOnF2) {
   EXPECT_EQ(doc->GetTool(), 2);
   ExpectBox(Box(), 0.100, 0.050, 0.120, 0.070, 1e-9);
 
+  // The mode chosen last comes back, also in the next run of the program.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string file = dir.filePath("ZOV.DAT").toStdString();
+  ASSERT_TRUE(WriteParameterBlock(file.c_str()));
+  g_ParameterBlock.SetDefaults();
+  ASSERT_TRUE(ReadParameterBlock(file.c_str()));
   int mode = -1;
   Grab(10, CVect3D(0.110, 0.060, 0), CVect3D());
   Move(0.120, 0.060);
@@ -287,8 +303,9 @@ TEST_F(DragToolTest, PositioningDialogOnF2) {
     });
     F2();
   }
-  EXPECT_EQ(mode, CAccuratePositioningDlg::kRelativeMove);
+  EXPECT_EQ(mode, CAccuratePositioningDlg::kMoveTo);
   EXPECT_EQ(doc->GetTool(), 10);
+  g_ParameterBlock.SetDefaults();
   Escape();
 }
 

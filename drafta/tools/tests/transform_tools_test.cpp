@@ -11,7 +11,10 @@
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
 #include "tools/tooltransform_model.h"
+#include <QtCore/QTemporaryDir>
+
 #include "dialogdriving.h"
+#include "shell/paramblock.h"
 #include "shell/unitvalues.h"
 #include "ui/modaltest.h"
 #include "transform_fixture.h"
@@ -192,6 +195,7 @@ TEST_F(TransformCommandTest, TheCentreMarkerMovesAndEscapePutsItBackWithoutEndin
 
 TEST_F(TransformCommandTest, PreciseRotationRotatesAboutTheEnteredCentreAndCancelKeepsTheTool) {
   SetCurrentUnit(0);
+  g_ParameterBlock.SetDefaults();
   double shownAngle = -1, shownX = -1;
   auto look = [&] {
     return std::make_unique<qv::ui::NextModal>([&](QWidget* w) {
@@ -228,13 +232,20 @@ TEST_F(TransformCommandTest, PreciseRotationRotatesAboutTheEnteredCentreAndCance
   EXPECT_NEAR(box.GetMin().x, -0.06, 1e-12);
   EXPECT_NEAR(box.GetMax().y, -0.04, 1e-12);
 
-  // The entered angle is offered the next time.
+  // The entered angle is offered the next time, also in the next run of the program.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string file = dir.filePath("ZOV.DAT").toStdString();
+  ASSERT_TRUE(WriteParameterBlock(file.c_str()));
+  g_ParameterBlock.SetDefaults();
+  ASSERT_TRUE(ReadParameterBlock(file.c_str()));
   doc->SetTemporaryTool(21);
   {
     auto answer = look();
     F2();
   }
   EXPECT_NEAR(shownAngle, 180.0, 1e-9);
+  g_ParameterBlock.SetDefaults();
 }
 
 TEST_F(TransformCommandTest, StretchKeepsDegenerateAndLockedAxes) {
