@@ -13,6 +13,8 @@
 #include <QtWidgets/QTabWidget>
 
 #include "dialogdriving.h"
+#include "objects/support.h"
+#include "objects/travail.h"
 #include "shell/unitvalues.h"
 #include "ui/modaltest.h"
 #include "transform_fixture.h"
@@ -130,6 +132,31 @@ TEST_F(DuplicateToolTest, TheSheetBeforeAnyPressOffersEdgeToEdge) {
   EXPECT_TRUE(HasCopyCentredAt(0.035, 0.025));
   EXPECT_TRUE(HasCopyCentredAt(0.045, 0.025));
   EXPECT_EQ(DuplicationMemory().linearColumns, 3);
+}
+
+TEST_F(DuplicateToolTest, TheSheetShowsTheSpacingInTheMaterialsUnit) {
+  SetCurrentUnit(0);
+  doc->GetTravail()->GetSupport()->SetUnit(1);  // inches
+  doc->SetToolValue(2);
+  doc->SetToolValue2(1);
+  doc->SetTemporaryTool(24);
+  std::string step;
+  {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      auto* tabs = w->findChild<QTabWidget*>();
+      ASSERT_NE(tabs, nullptr);
+      tabs->setCurrentIndex(2);
+      step = dialogdriving::Text(tabs->currentWidget(), 1183);
+      dialogdriving::Click(w, IDCANCEL);
+    });
+    F2();
+  }
+  CLengthValue width(0.01);
+  EXPECT_EQ(step, std::string(width.Format()));  // the square's 10 mm, in inches
+  EXPECT_NE(step.find("in"), std::string::npos) << step;
+  doc->GetTravail()->GetSupport()->SetUnit(0);
+  SetCurrentUnit(0);
 }
 
 TEST_F(DuplicateToolTest, AMatrixBeyondTheLimitIsRefusedWithAMessage) {
