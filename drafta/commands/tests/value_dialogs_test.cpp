@@ -17,6 +17,8 @@
 #include "commands/autoconnectdlg.h"
 #include "commands/curveaccuracydlg.h"
 #include "commands/holedlg.h"
+#include "commands/perlingdlg.h"
+#include "commands/warpinggriddlg.h"
 #include "commands/scaledlg.h"
 #include "commands/transformdlgs.h"
 #include "dialogdriving.h"
@@ -463,6 +465,88 @@ TEST_F(ValueDialogs, AccuracySideIsEnabledOnRequestAndCancelGivesNothingBack) {
   EXPECT_EQ(cancelled.m_curveAccuracy.GetValue(), 0.0001);
   EXPECT_EQ(cancelled.m_bezier, 0);
   EXPECT_EQ(cancelled.m_side, 1);
+}
+
+// ---- relief dialogs
+
+TEST_F(ValueDialogs, WarpingGridCountsAreAtLeastTwo) {
+  const struct {
+    const char* typed;
+    int shown;
+  } cases[] = {{"1", 2}, {"0", 2}, {"-5", 2}, {"2", 2}, {"10", 10}};
+  for (int field : {1013, 1014})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << field << " " << c.typed);
+      CWarpingGridDlg dlg;
+      dlg.m_columns = 50;
+      dlg.m_rows = 50;
+      std::string shown;
+      ASSERT_EQ(Run(dlg, [&](QWidget* w) {
+                  Enter(w, field, c.typed);
+                  shown = dialogdriving::Text(w, field);
+                  dialogdriving::Click(w, IDOK);
+                }),
+                IDOK);
+      EXPECT_EQ(shown, std::to_string(c.shown));
+      EXPECT_EQ(field == 1013 ? dlg.m_columns : dlg.m_rows, c.shown);
+      EXPECT_EQ(field == 1013 ? dlg.m_rows : dlg.m_columns, 50);
+    }
+  // Confirmed without leaving the field, and cancelled.
+  CWarpingGridDlg dlg;
+  dlg.m_columns = 50;
+  dlg.m_rows = 50;
+  ASSERT_EQ(Run(dlg, [&](QWidget* w) {
+              dialogdriving::Type(w, 1013, "1");
+              dialogdriving::Click(w, IDOK);
+            }),
+            IDOK);
+  EXPECT_EQ(dlg.m_columns, 2);
+  ASSERT_EQ(Run(dlg, [&](QWidget* w) {
+              Enter(w, 1014, "7");
+              dialogdriving::Click(w, IDCANCEL);
+            }),
+            IDCANCEL);
+  EXPECT_EQ(dlg.m_rows, 50);
+}
+
+TEST_F(ValueDialogs, PerlingEnablesTheFieldOfTheChosenSpacing) {
+  struct Case {
+    int mode;             // given
+    int clicked;          // radio clicked, 0 none
+    bool distance, count; // enabled at the end
+    int wantMode;
+  } cases[] = {
+      {-1, 0, false, true, -1},  // the first time: no way chosen, the number
+      {0, 0, true, false, 0},
+      {1, 0, false, true, 1},
+      {0, 1298, false, true, 1},
+      {1, 211, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.clicked);
+    CPerlingDlg dlg;
+    dlg.m_rotate = 1;
+    dlg.m_distance = 0.005;
+    dlg.m_count = 12;
+    dlg.m_spacingMode = c.mode;
+    bool distance = false, count = false, distancePicture = false;
+    ASSERT_EQ(Run(dlg, [&](QWidget* w) {
+                if (c.clicked) dialogdriving::Click(w, c.clicked);
+                distance = dialogdriving::Enabled(w, 1297);
+                distancePicture = dialogdriving::Enabled(w, 1295);
+                count = dialogdriving::Enabled(w, 1300);
+                EXPECT_EQ(dialogdriving::Enabled(w, 1299), count);
+                dialogdriving::Click(w, IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(distance, c.distance);
+    EXPECT_EQ(distancePicture, c.distance);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(dlg.m_spacingMode, c.wantMode);
+    EXPECT_EQ(dlg.m_count, 12);
+    EXPECT_NEAR(dlg.m_distance.GetValue(), 0.005, 1e-12);
+    EXPECT_EQ(dlg.m_rotate, 1);
+  }
 }
 
 }  // namespace
