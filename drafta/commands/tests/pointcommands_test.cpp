@@ -389,7 +389,7 @@ TEST_F(PointCommandsTest, AutoConnectionJoinsMergesOrLeavesByTheRememberedDistan
   EXPECT_EQ(Steps(), steps);
 }
 
-TEST_F(PointCommandsTest, AutoConnectionWithCtrlAsksTheDistancesAndGoesOnWhenCancelled) {
+TEST_F(PointCommandsTest, AutoConnectionWithCtrlAsksTheDistancesAndCancelLeavesTheCurve) {
   g_keys = kKeyControl;
   SetCurrentUnit(0);
   std::string merging, linking;
@@ -405,7 +405,10 @@ TEST_F(PointCommandsTest, AutoConnectionWithCtrlAsksTheDistancesAndGoesOnWhenCan
       dialogdriving::Click(w, answer);
     });
   };
-  Edit(TwoPieces(0.0001));
+  CCourbe* pieces = TwoPieces(0.0001);
+  Edit(pieces);
+  const std::string text = Text(pieces);
+  const int beeps = qv::ui::BeepCount();
   {
     auto d = drive();
     Run(33076);
@@ -413,8 +416,11 @@ TEST_F(PointCommandsTest, AutoConnectionWithCtrlAsksTheDistancesAndGoesOnWhenCan
   CLengthValue least(0.00001), link(0.00005);
   EXPECT_EQ(merging, std::string(least.Format()));
   EXPECT_EQ(linking, std::string(link.Format()));
-  EXPECT_EQ(Text(Edited()), "(1,0)(0,0)|(2,0)(1.0001,0)");  // the remembered distances: apart
-  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(Edited(), pieces);
+  EXPECT_EQ(Text(Edited()), text);
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_EQ(qv::ui::BeepCount(), beeps);
+  EXPECT_EQ(g_ParameterBlock.GetDouble(pointcommands::kLinkingDistanceOffset), 0.00005);
   answer = IDOK;
   Edit(TwoPieces(0.0001));
   {
