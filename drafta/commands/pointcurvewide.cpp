@@ -67,11 +67,13 @@ int CDraftaDoc::AutoConnectEditedCurve() {
     CAutoConnectDlg dialog;
     dialog.m_merging = g_ParameterBlock.GetDouble(kMergingDistanceOffset);
     dialog.m_linking = g_ParameterBlock.GetDouble(kLinkingDistanceOffset);
-    // Cancel keeps the remembered distances, and the connection goes on with them.
-    if (dialog.DoModal() == IDOK) {
-      g_ParameterBlock.SetDouble(kMergingDistanceOffset, dialog.m_merging);
-      g_ParameterBlock.SetDouble(kLinkingDistanceOffset, dialog.m_linking);
+    // Cancel leaves the curve as it was.
+    if (dialog.DoModal() != IDOK) {
+      SetEditedCurve(curve);
+      return 0;
     }
+    g_ParameterBlock.SetDouble(kMergingDistanceOffset, dialog.m_merging);
+    g_ParameterBlock.SetDouble(kLinkingDistanceOffset, dialog.m_linking);
   }
   copy->AutoConnect(g_ParameterBlock.GetDouble(kLinkingDistanceOffset),
                     g_ParameterBlock.GetDouble(kMergingDistanceOffset));

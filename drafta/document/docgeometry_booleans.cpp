@@ -19,6 +19,7 @@
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "shell/mainframe.h"
+#include "shell/paramblock.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "ui/msgbox.h"
@@ -27,10 +28,11 @@ using namespace docgeometry;
 
 namespace {
 
-// The offset's settings kept from one use of the command to the next (not stored).
-double g_offsetDistance = 0.001;
-int g_offsetCorner = 0;  // round
-int g_offsetSide = 0;    // outer
+// The offset's settings, kept in the parameter block from one use of the command to the next and
+// from one run to the next: the distance (metres), the corners (0 round) and the side (0 outer).
+constexpr size_t kOffsetDistanceOffset = 61200;
+constexpr size_t kOffsetCornerOffset = 61208;
+constexpr size_t kOffsetSideOffset = 61212;
 
 bool IsImage(const CObject* object) { return object && object->IsKindOf(RUNTIME_CLASS(CImage)); }
 
@@ -192,13 +194,14 @@ void CDraftaDoc::OnOffset() {
   if (SelectionHasImage()) return;
   SetCurrentUnit(m_pTravail->GetSupport()->GetUnit());
   COffsetDlg dlg;
-  dlg.m_offset = g_offsetDistance;
-  dlg.m_join = g_offsetCorner;
-  dlg.m_side = g_offsetSide;
+  ParameterBlock& kept = g_ParameterBlock;
+  dlg.m_offset = kept.GetDouble(kOffsetDistanceOffset);
+  dlg.m_join = kept.GetInt(kOffsetCornerOffset);
+  dlg.m_side = kept.GetInt(kOffsetSideOffset);
   dlg.m_keep = CommandKeyState() & (kKeyShift | kKeyControl) ? 1 : 0;
   if (dlg.DoModal() != IDOK) return;
-  g_offsetDistance = dlg.m_offset.GetValue();
-  g_offsetCorner = dlg.m_join;
-  g_offsetSide = dlg.m_side;
-  OffsetSelection(g_offsetDistance, g_offsetCorner, g_offsetSide, dlg.m_keep);
+  kept.SetDouble(kOffsetDistanceOffset, dlg.m_offset.GetValue());
+  kept.SetInt(kOffsetCornerOffset, dlg.m_join);
+  kept.SetInt(kOffsetSideOffset, dlg.m_side);
+  OffsetSelection(dlg.m_offset.GetValue(), dlg.m_join, dlg.m_side, dlg.m_keep);
 }

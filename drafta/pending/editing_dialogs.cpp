@@ -1,14 +1,8 @@
 // The program's bodies of what the document's editing commands call in subsystems not built yet:
-// the "Point attribute" dialog (command dialogs) and the raster image library (vectoriser, photo
-// dialogs; the scanner's are the library's own). Each tells the user the feature is not
+// the raster image library's vectoriser and photo dialogs. Each tells the user the feature is not
 // available and does nothing.
 #include "cam/editingraster.h"
-#include "commands/pointattributedlg.h"
 #include "pending/absentdialog.h"
-
-CPointAttributeDlg::CPointAttributeDlg(CWnd* parent) : m_parent(parent) {}
-CPointAttributeDlg::~CPointAttributeDlg() = default;
-int CPointAttributeDlg::DoModal() { return AbsentDialog(); }
 
 void VectorizeSetParameters(const double*) {}
 int VectorizeImage(CImage*, CDraftaDoc*, CZone*, CVectorizeProgressDlg*) { return 0; }

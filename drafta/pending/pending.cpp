@@ -5,18 +5,10 @@
 // subsystem lands.
 #include <string>
 
-#include "commands/textverticaldlg.h"
 #include "document/draftadoc.h"
-#include "pending/absentdialog.h"
 #include "vbitmap.h"
 #include "zmvectoriel.h"
 #include "ui/msgbox.h"
-
-// ---- the command dialogs of the document's text commands
-
-CVerticalTextDlg::CVerticalTextDlg(CWnd* parent) : m_parent(parent) {}
-CVerticalTextDlg::~CVerticalTextDlg() = default;
-int CVerticalTextDlg::DoModal() { return AbsentDialog(); }
 
 // ---- reliefs, surfaces and solids: objects that hold nothing. Only plug-ins build them, and
 // none exists yet; their classes are not registered with the archive, so a drawing that holds

@@ -74,6 +74,8 @@ constexpr IntDefault kIntDefaults[] = {
     {1344, -1}, {1352, -1}, {1360, -1}, {1368, 50}, {1372, 50}, {1392, 12},
     // page grid of the duplication commands
     {2928, 6},
+    // accurate positioning: "Relative move"
+    {61224, 1},
 };
 
 constexpr DoubleDefault kDoubleDefaults[] = {
@@ -101,6 +103,8 @@ constexpr DoubleDefault kDoubleDefaults[] = {
     {1264, 14.0},
     // an A4 page, in metres
     {2912, 0.21}, {2920, 0.297},
+    // offset of curves: the distance
+    {61200, 0.001},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // it from the centre mark. The selection tool hands over with the button still down, so each
 // starts its gesture at activation; a release past the 5-pixel threshold applies, Escape (left to
 // the dispatcher) ends without change, F2 opens the tool's dialog.
+#include "shell/paramblock.h"
 #include "commands/accuratepositioningdlg.h"
 #include "commands/rotationdlg.h"
 #include "commands/scaledlg.h"
@@ -26,8 +27,9 @@ struct DragGesture {
   SelectionFrame frame;
 };
 DragGesture g_drag;
-// The mode of the accurate positioning dialog, kept until the program ends.
-int g_positioningMode = CAccuratePositioningDlg::kMoveTo;
+// The mode of the accurate positioning dialog, kept in the parameter block from one use to the
+// next and from one run to the next ("Relative move" at first).
+constexpr size_t kPositioningModeOffset = 61224;
 
 CElasticBoxes* Band(CDrawCanvas& canvas) { return dynamic_cast<CElasticBoxes*>(canvas.GetRubberBand()); }
 
@@ -193,9 +195,9 @@ void CDrawCanvas::DragMoveTool(int event, int flags) {
         dlg.m_target = dlg.m_start + d;
         dlg.m_width = g_drag.frame.box.GetMax().x - g_drag.frame.box.GetMin().x;
         dlg.m_height = g_drag.frame.box.GetMax().y - g_drag.frame.box.GetMin().y;
-        dlg.m_mode = g_positioningMode;
+        dlg.m_mode = g_ParameterBlock.GetInt(kPositioningModeOffset);
         if (dlg.DoModal() != IDOK) break;
-        g_positioningMode = dlg.m_mode;
+        g_ParameterBlock.SetInt(kPositioningModeOffset, dlg.m_mode);
         const CVect3D moved = dlg.m_target - dlg.m_start;
         EndGesture(*this);
         doc.MoveObjects(doc.GetSelection(), moved.x, moved.y, moved.z, (flags & kToolFlagShift) ? 1 : 0);

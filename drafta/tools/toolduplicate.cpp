@@ -8,6 +8,9 @@
 #include "commands/transformdlgs.h"
 #include "document/docduplicate.h"
 #include "document/draftadoc.h"
+#include "objects/support.h"
+#include "objects/travail.h"
+#include "shell/unitvalues.h"
 #include "shell/selectionlist.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
@@ -158,6 +161,8 @@ void CDrawCanvas::LinearDuplicateTool(int event, int flags) {
       SelectionFrame frame;
       if (doc->GetToolStep() != kStepGesture) TakeSelectionFrame(*doc, frame);
       else frame = g.frame;
+      // The spacing is typed in the unit of the material.
+      if (m_pRoot && m_pRoot->GetSupport()) SetCurrentUnit(m_pRoot->GetSupport()->GetUnit());
       CReseaux98PropertySheet sheet;
       sheet.m_columns = g.columns;
       sheet.m_rows = g.rows;

@@ -4,6 +4,7 @@
 // from the first click to the apply. One gesture runs at a time, so its state is file-static.
 #include <cmath>
 
+#include "shell/paramblock.h"
 #include "afx/cstring.h"
 #include "commands/transformdlgs.h"
 #include "document/draftadoc.h"
@@ -34,8 +35,9 @@ struct Gesture {
 
 Gesture g;
 
-// Remembered by the precise rotation dialog until the program ends, degrees.
-double g_lastPreciseAngle = 0;
+// The precise rotation's angle, kept in the parameter block (radians) from one use to the next
+// and from one run to the next.
+constexpr size_t kPreciseAngleOffset = 61216;
 
 }  // namespace
 
@@ -241,11 +243,11 @@ void CDrawCanvas::RotateTool(int event, int flags) {
   CPreciseRotationDlg dlg;
   dlg.m_centreX = g.centre.x;
   dlg.m_centreY = g.centre.y;
-  dlg.m_angle = g_lastPreciseAngle;
+  dlg.m_angle = g_ParameterBlock.GetDouble(kPreciseAngleOffset) * 180 / kPi;
   if (doc->GetToolStep() == kStepGesture)
     dlg.m_angle = TransformAt(21, GetCurrentPoint().world, flags).angle * 180 / kPi;
   if (dlg.DoModal() != IDOK) return;
-  g_lastPreciseAngle = dlg.m_angle;
+  g_ParameterBlock.SetDouble(kPreciseAngleOffset, dlg.m_angle * kPi / 180);
   g.centre.x = dlg.m_centreX;
   g.centre.y = dlg.m_centreY;
   const CVect3D centre = g.centre;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cam/camwindows.h"
+#include "commands/viewpointdlg.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/support.h"
@@ -76,6 +77,7 @@ CDraftaView::CDraftaView() : m_canvas(this) {
     MapCommand(id, [this, d = direction] { OnViewDirection(d); });
     MapUpdate(id, [this, d = direction](CCmdUI* ui) { ui->SetCheck(m_canvas.GetViewDirection() == d ? 1 : 0); });
   }
+  MapCommand(ID_VIEW_3D, [this] { ChooseViewPoint(m_canvas); });
   MapUpdate(ID_VIEW_3D, [this](CCmdUI* ui) { ui->SetCheck(m_canvas.GetViewDirection() == 0 ? 1 : 0); });
   MapCommand(ID_VIEW_WIRESENS, [this] { OnWireSens(); });
   MapUpdate(ID_VIEW_WIRESENS,

@@ -397,6 +397,8 @@ bool BuildControls(QWidget* host, std::span<const ControlSpec> controls, BuiltCo
     if (c.id != -1) {
       out.byId[c.id] = w;
       out.indexOf[c.id] = i;
+      // Also what lets a test acting as the user find a control of a dialog it only sees.
+      if (c.kind != Ctl::GroupBox) w->setProperty("qvControlId", c.id);
     }
   }
 

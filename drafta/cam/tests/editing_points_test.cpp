@@ -1,6 +1,13 @@
 // Control-point editing of the edited curve: the attribute dialog's values, setting attributes,
 // moving, deleting and inserting points, each one undo step on a copy of the curve.
+#include <string>
+#include <vector>
+
 #include "commands/pointattributedlg.h"
+#include "dialogdriving.h"
+#include "shell/unitvalues.h"
+#include "ui/modaltest.h"
+#include "ui/msgbox.h"
 #include "curves/ptctr4d.h"
 #include "editing_fixture.h"
 
@@ -127,47 +134,128 @@ TEST_F(PointEditTest, NonPositiveWeightIsRefused) {
 // The dialog shows the first point's values, empty fields where the points differ; an empty
 // field left empty keeps each point's own value; Cancel changes nothing.
 TEST_F(PointEditTest, DialogShowsCommonValuesAndKeepsTheOthers) {
+  SetCurrentUnit(0);
   SelectPoints({2, 3});
-  CPointAttributeDlg* seen = nullptr;
-  double shownX = 0, shownY = 0, shownW = 0;
+  std::string shownX, shownW;
+  double shownY = 0;
   int shownIn = -1, shownOut = -1, shownTangent = -1;
-  EditingState().pointDialog = [&](CPointAttributeDlg& d) {
-    seen = &d;
-    shownX = d.m_x, shownY = d.m_y, shownW = d.m_w;
-    shownIn = d.m_in, shownOut = d.m_out, shownTangent = d.m_tangent;
-    return IDCANCEL;
+  auto look = [&](QWidget* w) {
+    shownX = dialogdriving::Text(w, 206);
+    shownY = dialogdriving::Length(w, 205);
+    shownW = dialogdriving::Text(w, 208);
+    shownIn = dialogdriving::State(w, 264);
+    shownOut = dialogdriving::State(w, 265);
+    shownTangent = dialogdriving::State(w, 267);
   };
   const testbytes::Bytes original = Drawing();
-  doc->EditPointAttributes();
-  ASSERT_NE(seen, nullptr);
-  EXPECT_EQ(shownX, U) << "the two X differ";
-  EXPECT_DOUBLE_EQ(shownY, 0.01);
-  EXPECT_EQ(shownW, 1.0);
+  {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      look(w);
+      dialogdriving::Type(w, 205, "99 mm");
+      dialogdriving::Click(w, 265);
+      dialogdriving::Click(w, IDCANCEL);
+    });
+    doc->EditPointAttributes();
+  }
+  EXPECT_EQ(shownX, "") << "the two X differ";
+  EXPECT_NEAR(shownY, 0.01, 1e-9);
+  EXPECT_EQ(std::stod(shownW), 1.0);
   EXPECT_EQ(shownIn, 1);
   EXPECT_EQ(shownOut, 0);
   EXPECT_EQ(shownTangent, 0);
   EXPECT_EQ(Drawing(), original) << "Cancel";
 
   // OK with Y typed: each point keeps its X.
-  EditingState().pointDialog = [](CPointAttributeDlg& d) {
-    d.m_y = 0.015;
-    return IDOK;
-  };
-  doc->EditPointAttributes();
+  {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      dialogdriving::Type(w, 205, "15 mm");
+      dialogdriving::Click(w, IDOK);
+    });
+    doc->EditPointAttributes();
+  }
   ExpectAt(P(2), 0.03, 0.015);
   ExpectAt(P(3), 0.05, 0.015);
 
   // A control point among the selection leaves the node choices undetermined.
   SelectPoints({1, 2});
   int angular = -1, tangent = -1, in = -1;
-  EditingState().pointDialog = [&](CPointAttributeDlg& d) {
-    angular = d.m_angular, tangent = d.m_tangent, in = d.m_in;
-    return IDCANCEL;
-  };
-  doc->EditPointAttributes();
+  {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      angular = dialogdriving::State(w, 266);
+      tangent = dialogdriving::State(w, 267);
+      in = dialogdriving::State(w, 264);
+      dialogdriving::Click(w, IDCANCEL);
+    });
+    doc->EditPointAttributes();
+  }
   EXPECT_EQ(angular, kChoiceUndetermined);
   EXPECT_EQ(tangent, kChoiceUndetermined);
   EXPECT_EQ(in, kChoiceUndetermined);
+}
+
+// The kind boxes follow the clicks as a choice of kind implies, and OK hands the states over; a
+// weight outside [1e-11, 1e9] or a coordinate that is no length keeps the dialog open.
+TEST_F(PointEditTest, DialogKindClicksAndRefusedValues) {
+  struct Click {
+    std::vector<int> clicked;
+    int in, out, angular, tangent, symmetrical;
+  } clicks[] = {
+      {{265}, 0, 1, 2, 2, 2},
+      {{265, 264}, 1, 0, 2, 2, 2},
+      {{267}, 1, 0, 0, 1, 0},
+      {{267, 268}, 1, 0, 0, 0, 1},
+      {{268, 266}, 1, 0, 1, 0, 0},
+  };
+  for (const Click& c : clicks) {
+    SCOPED_TRACE(c.clicked.back());
+    CPointAttributeDlg dlg;
+    dlg.m_x = 0.01;
+    dlg.m_y = 0.01;
+    dlg.m_z = 0;
+    dlg.m_in = 1;
+    std::vector<int> shown;
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      for (int id : c.clicked) dialogdriving::Click(w, id);
+      for (int id : {264, 265, 266, 267, 268}) shown.push_back(dialogdriving::State(w, id));
+      dialogdriving::Click(w, IDOK);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    const std::vector<int> want = {c.in, c.out, c.angular, c.tangent, c.symmetrical};
+    EXPECT_EQ(shown, want);
+    EXPECT_EQ((std::vector<int>{dlg.m_in, dlg.m_out, dlg.m_angular, dlg.m_tangent, dlg.m_symmetrical}), want);
+  }
+
+  qv::ui::MessageBoxRecorder boxes;
+  const struct {
+    int field;
+    const char* typed;
+    bool accepted;
+  } values[] = {
+      {208, "0", false}, {208, "-2", false}, {208, "1e-12", false}, {208, "2e9", false},
+      {208, "1e-11", true}, {208, "1e9", true}, {208, "", true}, {206, "abc", false},
+      {206, "3 parsecs", false}, {206, "", true}, {206, "2 cm", true},
+  };
+  for (const auto& v : values) {
+    SCOPED_TRACE(testing::Message() << v.field << " " << v.typed);
+    CPointAttributeDlg dlg;
+    dlg.m_x = 0.01;
+    bool closed = false;
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      dialogdriving::Type(w, v.field, v.typed);
+      dialogdriving::Click(w, IDOK);
+      closed = !w->isVisible();
+      if (!closed) dialogdriving::Click(w, IDCANCEL);
+    });
+    const int result = dlg.DoModal();
+    EXPECT_EQ(closed, v.accepted);
+    EXPECT_EQ(result, v.accepted ? IDOK : IDCANCEL);
+    if (v.accepted && !*v.typed) EXPECT_EQ(v.field == 208 ? dlg.m_w : dlg.m_x.GetValue(), kPointUndetermined);
+  }
 }
 
 // Move puts every selected point at the coordinates; delete removes them; both are one step that

@@ -22,7 +22,7 @@
 #include "commands/shapedlgs.h"
 #include "commands/soliddlgs.h"
 #include "commands/stepdlg.h"
-#include "commands/tests/dialogdriver.h"
+#include "dialogdriving.h"
 #include "curves/courbe.h"
 #include "doctestsupport.h"
 #include "document/docgeometry.h"
@@ -44,7 +44,7 @@
 
 namespace {
 
-using namespace dialogdriver;
+using namespace dialogdriving;
 constexpr double kPi = std::numbers::pi;
 
 // Every dialog runs in millimetres, the tests' display unit, with the message boxes recorded.
@@ -121,9 +121,9 @@ TEST_F(CommandDialogs, CountsAreRefusedOutsideTheirRangeAndTheDialogStaysOpen) {
     bool stayed = false;
     auto user = [&](QWidget* dlg) {
       Type(dlg, c.field, c.typed);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, IDOK);
       stayed = Open(dlg);
-      if (stayed) PressButton(dlg, IDCANCEL);
+      if (stayed) dialogdriving::Click(dlg, IDCANCEL);
     };
     int value = 0, result = 0;
     if (std::string(c.what) == "polygon") {
@@ -162,9 +162,9 @@ TEST_F(CommandDialogs, CancelGivesBackWhatTheDialogWasGivenEvenAfterAFieldWasRea
   d.m_x = 0.001, d.m_width = 0.004, d.m_height = 0.002;
   Run(d, [](QWidget* dlg) {
     TypeMetres(dlg, 1188, 0.5);
-    TypeAndLeave(dlg, 208, "-9mm");
+    Enter(dlg, 208, "-9mm");
     EXPECT_EQ(Text(dlg, 208), "9.000 mm");
-    PressButton(dlg, IDCANCEL);
+    dialogdriving::Click(dlg, IDCANCEL);
   });
   EXPECT_EQ(d.m_x.GetValue(), 0.001);
   EXPECT_EQ(d.m_width.GetValue(), 0.004);
@@ -190,8 +190,8 @@ TEST_F(CommandDialogs, BooleanOperationOpensOnMergeForAValueItDoesNotOffer) {
     const int result = Run(d, [&](QWidget* dlg) {
       for (int i = 0; i < 4; ++i)
         if (Checked(dlg, ids[i])) checked = i;
-      if (c.pressed >= 0) PressButton(dlg, ids[c.pressed]);
-      PressButton(dlg, IDOK);
+      if (c.pressed >= 0) dialogdriving::Click(dlg, ids[c.pressed]);
+      dialogdriving::Click(dlg, IDOK);
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(checked, c.checked);
@@ -200,7 +200,7 @@ TEST_F(CommandDialogs, BooleanOperationOpensOnMergeForAValueItDoesNotOffer) {
   // Cancel keeps even a value the dialog does not offer.
   CBooleanOperationDlg d;
   d.m_operation = 7;
-  EXPECT_EQ(Run(d, [](QWidget* dlg) { PressButton(dlg, IDCANCEL); }), IDCANCEL);
+  EXPECT_EQ(Run(d, [](QWidget* dlg) { dialogdriving::Click(dlg, IDCANCEL); }), IDCANCEL);
   EXPECT_EQ(d.m_operation, 7);
 }
 
@@ -217,7 +217,7 @@ TEST_F(CommandDialogs, AccuracyIsADistanceWhicheverSignItIsTypedWith) {
                   [&](QWidget* dlg) {
                     shown = Text(dlg, 1150);
                     Type(dlg, 1150, c.typed);
-                    PressButton(dlg, IDOK);
+                    dialogdriving::Click(dlg, IDOK);
                   }),
               IDOK);
     EXPECT_EQ(shown, "0.100 mm");
@@ -249,8 +249,8 @@ TEST_F(CommandDialogs, SignedSizeChoosesTheAnchorAndTheAnchorPlacesTheBox) {
     auto user = [&](QWidget* dlg) {
       EXPECT_EQ(Number(dlg, 208), std::fabs(c.width));
       EXPECT_EQ(Number(dlg, 260), std::fabs(c.height));
-      if (c.pressed) PressButton(dlg, c.pressed);
-      PressButton(dlg, IDOK);
+      if (c.pressed) dialogdriving::Click(dlg, c.pressed);
+      dialogdriving::Click(dlg, IDOK);
     };
     CRectangleDlg r;
     r.m_width = c.width / 1000, r.m_height = c.height / 1000;
@@ -284,8 +284,8 @@ TEST_F(CommandDialogs, CircleShowsItsRadiusAtTheCentreAndMovesTheCentreWithTheAn
                   [&](QWidget* dlg) {
                     radius = Text(dlg, 137);
                     centre = Checked(dlg, 1220);
-                    if (c.pressed) PressButton(dlg, c.pressed);
-                    PressButton(dlg, IDOK);
+                    if (c.pressed) dialogdriving::Click(dlg, c.pressed);
+                    dialogdriving::Click(dlg, IDOK);
                   }),
               IDOK);
     EXPECT_EQ(radius, "5.000 mm");
@@ -302,11 +302,11 @@ TEST_F(CommandDialogs, RectangleShowsTheRadiusOnlyForRoundedAndChamferedCorners)
   d.m_mode = 0;
   Run(d, [](QWidget* dlg) {
     EXPECT_FALSE(Shown(dlg, 203));
-    PressButton(dlg, 1185);
+    dialogdriving::Click(dlg, 1185);
     EXPECT_TRUE(Shown(dlg, 203));
     EXPECT_TRUE(Enabled(dlg, 203));
     TypeMetres(dlg, 203, 0.002);
-    PressButton(dlg, IDOK);
+    dialogdriving::Click(dlg, IDOK);
   });
   EXPECT_EQ(d.m_mode, 2);
   EXPECT_EQ(d.m_radius.GetValue(), 0.002);
@@ -316,7 +316,7 @@ TEST_F(CommandDialogs, RectangleShowsTheRadiusOnlyForRoundedAndChamferedCorners)
   Run(frame, [](QWidget* dlg) {
     EXPECT_FALSE(Shown(dlg, 1183));
     EXPECT_FALSE(Shown(dlg, 1185));
-    PressButton(dlg, IDCANCEL);
+    dialogdriving::Click(dlg, IDCANCEL);
   });
 }
 
@@ -337,7 +337,7 @@ TEST_F(CommandDialogs, StarShowsTheDirectionOfAVertex) {
     ASSERT_EQ(Run(d,
                   [&](QWidget* dlg) {
                     shown = Number(dlg, 139);
-                    PressButton(dlg, IDOK);
+                    dialogdriving::Click(dlg, IDOK);
                   }),
               IDOK);
     EXPECT_NEAR(shown, c.shown, 1e-3);
@@ -348,7 +348,7 @@ TEST_F(CommandDialogs, StarShowsTheDirectionOfAVertex) {
   d.m_points = 6;
   Run(d, [](QWidget* dlg) {
     TypeDegrees(dlg, 139, 150);
-    PressButton(dlg, IDOK);
+    dialogdriving::Click(dlg, IDOK);
   });
   EXPECT_NEAR(d.m_angle.GetValue(), kPi / 6, 1e-12);
 }
@@ -381,9 +381,9 @@ TEST_F(CommandDialogs, ArrowMeasuresStayConsistentWhenAFieldIsLeft) {
     double value = -1;
     ASSERT_EQ(Run(d,
                   [&](QWidget* dlg) {
-                    TypeAndLeave(dlg, c.field, c.typed);
+                    Enter(dlg, c.field, c.typed);
                     value = Number(dlg, c.checked);
-                    PressButton(dlg, IDOK);
+                    dialogdriving::Click(dlg, IDOK);
                   }),
               IDOK);
     EXPECT_NEAR(value, c.expected, 1e-3);
@@ -393,12 +393,12 @@ TEST_F(CommandDialogs, ArrowMeasuresStayConsistentWhenAFieldIsLeft) {
   Run(d, [](QWidget* dlg) {
     EXPECT_TRUE(Shown(dlg, 262));
     EXPECT_TRUE(Shown(dlg, 1179));
-    PressButton(dlg, 1176);
+    dialogdriving::Click(dlg, 1176);
     EXPECT_TRUE(Shown(dlg, 262));
     EXPECT_FALSE(Shown(dlg, 1179));
-    PressButton(dlg, 1177);
+    dialogdriving::Click(dlg, 1177);
     EXPECT_FALSE(Shown(dlg, 262));
-    PressButton(dlg, IDOK);
+    dialogdriving::Click(dlg, IDOK);
   });
   EXPECT_EQ(d.m_kind, 2);
 }
@@ -416,7 +416,7 @@ TEST_F(CommandDialogs, ArcAnglesComeBackWithinOneTurnAndARadiusIsNeeded) {
                   [&](QWidget* dlg) {
                     TypeDegrees(dlg, 1191, c.start);
                     TypeDegrees(dlg, 1192, c.end);
-                    PressButton(dlg, IDOK);
+                    dialogdriving::Click(dlg, IDOK);
                   }),
               IDOK);
     EXPECT_NEAR(d.m_angle1.GetValue() * 180 / kPi, c.savedStart, 1e-9);
@@ -425,12 +425,12 @@ TEST_F(CommandDialogs, ArcAnglesComeBackWithinOneTurnAndARadiusIsNeeded) {
   // No radius: the dialog stays open on the radius field; a negative one is taken by its size.
   CArcTwoPointsDlg d;
   Run(d, [](QWidget* dlg) {
-    PressButton(dlg, IDOK);
+    dialogdriving::Click(dlg, IDOK);
     EXPECT_TRUE(Open(dlg));
     EXPECT_EQ(dlg->focusWidget(), Control(dlg, 137));
-    TypeAndLeave(dlg, 137, "-4mm");
+    Enter(dlg, 137, "-4mm");
     EXPECT_EQ(Text(dlg, 137), "4.000 mm");
-    PressButton(dlg, IDOK);
+    dialogdriving::Click(dlg, IDOK);
   });
   EXPECT_NEAR(d.m_radius.GetValue(), 0.004, 1e-15);
 }
@@ -461,10 +461,10 @@ TEST_F(CommandDialogs, ArcPreviewTellsAFullCircleAndItsTurn) {
     QWidget* preview = Control(dlg, 1293);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->property("qvArcFullCircle").toInt(), 1);
-    PressButton(dlg, 1172);
+    dialogdriving::Click(dlg, 1172);
     EXPECT_EQ(preview->property("qvArcFullCircle").toInt(), 2);
     EXPECT_EQ(preview->property("qvArcColour").toInt(), ArcPreview::kClockwiseColour);
-    PressButton(dlg, IDOK);
+    dialogdriving::Click(dlg, IDOK);
   });
   EXPECT_EQ(d.m_clockwise, 1);
 }
@@ -482,11 +482,11 @@ TEST_F(CommandDialogs, BoxRefusesAFlatSizeAndFocusesTheFirstOne) {
     QWidget* focus = nullptr;
     QWidget* expected = nullptr;
     const int result = Run(d, [&](QWidget* dlg) {
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, IDOK);
       open = Open(dlg);
       focus = dlg->focusWidget();
       expected = c.focused ? Control(dlg, c.focused) : nullptr;
-      if (open) PressButton(dlg, IDCANCEL);
+      if (open) dialogdriving::Click(dlg, IDCANCEL);
     });
     EXPECT_EQ(result == IDOK, c.focused == 0);
     if (c.focused) EXPECT_EQ(focus, expected);
@@ -495,8 +495,8 @@ TEST_F(CommandDialogs, BoxRefusesAFlatSizeAndFocusesTheFirstOne) {
   CBoxDlg d;
   d.m_extentX = d.m_extentY = d.m_height = 0.001;
   Run(d, [](QWidget* dlg) {
-    TypeAndLeave(dlg, 138, "-7mm");
-    PressButton(dlg, IDOK);
+    Enter(dlg, 138, "-7mm");
+    dialogdriving::Click(dlg, IDOK);
   });
   EXPECT_NEAR(d.m_extentY.GetValue(), 0.007, 1e-15);
 }
@@ -515,9 +515,9 @@ TEST_F(CommandDialogs, DoubleLineKeepsItsSidesAwayFromThePath) {
     d.m_length2 = 0.003;
     std::string shown;
     Run(d, [&](QWidget* dlg) {
-      TypeAndLeave(dlg, 1180, c.typed);
+      Enter(dlg, 1180, c.typed);
       shown = Text(dlg, 1180);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, IDOK);
     });
     EXPECT_EQ(shown, c.shown);
   }
@@ -528,9 +528,9 @@ TEST_F(CommandDialogs, DoubleLineKeepsItsSidesAwayFromThePath) {
     EXPECT_TRUE(Checked(dlg, 1178));
     EXPECT_FALSE(Enabled(dlg, 1180));
     EXPECT_FALSE(Enabled(dlg, 1184));
-    PressButton(dlg, 1179);
+    dialogdriving::Click(dlg, 1179);
     EXPECT_TRUE(Enabled(dlg, 1180));
-    PressButton(dlg, IDOK);
+    dialogdriving::Click(dlg, IDOK);
   });
   EXPECT_EQ(d.m_simple, 0);
 }
@@ -544,9 +544,9 @@ TEST_F(CommandDialogs, BilinearCornersComeBackAsTyped) {
     EXPECT_EQ(Text(dlg, 1152), "3.000 mm");
     EXPECT_EQ(Text(dlg, 1157), "20.000 mm");
     TypeMetres(dlg, 1159, 0.05);  // bottom-right x
-    TypeAndLeave(dlg, 1155, "1cm");  // top-left z, shown again in millimetres
+    Enter(dlg, 1155, "1cm");  // top-left z, shown again in millimetres
     EXPECT_EQ(Text(dlg, 1155), "10.000 mm");
-    PressButton(dlg, IDOK);
+    dialogdriving::Click(dlg, IDOK);
   });
   EXPECT_EQ(d.m_corners[0], CVect3D(0.001, 0.002, 0.003));
   EXPECT_EQ(d.m_corners[1].x, 0.05);
@@ -563,7 +563,7 @@ TEST_F(CommandDialogs, StepDialogShowsTheProgressAndKeepsACancel) {
   EXPECT_EQ(Text(step, 1179), "Step : ");
   EXPECT_EQ(StepDlgProgress(0, 3, 10), 0);
   EXPECT_EQ(Text(step, 1214), "3/10");
-  PressButton(step, IDCANCEL);
+  dialogdriving::Click(step, IDCANCEL);
   EXPECT_TRUE(Open(step)) << "the tool closes it once the computation has stopped";
   for (int i = 4; i <= 6; ++i) EXPECT_NE(StepDlgProgress(0, i, 10), 0);
   EXPECT_EQ(Text(step, 1214), "6/10");
@@ -636,8 +636,8 @@ class CommandsWithDialogs : public CommandDialogs {
   static std::function<void(QWidget*)> TypeThen(int field, const char* text, int button) {
     return [=](QWidget* dlg) {
       Type(dlg, field, text);
-      PressButton(dlg, button);
-      if (Open(dlg)) PressButton(dlg, IDCANCEL);
+      dialogdriving::Click(dlg, button);
+      if (Open(dlg)) dialogdriving::Click(dlg, IDCANCEL);
     };
   }
   CDraftaView view;
@@ -718,11 +718,11 @@ TEST_F(CommandsWithDialogs, RememberedValuesSurviveARestart) {
   std::string sides, radius;
   Command(32856, [&](QWidget* dlg) {
     sides = Text(dlg, 204);
-    PressButton(dlg, IDCANCEL);
+    dialogdriving::Click(dlg, IDCANCEL);
   });
   Command(32853, [&](QWidget* dlg) {
     radius = Text(dlg, 137);
-    PressButton(dlg, IDCANCEL);
+    dialogdriving::Click(dlg, IDCANCEL);
   });
   EXPECT_EQ(sides, "11");
   EXPECT_EQ(radius, "2.500 mm");
@@ -740,8 +740,8 @@ TEST_F(CommandsWithDialogs, MarkerNumberAndConversionChoiceAreRememberedInTheSet
   layer->AddChild(group);
   doc->Select(group);
   Command(32981, [](QWidget* dlg) {
-    PressButton(dlg, 1189);
-    PressButton(dlg, IDOK);
+    dialogdriving::Click(dlg, 1189);
+    dialogdriving::Click(dlg, IDOK);
   });
   EXPECT_EQ(g_ParameterBlock.GetInt(kMarkerNumberOffset), 4);
   EXPECT_EQ(g_ParameterBlock.GetInt(kCurveConversionOffset), 1);
@@ -752,7 +752,7 @@ TEST_F(CommandsWithDialogs, MarkerNumberAndConversionChoiceAreRememberedInTheSet
   bool circle = false;
   Command(32981, [&](QWidget* dlg) {
     circle = Checked(dlg, 1188);
-    PressButton(dlg, IDCANCEL);
+    dialogdriving::Click(dlg, IDCANCEL);
   });
   EXPECT_TRUE(circle);
   EXPECT_EQ(g_ParameterBlock.GetInt(kCurveConversionOffset), 9) << "Cancel leaves it";
@@ -777,8 +777,8 @@ TEST_F(CommandsWithDialogs, ConversionOfCurvesMakesTheChosenShapeInOneStep) {
     const int steps = doc->GetUndoStack()->GetStepCount();
     EXPECT_EQ(Command(32981,
                       [&](QWidget* dlg) {
-                        PressButton(dlg, c.button);
-                        PressButton(dlg, IDOK);
+                        dialogdriving::Click(dlg, c.button);
+                        dialogdriving::Click(dlg, IDOK);
                       }),
               1);
     ASSERT_EQ(doc->GetUndoStack()->GetStepCount(), steps + 1);
@@ -804,15 +804,15 @@ TEST_F(CommandsWithDialogs, ConversionOfCurvesMakesTheChosenShapeInOneStep) {
   bool rectangle = false;
   Command(32981, [&](QWidget* dlg) {
     rectangle = Checked(dlg, 1190);
-    PressButton(dlg, 1188);
-    PressButton(dlg, IDCANCEL);
+    dialogdriving::Click(dlg, 1188);
+    dialogdriving::Click(dlg, IDCANCEL);
   });
   EXPECT_TRUE(rectangle);
   EXPECT_EQ(doc->GetUndoStack()->GetStepCount(), steps);
   EXPECT_EQ(layer->GetChild(layer->GetChildCount() - 1), group);
   // A selection holding an image is left alone, without a dialog.
   group->AddChild(new CImage);
-  EXPECT_EQ(Command(32981, [](QWidget* dlg) { PressButton(dlg, IDOK); }), 0);
+  EXPECT_EQ(Command(32981, [](QWidget* dlg) { dialogdriving::Click(dlg, IDOK); }), 0);
   EXPECT_EQ(doc->GetUndoStack()->GetStepCount(), steps);
 }
 

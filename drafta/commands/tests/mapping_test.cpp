@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <memory>
+
 #include "commands/curveaccuracydlg.h"
+#include "dialogdriving.h"
 #include "commands/mapping.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
@@ -37,13 +40,14 @@ class Mapping : public SurfaceCommandTest {
   }
   // Scripts the accuracy dialog with the side (0 top, 1 bottom); the side it showed is kept.
   void Side(int side) {
-    SurfaceDialogs().accuracy = [this, side](CCurveAccuracyDlg& d) {
-      shownSide = d.m_side;
-      sideEnabled = d.m_sideEnabled;
-      d.m_side = side;
-      return IDOK;
-    };
+    accuracy = std::make_unique<dialogdriving::AnswerEveryModal>([this, side](QWidget* w) {
+      shownSide = dialogdriving::Checked(w, 1185) ? 0 : dialogdriving::Checked(w, 1176) ? 1 : -1;
+      sideEnabled = dialogdriving::Enabled(w, 1185) && dialogdriving::Enabled(w, 1176) ? 1 : 0;
+      dialogdriving::Click(w, side == 0 ? 1185 : 1176);
+      dialogdriving::Click(w, IDOK);
+    }, "Accuracy");
   }
+  std::unique_ptr<dialogdriving::AnswerEveryModal> accuracy;
   // Every point of the curve in the layer's last group, in order.
   std::vector<CVect3D> MappedPoints() {
     std::vector<CVect3D> out;
@@ -154,7 +158,7 @@ TEST_F(Mapping, WrongSelectionsAndMarkersAreToldBeforeAnyChange) {
     EXPECT_EQ(Snapshot(), before);
   }
   // Cancel in the dialog.
-  SurfaceDialogs().accuracy = nullptr;
+  accuracy = std::make_unique<dialogdriving::AnswerEveryModal>([](QWidget* w) { dialogdriving::Click(w, IDCANCEL); }, "Accuracy");
   boxes->Clear();
   Pick({cylinder, axis0, axis1, radial, art});
   const Bytes before = Snapshot();

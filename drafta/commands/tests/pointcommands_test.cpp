@@ -18,7 +18,7 @@
 #include "commands/cornerdlg.h"
 #include "commands/curvesimplificationdlg.h"
 #include "commands/pointparams.h"
-#include "commands/tests/dialogdriver.h"
+#include "dialogdriving.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "curves/ptctr4d.h"
@@ -30,8 +30,10 @@
 #include "objects/calque.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "point_dialogs_standins.h"
+#include "dialogdriving.h"
 #include "shell/paramblock.h"
+#include "shell/unitvalues.h"
+#include "ui/modaltest.h"
 #include "shell/undostack.h"
 #include "ui/app.h"
 #include "ui/cmdui.h"
@@ -102,7 +104,6 @@ class PointCommandsTest : public ::testing::Test {
   void SetUp() override {
     qv::ui::EnsureApplication();  // the mode's cursor is a picture
     qv::SetInstallRoot(QV_TEST_ROOT);
-    ResetPointDialogStandIns();
     for (size_t offset : kRemembered) saved_.push_back(g_ParameterBlock.GetDouble(offset));
     doc = std::make_unique<TestDoc>();
     doc->AddView(&view);
@@ -132,7 +133,6 @@ class PointCommandsTest : public ::testing::Test {
     g_view = nullptr;
     g_layer = nullptr;
     for (size_t i = 0; i < saved_.size(); ++i) g_ParameterBlock.SetDouble(kRemembered[i], saved_[i]);
-    ResetPointDialogStandIns();
     qv::SetInstallRoot("");
   }
 
@@ -169,7 +169,7 @@ class PointCommandsTest : public ::testing::Test {
   void Run(UINT id) { doc->OnCmdMsg(id, nullptr); }
   // Runs the command with the user's answer to the dialog it opens, if it opens one.
   void Run(UINT id, const std::function<void(QWidget*)>& user) {
-    dialogdriver::Answer answer([this, user](QWidget* dlg) {
+    dialogdriving::Answer answer([this, user](QWidget* dlg) {
       if (!dlg) return;
       ++dialogs;
       user(dlg);
@@ -199,8 +199,8 @@ TEST_F(PointCommandsTest, RememberedValuesStartAsTheCommandsExpect) {
 }
 
 void CornerRadius(QWidget* dlg) {
-  dialogdriver::Type(dlg, 137, "0.5 m");
-  dialogdriver::PressButton(dlg, IDOK);
+  dialogdriving::Type(dlg, 137, "0.5 m");
+  dialogdriving::Click(dlg, IDOK);
 }
 
 TEST_F(PointCommandsTest, EachCommandIsOneStepThatUndoTakesBackExactly) {
@@ -327,9 +327,9 @@ TEST_F(PointCommandsTest, CornersAskTheRememberedRadiusAndRoundingNeedsANode) {
   double shown = -1;
   int answer = IDCANCEL;
   auto user = [&](QWidget* dlg) {
-    shown = dialogdriver::Metres(dlg, 137);
-    dialogdriver::Type(dlg, 137, "0.25 m");
-    dialogdriver::PressButton(dlg, answer);
+    shown = dialogdriving::Metres(dlg, 137);
+    dialogdriving::Type(dlg, 137, "0.25 m");
+    dialogdriving::Click(dlg, answer);
   };
   g_ParameterBlock.SetDouble(shapecommands::kCornerRadiusOffset, 0.125);
   CCourbe* curve = Edit(OpenL());
@@ -381,10 +381,15 @@ TEST_F(PointCommandsTest, AutoConnectionJoinsMergesOrLeavesByTheRememberedDistan
     SCOPED_TRACE(c.gap);
     Edit(TwoPieces(c.gap));
     const int beeps = qv::ui::BeepCount();
-    Run(33076);
+    bool asked = false;  // without Ctrl the connection asks nothing
+    {
+      qv::ui::NextModal watch([&asked](QWidget* w) { asked = w != nullptr; });
+      Run(33076);
+      QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(asked);
     EXPECT_EQ(Text(Edited()), c.expect);
     EXPECT_EQ(qv::ui::BeepCount(), beeps + 1);
-    EXPECT_EQ(PointDialogState().openings, 0);
   }
   // Closed curves only: disabled, and nothing is done nor heard.
   Edit(Square());
@@ -396,26 +401,44 @@ TEST_F(PointCommandsTest, AutoConnectionJoinsMergesOrLeavesByTheRememberedDistan
   EXPECT_EQ(Steps(), steps);
 }
 
-TEST_F(PointCommandsTest, AutoConnectionWithCtrlAsksTheDistancesAndGoesOnWhenCancelled) {
+TEST_F(PointCommandsTest, AutoConnectionWithCtrlAsksTheDistancesAndCancelLeavesTheCurve) {
   g_keys = kKeyControl;
-  double merging = 0, linking = 0;
+  SetCurrentUnit(0);
+  std::string merging, linking;
   int answer = IDCANCEL;
-  PointDialogState().autoConnect = [&](CAutoConnectDlg& d) {
-    merging = d.m_merging;
-    linking = d.m_linking;
-    d.m_merging = 0.00002;
-    d.m_linking = 0.0002;
-    return answer;
+  auto drive = [&] {
+    return std::make_unique<qv::ui::NextModal>([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      merging = dialogdriving::Text(w, 1363);
+      linking = dialogdriving::Text(w, 1151);
+      // The linking distance first: a merging distance above it would be put back.
+      dialogdriving::Enter(w, 1151, "0.2 mm");
+      dialogdriving::Enter(w, 1363, "0.02 mm");
+      dialogdriving::Click(w, answer);
+    });
   };
-  Edit(TwoPieces(0.0001));
-  Run(33076);
-  EXPECT_EQ(merging, 0.00001);
-  EXPECT_EQ(linking, 0.00005);
-  EXPECT_EQ(Text(Edited()), "(1,0)(0,0)|(2,0)(1.0001,0)");  // the remembered distances: apart
-  EXPECT_EQ(Steps(), 1);
+  CCourbe* pieces = TwoPieces(0.0001);
+  Edit(pieces);
+  const std::string text = Text(pieces);
+  const int beeps = qv::ui::BeepCount();
+  {
+    auto d = drive();
+    Run(33076);
+  }
+  CLengthValue least(0.00001), link(0.00005);
+  EXPECT_EQ(merging, std::string(least.Format()));
+  EXPECT_EQ(linking, std::string(link.Format()));
+  EXPECT_EQ(Edited(), pieces);
+  EXPECT_EQ(Text(Edited()), text);
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_EQ(qv::ui::BeepCount(), beeps);
+  EXPECT_EQ(g_ParameterBlock.GetDouble(pointcommands::kLinkingDistanceOffset), 0.00005);
   answer = IDOK;
   Edit(TwoPieces(0.0001));
-  Run(33076);
+  {
+    auto d = drive();
+    Run(33076);
+  }
   EXPECT_EQ(Text(Edited()), "(2,0)(1.0001,0)(1,0)(0,0)");
   EXPECT_EQ(g_ParameterBlock.GetDouble(pointcommands::kLinkingDistanceOffset), 0.0002);
   EXPECT_EQ(g_ParameterBlock.GetDouble(pointcommands::kMergingDistanceOffset), 0.00002);
@@ -457,9 +480,9 @@ TEST_F(PointCommandsTest, SimplificationRefitsWithFewerPointsInOneUnnamedStep) {
   double shown = -1;
   double typed = -0.001;
   auto user = [&](QWidget* dlg) {
-    shown = dialogdriver::Metres(dlg, 1150);
-    dialogdriver::TypeMetres(dlg, 1150, typed);
-    dialogdriver::PressButton(dlg, IDOK);
+    shown = dialogdriving::Metres(dlg, 1150);
+    dialogdriving::TypeMetres(dlg, 1150, typed);
+    dialogdriving::Click(dlg, IDOK);
   };
   CCourbe* curve = Edit(DenseArc());
   const int before = curve->GetContour(0)->GetNbPoints();
@@ -493,8 +516,8 @@ TEST_F(PointCommandsTest, SimplificationThatWouldAddPointsKeepsTheCurveAndSaysSo
   CCourbe* curve = Edit(Polylines({{{0, 0}, {0.01, 0}, {0.01, 0.01}}}));
   const Bytes stored = Stored();
   Run(33223, [](QWidget* dlg) {
-    dialogdriver::TypeMetres(dlg, 1150, 0);
-    dialogdriver::PressButton(dlg, IDOK);
+    dialogdriving::TypeMetres(dlg, 1150, 0);
+    dialogdriving::Click(dlg, IDOK);
   });
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(Stored() == stored);
@@ -508,7 +531,7 @@ TEST_F(PointCommandsTest, SimplificationOfTwoContoursIsRefusedBeforeItsDialog) {
   EXPECT_FALSE(Enabled(33223));
   const Bytes stored = Stored();
   // The command checks what its update handler checks, before any dialog.
-  Run(33223, [](QWidget* dlg) { dialogdriver::PressButton(dlg, IDOK); });
+  Run(33223, [](QWidget* dlg) { dialogdriving::Click(dlg, IDOK); });
   EXPECT_EQ(Steps(), 0);
   EXPECT_TRUE(Stored() == stored);
   EXPECT_EQ(dialogs, 0);

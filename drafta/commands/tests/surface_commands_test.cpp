@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands/tests/dialogdriver.h"
+#include "dialogdriving.h"
 #include "curves/contour.h"
 #include "document/docgeometry.h"
 #include "gx/gx.h"
@@ -388,15 +388,15 @@ TEST_F(SurfaceCommands, MergeDifferenceTakesTheOthersFromTheLastSelected) {
   CZone* whole = AddBrep(Box(0, 3));
   Pick({left, right, whole});
   EXPECT_TRUE(Enabled(kMerge));
-  using namespace dialogdriver;
+  using namespace dialogdriving;
   bool mergeShown = false;
   int dialogs = 0;
   auto user = [&](QWidget* dlg) {
     if (!dlg) return;
     ++dialogs;
     mergeShown = Checked(dlg, 1385);
-    PressButton(dlg, 1384);
-    PressButton(dlg, IDOK);
+    dialogdriving::Click(dlg, 1384);
+    dialogdriving::Click(dlg, IDOK);
   };
   HoldKeys(kKeyControl);
   const Bytes before = Snapshot();

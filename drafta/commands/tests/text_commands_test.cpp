@@ -29,7 +29,8 @@
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
 #include "text_fixture.h"
-#include "textdialogs_standins.h"
+#include "dialogdriving.h"
+#include "shell/unitvalues.h"
 #include "ui/cmdui.h"
 #include "ui/modaltest.h"
 
@@ -53,7 +54,6 @@ int Outlines(CParagraphe* text) {
 class TextCommands : public TextCommandsTest {
  protected:
   void TearDown() override {
-    ResetTextDialogStandIns();
     g_nMaterialLimit = 0;
     TextCommandsTest::TearDown();
   }
@@ -358,8 +358,17 @@ TEST_F(TextCommands, CancelledDiagonalOrVerticalTextChangesNothing) {
     });
     doc->OnCmdMsg(33168, nullptr);
   }
-  doc->OnCmdMsg(33169, nullptr);  // the stand-in dialog answers Cancel
-  EXPECT_EQ(TextDialogState().opened, 1);
+  int opened = 0;
+  {
+    qv::ui::NextModal answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      ++opened;
+      dialogdriving::Enter(dlg, CVerticalTextDlg::IDC_X, "70 mm");
+      dialogdriving::Click(dlg, IDCANCEL);
+    });
+    doc->OnCmdMsg(33169, nullptr);
+  }
+  EXPECT_EQ(opened, 1);
   EXPECT_EQ(Steps(), steps);
   EXPECT_EQ(doc->GetEditedText(), text);
   EXPECT_TRUE(SameTree(before.get(), doc->GetTravail()));
@@ -374,15 +383,20 @@ TEST_F(TextCommands, VerticalTextReLaysTheEditedTextWithItsCharacters) {
     CVect3D at;
     text->GetPoint(at);
     double shownX = 0, shownY = 0;
-    TextDialogState().vertical = [&](CVerticalTextDlg& dlg) {
-      shownX = dlg.m_x;
-      shownY = dlg.m_y;
-      dlg.m_x = 0.05;
-      return IDOK;
-    };
-    doc->OnCmdMsg(33169, nullptr);
-    EXPECT_DOUBLE_EQ(shownX, at.x);
-    EXPECT_DOUBLE_EQ(shownY, at.y);
+    SetCurrentUnit(0);
+    {
+      qv::ui::NextModal answer([&](QWidget* dlg) {
+        ASSERT_NE(dlg, nullptr);
+        shownX = dialogdriving::Length(dlg, CVerticalTextDlg::IDC_X);
+        shownY = dialogdriving::Length(dlg, CVerticalTextDlg::IDC_Y);
+        dialogdriving::Type(dlg, CVerticalTextDlg::IDC_X, "50 mm");
+        dialogdriving::Click(dlg, IDOK);
+      });
+      doc->OnCmdMsg(33169, nullptr);
+    }
+    // Shown to the thousandth of a millimetre.
+    EXPECT_NEAR(shownX, at.x, 1e-6);
+    EXPECT_NEAR(shownY, at.y, 1e-6);
     CParagraphe* laid = doc->GetEditedText();
     ASSERT_NE(laid, nullptr);
     ASSERT_NE(laid, text);
@@ -390,7 +404,7 @@ TEST_F(TextCommands, VerticalTextReLaysTheEditedTextWithItsCharacters) {
     EXPECT_DOUBLE_EQ(laid->GetAngle(), -1.570796327);
     CVect3D p;
     laid->GetPoint(p);
-    EXPECT_DOUBLE_EQ(p.x, 0.05);
+    EXPECT_NEAR(p.x, 0.05, 1e-15);
     CTxtAttrStyle s;
     laid->GetStyle(s, 0, 5);
     EXPECT_DOUBLE_EQ(s.chr.rightSpacing, 1.25);

@@ -2,6 +2,8 @@
 // directly on the same outlines, one undo step, and nothing changed (no set kept) on failure.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTemporaryDir>
+
 #include <functional>
 #include <vector>
 
@@ -12,7 +14,12 @@
 #include "docgeometry_fixture.h"
 #include "document/docgeometry.h"
 #include "document/draftadoc.h"
-#include "geometry_standins.h"
+#include "dialogdriving.h"
+#include "objects/support.h"
+#include "objects/travail.h"
+#include "shell/paramblock.h"
+#include "shell/unitvalues.h"
+#include "ui/modaltest.h"
 #include "objects/calque.h"
 #include "objects/image.h"
 #include "objects/zone.h"
@@ -174,11 +181,14 @@ TEST_F(BooleanTest, AnEmptyResultOrAnImageChangesNothing) {
   Pick({a, b, pictured});
   EXPECT_EQ(doc->SelectionHasImage(), 1);
   int dialogs = 0;
-  GeometryState().offsetDialog = [&](COffsetDlg&) {
-    ++dialogs;
-    return IDOK;
-  };
-  for (unsigned id : {33077u, 33078u, 33079u, 33081u, 33080u}) Run(id);
+  for (unsigned id : {33077u, 33078u, 33079u, 33081u, 33080u}) {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      if (!w) return;
+      ++dialogs;
+      dialogdriving::Click(w, IDOK);
+    });
+    Run(id);
+  }
   EXPECT_EQ(dialogs, 0);
   EXPECT_EQ(doc->GetUndoStack()->GetStepCount(), 0);
   // An image nested deeper does not.
@@ -225,31 +235,187 @@ TEST_F(BooleanTest, OffsetHandsTheEngineTheSignedDistanceAndCornerInMillimetres)
   EXPECT_TRUE(AllSetsFree());
 }
 
-TEST_F(BooleanTest, TheOffsetCommandKeepsItsSettingsForTheNextUse) {
+// What the offset dialog shows: the distance's text, the checked corner and side, the keep box.
+struct OffsetShown {
+  std::string distance;
+  int corner = -1, side = -1;
+  bool keep = false;
+};
+
+OffsetShown ReadOffsetDialog(QWidget* w) {
+  OffsetShown shown;
+  shown.distance = dialogdriving::Text(w, 243);
+  const int corners[] = {672, 212, 213}, sides[] = {673, 217};
+  for (int i = 0; i < 3; ++i)
+    if (dialogdriving::Checked(w, corners[i])) shown.corner = i;
+  for (int i = 0; i < 2; ++i)
+    if (dialogdriving::Checked(w, sides[i])) shown.side = i;
+  shown.keep = dialogdriving::Checked(w, 1192);
+  return shown;
+}
+
+TEST_F(BooleanTest, TheOffsetCommandKeepsItsSettingsForTheNextUseAndTheNextRun) {
+  g_ParameterBlock.SetDefaults();
+  SetCurrentUnit(0);
   CZone* g = AddRect("g", {1, 1, 2, 2});
   Pick({g});
-  std::vector<std::vector<double>> seen;
-  GeometryState().offsetDialog = [&](COffsetDlg& dlg) {
-    seen.push_back({dlg.m_offset.GetValue(), double(dlg.m_join), double(dlg.m_side), double(dlg.m_keep)});
-    dlg.m_offset = 0.25;
-    dlg.m_join = 2;
-    dlg.m_side = 1;
-    return IDOK;
+  std::vector<OffsetShown> seen;
+  auto run = [&](const std::function<void(QWidget*)>& act) {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      EXPECT_EQ(w->windowTitle().toStdString(), "Offset");
+      seen.push_back(ReadOffsetDialog(w));
+      act(w);
+    });
+    Run(33080);
   };
   HoldKeys(kKeyControl);
-  Run(33080);
+  run([](QWidget* w) {
+    dialogdriving::Type(w, 243, "250 mm");
+    dialogdriving::Click(w, 213);  // "Chanfer"
+    dialogdriving::Click(w, 217);  // "Inner"
+    dialogdriving::Click(w, IDOK);
+  });
   ASSERT_EQ(layer->GetChildCount(), 2);  // kept: "Keep current curves" was ticked
   EXPECT_EQ(UndoText(), ": Offset");
   HoldKeys(0);
-  GeometryState().offsetDialog = [&](COffsetDlg& dlg) {
-    seen.push_back({dlg.m_offset.GetValue(), double(dlg.m_join), double(dlg.m_side), double(dlg.m_keep)});
-    return IDCANCEL;
-  };
-  Run(33080);
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0][3], 1);  // Ctrl held: "Keep current curves" ticked, never kept itself
-  EXPECT_EQ(seen[1], (std::vector<double>{0.25, 2, 1, 0}));
+  // Cancel keeps what the last OK gave, even after typing.
+  run([](QWidget* w) {
+    dialogdriving::Type(w, 243, "7 mm");
+    dialogdriving::Click(w, 212);
+    dialogdriving::Click(w, IDCANCEL);
+  });
   EXPECT_EQ(doc->GetUndoStack()->GetStepCount(), 1);  // the cancel recorded nothing
+
+  // The next run of the program starts from what the parameter file kept.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string file = dir.filePath("ZOV.DAT").toStdString();
+  ASSERT_TRUE(WriteParameterBlock(file.c_str()));
+  g_ParameterBlock.SetDefaults();
+  ASSERT_TRUE(ReadParameterBlock(file.c_str()));
+  run([](QWidget* w) { dialogdriving::Click(w, IDCANCEL); });
+
+  ASSERT_EQ(seen.size(), 3u);
+  // The first use: 1 mm, round, outer; Ctrl held ticks "Keep current curves", never kept itself.
+  EXPECT_EQ(seen[0].corner, 0);
+  EXPECT_EQ(seen[0].side, 0);
+  EXPECT_TRUE(seen[0].keep);
+  CLengthValue one(0.001);
+  EXPECT_EQ(seen[0].distance, std::string(one.Format()));
+  CLengthValue kept(0.25);
+  for (size_t i : {1u, 2u}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].distance, std::string(kept.Format()));
+    EXPECT_EQ(seen[i].corner, 2);
+    EXPECT_EQ(seen[i].side, 1);
+    EXPECT_FALSE(seen[i].keep);
+  }
+  g_ParameterBlock.SetDefaults();
+}
+
+TEST_F(BooleanTest, TheOffsetCommandOffsetsByTheTypedValuesAndRefusesANegativeDistance) {
+  g_ParameterBlock.SetDefaults();
+  SetCurrentUnit(0);
+  const Rect square{0.01, 0.01, 0.03, 0.03};
+  // The engine is given the distance in millimetres, negative outside, and the corner limit:
+  // 0 round, 11.43 times the distance sharp, the distance chamfered.
+  struct Case {
+    const char* typed;
+    int corner, side;   // buttons clicked, by index
+    double metres;      // the distance as read
+    double sign, limit; // distance = sign * mm, limit = limit * mm
+  } cases[] = {
+      {"2 mm", 0, 0, 0.002, -1, 0},        // round, outer
+      {"2", 1, 0, 0.002, -1, 11.43},       // sharp: the field's unit is the material's (mm)
+      {"0.1 cm", 2, 1, 0.001, 1, 1},       // chamfer, inner, typed in another unit
+  };
+  const int corners[] = {672, 212, 213}, sides[] = {673, 217};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CZone* g = AddRect("g", square);
+    Pick({g});
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      dialogdriving::Type(w, 243, c.typed);
+      dialogdriving::Click(w, corners[c.corner]);
+      dialogdriving::Click(w, sides[c.side]);
+      dialogdriving::Click(w, IDOK);
+      EXPECT_FALSE(w->isVisible());
+    });
+    Run(33080);
+    ASSERT_EQ(layer->GetChildCount(), 1);
+    EXPECT_EQ(UndoText(), ": Offset");
+    const double kept = g_ParameterBlock.GetDouble(61200);
+    EXPECT_NEAR(kept, c.metres, 1e-15);
+    const double mm = kept * 1000;
+    CZone* want = Direct({square}, [&](int set) { return ContourSetOffset(set, c.sign * mm, c.limit * mm); });
+    ASSERT_NE(want, nullptr);
+    EXPECT_TRUE(SameTree(Child(0), want));
+    delete want;
+    EXPECT_EQ(doc->GetSelection()->GetCount(), 1);
+    doc->Select(nullptr);
+    CObDrafta* left = layer->GetChild(0);
+    layer->RemoveChild(0);
+    delete left;
+    doc->GetUndoStack()->Reset();
+  }
+
+  // A distance of 0 is accepted and kept (the engine makes nothing of it).
+  CZone* g = AddRect("g", square);
+  Pick({g});
+  {
+    bool closed = false;
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      dialogdriving::Type(w, 243, "0");
+      dialogdriving::Click(w, IDOK);
+      closed = !w->isVisible();
+    });
+    Run(33080);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(g_ParameterBlock.GetDouble(61200), 0.0);
+  }
+  g_ParameterBlock.SetDouble(61200, 0.001);
+
+  // A negative distance is refused with the dialog left open.
+  qv::ui::MessageBoxRecorder boxes;
+  qv::ui::NextModal answer([&](QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    dialogdriving::Type(w, 243, "-1 mm");
+    dialogdriving::Click(w, IDOK);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text, "Offset must be positive !");
+    dialogdriving::Click(w, IDCANCEL);
+  });
+  Run(33080);
+  EXPECT_EQ(doc->GetUndoStack()->GetStepCount(), 0);
+  EXPECT_EQ(layer->GetChildCount(), 1);
+  EXPECT_EQ(g_ParameterBlock.GetDouble(61200), 0.001);  // refused, then cancelled: not kept
+  EXPECT_TRUE(AllSetsFree());
+  g_ParameterBlock.SetDefaults();
+}
+
+TEST_F(BooleanTest, TheOffsetDialogShowsItsDistanceInTheMaterialsUnit) {
+  g_ParameterBlock.SetDefaults();
+  SetCurrentUnit(0);
+  plate->GetSupport()->SetUnit(1);  // inches
+  CZone* g = AddRect("g", {1, 1, 2, 2});
+  Pick({g});
+  std::string shown;
+  qv::ui::NextModal answer([&](QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    shown = dialogdriving::Text(w, 243);
+    dialogdriving::Click(w, IDCANCEL);
+  });
+  Run(33080);
+  SetCurrentUnit(1);
+  CLengthValue inches(0.001);
+  EXPECT_EQ(shown, std::string(inches.Format()));
+  EXPECT_NE(shown.find("in"), std::string::npos) << shown;
+  SetCurrentUnit(0);
+  g_ParameterBlock.SetDefaults();
 }
 
 TEST_F(BooleanTest, AResultContourIsClosedWhenItEndsWhereItStarted) {

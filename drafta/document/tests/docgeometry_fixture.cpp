@@ -5,7 +5,6 @@
 #include "document/docgeometry.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
-#include "geometry_standins.h"
 #include "objects/calque.h"
 #include "objects/marker.h"
 #include "objects/support.h"
@@ -46,7 +45,6 @@ void GeometryTest::SetUp() {
   savedRoot_ = qv::InstallRoot();
   qv::SetInstallRoot(QV_TEST_ROOT);
   DocEditTest::SetUp();
-  ResetGeometryStandIns();
   g_keys = 0;
   g_nMaterialLimit = 0;
   SetCommandKeyStateHook(HeldKeys);
@@ -66,7 +64,6 @@ void GeometryTest::TearDown() {
   SetCommandKeyStateHook(nullptr);
   DocServices().isCurrentLayerEditable = nullptr;
   g_nMaterialLimit = 0;
-  ResetGeometryStandIns();
   DocEditTest::TearDown();
   qv::SetInstallRoot(savedRoot_);
 }

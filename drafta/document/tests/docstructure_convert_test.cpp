@@ -1,6 +1,6 @@
 // Reversing contours, converting into curves, the selection's colour, the envelope and the
 // conversion into circles, ellipses and rectangles, on small drawings with exact coordinates.
-#include "commands/tests/dialogdriver.h"
+#include "dialogdriving.h"
 #include "docstructure_test.h"
 
 #include <cmath>
@@ -226,9 +226,9 @@ TEST_F(ConvertTest, ASelectionWithAnImageIsLeftAlone) {
   const Bytes before = Snapshot();
   bool shown = false;
   {
-    dialogdriver::Answer answer([&](QWidget* dlg) {
+    dialogdriving::Answer answer([&](QWidget* dlg) {
       shown = dlg != nullptr;
-      dialogdriver::PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, IDOK);
     });
     doc->ConvertIntoCurves();
     doc->ConvertCurvesToShapes();
@@ -322,10 +322,10 @@ TEST_F(ConvertTest, ContoursBecomeTheChosenShapeFittedToThem) {
   // The choice buttons of the circle, the ellipse and the rectangle.
   const int kChoices[] = {1188, 1189, 1190};
   {
-    dialogdriver::Answer answer([&](QWidget* dlg) {
-      EXPECT_TRUE(dialogdriver::Checked(dlg, kChoices[0]));  // the first time
-      dialogdriver::PressButton(dlg, kChoices[2]);
-      dialogdriver::PressButton(dlg, IDCANCEL);
+    dialogdriving::Answer answer([&](QWidget* dlg) {
+      EXPECT_TRUE(dialogdriving::Checked(dlg, kChoices[0]));  // the first time
+      dialogdriving::Click(dlg, kChoices[2]);
+      dialogdriving::Click(dlg, IDCANCEL);
     });
     doc->ConvertCurvesToShapes();
   }
@@ -344,11 +344,11 @@ TEST_F(ConvertTest, ContoursBecomeTheChosenShapeFittedToThem) {
   for (const Case& c : cases) {
     int shown = -1;
     {
-      dialogdriver::Answer answer([&](QWidget* dlg) {
+      dialogdriving::Answer answer([&](QWidget* dlg) {
         for (int i = 0; i < 3; ++i)
-          if (dialogdriver::Checked(dlg, kChoices[i])) shown = i;
-        dialogdriver::PressButton(dlg, kChoices[c.shape]);
-        dialogdriver::PressButton(dlg, IDOK);
+          if (dialogdriving::Checked(dlg, kChoices[i])) shown = i;
+        dialogdriving::Click(dlg, kChoices[c.shape]);
+        dialogdriving::Click(dlg, IDOK);
       });
       doc->ConvertCurvesToShapes();
     }

@@ -75,7 +75,8 @@ TEST(ParameterBlock, StartUpValues) {
                        {488, 0.005},   {544, 0.0001},   {552, 0.0001}, {672, 0.003},  {680, 0.003},
                        {736, 0.01},    {744, 0.02},     {792, 0.01},   {800, 0.006},  {808, 0.004},
                        {816, 0.002},   {824, 0.001},    {880, 1e-05},  {888, 1e-05},  {1008, 0.001},
-                       {1024, 0.064},  {1032, 0.048},   {2912, 0.21},  {2920, 0.297}};
+                       {1024, 0.064},  {1032, 0.048},   {2912, 0.21},  {2920, 0.297},
+                       {61200, 0.001}};
   for (const D& d : doubles) EXPECT_EQ(p.GetDouble(d.at), d.value) << "double at " << d.at;
   struct I {
     size_t at;
@@ -83,7 +84,7 @@ TEST(ParameterBlock, StartUpValues) {
   };
   const I ints[] = {{80, 3},    {84, 3},     {116, 2},       {120, 2},  {124, 2},      {296, 12},
                     {392, 100}, {396, 100},  {1016, 640},    {1020, 480}, {1120, 140474}, {1332, 140474},
-                    {2928, 6},  {0, 0},      {3040, 0},      {68516, 0}};
+                    {2928, 6},  {0, 0},      {3040, 0},      {68516, 0},   {61224, 1}};
   for (const I& i : ints) EXPECT_EQ(p.GetInt(i.at), i.value) << "int at " << i.at;
   // The embedded points and the smoothing record start at (0, 0, 0) and 0.
   for (size_t at : ParameterBlock::kPointOffsets) {
@@ -91,8 +92,10 @@ TEST(ParameterBlock, StartUpValues) {
     EXPECT_TRUE(v.x == 0 && v.y == 0 && v.z == 0) << "point at " << at;
   }
   for (size_t at = 2976; at < 3040; ++at) ASSERT_EQ(p.Image()[at], 0) << at;
-  // The reserved tail is zero.
-  for (size_t at = 3040; at < kImage; ++at) ASSERT_EQ(p.Image()[at], 0) << at;
+  // The reserved tail is zero, but for the offset distance of the curves' offset and the mode of
+  // the accurate positioning.
+  for (size_t at = 3040; at < kImage; ++at)
+    if ((at < 61200 || at >= 61208) && (at < 61224 || at >= 61228)) ASSERT_EQ(p.Image()[at], 0) << at;
   const unsigned char order[6] = {1, 2, 3, 4, 5, 6};
   EXPECT_EQ(std::memcmp(p.order, order, 6), 0);
 }

@@ -2,7 +2,6 @@
 #include "editing_standins.h"
 
 #include "cam/editingraster.h"
-#include "commands/pointattributedlg.h"
 #include "curves/courbe.h"
 #include "imagelib/scan.h"
 #include "objects/zone.h"
@@ -22,10 +21,6 @@ int RunScript(const std::function<int(Dialog&)>& script, Dialog& dialog, const c
   return script ? script(dialog) : IDCANCEL;
 }
 }  // namespace
-
-CPointAttributeDlg::CPointAttributeDlg(CWnd* parent) : m_parent(parent) {}
-CPointAttributeDlg::~CPointAttributeDlg() = default;
-int CPointAttributeDlg::DoModal() { return RunScript(EditingState().pointDialog, *this, "point dialog"); }
 
 void TwainSelectSource(CWnd*) { EditingState().log.push_back("select source"); }
 

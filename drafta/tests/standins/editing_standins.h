@@ -1,7 +1,6 @@
-// TEST-ONLY stand-ins of the "Point attribute" dialog (commands/pointattributedlg.h) and of the
-// raster image library (cam/editingraster.h) for the document's editing commands. Each dialog
-// hands itself to the test's script and answers what the script answers (IDCANCEL without one);
-// the scanner and the vectoriser do what the test set up. Every call is logged in order.
+// TEST-ONLY stand-ins of the raster image library (cam/editingraster.h) for the document's
+// editing commands. Each dialog hands itself to the test's script and answers what the script
+// answers (IDCANCEL without one); the scanner and the vectoriser do what the test set up. Every call is logged in order.
 #pragma once
 
 #include <functional>
@@ -11,14 +10,12 @@
 class CImage;
 class CPhotoDlg;
 class CPhotoWizardDlg;
-class CPointAttributeDlg;
 class CVectorizeParamDlg;
 class CZone;
 
 struct EditingStandIns {
-  std::vector<std::string> log;  // "point dialog", "select source", "acquire", "parameters",
+  std::vector<std::string> log;  // "select source", "acquire", "parameters",
                                  // "vectorize", "progress open", "progress close", "wizard", "photo"
-  std::function<int(CPointAttributeDlg&)> pointDialog;
   std::function<int(CVectorizeParamDlg&)> parametersDialog;
   std::function<int(CPhotoWizardDlg&)> wizardDialog;
   std::function<int(CPhotoDlg&)> photoDialog;

@@ -2,7 +2,6 @@
 // surface_dialogs_standins.h.
 #include "surface_dialogs_standins.h"
 
-#include "commands/curveaccuracydlg.h"
 #include "relief/extendsurfacedlg.h"
 #include "relief/revolutionsurfacedlg.h"
 #include "ui/msgbox.h"
@@ -24,4 +23,3 @@ int Run(const std::function<int(Dialog&)>& script, Dialog& dialog) {
 
 int CRevolutionSurfaceDlg::DoModal() { return Run(SurfaceDialogs().revolution, *this); }
 int CExtendSurfaceDlg::DoModal() { return Run(SurfaceDialogs().extend, *this); }
-int CCurveAccuracyDlg::DoModal() { return Run(SurfaceDialogs().accuracy, *this); }

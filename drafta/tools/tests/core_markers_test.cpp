@@ -6,8 +6,8 @@
 
 #include "commands/holedlg.h"
 #include "commands/markerdlg.h"
-#include "commands/tests/dialogdriver.h"
-#include "core_dialogs_standins.h"
+#include "dialogdriving.h"
+#include "dialogdriving.h"
 #include "document/docgeometry.h"
 #include "document/shapecommands.h"
 #include "objects/grille.h"
@@ -20,6 +20,8 @@
 #include "shell/undostack.h"
 #include "core_fixture.h"
 #include "tools/canvastool.h"
+#include "shell/unitvalues.h"
+#include "ui/modaltest.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -31,7 +33,6 @@ class MarkerToolTest : public CoreToolTest {
  protected:
   void SetUp() override {
     CoreToolTest::SetUp();
-    ResetCoreDialogStandIns();
     g_keys = 0;
     SetCommandKeyStateHook(Keys);
     savedRadius = g_ParameterBlock.GetDouble(8);
@@ -41,7 +42,6 @@ class MarkerToolTest : public CoreToolTest {
   }
   void TearDown() override {
     SetCommandKeyStateHook(nullptr);
-    ResetCoreDialogStandIns();
     g_ParameterBlock.SetDouble(8, savedRadius);
     g_ParameterBlock.SetDouble(16, savedDepth);
     CoreToolTest::TearDown();
@@ -128,14 +128,14 @@ TEST_F(MarkerToolTest, HolesAndTheToolStaysUsableAfterEscape) {
 // The marker command: without a key it selects the tool with the kept number; with Ctrl the
 // dialog asks for the number, and Cancel leaves the tool current with the value it had.
 TEST_F(MarkerToolTest, MarkerCommandAndItsDialog) {
-  using namespace dialogdriver;
+  using namespace dialogdriving;
   int shown = -1;
   auto answer = [&shown](const char* typed, int button) {
     return [&shown, typed, button](QWidget* dlg) {
       if (!dlg) return;
       shown = std::atoi(Text(dlg, 330).c_str());
       Type(dlg, 330, typed);
-      PressButton(dlg, button);
+      dialogdriving::Click(dlg, button);
     };
   };
   g_keys = kKeyControl;
@@ -197,16 +197,21 @@ TEST_F(MarkerToolTest, DrillingAtStandardPlaces) {
     support->SetMarginsY(0.03, 0.03);
     const int groups = LayerCount();
     const int steps = doc->GetUndoStack()->GetStepCount();
-    CoreDialogState().hole = [&](CHoleDlg& d) {
-      EXPECT_NEAR(d.m_marginX.GetValue(), 0.03, 1e-12);
-      d.m_diameter = 0.006;
-      d.m_depth = 0.004;
-      d.m_marginX = 0.01;
-      d.m_marginY = 0.01;
-      for (int cell : c.cells) d.m_positions[cell] = 1;
-      return IDOK;
-    };
-    doc->OnCmdMsg(32841, nullptr);
+    {
+      qv::ui::NextModal answer([&](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        CLengthValue margin(0.03);
+        // Each margin field shows once a hole lies on its margin.
+        for (int cell : c.cells) dialogdriving::Press(w, 694 + cell);
+        EXPECT_EQ(dialogdriving::Text(w, 1113), std::string(margin.Format()));
+        dialogdriving::Type(w, 137, "6 mm");
+        dialogdriving::Type(w, 138, "4 mm");
+        dialogdriving::Type(w, 1113, "10 mm");
+        dialogdriving::Type(w, 1112, "10 mm");
+        dialogdriving::Click(w, IDOK);
+      });
+      doc->OnCmdMsg(32841, nullptr);
+    }
     ASSERT_EQ(LayerCount(), groups + 1);
     EXPECT_EQ(doc->GetUndoStack()->GetStepCount(), steps + 1);
     CObDrafta* group = LayerChild(groups);
@@ -229,13 +234,23 @@ TEST_F(MarkerToolTest, DrillingAtStandardPlaces) {
 // opening (5 mm and 10 mm the first time). Cancel does nothing.
 TEST_F(MarkerToolTest, DrillingByClicks) {
   std::vector<std::pair<double, double>> opened;
-  CoreDialogState().hole = [&](CHoleDlg& d) {
-    opened.push_back({d.m_diameter.GetValue(), d.m_depth.GetValue()});
-    d.m_diameter = 0.008;
-    d.m_depth = 0.002;
-    return IDOK;
+  SetCurrentUnit(0);
+  auto shown = [&](QWidget* w) {
+    CLengthValue diameter, depth;
+    EXPECT_EQ(diameter.Parse(dialogdriving::Text(w, 137).c_str()), 0);
+    EXPECT_EQ(depth.Parse(dialogdriving::Text(w, 138).c_str()), 0);
+    opened.push_back({diameter.GetValue(), depth.GetValue()});
   };
-  doc->OnCmdMsg(32841, nullptr);
+  {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      shown(w);
+      dialogdriving::Type(w, 137, "8 mm");
+      dialogdriving::Type(w, 138, "2 mm");
+      dialogdriving::Click(w, IDOK);
+    });
+    doc->OnCmdMsg(32841, nullptr);
+  }
   EXPECT_EQ(doc->GetTool(), 63);
   EXPECT_EQ(LayerCount(), 0);
   Click(0.05, 0.05);
@@ -245,12 +260,15 @@ TEST_F(MarkerToolTest, DrillingByClicks) {
 
   UseTool(2);
   const std::string before = DrawingBytes();
-  CoreDialogState().hole = [&](CHoleDlg& d) {
-    opened.push_back({d.m_diameter.GetValue(), d.m_depth.GetValue()});
-    d.m_positions[8] = 1;
-    return IDCANCEL;
-  };
-  doc->OnCmdMsg(32841, nullptr);
+  {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      shown(w);
+      dialogdriving::Press(w, 702);
+      dialogdriving::Click(w, IDCANCEL);
+    });
+    doc->OnCmdMsg(32841, nullptr);
+  }
   EXPECT_EQ(doc->GetTool(), 2);
   EXPECT_TRUE(DrawingBytes() == before);
   ASSERT_EQ(opened.size(), 2u);
@@ -258,20 +276,29 @@ TEST_F(MarkerToolTest, DrillingByClicks) {
   EXPECT_EQ(opened[1], std::make_pair(0.008, 0.002));
 }
 
-// Drilling values that are no numbers make nothing and are not remembered.
+// Drilling values that are no numbers are refused by the dialog, which stays open; nothing is
+// made nor remembered.
 TEST_F(MarkerToolTest, DrillingRefusesNonNumbers) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
-  for (int field = 0; field < 4; ++field)
-    for (int ticked : {0, 1}) {
-      CoreDialogState().hole = [&](CHoleDlg& d) {
-        CLengthValue* fields[] = {&d.m_diameter, &d.m_depth, &d.m_marginX, &d.m_marginY};
-        *fields[field] = field % 2 ? inf : nan;
-        d.m_positions[8] = ticked;
-        return IDOK;
-      };
-      doc->OnCmdMsg(32841, nullptr);
-    }
+  qv::ui::MessageBoxRecorder boxes;
+  const int fields[] = {137, 138, 1113, 1112};
+  for (int field : fields)
+    for (int ticked : {0, 1})
+      for (const char* typed : {"nan", "inf", "mm", "2 parsecs"}) {
+        SCOPED_TRACE(testing::Message() << field << " " << ticked << " " << typed);
+        qv::ui::NextModal answer([&](QWidget* w) {
+          ASSERT_NE(w, nullptr);
+          // A corner shows both margin fields.
+          dialogdriving::Press(w, ticked ? 694 : 702);
+          if (!ticked) dialogdriving::Press(w, 702);
+          dialogdriving::Type(w, field, typed);
+          const size_t said = boxes.Count();
+          dialogdriving::Click(w, IDOK);
+          EXPECT_TRUE(w->isVisible());
+          EXPECT_EQ(boxes.Count(), said + 1);
+          dialogdriving::Click(w, IDCANCEL);
+        });
+        doc->OnCmdMsg(32841, nullptr);
+      }
   EXPECT_EQ(LayerCount(), 0);
   EXPECT_NE(doc->GetTool(), 63);
   EXPECT_EQ(g_ParameterBlock.GetDouble(8), 0.0);

@@ -17,7 +17,7 @@
 #include "document/shapecommands.h"
 #include "objects/obdrafta.h"
 #include "objects/travail.h"
-#include "commands/tests/dialogdriver.h"
+#include "dialogdriving.h"
 #include "shell/paramblock.h"
 #include "shell/prefview.h"
 #include "toolfixture.h"
@@ -254,10 +254,10 @@ TEST_F(CurvesToolTest, ArrowWithoutLengthIsRefusedWithABeep) {
 
   // Typed with no length: refused as well.
   {
-    using namespace dialogdriver;
+    using namespace dialogdriving;
     Answer answer([](QWidget* dlg) {
       TypeMetres(dlg, 1172, 0.0);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, IDOK);
     });
     F2();
   }
@@ -275,7 +275,7 @@ TEST_F(CurvesToolTest, ArrowTypedEntryOffersTheLastArrowAndMakesTheTypedOne) {
   ASSERT_EQ(LayerCount(), 1);
   const ArrowMemory last = RememberedArrow();
 
-  using namespace dialogdriver;
+  using namespace dialogdriving;
   int shown = 0;
   const std::string before = DrawingBytes();
   {
@@ -289,7 +289,7 @@ TEST_F(CurvesToolTest, ArrowTypedEntryOffersTheLastArrowAndMakesTheTypedOne) {
       for (const auto& [id, value] : lengths) EXPECT_NEAR(Metres(dlg, id), value, 1e-6) << id;
       EXPECT_NEAR(Number(dlg, 266), last.measures.angle * 180 / std::numbers::pi, 1e-3);
       EXPECT_TRUE(Checked(dlg, 1175));
-      PressButton(dlg, IDCANCEL);
+      dialogdriving::Click(dlg, IDCANCEL);
     });
     F2();
   }
@@ -304,8 +304,8 @@ TEST_F(CurvesToolTest, ArrowTypedEntryOffersTheLastArrowAndMakesTheTypedOne) {
       TypeDegrees(dlg, 266, 0.5 * 180 / std::numbers::pi);
       TypeMetres(dlg, 263, 0.03);
       TypeMetres(dlg, 1174, 0.02);
-      PressButton(dlg, 1177);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, 1177);
+      dialogdriving::Click(dlg, IDOK);
     });
     F2();
   }
@@ -332,7 +332,7 @@ TEST_F(CurvesToolTest, ArrowSharesItsStartAndAngleWithTheOtherShapes) {
   ASSERT_EQ(LayerCount(), 1);
   const ArrowMeasures drawn = RememberedArrow().measures;
 
-  using namespace dialogdriver;
+  using namespace dialogdriving;
   constexpr double kDegrees = 180 / std::numbers::pi;
   int shown = 0;
   UseTool(50);
@@ -342,7 +342,7 @@ TEST_F(CurvesToolTest, ArrowSharesItsStartAndAngleWithTheOtherShapes) {
       ++shown;
       EXPECT_NEAR(Metres(dlg, 1188), start.x, 1e-6);
       EXPECT_NEAR(Metres(dlg, 1189), start.y, 1e-6);
-      PressButton(dlg, IDCANCEL);
+      dialogdriving::Click(dlg, IDCANCEL);
     });
     F2();
   }
@@ -354,7 +354,7 @@ TEST_F(CurvesToolTest, ArrowSharesItsStartAndAngleWithTheOtherShapes) {
       // The star dialog shows the direction of a vertex: a quarter turn past the kept angle for
       // the default odd number of branches.
       EXPECT_NEAR(Number(dlg, 139), drawn.angle * kDegrees + 90, 1e-3);
-      PressButton(dlg, IDCANCEL);
+      dialogdriving::Click(dlg, IDCANCEL);
     });
     F2();
   }
@@ -368,8 +368,8 @@ TEST_F(CurvesToolTest, ArrowSharesItsStartAndAngleWithTheOtherShapes) {
       TypeMetres(dlg, 1189, 0.04);
       TypeMetres(dlg, 208, 0.03);
       TypeMetres(dlg, 260, 0.01);
-      PressButton(dlg, 1222);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, 1222);
+      dialogdriving::Click(dlg, IDOK);
     });
     F2();
   }
@@ -383,7 +383,7 @@ TEST_F(CurvesToolTest, ArrowSharesItsStartAndAngleWithTheOtherShapes) {
       EXPECT_NEAR(Metres(dlg, 1189), 0.04, 1e-9);
       EXPECT_NEAR(Number(dlg, 266), drawn.angle * kDegrees, 1e-3);
       EXPECT_NEAR(Metres(dlg, 1172), drawn.length, 1e-6);
-      PressButton(dlg, IDCANCEL);
+      dialogdriving::Click(dlg, IDCANCEL);
     });
     F2();
   }
@@ -541,7 +541,7 @@ TEST_F(CurvesToolTest, DoubleLineEndsOnASecondClickOnTheLastPoint) {
 int ShiftHeld() { return kKeyShift; }
 
 TEST_F(CurvesToolTest, DoubleLineTakesTheValuesOfTheLineDialog) {
-  using namespace dialogdriver;
+  using namespace dialogdriving;
   doc->SetMode(1);
   SetCommandKeyStateHook(ShiftHeld);
   {
@@ -550,10 +550,10 @@ TEST_F(CurvesToolTest, DoubleLineTakesTheValuesOfTheLineDialog) {
       EXPECT_NEAR(Metres(dlg, 1180), 0.003, 1e-9);
       TypeMetres(dlg, 1180, 0.002);
       TypeMetres(dlg, 164, 0.004);
-      PressButton(dlg, 1182);
-      PressButton(dlg, 1186);
-      PressButton(dlg, 1179);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, 1182);
+      dialogdriving::Click(dlg, 1186);
+      dialogdriving::Click(dlg, 1179);
+      dialogdriving::Click(dlg, IDOK);
     });
     doc->OnCmdMsg(514, nullptr);
   }

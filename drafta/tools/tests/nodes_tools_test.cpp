@@ -12,7 +12,7 @@
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "document/docnodetools.h"
-#include "commands/tests/dialogdriver.h"
+#include "dialogdriving.h"
 #include "objects/calque.h"
 #include "objects/zone.h"
 #include "shell/undostack.h"
@@ -46,7 +46,7 @@ class StepWindows : public QObject {
  private:
   static bool IsStepWindow(QObject* o) {
     auto* d = qobject_cast<QDialog*>(o);
-    return d && dialogdriver::Text(d, 1179) == "Step : ";
+    return d && dialogdriving::Text(d, 1179) == "Step : ";
   }
 };
 

@@ -1,7 +1,14 @@
 // The drags of the selection (tools 10, 12 to 15) and the shared transform model.
 #include <numbers>
 
+#include <gtest/gtest.h>
+
 #include "commands/accuratepositioningdlg.h"
+#include <QtCore/QTemporaryDir>
+
+#include "dialogdriving.h"
+#include "shell/paramblock.h"
+#include "ui/modaltest.h"
 #include "commands/rotationdlg.h"
 #include "commands/scaledlg.h"
 #include "objects/planrepere.h"
@@ -211,28 +218,36 @@ TEST_F(DragToolTest, RotateTurnsByTheChangeOfDirection) {
 TEST_F(DragToolTest, ScaleDialogOnF2) {
   Grab(12, CVect3D(0.060, 0.040, 0), CVect3D(0.040, 0.020, 0));
   Move(0.070, 0.050);
-  double seen = 0;
-  int proportional = -1;
-  SelectDialogState().scale = [&](CScaleDlg& dlg) {
-    seen = dlg.m_scaleX;
-    proportional = dlg.m_proportional;
-    EXPECT_NEAR(dlg.m_width, 0.020, 1e-9);
-    return IDCANCEL;
-  };
-  F2();
+  double seen = 0, width = 0;
+  bool proportional = false;
+  {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      seen = dialogdriving::Percent(w, 280);
+      proportional = dialogdriving::Checked(w, 336);
+      // The width shown is the selection's times the factor.
+      width = dialogdriving::Length(w, 331);
+      dialogdriving::Click(w, IDCANCEL);
+    });
+    F2();
+  }
   EXPECT_NEAR(seen, 1.5, 0.02);
-  EXPECT_EQ(proportional, 1);
+  EXPECT_NEAR(width, 0.020 * seen, 1e-6);
+  EXPECT_TRUE(proportional);
   EXPECT_EQ(doc->GetTool(), 12);
   EXPECT_NE(Canvas().GetRubberBand(), nullptr);
 
-  SelectDialogState().scale = [](CScaleDlg& dlg) {
-    dlg.m_proportional = 0;
-    dlg.m_scaleX = 2;
-    dlg.m_scaleY = 0.5;
-    dlg.m_scaleZ = 1;
-    return IDOK;
-  };
-  F2();
+  {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      dialogdriving::Click(w, 336);  // proportional cleared
+      dialogdriving::Enter(w, 280, "200");
+      dialogdriving::Enter(w, 281, "50");
+      dialogdriving::Enter(w, 282, "100");
+      dialogdriving::Click(w, IDOK);
+    });
+    F2();
+  }
   EXPECT_EQ(doc->GetTool(), 2);
   ExpectBox(Box(), 0.040, 0.020, 0.080, 0.030, 1e-9);
 }
@@ -242,31 +257,55 @@ TEST_F(DragToolTest, ScaleDialogOnF2) {
 TEST_F(DragToolTest, PositioningDialogOnF2) {
   Grab(10, CVect3D(0.050, 0.030, 0), CVect3D());
   Move(0.060, 0.030);
-  SelectDialogState().positioning = [](CAccuratePositioningDlg& dlg) {
-    EXPECT_NEAR(dlg.m_start.x, 0.040, 1e-9);
-    EXPECT_NEAR(dlg.m_start.y, 0.020, 1e-9);
-    EXPECT_NEAR(dlg.m_target.x - dlg.m_start.x, 0.010, 1e-3);
-    EXPECT_NEAR(dlg.m_width, 0.020, 1e-9);
-    EXPECT_NEAR(dlg.m_height, 0.020, 1e-9);
-    EXPECT_EQ(dlg.m_mode, CAccuratePositioningDlg::kMoveTo);
-    dlg.m_target = CVect3D(0.100, 0.050, dlg.m_start.z);
-    dlg.m_mode = CAccuratePositioningDlg::kRelativeMove;
-    return IDOK;
-  };
-  F2();
+  g_ParameterBlock.SetDefaults();
+  {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      // "Relative move" the first time: the fields show the displacement.
+      EXPECT_TRUE(dialogdriving::Checked(w, 1215));
+      EXPECT_NEAR(dialogdriving::Length(w, 1188), 0.010, 1e-3);
+      EXPECT_NEAR(dialogdriving::Length(w, 1189), 0.0, 1e-3);
+      // "Move to" with the bottom-left corner as the point: the fields show the corner's target.
+      dialogdriving::Click(w, 211);
+      EXPECT_TRUE(dialogdriving::Checked(w, 1222));
+      EXPECT_NEAR(dialogdriving::Length(w, 1188), 0.050, 1e-3);
+      EXPECT_NEAR(dialogdriving::Length(w, 1189), 0.020, 1e-3);
+      // The centre of the 20 x 20 mm box at (110, 60) puts its corner at (100, 50).
+      dialogdriving::Click(w, 1220);
+      dialogdriving::Enter(w, 1188, "110 mm");
+      dialogdriving::Enter(w, 1189, "60 mm");
+      dialogdriving::Click(w, 1215);  // "Relative move": the displacement
+      EXPECT_NEAR(dialogdriving::Length(w, 1188), 0.060, 1e-9);
+      EXPECT_NEAR(dialogdriving::Length(w, 1189), 0.030, 1e-9);
+      dialogdriving::Click(w, 211);  // "Move to", kept for the next time
+      dialogdriving::Click(w, IDOK);
+    });
+    F2();
+  }
   EXPECT_EQ(doc->GetTool(), 2);
   ExpectBox(Box(), 0.100, 0.050, 0.120, 0.070, 1e-9);
 
+  // The mode chosen last comes back, also in the next run of the program.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string file = dir.filePath("ZOV.DAT").toStdString();
+  ASSERT_TRUE(WriteParameterBlock(file.c_str()));
+  g_ParameterBlock.SetDefaults();
+  ASSERT_TRUE(ReadParameterBlock(file.c_str()));
   int mode = -1;
   Grab(10, CVect3D(0.110, 0.060, 0), CVect3D());
   Move(0.120, 0.060);
-  SelectDialogState().positioning = [&](CAccuratePositioningDlg& dlg) {
-    mode = dlg.m_mode;
-    return IDCANCEL;
-  };
-  F2();
-  EXPECT_EQ(mode, CAccuratePositioningDlg::kRelativeMove);
+  {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      mode = dialogdriving::Checked(w, 1215) ? CAccuratePositioningDlg::kRelativeMove : CAccuratePositioningDlg::kMoveTo;
+      dialogdriving::Click(w, IDCANCEL);
+    });
+    F2();
+  }
+  EXPECT_EQ(mode, CAccuratePositioningDlg::kMoveTo);
   EXPECT_EQ(doc->GetTool(), 10);
+  g_ParameterBlock.SetDefaults();
   Escape();
 }
 
@@ -275,12 +314,15 @@ TEST_F(DragToolTest, RotationDialogOnF2) {
   Grab(15, CVect3D(0.050, 0.000, 0), CVect3D());
   Move(0.080, 0.030);
   double seen = 0;
-  SelectDialogState().rotation = [&](CRotationDlg& dlg) {
-    seen = dlg.m_angle;
-    dlg.m_angle = 15 * kDeg;
-    return IDOK;
-  };
-  F2();
+  {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      seen = dialogdriving::Angle(w, 266);
+      dialogdriving::Type(w, 266, "15");
+      dialogdriving::Click(w, IDOK);
+    });
+    F2();
+  }
   EXPECT_NEAR(seen, 90 * kDeg, 0.05);
   const double h = 0.010 * (std::cos(15 * kDeg) + std::sin(15 * kDeg));
   ExpectBox(Box(), 0.050 - h, 0.030 - h, 0.050 + h, 0.030 + h, 1e-6);

@@ -13,7 +13,6 @@
 #include "objects/calque.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "select_dialogs_standins.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
 #include "tools/canvastool.h"
@@ -23,12 +22,10 @@ class SelectTest : public ToolTest {
  protected:
   void SetUp() override {
     ToolTest::SetUp();
-    ResetSelectDialogStandIns();
     // The document's operations work on the current layer of the active view's canvas.
     DocServices().getCurrentLayer = [](CView* v) { return static_cast<CDraftaView*>(v)->GetCanvas().GetCurrentLayer(); };
   }
   void TearDown() override {
-    ResetSelectDialogStandIns();
     DocServices().getCurrentLayer = nullptr;
     ToolTest::TearDown();
   }

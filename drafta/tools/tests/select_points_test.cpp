@@ -4,7 +4,7 @@
 
 #include "curves/ptctr4d.h"
 #include "docedit_standins.h"
-#include "editing_standins.h"
+#include "dialogdriving.h"
 #include "select_fixture.h"
 #include "shell/prefview.h"
 #include "shell/draftalistdestr.h"
@@ -187,12 +187,10 @@ TEST_F(PointToolTest, MoveSelectedPointsNeedsACurveAndPoints) {
 // A double click on the edited curve hands its selected points to the "Point attribute" dialog
 // of the document's point commands.
 TEST_F(PointToolTest, DoubleClickEditsThePointAttributes) {
-  ResetEditingStandIns();
   Click(0.040, 0.020);
   Click(0.060, 0.020);
   ASSERT_EQ(SelectedCount(), 1);
+  dialogdriving::AnswerEveryModal answer([](QWidget* w) { dialogdriving::Click(w, IDCANCEL); }, "Point attribute");
   DoubleClick(0.060, 0.020);
-  const auto& log = EditingState().log;
-  EXPECT_EQ(std::count(log.begin(), log.end(), "point dialog"), 1);
-  ResetEditingStandIns();
+  EXPECT_EQ(answer.Answered(), 1);
 }

@@ -2,7 +2,7 @@
 // mouse gesture in the top view and by the dialog.
 #include <cmath>
 
-#include "commands/tests/dialogdriver.h"
+#include "dialogdriving.h"
 #include "curves/courbe.h"
 #include "objects/zone.h"
 #include "solids_testsupport.h"
@@ -131,7 +131,7 @@ TEST_F(BoxTool, TopViewGestureBuildsTheBox) {
 // The dialog: corner (5, 8, 0), extent 4 along x and 3 along y give the base (5, 8) to (9, 5).
 TEST_F(BoxTool, DialogBoxFromItsCornerAndExtents) {
   UseTool(75);
-  using namespace dialogdriver;
+  using namespace dialogdriving;
   int shown = 0;
   {
     Answer answer([&](QWidget* dlg) {
@@ -140,7 +140,7 @@ TEST_F(BoxTool, DialogBoxFromItsCornerAndExtents) {
       const std::pair<int, double> typed[] = {{653, 5 * kMm}, {654, 8 * kMm}, {1153, 0},
                                               {132, 4 * kMm}, {138, 3 * kMm}, {135, 2 * kMm}};
       for (const auto& [id, value] : typed) TypeMetres(dlg, id, value);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, IDOK);
     });
     F2();
   }
@@ -164,7 +164,7 @@ TEST_F(BoxTool, DialogShowsTheGestureSoFar) {
   const double y = Seen(X(3), Y(15)).y;
   const std::string before = DrawingBytes();
   {
-    using namespace dialogdriver;
+    using namespace dialogdriving;
     Answer answer([&](QWidget* dlg) {
       ASSERT_NE(dlg, nullptr);
       EXPECT_NEAR(Metres(dlg, 653), a.x, 1e-6);
@@ -172,7 +172,7 @@ TEST_F(BoxTool, DialogShowsTheGestureSoFar) {
       EXPECT_NEAR(Metres(dlg, 132), b.x - a.x, 1e-6);
       EXPECT_NEAR(Metres(dlg, 138), a.y - b.y, 1e-6);
       EXPECT_NEAR(Metres(dlg, 135), y, 1e-6);
-      PressButton(dlg, IDCANCEL);
+      dialogdriving::Click(dlg, IDCANCEL);
     });
     F2();
   }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "objects/zone.h"
-#include "commands/tests/dialogdriver.h"
+#include "dialogdriving.h"
 #include "solids_testsupport.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
@@ -334,13 +334,13 @@ TEST_F(PrimitiveTools, ToreCentreIsTheShapesReferencePoint) {
   ASSERT_EQ(LayerCount(), 2);
   UseTool(50);
   {
-    using namespace dialogdriver;
+    using namespace dialogdriving;
     Answer answer([&](QWidget* dlg) {
       ASSERT_NE(dlg, nullptr);
       ++shown;
       EXPECT_NEAR(Metres(dlg, 1188), X(3), 1e-6);
       EXPECT_NEAR(Metres(dlg, 1189), Y(4), 1e-6);
-      PressButton(dlg, IDCANCEL);
+      dialogdriving::Click(dlg, IDCANCEL);
     });
     F2();
   }
@@ -385,7 +385,7 @@ TEST_F(PrimitiveTools, BilinearDialogTakesTheCornersPlacedSoFar) {
   const CVect3D seen0 = Seen(X(0), Y(0)), seen1 = Seen(X(10), Y(0));
   Seen(X(0), Y(10));
   {
-    using namespace dialogdriver;
+    using namespace dialogdriving;
     Answer answer([&](QWidget* dlg) {
       ASSERT_NE(dlg, nullptr);
       // Bottom-left, bottom-right, top-left, top-right: x, y and z of each.
@@ -404,7 +404,7 @@ TEST_F(PrimitiveTools, BilinearDialogTakesTheCornersPlacedSoFar) {
       TypeMetres(dlg, 1156, X(10));
       TypeMetres(dlg, 1157, Y(10));
       TypeMetres(dlg, 1158, 0.002);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, IDOK);
     });
     F2();
   }

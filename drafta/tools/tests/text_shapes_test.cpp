@@ -16,7 +16,7 @@
 #include "shell/undostack.h"
 #include "text/paragraphe.h"
 #include "text/txtattrstyle.h"
-#include "commands/tests/dialogdriver.h"
+#include "dialogdriving.h"
 #include "tools/canvastool.h"
 #include "text_fixture.h"
 #include "ui/msgbox.h"
@@ -125,12 +125,12 @@ TEST_F(TextShapeToolTest, EscapeDuringTheDragLeavesTheDocument) {
 
 TEST_F(TextShapeToolTest, TypedRectangleOnF2) {
   UseTool(64);
-  using namespace dialogdriver;
+  using namespace dialogdriving;
   int opened = 0;
   {
     Answer answer([&](QWidget* dlg) {
       opened += dlg != nullptr;
-      PressButton(dlg, IDCANCEL);
+      dialogdriving::Click(dlg, IDCANCEL);
     });
     F2();  // cancelled: nothing, the tool stays
   }
@@ -146,7 +146,7 @@ TEST_F(TextShapeToolTest, TypedRectangleOnF2) {
       TypeMetres(dlg, 1189, 0.02);
       TypeMetres(dlg, 208, 0.05);
       TypeMetres(dlg, 260, 0.03);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, IDOK);
     });
     F2();
   }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "commands/tests/dialogdriver.h"
+#include "dialogdriving.h"
 #include "shell/undostack.h"
 #include "tools/canvastool.h"
 #include "tools/shapememory.h"
@@ -72,7 +72,7 @@ TEST_F(CircleArcToolTest, CircleThroughThreePoints) {
 }
 
 TEST_F(CircleArcToolTest, CircleThroughThreeTypedPointsIsRemembered) {
-  using namespace dialogdriver;
+  using namespace dialogdriving;
   double x1 = 0, x2 = 0, x3 = 0;
   auto offered = [&](QWidget* dlg) {
     x1 = Metres(dlg, 653), x2 = Metres(dlg, 351), x3 = Metres(dlg, 255);
@@ -87,7 +87,7 @@ TEST_F(CircleArcToolTest, CircleThroughThreeTypedPointsIsRemembered) {
       const std::pair<int, double> typed[] = {{653, X(0)}, {654, Y(0)}, {351, X(2)},
                                               {254, Y(0)}, {255, X(0)}, {256, Y(2)}};
       for (const auto& [id, value] : typed) TypeMetres(dlg, id, value);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, IDOK);
     });
     F2();
   }
@@ -100,7 +100,7 @@ TEST_F(CircleArcToolTest, CircleThroughThreeTypedPointsIsRemembered) {
     Answer answer([&](QWidget* dlg) {
       ASSERT_NE(dlg, nullptr);
       offered(dlg);
-      PressButton(dlg, IDCANCEL);
+      dialogdriving::Click(dlg, IDCANCEL);
     });
     F2();
   }
@@ -188,7 +188,7 @@ TEST_F(CircleArcToolTest, ArcFromCentreAndTwoPoints) {
 }
 
 TEST_F(CircleArcToolTest, TypedArcOffersTheGestureAndIsRemembered) {
-  using namespace dialogdriver;
+  using namespace dialogdriving;
   double radius = 0, start = 0, end = 0;
   bool clockwise = true;
   auto offered = [&](QWidget* dlg) {
@@ -208,8 +208,8 @@ TEST_F(CircleArcToolTest, TypedArcOffersTheGestureAndIsRemembered) {
       TypeMetres(dlg, 137, kU);
       TypeDegrees(dlg, 1191, 0);
       TypeDegrees(dlg, 1192, 90);
-      if (Checked(dlg, 1172)) PressButton(dlg, 1172);  // counter-clockwise
-      PressButton(dlg, IDOK);
+      if (Checked(dlg, 1172)) dialogdriving::Click(dlg, 1172);  // counter-clockwise
+      dialogdriving::Click(dlg, IDOK);
     });
     F2();
   }
@@ -230,7 +230,7 @@ TEST_F(CircleArcToolTest, TypedArcOffersTheGestureAndIsRemembered) {
     Answer answer([&](QWidget* dlg) {
       ASSERT_NE(dlg, nullptr);
       offered(dlg);
-      PressButton(dlg, IDCANCEL);
+      dialogdriving::Click(dlg, IDCANCEL);
     });
     F2();
   }
@@ -292,14 +292,14 @@ TEST_F(StarToolTest, TypedStarOpensWithTheLargerRadiusFirst) {
   ApplyAt(0, 0);
   ApplyAt(1, 0);
   ApplyAt(0, 3);
-  using namespace dialogdriver;
+  using namespace dialogdriving;
   double outer = 0, inner = 0, angle = 0;
   std::string points;
   {
     Answer answer([&](QWidget* dlg) {
       ASSERT_NE(dlg, nullptr);
       outer = Metres(dlg, 1226), inner = Metres(dlg, 138), angle = Number(dlg, 139), points = Text(dlg, 1191);
-      PressButton(dlg, IDCANCEL);
+      dialogdriving::Click(dlg, IDCANCEL);
     });
     F2();
   }
@@ -320,7 +320,7 @@ TEST_F(StarToolTest, TypedStarOpensWithTheLargerRadiusFirst) {
       TypeMetres(dlg, 138, kU);
       Type(dlg, 1191, "4");
       TypeDegrees(dlg, 139, 135);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, IDOK);
     });
     F2();
   }

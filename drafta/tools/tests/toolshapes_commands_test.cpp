@@ -3,7 +3,7 @@
 #include "document/docgeometry.h"
 #include "document/docservices.h"
 #include "document/shapecommands.h"
-#include "commands/tests/dialogdriver.h"
+#include "dialogdriving.h"
 #include "shell/paramblock.h"
 #include "toolshapes_fixture.h"
 #include "ui/cmdui.h"
@@ -82,14 +82,14 @@ TEST_F(ShapeCommandTest, EnabledOnAnEditableLayerInTheObjectsAndReliefModes) {
 
 TEST_F(ShapeCommandTest, DialogsSetTheToolValuesAndAreRemembered) {
   using namespace shapecommands;
-  using namespace dialogdriver;
+  using namespace dialogdriving;
   // Polygon: the remembered count is offered; OK hands the new one to the tool.
   std::string offered;
   {
     Answer answer([&](QWidget* dlg) {
       offered = Text(dlg, 204);
       Type(dlg, 204, "7");
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, IDOK);
     });
     Command(32856);
   }
@@ -103,7 +103,7 @@ TEST_F(ShapeCommandTest, DialogsSetTheToolValuesAndAreRemembered) {
     Answer answer([&](QWidget* dlg) {
       offered = Text(dlg, 208);
       Type(dlg, 208, "9");
-      PressButton(dlg, IDCANCEL);
+      dialogdriving::Click(dlg, IDCANCEL);
     });
     Command(32865);
   }
@@ -120,8 +120,8 @@ TEST_F(ShapeCommandTest, DialogsSetTheToolValuesAndAreRemembered) {
       radius = Number(dlg, 137);
       rounded = Checked(dlg, 592);
       Type(dlg, 137, "3mm");
-      PressButton(dlg, 212);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, 212);
+      dialogdriving::Click(dlg, IDOK);
     });
     Command(32853);
   }
@@ -143,8 +143,8 @@ TEST_F(ShapeCommandTest, DialogsSetTheToolValuesAndAreRemembered) {
   // Arrow: the type becomes the tool value.
   {
     Answer answer([](QWidget* dlg) {
-      PressButton(dlg, 1178);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, 1178);
+      dialogdriving::Click(dlg, IDOK);
     });
     Command(512);
   }
@@ -154,7 +154,7 @@ TEST_F(ShapeCommandTest, DialogsSetTheToolValuesAndAreRemembered) {
 
 TEST_F(ShapeCommandTest, DoubleLineAsksWithShiftAndKeepsTheToolRunning) {
   using namespace shapecommands;
-  using namespace dialogdriver;
+  using namespace dialogdriving;
   int asked = 0;
   auto answerWith = [&](QWidget* dlg) {
     if (!dlg) return;
@@ -162,9 +162,9 @@ TEST_F(ShapeCommandTest, DoubleLineAsksWithShiftAndKeepsTheToolRunning) {
     EXPECT_NEAR(Number(dlg, 1180), 3, 1e-9);
     EXPECT_TRUE(Checked(dlg, 1179)) << "the first use offers the double line";
     Type(dlg, 1180, "4mm");
-    PressButton(dlg, 1183);
-    PressButton(dlg, 1178);
-    PressButton(dlg, IDOK);
+    dialogdriving::Click(dlg, 1183);
+    dialogdriving::Click(dlg, 1178);
+    dialogdriving::Click(dlg, IDOK);
   };
   {
     Answer answer(answerWith);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "commands/tests/dialogdriver.h"
+#include "dialogdriving.h"
 #include "shell/undostack.h"
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
@@ -183,14 +183,14 @@ TEST_F(TwoPointShapeTest, RefusesAShapeOfNoExtentWithABeep) {
   UseTool(50);
   const int beeps = qv::ui::BeepCount();
   {
-    using namespace dialogdriver;
+    using namespace dialogdriving;
     Answer answer([](QWidget* dlg) {
       TypeMetres(dlg, 1188, 0.05);
       TypeMetres(dlg, 1189, 0.01);
       TypeMetres(dlg, 208, 0);
       TypeMetres(dlg, 260, 0.01);
-      PressButton(dlg, 1222);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, 1222);
+      dialogdriving::Click(dlg, IDOK);
     });
     F2();
   }
@@ -201,7 +201,7 @@ TEST_F(TwoPointShapeTest, RefusesAShapeOfNoExtentWithABeep) {
 // The remembered values after a drag are what the next dialog offers, and a gesture in
 // progress offers its own points instead.
 TEST_F(TwoPointShapeTest, TypedFormsOfferTheLastShapeOrTheGestureInProgress) {
-  using namespace dialogdriver;
+  using namespace dialogdriving;
   // What the rectangle dialog shows; it is cancelled.
   struct Seen {
     double x = 0, y = 0, width = 0, height = 0, radius = 0;
@@ -215,7 +215,7 @@ TEST_F(TwoPointShapeTest, TypedFormsOfferTheLastShapeOrTheGestureInProgress) {
       seen.width = Metres(dlg, 208), seen.height = Metres(dlg, 260), seen.radius = Metres(dlg, 203);
       seen.mode = Checked(dlg, 1183) ? 0 : Checked(dlg, 1184) ? 1 : Checked(dlg, 1185) ? 2 : -1;
       seen.topLeft = Checked(dlg, 1216);
-      PressButton(dlg, IDCANCEL);
+      dialogdriving::Click(dlg, IDCANCEL);
     };
   };
   UseTool(50);
@@ -269,7 +269,7 @@ TEST_F(TwoPointShapeTest, TypedFormsOfferTheLastShapeOrTheGestureInProgress) {
       ASSERT_NE(dlg, nullptr);
       circleX = Metres(dlg, 1188), circleY = Metres(dlg, 1189), circleRadius = Metres(dlg, 137);
       centred = Checked(dlg, 1220);
-      PressButton(dlg, IDCANCEL);
+      dialogdriving::Click(dlg, IDCANCEL);
     });
     F2();
   }
@@ -280,7 +280,7 @@ TEST_F(TwoPointShapeTest, TypedFormsOfferTheLastShapeOrTheGestureInProgress) {
 }
 
 TEST_F(TwoPointShapeTest, TypedShapesAreCreatedAndRemembered) {
-  using namespace dialogdriver;
+  using namespace dialogdriving;
   UseTool(50);
   {
     Answer answer([](QWidget* dlg) {
@@ -288,10 +288,10 @@ TEST_F(TwoPointShapeTest, TypedShapesAreCreatedAndRemembered) {
       TypeMetres(dlg, 1189, 0.03);
       TypeMetres(dlg, 208, 0.04);
       TypeMetres(dlg, 260, 0.02);
-      PressButton(dlg, 1184);
+      dialogdriving::Click(dlg, 1184);
       TypeMetres(dlg, 203, 0.002);
-      PressButton(dlg, 1222);
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, 1222);
+      dialogdriving::Click(dlg, IDOK);
     });
     F2();
   }
@@ -320,7 +320,7 @@ TEST_F(TwoPointShapeTest, TypedShapesAreCreatedAndRemembered) {
       TypeMetres(dlg, 203, 2 * kU);
       TypeDegrees(dlg, 266, 45);
       Type(dlg, 205, "4");
-      PressButton(dlg, IDOK);
+      dialogdriving::Click(dlg, IDOK);
     });
     F2();
   }

@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "commands/positioningpointdlg.h"
-#include "core_dialogs_standins.h"
+#include "dialogdriving.h"
+#include "shell/unitvalues.h"
+#include "ui/modaltest.h"
 #include "curves/contour.h"
 #include "curves/ptctr4d.h"
 #include "objects/support.h"
@@ -295,20 +297,22 @@ TEST_F(ContourToolTest, PreviewShowsTheMovedContourAlone) {
 TEST_F(ContourToolTest, ATypedPositionDropsTheHeldContourThere) {
   AddFrame();
   Repaint();
-  ResetCoreDialogStandIns();
-  CoreDialogState().positioningPoint = [](CPositioningPointDlg& d) {
-    d.m_x = 0.08;
-    d.m_y = 0.07;
-    d.m_z = 0.0;
-    d.m_relative = 0;
-    return IDOK;
-  };
+  SetCurrentUnit(0);
   doc->SetTool(37);
   Press(0.045, 0.04);  // the inner square by its right side
   const CVect3D grab = Canvas().GetCurrentPoint().world;
   Move(0.05, 0.045);
-  F2();
-  ResetCoreDialogStandIns();
+  {
+    qv::ui::NextModal answer([](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      if (dialogdriving::Checked(w, 210)) dialogdriving::Click(w, 210);
+      dialogdriving::Enter(w, 163, "80 mm");
+      dialogdriving::Enter(w, 133, "70 mm");
+      dialogdriving::Enter(w, 134, "0 mm");
+      dialogdriving::Click(w, IDOK);
+    });
+    F2();
+  }
   EXPECT_EQ(doc->GetToolStep(), 0);
   EXPECT_EQ(Steps(), 1);
   const CCube3D inner = BoxOf(Curve(LayerChild(0))->GetContour(1));

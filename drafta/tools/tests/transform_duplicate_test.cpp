@@ -10,7 +10,13 @@
 #include "document/docduplicate.h"
 #include "shell/selectionlist.h"
 #include "tools/canvastool.h"
-#include "transform_dialogs_standins.h"
+#include <QtWidgets/QTabWidget>
+
+#include "dialogdriving.h"
+#include "objects/support.h"
+#include "objects/travail.h"
+#include "shell/unitvalues.h"
+#include "ui/modaltest.h"
 #include "transform_fixture.h"
 #include "ui/msgbox.h"
 #include "win/profile.h"
@@ -27,7 +33,6 @@ class DuplicateToolTest : public TransformToolTest {
     Repaint();
   }
   void TearDown() override {
-    ResetTransformDialogStandIns();
     DuplicationMemory() = {};
     TransformToolTest::TearDown();
   }
@@ -104,23 +109,54 @@ TEST_F(DuplicateToolTest, TheSheetBeforeAnyPressOffersEdgeToEdge) {
   doc->SetToolValue(2);
   doc->SetToolValue2(1);
   doc->SetTemporaryTool(24);
-  double stepX = -1, gapX = -1, width = -1;
-  TransformDialogState().linearSheet = [&](CReseaux98PropertySheet& sheet) {
-    stepX = sheet.m_stepX;
-    gapX = sheet.m_gapX;
-    width = sheet.m_boxWidth;
-    sheet.m_columns = 3;
-    return IDOK;
-  };
-  F2();
-  EXPECT_NEAR(stepX, 0.01, 1e-15);
-  EXPECT_NEAR(width, 0.01, 1e-15);
-  EXPECT_NEAR(gapX, 0, 1e-15);
+  SetCurrentUnit(0);
+  double stepX = -1, gapX = -1;
+  {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      dialogdriving::Type(w, 265, "3");
+      auto* tabs = w->findChild<QTabWidget*>();
+      ASSERT_NE(tabs, nullptr);
+      tabs->setCurrentIndex(1);
+      gapX = dialogdriving::Length(tabs->currentWidget(), 1183);
+      tabs->setCurrentIndex(2);
+      stepX = dialogdriving::Length(tabs->currentWidget(), 1183);
+      dialogdriving::Click(w, IDOK);
+    });
+    F2();
+  }
+  EXPECT_NEAR(stepX, 0.01, 1e-12);
+  EXPECT_NEAR(gapX, 0, 1e-12);
   EXPECT_EQ(doc->GetTool(), 2);
   ASSERT_EQ(LayerCount(), 3);
   EXPECT_TRUE(HasCopyCentredAt(0.035, 0.025));
   EXPECT_TRUE(HasCopyCentredAt(0.045, 0.025));
   EXPECT_EQ(DuplicationMemory().linearColumns, 3);
+}
+
+TEST_F(DuplicateToolTest, TheSheetShowsTheSpacingInTheMaterialsUnit) {
+  SetCurrentUnit(0);
+  doc->GetTravail()->GetSupport()->SetUnit(1);  // inches
+  doc->SetToolValue(2);
+  doc->SetToolValue2(1);
+  doc->SetTemporaryTool(24);
+  std::string step;
+  {
+    qv::ui::NextModal answer([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      auto* tabs = w->findChild<QTabWidget*>();
+      ASSERT_NE(tabs, nullptr);
+      tabs->setCurrentIndex(2);
+      step = dialogdriving::Text(tabs->currentWidget(), 1183);
+      dialogdriving::Click(w, IDCANCEL);
+    });
+    F2();
+  }
+  CLengthValue width(0.01);
+  EXPECT_EQ(step, std::string(width.Format()));  // the square's 10 mm, in inches
+  EXPECT_NE(step.find("in"), std::string::npos) << step;
+  doc->GetTravail()->GetSupport()->SetUnit(0);
+  SetCurrentUnit(0);
 }
 
 TEST_F(DuplicateToolTest, AMatrixBeyondTheLimitIsRefusedWithAMessage) {

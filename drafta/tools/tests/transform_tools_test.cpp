@@ -11,7 +11,12 @@
 #include "tools/canvastool.h"
 #include "tools/elastic.h"
 #include "tools/tooltransform_model.h"
-#include "transform_dialogs_standins.h"
+#include <QtCore/QTemporaryDir>
+
+#include "dialogdriving.h"
+#include "shell/paramblock.h"
+#include "shell/unitvalues.h"
+#include "ui/modaltest.h"
 #include "transform_fixture.h"
 
 namespace {
@@ -32,7 +37,6 @@ class TransformCommandTest : public TransformToolTest {
     Repaint();
   }
   void TearDown() override {
-    ResetTransformDialogStandIns();
     TransformToolTest::TearDown();
   }
   // The layer's children as they are after the step (a and b are replaced by clones).
@@ -190,40 +194,58 @@ TEST_F(TransformCommandTest, TheCentreMarkerMovesAndEscapePutsItBackWithoutEndin
 }
 
 TEST_F(TransformCommandTest, PreciseRotationRotatesAboutTheEnteredCentreAndCancelKeepsTheTool) {
+  SetCurrentUnit(0);
+  g_ParameterBlock.SetDefaults();
   double shownAngle = -1, shownX = -1;
-  TransformDialogState().preciseRotation = [&](CPreciseRotationDlg& dlg) {
-    shownAngle = dlg.m_angle;
-    shownX = dlg.m_centreX;
-    return IDCANCEL;
+  auto look = [&] {
+    return std::make_unique<qv::ui::NextModal>([&](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      shownAngle = dialogdriving::Angle(w, 266) * 180 / M_PI;
+      shownX = dialogdriving::Length(w, 1188);
+      dialogdriving::Enter(w, 266, "45");  // typed, then cancelled: not kept
+      dialogdriving::Click(w, IDCANCEL);
+    });
   };
   doc->SetTemporaryTool(21);
-  F2();
-  EXPECT_EQ(shownAngle, 0.0);
+  {
+    auto answer = look();
+    F2();
+  }
+  EXPECT_NEAR(shownAngle, 0.0, 1e-9);
   EXPECT_NEAR(shownX, 0.06, 1e-12);
   EXPECT_EQ(doc->GetTool(), 21);
   EXPECT_EQ(Steps(), 0);
 
-  TransformDialogState().preciseRotation = [&](CPreciseRotationDlg& dlg) {
-    dlg.m_centreX = 0.0;
-    dlg.m_centreY = 0.0;
-    dlg.m_angle = 180;
-    return IDOK;
-  };
-  F2();
+  {
+    qv::ui::NextModal answer([](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      dialogdriving::Type(w, 1188, "0 mm");
+      dialogdriving::Type(w, 1189, "0 mm");
+      dialogdriving::Type(w, 266, "180");
+      dialogdriving::Click(w, IDOK);
+    });
+    F2();
+  }
   EXPECT_EQ(doc->GetTool(), 2);
   EXPECT_EQ(UndoText(), ": Rotate selection");
   const CCube3D box = BoxOf(A());
   EXPECT_NEAR(box.GetMin().x, -0.06, 1e-12);
   EXPECT_NEAR(box.GetMax().y, -0.04, 1e-12);
 
-  // The entered angle is offered the next time.
-  TransformDialogState().preciseRotation = [&](CPreciseRotationDlg& dlg) {
-    shownAngle = dlg.m_angle;
-    return IDCANCEL;
-  };
+  // The entered angle is offered the next time, also in the next run of the program.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string file = dir.filePath("ZOV.DAT").toStdString();
+  ASSERT_TRUE(WriteParameterBlock(file.c_str()));
+  g_ParameterBlock.SetDefaults();
+  ASSERT_TRUE(ReadParameterBlock(file.c_str()));
   doc->SetTemporaryTool(21);
-  F2();
-  EXPECT_EQ(shownAngle, 180.0);
+  {
+    auto answer = look();
+    F2();
+  }
+  EXPECT_NEAR(shownAngle, 180.0, 1e-9);
+  g_ParameterBlock.SetDefaults();
 }
 
 TEST_F(TransformCommandTest, StretchKeepsDegenerateAndLockedAxes) {

@@ -11,7 +11,9 @@
 
 #include <QtTest/QTest>
 
+#include "dialogdriving.h"
 #include "drawcanvastest.h"
+#include "ui/modaltest.h"
 
 namespace {
 
@@ -139,10 +141,21 @@ TEST_F(CanvasWheelTest, TheCanvasKeysReachTheToolBeforeTheAccelerators) {
   QApplication::setActiveWindow(parent.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(parent.get()));
   Canvas().GetSurface()->setFocus();
-  QTest::keyClick(Canvas().GetSurface(), Qt::Key_F2);
+  {
+    // The tool leaves F2 to the cursor position entry: cancelled here.
+    qv::ui::NextModal cancel([](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      dialogdriving::Click(w, IDCANCEL);
+    });
+    QTest::keyClick(Canvas().GetSurface(), Qt::Key_F2);
+  }
   EXPECT_EQ(triggered, 0);
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"event 6 2", "event 13 2"}));
   Canvas().GetSurface()->clearFocus();
+  // The closed dialog gave the activation back to no window in particular.
+  parent->activateWindow();
+  QApplication::setActiveWindow(parent.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(parent.get()));
   QTest::keyClick(parent.get(), Qt::Key_F2);
   EXPECT_EQ(triggered, 1);
 }

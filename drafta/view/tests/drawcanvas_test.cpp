@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dialogdriving.h"
 #include "drawcanvastest.h"
 #include "geomclasses/boite.h"
 #include "objects/travail.h"
 #include "draftacore.h"
+#include "ui/modaltest.h"
 #include "win/profile.h"
 
 namespace {
@@ -220,7 +222,14 @@ TEST_F(CanvasTest, ZoomWindowDragsAnXorFrameAndZoomsToIt) {
 TEST_F(CanvasTest, KeysAndButtonsBecomeToolEvents) {
   doc->SetTool(2);
   TakeLog();
-  Canvas().OnKeyDown(VK_F2, 1, 0);
+  {
+    // F2 that no tool claims opens the cursor position entry: cancelled here.
+    qv::ui::NextModal cancel([](QWidget* w) {
+      ASSERT_NE(w, nullptr);
+      dialogdriving::Click(w, IDCANCEL);
+    });
+    Canvas().OnKeyDown(VK_F2, 1, 0);
+  }
   Canvas().OnChar('a', 1, 0);
   Canvas().OnLButtonDown(MK_LBUTTON, POINT{10, 12});
   Canvas().OnMouseMove(MK_LBUTTON, POINT{11, 13});

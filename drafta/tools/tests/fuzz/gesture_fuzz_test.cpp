@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "archivebytes.h"
-#include "core_dialogs_standins.h"
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "document/docservices.h"
@@ -36,16 +35,15 @@
 #include "objects/trou.h"
 #include "objects/zone.h"
 #include "relief/vbitmap.h"
-#include "select_dialogs_standins.h"
 #include "shell/mainframe.h"
 #include "shell/prefview.h"
+#include "dialogdriving.h"
 #include "shell/tests/shelltestroot.h"
 #include "shell/undostack.h"
 #include "solids_dialogs_standins.h"
 #include "text/paragraphe.h"
 #include "toolfixture.h"
 #include "tools/canvastool.h"
-#include "transform_dialogs_standins.h"
 #include "ui/msgbox.h"
 #include "view/draftaview.h"
 
@@ -136,10 +134,7 @@ class GestureFuzz : public ToolTest, public ::testing::WithParamInterface<int> {
 
   // The dialogs' stand-ins answer Cancel without a script.
   static void ResetDialogScripts() {
-    ResetCoreDialogStandIns();
-    ResetSelectDialogStandIns();
     ResetSolidDialogs();
-    ResetTransformDialogStandIns();
   }
 
   // One object of each kind, apart from each other, every one in a group as the commands make
@@ -325,6 +320,8 @@ class GestureFuzz : public ToolTest, public ::testing::WithParamInterface<int> {
   std::unique_ptr<ShellTestRoot> root;
   QTimer* watchdog = nullptr;
   std::unique_ptr<qv::ui::MessageBoxRecorder> boxes;
+  // F2 opens the typed-value dialogs of the tools: each is closed as a user pressing Escape would.
+  dialogdriving::CloseEveryModal dialogs;
 };
 
 }  // namespace
