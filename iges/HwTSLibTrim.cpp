@@ -2,6 +2,8 @@
 // surfaces, planarity and distances on the surface.
 #include "HwTSLibTrim.h"
 
+#include "nm/iwbrep.h"
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -353,4 +355,29 @@ IwVector2d ClosestUVOnSingularity(const HwSingularity& singularity, const IwVect
     if (singularity.IsFixedV())
         return {std::fmin(std::fmax(point.x(), r.GetMin()), r.GetMax()), singularity.m_fixedValue};
     return {singularity.m_fixedValue, std::fmin(std::fmax(point.y(), r.GetMin()), r.GetMax())};
+}
+
+long CreateUVTrimCurves(const IwFace* face)
+{
+    if (!face)
+        return Fail(1001, __LINE__);
+    // The kernel makes the curves in place on the face; the face stays the same face.
+    const long status = const_cast<IwFace*>(face)->CreateTrimCurves(0);
+    if (status == 1001)
+        return Fail(2323, __LINE__);
+    return status == 1000 ? status : Fail(status, __LINE__);
+}
+
+long CreateUVTrimCurves(const IwBrep* brep)
+{
+    if (!brep)
+        return Fail(1001, __LINE__);
+    IwTA<IwFace*> faces;
+    brep->GetFaces(faces);
+    for (unsigned i = 0; i < faces.GetSize(); ++i) {
+        const long status = CreateUVTrimCurves(faces[i]);
+        if (status != 1000)
+            return status;
+    }
+    return 1000;
 }

@@ -112,3 +112,8 @@ bool IsSpanDegenerate(const IwCurve& curve, const IwExtent1d& interval, double t
 // The point of the singularity nearest in parameters: the free parameter clamped into the
 // range, the fixed one at its value.
 IwVector2d ClosestUVOnSingularity(const HwSingularity& singularity, const IwVector2d& point);
+
+// Gives the edges of the face, or of every face of the B-rep, their parameter-space curves;
+// 2323 when the model-space curves do not project onto the surface.
+long CreateUVTrimCurves(const IwFace* face);
+long CreateUVTrimCurves(const IwBrep* brep);

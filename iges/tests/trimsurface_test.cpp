@@ -8,6 +8,7 @@
 
 #include "../HwTSLibTrim.h"
 #include "igestest.h"
+#include "nm/iwbrep.h"
 #include "nu/nu.h"
 
 using igestest::CapturedLog;
@@ -384,4 +385,24 @@ TEST(TrimSurface, TrimKeepsThePartOfTheBoxInTheDomain)
     // A box beside the domain is refused and the surface kept.
     EXPECT_NE(s.Trim(IwExtent2d(2, 2, 3, 3)), 1000);
     EXPECT_DOUBLE_EQ(s.GetNaturalUVDomain().GetMax().x(), 0.75);
+}
+
+TEST(TrimSurface, TrimCurvesOfFacesAndBreps)
+{
+    IwContext kernel;
+    IwBrep none(kernel);
+    EXPECT_EQ(CreateUVTrimCurves(&none), 1000);
+
+    IwBrep brep(kernel);
+    IwFace* face = nullptr;
+    IwBSplineSurface* plane = Plane(kernel, 2, 1);
+    ASSERT_EQ(brep.CreateFaceFromSurface(plane, plane->GetNaturalUVDomain(), face), 1000);
+    EXPECT_EQ(CreateUVTrimCurves(face), 1000);
+    EXPECT_EQ(CreateUVTrimCurves(&brep), 1000);
+    IwTA<long> counts;
+    IwTA<IwBSplineCurve*> curves;
+    ASSERT_EQ(face->CreateOrientedTrimBoundary(kernel, 1, 0, counts, curves), 1000);
+    EXPECT_EQ(curves.GetSize(), 4u);
+    for (unsigned i = 0; i < curves.GetSize(); ++i)
+        delete curves[i];
 }
