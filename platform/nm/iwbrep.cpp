@@ -362,6 +362,24 @@ IwStatus IwFace::CreateOrientedTrimBoundary(IwContext&, int, int, IwTA<long>& co
   return IW_SUCCESS;
 }
 
+IwStatus IwFace::CreateTrimCurves(int) {
+  NM_GUARD({
+    const TopoDS_Face face = Forward(IwBrepAccess::Face(this));
+    const double tol = BRep_Tool::Tolerance(face);
+    ShapeFix_Edge fixer;
+    for (TopExp_Explorer x(face, TopAbs_EDGE); x.More(); x.Next()) {
+      const TopoDS_Edge& e = TopoDS::Edge(x.Current());
+      double a, b;
+      if (!BRep_Tool::CurveOnSurface(e, face, a, b).IsNull()) continue;
+      int uses = 0;  // an edge used twice by the face is its seam
+      for (TopExp_Explorer y(face, TopAbs_EDGE); y.More(); y.Next()) uses += y.Current().IsSame(e) ? 1 : 0;
+      fixer.FixAddPCurve(e, face, uses > 1, tol);
+      if (BRep_Tool::CurveOnSurface(e, face, a, b).IsNull()) return 1001L;
+    }
+    return IW_SUCCESS;
+  })
+}
+
 IwStatus IwFace::ComputeLoopOrientation(IwLoop* loop, int& orientation) const {
   if (!loop || loop->GetFace() != this) return IW_ERR_INVALID_ARGUMENT;
   NM_GUARD({

@@ -114,6 +114,10 @@ class IwFace : public IwAObject {
   // curves per loop in counts, all curves loop after loop. The curves belong to the caller.
   IwStatus CreateOrientedTrimBoundary(IwContext& context, int oriented, int joined,
                                       IwTA<long>& counts, IwTA<IwBSplineCurve*>& curves) const;
+  // Gives every edge of the face its parameter-plane curve, projecting the model-space curve
+  // of those that have none (option 0: the face's own tolerance). 1001 when an edge cannot be
+  // projected onto the surface.
+  IwStatus CreateTrimCurves(int option);
   // The use of the face on the side its normal points to.
   IwFaceuse* GetUpwardFaceuse() const;
   // True when the solid uses the face on the back of its surface: the face's outward side is

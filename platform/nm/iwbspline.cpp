@@ -388,6 +388,22 @@ bool IwBSplineCurve::IsDegenerate() const {
   return true;
 }
 
+IwStatus IwCurve::ApproximateLength(const IwExtent1d& interval, long samples, double& length) const {
+  length = 0;
+  if (samples < 2) return IW_ERR_INVALID_ARGUMENT;
+  IwPoint3d previous;
+  IwStatus status = EvaluatePoint(interval.GetMin(), previous);
+  if (status != IW_SUCCESS) return status;
+  for (long i = 1; i < samples; ++i) {
+    IwPoint3d p;
+    status = EvaluatePoint(interval.Evaluate(double(i) / double(samples - 1)), p);
+    if (status != IW_SUCCESS) return status;
+    length += (p - previous).Length();
+    previous = p;
+  }
+  return IW_SUCCESS;
+}
+
 // Surfaces.
 
 IwBSplineSurface::IwBSplineSurface(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -462,6 +478,108 @@ IwStatus IwBSplineSurface::SwapUV() {
   NM_GUARD({
     m_impl->s->ExchangeUV();
     m_impl->Set(m_impl->s);
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineSurface::GetCanonical(long& uDegree, long& vDegree, IwTA<IwPoint3d>& points,
+                                        IwTA<unsigned long>& uMultiplicities, IwTA<double>& uKnots,
+                                        IwTA<unsigned long>& vMultiplicities, IwTA<double>& vKnots,
+                                        IwTA<double>& weights) const {
+  points.RemoveAll();
+  uMultiplicities.RemoveAll();
+  uKnots.RemoveAll();
+  vMultiplicities.RemoveAll();
+  vKnots.RemoveAll();
+  weights.RemoveAll();
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  const Geom_BSplineSurface& s = *m_impl->s;
+  uDegree = s.UDegree();
+  vDegree = s.VDegree();
+  const int nu = s.NbUPoles(), nv = s.NbVPoles();
+  points.Reserve(unsigned(nu * nv));
+  for (int j = 1; j <= nv; ++j)
+    for (int i = 1; i <= nu; ++i) points.Add(FromPnt(s.Pole(i, j)));
+  if (s.IsURational() || s.IsVRational())
+    for (int j = 1; j <= nv; ++j)
+      for (int i = 1; i <= nu; ++i) weights.Add(s.Weight(i, j));
+  for (int k = 1; k <= s.NbUKnots(); ++k) {
+    uKnots.Add(s.UKnot(k));
+    uMultiplicities.Add(static_cast<unsigned long>(s.UMultiplicity(k)));
+  }
+  for (int k = 1; k <= s.NbVKnots(); ++k) {
+    vKnots.Add(s.VKnot(k));
+    vMultiplicities.Add(static_cast<unsigned long>(s.VMultiplicity(k)));
+  }
+  return IW_SUCCESS;
+}
+
+IwStatus IwBSplineSurface::CalculateContinuities(int direction, long& continuity, IwTA<double>& breaks) const {
+  continuity = IW_CONT_G1;
+  breaks.RemoveAll();
+  if (!IsValid() || (direction != 0 && direction != 1)) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    const Geom_BSplineSurface& s = *m_impl->s;
+    const bool inU = direction == 0;
+    const int degree = inU ? s.UDegree() : s.VDegree();
+    const int knots = inU ? s.NbUKnots() : s.NbVKnots();
+    const int across = inU ? s.NbVKnots() : s.NbUKnots();
+    double size = 1;
+    for (int i = 1; i <= s.NbUPoles(); ++i)
+      for (int j = 1; j <= s.NbVPoles(); ++j) {
+        const gp_Pnt p = s.Pole(i, j);
+        size = std::fmax(size, std::fabs(p.X()) + std::fabs(p.Y()) + std::fabs(p.Z()));
+      }
+    const double tol = 1e-9 * size;
+    for (int k = 2; k < knots; ++k) {
+      if ((inU ? s.UMultiplicity(k) : s.VMultiplicity(k)) < degree) continue;  // C1 by its knots
+      const double t = inU ? s.UKnot(k) : s.VKnot(k);
+      long here = IW_CONT_G1;
+      // Both sides of the knot line, at the middle and the ends of every span across it.
+      for (int j = 1; j < across && here != IW_CONT_NONE; ++j)
+        for (double f : {0.0, 0.5, 1.0}) {
+          const double a0 = inU ? s.VKnot(j) : s.UKnot(j), a1 = inU ? s.VKnot(j + 1) : s.UKnot(j + 1);
+          const double w = a0 + f * (a1 - a0);
+          gp_Pnt pl, pr;
+          gp_Vec ul, vl, ur, vr;
+          if (inU) {
+            s.LocalD1(t, w, k - 1, k, j, j + 1, pl, ul, vl);
+            s.LocalD1(t, w, k, k + 1, j, j + 1, pr, ur, vr);
+          } else {
+            s.LocalD1(w, t, j, j + 1, k - 1, k, pl, ul, vl);
+            s.LocalD1(w, t, j, j + 1, k, k + 1, pr, ur, vr);
+          }
+          if (pl.Distance(pr) > tol) {
+            here = IW_CONT_NONE;
+            break;
+          }
+          const gp_Vec& dl = inU ? ul : vl;
+          const gp_Vec& dr = inU ? ur : vr;
+          const double ll = dl.Magnitude(), lr = dr.Magnitude();
+          if (ll <= tol || lr <= tol) continue;  // a collapsed line has no direction to keep
+          if (dl.Crossed(dr).Magnitude() > 1e-7 * ll * lr || dl.Dot(dr) <= 0) here = IW_CONT_G0;
+        }
+      if (here < IW_CONT_G1) {
+        breaks.Add(t);
+        continuity = std::min(continuity, here);
+      }
+    }
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineSurface::TrimWithDomain(const IwExtent2d& domain) {
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  const IwExtent2d natural = GetNaturalUVDomain();
+  const IwExtent1d &u = domain.GetUInterval(), &v = domain.GetVInterval();
+  if (!(u.GetMin() < u.GetMax()) || !(v.GetMin() < v.GetMax()) ||
+      u.GetMin() < natural.GetUInterval().GetMin() || u.GetMax() > natural.GetUInterval().GetMax() ||
+      v.GetMin() < natural.GetVInterval().GetMin() || v.GetMax() > natural.GetVInterval().GetMax())
+    return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    Handle(Geom_BSplineSurface) copy = Handle(Geom_BSplineSurface)::DownCast(m_impl->s->Copy());
+    copy->Segment(u.GetMin(), u.GetMax(), v.GetMin(), v.GetMax());
+    m_impl->Set(copy);
     return IW_SUCCESS;
   })
 }

@@ -50,6 +50,9 @@ class IwCurve : public IwAObject {
   virtual bool IsClosed(const IwExtent1d& interval, double tolerance) const = 0;
   // True when the curve has no length.
   virtual bool IsDegenerate() const = 0;
+  // The length of the polyline through `samples` points (at least 2) evenly spaced in the
+  // interval.
+  IwStatus ApproximateLength(const IwExtent1d& interval, long samples, double& length) const;
 };
 
 class IwBSplineCurve : public IwCurve {
@@ -119,6 +122,11 @@ class IwBSplineCurve : public IwCurve {
   std::unique_ptr<Impl> m_impl;
 };
 
+// Parameter directions of a surface.
+enum IwSurfParamType : int { IW_SP_U = 0, IW_SP_V = 1 };
+// Continuity of a surface in one direction, as CalculateContinuities reports it.
+enum : long { IW_CONT_NONE = 1, IW_CONT_G0 = 2, IW_CONT_G1 = 3 };
+
 // Type tags for IsKindOf.
 enum IwTypeId : int { IwSurface_TYPE = 1, IwBSplineSurface_TYPE = 2 };
 
@@ -166,6 +174,19 @@ class IwBSplineSurface : public IwSurface {
   surface* GetGwNurbPointer();
   // Exchanges the u and v directions.
   IwStatus SwapUV();
+  // The canonical description: degrees, control points (u running fastest: point (i, j) at
+  // i + j * number in u), distinct knot values with their multiplicities per direction, and the
+  // weights in the order of the points (empty when not rational).
+  IwStatus GetCanonical(long& uDegree, long& vDegree, IwTA<IwPoint3d>& points,
+                        IwTA<unsigned long>& uMultiplicities, IwTA<double>& uKnots,
+                        IwTA<unsigned long>& vMultiplicities, IwTA<double>& vKnots,
+                        IwTA<double>& weights) const;
+  // The lowest continuity across the interior knots of the direction (0: u, 1: v):
+  // IW_CONT_NONE when the surface comes apart there, IW_CONT_G0 when it only meets (a kink),
+  // IW_CONT_G1 when it is tangent continuous; `breaks` gets the knots below IW_CONT_G1.
+  IwStatus CalculateContinuities(int direction, long& continuity, IwTA<double>& breaks) const;
+  // Restricts the surface to the parameter box, which must lie in the natural domain.
+  IwStatus TrimWithDomain(const IwExtent2d& domain);
 
   bool IsKindOf(IwTypeId type) const override { return type == IwBSplineSurface_TYPE || type == IwSurface_TYPE; }
   IwStatus EvaluatePoint(const IwPoint2d& uv, IwPoint3d& point) const override;

@@ -8,6 +8,7 @@
 
 #include "nm/iwbrep.h"
 #include "nm/nmstream.h"
+#include "shapeprobe.h"
 
 namespace {
 // A stream on a string.
@@ -186,5 +187,35 @@ TEST(NmAlgLoadSave, DamagedBytesAreRefusedAndLeaveTheSolid) {
   std::string big = bytes;
   big[15] = 0x10;
   EXPECT_NE(check(big, 0), IW_SUCCESS);
+}
+}  // namespace
+
+namespace {
+TEST(IwFace, TrimCurvesAreMadeForEdgesWithoutThem) {
+  auto brep = Patch(4, 2);
+  nmtest::DropTrimCurves(*brep);
+  IwTA<IwFace*> faces;
+  brep->GetFaces(faces);
+  ASSERT_EQ(faces.GetSize(), 1u);
+  IwContext ctx;
+  IwTA<long> counts;
+  IwTA<IwBSplineCurve*> curves;
+  ASSERT_NE(faces[0]->CreateOrientedTrimBoundary(ctx, 1, 0, counts, curves), IW_SUCCESS);
+  ASSERT_EQ(faces[0]->CreateTrimCurves(0), IW_SUCCESS);
+  ASSERT_EQ(faces[0]->CreateOrientedTrimBoundary(ctx, 1, 0, counts, curves), IW_SUCCESS);
+  ASSERT_EQ(counts.GetSize(), 1u);
+  EXPECT_EQ(counts[0], 4);
+  // The projected boundary runs round the parameter square.
+  double area = 0;
+  for (unsigned i = 0; i < curves.GetSize(); ++i) {
+    IwPoint3d a, b;
+    const IwExtent1d r = curves[i]->GetNaturalInterval();
+    curves[i]->EvaluatePoint(r.GetMin(), a);
+    curves[i]->EvaluatePoint(r.GetMax(), b);
+    area += 0.5 * (a.x() * b.y() - b.x() * a.y());
+    delete curves[i];
+  }
+  EXPECT_NEAR(std::fabs(area), 1.0, 1e-6);
+  EXPECT_TRUE(nmtest::IsSound(*brep));
 }
 }  // namespace

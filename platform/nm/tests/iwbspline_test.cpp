@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -343,3 +344,77 @@ TEST(IwBSplineCurve, ApproximationRefusesUnsoundParameters) {
   std::unique_ptr<IwBSplineCurve> fit(raw);
   EXPECT_LE(Deviation(*fit, *zigzag), 1e-3);
 }
+
+namespace {
+// A degree-1 surface over rows of points (row i at u index i), knots 0, 1, 2, ... in both
+// directions.
+IwBSplineSurface* Polyhedral(IwContext& ctx, const std::vector<std::vector<IwPoint3d>>& rows) {
+  stacks st;
+  N_inurbs(&st);
+  const long n = long(rows.size()) - 1, m = long(rows[0].size()) - 1;
+  surface* rec = S_getsur(n, m, 1, 1, n + 2, m + 2, &st);
+  for (long i = 0; i <= n; ++i)
+    for (long j = 0; j <= m; ++j) rec->net->Pw[i][j] = {rows[i][j].x(), rows[i][j].y(), rows[i][j].z(), 1};
+  for (long k = 0; k <= n + 2; ++k) rec->knu->U[k] = double(std::clamp(k - 1, 0L, n));
+  for (long k = 0; k <= m + 2; ++k) rec->knv->U[k] = double(std::clamp(k - 1, 0L, m));
+  IwBSplineSurface* s = new (ctx) IwBSplineSurface(ctx, *rec);
+  N_enurbs(&st);
+  return s;
+}
+
+TEST(IwBSplineSurface, CanonicalFormContinuityAndTrim) {
+  IwContext ctx;
+  // Flat along v, folded along u at u = 1 (a ridge), straight at u = 1 in the second case.
+  for (auto [ridge, expected] : {std::pair{1.0, long(IW_CONT_G0)}, {0.0, long(IW_CONT_G1)}}) {
+    std::unique_ptr<IwBSplineSurface> s(Polyhedral(
+        ctx, {{{0, 0, 0}, {0, 1, 0}, {0, 2, 0}}, {{1, 0, ridge}, {1, 1, ridge}, {1, 2, ridge}}, {{2, 0, 0}, {2, 1, 0}, {2, 2, 0}}}));
+    long c = 0;
+    IwTA<double> breaks;
+    ASSERT_EQ(s->CalculateContinuities(0, c, breaks), IW_SUCCESS);
+    EXPECT_EQ(c, expected);
+    ASSERT_EQ(breaks.GetSize(), expected == IW_CONT_G0 ? 1u : 0u);
+    if (breaks.GetSize()) EXPECT_EQ(breaks[0], 1.0);
+    ASSERT_EQ(s->CalculateContinuities(1, c, breaks), IW_SUCCESS);
+    EXPECT_EQ(c, IW_CONT_G1);  // the v lines are straight
+
+    long p = 0, q = 0;
+    IwTA<IwPoint3d> pts;
+    IwTA<unsigned long> mu, mv;
+    IwTA<double> ku, kv, w;
+    ASSERT_EQ(s->GetCanonical(p, q, pts, mu, ku, mv, kv, w), IW_SUCCESS);
+    EXPECT_EQ(p, 1);
+    EXPECT_EQ(q, 1);
+    ASSERT_EQ(pts.GetSize(), 9u);
+    ExpectNear(pts[1], IwPoint3d(1, 0, ridge));  // u runs fastest
+    ExpectNear(pts[3], IwPoint3d(0, 1, 0));
+    ASSERT_EQ(ku.GetSize(), 3u);
+    EXPECT_EQ(ku[1], 1.0);
+    EXPECT_EQ(mu[0], 2u);
+    EXPECT_EQ(mu[1], 1u);
+    EXPECT_EQ(w.GetSize(), 0u);
+  }
+
+  std::unique_ptr<IwBSplineSurface> s(Polyhedral(ctx, {{{0, 0, 0}, {0, 2, 0}}, {{2, 0, 0}, {2, 2, 0}}}));
+  EXPECT_EQ(s->TrimWithDomain(IwExtent2d(0.5, 0, 1.5, 1)), IW_ERR_INVALID_ARGUMENT);  // beyond the domain
+  EXPECT_EQ(s->TrimWithDomain(IwExtent2d(0.5, 0.5, 0.5, 1)), IW_ERR_INVALID_ARGUMENT);  // empty
+  ASSERT_EQ(s->TrimWithDomain(IwExtent2d(0.25, 0.5, 0.75, 1)), IW_SUCCESS);
+  const IwExtent2d d = s->GetNaturalUVDomain();
+  EXPECT_DOUBLE_EQ(d.GetMin().x(), 0.25);
+  EXPECT_DOUBLE_EQ(d.GetMax().y(), 1);
+  IwPoint3d at;
+  ASSERT_EQ(s->EvaluatePoint(IwPoint2d(0.25, 0.5), at), IW_SUCCESS);
+  ExpectNear(at, IwPoint3d(0.5, 1, 0));
+}
+
+TEST(IwCurve, ApproximateLengthIsTheChordPolyline) {
+  IwContext ctx;
+  std::unique_ptr<IwBSplineCurve> c(QuarterCircle(ctx, 1));
+  double two = 0, many = 0;
+  ASSERT_EQ(c->ApproximateLength(c->GetNaturalInterval(), 2, two), IW_SUCCESS);
+  EXPECT_NEAR(two, std::sqrt(2.0), 1e-12);
+  ASSERT_EQ(c->ApproximateLength(c->GetNaturalInterval(), 200, many), IW_SUCCESS);
+  EXPECT_NEAR(many, kPi / 2, 1e-4);
+  EXPECT_LT(many, kPi / 2);
+  EXPECT_EQ(c->ApproximateLength(c->GetNaturalInterval(), 1, two), IW_ERR_INVALID_ARGUMENT);
+}
+}  // namespace

@@ -15,3 +15,9 @@ namespace nmtest {
 // its side is one face closed on itself along a seam edge.
 void MakeCylinder(IwBrep& brep, double radius, double height);
 }  // namespace nmtest
+
+namespace nmtest {
+// Takes away the parameter-plane curves of the edges that are not seams, as a solid read from
+// a file that gives only model-space edges holds them.
+void DropTrimCurves(IwBrep& brep);
+}  // namespace nmtest
