@@ -153,6 +153,20 @@ class Bmp {
   void ScanTexturedEdge(const BmpPoint& a, const BmpPoint& b, int& ymin, int& ymax);
   void FloodFill(int x, int y, int value, bool withBorder);
 
+  // ---- whole-image geometry (bmpgeometry.cpp). The in-place ones replace the buffers (old pixel
+  // pointers die); sizes they cannot make (below 2 where a formula divides by size - 1, above
+  // 65535) leave the image unchanged.
+  void Resize(int newWidth, int newHeight);
+  void MirrorX();
+  void MirrorY();
+  void ShearX(int s);
+  void ShearY(int s);
+  void Rotate(double angle);
+  // A new image of the rectangle (corners in any order, clamped to the image); null when it
+  // starts right of or above the image.
+  Bmp* Crop(int x1, int y1, int x2, int y2) const;
+  void ClearWhereMaskZero(int x, int y, const Bmp& mask);
+
   // ---- files and packed pictures.
   // A BMP file: a new image, or null after a message box.
   static Bmp* ReadBmpFile(BmpFile& file);
@@ -202,6 +216,7 @@ class Bmp {
   void AllocateBuffers();
   void FreeBuffers();
   void DrawSegmentPoints(int x1, int y1, int x2, int y2, int mode, int value, float fvalue, int size);
+  void TakeResult(Bmp* result);
 };
 
 // 1 bit per pixel.
