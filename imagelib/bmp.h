@@ -357,6 +357,14 @@ class Bmp32 : public Bmp {
   // The random screen, S[x mod 300][y mod 300].
   static int ScreenThreshold(int x, int y);
 
+  // ---- colour counting (bmpcolorcount.cpp): the exact colours and their pixel counts, ordered
+  // by 5:5:5 cell, then first appearance column by column; marks are cleared first.
+  void CountColors(BmpIntArray& colours, BmpIntArray& counts);
+  // Then every pixel word becomes its colour's index in the lists.
+  void CountColorsAndIndex(BmpIntArray& colours, BmpIntArray& counts);
+  // 0 (lists empty) as soon as more than 256 colours are met.
+  int CountColorsUpTo256(BmpIntArray& colours, BmpIntArray& counts);
+
  private:
   template <typename Threshold>
   void DitherThreshold(Threshold threshold);
