@@ -22,6 +22,7 @@
 #include "imagelib/bmppalette.h"
 
 class BmpFile;
+class BmpRegionInfo;
 
 // A 3 x 3 filter kernel, its nine elements given row by row.
 class BmpKernel {
@@ -365,7 +366,22 @@ class Bmp32 : public Bmp {
   // 0 (lists empty) as soon as more than 256 colours are met.
   int CountColorsUpTo256(BmpIntArray& colours, BmpIntArray& counts);
 
+  // ---- clean-up filters and region fusion (bmpregions.cpp). Thresholds are squared colour
+  // distances; a fill marks its region in the pixel words (0x4000000 growing, colour + 0x2000000
+  // done) and the caller clears the marks. A fill seeded on a marked pixel takes nothing and
+  // returns an empty record.
+  void SuppressNoise(uint32_t threshold);
+  void RemoveIsolated();
+  void SuppressAntialiasing(uint32_t percent);
+  double MeanPairDifference() const;
+  BmpRegionInfo FuseRegion(uint16_t x, uint16_t y, uint32_t threshold, int& width, int& height);
+  BmpRegionInfo FuseRegionGlobalMean(uint16_t x, uint16_t y, uint32_t threshold, int& width, int& height);
+  BmpRegionInfo EraseContours(uint16_t x, uint16_t y, uint32_t threshold, int& absorbed);
+  void FuseRegionAt(int x, int y, int sensitivity, int noise, int antialias, int contour);
+
  private:
   template <typename Threshold>
   void DitherThreshold(Threshold threshold);
+  BmpRegionInfo Fuse(uint16_t x, uint16_t y, uint32_t threshold, bool globalMean, int& width, int& height);
+  bool PassesContourTest(int x, int y, uint32_t regionWord, uint32_t threshold) const;
 };
