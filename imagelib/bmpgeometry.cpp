@@ -36,10 +36,11 @@ inline void SwapPixels(Bmp& image, int x1, int y1, int x2, int y2, bool isFloat)
 }
 
 // Offset of line k of n under a shear of s, the half-line rounding of the shift.
+// 64 bits: a shear of 60000 over 40000 rows multiplies past 32.
 inline int ShearOffset(int k, int n, int s) {
-  const int start = s < 0 ? -s : 0, end = s >= 0 ? s : 0;
-  if (n < 2) return start;  // a single line: no slope to spread
-  return ((end - start) * k + ((n - 1) >> 1)) / (n - 1) + start;
+  const long long start = s < 0 ? -static_cast<long long>(s) : 0, end = s >= 0 ? s : 0;
+  if (n < 2) return static_cast<int>(start);  // a single line: no slope to spread
+  return static_cast<int>(((end - start) * k + ((n - 1) >> 1)) / (n - 1) + start);
 }
 }  // namespace
 
@@ -79,9 +80,9 @@ void Bmp::MirrorY() {
 }
 
 void Bmp::ShearX(int s) {
-  if (m_kind == kNone || m_width < 1 || m_height < 1 || !FitsSide(static_cast<long long>(m_width) + std::abs(s)))
+  if (m_kind == kNone || m_width < 1 || m_height < 1 || !FitsSide(m_width + std::llabs(s)))
     return;
-  Bmp* out = MakeLike(m_width + std::abs(s), m_height);
+  Bmp* out = MakeLike(m_width + static_cast<int>(std::llabs(s)), m_height);
   out->Clear();
   const bool isFloat = m_kind == kFloat;
   for (int y = 0; y < m_height; ++y) {
@@ -92,9 +93,9 @@ void Bmp::ShearX(int s) {
 }
 
 void Bmp::ShearY(int s) {
-  if (m_kind == kNone || m_width < 1 || m_height < 1 || !FitsSide(static_cast<long long>(m_height) + std::abs(s)))
+  if (m_kind == kNone || m_width < 1 || m_height < 1 || !FitsSide(m_height + std::llabs(s)))
     return;
-  Bmp* out = MakeLike(m_width, m_height + std::abs(s));
+  Bmp* out = MakeLike(m_width, m_height + static_cast<int>(std::llabs(s)));
   out->Clear();
   const bool isFloat = m_kind == kFloat;
   for (int x = 0; x < m_width; ++x) {

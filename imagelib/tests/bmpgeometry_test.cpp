@@ -1,6 +1,7 @@
 // Whole-image geometry: resampling maps, mirrors, shear offsets, rotation, cropping and the mask.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -132,8 +133,12 @@ TEST(BmpGeometryTest, DegenerateSizesNeitherDivideByZeroNorOverrun) {
   image.Resize(1, 5);  // the column map would divide by zero: unchanged
   EXPECT_EQ(image.GetWidth(), 4);
   EXPECT_EQ(image.GetHeight(), 4);
-  image.ShearX(70000);  // wider than an image can be: unchanged
-  EXPECT_EQ(image.GetWidth(), 4);
+  for (int s : {70000, -70000, INT_MIN}) {  // wider than an image can be: unchanged
+    image.ShearX(s);
+    image.ShearY(s);
+    EXPECT_EQ(image.GetWidth(), 4);
+    EXPECT_EQ(image.GetHeight(), 4);
+  }
   EXPECT_EQ(image.Crop(4, 0, 9, 3), nullptr);
   EXPECT_EQ(image.Crop(0, 9, 3, 5), nullptr);
 }
