@@ -17,7 +17,14 @@ constexpr uint32_t kDone = 0x2000000;     // added to the colour of a finished r
 constexpr int kNeighbourX[4] = {0, 0, -1, 1};
 constexpr int kNeighbourY[4] = {1, -1, 0, 0};
 
-inline long long Distance2(uint32_t a, uint32_t b) { return ColorDistance2(static_cast<int>(a), static_cast<int>(b)); }
+// ColorDistance2 of the packed colours (marks ignored), inline: the fills call it several times
+// a pixel.
+inline long long Distance2(uint32_t a, uint32_t b) {
+  const int dr = static_cast<int>(a >> 16 & 0xFF) - static_cast<int>(b >> 16 & 0xFF);
+  const int dg = static_cast<int>(a >> 8 & 0xFF) - static_cast<int>(b >> 8 & 0xFF);
+  const int db = static_cast<int>(a & 0xFF) - static_cast<int>(b & 0xFF);
+  return dr * dr + dg * dg + db * db;
+}
 
 // Running sums of the colours of a set of pixels.
 struct ColourSums {
@@ -37,6 +44,11 @@ struct ColourSums {
   // The mean, each channel truncated, packed; 0 for no pixels.
   uint32_t Mean() const {
     if (!count) return 0;
+    if (count < (1u << 24)) {  // the sums fit 32 bits, whose division is the cheaper
+      const uint32_t n = static_cast<uint32_t>(count);
+      return static_cast<uint32_t>(red) / n << 16 | static_cast<uint32_t>(green) / n << 8 |
+             static_cast<uint32_t>(blue) / n;
+    }
     return static_cast<uint32_t>(red / count << 16 | green / count << 8 | blue / count);
   }
 };
