@@ -22,6 +22,7 @@
 #include "imagelib/bmppalette.h"
 
 class BmpFile;
+class BmpRegionInfo;
 
 // A 3 x 3 filter kernel, its nine elements given row by row.
 class BmpKernel {
@@ -153,6 +154,20 @@ class Bmp {
   void ScanTexturedEdge(const BmpPoint& a, const BmpPoint& b, int& ymin, int& ymax);
   void FloodFill(int x, int y, int value, bool withBorder);
 
+  // ---- whole-image geometry (bmpgeometry.cpp). The in-place ones replace the buffers (old pixel
+  // pointers die); sizes they cannot make (below 2 where a formula divides by size - 1, above
+  // 65535) leave the image unchanged.
+  void Resize(int newWidth, int newHeight);
+  void MirrorX();
+  void MirrorY();
+  void ShearX(int s);
+  void ShearY(int s);
+  void Rotate(double angle);
+  // A new image of the rectangle (corners in any order, clamped to the image); null when it
+  // starts right of or above the image.
+  Bmp* Crop(int x1, int y1, int x2, int y2) const;
+  void ClearWhereMaskZero(int x, int y, const Bmp& mask);
+
   // ---- files and packed pictures.
   // A BMP file: a new image, or null after a message box.
   static Bmp* ReadBmpFile(BmpFile& file);
@@ -202,6 +217,7 @@ class Bmp {
   void AllocateBuffers();
   void FreeBuffers();
   void DrawSegmentPoints(int x1, int y1, int x2, int y2, int mode, int value, float fvalue, int size);
+  void TakeResult(Bmp* result);
 };
 
 // 1 bit per pixel.
@@ -342,7 +358,30 @@ class Bmp32 : public Bmp {
   // The random screen, S[x mod 300][y mod 300].
   static int ScreenThreshold(int x, int y);
 
+  // ---- colour counting (bmpcolorcount.cpp): the exact colours and their pixel counts, ordered
+  // by 5:5:5 cell, then first appearance column by column; marks are cleared first.
+  void CountColors(BmpIntArray& colours, BmpIntArray& counts);
+  // Then every pixel word becomes its colour's index in the lists.
+  void CountColorsAndIndex(BmpIntArray& colours, BmpIntArray& counts);
+  // 0 (lists empty) as soon as more than 256 colours are met.
+  int CountColorsUpTo256(BmpIntArray& colours, BmpIntArray& counts);
+
+  // ---- clean-up filters and region fusion (bmpregions.cpp). Thresholds are squared colour
+  // distances; a fill marks its region in the pixel words (0x4000000 growing, colour + 0x2000000
+  // done) and the caller clears the marks. A fill seeded on a marked pixel takes nothing and
+  // returns an empty record.
+  void SuppressNoise(uint32_t threshold);
+  void RemoveIsolated();
+  void SuppressAntialiasing(uint32_t percent);
+  double MeanPairDifference() const;
+  BmpRegionInfo FuseRegion(uint16_t x, uint16_t y, uint32_t threshold, int& width, int& height);
+  BmpRegionInfo FuseRegionGlobalMean(uint16_t x, uint16_t y, uint32_t threshold, int& width, int& height);
+  BmpRegionInfo EraseContours(uint16_t x, uint16_t y, uint32_t threshold, int& absorbed);
+  void FuseRegionAt(int x, int y, int sensitivity, int noise, int antialias, int contour);
+
  private:
   template <typename Threshold>
   void DitherThreshold(Threshold threshold);
+  BmpRegionInfo Fuse(uint16_t x, uint16_t y, uint32_t threshold, bool globalMean, int& width, int& height);
+  bool PassesContourTest(int x, int y, uint32_t regionWord, uint32_t threshold) const;
 };

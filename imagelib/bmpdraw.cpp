@@ -65,13 +65,7 @@ void Bmp::DrawRect(int x1, int y1, int x2, int y2, int value) {
 }
 
 void Bmp::FillRect(int x1, int y1, int x2, int y2, int value) {
-  if (x2 < x1) std::swap(x1, x2);
-  if (y2 < y1) std::swap(y1, y2);
-  x1 = std::max(x1, 0);
-  y1 = std::max(y1, 0);
-  if (x2 >= m_width) x2 = m_width - 1;
-  if (y2 >= m_height) y2 = m_height - 1;
-  if (x2 < 0 || y2 < 0 || x1 > x2 || y1 > y2) return;
+  if (!ClampRectangle(x1, y1, x2, y2, m_width, m_height)) return;
   for (int y = y1; y <= y2; ++y) HLine(x1, x2, y, value);
 }
 

@@ -8,6 +8,11 @@
 struct BmpIntPoint {
   int x = 0, y = 0;
   bool operator==(const BmpIntPoint&) const = default;
+  // Point tools (bmppoints.cpp): 1 for the point itself and its eight neighbours; 1 when equal;
+  // the distance, its squares taken in integers.
+  int IsNeighbour(const BmpIntPoint& other) const;
+  int Equals(const BmpIntPoint& other) const;
+  double Distance(const BmpIntPoint& other) const;
 };
 
 // A vertex with the source-image coordinates (u, v) it takes its pixel from.

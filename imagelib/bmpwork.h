@@ -6,6 +6,20 @@
 
 #include "imagelib/bmp.h"
 
+#include <algorithm>
+
+// Puts the corners of a rectangle in order and clamps it to a width x height image; false when
+// nothing of it lies inside.
+inline bool ClampRectangle(int& x1, int& y1, int& x2, int& y2, int width, int height) {
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, width - 1);
+  y2 = std::min(y2, height - 1);
+  return x1 <= x2 && y1 <= y2;
+}
+
 struct BmpSpanEnd {
   int x = 0;
   int u = 0;  // source x, or a height's bit pattern for the ramp fill
