@@ -8,6 +8,7 @@
 struct BmpIntPoint {
   int x = 0, y = 0;
   bool operator==(const BmpIntPoint&) const = default;
+  BmpIntPoint Subtract(const BmpIntPoint& other) const { return {x - other.x, y - other.y}; }
 };
 
 // A vertex with the source-image coordinates (u, v) it takes its pixel from.
