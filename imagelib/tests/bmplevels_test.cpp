@@ -200,9 +200,11 @@ TEST(BmpLevelsTest, SegmentationOfPeaks) {
 }
 
 TEST(BmpLevelsTest, AwkwardHistogramsStillGiveEverySlotALevel) {
+  // Plateaus fall to their middle bins; the levels are listed in order.
   struct Case {
     const char* what;
     BmpHistogram h;
+    std::vector<int> levels;
   };
   auto block = [](int from, int to, int height) {
     BmpHistogram h(256);
@@ -214,13 +216,13 @@ TEST(BmpLevelsTest, AwkwardHistogramsStillGiveEverySlotALevel) {
   BmpHistogram twoBlocks = block(20, 60, 300);
   for (int i = 150; i <= 180; ++i) twoBlocks.SetAt(i, 500);
   std::vector<Case> cases = {
-      {"zero", BmpHistogram(256)},
-      {"left plateau", block(0, 40, 500)},
-      {"right plateau", block(200, 255, 500)},
-      {"middle plateau", block(100, 140, 500)},
-      {"everywhere", block(0, 255, 7)},
-      {"stairs", stairs},
-      {"two plateaus", twoBlocks},
+      {"zero", BmpHistogram(256), {0}},
+      {"left plateau", block(0, 40, 500), {20}},
+      {"right plateau", block(200, 255, 500), {227}},
+      {"middle plateau", block(100, 140, 500), {120}},
+      {"everywhere", block(0, 255, 7), {127}},
+      {"stairs", stairs, {}},
+      {"two plateaus", twoBlocks, {40, 165}},
   };
   for (Case& c : cases) {
     c.h.SegmentLevels();
@@ -233,7 +235,14 @@ TEST(BmpLevelsTest, AwkwardHistogramsStillGiveEverySlotALevel) {
         EXPECT_LE(levels[i - 1], levels[i]) << c.what << " " << i;
       }
     }
+    if (c.levels.empty()) continue;
+    std::vector<int> distinct;
+    for (int v : levels)
+      if (distinct.empty() || distinct.back() != v) distinct.push_back(v);
+    EXPECT_EQ(distinct, c.levels) << c.what;
   }
+  EXPECT_EQ(cases[6].h.GetAt(60), 40);
+  EXPECT_EQ(cases[6].h.GetAt(150), 165);
   // Other sizes are left alone.
   BmpHistogram small = Of({1, 5, 1});
   small.SegmentLevels();
