@@ -43,7 +43,43 @@ Sums KernelSums(const uint32_t* data, int stride, int width, int height, const B
   return s;
 }
 
+// Calls f(x, y, sums) for every pixel, row by row. Pixels with all nine taps inside take the
+// unchecked path: the filters run over whole photographs.
+template <typename F>
+void ForEachSum(const uint32_t* data, int stride, int width, int height, const BmpKernel& k, F&& f) {
+  int w[9];
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) w[3 * j + i] = k.At(i, j);
+  for (int y = 0; y < height; ++y) {
+    const bool innerRow = y > 0 && y + 1 < height;
+    for (int x = 0; x < width; ++x) {
+      if (!innerRow || x == 0 || x + 1 == width) {
+        f(x, y, KernelSums(data, stride, width, height, k, x, y));
+        continue;
+      }
+      Sums s;
+      for (int j = 0; j < 3; ++j) {
+        const uint32_t* row = data + static_cast<size_t>(y + j - 1) * stride + x - 1;
+        for (int i = 0; i < 3; ++i) {
+          const int t = w[3 * j + i];
+          const uint32_t p = row[i];
+          s.r += t * static_cast<int>(p >> 16 & 0xFF);
+          s.g += t * static_cast<int>(p >> 8 & 0xFF);
+          s.b += t * static_cast<int>(p & 0xFF);
+        }
+      }
+      f(x, y, s);
+    }
+  }
+}
+
 int Clamp255(int v) { return std::clamp(v, 0, 255); }
+
+// Stores without the virtual call: the filters write every pixel of a new image.
+inline void Put(Bmp32& image, int x, int y, int value) {
+  uint32_t* pixels = reinterpret_cast<uint32_t*>(image.GetBits());
+  pixels[x + static_cast<size_t>(y) * image.GetStride()] = static_cast<uint32_t>(value);
+}
 
 // Spreads each channel of the values (three ints a pixel) onto 0..255 by its own range; the
 // maximum starts at 0, the minimum at the largest int, and a flat channel gives 0.
@@ -95,45 +131,37 @@ void Bmp32::Negative() {
 Bmp* Bmp32::FilterDivide(const BmpKernel& kernel, int divisor) const {
   if (divisor == 0) return nullptr;
   auto* out = static_cast<Bmp32*>(MakeLike());
-  for (int y = 0; y < m_height; ++y)
-    for (int x = 0; x < m_width; ++x) {
-      const Sums s = KernelSums(m_data, m_stride, m_width, m_height, kernel, x, y);
-      // Values outside 0..255 wrap, as each channel keeps its low 8 bits.
-      out->SetPixel(x, y, (s.r / divisor & 0xFF) << 16 | (s.g / divisor & 0xFF) << 8 | (s.b / divisor & 0xFF));
-    }
+  ForEachSum(m_data, m_stride, m_width, m_height, kernel, [&](int x, int y, const Sums& s) {
+    // Values outside 0..255 wrap, as each channel keeps its low 8 bits.
+    Put(*out, x, y, (s.r / divisor & 0xFF) << 16 | (s.g / divisor & 0xFF) << 8 | (s.b / divisor & 0xFF));
+  });
   return out;
 }
 
 Bmp* Bmp32::FilterDivideClamp(const BmpKernel& kernel, int divisor) const {
   if (divisor == 0) return nullptr;
   auto* out = static_cast<Bmp32*>(MakeLike());
-  for (int y = 0; y < m_height; ++y)
-    for (int x = 0; x < m_width; ++x) {
-      const Sums s = KernelSums(m_data, m_stride, m_width, m_height, kernel, x, y);
-      out->SetPixel(x, y, Clamp255(s.r / divisor) << 16 | Clamp255(s.g / divisor) << 8 | Clamp255(s.b / divisor));
-    }
+  ForEachSum(m_data, m_stride, m_width, m_height, kernel, [&](int x, int y, const Sums& s) {
+    Put(*out, x, y, Clamp255(s.r / divisor) << 16 | Clamp255(s.g / divisor) << 8 | Clamp255(s.b / divisor));
+  });
   return out;
 }
 
 Bmp* Bmp32::FilterClamp(const BmpKernel& kernel) const {
   auto* out = static_cast<Bmp32*>(MakeLike());
-  for (int y = 0; y < m_height; ++y)
-    for (int x = 0; x < m_width; ++x) {
-      const Sums s = KernelSums(m_data, m_stride, m_width, m_height, kernel, x, y);
-      out->SetPixel(x, y, Clamp255(s.r) << 16 | Clamp255(s.g) << 8 | Clamp255(s.b));
-    }
+  ForEachSum(m_data, m_stride, m_width, m_height, kernel, [&](int x, int y, const Sums& s) {
+    Put(*out, x, y, Clamp255(s.r) << 16 | Clamp255(s.g) << 8 | Clamp255(s.b));
+  });
   return out;
 }
 
 Bmp* Bmp32::FilterNormalise(const BmpKernel& kernel) const {
   const size_t count = static_cast<size_t>(m_width) * m_height;
   std::vector<int> values(3 * count);
-  for (int y = 0; y < m_height; ++y)
-    for (int x = 0; x < m_width; ++x) {
-      const Sums s = KernelSums(m_data, m_stride, m_width, m_height, kernel, x, y);
-      int* v = &values[3 * (static_cast<size_t>(y) * m_width + x)];
-      v[0] = s.r, v[1] = s.g, v[2] = s.b;
-    }
+  ForEachSum(m_data, m_stride, m_width, m_height, kernel, [&](int x, int y, const Sums& s) {
+    int* v = &values[3 * (static_cast<size_t>(y) * m_width + x)];
+    v[0] = s.r, v[1] = s.g, v[2] = s.b;
+  });
   auto* out = static_cast<Bmp32*>(MakeLike());
   Stretch(values, out->m_data, count);
   return out;
@@ -146,13 +174,15 @@ Bmp* Bmp32::FilterGradient(const BmpKernel& kernelX, const BmpKernel& kernelY, i
     if (mode == 1) return static_cast<int>(std::sqrt(static_cast<double>(sx) * sx + static_cast<double>(sy) * sy));
     return (sx + sy) / 2;
   };
-  for (int y = 0; y < m_height; ++y)
-    for (int x = 0; x < m_width; ++x) {
-      const Sums sx = KernelSums(m_data, m_stride, m_width, m_height, kernelX, x, y);
-      const Sums sy = KernelSums(m_data, m_stride, m_width, m_height, kernelY, x, y);
-      int* v = &values[3 * (static_cast<size_t>(y) * m_width + x)];
-      v[0] = combine(sx.r, sy.r), v[1] = combine(sx.g, sy.g), v[2] = combine(sx.b, sy.b);
-    }
+  // The x sums first, then each pixel's y sum joins its own.
+  ForEachSum(m_data, m_stride, m_width, m_height, kernelX, [&](int x, int y, const Sums& s) {
+    int* v = &values[3 * (static_cast<size_t>(y) * m_width + x)];
+    v[0] = s.r, v[1] = s.g, v[2] = s.b;
+  });
+  ForEachSum(m_data, m_stride, m_width, m_height, kernelY, [&](int x, int y, const Sums& s) {
+    int* v = &values[3 * (static_cast<size_t>(y) * m_width + x)];
+    v[0] = combine(v[0], s.r), v[1] = combine(v[1], s.g), v[2] = combine(v[2], s.b);
+  });
   auto* out = static_cast<Bmp32*>(MakeLike());
   Stretch(values, out->m_data, count);
   return out;
@@ -194,9 +224,10 @@ void Bmp32::DetectEdges() {
       magnitude[i] = m;
       // The gradient's angle to the nearest of four axes: 0 along x, 1 the rising diagonal, 2
       // along y, 3 the falling diagonal; the two neighbours of a code lie opposite each other.
-      double a = std::atan2(static_cast<double>(gy), static_cast<double>(gx));
-      if (a < 0) a += M_PI;
-      direction[i] = static_cast<uint8_t>(static_cast<int>(std::floor(a / (M_PI / 4) + 0.5)) % 4);
+      // The axes meet the half-way lines at 22.5 degrees, whose tangent the comparisons use.
+      const double ax = std::abs(gx), ay = std::abs(gy);
+      constexpr double kTan22 = 0.41421356237309503;
+      direction[i] = ay <= ax * kTan22 ? 0 : ax <= ay * kTan22 ? 2 : (gx > 0) == (gy > 0) ? 1 : 3;
       sum += m;
       ++used;
     }

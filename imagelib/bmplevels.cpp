@@ -140,7 +140,8 @@ BmpIntPoint BmpLine::Intersect(const BmpLine& other, int& found) const {
 
 BmpPointChain BmpPointChain::Join(const BmpPointChain& other) const {
   BmpPointChain out(*this);
-  if (!other.m_points.empty()) out.m_points.insert(out.m_points.end(), other.m_points.begin() + 1, other.m_points.end());
+  if (!other.m_points.empty())
+    out.m_points.insert(out.m_points.end(), other.m_points.begin() + 1, other.m_points.end());
   return out;
 }
 
