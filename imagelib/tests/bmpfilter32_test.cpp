@@ -197,6 +197,44 @@ TEST(Bmp32EdgeTest, ASquareGivesAThinClosedOutline) {
   EXPECT_EQ(Marks(image), expected);
 }
 
+TEST(Bmp32EdgeTest, ADiscGivesAClosedRing) {
+  // The outline of a disc turns through every gradient direction: it has no loose end (each
+  // white pixel has two white neighbours at least) and shuts the centre off from the border.
+  Bmp32 image = Picture(14, 14, [](int x, int y) { return (x - 7) * (x - 7) + (y - 7) * (y - 7) <= 12 ? 0xFFFFFF : 0; });
+  image.DetectEdges();
+  auto white = [&](int x, int y) { return image.IsInside(x, y) && image.GetPixel(x, y) == 0xFFFFFF; };
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 14; ++x) {
+      if (!white(x, y)) continue;
+      int neighbours = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) neighbours += (dx || dy) && white(x + dx, y + dy);
+      EXPECT_GE(neighbours, 2) << x << "," << y;
+    }
+  // Four-connected walk from the centre through black pixels never reaches the border.
+  std::vector<char> seen(14 * 14, 0);
+  std::vector<std::pair<int, int>> stack = {{7, 7}};
+  ASSERT_FALSE(white(7, 7));
+  bool escaped = false;
+  while (!stack.empty()) {
+    const auto [x, y] = stack.back();
+    stack.pop_back();
+    if (!image.IsInside(x, y) || white(x, y) || seen[y * 14 + x]) continue;
+    seen[y * 14 + x] = 1;
+    escaped |= x == 0 || y == 0 || x == 13 || y == 13;
+    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+      stack.push_back({x + dx, y + dy});
+  }
+  EXPECT_FALSE(escaped);
+  // Thin on the diagonals too: thinning across the wrong diagonal keeps the corners thick.
+  const std::vector<std::string> expected = {
+      "..............", "..............", ".......#......", ".....#####....", "....##...##...",
+      "....#.....#...", "...##.....##..", "....#.....#...", "....##...##...", ".....#####....",
+      ".......#......", "..............", "..............", "..............",
+  };
+  EXPECT_EQ(Marks(image), expected);
+}
+
 TEST(Bmp32EdgeTest, FlatAndFaintPicturesHaveNoEdgesInTheirFlatParts) {
   // A uniform picture has no gradient: the interior turns black and the border keeps its colour.
   Bmp32 flat = Uniform(6, 5, 0x336699);
