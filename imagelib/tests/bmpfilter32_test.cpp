@@ -200,7 +200,8 @@ TEST(Bmp32EdgeTest, ASquareGivesAThinClosedOutline) {
 TEST(Bmp32EdgeTest, ADiscGivesAClosedRing) {
   // The outline of a disc turns through every gradient direction: it has no loose end (each
   // white pixel has two white neighbours at least) and shuts the centre off from the border.
-  Bmp32 image = Picture(14, 14, [](int x, int y) { return (x - 7) * (x - 7) + (y - 7) * (y - 7) <= 12 ? 0xFFFFFF : 0; });
+  Bmp32 image =
+      Picture(14, 14, [](int x, int y) { return (x - 7) * (x - 7) + (y - 7) * (y - 7) <= 12 ? 0xFFFFFF : 0; });
   image.DetectEdges();
   auto white = [&](int x, int y) { return image.IsInside(x, y) && image.GetPixel(x, y) == 0xFFFFFF; };
   for (int y = 0; y < 14; ++y)
