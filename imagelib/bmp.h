@@ -23,6 +23,7 @@
 
 class BmpFile;
 class BmpRegionInfo;
+class BmpHistogram;
 
 // A 3 x 3 filter kernel, its nine elements given row by row.
 class BmpKernel {
@@ -300,6 +301,11 @@ class Bmp8 : public Bmp {
   // Becomes an indexed image of the source's colours (at most 256), indices in the order the
   // colours are first met column by column.
   void SetFromColors(const Bmp& source);
+  // Tone curves through the grey histogram (bmphistogram.h); the palette is not touched.
+  BmpHistogram GetHistogram() const;
+  void Equalize();
+  void MatchHistogram(const BmpHistogram& target);
+  void Stretch();
 
  private:
   template <typename Op>
@@ -335,6 +341,20 @@ class Bmp32 : public Bmp {
   void ToGrey() override;
   int IsGrey() const override;
   bool WriteBody(BmpFile& file) const override;
+  // Colour corrections and 3 x 3 filters (bmpfilter32.cpp); the fourth byte is kept.
+  void AdjustRGB(int red, int green, int blue) override;
+  void AdjustHSV(int hue, int saturation, int value) override;
+  void Contrast(int brightness, int contrast) override;
+  void Negative() override;
+  Bmp* FilterDivide(const BmpKernel& kernel, int divisor) const override;
+  Bmp* FilterNormalise(const BmpKernel& kernel) const override;
+  Bmp* FilterGradient(const BmpKernel& kernelX, const BmpKernel& kernelY, int mode) const override;
+  Bmp* FilterDivideClamp(const BmpKernel& kernel, int divisor) const override;
+  Bmp* FilterClamp(const BmpKernel& kernel) const override;
+  // White edge pixels on black inside the one-pixel border, which keeps its colours.
+  void DetectEdges();
+  // Each histogram 256 slots, counting the red, green and blue values of the pixels.
+  void ComputeHistograms(BmpHistogram& red, BmpHistogram& green, BmpHistogram& blue) const;
 
   // Marks the image as a grey document: its pixels become grey levels.
   void SetGreyLevels() { ToGrey(); }

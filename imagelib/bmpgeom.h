@@ -13,6 +13,7 @@ struct BmpIntPoint {
   int IsNeighbour(const BmpIntPoint& other) const;
   int Equals(const BmpIntPoint& other) const;
   double Distance(const BmpIntPoint& other) const;
+  BmpIntPoint Subtract(const BmpIntPoint& other) const { return {x - other.x, y - other.y}; }
 };
 
 // A vertex with the source-image coordinates (u, v) it takes its pixel from.

@@ -72,43 +72,52 @@ void BmpPalette::Negative() {
 }
 
 void BmpPalette::AdjustRGB(int redPercent, int greenPercent, int bluePercent) {
-  // A change below -100 % leaves nothing of the channel (never a negative factor).
-  const unsigned fr = static_cast<unsigned>(std::max(0, 100 + redPercent));
-  const unsigned fg = static_cast<unsigned>(std::max(0, 100 + greenPercent));
-  const unsigned fb = static_cast<unsigned>(std::max(0, 100 + bluePercent));
-  for (int i = 0; i < m_count; ++i) {
-    BmpColor& c = m_entries[i];
-    c.Set(static_cast<uint8_t>(std::min(255u, c.GetRed() * fr / 100)),
-          static_cast<uint8_t>(std::min(255u, c.GetGreen() * fg / 100)),
-          static_cast<uint8_t>(std::min(255u, c.GetBlue() * fb / 100)));
-  }
+  for (int i = 0; i < m_count; ++i)
+    m_entries[i] = BmpColor(AdjustColorRGB(m_entries[i].Pack(), redPercent, greenPercent, bluePercent));
 }
 
 void BmpPalette::AdjustHSV(int huePercent, int saturationPercent, int valuePercent) {
-  for (int i = 0; i < m_count; ++i) {
-    BmpColor& c = m_entries[i];
-    float h, s, v;
-    RgbToHsv(c.GetRed(), c.GetGreen(), c.GetBlue(), h, s, v);
-    h = static_cast<float>(huePercent + 100) * h / 100.0f;
-    s = static_cast<float>(saturationPercent + 100) * s / 100.0f;
-    v = static_cast<float>(valuePercent + 100) * v / 100.0f;
-    if (h >= 360.0f) h = 359.0f;
-    if (s > 1.0f) s = 1.0f;
-    if (v > 1.0f) v = 1.0f;
-    int r, g, b;
-    HsvToRgb(h, s, v, r, g, b);
-    c.Set(ClampByte(r), ClampByte(g), ClampByte(b));
-  }
+  for (int i = 0; i < m_count; ++i)
+    m_entries[i] = BmpColor(AdjustColorHSV(m_entries[i].Pack(), huePercent, saturationPercent, valuePercent));
 }
 
 void BmpPalette::Contrast(int brightness, int contrast, int meanColour) {
-  int mr, mg, mb;
+  for (int i = 0; i < m_count; ++i)
+    m_entries[i] = BmpColor(ContrastColor(m_entries[i].Pack(), brightness, contrast, meanColour));
+}
+
+int AdjustColorRGB(int colour, int redPercent, int greenPercent, int bluePercent) {
+  // A change below -100 % leaves nothing of the channel (never a negative factor).
+  auto channel = [](int c, int percent) {
+    const unsigned f = static_cast<unsigned>(std::max(0, 100 + percent));
+    return static_cast<int>(std::min(255u, static_cast<unsigned>(c) * f / 100));
+  };
+  int r, g, b;
+  SplitColor(colour, r, g, b);
+  return channel(r, redPercent) << 16 | channel(g, greenPercent) << 8 | channel(b, bluePercent);
+}
+
+int AdjustColorHSV(int colour, int huePercent, int saturationPercent, int valuePercent) {
+  int r, g, b;
+  SplitColor(colour, r, g, b);
+  float h, s, v;
+  RgbToHsv(r, g, b, h, s, v);
+  h = static_cast<float>(huePercent + 100) * h / 100.0f;
+  s = static_cast<float>(saturationPercent + 100) * s / 100.0f;
+  v = static_cast<float>(valuePercent + 100) * v / 100.0f;
+  if (h >= 360.0f) h = 359.0f;
+  if (s > 1.0f) s = 1.0f;
+  if (v > 1.0f) v = 1.0f;
+  HsvToRgb(h, s, v, r, g, b);
+  return ClampByte(r) << 16 | ClampByte(g) << 8 | ClampByte(b);
+}
+
+int ContrastColor(int colour, int brightness, int contrast, int meanColour) {
+  int r, g, b, mr, mg, mb;
+  SplitColor(colour, r, g, b);
   SplitColor(meanColour, mr, mg, mb);
   auto channel = [&](int c, int mc) { return ClampByte((c + brightness - mc) * (contrast + 255) / 255 + mc); };
-  for (int i = 0; i < m_count; ++i) {
-    BmpColor& c = m_entries[i];
-    c.Set(channel(c.GetRed(), mr), channel(c.GetGreen(), mg), channel(c.GetBlue(), mb));
-  }
+  return channel(r, mr) << 16 | channel(g, mg) << 8 | channel(b, mb);
 }
 
 int BmpPalette::FindExact(const BmpColor& colour) const {

@@ -83,4 +83,8 @@ int GreyOfColor(int colour);
 void RgbToHsv(int red, int green, int blue, float& hue, float& saturation, float& value);
 void HsvToRgb(float hue, float saturation, float value, int& red, int& green, int& blue);
 float Max3(float a, float b, float c);
+// The colour corrections of one packed colour, as the palette's of the same names apply them.
+int AdjustColorRGB(int colour, int redPercent, int greenPercent, int bluePercent);
+int AdjustColorHSV(int colour, int huePercent, int saturationPercent, int valuePercent);
+int ContrastColor(int colour, int brightness, int contrast, int meanColour);
 float Min3(float a, float b, float c);
