@@ -198,11 +198,19 @@ bool VecImage::FindStart(bool outline, const VecRun* run, int& sx, int& sy) {
     if (run != nullptr) run->Global(static_cast<double>(m_scanY) / (h - 1));
     const int y = m_scanY;
     const uint8_t* row = m_bits.data() + static_cast<size_t>(y) * m_stride;
+    const uint8_t* marked = m_mark->m_bits.data() + static_cast<size_t>(y) * m_stride;
     for (; x <= w - 2; ++x) {
-      if (row[x >> 3] == 0) {
+      // Whole bytes without a candidate are skipped: set, unmarked and, for outlines, entered
+      // from a clear pixel on the left.
+      const int xb = x >> 3;
+      uint8_t candidates = static_cast<uint8_t>(row[xb] & ~marked[xb]);
+      if (outline) candidates &= static_cast<uint8_t>(~((row[xb] >> 1) | (xb > 0 ? row[xb - 1] << 7 : 0)));
+      candidates &= static_cast<uint8_t>(0xFF >> (x & 7));
+      if (candidates == 0) {
         x |= 7;
         continue;
       }
+      if (!((candidates >> (7 - (x & 7))) & 1)) continue;
       if (!Get(x, y) || m_mark->Get(x, y)) continue;
       if (outline && Get(x - 1, y)) continue;
       if (Get(x - 1, y - 1) || Get(x, y - 1) || Get(x + 1, y - 1) || Get(x + 1, y) || Get(x + 1, y + 1) ||
