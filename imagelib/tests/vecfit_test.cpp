@@ -447,3 +447,36 @@ TEST(Vectorize, TwoColourPictureAndCancellation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Vectorize, RandomPicturesInBothModes) {
+  // Speckle of every density and size, down to pictures that are all frame: runs end, every
+  // outline is one closed contour with finite points, centre-line runs give their path curve.
+  std::mt19937 rng(77);
+  for (int round = 0; round < 60; ++round) {
+    const int w = 1 + int(rng() % 60), h = 1 + int(rng() % 60);
+    const double density = (rng() % 100) / 100.0;
+    VecImage image(w, h);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) image.Set(x, y, u(rng) < density);
+    for (int centre : {0, 1}) {
+      VectorizeSetParameters(1, centre, centre ? -3 : 0.005, -1, round % 3 * 0.5, 0.5 + round % 4, round % 2 ? 0.0 : -1.0,
+                             round % 5 == 0);
+      VecImage work(image);
+      const auto curves = Vectorise(work);
+      if (centre) ASSERT_GE(curves.size(), 1u);
+      for (size_t i = centre ? 1 : 0; i < curves.size(); ++i) {
+        ASSERT_EQ(curves[i].contours.size(), 1u);
+        EXPECT_TRUE(curves[i].contours[0].closed);
+        for (const VecPoint& p : curves[i].contours[0].points) {
+          EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+        }
+      }
+    }
+  }
+  VectorizeSetParameters(1, 0, 0.005, 0.005, 1.0, 0.5, -1.0, 0);
+}
+
+}  // namespace
