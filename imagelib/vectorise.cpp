@@ -231,15 +231,41 @@ void VectorizeBitmap(VecImage& image, const VecRun& run, std::vector<VecCurve>& 
   if (flag) TraceOutlines(thick, run, curves);
 }
 
+namespace {
+VecImage WorkImageOf(const Bmp& picture, int index) {
+  const int w = picture.GetWidth(), h = picture.GetHeight();
+  VecImage image(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (picture.GetPixel(x, y) == index) image.Set(x, y, true);
+  return image;
+}
+}  // namespace
+
+bool VectorizeColours(const Bmp& reduced, const std::vector<int>& indices, double x1, double y1, double x2,
+                      double y2, VecProgress* progress, std::vector<std::vector<VecCurve>>& groups) {
+  groups.clear();
+  const int w = reduced.GetWidth(), h = reduced.GetHeight();
+  if (w <= 0 || h <= 0) return false;
+  const VecRun run = VectorizeMakeRun(x1, y1, x2, y2, w, h, progress);
+  for (int index : indices) {
+    VecImage image = WorkImageOf(reduced, index);
+    std::vector<VecCurve> group;
+    VectorizeBitmap(image, run, group);
+    if (!group.empty()) groups.push_back(std::move(group));
+    if (run.Pump()) {
+      groups.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
 bool VectorizeTwoColour(const Bmp& picture, double x1, double y1, double x2, double y2, VecProgress* progress,
                         std::vector<VecCurve>& curves) {
   const int w = picture.GetWidth(), h = picture.GetHeight();
   if (w <= 0 || h <= 0 || picture.GetPalette().GetCount() != 2) return false;
-  const int onBlack = Stored().onBlack;
-  VecImage image(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (picture.GetPixel(x, y) == onBlack) image.Set(x, y, true);
+  VecImage image = WorkImageOf(picture, Stored().onBlack);
   const size_t before = curves.size();
   const VecRun run = VectorizeMakeRun(x1, y1, x2, y2, w, h, progress);
   VectorizeBitmap(image, run, curves);

@@ -180,3 +180,9 @@ void VectorizeBitmap(VecImage& image, const VecRun& run, std::vector<VecCurve>& 
 // cancelled, in which case whatever it had added is removed.
 bool VectorizeTwoColour(const Bmp& picture, double x1, double y1, double x2, double y2, VecProgress* progress,
                         std::vector<VecCurve>& curves);
+// A picture reduced to a palette (8-bit): one work image per chosen index, in list order, each
+// vectorised into a group of its own; groups that come out empty are dropped (the caller puts a
+// single index's curves straight into its container). The loop stops after the colour during which
+// the user cancelled; a cancelled run returns false with no group.
+bool VectorizeColours(const Bmp& reduced, const std::vector<int>& indices, double x1, double y1, double x2,
+                      double y2, VecProgress* progress, std::vector<std::vector<VecCurve>>& groups);

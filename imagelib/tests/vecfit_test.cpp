@@ -480,3 +480,40 @@ TEST(Vectorize, RandomPicturesInBothModes) {
 }
 
 }  // namespace
+
+namespace {
+
+class CancelOnPump : public VecProgress {
+ public:
+  explicit CancelOnPump(int pumps) : m_left(pumps) {}
+  bool PumpMessages() override { return --m_left < 0; }
+
+ private:
+  int m_left;
+};
+
+TEST(Vectorize, ChosenColoursBecomeGroupsInListOrder) {
+  VectorizeSetParameters(1, 0, 0.005, -1, 1.0, 0.5, -1.0, 0);
+  Bmp8 reduced(40, 30, 0.04, 0.03);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) reduced.SetPixel(x, y, 7);
+  auto block = [&](int x0, int y0, int x1, int y1, int index) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) reduced.SetPixel(x, y, index);
+  };
+  block(3, 3, 10, 10, 2);
+  block(15, 3, 20, 8, 5);
+  block(25, 15, 35, 25, 5);
+  std::vector<std::vector<VecCurve>> groups;
+  ASSERT_TRUE(VectorizeColours(reduced, {5, 9, 2}, 0, 0.03, 0.04, 0, nullptr, groups));
+  ASSERT_EQ(groups.size(), 2u);  // index 9 has no pixel: no group
+  EXPECT_EQ(groups[0].size(), 2u);
+  EXPECT_EQ(groups[1].size(), 1u);
+  // Index 7 (the rest, touching the edge) is not chosen; cancelling after the first colour leaves nothing.
+  CancelOnPump cancel(1);
+  EXPECT_FALSE(VectorizeColours(reduced, {5, 2}, 0, 0.03, 0.04, 0, &cancel, groups));
+  EXPECT_TRUE(groups.empty());
+  VectorizeSetParameters(1, 0, 0.005, 0.005, 1.0, 0.5, -1.0, 0);
+}
+
+}  // namespace
