@@ -62,10 +62,20 @@ bool VecDigitalSegment(bool closed, int a, const uint8_t* c, const VecPoint* p, 
     if (closed && mode == 0 && c[(a + period - 1) % n] == c[(a + n - 1) % n]) continue;
     int e = a + period - 1;
     if (c[(a + period) % n] == c[a % n]) {
-      // One turn at most: a closed chain never repeats over its whole length.
+      // One turn at most: a closed chain never repeats over its whole length. The two code
+      // positions advance together, wrapping without divisions.
+      const int a0 = a % n;
+      int i = (a + period) % n, j = a0, kp = 0;
       for (int k = period; closed ? k < n : a + k < n; ++k) {
-        if (c[(a + k) % n] != c[(a + (k % period)) % n]) break;
+        if (c[i] != c[j]) break;
         e = a + k;
+        if (++i == n) i = 0;
+        if (++kp == period) {
+          kp = 0;
+          j = a0;
+        } else if (++j == n) {
+          j = 0;
+        }
       }
     }
     const int len = e - a;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -159,12 +160,15 @@ void Run(const Picture& p, int reps) {
 
 }  // namespace
 
-int main() {
+// Optional argument: the one picture to run (disc, text or ragged), for profiling.
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   VectorizeSetParameters(1, 0, 0.005, -12, 1.0, 1.5, 0.0, 0);  // the application's outline settings
-  Run(Disc(), 5);
+  if (only.empty() || only == "disc") Run(Disc(), reps);
 #ifdef QV_HAVE_FREETYPE
-  Run(Text(), 5);
+  if (only.empty() || only == "text") Run(Text(), reps);
 #endif
-  Run(Ragged(), 5);
+  if (only.empty() || only == "ragged") Run(Ragged(), reps);
   return 0;
 }
