@@ -258,9 +258,10 @@ void VecPolygonize(bool closed, int n, const uint8_t* codes, const VecPoint* poi
     if (alive[i]) vertices.push_back(kept[i]);
 }
 
-bool VecFitBezier(const VecPoint* q, int m, double tolerance, VecPoint bezier[4]) {
-  if (m < 2) return false;
-  VecPoint t1{0, 0}, t2{0, 0};
+namespace {
+// End tangents of a run: towards the first point that differs from each end.
+void Tangents(const VecPoint* q, int m, VecPoint& t1, VecPoint& t2) {
+  t1 = t2 = VecPoint{0, 0};
   for (int j = 1; j < m; ++j)
     if (!Same(q[j], q[0])) {
       t1 = Unit(Sub(q[j], q[0]));
@@ -271,11 +272,14 @@ bool VecFitBezier(const VecPoint* q, int m, double tolerance, VecPoint bezier[4]
       t2 = Unit(Sub(q[j], q[m - 1]));
       break;
     }
-  // Steps of at most one pixel, so that the tolerance test sees long edges too.
-  thread_local std::vector<VecPoint> d;
-  thread_local std::vector<double> u;
+}
+
+// Steps of at most one pixel, so that the tolerance test sees long edges too. pos (when given)
+// receives the index in d of each point of q.
+void Densify(const VecPoint* q, int m, std::vector<VecPoint>& d, std::vector<int>* pos) {
   d.clear();
   d.push_back(q[0]);
+  if (pos != nullptr) pos->assign(1, 0);
   for (int i = 1; i < m; ++i) {
     const double len = std::sqrt(Norm2(Sub(q[i], q[i - 1])));
     const int k = static_cast<int>(std::ceil(len));
@@ -283,8 +287,12 @@ bool VecFitBezier(const VecPoint* q, int m, double tolerance, VecPoint bezier[4]
       const double f = static_cast<double>(j) / k;
       d.push_back(Add(Mul(q[i], f), Mul(q[i - 1], 1 - f)));
     }
+    if (pos != nullptr) pos->push_back(static_cast<int>(d.size()) - 1);
   }
-  const int D = static_cast<int>(d.size());
+}
+
+bool FitDense(const VecPoint* d, int D, VecPoint t1, VecPoint t2, double tolerance, VecPoint bezier[4]) {
+  thread_local std::vector<double> u;
   const VecPoint first = d[0], last = d[D - 1];
   if (D == 1) {
     bezier[0] = bezier[1] = bezier[2] = bezier[3] = first;
@@ -336,6 +344,16 @@ bool VecFitBezier(const VecPoint* q, int m, double tolerance, VecPoint bezier[4]
     if (Norm2(Sub(d[i], on)) > tolerance) return false;
   }
   return true;
+}
+}  // namespace
+
+bool VecFitBezier(const VecPoint* q, int m, double tolerance, VecPoint bezier[4]) {
+  if (m < 2) return false;
+  VecPoint t1, t2;
+  Tangents(q, m, t1, t2);
+  thread_local std::vector<VecPoint> d;
+  Densify(q, m, d, nullptr);
+  return FitDense(d.data(), static_cast<int>(d.size()), t1, t2, tolerance, bezier);
 }
 
 VecPoint VecFrame::Map(VecPoint q) const {
@@ -390,6 +408,15 @@ void VecFitCurve(VecCurve& curve, bool closed, const VecPoint* v, int n, double 
   const double tol = allowance * allowance;
   const int N = static_cast<int>(Q.size());
   VecPoint bz[4], fit[4];
+  // Every run is a stretch of Q, and its densification a stretch of Q's: made once.
+  std::vector<VecPoint> dense;
+  std::vector<int> pos;
+  Densify(Q.data(), N, dense, &pos);
+  auto fitRun = [&](int k, int len, VecPoint out[4]) {
+    VecPoint t1, t2;
+    Tangents(&Q[k], len, t1, t2);
+    return FitDense(&dense[pos[k]], pos[k + len - 1] - pos[k] + 1, t1, t2, tol, out);
+  };
   auto quadratic = [&](int at) {
     curve.CurveTo(f.Map(Mul(Add(Q[at], Mul(Q[at + 1], 2)), 1.0 / 3)),
                   f.Map(Mul(Add(Mul(Q[at + 1], 2), Q[at + 2]), 1.0 / 3)), f.Map(Q[at + 2]));
@@ -402,7 +429,7 @@ void VecFitCurve(VecCurve& curve, bool closed, const VecPoint* v, int n, double 
       len += add;
       if (k + len > N) break;
       if (needFollower && add == 2 && !(k + len < N)) break;
-      if (!VecFitBezier(&Q[k], len, tol, fit)) break;
+      if (!fitRun(k, len, fit)) break;
       bestLen = len;
       std::copy(fit, fit + 4, bz);
     }
@@ -413,12 +440,12 @@ void VecFitCurve(VecCurve& curve, bool closed, const VecPoint* v, int n, double 
   while (k < N - 1) {
     run.Local(static_cast<double>(k) / (N - 1));
     if (k % 3 == 0) {
-      if (k + 5 <= N && VecFitBezier(&Q[k], 5, tol, bz)) {
+      if (k + 5 <= N && fitRun(k, 5, bz)) {
         const int got = grow(k, 5, false);
         curve.CurveTo(f.Map(bz[1]), f.Map(bz[2]), f.Map(bz[3]));
         k += got - 1;
       } else {
-        if (VecFitBezier(&Q[k], 4, tol, bz)) {
+        if (fitRun(k, 4, bz)) {
           curve.CurveTo(f.Map(bz[1]), f.Map(bz[2]), f.Map(bz[3]));
         } else {
           curve.LineTo(f.Map(Q[k + 1]));
@@ -427,7 +454,7 @@ void VecFitCurve(VecCurve& curve, bool closed, const VecPoint* v, int n, double 
         k += 3;
       }
     } else {
-      if (k + 4 <= N && VecFitBezier(&Q[k], 4, tol, bz)) {
+      if (k + 4 <= N && fitRun(k, 4, bz)) {
         const int got = grow(k, 4, true);
         curve.CurveTo(f.Map(bz[1]), f.Map(bz[2]), f.Map(bz[3]));
         k += got - 1;
