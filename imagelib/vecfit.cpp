@@ -40,9 +40,14 @@ struct Seg {
   VecPoint p0, p1;
 };
 
-bool Piece(bool closed, int a, const uint8_t* c, const VecPoint* p, int n, bool adjust, int mode, Seg& s) {
+struct PeriodTable;
+bool Segment(bool closed, int a, const uint8_t* c, const VecPoint* p, int n, bool adjust, int mode,
+             const PeriodTable* table, int& start, int& end, VecPoint& p0, VecPoint& p1);
+
+bool Piece(bool closed, int a, const uint8_t* c, const VecPoint* p, int n, bool adjust, int mode,
+           const PeriodTable* table, Seg& s) {
   int start = 0, end = 0;
-  if (!VecDigitalSegment(closed, a, c, p, n, adjust, mode, start, end, s.p0, s.p1)) return false;
+  if (!Segment(closed, a, c, p, n, adjust, mode, table, start, end, s.p0, s.p1)) return false;
   s.rawStart = a - 1;
   s.rawEnd = end;
   s.start = start;
@@ -51,36 +56,67 @@ bool Piece(bool closed, int a, const uint8_t* c, const VecPoint* p, int n, bool 
 }
 }  // namespace
 
-bool VecDigitalSegment(bool closed, int a, const uint8_t* c, const VecPoint* p, int n, bool adjust, int mode,
-                       int& start, int& end, VecPoint& p0, VecPoint& p1) {
+namespace {
+// For every period b of 1 to 10 and position x of the chain (two turns for a closed one), the
+// first position from x on whose code differs from the code b before it: a straight piece of
+// period b started at a reaches up to that mismatch, so each piece is found without walking it.
+struct PeriodTable {
+  int size = 0;
+  std::vector<int> next[11];
+  void Build(bool closed, const uint8_t* c, int n) {
+    size = closed ? 2 * n : n;
+    for (int b = 1; b <= 10 && b < n; ++b) {
+      std::vector<int>& nm = next[b];
+      nm.assign(size + 1, size);
+      int i = (size - 1) % n, j = (size - 1 - b) % n;  // x and x - b within the chain
+      for (int x = size - 1; x >= b; --x) {
+        nm[x] = c[i] != c[j] ? x : nm[x + 1];
+        if (--i < 0) i = n - 1;
+        if (--j < 0) j = n - 1;
+      }
+    }
+  }
+};
+
+// The last index of the piece of the given period from a (its codes repeat with that period).
+int PieceEnd(bool closed, int a, int period, const uint8_t* c, int n, const PeriodTable* table) {
+  int e = a + period - 1;
+  if (c[(a + period) % n] != c[a % n]) return e;
+  const int limit = closed ? a + n : n;  // one turn at most: a closed chain never repeats whole
+  if (table != nullptr) {
+    if (a + period >= table->size) return e;
+    return std::max(e, std::min(table->next[period][a + period], limit) - 1);
+  }
+  const int a0 = a % n;
+  int i = (a + period) % n, j = a0, kp = 0;
+  for (int x = a + period; x < limit; ++x) {
+    if (c[i] != c[j]) break;
+    e = x;
+    if (++i == n) i = 0;
+    if (++kp == period) {
+      kp = 0;
+      j = a0;
+    } else if (++j == n) {
+      j = 0;
+    }
+  }
+  return e;
+}
+
+bool Segment(bool closed, int a, const uint8_t* c, const VecPoint* p, int n, bool adjust, int mode,
+             const PeriodTable* table, int& start, int& end, VecPoint& p0, VecPoint& p1) {
   if (n < 2) return false;
   int b = std::min(10, n - 1);
   if (!closed) b = std::min(b, n - a);
   if (b < 1) return false;
   int best = -1;
-  for (int period = b; period >= 1; --period) {
+  // Single-code runs accept only the period 1.
+  for (int period = mode == 1 ? 1 : b; period >= 1; --period) {
     if (closed && mode == 0 && c[(a + period - 1) % n] == c[(a + n - 1) % n]) continue;
-    int e = a + period - 1;
-    if (c[(a + period) % n] == c[a % n]) {
-      // One turn at most: a closed chain never repeats over its whole length. The two code
-      // positions advance together, wrapping without divisions.
-      const int a0 = a % n;
-      int i = (a + period) % n, j = a0, kp = 0;
-      for (int k = period; closed ? k < n : a + k < n; ++k) {
-        if (c[i] != c[j]) break;
-        e = a + k;
-        if (++i == n) i = 0;
-        if (++kp == period) {
-          kp = 0;
-          j = a0;
-        } else if (++j == n) {
-          j = 0;
-        }
-      }
-    }
+    const int e = PieceEnd(closed, a, period, c, n, table);
     const int len = e - a;
     const bool ok = mode == 0 ? len >= best && (period != 1 ? len + 1 >= 2 * period : len + 1 >= 3)
-                              : period == 1 && len >= best;
+                              : len >= best;
     if (!ok) continue;
     best = len;
     start = (a + n - 1) % n;
@@ -96,25 +132,33 @@ bool VecDigitalSegment(bool closed, int a, const uint8_t* c, const VecPoint* p, 
   }
   return best != -1;
 }
+}  // namespace
+
+bool VecDigitalSegment(bool closed, int a, const uint8_t* c, const VecPoint* p, int n, bool adjust, int mode,
+                       int& start, int& end, VecPoint& p0, VecPoint& p1) {
+  return Segment(closed, a, c, p, n, adjust, mode, nullptr, start, end, p0, p1);
+}
 
 void VecPolygonize(bool closed, int n, const uint8_t* codes, const VecPoint* points, bool adjust, double tolerance,
                    std::vector<VecPoint>& vertices) {
   vertices.clear();
   if (n < 1) return;
   std::vector<Seg> segs;
+  thread_local PeriodTable table;
+  table.Build(closed, codes, n);
   const int limit = closed ? n : n - 1;
   int maxEnd = 0;
   Seg s;
   for (int i = 1; i <= limit; ++i) {
-    bool found = Piece(closed, i, codes, points, n, adjust, 0, s);
-    if (!found && !closed && (i == 1 || i == n - 2)) found = Piece(closed, i, codes, points, n, adjust, 1, s);
+    bool found = Piece(closed, i, codes, points, n, adjust, 0, &table, s);
+    if (!found && !closed && (i == 1 || i == n - 2)) found = Piece(closed, i, codes, points, n, adjust, 1, &table, s);
     if (found && s.rawEnd > maxEnd) {
       maxEnd = s.rawEnd;
       segs.push_back(s);
     }
   }
   if (segs.empty()) {
-    for (int i = 1; i <= limit && Piece(closed, i, codes, points, n, adjust, 1, s);) {
+    for (int i = 1; i <= limit && Piece(closed, i, codes, points, n, adjust, 1, &table, s);) {
       segs.push_back(s);
       maxEnd = std::max(maxEnd, s.rawEnd);
       i = s.rawEnd + 1;
@@ -172,7 +216,7 @@ void VecPolygonize(bool closed, int n, const uint8_t* codes, const VecPoint* poi
     gap.clear();
     for (int L = 0; L < X;) {
       Seg g;
-      if (!Piece(closed, (prev.end + L + 1) % n, codes, points, n, adjust, 1, g)) break;
+      if (!Piece(closed, (prev.end + L + 1) % n, codes, points, n, adjust, 1, &table, g)) break;
       gap.push_back(g);
       L += g.rawEnd - g.rawStart;
     }
