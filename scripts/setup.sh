@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick cups-daemon cups-client
   qt6-multimedia-dev
   hp2xx unrtf
+  potrace libpotrace-dev
   linuxcnc-uspace breeze-icon-theme libqt6svg6 libsane-dev
 )
 
