@@ -1,5 +1,6 @@
 // TEST-ONLY stand-ins of the "Point attribute" dialog (commands/pointattributedlg.h) and of the
-// raster image library (cam/editingraster.h) for the document's editing commands. Each dialog
+// raster image library (cam/editingraster.h) for the document's editing commands (the vectoriser's
+// parameters and progress windows are the library's own). Each dialog
 // hands itself to the test's script and answers what the script answers (IDCANCEL without one);
 // the scanner and the vectoriser do what the test set up. Every call is logged in order.
 #pragma once
@@ -12,14 +13,12 @@ class CImage;
 class CPhotoDlg;
 class CPhotoWizardDlg;
 class CPointAttributeDlg;
-class CVectorizeParamDlg;
 class CZone;
 
 struct EditingStandIns {
-  std::vector<std::string> log;  // "point dialog", "select source", "acquire", "parameters",
-                                 // "vectorize", "progress open", "progress close", "wizard", "photo"
+  std::vector<std::string> log;  // "point dialog", "select source", "acquire", "vectorize",
+                                 // "wizard", "photo"
   std::function<int(CPointAttributeDlg&)> pointDialog;
-  std::function<int(CVectorizeParamDlg&)> parametersDialog;
   std::function<int(CPhotoWizardDlg&)> wizardDialog;
   std::function<int(CPhotoDlg&)> photoDialog;
   // The scanner: the picture it gives (empty: the acquisition fails) and the rectangle it
@@ -34,6 +33,8 @@ struct EditingStandIns {
   int tracedCurves = 0;
   CImage* tracedPicture = nullptr;
   std::vector<double> parameters;
+  // Whether the vectoriser was given a progress window that was shown.
+  bool progressShown = false;
   // Called inside the acquisition or the vectorisation (to try a second command meanwhile).
   std::function<void()> whileRunning;
 };
