@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 
+#include "imagelib/dialogids.h"
 #include "kxfocuswatch.h"
 #include "kxresources.h"
 #include "ui/controls.h"
@@ -81,9 +82,7 @@ void CNewImageDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CNewImageDlg::OnInitDialog() {
   KxDialog::OnInitDialog();
-  // Every control answers to its id, as the buttons do, for whoever drives the window.
-  if (const qv::ui::BuiltControls* built = GetBuiltControls())
-    for (const auto& [id, w] : built->byId) w->setProperty("qvControlId", id);
+  NameDialogControls(*this);
   ShowSample();
   // The watches belong to their edits and go with them.
   for (int id : {IDC_PIXEL_WIDTH, IDC_PIXEL_HEIGHT, IDC_WIDTH, IDC_HEIGHT})

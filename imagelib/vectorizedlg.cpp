@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 #include "drafta/cam/editingraster.h"
+#include "imagelib/dialogids.h"
 #include "kxfocuswatch.h"
 #include "kxresources.h"
 #include "ui/controls.h"
@@ -128,11 +129,8 @@ void RegisterControls() {
     });
 }
 
-// Every control answers to its id, as the buttons do, for whoever drives the window.
-void NameControls(const CDialog& dlg) {
-  if (const qv::ui::BuiltControls* built = dlg.GetBuiltControls())
-    for (const auto& [id, w] : built->byId) w->setProperty("qvControlId", id);
-}
+// Registered with the library, so that whoever lists the program's templates can build this one.
+const bool kControlsRegistered = (RegisterControls(), true);
 
 QScrollBar* Bar(const CDialog& dlg, int id) { return qobject_cast<QScrollBar*>(dlg.GetDlgItemWidget(id)); }
 
@@ -156,7 +154,7 @@ class ProgressWindow : public KxDialog {
   explicit ProgressWindow(CVectorizeProgressDlg& owner, CWnd* parent) : KxDialog(kProgressTemplate, parent), m_owner(owner) {}
   BOOL OnInitDialog() override {
     KxDialog::OnInitDialog();
-    NameControls(*this);
+    NameDialogControls(*this);
     return TRUE;
   }
   void OnCancel() override { m_owner.OnCancel(); }
@@ -217,7 +215,7 @@ void CVectorizeDlg::PositionsFromValues() {
 }
 
 BOOL CVectorizeDlg::OnInitDialog() {
-  NameControls(*this);
+  NameDialogControls(*this);
   const std::pair<int, UINT> pictures[] = {{IDC_ALLOWANCE_LOW, 237}, {IDC_ALLOWANCE_HIGH, 238},
                                            {IDC_NOISE_LOW, 239},     {IDC_NOISE_HIGH, 236},
                                            {IDC_SMOOTHING_LOW, 235}, {IDC_SMOOTHING_HIGH, 234}};
