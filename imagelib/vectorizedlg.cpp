@@ -5,6 +5,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QWidget>
 
@@ -73,6 +74,15 @@ const qv::ui::ControlSpec kProgressControls[] = {
     {IDCANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Stop the vectorisation"},
 };
 const qv::ui::DialogTemplate kProgressTemplate{143, "Vectorization in progress", kProgressControls};
+
+const qv::ui::ControlSpec kCordalControls[] = {
+    {CCordalErrorDlg::IDC_PICTURE, Ctl::Picture, nullptr},
+    {CCordalErrorDlg::IDC_ERROR, Ctl::Edit, "Cordal error", nullptr, nullptr, 0, nullptr,
+     "How far the lines and arcs may leave the curve"},
+    {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Convert the curves"},
+    {IDCANCEL, Ctl::Button, "Cancel"},
+};
+const qv::ui::DialogTemplate kCordalTemplate{CCordalErrorDlg::IDD, "Vectorization", kCordalControls};
 
 // The bars' ranges, as the exchange sets them.
 struct Range {
@@ -313,6 +323,42 @@ BOOL CVectorizeDlg::OnCommand(UINT id, UINT code) {
                       IDC_SMOOTHING_HIGH})
     if (id == static_cast<UINT>(picture)) return TRUE;
   return KxDialog::OnCommand(id, code);
+}
+
+// ---- the chordal error of the conversion into lines and arcs
+
+CCordalErrorDlg::CCordalErrorDlg(CWnd* parent) : KxDialog(kCordalTemplate, parent) {}
+
+CCordalErrorDlg::~CCordalErrorDlg() = default;
+
+void CCordalErrorDlg::DoDataExchange(CDataExchange* pDX) {
+  KxDialog::DoDataExchange(pDX);
+  DDX_Length(pDX, IDC_ERROR, m_error);
+}
+
+BOOL CCordalErrorDlg::OnInitDialog() {
+  KxDialog::OnInitDialog();
+  NameDialogControls(*this);
+  if (auto* label = qobject_cast<QLabel*>(GetDlgItemWidget(IDC_PICTURE))) {
+    const QImage picture = KxFindBitmapResource(kPictureBitmap);
+    if (picture.isNull())
+      label->hide();
+    else
+      label->setPixmap(QPixmap::fromImage(AdjustBmp(this, picture, 0, 0)));
+  }
+  if (QWidget* edit = GetDlgItemWidget(IDC_ERROR)) new KxFocusOutWatch(edit, [this] { OnLeaveError(); });
+  return TRUE;
+}
+
+void CCordalErrorDlg::OnLeaveError() {
+  if (m_busy || !GetDialog() || !GetDialog()->isVisible()) return;
+  m_busy = true;
+  const double previous = m_error.GetValue();
+  if (UpdateData(TRUE)) {
+    if (m_error.GetValue() < kSmallest) m_error = previous < kSmallest ? kSmallest : previous;
+    UpdateData(FALSE);
+  }
+  m_busy = false;
 }
 
 // ---- the document's parameters dialog on the program's kept values

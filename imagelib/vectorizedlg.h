@@ -66,6 +66,30 @@ class CVectorizeDlg : public KxDialog {
   bool m_busy = false;
 };
 
+// The "Vectorization" dialog (template 524) of the conversion into lines and arcs: one chordal
+// error, in metres. Leaving the field never keeps an error below 1e-6: the previous value comes
+// back, or 1e-6 when that is below too.
+class CCordalErrorDlg : public KxDialog {
+ public:
+  static constexpr int IDD = 524;
+  static constexpr int IDC_ERROR = 1364;
+  static constexpr int IDC_PICTURE = 1320;
+  static constexpr UINT kPictureBitmap = 542;
+  static constexpr double kSmallest = 1e-6;
+
+  explicit CCordalErrorDlg(CWnd* parent = nullptr);
+  ~CCordalErrorDlg() override;
+
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+
+  CLengthValue m_error;
+
+ private:
+  void OnLeaveError();
+  bool m_busy = false;
+};
+
 // Progress of the running vectorisation, shown in the window VecSetProgressDialog names (none:
 // nothing is shown and nothing is ever cancelled).
 void VecSetProgressDialog(CVectorizeProgressDlg* dialog);

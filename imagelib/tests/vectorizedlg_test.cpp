@@ -211,6 +211,28 @@ TEST(VectorizeProgress, BarsContourNumberAndCancel) {
   VecNextContour();  // nothing to show it in: no harm
 }
 
+// Leaving the chordal error field: an error below 1e-6 gives the previous one back, or 1e-6.
+TEST_F(VectorizeDialog, TheChordalErrorNeverStaysBelowAMicron) {
+  struct Case {
+    double previous;
+    const char* typed;
+    double kept;
+  };
+  const Case cases[] = {{0.0001, "0", 0.0001},  {0.0, "0", 1e-6},       {0.0001, "-2", 0.0001},
+                        {0.0001, "0.5", 0.0005}, {5e-7, "0.0001", 1e-6}, {0.0002, "0.001", 1e-6}};
+  for (const Case& c : cases) {
+    CCordalErrorDlg dlg;
+    dlg.m_error = c.previous;
+    qv::ui::RunModal(dlg, [&] {
+      QWidget* w = dlg.GetDialog();
+      for (const std::string& problem : qv::ui::ScreenFitProblems(w)) ADD_FAILURE() << problem;
+      dd::TypeAndLeave(w, CCordalErrorDlg::IDC_ERROR, c.typed);
+      dd::PressButton(w, IDOK);
+    });
+    EXPECT_NEAR(dlg.m_error.GetValue(), c.kept, 1e-12) << c.previous << " then " << c.typed;
+  }
+}
+
 TEST_F(VectorizeDialog, FitsASmallScreenWithPicturesOnItsButtons) {
   V dlg;
   qv::ui::RunModal(dlg, [&] {
