@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "imagelib/bmp.h"
 #include "imagelib/bmppalette.h"
 
 namespace {
@@ -118,4 +119,41 @@ int FusedColour(const BmpIntArray& colours, const BmpIntArray& counts, const Bmp
   }
   if (weight <= 0) return -1;
   return static_cast<int>(r / weight) << 16 | static_cast<int>(g / weight) << 8 | static_cast<int>(b / weight);
+}
+
+ReductionResult MakeReductionResult(const Bmp& working, bool reduced, const BmpIntArray& colours,
+                                    const BmpIntArray& selection) {
+  ReductionResult result;
+  if (!reduced || colours.empty() || colours.size() > 256) return result;
+  result.picture = std::make_unique<Bmp8>();
+  result.picture->SetFromColors(working);
+  if (selection.empty()) {
+    for (size_t i = 0; i < colours.size(); ++i) result.chosen.push_back(static_cast<int>(i));
+    return result;
+  }
+  const BmpPalette& palette = result.picture->GetPalette();
+  for (int i : selection)
+    if (i >= 0 && static_cast<size_t>(i) < colours.size()) result.chosen.push_back(palette.FindExact(BmpColor(colours[i])));
+  return result;
+}
+
+void FitPictureRect(int& left, int& top, int& width, int& height, int imageWidth, int imageHeight) {
+  if (imageWidth <= 0 || imageHeight <= 0 || width <= 0 || height <= 0) return;
+  // Relatively taller: height / width above imageHeight / imageWidth, compared without division.
+  if (static_cast<int64_t>(height) * imageWidth > static_cast<int64_t>(imageHeight) * width) {
+    const int fitted = static_cast<int>(static_cast<int64_t>(width) * imageHeight / imageWidth);
+    top += (height - fitted) / 2;
+    height = fitted;
+  } else {
+    const int fitted = static_cast<int>(static_cast<int64_t>(height) * imageWidth / imageHeight);
+    left += (width - fitted) / 2;
+    width = fitted;
+  }
+}
+
+bool PicturePixelAt(int x, int y, int w, int h, int imageWidth, int imageHeight, int& px, int& py) {
+  if (w <= 0 || h <= 0 || imageWidth <= 0 || imageHeight <= 0 || x < 0 || y < 0 || x >= w || y >= h) return false;
+  px = static_cast<int>(static_cast<int64_t>(imageWidth) * x / w);
+  py = imageHeight - 1 - static_cast<int>(static_cast<int64_t>(imageHeight) * y / h);
+  return true;
 }

@@ -4,8 +4,13 @@
 // and the colour that a fusion of chosen swatches gives.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "imagelib/bmpgeom.h"
+
+class Bmp;
+class Bmp8;
 
 // colours: the list colours (0x00RRGGBB) in index order, updated to their final colours; counts:
 // pixels of each; pixels: width x height of the picture; share: the part of the picture below
@@ -19,3 +24,23 @@ void MapReducedColours(BmpIntArray& colours, const BmpIntArray& counts, int64_t 
 // The count-weighted mean of the chosen colours, per channel truncated; -1 when nothing is chosen
 // or the chosen colours have no pixels. Chosen indices outside the lists are left out.
 int FusedColour(const BmpIntArray& colours, const BmpIntArray& counts, const BmpIntArray& chosen);
+
+// What the reduction hands back on OK: with a finished reduction of at most 256 colours, the
+// indexed picture of the working image and the palette indices of the chosen colours (all of
+// them without a selection); otherwise no picture and no index. The count is an int, so that all
+// 256 colours can be chosen.
+struct ReductionResult {
+  std::unique_ptr<Bmp8> picture;
+  std::vector<int> chosen;
+};
+ReductionResult MakeReductionResult(const Bmp& working, bool reduced, const BmpIntArray& colours,
+                                    const BmpIntArray& selection);
+
+// The picture control's rectangle (left, top, width, height) fitted to an image's aspect inside
+// the given one: the full width centred vertically when the rectangle is relatively taller than
+// the image, else the full height centred horizontally.
+void FitPictureRect(int& left, int& top, int& width, int& height, int imageWidth, int imageHeight);
+
+// The image pixel under point (x, y) of a picture shown stretched over a w x h control, bottom row
+// last; false outside the control or for an empty picture.
+bool PicturePixelAt(int x, int y, int w, int h, int imageWidth, int imageHeight, int& px, int& py);

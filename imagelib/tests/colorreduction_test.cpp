@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "imagelib/bmp.h"
 #include "imagelib/colorreduction.h"
 
 namespace {
@@ -71,6 +72,67 @@ TEST(ColourReduction, FusedColourIsTheCountWeightedMean) {
   EXPECT_EQ(FusedColour(colours, counts, {1, 9, -1}), 0x0000FF) << "indices past the lists are left out";
   EXPECT_EQ(FusedColour(colours, counts, {}), -1);
   EXPECT_EQ(FusedColour(colours, counts, {2}), -1);
+}
+
+TEST(ColourReduction, TheResultIndexesThePictureAndTheChosenColours) {
+  constexpr int kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
+  Bmp32 working(4, 2, 0.004, 0.002);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) working.SetPixel(x, y, x == 0 ? kBlue : x == 1 ? kWhite : kRed);
+  const BmpIntArray colours = {kRed, kBlue, kWhite};  // the reduction's list order
+
+  ReductionResult all = MakeReductionResult(working, true, colours, {});
+  ASSERT_NE(all.picture, nullptr);
+  EXPECT_EQ(all.picture->GetWidth(), 4);
+  EXPECT_EQ(all.chosen, (std::vector<int>{0, 1, 2})) << "no selection: every colour";
+  ReductionResult some = MakeReductionResult(working, true, colours, {2, 0});
+  ASSERT_NE(some.picture, nullptr);
+  const BmpPalette& palette = some.picture->GetPalette();
+  ASSERT_EQ(some.chosen.size(), 2u);
+  EXPECT_EQ(palette.GetAt(some.chosen[0]).Pack(), kWhite);
+  EXPECT_EQ(palette.GetAt(some.chosen[1]).Pack(), kRed);
+
+  EXPECT_EQ(MakeReductionResult(working, false, colours, {}).picture, nullptr) << "not reduced yet";
+  const BmpIntArray tooMany(257, 0);
+  ReductionResult none = MakeReductionResult(working, true, tooMany, {});
+  EXPECT_EQ(none.picture, nullptr);
+  EXPECT_TRUE(none.chosen.empty());
+  // All 256 colours chosen are 256, not 0.
+  Bmp32 ramp(256, 1, 0.256, 0.001);
+  BmpIntArray greys;
+  for (int i = 0; i < 256; ++i) {
+    ramp.SetPixel(i, 0, i * 0x010101);
+    greys.push_back(i * 0x010101);
+  }
+  EXPECT_EQ(MakeReductionResult(ramp, true, greys, {}).chosen.size(), 256u);
+}
+
+TEST(ColourReduction, PictureFitsItsRectangleAndClicksFindItsPixels) {
+  struct Fit {
+    int imageWidth, imageHeight;
+    int left, top, width, height;
+  };
+  // The resource's rectangle is 228 x 243 at (122, 5).
+  const Fit fits[] = {{200, 100, 122, 69, 228, 114}, {100, 400, 206, 5, 60, 243}, {228, 243, 122, 5, 228, 243}};
+  for (const Fit& f : fits) {
+    int l = 122, t = 5, w = 228, h = 243;
+    FitPictureRect(l, t, w, h, f.imageWidth, f.imageHeight);
+    EXPECT_EQ((std::vector<int>{l, t, w, h}), (std::vector<int>{f.left, f.top, f.width, f.height}))
+        << f.imageWidth << " x " << f.imageHeight;
+  }
+  int l = 1, t = 2, w = 30, h = 40;
+  FitPictureRect(l, t, w, h, 0, 10);  // an empty picture leaves the rectangle
+  EXPECT_EQ((std::vector<int>{l, t, w, h}), (std::vector<int>{1, 2, 30, 40}));
+
+  int px = -1, py = -1;
+  ASSERT_TRUE(PicturePixelAt(0, 0, 100, 50, 10, 5, px, py));
+  EXPECT_EQ(px, 0);
+  EXPECT_EQ(py, 4) << "the top of the control is the last row";
+  ASSERT_TRUE(PicturePixelAt(99, 49, 100, 50, 10, 5, px, py));
+  EXPECT_EQ(px, 9);
+  EXPECT_EQ(py, 0);
+  EXPECT_FALSE(PicturePixelAt(100, 0, 100, 50, 10, 5, px, py));
+  EXPECT_FALSE(PicturePixelAt(5, 5, 100, 50, 0, 5, px, py));
 }
 
 }  // namespace
