@@ -23,8 +23,14 @@ void TwainSelectSource(CWnd* window);
 int TwainAcquire(CWnd* window, double& left, double& top, double& right, double& bottom,
                  std::vector<unsigned char>& dib);
 
-// The vectoriser's parameters: two modes, two accuracies (lengths) and filter values.
+// The vectoriser's parameters: two modes, two accuracies (lengths) and filter values, at these
+// places (the others are kept as they are); the program's values start as kVectorizeDefaults.
 inline constexpr int kVectorizeParameterCount = 13;
+enum VectorizeParameter {
+  kVecOnBlack, kVecCenterLine, kVecThinningMax, kVecSpotFiltering, kVecNoiseFiltering, kVecAllowance,
+  kVecSmoothing, kVecFast
+};
+inline constexpr double kVectorizeDefaults[kVectorizeParameterCount] = {1, 0, 0.005, 0.005, 1.0, 1.5, 0.0, 0};
 void VectorizeSetParameters(const double values[kVectorizeParameterCount]);
 
 // The modeless "Vectorization in progress" window (dialog 143) that the vectoriser reports to.
@@ -34,13 +40,28 @@ class CVectorizeProgressDlg {
   ~CVectorizeProgressDlg();
   CVectorizeProgressDlg(const CVectorizeProgressDlg&) = delete;
   CVectorizeProgressDlg& operator=(const CVectorizeProgressDlg&) = delete;
-  // Creates and shows the window; 0 when it could not be made.
+  // Creates and shows the window, centred over its parent; 0 when it could not be made.
   int Create();
   void Destroy();
+
+  // The contour number shown at once; the bars are drawn only when their percentage changes.
+  void SetContourNumber(int number);
+  void SetGlobalPercent(int percent);
+  void SetLocalPercent(int percent);
+  int GetContourNumber() const { return m_contour; }
+  // 1 once the user pressed Cancel; it stays set.
+  int IsAborted() const { return m_abort; }
+  void OnCancel();
+  // The window while it exists (for whoever drives it), else null.
+  CWnd* GetWindow() const;
 
  private:
   CWnd* m_parent;
   void* m_window = nullptr;
+  int m_contour = 0;
+  int m_lastGlobal = 0;
+  int m_lastLocal = 0;
+  int m_abort = 0;
 };
 
 // Traces the picture and adds the curves found to the group; returns the number added.

@@ -30,7 +30,9 @@ constexpr UINT kImportCommand = 32769;   // "I&mport..."
 constexpr UINT kScanCommand = 33024;
 
 // Kept while the program runs.
-double g_vectorizeParameters[kVectorizeParameterCount] = {};
+double g_vectorizeParameters[kVectorizeParameterCount] = {
+    kVectorizeDefaults[0], kVectorizeDefaults[1], kVectorizeDefaults[2], kVectorizeDefaults[3],
+    kVectorizeDefaults[4], kVectorizeDefaults[5], kVectorizeDefaults[6], kVectorizeDefaults[7]};
 double g_photoSize = 0;
 
 // A picture from the scanner over the material's working box, or null.

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <utility>
 
+#include "kxfocuswatch.h"
 #include "kxresources.h"
 #include "toolra.h"
 #include "ui/controls.h"
@@ -31,20 +32,6 @@ const qv::ui::ControlSpec kControls[] = {
 };
 const qv::ui::DialogTemplate kTemplate{CToolSimulationDlg::kTemplateId, "Tool simulation", kControls};
 
-// Calls the action whenever the watched widget loses the keyboard focus.
-class FocusOutWatch : public QObject {
- public:
-  FocusOutWatch(QWidget* watched, std::function<void()> action) : QObject(watched), m_action(std::move(action)) {
-    watched->installEventFilter(this);
-  }
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::FocusOut) m_action();
-    return QObject::eventFilter(object, event);
-  }
-
- private:
-  std::function<void()> m_action;
-};
 
 }  // namespace
 
@@ -75,7 +62,7 @@ BOOL CToolSimulationDlg::OnInitDialog() {
     if (!picture.isNull()) label->setPixmap(QPixmap::fromImage(AdjustBmp(this, picture, 0, 0)));
   }
   // The watch belongs to the edit and goes with it.
-  if (QWidget* edit = GetDlgItemWidget(IDC_DEPTH)) new FocusOutWatch(edit, [this] { OnKillFocusDepth(); });
+  if (QWidget* edit = GetDlgItemWidget(IDC_DEPTH)) new KxFocusOutWatch(edit, [this] { OnKillFocusDepth(); });
   UpdatePicture();
   CheckDepth();
   UpdateData(FALSE);

@@ -8,7 +8,7 @@
 #include "curves/courbe.h"
 #include "curves/exportwriter.h"
 #include "document/draftadoc.h"
-#include "kxdialog.h"
+#include "imagelib/vectorizedlg.h"
 #include "objects/obdraftactn.h"
 #include "objects/obdraftafin.h"
 #include "shell/mainframe.h"
@@ -24,22 +24,6 @@ constexpr UINT kVectorizeLabel = 16184;  // ": Vectorisation in arc and segments
 // Below this the main frame's export precision is used.
 constexpr double kSmallestOwnPrecision = 1e-7;
 constexpr double kDefaultExportPrecision = 0.00001;
-
-// The "Vectorization" dialog (template 524): the chordal error as a length in the current unit.
-constexpr int IDC_VECTORIZE_ERROR = 1000;
-const qv::ui::ControlSpec kVectorizeControls[] = {
-    {IDC_VECTORIZE_ERROR, qv::ui::Ctl::Edit, "Cordal error"},
-    {IDOK, qv::ui::Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault},
-    {IDCANCEL, qv::ui::Ctl::Button, "Cancel"},
-};
-const qv::ui::DialogTemplate kVectorizeTemplate{524, "Vectorization", kVectorizeControls};
-
-class CVectorizeDlg : public KxDialog {
- public:
-  explicit CVectorizeDlg(double error) : KxDialog(kVectorizeTemplate, GetMainFrame()), m_error(error) {}
-  void DoDataExchange(CDataExchange* pDX) override { DDX_Length(pDX, IDC_VECTORIZE_ERROR, m_error); }
-  CLengthValue m_error;
-};
 
 double ExportPrecision() {
   CMainFrame* frame = GetMainFrame();
@@ -106,7 +90,8 @@ double HeightOf(CObDrafta* object) {
 }  // namespace
 
 void CDraftaDoc::OnVectorize() {
-  CVectorizeDlg dialog(VectorizeTolerance);
+  CCordalErrorDlg dialog(GetMainFrame());
+  dialog.m_error = VectorizeTolerance;
   if (dialog.DoModal() != IDOK) return;
   VectorizeTolerance = dialog.m_error.GetValue();
 

@@ -7,15 +7,6 @@
 void VectorizeSetParameters(const double*) {}
 int VectorizeImage(CImage*, CDraftaDoc*, CZone*, CVectorizeProgressDlg*) { return 0; }
 
-CVectorizeProgressDlg::CVectorizeProgressDlg(CWnd* parent) : m_parent(parent) {}
-CVectorizeProgressDlg::~CVectorizeProgressDlg() = default;
-int CVectorizeProgressDlg::Create() { return 0; }
-void CVectorizeProgressDlg::Destroy() {}
-
-CVectorizeParamDlg::CVectorizeParamDlg(CWnd* parent) : m_parent(parent) {}
-CVectorizeParamDlg::~CVectorizeParamDlg() = default;
-int CVectorizeParamDlg::DoModal() { return AbsentDialog(); }
-
 CPhotoWizardDlg::CPhotoWizardDlg(CWnd* parent) : m_parent(parent) {}
 CPhotoWizardDlg::~CPhotoWizardDlg() = default;
 int CPhotoWizardDlg::DoModal() { return AbsentDialog(); }

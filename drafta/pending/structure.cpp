@@ -1,11 +1,10 @@
 // Bodies, for the program only, of what the document's structural and conversion commands call in
-// subsystems this version does not have yet (see pending.cpp): the dialogs of the image library,
-// and of the relief subsystem are cancelled after telling the user, and a relief
+// subsystems this version does not have yet (see pending.cpp): the dialogs of the relief
+// subsystem are cancelled after telling the user, and a relief
 // is not made from an image.
 #include <string>
 
 #include "document/draftadoc.h"
-#include "imagelib/segmentationdlg.h"
 #include "relief/bracingdlg.h"
 #include "relief/vbitmap.h"
 #include "ui/msgbox.h"
@@ -18,7 +17,6 @@ int Cancelled(const char* what) {
 }
 }  // namespace
 
-int CSegmentationDlg::DoModal() { return Cancelled("The segmentation of curves"); }
 int CBracingDlg::DoModal() { return Cancelled("The wrapping of curves onto a surface"); }
 
 // The relief keeps no cell, which the command takes as "no relief made".

@@ -1,15 +1,19 @@
 // The document's side of the scanner, vectoriser and photo commands over the raster library's
 // stand-ins: which picture is used, where results go, the busy flag and the undo steps.
 #include <QtGui/QImage>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "cam/editingraster.h"
+#include "dialogdriving.h"
 #include "editing_fixture.h"
+#include "imagelib/vectorizedlg.h"
 #include "objects/image.h"
 #include "objects/support.h"
 #include "shell/mainframe.h"
@@ -26,6 +30,8 @@ std::vector<unsigned char> Dib(int w, int h) {
   picture.SetBitmap(image, 0, 1, 1, 0, 0);
   return std::vector<unsigned char>(picture.GetDIB(), picture.GetDIB() + picture.GetDIBSize());
 }
+
+namespace dd = dialogdriving;
 
 bool modifierHeld = false;
 bool HeldForTest() { return modifierHeld; }
@@ -171,8 +177,9 @@ TEST_F(ScanTest, VectorizeUsesTheSelectedPictureOrScans) {
   ASSERT_EQ(LayerCount(), 2);
   EXPECT_EQ(LayerChild(1)->GetChildCount(), 2);
   EXPECT_TRUE(doc->GetSelection()->Find(LayerChild(1)));
-  EXPECT_EQ(Logged("progress open"), 1);
-  EXPECT_EQ(Logged("progress close"), 1);
+  EXPECT_TRUE(EditingState().progressShown) << "the progress window is up while tracing";
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(w->isVisible() && w->windowTitle() == "Vectorization in progress") << "and goes afterwards";
   Command(57643);
   EXPECT_EQ(LayerCount(), 1);
   Command(57644);
@@ -200,33 +207,47 @@ TEST_F(ScanTest, VectorizeUsesTheSelectedPictureOrScans) {
 TEST_F(ScanTest, VectorizeParametersAndModifiers) {
   CZone* alone = AddPicture(0.01);
   doc->Select(alone);
-  EditingState().parametersDialog = [](CVectorizeParamDlg& d) {
-    d.m_values[0] = 1;
-    d.m_values[12] = 0.25;
-    return IDOK;
-  };
+  // The dialog opens on the program's starting values.
+  std::string allowanceShown;
+  bool centreLineShown = true;
+  std::optional<dd::Answer> answer;
+  answer.emplace([&](QWidget* dlg) {
+    ASSERT_TRUE(dd::Open(dlg));
+    allowanceShown = dd::Text(dlg, CVectorizeDlg::IDC_ALLOWANCE);
+    centreLineShown = dd::Checked(dlg, CVectorizeDlg::IDC_CENTER_LINE);
+    dd::Click(dlg, CVectorizeDlg::IDC_CENTER_LINE);
+    dd::Type(dlg, CVectorizeDlg::IDC_ALLOWANCE, "2.5");
+    dd::Click(dlg, IDOK);
+  });
   modifierHeld = true;
   Command(32860);
-  EXPECT_EQ(Logged("parameters"), 1);
+  EXPECT_EQ(allowanceShown, "1.5");
+  EXPECT_FALSE(centreLineShown);
   EXPECT_EQ(Logged("vectorize"), 0);
 
   modifierHeld = false;
   g_nDravenmarkMode = 1;
-  EditingState().parametersDialog = [](CVectorizeParamDlg& d) {
-    EXPECT_EQ(d.m_values[12], 0.25) << "the kept values are shown again";
-    return IDCANCEL;
-  };
+  int opened = 0;
+  answer.emplace([&](QWidget* dlg) {
+    ++opened;
+    EXPECT_EQ(dd::Text(dlg, CVectorizeDlg::IDC_ALLOWANCE), "2.5") << "the kept values are shown again";
+    EXPECT_TRUE(dd::Checked(dlg, CVectorizeDlg::IDC_CENTER_LINE));
+    dd::Click(dlg, IDCANCEL);
+  });
   Command(32860);
-  EXPECT_EQ(Logged("parameters"), 2);
+  EXPECT_EQ(opened, 1);
   EXPECT_EQ(Logged("vectorize"), 0);
 
+  answer.reset();
   modifierHeld = true;
   Command(32860);
-  EXPECT_EQ(Logged("parameters"), 2);
+  EXPECT_EQ(opened, 1);
   ASSERT_EQ(Logged("vectorize"), 1);
   ASSERT_EQ(EditingState().parameters.size(), 13u);
-  EXPECT_EQ(EditingState().parameters[0], 1);
-  EXPECT_EQ(EditingState().parameters[12], 0.25);
+  EXPECT_EQ(EditingState().parameters[kVecCenterLine], 1);
+  EXPECT_EQ(EditingState().parameters[kVecAllowance], 2.5);
+  EXPECT_EQ(EditingState().parameters[kVecOnBlack], 1) << "untouched values stay the program's";
+  EXPECT_EQ(EditingState().parameters[kVecSpotFiltering], 0.005);
 }
 
 // The photo result replaces the first selected picture in place, centred on it with the

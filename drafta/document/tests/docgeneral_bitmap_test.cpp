@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "dialogdriving.h"
 #include "curves/courbe.h"
 #include "docgeneralfixture.h"
 #include "document/draftadoc.h"
@@ -40,6 +42,33 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+namespace dd = dialogdriving;
+using D = CNewImageDlg;
+
+// What the user enters in the "New Image" dialog: null texts and a type of -1 leave the field as
+// shown, a grey of -1 leaves the box as it is.
+struct NewImageEntry {
+  const char* across = nullptr;
+  const char* down = nullptr;
+  double width = 0;  // metres; 0 leaves the field
+  double height = 0;
+  int type = -1;
+  int grey = -1;
+  int button = IDOK;
+};
+
+void Enter(QWidget* dlg, const NewImageEntry& e) {
+  ASSERT_TRUE(dd::Open(dlg));
+  if (e.across) dd::Type(dlg, D::IDC_PIXEL_WIDTH, e.across);
+  if (e.down) dd::Type(dlg, D::IDC_PIXEL_HEIGHT, e.down);
+  if (e.width > 0) dd::TypeMetres(dlg, D::IDC_WIDTH, e.width);
+  if (e.height > 0) dd::TypeMetres(dlg, D::IDC_HEIGHT, e.height);
+  static constexpr int kTypes[] = {D::IDC_TWO_COLOURS, D::IDC_256_COLOURS, D::IDC_TRUE_COLOUR};
+  if (e.type >= 0) dd::Click(dlg, kTypes[e.type]);
+  if (e.grey >= 0 && dd::Checked(dlg, D::IDC_GREY) != (e.grey != 0)) dd::Click(dlg, D::IDC_GREY);
+  dd::Click(dlg, e.button);
+}
 
 // What the editor of the running test does with a call.
 std::function<int(const char* title, Bmp** image, int unit)> g_editor;
@@ -93,13 +122,11 @@ class DocBitmapTest : public DocGeneralFixture {
     DocGeneralFixture::SetUp();
     boxes = std::make_unique<qv::ui::MessageBoxRecorder>();
     g_editor = nullptr;
-    NewImageDlgScript() = nullptr;
     livingBefore = LiveTestBmps();
   }
   void TearDown() override {
     if (editor) FreeLibrary(editor);
     g_editor = nullptr;
-    NewImageDlgScript() = nullptr;
     boxes.reset();
     DocGeneralFixture::TearDown();
     EXPECT_EQ(LiveTestBmps(), livingBefore) << "an image was left behind";
@@ -293,17 +320,12 @@ TEST_F(DocBitmapTest, AReliefGoesAsAGreyPictureAndComesBackFromTheEditedLevels) 
 
 TEST_F(DocBitmapTest, NothingSelectedAsksForANewImageThatIsAddedAtTheOrigin) {
   EnterMode(1);
-  CNewImageDlg* shown = nullptr;
-  NewImageDlgScript() = [&](CNewImageDlg& dialog) {
-    shown = &dialog;
-    dialog.m_nPixelWidth = 20;
-    dialog.m_nPixelHeight = 10;
-    dialog.m_dWidth = 0.02;
-    dialog.m_dHeight = 0.01;
-    dialog.m_nType = CNewImageDlg::kTwoColours;
-    dialog.m_bGrey = 1;
-    return IDOK;
-  };
+  bool shown = false;
+  std::optional<dd::Answer> answer;
+  answer.emplace([&](QWidget* dlg) {
+    shown = dlg != nullptr;
+    Enter(dlg, {"20", "10", 0.02, 0.01, D::kTwoColours, 1});
+  });
   int kind = 0;
   InstallEditor([&](const char*, Bmp** image, int) {
     kind = (*image)->GetKind();
@@ -314,7 +336,7 @@ TEST_F(DocBitmapTest, NothingSelectedAsksForANewImageThatIsAddedAtTheOrigin) {
   });
   auto before = Snapshot();
   Run(32903);
-  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shown);
   EXPECT_EQ(kind, Bmp::kOneBit);
   ASSERT_EQ(layer->GetChildCount(), 1);
   auto* image = dynamic_cast<CImage*>(static_cast<CZone*>(layer->GetChild(0))->GetChild(0));
@@ -329,15 +351,21 @@ TEST_F(DocBitmapTest, NothingSelectedAsksForANewImageThatIsAddedAtTheOrigin) {
 
   // The dialog shows the values of its last confirmed use.
   doc->Select(nullptr);
-  int widthShown = 0, typeShown = -1;
-  NewImageDlgScript() = [&](CNewImageDlg& dialog) {
-    widthShown = dialog.m_nPixelWidth;
-    typeShown = dialog.m_nType;
-    return IDCANCEL;
-  };
+  std::string across, down;
+  bool twoColours = false, grey = false;
+  answer.emplace([&](QWidget* dlg) {
+    across = dd::Text(dlg, D::IDC_PIXEL_WIDTH);
+    down = dd::Text(dlg, D::IDC_PIXEL_HEIGHT);
+    twoColours = dd::Checked(dlg, D::IDC_TWO_COLOURS);
+    grey = dd::Checked(dlg, D::IDC_GREY);
+    EXPECT_NEAR(dd::Metres(dlg, D::IDC_WIDTH), 0.02, 1e-9);
+    dd::Click(dlg, IDCANCEL);
+  });
   Run(32903);
-  EXPECT_EQ(widthShown, 20);
-  EXPECT_EQ(typeShown, CNewImageDlg::kTwoColours);
+  EXPECT_EQ(across, "20");
+  EXPECT_EQ(down, "10");
+  EXPECT_TRUE(twoColours);
+  EXPECT_TRUE(grey);
 
   doc->GetUndoStack()->Undo();
   EXPECT_TRUE(SameTree(doc->GetTravail(), before.get()));
@@ -356,15 +384,7 @@ TEST_F(DocBitmapTest, NewImageKindsAndGreyDocuments) {
                         {CNewImageDlg::kGreyOrPalette, 0, Bmp::kEightBit, 256, 0},
                         {CNewImageDlg::kTrueColour, 1, Bmp::kTrueColour, 0, 1}};
   for (const Case& c : cases) {
-    NewImageDlgScript() = [&](CNewImageDlg& dialog) {
-      dialog.m_nPixelWidth = 8;
-      dialog.m_nPixelHeight = 4;
-      dialog.m_dWidth = 0.008;
-      dialog.m_dHeight = 0.004;
-      dialog.m_nType = c.type;
-      dialog.m_bGrey = c.grey;
-      return IDOK;
-    };
+    dd::Answer answer([&](QWidget* dlg) { Enter(dlg, {"8", "4", 0.008, 0.004, c.type, c.grey}); });
     std::unique_ptr<Bmp> image(doc->NewBitmap());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetKind(), c.kind) << c.type;
@@ -372,18 +392,22 @@ TEST_F(DocBitmapTest, NewImageKindsAndGreyDocuments) {
     EXPECT_EQ(TestBmpIsGrey(*image), c.isGrey) << c.type;
     EXPECT_DOUBLE_EQ(image->GetPhysicalWidth(), 0.008);
   }
-  // No picture without pixels.
-  NewImageDlgScript() = [](CNewImageDlg& dialog) {
-    dialog.m_nPixelWidth = 0;
-    return IDOK;
-  };
-  EXPECT_EQ(doc->NewBitmap(), nullptr);
+  // A count of 0 confirmed with Enter in its field, without leaving it, still gives a pixel.
+  dd::Answer answer([&](QWidget* dlg) {
+    ASSERT_TRUE(dd::Open(dlg));
+    dd::Control(dlg, D::IDC_PIXEL_WIDTH)->setFocus();
+    Enter(dlg, {"0"});
+  });
+  std::unique_ptr<Bmp> image(doc->NewBitmap());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetWidth(), 1);
+  EXPECT_EQ(image->GetHeight(), 4);
 }
 
 TEST_F(DocBitmapTest, CancellingTheNewImageEndsWithoutLoadingThePlugIn) {
   qv::SetInstallRoot(root.Path());  // no plug-in there: loading it would be reported
   EnterMode(1);
-  NewImageDlgScript() = [](CNewImageDlg&) { return IDCANCEL; };
+  dd::Answer answer([](QWidget* dlg) { Enter(dlg, {.button = IDCANCEL}); });
   Run(32903);
   EXPECT_EQ(boxes->Count(), 0u);
   EXPECT_EQ(layer->GetChildCount(), 0);
@@ -410,10 +434,7 @@ TEST_F(DocBitmapTest, AMissingOrDamagedPlugInIsReportedAndChangesNothing) {
   }
   // With nothing selected, the new image made for the editor goes too.
   doc->Select(nullptr);
-  NewImageDlgScript() = [](CNewImageDlg& dialog) {
-    dialog.m_nPixelWidth = dialog.m_nPixelHeight = 4;
-    return IDOK;
-  };
+  dd::Answer answer([](QWidget* dlg) { Enter(dlg, {"4", "4"}); });
   qv::SetInstallRoot(root.Path());
   boxes->Clear();
   Run(32903);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "dialogdriving.h"
 #include "curves/contour.h"
 #include "curves/contour_deform.h"
 #include "curves/courbe.h"
@@ -78,19 +79,29 @@ TEST_F(SurfaceTest, SegmentationCutsCurvesIntoSegmentsOfTheLengthAsked) {
 TEST_F(SurfaceTest, TheSegmentationCommandShowsTheKeptLengthsAndKeepsTheNewOnes) {
   CZone* line = AddGroup("line", {MakePolyline({{0, 0, 0}, {0.001, 0, 0}})});
   SelectInOrder({line});
-  StructureState().segmentation = [](CSegmentationDlg& dlg) {
-    EXPECT_EQ(dlg.m_maxChordError.GetValue(), 0.00005);
-    EXPECT_EQ(dlg.m_maxLength.GetValue(), 0.0001);
-    return IDCANCEL;
-  };
-  Run(33054);
+  int opened = 0;
+  {
+    dialogdriving::Answer answer([&](QWidget* dlg) {
+      opened += dialogdriving::Open(dlg);
+      EXPECT_NEAR(dialogdriving::Metres(dlg, CSegmentationDlg::IDC_MAX_CHORD_ERROR), 0.00005, 1e-12);
+      EXPECT_NEAR(dialogdriving::Metres(dlg, CSegmentationDlg::IDC_MAX_LENGTH), 0.0001, 1e-12);
+      dialogdriving::TypeMetres(dlg, CSegmentationDlg::IDC_MAX_LENGTH, 0.0009);  // not kept on Cancel
+      dialogdriving::Click(dlg, IDCANCEL);
+    });
+    Run(33054);
+  }
   EXPECT_EQ(Steps(), 0);
-  StructureState().segmentation = [](CSegmentationDlg& dlg) {
-    dlg.m_maxChordError = 0.0001;
-    dlg.m_maxLength = 0.0005;
-    return IDOK;
-  };
-  Run(33054);
+  {
+    dialogdriving::Answer answer([&](QWidget* dlg) {
+      opened += dialogdriving::Open(dlg);
+      EXPECT_NEAR(dialogdriving::Metres(dlg, CSegmentationDlg::IDC_MAX_LENGTH), 0.0001, 1e-12);
+      dialogdriving::TypeMetres(dlg, CSegmentationDlg::IDC_MAX_CHORD_ERROR, 0.0001);
+      dialogdriving::TypeMetres(dlg, CSegmentationDlg::IDC_MAX_LENGTH, 0.0005);
+      dialogdriving::Click(dlg, IDOK);
+    });
+    Run(33054);
+  }
+  EXPECT_EQ(opened, 2);
   EXPECT_EQ(Steps(), 1);
   auto* curve = static_cast<CCourbe*>(layer->GetChild(0)->GetChild(0));
   EXPECT_EQ(OnCurvePoints(curve->GetContour(0)).size(), 3u);
@@ -106,8 +117,7 @@ TEST_F(SurfaceTest, TheSegmentationCommandShowsTheKeptLengthsAndKeepsTheNewOnes)
   };
   doc->WrapOnSurface();
   EXPECT_EQ(SegmentSettings().maxLength, 0.0005);
-  EXPECT_EQ(StructureState().log,
-            (std::vector<std::string>{"segmentation dialog", "segmentation dialog", "bracing dialog"}));
+  EXPECT_EQ(StructureState().log, (std::vector<std::string>{"bracing dialog"}));
 }
 
 TEST_F(SurfaceTest, WrappingLaysTheCurvesOnTheSurfaceFromTheMarker) {

@@ -5,7 +5,10 @@
 #include "curves/courbe.h"
 #include "imagelib/scan.h"
 #include "objects/zone.h"
+#include "ui/dialog.h"
 #include "ui/msgbox.h"
+
+#include <QtWidgets/QDialog>
 
 EditingStandIns& EditingState() {
   static EditingStandIns state;
@@ -42,9 +45,11 @@ void VectorizeSetParameters(const double* values) {
   EditingState().parameters.assign(values, values + kVectorizeParameterCount);
 }
 
-int VectorizeImage(CImage* picture, CDraftaDoc*, CZone* group, CVectorizeProgressDlg*) {
+int VectorizeImage(CImage* picture, CDraftaDoc*, CZone* group, CVectorizeProgressDlg* progress) {
   EditingStandIns& s = EditingState();
   s.log.push_back("vectorize");
+  auto* window = progress ? dynamic_cast<CDialog*>(progress->GetWindow()) : nullptr;
+  s.progressShown = window && window->GetDialog() && window->GetDialog()->isVisible();
   s.tracedPicture = picture;
   if (s.whileRunning) s.whileRunning();
   for (int i = 0; i < s.tracedCurves; ++i) {
@@ -56,18 +61,6 @@ int VectorizeImage(CImage* picture, CDraftaDoc*, CZone* group, CVectorizeProgres
   }
   return s.tracedCurves;
 }
-
-CVectorizeProgressDlg::CVectorizeProgressDlg(CWnd* parent) : m_parent(parent) {}
-CVectorizeProgressDlg::~CVectorizeProgressDlg() = default;
-int CVectorizeProgressDlg::Create() {
-  EditingState().log.push_back("progress open");
-  return 1;
-}
-void CVectorizeProgressDlg::Destroy() { EditingState().log.push_back("progress close"); }
-
-CVectorizeParamDlg::CVectorizeParamDlg(CWnd* parent) : m_parent(parent) {}
-CVectorizeParamDlg::~CVectorizeParamDlg() = default;
-int CVectorizeParamDlg::DoModal() { return RunScript(EditingState().parametersDialog, *this, "parameters"); }
 
 CPhotoWizardDlg::CPhotoWizardDlg(CWnd* parent) : m_parent(parent) {}
 CPhotoWizardDlg::~CPhotoWizardDlg() = default;

@@ -1,6 +1,7 @@
 // TEST-ONLY stand-ins of the raster image library (cam/editingraster.h) for the document's
-// editing commands. Each dialog hands itself to the test's script and answers what the script
-// answers (IDCANCEL without one); the scanner and the vectoriser do what the test set up. Every call is logged in order.
+// editing commands (the vectoriser's parameters and progress windows are the library's own). Each
+// dialog hands itself to the test's script and answers what the script answers (IDCANCEL without
+// one); the scanner and the vectoriser do what the test set up. Every call is logged in order.
 #pragma once
 
 #include <functional>
@@ -10,13 +11,10 @@
 class CImage;
 class CPhotoDlg;
 class CPhotoWizardDlg;
-class CVectorizeParamDlg;
 class CZone;
 
 struct EditingStandIns {
-  std::vector<std::string> log;  // "select source", "acquire", "parameters",
-                                 // "vectorize", "progress open", "progress close", "wizard", "photo"
-  std::function<int(CVectorizeParamDlg&)> parametersDialog;
+  std::vector<std::string> log;  // "select source", "acquire", "vectorize", "wizard", "photo"
   std::function<int(CPhotoWizardDlg&)> wizardDialog;
   std::function<int(CPhotoDlg&)> photoDialog;
   // The scanner: the picture it gives (empty: the acquisition fails) and the rectangle it
@@ -31,6 +29,8 @@ struct EditingStandIns {
   int tracedCurves = 0;
   CImage* tracedPicture = nullptr;
   std::vector<double> parameters;
+  // Whether the vectoriser was given a progress window that was shown.
+  bool progressShown = false;
   // Called inside the acquisition or the vectorisation (to try a second command meanwhile).
   std::function<void()> whileRunning;
 };

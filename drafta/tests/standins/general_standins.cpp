@@ -1,4 +1,4 @@
-// TEST-ONLY bodies of the "New Image" dialog and the relief's picture for the bitmap editor, and
+// TEST-ONLY bodies of the relief's picture for the bitmap editor, and
 // the tests' accessors of images (see general_standins.h).
 #include "general_standins.h"
 
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "imagelib/bmp.h"
-#include "imagelib/newimagedlg.h"
 #include "objects/image.h"
 #include "relief/vbitmap.h"
 #include "ui/msgbox.h"
@@ -30,17 +29,6 @@ unsigned TestBmpPaletteEntry(const Bmp& image, int index) {
 int TestBmpPaletteSize(const Bmp& image) { return image.GetPalette().GetCount(); }
 int TestBmpIsGrey(const Bmp& image) { return image.IsGrey(); }
 int LiveTestBmps() { return Bmp::GetLiveCount(); }
-
-// ---- the windows
-
-std::function<int(CNewImageDlg&)>& NewImageDlgScript() {
-  static std::function<int(CNewImageDlg&)> script;
-  return script;
-}
-
-CNewImageDlg::CNewImageDlg(CWnd* parent) : m_pParent(parent) {}
-CNewImageDlg::~CNewImageDlg() = default;
-int CNewImageDlg::DoModal() { return NewImageDlgScript() ? NewImageDlgScript()(*this) : IDCANCEL; }
 
 // ---- the relief's picture
 

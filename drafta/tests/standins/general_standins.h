@@ -2,18 +2,13 @@
 // yet:
 //
 // - accessors for the tests over the image library's images (imagelib/bmp.h) and their count;
-// - the "New Image" dialog (imagelib/newimagedlg.h): DoModal hands the window to the script the
-//   test sets (IDCANCEL without one);
 // - the relief's picture for the bitmap editor (relief/vbitmap.h): RenderToImage writes
 //   (h - lowest) / (highest - lowest) * 254 + 1 truncated (1 when all heights are equal), 0 for
 //   an empty cell; SetFromImage takes grey g > 0 to lowest + (g - 1) / 254 * (highest - lowest)
 //   and 0 to an empty cell, over the cells the image covers.
 #pragma once
 
-#include <functional>
-
 class Bmp;
-class CNewImageDlg;
 
 // Pixel (x, y), row y counted from the bottom: the palette index for 1 and 8 bits, the
 // 0x00RRGGBB value for 32 bits. Outside the picture: 0, and nothing is written.
@@ -26,6 +21,3 @@ int TestBmpPaletteSize(const Bmp& image);
 int TestBmpIsGrey(const Bmp& image);
 // Images alive now.
 int LiveTestBmps();
-
-// What the window's DoModal answers.
-std::function<int(CNewImageDlg&)>& NewImageDlgScript();

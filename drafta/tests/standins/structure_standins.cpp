@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "document/draftadoc.h"
-#include "imagelib/segmentationdlg.h"
 #include "objects/image.h"
 #include "relief/bracingdlg.h"
 #include "relief/vbitmap.h"
@@ -25,7 +24,6 @@ int RunScript(const char* name, const std::function<int(Dialog&)>& script, Dialo
 }
 }  // namespace
 
-int CSegmentationDlg::DoModal() { return RunScript("segmentation", StructureState().segmentation, *this); }
 int CBracingDlg::DoModal() { return RunScript("bracing", StructureState().bracing, *this); }
 
 void CVbitmap::SetFromColorMask(CImage* image, COLORREF colour, double height) {

@@ -1,9 +1,8 @@
 // TEST-ONLY stand-ins for what the document's structural and conversion commands call in
 // subsystems not built yet:
 //
-// - the segmentation dialog (imagelib/segmentationdlg.h) and the bracing dialog
-//   (relief/bracingdlg.h): each DoModal logs "<name> dialog" and hands the dialog to the test's script, whose answer it
-//   returns (IDCANCEL without a script);
+// - the bracing dialog (relief/bracingdlg.h): DoModal logs "bracing dialog" and hands the dialog
+//   to the test's script, whose answer it returns (IDCANCEL without a script);
 // - CVbitmap::SetFromColorMask (the relief subsystem): records its arguments and gives the relief
 //   reliefColumns x reliefRows cells over the image's rectangle, each at the height (none when
 //   either count is 0, as when the relief could not be made).
@@ -17,11 +16,9 @@
 
 class CBracingDlg;
 class CImage;
-class CSegmentationDlg;
 
 struct StructureStandIns {
   std::vector<std::string> log;
-  std::function<int(CSegmentationDlg&)> segmentation;
   std::function<int(CBracingDlg&)> bracing;
   struct MaskCall {
     CImage* image;
