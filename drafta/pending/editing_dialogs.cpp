@@ -4,6 +4,7 @@
 #include "cam/editingraster.h"
 #include "pending/absentdialog.h"
 
+bool VectorizeAvailable() { return false; }
 void VectorizeSetParameters(const double*) {}
 int VectorizeImage(CImage*, CDraftaDoc*, CZone*, CVectorizeProgressDlg*) { return 0; }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cam/editingraster.h"
+#include "ui/msgbox.h"
 #include "dialogdriving.h"
 #include "editing_fixture.h"
 #include "imagelib/vectorizedlg.h"
@@ -161,6 +162,21 @@ TEST_F(ScanTest, APictureFromTheTestScannerArrivesInTheDrawing) {
   EXPECT_NEAR((y1 + y2) / 2, (box.GetMin().y + box.GetMax().y) / 2, 1e-12);
   EXPECT_NEAR(x2 - x1, w / 50.0 * 0.0254, 1e-7);
   EXPECT_NEAR(y1 - y2, h / 50.0 * 0.0254, 1e-7);
+}
+
+// A program without the vectoriser says so when "Vectorize" is chosen, before it scans or takes a
+// picture, and changes nothing.
+TEST_F(ScanTest, VectorizeWithoutTheVectoriserSaysSoFirst) {
+  EditingState().vectoriserPresent = false;
+  EditingState().scannedDib = Dib(4, 4);
+  qv::ui::MessageBoxRecorder boxes;
+  const int steps = Steps();
+  Command(32860);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "The vectorisation of pictures is not available in this version of the program.");
+  EXPECT_EQ(Logged("acquire"), 0);
+  EXPECT_EQ(Logged("vectorize"), 0);
+  EXPECT_EQ(Steps(), steps);
 }
 
 // "Vectorize" traces the only picture of the only selected group into a new group (one step);

@@ -41,6 +41,8 @@ int TwainAcquire(CWnd*, double& left, double& top, double& right, double& bottom
   return 1;
 }
 
+bool VectorizeAvailable() { return EditingState().vectoriserPresent; }
+
 void VectorizeSetParameters(const double* values) {
   EditingState().parameters.assign(values, values + kVectorizeParameterCount);
 }

@@ -24,8 +24,9 @@ struct EditingStandIns {
   double askedRect[4] = {0, 0, 0, 0};
   // Set: the image library's own acquisition runs instead (a test points it at a device).
   bool realScanner = false;
-  // The vectoriser: adds this many curves to the group; the picture it was given and the
+  // The vectoriser: present in the program (false: the command says it is missing); adds this many curves to the group; the picture it was given and the
   // parameters it last received.
+  bool vectoriserPresent = true;
   int tracedCurves = 0;
   CImage* tracedPicture = nullptr;
   std::vector<double> parameters;
