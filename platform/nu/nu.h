@@ -135,6 +135,20 @@ short N_cursca(curve* C, const point* o, double sx, double sy, double sz);
 short N_curtra(curve* C, const rmatrix* T);
 // Moves the surface by d.
 short N_surtrl(surface* S, const point* d);
+short N_surtra(surface* S, const rmatrix* T);
+// The image of P under T (out may be P).
+void A_trapoi(const point* P, const rmatrix* T, point* out);
+// out = A·B (apply B, then A); out may be A or B.
+void M_rmamul(const rmatrix* A, const rmatrix* B, rmatrix* out);
+// Parameter ranges of a curve and a surface.
+short U_curpar(const curve* C, double* t0, double* t1);
+short U_surpar(const surface* S, double* u0, double* u1, double* v0, double* v1);
+// The point at t; side 1 takes the span starting at t, 2 the span ending at t (the two agree
+// unless the curve breaks there). Parameters outside the range fail.
+short N_curevn(const curve* C, double t, short side, point* P);
+short N_surevn(const surface* S, double u, double v, short uside, short vside, point* P);
+// out = C traversed the other way over the same range, on S (out may be C).
+short N_currev(const curve* C, curve* out, stacks* S);
 
 // Elementary surfaces. option1 / option2 are passed through by the builders; angles in degrees.
 // Cone piece: base centre o, x the first direction (angle 0), y the second; the axis is x × y;
