@@ -92,6 +92,63 @@ long AccumulatePending(bool& hasPending, Nu::rmatrix& pending, const Nu::rmatrix
     return TransformTransform(pending, matrix);
 }
 
+// Degree-1 or degree-0 polynomial curves get knots spaced by the lengths of their legs, so that
+// their parameter is arc length.
+long ReknotByChordLength(Nu::curve* c)
+{
+    long n = 0, m = 0;
+    short p = 0;
+    Nu::cpoint* Q = nullptr;
+    double* k = nullptr;
+    U_curbre(c, &n, &Q, &p, &m, &k);
+    if (p > 1 || U_iscurr(c) || !Q || !k || m < 1)
+        return Fail(1001, __LINE__);
+    k[0] = k[1] = 0;
+    for (long i = 2; i <= n + 1 && i < m; ++i) {
+        Nu::point a, b;
+        A_euclid(&Q[i - 2], &a);
+        A_euclid(&Q[i - 1], &b);
+        const double d = Distance(a, b);
+        if (d < 1e-6)
+            return Fail(1001, __LINE__);
+        k[i] = k[i - 1] + d;
+    }
+    k[m] = k[m - 1];
+    return 1000;
+}
+
+// Parameters where a curve turns a corner: knots of full multiplicity (the curve passes through a
+// control point there) whose legs on either side differ in direction by more than angle degrees.
+long TangentBreaks(const Nu::curve* c, double angle, HwStdVector<double>& breaks)
+{
+    const long n = c->pol->n;
+    const short p = c->p;
+    const double* U = c->knt->U;
+    const double limit = std::cos(angle / 57.29577951308232);
+    for (long i = p + 1; i <= n;) {
+        long j = i;
+        while (j + 1 <= n && U[j + 1] == U[i])
+            ++j;
+        const long mult = j - i + 1;
+        if (mult >= p) {
+            // The curve passes through the control point before the knot's first index.
+            const long k = i - 1;
+            Nu::point a, b, d;
+            A_euclid(&c->pol->Pw[k - 1], &a);
+            A_euclid(&c->pol->Pw[k], &b);
+            A_euclid(&c->pol->Pw[k + 1], &d);
+            Nu::point u{b.x - a.x, b.y - a.y, b.z - a.z}, v{d.x - b.x, d.y - b.y, d.z - b.z};
+            const double lu = Length(u), lv = Length(v);
+            if (lu > 0 && lv > 0 && Dot(u, v) / (lu * lv) < limit) {
+                breaks.push_back(U[i]);
+                HW_TRY(breaks.IsOkay());
+            }
+        }
+        i = j + 1;
+    }
+    return 1000;
+}
+
 template <class T>
 long CopyCurve(const HwNlibCurve* source, T*& copy)
 {
@@ -215,16 +272,18 @@ long HwNlibCurve::MakeNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double
     return pieces.IsOkay() == 1000 ? 1000 : Fail(1002, __LINE__);
 }
 
-// Objects that can be evaluated give their ends directly; the others have theirs through the
-// conversion to NURBS.
+// The ends of the curve's NURBS pieces: the first piece's start and the last piece's end.
 long HwNlibCurve::GetEndPoints(Nu::point& start, Nu::point& end) const
 {
-    if (!CanEvaluate())
+    HwNlibStack local;
+    HwStdVector<Nu::curve*> pieces;
+    HW_TRY(MakeNurbs(local, HwNlibNurbsExact, 1e-12, pieces));
+    if (pieces.empty())
         return Fail(1001, __LINE__);
-    double t0 = 0, t1 = 0;
-    HW_TRY(GetParameterRange(t0, t1));
-    HW_TRY(Evaluate(t0, start));
-    HW_TRY(Evaluate(t1, end));
+    double a0, a1, b0, b1;
+    if (U_curpar(pieces[0], &a0, &a1) != 0 || U_curpar(pieces.back(), &b0, &b1) != 0 ||
+        N_curevn(pieces[0], a0, 2, &start) != 0 || N_curevn(pieces.back(), b1, 1, &end) != 0)
+        return Fail(1001, __LINE__);
     return 1000;
 }
 
@@ -270,6 +329,72 @@ long HwNlibCURVE::Evaluate(double t, Nu::point& point) const
 long HwNlibCURVE::CorrectForNurbsParameterization(double t, double& tNurbs)
 {
     tNurbs = t;
+    return 1000;
+}
+
+namespace {
+long CheckWrappedMode(const Nu::curve* c, HwNlibCurveNurbsMode mode)
+{
+    if (mode == HwNlibNurbsArcLength && (U_curdeg(c) > 1 || U_iscurr(c)))
+        return Fail(2317, __LINE__);
+    return 1000;
+}
+} // namespace
+
+long HwNlibCURVE::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double, Nu::curve*& nurbs) const
+{
+    HW_TRY(CheckWrappedMode(m_nurbs, mode));
+    Nu::curve* c = nullptr;
+    HW_TRY(MakeRawCurve(stack, c));
+    if (U_curcop(m_nurbs, c, stack) != 0)
+        return Fail(1001, __LINE__);
+    if (mode == HwNlibNurbsArcLength)
+        HW_TRY(ReknotByChordLength(c));
+    nurbs = c;
+    return 1000;
+}
+
+long HwNlibCURVE::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double t0, double t1, double,
+                                  Nu::curve*& nurbs) const
+{
+    HW_TRY(CheckWrappedMode(m_nurbs, mode));
+    Nu::curve* c = nullptr;
+    HW_TRY(MakeRawCurve(stack, c));
+    if (N_toocsg(m_nurbs, t0, t1, c, m_stack, stack) != 0)
+        return Fail(1001, __LINE__);
+    if (mode == HwNlibNurbsArcLength)
+        HW_TRY(ReknotByChordLength(c));
+    nurbs = c;
+    return 1000;
+}
+
+long HwNlibCURVE::MakeNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
+                            HwStdVector<Nu::curve*>& pieces) const
+{
+    if (mode < HwNlibNurbsExact || mode > HwNlibNurbsArcLength)
+        hw_failure("Unknown case in HwNlibCURVE::MakeNurbs", kUnit, __LINE__);
+    Nu::curve* whole = nullptr;
+    HW_TRY(MakeSingleNurbs(stack, mode, tolerance, whole));
+    HwStdVector<double> breaks;
+    if (mode == HwNlibNurbsPieces)
+        HW_TRY(TangentBreaks(whole, 1.0, breaks));
+    if (breaks.empty()) {
+        pieces.push_back(whole);
+        return pieces.IsOkay() == 1000 ? 1000 : Fail(1002, __LINE__);
+    }
+    double t0 = 0, t1 = 0;
+    U_curpar(whole, &t0, &t1);
+    HwNlibStack local;
+    for (unsigned i = 0; i <= breaks.size(); ++i) {
+        const double a = i == 0 ? t0 : breaks[i - 1], b = i == breaks.size() ? t1 : breaks[i];
+        Nu::curve* piece = nullptr;
+        HW_TRY(MakeRawCurve(stack, piece));
+        if (N_toocsg(whole, a, b, piece, local, stack) != 0)
+            return Fail(1001, __LINE__);
+        pieces.push_back(piece);
+        if (pieces.IsOkay() != 1000)
+            return Fail(1002, __LINE__);
+    }
     return 1000;
 }
 
@@ -324,6 +449,27 @@ long HwNlibStraight::CorrectForNurbsParameterization(double t, double& tNurbs)
 {
     tNurbs = t;
     return 1000;
+}
+
+long HwNlibStraight::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double t0, double t1, double,
+                                     Nu::curve*& nurbs) const
+{
+    (void)mode; // a line is the same in every mode
+    Nu::point a, b;
+    Evaluate(t0, a);
+    Evaluate(t1, b);
+    Nu::curve* c = nullptr;
+    HW_TRY(MakeRawCurve(stack, c));
+    if (N_igs110(&a, &b, c, stack) != 0)
+        return Fail(1001, __LINE__);
+    nurbs = c;
+    return 1000;
+}
+
+long HwNlibStraight::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
+                                     Nu::curve*& nurbs) const
+{
+    return MakeSingleNurbs(stack, mode, 0, 1, tolerance, nurbs);
 }
 
 long HwNlibStraight::GetEndPoints(Nu::point& start, Nu::point& end) const
@@ -536,6 +682,35 @@ long HwNurbsCircleParameterizationCorrector::FindParameter(const Nu::point& poin
         return 1000;
     }
     return Fail(1001, __LINE__);
+}
+
+long HwNlibCircle::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double t0, double t1,
+                                   double tolerance, Nu::curve*& nurbs) const
+{
+    if (mode < HwNlibNurbsExact || mode > HwNlibNurbsArcLength)
+        hw_failure("Unknown case in HwNlibCircle::MakeSingleNurbs", kUnit, __LINE__);
+    constexpr double kDegrees = 57.29577951308232;
+    Nu::curve* c = nullptr;
+    HW_TRY(MakeRawCurve(stack, c));
+    const short made = mode <= HwNlibNurbsPieces
+                           ? N_conell(&m_center, &m_xAxis, &m_yAxis, m_radius, m_radius, t0 * kDegrees,
+                                      t1 * kDegrees, c, stack)
+                           : N_appcir(&m_center, &m_xAxis, &m_yAxis, m_radius, t0 * kDegrees, t1 * kDegrees,
+                                      tolerance, c, stack);
+    if (made != 0)
+        return Fail(1001, __LINE__);
+    const double a = mode == HwNlibNurbsArcLength ? 0 : t0;
+    const double b = mode == HwNlibNurbsArcLength ? (t1 - t0) * m_radius : t1;
+    if (U_curkts(c, a, b) != 0)
+        return Fail(1001, __LINE__);
+    nurbs = c;
+    return 1000;
+}
+
+long HwNlibCircle::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
+                                   Nu::curve*& nurbs) const
+{
+    return MakeSingleNurbs(stack, mode, m_startAngle, m_endAngle, tolerance, nurbs);
 }
 
 long HwNlibCircle::GetEndPoints(Nu::point& start, Nu::point& end) const
@@ -799,6 +974,46 @@ bool HwNlibCompositeCurve::CanCorrectForNurbsParameterization() const
         if (!m->CanCorrectForNurbsParameterization())
             return false;
     return true;
+}
+
+long HwNlibCompositeCurve::MakeNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
+                                     HwStdVector<Nu::curve*>& pieces) const
+{
+    for (const HwNlibCurve* m : m_members)
+        HW_TRY(m->MakeNurbs(stack, mode, tolerance, pieces));
+    return 1000;
+}
+
+long HwNlibCompositeCurve::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
+                                           Nu::curve*& nurbs) const
+{
+    HwNlibStack local;
+    HwStdVector<Nu::curve*> pieces;
+    HW_TRY(MakeNurbs(local, mode, tolerance, pieces));
+    if (pieces.empty())
+        return Fail(1001, __LINE__);
+    Nu::curve* c = nullptr;
+    HW_TRY(MakeRawCurve(stack, c));
+    if (pieces.size() == 1) {
+        if (U_curcop(pieces[0], c, stack) != 0)
+            return Fail(1001, __LINE__);
+    } else {
+        Nu::curve** all = S_getcua(long(pieces.size()) - 1, local);
+        if (!all)
+            return Fail(1002, __LINE__);
+        for (unsigned i = 0; i < pieces.size(); ++i)
+            all[i] = pieces[i];
+        if (N_igs102(all, long(pieces.size()) - 1, tolerance, c, stack) != 0)
+            return Fail(1001, __LINE__);
+    }
+    nurbs = c;
+    return 1000;
+}
+
+long HwNlibCompositeCurve::MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, double, double,
+                                           Nu::curve*&) const
+{
+    return Fail(1001, __LINE__);
 }
 
 long HwNlibCompositeCurve::GetEndPoints(Nu::point& start, Nu::point& end) const

@@ -252,6 +252,24 @@ short N_fitcca(const point* Q, long n, const point* vectors, short a, short opti
 // Splits the curve into Bezier pieces (*pieces)[0..*last].
 short N_toocdc(const curve* C, curve*** pieces, long* last, stacks* st);
 
+// The part of C between t0 and t1 (inside its range, t0 < t1) on `result`; `work` holds nothing
+// that outlives the call.
+short N_toocsg(const curve* C, double t0, double t1, curve* out, stacks* work, stacks* result);
+// Maps the knots of C linearly onto the range [a, b] (a < b); the shape is kept.
+short U_curkts(curve* C, double a, double b);
+// The straight line from P0 to P1 as a degree-1 curve over [0, 1].
+short N_igs110(const point* P0, const point* P1, curve* C, stacks* st);
+// The exact elliptic arc c + a cos(t) x + b sin(t) y for t from a0 to a1 (degrees, a0 < a1, at
+// most a full turn): 1 to 4 equal rational quadratic sectors (one per quarter turn or less), one
+// knot span each, knots 0..sectors.
+short N_conell(const point* c, const point* x, const point* y, double a, double b, double a0, double a1, curve* C,
+               stacks* st);
+// A polynomial curve within tol of the circular arc of radius r (angles in degrees as above).
+short N_appcir(const point* c, const point* x, const point* y, double r, double a0, double a1, double tol,
+               curve* C, stacks* st);
+// Joins the curves 0..n, each starting within tol of the end of the one before, into one curve.
+short N_igs102(curve** curves, long n, double tol, curve* C, stacks* st);
+
 // Tessellation of a trimmed surface: the outer loop (*outer)[0..outerLast] and the holes
 // (*holes)[which][g][0..holeSizes[g]], g = 0..holeLast, all curves in the parameter plane; the
 // result is the points (u[i], v[i]), i < *npts, and the polygons (*polys)[k][0..sizes[k] − 1],

@@ -1,9 +1,12 @@
 // Curve tools of the NURBS library: compatible curves, polynomial approximation of rational
 // curves, curves through or near points, scalar functions and reparametrisation, Bezier pieces.
 #include <GeomAPI_Interpolate.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
+#include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_HArray1OfBoolean.hxx>
 #include <TColgp_Array1OfVec.hxx>
@@ -413,6 +416,110 @@ short N_toocdc(const curve* C, curve*** pieces, long* last, stacks* st) {
     *pieces = out;
     *last = count - 1;
     return 0;
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}
+
+short N_toocsg(const curve* C, double t0, double t1, curve* out, stacks*, stacks* result) {
+  if (!C || !out || !(t0 < t1)) return 1;
+  Handle(Geom_BSplineCurve) g = nu::CurveFromRecord(*C);
+  if (g.IsNull()) return 1;
+  const double eps = 1e-12 * (std::fabs(g->FirstParameter()) + std::fabs(g->LastParameter()) + 1);
+  if (t0 < g->FirstParameter() - eps || t1 > g->LastParameter() + eps) return 1;
+  try {
+    g->Segment(std::max(t0, g->FirstParameter()), std::min(t1, g->LastParameter()));
+    if (nu::RecordFromCurve(g, out, result) != 0) return 1;
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+  if (!U_iscur3(C)) U_cur3t2(out);
+  return 0;
+}
+
+short U_curkts(curve* C, double a, double b) {
+  if (!nu::CurveOk(C) || !(a < b)) return 1;
+  double* U = C->knt->U;
+  const double u0 = U[C->p], u1 = U[C->pol->n + 1];
+  const double f = (b - a) / (u1 - u0);
+  for (long i = 0; i <= C->knt->m; ++i) U[i] = a + (U[i] - u0) * f;
+  U[C->p] = a;  // exactly, whatever the rounding
+  U[C->pol->n + 1] = b;
+  for (long i = 0; i < C->p; ++i) U[i] = std::min(U[i], a);
+  for (long i = C->pol->n + 2; i <= C->knt->m; ++i) U[i] = std::max(U[i], b);
+  return 0;
+}
+
+short N_igs110(const point* P0, const point* P1, curve* C, stacks* st) {
+  if (!P0 || !P1 || !C) return 1;
+  curve* c = S_getcur(1, 1, 3, st);
+  if (!c) return 1;
+  c->pol->Pw[0] = {P0->x, P0->y, P0->z, 1};
+  c->pol->Pw[1] = {P1->x, P1->y, P1->z, 1};
+  const double U[] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) c->knt->U[i] = U[i];
+  *C = *c;
+  return 0;
+}
+
+short N_conell(const point* c, const point* x, const point* y, double a, double b, double a0, double a1, curve* C,
+               stacks* st) {
+  if (!c || !x || !y || !C || !nu::Finite({a, b, a0, a1}) || !(a1 > a0) || a1 - a0 > 360 + 1e-9) return 1;
+  const long n = a1 - a0 <= 90 ? 1 : a1 - a0 <= 180 ? 2 : a1 - a0 <= 270 ? 3 : 4;
+  constexpr double kRad = 3.141592653589793 / 180;
+  const double size = (a1 - a0) * kRad / double(n), w = std::cos(size / 2);
+  curve* r = S_getcur(2 * n, 2, 2 * n + 3, st);
+  if (!r) return 1;
+  auto at = [&](double t, double scale, cpoint& q, double weight) {
+    // scale stretches the middle points onto the tangents' meeting point.
+    const double ct = a * std::cos(t) * scale, sn = b * std::sin(t) * scale;
+    q = {(c->x + ct * x->x + sn * y->x) * weight, (c->y + ct * x->y + sn * y->y) * weight,
+         (c->z + ct * x->z + sn * y->z) * weight, weight};
+  };
+  for (long k = 0; k <= n; ++k) {
+    const double t = a0 * kRad + double(k) * size;
+    at(t, 1, r->pol->Pw[2 * k], 1);
+    if (k < n) at(t + size / 2, 1 / w, r->pol->Pw[2 * k + 1], w);
+  }
+  double* U = r->knt->U;
+  U[0] = U[1] = U[2] = 0;
+  for (long k = 1; k < n; ++k) U[2 * k + 1] = U[2 * k + 2] = double(k);
+  U[2 * n + 1] = U[2 * n + 2] = U[2 * n + 3] = double(n);
+  *C = *r;
+  return 0;
+}
+
+short N_appcir(const point* c, const point* x, const point* y, double r, double a0, double a1, double tol,
+               curve* C, stacks* st) {
+  if (!c || !x || !y || !C || !nu::Finite({r, a0, a1, tol}) || !(r > 0) || !(a1 > a0) || !(tol > 0)) return 1;
+  try {
+    // The approximation keeps the circle's own parameter, the angle.
+    const gp_Dir dx(x->x, x->y, x->z), dy(y->x, y->y, y->z);
+    Handle(Geom_Circle) circle = new Geom_Circle(gp_Ax2(gp_Pnt(c->x, c->y, c->z), dx.Crossed(dy), dx), r);
+    constexpr double kRad = 3.141592653589793 / 180;
+    Handle(Geom_TrimmedCurve) arc = new Geom_TrimmedCurve(circle, a0 * kRad, a1 * kRad);
+    GeomConvert_ApproxCurve ap(arc, tol, GeomAbs_C2, 200, 7);
+    if (!ap.HasResult() || !(ap.MaxError() <= tol) || ap.Curve()->IsRational()) return 1;
+    return nu::RecordFromCurve(ap.Curve(), C, st);
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}
+
+short N_igs102(curve** curves, long n, double tol, curve* C, stacks* st) {
+  if (!curves || !C || n < 0 || !(tol > 0)) return 1;
+  try {
+    Handle(Geom_BSplineCurve) first = nu::CurveFromRecord(*curves[0]);
+    if (first.IsNull()) return 1;
+    GeomConvert_CompCurveToBSplineCurve join(first);
+    gp_Pnt end = first->EndPoint();
+    for (long i = 1; i <= n; ++i) {
+      Handle(Geom_BSplineCurve) g = curves[i] ? nu::CurveFromRecord(*curves[i]) : Handle(Geom_BSplineCurve)();
+      // The engine would also join a curve at the other end or turned round; here order counts.
+      if (g.IsNull() || g->StartPoint().Distance(end) > tol || !join.Add(g, tol, Standard_True)) return 1;
+      end = g->EndPoint();
+    }
+    return nu::RecordFromCurve(join.BSplineCurve(), C, st);
   } catch (const Standard_Failure&) {
     return 1;
   }

@@ -176,6 +176,10 @@ public:
     bool NurbsParameterizationCorrect() const override { return true; }
     bool CanCorrectForNurbsParameterization() const override { return true; }
     long CorrectForNurbsParameterization(double t, double& tNurbs) override;
+    long MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, double, double, Nu::curve*&) const override;
+    long MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, Nu::curve*&) const override;
+    long MakeNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
+                   HwStdVector<Nu::curve*>& pieces) const override;
     long GetEndPoints(Nu::point& start, Nu::point& end) const override;
     Nu::curve* GetNurbs() const { return m_nurbs; }
     Nu::stacks* GetStack() const { return m_stack; }
@@ -204,6 +208,8 @@ public:
     bool NurbsParameterizationCorrect() const override { return true; }
     bool CanCorrectForNurbsParameterization() const override { return true; }
     long CorrectForNurbsParameterization(double t, double& tNurbs) override;
+    long MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, double, double, Nu::curve*&) const override;
+    long MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, Nu::curve*&) const override;
     long GetEndPoints(Nu::point& start, Nu::point& end) const override;
     const Nu::point& GetStart() const { return m_start; }
     const Nu::point& GetEnd() const { return m_end; }
@@ -232,6 +238,8 @@ public:
     bool NurbsParameterizationCorrect() const override { return false; }
     bool CanCorrectForNurbsParameterization() const override { return true; }
     long CorrectForNurbsParameterization(double t, double& tNurbs) override;
+    long MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, double, double, Nu::curve*&) const override;
+    long MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, Nu::curve*&) const override;
     long GetEndPoints(Nu::point& start, Nu::point& end) const override;
     const Nu::point& GetCenter() const { return m_center; }
     const Nu::point& GetXAxis() const { return m_xAxis; }
@@ -300,6 +308,10 @@ public:
     long GetParameterRange(double& start, double& end) const override;
     bool NurbsParameterizationCorrect() const override;
     bool CanCorrectForNurbsParameterization() const override;
+    long MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, double, double, Nu::curve*&) const override;
+    long MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, Nu::curve*&) const override;
+    long MakeNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
+                   HwStdVector<Nu::curve*>& pieces) const override;
     long GetEndPoints(Nu::point& start, Nu::point& end) const override;
 
 private:

@@ -1,0 +1,201 @@
+// Geometry objects as NURBS: copies, pieces, exact and polynomial arcs, joined composites.
+#include <gtest/gtest.h>
+
+#include "Iges/HwNlibObject.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+
+Nu::point At(const Nu::curve* c, double t)
+{
+    Nu::point p{0, 0, 0};
+    double t0 = 0, t1 = 0;
+    U_curpar(c, &t0, &t1);
+    EXPECT_EQ(N_curevn(c, t, t >= t1 ? 2 : 1, &p), 0) << t;
+    return p;
+}
+
+void ExpectNear(const Nu::point& a, const Nu::point& b, double tol)
+{
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+std::pair<double, double> Range(const Nu::curve* c)
+{
+    double t0 = 0, t1 = 0;
+    EXPECT_EQ(U_curpar(c, &t0, &t1), 0);
+    return {t0, t1};
+}
+
+// A polyline of degree 1 through the points, knots 0, 1, 2, ... on the arena.
+Nu::curve* Polyline(Nu::stacks* s, std::initializer_list<Nu::point> points)
+{
+    const long n = long(points.size()) - 1;
+    Nu::curve* c = S_getcur(n, 1, n + 2, s);
+    long i = 0;
+    for (const Nu::point& p : points)
+        c->pol->Pw[i++] = {p.x, p.y, p.z, 1};
+    c->knt->U[0] = 0;
+    for (long k = 1; k <= n + 1; ++k)
+        c->knt->U[k] = double(k - 1);
+    c->knt->U[n + 2] = double(n);
+    return c;
+}
+} // namespace
+
+TEST(NlibNurbs, WrappedNurbsModes)
+{
+    HwNlibStack arena, out;
+    HwNlibCURVE poly(Polyline(arena, {{0, 0, 0}, {3, 0, 0}, {3, 4, 0}, {3, 4, 2}}), arena);
+    Nu::curve* c = nullptr;
+    ASSERT_EQ(poly.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-6, c), 1000);
+    EXPECT_NE(c, poly.GetNurbs());
+    EXPECT_EQ(Range(c).second, 3);
+    // Arc-length knots: the legs are 3, 4 and 2 long.
+    ASSERT_EQ(poly.MakeSingleNurbs(out, HwNlibNurbsArcLength, 1e-6, c), 1000);
+    const double expected[] = {0, 0, 3, 7, 9, 9};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(c->knt->U[i], expected[i]) << i;
+    ExpectNear(At(c, 5), {3, 2, 0}, 1e-12);
+    EXPECT_EQ(Range(poly.GetNurbs()).second, 3); // the wrapped NURBS is left as it was
+
+    // A part of it.
+    ASSERT_EQ(poly.MakeSingleNurbs(out, HwNlibNurbsExact, 0.5, 1.5, 1e-6, c), 1000);
+    ExpectNear(At(c, Range(c).first), {1.5, 0, 0}, 1e-12);
+    ExpectNear(At(c, Range(c).second), {3, 2, 0}, 1e-12);
+
+    // Pieces: split at the corners only when asked for them.
+    struct Case
+    {
+        HwNlibCurveNurbsMode mode;
+        unsigned pieces;
+    };
+    for (const Case& k : {Case{HwNlibNurbsExact, 1}, Case{HwNlibNurbsPieces, 3}, Case{HwNlibNurbsPolynomial, 1}}) {
+        HwStdVector<Nu::curve*> pieces;
+        ASSERT_EQ(poly.MakeNurbs(out, k.mode, 1e-6, pieces), 1000);
+        EXPECT_EQ(pieces.size(), k.pieces);
+    }
+    HwNlibCURVE straightOn(Polyline(arena, {{0, 0, 0}, {1, 1, 0}, {2, 2.01, 0}}), arena); // under a degree
+    HwStdVector<Nu::curve*> pieces;
+    ASSERT_EQ(straightOn.MakeNurbs(out, HwNlibNurbsPieces, 1e-6, pieces), 1000);
+    EXPECT_EQ(pieces.size(), 1u);
+
+    HwNlibCURVE doubled(Polyline(arena, {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}}), arena);
+    EXPECT_EQ(doubled.MakeSingleNurbs(out, HwNlibNurbsArcLength, 1e-6, c), 1001);
+    Nu::curve* quadratic = S_getcur(2, 2, 5, arena);
+    const Nu::cpoint P[] = {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, 0, 0, 1}};
+    for (int i = 0; i < 3; ++i)
+        quadratic->pol->Pw[i] = P[i];
+    const double U[] = {0, 0, 0, 1, 1, 1};
+    for (int i = 0; i < 6; ++i)
+        quadratic->knt->U[i] = U[i];
+    HwNlibCURVE curved(quadratic, arena);
+    EXPECT_EQ(curved.MakeSingleNurbs(out, HwNlibNurbsArcLength, 1e-6, c), 2317);
+    EXPECT_EQ(curved.MakeSingleNurbs(out, HwNlibNurbsPolynomial, 1e-6, c), 1000);
+}
+
+TEST(NlibNurbs, StraightInEveryMode)
+{
+    HwNlibStack out;
+    HwNlibStraight line(0, 0, 0, 4, 2, 0);
+    for (HwNlibCurveNurbsMode mode : {HwNlibNurbsExact, HwNlibNurbsPieces, HwNlibNurbsArcLength}) {
+        Nu::curve* c = nullptr;
+        ASSERT_EQ(line.MakeSingleNurbs(out, mode, 0.25, 0.75, 1e-6, c), 1000);
+        ExpectNear(At(c, Range(c).first), {1, 0.5, 0}, 1e-15);
+        ExpectNear(At(c, Range(c).second), {3, 1.5, 0}, 1e-15);
+    }
+}
+
+TEST(NlibNurbs, CircleExactPolynomialAndByArcLength)
+{
+    HwNlibStack out;
+    HwNlibCircle arc;
+    ASSERT_EQ(arc.SetCircle({1, 1, 1}, {0, 1, 0}, {0, 0, 1}, 2, 0.5, 0.5 + 1.2 * kPi), 1000);
+
+    // Exact: rational, over the angles, and the corrected angle finds the circle's own point.
+    Nu::curve* exact = nullptr;
+    ASSERT_EQ(arc.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-6, exact), 1000);
+    EXPECT_NE(U_iscurr(exact), 0);
+    EXPECT_DOUBLE_EQ(Range(exact).first, 0.5);
+    EXPECT_DOUBLE_EQ(Range(exact).second, 0.5 + 1.2 * kPi);
+    for (double angle : {0.5, 0.9, 1.7, 2.5, 3.3, 0.5 + 1.2 * kPi}) {
+        double t = 0;
+        ASSERT_EQ(arc.CorrectForNurbsParameterization(angle, t), 1000);
+        Nu::point p;
+        arc.Evaluate(angle, p);
+        ExpectNear(At(exact, t), p, 1e-12);
+    }
+
+    // Polynomial: the parameter is the angle, within the tolerance.
+    Nu::curve* poly = nullptr;
+    ASSERT_EQ(arc.MakeSingleNurbs(out, HwNlibNurbsPolynomial, 1e-7, poly), 1000);
+    EXPECT_EQ(U_iscurr(poly), 0);
+    for (int i = 0; i <= 20; ++i) {
+        const double angle = 0.5 + 1.2 * kPi * i / 20;
+        Nu::point p;
+        arc.Evaluate(angle, p);
+        ExpectNear(At(poly, angle), p, 2e-7);
+    }
+
+    // By arc length: a semicircle of radius 2 runs over [0, 2 pi].
+    HwNlibCircle half;
+    ASSERT_EQ(half.SetCircle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 0, kPi), 1000);
+    Nu::curve* byLength = nullptr;
+    ASSERT_EQ(half.MakeSingleNurbs(out, HwNlibNurbsArcLength, 1e-7, byLength), 1000);
+    EXPECT_DOUBLE_EQ(Range(byLength).first, 0);
+    EXPECT_DOUBLE_EQ(Range(byLength).second, 6.283185307179586);
+    ExpectNear(At(byLength, 2 * kPi / 3), {2 * std::cos(kPi / 3), 2 * std::sin(kPi / 3), 0}, 2e-7);
+
+    // A part of the arc, and the ends the circle reports.
+    Nu::curve* part = nullptr;
+    ASSERT_EQ(half.MakeSingleNurbs(out, HwNlibNurbsExact, kPi / 4, kPi / 2, 1e-6, part), 1000);
+    ExpectNear(At(part, Range(part).first), {std::sqrt(2.0), std::sqrt(2.0), 0}, 1e-12);
+    ExpectNear(At(part, Range(part).second), {0, 2, 0}, 1e-12);
+    HwStdVector<Nu::curve*> pieces;
+    ASSERT_EQ(half.MakeNurbs(out, HwNlibNurbsPieces, 1e-6, pieces), 1000);
+    EXPECT_EQ(pieces.size(), 1u);
+}
+
+TEST(NlibNurbs, CompositeJoinsItsMembers)
+{
+    HwNlibStack out;
+    HwNlibCompositeCurve one;
+    one.AddCurve(new HwNlibStraight(0, 0, 0, 1, 0, 0));
+    Nu::curve* c = nullptr;
+    ASSERT_EQ(one.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-6, c), 1000);
+    EXPECT_EQ(Range(c).first, 0); // a plain copy of the member's line
+    EXPECT_EQ(Range(c).second, 1);
+    EXPECT_EQ(one.MakeSingleNurbs(out, HwNlibNurbsExact, 0, 0.5, 1e-6, c), 1001);
+
+    // A slot: line, half circle, line, built backwards and fixed up first.
+    HwNlibCompositeCurve slot;
+    slot.AddCurve(new HwNlibStraight(0, 0, 0, 2, 0, 0));
+    HwNlibCircle* end = new HwNlibCircle;
+    end->SetCircle({2, 1, 0}, {1, 0, 0}, {0, 1, 0}, 1, -kPi / 2, kPi / 2);
+    slot.AddCurve(end);
+    slot.AddCurve(new HwNlibStraight(0, 2, 0, 2, 2, 0)); // stored backwards
+    ASSERT_EQ(slot.FixupOrientations(), 1000);
+    EXPECT_TRUE(slot.IsOrientationSuspect());
+    HwStdVector<Nu::curve*> pieces;
+    ASSERT_EQ(slot.MakeNurbs(out, HwNlibNurbsExact, 1e-6, pieces), 1000);
+    EXPECT_EQ(pieces.size(), 3u);
+    ASSERT_EQ(slot.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-6, c), 1000);
+    ExpectNear(At(c, Range(c).first), {0, 0, 0}, 1e-9);
+    ExpectNear(At(c, Range(c).second), {0, 2, 0}, 1e-9);
+    Nu::point s, e;
+    ASSERT_EQ(slot.GetEndPoints(s, e), 1000);
+    ExpectNear(e, {0, 2, 0}, 1e-12);
+
+    HwNlibCompositeCurve empty;
+    EXPECT_EQ(empty.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-6, c), 1001);
+    // Members that do not meet are not joined.
+    HwNlibCompositeCurve apart;
+    apart.AddCurve(new HwNlibStraight(0, 0, 0, 1, 0, 0));
+    apart.AddCurve(new HwNlibStraight(2, 0, 0, 3, 0, 0));
+    EXPECT_EQ(apart.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-6, c), 1001);
+}
