@@ -976,6 +976,31 @@ bool HwNlibCompositeCurve::CanCorrectForNurbsParameterization() const
     return true;
 }
 
+// The composite's parameter runs through its members one after the other, each over the length of
+// its own range; a member is asked at its own parameter (its start plus the offset into its span)
+// and its answer is moved back by the same amount.
+long HwNlibCompositeCurve::CorrectForNurbsParameterization(double t, double& tNurbs)
+{
+    tNurbs = t;
+    if (t < 0)
+        return 1000;
+    double accumulated = 0;
+    for (HwNlibCurve* m : m_members) {
+        double a = 0, b = 0;
+        HW_TRY(m->GetParameterRange(a, b));
+        if (t - accumulated < b - a) {
+            if (m->NurbsParameterizationCorrect())
+                return 1000;
+            double corrected = 0;
+            HW_TRY(m->CorrectForNurbsParameterization(a + (t - accumulated), corrected));
+            tNurbs = accumulated + (corrected - a);
+            return 1000;
+        }
+        accumulated += b - a;
+    }
+    return 1000;
+}
+
 long HwNlibCompositeCurve::MakeNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
                                      HwStdVector<Nu::curve*>& pieces) const
 {

@@ -199,3 +199,28 @@ TEST(NlibNurbs, CompositeJoinsItsMembers)
     apart.AddCurve(new HwNlibStraight(2, 0, 0, 3, 0, 0));
     EXPECT_EQ(apart.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-6, c), 1001);
 }
+
+TEST(NlibNurbs, CompositeCorrectsThroughItsMembers)
+{
+    HwNlibCompositeCurve c;
+    c.AddCurve(new HwNlibStraight(0, 0, 0, 2, 0, 0));
+    HwNlibCircle* arc = new HwNlibCircle;
+    arc->SetCircle({2, 1, 0}, {0, -1, 0}, {1, 0, 0}, 1, 2, 2 + kPi / 2); // starts at its own angle 2
+    c.AddCurve(arc);
+    EXPECT_TRUE(c.CanCorrectForNurbsParameterization());
+    HwNlibCircle alone;
+    alone.SetCircle({2, 1, 0}, {0, -1, 0}, {1, 0, 0}, 1, 2, 2 + kPi / 2);
+    struct Case
+    {
+        double t, expected;
+    };
+    double own = 0;
+    ASSERT_EQ(alone.CorrectForNurbsParameterization(2 + kPi / 8, own), 1000);
+    ASSERT_GT(std::fabs(own - (2 + kPi / 8)), 1e-3);
+    for (const Case& k : {Case{-0.5, -0.5}, Case{0.5, 0.5}, Case{1 + kPi / 4, 1 + kPi / 4},
+                          Case{1 + kPi / 8, 1 + (own - 2)}, Case{5, 5}}) {
+        double t = 0;
+        ASSERT_EQ(c.CorrectForNurbsParameterization(k.t, t), 1000) << k.t;
+        EXPECT_NEAR(t, k.expected, 1e-12) << k.t;
+    }
+}

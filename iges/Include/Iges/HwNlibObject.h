@@ -308,6 +308,7 @@ public:
     long GetParameterRange(double& start, double& end) const override;
     bool NurbsParameterizationCorrect() const override;
     bool CanCorrectForNurbsParameterization() const override;
+    long CorrectForNurbsParameterization(double t, double& tNurbs) override;
     long MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, double, double, Nu::curve*&) const override;
     long MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, Nu::curve*&) const override;
     long MakeNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
