@@ -813,6 +813,25 @@ long HwNlibConic::GetParameterRange(double& start, double& end) const
     }
 }
 
+long HwNlibConic::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double, Nu::curve*& nurbs) const
+{
+    if (mode < HwNlibNurbsExact || mode > HwNlibNurbsArcLength)
+        hw_failure("Unknown case in HwNlibConic::MakeSingleNurbs", kUnit, __LINE__);
+    if (mode >= HwNlibNurbsPolynomial)
+        return Fail(2317, __LINE__);
+    const double* d = m_data;
+    Nu::curve* c = nullptr;
+    HW_TRY(MakeRawCurve(stack, c));
+    if (N_igs104(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], c, stack) != 0)
+        return Fail(1001, __LINE__);
+    if (m_reversed && N_currev(c, c, stack) != 0)
+        return Fail(1001, __LINE__);
+    if (m_hasPending && N_curtra(c, &m_pending) != 0)
+        return Fail(1001, __LINE__);
+    nurbs = c;
+    return 1000;
+}
+
 // ---- HwNlibCompositeCurve ---------------------------------------------------------------------
 
 HwNlibCompositeCurve::~HwNlibCompositeCurve()

@@ -224,3 +224,67 @@ TEST(NlibNurbs, CompositeCorrectsThroughItsMembers)
         EXPECT_NEAR(t, k.expected, 1e-12) << k.t;
     }
 }
+
+TEST(NlibNurbs, ConicsExactlyWithTheirFlagAndPendingTransform)
+{
+    struct Case
+    {
+        const char* what;
+        double A, B, C, D, E, F, X1, Y1, X2, Y2;
+    };
+    const Case cases[] = {
+        {"ellipse arc", 0.25, 0, 1, 0, 0, -1, 2, 0, -std::sqrt(2.0), std::sqrt(0.5)},
+        {"ellipse past a turn", 0.25, 0, 1, 0, 0, -1, 0, -1, 0, 1},
+        {"hyperbola right branch", 1, 0, -1, 0, 0, -1, std::sqrt(2.0), -1, std::sqrt(5.0), 2},
+        {"hyperbola left branch", 1, 0, -1, 0, 0, -1, -std::sqrt(2.0), 1, -std::sqrt(2.0), -1},
+        {"hyperbola upper branch", -1, 0, 4, 0, 0, -4, 0, 1, 3, std::sqrt(3.25)},
+        {"parabola in x", 1, 0, 0, 0, -1, 0, -1, 1, 2, 4},
+        {"parabola in y", 0, 0, 2, -1, 0, 0, 2, -1, 8, 2},
+    };
+    HwNlibStack out;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (bool reversed : {false, true}) {
+            HwNlibConic conic(k.A, k.B, k.C, k.D, k.E, k.F, 3, k.X1, k.Y1, k.X2, k.Y2);
+            if (reversed)
+                conic.ToggleReverseFlag();
+            Nu::curve* c = nullptr;
+            ASSERT_EQ(conic.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-6, c), 1000);
+            auto [t0, t1] = Range(c);
+            const Nu::point first{k.X1, k.Y1, 3}, last{k.X2, k.Y2, 3};
+            ExpectNear(At(c, t0), reversed ? last : first, 1e-12);
+            ExpectNear(At(c, t1), reversed ? first : last, 1e-12);
+            for (int i = 0; i <= 16; ++i) {
+                const Nu::point p = At(c, t0 + (t1 - t0) * i / 16);
+                EXPECT_NEAR(k.A * p.x * p.x + k.C * p.y * p.y + k.D * p.x + k.E * p.y + k.F, 0, 1e-11);
+                EXPECT_NEAR(p.z, 3, 1e-12);
+            }
+        }
+    }
+    // The ellipse runs counter-clockwise: from (2, 0) to (0, 1) through the first quadrant.
+    HwNlibConic quarter(0.25, 0, 1, 0, 0, -1, 0, 2, 0, 0, 1);
+    Nu::curve* c = nullptr;
+    ASSERT_EQ(quarter.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-6, c), 1000);
+    const Nu::point mid = At(c, (Range(c).first + Range(c).second) / 2);
+    EXPECT_GT(mid.x, 0);
+    EXPECT_GT(mid.y, 0);
+
+    // The pending transform is applied to the NURBS, not to the data.
+    Nu::rmatrix move;
+    IdentityMatrix(move);
+    move.a[2][3] = 5;
+    ASSERT_EQ(quarter.Transform(&move), 1000);
+    ASSERT_EQ(quarter.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-6, c), 1000);
+    ExpectNear(At(c, Range(c).first), {2, 0, 5}, 1e-12);
+    Nu::point s, e;
+    ASSERT_EQ(quarter.GetEndPoints(s, e), 1000);
+    ExpectNear(e, {0, 1, 5}, 1e-12);
+
+    EXPECT_EQ(quarter.MakeSingleNurbs(out, HwNlibNurbsPolynomial, 1e-6, c), 2317);
+    EXPECT_EQ(quarter.MakeSingleNurbs(out, HwNlibNurbsArcLength, 1e-6, c), 2317);
+    EXPECT_EQ(quarter.MakeSingleNurbs(out, HwNlibNurbsExact, 0, 1, 1e-6, c), 1001);
+    HwNlibConic rotated(1, 0.5, 1, 0, 0, -1, 0, 1, 0, 0, 1); // not in standard position
+    EXPECT_EQ(rotated.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-6, c), 1001);
+    HwNlibConic branches(1, 0, -1, 0, 0, -1, 0, 1, 0, -1, 0); // ends on both branches
+    EXPECT_EQ(branches.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-6, c), 1001);
+}

@@ -305,11 +305,18 @@ TEST(NlibComposite, FixupOrientationsChainsMembers)
     ASSERT_EQ(two->FixupOrientations(), 1000);
     EXPECT_TRUE(two->IsOrientationSuspect());
     ExpectChained(*two);
-    // A member whose ends cannot be had stops the fix-up with its failure.
+    // A member whose ends cannot be had (a degenerate conic has no NURBS) stops the fix-up.
     HwNlibCompositeCurve withConic;
     withConic.AddCurve(new HwNlibStraight(0, 0, 0, 1, 0, 0));
-    withConic.AddCurve(new HwNlibConic(0.25, 0, 1, 0, 0, -1, 0, 2, 0, 0, 1));
-    EXPECT_NE(withConic.FixupOrientations(), 1000);
+    withConic.AddCurve(new HwNlibConic(1, 0, -1, 0, 0, 0, 0, 1, 1, 2, 2));
+    EXPECT_EQ(withConic.FixupOrientations(), 1001);
+    // An ellipse has them: a quarter from (2, 0) to (0, 1) is turned to follow the line into (2, 0).
+    HwNlibCompositeCurve withEllipse;
+    withEllipse.AddCurve(new HwNlibStraight(3, 0, 0, 2, 0, 0));
+    withEllipse.AddCurve(new HwNlibConic(0.25, 0, 1, 0, 0, -1, 0, 0, 1, 2, 0)); // (0, 1) round to (2, 0)
+    ASSERT_EQ(withEllipse.FixupOrientations(), 1000);
+    EXPECT_TRUE(withEllipse.IsOrientationSuspect());
+    ExpectChained(withEllipse, 1e-12);
 }
 
 TEST(NlibComposite, GapsRangesCopiesAndTransforms)

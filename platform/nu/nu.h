@@ -267,6 +267,12 @@ short N_conell(const point* c, const point* x, const point* y, double a, double 
 // A polynomial curve within tol of the circular arc of radius r (angles in degrees as above).
 short N_appcir(const point* c, const point* x, const point* y, double r, double a0, double a1, double tol,
                curve* C, stacks* st);
+// IGES 104: the conic A x² + B x y + C y² + D x + E y + F = 0 at height zt in standard position
+// (an ellipse or hyperbola centred at the origin on the axes, a parabola with its vertex at the
+// origin on an axis) from (x1, y1) to (x2, y2), an ellipse counter-clockwise: exact, rational
+// where needed. Conics in any other position fail.
+short N_igs104(double A, double B, double C, double D, double E, double F, double zt, double x1, double y1,
+               double x2, double y2, curve* K, stacks* st);
 // Joins the curves 0..n, each starting within tol of the end of the one before, into one curve.
 short N_igs102(curve** curves, long n, double tol, curve* C, stacks* st);
 

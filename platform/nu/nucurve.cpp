@@ -524,3 +524,59 @@ short N_igs102(curve** curves, long n, double tol, curve* C, stacks* st) {
     return 1;
   }
 }
+
+namespace {
+// One rational quadratic segment P0, P1 (weight w), P2 over [0, 1] at height z.
+short QuadraticSegment(double x0, double y0, double x1, double y1, double w, double x2, double y2, double z,
+                       curve* K, stacks* st) {
+  if (!nu::Finite({x0, y0, x1, y1, w, x2, y2, z}) || !(w > 0)) return 1;
+  curve* r = S_getcur(2, 2, 5, st);
+  if (!r) return 1;
+  r->pol->Pw[0] = {x0, y0, z, 1};
+  r->pol->Pw[1] = {x1 * w, y1 * w, z * w, w};
+  r->pol->Pw[2] = {x2, y2, z, 1};
+  const double U[] = {0, 0, 0, 1, 1, 1};
+  for (int i = 0; i < 6; ++i) r->knt->U[i] = U[i];
+  *K = *r;
+  return 0;
+}
+}  // namespace
+
+short N_igs104(double A, double B, double C, double D, double E, double F, double zt, double x1, double y1,
+               double x2, double y2, curve* K, stacks* st) {
+  if (!K || !nu::Finite({A, B, C, D, E, F, zt, x1, y1, x2, y2}) || std::fabs(B) > 1e-14) return 1;
+  constexpr double kSmall = 1e-14, kDeg = 57.29577951308232;
+  const bool noLinear = std::fabs(D) <= kSmall && std::fabs(E) <= kSmall;
+  if (noLinear && A * F < 0 && C * F < 0) {  // ellipse
+    const double a = std::sqrt(-F / A), b = std::sqrt(-F / C);
+    double t0 = std::atan2(y1 / b, x1 / a), t1 = std::atan2(y2 / b, x2 / a);
+    if (t0 < 0) t0 += 2 * 3.141592653589793;
+    while (t1 <= t0) t1 += 2 * 3.141592653589793;
+    const point c{0, 0, zt}, x{1, 0, 0}, y{0, 1, 0};
+    return N_conell(&c, &x, &y, a, b, t0 * kDeg, t1 * kDeg, K, st);
+  }
+  if (noLinear && A * C < 0 && std::fabs(F) > kSmall) {  // hyperbola
+    // x = a s cosh u, y = b sinh u on the branch of sign s (or the same with x and y exchanged).
+    const bool alongX = A * F < 0;
+    const double a = std::sqrt(std::fabs(F / A)), b = std::sqrt(std::fabs(F / C));
+    const double sign = (alongX ? x1 : y1) < 0 ? -1.0 : 1.0;
+    if ((alongX ? x2 : y2) * sign <= 0) return 1;  // the ends lie on different branches
+    const double u1 = alongX ? std::asinh(y1 / b) : std::asinh(x1 / a);
+    const double u2 = alongX ? std::asinh(y2 / b) : std::asinh(x2 / a);
+    const double um = (u1 + u2) / 2, w = std::cosh((u2 - u1) / 2);
+    const double mx = alongX ? sign * a * std::cosh(um) / w : a * std::sinh(um) / w;
+    const double my = alongX ? b * std::sinh(um) / w : sign * b * std::cosh(um) / w;
+    return QuadraticSegment(x1, y1, mx, my, w, x2, y2, zt, K, st);
+  }
+  if (std::fabs(F) <= kSmall && std::fabs(A) > kSmall && std::fabs(E) > kSmall && std::fabs(C) <= kSmall &&
+      std::fabs(D) <= kSmall) {  // y = k x²: the tangents at the ends meet at ((x1 + x2) / 2, k x1 x2)
+    const double k = -A / E;
+    return QuadraticSegment(x1, y1, (x1 + x2) / 2, k * x1 * x2, 1, x2, y2, zt, K, st);
+  }
+  if (std::fabs(F) <= kSmall && std::fabs(C) > kSmall && std::fabs(D) > kSmall && std::fabs(A) <= kSmall &&
+      std::fabs(E) <= kSmall) {  // x = k y²
+    const double k = -C / D;
+    return QuadraticSegment(x1, y1, k * y1 * y2, (y1 + y2) / 2, 1, x2, y2, zt, K, st);
+  }
+  return 1;
+}

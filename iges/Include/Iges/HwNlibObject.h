@@ -268,6 +268,9 @@ public:
     long Transform(const Nu::rmatrix* matrix) override;
     long GetParameterRange(double& start, double& end) const override;
     bool NurbsParameterizationCorrect() const override { return false; }
+    // Whole conic only: a part of it fails.
+    long MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, Nu::curve*&) const override;
+    using HwNlibCurve::MakeSingleNurbs;
     void ToggleReverseFlag() { m_reversed = !m_reversed; }
     bool IsReversed() const { return m_reversed; }
     Kind GetKind() const { return m_kind; }
