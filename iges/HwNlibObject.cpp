@@ -149,6 +149,19 @@ long TangentBreaks(const Nu::curve* c, double angle, HwStdVector<double>& breaks
     return 1000;
 }
 
+// The NURBS of a conic or an offset curve: turned round when the object is reversed, then moved
+// by the transform that was waiting for it.
+long Finish(Nu::curve* c, bool reversed, bool hasPending, const Nu::rmatrix& pending, Nu::stacks* stack,
+            Nu::curve*& nurbs)
+{
+    if (reversed && N_currev(c, c, stack) != 0)
+        return Fail(1001, __LINE__);
+    if (hasPending && N_curtra(c, &pending) != 0)
+        return Fail(1001, __LINE__);
+    nurbs = c;
+    return 1000;
+}
+
 template <class T>
 long CopyCurve(const HwNlibCurve* source, T*& copy)
 {
@@ -824,12 +837,7 @@ long HwNlibConic::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, 
     HW_TRY(MakeRawCurve(stack, c));
     if (N_igs104(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], c, stack) != 0)
         return Fail(1001, __LINE__);
-    if (m_reversed && N_currev(c, c, stack) != 0)
-        return Fail(1001, __LINE__);
-    if (m_hasPending && N_curtra(c, &m_pending) != 0)
-        return Fail(1001, __LINE__);
-    nurbs = c;
-    return 1000;
+    return Finish(c, m_reversed, m_hasPending, m_pending, stack, nurbs);
 }
 
 // ---- HwNlibCompositeCurve ---------------------------------------------------------------------
@@ -1142,6 +1150,84 @@ long HwNlibOffsetCurve::GetParameterRange(double& start, double& end) const
     start = m_TT1;
     end = m_TT2;
     return 1000;
+}
+
+namespace {
+// What the offset point function needs of one offset curve while it is approximated.
+struct OffsetContext
+{
+    const Nu::curve* base;
+    double base1;
+    const Nu::curve* function;
+    double function1;
+    HwNlibOffsetCurveDistanceType type;
+    unsigned coordinate;
+    double D1, TD1, D2, TD2;
+    Nu::point normal;
+};
+
+short OffsetPoint(void* data, double s, Nu::point* out)
+{
+    const OffsetContext& k = *static_cast<const OffsetContext*>(data);
+    double d = k.D1;
+    if (k.type == HwNlibOffsetLinear) {
+        if (k.TD2 == k.TD1)
+            return 1;
+        d = k.D1 + (s - k.TD1) * (k.D2 - k.D1) / (k.TD2 - k.TD1);
+    } else if (k.type == HwNlibOffsetFunction) {
+        Nu::point f;
+        if (k.coordinate < 1 || k.coordinate > 3 || N_curevn(k.function, s, s >= k.function1 ? 2 : 1, &f) != 0)
+            return 1;
+        d = k.coordinate == 1 ? f.x : k.coordinate == 2 ? f.y : f.z;
+    }
+    Nu::point P, T;
+    if (N_curder(k.base, s, s >= k.base1 ? 2 : 1, &P, &T) != 0)
+        return 1;
+    Nu::point n = Cross(k.normal, T);
+    const double l = Length(n);
+    if (!(l > 0))
+        return 1;
+    out->x = P.x + d * n.x / l;
+    out->y = P.y + d * n.y / l;
+    out->z = P.z + d * n.z / l;
+    return 0;
+}
+} // namespace
+
+long HwNlibOffsetCurve::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode mode, double tolerance,
+                                        Nu::curve*& nurbs) const
+{
+    if (!m_base || (mode != HwNlibNurbsExact && mode != HwNlibNurbsPieces))
+        return Fail(1001, __LINE__);
+    if (m_type != HwNlibOffsetUniform && m_type != HwNlibOffsetLinear && m_type != HwNlibOffsetFunction)
+        return Fail(1001, __LINE__);
+    HwNlibStack local;
+    OffsetContext k{nullptr, 0, nullptr, 0, m_type, m_coordinate, m_D1, m_TD1, m_D2, m_TD2,
+                    {m_normal[0], m_normal[1], m_normal[2]}};
+    // A uniform offset follows the base's own parameter; the others the parameter their
+    // distances are given along.
+    const HwNlibCurveNurbsMode baseMode = m_type == HwNlibOffsetUniform ? HwNlibNurbsPieces
+                                          : m_arcLength                 ? HwNlibNurbsArcLength
+                                                                        : HwNlibNurbsPolynomial;
+    Nu::curve* base = nullptr;
+    HW_TRY(m_base->MakeSingleNurbs(local, baseMode, m_TT1, m_TT2, tolerance, base));
+    double s0 = 0, s1 = 0, f0 = 0;
+    if (U_curpar(base, &s0, &s1) != 0)
+        return Fail(1001, __LINE__);
+    k.base = base;
+    k.base1 = s1;
+    if (m_type == HwNlibOffsetFunction) {
+        Nu::curve* function = nullptr;
+        HW_TRY(m_function->MakeSingleNurbs(local, HwNlibNurbsPolynomial, tolerance, function));
+        if (U_curpar(function, &f0, &k.function1) != 0)
+            return Fail(1001, __LINE__);
+        k.function = function;
+    }
+    Nu::curve* c = nullptr;
+    HW_TRY(MakeRawCurve(stack, c));
+    if (N_apppca(OffsetPoint, &k, s0, s1, tolerance, c, stack) != 0)
+        return Fail(1001, __LINE__);
+    return Finish(c, m_reversed, m_hasPending, m_pending, stack, nurbs);
 }
 
 // ---- HwNlibSurface ----------------------------------------------------------------------------

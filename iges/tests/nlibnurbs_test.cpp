@@ -288,3 +288,62 @@ TEST(NlibNurbs, ConicsExactlyWithTheirFlagAndPendingTransform)
     HwNlibConic branches(1, 0, -1, 0, 0, -1, 0, 1, 0, -1, 0); // ends on both branches
     EXPECT_EQ(branches.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-6, c), 1001);
 }
+
+TEST(NlibNurbs, OffsetCurvesByDistanceType)
+{
+    HwNlibStack out;
+    HwNlibCircle circle;
+    circle.SetCircle({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 2, 0, kPi);
+    HwNlibOffsetCurve inward;
+    // N x P' points into a counter-clockwise circle seen along N.
+    ASSERT_EQ(inward.Create(&circle, HwNlibOffsetUniform, nullptr, 0, false, 0.5, 0, 0, 0, 0, 0, 1, 0.5, 2.5), 1000);
+    Nu::curve* c = nullptr;
+    ASSERT_EQ(inward.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-7, c), 1000);
+    EXPECT_EQ(U_iscurr(c), 0);
+    // It follows the parameter of the base's exact NURBS, which is not the angle.
+    auto [t0, t1] = Range(c);
+    ExpectNear(At(c, t0), {1.5 * std::cos(0.5), 1.5 * std::sin(0.5), 1}, 2e-7);
+    ExpectNear(At(c, t1), {1.5 * std::cos(2.5), 1.5 * std::sin(2.5), 1}, 2e-7);
+    for (int i = 0; i <= 20; ++i) {
+        const Nu::point p = At(c, t0 + (t1 - t0) * i / 20);
+        EXPECT_NEAR(std::hypot(p.x, p.y), 1.5, 2e-7);
+        EXPECT_NEAR(p.z, 1, 1e-12);
+    }
+
+    HwNlibStraight line(0, 0, 0, 1, 0, 0);
+    HwNlibStraight ramp(0, 0, 0, 1, 2, 0);
+    struct Case
+    {
+        const char* what;
+        HwNlibOffsetCurveDistanceType type;
+        const HwNlibCurve* function;
+        double slope; // the offset at s is slope s
+    };
+    const Case cases[] = {{"linear", HwNlibOffsetLinear, nullptr, 1}, {"function", HwNlibOffsetFunction, &ramp, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        HwNlibOffsetCurve o;
+        ASSERT_EQ(o.Create(&line, k.type, k.function, 2, false, 0, 0, 1, 1, 0, 0, 1, 0, 1), 1000);
+        ASSERT_EQ(o.MakeSingleNurbs(out, HwNlibNurbsPieces, 1e-9, c), 1000);
+        for (double s : {0.0, 0.3, 0.8, 1.0})
+            ExpectNear(At(c, s), {s, k.slope * s, 0}, 1e-9);
+        o.ToggleReverseFlag();
+        const Nu::rmatrix up = [] {
+            Nu::rmatrix m;
+            IdentityMatrix(m);
+            m.a[2][3] = 4;
+            return m;
+        }();
+        ASSERT_EQ(o.Transform(&up), 1000);
+        Nu::point s, e;
+        ASSERT_EQ(o.GetEndPoints(s, e), 1000);
+        ExpectNear(s, {1, k.slope, 4}, 1e-9);
+        ExpectNear(e, {0, 0, 4}, 1e-9);
+        EXPECT_EQ(o.MakeSingleNurbs(out, HwNlibNurbsPolynomial, 1e-9, c), 1001);
+        EXPECT_EQ(o.MakeSingleNurbs(out, HwNlibNurbsExact, 0, 1, 1e-9, c), 1001);
+    }
+    // No direction where the normal runs along the curve.
+    HwNlibOffsetCurve along;
+    ASSERT_EQ(along.Create(&line, HwNlibOffsetUniform, nullptr, 0, false, 1, 0, 0, 0, 1, 0, 0, 0, 1), 1000);
+    EXPECT_EQ(along.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-9, c), 1001);
+}

@@ -273,6 +273,12 @@ short N_appcir(const point* c, const point* x, const point* y, double r, double 
 // where needed. Conics in any other position fail.
 short N_igs104(double A, double B, double C, double D, double E, double F, double zt, double x1, double y1,
                double x2, double y2, curve* K, stacks* st);
+// The point and first derivative of C at t (side as for N_curevn).
+short N_curder(const curve* C, double t, short side, point* P, point* D);
+// A point function for N_apppca: 0 and the point at s, or non-zero when it has none.
+using nu_pointfn = short (*)(void* context, double s, point* P);
+// A polynomial curve over [s0, s1] within tol of the points f(s), with the same parameter s.
+short N_apppca(nu_pointfn f, void* context, double s0, double s1, double tol, curve* C, stacks* st);
 // Joins the curves 0..n, each starting within tol of the end of the one before, into one curve.
 short N_igs102(curve** curves, long n, double tol, curve* C, stacks* st);
 

@@ -9,6 +9,7 @@
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_HArray1OfBoolean.hxx>
+#include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_Array1OfVec.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <algorithm>
@@ -577,6 +578,67 @@ short N_igs104(double A, double B, double C, double D, double E, double F, doubl
       std::fabs(E) <= kSmall) {  // x = k y²
     const double k = -C / D;
     return QuadraticSegment(x1, y1, k * y1 * y2, (y1 + y2) / 2, 1, x2, y2, zt, K, st);
+  }
+  return 1;
+}
+
+short N_curder(const curve* C, double t, short side, point* P, point* D) {
+  if (!C || !P || !D) return 1;
+  Handle(Geom_BSplineCurve) g = nu::CurveFromRecord(*C);
+  if (g.IsNull()) return 1;
+  const double eps = 1e-12 * (std::fabs(g->FirstParameter()) + std::fabs(g->LastParameter()) + 1);
+  if (t < g->FirstParameter() - eps || t > g->LastParameter() + eps) return 1;
+  t = std::clamp(t, g->FirstParameter(), g->LastParameter());
+  try {
+    gp_Pnt p;
+    gp_Vec v;
+    // LocalD1 between the knots on the asked side of t.
+    int i1 = 0, i2 = 0;
+    g->LocateU(t, 1e-12, i1, i2, Standard_False);
+    if (i1 == i2) {  // t on a knot
+      if (side == 2 && i1 > g->FirstUKnotIndex()) i1 = i1 - 1;
+      else if (i2 < g->LastUKnotIndex()) i2 = i2 + 1;
+      else i1 = i1 - 1;
+    }
+    i1 = std::clamp(i1, g->FirstUKnotIndex(), g->LastUKnotIndex() - 1);
+    g->LocalD1(t, i1, i1 + 1, p, v);
+    *P = {p.X(), p.Y(), p.Z()};
+    *D = {v.X(), v.Y(), v.Z()};
+    return 0;
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}
+
+short N_apppca(nu_pointfn f, void* context, double s0, double s1, double tol, curve* C, stacks* st) {
+  if (!f || !C || !nu::Finite({s0, s1, tol}) || !(s1 > s0) || !(tol > 0)) return 1;
+  // Cubic interpolation at more and more parameters until the midpoints agree within tol.
+  for (int spans = 8; spans <= 4096; spans *= 2) {
+    Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, spans + 1);
+    Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, spans + 1);
+    for (int i = 0; i <= spans; ++i) {
+      const double s = i == spans ? s1 : s0 + (s1 - s0) * i / spans;
+      point p;
+      if (f(context, s, &p) != 0 || !nu::Finite({p.x, p.y, p.z})) return 1;
+      pts->SetValue(i + 1, gp_Pnt(p.x, p.y, p.z));
+      params->SetValue(i + 1, s);
+    }
+    try {
+      GeomAPI_Interpolate in(pts, params, Standard_False, 1e-12);
+      in.Perform();
+      if (!in.IsDone()) return 1;
+      Handle(Geom_BSplineCurve) g = in.Curve();
+      double worst = 0;
+      for (int i = 0; i < spans && worst <= tol; ++i) {
+        const double s = s0 + (s1 - s0) * (i + 0.5) / spans;
+        point p;
+        if (f(context, s, &p) != 0) return 1;
+        worst = std::max(worst, g->Value(s).Distance(gp_Pnt(p.x, p.y, p.z)));
+      }
+      if (worst <= tol) return nu::RecordFromCurve(g, C, st);
+    } catch (const Standard_Failure&) {
+      return 1;
+    }
   }
   return 1;
 }

@@ -340,6 +340,9 @@ public:
     long Transform(const Nu::rmatrix* matrix) override;
     long GetParameterRange(double& start, double& end) const override;
     bool NurbsParameterizationCorrect() const override { return false; }
+    // Whole curve in modes 0 and 1 only.
+    long MakeSingleNurbs(Nu::stacks*, HwNlibCurveNurbsMode, double, Nu::curve*&) const override;
+    using HwNlibCurve::MakeSingleNurbs;
     void ToggleReverseFlag() { m_reversed = !m_reversed; }
     bool IsReversed() const { return m_reversed; }
     const HwNlibCurve* GetBaseCurve() const { return m_base; }

@@ -344,3 +344,51 @@ TEST(NuCurveTools, ExactArcsSegmentsKnotRangesAndJoins) {
   curve* apart[] = {&l2, &l1};  // (1,1) is not where l1 starts
   EXPECT_NE(N_igs102(apart, 1, 1e-9, &joined, &st.S), 0);
 }
+
+namespace {
+short Helix(void* turns, double s, point* P) {
+  const double k = *static_cast<double*>(turns);
+  *P = {std::cos(k * s), std::sin(k * s), s};
+  return 0;
+}
+short Nowhere(void*, double s, point* P) {
+  *P = {s, 0, 0};
+  return s > 0.5 ? 1 : 0;
+}
+}  // namespace
+
+TEST(NuCurveTools, DerivativesAndPointFunctionApproximation) {
+  nutest::Stack st;
+  curve half;
+  U_inicur(&half);
+  const point c{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0};
+  ASSERT_EQ(N_conell(&c, &x, &y, 1, 1, 0, 180, &half, &st.S), 0);
+  point p, d;
+  ASSERT_EQ(N_curder(&half, 0, 1, &p, &d), 0);
+  EXPECT_NEAR(p.x, 1, 1e-12);
+  EXPECT_NEAR(d.x, 0, 1e-12);
+  EXPECT_GT(d.y, 0);
+  // At the knot between the sectors both sides give the same direction.
+  point d2;
+  ASSERT_EQ(N_curder(&half, 1, 1, &p, &d), 0);
+  ASSERT_EQ(N_curder(&half, 1, 2, &p, &d2), 0);
+  EXPECT_NEAR(d.x / std::hypot(d.x, d.y), -1, 1e-12);
+  EXPECT_NEAR(d2.x / std::hypot(d2.x, d2.y), -1, 1e-12);
+  EXPECT_NE(N_curder(&half, 2.5, 1, &p, &d), 0);
+
+  double k = 3;
+  curve h;
+  U_inicur(&h);
+  ASSERT_EQ(N_apppca(Helix, &k, 0, 2, 1e-6, &h, &st.S), 0);
+  double t0, t1;
+  U_curpar(&h, &t0, &t1);
+  EXPECT_DOUBLE_EQ(t0, 0);
+  EXPECT_DOUBLE_EQ(t1, 2);
+  for (int i = 0; i <= 40; ++i) {
+    const double s = 2.0 * i / 40;
+    N_curevn(&h, s, 1, &p);
+    EXPECT_NEAR(p.x, std::cos(k * s), 1e-6);
+    EXPECT_NEAR(p.z, s, 1e-6);  // the parameter is kept
+  }
+  EXPECT_NE(N_apppca(Nowhere, nullptr, 0, 1, 1e-6, &h, &st.S), 0);
+}
