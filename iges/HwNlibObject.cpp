@@ -787,6 +787,9 @@ long HwNlibConic::GetParameterRange(double& start, double& end) const
     switch (m_kind) {
     case Ellipse: {
         const double a = std::sqrt(-F / A), b = std::sqrt(-F / C);
+        // An ellipse off the origin has no semi-axes here; its range would be made of NaNs.
+        if (!(a > 0 && b > 0 && std::isfinite(a) && std::isfinite(b)))
+            return Fail(2314, __LINE__);
         start = std::atan2(Y1 / b, X1 / a);
         end = std::atan2(Y2 / b, X2 / a);
         if (start < 0)
@@ -1487,8 +1490,19 @@ long HwNlibRuledSurface::Evaluate(double u, double v, Nu::point& p) const
     return 1000;
 }
 
-// Whether the NURBS of both rails come out polynomial is known only once they are converted.
-bool HwNlibRuledSurface::NurbsParameterizationCorrect() const { return false; }
+// The surface's NURBS is ruled between the rails' NURBS; its parameters are the surface's own only
+// when both rails convert to polynomial curves in the ruling's parameterisation.
+bool HwNlibRuledSurface::NurbsParameterizationCorrect() const
+{
+    if (!m_first || !m_second)
+        return false;
+    HwNlibStack local;
+    const HwNlibCurveNurbsMode mode = m_form == 0 ? HwNlibNurbsArcLength : HwNlibNurbsPolynomial;
+    Nu::curve* a = nullptr;
+    Nu::curve* b = nullptr;
+    return m_first->MakeSingleNurbs(local, mode, 0.001, a) == 1000 &&
+           m_second->MakeSingleNurbs(local, mode, 0.001, b) == 1000 && !U_iscurr(a) && !U_iscurr(b);
+}
 
 // ---- HwNlibSurfaceOfRevolution ----------------------------------------------------------------
 

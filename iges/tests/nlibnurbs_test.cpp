@@ -347,3 +347,39 @@ TEST(NlibNurbs, OffsetCurvesByDistanceType)
     ASSERT_EQ(along.Create(&line, HwNlibOffsetUniform, nullptr, 0, false, 1, 0, 0, 0, 1, 0, 0, 0, 1), 1000);
     EXPECT_EQ(along.MakeSingleNurbs(out, HwNlibNurbsExact, 1e-9, c), 1001);
 }
+
+TEST(NlibNurbs, RuledSurfaceParameterisation)
+{
+    HwNlibStack arena;
+    HwNlibStraight line(0, 0, 0, 2, 0, 0);
+    HwNlibCircle arc;
+    arc.SetCircle({1, 0, 1}, {1, 0, 0}, {0, 1, 0}, 1, 0, kPi);
+    HwNlibConic ellipse(0.25, 0, 1, 0, 0, -1, 1, 2, 0, 0, 1);
+    Nu::curve* weighted = S_getcur(2, 2, 5, arena);
+    const double w = std::sqrt(0.5);
+    const Nu::cpoint P[] = {{1, 0, 0, 1}, {w, w, 0, w}, {0, 1, 0, 1}};
+    for (int i = 0; i < 3; ++i)
+        weighted->pol->Pw[i] = P[i];
+    const double U[] = {0, 0, 0, 1, 1, 1};
+    for (int i = 0; i < 6; ++i)
+        weighted->knt->U[i] = U[i];
+    HwNlibCURVE rational(weighted, arena);
+    struct Case
+    {
+        const char* what;
+        const HwNlibCurve* second;
+        unsigned form;
+        bool correct;
+    };
+    const Case cases[] = {
+        {"line and circle by parameter", &arc, 1, true},
+        {"line and circle by arc length", &arc, 0, true},
+        {"a rational wrapped NURBS", &rational, 1, false},
+        {"a conic", &ellipse, 1, false},
+    };
+    for (const Case& k : cases) {
+        HwNlibRuledSurface r;
+        ASSERT_EQ(r.Create(&line, k.second, k.form, 0), 1000);
+        EXPECT_EQ(r.NurbsParameterizationCorrect(), k.correct) << k.what;
+    }
+}

@@ -202,6 +202,8 @@ TEST(NlibConic, ClassificationAndParameterRanges)
         {"parabola in y", 0, 0, 1, -1, 0, 0, 1, -1, 4, 2, HwNlibConic::Parabola, 1000, -1, 2},
         {"two lines", 1, 0, -1, 0, 0, 0, 0, 0, 1, 1, HwNlibConic::Degenerate, 2314, 0, 0},
         {"imaginary ellipse", 1, 0, 1, 0, 0, 1, 0, 0, 1, 1, HwNlibConic::Degenerate, 2314, 0, 0},
+        // (x - 3)² + y² = 1 is an ellipse, but not in the position the range is read from.
+        {"ellipse off the origin", 1, 0, 1, -6, 0, 8, 4, 0, 3, 1, HwNlibConic::Ellipse, 2314, 0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
