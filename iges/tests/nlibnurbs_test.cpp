@@ -32,6 +32,19 @@ std::pair<double, double> Range(const Nu::curve* c)
     return {t0, t1};
 }
 
+// A quadratic Bezier segment over [0, 1] with the given weighted control points.
+Nu::curve* Bezier2(Nu::stacks* s, std::initializer_list<Nu::cpoint> points)
+{
+    Nu::curve* c = S_getcur(2, 2, 5, s);
+    long i = 0;
+    for (const Nu::cpoint& p : points)
+        c->pol->Pw[i++] = p;
+    const double U[] = {0, 0, 0, 1, 1, 1};
+    for (int k = 0; k < 6; ++k)
+        c->knt->U[k] = U[k];
+    return c;
+}
+
 // A polyline of degree 1 through the points, knots 0, 1, 2, ... on the arena.
 Nu::curve* Polyline(Nu::stacks* s, std::initializer_list<Nu::point> points)
 {
@@ -87,14 +100,7 @@ TEST(NlibNurbs, WrappedNurbsModes)
 
     HwNlibCURVE doubled(Polyline(arena, {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}}), arena);
     EXPECT_EQ(doubled.MakeSingleNurbs(out, HwNlibNurbsArcLength, 1e-6, c), 1001);
-    Nu::curve* quadratic = S_getcur(2, 2, 5, arena);
-    const Nu::cpoint P[] = {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, 0, 0, 1}};
-    for (int i = 0; i < 3; ++i)
-        quadratic->pol->Pw[i] = P[i];
-    const double U[] = {0, 0, 0, 1, 1, 1};
-    for (int i = 0; i < 6; ++i)
-        quadratic->knt->U[i] = U[i];
-    HwNlibCURVE curved(quadratic, arena);
+    HwNlibCURVE curved(Bezier2(arena, {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, 0, 0, 1}}), arena);
     EXPECT_EQ(curved.MakeSingleNurbs(out, HwNlibNurbsArcLength, 1e-6, c), 2317);
     EXPECT_EQ(curved.MakeSingleNurbs(out, HwNlibNurbsPolynomial, 1e-6, c), 1000);
 }
@@ -355,15 +361,8 @@ TEST(NlibNurbs, RuledSurfaceParameterisation)
     HwNlibCircle arc;
     arc.SetCircle({1, 0, 1}, {1, 0, 0}, {0, 1, 0}, 1, 0, kPi);
     HwNlibConic ellipse(0.25, 0, 1, 0, 0, -1, 1, 2, 0, 0, 1);
-    Nu::curve* weighted = S_getcur(2, 2, 5, arena);
     const double w = std::sqrt(0.5);
-    const Nu::cpoint P[] = {{1, 0, 0, 1}, {w, w, 0, w}, {0, 1, 0, 1}};
-    for (int i = 0; i < 3; ++i)
-        weighted->pol->Pw[i] = P[i];
-    const double U[] = {0, 0, 0, 1, 1, 1};
-    for (int i = 0; i < 6; ++i)
-        weighted->knt->U[i] = U[i];
-    HwNlibCURVE rational(weighted, arena);
+    HwNlibCURVE rational(Bezier2(arena, {{1, 0, 0, 1}, {w, w, 0, w}, {0, 1, 0, 1}}), arena);
     struct Case
     {
         const char* what;
