@@ -71,12 +71,21 @@ double TransformDirection(Nu::point& v, const Nu::rmatrix* m)
 
 // Start below zero moves up by full turns; the end then lies above the start by at most a turn
 // (equal angles: a full turn).
-void NormaliseAngles(double& start, double& end)
+// Angles many turns away are first brought near by whole turns, so that the stepping ends soon;
+// false for angles that are not numbers.
+bool NormaliseAngles(double& start, double& end)
 {
+    if (!std::isfinite(start) || !std::isfinite(end))
+        return false;
+    if (std::fabs(start) > 64 * kTwoPi)
+        start = std::fmod(start, kTwoPi);
     while (start < 0)
         start += kTwoPi;
+    if (start - end > 64 * kTwoPi)
+        end = start - std::fmod(start - end, kTwoPi);
     while (end <= start)
         end += kTwoPi;
+    return true;
 }
 
 // The pending transform of a conic, an offset curve or an offset surface.
@@ -504,7 +513,10 @@ long HwNlibCircle::SetCircle(double zt, double x1, double y1, double x2, double 
     m_radius = std::hypot(x2 - x1, y2 - y1);
     m_startAngle = std::atan2(y2 - y1, x2 - x1);
     m_endAngle = std::atan2(y3 - y1, x3 - x1);
-    NormaliseAngles(m_startAngle, m_endAngle);
+    delete m_corrector;
+    m_corrector = nullptr;
+    if (!NormaliseAngles(m_startAngle, m_endAngle) || !std::isfinite(m_radius) || !std::isfinite(zt))
+        return Fail(1001, __LINE__);
     return 1000;
 }
 
@@ -519,11 +531,11 @@ long HwNlibCircle::SetCircle(const Nu::point& center, const Nu::point& xAxis, co
     m_endAngle = endAngle;
     Normalise(m_xAxis);
     Normalise(m_yAxis);
-    NormaliseAngles(m_startAngle, m_endAngle);
     // A new range makes a corrector built for the old one wrong.
     delete m_corrector;
     m_corrector = nullptr;
-    if (std::fabs(Dot(m_xAxis, m_yAxis)) > 1e-8)
+    if (!NormaliseAngles(m_startAngle, m_endAngle) || !std::isfinite(m_radius) ||
+        !(std::fabs(Dot(m_xAxis, m_yAxis)) <= 1e-8))
         return Fail(1001, __LINE__);
     return 1000;
 }

@@ -88,6 +88,18 @@ TEST(NlibCircle, AnglesFromIgesDataAreNormalised)
     ExpectPoint(c.GetYAxis(), 0, 1, 0);
     // Axes that are not perpendicular are refused; the fields stay as given.
     EXPECT_EQ(c.SetCircle({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, 1, 0, 1), 1001);
+    // Angles read from a damaged file: far off they are reduced by whole turns (not stepped
+    // through one by one), and values that are no numbers are refused.
+    ASSERT_EQ(c.SetCircle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, -1e300, 1e300), 1000);
+    EXPECT_GE(c.GetStartAngle(), 0);
+    EXPECT_LT(c.GetStartAngle(), kTwoPi);
+    ASSERT_EQ(c.SetCircle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1e300, -1e300), 1000);
+    EXPECT_GT(c.GetEndAngle(), c.GetStartAngle());
+    EXPECT_LE(c.GetEndAngle() - c.GetStartAngle(), kTwoPi);
+    const double nan = std::nan("");
+    EXPECT_EQ(c.SetCircle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, nan, 1), 1001);
+    EXPECT_EQ(c.SetCircle({0, 0, 0}, {1, 0, 0}, {nan, 1, 0}, 1, 0, 1), 1001);
+    EXPECT_EQ(c.SetCircle(0, 0, 0, nan, 0, 1, 1), 1001);
 }
 
 TEST(NlibCircle, EvaluatesReversesCopiesAndScales)
