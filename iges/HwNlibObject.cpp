@@ -1336,7 +1336,8 @@ long HwNlibPlane::SetPlane(const Nu::point& origin, const Nu::point& u, const Nu
     m_vExtent = vExtent;
     Normalise(m_u);
     Normalise(m_v);
-    if (std::fabs(Dot(m_u, m_v)) > 1e-8)
+    // Written so that directions that are no numbers fail too.
+    if (!(std::fabs(Dot(m_u, m_v)) <= 1e-8))
         return Fail(1001, __LINE__);
     return 1000;
 }
@@ -1388,8 +1389,8 @@ long HwNlibCylinder::SetCylinder(const Nu::point& origin, const Nu::point& xAxis
     Normalise(m_xAxis);
     Normalise(m_yAxis);
     Normalise(m_axis);
-    if (std::fabs(Dot(m_xAxis, m_yAxis)) > 1e-8 || std::fabs(Dot(m_xAxis, m_axis)) > 1e-8 ||
-        std::fabs(Dot(m_yAxis, m_axis)) > 1e-8)
+    if (!(std::fabs(Dot(m_xAxis, m_yAxis)) <= 1e-8) || !(std::fabs(Dot(m_xAxis, m_axis)) <= 1e-8) ||
+        !(std::fabs(Dot(m_yAxis, m_axis)) <= 1e-8))
         return Fail(1001, __LINE__);
     return 1000;
 }

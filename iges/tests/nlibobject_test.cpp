@@ -466,6 +466,7 @@ TEST(NlibSurfaces, PlaneAndCylinderEvaluateAndScale)
     plane.Evaluate(1, 2, p);
     ExpectPoint(p, 1, 1, 2);
     EXPECT_EQ(plane.SetPlane({0, 0, 0}, {1, 0, 0}, {1, 1e-3, 0}, 1, 1), 1001);
+    EXPECT_EQ(plane.SetPlane({0, 0, 0}, {1, 0, 0}, {0, std::nan(""), 0}, 1, 1), 1001);
     ASSERT_EQ(plane.SetPlane({1, 0, 0}, {0, 2, 0}, {0, 0, 5}, 3, 4), 1000);
     HwNlibSurface* copy = nullptr;
     ASSERT_EQ(plane.MakeCopy(copy), 1000);
@@ -501,8 +502,9 @@ TEST(NlibSurfaces, PlaneAndCylinderEvaluateAndScale)
     {
         Nu::point x, y, axis;
     };
+    const double nan = std::nan("");
     for (const Bad& b : {Bad{{1, 0, 0}, {1, 1, 0}, {0, 0, 1}}, Bad{{1, 0, 0.1}, {0, 1, 0}, {0, 0, 1}},
-                         Bad{{1, 0, 0}, {0, 1, 0.1}, {0, 0, 1}}})
+                         Bad{{1, 0, 0}, {0, 1, 0.1}, {0, 0, 1}}, Bad{{1, 0, 0}, {0, 1, 0}, {0, 0, nan}}})
         EXPECT_EQ(cyl.SetCylinder(o, b.x, b.y, b.axis, 1, 1), 1001);
 }
 
