@@ -135,6 +135,20 @@ short N_cursca(curve* C, const point* o, double sx, double sy, double sz);
 short N_curtra(curve* C, const rmatrix* T);
 // Moves the surface by d.
 short N_surtrl(surface* S, const point* d);
+short N_surtra(surface* S, const rmatrix* T);
+// The image of P under T (out may be P).
+void A_trapoi(const point* P, const rmatrix* T, point* out);
+// out = A·B (apply B, then A); out may be A or B.
+void M_rmamul(const rmatrix* A, const rmatrix* B, rmatrix* out);
+// Parameter ranges of a curve and a surface.
+short U_curpar(const curve* C, double* t0, double* t1);
+short U_surpar(const surface* S, double* u0, double* u1, double* v0, double* v1);
+// The point at t; side 1 takes the span starting at t, 2 the span ending at t (the two agree
+// unless the curve breaks there). Parameters outside the range fail.
+short N_curevn(const curve* C, double t, short side, point* P);
+short N_surevn(const surface* S, double u, double v, short uside, short vside, point* P);
+// out = C traversed the other way over the same range, on S (out may be C).
+short N_currev(const curve* C, curve* out, stacks* S);
 
 // Elementary surfaces. option1 / option2 are passed through by the builders; angles in degrees.
 // Cone piece: base centre o, x the first direction (angle 0), y the second; the axis is x × y;
@@ -237,6 +251,36 @@ short N_fitcca(const point* Q, long n, const point* vectors, short a, short opti
                curve* C, stacks* st);
 // Splits the curve into Bezier pieces (*pieces)[0..*last].
 short N_toocdc(const curve* C, curve*** pieces, long* last, stacks* st);
+
+// The part of C between t0 and t1 (inside its range, t0 < t1) on `result`; `work` holds nothing
+// that outlives the call.
+short N_toocsg(const curve* C, double t0, double t1, curve* out, stacks* work, stacks* result);
+// Maps the knots of C linearly onto the range [a, b] (a < b); the shape is kept.
+short U_curkts(curve* C, double a, double b);
+// The straight line from P0 to P1 as a degree-1 curve over [0, 1].
+short N_igs110(const point* P0, const point* P1, curve* C, stacks* st);
+// The exact elliptic arc c + a cos(t) x + b sin(t) y for t from a0 to a1 (degrees, a0 < a1, at
+// most a full turn): 1 to 4 equal rational quadratic sectors (one per quarter turn or less), one
+// knot span each, knots 0..sectors.
+short N_conell(const point* c, const point* x, const point* y, double a, double b, double a0, double a1, curve* C,
+               stacks* st);
+// A polynomial curve within tol of the circular arc of radius r (angles in degrees as above).
+short N_appcir(const point* c, const point* x, const point* y, double r, double a0, double a1, double tol,
+               curve* C, stacks* st);
+// IGES 104: the conic A x² + B x y + C y² + D x + E y + F = 0 at height zt in standard position
+// (an ellipse or hyperbola centred at the origin on the axes, a parabola with its vertex at the
+// origin on an axis) from (x1, y1) to (x2, y2), an ellipse counter-clockwise: exact, rational
+// where needed. Conics in any other position fail.
+short N_igs104(double A, double B, double C, double D, double E, double F, double zt, double x1, double y1,
+               double x2, double y2, curve* K, stacks* st);
+// The point and first derivative of C at t (side as for N_curevn).
+short N_curder(const curve* C, double t, short side, point* P, point* D);
+// A point function for N_apppca: 0 and the point at s, or non-zero when it has none.
+using nu_pointfn = short (*)(void* context, double s, point* P);
+// A polynomial curve over [s0, s1] within tol of the points f(s), with the same parameter s.
+short N_apppca(nu_pointfn f, void* context, double s0, double s1, double tol, curve* C, stacks* st);
+// Joins the curves 0..n, each starting within tol of the end of the one before, into one curve.
+short N_igs102(curve** curves, long n, double tol, curve* C, stacks* st);
 
 // Tessellation of a trimmed surface: the outer loop (*outer)[0..outerLast] and the holes
 // (*holes)[which][g][0..holeSizes[g]], g = 0..holeLast, all curves in the parameter plane; the

@@ -1,11 +1,15 @@
 // Curve tools of the NURBS library: compatible curves, polynomial approximation of rational
 // curves, curves through or near points, scalar functions and reparametrisation, Bezier pieces.
 #include <GeomAPI_Interpolate.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
+#include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_HArray1OfBoolean.hxx>
+#include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_Array1OfVec.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <algorithm>
@@ -416,4 +420,225 @@ short N_toocdc(const curve* C, curve*** pieces, long* last, stacks* st) {
   } catch (const Standard_Failure&) {
     return 1;
   }
+}
+
+short N_toocsg(const curve* C, double t0, double t1, curve* out, stacks*, stacks* result) {
+  if (!C || !out || !(t0 < t1)) return 1;
+  Handle(Geom_BSplineCurve) g = nu::CurveFromRecord(*C);
+  if (g.IsNull()) return 1;
+  const double eps = 1e-12 * (std::fabs(g->FirstParameter()) + std::fabs(g->LastParameter()) + 1);
+  if (t0 < g->FirstParameter() - eps || t1 > g->LastParameter() + eps) return 1;
+  try {
+    g->Segment(std::max(t0, g->FirstParameter()), std::min(t1, g->LastParameter()));
+    if (nu::RecordFromCurve(g, out, result) != 0) return 1;
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+  if (!U_iscur3(C)) U_cur3t2(out);
+  return 0;
+}
+
+short U_curkts(curve* C, double a, double b) {
+  if (!nu::CurveOk(C) || !(a < b)) return 1;
+  double* U = C->knt->U;
+  const double u0 = U[C->p], u1 = U[C->pol->n + 1];
+  const double f = (b - a) / (u1 - u0);
+  for (long i = 0; i <= C->knt->m; ++i) U[i] = a + (U[i] - u0) * f;
+  U[C->p] = a;  // exactly, whatever the rounding
+  U[C->pol->n + 1] = b;
+  for (long i = 0; i < C->p; ++i) U[i] = std::min(U[i], a);
+  for (long i = C->pol->n + 2; i <= C->knt->m; ++i) U[i] = std::max(U[i], b);
+  return 0;
+}
+
+short N_igs110(const point* P0, const point* P1, curve* C, stacks* st) {
+  if (!P0 || !P1 || !C) return 1;
+  curve* c = S_getcur(1, 1, 3, st);
+  if (!c) return 1;
+  c->pol->Pw[0] = {P0->x, P0->y, P0->z, 1};
+  c->pol->Pw[1] = {P1->x, P1->y, P1->z, 1};
+  const double U[] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) c->knt->U[i] = U[i];
+  *C = *c;
+  return 0;
+}
+
+short N_conell(const point* c, const point* x, const point* y, double a, double b, double a0, double a1, curve* C,
+               stacks* st) {
+  if (!c || !x || !y || !C || !nu::Finite({a, b, a0, a1}) || !(a1 > a0) || a1 - a0 > 360 + 1e-9) return 1;
+  const long n = a1 - a0 <= 90 ? 1 : a1 - a0 <= 180 ? 2 : a1 - a0 <= 270 ? 3 : 4;
+  constexpr double kRad = 3.141592653589793 / 180;
+  const double size = (a1 - a0) * kRad / double(n), w = std::cos(size / 2);
+  curve* r = S_getcur(2 * n, 2, 2 * n + 3, st);
+  if (!r) return 1;
+  auto at = [&](double t, double scale, cpoint& q, double weight) {
+    // scale stretches the middle points onto the tangents' meeting point.
+    const double ct = a * std::cos(t) * scale, sn = b * std::sin(t) * scale;
+    q = {(c->x + ct * x->x + sn * y->x) * weight, (c->y + ct * x->y + sn * y->y) * weight,
+         (c->z + ct * x->z + sn * y->z) * weight, weight};
+  };
+  for (long k = 0; k <= n; ++k) {
+    const double t = a0 * kRad + double(k) * size;
+    at(t, 1, r->pol->Pw[2 * k], 1);
+    if (k < n) at(t + size / 2, 1 / w, r->pol->Pw[2 * k + 1], w);
+  }
+  double* U = r->knt->U;
+  U[0] = U[1] = U[2] = 0;
+  for (long k = 1; k < n; ++k) U[2 * k + 1] = U[2 * k + 2] = double(k);
+  U[2 * n + 1] = U[2 * n + 2] = U[2 * n + 3] = double(n);
+  *C = *r;
+  return 0;
+}
+
+short N_appcir(const point* c, const point* x, const point* y, double r, double a0, double a1, double tol,
+               curve* C, stacks* st) {
+  if (!c || !x || !y || !C || !nu::Finite({r, a0, a1, tol}) || !(r > 0) || !(a1 > a0) || !(tol > 0)) return 1;
+  try {
+    // The approximation keeps the circle's own parameter, the angle.
+    const gp_Dir dx(x->x, x->y, x->z), dy(y->x, y->y, y->z);
+    Handle(Geom_Circle) circle = new Geom_Circle(gp_Ax2(gp_Pnt(c->x, c->y, c->z), dx.Crossed(dy), dx), r);
+    constexpr double kRad = 3.141592653589793 / 180;
+    Handle(Geom_TrimmedCurve) arc = new Geom_TrimmedCurve(circle, a0 * kRad, a1 * kRad);
+    GeomConvert_ApproxCurve ap(arc, tol, GeomAbs_C2, 200, 7);
+    if (!ap.HasResult() || !(ap.MaxError() <= tol) || ap.Curve()->IsRational()) return 1;
+    return nu::RecordFromCurve(ap.Curve(), C, st);
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}
+
+short N_igs102(curve** curves, long n, double tol, curve* C, stacks* st) {
+  if (!curves || !C || n < 0 || !(tol > 0)) return 1;
+  try {
+    Handle(Geom_BSplineCurve) first = nu::CurveFromRecord(*curves[0]);
+    if (first.IsNull()) return 1;
+    GeomConvert_CompCurveToBSplineCurve join(first);
+    gp_Pnt end = first->EndPoint();
+    for (long i = 1; i <= n; ++i) {
+      Handle(Geom_BSplineCurve) g = curves[i] ? nu::CurveFromRecord(*curves[i]) : Handle(Geom_BSplineCurve)();
+      // The engine would also join a curve at the other end or turned round; here order counts.
+      if (g.IsNull() || g->StartPoint().Distance(end) > tol || !join.Add(g, tol, Standard_True)) return 1;
+      end = g->EndPoint();
+    }
+    return nu::RecordFromCurve(join.BSplineCurve(), C, st);
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}
+
+namespace {
+// One rational quadratic segment P0, P1 (weight w), P2 over [0, 1] at height z.
+short QuadraticSegment(double x0, double y0, double x1, double y1, double w, double x2, double y2, double z,
+                       curve* K, stacks* st) {
+  if (!nu::Finite({x0, y0, x1, y1, w, x2, y2, z}) || !(w > 0)) return 1;
+  curve* r = S_getcur(2, 2, 5, st);
+  if (!r) return 1;
+  r->pol->Pw[0] = {x0, y0, z, 1};
+  r->pol->Pw[1] = {x1 * w, y1 * w, z * w, w};
+  r->pol->Pw[2] = {x2, y2, z, 1};
+  const double U[] = {0, 0, 0, 1, 1, 1};
+  for (int i = 0; i < 6; ++i) r->knt->U[i] = U[i];
+  *K = *r;
+  return 0;
+}
+}  // namespace
+
+short N_igs104(double A, double B, double C, double D, double E, double F, double zt, double x1, double y1,
+               double x2, double y2, curve* K, stacks* st) {
+  if (!K || !nu::Finite({A, B, C, D, E, F, zt, x1, y1, x2, y2}) || std::fabs(B) > 1e-14) return 1;
+  constexpr double kSmall = 1e-14, kDeg = 57.29577951308232;
+  const bool noLinear = std::fabs(D) <= kSmall && std::fabs(E) <= kSmall;
+  if (noLinear && A * F < 0 && C * F < 0) {  // ellipse
+    const double a = std::sqrt(-F / A), b = std::sqrt(-F / C);
+    double t0 = std::atan2(y1 / b, x1 / a), t1 = std::atan2(y2 / b, x2 / a);
+    if (t0 < 0) t0 += 2 * 3.141592653589793;
+    while (t1 <= t0) t1 += 2 * 3.141592653589793;
+    const point c{0, 0, zt}, x{1, 0, 0}, y{0, 1, 0};
+    return N_conell(&c, &x, &y, a, b, t0 * kDeg, t1 * kDeg, K, st);
+  }
+  if (noLinear && A * C < 0 && std::fabs(F) > kSmall) {  // hyperbola
+    // x = a s cosh u, y = b sinh u on the branch of sign s (or the same with x and y exchanged).
+    const bool alongX = A * F < 0;
+    const double a = std::sqrt(std::fabs(F / A)), b = std::sqrt(std::fabs(F / C));
+    const double sign = (alongX ? x1 : y1) < 0 ? -1.0 : 1.0;
+    if ((alongX ? x2 : y2) * sign <= 0) return 1;  // the ends lie on different branches
+    const double u1 = alongX ? std::asinh(y1 / b) : std::asinh(x1 / a);
+    const double u2 = alongX ? std::asinh(y2 / b) : std::asinh(x2 / a);
+    const double um = (u1 + u2) / 2, w = std::cosh((u2 - u1) / 2);
+    const double mx = alongX ? sign * a * std::cosh(um) / w : a * std::sinh(um) / w;
+    const double my = alongX ? b * std::sinh(um) / w : sign * b * std::cosh(um) / w;
+    return QuadraticSegment(x1, y1, mx, my, w, x2, y2, zt, K, st);
+  }
+  if (std::fabs(F) <= kSmall && std::fabs(A) > kSmall && std::fabs(E) > kSmall && std::fabs(C) <= kSmall &&
+      std::fabs(D) <= kSmall) {  // y = k x²: the tangents at the ends meet at ((x1 + x2) / 2, k x1 x2)
+    const double k = -A / E;
+    return QuadraticSegment(x1, y1, (x1 + x2) / 2, k * x1 * x2, 1, x2, y2, zt, K, st);
+  }
+  if (std::fabs(F) <= kSmall && std::fabs(C) > kSmall && std::fabs(D) > kSmall && std::fabs(A) <= kSmall &&
+      std::fabs(E) <= kSmall) {  // x = k y²
+    const double k = -C / D;
+    return QuadraticSegment(x1, y1, k * y1 * y2, (y1 + y2) / 2, 1, x2, y2, zt, K, st);
+  }
+  return 1;
+}
+
+short N_curder(const curve* C, double t, short side, point* P, point* D) {
+  if (!C || !P || !D) return 1;
+  Handle(Geom_BSplineCurve) g = nu::CurveFromRecord(*C);
+  if (g.IsNull()) return 1;
+  const double eps = 1e-12 * (std::fabs(g->FirstParameter()) + std::fabs(g->LastParameter()) + 1);
+  if (t < g->FirstParameter() - eps || t > g->LastParameter() + eps) return 1;
+  t = std::clamp(t, g->FirstParameter(), g->LastParameter());
+  try {
+    gp_Pnt p;
+    gp_Vec v;
+    // LocalD1 between the knots on the asked side of t.
+    int i1 = 0, i2 = 0;
+    g->LocateU(t, 1e-12, i1, i2, Standard_False);
+    if (i1 == i2) {  // t on a knot
+      if (side == 2 && i1 > g->FirstUKnotIndex()) i1 = i1 - 1;
+      else if (i2 < g->LastUKnotIndex()) i2 = i2 + 1;
+      else i1 = i1 - 1;
+    }
+    i1 = std::clamp(i1, g->FirstUKnotIndex(), g->LastUKnotIndex() - 1);
+    g->LocalD1(t, i1, i1 + 1, p, v);
+    *P = {p.X(), p.Y(), p.Z()};
+    *D = {v.X(), v.Y(), v.Z()};
+    return 0;
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}
+
+short N_apppca(nu_pointfn f, void* context, double s0, double s1, double tol, curve* C, stacks* st) {
+  if (!f || !C || !nu::Finite({s0, s1, tol}) || !(s1 > s0) || !(tol > 0)) return 1;
+  // Cubic interpolation at more and more parameters until the midpoints agree within tol.
+  for (int spans = 8; spans <= 4096; spans *= 2) {
+    Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, spans + 1);
+    Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, spans + 1);
+    for (int i = 0; i <= spans; ++i) {
+      const double s = i == spans ? s1 : s0 + (s1 - s0) * i / spans;
+      point p;
+      if (f(context, s, &p) != 0 || !nu::Finite({p.x, p.y, p.z})) return 1;
+      pts->SetValue(i + 1, gp_Pnt(p.x, p.y, p.z));
+      params->SetValue(i + 1, s);
+    }
+    try {
+      GeomAPI_Interpolate in(pts, params, Standard_False, 1e-12);
+      in.Perform();
+      if (!in.IsDone()) return 1;
+      Handle(Geom_BSplineCurve) g = in.Curve();
+      double worst = 0;
+      for (int i = 0; i < spans && worst <= tol; ++i) {
+        const double s = s0 + (s1 - s0) * (i + 0.5) / spans;
+        point p;
+        if (f(context, s, &p) != 0) return 1;
+        worst = std::max(worst, g->Value(s).Distance(gp_Pnt(p.x, p.y, p.z)));
+      }
+      if (worst <= tol) return nu::RecordFromCurve(g, C, st);
+    } catch (const Standard_Failure&) {
+      return 1;
+    }
+  }
+  return 1;
 }

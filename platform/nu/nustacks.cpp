@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "nu/nu.h"
@@ -426,6 +427,124 @@ short N_surtrl(surface* S, const point* d) {
       e.y += d->y;
       e.z += d->z;
     });
+  return 0;
+}
+
+short N_surtra(surface* S, const rmatrix* T) {
+  if (!nu::SurfaceOk(S) || !T) return 1;
+  for (long i = 0; i <= S->net->n; ++i)
+    MapPoints(S->net->Pw[i], S->net->m + 1, [&](point& e) { A_trapoi(&e, T, &e); });
+  return 0;
+}
+
+void A_trapoi(const point* P, const rmatrix* T, point* out) {
+  const point s = *P;
+  out->x = T->a[0][0] * s.x + T->a[0][1] * s.y + T->a[0][2] * s.z + T->a[0][3];
+  out->y = T->a[1][0] * s.x + T->a[1][1] * s.y + T->a[1][2] * s.z + T->a[1][3];
+  out->z = T->a[2][0] * s.x + T->a[2][1] * s.y + T->a[2][2] * s.z + T->a[2][3];
+}
+
+void M_rmamul(const rmatrix* A, const rmatrix* B, rmatrix* out) {
+  rmatrix r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      double s = 0;
+      for (int k = 0; k < 4; ++k) s += A->a[i][k] * B->a[k][j];
+      r.a[i][j] = s;
+    }
+  *out = r;
+}
+
+short U_curpar(const curve* C, double* t0, double* t1) {
+  if (!nu::CurveOk(C) || !t0 || !t1) return 1;
+  *t0 = C->knt->U[C->p];
+  *t1 = C->knt->U[C->pol->n + 1];
+  return 0;
+}
+
+short U_surpar(const surface* S, double* u0, double* u1, double* v0, double* v1) {
+  if (!nu::SurfaceOk(S) || !u0 || !u1 || !v0 || !v1) return 1;
+  *u0 = S->knu->U[S->p];
+  *u1 = S->knu->U[S->net->n + 1];
+  *v0 = S->knv->U[S->q];
+  *v1 = S->knv->U[S->net->m + 1];
+  return 0;
+}
+
+namespace {
+// The span of t for evaluation from the given side, or -1 outside [U[p], U[n + 1]].
+long SideSpan(long n, int p, double t, const double* U, short side) {
+  const double tol = 1e-12 * (std::fabs(U[n + 1]) + std::fabs(U[p]) + 1.0);
+  if (!(t >= U[p] - tol && t <= U[n + 1] + tol)) return -1;
+  long s = nu::FindSpan(n, p, t, U);
+  if (side == 2)
+    while (s > p && U[s] >= t) --s;
+  return s;
+}
+}  // namespace
+
+short N_curevn(const curve* C, double t, short side, point* P) {
+  if (!nu::CurveOk(C) || !P || C->p > 30) return 1;
+  const long n = C->pol->n;
+  const long s = SideSpan(n, C->p, t, C->knt->U, side);
+  if (s < 0) return 1;
+  double N[32];
+  nu::BasisFuns(s, t, C->p, C->knt->U, N);
+  double x = 0, y = 0, z = 0, w = 0;
+  for (int j = 0; j <= C->p; ++j) {
+    const cpoint& q = C->pol->Pw[s - C->p + j];
+    const double qw = q.w == NU_NOW ? 1.0 : q.w;
+    x += N[j] * q.x;
+    y += N[j] * q.y;
+    z += N[j] * (q.z == NU_NOZ ? 0.0 : q.z);
+    w += N[j] * qw;
+  }
+  if (w == 0) return 1;
+  P->x = x / w;
+  P->y = y / w;
+  P->z = z / w;
+  return 0;
+}
+
+short N_surevn(const surface* S, double u, double v, short uside, short vside, point* P) {
+  if (!nu::SurfaceOk(S) || !P || S->p > 30 || S->q > 30) return 1;
+  const long su = SideSpan(S->net->n, S->p, u, S->knu->U, uside);
+  const long sv = SideSpan(S->net->m, S->q, v, S->knv->U, vside);
+  if (su < 0 || sv < 0) return 1;
+  double Nu[32], Nv[32];
+  nu::BasisFuns(su, u, S->p, S->knu->U, Nu);
+  nu::BasisFuns(sv, v, S->q, S->knv->U, Nv);
+  double x = 0, y = 0, z = 0, w = 0;
+  for (int i = 0; i <= S->p; ++i)
+    for (int j = 0; j <= S->q; ++j) {
+      const cpoint& q = S->net->Pw[su - S->p + i][sv - S->q + j];
+      const double b = Nu[i] * Nv[j];
+      x += b * q.x;
+      y += b * q.y;
+      z += b * (q.z == NU_NOZ ? 0.0 : q.z);
+      w += b * (q.w == NU_NOW ? 1.0 : q.w);
+    }
+  if (w == 0) return 1;
+  P->x = x / w;
+  P->y = y / w;
+  P->z = z / w;
+  return 0;
+}
+
+short N_currev(const curve* C, curve* out, stacks* S) {
+  if (!out || (out != C && U_curcop(C, out, S) != 0) || !nu::CurveOk(out)) return 1;
+  const long n = out->pol->n, m = out->knt->m;
+  cpoint* Pw = out->pol->Pw;
+  for (long i = 0, j = n; i < j; ++i, --j) std::swap(Pw[i], Pw[j]);
+  // t -> a + b - t keeps the range [a, b].
+  double* U = out->knt->U;
+  const double ab = U[out->p] + U[n + 1];
+  for (long i = 0, j = m; i < j; ++i, --j) {
+    const double ui = U[i];
+    U[i] = ab - U[j];
+    U[j] = ab - ui;
+  }
+  if (m % 2 == 0) U[m / 2] = ab - U[m / 2];
   return 0;
 }
 

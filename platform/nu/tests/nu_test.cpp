@@ -103,3 +103,75 @@ TEST(NuGeometry, FrameToFrameAndScale) {
   EXPECT_DOUBLE_EQ(b.ymax, 10);
 }
 }  // namespace
+
+namespace {
+// Two rational quadratic quarter circles of radius 1 (0 to 180 degrees) on knots 2..4.
+curve* HalfCircle(stacks* S) {
+  curve* c = S_getcur(4, 2, 7, S);
+  const double w = std::sqrt(0.5);
+  const cpoint P[] = {{1, 0, 0, 1}, {w, w, 0, w}, {0, 1, 0, 1}, {-w, w, 0, w}, {-1, 0, 0, 1}};
+  const double U[] = {2, 2, 2, 3, 3, 4, 4, 4};
+  for (int i = 0; i < 5; ++i) c->pol->Pw[i] = P[i];
+  for (int i = 0; i < 8; ++i) c->knt->U[i] = U[i];
+  return c;
+}
+}  // namespace
+
+TEST(NuCurves, RangeEvaluationAndReversal) {
+  Stack st;
+  curve* c = HalfCircle(&st.S);
+  double t0 = 0, t1 = 0;
+  ASSERT_EQ(U_curpar(c, &t0, &t1), 0);
+  EXPECT_EQ(t0, 2);
+  EXPECT_EQ(t1, 4);
+  struct Case { double t; double x, y; };
+  const double h = std::sqrt(0.5);
+  const Case cases[] = {{2, 1, 0}, {3, 0, 1}, {4, -1, 0}};
+  for (const Case& k : cases) {
+    for (short side : {1, 2}) {
+      point p;
+      ASSERT_EQ(N_curevn(c, k.t, side, &p), 0);
+      EXPECT_NEAR(p.x, k.x, 1e-14);
+      EXPECT_NEAR(p.y, k.y, 1e-14);
+    }
+  }
+  point mid;  // the rational middle of a quarter is on the circle, off the chord
+  ASSERT_EQ(N_curevn(c, 2.5, 1, &mid), 0);
+  EXPECT_NEAR(std::hypot(mid.x, mid.y), 1, 1e-14);
+  EXPECT_GT(mid.x, h - 0.2);
+  point out;
+  EXPECT_NE(N_curevn(c, 4.5, 1, &out), 0);
+
+  curve* r = S_getcur(4, 2, 7, &st.S);
+  ASSERT_EQ(N_currev(c, r, &st.S), 0);
+  ASSERT_EQ(U_curpar(r, &t0, &t1), 0);
+  EXPECT_EQ(t0, 2);
+  EXPECT_EQ(t1, 4);
+  for (double t : {2.0, 2.3, 2.5, 3.0, 3.7, 4.0}) {
+    point a, b;
+    ASSERT_EQ(N_curevn(c, t, 1, &a), 0);
+    ASSERT_EQ(N_curevn(r, 6 - t, 1, &b), 0);
+    EXPECT_NEAR(a.x, b.x, 1e-13);
+    EXPECT_NEAR(a.y, b.y, 1e-13);
+  }
+  curve none;
+  U_inicur(&none);
+  EXPECT_NE(N_currev(&none, r, &st.S), 0);
+}
+
+TEST(NuMatrices, ProductAppliesTheRightFactorFirst) {
+  rmatrix scale, move, both;
+  M_inirma(&scale);
+  M_inirma(&move);
+  scale.a[0][0] = scale.a[1][1] = scale.a[2][2] = 2;
+  move.a[0][3] = 1;
+  M_rmamul(&move, &scale, &both);  // scale, then move
+  point p{1, 1, 1}, q;
+  A_trapoi(&p, &both, &q);
+  EXPECT_EQ(q.x, 3);
+  EXPECT_EQ(q.y, 2);
+  M_rmamul(&scale, &move, &scale);  // in place: move, then scale
+  A_trapoi(&p, &scale, &p);
+  EXPECT_EQ(p.x, 4);
+  EXPECT_EQ(p.z, 2);
+}

@@ -250,3 +250,145 @@ TEST(NuCurveTools, FunctionFitAndReparametrisation) {
   EXPECT_EQ(N_gprcrp(orig, &f, orig, &st.S, &st.S), 1);
 }
 }  // namespace
+
+TEST(NuCurveTools, ExactArcsSegmentsKnotRangesAndJoins) {
+  nutest::Stack st;
+  const point c{1, 2, 3}, x{1, 0, 0}, y{0, 1, 0};
+  struct Case { double a0, a1; long sectors; };
+  for (const Case& k : {Case{0, 90, 1}, Case{10, 190, 2}, Case{0, 200, 3}, Case{-30, 330, 4}}) {
+    curve arc;
+    U_inicur(&arc);
+    ASSERT_EQ(N_conell(&c, &x, &y, 2, 2, k.a0, k.a1, &arc, &st.S), 0);
+    double t0, t1;
+    ASSERT_EQ(U_curpar(&arc, &t0, &t1), 0);
+    EXPECT_EQ(t0, 0);
+    EXPECT_EQ(t1, k.sectors);
+    EXPECT_EQ(arc.p, 2);
+    for (double t = 0; t <= t1; t += 0.125) {
+      point p;
+      ASSERT_EQ(N_curevn(&arc, t, 1, &p), 0);
+      EXPECT_NEAR(std::hypot(p.x - 1, p.y - 2), 2, 1e-12);
+      EXPECT_NEAR(p.z, 3, 1e-12);
+    }
+    // Sector ends and middles sit at equal angles.
+    const double size = (k.a1 - k.a0) / double(k.sectors);
+    for (double t = 0; t <= t1; t += 0.5) {
+      point p;
+      N_curevn(&arc, t, 1, &p);
+      const double expected = (k.a0 + t * size) * nutest::kPi / 180;
+      EXPECT_NEAR(std::remainder(std::atan2(p.y - 2, p.x - 1) - expected, 2 * nutest::kPi), 0, 1e-12);
+    }
+  }
+  curve bad;
+  U_inicur(&bad);
+  EXPECT_NE(N_conell(&c, &x, &y, 2, 2, 50, 50, &bad, &st.S), 0);
+  EXPECT_NE(N_conell(&c, &x, &y, 2, 2, 0, 400, &bad, &st.S), 0);
+
+  // A polynomial arc stays within its tolerance.
+  curve poly;
+  U_inicur(&poly);
+  ASSERT_EQ(N_appcir(&c, &x, &y, 2, 0, 180, 1e-6, &poly, &st.S), 0);
+  EXPECT_EQ(U_iscurr(&poly), 0);
+  double p0, p1;
+  U_curpar(&poly, &p0, &p1);
+  for (int i = 0; i <= 50; ++i) {
+    point p;
+    N_curevn(&poly, p0 + (p1 - p0) * i / 50, 1, &p);
+    EXPECT_NEAR(std::hypot(p.x - 1, p.y - 2), 2, 2e-6);
+    // parameterised by angle
+    EXPECT_NEAR(std::atan2(p.y - 2, p.x - 1), nutest::kPi * i / 50, 2e-6);
+  }
+  EXPECT_NEAR(p1, nutest::kPi, 1e-12);
+
+  // Knots onto a new range, then the piece between two parameters.
+  curve half;
+  U_inicur(&half);
+  ASSERT_EQ(N_conell(&c, &x, &y, 1, 1, 0, 180, &half, &st.S), 0);
+  ASSERT_EQ(U_curkts(&half, 0, nutest::kPi), 0);
+  double h0, h1;
+  U_curpar(&half, &h0, &h1);
+  EXPECT_EQ(h1, nutest::kPi);
+  point mid;
+  N_curevn(&half, nutest::kPi / 2, 1, &mid);
+  EXPECT_NEAR(mid.x, 1, 1e-12);
+  EXPECT_NEAR(mid.y, 3, 1e-12);
+  curve piece;
+  U_inicur(&piece);
+  ASSERT_EQ(N_toocsg(&half, 0.5, 2.0, &piece, &st.S, &st.S), 0);
+  U_curpar(&piece, &h0, &h1);
+  EXPECT_NEAR(h0, 0.5, 1e-12);
+  EXPECT_NEAR(h1, 2.0, 1e-12);
+  point a, b;
+  N_curevn(&piece, 1.2, 1, &a);
+  N_curevn(&half, 1.2, 1, &b);
+  EXPECT_NEAR(a.x, b.x, 1e-12);
+  EXPECT_NEAR(a.y, b.y, 1e-12);
+  EXPECT_NE(N_toocsg(&half, 0.5, 4.0, &piece, &st.S, &st.S), 0);
+
+  // Two lines joined end to start.
+  const point q0{0, 0, 0}, q1{1, 0, 0}, q2{1, 1, 0};
+  curve l1, l2, joined;
+  U_inicur(&l1);
+  U_inicur(&l2);
+  U_inicur(&joined);
+  ASSERT_EQ(N_igs110(&q0, &q1, &l1, &st.S), 0);
+  ASSERT_EQ(N_igs110(&q1, &q2, &l2, &st.S), 0);
+  curve* both[] = {&l1, &l2};
+  ASSERT_EQ(N_igs102(both, 1, 1e-9, &joined, &st.S), 0);
+  U_curpar(&joined, &h0, &h1);
+  point s, e;
+  N_curevn(&joined, h0, 2, &s);
+  N_curevn(&joined, h1, 1, &e);
+  EXPECT_NEAR(s.x, 0, 1e-12);
+  EXPECT_NEAR(e.y, 1, 1e-12);
+  curve* apart[] = {&l2, &l1};  // (1,1) is not where l1 starts
+  EXPECT_NE(N_igs102(apart, 1, 1e-9, &joined, &st.S), 0);
+}
+
+namespace {
+short Helix(void* turns, double s, point* P) {
+  const double k = *static_cast<double*>(turns);
+  *P = {std::cos(k * s), std::sin(k * s), s};
+  return 0;
+}
+short Nowhere(void*, double s, point* P) {
+  *P = {s, 0, 0};
+  return s > 0.5 ? 1 : 0;
+}
+}  // namespace
+
+TEST(NuCurveTools, DerivativesAndPointFunctionApproximation) {
+  nutest::Stack st;
+  curve half;
+  U_inicur(&half);
+  const point c{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0};
+  ASSERT_EQ(N_conell(&c, &x, &y, 1, 1, 0, 180, &half, &st.S), 0);
+  point p, d;
+  ASSERT_EQ(N_curder(&half, 0, 1, &p, &d), 0);
+  EXPECT_NEAR(p.x, 1, 1e-12);
+  EXPECT_NEAR(d.x, 0, 1e-12);
+  EXPECT_GT(d.y, 0);
+  // At the knot between the sectors both sides give the same direction.
+  point d2;
+  ASSERT_EQ(N_curder(&half, 1, 1, &p, &d), 0);
+  ASSERT_EQ(N_curder(&half, 1, 2, &p, &d2), 0);
+  EXPECT_NEAR(d.x / std::hypot(d.x, d.y), -1, 1e-12);
+  EXPECT_NEAR(d2.x / std::hypot(d2.x, d2.y), -1, 1e-12);
+  EXPECT_NE(N_curder(&half, 2.5, 1, &p, &d), 0);
+
+  double k = 3;
+  curve h;
+  U_inicur(&h);
+  ASSERT_EQ(N_apppca(Helix, &k, 0, 2, 1e-6, &h, &st.S), 0);
+  double t0, t1;
+  U_curpar(&h, &t0, &t1);
+  EXPECT_DOUBLE_EQ(t0, 0);
+  EXPECT_DOUBLE_EQ(t1, 2);
+  for (int i = 0; i <= 40; ++i) {
+    const double s = 2.0 * i / 40;
+    N_curevn(&h, s, 1, &p);
+    EXPECT_NEAR(p.x, std::cos(k * s), 1e-6);
+    EXPECT_NEAR(p.z, s, 1e-6);  // the parameter is kept
+  }
+  EXPECT_NE(N_apppca(Nowhere, nullptr, 0, 1, 1e-6, &h, &st.S), 0);
+}
