@@ -430,7 +430,7 @@ HwStdString HwAbstractMessageLogger::LookupReason(long status) const
     case 2013: return "File ended in parameter section";
     case 2014: return "File is damaged";
     case 2020: return "Global section garbled";
-    case 2101: return "Linear path type not defined by IGES specification";
+    case 2101: return "Linear path type is not one of the IGES format's";
     case 2201: return "Failed post-creation face/loop checks";
     case 2202: return "Could not make IwFace(s)";
     case 2203: return "Loops must be correctly ordered or correctly orientated.";

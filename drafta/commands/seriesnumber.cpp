@@ -12,13 +12,13 @@ namespace {
 char ZeroOf(int base) { return base == 26 ? 'A' : '0'; }
 
 // Integer and fraction parts of a digit string; `point` tells whether it had a ".".
-struct Parts {
+struct NumberParts {
   std::string whole, fraction;
   bool point = false;
 };
 
-Parts Split(const std::string& digits) {
-  Parts p;
+NumberParts Split(const std::string& digits) {
+  NumberParts p;
   const size_t dot = digits.find('.');
   if (dot == std::string::npos) {
     p.whole = digits;
@@ -33,11 +33,11 @@ Parts Split(const std::string& digits) {
 // Both digit strings brought to one shape: integer parts filled on the left, fraction parts on
 // the right, with the zero digit of `zero`'s base.
 std::pair<std::string, std::string> Align(const std::string& a, const std::string& b, char zero) {
-  Parts pa = Split(a), pb = Split(b);
+  NumberParts pa = Split(a), pb = Split(b);
   const size_t whole = std::max(pa.whole.size(), pb.whole.size());
   const size_t fraction = std::max(pa.fraction.size(), pb.fraction.size());
   const bool point = pa.point || pb.point;
-  auto shape = [&](Parts& p) {
+  auto shape = [&](NumberParts& p) {
     std::string s(whole - p.whole.size(), zero);
     s += p.whole;
     if (point) {
@@ -243,7 +243,7 @@ std::string CSeriesNumber::Format(std::string& pattern) const {
       break;
     }
   }
-  const Parts parts = Split(Align(m_digits, tmpl, zero).first);
+  const NumberParts parts = Split(Align(m_digits, tmpl, zero).first);
   std::string text = parts.whole.substr(parts.whole.size() - std::min(wholePlaces, parts.whole.size()));
   if (fractionPlaces > 0) text += "." + parts.fraction.substr(0, fractionPlaces);
   return m_positive ? text : "-" + text;

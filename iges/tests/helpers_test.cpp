@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Part : testing::Test
+struct PartFile : testing::Test
 {
     HwIgesFile file;
     void SetUp() override
@@ -40,7 +40,7 @@ TEST(IgesWritingAid, NumbersEntitiesFromTheCounter)
     EXPECT_EQ(f.GetParameters(3).Count(), 2u);
 }
 
-TEST_F(Part, TrailingPointers)
+TEST_F(PartFile, TrailingPointers)
 {
     HwIgesAITEPAHandler handler;
     const HwFreeFormattedData& arc = file.GetParameters(3);
@@ -65,7 +65,7 @@ TEST_F(Part, TrailingPointers)
     EXPECT_EQ(handler.ScanParameterData(9, b), 2021);
 }
 
-TEST_F(Part, ColourLevelAndGroups)
+TEST_F(PartFile, ColourLevelAndGroups)
 {
     HwStdString name;
     double r = -1, g = -1, b = -1;
@@ -105,7 +105,7 @@ TEST_F(Part, ColourLevelAndGroups)
     EXPECT_EQ(found.size(), 0u);
 }
 
-TEST_F(Part, InheritedAttributes)
+TEST_F(PartFile, InheritedAttributes)
 {
     // The line (DE 1) owned by the group: the group's attributes pass down only while its
     // hierarchy field says so.
