@@ -47,21 +47,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MachiningRoad : public InstalledWindowTest {
+class MachiningRoad : public MachiningWindowTest {
  protected:
-  void SetUp() override {
-    OpenInstalledWindow();
-    if (HasFatalFailure()) return;
-    FontsExit();
-    ASSERT_GT(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 0);
-  }
-  void TearDown() override {
-    CloseDocumentWindow();
-    FontsExit();
-    BdOSetListOfUsedTool(0, nullptr, 0);
-    ReleaseRoot();
-  }
-
   // The plotting tool in the tool database, the CAM plug-in's plotting parameters naming it
   // (`depth_` deep), and one ISO G-code machine writing numbered files, milling down to
   // `endOfMilling_` at most.

@@ -24,7 +24,9 @@
 #include "kxvfile.h"
 #include "mxpstmesh.h"
 #include "objects/obdrafta.h"
+#include "shell/tests/docwindowtestsupport.h"
 #include "text/fontengine.h"
+#include "text/kxffont.h"
 #include "text/paragraphe.h"
 #include "text/tests/paratestsupport.h"
 #include "text/txtattrstyle.h"
@@ -47,6 +49,24 @@ class ProgramRootScope {
 
  private:
   std::string previous_;
+};
+
+// The program as installed with its document window and the shipped engraving fonts; after the
+// test, the window, the fonts and the tool database's list of used tools are given back.
+class MachiningWindowTest : public InstalledWindowTest {
+ protected:
+  void SetUp() override {
+    OpenInstalledWindow();
+    if (HasFatalFailure()) return;
+    FontsExit();
+    ASSERT_GT(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 0);
+  }
+  void TearDown() override {
+    CloseDocumentWindow();
+    FontsExit();
+    BdOSetListOfUsedTool(0, nullptr, 0);
+    ReleaseRoot();
+  }
 };
 
 // Acts on every modal window that opens while it lives: the parameter sheet of the CAM plug-in

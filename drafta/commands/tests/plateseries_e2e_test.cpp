@@ -45,21 +45,8 @@ namespace fs = std::filesystem;
 
 constexpr int kPlates = 20;
 
-class PlateSeries : public InstalledWindowTest {
+class PlateSeries : public MachiningWindowTest {
  protected:
-  void SetUp() override {
-    OpenInstalledWindow();
-    if (HasFatalFailure()) return;
-    FontsExit();
-    ASSERT_GT(FontsInitKxf(QV_TEST_ROOT "/FONTS/KXF"), 0);
-  }
-  void TearDown() override {
-    CloseDocumentWindow();
-    FontsExit();
-    BdOSetListOfUsedTool(0, nullptr, 0);
-    ReleaseRoot();
-  }
-
   // A plotting pen, the CAM plug-in's plotting parameters naming it, one ISO G-code machine
   // writing numbered programs.
   void InstallTools() {
