@@ -85,7 +85,7 @@ class CVectorizeParamDlg {
 
 // The wizard that offers a picture source when the photo command finds none (dialog 475):
 // IDOK or IDCANCEL, and the choice made: 1 "Use the scanner to get a bitmap for Photo", 2 "Load
-// a bitmap".
+// a bitmap"; 0 after Cancel.
 class CPhotoWizardDlg {
  public:
   explicit CPhotoWizardDlg(CWnd* parent = nullptr);
@@ -100,8 +100,9 @@ class CPhotoWizardDlg {
 };
 
 // The "Photo" dialog (dialog 203): engraving size and halftone of a photograph made from the
-// pictures given. On IDOK the result picture (a packed device-independent bitmap) and the
-// engraving width and height (metres).
+// first of the pictures given; the mask objects (curves selected with it) limit the engraved
+// surface to their closed shapes. -1 without a picture; on IDOK the result picture (a packed
+// device-independent bitmap) and the engraving width and height (metres).
 class CPhotoDlg {
  public:
   CPhotoDlg(CWnd* parent, CObList& pictures);
@@ -110,7 +111,8 @@ class CPhotoDlg {
   CPhotoDlg& operator=(const CPhotoDlg&) = delete;
   int DoModal();
 
-  CLengthValue m_size;  // the engraving size, shown in the current display unit
+  CObList* m_maskObjects = nullptr;  // not owned; null or empty: no mask
+  CLengthValue m_size;  // the engraving's maximum depth, the length kept from one photo to the next
   std::vector<unsigned char> m_result;
   double m_width = 0;
   double m_height = 0;

@@ -165,7 +165,11 @@ void CDraftaDoc::OnPhoto() {
   }
   CSupport* material = m_pTravail->GetSupport();
   SetCurrentUnit(material->GetUnit());
+  // The curves selected with the picture limit the engraved surface.
+  CObList maskObjects;
+  GetSelection()->CollectByKinds(CSelectionList::kCurves, maskObjects);
   CPhotoDlg dialog(GetMainFrame(), pictures);
+  dialog.m_maskObjects = &maskObjects;
   dialog.m_size = g_photoSize;
   if (dialog.DoModal() != IDOK) return;
   g_photoSize = dialog.m_size;

@@ -1,5 +1,6 @@
 // The document's side of the scanner, vectoriser and photo commands over the raster library's
-// stand-ins: which picture is used, where results go, the busy flag and the undo steps.
+// stand-ins and its photo dialogs: which picture is used, where results go, the busy flag and the
+// undo steps.
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 
@@ -22,11 +23,12 @@
 
 namespace {
 
-// A packed DIB of w x h pixels.
-std::vector<unsigned char> Dib(int w, int h) {
+// A packed DIB of w x h pixels, black or white.
+std::vector<unsigned char> Dib(int w, int h, bool white = false) {
   CImage picture;
   QImage image(w, h, QImage::Format_Indexed8);
   image.setColorCount(2);
+  if (white) image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
   image.fill(0);
   picture.SetBitmap(image, 0, 1, 1, 0, 0);
   return std::vector<unsigned char>(picture.GetDIB(), picture.GetDIB() + picture.GetDIBSize());
@@ -52,9 +54,9 @@ class ScanTest : public EditingTest {
     EditingTest::TearDown();
   }
   // A group of the layer holding a picture (and a curve when asked).
-  CZone* AddPicture(double x, bool withCurve = false) {
+  CZone* AddPicture(double x, bool withCurve = false, bool white = false) {
     auto* picture = new CImage;
-    const std::vector<unsigned char> dib = Dib(4, 4);
+    const std::vector<unsigned char> dib = Dib(4, 4, white);
     picture->SetDIB(dib.data(), static_cast<int>(dib.size()), x, 0.02, x + 0.02, 0, 0);
     auto* group = new CZone;
     group->AddChild(picture);
@@ -266,63 +268,116 @@ TEST_F(ScanTest, VectorizeParametersAndModifiers) {
   EXPECT_EQ(EditingState().parameters[kVecSpotFiltering], 0.005);
 }
 
-// The photo result replaces the first selected picture in place, centred on it with the
-// engraving size; the size is kept for the next photo; Cancel and a cancelled wizard change
-// nothing.
-TEST_F(ScanTest, PhotoReplacesTheFirstPicture) {
+// The photo command over the image library's dialogs: with nothing selected the wizard offers a
+// source (Cancel ends, the scanner's picture goes on to the "Photo" dialog); the result replaces
+// the first selected picture in place, centred on it at the engraving size, one dot per step,
+// with the curves selected beside it as its mask; the maximum depth is kept for the next photo;
+// Cancel changes nothing.
+TEST_F(ScanTest, PhotoReplacesTheFirstPictureByItsEngraving) {
+  auto caption = [](QWidget* w) { return w->windowTitle().toStdString(); };
+
   doc->Select(nullptr);
   const testbytes::Bytes empty = Drawing();
-  Command(33094);
-  EXPECT_EQ(Logged("wizard"), 1);
-  EXPECT_EQ(Logged("photo"), 0);
+  std::vector<std::string> opened;
+  {
+    dd::AnswerEveryModal answer([&](QWidget* w) {
+      opened.push_back(caption(w));
+      dd::Click(w, IDCANCEL);
+    });
+    Command(33094);
+  }
+  EXPECT_EQ(opened, std::vector<std::string>{"Wizard"});
   EXPECT_EQ(Drawing(), empty);
 
-  CZone* first = AddPicture(0.01);
+  // The scanner's choice: the scanned picture is treated at once.
+  EditingState().scannedDib = Dib(8, 4, true);
+  EditingState().scannedRect[0] = 0.0, EditingState().scannedRect[1] = 0.02;
+  EditingState().scannedRect[2] = 0.04, EditingState().scannedRect[3] = 0.0;
+  opened.clear();
+  double shownWidth = 0;
+  {
+    dd::AnswerEveryModal answer([&](QWidget* w) {
+      opened.push_back(caption(w));
+      if (caption(w) == "Wizard") dd::Click(w, 1200);
+      if (caption(w) != "Photo") return;
+      shownWidth = dd::Length(w, 1001);
+      dd::Click(w, IDOK);
+    });
+    Command(33094);
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"Wizard", "Photo"}));
+  EXPECT_EQ(Logged("acquire"), 1);
+  EXPECT_NEAR(shownWidth, 0.04, 1e-9);
+  ASSERT_EQ(LayerCount(), 1);
+  auto* scanned = dynamic_cast<CImage*>(LayerChild(0)->GetChild(0));
+  ASSERT_NE(scanned, nullptr);
+  EXPECT_EQ(scanned->GetPixelWidth(), 157) << "0.04 m at the fast step";
+  EXPECT_EQ(scanned->GetPixelHeight(), 78);
+  doc->Select(nullptr);
+
+  // Two pictures, a curve beside the first: a square over its lower left quarter.
+  CZone* first = AddPicture(0.01, true, true);
   CZone* second = AddPicture(0.05);
+  CObDrafta* white = first->GetChild(0);
   CObList both;
   both.AddTail(first);
   both.AddTail(second);
   doc->SelectList(both);
   CImage* untouched = static_cast<CImage*>(second->GetChild(0));
   const testbytes::Bytes secondBefore = testbytes::StoreObject(untouched);
-  EditingState().photoDialog = [](CPhotoDlg& d) {
-    d.m_size = 0.03;
-    d.m_result = Dib(6, 3);
-    d.m_width = 0.06;
-    d.m_height = 0.03;
-    return IDOK;
-  };
   const int steps = Steps();
-  Command(32905);
+  {
+    dd::AnswerEveryModal answer([&](QWidget* w) {
+      dd::TypeMetres(w, 1188, 0.0003);
+      dd::Click(w, 1040);  // "Thin"
+      dd::Click(w, IDOK);
+    });
+    Command(32905);
+  }
   ASSERT_EQ(Steps(), steps + 1);
-  ASSERT_EQ(first->GetChildCount(), 1);
+  ASSERT_EQ(first->GetChildCount(), 2);
   auto* made = dynamic_cast<CImage*>(first->GetChild(0));
   ASSERT_NE(made, nullptr);
+  ASSERT_NE(made, white);
   double x1, y1, x2, y2, z;
   made->GetRect(x1, y1, x2, y2, z);
-  EXPECT_NEAR(x1, 0.02 - 0.03, 1e-15);
-  EXPECT_NEAR(x2, 0.02 + 0.03, 1e-15);
-  EXPECT_NEAR(y1, 0.01 + 0.015, 1e-15);
-  EXPECT_NEAR(y2, 0.01 - 0.015, 1e-15);
-  EXPECT_EQ(made->GetPixelWidth(), 6);
+  EXPECT_NEAR(x1, 0.01, 1e-12);
+  EXPECT_NEAR(x2, 0.03, 1e-12);
+  EXPECT_NEAR(y1, 0.02, 1e-12);
+  EXPECT_NEAR(y2, 0.0, 1e-12);
+  ASSERT_EQ(made->GetPixelWidth(), 157) << "0.02 m at the thin step";
+  ASSERT_EQ(made->GetPixelHeight(), 157);
+  // White stays inside the square, everything outside it becomes 0 (rows from the bottom).
+  const auto grey = [&](int x, int y) { return made->GetPixel(x, y) == 0 ? 0 : 255; };
+  EXPECT_EQ(grey(20, 20), 255);
+  EXPECT_EQ(grey(60, 60), 255);
+  EXPECT_EQ(grey(120, 20), 0);
+  EXPECT_EQ(grey(20, 120), 0);
+  EXPECT_EQ(grey(120, 120), 0);
   EXPECT_EQ(second->GetChild(0), untouched);
   EXPECT_EQ(testbytes::StoreObject(untouched), secondBefore);
   EXPECT_TRUE(doc->GetSelection()->Find(first));
   const testbytes::Bytes replaced = Drawing();
   Command(57643);
-  EXPECT_TRUE(first->GetChild(0)->IsKindOf(RUNTIME_CLASS(CImage)));
+  EXPECT_EQ(first->GetChild(0)->IsKindOf(RUNTIME_CLASS(CImage)), TRUE);
   EXPECT_NE(first->GetChild(0), made) << "undo puts the first picture back";
   Command(57644);
   EXPECT_EQ(Drawing(), replaced);
 
-  double shown = 0;
-  EditingState().photoDialog = [&](CPhotoDlg& d) {
-    shown = d.m_size;
-    return IDCANCEL;
-  };
+  // The depth comes back; Cancel after changing everything leaves the drawing as it was.
+  double depth = 0;
   const testbytes::Bytes before = Drawing();
-  Command(33094);
-  EXPECT_EQ(shown, 0.03);
+  {
+    dd::AnswerEveryModal answer([&](QWidget* w) {
+      depth = dd::Length(w, 1188);
+      dd::TypeMetres(w, 1001, 0.01);
+      dd::Leave(w, 1001);
+      dd::Click(w, 1172);
+      dd::Click(w, IDCANCEL);
+    });
+    Command(33094);
+  }
+  EXPECT_NEAR(depth, 0.0003, 1e-12);
   EXPECT_EQ(Drawing(), before);
   doc->SetMode(2);
   EXPECT_FALSE(Enabled(33094));

@@ -17,14 +17,6 @@ EditingStandIns& EditingState() {
 
 void ResetEditingStandIns() { EditingState() = EditingStandIns(); }
 
-namespace {
-template <class Dialog>
-int RunScript(const std::function<int(Dialog&)>& script, Dialog& dialog, const char* line) {
-  EditingState().log.push_back(line);
-  return script ? script(dialog) : IDCANCEL;
-}
-}  // namespace
-
 void TwainSelectSource(CWnd*) { EditingState().log.push_back("select source"); }
 
 int TwainAcquire(CWnd*, double& left, double& top, double& right, double& bottom, std::vector<unsigned char>& dib) {
@@ -64,10 +56,3 @@ int VectorizeImage(CImage* picture, CDraftaDoc*, CZone* group, CVectorizeProgres
   return s.tracedCurves;
 }
 
-CPhotoWizardDlg::CPhotoWizardDlg(CWnd* parent) : m_parent(parent) {}
-CPhotoWizardDlg::~CPhotoWizardDlg() = default;
-int CPhotoWizardDlg::DoModal() { return RunScript(EditingState().wizardDialog, *this, "wizard"); }
-
-CPhotoDlg::CPhotoDlg(CWnd* parent, CObList& pictures) : m_parent(parent), m_pictures(&pictures) {}
-CPhotoDlg::~CPhotoDlg() = default;
-int CPhotoDlg::DoModal() { return RunScript(EditingState().photoDialog, *this, "photo"); }

@@ -1,7 +1,7 @@
 // TEST-ONLY stand-ins of the raster image library (cam/editingraster.h) for the document's
-// editing commands (the vectoriser's parameters and progress windows are the library's own). Each
-// dialog hands itself to the test's script and answers what the script answers (IDCANCEL without
-// one); the scanner and the vectoriser do what the test set up. Every call is logged in order.
+// editing commands (the vectoriser's parameters and progress windows and the photo dialogs are the
+// library's own): the scanner and the vectoriser do what the test set up. Every call is logged in
+// order.
 #pragma once
 
 #include <functional>
@@ -9,14 +9,10 @@
 #include <vector>
 
 class CImage;
-class CPhotoDlg;
-class CPhotoWizardDlg;
 class CZone;
 
 struct EditingStandIns {
-  std::vector<std::string> log;  // "select source", "acquire", "vectorize", "wizard", "photo"
-  std::function<int(CPhotoWizardDlg&)> wizardDialog;
-  std::function<int(CPhotoDlg&)> photoDialog;
+  std::vector<std::string> log;  // "select source", "acquire", "vectorize"
   // The scanner: the picture it gives (empty: the acquisition fails) and the rectangle it
   // reports (left, top, right, bottom); a rectangle of zeros keeps the one asked for.
   std::vector<unsigned char> scannedDib;
