@@ -268,11 +268,19 @@ int CDraftaDoc::AddImportedGroup(CZone* group, bool select) {
 int CDraftaDoc::ImportBitmapFile(const char* path) {
   // Only a Windows bitmap is taken: its signature, then the picture's own checks (CImage).
   std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) return 0;
+  if (!file) {
+    AfxMessageBox("File Open Error", MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
   char signature[2] = {};
   const bool bitmap = std::fread(signature, 1, 2, file) == 2 && signature[0] == 'B' && signature[1] == 'M';
   std::fclose(file);
-  if (!bitmap || !GetCurrentLayer()) return 0;
+  // A refused picture is said in the image library's words; silence would look like success.
+  if (!bitmap) {
+    AfxMessageBox("Loading Impossible,Bad File format or type not supported", MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
+  if (!GetCurrentLayer()) return 0;
   CSupport* support = GetTravail()->GetSupport();
   CCube3D work;
   double z = 0;
@@ -282,7 +290,10 @@ int CDraftaDoc::ImportBitmapFile(const char* path) {
   }
   const double cx = (work.GetMin().x + work.GetMax().x) / 2, cy = (work.GetMin().y + work.GetMax().y) / 2;
   auto image = std::make_unique<CImage>();
-  if (!image->LoadBMP(path, cx, cy, z)) return 0;
+  if (!image->LoadBMP(path, cx, cy, z)) {
+    AfxMessageBox("Loading Impossible,Bad File format or type not supported", MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
   auto* group = new CZone;
   group->AddChild(image.release());
   return AddImportedGroup(group, true);

@@ -27,6 +27,7 @@ CLoadedSchema g_imageSchema(2);
 constexpr int kWidthAt = 4, kHeightAt = 8, kPlanesAt = 12, kBitCountAt = 14, kColorsUsedAt = 32;
 constexpr int kXPerMetreAt = 24, kYPerMetreAt = 28, kCompressionAt = 16;
 constexpr int kFileHeaderSize = 14;
+constexpr int kBitFields = 3;
 
 int32_t Get32(const unsigned char* p) {
   uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -217,22 +218,43 @@ int CImage::LoadBMP(const char* path, double cx, double cy, double z) {
   std::fclose(file);
   if (!ok) return 0;
   const unsigned char* h = all.data() + kFileHeaderSize;
-  // Only plain rows are read: a compressed picture (run lengths, bit fields, embedded formats)
-  // read as rows would be a picture of noise.
-  if (Get32(h + kCompressionAt) != 0) return 0;
+  // Today's programs write the longer information headers (52, 56, 108 or 124 bytes) and
+  // describe plain 16- and 32-bit rows as bit fields with the standard masks. Such a file is
+  // held with the 40-byte header it amounts to; the rows are the same bytes.
+  const long long infoSize = static_cast<uint32_t>(Get32(h));
+  if (infoSize != kHeaderSize && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124) return 0;
+  if (kFileHeaderSize + infoSize > length) return 0;
+  const int compression = Get32(h + kCompressionAt);
+  // Bit-field masks follow a 40-byte header, and lie inside the longer ones.
+  long long masksEnd = kFileHeaderSize + infoSize;
+  if (compression == kBitFields) {
+    const unsigned char* masks = h + kHeaderSize;
+    if (infoSize == kHeaderSize) masksEnd += 12;
+    if (masksEnd > length) return 0;
+    const uint32_t red = static_cast<uint32_t>(Get32(masks)), green = static_cast<uint32_t>(Get32(masks + 4)),
+                   blue = static_cast<uint32_t>(Get32(masks + 8));
+    const int bits = Get16(h + kBitCountAt);
+    const bool plain32 = bits == 32 && red == 0xFF0000u && green == 0xFF00u && blue == 0xFFu;
+    const bool plain16 = bits == 16 && red == 0x7C00u && green == 0x3E0u && blue == 0x1Fu;
+    if (!plain32 && !plain16) return 0;
+  } else if (compression != 0) {
+    // Run lengths and embedded formats read as rows would be a picture of noise.
+    return 0;
+  }
   // The pixels start where the file header says (bfOffBits); most files put them right after
   // the palette, some leave a gap. An offset inside the header or palette, or past the end, is
   // not trusted: the pixels are then taken to follow the palette.
-  const long long headerAndPalette = kHeaderSize + 4 * PaletteCount(h);
+  const long long palette = 4 * PaletteCount(h);
+  if (masksEnd + palette > length) return 0;
   const long long offBits = static_cast<uint32_t>(Get32(all.data() + 10));
+  const long long rowsAt = offBits >= masksEnd + palette && offBits <= length ? offBits : masksEnd + palette;
   std::vector<unsigned char> bytes;
-  if (offBits > kFileHeaderSize + headerAndPalette && offBits <= length) {
-    bytes.reserve(static_cast<size_t>(headerAndPalette + (length - offBits)));
-    bytes.insert(bytes.end(), all.begin() + kFileHeaderSize, all.begin() + kFileHeaderSize + headerAndPalette);
-    bytes.insert(bytes.end(), all.begin() + offBits, all.end());
-  } else {
-    bytes.assign(all.begin() + kFileHeaderSize, all.end());
-  }
+  bytes.reserve(static_cast<size_t>(kHeaderSize + palette + (length - rowsAt)));
+  bytes.insert(bytes.end(), h, h + kHeaderSize);
+  Put32(bytes.data(), kHeaderSize);
+  Put32(bytes.data() + kCompressionAt, 0);
+  bytes.insert(bytes.end(), all.begin() + masksEnd, all.begin() + masksEnd + palette);
+  bytes.insert(bytes.end(), all.begin() + rowsAt, all.end());
   if (!CheckDIB(bytes.data(), static_cast<long long>(bytes.size()))) return 0;
   h = bytes.data();
   int xPerMetre = Get32(h + kXPerMetreAt), yPerMetre = Get32(h + kYPerMetreAt);

@@ -1,6 +1,7 @@
 // "Import...": the dispatch on the filter entry, what the dialog remembers, the formats the
 // program reads itself (bitmaps, other drawings merged layer by layer) and plug-ins that are not
 // installed, each reported with nothing changed.
+#include <array>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -131,6 +132,86 @@ TEST_F(ImportTest, DamagedBitmapsChangeNothing) {
   }
   // Not a Windows bitmap at all: the drawing file of a relief is refused before it is stored.
   ExpectCleanOrOneStep(&CDraftaDoc::ImportBitmapFile, ReadBytes(Fixture("relief3x2.kxa")), true);
+}
+
+// A 2 x 1 picture (red, then blue) as today's programs write it: an information header of the
+// given size, bit-field masks when asked (after a 40-byte header, inside a longer one), rows.
+Bytes BitmapFile(int infoSize, int bits, int compression, std::array<uint32_t, 3> masks) {
+  const bool outsideMasks = compression == 3 && infoSize == 40;
+  const int rowsAt = 14 + infoSize + (outsideMasks ? 12 : 0);
+  const int rowSize = bits == 32 ? 8 : 4;
+  Bytes b(static_cast<size_t>(rowsAt + rowSize), 0);
+  auto put = [&](int at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[static_cast<size_t>(at + i)] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put(2, static_cast<uint32_t>(b.size()), 4);
+  put(10, static_cast<uint32_t>(rowsAt), 4);
+  put(14, static_cast<uint32_t>(infoSize), 4);
+  put(18, 2, 4);
+  put(22, 1, 4);
+  put(26, 1, 2);
+  put(28, static_cast<uint32_t>(bits), 2);
+  put(30, static_cast<uint32_t>(compression), 4);
+  put(38, 2953, 4);
+  put(42, 2953, 4);
+  if (compression == 3)
+    for (int i = 0; i < 3; ++i) put(14 + 40 + 4 * i, masks[static_cast<size_t>(i)], 4);
+  if (bits == 32) {
+    put(rowsAt, 0xFF0000, 4);
+    put(rowsAt + 4, 0x0000FF, 4);
+  } else {
+    put(rowsAt, 0x7C00, 2);
+    put(rowsAt + 2, 0x001F, 2);
+  }
+  return b;
+}
+
+TEST_F(ImportTest, BitmapsOfTheLongerHeadersAreTakenAndOthersAreRefusedWithAMessage) {
+  const std::array<uint32_t, 3> rgb32{0xFF0000, 0xFF00, 0xFF}, rgb16{0x7C00, 0x3E0, 0x1F}, bgr32{0xFF, 0xFF00, 0xFF0000};
+  struct Case {
+    const char* what;
+    Bytes file;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"124-byte header, bit fields", BitmapFile(124, 32, 3, rgb32), true},
+      {"108-byte header, plain rows", BitmapFile(108, 32, 0, {}), true},
+      {"40-byte header, masks after it", BitmapFile(40, 32, 3, rgb32), true},
+      {"56-byte header, 16-bit fields", BitmapFile(56, 16, 3, rgb16), true},
+      {"masks in another order", BitmapFile(124, 32, 3, bgr32), false},
+      {"run lengths", BitmapFile(40, 32, 1, {}), false},
+      {"unknown header size", BitmapFile(64, 32, 0, {}), false},
+  };
+  for (const Case& c : cases) {
+    TakeMessages();
+    const std::string path = Path("variant.bmp");
+    WriteBytes(path, c.file);
+    const Bytes before = Snapshot();
+    const int result = doc->ImportBitmapFile(path.c_str());
+    const std::vector<std::string> messages = TakeMessages();
+    if (!c.taken) {
+      EXPECT_EQ(result, 0) << c.what;
+      EXPECT_EQ(Snapshot(), before) << c.what;
+      ASSERT_EQ(messages.size(), 1u) << c.what;
+      EXPECT_EQ(messages[0], "Loading Impossible,Bad File format or type not supported") << c.what;
+      continue;
+    }
+    ASSERT_EQ(result, 1) << c.what;
+    EXPECT_TRUE(messages.empty()) << c.what;
+    auto* image = static_cast<CImage*>(layer->GetChild(layer->GetChildCount() - 1)->GetChild(0));
+    ASSERT_EQ(image->GetPixelWidth(), 2) << c.what;
+    EXPECT_EQ(image->GetBitCount(), c.file[28]) << c.what;
+    // The rows are the file's: red on the left, blue on the right.
+    EXPECT_EQ(image->GetPixel(0, 0), c.file[28] == 32 ? 0xFF0000u : 0x7C00u) << c.what;
+    EXPECT_EQ(image->GetPixel(1, 0), c.file[28] == 32 ? 0x0000FFu : 0x001Fu) << c.what;
+    doc->GetUndoStack()->Undo();
+  }
+  TakeMessages();
+  const std::string text = Path("not-a-picture.bmp");
+  WriteBytes(text, Bytes{'h', 'e', 'l', 'l', 'o'});
+  EXPECT_EQ(doc->ImportBitmapFile(text.c_str()), 0);
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Loading Impossible,Bad File format or type not supported"});
 }
 
 TEST_F(ImportTest, MergeAddsToTheLayerOfTheSameNameAndAppendsTheOthers) {
