@@ -114,6 +114,27 @@ TEST(ColourReductionRun, ABusyPictureComesBackAtHalfSize) {
   EXPECT_EQ(picture.GetHeight(), 10);
 }
 
+// A one-pixel line of a colour near red between red and blue is a contour: erased into red when
+// "Contour erasing" is ticked, kept when it is not (fusion, antialiasing and noise turned off so
+// that only the contour erasing can take it).
+TEST(ColourReductionRun, ContourErasingFollowsItsBox) {
+  for (const int erasing : {1, 0}) {
+    SCOPED_TRACE(erasing);
+    Bmp32 picture(30, 30, 0.03, 0.03);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 30; ++x) picture.SetPixel(x, y, x < 15 ? kRed : x == 15 ? 0xD70F0F : kBlue);
+    ReductionSettings settings;
+    settings.fusionSensitivity = 0;
+    settings.antialiasing = 0;
+    settings.noise = 0;
+    settings.contourErasing = erasing;
+    BmpIntArray colours, counts;
+    ReduceColours(picture, settings, 0, colours, counts);
+    EXPECT_EQ(colours.size(), erasing ? 2u : 3u);
+    EXPECT_EQ(picture.GetPixel(15, 10), erasing ? kRed : 0xD70F0F);
+  }
+}
+
 // "Color fusion" of chosen colours: their pixels take the count-weighted mean; one chosen colour
 // changes nothing.
 TEST(ColourReductionRun, FusionOfChosenColours) {
