@@ -134,7 +134,8 @@ ReductionResult MakeReductionResult(const Bmp& working, bool reduced, const BmpI
   }
   const BmpPalette& palette = result.picture->GetPalette();
   for (int i : selection)
-    if (i >= 0 && static_cast<size_t>(i) < colours.size()) result.chosen.push_back(palette.FindExact(BmpColor(colours[i])));
+    if (i >= 0 && static_cast<size_t>(i) < colours.size())
+      result.chosen.push_back(palette.FindExact(BmpColor(colours[i])));
   return result;
 }
 
@@ -202,8 +203,8 @@ void ReduceColours(Bmp32& working, const ReductionSettings& settings, int target
     for (int y = 1; y <= h - 2; ++y) {
       if (static_cast<uint32_t>(working.GetPixel(x, y)) & kReductionMarkBits) continue;
       int rw = 0, rh = 0;
-      working.FuseRegion(static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint32_t>(fuseThreshold),
-                         rw, rh);
+      working.FuseRegion(static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint32_t>(fuseThreshold), rw,
+                         rh);
     }
   }
   working.ClearMarks();

@@ -4,10 +4,10 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QWidget>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -142,26 +142,23 @@ namespace {
 
 using R = CColorReductionDlg;
 
-constexpr const char kSwatchClass[] = "QvReductionSwatches";
-constexpr const char kReductionPictureClass[] = "QvReductionPicture";
+constexpr const char kPanesClass[] = "QvReductionPanes";
 constexpr const char kReductionProgressClass[] = "QvReductionProgress";
+constexpr int kPanesId = 1174;
 
 const qv::ui::ControlSpec kReductionControls[] = {
-    {R::IDC_SWATCHES, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kSwatchClass,
-     "The colours of the picture: click to choose, Shift or Ctrl and click to add or take out"},
+    // The swatch grid (1177) and the picture (1173) side by side in one control.
+    {kPanesId, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kPanesClass},
     {R::IDC_FUSION, Ctl::Button, "&Color fusion", nullptr, nullptr, 0, nullptr, "Merge the chosen colours into one"},
     {R::IDC_RESET, Ctl::Button, "Reset", nullptr, nullptr, 0, nullptr, "Reduce the picture again from the start"},
     {R::IDC_SET_COLORS, Ctl::Button, "Set colors", nullptr, nullptr, 0, nullptr,
      "Reduce the picture to the number of colours given"},
     {R::IDC_COLOR_COUNT, Ctl::Edit, nullptr, nullptr, nullptr, qv::ui::kNoLabel, nullptr, "Number of colours"},
-    {R::IDC_PICTURE, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kReductionPictureClass,
-     "The reduced picture: click a colour to choose it"},
     {R::IDC_PROGRESS, Ctl::Custom, "Progress1", nullptr, nullptr, qv::ui::kNoLabel | qv::ui::kHidden,
      kReductionProgressClass},
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Trace the chosen colours"},
     {IDCANCEL, Ctl::Button, "Cancel"},
-    {R::IDC_PARAMETERS, Ctl::Button, "&Parameters...", nullptr, nullptr, 0, nullptr,
-     "Settings of the reduction"},
+    {R::IDC_PARAMETERS, Ctl::Button, "&Parameters...", nullptr, nullptr, 0, nullptr, "Settings of the reduction"},
 };
 const qv::ui::DialogTemplate kReductionTemplate{R::IDD, "Color reduction", kReductionControls};
 
@@ -187,25 +184,33 @@ class ReductionPane : public QWidget {
   QSize m_hint;
 };
 
+// The two panes, each carrying its control id so that the window and its drivers find it.
+QWidget* MakeReductionPanes(QWidget* parent, const qv::ui::ControlSpec&) {
+  auto* panes = new QWidget(parent);
+  auto* row = new QHBoxLayout(panes);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* swatches = new ReductionPane(panes, QSize(150, 300));
+  swatches->setProperty("qvControlId", R::IDC_SWATCHES);
+  swatches->setMinimumSize(120, 240);
+  swatches->setToolTip(
+      QStringLiteral("The colours of the picture: click to choose, Shift or Ctrl and click to add or take out"));
+  auto* picture = new ReductionPane(panes, QSize(330, 350));
+  picture->setProperty("qvControlId", R::IDC_PICTURE);
+  picture->setMinimumSize(200, 200);
+  picture->setToolTip(QStringLiteral("The reduced picture: click a colour to choose it"));
+  row->addWidget(swatches, 0);
+  row->addWidget(picture, 1);
+  return panes;
+}
+
 void RegisterReductionControls() {
-  if (!qv::ui::IsControlClassRegistered(kSwatchClass))
-    qv::ui::RegisterControlClass(kSwatchClass, [](QWidget* parent, const qv::ui::ControlSpec&) -> QWidget* {
-      return new ReductionPane(parent, QSize(156, 316));
-    });
-  if (!qv::ui::IsControlClassRegistered(kReductionPictureClass))
-    qv::ui::RegisterControlClass(kReductionPictureClass,
-                                 [](QWidget* parent, const qv::ui::ControlSpec&) -> QWidget* {
-                                   auto* pane = new ReductionPane(parent, QSize(342, 395));
-                                   pane->setAutoFillBackground(false);
-                                   return pane;
-                                 });
+  if (!qv::ui::IsControlClassRegistered(kPanesClass)) qv::ui::RegisterControlClass(kPanesClass, MakeReductionPanes);
   if (!qv::ui::IsControlClassRegistered(kReductionProgressClass))
-    qv::ui::RegisterControlClass(kReductionProgressClass,
-                                 [](QWidget* parent, const qv::ui::ControlSpec&) -> QWidget* {
-                                   auto* bar = new QProgressBar(parent);
-                                   bar->setRange(0, 100);
-                                   return bar;
-                                 });
+    qv::ui::RegisterControlClass(kReductionProgressClass, [](QWidget* parent, const qv::ui::ControlSpec&) -> QWidget* {
+      auto* bar = new QProgressBar(parent);
+      bar->setRange(0, 100);
+      return bar;
+    });
 }
 const bool kReductionControlsRegistered = (RegisterReductionControls(), true);
 
@@ -215,6 +220,15 @@ void ShowReductionProgress(int position) {
   if (!g_reductionBar) return;
   g_reductionBar->setValue(position);
   g_reductionBar->repaint();
+}
+
+// A pane of the window by its control id.
+ReductionPane* PaneOf(const CDialog& dialog, int id) {
+  QWidget* panes = dialog.GetDlgItemWidget(kPanesId);
+  if (!panes) return nullptr;
+  for (auto* pane : panes->findChildren<ReductionPane*>())
+    if (pane->property("qvControlId").toInt() == id) return pane;
+  return nullptr;
 }
 
 // Where the picture is shown inside its control: fitted to the picture's aspect and centred.
@@ -237,16 +251,16 @@ CColorReductionDlg::~CColorReductionDlg() = default;
 BOOL CColorReductionDlg::OnInitDialog() {
   KxDialog::OnInitDialog();
   NameDialogControls(*this);
-  if (auto* swatches = dynamic_cast<ReductionPane*>(GetDlgItemWidget(IDC_SWATCHES))) {
+  if (ReductionPane* swatches = PaneOf(*this, IDC_SWATCHES)) {
     swatches->paint = [this](QWidget* w) { PaintSwatches(w); };
     swatches->press = [this, swatches](QPoint p, bool modifier) {
-      ClickColour(m_reduced ? SwatchAt(p.x(), p.y(), static_cast<int>(m_colours.size()), swatches->width(),
-                                       swatches->height())
-                            : -1,
-                  modifier);
+      ClickColour(
+          m_reduced ? SwatchAt(p.x(), p.y(), static_cast<int>(m_colours.size()), swatches->width(), swatches->height())
+                    : -1,
+          modifier);
     };
   }
-  if (auto* picture = dynamic_cast<ReductionPane*>(GetDlgItemWidget(IDC_PICTURE))) {
+  if (ReductionPane* picture = PaneOf(*this, IDC_PICTURE)) {
     picture->paint = [this](QWidget* w) { PaintPicture(w); };
     picture->press = [this](QPoint p, bool modifier) { ClickColour(ColourAtPicture(p.x(), p.y()), modifier); };
   }
@@ -280,7 +294,7 @@ void CColorReductionDlg::Refresh() {
   SetDlgItemText(IDC_COLOR_COUNT, text);
   if (QWidget* window = GetDialog()) window->update();
   for (int id : {IDC_SWATCHES, IDC_PICTURE})
-    if (QWidget* w = GetDlgItemWidget(id)) w->update();
+    if (QWidget* w = PaneOf(*this, id)) w->update();
 }
 
 BOOL CColorReductionDlg::OnCommand(UINT id, UINT code) {
@@ -331,11 +345,11 @@ void CColorReductionDlg::ClickColour(int index, bool modifier) {
   } else {
     m_selection.assign(1, index);
   }
-  if (QWidget* w = GetDlgItemWidget(IDC_SWATCHES)) w->update();
+  if (QWidget* w = PaneOf(*this, IDC_SWATCHES)) w->update();
 }
 
 int CColorReductionDlg::ColourAtPicture(int x, int y) const {
-  const QWidget* control = GetDlgItemWidget(IDC_PICTURE);
+  const QWidget* control = PaneOf(*this, IDC_PICTURE);
   if (!control) return -1;
   const QRect shown = FittedPicture(control, *m_working);
   int px = 0, py = 0;

@@ -255,6 +255,19 @@ TEST(ColourReductionWindow, NoReductionNoResultAndParametersRestart) {
   EXPECT_EQ(early.m_result, nullptr);
   EXPECT_TRUE(early.m_chosen.empty());
 
+  // A busy picture is reduced at half size, and so is the picture handed back.
+  Bmp32 busy(30, 20, 0.03, 0.02);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) busy.SetPixel(x, y, (x + y) % 2 ? 0xFFFFFF : 0);
+  R halved(busy);
+  qv::ui::RunModal(halved, [&] {
+    Settle();
+    dd::Click(halved.GetDialog(), IDOK);
+  });
+  ASSERT_NE(halved.m_result, nullptr);
+  EXPECT_EQ(halved.m_result->GetWidth(), 15);
+  EXPECT_EQ(halved.m_result->GetHeight(), 10);
+
   R dlg(source);
   std::optional<dd::Answer> settings;
   qv::ui::RunModal(dlg, [&] {
