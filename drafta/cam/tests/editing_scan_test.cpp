@@ -269,6 +269,16 @@ TEST_F(ScanTest, VectorizeParametersAndModifiers) {
   ASSERT_NE(curve, nullptr);
   ASSERT_EQ(curve->GetChildCount(), 1);
   EXPECT_FALSE(curve->GetContour(0)->IsClosed());
+
+  // A centre-line run that finds nothing in a blank picture adds nothing, not an empty curve.
+  CZone* blank = AddPicture(0.05);
+  static_cast<CImage*>(blank->GetChild(0))->SetDIB(BarDib(true).data(), static_cast<int>(BarDib(true).size()), 0.05,
+                                                   0.02, 0.07, 0, 0);
+  doc->Select(blank);
+  const int steps = Steps(), count = LayerCount();
+  Command(32860);
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_EQ(LayerCount(), count);
 }
 
 // The photo result replaces the first selected picture in place, centred on it with the
