@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "imagelib/bmp.h"
+#include "imagelib/bmpcolorcount.h"
 #include "imagelib/bmppalette.h"
 
 namespace {
@@ -133,7 +134,8 @@ ReductionResult MakeReductionResult(const Bmp& working, bool reduced, const BmpI
   }
   const BmpPalette& palette = result.picture->GetPalette();
   for (int i : selection)
-    if (i >= 0 && static_cast<size_t>(i) < colours.size()) result.chosen.push_back(palette.FindExact(BmpColor(colours[i])));
+    if (i >= 0 && static_cast<size_t>(i) < colours.size())
+      result.chosen.push_back(palette.FindExact(BmpColor(colours[i])));
   return result;
 }
 
@@ -155,5 +157,113 @@ bool PicturePixelAt(int x, int y, int w, int h, int imageWidth, int imageHeight,
   if (w <= 0 || h <= 0 || imageWidth <= 0 || imageHeight <= 0 || x < 0 || y < 0 || x >= w || y >= h) return false;
   px = static_cast<int>(static_cast<int64_t>(imageWidth) * x / w);
   py = imageHeight - 1 - static_cast<int>(static_cast<int64_t>(imageHeight) * y / h);
+  return true;
+}
+
+namespace {
+
+// The squared distance of grey v (taken as a byte) from black: 3 v^2.
+int GreyThreshold(int v) { return ColorDistance2(0, (v & 0xFF) * 0x010101); }
+
+constexpr uint32_t kReductionMarkBits = 0xFF000000u;
+
+}  // namespace
+
+void ReduceColours(Bmp32& working, const ReductionSettings& settings, int target, BmpIntArray& colours,
+                   BmpIntArray& counts, void (*progress)(int position)) {
+  auto report = [progress](int position) {
+    if (progress) progress(position);
+  };
+  report(0);
+  double fs = 1.0, fc = 1.0;
+  const double busy = working.MeanPairDifference();
+  if (busy > 50) {
+    working.Resample(working.GetWidth() / 2, working.GetHeight() / 2);
+  } else if (busy > 15 && busy < 20) {
+    fs = 0.5, fc = 0.75;
+  } else if (busy <= 15) {
+    fs = fc = 0.5;
+  }
+  int fuseThreshold = GreyThreshold(static_cast<int>(fs * settings.sensitivity));
+  const int mergeThreshold = GreyThreshold(settings.fusionSensitivity);
+  const int contourThreshold = GreyThreshold(static_cast<int>(fc * settings.contourSensitivity));
+  double share = 0.02;
+  if (target != 0) share = 0.005, fuseThreshold /= 2;
+
+  const int w = working.GetWidth(), h = working.GetHeight();
+  if (settings.noise) {
+    report(3);
+    working.SuppressNoise(static_cast<uint32_t>(fuseThreshold));
+  }
+  report(5);
+  working.ClearMarks();
+  // Region fills take 16-bit positions; the picture's sizes already are.
+  for (int x = 1; x <= w - 2; ++x) {
+    report(5 + 30 * x / (w - 1));
+    for (int y = 1; y <= h - 2; ++y) {
+      if (static_cast<uint32_t>(working.GetPixel(x, y)) & kReductionMarkBits) continue;
+      int rw = 0, rh = 0;
+      working.FuseRegion(static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint32_t>(fuseThreshold), rw,
+                         rh);
+    }
+  }
+  working.ClearMarks();
+  if (settings.noise) working.RemoveIsolated();
+
+  report(40);
+  working.CountColorsAndIndex(colours, counts);
+  const int n = static_cast<int>(colours.size());
+  BmpIntArray mapping;
+  MapReducedColours(colours, counts, static_cast<int64_t>(w) * h, share, mergeThreshold, target, mapping, progress);
+
+  report(75);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int index = working.GetPixel(x, y);
+      if (index >= 0 && index < n) working.SetPixel(x, y, mapping[index]);
+    }
+
+  working.ClearMarks();
+  if (settings.contourErasing)
+    for (int x = 1; x <= w - 2; ++x) {
+      report(75 + 20 * x / (w - 1));
+      for (int y = 1; y <= h - 2; ++y) {
+        if (static_cast<uint32_t>(working.GetPixel(x, y)) & kReductionMarkBits) continue;
+        int absorbed = 0;
+        working.EraseContours(static_cast<uint16_t>(x), static_cast<uint16_t>(y),
+                              static_cast<uint32_t>(contourThreshold), absorbed);
+      }
+    }
+
+  report(95);
+  if (settings.antialiasing)
+    for (int i = 0; i < 3; ++i) working.SuppressAntialiasing(80);
+  report(100);
+  if (settings.noise) working.RemoveIsolated();
+  colours.clear();
+  counts.clear();
+  working.CountColors(colours, counts);
+}
+
+bool FuseChosenColours(Bmp32& working, BmpIntArray& colours, BmpIntArray& counts, const BmpIntArray& chosen) {
+  if (chosen.size() < 2) return false;
+  const int fused = FusedColour(colours, counts, chosen);
+  if (fused < 0) return false;
+  std::vector<int> from;
+  for (int i : chosen)
+    if (i >= 0 && static_cast<size_t>(i) < colours.size()) from.push_back(colours[i]);
+  const int w = working.GetWidth(), h = working.GetHeight();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int c = working.GetPixel(x, y) & 0xFFFFFF;
+      for (int f : from)
+        if (c == f) {
+          working.SetPixel(x, y, fused);
+          break;
+        }
+    }
+  colours.clear();
+  counts.clear();
+  working.CountColors(colours, counts);
   return true;
 }

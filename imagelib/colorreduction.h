@@ -44,3 +44,28 @@ void FitPictureRect(int& left, int& top, int& width, int& height, int imageWidth
 // The image pixel under point (x, y) of a picture shown stretched over a w x h control, bottom row
 // last; false outside the control or for an empty picture.
 bool PicturePixelAt(int x, int y, int w, int h, int imageWidth, int imageHeight, int& px, int& py);
+
+class Bmp32;
+
+// The six settings of a reduction, as the configuration dialog edits them.
+struct ReductionSettings {
+  int sensitivity = 10;
+  int contourSensitivity = 48;
+  int fusionSensitivity = 32;
+  int contourErasing = 1;
+  int antialiasing = 1;
+  int noise = 1;
+};
+
+// One reduction of the working picture to a few flat colours: region fusion, the colour lists
+// mapped by MapReducedColours, contour erasing and the clean-up filters. A picture whose
+// neighbouring pixels differ much (mean pair difference above 50) is halved first. target: 0 for
+// the threshold fusion, else the number of colours to merge down to. colours and counts receive
+// the colours left and their pixels. The callback, when given, is told the progress (0 to 100).
+// An unticked "Contour erasing" skips the contour erasing.
+void ReduceColours(Bmp32& working, const ReductionSettings& settings, int target, BmpIntArray& colours,
+                   BmpIntArray& counts, void (*progress)(int position) = nullptr);
+
+// "Color fusion" of the chosen swatches: every pixel of a chosen colour takes their count-weighted
+// mean, and the lists are counted again. Nothing happens with fewer than two chosen colours.
+bool FuseChosenColours(Bmp32& working, BmpIntArray& colours, BmpIntArray& counts, const BmpIntArray& chosen);

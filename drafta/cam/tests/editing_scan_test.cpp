@@ -1,6 +1,6 @@
-// The document's side of the scanner, vectoriser and photo commands over the raster library's
-// stand-ins and its photo dialogs: which picture is used, where results go, the busy flag and the
-// undo steps.
+// The document's side of the scanner, vectoriser and photo commands (the scanner is a stand-in,
+// the vectoriser and the photo dialogs are the raster library's own): which picture is used,
+// where results go, the busy flag and the undo steps.
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 
@@ -34,6 +34,21 @@ std::vector<unsigned char> Dib(int w, int h, bool white = false) {
   return std::vector<unsigned char>(picture.GetDIB(), picture.GetDIB() + picture.GetDIBSize());
 }
 
+// A two-colour picture of 40 x 20 pixels, with a bar 5 pixels thick across its middle unless
+// blank: an outline traces the bar as one closed contour, a centre line as one open path.
+std::vector<unsigned char> BarDib(bool blank = false) {
+  QImage image(40, 20, QImage::Format_Mono);
+  image.setColorCount(2);
+  image.setColor(0, qRgb(255, 255, 255));
+  image.setColor(1, qRgb(0, 0, 0));
+  image.fill(0);
+  for (int y = 8; y < 13 && !blank; ++y)
+    for (int x = 5; x < 35; ++x) image.setPixel(x, y, 1);
+  CImage picture;
+  picture.SetBitmap(image, 0, 1, 1, 0, 0);
+  return std::vector<unsigned char>(picture.GetDIB(), picture.GetDIB() + picture.GetDIBSize());
+}
+
 namespace dd = dialogdriving;
 
 bool modifierHeld = false;
@@ -56,7 +71,7 @@ class ScanTest : public EditingTest {
   // A group of the layer holding a picture (and a curve when asked).
   CZone* AddPicture(double x, bool withCurve = false, bool white = false) {
     auto* picture = new CImage;
-    const std::vector<unsigned char> dib = Dib(4, 4, white);
+    const std::vector<unsigned char> dib = white ? Dib(4, 4, true) : BarDib();
     picture->SetDIB(dib.data(), static_cast<int>(dib.size()), x, 0.02, x + 0.02, 0, 0);
     auto* group = new CZone;
     group->AddChild(picture);
@@ -166,38 +181,25 @@ TEST_F(ScanTest, APictureFromTheTestScannerArrivesInTheDrawing) {
   EXPECT_NEAR(y1 - y2, h / 50.0 * 0.0254, 1e-7);
 }
 
-// A program without the vectoriser says so when "Vectorize" is chosen, before it scans or takes a
-// picture, and changes nothing.
-TEST_F(ScanTest, VectorizeWithoutTheVectoriserSaysSoFirst) {
-  EditingState().vectoriserPresent = false;
-  EditingState().scannedDib = Dib(4, 4);
-  qv::ui::MessageBoxRecorder boxes;
-  const int steps = Steps();
-  Command(32860);
-  ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "The vectorisation of pictures is not available in this version of the program.");
-  EXPECT_EQ(Logged("acquire"), 0);
-  EXPECT_EQ(Logged("vectorize"), 0);
-  EXPECT_EQ(Steps(), steps);
-}
-
 // "Vectorize" traces the only picture of the only selected group into a new group (one step);
 // any other selection scans a picture first, which goes afterwards. Nothing found: no step.
 TEST_F(ScanTest, VectorizeUsesTheSelectedPictureOrScans) {
   CZone* alone = AddPicture(0.01);
   doc->Select(alone);
-  EditingState().tracedCurves = 2;
   const int steps = Steps();
   Command(32860);
-  EXPECT_EQ(EditingState().tracedPicture, alone->GetChild(0));
   EXPECT_EQ(Logged("acquire"), 0);
   ASSERT_EQ(Steps(), steps + 1);
   ASSERT_EQ(LayerCount(), 2);
-  EXPECT_EQ(LayerChild(1)->GetChildCount(), 2);
+  ASSERT_EQ(LayerChild(1)->GetChildCount(), 1) << "the bar's outline";
+  CCube3D traced, source;
+  LayerChild(1)->GetBox(traced);
+  alone->GetBox(source);
+  EXPECT_GT(traced.GetMin().x, source.GetMin().x) << "traced from the selected picture, inside it";
+  EXPECT_LT(traced.GetMax().x, source.GetMax().x);
   EXPECT_TRUE(doc->GetSelection()->Find(LayerChild(1)));
-  EXPECT_TRUE(EditingState().progressShown) << "the progress window is up while tracing";
   for (QWidget* w : QApplication::topLevelWidgets())
-    EXPECT_FALSE(w->isVisible() && w->windowTitle() == "Vectorization in progress") << "and goes afterwards";
+    EXPECT_FALSE(w->isVisible() && w->windowTitle() == "Vectorization in progress") << "the progress window goes";
   Command(57643);
   EXPECT_EQ(LayerCount(), 1);
   Command(57644);
@@ -205,17 +207,16 @@ TEST_F(ScanTest, VectorizeUsesTheSelectedPictureOrScans) {
 
   CZone* mixed = AddPicture(0.05, true);
   doc->Select(mixed);
-  EditingState().scannedDib = Dib(4, 4);
-  EditingState().tracedCurves = 0;
+  EditingState().scannedDib = BarDib(true);
   Command(32860);
   EXPECT_EQ(Logged("acquire"), 1) << "a group with a picture and a curve is not used";
-  EXPECT_NE(EditingState().tracedPicture, mixed->GetChild(0));
-  EXPECT_EQ(Steps(), steps + 1) << "nothing traced";
+  EXPECT_EQ(Steps(), steps + 1) << "the blank scan gives nothing";
   EXPECT_EQ(LayerCount(), 3);
 
   EditingState().scannedDib.clear();
   Command(32860);
-  EXPECT_EQ(Logged("vectorize"), 2) << "a failed scan stops the command";
+  EXPECT_EQ(Logged("acquire"), 2);
+  EXPECT_EQ(Steps(), steps + 1) << "a failed scan stops the command";
   EXPECT_EQ(g_nScannerBusy, 0);
 }
 
@@ -238,10 +239,11 @@ TEST_F(ScanTest, VectorizeParametersAndModifiers) {
     dd::Click(dlg, IDOK);
   });
   modifierHeld = true;
+  const int before = LayerCount();
   Command(32860);
   EXPECT_EQ(allowanceShown, "1.5");
   EXPECT_FALSE(centreLineShown);
-  EXPECT_EQ(Logged("vectorize"), 0);
+  EXPECT_EQ(LayerCount(), before) << "only the parameters";
 
   modifierHeld = false;
   g_nDravenmarkMode = 1;
@@ -254,18 +256,30 @@ TEST_F(ScanTest, VectorizeParametersAndModifiers) {
   });
   Command(32860);
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(Logged("vectorize"), 0);
+  EXPECT_EQ(LayerCount(), before) << "Cancel stops";
 
   answer.reset();
   modifierHeld = true;
+  const int layerCount = LayerCount();
   Command(32860);
   EXPECT_EQ(opened, 1);
-  ASSERT_EQ(Logged("vectorize"), 1);
-  ASSERT_EQ(EditingState().parameters.size(), 13u);
-  EXPECT_EQ(EditingState().parameters[kVecCenterLine], 1);
-  EXPECT_EQ(EditingState().parameters[kVecAllowance], 2.5);
-  EXPECT_EQ(EditingState().parameters[kVecOnBlack], 1) << "untouched values stay the program's";
-  EXPECT_EQ(EditingState().parameters[kVecSpotFiltering], 0.005);
+  // The kept centre line reaches the vectoriser: the bar comes back as one open path.
+  ASSERT_EQ(LayerCount(), layerCount + 1);
+  ASSERT_EQ(LayerChild(layerCount)->GetChildCount(), 1);
+  auto* curve = dynamic_cast<CCourbe*>(LayerChild(layerCount)->GetChild(0));
+  ASSERT_NE(curve, nullptr);
+  ASSERT_EQ(curve->GetChildCount(), 1);
+  EXPECT_FALSE(curve->GetContour(0)->IsClosed());
+
+  // A centre-line run that finds nothing in a blank picture adds nothing, not an empty curve.
+  CZone* blank = AddPicture(0.05);
+  static_cast<CImage*>(blank->GetChild(0))->SetDIB(BarDib(true).data(), static_cast<int>(BarDib(true).size()), 0.05,
+                                                   0.02, 0.07, 0, 0);
+  doc->Select(blank);
+  const int steps = Steps(), count = LayerCount();
+  Command(32860);
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_EQ(LayerCount(), count);
 }
 
 // The photo command over the image library's dialogs: with nothing selected the wizard offers a

@@ -2,13 +2,8 @@
 #include "editing_standins.h"
 
 #include "cam/editingraster.h"
-#include "curves/courbe.h"
 #include "imagelib/scan.h"
-#include "objects/zone.h"
-#include "ui/dialog.h"
-#include "ui/msgbox.h"
 
-#include <QtWidgets/QDialog>
 
 EditingStandIns& EditingState() {
   static EditingStandIns state;
@@ -31,28 +26,5 @@ int TwainAcquire(CWnd*, double& left, double& top, double& right, double& bottom
   }
   dib = s.scannedDib;
   return 1;
-}
-
-bool VectorizeAvailable() { return EditingState().vectoriserPresent; }
-
-void VectorizeSetParameters(const double* values) {
-  EditingState().parameters.assign(values, values + kVectorizeParameterCount);
-}
-
-int VectorizeImage(CImage* picture, CDraftaDoc*, CZone* group, CVectorizeProgressDlg* progress) {
-  EditingStandIns& s = EditingState();
-  s.log.push_back("vectorize");
-  auto* window = progress ? dynamic_cast<CDialog*>(progress->GetWindow()) : nullptr;
-  s.progressShown = window && window->GetDialog() && window->GetDialog()->isVisible();
-  s.tracedPicture = picture;
-  if (s.whileRunning) s.whileRunning();
-  for (int i = 0; i < s.tracedCurves; ++i) {
-    auto* curve = new CCourbe;
-    CourbeMoveTo(curve, 0.01 * i, 0, 0);
-    CourbeLineTo(curve, 0.01 * i + 0.005, 0.005, 0);
-    curve->RefreshBox();
-    group->AddChild(curve);
-  }
-  return s.tracedCurves;
 }
 
