@@ -414,33 +414,40 @@ bool FitDense(const VecPoint* d, const double* arc, int D, VecPoint t1, VecPoint
   // Misses beyond three times the tolerance distance are not worth another round.
   const double hopeless = 9 * tolerance;
   constexpr int kRounds = 4;
+  double worstBefore = hopeless;
   for (int round = 0;; ++round) {
     SolveTangentLengths(d, D, u.data(), t1, t2, bezier);
+    double worst = 0;
+    for (int i = 1; i < D - 1; ++i) {
+      const double t = u[i], s = 1 - t;
+      const double b0 = s * s * s, b1 = 3 * t * s * s, b2 = 3 * t * t * s, b3 = t * t * t;
+      const double ex = b0 * bezier[0].x + b1 * bezier[1].x + b2 * bezier[2].x + b3 * bezier[3].x - d[i].x;
+      const double ey = b0 * bezier[0].y + b1 * bezier[1].y + b2 * bezier[2].y + b3 * bezier[3].y - d[i].y;
+      const double e = ex * ex + ey * ey;
+      if (e > tolerance) {
+        if (round == kRounds || e > hopeless) return false;
+        worst = std::max(worst, e);
+      }
+    }
+    if (worst == 0) return true;
+    // A round that barely narrowed the worst miss will not close it in the rounds left.
+    if (worst > 0.8 * worstBefore) return false;
+    worstBefore = worst;
     // Derivative control points of the cubic (first and second), for the Newton steps.
     const VecPoint q1[3] = {Mul(Sub(bezier[1], bezier[0]), 3), Mul(Sub(bezier[2], bezier[1]), 3),
                             Mul(Sub(bezier[3], bezier[2]), 3)};
     const VecPoint q2[2] = {Mul(Sub(q1[1], q1[0]), 2), Mul(Sub(q1[2], q1[1]), 2)};
-    const bool last = round == kRounds;
-    bool missed = false;
     for (int i = 1; i < D - 1; ++i) {
       const double t = u[i], s = 1 - t;
       const double b0 = s * s * s, b1 = 3 * t * s * s, b2 = 3 * t * t * s, b3 = t * t * t;
-      const VecPoint on{b0 * bezier[0].x + b1 * bezier[1].x + b2 * bezier[2].x + b3 * bezier[3].x,
-                        b0 * bezier[0].y + b1 * bezier[1].y + b2 * bezier[2].y + b3 * bezier[3].y};
-      const VecPoint r = Sub(on, d[i]);
-      const double e = Norm2(r);
-      if (e > tolerance) {
-        if (last || e > hopeless) return false;
-        missed = true;
-      }
-      // The parameters move in the same pass; they are used only when another round follows.
+      const VecPoint r{b0 * bezier[0].x + b1 * bezier[1].x + b2 * bezier[2].x + b3 * bezier[3].x - d[i].x,
+                       b0 * bezier[0].y + b1 * bezier[1].y + b2 * bezier[2].y + b3 * bezier[3].y - d[i].y};
       const VecPoint d1{s * s * q1[0].x + 2 * s * t * q1[1].x + t * t * q1[2].x,
                         s * s * q1[0].y + 2 * s * t * q1[1].y + t * t * q1[2].y};
       const VecPoint d2{s * q2[0].x + t * q2[1].x, s * q2[0].y + t * q2[1].y};
       const double den = Dot(d1, d1) + Dot(r, d2);
       if (den > 0) u[i] = std::clamp(t - Dot(r, d1) / den, 0.0, 1.0);
     }
-    if (!missed) return true;
   }
 }
 }  // namespace

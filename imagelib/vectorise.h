@@ -135,7 +135,7 @@ class VecImage {
   int m_scanY = 1;
   VecImage* m_mark = nullptr;
   int m_capacity = 0;
-  int m_growth = 80000;
+  int m_growth = 4096;
   int m_count = 0;
   std::vector<VecPoint> m_points;
   std::vector<uint8_t> m_codes;
