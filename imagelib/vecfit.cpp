@@ -190,7 +190,7 @@ void VecPolygonize(bool closed, int n, const uint8_t* codes, const VecPoint* poi
   v.reserve(2 * static_cast<size_t>(n) + 2);
   if (!closed) v.push_back(points[0]);
   const double cos45 = std::cos(M_PI / 4);
-  std::vector<Seg> gap;
+  std::vector<Seg> gap, inserted;
   int insertions = 0;  // every insertion narrows a gap; the budget only guards odd chains
   for (size_t ci = closed ? 0 : 1; ci < segs.size(); ++ci) {
     const Seg prev = segs[ci == 0 ? segs.size() - 1 : ci - 1];
@@ -241,7 +241,7 @@ void VecPolygonize(bool closed, int n, const uint8_t* codes, const VecPoint* poi
       const VecPoint dg = Sub(g.p1, g.p0);
       best = std::max({best, Cosine(dg, d1), Cosine(dg, d2)});
     }
-    std::vector<Seg> inserted;
+    inserted.clear();
     for (const Seg& g : gap) {
       const VecPoint dg = Sub(g.p1, g.p0);
       if (Cosine(dg, d1) >= best || Cosine(dg, d2) >= best) inserted.push_back(g);
