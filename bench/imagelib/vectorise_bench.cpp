@@ -292,6 +292,23 @@ void Run(const Picture& p, int reps) {
   std::printf("%s\n  ours:   %8.1f ms, %zu contours, %ld nodes, from the outline: worst %.2f mean %.3f, outline "
               "from the curves: worst %.2f\n",
               p.name.c_str(), 1000 * oursSeconds, contours, OurNodes(ours), fo.worstOut, fo.meanOut, fo.worstIn);
+  {
+    // The same at the smallest allowance the dialog offers, for results as close as theirs.
+    VectorizeSetParameters(1, 0, 0.005, -12, 1.0, 0.5, 0.0, 0);
+    std::vector<VecCurve> close;
+    const double closeSeconds = Seconds(
+        [&] {
+          VecImage work(image);
+          close.clear();
+          VectorizeBitmap(work, VectorizeMakeRun(0, p.h, p.w, 0, p.w, p.h, nullptr), close);
+        },
+        reps);
+    VectorizeSetParameters(1, 0, 0.005, -12, 1.0, 1.5, 0.0, 0);
+    const Fidelity fc = Measure(truth, SampleOurs(close));
+    std::printf("  ours, allowance 0.5: %8.1f ms, %ld nodes, from the outline: worst %.2f mean %.3f, outline from "
+                "the curves: worst %.2f\n",
+                1000 * closeSeconds, OurNodes(close), fc.worstOut, fc.meanOut, fc.worstIn);
+  }
 #ifdef QV_HAVE_POTRACE
   const int dy = (p.w + 63) / 64;
   std::vector<potrace_word> map(size_t(dy) * p.h, 0);
@@ -340,8 +357,10 @@ void Run(const Picture& p, int reps) {
               "from the curves: worst %.2f\n",
               1000 * theirSecondsTimed, paths, nodes, ft.worstOut, ft.meanOut, ft.worstIn);
   (void)theirSeconds;
-  std::printf("  ours / theirs: time %.2f, nodes %.2f\n", oursSeconds / theirSecondsTimed,
-              nodes > 0 ? double(OurNodes(ours)) / nodes : 0.0);
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("  ours / theirs: time %.2f, nodes %.2f, worst distance %.2f, mean distance %.2f\n",
+              ratio(oursSeconds, theirSecondsTimed), ratio(double(OurNodes(ours)), double(nodes)),
+              ratio(fo.worstOut, ft.worstOut), ratio(fo.meanOut, ft.meanOut));
 #else
   std::printf("  theirs: not measured (libpotrace not found)\n");
 #endif
