@@ -57,86 +57,101 @@ bool Piece(bool closed, int a, const uint8_t* c, const VecPoint* p, int n, bool 
 }  // namespace
 
 namespace {
+// The codes laid out over two turns and a little more (cx[i] = c[i mod n]), so that the piece
+// search reads them without a division per comparison.
+void UnwrapCodes(const uint8_t* c, int n, std::vector<uint8_t>& cx) {
+  cx.resize(2 * static_cast<size_t>(n) + 16);
+  for (size_t i = 0, j = 0; i < cx.size(); ++i) {
+    cx[i] = c[j];
+    if (++j == static_cast<size_t>(n)) j = 0;
+  }
+}
+
 // For every period b of 1 to 10 and position x of the chain (two turns for a closed one), the
 // first position from x on whose code differs from the code b before it: a straight piece of
 // period b started at a reaches up to that mismatch, so each piece is found without walking it.
 struct PeriodTable {
   int size = 0;
+  std::vector<uint8_t> codes;  // unwrapped
   std::vector<int> next[11];
   void Build(bool closed, const uint8_t* c, int n) {
     size = closed ? 2 * n : n;
+    UnwrapCodes(c, n, codes);
+    const uint8_t* cx = codes.data();
     for (int b = 1; b <= 10 && b < n; ++b) {
       std::vector<int>& nm = next[b];
-      nm.assign(size + 1, size);
-      int i = (size - 1) % n, j = (size - 1 - b) % n;  // x and x - b within the chain
-      for (int x = size - 1; x >= b; --x) {
-        nm[x] = c[i] != c[j] ? x : nm[x + 1];
-        if (--i < 0) i = n - 1;
-        if (--j < 0) j = n - 1;
-      }
+      nm.resize(size + 1);
+      int* out = nm.data();
+      out[size] = size;
+      for (int x = size - 1; x >= b; --x) out[x] = cx[x] != cx[x - b] ? x : out[x + 1];
     }
   }
 };
 
-// The last index of the piece of the given period from a (its codes repeat with that period).
-int PieceEnd(bool closed, int a, int period, const uint8_t* c, int n, const PeriodTable* table) {
+// The last index of the piece of the given period from a (its codes repeat with that period);
+// cx are the unwrapped codes.
+int PieceEnd(bool closed, int a, int period, const uint8_t* cx, int n, const PeriodTable* table) {
   int e = a + period - 1;
-  if (c[(a + period) % n] != c[a % n]) return e;
+  if (cx[a + period] != cx[a]) return e;
   const int limit = closed ? a + n : n;  // one turn at most: a closed chain never repeats whole
   if (table != nullptr) {
     if (a + period >= table->size) return e;
     return std::max(e, std::min(table->next[period][a + period], limit) - 1);
   }
-  const int a0 = a % n;
-  int i = (a + period) % n, j = a0, kp = 0;
-  for (int x = a + period; x < limit; ++x) {
-    if (c[i] != c[j]) break;
+  for (int x = a + period, j = a, kp = 0; x < limit; ++x) {
+    if (cx[x] != cx[j]) break;
     e = x;
-    if (++i == n) i = 0;
     if (++kp == period) {
       kp = 0;
-      j = a0;
-    } else if (++j == n) {
-      j = 0;
+      j = a;
+    } else {
+      ++j;
     }
   }
   return e;
 }
 
-bool Segment(bool closed, int a, const uint8_t* c, const VecPoint* p, int n, bool adjust, int mode,
+// a lies in 0..n; cx are the unwrapped codes.
+bool Segment(bool closed, int a, const uint8_t* cx, const VecPoint* p, int n, bool adjust, int mode,
              const PeriodTable* table, int& start, int& end, VecPoint& p0, VecPoint& p1) {
   if (n < 2) return false;
   int b = std::min(10, n - 1);
   if (!closed) b = std::min(b, n - a);
   if (b < 1) return false;
   int best = -1;
+  const int before = a == 0 ? n - 1 : a - 1;  // the point before index a
+  const uint8_t codeBefore = cx[before];
   // Single-code runs accept only the period 1.
   for (int period = mode == 1 ? 1 : b; period >= 1; --period) {
-    if (closed && mode == 0 && c[(a + period - 1) % n] == c[(a + n - 1) % n]) continue;
-    const int e = PieceEnd(closed, a, period, c, n, table);
+    if (closed && mode == 0 && cx[a + period - 1] == codeBefore) continue;
+    const int e = PieceEnd(closed, a, period, cx, n, table);
     const int len = e - a;
     const bool ok = mode == 0 ? len >= best && (period != 1 ? len + 1 >= 2 * period : len + 1 >= 3)
                               : len >= best;
     if (!ok) continue;
     best = len;
-    start = (a + n - 1) % n;
+    start = before;
     end = e;
-    p0 = p[start];
-    p1 = p[end % n];
-    if (adjust) {
-      const VecPoint h = Unit(Sub(p1, p0));
-      const double half = std::max(std::fabs(h.x), std::fabs(h.y)) / 2;
-      p0 = Sub(p0, Mul(Add(h, Perp(h)), half));
-      p1 = Add(p1, Mul(Sub(h, Perp(h)), half));
-    }
   }
-  return best != -1;
+  if (best == -1) return false;
+  p0 = p[start];
+  p1 = p[end >= n ? end - n : end];
+  if (adjust) {
+    const VecPoint h = Unit(Sub(p1, p0));
+    const double half = std::max(std::fabs(h.x), std::fabs(h.y)) / 2;
+    p0 = Sub(p0, Mul(Add(h, Perp(h)), half));
+    p1 = Add(p1, Mul(Sub(h, Perp(h)), half));
+  }
+  return true;
 }
 }  // namespace
 
 bool VecDigitalSegment(bool closed, int a, const uint8_t* c, const VecPoint* p, int n, bool adjust, int mode,
                        int& start, int& end, VecPoint& p0, VecPoint& p1) {
-  return Segment(closed, a, c, p, n, adjust, mode, nullptr, start, end, p0, p1);
+  if (n < 2 || a < 0 || a > n) return false;
+  thread_local std::vector<uint8_t> cx;
+  UnwrapCodes(c, n, cx);
+  return Segment(closed, a, cx.data(), p, n, adjust, mode, nullptr, start, end, p0, p1);
 }
 
 void VecPolygonize(bool closed, int n, const uint8_t* codes, const VecPoint* points, bool adjust, double tolerance,
@@ -146,19 +161,20 @@ void VecPolygonize(bool closed, int n, const uint8_t* codes, const VecPoint* poi
   std::vector<Seg> segs;
   thread_local PeriodTable table;
   table.Build(closed, codes, n);
+  const uint8_t* cx = table.codes.data();
   const int limit = closed ? n : n - 1;
   int maxEnd = 0;
   Seg s;
   for (int i = 1; i <= limit; ++i) {
-    bool found = Piece(closed, i, codes, points, n, adjust, 0, &table, s);
-    if (!found && !closed && (i == 1 || i == n - 2)) found = Piece(closed, i, codes, points, n, adjust, 1, &table, s);
+    bool found = Piece(closed, i, cx, points, n, adjust, 0, &table, s);
+    if (!found && !closed && (i == 1 || i == n - 2)) found = Piece(closed, i, cx, points, n, adjust, 1, &table, s);
     if (found && s.rawEnd > maxEnd) {
       maxEnd = s.rawEnd;
       segs.push_back(s);
     }
   }
   if (segs.empty()) {
-    for (int i = 1; i <= limit && Piece(closed, i, codes, points, n, adjust, 1, &table, s);) {
+    for (int i = 1; i <= limit && Piece(closed, i, cx, points, n, adjust, 1, &table, s);) {
       segs.push_back(s);
       maxEnd = std::max(maxEnd, s.rawEnd);
       i = s.rawEnd + 1;
@@ -174,7 +190,7 @@ void VecPolygonize(bool closed, int n, const uint8_t* codes, const VecPoint* poi
   v.reserve(2 * static_cast<size_t>(n) + 2);
   if (!closed) v.push_back(points[0]);
   const double cos45 = std::cos(M_PI / 4);
-  std::vector<Seg> gap;
+  std::vector<Seg> gap, inserted;
   int insertions = 0;  // every insertion narrows a gap; the budget only guards odd chains
   for (size_t ci = closed ? 0 : 1; ci < segs.size(); ++ci) {
     const Seg prev = segs[ci == 0 ? segs.size() - 1 : ci - 1];
@@ -216,7 +232,7 @@ void VecPolygonize(bool closed, int n, const uint8_t* codes, const VecPoint* poi
     gap.clear();
     for (int L = 0; L < X;) {
       Seg g;
-      if (!Piece(closed, (prev.end + L + 1) % n, codes, points, n, adjust, 1, &table, g)) break;
+      if (!Piece(closed, (prev.end + L + 1) % n, cx, points, n, adjust, 1, &table, g)) break;
       gap.push_back(g);
       L += g.rawEnd - g.rawStart;
     }
@@ -225,7 +241,7 @@ void VecPolygonize(bool closed, int n, const uint8_t* codes, const VecPoint* poi
       const VecPoint dg = Sub(g.p1, g.p0);
       best = std::max({best, Cosine(dg, d1), Cosine(dg, d2)});
     }
-    std::vector<Seg> inserted;
+    inserted.clear();
     for (const Seg& g : gap) {
       const VecPoint dg = Sub(g.p1, g.p0);
       if (Cosine(dg, d1) >= best || Cosine(dg, d2) >= best) inserted.push_back(g);
@@ -335,7 +351,42 @@ void Densify(const VecPoint* q, int m, std::vector<VecPoint>& d, std::vector<int
   }
 }
 
-bool FitDense(const VecPoint* d, int D, VecPoint t1, VecPoint t2, double tolerance, VecPoint bezier[4]) {
+// Least-squares lengths of the two end tangents for the parameters u, control points into bezier.
+void SolveTangentLengths(const VecPoint* d, int D, const double* u, VecPoint t1, VecPoint t2, VecPoint bezier[4]) {
+  const VecPoint first = d[0], last = d[D - 1];
+  double c00 = 0, c01 = 0, c11 = 0, x0 = 0, x1 = 0;
+  const double t1t2 = Dot(t1, t2), t1t1 = Dot(t1, t1), t2t2 = Dot(t2, t2);
+  for (int i = 0; i < D; ++i) {
+    const double t = u[i], s = 1 - t;
+    const double b0 = s * s * s, b1 = 3 * t * s * s, b2 = 3 * t * t * s, b3 = t * t * t;
+    c00 += b1 * b1 * t1t1;
+    c01 += b1 * b2 * t1t2;
+    c11 += b2 * b2 * t2t2;
+    const double ab = b0 + b1, cd = b2 + b3;
+    const VecPoint tmp{d[i].x - (first.x * ab + last.x * cd), d[i].y - (first.y * ab + last.y * cd)};
+    x0 += b1 * Dot(t1, tmp);
+    x1 += b2 * Dot(t2, tmp);
+  }
+  double det = c00 * c11 - c01 * c01;
+  if (det == 0) det = c00 * c11 * 1e-11;
+  const double chord = std::sqrt(Norm2(Sub(last, first))) / 3;
+  double alpha1 = det != 0 ? (x0 * c11 - x1 * c01) / det : -1;
+  double alpha2 = det != 0 ? (c00 * x1 - c01 * x0) / det : -1;
+  if (!(alpha1 >= 0) || !(alpha2 >= 0)) alpha1 = alpha2 = chord;
+  bezier[0] = first;
+  bezier[1] = Add(first, Mul(t1, alpha1));
+  bezier[2] = Add(last, Mul(t2, alpha2));
+  bezier[3] = last;
+}
+
+// Chord-length parameters give a first cubic; when some point misses it by a little, the
+// parameters are moved to the nearest points of that cubic (a Newton step each) and the lengths
+// solved again. The cubic is only kept when every inner point lies within the tolerance, so
+// the extra rounds never loosen the result; they let a run cover more of the outline.
+// arc (when given) holds the running length along d, so that the chord-length parameters of any
+// stretch of one densified sequence need no square roots.
+bool FitDense(const VecPoint* d, const double* arc, int D, VecPoint t1, VecPoint t2, double tolerance,
+              VecPoint bezier[4]) {
   thread_local std::vector<double> u;
   const VecPoint first = d[0], last = d[D - 1];
   if (D == 1) {
@@ -352,42 +403,52 @@ bool FitDense(const VecPoint* d, int D, VecPoint t1, VecPoint t2, double toleran
   }
   u.resize(D);
   u[0] = 0;
-  for (int i = 1; i < D; ++i) u[i] = u[i - 1] + std::sqrt(Norm2(Sub(d[i], d[i - 1])));
-  const double total = u[D - 1];
-  for (int i = 1; i < D; ++i) u[i] = total > 0 ? u[i] / total : 0;
-  double c00 = 0, c01 = 0, c11 = 0, x0 = 0, x1 = 0;
-  for (int i = 0; i < D; ++i) {
-    const double t = u[i], s = 1 - t;
-    const double b0 = s * s * s, b1 = 3 * t * s * s, b2 = 3 * t * t * s, b3 = t * t * t;
-    const VecPoint a1 = Mul(t1, b1), a2 = Mul(t2, b2);
-    c00 += Dot(a1, a1);
-    c01 += Dot(a1, a2);
-    c11 += Dot(a2, a2);
-    const VecPoint tmp = Sub(d[i], Add(Mul(first, b0 + b1), Mul(last, b2 + b3)));
-    x0 += Dot(a1, tmp);
-    x1 += Dot(a2, tmp);
+  if (arc != nullptr) {
+    const double from = arc[0], total = arc[D - 1] - from;
+    for (int i = 1; i < D; ++i) u[i] = total > 0 ? (arc[i] - from) / total : 0;
+  } else {
+    for (int i = 1; i < D; ++i) u[i] = u[i - 1] + std::sqrt(Norm2(Sub(d[i], d[i - 1])));
+    const double total = u[D - 1];
+    for (int i = 1; i < D; ++i) u[i] = total > 0 ? u[i] / total : 0;
   }
-  double det = c00 * c11 - c01 * c01;
-  if (det == 0) det = c00 * c11 * 1e-11;
-  const double chord = std::sqrt(Norm2(Sub(last, first))) / 3;
-  double alpha1 = det != 0 ? (x0 * c11 - x1 * c01) / det : -1;
-  double alpha2 = det != 0 ? (c00 * x1 - c01 * x0) / det : -1;
-  if (!(alpha1 >= 0) || !(alpha2 >= 0)) alpha1 = alpha2 = chord;
-  bezier[0] = first;
-  bezier[1] = Add(first, Mul(t1, alpha1));
-  bezier[2] = Add(last, Mul(t2, alpha2));
-  bezier[3] = last;
-  for (int i = 1; i < D - 1; ++i) {
-    const double t = u[i];
-    const VecPoint p01 = Add(bezier[0], Mul(Sub(bezier[1], bezier[0]), t));
-    const VecPoint p12 = Add(bezier[1], Mul(Sub(bezier[2], bezier[1]), t));
-    const VecPoint p23 = Add(bezier[2], Mul(Sub(bezier[3], bezier[2]), t));
-    const VecPoint p012 = Add(p01, Mul(Sub(p12, p01), t));
-    const VecPoint p123 = Add(p12, Mul(Sub(p23, p12), t));
-    const VecPoint on = Add(p012, Mul(Sub(p123, p012), t));
-    if (Norm2(Sub(d[i], on)) > tolerance) return false;
+  // Misses beyond three times the tolerance distance are not worth another round.
+  const double hopeless = 9 * tolerance;
+  constexpr int kRounds = 4;
+  double worstBefore = hopeless;
+  for (int round = 0;; ++round) {
+    SolveTangentLengths(d, D, u.data(), t1, t2, bezier);
+    double worst = 0;
+    for (int i = 1; i < D - 1; ++i) {
+      const double t = u[i], s = 1 - t;
+      const double b0 = s * s * s, b1 = 3 * t * s * s, b2 = 3 * t * t * s, b3 = t * t * t;
+      const double ex = b0 * bezier[0].x + b1 * bezier[1].x + b2 * bezier[2].x + b3 * bezier[3].x - d[i].x;
+      const double ey = b0 * bezier[0].y + b1 * bezier[1].y + b2 * bezier[2].y + b3 * bezier[3].y - d[i].y;
+      const double e = ex * ex + ey * ey;
+      if (e > tolerance) {
+        if (round == kRounds || e > hopeless) return false;
+        worst = std::max(worst, e);
+      }
+    }
+    if (worst == 0) return true;
+    // A round that barely narrowed the worst miss will not close it in the rounds left.
+    if (worst > 0.8 * worstBefore) return false;
+    worstBefore = worst;
+    // Derivative control points of the cubic (first and second), for the Newton steps.
+    const VecPoint q1[3] = {Mul(Sub(bezier[1], bezier[0]), 3), Mul(Sub(bezier[2], bezier[1]), 3),
+                            Mul(Sub(bezier[3], bezier[2]), 3)};
+    const VecPoint q2[2] = {Mul(Sub(q1[1], q1[0]), 2), Mul(Sub(q1[2], q1[1]), 2)};
+    for (int i = 1; i < D - 1; ++i) {
+      const double t = u[i], s = 1 - t;
+      const double b0 = s * s * s, b1 = 3 * t * s * s, b2 = 3 * t * t * s, b3 = t * t * t;
+      const VecPoint r{b0 * bezier[0].x + b1 * bezier[1].x + b2 * bezier[2].x + b3 * bezier[3].x - d[i].x,
+                       b0 * bezier[0].y + b1 * bezier[1].y + b2 * bezier[2].y + b3 * bezier[3].y - d[i].y};
+      const VecPoint d1{s * s * q1[0].x + 2 * s * t * q1[1].x + t * t * q1[2].x,
+                        s * s * q1[0].y + 2 * s * t * q1[1].y + t * t * q1[2].y};
+      const VecPoint d2{s * q2[0].x + t * q2[1].x, s * q2[0].y + t * q2[1].y};
+      const double den = Dot(d1, d1) + Dot(r, d2);
+      if (den > 0) u[i] = std::clamp(t - Dot(r, d1) / den, 0.0, 1.0);
+    }
   }
-  return true;
 }
 }  // namespace
 
@@ -397,7 +458,7 @@ bool VecFitBezier(const VecPoint* q, int m, double tolerance, VecPoint bezier[4]
   Tangents(q, m, t1, t2);
   thread_local std::vector<VecPoint> d;
   Densify(q, m, d, nullptr);
-  return FitDense(d.data(), static_cast<int>(d.size()), t1, t2, tolerance, bezier);
+  return FitDense(d.data(), nullptr, static_cast<int>(d.size()), t1, t2, tolerance, bezier);
 }
 
 VecPoint VecFrame::Map(VecPoint q) const {
@@ -456,28 +517,63 @@ void VecFitCurve(VecCurve& curve, bool closed, const VecPoint* v, int n, double 
   std::vector<VecPoint> dense;
   std::vector<int> pos;
   Densify(Q.data(), N, dense, &pos);
+  std::vector<double> arc(dense.size());
+  arc[0] = 0;
+  for (size_t i = 1; i < dense.size(); ++i) arc[i] = arc[i - 1] + std::sqrt(Norm2(Sub(dense[i], dense[i - 1])));
   auto fitRun = [&](int k, int len, VecPoint out[4]) {
     VecPoint t1, t2;
     Tangents(&Q[k], len, t1, t2);
-    return FitDense(&dense[pos[k]], pos[k + len - 1] - pos[k] + 1, t1, t2, tol, out);
+    return FitDense(&dense[pos[k]], &arc[pos[k]], pos[k + len - 1] - pos[k] + 1, t1, t2, tol, out);
   };
   auto quadratic = [&](int at) {
     curve.CurveTo(f.Map(Mul(Add(Q[at], Mul(Q[at + 1], 2)), 1.0 / 3)),
                   f.Map(Mul(Add(Mul(Q[at + 1], 2), Q[at + 2]), 1.0 / 3)), f.Map(Q[at + 2]));
   };
-  // Grows a fitted run of `first` points by two, one, two, ... while it fits; the longest fit is in bz.
+  // The longest run from k that fits, among the lengths first, first + 2, first + 3, first + 5, ...
+  // (runs end at positions 0 or 1 modulo 3); with needFollower a run ending at position 1 modulo 3
+  // (first + 2, first + 5, ...) needs an entry of Q after it. The run of `first` points fits and its
+  // cubic is in bz. Lengths are probed at doubling steps and the last step halved back, so a long run
+  // costs a few fits instead of one per length; every length kept has a fit within the tolerance.
+  auto lengthAt = [&](int first, int j) { return first + 3 * (j / 2) + (j % 2 == 1 ? 2 : 0); };
+  auto allowed = [&](int k, int first, bool needFollower, int j) {
+    const int len = lengthAt(first, j);
+    if (k + len > N) return false;
+    return !(needFollower && j % 2 == 1 && !(k + len < N));
+  };
   auto grow = [&](int k, int first, bool needFollower) {
-    int bestLen = first;
-    int len = first;
-    for (int add = 2;; add = 3 - add) {
-      len += add;
-      if (k + len > N) break;
-      if (needFollower && add == 2 && !(k + len < N)) break;
-      if (!fitRun(k, len, fit)) break;
-      bestLen = len;
+    int good = 0, bad = -1;
+    for (int step = 1;; step *= 2) {
+      const int j = good + step;
+      if (!allowed(k, first, needFollower, j)) {
+        // The last allowed length is the ceiling of the search.
+        int top = j - 1;
+        while (top > good && !allowed(k, first, needFollower, top)) --top;
+        if (top == good) break;
+        if (fitRun(k, lengthAt(first, top), fit)) {
+          good = top;
+          std::copy(fit, fit + 4, bz);
+        } else {
+          bad = top;
+        }
+        break;
+      }
+      if (!fitRun(k, lengthAt(first, j), fit)) {
+        bad = j;
+        break;
+      }
+      good = j;
       std::copy(fit, fit + 4, bz);
     }
-    return bestLen;
+    while (bad > good + 1) {
+      const int j = good + (bad - good) / 2;
+      if (fitRun(k, lengthAt(first, j), fit)) {
+        good = j;
+        std::copy(fit, fit + 4, bz);
+      } else {
+        bad = j;
+      }
+    }
+    return lengthAt(first, good);
   };
   curve.MoveTo(f.Map(Q[0]));
   int k = 0;

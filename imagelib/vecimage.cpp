@@ -1,6 +1,7 @@
 // Raster stage of the vectoriser: the one-bit work image, its clean-up and thinning, the separation
 // of regions too thick to thin, and the tracing of outlines and skeleton paths into chains.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -159,7 +160,9 @@ void VecImage::BeginTrace() {
   m_mark = new VecImage(m_width, m_height);
   m_scanX = 0;
   m_scanY = 1;
-  m_capacity = m_growth = 80000;
+  // The buffers start small and double: a picture of many short outlines never touches more than
+  // its longest chain needs.
+  m_capacity = m_growth = 4096;
   m_count = 0;
   m_points.resize(m_capacity);
   m_codes.resize(m_capacity);
@@ -183,13 +186,29 @@ void VecImage::Record(int x, int y, int code) {
   m_mark->Set(x, y, true);
   if (m_count >= m_capacity - 1) {
     m_capacity += m_growth;
+    m_growth = m_capacity;
     m_points.resize(m_capacity);
     m_codes.resize(m_capacity);
   }
 }
 
+namespace {
+// 64 pixels of a row from byte `at` on, the first pixel in the top bit; bytes past the row read as clear.
+inline uint64_t VecRowWord(const uint8_t* row, int at, int stride) {
+  uint64_t v = 0;
+  if (at + 8 <= stride) {
+    std::memcpy(&v, row + at, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
+  }
+  for (int k = 0; k < 8; ++k) v = (v << 8) | (at + k < stride ? row[at + k] : 0u);
+  return v;
+}
+}  // namespace
+
 // The next start pixel after the last one, row by row from the bottom; the image's frame is never
-// scanned, so every neighbour read stays inside.
+// scanned, so every neighbour read stays inside. Rows are read 64 pixels at a time: most of a
+// picture has no candidate (set, unmarked and, for outlines, entered from a clear pixel on the left).
 bool VecImage::FindStart(bool outline, const VecRun* run, int& sx, int& sy) {
   const int w = m_width, h = m_height;
   if (w < 3 || h < 3) return false;
@@ -199,26 +218,24 @@ bool VecImage::FindStart(bool outline, const VecRun* run, int& sx, int& sy) {
     const int y = m_scanY;
     const uint8_t* row = m_bits.data() + static_cast<size_t>(y) * m_stride;
     const uint8_t* marked = m_mark->m_bits.data() + static_cast<size_t>(y) * m_stride;
-    for (; x <= w - 2; ++x) {
-      // Whole bytes without a candidate are skipped: set, unmarked and, for outlines, entered
-      // from a clear pixel on the left.
-      const int xb = x >> 3;
-      uint8_t candidates = static_cast<uint8_t>(row[xb] & ~marked[xb]);
-      if (outline) candidates &= static_cast<uint8_t>(~((row[xb] >> 1) | (xb > 0 ? row[xb - 1] << 7 : 0)));
-      candidates &= static_cast<uint8_t>(0xFF >> (x & 7));
-      if (candidates == 0) {
-        x |= 7;
-        continue;
-      }
-      if (!((candidates >> (7 - (x & 7))) & 1)) continue;
-      if (!Get(x, y) || m_mark->Get(x, y)) continue;
-      if (outline && Get(x - 1, y)) continue;
-      if (Get(x - 1, y - 1) || Get(x, y - 1) || Get(x + 1, y - 1) || Get(x + 1, y) || Get(x + 1, y + 1) ||
-          Get(x, y + 1) || Get(x - 1, y + 1)) {
-        m_scanX = x;
-        sx = x;
-        sy = y;
-        return true;
+    for (int block = x & ~63; block <= w - 2; block += 64) {
+      const int at = block >> 3;
+      const uint64_t bits = VecRowWord(row, at, m_stride);
+      uint64_t candidates = bits & ~VecRowWord(marked, at, m_stride);
+      if (outline) candidates &= ~((bits >> 1) | (at > 0 ? static_cast<uint64_t>(row[at - 1] & 1) << 63 : 0));
+      if (block < x) candidates &= ~0ULL >> (x - block);
+      while (candidates != 0) {
+        const int j = std::countl_zero(candidates);
+        candidates &= ~(1ULL << (63 - j));
+        const int px = block + j;
+        if (px > w - 2) break;
+        if (Get(px - 1, y - 1) || Get(px, y - 1) || Get(px + 1, y - 1) || Get(px + 1, y) || Get(px + 1, y + 1) ||
+            Get(px, y + 1) || Get(px - 1, y + 1)) {
+          m_scanX = px;
+          sx = px;
+          sy = y;
+          return true;
+        }
       }
     }
     m_scanX = 0;

@@ -135,7 +135,7 @@ class VecImage {
   int m_scanY = 1;
   VecImage* m_mark = nullptr;
   int m_capacity = 0;
-  int m_growth = 80000;
+  int m_growth = 4096;
   int m_count = 0;
   std::vector<VecPoint> m_points;
   std::vector<uint8_t> m_codes;
@@ -155,6 +155,7 @@ struct VecSegment {
   int end = 0;    // last point of the piece, reduced modulo n
   VecPoint p0, p1;
 };
+// The longest periodic piece of the chain from index a (0 to n; false outside).
 bool VecDigitalSegment(bool closed, int a, const uint8_t* codes, const VecPoint* points, int n, bool adjust, int mode,
                        int& start, int& end, VecPoint& p0, VecPoint& p1);
 // Polygon of a chain (at most 2n vertices).

@@ -1,14 +1,21 @@
-// Error diffusion of a 4000 x 4000 photograph-like grey picture to black and white: this
+// Error diffusion of a real photograph, resampled to 4000 x 4000 grey, to black and white: this
 // library's forward diffusion beside ImageMagick's Floyd-Steinberg dither of the same picture
-// (remapped onto black and white, one thread). Prints ours / theirs and compares the results:
-// the share of white pixels and how far the dithered picture, averaged over 8 x 8 blocks, lies
-// from the picture's own tones.
+// (remapped onto black and white). Prints ours / theirs and compares the results: the share of
+// white pixels against the picture's mean tone, and how far the dithered picture, averaged over
+// 8 x 8 blocks, lies from the picture's own tones.
+//
+// The photograph is a forest path from the desktop wallpapers of Debian's plasma-workspace-wallpapers
+// package (any other photograph can be named by QV_DITHER_PHOTO); without it the bench says so and
+// measures nothing.
 #include <benchmark/benchmark.h>
 
+#include <QImage>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "imagelib/bmp.h"
@@ -19,23 +26,26 @@
 
 namespace {
 constexpr int kSize = 4000;
+const char* const kDefaultPhoto = "/usr/share/wallpapers/Path/contents/images/2560x1600.jpg";
 
-// Smooth shading, edges and fine texture, as a photograph has.
+std::string PhotoPath() {
+  const char* env = std::getenv("QV_DITHER_PHOTO");
+  return env != nullptr && *env != 0 ? env : kDefaultPhoto;
+}
+
+// The photograph's central square, resampled smoothly to kSize x kSize grey levels (row 0 at the top);
+// empty when it cannot be read.
 const std::vector<uint8_t>& Photo() {
   static const std::vector<uint8_t> pixels = [] {
-    std::vector<uint8_t> p(static_cast<size_t>(kSize) * kSize);
-    uint32_t noise = 12345;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) {
-        const double u = x / double(kSize), v = y / double(kSize);
-        double g = 0.5 + 0.3 * std::sin(6.0 * u + 2.0 * v) * std::cos(4.0 * v - u);
-        const double dx = u - 0.6, dy = v - 0.4;
-        if (dx * dx + dy * dy < 0.04) g = 0.15 + 0.6 * (dx + 0.2) * 2.5;  // a shaded disc
-        g += 0.08 * std::sin(u * 300.0) * std::sin(v * 260.0);
-        noise = noise * 1664525u + 1013904223u;
-        g += ((noise >> 24) - 128) / 2048.0;
-        p[static_cast<size_t>(y) * kSize + x] = static_cast<uint8_t>(std::lround(std::fmin(1.0, std::fmax(0.0, g)) * 255));
-      }
+    std::vector<uint8_t> p;
+    QImage photo(QString::fromStdString(PhotoPath()));
+    if (photo.isNull()) return p;
+    const int side = std::min(photo.width(), photo.height());
+    const QImage square = photo.copy((photo.width() - side) / 2, (photo.height() - side) / 2, side, side)
+                              .convertToFormat(QImage::Format_Grayscale8)
+                              .scaled(kSize, kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    p.resize(static_cast<size_t>(kSize) * kSize);
+    for (int y = 0; y < kSize; ++y) std::copy_n(square.constScanLine(y), kSize, p.data() + static_cast<size_t>(y) * kSize);
     return p;
   }();
   return pixels;
@@ -79,6 +89,7 @@ void Compare(White white, Result& r) {
 Result g_ours, g_theirs;
 
 void BM_OursDiffusion(benchmark::State& state) {
+  if (Photo().empty()) return state.SkipWithError("no photograph");
   Bmp32 image(kSize, kSize, 0.4, 0.4);
   for (auto _ : state) {
     state.PauseTiming();
@@ -86,7 +97,8 @@ void BM_OursDiffusion(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     image.DitherDiffusion(2);
-    g_ours.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (g_ours.seconds == 0 || seconds < g_ours.seconds) g_ours.seconds = seconds;
     benchmark::DoNotOptimize(image.GetBits());
   }
   Compare([&](int x, int y) { return image.GetPixel(x, y) != 0 ? 1 : 0; }, g_ours);
@@ -94,11 +106,16 @@ void BM_OursDiffusion(benchmark::State& state) {
 BENCHMARK(BM_OursDiffusion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 #ifdef QV_HAVE_MAGICKXX
+// Its best settings for a black and white result: a grey picture quantised in grey, with as many
+// threads as it likes (state.range(0) 0) or one.
 void BM_ImageMagickFloydSteinberg(benchmark::State& state) {
+  if (Photo().empty()) return state.SkipWithError("no photograph");
   Magick::InitializeMagick(nullptr);
-  Magick::ResourceLimits::thread(1);
+  static const auto defaultThreads = Magick::ResourceLimits::thread();
+  Magick::ResourceLimits::thread(state.range(0) == 0 ? defaultThreads : 1);
   const std::vector<uint8_t>& p = Photo();
   Magick::Image source(kSize, kSize, "I", Magick::CharPixel, p.data());
+  source.type(Magick::GrayscaleType);
   Magick::Image map(Magick::Geometry(2, 1), Magick::Color("black"));
   map.pixelColor(1, 0, Magick::Color("white"));
   Magick::Image result;
@@ -108,29 +125,38 @@ void BM_ImageMagickFloydSteinberg(benchmark::State& state) {
     result.modifyImage();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    result.quantizeColorSpace(Magick::GRAYColorspace);
     result.quantizeDitherMethod(MagickCore::FloydSteinbergDitherMethod);
     result.map(map, true);
-    g_theirs.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (g_theirs.seconds == 0 || seconds < g_theirs.seconds) g_theirs.seconds = seconds;
   }
   std::vector<uint8_t> out(static_cast<size_t>(kSize) * kSize);
   result.write(0, 0, kSize, kSize, "I", Magick::CharPixel, out.data());
   Compare([&](int x, int y) { return out[static_cast<size_t>(y) * kSize + x] > 127 ? 1 : 0; }, g_theirs);
 }
-BENCHMARK(BM_ImageMagickFloydSteinberg)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImageMagickFloydSteinberg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 #endif
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  if (Photo().empty()) {
+    std::printf("dithering: skipped, no photograph at %s (Debian package plasma-workspace-wallpapers, or set "
+                "QV_DITHER_PHOTO)\n",
+                PhotoPath().c_str());
+    return 0;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   double mean = 0;
   for (uint8_t v : Photo()) mean += v;
-  std::printf("picture: mean grey %.4f of white\n", mean / 255 / Photo().size());
-  std::printf("ours:   %.1f ms, white %.4f, tone error %.2f grey levels\n", 1000 * g_ours.seconds, g_ours.whiteShare,
+  std::printf("picture: %s, central square at %d x %d, mean grey %.4f of white\n", PhotoPath().c_str(), kSize,
+              kSize, mean / 255 / Photo().size());
+  std::printf("ours:   %.1f ms (best of 5), white %.4f, tone error %.2f grey levels\n", 1000 * g_ours.seconds, g_ours.whiteShare,
               g_ours.toneError);
 #ifdef QV_HAVE_MAGICKXX
-  std::printf("theirs: %.1f ms, white %.4f, tone error %.2f grey levels\n", 1000 * g_theirs.seconds,
+  std::printf("theirs: %.1f ms (best of 5, either thread setting), white %.4f, tone error %.2f grey levels\n", 1000 * g_theirs.seconds,
               g_theirs.whiteShare, g_theirs.toneError);
   if (g_theirs.seconds > 0) std::printf("ours / theirs: %.2f\n", g_ours.seconds / g_theirs.seconds);
 #else

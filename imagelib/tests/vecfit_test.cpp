@@ -298,6 +298,37 @@ TEST(Vectorize, DiscOutlineWithinAPixel) {
   EXPECT_LT(f.worstIn, 1.0);
 }
 
+TEST(Vectorize, LargeDiscTakesFewCubicsWithinTheAllowance) {
+  // A digitised circle is smooth enough for a handful of cubics at this allowance; runs that are
+  // refitted after moving the points' parameters cover far more of it than chord-length fits
+  // alone (17 here), and every cubic still keeps to the allowance.
+  VectorizeSetParameters(1, 0, 0.005, -12, 1.0, 0.5, -1.0, 0);
+  const int n = 420;
+  const double cx = 210.3, cy = 209.6, r = 180.4;
+  VecImage image(n, n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) image.Set(x, y, std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r);
+  const auto curves = Vectorise(image);
+  ASSERT_EQ(curves.size(), 1u);
+  ASSERT_EQ(curves[0].contours.size(), 1u);
+  const VecContour& c = curves[0].contours[0];
+  const long cubics = std::count(c.kinds.begin(), c.kinds.end(), 1) / 2;
+  EXPECT_LE(cubics, 12) << cubics;
+  // Within a pixel of the circle all round: finely sampled, each point's distance is exact, and the
+  // samples' angles sweep the full turn without gaps.
+  EXPECT_TRUE(c.closed);
+  const auto samples = Sample(c, 1024);
+  std::vector<double> angles;
+  for (const VecPoint& p : samples) {
+    EXPECT_LT(std::fabs(std::hypot(p.x - cx, p.y - cy) - r), 1.0);
+    angles.push_back(std::atan2(p.y - cy, p.x - cx));
+  }
+  std::sort(angles.begin(), angles.end());
+  double gap = angles.front() + 2 * M_PI - angles.back();
+  for (size_t i = 1; i < angles.size(); ++i) gap = std::max(gap, angles[i] - angles[i - 1]);
+  EXPECT_LT(gap * r, 1.0);
+}
+
 TEST(Vectorize, NoisyScannedShapeWithinAPixel) {
   VectorizeSetParameters(1, 0, 0.005, -12, 1.0, 0.5, -1.0, 0);
   const int w = 140, h = 110;
@@ -466,7 +497,9 @@ TEST(Vectorize, RandomPicturesInBothModes) {
                              round % 5 == 0);
       VecImage work(image);
       const auto curves = Vectorise(work);
-      if (centre) ASSERT_GE(curves.size(), 1u);
+      if (centre) {
+        ASSERT_GE(curves.size(), 1u);
+      }
       for (size_t i = centre ? 1 : 0; i < curves.size(); ++i) {
         ASSERT_EQ(curves[i].contours.size(), 1u);
         EXPECT_TRUE(curves[i].contours[0].closed);

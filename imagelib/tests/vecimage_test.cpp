@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,7 +159,7 @@ TEST(VecImage, OutlinePassingThroughItsStartTwice) {
 }
 
 TEST(VecImage, ChainBuffersGrowPastTheirFirstSize) {
-  // A long serpentine stroke traces to more than 80000 points.
+  // A long serpentine stroke traces to many times the buffers' first size.
   const int w = 1002, h = 202;
   VecImage image(w, h);
   for (int y = 1; y < h - 1; y += 2)
@@ -168,6 +169,35 @@ TEST(VecImage, ChainBuffersGrowPastTheirFirstSize) {
   ASSERT_EQ(chains.size(), 1u);
   EXPECT_GT(chains[0].points.size(), 160000u);
   ExpectStepsMatchCodes(chains[0], true);
+}
+
+TEST(VecImage, StartsAreFoundAcrossWordAndRowEnds) {
+  // Rows are searched many pixels at a time: two-pixel blobs whose left pixel sits on either side
+  // of a byte or word boundary, and one ending at the last scanned column of a width that is not a
+  // multiple of 8, are each traced once, from their left pixel, in scan order.
+  const int w = 203, h = 9;
+  const std::vector<int> columns = {1, 6, 7, 8, 62, 63, 64, 65, 126, 127, 128, 191, 192, w - 3};
+  VecImage image(w, h);
+  std::vector<std::pair<int, int>> expected;
+  int row = 1;
+  for (int x : columns) {
+    image.Set(x, row, true);
+    image.Set(x + 1, row, true);
+    expected.emplace_back(x, row);
+    row = row == 7 ? 1 : row + 3;  // rows in turn, so that neighbouring columns stay apart
+  }
+  std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+  for (bool outlines : {true, false}) {
+    VecImage work(image);
+    const auto chains = Trace(work, outlines);
+    ASSERT_EQ(chains.size(), expected.size()) << outlines;
+    for (size_t i = 0; i < chains.size(); ++i) {
+      // An outline ends back at its start; a path's walk ends at the blob's other pixel.
+      std::set<std::pair<int, int>> pixels(chains[i].points.begin(), chains[i].points.end());
+      EXPECT_TRUE(pixels.count(expected[i])) << outlines << " " << expected[i].first;
+      EXPECT_TRUE(pixels.count({expected[i].first + 1, expected[i].second})) << outlines << " " << expected[i].first;
+    }
+  }
 }
 
 TEST(VecImage, ThinningReducesBarsToCentreLines) {
