@@ -102,10 +102,12 @@ TEST_F(VectorizeEndToEnd, ASelectedPictureIsVectorizedFromTheMenuAndSaved) {
     y0 = std::min(y0, p.y / p.w), y1 = std::max(y1, p.y / p.w);
   }
   const double pixelX = (box.GetMax().x - box.GetMin().x) / 100, pixelY = (box.GetMax().y - box.GetMin().y) / 100;
-  EXPECT_NEAR(x1 - x0, 70 * pixelX, pixelX);
-  EXPECT_NEAR(y1 - y0, 70 * pixelY, pixelY);
-  EXPECT_NEAR((x0 + x1) / 2, (box.GetMin().x + box.GetMax().x) / 2, pixelX);
-  EXPECT_NEAR((y0 + y1) / 2, (box.GetMin().y + box.GetMax().y) / 2, pixelY);
+  // Each side of the traced disc within a pixel of the true one (70 pixels across, centred).
+  const double cx = (box.GetMin().x + box.GetMax().x) / 2, cy = (box.GetMin().y + box.GetMax().y) / 2;
+  EXPECT_NEAR(x0, cx - 35 * pixelX, pixelX);
+  EXPECT_NEAR(x1, cx + 35 * pixelX, pixelX);
+  EXPECT_NEAR(y0, cy - 35 * pixelY, pixelY);
+  EXPECT_NEAR(y1, cy + 35 * pixelY, pixelY);
 }
 
 }  // namespace
