@@ -16,11 +16,17 @@ struct BmpShadeStep {
 
   void Start(int64_t from, int64_t to, int64_t count, int64_t k0) {
     n = count > 0 ? count : 1;
-    const __int128 e = static_cast<__int128>(n) * from + n / 2 + static_cast<__int128>(k0) * (to - from);
-    __int128 fq = e / n, fr = e % n;
-    if (fr < 0) fr += n, --fq;
-    q = static_cast<int64_t>(fq);
-    r = static_cast<int64_t>(fr);
+    // Spans and edges inside an image: 64 bits hold every product.
+    if (n < (int64_t{1} << 24) && k0 < (int64_t{1} << 24) && from == static_cast<int32_t>(from) && to == static_cast<int32_t>(to)) {
+      const int64_t e = n * from + n / 2 + k0 * (to - from);
+      q = e / n;
+      r = e % n;
+    } else {
+      const __int128 e = static_cast<__int128>(n) * from + n / 2 + static_cast<__int128>(k0) * (to - from);
+      q = static_cast<int64_t>(e / n);
+      r = static_cast<int64_t>(e % n);
+    }
+    if (r < 0) r += n, --q;
     const int64_t d = to - from;
     dq = d / n;
     dr = d % n;
