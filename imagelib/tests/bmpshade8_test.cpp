@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -222,4 +223,47 @@ TEST(Bmp8Shade, PolygonFromAListKeepsItsPoints) {
   EXPECT_EQ(polygon.GetGrowth(), 10);
   EXPECT_GE(polygon.GetCapacity(), 35);
   for (int i = 0; i < 25; ++i) EXPECT_EQ((std::vector<int>{polygon[i].x, polygon[i].y, polygon[i].value}), (std::vector<int>{i, 2 * i, 3 * i}));
+}
+
+// Random shapes around a 5-pixel-wide image, whose rows carry three fill bytes: a span or edge
+// written one pixel past either side lands in them. Every shape writes only the image's pixels,
+// and only values its corners carry.
+TEST(Bmp8Shade, RandomShapesNeverWriteOutsideTheImage) {
+  uint32_t seed = 12345;
+  auto next = [&seed](int lo, int hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+  };
+  Bmp8 image(5, 6, 0.01, 0.01);
+  ASSERT_EQ(image.GetStride(), 8);
+  for (int round = 0; round < 3000; ++round) {
+    std::memset(image.GetBits(), kBack, static_cast<size_t>(image.GetLen()));
+    const int reach = round % 3 == 0 ? 2000000000 : round % 3 == 1 ? 40 : 8;
+    auto coordinate = [&] { return next(-reach, reach); };
+    const int value = next(0, 255);
+    switch (round % 4) {
+      case 0:
+        image.FillShadedQuad(coordinate(), coordinate(), value, coordinate(), coordinate(), value, coordinate(), coordinate(),
+                             value, coordinate(), coordinate(), value);
+        break;
+      case 1:
+        image.FillShadedTriangle(coordinate(), coordinate(), value, coordinate(), coordinate(), value, coordinate(),
+                                 coordinate(), value);
+        break;
+      case 2:
+        image.FillTriangle(coordinate(), coordinate(), coordinate(), coordinate(), coordinate(), coordinate(), value);
+        break;
+      default: {
+        BmpValuePolygon polygon;
+        for (int i = next(0, 7); i > 0; --i) polygon.Append({coordinate(), coordinate(), value});
+        image.FillShadedPolygon(polygon);
+        for (int i = 0; i < polygon.GetCount(); ++i) ASSERT_TRUE(image.IsInside(polygon[i].x, polygon[i].y)) << round;
+      }
+    }
+    const uint8_t* bits = image.GetBits();
+    for (int y = 0; y < 6; ++y) {
+      for (int x = 0; x < 5; ++x) ASSERT_TRUE(bits[y * 8 + x] == kBack || bits[y * 8 + x] == value) << round;
+      for (int pad = 5; pad < 8; ++pad) ASSERT_EQ(bits[y * 8 + pad], kBack) << "round " << round << " row " << y;
+    }
+  }
 }
