@@ -175,7 +175,7 @@ struct HeightMapView {
   GxVector3 Point(int col, int row) const { return GxVector3(originX + col * dx, originY + row * dy, Z(col, row)); }
 };
 
-bool NodeNormal(const HeightMapView& m, int col, int row, GxVector3& normal) {
+bool HeightNodeNormal(const HeightMapView& m, int col, int row, GxVector3& normal) {
   if (!m.Defined(col, row) || m.nx < 2 || m.ny < 2) return false;
   const double h0 = m.Z(col, row);
   // East, north, west, south.
@@ -216,7 +216,7 @@ double ZmGridVolume(const ZmGrid& grid, double sizeX, double sizeY) {
 }
 
 bool ZmNodeNormal(const ZmVectoriel& heightMap, int col, int row, GxVector3& normal) {
-  return NodeNormal(HeightMapView(heightMap), col, row, normal);
+  return HeightNodeNormal(HeightMapView(heightMap), col, row, normal);
 }
 
 bool ZmNormalAt(const ZmVectoriel& heightMap, double u, double v, GxVector3& normal) {
@@ -228,7 +228,8 @@ bool ZmNormalAt(const ZmVectoriel& heightMap, double u, double v, GxVector3& nor
   const int c = std::min(static_cast<int>(fc), m.nx - 2), r = std::min(static_cast<int>(fr), m.ny - 2);
   const double fx = (X - (c * m.dx + m.originX)) / m.dx, fy = (Y - (r * m.dy + m.originY)) / m.dy;
   GxVector3 a, b, cc, d;
-  if (!NodeNormal(m, c, r, a) || !NodeNormal(m, c + 1, r, b) || !NodeNormal(m, c, r + 1, cc) || !NodeNormal(m, c + 1, r + 1, d))
+  if (!HeightNodeNormal(m, c, r, a) || !HeightNodeNormal(m, c + 1, r, b) || !HeightNodeNormal(m, c, r + 1, cc) ||
+      !HeightNodeNormal(m, c + 1, r + 1, d))
     return false;
   normal = (a * (1 - fx) + b * fx) * (1 - fy) + (cc * (1 - fx) + d * fx) * fy;
   return true;

@@ -95,7 +95,8 @@ void Bmp32::FillShadedPolygon(BmpColorPointList& polygon) {
     ShadedHLine(w.leftSpans[y].x, w.rightSpans[y].x, y, w.leftSpans[y].u, w.rightSpans[y].u);
 }
 
-int Bmp32::FillShadedQuad(int x1, int y1, int c1, int x2, int y2, int c2, int x3, int y3, int c3, int x4, int y4, int c4) {
+int Bmp32::FillShadedQuad(int x1, int y1, int c1, int x2, int y2, int c2, int x3, int y3, int c3, int x4, int y4,
+                          int c4) {
   const BmpColorPoint corners[4] = {{x1, y1, c1}, {x2, y2, c2}, {x3, y3, c3}, {x4, y4, c4}};
   int ymin = kShadeNoRow, ymax = -kShadeNoRow - 1;
   for (int i = 0; i < 4; ++i) ScanShadedEdge(corners[i], corners[(i + 1) % 4], ymin, ymax);
@@ -111,7 +112,8 @@ void Bmp32::FillTriangle(int x1, int y1, int x2, int y2, int x3, int y3, int val
   ScanEdge(x3, y3, x1, y1);
   const Work& w = *m_work;
   const int ymax = std::min(std::max({y1, y2, y3}), m_height - 1);
-  for (int y = std::max(std::min({y1, y2, y3}), 0); y <= ymax; ++y) HLine(w.leftSpans[y].x, w.rightSpans[y].x, y, value);
+  for (int y = std::max(std::min({y1, y2, y3}), 0); y <= ymax; ++y)
+    HLine(w.leftSpans[y].x, w.rightSpans[y].x, y, value);
 }
 
 BmpVertexRecordList Bmp32::ClipVertexPolygon(const BmpVertexRecordList& polygon) const {
@@ -156,9 +158,10 @@ void Bmp32::ScanVertexEdge(const BmpVertexRecord& pa, const BmpVertexRecord& pb,
   };
   auto track = [&](int64_t from, int64_t to) {
     const int64_t step = (to - from) * 65536 / d;
-    return Track{static_cast<int64_t>(static_cast<__int128>(from) * 65536 + half + static_cast<__int128>(k0) * step), step};
+    return Track{static_cast<int64_t>(static_cast<__int128>(from) * 65536 + half + static_cast<__int128>(k0) * step),
+                 step};
   };
-  Track t[7] = {track(a->x, b->x), track(a->u, b->u), track(a->v, b->v), track(a->w, b->w),
+  Track t[7] = {track(a->x, b->x),     track(a->u, b->u),         track(a->v, b->v),      track(a->w, b->w),
                 track(a->red, b->red), track(a->green, b->green), track(a->blue, b->blue)};
   for (int64_t k = k0; k <= k1; ++k) {
     BmpShadeEnd& e = (*table)[static_cast<size_t>(a->y + k)];

@@ -50,7 +50,8 @@ void Bmp::ScanEdge(int x1, int y1, int x2, int y2) {
 
 namespace {
 // One edge with a value per end into the span tables; the value travels in the entries' u.
-void ScanShadeEdgeInto(std::vector<BmpSpanEnd>& left, std::vector<BmpSpanEnd>& right, int height, int x1, int y1, int v1, int x2, int y2, int v2, int& ymin, int& ymax) {
+void ScanShadeEdgeInto(std::vector<BmpSpanEnd>& left, std::vector<BmpSpanEnd>& right, int height, int x1, int y1,
+                       int v1, int x2, int y2, int v2, int& ymin, int& ymax) {
   std::vector<BmpSpanEnd>* table = &right;
   if (y2 < y1) {
     std::swap(x1, x2);
@@ -104,12 +105,14 @@ void Bmp8::ScanShadeEdge(int x1, int y1, int value1, int x2, int y2, int value2,
 }
 
 void Bmp8::ScanValueEdge(const BmpValuePoint& first, const BmpValuePoint& second, int& ymin, int& ymax) {
-  ScanShadeEdgeInto(m_work->leftSpans, m_work->rightSpans, m_height, first.x, first.y, first.value, second.x, second.y, second.value, ymin, ymax);
+  ScanShadeEdgeInto(m_work->leftSpans, m_work->rightSpans, m_height, first.x, first.y, first.value, second.x, second.y,
+                    second.value, ymin, ymax);
 }
 
 namespace {
 // Every row of ymin..ymax inside the image, shaded between its two table entries.
-void ShadeRows(Bmp8& image, const std::vector<BmpSpanEnd>& left, const std::vector<BmpSpanEnd>& right, int ymin, int ymax) {
+void ShadeRows8(Bmp8& image, const std::vector<BmpSpanEnd>& left, const std::vector<BmpSpanEnd>& right, int ymin,
+                int ymax) {
   const int last = std::min(ymax, image.GetHeight() - 1);
   for (int y = std::max(ymin, 0); y <= last; ++y) image.ShadeSpan(left[y].x, right[y].x, y, left[y].u, right[y].u);
 }
@@ -122,7 +125,7 @@ void Bmp8::FillShadedQuad(int x1, int y1, int value1, int x2, int y2, int value2
   ScanShadeEdge(x2, y2, value2, x3, y3, value3, ymin, ymax);
   ScanShadeEdge(x3, y3, value3, x4, y4, value4, ymin, ymax);
   ScanShadeEdge(x4, y4, value4, x1, y1, value1, ymin, ymax);
-  ShadeRows(*this, m_work->leftSpans, m_work->rightSpans, ymin, ymax);
+  ShadeRows8(*this, m_work->leftSpans, m_work->rightSpans, ymin, ymax);
 }
 
 void Bmp8::FillShadedTriangle(int x1, int y1, int value1, int x2, int y2, int value2, int x3, int y3, int value3) {
@@ -130,7 +133,7 @@ void Bmp8::FillShadedTriangle(int x1, int y1, int value1, int x2, int y2, int va
   ScanShadeEdge(x1, y1, value1, x2, y2, value2, ymin, ymax);
   ScanShadeEdge(x2, y2, value2, x3, y3, value3, ymin, ymax);
   ScanShadeEdge(x3, y3, value3, x1, y1, value1, ymin, ymax);
-  ShadeRows(*this, m_work->leftSpans, m_work->rightSpans, ymin, ymax);
+  ShadeRows8(*this, m_work->leftSpans, m_work->rightSpans, ymin, ymax);
 }
 
 void Bmp8::FillShadedPolygon(BmpValuePolygon& polygon) {
@@ -139,7 +142,7 @@ void Bmp8::FillShadedPolygon(BmpValuePolygon& polygon) {
   if (n == 0) return;
   int ymin = kShadeNoRow, ymax = -kShadeNoRow - 1;
   for (int i = 0; i < n; ++i) ScanValueEdge(polygon[i], polygon[(i + 1) % n], ymin, ymax);
-  ShadeRows(*this, m_work->leftSpans, m_work->rightSpans, ymin, ymax);
+  ShadeRows8(*this, m_work->leftSpans, m_work->rightSpans, ymin, ymax);
 }
 
 void Bmp8::FillTriangle(int x1, int y1, int x2, int y2, int x3, int y3, int value) {
@@ -155,6 +158,7 @@ void Bmp8::FillTriangle(int x1, int y1, int x2, int y2, int x3, int y3, int valu
     if (right < 0 || left >= m_width) continue;
     left = std::max(left, 0);
     right = std::min(right, m_width - 1);
-    std::memset(GetBits() + static_cast<size_t>(y) * m_stride + left, value & 0xFF, static_cast<size_t>(right - left + 1));
+    std::memset(GetBits() + static_cast<size_t>(y) * m_stride + left, value & 0xFF,
+                static_cast<size_t>(right - left + 1));
   }
 }

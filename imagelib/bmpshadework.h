@@ -17,7 +17,8 @@ struct BmpShadeStep {
   void Start(int64_t from, int64_t to, int64_t count, int64_t k0) {
     n = count > 0 ? count : 1;
     // Spans and edges inside an image: 64 bits hold every product.
-    if (n < (int64_t{1} << 24) && k0 < (int64_t{1} << 24) && from == static_cast<int32_t>(from) && to == static_cast<int32_t>(to)) {
+    if (n < (int64_t{1} << 24) && k0 < (int64_t{1} << 24) && from == static_cast<int32_t>(from) &&
+        to == static_cast<int32_t>(to)) {
       const int64_t e = n * from + n / 2 + k0 * (to - from);
       q = e / n;
       r = e % n;
@@ -87,7 +88,11 @@ BmpRecordList<Record> BmpShadeClipPass(const BmpRecordList<Record>& in, int size
 template <typename Record, typename Meet>
 BmpRecordList<Record> BmpShadeClip(const BmpRecordList<Record>& polygon, int width, int height, Meet meet) {
   if (polygon.GetCount() == 0) return polygon;
-  auto onRows = [&meet](const Record& a, const Record& b, int64_t t, int64_t d, int bound) { return meet(a, b, t, d, bound, true); };
-  auto onColumns = [&meet](const Record& a, const Record& b, int64_t t, int64_t d, int bound) { return meet(a, b, t, d, bound, false); };
+  auto onRows = [&meet](const Record& a, const Record& b, int64_t t, int64_t d, int bound) {
+    return meet(a, b, t, d, bound, true);
+  };
+  auto onColumns = [&meet](const Record& a, const Record& b, int64_t t, int64_t d, int bound) {
+    return meet(a, b, t, d, bound, false);
+  };
   return BmpShadeClipPass(BmpShadeClipPass(polygon, height, true, onRows), width, false, onColumns);
 }

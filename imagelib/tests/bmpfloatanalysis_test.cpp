@@ -73,7 +73,9 @@ TEST(HeightMapMeasures, FlatMapVolumeNormalAndArea) {
 
 TEST(HeightMapMeasures, EmptyAndNaNHeightsAreLeftOut) {
   ZmVectoriel map;
-  Fill(map, 4, 3, 4.0, 3.0, [](int col, int row) { return col == 1 && row == 1 ? E : col == 2 && row == 0 ? kNaN : 2.0f; });
+  Fill(map, 4, 3, 4.0, 3.0, [](int col, int row) {
+    return col == 1 && row == 1 ? E : col == 2 && row == 0 ? kNaN : 2.0f;
+  });
   EXPECT_DOUBLE_EQ(ZmVolume(map), 10 * 2.0);
   GxVector3 n;
   EXPECT_FALSE(ZmNodeNormal(map, 1, 1, n));  // the node itself is empty
@@ -209,7 +211,7 @@ TEST(FloatHeightSearch, RowMinima) {
     int x1, x2;
     std::vector<int> xs;
   } cases[] = {
-      {{5, 3, 4, 4, 2, 6}, 0, 5, {0, 1, 3, 4}},   // the first cell, valleys and a flat run
+      {{5, 3, 4, 4, 2, 6}, 0, 5, {0, 1, 3, 4}},    // the first cell, valleys and a flat run
       {{1, 2, 3, 4}, 1, 3, {1}},                   // none found, rising: its first cell
       {{4, 3, 2, 1}, 1, 2, {}},                    // none found, falling: nothing
       {{5, 3, 4, 4, 2, 6}, -4, 40, {0, 1, 3, 4}},  // the range is kept to the row

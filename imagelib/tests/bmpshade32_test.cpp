@@ -74,7 +74,8 @@ TEST(Bmp32Shade, EqualColoursFillWithThatColourExactly) {
   Bmp32 quad = Image(12, 12);
   EXPECT_EQ(quad.FillShadedQuad(1, 1, colour, 10, 1, colour, 10, 9, colour, 1, 9, colour), 9);
   Bmp32 vertex = Image(12, 12);
-  BmpVertexRecordList records = Records({Coloured(1, 1, 0x7F, 0x3A, 0x11), Coloured(10, 4, 0x7F, 0x3A, 0x11), Coloured(3, 10, 0x7F, 0x3A, 0x11)});
+  BmpVertexRecordList records =
+      Records({Coloured(1, 1, 0x7F, 0x3A, 0x11), Coloured(10, 4, 0x7F, 0x3A, 0x11), Coloured(3, 10, 0x7F, 0x3A, 0x11)});
   vertex.FillVertexPolygon(records);
   for (const Bmp32* image : {&polygon, &quad, &vertex}) {
     EXPECT_GT(CountNot(*image, kBack), 20);
@@ -111,12 +112,14 @@ TEST(Bmp32Shade, ThePolygonIsClippedFirstAndTheCallerGetsTheClippedVertices) {
 
 TEST(Bmp32Shade, PolygonLargerThanTheImageCoversIt) {
   Bmp32 image = Image(4, 3);
-  BmpColorPointList polygon = Colours({{-10, -10, 0x0000FF}, {20, -10, 0x0000FF}, {20, 20, 0x0000FF}, {-10, 20, 0x0000FF}});
+  BmpColorPointList polygon =
+      Colours({{-10, -10, 0x0000FF}, {20, -10, 0x0000FF}, {20, 20, 0x0000FF}, {-10, 20, 0x0000FF}});
   image.FillShadedPolygon(polygon);
   EXPECT_EQ(CountNot(image, 0x0000FF), 0);
   EXPECT_EQ(Points(polygon), (std::vector<std::vector<int>>{{3, 2, 0xFF}, {0, 2, 0xFF}, {0, 0, 0xFF}, {3, 0, 0xFF}}));
   Bmp32 records = Image(4, 3);
-  BmpVertexRecordList big = Records({Coloured(-10, -10, 9, 9, 9), Coloured(20, -10, 9, 9, 9), Coloured(20, 20, 9, 9, 9), Coloured(-10, 20, 9, 9, 9)});
+  BmpVertexRecordList big = Records(
+      {Coloured(-10, -10, 9, 9, 9), Coloured(20, -10, 9, 9, 9), Coloured(20, 20, 9, 9, 9), Coloured(-10, 20, 9, 9, 9)});
   records.FillVertexPolygon(big);
   EXPECT_EQ(big.GetCount(), 4);
   for (int y = 0; y < 2; ++y) EXPECT_TRUE(RowIs(records, y, 0x090909)) << y;
@@ -128,7 +131,8 @@ TEST(Bmp32Shade, VertexFillLeavesItsLargestRowWhileTheShadedFillTakesBoth) {
   BmpColorPointList square = Colours({{1, 1, 0x00FF00}, {6, 1, 0x00FF00}, {6, 6, 0x00FF00}, {1, 6, 0x00FF00}});
   shaded.FillShadedPolygon(square);
   Bmp32 vertex = Image(8, 8);
-  BmpVertexRecordList records = Records({Coloured(1, 1, 0, 255, 0), Coloured(6, 1, 0, 255, 0), Coloured(6, 6, 0, 255, 0), Coloured(1, 6, 0, 255, 0)});
+  BmpVertexRecordList records = Records(
+      {Coloured(1, 1, 0, 255, 0), Coloured(6, 1, 0, 255, 0), Coloured(6, 6, 0, 255, 0), Coloured(1, 6, 0, 255, 0)});
   vertex.FillVertexPolygon(records);
   for (int x = 1; x <= 6; ++x) {
     EXPECT_EQ(shaded.GetPixel(x, 1), 0x00FF00);
@@ -143,7 +147,8 @@ TEST(Bmp32Shade, VertexFillLeavesItsLargestRowWhileTheShadedFillTakesBoth) {
 TEST(Bmp32Shade, VertexFillInterpolatesInFixedPoint) {
   // Red from 0 at x = 0 to 255 at x = 8: (32768 / 8 + k * (255 * 65536 / 8)) >> 16.
   Bmp32 image = Image(10, 5);
-  BmpVertexRecordList records = Records({Coloured(0, 0, 0, 0, 0), Coloured(8, 0, 255, 0, 40), Coloured(8, 4, 255, 0, 40), Coloured(0, 4, 0, 0, 0)});
+  BmpVertexRecordList records = Records(
+      {Coloured(0, 0, 0, 0, 0), Coloured(8, 0, 255, 0, 40), Coloured(8, 4, 255, 0, 40), Coloured(0, 4, 0, 0, 0)});
   image.FillVertexPolygon(records);
   const int red[9] = {0, 31, 63, 95, 127, 159, 191, 223, 255};
   const int blue[9] = {0, 5, 10, 15, 20, 25, 30, 35, 40};
@@ -155,14 +160,16 @@ TEST(Bmp32Shade, VertexFillInterpolatesInFixedPoint) {
 
 TEST(Bmp32Shade, VertexClipInterpolatesEveryValue) {
   Bmp32 image = Image(10, 10);
-  const BmpVertexRecordList clipped = image.ClipVertexPolygon(Records({Vertex(5, -3, 0), Vertex(7, 5, 80), Vertex(3, 5, 80)}));
+  const BmpVertexRecordList clipped =
+      image.ClipVertexPolygon(Records({Vertex(5, -3, 0), Vertex(7, 5, 80), Vertex(3, 5, 80)}));
   ASSERT_EQ(clipped.GetCount(), 4);
   const BmpVertexRecord& entry = clipped[0];
   EXPECT_EQ((std::vector<int>{entry.x, entry.y, entry.u, entry.v, entry.w, entry.red, entry.green, entry.blue}),
             (std::vector<int>{5, 0, 30, 30, 30, 30, 30, 30}));
   EXPECT_EQ((std::vector<int>{clipped[3].x, clipped[3].y, clipped[3].red}), (std::vector<int>{5, 0, 30}));
   // A polygon wholly inside keeps its records; one without any comes back empty.
-  const BmpVertexRecordList inside = image.ClipVertexPolygon(Records({Vertex(1, 1, 1), Vertex(8, 2, 2), Vertex(4, 8, 3)}));
+  const BmpVertexRecordList inside =
+      image.ClipVertexPolygon(Records({Vertex(1, 1, 1), Vertex(8, 2, 2), Vertex(4, 8, 3)}));
   ASSERT_EQ(inside.GetCount(), 3);
   EXPECT_EQ((std::vector<int>{inside[2].x, inside[2].y, inside[2].blue}), (std::vector<int>{4, 8, 3}));
   EXPECT_EQ(image.ClipVertexPolygon(BmpVertexRecordList()).GetCount(), 0);
@@ -183,7 +190,8 @@ TEST(Bmp32Shade, FlatTriangleAndShapesReachingOutsideFillOnlyTheImage) {
   } cases[] = {
       {"triangle", [](Bmp32& b) { b.FillTriangle(-20, -20, 40, -20, -20, 40, 7); }},
       {"quad", [](Bmp32& b) { b.FillShadedQuad(-300000, -5, 7, 900000, -700000, 7, 65535, 65535, 7, -1, 400000, 7); }},
-      {"span", [](Bmp32& b) {
+      {"span",
+       [](Bmp32& b) {
          for (int y = -3; y < 13; ++y) b.ShadedHLine(-2000000000, 2000000000, y, 7, 7);
        }},
   };

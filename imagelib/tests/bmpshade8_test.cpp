@@ -52,9 +52,7 @@ TEST(Bmp8Shade, SpansInterpolateWithAHalfStepWhicheverEndComesFirst) {
     int from;
     std::vector<int> bytes;
   } cases[] = {
-      {2, 6, 0, 100, 2, {0, 25, 50, 75, 100}},
-      {6, 2, 100, 0, 2, {0, 25, 50, 75, 100}},
-      {4, 4, 7, 200, 4, {7}},
+      {2, 6, 0, 100, 2, {0, 25, 50, 75, 100}}, {6, 2, 100, 0, 2, {0, 25, 50, 75, 100}}, {4, 4, 7, 200, 4, {7}},
       {0, 2, 300, 300, 0, {44, 44, 44}},        // low 8 bits of the value
       {0, 3, 0, 10, 0, {0, 3, 7, 10}},          // 1.5 + 3.33 k truncated
       {0, 2, -6, 0, 0, {256 - 5, 256 - 2, 0}},  // negative values truncate toward zero: -11 / 2, -5 / 2
@@ -132,7 +130,8 @@ TEST(Bmp8Shade, TrianglesAndQuadsBeyondTheImageFillOnlyItsPixels) {
   } cases[] = {
       {"flat triangle", [](Bmp8& b) { b.FillTriangle(-40, -40, 90, -40, -40, 90, 5); }},
       {"shaded triangle", [](Bmp8& b) { b.FillShadedTriangle(-40, -40, 5, 90, -40, 5, -40, 90, 5); }},
-      {"quad", [](Bmp8& b) { b.FillShadedQuad(-1000000, -900000, 5, 2000000, -5, 5, 3000000, 800000, 5, -7, 65535, 5); }},
+      {"quad",
+       [](Bmp8& b) { b.FillShadedQuad(-1000000, -900000, 5, 2000000, -5, 5, 3000000, 800000, 5, -7, 65535, 5); }},
   };
   for (const Case& c : cases) {
     Bmp8 image = Image(7, 5);
@@ -164,7 +163,8 @@ TEST(Bmp8Shade, ClipInterpolatesTheValueWhereEdgesCrossTheBounds) {
   EXPECT_EQ(Points(clipped), (std::vector<std::vector<int>>{{5, 0, 30}, {7, 5, 80}, {3, 5, 80}, {5, 0, 30}}));
   // Columns after rows; an edge across the whole image gives both its crossings; a polygon
   // without points comes back as it was.
-  const BmpValuePolygon wide = ClipValuePolygon(Polygon({{-10, 2, 0}, {20, 2, 300}, {20, 4, 300}, {-10, 4, 0}}), 10, 10);
+  const BmpValuePolygon wide =
+      ClipValuePolygon(Polygon({{-10, 2, 0}, {20, 2, 300}, {20, 4, 300}, {-10, 4, 0}}), 10, 10);
   EXPECT_EQ(Points(wide), (std::vector<std::vector<int>>{{0, 2, 100}, {9, 2, 190}, {9, 4, 190}, {0, 4, 100}}));
   EXPECT_EQ(ClipValuePolygon(BmpValuePolygon(), 10, 10).GetCount(), 0);
 }
@@ -222,7 +222,8 @@ TEST(Bmp8Shade, PolygonFromAListKeepsItsPoints) {
   ASSERT_EQ(polygon.GetCount(), 25);
   EXPECT_EQ(polygon.GetGrowth(), 10);
   EXPECT_GE(polygon.GetCapacity(), 35);
-  for (int i = 0; i < 25; ++i) EXPECT_EQ((std::vector<int>{polygon[i].x, polygon[i].y, polygon[i].value}), (std::vector<int>{i, 2 * i, 3 * i}));
+  for (int i = 0; i < 25; ++i)
+    EXPECT_EQ((std::vector<int>{polygon[i].x, polygon[i].y, polygon[i].value}), (std::vector<int>{i, 2 * i, 3 * i}));
 }
 
 // Random shapes around a 5-pixel-wide image, whose rows carry three fill bytes: a span or edge
@@ -243,8 +244,8 @@ TEST(Bmp8Shade, RandomShapesNeverWriteOutsideTheImage) {
     const int value = next(0, 255);
     switch (round % 4) {
       case 0:
-        image.FillShadedQuad(coordinate(), coordinate(), value, coordinate(), coordinate(), value, coordinate(), coordinate(),
-                             value, coordinate(), coordinate(), value);
+        image.FillShadedQuad(coordinate(), coordinate(), value, coordinate(), coordinate(), value, coordinate(),
+                             coordinate(), value, coordinate(), coordinate(), value);
         break;
       case 1:
         image.FillShadedTriangle(coordinate(), coordinate(), value, coordinate(), coordinate(), value, coordinate(),
