@@ -7,6 +7,7 @@
 
 #include "imagelib/bmp.h"
 #include "imagelib/bmppoints.h"
+#include "imagelib/tests/shaderandom.h"
 
 namespace {
 constexpr int kBack = 0x123456;
@@ -226,4 +227,41 @@ TEST(Bmp32Shade, DegeneratePolygonsAndOnePixelImages) {
   EXPECT_EQ(one.GetPixel(0, 0), 0x3C3C3C);
   one.FillTriangle(0, 0, 0, 0, 0, 0, 0x050505);
   EXPECT_EQ(one.GetPixel(0, 0), 0x050505);
+}
+
+// Random shapes near and far around a small image: only the shape's colour lands in it, and the
+// clipped polygons the caller gets back lie inside.
+TEST(Bmp32Shade, RandomShapesFillOnlyTheImageWithTheirColour) {
+  ShadeTestRandom random(777);
+  Bmp32 image(6, 5, 0.01, 0.01);
+  for (int round = 0; round < 3000; ++round) {
+    image.Fill(kBack);
+    random.StartRound(round);
+    auto c = [&] { return random.Coordinate(); };
+    const int grey = random.Next(0, 255), colour = grey * 0x010101;
+    switch (round % 4) {
+      case 0:
+        image.FillShadedQuad(c(), c(), colour, c(), c(), colour, c(), c(), colour, c(), c(), colour);
+        break;
+      case 1:
+        image.FillTriangle(c(), c(), c(), c(), c(), c(), colour);
+        break;
+      case 2: {
+        BmpColorPointList polygon;
+        for (int i = random.Next(0, 7); i > 0; --i) polygon.Append({c(), c(), colour});
+        image.FillShadedPolygon(polygon);
+        for (int i = 0; i < polygon.GetCount(); ++i) ASSERT_TRUE(image.IsInside(polygon[i].x, polygon[i].y)) << round;
+        break;
+      }
+      default: {
+        BmpVertexRecordList polygon;
+        for (int i = random.Next(0, 7); i > 0; --i) polygon.Append(Coloured(c(), c(), grey, grey, grey));
+        image.FillVertexPolygon(polygon);
+        for (int i = 0; i < polygon.GetCount(); ++i) ASSERT_TRUE(image.IsInside(polygon[i].x, polygon[i].y)) << round;
+      }
+    }
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 6; ++x)
+        ASSERT_TRUE(image.GetPixel(x, y) == kBack || image.GetPixel(x, y) == colour) << "round " << round;
+  }
 }

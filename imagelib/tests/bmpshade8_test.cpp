@@ -10,6 +10,7 @@
 
 #include "imagelib/bmp.h"
 #include "imagelib/bmpshade.h"
+#include "imagelib/tests/shaderandom.h"
 
 namespace {
 constexpr int kBack = 0xEE;  // what the fills must leave alone
@@ -230,18 +231,14 @@ TEST(Bmp8Shade, PolygonFromAListKeepsItsPoints) {
 // written one pixel past either side lands in them. Every shape writes only the image's pixels,
 // and only values its corners carry.
 TEST(Bmp8Shade, RandomShapesNeverWriteOutsideTheImage) {
-  uint32_t seed = 12345;
-  auto next = [&seed](int lo, int hi) {
-    seed = seed * 1103515245u + 12345u;
-    return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
-  };
+  ShadeTestRandom random(12345);
   Bmp8 image(5, 6, 0.01, 0.01);
   ASSERT_EQ(image.GetStride(), 8);
   for (int round = 0; round < 3000; ++round) {
     std::memset(image.GetBits(), kBack, static_cast<size_t>(image.GetLen()));
-    const int reach = round % 3 == 0 ? 2000000000 : round % 3 == 1 ? 40 : 8;
-    auto coordinate = [&] { return next(-reach, reach); };
-    const int value = next(0, 255);
+    random.StartRound(round);
+    auto coordinate = [&] { return random.Coordinate(); };
+    const int value = random.Next(0, 255);
     switch (round % 4) {
       case 0:
         image.FillShadedQuad(coordinate(), coordinate(), value, coordinate(), coordinate(), value, coordinate(),
@@ -256,7 +253,7 @@ TEST(Bmp8Shade, RandomShapesNeverWriteOutsideTheImage) {
         break;
       default: {
         BmpValuePolygon polygon;
-        for (int i = next(0, 7); i > 0; --i) polygon.Append({coordinate(), coordinate(), value});
+        for (int i = random.Next(0, 7); i > 0; --i) polygon.Append({coordinate(), coordinate(), value});
         image.FillShadedPolygon(polygon);
         for (int i = 0; i < polygon.GetCount(); ++i) ASSERT_TRUE(image.IsInside(polygon[i].x, polygon[i].y)) << round;
       }
