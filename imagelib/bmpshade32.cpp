@@ -63,12 +63,24 @@ void Bmp32::ShadedHLine(int x1, int x2, int y, int colour1, int colour2) {
   const int64_t n = static_cast<int64_t>(x2) - x1;
   int64_t k0, k1;
   if (!ShadeRowsInside32(x1, n, m_width, k0, k1)) return;
-  BmpShadeStep sr, sg, sb;
-  sr.Start(ShadeChannel32(colour1, 16), ShadeChannel32(colour2, 16), n, k0);
-  sg.Start(ShadeChannel32(colour1, 8), ShadeChannel32(colour2, 8), n, k0);
-  sb.Start(ShadeChannel32(colour1, 0), ShadeChannel32(colour2, 0), n, k0);
+  const int r1 = ShadeChannel32(colour1, 16), g1 = ShadeChannel32(colour1, 8), b1 = ShadeChannel32(colour1, 0);
+  const int r2 = ShadeChannel32(colour2, 16), g2 = ShadeChannel32(colour2, 8), b2 = ShadeChannel32(colour2, 0);
   uint32_t* p = m_data + static_cast<size_t>(y) * m_stride + (x1 + k0);
-  for (int64_t k = k0; k <= k1; ++k, sr.Next(), sg.Next(), sb.Next())
+  uint32_t* const end = p + (k1 - k0 + 1);
+  BmpShadeFixed fr, fg, fb;
+  if (fr.Start(r1, r2, n, k0) && fg.Start(g1, g2, n, k0) && fb.Start(b1, b2, n, k0)) {
+    uint64_t rf = fr.f, gf = fg.f, bf = fb.f;
+    const uint64_t rd = fr.df, gd = fg.df, bd = fb.df;
+    for (; p != end; rf += rd, gf += gd, bf += bd)
+      *p++ = static_cast<uint32_t>(rf >> 40 << 16 | gf >> 40 << 8 | bf >> 40);
+    return;
+  }
+  // Spans wider than 65536 pixels: the exact walk with a remainder.
+  BmpShadeStep sr, sg, sb;
+  sr.Start(r1, r2, n, k0);
+  sg.Start(g1, g2, n, k0);
+  sb.Start(b1, b2, n, k0);
+  for (; p != end; sr.Next(), sg.Next(), sb.Next())
     *p++ = static_cast<uint32_t>(sr.Value() << 16 | sg.Value() << 8 | sb.Value());
 }
 

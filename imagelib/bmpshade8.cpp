@@ -94,10 +94,16 @@ void Bmp8::ShadeSpan(int x1, int x2, int y, int value1, int value2) {
   const int64_t k0 = std::max<int64_t>(0, -static_cast<int64_t>(x1));
   const int64_t k1 = std::min<int64_t>(n, static_cast<int64_t>(m_width) - 1 - x1);
   if (k0 > k1) return;
+  uint8_t* p = GetBits() + static_cast<size_t>(y) * m_stride + (x1 + k0);
+  uint8_t* const end = p + (k1 - k0 + 1);
+  BmpShadeFixed fixed;
+  if (fixed.Start(value1, value2, n, k0)) {
+    for (; p != end; fixed.Next()) *p++ = static_cast<uint8_t>(fixed.Value());
+    return;
+  }
   BmpShadeStep s;
   s.Start(value1, value2, n, k0);
-  uint8_t* p = GetBits() + static_cast<size_t>(y) * m_stride + (x1 + k0);
-  for (int64_t k = k0; k <= k1; ++k, s.Next()) *p++ = static_cast<uint8_t>(s.Value());
+  s.Run(k1 - k0 + 1, value1 >= 0 && value2 >= 0, [&p](int64_t v) { *p++ = static_cast<uint8_t>(v); });
 }
 
 void Bmp8::ScanShadeEdge(int x1, int y1, int value1, int x2, int y2, int value2, int& ymin, int& ymax) {

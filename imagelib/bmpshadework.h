@@ -34,6 +34,22 @@ struct BmpShadeStep {
     if (dr < 0) dr += n, --dq;
   }
   int64_t Value() const { return q + (q < 0 && r != 0 ? 1 : 0); }
+  // Writes `count` steps, each through put(value). With ends that are not negative the value
+  // is the floored quotient itself; the walk runs on locals, so that stores through a byte
+  // pointer do not make the compiler reload it.
+  template <typename Put>
+  void Run(int64_t count, bool neverNegative, Put put) {
+    int64_t lq = q, lr = r;
+    const int64_t ldq = dq, ldr = dr, ln = n;
+    for (int64_t k = 0; k < count; ++k) {
+      put(neverNegative ? lq : lq + (lq < 0 && lr != 0 ? 1 : 0));
+      lr += ldr;
+      lq += ldq;
+      if (lr >= ln) lr -= ln, ++lq;
+    }
+    q = lq;
+    r = lr;
+  }
   void Next() {
     r += dr;
     q += dq;
@@ -44,6 +60,28 @@ struct BmpShadeStep {
 // The row range of a fill starts empty (ymin above ymax), so that shapes wholly above or below
 // the image paint no row.
 constexpr int kShadeNoRow = 2147483647;
+
+// The same walk as one add a step where it fits: with 1 <= n <= 65536 and every numerator
+// X = n * from + n / 2 + k * (to - from) in 0 <= X < 2^24, floor(X / n) is (X * M) >> 40 for
+// M = ceil(2^40 / n), since the product's excess stays below 2^-16 <= 1 / n and so never carries
+// a quotient past a whole number. The numerators are not negative, so the floor is the quotient.
+// Grey levels and colour channels across a span of an image fit.
+struct BmpShadeFixed {
+  uint64_t f = 0, df = 0;
+
+  // False, and nothing to walk, when the span does not fit.
+  bool Start(int64_t from, int64_t to, int64_t count, int64_t k0) {
+    const int64_t n = count > 0 ? count : 1;
+    // Ends of 0 to 255 over at most 65536 steps keep X below 65536 x 255.5 < 2^24.
+    if (n > 65536 || from < 0 || to < 0 || from > 255 || to > 255) return false;
+    const uint64_t m = ((uint64_t{1} << 40) + static_cast<uint64_t>(n) - 1) / static_cast<uint64_t>(n);
+    f = static_cast<uint64_t>(n * from + n / 2 + k0 * (to - from)) * m;
+    df = static_cast<uint64_t>(to - from) * m;
+    return true;
+  }
+  uint32_t Value() const { return static_cast<uint32_t>(f >> 40); }
+  void Next() { f += df; }
+};
 
 // t / d of the way from `from` toward `to`, truncated toward zero (the clip's crossing formula).
 inline int BmpShadeLerp(int64_t from, int64_t to, int64_t t, int64_t d) {

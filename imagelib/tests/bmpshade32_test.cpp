@@ -3,6 +3,7 @@
 // records clipped value by value, and shapes that reach outside the image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "imagelib/bmp.h"
@@ -97,6 +98,37 @@ TEST(Bmp32Shade, GradientQuadFromBlackToWhiteStepsOneLevelAPixel) {
   mixed.ShadedHLine(4, 0, 0, 0x0040FF, 0xFF4000);
   const int expected[5] = {0xFF4000, 0xBF4040, 0x804080, 0x4040BF, 0x0040FF};
   for (int x = 0; x < 5; ++x) EXPECT_EQ(mixed.GetPixel(x, 0), expected[x]) << x;
+}
+
+// Spans of every width up to 600 pixels and the widest, channel by channel, against the
+// interpolation done one division a pixel.
+TEST(Bmp32Shade, SpansOfEveryWidthAreExact) {
+  auto channel = [](int64_t n, int64_t c1, int64_t c2, int64_t k) {
+    const int64_t d = n ? n : 1;
+    return static_cast<int>((d * c1 + d / 2 + k * (c2 - c1)) / d);
+  };
+  auto expected = [&](int64_t n, int a, int b, int64_t k) {
+    return channel(n, a >> 16 & 0xFF, b >> 16 & 0xFF, k) << 16 | channel(n, a >> 8 & 0xFF, b >> 8 & 0xFF, k) << 8 |
+           channel(n, a & 0xFF, b & 0xFF, k);
+  };
+  const int pairs[][2] = {{0x000000, 0xFFFFFF}, {0xFF0080, 0x00FF7F}, {0x123456, 0x123457}, {0x808080, 0x808080}};
+  Bmp32 image(1101, 1, 0.01, 0.01);
+  for (int n = 0; n <= 600; ++n)
+    for (const auto& c : pairs)
+      for (int start : {0, -5}) {
+        image.ShadedHLine(start, start + n, 0, c[0], c[1]);
+        for (int x = std::max(start, 0); x <= start + n; ++x)
+          ASSERT_EQ(image.GetPixel(x, 0), expected(n, c[0], c[1], x - start)) << n << " x " << x;
+      }
+  Bmp32 wide(65535, 1, 0.01, 0.01);
+  for (int n : {4093, 32749, 65521, 65534})
+    for (const auto& c : pairs) {
+      wide.ShadedHLine(0, n, 0, c[0], c[1]);
+      for (int x = 0; x <= n; ++x) ASSERT_EQ(wide.GetPixel(x, 0), expected(n, c[0], c[1], x)) << n << " x " << x;
+    }
+  // Wider than any image: the span from far left keeps its values where it crosses the image.
+  image.ShadedHLine(-100000, 100000, 0, 0x000000, 0xFFFFFF);
+  for (int x = 0; x < 1101; x += 100) EXPECT_EQ(image.GetPixel(x, 0), expected(200000, 0, 0xFFFFFF, x + 100000)) << x;
 }
 
 TEST(Bmp32Shade, ThePolygonIsClippedFirstAndTheCallerGetsTheClippedVertices) {

@@ -3,6 +3,7 @@
 // polygons and one-pixel images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -81,6 +82,32 @@ TEST(Bmp8Shade, SpanReachingOutsideKeepsItsValuesInsideAndWritesNothingElse) {
   // Ends two thousand million apart are still exact.
   image.ShadeSpan(-2000000000, 2000000005, 0, -2000000000, 2000000005);
   EXPECT_EQ(Row(image, 0, 0, 2), (std::vector<int>{0, 1, 2}));
+}
+
+// Spans of every width up to 600 pixels, and the widest, whole or cut by the image's left side,
+// against the interpolation done one division a pixel.
+TEST(Bmp8Shade, SpansOfEveryWidthAreExact) {
+  auto expected = [](int64_t n, int64_t v1, int64_t v2, int64_t k) {
+    const int64_t d = n ? n : 1;
+    return static_cast<int>((d * v1 + d / 2 + k * (v2 - v1)) / d) & 0xFF;
+  };
+  const int pairs[][2] = {{0, 255}, {255, 0}, {17, 200}, {3, 4}, {250, 251}, {128, 128}, {0, 1}, {-40, 300}};
+  Bmp8 image(1101, 1, 0.01, 0.01);
+  for (int n = 0; n <= 600; ++n)
+    for (const auto& v : pairs)
+      for (int start : {0, -7}) {
+        image.ShadeSpan(start, start + n, 0, v[0], v[1]);
+        for (int x = std::max(start, 0); x <= start + n; ++x)
+          ASSERT_EQ(image.GetPixel(x, 0), expected(n, v[0], v[1], x - start))
+              << n << " " << v[0] << ".." << v[1] << " x " << x;
+      }
+  Bmp8 wide(65535, 1, 0.01, 0.01);
+  for (int n : {4093, 32749, 65521, 65534})
+    for (const auto& v : pairs) {
+      wide.ShadeSpan(0, n, 0, v[0], v[1]);
+      for (int x = 0; x <= n; ++x)
+        ASSERT_EQ(wide.GetPixel(x, 0), expected(n, v[0], v[1], x)) << n << " " << v[0] << ".." << v[1];
+    }
 }
 
 TEST(Bmp8Shade, QuadOfOneValueIsFlatEdgesIncludedAndAGradientStepsOneLevelAPixel) {
