@@ -147,11 +147,12 @@ TEST(HeightMapMeasures, SurfaceAreaOfASlopeAndOfCellsWithEmptyCorners) {
   // corner on the diagonal (col + 1, row) or (col, row + 1) both.
   struct Case {
     int emptyCol, emptyRow;
+    float hole;
     double area;
-  } cases[] = {{0, 0, 0.5}, {1, 1, 0.5}, {1, 0, 0.0}, {0, 1, 0.0}};
+  } cases[] = {{0, 0, E, 0.5}, {1, 1, E, 0.5}, {1, 0, E, 0.0}, {0, 1, E, 0.0}, {0, 0, kNaN, 0.5}, {1, 0, kNaN, 0.0}};
   for (const Case& c : cases) {
     ZmVectoriel cell;
-    Fill(cell, 2, 2, 1.0, 1.0, [&](int col, int row) { return col == c.emptyCol && row == c.emptyRow ? E : 3.0f; });
+    Fill(cell, 2, 2, 1.0, 1.0, [&](int col, int row) { return col == c.emptyCol && row == c.emptyRow ? c.hole : 3.0f; });
     EXPECT_NEAR(ZmSurfaceArea(cell), c.area, 1e-12) << c.emptyCol << "," << c.emptyRow;
   }
 }
