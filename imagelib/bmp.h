@@ -24,6 +24,12 @@
 class BmpFile;
 class BmpRegionInfo;
 class BmpHistogram;
+template <typename Record>
+class BmpRecordList;
+struct BmpColorPoint;
+struct BmpVertexRecord;
+struct BmpValuePoint;
+class BmpValuePolygon;
 
 // A 3 x 3 filter kernel, its nine elements given row by row.
 class BmpKernel {
@@ -154,6 +160,10 @@ class Bmp {
   void MapImageToQuad(const BmpIntPoint corners[4], const Bmp& source);
   void ScanTexturedEdge(const BmpPoint& a, const BmpPoint& b, int& ymin, int& ymax);
   void FloodFill(int x, int y, int value, bool withBorder);
+  // Edge (x1, y1)-(x2, y2) into the span tables, x only, both end rows included: an edge running
+  // up (y2 < y1) into the left table, any other into the right one; a horizontal edge puts its
+  // smaller x left and its larger right. Rows outside the image are skipped.
+  void ScanEdge(int x1, int y1, int x2, int y2);
 
   // ---- whole-image geometry (bmpgeometry.cpp). The in-place ones replace the buffers (old pixel
   // pointers die); sizes they cannot make (below 2 where a formula divides by size - 1, above
@@ -307,6 +317,22 @@ class Bmp8 : public Bmp {
   void MatchHistogram(const BmpHistogram& target);
   void Stretch();
 
+  // ---- shaded and flat fills written straight into the rows (bmpshade8.cpp). Values are ints
+  // whose low 8 bits become the byte; values are interpolated linearly with a half step of
+  // rounding. The quadrilateral and triangles are not clipped as polygons, but nothing is ever
+  // written outside the image. One fill at a time per image (the span tables are the image's).
+  // Pixels x1 to x2 (ends in either order, both drawn) of row y, from value1 to value2.
+  void ShadeSpan(int x1, int x2, int y, int value1, int value2);
+  // One edge with its values into the span tables (as ScanEdge), widening ymin..ymax.
+  void ScanShadeEdge(int x1, int y1, int value1, int x2, int y2, int value2, int& ymin, int& ymax);
+  void ScanValueEdge(const BmpValuePoint& first, const BmpValuePoint& second, int& ymin, int& ymax);
+  void FillShadedQuad(int x1, int y1, int value1, int x2, int y2, int value2, int x3, int y3, int value3, int x4, int y4,
+                      int value4);
+  void FillShadedTriangle(int x1, int y1, int value1, int x2, int y2, int value2, int x3, int y3, int value3);
+  void FillTriangle(int x1, int y1, int x2, int y2, int x3, int y3, int value);
+  // A convex polygon clipped to the image first; the caller's polygon becomes the clipped one.
+  void FillShadedPolygon(BmpValuePolygon& polygon);
+
  private:
   template <typename Op>
   void DitherThrough32(Op op);
@@ -398,6 +424,29 @@ class Bmp32 : public Bmp {
   BmpRegionInfo FuseRegionGlobalMean(uint16_t x, uint16_t y, uint32_t threshold, int& width, int& height);
   BmpRegionInfo EraseContours(uint16_t x, uint16_t y, uint32_t threshold, int& absorbed);
   void FuseRegionAt(int x, int y, int sensitivity, int noise, int antialias, int contour);
+
+  // ---- shaded polygon fills (bmpshade32.cpp): colours interpolated channel by channel along the
+  // edges and across each row. Nothing is ever written outside the image; the quadrilateral and
+  // the triangle are not clipped as polygons. One fill at a time per image.
+  // Edge a-b with x and colour into the span tables (as ScanEdge), widening ymin..ymax.
+  void ScanShadedEdge(const BmpColorPoint& a, const BmpColorPoint& b, int& ymin, int& ymax);
+  // Pixels x1 to x2 (ends in either order, both drawn) of row y, from colour1 to colour2.
+  void ShadedHLine(int x1, int x2, int y, int colour1, int colour2);
+  // Clipped to the image first; the caller's polygon becomes the clipped one. Both extreme rows
+  // are filled.
+  void FillShadedPolygon(BmpRecordList<BmpColorPoint>& polygon);
+  // The quadrilateral 1-2-3-4; the last row reached.
+  int FillShadedQuad(int x1, int y1, int c1, int x2, int y2, int c2, int x3, int y3, int c3, int x4, int y4, int c4);
+  void FillTriangle(int x1, int y1, int x2, int y2, int x3, int y3, int value);
+  // The polygon of vertex records clipped to the image, every value of a record interpolated
+  // where an edge crosses a bound.
+  BmpRecordList<BmpVertexRecord> ClipVertexPolygon(const BmpRecordList<BmpVertexRecord>& polygon) const;
+  // Edge a-b's seven values in 16.16 fixed point into the shade tables, its end row excluded; a
+  // horizontal edge writes nothing.
+  void ScanVertexEdge(const BmpVertexRecord& a, const BmpVertexRecord& b, int& ymin, int& ymax);
+  // Clipped first (the caller's polygon becomes the clipped one), then red, green and blue
+  // interpolated in 16.16 fixed point; the row of the largest y is not filled.
+  void FillVertexPolygon(BmpRecordList<BmpVertexRecord>& polygon);
 
  private:
   template <typename Threshold>

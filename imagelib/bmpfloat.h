@@ -51,6 +51,25 @@ class BmpFloat : public Bmp {
   // A polygon whose height varies linearly along its edges and across each row.
   void FillPolygonRamp(const BmpHeightRing& ring);
 
+  // ---- local searches on the heights (bmpfloatanalysis.cpp). Empty (1e30) and NaN cells are
+  // never chosen; neighbours are taken in the order (0, 1), (1, 1), (1, 0), (1, -1), (0, -1),
+  // (-1, -1), (-1, 0), (-1, 1).
+  // Steepest descent from (x, y): lowers bestHeight (seeded by the caller, normally with the
+  // start height) to the lowest height reached through neighbours that never rise, and puts its
+  // cell in bestPoint. An explicit stack stands in for the recursion, so a long descent is safe.
+  void DescendFrom(int x, int y, BmpIntPoint& bestPoint, float& bestHeight) const;
+  // Appends the candidate minimum cells of row y between x1 and x2 (kept to the image).
+  void FindRowMinima(int x1, int x2, int y, BmpPolyline& list) const;
+  // Clears the mask (resized to the image) and marks with 1 the basin of (x, y): the cells
+  // flooded from the lowest point the descent reaches while the water stays below the level at
+  // which it spills over a pass, the image's edge or an empty cell. The display image is not
+  // painted; it may be null.
+  void GrowBasin(int x, int y, Bmp1& mask, Bmp* displayImage) const;
+  // Raises the basin of (x, y) to its spill level: the lowest height that the first usable
+  // neighbour (inside, outside the basin, not empty) of a basin cell has. A basin without such a
+  // neighbour is left as it is.
+  void FillBasin(int x, int y, Bmp* displayImage = nullptr);
+
  private:
   void ComputeScales();
   double m_xMax = 0, m_yMax = 0, m_zMax = 0;

@@ -27,6 +27,12 @@ struct BmpSpanEnd {
   float z = 0.0f;
 };
 
+// An entry of the fixed-point shade tables: x, the source u and v, the fourth value, red,
+// green, blue.
+struct BmpShadeEnd {
+  int x = 0, u = 0, v = 0, w = 0, red = 0, green = 0, blue = 0;
+};
+
 struct Bmp::Work {
   std::vector<BmpIntArray> rowBuckets;
   BmpSegmentArray activeEdges;
@@ -34,6 +40,7 @@ struct Bmp::Work {
   std::vector<BmpSpanEnd> leftSpans, rightSpans;
   std::vector<int> crossings;
   std::vector<char> edgeMet;
+  std::vector<BmpShadeEnd> shadeLeft, shadeRight;  // sized by the first fixed-point fill
 
   // The buckets grow on first use and keep their storage for later fills.
   explicit Work(int height) : rowBuckets(height), leftSpans(height), rightSpans(height) {}

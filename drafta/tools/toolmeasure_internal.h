@@ -13,5 +13,6 @@ void VolumeInUnit(int unit, double volume, double& value, const char*& text);
 // The relief's volume: every defined cell's height times the cell's area (the relief's width and
 // depth shared out over its cells); empty cells count for nothing.
 double ReliefVolume(CVbitmap& relief);
-// The area of the relief's surface: the two triangles of every square of four defined cells.
+// The area of the relief's surface: every triangle of its height map whose three corners are
+// defined, two a square of four cells.
 double ReliefSurfaceArea(CVbitmap& relief);

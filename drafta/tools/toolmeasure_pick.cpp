@@ -9,6 +9,7 @@
 #include "document/docstructure.h"
 #include "document/draftadoc.h"
 #include "objects/zone.h"
+#include "imagelib/bmpfloatanalysis.h"
 #include "relief/vbitmap.h"
 #include "tools/canvastool.h"
 #include "tools/toolsolids_internal.h"
@@ -34,40 +35,12 @@ CPtCtr4D* AsControlPoint(CObDrafta* picked) {
   return dynamic_cast<CPtCtr4D*>(reinterpret_cast<CObject*>(picked));
 }
 
-int IsDefined(float z) { return z < CVbitmap::kEmpty; }
-
 }  // namespace
 
-double ReliefVolume(CVbitmap& relief) {
-  const int nx = relief.GetNbX(), ny = relief.GetNbY();
-  if (nx <= 0 || ny <= 0) return 0;
-  const double width = nx > 1 ? std::fabs(relief.GetColumnX(nx - 1) - relief.GetColumnX(0)) : 0.0;
-  const double depth = ny > 1 ? std::fabs(relief.GetRowY(ny - 1) - relief.GetRowY(0)) : 0.0;
-  const double cellArea = (width / nx) * (depth / ny);
-  double sum = 0;
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) {
-      const float z = *relief.GetCell(i, j);
-      if (IsDefined(z)) sum += z;
-    }
-  return sum * cellArea;
-}
+// The relief's measures are those of its height map.
+double ReliefVolume(CVbitmap& relief) { return ZmVolume(relief.GetZMap()); }
 
-double ReliefSurfaceArea(CVbitmap& relief) {
-  const int nx = relief.GetNbX(), ny = relief.GetNbY();
-  double area = 0;
-  auto triangle = [](const CVect3D& a, const CVect3D& b, const CVect3D& c) { return ((b - a) ^ (c - a)).Norm() / 2; };
-  for (int j = 0; j + 1 < ny; ++j)
-    for (int i = 0; i + 1 < nx; ++i) {
-      if (!IsDefined(*relief.GetCell(i, j)) || !IsDefined(*relief.GetCell(i + 1, j)) ||
-          !IsDefined(*relief.GetCell(i, j + 1)) || !IsDefined(*relief.GetCell(i + 1, j + 1)))
-        continue;
-      const CVect3D p00 = relief.GetCellPoint(i, j), p10 = relief.GetCellPoint(i + 1, j);
-      const CVect3D p01 = relief.GetCellPoint(i, j + 1), p11 = relief.GetCellPoint(i + 1, j + 1);
-      area += triangle(p00, p10, p11) + triangle(p00, p11, p01);
-    }
-  return area;
-}
+double ReliefSurfaceArea(CVbitmap& relief) { return ZmSurfaceArea(relief.GetZMap()); }
 
 int CDrawCanvas::MeasurePicked(int tool, CObDrafta* picked) {
   if (!picked) return 0;

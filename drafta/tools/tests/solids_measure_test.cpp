@@ -173,8 +173,9 @@ TEST_F(MeasureTools, ReliefMeasures) {
   const float heights[] = {0.001f, 0.001f, 0.001f, 0.001f, 0.001f, e};
   relief.Set(0, 0, 0.003, 0.002, 3, 2, heights);
   EXPECT_NEAR(ReliefVolume(relief), 5 * 0.001 * 0.001 * 0.001, 1e-15);
-  // Only the square of the first two columns is complete: flat, 0.0015 by 0.002.
-  EXPECT_NEAR(ReliefSurfaceArea(relief), 0.0015 * 0.002, 1e-15);
+  // The square of the first two columns is complete (flat, 0.0015 by 0.002); of the second only
+  // the triangle away from the empty corner counts.
+  EXPECT_NEAR(ReliefSurfaceArea(relief), 1.5 * 0.0015 * 0.002, 1e-15);
   EXPECT_EQ(Canvas().MeasurePicked(505, &relief), 1);
   EXPECT_EQ(lastPrompt.rfind("Volume : 5 mm x mm x mm", 0), 0u) << lastPrompt;
   EXPECT_EQ(Canvas().MeasurePicked(503, &relief), 0);
