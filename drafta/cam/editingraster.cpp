@@ -76,8 +76,6 @@ int RasterAddCurves(const std::vector<VecCurve>& records, double z, CObDrafta* c
 
 }  // namespace
 
-bool VectorizeAvailable() { return true; }
-
 void VectorizeSetParameters(const double values[kVectorizeParameterCount]) {
   g_rasterOnBlack = static_cast<int>(values[kVecOnBlack]);
   VectorizeSetParameters(g_rasterOnBlack, static_cast<int>(values[kVecCenterLine]), values[kVecThinningMax],

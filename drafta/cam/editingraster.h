@@ -64,8 +64,6 @@ class CVectorizeProgressDlg {
   int m_abort = 0;
 };
 
-// Whether the program has the vectoriser; without it the command says so before it takes a picture.
-bool VectorizeAvailable();
 // Traces the picture and adds the curves found to the group; returns the number added.
 int VectorizeImage(CImage* picture, CDraftaDoc* document, CZone* group, CVectorizeProgressDlg* progress);
 

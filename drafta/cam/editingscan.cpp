@@ -107,11 +107,6 @@ void CDraftaDoc::OnVectorizeImage() {
     return;
   }
   if (g_nScannerBusy) return;
-  if (!VectorizeAvailable()) {
-    AfxMessageBox("The vectorisation of pictures is not available in this version of the program.",
-                  MB_OK | MB_ICONINFORMATION);
-    return;
-  }
   g_nScannerBusy = 1;
 
   // The picture: the only child of the only selected group, else a scanned one.
