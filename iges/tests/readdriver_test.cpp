@@ -218,6 +218,37 @@ TEST(IgesReadDriver, MissingAndRecursiveReferencesFailAlone)
     EXPECT_NE(text.find("Error creating entity 9 (type 102, form 0)"), std::string::npos) << text;
 }
 
+// A chain of matrices each pointing to the next, longer than the depth the reader follows: the
+// deepest fail instead of running the thread out of stack, and the read goes on.
+TEST(IgesReadDriver, LongReferenceChainsAreCutOff)
+{
+    const unsigned chain = 3000;
+    const std::string file = WriteModel(
+        "chain.igs",
+        [&](HwNlibIgesCreator& c) {
+            Nu::rmatrix m;
+            IdentityMatrix(m);
+            m.a[0][3] = 1;
+            unsigned de = 0;
+            for (unsigned i = 0; i < chain; ++i)
+                EXPECT_EQ(c.WriteTransform(&m, de), 1000);
+            const Nu::point a{0, 0, 0}, b{1, 0, 0};
+            EXPECT_EQ(c.WriteStraight(a, b, 0, 0, de), 1000);
+        },
+        [&](HwIgesFile& f) {
+            for (unsigned i = 0; i < chain; ++i)
+                f.GetDirectory(2 * i + 1).m_transform = int(2 * i + 3 < 2 * chain ? 2 * i + 3 : 0);
+            // The line hangs on the last matrix, whose chain is short enough.
+            f.GetDirectory(2 * chain + 1).m_transform = int(2 * chain - 1);
+        });
+    RecordingSink sink;
+    igestest::CapturedLog log;
+    ASSERT_EQ(Read(file, sink, log), 1000);
+    EXPECT_NE(log.Text().find("Entity definition is recursive"), std::string::npos);
+    ASSERT_EQ(sink.seen.size(), 1u);
+    ExpectNear(CurvePoint(static_cast<const HwNlibCurve*>(sink.copies[0].get()), 0), 1, 0, 0);
+}
+
 struct CountingTracker : HwNlibIgesProgressTracker {
     unsigned total = 0;
     std::vector<unsigned> done;
