@@ -88,10 +88,16 @@ long HwNlibIgesProcessor::Process()
         return Process102(it);
     case 104:
         return Process104(it);
+    case 106:
+        return Process106(it);
     case 108:
         return Process108(it);
     case 110:
         return Process110(it);
+    case 112:
+        return Process112(it);
+    case 114:
+        return Process114(it);
     case 116:
         return Process116(it);
     case 118:
@@ -211,6 +217,43 @@ long HwNlibIgesProcessor::Process104(HwFFDIterator& it)
     return m_owner.ScanForAssociatedData(m_de, it);
 }
 
+long HwNlibIgesProcessor::Process106(HwFFDIterator& it)
+{
+    unsigned ip = 0, n = 0;
+    HW_PROC_TRY(ReadUnsigned(it, ip));
+    HW_PROC_TRY(ReadUnsigned(it, n));
+    if (ip < 1 || ip > 3) {
+        m_owner.GetLogger().SendWithReason(HwMsgError, "Linear path type not defined by IGES specification", 2101);
+        return ProcessorFail(2101, __LINE__);
+    }
+    const unsigned per = ip == 1 ? 2 : ip == 2 ? 3 : 6;
+    HW_PROC_TRY(CheckAnnounced(m_parameters, double(n) * per));
+    if (n < 2)
+        return ProcessorFail(1001, __LINE__);
+    std::vector<Nu::point> points(n);
+    double zt = 0;
+    if (ip == 1)
+        HW_PROC_TRY(ReadReal(it, zt));
+    for (Nu::point& p : points) {
+        if (ip == 1) {
+            HW_PROC_TRY(ReadReal(it, p.x));
+            HW_PROC_TRY(ReadReal(it, p.y));
+            p.z = zt;
+        } else {
+            HW_PROC_TRY(ReadPoint(it, p));
+            if (ip == 3)
+                HW_PROC_TRY(Skip(it, 3));
+        }
+    }
+    HW_PROC_TRY(it++);
+    Nu::curve* c = nullptr;
+    HW_PROC_TRY(MakeRawCurve(m_stack, c));
+    if (N_igs106(long(n) - 1, points.data(), c, m_stack) != 0)
+        return ProcessorFail(1001, __LINE__);
+    HW_PROC_TRY(CheckTransformAndStore(new (std::nothrow) HwNlibCURVE(c, m_stack)));
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
 long HwNlibIgesProcessor::Process108(HwFFDIterator& it)
 {
     double v[4];
@@ -268,6 +311,58 @@ long HwNlibIgesProcessor::Process110(HwFFDIterator& it)
     HW_PROC_TRY(ReadPoint(it, b));
     HW_PROC_TRY(it++);
     HW_PROC_TRY(CheckTransformAndStore(new (std::nothrow) HwNlibStraight(a, b)));
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
+long HwNlibIgesProcessor::Process112(HwFFDIterator& it)
+{
+    unsigned n = 0;
+    HW_PROC_TRY(Skip(it, 3));
+    HW_PROC_TRY(ReadUnsigned(it, n));
+    HW_PROC_TRY(CheckAnnounced(m_parameters, double(n) * 13 + 1));
+    if (n < 1)
+        return ProcessorFail(1001, __LINE__);
+    std::vector<double> breaks(std::size_t(n) + 1), coefficients(std::size_t(n) * 12);
+    HW_PROC_TRY(ReadReals(it, breaks.data(), n + 1));
+    HW_PROC_TRY(ReadReals(it, coefficients.data(), n * 12));
+    HW_PROC_TRY(it++);
+    Nu::curve* c = nullptr;
+    HW_PROC_TRY(MakeRawCurve(m_stack, c));
+    if (N_igs112(long(n), breaks.data(), coefficients.data(), c, m_stack) != 0)
+        return ProcessorFail(1001, __LINE__);
+    // A curve in a surface's parameters keeps its exact spline.
+    if (m_entry.m_entityUse != 5 && N_toocra(c, m_owner.GetTolerance(), c, m_stack) != 0)
+        return ProcessorFail(1001, __LINE__);
+    HW_PROC_TRY(CheckTransformAndStore(new (std::nothrow) HwNlibCURVE(c, m_stack)));
+    HW_PROC_TRY(Skip(it, 12));
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
+long HwNlibIgesProcessor::Process114(HwFFDIterator& it)
+{
+    unsigned m = 0, n = 0;
+    HW_PROC_TRY(Skip(it, 2));
+    HW_PROC_TRY(ReadUnsigned(it, m));
+    HW_PROC_TRY(ReadUnsigned(it, n));
+    HW_PROC_TRY(CheckAnnounced(m_parameters, (double(m) + 1) * (double(n) + 1) * 48 + m + n));
+    if (m < 1 || n < 1)
+        return ProcessorFail(1001, __LINE__);
+    std::vector<double> tu(std::size_t(m) + 1), tv(std::size_t(n) + 1), coefficients(std::size_t(m) * n * 48);
+    HW_PROC_TRY(ReadReals(it, tu.data(), m + 1));
+    HW_PROC_TRY(ReadReals(it, tv.data(), n + 1));
+    for (unsigned i = 0; i < m; ++i) {
+        HW_PROC_TRY(ReadReals(it, coefficients.data() + std::size_t(i) * n * 48, n * 48));
+        // The patch that closes the row.
+        HW_PROC_TRY(Skip(it, 48));
+    }
+    HW_PROC_TRY(it++);
+    Nu::surface* s = nullptr;
+    HW_PROC_TRY(MakeRawSurface(m_stack, s));
+    if (N_igs114(long(m), long(n), tu.data(), tv.data(), coefficients.data(), s, m_stack) != 0 ||
+        N_toosra(s, m_owner.GetTolerance(), s, m_stack) != 0)
+        return ProcessorFail(1001, __LINE__);
+    HW_PROC_TRY(CheckTransformAndStore(new (std::nothrow) HwNlibSURFACE(s, m_stack)));
+    HW_PROC_TRY(Skip(it, 48 * (n + 1)));
     return m_owner.ScanForAssociatedData(m_de, it);
 }
 

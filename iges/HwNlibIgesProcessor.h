@@ -17,8 +17,11 @@ private:
     long Process100(HwFFDIterator& it);
     long Process102(HwFFDIterator& it);
     long Process104(HwFFDIterator& it);
+    long Process106(HwFFDIterator& it);
     long Process108(HwFFDIterator& it);
     long Process110(HwFFDIterator& it);
+    long Process112(HwFFDIterator& it);
+    long Process114(HwFFDIterator& it);
     long Process116(HwFFDIterator& it);
     long Process118(HwFFDIterator& it);
     long Process120(HwFFDIterator& it);

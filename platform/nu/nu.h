@@ -313,3 +313,15 @@ short U_surdeg(const surface* S, short* p, short* q);
 // A surface within tol of the offset of S by d along its unit normal Su x Sv, of degree p and q
 // or more (at least 2).
 short N_apposs(const surface* S, double d, short p, short q, double tol, surface* out, stacks* st);
+// IGES 106: the polyline through P[0..n] (repeated neighbours once), degree 1, knots by leg length.
+short N_igs106(long n, const point* P, curve* C, stacks* st);
+// IGES 112: N cubic segments over the break points T[0..N]; coefficients holds, per segment, A, B, C,
+// D of x, then of y, then of z (the polynomial in t - T[i]). Exact, inner knots of multiplicity 3.
+short N_igs112(long N, const double* T, const double* coefficients, curve* C, stacks* st);
+// IGES 114: M x N bicubic patches over TU[0..M] x TV[0..N]; 48 coefficients per patch (i outer, j
+// inner), 16 per coordinate, coefficient k + 4 l of s^k t^l. Exact, inner knots of multiplicity 3.
+short N_igs114(long M, long N, const double* TU, const double* TV, const double* coefficients, surface* S,
+               stacks* st);
+// The curve / surface with the inner knots removed wherever it stays within tol of itself.
+short N_toocra(const curve* C, double tol, curve* out, stacks* st);
+short N_toosra(const surface* S, double tol, surface* out, stacks* st);

@@ -150,3 +150,140 @@ short N_apposs(const surface* S, double d, short p, short q, double tol, surface
     return 1;
   }
 }
+
+// ---- Copious data and parametric splines --------------------------------------------------------
+
+namespace {
+// Bezier control values of the cubic a0 + a1 s + a2 s^2 + a3 s^3 for s in [0, h].
+void NuIgesPowerToBezier(const double a[4], double h, double b[4]) {
+  const double c[4] = {a[0], a[1] * h, a[2] * h * h, a[3] * h * h * h};
+  b[0] = c[0];
+  b[1] = c[0] + c[1] / 3;
+  b[2] = c[0] + 2 * c[1] / 3 + c[2] / 3;
+  b[3] = c[0] + c[1] + c[2] + c[3];
+}
+
+// Cubic knots over the break points, each inner one of multiplicity 3.
+void NuIgesSplineKnots(const double* T, long N, double* U) {
+  long k = 0;
+  for (int r = 0; r < 4; ++r) U[k++] = T[0];
+  for (long i = 1; i < N; ++i)
+    for (int r = 0; r < 3; ++r) U[k++] = T[i];
+  for (int r = 0; r < 4; ++r) U[k++] = T[N];
+}
+
+bool NuIgesBreaksOk(const double* T, long N) {
+  for (long i = 0; i <= N; ++i)
+    if (!std::isfinite(T[i]) || (i > 0 && !(T[i] > T[i - 1]))) return false;
+  return true;
+}
+}  // namespace
+
+short N_igs106(long n, const point* P, curve* C, stacks* st) {
+  if (!P || !C || n < 1) return 1;
+  // Repeated points are one point; the knots run by the lengths of the legs.
+  std::vector<point> q;
+  for (long i = 0; i <= n; ++i) {
+    if (!nu::Finite({P[i].x, P[i].y, P[i].z})) return 1;
+    if (q.empty() || std::hypot(P[i].x - q.back().x, P[i].y - q.back().y, P[i].z - q.back().z) > 0)
+      q.push_back(P[i]);
+  }
+  const long last = long(q.size()) - 1;
+  if (last < 1) return 1;
+  curve* c = S_getcur(last, 1, last + 2, st);
+  if (!c) return 1;
+  double t = 0;
+  c->knt->U[0] = 0;
+  for (long i = 0; i <= last; ++i) {
+    if (i > 0) t += std::hypot(q[std::size_t(i)].x - q[std::size_t(i - 1)].x, q[std::size_t(i)].y - q[std::size_t(i - 1)].y,
+                               q[std::size_t(i)].z - q[std::size_t(i - 1)].z);
+    c->knt->U[i + 1] = t;
+    c->pol->Pw[i] = {q[std::size_t(i)].x, q[std::size_t(i)].y, q[std::size_t(i)].z, 1};
+  }
+  c->knt->U[last + 2] = t;
+  if (!nu::CurveOk(c)) return 1;
+  *C = *c;
+  return 0;
+}
+
+short N_igs112(long N, const double* T, const double* coefficients, curve* C, stacks* st) {
+  if (N < 1 || !T || !coefficients || !C || !NuIgesBreaksOk(T, N)) return 1;
+  curve* c = S_getcur(3 * N, 3, 3 * N + 4, st);
+  if (!c) return 1;
+  for (long i = 0; i < N; ++i) {
+    const double h = T[i + 1] - T[i];
+    double b[3][4];
+    for (int d = 0; d < 3; ++d) {
+      const double* a = coefficients + 12 * i + 4 * d;
+      if (!nu::Finite({a[0], a[1], a[2], a[3]})) return 1;
+      NuIgesPowerToBezier(a, h, b[d]);
+    }
+    for (int k = i == 0 ? 0 : 1; k < 4; ++k) c->pol->Pw[3 * i + k] = {b[0][k], b[1][k], b[2][k], 1};
+  }
+  NuIgesSplineKnots(T, N, c->knt->U);
+  if (!nu::CurveOk(c)) return 1;
+  *C = *c;
+  return 0;
+}
+
+short N_igs114(long M, long N, const double* TU, const double* TV, const double* coefficients, surface* S,
+               stacks* st) {
+  if (M < 1 || N < 1 || !TU || !TV || !coefficients || !S || !NuIgesBreaksOk(TU, M) || !NuIgesBreaksOk(TV, N))
+    return 1;
+  surface* s = S_getsur(3 * M, 3 * N, 3, 3, 3 * M + 4, 3 * N + 4, st);
+  if (!s) return 1;
+  for (long i = 0; i < M; ++i)
+    for (long j = 0; j < N; ++j) {
+      const double hu = TU[i + 1] - TU[i], hv = TV[j + 1] - TV[j];
+      const double* patch = coefficients + 48 * (i * N + j);
+      double b[3][4][4];
+      for (int d = 0; d < 3; ++d) {
+        // Coefficient k + 4 l multiplies s^k t^l: convert along s for each power of t, then along t.
+        double along[4][4];
+        for (int l = 0; l < 4; ++l) {
+          const double a[4] = {patch[16 * d + 4 * l], patch[16 * d + 4 * l + 1], patch[16 * d + 4 * l + 2],
+                               patch[16 * d + 4 * l + 3]};
+          if (!nu::Finite({a[0], a[1], a[2], a[3]})) return 1;
+          NuIgesPowerToBezier(a, hu, along[l]);
+        }
+        for (int k = 0; k < 4; ++k) {
+          const double a[4] = {along[0][k], along[1][k], along[2][k], along[3][k]};
+          NuIgesPowerToBezier(a, hv, b[d][k]);
+        }
+      }
+      for (int k = 0; k < 4; ++k)
+        for (int l = 0; l < 4; ++l)
+          s->net->Pw[3 * i + k][3 * j + l] = {b[0][k][l], b[1][k][l], b[2][k][l], 1};
+    }
+  NuIgesSplineKnots(TU, M, s->knu->U);
+  NuIgesSplineKnots(TV, N, s->knv->U);
+  if (!nu::SurfaceOk(s)) return 1;
+  *S = *s;
+  return 0;
+}
+
+short N_toocra(const curve* C, double tol, curve* out, stacks* st) {
+  if (!nu::CurveOk(C) || !out || !(tol > 0)) return 1;
+  try {
+    Handle(Geom_BSplineCurve) g = nu::CurveFromRecord(*C);
+    if (g.IsNull()) return 1;
+    // Inner knots go where the curve stays within the tolerance without them.
+    for (int i = g->NbKnots() - 1; i >= 2; --i) g->RemoveKnot(i, 0, tol);
+    return nu::RecordFromCurve(g, out, st);
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}
+
+short N_toosra(const surface* S, double tol, surface* out, stacks* st) {
+  if (!nu::SurfaceOk(S) || !out || !(tol > 0)) return 1;
+  try {
+    Handle(Geom_BSplineSurface) g = nu::SurfaceFromRecord(*S);
+    if (g.IsNull()) return 1;
+    for (int i = g->NbUKnots() - 1; i >= 2; --i) g->RemoveUKnot(i, 0, tol);
+    for (int j = g->NbVKnots() - 1; j >= 2; --j) g->RemoveVKnot(j, 0, tol);
+    return nu::RecordFromSurface(g, out, st);
+  } catch (const Standard_Failure&) {
+    return 1;
+  }
+}

@@ -1,0 +1,176 @@
+// Copious data, parametric spline curves and parametric spline surfaces read from hand-made
+// entities: the geometry they describe, the values that are skipped, and refused forms.
+#include "igestest.h"
+
+#include <gtest/gtest.h>
+
+#include "Iges/HwNlibIges.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+struct Entity {
+    int type;
+    int use;
+    std::vector<double> values; // integers are written as integers when flagged below
+    std::vector<bool> integer;
+};
+
+// Writes the entities (each value an integer when it is whole and marked) and returns the path.
+std::string WriteEntities(const std::string& name, const std::vector<Entity>& entities)
+{
+    HwIgesFile file;
+    HwNlibIgesCreator creator(file);
+    EXPECT_EQ(creator.StartWriting(HwStdString(name.c_str())), 1000);
+    unsigned next = 1, de = 0;
+    for (const Entity& e : entities) {
+        HwIgesWritingAid aid(file, HwIgesDirectoryEntry(), unsigned(e.type), 0, 0, unsigned(e.use), next);
+        aid.AddInteger(e.type);
+        for (std::size_t i = 0; i < e.values.size(); ++i) {
+            if (i < e.integer.size() && e.integer[i])
+                aid.AddInteger(int(e.values[i]));
+            else
+                aid.AddReal(e.values[i]);
+        }
+        EXPECT_EQ(aid.WriteData(de), 1000);
+    }
+    const std::string path = igestest::PrivatePath(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    igestest::CapturedLog log;
+    HwIgesFileWriter writer(file, out, log.logger);
+    EXPECT_EQ(writer.Write(), 1000);
+    return path;
+}
+
+struct NurbsSink : HwNlibIgesInterface {
+    HwNlibStack stack;
+    std::vector<Nu::curve*> curves;
+    std::vector<Nu::surface*> surfaces;
+    std::vector<unsigned> des;
+    long PassCurve(const HwGTIgesIdentifier& id, const HwNlibCurve* c) override
+    {
+        Nu::curve* n = nullptr;
+        des.push_back(id.GetDE());
+        const long s = c->MakeSingleNurbs(stack, HwNlibNurbsExact, 1e-9, n);
+        curves.push_back(n);
+        return s;
+    }
+    long PassSurface(const HwGTIgesIdentifier& id, const HwNlibSurface* s) override
+    {
+        Nu::surface* n = nullptr;
+        des.push_back(id.GetDE());
+        const long status = s->MakeNurbs(stack, 1e-9, n);
+        surfaces.push_back(n);
+        return status;
+    }
+};
+
+long Read(const std::string& path, NurbsSink& sink, igestest::CapturedLog& log)
+{
+    return HwNlibIgesRead(HwStdString(path.c_str()), nullptr, nullptr, nullptr, nullptr, true, true, sink.stack, sink,
+                          log.logger);
+}
+
+Nu::point At(const Nu::curve* c, double t)
+{
+    double t0, t1;
+    U_curpar(c, &t0, &t1);
+    Nu::point p{NAN, NAN, NAN};
+    EXPECT_EQ(N_curevn(c, t, t >= t1 ? 2 : 1, &p), 0);
+    return p;
+}
+
+std::vector<bool> Ints(std::initializer_list<int> positions, std::size_t size)
+{
+    std::vector<bool> v(size, false);
+    for (int p : positions)
+        v[std::size_t(p)] = true;
+    return v;
+}
+
+TEST(IgesSplineEntities, CopiousDataByInterpretationFlag)
+{
+    // IP 1: a common height; IP 3: the vectors after each point are skipped; IP 4 is no form.
+    const std::vector<double> ip1{1, 3, 2.0, 0, 0, 1, 0, 1, 1};
+    const std::vector<double> ip3{3, 2, 0, 0, 0, 9, 9, 9, 4, 0, 0, 9, 9, 9};
+    const std::vector<double> ip4{4, 2, 0, 0, 0, 1, 1, 1};
+    const std::string path = WriteEntities(
+        "copious.igs", {{106, 0, ip1, Ints({0, 1}, ip1.size())}, {106, 0, ip3, Ints({0, 1}, ip3.size())},
+                        {106, 0, ip4, Ints({0, 1}, ip4.size())}});
+    NurbsSink sink;
+    igestest::CapturedLog log;
+    ASSERT_EQ(Read(path, sink, log), 1000) << log.Text();
+    EXPECT_EQ(sink.des, (std::vector<unsigned>{1, 3}));
+    ASSERT_EQ(sink.curves.size(), 2u);
+    const Nu::curve* a = sink.curves[0];
+    ASSERT_EQ(a->pol->n, 2);
+    for (long i = 0; i <= 2; ++i) {
+        Nu::point p;
+        A_euclid(&a->pol->Pw[i], &p);
+        EXPECT_EQ(p.z, 2.0);
+    }
+    EXPECT_EQ(sink.curves[1]->pol->n, 1);
+    Nu::point end = At(sink.curves[1], sink.curves[1]->knt->U[3]);
+    EXPECT_EQ(end.x, 4);
+    EXPECT_NE(log.Text().find("Linear path type not defined by IGES specification"), std::string::npos);
+}
+
+// x = t^3, y = t over [0, 2] in two segments: exact, and with the inner knots gone unless the
+// curve lies in a surface's parameters (entity use 5).
+TEST(IgesSplineEntities, ParametricSplineCurve)
+{
+    std::vector<double> v{6, 3, 3, 2, 0, 1, 2};
+    const double seg[2][12] = {{0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0}, {1, 3, 3, 1, 1, 1, 0, 0, 0, 0, 0, 0}};
+    for (const auto& s : seg)
+        v.insert(v.end(), s, s + 12);
+    v.insert(v.end(), 12, 0.0);
+    const std::vector<bool> ints = Ints({0, 1, 2, 3}, v.size());
+    const std::string path = WriteEntities("spline.igs", {{112, 0, v, ints}, {112, 5, v, ints}});
+    NurbsSink sink;
+    igestest::CapturedLog log;
+    ASSERT_EQ(Read(path, sink, log), 1000) << log.Text();
+    ASSERT_EQ(sink.curves.size(), 2u);
+    EXPECT_EQ(sink.curves[0]->pol->n, 3); // one cubic
+    EXPECT_EQ(sink.curves[1]->pol->n, 6); // two
+    for (const Nu::curve* c : sink.curves)
+        for (double t : {0.0, 0.5, 1.0, 1.7, 2.0}) {
+            const Nu::point p = At(c, t);
+            EXPECT_NEAR(p.x, t * t * t, 1e-9);
+            EXPECT_NEAR(p.y, t, 1e-9);
+        }
+}
+
+// One bicubic patch over [0, 2] x [0, 1]: x = s, y = t, z = s t; the closing patch and row follow.
+TEST(IgesSplineEntities, ParametricSplineSurface)
+{
+    std::vector<double> v{3, 1, 1, 1, 0, 2, 0, 1};
+    std::vector<double> patch(48, 0.0);
+    patch[1] = 1;      // x: s
+    patch[16 + 4] = 1; // y: t
+    patch[32 + 5] = 1; // z: s t
+    v.insert(v.end(), patch.begin(), patch.end());
+    v.insert(v.end(), 48 + 96, 7.0); // closing patch of the row, closing row of two patches
+    const std::string path = WriteEntities("surface.igs", {{114, 0, v, Ints({0, 1, 2, 3}, v.size())}});
+    NurbsSink sink;
+    igestest::CapturedLog log;
+    ASSERT_EQ(Read(path, sink, log), 1000) << log.Text();
+    ASSERT_EQ(sink.surfaces.size(), 1u);
+    for (double s : {0.0, 0.5, 1.3, 2.0})
+        for (double t : {0.0, 0.4, 1.0}) {
+            Nu::point p;
+            ASSERT_EQ(N_surevn(sink.surfaces[0], s, t, s >= 2 ? 2 : 1, t >= 1 ? 2 : 1, &p), 0);
+            EXPECT_NEAR(p.x, s, 1e-9);
+            EXPECT_NEAR(p.y, t, 1e-9);
+            EXPECT_NEAR(p.z, s * t, 1e-9);
+        }
+    // Counts beyond the values there are fail the entity without sizing anything by them.
+    std::vector<double> huge{3, 1, 40000, 40000, 0, 1, 0, 1};
+    const std::string bad = WriteEntities("huge.igs", {{114, 0, huge, Ints({0, 1, 2, 3}, huge.size())}});
+    NurbsSink none;
+    ASSERT_EQ(Read(bad, none, log), 1000);
+    EXPECT_TRUE(none.surfaces.empty());
+}
+} // namespace
