@@ -116,6 +116,14 @@ long HwNlibIgesProcessor::Process()
         return Process130(it);
     case 140:
         return Process140(it);
+    case 141:
+        return Process141(it);
+    case 142:
+        return Process142(it);
+    case 143:
+        return Process143(it);
+    case 144:
+        return Process144(it);
     default:
         // Entities that make no geometry are passed over: processed, nothing stored.
         return 1000;
@@ -607,6 +615,172 @@ long HwNlibIgesProcessor::Process140(HwFFDIterator& it)
         return ProcessorFail(1002, __LINE__);
     HW_PROC_TRY(offset->Create(base, v[0], v[1], v[2], v[3]));
     HW_PROC_TRY(CheckTransformAndStore(offset.release()));
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
+// ---- Trimming entities ------------------------------------------------------------------------
+
+long HwNlibIgesProcessor::Warn(const char* text) { return m_owner.GetLogger().Send(HwMsgWarning, text); }
+
+long HwNlibIgesProcessor::Process141(HwFFDIterator& it)
+{
+    unsigned type = 0, pref = 0, surface = 0, n = 0;
+    HW_PROC_TRY(ReadUnsigned(it, type));
+    HW_PROC_TRY(ReadUnsigned(it, pref));
+    HW_PROC_TRY(ReadUnsigned(it, surface));
+    HW_PROC_TRY(ReadUnsigned(it, n));
+    HW_PROC_TRY(CheckAnnounced(m_parameters, 3.0 * n));
+    // The boundary counts 1 as model space and 2 as parameter space; the loop the other way.
+    unsigned preference = pref == 1 ? 2 : pref == 2 ? 1 : pref;
+    auto model = std::unique_ptr<HwNlibCompositeCurve>(new (std::nothrow) HwNlibCompositeCurve);
+    std::unique_ptr<HwNlibCompositeCurve> uv;
+    if (type != 0)
+        uv.reset(new (std::nothrow) HwNlibCompositeCurve);
+    if (!model || (type != 0 && !uv))
+        return ProcessorFail(1002, __LINE__);
+    for (unsigned i = 0; i < n; ++i) {
+        unsigned crvpt = 0, sense = 0, k = 0;
+        HW_PROC_TRY(ReadUnsigned(it, crvpt));
+        HW_PROC_TRY(ReadUnsigned(it, sense));
+        HwNlibCurve* curve = nullptr;
+        bool isPoint = false;
+        HW_PROC_TRY(m_owner.GetCurve(crvpt, curve, isPoint));
+        if (!isPoint)
+            HW_PROC_TRY(sense == 2 ? model->AddReversedCopyOfCurve(curve) : model->AddCopyOfCurve(curve));
+        HW_PROC_TRY(ReadUnsigned(it, k));
+        HW_PROC_TRY(CheckAnnounced(m_parameters, k));
+        for (unsigned j = 0; j < k; ++j) {
+            unsigned pointer = 0;
+            HW_PROC_TRY(ReadUnsigned(it, pointer));
+            if (!uv)
+                continue;
+            HwNlibCurve* c = nullptr;
+            HW_PROC_TRY(GetCurveOnly(pointer, c));
+            HW_PROC_TRY(uv->AddCopyOfCurve(c));
+        }
+    }
+    HW_PROC_TRY(it++);
+    // A loop needs a curve: a boundary of points only has none.
+    if (model->GetCount() == 0)
+        return ProcessorFail(1001, __LINE__);
+    if (uv && uv->GetCount() == 0)
+        uv.reset();
+    if (!uv)
+        preference = 2;
+    HW_PROC_TRY(model->FixupOrientations());
+    if (model->IsOrientationSuspect())
+        HW_PROC_TRY(Warn("Had to reverse segments in model space trim loop"));
+    if (uv) {
+        HW_PROC_TRY(uv->FixupOrientations());
+        if (uv->IsOrientationSuspect())
+            HW_PROC_TRY(Warn("Had to reverse segments in parameter space trim loop"));
+    }
+    HwNlibTrimLoop* loop = new (std::nothrow) HwNlibTrimLoop(model.get(), uv.get(), preference, true);
+    if (!loop)
+        return ProcessorFail(1002, __LINE__);
+    model.release();
+    uv.release();
+    HW_PROC_TRY(CheckTransformAndStore(loop));
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
+long HwNlibIgesProcessor::Process142(HwFFDIterator& it)
+{
+    unsigned crtn = 0, sptr = 0, bptr = 0, cptr = 0, pref = 0;
+    HW_PROC_TRY(ReadUnsigned(it, crtn));
+    HW_PROC_TRY(ReadUnsigned(it, sptr));
+    HW_PROC_TRY(ReadUnsigned(it, bptr));
+    HW_PROC_TRY(ReadUnsigned(it, cptr));
+    HW_PROC_TRY(ReadUnsigned(it, pref));
+    HW_PROC_TRY(it++);
+    HwNlibSurface* surface = nullptr;
+    HW_PROC_TRY(m_owner.GetSurface(sptr, surface));
+    // A curve that is missing or failed leaves its side empty; a point there is no curve at all.
+    const auto lookUp = [&](unsigned de, HwNlibCurve*& curve) -> long {
+        curve = nullptr;
+        if (de == 0)
+            return 1000;
+        bool isPoint = false;
+        const long status = m_owner.GetCurve(de, curve, isPoint);
+        if (status == 1000 && isPoint)
+            return ProcessorFail(1001, __LINE__);
+        if (status != 1000 && status != 1001)
+            return ProcessorFail(status, __LINE__);
+        if (status != 1000)
+            curve = nullptr;
+        return 1000;
+    };
+    HwNlibCurve* uv = nullptr;
+    HwNlibCurve* model = nullptr;
+    HW_PROC_TRY(lookUp(bptr, uv));
+    HW_PROC_TRY(lookUp(cptr, model));
+    if (!uv && !model)
+        return ProcessorFail(1001, __LINE__);
+    if (bptr != 0 && !uv)
+        HW_PROC_TRY(Warn("Unable to create parameter space trimming loop"));
+    if (cptr != 0 && !model)
+        HW_PROC_TRY(Warn("Unable to create model space trimming loop"));
+    const unsigned preference = !uv ? 2 : !model ? 1 : pref;
+    HW_PROC_TRY(CheckTransformAndStore(new (std::nothrow) HwNlibTrimLoop(model, uv, preference, false)));
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
+long HwNlibIgesProcessor::Process143(HwFFDIterator& it)
+{
+    unsigned type = 0, sptr = 0, n = 0;
+    HW_PROC_TRY(ReadUnsigned(it, type));
+    HW_PROC_TRY(ReadUnsigned(it, sptr));
+    HwNlibSurface* surface = nullptr;
+    HW_PROC_TRY(m_owner.GetSurface(sptr, surface));
+    auto trimmed = std::unique_ptr<HwNlibTrimmedSurface>(new (std::nothrow) HwNlibTrimmedSurface(surface, false));
+    if (!trimmed)
+        return ProcessorFail(1002, __LINE__);
+    HW_PROC_TRY(ReadUnsigned(it, n));
+    HW_PROC_TRY(CheckAnnounced(m_parameters, n));
+    for (unsigned i = 0; i < n; ++i) {
+        unsigned pointer = 0;
+        HW_PROC_TRY(ReadUnsigned(it, pointer));
+        HwNlibTrimLoop* loop = nullptr;
+        HW_PROC_TRY(m_owner.GetTrimLoop(pointer, loop));
+        HW_PROC_TRY(trimmed->AddTrimLoop(loop, false));
+    }
+    HW_PROC_TRY(it++);
+    trimmed->MarkTrimLoopsCorrectlyOriented();
+    HW_PROC_TRY(CheckTransformAndStore(trimmed.release()));
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
+long HwNlibIgesProcessor::Process144(HwFFDIterator& it)
+{
+    unsigned pts = 0, n1 = 0, n2 = 0, pto = 0;
+    HW_PROC_TRY(ReadUnsigned(it, pts));
+    HwNlibSurface* surface = nullptr;
+    HW_PROC_TRY(m_owner.GetSurface(pts, surface));
+    auto trimmed = std::unique_ptr<HwNlibTrimmedSurface>(new (std::nothrow) HwNlibTrimmedSurface(surface, false));
+    if (!trimmed)
+        return ProcessorFail(1002, __LINE__);
+    HW_PROC_TRY(ReadUnsigned(it, n1));
+    HW_PROC_TRY(ReadUnsigned(it, n2));
+    HW_PROC_TRY(ReadUnsigned(it, pto));
+    HW_PROC_TRY(CheckAnnounced(m_parameters, n2));
+    if (n1 != 0) {
+        HwNlibTrimLoop* outer = nullptr;
+        HW_PROC_TRY(m_owner.GetTrimLoop(pto, outer));
+        HW_PROC_TRY(trimmed->AddOuterTrimLoop(outer, false));
+    } else {
+        HW_PROC_TRY(trimmed->NaturalOuterTrimLoop());
+    }
+    for (unsigned i = 0; i < n2; ++i) {
+        unsigned pointer = 0;
+        HW_PROC_TRY(ReadUnsigned(it, pointer));
+        HwNlibTrimLoop* loop = nullptr;
+        HW_PROC_TRY(m_owner.GetTrimLoop(pointer, loop));
+        HW_PROC_TRY(trimmed->AddTrimLoop(loop, false));
+    }
+    HW_PROC_TRY(it++);
+    if (trimmed->IsSurfaceInfinite())
+        HW_PROC_TRY(trimmed->BindInfiniteSurface());
+    HW_PROC_TRY(CheckTransformAndStore(trimmed.release()));
     return m_owner.ScanForAssociatedData(m_de, it);
 }
 

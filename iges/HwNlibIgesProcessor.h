@@ -31,6 +31,10 @@ private:
     long Process128(HwFFDIterator& it);
     long Process130(HwFFDIterator& it);
     long Process140(HwFFDIterator& it);
+    long Process141(HwFFDIterator& it);
+    long Process142(HwFFDIterator& it);
+    long Process143(HwFFDIterator& it);
+    long Process144(HwFFDIterator& it);
 
     long ApplyTransformation(HwNlibObject* object);
     long ApplyTransformation(Nu::rmatrix* matrix);
@@ -38,6 +42,7 @@ private:
     long CheckTransformAndStore(HwNlibObject* object);
     // A curve the entity is built on; a point there fails.
     long GetCurveOnly(unsigned de, HwNlibCurve*& curve);
+    long Warn(const char* text);
 
     HwNlibIges& m_owner;
     Nu::stacks* m_stack;

@@ -2431,6 +2431,9 @@ long HwNlibTrimmedSurface::BindInfiniteSurface()
 {
     if (m_loops.empty() || !m_surface)
         return Fail(1001, __LINE__);
+    // Bounding changes the surface: a borrowed one stays as its owner has it.
+    if (!m_ownsComponents)
+        HW_TRY(TakeComponentOwnership());
     Nu::minmaxbox box{};
     for (unsigned i = 0; i < m_loops.size(); ++i) {
         const HwNlibCurve* model = m_loops[i]->GetModelSpaceLoop();

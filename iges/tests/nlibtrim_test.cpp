@@ -175,6 +175,13 @@ TEST(NlibTrimmedSurface, InfinitePlaneIsBoundToItsLoops)
     std::unique_ptr<HwNlibTrimLoop> uvOnly(NewLoop(nullptr, &uv, false));
     ASSERT_EQ(t.AddTrimLoop(uvOnly.get(), false), 1000);
     EXPECT_EQ(t.BindInfiniteSurface(), 1001); // a loop without model-space curve
+    HwNlibTrimmedSurface borrowing(&plane, false);
+    std::unique_ptr<HwNlibTrimLoop> circleLoop(NewLoop(&circle, nullptr, false));
+    ASSERT_EQ(borrowing.AddTrimLoop(circleLoop.get(), false), 1000);
+    ASSERT_EQ(borrowing.BindInfiniteSurface(), 1000);
+    EXPECT_TRUE(borrowing.OwnsComponents());
+    EXPECT_FALSE(borrowing.IsSurfaceInfinite());
+    EXPECT_TRUE(plane.IsInfinite());
     HwNlibTrimmedSurface w(&plane, false);
     ASSERT_EQ(w.AddTrimLoop(NewLoop(&circle, nullptr, false), true), 1000);
     ASSERT_EQ(w.BindInfiniteSurface(), 1000);

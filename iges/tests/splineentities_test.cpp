@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ std::string WriteEntities(const std::string& name, const std::vector<Entity>& en
 
 struct NurbsSink : HwNlibIgesInterface {
     HwNlibStack stack;
+    std::vector<std::unique_ptr<HwNlibTrimmedSurface>> trimmed;
     std::vector<Nu::curve*> curves;
     std::vector<Nu::surface*> surfaces;
     std::vector<unsigned> des;
@@ -60,10 +62,20 @@ struct NurbsSink : HwNlibIgesInterface {
     }
     long PassSurface(const HwGTIgesIdentifier& id, const HwNlibSurface* s) override
     {
+        if (s->IsInfinite()) // nothing to make a NURBS of
+            return 1000;
         Nu::surface* n = nullptr;
         des.push_back(id.GetDE());
         const long status = s->MakeNurbs(stack, 1e-9, n);
         surfaces.push_back(n);
+        return status;
+    }
+    long PassTrimmedSurface(const HwGTIgesIdentifier& id, const HwNlibTrimmedSurface* t) override
+    {
+        des.push_back(id.GetDE());
+        HwNlibTrimmedSurface* copy = nullptr;
+        const long status = t->MakeCopy(copy);
+        trimmed.emplace_back(copy);
         return status;
     }
 };
@@ -172,5 +184,60 @@ TEST(IgesSplineEntities, ParametricSplineSurface)
     NurbsSink none;
     ASSERT_EQ(Read(bad, none, log), 1000);
     EXPECT_TRUE(none.surfaces.empty());
+}
+
+// Boundaries and curves on surfaces become trim loops of trimmed surfaces: preferences exchanged
+// back, reversed senses, a natural outer edge, and an unbounded plane bounded by its loop.
+TEST(IgesSplineEntities, TrimmingEntities)
+{
+    const auto line = [](double x1, double y1, double x2, double y2) {
+        return Entity{110, 0, {x1, y1, 0, x2, y2, 0}, {}};
+    };
+    std::vector<Entity> e{
+        {108, 0, {0, 0, 1, 0, 0, 0, 0, 0, 0}, Ints({4}, 9)}, // 1: z = 0, unbounded
+        line(0, 0, 4, 0),                                    // 3
+        line(4, 0, 4, 4),                                    // 5
+        line(0, 4, 4, 4),                                    // 7, stored against the loop
+        line(0, 4, 0, 0),                                    // 9
+        {102, 0, {4, 3, 5, 7, 9}, Ints({0, 1, 2, 3, 4}, 5)}, // 11: composite, 7 the wrong way round
+        {142, 0, {0, 1, 0, 11, 1}, Ints({0, 1, 2, 3, 4}, 5)}, // 13: model space only, PREF 1
+        {144, 0, {1, 1, 0, 13}, Ints({0, 1, 2, 3}, 4)},      // 15: bounded by 13
+        {144, 0, {23, 0, 0, 0}, Ints({0, 1, 2, 3}, 4)},      // 17: natural edge of 23, no loops
+        // 19: boundary TYPE 0, PREF 1: edges 3, 5, 7 reversed (SENSE 2), 9, no curves in parameter space.
+        {141, 0, {0, 1, 1, 4, 3, 1, 0, 5, 1, 0, 7, 2, 0, 9, 1, 0}, Ints({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 16)},
+        {143, 0, {0, 1, 1, 19}, Ints({0, 1, 2, 3}, 4)}, // 21
+        {118, 0, {3, 7, 0, 0}, Ints({0, 1, 2, 3}, 4)},  // 23: ruled between 3 and 7
+    };
+    const std::string path = WriteEntities("trimming.igs", e);
+    NurbsSink sink;
+    igestest::CapturedLog log;
+    ASSERT_EQ(Read(path, sink, log), 1000) << log.Text();
+    ASSERT_EQ(sink.trimmed.size(), 3u) << log.Text();
+    const HwNlibTrimmedSurface* bounded = sink.trimmed[0].get();
+    EXPECT_FALSE(bounded->IsSurfaceInfinite());
+    ASSERT_EQ(bounded->GetTrimLoopCount(), 1u);
+    EXPECT_EQ(bounded->GetTrimLoop(0)->GetPreference(), 2u); // no parameter-space curve
+    EXPECT_TRUE(bounded->AreTrimLoopsCorrectlyOrdered());
+    EXPECT_FALSE(bounded->IsOuterTrimLoopNatural());
+    const HwNlibTrimmedSurface* natural = sink.trimmed[1].get();
+    EXPECT_TRUE(natural->IsOuterTrimLoopNatural());
+    EXPECT_TRUE(natural->AreTrimLoopsCorrectlyOrdered());
+    EXPECT_EQ(natural->GetTrimLoopCount(), 0u);
+    const HwNlibTrimmedSurface* boundary = sink.trimmed[2].get();
+    EXPECT_TRUE(boundary->AreTrimLoopsCorrectlyOriented());
+    ASSERT_EQ(boundary->GetTrimLoopCount(), 1u);
+    const HwNlibTrimLoop* loop = boundary->GetTrimLoop(0);
+    EXPECT_EQ(loop->GetPreference(), 2u);
+    EXPECT_EQ(loop->GetParameterSpaceLoop(), nullptr);
+    // The reversed edge runs with the loop: the composite is closed head to tail.
+    const auto* model = static_cast<const HwNlibCompositeCurve*>(loop->GetModelSpaceLoop());
+    ASSERT_EQ(model->GetCount(), 4u);
+    EXPECT_FALSE(model->IsOrientationSuspect());
+    Nu::point a, b;
+    ASSERT_EQ(model->Begin()[2]->GetEndPoints(a, b), 1000);
+    EXPECT_EQ(a.x, 4);
+    EXPECT_EQ(b.x, 0);
+    // The composite of entity 11 needed repair.
+    EXPECT_NE(log.Text().find("Had to reverse segments in composite curve"), std::string::npos);
 }
 } // namespace

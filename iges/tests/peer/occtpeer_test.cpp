@@ -17,6 +17,10 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Pln.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GC_MakeArcOfCircle.hxx>
@@ -79,6 +83,14 @@ struct NurbsSink : HwNlibIgesInterface {
     std::vector<Nu::curve*> curves;
     std::vector<Nu::surface*> surfaces;
     std::vector<Nu::point> points;
+    std::vector<std::unique_ptr<HwNlibTrimmedSurface>> trimmed;
+    long PassTrimmedSurface(const HwGTIgesIdentifier&, const HwNlibTrimmedSurface* t) override
+    {
+        HwNlibTrimmedSurface* copy = nullptr;
+        const long status = t->MakeCopy(copy);
+        trimmed.emplace_back(copy);
+        return status;
+    }
     long PassPoint(const HwGTIgesIdentifier&, const HwNlibPoint* p) override
     {
         points.push_back(p->GetPoint());
@@ -241,6 +253,62 @@ TEST(IgesPeer, PeerSurfacesReadAsTheSameSurfaces)
         ASSERT_EQ(ReadOurs(path, sink, log), 1000) << log.text;
         ASSERT_GE(sink.surfaces.size(), 1u) << log.text;
         ExpectSurfaceOn(sink.surfaces[0], k.surface);
+    }
+}
+
+// A square face with a round hole, and the faces of a box: trimmed surfaces whose loops run round
+// the peer's edges.
+TEST(IgesPeer, PeerTrimmedFacesReadAsTrimmedSurfaces)
+{
+    BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(4, 4, 0), gp_Pnt(0, 4, 0), true);
+    BRepBuilderAPI_MakeFace maker(gp_Pln(gp::Origin(), gp::DZ()), square.Wire());
+    TopoDS_Edge circle = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(2, 2, 0), gp::DZ()), 1)).Edge();
+    TopoDS_Wire hole = BRepBuilderAPI_MakeWire(circle).Wire();
+    hole.Reverse();
+    maker.Add(hole);
+    const std::string path = PeerPath("peer-holed.igs");
+    PeerWrite(maker.Face(), path);
+    NurbsSink sink;
+    QuietLogger log;
+    ASSERT_EQ(HwNlibIgesRead(HwStdString(path.c_str()), nullptr, nullptr, nullptr, nullptr, true, true, sink.stack,
+                             sink, log),
+              1000)
+        << log.text;
+    ASSERT_EQ(sink.trimmed.size(), 1u) << log.text;
+    const HwNlibTrimmedSurface* t = sink.trimmed[0].get();
+    ASSERT_EQ(t->GetTrimLoopCount(), 2u);
+    EXPECT_TRUE(t->AreTrimLoopsCorrectlyOrdered());
+    const double boxes[2][4] = {{0, 4, 0, 4}, {1, 3, 1, 3}};
+    for (unsigned i = 0; i < 2; ++i) {
+        Nu::minmaxbox b{};
+        ASSERT_EQ(CalculateMinMaxBox(t->GetTrimLoop(i)->GetModelSpaceLoop(), b), 1000);
+        EXPECT_NEAR(b.xmin, boxes[i][0], 1e-6);
+        EXPECT_NEAR(b.ymin, boxes[i][2], 1e-6);
+        // The box of a NURBS is that of its control points: at least the curve's.
+        EXPECT_GE(b.xmax, boxes[i][1] - 1e-6);
+        EXPECT_GE(b.ymax, boxes[i][3] - 1e-6);
+        EXPECT_NEAR(b.zmin, 0, 1e-9);
+        EXPECT_NEAR(b.zmax, 0, 1e-9);
+    }
+
+    const std::string boxPath = PeerPath("peer-box.igs");
+    PeerWrite(BRepPrimAPI_MakeBox(1, 2, 3).Shape(), boxPath);
+    NurbsSink faces;
+    ASSERT_EQ(HwNlibIgesRead(HwStdString(boxPath.c_str()), nullptr, nullptr, nullptr, nullptr, true, true,
+                             faces.stack, faces, log),
+              1000);
+    ASSERT_EQ(faces.trimmed.size(), 6u);
+    for (const auto& f : faces.trimmed) {
+        ASSERT_EQ(f->GetTrimLoopCount(), 1u);
+        Nu::minmaxbox b{};
+        ASSERT_EQ(CalculateMinMaxBox(f->GetTrimLoop(0)->GetModelSpaceLoop(), b), 1000);
+        const double extents[3] = {b.xmax - b.xmin, b.ymax - b.ymin, b.zmax - b.zmin};
+        int flat = 0;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(extents[k], extents[k] < 1e-6 ? 0.0 : double(k + 1), 1e-6);
+            flat += extents[k] < 1e-6;
+        }
+        EXPECT_EQ(flat, 1);
     }
 }
 
