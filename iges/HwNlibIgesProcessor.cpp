@@ -45,6 +45,13 @@ long ReadInteger(HwFFDIterator& it, int& value)
     return 1000;
 }
 
+long ReadLogical(HwFFDIterator& it, bool& value)
+{
+    HW_PROC_TRY(it++);
+    value = it.GetLogical(false);
+    return 1000;
+}
+
 long ReadReals(HwFFDIterator& it, double* values, unsigned count)
 {
     for (unsigned i = 0; i < count; ++i)
@@ -124,6 +131,18 @@ long HwNlibIgesProcessor::Process()
         return Process143(it);
     case 144:
         return Process144(it);
+    case 186:
+        return Process186(it);
+    case 502:
+        return Process502(it);
+    case 504:
+        return Process504(it);
+    case 508:
+        return Process508(it);
+    case 510:
+        return Process510(it);
+    case 514:
+        return Process514(it);
     default:
         // Entities that make no geometry are passed over: processed, nothing stored.
         return 1000;
@@ -784,6 +803,142 @@ long HwNlibIgesProcessor::Process144(HwFFDIterator& it)
     return m_owner.ScanForAssociatedData(m_de, it);
 }
 
+// ---- Solid B-rep entities ---------------------------------------------------------------------
+
+long HwNlibIgesProcessor::Process502(HwFFDIterator& it)
+{
+    unsigned n = 0;
+    HW_PROC_TRY(ReadUnsigned(it, n));
+    HW_PROC_TRY(CheckAnnounced(m_parameters, 3.0 * n));
+    for (unsigned i = 1; i <= n; ++i) {
+        Nu::point p;
+        HW_PROC_TRY(ReadPoint(it, p));
+        HW_PROC_TRY(m_owner.AddVertex(m_de, i, p));
+    }
+    HW_PROC_TRY(it++);
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
+long HwNlibIgesProcessor::Process504(HwFFDIterator& it)
+{
+    unsigned n = 0;
+    HW_PROC_TRY(ReadUnsigned(it, n));
+    HW_PROC_TRY(CheckAnnounced(m_parameters, 5.0 * n));
+    for (unsigned i = 1; i <= n; ++i) {
+        unsigned v[5];
+        for (unsigned& x : v)
+            HW_PROC_TRY(ReadUnsigned(it, x));
+        HW_PROC_TRY(m_owner.AddEdge(m_de, i, v[0], v[1], v[2], v[3], v[4]));
+    }
+    HW_PROC_TRY(it++);
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
+long HwNlibIgesProcessor::Process508(HwFFDIterator& it)
+{
+    unsigned loop = 0, n = 0;
+    HW_PROC_TRY(m_owner.AddLoop(m_de, loop));
+    HW_PROC_TRY(ReadUnsigned(it, n));
+    HW_PROC_TRY(CheckAnnounced(m_parameters, 5.0 * n));
+    for (unsigned i = 0; i < n; ++i) {
+        unsigned type = 0, list = 0, index = 0, k = 0;
+        bool orientation = false;
+        HW_PROC_TRY(ReadUnsigned(it, type));
+        HW_PROC_TRY(ReadUnsigned(it, list));
+        HW_PROC_TRY(ReadUnsigned(it, index));
+        HW_PROC_TRY(ReadLogical(it, orientation));
+        HW_PROC_TRY(ReadUnsigned(it, k));
+        HW_PROC_TRY(CheckAnnounced(m_parameters, 2.0 * k));
+        HwStdVector<unsigned> curves;
+        for (unsigned j = 0; j < k; ++j) {
+            bool isoparametric = false;
+            unsigned curve = 0;
+            HW_PROC_TRY(ReadLogical(it, isoparametric));
+            HW_PROC_TRY(ReadUnsigned(it, curve));
+            curves.push_back(curve);
+            HW_PROC_TRY(curves.IsOkay());
+        }
+        HW_PROC_TRY(m_owner.AddLoopEdge(loop, type == 0, list, index, orientation, curves));
+    }
+    HW_PROC_TRY(it++);
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
+long HwNlibIgesProcessor::Process510(HwFFDIterator& it)
+{
+    unsigned surface = 0, n = 0;
+    bool outer = false;
+    HW_PROC_TRY(ReadUnsigned(it, surface));
+    HW_PROC_TRY(ReadUnsigned(it, n));
+    HW_PROC_TRY(ReadLogical(it, outer));
+    HW_PROC_TRY(CheckAnnounced(m_parameters, n));
+    HwStdVector<unsigned> loops;
+    for (unsigned i = 0; i < n; ++i) {
+        unsigned loop = 0;
+        HW_PROC_TRY(ReadUnsigned(it, loop));
+        loops.push_back(loop);
+        HW_PROC_TRY(loops.IsOkay());
+    }
+    HW_PROC_TRY(it++);
+    HW_PROC_TRY(m_owner.AddFace(m_de, surface, outer, loops));
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
+long HwNlibIgesProcessor::Process514(HwFFDIterator& it)
+{
+    HwNlibShell* blank = nullptr;
+    HW_PROC_TRY(m_owner.MakeBlankShell(blank));
+    std::unique_ptr<HwNlibShell> shell(blank);
+    unsigned n = 0;
+    HW_PROC_TRY(ReadUnsigned(it, n));
+    HW_PROC_TRY(CheckAnnounced(m_parameters, 2.0 * n));
+    HwStdVector<HwNlibShellFace> faces;
+    for (unsigned i = 0; i < n; ++i) {
+        unsigned face = 0, number = 0;
+        bool orientation = false;
+        HW_PROC_TRY(ReadUnsigned(it, face));
+        HW_PROC_TRY(ReadLogical(it, orientation));
+        HW_PROC_TRY(m_owner.LookupSolidComponent(face, 0, number));
+        faces.push_back({number, orientation});
+        HW_PROC_TRY(faces.IsOkay());
+    }
+    HW_PROC_TRY(it++);
+    HW_PROC_TRY(shell->SetFaces(faces));
+    // A shell moves with its solid only: its own matrix is not applied.
+    HW_PROC_TRY(m_owner.AddObject(m_de, shell.release()));
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
+long HwNlibIgesProcessor::Process186(HwFFDIterator& it)
+{
+    HwNlibBrep* blank = nullptr;
+    HW_PROC_TRY(m_owner.MakeBlankBrep(blank));
+    std::unique_ptr<HwNlibBrep> brep(blank);
+    unsigned outerDE = 0, n = 0;
+    bool outerOrientation = false;
+    HW_PROC_TRY(ReadUnsigned(it, outerDE));
+    HW_PROC_TRY(ReadLogical(it, outerOrientation));
+    HwNlibShell* outer = nullptr;
+    HW_PROC_TRY(m_owner.GetShell(outerDE, outer));
+    HW_PROC_TRY(ReadUnsigned(it, n));
+    HW_PROC_TRY(CheckAnnounced(m_parameters, 2.0 * n));
+    HwStdVector<HwNlibVoidShell> voids;
+    for (unsigned i = 0; i < n; ++i) {
+        unsigned voidDE = 0;
+        bool orientation = false;
+        HW_PROC_TRY(ReadUnsigned(it, voidDE));
+        HW_PROC_TRY(ReadLogical(it, orientation));
+        HwNlibShell* shell = nullptr;
+        HW_PROC_TRY(m_owner.GetShell(voidDE, shell));
+        voids.push_back({shell, orientation});
+        HW_PROC_TRY(voids.IsOkay());
+    }
+    HW_PROC_TRY(it++);
+    HW_PROC_TRY(brep->Create(outer, outerOrientation, voids));
+    HW_PROC_TRY(CheckTransformAndStore(brep.release()));
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
 // ---- The store --------------------------------------------------------------------------------
 
 HwNlibIges::HwNlibIges(HwIgesFile& file, Nu::stacks* stack, HwIgesAITEPAHandler* handler,
@@ -983,4 +1138,94 @@ long HwNlibIges::ScanForAssociatedData(unsigned de, HwFFDIterator& iterator)
         return 1002;
     }
     return 1000;
+}
+
+// ---- Topology of solids -----------------------------------------------------------------------
+
+long HwNlibIges::AddVertex(unsigned de, unsigned index, const Nu::point& point)
+{
+    unsigned number = 0;
+    HW_PROC_TRY(m_components.AddVertex(point, number));
+    m_componentIndex[{de, index}] = number;
+    return m_componentIndex.IsOkay();
+}
+
+long HwNlibIges::LookupSolidComponent(unsigned de, unsigned index, unsigned& number)
+{
+    HW_PROC_TRY(Process(de));
+    const auto* p = m_componentIndex.find({de, index});
+    if (p == m_componentIndex.end())
+        return ProcessorFail(1001, __LINE__);
+    number = p->second;
+    return 1000;
+}
+
+long HwNlibIges::AddEdge(unsigned de, unsigned index, unsigned curveDE, unsigned startList, unsigned startIndex,
+                         unsigned endList, unsigned endIndex)
+{
+    unsigned start = 0, end = 0, number = 0;
+    HW_PROC_TRY(LookupSolidComponent(startList, startIndex, start));
+    HW_PROC_TRY(LookupSolidComponent(endList, endIndex, end));
+    HwNlibCurve* curve = nullptr;
+    bool isPoint = false;
+    HW_PROC_TRY(GetCurve(curveDE, curve, isPoint));
+    if (isPoint || !curve)
+        return ProcessorFail(1001, __LINE__);
+    HW_PROC_TRY(m_components.AddEdge(start, curve, end, number));
+    m_componentIndex[{de, index}] = number;
+    return m_componentIndex.IsOkay();
+}
+
+long HwNlibIges::AddLoop(unsigned de, unsigned& loop)
+{
+    HW_PROC_TRY(m_components.AddLoop(loop));
+    m_componentIndex[{de, 0u}] = loop;
+    return m_componentIndex.IsOkay();
+}
+
+long HwNlibIges::AddLoopEdge(unsigned loop, bool isEdge, unsigned list, unsigned index, bool orientation,
+                             const HwStdVector<unsigned>& parameterCurves)
+{
+    unsigned number = 0;
+    HW_PROC_TRY(LookupSolidComponent(list, index, number));
+    HwStdVector<HwNlibCurve*> curves;
+    for (unsigned de : parameterCurves) {
+        HwNlibCurve* curve = nullptr;
+        bool isPoint = false;
+        HW_PROC_TRY(GetCurve(de, curve, isPoint));
+        if (isPoint || !curve)
+            return ProcessorFail(1001, __LINE__);
+        curves.push_back(curve);
+        HW_PROC_TRY(curves.IsOkay());
+    }
+    return m_components.AddLoopEdge(loop, isEdge, number, orientation, curves);
+}
+
+long HwNlibIges::AddFace(unsigned de, unsigned surfaceDE, bool outerLoop, const HwStdVector<unsigned>& loops)
+{
+    HwNlibSurface* surface = nullptr;
+    HW_PROC_TRY(GetSurface(surfaceDE, surface));
+    HwStdVector<unsigned> numbers;
+    for (unsigned l : loops) {
+        unsigned number = 0;
+        HW_PROC_TRY(LookupSolidComponent(l, 0, number));
+        numbers.push_back(number);
+        HW_PROC_TRY(numbers.IsOkay());
+    }
+    unsigned face = 0;
+    HW_PROC_TRY(m_components.AddFace(surface, outerLoop, numbers, face));
+    m_componentIndex[{de, 0u}] = face;
+    return m_componentIndex.IsOkay();
+}
+
+long HwNlibIges::MakeBlankShell(HwNlibShell*& shell)
+{
+    shell = new (std::nothrow) HwNlibShell(m_components);
+    return shell ? 1000 : ProcessorFail(1002, __LINE__);
+}
+
+long HwNlibIges::MakeBlankBrep(HwNlibBrep*& brep)
+{
+    brep = new (std::nothrow) HwNlibBrep(m_components);
+    return brep ? 1000 : ProcessorFail(1002, __LINE__);
 }

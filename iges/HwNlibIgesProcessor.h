@@ -35,6 +35,12 @@ private:
     long Process142(HwFFDIterator& it);
     long Process143(HwFFDIterator& it);
     long Process144(HwFFDIterator& it);
+    long Process186(HwFFDIterator& it);
+    long Process502(HwFFDIterator& it);
+    long Process504(HwFFDIterator& it);
+    long Process508(HwFFDIterator& it);
+    long Process510(HwFFDIterator& it);
+    long Process514(HwFFDIterator& it);
 
     long ApplyTransformation(HwNlibObject* object);
     long ApplyTransformation(Nu::rmatrix* matrix);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Iges/HwNlibIges.h"
+#include "nlibtest.h"
 
 #include <cmath>
 #include <functional>
@@ -247,6 +248,66 @@ TEST(IgesReadDriver, LongReferenceChainsAreCutOff)
     EXPECT_NE(log.Text().find("Entity definition is recursive"), std::string::npos);
     ASSERT_EQ(sink.seen.size(), 1u);
     ExpectNear(CurvePoint(static_cast<const HwNlibCurve*>(sink.copies[0].get()), 0), 1, 0, 0);
+}
+
+// A one-face solid written by us comes back as its face, moved by the matrix of the solid entity;
+// its shell and face entities carry no matrix of their own.
+TEST(IgesReadDriver, SolidsReadBackAsTheirFaces)
+{
+    HwNlibSolidComponents pool;
+    std::vector<std::unique_ptr<HwNlibCurve>> curves;
+    HwNlibPlane plane;
+    ASSERT_EQ(plane.SetPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1), 1000);
+    const double c[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    unsigned n = 0, loop = 0;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(pool.AddVertex({c[i][0], c[i][1], 0}, n), 1000);
+    ASSERT_EQ(pool.AddLoop(loop), 1000);
+    for (unsigned i = 0; i < 4; ++i) {
+        curves.emplace_back(new HwNlibStraight(c[i][0], c[i][1], 0, c[i + 1][0], c[i + 1][1], 0));
+        unsigned e = 0;
+        ASSERT_EQ(pool.AddEdge(i, curves.back().get(), (i + 1) % 4, e), 1000);
+        HwStdVector<HwNlibCurve*> uv;
+        uv.push_back(curves.back().get());
+        ASSERT_EQ(pool.AddLoopEdge(loop, true, e, true, uv), 1000);
+    }
+    HwStdVector<unsigned> loops;
+    loops.push_back(loop);
+    unsigned face = 0;
+    ASSERT_EQ(pool.AddFace(&plane, true, loops, face), 1000);
+    HwNlibShell shell(pool);
+    HwStdVector<HwNlibShellFace> faces;
+    faces.push_back({face, true});
+    ASSERT_EQ(shell.SetFaces(faces), 1000);
+    HwNlibBrep brep(pool);
+    ASSERT_EQ(brep.Create(&shell, true, HwStdVector<HwNlibVoidShell>()), 1000);
+    unsigned solid = 0;
+    const std::string file = WriteModel(
+        "solid.igs",
+        [&](HwNlibIgesCreator& creator) {
+            const Nu::rmatrix up = nlibtest::Move(0, 0, 5);
+            unsigned de = 0;
+            EXPECT_EQ(creator.WriteTransform(&up, de), 1000);
+            EXPECT_EQ(creator.WriteBrep(pool, &brep), 1000);
+            solid = creator.GetCurrentDE() - 2;
+        },
+        [&](HwIgesFile& f) {
+            f.GetDirectory(solid).m_transform = 1;
+            // A matrix on the shell is not applied.
+            f.GetDirectory(solid - 2).m_transform = 1;
+        });
+    RecordingSink sink;
+    igestest::CapturedLog log;
+    ASSERT_EQ(Read(file, sink, log), 1000) << log.Text();
+    ASSERT_EQ(sink.seen, (std::vector<std::string>{"T" + std::to_string(solid)})) << log.Text();
+    const auto* t = static_cast<const HwNlibTrimmedSurface*>(sink.copies[0].get());
+    ASSERT_EQ(t->GetTrimLoopCount(), 1u);
+    EXPECT_TRUE(t->AreTrimLoopsCorrectlyOriented());
+    EXPECT_NE(t->GetTrimLoop(0)->GetParameterSpaceLoop(), nullptr);
+    Nu::point p;
+    ASSERT_EQ(t->GetSurface()->Evaluate(0, 0, p), 1000);
+    ExpectNear(p, 0, 0, 5);
+    ExpectNear(CurvePoint(t->GetTrimLoop(0)->GetModelSpaceLoop(), 0), 0, 0, 5);
 }
 
 struct CountingTracker : HwNlibIgesProgressTracker {

@@ -204,6 +204,18 @@ public:
     long GetBrep(unsigned de, HwNlibBrep*& brep);
     long GetCollection(unsigned de, HwNlibIgesCollection*& collection);
     long ScanForAssociatedData(unsigned de, HwFFDIterator& iterator);
+    // The topology of solids: components recorded under (list, loop or face DE, index from 1; 0 for a
+    // loop or face), looked up after the entity that records them was translated.
+    long AddVertex(unsigned de, unsigned index, const Nu::point& point);
+    long LookupSolidComponent(unsigned de, unsigned index, unsigned& number);
+    long AddEdge(unsigned de, unsigned index, unsigned curve, unsigned startList, unsigned startIndex,
+                 unsigned endList, unsigned endIndex);
+    long AddLoop(unsigned de, unsigned& loop);
+    long AddLoopEdge(unsigned loop, bool isEdge, unsigned list, unsigned index, bool orientation,
+                     const HwStdVector<unsigned>& parameterCurves);
+    long AddFace(unsigned de, unsigned surface, bool outerLoop, const HwStdVector<unsigned>& loops);
+    long MakeBlankShell(HwNlibShell*& shell);
+    long MakeBlankBrep(HwNlibBrep*& brep);
     HwNlibSolidComponents& GetComponents() { return m_components; }
     HwStdMap<HwStdPair<unsigned, unsigned>, unsigned>& GetComponentIndex() { return m_componentIndex; }
 

@@ -35,6 +35,7 @@
 #include <IFSelect_ReturnStatus.hxx>
 #include <IGESControl_Reader.hxx>
 #include <IGESControl_Writer.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -120,9 +121,10 @@ long ReadOurs(const std::string& path, NurbsSink& sink, QuietLogger& log)
                           sink, log);
 }
 
-void PeerWrite(const TopoDS_Shape& shape, const std::string& path)
+void PeerWrite(const TopoDS_Shape& shape, const std::string& path, int mode = 0)
 {
-    IGESControl_Writer writer("MM", 0);
+    // Mode 0 writes faces as trimmed surfaces, mode 1 solids as manifold solid B-reps.
+    IGESControl_Writer writer("MM", mode);
     ASSERT_TRUE(writer.AddShape(shape));
     writer.ComputeModel();
     ASSERT_TRUE(writer.Write(path.c_str()));
@@ -309,6 +311,46 @@ TEST(IgesPeer, PeerTrimmedFacesReadAsTrimmedSurfaces)
             flat += extents[k] < 1e-6;
         }
         EXPECT_EQ(flat, 1);
+    }
+}
+
+// The peer's box as a manifold solid B-rep: each of its faces reaches the sink as a trimmed surface
+// bounded by the box's edges.
+TEST(IgesPeer, PeerSolidReadAsItsFaces)
+{
+    const std::string path = PeerPath("peer-solid.igs");
+    // As B-splines: the peer writes the analytic surfaces of a solid as entities 190 to 198, which
+    // are not read.
+    BRepBuilderAPI_NurbsConvert nurbs(BRepPrimAPI_MakeBox(gp_Pnt(1, 1, 1), 1, 2, 3).Shape());
+    PeerWrite(nurbs.Shape(), path, 1);
+    struct SolidSink : NurbsSink {
+        int breps = 0;
+        long PassBrep(const HwGTIgesIdentifier& id, const HwNlibBrep* brep) override
+        {
+            ++breps;
+            EXPECT_FALSE(brep->IsOpenShell());
+            return HwNlibIgesInterface::PassBrep(id, brep);
+        }
+    } sink;
+    QuietLogger log;
+    ASSERT_EQ(ReadOurs(path, sink, log), 1000) << log.text;
+    EXPECT_EQ(sink.breps, 1);
+    ASSERT_EQ(sink.trimmed.size(), 6u) << log.text;
+    for (const auto& f : sink.trimmed) {
+        ASSERT_EQ(f->GetTrimLoopCount(), 1u);
+        Nu::minmaxbox b{};
+        ASSERT_EQ(CalculateMinMaxBox(f->GetTrimLoop(0)->GetModelSpaceLoop(), b), 1000);
+        const double lows[3] = {b.xmin, b.ymin, b.zmin}, extents[3] = {b.xmax - b.xmin, b.ymax - b.ymin, b.zmax - b.zmin};
+        int flat = 0;
+        for (int k = 0; k < 3; ++k) {
+            flat += extents[k] < 1e-6;
+            EXPECT_NEAR(extents[k], extents[k] < 1e-6 ? 0.0 : double(k + 1), 1e-6);
+            EXPECT_GE(lows[k], 1 - 1e-6);
+        }
+        EXPECT_EQ(flat, 1);
+        // Every edge of the loop is a closed chain of the face's four sides.
+        const auto* loop = static_cast<const HwNlibCompositeCurve*>(f->GetTrimLoop(0)->GetModelSpaceLoop());
+        EXPECT_EQ(loop->GetCount(), 4u);
     }
 }
 
