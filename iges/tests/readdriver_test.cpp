@@ -250,37 +250,47 @@ TEST(IgesReadDriver, LongReferenceChainsAreCutOff)
     ExpectNear(CurvePoint(static_cast<const HwNlibCurve*>(sink.copies[0].get()), 0), 1, 0, 0);
 }
 
+// A solid of one square face on a plane patch, its edges with curves in parameter space too.
+struct OneFaceSolid {
+    HwNlibSolidComponents pool;
+    std::vector<std::unique_ptr<HwNlibCurve>> curves;
+    HwNlibPlane plane;
+    HwNlibShell shell{pool};
+    HwNlibBrep brep{pool};
+    OneFaceSolid()
+    {
+        EXPECT_EQ(plane.SetPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1), 1000);
+        const double c[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+        unsigned n = 0, loop = 0;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(pool.AddVertex({c[i][0], c[i][1], 0}, n), 1000);
+        EXPECT_EQ(pool.AddLoop(loop), 1000);
+        for (unsigned i = 0; i < 4; ++i) {
+            curves.emplace_back(new HwNlibStraight(c[i][0], c[i][1], 0, c[i + 1][0], c[i + 1][1], 0));
+            unsigned e = 0;
+            EXPECT_EQ(pool.AddEdge(i, curves.back().get(), (i + 1) % 4, e), 1000);
+            HwStdVector<HwNlibCurve*> uv;
+            uv.push_back(curves.back().get());
+            EXPECT_EQ(pool.AddLoopEdge(loop, true, e, true, uv), 1000);
+        }
+        HwStdVector<unsigned> loops;
+        loops.push_back(loop);
+        unsigned face = 0;
+        EXPECT_EQ(pool.AddFace(&plane, true, loops, face), 1000);
+        HwStdVector<HwNlibShellFace> faces;
+        faces.push_back({face, true});
+        EXPECT_EQ(shell.SetFaces(faces), 1000);
+        EXPECT_EQ(brep.Create(&shell, true, HwStdVector<HwNlibVoidShell>()), 1000);
+    }
+};
+
 // A one-face solid written by us comes back as its face, moved by the matrix of the solid entity;
 // its shell and face entities carry no matrix of their own.
 TEST(IgesReadDriver, SolidsReadBackAsTheirFaces)
 {
-    HwNlibSolidComponents pool;
-    std::vector<std::unique_ptr<HwNlibCurve>> curves;
-    HwNlibPlane plane;
-    ASSERT_EQ(plane.SetPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 1), 1000);
-    const double c[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
-    unsigned n = 0, loop = 0;
-    for (int i = 0; i < 4; ++i)
-        ASSERT_EQ(pool.AddVertex({c[i][0], c[i][1], 0}, n), 1000);
-    ASSERT_EQ(pool.AddLoop(loop), 1000);
-    for (unsigned i = 0; i < 4; ++i) {
-        curves.emplace_back(new HwNlibStraight(c[i][0], c[i][1], 0, c[i + 1][0], c[i + 1][1], 0));
-        unsigned e = 0;
-        ASSERT_EQ(pool.AddEdge(i, curves.back().get(), (i + 1) % 4, e), 1000);
-        HwStdVector<HwNlibCurve*> uv;
-        uv.push_back(curves.back().get());
-        ASSERT_EQ(pool.AddLoopEdge(loop, true, e, true, uv), 1000);
-    }
-    HwStdVector<unsigned> loops;
-    loops.push_back(loop);
-    unsigned face = 0;
-    ASSERT_EQ(pool.AddFace(&plane, true, loops, face), 1000);
-    HwNlibShell shell(pool);
-    HwStdVector<HwNlibShellFace> faces;
-    faces.push_back({face, true});
-    ASSERT_EQ(shell.SetFaces(faces), 1000);
-    HwNlibBrep brep(pool);
-    ASSERT_EQ(brep.Create(&shell, true, HwStdVector<HwNlibVoidShell>()), 1000);
+    OneFaceSolid one;
+    HwNlibSolidComponents& pool = one.pool;
+    HwNlibBrep& brep = one.brep;
     unsigned solid = 0;
     const std::string file = WriteModel(
         "solid.igs",
@@ -360,12 +370,20 @@ TEST(IgesReadDriver, DamagedFilesAreRefusedCleanly)
     HwNlibStraight line(0, 0, 0, 1, 2, 3);
     HwNlibTabulatedCylinder tab;
     ASSERT_EQ(tab.Create(&arc, {0, 0, 5}), 1000);
+    // A trimmed surface through 144 and 142, and a solid with all its list entities.
+    OneFaceSolid one;
+    HwNlibTrimmedSurface* face = nullptr;
+    ASSERT_EQ(one.pool.MakeFace(0, face), 1000);
+    std::unique_ptr<HwNlibTrimmedSurface> ownFace(face);
     const std::string path = WriteModel("damaged.igs", [&](HwNlibIgesCreator& c) {
         unsigned de = 0;
         c.SetCircleWriting(true);
         EXPECT_EQ(c.WriteCurve(&arc, 0, 0, de), 1000);
         EXPECT_EQ(c.WriteCurve(&line), 1000);
         EXPECT_EQ(c.WriteSurface(&tab), 1000);
+        EXPECT_EQ(c.WriteTrimmedSurface(face), 1000);
+        EXPECT_EQ(c.Write143(face, 0, 0, de), 1000);
+        EXPECT_EQ(c.WriteBrep(one.pool, &one.brep), 1000);
     });
     const std::string bytes = igestest::ReadFile(path);
     const std::string cut = igestest::PrivatePath("damaged-cut.igs");
