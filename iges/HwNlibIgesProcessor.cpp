@@ -133,6 +133,10 @@ long HwNlibIgesProcessor::Process()
         return Process144(it);
     case 186:
         return Process186(it);
+    case 308:
+        return Process308(it);
+    case 408:
+        return Process408(it);
     case 502:
         return Process502(it);
     case 504:
@@ -936,6 +940,78 @@ long HwNlibIgesProcessor::Process186(HwFFDIterator& it)
     HW_PROC_TRY(it++);
     HW_PROC_TRY(brep->Create(outer, outerOrientation, voids));
     HW_PROC_TRY(CheckTransformAndStore(brep.release()));
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
+// ---- Subfigures --------------------------------------------------------------------------------
+
+long HwNlibIgesProcessor::Process308(HwFFDIterator& it)
+{
+    auto collection = std::unique_ptr<HwNlibIgesCollection>(new (std::nothrow) HwNlibIgesCollection(false));
+    if (!collection)
+        return ProcessorFail(1002, __LINE__);
+    unsigned depth = 0, n = 0;
+    HW_PROC_TRY(ReadUnsigned(it, depth));
+    HW_PROC_TRY(it++);
+    it.GetString(HwStdString());
+    HW_PROC_TRY(ReadUnsigned(it, n));
+    HW_PROC_TRY(CheckAnnounced(m_parameters, n));
+    for (unsigned i = 0; i < n; ++i) {
+        unsigned member = 0;
+        HW_PROC_TRY(ReadUnsigned(it, member));
+        HwNlibObject* object = nullptr;
+        const long status = m_owner.GetObject(member, object);
+        if (status == 1000) {
+            HW_PROC_TRY(collection->AddObject(member, object));
+            continue;
+        }
+        char text[100];
+        std::snprintf(text, sizeof text, "Unable to add object (DE %u) to subfigure definition", member);
+        HW_PROC_TRY(m_owner.GetLogger().SendWithReason(HwMsgWarning, text, status));
+    }
+    HW_PROC_TRY(it++);
+    HW_PROC_TRY(CheckTransformAndStore(collection.release()));
+    return m_owner.ScanForAssociatedData(m_de, it);
+}
+
+long HwNlibIgesProcessor::Process408(HwFFDIterator& it)
+{
+    auto collection = std::unique_ptr<HwNlibIgesCollection>(new (std::nothrow) HwNlibIgesCollection(false));
+    if (!collection)
+        return ProcessorFail(1002, __LINE__);
+    unsigned definitionDE = 0;
+    HW_PROC_TRY(ReadUnsigned(it, definitionDE));
+    HwNlibIgesCollection* definition = nullptr;
+    HW_PROC_TRY(m_owner.GetCollection(definitionDE, definition));
+    for (const auto* p = definition->Begin(); p != definition->End(); ++p)
+        HW_PROC_TRY(collection->AddObject(p->first, p->second));
+    double x = 0, y = 0, z = 0, scale = 1;
+    HW_PROC_TRY(ReadReal(it, x));
+    HW_PROC_TRY(ReadReal(it, y));
+    HW_PROC_TRY(ReadReal(it, z));
+    HW_PROC_TRY(it++);
+    // The scale defaults to 1 when it is left out.
+    scale = it.GetReal(1.0);
+    HW_PROC_TRY(it++);
+    // Scaled first, then the instance's matrix, then moved.
+    if (scale != 1.0) {
+        if (scale == 0.0 || !std::isfinite(scale))
+            return ProcessorFail(1001, __LINE__);
+        Nu::rmatrix m;
+        IdentityMatrix(m);
+        m.a[0][0] = m.a[1][1] = m.a[2][2] = scale;
+        HW_PROC_TRY(collection->Transform(&m));
+    }
+    HW_PROC_TRY(ApplyTransformation(collection.get()));
+    if (std::sqrt(x * x + y * y + z * z) > 1e-15) {
+        Nu::rmatrix m;
+        IdentityMatrix(m);
+        m.a[0][3] = x;
+        m.a[1][3] = y;
+        m.a[2][3] = z;
+        HW_PROC_TRY(collection->Transform(&m));
+    }
+    HW_PROC_TRY(m_owner.AddObject(m_de, collection.release()));
     return m_owner.ScanForAssociatedData(m_de, it);
 }
 

@@ -36,6 +36,8 @@ private:
     long Process143(HwFFDIterator& it);
     long Process144(HwFFDIterator& it);
     long Process186(HwFFDIterator& it);
+    long Process308(HwFFDIterator& it);
+    long Process408(HwFFDIterator& it);
     long Process502(HwFFDIterator& it);
     long Process504(HwFFDIterator& it);
     long Process508(HwFFDIterator& it);

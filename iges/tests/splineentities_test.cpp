@@ -16,7 +16,7 @@ namespace {
 struct Entity {
     int type;
     int use;
-    std::vector<double> values; // integers are written as integers when flagged below
+    std::vector<double> values; // integers where flagged below, NaN for a left-out value
     std::vector<bool> integer;
 };
 
@@ -31,7 +31,9 @@ std::string WriteEntities(const std::string& name, const std::vector<Entity>& en
         HwIgesWritingAid aid(file, HwIgesDirectoryEntry(), unsigned(e.type), 0, 0, unsigned(e.use), next);
         aid.AddInteger(e.type);
         for (std::size_t i = 0; i < e.values.size(); ++i) {
-            if (i < e.integer.size() && e.integer[i])
+            if (std::isnan(e.values[i]))
+                aid.AddDefault();
+            else if (i < e.integer.size() && e.integer[i])
                 aid.AddInteger(int(e.values[i]));
             else
                 aid.AddReal(e.values[i]);
@@ -239,5 +241,36 @@ TEST(IgesSplineEntities, TrimmingEntities)
     EXPECT_EQ(b.x, 0);
     // The composite of entity 11 needed repair.
     EXPECT_NE(log.Text().find("Had to reverse segments in composite curve"), std::string::npos);
+}
+
+// A subfigure definition and its instances: scaled, then moved; one of scale 1 at the origin holds
+// the definition's own objects; a scale of 0 fails; a missing member is only a warning.
+TEST(IgesSplineEntities, SubfiguresAreCollectionsOfTheirMembers)
+{
+    const std::vector<Entity> e{
+        {110, 0, {0, 0, 0, 1, 0, 0}, {}},                          // 1
+        {308, 0, {0, NAN, 2, 1, 99}, Ints({0, 2, 3, 4}, 5)},       // 3
+        {408, 0, {3, 0, 5, 0, 2}, Ints({0}, 5)},                   // 5
+        {408, 0, {3, 0, 0, 0, 1}, Ints({0}, 5)},                   // 7
+        {408, 0, {3, 0, 0, 0, 0}, Ints({0}, 5)},                   // 9
+    };
+    const std::string path = WriteEntities("subfigures.igs", e);
+    NurbsSink sink;
+    igestest::CapturedLog log;
+    ASSERT_EQ(Read(path, sink, log), 1000) << log.Text();
+    ASSERT_EQ(sink.curves.size(), 4u) << log.Text();
+    const double ends[4][2][3] = {{{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}, {{0, 5, 0}, {2, 5, 0}},
+                                  {{0, 0, 0}, {1, 0, 0}}};
+    for (unsigned i = 0; i < 4; ++i) {
+        const Nu::curve* c = sink.curves[i];
+        for (int k = 0; k < 2; ++k) {
+            const Nu::point p = At(c, k ? c->knt->U[c->knt->m] : c->knt->U[0]);
+            EXPECT_NEAR(p.x, ends[i][k][0], 1e-12) << i;
+            EXPECT_NEAR(p.y, ends[i][k][1], 1e-12) << i;
+        }
+    }
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Unable to add object (DE 99) to subfigure definition"), std::string::npos) << text;
+    EXPECT_NE(text.find("Error creating entity 9 (type 408, form 0)"), std::string::npos) << text;
 }
 } // namespace
