@@ -9,6 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,31 @@ std::vector<bool> Ints(std::initializer_list<int> positions, std::size_t size)
     return v;
 }
 
+// Cuts of the file (every 13th length) and random byte flips: each read ends cleanly, a refused file
+// passes nothing.
+void ExpectCleanOnDamage(const std::string& path)
+{
+    const std::string bytes = igestest::ReadFile(path);
+    const std::string damaged = path + ".damaged";
+    for (std::size_t n = 0; n < bytes.size(); n += 13) {
+        igestest::WriteFile(damaged, bytes.substr(0, n));
+        NurbsSink sink;
+        igestest::CapturedLog log;
+        if (Read(damaged, sink, log) != 1000)
+            EXPECT_TRUE(sink.des.empty()) << n;
+    }
+    std::mt19937 random(unsigned(bytes.size()));
+    for (int i = 0; i < 60; ++i) {
+        std::string flipped = bytes;
+        for (int k = 0; k < 2; ++k)
+            flipped[random() % flipped.size()] = char(32 + random() % 95);
+        igestest::WriteFile(damaged, flipped);
+        NurbsSink sink;
+        igestest::CapturedLog log;
+        Read(damaged, sink, log);
+    }
+}
+
 TEST(IgesSplineEntities, CopiousDataByInterpretationFlag)
 {
     // IP 1: a common height; IP 3: the vectors after each point are skipped; IP 4 is no form.
@@ -130,6 +156,7 @@ TEST(IgesSplineEntities, CopiousDataByInterpretationFlag)
     Nu::point end = At(sink.curves[1], sink.curves[1]->knt->U[3]);
     EXPECT_EQ(end.x, 4);
     EXPECT_NE(log.Text().find("Linear path type not defined by IGES specification"), std::string::npos);
+    ExpectCleanOnDamage(path);
 }
 
 // x = t^3, y = t over [0, 2] in two segments: exact, and with the inner knots gone unless the
@@ -155,6 +182,7 @@ TEST(IgesSplineEntities, ParametricSplineCurve)
             EXPECT_NEAR(p.x, t * t * t, 1e-9);
             EXPECT_NEAR(p.y, t, 1e-9);
         }
+    ExpectCleanOnDamage(path);
 }
 
 // One bicubic patch over [0, 2] x [0, 1]: x = s, y = t, z = s t; the closing patch and row follow.
@@ -186,6 +214,7 @@ TEST(IgesSplineEntities, ParametricSplineSurface)
     NurbsSink none;
     ASSERT_EQ(Read(bad, none, log), 1000);
     EXPECT_TRUE(none.surfaces.empty());
+    ExpectCleanOnDamage(path);
 }
 
 // Boundaries and curves on surfaces become trim loops of trimmed surfaces: preferences exchanged
@@ -241,6 +270,7 @@ TEST(IgesSplineEntities, TrimmingEntities)
     EXPECT_EQ(b.x, 0);
     // The composite of entity 11 needed repair.
     EXPECT_NE(log.Text().find("Had to reverse segments in composite curve"), std::string::npos);
+    ExpectCleanOnDamage(path);
 }
 
 // A subfigure definition and its instances: scaled, then moved; one of scale 1 at the origin holds
@@ -272,5 +302,6 @@ TEST(IgesSplineEntities, SubfiguresAreCollectionsOfTheirMembers)
     const std::string text = log.Text();
     EXPECT_NE(text.find("Unable to add object (DE 99) to subfigure definition"), std::string::npos) << text;
     EXPECT_NE(text.find("Error creating entity 9 (type 408, form 0)"), std::string::npos) << text;
+    ExpectCleanOnDamage(path);
 }
 } // namespace
