@@ -55,10 +55,12 @@ struct NurbsSink : HwNlibIgesInterface {
     std::vector<Nu::curve*> curves;
     std::vector<Nu::surface*> surfaces;
     std::vector<unsigned> des;
+    std::vector<std::vector<unsigned>> owners;
     long PassCurve(const HwGTIgesIdentifier& id, const HwNlibCurve* c) override
     {
         Nu::curve* n = nullptr;
         des.push_back(id.GetDE());
+        owners.emplace_back(id.GetOwningDEs().begin(), id.GetOwningDEs().end());
         const long s = c->MakeSingleNurbs(stack, HwNlibNurbsExact, 1e-9, n);
         curves.push_back(n);
         return s;
@@ -283,12 +285,15 @@ TEST(IgesSplineEntities, SubfiguresAreCollectionsOfTheirMembers)
         {408, 0, {3, 0, 5, 0, 2}, Ints({0}, 5)},                   // 5
         {408, 0, {3, 0, 0, 0, 1}, Ints({0}, 5)},                   // 7
         {408, 0, {3, 0, 0, 0, 0}, Ints({0}, 5)},                   // 9
+        {308, 0, {0, NAN, 1, 7}, Ints({0, 2, 3}, 4)},              // 11: holds the instance 7
     };
     const std::string path = WriteEntities("subfigures.igs", e);
     NurbsSink sink;
     igestest::CapturedLog log;
     ASSERT_EQ(Read(path, sink, log), 1000) << log.Text();
-    ASSERT_EQ(sink.curves.size(), 4u) << log.Text();
+    ASSERT_EQ(sink.curves.size(), 5u) << log.Text();
+    // Members arrive at their collection's place, the owning collections outermost first.
+    EXPECT_EQ(sink.owners, (std::vector<std::vector<unsigned>>{{}, {3}, {5}, {7}, {11, 7}}));
     const double ends[4][2][3] = {{{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}, {{0, 5, 0}, {2, 5, 0}},
                                   {{0, 0, 0}, {1, 0, 0}}};
     for (unsigned i = 0; i < 4; ++i) {
