@@ -1,6 +1,7 @@
 // The geometry objects of the IGES library and their collections.
 #include "Iges/HwNlibObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -98,7 +99,9 @@ long AccumulatePending(bool& hasPending, Nu::rmatrix& pending, const Nu::rmatrix
         hasPending = true;
         return 1000;
     }
-    return TransformTransform(pending, matrix);
+    // The later transform acts on what the earlier one made: pending = given x pending.
+    M_rmamul(matrix, &pending, &pending);
+    return 1000;
 }
 
 // Degree-1 or degree-0 polynomial curves get knots spaced by the lengths of their legs, so that
@@ -1670,6 +1673,1153 @@ long HwNlibOffsetSurface::GetParameterRange(double& uStart, double& uEnd, double
     return m_base->GetParameterRange(uStart, uEnd, vStart, vEnd);
 }
 
+// ---- Surfaces to NURBS ------------------------------------------------------------------------
+
+namespace {
+constexpr double kSurfDegrees = 57.29577951308232;
+
+// The eight corners of a box.
+void SurfBoxCorners(const Nu::minmaxbox& b, Nu::point (&corners)[8])
+{
+    for (int i = 0; i < 8; ++i)
+        corners[i] = {i & 1 ? b.xmax : b.xmin, i & 2 ? b.ymax : b.ymin, i & 4 ? b.zmax : b.zmin};
+}
+
+// The distance of q from the line through a and b; false when a and b coincide.
+bool SurfDistanceFromLine(const Nu::point& q, const Nu::point& a, const Nu::point& b, double& distance)
+{
+    const Nu::point d{b.x - a.x, b.y - a.y, b.z - a.z};
+    const double l = Length(d);
+    if (!(l > 1e-300))
+        return false;
+    const Nu::point w{q.x - a.x, q.y - a.y, q.z - a.z};
+    distance = Length(Cross(d, w)) / l;
+    return std::isfinite(distance);
+}
+
+// Solves w = u U + v V from two coordinate equations (U's components a1, a2, V's b1, b2).
+bool SurfSolvePair(double a1, double b1, double a2, double b2, double w1, double w2, double& u, double& v)
+{
+    const auto small = [](double x) { return std::fabs(x) < 1e-10; };
+    if (!small(a1) && !small(b1) && !small(a2) && !small(b2)) {
+        const double den = b1 - a1 * b2 / a2;
+        if (small(den))
+            return false;
+        v = (w1 - a1 * w2 / a2) / den;
+        u = (w1 - b1 * v) / a1;
+    } else if (!small(a1) && !small(b1) && !small(a2) && small(b2)) {
+        u = w2 / a2;
+        v = (w1 - a1 * u) / b1;
+    } else if (!small(a1) && !small(b1) && small(a2) && !small(b2)) {
+        v = w2 / b2;
+        u = (w1 - b1 * v) / a1;
+    } else if (!small(a1) && small(b1) && !small(b2)) {
+        u = w1 / a1;
+        v = (w2 - a2 * u) / b2;
+    } else if (small(a1) && !small(b1) && !small(a2)) {
+        v = w1 / b1;
+        u = (w2 - b2 * v) / a2;
+    } else {
+        return false;
+    }
+    return std::isfinite(u) && std::isfinite(v);
+}
+
+// A cartesian point of a surface's control net.
+Nu::point SurfNetPoint(const Nu::surface* s, long i, long j)
+{
+    Nu::point p;
+    A_euclid(&s->net->Pw[i][j], &p);
+    return p;
+}
+
+// The bytes the approximation of an offset would take: per Bezier patch (a span between distinct
+// knots in both directions) the number of pieces needed to follow its bending within the tolerance,
+// summed over the largest of each row and column. A flat net needs no estimate.
+long SurfOffsetWorkEstimate(const Nu::surface* s, short p, short q, double tolerance, double& bytes)
+{
+    bytes = 0;
+    const long n = s->net->n, m = s->net->m;
+    {
+        // Flat: every control point within the tolerance of the plane of the net's corners.
+        const Nu::point o = SurfNetPoint(s, 0, 0), a = SurfNetPoint(s, n, 0), b = SurfNetPoint(s, 0, m);
+        Nu::point normal = Cross({a.x - o.x, a.y - o.y, a.z - o.z}, {b.x - o.x, b.y - o.y, b.z - o.z});
+        const double l = Length(normal);
+        bool flat = l > 1e-300;
+        if (flat) {
+            normal = {normal.x / l, normal.y / l, normal.z / l};
+            for (long i = 0; i <= n && flat; ++i)
+                for (long j = 0; j <= m && flat; ++j) {
+                    const Nu::point c = SurfNetPoint(s, i, j);
+                    flat = std::fabs(Dot({c.x - o.x, c.y - o.y, c.z - o.z}, normal)) <= tolerance;
+                }
+        }
+        if (flat)
+            return 1000;
+    }
+    if (!(tolerance > 0))
+        return 1000;
+    const double exponent = (p == 1 || q == 1) ? 0.5 : 0.34;
+    const double f = std::pow(1 / tolerance, exponent);
+    // The spans between distinct knots.
+    HwStdVector<long> uSpans, vSpans;
+    for (long i = s->p; i <= n; ++i)
+        if (s->knu->U[i + 1] > s->knu->U[i])
+            uSpans.push_back(i);
+    for (long j = s->q; j <= m; ++j)
+        if (s->knv->U[j + 1] > s->knv->U[j])
+            vSpans.push_back(j);
+    HW_TRY(uSpans.IsOkay());
+    HW_TRY(vSpans.IsOkay());
+    const unsigned r = uSpans.size(), c = vSpans.size();
+    if (!r || !c)
+        return Fail(1001, __LINE__);
+    HwStdVector<double> rowMax, columnMax;
+    rowMax.resize(r);
+    columnMax.resize(c);
+    HW_TRY(rowMax.IsOkay());
+    HW_TRY(columnMax.IsOkay());
+    bytes = 4.0 * r * c + 4.0 * r + 4.0 * c;
+    const short sp = s->p, sq = s->q;
+    for (unsigned a = 0; a < r; ++a)
+        for (unsigned b = 0; b < c; ++b) {
+            // Second differences of the control points acting on the patch, on a unit patch.
+            const long i0 = uSpans[a] - sp, j0 = vSpans[b] - sq;
+            double b1 = 0, b2 = 0, b3 = 0;
+            for (long i = i0; i <= uSpans[a]; ++i)
+                for (long j = j0; j <= vSpans[b]; ++j) {
+                    const Nu::point P = SurfNetPoint(s, i, j);
+                    if (i + 2 <= uSpans[a]) {
+                        const Nu::point P1 = SurfNetPoint(s, i + 1, j), P2 = SurfNetPoint(s, i + 2, j);
+                        b1 = std::max(b1, Length({P2.x - 2 * P1.x + P.x, P2.y - 2 * P1.y + P.y,
+                                                  P2.z - 2 * P1.z + P.z}));
+                    }
+                    if (j + 2 <= vSpans[b]) {
+                        const Nu::point P1 = SurfNetPoint(s, i, j + 1), P2 = SurfNetPoint(s, i, j + 2);
+                        b3 = std::max(b3, Length({P2.x - 2 * P1.x + P.x, P2.y - 2 * P1.y + P.y,
+                                                  P2.z - 2 * P1.z + P.z}));
+                    }
+                    if (i + 1 <= uSpans[a] && j + 1 <= vSpans[b]) {
+                        const Nu::point A = SurfNetPoint(s, i + 1, j), B = SurfNetPoint(s, i, j + 1),
+                                        C = SurfNetPoint(s, i + 1, j + 1);
+                        b2 = std::max(b2, Length({C.x - A.x - B.x + P.x, C.y - A.y - B.y + P.y,
+                                                  C.z - A.z - B.z + P.z}));
+                    }
+                }
+            b1 *= double(sp) * (sp - 1);
+            b3 *= double(sq) * (sq - 1);
+            b2 *= double(sp) * sq;
+            const double H = (b1 + b3) / 8 + b2 / 4;
+            double K = std::sqrt(H);
+            if (K < 2.0 * std::max(p, q))
+                K = 2.0 * std::max(p, q);
+            const double count = std::trunc(std::ceil(K * f));
+            rowMax[a] = std::max(rowMax[a], count);
+            columnMax[b] = std::max(columnMax[b], count);
+        }
+    double sum = 0;
+    for (double x : rowMax)
+        sum += x;
+    for (double x : columnMax)
+        sum += x;
+    bytes += 8 * sum + 16;
+    return 1000;
+}
+
+// Context of the point function that maps a parameter-space curve into a NURBS's parameters.
+struct SurfTrimCorrection {
+    HwNlibSurface* surface;
+    const Nu::curve* uv;
+    double end;
+};
+
+short SurfCorrectedPoint(void* data, double t, Nu::point* out)
+{
+    const SurfTrimCorrection& k = *static_cast<const SurfTrimCorrection*>(data);
+    Nu::point p;
+    if (N_curevn(k.uv, t, t >= k.end ? 2 : 1, &p) != 0)
+        return 1;
+    double u = 0, v = 0;
+    if (k.surface->CorrectForNurbsParameterization(p.x, p.y, u, v) != 1000)
+        return 1;
+    *out = {u, v, 0};
+    return 0;
+}
+} // namespace
+
+long HwNlibSURFACE::MakeNurbs(Nu::stacks* stack, double, Nu::surface*& nurbs) const
+{
+    Nu::surface* s = nullptr;
+    HW_TRY(MakeRawSurface(stack, s));
+    if (U_surcop(m_nurbs, s, stack) != 0)
+        return Fail(1001, __LINE__);
+    nurbs = s;
+    return 1000;
+}
+
+long HwNlibPlane::ProjectToPlane(const Nu::point& p, double& u, double& v) const
+{
+    // The foot along the unit normal: the directions of a plane made from IGES coefficients are not
+    // of unit length.
+    Nu::point n = Cross(m_u, m_v);
+    Normalise(n);
+    const double d = Dot({m_origin.x - p.x, m_origin.y - p.y, m_origin.z - p.z}, n);
+    const Nu::point q{p.x + d * n.x, p.y + d * n.y, p.z + d * n.z};
+    const Nu::point w{q.x - m_origin.x, q.y - m_origin.y, q.z - m_origin.z};
+    if (SurfSolvePair(m_u.x, m_v.x, m_u.y, m_v.y, w.x, w.y, u, v) ||
+        SurfSolvePair(m_u.x, m_v.x, m_u.z, m_v.z, w.x, w.z, u, v) ||
+        SurfSolvePair(m_u.y, m_v.y, m_u.z, m_v.z, w.y, w.z, u, v))
+        return 1000;
+    return Fail(1001, __LINE__);
+}
+
+long HwNlibPlane::BoundInfinite(const Nu::minmaxbox* box)
+{
+    if (!box)
+        return Fail(1001, __LINE__);
+    double u0 = 1e50, u1 = -1e50, v0 = 1e50, v1 = -1e50;
+    Nu::point corners[8];
+    SurfBoxCorners(*box, corners);
+    for (const Nu::point& c : corners) {
+        double u = 0, v = 0;
+        HW_TRY(ProjectToPlane(c, u, v));
+        u0 = std::min(u0, u);
+        u1 = std::max(u1, u);
+        v0 = std::min(v0, v);
+        v1 = std::max(v1, v);
+    }
+    Nu::point origin;
+    HW_TRY(Evaluate(u0, v0, origin));
+    m_origin = origin;
+    m_uExtent = u1 - u0;
+    m_vExtent = v1 - v0;
+    return 1000;
+}
+
+long HwNlibPlane::MakeNurbs(Nu::stacks* stack, double, Nu::surface*& nurbs) const
+{
+    if (IsInfinite())
+        return Fail(2326, __LINE__);
+    Nu::surface* s = S_getsur(1, 1, 1, 1, 3, 3, stack);
+    if (!s)
+        return Fail(1002, __LINE__);
+    const double U = m_uExtent, V = m_vExtent;
+    const double ku[4] = {0, 0, U, U}, kv[4] = {0, 0, V, V};
+    for (int i = 0; i < 4; ++i) {
+        s->knu->U[i] = ku[i];
+        s->knv->U[i] = kv[i];
+    }
+    const double at[2][2][2] = {{{0, 0}, {0, V}}, {{U, 0}, {U, V}}};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            Nu::point p;
+            Evaluate(at[i][j][0], at[i][j][1], p);
+            s->net->Pw[i][j] = {p.x, p.y, p.z, 1};
+        }
+    nurbs = s;
+    return 1000;
+}
+
+long HwNlibCylinder::ProjectToCylinder(const Nu::point& p, double& angle, double& height) const
+{
+    height = Dot({p.x - m_origin.x, p.y - m_origin.y, p.z - m_origin.z}, m_axis);
+    const Nu::point q{p.x - height * m_axis.x, p.y - height * m_axis.y, p.z - height * m_axis.z};
+    HwNlibStack local;
+    Nu::rmatrix* frame = nullptr;
+    HW_TRY(MakeRawTransform(local, frame));
+    const Nu::point o{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+    if (G_traort(&m_origin, &m_xAxis, &m_yAxis, &m_axis, &o, &x, &y, &z, frame) != 0)
+        return Fail(1001, __LINE__);
+    Nu::point r;
+    A_trapoi(&q, frame, &r);
+    angle = std::atan2(r.y, r.x);
+    return std::isfinite(angle) && std::isfinite(height) ? 1000 : Fail(1001, __LINE__);
+}
+
+long HwNlibCylinder::BoundInfinite(const Nu::minmaxbox* box)
+{
+    if (!box)
+        return Fail(1001, __LINE__);
+    double h0 = 1e50, h1 = -1e50;
+    Nu::point corners[8];
+    SurfBoxCorners(*box, corners);
+    for (const Nu::point& c : corners) {
+        double angle = 0, h = 0;
+        HW_TRY(ProjectToCylinder(c, angle, h));
+        h0 = std::min(h0, h);
+        h1 = std::max(h1, h);
+    }
+    m_height = std::max(std::fabs(h0), std::fabs(h1));
+    return 1000;
+}
+
+long HwNlibCylinder::MakeNurbs(Nu::stacks* stack, double, Nu::surface*& nurbs) const
+{
+    if (IsInfinite())
+        return Fail(2326, __LINE__);
+    const Nu::point base{m_origin.x - m_height * m_axis.x, m_origin.y - m_height * m_axis.y,
+                         m_origin.z - m_height * m_axis.z};
+    Nu::surface* s = nullptr;
+    HW_TRY(MakeRawSurface(stack, s));
+    if (N_cmsccp(&base, &m_xAxis, &m_yAxis, m_radius, m_radius, 180, 540, 2 * m_height, 2, 1, s, stack) != 0)
+        return Fail(1001, __LINE__);
+    nurbs = s;
+    return 1000;
+}
+
+long HwNlibRuledSurface::MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const
+{
+    if (!m_first || !m_second)
+        return Fail(1001, __LINE__);
+    HwNlibStack local;
+    const HwNlibCurveNurbsMode mode = m_form == 0 ? HwNlibNurbsArcLength : HwNlibNurbsPolynomial;
+    Nu::curve* a = nullptr;
+    Nu::curve* b = nullptr;
+    HW_TRY(m_first->MakeSingleNurbs(local, mode, tolerance, a));
+    HW_TRY(m_second->MakeSingleNurbs(local, mode, tolerance, b));
+    Nu::surface* s = nullptr;
+    HW_TRY(MakeRawSurface(stack, s));
+    if (N_igs118(a, b, s, stack) != 0)
+        return Fail(1001, __LINE__);
+    nurbs = s;
+    return 1000;
+}
+
+long HwNlibSurfaceOfRevolution::MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const
+{
+    if (!m_axis || !m_generatrix)
+        return Fail(1001, __LINE__);
+    Nu::point a0, a1;
+    HW_TRY(m_axis->GetEndPoints(a0, a1));
+    HwNlibStack local;
+    Nu::curve* g = nullptr;
+    HW_TRY(m_generatrix->MakeSingleNurbs(local, HwNlibNurbsExact, tolerance, g));
+    Nu::surface* s = nullptr;
+    HW_TRY(MakeRawSurface(stack, s));
+    if (N_igs120(&a0, &a1, g, m_startAngle * kSurfDegrees, m_endAngle * kSurfDegrees, s, stack) != 0)
+        return Fail(1001, __LINE__);
+    nurbs = s;
+    return 1000;
+}
+
+long HwNlibSurfaceOfRevolution::CorrectForNurbsParameterization(double u, double v, double& uNurbs,
+                                                                 double& vNurbs)
+{
+    if (!m_generatrix)
+        return Fail(1001, __LINE__);
+    uNurbs = u;
+    if (!m_generatrix->NurbsParameterizationCorrect())
+        HW_TRY(m_generatrix->CorrectForNurbsParameterization(u, uNurbs));
+    if (!m_corrector) {
+        m_corrector = new (std::nothrow) HwNurbsCircleParameterizationCorrector(m_startAngle, m_endAngle);
+        if (!m_corrector)
+            return Fail(1002, __LINE__);
+    }
+    HW_TRY(m_corrector->IsOkay());
+    unsigned sector = 0;
+    double local = 0, tau = 0;
+    HW_TRY(m_corrector->FindSectorAndParameter(v, sector, local));
+    HW_TRY(m_corrector->CorrectForNurbsParameterization(local, tau));
+    const double start = m_startAngle * kSurfDegrees, end = m_endAngle * kSurfDegrees;
+    const double step = (end - start) / m_corrector->GetNumberSectors();
+    vNurbs = start + step * sector + step * tau;
+    return 1000;
+}
+
+long HwNlibTabulatedCylinder::MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const
+{
+    if (!m_directrix)
+        return Fail(1001, __LINE__);
+    HwNlibStack local;
+    Nu::curve* d = nullptr;
+    HW_TRY(m_directrix->MakeSingleNurbs(local, HwNlibNurbsExact, tolerance, d));
+    Nu::surface* s = nullptr;
+    HW_TRY(MakeRawSurface(stack, s));
+    if (N_igs122(d, &m_terminate, s, stack) != 0)
+        return Fail(1001, __LINE__);
+    nurbs = s;
+    return 1000;
+}
+
+long HwNlibTabulatedCylinder::CorrectForNurbsParameterization(double u, double v, double& uNurbs, double& vNurbs)
+{
+    if (!m_directrix)
+        return Fail(1001, __LINE__);
+    double a = 0, b = 0;
+    HW_TRY(m_directrix->GetParameterRange(a, b));
+    if (!(b > a))
+        return Fail(1001, __LINE__);
+    double t = a + (b - a) * u;
+    if (!m_directrix->NurbsParameterizationCorrect())
+        HW_TRY(m_directrix->CorrectForNurbsParameterization(a + (b - a) * u, t));
+    uNurbs = (t - a) / (b - a);
+    vNurbs = v;
+    return 1000;
+}
+
+long HwNlibOffsetSurface::MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const
+{
+    if (!m_base)
+        return Fail(1001, __LINE__);
+    HwNlibStack local;
+    Nu::surface* base = nullptr;
+    HW_TRY(m_base->MakeNurbs(local, tolerance, base));
+    short p = 0, q = 0;
+    if (U_surdeg(base, &p, &q) != 0)
+        return Fail(1001, __LINE__);
+    p = std::max<short>(p, 2);
+    q = std::max<short>(q, 2);
+    double bytes = 0;
+    HW_TRY(SurfOffsetWorkEstimate(base, p, q, tolerance, bytes));
+    if (bytes >= 32000001)
+        return Fail(2324, __LINE__);
+    Nu::surface* s = nullptr;
+    HW_TRY(MakeRawSurface(stack, s));
+    if (N_apposs(base, m_distance, p, q, tolerance, s, stack) != 0)
+        return Fail(1001, __LINE__);
+    if (m_hasPending && N_surtra(s, &m_pending) != 0)
+        return Fail(1001, __LINE__);
+    nurbs = s;
+    return 1000;
+}
+
+bool HwTestForIsoCurve(const Nu::curve* curve, double tolerance)
+{
+    const cpolygon* polygon = curve ? U_curpol(curve) : nullptr;
+    if (!polygon || polygon->n < 1)
+        return false;
+    const long n = polygon->n;
+    Nu::point q0, qn;
+    A_euclid(&polygon->Pw[0], &q0);
+    A_euclid(&polygon->Pw[n], &qn);
+    if (std::fabs(q0.x - qn.x) > tolerance && std::fabs(q0.y - qn.y) > tolerance)
+        return false;
+    for (long i = 1; i < n; ++i) {
+        Nu::point q;
+        A_euclid(&polygon->Pw[i], &q);
+        double d = 0;
+        if (!SurfDistanceFromLine(q, q0, qn, d) || d < 0 || d > tolerance)
+            return false;
+    }
+    return true;
+}
+
+void HwAdjustIfNearKnot(unsigned count, double* knots, double& t)
+{
+    for (unsigned i = 0; i < count; ++i)
+        if (std::fabs(knots[i] - t) <= 1e-12) {
+            t = knots[i];
+            return;
+        }
+}
+
+long CalculateMinMaxBox(const HwNlibCurve* curve, Nu::minmaxbox& box)
+{
+    if (!curve)
+        return Fail(1001, __LINE__);
+    HwNlibStack local;
+    Nu::curve* c = nullptr;
+    HW_TRY(curve->MakeSingleNurbs(local, HwNlibNurbsExact, 1e-12, c));
+    return N_curbox(c, &box) == 0 ? 1000 : Fail(1001, __LINE__);
+}
+
+long CorrectForNurbsParameterization(const HwNlibSurface* surface, const Nu::curve* uvCurve, double tolerance,
+                                     Nu::stacks* stack, Nu::curve*& result)
+{
+    if (!surface || !uvCurve)
+        return Fail(1001, __LINE__);
+    // The correction of a surface builds its sector corrector on first use and changes nothing else.
+    HwNlibSurface* s = const_cast<HwNlibSurface*>(surface);
+    double t0 = 0, t1 = 0;
+    if (U_curpar(uvCurve, &t0, &t1) != 0)
+        return Fail(1001, __LINE__);
+    Nu::curve* c = nullptr;
+    HW_TRY(MakeRawCurve(stack, c));
+    if (HwTestForIsoCurve(uvCurve, tolerance)) {
+        Nu::point a, b;
+        if (N_curevn(uvCurve, t0, 1, &a) != 0 || N_curevn(uvCurve, t1, 2, &b) != 0)
+            return Fail(1001, __LINE__);
+        Nu::point a2{0, 0, 0}, b2{0, 0, 0};
+        HW_TRY(s->CorrectForNurbsParameterization(a.x, a.y, a2.x, a2.y));
+        HW_TRY(s->CorrectForNurbsParameterization(b.x, b.y, b2.x, b2.y));
+        if (N_igs110(&a2, &b2, c, stack) != 0)
+            return Fail(1001, __LINE__);
+    } else {
+        SurfTrimCorrection k{s, uvCurve, t1};
+        if (N_apppca(SurfCorrectedPoint, &k, t0, t1, tolerance, c, stack) != 0)
+            return Fail(1001, __LINE__);
+    }
+    result = c;
+    return 1000;
+}
+
+long CorrectForNurbsParameterization(const HwNlibSurface* surface, const HwNlibCurve* uvCurve, double tolerance,
+                                     Nu::stacks* stack, HwNlibCurve*& result)
+{
+    if (!surface || !uvCurve)
+        return Fail(1001, __LINE__);
+    HwNlibStack local;
+    HwStdVector<Nu::curve*> pieces;
+    HW_TRY(uvCurve->MakeNurbs(local, HwNlibNurbsPieces, tolerance, pieces));
+    HwNlibCompositeCurve* composite = new (std::nothrow) HwNlibCompositeCurve;
+    if (!composite)
+        return Fail(1002, __LINE__);
+    for (Nu::curve* piece : pieces) {
+        Nu::curve* corrected = nullptr;
+        long status = CorrectForNurbsParameterization(surface, piece, tolerance, stack, corrected);
+        HwNlibCURVE* wrapped = nullptr;
+        if (status == 1000) {
+            wrapped = new (std::nothrow) HwNlibCURVE(corrected, stack);
+            status = wrapped ? composite->AddCurve(wrapped) : 1002;
+        }
+        if (status != 1000) {
+            delete composite;
+            return Fail(status, __LINE__);
+        }
+    }
+    result = composite;
+    return 1000;
+}
+
+// ---- HwNlibTrimLoop ---------------------------------------------------------------------------
+
+HwNlibTrimLoop::~HwNlibTrimLoop()
+{
+    if (m_ownsCurves) {
+        delete m_modelSpace;
+        delete m_parameterSpace;
+    }
+}
+
+long HwNlibTrimLoop::IsOkay() const
+{
+    if (m_modelSpace)
+        HW_TRY(m_modelSpace->IsOkay());
+    if (m_parameterSpace)
+        HW_TRY(m_parameterSpace->IsOkay());
+    return 1000;
+}
+
+long HwNlibTrimLoop::MakeCopy(HwNlibTrimLoop*& copy) const
+{
+    HwNlibCurve* model = nullptr;
+    HwNlibCurve* uv = nullptr;
+    if (m_modelSpace)
+        HW_TRY(m_modelSpace->MakeCopy(model));
+    if (m_parameterSpace) {
+        long status = m_parameterSpace->MakeCopy(uv);
+        if (status != 1000) {
+            delete model;
+            return Fail(status, __LINE__);
+        }
+    }
+    copy = new (std::nothrow) HwNlibTrimLoop(model, uv, m_preference, true);
+    if (!copy) {
+        delete model;
+        delete uv;
+        return Fail(1002, __LINE__);
+    }
+    return 1000;
+}
+
+long HwNlibTrimLoop::MakeCopy(HwNlibObject*& copy) const
+{
+    HwNlibTrimLoop* c = nullptr;
+    long status = MakeCopy(c);
+    copy = c;
+    return status;
+}
+
+// Both curves are replaced at once, so that a failure leaves the loop as it was.
+long HwNlibTrimLoop::TakeCurveOwnership()
+{
+    HwNlibCurve* model = nullptr;
+    HwNlibCurve* uv = nullptr;
+    if (m_modelSpace)
+        HW_TRY(m_modelSpace->MakeCopy(model));
+    if (m_parameterSpace) {
+        long status = m_parameterSpace->MakeCopy(uv);
+        if (status != 1000) {
+            delete model;
+            return Fail(status, __LINE__);
+        }
+    }
+    m_modelSpace = model;
+    m_parameterSpace = uv;
+    m_ownsCurves = true;
+    return 1000;
+}
+
+long HwNlibTrimLoop::Transform(const Nu::rmatrix* matrix)
+{
+    if (!m_ownsCurves)
+        HW_TRY(TakeCurveOwnership());
+    if (!m_modelSpace)
+        return 1000;
+    return m_modelSpace->Transform(matrix);
+}
+
+// ---- HwNlibTrimmedSurface ---------------------------------------------------------------------
+
+HwNlibTrimmedSurface::~HwNlibTrimmedSurface()
+{
+    if (m_ownsComponents) {
+        for (HwNlibTrimLoop* l : m_loops)
+            delete l;
+        delete m_surface;
+    }
+}
+
+long HwNlibTrimmedSurface::MakeTrimmedSurface(HwNlibSurface* surface, bool ownsComponents,
+                                              HwNlibTrimmedSurface*& result)
+{
+    result = new (std::nothrow) HwNlibTrimmedSurface(surface, ownsComponents);
+    return result ? 1000 : Fail(1002, __LINE__);
+}
+
+long HwNlibTrimmedSurface::IsOkay() const
+{
+    if (!m_surface)
+        return Fail(1001, __LINE__);
+    HW_TRY(m_surface->IsOkay());
+    for (const HwNlibTrimLoop* l : m_loops)
+        HW_TRY(l->IsOkay());
+    return 1000;
+}
+
+// Copies of everything first, then the swap: the borrowed originals stay with their owner, and a
+// failure leaves the object as it was.
+long HwNlibTrimmedSurface::TakeComponentOwnership()
+{
+    if (!m_surface)
+        return Fail(1001, __LINE__);
+    HwNlibSurface* surface = nullptr;
+    HW_TRY(m_surface->MakeCopy(surface));
+    HwStdVector<HwNlibTrimLoop*> loops;
+    long status = 1000;
+    for (const HwNlibTrimLoop* l : m_loops) {
+        HwNlibTrimLoop* c = nullptr;
+        status = l->MakeCopy(c);
+        if (status != 1000)
+            break;
+        loops.push_back(c);
+        status = loops.IsOkay();
+        if (status != 1000) {
+            delete c;
+            break;
+        }
+    }
+    if (status != 1000) {
+        for (HwNlibTrimLoop* c : loops)
+            delete c;
+        delete surface;
+        return Fail(status, __LINE__);
+    }
+    m_surface = surface;
+    m_loops.swap(loops);
+    m_ownsComponents = true;
+    return 1000;
+}
+
+long HwNlibTrimmedSurface::AddLoop(HwNlibTrimLoop* loop, bool adopt, bool outer)
+{
+    if (!loop)
+        return Fail(1001, __LINE__);
+    HwNlibTrimLoop* kept = loop;
+    if (adopt) {
+        if (!m_ownsComponents)
+            HW_TRY(TakeComponentOwnership());
+    } else if (m_ownsComponents) {
+        HW_TRY(loop->MakeCopy(kept));
+    }
+    if (outer)
+        m_loops.insert(0, kept);
+    else
+        m_loops.push_back(kept);
+    if (m_loops.IsOkay() != 1000) {
+        if (kept != loop)
+            delete kept;
+        return Fail(1002, __LINE__);
+    }
+    if (outer) {
+        m_natural = false;
+        m_ordered = true;
+    }
+    return 1000;
+}
+
+long HwNlibTrimmedSurface::AddOuterTrimLoop(HwNlibTrimLoop* loop, bool adopt) { return AddLoop(loop, adopt, true); }
+
+long HwNlibTrimmedSurface::AddTrimLoop(HwNlibTrimLoop* loop, bool adopt) { return AddLoop(loop, adopt, false); }
+
+long HwNlibTrimmedSurface::NaturalOuterTrimLoop()
+{
+    m_ordered = true;
+    m_natural = true;
+    return 1000;
+}
+
+bool HwNlibTrimmedSurface::HasModelSpaceLoops() const
+{
+    for (const HwNlibTrimLoop* l : m_loops)
+        if (!l->GetModelSpaceLoop())
+            return false;
+    return true;
+}
+
+bool HwNlibTrimmedSurface::HasParameterSpaceLoops() const
+{
+    for (const HwNlibTrimLoop* l : m_loops)
+        if (!l->GetParameterSpaceLoop())
+            return false;
+    return true;
+}
+
+long HwNlibTrimmedSurface::Transform(const Nu::rmatrix* matrix)
+{
+    if (!m_ownsComponents)
+        HW_TRY(TakeComponentOwnership());
+    if (!m_surface)
+        return Fail(1001, __LINE__);
+    HW_TRY(m_surface->Transform(matrix));
+    for (HwNlibTrimLoop* l : m_loops)
+        HW_TRY(l->Transform(matrix));
+    return 1000;
+}
+
+long HwNlibTrimmedSurface::MakeCopy(HwNlibTrimmedSurface*& copy) const
+{
+    if (!m_surface)
+        return Fail(1001, __LINE__);
+    HwNlibSurface* surface = nullptr;
+    HW_TRY(m_surface->MakeCopy(surface));
+    HwNlibTrimmedSurface* c = new (std::nothrow) HwNlibTrimmedSurface(surface, true);
+    if (!c) {
+        delete surface;
+        return Fail(1002, __LINE__);
+    }
+    c->m_ordered = m_ordered;
+    c->m_natural = m_natural;
+    c->m_oriented = m_oriented;
+    for (const HwNlibTrimLoop* l : m_loops) {
+        HwNlibTrimLoop* lc = nullptr;
+        long status = l->MakeCopy(lc);
+        if (status == 1000) {
+            c->m_loops.push_back(lc);
+            status = c->m_loops.IsOkay();
+            if (status != 1000)
+                delete lc;
+        }
+        if (status != 1000) {
+            delete c;
+            return Fail(status, __LINE__);
+        }
+    }
+    copy = c;
+    return 1000;
+}
+
+long HwNlibTrimmedSurface::MakeCopy(HwNlibObject*& copy) const
+{
+    HwNlibTrimmedSurface* c = nullptr;
+    long status = MakeCopy(c);
+    copy = c;
+    return status;
+}
+
+long HwNlibTrimmedSurface::BindInfiniteSurface()
+{
+    if (m_loops.empty() || !m_surface)
+        return Fail(1001, __LINE__);
+    // Bounding changes the surface: a borrowed one stays as its owner has it.
+    if (!m_ownsComponents)
+        HW_TRY(TakeComponentOwnership());
+    Nu::minmaxbox box{};
+    for (unsigned i = 0; i < m_loops.size(); ++i) {
+        const HwNlibCurve* model = m_loops[i]->GetModelSpaceLoop();
+        if (!model)
+            return Fail(1001, __LINE__);
+        Nu::minmaxbox b{};
+        HW_TRY(CalculateMinMaxBox(model, b));
+        if (i == 0) {
+            box = b;
+            continue;
+        }
+        box.xmin = std::min(box.xmin, b.xmin);
+        box.xmax = std::max(box.xmax, b.xmax);
+        box.ymin = std::min(box.ymin, b.ymin);
+        box.ymax = std::max(box.ymax, b.ymax);
+        box.zmin = std::min(box.zmin, b.zmin);
+        box.zmax = std::max(box.zmax, b.zmax);
+    }
+    return m_surface->BoundInfinite(&box);
+}
+
+long HwNlibTrimmedSurface::MakeNaturalOuterTrimLoop(HwNlibTrimLoop*& loop, double tolerance,
+                                                    Nu::stacks* stack) const
+{
+    if (!m_surface)
+        return Fail(1001, __LINE__);
+    double uA = 0, uB = 0, vA = 0, vB = 0;
+    HW_TRY(m_surface->GetParameterRange(uA, uB, vA, vB));
+    HwNlibCompositeCurve* uv = new (std::nothrow) HwNlibCompositeCurve;
+    HwNlibCompositeCurve* model = new (std::nothrow) HwNlibCompositeCurve;
+    const auto fail = [&](long status, unsigned line) {
+        delete uv;
+        delete model;
+        return Fail(status, line);
+    };
+    if (!uv || !model)
+        return fail(1002, __LINE__);
+    const double corners[5][2] = {{uA, vA}, {uB, vA}, {uB, vB}, {uA, vB}, {uA, vA}};
+    for (int k = 0; k < 4; ++k) {
+        HwNlibStraight* side = new (std::nothrow)
+            HwNlibStraight(corners[k][0], corners[k][1], 0, corners[k + 1][0], corners[k + 1][1], 0);
+        if (!side)
+            return fail(1002, __LINE__);
+        const long status = uv->AddCurve(side);
+        if (status != 1000)
+            return fail(status, __LINE__);
+    }
+    HwNlibStack local;
+    Nu::surface* nurbs = nullptr;
+    long status = m_surface->MakeNurbs(local, tolerance, nurbs);
+    if (status != 1000)
+        return fail(status, __LINE__);
+    double uC = 0, uD = 0, vC = 0, vD = 0;
+    if (U_surpar(nurbs, &uC, &uD, &vC, &vD) != 0)
+        return fail(1001, __LINE__);
+    // The edge counter-clockwise from (uC, vC): along u, up v, back along u, down v.
+    const struct {
+        double at;
+        short direction;
+        bool reversed;
+    } sides[4] = {{vC, 1, false}, {uD, 2, false}, {vD, 1, true}, {uC, 2, true}};
+    for (const auto& side : sides) {
+        Nu::curve* c = nullptr;
+        HW_TRY(MakeRawCurve(stack, c));
+        if (N_tooscx(nurbs, side.at, side.direction, c, stack) != 0)
+            return fail(1001, __LINE__);
+        if (side.reversed && N_currev(c, c, stack) != 0)
+            return fail(1001, __LINE__);
+        HwNlibCURVE* wrapped = new (std::nothrow) HwNlibCURVE(c, stack);
+        if (!wrapped)
+            return fail(1002, __LINE__);
+        status = model->AddCurve(wrapped);
+        if (status != 1000)
+            return fail(status, __LINE__);
+    }
+    loop = new (std::nothrow) HwNlibTrimLoop(model, uv, 0, true);
+    if (!loop)
+        return fail(1002, __LINE__);
+    return 1000;
+}
+
+// ---- Solid components, shells and B-reps ------------------------------------------------------
+
+HwNlibSolidLoop::~HwNlibSolidLoop()
+{
+    for (HwNlibSolidEdgeUse* u : uses)
+        delete u;
+}
+
+HwNlibSolidComponents::~HwNlibSolidComponents()
+{
+    for (HwNlibSolidLoop* l : m_loops)
+        delete l;
+    for (HwNlibSolidFace* f : m_faces)
+        delete f;
+}
+
+long HwNlibSolidComponents::AddVertex(const Nu::point& point, unsigned& number)
+{
+    number = m_vertices.size();
+    m_vertices.push_back(point);
+    return m_vertices.IsOkay();
+}
+
+long HwNlibSolidComponents::AddEdge(unsigned startVertex, HwNlibCurve* curve, unsigned endVertex,
+                                    unsigned& number)
+{
+    number = m_edges.size();
+    HwNlibSolidEdge e;
+    e.startVertex = startVertex;
+    e.curve = curve;
+    e.endVertex = endVertex;
+    m_edges.push_back(e);
+    return m_edges.IsOkay();
+}
+
+long HwNlibSolidComponents::AddLoop(unsigned& number)
+{
+    HwNlibSolidLoop* l = new (std::nothrow) HwNlibSolidLoop;
+    if (!l)
+        return Fail(1002, __LINE__);
+    number = m_loops.size();
+    m_loops.push_back(l);
+    if (m_loops.IsOkay() != 1000) {
+        delete l;
+        return Fail(1002, __LINE__);
+    }
+    return 1000;
+}
+
+long HwNlibSolidComponents::AddLoopEdge(unsigned loop, bool isEdge, unsigned edge, bool orientation,
+                                        const HwStdVector<HwNlibCurve*>& parameterSpaceCurves)
+{
+    if (loop >= m_loops.size())
+        return Fail(1001, __LINE__);
+    HwNlibSolidEdgeUse* u = new (std::nothrow) HwNlibSolidEdgeUse;
+    if (!u)
+        return Fail(1002, __LINE__);
+    u->isEdge = isEdge;
+    u->edge = edge;
+    u->orientation = orientation;
+    u->parameterSpaceCurves = parameterSpaceCurves;
+    HwStdVector<HwNlibSolidEdgeUse*>& uses = m_loops[loop]->uses;
+    if (u->parameterSpaceCurves.IsOkay() == 1000)
+        uses.push_back(u);
+    if (u->parameterSpaceCurves.IsOkay() != 1000 || uses.IsOkay() != 1000) {
+        delete u;
+        return Fail(1002, __LINE__);
+    }
+    return 1000;
+}
+
+long HwNlibSolidComponents::AddFace(HwNlibSurface* surface, bool outerLoop, const HwStdVector<unsigned>& loops,
+                                    unsigned& number)
+{
+    HwNlibSolidFace* f = new (std::nothrow) HwNlibSolidFace;
+    if (!f)
+        return Fail(1002, __LINE__);
+    f->surface = surface;
+    f->outerLoop = outerLoop;
+    f->loops = loops;
+    number = m_faces.size();
+    if (f->loops.IsOkay() == 1000)
+        m_faces.push_back(f);
+    if (f->loops.IsOkay() != 1000 || m_faces.IsOkay() != 1000) {
+        delete f;
+        return Fail(1002, __LINE__);
+    }
+    return 1000;
+}
+
+long HwNlibSolidComponents::MakeLoop(unsigned loop, HwNlibTrimLoop*& result) const
+{
+    // Numbers come from the file: one out of range is a damaged file, never a wild read.
+    if (loop >= m_loops.size())
+        return Fail(1001, __LINE__);
+    HwNlibCompositeCurve* model = new (std::nothrow) HwNlibCompositeCurve;
+    HwNlibCompositeCurve* uv = new (std::nothrow) HwNlibCompositeCurve;
+    const auto fail = [&](long status, unsigned line) {
+        delete model;
+        delete uv;
+        return Fail(status, line);
+    };
+    if (!model || !uv)
+        return fail(1002, __LINE__);
+    bool complete = true;
+    for (const HwNlibSolidEdgeUse* use : m_loops[loop]->uses) {
+        if (use->isEdge) {
+            if (use->edge >= m_edges.size() || !m_edges[use->edge].curve)
+                return fail(1001, __LINE__);
+            const HwNlibCurve* c = m_edges[use->edge].curve;
+            const long status = use->orientation ? model->AddCopyOfCurve(c) : model->AddReversedCopyOfCurve(c);
+            if (status != 1000)
+                return fail(status, __LINE__);
+        }
+        if (use->parameterSpaceCurves.empty())
+            complete = false;
+        for (const HwNlibCurve* c : use->parameterSpaceCurves) {
+            if (!c)
+                return fail(1001, __LINE__);
+            const long status = uv->AddCopyOfCurve(c);
+            if (status != 1000)
+                return fail(status, __LINE__);
+        }
+    }
+    long status = model->FixupOrientations();
+    if (status != 1000)
+        return fail(status, __LINE__);
+    if (complete) {
+        status = uv->FixupOrientations();
+        if (status != 1000)
+            return fail(status, __LINE__);
+    } else {
+        delete uv;
+        uv = nullptr;
+    }
+    result = new (std::nothrow) HwNlibTrimLoop(model, uv, 2, true);
+    if (!result)
+        return fail(1002, __LINE__);
+    return 1000;
+}
+
+long HwNlibSolidComponents::MakeFace(unsigned face, HwNlibTrimmedSurface*& result) const
+{
+    if (face >= m_faces.size())
+        return Fail(1001, __LINE__);
+    const HwNlibSolidFace& f = *m_faces[face];
+    if (!f.surface)
+        return Fail(1001, __LINE__);
+    HwNlibTrimmedSurface* t = nullptr;
+    HW_TRY(HwNlibTrimmedSurface::MakeTrimmedSurface(f.surface, false, t));
+    for (unsigned loop : f.loops) {
+        HwNlibTrimLoop* l = nullptr;
+        long status = MakeLoop(loop, l);
+        if (status == 1000) {
+            status = t->AddTrimLoop(l, true);
+            if (status != 1000)
+                delete l;
+        }
+        if (status != 1000) {
+            delete t;
+            return Fail(status, __LINE__);
+        }
+    }
+    t->MarkTrimLoopsCorrectlyOriented();
+    if (f.outerLoop)
+        t->MarkTrimLoopsCorrectlyOrdered();
+    result = t;
+    return 1000;
+}
+
+namespace {
+// Moves every trimmed surface from index first on by the pending transform of a shell or B-rep.
+long SolidApplyPending(bool hasPending, const Nu::rmatrix& pending, HwStdVector<HwNlibTrimmedSurface*>& list,
+                       unsigned first)
+{
+    if (!hasPending)
+        return 1000;
+    for (unsigned i = first; i < list.size(); ++i)
+        HW_TRY(list[i]->Transform(&pending));
+    return 1000;
+}
+} // namespace
+
+HwNlibShell::HwNlibShell(const HwNlibSolidComponents& components) : m_components(&components)
+{
+    M_inirma(&m_pending);
+}
+
+long HwNlibShell::SetFaces(const HwStdVector<HwNlibShellFace>& faces)
+{
+    HwStdVector<HwNlibShellFace> copy(faces);
+    HW_TRY(copy.IsOkay());
+    m_faces.swap(copy);
+    return 1000;
+}
+
+long HwNlibShell::MakeCopy(HwNlibShell*& copy) const
+{
+    HwNlibShell* c = new (std::nothrow) HwNlibShell(*m_components);
+    if (!c)
+        return Fail(1002, __LINE__);
+    long status = c->SetFaces(m_faces);
+    if (status == 1000 && m_hasPending)
+        status = c->Transform(&m_pending);
+    if (status != 1000) {
+        delete c;
+        return Fail(status, __LINE__);
+    }
+    copy = c;
+    return 1000;
+}
+
+long HwNlibShell::MakeCopy(HwNlibObject*& copy) const
+{
+    HwNlibShell* c = nullptr;
+    long status = MakeCopy(c);
+    copy = c;
+    return status;
+}
+
+long HwNlibShell::Transform(const Nu::rmatrix* matrix) { return AccumulatePending(m_hasPending, m_pending, matrix); }
+
+long HwNlibShell::MakeTrimmedSurfaces(HwStdVector<HwNlibTrimmedSurface*>& list) const
+{
+    const unsigned first = list.size();
+    HwStdMap<unsigned, bool> met;
+    for (const HwNlibShellFace& f : m_faces) {
+        if (met.find(f.first) != met.end())
+            continue;
+        met[f.first] = true;
+        HW_TRY(met.IsOkay());
+        HwNlibTrimmedSurface* t = nullptr;
+        HW_TRY(m_components->MakeFace(f.first, t));
+        list.push_back(t);
+        if (list.IsOkay() != 1000) {
+            delete t;
+            return Fail(1002, __LINE__);
+        }
+    }
+    return SolidApplyPending(m_hasPending, m_pending, list, first);
+}
+
+HwNlibBrep::HwNlibBrep(const HwNlibSolidComponents& components) : m_components(&components)
+{
+    M_inirma(&m_pending);
+}
+
+long HwNlibBrep::Create(HwNlibShell* outer, bool orientation, HwStdVector<HwNlibVoidShell> voids)
+{
+    HW_TRY(voids.IsOkay());
+    m_outer = outer;
+    m_outerOrientation = orientation;
+    m_voids.swap(voids);
+    return 1000;
+}
+
+long HwNlibBrep::CreateOpenShell(HwNlibShell* shell)
+{
+    m_openShell = true;
+    m_outer = shell;
+    m_outerOrientation = true;
+    return 1000;
+}
+
+long HwNlibBrep::MakeCopy(HwNlibBrep*& copy) const
+{
+    HwNlibBrep* c = new (std::nothrow) HwNlibBrep(*m_components);
+    if (!c)
+        return Fail(1002, __LINE__);
+    long status = c->Create(m_outer, m_outerOrientation, m_voids);
+    c->m_openShell = m_openShell;
+    if (status == 1000 && m_hasPending)
+        status = c->Transform(&m_pending);
+    if (status != 1000) {
+        delete c;
+        return Fail(status, __LINE__);
+    }
+    copy = c;
+    return 1000;
+}
+
+long HwNlibBrep::MakeCopy(HwNlibObject*& copy) const
+{
+    HwNlibBrep* c = nullptr;
+    long status = MakeCopy(c);
+    copy = c;
+    return status;
+}
+
+long HwNlibBrep::Transform(const Nu::rmatrix* matrix) { return AccumulatePending(m_hasPending, m_pending, matrix); }
+
+long HwNlibBrep::MakeTrimmedSurfaces(HwStdVector<HwNlibTrimmedSurface*>& list) const
+{
+    const unsigned first = list.size();
+    if (!m_outer)
+        return Fail(1001, __LINE__);
+    HW_TRY(m_outer->MakeTrimmedSurfaces(list));
+    for (const HwNlibVoidShell& v : m_voids) {
+        if (!v.first)
+            return Fail(1001, __LINE__);
+        HW_TRY(v.first->MakeTrimmedSurfaces(list));
+    }
+    return SolidApplyPending(m_hasPending, m_pending, list, first);
+}
+
 // ---- Collections ------------------------------------------------------------------------------
 
 template <class K>
@@ -1725,13 +2875,44 @@ long HwNlibCollection<K>::GetCurve(const K& key, HwNlibCurve*& curve, bool& isPo
 }
 
 template <class K>
-long HwNlibCollection<K>::GetSurface(const K& key, HwNlibSurface*& surface) const
+template <class T>
+long HwNlibCollection<K>::GetTyped(const K& key, int majorType, T*& object) const
 {
-    HwNlibObject* o = Find(key, HwNlibSurfaceType);
+    HwNlibObject* o = Find(key, majorType);
     if (!o)
         return Fail(1001, __LINE__);
-    surface = static_cast<HwNlibSurface*>(o);
+    object = static_cast<T*>(o);
     return 1000;
+}
+
+template <class K>
+long HwNlibCollection<K>::GetSurface(const K& key, HwNlibSurface*& surface) const
+{
+    return GetTyped(key, HwNlibSurfaceType, surface);
+}
+
+template <class K>
+long HwNlibCollection<K>::GetTrimLoop(const K& key, HwNlibTrimLoop*& loop) const
+{
+    return GetTyped(key, HwNlibTrimLoopType, loop);
+}
+
+template <class K>
+long HwNlibCollection<K>::GetTrimmedSurface(const K& key, HwNlibTrimmedSurface*& surface) const
+{
+    return GetTyped(key, HwNlibTrimmedSurfaceType, surface);
+}
+
+template <class K>
+long HwNlibCollection<K>::GetShell(const K& key, HwNlibShell*& shell) const
+{
+    return GetTyped(key, HwNlibShellType, shell);
+}
+
+template <class K>
+long HwNlibCollection<K>::GetBrep(const K& key, HwNlibBrep*& brep) const
+{
+    return GetTyped(key, HwNlibBrepType, brep);
 }
 
 template <class K>

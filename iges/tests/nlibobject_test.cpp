@@ -10,6 +10,7 @@
 namespace {
 using nlibtest::Move;
 using nlibtest::Scale;
+using nlibtest::Turn;
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 
@@ -23,17 +24,6 @@ void ExpectPoint(const Nu::point& p, double x, double y, double z, double tol = 
     EXPECT_NEAR(p.x, x, tol);
     EXPECT_NEAR(p.y, y, tol);
     EXPECT_NEAR(p.z, z, tol);
-}
-
-// A quarter turn about z.
-Nu::rmatrix Turn()
-{
-    Nu::rmatrix m;
-    IdentityMatrix(m);
-    m.a[0][0] = m.a[1][1] = 0;
-    m.a[0][1] = -1;
-    m.a[1][0] = 1;
-    return m;
 }
 
 // The degree-2 B-spline with poles (0,0,0), (1,2,0), (2,0,0) on knots 0 0 0 1 1 1 on the arena.
@@ -242,11 +232,11 @@ TEST(NlibConic, TransformWaitsAndTravelsWithCopies)
     EXPECT_FALSE(c.HasPendingTransform());
     const Nu::rmatrix two = Scale(2), move = Move(1, 0, 0);
     ASSERT_EQ(c.Transform(&move), 1000);
-    ASSERT_EQ(c.Transform(&two), 1000); // pending = move x scale: scale first, then move
+    ASSERT_EQ(c.Transform(&two), 1000); // pending = scale x move: the move first, then the scale
     ASSERT_TRUE(c.HasPendingTransform());
     Nu::point p{1, 1, 1}, q;
     A_trapoi(&p, &c.GetPendingTransform(), &q);
-    ExpectPoint(q, 3, 2, 2);
+    ExpectPoint(q, 4, 2, 2);
     EXPECT_EQ(c.GetValue(0), 0.25); // the data stay as read
 
     HwNlibCurve* r = nullptr;
@@ -256,7 +246,7 @@ TEST(NlibConic, TransformWaitsAndTravelsWithCopies)
     EXPECT_FALSE(c.IsReversed());
     ASSERT_TRUE(reversed->HasPendingTransform());
     A_trapoi(&p, &reversed->GetPendingTransform(), &q);
-    ExpectPoint(q, 3, 2, 2);
+    ExpectPoint(q, 4, 2, 2);
 }
 
 namespace {

@@ -21,4 +21,14 @@ inline Nu::rmatrix Scale(double s)
     m.a[0][0] = m.a[1][1] = m.a[2][2] = s;
     return m;
 }
+// A quarter turn about z.
+inline Nu::rmatrix Turn()
+{
+    Nu::rmatrix m;
+    IdentityMatrix(m);
+    m.a[0][0] = m.a[1][1] = 0;
+    m.a[0][1] = -1;
+    m.a[1][0] = 1;
+    return m;
+}
 } // namespace nlibtest

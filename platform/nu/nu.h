@@ -296,3 +296,32 @@ short N_tessur(const surface* S, curve*** outer, curve**** holes, long which, lo
 // Polygons to triangles: corners (*first)[t], (*second)[t], (*third)[t], t = 0..*last.
 short N_tesbat(long** polys, const long* sizes, long polyLast, long npts, long** first,
                long** second, long** third, long* last, stacks* st);
+
+// Surfaces of IGES entities and the tools their conversions need.
+// IGES 118: the ruled surface between C1 (v = 0) and C2 (v = 1), made compatible, u over [0, 1].
+short N_igs118(const curve* C1, const curve* C2, surface* S, stacks* st);
+// IGES 120: the generatrix G turned about the line a0 → a1 (right-handed) from angle sa to ta
+// (degrees, at most a full turn), G itself at angle 0: u along G with its knots, v the angle in
+// degrees, exact (the sectors of N_conell, one knot span each, equal in angle).
+short N_igs120(const point* a0, const point* a1, const curve* G, double sa, double ta, surface* S, stacks* st);
+// IGES 122: the directrix D moved without turning until its start reaches L: u over [0, 1] along
+// D (its knots mapped linearly), v over [0, 1].
+short N_igs122(const curve* D, const point* L, surface* S, stacks* st);
+// The iso-parametric curve of S: dir 1 the curve along u at v = t, dir 2 along v at u = t; exact.
+short N_tooscx(const surface* S, double t, short dir, curve* C, stacks* st);
+short U_surdeg(const surface* S, short* p, short* q);
+// A surface within tol of the offset of S by d along its unit normal Su x Sv, of degree p and q
+// or more (at least 2).
+short N_apposs(const surface* S, double d, short p, short q, double tol, surface* out, stacks* st);
+// IGES 106: the polyline through P[0..n] (repeated neighbours once), degree 1, knots by leg length.
+short N_igs106(long n, const point* P, curve* C, stacks* st);
+// IGES 112: N cubic segments over the break points T[0..N]; coefficients holds, per segment, A, B, C,
+// D of x, then of y, then of z (the polynomial in t - T[i]). Exact, inner knots of multiplicity 3.
+short N_igs112(long N, const double* T, const double* coefficients, curve* C, stacks* st);
+// IGES 114: M x N bicubic patches over TU[0..M] x TV[0..N]; 48 coefficients per patch (i outer, j
+// inner), 16 per coordinate, coefficient k + 4 l of s^k t^l. Exact, inner knots of multiplicity 3.
+short N_igs114(long M, long N, const double* TU, const double* TV, const double* coefficients, surface* S,
+               stacks* st);
+// The curve / surface with the inner knots removed wherever it stays within tol of itself.
+short N_toocra(const curve* C, double tol, curve* out, stacks* st);
+short N_toosra(const surface* S, double tol, surface* out, stacks* st);

@@ -394,6 +394,7 @@ public:
     long GetParameterRange(double& uStart, double& uEnd, double& vStart, double& vEnd) const override;
     long Evaluate(double u, double v, Nu::point& point) const override;
     bool NurbsParameterizationCorrect() const override { return true; }
+    long MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const override;
     Nu::surface* GetNurbs() const { return m_nurbs; }
     Nu::stacks* GetStack() const { return m_stack; }
 
@@ -421,6 +422,11 @@ public:
     long Evaluate(double u, double v, Nu::point& point) const override;
     bool NurbsParameterizationCorrect() const override { return false; }
     bool IsInfinite() const override { return m_uExtent == 0; }
+    // Moves the origin and sets the extents so that the plane covers the box's projection.
+    long BoundInfinite(const Nu::minmaxbox* box) override;
+    long MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const override;
+    // The plane's parameters of the foot of p; 1001 when the directions give no solution.
+    long ProjectToPlane(const Nu::point& p, double& u, double& v) const;
     const Nu::point& GetOrigin() const { return m_origin; }
     const Nu::point& GetU() const { return m_u; }
     const Nu::point& GetV() const { return m_v; }
@@ -451,6 +457,14 @@ public:
     long Evaluate(double u, double v, Nu::point& point) const override;
     bool NurbsParameterizationCorrect() const override { return false; }
     bool IsInfinite() const override { return m_height == 0; }
+    // The height becomes the largest axial distance of the box's corners from the origin.
+    long BoundInfinite(const Nu::minmaxbox* box) override;
+    // The NURBS runs from -height to +height along the axis, a full turn from the negative X side.
+    long MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const override;
+    long ProjectToCylinder(const Nu::point& p, double& angle, double& height) const;
+    const Nu::point& GetOrigin() const { return m_origin; }
+    const Nu::point& GetXAxis() const { return m_xAxis; }
+    const Nu::point& GetYAxis() const { return m_yAxis; }
     double GetRadius() const { return m_radius; }
     double GetHeight() const { return m_height; }
     const Nu::point& GetAxis() const { return m_axis; }
@@ -475,6 +489,7 @@ public:
     bool CanEvaluate() const override;
     long Evaluate(double u, double v, Nu::point& point) const override;
     bool NurbsParameterizationCorrect() const override;
+    long MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const override;
     const HwNlibCurve* GetFirst() const { return m_first; }
     const HwNlibCurve* GetSecond() const { return m_second; }
     unsigned GetForm() const { return m_form; }
@@ -497,6 +512,9 @@ public:
     long GetParameterRange(double& uStart, double& uEnd, double& vStart, double& vEnd) const override;
     bool NurbsParameterizationCorrect() const override { return false; }
     bool CanCorrectForNurbsParameterization() const override;
+    // v of the NURBS is the angle in degrees through equal rational sectors.
+    long CorrectForNurbsParameterization(double u, double v, double& uNurbs, double& vNurbs) override;
+    long MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const override;
     const HwNlibCurve* GetAxis() const { return m_axis; }
     const HwNlibCurve* GetGeneratrix() const { return m_generatrix; }
     double GetStartAngle() const { return m_startAngle; }
@@ -521,6 +539,8 @@ public:
     long GetParameterRange(double& uStart, double& uEnd, double& vStart, double& vEnd) const override;
     bool NurbsParameterizationCorrect() const override;
     bool CanCorrectForNurbsParameterization() const override;
+    long CorrectForNurbsParameterization(double u, double v, double& uNurbs, double& vNurbs) override;
+    long MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const override;
     const HwNlibCurve* GetDirectrix() const { return m_directrix; }
     const Nu::point& GetTerminate() const { return m_terminate; }
 
@@ -540,6 +560,8 @@ public:
     long Transform(const Nu::rmatrix* matrix) override;
     long GetParameterRange(double& uStart, double& uEnd, double& vStart, double& vEnd) const override;
     bool NurbsParameterizationCorrect() const override { return false; }
+    // 2324 when the approximation would need too much work.
+    long MakeNurbs(Nu::stacks* stack, double tolerance, Nu::surface*& nurbs) const override;
     const HwNlibSurface* GetBaseSurface() const { return m_base; }
     double GetDistance() const { return m_distance; }
     bool HasPendingTransform() const { return m_hasPending; }
@@ -549,6 +571,218 @@ private:
     HwNlibSurface* m_base = nullptr;
     double m_indicator[3] = {0, 0, 0};
     double m_distance = 0;
+    HwNlibStack m_stack;
+    bool m_hasPending = false;
+    Nu::rmatrix m_pending;
+};
+
+// Trim curves in the parameters of a surface's NURBS, which differ from the surface's own for a
+// surface of revolution or a tabulated cylinder: a curve that runs along one parameter becomes a
+// straight line between the corrected ends, any other is approximated within the tolerance.
+long CorrectForNurbsParameterization(const HwNlibSurface* surface, const Nu::curve* uvCurve, double tolerance,
+                                     Nu::stacks* stack, Nu::curve*& result);
+long CorrectForNurbsParameterization(const HwNlibSurface* surface, const HwNlibCurve* uvCurve, double tolerance,
+                                     Nu::stacks* stack, HwNlibCurve*& result);
+// Whether the curve's control polygon stays within the tolerance of the chord of its ends, those
+// ends sharing u or v.
+bool HwTestForIsoCurve(const Nu::curve* curve, double tolerance);
+// t snaps to the first knot within 1e-12.
+void HwAdjustIfNearKnot(unsigned count, double* knots, double& t);
+long CalculateMinMaxBox(const HwNlibCurve* curve, Nu::minmaxbox& box);
+
+// A boundary loop of a trimmed surface, in model space, in the surface's parameter space (x and y
+// are u and v), or both. A loop that borrows its curves copies them before it changes them.
+class HwNlibTrimLoop : public HwNlibObject
+{
+public:
+    // preference as IGES 142: 0 unspecified, 1 parameter space, 2 model space, 3 both equal.
+    HwNlibTrimLoop(HwNlibCurve* modelSpace, HwNlibCurve* parameterSpace, unsigned preference, bool ownsCurves)
+        : m_ownsCurves(ownsCurves), m_modelSpace(modelSpace), m_parameterSpace(parameterSpace),
+          m_preference(preference)
+    {
+    }
+    ~HwNlibTrimLoop() override;
+    HwNlibObjectMajorType GetMajorType() const override { return HwNlibTrimLoopType; }
+    long IsOkay() const override;
+    long MakeCopy(HwNlibTrimLoop*& copy) const;
+    long MakeCopy(HwNlibObject*& copy) const override;
+    // Only the model-space curve moves.
+    long Transform(const Nu::rmatrix* matrix) override;
+    HwNlibCurve* GetModelSpaceLoop() const { return m_modelSpace; }
+    HwNlibCurve* GetParameterSpaceLoop() const { return m_parameterSpace; }
+    unsigned GetPreference() const { return m_preference; }
+    bool OwnsCurves() const { return m_ownsCurves; }
+
+private:
+    long TakeCurveOwnership();
+
+    bool m_ownsCurves;
+    HwNlibCurve* m_modelSpace;
+    HwNlibCurve* m_parameterSpace;
+    unsigned m_preference;
+};
+
+// A surface with boundary loops. Made on borrowed components it copies them all before the first
+// change (transform, adopting a loop) and owns them from then on.
+class HwNlibTrimmedSurface : public HwNlibObject
+{
+public:
+    HwNlibTrimmedSurface(HwNlibSurface* surface, bool ownsComponents)
+        : m_ownsComponents(ownsComponents), m_surface(surface)
+    {
+    }
+    ~HwNlibTrimmedSurface() override;
+    static long MakeTrimmedSurface(HwNlibSurface* surface, bool ownsComponents, HwNlibTrimmedSurface*& result);
+    HwNlibObjectMajorType GetMajorType() const override { return HwNlibTrimmedSurfaceType; }
+    long IsOkay() const override;
+    long MakeCopy(HwNlibTrimmedSurface*& copy) const;
+    long MakeCopy(HwNlibObject*& copy) const override;
+    long Transform(const Nu::rmatrix* matrix) override;
+
+    HwNlibSurface* GetSurface() const { return m_surface; }
+    bool IsSurfaceInfinite() const { return m_surface && m_surface->IsInfinite(); }
+    bool IsParamaterSpaceCorrect() const { return m_surface && m_surface->NurbsParameterizationCorrect(); }
+    // adopt: the trimmed surface keeps the loop itself; otherwise the loop stays the caller's.
+    long AddOuterTrimLoop(HwNlibTrimLoop* loop, bool adopt);
+    long AddTrimLoop(HwNlibTrimLoop* loop, bool adopt);
+    long NaturalOuterTrimLoop();
+    void MarkTrimLoopsCorrectlyOrdered() { m_ordered = true; }
+    void MarkTrimLoopsCorrectlyOriented() { m_oriented = true; }
+    bool AreTrimLoopsCorrectlyOrdered() const { return m_ordered || m_loops.size() < 2; }
+    bool AreTrimLoopsCorrectlyOriented() const { return m_oriented; }
+    bool IsOuterTrimLoopNatural() const { return m_natural; }
+    bool HasModelSpaceLoops() const;
+    bool HasParameterSpaceLoops() const;
+    bool OwnsComponents() const { return m_ownsComponents; }
+    unsigned GetTrimLoopCount() const { return m_loops.size(); }
+    HwNlibTrimLoop* GetTrimLoop(unsigned i) const { return m_loops[i]; }
+    // Bounds an infinite plane or cylinder to the box of the loops' model-space curves.
+    long BindInfiniteSurface();
+    // The surface's own edge: four straights in parameter space, four iso curves in model space.
+    long MakeNaturalOuterTrimLoop(HwNlibTrimLoop*& loop, double tolerance, Nu::stacks* stack) const;
+
+private:
+    long AddLoop(HwNlibTrimLoop* loop, bool adopt, bool outer);
+    long TakeComponentOwnership();
+
+    bool m_ownsComponents;
+    HwNlibSurface* m_surface;
+    bool m_ordered = false;
+    bool m_natural = false;
+    bool m_oriented = false;
+    HwStdVector<HwNlibTrimLoop*> m_loops;
+};
+
+// The shared pool of the B-rep entities of one file: vertices, edges, loops and faces numbered in
+// the order of their addition. Curves and surfaces are borrowed from the reader's store.
+struct HwNlibSolidEdge {
+    unsigned startVertex = 0;
+    HwNlibCurve* curve = nullptr;
+    unsigned endVertex = 0;
+};
+
+struct HwNlibSolidEdgeUse {
+    bool isEdge = true;
+    unsigned edge = 0;
+    bool orientation = true;
+    HwStdVector<HwNlibCurve*> parameterSpaceCurves;
+};
+
+struct HwNlibSolidLoop {
+    ~HwNlibSolidLoop();
+    HwStdVector<HwNlibSolidEdgeUse*> uses;
+};
+
+struct HwNlibSolidFace {
+    HwNlibSurface* surface = nullptr;
+    bool outerLoop = false;
+    HwStdVector<unsigned> loops;
+};
+
+class HwNlibSolidComponents
+{
+public:
+    HwNlibSolidComponents() = default;
+    HwNlibSolidComponents(const HwNlibSolidComponents&) = delete;
+    HwNlibSolidComponents& operator=(const HwNlibSolidComponents&) = delete;
+    ~HwNlibSolidComponents();
+    long AddVertex(const Nu::point& point, unsigned& number);
+    long AddEdge(unsigned startVertex, HwNlibCurve* curve, unsigned endVertex, unsigned& number);
+    long AddLoop(unsigned& number);
+    long AddLoopEdge(unsigned loop, bool isEdge, unsigned edge, bool orientation,
+                     const HwStdVector<HwNlibCurve*>& parameterSpaceCurves);
+    long AddFace(HwNlibSurface* surface, bool outerLoop, const HwStdVector<unsigned>& loops, unsigned& number);
+    long MakeLoop(unsigned loop, HwNlibTrimLoop*& result) const;
+    long MakeFace(unsigned face, HwNlibTrimmedSurface*& result) const;
+    unsigned GetVertexCount() const { return m_vertices.size(); }
+    unsigned GetEdgeCount() const { return m_edges.size(); }
+    unsigned GetLoopCount() const { return m_loops.size(); }
+    unsigned GetFaceCount() const { return m_faces.size(); }
+    const Nu::point& GetVertex(unsigned i) const { return m_vertices[i]; }
+    const HwNlibSolidEdge& GetEdge(unsigned i) const { return m_edges[i]; }
+    const HwNlibSolidLoop& GetLoop(unsigned i) const { return *m_loops[i]; }
+    const HwNlibSolidFace& GetFace(unsigned i) const { return *m_faces[i]; }
+
+private:
+    HwStdVector<Nu::point> m_vertices;
+    HwStdVector<HwNlibSolidEdge> m_edges;
+    HwStdVector<HwNlibSolidLoop*> m_loops;
+    HwStdVector<HwNlibSolidFace*> m_faces;
+};
+
+using HwNlibShellFace = HwStdPair<unsigned, bool>;
+
+class HwNlibShell : public HwNlibObject
+{
+public:
+    explicit HwNlibShell(const HwNlibSolidComponents& components);
+    HwNlibObjectMajorType GetMajorType() const override { return HwNlibShellType; }
+    long SetFaces(const HwStdVector<HwNlibShellFace>& faces);
+    long MakeCopy(HwNlibShell*& copy) const;
+    long MakeCopy(HwNlibObject*& copy) const override;
+    long Transform(const Nu::rmatrix* matrix) override;
+    // One trimmed surface per face (a face listed twice gives one), appended to the list.
+    long MakeTrimmedSurfaces(HwStdVector<HwNlibTrimmedSurface*>& list) const;
+    const HwNlibSolidComponents* GetComponents() const { return m_components; }
+    const HwStdVector<HwNlibShellFace>& GetFaces() const { return m_faces; }
+    bool HasPendingTransform() const { return m_hasPending; }
+    const Nu::rmatrix& GetPendingTransform() const { return m_pending; }
+
+private:
+    const HwNlibSolidComponents* m_components;
+    HwStdVector<HwNlibShellFace> m_faces;
+    HwNlibStack m_stack;
+    bool m_hasPending = false;
+    Nu::rmatrix m_pending;
+};
+
+using HwNlibVoidShell = HwStdPair<HwNlibShell*, bool>;
+
+class HwNlibBrep : public HwNlibObject
+{
+public:
+    explicit HwNlibBrep(const HwNlibSolidComponents& components);
+    HwNlibObjectMajorType GetMajorType() const override { return HwNlibBrepType; }
+    long Create(HwNlibShell* outer, bool orientation, HwStdVector<HwNlibVoidShell> voids);
+    long CreateOpenShell(HwNlibShell* shell);
+    long MakeCopy(HwNlibBrep*& copy) const;
+    long MakeCopy(HwNlibObject*& copy) const override;
+    long Transform(const Nu::rmatrix* matrix) override;
+    long MakeTrimmedSurfaces(HwStdVector<HwNlibTrimmedSurface*>& list) const;
+    const HwNlibSolidComponents* GetComponents() const { return m_components; }
+    bool IsOpenShell() const { return m_openShell; }
+    HwNlibShell* GetOuterShell() const { return m_outer; }
+    bool GetOuterShellOrientation() const { return m_outerOrientation; }
+    const HwStdVector<HwNlibVoidShell>& GetVoidShells() const { return m_voids; }
+    bool HasPendingTransform() const { return m_hasPending; }
+    const Nu::rmatrix& GetPendingTransform() const { return m_pending; }
+
+private:
+    const HwNlibSolidComponents* m_components;
+    bool m_openShell = false;
+    HwNlibShell* m_outer = nullptr;
+    bool m_outerOrientation = true;
+    HwStdVector<HwNlibVoidShell> m_voids;
     HwNlibStack m_stack;
     bool m_hasPending = false;
     Nu::rmatrix m_pending;
@@ -575,6 +809,10 @@ public:
     // A point gives isPoint true, a null curve and success.
     long GetCurve(const K& key, HwNlibCurve*& curve, bool& isPoint) const;
     long GetSurface(const K& key, HwNlibSurface*& surface) const;
+    long GetTrimLoop(const K& key, HwNlibTrimLoop*& loop) const;
+    long GetTrimmedSurface(const K& key, HwNlibTrimmedSurface*& surface) const;
+    long GetShell(const K& key, HwNlibShell*& shell) const;
+    long GetBrep(const K& key, HwNlibBrep*& brep) const;
     const Pair* Begin() const { return m_objects.begin(); }
     const Pair* End() const { return m_objects.end(); }
     bool OwnsObjects() const { return m_ownsObjects; }
@@ -583,6 +821,8 @@ public:
 
 protected:
     HwNlibObject* Find(const K& key, int majorType) const;
+    template <class T>
+    long GetTyped(const K& key, int majorType, T*& object) const;
 
     bool m_ownsObjects;
     Map m_objects;
