@@ -1,6 +1,7 @@
 // The face assembler: loops to a kernel face, with the repairs and checks on the made face.
 #include "HwTSLibFaceAssembler.h"
 
+#include "HwTSLibTrimLoop3d.h"
 #include "nm/iwbrep.h"
 
 #include <cmath>
@@ -95,6 +96,32 @@ long HwTSLibIwFaceAssembler::SetLoops(HwStdVector<HwTSLibTrimLoop2d*>& loops, bo
     m_loopsSet = true;
     for (unsigned i = 0; i < loops.size(); ++i)
         if ((status = loops[i]->TransferLoop(m_counts, m_uvCurves, m_orientations)) != 1000)
+            return status;
+    return 1000;
+}
+
+long HwTSLibIwFaceAssembler::SetLoops(HwStdVector<HwTSLibTrimLoop3d*>& loops, bool ordered, bool oriented)
+{
+    if (!ordered) {
+        if (!oriented)
+            return FaceAssemblerFail(2203, __LINE__);
+        m_fixOrder = true;
+    }
+    long status = 1000;
+    if (!oriented) {
+        if (m_surface.get() && m_surface->IsSurfaceNoBetterThanC0Continuous()) {
+            for (unsigned i = 0; i < loops.size(); ++i)
+                if ((status = loops[i]->SelectOrientation(i == 0 ? HwTTLOuter : HwTTLInner)) != 1000)
+                    return status;
+        } else {
+            m_fixOrientation = true;
+        }
+    }
+    m_ownsCurves = true;
+    m_loopsSet = true;
+    m_modelSpace = true;
+    for (unsigned i = 0; i < loops.size(); ++i)
+        if ((status = loops[i]->TransferLoop(m_counts, m_modelCurves, m_orientations)) != 1000)
             return status;
     return 1000;
 }

@@ -5,6 +5,8 @@
 
 #include "HwTSLibTrimLoop2d.h"
 
+class HwTSLibTrimLoop3d;
+
 class IwBrep;
 class IwFace;
 class IwLoop;
@@ -24,6 +26,8 @@ public:
     // ordered: the first loop is the outer one; oriented: every loop already runs the right
     // way. The loops hand their curves over.
     long SetLoops(HwStdVector<HwTSLibTrimLoop2d*>& loops, bool ordered, bool oriented);
+    // Model-space loops: what is not known before is settled on the made face.
+    long SetLoops(HwStdVector<HwTSLibTrimLoop3d*>& loops, bool ordered, bool oriented);
     long AdjustSurface();
     long MakeFace();
     long FixFace();

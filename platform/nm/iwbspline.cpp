@@ -2,7 +2,9 @@
 #include <Geom_Curve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <GeomAPI_ExtremaCurveCurve.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -934,6 +936,146 @@ IwStatus IwBSplineCurve::CalculateBoundingBox(const IwExtent1d& interval, IwExte
       }
     }
     box.SetMinMax(lo, hi);
+    return IW_SUCCESS;
+  })
+}
+
+// ---- Closest points, dropping and lifting curves for the repair of trim loops ----
+
+IwStatus IwBSplineCurve::CreatePlaneProjection(IwContext&, int kind, const IwPoint3d& origin, const IwVector3d& normal,
+                                               const IwVector3d& direction, IwBSplineCurve*& result) const {
+  result = nullptr;
+  const double along = direction.Dot(normal);
+  if (!IsValid() || kind != 0 || !(std::fabs(along) > 1e-300)) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    // A parallel projection is affine: the projected poles with the same weights and knots
+    // are the projected curve.
+    Handle(Geom_BSplineCurve) c = Handle(Geom_BSplineCurve)::DownCast(m_impl->c->Copy());
+    for (int i = 1; i <= c->NbPoles(); ++i) {
+      const IwPoint3d p = FromPnt(c->Pole(i));
+      const double t = normal.Dot(p - origin) / along;
+      c->SetPole(i, ToPnt(p - direction * t));
+    }
+    result = nm::MakeCurve(c, m_impl->dimension);
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineSurface::GlobalPointSolve(const IwExtent2d& domain, int, const IwPoint3d& point, double tolerance,
+                                            const void*, int request, IwSolutionArray& solutions) const {
+  solutions.RemoveAll();
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    const double u0 = domain.GetMin().x(), u1 = domain.GetMax().x();
+    const double v0 = domain.GetMin().y(), v1 = domain.GetMax().y();
+    GeomAPI_ProjectPointOnSurf proj(ToPnt(point), m_impl->s, u0, u1, v0, v1);
+    std::vector<IwSolution> found;
+    for (int i = 1; i <= proj.NbPoints(); ++i) {
+      IwSolution s;
+      proj.Parameters(i, s.m_vStart[0], s.m_vStart[1]);
+      s.m_vEnd[0] = s.m_vStart[0];
+      s.m_vEnd[1] = s.m_vStart[1];
+      s.m_dDistance = proj.Distance(i);
+      found.push_back(s);
+    }
+    // The projection misses points beyond the boundary; a coarse grid gives a start there.
+    if (found.empty()) {
+      IwSolution best;
+      best.m_dDistance = 1e300;
+      for (int i = 0; i <= 32; ++i)
+        for (int j = 0; j <= 32; ++j) {
+          const double u = u0 + (u1 - u0) * i / 32, v = v0 + (v1 - v0) * j / 32;
+          const double d = ToPnt(point).Distance(m_impl->s->Value(u, v));
+          if (d < best.m_dDistance) {
+            best.m_vStart[0] = best.m_vEnd[0] = u;
+            best.m_vStart[1] = best.m_vEnd[1] = v;
+            best.m_dDistance = d;
+          }
+        }
+      found.push_back(best);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const IwSolution& a, const IwSolution& b) { return a.m_dDistance < b.m_dDistance; });
+    // Solutions that stand for one point of the surface count once.
+    std::vector<IwSolution> distinct;
+    for (const IwSolution& s : found) {
+      bool same = false;
+      for (const IwSolution& o : distinct)
+        same = same || m_impl->s->Value(s.m_vStart[0], s.m_vStart[1]).Distance(
+                           m_impl->s->Value(o.m_vStart[0], o.m_vStart[1])) <= std::fmax(tolerance, 1e-12);
+      if (!same) distinct.push_back(s);
+    }
+    for (const IwSolution& s : distinct) {
+      solutions.Add(s);
+      if (request != IW_SR_ALL) break;
+    }
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineSurface::DropCurve(IwContext& context, const IwExtent2d& domain, const IwCurve& curve,
+                                     const IwExtent1d& interval, double tolerance, IwTA<IwBSplineCurve*>& dropped,
+                                     IwTA<double>& distances) const {
+  dropped.RemoveAll();
+  distances.RemoveAll();
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  constexpr int kSamples = 33;
+  IwTA<IwPoint3d> uv;
+  double worst = 0;
+  for (int i = 0; i < kSamples; ++i) {
+    IwPoint3d p;
+    IwStatus status = curve.EvaluatePoint(interval.Evaluate(double(i) / (kSamples - 1)), p);
+    if (status != IW_SUCCESS) return status;
+    IwSolutionArray s;
+    status = GlobalPointSolve(domain, 0, p, tolerance, nullptr, IW_SR_SINGLE, s);
+    if (status != IW_SUCCESS) return status;
+    if (s.GetSize() == 0) return 1001L;
+    worst = std::fmax(worst, s[0].m_dDistance);
+    uv.Add(IwPoint3d(s[0].m_vStart[0], s[0].m_vStart[1], 0));
+  }
+  IwTA<double> knots;
+  IwTA<unsigned long> mult;
+  for (int i = 0; i < kSamples; ++i) {
+    knots.Add(i);
+    mult.Add(i == 0 || i == kSamples - 1 ? 2 : 1);
+  }
+  IwBSplineCurve* polyline = nullptr;
+  const IwStatus status = IwBSplineCurve::CreateCanonical(context, 2, 1, uv, 0, mult, knots, 0, nullptr, nullptr, polyline);
+  if (status != IW_SUCCESS) return status;
+  dropped.Add(polyline);
+  distances.Add(worst);
+  return IW_SUCCESS;
+}
+
+IwStatus IwBSplineSurface::LiftCurve(IwContext&, const IwExtent2d&, const IwCurve& uvCurve, const IwExtent1d& interval,
+                                     double tolerance, IwBSplineCurve*& lifted) const {
+  lifted = nullptr;
+  if (!IsValid() || !(tolerance > 0)) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    // Points of the traced curve, fitted within the tolerance; more when the fit misses.
+    for (int samples = 17; samples <= 1025; samples = 2 * samples - 1) {
+      TColgp_Array1OfPnt pts(1, samples);
+      for (int i = 0; i < samples; ++i) {
+        IwPoint3d q;
+        const IwStatus status = uvCurve.EvaluatePoint(interval.Evaluate(double(i) / (samples - 1)), q);
+        if (status != IW_SUCCESS) return status;
+        pts.SetValue(i + 1, m_impl->s->Value(q.x(), q.y()));
+      }
+      GeomAPI_PointsToBSpline fit(pts, 3, 8, GeomAbs_C2, tolerance);
+      if (!fit.IsDone()) continue;
+      Handle(Geom_BSplineCurve) c = fit.Curve();
+      // Checked between the fitted points too.
+      double worst = 0;
+      for (int i = 0; i <= 64; ++i) {
+        IwPoint3d q;
+        uvCurve.EvaluatePoint(interval.Evaluate(i / 64.0), q);
+        GeomAPI_ProjectPointOnCurve on(m_impl->s->Value(q.x(), q.y()), c);
+        if (on.NbPoints() > 0) worst = std::fmax(worst, on.LowerDistance());
+      }
+      if (worst > tolerance) continue;
+      lifted = nm::MakeCurve(c, 3);
+      return IW_SUCCESS;
+    }
     return IW_SUCCESS;
   })
 }

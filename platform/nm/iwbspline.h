@@ -147,6 +147,10 @@ class IwBSplineCurve : public IwCurve {
                                     IwSolutionArray& solutions) const;
   // A box around the curve over the interval (that of the control points of that piece).
   IwStatus CalculateBoundingBox(const IwExtent1d& interval, IwExtent3d& box) const;
+  // The curve projected along the direction onto the plane through the origin with the
+  // normal (kind 0: parallel projection), as a new curve.
+  IwStatus CreatePlaneProjection(IwContext& context, int kind, const IwPoint3d& origin, const IwVector3d& normal,
+                                 const IwVector3d& direction, IwBSplineCurve*& result) const;
 
   struct Impl;
   Impl* GetImpl() const { return m_impl.get(); }
@@ -221,6 +225,23 @@ class IwBSplineSurface : public IwSurface {
   IwStatus CalculateContinuities(int direction, long& continuity, IwTA<double>& breaks) const;
   // Restricts the surface to the parameter box, which must lie in the natural domain.
   IwStatus TrimWithDomain(const IwExtent2d& domain);
+
+  // ---- Closest points, dropping and lifting curves for the repair of trim loops ----
+  // The points of the surface over the domain nearest to the point: the single nearest
+  // (request IW_SR_SINGLE) or every local one (IW_SR_ALL), (u, v) in m_vStart[0] and [1],
+  // the distance in m_dDistance, nearest first.
+  IwStatus GlobalPointSolve(const IwExtent2d& domain, int operation, const IwPoint3d& point, double tolerance,
+                            const void* reserved, int request, IwSolutionArray& solutions) const;
+  // The curve's points over the interval dropped onto the surface: a parameter-space polyline
+  // (dimension 2) through their closest points, and the largest distance of a point from the
+  // surface.
+  IwStatus DropCurve(IwContext& context, const IwExtent2d& domain, const IwCurve& curve,
+                     const IwExtent1d& interval, double tolerance, IwTA<IwBSplineCurve*>& dropped,
+                     IwTA<double>& distances) const;
+  // The model-space curve that the parameter-space curve traces on the surface, within the
+  // tolerance; null when it cannot be had.
+  IwStatus LiftCurve(IwContext& context, const IwExtent2d& domain, const IwCurve& uvCurve,
+                     const IwExtent1d& interval, double tolerance, IwBSplineCurve*& lifted) const;
 
   bool IsKindOf(IwTypeId type) const override { return type == IwBSplineSurface_TYPE || type == IwSurface_TYPE; }
   IwStatus EvaluatePoint(const IwPoint2d& uv, IwPoint3d& point) const override;
