@@ -159,6 +159,8 @@ long HwTSLibTrimLoop2d::IsoRectangleBounds(IwExtent2d& box) const
 
 long HwTSLibTrimLoop2d::CleanUp()
 {
+    if (!m_surface || !m_surface->GetSurface())
+        return TrimLoop2dFail(1001, __LINE__);
     long status;
     if ((status = CheckForCurvesOutsideUVSpace()) != 1000 || (status = DetectAndSmoothPiecewiseLinearLoop()) != 1000 ||
         (status = RemoveDegenerateCurves()) != 1000 || (status = RemoveIntersectionsFromCurves()) != 1000 ||
@@ -179,6 +181,8 @@ long HwTSLibTrimLoop2d::RemoveIntersectionsFromCurves()
 
 long HwTSLibTrimLoop2d::CheckForCurvesOutsideUVSpace()
 {
+    if (!m_surface || !m_surface->GetSurface())
+        return TrimLoop2dFail(1001, __LINE__);
     const IwExtent2d d = m_surface->GetNaturalUVDomain();
     const double t = m_context.GetTolerance2d();
     for (unsigned k = 0; k < m_curves.size(); ++k) {
@@ -264,6 +268,8 @@ long ApproximateModelLength(const IwBSplineCurve& curve, const IwSurface& surfac
 
 long HwTSLibTrimLoop2d::RemoveDegenerateCurves()
 {
+    if (!m_surface || !m_surface->GetSurface())
+        return TrimLoop2dFail(1001, __LINE__);
     const double t = m_context.GetTolerance2d();
     const double tolerance3d = m_context.GetTolerance3d();
     const IwSurface* surface = m_surface->GetSurface();
@@ -404,6 +410,8 @@ long HwTSLibTrimLoop2d::TransferLoop(IwTA<unsigned long>& counts, IwTA<IwBSpline
 
 long HwTSLibTrimLoop2d::VerifyLoopInsideUVInterior() const
 {
+    if (!m_surface || !m_surface->GetSurface())
+        return TrimLoop2dFail(1001, __LINE__);
     const IwExtent2d d = m_surface->GetNaturalUVDomain();
     const double t = m_context.GetTolerance2d();
     for (const IwBSplineCurve* curve : m_curves) {
@@ -424,6 +432,8 @@ long HwTSLibTrimLoop2d::VerifyLoopInsideUVInterior() const
 
 long HwTSLibTrimLoop2d::VerifyLoopOnSurface()
 {
+    if (!m_surface || !m_surface->GetSurface())
+        return TrimLoop2dFail(1001, __LINE__);
     if (m_curves.empty())
         return 1000;
     double u0 = 1e300, v0 = 1e300, u1 = -1e300, v1 = -1e300;
@@ -526,6 +536,8 @@ long HwTSLibTrimLoop2d::CurvesWithinTolerance(const IwBSplineCurve& a, const IwB
 
 long HwTSLibTrimLoop2d::FillInGaps()
 {
+    if (!m_surface || !m_surface->GetSurface())
+        return TrimLoop2dFail(1001, __LINE__);
     const double tolerance3d = m_context.GetTolerance3d();
     const double t = m_context.GetTolerance2d();
     const IwSurface* surface = m_surface->GetSurface();

@@ -143,6 +143,8 @@ long HwTSLibTrimLoop3d::RemoveDegenerateCurves()
 
 long HwTSLibTrimLoop3d::ClosestPoints(const IwVector3d& point, int request, IwSolutionArray& solutions) const
 {
+    if (!m_surface || !m_surface->GetSurface())
+        return TrimLoop3dFail(1001, __LINE__);
     const IwBSplineSurface* surface = m_surface->GetSurface();
     const long status = surface->GlobalPointSolve(surface->GetNaturalUVDomain(), 1, point, m_context.GetTolerance3d(),
                                                   nullptr, request, solutions);
@@ -228,6 +230,8 @@ long HwTSLibTrimLoop3d::FindDistanceFromSurface(double& distance)
 
 long HwTSLibTrimLoop3d::CheckDistanceFromSurface()
 {
+    if (!m_surface || !m_surface->GetSurface())
+        return TrimLoop3dFail(1001, __LINE__);
     double distance = 0;
     long status = FindDistanceFromSurface(distance);
     if (status != 1000)
@@ -269,6 +273,8 @@ long HwTSLibTrimLoop3d::ProjectToPlane(const HwPlane& plane)
 
 long HwTSLibTrimLoop3d::CheckAndImproveIfPlanar()
 {
+    if (!m_surface || !m_surface->GetSurface())
+        return TrimLoop3dFail(1001, __LINE__);
     bool planar = false;
     HwPlane plane;
     const long status = m_surface->FindPlane(planar, plane);
@@ -485,6 +491,8 @@ long HwTSLibTrimLoop3d::TransferLoop(IwTA<unsigned long>& counts, IwTA<IwCurve*>
 long HwTSLibTrimLoop3d::MakeTrialSurface(bool& good)
 {
     good = false;
+    if (!m_surface || !m_surface->GetSurface())
+        return TrimLoop3dFail(1001, __LINE__);
     HwTSLibSurface* surface = new HwTSLibSurface(m_context);
     long status = surface->SetupSurface(*m_surface);
     if (status != 1000) {

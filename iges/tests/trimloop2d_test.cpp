@@ -376,3 +376,22 @@ TEST(TrimLoop2d, CleanUpOfAPolygonRoundACircle)
     ASSERT_EQ(l.loop.FindOrientation(status), 1000);
     EXPECT_EQ(status, HwTTLOuter);
 }
+
+TEST(TrimLoop2d, WithoutASurfaceEveryStepRefuses)
+{
+    Trimming t;
+    HwTSLibSurface none(t.context);
+    HwTSLibTrimLoop2d loop(t.context, &none);
+    HwTSLibCurveList curves;
+    for (IwBSplineCurve* c : UnitSquare(t))
+        curves.push_back(c);
+    ASSERT_EQ(loop.SetupTrimLoop(curves), 1000);
+    EXPECT_EQ(loop.CleanUp(), 1001);
+    EXPECT_EQ(loop.CheckForCurvesOutsideUVSpace(), 1001);
+    EXPECT_EQ(loop.RemoveDegenerateCurves(), 1001);
+    EXPECT_EQ(loop.FillInGaps(), 1001);
+    EXPECT_EQ(loop.VerifyLoopInsideUVInterior(), 1001);
+    EXPECT_EQ(loop.VerifyLoopOnSurface(), 1001);
+    EXPECT_EQ(loop.SetupNaturalOuterTrimLoop(), 1001);
+    EXPECT_EQ(loop.GetCurves().size(), 4u);
+}

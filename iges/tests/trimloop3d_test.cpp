@@ -194,3 +194,23 @@ TEST(TrimLoop3d, FaceFromAModelSpaceLoopIsTurnedOnTheFace)
         EXPECT_EQ(orientation, IW_LO_CORRECT);
     }
 }
+
+TEST(TrimLoop3d, WithoutASurfaceEveryStepRefuses)
+{
+    Trimming t(1e-3, 1e-6);
+    HwTSLibSurface none(t.context);
+    HwTSLibTrimLoop3d loop(t.context, &none);
+    HwTSLibCurveList curves;
+    for (IwBSplineCurve* c : Rectangle(t, 0, 0.1))
+        curves.push_back(c);
+    ASSERT_EQ(loop.SetupTrimLoop(curves), 1000);
+    EXPECT_EQ(loop.CheckDistanceFromSurface(), 1001);
+    EXPECT_EQ(loop.CheckAndImproveIfPlanar(), 1001);
+    EXPECT_EQ(loop.FillInGaps(), 1001);
+    HwTTLLoopStatus found = HwTTLOuter;
+    EXPECT_EQ(loop.FindOrientation(found), 1001);
+    EXPECT_EQ(loop.SetupNaturalOuterTrimLoop(), 1001);
+    // The trial cannot be made: the loop is taken the other way, as for a failed trial.
+    EXPECT_EQ(loop.CheckForIllformedSeamTrim(), 1000);
+    EXPECT_TRUE(loop.IsReversed());
+}
