@@ -214,3 +214,81 @@ TEST(TrimLoop3d, WithoutASurfaceEveryStepRefuses)
     EXPECT_EQ(loop.CheckForIllformedSeamTrim(), 1000);
     EXPECT_TRUE(loop.IsReversed());
 }
+
+namespace {
+// The whole cylinder of radius r about z, 0 <= z <= h: four rational quarter arcs in u, closed
+// where u = 0 meets u = 1 at the points (r, 0, z).
+IwBSplineSurface* Cylinder(IwContext& ctx, double r, double h)
+{
+    stacks st;
+    N_inurbs(&st);
+    surface* rec = S_getsur(8, 1, 2, 1, 11, 3, &st);
+    const double k = std::sqrt(0.5);
+    const double ring[9][3] = {{1, 0, 1}, {1, 1, k}, {0, 1, 1}, {-1, 1, k}, {-1, 0, 1},
+                               {-1, -1, k}, {0, -1, 1}, {1, -1, k}, {1, 0, 1}};
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 1; ++j) {
+            const double w = ring[i][2];
+            rec->net->Pw[i][j] = {r * ring[i][0] * w, r * ring[i][1] * w, h * j * w, w};
+        }
+    const double U[] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+    for (int i = 0; i < 12; ++i)
+        rec->knu->U[i] = U[i];
+    const double V[] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i)
+        rec->knv->U[i] = V[i];
+    IwBSplineSurface* s = new (ctx) IwBSplineSurface(ctx, *rec);
+    N_enurbs(&st);
+    return s;
+}
+
+// The arc of radius r at height z from angle a0 to a1 (degrees, less than 180 apart).
+IwBSplineCurve* Arc(IwContext& ctx, double r, double z, double a0, double a1)
+{
+    const double d = 3.141592653589793 / 180;
+    const double h = 0.5 * (a1 - a0) * d, m = 0.5 * (a0 + a1) * d;
+    IwTA<IwPoint3d> pts;
+    pts.Add({r * std::cos(a0 * d), r * std::sin(a0 * d), z});
+    pts.Add({r / std::cos(h) * std::cos(m), r / std::cos(h) * std::sin(m), z});
+    pts.Add({r * std::cos(a1 * d), r * std::sin(a1 * d), z});
+    IwTA<unsigned long> mult;
+    mult.Add(3);
+    mult.Add(3);
+    IwTA<double> knots;
+    knots.Add(0);
+    knots.Add(1);
+    IwTA<double> w;
+    w.Add(1);
+    w.Add(std::cos(h));
+    w.Add(1);
+    IwBSplineCurve* c = nullptr;
+    EXPECT_EQ(IwBSplineCurve::CreateCanonical(ctx, 3, 2, pts, 0, mult, knots, 0, &w, nullptr, c), 1000);
+    return c;
+}
+} // namespace
+
+TEST(TrimLoop3d, SeamTrialOnACylinder)
+{
+    struct Case
+    {
+        const char* name;
+        double from, to;  // angles of the patch the loop bounds
+        bool reversed;
+    };
+    const Case cases[] = {
+        {"away from the seam", 70, 110, false},
+        {"across the seam", -20, 20, true},
+    };
+    for (const Case& c : cases) {
+        Trimming t(1e-4, 1e-7);
+        LoopOn l(t, Cylinder(t.kernel, 1, 3));
+        ASSERT_TRUE(l.surface.IsClosed());
+        const double d = 3.141592653589793 / 180;
+        const IwPoint3d p0(std::cos(c.from * d), std::sin(c.from * d), 1), p1(std::cos(c.to * d), std::sin(c.to * d), 1);
+        l.Set({Arc(t.kernel, 1, 1, c.from, c.to), Segment(t.kernel, p1, p1 + IwPoint3d(0, 0, 1)),
+               Arc(t.kernel, 1, 2, c.to, c.from), Segment(t.kernel, p0 + IwPoint3d(0, 0, 1), p0)});
+        ASSERT_EQ(l.loop.CheckForIllformedSeamTrim(), 1000) << c.name;
+        EXPECT_EQ(l.loop.IsReversed(), c.reversed) << c.name << "\n" << t.log.Text();
+        EXPECT_EQ(l.size(), 4u);
+    }
+}
