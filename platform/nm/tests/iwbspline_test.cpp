@@ -555,3 +555,50 @@ TEST(IwBSplineCurveEdit, SelfIntersections) {
   ASSERT_EQ(q->GlobalCurveSelfIntersect(q->GetNaturalInterval(), 1e-6, s), IW_SUCCESS);
   EXPECT_EQ(s.GetSize(), 0u);
 }
+
+TEST(IwBSplineSurfaceSolve, ClosestPointsDropLiftAndProjection) {
+  IwContext ctx;
+  IwBSplineSurface* s = nullptr;
+  ASSERT_EQ(IwBSplineSurface::CreateBilinearSurface(ctx, {0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}, s), IW_SUCCESS);
+  std::unique_ptr<IwBSplineSurface> owned(s);
+  const IwExtent2d d = s->GetNaturalUVDomain();
+  IwSolutionArray sol;
+  ASSERT_EQ(s->GlobalPointSolve(d, 1, {2, 1.5, 0.25}, 1e-6, nullptr, IW_SR_ALL, sol), IW_SUCCESS);
+  ASSERT_EQ(sol.GetSize(), 1u);
+  EXPECT_NEAR(sol[0].m_vStart[0], 0.5, 1e-9);
+  EXPECT_NEAR(sol[0].m_vStart[1], 0.5, 1e-9);
+  EXPECT_NEAR(sol[0].m_dDistance, 0.25, 1e-9);
+
+  // A line 0.25 above the plane drops to the parameter line under it.
+  IwBSplineCurve* above = nullptr;
+  ASSERT_EQ(IwBSplineCurve::CreateLineSegment(ctx, 3, {1, 1, 0.25}, {3, 2, 0.25}, above), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> ownedAbove(above);
+  IwTA<IwBSplineCurve*> dropped;
+  IwTA<double> distances;
+  ASSERT_EQ(s->DropCurve(ctx, d, *above, above->GetNaturalInterval(), 0.5, dropped, distances), IW_SUCCESS);
+  ASSERT_EQ(dropped.GetSize(), 1u);
+  EXPECT_NEAR(distances[0], 0.25, 1e-9);
+  IwPoint3d a, b;
+  dropped[0]->GetEnds(a, b);
+  ExpectNear(a, {0.25, 1.0 / 3, 0}, 1e-9);
+  ExpectNear(b, {0.75, 2.0 / 3, 0}, 1e-9);
+
+  // Lifted again, it is the line on the plane.
+  IwBSplineCurve* lifted = nullptr;
+  ASSERT_EQ(s->LiftCurve(ctx, d, *dropped[0], dropped[0]->GetNaturalInterval(), 1e-6, lifted), IW_SUCCESS);
+  ASSERT_NE(lifted, nullptr);
+  std::unique_ptr<IwBSplineCurve> ownedLifted(lifted);
+  lifted->GetEnds(a, b);
+  ExpectNear(a, {1, 1, 0}, 1e-6);
+  ExpectNear(b, {3, 2, 0}, 1e-6);
+  delete dropped[0];
+
+  // Projected along z onto the plane z = 0.
+  IwBSplineCurve* projected = nullptr;
+  ASSERT_EQ(above->CreatePlaneProjection(ctx, 0, {0, 0, 0}, {0, 0, 1}, {0, 0, 1}, projected), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> ownedProjected(projected);
+  projected->GetEnds(a, b);
+  ExpectNear(a, {1, 1, 0});
+  ExpectNear(b, {3, 2, 0});
+  EXPECT_EQ(above->CreatePlaneProjection(ctx, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, projected), IW_ERR_INVALID_ARGUMENT);
+}
