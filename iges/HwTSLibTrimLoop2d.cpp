@@ -18,7 +18,7 @@ long TrimLoop2dFail(long status, unsigned line)
 constexpr double kTenDegrees = 0.17453292519943295;
 constexpr double kCuspAngle = 2.8797932657906435;
 
-IwVector2d UV(const IwVector3d& p)
+IwVector2d LoopUV(const IwVector3d& p)
 {
     return {p.x(), p.y()};
 }
@@ -198,7 +198,7 @@ long HwTSLibTrimLoop2d::CheckForCurvesOutsideUVSpace()
                 return TrimLoop2dFail(status, __LINE__);
             bool moved = false;
             for (unsigned i = 0; i < points.GetSize(); ++i) {
-                const IwVector2d c = ClampIntoDomain(UV(points[i]), d);
+                const IwVector2d c = ClampIntoDomain(LoopUV(points[i]), d);
                 if (c.x() != points[i].x() || c.y() != points[i].y()) {
                     points[i] = IwPoint3d(c.x(), c.y(), points[i].z());
                     moved = true;
@@ -218,7 +218,7 @@ long HwTSLibTrimLoop2d::CheckForCurvesOutsideUVSpace()
             return TrimLoop2dFail(status, __LINE__);
         bool outside = false, interior = false;
         for (unsigned i = 0; i < points.GetSize(); ++i) {
-            const IwVector2d p = UV(points[i]);
+            const IwVector2d p = LoopUV(points[i]);
             const double distance = (p - ClampIntoDomain(p, d)).Length();
             if (distance > 0.01)
                 return TrimLoop2dFail(2318, __LINE__);
@@ -231,8 +231,8 @@ long HwTSLibTrimLoop2d::CheckForCurvesOutsideUVSpace()
             return TrimLoop2dFail(2318, __LINE__);
         if (!outside || points.GetSize() == 0)
             continue;
-        const IwVector2d a = ClampIntoDomain(UV(points[0]), d);
-        const IwVector2d b = ClampIntoDomain(UV(points[points.GetSize() - 1]), d);
+        const IwVector2d a = ClampIntoDomain(LoopUV(points[0]), d);
+        const IwVector2d b = ClampIntoDomain(LoopUV(points[points.GetSize() - 1]), d);
         IwBSplineCurve* segment = nullptr;
         status = IwBSplineCurve::CreateLineSegment(m_context.GetContext(), curve->GetDimension(), {a.x(), a.y(), 0},
                                                    {b.x(), b.y(), 0}, segment);
@@ -256,7 +256,7 @@ long ApproximateModelLength(const IwBSplineCurve& curve, const IwSurface& surfac
         IwPoint3d uv, p;
         long status = curve.EvaluatePoint(s, uv);
         if (status == 1000)
-            status = surface.EvaluatePoint(UV(uv), p);
+            status = surface.EvaluatePoint(LoopUV(uv), p);
         if (status != 1000)
             return TrimLoop2dFail(status, __LINE__);
         if (i)
@@ -422,7 +422,7 @@ long HwTSLibTrimLoop2d::VerifyLoopInsideUVInterior() const
         if (status != 1000)
             return TrimLoop2dFail(status, __LINE__);
         for (unsigned i = 0; i < points.GetSize(); ++i) {
-            const IwVector2d p = UV(points[i]);
+            const IwVector2d p = LoopUV(points[i]);
             if ((p - ClampIntoDomain(p, d)).Length() > 1e-12 || IsOnDomainBoundary(p, d, t))
                 return 1001;
         }
@@ -519,12 +519,12 @@ long HwTSLibTrimLoop2d::CurvesWithinTolerance(const IwBSplineCurve& a, const IwB
             status = b.EvaluatePoint(sb, pb);
         if (status != 1000)
             return TrimLoop2dFail(status, __LINE__);
-        if ((UV(pa) - UV(pb)).Length() <= t)
+        if ((LoopUV(pa) - LoopUV(pb)).Length() <= t)
             continue;
         IwPoint3d qa, qb;
-        status = surface->EvaluatePoint(UV(pa), qa);
+        status = surface->EvaluatePoint(LoopUV(pa), qa);
         if (status == 1000)
-            status = surface->EvaluatePoint(UV(pb), qb);
+            status = surface->EvaluatePoint(LoopUV(pb), qb);
         if (status != 1000)
             return TrimLoop2dFail(status, __LINE__);
         if ((qa - qb).Length() > tolerance3d)
@@ -556,9 +556,9 @@ long HwTSLibTrimLoop2d::FillInGaps()
             return TrimLoop2dFail(status, __LINE__);
         pe[2] = ps[2] = 0;
         IwPoint3d se, ss;
-        if ((status = surface->EvaluatePoint(UV(pe), se)) != 1000 || (status = surface->EvaluatePoint(UV(ps), ss)) != 1000)
+        if ((status = surface->EvaluatePoint(LoopUV(pe), se)) != 1000 || (status = surface->EvaluatePoint(LoopUV(ps), ss)) != 1000)
             return TrimLoop2dFail(status, __LINE__);
-        const double gapUV = (UV(pe) - UV(ps)).Length();
+        const double gapUV = (LoopUV(pe) - LoopUV(ps)).Length();
         const double gap3d = (se - ss).Length();
         if (gap3d == 0)
             continue;
@@ -607,7 +607,7 @@ long HwTSLibTrimLoop2d::FillInGaps()
             unsigned moves = 0;
             for (const HwSingularity* s = m_surface->BeginSingularities(); s != m_surface->EndSingularities(); ++s) {
                 if ((s->m_point - se).Length() < tolerance3d) {
-                    const IwVector2d c = ClosestUVOnSingularity(*s, UV(pe));
+                    const IwVector2d c = ClosestUVOnSingularity(*s, LoopUV(pe));
                     if ((status = previous->EditEndPoint(IwPoint3d(c.x(), c.y(), 0) * we, IW_CE_END)) != 1000)
                         return TrimLoop2dFail(status, __LINE__);
                     if ((status = m_context.Send(HwMsgDetail, "Editted end point to close gap")) != 1000)
@@ -615,7 +615,7 @@ long HwTSLibTrimLoop2d::FillInGaps()
                     ++moves;
                 }
                 if ((s->m_point - ss).Length() < tolerance3d) {
-                    const IwVector2d c = ClosestUVOnSingularity(*s, UV(ps));
+                    const IwVector2d c = ClosestUVOnSingularity(*s, LoopUV(ps));
                     if ((status = next->EditEndPoint(IwPoint3d(c.x(), c.y(), 0) * ws, IW_CE_START)) != 1000)
                         return TrimLoop2dFail(status, __LINE__);
                     if ((status = m_context.Send(HwMsgDetail, "Editted end point to close gap")) != 1000)
@@ -636,13 +636,13 @@ long HwTSLibTrimLoop2d::FillInGaps()
             continue;
         }
         double along = 0;
-        if ((status = m_surface->FindDistanceOnSurface(UV(pe), UV(ps), along)) != 1000)
+        if ((status = m_surface->FindDistanceOnSurface(LoopUV(pe), LoopUV(ps), along)) != 1000)
             return status;
         if (along >= tolerance3d)
             return TrimLoop2dFail(2307, __LINE__);
         if ((status = m_context.Send(HwMsgInfo, "Unexpected singularity found:")) != 1000)
             return status;
-        if ((status = m_surface->NoteSingularity(UV(pe), UV(ps))) != 1000)
+        if ((status = m_surface->NoteSingularity(LoopUV(pe), LoopUV(ps))) != 1000)
             return status;
     }
     return 1000;

@@ -16,8 +16,12 @@ class HwTSLibTrimLoop2d
 {
 public:
     HwTSLibTrimLoop2d(HwTSLibContext& context, HwTSLibSurface* surface);
-    // Shallow: the copy refers to the same curves.
-    HwTSLibTrimLoop2d(const HwTSLibTrimLoop2d& other) = default;
+    // Shallow: the copy refers to the same curves, which stay the other's to delete.
+    HwTSLibTrimLoop2d(const HwTSLibTrimLoop2d& other)
+        : m_context(other.m_context), m_surface(other.m_surface), m_setUp(other.m_setUp), m_ownsCurves(false),
+          m_curves(other.m_curves), m_reversed(other.m_reversed)
+    {
+    }
     HwTSLibTrimLoop2d& operator=(const HwTSLibTrimLoop2d&) = delete;
     ~HwTSLibTrimLoop2d();
 

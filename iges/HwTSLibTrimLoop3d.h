@@ -10,8 +10,12 @@ class HwTSLibTrimLoop3d
 {
 public:
     HwTSLibTrimLoop3d(HwTSLibContext& context, HwTSLibSurface* surface);
-    // Shallow: the copy refers to the same curves.
-    HwTSLibTrimLoop3d(const HwTSLibTrimLoop3d& other) = default;
+    // Shallow: the copy refers to the same curves, which stay the other's to delete.
+    HwTSLibTrimLoop3d(const HwTSLibTrimLoop3d& other)
+        : m_context(other.m_context), m_surface(other.m_surface), m_setUp(other.m_setUp), m_ownsCurves(false),
+          m_curves(other.m_curves), m_reversed(other.m_reversed)
+    {
+    }
     HwTSLibTrimLoop3d& operator=(const HwTSLibTrimLoop3d&) = delete;
     ~HwTSLibTrimLoop3d();
 

@@ -395,3 +395,17 @@ TEST(TrimLoop2d, WithoutASurfaceEveryStepRefuses)
     EXPECT_EQ(loop.SetupNaturalOuterTrimLoop(), 1001);
     EXPECT_EQ(loop.GetCurves().size(), 4u);
 }
+
+TEST(TrimLoop2d, ShallowCopyLeavesTheCurvesToTheOriginal)
+{
+    Trimming t;
+    LoopOn l(t, Plane(t.kernel, 4, 3));
+    l.Set(UnitSquare(t));
+    {
+        HwTSLibTrimLoop2d copy(l.loop);
+        ASSERT_EQ(copy.GetCurves().size(), 4u);
+        EXPECT_EQ(copy.GetCurves()[0], l.loop.GetCurves()[0]);
+    }
+    // The copy is gone; the curves are not.
+    EXPECT_NEAR(Length(l[0]), 1, 1e-12);
+}
