@@ -213,3 +213,21 @@ TEST(FaceAssembler, SmallParameterGapsBetweenEdgesAreJoined)
             delete boundary[i];
     }
 }
+
+TEST(FaceAssembler, FaceOnAFoldedSurface)
+{
+    // A roof with its ridge at u = 1: only positionally continuous there.
+    Trimming t(1e-6, 1e-9);
+    Assembly a(t, Net(t.kernel, {{{0, 0, 0}, {0, 2, 0}}, {{1, 0, 1}, {1, 2, 1}}, {{2, 0, 0}, {2, 2, 0}}}, 1, 1,
+                      {0, 0, 1, 2, 2}, {0, 0, 1, 1}));
+    ASSERT_TRUE(a.surface->IsSurfaceNoBetterThanC0Continuous());
+    HwTSLibCurveList across;
+    for (IwBSplineCurve* c : {UVLine(t, 0.5, 0.2, 1.5, 0.2), UVLine(t, 1.5, 0.2, 1.5, 0.8), UVLine(t, 1.5, 0.8, 0.5, 0.8),
+                              UVLine(t, 0.5, 0.8, 0.5, 0.2)})
+        across.push_back(c);
+    a.Loop(across);
+    ASSERT_EQ(a.Build(true, false), 1000) << t.log.Text();
+    EXPECT_NE(t.log.Text().find("Info:    Making C0 face using parameter space trim loops\n"), std::string::npos);
+    ASSERT_EQ(a.assembler.GetFaces().GetSize(), 1u);
+    EXPECT_NEAR(LoopAreas(t.kernel, *a.assembler.GetFaces()[0])[0], 0.6, 1e-12);
+}
