@@ -8,10 +8,12 @@
 
 #include "../HwTSLibTrim.h"
 #include "igestest.h"
+#include "trimtest.h"
 #include "nm/iwbrep.h"
 #include "nu/nu.h"
 
 using igestest::CapturedLog;
+using trimtest::Net;
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -29,31 +31,6 @@ IwBSplineSurface* Plane(IwContext& ctx, double w, double h)
 {
     IwBSplineSurface* s = nullptr;
     EXPECT_EQ(IwBSplineSurface::CreateBilinearSurface(ctx, {0, 0, 0}, {w, 0, 0}, {0, h, 0}, {w, h, 0}, s), 1000);
-    return s;
-}
-
-// A surface on an explicit net of (nu x nv) points, row i at u index i; degrees and full knot
-// vectors given.
-IwBSplineSurface* Net(IwContext& ctx, const std::vector<std::vector<IwPoint3d>>& rows, short p, short q,
-                      const std::vector<double>& knotsU, const std::vector<double>& knotsV)
-{
-    stacks st;
-    N_inurbs(&st);
-    const long n = long(rows.size()) - 1, m = long(rows[0].size()) - 1;
-    surface* rec = S_getsur(n, m, p, q, long(knotsU.size()) - 1, long(knotsV.size()) - 1, &st);
-    EXPECT_NE(rec, nullptr);
-    for (long i = 0; i <= n; ++i)
-        for (long j = 0; j <= m; ++j) {
-            const IwPoint3d& c = rows[i][j];
-            rec->net->Pw[i][j] = {c.x(), c.y(), c.z(), 1};
-        }
-    for (unsigned k = 0; k < knotsU.size(); ++k)
-        rec->knu->U[k] = knotsU[k];
-    for (unsigned k = 0; k < knotsV.size(); ++k)
-        rec->knv->U[k] = knotsV[k];
-    IwBSplineSurface* s = new (ctx) IwBSplineSurface(ctx, *rec);
-    N_enurbs(&st);
-    EXPECT_TRUE(s->IsValid());
     return s;
 }
 

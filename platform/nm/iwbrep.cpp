@@ -10,7 +10,9 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepLib.hxx>
@@ -1096,6 +1098,153 @@ IwStatus IwMerge::BooleanTrees(IwTA<IwBrep*>& trees, const IwTA<long>& program) 
         delete trees[i];
     }
     trees = left;
+    return IW_SUCCESS;
+  })
+}
+
+// ---- Faces from trim loops ----
+
+IwStatus IwBrep::MakeFaceWithCurves(const IwTA<unsigned long>& counts, IwTA<IwCurve*>* modelCurves,
+                                    IwTA<IwBSplineCurve*>* uvCurves, const IwTA<int>& orientations,
+                                    IwSurface* surface, const IwExtent2d&, IwFace*& face) {
+  face = nullptr;
+  std::unique_ptr<IwSurface> ownedSurface(surface);
+  std::vector<std::unique_ptr<IwCurve>> ownedCurves;
+  const bool uv = uvCurves != nullptr;
+  const unsigned n = uv ? uvCurves->GetSize() : modelCurves ? modelCurves->GetSize() : 0;
+  for (unsigned i = 0; i < n; ++i) ownedCurves.emplace_back(uv ? (*uvCurves)[i] : (*modelCurves)[i]);
+  auto* bs = dynamic_cast<IwBSplineSurface*>(surface);
+  unsigned long total = 0;
+  for (unsigned i = 0; i < counts.GetSize(); ++i) total += counts[i];
+  if (!bs || !bs->IsValid() || (uv == (modelCurves != nullptr)) || total != n || orientations.GetSize() != n ||
+      counts.GetSize() == 0)
+    return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    const Handle(Geom_BSplineSurface) s = Handle(Geom_BSplineSurface)::DownCast(bs->GetImpl()->s->Copy());
+    const double tol = std::max(m_impl->tolerance, 1e-7);
+    BRep_Builder b;
+    TopoDS_Face f;
+    b.MakeFace(f, s, tol);
+    unsigned k = 0;
+    for (unsigned l = 0; l < counts.GetSize(); ++l) {
+      const unsigned n = unsigned(counts[l]);
+      if (n == 0) continue;
+      // The curves of the loop as they are used, and their ends in model space.
+      std::vector<Handle(Geom2d_BSplineCurve)> pcs(n);
+      std::vector<Handle(Geom_BSplineCurve)> mcs(n);
+      std::vector<gp_Pnt> starts(n), ends(n);
+      for (unsigned c = 0; c < n; ++c) {
+        const auto* curve = dynamic_cast<const IwBSplineCurve*>(ownedCurves[k + c].get());
+        if (!curve || !curve->IsValid()) return IW_ERR_INVALID_ARGUMENT;
+        if (uv) {
+          pcs[c] = PlaneCurve(*curve->GetImpl()->c);
+          if (orientations[k + c] == 2) pcs[c]->Reverse();
+          const gp_Pnt2d a = pcs[c]->Value(pcs[c]->FirstParameter()), z = pcs[c]->Value(pcs[c]->LastParameter());
+          starts[c] = s->Value(a.X(), a.Y());
+          ends[c] = s->Value(z.X(), z.Y());
+        } else {
+          mcs[c] = Handle(Geom_BSplineCurve)::DownCast(curve->GetImpl()->c->Copy());
+          if (orientations[k + c] == 2) mcs[c]->Reverse();
+          starts[c] = mcs[c]->Value(mcs[c]->FirstParameter());
+          ends[c] = mcs[c]->Value(mcs[c]->LastParameter());
+        }
+      }
+      // One vertex where each curve meets the next, wide enough to hold both ends: the loop
+      // closes over the gaps that are left, which the checks of the caller then judge.
+      std::vector<TopoDS_Vertex> joints(n);
+      for (unsigned c = 0; c < n; ++c) {
+        const gp_Pnt& e = ends[c == 0 ? n - 1 : c - 1];
+        const gp_Pnt& st = starts[c];
+        const gp_Pnt mid((e.XYZ() + st.XYZ()) * 0.5);
+        b.MakeVertex(joints[c], mid, std::max(tol, 0.5 * e.Distance(st) * 1.001 + tol));
+      }
+      TopoDS_Wire w;
+      b.MakeWire(w);
+      for (unsigned c = 0; c < n; ++c) {
+        const TopoDS_Vertex& v0 = joints[c];
+        const TopoDS_Vertex& v1 = joints[(c + 1) % n];
+        TopoDS_Edge e;
+        if (uv) {
+          b.MakeEdge(e);
+          b.UpdateEdge(e, pcs[c], s, TopLoc_Location(), tol);
+          b.Range(e, s, TopLoc_Location(), pcs[c]->FirstParameter(), pcs[c]->LastParameter());
+        } else {
+          b.MakeEdge(e, mcs[c], tol);
+          b.Range(e, mcs[c]->FirstParameter(), mcs[c]->LastParameter());
+        }
+        b.Add(e, v0.Oriented(TopAbs_FORWARD));
+        b.Add(e, v1.Oriented(TopAbs_REVERSED));
+        b.Add(w, e);
+      }
+      w.Closed(Standard_True);
+      b.Add(f, w);
+      k += n;
+    }
+    ShapeFix_Edge fixer;
+    for (TopExp_Explorer x(f, TopAbs_EDGE); x.More(); x.Next()) {
+      const TopoDS_Edge& e = TopoDS::Edge(x.Current());
+      if (uv) {
+        BRepLib::BuildCurve3d(e, tol);
+      } else {
+        double a, z;
+        if (BRep_Tool::CurveOnSurface(e, f, a, z).IsNull()) {
+          int uses = 0;
+          for (TopExp_Explorer y(f, TopAbs_EDGE); y.More(); y.Next()) uses += y.Current().IsSame(e) ? 1 : 0;
+          fixer.FixAddPCurve(e, f, uses > 1, tol);
+          if (BRep_Tool::CurveOnSurface(e, f, a, z).IsNull()) return 1001L;
+        }
+      }
+    }
+    BRep_Builder builder;
+    TopoDS_Compound all;
+    builder.MakeCompound(all);
+    if (!m_impl->shape.IsNull())
+      for (TopExp_Explorer x(m_impl->shape, TopAbs_FACE); x.More(); x.Next()) builder.Add(all, x.Current());
+    builder.Add(all, f);
+    m_impl->shape = all;
+    IwBrepAccess::Rebuild(this);
+    face = m_impl->faces.back().get();
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwFace::FlipFaceOrientation() {
+  NM_GUARD({
+    const TopoDS_Face face = Forward(IwBrepAccess::Face(this));
+    std::vector<TopoDS_Shape> wires;
+    for (TopoDS_Iterator it(face); it.More(); it.Next()) wires.push_back(it.Value());
+    for (const TopoDS_Shape& w : wires) ReverseChildren(face, w.TShape());
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwFace::JoinTrimCurveEnds(IwLoop* loop, unsigned use, const IwPoint2d& point) {
+  if (!loop || loop->GetFace() != this) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    const TopoDS_Face face = Forward(IwBrepAccess::Face(this));
+    const std::vector<TopoDS_Wire> wires = Wires(face);
+    const int li = IwBrepAccess::LoopIndex(loop);
+    if (li < 0 || std::size_t(li) >= wires.size()) return IW_ERR_INVALID_ARGUMENT;
+    std::vector<TopoDS_Edge> uses;
+    for (BRepTools_WireExplorer x(wires[std::size_t(li)], face); x.More(); x.Next()) uses.push_back(x.Current());
+    if (use >= uses.size()) return IW_ERR_INVALID_ARGUMENT;
+    const TopoDS_Edge& previous = uses[use == 0 ? uses.size() - 1 : use - 1];
+    const TopoDS_Edge& next = uses[use];
+    if (BRep_Tool::IsClosed(previous, face) || BRep_Tool::IsClosed(next, face)) return IW_ERR_NOT_AVAILABLE;
+    BRep_Builder b;
+    const double tol = BRep_Tool::Tolerance(face);
+    // The end of the previous use and the start of the next, in the loop's direction.
+    for (const auto& [edge, atLoopEnd] : {std::pair{previous, true}, std::pair{next, false}}) {
+      double a, z;
+      Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(edge, face, a, z);
+      if (pc.IsNull()) return IW_ERR_KERNEL;
+      Handle(Geom2d_BSplineCurve) c = Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(pc, a, z));
+      const bool forward = edge.Orientation() != TopAbs_REVERSED;
+      const bool last = atLoopEnd == forward;
+      c->SetPole(last ? c->NbPoles() : 1, gp_Pnt2d(point.x(), point.y()));
+      b.UpdateEdge(edge, c, face, tol);
+      b.Range(edge, face, c->FirstParameter(), c->LastParameter());
+    }
     return IW_SUCCESS;
   })
 }

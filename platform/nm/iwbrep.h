@@ -135,6 +135,14 @@ class IwFace : public IwAObject {
   double GetTolerance() const;
   void SetTolerance(double tolerance);
 
+  // ---- Repairs of a face made from trim loops ----
+  // Runs every loop of the face the other way round.
+  IwStatus FlipFaceOrientation();
+  // Moves the end (in the loop's direction) of the parameter curve of use `use - 1` of the loop
+  // and the start of that of use `use` (cyclically; uses in the order of the loop) to the
+  // point. IW_ERR_NOT_AVAILABLE on a seam, whose two curves would part.
+  IwStatus JoinTrimCurveEnds(IwLoop* loop, unsigned use, const IwPoint2d& point);
+
  private:
   friend class IwBrep;
   friend struct IwBrepAccess;
@@ -170,6 +178,15 @@ class IwBrep : public IwAObject {
   // Adds a face on the surface bounded by the parameter box; the solid takes the surface (also
   // on failure) and owns the face.
   IwStatus CreateFaceFromSurface(IwSurface* surface, const IwExtent2d& domain, IwFace*& face);
+  // ---- Faces from trim loops ----
+  // Adds a face on the surface bounded by the loops: counts[i] curves per loop, the curves
+  // loop after loop, either in model space or in the surface's parameters (the other list
+  // null), each used in its direction (orientation 1) or the other way (2). The loops are
+  // taken as they run; the first is the outer one. The solid takes the surface and the curves
+  // (also on failure).
+  IwStatus MakeFaceWithCurves(const IwTA<unsigned long>& counts, IwTA<IwCurve*>* modelCurves,
+                              IwTA<IwBSplineCurve*>* uvCurves, const IwTA<int>& orientations,
+                              IwSurface* surface, const IwExtent2d& domain, IwFace*& face);
   // Adds copies of the other solid's faces (operation 0: keep them as they are).
   IwStatus MergeBrep(const IwBrep* other, int operation);
   // Moves the solid: the per-axis scale first (when given), then the placement.

@@ -2,7 +2,9 @@
 #include <Geom_Curve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <GeomAPI_ExtremaCurveCurve.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -668,4 +670,412 @@ IwCurveClass::IwCurveClass(const IwCurve* curve, const IwExtent1d& range, const 
     m_intervals.Reserve(unsigned(intervals));
     m_classes.Reserve(unsigned(intervals));
   }
+}
+
+// ---- Editing and measuring for the repair of trim loops ----
+
+namespace {
+// The distance between the segments [a0, a1] and [b0, b1].
+double SegmentSegmentDistance(const IwPoint3d& a0, const IwPoint3d& a1, const IwPoint3d& b0, const IwPoint3d& b1,
+                              double* sOut = nullptr, double* tOut = nullptr) {
+  const IwVector3d d1 = a1 - a0, d2 = b1 - b0, r = a0 - b0;
+  const double a = d1.Dot(d1), e = d2.Dot(d2), f = d2.Dot(r);
+  double s = 0, t = 0;
+  if (sOut) *sOut = 0;
+  if (tOut) *tOut = 0;
+  if (a <= 1e-300 && e <= 1e-300) return r.Length();
+  if (a <= 1e-300) {
+    t = std::clamp(f / e, 0.0, 1.0);
+  } else {
+    const double c = d1.Dot(r);
+    if (e <= 1e-300) {
+      s = std::clamp(-c / a, 0.0, 1.0);
+    } else {
+      const double b = d1.Dot(d2), denom = a * e - b * b;
+      s = denom > 1e-300 ? std::clamp((b * f - c * e) / denom, 0.0, 1.0) : 0.0;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = std::clamp(-c / a, 0.0, 1.0);
+      } else if (t > 1) {
+        t = 1;
+        s = std::clamp((b - c) / a, 0.0, 1.0);
+      }
+    }
+  }
+  if (sOut) *sOut = s;
+  if (tOut) *tOut = t;
+  return ((a0 + d1 * s) - (b0 + d2 * t)).Length();
+}
+}  // namespace
+
+IwStatus IwBSplineCurve::GetPolygon(IwTA<IwPoint3d>& points) const {
+  points.RemoveAll();
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  const Geom_BSplineCurve& c = *m_impl->c;
+  points.Reserve(unsigned(c.NbPoles()));
+  for (int i = 1; i <= c.NbPoles(); ++i) points.Add(FromPnt(c.Pole(i)));
+  return IW_SUCCESS;
+}
+
+IwStatus IwBSplineCurve::GetEnds(IwPoint3d& start, IwPoint3d& end, double* startWeight, double* endWeight) const {
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    const Geom_BSplineCurve& c = *m_impl->c;
+    start = FromPnt(c.Value(c.FirstParameter()));
+    end = FromPnt(c.Value(c.LastParameter()));
+    if (startWeight) *startWeight = c.Weight(1);
+    if (endWeight) *endWeight = c.Weight(c.NbPoles());
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineCurve::EditEndPoint(const IwPoint3d& weightedPoint, int end) {
+  if (!IsValid() || (end != IW_CE_START && end != IW_CE_END)) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    Geom_BSplineCurve& c = *m_impl->c;
+    if (c.IsPeriodic()) c.SetNotPeriodic();
+    const int i = end == IW_CE_START ? 1 : c.NbPoles();
+    const double w = c.Weight(i);
+    if (!(w > 0)) return IW_ERR_DEGENERATE;
+    IwPoint3d p = weightedPoint * (1.0 / w);
+    if (m_impl->dimension == 2) p[2] = 0;
+    c.SetPole(i, ToPnt(p));
+    m_impl->Changed();
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineCurve::RaiseDegree(long degree) {
+  if (!IsValid() || degree < 1 || degree > Geom_BSplineCurve::MaxDegree()) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    if (degree > m_impl->c->Degree()) {
+      m_impl->c->IncreaseDegree(int(degree));
+      m_impl->Changed();
+    }
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineCurve::ReverseParameterization() {
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    m_impl->c->Reverse();
+    m_impl->Changed();
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineCurve::SetCanonical(long degree, const IwTA<IwPoint3d>& points, int form,
+                                      const IwTA<unsigned long>& multiplicities, const IwTA<double>& knots,
+                                      int knotType, const IwTA<double>* weights) {
+  IwContext context;
+  IwBSplineCurve* made = nullptr;
+  const IwStatus status = CreateCanonical(context, m_impl->dimension, degree, points, form, multiplicities, knots,
+                                          knotType, weights, nullptr, made);
+  if (status != IW_SUCCESS) return status;
+  m_impl->c = made->m_impl->c;
+  m_impl->Changed();
+  delete made;
+  return IW_SUCCESS;
+}
+
+IwStatus IwBSplineCurve::Tessellate(const IwExtent1d& interval, double chordTolerance, double angleTolerance,
+                                    IwTA<IwPoint3d>& points, IwTA<double>* parameters) const {
+  points.RemoveAll();
+  if (parameters) parameters->RemoveAll();
+  if (!IsValid() || !(angleTolerance > 0) || !(interval.GetMax() >= interval.GetMin())) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    const Geom_BSplineCurve& c = *m_impl->c;
+    const double a = std::fmax(interval.GetMin(), c.FirstParameter());
+    const double b = std::fmin(interval.GetMax(), c.LastParameter());
+    // Spans between the distinct knots inside the interval; within a span of a curve of degree
+    // 1 the tangent does not turn.
+    std::vector<double> cuts{a};
+    for (int i = 1; i <= c.NbKnots(); ++i)
+      if (c.Knot(i) > a && c.Knot(i) < b) cuts.push_back(c.Knot(i));
+    cuts.push_back(b);
+    const int pieces = c.Degree() == 1 ? 1 : 2 * c.Degree();
+    const double cosLimit = std::cos(std::fmin(angleTolerance, M_PI));
+    auto add = [&](double t, const gp_Pnt& p) {
+      points.Add(FromPnt(p));
+      if (parameters) parameters->Add(t);
+    };
+    add(a, c.Value(a));
+    struct Piece {
+      double t0, t1;
+      int depth;
+    };
+    std::vector<Piece> stack;
+    for (std::size_t k = 1; k < cuts.size(); ++k) {
+      const double s0 = cuts[k - 1], s1 = cuts[k];
+      if (!(s1 > s0)) continue;
+      for (int j = pieces - 1; j >= 0; --j) stack.push_back({s0 + (s1 - s0) * j / pieces, s0 + (s1 - s0) * (j + 1) / pieces, 0});
+      while (!stack.empty()) {
+        const Piece q = stack.back();
+        stack.pop_back();
+        bool split = false;
+        if (q.depth < 16 && c.Degree() > 1) {
+          gp_Pnt p0, p1, pm;
+          gp_Vec d0, d1, dm;
+          c.D1(q.t0, p0, d0);
+          c.D1(q.t1, p1, d1);
+          const double m0 = d0.Magnitude(), m1 = d1.Magnitude();
+          if (m0 > 1e-300 && m1 > 1e-300 && d0.Dot(d1) < cosLimit * m0 * m1) split = true;
+          if (!split && chordTolerance > 0) {
+            c.D1(0.5 * (q.t0 + q.t1), pm, dm);
+            const gp_Pnt mid((p0.XYZ() + p1.XYZ()) * 0.5);
+            if (mid.Distance(pm) > chordTolerance) split = true;
+          }
+        }
+        if (split) {
+          const double tm = 0.5 * (q.t0 + q.t1);
+          stack.push_back({tm, q.t1, q.depth + 1});
+          stack.push_back({q.t0, tm, q.depth + 1});
+        } else {
+          add(q.t1, c.Value(q.t1));
+        }
+      }
+    }
+    if (points.GetSize() == 1) add(b, c.Value(b));
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineCurve::GlobalCurveSelfIntersect(const IwExtent1d& interval, double tolerance,
+                                                  IwSolutionArray& solutions) const {
+  solutions.RemoveAll();
+  if (!IsValid() || !(tolerance >= 0)) return IW_ERR_INVALID_ARGUMENT;
+  IwTA<IwPoint3d> pts;
+  IwTA<double> ts;
+  // Five degrees keeps every piece of the polyline close to the curve it stands for.
+  IwStatus status = Tessellate(interval, 0, 0.08726646259971647, pts, &ts);
+  if (status != IW_SUCCESS) return status;
+  const unsigned n = pts.GetSize();
+  if (n < 4) return IW_SUCCESS;
+  const bool closed = IsClosed(interval, tolerance);
+  double size = 0;
+  std::vector<double> along(n, 0.0);
+  for (unsigned i = 1; i < n; ++i) {
+    const double step = (pts[i] - pts[i - 1]).Length();
+    size = std::fmax(size, step);
+    along[i] = along[i - 1] + step;
+  }
+  NM_GUARD({
+    const Handle(Geom_BSplineCurve)& c = m_impl->c;
+    for (unsigned i = 0; i + 1 < n; ++i)
+      for (unsigned j = i + 2; j + 1 < n; ++j) {
+        if (closed && i == 0 && j + 2 == n) continue;  // the two ends of a closed curve
+        // Pieces that lie within twice the tolerance of each other along the curve are near by
+        // nature, not because the curve comes back to itself.
+        double apart = along[j] - along[i + 1];
+        if (closed) apart = std::fmin(apart, along[n - 1] - (along[j + 1] - along[i]));
+        if (apart <= 2 * tolerance) continue;
+        double si = 0, sj = 0;
+        const double near = SegmentSegmentDistance(pts[i], pts[i + 1], pts[j], pts[j + 1], &si, &sj);
+        if (near > tolerance + 0.05 * size) continue;
+        double t1 = ts[i] + si * (ts[i + 1] - ts[i]), t2 = ts[j] + sj * (ts[j + 1] - ts[j]);
+        double distance = near;
+        if (c->Degree() > 1) {
+          // The two short pieces of the curve on their own: the solver is quick on those.
+          Handle(Geom_BSplineCurve) pi = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+          Handle(Geom_BSplineCurve) pj = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+          pi->Segment(ts[i], ts[i + 1]);
+          pj->Segment(ts[j], ts[j + 1]);
+          GeomAPI_ExtremaCurveCurve ext(pi, pj, ts[i], ts[i + 1], ts[j], ts[j + 1]);
+          if (!ext.IsParallel() && ext.NbExtrema() > 0) {
+            ext.LowerDistanceParameters(t1, t2);
+            distance = ext.LowerDistance();
+          }
+        }
+        if (distance > tolerance) continue;
+        if (t2 < t1) std::swap(t1, t2);
+        const double slack = 1e-9 * (1 + std::fabs(t1) + std::fabs(t2));
+        if (t2 - t1 <= slack) continue;
+        // Neighbouring pieces near one crossing give the same place: the closest stands for it.
+        const gp_Pnt q1 = c->Value(t1), q2 = c->Value(t2);
+        bool dup = false;
+        for (unsigned k = 0; k < solutions.GetSize() && !dup; ++k) {
+          IwSolution& o = solutions[k];
+          if (q1.Distance(c->Value(o.m_vStart[0])) > tolerance || q2.Distance(c->Value(o.m_vStart[1])) > tolerance)
+            continue;
+          dup = true;
+          if (distance < o.m_dDistance) {
+            o.m_vStart[0] = o.m_vEnd[0] = t1;
+            o.m_vStart[1] = o.m_vEnd[1] = t2;
+            o.m_dDistance = distance;
+          }
+        }
+        if (dup) continue;
+        IwSolution s;
+        s.m_vStart[0] = s.m_vEnd[0] = t1;
+        s.m_vStart[1] = s.m_vEnd[1] = t2;
+        s.m_dDistance = distance;
+        solutions.Add(s);
+      }
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineCurve::CalculateBoundingBox(const IwExtent1d& interval, IwExtent3d& box) const {
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    Handle(Geom_BSplineCurve) piece = m_impl->c;
+    const double a = std::fmax(interval.GetMin(), piece->FirstParameter());
+    const double b = std::fmin(interval.GetMax(), piece->LastParameter());
+    if (b > a && (a > piece->FirstParameter() || b < piece->LastParameter())) {
+      piece = Handle(Geom_BSplineCurve)::DownCast(piece->Copy());
+      piece->Segment(a, b);
+    }
+    IwPoint3d lo = FromPnt(piece->Pole(1)), hi = lo;
+    for (int i = 2; i <= piece->NbPoles(); ++i) {
+      const IwPoint3d p = FromPnt(piece->Pole(i));
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::fmin(lo[k], p[k]);
+        hi[k] = std::fmax(hi[k], p[k]);
+      }
+    }
+    box.SetMinMax(lo, hi);
+    return IW_SUCCESS;
+  })
+}
+
+// ---- Closest points, dropping and lifting curves for the repair of trim loops ----
+
+IwStatus IwBSplineCurve::CreatePlaneProjection(IwContext&, int kind, const IwPoint3d& origin, const IwVector3d& normal,
+                                               const IwVector3d& direction, IwBSplineCurve*& result) const {
+  result = nullptr;
+  const double along = direction.Dot(normal);
+  if (!IsValid() || kind != 0 || !(std::fabs(along) > 1e-300)) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    // A parallel projection is affine: the projected poles with the same weights and knots
+    // are the projected curve.
+    Handle(Geom_BSplineCurve) c = Handle(Geom_BSplineCurve)::DownCast(m_impl->c->Copy());
+    for (int i = 1; i <= c->NbPoles(); ++i) {
+      const IwPoint3d p = FromPnt(c->Pole(i));
+      const double t = normal.Dot(p - origin) / along;
+      c->SetPole(i, ToPnt(p - direction * t));
+    }
+    result = nm::MakeCurve(c, m_impl->dimension);
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineSurface::GlobalPointSolve(const IwExtent2d& domain, int, const IwPoint3d& point, double tolerance,
+                                            const void*, int request, IwSolutionArray& solutions) const {
+  solutions.RemoveAll();
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    const double u0 = domain.GetMin().x(), u1 = domain.GetMax().x();
+    const double v0 = domain.GetMin().y(), v1 = domain.GetMax().y();
+    GeomAPI_ProjectPointOnSurf proj(ToPnt(point), m_impl->s, u0, u1, v0, v1);
+    std::vector<IwSolution> found;
+    for (int i = 1; i <= proj.NbPoints(); ++i) {
+      IwSolution s;
+      proj.Parameters(i, s.m_vStart[0], s.m_vStart[1]);
+      s.m_vEnd[0] = s.m_vStart[0];
+      s.m_vEnd[1] = s.m_vStart[1];
+      s.m_dDistance = proj.Distance(i);
+      found.push_back(s);
+    }
+    // The projection misses points beyond the boundary; a coarse grid gives a start there.
+    if (found.empty()) {
+      IwSolution best;
+      best.m_dDistance = 1e300;
+      for (int i = 0; i <= 32; ++i)
+        for (int j = 0; j <= 32; ++j) {
+          const double u = u0 + (u1 - u0) * i / 32, v = v0 + (v1 - v0) * j / 32;
+          const double d = ToPnt(point).Distance(m_impl->s->Value(u, v));
+          if (d < best.m_dDistance) {
+            best.m_vStart[0] = best.m_vEnd[0] = u;
+            best.m_vStart[1] = best.m_vEnd[1] = v;
+            best.m_dDistance = d;
+          }
+        }
+      found.push_back(best);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const IwSolution& a, const IwSolution& b) { return a.m_dDistance < b.m_dDistance; });
+    // Solutions that stand for one point of the surface count once.
+    std::vector<IwSolution> distinct;
+    for (const IwSolution& s : found) {
+      bool same = false;
+      for (const IwSolution& o : distinct)
+        same = same || m_impl->s->Value(s.m_vStart[0], s.m_vStart[1]).Distance(
+                           m_impl->s->Value(o.m_vStart[0], o.m_vStart[1])) <= std::fmax(tolerance, 1e-12);
+      if (!same) distinct.push_back(s);
+    }
+    for (const IwSolution& s : distinct) {
+      solutions.Add(s);
+      if (request != IW_SR_ALL) break;
+    }
+    return IW_SUCCESS;
+  })
+}
+
+IwStatus IwBSplineSurface::DropCurve(IwContext& context, const IwExtent2d& domain, const IwCurve& curve,
+                                     const IwExtent1d& interval, double tolerance, IwTA<IwBSplineCurve*>& dropped,
+                                     IwTA<double>& distances) const {
+  dropped.RemoveAll();
+  distances.RemoveAll();
+  if (!IsValid()) return IW_ERR_INVALID_ARGUMENT;
+  constexpr int kSamples = 33;
+  IwTA<IwPoint3d> uv;
+  double worst = 0;
+  for (int i = 0; i < kSamples; ++i) {
+    IwPoint3d p;
+    IwStatus status = curve.EvaluatePoint(interval.Evaluate(double(i) / (kSamples - 1)), p);
+    if (status != IW_SUCCESS) return status;
+    IwSolutionArray s;
+    status = GlobalPointSolve(domain, 0, p, tolerance, nullptr, IW_SR_SINGLE, s);
+    if (status != IW_SUCCESS) return status;
+    if (s.GetSize() == 0) return 1001L;
+    worst = std::fmax(worst, s[0].m_dDistance);
+    uv.Add(IwPoint3d(s[0].m_vStart[0], s[0].m_vStart[1], 0));
+  }
+  IwTA<double> knots;
+  IwTA<unsigned long> mult;
+  for (int i = 0; i < kSamples; ++i) {
+    knots.Add(i);
+    mult.Add(i == 0 || i == kSamples - 1 ? 2 : 1);
+  }
+  IwBSplineCurve* polyline = nullptr;
+  const IwStatus status = IwBSplineCurve::CreateCanonical(context, 2, 1, uv, 0, mult, knots, 0, nullptr, nullptr, polyline);
+  if (status != IW_SUCCESS) return status;
+  dropped.Add(polyline);
+  distances.Add(worst);
+  return IW_SUCCESS;
+}
+
+IwStatus IwBSplineSurface::LiftCurve(IwContext&, const IwExtent2d&, const IwCurve& uvCurve, const IwExtent1d& interval,
+                                     double tolerance, IwBSplineCurve*& lifted) const {
+  lifted = nullptr;
+  if (!IsValid() || !(tolerance > 0)) return IW_ERR_INVALID_ARGUMENT;
+  NM_GUARD({
+    // Points of the traced curve, fitted within the tolerance; more when the fit misses.
+    for (int samples = 17; samples <= 1025; samples = 2 * samples - 1) {
+      TColgp_Array1OfPnt pts(1, samples);
+      for (int i = 0; i < samples; ++i) {
+        IwPoint3d q;
+        const IwStatus status = uvCurve.EvaluatePoint(interval.Evaluate(double(i) / (samples - 1)), q);
+        if (status != IW_SUCCESS) return status;
+        pts.SetValue(i + 1, m_impl->s->Value(q.x(), q.y()));
+      }
+      GeomAPI_PointsToBSpline fit(pts, 3, 8, GeomAbs_C2, tolerance);
+      if (!fit.IsDone()) continue;
+      Handle(Geom_BSplineCurve) c = fit.Curve();
+      // Checked between the fitted points too.
+      double worst = 0;
+      for (int i = 0; i <= 64; ++i) {
+        IwPoint3d q;
+        uvCurve.EvaluatePoint(interval.Evaluate(i / 64.0), q);
+        GeomAPI_ProjectPointOnCurve on(m_impl->s->Value(q.x(), q.y()), c);
+        if (on.NbPoints() > 0) worst = std::fmax(worst, on.LowerDistance());
+      }
+      if (worst > tolerance) continue;
+      lifted = nm::MakeCurve(c, 3);
+      return IW_SUCCESS;
+    }
+    return IW_SUCCESS;
+  })
 }

@@ -30,6 +30,9 @@ struct IwSolution {
 };
 using IwSolutionArray = IwTA<IwSolution>;
 
+// Ends of a curve for EditEndPoint.
+enum : int { IW_CE_START = 0, IW_CE_END = 1 };
+
 // Curve forms and knot types of the canonical description.
 enum : int { IW_CF_UNKNOWN = 5 };
 enum : int { IW_KT_UNIFORM = 0, IW_KT_NONUNIFORM = 1 };
@@ -114,6 +117,41 @@ class IwBSplineCurve : public IwCurve {
   bool IsClosed(const IwExtent1d& interval, double tolerance) const override;
   bool IsDegenerate() const override;
 
+  // ---- Editing and measuring for the repair of trim loops ----
+  // The control points (cartesian, divided by their weights).
+  IwStatus GetPolygon(IwTA<IwPoint3d>& points) const;
+  // The end points and, when asked, the weights of the end control points.
+  IwStatus GetEnds(IwPoint3d& start, IwPoint3d& end, double* startWeight = nullptr,
+                   double* endWeight = nullptr) const;
+  // Moves an end (IW_CE_START or IW_CE_END) of the clamped curve; the point comes multiplied
+  // by the end's weight, as the weighted control point is.
+  IwStatus EditEndPoint(const IwPoint3d& weightedPoint, int end);
+  // Raises the degree to `degree` (no change when it is not higher); the shape stays.
+  IwStatus RaiseDegree(long degree);
+  // Runs the curve the other way over the same interval: the point at t moves to a + b - t.
+  IwStatus ReverseParameterization();
+  // Replaces the curve by the canonical description (as CreateCanonical takes it).
+  IwStatus SetCanonical(long degree, const IwTA<IwPoint3d>& points, int form,
+                        const IwTA<unsigned long>& multiplicities, const IwTA<double>& knots,
+                        int knotType, const IwTA<double>* weights);
+  // Points along the curve over the interval, the first and the last at its ends, so that the
+  // tangent turns by at most angleTolerance (radians) between neighbours and, when
+  // chordTolerance is above 0, no chord lies farther from the curve than it. Parameters when
+  // asked.
+  IwStatus Tessellate(const IwExtent1d& interval, double chordTolerance, double angleTolerance,
+                      IwTA<IwPoint3d>& points, IwTA<double>* parameters = nullptr) const;
+  // The places where the curve meets itself within tolerance: point solutions with the smaller
+  // parameter in m_vStart[0], the larger in m_vStart[1]. The meeting of the two ends of a
+  // closed curve is not one.
+  IwStatus GlobalCurveSelfIntersect(const IwExtent1d& interval, double tolerance,
+                                    IwSolutionArray& solutions) const;
+  // A box around the curve over the interval (that of the control points of that piece).
+  IwStatus CalculateBoundingBox(const IwExtent1d& interval, IwExtent3d& box) const;
+  // The curve projected along the direction onto the plane through the origin with the
+  // normal (kind 0: parallel projection), as a new curve.
+  IwStatus CreatePlaneProjection(IwContext& context, int kind, const IwPoint3d& origin, const IwVector3d& normal,
+                                 const IwVector3d& direction, IwBSplineCurve*& result) const;
+
   struct Impl;
   Impl* GetImpl() const { return m_impl.get(); }
   explicit IwBSplineCurve(std::unique_ptr<Impl> impl);
@@ -187,6 +225,23 @@ class IwBSplineSurface : public IwSurface {
   IwStatus CalculateContinuities(int direction, long& continuity, IwTA<double>& breaks) const;
   // Restricts the surface to the parameter box, which must lie in the natural domain.
   IwStatus TrimWithDomain(const IwExtent2d& domain);
+
+  // ---- Closest points, dropping and lifting curves for the repair of trim loops ----
+  // The points of the surface over the domain nearest to the point: the single nearest
+  // (request IW_SR_SINGLE) or every local one (IW_SR_ALL), (u, v) in m_vStart[0] and [1],
+  // the distance in m_dDistance, nearest first.
+  IwStatus GlobalPointSolve(const IwExtent2d& domain, int operation, const IwPoint3d& point, double tolerance,
+                            const void* reserved, int request, IwSolutionArray& solutions) const;
+  // The curve's points over the interval dropped onto the surface: a parameter-space polyline
+  // (dimension 2) through their closest points, and the largest distance of a point from the
+  // surface.
+  IwStatus DropCurve(IwContext& context, const IwExtent2d& domain, const IwCurve& curve,
+                     const IwExtent1d& interval, double tolerance, IwTA<IwBSplineCurve*>& dropped,
+                     IwTA<double>& distances) const;
+  // The model-space curve that the parameter-space curve traces on the surface, within the
+  // tolerance; null when it cannot be had.
+  IwStatus LiftCurve(IwContext& context, const IwExtent2d& domain, const IwCurve& uvCurve,
+                     const IwExtent1d& interval, double tolerance, IwBSplineCurve*& lifted) const;
 
   bool IsKindOf(IwTypeId type) const override { return type == IwBSplineSurface_TYPE || type == IwSurface_TYPE; }
   IwStatus EvaluatePoint(const IwPoint2d& uv, IwPoint3d& point) const override;

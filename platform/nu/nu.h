@@ -121,6 +121,11 @@ short U_swapuv(surface* S, stacks* st);
 
 // Geometry.
 void G_vecmak(double x, double y, double z, point* P);
+// The distance from Q to the segment A B (to A when A and B coincide); 1 when a value is not a
+// number.
+short G_disqab(const point* Q, const point* A, const point* B, double* d);
+// The cosine of the angle between the vectors a and b; 1 when either has no length.
+short G_veccos(const point* a, const point* b, double* c);
 // The x, y, z of a control point as they are (weighted).
 void A_getpoi(const cpoint* Pw, point* P);
 // The cartesian point of a control point (divided by its weight; z = 0 when it has none).

@@ -169,3 +169,27 @@ short N_cmsrul(const curve* C1, const curve* C2, short, surface* S, stacks* st) 
 short N_cmsrls(const curve* C1, const curve* C2, short, surface* S, stacks* caller, stacks*) {
   return Ruled(C1, C2, S, caller);
 }
+
+// ---- Distances and angles of plain points ----
+
+short G_disqab(const point* Q, const point* A, const point* B, double* d) {
+  if (!Q || !A || !B || !d) return 1;
+  const double ex = B->x - A->x, ey = B->y - A->y, ez = B->z - A->z;
+  const double qx = Q->x - A->x, qy = Q->y - A->y, qz = Q->z - A->z;
+  const double ee = ex * ex + ey * ey + ez * ez;
+  double t = ee > 0 ? (qx * ex + qy * ey + qz * ez) / ee : 0.0;
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  const double dx = qx - t * ex, dy = qy - t * ey, dz = qz - t * ez;
+  *d = std::sqrt(dx * dx + dy * dy + dz * dz);
+  return std::isfinite(*d) ? 0 : 1;
+}
+
+short G_veccos(const point* a, const point* b, double* c) {
+  if (!a || !b || !c) return 1;
+  const double la = std::sqrt(a->x * a->x + a->y * a->y + a->z * a->z);
+  const double lb = std::sqrt(b->x * b->x + b->y * b->y + b->z * b->z);
+  if (!(la > 0) || !(lb > 0) || !std::isfinite(la * lb)) return 1;
+  double v = (a->x * b->x + a->y * b->y + a->z * b->z) / (la * lb);
+  *c = v < -1 ? -1 : v > 1 ? 1 : v;
+  return 0;
+}

@@ -219,3 +219,134 @@ TEST(IwFace, TrimCurvesAreMadeForEdgesWithoutThem) {
   EXPECT_TRUE(nmtest::IsSound(*brep));
 }
 }  // namespace
+
+// ---- Faces from trim loops ----
+
+namespace {
+IwBSplineCurve* LineCurve(IwContext& ctx, long dimension, const IwPoint3d& a, const IwPoint3d& b) {
+  IwBSplineCurve* c = nullptr;
+  EXPECT_EQ(IwBSplineCurve::CreateLineSegment(ctx, dimension, a, b, c), IW_SUCCESS);
+  return c;
+}
+
+IwBSplineSurface* Flat(IwContext& ctx) {
+  IwBSplineSurface* s = nullptr;
+  EXPECT_EQ(IwBSplineSurface::CreateBilinearSurface(ctx, {0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}, s), IW_SUCCESS);
+  return s;
+}
+
+// A square of the plane's parameters [a, b]^2 (or of model space with the plane's scale),
+// counter-clockwise, one joint apart by gap in u.
+void AddSquare(IwContext& ctx, bool uv, double a, double b, double gap, IwTA<unsigned long>& counts,
+               IwTA<IwCurve*>& model, IwTA<IwBSplineCurve*>& param, IwTA<int>& orientations) {
+  const double sx = uv ? 1 : 4, sy = uv ? 1 : 3;
+  const IwPoint3d p[] = {{a * sx, a * sy, 0}, {b * sx, a * sy, 0}, {b * sx, b * sy, 0}, {a * sx, b * sy, 0}};
+  for (int i = 0; i < 4; ++i) {
+    IwPoint3d from = p[i];
+    if (i == 1) from = from + IwPoint3d(gap * sx, 0, 0);
+    IwBSplineCurve* c = LineCurve(ctx, uv ? 2 : 3, from, p[(i + 1) % 4]);
+    if (uv)
+      param.Add(c);
+    else
+      model.Add(c);
+    orientations.Add(1);
+  }
+  counts.Add(4);
+}
+}  // namespace
+
+TEST(IwBrepLoops, FacesFromParameterAndModelLoopsHaveTheirArea) {
+  for (bool uv : {true, false}) {
+    IwContext ctx;
+    IwBrep brep(ctx, 1e-6);
+    IwTA<unsigned long> counts;
+    IwTA<IwCurve*> model;
+    IwTA<IwBSplineCurve*> param;
+    IwTA<int> orientations;
+    AddSquare(ctx, uv, 0.2, 0.8, 0, counts, model, param, orientations);
+    AddSquare(ctx, uv, 0.4, 0.6, 0, counts, model, param, orientations);
+    // The hole runs the other way.
+    for (unsigned i = 4; i < 8; ++i) orientations[i] = 2;
+    // Its curves reversed in order too, so that each still meets the next.
+    if (uv) {
+      std::swap(param[4], param[7]);
+      std::swap(param[5], param[6]);
+    } else {
+      std::swap(model[4], model[7]);
+      std::swap(model[5], model[6]);
+    }
+    IwFace* face = nullptr;
+    ASSERT_EQ(brep.MakeFaceWithCurves(counts, uv ? nullptr : &model, uv ? &param : nullptr, orientations, Flat(ctx),
+                                      IwExtent2d(0, 0, 1, 1), face),
+              IW_SUCCESS);
+    ASSERT_NE(face, nullptr);
+    EXPECT_NEAR(nmtest::Area(brep), 12 * (0.36 - 0.04), 1e-6) << uv;
+    IwTA<IwLoop*> loops;
+    face->GetLoops(loops);
+    ASSERT_EQ(loops.GetSize(), 2u);
+    for (unsigned l = 0; l < 2; ++l) {
+      int orientation = 0;
+      ASSERT_EQ(face->ComputeLoopOrientation(loops[l], orientation), IW_SUCCESS);
+      EXPECT_EQ(orientation, IW_LO_CORRECT) << uv << l;
+    }
+    // Turned round, every loop runs the wrong way.
+    ASSERT_EQ(face->FlipFaceOrientation(), IW_SUCCESS);
+    for (unsigned l = 0; l < 2; ++l) {
+      int orientation = 0;
+      ASSERT_EQ(face->ComputeLoopOrientation(loops[l], orientation), IW_SUCCESS);
+      EXPECT_EQ(orientation, IW_LO_REVERSED) << uv << l;
+    }
+  }
+
+  // Counts that do not add up to the curves: refused, the curves and surface taken all the same.
+  IwContext ctx;
+  IwBrep brep(ctx);
+  IwTA<unsigned long> counts;
+  IwTA<IwCurve*> model;
+  IwTA<IwBSplineCurve*> param;
+  IwTA<int> orientations;
+  AddSquare(ctx, true, 0.2, 0.8, 0, counts, model, param, orientations);
+  counts[0] = 3;
+  IwFace* face = nullptr;
+  EXPECT_EQ(brep.MakeFaceWithCurves(counts, nullptr, &param, orientations, Flat(ctx), IwExtent2d(0, 0, 1, 1), face),
+            IW_ERR_INVALID_ARGUMENT);
+  EXPECT_EQ(face, nullptr);
+}
+
+TEST(IwBrepLoops, TrimCurveEndsAreJoined) {
+  IwContext ctx;
+  IwBrep brep(ctx, 1e-6);
+  IwTA<unsigned long> counts;
+  IwTA<IwCurve*> model;
+  IwTA<IwBSplineCurve*> param;
+  IwTA<int> orientations;
+  AddSquare(ctx, true, 0.2, 0.8, 1e-4, counts, model, param, orientations);
+  IwFace* face = nullptr;
+  ASSERT_EQ(brep.MakeFaceWithCurves(counts, nullptr, &param, orientations, Flat(ctx), IwExtent2d(0, 0, 1, 1), face),
+            IW_SUCCESS);
+  IwTA<IwLoop*> loops;
+  face->GetLoops(loops);
+  // The loop may start at another of its edges: find the joint that is apart.
+  IwTA<long> n;
+  IwTA<IwBSplineCurve*> curves;
+  ASSERT_EQ(face->CreateOrientedTrimBoundary(ctx, 1, 0, n, curves), IW_SUCCESS);
+  ASSERT_EQ(curves.GetSize(), 4u);
+  unsigned apart = 4;
+  for (unsigned i = 0; i < 4; ++i) {
+    IwPoint3d s, e, ps, pe;
+    curves[i]->GetEnds(s, e);
+    curves[(i + 3) % 4]->GetEnds(ps, pe);
+    if ((pe - s).Length() > 5e-5) apart = i;
+  }
+  for (unsigned i = 0; i < 4; ++i) delete curves[i];
+  ASSERT_LT(apart, 4u);
+  ASSERT_EQ(face->JoinTrimCurveEnds(loops[0], apart, IwPoint2d(0.8 + 5e-5, 0.2)), IW_SUCCESS);
+  ASSERT_EQ(face->CreateOrientedTrimBoundary(ctx, 1, 0, n, curves), IW_SUCCESS);
+  for (unsigned i = 0; i < 4; ++i) {
+    IwPoint3d s, e, ps, pe;
+    curves[i]->GetEnds(s, e);
+    curves[(i + 3) % 4]->GetEnds(ps, pe);
+    EXPECT_NEAR((pe - s).Length(), 0, 1e-12) << i;
+  }
+  for (unsigned i = 0; i < 4; ++i) delete curves[i];
+}

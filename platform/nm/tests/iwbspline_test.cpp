@@ -418,3 +418,187 @@ TEST(IwCurve, ApproximateLengthIsTheChordPolyline) {
   EXPECT_EQ(c->ApproximateLength(c->GetNaturalInterval(), 1, two), IW_ERR_INVALID_ARGUMENT);
 }
 }  // namespace
+
+// ---- Editing and measuring for the repair of trim loops ----
+
+TEST(IwBSplineCurveEdit, EndsWeightsAndEndEditing) {
+  IwContext ctx;
+  std::unique_ptr<IwBSplineCurve> c(QuarterCircle(ctx, 2));
+  IwPoint3d a, b;
+  double wa = 0, wb = 0;
+  ASSERT_EQ(c->GetEnds(a, b, &wa, &wb), IW_SUCCESS);
+  ExpectNear(a, {2, 0, 0});
+  ExpectNear(b, {0, 2, 0});
+  EXPECT_EQ(wa, 1);
+  EXPECT_EQ(wb, 1);
+  IwTA<IwPoint3d> polygon;
+  ASSERT_EQ(c->GetPolygon(polygon), IW_SUCCESS);
+  ASSERT_EQ(polygon.GetSize(), 3u);
+  ExpectNear(polygon[1], {2, 2, 0});
+
+  // The end moves to the given point (divided by the end weight); the other end stays.
+  ASSERT_EQ(c->EditEndPoint(IwPoint3d(0, 3, 0), IW_CE_END), IW_SUCCESS);
+  ASSERT_EQ(c->GetEnds(a, b), IW_SUCCESS);
+  ExpectNear(a, {2, 0, 0});
+  ExpectNear(b, {0, 3, 0});
+  EXPECT_EQ(c->EditEndPoint(IwPoint3d(0, 3, 0), 7), IW_ERR_INVALID_ARGUMENT);
+}
+
+TEST(IwBSplineCurveEdit, RaiseReverseAndReplaceKeepTheShape) {
+  IwContext ctx;
+  std::unique_ptr<IwBSplineCurve> c(QuarterCircle(ctx, 1));
+  IwPoint3d before, after;
+  ASSERT_EQ(c->EvaluatePoint(0.3, before), IW_SUCCESS);
+  ASSERT_EQ(c->RaiseDegree(4), IW_SUCCESS);
+  EXPECT_EQ(c->GetDegree(), 4);
+  ASSERT_EQ(c->EvaluatePoint(0.3, after), IW_SUCCESS);
+  ExpectNear(before, after);
+  ASSERT_EQ(c->RaiseDegree(2), IW_SUCCESS);  // lower: nothing
+  EXPECT_EQ(c->GetDegree(), 4);
+
+  const IwExtent1d t = c->GetNaturalInterval();
+  ASSERT_EQ(c->ReverseParameterization(), IW_SUCCESS);
+  EXPECT_EQ(c->GetNaturalInterval().GetMin(), t.GetMin());
+  EXPECT_EQ(c->GetNaturalInterval().GetMax(), t.GetMax());
+  ASSERT_EQ(c->EvaluatePoint(t.GetMin() + t.GetMax() - 0.3, after), IW_SUCCESS);
+  ExpectNear(before, after);
+
+  // A straight piece written back through its canonical form.
+  IwBSplineCurve* line = nullptr;
+  ASSERT_EQ(IwBSplineCurve::CreateLineSegment(ctx, 2, {0, 0, 0}, {1, 1, 0}, line), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> owned(line);
+  long dim, degree;
+  IwTA<IwPoint3d> pts;
+  int form, knotType;
+  IwTA<unsigned long> mult;
+  IwTA<double> knots, weights;
+  ASSERT_EQ(line->GetCanonical(dim, degree, pts, form, mult, knots, knotType, weights), IW_SUCCESS);
+  pts[1] = IwPoint3d(2, 0.5, 0);
+  ASSERT_EQ(line->SetCanonical(degree, pts, form, mult, knots, knotType, nullptr), IW_SUCCESS);
+  EXPECT_EQ(line->GetDimension(), 2);
+  IwPoint3d a, b;
+  ASSERT_EQ(line->GetEnds(a, b), IW_SUCCESS);
+  ExpectNear(b, {2, 0.5, 0});
+  mult[0] = 5;  // refused: the line stays
+  EXPECT_NE(line->SetCanonical(degree, pts, form, mult, knots, knotType, nullptr), IW_SUCCESS);
+  ASSERT_EQ(line->GetEnds(a, b), IW_SUCCESS);
+  ExpectNear(b, {2, 0.5, 0});
+}
+
+TEST(IwBSplineCurveEdit, TessellationTurnsByAtMostTheAngle) {
+  IwContext ctx;
+  std::unique_ptr<IwBSplineCurve> c(QuarterCircle(ctx, 1));
+  for (double angle : {0.17453292519943295, 0.02}) {
+    IwTA<IwPoint3d> pts;
+    IwTA<double> ts;
+    ASSERT_EQ(c->Tessellate(c->GetNaturalInterval(), 0, angle, pts, &ts), IW_SUCCESS);
+    ASSERT_EQ(pts.GetSize(), ts.GetSize());
+    ExpectNear(pts[0], {1, 0, 0});
+    ExpectNear(pts[pts.GetSize() - 1], {0, 1, 0});
+    // On a circle the tangent turns by the angle a chord spans.
+    for (unsigned i = 1; i < pts.GetSize(); ++i) {
+      const double span = 2 * std::asin(0.5 * (pts[i] - pts[i - 1]).Length());
+      EXPECT_LE(span, angle + 1e-12);
+      EXPECT_GT(ts[i], ts[i - 1]);
+    }
+    EXPECT_GE(pts.GetSize(), unsigned(kPi / 2 / angle) + 1);
+  }
+  // A polyline: its corners and nothing between.
+  IwTA<IwPoint3d> corners;
+  corners.Add({0, 0, 0});
+  corners.Add({1, 0, 0});
+  corners.Add({1, 1, 0});
+  IwTA<unsigned long> mult;
+  mult.Add(2);
+  mult.Add(1);
+  mult.Add(2);
+  IwTA<double> knots;
+  knots.Add(0);
+  knots.Add(1);
+  knots.Add(2);
+  IwBSplineCurve* poly = nullptr;
+  ASSERT_EQ(IwBSplineCurve::CreateCanonical(ctx, 2, 1, corners, 0, mult, knots, 0, nullptr, nullptr, poly), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> owned(poly);
+  IwTA<IwPoint3d> pts;
+  ASSERT_EQ(poly->Tessellate(poly->GetNaturalInterval(), 0, 0.1, pts), IW_SUCCESS);
+  ASSERT_EQ(pts.GetSize(), 3u);
+  ExpectNear(pts[1], {1, 0, 0});
+  IwExtent3d box;
+  ASSERT_EQ(poly->CalculateBoundingBox(IwExtent1d(0.5, 2), box), IW_SUCCESS);
+  ExpectNear(box.GetMin(), {0.5, 0, 0});
+  ExpectNear(box.GetMax(), {1, 1, 0});
+}
+
+TEST(IwBSplineCurveEdit, SelfIntersections) {
+  IwContext ctx;
+  // A loop with a crossing: (0,0) (2,0) (2,1) (1,1) (1,-1), crossing (0,0)-(2,0) at (1,0).
+  const double xy[][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, -1}};
+  IwTA<IwPoint3d> pts;
+  IwTA<unsigned long> mult;
+  IwTA<double> knots;
+  for (int i = 0; i < 5; ++i) {
+    pts.Add(IwPoint3d(xy[i][0], xy[i][1], 0));
+    knots.Add(i);
+    mult.Add(i == 0 || i == 4 ? 2 : 1);
+  }
+  IwBSplineCurve* c = nullptr;
+  ASSERT_EQ(IwBSplineCurve::CreateCanonical(ctx, 3, 1, pts, 0, mult, knots, 0, nullptr, nullptr, c), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> owned(c);
+  IwSolutionArray s;
+  ASSERT_EQ(c->GlobalCurveSelfIntersect(c->GetNaturalInterval(), 1e-6, s), IW_SUCCESS);
+  ASSERT_EQ(s.GetSize(), 1u);
+  EXPECT_NEAR(s[0].m_vStart[0], 0.5, 1e-9);
+  EXPECT_NEAR(s[0].m_vStart[1], 3.5, 1e-9);
+
+  // An arc does not come back to itself.
+  std::unique_ptr<IwBSplineCurve> q(QuarterCircle(ctx, 1));
+  ASSERT_EQ(q->GlobalCurveSelfIntersect(q->GetNaturalInterval(), 1e-6, s), IW_SUCCESS);
+  EXPECT_EQ(s.GetSize(), 0u);
+}
+
+TEST(IwBSplineSurfaceSolve, ClosestPointsDropLiftAndProjection) {
+  IwContext ctx;
+  IwBSplineSurface* s = nullptr;
+  ASSERT_EQ(IwBSplineSurface::CreateBilinearSurface(ctx, {0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}, s), IW_SUCCESS);
+  std::unique_ptr<IwBSplineSurface> owned(s);
+  const IwExtent2d d = s->GetNaturalUVDomain();
+  IwSolutionArray sol;
+  ASSERT_EQ(s->GlobalPointSolve(d, 1, {2, 1.5, 0.25}, 1e-6, nullptr, IW_SR_ALL, sol), IW_SUCCESS);
+  ASSERT_EQ(sol.GetSize(), 1u);
+  EXPECT_NEAR(sol[0].m_vStart[0], 0.5, 1e-9);
+  EXPECT_NEAR(sol[0].m_vStart[1], 0.5, 1e-9);
+  EXPECT_NEAR(sol[0].m_dDistance, 0.25, 1e-9);
+
+  // A line 0.25 above the plane drops to the parameter line under it.
+  IwBSplineCurve* above = nullptr;
+  ASSERT_EQ(IwBSplineCurve::CreateLineSegment(ctx, 3, {1, 1, 0.25}, {3, 2, 0.25}, above), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> ownedAbove(above);
+  IwTA<IwBSplineCurve*> dropped;
+  IwTA<double> distances;
+  ASSERT_EQ(s->DropCurve(ctx, d, *above, above->GetNaturalInterval(), 0.5, dropped, distances), IW_SUCCESS);
+  ASSERT_EQ(dropped.GetSize(), 1u);
+  EXPECT_NEAR(distances[0], 0.25, 1e-9);
+  IwPoint3d a, b;
+  dropped[0]->GetEnds(a, b);
+  ExpectNear(a, {0.25, 1.0 / 3, 0}, 1e-9);
+  ExpectNear(b, {0.75, 2.0 / 3, 0}, 1e-9);
+
+  // Lifted again, it is the line on the plane.
+  IwBSplineCurve* lifted = nullptr;
+  ASSERT_EQ(s->LiftCurve(ctx, d, *dropped[0], dropped[0]->GetNaturalInterval(), 1e-6, lifted), IW_SUCCESS);
+  ASSERT_NE(lifted, nullptr);
+  std::unique_ptr<IwBSplineCurve> ownedLifted(lifted);
+  lifted->GetEnds(a, b);
+  ExpectNear(a, {1, 1, 0}, 1e-6);
+  ExpectNear(b, {3, 2, 0}, 1e-6);
+  delete dropped[0];
+
+  // Projected along z onto the plane z = 0.
+  IwBSplineCurve* projected = nullptr;
+  ASSERT_EQ(above->CreatePlaneProjection(ctx, 0, {0, 0, 0}, {0, 0, 1}, {0, 0, 1}, projected), IW_SUCCESS);
+  std::unique_ptr<IwBSplineCurve> ownedProjected(projected);
+  projected->GetEnds(a, b);
+  ExpectNear(a, {1, 1, 0});
+  ExpectNear(b, {3, 2, 0});
+  EXPECT_EQ(above->CreatePlaneProjection(ctx, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, projected), IW_ERR_INVALID_ARGUMENT);
+}

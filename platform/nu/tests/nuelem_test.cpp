@@ -157,3 +157,29 @@ TEST(NuElementary, RuledSurfaceJoinsCurvesOfDifferentDegreeAndRange) {
   EXPECT_EQ(N_cmsrul(c1, nullptr, 2, &bad, &st.S), 1);
 }
 }  // namespace
+
+TEST(NuPointDistances, SegmentDistanceAndCosine) {
+  const point a{0, 0, 0}, b{2, 0, 0};
+  struct Case {
+    point q;
+    double d;
+  };
+  const Case cases[] = {{{1, 1, 0}, 1}, {{-3, 4, 0}, 5}, {{3, 0, 0}, 1}, {{1, 0, 0}, 0}};
+  for (const Case& c : cases) {
+    double d = -1;
+    EXPECT_EQ(G_disqab(&c.q, &a, &b, &d), 0);
+    EXPECT_NEAR(d, c.d, 1e-15);
+  }
+  double d = -1;
+  const point q{0, 3, 4};
+  EXPECT_EQ(G_disqab(&q, &a, &a, &d), 0);  // a segment of no length: the distance to its point
+  EXPECT_NEAR(d, 5, 1e-15);
+
+  double c = 0;
+  const point x{1, 0, 0}, y{0, 2, 0}, xy{1, 1, 0}, zero{0, 0, 0};
+  EXPECT_EQ(G_veccos(&x, &y, &c), 0);
+  EXPECT_NEAR(c, 0, 1e-15);
+  EXPECT_EQ(G_veccos(&x, &xy, &c), 0);
+  EXPECT_NEAR(c, std::sqrt(0.5), 1e-15);
+  EXPECT_EQ(G_veccos(&x, &zero, &c), 1);
+}
