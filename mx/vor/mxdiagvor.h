@@ -442,7 +442,7 @@ public:
   // tests of the chain dart refuse, the intersection of up to two half-planes
   // {q : (q - A).u > marge}, u of unit length.
   struct DemiPlanVor {
-    GxVector2 A, u;
+    double u0, u1, a0, a1, au;  // u, |u| on each axis, A.u
   };
   struct ExclusionVor {
     DemiPlanVor h[2];
@@ -450,8 +450,8 @@ public:
   };
   struct SautChaine {
     bool ok = false;
-    // excl[0, nDerriere): behind the chain's start; then the outsides of its generators' zones.
-    long nDerriere = 0;
+    // excl[0, nZone): the outsides of the chain's generators' zones; then behind its start.
+    long nZone = 0;
     ExclusionVor excl[9];
     long nExcl = 0;
     double marge = 0;

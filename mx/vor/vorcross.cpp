@@ -454,17 +454,18 @@ inline GxVector2 unitOf(const GxVector2& v) {
   const double l = Len2(v);
   return l > 0 ? v / l : GxVector2(0, 0);
 }
-// Box [lo, hi] entirely in {q : (q - A).u > m}.
-inline bool boxBeyond(const GxVector2& lo, const GxVector2& hi, const mxDiagVor::DemiPlanVor& h, double m) {
-  const double cx = 0.5 * (lo[0] + hi[0]) - h.A[0], cy = 0.5 * (lo[1] + hi[1]) - h.A[1];
-  const double ex = 0.5 * (hi[0] - lo[0]), ey = 0.5 * (hi[1] - lo[1]);
-  return cx * h.u[0] + cy * h.u[1] - (std::fabs(h.u[0]) * ex + std::fabs(h.u[1]) * ey) > m;
+// The box of centre c and half extents e lies entirely in {q : (q - A).u > m}.
+inline bool boxBeyond(const GxVector2& c, const GxVector2& e, const mxDiagVor::DemiPlanVor& h, double m) {
+  return c[0] * h.u0 + c[1] * h.u1 - (h.a0 * e[0] + h.a1 * e[1]) - h.au > m;
+}
+inline mxDiagVor::DemiPlanVor demiPlan(const GxVector2& A, const GxVector2& u) {
+  return {u[0], u[1], std::fabs(u[0]), std::fabs(u[1]), ProdScal(A, u)};
 }
 }  // namespace
 
 void mxDiagVor::PrepareSaut(BrinVor* C, bool straight, SautChaine& s) {
   s.ok = false;
-  s.nExcl = s.nDerriere = 0;
+  s.nExcl = s.nZone = 0;
   if (!(boxDiag < 1e300) || !(boxDiag > 0)) return;
   s.marge = 1e-6 * boxDiag;
   s.P1 = C->GetPoint1();
@@ -473,10 +474,40 @@ void mxDiagVor::PrepareSaut(BrinVor* C, bool straight, SautChaine& s) {
   auto add1 = [&](const GxVector2& A, const GxVector2& u) {
     ExclusionVor& x = s.excl[s.nExcl++];
     x.n = 1;
-    x.h[0] = {A, u};
+    x.h[0] = demiPlan(A, u);
     return &x;
   };
-  // Behind the start: the piece test of C.
+  // Outside the zones of C's generators.
+  if (C->GetI1() != C->GetI2()) {
+    const double m = s.marge;
+    for (int side = 0; side < 2; ++side) {
+      const edge* e = side ? C->GetI2() : C->GetI1();
+      const bool isEdge = side ? C->IsEdge2() : C->IsEdge1();
+      const bool extr = side ? C->GetExtr2() : C->GetExtr1();
+      if (!e) continue;
+      const GxVector2 A = EPos(e, false), B = EPos(e, true);
+      const GxVector2 D = unitOf(B - A);
+      if (!(Len2(B - A) * m > 1e3 * kVorEps)) continue;
+      if (isEdge) {
+        ExclusionVor* x = add1(A, -D);
+        const edge* q = PrevIde(e);
+        if (q && CoinPlat(q, e)) x->h[x->n++] = demiPlan(A, -unitOf(EVec(q)));
+        x = add1(B, D);
+        const edge* g = NextIde(e);
+        if (g && CoinPlat(e, g)) x->h[x->n++] = demiPlan(B, unitOf(EVec(g)));
+      } else if (!extr) {
+        add1(A, D);
+        const edge* f = PrevIde(e);
+        if (f && Len2(EVec(f)) * m > 1e3 * kVorEps) add1(EPos(f, true), unitOf(EPos(f, false) - EPos(f, true)));
+      } else {
+        add1(B, -D);
+        const edge* g = NextIde(e);
+        if (g && Len2(EVec(g)) * m > 1e3 * kVorEps) add1(EPos(g, false), unitOf(EPos(g, true) - EPos(g, false)));
+      }
+    }
+  }
+  s.nZone = s.nExcl;
+  // Behind the start: the piece test of C. And C's curve.
   s.courbe = false;
   if (!s.parabolic) {
     const GxVector2 v = VectDir(C);
@@ -502,43 +533,16 @@ void mxDiagVor::PrepareSaut(BrinVor* C, bool straight, SautChaine& s) {
       s.courbe = Finite2(F) && Finite2(D) && ProdScal(F - D, s.N) > 0;
     }
   }
-  s.nDerriere = s.nExcl;
-  // Outside the zones of C's generators.
-  if (C->GetI1() != C->GetI2()) {
-    const double m = s.marge;
-    for (int side = 0; side < 2; ++side) {
-      const edge* e = side ? C->GetI2() : C->GetI1();
-      const bool isEdge = side ? C->IsEdge2() : C->IsEdge1();
-      const bool extr = side ? C->GetExtr2() : C->GetExtr1();
-      if (!e) continue;
-      const GxVector2 A = EPos(e, false), B = EPos(e, true);
-      const GxVector2 D = unitOf(B - A);
-      if (!(Len2(B - A) * m > 1e3 * kVorEps)) continue;
-      if (isEdge) {
-        ExclusionVor* x = add1(A, -D);
-        const edge* q = PrevIde(e);
-        if (q && CoinPlat(q, e)) x->h[x->n++] = {A, -unitOf(EVec(q))};
-        x = add1(B, D);
-        const edge* g = NextIde(e);
-        if (g && CoinPlat(e, g)) x->h[x->n++] = {B, unitOf(EVec(g))};
-      } else if (!extr) {
-        add1(A, D);
-        const edge* f = PrevIde(e);
-        if (f && Len2(EVec(f)) * m > 1e3 * kVorEps) add1(EPos(f, true), unitOf(EPos(f, false) - EPos(f, true)));
-      } else {
-        add1(B, -D);
-        const edge* g = NextIde(e);
-        if (g && Len2(EVec(g)) * m > 1e3 * kVorEps) add1(EPos(g, false), unitOf(EPos(g, true) - EPos(g, false)));
-      }
-    }
-  }
-  s.ok = s.nExcl > 0;
+  s.ok = s.nExcl > 0 || s.courbe;
 }
 
 bool mxDiagVor::SansCroisement(BrinVor* C, bool straightC, BrinVor* S, bool straight) {
   if (finOuverte(S)) return false;
+  // The far vertex is placed (finOuverte); vertices not placed yet are at kVorNone.
   const GxVector2 P1 = S->GetPoint1(), P2 = S->Alpha()->GetPoint1();
-  if (IsInfini(P1) || IsInfini(P2) || !Finite2(P1) || !Finite2(P2)) return false;
+  if (!(std::fabs(P1[0]) < 1e300 && std::fabs(P1[1]) < 1e300 && std::fabs(P2[0]) < 1e300 &&
+        std::fabs(P2[1]) < 1e300))
+    return false;
   if (sautDe != C || !memoOn) {
     PrepareSaut(C, straightC, sautC);
     sautDe = memoOn ? C : nullptr;
@@ -566,14 +570,12 @@ bool mxDiagVor::SansCroisement(BrinVor* C, bool straightC, BrinVor* S, bool stra
     hi = GxVector2(std::max(F[0] + r, M[0] + h), std::max(F[1] + r, M[1] + h));
     if (!Finite2(lo) || !Finite2(hi)) return false;
   }
-  lo = lo - GxVector2(m, m);
-  hi = hi + GxVector2(m, m);
+  const GxVector2 c = (lo + hi) / 2, e = (hi - lo) / 2 + GxVector2(m, m);
   // Off the chain's curve: the line/line and line/parabola crossings of a straight C lie on its
   // line, and those of a parabolic C with a straight S on its parabola, within rounding (the
   // parabolic chain's start, which SnapDepart may take, is on it too). Two parabolas are crossed
   // through a line of their common generator, not on C's own curve: no test then.
   if (s.courbe && (!s.parabolic || straight)) {
-    const GxVector2 c = (lo + hi) / 2, e = (hi - lo) / 2;
     if (!s.parabolic) {
       const double d = ProdScal(c - s.P1, s.n), w = std::fabs(s.n[0]) * e[0] + std::fabs(s.n[1]) * e[1];
       if (std::fabs(d) - w > m) return true;
@@ -588,19 +590,20 @@ bool mxDiagVor::SansCroisement(BrinVor* C, bool straightC, BrinVor* S, bool stra
       if (std::sqrt(gx * gx + gy * gy) > hc + w + m || std::sqrt(fx * fx + fy * fy) < hc - w - m) return true;
     }
   }
-  long n = s.nExcl;
-  if (n > s.nDerriere) {
-    // The zone tests of C are all asked only when neither dart is a corner dart, and the start
-    // of a parabolic chain on a straight S's line is tried as a crossing after them.
-    if (S->GetI1() == S->GetI2() ||
-        (straight && s.parabolic && SurDroite(P1, P1 + VectDir(S), C->GetPoint1())))
-      n = s.nDerriere;
-  }
-  for (long i = 0; i < n; ++i) {
-    const ExclusionVor& x = s.excl[i];
-    bool all = true;
-    for (int j = 0; j < x.n && all; ++j) all = boxBeyond(lo, hi, x.h[j], m);
-    if (all) return true;
-  }
+  auto beyond = [&](const ExclusionVor& x) {
+    bool all = boxBeyond(c, e, x.h[0], m);
+    for (int j = 1; j < x.n && all; ++j) all = boxBeyond(c, e, x.h[j], m);
+    return all;
+  };
+  // The zone tests of C are all asked only when neither dart is a corner dart, and the start of
+  // a parabolic chain on a straight S's line is tried as a crossing after them.
+  if (S->GetI1() != S->GetI2())
+    for (long i = 0; i < s.nZone; ++i)
+      if (beyond(s.excl[i])) {
+        if (!(straight && s.parabolic) || !SurDroite(P1, P1 + VectDir(S), C->GetPoint1())) return true;
+        break;
+      }
+  for (long i = s.nZone; i < s.nExcl; ++i)
+    if (beyond(s.excl[i])) return true;
   return false;
 }
