@@ -1120,6 +1120,17 @@ TEST(VorDebug, PocketTestFiles) {
 // gaps and many short edges (parabolic pieces of almost no length or width), glyphs whose
 // corners are flat within a rounding error, far from the origin and in font units, and open
 // polylines (the walks' twins).
+// Twice the signed area of a contour (positive counter-clockwise).
+double Cross(const Pts& p) {
+  double a = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const auto& q = p[i];
+    const auto& r = p[(i + 1) % p.size()];
+    a += q.first * r.second - q.second * r.first;
+  }
+  return a;
+}
+
 struct VorSnapshot {
   long darts = 0, records = 0;
   std::vector<std::array<double, 3>> vertices;
@@ -1235,6 +1246,22 @@ TEST(VorDiagram, DartsPassedOverByTheWalksHoldNoCrossing) {
     layouts.push_back({"narrow gaps and many short edges", cs, {}});
     Pts fine = ngon(0, 0, 10, 720, true, 0, g);
     layouts.push_back({"circle of 720 edges", {fine, ngon(3, 0, 2, 90, false, 1e-12, g)}, {}});
+  }
+  {
+    // Long parabolic arcs: narrow spikes whose tips face the walls and each other from afar, so
+    // that the arcs between a tip and a wall bulge far beyond the chord of their ends.
+    std::mt19937 g(21);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<Pts> cs = {{{0, 0}, {0, 200}, {300, 200}, {300, 0}}};
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const double x = 30 + 55 * i + 10 * u(g), y = 25 + 45 * j + 10 * u(g), a = 2 * M_PI * u(g);
+        const double c = std::cos(a), s = std::sin(a), w = 0.4 + u(g);
+        // Tip 18 away from the base, base w wide: counter-clockwise.
+        cs.push_back({{x + 18 * c, y + 18 * s}, {x - w * s, y + w * c}, {x + w * s, y - w * c}});
+        if (Cross(cs.back()) < 0) std::swap(cs.back()[1], cs.back()[2]);
+      }
+    layouts.push_back({"spikes facing the walls", cs, {}});
   }
   for (const char* f : {"vor_plus_sans.txt", "vor_round_sans.txt", "vor_two_holes_sans.txt", "vor_flat_run_sans.txt",
                         "vor_flat_cell_sans.txt", "vor_flat_hole_corner_sans.txt", "vor_italic_stroke_serif.txt",

@@ -428,11 +428,16 @@ thread_local VorSauts gVorSauts __attribute__((tls_model("initial-exec")));
 //    least a tenth of the direction, w lies in the box of P1 and the line's point level with P2
 //    on that axis, widened by the margin. For a parabolic S with both ends placed, w is within
 //    the zero of P1, in the disc on P1 P2 (the test's fallback when a side is undecided), or on
-//    the arc between the chord's crossings with the parabola; along a parabola the distance to
-//    the focus is its height over the directrix, convex along the arc, so the arc lies within
-//    max(|P1 - F|, |P2 - F|) of the focus F (widened by the margin: the ends are computed
-//    points a rounding error off the curve). S's box holds all of these. An open piece (no far
-//    vertex, or the border's dead end) has no such box and is never passed over.
+//    the side of the chord P1 P2 away from the focus (or from the line P1 to the apex, when the
+//    apex lies ahead of P1). The piece runs from P1 along the directrix direction U (as the test
+//    of an open piece reads it); in the parabola's frame, with P1 at or beyond the apex the
+//    chord's line passes below the focus, and with the apex ahead the line P1 to the apex does,
+//    both lines running the same way: either way the side accepted is the arc between the ends,
+//    on the convex curve below its chord. Along a parabola the distance to the focus is the
+//    height over the directrix, convex along the arc, so the arc lies within max(|P1 - F|,
+//    |P2 - F|) of the focus F (widened by the margin: the ends are computed points a rounding
+//    error off the curve). S's box holds all of these. An open piece (no far vertex, or the
+//    border's dead end) has no such box and is never passed over.
 // 2. Where the chain dart's own tests refuse. Every accepted crossing has passed the piece test
 //    of C (a point behind C's start on the axis it reads, or behind the open parabola's
 //    direction, is refused, and the start itself only within the zero of the predicates) and,
