@@ -206,9 +206,9 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
     point = vNone();
     crossed = nullptr;
     // Darts the full test could cross at no point are passed over (SansCroisement); the same
-    // bisector and the same parabola end the walk before any crossing is looked for.
-    const bool saute = !(code == 11 && MemeBissectrice(C, S)) && !(code == 22 && SameParabola(C, S)) &&
-                       SansCroisement(C, straightC, S, straightS);
+    // parabola ends the walk before any crossing is looked for. The crossing of two straight
+    // bisectors costs about what the test does: it is not asked there.
+    const bool saute = code != 11 && !(code == 22 && SameParabola(C, S)) && SansCroisement(C, straightC, S, straightS);
     ++gVorSauts.visites;
     if (saute) ++gVorSauts.sautes;
     if (!saute || gVorSauts.verif) switch (code) {
