@@ -450,20 +450,26 @@ thread_local VorSauts gVorSauts __attribute__((tls_model("initial-exec")));
 //    One step of the full test adds a point of its own: a parabolic chain whose start lies on a
 //    straight S's line takes its start for a crossing (SnapDepart) after the zone tests; the
 //    zone exclusions are then not used.
+// 3. Where the crossing is computed. A straight chain's crossings with a parabola are roots of
+//    the parabola's quadratic along the chain's line, and a parabolic chain's crossings with a
+//    straight S are points of the chain's parabola in its frame: within rounding of C's curve
+//    (so is the parabolic chain's start that SnapDepart takes). A box farther than the margin
+//    from that curve holds none. Two parabolas are crossed through a line of their common
+//    generator, not on C's curve itself: this bound is not used for them.
 // A dart whose box lies in one exclusion can hold no accepted crossing: the walk goes on past it
 // exactly as when the full test finds none. The only other effect of the full test passed over
 // is the failure of a degenerate parabola (no frame), which a later dart or step meets anyway.
 // gVorSauts.verif runs the full test on every dart passed over and counts the refuted skips.
 namespace {
-inline GxVector2 unitOf(const GxVector2& v) {
+inline GxVector2 sautUnit(const GxVector2& v) {
   const double l = Len2(v);
   return l > 0 ? v / l : GxVector2(0, 0);
 }
 // The box of centre c and half extents e lies entirely in {q : (q - A).u > m}.
-inline bool boxBeyond(const GxVector2& c, const GxVector2& e, const mxDiagVor::DemiPlanVor& h, double m) {
+inline bool sautBoxBeyond(const GxVector2& c, const GxVector2& e, const mxDiagVor::DemiPlanVor& h, double m) {
   return c[0] * h.u0 + c[1] * h.u1 - (h.a0 * e[0] + h.a1 * e[1]) - h.au > m;
 }
-inline mxDiagVor::DemiPlanVor demiPlan(const GxVector2& A, const GxVector2& u) {
+inline mxDiagVor::DemiPlanVor sautDemiPlan(const GxVector2& A, const GxVector2& u) {
   return {u[0], u[1], std::fabs(u[0]), std::fabs(u[1]), ProdScal(A, u)};
 }
 }  // namespace
@@ -479,7 +485,7 @@ void mxDiagVor::PrepareSaut(BrinVor* C, bool straight, SautChaine& s) {
   auto add1 = [&](const GxVector2& A, const GxVector2& u) {
     ExclusionVor& x = s.excl[s.nExcl++];
     x.n = 1;
-    x.h[0] = demiPlan(A, u);
+    x.h[0] = sautDemiPlan(A, u);
     return &x;
   };
   // Outside the zones of C's generators.
@@ -491,23 +497,23 @@ void mxDiagVor::PrepareSaut(BrinVor* C, bool straight, SautChaine& s) {
       const bool extr = side ? C->GetExtr2() : C->GetExtr1();
       if (!e) continue;
       const GxVector2 A = EPos(e, false), B = EPos(e, true);
-      const GxVector2 D = unitOf(B - A);
+      const GxVector2 D = sautUnit(B - A);
       if (!(Len2(B - A) * m > 1e3 * kVorEps)) continue;
       if (isEdge) {
         ExclusionVor* x = add1(A, -D);
         const edge* q = PrevIde(e);
-        if (q && CoinPlat(q, e)) x->h[x->n++] = demiPlan(A, -unitOf(EVec(q)));
+        if (q && CoinPlat(q, e)) x->h[x->n++] = sautDemiPlan(A, -sautUnit(EVec(q)));
         x = add1(B, D);
         const edge* g = NextIde(e);
-        if (g && CoinPlat(e, g)) x->h[x->n++] = demiPlan(B, unitOf(EVec(g)));
+        if (g && CoinPlat(e, g)) x->h[x->n++] = sautDemiPlan(B, sautUnit(EVec(g)));
       } else if (!extr) {
         add1(A, D);
         const edge* f = PrevIde(e);
-        if (f && Len2(EVec(f)) * m > 1e3 * kVorEps) add1(EPos(f, true), unitOf(EPos(f, false) - EPos(f, true)));
+        if (f && Len2(EVec(f)) * m > 1e3 * kVorEps) add1(EPos(f, true), sautUnit(EPos(f, false) - EPos(f, true)));
       } else {
         add1(B, -D);
         const edge* g = NextIde(e);
-        if (g && Len2(EVec(g)) * m > 1e3 * kVorEps) add1(EPos(g, false), unitOf(EPos(g, true) - EPos(g, false)));
+        if (g && Len2(EVec(g)) * m > 1e3 * kVorEps) add1(EPos(g, false), sautUnit(EPos(g, true) - EPos(g, false)));
       }
     }
   }
@@ -516,7 +522,7 @@ void mxDiagVor::PrepareSaut(BrinVor* C, bool straight, SautChaine& s) {
   s.courbe = false;
   if (!s.parabolic) {
     const GxVector2 v = VectDir(C);
-    s.n = unitOf(RotGauche(v));
+    s.n = sautUnit(RotGauche(v));
     s.courbe = Finite2(s.n) && Len2(s.n) > 0;
     for (int k = 0; k < 2; ++k)
       if (std::fabs(v[k]) > dGxZero) {
@@ -528,7 +534,7 @@ void mxDiagVor::PrepareSaut(BrinVor* C, bool straight, SautChaine& s) {
   } else {
     GxVector2 F, D, U;
     FoyerDirectrice(C, F, D, U);
-    const GxVector2 u = unitOf(U);
+    const GxVector2 u = sautUnit(U);
     if (Finite2(u) && Len2(u) > 0) {
       if (finOuverte(C)) add1(s.P1, -u);
       s.F = F;
@@ -596,8 +602,8 @@ bool mxDiagVor::SansCroisement(BrinVor* C, bool straightC, BrinVor* S, bool stra
     }
   }
   auto beyond = [&](const ExclusionVor& x) {
-    bool all = boxBeyond(c, e, x.h[0], m);
-    for (int j = 1; j < x.n && all; ++j) all = boxBeyond(c, e, x.h[j], m);
+    bool all = sautBoxBeyond(c, e, x.h[0], m);
+    for (int j = 1; j < x.n && all; ++j) all = sautBoxBeyond(c, e, x.h[j], m);
     return all;
   };
   // The zone tests of C are all asked only when neither dart is a corner dart, and the start of
