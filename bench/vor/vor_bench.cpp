@@ -27,7 +27,11 @@
 // each diagram has its counterpart in the other at the same clearance (within kSameClearance); the
 // run exits with 1 when any input does not.
 //
-//   VorBench [--reps=N] [--plates=10,20,40,70,75] [--no-oblique] [--no-check] [benchmark flags]
+// --verify-skips runs, during the checks, the full crossing test on every dart the merge walks pass
+// over and fails the input when it would have crossed one.
+//
+//   VorBench [--reps=N] [--plates=10,20,40,70,75] [--no-oblique] [--no-check] [--verify-skips]
+//            [benchmark flags]
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,6 +49,7 @@
 #include <vector>
 
 #include "vor/mxalgvor.h"
+#include "vor/mxdiagvor.h"
 #include "vor_check.h"
 #include "vor_plate.h"
 
@@ -334,6 +339,10 @@ struct OurDiagram {
   bool propertyOk = false;
   std::vector<Vtx> vertices;  // one per vertex record reached by the face walk
   uint64_t hash = 0;
+  // Darts the merge walks passed over, and of those (with --verify-skips) the ones the full
+  // crossing test would have crossed.
+  long skipped = 0, refuted = 0;
+  long walks = 0, visited = 0;
 };
 
 void fnv(uint64_t& h, const void* p, size_t n) {
@@ -344,7 +353,12 @@ void fnv(uint64_t& h, const void* p, size_t n) {
 bool collectOurs(const Case& c, OurDiagram& out) {
   std::vector<MxPstMesh*> ms = makeMeshes(c);
   MxAlgVor vor;
+  gVorSauts.sautes = gVorSauts.refutes = gVorSauts.visites = gVorSauts.marches = 0;
   const bool ok = vor.Compute(nullptr, ms.data(), long(ms.size())) != 0;
+  out.skipped = gVorSauts.sautes;
+  out.refuted = gVorSauts.refutes;
+  out.walks = gVorSauts.marches;
+  out.visited = gVorSauts.visites;
   if (ok) {
     out.darts = vor.GetNbBrins();
     out.records = vor.GetNbSommets();
@@ -416,6 +430,12 @@ void check(const Case& c) {
   std::printf("  property check: %s (largest departure %.3g mm)\n", ours.propertyOk ? "ok" : "FAILS",
               ours.propertyErr);
   bool agree = ours.propertyOk;
+  std::printf("  merge walks: %ld, darts visited %ld, passed over %ld", ours.walks, ours.visited, ours.skipped);
+  if (gVorSauts.verif) {
+    std::printf(", of which the full test crosses %ld", ours.refuted);
+    agree = agree && ours.refuted == 0;
+  }
+  std::printf("\n");
 #ifdef QV_HAVE_BOOST_POLYGON
   const std::vector<BSeg> segs = boostSegments(c);
   BDiagram vd;
@@ -502,6 +522,8 @@ int main(int argc, char** argv) {
       oblique = false;
     else if (std::strcmp(argv[i], "--no-check") == 0)
       checks = false;
+    else if (std::strcmp(argv[i], "--verify-skips") == 0)
+      gVorSauts.verif = true;
     else
       rest.push_back(argv[i]);
   }
@@ -522,6 +544,7 @@ int main(int argc, char** argv) {
   }
   if (checks) {
     for (const Case& c : cases) check(c);
+    gVorSauts.verif = false;
     std::printf("\nresults: %zu of %zu inputs checked right", cases.size() - disagreeing.size(), cases.size());
     for (const std::string& n : disagreeing) std::printf("%s %s", &n == &disagreeing[0] ? "; wrong:" : ",", n.c_str());
     std::printf("\n");

@@ -3,6 +3,8 @@
 // no other contour element is nearer; plus traversals, release, clearance minima and the test kit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -1108,5 +1110,190 @@ TEST(VorDebug, PocketTestFiles) {
   vor.Delete(pk.data(), 1);
 }
 
+
+// The merge walks pass over darts on which no crossing can be accepted, shown from the dart's
+// ends and the chain's own tests without computing the crossing. Each layout below is built
+// twice: once with the full test run on every dart passed over (none of them may be crossed),
+// and once as usual; both diagrams must be the same to the last bit. The layouts are those where
+// a bound could be wrong: exact grids (ties, cocircular corners, collinear tops of letters in a
+// row), collinear runs exact and a rounding error off the line, cocircular polygons, narrow
+// gaps and many short edges (parabolic pieces of almost no length or width), glyphs whose
+// corners are flat within a rounding error, far from the origin and in font units, and open
+// polylines (the walks' twins).
+// Twice the signed area of a contour (positive counter-clockwise).
+double Cross(const Pts& p) {
+  double a = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const auto& q = p[i];
+    const auto& r = p[(i + 1) % p.size()];
+    a += q.first * r.second - q.second * r.first;
+  }
+  return a;
+}
+
+struct VorSnapshot {
+  long darts = 0, records = 0;
+  std::vector<std::array<double, 3>> vertices;
+  bool operator==(const VorSnapshot& o) const {
+    return darts == o.darts && records == o.records && vertices == o.vertices;
+  }
+};
+
+bool snapshotVisit(void* u, BrinVor* d, bool continuing) {
+  if (continuing)
+    for (BrinVor* x : {d, d->Alpha()})
+      if (const mxSommetVor* v = x->GetSommet())
+        static_cast<VorSnapshot*>(u)->vertices.push_back({v->point[0], v->point[1], v->dist});
+  return true;
+}
+
+bool buildSnapshot(std::vector<MxPstMesh*>& ms, VorSnapshot& out, long& skipped, long& refuted) {
+  gVorSauts.sautes = gVorSauts.refutes = 0;
+  MxAlgVor vor;
+  const bool ok = vor.Compute(nullptr, ms.data(), long(ms.size())) != 0;
+  skipped = gVorSauts.sautes;
+  refuted = gVorSauts.refutes;
+  if (ok) {
+    const vorcheck::Result c = vorcheck::Check(vor, ms.data(), long(ms.size()));
+    EXPECT_LT(c.maxErr, 1e-8);
+    out.darts = vor.GetNbBrins();
+    out.records = vor.GetNbSommets();
+    MxAlgVorAlgoParcours walk;
+    walk.ParcoursFaces(vor, snapshotVisit, &out);
+    std::sort(out.vertices.begin(), out.vertices.end());
+  }
+  vor.Delete(ms.data(), long(ms.size()));
+  return ok;
+}
+
+TEST(VorDiagram, DartsPassedOverByTheWalksHoldNoCrossing) {
+  struct Layout {
+    std::string name;
+    std::vector<Pts> contours;
+    std::vector<Pts> polylines;
+  };
+  std::vector<Layout> layouts;
+  auto plate = [](vorplate::Plate p) {
+    std::vector<Pts> cs;
+    for (const vorplate::Contour& c : vorplate::LetterPlate(p)) {
+      cs.emplace_back();
+      for (const vorplate::Pt& q : c) cs.back().push_back({q.x, q.y});
+    }
+    return cs;
+  };
+  {
+    vorplate::Plate p;
+    p.rows = p.cols = 8;
+    p.jitterUm = 0;
+    layouts.push_back({"exact letter plate", plate(p), {}});
+    p.byColumns = true;
+    layouts.push_back({"exact letter plate by columns", plate(p), {}});
+    p.jitterUm = 20;
+    p.byColumns = false;
+    layouts.push_back({"jittered letter plate", plate(p), {}});
+    vorplate::Plate w;
+    w.rows = w.cols = 75;
+    w.byColumns = true;
+    w.r0 = 70;
+    w.c0 = 10;
+    w.nr = 5;
+    w.nc = 10;
+    layouts.push_back({"window of a plate far from the origin", plate(w), {}});
+  }
+  {
+    const Pts box = {{0, 0}, {0, 400}, {1600, 400}, {1600, 0}};
+    layouts.push_back({"collinear runs", {splitSides(box, 12, 0.0)}, {}});
+    layouts.push_back({"collinear runs off the line", {splitSides(box, 12, 2.3e-13)}, {}});
+    // Holes with sides in runs, in a frame whose sides are runs too, all edges on few lines.
+    std::vector<Pts> cs = {splitSides(box, 12, 0.0)};
+    for (int i = 0; i < 6; ++i) {
+      const Pts hole = splitSides({{100.0 + 250 * i, 100}, {300.0 + 250 * i, 100}, {300.0 + 250 * i, 300},
+                                   {100.0 + 250 * i, 300}},
+                                  5, i % 2 ? 1.2e-13 : 0.0);
+      cs.push_back(hole);
+    }
+    layouts.push_back({"holes of collinear runs in a row", cs, {}});
+  }
+  {
+    // Cocircular: regular polygons on one circle inside a regular polygon with the same centre,
+    // and a grid of squares (every four neighbouring corners on one circle).
+    std::mt19937 g(5);
+    std::vector<Pts> cs = {ngon(0, 0, 100, 48, true, 0, g)};
+    for (int k = 0; k < 8; ++k) {
+      const double a = 2 * M_PI * k / 8;
+      cs.push_back(ngon(60 * std::cos(a), 60 * std::sin(a), 12, 12, false, 0, g));
+    }
+    cs.push_back(ngon(0, 0, 20, 24, false, 0, g));
+    layouts.push_back({"cocircular polygons", cs, {}});
+    std::vector<Pts> grid = {{{0, 0}, {0, 100}, {100, 100}, {100, 0}}};
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j) {
+        const double x = 5 + 16 * i, y = 5 + 16 * j;
+        grid.push_back({{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}});
+      }
+    layouts.push_back({"grid of squares", grid, {}});
+  }
+  {
+    // Narrow gaps and short edges: holes a hair from the walls and from each other (parabolas
+    // whose focus nearly lies on the directrix), and many-sided polygons (arcs of almost no
+    // length between nearly flat corners).
+    std::mt19937 g(9);
+    std::vector<Pts> cs = {{{0, 0}, {0, 50}, {100, 50}, {100, 0}}};
+    cs.push_back({{1e-4, 10}, {20, 10}, {20, 20}, {1e-4, 20}});
+    cs.push_back({{20 + 2e-4, 10}, {40, 11}, {40, 19}, {20 + 2e-4, 20}});
+    cs.push_back(ngon(70, 25, 20, 400, false, 0, g));
+    cs.push_back(ngon(30, 40, 6, 200, false, 1e-9, g));
+    layouts.push_back({"narrow gaps and many short edges", cs, {}});
+    Pts fine = ngon(0, 0, 10, 720, true, 0, g);
+    layouts.push_back({"circle of 720 edges", {fine, ngon(3, 0, 2, 90, false, 1e-12, g)}, {}});
+  }
+  {
+    // Long parabolic arcs: narrow spikes whose tips face the walls and each other from afar, so
+    // that the arcs between a tip and a wall bulge far beyond the chord of their ends.
+    std::mt19937 g(21);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<Pts> cs = {{{0, 0}, {0, 200}, {300, 200}, {300, 0}}};
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const double x = 30 + 55 * i + 10 * u(g), y = 25 + 45 * j + 10 * u(g), a = 2 * M_PI * u(g);
+        const double c = std::cos(a), s = std::sin(a), w = 0.4 + u(g);
+        // Tip 18 away from the base, base w wide: counter-clockwise.
+        cs.push_back({{x + 18 * c, y + 18 * s}, {x - w * s, y + w * c}, {x + w * s, y - w * c}});
+        if (Cross(cs.back()) < 0) std::swap(cs.back()[1], cs.back()[2]);
+      }
+    layouts.push_back({"spikes facing the walls", cs, {}});
+  }
+  for (const char* f : {"vor_plus_sans.txt", "vor_round_sans.txt", "vor_two_holes_sans.txt", "vor_flat_run_sans.txt",
+                        "vor_flat_cell_sans.txt", "vor_flat_hole_corner_sans.txt", "vor_italic_stroke_serif.txt",
+                        "vor_axis_line_mono.txt", "vor_axis_line_hole_serif.txt", "vor_axis_line_holes_serif.txt",
+                        "vor_dollar_serif.txt"})
+    layouts.push_back({f, readContours(f), {}});
+  layouts.push_back({"open polylines",
+                     {{{0, 0}, {0, 10}, {20, 10}, {20, 0}}},
+                     {{{3, 2}, {6, 8}, {9, 2}, {12, 8}, {15, 2}, {17, 5}}, {{5, 9}, {8, 9}, {11, 9}, {14, 9}}}});
+
+  long skippedAll = 0;
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    std::vector<MxPstMesh*> ms;
+    for (const Pts& c : l.contours) ms.push_back(contour(c));
+    for (const Pts& c : l.polylines) ms.push_back(polyline(c));
+    VorSnapshot checked, usual;
+    long skipped = 0, refuted = 0, skippedUsual = 0, unused = 0;
+    gVorSauts.verif = true;
+    const bool okChecked = buildSnapshot(ms, checked, skipped, refuted);
+    gVorSauts.verif = false;
+    const bool okUsual = buildSnapshot(ms, usual, skippedUsual, unused);
+    for (MxPstMesh* m : ms) MxPstMesh::DestroyMesh(m);
+    EXPECT_TRUE(okChecked);
+    EXPECT_EQ(okUsual, okChecked);
+    EXPECT_EQ(refuted, 0);
+    EXPECT_EQ(skippedUsual, skipped);
+    EXPECT_TRUE(usual == checked);
+    skippedAll += skipped;
+  }
+  // The walks do pass darts over on these layouts: the comparison above is not empty.
+  EXPECT_GT(skippedAll, 10000);
+}
 
 }  // namespace

@@ -437,6 +437,37 @@ public:
   bool SameParabola(const BrinVor* A, const BrinVor* B);
   long OnLinePiece(BrinVor* d, GxVector2 Z);
   long OnParabolaPiece(BrinVor* d, GxVector2 Z);
+  // Darts a merge walk can pass over without computing a crossing (see SansCroisement): what the
+  // walk knows of its chain dart, set once per walk. Each exclusion is a set of points that the
+  // tests of the chain dart refuse, the intersection of up to two half-planes
+  // {q : (q - A).u > marge}, u of unit length.
+  struct DemiPlanVor {
+    double u0, u1, a0, a1, au;  // u, |u| on each axis, A.u
+  };
+  struct ExclusionVor {
+    DemiPlanVor h[2];
+    int n = 0;
+  };
+  struct SautChaine {
+    bool ok = false;
+    // excl[0, nZone): the outsides of the chain's generators' zones; then behind its start.
+    long nZone = 0;
+    ExclusionVor excl[9];
+    long nExcl = 0;
+    double marge = 0;
+    bool parabolic = false;
+    GxVector2 P1;
+    // Where the candidates are computed: on a straight C's line (P1, unit normal n), on a
+    // parabolic C's parabola (focus F, a point D of the directrix, unit normal N towards F).
+    GxVector2 n;
+    bool courbe = false;
+    GxVector2 F, D, N;
+  };
+  void PrepareSaut(BrinVor* C, bool straight, SautChaine& s);
+  // C's data, made when a walk first needs them and kept for both walks of one merge step.
+  SautChaine sautC;
+  const BrinVor* sautDe = nullptr;
+  bool SansCroisement(BrinVor* C, bool straightC, BrinVor* S, bool straightS);
   long FiltreCandidats(BrinVor* A, BrinVor* B, GxVector2* out, long* count);
   bool FrameOf(BrinVor* B, GxVector2& X, GxVector2& Y, GxVector2& O, double& p);
   // The frame of B, remembered (as the focus and directrix are) for the chain dart, asked at
@@ -573,6 +604,17 @@ private:
   BrinVor* retiredList = nullptr;
   mxSommetVor* sommets = nullptr;
 };
+
+// Darts passed over by the merge walks (SansCroisement) and, when verif is set, the full test
+// run on each of them anyway: refutes counts those whose crossing the full test accepted (the
+// construction then goes on with the full test's answer). Also the walks and the darts they
+// visited. Per thread, for the tests and the benchmark; nobody resets them but their readers.
+struct VorSauts {
+  bool verif = false;
+  long sautes = 0, refutes = 0;
+  long marches = 0, visites = 0;
+};
+extern thread_local VorSauts gVorSauts __attribute__((tls_model("initial-exec")));
 
 // Pocket-box gate: true when P lies in the box (with the zero margin) or the box is unusable.
 bool BoxGate(const BrinVor* d, const GxVector2& P);

@@ -410,3 +410,211 @@ long mxDiagVor::OnParabolaPiece(BrinVor* d, GxVector2 Z) {
   if (s1 != 0 && s2 != 0) return s1 != s2 ? 1 : 0;
   return ProdScal(P2 - Z, P1 - Z) < 0 ? 1 : 0;
 }
+
+// ------------------------------------------------------------------ darts passed over by a walk
+
+thread_local VorSauts gVorSauts __attribute__((tls_model("initial-exec")));
+
+// A merge walk goes round a whole cell and computes the chain's crossing with every dart of it;
+// on the side the chain does not cross, the walk is repeated at every step of the chain, and the
+// long cells of a bounding contour make that most of the work. A dart S is passed over when no
+// point the full test could accept exists, shown without computing a crossing:
+//
+// 1. Where an accepted crossing w lies on S. The full test accepts w only where the piece test of
+//    S does (OnLinePiece, OnParabolaPiece), and w is computed on S's curve: on S's line through
+//    its start P1 (the line/line and line/parabola crossings), or on S's parabola in its own
+//    frame. For a straight S with both ends placed, w is between P1 and P2 on the axis the piece
+//    test reads (bounds included) and within rounding of the line; when that axis carries at
+//    least a tenth of the direction, w lies in the box of P1 and the line's point level with P2
+//    on that axis, widened by the margin. For a parabolic S with both ends placed, w is within
+//    the zero of P1, in the disc on P1 P2 (the test's fallback when a side is undecided), or on
+//    the side of the chord P1 P2 away from the focus (or from the line P1 to the apex, when the
+//    apex lies ahead of P1). The piece runs from P1 along the directrix direction U (as the test
+//    of an open piece reads it); in the parabola's frame, with P1 at or beyond the apex the
+//    chord's line passes below the focus, and with the apex ahead the line P1 to the apex does,
+//    both lines running the same way: either way the side accepted is the arc between the ends,
+//    on the convex curve below its chord. Along a parabola the distance to the focus is the
+//    height over the directrix, convex along the arc, so the arc lies within max(|P1 - F|,
+//    |P2 - F|) of the focus F (widened by the margin: the ends are computed points a rounding
+//    error off the curve). S's box holds all of these. An open piece (no far vertex, or the
+//    border's dead end) has no such box and is never passed over.
+// 2. Where the chain dart's own tests refuse. Every accepted crossing has passed the piece test
+//    of C (a point behind C's start on the axis it reads, or behind the open parabola's
+//    direction, is refused, and the start itself only within the zero of the predicates) and,
+//    when neither dart is a corner dart, the zone test of each of C's two generators (outside the
+//    normals at a segment's ends, beyond a flat corner's other normal too, or inside the slab of
+//    an edge leaving a corner point, is refused). Each of these refusals is a half-plane test on
+//    the point, and a box lying beyond every half-plane of one exclusion by the margin holds no
+//    point the test accepts: the margin (1e-6 of the extent) is far above the zero of the
+//    predicates (1e-11 of the extent / 16) and the rounding of the products they take.
+//    One step of the full test adds a point of its own: a parabolic chain whose start lies on a
+//    straight S's line takes its start for a crossing (SnapDepart) after the zone tests; the
+//    zone exclusions are then not used.
+// 3. Where the crossing is computed. A straight chain's crossings with a parabola are roots of
+//    the parabola's quadratic along the chain's line, and a parabolic chain's crossings with a
+//    straight S are points of the chain's parabola in its frame: within rounding of C's curve
+//    (so is the parabolic chain's start that SnapDepart takes). A box farther than the margin
+//    from that curve holds none. Two parabolas are crossed through a line of their common
+//    generator, not on C's curve itself: this bound is not used for them.
+// A dart whose box lies in one exclusion can hold no accepted crossing: the walk goes on past it
+// exactly as when the full test finds none. The only other effect of the full test passed over
+// is the failure of a degenerate parabola (no frame), which a later dart or step meets anyway.
+// gVorSauts.verif runs the full test on every dart passed over and counts the refuted skips.
+namespace {
+inline GxVector2 sautUnit(const GxVector2& v) {
+  const double l = Len2(v);
+  return l > 0 ? v / l : GxVector2(0, 0);
+}
+// The box of centre c and half extents e lies entirely in {q : (q - A).u > m}.
+inline bool sautBoxBeyond(const GxVector2& c, const GxVector2& e, const mxDiagVor::DemiPlanVor& h, double m) {
+  return c[0] * h.u0 + c[1] * h.u1 - (h.a0 * e[0] + h.a1 * e[1]) - h.au > m;
+}
+inline mxDiagVor::DemiPlanVor sautDemiPlan(const GxVector2& A, const GxVector2& u) {
+  return {u[0], u[1], std::fabs(u[0]), std::fabs(u[1]), ProdScal(A, u)};
+}
+}  // namespace
+
+void mxDiagVor::PrepareSaut(BrinVor* C, bool straight, SautChaine& s) {
+  s.ok = false;
+  s.nExcl = s.nZone = 0;
+  if (!(boxDiag < 1e300) || !(boxDiag > 0)) return;
+  s.marge = 1e-6 * boxDiag;
+  s.P1 = C->GetPoint1();
+  if (IsInfini(s.P1) || !Finite2(s.P1)) return;
+  s.parabolic = !straight;
+  auto add1 = [&](const GxVector2& A, const GxVector2& u) {
+    ExclusionVor& x = s.excl[s.nExcl++];
+    x.n = 1;
+    x.h[0] = sautDemiPlan(A, u);
+    return &x;
+  };
+  // Outside the zones of C's generators.
+  if (C->GetI1() != C->GetI2()) {
+    const double m = s.marge;
+    for (int side = 0; side < 2; ++side) {
+      const edge* e = side ? C->GetI2() : C->GetI1();
+      const bool isEdge = side ? C->IsEdge2() : C->IsEdge1();
+      const bool extr = side ? C->GetExtr2() : C->GetExtr1();
+      if (!e) continue;
+      const GxVector2 A = EPos(e, false), B = EPos(e, true);
+      const GxVector2 D = sautUnit(B - A);
+      if (!(Len2(B - A) * m > 1e3 * kVorEps)) continue;
+      if (isEdge) {
+        ExclusionVor* x = add1(A, -D);
+        const edge* q = PrevIde(e);
+        if (q && CoinPlat(q, e)) x->h[x->n++] = sautDemiPlan(A, -sautUnit(EVec(q)));
+        x = add1(B, D);
+        const edge* g = NextIde(e);
+        if (g && CoinPlat(e, g)) x->h[x->n++] = sautDemiPlan(B, sautUnit(EVec(g)));
+      } else if (!extr) {
+        add1(A, D);
+        const edge* f = PrevIde(e);
+        if (f && Len2(EVec(f)) * m > 1e3 * kVorEps) add1(EPos(f, true), sautUnit(EPos(f, false) - EPos(f, true)));
+      } else {
+        add1(B, -D);
+        const edge* g = NextIde(e);
+        if (g && Len2(EVec(g)) * m > 1e3 * kVorEps) add1(EPos(g, false), sautUnit(EPos(g, true) - EPos(g, false)));
+      }
+    }
+  }
+  s.nZone = s.nExcl;
+  // Behind the start: the piece test of C. And C's curve.
+  s.courbe = false;
+  if (!s.parabolic) {
+    const GxVector2 v = VectDir(C);
+    s.n = sautUnit(RotGauche(v));
+    s.courbe = Finite2(s.n) && Len2(s.n) > 0;
+    for (int k = 0; k < 2; ++k)
+      if (std::fabs(v[k]) > dGxZero) {
+        GxVector2 u(0, 0);
+        u[k] = v[k] < 0 ? 1 : -1;
+        add1(s.P1, u);
+        break;
+      }
+  } else {
+    GxVector2 F, D, U;
+    FoyerDirectrice(C, F, D, U);
+    const GxVector2 u = sautUnit(U);
+    if (Finite2(u) && Len2(u) > 0) {
+      if (finOuverte(C)) add1(s.P1, -u);
+      s.F = F;
+      s.D = D;
+      s.N = RotGauche(u);
+      if (ProdScal(F - D, s.N) < 0) s.N = -s.N;
+      s.courbe = Finite2(F) && Finite2(D) && ProdScal(F - D, s.N) > 0;
+    }
+  }
+  s.ok = s.nExcl > 0 || s.courbe;
+}
+
+bool mxDiagVor::SansCroisement(BrinVor* C, bool straightC, BrinVor* S, bool straight) {
+  if (finOuverte(S)) return false;
+  // The far vertex is placed (finOuverte); vertices not placed yet are at kVorNone.
+  const GxVector2 P1 = S->GetPoint1(), P2 = S->Alpha()->GetPoint1();
+  if (!(std::fabs(P1[0]) < 1e300 && std::fabs(P1[1]) < 1e300 && std::fabs(P2[0]) < 1e300 &&
+        std::fabs(P2[1]) < 1e300))
+    return false;
+  if (sautDe != C || !memoOn) {
+    PrepareSaut(C, straightC, sautC);
+    sautDe = memoOn ? C : nullptr;
+  }
+  const SautChaine& s = sautC;
+  if (!s.ok) return false;
+  const double m = s.marge;
+  GxVector2 lo, hi;
+  if (straight) {
+    const GxVector2 v = VectDir(S);
+    int k = -1;
+    for (int i = 0; i < 2 && k < 0; ++i)
+      if (std::fabs(v[i]) > dGxZero) k = i;
+    if (k < 0 || !(std::fabs(v[k]) >= 0.1 * std::max(std::fabs(v[0]), std::fabs(v[1])))) return false;
+    const GxVector2 Q2 = P1 + v * ((P2[k] - P1[k]) / v[k]);
+    lo = GxVector2(std::min(P1[0], Q2[0]), std::min(P1[1], Q2[1]));
+    hi = GxVector2(std::max(P1[0], Q2[0]), std::max(P1[1], Q2[1]));
+  } else {
+    // The focus is S's point generator.
+    const GxVector2 F = S->IsEdge1() ? EPos(S->GetI2(), S->GetExtr2()) : EPos(S->GetI1(), S->GetExtr1());
+    const double r = std::max(Len2(P1 - F), Len2(P2 - F));
+    const GxVector2 M = (P1 + P2) / 2;
+    const double h = Len2(P2 - P1) / 2;
+    lo = GxVector2(std::min(F[0] - r, M[0] - h), std::min(F[1] - r, M[1] - h));
+    hi = GxVector2(std::max(F[0] + r, M[0] + h), std::max(F[1] + r, M[1] + h));
+    if (!Finite2(lo) || !Finite2(hi)) return false;
+  }
+  const GxVector2 c = (lo + hi) / 2, e = (hi - lo) / 2 + GxVector2(m, m);
+  // Off the chain's curve: the line/line and line/parabola crossings of a straight C lie on its
+  // line, and those of a parabolic C with a straight S on its parabola, within rounding (the
+  // parabolic chain's start, which SnapDepart may take, is on it too). Two parabolas are crossed
+  // through a line of their common generator, not on C's own curve: no test then.
+  if (s.courbe && (!s.parabolic || straight)) {
+    if (!s.parabolic) {
+      const double d = ProdScal(c - s.P1, s.n), w = std::fabs(s.n[0]) * e[0] + std::fabs(s.n[1]) * e[1];
+      if (std::fabs(d) - w > m) return true;
+    } else {
+      // On the parabola |q - F| is the height of q over the directrix, h(q) = (q - D).N; over the
+      // box h runs from hc - w to hc + w, and |q - F| from the gap between F and the box to the
+      // farthest corner.
+      const double hc = ProdScal(c - s.D, s.N), w = std::fabs(s.N[0]) * e[0] + std::fabs(s.N[1]) * e[1];
+      const double gx = std::max(0.0, std::fabs(s.F[0] - c[0]) - e[0]);
+      const double gy = std::max(0.0, std::fabs(s.F[1] - c[1]) - e[1]);
+      const double fx = std::fabs(s.F[0] - c[0]) + e[0], fy = std::fabs(s.F[1] - c[1]) + e[1];
+      if (std::sqrt(gx * gx + gy * gy) > hc + w + m || std::sqrt(fx * fx + fy * fy) < hc - w - m) return true;
+    }
+  }
+  auto beyond = [&](const ExclusionVor& x) {
+    bool all = sautBoxBeyond(c, e, x.h[0], m);
+    for (int j = 1; j < x.n && all; ++j) all = sautBoxBeyond(c, e, x.h[j], m);
+    return all;
+  };
+  // The zone tests of C are all asked only when neither dart is a corner dart, and the start of
+  // a parabolic chain on a straight S's line is tried as a crossing after them.
+  if (S->GetI1() != S->GetI2())
+    for (long i = 0; i < s.nZone; ++i)
+      if (beyond(s.excl[i])) {
+        if (!(straight && s.parabolic) || !SurDroite(P1, P1 + VectDir(S), C->GetPoint1())) return true;
+        break;
+      }
+  for (long i = s.nZone; i < s.nExcl; ++i)
+    if (beyond(s.excl[i])) return true;
+  return false;
+}

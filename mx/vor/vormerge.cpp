@@ -49,6 +49,7 @@ struct MemoScope {
     g.dirC = g.dirS = mxDiagVor::MemoDir();
     g.cadreC.d = g.cadreS.d = nullptr;
     g.memoChaine = nullptr;
+    g.sautDe = nullptr;
     g.runMemo.Clear();
   }
   MemoScope(const MemoScope&) = delete;
@@ -174,6 +175,7 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
     return 0;
   }
   memoChaine = C;
+  ++gVorSauts.marches;
   code = -1;
   point = vNone();
   crossed = nullptr;
@@ -197,12 +199,19 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
       echec = true;
       return 0;
     }
-    code = base + (S->IsDroite() ? 1 : 2);
+    const bool straightS = S->IsDroite();
+    code = base + (straightS ? 1 : 2);
     GxVector2 w[4] = {vNone(), vNone(), vNone(), vNone()};
     long count = 0, flags[4] = {0, 0, 0, 0};
     point = vNone();
     crossed = nullptr;
-    switch (code) {
+    // Darts the full test could cross at no point are passed over (SansCroisement); the same
+    // parabola ends the walk before any crossing is looked for. The crossing of two straight
+    // bisectors costs about what the test does: it is not asked there.
+    const bool saute = code != 11 && !(code == 22 && SameParabola(C, S)) && SansCroisement(C, straightC, S, straightS);
+    ++gVorSauts.visites;
+    if (saute) ++gVorSauts.sautes;
+    if (!saute || gVorSauts.verif) switch (code) {
       case 11: {
         const GxVector2 P2 = S->GetPoint1();
         const GxVector2 dS = VectDir(S);
@@ -276,6 +285,7 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
         break;
       }
     }
+    if (saute && result != 0) ++gVorSauts.refutes;
     if (echec) return 0;
     // The first step from a bridge point: the bridge chose, on each side, the cell the chain
     // heads into, and the walk of that cell ends on the bisector that closes it at the bridge's
