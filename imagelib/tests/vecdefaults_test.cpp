@@ -1,7 +1,10 @@
 // At the program's kept parameters (allowance 1.5 pixels, smoothing 0) a vectorised picture still
-// follows the outline it was drawn from within a pixel, whatever the allowance lets a cubic take.
+// follows the outline it was drawn from within a pixel: the allowance bounds the fit and the corner
+// rounding, the polygon adds its own offset from the shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,7 +23,11 @@ TEST(VectorizeDefaults, ContoursWithinAPixelOfTheTrueOutline) {
   const OutlineCase cases[] = {
       {"disc of 70 in 100 pixels", [] { return vecdistance::Disc(100, 100, 50, 50, 35); }},
       {"disc off the pixel grid", [] { return vecdistance::Disc(640, 600, 320.3, 299.6, 271.8); }},
+      // Long nearly straight stretches, where simplified polygons ran inside the circle.
+      {"large disc", [] { return vecdistance::Disc(2000, 2000, 1000.3, 999.6, 870); }},
 #ifdef QV_TEST_FREETYPE
+      // Straight sides, right-angled and rounded corners; no notch or tip narrower than a pixel,
+      // which the rendering's threshold fills or drops.
       {"text of 200 pixels", [] { return vecdistance::Text("DOGS 6 0 ecos", 200); }},
       {"text of 60 pixels", [] { return vecdistance::Text("DOGS 6 0 ecos", 60); }},
 #endif
@@ -50,6 +57,35 @@ TEST(VectorizeDefaults, ContoursWithinAPixelOfTheTrueOutline) {
     EXPECT_LT(f.worstIn, 1.0) << c.what;
   }
   VectorizeSetParameters(1, 0, 0.005, 0.005, 1.0, 0.5, -1.0, 0);
+}
+
+
+// Dropping a straight vertex leaves its neighbours' chord in its place; chords of a pixel's offset,
+// one after another, let the polygon of a large disc run a pixel inside it.
+TEST(VectorizeDefaults, SimplifiedPolygonOfALargeDiscKeepsToTheCircle) {
+  const vecdistance::Picture p = vecdistance::Disc(2000, 2000, 1000.3, 999.6, 870);
+  VecImage image(p.w, p.h);
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x)
+      if (p.on[size_t(y) * p.w + x]) image.Set(x, y, true);
+  image.ClearBorder();
+  image.BeginTrace();
+  ASSERT_TRUE(image.NextOutline());
+  std::vector<VecPoint> v;
+  VecPolygonize(true, image.Count(), image.Codes(), image.Points(), true, 1.0, v);
+  image.EndTrace();
+  ASSERT_GE(v.size(), 3u);
+  // Polygon units put pixel centres at integers.
+  const double cx = 1000.3 - 0.5, cy = 999.6 - 0.5, r = 870;
+  double worst = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const VecPoint a = v[i], b = v[(i + 1) % v.size()];
+    for (int s = 0; s <= 16; ++s) {
+      const double t = s / 16.0;
+      worst = std::max(worst, std::fabs(std::hypot(a.x + (b.x - a.x) * t - cx, a.y + (b.y - a.y) * t - cy) - r));
+    }
+  }
+  EXPECT_LT(worst, 1.0);
 }
 
 }  // namespace
