@@ -280,6 +280,11 @@ void VecPolygonize(bool closed, int n, const uint8_t* codes, const VecPoint* poi
   const double cos3 = std::cos(0.05235987755982988);
   using Entry = std::pair<std::pair<double, int>, int>;  // ((cosine, index), version)
   std::priority_queue<Entry> queue;
+  // An offset of more than 0.4 pixel from the neighbours' line is the shape's own bend rather than
+  // the staircase of the pixels, whatever the tolerance: dropping such vertices one after another
+  // let the polygon of a large disc run a pixel inside it.
+  constexpr double kStraightReach = 0.4;
+  const double straightLimit = std::min(tolerance, kStraightReach * kStraightReach);
   auto consider = [&](int i) {
     ++version[i];
     if (!closed && (i == 0 || i == m - 1)) return;
@@ -295,7 +300,7 @@ void VecPolygonize(bool closed, int n, const uint8_t* codes, const VecPoint* poi
     } else {
       dist2 = Norm2(Sub(b, a));
     }
-    if (dist2 <= tolerance) queue.push({{cs, i}, version[i]});
+    if (dist2 <= straightLimit) queue.push({{cs, i}, version[i]});
   };
   int alives = m;
   const int least = closed ? 3 : 2;
@@ -467,13 +472,18 @@ VecPoint VecFrame::Map(VecPoint q) const {
 
 void VecFitCurve(VecCurve& curve, bool closed, const VecPoint* v, int n, double allowance, double smoothing,
                  const VecRun& run) {
+  VecFitCurve(curve, closed, v, n, allowance, allowance, smoothing, run);
+}
+
+void VecFitCurve(VecCurve& curve, bool closed, const VecPoint* v, int n, double rounding, double allowance,
+                 double smoothing, const VecRun& run) {
   if (n < 1) return;
   // Rounding lengths: incoming at 2i, outgoing at 2i + 1.
   std::vector<double> len(2 * static_cast<size_t>(n), 0.0);
   for (int i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
     const VecPoint e1 = Unit(Sub(v[i], v[(i + n - 1) % n]));
     const VecPoint e2 = Unit(Sub(v[(i + 1) % n], v[i]));
-    const double r = 4 * allowance / std::max(std::sqrt(Norm2(Sub(e2, e1))), 0.0001);
+    const double r = 4 * rounding / std::max(std::sqrt(Norm2(Sub(e2, e1))), 0.0001);
     len[2 * i] = len[2 * i + 1] = Dot(e1, e2) < smoothing ? 0.0 : r;
   }
   if (!closed && n >= 2) {

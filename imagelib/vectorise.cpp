@@ -184,6 +184,18 @@ VecRun VectorizeMakeRun(double x1, double y1, double x2, double y2, int w, int h
 }
 
 namespace {
+// The user's allowance bounds the fit and the corner rounding, each held to a reach that keeps
+// it, added to the polygon's own offset from the shape (up to half a pixel where the pixels cut a
+// corner), within a pixel of the outline the picture was drawn from: a cubic may stray 0.75 pixel
+// from the rounded polygon, and a rounded corner passes 0.6 pixel inside its vertex.
+constexpr double kVecFitReach = 0.75;
+constexpr double kVecRoundingReach = 0.6;
+
+void VecFitWithinReach(VecCurve& curve, bool closed, const std::vector<VecPoint>& vertices, const VecRun& run) {
+  VecFitCurve(curve, closed, vertices.data(), static_cast<int>(vertices.size()),
+              std::min(run.allowance, kVecRoundingReach), std::min(run.allowance, kVecFitReach), run.smoothing, run);
+}
+
 void TraceOutlines(VecImage& image, const VecRun& run, std::vector<VecCurve>& curves) {
   std::vector<VecPoint> vertices;
   image.BeginTrace();
@@ -193,7 +205,7 @@ void TraceOutlines(VecImage& image, const VecRun& run, std::vector<VecCurve>& cu
     VecPolygonize(true, image.Count(), image.Codes(), image.Points(), true, run.noiseFiltering, vertices);
     if (vertices.empty()) continue;
     VecCurve curve;
-    VecFitCurve(curve, true, vertices.data(), static_cast<int>(vertices.size()), run.allowance, run.smoothing, run);
+    VecFitWithinReach(curve, true, vertices, run);
     curves.push_back(std::move(curve));
   }
   image.EndTrace();
@@ -217,9 +229,7 @@ void VectorizeBitmap(VecImage& image, const VecRun& run, std::vector<VecCurve>& 
     if (skeleton.Count() < run.spotSize / 3) continue;
     if (run.progress != nullptr) run.progress->NextContour();
     VecPolygonize(false, skeleton.Count(), skeleton.Codes(), skeleton.Points(), false, run.noiseFiltering, vertices);
-    if (!vertices.empty())
-      VecFitCurve(paths, false, vertices.data(), static_cast<int>(vertices.size()), run.allowance, run.smoothing,
-                  run);
+    if (!vertices.empty()) VecFitWithinReach(paths, false, vertices, run);
   }
   skeleton.EndTrace();
   if (!run.fast) {

@@ -164,6 +164,9 @@ void VecPolygonize(bool closed, int n, const uint8_t* codes, const VecPoint* poi
 // Fits one new contour of the curve over the polygon, in document units through the run's frame.
 void VecFitCurve(VecCurve& curve, bool closed, const VecPoint* vertices, int count, double allowance,
                  double smoothing, const VecRun& run);
+// The same with the corners rounded by one allowance and the cubics fitted within another.
+void VecFitCurve(VecCurve& curve, bool closed, const VecPoint* vertices, int count, double rounding,
+                 double allowance, double smoothing, const VecRun& run);
 // Least-squares cubic through the points with the tolerance as a squared distance.
 bool VecFitBezier(const VecPoint* points, int count, double tolerance, VecPoint bezier[4]);
 // Joins the open contours whose ends lie within distance; then closes those whose ends meet.
