@@ -512,3 +512,73 @@ TEST(IwEdgeKinds, LaminaManifoldAndSeams) {
   EXPECT_EQ(k.lamina, 2);
   EXPECT_EQ(k.manifold, 1);
 }
+
+// A solid read back into a description: shared edges and vertices once, every use with its
+// parameter-plane curve lying under the edge, and the description builds the same solid again.
+TEST(IwBrepDataReadBack, BoxReadsBackAndRebuilds) {
+  Description d;
+  FillBox(d);
+  IwContext ctx;
+  IwBrep brep(ctx);
+  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  IwBrepData back;
+  ASSERT_EQ(IwBrepData::FromBrep(brep, back), IW_SUCCESS);
+  const IwTopologyData& t = back.topology;
+  EXPECT_EQ(t.vertices.GetSize(), 8u);
+  EXPECT_EQ(t.edges.GetSize(), 12u);
+  EXPECT_EQ(t.faces.GetSize(), 6u);
+  EXPECT_EQ(t.loops.GetSize(), 6u);
+  ASSERT_EQ(t.edgeUses.GetSize(), 24u);
+  ASSERT_EQ(t.shells.GetSize(), 1u);
+  EXPECT_EQ(t.shells[0].faces.GetSize(), 6u);
+  ASSERT_EQ(back.faceSenses.GetSize(), 1u);
+  ASSERT_EQ(back.faceOnBack.GetSize(), 6u);
+  for (unsigned k = 0; k < 6; ++k)
+    EXPECT_EQ(back.faceSenses[0][k], 1 - back.faceOnBack[unsigned(t.shells[0].faces[k])]);
+  ASSERT_EQ(back.useCurves.GetSize(), 24u);
+  // Each edge is used once each way.
+  std::vector<int> sum(12, 0);
+  for (unsigned u = 0; u < 24; ++u) sum[std::size_t(t.edgeUses[u].edge)] += t.edgeUses[u].sense;
+  EXPECT_EQ(sum, std::vector<int>(12, 0));
+  // A use's parameter curve, mapped by its face's surface, runs along the edge's curve.
+  for (unsigned f = 0; f < t.faces.GetSize(); ++f) {
+    const IwTopologyLoop& loop = t.loops[unsigned(t.faces[f].firstLoop)];
+    for (long u = loop.firstUse; u < loop.firstUse + loop.useCount; ++u) {
+      const long c = back.useCurves[unsigned(u)];
+      ASSERT_NE(c, IwBrepData::kNoCurve);
+      const IwTopologyEdge& e = t.edges[unsigned(t.edgeUses[unsigned(u)].edge)];
+      const IwBSplineCurve* uv = back.uvCurves[unsigned(c)];
+      EXPECT_EQ(uv->GetDimension(), 2);
+      for (double s : {0.0, 0.3, 1.0}) {
+        IwPoint3d q, p, m;
+        ASSERT_EQ(uv->EvaluatePoint(uv->GetNaturalInterval().Evaluate(s), q), IW_SUCCESS);
+        ASSERT_EQ(t.surfaces[unsigned(t.faces[f].surface)]->EvaluatePoint(IwPoint2d(q.x(), q.y()), m), IW_SUCCESS);
+        ASSERT_EQ(t.curves[unsigned(e.curve)]->EvaluatePoint(e.interval.Evaluate(s), p), IW_SUCCESS);
+        EXPECT_NEAR((p - m).Length(), 0, 1e-7);
+      }
+    }
+  }
+  IwBrep again(ctx);
+  ASSERT_EQ(again.MakeTopologyFromData(t), IW_SUCCESS);
+  EXPECT_NEAR(nmtest::Volume(again), 1.0, 1e-9);
+  EXPECT_NEAR(nmtest::Area(again), 6.0, 1e-9);
+}
+
+// Faces that no shell holds (a lone face on a surface) come back as one open shell.
+TEST(IwBrepDataReadBack, LooseFaceFormsAShell) {
+  IwContext ctx;
+  IwBrep brep(ctx);
+  IwBSplineSurface* s = nullptr;
+  ASSERT_EQ(IwBSplineSurface::CreateBilinearSurface(ctx, {0, 0, 0}, {2, 0, 0}, {0, 1, 0}, {2, 1, 0}, s), IW_SUCCESS);
+  IwFace* face = nullptr;
+  ASSERT_EQ(brep.CreateFaceFromSurface(s, s->GetNaturalUVDomain(), face), IW_SUCCESS);
+  IwBrepData back;
+  ASSERT_EQ(IwBrepData::FromBrep(brep, back), IW_SUCCESS);
+  ASSERT_EQ(back.topology.shells.GetSize(), 1u);
+  EXPECT_EQ(back.topology.shells[0].faces.GetSize(), 1u);
+  EXPECT_EQ(back.topology.edgeUses.GetSize(), 4u);
+  EXPECT_EQ(back.faceSenses[0][0], 1);
+  // A second read replaces the first.
+  ASSERT_EQ(IwBrepData::FromBrep(brep, back), IW_SUCCESS);
+  EXPECT_EQ(back.topology.faces.GetSize(), 1u);
+}
