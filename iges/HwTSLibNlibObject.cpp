@@ -11,6 +11,7 @@
 #include "nm/iwaxis2placement.h"
 #include "nm/iwbrep.h"
 #include "nm/iwbspline.h"
+#include "nm/iwconic.h"
 
 namespace {
 const char* const kTsnUnit = "HwTSLibNlibObject";
@@ -128,6 +129,63 @@ long HwNlibObjectToTSLib::ConvertCurve(unsigned dimension, const HwNlibCurve* cu
     Nu::curve* nurbs = nullptr;
     HW_TSN_TRY(curve->MakeSingleNurbs(stack, HwNlibNurbsExact, tolerance, nurbs));
     HW_TSN_TRY(TsnMakeKernelCurve(*m_context, dimension == 2 ? 2 : 3, *nurbs, result));
+    return 1000;
+}
+
+long HwNlibObjectToTSLib::ConvertCurveRichly(unsigned dimension, const HwNlibCurve* curve,
+                                             HwStdVector<IwCurve*>& segments) const
+{
+    if (!curve)
+        return TsnFail(1001, __LINE__);
+    const long kernelDimension = dimension == 2 ? 2 : 3;
+    IwCurve* made = nullptr;
+    try {
+        switch (curve->GetMinorType()) {
+        case HwNlibStraightType: {
+            Nu::point a, b;
+            HW_TSN_TRY(curve->GetEndPoints(a, b));
+            made = new (*m_context)
+                IwLine(*m_context, TsnVector(a), TsnVector(b) - TsnVector(a), IwExtent1d(0, 1), kernelDimension);
+            break;
+        }
+        case HwNlibCircleType: {
+            const HwNlibCircle* circle = static_cast<const HwNlibCircle*>(curve);
+            double a0 = 0, a1 = 0;
+            HW_TSN_TRY(circle->GetParameterRange(a0, a1));
+            made = new (*m_context) IwEllipse(*m_context, TsnVector(circle->GetCenter()), TsnVector(circle->GetXAxis()),
+                                              TsnVector(circle->GetYAxis()), IwExtent1d(a0, a1), circle->GetRadius(),
+                                              circle->GetRadius(), kernelDimension);
+            break;
+        }
+        case HwNlibCompositeCurveType: {
+            const HwNlibCompositeCurve* composite = static_cast<const HwNlibCompositeCurve*>(curve);
+            for (HwNlibCurve* const* m = composite->Begin(); m != composite->End(); ++m)
+                HW_TSN_TRY(ConvertCurveRichly(dimension, *m, segments));
+            return 1000;
+        }
+        default: {
+            HwStdVector<IwBSplineCurve*> pieces;
+            const long status = ConvertCurve(dimension, curve, pieces);
+            for (unsigned i = 0; i < pieces.size(); ++i) {
+                segments.push_back(pieces[i]);
+                if (segments.InError()) {
+                    // Those handed over stay the caller's; the rest go.
+                    for (unsigned k = i; k < pieces.size(); ++k)
+                        delete pieces[k];
+                    return TsnFail(1002, __LINE__);
+                }
+            }
+            return status == 1000 ? 1000 : TsnFail(status, __LINE__);
+        }
+        }
+    } catch (const std::bad_alloc&) {
+        return TsnFail(1002, __LINE__);
+    }
+    segments.push_back(made);
+    if (segments.InError()) {
+        delete made;
+        return TsnFail(1002, __LINE__);
+    }
     return 1000;
 }
 

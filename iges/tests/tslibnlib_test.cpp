@@ -12,6 +12,7 @@
 #include "igestest.h"
 #include "nm/iwaxis2placement.h"
 #include "nm/iwbrep.h"
+#include "nm/iwconic.h"
 #include "nm/tests/topologydescription.h"
 
 namespace {
@@ -406,5 +407,50 @@ TEST(TSLibBrepExport, NothingToConvertIsRefused)
     EXPECT_EQ(made, nullptr);
     HwNlibObject* face = nullptr;
     EXPECT_EQ(back.ConvertIwFace(nullptr, face), 1001);
+}
+} // namespace
+
+namespace {
+// A composite of a straight, an arc and a NURBS converted richly: a kernel line, a kernel
+// ellipse in the arc's angles and B-splines, in that order, each running where its member runs.
+TEST(TSLibConverter, CompositeConvertedRichlyKeepsLinesAndArcs)
+{
+    IwContext ctx;
+    CapturedLog log;
+    HwNlibObjectToTSLib converter(ctx, log.logger);
+    converter.Set3DTolerance(1e-7);
+    HwNlibStraight line({2, -1, 0}, {2, 0, 0});
+    HwNlibCircle arc;
+    ASSERT_EQ(arc.SetCircle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 0, M_PI / 2), 1000);
+    std::unique_ptr<IwBSplineCurve> spline(SpaceCurve(ctx));
+    HwNlibStack stack;
+    HwTSLibToNlibObject back(stack);
+    HwNlibCurve* nurbs = nullptr;
+    ASSERT_EQ(back.ConvertIwCurve(spline.get(), nurbs), 1000);
+    std::unique_ptr<HwNlibCurve> keep(nurbs);
+    HwNlibCompositeCurve composite;
+    ASSERT_EQ(composite.AddCopyOfCurve(&line), 1000);
+    ASSERT_EQ(composite.AddCopyOfCurve(&arc), 1000);
+    ASSERT_EQ(composite.AddCopyOfCurve(nurbs), 1000);
+    HwStdVector<IwCurve*> segments;
+    ASSERT_EQ(converter.ConvertCurveRichly(3, &composite, segments), 1000);
+    ASSERT_GE(segments.size(), 3u);
+    const IwLine* l = dynamic_cast<const IwLine*>(segments[0]);
+    const IwEllipse* e = dynamic_cast<const IwEllipse*>(segments[1]);
+    ASSERT_TRUE(l && e);
+    for (unsigned i = 2; i < segments.size(); ++i)
+        EXPECT_NE(dynamic_cast<const IwBSplineCurve*>(segments[i]), nullptr);
+    IwPoint3d p;
+    ASSERT_EQ(l->EvaluatePoint(1, p), IW_SUCCESS);
+    EXPECT_NEAR((p - IwPoint3d(2, 0, 0)).Length(), 0, 1e-15);
+    EXPECT_EQ(e->GetNaturalInterval().GetMax(), M_PI / 2);
+    ASSERT_EQ(e->EvaluatePoint(M_PI / 4, p), IW_SUCCESS);
+    EXPECT_NEAR((p - IwPoint3d(std::sqrt(2.0), std::sqrt(2.0), 0)).Length(), 0, 1e-12);
+    IwPoint3d q;
+    ASSERT_EQ(segments.back()->EvaluatePoint(segments.back()->GetNaturalInterval().GetMax(), p), IW_SUCCESS);
+    ASSERT_EQ(spline->EvaluatePoint(spline->GetNaturalInterval().GetMax(), q), IW_SUCCESS);
+    EXPECT_NEAR((p - q).Length(), 0, 1e-10);
+    for (IwCurve* c : segments)
+        delete c;
 }
 } // namespace

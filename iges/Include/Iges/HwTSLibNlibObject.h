@@ -37,6 +37,9 @@ public:
     // against the UV tolerance. Segments made before a failure stay in the caller's list.
     long ConvertCurve(unsigned dimension, const HwNlibCurve* curve, HwStdVector<IwBSplineCurve*>& segments) const;
     long ConvertCurve(unsigned dimension, const HwNlibCurve* curve, IwBSplineCurve*& result) const;
+    // As the first, but straights and circles (members of composites too) become kernel lines
+    // and ellipses in their own parameters.
+    long ConvertCurveRichly(unsigned dimension, const HwNlibCurve* curve, HwStdVector<IwCurve*>& segments) const;
     static bool IsCurveLine(const HwNlibCurve* curve);
     static bool IsCurveCircle(const HwNlibCurve* curve);
     long ConvertLine(const HwNlibCurve* curve, IwVector3d& start, IwVector3d& end) const;
