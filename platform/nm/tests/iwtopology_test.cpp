@@ -582,3 +582,67 @@ TEST(IwBrepDataReadBack, LooseFaceFormsAShell) {
   ASSERT_EQ(IwBrepData::FromBrep(brep, back), IW_SUCCESS);
   EXPECT_EQ(back.topology.faces.GetSize(), 1u);
 }
+
+namespace {
+// The solid of a description read back from the solid, built again: its volume and area.
+std::pair<double, double> Rebuilt(const IwBrep& brep, IwBrepData& back) {
+  EXPECT_EQ(IwBrepData::FromBrep(brep, back), IW_SUCCESS);
+  IwContext ctx;
+  IwBrep again(ctx);
+  EXPECT_EQ(again.MakeTopologyFromData(back.topology), IW_SUCCESS);
+  return {nmtest::Volume(again), nmtest::Area(again)};
+}
+}  // namespace
+
+// A seam is one edge used twice by its face, each use with the parameter curve of its own side.
+TEST(IwBrepDataReadBack, SeamUsesKeepTheirOwnSides) {
+  IwContext ctx;
+  IwBrep brep(ctx);
+  nmtest::MakeCylinder(brep, 2, 3);
+  IwBrepData back;
+  const double area = std::acos(-1.0) * (2 * 2 * 3 + 2 * 4);
+  EXPECT_NEAR(Rebuilt(brep, back).second, area, 1e-5 * area);  // the cylinder as a B-spline, measured
+  const IwTopologyData& t = back.topology;
+  bool seamSeen = false;
+  for (unsigned f = 0; f < t.faces.GetSize(); ++f)
+    for (long l = t.faces[f].firstLoop; l < t.faces[f].firstLoop + t.faces[f].loopCount; ++l) {
+      const IwTopologyLoop& loop = t.loops[unsigned(l)];
+      for (long a = loop.firstUse; a < loop.firstUse + loop.useCount; ++a)
+        for (long b = a + 1; b < loop.firstUse + loop.useCount; ++b) {
+          if (t.edgeUses[unsigned(a)].edge != t.edgeUses[unsigned(b)].edge) continue;
+          seamSeen = true;
+          EXPECT_EQ(t.edgeUses[unsigned(a)].sense, -t.edgeUses[unsigned(b)].sense);
+          IwPoint3d p, q;
+          const IwBSplineCurve* ca = back.uvCurves[unsigned(back.useCurves[unsigned(a)])];
+          const IwBSplineCurve* cb = back.uvCurves[unsigned(back.useCurves[unsigned(b)])];
+          ASSERT_EQ(ca->EvaluatePoint(ca->GetNaturalInterval().GetMin(), p), IW_SUCCESS);
+          ASSERT_EQ(cb->EvaluatePoint(cb->GetNaturalInterval().GetMin(), q), IW_SUCCESS);
+          EXPECT_GT((p - q).Length(), 1) << "both uses of the seam on the same side";
+        }
+    }
+  EXPECT_TRUE(seamSeen);
+}
+
+// A box with a box cut out of its inside: two shells, the void's faces turned towards it.
+TEST(IwBrepDataReadBack, VoidIsASecondShell) {
+  IwContext ctx;
+  Description outer, inner;
+  FillBox(outer, 4);
+  FillBox(inner, 1);
+  Trees trees;
+  trees.list.Add(new IwBrep(ctx));
+  trees.list.Add(new IwBrep(ctx));
+  ASSERT_EQ(trees.list[0]->MakeTopologyFromData(outer.data), IW_SUCCESS);
+  ASSERT_EQ(trees.list[1]->MakeTopologyFromData(inner.data), IW_SUCCESS);
+  IwAxis2Placement moved;
+  moved.Translate(IwVector3d(1, 1, 1));
+  ASSERT_EQ(trees.list[1]->Transform(moved, nullptr), IW_SUCCESS);
+  ASSERT_EQ(IwMerge::BooleanTrees(trees.list, Program({0, 1, -3})), IW_SUCCESS);
+  ASSERT_EQ(trees.list.GetSize(), 1u);
+  IwBrepData back;
+  const auto [volume, area] = Rebuilt(*trees.list[0], back);
+  EXPECT_NEAR(volume, 63, 1e-7);
+  EXPECT_NEAR(area, 6 * 16 + 6, 1e-7);
+  ASSERT_EQ(back.topology.shells.GetSize(), 2u);
+  EXPECT_EQ(back.topology.shells[0].faces.GetSize() + back.topology.shells[1].faces.GetSize(), 12u);
+}
