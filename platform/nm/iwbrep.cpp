@@ -1137,6 +1137,8 @@ IwStatus IwBrepData::FromBrep(const IwBrep& brep, IwBrepData& data) {
       if (c.IsNull()) throw Standard_Failure("edge without curve");
       Handle(Geom_BSplineCurve) bs = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
       if (bs.IsNull()) bs = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(c, a, b));
+      // Records of the NURBS layer hold clamped splines only; the copy is opened, same shape.
+      if (bs->IsPeriodic()) bs->SetNotPeriodic();
       t.curves.Add(nm::MakeCurve(bs, 3));
       TopoDS_Vertex v0, v1;
       TopExp::Vertices(e, v0, v1);
@@ -1155,6 +1157,8 @@ IwStatus IwBrepData::FromBrep(const IwBrep& brep, IwBrepData& data) {
       data.faceOnBack.Add(face.Orientation() == TopAbs_REVERSED ? 1 : 0);
       Handle(Geom_BSplineSurface) s =
           Handle(Geom_BSplineSurface)::DownCast(BSplineOf(BRep_Tool::Surface(face))->Copy());
+      if (s->IsUPeriodic()) s->SetUNotPeriodic();
+      if (s->IsVPeriodic()) s->SetVNotPeriodic();
       t.surfaces.Add(nm::MakeSurface(s));
       IwTopologyFace rec;
       rec.surface = long(t.surfaces.GetSize()) - 1;

@@ -603,6 +603,9 @@ TEST(IwBrepDataReadBack, SeamUsesKeepTheirOwnSides) {
   const double area = std::acos(-1.0) * (2 * 2 * 3 + 2 * 4);
   EXPECT_NEAR(Rebuilt(brep, back).second, area, 1e-5 * area);  // the cylinder as a B-spline, measured
   const IwTopologyData& t = back.topology;
+  // The engine's periodic splines come back clamped, which the NURBS records can hold.
+  for (unsigned k = 0; k < t.surfaces.GetSize(); ++k) EXPECT_NE(t.surfaces[k]->GetGwNurbPointer(), nullptr) << k;
+  for (unsigned k = 0; k < t.curves.GetSize(); ++k) EXPECT_NE(t.curves[k]->GetGwNurbPointer(), nullptr) << k;
   bool seamSeen = false;
   for (unsigned f = 0; f < t.faces.GetSize(); ++f)
     for (long l = t.faces[f].firstLoop; l < t.faces[f].firstLoop + t.faces[f].loopCount; ++l) {
