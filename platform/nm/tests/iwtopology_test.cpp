@@ -624,6 +624,17 @@ TEST(IwBrepDataReadBack, SeamUsesKeepTheirOwnSides) {
         }
     }
   EXPECT_TRUE(seamSeen);
+  // Every loop is a chain: each use starts where the one before it ends.
+  for (unsigned l = 0; l < t.loops.GetSize(); ++l) {
+    const IwTopologyLoop& loop = t.loops[l];
+    for (long k = 0; k < loop.useCount; ++k) {
+      const IwTopologyEdgeUse& a = t.edgeUses[unsigned(loop.firstUse + k)];
+      const IwTopologyEdgeUse& b = t.edgeUses[unsigned(loop.firstUse + (k + 1) % loop.useCount)];
+      const IwTopologyEdge& ea = t.edges[unsigned(a.edge)];
+      const IwTopologyEdge& eb = t.edges[unsigned(b.edge)];
+      EXPECT_EQ(a.sense > 0 ? ea.to : ea.from, b.sense > 0 ? eb.from : eb.to) << "loop " << l << " use " << k;
+    }
+  }
 }
 
 // A box with a box cut out of its inside: two shells, the void's faces turned towards it.
