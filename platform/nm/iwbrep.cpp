@@ -1248,3 +1248,135 @@ IwStatus IwFace::JoinTrimCurveEnds(IwLoop* loop, unsigned use, const IwPoint2d& 
     return IW_SUCCESS;
   })
 }
+
+// Reading a solid back into a description.
+
+IwBrepData::~IwBrepData() { Clear(); }
+
+void IwBrepData::Clear() {
+  for (unsigned i = 0; i < topology.curves.GetSize(); ++i) delete topology.curves[i];
+  for (unsigned i = 0; i < topology.surfaces.GetSize(); ++i) delete topology.surfaces[i];
+  for (unsigned i = 0; i < uvCurves.GetSize(); ++i) delete uvCurves[i];
+  topology = IwTopologyData();
+  faceSenses.RemoveAll();
+  faceOnBack.RemoveAll();
+  useCurves.RemoveAll();
+  uvCurves.RemoveAll();
+}
+
+IwStatus IwBrepData::FromBrep(const IwBrep& brep, IwBrepData& data) {
+  data.Clear();
+  IwBrep::Impl& d = *brep.GetImpl();
+  IwStatus status = IW_SUCCESS;
+  try {
+    IwTopologyData& t = data.topology;
+    t.tolerance = d.tolerance;
+    for (int i = 1; i <= d.vertexMap.Extent(); ++i) {
+      const TopoDS_Vertex& v = TopoDS::Vertex(d.vertexMap(i));
+      const gp_Pnt p = BRep_Tool::Pnt(v);
+      IwTopologyVertex rec;
+      rec.point = IwPoint3d(p.X(), p.Y(), p.Z());
+      rec.tolerance = BRep_Tool::Tolerance(v);
+      t.vertices.Add(rec);
+    }
+    for (int i = 1; i <= d.edgeMap.Extent(); ++i) {
+      const TopoDS_Edge e = TopoDS::Edge(d.edgeMap(i).Oriented(TopAbs_FORWARD));
+      double a = 0, b = 0;
+      Handle(Geom_Curve) c = BRep_Tool::Curve(e, a, b);
+      if (c.IsNull()) throw Standard_Failure("edge without curve");
+      Handle(Geom_BSplineCurve) bs = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+      if (bs.IsNull()) bs = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(c, a, b));
+      // Records of the NURBS layer hold clamped splines only; the copy is opened, same shape.
+      if (bs->IsPeriodic()) bs->SetNotPeriodic();
+      t.curves.Add(nm::MakeCurve(bs, 3));
+      TopoDS_Vertex v0, v1;
+      TopExp::Vertices(e, v0, v1);
+      IwTopologyEdge rec;
+      rec.curve = long(t.curves.GetSize()) - 1;
+      rec.from = d.vertexMap.FindIndex(v0) - 1;
+      rec.to = d.vertexMap.FindIndex(v1) - 1;
+      if (rec.from < 0 || rec.to < 0) throw Standard_Failure("edge without its vertices");
+      rec.interval = IwExtent1d(a, b);
+      rec.tolerance = BRep_Tool::Tolerance(e);
+      t.edges.Add(rec);
+    }
+    for (int i = 1; i <= d.faceMap.Extent(); ++i) {
+      // Walked as the solid uses the face, so that the description builds the same solid.
+      const TopoDS_Face face = TopoDS::Face(d.faceMap(i));
+      data.faceOnBack.Add(face.Orientation() == TopAbs_REVERSED ? 1 : 0);
+      Handle(Geom_BSplineSurface) s =
+          Handle(Geom_BSplineSurface)::DownCast(BSplineOf(BRep_Tool::Surface(face))->Copy());
+      if (s->IsUPeriodic()) s->SetUNotPeriodic();
+      if (s->IsVPeriodic()) s->SetVNotPeriodic();
+      t.surfaces.Add(nm::MakeSurface(s));
+      IwTopologyFace rec;
+      rec.surface = long(t.surfaces.GetSize()) - 1;
+      rec.firstLoop = long(t.loops.GetSize());
+      rec.tolerance = BRep_Tool::Tolerance(face);
+      double u0, u1, v0, v1;
+      BRepTools::UVBounds(face, u0, u1, v0, v1);
+      rec.domain = IwExtent2d(u0, v0, u1, v1);
+      const std::vector<TopoDS_Wire> wires = Wires(face);
+      rec.loopCount = long(wires.size());
+      for (const TopoDS_Wire& w : wires) {
+        IwTopologyLoop loop;
+        loop.firstUse = long(t.edgeUses.GetSize());
+        for (BRepTools_WireExplorer x(w, face); x.More(); x.Next()) {
+          const TopoDS_Edge& e = x.Current();
+          IwTopologyEdgeUse use;
+          use.edge = d.edgeMap.FindIndex(e) - 1;
+          if (use.edge < 0) throw Standard_Failure("edge outside the solid");
+          use.sense = x.Orientation() == TopAbs_REVERSED ? -1 : 1;
+          t.edgeUses.Add(use);
+          // The parameter curve of this use (a seam has one per side), along the edge.
+          double a, b;
+          Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(e, face, a, b);
+          if (pc.IsNull()) {
+            data.useCurves.Add(kNoCurve);
+          } else {
+            data.uvCurves.Add(Curve2d(Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(pc, a, b))));
+            data.useCurves.Add(long(data.uvCurves.GetSize()) - 1);
+          }
+          ++loop.useCount;
+        }
+        t.loops.Add(loop);
+      }
+      t.faces.Add(rec);
+    }
+    std::vector<char> placed(std::size_t(d.faceMap.Extent()), 0);
+    auto addShell = [&](const TopoDS_Shape& shell) {
+      IwTopologyShell rec;
+      IwTA<int> senses;
+      for (TopExp_Explorer x(shell, TopAbs_FACE); x.More(); x.Next()) {
+        const int f = d.faceMap.FindIndex(x.Current());
+        if (f <= 0) continue;
+        placed[std::size_t(f - 1)] = 1;
+        rec.faces.Add(f - 1);
+        senses.Add(x.Current().Orientation() == TopAbs_REVERSED ? 0 : 1);
+      }
+      t.shells.Add(rec);
+      data.faceSenses.Add(senses);
+    };
+    if (!d.shape.IsNull())
+      for (TopExp_Explorer x(d.shape, TopAbs_SHELL); x.More(); x.Next()) addShell(x.Current());
+    bool loose = false;
+    for (char p : placed) loose = loose || p == 0;
+    if (loose) {
+      IwTopologyShell rec;
+      IwTA<int> senses;
+      for (std::size_t f = 0; f < placed.size(); ++f)
+        if (!placed[f]) {
+          rec.faces.Add(long(f));
+          senses.Add(d.faceMap(int(f) + 1).Orientation() == TopAbs_REVERSED ? 0 : 1);
+        }
+      t.shells.Add(rec);
+      data.faceSenses.Add(senses);
+    }
+  } catch (const Standard_Failure&) {
+    status = IW_ERR_KERNEL;
+  } catch (const std::exception&) {
+    status = IW_ERR_KERNEL;
+  }
+  if (status != IW_SUCCESS) data.Clear();
+  return status;
+}

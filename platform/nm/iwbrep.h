@@ -257,3 +257,31 @@ struct IwTopologyData {
   IwTA<IwTopologyShell> shells;
   double tolerance = 1e-6;
 };
+
+// A solid read back into a description (what a writer needs to put it out face by face): the
+// topology as MakeTopologyFromData takes it, and beyond that the side of each face each shell
+// uses and the parameter-plane curve of each edge use. Faces, edges and vertices are numbered
+// as GetFaces, GetEdges and GetVertices give them; a face's loops run as the solid uses the face
+// (material on the left seen from outside), its outer loop first, so that on a face used on the
+// back of its surface they run the other way round on the surface. The curves and surfaces are
+// copies the description owns.
+struct IwBrepData {
+  // No parameter-plane curve for an edge use.
+  static constexpr long kNoCurve = 999999;
+  IwTopologyData topology;
+  // Per shell, beside its faces: 1 when the shell uses the face on its surface's normal side.
+  IwTA<IwTA<int>> faceSenses;
+  // Per face: 1 when the solid uses it on the back of its surface.
+  IwTA<int> faceOnBack;
+  // Per edge use: its curve in uvCurves (running along the edge, not along the use), or kNoCurve.
+  IwTA<long> useCurves;
+  IwTA<IwBSplineCurve*> uvCurves;
+
+  IwBrepData() = default;
+  IwBrepData(const IwBrepData&) = delete;
+  IwBrepData& operator=(const IwBrepData&) = delete;
+  ~IwBrepData();
+  void Clear();
+  // Replaces what the description held. Faces outside every shell form one more shell.
+  static IwStatus FromBrep(const IwBrep& brep, IwBrepData& data);
+};

@@ -115,6 +115,8 @@ int U_iscurr(const curve* C);
 int U_iscur3(const curve* C);
 // Drops z: every control point gets z = NU_NOZ.
 void U_cur3t2(curve* C);
+// Gives a curve without z a z of 0 (control points that have a z keep it).
+void U_cur2t3(curve* C);
 short U_getcfn(cfun* f, long n, short p, long m, stacks* S);
 // Exchanges the u and v directions of the surface in place (n and m, p and q, the knot vectors).
 short U_swapuv(surface* S, stacks* st);

@@ -294,6 +294,12 @@ void U_cur3t2(curve* C) {
   for (long i = 0; i <= C->pol->n; ++i) C->pol->Pw[i].z = NU_NOZ;
 }
 
+void U_cur2t3(curve* C) {
+  if (!C || !C->pol || !C->pol->Pw) return;
+  for (long i = 0; i <= C->pol->n; ++i)
+    if (C->pol->Pw[i].z == NU_NOZ) C->pol->Pw[i].z = 0;
+}
+
 short U_getcfn(cfun* f, long n, short p, long m, stacks* S) {
   if (!f || n < 0 || p < 0) return 1;
   double* c = Array<double>(n, S);

@@ -512,3 +512,151 @@ TEST(IwEdgeKinds, LaminaManifoldAndSeams) {
   EXPECT_EQ(k.lamina, 2);
   EXPECT_EQ(k.manifold, 1);
 }
+
+// A solid read back into a description: shared edges and vertices once, every use with its
+// parameter-plane curve lying under the edge, and the description builds the same solid again.
+TEST(IwBrepDataReadBack, BoxReadsBackAndRebuilds) {
+  Description d;
+  FillBox(d);
+  IwContext ctx;
+  IwBrep brep(ctx);
+  ASSERT_EQ(brep.MakeTopologyFromData(d.data), IW_SUCCESS);
+  IwBrepData back;
+  ASSERT_EQ(IwBrepData::FromBrep(brep, back), IW_SUCCESS);
+  const IwTopologyData& t = back.topology;
+  EXPECT_EQ(t.vertices.GetSize(), 8u);
+  EXPECT_EQ(t.edges.GetSize(), 12u);
+  EXPECT_EQ(t.faces.GetSize(), 6u);
+  EXPECT_EQ(t.loops.GetSize(), 6u);
+  ASSERT_EQ(t.edgeUses.GetSize(), 24u);
+  ASSERT_EQ(t.shells.GetSize(), 1u);
+  EXPECT_EQ(t.shells[0].faces.GetSize(), 6u);
+  ASSERT_EQ(back.faceSenses.GetSize(), 1u);
+  ASSERT_EQ(back.faceOnBack.GetSize(), 6u);
+  for (unsigned k = 0; k < 6; ++k)
+    EXPECT_EQ(back.faceSenses[0][k], 1 - back.faceOnBack[unsigned(t.shells[0].faces[k])]);
+  ASSERT_EQ(back.useCurves.GetSize(), 24u);
+  // Each edge is used once each way.
+  std::vector<int> sum(12, 0);
+  for (unsigned u = 0; u < 24; ++u) sum[std::size_t(t.edgeUses[u].edge)] += t.edgeUses[u].sense;
+  EXPECT_EQ(sum, std::vector<int>(12, 0));
+  // A use's parameter curve, mapped by its face's surface, runs along the edge's curve.
+  for (unsigned f = 0; f < t.faces.GetSize(); ++f) {
+    const IwTopologyLoop& loop = t.loops[unsigned(t.faces[f].firstLoop)];
+    for (long u = loop.firstUse; u < loop.firstUse + loop.useCount; ++u) {
+      const long c = back.useCurves[unsigned(u)];
+      ASSERT_NE(c, IwBrepData::kNoCurve);
+      const IwTopologyEdge& e = t.edges[unsigned(t.edgeUses[unsigned(u)].edge)];
+      const IwBSplineCurve* uv = back.uvCurves[unsigned(c)];
+      EXPECT_EQ(uv->GetDimension(), 2);
+      for (double s : {0.0, 0.3, 1.0}) {
+        IwPoint3d q, p, m;
+        ASSERT_EQ(uv->EvaluatePoint(uv->GetNaturalInterval().Evaluate(s), q), IW_SUCCESS);
+        ASSERT_EQ(t.surfaces[unsigned(t.faces[f].surface)]->EvaluatePoint(IwPoint2d(q.x(), q.y()), m), IW_SUCCESS);
+        ASSERT_EQ(t.curves[unsigned(e.curve)]->EvaluatePoint(e.interval.Evaluate(s), p), IW_SUCCESS);
+        EXPECT_NEAR((p - m).Length(), 0, 1e-7);
+      }
+    }
+  }
+  IwBrep again(ctx);
+  ASSERT_EQ(again.MakeTopologyFromData(t), IW_SUCCESS);
+  EXPECT_NEAR(nmtest::Volume(again), 1.0, 1e-9);
+  EXPECT_NEAR(nmtest::Area(again), 6.0, 1e-9);
+}
+
+// Faces that no shell holds (a lone face on a surface) come back as one open shell.
+TEST(IwBrepDataReadBack, LooseFaceFormsAShell) {
+  IwContext ctx;
+  IwBrep brep(ctx);
+  IwBSplineSurface* s = nullptr;
+  ASSERT_EQ(IwBSplineSurface::CreateBilinearSurface(ctx, {0, 0, 0}, {2, 0, 0}, {0, 1, 0}, {2, 1, 0}, s), IW_SUCCESS);
+  IwFace* face = nullptr;
+  ASSERT_EQ(brep.CreateFaceFromSurface(s, s->GetNaturalUVDomain(), face), IW_SUCCESS);
+  IwBrepData back;
+  ASSERT_EQ(IwBrepData::FromBrep(brep, back), IW_SUCCESS);
+  ASSERT_EQ(back.topology.shells.GetSize(), 1u);
+  EXPECT_EQ(back.topology.shells[0].faces.GetSize(), 1u);
+  EXPECT_EQ(back.topology.edgeUses.GetSize(), 4u);
+  EXPECT_EQ(back.faceSenses[0][0], 1);
+  // A second read replaces the first.
+  ASSERT_EQ(IwBrepData::FromBrep(brep, back), IW_SUCCESS);
+  EXPECT_EQ(back.topology.faces.GetSize(), 1u);
+}
+
+namespace {
+// The solid of a description read back from the solid, built again: its volume and area.
+std::pair<double, double> Rebuilt(const IwBrep& brep, IwBrepData& back) {
+  EXPECT_EQ(IwBrepData::FromBrep(brep, back), IW_SUCCESS);
+  IwContext ctx;
+  IwBrep again(ctx);
+  EXPECT_EQ(again.MakeTopologyFromData(back.topology), IW_SUCCESS);
+  return {nmtest::Volume(again), nmtest::Area(again)};
+}
+}  // namespace
+
+// A seam is one edge used twice by its face, each use with the parameter curve of its own side.
+TEST(IwBrepDataReadBack, SeamUsesKeepTheirOwnSides) {
+  IwContext ctx;
+  IwBrep brep(ctx);
+  nmtest::MakeCylinder(brep, 2, 3);
+  IwBrepData back;
+  const double area = std::acos(-1.0) * (2 * 2 * 3 + 2 * 4);
+  EXPECT_NEAR(Rebuilt(brep, back).second, area, 1e-5 * area);  // the cylinder as a B-spline, measured
+  const IwTopologyData& t = back.topology;
+  // The engine's periodic splines come back clamped, which the NURBS records can hold.
+  for (unsigned k = 0; k < t.surfaces.GetSize(); ++k) EXPECT_NE(t.surfaces[k]->GetGwNurbPointer(), nullptr) << k;
+  for (unsigned k = 0; k < t.curves.GetSize(); ++k) EXPECT_NE(t.curves[k]->GetGwNurbPointer(), nullptr) << k;
+  bool seamSeen = false;
+  for (unsigned f = 0; f < t.faces.GetSize(); ++f)
+    for (long l = t.faces[f].firstLoop; l < t.faces[f].firstLoop + t.faces[f].loopCount; ++l) {
+      const IwTopologyLoop& loop = t.loops[unsigned(l)];
+      for (long a = loop.firstUse; a < loop.firstUse + loop.useCount; ++a)
+        for (long b = a + 1; b < loop.firstUse + loop.useCount; ++b) {
+          if (t.edgeUses[unsigned(a)].edge != t.edgeUses[unsigned(b)].edge) continue;
+          seamSeen = true;
+          EXPECT_EQ(t.edgeUses[unsigned(a)].sense, -t.edgeUses[unsigned(b)].sense);
+          IwPoint3d p, q;
+          const IwBSplineCurve* ca = back.uvCurves[unsigned(back.useCurves[unsigned(a)])];
+          const IwBSplineCurve* cb = back.uvCurves[unsigned(back.useCurves[unsigned(b)])];
+          ASSERT_EQ(ca->EvaluatePoint(ca->GetNaturalInterval().GetMin(), p), IW_SUCCESS);
+          ASSERT_EQ(cb->EvaluatePoint(cb->GetNaturalInterval().GetMin(), q), IW_SUCCESS);
+          EXPECT_GT((p - q).Length(), 1) << "both uses of the seam on the same side";
+        }
+    }
+  EXPECT_TRUE(seamSeen);
+  // Every loop is a chain: each use starts where the one before it ends.
+  for (unsigned l = 0; l < t.loops.GetSize(); ++l) {
+    const IwTopologyLoop& loop = t.loops[l];
+    for (long k = 0; k < loop.useCount; ++k) {
+      const IwTopologyEdgeUse& a = t.edgeUses[unsigned(loop.firstUse + k)];
+      const IwTopologyEdgeUse& b = t.edgeUses[unsigned(loop.firstUse + (k + 1) % loop.useCount)];
+      const IwTopologyEdge& ea = t.edges[unsigned(a.edge)];
+      const IwTopologyEdge& eb = t.edges[unsigned(b.edge)];
+      EXPECT_EQ(a.sense > 0 ? ea.to : ea.from, b.sense > 0 ? eb.from : eb.to) << "loop " << l << " use " << k;
+    }
+  }
+}
+
+// A box with a box cut out of its inside: two shells, the void's faces turned towards it.
+TEST(IwBrepDataReadBack, VoidIsASecondShell) {
+  IwContext ctx;
+  Description outer, inner;
+  FillBox(outer, 4);
+  FillBox(inner, 1);
+  Trees trees;
+  trees.list.Add(new IwBrep(ctx));
+  trees.list.Add(new IwBrep(ctx));
+  ASSERT_EQ(trees.list[0]->MakeTopologyFromData(outer.data), IW_SUCCESS);
+  ASSERT_EQ(trees.list[1]->MakeTopologyFromData(inner.data), IW_SUCCESS);
+  IwAxis2Placement moved;
+  moved.Translate(IwVector3d(1, 1, 1));
+  ASSERT_EQ(trees.list[1]->Transform(moved, nullptr), IW_SUCCESS);
+  ASSERT_EQ(IwMerge::BooleanTrees(trees.list, Program({0, 1, -3})), IW_SUCCESS);
+  ASSERT_EQ(trees.list.GetSize(), 1u);
+  IwBrepData back;
+  const auto [volume, area] = Rebuilt(*trees.list[0], back);
+  EXPECT_NEAR(volume, 63, 1e-7);
+  EXPECT_NEAR(area, 6 * 16 + 6, 1e-7);
+  ASSERT_EQ(back.topology.shells.GetSize(), 2u);
+  EXPECT_EQ(back.topology.shells[0].faces.GetSize() + back.topology.shells[1].faces.GetSize(), 12u);
+}

@@ -175,3 +175,16 @@ TEST(NuMatrices, ProductAppliesTheRightFactorFirst) {
   EXPECT_EQ(p.x, 4);
   EXPECT_EQ(p.z, 2);
 }
+
+// A curve lifted back to space keeps the heights it has and gets 0 where it had none.
+TEST(NuRecords, CurveWithoutZGetsZeroZ) {
+  Stack st;
+  curve* c = Line(&st.S);
+  U_cur3t2(c);
+  c->pol->Pw[c->pol->n].z = 5;
+  U_cur2t3(c);
+  EXPECT_EQ(c->pol->Pw[0].z, 0);
+  EXPECT_EQ(c->pol->Pw[c->pol->n].z, 5);
+  EXPECT_EQ(U_iscur3(c), 1);
+  U_cur2t3(nullptr);  // nothing to do, no crash
+}
