@@ -27,8 +27,8 @@ int TwainAcquire(CWnd* window, double& left, double& top, double& right, double&
                  std::vector<unsigned char>& dib);
 
 // The bodies of the two above. The two entries live in an object file of their own
-// (scanentry.cpp), so that a program giving other bodies of them (the document tests' scripted
-// scanner) links without it and can still reach the real acquisition here.
+// (scanentry.cpp), so that a program giving other bodies of them links without it and can still
+// reach the real acquisition here.
 void ScanSelectSource(CWnd* window);
 int ScanAcquire(CWnd* window, double& left, double& top, double& right, double& bottom,
                 std::vector<unsigned char>& dib);

@@ -1,5 +1,5 @@
 // Fixture of the editing command tests: a document with one drawing view (its active view) and
-// one editable layer, the program's strings, the editing stand-ins reset, and helpers that run
+// one editable layer, the program's strings, and helpers that run
 // the document's commands and their update handlers.
 #pragma once
 
@@ -14,7 +14,6 @@
 #include "curves/courbe.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
-#include "editing_standins.h"
 #include "layergroups.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
@@ -39,7 +38,6 @@ class EditingTest : public ::testing::Test {
     qv::SetInstallRoot(QV_TEST_ROOT);
     qv::ui::LoadModuleStrings(QV_TEST_ROOT, "DRAFTA", "US");
     qv::ui::SetCurrentModule("DRAFTA");
-    ResetEditingStandIns();
     doc = std::make_unique<CDraftaDoc>();
     doc->AddView(&view);
     Current() = this;
@@ -57,7 +55,6 @@ class EditingTest : public ::testing::Test {
     DocServices().getCurrentLayer = nullptr;
     DocServices().isCurrentLayerEditable = nullptr;
     Current() = nullptr;
-    ResetEditingStandIns();
     qv::SetInstallRoot(savedRoot_);
   }
   static EditingTest*& Current() {

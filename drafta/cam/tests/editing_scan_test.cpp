@@ -1,6 +1,11 @@
-// The document's side of the scanner, vectoriser and photo commands (the scanner is a stand-in,
-// the vectoriser and the photo dialogs are the raster library's own): which picture is used,
-// where results go, the busy flag and the undo steps.
+// The document's side of the scanner, vectoriser and photo commands over the raster library's own
+// acquisition, vectoriser and photo dialogs (the scanner a scripted device): which picture is
+// used, where results go, the busy flag and the undo steps.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <QtCore/QObject>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 
@@ -15,9 +20,12 @@
 #include "ui/msgbox.h"
 #include "dialogdriving.h"
 #include "editing_fixture.h"
+#include "imagelib/scan.h"
+#include "imagelib/tests/fakesane/fakesane.h"
 #include "imagelib/vectorizedlg.h"
 #include "objects/image.h"
 #include "objects/support.h"
+#include "scan/sanesession.h"
 #include "shell/mainframe.h"
 #include "win/registry.h"
 
@@ -49,6 +57,29 @@ std::vector<unsigned char> BarDib(bool blank = false) {
   return std::vector<unsigned char>(picture.GetDIB(), picture.GetDIB() + picture.GetDIBSize());
 }
 
+// A grey frame of w x h pixels at 8 bits: `grey` everywhere but its top line, which is black.
+// Sent 16 bytes a read, so that the acquisition keeps the program's events going in between.
+FakeSaneFrame GreyScanFrame(int w, int h, unsigned char grey) {
+  FakeSaneFrame f;
+  f.parameters = {SANE_FRAME_GRAY, SANE_TRUE, w, w, h, 8};
+  f.bytes.assign(static_cast<size_t>(w) * h, grey);
+  std::fill(f.bytes.begin(), f.bytes.begin() + w, 0);
+  f.chunk = 16;
+  return f;
+}
+
+// A black-and-white frame of 40 x 20 pixels (a set bit is black) with a white bar 5 pixels thick
+// across its middle unless plain black. In the scanner's bitmap white is palette index 1, the
+// vectoriser's default foreground: the bar is traced as one closed contour.
+FakeSaneFrame BarScanFrame(bool plain = false) {
+  FakeSaneFrame f;
+  f.parameters = {SANE_FRAME_GRAY, SANE_TRUE, 5, 40, 20, 1};
+  f.bytes.assign(5 * 20, 0xFF);
+  for (int y = 20 - 13; y < 20 - 8 && !plain; ++y)
+    for (int x = 5; x < 35; ++x) f.bytes[y * 5 + x / 8] &= static_cast<unsigned char>(~(0x80 >> (x % 8)));
+  return f;
+}
+
 namespace dd = dialogdriving;
 
 bool modifierHeld = false;
@@ -61,12 +92,45 @@ class ScanTest : public EditingTest {
     savedModifier_ = EditingModifierHeld;
     EditingModifierHeld = HeldForTest;
     modifierHeld = false;
+    // The scripted scanner library stands for the machine's SANE library, with a private
+    // registry for the remembered source.
+    dir_ = std::filesystem::temp_directory_path() /
+           ("qv-docscan-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    qv::SetRegistryFile((dir_ / "registry.ini").string());
+    savedLibrary_ = qv::scan::Session::LibraryName();
+    fakeSane_ = dlopen(QV_FAKE_SANE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(fakeSane_, nullptr) << dlerror();
+    setScript_ = reinterpret_cast<decltype(&FakeSaneSetScript)>(dlsym(fakeSane_, "FakeSaneSetScript"));
+    ASSERT_NE(setScript_, nullptr);
+    qv::scan::Session::SetLibraryName(QV_FAKE_SANE);
+    Scanner({});
   }
   void TearDown() override {
     EditingModifierHeld = savedModifier_;
     g_nDravenmarkMode = 0;
     g_nScannerBusy = 0;
+    qv::scan::Session::SetLibraryName(savedLibrary_);
+    if (fakeSane_) dlclose(fakeSane_);
+    qv::SetRegistryFile("");
+    std::filesystem::remove_all(dir_);
     EditingTest::TearDown();
+  }
+  // What the device sends: every acquisition opens it anew and gets the frames from the first
+  // (none: the start finds no document, and the acquisition shows the reason in a box).
+  void Scanner(std::vector<FakeSaneFrame> frames, SANE_Status start = SANE_STATUS_GOOD) {
+    FakeSaneScript script;
+    script.start = start;
+    script.frames = std::move(frames);
+    if (setScript_) setScript_(&script);
+  }
+  // The material's working box.
+  CCube3D WorkBox() {
+    CCube3D box;
+    doc->GetTravail()->GetSupport()->GetWorkBox(box);
+    return box;
   }
   // A group of the layer holding a picture (and a curve when asked).
   CZone* AddPicture(double x, bool withCurve = false, bool white = false) {
@@ -84,83 +148,98 @@ class ScanTest : public EditingTest {
     layer->AddChild(group);
     return group;
   }
-  int Logged(const char* line) {
-    const auto& log = EditingState().log;
-    return static_cast<int>(std::count(log.begin(), log.end(), line));
-  }
   bool (*savedModifier_)() = nullptr;
+  std::filesystem::path dir_;
+  std::string savedLibrary_;
+  void* fakeSane_ = nullptr;
+  decltype(&FakeSaneSetScript) setScript_ = nullptr;
 };
 
 }  // namespace
 
 // "Scan..." asks the scanner for the material's working box and adds the picture it gives, over
-// the rectangle the scanner reports, in a new selected group as one undo step. A second scan
-// while one runs does nothing, and the button is disabled meanwhile.
+// the rectangle the acquisition reports (the device's pixels at its resolution, centred on the
+// box asked for), in a new selected group as one undo step. A second scan while one runs does
+// nothing, and the button is disabled meanwhile.
 TEST_F(ScanTest, ScanAddsThePictureAsOneStep) {
-  EditingState().scannedDib = Dib(8, 6);
-  EditingState().scannedRect[0] = 0.01;
-  EditingState().scannedRect[1] = 0.05;
-  EditingState().scannedRect[2] = 0.04;
-  EditingState().scannedRect[3] = 0.02;
+  Scanner({GreyScanFrame(8, 6, 200)});
+  int ranMeanwhile = 0;
   bool enabledWhileBusy = true;
-  EditingState().whileRunning = [&] {
-    enabledWhileBusy = Enabled(33024);
+  qv::ui::MessageBoxRecorder boxes;
+  {
+    QObject meanwhile;  // the timer goes with it if the acquisition never lets it run
+    QTimer::singleShot(0, &meanwhile, [&] {
+      ++ranMeanwhile;
+      enabledWhileBusy = Enabled(33024);
+      Command(33024);
+    });
+    ASSERT_TRUE(Enabled(33024));
+    const int steps = Steps();
     Command(33024);
-  };
-  ASSERT_TRUE(Enabled(33024));
-  const int steps = Steps();
-  Command(33024);
-  EXPECT_EQ(Logged("acquire"), 1);
-  EXPECT_FALSE(enabledWhileBusy);
-  EXPECT_TRUE(Enabled(33024)) << "busy cleared";
-  CCube3D box;
-  doc->GetTravail()->GetSupport()->GetWorkBox(box);
-  EXPECT_EQ(EditingState().askedRect[0], box.GetMin().x);
-  EXPECT_EQ(EditingState().askedRect[1], box.GetMax().y);
-  EXPECT_EQ(EditingState().askedRect[2], box.GetMax().x);
-  EXPECT_EQ(EditingState().askedRect[3], box.GetMin().y);
-  ASSERT_EQ(Steps(), steps + 1);
-  ASSERT_EQ(LayerCount(), 1);
+    EXPECT_EQ(ranMeanwhile, 1) << "events run between the device's reads";
+    EXPECT_FALSE(enabledWhileBusy);
+    EXPECT_TRUE(Enabled(33024)) << "busy cleared";
+    EXPECT_EQ(boxes.Count(), 0u) << "the second scan never reached the device";
+    ASSERT_EQ(Steps(), steps + 1);
+  }
+  ASSERT_EQ(LayerCount(), 1) << "one picture";
   auto* picture = dynamic_cast<CImage*>(LayerChild(0)->GetChild(0));
   ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->GetPixelWidth(), 8);
+  ASSERT_EQ(picture->GetPixelHeight(), 6);
+  EXPECT_EQ(picture->GetPixel(3, 5), 0) << "the device's top line is the picture's top row";
+  EXPECT_EQ(picture->GetPixel(3, 4), 200);
+  EXPECT_EQ(picture->GetPixel(7, 0), 200);
   double x1, y1, x2, y2, z;
   picture->GetRect(x1, y1, x2, y2, z);
-  EXPECT_EQ(x1, 0.01);
-  EXPECT_EQ(y1, 0.05);
-  EXPECT_EQ(x2, 0.04);
-  EXPECT_EQ(y2, 0.02);
+  const CCube3D box = WorkBox();
+  EXPECT_NEAR((x1 + x2) / 2, (box.GetMin().x + box.GetMax().x) / 2, 1e-12);
+  EXPECT_NEAR((y1 + y2) / 2, (box.GetMin().y + box.GetMax().y) / 2, 1e-12);
+  EXPECT_NEAR(x2 - x1, 8 / 100.0 * 0.0254, 1e-9) << "the scripted device scans at 100 dpi";
+  EXPECT_NEAR(y1 - y2, 6 / 100.0 * 0.0254, 1e-9);
   EXPECT_TRUE(doc->GetSelection()->Find(LayerChild(0)));
   Command(57643);
   EXPECT_EQ(LayerCount(), 0);
 
-  // A failed or cancelled acquisition adds nothing.
-  EditingState().scannedDib.clear();
-  EditingState().whileRunning = nullptr;
-  Command(33024);
-  EXPECT_EQ(LayerCount(), 0);
-  EXPECT_EQ(g_nScannerBusy, 0);
+  // A cancelled or failed acquisition (the device jams, or there is no scanner library at all)
+  // adds nothing and leaves the command free; a failure's reason is in one box.
+  const int steps = Steps();
+  struct Case {
+    const char* what;
+    SANE_Status start;
+    bool library;
+    size_t boxes;
+  } cases[] = {{"cancelled", SANE_STATUS_CANCELLED, true, 0},
+               {"jammed", SANE_STATUS_JAMMED, true, 1},
+               {"no library", SANE_STATUS_GOOD, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scanner({GreyScanFrame(8, 6, 200)}, c.start);
+    if (!c.library) qv::scan::Session::SetLibraryName((dir_ / "absent.so").string());
+    boxes.Clear();
+    Command(33024);
+    EXPECT_EQ(LayerCount(), 0);
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(g_nScannerBusy, 0);
+    EXPECT_TRUE(Enabled(33024));
+    ASSERT_EQ(boxes.Count(), c.boxes);
+    if (c.boxes) EXPECT_EQ(boxes.Last().caption, "TWAIN Error");
+  }
 }
 
 // With the image library's own acquisition and SANE's test device as the scanner (a private
 // configuration that loads no other backend), the scanned picture arrives in the drawing as a
 // picture object of the device's pixels, centred on the material's working box at its own size.
 TEST_F(ScanTest, APictureFromTheTestScannerArrivesInTheDrawing) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("qv-docscan-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / "dll.conf") << "test\n";
-  std::ofstream(dir / "test.conf") << "number_of_devices 1\nmode Gray\ndepth 8\nresolution 50.0\n"
-                                      "test-picture \"Solid white\"\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n";
-  setenv("SANE_CONFIG_DIR", dir.c_str(), 1);
-  qv::SetRegistryFile((dir / "registry.ini").string());
-  EditingState().realScanner = true;
+  std::ofstream(dir_ / "dll.conf") << "test\n";
+  std::ofstream(dir_ / "test.conf") << "number_of_devices 1\nmode Gray\ndepth 8\nresolution 50.0\n"
+                                       "test-picture \"Solid white\"\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n";
+  setenv("SANE_CONFIG_DIR", dir_.c_str(), 1);
+  qv::scan::Session::SetLibraryName(savedLibrary_);
 
   Command(33024);
 
   unsetenv("SANE_CONFIG_DIR");
-  qv::SetRegistryFile("");
-  fs::remove_all(dir);
   ASSERT_EQ(LayerCount(), 1);
   auto* picture = dynamic_cast<CImage*>(LayerChild(0)->GetChild(0));
   ASSERT_NE(picture, nullptr);
@@ -173,8 +252,7 @@ TEST_F(ScanTest, APictureFromTheTestScannerArrivesInTheDrawing) {
   EXPECT_EQ(white, w * h);
   double x1, y1, x2, y2, z;
   picture->GetRect(x1, y1, x2, y2, z);
-  CCube3D box;
-  doc->GetTravail()->GetSupport()->GetWorkBox(box);
+  const CCube3D box = WorkBox();
   EXPECT_NEAR((x1 + x2) / 2, (box.GetMin().x + box.GetMax().x) / 2, 1e-12);
   EXPECT_NEAR((y1 + y2) / 2, (box.GetMin().y + box.GetMax().y) / 2, 1e-12);
   EXPECT_NEAR(x2 - x1, w / 50.0 * 0.0254, 1e-7);
@@ -187,8 +265,9 @@ TEST_F(ScanTest, VectorizeUsesTheSelectedPictureOrScans) {
   CZone* alone = AddPicture(0.01);
   doc->Select(alone);
   const int steps = Steps();
+  qv::ui::MessageBoxRecorder boxes;  // a scan would find no document and say so
   Command(32860);
-  EXPECT_EQ(Logged("acquire"), 0);
+  EXPECT_EQ(boxes.Count(), 0u) << "no scan";
   ASSERT_EQ(Steps(), steps + 1);
   ASSERT_EQ(LayerCount(), 2);
   ASSERT_EQ(LayerChild(1)->GetChildCount(), 1) << "the bar's outline";
@@ -205,18 +284,39 @@ TEST_F(ScanTest, VectorizeUsesTheSelectedPictureOrScans) {
   Command(57644);
   ASSERT_EQ(LayerCount(), 2);
 
+  // A group with a picture and a curve is not used: the scanned bar is traced, on the working
+  // box, and the scanned picture goes afterwards.
   CZone* mixed = AddPicture(0.05, true);
   doc->Select(mixed);
-  EditingState().scannedDib = BarDib(true);
+  Scanner({BarScanFrame()});
   Command(32860);
-  EXPECT_EQ(Logged("acquire"), 1) << "a group with a picture and a curve is not used";
-  EXPECT_EQ(Steps(), steps + 1) << "the blank scan gives nothing";
-  EXPECT_EQ(LayerCount(), 3);
+  EXPECT_EQ(boxes.Count(), 0u);
+  ASSERT_EQ(Steps(), steps + 2);
+  ASSERT_EQ(LayerCount(), 4);
+  ASSERT_EQ(LayerChild(3)->GetChildCount(), 1) << "the scanned bar's outline";
+  CCube3D scannedBar;
+  LayerChild(3)->GetBox(scannedBar);
+  const CCube3D box = WorkBox();
+  const double pixel = 0.0254 / 100;
+  EXPECT_NEAR(scannedBar.GetMax().x - scannedBar.GetMin().x, 30 * pixel, 2 * pixel);
+  EXPECT_NEAR((scannedBar.GetMin().x + scannedBar.GetMax().x) / 2, (box.GetMin().x + box.GetMax().x) / 2, pixel);
+  int pictures = 0;
+  for (int i = 0; i < LayerCount(); ++i)
+    for (int j = 0; j < LayerChild(i)->GetChildCount(); ++j)
+      pictures += LayerChild(i)->GetChild(j)->IsKindOf(RUNTIME_CLASS(CImage)) ? 1 : 0;
+  EXPECT_EQ(pictures, 2) << "the scanned picture is not kept";
 
-  EditingState().scannedDib.clear();
+  Scanner({BarScanFrame(true)});
   Command(32860);
-  EXPECT_EQ(Logged("acquire"), 2);
-  EXPECT_EQ(Steps(), steps + 1) << "a failed scan stops the command";
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(Steps(), steps + 2) << "a scan without the foreground colour gives nothing";
+  EXPECT_EQ(LayerCount(), 4);
+
+  Scanner({}, SANE_STATUS_JAMMED);
+  Command(32860);
+  EXPECT_EQ(boxes.Count(), 1u) << "the scan was tried";
+  EXPECT_EQ(Steps(), steps + 2) << "a failed scan stops the command";
+  EXPECT_EQ(LayerCount(), 4);
   EXPECT_EQ(g_nScannerBusy, 0);
 }
 
@@ -304,9 +404,9 @@ TEST_F(ScanTest, PhotoReplacesTheFirstPictureByItsEngraving) {
   EXPECT_EQ(Drawing(), empty);
 
   // The scanner's choice: the scanned picture is treated at once.
-  EditingState().scannedDib = Dib(8, 4, true);
-  EditingState().scannedRect[0] = 0.0, EditingState().scannedRect[1] = 0.02;
-  EditingState().scannedRect[2] = 0.04, EditingState().scannedRect[3] = 0.0;
+  // 100 x 50 pixels at 100 dpi: 25.4 mm across.
+  Scanner({GreyScanFrame(100, 50, 255)});
+  qv::ui::MessageBoxRecorder boxes;
   opened.clear();
   double shownWidth = 0;
   {
@@ -320,13 +420,19 @@ TEST_F(ScanTest, PhotoReplacesTheFirstPictureByItsEngraving) {
     Command(33094);
   }
   EXPECT_EQ(opened, (std::vector<std::string>{"Wizard", "Photo"}));
-  EXPECT_EQ(Logged("acquire"), 1);
-  EXPECT_NEAR(shownWidth, 0.04, 1e-9);
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_NEAR(shownWidth, 0.0254, 1e-9);
   ASSERT_EQ(LayerCount(), 1);
   auto* scanned = dynamic_cast<CImage*>(LayerChild(0)->GetChild(0));
   ASSERT_NE(scanned, nullptr);
-  EXPECT_EQ(scanned->GetPixelWidth(), 157) << "0.04 m at the fast step";
-  EXPECT_EQ(scanned->GetPixelHeight(), 78);
+  // A dot every 0.254 mm, the scanner's own pixel: the dots are counted down, so one may go.
+  EXPECT_NEAR(scanned->GetPixelWidth(), 100, 1) << "0.0254 m at the fast step";
+  EXPECT_NEAR(scanned->GetPixelHeight(), 50, 1);
+  double sx1, sy1, sx2, sy2, sz;
+  scanned->GetRect(sx1, sy1, sx2, sy2, sz);
+  const CCube3D box = WorkBox();
+  EXPECT_NEAR((sx1 + sx2) / 2, (box.GetMin().x + box.GetMax().x) / 2, 1e-12) << "on the scanned rectangle";
+  EXPECT_NEAR((sy1 + sy2) / 2, (box.GetMin().y + box.GetMax().y) / 2, 1e-12);
   doc->Select(nullptr);
 
   // Two pictures, a curve beside the first: a square over its lower left quarter.
