@@ -146,21 +146,22 @@ bool TwainMakeDib(const qv::scan::Picture& picture, double xResolution, double y
   PutLE(out, 36, 0, 4);
   unsigned char* palette = out.data() + 40;
   if (bilevel) {
-    std::memset(palette + 4, 255, 3);  // entry 0 black, entry 1 white
+    std::memset(palette, 255, 3);  // entry 0 white, entry 1 black, as the scanner's bits
   } else if (grey) {
     for (int i = 0; i < 256; ++i) std::memset(palette + 4 * i, i, 3);
   }
 
   unsigned char* pixels = palette + 4 * colours;
-  // A scanner's black-and-white bit is 1 for black, the bitmap's palette index 1 is white;
-  // the fill bits past the last pixel stay 0.
+  // A scanner's black-and-white bit is 1 for black, and so is the bitmap's: palette index 1, the
+  // vectoriser's default foreground ("On black"), is the drawing on the paper. The fill bits past
+  // the last pixel stay 0.
   const int tailBits = p.width % 8;
   const unsigned char lastMask = tailBits ? static_cast<unsigned char>(0xFF << (8 - tailBits)) : 0xFF;
   for (int y = 0; y < p.lines; ++y) {
     const unsigned char* in = p.rows.data() + static_cast<size_t>(y) * p.bytesPerLine;
     unsigned char* row = pixels + static_cast<size_t>(p.lines - 1 - y) * stride;
     if (bilevel) {
-      for (long long i = 0; i < packed; ++i) row[i] = static_cast<unsigned char>(~in[i]);
+      std::memcpy(row, in, static_cast<size_t>(packed));
       row[packed - 1] &= lastMask;
     } else if (grey) {
       std::memcpy(row, in, static_cast<size_t>(p.width));

@@ -131,8 +131,8 @@ TEST_F(ScannerTest, PictureKindsOfTheSourceBecomeTheirBitmaps) {
       {"mode Color\ndepth 8\n", 24, 0, 255},
       {"mode Color\ndepth 8\nthree-pass true\n", 24, 0, 255},
       {"mode Color\ndepth 16\ntest-picture \"Solid black\"\n", 24, 0, 0},
-      // A black bilevel scan is palette index 0, which is black.
-      {"mode Gray\ndepth 1\ntest-picture \"Solid black\"\n", 1, 2, 0},
+      // A black bilevel scan is palette index 1, which is black.
+      {"mode Gray\ndepth 1\ntest-picture \"Solid black\"\n", 1, 2, 255},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
@@ -143,8 +143,8 @@ TEST_F(ScannerTest, PictureKindsOfTheSourceBecomeTheirBitmaps) {
     EXPECT_EQ(boxes.Count(), 0u);
     const size_t stride = CheckHeader(dib, c.bits, c.colours);
     if (c.bits == 1) {
-      EXPECT_EQ(U32(dib, 40), 0u);           // black
-      EXPECT_EQ(U32(dib, 44), 0x00FFFFFFu);  // white
+      EXPECT_EQ(U32(dib, 40), 0x00FFFFFFu);  // white
+      EXPECT_EQ(U32(dib, 44), 0u);           // black
     }
     const int width = int(U32(dib, 4)), height = int(U32(dib, 8));
     const size_t used = (size_t(width) * c.bits + 7) / 8;
@@ -444,8 +444,8 @@ TEST(TwainMakeDib, RowsGoBottomUpInBlueGreenRedOrder) {
   b.rows = {0x81, 0xFF};
   ASSERT_TRUE(TwainMakeDib(b, 0, 0, dib));
   ASSERT_EQ(dib.size(), 40u + 8 + 4);
-  EXPECT_EQ(dib[48], 0x7E);
-  EXPECT_EQ(dib[49], 0x00);
+  EXPECT_EQ(dib[48], 0x81);
+  EXPECT_EQ(dib[49], 0xC0);
   EXPECT_EQ(U32(dib, 24), 0u);
 }
 

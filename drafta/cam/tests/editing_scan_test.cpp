@@ -68,15 +68,15 @@ FakeSaneFrame GreyScanFrame(int w, int h, unsigned char grey) {
   return f;
 }
 
-// A black-and-white frame of 40 x 20 pixels (a set bit is black) with a white bar 5 pixels thick
-// across its middle unless plain black. In the scanner's bitmap white is palette index 1, the
-// vectoriser's default foreground: the bar is traced as one closed contour.
+// A black-and-white frame of 40 x 20 pixels (a set bit is black) with a black bar 5 pixels thick
+// across its middle unless plain white paper. In the scanner's bitmap black is palette index 1,
+// the vectoriser's default foreground: the bar is traced as one closed contour.
 FakeSaneFrame BarScanFrame(bool plain = false) {
   FakeSaneFrame f;
   f.parameters = {SANE_FRAME_GRAY, SANE_TRUE, 5, 40, 20, 1};
-  f.bytes.assign(5 * 20, 0xFF);
+  f.bytes.assign(5 * 20, 0x00);
   for (int y = 20 - 13; y < 20 - 8 && !plain; ++y)
-    for (int x = 5; x < 35; ++x) f.bytes[y * 5 + x / 8] &= static_cast<unsigned char>(~(0x80 >> (x % 8)));
+    for (int x = 5; x < 35; ++x) f.bytes[y * 5 + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
   return f;
 }
 
