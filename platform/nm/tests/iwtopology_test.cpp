@@ -594,6 +594,32 @@ std::pair<double, double> Rebuilt(const IwBrep& brep, IwBrepData& back) {
 }
 }  // namespace
 
+// A sphere's poles are edges without a curve in the engine: the description gives each a curve of
+// no length at its vertex, so that a writer can list it with the other edges.
+TEST(IwBrepDataReadBack, PolesReadBackAsPointCurves) {
+  IwContext ctx;
+  IwBrep brep(ctx);
+  nmtest::MakeSphere(brep, 2);
+  IwBrepData back;
+  ASSERT_EQ(IwBrepData::FromBrep(brep, back), IW_SUCCESS);
+  const IwTopologyData& t = back.topology;
+  int poles = 0;
+  for (unsigned e = 0; e < t.edges.GetSize(); ++e) {
+    const IwTopologyEdge& edge = t.edges[e];
+    IwPoint3d a, b, m;
+    ASSERT_EQ(t.curves[unsigned(edge.curve)]->EvaluatePoint(edge.interval.GetMin(), a), IW_SUCCESS);
+    ASSERT_EQ(t.curves[unsigned(edge.curve)]->EvaluatePoint(edge.interval.GetMax(), b), IW_SUCCESS);
+    ASSERT_EQ(t.curves[unsigned(edge.curve)]->EvaluatePoint(edge.interval.Evaluate(0.5), m), IW_SUCCESS);
+    EXPECT_NEAR((a - t.vertices[unsigned(edge.from)].point).Length(), 0, 1e-9) << e;
+    EXPECT_NEAR((b - t.vertices[unsigned(edge.to)].point).Length(), 0, 1e-9) << e;
+    if ((a - m).Length() < 1e-12) {
+      ++poles;
+      EXPECT_NEAR(std::fabs(a.z()), 2, 1e-9) << e;
+    }
+  }
+  EXPECT_EQ(poles, 2);
+}
+
 // A seam is one edge used twice by its face, each use with the parameter curve of its own side.
 TEST(IwBrepDataReadBack, SeamUsesKeepTheirOwnSides) {
   IwContext ctx;
