@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
-#include <vector>
-#include <algorithm>
 
 #include "nm/iwaxis2placement.h"
 #include "nm/iwbrep.h"
@@ -658,30 +656,17 @@ long HwTSLibShellExporter::ConvertLoop(unsigned loop, unsigned& component)
     const IwTopologyData& t = m_data->topology;
     const IwTopologyLoop& record = t.loops[loop];
     // Which face the loop bounds, to walk it as on that face's surface.
-    bool reverse = false, outer = false;
+    bool reverse = false;
     for (unsigned f = 0; f < t.faces.GetSize(); ++f)
-        if (long(loop) >= t.faces[f].firstLoop && long(loop) < t.faces[f].firstLoop + t.faces[f].loopCount) {
+        if (long(loop) >= t.faces[f].firstLoop && long(loop) < t.faces[f].firstLoop + t.faces[f].loopCount)
             reverse = m_data->faceOnBack[f] != 0;
-            outer = long(loop) == t.faces[f].firstLoop;
-        }
-    const unsigned count = unsigned(record.useCount);
-    HwStdVector<unsigned> order;
-    HwStdVector<char> along;
-    for (unsigned k = 0; k < count; ++k) {
-        const unsigned u = unsigned(record.firstUse) + (reverse ? count - 1 - k : k);
-        order.push_back(u);
-        along.push_back((t.edgeUses[u].sense > 0) != reverse ? 1 : 0);
-    }
-    if (order.InError() || along.InError())
-        return TsnFail(1002, __LINE__);
-    SettleUseSenses(outer, order, along);
     HW_TSN_TRY(m_components.AddLoop(component));
-    for (unsigned k = 0; k < count; ++k) {
-        const unsigned u = order[k];
+    for (long k = 0; k < record.useCount; ++k) {
+        const unsigned u = unsigned(record.firstUse + (reverse ? record.useCount - 1 - k : k));
         const IwTopologyEdgeUse& use = t.edgeUses[u];
         unsigned edge = 0;
         HW_TSN_TRY(ConvertEdge(unsigned(use.edge), edge));
-        const bool orientation = along[k] != 0;
+        const bool orientation = (use.sense > 0) != reverse;
         HwStdVector<HwNlibCurve*> parameterCurves;
         const long uvIndex = m_data->useCurves[u];
         if (uvIndex != IwBrepData::kNoCurve) {
@@ -707,82 +692,6 @@ long HwTSLibShellExporter::ConvertLoop(unsigned loop, unsigned& component)
     }
     m_loops[loop] = component;
     return m_loops.InError() ? TsnFail(1002, __LINE__) : 1000;
-}
-
-// The senses a description gives to the uses of closed edges (a circle bounding a cap and a
-// cylinder's side, whose ends are one vertex) cannot be told from its vertices and may come out
-// the same on both faces, which leaves the side's loop broken in its parameter plane. The
-// parameter curves tell: the uses are turned so that each starts where the one before ends, and
-// the whole loop so that it runs counter-clockwise on the surface when outer, clockwise when
-// inner. A loop without parameter curves, or one that gives no clear answer, keeps its senses.
-void HwTSLibShellExporter::SettleUseSenses(bool outer, HwStdVector<unsigned>& order, HwStdVector<char>& along) const
-{
-    const unsigned n = order.size();
-    if (n == 0)
-        return;
-    constexpr int kSamples = 16;
-    struct Ends {
-        IwPoint3d start, end;
-        const IwBSplineCurve* curve;
-        IwExtent1d interval;
-    };
-    std::vector<Ends> ends(n);
-    for (unsigned k = 0; k < n; ++k) {
-        const long index = m_data->useCurves[order[k]];
-        if (index == IwBrepData::kNoCurve)
-            return;
-        Ends& e = ends[k];
-        e.curve = m_data->uvCurves[unsigned(index)];
-        e.interval = e.curve->GetNaturalInterval();
-        if (e.curve->EvaluatePoint(e.interval.GetMin(), e.start) != IW_SUCCESS ||
-            e.curve->EvaluatePoint(e.interval.GetMax(), e.end) != IW_SUCCESS)
-            return;
-    }
-    const auto gap = [](const IwPoint3d& a, const IwPoint3d& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
-    // Chain from the first use taken either way; the way with the smaller gaps wins.
-    std::vector<char> best(n), trial(n);
-    double bestGaps = -1;
-    for (char first : {char(1), char(0)}) {
-        trial[0] = first;
-        double gaps = 0;
-        IwPoint3d at = first ? ends[0].end : ends[0].start;
-        for (unsigned k = 1; k < n; ++k) {
-            const double forward = gap(at, ends[k].start), backward = gap(at, ends[k].end);
-            trial[k] = forward <= backward ? 1 : 0;
-            gaps += std::min(forward, backward);
-            at = trial[k] ? ends[k].end : ends[k].start;
-        }
-        gaps += gap(at, first ? ends[0].start : ends[0].end);
-        if (bestGaps < 0 || gaps < bestGaps) {
-            bestGaps = gaps;
-            best = trial;
-        }
-    }
-    // Twice the signed area of the chained loop's polygon in the parameter plane.
-    double area = 0, size = 0;
-    for (unsigned k = 0; k < n; ++k) {
-        const Ends& e = ends[k];
-        const double t0 = e.interval.GetMin(), t1 = e.interval.GetMax();
-        for (int i = 0; i < kSamples; ++i) {
-            const double a = best[k] ? t0 + (t1 - t0) * i / kSamples : t1 - (t1 - t0) * i / kSamples;
-            const double b = best[k] ? t0 + (t1 - t0) * (i + 1) / kSamples : t1 - (t1 - t0) * (i + 1) / kSamples;
-            IwPoint3d p, q;
-            if (e.curve->EvaluatePoint(a, p) != IW_SUCCESS || e.curve->EvaluatePoint(b, q) != IW_SUCCESS)
-                return;
-            area += p.x() * q.y() - q.x() * p.y();
-            size += gap(p, q);
-        }
-    }
-    if (std::fabs(area) <= 1e-9 * size * size || bestGaps > 1e-3 * size)
-        return;
-    const bool flip = (area > 0) != outer;
-    for (unsigned k = 0; k < n; ++k)
-        along[k] = char(best[k] != flip);
-    if (flip)
-        for (unsigned k = 0; k < n / 2; ++k) {
-            std::swap(order[k], order[n - 1 - k]);
-            std::swap(along[k], along[n - 1 - k]);
-        }
 }
 
 long HwTSLibShellExporter::ConvertEdge(unsigned edge, unsigned& component)

@@ -349,7 +349,7 @@ IwStatus IwFace::CreateOrientedTrimBoundary(IwContext&, int, int, IwTA<long>& co
         Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(e, face, a, b);
         if (pc.IsNull()) throw Standard_Failure("edge without parameter curve");
         Handle(Geom2d_BSplineCurve) bs = Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(pc, a, b));
-        if (x.Orientation() == TopAbs_REVERSED) bs->Reverse();
+        if (e.Orientation() == TopAbs_REVERSED) bs->Reverse();
         made.Add(Curve2d(bs));
         ++count;
       }
@@ -1344,7 +1344,7 @@ IwStatus IwBrepData::FromBrep(const IwBrep& brep, IwBrepData& data) {
           IwTopologyEdgeUse use;
           use.edge = d.edgeMap.FindIndex(e) - 1;
           if (use.edge < 0) throw Standard_Failure("edge outside the solid");
-          use.sense = x.Orientation() == TopAbs_REVERSED ? -1 : 1;
+          use.sense = e.Orientation() == TopAbs_REVERSED ? -1 : 1;
           t.edgeUses.Add(use);
           // The parameter curve of this use (a seam has one per side), along the edge.
           double a, b;

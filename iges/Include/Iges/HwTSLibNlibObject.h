@@ -109,7 +109,6 @@ private:
     long ConvertShell(unsigned shell, HwNlibShell*& result, bool& orientation);
     long ConvertFace(unsigned face, unsigned& component);
     long ConvertLoop(unsigned loop, unsigned& component);
-    void SettleUseSenses(bool outer, HwStdVector<unsigned>& order, HwStdVector<char>& along) const;
     long ConvertEdge(unsigned edge, unsigned& component);
     long ConvertVertex(unsigned vertex, unsigned& component);
 

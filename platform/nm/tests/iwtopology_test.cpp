@@ -663,6 +663,66 @@ TEST(IwBrepDataReadBack, SeamUsesKeepTheirOwnSides) {
   }
 }
 
+// A closed edge (a circle between a cylinder's side and a cap, a hole's rim) has one vertex at
+// both ends, which says nothing of the way a face uses it: the uses of every loop still chain in
+// the face's parameter plane, each edge shared by two uses is used once each way, and the
+// oriented trim boundary of each face chains the same way.
+TEST(IwBrepDataReadBack, ClosedEdgeUsesChainInTheParameterPlane) {
+  struct Case {
+    const char* what;
+    void (*make)(IwBrep&);
+  } cases[] = {{"cylinder", [](IwBrep& b) { nmtest::MakeCylinder(b, 2, 3); }},
+               {"cone", [](IwBrep& b) { nmtest::MakeCone(b, 2, 1, 3); }},
+               {"sphere", [](IwBrep& b) { nmtest::MakeSphere(b, 2); }},
+               {"holed box", [](IwBrep& b) { nmtest::MakeHoledBox(b, 4, 1); }}};
+  const auto point = [](const IwBSplineCurve* c, bool end) {
+    IwPoint3d p;
+    EXPECT_EQ(c->EvaluatePoint(end ? c->GetNaturalInterval().GetMax() : c->GetNaturalInterval().GetMin(), p),
+              IW_SUCCESS);
+    return p;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    IwContext ctx;
+    IwBrep brep(ctx);
+    k.make(brep);
+    IwBrepData back;
+    ASSERT_EQ(IwBrepData::FromBrep(brep, back), IW_SUCCESS);
+    const IwTopologyData& t = back.topology;
+    std::vector<int> uses(t.edges.GetSize(), 0), senses(t.edges.GetSize(), 0);
+    for (unsigned l = 0; l < t.loops.GetSize(); ++l) {
+      const IwTopologyLoop& loop = t.loops[l];
+      for (long j = 0; j < loop.useCount; ++j) {
+        const unsigned a = unsigned(loop.firstUse + j), b = unsigned(loop.firstUse + (j + 1) % loop.useCount);
+        ++uses[std::size_t(t.edgeUses[a].edge)];
+        senses[std::size_t(t.edgeUses[a].edge)] += t.edgeUses[a].sense;
+        // The parameter curves run along the edge: a use against it starts at the curve's end.
+        const IwPoint3d end = point(back.uvCurves[unsigned(back.useCurves[a])], t.edgeUses[a].sense > 0);
+        const IwPoint3d start = point(back.uvCurves[unsigned(back.useCurves[b])], t.edgeUses[b].sense < 0);
+        EXPECT_NEAR((end - start).Length(), 0, 1e-6) << "loop " << l << " use " << j;
+      }
+    }
+    for (std::size_t e = 0; e < uses.size(); ++e)
+      if (uses[e] == 2) EXPECT_EQ(senses[e], 0) << "edge " << e;
+    IwTA<IwFace*> faces;
+    brep.GetFaces(faces);
+    for (unsigned f = 0; f < faces.GetSize(); ++f) {
+      IwTA<long> counts;
+      IwTA<IwBSplineCurve*> trims;
+      ASSERT_EQ(faces[f]->CreateOrientedTrimBoundary(ctx, 1, 0, counts, trims), IW_SUCCESS);
+      unsigned first = 0;
+      for (unsigned c = 0; c < counts.GetSize(); ++c) {
+        const unsigned n = unsigned(counts[c]);
+        for (unsigned j = 0; j < n; ++j)
+          EXPECT_NEAR((point(trims[first + j], true) - point(trims[first + (j + 1) % n], false)).Length(), 0, 1e-6)
+              << "face " << f << " boundary " << c << " curve " << j;
+        first += n;
+      }
+      for (unsigned j = 0; j < trims.GetSize(); ++j) delete trims[j];
+    }
+  }
+}
+
 // A box with a box cut out of its inside: two shells, the void's faces turned towards it.
 TEST(IwBrepDataReadBack, VoidIsASecondShell) {
   IwContext ctx;
