@@ -202,8 +202,10 @@ long HwNlibIgesCreator::WriteCurve(const Nu::curve* curve, unsigned sub, unsigne
         HW_WRITE_TRY(aid.AddReal(p.y));
         HW_WRITE_TRY(aid.AddReal(p.z));
     }
-    HW_WRITE_TRY(aid.AddReal(U[0]));
-    HW_WRITE_TRY(aid.AddReal(U[A]));
+    // The range where the curve is defined: a spline opened from a periodic one has outer knots
+    // beyond its ends.
+    HW_WRITE_TRY(aid.AddReal(U[M]));
+    HW_WRITE_TRY(aid.AddReal(U[K + 1]));
     return aid.WriteData(de);
 }
 
@@ -298,10 +300,10 @@ long HwNlibIgesCreator::WriteSurface(const Nu::surface* surface, unsigned sub, u
             HW_WRITE_TRY(aid.AddReal(p.y));
             HW_WRITE_TRY(aid.AddReal(p.z));
         }
-    HW_WRITE_TRY(aid.AddReal(U[0]));
-    HW_WRITE_TRY(aid.AddReal(U[A]));
-    HW_WRITE_TRY(aid.AddReal(V[0]));
-    HW_WRITE_TRY(aid.AddReal(V[B]));
+    HW_WRITE_TRY(aid.AddReal(U[M1]));
+    HW_WRITE_TRY(aid.AddReal(U[K1 + 1]));
+    HW_WRITE_TRY(aid.AddReal(V[M2]));
+    HW_WRITE_TRY(aid.AddReal(V[K2 + 1]));
     return aid.WriteData(de);
 }
 

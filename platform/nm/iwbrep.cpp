@@ -349,7 +349,7 @@ IwStatus IwFace::CreateOrientedTrimBoundary(IwContext&, int, int, IwTA<long>& co
         Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(e, face, a, b);
         if (pc.IsNull()) throw Standard_Failure("edge without parameter curve");
         Handle(Geom2d_BSplineCurve) bs = Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(pc, a, b));
-        if (x.Orientation() == TopAbs_REVERSED) bs->Reverse();
+        if (e.Orientation() == TopAbs_REVERSED) bs->Reverse();
         made.Add(Curve2d(bs));
         ++count;
       }
@@ -1283,8 +1283,26 @@ IwStatus IwBrepData::FromBrep(const IwBrep& brep, IwBrepData& data) {
       const TopoDS_Edge e = TopoDS::Edge(d.edgeMap(i).Oriented(TopAbs_FORWARD));
       double a = 0, b = 0;
       Handle(Geom_Curve) c = BRep_Tool::Curve(e, a, b);
-      if (c.IsNull()) throw Standard_Failure("edge without curve");
-      Handle(Geom_BSplineCurve) bs = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+      Handle(Geom_BSplineCurve) bs;
+      if (c.IsNull() && BRep_Tool::Degenerated(e)) {
+        // A pole of a sphere: a curve of no length at its vertex, over the edge's range, so that
+        // the description still says where the edge lies.
+        BRep_Tool::Range(e, a, b);
+        const gp_Pnt at = BRep_Tool::Pnt(TopExp::FirstVertex(e));
+        TColgp_Array1OfPnt poles(1, 2);
+        poles(1) = poles(2) = at;
+        TColStd_Array1OfReal knots(1, 2);
+        knots(1) = a;
+        knots(2) = b > a ? b : a + 1;
+        TColStd_Array1OfInteger mults(1, 2);
+        mults(1) = mults(2) = 2;
+        bs = new Geom_BSplineCurve(poles, knots, mults, 1);
+        b = knots(2);
+      } else if (c.IsNull()) {
+        throw Standard_Failure("edge without curve");
+      } else {
+        bs = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+      }
       if (bs.IsNull()) bs = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(c, a, b));
       // Records of the NURBS layer hold clamped splines only; the copy is opened, same shape.
       if (bs->IsPeriodic()) bs->SetNotPeriodic();
@@ -1326,7 +1344,7 @@ IwStatus IwBrepData::FromBrep(const IwBrep& brep, IwBrepData& data) {
           IwTopologyEdgeUse use;
           use.edge = d.edgeMap.FindIndex(e) - 1;
           if (use.edge < 0) throw Standard_Failure("edge outside the solid");
-          use.sense = x.Orientation() == TopAbs_REVERSED ? -1 : 1;
+          use.sense = e.Orientation() == TopAbs_REVERSED ? -1 : 1;
           t.edgeUses.Add(use);
           // The parameter curve of this use (a seam has one per side), along the edge.
           double a, b;

@@ -9,6 +9,7 @@
 #include "nm/tests/shapeprobe.h"
 #include "nm/tests/topologydescription.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -617,8 +618,6 @@ TEST(IgesPeer, KernelBoxReadByThePeer)
 }
 // A kernel cylinder (a seam on its side, its surfaces and circles periodic splines) converts as a
 // solid: three faces, the side on radius 2, and the peer reads the file with its three faces.
-// The peer's measures of that solid (area, volume) are not compared: they come out off and are
-// left to be looked into.
 TEST(IgesPeer, KernelCylinderReadByThePeer)
 {
     IwContext ctx;
@@ -663,5 +662,160 @@ TEST(IgesPeer, KernelCylinderReadByThePeer)
         ++count;
     EXPECT_EQ(count, 3);
 }
+
+// What our own reader makes of a written solid, measured without the peer: each face's area and
+// its share of the volume (the divergence theorem, the shell's flag giving the side) are double
+// integrals over the face's region in its parameter plane, which Green's theorem turns into
+// integrals along its trim loops of the inner integral over v from the surface's lower v.
+struct OurSolidMeasures {
+    double area = 0, volume = 0;
+};
+
+struct BrepSink : NurbsSink {
+    std::vector<bool> faceSides;
+    long PassBrep(const HwGTIgesIdentifier& id, const HwNlibBrep* brep) override
+    {
+        for (const HwNlibShellFace& f : brep->GetOuterShell()->GetFaces())
+            faceSides.push_back(f.second == brep->GetOuterShellOrientation());
+        return HwNlibIgesInterface::PassBrep(id, brep);
+    }
+};
+
+// The area element and a third of the position's flux through it, at (u, v); the differences
+// stay inside the surface's range, where it is defined.
+void OurSurfaceDensities(const Nu::surface* s, const double range[4], double u, double v, double& area,
+                         double& flux)
+{
+    constexpr double h = 1e-6;
+    const double ua = std::max(u - h, range[0]), ub = std::min(u + h, range[1]);
+    const double va = std::max(v - h, range[2]), vb = std::min(v + h, range[3]);
+    Nu::point p, pu0, pu1, pv0, pv1;
+    N_surevn(s, u, v, 1, 1, &p);
+    N_surevn(s, ua, v, 1, 1, &pu0);
+    N_surevn(s, ub, v, 1, 1, &pu1);
+    N_surevn(s, u, va, 1, 1, &pv0);
+    N_surevn(s, u, vb, 1, 1, &pv1);
+    const double a[3] = {pu1.x - pu0.x, pu1.y - pu0.y, pu1.z - pu0.z};
+    const double b[3] = {pv1.x - pv0.x, pv1.y - pv0.y, pv1.z - pv0.z};
+    const double scale = (ub - ua) * (vb - va);
+    const double n[3] = {(a[1] * b[2] - a[2] * b[1]) / scale, (a[2] * b[0] - a[0] * b[2]) / scale,
+                         (a[0] * b[1] - a[1] * b[0]) / scale};
+    area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    flux = (p.x * n[0] + p.y * n[1] + p.z * n[2]) / 3;
+}
+
+OurSolidMeasures MeasureOurRead(const std::string& path)
+{
+    BrepSink sink;
+    QuietLogger log;
+    OurSolidMeasures m;
+    EXPECT_EQ(ReadOurs(path, sink, log), 1000) << log.text;
+    EXPECT_EQ(sink.trimmed.size(), sink.faceSides.size());
+    // Gauss-Legendre on [-1, 1], five points.
+    const double gx[5] = {-0.9061798459386640, -0.5384693101056831, 0, 0.5384693101056831, 0.9061798459386640};
+    const double gw[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
+                          0.2369268850561891};
+    for (std::size_t f = 0; f < sink.trimmed.size() && f < sink.faceSides.size(); ++f) {
+        const HwNlibTrimmedSurface* t = sink.trimmed[f].get();
+        Nu::surface* s = nullptr;
+        EXPECT_EQ(t->GetSurface()->MakeNurbs(sink.stack, 1e-9, s), 1000);
+        if (!s)
+            continue;
+        double u0, u1, v0, v1;
+        U_surpar(s, &u0, &u1, &v0, &v1);
+        const double range[4] = {u0, u1, v0, v1};
+        double area = 0, flux = 0;
+        for (unsigned l = 0; l < t->GetTrimLoopCount(); ++l) {
+            const HwNlibCurve* uv = t->GetTrimLoop(l)->GetParameterSpaceLoop();
+            Nu::curve* c = nullptr;
+            EXPECT_TRUE(uv && uv->MakeSingleNurbs(sink.stack, HwNlibNurbsExact, 1e-9, c) == 1000) << "face " << f;
+            if (!c)
+                continue;
+            double t0, t1;
+            U_curpar(c, &t0, &t1);
+            constexpr int kSteps = 1500;
+            Nu::point at;
+            N_curevn(c, t0, 1, &at);
+            for (int i = 0; i < kSteps; ++i) {
+                Nu::point next, mid;
+                N_curevn(c, t0 + (t1 - t0) * (i + 1) / kSteps, i + 1 == kSteps ? 2 : 1, &next);
+                N_curevn(c, t0 + (t1 - t0) * (i + 0.5) / kSteps, 1, &mid);
+                // The inner integral over v, from v0 up to the loop's point, in six pieces.
+                double innerArea = 0, innerFlux = 0;
+                const double piece = (mid.y - v0) / 6;
+                for (int k = 0; k < 6; ++k)
+                    for (int g = 0; g < 5; ++g) {
+                        double a, b;
+                        OurSurfaceDensities(s, range, std::clamp(mid.x, u0, u1), v0 + piece * (k + 0.5 + 0.5 * gx[g]), a, b);
+                        innerArea += gw[g] * piece / 2 * a;
+                        innerFlux += gw[g] * piece / 2 * b;
+                    }
+                area -= innerArea * (next.x - at.x);
+                flux -= innerFlux * (next.x - at.x);
+                at = next;
+            }
+        }
+        // Loops that run as the face's material wants give its area a positive sign.
+        EXPECT_GT(area, 0) << "face " << f;
+        m.area += area;
+        m.volume += sink.faceSides[f] ? flux : -flux;
+    }
+    return m;
+}
+
+// Kernel solids with seams, closed edges and a hole written as manifold solids: the peer and our
+// own reader find their true area and volume.
+TEST(IgesPeer, KernelSolidsMeasureTrueOnReading)
+{
+    constexpr double r = 2, h = 3;
+    struct Case {
+        const char* what;
+        void (*make)(IwBrep&);
+        double area, volume;
+    } cases[] = {
+        {"cylinder", [](IwBrep& b) { nmtest::MakeCylinder(b, r, h); }, 2 * kPi * r * h + 2 * kPi * r * r,
+         kPi * r * r * h},
+        {"cone", [](IwBrep& b) { nmtest::MakeCone(b, r, 1, h); },
+         kPi * (r + 1) * std::hypot(r - 1, h) + kPi * (r * r + 1), kPi * h / 3 * (r * r + r * 1 + 1)},
+        {"sphere", [](IwBrep& b) { nmtest::MakeSphere(b, r); }, 4 * kPi * r * r, 4 * kPi * r * r * r / 3},
+        {"holed box", [](IwBrep& b) { nmtest::MakeHoledBox(b, 4, 1); }, 6 * 16 - 2 * kPi + 2 * kPi * 4,
+         64 - kPi * 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        IwContext ctx;
+        IwBrep solid(ctx);
+        k.make(solid);
+        ASSERT_NEAR(nmtest::Volume(solid), k.volume, 1e-6 * k.volume);
+        HwNlibStack stack;
+        HwTSLibToNlibObject back(stack);
+        HwNlibSolidComponents pool;
+        HwStdVector<HwNlibCurve*> curves;
+        HwStdVector<HwNlibSurface*> surfaces;
+        HwNlibBrep* brep = nullptr;
+        const long converted = back.ConvertIwBrep(&solid, pool, brep, curves, surfaces);
+        std::unique_ptr<HwNlibBrep> keep(brep);
+        std::unique_ptr<HwNlibShell> shell(brep ? brep->GetOuterShell() : nullptr);
+        OurFile f;
+        if (converted == 1000)
+            EXPECT_EQ(f.creator.WriteBrep(pool, brep), 1000);
+        for (HwNlibCurve* c : curves)
+            delete c;
+        for (HwNlibSurface* s : surfaces)
+            delete s;
+        ASSERT_EQ(converted, 1000);
+        const std::string path = f.Print(std::string("kernel-") + k.what + ".igs");
+        const TopoDS_Shape shape = PeerRead(path);
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(shape, props, 1e-9);
+        EXPECT_NEAR(props.Mass(), k.area, 1e-3 * k.area) << "the peer's area";
+        BRepGProp::VolumeProperties(shape, props, 1e-9);
+        EXPECT_NEAR(props.Mass(), k.volume, 1e-3 * k.volume) << "the peer's volume";
+        const OurSolidMeasures ours = MeasureOurRead(path);
+        EXPECT_NEAR(ours.area, k.area, 1e-3 * k.area) << "our area";
+        EXPECT_NEAR(ours.volume, k.volume, 1e-3 * k.volume) << "our volume";
+    }
+}
 #endif
 } // namespace
+

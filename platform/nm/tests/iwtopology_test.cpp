@@ -594,6 +594,32 @@ std::pair<double, double> Rebuilt(const IwBrep& brep, IwBrepData& back) {
 }
 }  // namespace
 
+// A sphere's poles are edges without a curve in the engine: the description gives each a curve of
+// no length at its vertex, so that a writer can list it with the other edges.
+TEST(IwBrepDataReadBack, PolesReadBackAsPointCurves) {
+  IwContext ctx;
+  IwBrep brep(ctx);
+  nmtest::MakeSphere(brep, 2);
+  IwBrepData back;
+  ASSERT_EQ(IwBrepData::FromBrep(brep, back), IW_SUCCESS);
+  const IwTopologyData& t = back.topology;
+  int poles = 0;
+  for (unsigned e = 0; e < t.edges.GetSize(); ++e) {
+    const IwTopologyEdge& edge = t.edges[e];
+    IwPoint3d a, b, m;
+    ASSERT_EQ(t.curves[unsigned(edge.curve)]->EvaluatePoint(edge.interval.GetMin(), a), IW_SUCCESS);
+    ASSERT_EQ(t.curves[unsigned(edge.curve)]->EvaluatePoint(edge.interval.GetMax(), b), IW_SUCCESS);
+    ASSERT_EQ(t.curves[unsigned(edge.curve)]->EvaluatePoint(edge.interval.Evaluate(0.5), m), IW_SUCCESS);
+    EXPECT_NEAR((a - t.vertices[unsigned(edge.from)].point).Length(), 0, 1e-9) << e;
+    EXPECT_NEAR((b - t.vertices[unsigned(edge.to)].point).Length(), 0, 1e-9) << e;
+    if ((a - m).Length() < 1e-12) {
+      ++poles;
+      EXPECT_NEAR(std::fabs(a.z()), 2, 1e-9) << e;
+    }
+  }
+  EXPECT_EQ(poles, 2);
+}
+
 // A seam is one edge used twice by its face, each use with the parameter curve of its own side.
 TEST(IwBrepDataReadBack, SeamUsesKeepTheirOwnSides) {
   IwContext ctx;
@@ -633,6 +659,66 @@ TEST(IwBrepDataReadBack, SeamUsesKeepTheirOwnSides) {
       const IwTopologyEdge& ea = t.edges[unsigned(a.edge)];
       const IwTopologyEdge& eb = t.edges[unsigned(b.edge)];
       EXPECT_EQ(a.sense > 0 ? ea.to : ea.from, b.sense > 0 ? eb.from : eb.to) << "loop " << l << " use " << k;
+    }
+  }
+}
+
+// A closed edge (a circle between a cylinder's side and a cap, a hole's rim) has one vertex at
+// both ends, which says nothing of the way a face uses it: the uses of every loop still chain in
+// the face's parameter plane, each edge shared by two uses is used once each way, and the
+// oriented trim boundary of each face chains the same way.
+TEST(IwBrepDataReadBack, ClosedEdgeUsesChainInTheParameterPlane) {
+  struct Case {
+    const char* what;
+    void (*make)(IwBrep&);
+  } cases[] = {{"cylinder", [](IwBrep& b) { nmtest::MakeCylinder(b, 2, 3); }},
+               {"cone", [](IwBrep& b) { nmtest::MakeCone(b, 2, 1, 3); }},
+               {"sphere", [](IwBrep& b) { nmtest::MakeSphere(b, 2); }},
+               {"holed box", [](IwBrep& b) { nmtest::MakeHoledBox(b, 4, 1); }}};
+  const auto point = [](const IwBSplineCurve* c, bool end) {
+    IwPoint3d p;
+    EXPECT_EQ(c->EvaluatePoint(end ? c->GetNaturalInterval().GetMax() : c->GetNaturalInterval().GetMin(), p),
+              IW_SUCCESS);
+    return p;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    IwContext ctx;
+    IwBrep brep(ctx);
+    k.make(brep);
+    IwBrepData back;
+    ASSERT_EQ(IwBrepData::FromBrep(brep, back), IW_SUCCESS);
+    const IwTopologyData& t = back.topology;
+    std::vector<int> uses(t.edges.GetSize(), 0), senses(t.edges.GetSize(), 0);
+    for (unsigned l = 0; l < t.loops.GetSize(); ++l) {
+      const IwTopologyLoop& loop = t.loops[l];
+      for (long j = 0; j < loop.useCount; ++j) {
+        const unsigned a = unsigned(loop.firstUse + j), b = unsigned(loop.firstUse + (j + 1) % loop.useCount);
+        ++uses[std::size_t(t.edgeUses[a].edge)];
+        senses[std::size_t(t.edgeUses[a].edge)] += t.edgeUses[a].sense;
+        // The parameter curves run along the edge: a use against it starts at the curve's end.
+        const IwPoint3d end = point(back.uvCurves[unsigned(back.useCurves[a])], t.edgeUses[a].sense > 0);
+        const IwPoint3d start = point(back.uvCurves[unsigned(back.useCurves[b])], t.edgeUses[b].sense < 0);
+        EXPECT_NEAR((end - start).Length(), 0, 1e-6) << "loop " << l << " use " << j;
+      }
+    }
+    for (std::size_t e = 0; e < uses.size(); ++e)
+      if (uses[e] == 2) EXPECT_EQ(senses[e], 0) << "edge " << e;
+    IwTA<IwFace*> faces;
+    brep.GetFaces(faces);
+    for (unsigned f = 0; f < faces.GetSize(); ++f) {
+      IwTA<long> counts;
+      IwTA<IwBSplineCurve*> trims;
+      ASSERT_EQ(faces[f]->CreateOrientedTrimBoundary(ctx, 1, 0, counts, trims), IW_SUCCESS);
+      unsigned first = 0;
+      for (unsigned c = 0; c < counts.GetSize(); ++c) {
+        const unsigned n = unsigned(counts[c]);
+        for (unsigned j = 0; j < n; ++j)
+          EXPECT_NEAR((point(trims[first + j], true) - point(trims[first + (j + 1) % n], false)).Length(), 0, 1e-6)
+              << "face " << f << " boundary " << c << " curve " << j;
+        first += n;
+      }
+      for (unsigned j = 0; j < trims.GetSize(); ++j) delete trims[j];
     }
   }
 }

@@ -6,6 +6,11 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <gp_Ax2.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom2d_Curve.hxx>
 #include <TopExp_Explorer.hxx>
@@ -45,4 +50,27 @@ void nmtest::DropTrimCurves(IwBrep& brep) {
     }
   }
   nm::ShapeChanged(brep);
+}
+
+namespace {
+void nmtestHoldAsNurbs(IwBrep& brep, const TopoDS_Shape& shape) {
+  BRepBuilderAPI_NurbsConvert nurbs(shape, Standard_True);
+  nm::ShapeOf(brep) = nurbs.Shape();
+  nm::ShapeChanged(brep);
+}
+}  // namespace
+
+void nmtest::MakeCone(IwBrep& brep, double baseRadius, double topRadius, double height) {
+  nmtestHoldAsNurbs(brep, BRepPrimAPI_MakeCone(baseRadius, topRadius, height).Shape());
+}
+
+void nmtest::MakeSphere(IwBrep& brep, double radius) {
+  nmtestHoldAsNurbs(brep, BRepPrimAPI_MakeSphere(radius).Shape());
+}
+
+void nmtest::MakeHoledBox(IwBrep& brep, double side, double holeRadius) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(side, side, side).Shape();
+  const gp_Ax2 axis(gp_Pnt(side / 2, side / 2, -side), gp::DZ());
+  const TopoDS_Shape hole = BRepPrimAPI_MakeCylinder(axis, holeRadius, 3 * side).Shape();
+  nmtestHoldAsNurbs(brep, BRepAlgoAPI_Cut(box, hole).Shape());
 }

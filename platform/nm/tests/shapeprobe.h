@@ -21,3 +21,12 @@ namespace nmtest {
 // a file that gives only model-space edges holds them.
 void DropTrimCurves(IwBrep& brep);
 }  // namespace nmtest
+
+namespace nmtest {
+// More closed solids on B-spline surfaces, for the writers' round trips: a cone frustum (radii at
+// its base and top), a sphere (closed along a seam, its poles degenerate edges) and a cube of the
+// given side with a round hole through it along z.
+void MakeCone(IwBrep& brep, double baseRadius, double topRadius, double height);
+void MakeSphere(IwBrep& brep, double radius);
+void MakeHoledBox(IwBrep& brep, double side, double holeRadius);
+}  // namespace nmtest
