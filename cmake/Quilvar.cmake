@@ -52,6 +52,9 @@ _qv_pch_host(QvPchStd ${QV_STD_PCH})
 # targets whose sources tolerate it: two sources of a batch must not define the same name at
 # file scope (in an anonymous namespace or static). A source that cannot share a batch is kept out
 # with set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
+# Batching also changes the order in which a target's static objects are made (CMake links the
+# batches last to first, the sources kept out after them): a GoogleTest program runs its tests in
+# that order, so a test that leaves program-wide state behind may meet a test it never preceded.
 set(QV_UNITY_BATCH_SIZE 8)
 function(_qv_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH_SIZE})

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
   libfreetype-dev libfontconfig-dev libtiff-dev libhunspell-dev hunspell-en-us libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core locales libcgal-dev libadmesh-dev libpolyclipping-dev libboost-dev libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev

@@ -1,30 +1,17 @@
 // Geometry objects as NURBS: copies, pieces, exact and polynomial arcs, joined composites.
 #include <gtest/gtest.h>
 
+#include "nlibtest.h"
+
 #include "Iges/HwNlibObject.h"
 
 #include <cmath>
 #include <memory>
 
 namespace {
-constexpr double kPi = 3.141592653589793;
-
-Nu::point At(const Nu::curve* c, double t)
-{
-    Nu::point p{0, 0, 0};
-    double t0 = 0, t1 = 0;
-    U_curpar(c, &t0, &t1);
-    EXPECT_EQ(N_curevn(c, t, t >= t1 ? 2 : 1, &p), 0) << t;
-    return p;
-}
-
-void ExpectNear(const Nu::point& a, const Nu::point& b, double tol)
-{
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
-
+using nlibtest::At;
+using nlibtest::ExpectNear;
+using nlibtest::kPi;
 std::pair<double, double> Range(const Nu::curve* c)
 {
     double t0 = 0, t1 = 0;

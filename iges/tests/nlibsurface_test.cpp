@@ -9,15 +9,9 @@
 #include <memory>
 
 namespace {
-constexpr double kPi = 3.141592653589793;
-
-void ExpectNear(const Nu::point& p, const Nu::point& q, double tol = 1e-9)
-{
-    EXPECT_NEAR(p.x, q.x, tol);
-    EXPECT_NEAR(p.y, q.y, tol);
-    EXPECT_NEAR(p.z, q.z, tol);
-}
-
+using nlibtest::At;
+using nlibtest::ExpectNear;
+using nlibtest::kPi;
 Nu::point At(const Nu::surface* s, double u, double v)
 {
     double u0, u1, v0, v1;

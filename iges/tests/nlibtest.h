@@ -1,9 +1,31 @@
-// Transforms shared by the tests of the geometry objects and their collections.
+// Transforms, points and curve samples shared by the tests of the geometry objects, their
+// collections and the entities read into them.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include "Iges/HwNlibObject.h"
 
 namespace nlibtest {
+inline constexpr double kPi = 3.141592653589793;
+
+// The point of the curve at t (its end evaluated from the left).
+inline Nu::point At(const Nu::curve* c, double t)
+{
+    Nu::point p{0, 0, 0};
+    double t0 = 0, t1 = 0;
+    U_curpar(c, &t0, &t1);
+    EXPECT_EQ(N_curevn(c, t, t >= t1 ? 2 : 1, &p), 0) << t;
+    return p;
+}
+
+inline void ExpectNear(const Nu::point& a, const Nu::point& b, double tol = 1e-9)
+{
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
 inline Nu::rmatrix Move(double x, double y, double z)
 {
     Nu::rmatrix m;

@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace {
-constexpr double kPi = 3.141592653589793;
+using nlibtest::kPi;
 
 // What reached the sink, in order: kind letter, DE and the owning collections.
 struct RecordingSink : HwNlibIgesInterface {

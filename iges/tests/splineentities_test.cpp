@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Iges/HwNlibIges.h"
+#include "nlibtest.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -91,14 +92,7 @@ long Read(const std::string& path, NurbsSink& sink, igestest::CapturedLog& log)
                           log.logger);
 }
 
-Nu::point At(const Nu::curve* c, double t)
-{
-    double t0, t1;
-    U_curpar(c, &t0, &t1);
-    Nu::point p{NAN, NAN, NAN};
-    EXPECT_EQ(N_curevn(c, t, t >= t1 ? 2 : 1, &p), 0);
-    return p;
-}
+using nlibtest::At;
 
 std::vector<bool> Ints(std::initializer_list<int> positions, std::size_t size)
 {

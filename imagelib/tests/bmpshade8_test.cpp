@@ -14,11 +14,11 @@
 #include "imagelib/tests/shaderandom.h"
 
 namespace {
-constexpr int kBack = 0xEE;  // what the fills must leave alone
+constexpr int kUntouched8 = 0xEE;  // what the fills must leave alone
 
 Bmp8 Image(int w, int h) {
   Bmp8 image(w, h, 0.01, 0.01);
-  image.Fill(kBack);
+  image.Fill(kUntouched8);
   return image;
 }
 
@@ -63,7 +63,7 @@ TEST(Bmp8Shade, SpansInterpolateWithAHalfStepWhicheverEndComesFirst) {
     Bmp8 image = Image(10, 1);
     image.ShadeSpan(c.x1, c.x2, 0, c.v1, c.v2);
     EXPECT_EQ(Row(image, 0, c.from, c.from + int(c.bytes.size()) - 1), c.bytes) << c.x1 << ".." << c.x2;
-    EXPECT_EQ(CountNot(image, kBack), int(c.bytes.size()));
+    EXPECT_EQ(CountNot(image, kUntouched8), int(c.bytes.size()));
   }
 }
 
@@ -72,13 +72,13 @@ TEST(Bmp8Shade, SpanReachingOutsideKeepsItsValuesInsideAndWritesNothingElse) {
   Bmp8 image = Image(6, 3);
   image.ShadeSpan(-10, 10, 1, 0, 200);
   EXPECT_EQ(Row(image, 1, 0, 5), (std::vector<int>{100, 110, 120, 130, 140, 150}));
-  EXPECT_EQ(Row(image, 0, 0, 5), std::vector<int>(6, kBack));
-  EXPECT_EQ(Row(image, 2, 0, 5), std::vector<int>(6, kBack));
+  EXPECT_EQ(Row(image, 0, 0, 5), std::vector<int>(6, kUntouched8));
+  EXPECT_EQ(Row(image, 2, 0, 5), std::vector<int>(6, kUntouched8));
   image.ShadeSpan(-5, -1, 1, 9, 9);  // left of the image
   image.ShadeSpan(6, 100, 1, 9, 9);  // right of it
   image.ShadeSpan(0, 5, -1, 9, 9);   // rows outside
   image.ShadeSpan(0, 5, 3, 9, 9);
-  EXPECT_EQ(CountNot(image, kBack), 6);
+  EXPECT_EQ(CountNot(image, kUntouched8), 6);
   // Ends two thousand million apart are still exact.
   image.ShadeSpan(-2000000000, 2000000005, 0, -2000000000, 2000000005);
   EXPECT_EQ(Row(image, 0, 0, 2), (std::vector<int>{0, 1, 2}));
@@ -119,9 +119,9 @@ TEST(Bmp8Shade, QuadOfOneValueIsFlatEdgesIncludedAndAGradientStepsOneLevelAPixel
   EXPECT_EQ(image.GetPixel(1, 6), 77);
   EXPECT_EQ(image.GetPixel(5, 5), 77);
   for (int y = 0; y < 10; ++y)
-    for (int x = 0; x < 12; ++x) EXPECT_TRUE(image.GetPixel(x, y) == 77 || image.GetPixel(x, y) == kBack);
-  EXPECT_EQ(image.GetPixel(0, 0), kBack);
-  EXPECT_EQ(image.GetPixel(11, 9), kBack);
+    for (int x = 0; x < 12; ++x) EXPECT_TRUE(image.GetPixel(x, y) == 77 || image.GetPixel(x, y) == kUntouched8);
+  EXPECT_EQ(image.GetPixel(0, 0), kUntouched8);
+  EXPECT_EQ(image.GetPixel(11, 9), kUntouched8);
 
   Bmp8 ramp = Image(256, 4);
   ramp.FillShadedQuad(0, 0, 0, 255, 0, 255, 255, 3, 255, 0, 3, 0);
@@ -135,20 +135,20 @@ TEST(Bmp8Shade, ShadedTriangleInterpolatesAlongEdgesAndRows) {
   EXPECT_EQ(Row(image, 0, 0, 8), (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80}));
   EXPECT_EQ(Row(image, 4, 0, 4), (std::vector<int>{40, 50, 60, 70, 80}));
   EXPECT_EQ(image.GetPixel(0, 8), 80);
-  EXPECT_EQ(image.GetPixel(1, 8), kBack);
-  EXPECT_EQ(image.GetPixel(5, 4), kBack);
+  EXPECT_EQ(image.GetPixel(1, 8), kUntouched8);
+  EXPECT_EQ(image.GetPixel(5, 4), kUntouched8);
 }
 
 TEST(Bmp8Shade, FlatTriangleOfThreeEqualRowsTakesItsLastEdge) {
   Bmp8 image = Image(12, 8);
   image.FillTriangle(2, 5, 9, 5, 6, 5, 33);
-  EXPECT_EQ(Row(image, 5, 1, 10), (std::vector<int>{kBack, 33, 33, 33, 33, 33, kBack, kBack, kBack, kBack}));
-  EXPECT_EQ(CountNot(image, kBack), 5);
+  EXPECT_EQ(Row(image, 5, 1, 10), (std::vector<int>{kUntouched8, 33, 33, 33, 33, 33, kUntouched8, kUntouched8, kUntouched8, kUntouched8}));
+  EXPECT_EQ(CountNot(image, kUntouched8), 5);
 
   Bmp8 solid = Image(12, 8);
   solid.FillTriangle(1, 1, 10, 1, 1, 6, 300);
   EXPECT_EQ(Row(solid, 1, 1, 10), std::vector<int>(10, 300 & 0xFF));
-  EXPECT_EQ(Row(solid, 6, 0, 2), (std::vector<int>{kBack, 300 & 0xFF, kBack}));
+  EXPECT_EQ(Row(solid, 6, 0, 2), (std::vector<int>{kUntouched8, 300 & 0xFF, kUntouched8}));
 }
 
 TEST(Bmp8Shade, TrianglesAndQuadsBeyondTheImageFillOnlyItsPixels) {
@@ -170,7 +170,7 @@ TEST(Bmp8Shade, TrianglesAndQuadsBeyondTheImageFillOnlyItsPixels) {
   Bmp8 image = Image(7, 5);
   image.FillTriangle(20, 20, 30, 20, 20, 30, 5);
   image.FillShadedQuad(-9, -9, 5, -2, -9, 5, -2, -2, 5, -9, -2, 5);
-  EXPECT_EQ(CountNot(image, kBack), 0);
+  EXPECT_EQ(CountNot(image, kUntouched8), 0);
 }
 
 TEST(Bmp8Shade, PolygonOfTheWorkedTriangle) {
@@ -178,9 +178,9 @@ TEST(Bmp8Shade, PolygonOfTheWorkedTriangle) {
   BmpValuePolygon polygon = Polygon({{2, 2, 0}, {8, 2, 60}, {2, 8, 60}});
   image.FillShadedPolygon(polygon);
   EXPECT_EQ(Row(image, 2, 2, 8), (std::vector<int>{0, 10, 20, 30, 40, 50, 60}));
-  EXPECT_EQ(Row(image, 8, 1, 3), (std::vector<int>{kBack, 60, kBack}));
-  EXPECT_EQ(image.GetPixel(1, 2), kBack);
-  EXPECT_EQ(image.GetPixel(9, 2), kBack);
+  EXPECT_EQ(Row(image, 8, 1, 3), (std::vector<int>{kUntouched8, 60, kUntouched8}));
+  EXPECT_EQ(image.GetPixel(1, 2), kUntouched8);
+  EXPECT_EQ(image.GetPixel(9, 2), kUntouched8);
   // Inside the image the caller's points stay as they were, in their order.
   EXPECT_EQ(Points(polygon), (std::vector<std::vector<int>>{{2, 2, 0}, {8, 2, 60}, {2, 8, 60}}));
 }
@@ -203,7 +203,7 @@ TEST(Bmp8Shade, PolygonPartlyOutsideIsFilledAsClippedAndTheCallerGetsTheClippedP
   image.FillShadedPolygon(polygon);
   EXPECT_EQ(Points(polygon), (std::vector<std::vector<int>>{{0, 2, 100}, {9, 2, 190}, {9, 4, 190}, {0, 4, 100}}));
   EXPECT_EQ(Row(image, 3, 0, 9), (std::vector<int>{100, 110, 120, 130, 140, 150, 160, 170, 180, 190}));
-  EXPECT_EQ(CountNot(image, kBack), 30);
+  EXPECT_EQ(CountNot(image, kUntouched8), 30);
 }
 
 TEST(Bmp8Shade, DegeneratePolygons) {
@@ -224,9 +224,9 @@ TEST(Bmp8Shade, DegeneratePolygons) {
     Bmp8 image = Image(8, 8);
     BmpValuePolygon polygon = Polygon(c.points);
     image.FillShadedPolygon(polygon);
-    EXPECT_EQ(CountNot(image, kBack), c.painted) << c.name;
+    EXPECT_EQ(CountNot(image, kUntouched8), c.painted) << c.name;
     for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x) EXPECT_TRUE(image.GetPixel(x, y) == 9 || image.GetPixel(x, y) == kBack) << c.name;
+      for (int x = 0; x < 8; ++x) EXPECT_TRUE(image.GetPixel(x, y) == 9 || image.GetPixel(x, y) == kUntouched8) << c.name;
   }
 }
 
@@ -262,7 +262,7 @@ TEST(Bmp8Shade, RandomShapesNeverWriteOutsideTheImage) {
   Bmp8 image(5, 6, 0.01, 0.01);
   ASSERT_EQ(image.GetStride(), 8);
   for (int round = 0; round < 3000; ++round) {
-    std::memset(image.GetBits(), kBack, static_cast<size_t>(image.GetLen()));
+    std::memset(image.GetBits(), kUntouched8, static_cast<size_t>(image.GetLen()));
     random.StartRound(round);
     auto coordinate = [&] { return random.Coordinate(); };
     const int value = random.Next(0, 255);
@@ -287,8 +287,8 @@ TEST(Bmp8Shade, RandomShapesNeverWriteOutsideTheImage) {
     }
     const uint8_t* bits = image.GetBits();
     for (int y = 0; y < 6; ++y) {
-      for (int x = 0; x < 5; ++x) ASSERT_TRUE(bits[y * 8 + x] == kBack || bits[y * 8 + x] == value) << round;
-      for (int pad = 5; pad < 8; ++pad) ASSERT_EQ(bits[y * 8 + pad], kBack) << "round " << round << " row " << y;
+      for (int x = 0; x < 5; ++x) ASSERT_TRUE(bits[y * 8 + x] == kUntouched8 || bits[y * 8 + x] == value) << round;
+      for (int pad = 5; pad < 8; ++pad) ASSERT_EQ(bits[y * 8 + pad], kUntouched8) << "round " << round << " row " << y;
     }
   }
 }
