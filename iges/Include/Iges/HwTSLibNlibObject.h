@@ -62,6 +62,10 @@ public:
     static bool CanUseModelLoops(const HwNlibTrimmedSurface* trimmed);
     static bool ShouldWePreferParameterLoops(const HwNlibTrimmedSurface* trimmed);
 
+    // The B-rep as one kernel solid sharing the pool's edges and vertices between its faces;
+    // its pending transform is applied to the solid.
+    long ConvertBrep(const HwNlibBrep* brep, IwBrep*& result) const;
+
 private:
     long ConvertTrimmedSurfaceParameterLoops(const HwNlibTrimmedSurface* trimmed, IwBrep*& result) const;
     long ConvertTrimmedSurfaceModelLoops(const HwNlibTrimmedSurface* trimmed, IwBrep*& result) const;
