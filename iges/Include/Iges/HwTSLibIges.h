@@ -1,0 +1,161 @@
+// IGES files to and from kernel objects: the receptacle a caller hands the reader (what to make,
+// and where each made object goes), the driver that turns the reader's geometry objects into
+// kernel curves, surfaces and solids, and the read and write entry points.
+#pragma once
+
+#include "Iges/HwNlibIges.h"
+#include "Iges/HwTSLibNlibObject.h"
+
+#include "nm/iwta.h"
+
+class IwVector3d;
+
+// What a read is to make and where it goes. Every object passed belongs to the receptacle from
+// then on, which keeps or deletes it; the defaults delete it.
+class HwTSLibIgesReceptacleInterface
+{
+public:
+    HwTSLibIgesReceptacleInterface() = default;
+    virtual ~HwTSLibIgesReceptacleInterface() = default;
+
+    virtual HwIgesFile* ShouldFillThisIgesFile() const { return nullptr; }
+    virtual HwIgesAITEPAHandler* ShouldFillThisAssociatedData() const { return nullptr; }
+    virtual HwIgesFileReaderProgressTracker* ShouldUseThisReaderTracker() const { return nullptr; }
+    virtual HwNlibIgesProgressTracker* ShouldUseThisProcessorTracker() const { return nullptr; }
+    virtual bool ShouldMakePoints() const = 0;
+    virtual bool ShouldMakeCurves() const = 0;
+    virtual bool ShouldMakeSurfaces() const = 0;
+    virtual bool ShouldMakeBreps() const = 0;
+    virtual bool ShouldAllSurfacesBeBreps() const = 0;
+    virtual bool ShouldAllSolidsBeSolids() const = 0;
+    virtual bool ShouldMakeComponentsOfFailedTrim() const = 0;
+    virtual bool ShouldPassExtendedCurves() const = 0;
+    virtual bool ShouldOverride3DTolerance(double& tolerance) const = 0;
+
+    virtual long PassEntityCounts(unsigned points, unsigned curves, unsigned surfaces, unsigned trimmed);
+    virtual long PassPoint(const HwGTIgesIdentifier& identifier, const IwVector3d& point);
+    virtual long PassCurve(const HwGTIgesIdentifier& identifier, HwStdVector<IwBSplineCurve*>& segments);
+    virtual long PassLine(const HwGTIgesIdentifier& identifier, IwBSplineCurve* curve, const IwVector3d& start,
+                          const IwVector3d& end);
+    virtual long PassCircle(const HwGTIgesIdentifier& identifier, IwBSplineCurve* curve, const IwVector3d& center,
+                            const IwVector3d& xAxis, const IwVector3d& yAxis, double radius, double sweep);
+    virtual long PassSurface(const HwGTIgesIdentifier& identifier, IwSurface* surface);
+    virtual long PassBrep(const HwGTIgesIdentifier& identifier, IwBrep* brep);
+    // A failed object; the read goes on when this answers 1000.
+    virtual long PassException(const HwGTIgesIdentifier& identifier, HwMessageEntityType kind, long status);
+
+private:
+    HwTSLibIgesReceptacleInterface(const HwTSLibIgesReceptacleInterface&);
+};
+
+// Appends what was made to the caller's kernel arrays (a null array: that kind is not made);
+// with merging, every solid after the first is merged into the first.
+class HwTSLibIgesLightReceptacle : public HwTSLibIgesReceptacleInterface
+{
+public:
+    HwTSLibIgesLightReceptacle(const double* tolerance, bool allSurfacesAsBreps, bool mergeBreps,
+                               IwTA<IwVector3d>* points, IwTA<IwCurve*>* curves, IwTA<IwSurface*>* surfaces,
+                               IwTA<IwBrep*>* breps)
+        : m_tolerance(tolerance), m_allSurfacesAsBreps(allSurfacesAsBreps), m_mergeBreps(mergeBreps),
+          m_points(points), m_curves(curves), m_surfaces(surfaces), m_breps(breps)
+    {
+    }
+    HwTSLibIgesLightReceptacle& operator=(const HwTSLibIgesLightReceptacle& other);
+
+    bool ShouldMakePoints() const override { return m_points != nullptr; }
+    bool ShouldMakeCurves() const override { return m_curves != nullptr; }
+    bool ShouldMakeSurfaces() const override { return m_surfaces != nullptr; }
+    bool ShouldMakeBreps() const override { return m_breps != nullptr; }
+    bool ShouldAllSurfacesBeBreps() const override { return m_allSurfacesAsBreps; }
+    bool ShouldAllSolidsBeSolids() const override { return true; }
+    bool ShouldMakeComponentsOfFailedTrim() const override { return true; }
+    bool ShouldPassExtendedCurves() const override { return false; }
+    bool ShouldOverride3DTolerance(double& tolerance) const override;
+
+    long PassPoint(const HwGTIgesIdentifier& identifier, const IwVector3d& point) override;
+    long PassCurve(const HwGTIgesIdentifier& identifier, HwStdVector<IwBSplineCurve*>& segments) override;
+    long PassSurface(const HwGTIgesIdentifier& identifier, IwSurface* surface) override;
+    long PassBrep(const HwGTIgesIdentifier& identifier, IwBrep* brep) override;
+
+private:
+    const double* m_tolerance;
+    bool m_allSurfacesAsBreps;
+    bool m_mergeBreps;
+    IwTA<IwVector3d>* m_points;
+    IwTA<IwCurve*>* m_curves;
+    IwTA<IwSurface*>* m_surfaces;
+    IwTA<IwBrep*>* m_breps;
+};
+
+// The sink of an IGES read that makes kernel objects of the geometry objects and hands them to
+// the receptacle, counting what it found and made. A failed conversion is reported to the
+// receptacle and the log, and the read goes on.
+class HwIgesNlibToTSLib : public HwNlibIgesInterface
+{
+public:
+    HwIgesNlibToTSLib(const IwContext& context, HwAbstractMessageLogger& logger,
+                      HwTSLibIgesReceptacleInterface& receptacle);
+
+    long PassTolerance(double tolerance) override;
+    long PassEntityCounts(unsigned points, unsigned curves, unsigned surfaces, unsigned trimmed) override;
+    long PassPoint(const HwGTIgesIdentifier& identifier, const HwNlibPoint* point) override;
+    long PassCurve(const HwGTIgesIdentifier& identifier, const HwNlibCurve* curve) override;
+    long PassSurface(const HwGTIgesIdentifier& identifier, const HwNlibSurface* surface) override;
+    long PassTrimmedSurface(const HwGTIgesIdentifier& identifier, const HwNlibTrimmedSurface* surface) override;
+    long PassBrep(const HwGTIgesIdentifier& identifier, const HwNlibBrep* brep) override;
+
+    long ReportOptions();
+    long ReportCounts();
+
+    const HwNlibObjectToTSLib& GetConverter() const { return m_converter; }
+
+private:
+    long Failed(const HwGTIgesIdentifier& identifier, HwMessageEntityType kind, long status);
+    long PassCurveSegments(const HwGTIgesIdentifier& identifier, const HwNlibCurve* curve,
+                           HwStdVector<IwBSplineCurve*>& segments, bool& converted);
+    long PassFacesOf(const HwGTIgesIdentifier& identifier, const HwNlibBrep* brep);
+
+    HwNlibObjectToTSLib m_converter;
+    const IwContext& m_context;
+    HwAbstractMessageLogger& m_logger;
+    HwTSLibIgesReceptacleInterface& m_receptacle;
+    unsigned m_pointsFound = 0, m_pointsCreated = 0;
+    unsigned m_curvesFound = 0, m_curvesCreated = 0;
+    unsigned m_surfacesFound = 0, m_surfacesCreated = 0;
+    unsigned m_trimmedFound = 0, m_trimmedCreated = 0;
+    unsigned m_brepsFound = 0, m_brepsCreated = 0;
+};
+
+// The largest tolerance of the solids, 0 for none.
+class HwBrepToleranceCollector
+{
+public:
+    void ScanBrep(const IwBrep* brep);
+    double GetTolerance() const { return m_tolerance; }
+
+private:
+    double m_tolerance = 0;
+};
+double HwScanTolerances(const IwTA<IwBrep*>& breps);
+
+// The read: the file's objects made into kernel objects and handed to the receptacle.
+long hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessageLogger& logger,
+                     HwTSLibIgesReceptacleInterface& receptacle);
+// Into the caller's arrays, emptied first; a null array makes nothing of that kind. The ints count
+// as set only when they are 1. A summary of what was made goes to the log.
+long hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessageLogger& logger,
+                     const double* tolerance, IwTA<IwVector3d>* points, IwTA<IwCurve*>* curves,
+                     int independentCurvesOnly, IwTA<IwSurface*>* surfaces, int independentSurfacesOnly,
+                     IwTA<IwBrep*>* breps, int allSurfacesAsBreps, int mergeBreps);
+long hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessageLogger& logger,
+                     IwTA<IwCurve*>* curves, int independentCurvesOnly, IwTA<IwSurface*>* surfaces,
+                     int independentSurfacesOnly, IwTA<IwBrep*>* breps, int allSurfacesAsBreps, int mergeBreps);
+
+// A new IGES file of the kernel objects (any array may be null): face solids face by face as
+// trimmed surfaces, solids as IGES solids. Nothing is written to disk when an object fails.
+long hwiges_WriteIges(const char* path, HwAbstractMessageLogger& logger, const IwTA<IwVector3d>* points,
+                      const IwTA<IwCurve*>* curves, const IwTA<IwSurface*>* surfaces,
+                      const IwTA<IwBrep*>* faceBreps, const IwTA<IwBrep*>* solidBreps);
+long hwiges_WriteIges(const char* path, HwAbstractMessageLogger& logger, const IwTA<IwCurve*>* curves,
+                      const IwTA<IwSurface*>* surfaces, const IwTA<IwBrep*>* faceBreps,
+                      const IwTA<IwBrep*>* solidBreps);
