@@ -77,8 +77,9 @@ long HwTSLibShellConvertor::ConvertBrep(const HwNlibBrep* brep, IwBrep*& result)
 
 long HwTSLibShellConvertor::ConvertShell(const HwNlibShell* shell, bool /*orientation*/)
 {
-    // The kernel orients a closed solid with the material inside by itself, so the shell's and
-    // the faces' orientation flags need not be carried over.
+    // The kernel orients a closed solid with the material inside by itself, so the shell's flag
+    // need not be carried over. It reads the side of its surface a face is on from the winding
+    // of its outer loop, so a face used against its surface's normal gets its loops reversed.
     if (!shell || shell->GetComponents() != &m_components)
         return TscFail(1001, __LINE__);
     if (shell->HasPendingTransform())
@@ -87,6 +88,7 @@ long HwTSLibShellConvertor::ConvertShell(const HwNlibShell* shell, bool /*orient
     for (const HwNlibShellFace& f : shell->GetFaces()) {
         const bool known = m_faces.find(f.first) != m_faces.end();
         unsigned face = 0;
+        m_faceReversed = !f.second;
         HW_TSC_TRY(ConvertFace(f.first, face));
         // A face between the solid and a void is made once and belongs to the first shell
         // that lists it: the kernel puts a face in one shell only.
@@ -150,6 +152,14 @@ long HwTSLibShellConvertor::ConvertLoop(unsigned loop, bool /*parameterization*/
         m_data.edgeUses.Add(edgeUse);
     }
     made.useCount = long(m_data.edgeUses.GetSize()) - made.firstUse;
+    if (m_faceReversed)
+        for (long a = made.firstUse, b = made.firstUse + made.useCount - 1; a <= b; ++a, --b) {
+            IwTopologyEdgeUse first = m_data.edgeUses[unsigned(a)], last = m_data.edgeUses[unsigned(b)];
+            first.sense = -first.sense;
+            last.sense = -last.sense;
+            m_data.edgeUses[unsigned(a)] = last;
+            m_data.edgeUses[unsigned(b)] = first;
+        }
     // A loop of a lone vertex (the tip of a cone) is left out of the face.
     if (made.useCount > 0)
         m_data.loops.Add(made);

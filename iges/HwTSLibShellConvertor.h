@@ -34,4 +34,5 @@ private:
     const HwNlibSolidComponents& m_components;
     IwTopologyData m_data;
     HwStdMap<unsigned, unsigned> m_faces, m_edges, m_vertices;
+    bool m_faceReversed = false; // the face being converted is used against its surface
 };

@@ -53,11 +53,11 @@ struct SbCube
             surfaces.push_back(std::move(plane));
         }
     }
-    HwNlibShell* Shell(std::initializer_list<unsigned> faces)
+    HwNlibShell* Shell(std::initializer_list<unsigned> faces, unsigned against = 99)
     {
         HwStdVector<HwNlibShellFace> list;
         for (unsigned f : faces)
-            list.push_back(HwNlibShellFace(f, true));
+            list.push_back(HwNlibShellFace(f, f != against));
         shells.emplace_back(new HwNlibShell(pool));
         EXPECT_EQ(shells.back()->SetFaces(list), 1000);
         return shells.back().get();
@@ -197,4 +197,43 @@ TEST(SolidBrepToKernel, OpenShellsFailuresAndTheSolidsMatrix)
         EXPECT_NE(c.converter.ConvertBrep(&brep, made), 1000);
         EXPECT_EQ(made, nullptr);
     }
+}
+
+// A file may give a face's loop along its surface and say in the shell that the face is used
+// against the surface's normal: the loop goes to the kernel the other way round, which is how
+// the kernel tells the side of the surface the face is on. The description comes out as that
+// of the cube given the usual way.
+TEST(SolidBrepToKernel, AFaceUsedAgainstItsSurfaceHasItsLoopReversed)
+{
+    SbCube usual, flagged;
+    // The top face's loop as it runs on its surface (z up) rather than as the face is used.
+    HwNlibSolidLoop& top = const_cast<HwNlibSolidLoop&>(flagged.pool.GetLoop(flagged.faceLoops[1]));
+    const unsigned edges[4] = {3, 2, 1, 0};
+    for (unsigned i = 0; i < 4; ++i) {
+        top.uses[i]->edge = edges[i];
+        top.uses[i]->orientation = false;
+    }
+    HwNlibBrep usualBrep(usual.pool), flaggedBrep(flagged.pool);
+    ASSERT_EQ(usualBrep.Create(usual.Shell({0, 1, 2, 3, 4, 5}), true, {}), 1000);
+    ASSERT_EQ(flaggedBrep.Create(flagged.Shell({0, 1, 2, 3, 4, 5}, 1), true, {}), 1000);
+    SbConverter c;
+    HwTSLibShellConvertor a(c.converter, usual.pool), b(c.converter, flagged.pool);
+    IwBrep* made = nullptr;
+    ASSERT_EQ(a.ConvertBrep(&usualBrep, made), 1000) << c.log.Text();
+    std::unique_ptr<IwBrep> first(made);
+    ASSERT_EQ(b.ConvertBrep(&flaggedBrep, made), 1000) << c.log.Text();
+    std::unique_ptr<IwBrep> second(made);
+    const IwTopologyData& x = a.GetData();
+    const IwTopologyData& y = b.GetData();
+    ASSERT_EQ(x.edgeUses.GetSize(), y.edgeUses.GetSize());
+    // Records are numbered as they are met, so uses are compared by where they start and end.
+    const auto ends = [](const IwTopologyData& d, unsigned use) {
+        const IwTopologyEdge& e = d.edges[unsigned(d.edgeUses[use].edge)];
+        const bool along = d.edgeUses[use].sense > 0;
+        const IwPoint3d& from = d.vertices[unsigned(along ? e.from : e.to)].point;
+        const IwPoint3d& to = d.vertices[unsigned(along ? e.to : e.from)].point;
+        return std::vector<double>{from.x(), from.y(), from.z(), to.x(), to.y(), to.z()};
+    };
+    for (unsigned i = 0; i < x.edgeUses.GetSize(); ++i)
+        EXPECT_EQ(ends(x, i), ends(y, i)) << i;
 }
