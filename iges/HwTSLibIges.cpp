@@ -156,6 +156,79 @@ long HwTSLibIgesLightReceptacle::PassBrep(const HwGTIgesIdentifier& identifier, 
     return 1000;
 }
 
+template <class T>
+long TsiAppend(HwTSLibIgesResults<T>& results, const HwGTIgesIdentifier& identifier, const T& object)
+{
+    results.push_back(HwStdPair<HwGTIgesIdentifier, T>(identifier, object));
+    if (results.IsOkay() != 1000)
+        return TsiFail(1002, __LINE__);
+    return results.back().first.IsOkay();
+}
+
+HwTSLibIgesFullReceptacle& HwTSLibIgesFullReceptacle::operator=(const HwTSLibIgesFullReceptacle& other)
+{
+    m_file = other.m_file;
+    m_handler = other.m_handler;
+    m_tolerance = other.m_tolerance;
+    m_allSurfacesAsBreps = other.m_allSurfacesAsBreps;
+    m_points = other.m_points;
+    m_curves = other.m_curves;
+    m_surfaces = other.m_surfaces;
+    m_breps = other.m_breps;
+    return *this;
+}
+
+bool HwTSLibIgesFullReceptacle::ShouldOverride3DTolerance(double& tolerance) const
+{
+    if (!m_tolerance)
+        return false;
+    tolerance = *m_tolerance;
+    return true;
+}
+
+long HwTSLibIgesFullReceptacle::PassPoint(const HwGTIgesIdentifier& identifier, const IwVector3d& point)
+{
+    return m_points ? TsiAppend(*m_points, identifier, point) : 1000;
+}
+
+long HwTSLibIgesFullReceptacle::PassCurve(const HwGTIgesIdentifier& identifier,
+                                          HwStdVector<IwBSplineCurve*>& segments)
+{
+    if (!m_curves)
+        return HwTSLibIgesReceptacleInterface::PassCurve(identifier, segments);
+    long status = 1000;
+    unsigned taken = 0;
+    for (; taken < segments.size() && status == 1000; ++taken)
+        status = TsiAppend(*m_curves, identifier, static_cast<IwCurve*>(segments[taken]));
+    // A segment the vector could not take is still ours to delete.
+    if (status != 1000 && m_curves->IsOkay() != 1000)
+        delete segments[taken - 1];
+    for (unsigned i = taken; i < segments.size(); ++i)
+        delete segments[i];
+    segments.clear();
+    return status;
+}
+
+long HwTSLibIgesFullReceptacle::PassSurface(const HwGTIgesIdentifier& identifier, IwSurface* surface)
+{
+    if (!m_surfaces)
+        return HwTSLibIgesReceptacleInterface::PassSurface(identifier, surface);
+    const long status = TsiAppend(*m_surfaces, identifier, surface);
+    if (status != 1000 && m_surfaces->IsOkay() != 1000)
+        delete surface;
+    return status;
+}
+
+long HwTSLibIgesFullReceptacle::PassBrep(const HwGTIgesIdentifier& identifier, IwBrep* brep)
+{
+    if (!m_breps)
+        return HwTSLibIgesReceptacleInterface::PassBrep(identifier, brep);
+    const long status = TsiAppend(*m_breps, identifier, brep);
+    if (status != 1000 && m_breps->IsOkay() != 1000)
+        delete brep;
+    return status;
+}
+
 // ---- The translation driver ------------------------------------------------------------------
 
 HwIgesNlibToTSLib::HwIgesNlibToTSLib(const IwContext& context, HwAbstractMessageLogger& logger,
@@ -455,39 +528,119 @@ long TsiRead(const IwContext& context, const char* path, HwAbstractMessageLogger
     return 1000;
 }
 
+unsigned TsiFaceCount(const IwBrep* brep)
+{
+    IwTA<IwFace*> list;
+    if (brep)
+        brep->GetFaces(list);
+    return list.GetSize();
+}
+
+struct TsiKind
+{
+    bool given;
+    unsigned count;
+};
+
+// names: the object names of points, curves and surfaces.
+long TsiSummary(HwAbstractMessageLogger& logger, const char* const names[3], const TsiKind kinds[3], TsiKind breps,
+                unsigned faces)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (kinds[i].given)
+            HW_TSI_TRY(TsiSendf(logger, "Created %d %ss", int(kinds[i].count), names[i]));
+        else
+            HW_TSI_TRY(TsiSendf(logger, "Didn't attempt to create %ss", names[i]));
+    }
+    if (breps.given)
+        return TsiSendf(logger, "Created %d Breps with %d Faces", int(breps.count), int(faces));
+    return logger.Send(HwMsgInfo, "Didn't attempt to create IwBreps");
+}
+
+template <class T>
+TsiKind TsiKindOf(const T* container, unsigned size)
+{
+    return TsiKind{container != nullptr, container ? size : 0};
+}
+
 long TsiSummary(HwAbstractMessageLogger& logger, const IwTA<IwVector3d>* points, const IwTA<IwCurve*>* curves,
                 const IwTA<IwSurface*>* surfaces, const IwTA<IwBrep*>* breps)
 {
+    static const char* const names[3] = {"IwPoint", "IwCurve", "IwSurface"};
     unsigned faces = 0;
-    if (breps)
-        for (unsigned i = 0; i < breps->GetSize(); ++i) {
-            IwTA<IwFace*> list;
-            (*breps)[i]->GetFaces(list);
-            faces += list.GetSize();
-        }
-    const struct {
-        const char* name;
-        bool given;
-        unsigned count;
-    } kinds[] = {{"IwPoint", points != nullptr, points ? points->GetSize() : 0},
-                 {"IwCurve", curves != nullptr, curves ? curves->GetSize() : 0},
-                 {"IwSurface", surfaces != nullptr, surfaces ? surfaces->GetSize() : 0}};
-    for (const auto& k : kinds) {
-        if (k.given)
-            HW_TSI_TRY(TsiSendf(logger, "Created %d %ss", int(k.count), k.name));
-        else
-            HW_TSI_TRY(TsiSendf(logger, "Didn't attempt to create %ss", k.name));
-    }
-    if (breps)
-        return TsiSendf(logger, "Created %d Breps with %d Faces", int(breps->GetSize()), int(faces));
-    return logger.Send(HwMsgInfo, "Didn't attempt to create IwBreps");
+    for (unsigned i = 0; breps && i < breps->GetSize(); ++i)
+        faces += TsiFaceCount((*breps)[i]);
+    const TsiKind kinds[3] = {TsiKindOf(points, points ? points->GetSize() : 0),
+                              TsiKindOf(curves, curves ? curves->GetSize() : 0),
+                              TsiKindOf(surfaces, surfaces ? surfaces->GetSize() : 0)};
+    return TsiSummary(logger, names, kinds, TsiKindOf(breps, breps ? breps->GetSize() : 0), faces);
 }
+
+long TsiSummary(HwAbstractMessageLogger& logger, const char* const names[3], HwTSLibIgesResults<IwVector3d>* points,
+                HwTSLibIgesResults<IwCurve*>* curves, HwTSLibIgesResults<IwSurface*>* surfaces,
+                HwTSLibIgesResults<IwBrep*>* breps)
+{
+    unsigned faces = 0;
+    for (unsigned i = 0; breps && i < breps->size(); ++i)
+        faces += TsiFaceCount((*breps)[i].second);
+    const TsiKind kinds[3] = {TsiKindOf(points, points ? points->size() : 0),
+                              TsiKindOf(curves, curves ? curves->size() : 0),
+                              TsiKindOf(surfaces, surfaces ? surfaces->size() : 0)};
+    return TsiSummary(logger, names, kinds, TsiKindOf(breps, breps ? breps->size() : 0), faces);
+}
+
+// The full receptacle with progress trackers, for the program's import.
+class TsiTrackingReceptacle : public HwTSLibIgesFullReceptacle
+{
+public:
+    TsiTrackingReceptacle(HwIgesFile* file, HwIgesAITEPAHandler* handler, const double* tolerance,
+                          bool allSurfacesAsBreps, HwTSLibIgesResults<IwVector3d>* points,
+                          HwTSLibIgesResults<IwCurve*>* curves, HwTSLibIgesResults<IwSurface*>* surfaces,
+                          HwTSLibIgesResults<IwBrep*>* breps, HwIgesFileReaderProgressTracker* readerTracker,
+                          HwNlibIgesProgressTracker* processorTracker)
+        : HwTSLibIgesFullReceptacle(file, handler, tolerance, allSurfacesAsBreps, points, curves, surfaces, breps),
+          m_readerTracker(readerTracker), m_processorTracker(processorTracker)
+    {
+    }
+    HwIgesFileReaderProgressTracker* ShouldUseThisReaderTracker() const override { return m_readerTracker; }
+    HwNlibIgesProgressTracker* ShouldUseThisProcessorTracker() const override { return m_processorTracker; }
+
+private:
+    HwIgesFileReaderProgressTracker* m_readerTracker;
+    HwNlibIgesProgressTracker* m_processorTracker;
+};
 } // namespace
 
 long hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessageLogger& logger,
                      HwTSLibIgesReceptacleInterface& receptacle)
 {
     return TsiRead(context, path, logger, receptacle, true, true);
+}
+
+long hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessageLogger& logger, HwIgesFile* file,
+                     HwIgesAITEPAHandler* handler, const double* tolerance, HwTSLibIgesResults<IwVector3d>* points,
+                     HwTSLibIgesResults<IwCurve*>* curves, HwTSLibIgesResults<IwSurface*>* surfaces,
+                     HwTSLibIgesResults<IwBrep*>* breps, bool allSurfacesAsBreps)
+{
+    HwTSLibIgesFullReceptacle receptacle(file, handler, tolerance, allSurfacesAsBreps, points, curves, surfaces,
+                                         breps);
+    HW_TSI_TRY(hwiges_ReadIges(context, path, logger, receptacle));
+    static const char* const names[3] = {"IwPoint", "IwCurve", "IwSurface"};
+    return TsiSummary(logger, names, points, curves, surfaces, breps);
+}
+
+long My_hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessageLogger& logger,
+                        HwIgesFile* file, HwIgesAITEPAHandler* handler, const double* tolerance,
+                        HwTSLibIgesResults<IwVector3d>* points, HwTSLibIgesResults<IwCurve*>* curves,
+                        HwTSLibIgesResults<IwSurface*>* surfaces, HwTSLibIgesResults<IwBrep*>* breps,
+                        bool allSurfacesAsBreps, HwIgesFileReaderProgressTracker* readerTracker,
+                        HwNlibIgesProgressTracker* processorTracker)
+{
+    TsiTrackingReceptacle receptacle(file, handler, tolerance, allSurfacesAsBreps, points, curves, surfaces, breps,
+                                     readerTracker, processorTracker);
+    HW_TSI_TRY(hwiges_ReadIges(context, path, logger, receptacle));
+    static const char* const names[3] = {"Point", "Curve", "Surface"};
+    return TsiSummary(logger, names, points, curves, surfaces, breps);
 }
 
 long hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessageLogger& logger,

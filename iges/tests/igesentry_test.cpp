@@ -184,3 +184,45 @@ TEST(IgesEntry, AFailingWriteLeavesTheFileAlone)
         << log.Text();
     EXPECT_EQ(made.curves.GetSize() + made.surfaces.GetSize() + made.breps.GetSize(), 0u);
 }
+
+// The program's import: objects with the numbers of their entities, the caller's file model
+// filled, progress reported, and the summary with the short names.
+TEST(IgesEntry, ImportKeepsEntityNumbersAndReportsProgress)
+{
+    const std::string path = EnWritten("entry-full.igs");
+    struct Tracker : HwIgesFileReaderProgressTracker
+    {
+        long EntityDirectoryRead() override
+        {
+            ++entries;
+            return 1000;
+        }
+        int entries = 0;
+    } tracker;
+    IwContext ctx;
+    CapturedLog log;
+    HwIgesFile file;
+    HwTSLibIgesResults<IwVector3d> points;
+    HwTSLibIgesResults<IwCurve*> curves;
+    HwTSLibIgesResults<IwBrep*> breps;
+    const double tolerance = 1e-6;
+    ASSERT_EQ(My_hwiges_ReadIges(ctx, path.c_str(), log.logger, &file, nullptr, &tolerance, &points, &curves, nullptr,
+                                 &breps, true, &tracker, nullptr),
+              1000)
+        << log.Text();
+    std::vector<std::unique_ptr<IwCurve>> keepCurves;
+    for (auto& c : curves)
+        keepCurves.emplace_back(c.second);
+    std::vector<std::unique_ptr<IwBrep>> keepBreps;
+    for (auto& b : breps)
+        keepBreps.emplace_back(b.second);
+    ASSERT_EQ(points.size(), 1u);
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_GT(curves[0].first.GetDE(), points[0].first.GetDE()); // written after the point
+    EXPECT_EQ(breps.size(), 3u);                                  // the surface too, as a solid
+    EXPECT_GT(tracker.entries, 0);
+    EXPECT_GT(file.CountDirectoryEntities(), 0u);
+    for (const char* line : {"Created 1 Points", "Created 1 Curves", "Didn't attempt to create Surfaces",
+                             "Created 3 Breps with 8 Faces"})
+        EXPECT_TRUE(EnHas(log, line)) << line << "\n" << log.Text();
+}

@@ -87,6 +87,52 @@ private:
     IwTA<IwBrep*>* m_breps;
 };
 
+template <class T>
+using HwTSLibIgesResults = HwStdVector<HwStdPair<HwGTIgesIdentifier, T>>;
+
+// Appends each object with a copy of its entity's identifier to the caller's vectors (a null
+// vector: that kind is not made), and can fill the caller's file model and associated data.
+class HwTSLibIgesFullReceptacle : public HwTSLibIgesReceptacleInterface
+{
+public:
+    HwTSLibIgesFullReceptacle(HwIgesFile* file, HwIgesAITEPAHandler* handler, const double* tolerance,
+                              bool allSurfacesAsBreps, HwTSLibIgesResults<IwVector3d>* points,
+                              HwTSLibIgesResults<IwCurve*>* curves, HwTSLibIgesResults<IwSurface*>* surfaces,
+                              HwTSLibIgesResults<IwBrep*>* breps)
+        : m_file(file), m_handler(handler), m_tolerance(tolerance), m_allSurfacesAsBreps(allSurfacesAsBreps),
+          m_points(points), m_curves(curves), m_surfaces(surfaces), m_breps(breps)
+    {
+    }
+    HwTSLibIgesFullReceptacle& operator=(const HwTSLibIgesFullReceptacle& other);
+
+    HwIgesFile* ShouldFillThisIgesFile() const override { return m_file; }
+    HwIgesAITEPAHandler* ShouldFillThisAssociatedData() const override { return m_handler; }
+    bool ShouldMakePoints() const override { return m_points != nullptr; }
+    bool ShouldMakeCurves() const override { return m_curves != nullptr; }
+    bool ShouldMakeSurfaces() const override { return m_surfaces != nullptr; }
+    bool ShouldMakeBreps() const override { return m_breps != nullptr; }
+    bool ShouldAllSurfacesBeBreps() const override { return m_allSurfacesAsBreps; }
+    bool ShouldAllSolidsBeSolids() const override { return true; }
+    bool ShouldMakeComponentsOfFailedTrim() const override { return true; }
+    bool ShouldPassExtendedCurves() const override { return false; }
+    bool ShouldOverride3DTolerance(double& tolerance) const override;
+
+    long PassPoint(const HwGTIgesIdentifier& identifier, const IwVector3d& point) override;
+    long PassCurve(const HwGTIgesIdentifier& identifier, HwStdVector<IwBSplineCurve*>& segments) override;
+    long PassSurface(const HwGTIgesIdentifier& identifier, IwSurface* surface) override;
+    long PassBrep(const HwGTIgesIdentifier& identifier, IwBrep* brep) override;
+
+private:
+    HwIgesFile* m_file;
+    HwIgesAITEPAHandler* m_handler;
+    const double* m_tolerance;
+    bool m_allSurfacesAsBreps;
+    HwTSLibIgesResults<IwVector3d>* m_points;
+    HwTSLibIgesResults<IwCurve*>* m_curves;
+    HwTSLibIgesResults<IwSurface*>* m_surfaces;
+    HwTSLibIgesResults<IwBrep*>* m_breps;
+};
+
 // The sink of an IGES read that makes kernel objects of the geometry objects and hands them to
 // the receptacle, counting what it found and made. A failed conversion is reported to the
 // receptacle and the log, and the read goes on.
@@ -141,6 +187,18 @@ double HwScanTolerances(const IwTA<IwBrep*>& breps);
 // The read: the file's objects made into kernel objects and handed to the receptacle.
 long hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessageLogger& logger,
                      HwTSLibIgesReceptacleInterface& receptacle);
+// Into the caller's vectors with the identifiers of the entities; a summary of what was made
+// goes to the log. The second also reports progress to the trackers.
+long hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessageLogger& logger, HwIgesFile* file,
+                     HwIgesAITEPAHandler* handler, const double* tolerance, HwTSLibIgesResults<IwVector3d>* points,
+                     HwTSLibIgesResults<IwCurve*>* curves, HwTSLibIgesResults<IwSurface*>* surfaces,
+                     HwTSLibIgesResults<IwBrep*>* breps, bool allSurfacesAsBreps);
+long My_hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessageLogger& logger,
+                        HwIgesFile* file, HwIgesAITEPAHandler* handler, const double* tolerance,
+                        HwTSLibIgesResults<IwVector3d>* points, HwTSLibIgesResults<IwCurve*>* curves,
+                        HwTSLibIgesResults<IwSurface*>* surfaces, HwTSLibIgesResults<IwBrep*>* breps,
+                        bool allSurfacesAsBreps, HwIgesFileReaderProgressTracker* readerTracker,
+                        HwNlibIgesProgressTracker* processorTracker);
 // Into the caller's arrays, emptied first; a null array makes nothing of that kind. The ints count
 // as set only when they are 1. A summary of what was made goes to the log.
 long hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessageLogger& logger,
