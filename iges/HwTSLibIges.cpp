@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <new>
 
@@ -34,6 +35,16 @@ long TsiSendf(HwAbstractMessageLogger& logger, const char* format, ...)
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     return logger.Send(HwMsgInfo, text);
+}
+
+// The log of the overloads without a logger.
+HwStdString TsiLogPath()
+{
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error)
+        folder = ".";
+    return HwStdString((folder / "HwTSLibIges.msg").string().c_str());
 }
 } // namespace
 
@@ -780,4 +791,20 @@ long hwiges_WriteIges(const char* path, HwAbstractMessageLogger& logger, const I
                       const IwTA<IwBrep*>* solidBreps)
 {
     return hwiges_WriteIges(path, logger, nullptr, curves, surfaces, faceBreps, solidBreps);
+}
+
+long hwiges_WriteIges(const char* path, const IwTA<IwCurve*>* curves, const IwTA<IwSurface*>* surfaces,
+                      const IwTA<IwBrep*>* faceBreps, const IwTA<IwBrep*>* solidBreps)
+{
+    HwMessageLogger logger(TsiLogPath());
+    return hwiges_WriteIges(path, logger, nullptr, curves, surfaces, faceBreps, solidBreps);
+}
+
+long hwiges_ReadIges(const IwContext& context, const char* path, IwTA<IwCurve*>* curves, int independentCurvesOnly,
+                     IwTA<IwSurface*>* surfaces, int independentSurfacesOnly, IwTA<IwBrep*>* breps,
+                     int allSurfacesAsBreps, int mergeBreps)
+{
+    HwMessageLogger logger(TsiLogPath());
+    return hwiges_ReadIges(context, path, logger, nullptr, nullptr, curves, independentCurvesOnly, surfaces,
+                           independentSurfacesOnly, breps, allSurfacesAsBreps, mergeBreps);
 }

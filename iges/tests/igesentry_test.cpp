@@ -226,3 +226,18 @@ TEST(IgesEntry, ImportKeepsEntityNumbersAndReportsProgress)
                              "Created 3 Breps with 8 Faces"})
         EXPECT_TRUE(EnHas(log, line)) << line << "\n" << log.Text();
 }
+
+// The overloads without a logger write their log beside the other temporary files.
+TEST(IgesEntry, OverloadsWithTheirOwnLog)
+{
+    EnKernel k;
+    const std::string path = PrivatePath("entry-own-log.igs");
+    ASSERT_EQ(hwiges_WriteIges(path.c_str(), &k.curves, nullptr, &k.faces, nullptr), 1000);
+    IwContext ctx;
+    EnMade made;
+    ASSERT_EQ(hwiges_ReadIges(ctx, path.c_str(), &made.curves, 1, &made.surfaces, 1, &made.breps, 0, 0), 1000);
+    EXPECT_EQ(made.curves.GetSize(), 1u);
+    EXPECT_EQ(made.surfaces.GetSize(), 0u);
+    ASSERT_EQ(made.breps.GetSize(), 1u);
+    EXPECT_EQ(EnFaces(*made.breps[0]), 1u);
+}

@@ -208,6 +208,10 @@ long hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessa
 long hwiges_ReadIges(const IwContext& context, const char* path, HwAbstractMessageLogger& logger,
                      IwTA<IwCurve*>* curves, int independentCurvesOnly, IwTA<IwSurface*>* surfaces,
                      int independentSurfacesOnly, IwTA<IwBrep*>* breps, int allSurfacesAsBreps, int mergeBreps);
+// As the last, logging to "HwTSLibIges.msg" in the folder for temporary files.
+long hwiges_ReadIges(const IwContext& context, const char* path, IwTA<IwCurve*>* curves, int independentCurvesOnly,
+                     IwTA<IwSurface*>* surfaces, int independentSurfacesOnly, IwTA<IwBrep*>* breps,
+                     int allSurfacesAsBreps, int mergeBreps);
 
 // A new IGES file of the kernel objects (any array may be null): face solids face by face as
 // trimmed surfaces, solids as IGES solids. Nothing is written to disk when an object fails.
@@ -217,3 +221,6 @@ long hwiges_WriteIges(const char* path, HwAbstractMessageLogger& logger, const I
 long hwiges_WriteIges(const char* path, HwAbstractMessageLogger& logger, const IwTA<IwCurve*>* curves,
                       const IwTA<IwSurface*>* surfaces, const IwTA<IwBrep*>* faceBreps,
                       const IwTA<IwBrep*>* solidBreps);
+// As the last, logging to "HwTSLibIges.msg" in the folder for temporary files.
+long hwiges_WriteIges(const char* path, const IwTA<IwCurve*>* curves, const IwTA<IwSurface*>* surfaces,
+                      const IwTA<IwBrep*>* faceBreps, const IwTA<IwBrep*>* solidBreps);
