@@ -308,11 +308,10 @@ long HwIgesNlibToTSLib::PassCurveSegments(const HwGTIgesIdentifier& identifier, 
     if (status != 1000)
         return status;
     const bool extended = m_receptacle.ShouldPassExtendedCurves();
+    // A line or arc that did not come out as one piece fails on its own; the read goes on.
     if (extended && HwNlibObjectToTSLib::IsCurveLine(curve)) {
-        if (segments.size() != 1) {
-            converted = true;
+        if (segments.size() != 1)
             return TsiFail(1001, __LINE__);
-        }
         IwVector3d start, end;
         status = m_converter.ConvertLine(curve, start, end);
         if (status != 1000)
@@ -325,10 +324,8 @@ long HwIgesNlibToTSLib::PassCurveSegments(const HwGTIgesIdentifier& identifier, 
         return m_receptacle.PassLine(identifier, only, start, end);
     }
     if (extended && HwNlibObjectToTSLib::IsCurveCircle(curve)) {
-        if (segments.size() != 1) {
-            converted = true;
+        if (segments.size() != 1)
             return TsiFail(1001, __LINE__);
-        }
         IwVector3d center, xAxis, yAxis;
         double radius = 0, sweep = 0;
         status = m_converter.ConvertCircle(curve, center, xAxis, yAxis, radius, sweep);
