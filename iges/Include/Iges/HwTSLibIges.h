@@ -133,43 +133,102 @@ private:
     HwTSLibIgesResults<IwBrep*>* m_breps;
 };
 
-// The sink of an IGES read that makes kernel objects of the geometry objects and hands them to
-// the receptacle, counting what it found and made. A failed conversion is reported to the
-// receptacle and the log, and the read goes on.
-class HwIgesNlibToTSLib : public HwNlibIgesInterface
+// What both translators do with each object: gates, conversion, the object handed to the
+// receptacle, counts, and the failed objects reported there and in the log, the read going on
+// (a failed trim passes its surface and model-space curves, a failed solid its faces). The
+// pieces come back through the translator's own operations (the Again hooks).
+template <class Id, class Receptacle>
+class HwTSLibTranslator
 {
 public:
-    HwIgesNlibToTSLib(const IwContext& context, HwAbstractMessageLogger& logger,
-                      HwTSLibIgesReceptacleInterface& receptacle);
-
-    long PassTolerance(double tolerance) override;
-    long PassEntityCounts(unsigned points, unsigned curves, unsigned surfaces, unsigned trimmed) override;
-    long PassPoint(const HwGTIgesIdentifier& identifier, const HwNlibPoint* point) override;
-    long PassCurve(const HwGTIgesIdentifier& identifier, const HwNlibCurve* curve) override;
-    long PassSurface(const HwGTIgesIdentifier& identifier, const HwNlibSurface* surface) override;
-    long PassTrimmedSurface(const HwGTIgesIdentifier& identifier, const HwNlibTrimmedSurface* surface) override;
-    long PassBrep(const HwGTIgesIdentifier& identifier, const HwNlibBrep* brep) override;
+    HwTSLibTranslator(const IwContext& context, HwAbstractMessageLogger& logger, Receptacle& receptacle,
+                      const char* title);
+    virtual ~HwTSLibTranslator() = default;
+    HwTSLibTranslator(const HwTSLibTranslator&) = default;
+    HwTSLibTranslator& operator=(const HwTSLibTranslator&) = default;
 
     long ReportOptions();
     long ReportCounts();
-
     const HwNlibObjectToTSLib& GetConverter() const { return m_converter; }
 
-private:
-    long Failed(const HwGTIgesIdentifier& identifier, HwMessageEntityType kind, long status);
-    long PassCurveSegments(const HwGTIgesIdentifier& identifier, const HwNlibCurve* curve,
-                           HwStdVector<IwBSplineCurve*>& segments, bool& converted);
-    long PassFacesOf(const HwGTIgesIdentifier& identifier, const HwNlibBrep* brep);
+protected:
+    long Tolerance(double tolerance);
+    long Point(const Id& identifier, const HwNlibPoint* point);
+    long Curve(const Id& identifier, const HwNlibCurve* curve);
+    long Surface(const Id& identifier, const HwNlibSurface* surface);
+    long Trimmed(const Id& identifier, const HwNlibTrimmedSurface* surface);
+    long Brep(const Id& identifier, const HwNlibBrep* brep);
+    virtual long AgainCurve(const Id& identifier, const HwNlibCurve* curve) = 0;
+    virtual long AgainSurface(const Id& identifier, const HwNlibSurface* surface) = 0;
+    virtual long AgainTrimmed(const Id& identifier, const HwNlibTrimmedSurface* surface) = 0;
 
     HwNlibObjectToTSLib m_converter;
-    const IwContext& m_context;
-    HwAbstractMessageLogger& m_logger;
-    HwTSLibIgesReceptacleInterface& m_receptacle;
+    const IwContext* m_context;
+    HwAbstractMessageLogger* m_logger;
+    Receptacle* m_receptacle;
+
+private:
+    long Failed(const Id& identifier, HwMessageEntityType kind, long status);
+    long CurveSegments(const Id& identifier, const HwNlibCurve* curve, HwStdVector<IwBSplineCurve*>& segments,
+                       bool& converted);
+    long FacesOf(const Id& identifier, const HwNlibBrep* brep);
+
+    const char* m_title;
     unsigned m_pointsFound = 0, m_pointsCreated = 0;
     unsigned m_curvesFound = 0, m_curvesCreated = 0;
     unsigned m_surfacesFound = 0, m_surfacesCreated = 0;
     unsigned m_trimmedFound = 0, m_trimmedCreated = 0;
     unsigned m_brepsFound = 0, m_brepsCreated = 0;
+};
+
+// The sink of an IGES read that makes kernel objects of the geometry objects and hands them to
+// the receptacle.
+class HwIgesNlibToTSLib : public HwNlibIgesInterface,
+                          public HwTSLibTranslator<HwGTIgesIdentifier, HwTSLibIgesReceptacleInterface>
+{
+public:
+    HwIgesNlibToTSLib(const IwContext& context, HwAbstractMessageLogger& logger,
+                      HwTSLibIgesReceptacleInterface& receptacle)
+        : HwTSLibTranslator(context, logger, receptacle, "IGES options selected:")
+    {
+    }
+
+    long PassTolerance(double tolerance) override { return Tolerance(tolerance); }
+    long PassEntityCounts(unsigned points, unsigned curves, unsigned surfaces, unsigned trimmed) override;
+    long PassPoint(const HwGTIgesIdentifier& identifier, const HwNlibPoint* point) override
+    {
+        return Point(identifier, point);
+    }
+    long PassCurve(const HwGTIgesIdentifier& identifier, const HwNlibCurve* curve) override
+    {
+        return Curve(identifier, curve);
+    }
+    long PassSurface(const HwGTIgesIdentifier& identifier, const HwNlibSurface* surface) override
+    {
+        return Surface(identifier, surface);
+    }
+    long PassTrimmedSurface(const HwGTIgesIdentifier& identifier, const HwNlibTrimmedSurface* surface) override
+    {
+        return Trimmed(identifier, surface);
+    }
+    long PassBrep(const HwGTIgesIdentifier& identifier, const HwNlibBrep* brep) override
+    {
+        return Brep(identifier, brep);
+    }
+
+private:
+    long AgainCurve(const HwGTIgesIdentifier& identifier, const HwNlibCurve* curve) override
+    {
+        return PassCurve(identifier, curve);
+    }
+    long AgainSurface(const HwGTIgesIdentifier& identifier, const HwNlibSurface* surface) override
+    {
+        return PassSurface(identifier, surface);
+    }
+    long AgainTrimmed(const HwGTIgesIdentifier& identifier, const HwNlibTrimmedSurface* surface) override
+    {
+        return PassTrimmedSurface(identifier, surface);
+    }
 };
 
 // The largest tolerance of the solids, 0 for none.
