@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Iges/HwTSLibIges.h"
+#include "Iges/HwTranslatorGeneric.h"
 #include "igestest.h"
 #include "nm/iwbrep.h"
 
@@ -174,4 +175,63 @@ TEST(TranslationDriver, GatesAndTheExtendedCurveInterface)
             EXPECT_NE(log.Text().find("Curves:                 0 found       0 created       0 failed"),
                       std::string::npos);
     }
+}
+
+// The translator for other sources: its own title, any identifier, and the pieces of a failed
+// trim coming back through its own operations, which a derived translator may take over.
+TEST(TranslationDriver, GenericTranslatorRoutesPiecesThroughItsOwnOperations)
+{
+    struct Receptacle : HwTSLibReceptacleInterface
+    {
+        bool ShouldMakePoints() const override { return false; }
+        bool ShouldMakeCurves() const override { return true; }
+        bool ShouldMakeSurfaces() const override { return true; }
+        bool ShouldMakeBreps() const override { return true; }
+        bool ShouldAllSurfacesBeBreps() const override { return false; }
+        bool ShouldAllSolidsBeSolids() const override { return true; }
+        bool ShouldMakeComponentsOfFailedTrim() const override { return true; }
+        bool ShouldPassExtendedCurves() const override { return false; }
+        bool ShouldOverride3DTolerance(double&) const override { return false; }
+        long PassException(const HwAbstractIdentifier&, HwMessageEntityType kind, long status) override
+        {
+            failures.push_back(int(kind) * 10000 + int(status));
+            return 1000;
+        }
+        std::vector<int> failures;
+    } receptacle;
+    struct Translator : HwNlibToTSLib
+    {
+        using HwNlibToTSLib::HwNlibToTSLib;
+        long CreateCurve(const HwAbstractIdentifier& id, const HwNlibCurve* c) override
+        {
+            ++curves;
+            return HwNlibToTSLib::CreateCurve(id, c);
+        }
+        long CreateSurface(const HwAbstractIdentifier& id, const HwNlibSurface* s) override
+        {
+            ++surfaces;
+            return HwNlibToTSLib::CreateSurface(id, s);
+        }
+        int curves = 0, surfaces = 0;
+    };
+    IwContext ctx;
+    CapturedLog log;
+    Translator t(ctx, log.logger, receptacle);
+    ASSERT_EQ(t.Set3DTolerance(1e-6), 1000);
+    ASSERT_EQ(t.ReportOptions(), 1000);
+    EXPECT_NE(log.Text().find("HwNlibToTSLib options selected:"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("    Points: Off"), std::string::npos);
+
+    auto plane = TdPlane();
+    HwNlibTrimmedSurface trimmed(plane.get(), false);
+    ASSERT_EQ(trimmed.AddOuterTrimLoop(new HwNlibTrimLoop(TdSquare(1, 2), nullptr, 0, true), true), 1000);
+    ASSERT_EQ(trimmed.AddTrimLoop(new HwNlibTrimLoop(nullptr, nullptr, 0, true), true), 1000);
+    const HwAbstractIdentifier id;
+    ASSERT_EQ(t.CreateTrimmedSurface(id, &trimmed), 1000);
+    EXPECT_EQ(receptacle.failures, std::vector<int>{4 * 10000 + 2313});
+    EXPECT_EQ(t.surfaces, 1);
+    EXPECT_EQ(t.curves, 1);
+    ASSERT_EQ(t.ReportCounts(), 1000);
+    EXPECT_NE(log.Text().find("Curves:                 1 found       1 created       0 failed"), std::string::npos)
+        << log.Text();
 }
