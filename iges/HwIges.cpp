@@ -437,6 +437,10 @@ HwStdString HwAbstractMessageLogger::LookupReason(long status) const
     case 2304: return "Two loops have outer loop orientation";
     case 2307: return "Parameter space gap greater than model space gap";
     case 2309: return "All trimming curves were degenerate";
+    case 2310: return "A trim loop has no parameter space curve";
+    case 2311: return "A trim loop has no model space curve";
+    case 2312: return "Surface parameterization cannot be corrected for its NURBS";
+    case 2313: return "Trim loops usable in neither parameter nor model space";
     case 2315: return "Directory not present";
     case 2316: return "Parameters not present";
     case 2318: return "Parameter loop not in surface parameter space";

@@ -292,9 +292,23 @@ long HwNlibObjectToTSLib::ConvertSurfaceModelOnly(const HwNlibSurface* surface, 
 
 long HwNlibObjectToTSLib::ConvertSurface(const HwNlibSurface* surface, IwBrep*& result) const
 {
-    // A natural boundary bounds the face by the surface's own domain, which is what a face made
-    // on the whole domain is: the face is made so directly.
+    // The face goes through the trimming of its natural edge first, which finds the surface's
+    // poles and narrow spans; a face made straight on the whole domain is what is left when
+    // that fails.
     result = nullptr;
+    if (!surface)
+        return TsnFail(1001, __LINE__);
+    {
+        HwNlibStack stack;
+        Nu::surface* nurbs = nullptr;
+        HW_TSN_TRY(surface->MakeNurbs(stack, m_tolerance3d, nurbs));
+        HwNlibSURFACE wrapped(nurbs, stack);
+        HwNlibTrimmedSurface trimmed(&wrapped, false);
+        if (trimmed.NaturalOuterTrimLoop() == 1000 && ConvertTrimmedSurface(&trimmed, result) == 1000)
+            return 1000;
+        delete result;
+        result = nullptr;
+    }
     IwBSplineSurface* made = nullptr;
     long status = ConvertSurface(surface, made);
     if (status != 1000) {

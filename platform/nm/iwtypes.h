@@ -107,6 +107,8 @@ class IwExtent1d {
   double GetLength() const { return m_max - m_min; }
   // The value at fraction t: 0 is the minimum, 1 the maximum.
   double Evaluate(double t) const { return m_min + t * (m_max - m_min); }
+  // Empty: the minimum above the maximum, so that the first value taken in sets both ends.
+  void Init() { m_min = 1e300; m_max = -1e300; }
 
  private:
   double m_min, m_max;
@@ -123,6 +125,7 @@ class IwExtent2d {
   const IwExtent1d& GetVInterval() const { return m_v; }
   // The point at fractions (fu, fv) of the two intervals.
   IwPoint2d Evaluate(double fu, double fv) const { return {m_u.Evaluate(fu), m_v.Evaluate(fv)}; }
+  void Init() { m_u.Init(); m_v.Init(); }
 
  private:
   IwExtent1d m_u, m_v;

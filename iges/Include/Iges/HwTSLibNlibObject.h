@@ -55,7 +55,21 @@ public:
     // The surface as a solid of one face on its whole parameter domain.
     long ConvertSurface(const HwNlibSurface* surface, IwBrep*& result) const;
 
+    // A one-face solid of the trimmed surface, through its parameter-space loops or its
+    // model-space loops, the other tried when the first fails and both are complete.
+    long ConvertTrimmedSurface(const HwNlibTrimmedSurface* trimmed, IwBrep*& result) const;
+    static bool CanUseParameterLoops(const HwNlibTrimmedSurface* trimmed);
+    static bool CanUseModelLoops(const HwNlibTrimmedSurface* trimmed);
+    static bool ShouldWePreferParameterLoops(const HwNlibTrimmedSurface* trimmed);
+
+    // The B-rep as one kernel solid sharing the pool's edges and vertices between its faces;
+    // its pending transform is applied to the solid.
+    long ConvertBrep(const HwNlibBrep* brep, IwBrep*& result) const;
+
 private:
+    long ConvertTrimmedSurfaceParameterLoops(const HwNlibTrimmedSurface* trimmed, IwBrep*& result) const;
+    long ConvertTrimmedSurfaceModelLoops(const HwNlibTrimmedSurface* trimmed, IwBrep*& result) const;
+
     IwContext* m_context;
     HwAbstractMessageLogger* m_logger;
     double m_tolerance3d = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Iges/HwNlibIges.h"
+#include "Iges/HwTSLibIges.h"
 #include "Iges/HwTSLibNlibObject.h"
 #include "nm/iwbrep.h"
 #include "nm/tests/shapeprobe.h"
@@ -819,3 +820,87 @@ TEST(IgesPeer, KernelSolidsMeasureTrueOnReading)
 #endif
 } // namespace
 
+// ---- Through the entry points: files and kernel objects -----------------------------------------
+
+// A face of the peer with a round hole and the peer's box as a manifold solid, imported into
+// kernel solids: the face measures the square less the disc, the box its volume, each with its
+// faces.
+TEST(IgesPeer, PeerFilesImportedIntoKernelSolids)
+{
+    BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(4, 4, 0), gp_Pnt(0, 4, 0), true);
+    BRepBuilderAPI_MakeFace maker(gp_Pln(gp::Origin(), gp::DZ()), square.Wire());
+    TopoDS_Wire hole =
+        BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(2, 2, 0), gp::DZ()), 1)).Edge()).Wire();
+    hole.Reverse();
+    maker.Add(hole);
+    const std::string facePath = PeerPath("peer-entry-holed.igs");
+    PeerWrite(maker.Face(), facePath);
+    const std::string boxPath = PeerPath("peer-entry-box.igs");
+    PeerWrite(BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeBox(gp_Pnt(1, 1, 1), 1, 2, 3).Shape()).Shape(), boxPath, 1);
+
+    const struct {
+        const char* name;
+        const std::string& path;
+        unsigned faces;
+        double area, volume; // volume < 0: not a closed solid
+    } cases[] = {{"face with a hole", facePath, 1, 16 - M_PI, -1}, {"box solid", boxPath, 6, 22, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IwContext ctx;
+        QuietLogger log;
+        IwTA<IwCurve*> curves;
+        IwTA<IwSurface*> surfaces;
+        IwTA<IwBrep*> breps;
+        ASSERT_EQ(hwiges_ReadIges(ctx, c.path.c_str(), log, &curves, 1, &surfaces, 1, &breps, 1, 0), 1000) << log.text;
+        std::vector<std::unique_ptr<IwBrep>> keep;
+        for (unsigned i = 0; i < breps.GetSize(); ++i)
+            keep.emplace_back(breps[i]);
+        for (unsigned i = 0; i < curves.GetSize(); ++i)
+            delete curves[i];
+        for (unsigned i = 0; i < surfaces.GetSize(); ++i)
+            delete surfaces[i];
+        ASSERT_EQ(breps.GetSize(), 1u) << log.text;
+        IwTA<IwFace*> faces;
+        breps[0]->GetFaces(faces);
+        EXPECT_EQ(faces.GetSize(), c.faces);
+        // The peer writes the hole's circle as a spline within its own resolution.
+        EXPECT_NEAR(nmtest::Area(*breps[0]), c.area, 1e-3) << log.text;
+        if (c.volume > 0)
+            EXPECT_NEAR(nmtest::Volume(*breps[0]), c.volume, 1e-6);
+    }
+}
+
+// Kernel solids exported through the entry point: the square with a square hole as a face, a
+// box of side 2 as a solid; the peer reads both with their faces, areas and the box's volume.
+TEST(IgesPeer, KernelSolidsExportedForThePeer)
+{
+    IwContext ctx;
+    nmtest::Description square, box;
+    nmtest::FillHoledSquare(square, false);
+    nmtest::FillBox(box, 2);
+    IwBrep face(ctx), solid(ctx);
+    ASSERT_EQ(face.MakeTopologyFromData(square.data), IW_SUCCESS);
+    ASSERT_EQ(solid.MakeTopologyFromData(box.data), IW_SUCCESS);
+    IwTA<IwBrep*> faces, solids;
+    faces.Add(&face);
+    solids.Add(&solid);
+    QuietLogger log;
+    const std::string path = PeerPath("kernel-entry.igs");
+    ASSERT_EQ(hwiges_WriteIges(path.c_str(), log, nullptr, nullptr, &faces, &solids), 1000) << log.text;
+    const TopoDS_Shape shape = PeerRead(path);
+    int count = 0;
+    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next())
+        ++count;
+    EXPECT_EQ(count, 7);
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(shape, props);
+    EXPECT_NEAR(props.Mass(), 12 + 24, 1e-6);
+    int solidsFound = 0;
+    for (TopExp_Explorer e(shape, TopAbs_SOLID); e.More(); e.Next()) {
+        ++solidsFound;
+        GProp_GProps v;
+        BRepGProp::VolumeProperties(e.Current(), v);
+        EXPECT_NEAR(v.Mass(), 8, 1e-6);
+    }
+    EXPECT_EQ(solidsFound, 1);
+}

@@ -79,4 +79,22 @@ TEST(IwExtent, FractionsMapOntoTheRange) {
   EXPECT_DOUBLE_EQ(p.x(), 2);
   EXPECT_DOUBLE_EQ(p.y(), 12.5);
 }
+
+// A box gathered from points away from the origin must not reach back to it.
+TEST(IwExtent, InitLeavesNothingForTheFirstPointToWidenFrom) {
+  IwExtent2d box(0, 0, 0, 0);
+  box.Init();
+  double u0 = box.GetMin().x(), v0 = box.GetMin().y(), u1 = box.GetMax().x(), v1 = box.GetMax().y();
+  for (const IwPoint2d& p : {IwPoint2d(2, 5), IwPoint2d(3, 4)}) {
+    u0 = std::fmin(u0, p.x());
+    u1 = std::fmax(u1, p.x());
+    v0 = std::fmin(v0, p.y());
+    v1 = std::fmax(v1, p.y());
+  }
+  EXPECT_EQ(u0, 2);
+  EXPECT_EQ(u1, 3);
+  EXPECT_EQ(v0, 4);
+  EXPECT_EQ(v1, 5);
+  EXPECT_GT(box.GetUInterval().GetMin(), box.GetUInterval().GetMax());
+}
 }  // namespace

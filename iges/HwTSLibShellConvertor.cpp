@@ -1,0 +1,239 @@
+#include "HwTSLibShellConvertor.h"
+
+#include <new>
+
+#include "nm/iwaxis2placement.h"
+#include "nm/iwbspline.h"
+
+namespace {
+const char* const kTscUnit = "HwTSLibShellConvertor";
+
+long TscFail(long status, unsigned line)
+{
+    iwos_ErrorMessage(status, kTscUnit, static_cast<unsigned long>(line), nullptr);
+    return status;
+}
+
+#define HW_TSC_TRY(expr)                                                                                               \
+    do {                                                                                                               \
+        long hw_tsc_status_ = (expr);                                                                                  \
+        if (hw_tsc_status_ != 1000)                                                                                    \
+            return TscFail(hw_tsc_status_, __LINE__);                                                                  \
+    } while (0)
+
+// The record of a pool number already written, if any.
+bool TscMapped(const HwStdMap<unsigned, unsigned>& map, unsigned key, unsigned& record)
+{
+    const auto* found = map.find(key);
+    if (found == map.end())
+        return false;
+    record = found->second;
+    return true;
+}
+
+long TscRecord(HwStdMap<unsigned, unsigned>& map, unsigned key, unsigned record)
+{
+    map[key] = record;
+    return map.IsOkay() == 1000 ? 1000 : 1002;
+}
+} // namespace
+
+HwTSLibShellConvertor::~HwTSLibShellConvertor()
+{
+    // The description holds the converted curves and surfaces; the kernel copied them.
+    for (unsigned i = 0; i < m_data.curves.GetSize(); ++i)
+        delete m_data.curves[i];
+    for (unsigned i = 0; i < m_data.surfaces.GetSize(); ++i)
+        delete m_data.surfaces[i];
+}
+
+long HwTSLibShellConvertor::ConvertBrep(const HwNlibBrep* brep, IwBrep*& result)
+{
+    result = nullptr;
+    if (!brep || !brep->GetOuterShell() || brep->GetComponents() != &m_components)
+        return TscFail(1001, __LINE__);
+    m_data.tolerance = m_converter.Get3DTolerance();
+    HW_TSC_TRY(ConvertShell(brep->GetOuterShell(), brep->GetOuterShellOrientation()));
+    for (const HwNlibVoidShell& v : brep->GetVoidShells()) {
+        if (!v.first)
+            return TscFail(1001, __LINE__);
+        HW_TSC_TRY(ConvertShell(v.first, v.second));
+    }
+    IwBrep* made = nullptr;
+    try {
+        made = new (m_converter.GetContext()) IwBrep(m_converter.GetContext());
+    } catch (const std::bad_alloc&) {
+        return TscFail(1002, __LINE__);
+    }
+    made->SetTolerance(m_converter.Get3DTolerance());
+    const long status = made->MakeTopologyFromData(m_data);
+    if (status != IW_SUCCESS) {
+        delete made;
+        return TscFail(status, __LINE__);
+    }
+    result = made;
+    return 1000;
+}
+
+long HwTSLibShellConvertor::ConvertShell(const HwNlibShell* shell, bool /*orientation*/)
+{
+    // The kernel orients a closed solid with the material inside by itself, so the shell's flag
+    // need not be carried over. It reads the side of its surface a face is on from the winding
+    // of its outer loop, so a face used against its surface's normal gets its loops reversed.
+    if (!shell || shell->GetComponents() != &m_components)
+        return TscFail(1001, __LINE__);
+    if (shell->HasPendingTransform())
+        return TscFail(1001, __LINE__); // only the solid's own matrix can be applied
+    IwTopologyShell record;
+    for (const HwNlibShellFace& f : shell->GetFaces()) {
+        const bool known = m_faces.find(f.first) != m_faces.end();
+        unsigned face = 0;
+        m_faceReversed = !f.second;
+        HW_TSC_TRY(ConvertFace(f.first, face));
+        // A face between the solid and a void is made once and belongs to the first shell
+        // that lists it: the kernel puts a face in one shell only.
+        if (!known)
+            record.faces.Add(long(face));
+    }
+    m_data.shells.Add(record);
+    return 1000;
+}
+
+long HwTSLibShellConvertor::ConvertFace(unsigned face, unsigned& record)
+{
+    if (TscMapped(m_faces, face, record))
+        return 1000;
+    if (face >= m_components.GetFaceCount())
+        return TscFail(1001, __LINE__);
+    const HwNlibSolidFace& f = m_components.GetFace(face);
+    IwBSplineSurface* surface = nullptr;
+    bool parameterization = false;
+    const long status = m_converter.ConvertSurface(f.surface, surface, parameterization);
+    if (status != 1000) {
+        delete surface;
+        return TscFail(status, __LINE__);
+    }
+    IwTopologyFace made;
+    made.surface = long(m_data.surfaces.GetSize());
+    m_data.surfaces.Add(surface);
+    made.domain = surface->GetNaturalUVDomain();
+    made.tolerance = 0;
+    made.firstLoop = long(m_data.loops.GetSize());
+    for (unsigned loop : f.loops)
+        HW_TSC_TRY(ConvertLoop(loop, parameterization));
+    made.loopCount = long(m_data.loops.GetSize()) - made.firstLoop;
+    record = m_data.faces.GetSize();
+    HW_TSC_TRY(TscRecord(m_faces, face, record));
+    m_data.faces.Add(made);
+    return 1000;
+}
+
+long HwTSLibShellConvertor::ConvertLoop(unsigned loop, bool /*parameterization*/)
+{
+    // The edges' model-space curves make the loop; parameter curves the pool may hold are the
+    // kernel's to find again on the surface.
+    if (loop >= m_components.GetLoopCount())
+        return TscFail(1001, __LINE__);
+    IwTopologyLoop made;
+    made.firstUse = long(m_data.edgeUses.GetSize());
+    for (const HwNlibSolidEdgeUse* use : m_components.GetLoop(loop).uses) {
+        if (!use)
+            return TscFail(1001, __LINE__);
+        unsigned record = 0;
+        if (!use->isEdge) {
+            // A vertex use bounds no area: its vertex is made, the loop goes on without it.
+            HW_TSC_TRY(ConvertVertex(use->edge, record));
+            continue;
+        }
+        HW_TSC_TRY(ConvertEdge(use->edge, record));
+        IwTopologyEdgeUse edgeUse;
+        edgeUse.edge = long(record);
+        edgeUse.sense = use->orientation ? 1 : -1;
+        m_data.edgeUses.Add(edgeUse);
+    }
+    made.useCount = long(m_data.edgeUses.GetSize()) - made.firstUse;
+    if (m_faceReversed)
+        for (long a = made.firstUse, b = made.firstUse + made.useCount - 1; a <= b; ++a, --b) {
+            IwTopologyEdgeUse first = m_data.edgeUses[unsigned(a)], last = m_data.edgeUses[unsigned(b)];
+            first.sense = -first.sense;
+            last.sense = -last.sense;
+            m_data.edgeUses[unsigned(a)] = last;
+            m_data.edgeUses[unsigned(b)] = first;
+        }
+    // A loop of a lone vertex (the tip of a cone) is left out of the face.
+    if (made.useCount > 0)
+        m_data.loops.Add(made);
+    return 1000;
+}
+
+long HwTSLibShellConvertor::ConvertEdge(unsigned edge, unsigned& record)
+{
+    if (TscMapped(m_edges, edge, record))
+        return 1000;
+    if (edge >= m_components.GetEdgeCount())
+        return TscFail(1001, __LINE__);
+    const HwNlibSolidEdge& e = m_components.GetEdge(edge);
+    IwBSplineCurve* curve = nullptr;
+    const long status = m_converter.ConvertCurve(3, e.curve, curve);
+    if (status != 1000) {
+        delete curve;
+        return TscFail(status, __LINE__);
+    }
+    IwTopologyEdge made;
+    made.curve = long(m_data.curves.GetSize());
+    m_data.curves.Add(curve);
+    made.interval = curve->GetNaturalInterval();
+    made.tolerance = 0;
+    unsigned from = 0, to = 0;
+    HW_TSC_TRY(ConvertVertex(e.startVertex, from));
+    HW_TSC_TRY(ConvertVertex(e.endVertex, to));
+    made.from = long(from);
+    made.to = long(to);
+    record = m_data.edges.GetSize();
+    HW_TSC_TRY(TscRecord(m_edges, edge, record));
+    m_data.edges.Add(made);
+    return 1000;
+}
+
+long HwTSLibShellConvertor::ConvertVertex(unsigned vertex, unsigned& record)
+{
+    if (TscMapped(m_vertices, vertex, record))
+        return 1000;
+    if (vertex >= m_components.GetVertexCount())
+        return TscFail(1001, __LINE__);
+    const Nu::point& p = m_components.GetVertex(vertex);
+    IwTopologyVertex made;
+    made.point = IwPoint3d(p.x, p.y, p.z);
+    made.tolerance = 0;
+    record = m_data.vertices.GetSize();
+    HW_TSC_TRY(TscRecord(m_vertices, vertex, record));
+    m_data.vertices.Add(made);
+    return 1000;
+}
+
+long HwNlibObjectToTSLib::ConvertBrep(const HwNlibBrep* brep, IwBrep*& result) const
+{
+    result = nullptr;
+    if (!brep || !brep->GetComponents())
+        return TscFail(1001, __LINE__);
+    IwAxis2Placement placement;
+    IwVector3d scale(1, 1, 1);
+    if (brep->HasPendingTransform())
+        HW_TSC_TRY(ConvertTransformation(brep->GetPendingTransform(), placement, scale));
+    IwBrep* made = nullptr;
+    {
+        HwTSLibShellConvertor convertor(*this, *brep->GetComponents());
+        HW_TSC_TRY(convertor.ConvertBrep(brep, made));
+    }
+    IwTA<IwFace*> faces;
+    made->GetFaces(faces);
+    long status = faces.GetSize() > 0 ? 1000 : 2202;
+    if (status == 1000 && brep->HasPendingTransform())
+        status = made->Transform(placement, &scale);
+    if (status != 1000) {
+        delete made;
+        return TscFail(status, __LINE__);
+    }
+    result = made;
+    return 1000;
+}

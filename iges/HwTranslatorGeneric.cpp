@@ -1,0 +1,52 @@
+#include "Iges/HwTranslatorGeneric.h"
+
+#include "HwTSLibTranslator.h"
+
+template class HwTSLibTranslator<HwAbstractIdentifier, HwTSLibReceptacleInterface>;
+
+HwTSLibReceptacleInterface::HwTSLibReceptacleInterface(const HwTSLibReceptacleInterface&)
+{
+    hw_failure("HwTSLibReceptacleInterface private stub constructor executed!", "HwTranslatorGeneric", __LINE__);
+}
+
+long HwTSLibReceptacleInterface::PassPoint(const HwAbstractIdentifier&, const IwVector3d&)
+{
+    return 1000;
+}
+
+long HwTSLibReceptacleInterface::PassCurve(const HwAbstractIdentifier&, HwStdVector<IwBSplineCurve*>& segments)
+{
+    TsiDeleteSegments(segments);
+    return 1000;
+}
+
+long HwTSLibReceptacleInterface::PassLine(const HwAbstractIdentifier&, IwBSplineCurve* curve, const IwVector3d&,
+                                          const IwVector3d&)
+{
+    delete curve;
+    return 1000;
+}
+
+long HwTSLibReceptacleInterface::PassCircle(const HwAbstractIdentifier&, IwBSplineCurve* curve, const IwVector3d&,
+                                            const IwVector3d&, const IwVector3d&, double, double)
+{
+    delete curve;
+    return 1000;
+}
+
+long HwTSLibReceptacleInterface::PassSurface(const HwAbstractIdentifier&, IwSurface* surface)
+{
+    delete surface;
+    return 1000;
+}
+
+long HwTSLibReceptacleInterface::PassBrep(const HwAbstractIdentifier&, IwBrep* brep)
+{
+    delete brep;
+    return 1000;
+}
+
+long HwTSLibReceptacleInterface::PassException(const HwAbstractIdentifier&, HwMessageEntityType, long)
+{
+    return 1000;
+}
