@@ -140,8 +140,11 @@ void CExportWriter::Open(const char* path, double xmin, double ymin, double zmin
     case 100:
       OpenJobFile(path, xmin, ymin, xmax, ymax);
       break;
+    case 6:
+      OpenIgesFile(path);
+      break;
     default:
-      // The text, IGES and STL formats are not part of this build: no file is made (an earlier
+      // The text and STL formats are not part of this build: no file is made (an earlier
       // file at the path stays as it was) and the export reports a failure.
       Fail();
       break;
@@ -203,15 +206,20 @@ void CExportWriter::OpenToolpathFile(const char* path, double xmin, double ymin,
   if (std::fseek(m_file, 0, SEEK_END) != 0) Fail();
 }
 
-void CExportWriter::OpenJobFile(const char* path, double xmin, double ymin, double xmax, double ymax) {
-  const std::vector<unsigned char> viewer = ReadJobViewerData(path);
+bool CExportWriter::MakeOutputFile(const char* path) {
   m_file = std::fopen(path, "wb");
   if (!m_file) {
     Fail();
-    return;
+    return false;
   }
   m_made = path;
   m_opened = true;
+  return true;
+}
+
+void CExportWriter::OpenJobFile(const char* path, double xmin, double ymin, double xmax, double ymax) {
+  const std::vector<unsigned char> viewer = ReadJobViewerData(path);
+  if (!MakeOutputFile(path)) return;
   unsigned char head[8];
   PutU32(PutU32(head, 1), static_cast<uint32_t>(viewer.size()));
   WriteBytes(head, sizeof head);
@@ -225,7 +233,9 @@ int CExportWriter::Close() {
   // A cancelled export is not an export: objects stopped part way, so the file ends as any
   // other and is then removed like an incomplete one.
   if (IsAborted()) Fail();
-  // No format of this build has a trailer: the toolpath and job files end with their last record.
+  // IGES ends with its parameter section and the terminate record; the toolpath and job files end
+  // with their last record.
+  if (m_format == 6) CloseIgesFile();
   if (m_opened) {
     if (std::ferror(m_file)) Fail();
     if (std::fclose(m_file) != 0) Fail();
@@ -363,10 +373,6 @@ double CExportWriter::SweepAngle(int clockwise, double ex, double ey, double cx,
   return clockwise ? sweep - kTwoPi : sweep;
 }
 
-void CExportWriter::BSplineCurve(int, int, int, const double*, int, const double*, const double*, const double*,
-                                 const double*) {
-  // Only IGES takes B-spline curves, and IGES is not part of this build (its Open fails).
-}
 
 // ---- mesh hand-over (format 102): vertices in metres, never merged; edges in the current group
 

@@ -135,10 +135,25 @@ class CExportWriter {
   void ContourSetCall(int done);
   void OpenToolpathFile(const char* path, double xmin, double ymin, double zmin, double xmax, double ymax,
                         double zmax);
+  // Creates or truncates the file of Open (false, and failed, when it cannot be made).
+  bool MakeOutputFile(const char* path);
   void OpenJobFile(const char* path, double xmin, double ymin, double xmax, double ymax);
   void MeshMoveTo(double x, double y, double z);
   void MeshLineTo(double x, double y, double z);
   void MeshEndPath(int closed);
+  // IGES (format 6): the file's fixed records, the P lines of one entity and its directory entry.
+  void OpenIgesFile(const char* path);
+  void CloseIgesFile();
+  void IgesSurface(int degreeU, int degreeV, int nu, int nv, const double* poles, const double* knotsU,
+                   const double* knotsV);
+  void IgesWriteLine(FILE* file, const char* record);
+  void IgesBeginEntity();
+  void IgesAddParam(const char* text);
+  void IgesAddInt(int value, char delimiter);
+  void IgesAddReal(double value, char delimiter);
+  void IgesEndParamLine();
+  int IgesEndEntity();
+  void IgesWriteDirectoryEntry(int type, int pointer, int lines, int form, const char* label);
   void SetCurrent(double x, double y, double z) {
     m_x = x;
     m_y = y;
@@ -149,6 +164,11 @@ class CExportWriter {
   int m_format;
   FILE* m_file = nullptr;
   FILE* m_paramFile = nullptr;  // the IGES parameter section, kept aside until Close
+  // IGES counters (sequence numbers of the next D and P records, number of the next entity) and
+  // the state of the P line being filled.
+  int m_igesD = 1, m_igesP = 1, m_igesEntity = 1;
+  int m_igesColumn = 0, m_igesDe = 1, m_igesLines = 0;
+  char m_igesLine[96] = {};
   double m_x = 0, m_y = 0, m_z = 0;
   int m_contourSet = -1;
   MxPstMesh* m_mesh = nullptr;

@@ -610,7 +610,7 @@ TEST(ExportWriterMesh, WithoutMeshOrMoveNothingBreaks) {
 
 TEST_F(ExportWriterTest, FailuresAreReported) {
   // No folder for the file.
-  for (int f : {9, 10, 100}) {
+  for (int f : {6, 9, 10, 100}) {
     CExportWriter w(f);
     w.Open(Path("missing/out.kxv").c_str(), 0, 0, 0, 1, 1, 1);
     EXPECT_EQ(w.HasFailed(), 1);
@@ -622,7 +622,7 @@ TEST_F(ExportWriterTest, FailuresAreReported) {
   // Formats this build does not write make no file and leave an earlier one alone.
   const std::string path = Path("old.dxf");
   Write(path, {1, 2, 3});
-  for (int f : {1, 2, 3, 4, 5, 6, 7, 8, 11, 12}) {
+  for (int f : {1, 2, 3, 4, 5, 7, 8, 11, 12}) {
     CExportWriter w(f);
     w.Open(path.c_str(), 0, 0, 0, 1, 1, 1);
     w.MoveTo(1, 0, 0, 0);

@@ -1,6 +1,6 @@
 // The export writer's surface and triangle output, which the surface and B-rep objects write to.
-// Triangles go to the mesh hand-over as faces; the file formats that take surfaces (IGES, STL)
-// are not part of this build (their Open fails), so nothing reaches a file for them.
+// Triangles go to the mesh hand-over as faces; IGES writes a surface as an entity of its own
+// (exportwriter_iges.cpp); STL is not part of this build (its Open fails).
 #include <vector>
 
 #include "curves/exportwriter.h"
@@ -25,6 +25,10 @@ void CExportWriter::Triangle(double x1, double y1, double z1, double x2, double 
 
 void CExportWriter::BSplineSurface(int degreeU, int degreeV, int nu, int nv, const double* poles,
                                    const double* knotsU, const double* knotsV) {
+  if (m_format == 6) {
+    IgesSurface(degreeU, degreeV, nu, nv, poles, knotsU, knotsV);
+    return;
+  }
   if (m_failed || m_format != 102 || !m_mesh || !poles || !knotsU || !knotsV) return;
   if (degreeU < 1 || degreeV < 1 || nu <= degreeU || nv <= degreeV) return;
   std::vector<CVect4D> net(static_cast<size_t>(nu) * static_cast<size_t>(nv));
