@@ -171,8 +171,14 @@ void CExportWriter::IgesWriteDirectoryEntry(int type, int pointer, int lines, in
 void CExportWriter::BSplineCurve(int degree, int periodic, int knotCount, const double* knots, int n,
                                  const double* xw, const double* yw, const double* zw, const double* w) {
   if (m_format != 6 || !m_paramFile || !Writing()) return;
-  // A curve whose counts do not agree would make an entity no reader can take.
-  if (!knots || !xw || !yw || !zw || !w || degree < 1 || n <= degree || knotCount != n + degree + 1) {
+  if (!knots || !xw || !yw || !zw || !w || degree < 1) {
+    Fail();
+    return;
+  }
+  // A contour of a single point has no curve to write (the path formats write no line for it
+  // either); counts that do not agree would make an entity no reader can take.
+  if (n <= degree) return;
+  if (knotCount != n + degree + 1) {
     Fail();
     return;
   }
@@ -211,10 +217,11 @@ void CExportWriter::BSplineCurve(int degree, int periodic, int knotCount, const 
 void CExportWriter::IgesSurface(int degreeU, int degreeV, int nu, int nv, const double* poles, const double* knotsU,
                                 const double* knotsV) {
   if (!m_paramFile || !Writing()) return;
-  if (!poles || !knotsU || !knotsV || degreeU < 1 || degreeV < 1 || nu <= degreeU || nv <= degreeV) {
+  if (!poles || !knotsU || !knotsV || degreeU < 1 || degreeV < 1) {
     Fail();
     return;
   }
+  if (nu <= degreeU || nv <= degreeV) return;  // no surface, as for the tessellating formats
   const size_t count = static_cast<size_t>(nu) * static_cast<size_t>(nv);
   for (size_t i = 0; i < count; ++i)
     if (poles[4 * i + 3] == 0.0) {

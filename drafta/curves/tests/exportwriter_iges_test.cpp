@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "curves/contour.h"
 #include "curves/exportwriter.h"
 
 namespace {
@@ -300,7 +302,8 @@ TEST_F(IgesExportTest, FailuresAreReportedAndLeaveNoFile) {
     const char* what;
     int degree, knotCount, n;
     const double* w;
-  } bad[] = {{"knot count", 1, 3, 2, one}, {"degree 0", 0, 3, 2, one}, {"zero weight", 1, 4, 2, zero}};
+  } bad[] = {{"knot count", 1, 3, 2, one}, {"degree 0", 0, 3, 2, one}, {"zero weight", 1, 4, 2, zero},
+             {"null arrays", 1, 4, 2, nullptr}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.what);
     const std::string path = Path("bad.igs");
@@ -347,6 +350,58 @@ TEST_F(IgesExportTest, FailuresAreReportedAndLeaveNoFile) {
   full.Open("/dev/full", 0, 0, 0, 1, 1, 1);
   WriteLine(full);
   EXPECT_EQ(full.Close(), 0);
+}
+
+// Contours write themselves as entity 126 when the writer is IGES (a lone point as a curve of two
+// equal poles); a point that is not a number cannot be written, and the export fails rather than
+// leave a file no reader takes. Fewer control points than the degree needs are no curve: nothing
+// is written and the export still succeeds.
+TEST_F(IgesExportTest, ContoursWriteThemselvesAsCurves) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<CPtCtr4D> points;
+    int closed;
+    int entities;  // -1: the export fails
+  } cases[] = {
+      {"line", {CPtCtr4D(0, 0, 0, 1, 13), CPtCtr4D(0.01, 0.02, 0, 1, 13)}, 0, 1},
+      {"one point", {CPtCtr4D(0.01, 0.01, 0, 1, 13)}, 0, 1},
+      {"no control point enough", {}, 0, 0},
+      {"not a number", {CPtCtr4D(0, 0, 0, 1, 13), CPtCtr4D(kNaN, 0, 0, 1, 13), CPtCtr4D(0.02, 0, 0, 1, 13)}, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path("contour.igs");
+    CContour contour;
+    for (const CPtCtr4D& p : c.points) contour.AddPointCopy(p);
+    CExportWriter w(6);
+    w.Open(path.c_str(), 0, 0, 0, 1, 1, 1);
+    if (c.points.empty()) {
+      const double knots[3] = {0, 0, 1}, one = 1, zero = 0;
+      w.BSplineCurve(1, 0, 3, knots, 1, &zero, &zero, &zero, &one);
+    } else {
+      contour.Export(w);
+    }
+    const int closed = w.Close();
+    if (c.entities < 0) {
+      EXPECT_EQ(closed, 0);
+      EXPECT_FALSE(std::filesystem::exists(path));
+      continue;
+    }
+    ASSERT_EQ(closed, 1);
+    const std::vector<std::string> r = Records(Read(path));
+    ASSERT_GE(r.size(), 6u);
+    char counts[40];
+    std::snprintf(counts, sizeof counts, "S0000001G0000004D%07d", 2 * c.entities);
+    EXPECT_EQ(r.back().substr(0, 24), counts);
+    if (c.entities) {
+      EXPECT_EQ(r[6].substr(56, 8), "     CU1");
+      const std::vector<std::string> p = Params(r, 7);
+      ASSERT_GE(p.size(), 3u);
+      EXPECT_EQ(p[0], "126");
+      EXPECT_EQ(std::strtod(p[p.size() - 1].c_str(), nullptr), 1.0);  // the normal's z closes it
+    }
+  }
 }
 
 }  // namespace
