@@ -181,14 +181,14 @@ TEST_F(IgesExportTest, EntitiesAreNumberedAndLabelledInOrder) {
 }
 
 // With 55 characters on a P line (the first 16 of the entity and knots and weights), the first x
-// coordinate either fits (8 characters, to column 63) or moves to the next line (10 characters):
+// coordinate either fits (8 characters, to column 63) or moves to the next line (9 or 10):
 // a parameter is never split and the line it leaves is padded to column 64.
 TEST_F(IgesExportTest, ParameterThatWouldPassColumn63StartsANewLine) {
   struct Case {
     double x;
     const char* text;
     bool wraps;
-  } cases[] = {{0.1, "100.000,", false}, {10.0, "10000.000,", true}};
+  } cases[] = {{0.1, "100.000,", false}, {1.0, "1000.000,", true}, {10.0, "10000.000,", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const std::string path = Path("wrap.igs");
@@ -204,7 +204,7 @@ TEST_F(IgesExportTest, ParameterThatWouldPassColumn63StartsANewLine) {
     ASSERT_EQ(head.size(), 55u);
     if (c.wraps) {
       EXPECT_EQ(r[7].substr(0, 64), head + std::string(9, ' '));
-      EXPECT_EQ(r[8].substr(0, 10), c.text);
+      EXPECT_EQ(r[8].substr(0, std::strlen(c.text)), c.text);
     } else {
       EXPECT_EQ(r[7].substr(0, 64), head + c.text + " ");
     }
