@@ -3,6 +3,8 @@
 // rules of the group's commands, and the outside programs that this system does not have.
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "curves/courbe.h"
@@ -118,16 +120,15 @@ TEST_F(ExportTest, FailuresAreReportedAndLeaveNoFile) {
   Export(6, Path("part"));
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Can't load SURFIN.DLL"});
   EXPECT_FALSE(Exists(Path("part.IGS")));
-  // Through the writer's own IGES: no options dialog; written, or reported and nothing left.
+  // Through the writer's own IGES: no options dialog; the selection's curve is written.
   SetProfile("EXPORT", "NEWIGES", "0");
   Export(6, Path("part"));
-  const auto messages = TakeMessages();
-  if (!Exists(Path("part.IGS"))) {
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("could not be written"), std::string::npos) << messages[0];
-  } else {
-    EXPECT_TRUE(messages.empty());
-  }
+  EXPECT_TRUE(TakeMessages().empty());
+  ASSERT_TRUE(Exists(Path("part.IGS")));
+  std::ifstream igs(Path("part.IGS"), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(igs)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.compare(0, 44, "File produced by Scrivane/Quilvar/Tarvelin. "), 0);
+  EXPECT_NE(text.find("     CU1        D0000002"), std::string::npos);
   // A file that cannot be made.
   Export(10, Path("no/such/folder/out"));
   ASSERT_EQ(TakeMessages().size(), 1u);
