@@ -1,6 +1,7 @@
 // Free-formatted parameter data: tagged values, their reading, building, parsing and printing.
 #include "Iges/HwFFD.h"
 #include "Iges/HwStringAccumulator.h"
+#include "HwFailure.h"
 
 #include <cerrno>
 #include <climits>
@@ -13,8 +14,7 @@ const char* const kUnit = "HwFFD.cpp";
 
 long Fail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kUnit, line, nullptr);
-    return status;
+    return HwReportFailure(status, kUnit, line);
 }
 } // namespace
 

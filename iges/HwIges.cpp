@@ -1,6 +1,7 @@
 // Base layer, message logging, line reading and fixed fields, and the in-memory IGES file.
 #include "Iges/HwIges.h"
 #include "Iges/HwStringAccumulator.h"
+#include "HwFailure.h"
 
 #include <cerrno>
 #include <climits>
@@ -14,8 +15,7 @@ const char* const kUnit = "HwIges.cpp";
 
 long Fail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kUnit, line, nullptr);
-    return status;
+    return HwReportFailure(status, kUnit, line);
 }
 } // namespace
 

@@ -2,22 +2,17 @@
 // property pointers that trail an entity, inherited display attributes, level and colour
 // definitions, and the index of the groups of a file.
 #include "Iges/HwIges.h"
+#include "HwFailure.h"
 
 namespace {
 const char* const kUnit = "HwIgesInfo.cpp";
 
 long Fail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kUnit, line, nullptr);
-    return status;
+    return HwReportFailure(status, kUnit, line);
 }
 
-#define HW_TRY(expr)                                                                                                   \
-    do {                                                                                                               \
-        long hw_status_ = (expr);                                                                                      \
-        if (hw_status_ != 1000)                                                                                        \
-            return Fail(hw_status_, __LINE__);                                                                         \
-    } while (0)
+#define HW_TRY(expr) HW_TRY_IN(kUnit, expr)
 } // namespace
 
 // ---- Writing aid ----------------------------------------------------------------------------

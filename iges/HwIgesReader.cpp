@@ -2,6 +2,7 @@
 // and reading goes on so that the log names them all; but a file that is cut short or damaged
 // is refused as a whole, and the caller's file model is filled only after a complete read.
 #include "Iges/HwIges.h"
+#include "HwFailure.h"
 
 #include <cstdio>
 
@@ -10,16 +11,10 @@ const char* const kUnit = "HwIgesReader.cpp";
 
 long Fail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kUnit, line, nullptr);
-    return status;
+    return HwReportFailure(status, kUnit, line);
 }
 
-#define HW_TRY(expr)                                                                                                   \
-    do {                                                                                                               \
-        long hw_status_ = (expr);                                                                                      \
-        if (hw_status_ != 1000)                                                                                        \
-            return Fail(hw_status_, __LINE__);                                                                         \
-    } while (0)
+#define HW_TRY(expr) HW_TRY_IN(kUnit, expr)
 } // namespace
 
 HwIgesFileReader::HwIgesFileReader(HwIgesFile& file, const HwStdString& path, HwAbstractMessageLogger& logger,

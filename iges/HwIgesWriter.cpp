@@ -1,6 +1,7 @@
 // Prints an IGES file in the fixed 80-column form. The parameter section is laid out first so
 // that every directory entry carries its parameter pointer and line count when it is printed.
 #include "Iges/HwIges.h"
+#include "HwFailure.h"
 
 #include <ostream>
 
@@ -9,8 +10,7 @@ const char* const kUnit = "HwIgesWriter.cpp";
 
 long Fail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kUnit, line, nullptr);
-    return status;
+    return HwReportFailure(status, kUnit, line);
 }
 
 char FirstOr(const HwStdString& s, char standard)
@@ -18,12 +18,7 @@ char FirstOr(const HwStdString& s, char standard)
     return s.size() ? s[0] : standard;
 }
 
-#define HW_TRY(expr)                                                                                                   \
-    do {                                                                                                               \
-        long hw_status_ = (expr);                                                                                      \
-        if (hw_status_ != 1000)                                                                                        \
-            return Fail(hw_status_, __LINE__);                                                                         \
-    } while (0)
+#define HW_TRY(expr) HW_TRY_IN(kUnit, expr)
 
 // Owns the character lines that CreateIgesFFDStrings hands out.
 struct LineBlocks

@@ -1,6 +1,7 @@
 // The reading and writing interface of the library: the sinks, the scan of a translated file,
 // the readers and the writers.
 #include "Iges/HwNlibIges.h"
+#include "HwFailure.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,16 +13,10 @@ const char* const kInterfaceUnit = "HwNlibIges";
 
 long InterfaceFail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kInterfaceUnit, line, nullptr);
-    return status;
+    return HwReportFailure(status, kInterfaceUnit, line);
 }
 
-#define HW_IFACE_TRY(expr)                                                                                             \
-    do {                                                                                                               \
-        long hw_status_ = (expr);                                                                                      \
-        if (hw_status_ != 1000)                                                                                        \
-            return InterfaceFail(hw_status_, __LINE__);                                                                \
-    } while (0)
+#define HW_IFACE_TRY(expr) HW_TRY_IN(kInterfaceUnit, expr)
 
 // The log of the overloads without a logger: a fixed name in the folder for temporary files, so
 // that nothing in the user's current folder is replaced.

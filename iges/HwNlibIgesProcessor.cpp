@@ -1,6 +1,7 @@
 // Entity translation on reading: the dispatch by entity type, the parameter conventions shared by
 // every translator, the transformation matrix entity, and the curve, point and surface entities.
 #include "HwNlibIgesProcessor.h"
+#include "HwFailure.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,16 +13,10 @@ const char* const kProcessorUnit = "HwNlibIgesProcessor";
 
 long ProcessorFail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kProcessorUnit, line, nullptr);
-    return status;
+    return HwReportFailure(status, kProcessorUnit, line);
 }
 
-#define HW_PROC_TRY(expr)                                                                                              \
-    do {                                                                                                               \
-        long hw_status_ = (expr);                                                                                      \
-        if (hw_status_ != 1000)                                                                                        \
-            return ProcessorFail(hw_status_, __LINE__);                                                                \
-    } while (0)
+#define HW_PROC_TRY(expr) HW_TRY_IN(kProcessorUnit, expr)
 
 // Each parameter: advance, then a typed read with its default.
 long ReadReal(HwFFDIterator& it, double& value)
@@ -254,7 +249,7 @@ long HwNlibIgesProcessor::Process106(HwFFDIterator& it)
     HW_PROC_TRY(ReadUnsigned(it, ip));
     HW_PROC_TRY(ReadUnsigned(it, n));
     if (ip < 1 || ip > 3) {
-        m_owner.GetLogger().SendWithReason(HwMsgError, "Linear path type not defined by IGES specification", 2101);
+        m_owner.GetLogger().SendWithReason(HwMsgError, "Linear path type is not 1, 2 or 3, the kinds an IGES copious data entity has", 2101);
         return ProcessorFail(2101, __LINE__);
     }
     const unsigned per = ip == 1 ? 2 : ip == 2 ? 3 : 6;

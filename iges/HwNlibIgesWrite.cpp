@@ -1,5 +1,6 @@
 // The entity writer: geometry objects and NURBS records to IGES entities of a file model.
 #include "Iges/HwNlibIges.h"
+#include "HwFailure.h"
 
 #include <cmath>
 
@@ -8,16 +9,10 @@ const char* const kWriteUnit = "HwNlibIgesWrite";
 
 long WriteFail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kWriteUnit, line, nullptr);
-    return status;
+    return HwReportFailure(status, kWriteUnit, line);
 }
 
-#define HW_WRITE_TRY(expr)                                                                                             \
-    do {                                                                                                               \
-        long hw_status_ = (expr);                                                                                      \
-        if (hw_status_ != 1000)                                                                                        \
-            return WriteFail(hw_status_, __LINE__);                                                                    \
-    } while (0)
+#define HW_WRITE_TRY(expr) HW_TRY_IN(kWriteUnit, expr)
 
 // Conversions for writing are made within this tolerance.
 constexpr double kWriteTolerance = 1e-5;

@@ -1,5 +1,6 @@
 // The geometry objects of the IGES library and their collections.
 #include "Iges/HwNlibObject.h"
+#include "HwFailure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,16 +11,10 @@ constexpr double kTwoPi = 6.283185307179586;
 
 long Fail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kUnit, line, nullptr);
-    return status;
+    return HwReportFailure(status, kUnit, line);
 }
 
-#define HW_TRY(expr)                                                                                                   \
-    do {                                                                                                               \
-        long hw_status_ = (expr);                                                                                      \
-        if (hw_status_ != 1000)                                                                                        \
-            return Fail(hw_status_, __LINE__);                                                                         \
-    } while (0)
+#define HW_TRY(expr) HW_TRY_IN(kUnit, expr)
 
 // A new object of class T made complete by fill, or nothing: a partly built object is deleted.
 template <class T, class B, class F>

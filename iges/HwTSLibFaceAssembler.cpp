@@ -3,6 +3,7 @@
 
 #include "HwTSLibTrimLoop3d.h"
 #include "nm/iwbrep.h"
+#include "HwFailure.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,8 +13,7 @@ const char* const kFaceAssemblerUnit = "HwTSLibFaceAssembler.cpp";
 
 long FaceAssemblerFail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kFaceAssemblerUnit, static_cast<unsigned long>(line), nullptr);
-    return status;
+    return HwReportFailure(status, kFaceAssemblerUnit, line);
 }
 
 // Whether the loop runs counter-clockwise in the face's parameters: the kernel tells whether it

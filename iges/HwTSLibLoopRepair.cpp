@@ -2,6 +2,7 @@
 #include "HwTSLibLoopRepair.h"
 
 #include "Iges/HwNlibObject.h"
+#include "HwFailure.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,8 +13,7 @@ const char* const kLoopRepairUnit = "HwTSLibLoopRepair.cpp";
 
 long LoopRepairFail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kLoopRepairUnit, static_cast<unsigned long>(line), nullptr);
-    return status;
+    return HwReportFailure(status, kLoopRepairUnit, line);
 }
 
 // Bounds of a smooth continuation at a polygon corner: 165 to 195 degrees.

@@ -12,22 +12,17 @@
 #include "nm/iwbrep.h"
 #include "nm/iwbspline.h"
 #include "nm/iwconic.h"
+#include "HwFailure.h"
 
 namespace {
 const char* const kTsnUnit = "HwTSLibNlibObject";
 
 long TsnFail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kTsnUnit, static_cast<unsigned long>(line), nullptr);
-    return status;
+    return HwReportFailure(status, kTsnUnit, line);
 }
 
-#define HW_TSN_TRY(expr)                                                                                               \
-    do {                                                                                                               \
-        long hw_tsn_status_ = (expr);                                                                                  \
-        if (hw_tsn_status_ != 1000)                                                                                    \
-            return TsnFail(hw_tsn_status_, __LINE__);                                                                  \
-    } while (0)
+#define HW_TSN_TRY(expr) HW_TRY_IN(kTsnUnit, expr)
 
 long TsnSendValue(HwAbstractMessageLogger& logger, const char* format, double value)
 {

@@ -4,22 +4,17 @@
 
 #include "nm/iwaxis2placement.h"
 #include "nm/iwbspline.h"
+#include "HwFailure.h"
 
 namespace {
 const char* const kTscUnit = "HwTSLibShellConvertor";
 
 long TscFail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kTscUnit, static_cast<unsigned long>(line), nullptr);
-    return status;
+    return HwReportFailure(status, kTscUnit, line);
 }
 
-#define HW_TSC_TRY(expr)                                                                                               \
-    do {                                                                                                               \
-        long hw_tsc_status_ = (expr);                                                                                  \
-        if (hw_tsc_status_ != 1000)                                                                                    \
-            return TscFail(hw_tsc_status_, __LINE__);                                                                  \
-    } while (0)
+#define HW_TSC_TRY(expr) HW_TRY_IN(kTscUnit, expr)
 
 // The record of a pool number already written, if any.
 bool TscMapped(const HwStdMap<unsigned, unsigned>& map, unsigned key, unsigned& record)

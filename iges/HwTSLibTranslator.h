@@ -10,22 +10,17 @@
 
 #include "nm/iwbrep.h"
 #include "nm/iwbspline.h"
+#include "HwFailure.h"
 
 namespace {
 const char* const kTsiUnit = "HwTSLibIges";
 
 inline long TsiFail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kTsiUnit, static_cast<unsigned long>(line), nullptr);
-    return status;
+    return HwReportFailure(status, kTsiUnit, line);
 }
 
-#define HW_TSI_TRY(expr)                                                                                               \
-    do {                                                                                                               \
-        long hw_tsi_status_ = (expr);                                                                                  \
-        if (hw_tsi_status_ != 1000)                                                                                    \
-            return TsiFail(hw_tsi_status_, __LINE__);                                                                  \
-    } while (0)
+#define HW_TSI_TRY(expr) HW_TRY_IN(kTsiUnit, expr)
 
 inline long TsiSendf(HwAbstractMessageLogger& logger, const char* format, ...) __attribute__((format(printf, 2, 3)));
 inline long TsiSendf(HwAbstractMessageLogger& logger, const char* format, ...)

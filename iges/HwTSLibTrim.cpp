@@ -3,6 +3,7 @@
 #include "HwTSLibTrim.h"
 
 #include "nm/iwbrep.h"
+#include "HwFailure.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,8 +14,7 @@ const char* const kUnit = "HwTSLibTrim.cpp";
 
 long Fail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kUnit, static_cast<unsigned long>(line), nullptr);
-    return status;
+    return HwReportFailure(status, kUnit, line);
 }
 
 // The ladders of the search are the distinct knot values, strictly ascending.

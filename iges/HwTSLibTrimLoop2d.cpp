@@ -1,6 +1,7 @@
 // The parameter-space trim loop: natural loop, curves outside the domain, degenerate curves,
 // orientation by the turning of the loop, hand-over, and the closing of gaps between curves.
 #include "HwTSLibTrimLoop2d.h"
+#include "HwFailure.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,8 +12,7 @@ const char* const kTrimLoop2dUnit = "HwTSLibTrimLoop2d.cpp";
 
 long TrimLoop2dFail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kTrimLoop2dUnit, static_cast<unsigned long>(line), nullptr);
-    return status;
+    return HwReportFailure(status, kTrimLoop2dUnit, line);
 }
 
 constexpr double kTenDegrees = 0.17453292519943295;

@@ -3,6 +3,7 @@
 #include "HwTSLibTrimLoop3d.h"
 
 #include "HwTSLibFaceAssembler.h"
+#include "HwFailure.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,8 +14,7 @@ const char* const kTrimLoop3dUnit = "HwTSLibTrimLoop3d.cpp";
 
 long TrimLoop3dFail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kTrimLoop3dUnit, static_cast<unsigned long>(line), nullptr);
-    return status;
+    return HwReportFailure(status, kTrimLoop3dUnit, line);
 }
 
 constexpr double kDropAngle = 0.17453292519943295;

@@ -10,22 +10,17 @@
 
 #include "nm/iwbrep.h"
 #include "nm/iwbspline.h"
+#include "HwFailure.h"
 
 namespace {
 const char* const kTsfUnit = "HwTSLibTrimmedSurface";
 
 long TsfFail(long status, unsigned line)
 {
-    iwos_ErrorMessage(status, kTsfUnit, static_cast<unsigned long>(line), nullptr);
-    return status;
+    return HwReportFailure(status, kTsfUnit, line);
 }
 
-#define HW_TSF_TRY(expr)                                                                                               \
-    do {                                                                                                               \
-        long hw_tsf_status_ = (expr);                                                                                  \
-        if (hw_tsf_status_ != 1000)                                                                                    \
-            return TsfFail(hw_tsf_status_, __LINE__);                                                                  \
-    } while (0)
+#define HW_TSF_TRY(expr) HW_TRY_IN(kTsfUnit, expr)
 
 // A non-zero face count is the least a solid handed on must have; the kernel builds the rest.
 long TsfValidate(const IwBrep& brep)

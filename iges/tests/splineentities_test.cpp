@@ -151,7 +151,7 @@ TEST(IgesSplineEntities, CopiousDataByInterpretationFlag)
     EXPECT_EQ(sink.curves[1]->pol->n, 1);
     Nu::point end = At(sink.curves[1], sink.curves[1]->knt->U[3]);
     EXPECT_EQ(end.x, 4);
-    EXPECT_NE(log.Text().find("Linear path type not defined by IGES specification"), std::string::npos);
+    EXPECT_NE(log.Text().find("Linear path type is not 1, 2 or 3, the kinds an IGES copious data entity has"), std::string::npos);
     ExpectCleanOnDamage(path);
 }
 
