@@ -16,6 +16,16 @@ long Fail(long status, unsigned line)
 
 #define HW_TRY(expr) HW_TRY_IN(kUnit, expr)
 
+// The copy of an object handed out as the base class, made by its own typed MakeCopy.
+template <class C>
+long MakeObjectCopy(const C& source, HwNlibObject*& copy)
+{
+    C* c = nullptr;
+    long status = source.MakeCopy(c);
+    copy = c;
+    return status;
+}
+
 // A new object of class T made complete by fill, or nothing: a partly built object is deleted.
 template <class T, class B, class F>
 long MakeFilled(B*& copy, F fill)
@@ -255,13 +265,7 @@ long HwNlibPoint::Transform(const Nu::rmatrix* matrix)
 
 // ---- HwNlibCurve ------------------------------------------------------------------------------
 
-long HwNlibCurve::MakeCopy(HwNlibObject*& copy) const
-{
-    HwNlibCurve* c = nullptr;
-    long status = MakeCopy(c);
-    copy = c;
-    return status;
-}
+long HwNlibCurve::MakeCopy(HwNlibObject*& copy) const { return MakeObjectCopy(*this, copy); }
 
 long HwNlibCurve::Evaluate(double, Nu::point&) const { return Fail(1001, __LINE__); }
 
@@ -1245,13 +1249,7 @@ long HwNlibOffsetCurve::MakeSingleNurbs(Nu::stacks* stack, HwNlibCurveNurbsMode 
 
 // ---- HwNlibSurface ----------------------------------------------------------------------------
 
-long HwNlibSurface::MakeCopy(HwNlibObject*& copy) const
-{
-    HwNlibSurface* s = nullptr;
-    long status = MakeCopy(s);
-    copy = s;
-    return status;
-}
+long HwNlibSurface::MakeCopy(HwNlibObject*& copy) const { return MakeObjectCopy(*this, copy); }
 
 long HwNlibSurface::Evaluate(double, double, Nu::point&) const { return Fail(1001, __LINE__); }
 
@@ -2217,13 +2215,7 @@ long HwNlibTrimLoop::MakeCopy(HwNlibTrimLoop*& copy) const
     return 1000;
 }
 
-long HwNlibTrimLoop::MakeCopy(HwNlibObject*& copy) const
-{
-    HwNlibTrimLoop* c = nullptr;
-    long status = MakeCopy(c);
-    copy = c;
-    return status;
-}
+long HwNlibTrimLoop::MakeCopy(HwNlibObject*& copy) const { return MakeObjectCopy(*this, copy); }
 
 // Both curves are replaced at once, so that a failure leaves the loop as it was.
 long HwNlibTrimLoop::TakeCurveOwnership()
@@ -2414,13 +2406,7 @@ long HwNlibTrimmedSurface::MakeCopy(HwNlibTrimmedSurface*& copy) const
     return 1000;
 }
 
-long HwNlibTrimmedSurface::MakeCopy(HwNlibObject*& copy) const
-{
-    HwNlibTrimmedSurface* c = nullptr;
-    long status = MakeCopy(c);
-    copy = c;
-    return status;
-}
+long HwNlibTrimmedSurface::MakeCopy(HwNlibObject*& copy) const { return MakeObjectCopy(*this, copy); }
 
 long HwNlibTrimmedSurface::BindInfiniteSurface()
 {
@@ -2722,13 +2708,7 @@ long HwNlibShell::MakeCopy(HwNlibShell*& copy) const
     return 1000;
 }
 
-long HwNlibShell::MakeCopy(HwNlibObject*& copy) const
-{
-    HwNlibShell* c = nullptr;
-    long status = MakeCopy(c);
-    copy = c;
-    return status;
-}
+long HwNlibShell::MakeCopy(HwNlibObject*& copy) const { return MakeObjectCopy(*this, copy); }
 
 long HwNlibShell::Transform(const Nu::rmatrix* matrix) { return AccumulatePending(m_hasPending, m_pending, matrix); }
 
@@ -2791,13 +2771,7 @@ long HwNlibBrep::MakeCopy(HwNlibBrep*& copy) const
     return 1000;
 }
 
-long HwNlibBrep::MakeCopy(HwNlibObject*& copy) const
-{
-    HwNlibBrep* c = nullptr;
-    long status = MakeCopy(c);
-    copy = c;
-    return status;
-}
+long HwNlibBrep::MakeCopy(HwNlibObject*& copy) const { return MakeObjectCopy(*this, copy); }
 
 long HwNlibBrep::Transform(const Nu::rmatrix* matrix) { return AccumulatePending(m_hasPending, m_pending, matrix); }
 
@@ -2980,15 +2954,6 @@ long MakeOwningCopy(const C& source, C*& copy)
     }
     copy = c;
     return 1000;
-}
-
-template <class C>
-long MakeObjectCopy(const C& source, HwNlibObject*& copy)
-{
-    C* c = nullptr;
-    long status = source.MakeCopy(c);
-    copy = c;
-    return status;
 }
 
 template <class C>
