@@ -45,15 +45,7 @@ std::vector<double> LoopAreas(IwContext& ctx, const IwFace& face)
     for (unsigned l = 0; l < counts.GetSize(); ++l) {
         double area = 0;
         for (long c = 0; c < counts[l]; ++c, ++k) {
-            const IwExtent1d t = curves[k]->GetNaturalInterval();
-            IwPoint3d p;
-            curves[k]->EvaluatePoint(t.GetMin(), p);
-            for (int i = 1; i <= 64; ++i) {
-                IwPoint3d q;
-                curves[k]->EvaluatePoint(t.Evaluate(i / 64.0), q);
-                area += p.x() * q.y() - q.x() * p.y();
-                p = q;
-            }
+            area += trimtest::TwiceSweptArea(*curves[k]);
             delete curves[k];
         }
         areas.push_back(area / 2);

@@ -7,6 +7,7 @@
 
 #include "Iges/HwTSLibNlibObject.h"
 #include "igestest.h"
+#include "trimtest.h"
 #include "nm/iwbrep.h"
 #include "nm/iwbspline.h"
 
@@ -45,15 +46,7 @@ double TfFaceArea(IwContext& ctx, const IwBrep& brep)
     EXPECT_EQ(faces[0]->CreateOrientedTrimBoundary(ctx, 1, 0, counts, curves), 1000);
     double area = 0;
     for (unsigned k = 0; k < curves.GetSize(); ++k) {
-        const IwExtent1d t = curves[k]->GetNaturalInterval();
-        IwPoint3d p;
-        curves[k]->EvaluatePoint(t.GetMin(), p);
-        for (int i = 1; i <= 64; ++i) {
-            IwPoint3d q;
-            curves[k]->EvaluatePoint(t.Evaluate(i / 64.0), q);
-            area += p.x() * q.y() - q.x() * p.y();
-            p = q;
-        }
+        area += trimtest::TwiceSweptArea(*curves[k]);
         delete curves[k];
     }
     return area / 2;

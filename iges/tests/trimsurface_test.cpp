@@ -14,6 +14,7 @@
 
 using igestest::CapturedLog;
 using trimtest::Net;
+using trimtest::SpherePatch;
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -55,20 +56,6 @@ IwBSplineSurface* HalfCylinder(IwContext& ctx, double r, double h)
     for (int i = 0; i < 4; ++i)
         rec->knv->U[i] = V[i];
     IwBSplineSurface* s = new (ctx) IwBSplineSurface(ctx, *rec);
-    N_enurbs(&st);
-    return s;
-}
-
-// A piece of the sphere of radius r about the origin, latitudes a0..a1 (0 the south pole).
-IwBSplineSurface* SpherePatch(IwContext& ctx, double r, double a0, double a1, double rev)
-{
-    stacks st;
-    N_inurbs(&st);
-    point c{0, 0, 0};
-    surface rec;
-    U_inisur(&rec);
-    EXPECT_EQ(N_cmssph(&c, r, a0, a1, rev, 2, 2, &rec, &st), 0);
-    IwBSplineSurface* s = new (ctx) IwBSplineSurface(ctx, rec);
     N_enurbs(&st);
     return s;
 }

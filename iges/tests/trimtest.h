@@ -13,6 +13,23 @@
 #include "nu/nu.h"
 
 namespace trimtest {
+// Twice the signed area a parameter curve sweeps about the origin, from 64 chords: summed over
+// a closed loop, twice the loop's area (positive counter-clockwise).
+inline double TwiceSweptArea(const IwBSplineCurve& curve)
+{
+    const IwExtent1d t = curve.GetNaturalInterval();
+    IwPoint3d p;
+    curve.EvaluatePoint(t.GetMin(), p);
+    double area = 0;
+    for (int i = 1; i <= 64; ++i) {
+        IwPoint3d q;
+        curve.EvaluatePoint(t.Evaluate(i / 64.0), q);
+        area += p.x() * q.y() - q.x() * p.y();
+        p = q;
+    }
+    return area;
+}
+
 
 constexpr double kPi = 3.141592653589793;
 
