@@ -8,8 +8,8 @@
 
 #include "gx/gx.h"
 #include "imagelib/bmpfloat.h"
-#include "imagelib/floatgrid.h"
-#include "relief/zmvectoriel.h"
+#include "relief/grid/zmgrid.h"
+#include "relief/grid/zmvectoriel.h"
 
 namespace {
 constexpr int kHeightNeighbours[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};

@@ -6,8 +6,8 @@
 
 #include "gx/gx.h"
 #include "imagelib/bitmask.h"
-#include "imagelib/floatgrid.h"
-#include "relief/zmvectoriel.h"
+#include "relief/grid/zmgrid.h"
+#include "relief/grid/zmvectoriel.h"
 
 namespace {
 

@@ -58,6 +58,25 @@ class CVbitmap : public CObDraftaFin {
   // cell. SetFromImage rebuilds the heights from the image's grey levels between the two heights.
   void RenderToImage(CImage* image);
   void SetFromImage(CImage* image, double lowest, double highest);
+
+  // Operations whose work lies in the height-map routines, one section per topic.
+  // ---- combination
+
+  // ---- export
+
+  // ---- transforms
+
+  // ---- sampling and projection
+
+  // ---- rasterising and grid transforms
+
+  // ---- filters, sections and transitions
+
+  // ---- tool offset and theoretical machining
+
+  // ---- sweeps
+
+  // ---- geometry routines
 };
 
 // Sets every cell inside the triangle of three cells (column, row, height) to the height

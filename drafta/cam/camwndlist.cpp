@@ -39,7 +39,7 @@
 #include "ui/frame.h"
 #include "ui/msgbox.h"
 #include "vbitmap.h"
-#include "zmvectoriel.h"
+#include "relief/grid/zmvectoriel.h"
 
 namespace {
 

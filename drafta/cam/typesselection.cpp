@@ -14,7 +14,7 @@
 #include "objects/travail.h"
 #include "records/pcrkinds.h"
 #include "relief/vbitmap.h"
-#include "relief/zmvectoriel.h"
+#include "relief/grid/zmvectoriel.h"
 #include "shell/selectionlist.h"
 #include "ui/msgbox.h"
 
@@ -146,7 +146,7 @@ bool ReliefHeightAt(void*, double x, double y, double* outX, double* outY, doubl
   // A map without extent has no position to normalise: no height anywhere.
   if (!(ex > 0) || !(ey > 0)) return false;
   if (!(dx >= 0 && dy >= 0 && dx <= ex && dy <= ey)) return false;  // NaN included
-  const float z = static_cast<float>(map->GetZAtNormalized(dx / ex, dy / ey));
+  const float z = static_cast<float>(ZmVectoriel::GetZAtNormalized(*map, dx / ex, dy / ey));
   if (z == ZmVectoriel::kEmpty) return false;
   if (outX) *outX = x;
   if (outY) *outY = y;

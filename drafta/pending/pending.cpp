@@ -7,24 +7,12 @@
 
 #include "document/draftadoc.h"
 #include "vbitmap.h"
-#include "zmvectoriel.h"
+#include "relief/grid/zmvectoriel.h"
 #include "ui/msgbox.h"
 
 // ---- reliefs, surfaces and solids: objects that hold nothing. Only plug-ins build them, and
 // none exists yet; their classes are not registered with the archive, so a drawing that holds
 // one is refused when it is read.
-
-// An empty height map: no nodes, every height empty.
-ZmVectoriel::ZmVectoriel() = default;
-ZmVectoriel::~ZmVectoriel() = default;
-void ZmVectoriel::Init(int, int, double, double, double, double, double) {}
-void ZmVectoriel::GetSize(int& nx, int& ny) const { nx = ny = 0; }
-double ZmVectoriel::GetOriginX() const { return 0.0; }
-double ZmVectoriel::GetOriginY() const { return 0.0; }
-double ZmVectoriel::GetExtentX() const { return 0.0; }
-double ZmVectoriel::GetExtentY() const { return 0.0; }
-float* ZmVectoriel::GetCells() { return nullptr; }
-double ZmVectoriel::GetZAtNormalized(double, double) const { return kEmpty; }
 
 IMPLEMENT_DYNCREATE(CVbitmap, CObDraftaFin)
 CVbitmap::CVbitmap() = default;

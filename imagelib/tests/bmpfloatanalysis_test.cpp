@@ -12,8 +12,8 @@
 
 #include "gx/gx.h"
 #include "imagelib/bmpfloat.h"
-#include "imagelib/floatgrid.h"
-#include "relief/zmvectoriel.h"
+#include "relief/grid/zmgrid.h"
+#include "relief/grid/zmvectoriel.h"
 
 namespace {
 constexpr float E = kBmpEmptyHeight;

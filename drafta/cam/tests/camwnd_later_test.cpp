@@ -24,7 +24,7 @@
 #include "simulation_standins.h"
 #include "ui/msgbox.h"
 #include "vbitmap.h"
-#include "zmvectoriel.h"
+#include "relief/grid/zmvectoriel.h"
 
 using namespace computetest;
 

@@ -17,7 +17,7 @@
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "relief/vbitmap.h"
-#include "relief/zmvectoriel.h"
+#include "relief/grid/zmvectoriel.h"
 #include "types_support.h"
 #include "ui/msgbox.h"
 

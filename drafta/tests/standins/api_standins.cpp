@@ -14,7 +14,7 @@
 #include "objects/obbrep.h"
 #include "objects/surface.h"
 #include "relief/vbitmap.h"
-#include "relief/zmvectoriel.h"
+#include "relief/grid/zmvectoriel.h"
 
 // ---- kernel solid: a one-face solid of the kernel on a unit square
 
@@ -67,24 +67,8 @@ int LiveTestBreps() { return LiveBreps(); }
 
 // ---- height grid
 
-// The stand-in objects keep their state beside them, by address.
+// The stand-in relief keeps its height map beside it, by address.
 namespace {
-struct GridState {
-  double x0 = 0, y0 = 0, sx = 0, sy = 0;
-  int nx = 0, ny = 0;
-  std::vector<float> cells;
-
-  bool Inside(int i, int j) const { return i >= 0 && j >= 0 && i < nx && j < ny; }
-  float& At(int i, int j) { return cells[static_cast<size_t>(i) + static_cast<size_t>(j) * nx]; }
-  double X(int i) const { return nx > 1 ? x0 + sx * i / (nx - 1) : x0; }
-  double Y(int j) const { return ny > 1 ? y0 + sy * j / (ny - 1) : y0; }
-};
-std::map<const ZmVectoriel*, GridState>& GridStates() {
-  static std::map<const ZmVectoriel*, GridState> states;
-  return states;
-}
-GridState& GridOf(const ZmVectoriel* map) { return GridStates()[map]; }
-// Each relief's own height map.
 std::map<const CVbitmap*, std::unique_ptr<ZmVectoriel>>& ReliefMaps() {
   static std::map<const CVbitmap*, std::unique_ptr<ZmVectoriel>> maps;
   return maps;
@@ -94,40 +78,9 @@ ZmVectoriel& MapOf(const CVbitmap* relief) {
   if (!map) map = std::make_unique<ZmVectoriel>();
   return *map;
 }
-GridState& Grid(const CVbitmap* relief) { return GridOf(&MapOf(relief)); }
+double NodeX(const ZmVectoriel& m, int i) { return m.m_grid.m_nx > 1 ? m.GetX(i) : m.m_origin[0]; }
+double NodeY(const ZmVectoriel& m, int j) { return m.m_grid.m_ny > 1 ? m.GetY(j) : m.m_origin[1]; }
 }  // namespace
-
-ZmVectoriel::ZmVectoriel() { GridStates()[this]; }
-ZmVectoriel::~ZmVectoriel() { GridStates().erase(this); }
-void ZmVectoriel::Init(int nx, int ny, double sizeX, double sizeY, double originX, double originY, double) {
-  GridState& g = GridOf(this);
-  g = GridState{originX, originY, sizeX, sizeY, nx > 0 ? nx : 0, ny > 0 ? ny : 0, {}};
-  g.cells.assign(static_cast<size_t>(g.nx) * g.ny, kEmpty);
-}
-void ZmVectoriel::GetSize(int& nx, int& ny) const {
-  nx = GridOf(this).nx;
-  ny = GridOf(this).ny;
-}
-double ZmVectoriel::GetOriginX() const { return GridOf(this).x0; }
-double ZmVectoriel::GetOriginY() const { return GridOf(this).y0; }
-double ZmVectoriel::GetExtentX() const { return GridOf(this).sx; }
-double ZmVectoriel::GetExtentY() const { return GridOf(this).sy; }
-float* ZmVectoriel::GetCells() {
-  GridState& g = GridOf(this);
-  return g.cells.empty() ? nullptr : g.cells.data();
-}
-double ZmVectoriel::GetZAtNormalized(double u, double v) const {
-  GridState& g = GridOf(this);
-  if (g.nx < 1 || g.ny < 1) return kEmpty;
-  const double fx = std::clamp(u, 0.0, 1.0) * (g.nx - 1), fy = std::clamp(v, 0.0, 1.0) * (g.ny - 1);
-  const int i = std::min(static_cast<int>(fx), std::max(g.nx - 2, 0));
-  const int j = std::min(static_cast<int>(fy), std::max(g.ny - 2, 0));
-  const int i1 = std::min(i + 1, g.nx - 1), j1 = std::min(j + 1, g.ny - 1);
-  const float z00 = g.At(i, j), z10 = g.At(i1, j), z01 = g.At(i, j1), z11 = g.At(i1, j1);
-  if (z00 >= kEmpty || z10 >= kEmpty || z01 >= kEmpty || z11 >= kEmpty) return kEmpty;
-  const double a = fx - i, b = fy - j;
-  return (z00 * (1 - a) + z10 * a) * (1 - b) + (z01 * (1 - a) + z11 * a) * b;
-}
 
 IMPLEMENT_DYNCREATE(CVbitmap, CObDraftaFin)
 
@@ -135,17 +88,17 @@ CVbitmap::CVbitmap() { MapOf(this); }
 CVbitmap::~CVbitmap() { ReliefMaps().erase(this); }
 CObDrafta* CVbitmap::Clone() {
   auto* copy = new CVbitmap;
-  Grid(copy) = Grid(this);
+  MapOf(copy).Copy(MapOf(this));
   return copy;
 }
 void CVbitmap::UpdateBox() {
-  const GridState& g = Grid(this);
+  const ZmVectoriel& g = MapOf(this);
   m_box.SetEmpty();
-  for (int j = 0; j < g.ny; ++j)
-    for (int i = 0; i < g.nx; ++i) {
-      const float z = g.cells[static_cast<size_t>(i) + static_cast<size_t>(j) * g.nx];
+  for (int j = 0; j < g.m_grid.m_ny; ++j)
+    for (int i = 0; i < g.m_grid.m_nx; ++i) {
+      const float z = g.m_grid.GetZ(i, j);
       if (z >= kEmpty) continue;
-      CCube3D one(g.X(i), g.Y(j), z, g.X(i), g.Y(j), z);
+      CCube3D one(NodeX(g, i), NodeY(g, j), z, NodeX(g, i), NodeY(g, j), z);
       CCube3D u;
       u.Union(m_box, one);
       m_box = u;
@@ -154,40 +107,33 @@ void CVbitmap::UpdateBox() {
 }
 void CVbitmap::CollectReliefs(CObList& list) { list.AddHead(this); }
 void CVbitmap::Set(double x0, double y0, double sx, double sy, int nx, int ny, const float* data) {
-  GridState& g = Grid(this);
-  g.x0 = x0;
-  g.y0 = y0;
-  g.sx = sx;
-  g.sy = sy;
-  g.nx = nx;
-  g.ny = ny;
-  const size_t n = static_cast<size_t>(nx) * ny;
-  if (data)
-    g.cells.assign(data, data + n);
-  else
-    g.cells.assign(n, kEmpty);
+  MapOf(this).Init(nx, ny, sx, sy, x0, y0, 0.0, data);
   SetFlags(1);
 }
 ZmVectoriel& CVbitmap::GetZMap() { return MapOf(this); }
-int CVbitmap::GetNbX() const { return Grid(this).nx; }
-int CVbitmap::GetNbY() const { return Grid(this).ny; }
-float* CVbitmap::GetCell(int i, int j) { return &Grid(this).At(i, j); }
-CVect3D CVbitmap::GetCellPoint(int i, int j) {
-  GridState& g = Grid(this);
-  return CVect3D(g.X(i), g.Y(j), g.At(i, j));
+int CVbitmap::GetNbX() const { return MapOf(this).m_grid.m_nx; }
+int CVbitmap::GetNbY() const { return MapOf(this).m_grid.m_ny; }
+float* CVbitmap::GetCell(int i, int j) {
+  ZmGrid& g = MapOf(this).m_grid;
+  return g.m_cells + i + static_cast<size_t>(j) * g.m_nx;
 }
-double CVbitmap::GetColumnX(int i) const { return Grid(this).X(i); }
-double CVbitmap::GetRowY(int j) const { return Grid(this).Y(j); }
+CVect3D CVbitmap::GetCellPoint(int i, int j) {
+  const ZmVectoriel& g = MapOf(this);
+  return CVect3D(NodeX(g, i), NodeY(g, j), g.m_grid.GetZ(i, j));
+}
+double CVbitmap::GetColumnX(int i) const { return NodeX(MapOf(this), i); }
+double CVbitmap::GetRowY(int j) const { return NodeY(MapOf(this), j); }
 void CVbitmap::SetPixel(int i, int j, float z) {
-  Grid(this).At(i, j) = z;
+  MapOf(this).m_grid.SetZ(i, j, z);
   SetFlags(1);
 }
 void CVbitmap::SetPixelAt(double x, double y, double z) {
-  GridState& g = Grid(this);
-  const int i = g.nx > 1 && g.sx != 0 ? static_cast<int>(std::lround((x - g.x0) * (g.nx - 1) / g.sx)) : 0;
-  const int j = g.ny > 1 && g.sy != 0 ? static_cast<int>(std::lround((y - g.y0) * (g.ny - 1) / g.sy)) : 0;
-  if (!g.Inside(i, j)) return;
-  g.At(i, j) = static_cast<float>(z);
+  ZmVectoriel& g = MapOf(this);
+  const int nx = g.m_grid.m_nx, ny = g.m_grid.m_ny;
+  const int i = nx > 1 && g.m_sizeX != 0 ? static_cast<int>(std::lround((x - g.m_origin[0]) * (nx - 1) / g.m_sizeX)) : 0;
+  const int j = ny > 1 && g.m_sizeY != 0 ? static_cast<int>(std::lround((y - g.m_origin[1]) * (ny - 1) / g.m_sizeY)) : 0;
+  if (!g.m_grid.Contains(i, j)) return;
+  g.m_grid.SetZ(i, j, static_cast<float>(z));
   SetFlags(1);
 }
 void CVbitmap::Line(double x1, double y1, double z1, double x2, double y2, double z2) {
@@ -199,17 +145,17 @@ void CVbitmap::Line(double x1, double y1, double z1, double x2, double y2, doubl
 
 void FillGridTriangle(ZmVectoriel& map, int i1, int j1, double z1, int i2, int j2, double z2, int i3, int j3,
                       double z3) {
-  GridState& g = GridOf(&map);
+  ZmGrid& g = map.m_grid;
   const double det = double(i2 - i1) * (j3 - j1) - double(i3 - i1) * (j2 - j1);
   if (det == 0) return;
   // The scan covers the grid's cells only, whatever the corners.
-  for (int j = 0; j < g.ny; ++j)
-    for (int i = 0; i < g.nx; ++i) {
+  for (int j = 0; j < g.m_ny; ++j)
+    for (int i = 0; i < g.m_nx; ++i) {
       const double a = (double(i2 - i) * (j3 - j) - double(i3 - i) * (j2 - j)) / det;
       const double b = (double(i3 - i) * (j1 - j) - double(i1 - i) * (j3 - j)) / det;
       const double c = 1 - a - b;
       if (a < -1e-12 || b < -1e-12 || c < -1e-12) continue;
-      g.At(i, j) = static_cast<float>(a * z1 + b * z2 + c * z3);
+      g.SetZ(i, j, static_cast<float>(a * z1 + b * z2 + c * z3));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "imagelib/floatgrid.h"
+#include "relief/grid/zmgrid.h"
 
 #include <gtest/gtest.h>
 
@@ -80,24 +80,24 @@ TEST(ZmGrid, CopiesOwnTheirCells) {
 TEST(ZmGrid, RangeSkipsEmptyCells) {
   ZmGrid grid;
   float lo = 0, hi = 0;
-  ZmGridGetRange(grid, lo, hi);  // no cells at all
+  grid.GetMinMax(lo, hi);  // no cells at all
   EXPECT_EQ(lo, 1e30f);
   EXPECT_EQ(hi, -1e30f);
 
   grid.Alloc(3, 3);
-  ZmGridGetRange(grid, lo, hi);  // only empty markers
+  grid.GetMinMax(lo, hi);  // only empty markers
   EXPECT_EQ(lo, 1e30f);
   EXPECT_EQ(hi, -1e30f);
 
   grid.SetZ(1, 0, 2.5f);
-  ZmGridGetRange(grid, lo, hi);
+  grid.GetMinMax(lo, hi);
   EXPECT_EQ(lo, 2.5f);
   EXPECT_EQ(hi, 2.5f);
 
   grid.SetZ(2, 2, -4.0f);
   grid.SetZ(0, 1, 9.0f);
   grid.SetZ(2, 1, 9.99e29f);  // close to the marker but a height
-  ZmGridGetRange(grid, lo, hi);
+  grid.GetMinMax(lo, hi);
   EXPECT_EQ(lo, -4.0f);
   EXPECT_EQ(hi, 9.99e29f);
 }
