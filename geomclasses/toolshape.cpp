@@ -38,7 +38,7 @@ void BuildToolStampFromValues(ZmStamp& stamp, double R, double flatRadius, doubl
   const int columns = 2 * static_cast<int>(std::trunc(R / stepX)) + 3;
   const int rows = 2 * static_cast<int>(std::trunc(R / stepY)) + 3;
   ZmStamp grid;
-  grid.SetSize(columns, rows, columns * stepX, rows * stepY);
+  grid.Init(columns, rows, columns * stepX, rows * stepY);
   const int ci = columns / 2, cj = rows / 2;
   for (int j = 0; j < rows; ++j) {
     for (int i = 0; i < columns; ++i) {
@@ -53,9 +53,9 @@ void BuildToolStampFromValues(ZmStamp& stamp, double R, double flatRadius, doubl
         v = 1e30;
       else
         v = tip + (L - u) / t + s;
-      grid.SetValue(i, j, static_cast<float>(v));
+      grid.SetZ(i, j, static_cast<float>(v));
     }
   }
-  grid.UpdateRange();
+  grid.UpdateZRange();
   stamp = grid;
 }

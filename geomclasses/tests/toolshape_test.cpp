@@ -31,12 +31,12 @@ TEST(ToolShape, FlatEndMill) {
   ASSERT_EQ(s.GetRows(), 7);
   EXPECT_EQ(s.GetWidth(), 3.5);
   EXPECT_EQ(s.GetHeight(), 3.5);
-  EXPECT_EQ(s.GetValue(3, 3), 0.0f);
-  EXPECT_EQ(s.GetValue(5, 3), 0.0f);  // L = 1
-  EXPECT_EQ(s.GetValue(0, 0), 1e30f);
-  EXPECT_EQ(s.GetValue(6, 6), 1e30f);
-  EXPECT_EQ(s.GetLowest(), 0.0f);
-  EXPECT_EQ(s.GetHighest(), 0.0f);
+  EXPECT_EQ(s.GetZ(3, 3), 0.0f);
+  EXPECT_EQ(s.GetZ(5, 3), 0.0f);  // L = 1
+  EXPECT_EQ(s.GetZ(0, 0), 1e30f);
+  EXPECT_EQ(s.GetZ(6, 6), 1e30f);
+  EXPECT_EQ(s.GetZMin(), 0.0f);
+  EXPECT_EQ(s.GetZMax(), 0.0f);
 }
 
 TEST(ToolShape, BallNose) {
@@ -48,11 +48,11 @@ TEST(ToolShape, BallNose) {
       for (int i = 0; i < s.GetColumns(); ++i) {
         const double L = Dist(s, i, j, 0.25, 0.25);
         if (L > 1)
-          EXPECT_EQ(s.GetValue(i, j), 1e30f);
+          EXPECT_EQ(s.GetZ(i, j), 1e30f);
         else
-          EXPECT_NEAR(s.GetValue(i, j), 1 - std::sqrt(1 - L * L), 1e-6);
+          EXPECT_NEAR(s.GetZ(i, j), 1 - std::sqrt(1 - L * L), 1e-6);
       }
-    EXPECT_EQ(s.GetValue(9, 5), 1.0f);  // L = 1
+    EXPECT_EQ(s.GetZ(9, 5), 1.0f);  // L = 1
   }
 }
 
@@ -65,26 +65,26 @@ TEST(ToolShape, VCutterAndBullNose) {
     for (int i = 0; i < 9; ++i) {
       const double L = Dist(v, i, j, 1, 1);
       if (L > 3)
-        EXPECT_EQ(v.GetValue(i, j), 1e30f);
+        EXPECT_EQ(v.GetZ(i, j), 1e30f);
       else
-        EXPECT_EQ(v.GetValue(i, j), static_cast<float>(L / std::tan(45 * 3.141592653589793 / 180)));
+        EXPECT_EQ(v.GetZ(i, j), static_cast<float>(L / std::tan(45 * 3.141592653589793 / 180)));
     }
 
   ZmStamp bull;  // flat disc of radius R - r, then a quarter torus of radius r
   BuildToolStampFromValues(bull, 2, 0, 0, 0.5, 1.0, 0.5, 0.5);
   const int c = bull.GetColumns() / 2;
-  EXPECT_EQ(bull.GetValue(c + 3, c), 1.0f);                                   // L = 1.5
-  EXPECT_NEAR(bull.GetValue(c + 4, c), 1.5, 1e-6);                            // L = 2: tip + r
-  EXPECT_NEAR(bull.GetValue(c + 3, c + 1), 1.5 - std::sqrt(0.25 - (std::sqrt(2.5) - 1.5) * (std::sqrt(2.5) - 1.5)),
+  EXPECT_EQ(bull.GetZ(c + 3, c), 1.0f);                                   // L = 1.5
+  EXPECT_NEAR(bull.GetZ(c + 4, c), 1.5, 1e-6);                            // L = 2: tip + r
+  EXPECT_NEAR(bull.GetZ(c + 3, c + 1), 1.5 - std::sqrt(0.25 - (std::sqrt(2.5) - 1.5) * (std::sqrt(2.5) - 1.5)),
               1e-6);
 }
 
 TEST(ToolShape, NoConeBeyondAQuarterTurn) {
   ZmStamp s;
   BuildToolStampFromValues(s, 1, 0.5, 1.6, 0, 0, 0.5, 0.5);
-  EXPECT_EQ(s.GetValue(5, 3), 0.0f);
-  EXPECT_EQ(s.GetValue(3, 1), 0.0f);
-  EXPECT_EQ(s.GetValue(6, 3), 1e30f);
+  EXPECT_EQ(s.GetZ(5, 3), 0.0f);
+  EXPECT_EQ(s.GetZ(3, 1), 0.0f);
+  EXPECT_EQ(s.GetZ(6, 3), 1e30f);
 }
 
 TEST(ToolShape, RoundedTipJoinsTheFlank) {
@@ -94,9 +94,9 @@ TEST(ToolShape, RoundedTipJoinsTheFlank) {
   const int c = s.GetColumns() / 2;
   const double u = flat + r * std::cos(half);
   // Flat up to the flat radius, the arc up to u, then the flank of slope 1 / tan(half).
-  EXPECT_EQ(s.GetValue(c + 20, c), 0.0f);
+  EXPECT_EQ(s.GetZ(c + 20, c), 0.0f);
   const int iu = static_cast<int>(std::floor(u / 0.01));
-  const float before = s.GetValue(c + iu, c), after = s.GetValue(c + iu + 1, c);
+  const float before = s.GetZ(c + iu, c), after = s.GetZ(c + iu + 1, c);
   EXPECT_NEAR((after - before) / 0.01, 1 / std::tan(half), 0.05);
-  EXPECT_NEAR(s.GetValue(c + 250, c), (2.5 - u) / std::tan(half) + r * (1 - std::sin(half)), 1e-5);
+  EXPECT_NEAR(s.GetZ(c + 250, c), (2.5 - u) / std::tan(half) + r * (1 - std::sin(half)), 1e-5);
 }

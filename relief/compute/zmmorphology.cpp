@@ -1,0 +1,339 @@
+#include "relief/compute/zmmorphology.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "relief/compute/zmfootprint.h"
+#include "relief/grid/zmgrid.h"
+#include "relief/zmstamp.h"
+
+namespace {
+constexpr float kMorphEmpty = 1e30f;
+constexpr float kMorphLow = -1e30f;
+// A window over nothing but empty cells or outside the footprint ends near +-1e30; real heights
+// never come close to these bounds.
+constexpr float kMorphNoneHigh = 5e29f;
+constexpr float kMorphNoneLow = -5e29f;
+}  // namespace
+
+void ZmStampProfile::Make(const ZmStamp& f, double threshold) {
+  footprint = &f;
+  hx = f.GetColumns() / 2;
+  hy = f.GetRows() / 2;
+  left.assign(static_cast<size_t>(hy) + 1, hx);
+  right.assign(static_cast<size_t>(hy) + 1, -hx);
+  first = hy;
+  last = -hy;
+  if (threshold < 0) return;
+  bool any = false;
+  for (int k = 0; k <= hy; ++k) {
+    bool found = false;
+    for (int o = -hx; o <= hx; ++o) {
+      const float s = f.GetZ(o + hx, hy - k);
+      if (s == kMorphEmpty || s > threshold + 1e-8) continue;
+      if (!found) left[k] = o;
+      right[k] = o;
+      found = true;
+    }
+    if (!found) continue;
+    if (!any) first = k;
+    last = k;
+    any = true;
+  }
+}
+
+void ZmMorphology::LabelBlock(int x0, int x1, int y0, int y1, bool newProfile, double threshold) {
+  if (newProfile) {
+    ZmStampProfile p;
+    p.Make(*m_footprint, threshold);
+    m_profiles.push_back(std::move(p));
+    m_count = static_cast<int>(m_profiles.size());
+  }
+  const int label = m_count - 1;
+  for (int j = y0; j <= y1; ++j) std::fill_n(m_labels.begin() + x0 + static_cast<ptrdiff_t>(j) * m_nx, x1 - x0 + 1, label);
+}
+
+bool ZmMorphology::Subdivide(int x0, int x1, int y0, int y1, float& lowest, float& highest) {
+  if (m_hx >= x1 - x0 || m_hy >= y1 - y0) {
+    // A leaf: the heights of the block widened by the footprint's reach.
+    const int c0 = std::max(0, x0 - m_hx), c1 = std::min(m_nx - 1, x1 + m_hx);
+    const int r0 = std::max(0, y0 - m_hy), r1 = std::min(m_ny - 1, y1 + m_hy);
+    float lo = kMorphEmpty, hi = -kMorphEmpty;
+    for (int j = r0; j <= r1; ++j) {
+      const float* row = m_source->m_cells + static_cast<size_t>(j) * m_nx;
+      for (int i = c0; i <= c1; ++i) {
+        const float v = row[i];
+        if (v == kMorphEmpty) continue;
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+      }
+    }
+    lowest = lo;
+    highest = hi;
+    return lo == kMorphEmpty;
+  }
+  const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+  const int qx0[4] = {x0, mx + 1, x0, mx + 1}, qx1[4] = {mx, x1, mx, x1};
+  const int qy0[4] = {y0, y0, my + 1, my + 1}, qy1[4] = {my, my, y1, y1};
+  bool done[4];
+  float lo[4], hi[4];
+  lowest = kMorphEmpty;
+  highest = -kMorphEmpty;
+  for (int q = 0; q < 4; ++q) {
+    done[q] = Subdivide(qx0[q], qx1[q], qy0[q], qy1[q], lo[q], hi[q]);
+    lowest = std::min(lowest, lo[q]);
+    highest = std::max(highest, hi[q]);
+  }
+  if (lowest == kMorphEmpty) return true;
+  const float range = highest - lowest;
+  int listed[4], nlisted = 0;
+  for (int q = 0; q < 4; ++q) {
+    if (done[q] || lo[q] == kMorphEmpty) continue;
+    const float own = hi[q] - lo[q];
+    if (own < range)
+      LabelBlock(qx0[q], qx1[q], qy0[q], qy1[q], true, own);
+    else
+      listed[nlisted++] = q;
+  }
+  for (int n = 0; n < nlisted; ++n) {
+    const int q = listed[n];
+    LabelBlock(qx0[q], qx1[q], qy0[q], qy1[q], n == 0, range);
+  }
+  return true;
+}
+
+void ZmMorphology::Run(bool dilate) {
+  if (!m_source || !m_destination || !m_footprint) return;
+  const ZmGrid& src = *m_source;
+  ZmGrid& dst = *m_destination;
+  if (src.m_nx != dst.m_nx || src.m_ny != dst.m_ny || !src.m_cells || !dst.m_cells || &src == &dst) return;
+  m_nx = src.m_nx;
+  m_ny = src.m_ny;
+  m_hx = m_footprint->GetColumns() / 2;
+  m_hy = m_footprint->GetRows() / 2;
+  const size_t cells = static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny);
+  if (m_hx < 1 || m_hy < 1) {
+    // Too small for blocks: the footprint is applied whole.
+    std::fill_n(dst.m_cells, cells, kMorphEmpty);
+    if (dilate)
+      ZmDilate(src, dst, *m_footprint);
+    else
+      ZmErode(src, dst, *m_footprint);
+    for (size_t c = 0; c < cells; ++c)
+      if (dst.m_cells[c] < kMorphNoneLow) dst.m_cells[c] = kMorphEmpty;
+    return;
+  }
+  m_labels.assign(cells, 0);
+  m_capacity = (2 * (m_nx / m_hx) + 2) * (2 * (m_ny / m_hy) + 2);
+  m_profiles.clear();
+  m_profiles.reserve(static_cast<size_t>(m_capacity));
+  m_profiles.emplace_back();
+  m_profiles.back().Make(*m_footprint, -1.0);
+  m_count = 1;
+  float lowest, highest;
+  const bool leaf = m_hx >= m_nx - 1 || m_hy >= m_ny - 1;
+  Subdivide(0, m_nx - 1, 0, m_ny - 1, lowest, highest);
+  if (leaf && lowest != kMorphEmpty) LabelBlock(0, m_nx - 1, 0, m_ny - 1, true, highest - lowest);
+  m_zrange = m_footprint->GetZRange();
+  if (dilate)
+    Pass<true>();
+  else
+    Pass<false>();
+}
+
+// The walk of the Part's description visits, for each row offset k, every column i and every row
+// j. Here the same candidates are taken row by row: each source row j is read once, and for every
+// row offset its window maxima go to the two target rows j - k and j + k. A window may hold more
+// footprint cells than a target's profile names (where two targets' profiles differ); those are
+// true terms of the full window and can never beat the centre cell, so the result stays exact.
+template <bool kMax>
+void ZmMorphology::Pass() {
+  const ZmStamp& f = *m_footprint;
+  const int nx = m_nx, ny = m_ny, hx = m_hx, hy = m_hy;
+  float* dst = m_destination->m_cells;
+  const float* src = m_source->m_cells;
+  const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+  const float none = kMax ? kMorphLow : kMorphEmpty;
+  std::fill_n(dst, cells, none);
+
+  int kmin = hy, kmax = -hy;
+  for (const ZmStampProfile& p : m_profiles) {
+    kmin = std::min(kmin, p.first);
+    kmax = std::max(kmax, p.last);
+  }
+  if (kmin > kmax) {
+    std::fill_n(dst, cells, kMorphEmpty);
+    return;
+  }
+
+  // Depth of the tool surface below its highest point, per row offset and column offset; a
+  // footprint cell outside the tool takes a value that keeps its terms out of every extreme.
+  const int span = 2 * hx + 1;
+  std::vector<float> depth(static_cast<size_t>(hy + 1) * span);
+  std::vector<int> flatReach(static_cast<size_t>(hy) + 1);
+  for (int k = 0; k <= hy; ++k) {
+    for (int o = -hx; o <= hx; ++o) {
+      const float s = f.GetZ(o + hx, hy - k);
+      depth[k * span + o + hx] = s == kMorphEmpty ? kMorphLow : static_cast<float>(m_zrange - s);
+    }
+    // How far the row keeps the centre's value on both sides: windows within it need only the
+    // row's extreme source height.
+    const float* d = &depth[k * span + hx];
+    int n = -1;
+    if (d[0] != kMorphLow)
+      while (n < hx && d[n + 1] == d[0] && d[-(n + 1)] == d[0]) ++n;
+    flatReach[k] = n;
+  }
+  // Window half-width each profile asks of each row offset (negative: none).
+  const int count = m_count;
+  std::vector<int> reach(static_cast<size_t>(hy + 1) * count);
+  for (int p = 0; p < count; ++p)
+    for (int k = 0; k <= hy; ++k) reach[k * count + p] = -m_profiles[p].left[k];
+
+  // Each label row as runs of one label: start columns and labels, closed by nx.
+  std::vector<int> runOffset(static_cast<size_t>(ny) + 1);
+  std::vector<int> runStart, runLabel;
+  for (int j = 0; j < ny; ++j) {
+    runOffset[j] = static_cast<int>(runStart.size());
+    const int* lab = m_labels.data() + static_cast<size_t>(j) * nx;
+    for (int i = 0; i < nx; ++i)
+      if (i == 0 || lab[i] != lab[i - 1]) {
+        runStart.push_back(i);
+        runLabel.push_back(lab[i]);
+      }
+  }
+  runOffset[ny] = static_cast<int>(runStart.size());
+
+  // The source row widened by hx on each side, and its running extremes over windows of each
+  // half-width (built on demand for the row, each from a narrower one).
+  const int padded = nx + 2 * hx;
+  std::vector<float> row(padded);
+  std::vector<std::vector<float>> slide(static_cast<size_t>(hx) + 1, std::vector<float>(padded));
+  std::vector<int> slideRow(static_cast<size_t>(hx) + 1, -1);
+  std::vector<float> best(nx);
+  auto extreme = [](float a, float b) { return kMax ? (a > b ? a : b) : (a < b ? a : b); };
+  auto sliding = [&](int j, int w) -> const float* {
+    if (w == 0) return row.data();
+    if (slideRow[w] == j) return slide[w].data();
+    int from = w - 1;
+    while (from > 0 && slideRow[from] != j) --from;
+    // A step from `from` to w reads two windows of `from` that together cover w's window: they
+    // overlap or touch as long as a step grows by no more than `from`.
+    if (from == 0) {
+      float* out = slide[1].data();
+      for (int x = 1; x < padded - 1; ++x) out[x] = extreme(extreme(row[x - 1], row[x]), row[x + 1]);
+      slideRow[1] = j;
+      from = 1;
+    }
+    while (from < w) {
+      const int to = std::min(w, 2 * from);
+      const int d = to - from;
+      const float* a = slide[from].data();
+      float* out = slide[to].data();
+      for (int x = to; x < padded - to; ++x) out[x] = extreme(a[x - d], a[x + d]);
+      slideRow[to] = j;
+      from = to;
+    }
+    return slide[w].data();
+  };
+
+  // The progress calls of the column walk, spread over the rows.
+  const int kcount = kmax - kmin + 1;
+  const double total = static_cast<double>(kcount) * static_cast<double>(nx) * static_cast<double>(ny);
+  const int callsPerK = (nx + 9) / 10;
+  const long long calls = static_cast<long long>(kcount) * callsPerK;
+  long long called = 0;
+
+  for (int j = 0; j < ny; ++j) {
+    const float* s = src + static_cast<size_t>(j) * nx;
+    std::fill_n(row.begin(), hx, none);
+    std::fill_n(row.begin() + hx + nx, hx, none);
+    for (int i = 0; i < nx; ++i) row[hx + i] = s[i] == kMorphEmpty ? none : s[i];
+
+    for (int k = kmin; k <= kmax; ++k) {
+      const int a = j - k, b = j + k;
+      const bool hasA = a >= 0, hasB = b < ny && k > 0;
+      if (!hasA && !hasB) continue;
+      const int* rk = &reach[static_cast<size_t>(k) * count];
+      const float* dk = &depth[static_cast<size_t>(k) * span + hx];
+      float* da = hasA ? dst + static_cast<size_t>(a) * nx : nullptr;
+      float* db = hasB ? dst + static_cast<size_t>(b) * nx : nullptr;
+      // Walk the label runs of both target rows together.
+      int pa = hasA ? runOffset[a] : 0, ea = hasA ? runOffset[a + 1] : 0;
+      int pb = hasB ? runOffset[b] : 0, eb = hasB ? runOffset[b + 1] : 0;
+      int i0 = 0;
+      while (i0 < nx) {
+        int i1 = nx, w = -1;
+        if (hasA) {
+          while (pa + 1 < ea && runStart[pa + 1] <= i0) ++pa;
+          w = std::max(w, rk[runLabel[pa]]);
+          if (pa + 1 < ea) i1 = std::min(i1, runStart[pa + 1]);
+        }
+        if (hasB) {
+          while (pb + 1 < eb && runStart[pb + 1] <= i0) ++pb;
+          w = std::max(w, rk[runLabel[pb]]);
+          if (pb + 1 < eb) i1 = std::min(i1, runStart[pb + 1]);
+        }
+        if (w >= 0) {
+          float* out = best.data();
+          const int n = i1 - i0;
+          if (w <= flatReach[k]) {
+            const float* m = sliding(j, w) + hx + i0;
+            const float t = dk[0];
+            if (kMax)
+              for (int x = 0; x < n; ++x) out[x] = m[x] + t;
+            else
+              for (int x = 0; x < n; ++x) out[x] = m[x] - t;
+          } else {
+            const float* base = row.data() + hx + i0;
+            std::fill_n(out, n, none);
+            for (int o = -w; o <= w; ++o) {
+              const float t = dk[o];
+              const float* in = base + o;
+              if (kMax)
+                for (int x = 0; x < n; ++x) {
+                  const float v = in[x] + t;
+                  out[x] = v > out[x] ? v : out[x];
+                }
+              else
+                for (int x = 0; x < n; ++x) {
+                  const float v = in[x] - t;
+                  out[x] = v < out[x] ? v : out[x];
+                }
+            }
+          }
+          if (da)
+            for (int x = 0; x < n; ++x) da[i0 + x] = extreme(da[i0 + x], out[x]);
+          if (db)
+            for (int x = 0; x < n; ++x) db[i0 + x] = extreme(db[i0 + x], out[x]);
+        }
+        i0 = i1;
+      }
+    }
+
+    if (m_progress) {
+      const double doneRows = static_cast<double>(j + 1) / ny;
+      while (called < calls) {
+        const long long q = called / callsPerK, i = (called % callsPerK) * 10;
+        const double fraction = (static_cast<double>(q) * nx * ny + static_cast<double>(i) * ny) / total;
+        if (fraction > doneRows) break;
+        m_progress(0, fraction);
+        ++called;
+      }
+    }
+  }
+
+  // Only cells defined in the source keep a result; cells whose windows met no material are
+  // empty.
+  for (size_t c = 0; c < cells; ++c) {
+    const float v = dst[c];
+    if (src[c] == kMorphEmpty || (kMax ? v < kMorphNoneLow : v > kMorphNoneHigh)) dst[c] = kMorphEmpty;
+  }
+}
+
+void ZmDilateFast(const ZmGrid& source, ZmGrid& destination, const ZmStamp& footprint) {
+  ZmMorphology engine;
+  engine.SetGrids(source, destination);
+  engine.SetStamp(footprint);
+  engine.Dilate();
+}
