@@ -16,26 +16,55 @@ constexpr float kMorphNoneHigh = 5e29f;
 constexpr float kMorphNoneLow = -5e29f;
 }  // namespace
 
-void ZmStampProfile::Make(const ZmStamp& f, double threshold) {
+ZmStampLevels::ZmStampLevels(const ZmStamp& f)
+    : hx(f.GetColumns() / 2), hy(f.GetRows() / 2), span(2 * hx + 1) {
+  fromLeft.resize(static_cast<size_t>(hy + 1) * span);
+  fromRight.resize(fromLeft.size());
+  for (int k = 0; k <= hy; ++k) {
+    float* l = &fromLeft[static_cast<size_t>(k) * span];
+    float* r = &fromRight[static_cast<size_t>(k) * span];
+    for (int c = 0; c < span; ++c) l[c] = std::min(c > 0 ? l[c - 1] : kMorphEmpty, f.GetZ(c, hy - k));
+    for (int c = span - 1; c >= 0; --c) r[c] = std::min(c + 1 < span ? r[c + 1] : kMorphEmpty, f.GetZ(c, hy - k));
+  }
+}
+
+void ZmStampProfile::Make(const ZmStamp& f, double threshold, const ZmStampLevels& levels) {
   footprint = &f;
-  hx = f.GetColumns() / 2;
-  hy = f.GetRows() / 2;
+  hx = levels.hx;
+  hy = levels.hy;
   left.assign(static_cast<size_t>(hy) + 1, hx);
   right.assign(static_cast<size_t>(hy) + 1, -hx);
   first = hy;
   last = -hy;
   if (threshold < 0) return;
+  const double limit = threshold + 1e-8;
+  auto within = [limit](float s) { return s != kMorphEmpty && s <= limit; };
   bool any = false;
   for (int k = 0; k <= hy; ++k) {
-    bool found = false;
-    for (int o = -hx; o <= hx; ++o) {
-      const float s = f.GetZ(o + hx, hy - k);
-      if (s == kMorphEmpty || s > threshold + 1e-8) continue;
-      if (!found) left[k] = o;
-      right[k] = o;
-      found = true;
+    const float* l = &levels.fromLeft[static_cast<size_t>(k) * levels.span];
+    const float* r = &levels.fromRight[static_cast<size_t>(k) * levels.span];
+    if (!within(l[levels.span - 1])) continue;
+    // The first column whose running minimum from the left qualifies, and the last one from the
+    // right: both minima are monotonic along the row.
+    int lo = 0, hi = levels.span - 1;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (within(l[mid]))
+        hi = mid;
+      else
+        lo = mid + 1;
     }
-    if (!found) continue;
+    left[k] = lo - hx;
+    lo = 0;
+    hi = levels.span - 1;
+    while (lo < hi) {
+      const int mid = (lo + hi + 1) / 2;
+      if (within(r[mid]))
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    right[k] = lo - hx;
     if (!any) first = k;
     last = k;
     any = true;
@@ -45,7 +74,7 @@ void ZmStampProfile::Make(const ZmStamp& f, double threshold) {
 void ZmMorphology::LabelBlock(int x0, int x1, int y0, int y1, bool newProfile, double threshold) {
   if (newProfile) {
     ZmStampProfile p;
-    p.Make(*m_footprint, threshold);
+    p.Make(*m_footprint, threshold, *m_levels);
     m_profiles.push_back(std::move(p));
     m_count = static_cast<int>(m_profiles.size());
   }
@@ -58,19 +87,29 @@ bool ZmMorphology::Subdivide(int x0, int x1, int y0, int y1, float& lowest, floa
     // A leaf: the heights of the block widened by the footprint's reach.
     const int c0 = std::max(0, x0 - m_hx), c1 = std::min(m_nx - 1, x1 + m_hx);
     const int r0 = std::max(0, y0 - m_hy), r1 = std::min(m_ny - 1, y1 + m_hy);
-    float lo = kMorphEmpty, hi = -kMorphEmpty;
+    // Column by column across the rows first, so that the inner loop has no dependency.
+    const int w = c1 - c0 + 1;
+    float* lo = m_leafLow.data();
+    float* hi = m_leafHigh.data();
+    std::fill_n(lo, w, kMorphEmpty);
+    std::fill_n(hi, w, -kMorphEmpty);
     for (int j = r0; j <= r1; ++j) {
-      const float* row = m_source->m_cells + static_cast<size_t>(j) * m_nx;
-      for (int i = c0; i <= c1; ++i) {
+      const float* row = m_source->m_cells + static_cast<size_t>(j) * m_nx + c0;
+      for (int i = 0; i < w; ++i) {
         const float v = row[i];
-        if (v == kMorphEmpty) continue;
-        lo = v < lo ? v : lo;
-        hi = v > hi ? v : hi;
+        const float up = v == kMorphEmpty ? -kMorphEmpty : v;
+        lo[i] = v < lo[i] ? v : lo[i];
+        hi[i] = up > hi[i] ? up : hi[i];
       }
     }
-    lowest = lo;
-    highest = hi;
-    return lo == kMorphEmpty;
+    float l = kMorphEmpty, h = -kMorphEmpty;
+    for (int i = 0; i < w; ++i) {
+      l = std::min(l, lo[i]);
+      h = std::max(h, hi[i]);
+    }
+    lowest = l;
+    highest = h;
+    return l == kMorphEmpty;
   }
   const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
   const int qx0[4] = {x0, mx + 1, x0, mx + 1}, qx1[4] = {mx, x1, mx, x1};
@@ -124,11 +163,15 @@ void ZmMorphology::Run(bool dilate) {
     return;
   }
   m_labels.assign(cells, 0);
+  const ZmStampLevels levels(*m_footprint);
+  m_levels = &levels;
+  m_leafLow.resize(static_cast<size_t>(m_nx));
+  m_leafHigh.resize(m_leafLow.size());
   m_capacity = (2 * (m_nx / m_hx) + 2) * (2 * (m_ny / m_hy) + 2);
   m_profiles.clear();
   m_profiles.reserve(static_cast<size_t>(m_capacity));
   m_profiles.emplace_back();
-  m_profiles.back().Make(*m_footprint, -1.0);
+  m_profiles.back().Make(*m_footprint, -1.0, levels);
   m_count = 1;
   float lowest, highest;
   const bool leaf = m_hx >= m_nx - 1 || m_hy >= m_ny - 1;
@@ -139,6 +182,7 @@ void ZmMorphology::Run(bool dilate) {
     Pass<true>();
   else
     Pass<false>();
+  m_levels = nullptr;
 }
 
 // The walk of the Part's description visits, for each row offset k, every column i and every row
@@ -211,6 +255,10 @@ void ZmMorphology::Pass() {
   std::vector<std::vector<float>> slide(static_cast<size_t>(hx) + 1, std::vector<float>(padded));
   std::vector<int> slideRow(static_cast<size_t>(hx) + 1, -1);
   std::vector<float> best(nx);
+  struct MorphSegment {
+    int begin, end, w;
+  };
+  std::vector<MorphSegment> segments;
   auto extreme = [](float a, float b) { return kMax ? (a > b ? a : b) : (a < b ? a : b); };
   auto sliding = [&](int j, int w) -> const float* {
     if (w == 0) return row.data();
@@ -258,11 +306,12 @@ void ZmMorphology::Pass() {
       const float* dk = &depth[static_cast<size_t>(k) * span + hx];
       float* da = hasA ? dst + static_cast<size_t>(a) * nx : nullptr;
       float* db = hasB ? dst + static_cast<size_t>(b) * nx : nullptr;
-      // Walk the label runs of both target rows together.
+      // Walk the label runs of both target rows together into segments of one window width,
+      // neighbours of the same width joined.
+      segments.clear();
       int pa = hasA ? runOffset[a] : 0, ea = hasA ? runOffset[a + 1] : 0;
       int pb = hasB ? runOffset[b] : 0, eb = hasB ? runOffset[b + 1] : 0;
-      int i0 = 0;
-      while (i0 < nx) {
+      for (int i0 = 0; i0 < nx;) {
         int i1 = nx, w = -1;
         if (hasA) {
           while (pa + 1 < ea && runStart[pa + 1] <= i0) ++pa;
@@ -274,40 +323,46 @@ void ZmMorphology::Pass() {
           w = std::max(w, rk[runLabel[pb]]);
           if (pb + 1 < eb) i1 = std::min(i1, runStart[pb + 1]);
         }
-        if (w >= 0) {
-          float* out = best.data();
-          const int n = i1 - i0;
-          if (w <= flatReach[k]) {
-            const float* m = sliding(j, w) + hx + i0;
-            const float t = dk[0];
-            if (kMax)
-              for (int x = 0; x < n; ++x) out[x] = m[x] + t;
-            else
-              for (int x = 0; x < n; ++x) out[x] = m[x] - t;
-          } else {
-            const float* base = row.data() + hx + i0;
-            std::fill_n(out, n, none);
-            for (int o = -w; o <= w; ++o) {
-              const float t = dk[o];
-              const float* in = base + o;
-              if (kMax)
-                for (int x = 0; x < n; ++x) {
-                  const float v = in[x] + t;
-                  out[x] = v > out[x] ? v : out[x];
-                }
-              else
-                for (int x = 0; x < n; ++x) {
-                  const float v = in[x] - t;
-                  out[x] = v < out[x] ? v : out[x];
-                }
-            }
-          }
-          if (da)
-            for (int x = 0; x < n; ++x) da[i0 + x] = extreme(da[i0 + x], out[x]);
-          if (db)
-            for (int x = 0; x < n; ++x) db[i0 + x] = extreme(db[i0 + x], out[x]);
-        }
+        if (!segments.empty() && segments.back().w == w && segments.back().end == i0)
+          segments.back().end = i1;
+        else
+          segments.push_back({i0, i1, w});
         i0 = i1;
+      }
+      for (const MorphSegment& seg : segments) {
+        const int w = seg.w, i0 = seg.begin;
+        if (w < 0) continue;
+        float* out = best.data();
+        const int n = seg.end - i0;
+        if (w <= flatReach[k]) {
+          const float* m = sliding(j, w) + hx + i0;
+          const float t = dk[0];
+          if (kMax)
+            for (int x = 0; x < n; ++x) out[x] = m[x] + t;
+          else
+            for (int x = 0; x < n; ++x) out[x] = m[x] - t;
+        } else {
+          const float* base = row.data() + hx + i0;
+          std::fill_n(out, n, none);
+          for (int o = -w; o <= w; ++o) {
+            const float t = dk[o];
+            const float* in = base + o;
+            if (kMax)
+              for (int x = 0; x < n; ++x) {
+                const float v = in[x] + t;
+                out[x] = v > out[x] ? v : out[x];
+              }
+            else
+              for (int x = 0; x < n; ++x) {
+                const float v = in[x] - t;
+                out[x] = v < out[x] ? v : out[x];
+              }
+          }
+        }
+        if (da)
+          for (int x = 0; x < n; ++x) da[i0 + x] = extreme(da[i0 + x], out[x]);
+        if (db)
+          for (int x = 0; x < n; ++x) db[i0 + x] = extreme(db[i0 + x], out[x]);
       }
     }
 

@@ -18,11 +18,21 @@
 class ZmGrid;
 class ZmStamp;
 
+// The lowest footprint heights of each row offset k (footprint row hy - k) from its left end up
+// to each column and from each column to its right end (1e30 for empty cells), so that a profile
+// for any threshold is found by bisection instead of a scan of the footprint.
+struct ZmStampLevels {
+  explicit ZmStampLevels(const ZmStamp& footprint);
+  int hx, hy, span;
+  std::vector<float> fromLeft, fromRight;  // (hy + 1) x span
+};
+
 // The qualifying footprint columns of each row offset for one height threshold.
 struct ZmStampProfile {
   // Sized on the footprint; a cell qualifies when it is defined and at most threshold + 1e-8
   // high. A negative threshold leaves every row empty.
-  void Make(const ZmStamp& footprint, double threshold);
+  void Make(const ZmStamp& footprint, double threshold) { Make(footprint, threshold, ZmStampLevels(footprint)); }
+  void Make(const ZmStamp& footprint, double threshold, const ZmStampLevels& levels);
 
   // For row offset k (footprint row hy - k): the leftmost and rightmost qualifying column offset
   // from the centre column, hx and -hx when the row has none.
@@ -84,6 +94,8 @@ class ZmMorphology {
   int m_capacity = 0;
   int m_count = -1;
   std::vector<ZmStampProfile> m_profiles;
+  const ZmStampLevels* m_levels = nullptr;  // during a run
+  std::vector<float> m_leafLow, m_leafHigh;
 };
 
 // Dilation by the footprint without progress, for the relief machining of the CAM plug-in.
