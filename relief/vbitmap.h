@@ -73,6 +73,10 @@ class CVbitmap : public CObDraftaFin {
   // ---- filters, sections and transitions
 
   // ---- tool offset and theoretical machining
+  // Offsets the relief by a ball of radius |distance|: outwards (higher) for a positive distance,
+  // inwards for a negative one. With onlyDefined non-zero the empty cells stay empty; otherwise
+  // the cells within the distance of the relief receive heights too. Marks the box out of date.
+  void OffsetForTool(double distance, int onlyDefined);
 
   // ---- sweeps
 

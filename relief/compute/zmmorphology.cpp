@@ -5,6 +5,7 @@
 
 #include "relief/compute/zmfootprint.h"
 #include "relief/grid/zmgrid.h"
+#include "relief/grid/zmvectoriel.h"
 #include "relief/zmstamp.h"
 
 namespace {
@@ -391,4 +392,32 @@ void ZmDilateFast(const ZmGrid& source, ZmGrid& destination, const ZmStamp& foot
   engine.SetGrids(source, destination);
   engine.SetStamp(footprint);
   engine.Dilate();
+}
+
+void ZmMachineWithTool(const ZmVectoriel& source, ZmVectoriel& result, const ZmStamp& footprint, bool onlyDilatation,
+                       ZmMorphology::Progress progress) {
+  ZmMorphology dilation;
+  dilation.SetStamp(footprint);
+  dilation.SetProgress(progress);
+  if (onlyDilatation) {
+    dilation.SetGrids(source.m_grid, result.m_grid);
+    dilation.Dilate();
+    const float zrange = static_cast<float>(footprint.GetZRange());
+    int nx = 0, ny = 0;
+    result.GetSize(nx, ny);
+    float* cells = result.m_grid.m_cells;
+    for (size_t c = 0, n = static_cast<size_t>(nx) * static_cast<size_t>(ny); c < n; ++c)
+      if (cells[c] != kMorphEmpty) cells[c] -= zrange;
+    return;
+  }
+  ZmVectoriel work;
+  work.Copy(result);
+  work.Clear();
+  dilation.SetGrids(source.m_grid, work.m_grid);
+  dilation.Dilate();
+  ZmMorphology erosion;
+  erosion.SetStamp(footprint);
+  erosion.SetProgress(progress);
+  erosion.SetGrids(work.m_grid, result.m_grid);
+  erosion.Erode();
 }

@@ -17,6 +17,7 @@
 
 class ZmGrid;
 class ZmStamp;
+class ZmVectoriel;
 
 // The lowest footprint heights of each row offset k (footprint row hy - k) from its left end up
 // to each column and from each column to its right end (1e30 for empty cells), so that a profile
@@ -100,3 +101,12 @@ class ZmMorphology {
 
 // Dilation by the footprint without progress, for the relief machining of the CAM plug-in.
 void ZmDilateFast(const ZmGrid& source, ZmGrid& destination, const ZmStamp& footprint);
+
+// Theoretical machining of a height map with a tool footprint (its lowest point 0 on the centre
+// cell, at the map's pitches) into a result map of the same geometry. The source is dilated into
+// a work map and the work map eroded into the result: the surface the tool leaves, on or above the
+// relief, above it in hollows narrower than the tool. With onlyDilatation the dilation, lowered
+// by the footprint's height range, is the result: the height of the tool's lowest point over each
+// cell. Progress (may be null) runs from 0 once per pass.
+void ZmMachineWithTool(const ZmVectoriel& source, ZmVectoriel& result, const ZmStamp& footprint, bool onlyDilatation,
+                       ZmMorphology::Progress progress);

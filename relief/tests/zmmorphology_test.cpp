@@ -7,6 +7,7 @@
 
 #include "footprint_testsupport.h"
 #include "relief/compute/zmfootprint.h"
+#include "relief/grid/zmvectoriel.h"
 
 using footprint_test::Filled;
 using footprint_test::kEmpty;
@@ -230,4 +231,58 @@ TEST(ZmMorphology, CellsFarFromAnyHeightKeepNoProfileAndStayEmpty) {
   engine.SetGrids(relief, other);
   engine.Dilate();
   EXPECT_EQ(other.GetZ(0, 0), 7.0f);
+}
+
+TEST(ZmMachineWithTool, FlatReliefComesBackWithOrWithoutTheErosion) {
+  const ZmStamp tool = ZmToolFootprint(0.0008, 0.0001, 45 * kMorphPi / 180, 0.0, 0.0, 0.0002, 0.0002);
+  ZmVectoriel source;
+  source.Init(40, 30, 0.0078, 0.0058, 0.0, 0.0, 0.0);
+  for (int j = 0; j < 30; ++j)
+    for (int i = 0; i < 40; ++i)
+      if (i > 3) source.m_grid.SetZ(i, j, 0.002f);
+  for (bool onlyDilatation : {true, false}) {
+    SCOPED_TRACE(onlyDilatation);
+    ZmVectoriel result;
+    result.Copy(source);
+    result.Clear();
+    ZmMachineWithTool(source, result, tool, onlyDilatation, nullptr);
+    for (int j = 0; j < 30; ++j)
+      for (int i = 0; i < 40; ++i) {
+        if (i <= 3) {
+          EXPECT_EQ(result.m_grid.GetZ(i, j), kEmpty);
+          continue;
+        }
+        EXPECT_FLOAT_EQ(result.m_grid.GetZ(i, j), 0.002f) << i << "," << j;
+      }
+  }
+}
+
+TEST(ZmMachineWithTool, BallLeavesMaterialInTheFootOfAStep) {
+  // A step 3 mm down at column 20; the ball of 1 mm radius (5 pitches) cannot reach the foot of
+  // the wall: resting on the low side with its rim against the wall, its surface leaves
+  // R - sqrt(R^2 - d^2) at d pitches before its axis.
+  const ZmStamp ball = ZmToolFootprint(0.001, 0.0, 0.0, 0.001, 0.0, 0.0002, 0.0002);
+  ZmVectoriel source;
+  source.Init(40, 20, 0.0078, 0.0038, 0.0, 0.0, 0.0);
+  for (int j = 0; j < 20; ++j)
+    for (int i = 0; i < 40; ++i) source.m_grid.SetZ(i, j, i < 20 ? 0.003f : 0.0f);
+  ZmVectoriel cut, path;
+  cut.Copy(source);
+  cut.Clear();
+  path.Copy(cut);
+  ZmMachineWithTool(source, cut, ball, false, nullptr);
+  ZmMachineWithTool(source, path, ball, true, nullptr);
+  auto left = [](int pitches) {
+    const double d = pitches * 0.0002;
+    return 0.001 - std::sqrt(0.001 * 0.001 - d * d);
+  };
+  const struct {
+    int column;
+    double z;
+  } expected[] = {{10, 0.003}, {19, 0.003}, {20, left(5)}, {21, left(4)}, {22, left(3)}, {24, left(1)}, {25, 0.0}, {35, 0.0}};
+  for (const auto& e : expected) EXPECT_NEAR(cut.m_grid.GetZ(e.column, 10), e.z, 1e-7) << e.column;
+  // The dilation alone is where the ball's lowest point rides: up the wall before it.
+  EXPECT_NEAR(path.m_grid.GetZ(20, 10), 0.003 - left(1), 1e-7);
+  EXPECT_NEAR(path.m_grid.GetZ(24, 10), 0.003 - left(5), 1e-7);
+  EXPECT_FLOAT_EQ(path.m_grid.GetZ(35, 10), 0.0f);
 }
