@@ -2,15 +2,21 @@
 // what the relief then holds.
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <string>
 
 #include "relief/compute/zmfootprint.h"
 #include "relief/compute/zmmorphology.h"
+#include "imagelib/bmp.h"
 #include "relief/dialogs/modifyfortooldlg.h"
+#include "relief/dialogs/testfortooldlg.h"
 #include "relief/dialogs/toolmachining.h"
 #include "relief/grid/zmvectoriel.h"
 #include "shell/unitvalues.h"
@@ -161,4 +167,128 @@ TEST_F(MachiningDialogs, CancelledToolChoiceAndCancelChangeNothing) {
   });
   EXPECT_EQ(answer, IDCANCEL);
   for (int k = 0; k < 30 * 20; ++k) EXPECT_EQ(result.m_grid.m_cells[k], 1e30f);
+}
+
+// ---- test for a tool
+
+TEST(CTestForToolDlgColours, RampScaleAndBarFollowTheLogarithmOfTheShare) {
+  EXPECT_EQ(CTestForToolDlg::RampColour(0), 0x000000);
+  EXPECT_EQ(CTestForToolDlg::RampColour(127), 0x007FFE);
+  EXPECT_EQ(CTestForToolDlg::RampColour(128), 0x0080FF);
+  EXPECT_EQ(CTestForToolDlg::RampColour(255), 0xFEFFFF);
+  const struct {
+    double v;
+    int index;
+  } material[] = {{0.0, 0}, {-0.001, 0}, {0.01, 0}, {0.0100001, 0}, {0.1, 127}, {1.0, 255}, {2.0, 255}};
+  for (const auto& m : material) EXPECT_EQ(CTestForToolDlg::MaterialIndex(m.v, 1.0), m.index) << m.v;
+  EXPECT_EQ(CTestForToolDlg::BarIndex(0, 101), 255);
+  EXPECT_EQ(CTestForToolDlg::BarIndex(90, 101), 127);  // 10 % of the scale
+  EXPECT_EQ(CTestForToolDlg::BarIndex(100, 101), 0);
+}
+
+TEST_F(MachiningDialogs, TestForToolShowsNoMaterialWhereTheToolReproducesTheRelief) {
+  const ZmVectoriel source = FlatRelief();
+  CTestForToolDlg dlg(source);
+  dlg.m_toolName = "kept from before";
+  Run(dlg, [&](QWidget* w) {
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(CTestForToolDlg::IDC_TOOL_NAME))->text().toStdString(), "");
+    EXPECT_FALSE(dlg.GetDlgItemWidget(CTestForToolDlg::IDC_MACHINED_VIEW)->isEnabled());
+    EXPECT_FALSE(dlg.GetDlgItemWidget(CTestForToolDlg::IDC_MATERIAL_VIEW)->isEnabled());
+    EXPECT_TRUE(dlg.GetDlgItemWidget(CTestForToolDlg::IDC_LOWEST)->isHidden());
+    dlg.tool = MachiningTool("Flat 1", 1, 0.001, 0.0, 0.0, 0.0);
+    dlg.ToolChosen();
+    EXPECT_TRUE(dlg.GetDlgItemWidget(CTestForToolDlg::IDC_MATERIAL_VIEW)->isEnabled());
+    EXPECT_FALSE(dlg.GetDlgItemWidget(CTestForToolDlg::IDC_LOWEST)->isHidden());
+    qv::ui::FindButton(w, "OK")->click();
+  });
+  EXPECT_EQ(dlg.GetLowest(), 0.0);
+  EXPECT_EQ(dlg.GetHighest(), 1e-6);
+  const Bmp32* material = dlg.GetMaterialPicture();
+  ASSERT_NE(material, nullptr);
+  for (int j = 0; j < 20; ++j)
+    for (int i = 3; i < 30; ++i) {
+      EXPECT_EQ(dlg.GetResult().m_grid.GetZ(i, j), 0.0f);
+      EXPECT_EQ(material->GetPixel(i, j), CTestForToolDlg::RampColour(0));
+    }
+  ASSERT_NE(dlg.GetMachinedPicture(), nullptr);
+  SetCurrentUnit(0);
+  EXPECT_EQ(std::string(CLengthValue(0.0).Format()), std::string(CLengthValue(dlg.GetLowest()).Format()));
+}
+
+TEST_F(MachiningDialogs, TestForToolLabelsAndReadOut) {
+  // A groove 0.4 mm wide and 1 mm deep that a 2 mm flat tool cannot enter; the empty columns
+  // 0 to 2 stay empty.
+  ZmVectoriel source = FlatRelief();
+  for (int j = 0; j < 20; ++j)
+    for (int i = 14; i <= 15; ++i) source.m_grid.SetZ(i, j, 0.001f);
+  CTestForToolDlg dlg(source);
+  Run(dlg, [&](QWidget* w) {
+    dlg.tool = MachiningTool("Flat 2", 1, 0.002, 0.0, 0.0, 0.0);
+    dlg.ToolChosen();
+    auto* lowest = qobject_cast<QLabel*>(dlg.GetDlgItemWidget(CTestForToolDlg::IDC_LOWEST));
+    auto* highest = qobject_cast<QLabel*>(dlg.GetDlgItemWidget(CTestForToolDlg::IDC_HIGHEST));
+    ASSERT_NE(lowest, nullptr);
+    ASSERT_NE(highest, nullptr);
+    EXPECT_EQ(lowest->text().toStdString(), std::string(CLengthValue(0.0).Format()));
+    EXPECT_EQ(highest->text().toStdString(), std::string(CLengthValue(dlg.GetHighest()).Format()));
+    EXPECT_NEAR(dlg.GetHighest(), 0.001, 1e-9);
+
+    QWidget* readout = dlg.GetDlgItemWidget(CTestForToolDlg::IDC_READOUT);
+    const QRect r = dlg.GetPreviewRect();
+    // The relief is 5.8 x 3.8 mm: the picture fills the frame's width.
+    EXPECT_EQ(r.width(), CTestForToolDlg::kPreviewWidth);
+    EXPECT_EQ(r.height(), static_cast<int>(CTestForToolDlg::kPreviewHeight * (0.0038 / 280) / (0.0058 / 360)));
+    auto at = [&](int col, int row) {
+      return QPoint(r.left() + static_cast<int>((col + 0.5) / 29 * r.width()),
+                    r.top() + static_cast<int>((1 - (row + 0.5) / 19) * r.height()));
+    };
+    dlg.ShowValueAt(at(15, 10));  // view 0: no read-out
+    EXPECT_TRUE(readout->isHidden());
+    auto* materialView = qobject_cast<QAbstractButton*>(dlg.GetDlgItemWidget(CTestForToolDlg::IDC_MATERIAL_VIEW));
+    ASSERT_NE(materialView, nullptr);
+    materialView->click();
+    ASSERT_EQ(dlg.m_view, 2);
+    dlg.ShowValueAt(at(14, 10));
+    EXPECT_FALSE(readout->isHidden());
+    EXPECT_EQ(qobject_cast<QLabel*>(readout)->text().toStdString(), std::string(CLengthValue(0.001).Format()));
+    dlg.ShowValueAt(at(25, 10));  // left as it was: a value below 1e-6 reads 0
+    EXPECT_EQ(qobject_cast<QLabel*>(readout)->text().toStdString(), std::string(CLengthValue(0.0).Format()));
+    dlg.ShowValueAt(at(1, 10));  // an empty cell
+    EXPECT_TRUE(readout->isHidden());
+    qv::ui::FindButton(w, "OK")->click();
+  });
+}
+
+TEST_F(MachiningDialogs, TestForToolRecomputesFromTheSourceForEveryTool) {
+  ZmVectoriel source;
+  source.Init(40, 30, 0.0078, 0.0058, 0.0, 0.0, 0.0);
+  for (int j = 0; j < 30; ++j)
+    for (int i = 0; i < 40; ++i) source.m_grid.SetZ(i, j, static_cast<float>(0.001 * std::sin(i * 0.8 + j * 0.5)));
+  const BdOTool ball = MachiningTool("Ball 2", 2, 0.002, 0.0, 0.0, 0.001);
+  const BdOTool v = MachiningTool("V 90", 0, 0.002, 45 * kMachiningPi / 180, 0.0, 0.0);
+  ZmGrid once;
+  {
+    CTestForToolDlg only(source);
+    Run(only, [&](QWidget* w) {
+      only.tool = v;
+      only.ToolChosen();
+      qv::ui::FindButton(w, "OK")->click();
+    });
+    once = only.GetResult().m_grid;
+  }
+  CTestForToolDlg dlg(source);
+  Run(dlg, [&](QWidget* w) {
+    dlg.tool = ball;
+    dlg.ToolChosen();
+    dlg.tool = v;
+    dlg.ToolChosen();
+    qv::ui::FindButton(w, "OK")->click();
+  });
+  EXPECT_TRUE(std::memcmp(dlg.GetResult().m_grid.m_cells, once.m_cells, sizeof(float) * 40 * 30) == 0);
+  // The material left by the V tool matches the machining computed here.
+  ZmVectoriel cut;
+  cut.Copy(source);
+  cut.Clear();
+  ZmMachineWithTool(source, cut, ZmToolFootprintOf(ToolMachiningShape(v), 0.0002, 0.0002), false, nullptr);
+  for (int k = 0; k < 40 * 30; ++k) EXPECT_EQ(once.m_cells[k], cut.m_grid.m_cells[k] - source.m_grid.m_cells[k]) << k;
 }
