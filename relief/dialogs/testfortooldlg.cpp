@@ -32,10 +32,10 @@ const qv::ui::ControlSpec kTestForToolControls[] = {
     {CTestForToolDlg::IDC_MACHINED_VIEW, Ctl::Radio, "Machined relief", "View"},
     {CTestForToolDlg::IDC_MATERIAL_VIEW, Ctl::Radio, "Remaining material", "View"},
     {CTestForToolDlg::IDC_PREVIEW, Ctl::Picture, nullptr, "Picture"},
-    {CTestForToolDlg::IDC_COLOUR_BAR, Ctl::Picture, nullptr, "Picture"},
-    {CTestForToolDlg::IDC_HIGHEST, Ctl::Static, "", "Picture"},
-    {CTestForToolDlg::IDC_LOWEST, Ctl::Static, "", "Picture"},
-    {CTestForToolDlg::IDC_READOUT, Ctl::Static, "", "Picture"},
+    {CTestForToolDlg::IDC_HIGHEST, Ctl::Static, "", "Scale"},
+    {CTestForToolDlg::IDC_COLOUR_BAR, Ctl::Picture, nullptr, "Scale"},
+    {CTestForToolDlg::IDC_LOWEST, Ctl::Static, "", "Scale"},
+    {CTestForToolDlg::IDC_READOUT, Ctl::Static, "", "Scale"},
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Close"},
     {IDCANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Close"},
 };
@@ -130,6 +130,7 @@ BOOL CTestForToolDlg::OnInitDialog() {
   m_source.GetSize(nx, ny);
   m_material = std::make_unique<Bmp32>();
   m_material->ReInit(std::max(nx, 1), std::max(ny, 1), 1.0, 1.0);
+  m_material->Clear();
   m_sourcePicture = ToolTestPicture(m_source);
   m_machined.reset();
   if (QWidget* preview = GetDlgItemWidget(IDC_PREVIEW)) {
@@ -208,6 +209,7 @@ void CTestForToolDlg::Compute() {
   SetDlgItemText(IDC_HIGHEST, CLengthValue(highest).Format());
 
   m_material->ReInit(std::max(nx, 1), std::max(ny, 1), 1.0, 1.0);
+  m_material->Clear();
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       const float v = m_result.m_grid.GetZ(i, j);

@@ -22,6 +22,7 @@
 #include "shell/unitvalues.h"
 #include "toolra.h"
 #include "ui/app.h"
+#include "ui/dialogfit.h"
 #include "ui/modaltest.h"
 
 namespace {
@@ -110,6 +111,7 @@ TEST_F(MachiningDialogs, ModifyForToolOpensWithOkDisabledAndKeepsAFlatRelief) {
       auto* name = qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(CModifyForToolDlg::IDC_TOOL_NAME));
       ASSERT_NE(name, nullptr);
       EXPECT_EQ(name->text().toStdString(), "V 60");
+      qv::ui::SaveWindowPicture(w, "modify_for_tool");
       ok->click();
     });
     ASSERT_EQ(answer, IDOK);
@@ -253,6 +255,7 @@ TEST_F(MachiningDialogs, TestForToolLabelsAndReadOut) {
     EXPECT_EQ(qobject_cast<QLabel*>(readout)->text().toStdString(), std::string(CLengthValue(0.001).Format()));
     dlg.ShowValueAt(at(25, 10));  // left as it was: a value below 1e-6 reads 0
     EXPECT_EQ(qobject_cast<QLabel*>(readout)->text().toStdString(), std::string(CLengthValue(0.0).Format()));
+    qv::ui::SaveWindowPicture(w, "test_for_tool");
     dlg.ShowValueAt(at(1, 10));  // an empty cell
     EXPECT_TRUE(readout->isHidden());
     qv::ui::FindButton(w, "OK")->click();
