@@ -80,6 +80,7 @@ void Keep(double& best, double seconds) {
   if (best == 0 || seconds < best) best = seconds;
 }
 
+#ifndef QV_HAVE_OPENCV
 void BM_OursDilateFast(benchmark::State& state) {
   const Tool& tool = ToolAt(static_cast<int>(state.range(0)));
   ZmGrid out;
@@ -91,7 +92,8 @@ void BM_OursDilateFast(benchmark::State& state) {
     benchmark::DoNotOptimize(out.m_cells);
   }
 }
-BENCHMARK(BM_OursDilateFast)->DenseRange(0, kTools - 1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OursDilateFast)->DenseRange(0, kTools - 1)->Unit(benchmark::kMillisecond)->Iterations(7);
+#endif
 
 void BM_OursFullWindow(benchmark::State& state) {
   const Tool& tool = ToolAt(static_cast<int>(state.range(0)));
@@ -140,7 +142,9 @@ void OpenCvDilate(const cv::Mat& src, cv::Mat& out, const std::vector<Level>& le
   }
 }
 
-void BM_OpenCvDilate(benchmark::State& state) {
+// Ours and theirs in turn within each iteration, so that a busy machine weighs on both alike;
+// the best time of each is kept.
+void BM_OursBesideOpenCv(benchmark::State& state) {
   const int index = static_cast<int>(state.range(0));
   const bool oneThread = state.range(1) == 1;
   const ZmGrid& relief = Relief();
@@ -149,17 +153,19 @@ void BM_OpenCvDilate(benchmark::State& state) {
   const int threads = cv::getNumThreads();
   if (oneThread) cv::setNumThreads(1);
   cv::Mat out, work;
+  ZmGrid ours;
+  ours.Alloc(kSize, kSize);
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
+    ZmDilateFast(relief, ours, ToolAt(index).footprint);
+    Keep(g_timing[index].ours, Seconds(start));
+    start = std::chrono::steady_clock::now();
     OpenCvDilate(src, out, levels, work);
     Keep(oneThread ? g_timing[index].theirs1 : g_timing[index].theirsN, Seconds(start));
   }
   cv::setNumThreads(threads);
   state.counters["levels"] = static_cast<double>(levels.size());
-  // Cell by cell against ours.
-  ZmGrid ours;
-  ours.Alloc(kSize, kSize);
-  ZmDilateFast(relief, ours, ToolAt(index).footprint);
+  // Cell by cell.
   long long differ = 0;
   for (int j = 0; j < kSize; ++j)
     for (int i = 0; i < kSize; ++i)
@@ -167,10 +173,10 @@ void BM_OpenCvDilate(benchmark::State& state) {
         ++differ;
   g_timing[index].differ = differ;
 }
-BENCHMARK(BM_OpenCvDilate)
+BENCHMARK(BM_OursBesideOpenCv)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kTools - 1, 1), {1, 0}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(7);
 #endif
 }  // namespace
 
@@ -184,11 +190,12 @@ int main(int argc, char** argv) {
     int nx, ny;
     ToolAt(t).footprint.GetSize(nx, ny);
     std::printf("%s (%d x %d footprint):\n", ToolAt(t).name, nx, ny);
-    std::printf("  ours, block profiles:  %8.1f ms (best of 5)\n", 1000 * r.ours);
+    std::printf("  ours, block profiles:  %8.1f ms (best of 7)\n", 1000 * r.ours);
     std::printf("  ours, full window:     %8.1f ms (best of 2)\n", 1000 * r.oursFull);
 #ifdef QV_HAVE_OPENCV
-    std::printf("  OpenCV, one thread:    %8.1f ms (best of 5)\n", 1000 * r.theirs1);
-    std::printf("  OpenCV, %2d threads:    %8.1f ms (best of 5)\n", cv::getNumThreads(), 1000 * r.theirsN);
+    std::printf("  OpenCV, one thread:    %8.1f ms (best of 7, timed in turn with ours)\n", 1000 * r.theirs1);
+    std::printf("  OpenCV, %2d threads:    %8.1f ms (best of 7, timed in turn with ours)\n", cv::getNumThreads(),
+                1000 * r.theirsN);
     std::printf("  cells that differ: %lld of %lld\n", r.differ, static_cast<long long>(kSize) * kSize);
     if (r.theirs1 > 0 && r.theirsN > 0)
       std::printf("  ours / theirs: %.2f against one thread, %.2f against %d threads\n", r.ours / r.theirs1,

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "relief/compute/zmrowkernels.h"
 #include "relief/grid/zmgrid.h"
 
 ZmStamp ZmToolFootprint(double R, double rf, double a, double rc, double z0, double px, double py) {
@@ -72,18 +73,10 @@ void ZmFootRow(ZmFootPadded& p, const std::vector<ZmFootTerm>& terms, int j, int
   for (int i = 0; i < nx; ++i) acc[i] = kMax ? kFootLow : kFootEmpty;
   for (const ZmFootTerm& t : terms) {
     const float* s = p.Row(j + t.row) + t.col;
-    const float add = t.add;
-    if (kMax) {
-      for (int i = 0; i < nx; ++i) {
-        const float v = s[i] + add;
-        acc[i] = v > acc[i] ? v : acc[i];
-      }
-    } else {
-      for (int i = 0; i < nx; ++i) {
-        const float v = s[i] - add;
-        acc[i] = v < acc[i] ? v : acc[i];
-      }
-    }
+    if (kMax)
+      ZmRowMaxAdd(acc, s, t.add, nx);
+    else
+      ZmRowMinSub(acc, s, t.add, nx);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "relief/compute/zmfootprint.h"
+#include "relief/compute/zmrowkernels.h"
 #include "relief/grid/zmgrid.h"
 #include "relief/grid/zmvectoriel.h"
 #include "relief/zmstamp.h"
@@ -94,15 +95,7 @@ bool ZmMorphology::Subdivide(int x0, int x1, int y0, int y1, float& lowest, floa
     float* hi = m_leafHigh.data();
     std::fill_n(lo, w, kMorphEmpty);
     std::fill_n(hi, w, -kMorphEmpty);
-    for (int j = r0; j <= r1; ++j) {
-      const float* row = m_source->m_cells + static_cast<size_t>(j) * m_nx + c0;
-      for (int i = 0; i < w; ++i) {
-        const float v = row[i];
-        const float up = v == kMorphEmpty ? -kMorphEmpty : v;
-        lo[i] = v < lo[i] ? v : lo[i];
-        hi[i] = up > hi[i] ? up : hi[i];
-      }
-    }
+    for (int j = r0; j <= r1; ++j) ZmRowRange(lo, hi, m_source->m_cells + static_cast<size_t>(j) * m_nx + c0, w);
     float l = kMorphEmpty, h = -kMorphEmpty;
     for (int i = 0; i < w; ++i) {
       l = std::min(l, lo[i]);
@@ -248,6 +241,13 @@ void ZmMorphology::Pass() {
       }
   }
   runOffset[ny] = static_cast<int>(runStart.size());
+  // Rows labelled like the row before share its name, so that the window segments of a pair of
+  // target rows are worked out once per block rather than once per row.
+  std::vector<int> rowName(static_cast<size_t>(ny));
+  for (int j = 0; j < ny; ++j) {
+    const int* lab = m_labels.data() + static_cast<size_t>(j) * nx;
+    rowName[j] = j > 0 && std::equal(lab, lab + nx, lab - nx) ? rowName[j - 1] : j;
+  }
 
   // The source row widened by hx on each side, and its running extremes over windows of each
   // half-width (built on demand for the row, each from a narrower one).
@@ -259,8 +259,11 @@ void ZmMorphology::Pass() {
   struct MorphSegment {
     int begin, end, w;
   };
-  std::vector<MorphSegment> segments;
-  auto extreme = [](float a, float b) { return kMax ? (a > b ? a : b) : (a < b ? a : b); };
+  struct MorphSegments {
+    int nameA = -2, nameB = -2;
+    std::vector<MorphSegment> list;
+  };
+  std::vector<MorphSegments> segmentsOf(static_cast<size_t>(hy) + 1);
   auto sliding = [&](int j, int w) -> const float* {
     if (w == 0) return row.data();
     if (slideRow[w] == j) return slide[w].data();
@@ -269,17 +272,19 @@ void ZmMorphology::Pass() {
     // A step from `from` to w reads two windows of `from` that together cover w's window: they
     // overlap or touch as long as a step grows by no more than `from`.
     if (from == 0) {
-      float* out = slide[1].data();
-      for (int x = 1; x < padded - 1; ++x) out[x] = extreme(extreme(row[x - 1], row[x]), row[x + 1]);
+      if (kMax)
+        ZmRowMax3(slide[1].data(), row.data(), 1, padded - 1);
+      else
+        ZmRowMin3(slide[1].data(), row.data(), 1, padded - 1);
       slideRow[1] = j;
       from = 1;
     }
     while (from < w) {
       const int to = std::min(w, 2 * from);
-      const int d = to - from;
-      const float* a = slide[from].data();
-      float* out = slide[to].data();
-      for (int x = to; x < padded - to; ++x) out[x] = extreme(a[x - d], a[x + d]);
+      if (kMax)
+        ZmRowMaxShift(slide[to].data(), slide[from].data(), to - from, to, padded - to);
+      else
+        ZmRowMinShift(slide[to].data(), slide[from].data(), to - from, to, padded - to);
       slideRow[to] = j;
       from = to;
     }
@@ -307,63 +312,86 @@ void ZmMorphology::Pass() {
       const float* dk = &depth[static_cast<size_t>(k) * span + hx];
       float* da = hasA ? dst + static_cast<size_t>(a) * nx : nullptr;
       float* db = hasB ? dst + static_cast<size_t>(b) * nx : nullptr;
-      // Walk the label runs of both target rows together into segments of one window width,
-      // neighbours of the same width joined.
-      segments.clear();
-      int pa = hasA ? runOffset[a] : 0, ea = hasA ? runOffset[a + 1] : 0;
-      int pb = hasB ? runOffset[b] : 0, eb = hasB ? runOffset[b + 1] : 0;
-      for (int i0 = 0; i0 < nx;) {
-        int i1 = nx, w = -1;
-        if (hasA) {
-          while (pa + 1 < ea && runStart[pa + 1] <= i0) ++pa;
-          w = std::max(w, rk[runLabel[pa]]);
-          if (pa + 1 < ea) i1 = std::min(i1, runStart[pa + 1]);
+      // Walk the label runs of both target rows together into segments of one window width.
+      MorphSegments& cached = segmentsOf[k];
+      const int nameA = hasA ? rowName[a] : -1, nameB = hasB ? rowName[b] : -1;
+      std::vector<MorphSegment>& segments = cached.list;
+      if (cached.nameA != nameA || cached.nameB != nameB) {
+        cached.nameA = nameA;
+        cached.nameB = nameB;
+        segments.clear();
+        int pa = hasA ? runOffset[a] : 0, ea = hasA ? runOffset[a + 1] : 0;
+        int pb = hasB ? runOffset[b] : 0, eb = hasB ? runOffset[b + 1] : 0;
+        for (int i0 = 0; i0 < nx;) {
+          int i1 = nx, w = -1;
+          if (hasA) {
+            while (pa + 1 < ea && runStart[pa + 1] <= i0) ++pa;
+            w = std::max(w, rk[runLabel[pa]]);
+            if (pa + 1 < ea) i1 = std::min(i1, runStart[pa + 1]);
+          }
+          if (hasB) {
+            while (pb + 1 < eb && runStart[pb + 1] <= i0) ++pb;
+            w = std::max(w, rk[runLabel[pb]]);
+            if (pb + 1 < eb) i1 = std::min(i1, runStart[pb + 1]);
+          }
+          // Neighbours are joined under the wider window where that costs less than a second
+          // round of row loops: always between two flat-tip windows (one extreme per cell
+          // whatever the width), and between two others when few cells widen.
+          bool joined = false;
+          if (!segments.empty() && w >= 0 && segments.back().w >= 0) {
+            MorphSegment& last = segments.back();
+            const bool flat = w <= flatReach[k], lastFlat = last.w <= flatReach[k];
+            const int wide = std::max(w, last.w), narrow = std::min(w, last.w);
+            const long long extra = static_cast<long long>(last.end - last.begin) * (wide - last.w) +
+                                    static_cast<long long>(i1 - i0) * (wide - w);
+            if (flat && lastFlat) {
+              joined = true;
+            } else if (!flat && !lastFlat) {
+              joined = 2 * extra <= 16LL * (2 * narrow + 1);
+            }
+            if (joined) {
+              last.end = i1;
+              last.w = wide;
+            }
+          }
+          if (!joined) segments.push_back({i0, i1, w});
+          i0 = i1;
         }
-        if (hasB) {
-          while (pb + 1 < eb && runStart[pb + 1] <= i0) ++pb;
-          w = std::max(w, rk[runLabel[pb]]);
-          if (pb + 1 < eb) i1 = std::min(i1, runStart[pb + 1]);
-        }
-        if (!segments.empty() && segments.back().w == w && segments.back().end == i0)
-          segments.back().end = i1;
-        else
-          segments.push_back({i0, i1, w});
-        i0 = i1;
       }
       for (const MorphSegment& seg : segments) {
         const int w = seg.w, i0 = seg.begin;
         if (w < 0) continue;
-        float* out = best.data();
         const int n = seg.end - i0;
         if (w <= flatReach[k]) {
+          // The window's extreme source height with the row's one depth: straight into the
+          // targets.
           const float* m = sliding(j, w) + hx + i0;
           const float t = dk[0];
-          if (kMax)
-            for (int x = 0; x < n; ++x) out[x] = m[x] + t;
-          else
-            for (int x = 0; x < n; ++x) out[x] = m[x] - t;
-        } else {
-          const float* base = row.data() + hx + i0;
-          std::fill_n(out, n, none);
-          for (int o = -w; o <= w; ++o) {
-            const float t = dk[o];
-            const float* in = base + o;
+          for (float* target : {da, db}) {
+            if (!target) continue;
             if (kMax)
-              for (int x = 0; x < n; ++x) {
-                const float v = in[x] + t;
-                out[x] = v > out[x] ? v : out[x];
-              }
+              ZmRowMaxAdd(target + i0, m, t, n);
             else
-              for (int x = 0; x < n; ++x) {
-                const float v = in[x] - t;
-                out[x] = v < out[x] ? v : out[x];
-              }
+              ZmRowMinSub(target + i0, m, t, n);
           }
+          continue;
         }
-        if (da)
-          for (int x = 0; x < n; ++x) da[i0 + x] = extreme(da[i0 + x], out[x]);
-        if (db)
-          for (int x = 0; x < n; ++x) db[i0 + x] = extreme(db[i0 + x], out[x]);
+        float* out = best.data();
+        const float* base = row.data() + hx + i0;
+        std::fill_n(out, n, none);
+        for (int o = -w; o <= w; ++o) {
+          if (kMax)
+            ZmRowMaxAdd(out, base + o, dk[o], n);
+          else
+            ZmRowMinSub(out, base + o, dk[o], n);
+        }
+        for (float* target : {da, db}) {
+          if (!target) continue;
+          if (kMax)
+            ZmRowMax(target + i0, out, n);
+          else
+            ZmRowMin(target + i0, out, n);
+        }
       }
     }
 
