@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "footprint_testsupport.h"
@@ -285,4 +286,46 @@ TEST(ZmMachineWithTool, BallLeavesMaterialInTheFootOfAStep) {
   EXPECT_NEAR(path.m_grid.GetZ(20, 10), 0.003 - left(1), 1e-7);
   EXPECT_NEAR(path.m_grid.GetZ(24, 10), 0.003 - left(5), 1e-7);
   EXPECT_FLOAT_EQ(path.m_grid.GetZ(35, 10), 0.0f);
+}
+
+TEST(ZmStampProfile, QualifyingColumnsMatchAScanOfTheFootprint) {
+  // Footprints whose rows are not monotonic (holes and bumps), and thresholds across their range.
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  for (int trial = 0; trial < 20; ++trial) {
+    ZmStamp f;
+    const int n = 3 + 2 * (trial % 4), m = 3 + 2 * (trial % 3);
+    f.Init(n, m, 0, 0);
+    for (int r = 0; r < m; ++r)
+      for (int c = 0; c < n; ++c) f.SetZ(c, r, u(rng) < 0.2f ? kEmpty : u(rng));
+    f.UpdateZRange();
+    for (double t : {-1.0, 0.0, 0.1, 0.35, 0.5, 0.8, 2.0}) {
+      SCOPED_TRACE(testing::Message() << "trial " << trial << ", threshold " << t);
+      ZmStampProfile p;
+      p.Make(f, t);
+      const int hx = n / 2, hy = m / 2;
+      int first = hy, last = -hy;
+      bool any = false;
+      for (int k = 0; k <= hy; ++k) {
+        int left = hx, right = -hx;
+        bool found = false;
+        for (int o = -hx; o <= hx; ++o) {
+          const float s = f.GetZ(o + hx, hy - k);
+          if (t < 0 || s == kEmpty || s > t + 1e-8) continue;
+          if (!found) left = o;
+          right = o;
+          found = true;
+        }
+        EXPECT_EQ(p.left[k], left) << k;
+        EXPECT_EQ(p.right[k], right) << k;
+        if (found) {
+          if (!any) first = k;
+          last = k;
+          any = true;
+        }
+      }
+      EXPECT_EQ(p.first, first);
+      EXPECT_EQ(p.last, last);
+    }
+  }
 }
