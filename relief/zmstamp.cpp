@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "relief/grid/zmgrid.h"
+
 ZmStamp::~ZmStamp() { delete[] m_cells; }
 
 void ZmStamp::Copy(const ZmStamp& o) {
@@ -26,9 +28,11 @@ void ZmStamp::Init(int nx, int ny, double width, double height) {
 
 namespace {
 // Cells across a ball of diameter 2r at that pitch: enough to reach the radius on both sides of
-// the centre cell, made odd so that the centre is the middle cell.
+// the centre cell, made odd so that the centre is the middle cell. 0 past the largest grid.
 int ZmStampBallCount(double r, double pitch) {
-  const int k = static_cast<int>(2.0 * r / pitch);
+  const double cells = 2.0 * r / pitch;
+  if (!(cells < ZmGrid::kMaxCount)) return 0;
+  const int k = static_cast<int>(cells);
   int n = k + 1;
   if (2.0 * r > k * pitch) ++n;
   if (n % 2 == 0) ++n;
@@ -41,6 +45,9 @@ void ZmStamp::MakeBall(int gridColumns, int gridRows, double gridWidth, double g
   if (gridColumns < 2 || gridRows < 2 || gridWidth == 0.0 || gridHeight == 0.0) return;
   const double px = gridWidth / (gridColumns - 1), py = gridHeight / (gridRows - 1);
   const int n = ZmStampBallCount(r, px), m = ZmStampBallCount(r, py);
+  // A ball past the largest grid (a distance absurd for the pitch) is refused like a grid
+  // without a pitch.
+  if (n == 0 || m == 0 || static_cast<long long>(n) * m > ZmGrid::kMaxCells) return;
   Init(n, m, n * gridWidth / gridColumns, m * gridHeight / gridRows);
   const double r2 = r * r;
   for (int j = 0; j < m; ++j)

@@ -26,7 +26,7 @@ class ZmStamp {
   // The upper half of a ball of radius |radius| at the pitch of a grid of that many columns and
   // rows spanning width x height from its first to its last node; odd sizes, the centre cell in
   // the middle, cells at or beyond the radius empty. A grid of fewer than two columns or rows, or
-  // of no extent, leaves the footprint as it was.
+  // of no extent, or a ball larger than the largest grid, leaves the footprint as it was.
   void MakeBall(int gridColumns, int gridRows, double gridWidth, double gridHeight, double radius);
   // Lowest and highest defined cell; a footprint without one gets 1e30 and -1e30.
   void UpdateZRange();

@@ -8,6 +8,11 @@
 
 ZmStamp ZmToolFootprint(double R, double rf, double a, double rc, double z0, double px, double py) {
   ZmStamp stamp;
+  // The counts 2 floor(R / p) + 3 must stay within the largest grid.
+  const double cx = R / px, cy = R / py;
+  if (!(cx >= 0 && cy >= 0 && cx < ZmGrid::kMaxCount / 2 - 2 && cy < ZmGrid::kMaxCount / 2 - 2)) return stamp;
+  const long long n = 2 * static_cast<long long>(cx) + 3, m = 2 * static_cast<long long>(cy) + 3;
+  if (n * m > ZmGrid::kMaxCells) return stamp;
   BuildToolStampFromValues(stamp, R, rf, a, rc, z0, px, py);
   return stamp;
 }

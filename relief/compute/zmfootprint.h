@@ -19,7 +19,9 @@ using CToolShape = TToolShape;
 // Footprint of a rotating tool, its lowest point at height z0 on the centre cell: a flat bottom
 // of radius rf, a rounded corner of radius |rc|, then a flank of half-angle a up to the outer
 // radius R (a cylinder when a is a quarter turn or more, or not positive); cells beyond the tool
-// are empty. 2 floor(R / px) + 3 columns by 2 floor(R / py) + 3 rows.
+// are empty. 2 floor(R / px) + 3 columns by 2 floor(R / py) + 3 rows; a tool too large for the
+// pitches (a footprint past the largest grid), or a negative or not-a-number ratio, gives an empty
+// footprint (no cells).
 ZmStamp ZmToolFootprint(double R, double rf, double a, double rc, double z0, double px, double py);
 // The same for a tool shape, base height 0.
 ZmStamp ZmToolFootprintOf(const CToolShape& shape, double px, double py);

@@ -4,6 +4,7 @@
 #include "shell/unitvalues.h"
 #include "toolra.h"
 #include "ui/controls.h"
+#include "ui/msgbox.h"
 
 namespace {
 
@@ -68,7 +69,10 @@ void CModifyForToolDlg::ToolChosen() {
 
 void CModifyForToolDlg::OnOK() {
   if (!m_chosen || m_toolName.IsEmpty() || !UpdateData(TRUE)) return;
-  RunToolMachining(this, m_source, m_result, tool, m_onlyDilatation != 0);
+  if (!RunToolMachining(this, m_source, m_result, tool, m_onlyDilatation != 0)) {
+    MessageBox(kToolMachiningTooLarge, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   EndDialog(IDOK);
 }
 

@@ -18,6 +18,7 @@
 #include "shell/unitvalues.h"
 #include "toolra.h"
 #include "ui/controls.h"
+#include "ui/msgbox.h"
 
 namespace {
 
@@ -181,7 +182,15 @@ void CTestForToolDlg::Compute() {
   // Every computation starts again from the source relief.
   m_result.Copy(m_source);
   m_result.Clear();
-  RunToolMachining(this, m_source, m_result, tool, false);
+  if (!RunToolMachining(this, m_source, m_result, tool, false)) {
+    // Back to the state without a tool.
+    MessageBox(kToolMachiningTooLarge, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    m_toolName = "";
+    m_view = 0;
+    UpdateData(FALSE);
+    RefreshTool();
+    return;
+  }
   m_machined = ToolTestPicture(m_result);
 
   // The thickness of material the tool leaves above the relief.

@@ -28,13 +28,17 @@ CToolShape ToolMachiningShape(const BdOTool& tool) {
   return shape;
 }
 
-void RunToolMachining(CWnd* parent, const ZmVectoriel& source, ZmVectoriel& result, const BdOTool& tool,
+const char* const kToolMachiningTooLarge = "This tool is too large for the resolution of the relief.";
+
+bool RunToolMachining(CWnd* parent, const ZmVectoriel& source, ZmVectoriel& result, const BdOTool& tool,
                       bool onlyDilatation) {
   const ZmStamp footprint = ZmToolFootprintOf(ToolMachiningShape(tool), result.m_pitchX, result.m_pitchY);
+  if (footprint.GetColumns() == 0) return false;
   WaitingDlgOpen(parent, FALSE);
   WaitingDlgSetTitle(kToolMachiningWaitTitle, kToolMachiningWaitBitmap);
   ZmMachineWithTool(source, result, footprint, onlyDilatation, ToolMachiningProgress);
   WaitingDlgClose();
+  return true;
 }
 
 void ShowToolMachiningPicture(KxDialog* dialog, int control, const BdOTool& tool) {

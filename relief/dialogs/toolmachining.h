@@ -16,10 +16,13 @@ class ZmVectoriel;
 CToolShape ToolMachiningShape(const BdOTool& tool);
 // The surface the tool can cut from the source into the result (same geometry), or with
 // onlyDilatation the height of its lowest point, with the "Waiting ..." dialog open over parent.
-void RunToolMachining(CWnd* parent, const ZmVectoriel& source, ZmVectoriel& result, const BdOTool& tool,
+// False, the result untouched, when the tool is too large for the map's pitch to have a footprint.
+bool RunToolMachining(CWnd* parent, const ZmVectoriel& source, ZmVectoriel& result, const BdOTool& tool,
                       bool onlyDilatation);
 // Shows the picture of the tool's kind in the static control, stretched to the dialog's font; an
 // unknown kind shows none.
 void ShowToolMachiningPicture(KxDialog* dialog, int control, const BdOTool& tool);
+// What the dialogs say when RunToolMachining refuses the tool.
+extern const char* const kToolMachiningTooLarge;
 // The tool button's picture.
 void ShowToolMachiningButton(KxDialog* dialog, int button);

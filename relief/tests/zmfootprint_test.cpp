@@ -174,3 +174,19 @@ TEST(ZmStampFits, TrueUnlessACellRisesAboveTheToolSurface) {
   EXPECT_TRUE(ZmStampFits(g, tool, 4, 4, 0.0f));
   EXPECT_TRUE(ZmStampFits(g, tool, 40, -30, -1.0f));  // wholly outside the grid
 }
+
+TEST(ZmToolFootprint, ToolTooLargeForThePitchGivesNoFootprint) {
+  // Counts past the largest grid, and pitches that give no ratio at all.
+  EXPECT_EQ(ZmToolFootprint(10.0, 0.0, 0.0, 0.0, 0.0, 0.0001, 0.0001).GetColumns(), 0);
+  EXPECT_EQ(ZmToolFootprint(0.001, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0001).GetColumns(), 0);
+  EXPECT_EQ(ZmToolFootprint(0.001, 0.0, 0.0, 0.0, 0.0, 0.0001, -0.0001).GetColumns(), 0);
+  EXPECT_EQ(ZmToolFootprint(0.001, 0.0, 0.0, 0.0, 0.0, 0.0001, 0.0001).GetColumns(), 23);
+  // A ball far past the largest grid is refused like a grid without a pitch, and an offset by it
+  // changes nothing.
+  ZmStamp ball;
+  ball.MakeBall(11, 11, 0.001, 0.001, 1000.0);
+  EXPECT_EQ(ball.GetColumns(), 0);
+  ZmGrid g = Filled(11, 11, 0.5f);
+  ZmOffset(g, 0.001, 0.001, 1000.0, false);
+  EXPECT_EQ(g.GetZ(5, 5), 0.5f);
+}

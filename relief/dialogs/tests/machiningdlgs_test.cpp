@@ -24,6 +24,7 @@
 #include "ui/app.h"
 #include "ui/dialogfit.h"
 #include "ui/modaltest.h"
+#include "ui/msgbox.h"
 
 namespace {
 
@@ -294,4 +295,32 @@ TEST_F(MachiningDialogs, TestForToolRecomputesFromTheSourceForEveryTool) {
   cut.Clear();
   ZmMachineWithTool(source, cut, ZmToolFootprintOf(ToolMachiningShape(v), 0.0002, 0.0002), false, nullptr);
   for (int k = 0; k < 40 * 30; ++k) EXPECT_EQ(once.m_cells[k], cut.m_grid.m_cells[k] - source.m_grid.m_cells[k]) << k;
+}
+
+TEST_F(MachiningDialogs, ToolTooLargeForTheResolutionIsRefusedWithAMessage) {
+  // A 200 m tool over cells of 0.2 mm: no footprint can hold it.
+  const ZmVectoriel source = FlatRelief();
+  const BdOTool huge = MachiningTool("Huge", 1, 200.0, 0.0, 0.0, 0.0);
+  qv::ui::MessageBoxRecorder boxes;
+  ZmVectoriel result = EmptyLike(source);
+  CModifyForToolDlg modify(source, result);
+  EXPECT_EQ(Run(modify,
+                [&](QWidget* w) {
+                  modify.tool = huge;
+                  modify.ToolChosen();
+                  qv::ui::FindButton(w, "OK")->click();
+                  EXPECT_TRUE(w->isVisible()) << "the dialog stays open";
+                  qv::ui::FindButton(w, "Cancel")->click();
+                }),
+            IDCANCEL);
+  for (int k = 0; k < 30 * 20; ++k) EXPECT_EQ(result.m_grid.m_cells[k], 1e30f);
+
+  CTestForToolDlg test(source);
+  Run(test, [&](QWidget* w) {
+    test.tool = huge;
+    test.ToolChosen();
+    EXPECT_FALSE(test.GetDlgItemWidget(CTestForToolDlg::IDC_MATERIAL_VIEW)->isEnabled());
+    qv::ui::FindButton(w, "OK")->click();
+  });
+  ASSERT_EQ(boxes.Count(), 2u);
 }
