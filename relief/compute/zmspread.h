@@ -10,7 +10,6 @@
 
 class GxVector3;
 class ZmVectoriel;
-class ZmGrid;
 
 // Progress of a long computation: (always 0, fraction 0 .. 1).
 using ZmSpreadProgress = void (*)(int, double);

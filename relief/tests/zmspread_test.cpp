@@ -62,7 +62,7 @@ TEST(ZmRandomTableTest, DrawsThreeValuesOfTheSequenceForEachEntry) {
 TEST(ZmSpreaderTest, FirstElementStandsOnTheCentreAndAPoolOfOneWalksTheShuffledOrder) {
   ZmVectoriel map;
   SpreadMapOf(map, 7, 6);  // 42 cells: fewer than total + 5000, one candidate at a time
-  const std::vector<SpreadPlacement> p = SpreadPlace(map, 100, 1 + 42 + 5);
+  const std::vector<SpreadPlacement> p = SpreadPlace(map, 100, 1 + 42 + 5, true, 1.0, 0.003);
   EXPECT_EQ(p[0].col, 3);
   EXPECT_EQ(p[0].row, 3);
   std::set<std::pair<int, int>> visited;
@@ -72,6 +72,10 @@ TEST(ZmSpreaderTest, FirstElementStandsOnTheCentreAndAPoolOfOneWalksTheShuffledO
   for (int k = 1; k <= 5; ++k) {
     EXPECT_EQ(p[42 + k].col, p[k].col) << k;
     EXPECT_EQ(p[42 + k].row, p[k].row) << k;
+    EXPECT_EQ(p[42 + k].z, p[k].z) << k;
+    EXPECT_EQ(p[42 + k].ax, p[k].ax) << k;
+    EXPECT_EQ(p[42 + k].ay, p[k].ay) << k;
+    EXPECT_EQ(p[42 + k].az, p[k].az) << k;
   }
 }
 
