@@ -147,6 +147,10 @@ TEST(BmpFloatCells, BasinMarksTheBowlRisingFromItsBottomAndStopsWhereTheGroundFa
     for (int x = 0; x < 7; ++x)
       if (marked[y][x]) EXPECT_NE(trace.GetPixel(x, y), 0) << x << "," << y;
   EXPECT_EQ(trace.GetPixel(6, 2), 0);
+  // The bottom's span: itself and its left part blue, its right part red.
+  EXPECT_EQ(trace.GetPixel(3, 2), 0x0000FF);
+  EXPECT_EQ(trace.GetPixel(1, 2), 0x0000FF);
+  EXPECT_EQ(trace.GetPixel(5, 2), 0xFF0000);
 }
 
 TEST(BmpFloatCells, BasinLeavesEmptyCellsAndNeedsASeedInside) {
