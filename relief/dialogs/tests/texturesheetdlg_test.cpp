@@ -140,6 +140,25 @@ TEST_F(TextureSheet, CancelComputesNothingAndTheNextOpeningShowsThePreviousValue
   EXPECT_EQ(seed, "140474");
 }
 
+TEST_F(TextureSheet, OpensWithTheDefaults) {
+  const struct {
+    int page, id;
+    double number;  // lengths in millimetres, angles in degrees
+  } fields[] = {
+      {0, 1016, 5},   {0, 1158, 3.2}, {0, 1017, 0.5},  {0, 1270, 2},   {0, 1271, 0.3}, {0, 1272, 0.5},
+      {0, 1013, 4},   {0, 1014, 4},   {0, 1239, 140474}, {1, 1277, 5000}, {1, 1155, 5},  {1, 1279, 0},
+      {1, 1156, 5},   {1, 1157, 2},   {1, 1158, 3},    {1, 1283, 0},   {1, 1259, 45},  {1, 1260, 135},
+      {1, 1261, 45},  {1, 1266, 135}, {1, 1159, 30},   {1, 1242, 140474},
+  };
+  Run([&](QWidget* w) {
+    for (const auto& f : fields) EXPECT_NEAR(dialogdriving::Number(Page(w, f.page), f.id), f.number, 1e-9) << f.id;
+    QWidget* spread = Page(w, 1);
+    for (int id : {1249, 1251, 1252, 1270, 1254, 1255, 1256})
+      EXPECT_EQ(qobject_cast<QAbstractButton*>(dialogdriving::Control(spread, id))->isChecked(), id == 1249) << id;
+    dialogdriving::Click(w, IDCANCEL);
+  });
+}
+
 TEST_F(TextureSheet, NothingTickedPlacesNothing) {
   TextureSheetValues().elements[0].on = 0;
   ASSERT_TRUE(Run([&](QWidget* w) {
