@@ -67,6 +67,14 @@ TEST(ZmMorphology, DilationAndErosionEqualTheFullWindowOnRandomGrids) {
         engine.Dilate();
         EXPECT_TRUE(SameGrid(got, Expected(src, tool.footprint, true)));
         EXPECT_LE(engine.GetProfileCount(), engine.GetCapacity());
+        // A grid no wider (or no higher) than the footprint's half size is one block.
+        const int hx = tool.footprint.GetColumns() / 2, hy = tool.footprint.GetRows() / 2;
+        float lo, hi;
+        src.GetMinMax(lo, hi);
+        if ((size[0] - 1 <= hx || size[1] - 1 <= hy) && lo != kEmpty) {
+          EXPECT_EQ(engine.GetProfileCount(), 2);
+          EXPECT_EQ(engine.GetLabel(size[0] - 1, size[1] - 1), 1);
+        }
         engine.Erode();
         EXPECT_TRUE(SameGrid(got, Expected(src, tool.footprint, false)));
         ZmGrid fast = Filled(size[0], size[1], 7.0f);
