@@ -95,7 +95,7 @@ bool ZmMorphology::Subdivide(int x0, int x1, int y0, int y1, float& lowest, floa
     float* hi = m_leafHigh.data();
     std::fill_n(lo, w, kMorphEmpty);
     std::fill_n(hi, w, -kMorphEmpty);
-    for (int j = r0; j <= r1; ++j) ZmRowRange(lo, hi, m_source->m_cells + static_cast<size_t>(j) * m_nx + c0, w);
+    ZmRowRange(lo, hi, m_source->m_cells + static_cast<size_t>(r0) * m_nx + c0, m_nx, r1 - r0 + 1, w);
     float l = kMorphEmpty, h = -kMorphEmpty;
     for (int i = 0; i < w; ++i) {
       l = std::min(l, lo[i]);

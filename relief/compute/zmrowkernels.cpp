@@ -58,11 +58,12 @@ QV_ZM_ROW_CLONES void ZmRowMin(float* out, const float* in, int n) {
   for (int x = 0; x < n; ++x) out[x] = in[x] < out[x] ? in[x] : out[x];
 }
 
-QV_ZM_ROW_CLONES void ZmRowRange(float* lo, float* hi, const float* in, int n) {
-  for (int x = 0; x < n; ++x) {
-    const float v = in[x];
-    const float up = v == 1e30f ? -1e30f : v;
-    lo[x] = v < lo[x] ? v : lo[x];
-    hi[x] = up > hi[x] ? up : hi[x];
-  }
+QV_ZM_ROW_CLONES void ZmRowRange(float* lo, float* hi, const float* in, long long stride, int rows, int n) {
+  for (int r = 0; r < rows; ++r, in += stride)
+    for (int x = 0; x < n; ++x) {
+      const float v = in[x];
+      const float up = v == 1e30f ? -1e30f : v;
+      lo[x] = v < lo[x] ? v : lo[x];
+      hi[x] = up > hi[x] ? up : hi[x];
+    }
 }

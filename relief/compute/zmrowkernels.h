@@ -15,5 +15,6 @@ void ZmRowMin3(float* out, const float* a, int from, int to);
 // out[x] = max(out[x], in[x]) (or min).
 void ZmRowMax(float* out, const float* in, int n);
 void ZmRowMin(float* out, const float* in, int n);
-// lo[x] = min(lo[x], v), hi[x] = max(hi[x], v) over the defined values v = in[x] (1e30 empty).
-void ZmRowRange(float* lo, float* hi, const float* in, int n);
+// lo[x] = min(lo[x], v), hi[x] = max(hi[x], v) over the defined values v (1e30 empty) of the
+// rows in + r * stride, r in [0, rows), x in [0, n).
+void ZmRowRange(float* lo, float* hi, const float* in, long long stride, int rows, int n);
