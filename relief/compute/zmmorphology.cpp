@@ -161,9 +161,9 @@ void ZmMorphology::Run(bool dilate) {
   m_levels = &levels;
   m_leafLow.resize(static_cast<size_t>(m_nx));
   m_leafHigh.resize(m_leafLow.size());
-  m_capacity = (2 * (m_nx / m_hx) + 2) * (2 * (m_ny / m_hy) + 2);
+  // The most profiles the subdivision can make; the table grows as they come.
+  m_capacity = (2LL * (m_nx / m_hx) + 2) * (2LL * (m_ny / m_hy) + 2);
   m_profiles.clear();
-  m_profiles.reserve(static_cast<size_t>(m_capacity));
   m_profiles.emplace_back();
   m_profiles.back().Make(*m_footprint, -1.0, levels);
   m_count = 1;
@@ -249,12 +249,15 @@ void ZmMorphology::Pass() {
     rowName[j] = j > 0 && std::equal(lab, lab + nx, lab - nx) ? rowName[j - 1] : j;
   }
 
-  // The source row widened by hx on each side, and its running extremes over windows of each
-  // half-width (built on demand for the row, each from a narrower one).
+  // The source row widened by hx on each side, and its running extremes over windows whose
+  // half-widths are powers of two (built on demand for the row, each from the one before); other
+  // half-widths are made in a scratch row from the largest power below them. Memory stays a few
+  // rows whatever the footprint.
   const int padded = nx + 2 * hx;
   std::vector<float> row(padded);
-  std::vector<std::vector<float>> slide(static_cast<size_t>(hx) + 1, std::vector<float>(padded));
-  std::vector<int> slideRow(static_cast<size_t>(hx) + 1, -1);
+  std::vector<std::vector<float>> levels;  // levels[n]: half-width 2^n
+  std::vector<int> levelRow;
+  std::vector<float> scratch(padded);
   std::vector<float> best(nx);
   struct MorphSegment {
     int begin, end, w;
@@ -264,31 +267,39 @@ void ZmMorphology::Pass() {
     std::vector<MorphSegment> list;
   };
   std::vector<MorphSegments> segmentsOf(static_cast<size_t>(hy) + 1);
+  // A step from half-width a to a + d reads two windows of a that together cover the wider one:
+  // they overlap or touch as long as d is no more than a.
+  auto widen = [&](float* out, const float* in, int d, int to) {
+    if (kMax)
+      ZmRowMaxShift(out, in, d, to, padded - to);
+    else
+      ZmRowMinShift(out, in, d, to, padded - to);
+  };
   auto sliding = [&](int j, int w) -> const float* {
     if (w == 0) return row.data();
-    if (slideRow[w] == j) return slide[w].data();
-    int from = w - 1;
-    while (from > 0 && slideRow[from] != j) --from;
-    // A step from `from` to w reads two windows of `from` that together cover w's window: they
-    // overlap or touch as long as a step grows by no more than `from`.
-    if (from == 0) {
-      if (kMax)
-        ZmRowMax3(slide[1].data(), row.data(), 1, padded - 1);
-      else
-        ZmRowMin3(slide[1].data(), row.data(), 1, padded - 1);
-      slideRow[1] = j;
-      from = 1;
+    int n = 0;
+    while ((2 << n) <= w) ++n;
+    for (int level = 0; level <= n; ++level) {
+      if (static_cast<int>(levels.size()) <= level) {
+        levels.emplace_back(padded);
+        levelRow.push_back(-1);
+      }
+      if (levelRow[level] == j) continue;
+      if (level == 0) {
+        if (kMax)
+          ZmRowMax3(levels[0].data(), row.data(), 1, padded - 1);
+        else
+          ZmRowMin3(levels[0].data(), row.data(), 1, padded - 1);
+      } else {
+        const int a = 1 << (level - 1);
+        widen(levels[level].data(), levels[level - 1].data(), a, 2 * a);
+      }
+      levelRow[level] = j;
     }
-    while (from < w) {
-      const int to = std::min(w, 2 * from);
-      if (kMax)
-        ZmRowMaxShift(slide[to].data(), slide[from].data(), to - from, to, padded - to);
-      else
-        ZmRowMinShift(slide[to].data(), slide[from].data(), to - from, to, padded - to);
-      slideRow[to] = j;
-      from = to;
-    }
-    return slide[w].data();
+    const int p = 1 << n;
+    if (p == w) return levels[n].data();
+    widen(scratch.data(), levels[n].data(), w - p, w);
+    return scratch.data();
   };
 
   // The progress calls of the column walk, spread over the rows.

@@ -71,7 +71,7 @@ class ZmMorphology {
 
   // What the last run built: the profile table (entry 0 has every row empty), its capacity and
   // the profile index of each source cell.
-  int GetCapacity() const { return m_capacity; }
+  long long GetCapacity() const { return m_capacity; }
   int GetProfileCount() const { return m_count; }
   const ZmStampProfile& GetProfile(int index) const { return m_profiles[index]; }
   int GetLabel(int col, int row) const { return m_labels[col + static_cast<size_t>(row) * m_nx]; }
@@ -92,7 +92,7 @@ class ZmMorphology {
   std::vector<int> m_labels;
   int m_nx = 0, m_ny = 0, m_hx = 0, m_hy = 0;
   double m_zrange = 0.0;
-  int m_capacity = 0;
+  long long m_capacity = 0;
   int m_count = -1;
   std::vector<ZmStampProfile> m_profiles;
   const ZmStampLevels* m_levels = nullptr;  // during a run

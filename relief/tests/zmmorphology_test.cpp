@@ -31,6 +31,9 @@ std::vector<MorphTool> MorphTools() {
       {"bull", ZmToolFootprint(0.0011, 0.0, 0.0, 0.0004, 0.0, 0.00025, 0.0003)},
       {"rounded V", ZmToolFootprint(0.002, 0.0002, 45 * kMorphPi / 180, 0.0003, 0.0, 0.0004, 0.0004)},
       {"3 x 3", ZmToolFootprint(0.0002, 0.0, 0.0, 0.0002, 0.0, 0.0003, 0.0003)},
+      // Wide flat tips: windows of many half-widths, most of them not powers of two.
+      {"wide flat", ZmToolFootprint(0.0031, 0.0, 0.0, 0.0, 0.0, 0.0001, 0.00012)},
+      {"wide bull", ZmToolFootprint(0.0031, 0.0, 0.0, 0.0009, 0.0, 0.0001, 0.0001)},
   };
 }
 
