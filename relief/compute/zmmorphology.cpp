@@ -390,11 +390,24 @@ void ZmMorphology::Pass() {
         float* out = best.data();
         const float* base = row.data() + hx + i0;
         std::fill_n(out, n, none);
-        for (int o = -w; o <= w; ++o) {
+        // Columns at the same distance left and right share their depth in a symmetric tool:
+        // their extreme takes the depth once (adding is monotonic, so the result is the same).
+        auto one = [&](int o) {
           if (kMax)
             ZmRowMaxAdd(out, base + o, dk[o], n);
           else
             ZmRowMinSub(out, base + o, dk[o], n);
+        };
+        one(0);
+        for (int o = 1; o <= w; ++o) {
+          if (dk[o] != dk[-o]) {
+            one(o);
+            one(-o);
+          } else if (kMax) {
+            ZmRowMaxAdd2(out, base - o, base + o, dk[o], n);
+          } else {
+            ZmRowMinSub2(out, base - o, base + o, dk[o], n);
+          }
         }
         for (float* target : {da, db}) {
           if (!target) continue;

@@ -20,6 +20,22 @@ QV_ZM_ROW_CLONES void ZmRowMinSub(float* out, const float* in, float t, int n) {
   }
 }
 
+QV_ZM_ROW_CLONES void ZmRowMaxAdd2(float* out, const float* a, const float* b, float t, int n) {
+  for (int x = 0; x < n; ++x) {
+    const float m = a[x] > b[x] ? a[x] : b[x];
+    const float v = m + t;
+    out[x] = v > out[x] ? v : out[x];
+  }
+}
+
+QV_ZM_ROW_CLONES void ZmRowMinSub2(float* out, const float* a, const float* b, float t, int n) {
+  for (int x = 0; x < n; ++x) {
+    const float m = a[x] < b[x] ? a[x] : b[x];
+    const float v = m - t;
+    out[x] = v < out[x] ? v : out[x];
+  }
+}
+
 QV_ZM_ROW_CLONES void ZmRowMaxShift(float* out, const float* a, int d, int from, int to) {
   for (int x = from; x < to; ++x) {
     const float l = a[x - d], r = a[x + d];

@@ -6,6 +6,10 @@
 // out[x] = max(out[x], in[x] + t), or min(out[x], in[x] - t), for x in [0, n).
 void ZmRowMaxAdd(float* out, const float* in, float t, int n);
 void ZmRowMinSub(float* out, const float* in, float t, int n);
+// The same for two rows that share t: out[x] = max(out[x], max(a[x], b[x]) + t), or the min
+// with max(...) - t replaced by min(a[x], b[x]) - t.
+void ZmRowMaxAdd2(float* out, const float* a, const float* b, float t, int n);
+void ZmRowMinSub2(float* out, const float* a, const float* b, float t, int n);
 // out[x] = max(a[x - d], a[x + d]) (or min) for x in [from, to).
 void ZmRowMaxShift(float* out, const float* a, int d, int from, int to);
 void ZmRowMinShift(float* out, const float* a, int d, int from, int to);
