@@ -2,7 +2,6 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
 
@@ -13,32 +12,32 @@ namespace {
 
 using qv::ui::Ctl;
 using qv::ui::kGroup;
-using D = CReliefSweepDlg;
+using SweepDlg = CReliefSweepDlg;
 
 constexpr const char kSweepTypeBox[] = "Sweeping type";
 constexpr const char kSweepOrderBox[] = "Order of selection";
 constexpr const char kSweepCornerBox[] = "Kind of corner ";
 
 const qv::ui::ControlSpec kSweepControls[] = {
-    {D::IDC_TYPE_GROUP, Ctl::GroupBox, kSweepTypeBox},
-    {D::IDC_TYPE_PICTURE, Ctl::Picture, nullptr, kSweepTypeBox},
-    {D::IDC_BASIC, Ctl::Radio, "Basic sweeping", kSweepTypeBox, nullptr, kGroup, nullptr,
+    {SweepDlg::IDC_TYPE_GROUP, Ctl::GroupBox, kSweepTypeBox},
+    {SweepDlg::IDC_TYPE_PICTURE, Ctl::Picture, nullptr, kSweepTypeBox},
+    {SweepDlg::IDC_BASIC, Ctl::Radio, "Basic sweeping", kSweepTypeBox, nullptr, kGroup, nullptr,
      "The profile stands on one path and extends to its left"},
-    {D::IDC_INTERPOLATED, Ctl::Radio, "Interpolated sweeping", kSweepTypeBox, nullptr, 0, nullptr,
+    {SweepDlg::IDC_INTERPOLATED, Ctl::Radio, "Interpolated sweeping", kSweepTypeBox, nullptr, 0, nullptr,
      "The profile is stretched between two paths"},
-    {D::IDC_TUBE, Ctl::Radio, "Tube", kSweepTypeBox, nullptr, 0, nullptr,
+    {SweepDlg::IDC_TUBE, Ctl::Radio, "Tube", kSweepTypeBox, nullptr, 0, nullptr,
      "The profile is centred on the path and follows it smoothly"},
-    {D::IDC_FIT, Ctl::Radio, "Fit", kSweepTypeBox, nullptr, 0, nullptr,
+    {SweepDlg::IDC_FIT, Ctl::Radio, "Fit", kSweepTypeBox, nullptr, 0, nullptr,
      "The section is fitted between a top view and a lateral view"},
-    {D::IDC_SECTION_PICTURE, Ctl::Picture, nullptr, kSweepTypeBox},
-    {D::IDC_COMPRESSION, Ctl::Check, "Compression of profile", kSweepTypeBox, nullptr, kGroup, nullptr,
+    {SweepDlg::IDC_SECTION_PICTURE, Ctl::Picture, nullptr, kSweepTypeBox},
+    {SweepDlg::IDC_COMPRESSION, Ctl::Check, "Compression of profile", kSweepTypeBox, nullptr, kGroup, nullptr,
      "A further curve sets the height of the profile along the path"},
-    {D::IDC_TWO_PROFILES, Ctl::Check, "Sweeping between two different profiles", kSweepTypeBox, nullptr, kGroup,
+    {SweepDlg::IDC_TWO_PROFILES, Ctl::Check, "Sweeping between two different profiles", kSweepTypeBox, nullptr, kGroup,
      nullptr, "The profile changes from a first to a second curve along the path"},
-    {D::IDC_THIN, Ctl::Check, "Thin segmentation", kSweepTypeBox, nullptr, kGroup, nullptr,
+    {SweepDlg::IDC_THIN, Ctl::Check, "Thin segmentation", kSweepTypeBox, nullptr, kGroup, nullptr,
      "Sample the curves finely"},
-    {D::IDC_CORNER_GROUP, Ctl::GroupBox, kSweepCornerBox},
-    {D::IDC_EXTERIOR_LABEL, Ctl::Static, "Exterior angle", kSweepCornerBox},
+    {SweepDlg::IDC_CORNER_GROUP, Ctl::GroupBox, kSweepCornerBox},
+    {SweepDlg::IDC_EXTERIOR_LABEL, Ctl::Static, "Exterior angle", kSweepCornerBox},
     {1199, Ctl::Picture, nullptr, kSweepCornerBox},
     {1200, Ctl::Picture, nullptr, kSweepCornerBox},
     {1201, Ctl::Picture, nullptr, kSweepCornerBox},
@@ -47,7 +46,7 @@ const qv::ui::ControlSpec kSweepControls[] = {
     {1185, Ctl::Radio, "Bevelled", kSweepCornerBox, nullptr, 0, nullptr, "A straight chamfer across the corner"},
     {1186, Ctl::Radio, "Rounded", kSweepCornerBox, nullptr, 0, nullptr, "The profile turns round the corner"},
     {1187, Ctl::Radio, "None", kSweepCornerBox, nullptr, 0, nullptr, "Every segment on its own, no join"},
-    {D::IDC_INNER_LABEL, Ctl::Static, "Inner angle", kSweepCornerBox, nullptr, kGroup},
+    {SweepDlg::IDC_INNER_LABEL, Ctl::Static, "Inner angle", kSweepCornerBox, nullptr, kGroup},
     {1205, Ctl::Picture, nullptr, kSweepCornerBox},
     {1207, Ctl::Picture, nullptr, kSweepCornerBox},
     {1206, Ctl::Picture, nullptr, kSweepCornerBox},
@@ -56,13 +55,13 @@ const qv::ui::ControlSpec kSweepControls[] = {
     {1190, Ctl::Radio, "Bevelled", kSweepCornerBox, nullptr, 0, nullptr, "A straight chamfer at the rail"},
     {1191, Ctl::Radio, "Rounded", kSweepCornerBox, nullptr, 0, nullptr, "The rail side turns round the corner"},
     {1192, Ctl::Radio, "None", kSweepCornerBox, nullptr, 0, nullptr, "Every segment on its own, no join"},
-    {D::IDC_ORDER_GROUP, Ctl::GroupBox, kSweepOrderBox},
-    {D::IDC_ORDER, Ctl::Edit, nullptr, kSweepOrderBox, nullptr, kGroup | qv::ui::kReadOnly | qv::ui::kMultiLine,
+    {SweepDlg::IDC_ORDER_GROUP, Ctl::GroupBox, kSweepOrderBox},
+    {SweepDlg::IDC_ORDER, Ctl::Edit, nullptr, kSweepOrderBox, nullptr, kGroup | qv::ui::kReadOnly | qv::ui::kMultiLine,
      nullptr, "The curves to select, in this order"},
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Sweep with these choices"},
     {IDCANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Abandon the sweeping"},
 };
-const qv::ui::DialogTemplate kSweepTemplate{D::IDD, "Sweeping Relivo", kSweepControls};
+const qv::ui::DialogTemplate kSweepTemplate{SweepDlg::IDD, "Sweeping Relivo", kSweepControls};
 
 // Bitmaps of the corner pictures (kinds 0 to 3), of the types and of the section.
 constexpr unsigned kSweepExteriorBitmaps[4] = {445, 989, 990, 992};
@@ -74,46 +73,37 @@ constexpr unsigned kSweepSectionBitmap = 446;
 // with the corner kind at its outside (exterior) or at its rail side (inner), the four types
 // and a half-disc section.
 QImage SweepDrawnPicture(unsigned bitmap) {
-  QImage picture(40, 40, QImage::Format_RGB32);
+  QImage picture(24, 24, QImage::Format_RGB32);
   picture.fill(QColor(192, 192, 192));
   QPainter p(&picture);
-  p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(QColor(128, 128, 128));
+  // A band along the bottom and up the right side, the rail on its outer edge; the corner square
+  // [12, 20] x [12, 20] is joined as the kind says.
   auto corner = [&](int kind, bool inner) {
-    // The rail runs along the lower and right edge of the band, which lies above and to its left.
-    QPainterPath band;
-    band.moveTo(4, 30);
-    band.lineTo(inner ? 30 : 20, 30);
-    if (kind == 1) band.lineTo(inner ? 30 : 30, inner ? 30 : 20);
-    band.lineTo(30, 4);
-    band.lineTo(20, 4);
-    band.lineTo(20, 20);
-    band.lineTo(4, 20);
-    band.closeSubpath();
-    p.drawPath(band);
-    QPainterPath join;
-    if (kind == 0) join.addRect(20, 20, 10, 10);
-    if (kind == 2) join.addEllipse(QPointF(20, 20), 10, 10);
-    if (kind == 0 || kind == 2) p.drawPath(join.intersected([] {
-      QPainterPath q;
-      q.addRect(20, 20, 10, 10);
-      return q;
-    }()));
+    p.drawRect(2, 12, 10, 8);
+    p.drawRect(12, 2, 8, 10);
+    if (kind == 0) p.drawRect(12, 12, 8, 8);
+    if (kind == 1) {
+      const QPoint chamfer[3] = {inner ? QPoint(12, 12) : QPoint(12, 20), QPoint(20, 12),
+                                 inner ? QPoint(20, 20) : QPoint(12, 12)};
+      p.drawPolygon(chamfer, 3);
+    }
+    if (kind == 2) p.drawPie(QRect(inner ? 4 : 4, 4, 16, 16), inner ? 270 * 16 : 270 * 16, 90 * 16);
   };
   for (int k = 0; k < 4; ++k) {
     if (bitmap == kSweepExteriorBitmaps[k]) corner(k, false);
     if (bitmap == kSweepInnerBitmaps[k]) corner(k, true);
   }
-  if (bitmap == kSweepTypeBitmaps[0]) p.drawRect(4, 16, 32, 10);
+  if (bitmap == kSweepTypeBitmaps[0]) p.drawRect(2, 9, 20, 6);
   if (bitmap == kSweepTypeBitmaps[1]) {
-    p.drawRect(4, 12, 32, 16);
-    p.drawLine(4, 12, 36, 12);
-    p.drawLine(4, 28, 36, 28);
+    p.drawRect(2, 6, 20, 12);
+    p.drawLine(2, 6, 22, 6);
+    p.drawLine(2, 18, 22, 18);
   }
-  if (bitmap == kSweepTypeBitmaps[2]) p.drawRoundedRect(4, 14, 32, 12, 6, 6);
-  if (bitmap == kSweepTypeBitmaps[3]) p.drawEllipse(8, 4, 24, 32);
-  if (bitmap == kSweepSectionBitmap) p.drawChord(6, 10, 28, 40, 0, 180 * 16);
+  if (bitmap == kSweepTypeBitmaps[2]) p.drawRoundedRect(2, 8, 20, 8, 4, 4);
+  if (bitmap == kSweepTypeBitmaps[3]) p.drawEllipse(5, 2, 14, 20);
+  if (bitmap == kSweepSectionBitmap) p.drawChord(3, 6, 18, 24, 0, 180 * 16);
   return picture;
 }
 

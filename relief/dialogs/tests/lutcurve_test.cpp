@@ -87,7 +87,9 @@ TEST(LutCurve, GreyTablesReachBothEndsAndSurviveASingleGreyLevel) {
     std::unique_ptr<float[]> s(LutGreyTable(single, linear, 0.0, 0.002));
     for (int d = 0; d < 256; ++d) ASSERT_TRUE(std::isfinite(s[d])) << d;
     EXPECT_FLOAT_EQ(s[79], 0.0f);
-    if (linear) EXPECT_FLOAT_EQ(s[80], 0.002f);
+    if (linear) {
+      EXPECT_FLOAT_EQ(s[80], 0.002f);
+    }
   }
 }
 

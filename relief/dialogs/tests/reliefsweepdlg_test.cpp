@@ -15,17 +15,17 @@
 namespace {
 
 namespace dd = dialogdriving;
-using D = CReliefSweepDlg;
+using SweepDlg = CReliefSweepDlg;
 
-std::string SweepDlgOrder(D& dlg) {
+std::string SweepDlgOrder(SweepDlg& dlg) {
   CString text;
-  dlg.GetDlgItemText(D::IDC_ORDER, text);
+  dlg.GetDlgItemText(SweepDlg::IDC_ORDER, text);
   return text.Utf8();
 }
 
 TEST(ReliefSweepDialog, TheTubesCornerKindIsShownAsNone) {
-  D dlg;
-  dlg.m_nSweepType = D::kTube;
+  SweepDlg dlg;
+  dlg.m_nSweepType = SweepDlg::kTube;
   dlg.m_nExteriorKind = 4;
   dlg.m_nInnerKind = 4;
   const int result = qv::ui::RunModal(dlg, [&] {
@@ -33,8 +33,9 @@ TEST(ReliefSweepDialog, TheTubesCornerKindIsShownAsNone) {
     EXPECT_EQ(w->windowTitle().toStdString(), "Sweeping Relivo");
     EXPECT_TRUE(dd::Checked(w, 1187));
     EXPECT_TRUE(dd::Checked(w, 1192));
-    EXPECT_TRUE(dd::Checked(w, D::IDC_TUBE));
+    EXPECT_TRUE(dd::Checked(w, SweepDlg::IDC_TUBE));
     EXPECT_TRUE(qv::ui::ScreenFitProblems(w).empty());
+    qv::ui::SaveWindowPicture(w, "relief_sweeping");
     dd::Click(w, IDOK);
   });
   EXPECT_EQ(result, IDOK);
@@ -48,28 +49,28 @@ TEST(ReliefSweepDialog, EachTypeEnablesItsOwnChoicesAndWritesItsOrder) {
     bool compression, thin, corners;
     const char* order;  // with compression and one profile
   } cases[] = {
-      {D::IDC_BASIC, true, false, true,
+      {SweepDlg::IDC_BASIC, true, false, true,
        "*) Extrusion path\r\n*)Profile\r\n*) Curve for height variation of profile\r\n*) Optional mask"},
-      {D::IDC_INTERPOLATED, true, true, false,
+      {SweepDlg::IDC_INTERPOLATED, true, true, false,
        "*) First extrusion path\r\n*)Second extrusion path\r\n*)Profile\r\n"
        "*) Curve for height variation of profile\r\n*) Optional mask"},
-      {D::IDC_TUBE, true, true, false,
+      {SweepDlg::IDC_TUBE, true, true, false,
        "*) Extrusion path\r\n*)Profile\r\n*) Curve for height variation of profile\r\n*) Optional mask"},
       // Fit takes no compression curve, even with the box ticked.
-      {D::IDC_FIT, false, false, false, "*) Top view\r\n*) Lateral view\r\n*) Section\r\n A marker\r\n*) Optional mask"},
+      {SweepDlg::IDC_FIT, false, false, false, "*) Top view\r\n*) Lateral view\r\n*) Section\r\n A marker\r\n*) Optional mask"},
   };
   for (const auto& k : cases) {
-    D dlg;
+    SweepDlg dlg;
     dlg.m_bCompression = 1;
     dlg.m_nExteriorKind = 0;
     dlg.m_nInnerKind = 0;
     qv::ui::RunModal(dlg, [&] {
       QWidget* w = dlg.GetDialog();
       dd::Click(w, k.button);
-      EXPECT_EQ(dd::Enabled(w, D::IDC_COMPRESSION), k.compression) << k.button;
-      EXPECT_EQ(dd::Enabled(w, D::IDC_THIN), k.thin) << k.button;
-      for (int id : D::kExteriorButtons) EXPECT_EQ(dd::Enabled(w, id), k.corners) << k.button;
-      for (int id : D::kInnerButtons) EXPECT_EQ(dd::Enabled(w, id), k.corners) << k.button;
+      EXPECT_EQ(dd::Enabled(w, SweepDlg::IDC_COMPRESSION), k.compression) << k.button;
+      EXPECT_EQ(dd::Enabled(w, SweepDlg::IDC_THIN), k.thin) << k.button;
+      for (int id : SweepDlg::kExteriorButtons) EXPECT_EQ(dd::Enabled(w, id), k.corners) << k.button;
+      for (int id : SweepDlg::kInnerButtons) EXPECT_EQ(dd::Enabled(w, id), k.corners) << k.button;
       EXPECT_EQ(dd::Enabled(w, 1199), k.corners);
       EXPECT_EQ(SweepDlgOrder(dlg), k.order);
       dd::Click(w, IDCANCEL);
@@ -79,26 +80,26 @@ TEST(ReliefSweepDialog, EachTypeEnablesItsOwnChoicesAndWritesItsOrder) {
 
 TEST(ReliefSweepDialog, OrderTextFollowsTheOptions) {
   // Tube, two profiles and compression: four lines.
-  EXPECT_EQ(std::string(D::OrderText(D::kTube, true, true)),
+  EXPECT_EQ(std::string(SweepDlg::OrderText(SweepDlg::kTube, true, true)),
             "*) Extrusion path\r\n*)Profile 1 and 2\r\n*) Curve for height variation of profile\r\n*) Optional mask");
-  EXPECT_EQ(std::string(D::OrderText(D::kInterpolated, false, true)),
+  EXPECT_EQ(std::string(SweepDlg::OrderText(SweepDlg::kInterpolated, false, true)),
             "*) First extrusion path\r\n*)Second extrusion path\r\n*)Profile1 and 2\r\n*) Optional mask");
-  EXPECT_EQ(std::string(D::OrderText(D::kFit, true, true)),
+  EXPECT_EQ(std::string(SweepDlg::OrderText(SweepDlg::kFit, true, true)),
             "*) Top view\r\n*) Lateral view\r\n*) Section 1 and 2\r\n A marker\r\n*) Optional mask");
   // Ticking the options in the window rewrites the text.
-  D dlg;
+  SweepDlg dlg;
   qv::ui::RunModal(dlg, [&] {
     QWidget* w = dlg.GetDialog();
     EXPECT_EQ(SweepDlgOrder(dlg), "*) Extrusion path\r\n*)Profile\r\n*) Optional mask");
-    dd::Click(w, D::IDC_TWO_PROFILES);
-    dd::Click(w, D::IDC_COMPRESSION);
-    EXPECT_EQ(SweepDlgOrder(dlg), std::string(D::OrderText(D::kBasic, true, true)));
+    dd::Click(w, SweepDlg::IDC_TWO_PROFILES);
+    dd::Click(w, SweepDlg::IDC_COMPRESSION);
+    EXPECT_EQ(SweepDlgOrder(dlg), std::string(SweepDlg::OrderText(SweepDlg::kBasic, true, true)));
     dd::Click(w, IDCANCEL);
   });
 }
 
 TEST(ReliefSweepDialog, NoneOnOneSideSelectsNoneOnTheOther) {
-  D dlg;
+  SweepDlg dlg;
   dlg.m_nExteriorKind = 1;
   dlg.m_nInnerKind = 2;
   const int result = qv::ui::RunModal(dlg, [&] {
@@ -110,15 +111,15 @@ TEST(ReliefSweepDialog, NoneOnOneSideSelectsNoneOnTheOther) {
     dd::Click(w, 1187);  // exterior: none
     dd::Click(w, 1190);  // inner: bevelled; the exterior kind stays none
     EXPECT_TRUE(dd::Checked(w, 1187));
-    dd::Click(w, D::IDC_INTERPOLATED);
-    dd::Click(w, D::IDC_THIN);
+    dd::Click(w, SweepDlg::IDC_INTERPOLATED);
+    dd::Click(w, SweepDlg::IDC_THIN);
     dd::Click(w, IDOK);
   });
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(dlg.m_nExteriorKind, 3);
   EXPECT_EQ(dlg.m_nInnerKind, 1);
   EXPECT_EQ(dlg.m_bThinSegmentation, 1);
-  EXPECT_EQ(dlg.m_nSweepType, D::kInterpolated);
+  EXPECT_EQ(dlg.m_nSweepType, SweepDlg::kInterpolated);
 }
 
 }  // namespace
