@@ -307,9 +307,9 @@ CVbitmap* EditReliefDynamic(CVbitmap* relief, CWnd* parent) {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   std::unique_ptr<double[]> table(LutDepthTable(dlg.m_points, dlg.m_bLinear != 0, dlg.m_inputMin.GetValue(),
                                                 dlg.m_inputMax.GetValue(), r.bottom, r.top));
-  auto* copy = static_cast<CVbitmap*>(relief->Clone());
+  auto* copy = new CVbitmap(*relief);
   ZmApplyLookUpTable(&copy->GetZMap(), kLutDepthSteps, table.get());
-  copy->UpdateBox();
+  copy->SetFlags(1);
   QGuiApplication::restoreOverrideCursor();
   return copy;
 }

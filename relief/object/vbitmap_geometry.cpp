@@ -10,10 +10,9 @@
 #include "relief/vbitmap.h"
 
 bool CVbitmap::CopyMasked(const CVbitmap& source, const CVbitmap& mask) {
-  // The two others are only read; their height maps are reached through the one accessor.
   ZmVectoriel& to = GetZMap();
-  const ZmVectoriel& from = const_cast<CVbitmap&>(source).GetZMap();
-  const ZmVectoriel& by = const_cast<CVbitmap&>(mask).GetZMap();
+  const ZmVectoriel& from = source.GetZMap();
+  const ZmVectoriel& by = mask.GetZMap();
   int nx = 0, ny = 0, sx = 0, sy = 0, mx = 0, my = 0;
   to.GetSize(nx, ny);
   from.GetSize(sx, sy);
@@ -25,7 +24,7 @@ bool CVbitmap::CopyMasked(const CVbitmap& source, const CVbitmap& mask) {
   const float* inside = by.GetCells();
   const long long total = static_cast<long long>(nx) * ny;
   for (long long i = 0; i < total; ++i) cells[i] = inside[i] != ZmVectoriel::kEmpty ? kept[i] : ZmVectoriel::kEmpty;
-  UpdateBox();
+  SetFlags(1);
   return true;
 }
 

@@ -43,7 +43,7 @@ void CVbitmap::SweepTwoRailsCompressed(int count1, const GxVector3* rail1, bool 
       VbitmapSweepSection(sectionCount1, section1, sectionClosed1, sectionCount2, section2, sectionClosed2));
   if (compression) sweeper.SetCompression(VbitmapSweepCurve(compressionCount, compression, false), offset);
   sweeper.Run();
-  UpdateBox();
+  SetFlags(1);
 }
 
 void CVbitmap::SweepOneRail(int count, const GxVector3* rail, bool closed, int sectionCount1,
@@ -66,7 +66,7 @@ void CVbitmap::SweepOneRailCompressed(int count, const GxVector3* rail, bool clo
       VbitmapSweepSection(sectionCount1, section1, sectionClosed1, sectionCount2, section2, sectionClosed2));
   if (compression) sweeper.SetCompression(VbitmapSweepCurve(compressionCount, compression, false), offset);
   sweeper.Run();
-  UpdateBox();
+  SetFlags(1);
 }
 
 int CVbitmap::SweepFit(int topCount, const GxVector3* top, int lateralCount, const GxVector3* lateral,
@@ -78,6 +78,6 @@ int CVbitmap::SweepFit(int topCount, const GxVector3* top, int lateralCount, con
                markerZ);
   fit.SetSection(VbitmapSweepSection(sectionCount1, section1, sectionClosed1, sectionCount2, section2, sectionClosed2));
   const int result = fit.Run();
-  if (result == kZmFitDone) UpdateBox();
+  if (result == kZmFitDone) SetFlags(1);
   return result;
 }
