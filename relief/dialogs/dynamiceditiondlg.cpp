@@ -2,11 +2,9 @@
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
-#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
 
-#include <cstdlib>
 #include <memory>
 
 #include "kxfocuswatch.h"
@@ -17,42 +15,10 @@
 #include "shell/paramblock.h"
 #include "ui/controls.h"
 
-// The graph of the editor: an offscreen picture the dialog draws into (the curve with the
-// exclusive-or operation, so that drawing it twice takes it away) and the mouse on it.
-class LutGraphWidget : public QWidget {
- public:
-  explicit LutGraphWidget(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(320, 200);
-    setMouseTracking(false);
-  }
-  QImage canvas;
-  CDynamicEditionDlg* owner = nullptr;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    if (!canvas.isNull()) p.drawImage(0, 0, canvas);
-  }
-  void resizeEvent(QResizeEvent*) override;
-  void mousePressEvent(QMouseEvent* e) override {
-    if (owner && e->button() == Qt::LeftButton) owner->ButtonDown(e->position().toPoint().x(), e->position().toPoint().y());
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    if (owner) owner->MouseMove(e->position().toPoint().x(), e->position().toPoint().y());
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (owner && e->button() == Qt::LeftButton) owner->ButtonUp();
-  }
-};
-
 namespace {
 
 using qv::ui::Ctl;
 using DynDlg = CDynamicEditionDlg;
-
-constexpr const char kLutGraphClass[] = "ReliefLutGraphKX";
-
-QWidget* MakeLutGraph(QWidget* parent, const qv::ui::ControlSpec&) { return new LutGraphWidget(parent); }
 
 const qv::ui::ControlSpec kDynamicControls[] = {
     {DynDlg::IDC_TOP, Ctl::Edit, "Top", "New heights", nullptr, 0, nullptr, "Height given to the highest point"},
@@ -71,7 +37,7 @@ const qv::ui::ControlSpec kDynamicControls[] = {
 
 const qv::ui::DialogTemplate& DynamicTemplate() {
   static const qv::ui::DialogTemplate tmpl = [] {
-    qv::ui::RegisterControlClass(kLutGraphClass, MakeLutGraph);
+    RegisterLutGraphControl();
     return qv::ui::DialogTemplate(DynDlg::IDD, "Dynamic edition", kDynamicControls);
   }();
   return tmpl;
@@ -112,13 +78,8 @@ void DynamicRemember(const DynamicRemembered& r) {
 
 }  // namespace
 
-void LutGraphWidget::resizeEvent(QResizeEvent*) {
-  canvas = QImage(size(), QImage::Format_RGB32);
-  if (owner) owner->GraphResized();
-}
-
 CDynamicEditionDlg::CDynamicEditionDlg(CVbitmap* relief, CWnd* parent)
-    : KxDialog(DynamicTemplate(), parent), m_pRelief(relief) {
+    : CLutCurveDlg(DynamicTemplate(), parent), m_pRelief(relief) {
   const DynamicRemembered r = DynamicRecall();
   m_points[1] = r.p1;
   m_top = r.top;
@@ -151,28 +112,13 @@ void CDynamicEditionDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDynamicEditionDlg::OnInitDialog() {
   KxDialog::OnInitDialog();
-  const double inMin = m_inputMin.GetValue(), inMax = m_inputMax.GetValue();
-  const double top = m_top.GetValue(), bottom = m_bottom.GetValue();
-  m_points[0] = GxVector2(inMin, bottom);
-  m_points[2] = GxVector2(inMax, top);
-  GxVector2& p1 = m_points[1];
-  if (p1[0] == -1.0 && p1[1] == -1.0) {
-    p1 = GxVector2(inMin, top);
-  } else {
-    p1[0] = p1[0] < inMin ? inMin : (p1[0] > inMax ? inMax : p1[0]);
-    p1[1] = p1[1] < bottom ? bottom : (p1[1] > top ? top : p1[1]);
-  }
-  m_keptTop = top;
-  m_keptBottom = bottom;
+  PlacePoints();
+  m_keptTop = m_top.GetValue();
+  m_keptBottom = m_bottom.GetValue();
   UpdateData(FALSE);
   for (int id : {IDC_TOP, IDC_BOTTOM})
     if (QWidget* edit = GetDlgItemWidget(id)) new KxFocusOutWatch(edit, [this, id] { LeftField(id); });
-  m_graph = dynamic_cast<LutGraphWidget*>(GetDlgItemWidget(IDC_GRAPH));
-  if (m_graph) {
-    m_graph->owner = this;
-    m_graph->canvas = QImage(m_graph->size(), QImage::Format_RGB32);
-  }
-  Repaint();
+  AttachGraph(IDC_GRAPH);
   return TRUE;
 }
 
@@ -198,100 +144,16 @@ BOOL CDynamicEditionDlg::OnCommand(UINT id, UINT code) {
   return KxDialog::OnCommand(id, code);
 }
 
-GxVector2 CDynamicEditionDlg::ValueAt(int px, int py) const {
-  const double inMin = m_inputMin.GetValue(), inMax = m_inputMax.GetValue();
-  const double top = m_top.GetValue(), bottom = m_bottom.GetValue();
-  const double x = m_right != m_left ? inMin + (inMax - inMin) * (px - m_left) / (m_right - m_left) : inMin;
-  const double y =
-      m_top_px != m_bottom_px ? bottom + (top - bottom) * (py - m_bottom_px) / double(m_top_px - m_bottom_px) : bottom;
-  return GxVector2(x, y);
-}
-
-void CDynamicEditionDlg::PixelOf(const GxVector2& value, int& px, int& py) const {
-  const double inMin = m_inputMin.GetValue(), inMax = m_inputMax.GetValue();
-  const double top = m_top.GetValue(), bottom = m_bottom.GetValue();
-  // Equal limits (a top typed equal to the bottom) put every value on the first pixel.
-  px = inMax != inMin ? static_cast<int>((value[0] - inMin) * (m_right - m_left) / (inMax - inMin) + m_left) : m_left;
-  py = top != bottom ? static_cast<int>((value[1] - bottom) * (m_top_px - m_bottom_px) / (top - bottom) + m_bottom_px)
-                     : m_bottom_px;
-}
-
-void CDynamicEditionDlg::GraphResized() { Repaint(); }
-
-void CDynamicEditionDlg::Repaint() {
-  if (!m_graph || m_graph->canvas.isNull()) return;
-  QImage& c = m_graph->canvas;
+void CDynamicEditionDlg::PaintBackground(QImage& c) {
   m_left = 17;
   m_right = c.width() - 18;
-  m_top_px = 6;
-  m_bottom_px = c.height() - 7;
-  c.fill(m_graph->palette().color(QPalette::Window));
-  {
-    QPainter p(&c);
-    p.fillRect(QRect(QPoint(m_left, m_top_px), QPoint(m_right, m_bottom_px)), QColor(128, 128, 128));
-    p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DashDotLine));
-    p.drawLine(m_left - 16, m_top_px - 1, m_right + 16, m_top_px - 1);
-    p.drawLine(m_left - 16, m_bottom_px + 1, m_right + 16, m_bottom_px + 1);
-  }
-  DrawCurve();
-}
-
-void CDynamicEditionDlg::DrawCurve() {
-  if (!m_graph || m_graph->canvas.isNull()) return;
-  QPainter p(&m_graph->canvas);
-  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  p.setPen(QPen(QColor(192, 192, 192), 1));
-  int x[3], y[3];
-  for (int i = 0; i < 3; ++i) PixelOf(m_points[i], x[i], y[i]);
-  const bool linear = m_bLinear != 0;
-  p.drawLine(m_left, y[0], x[0], y[0]);
-  if (linear) {
-    p.drawLine(x[0], y[0], x[2], y[2]);
-  } else {
-    p.drawLine(x[0], y[0], x[1], y[1]);
-    p.drawLine(x[1], y[1], x[2], y[2]);
-  }
-  p.drawLine(x[2], y[2], m_right, y[2]);
-  if (!linear) {
-    QPoint prev(x[0], y[0]);
-    for (int i = 1; i <= 50; ++i) {
-      const double t = i / 50.0;
-      const GxVector2 q = LutCurvePoint(GxVector2(x[0], y[0]), GxVector2(x[1], y[1]), GxVector2(x[2], y[2]), t);
-      const QPoint at(static_cast<int>(q[0]), static_cast<int>(q[1]));
-      p.drawLine(prev, at);
-      prev = at;
-    }
-  }
-  p.setBrush(Qt::NoBrush);
-  for (int i = 0; i < 3; ++i)
-    if (!(linear && i == 1)) p.drawRect(x[i] - 4, y[i] - 4, 8, 8);
-  p.end();
-  m_graph->update();
-}
-
-void CDynamicEditionDlg::ButtonDown(int px, int py) {
-  m_dragged = -1;
-  for (int i = 0; i < 3 && m_dragged < 0; ++i) {
-    if (i == 1 && m_bLinear) continue;
-    int x = 0, y = 0;
-    PixelOf(m_points[i], x, y);
-    if (std::abs(x - px) < kPickDistance && std::abs(y - py) < kPickDistance) m_dragged = i;
-  }
-  if (m_graph && m_dragged >= 0) m_graph->grabMouse();
-}
-
-void CDynamicEditionDlg::MouseMove(int px, int py) {
-  if (m_dragged < 0) return;
-  DrawCurve();
-  m_points[m_dragged] = ValueAt(px, py);
-  LutConstrainPoint(m_points, m_dragged, m_bLinear != 0, m_inputMin.GetValue(), m_inputMax.GetValue(),
-                    m_bottom.GetValue(), m_top.GetValue());
-  DrawCurve();
-}
-
-void CDynamicEditionDlg::ButtonUp() {
-  m_dragged = -1;
-  if (m_graph) m_graph->releaseMouse();
+  m_topPx = 6;
+  m_bottomPx = c.height() - 7;
+  QPainter p(&c);
+  p.fillRect(QRect(QPoint(m_left, m_topPx), QPoint(m_right, m_bottomPx)), QColor(128, 128, 128));
+  p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DashDotLine));
+  p.drawLine(m_left - 16, m_topPx - 1, m_right + 16, m_topPx - 1);
+  p.drawLine(m_left - 16, m_bottomPx + 1, m_right + 16, m_bottomPx + 1);
 }
 
 CVbitmap* EditReliefDynamic(CVbitmap* relief, CWnd* parent) {

@@ -1,17 +1,13 @@
 // "Dynamic edition" (505): the transfer curve from the relief's present heights (horizontal axis,
-// input minimum to input maximum) to new heights (vertical axis, bottom to top), a quadratic
-// Bezier curve P0, P1, P2 dragged on a graph or the straight line P0 - P2; and
+// input minimum to input maximum) to new heights (vertical axis, bottom to top); and
 // EditReliefDynamic, which runs it and remaps a copy of the relief through the curve.
 #pragma once
 
-#include "gx/gx.h"
-#include "kxdialog.h"
-#include "shell/unitvalues.h"
+#include "relief/dialogs/lutcurvedlg.h"
 
 class CVbitmap;
-class LutGraphWidget;
 
-class CDynamicEditionDlg : public KxDialog {
+class CDynamicEditionDlg : public CLutCurveDlg {
  public:
   static constexpr int IDD = 505;
   static constexpr int IDC_TOP = 1326;
@@ -20,46 +16,30 @@ class CDynamicEditionDlg : public KxDialog {
   static constexpr int IDC_INPUT_MIN = 1152;
   static constexpr int IDC_LINEAR = 1328;
   static constexpr int IDC_GRAPH = 1320;
-  // A point is picked within this many pixels in x and in y.
-  static constexpr int kPickDistance = 8;
 
-  CDynamicEditionDlg(CVbitmap* relief, CWnd* parent = nullptr);
+  // The top, bottom, control point and linear choice start from the remembered ones.
+  explicit CDynamicEditionDlg(CVbitmap* relief, CWnd* parent = nullptr);
   ~CDynamicEditionDlg() override;
-  CDynamicEditionDlg(const CDynamicEditionDlg&) = delete;
-  CDynamicEditionDlg& operator=(const CDynamicEditionDlg&) = delete;
 
-  CLengthValue m_top;       // highest output height
-  CLengthValue m_bottom;    // lowest output height
   CLengthValue m_inputMax;  // highest height of the relief (shown only)
   CLengthValue m_inputMin;  // lowest height of the relief (shown only)
-  int m_bLinear = 1;        // "Linear look up table"
   CVbitmap* m_pRelief = nullptr;
-  GxVector2 m_points[3] = {{0, 0}, {-1, -1}, {0, 0}};  // P0, P1, P2
-  int m_dragged = -1;
 
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(UINT id, UINT code) override;
 
-  // The graph's rectangle in the pixels of the graph control (left, top, right, bottom), and
-  // the mapping between pixels and values.
-  int m_left = 0, m_top_px = 0, m_right = 0, m_bottom_px = 0;
-  GxVector2 ValueAt(int px, int py) const;
-  void PixelOf(const GxVector2& value, int& px, int& py) const;
-
-  // Mouse editing on the graph (pixels of the graph control).
-  void ButtonDown(int px, int py);
-  void MouseMove(int px, int py);
-  void ButtonUp();
-  // The graph control took a new size: the picture is drawn again.
-  void GraphResized();
+ protected:
+  void AxisRange(double& low, double& high) const override {
+    low = m_inputMin.GetValue();
+    high = m_inputMax.GetValue();
+  }
+  void InputRange(double& low, double& high) const override { AxisRange(low, high); }
+  void PaintBackground(QImage& canvas) override;
 
  private:
   void LeftField(int id);
-  void DrawCurve();
-  void Repaint();
 
-  LutGraphWidget* m_graph = nullptr;
   double m_keptTop = 0.0, m_keptBottom = 0.0;
   bool m_inCheck = false;
 };
