@@ -62,6 +62,7 @@ TEST_F(TonavelDialog, OpensOnTheGreyLevelsThePhotographHolds) {
     EXPECT_DOUBLE_EQ(dlg.m_points[1][0], 50.0);  // the upper left corner
     EXPECT_DOUBLE_EQ(dlg.m_points[1][1], 0.005);
     EXPECT_TRUE(qv::ui::ScreenFitProblems(w).empty());
+    qv::ui::SaveWindowPicture(w, "tonavel");
     tdd::Click(w, IDCANCEL);
   });
 }
