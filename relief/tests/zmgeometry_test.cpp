@@ -133,6 +133,29 @@ TEST(ZmGeometryTest, WarpingIntoABentQuadrilateralFollowsTheCurves) {
   EXPECT_EQ(at(1.0, 2.1), kGeometryTestEmpty);
 }
 
+TEST(ZmGeometryTest, WarpingWithoutAQuadrilateralDrawsNothing) {
+  const ZmVectoriel source = GeometryTestSlope();
+  const GxVector3 edge[] = {{0, 0, 0}, {4, 0, 0}};
+  const GxVector3 top[] = {{0, 4, 0}, {4, 4, 0}};
+  const GxVector3 side[] = {{0, 0, 0}, {0, 4, 0}};
+  const GxVector3 point[] = {{1, 1, 0}, {1, 1, 0}};
+  // A loop back to its start: length, but a chord of none.
+  const GxVector3 loop[] = {{0, 0, 0}, {2, -1, 0}, {0, 0, 0}};
+  const struct {
+    const GxVector3* c0;
+    int n0;
+    const GxVector3* c2;
+    int a, b;
+  } cases[] = {{point, 2, side, 5, 5}, {edge, 2, point, 5, 5}, {loop, 3, side, 5, 5}, {edge, 2, side, 1, 5},
+               {edge, 2, side, 5, 1}};
+  for (const auto& k : cases) {
+    ZmVectoriel dest;
+    dest.Init(5, 5, 4.0, 4.0, 0.0, 0.0, 0.0);
+    ZmWarpByCurves(&dest, &source, k.n0, k.c0, 2, top, 2, k.c2, 2, side, k.a, k.b, nullptr);
+    for (int i = 0; i < 25; ++i) ASSERT_EQ(dest.GetCells()[i], kGeometryTestEmpty) << k.a << " " << k.b;
+  }
+}
+
 TEST(ZmGeometryTest, WarpPointClampsToTheLastCell) {
   const ZmVectoriel source = GeometryTestSlope();
   // A 3 x 3 warped grid doubling the source in both directions.
