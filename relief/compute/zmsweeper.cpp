@@ -171,7 +171,6 @@ void ZmSweeper::RunCorners() {
   m_start.SetT(0.0);
   m_start.PlaceAlong(p[0], startDir, Comp(0.0), 1.0, false);
 
-  double prev = 0.0;
   GxVector3 c0 = p[0], c1 = p[1];
   bool cornerMade = false;
   bool haveSaved = false;
@@ -196,9 +195,7 @@ void ZmSweeper::RunCorners() {
         c1 = c2;
       }
     }
-    prev = f;
   }
-  (void)prev;
 
   if (ZmSweeperDegenerate(c1 - c0)) return;
   if (closed) {
