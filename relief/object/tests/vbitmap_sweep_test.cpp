@@ -165,6 +165,19 @@ TEST(VbitmapGeometry, AFlatSkinAddsABandRoundThePlateau) {
   for (int i = 0; i < 31 * 31; ++i) ASSERT_EQ(plateau.GetCells()[i], fresh.GetCells()[i]);
 }
 
+TEST(VbitmapGeometry, AHoleKeepsItsEmptyCells) {
+  // The plateau with a hole of 5 x 5 nodes in its middle: the hole's band lies inside the
+  // region, under the plateau's own heights, and the hole stays empty.
+  ZmVectoriel ring = VbSkinPlateau();
+  for (int r = 13; r <= 17; ++r)
+    for (int c = 13; c <= 17; ++c) ring.GetCells()[c + 31 * r] = kVbSweepEmpty;
+  std::unique_ptr<ZmVectoriel> skin(ZmFlatSkin(&ring, 2.0, 0.0, false, 0.0));
+  ASSERT_TRUE(skin);
+  for (int r = 13; r <= 17; ++r)
+    for (int c = 13; c <= 17; ++c) EXPECT_EQ(skin->m_grid.GetZ(c, r), kVbSweepEmpty) << c << " " << r;
+  EXPECT_NEAR(skin->m_grid.GetZ(8, 15), 2.0, 1e-6);  // the outer band is there
+}
+
 TEST(VbitmapGeometry, AFlatSkinWithoutOutwardReachIsTheSourceAlone) {
   const ZmVectoriel plateau = VbSkinPlateau();
   for (double angle : {3.14159265358979323846 / 2, 0.0}) {
