@@ -1,4 +1,4 @@
-// The frame the command dialogs share, for their bodies in this folder only.
+// The frame the command dialogs share, for their bodies in this folder and in relief/dialogs/.
 //
 // The classes the commands and tools see (shapedlgs.h, cornerdlg.h ...) only carry values; their
 // DoModal builds a CommandDialog on the dialog's template, bound to those values through the

@@ -5,7 +5,6 @@
 
 #include "document/draftadoc.h"
 #include "objects/image.h"
-#include "relief/bracingdlg.h"
 #include "relief/vbitmap.h"
 #include "ui/msgbox.h"
 
@@ -15,16 +14,6 @@ StructureStandIns& StructureState() {
 }
 
 void ResetStructureStandIns() { StructureState() = StructureStandIns(); }
-
-namespace {
-template <class Dialog>
-int RunScript(const char* name, const std::function<int(Dialog&)>& script, Dialog& dlg) {
-  StructureState().log.push_back(std::string(name) + " dialog");
-  return script ? script(dlg) : IDCANCEL;
-}
-}  // namespace
-
-int CBracingDlg::DoModal() { return RunScript("bracing", StructureState().bracing, *this); }
 
 void CVbitmap::SetFromColorMask(CImage* image, COLORREF colour, double height) {
   StructureState().maskCalls.push_back({image, colour, height});

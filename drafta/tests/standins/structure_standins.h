@@ -1,8 +1,6 @@
 // TEST-ONLY stand-ins for what the document's structural and conversion commands call in
 // subsystems not built yet:
 //
-// - the bracing dialog (relief/bracingdlg.h): DoModal logs "bracing dialog" and hands the dialog
-//   to the test's script, whose answer it returns (IDCANCEL without a script);
 // - CVbitmap::SetFromColorMask (the relief subsystem): records its arguments and gives the relief
 //   reliefColumns x reliefRows cells over the image's rectangle, each at the height (none when
 //   either count is 0, as when the relief could not be made).
@@ -14,12 +12,10 @@
 
 #include "win/windefs.h"
 
-class CBracingDlg;
 class CImage;
 
 struct StructureStandIns {
   std::vector<std::string> log;
-  std::function<int(CBracingDlg&)> bracing;
   struct MaskCall {
     CImage* image;
     DWORD colour;
