@@ -51,6 +51,7 @@ class CommandDialog : public KxDialog {
   Exchange m_exchange;
   std::vector<std::pair<int, std::function<void()>>> m_rules;
   std::unique_ptr<FieldLeaveWatch> m_watch;
+  bool m_exchanging = false;
 };
 
 // Runs the dialog; on any answer but IDOK the fields are put back as they were before.

@@ -44,7 +44,8 @@ class ReliefDialogs : public ::testing::Test {
   void TearDown() override { boxes.reset(); }
 
   // Runs the dialog with the user's actions and checks that it fits the screen with a picture
-  // and a tooltip on every button; the dialog's answer.
+  // and a tooltip on every button (saved as a picture when QV_DIALOG_PICTURES names a folder);
+  // the dialog's answer.
   template <class Dialog>
   int Run(Dialog& dialog, const std::function<void(QWidget*)>& user) {
     int opened = 0;
@@ -54,6 +55,7 @@ class ReliefDialogs : public ::testing::Test {
         if (!dlg) return;
         ++opened;
         EXPECT_TRUE(qv::ui::ScreenFitProblems(dlg).empty());
+        qv::ui::SaveWindowPicture(dlg, dlg->windowTitle().toUtf8().constData());
         user(dlg);
       });
       result = dialog.DoModal();
@@ -563,6 +565,11 @@ TEST_F(ReliefDialogs, CreationRefusesWhatMakesNoGrid) {
     dlg.m_resolution = 0.0001;
     bool stillOpen = false;
     const int result = Run(dlg, [&](QWidget* w) {
+      // The focus in the first field, as on opening: the refusal moves it to the resolution,
+      // which tells the refusal once, not once more for the first field left.
+      w->activateWindow();
+      QApplication::setActiveWindow(w);
+      Edit(w, CCreateReliefDlg::IDC_NB_X)->setFocus();
       Type(w, CCreateReliefDlg::IDC_RESOLUTION, c.resolution);
       if (c.nbX) Type(w, CCreateReliefDlg::IDC_NB_X, c.nbX);
       Click(w, IDOK);
