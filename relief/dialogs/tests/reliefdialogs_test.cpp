@@ -627,10 +627,10 @@ TEST_F(ReliefDialogs, NewReliefOverTheSelectionAsksOnlyForLargeGrids) {
     EXPECT_EQ(none.Answered(), 0);
     EXPECT_EQ(relief.GetNbX(), 104);
     EXPECT_EQ(relief.GetNbY(), 204);
-    EXPECT_NEAR(relief.GetColumnX(0), 0.1 - 0.0002, 1e-12);
-    EXPECT_NEAR(relief.GetRowY(0), 0.2 - 0.0002, 1e-12);
-    EXPECT_NEAR(relief.GetColumnX(103), 0.1 + 0.0102, 1e-12);
-    EXPECT_NEAR(relief.GetRowY(203), 0.2 + 0.0202, 1e-12);
+    EXPECT_NEAR(relief.GetNodeX(0), 0.1 - 0.0002, 1e-12);
+    EXPECT_NEAR(relief.GetNodeY(0), 0.2 - 0.0002, 1e-12);
+    EXPECT_NEAR(relief.GetNodeX(103), 0.1 + 0.0102, 1e-12);
+    EXPECT_NEAR(relief.GetNodeY(203), 0.2 + 0.0202, 1e-12);
   }
   // Shift, no selection, or more than 250,000 nodes: the dialog, whose resolution is kept.
   const struct {
