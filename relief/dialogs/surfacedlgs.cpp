@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include <QtGui/QIcon>
+
 #include "commands/commanddialog.h"
 #include "relief/dialogs/anglerange.h"
 #include "relief/dialogs/bracingdlg.h"
+#include "relief/dialogs/dialogpictures.h"
 #include "relief/dialogs/dialogrules.h"
 #include "relief/dialogs/extendsurfacedlg.h"
 #include "relief/dialogs/revolutionsurfacedlg.h"
@@ -122,7 +125,14 @@ int CRevolutionSurfaceDlg::DoModal() {
     dialog.Enable(IDC_START, m_span == kPartialSpan);
     dialog.Enable(IDC_END, m_span == kPartialSpan);
   };
-  dialog.onInit = typedAngles;
+  dialog.onInit = [&dialog, typedAngles] {
+    // Each span button shows the part of the turn it sweeps, from the profile's side.
+    constexpr double kSpanSectors[6][2] = {{0, 180}, {180, 360}, {90, 270}, {270, 450}, {0, 360}, {30, 120}};
+    for (int span = 0; span < 6; ++span)
+      reliefdialogs::SetButtonIcon(dialog, kSpanIds[span],
+                                   reliefdialogs::SectorIcon(kSpanSectors[span][0], kSpanSectors[span][1]));
+    typedAngles();
+  };
   dialog.onClick = [this, &dialog, typedAngles](UINT id) {
     if (std::find(std::begin(kSpanIds), std::end(kSpanIds), static_cast<int>(id)) == std::end(kSpanIds)) return;
     if (!dialog.Read()) return;
