@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "kxdialog.h"
 #include "ui/dialog.h"
 
 namespace reliefdialogs {
@@ -44,7 +45,8 @@ void SetButtonIcon(CDialog& dialog, int id, const QIcon& icon) {
 void ShowPicture(CDialog& dialog, int controlId, int pictureId, const QImage& picture) {
   auto* label = qobject_cast<QLabel*>(dialog.GetDlgItemWidget(controlId));
   if (!label) return;
-  label->setPixmap(QPixmap::fromImage(picture));
+  // Stretched to the dialog's font, as every picture of the suite's dialogs.
+  label->setPixmap(QPixmap::fromImage(KxDialog::AdjustBmp(&dialog, picture, 0, 0)));
   label->setProperty("qvPictureId", pictureId);
 }
 
