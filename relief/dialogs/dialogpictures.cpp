@@ -134,6 +134,43 @@ void DrawSkinPicture(QPainter& painter, bool sectionOnly) {
   painter.drawPolyline(skin);
 }
 
+// A solid of revolution seen from the side: its bottom circle of radius r0 and top circle of r1,
+// h apart, drawn as ellipses joined by their outlines, with the axis dashed.
+void DrawRoundSolid(QPainter& painter, double r0, double r1, double h) {
+  const double cx = kPictureW / 2.0, bottom = 75, top = bottom - h, squash = 0.3;
+  painter.setPen(kPictureInk);
+  painter.setBrush(kPictureFill);
+  QPolygonF side;
+  side << QPointF(cx - r0, bottom) << QPointF(cx - r1, top) << QPointF(cx + r1, top) << QPointF(cx + r0, bottom);
+  painter.drawPolygon(side);
+  painter.drawEllipse(QPointF(cx, bottom), r0, r0 * squash);
+  painter.drawEllipse(QPointF(cx, top), r1, r1 * squash);
+  painter.setPen(QPen(kPictureMark, 1, Qt::DashLine));
+  painter.drawLine(QPointF(cx, bottom), QPointF(cx, top));
+  painter.setPen(QPen(kPictureMark, 2));
+  painter.drawLine(QPointF(cx, bottom), QPointF(cx + r0, bottom));
+  if (r1 > 0) painter.drawLine(QPointF(cx, top), QPointF(cx + r1, top));
+}
+
+void DrawRoundBody(QPainter& painter, double rx, double ry, bool ring) {
+  const QPointF c(kPictureW / 2.0, kPictureH / 2.0);
+  painter.setPen(kPictureInk);
+  painter.setBrush(kPictureFill);
+  painter.drawEllipse(c, rx, ry);
+  painter.setBrush(Qt::NoBrush);
+  if (ring) {
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(c, rx * 0.45, ry * 0.35);
+    painter.setPen(QPen(kPictureMark, 2));
+    painter.drawLine(c, c + QPointF(rx * 0.72, 0));
+    return;
+  }
+  painter.drawEllipse(c, rx, ry * 0.3);
+  painter.setPen(QPen(kPictureMark, 2));
+  painter.drawLine(c, c + QPointF(rx, 0));
+  painter.drawLine(c, c - QPointF(0, ry));
+}
+
 }  // namespace
 
 QImage ReliefDialogPicture(int pictureId) {
@@ -158,6 +195,11 @@ QImage ReliefDialogPicture(int pictureId) {
     case 1120: DrawSlicesPicture(painter, true); break;
     case 1129: DrawSkinPicture(painter, false); break;
     case 515: DrawSkinPicture(painter, true); break;
+    case 981: DrawRoundSolid(painter, 40, 15, 55); break;
+    case 984: DrawRoundSolid(painter, 30, 30, 55); break;
+    case 983: DrawRoundBody(painter, 38, 38, false); break;
+    case 481: DrawRoundBody(painter, 60, 30, false); break;
+    case 982: DrawRoundBody(painter, 65, 30, true); break;
     default: break;
   }
   return picture;

@@ -28,6 +28,7 @@ namespace reliefdialogs {
 // The dialogs' illustrations, by their picture number: the program's bitmap of that number when a
 // resource library gives one, else a drawing of what it shows.
 // Z alignment: 438 the top, 986 the middle, 985 the bottom, 987 a height above the bottom.
+// Primitives: 981 cone, 984 cylinder, 983 sphere, 481 ellipsoid, 982 tore.
 // Die and stamp: 919, 923, 920 die, stamp, both inside the relief's zone; 921, 922, 423 the same
 // reaching past it. Slices: 485 counted from the top, 1120 from the bottom. Flat skin: 1129 the
 // relief with its skin, 515 the skin's section.

@@ -21,7 +21,7 @@ using reliefdialogs::kHalfTurn;
 using reliefdialogs::kTurn;
 
 // The angle fields every primitive has in common (the cone and cylinder have no revolution).
-enum : int { IDC_PRIM_START = 1316, IDC_PRIM_END = 1151, IDC_PRIM_REVOLUTION = 1315 };
+enum : int { IDC_PRIM_START = 1316, IDC_PRIM_END = 1151, IDC_PRIM_REVOLUTION = 1315, IDC_PRIM_PICTURE = 1174 };
 
 // Start, end (and revolution) of presets 0 to 2, in degrees; preset 3 leaves the angles typed.
 struct PrimitivePresets {
@@ -52,7 +52,7 @@ void DecoratePresetButtons(CommandDialog& dialog, const int (&ids)[4], const Pri
 
 // The rules the five share: the preset on opening and on each preset click, the leave rules of
 // the fields (a radius is made non-negative), and the angles put in order on OK.
-void SetUpPrimitive(CommandDialog& dialog, const int (&presetIds)[4], const PrimitivePresets& presets,
+void SetUpPrimitive(CommandDialog& dialog, int pictureId, const int (&presetIds)[4], const PrimitivePresets& presets,
                     PrimitiveOrder order, int& mode, PrimitiveAngles angles,
                     std::initializer_list<CLengthValue*> radii, std::initializer_list<int> radiusIds,
                     std::initializer_list<int> otherIds) {
@@ -65,7 +65,8 @@ void SetUpPrimitive(CommandDialog& dialog, const int (&presetIds)[4], const Prim
     angles.end = PrimitiveRadians(presets.angles[mode][1]);
     if (angles.revolution) *angles.revolution = PrimitiveRadians(presets.angles[mode][2]);
   };
-  dialog.onInit = [&dialog, &presetIds, &presets, applyPreset] {
+  dialog.onInit = [&dialog, pictureId, &presetIds, &presets, applyPreset] {
+    reliefdialogs::ShowPicture(dialog, IDC_PRIM_PICTURE, pictureId, reliefdialogs::ReliefDialogPicture(pictureId));
     DecoratePresetButtons(dialog, presetIds, presets);
     applyPreset();
     dialog.Show();
@@ -112,6 +113,7 @@ const char kPresetTipTyped[] = "The angles typed below";
 
 constexpr int kConePresets[4] = {211, 1371, 1372, 1373};
 const qv::ui::ControlSpec kConeControls[] = {
+    {IDC_PRIM_PICTURE, Ctl::Picture, nullptr, nullptr, nullptr, qv::ui::kNoLabel},
     {CConeDlg::IDC_X, Ctl::Edit, "X:", "First circle"},
     {CConeDlg::IDC_Y, Ctl::Edit, "Y:", "First circle"},
     {CConeDlg::IDC_Z, Ctl::Edit, "Z:", "First circle"},
@@ -132,6 +134,7 @@ const qv::ui::DialogTemplate kConeTemplate{490, "Cone", kConeControls};
 
 constexpr int kCylinderPresets[4] = {211, 1365, 1366, 1367};
 const qv::ui::ControlSpec kCylinderControls[] = {
+    {IDC_PRIM_PICTURE, Ctl::Picture, nullptr, nullptr, nullptr, qv::ui::kNoLabel},
     {CCylinderDlg::IDC_X, Ctl::Edit, "X:", "First centre"},
     {CCylinderDlg::IDC_Y, Ctl::Edit, "Y:", "First centre"},
     {CCylinderDlg::IDC_Z, Ctl::Edit, "Z:", "First centre"},
@@ -151,6 +154,7 @@ const qv::ui::DialogTemplate kCylinderTemplate{493, "Cylinder", kCylinderControl
 
 constexpr int kEllipsoidPresets[4] = {211, 212, 213, 214};
 const qv::ui::ControlSpec kEllipsoidControls[] = {
+    {IDC_PRIM_PICTURE, Ctl::Picture, nullptr, nullptr, nullptr, qv::ui::kNoLabel},
     {CEllipsoidDlg::IDC_X, Ctl::Edit, "X:", "Centre"},
     {CEllipsoidDlg::IDC_Y, Ctl::Edit, "Y:", "Centre"},
     {CEllipsoidDlg::IDC_Z, Ctl::Edit, "Z:", "Centre"},
@@ -172,6 +176,7 @@ const qv::ui::DialogTemplate kEllipsoidTemplate{517, "Ellipsoid", kEllipsoidCont
 // The sphere's buttons in their tab order: the third and the fourth ids are swapped.
 constexpr int kSpherePresets[4] = {211, 1362, 1364, 1363};
 const qv::ui::ControlSpec kSphereControls[] = {
+    {IDC_PRIM_PICTURE, Ctl::Picture, nullptr, nullptr, nullptr, qv::ui::kNoLabel},
     {CSphereDlg::IDC_X, Ctl::Edit, "X:", "Centre"},
     {CSphereDlg::IDC_Y, Ctl::Edit, "Y:", "Centre"},
     {CSphereDlg::IDC_Z, Ctl::Edit, "Z:", "Centre"},
@@ -190,6 +195,7 @@ const qv::ui::DialogTemplate kSphereTemplate{492, "Sphere", kSphereControls};
 
 constexpr int kTorePresets[4] = {211, 1368, 1369, 1370};
 const qv::ui::ControlSpec kToreControls[] = {
+    {IDC_PRIM_PICTURE, Ctl::Picture, nullptr, nullptr, nullptr, qv::ui::kNoLabel},
     {CToreDlg::IDC_TUBE_RADIUS, Ctl::Edit, "Small radius:", "Radii"},
     {CToreDlg::IDC_MIDDLE_RADIUS, Ctl::Edit, "Large radius:", "Radii"},
     {CToreDlg::IDC_X, Ctl::Edit, "X:", "Centre"},
@@ -222,7 +228,7 @@ int CConeDlg::DoModal() {
     DDX_Angle(pDX, IDC_START, m_start);
     DDX_Radio(pDX, IDC_PRESET, m_mode);
   });
-  SetUpPrimitive(dialog, kConePresets, kHalvesOfATurn, PrimitiveOrder::Ring, m_mode, {m_start, m_end, nullptr},
+  SetUpPrimitive(dialog, 981, kConePresets, kHalvesOfATurn, PrimitiveOrder::Ring, m_mode, {m_start, m_end, nullptr},
                  {&m_radius1, &m_radius2}, {IDC_RADIUS1, IDC_RADIUS2}, {IDC_X, IDC_Y, IDC_Z, IDC_X2, IDC_Y2, IDC_START, IDC_END});
   return RunKeeping(dialog, m_x, m_y, m_z, m_x2, m_y2, m_radius1, m_radius2, m_start, m_end, m_mode);
 }
@@ -257,7 +263,7 @@ int CCylinderDlg::DoModal() {
     DDX_Length(pDX, IDC_Z, m_z);
     DDX_Radio(pDX, IDC_PRESET, m_mode);
   });
-  SetUpPrimitive(dialog, kCylinderPresets, kHalvesOfATurn, PrimitiveOrder::Ring, m_mode, {m_start, m_end, nullptr},
+  SetUpPrimitive(dialog, 984, kCylinderPresets, kHalvesOfATurn, PrimitiveOrder::Ring, m_mode, {m_start, m_end, nullptr},
                  {&m_radius}, {IDC_RADIUS}, {IDC_X, IDC_Y, IDC_Z, IDC_X2, IDC_Y2, IDC_START, IDC_END});
   return RunKeeping(dialog, m_x, m_y, m_z, m_x2, m_y2, m_radius, m_start, m_end, m_mode);
 }
@@ -293,7 +299,7 @@ int CEllipsoidDlg::DoModal() {
     DDX_Length(pDX, IDC_Z, m_z);
     DDX_Radio(pDX, IDC_PRESET, m_mode);
   });
-  SetUpPrimitive(dialog, kEllipsoidPresets, kEllipsoidHalves, PrimitiveOrder::Round, m_mode,
+  SetUpPrimitive(dialog, 481, kEllipsoidPresets, kEllipsoidHalves, PrimitiveOrder::Round, m_mode,
                  {m_start, m_end, &m_revolution}, {&m_a, &m_b, &m_c}, {IDC_A, IDC_B, IDC_C},
                  {IDC_X, IDC_Y, IDC_Z, IDC_START, IDC_END, IDC_REVOLUTION});
   return RunKeeping(dialog, m_x, m_y, m_z, m_a, m_b, m_c, m_start, m_end, m_revolution, m_mode);
@@ -328,7 +334,7 @@ int CSphereDlg::DoModal() {
     DDX_Length(pDX, IDC_Z, m_z);
     DDX_Radio(pDX, IDC_PRESET, m_mode);
   });
-  SetUpPrimitive(dialog, kSpherePresets, kSphereHalves, PrimitiveOrder::Round, m_mode, {m_start, m_end, &m_revolution},
+  SetUpPrimitive(dialog, 983, kSpherePresets, kSphereHalves, PrimitiveOrder::Round, m_mode, {m_start, m_end, &m_revolution},
                  {&m_radius}, {IDC_RADIUS}, {IDC_X, IDC_Y, IDC_Z, IDC_START, IDC_END, IDC_REVOLUTION});
   const int result = RunKeeping(dialog, m_x, m_y, m_z, m_radius, m_start, m_end, m_revolution, m_mode);
   // Typed and confirmed with Enter, without leaving the field.
@@ -364,7 +370,7 @@ int CToreDlg::DoModal() {
     DDX_Length(pDX, IDC_TUBE_RADIUS, m_tubeRadius);
     DDX_Radio(pDX, IDC_PRESET, m_mode);
   });
-  SetUpPrimitive(dialog, kTorePresets, kHalvesOfATurn, PrimitiveOrder::Ring, m_mode, {m_start, m_end, &m_revolution},
+  SetUpPrimitive(dialog, 982, kTorePresets, kHalvesOfATurn, PrimitiveOrder::Ring, m_mode, {m_start, m_end, &m_revolution},
                  {&m_middleRadius, &m_tubeRadius}, {IDC_MIDDLE_RADIUS, IDC_TUBE_RADIUS},
                  {IDC_X, IDC_Y, IDC_Z, IDC_START, IDC_END, IDC_REVOLUTION});
   return RunKeeping(dialog, m_x, m_y, m_z, m_middleRadius, m_tubeRadius, m_start, m_end, m_revolution, m_mode);
