@@ -50,20 +50,28 @@ struct ZmFootPadded {
   float* Row(int paddedRow) { return cells.data() + static_cast<size_t>(paddedRow) * width; }
 };
 
-// One defined footprint cell: its column and row in the footprint and the value added.
+// One defined footprint cell, or two mirrored about the centre column that add the same value:
+// their columns (mirror -1 when single) and row in the footprint and the value added.
 struct ZmFootTerm {
-  int col, row;
+  int col, mirror, row;
   float add;
 };
 
 std::vector<ZmFootTerm> ZmFootTerms(const ZmStamp& f, bool depth) {
   std::vector<ZmFootTerm> terms;
   const double zrange = f.GetZRange();
+  const int hx = f.GetColumns() / 2;
+  auto value = [&](int c, int r) {
+    const float s = f.GetZ(c, r);
+    return depth ? static_cast<float>(zrange - s) : s;
+  };
   for (int r = 0; r < f.GetRows(); ++r)
     for (int c = 0; c < f.GetColumns(); ++c) {
-      const float s = f.GetZ(c, r);
-      if (s == kFootEmpty) continue;
-      terms.push_back({c, r, depth ? static_cast<float>(zrange - s) : s});
+      if (f.GetZ(c, r) == kFootEmpty) continue;
+      const int m = 2 * hx - c;
+      const bool mirrored = m != c && m < f.GetColumns() && f.GetZ(m, r) != kFootEmpty && value(m, r) == value(c, r);
+      if (mirrored && m < c) continue;  // taken with its mirror
+      terms.push_back({c, mirrored ? m : -1, r, value(c, r)});
     }
   return terms;
 }
@@ -77,11 +85,17 @@ template <bool kMax>
 void ZmFootRow(ZmFootPadded& p, const std::vector<ZmFootTerm>& terms, int j, int nx, float* acc) {
   for (int i = 0; i < nx; ++i) acc[i] = kMax ? kFootLow : kFootEmpty;
   for (const ZmFootTerm& t : terms) {
-    const float* s = p.Row(j + t.row) + t.col;
-    if (kMax)
-      ZmRowMaxAdd(acc, s, t.add, nx);
-    else
-      ZmRowMinSub(acc, s, t.add, nx);
+    const float* row = p.Row(j + t.row);
+    if (t.mirror >= 0) {
+      if (kMax)
+        ZmRowMaxAdd2(acc, row + t.col, row + t.mirror, t.add, nx);
+      else
+        ZmRowMinSub2(acc, row + t.col, row + t.mirror, t.add, nx);
+    } else if (kMax) {
+      ZmRowMaxAdd(acc, row + t.col, t.add, nx);
+    } else {
+      ZmRowMinSub(acc, row + t.col, t.add, nx);
+    }
   }
 }
 
