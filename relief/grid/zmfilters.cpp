@@ -188,8 +188,11 @@ double ZmSectionHeight(double zStart, double controlHeight, double zMax, double 
   const double reach = std::min(rn, distanceMax);
   if (!(reach > 0) || !(distanceMax > 0)) return zStart;
   const double along = d0 + dr > 0 ? d0 / (d0 + dr) * rn : rn;
+  // At distance max and beyond the curve's end is reached exactly (t = 1), the common case in
+  // a wide region: no root to take.
   const double x = std::min(along, distanceMax) / reach * distanceMax;
-  const double t = std::clamp(ZmSectionParameter(controlDistance, distanceMax, x, 1e-6), 0.0, 1.0);
+  const double t =
+      x >= distanceMax ? 1.0 : std::clamp(ZmSectionParameter(controlDistance, distanceMax, x, 1e-6), 0.0, 1.0);
   return zStart + reach * (2 * (1 - t) * t * (controlHeight - zStart) + t * t * (zMax - zStart)) / distanceMax;
 }
 
