@@ -103,7 +103,7 @@ void ReliefLine(CVbitmap& relief, CD3toD2& dc, bool row, int fixed, int count) {
     }
     if (!open) dc.BeginPolyline();
     open = true;
-    dc.LineTo(relief.GetCellPoint(i, j));
+    dc.LineTo(relief.GetNodePoint(i, j));
   }
   if (open) dc.EndPolyline();
 }
