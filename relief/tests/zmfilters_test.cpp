@@ -182,6 +182,31 @@ TEST(ZmSection, NarrowStripIsCompressedAndLoweredAndTooNarrowStaysFlat) {
   }
 }
 
+TEST(ZmSection, DiscRisesAsADomeAlongTheProfile) {
+  // A disc of radius 60 cells (pitch 1); the profile leaves the outline vertically and reaches
+  // its top, 10, flat at the centre: z(d) = 10 (2 sqrt(d / 60) - d / 60) at distance d from the
+  // edge, the edge lying half a cell past the last cell of the disc.
+  const int n = 125, centre = 62;
+  const double radius = 60.0;
+  ZmGrid g = FilterGrid(n, n, kFilterE);
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c)
+      if (std::hypot(c - centre, r - centre) <= radius) g.SetZ(c, r, 1.0f);
+  ASSERT_TRUE(ZmSection(g, 0.0, 10.0, radius, 0.0, 10.0, n, n));
+  auto dome = [&](double d) { return 10.0 * (2 * std::sqrt(d / radius) - d / radius); };
+  EXPECT_NEAR(g.GetZ(centre, centre), 10.0, 1e-5);
+  for (int angle = 0; angle < 360; angle += 15)
+    for (double r : {5.0, 20.0, 35.0, 50.0, 57.0}) {
+      const int c = centre + int(std::lround(r * std::cos(angle * 3.14159265358979 / 180)));
+      const int row = centre + int(std::lround(r * std::sin(angle * 3.14159265358979 / 180)));
+      const double d = radius + 0.5 - std::hypot(c - centre, row - centre);
+      // One cell of the distance field's rounding, in height.
+      const double slope = 10.0 * (1 / std::sqrt(radius * d) - 1 / radius);
+      EXPECT_NEAR(g.GetZ(c, row), dome(d), slope + 0.02) << angle << " " << r;
+    }
+  EXPECT_EQ(g.GetZ(0, centre), kFilterE);
+}
+
 TEST(ZmSection, RefusedProfilesChangeNothing) {
   ZmGrid g = FilterGrid(8, 8, 1.0f);
   const ZmGrid before = g;
