@@ -18,7 +18,7 @@
 namespace {
 
 using namespace dialogdriving;
-using Dlg = CSectionPresetDlg;
+using SectionDlgUnderTest = CSectionPresetDlg;
 constexpr double kSectionDeg = 3.14159265358979323846 / 180.0;
 
 class SectionPresetDialog : public ::testing::Test {
@@ -30,7 +30,7 @@ class SectionPresetDialog : public ::testing::Test {
   }
 
   // Runs a dialog over the test's file with the user's actions; its answer.
-  int Run(Dlg& dialog, const std::function<void(QWidget*)>& user) {
+  int Run(SectionDlgUnderTest& dialog, const std::function<void(QWidget*)>& user) {
     dialog.m_presetPath = path;
     int opened = 0;
     Answer answer([&](QWidget* w) {
@@ -48,7 +48,7 @@ class SectionPresetDialog : public ::testing::Test {
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
   }
 
-  static QComboBox* Presets(QWidget* w) { return qobject_cast<QComboBox*>(Control(w, Dlg::IDC_PRESET)); }
+  static QComboBox* Presets(QWidget* w) { return qobject_cast<QComboBox*>(Control(w, SectionDlgUnderTest::IDC_PRESET)); }
   static void Choose(QWidget* w, int index) {
     QComboBox* combo = Presets(w);
     combo->setCurrentIndex(index);
@@ -60,7 +60,7 @@ class SectionPresetDialog : public ::testing::Test {
 };
 
 TEST_F(SectionPresetDialog, OpensOnTheDefaultsWithoutAFileAndOkWritesIt) {
-  Dlg dialog;
+  SectionDlgUnderTest dialog;
   dialog.m_mode = 3;
   const int result = Run(dialog, [&](QWidget* w) {
     QComboBox* combo = Presets(w);
@@ -68,15 +68,15 @@ TEST_F(SectionPresetDialog, OpensOnTheDefaultsWithoutAFileAndOkWritesIt) {
     ASSERT_EQ(combo->count(), 12);
     EXPECT_EQ(combo->itemText(11).toStdString(), "Preset 11");
     EXPECT_EQ(combo->currentText().toStdString(), "Preset 0");
-    EXPECT_NEAR(Angle(w, Dlg::IDC_START_ANGLE), 30 * kSectionDeg, 1e-9);
-    EXPECT_NEAR(Angle(w, Dlg::IDC_END_ANGLE), 0.0, 1e-12);
-    EXPECT_NEAR(Length(w, Dlg::IDC_Z_MAX), 0.5, 1e-12);
-    EXPECT_NEAR(Length(w, Dlg::IDC_WIDTH), 1.0, 1e-12);
-    EXPECT_TRUE(Checked(w, Dlg::IDC_MODE_REPLACE + 3));
+    EXPECT_NEAR(Angle(w, SectionDlgUnderTest::IDC_START_ANGLE), 30 * kSectionDeg, 1e-9);
+    EXPECT_NEAR(Angle(w, SectionDlgUnderTest::IDC_END_ANGLE), 0.0, 1e-12);
+    EXPECT_NEAR(Length(w, SectionDlgUnderTest::IDC_Z_MAX), 0.5, 1e-12);
+    EXPECT_NEAR(Length(w, SectionDlgUnderTest::IDC_WIDTH), 1.0, 1e-12);
+    EXPECT_TRUE(Checked(w, SectionDlgUnderTest::IDC_MODE_REPLACE + 3));
     // Preset 0: the tangents meet on the Z max line.
     EXPECT_NEAR(dialog.Profile().control[0], 0.5 * std::sqrt(3.0), 1e-12);
     EXPECT_NEAR(dialog.Profile().control[1], 0.5, 1e-12);
-    Click(w, Dlg::IDC_MODE_REPLACE + 5);
+    Click(w, SectionDlgUnderTest::IDC_MODE_REPLACE + 5);
     Click(w, IDOK);
   });
   EXPECT_EQ(result, IDOK);
@@ -88,20 +88,20 @@ TEST_F(SectionPresetDialog, OpensOnTheDefaultsWithoutAFileAndOkWritesIt) {
 }
 
 TEST_F(SectionPresetDialog, ParallelTangentsPutTheControlPointMidwayAndResetTheAngles) {
-  Dlg dialog;
+  SectionDlgUnderTest dialog;
   Run(dialog, [&](QWidget* w) {
     Choose(w, 1);  // 45 and 0 degrees
-    EXPECT_NEAR(Angle(w, Dlg::IDC_START_ANGLE), 45 * kSectionDeg, 1e-9);
-    TypeDegrees(w, Dlg::IDC_END_ANGLE, 45);
-    Leave(w, Dlg::IDC_END_ANGLE);
+    EXPECT_NEAR(Angle(w, SectionDlgUnderTest::IDC_START_ANGLE), 45 * kSectionDeg, 1e-9);
+    TypeDegrees(w, SectionDlgUnderTest::IDC_END_ANGLE, 45);
+    Leave(w, SectionDlgUnderTest::IDC_END_ANGLE);
     EXPECT_NEAR(dialog.Profile().control[0], 0.5, 1e-12);
     EXPECT_NEAR(dialog.Profile().control[1], 0.25, 1e-12);
-    EXPECT_NEAR(Angle(w, Dlg::IDC_START_ANGLE) / kSectionDeg, 26.565, 1e-3);
-    EXPECT_NEAR(Angle(w, Dlg::IDC_END_ANGLE) / kSectionDeg, 26.565, 1e-3);
+    EXPECT_NEAR(Angle(w, SectionDlgUnderTest::IDC_START_ANGLE) / kSectionDeg, 26.565, 1e-3);
+    EXPECT_NEAR(Angle(w, SectionDlgUnderTest::IDC_END_ANGLE) / kSectionDeg, 26.565, 1e-3);
     // An angle past a right angle is brought back to it.
-    TypeDegrees(w, Dlg::IDC_START_ANGLE, 120);
-    Leave(w, Dlg::IDC_START_ANGLE);
-    EXPECT_LE(Angle(w, Dlg::IDC_START_ANGLE), 90 * kSectionDeg + 1e-9);
+    TypeDegrees(w, SectionDlgUnderTest::IDC_START_ANGLE, 120);
+    Leave(w, SectionDlgUnderTest::IDC_START_ANGLE);
+    EXPECT_LE(Angle(w, SectionDlgUnderTest::IDC_START_ANGLE), 90 * kSectionDeg + 1e-9);
     Click(w, IDCANCEL);
   });
   // Cancel writes nothing.
@@ -109,19 +109,19 @@ TEST_F(SectionPresetDialog, ParallelTangentsPutTheControlPointMidwayAndResetTheA
 }
 
 TEST_F(SectionPresetDialog, EqualHeightsAndAZeroWidthAreRefused) {
-  Dlg dialog;
+  SectionDlgUnderTest dialog;
   Run(dialog, [&](QWidget* w) {
-    TypeMetres(w, Dlg::IDC_Z_MIN, 0.5);  // equal to Z max: the previous Z min comes back
-    Leave(w, Dlg::IDC_Z_MIN);
-    EXPECT_NEAR(Length(w, Dlg::IDC_Z_MIN), 0.0, 1e-12);
-    TypeMetres(w, Dlg::IDC_Z_MAX, 0.0);
-    Leave(w, Dlg::IDC_Z_MAX);
-    EXPECT_NEAR(Length(w, Dlg::IDC_Z_MAX), 0.5, 1e-12);
-    TypeMetres(w, Dlg::IDC_WIDTH, 0.0);
-    Leave(w, Dlg::IDC_WIDTH);
-    EXPECT_NEAR(Length(w, Dlg::IDC_WIDTH), 1.0, 1e-12);
+    TypeMetres(w, SectionDlgUnderTest::IDC_Z_MIN, 0.5);  // equal to Z max: the previous Z min comes back
+    Leave(w, SectionDlgUnderTest::IDC_Z_MIN);
+    EXPECT_NEAR(Length(w, SectionDlgUnderTest::IDC_Z_MIN), 0.0, 1e-12);
+    TypeMetres(w, SectionDlgUnderTest::IDC_Z_MAX, 0.0);
+    Leave(w, SectionDlgUnderTest::IDC_Z_MAX);
+    EXPECT_NEAR(Length(w, SectionDlgUnderTest::IDC_Z_MAX), 0.5, 1e-12);
+    TypeMetres(w, SectionDlgUnderTest::IDC_WIDTH, 0.0);
+    Leave(w, SectionDlgUnderTest::IDC_WIDTH);
+    EXPECT_NEAR(Length(w, SectionDlgUnderTest::IDC_WIDTH), 1.0, 1e-12);
     // Typed and confirmed with OK without leaving the field: refused all the same.
-    TypeMetres(w, Dlg::IDC_WIDTH, 0.0);
+    TypeMetres(w, SectionDlgUnderTest::IDC_WIDTH, 0.0);
     Click(w, IDOK);
   });
   EXPECT_NEAR(dialog.Profile().width, 1.0, 1e-12);
@@ -131,14 +131,14 @@ TEST_F(SectionPresetDialog, EqualHeightsAndAZeroWidthAreRefused) {
 TEST_F(SectionPresetDialog, ANameTypedOverAPresetIsKeptCutTo254Characters) {
   const std::string typed(300, 'q');
   {
-    Dlg dialog;
+    SectionDlgUnderTest dialog;
     Run(dialog, [&](QWidget* w) {
       Choose(w, 3);
       QComboBox* combo = Presets(w);
       combo->lineEdit()->setText(QString::fromStdString(typed));
       EXPECT_EQ(combo->itemText(3).toStdString(), typed.substr(0, 254));
-      TypeMetres(w, Dlg::IDC_Z_MIN, 0.1);
-      Leave(w, Dlg::IDC_Z_MIN);
+      TypeMetres(w, SectionDlgUnderTest::IDC_Z_MIN, 0.1);
+      Leave(w, SectionDlgUnderTest::IDC_Z_MIN);
       Click(w, IDOK);
     });
   }
@@ -152,12 +152,12 @@ TEST_F(SectionPresetDialog, ANameTypedOverAPresetIsKeptCutTo254Characters) {
 
   // The next opening shows that preset; Cancel leaves the file as it was.
   const std::vector<unsigned char> before = FileBytes();
-  Dlg again;
+  SectionDlgUnderTest again;
   Run(again, [&](QWidget* w) {
     EXPECT_EQ(Presets(w)->currentText().toStdString(), typed.substr(0, 254));
-    EXPECT_NEAR(Length(w, Dlg::IDC_Z_MIN), 0.1, 1e-12);
-    TypeMetres(w, Dlg::IDC_Z_MIN, 0.2);
-    Leave(w, Dlg::IDC_Z_MIN);
+    EXPECT_NEAR(Length(w, SectionDlgUnderTest::IDC_Z_MIN), 0.1, 1e-12);
+    TypeMetres(w, SectionDlgUnderTest::IDC_Z_MIN, 0.2);
+    Leave(w, SectionDlgUnderTest::IDC_Z_MIN);
     Click(w, IDCANCEL);
   });
   EXPECT_EQ(FileBytes(), before);
@@ -173,7 +173,7 @@ TEST_F(SectionPresetDialog, ADamagedFileOpensOnTheDefaults) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  Dlg dialog;
+  SectionDlgUnderTest dialog;
   Run(dialog, [&](QWidget* w) {
     EXPECT_EQ(Presets(w)->currentText().toStdString(), "Preset 0");
     Click(w, IDCANCEL);
@@ -181,7 +181,7 @@ TEST_F(SectionPresetDialog, ADamagedFileOpensOnTheDefaults) {
 }
 
 TEST_F(SectionPresetDialog, DraggingTheControlPointKeepsItInTheBoxAndTheAnglesFollow) {
-  Dlg dialog;
+  SectionDlgUnderTest dialog;
   Run(dialog, [&](QWidget* w) {
     Choose(w, 6);  // control point on the corner (1, 0)
     int px = 0, py = 0;
@@ -194,8 +194,8 @@ TEST_F(SectionPresetDialog, DraggingTheControlPointKeepsItInTheBoxAndTheAnglesFo
     EXPECT_NEAR(dialog.Profile().control[1], 0.5, 1e-12);
     const double x = dialog.Profile().control[0];
     EXPECT_LT(x, 1.0);
-    EXPECT_NEAR(Angle(w, Dlg::IDC_START_ANGLE), std::atan2(0.5, x), 1e-5);
-    EXPECT_NEAR(Angle(w, Dlg::IDC_END_ANGLE), 0.0, 1e-5);
+    EXPECT_NEAR(Angle(w, SectionDlgUnderTest::IDC_START_ANGLE), std::atan2(0.5, x), 1e-5);
+    EXPECT_NEAR(Angle(w, SectionDlgUnderTest::IDC_END_ANGLE), 0.0, 1e-5);
     dialog.PreviewRelease(px - 60, -500);
     dialog.PreviewMove(0, 0);  // released: no longer follows
     EXPECT_EQ(dialog.Profile().control[0], x);

@@ -24,7 +24,7 @@ std::vector<unsigned char> PresetBytes(const std::string& path) {
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
-void ExpectDefaults(const SectionPresetTable& t) {
+void ExpectDefaultPresets(const SectionPresetTable& t) {
   const SectionPresetTable d = DefaultSectionPresets();
   EXPECT_EQ(t.current, 0);
   for (int i = 0; i < SectionPresetTable::kCount; ++i) {
@@ -82,7 +82,7 @@ TEST(SectionPresets, DamagedFilesGiveTheDefaults) {
   const std::vector<unsigned char> good = PresetBytes(PresetDir(dir));
   SectionPresetTable read;
   EXPECT_FALSE(ReadSectionPresets(dir.path().toStdString() + "/none.adz", read));
-  ExpectDefaults(read);
+  ExpectDefaultPresets(read);
 
   struct Case {
     const char* what;
@@ -99,7 +99,7 @@ TEST(SectionPresets, DamagedFilesGiveTheDefaults) {
     std::vector<unsigned char> bytes = good;
     std::copy(k.bytes.begin(), k.bytes.end(), bytes.begin() + k.offset);
     EXPECT_FALSE(ParseSectionPresets(bytes.data(), bytes.size(), read)) << k.what;
-    ExpectDefaults(read);
+    ExpectDefaultPresets(read);
   }
   std::vector<unsigned char> longer = good;
   longer.push_back(0);
