@@ -66,6 +66,18 @@ TEST(ZmLay, OnTopStandsTheSourceOnTheTargetsHighestPoint) {
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 6; ++c) EXPECT_FLOAT_EQ(target.m_grid.GetZ(c, r), c == 1 && r == 4 ? 8.0f : 7.0f);
 
+  // A small source over part of a larger target: only the nodes under it change.
+  ZmVectoriel big = LayMap(20, 20, 0.0f), piece = LayMap(5, 5, 1.0f, 5.0, 6.0);
+  big.m_grid.SetZ(7, 8, 3.0f);
+  big.m_grid.SetZ(15, 15, 9.0f);  // not under the source: plays no part
+  ASSERT_TRUE(ZmLayOnTop(big, piece));
+  for (int r = 0; r < 20; ++r)
+    for (int c = 0; c < 20; ++c) {
+      const bool under = c >= 5 && c <= 9 && r >= 6 && r <= 10;
+      const float expected = under ? 3.0f : (c == 15 && r == 15 ? 9.0f : 0.0f);
+      EXPECT_FLOAT_EQ(big.m_grid.GetZ(c, r), expected) << c << "," << r;
+    }
+
   ZmVectoriel apart = LayMap(3, 3, 1.0f, 10.0, 10.0), t2 = LayMap(4, 4, 0.0f);
   const ZmVectoriel before = t2;
   EXPECT_FALSE(ZmLayOnTop(t2, apart));
