@@ -15,6 +15,7 @@
 #include "imagelib/bmp.h"
 #include "imagelib/bmpview.h"
 #include "relief/dialogs/toolmachining.h"
+#include "relief/grid/zmcombine.h"
 #include "shell/unitvalues.h"
 #include "toolra.h"
 #include "ui/controls.h"
@@ -194,15 +195,11 @@ void CTestForToolDlg::Compute() {
   m_machined = ToolTestPicture(m_result);
 
   // The thickness of material the tool leaves above the relief.
+  ZmCombine(m_result.m_grid, m_source.m_grid, kZmCombineSubtract);
   int nx = 0, ny = 0;
   m_result.GetSize(nx, ny);
-  float* r = m_result.m_grid.m_cells;
-  const float* s = m_source.m_grid.m_cells;
+  const float* r = m_result.m_grid.m_cells;
   const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
-  for (size_t c = 0; c < cells; ++c) {
-    if (s[c] == kToolTestEmpty) continue;
-    r[c] = r[c] == kToolTestEmpty ? s[c] : r[c] - s[c];
-  }
   double lowest = 1e30, highest = -1e30;
   for (size_t c = 0; c < cells; ++c) {
     if (r[c] == kToolTestEmpty) continue;
