@@ -324,3 +324,26 @@ TEST_F(MachiningDialogs, ToolTooLargeForTheResolutionIsRefusedWithAMessage) {
   });
   ASSERT_EQ(boxes.Count(), 2u);
 }
+
+TEST_F(MachiningDialogs, TestForToolPictureKeepsTheReliefsProportions) {
+  const int w = CTestForToolDlg::kPreviewWidth, h = CTestForToolDlg::kPreviewHeight;
+  const struct {
+    double sx, sy;
+    QRect rect;
+  } cases[] = {
+      // Wider than the frame: the full width, centred vertically.
+      {0.0058, 0.0038, QRect(0, (h - static_cast<int>(h * (0.0038 / h) / (0.0058 / w))) / 2, w,
+                             static_cast<int>(h * (0.0038 / h) / (0.0058 / w)))},
+      // Taller: the full height, centred horizontally.
+      {0.0020, 0.0058, QRect((w - static_cast<int>(w * (0.0020 / w) / (0.0058 / h))) / 2, 0,
+                             static_cast<int>(w * (0.0020 / w) / (0.0058 / h)), h)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sx);
+    ZmVectoriel source;
+    source.Init(12, 12, c.sx, c.sy, 0.0, 0.0, 0.0);
+    CTestForToolDlg dlg(source);
+    Run(dlg, [&](QWidget* win) { qv::ui::FindButton(win, "Cancel")->click(); });
+    EXPECT_EQ(dlg.GetPreviewRect(), c.rect);
+  }
+}
