@@ -340,3 +340,24 @@ TEST(ZmStampProfile, QualifyingColumnsMatchAScanOfTheFootprint) {
     }
   }
 }
+
+TEST(ZmMachineWithTool, ProgressRunsFromZeroOncePerPass) {
+  const ZmStamp tool = ZmToolFootprint(0.0006, 0.0, 0.0, 0.0006, 0.0, 0.0002, 0.0002);
+  ZmVectoriel source;
+  source.Init(25, 20, 0.0048, 0.0038, 0.0, 0.0, 0.0);
+  for (int k = 0; k < 25 * 20; ++k) source.m_grid.m_cells[k] = 0.001f * (k % 7);
+  for (bool onlyDilatation : {false, true}) {
+    ZmVectoriel result;
+    result.Copy(source);
+    result.Clear();
+    g_morphProgress.clear();
+    ZmMachineWithTool(source, result, tool, onlyDilatation, RecordMorphProgress);
+    int starts = 0;
+    for (size_t n = 0; n < g_morphProgress.size(); ++n) {
+      EXPECT_LT(g_morphProgress[n], 1.0);
+      if (g_morphProgress[n] == 0.0) ++starts;
+      if (n > 0 && g_morphProgress[n] != 0.0) EXPECT_GT(g_morphProgress[n], g_morphProgress[n - 1]);
+    }
+    EXPECT_EQ(starts, onlyDilatation ? 1 : 2);
+  }
+}
