@@ -75,6 +75,8 @@ TEST(VbitmapSample, HighestHeightInADisc) {
   EXPECT_DOUBLE_EQ(out.z, 1.0);
   out = CVect3D(-1, -1, -1);
   EXPECT_FALSE(relief->GetHighestZInDisc(CVect2D(5, 5), out, 0.05));
+  EXPECT_FALSE(relief->GetHighestZInDisc(CVect2D(std::nan(""), 0.2), out, 0.05));
+  EXPECT_FALSE(relief->GetHighestZInDisc(CVect2D(0.2, 0.2), out, std::nan("")));
   EXPECT_EQ(out, CVect3D(-1, -1, -1));
   // A huge radius costs no more than the grid.
   ASSERT_TRUE(relief->GetHighestZInDisc(CVect2D(0.2, 0.2), out, 1e12));
