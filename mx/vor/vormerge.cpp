@@ -197,14 +197,20 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
   // The darts met from this start at the earlier passes of the join (BlocSansCroisement): idx is
   // S's place among them; up to enBlocJusque the darts are in a run passed over whole, walked
   // only to verify it.
+  // A walk no longer than a run is never passed over in part: the darts of a walk from a new start
+  // are kept only once it is longer (the first ones, met meanwhile, are listed in premiers).
   MemoMarche* mm = nullptr;
+  MemoMarche* differe = nullptr;
+  BrinVor* premiers[kBlocMarche + 1];
+  long nPremiers = 0;
   uintptr_t c1 = 0, c2 = 0;
   if (memoMarches) {
     mm = step == AvanceDroite ? &marcheD : &marcheG;
     if (mm->start != S) {
       mm->Reset();
-      mm->start = S;
-      AjoutePas(*mm, S);
+      differe = mm;
+      mm = nullptr;
+      premiers[nPremiers++] = S;
     }
     c1 = IdGen(C->GetI1(), C->IsEdge1(), C->GetExtr1());
     c2 = IdGen(C->GetI2(), C->IsEdge2(), C->GetExtr2());
@@ -375,7 +381,17 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
         }
       } else {
         next = step(S);
-        if (mm) AjoutePas(*mm, next);
+        if (mm) {
+          AjoutePas(*mm, next);
+        } else if (differe) {
+          premiers[nPremiers++] = next;
+          if (nPremiers == kBlocMarche + 1) {
+            differe->start = premiers[0];
+            for (long i = 0; i < nPremiers; ++i) AjoutePas(*differe, premiers[i]);
+            mm = differe;
+            differe = nullptr;
+          }
+        }
       }
       ++idx;
       S = next;
