@@ -455,7 +455,16 @@ thread_local VorSauts gVorSauts __attribute__((tls_model("initial-exec")));
 //    straight S are points of the chain's parabola in its frame: within rounding of C's curve
 //    (so is the parabolic chain's start that SnapDepart takes). A box farther than the margin
 //    from that curve holds none. Two parabolas are crossed through a line of their common
-//    generator, not on C's curve itself: this bound is not used for them.
+//    generator, not on C's curve itself: this bound is used for them only when their common
+//    generator is the directrix, the same edge for both (the darts along a wall's cell and a
+//    chain beside that wall). The crossing is then a point of S's parabola, computed in S's
+//    frame, on the perpendicular bisector of the two foci: as far from S's focus as from the
+//    shared directrix line, and as far from C's focus as from S's, each within rounding, so as
+//    far from C's focus as from C's directrix within rounding, the condition the box test reads
+//    (a point of the parabola's far side of the directrix is farther from the focus than from
+//    the line by the focus's own height, and is no such point). With a common focus and two
+//    directrices the crossing is drawn through the crossing of the two lines, which may lie far
+//    off when they are nearly parallel: no bound then.
 // A dart whose box lies in one exclusion can hold no accepted crossing: the walk goes on past it
 // exactly as when the full test finds none. The only other effect of the full test passed over
 // is the failure of a degenerate parabola (no frame), which a later dart or step meets anyway.
@@ -580,7 +589,8 @@ namespace {
 // Off the chain's curve: the line/line and line/parabola crossings of a straight C lie on its
 // line, and those of a parabolic C with a straight S on its parabola, within rounding (the
 // parabolic chain's start, which SnapDepart may take, is on it too). Two parabolas are crossed
-// through a line of their common generator, not on C's own curve: the callers do not ask then.
+// on C's curve within rounding only when they share their directrix edge (see above): the
+// callers ask for no other pair of parabolas.
 bool sautHorsCourbe(const mxDiagVor::SautChaine& s, const GxVector2& c, const GxVector2& e) {
   const double m = s.marge;
   if (!s.parabolic) {
@@ -649,9 +659,14 @@ bool mxDiagVor::SansCroisement(BrinVor* C, bool straightC, BrinVor* S, bool stra
 //   start. A box inside a half-plane set holds only boxes inside it, so each dart's box is in
 //   that exclusion, and SansCroisement passes the dart over by the argument written above it:
 //   the full test accepts no crossing on it;
+// - the darts kept are the map's: the walk met them in this order from the same start at an
+//   earlier pass of the join, and the passes since crossed only the other side. A crossing
+//   changes the crossed dart, the chain cut off behind it on its own side and, for a bridge,
+//   the darts at the crossed dart; the two sides are the diagrams of the two sets of pockets
+//   being joined, apart until the chain is complete. The side crossed forgets what it kept;
 // - the walk would end at none of them nor at the dart it arrives at: no dart of the run is a
 //   dead end (the run lies before the last dart met, and a dart met and left again was no dead
-//   end; that side of the map has not changed since), nor a bridge dart (looked for);
+//   end), nor a bridge dart (looked for);
 // - no dart of the run is the chain's own bisector (the same generators, which the full test
 //   takes for the end of the walk before any crossing: MemeBissectrice, SameParabola), looked
 //   for by the generators kept with each dart. The curve and zone exclusions could not refuse
