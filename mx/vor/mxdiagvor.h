@@ -484,8 +484,7 @@ public:
   // (see BlocSansCroisement).
   struct PasMarche {
     BrinVor* d;
-    uintptr_t g1, g2;  // the generators (an edge, or the vertex of a point generator)
-    uintptr_t arete;   // a parabolic dart's edge generator, 0 for a straight one
+    uintptr_t arete;  // a parabolic dart's edge generator, 0 for a straight one
     GxVector2 lo, hi;
     bool boite, droit, coin;
   };
@@ -512,6 +511,8 @@ public:
   };
   MemoMarche marcheD, marcheG;
   bool memoMarches = false;
+  // A generator as MemeBissectrice and SameParabola compare them: an edge, or the vertex of a
+  // point generator.
   uintptr_t IdGen(const edge* e, bool isEdge, bool extr) const {
     return isEdge ? reinterpret_cast<uintptr_t>(e) | 1u : reinterpret_cast<uintptr_t>(Sommet(e, extr));
   }

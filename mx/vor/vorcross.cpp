@@ -668,9 +668,11 @@ bool mxDiagVor::SansCroisement(BrinVor* C, bool straightC, BrinVor* S, bool stra
 //   dead end (the run lies before the last dart met, and a dart met and left again was no dead
 //   end), nor a bridge dart (looked for);
 // - no dart of the run is the chain's own bisector (the same generators, which the full test
-//   takes for the end of the walk before any crossing: MemeBissectrice, SameParabola), looked
-//   for by the generators kept with each dart. The curve and zone exclusions could not refuse
-//   such a dart anyway (it lies on C's curve, in both zones), the one behind C's start could.
+//   takes for the end of the walk before any crossing: MemeBissectrice, SameParabola). The
+//   curve and zone exclusions never refuse such a dart: it lies on C's curve and in both zones
+//   (its ends are vertices of that bisector, on a zone's boundary at most, within far less
+//   than the margin). The one behind C's start could: the run's generators are compared with
+//   C's before it passes a run over.
 // The full test on every dart of the run would then refuse each, and the walk would arrive at
 // the dart after the run with nothing else changed: passing over the run gives the same walk.
 // gVorSauts.verif walks such a run dart by dart with the full test, checks that the darts and
@@ -678,10 +680,6 @@ bool mxDiagVor::SansCroisement(BrinVor* C, bool straightC, BrinVor* S, bool stra
 bool mxDiagVor::BlocSansCroisement(BrinVor* C, bool straightC, const MemoMarche& mm, long first, long n,
                                    const BlocMarche& b, uintptr_t c1, uintptr_t c2) {
   if (!b.ok) return false;
-  for (long i = first; i < first + n; ++i) {
-    const PasMarche& p = mm.pas[size_t(i)];
-    if ((p.g1 == c1 && p.g2 == c2) || (p.g1 == c2 && p.g2 == c1)) return false;
-  }
   for (long i = first + 1; i <= first + n; ++i) {
     const BrinVor* d = mm.pas[size_t(i)].d;
     if (d == brinPont1 || d == brinPont2) return false;
@@ -700,17 +698,22 @@ bool mxDiagVor::BlocSansCroisement(BrinVor* C, bool straightC, const MemoMarche&
   if (!b.unCoin && !(s.parabolic && b.unDroit))
     for (long i = 0; i < s.nZone; ++i)
       if (sautDansExclusion(s.excl[i], c, e, m)) return true;
-  for (long i = s.nZone; i < s.nExcl; ++i)
-    if (sautDansExclusion(s.excl[i], c, e, m)) return true;
-  return false;
+  bool behind = false;
+  for (long i = s.nZone; i < s.nExcl && !behind; ++i) behind = sautDansExclusion(s.excl[i], c, e, m);
+  if (!behind) return false;
+  for (long i = first; i < first + n; ++i) {
+    const BrinVor* d = mm.pas[size_t(i)].d;
+    const uintptr_t g1 = IdGen(d->GetI1(), d->IsEdge1(), d->GetExtr1());
+    const uintptr_t g2 = IdGen(d->GetI2(), d->IsEdge2(), d->GetExtr2());
+    if ((g1 == c1 && g2 == c2) || (g1 == c2 && g2 == c1)) return false;
+  }
+  return true;
 }
 
 void mxDiagVor::AjoutePas(MemoMarche& mm, BrinVor* d) {
   PasMarche p;
   p.d = d;
   p.lo = p.hi = GxVector2(0, 0);
-  p.g1 = IdGen(d->GetI1(), d->IsEdge1(), d->GetExtr1());
-  p.g2 = IdGen(d->GetI2(), d->IsEdge2(), d->GetExtr2());
   p.droit = d->IsDroite();
   p.arete = p.droit ? 0 : AreteDe(d);
   p.coin = d->GetI1() == d->GetI2();
