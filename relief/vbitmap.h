@@ -1,14 +1,22 @@
 // CVbitmap: the relief object, a height map placed on the drawing. Its grid holds nx x ny cells
-// of 32-bit floats row by row (cell (i, j) at index i + j * nx, i the column); column i lies at
-// x0 + sx * i / (nx - 1) and row j at y0 + sy * j / (ny - 1); an empty cell holds 1e30.
+// of 32-bit floats row by row (cell (i, j) at index i + j * nx, i the column); node i lies at
+// x0 + i / (nx - 1) * sx and node j at y0 + j / (ny - 1) * sy, so the first and last nodes lie on
+// the rectangle's edges; an empty cell holds 1e30, compared exactly. The height map's origin z is
+// always 0.
 //
-// Declared here as the application shell's programming interface uses it; the body comes with
-// the height-map subsystem.
+// Stored form after the leaf part: origin x, origin y, a reserved double (0.0, ignored when read),
+// size x, size y (doubles), nx, ny (32-bit ints), then the nx * ny cells as floats.
+//
+// Box protocol: operations that change the grid mark the box out of date (SetFlags(1)) unless
+// their comment says otherwise; the next box query recomputes it (UpdateBox).
 #pragma once
 
 #include "objects/obdraftafin.h"
 
+class CExportWriter;
 class CImage;
+class CVect2D;
+class GxVector3;
 class ZmVectoriel;
 
 class CVbitmap : public CObDraftaFin {
@@ -19,54 +27,126 @@ class CVbitmap : public CObDraftaFin {
 
   // An empty relief (no cells).
   CVbitmap();
+  // The leaf part and a deep copy of the height map.
+  CVbitmap(const CVbitmap& other);
+  CVbitmap& operator=(const CVbitmap&) = delete;
   ~CVbitmap() override;
-  CObDrafta* Clone() override;
-  // The box of the defined cells (x, y and heights).
-  void UpdateBox() override;
-  // A relief collects itself.
-  void CollectReliefs(CObList& list) override;
 
-  // (Re)initialises the grid: origin (x0, y0, 0), size (sx, sy), nx x ny cells copied from
-  // data, or all empty when data is null; marks the object modified.
-  void Set(double x0, double y0, double sx, double sy, int nx, int ny, const float* data);
-  // Sizes the grid on the image and gives each cell the height where the image's pixel has the
-  // colour, else leaves it empty; marks the object modified.
-  void SetFromColorMask(class CImage* image, COLORREF colour, double height);
+  // Loading refuses (CArchiveException) counts past the grid's limits, a negative count, sizes
+  // or an origin that are not finite numbers, and a file shorter than its cells; nothing of the
+  // relief changes then. Cells that are not finite numbers load as empty.
+  void Serialize(CArchive& ar) override;
+  // New relief copied from this one; null when memory runs out.
+  CObDrafta* Clone() override;
+  // A relief collects itself, at the head of the list.
+  void CollectReliefs(CObList& list) override;
+  // x and y over the rectangle, z over the lowest and highest defined heights (0 and 0 when
+  // none); clears the flags.
+  void UpdateBox() override;
+
   // The height map itself.
-  ZmVectoriel& GetZMap();
+  ZmVectoriel& GetZMap() { return *m_map; }
+  const ZmVectoriel& GetZMap() const { return *m_map; }
   int GetNbX() const;
   int GetNbY() const;
-  // Address of the height of cell (i, j); the caller keeps i and j inside the grid.
-  float* GetCell(int i, int j);
-  // The cell's point: its x and y, its height as z. The caller keeps i and j inside the grid.
-  CVect3D GetCellPoint(int i, int j);
-  // x of column i and y of row j: x0 + sx * i / (nx - 1), y0 + sy * j / (ny - 1); a grid of one
-  // column (row) gives x0 (y0).
-  double GetColumnX(int i) const;
-  double GetRowY(int j) const;
-  // Writes cell (i, j); the caller keeps i and j inside the grid.
-  void SetPixel(int i, int j, float z);
-  // Writes the cell nearest to a world point; nothing when the point lies outside the grid.
-  void SetPixelAt(double x, double y, double z);
-  // Rasterises a 3D line given in world coordinates, heights interpolated along it; the cells
-  // outside the grid are left alone.
-  void Line(double x1, double y1, double z1, double x2, double y2, double z2);
+  // Address and value of cell (col, row); the caller keeps both inside the grid.
+  float* GetCell(int col, int row);
+  float GetZ(int col, int row) const;
+  // World x of node col and y of node row; a grid of one node that way gives the origin.
+  double GetNodeX(int col) const;
+  double GetNodeY(int row) const;
+  // (node x, node y, height), the height being 1e30 for an empty cell; indices as GetCell.
+  CVect3D GetNodePoint(int col, int row) const;
+  // Nearest node of a world coordinate: floor(fraction * (n - 1) + 0.5); may lie outside.
+  int NearestCol(double x) const;
+  int NearestRow(double y) const;
 
-  // The bitmap editor's round trip. RenderToImage writes, into the 8-bit picture of the image
-  // (one pixel per cell, column i and row j from the bottom), the grey value
-  // (h - lowest) / (highest - lowest) * 254 + 1 of each cell with a height h, and 0 for an empty
-  // cell. SetFromImage rebuilds the heights from the image's grey levels between the two heights.
-  void RenderToImage(CImage* image);
-  void SetFromImage(CImage* image, double lowest, double highest);
+  // (Re)initialises the grid: origin (x0, y0, 0), size (sx, sy), nx x ny cells copied from
+  // cells, or all empty when null; marks the box out of date.
+  void Set(double x0, double y0, double sx, double sy, int nx, int ny, const float* cells);
+  // Sizes the grid on the picture of the image (one node per pixel, the nodes spanning its
+  // rectangle edge to edge) and gives each cell the height z where the pixel has exactly the
+  // colour value, else leaves it empty. An image without picture leaves the relief without cells.
+  void SetFromColorMask(CImage* image, COLORREF colour, double z);
+  // Sizes the grid on the picture likewise and maps each pixel value linearly from 0..levels - 1
+  // onto zLow..zHigh (levels: the palette size, 2^24 without palette).
+  void SetFromImageLevels(CImage* image, double zLow, double zHigh);
+  // Keeps the present grid; each node takes the curve's height (ZmLookupCurve) at the level of
+  // the picture's pixel under it (a node off the picture keeps its height). Where the mask is
+  // given and empty the cell becomes empty. A mask of other counts, a curve of no heights or an
+  // image without picture change nothing.
+  void SetFromImageCurve(CImage* image, CVbitmap* mask, int n, const float* curve);
+  // Writes the relief into the picture's 8-bit pixels (col, row), as many as both have: 0 for an
+  // empty cell, else 1 for the lowest height to 255 for the highest (1 throughout when all
+  // heights are equal). The box is brought up to date first.
+  void ToGreyImage(CImage* image);
+
+  // Writes one cell; the caller keeps the indices inside the grid; the box is not marked.
+  void SetPixel(int col, int row, double z);
+  // Writes the nearest node; false (nothing written) when it lies outside the grid. The box is
+  // not marked.
+  bool SetPixelAt(double x, double y, double z);
+  // A 3D line between the nearest nodes of its ends, each cell passed receiving the height
+  // interpolated by its distance from the start (replacing what it held); the cells outside the
+  // grid are skipped. The box is not marked.
+  void Line(double x1, double y1, double z1, double x2, double y2, double z2);
+  // Fills of the height map: the higher height wins in every cell.
+  void FillTriangle(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                    double z3);
+  void FillQuad(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3, double z3,
+                double x4, double y4, double z4);
+  // Every cell empty.
+  void Erase();
+  // 2 (nx - 1)(ny - 1) (0 for fewer than two nodes a side), and the triangle of an index as the
+  // height map splits its cells; false when a corner is empty or the index is outside.
+  int GetTriangleCount() const;
+  bool GetTriangle(int index, GxVector3& p1, GxVector3& p2, GxVector3& p3) const;
+  // Volume under the defined cells (ZmGridVolume); marks nothing.
+  double GetVolume() const;
 
   // Operations whose work lies in the height-map routines, one section per topic.
   // ---- combination
 
   // ---- export
 
+  // Triangles for the writers that take surfaces, the simplified surface when the profile's
+  // "Relivo" / "StlOptimize" is not 0 (read at each export), else one zigzag polyline through
+  // every node at the highest height near it (0 where there is none).
+  void Export(CExportWriter& writer) override;
+
   // ---- transforms
 
+  // Moves the origin; dz raises every defined cell. Marks the box out of date.
+  void Translate(double dx, double dy, double dz) override;
+  // Scales the rectangle and the heights about the centre (a negative factor turns the grid half
+  // a turn); the counts stay. A factor of 0 or not a number leaves the relief alone.
+  void Scale(double factor, const CVect3D& centre) override;
+  // Scales each axis about the centre, mirroring an axis whose factor is negative; an x or y
+  // factor of 0 (or not a number) leaves the relief alone.
+  virtual void ScaleAxes(double sx, double sy, double sz, const CVect3D& centre);
+  // Turns the relief in the plane about the centre by re-rasterising its triangles into a new
+  // grid over the turned outline, the node density about kept (at least 2 nodes a side).
+  virtual void Rotate(double angle, const CVect3D& centre);
+  // z := -z in every defined cell; the box is updated at once.
+  void NegateHeights();
+  // Mirrors the columns and negates the heights (the mould of the relief); the box is updated.
+  void MirrorNegate();
+
   // ---- sampling and projection
+
+  // Bilinear height at a world point; false (z untouched) outside the rectangle (its far edges
+  // excluded) or when a corner of the cell is empty.
+  bool HeightAt(double x, double y, double& z) const;
+  // Highest height within the disc of that radius about p: out = (p.x, p.y, height); false and
+  // out untouched when none is found.
+  bool GetHighestZInDisc(const CVect2D& p, CVect3D& out, double radius) const;
+  // Adds to every defined cell the height of the first surface object of the container over the
+  // node (surface tolerance as given while it runs). Each returns nx * ny, the progress steps it
+  // takes; a null container changes nothing. A stop asked through the progress ends it early.
+  int AddSurfaceHeights(CObDrafta* surfaces, double tolerance);
+  // The same with the highest height of the first relief of the container in the disc of the
+  // radius about the node.
+  int AddReliefHeights(CObDrafta* reliefs, double radius);
 
   // ---- rasterising and grid transforms
 
@@ -77,7 +157,25 @@ class CVbitmap : public CObDraftaFin {
   // ---- sweeps
 
   // ---- geometry routines
+
+ private:
+  ZmVectoriel* m_map;
 };
+
+// The steps of the simplified surface: the 4 x 4 partition refined within the tolerance, one block
+// refined (split in halves until flat enough or a single cell), and a block's triangles by its
+// defined corners.
+void ReliefExportOptimised(CExportWriter& writer, const CVbitmap& relief, double tolerance);
+void ReliefRefineBlock(CExportWriter& writer, const CVbitmap& relief, double tolerance, int i0, int j0, int i1, int j1);
+void ReliefBlockTriangles(CExportWriter& writer, const CVbitmap& relief, int i0, int j0, int i1, int j1);
+
+// Installs the relief's height in a disc among the contour deformation hooks (done when the
+// program starts; tests that cleared the hooks call it again).
+void InstallReliefDeformServices();
+
+// The curve's value at t for n heights c[0..n-1]: c[0] for t <= 0, c[n - 1] for t >= 1, else linear
+// between the two samples about (n - 1) t.
+double ZmLookupCurve(double t, int n, const float* c);
 
 // Sets every cell inside the triangle of three cells (column, row, height) to the height
 // interpolated linearly between the corners. Corners may lie outside the grid: only the cells

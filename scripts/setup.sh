@@ -14,7 +14,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick cups-daemon cups-client
   qt6-multimedia-dev
   hp2xx unrtf
-  potrace libpotrace-dev libocct-data-exchange-dev plasma-workspace-wallpapers
+  potrace libpotrace-dev libocct-data-exchange-dev plasma-workspace-wallpapers libopencv-dev
   linuxcnc-uspace breeze-icon-theme libqt6svg6 libsane-dev
 )
 

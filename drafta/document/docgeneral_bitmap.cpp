@@ -106,7 +106,7 @@ Bmp* PictureOfRelief(CVbitmap& relief, const CCube3D& box, double z) {
     PackedDib dib(grey);
     if (!dib.bytes || !canvas.SetDIB(dib.bytes, dib.size, lo.x, hi.y, hi.x, lo.y, z)) return nullptr;
   }
-  relief.RenderToImage(&canvas);
+  relief.ToGreyImage(&canvas);
   Bmp* picture = Bmp::FromPackedDib(canvas.GetDIB(), canvas.GetDIBSize());
   if (picture) picture->SetPhysicalSize(canvas.GetWidth(), canvas.GetHeight());
   return picture;
@@ -239,7 +239,7 @@ void CDraftaDoc::EditBitmap() {
     std::unique_ptr<CImage> levels(ImageObjectOf(*editedImage, lo.x, hi.y, hi.x, lo.y, surfaceZ));
     if (levels) {
       auto* relief = static_cast<CVbitmap*>(child->Clone());
-      relief->SetFromImage(levels.get(), lo.z, hi.z);
+      relief->SetFromImageLevels(levels.get(), lo.z, hi.z);
       made = relief;
     }
   }

@@ -1,12 +1,10 @@
 // Bodies, for the program only, of what the document's structural and conversion commands call in
-// subsystems this version does not have yet (see pending.cpp): the dialogs of the relief
-// subsystem are cancelled after telling the user, and a relief
-// is not made from an image.
+// subsystems this version does not have yet: the dialogs of the relief subsystem are cancelled
+// after telling the user.
 #include <string>
 
 #include "document/draftadoc.h"
 #include "relief/bracingdlg.h"
-#include "relief/vbitmap.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -18,6 +16,3 @@ int Cancelled(const char* what) {
 }  // namespace
 
 int CBracingDlg::DoModal() { return Cancelled("The wrapping of curves onto a surface"); }
-
-// The relief keeps no cell, which the command takes as "no relief made".
-void CVbitmap::SetFromColorMask(CImage*, COLORREF, double) { Cancelled("Making a relief from an image"); }

@@ -325,9 +325,9 @@ float* VbitmapGetData(CVbitmap* relief) { return HasGrid(relief) ? relief->GetCe
 
 float* VbitmapGetData(CVbitmap* relief, int i, int j) { return InGrid(relief, i, j) ? relief->GetCell(i, j) : nullptr; }
 
-double VbitmapGetXi(CVbitmap* relief, int i) { return HasGrid(relief) ? relief->GetColumnX(i) : 0.0; }
+double VbitmapGetXi(CVbitmap* relief, int i) { return HasGrid(relief) ? relief->GetNodeX(i) : 0.0; }
 
-double VbitmapGetYi(CVbitmap* relief, int j) { return HasGrid(relief) ? relief->GetRowY(j) : 0.0; }
+double VbitmapGetYi(CVbitmap* relief, int j) { return HasGrid(relief) ? relief->GetNodeY(j) : 0.0; }
 
 void VbitmapGetCur(CRilvanExt* record) {
   CDraftaDoc* document = GetCurrentDocument();

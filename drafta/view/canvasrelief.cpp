@@ -32,7 +32,7 @@ void CanvasReliefLine(CVbitmap& relief, CD3toD2& dc, bool row, int fixed, int co
     }
     if (!open) dc.BeginPolyline();
     open = true;
-    dc.LineTo(relief.GetCellPoint(i, j));
+    dc.LineTo(relief.GetNodePoint(i, j));
   }
   if (open) dc.EndPolyline();
 }

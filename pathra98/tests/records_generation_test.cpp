@@ -28,16 +28,25 @@ namespace {
 namespace fs = std::filesystem;
 using RecordPtr = std::unique_ptr<CParamPcr, void (*)(CParamPcr*)>;
 
+constexpr int kGenerationKinds[3] = {2, 5, 10};
+
 class Generation : public ::testing::Test {
  protected:
+  PcrDriverFn savedDrivers_[3][2] = {};
   void SetUp() override {
     folder_ = root_.path() + "/DOC/";
     fs::create_directories(folder_);
+    for (int k = 0; k < 3; ++k) {
+      savedDrivers_[k][0] = PcrFindDriver(kGenerationKinds[k]);
+      savedDrivers_[k][1] = PcrFindDriver(kGenerationKinds[k], true);
+    }
   }
+  // The plug-in's own drivers, as loaded, go back onto the kinds the tests take over, for the
+  // tests that run after these.
   void TearDown() override {
-    for (int kind : {2, 5, 10}) {
-      PcrRegisterDriver(kind, nullptr);
-      PcrRegisterDriver(kind, nullptr, true);
+    for (int k = 0; k < 3; ++k) {
+      PcrRegisterDriver(kGenerationKinds[k], savedDrivers_[k][0]);
+      PcrRegisterDriver(kGenerationKinds[k], savedDrivers_[k][1], true);
     }
     PcrRegisterPostSteps(PostTangentialLinking, nullptr);  // the plug-in's own, as loaded
   }
@@ -180,6 +189,9 @@ TEST_F(Generation, TheKindsDriverWritesBesideTheDocument) {
 }
 
 TEST_F(Generation, KindsWithoutDriverGiveNothing) {
+  // Kind 5 without a driver, whatever the plug-in installs for it.
+  PcrRegisterDriver(5, nullptr);
+  PcrRegisterDriver(5, nullptr, true);
   RecordPtr r(CreateParamPcr(5, 5, CString("S")), DeleteParamPcr);
   CString geometry("g"), base((folder_ + "PLATE.kxd").c_str());
   CStringArray produced;

@@ -144,8 +144,8 @@ TEST_F(ListWindowLaterTest, SimulationsHandOverTheItemsToolpaths) {
   ASSERT_NE(relief, nullptr);
   EXPECT_EQ(relief->GetNbX(), 3);
   EXPECT_EQ(relief->GetNbY(), 2);
-  EXPECT_DOUBLE_EQ(relief->GetColumnX(2), 0.05);
-  EXPECT_DOUBLE_EQ(relief->GetRowY(1), 0.025);
+  EXPECT_DOUBLE_EQ(relief->GetNodeX(2), 0.05);
+  EXPECT_DOUBLE_EQ(relief->GetNodeY(1), 0.025);
   EXPECT_FLOAT_EQ(*relief->GetCell(1, 1), -0.0005f);
   EXPECT_EQ(job_->UndoText(), ": Export from NC Simulation");
   job_->doc->GetUndoStack()->Undo();

@@ -100,10 +100,10 @@ TEST_F(ReliefFileTest, RoundTripKeepsCountsHeightsAndExtent) {
   ASSERT_EQ(read->GetNbY(), 4);
   for (int j = 0; j < 4; ++j)
     for (int i = 0; i < 7; ++i) EXPECT_EQ(*read->GetCell(i, j), heights[size_t(i + 7 * j)]) << i << "," << j;
-  EXPECT_NEAR(read->GetColumnX(0), -0.05, 1e-12);
-  EXPECT_NEAR(read->GetColumnX(6), 0.02, 1e-12);
-  EXPECT_NEAR(read->GetRowY(0), 0.1, 1e-12);
-  EXPECT_NEAR(read->GetRowY(3), 0.13, 1e-12);
+  EXPECT_NEAR(read->GetNodeX(0), -0.05, 1e-12);
+  EXPECT_NEAR(read->GetNodeX(6), 0.02, 1e-12);
+  EXPECT_NEAR(read->GetNodeY(0), 0.1, 1e-12);
+  EXPECT_NEAR(read->GetNodeY(3), 0.13, 1e-12);
   doc->GetUndoStack()->Undo();
   EXPECT_EQ(layer->GetChildCount(), 0);
 }

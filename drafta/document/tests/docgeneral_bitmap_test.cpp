@@ -304,8 +304,8 @@ TEST_F(DocBitmapTest, AReliefGoesAsAGreyPictureAndComesBackFromTheEditedLevels) 
   auto* rebuilt = dynamic_cast<CVbitmap*>(now->GetChild(0));
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_NE(rebuilt, relief);
-  // Grey 128 between the lowest (0.0011) and the highest (0.0158) height.
-  const double expected = 0.0011 + 127.0 / 254.0 * (0.0158 - 0.0011);
+  // Grey 128 of the 256 levels between the lowest (0.0011) and the highest (0.0158) height.
+  const double expected = 0.0011 + 128.0 / 255.0 * (0.0158 - 0.0011);
   EXPECT_NEAR(*rebuilt->GetCell(0, 0), expected, 1e-6);
   EXPECT_NEAR(*rebuilt->GetCell(99, 49), expected, 1e-6);
   EXPECT_EQ(doc->GetSelection()->GetHead(), now);

@@ -23,6 +23,7 @@
 #include "objects/tcolgr.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "relief/vbitmap.h"
 #include "shell/colorpalette.h"
 #include "shell/mainframe.h"
 #include "shell/draftaapp.h"
@@ -425,20 +426,6 @@ TEST_F(DocSelectionTest, RefreshClampsTheTextCursorIntoTheEditedText) {
   EXPECT_NE(std::find(log.begin(), log.end(), "bar refresh"), log.end());
 }
 
-// Drawing classes of later subsystems, registered under their names for the kind texts.
-namespace later {
-#define QV_LATER_CLASS(name)                                  \
-  class name : public CObDraftaFin {                          \
-    DECLARE_SERIAL(name)                                      \
-                                                              \
-   public:                                                    \
-    CObDrafta* Clone() override { return new name(*this); }   \
-  };
-QV_LATER_CLASS(CVbitmap)
-#undef QV_LATER_CLASS
-IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
-}  // namespace later
-
 namespace {
 
 void LogPrompt(const char* text) { DocEditLog(std::string("prompt ") + text); }
@@ -501,7 +488,7 @@ TEST_F(SelectionInfoTest, OneGroupIsDescribedByItsOnlyChild) {
       {"1 Text object", MakeParagraph(u"abc")},
       {"1 Marker object (3)", marker},
       {"1 Surface", new CSurface},
-      {"1 Digitized surface", new later::CVbitmap},
+      {"1 Digitized surface", new CVbitmap},
       {"1 Dial object", new CObCadran},
       {"1 Text in Colum", new ::CObTColGR},
       {"1 Matrix object", new CObMatrix},

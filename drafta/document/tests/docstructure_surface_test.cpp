@@ -2,6 +2,8 @@
 // image: the settings the commands keep, their undo steps and their messages.
 #include "docstructure_test.h"
 
+#include <QImage>
+
 #include <cmath>
 
 #include "dialogdriving.h"
@@ -216,28 +218,49 @@ TEST_F(SurfaceTest, ASolidOfTwoSurfacesCannotBeWrappedOn) {
 }
 
 TEST_F(SurfaceTest, AReliefIsMadeFromTheSelectedImage) {
+  // A 3 x 2 picture over x 0..0.03, y 0..0.02 whose pixels of value 0 become the relief.
+  QImage bits(3, 2, QImage::Format_Indexed8);
+  bits.setColorCount(3);
+  for (int k = 0; k < 3; ++k) bits.setColor(k, qRgb(60 * k, 90 * k, 20 * k));
+  bits.fill(2);
+  bits.setPixel(0, 0, 0);
+  bits.setPixel(2, 1, 0);
   auto* image = new CImage;
+  ASSERT_EQ(image->SetBitmap(bits, 0, 0.02, 0.03, 0, 0), 1);
   CZone* picture = AddGroup("picture", {image});
   SelectInOrder({picture});
   const Bytes before = Snapshot();
   doc->ReliefFromImage();
-  ASSERT_EQ(StructureState().maskCalls.size(), 1u);
-  EXPECT_EQ(StructureState().maskCalls[0].image, image);
-  EXPECT_EQ(StructureState().maskCalls[0].colour, 0u);
-  EXPECT_EQ(StructureState().maskCalls[0].height, 0.01);
   ASSERT_EQ(layer->GetChildCount(), 2);
   EXPECT_EQ(layer->GetChild(0), picture);  // the image stays
-  CObDrafta* relief = layer->GetChild(1);
-  ASSERT_EQ(relief->GetChildCount(), 1);
-  EXPECT_TRUE(relief->GetChild(0)->IsKindOf(RUNTIME_CLASS(CVbitmap)));
+  CObDrafta* made = layer->GetChild(1);
+  ASSERT_EQ(made->GetChildCount(), 1);
+  auto* relief = dynamic_cast<CVbitmap*>(made->GetChild(0));
+  ASSERT_NE(relief, nullptr);
+  ASSERT_EQ(relief->GetNbX(), 3);
+  ASSERT_EQ(relief->GetNbY(), 2);
+  EXPECT_DOUBLE_EQ(relief->GetNodeX(2), 0.03);
+  EXPECT_DOUBLE_EQ(relief->GetNodeY(1), 0.02);
+  int defined = 0;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const float z = relief->GetZ(i, j);
+      if (z == CVbitmap::kEmpty) continue;
+      ++defined;
+      EXPECT_EQ(image->GetPixel(i, j), 0u) << i << " " << j;
+      EXPECT_FLOAT_EQ(z, 0.01f);
+    }
+  EXPECT_EQ(defined, 2);
   EXPECT_EQ(Steps(), 1);
   doc->GetUndoStack()->Undo();
   EXPECT_EQ(Snapshot(), before);
 
-  // A relief that could not be made adds nothing.
-  StructureState().reliefColumns = 0;
+  // An image without a picture makes no relief and adds nothing.
+  auto* blank = new CImage;
+  SelectInOrder({AddGroup("blank", {blank})});
+  const int children = layer->GetChildCount();
   doc->ReliefFromImage();
-  EXPECT_EQ(layer->GetChildCount(), 1);
+  EXPECT_EQ(layer->GetChildCount(), children);
   EXPECT_EQ(doc->GetUndoStack()->CanRedo(), true);  // no new step dropped the redo
 }
 

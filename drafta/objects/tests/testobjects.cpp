@@ -71,40 +71,6 @@ TestCtn::~TestCtn() {
 
 namespace fake {
 
-IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
-
-#define QV_FAKE_SERIALIZE(name)                   \
-  void name::Serialize(CArchive& ar) {            \
-    CObDraftaFin::Serialize(ar);                  \
-    if (ar.IsStoring()) {                         \
-      ar << colour << static_cast<int>(failsConversion); \
-    } else {                                      \
-      int fails = 0;                              \
-      ar >> colour >> fails;                      \
-      failsConversion = fails != 0;               \
-    }                                             \
-  }
-QV_FAKE_SERIALIZE(CVbitmap)
-#undef QV_FAKE_SERIALIZE
-
-namespace {
-
-template <class T>
-void Count(CObDrafta* ob, int T::*field) {
-  ++(static_cast<T*>(ob)->*field);
-}
-
-template <class T>
-ForeignObjectHooks LeafHooks() {
-  ForeignObjectHooks h;
-  h.scaleAxes = [](CObDrafta* ob, double, double, double, const CVect3D&) { Count<T>(ob, &T::scaled); };
-  h.rotate = [](CObDrafta* ob, double, const CVect3D&) { Count<T>(ob, &T::rotated); };
-  h.transform = [](CObDrafta* ob, const CMat4x4&) { Count<T>(ob, &T::transformed); };
-  return h;
-}
-
-}  // namespace
-
 void InstallFakeHooks() {
   // The surface object is the real one; a solid stands for what it becomes.
   ForeignObjectHooks surface = GetForeignObjectHooks(ForeignKind::kSurface);
@@ -114,16 +80,6 @@ void InstallFakeHooks() {
     };
     SetForeignObjectHooks(ForeignKind::kSurface, surface);
   }
-  ForeignObjectHooks relief = LeafHooks<CVbitmap>();
-  relief.projectOnSurfaces = [](CObDrafta* ob, CObDraftaCtn*, double) {
-    ++static_cast<CVbitmap*>(ob)->relief;
-    return 10;
-  };
-  relief.dropOnReliefs = [](CObDrafta* ob, CObDraftaCtn*, double) {
-    ++static_cast<CVbitmap*>(ob)->relief;
-    return 100;
-  };
-  SetForeignObjectHooks(ForeignKind::kRelief, relief);
 }
 
 ::CSurface* SquareSurface(double z) {

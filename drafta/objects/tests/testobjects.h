@@ -73,22 +73,6 @@ std::string ShownText(CParagraphe* paragraph);
 // they were asked.
 namespace fake {
 
-// A relief: colour and transform calls counted.
-#define QV_FAKE_LEAF(name)                                             \
-  class name : public CObDraftaFin {                                  \
-    DECLARE_SERIAL(name)                                              \
-                                                                      \
-   public:                                                            \
-    CObDrafta* Clone() override { return new name(*this); }           \
-    void SetColor(COLORREF c) override { colour = static_cast<int>(c); } \
-    void Serialize(CArchive& ar) override;                            \
-    int colour = 0;                                                   \
-    int scaled = 0, rotated = 0, transformed = 0, relief = 0;         \
-    bool failsConversion = false;                                     \
-  };
-QV_FAKE_LEAF(CVbitmap)
-#undef QV_FAKE_LEAF
-
 // A surface object holding the flat unit square at height z, its corner poles (x, y, z) for x, y in
 // {0, 1}; an empty surface object (no net) cannot become a solid.
 ::CSurface* SquareSurface(double z = 0.0);

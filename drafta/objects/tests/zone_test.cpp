@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "afx/carchive.h"
 #include "afx/collections.h"
@@ -27,6 +28,8 @@
 #include "geomclasses/bsplines.h"
 #include "objects/trou.h"
 #include "objects/zone.h"
+#include "relief/grid/zmvectoriel.h"
+#include "relief/vbitmap.h"
 #include "tests/testobjects.h"
 #include "tests/testsupport.h"
 
@@ -180,7 +183,9 @@ struct Menagerie {
     image = ImageAt(1, 1, 3, 0);
     paragraph = TextParagraph("text");
     paragraph->SetPoint(CVect3D(1, 0, 0));
-    relief = new fake::CVbitmap;
+    relief = new CVbitmap;
+    const float heights[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    relief->Set(1, 0, 1, 1, 2, 2, heights);
     surface = fake::SquareSurface();
     solid = fake::SquareSolid();
     dial = new CObCadran;
@@ -208,7 +213,7 @@ struct Menagerie {
   CMarker* marker;
   CImage* image;
   CParagraphe* paragraph;
-  fake::CVbitmap* relief;
+  CVbitmap* relief;
   CSurface* surface;
   CObBrep* solid;
   CObCadran* dial;
@@ -234,7 +239,9 @@ TEST_F(Group, RotateReachesEachClassButToolOutlinesAndPictures) {
   CVect3D at;
   m.paragraph->GetPoint(at);
   EXPECT_NEAR(at.y, 1, 1e-12);
-  EXPECT_EQ(m.relief->rotated, 1);
+  // The relief's square (1, 0)-(2, 1) turned to (-1, 1)-(0, 2).
+  EXPECT_NEAR(m.relief->GetZMap().GetOriginX(), -1, 1e-12);
+  EXPECT_NEAR(m.relief->GetZMap().GetOriginY(), 1, 1e-12);
   EXPECT_NEAR(m.surface->GetBrep()->GetControlPoint(1, 0).y, 1, 1e-12);  // pole (1, 0) turned to (0, 1)
   EXPECT_TRUE(fake::SolidHasCorner(m.solid, 0, 1, 0));  // (1, 0) turned to (0, 1)
   EXPECT_EQ(m.braille->GetPosition().y, 0);
@@ -253,7 +260,8 @@ TEST_F(Group, ScaleAxesAndTransformReachTheirClasses) {
     CVect3D at;
     m.paragraph->GetPoint(at);
     EXPECT_EQ(at.x, 2);
-    EXPECT_EQ(m.relief->scaled, 1);
+    EXPECT_EQ(m.relief->GetZMap().GetOriginX(), 2);
+    EXPECT_EQ(m.relief->GetZMap().GetExtentX(), 2);
     EXPECT_TRUE(fake::SolidHasCorner(m.solid, 2, 1, 0));
     EXPECT_EQ(m.surface->GetBrep()->GetControlPoint(1, 0).x, 2);
     EXPECT_EQ(m.braille->GetPosition().x, 1);
@@ -273,7 +281,7 @@ TEST_F(Group, ScaleAxesAndTransformReachTheirClasses) {
     CVect3D at;
     m.paragraph->GetPoint(at);
     EXPECT_EQ(at.z, 0);
-    EXPECT_EQ(m.relief->transformed, 0);
+    EXPECT_EQ(m.relief->GetZ(1, 1), 0.5f);
     EXPECT_EQ(m.surface->GetBrep()->GetControlPoint(1, 1).z, 1);
     EXPECT_TRUE(fake::SolidHasCorner(m.solid, 1, 1, 1));
   }
@@ -300,7 +308,7 @@ TEST_F(Group, SetColorSkipsSurfacesReliefsAndUnnamedClasses) {
   static_cast<CCourbe*>(m.table->GetContents()->GetChild(0))->GetLineAttributes(&style, &width, &ruleColour);
   EXPECT_EQ(ruleColour, 0x123456);
   EXPECT_EQ(m.solid->GetColor(), 0x123456u);
-  EXPECT_EQ(m.relief->colour, 0);
+  EXPECT_EQ(m.relief->GetColor(), CObDrafta::kNoColor);
   EXPECT_EQ(m.braille->GetColor(), 0u);
 
   CPtrList colours;
@@ -310,7 +318,9 @@ TEST_F(Group, SetColorSkipsSurfacesReliefsAndUnnamedClasses) {
 
 TEST_F(Group, ReliefOperationsSumTheirCounts) {
   CZone g;
-  auto* relief = new fake::CVbitmap;
+  auto* relief = new CVbitmap;
+  const float heights[6] = {1, 1, 1, 1, 1, 1};
+  relief->Set(0, 0, 1, 1, 3, 2, heights);
   g.AddChild(relief);
   auto* hole = new CTrou;
   g.AddChild(hole);
@@ -319,29 +329,24 @@ TEST_F(Group, ReliefOperationsSumTheirCounts) {
   inner->AddChild(marker);
   g.AddChild(inner);
   CZone reliefs;  // no relief in it: the markers find no height
-  // The relief is asked whatever the container; markers need one.
-  EXPECT_EQ(g.DropOnReliefs(nullptr, 0.1), 100);
+  // The relief counts its cells whatever the container; markers need one.
+  EXPECT_EQ(g.DropOnReliefs(nullptr, 0.1), 6);
   EXPECT_EQ(RecordOf(g).valid, 1);
-  EXPECT_EQ(g.DropOnReliefs(&reliefs, 0.1), 100 + 2);
+  EXPECT_EQ(g.DropOnReliefs(&reliefs, 0.1), 6 + 2);
   EXPECT_EQ(PositionOf(marker).z, 2);
-  EXPECT_EQ(g.ProjectOnSurfaces(&reliefs, 0.1), 10);
-  EXPECT_EQ(relief->relief, 3);
+  EXPECT_EQ(g.ProjectOnSurfaces(&reliefs, 0.1), 6);
+  EXPECT_EQ(relief->GetZ(2, 1), 1.0f);  // nothing over it
 }
 
 TEST_F(Group, MarkersDropOntoTheFirstReliefThatHasAHeight) {
-  ContourDeformServices services;
-  services.highestZInDisc = [](CObDrafta* relief, const CVect2D&, CVect3D& out, double) {
-    const int colour = static_cast<fake::CVbitmap*>(relief)->colour;  // 0: no height there
-    out = CVect3D(0, 0, colour);
-    return colour != 0 ? 1 : 0;
-  };
-  SetContourDeformServices(services);
   CZone reliefs;
-  for (int height : {0, 2, 5}) {
-    auto* r = new fake::CVbitmap;
-    r->colour = height;
-    reliefs.AddChild(r);
-  }
+  auto* away = new CVbitmap;  // nowhere near the marker
+  away->Set(5, 5, 1, 1, 2, 2, std::vector<float>(4, 7.0f).data());
+  auto* two = new CVbitmap;
+  two->Set(-1, -1, 2, 2, 3, 3, std::vector<float>(9, 2.0f).data());
+  auto* five = new CVbitmap;
+  five->Set(-1, -1, 2, 2, 3, 3, std::vector<float>(9, 5.0f).data());
+  for (CVbitmap* r : {away, two, five}) reliefs.AddChild(r);
   CZone g;
   CMarker* marker = MarkerAt(0, 0, 1);
   g.AddChild(marker);
@@ -350,6 +355,7 @@ TEST_F(Group, MarkersDropOntoTheFirstReliefThatHasAHeight) {
   SetContourDeformServices(ContourDeformServices{});
   EXPECT_EQ(g.DropOnReliefs(&reliefs, 0.1), 1);  // without the relief's hook: no height, still 1
   EXPECT_EQ(PositionOf(marker).z, 3);
+  InstallReliefDeformServices();
 }
 
 TEST_F(Group, BlendMovesOwnCurvesTowardsTheOtherGroupsAndNeedsTwoSteps) {

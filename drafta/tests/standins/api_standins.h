@@ -1,6 +1,4 @@
-// TEST-ONLY bodies of the relief object (CVbitmap, its grid and FillGridTriangle) and the surface
-// object (CSurface) that the programming interface calls, and a small test solid of the kernel.
-// The stand-ins keep what they are given and report it; they draw, transform and store nothing.
+// A small test solid of the kernel for the tests of the programming interface.
 #pragma once
 
 class CObBrep;

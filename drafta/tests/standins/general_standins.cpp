@@ -1,5 +1,4 @@
-// TEST-ONLY bodies of the relief's picture for the bitmap editor, and
-// the tests' accessors of images (see general_standins.h).
+// The tests' accessors of images (see general_standins.h).
 #include "general_standins.h"
 
 #include <cstdint>
@@ -9,7 +8,6 @@
 
 #include "imagelib/bmp.h"
 #include "objects/image.h"
-#include "relief/vbitmap.h"
 #include "ui/msgbox.h"
 
 // ---- images: the image library's own, read through its pixel and palette operations
@@ -29,36 +27,3 @@ unsigned TestBmpPaletteEntry(const Bmp& image, int index) {
 int TestBmpPaletteSize(const Bmp& image) { return image.GetPalette().GetCount(); }
 int TestBmpIsGrey(const Bmp& image) { return image.IsGrey(); }
 int LiveTestBmps() { return Bmp::GetLiveCount(); }
-
-// ---- the relief's picture
-
-void CVbitmap::RenderToImage(CImage* image) {
-  const int nx = GetNbX(), ny = GetNbY();
-  float lowest = kEmpty, highest = -kEmpty;
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) {
-      const float h = *GetCell(i, j);
-      if (h >= kEmpty) continue;
-      if (h < lowest) lowest = h;
-      if (h > highest) highest = h;
-    }
-  const int w = image->GetPixelWidth() < nx ? image->GetPixelWidth() : nx;
-  const int hgt = image->GetPixelHeight() < ny ? image->GetPixelHeight() : ny;
-  for (int j = 0; j < hgt; ++j)
-    for (int i = 0; i < w; ++i) {
-      const float h = *GetCell(i, j);
-      int grey = 0;
-      if (h < kEmpty) grey = highest > lowest ? static_cast<int>((h - lowest) / (highest - lowest) * 254 + 1) : 1;
-      image->SetPixel(i, j, grey);
-    }
-}
-
-void CVbitmap::SetFromImage(CImage* image, double lowest, double highest) {
-  const int w = image->GetPixelWidth() < GetNbX() ? image->GetPixelWidth() : GetNbX();
-  const int h = image->GetPixelHeight() < GetNbY() ? image->GetPixelHeight() : GetNbY();
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      const unsigned g = image->GetPixel(i, j);
-      SetPixel(i, j, g == 0 ? kEmpty : static_cast<float>(lowest + (g - 1) / 254.0 * (highest - lowest)));
-    }
-}

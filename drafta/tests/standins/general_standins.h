@@ -2,10 +2,6 @@
 // yet:
 //
 // - accessors for the tests over the image library's images (imagelib/bmp.h) and their count;
-// - the relief's picture for the bitmap editor (relief/vbitmap.h): RenderToImage writes
-//   (h - lowest) / (highest - lowest) * 254 + 1 truncated (1 when all heights are equal), 0 for
-//   an empty cell; SetFromImage takes grey g > 0 to lowest + (g - 1) / 254 * (highest - lowest)
-//   and 0 to an empty cell, over the cells the image covers.
 #pragma once
 
 class Bmp;

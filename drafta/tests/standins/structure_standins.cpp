@@ -4,9 +4,7 @@
 #include <vector>
 
 #include "document/draftadoc.h"
-#include "objects/image.h"
 #include "relief/bracingdlg.h"
-#include "relief/vbitmap.h"
 #include "ui/msgbox.h"
 
 StructureStandIns& StructureState() {
@@ -25,13 +23,3 @@ int RunScript(const char* name, const std::function<int(Dialog&)>& script, Dialo
 }  // namespace
 
 int CBracingDlg::DoModal() { return RunScript("bracing", StructureState().bracing, *this); }
-
-void CVbitmap::SetFromColorMask(CImage* image, COLORREF colour, double height) {
-  StructureState().maskCalls.push_back({image, colour, height});
-  const int nx = StructureState().reliefColumns, ny = StructureState().reliefRows;
-  if (nx <= 0 || ny <= 0 || !image) return;
-  CCube3D box;
-  image->GetBox(box);
-  std::vector<float> cells(static_cast<size_t>(nx) * static_cast<size_t>(ny), static_cast<float>(height));
-  Set(box.GetMin().x, box.GetMin().y, image->GetWidth(), image->GetHeight(), nx, ny, cells.data());
-}

@@ -2,10 +2,7 @@
 // subsystems not built yet:
 //
 // - the bracing dialog (relief/bracingdlg.h): DoModal logs "bracing dialog" and hands the dialog
-//   to the test's script, whose answer it returns (IDCANCEL without a script);
-// - CVbitmap::SetFromColorMask (the relief subsystem): records its arguments and gives the relief
-//   reliefColumns x reliefRows cells over the image's rectangle, each at the height (none when
-//   either count is 0, as when the relief could not be made).
+//   to the test's script, whose answer it returns (IDCANCEL without a script).
 #pragma once
 
 #include <functional>
@@ -15,19 +12,10 @@
 #include "win/windefs.h"
 
 class CBracingDlg;
-class CImage;
 
 struct StructureStandIns {
   std::vector<std::string> log;
   std::function<int(CBracingDlg&)> bracing;
-  struct MaskCall {
-    CImage* image;
-    DWORD colour;
-    double height;
-  };
-  std::vector<MaskCall> maskCalls;
-  int reliefColumns = 2;
-  int reliefRows = 2;
 };
 StructureStandIns& StructureState();
 // Back to the values above, with empty logs and no scripts.

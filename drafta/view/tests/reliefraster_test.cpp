@@ -22,7 +22,7 @@ struct RasterRelief {
     std::vector<CVect3D> out;
     for (int j = 0; j < relief.GetNbY(); ++j)
       for (int i = 0; i < relief.GetNbX(); ++i)
-        if (*relief.GetCell(i, j) != CVbitmap::kEmpty) out.push_back(relief.GetCellPoint(i, j));
+        if (*relief.GetCell(i, j) != CVbitmap::kEmpty) out.push_back(relief.GetNodePoint(i, j));
     return out;
   }
   CVbitmap relief;

@@ -3,6 +3,7 @@
 // line and the recent files.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
@@ -105,6 +106,7 @@ class FrameTest : public ::testing::Test {
     g_log.clear();
     dir_ = std::filesystem::temp_directory_path() / ("qvframe" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
+    previousModule_ = qv::ui::CurrentModule();
     qv::ui::StringTable table;
     table.Set(129, "Test App\nDrawing\nDrawing\nDrawings (*.tst)\n.tst\nTest.Document\nTest Document");
     table.Set(145, "X: 8888.8888  Y: 8888.8888  Z: 8888.8888 mm");
@@ -129,13 +131,20 @@ class FrameTest : public ::testing::Test {
     }
     app_.reset();
     QApplication::processEvents();
+    // A destroyed main frame ends the application's loop; with no loop running, that leaves every
+    // later modal loop returning at once. Running the loop for a moment starts it afresh.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     qv::ui::UnregisterModuleStrings("FRAMETEST");
+    // The tests after these find their strings and templates in the module they left current.
+    qv::ui::SetCurrentModule(previousModule_.c_str());
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
 
   std::filesystem::path dir_;
+  std::string previousModule_;
   std::unique_ptr<TestApp> app_;
   CMultiDocTemplate* tmpl_ = nullptr;  // owned by the application
   TestMain* main_ = nullptr;           // deletes itself
