@@ -17,7 +17,9 @@
 
 #include "gx/gx.h"
 
+class CDialog;
 class CWnd;
+class QDialog;
 class ZmVectoriel;
 
 // The program's fill settings. Lengths in metres, the angle in radians; a negative width, height
@@ -45,8 +47,18 @@ ZmVectoriel* LoadReliefModel(const char* path);
 std::string GetClipartPath(const std::string& name);
 
 class CFillAreaDlg;
-// The window the main window holds, or null.
+class FillAreaModel;
+// The window the main window holds, or null; its window and its values (null without one).
 CFillAreaDlg* GetFillAreaWindow();
+QDialog* GetFillAreaWidget();
+FillAreaModel* GetFillAreaModel();
+
+// The preview of a model in control 326 of the window: the shaded model fitted and centred inside
+// the frame's one-pixel border on black, or, without a model, the frame white with its diagonals
+// (and the comment box 538 of the model chooser emptied).
+void DrawModelPreview(CDialog* window, ZmVectoriel* map);
+// The preview of the model file: nothing when the file cannot be opened.
+void PreviewModelFile(CDialog* window, const char* path);
 
 // The window's values, for the commands. RestoreFillSettings copies the settings (all but the
 // last model path) into the window; SaveFillSettings copies the window's values into the
