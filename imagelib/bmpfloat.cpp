@@ -7,6 +7,7 @@
 
 #include "imagelib/bmpfile.h"
 #include "imagelib/bmpwork.h"
+#include "relief/raster/bmppolygonz.h"
 
 BmpFloat::BmpFloat() {
   m_kind = kFloat;
@@ -97,49 +98,17 @@ Bmp* Bmp::ReadHeightFile(BmpFile& file) {
   return image;
 }
 
-namespace {
-BmpHeightRing ClipHeightPass(const BmpHeightRing& ring, int lo, int hi, bool columns) {
-  BmpHeightRing out;
-  const int n = static_cast<int>(ring.size());
-  auto c = [columns](const BmpHeightPoint& p) { return columns ? p.x : p.y; };
-  auto meet = [&](const BmpHeightPoint& o, const BmpHeightPoint& i, int boundary) {
-    const long long k = static_cast<long long>(c(o)) - boundary, d = static_cast<long long>(c(o)) - c(i);
-    BmpHeightPoint m;
-    if (columns) {
-      m.x = boundary;
-      m.y = static_cast<int>(std::clamp<long long>(o.y + (k * (static_cast<long long>(i.y) - o.y) + (d >> 1)) / d,
-                                                   std::min(o.y, i.y), std::max(o.y, i.y)));
-    } else {
-      m.y = boundary;
-      m.x = static_cast<int>(std::clamp<long long>(o.x + (k * (static_cast<long long>(i.x) - o.x) + (d >> 1)) / d,
-                                                   std::min(o.x, i.x), std::max(o.x, i.x)));
-    }
-    m.z = o.z + static_cast<float>(k) * (i.z - o.z) / static_cast<float>(d);
-    return m;
-  };
-  for (int i = 0; i < n; ++i) {
-    const BmpHeightPoint& a = ring[i];
-    const BmpHeightPoint& b = ring[RingNext(i, n)];
-    const int ca = c(a), cb = c(b);
-    if (ca >= lo && ca <= hi)
-      out.push_back(a);
-    else if (ca != cb && ((ca < lo && cb >= lo) || (ca > hi && cb <= hi)))
-      out.push_back(meet(a, b, ca < lo ? lo : hi));
-    if ((cb < lo || cb > hi) && ca != cb && ((cb < lo && ca >= lo) || (cb > hi && ca <= hi)))
-      out.push_back(meet(b, a, cb < lo ? lo : hi));
-  }
-  return out;
-}
-}  // namespace
-
-BmpHeightRing BmpFloat::ClipHeightRing(const BmpHeightRing& ring) const {
-  if (ring.empty()) return ring;
-  return ClipHeightPass(ClipHeightPass(ring, 0, m_height - 1, false), 0, m_width - 1, true);
-}
-
 void BmpFloat::FillPolygonRamp(const BmpHeightRing& input) {
-  const BmpHeightRing ring = ClipHeightRing(input);
-  const int n = static_cast<int>(ring.size());
+  BmpPolygonZ polygon(static_cast<int>(input.size()) + 10, 10);
+  for (const BmpHeightPoint& p : input) polygon.Append(p);
+  FillPolygonZ(polygon);
+}
+
+void BmpFloat::FillPolygonZ(BmpPolygonZ& polygon) {
+  BmpPolygonZ clipped;
+  polygon = ClipPolygonZ(clipped, polygon, m_width, m_height);
+  const BmpPolygonZ& ring = polygon;
+  const int n = ring.GetCount();
   if (n == 0 || m_height == 0) return;
   Work& w = *m_work;
   for (int y = 0; y < m_height; ++y) w.leftSpans[y].x = w.rightSpans[y].x = -1;

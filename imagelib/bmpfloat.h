@@ -4,6 +4,8 @@
 
 #include "imagelib/bmp.h"
 
+class BmpPolygonZ;
+
 // The empty height of every height grid and float image.
 constexpr float kBmpEmptyHeight = 1e30f;
 
@@ -45,11 +47,34 @@ class BmpFloat : public Bmp {
 
   // Becomes a view of the grid's heights (no copy); the grid must outlive the attachment.
   void AttachGrid(const BmpHeightGrid& grid);
-  // The ring clipped to the image's rows, then its columns, heights interpolated where edges
-  // meet the boundaries.
-  BmpHeightRing ClipHeightRing(const BmpHeightRing& ring) const;
-  // A polygon whose height varies linearly along its edges and across each row.
+  // A polygon whose height varies linearly along its edges and across each row, clipped to the
+  // image first (ClipPolygonZ); the polygon becomes the clipped one.
+  void FillPolygonZ(BmpPolygonZ& polygon);
   void FillPolygonRamp(const BmpHeightRing& ring);
+
+  // ---- operations on the cells (relief/raster/bmpfloatcells.cpp). Empty cells (1e30) take
+  // part in no sum and no range.
+  // The height extents from the defined cells; -1e30 (maximum) and 1e30 (minimum) when none.
+  BmpFloat& UpdateZRange();
+  // The x and y extents (about the origin) and every defined cell times the factor.
+  BmpFloat& Scale(double factor);
+  // The 3 x 3 kernel over the defined cells round (x, y) that lie inside; not divided.
+  float ConvolvePixel(int x, int y, const BmpKernel& kernel) const;
+  // A new image of the kernel sums divided by the divisor, every cell written (also where this
+  // image is empty); null for a divisor of 0. The caller owns it.
+  BmpFloat* Convolve(const BmpKernel& kernel, int divisor) const;
+  Bmp* FilterDivide(const BmpKernel& kernel, int divisor) const override { return Convolve(kernel, divisor); }
+  // Each cell minus the other's (empty where either is empty), then, with the box kernel (box
+  // flag) or the sharpening cross (cross flag; any non-zero flag counts as set), the cell next
+  // to each zero cell of the other image is replaced by the filtered value round the zero cell
+  // divided by 9 x box + 6 x cross. Images of different sizes change nothing.
+  void SubtractAndBlend(const BmpFloat& other, int boxFlag, int crossFlag);
+  // Marks in the mask (sized to the image and cleared) the basin round the minimum downhill of
+  // the seed: spans of cells rising from their neighbours, grown row by row from the minimum and
+  // from the cells rising away from the seed along its row and column. Empty cells are never
+  // marked. The progress is drawn into the trace image, when one is given, at the cells' own
+  // positions: green the rising rays, blue and red the left and right parts of each span.
+  void MarkBasin(int seedX, int seedY, Bmp1& mask, Bmp* trace = nullptr) const;
 
   // ---- local searches on the heights (bmpfloatanalysis.cpp). Empty (1e30) and NaN cells are
   // never chosen; neighbours are taken in the order (0, 1), (1, 1), (1, 0), (1, -1), (0, -1),

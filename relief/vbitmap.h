@@ -155,8 +155,41 @@ class CVbitmap : public CObDraftaFin {
   // ---- tool offset and theoretical machining
 
   // ---- sweeps
+  // Sweep operations of the curves sweeping command. A polyline is a count, its points (copied)
+  // and, where listed, a closed flag. The swept surface is written into the height map keeping
+  // the higher height in every cell; the map is never cleared and keeps its size and position.
+  // A section is closed only when both of its curves are; the views of the fit are closed.
+  void SweepTwoRails(int count1, const class GxVector3* rail1, bool closed1, int count2, const GxVector3* rail2,
+                     bool closed2, int sectionCount1, const GxVector3* section1, bool sectionClosed1,
+                     int sectionCount2, const GxVector3* section2, bool sectionClosed2);
+  // The same with a compression curve (from left to right) setting the height along the path,
+  // measured above its lowest point less the offset.
+  void SweepTwoRailsCompressed(int count1, const GxVector3* rail1, bool closed1, int count2, const GxVector3* rail2,
+                               bool closed2, int sectionCount1, const GxVector3* section1, bool sectionClosed1,
+                               int sectionCount2, const GxVector3* section2, bool sectionClosed2,
+                               int compressionCount, const GxVector3* compression, double offset);
+  // The section stands on the rail and extends to its left; corner kinds 0 sharp, 1 bevelled,
+  // 2 rounded, 3 none (every segment alone), 4 tube (centred, smooth frames).
+  void SweepOneRail(int count, const GxVector3* rail, bool closed, int sectionCount1, const GxVector3* section1,
+                    bool sectionClosed1, int sectionCount2, const GxVector3* section2, bool sectionClosed2,
+                    int exteriorKind, int innerKind);
+  void SweepOneRailCompressed(int count, const GxVector3* rail, bool closed, int sectionCount1,
+                              const GxVector3* section1, bool sectionClosed1, int sectionCount2,
+                              const GxVector3* section2, bool sectionClosed2, int compressionCount,
+                              const GxVector3* compression, double offset, int exteriorKind, int innerKind);
+  // The section fitted between a closed top view and a closed lateral view: 0 done, -1 the top
+  // view is too much taller than the lateral one, -2 the top view, -3 the lateral view does not
+  // rise on both sides from its lowest to its highest point (or has no height), -4 the section
+  // has no width. On failure the height map is unchanged.
+  int SweepFit(int topCount, const GxVector3* top, int lateralCount, const GxVector3* lateral, double markerX,
+               int sectionCount1, const GxVector3* section1, bool sectionClosed1, int sectionCount2,
+               const GxVector3* section2, bool sectionClosed2, double markerZ);
 
   // ---- geometry routines
+  // Keeps the source's cells (empty or not) where the mask's cell is defined and empties every
+  // other cell. The three reliefs must have the same counts; otherwise nothing changes and the
+  // answer is false.
+  bool CopyMasked(const CVbitmap& source, const CVbitmap& mask);
 
  private:
   ZmVectoriel* m_map;

@@ -13,6 +13,13 @@ CommandDialog::CommandDialog(const qv::ui::DialogTemplate& tmpl, CWnd* parent, E
 CommandDialog::~CommandDialog() = default;
 
 void CommandDialog::DoDataExchange(CDataExchange* pDX) {
+  // A refused field takes the focus from the exchange: that is no leave of the field the focus
+  // was in, whose rule would read the dialog again and tell the same refusal twice.
+  struct Exchanging {
+    bool& flag;
+    explicit Exchanging(bool& f) : flag(f) { flag = true; }
+    ~Exchanging() { flag = false; }
+  } exchanging(m_exchanging);
   if (m_exchange) m_exchange(pDX);
 }
 
@@ -23,6 +30,7 @@ BOOL CommandDialog::OnInitDialog() {
     for (const auto& [id, w] : built->byId) w->setProperty("qvControlId", id);
   if (!m_rules.empty()) {
     m_watch = std::make_unique<FieldLeaveWatch>([this](int id) {
+      if (m_exchanging) return;
       for (const auto& [watched, rule] : m_rules)
         if (watched == id) rule();
     });

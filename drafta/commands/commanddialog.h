@@ -1,4 +1,4 @@
-// The frame the command dialogs share, for their bodies in this folder only.
+// The frame the command dialogs share, for their bodies in this folder and in relief/dialogs/.
 //
 // The classes the commands and tools see (shapedlgs.h, cornerdlg.h ...) only carry values; their
 // DoModal builds a CommandDialog on the dialog's template, bound to those values through the
@@ -51,6 +51,7 @@ class CommandDialog : public KxDialog {
   Exchange m_exchange;
   std::vector<std::pair<int, std::function<void()>>> m_rules;
   std::unique_ptr<FieldLeaveWatch> m_watch;
+  bool m_exchanging = false;
 };
 
 // Runs the dialog; on any answer but IDOK the fields are put back as they were before.

@@ -20,7 +20,7 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "relief/bracingdlg.h"
+#include "relief/dialogs/bracingdlg.h"
 #include "relief/vbitmap.h"
 #include "shell/mainframe.h"
 #include "shell/selectionlist.h"

@@ -14,8 +14,8 @@
 #include "objects/modelbrep/elemsurf.h"
 #include "objects/obbrep.h"
 #include "objects/zone.h"
-#include "relief/extendsurfacedlg.h"
-#include "relief/revolutionsurfacedlg.h"
+#include "relief/dialogs/extendsurfacedlg.h"
+#include "relief/dialogs/revolutionsurfacedlg.h"
 #include "commands/booleanoperationdlg.h"
 #include "shell/undostack.h"
 #include "surface_testsupport.h"
@@ -26,6 +26,16 @@ constexpr unsigned kSkinOneRail = 34001, kSkinTwoRails = 34002, kSkin = 32950, k
                    kRuled = 32941, kRevolution = 33057, kExtend = 32948, kMerge = 34003, kSwap = 33201;
 const char* const kWrongCount = "Number of curve is not correct ! ";
 const char* const kUnable = "Unable to perform this operation";
+
+// The span buttons of the revolution's dialog, in the order of the spans.
+constexpr int kSpanButtons[6] = {CRevolutionSurfaceDlg::IDC_SPAN, 1324, 1325, 1326, 595, 594};
+
+// The span the dialog shows chosen, -1 for none.
+int ShownSpan(QWidget* dlg) {
+  for (int span = 0; span < 6; ++span)
+    if (dialogdriving::Checked(dlg, kSpanButtons[span])) return span;
+  return -1;
+}
 
 class SurfaceCommands : public SurfaceCommandTest {
  protected:
@@ -234,11 +244,11 @@ TEST_F(SurfaceCommands, RevolutionTurnsEveryProfileAboutTheMarkersAxis) {
   Pick(picks);
   EXPECT_TRUE(Enabled(kRevolution));
   int shown = -1;
-  SurfaceDialogs().revolution = [&](CRevolutionSurfaceDlg& d) {
-    shown = d.m_span;
-    d.m_span = 4;  // complete revolution
-    return IDOK;
-  };
+  dialogdriving::AnswerEveryModal user([&](QWidget* dlg) {
+    shown = ShownSpan(dlg);
+    dialogdriving::Click(dlg, kSpanButtons[4]);  // complete revolution
+    dialogdriving::Click(dlg, IDOK);
+  });
   const Bytes before = Snapshot();
   Run(kRevolution);
   EXPECT_EQ(shown, 1);  // the start choice
@@ -271,12 +281,12 @@ TEST_F(SurfaceCommands, RevolutionSpansTurnTheProfileFirst) {
     CZone* b = AddMarker({0, 0, 1});
     CZone* profile = AddCurve({{1, 0, 0}, {1, 0, 1}});
     Pick({a, b, profile});
-    SurfaceDialogs().revolution = [span](CRevolutionSurfaceDlg& d) {
-      d.m_span = span;
-      d.m_start = -kPi / 2;
-      d.m_end = kPi / 2;
-      return IDOK;
-    };
+    dialogdriving::AnswerEveryModal user([span](QWidget* dlg) {
+      dialogdriving::Click(dlg, kSpanButtons[span]);
+      dialogdriving::TypeDegrees(dlg, CRevolutionSurfaceDlg::IDC_START, -90);
+      dialogdriving::TypeDegrees(dlg, CRevolutionSurfaceDlg::IDC_END, 90);
+      dialogdriving::Click(dlg, IDOK);
+    });
     Run(kRevolution);
     EXPECT_EQ(boxes->Count(), 0u) << LastMessage();
     CObBrep* made = BrepAt(LayerCount() - 1);  // the markers and the profile went
@@ -305,12 +315,13 @@ TEST_F(SurfaceCommands, RevolutionRefusesWhatGivesNoSurface) {
   CZone* same = AddMarker({0, 0, 0});
   CZone* profile = AddCurve({{1, 0, 0}, {1, 0, 1}});
   const Bytes before = Snapshot();
-  SurfaceDialogs().revolution = [](CRevolutionSurfaceDlg& d) {
-    d.m_span = 5;
-    d.m_start = 0.3;
-    d.m_end = 0.3;
-    return IDOK;
-  };
+  bool cancel = false;
+  dialogdriving::AnswerEveryModal user([&cancel](QWidget* dlg) {
+    dialogdriving::Click(dlg, kSpanButtons[5]);
+    dialogdriving::TypeDegrees(dlg, CRevolutionSurfaceDlg::IDC_START, 17);
+    dialogdriving::TypeDegrees(dlg, CRevolutionSurfaceDlg::IDC_END, 17);
+    dialogdriving::Click(dlg, cancel ? IDCANCEL : IDOK);
+  }, "Surface of revolution");
   Pick({a, b, profile});
   Run(kRevolution);
   EXPECT_EQ(LastMessage(), kUnable);
@@ -319,7 +330,7 @@ TEST_F(SurfaceCommands, RevolutionRefusesWhatGivesNoSurface) {
   Run(kRevolution);
   EXPECT_EQ(LastMessage(), kUnable);
   boxes->Clear();
-  SurfaceDialogs().revolution = nullptr;  // Cancel
+  cancel = true;
   Pick({a, b, profile});
   Run(kRevolution);
   EXPECT_EQ(boxes->Count(), 0u);
@@ -352,12 +363,12 @@ TEST_F(SurfaceCommands, ExtendSurfaceGrowsTheChosenEdgeOrTellsItCannot) {
   CZone* group = AddBrep(square);
   Pick({group});
   EXPECT_TRUE(Enabled(kExtend));
-  SurfaceDialogs().extend = [](CExtendSurfaceDlg& d) {
-    d.m_distance = 0.5;
-    d.m_direction = 0;
-    d.m_edge = 1;
-    return IDOK;
-  };
+  dialogdriving::AnswerEveryModal user([](QWidget* dlg) {
+    dialogdriving::TypeMetres(dlg, CExtendSurfaceDlg::IDC_DISTANCE, 0.5);
+    dialogdriving::Click(dlg, CExtendSurfaceDlg::IDC_U);
+    dialogdriving::Click(dlg, CExtendSurfaceDlg::IDC_END_EDGE);
+    dialogdriving::Click(dlg, IDOK);
+  });
   const Bytes before = Snapshot();
   Run(kExtend);
   EXPECT_EQ(boxes->Count(), 0u) << LastMessage();

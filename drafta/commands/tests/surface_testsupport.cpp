@@ -59,7 +59,6 @@ double Distance(const CVect3D& a, const CVect3D& b) { return (a - b).Norm(); }
 void SurfaceCommandTest::SetUp() {
   savedRoot_ = qv::InstallRoot();
   qv::SetInstallRoot(QV_TEST_ROOT);
-  ResetSurfaceDialogs();
   // The commands remember their choices in the global block: every test starts from its defaults.
   g_ParameterBlock.SetDefaults();
   g_keys = 0;
@@ -90,7 +89,6 @@ void SurfaceCommandTest::TearDown() {
   DocServices().isCurrentLayerEditable = nullptr;
   g_view = nullptr;
   g_layer = nullptr;
-  ResetSurfaceDialogs();
   g_ParameterBlock.SetDefaults();
   qv::SetInstallRoot(savedRoot_);
 }

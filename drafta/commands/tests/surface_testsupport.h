@@ -1,6 +1,6 @@
 // Fixture of the surface and mapping command tests: a document with a drawing view and an editable
-// current layer in objects mode, the keys held when a command is chosen, the message boxes and the
-// dialogs' scripts watched; builders of curves, markers and surfaces in groups of their own, and
+// current layer in objects mode, the keys held when a command is chosen, the message boxes
+// watched; builders of curves, markers and surfaces in groups of their own, and
 // readers of the surfaces the commands made.
 #pragma once
 
@@ -14,7 +14,6 @@
 
 #include "doctestsupport.h"
 #include "geomclasses/vect.h"
-#include "surface_dialogs_standins.h"
 #include "ui/msgbox.h"
 #include "view/draftaview.h"
 

@@ -236,7 +236,6 @@ TEST_F(ConvertTest, ASelectionWithAnImageIsLeftAlone) {
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(Steps(), 0);
   EXPECT_FALSE(shown);  // the dialog was not even shown
-  EXPECT_TRUE(StructureState().log.empty());
   EXPECT_TRUE(Sounds().empty());
 }
 

@@ -21,7 +21,7 @@
 #include "objects/obbrep.h"
 #include "objects/surfacehooks.h"
 #include "objects/zone.h"
-#include "relief/bracingdlg.h"
+#include "relief/dialogs/bracingdlg.h"
 #include "relief/vbitmap.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
@@ -108,18 +108,22 @@ TEST_F(SurfaceTest, TheSegmentationCommandShowsTheKeptLengthsAndKeepsTheNewOnes)
   auto* curve = static_cast<CCourbe*>(layer->GetChild(0)->GetChild(0));
   EXPECT_EQ(OnCurvePoints(curve->GetContour(0)).size(), 3u);
   // The wrapping's dialog starts from them.
-  StructureState().bracing = [](CBracingDlg& dlg) {
-    EXPECT_EQ(dlg.m_maxChordError.GetValue(), 0.0001);
-    EXPECT_EQ(dlg.m_maxLength.GetValue(), 0.0005);
-    EXPECT_EQ(dlg.m_markerAccuracy.GetValue(), 0.0001);
-    EXPECT_EQ(dlg.m_direction, 1);
-    EXPECT_EQ(dlg.m_segment, 1);
-    dlg.m_maxLength = 0.0002;
-    return IDCANCEL;  // nothing is kept on Cancel
-  };
-  doc->WrapOnSurface();
+  opened = 0;
+  {
+    dialogdriving::Answer answer([&](QWidget* dlg) {
+      opened += dialogdriving::Open(dlg);
+      EXPECT_NEAR(dialogdriving::Length(dlg, CBracingDlg::IDC_CHORD_ERROR), 0.0001, 1e-12);
+      EXPECT_NEAR(dialogdriving::Length(dlg, CBracingDlg::IDC_LENGTH_MAX), 0.0005, 1e-12);
+      EXPECT_NEAR(dialogdriving::Length(dlg, CBracingDlg::IDC_ACCURACY), 0.0001, 1e-12);
+      EXPECT_TRUE(dialogdriving::Checked(dlg, CBracingDlg::IDC_ISO_WU));
+      EXPECT_EQ(dialogdriving::State(dlg, CBracingDlg::IDC_SEGMENT), 1);
+      dialogdriving::Enter(dlg, CBracingDlg::IDC_LENGTH_MAX, "0.2 mm");
+      dialogdriving::Click(dlg, IDCANCEL);  // nothing is kept on Cancel
+    });
+    doc->WrapOnSurface();
+  }
+  EXPECT_EQ(opened, 1);
   EXPECT_EQ(SegmentSettings().maxLength, 0.0005);
-  EXPECT_EQ(StructureState().log, (std::vector<std::string>{"bracing dialog"}));
 }
 
 TEST_F(SurfaceTest, WrappingLaysTheCurvesOnTheSurfaceFromTheMarker) {
@@ -128,14 +132,17 @@ TEST_F(SurfaceTest, WrappingLaysTheCurvesOnTheSurfaceFromTheMarker) {
   CZone* plane = Plane();
   const Bytes before = Snapshot();
   SelectInOrder({curves, marker, plane});
-  StructureState().bracing = [](CBracingDlg& dlg) {
-    dlg.m_segment = 0;
-    dlg.m_markerAccuracy = 0.00001;
-    return IDOK;
-  };
   const int beeps = qv::ui::BeepCount();
-
-  doc->WrapOnSurface();
+  {
+    dialogdriving::Answer answer([](QWidget* dlg) {
+      dialogdriving::Click(dlg, CBracingDlg::IDC_SEGMENT);  // off
+      EXPECT_FALSE(dialogdriving::Enabled(dlg, CBracingDlg::IDC_LENGTH_MAX));
+      EXPECT_FALSE(dialogdriving::Enabled(dlg, CBracingDlg::IDC_CHORD_ERROR));
+      dialogdriving::TypeMetres(dlg, CBracingDlg::IDC_ACCURACY, 0.00001);
+      dialogdriving::Click(dlg, IDOK);
+    });
+    doc->WrapOnSurface();
+  }
 
   EXPECT_EQ(Steps(), 1);
   EXPECT_EQ(UndoText(), ": Basic mapping");
@@ -164,9 +171,10 @@ TEST_F(SurfaceTest, WrappingWithSegmentationLeavesTwoStepsSegmentationFirst) {
   CZone* marker = AddGroup("marker", {MakeMarker(0.5, 0.5, 0)});
   CZone* plane = Plane();
   SelectInOrder({curves, marker, plane});
-  StructureState().bracing = [](CBracingDlg&) { return IDOK; };  // segmentation on, 0.1 mm
-
-  doc->WrapOnSurface();
+  {
+    dialogdriving::Answer answer([](QWidget* dlg) { dialogdriving::Click(dlg, IDOK); });  // segmentation on, 0.1 mm
+    doc->WrapOnSurface();
+  }
 
   ASSERT_EQ(Steps(), 2);
   auto* curve = static_cast<CCourbe*>(layer->GetChild(0)->GetChild(0));
@@ -187,8 +195,10 @@ TEST_F(SurfaceTest, AMarkerOutsideTheSurfaceChangesNoObject) {
   CZone* plane = Plane();
   const Bytes before = Snapshot();
   SelectInOrder({curves, marker, plane});
-  StructureState().bracing = [](CBracingDlg&) { return IDOK; };
-  doc->WrapOnSurface();
+  {
+    dialogdriving::Answer answer([](QWidget* dlg) { dialogdriving::Click(dlg, IDOK); });
+    doc->WrapOnSurface();
+  }
   ASSERT_EQ(boxes->Count(), 1u);
   EXPECT_EQ(boxes->Last().text, "Marker not on surface\nOperation failed !");
   EXPECT_EQ(Steps(), 0);
@@ -209,8 +219,10 @@ TEST_F(SurfaceTest, ASolidOfTwoSurfacesCannotBeWrappedOn) {
   const Bytes before = Snapshot();
   SelectInOrder({curves, marker, plane});
   EXPECT_FALSE(Enabled(33056));
-  StructureState().bracing = [](CBracingDlg&) { return IDOK; };
-  doc->WrapOnSurface();
+  {
+    dialogdriving::Answer answer([](QWidget* dlg) { dialogdriving::Click(dlg, IDOK); });
+    doc->WrapOnSurface();
+  }
   ASSERT_EQ(boxes->Count(), 1u);
   EXPECT_EQ(boxes->Last().text, "Unable to perform this operation");
   EXPECT_EQ(Snapshot(), before);

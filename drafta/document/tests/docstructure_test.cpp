@@ -92,7 +92,6 @@ void StructureTest::SetUp() {
   qv::SetInstallRoot(QV_TEST_ROOT);
   qv::ui::EnsureModuleStrings("DRAFTA");
   DocEditTest::SetUp();
-  ResetStructureStandIns();
   DocServices().isCurrentLayerEditable = Editable;
   boxes = std::make_unique<qv::ui::MessageBoxRecorder>();
   Sounds().clear();

@@ -11,7 +11,6 @@
 #include "doceditfixture.h"
 #include "doctestsupport.h"
 #include "geomclasses/vect.h"
-#include "structure_standins.h"
 #include "ui/msgbox.h"
 
 class CContour;

@@ -346,7 +346,11 @@ TEST_F(ApiReliefTest, CurrentReliefOfTheDocumentInReliefMode) {
   EXPECT_EQ(record.nx, 5);
   EXPECT_EQ(record.ny, 3);
   EXPECT_EQ(record.cells, VbitmapGetData(relief.get()));
-  EXPECT_EQ(record.xmin, 2.0);
+  // The box covers the relief's whole rectangle, its heights those of the defined cells.
+  EXPECT_EQ(record.xmin, 1.0);
+  EXPECT_EQ(record.xmax, 5.0);
+  EXPECT_EQ(record.ymin, 2.0);
+  EXPECT_EQ(record.zmin, 0.75);
   EXPECT_EQ(record.zmax, 0.75);
   VbitmapGetCur(nullptr);
   doc.SetMode(1);

@@ -228,30 +228,41 @@ TEST_F(PrimitiveTools, CylinderDialogFromTheGesture) {
   const CVect3D seen = Seen(X(20), Y(0));
   const std::string before = DrawingBytes();
   int shown = 0;
-  SolidDialogs().cylinder = [&](CCylinderDlg& dlg) {
-    ++shown;
-    EXPECT_NEAR(dlg.m_x2, seen.x, 1e-12);
-    EXPECT_NEAR(dlg.m_y2, seen.y, 1e-12);
-    EXPECT_EQ(dlg.m_x, 0.0);
-    EXPECT_EQ(dlg.m_radius, 0.01);
-    EXPECT_EQ(dlg.m_mode, 2);
-    return IDCANCEL;
-  };
-  F2();
+  {
+    dialogdriving::Answer answer([&](QWidget* dlg) {
+      using namespace dialogdriving;
+      ASSERT_NE(dlg, nullptr);
+      ++shown;
+      // Shown in the display unit, to its precision.
+      EXPECT_NEAR(Length(dlg, CCylinderDlg::IDC_X2), seen.x, 1e-6);
+      EXPECT_NEAR(Length(dlg, CCylinderDlg::IDC_Y2), seen.y, 1e-6);
+      EXPECT_NEAR(Length(dlg, CCylinderDlg::IDC_X), 0.0, 1e-9);
+      EXPECT_NEAR(Length(dlg, CCylinderDlg::IDC_RADIUS), 0.01, 1e-9);
+      EXPECT_TRUE(Checked(dlg, 1366));  // the third preset, the whole turn
+      dialogdriving::Click(dlg, IDCANCEL);
+    });
+    F2();
+  }
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(DrawingBytes(), before);
   EXPECT_EQ(doc->GetToolStep(), 100);  // the gesture goes on
   EXPECT_NE(Canvas().GetRubberBand(), nullptr);
   EXPECT_EQ(Primitives().cylinder.radius, 0.01);
 
-  SolidDialogs().cylinder = [&](CCylinderDlg& dlg) {
-    dlg.m_x = X(0), dlg.m_y = Y(0), dlg.m_z = 0;
-    dlg.m_x2 = X(30), dlg.m_y2 = Y(0);
-    dlg.m_radius = 2 * kMm;
-    dlg.m_start = 0, dlg.m_end = kPi;
-    return IDOK;
-  };
-  F2();
+  {
+    dialogdriving::Answer answer([&](QWidget* dlg) {
+      using namespace dialogdriving;
+      TypeMetres(dlg, CCylinderDlg::IDC_X, X(0));
+      TypeMetres(dlg, CCylinderDlg::IDC_Y, Y(0));
+      TypeMetres(dlg, CCylinderDlg::IDC_Z, 0);
+      TypeMetres(dlg, CCylinderDlg::IDC_X2, X(30));
+      TypeMetres(dlg, CCylinderDlg::IDC_Y2, Y(0));
+      TypeMetres(dlg, CCylinderDlg::IDC_RADIUS, 2 * kMm);
+      dialogdriving::Click(dlg, CCylinderDlg::IDC_PRESET);  // the first half: 0 to 180 degrees
+      dialogdriving::Click(dlg, IDOK);
+    });
+    F2();
+  }
   ASSERT_EQ(LayerCount(), 1);
   EXPECT_EQ(doc->GetToolStep(), 0);
   EXPECT_EQ(Canvas().GetRubberBand(), nullptr);
@@ -262,7 +273,7 @@ TEST_F(PrimitiveTools, CylinderDialogFromTheGesture) {
   });
   EXPECT_NEAR(e.maxX, X(30), kTol);
   EXPECT_GT(e.minZ, -kTol);
-  EXPECT_EQ(Primitives().cylinder.radius, 2 * kMm);
+  EXPECT_NEAR(Primitives().cylinder.radius, 2 * kMm, 1e-15);
   EXPECT_EQ(Primitives().cylinder.end, kPi);
 }
 
@@ -273,10 +284,14 @@ TEST_F(PrimitiveTools, DialogAngleModeFollowsTheKeys) {
     int mode;
   } cases[] = {{0, 2}, {kToolFlagShift, 0}, {kToolFlagCtrl, 1}, {kToolFlagShift | kToolFlagCtrl, 0}};
   int mode = -1;
-  SolidDialogs().sphere = [&](CSphereDlg& dlg) {
-    mode = dlg.m_mode;
-    return IDCANCEL;
-  };
+  // The sphere's preset buttons, by mode.
+  const int presets[4] = {CSphereDlg::IDC_PRESET, 1362, 1364, 1363};
+  dialogdriving::AnswerEveryModal user([&](QWidget* dlg) {
+    mode = -1;
+    for (int m = 0; m < 4; ++m)
+      if (dialogdriving::Checked(dlg, presets[m])) mode = m;
+    dialogdriving::Click(dlg, IDCANCEL);
+  });
   UseTool(69);
   for (const auto& c : cases) {
     Canvas().DispatchToolEvent(kToolEventTypePosition, c.keys);
@@ -287,12 +302,18 @@ TEST_F(PrimitiveTools, DialogAngleModeFollowsTheKeys) {
 // The tore's dialog: the point on the middle circle lies at the middle radius along +x.
 TEST_F(PrimitiveTools, ToreDialogPlacesTheMiddleCircleAroundTheTypedCentre) {
   UseTool(70);
-  SolidDialogs().tore = [&](CToreDlg& dlg) {
-    dlg.m_x = X(5), dlg.m_y = Y(5), dlg.m_z = 0.001;
-    dlg.m_middleRadius = 6 * kMm, dlg.m_tubeRadius = 1 * kMm;
-    return IDOK;
-  };
-  F2();
+  {
+    dialogdriving::Answer answer([&](QWidget* dlg) {
+      using namespace dialogdriving;
+      TypeMetres(dlg, CToreDlg::IDC_X, X(5));
+      TypeMetres(dlg, CToreDlg::IDC_Y, Y(5));
+      TypeMetres(dlg, CToreDlg::IDC_Z, 0.001);
+      TypeMetres(dlg, CToreDlg::IDC_MIDDLE_RADIUS, 6 * kMm);
+      TypeMetres(dlg, CToreDlg::IDC_TUBE_RADIUS, 1 * kMm);
+      dialogdriving::Click(dlg, IDOK);
+    });
+    F2();
+  }
   ASSERT_EQ(LayerCount(), 1);
   ForSurfacePoints(BrepOf(0), [&](const IwPoint3d& p) {
     const double fromAxis = std::hypot(p.x() - X(5), p.y() - Y(5));
@@ -314,23 +335,32 @@ TEST_F(PrimitiveTools, ToreCentreIsTheShapesReferencePoint) {
   ClickMm(5, 5);
   ASSERT_EQ(doc->GetToolStep(), 1);
   int shown = 0;
-  SolidDialogs().tore = [&](CToreDlg& dlg) {
-    ++shown;
-    EXPECT_EQ(dlg.m_x.GetValue(), corner.x);
-    EXPECT_EQ(dlg.m_y.GetValue(), corner.y);
-    return IDCANCEL;
-  };
   MoveMm(9, 5);
-  F2();
+  {
+    dialogdriving::Answer answer([&](QWidget* dlg) {
+      ASSERT_NE(dlg, nullptr);
+      ++shown;
+      EXPECT_NEAR(dialogdriving::Length(dlg, CToreDlg::IDC_X), corner.x, 1e-6);
+      EXPECT_NEAR(dialogdriving::Length(dlg, CToreDlg::IDC_Y), corner.y, 1e-6);
+      dialogdriving::Click(dlg, IDCANCEL);
+    });
+    F2();
+  }
   EXPECT_EQ(shown, 1);
   Escape();
 
-  SolidDialogs().tore = [&](CToreDlg& dlg) {
-    dlg.m_x = X(3), dlg.m_y = Y(4), dlg.m_z = 0;
-    dlg.m_middleRadius = 6 * kMm, dlg.m_tubeRadius = 1 * kMm;
-    return IDOK;
-  };
-  F2();
+  {
+    dialogdriving::Answer answer([&](QWidget* dlg) {
+      using namespace dialogdriving;
+      TypeMetres(dlg, CToreDlg::IDC_X, X(3));
+      TypeMetres(dlg, CToreDlg::IDC_Y, Y(4));
+      TypeMetres(dlg, CToreDlg::IDC_Z, 0);
+      TypeMetres(dlg, CToreDlg::IDC_MIDDLE_RADIUS, 6 * kMm);
+      TypeMetres(dlg, CToreDlg::IDC_TUBE_RADIUS, 1 * kMm);
+      dialogdriving::Click(dlg, IDOK);
+    });
+    F2();
+  }
   ASSERT_EQ(LayerCount(), 2);
   UseTool(50);
   {

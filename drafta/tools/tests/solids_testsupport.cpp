@@ -29,7 +29,6 @@ void SolidToolTest::SetUp() {
   DocServices().isCurrentLayerEditable = LayerEditable;
   ResetPrimitiveMemory();
   TheShapeMemory() = ShapeMemory();  // the tore's centre is the shapes' reference point
-  ResetSolidDialogs();
   lastPrompt.clear();
   DocServices().setPrompt = KeepPrompt;
   boxes = new qv::ui::MessageBoxRecorder;
@@ -40,7 +39,6 @@ void SolidToolTest::TearDown() {
   DocServices().setPrompt = nullptr;
   DocServices().getCurrentLayer = nullptr;
   DocServices().isCurrentLayerEditable = nullptr;
-  ResetSolidDialogs();
   delete boxes;
   boxes = nullptr;
   ToolTest::TearDown();

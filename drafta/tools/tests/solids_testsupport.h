@@ -1,5 +1,5 @@
 // Shared by the 3D primitive, box and measurement tool tests: the tool fixture zoomed in so that
-// a pixel is a tenth of a millimetre, with the dialogs' scripts, the prompt, the message boxes and
+// a pixel is a tenth of a millimetre, with the prompt, the message boxes and
 // the beeps watched; and readers of the surfaces the tools made.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include "nm/iwbrep.h"
 #include "objects/obbrep.h"
 #include "shell/undostack.h"
-#include "solids_dialogs_standins.h"
+#include "dialogdriving.h"
 #include "toolfixture.h"
 #include "tools/toolsolids.h"
 #include "ui/dc.h"

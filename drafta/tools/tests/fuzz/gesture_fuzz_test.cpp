@@ -40,7 +40,6 @@
 #include "dialogdriving.h"
 #include "shell/tests/shelltestroot.h"
 #include "shell/undostack.h"
-#include "solids_dialogs_standins.h"
 #include "text/paragraphe.h"
 #include "toolfixture.h"
 #include "tools/canvastool.h"
@@ -94,7 +93,6 @@ class GestureFuzz : public ToolTest, public ::testing::WithParamInterface<int> {
   void SetUp() override {
     root = std::make_unique<ShellTestRoot>();
     ToolTest::SetUp();
-    ResetDialogScripts();
     DocServices().getCurrentLayer = [](CView* v) -> CCalque* {
       auto* drawing = dynamic_cast<CDraftaView*>(v);
       return drawing ? drawing->GetCurrentLayer() : nullptr;
@@ -128,13 +126,7 @@ class GestureFuzz : public ToolTest, public ::testing::WithParamInterface<int> {
     }
     DocServices().isCurrentLayerEditable = nullptr;
     ToolTest::TearDown();
-    ResetDialogScripts();
     root.reset();
-  }
-
-  // The dialogs' stand-ins answer Cancel without a script.
-  static void ResetDialogScripts() {
-    ResetSolidDialogs();
   }
 
   // One object of each kind, apart from each other, every one in a group as the commands make
