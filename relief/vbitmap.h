@@ -106,6 +106,16 @@ class CVbitmap : public CObDraftaFin {
 
   // Operations whose work lies in the height-map routines, one section per topic.
   // ---- combination
+  // The other relief's grid combined into this one cell by cell (copy, add, subtract, minimum,
+  // maximum, mean; see relief/grid/zmcombine.h); the box is marked out of date. The other relief
+  // is not changed. Both grids must have the same counts: otherwise nothing changes and the
+  // answer is false.
+  bool CombineCopy(CVbitmap& other);
+  bool CombineAdd(CVbitmap& other);
+  bool CombineSubtract(CVbitmap& other);
+  bool CombineMin(CVbitmap& other);
+  bool CombineMax(CVbitmap& other);
+  bool CombineMean(CVbitmap& other);
 
   // ---- export
 
@@ -149,8 +159,26 @@ class CVbitmap : public CObDraftaFin {
   int AddReliefHeights(CObDrafta* reliefs, double radius);
 
   // ---- rasterising and grid transforms
+  // The triangle of three cells (column, row, height) with Gouraud heights, raising only cells
+  // that hold a lower height (relief/grid/zmraster.h); cells outside the grid are clipped.
+  void DrawTriangleGouraud(int c1, int r1, double z1, int c2, int r2, double z2, int c3, int r3, double z3);
+  // Columns exchanged left to right.
+  void MirrorColumns();
+  // Every height z becomes a - z.
+  void InvertAbout(float a);
+  // Heights shifted so that the highest is a.
+  void ShiftTopTo(float a);
 
   // ---- filters, sections and transitions
+  // (relief/grid/zmfilters.h) Each marks the box out of date when it changed the grid; false when
+  // refused (a mask, or reliefs A, B and M, of other counts; arguments the operation refuses).
+  // n x n kernel applied passes times, only where the mask (when given) holds heights.
+  bool Convolve(int passes, int n, const float* kernel, CVbitmap* mask);
+  // The rounded section raised inside the defined area, along the profile from (0, zStart) over
+  // (controlDistance, controlHeight) to (distanceMax, zMax).
+  bool ApplySection(double zStart, double zMax, double distanceMax, double controlDistance, double controlHeight);
+  // The transition from A to B over the zone M through the profile table of n samples.
+  bool BlendSection(CVbitmap& a, CVbitmap& b, CVbitmap& m, int n, const float* table);
 
   // ---- tool offset and theoretical machining
 
