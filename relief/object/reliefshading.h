@@ -79,3 +79,7 @@ Bmp1* RasterizeObjectMask(CObList& objects, CVbitmap& relief);
 // area" on, so are the cells empty in target. Other is changed in place. Reliefs of different
 // cell counts, or another mode, give an unchanged copy of target.
 CVbitmap* CombineReliefInMask(CVbitmap& target, CObList& objects, int mode, CVbitmap& other);
+// The application-wide switch "Modifications only on previously defined area" of the
+// combination-mode dialog, which the relief commands set from it; off at start.
+void SetReliefDefinedAreaOnly(int on);
+int GetReliefDefinedAreaOnly();
