@@ -16,6 +16,7 @@
 #include "doctestsupport.h"
 #include "relief/dialogs/fillareadlg.h"
 #include "ui/modaltest.h"
+#include "win/profile.h"
 
 namespace {
 
@@ -172,6 +173,25 @@ TEST_F(FillAreaWindow, ShadedPreviewAndTheModelChooserFromTheFrame) {
   // Cancelled: the model stays.
   ASSERT_NE(GetFillAreaModel(), nullptr);
   EXPECT_EQ(GetFillAreaModel()->GetPath(), model);
+}
+
+TEST_F(FillAreaWindow, CloseKeepsThePlacementAndForgetsTheWindow) {
+  GetFillSettings().lastModelPath = model;
+  QWidget* w = Open();
+  ASSERT_NE(w, nullptr);
+  const std::string ini = Path("DRAFTA.INI");
+  EXPECT_EQ(qv::ProfileGetString(ini.c_str(), "POSFILL", "WindowPos", ""), "");
+  ASSERT_TRUE(dialogdriving::Click(w, IDCANCEL));
+  EXPECT_EQ(GetFillAreaWindow(), nullptr);
+  QCoreApplication::sendPostedEvents();
+  const std::string placement = qv::ProfileGetString(ini.c_str(), "POSFILL", "WindowPos", "");
+  int fields = 0;
+  for (char c : placement) fields += c == ',';
+  EXPECT_EQ(fields, 9) << placement;
+  // A new window opens where the last one was.
+  QWidget* again = Open();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->isVisible());
 }
 
 }  // namespace
