@@ -18,8 +18,10 @@
 #include <cstdint>
 
 class Bmp1;
+class Bmp32;
 class Bmp8;
 class CObList;
+class CSelectionList;
 class CVbitmap;
 class ZmVectoriel;
 
@@ -67,6 +69,13 @@ class CReliefShader {
 
 // The program's shader.
 extern CReliefShader theReliefShader;
+
+// The listed objects drawn from above, in their own colours with the active view's preferences
+// (the defaults without a drawing view), into a new true-colour image of width x height pixels
+// (0x00RRGGBB, rows bottom-up, physical size 1 x 1) whose picture covers the list's box; white
+// where nothing is drawn, all white for an empty list. The realistic view takes it as texture.
+// Null for a size of no pixels or past 65535.
+Bmp32* RenderObjectsToImage(CSelectionList& objects, int width, int height);
 
 // The listed drawing objects drawn into a new 1-bit image of the relief's cell counts (the caller
 // owns it), one pixel per cell with y upward over the relief's box: 0 inside the objects (closed

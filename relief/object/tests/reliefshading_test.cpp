@@ -14,6 +14,7 @@
 #include "imagelib/bmp.h"
 #include "relief/grid/zmvectoriel.h"
 #include "relief/object/reliefshading.h"
+#include "shell/selectionlist.h"
 #include "relief/vbitmap.h"
 #include "ui/dc.h"
 
@@ -260,6 +261,52 @@ TEST(ObjectMask, SquareCoversItsCellsWithYUpward) {
     }
   EXPECT_EQ(inside, 5 * 4);
   EXPECT_GT(outside, 150);
+}
+
+}  // namespace
+
+// ---- objects rendered into a true-colour image
+
+namespace {
+
+CCourbe* RenderSquare(double x0, double y0, double x1, double y1, COLORREF colour) {
+  CCourbe* curve = MaskSquare(x0, y0, x1, y1);
+  curve->SetLineAttributes(PS_SOLID, 0, static_cast<int>(colour));
+  curve->SetFillAttributes(BS_SOLID, 0, static_cast<int>(colour));
+  return curve;
+}
+
+TEST(ObjectImage, EmptyListIsWhiteAndObjectsCoverTheListsBoxWithYUpward) {
+  CSelectionList none;
+  std::unique_ptr<Bmp32> white(RenderObjectsToImage(none, 40, 30));
+  ASSERT_TRUE(white);
+  EXPECT_EQ(white->GetWidth(), 40);
+  EXPECT_EQ(white->GetHeight(), 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(white->GetPixel(x, y), 0xFFFFFF);
+  EXPECT_EQ(RenderObjectsToImage(none, 0, 30), nullptr);
+
+  // A blue band along the bottom, a red one along the top, drawn at once (outlined): the box
+  // (0, 0)-(10, 10) fills the picture, row 0 of the image is the lowest.
+  std::unique_ptr<CCourbe> low(RenderSquare(0, 0, 10, 4, RGB(0, 0, 255)));
+  std::unique_ptr<CCourbe> high(RenderSquare(0, 6, 10, 10, RGB(255, 0, 0)));
+  CSelectionList list;
+  list.AddTail(low.get());
+  list.AddTail(high.get());
+  std::unique_ptr<Bmp32> image(RenderObjectsToImage(list, 50, 50));
+  ASSERT_TRUE(image);
+  auto rgb = [&](int x, int y) { return image->GetPixel(x, y) & 0xFFFFFF; };
+  EXPECT_EQ(rgb(25, 0), 0x0000FF);  // 0x00RRGGBB
+  EXPECT_EQ(rgb(25, 49), 0xFF0000);
+  EXPECT_EQ(rgb(25, 25), 0xFFFFFF);
+  int blue = 0, red = 0;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 50; ++x) {
+      blue += rgb(x, y) == 0x0000FF && y <= 21;
+      red += rgb(x, y) == 0xFF0000 && y >= 28;
+    }
+  EXPECT_GT(blue, 100);
+  EXPECT_GT(red, 100);
 }
 
 }  // namespace
