@@ -13,6 +13,7 @@
 // index fastest, 1e30 for a node without height.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "gx/gx.h"
@@ -93,8 +94,8 @@ class FillAreaModel {
   // Reads the model at the path (replacing the held one, which goes even when the reading
   // fails); true when a model is held afterwards.
   bool Load(const std::string& path);
-  const ZmVectoriel* GetModel() const { return m_model; }
-  ZmVectoriel* GetModel() { return m_model; }
+  const ZmVectoriel* GetModel() const { return m_model.get(); }
+  ZmVectoriel* GetModel() { return m_model.get(); }
   bool IsLoaded() const { return !m_path.empty() && m_model; }
   const std::string& GetPath() const { return m_path; }
   // The model's extent along x and y and its height range (0 without a model).
@@ -123,6 +124,6 @@ class FillAreaModel {
 
  private:
   std::string m_path;
-  ZmVectoriel* m_model = nullptr;
+  std::unique_ptr<ZmVectoriel> m_model;
   GxVector3 m_low{0.0, 0.0, 0.0}, m_high{0.0, 0.0, 0.0};
 };

@@ -95,12 +95,11 @@ std::string GetClipartPath(const std::string& name) { return qv::InstallRoot() +
 // ---- the values and their rules
 
 FillAreaModel::FillAreaModel() = default;
-FillAreaModel::~FillAreaModel() { delete m_model; }
+FillAreaModel::~FillAreaModel() = default;
 
 bool FillAreaModel::Load(const std::string& path) {
   m_path = path;
-  delete m_model;
-  m_model = path.empty() ? nullptr : LoadReliefModel(path.c_str());
+  m_model.reset(path.empty() ? nullptr : LoadReliefModel(path.c_str()));
   if (m_model) ZmVectoriel::GetBoundingBox(*m_model, m_low, m_high);
   return m_model != nullptr;
 }
