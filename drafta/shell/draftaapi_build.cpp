@@ -284,16 +284,22 @@ void VbitmapSet(CVbitmap* relief, double x0, double y0, double, double sx, doubl
   relief->Set(x0, y0, sx, sy, nx, ny, data);
 }
 
+// The relief's cell edits leave its box alone; a plug-in reads the box next (VbitmapGetSize), so
+// each edit here marks it out of date.
 void VbitmapSetPixel(CVbitmap* relief, double x, double y, double z) {
-  if (HasGrid(relief)) relief->SetPixelAt(x, y, z);
+  if (HasGrid(relief) && relief->SetPixelAt(x, y, z)) relief->SetFlags(1);
 }
 
 void VbitmapSetPixel(CVbitmap* relief, int i, int j, double z) {
-  if (InGrid(relief, i, j)) relief->SetPixel(i, j, static_cast<float>(z));
+  if (!InGrid(relief, i, j)) return;
+  relief->SetPixel(i, j, z);
+  relief->SetFlags(1);
 }
 
 void VbitmapLine(CVbitmap* relief, double x1, double y1, double z1, double x2, double y2, double z2) {
-  if (HasGrid(relief)) relief->Line(x1, y1, z1, x2, y2, z2);
+  if (!HasGrid(relief)) return;
+  relief->Line(x1, y1, z1, x2, y2, z2);
+  relief->SetFlags(1);
 }
 
 void VbitmapTriangleGouraud(CVbitmap* relief, int i1, int j1, double z1, int i2, int j2, double z2, int i3, int j3,

@@ -38,7 +38,7 @@ CPtCtr4D* AsControlPoint(CObDrafta* picked) {
 }  // namespace
 
 // The relief's measures are those of its height map.
-double ReliefVolume(CVbitmap& relief) { return ZmVolume(relief.GetZMap()); }
+double ReliefVolume(CVbitmap& relief) { return relief.GetVolume(); }
 
 double ReliefSurfaceArea(CVbitmap& relief) { return ZmSurfaceArea(relief.GetZMap()); }
 

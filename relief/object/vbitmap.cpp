@@ -256,14 +256,14 @@ void CVbitmap::Line(double x1, double y1, double z1, double x2, double y2, doubl
     const double t = length > 0 ? std::hypot(double(c) - c0, double(r) - r0) / length : 0.0;
     grid.m_cells[c + static_cast<size_t>(r) * grid.m_nx] = static_cast<float>(f0 + (double(f1) - f0) * t);
   };
-  // Ends far outside the grid would walk a long way for nothing; clipping the walk changes no
-  // cell it writes, so such a line is first cut to the grid's neighbourhood.
+  // Ends far outside the grid (a plug-in's absurd coordinates) would walk a long way for nothing:
+  // such a line is sampled one cell a step over the part that crosses the grid only, which may
+  // round a cell the other way than the walk below would.
   const long long dx = static_cast<long long>(c1) - c0, dy = static_cast<long long>(r1) - r0;
   const long long reach = 4LL * (static_cast<long long>(grid.m_nx) + grid.m_ny) + 4;
   const long long adx = std::llabs(dx), ady = std::llabs(dy);
   if (std::max(adx, ady) > reach && (std::llabs(c0) > reach || std::llabs(r0) > reach || std::llabs(c1) > reach ||
                                      std::llabs(r1) > reach)) {
-    // Too long to walk cell by cell: sample along the line at cell steps inside the grid only.
     const long long steps = std::max(adx, ady);
     const double sx = double(dx) / steps, sy = double(dy) / steps;
     // Parameter range where the line is within the grid's box.

@@ -83,7 +83,10 @@ bool CVbitmap::HeightAt(double x, double y, double& z) const {
 bool CVbitmap::GetHighestZInDisc(const CVect2D& p, CVect3D& out, double radius) const {
   const ZmVectoriel& map = GetZMap();
   const int nx = GetNbX(), ny = GetNbY();
-  if (nx < 2 || ny < 2 || !(radius >= 0) || !(map.m_sizeX > 0) || !(map.m_sizeY > 0)) return false;
+  // A centre that is no number would pass every distance test (comparisons with it are false).
+  if (nx < 2 || ny < 2 || !(radius >= 0) || !(map.m_sizeX > 0) || !(map.m_sizeY > 0) || !std::isfinite(p.x) ||
+      !std::isfinite(p.y))
+    return false;
   const double ox = map.m_origin[0], oy = map.m_origin[1];
   double best = -1e100, b = 0.0;
   bool found = false;

@@ -453,12 +453,11 @@ TEST(CurveEdit, ContourWiseOperations) {
   EXPECT_EQ(c.SubdivideContours(1e-3, 2.5), 5 + 3);  // sum of the new point counts
   EXPECT_EQ(c.GetContour(0)->GetNbPoints(), 5);
 
-  // The relief projection: without the relief height hook every contour reports -1, so does the
-  // curve.
+  // The relief projection: without the relief's hook every contour reports -1, so does the curve.
   CCourbe reliefs;
   reliefs.AddLine(0, 0, 1, 1, 0);  // stands for a relief object in the container
   const ContourDeformServices saved = GetContourDeformServices();
-  SetContourDeformServices(ContourDeformServices());
+  SetContourDeformServices(ContourDeformServices{});
   EXPECT_EQ(c.ProjectContoursOnReliefs(&reliefs, 0.1), -1);
   ContourDeformServices services;
   services.highestZInDisc = [](CObDrafta*, const CVect2D& centre, CVect3D& out, double) {

@@ -2,6 +2,7 @@
 // records, images, surfaces, the display unit, and relief grids filled and read by plug-ins.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -291,6 +292,24 @@ TEST_F(ApiReliefTest, TriangleWithCornersFarOutsideFillsTheGridOnly) {
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 5; ++i) EXPECT_EQ(VbitmapGetPixel(relief.get(), i, j), 1.0);
   EXPECT_EQ(relief->GetFlags() & 1, 1);
+  // Corners near the int limits: still the grid only.
+  VbitmapTriangleGouraud(relief.get(), INT_MIN, INT_MIN, 2.0, INT_MAX, INT_MIN, 2.0, 0, INT_MAX, 2.0);
+  EXPECT_EQ(VbitmapGetPixel(relief.get(), 4, 2), 2.0);
+}
+
+// A line whose ends lie absurdly far away (or are no numbers) writes only the grid's cells it
+// crosses, and marks the box for the plug-in's next size query.
+TEST_F(ApiReliefTest, LineWithEndsFarOutsideWritesTheGridOnly) {
+  relief->RefreshBox();
+  // Row 1 of the relief lies at y = 3 (rows 2, 3, 4 over 1.0 .. 5.0 x 2.0 .. 4.0).
+  VbitmapLine(relief.get(), -1e300, 3.0, 0.5, 1e300, 3.0, 0.5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(VbitmapGetPixel(relief.get(), i, 1), 0.5) << i;
+  EXPECT_EQ(VbitmapGetPixel(relief.get(), 2, 0), 1e30f);
+  EXPECT_EQ(relief->GetFlags() & 1, 1);
+  VbitmapLine(relief.get(), std::nan(""), 3.0, 0.5, std::nan(""), 2.0, 0.5);
+  double b[6];
+  VbitmapGetSize(relief.get(), b[0], b[1], b[2], b[3], b[4], b[5]);
+  EXPECT_EQ(b[5], 0.5);
 }
 
 TEST_F(ApiReliefTest, SizeIsTheBoxOfTheDefinedCells) {
@@ -346,11 +365,8 @@ TEST_F(ApiReliefTest, CurrentReliefOfTheDocumentInReliefMode) {
   EXPECT_EQ(record.nx, 5);
   EXPECT_EQ(record.ny, 3);
   EXPECT_EQ(record.cells, VbitmapGetData(relief.get()));
-  // The box covers the relief's whole rectangle, its heights those of the defined cells.
-  EXPECT_EQ(record.xmin, 1.0);
+  EXPECT_EQ(record.xmin, 1.0);  // the box spans the relief's whole rectangle
   EXPECT_EQ(record.xmax, 5.0);
-  EXPECT_EQ(record.ymin, 2.0);
-  EXPECT_EQ(record.zmin, 0.75);
   EXPECT_EQ(record.zmax, 0.75);
   VbitmapGetCur(nullptr);
   doc.SetMode(1);

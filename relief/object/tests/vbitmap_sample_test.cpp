@@ -1,6 +1,7 @@
 // Sampling the relief object, and piling heights of other objects onto it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "geomclasses/vect.h"
 #include "objects/surface.h"
 #include "objects/zone.h"
+#include "relief/object/vbitmap_kxgrid.h"
 #include "relief/vbitmap.h"
 
 namespace {
@@ -73,6 +75,8 @@ TEST(VbitmapSample, HighestHeightInADisc) {
   EXPECT_DOUBLE_EQ(out.z, 1.0);
   out = CVect3D(-1, -1, -1);
   EXPECT_FALSE(relief->GetHighestZInDisc(CVect2D(5, 5), out, 0.05));
+  EXPECT_FALSE(relief->GetHighestZInDisc(CVect2D(std::nan(""), 0.2), out, 0.05));
+  EXPECT_FALSE(relief->GetHighestZInDisc(CVect2D(0.2, 0.2), out, std::nan("")));
   EXPECT_EQ(out, CVect3D(-1, -1, -1));
   // A huge radius costs no more than the grid.
   ASSERT_TRUE(relief->GetHighestZInDisc(CVect2D(0.2, 0.2), out, 1e12));
@@ -150,6 +154,43 @@ TEST(VbitmapSample, TheContourHookAnswersForReliefsOnly) {
   EXPECT_DOUBLE_EQ(out.z, 0.25);
   CZone group;
   EXPECT_EQ(hook(&group, CVect2D(0.5, 0.5), out, 0.1), 0);
+}
+
+// The CAM kernel reads the relief in millimetres through its grid hook, and its drop cutter finds
+// the relief's heights in metres again.
+TEST(VbitmapSample, TheKernelGridIsTheReliefInMillimetres) {
+  // 11 x 11 nodes over 0.01 m, flat at 0.002 with one node at 0.004 and one empty.
+  std::vector<float> cells(121, 0.002f);
+  cells[6 + 11 * 5] = 0.004f;
+  cells[0] = kVsE;
+  auto relief = VsRelief(0.1, 0.2, 0.01, 0.01, 11, 11, cells);
+  ReliefKxGrid grid(*relief);
+  const T_stKxReliefGrid* hook = grid.Get();
+  EXPECT_EQ(hook->columns(hook->context), 11);
+  EXPECT_EQ(hook->rows(hook->context), 11);
+  double b[6];
+  hook->size(hook->context, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]);
+  EXPECT_DOUBLE_EQ(b[0], 100);
+  EXPECT_DOUBLE_EQ(b[4], 210);
+  EXPECT_NEAR(b[5], 4, 1e-6);
+  EXPECT_FLOAT_EQ(*hook->data(hook->context, 6, 5), 4.0f);
+  EXPECT_EQ(*hook->data(hook->context, 0, 0), kVsE);
+  EXPECT_EQ(hook->data(hook->context, 11, 0), nullptr);
+  EXPECT_EQ(hook->data(hook->context, 0, -1), nullptr);
+  T_stReliefStamp* stamp = relief_stamp_new(2.0, 0.0, M_PI / 2.0, 0.0, 0.0, 1.0, 1.0);  // flat end, 2 mm
+  ASSERT_NE(stamp, nullptr);
+  relief_stamp_attach(stamp, hook);
+  relief_stamp_set_unit(stamp, 1.0);
+  relief_cache_reset();
+  EXPECT_NEAR(stamp->reliefDx, 0.001, 1e-12);
+  EXPECT_NEAR(relief_cell_height(hook, stamp, 5, 5), 0.004, 1e-9);
+  EXPECT_NEAR(relief_cell_height(hook, stamp, 2, 2), 0.002, 1e-9);
+  relief_stamp_free(stamp);
+  // A relief without cells gives an empty grid.
+  CVbitmap none;
+  ReliefKxGrid empty(none);
+  EXPECT_EQ(empty.Get()->columns(empty.Get()->context), 0);
+  EXPECT_EQ(empty.Get()->data(empty.Get()->context, 0, 0), nullptr);
 }
 
 }  // namespace
