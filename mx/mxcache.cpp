@@ -1,13 +1,36 @@
 #include "mxcache.h"
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 constexpr unsigned long kNodeBytes = 80;  // bytes accounted to every live node
 
+// The lock is taken twice per node a query descends into and held for a few instructions (a
+// split, the rarest, allocates two nodes): nearly always free, so a flag taken by one exchange
+// and given back by a plain store costs far less than a general mutex. A thread that finds it
+// taken spins a little, then yields.
+class CacheLock {
+public:
+  void lock() {
+    for (int k = 0; flag.exchange(true, std::memory_order_acquire); ++k) {
+      if (k >= 64) std::this_thread::yield();
+      while (flag.load(std::memory_order_relaxed)) {
+        if (k >= 64) std::this_thread::yield();
+        ++k;
+      }
+    }
+  }
+  void unlock() { flag.store(false, std::memory_order_release); }
+
+private:
+  std::atomic<bool> flag{false};
+};
+
 struct CacheState {
-  std::mutex lock;
+  CacheLock lock;
   mxCacheNode* mruHead = nullptr;  // most recently used root
   mxCacheNode* mruTail = nullptr;
   long nbTree = 0;
@@ -161,32 +184,32 @@ void mxCacheNode::collapse() {
 }
 
 mxCacheNode* mxCacheNode::Acquire() {
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   ++use;
   return this;
 }
 
 void mxCacheNode::Release() {
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   if (--use == 0 && left && level >= MxCacheMgr::getNbMaxLevel()) collapse();
 }
 
 mxCacheNode* mxCacheNode::GetLeft() {
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   if (!left) split();
   ++left->use;
   return left;
 }
 
 mxCacheNode* mxCacheNode::GetRight() {
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   if (!left) split();
   ++right->use;
   return right;
 }
 
 void mxCacheNode::GetChildren(mxCacheNode*& l, mxCacheNode*& r) {
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   if (!left) split();
   ++left->use;
   ++right->use;
@@ -195,24 +218,24 @@ void mxCacheNode::GetChildren(mxCacheNode*& l, mxCacheNode*& r) {
 }
 
 void mxCacheNode::ReleaseChildren(mxCacheNode* l, mxCacheNode* r) {
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   const int limit = MxCacheMgr::getNbMaxLevel();
   if (--l->use == 0 && l->left && l->level >= limit) l->collapse();
   if (--r->use == 0 && r->left && r->level >= limit) r->collapse();
 }
 
 int mxCacheNode::GetUseCount() const {
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   return use;
 }
 
 bool mxCacheNode::HasChildren() const {
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   return left != nullptr;
 }
 
 long mxCacheNode::GetNbBundle() const {
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   return element ? 1 : nArr;
 }
 
@@ -230,21 +253,21 @@ mxCache::~mxCache() {
 }
 
 mxCache* mxCache::ForMesh(MxPstMesh* mesh, mxCache*& slot) {
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   if (!slot) slot = new mxCache(mesh);
   return slot;
 }
 
 void mxCache::Discard(mxCache*& slot) {
   if (!slot) return;
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   delete slot;
   slot = nullptr;
 }
 
 bool mxCache::HasTree(MxPstMesh::TypeEle kind) const {
   const int s = slotOf(kind);
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   return s >= 0 && trees[s] != nullptr;
 }
 
@@ -252,7 +275,7 @@ mxCacheNode* mxCache::GetTree(MxPstMesh::TypeEle kind) {
   const int s = slotOf(kind);
   if (s < 0) return nullptr;
   const MxPstMesh::Col& col = s == 0 ? mesh->vertices : s == 1 ? mesh->edges : mesh->faces;
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   if (col.count == 0) return nullptr;
   if (!trees[s]) {
     auto* all = new MxPstMesh::ele*[col.count];
@@ -270,13 +293,13 @@ mxCacheNode* mxCache::GetTree(MxPstMesh::TypeEle kind) {
 // ---------------------------------------------------------------- MxCacheMgr
 
 MxCacheMgr::MxCacheMgr(int nbMaxCache, int nbMaxLevel) {
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   state().treeLimits.push_back(nbMaxCache);
   state().levelLimits.push_back(nbMaxLevel);
 }
 
 MxCacheMgr::~MxCacheMgr() {
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   if (!state().treeLimits.empty()) state().treeLimits.pop_back();
   if (!state().levelLimits.empty()) state().levelLimits.pop_back();
   checkNbCache();
@@ -286,12 +309,12 @@ MxCacheMgr::~MxCacheMgr() {
 int MxCacheMgr::GetSizeRam(int nbCache, int level) { return int(nbCache * (1L << level) * long(kNodeBytes)); }
 
 unsigned long MxCacheMgr::GetActualSize() {
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   return state().dwRamAlloc;
 }
 
 long MxCacheMgr::GetNbTree() {
-  std::lock_guard<std::mutex> g(state().lock);
+  std::lock_guard<CacheLock> g(state().lock);
   return state().nbTree;
 }
 

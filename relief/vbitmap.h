@@ -241,9 +241,3 @@ void InstallReliefDeformServices();
 // The curve's value at t for n heights c[0..n-1]: c[0] for t <= 0, c[n - 1] for t >= 1, else linear
 // between the two samples about (n - 1) t.
 double ZmLookupCurve(double t, int n, const float* c);
-
-// Sets every cell inside the triangle of three cells (column, row, height) to the height
-// interpolated linearly between the corners. Corners may lie outside the grid: only the cells
-// inside it are written, and the work is bounded by the grid whatever the corners.
-void FillGridTriangle(ZmVectoriel& grid, int i1, int j1, double z1, int i2, int j2, double z2, int i3, int j3,
-                      double z3);

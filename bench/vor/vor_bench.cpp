@@ -343,6 +343,7 @@ struct OurDiagram {
   // crossing test would have crossed.
   long skipped = 0, refuted = 0;
   long walks = 0, visited = 0;
+  long inRuns = 0, runs = 0;
 };
 
 void fnv(uint64_t& h, const void* p, size_t n) {
@@ -354,11 +355,14 @@ bool collectOurs(const Case& c, OurDiagram& out) {
   std::vector<MxPstMesh*> ms = makeMeshes(c);
   MxAlgVor vor;
   gVorSauts.sautes = gVorSauts.refutes = gVorSauts.visites = gVorSauts.marches = 0;
+  gVorSauts.enBloc = gVorSauts.blocs = 0;
   const bool ok = vor.Compute(nullptr, ms.data(), long(ms.size())) != 0;
   out.skipped = gVorSauts.sautes;
   out.refuted = gVorSauts.refutes;
   out.walks = gVorSauts.marches;
   out.visited = gVorSauts.visites;
+  out.inRuns = gVorSauts.enBloc;
+  out.runs = gVorSauts.blocs;
   if (ok) {
     out.darts = vor.GetNbBrins();
     out.records = vor.GetNbSommets();
@@ -430,7 +434,8 @@ void check(const Case& c) {
   std::printf("  property check: %s (largest departure %.3g mm)\n", ours.propertyOk ? "ok" : "FAILS",
               ours.propertyErr);
   bool agree = ours.propertyOk;
-  std::printf("  merge walks: %ld, darts visited %ld, passed over %ld", ours.walks, ours.visited, ours.skipped);
+  std::printf("  merge walks: %ld, darts visited %ld, passed over %ld (%ld in %ld runs passed over whole)", ours.walks,
+              ours.visited, ours.skipped, ours.inRuns, ours.runs);
   if (gVorSauts.verif) {
     std::printf(", of which the full test crosses %ld", ours.refuted);
     agree = agree && ours.refuted == 0;

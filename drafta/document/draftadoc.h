@@ -277,6 +277,9 @@ class CDraftaDoc : public CDocument {
   // Keeps the relief (null is ignored); it is the edited one in relief mode.
   void SetEditedRelief(CVbitmap* relief);
   CVbitmap* GetEditedRelief() const;
+  // The Fill button of the Fill area window: the model of the fill settings tiled over the fill
+  // area into the edited relief, as one undo step.
+  void FillWithPattern();
 
   // -- Text cursor (docselection.cpp): two character indices of the edited paragraph; the
   // selected characters run from the smaller to the larger.

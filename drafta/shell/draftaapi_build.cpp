@@ -305,8 +305,8 @@ void VbitmapLine(CVbitmap* relief, double x1, double y1, double z1, double x2, d
 void VbitmapTriangleGouraud(CVbitmap* relief, int i1, int j1, double z1, int i2, int j2, double z2, int i3, int j3,
                             double z3) {
   if (!HasGrid(relief)) return;
-  FillGridTriangle(relief->GetZMap(), i1, j1, z1, i2, j2, z2, i3, j3, z3);
-  relief->SetFlags(1);
+  // Raises the cells under the triangle that lie below it; empty cells stay empty.
+  relief->DrawTriangleGouraud(i1, j1, z1, i2, j2, z2, i3, j3, z3);
 }
 
 double VbitmapGetPixel(CVbitmap* relief, int i, int j) {

@@ -20,6 +20,7 @@
 #include "objects/colortool.h"
 #include "objects/support.h"
 #include "objects/surfacehooks.h"
+#include "relief/dialogs/lightdirectiondlg.h"
 #include "objects/toolpath.h"
 #include "objects/travail.h"
 #include "shell/childframe.h"
@@ -325,7 +326,7 @@ BOOL CDraftaApp::InitInstance() {
   LoadStdProfileSettings(4);
   m_nSound = static_cast<int>(GetProfileInt("SOUND", "SOUND", 1));
   StartParameterBlock();
-  // The relief shader's light comes with the relief subsystem.
+  ApplyStoredLightDirection();
   std::string toolWord = "Tool";
   qv::ui::FindString(528, toolWord);
   CColorTool::SetNamePrefix(toolWord.c_str());

@@ -91,30 +91,6 @@ void DrawImageBitmap(CImage& image, CD3toD2& dc, const CPrefDraftaView& prefs) {
   dc.Bitmap(dx1, dy1, dx2, dy2, FALSE, bitmap, nullptr);
 }
 
-// One polyline along a row (or column) of the relief, broken at empty cells.
-void ReliefLine(CVbitmap& relief, CD3toD2& dc, bool row, int fixed, int count) {
-  bool open = false;
-  for (int k = 0; k < count; ++k) {
-    const int i = row ? k : fixed, j = row ? fixed : k;
-    if (*relief.GetCell(i, j) == CVbitmap::kEmpty) {
-      if (open) dc.EndPolyline();
-      open = false;
-      continue;
-    }
-    if (!open) dc.BeginPolyline();
-    open = true;
-    dc.LineTo(relief.GetNodePoint(i, j));
-  }
-  if (open) dc.EndPolyline();
-}
-
-// Lines at least 5 pixels apart, at least 2 and at most one per grid line.
-int ReliefLineCount(double extent, double pixel, int cells) {
-  double n = pixel > 0.0 ? std::floor(extent / (5.0 * pixel)) : 2.0;
-  if (!(n >= 2.0)) n = 2.0;
-  return static_cast<int>(std::min(n, static_cast<double>(cells)));
-}
-
 void DrawRelief(CVbitmap& relief, CD3toD2& dc, const CPrefDraftaView& prefs) {
   const CCube3D& box = *relief.GetBoxPtr();
   const CVect3D& lo = box.GetMin();
@@ -135,19 +111,7 @@ void DrawRelief(CVbitmap& relief, CD3toD2& dc, const CPrefDraftaView& prefs) {
   dc.SetPen(PS_SOLID, 0, prefs.CoulNeutre);
   dc.SetBrush(BS_HOLLOW, 0, 0);
   dc.BeginShape();
-  const int nx = relief.GetNbX(), ny = relief.GetNbY();
-  if (nx > 0 && ny > 0) {
-    const double p = dc.GetWorldPerPixel();
-    const int columns = ReliefLineCount(hi.x - lo.x, p, nx);
-    const int rows = ReliefLineCount(hi.y - lo.y, p, ny);
-    // A grid of one row or column has a single line that way (no division by zero).
-    for (int e = 0; e < rows; ++e) ReliefLine(relief, dc, true, rows > 1 ? (ny - 1) * e / (rows - 1) : 0, nx);
-    dc.EndShapeOutline();
-    for (int f = 0; f < columns; ++f)
-      ReliefLine(relief, dc, false, columns > 1 ? (nx - 1) * f / (columns - 1) : 0, ny);
-  } else {
-    dc.EndShapeOutline();
-  }
+  DrawReliefWireMesh(dc, relief);
   dc.EndShapeOutline();
 }
 

@@ -64,7 +64,17 @@ CBitmapImage* CreateImageBitmap(const CImage& image);
 // document's thumbnail renderer when the program starts.
 unsigned RenderDocumentThumbnail(CTravail& root, DocFileHeader& header);
 
-// The relief's height map shaded into an 8-bit grey picture by the program's relief shader
-// (which then holds that relief): false, and nothing drawn, while there is no shader. Comes
-// with the relief shader.
+// ---- reliefs (canvasrelief.cpp, also the canvas's DrawRelief)
+
+// The relief's height map shaded into an 8-bit grey picture (top row the relief's highest row)
+// by the program's relief shader, which then holds that relief; false for a relief without
+// cells.
 bool ShadeReliefPicture(CVbitmap& relief, QImage& picture);
+// The same as two new bitmaps for a bitmap record with a mask (the record owns them): the shaded
+// picture, black at the cells without four defined neighbours, and its mask, white there and
+// the grey level elsewhere. False, both null, for a relief without cells.
+bool ShadeReliefBitmaps(CVbitmap& relief, CBitmapImage*& image, CBitmapImage*& mask);
+// The relief's wire mesh as polylines through the defined cells, broken at empty ones: row and
+// column lines at least 5 pixels apart on screen, at least 2 and at most one per grid line each
+// way. No pen, brush or shape is set.
+void DrawReliefWireMesh(CD3toD2& dc, CVbitmap& relief);

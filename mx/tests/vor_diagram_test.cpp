@@ -1147,12 +1147,13 @@ bool snapshotVisit(void* u, BrinVor* d, bool continuing) {
   return true;
 }
 
-bool buildSnapshot(std::vector<MxPstMesh*>& ms, VorSnapshot& out, long& skipped, long& refuted) {
-  gVorSauts.sautes = gVorSauts.refutes = 0;
+bool buildSnapshot(std::vector<MxPstMesh*>& ms, VorSnapshot& out, long& skipped, long& refuted, long* inRuns = nullptr) {
+  gVorSauts.sautes = gVorSauts.refutes = gVorSauts.enBloc = 0;
   MxAlgVor vor;
   const bool ok = vor.Compute(nullptr, ms.data(), long(ms.size())) != 0;
   skipped = gVorSauts.sautes;
   refuted = gVorSauts.refutes;
+  if (inRuns) *inRuns = gVorSauts.enBloc;
   if (ok) {
     const vorcheck::Result c = vorcheck::Check(vor, ms.data(), long(ms.size()));
     EXPECT_LT(c.maxErr, 1e-8);
@@ -1263,6 +1264,31 @@ TEST(VorDiagram, DartsPassedOverByTheWalksHoldNoCrossing) {
       }
     layouts.push_back({"spikes facing the walls", cs, {}});
   }
+  {
+    // Long cells along walls, walked again and again while the chain of each new hole runs
+    // beside them: rows of squares along the walls of a frame whose sides are runs of collinear
+    // edges (flat corners inside the runs), exact and a rounding error off the lines; and rows
+    // of squares a hair from a wall, whose cells along the wall are parabolic arcs of nearly no
+    // height sharing that wall for directrix.
+    for (double off : {0.0, 2.3e-13}) {
+      std::vector<Pts> cs = {splitSides({{0, 0}, {0, 200}, {800, 200}, {800, 0}}, 10, off)};
+      for (int i = 0; i < 30; ++i)
+        for (double y : {5.0, 95.0, 185.0}) {
+          const double x = 5 + 26 * i + (y == 95.0 ? 13 : 0);
+          cs.push_back({{x, y}, {x + 10, y + off}, {x + 10, y + 10}, {x, y + 10}});
+        }
+      layouts.push_back({off == 0 ? "rows of squares along walls of collinear runs"
+                                  : "rows of squares along walls of collinear runs off the line",
+                         cs, {}});
+    }
+    std::vector<Pts> cs = {{{0, 0}, {0, 60}, {900, 60}, {900, 0}}};
+    for (int i = 0; i < 40; ++i) {
+      const double x = 3 + 22 * i, y = i % 2 ? 1e-4 : 3e-4, h = 8 + (i % 5);
+      cs.push_back({{x, y}, {x + 12, y}, {x + 12, y + h}, {x, y + h}});
+      cs.push_back({{x + 5, 40}, {x + 9, 40}, {x + 7, 60 - 2e-4 * (1 + i % 3)}});
+    }
+    layouts.push_back({"rows a hair from the walls", cs, {}});
+  }
   for (const char* f : {"vor_plus_sans.txt", "vor_round_sans.txt", "vor_two_holes_sans.txt", "vor_flat_run_sans.txt",
                         "vor_flat_cell_sans.txt", "vor_flat_hole_corner_sans.txt", "vor_italic_stroke_serif.txt",
                         "vor_axis_line_mono.txt", "vor_axis_line_hole_serif.txt", "vor_axis_line_holes_serif.txt",
@@ -1272,28 +1298,32 @@ TEST(VorDiagram, DartsPassedOverByTheWalksHoldNoCrossing) {
                      {{{0, 0}, {0, 10}, {20, 10}, {20, 0}}},
                      {{{3, 2}, {6, 8}, {9, 2}, {12, 8}, {15, 2}, {17, 5}}, {{5, 9}, {8, 9}, {11, 9}, {14, 9}}}});
 
-  long skippedAll = 0;
+  long skippedAll = 0, inRunsAll = 0;
   for (const Layout& l : layouts) {
     SCOPED_TRACE(l.name);
     std::vector<MxPstMesh*> ms;
     for (const Pts& c : l.contours) ms.push_back(contour(c));
     for (const Pts& c : l.polylines) ms.push_back(polyline(c));
     VorSnapshot checked, usual;
-    long skipped = 0, refuted = 0, skippedUsual = 0, unused = 0;
+    long skipped = 0, refuted = 0, skippedUsual = 0, unused = 0, inRuns = 0, inRunsUsual = 0;
     gVorSauts.verif = true;
-    const bool okChecked = buildSnapshot(ms, checked, skipped, refuted);
+    const bool okChecked = buildSnapshot(ms, checked, skipped, refuted, &inRuns);
     gVorSauts.verif = false;
-    const bool okUsual = buildSnapshot(ms, usual, skippedUsual, unused);
+    const bool okUsual = buildSnapshot(ms, usual, skippedUsual, unused, &inRunsUsual);
     for (MxPstMesh* m : ms) MxPstMesh::DestroyMesh(m);
     EXPECT_TRUE(okChecked);
     EXPECT_EQ(okUsual, okChecked);
     EXPECT_EQ(refuted, 0);
     EXPECT_EQ(skippedUsual, skipped);
     EXPECT_TRUE(usual == checked);
+    EXPECT_EQ(inRunsUsual, inRuns);
     skippedAll += skipped;
+    inRunsAll += inRuns;
   }
-  // The walks do pass darts over on these layouts: the comparison above is not empty.
+  // The walks do pass darts over on these layouts, one by one and in whole runs: the
+  // comparison above is not empty.
   EXPECT_GT(skippedAll, 10000);
+  EXPECT_GT(inRunsAll, 1000);
 }
 
 }  // namespace

@@ -462,12 +462,68 @@ public:
     GxVector2 n;
     bool courbe = false;
     GxVector2 F, D, N;
+    // A parabolic C's directrix: its edge generator.
+    uintptr_t arete = 0;
   };
   void PrepareSaut(BrinVor* C, bool straight, SautChaine& s);
   // C's data, made when a walk first needs them and kept for both walks of one merge step.
   SautChaine sautC;
   const BrinVor* sautDe = nullptr;
-  bool SansCroisement(BrinVor* C, bool straightC, BrinVor* S, bool straightS);
+  // boite: S's box when it is known (BoiteSaut), or null.
+  struct PasMarche;
+  bool SansCroisement(BrinVor* C, bool straightC, BrinVor* S, bool straightS, const PasMarche* boite = nullptr);
+  // The box that holds every crossing the full test could accept on S (false: S has none, an
+  // open piece or a straight piece too steep for its axis).
+  bool BoiteSaut(BrinVor* S, bool straightS, GxVector2& lo, GxVector2& hi);
+
+  // Runs of darts passed over whole. During a join across pockets, the walk on the side the
+  // chain did not cross starts again from the same dart at the next pass, along the same darts
+  // (that side of the map is not changed by a crossing on the other side): the darts met from
+  // that start, their boxes and generators are kept, with the boxes of runs of them, and a run
+  // whose box lies in one of the new chain dart's exclusions is passed over without walking it
+  // (see BlocSansCroisement).
+  struct PasMarche {
+    BrinVor* d;
+    uintptr_t arete;  // a parabolic dart's edge generator, 0 for a straight one
+    GxVector2 lo, hi;
+    bool boite, droit, coin;
+  };
+  // arete: the edge generator of every parabolic dart of the run when they share one (0 when
+  // they do not; kSansParabole when the run has none).
+  static constexpr uintptr_t kSansParabole = ~uintptr_t(0);
+  struct BlocMarche {
+    GxVector2 lo, hi;
+    uintptr_t arete;
+    bool ok, unDroit, unCoin;
+  };
+  static constexpr long kBlocMarche = 8, kSuperMarche = 64;
+  struct MemoMarche {
+    const BrinVor* start = nullptr;
+    std::vector<PasMarche> pas;
+    std::vector<BlocMarche> blocs, supers;
+    BlocMarche bloc, super;  // the runs under way
+    void Reset() {
+      start = nullptr;
+      pas.clear();
+      blocs.clear();
+      supers.clear();
+    }
+  };
+  MemoMarche marcheD, marcheG;
+  bool memoMarches = false;
+  // A generator as MemeBissectrice and SameParabola compare them: an edge, or the vertex of a
+  // point generator.
+  uintptr_t IdGen(const edge* e, bool isEdge, bool extr) const {
+    return isEdge ? reinterpret_cast<uintptr_t>(e) | 1u : reinterpret_cast<uintptr_t>(Sommet(e, extr));
+  }
+  // The edge generator of a parabolic dart (its directrix), 0 when it has none.
+  static uintptr_t AreteDe(const BrinVor* d) {
+    const edge* e = d->IsEdge1() ? d->GetI1() : d->IsEdge2() ? d->GetI2() : nullptr;
+    return reinterpret_cast<uintptr_t>(e);
+  }
+  void AjoutePas(MemoMarche& m, BrinVor* d);
+  bool BlocSansCroisement(BrinVor* C, bool straightC, const MemoMarche& m, long first, long n,
+                          const BlocMarche& b, uintptr_t c1, uintptr_t c2);
   long FiltreCandidats(BrinVor* A, BrinVor* B, GxVector2* out, long* count);
   bool FrameOf(BrinVor* B, GxVector2& X, GxVector2& Y, GxVector2& O, double& p);
   // The frame of B, remembered (as the focus and directrix are) for the chain dart, asked at
@@ -613,6 +669,8 @@ struct VorSauts {
   bool verif = false;
   long sautes = 0, refutes = 0;
   long marches = 0, visites = 0;
+  // Darts of those passed over in whole runs (BlocSansCroisement), and the runs.
+  long enBloc = 0, blocs = 0;
 };
 extern thread_local VorSauts gVorSauts __attribute__((tls_model("initial-exec")));
 

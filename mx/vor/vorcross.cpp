@@ -455,7 +455,16 @@ thread_local VorSauts gVorSauts __attribute__((tls_model("initial-exec")));
 //    straight S are points of the chain's parabola in its frame: within rounding of C's curve
 //    (so is the parabolic chain's start that SnapDepart takes). A box farther than the margin
 //    from that curve holds none. Two parabolas are crossed through a line of their common
-//    generator, not on C's curve itself: this bound is not used for them.
+//    generator, not on C's curve itself: this bound is used for them only when their common
+//    generator is the directrix, the same edge for both (the darts along a wall's cell and a
+//    chain beside that wall). The crossing is then a point of S's parabola, computed in S's
+//    frame, on the perpendicular bisector of the two foci: as far from S's focus as from the
+//    shared directrix line, and as far from C's focus as from S's, each within rounding, so as
+//    far from C's focus as from C's directrix within rounding, the condition the box test reads
+//    (a point of the parabola's far side of the directrix is farther from the focus than from
+//    the line by the focus's own height, and is no such point). With a common focus and two
+//    directrices the crossing is drawn through the crossing of the two lines, which may lie far
+//    off when they are nearly parallel: no bound then.
 // A dart whose box lies in one exclusion can hold no accepted crossing: the walk goes on past it
 // exactly as when the full test finds none. The only other effect of the full test passed over
 // is the failure of a degenerate parabola (no frame), which a later dart or step meets anyway.
@@ -482,6 +491,7 @@ void mxDiagVor::PrepareSaut(BrinVor* C, bool straight, SautChaine& s) {
   s.P1 = C->GetPoint1();
   if (IsInfini(s.P1) || !Finite2(s.P1)) return;
   s.parabolic = !straight;
+  s.arete = straight ? 0 : AreteDe(C);
   auto add1 = [&](const GxVector2& A, const GxVector2& u) {
     ExclusionVor& x = s.excl[s.nExcl++];
     x.n = 1;
@@ -547,21 +557,13 @@ void mxDiagVor::PrepareSaut(BrinVor* C, bool straight, SautChaine& s) {
   s.ok = s.nExcl > 0 || s.courbe;
 }
 
-bool mxDiagVor::SansCroisement(BrinVor* C, bool straightC, BrinVor* S, bool straight) {
+bool mxDiagVor::BoiteSaut(BrinVor* S, bool straight, GxVector2& lo, GxVector2& hi) {
   if (finOuverte(S)) return false;
   // The far vertex is placed (finOuverte); vertices not placed yet are at kVorNone.
   const GxVector2 P1 = S->GetPoint1(), P2 = S->Alpha()->GetPoint1();
   if (!(std::fabs(P1[0]) < 1e300 && std::fabs(P1[1]) < 1e300 && std::fabs(P2[0]) < 1e300 &&
         std::fabs(P2[1]) < 1e300))
     return false;
-  if (sautDe != C || !memoOn) {
-    PrepareSaut(C, straightC, sautC);
-    sautDe = memoOn ? C : nullptr;
-  }
-  const SautChaine& s = sautC;
-  if (!s.ok) return false;
-  const double m = s.marge;
-  GxVector2 lo, hi;
   if (straight) {
     const GxVector2 v = VectDir(S);
     int k = -1;
@@ -571,50 +573,174 @@ bool mxDiagVor::SansCroisement(BrinVor* C, bool straightC, BrinVor* S, bool stra
     const GxVector2 Q2 = P1 + v * ((P2[k] - P1[k]) / v[k]);
     lo = GxVector2(std::min(P1[0], Q2[0]), std::min(P1[1], Q2[1]));
     hi = GxVector2(std::max(P1[0], Q2[0]), std::max(P1[1], Q2[1]));
-  } else {
-    // The focus is S's point generator.
-    const GxVector2 F = S->IsEdge1() ? EPos(S->GetI2(), S->GetExtr2()) : EPos(S->GetI1(), S->GetExtr1());
-    const double r = std::max(Len2(P1 - F), Len2(P2 - F));
-    const GxVector2 M = (P1 + P2) / 2;
-    const double h = Len2(P2 - P1) / 2;
-    lo = GxVector2(std::min(F[0] - r, M[0] - h), std::min(F[1] - r, M[1] - h));
-    hi = GxVector2(std::max(F[0] + r, M[0] + h), std::max(F[1] + r, M[1] + h));
-    if (!Finite2(lo) || !Finite2(hi)) return false;
+    return true;
   }
+  // The focus is S's point generator.
+  const GxVector2 F = S->IsEdge1() ? EPos(S->GetI2(), S->GetExtr2()) : EPos(S->GetI1(), S->GetExtr1());
+  const double r = std::max(Len2(P1 - F), Len2(P2 - F));
+  const GxVector2 M = (P1 + P2) / 2;
+  const double h = Len2(P2 - P1) / 2;
+  lo = GxVector2(std::min(F[0] - r, M[0] - h), std::min(F[1] - r, M[1] - h));
+  hi = GxVector2(std::max(F[0] + r, M[0] + h), std::max(F[1] + r, M[1] + h));
+  return Finite2(lo) && Finite2(hi);
+}
+
+namespace {
+// Off the chain's curve: the line/line and line/parabola crossings of a straight C lie on its
+// line, and those of a parabolic C with a straight S on its parabola, within rounding (the
+// parabolic chain's start, which SnapDepart may take, is on it too). Two parabolas are crossed
+// on C's curve within rounding only when they share their directrix edge (see above): the
+// callers ask for no other pair of parabolas.
+bool sautHorsCourbe(const mxDiagVor::SautChaine& s, const GxVector2& c, const GxVector2& e) {
+  const double m = s.marge;
+  if (!s.parabolic) {
+    const double d = ProdScal(c - s.P1, s.n), w = std::fabs(s.n[0]) * e[0] + std::fabs(s.n[1]) * e[1];
+    return std::fabs(d) - w > m;
+  }
+  // On the parabola |q - F| is the height of q over the directrix, h(q) = (q - D).N; over the
+  // box h runs from hc - w to hc + w, and |q - F| from the gap between F and the box to the
+  // farthest corner.
+  const double hc = ProdScal(c - s.D, s.N), w = std::fabs(s.N[0]) * e[0] + std::fabs(s.N[1]) * e[1];
+  const double gx = std::max(0.0, std::fabs(s.F[0] - c[0]) - e[0]);
+  const double gy = std::max(0.0, std::fabs(s.F[1] - c[1]) - e[1]);
+  const double fx = std::fabs(s.F[0] - c[0]) + e[0], fy = std::fabs(s.F[1] - c[1]) + e[1];
+  return std::sqrt(gx * gx + gy * gy) > hc + w + m || std::sqrt(fx * fx + fy * fy) < hc - w - m;
+}
+bool sautDansExclusion(const mxDiagVor::ExclusionVor& x, const GxVector2& c, const GxVector2& e, double m) {
+  bool all = sautBoxBeyond(c, e, x.h[0], m);
+  for (int j = 1; j < x.n && all; ++j) all = sautBoxBeyond(c, e, x.h[j], m);
+  return all;
+}
+}  // namespace
+
+bool mxDiagVor::SansCroisement(BrinVor* C, bool straightC, BrinVor* S, bool straight, const PasMarche* k) {
+  GxVector2 lo, hi;
+  if (k) {
+    if (!k->boite) return false;
+    lo = k->lo;
+    hi = k->hi;
+  } else if (!BoiteSaut(S, straight, lo, hi)) {
+    return false;
+  }
+  if (sautDe != C || !memoOn) {
+    PrepareSaut(C, straightC, sautC);
+    sautDe = memoOn ? C : nullptr;
+  }
+  const SautChaine& s = sautC;
+  if (!s.ok) return false;
+  const double m = s.marge;
   const GxVector2 c = (lo + hi) / 2, e = (hi - lo) / 2 + GxVector2(m, m);
-  // Off the chain's curve: the line/line and line/parabola crossings of a straight C lie on its
-  // line, and those of a parabolic C with a straight S on its parabola, within rounding (the
-  // parabolic chain's start, which SnapDepart may take, is on it too). Two parabolas are crossed
-  // through a line of their common generator, not on C's own curve: no test then.
-  if (s.courbe && (!s.parabolic || straight)) {
-    if (!s.parabolic) {
-      const double d = ProdScal(c - s.P1, s.n), w = std::fabs(s.n[0]) * e[0] + std::fabs(s.n[1]) * e[1];
-      if (std::fabs(d) - w > m) return true;
-    } else {
-      // On the parabola |q - F| is the height of q over the directrix, h(q) = (q - D).N; over the
-      // box h runs from hc - w to hc + w, and |q - F| from the gap between F and the box to the
-      // farthest corner.
-      const double hc = ProdScal(c - s.D, s.N), w = std::fabs(s.N[0]) * e[0] + std::fabs(s.N[1]) * e[1];
-      const double gx = std::max(0.0, std::fabs(s.F[0] - c[0]) - e[0]);
-      const double gy = std::max(0.0, std::fabs(s.F[1] - c[1]) - e[1]);
-      const double fx = std::fabs(s.F[0] - c[0]) + e[0], fy = std::fabs(s.F[1] - c[1]) + e[1];
-      if (std::sqrt(gx * gx + gy * gy) > hc + w + m || std::sqrt(fx * fx + fy * fy) < hc - w - m) return true;
-    }
-  }
-  auto beyond = [&](const ExclusionVor& x) {
-    bool all = sautBoxBeyond(c, e, x.h[0], m);
-    for (int j = 1; j < x.n && all; ++j) all = sautBoxBeyond(c, e, x.h[j], m);
-    return all;
-  };
+  if (s.courbe && (!s.parabolic || straight || (s.arete && AreteDe(S) == s.arete)) && sautHorsCourbe(s, c, e))
+    return true;
   // The zone tests of C are all asked only when neither dart is a corner dart, and the start of
   // a parabolic chain on a straight S's line is tried as a crossing after them.
   if (S->GetI1() != S->GetI2())
     for (long i = 0; i < s.nZone; ++i)
-      if (beyond(s.excl[i])) {
+      if (sautDansExclusion(s.excl[i], c, e, m)) {
+        const GxVector2 P1 = S->GetPoint1();
         if (!(straight && s.parabolic) || !SurDroite(P1, P1 + VectDir(S), C->GetPoint1())) return true;
         break;
       }
   for (long i = s.nZone; i < s.nExcl; ++i)
-    if (beyond(s.excl[i])) return true;
+    if (sautDansExclusion(s.excl[i], c, e, m)) return true;
   return false;
+}
+
+// ------------------------------------------------------------------ runs passed over whole
+
+// A run of darts met in order from a walk's start (first, first + n) is passed over whole when
+// each of its darts would be passed over by SansCroisement for a reason that does not depend on
+// the dart beyond its box and kind, shown once for the box of the run, which holds each dart's
+// box:
+// - the run's box lies beyond one of C's exclusions that every dart of the run is put to: off
+//   C's curve (a straight C; a parabolic C when every dart of the run is straight), outside a
+//   zone of C's generators (when no dart of the run is a corner dart, and not for a parabolic C
+//   when a dart of the run is straight, which may take C's start for a crossing), behind C's
+//   start. A box inside a half-plane set holds only boxes inside it, so each dart's box is in
+//   that exclusion, and SansCroisement passes the dart over by the argument written above it:
+//   the full test accepts no crossing on it;
+// - the darts kept are the map's: the walk met them in this order from the same start at an
+//   earlier pass of the join, and the passes since crossed only the other side. A crossing
+//   changes the crossed dart, the chain cut off behind it on its own side and, for a bridge,
+//   the darts at the crossed dart; the two sides are the diagrams of the two sets of pockets
+//   being joined, apart until the chain is complete. The side crossed forgets what it kept;
+// - the walk would end at none of them nor at the dart it arrives at: no dart of the run is a
+//   dead end (the run lies before the last dart met, and a dart met and left again was no dead
+//   end), nor a bridge dart (looked for);
+// - no dart of the run is the chain's own bisector (the same generators, which the full test
+//   takes for the end of the walk before any crossing: MemeBissectrice, SameParabola). The
+//   curve and zone exclusions never refuse such a dart: it lies on C's curve and in both zones
+//   (its ends are vertices of that bisector, on a zone's boundary at most, within far less
+//   than the margin). The one behind C's start could: the run's generators are compared with
+//   C's before it passes a run over.
+// The full test on every dart of the run would then refuse each, and the walk would arrive at
+// the dart after the run with nothing else changed: passing over the run gives the same walk.
+// gVorSauts.verif walks such a run dart by dart with the full test, checks that the darts and
+// boxes kept are those of the map, and counts every dart the full test would have crossed.
+bool mxDiagVor::BlocSansCroisement(BrinVor* C, bool straightC, const MemoMarche& mm, long first, long n,
+                                   const BlocMarche& b, uintptr_t c1, uintptr_t c2) {
+  if (!b.ok) return false;
+  for (long i = first + 1; i <= first + n; ++i) {
+    const BrinVor* d = mm.pas[size_t(i)].d;
+    if (d == brinPont1 || d == brinPont2) return false;
+  }
+  if (sautDe != C || !memoOn) {
+    PrepareSaut(C, straightC, sautC);
+    sautDe = memoOn ? C : nullptr;
+  }
+  const SautChaine& s = sautC;
+  if (!s.ok) return false;
+  const double m = s.marge;
+  const GxVector2 c = (b.lo + b.hi) / 2, e = (b.hi - b.lo) / 2 + GxVector2(m, m);
+  if (s.courbe && (!s.parabolic || b.arete == kSansParabole || (s.arete && b.arete == s.arete)) &&
+      sautHorsCourbe(s, c, e))
+    return true;
+  if (!b.unCoin && !(s.parabolic && b.unDroit))
+    for (long i = 0; i < s.nZone; ++i)
+      if (sautDansExclusion(s.excl[i], c, e, m)) return true;
+  bool behind = false;
+  for (long i = s.nZone; i < s.nExcl && !behind; ++i) behind = sautDansExclusion(s.excl[i], c, e, m);
+  if (!behind) return false;
+  for (long i = first; i < first + n; ++i) {
+    const BrinVor* d = mm.pas[size_t(i)].d;
+    const uintptr_t g1 = IdGen(d->GetI1(), d->IsEdge1(), d->GetExtr1());
+    const uintptr_t g2 = IdGen(d->GetI2(), d->IsEdge2(), d->GetExtr2());
+    if ((g1 == c1 && g2 == c2) || (g1 == c2 && g2 == c1)) return false;
+  }
+  return true;
+}
+
+void mxDiagVor::AjoutePas(MemoMarche& mm, BrinVor* d) {
+  PasMarche p;
+  p.d = d;
+  p.lo = p.hi = GxVector2(0, 0);
+  p.droit = d->IsDroite();
+  p.arete = p.droit ? 0 : AreteDe(d);
+  p.coin = d->GetI1() == d->GetI2();
+  p.boite = BoiteSaut(d, p.droit, p.lo, p.hi);
+  mm.pas.push_back(p);
+  auto reunit = [](BlocMarche& b, const BlocMarche& x, bool first) {
+    if (first) {
+      b = x;
+      return;
+    }
+    b.ok = b.ok && x.ok;
+    b.lo = GxVector2(std::min(b.lo[0], x.lo[0]), std::min(b.lo[1], x.lo[1]));
+    b.hi = GxVector2(std::max(b.hi[0], x.hi[0]), std::max(b.hi[1], x.hi[1]));
+    if (b.arete == kSansParabole)
+      b.arete = x.arete;
+    else if (x.arete != kSansParabole && x.arete != b.arete)
+      b.arete = 0;
+    b.unDroit = b.unDroit || x.unDroit;
+    b.unCoin = b.unCoin || x.unCoin;
+  };
+  const size_t n = mm.pas.size();
+  reunit(mm.bloc, BlocMarche{p.lo, p.hi, p.droit ? kSansParabole : p.arete, p.boite, p.droit, p.coin},
+         n % kBlocMarche == 1);
+  if (n % kBlocMarche != 0) return;
+  mm.blocs.push_back(mm.bloc);
+  constexpr size_t per = size_t(kSuperMarche / kBlocMarche);
+  const size_t nb = mm.blocs.size();
+  reunit(mm.super, mm.bloc, nb % per == 1);
+  if (nb % per == 0) mm.supers.push_back(mm.super);
 }

@@ -194,12 +194,68 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
   long result = 0;
   bool done = false;
   const long bound = WalkBound();
+  // The darts met from this start at the earlier passes of the join (BlocSansCroisement): idx is
+  // S's place among them; up to enBlocJusque the darts are in a run passed over whole, walked
+  // only to verify it.
+  // A walk no longer than a run is never passed over in part: the darts of a walk from a new start
+  // are kept only once it is longer (the first ones, met meanwhile, are listed in premiers).
+  MemoMarche* mm = nullptr;
+  MemoMarche* differe = nullptr;
+  BrinVor* premiers[kBlocMarche + 1];
+  long nPremiers = 0;
+  uintptr_t c1 = 0, c2 = 0;
+  if (memoMarches) {
+    mm = step == AvanceDroite ? &marcheD : &marcheG;
+    if (mm->start != S) {
+      mm->Reset();
+      differe = mm;
+      mm = nullptr;
+      premiers[nPremiers++] = S;
+    }
+    c1 = IdGen(C->GetI1(), C->IsEdge1(), C->GetExtr1());
+    c2 = IdGen(C->GetI2(), C->IsEdge2(), C->GetExtr2());
+  }
+  long idx = 0, enBlocJusque = -1;
   for (long steps = 0; !done && result == 0; ++steps) {
     if (steps > bound || echec) {
       echec = true;
       return 0;
     }
-    const bool straightS = S->IsDroite();
+    if (mm && idx >= enBlocJusque) {
+      // The longest run that starts here and ends before the last dart met.
+      const long np = long(mm->pas.size());
+      long n = 0;
+      if (idx % kSuperMarche == 0 && idx + kSuperMarche < np &&
+          BlocSansCroisement(C, straightC, *mm, idx, kSuperMarche, mm->supers[size_t(idx / kSuperMarche)], c1, c2))
+        n = kSuperMarche;
+      else if (idx % kBlocMarche == 0 && idx + kBlocMarche < np &&
+               BlocSansCroisement(C, straightC, *mm, idx, kBlocMarche, mm->blocs[size_t(idx / kBlocMarche)], c1, c2))
+        n = kBlocMarche;
+      if (n > 0) {
+        ++gVorSauts.blocs;
+        gVorSauts.enBloc += n;
+        if (!gVorSauts.verif) {
+          gVorSauts.visites += n;
+          gVorSauts.sautes += n;
+          idx += n;
+          steps += n - 1;
+          S = mm->pas[size_t(idx)].d;
+          continue;
+        }
+        enBlocJusque = idx + n;
+      }
+    }
+    const bool enBloc = idx < enBlocJusque;
+    // What was kept of S when it was met: its kind and box.
+    const PasMarche* kept = mm ? &mm->pas[size_t(idx)] : nullptr;
+    if (kept && gVorSauts.verif) {
+      // The dart and its box are those of the map.
+      GxVector2 lo(0, 0), hi(0, 0);
+      const bool b = BoiteSaut(S, S->IsDroite(), lo, hi);
+      if (kept->d != S || kept->droit != S->IsDroite() || b != kept->boite || (b && !(lo == kept->lo && hi == kept->hi)))
+        ++gVorSauts.refutes;
+    }
+    const bool straightS = kept ? kept->droit : S->IsDroite();
     code = base + (straightS ? 1 : 2);
     GxVector2 w[4] = {vNone(), vNone(), vNone(), vNone()};
     long count = 0, flags[4] = {0, 0, 0, 0};
@@ -208,7 +264,8 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
     // Darts the full test could cross at no point are passed over (SansCroisement); the same
     // parabola ends the walk before any crossing is looked for. The crossing of two straight
     // bisectors costs about what the test does: it is not asked there.
-    const bool saute = code != 11 && !(code == 22 && SameParabola(C, S)) && SansCroisement(C, straightC, S, straightS);
+    const bool saute =
+        enBloc || (code != 11 && !(code == 22 && SameParabola(C, S)) && SansCroisement(C, straightC, S, straightS, kept));
     ++gVorSauts.visites;
     if (saute) ++gVorSauts.sautes;
     if (!saute || gVorSauts.verif) switch (code) {
@@ -217,6 +274,7 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
         const GxVector2 dS = VectDir(S);
         const GxVector2 u2 = dS / Len2(dS);
         if (MemeBissectrice(C, S)) {
+          if (saute) ++gVorSauts.refutes;
           crossed = S;
           return 2;
         }
@@ -262,6 +320,7 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
       }
       default: {
         if (SameParabola(C, S)) {
+          if (saute) ++gVorSauts.refutes;
           crossed = S;
           return 2;
         }
@@ -307,7 +366,35 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
       // A border dead end is examined even while the bridge is pending: it can be the first dart
       // the chain crosses on the earlier pockets' side (a pocket near a corner of the bounding
       // contour, whose wall's cell ends in one long dead end), and it ends the walk anyway.
-      S = step(S);
+      BrinVor* next;
+      if (mm && idx + 1 < long(mm->pas.size())) {
+        // Met before from this start: the same dart, unless verifying finds otherwise.
+        next = mm->pas[size_t(idx + 1)].d;
+        if (gVorSauts.verif) {
+          BrinVor* real = step(S);
+          if (real != next) {
+            ++gVorSauts.refutes;
+            next = real;
+            mm->Reset();
+            mm = nullptr;
+          }
+        }
+      } else {
+        next = step(S);
+        if (mm) {
+          AjoutePas(*mm, next);
+        } else if (differe) {
+          premiers[nPremiers++] = next;
+          if (nPremiers == kBlocMarche + 1) {
+            differe->start = premiers[0];
+            for (long i = 0; i < nPremiers; ++i) AjoutePas(*differe, premiers[i]);
+            mm = differe;
+            differe = nullptr;
+          }
+        }
+      }
+      ++idx;
+      S = next;
       if (S == brinPont1) {
         brinPont1 = nullptr;
         pontEnAttente1 = 0;
@@ -493,6 +580,21 @@ void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long
     kept = L;
     L = (L && !L->Last()) ? AvanceGauche(L) : nullptr;
   }
+  // Runs passed over whole on the side the chain did not cross (joins across pockets).
+  struct MarchesScope {
+    mxDiagVor& g;
+    bool was;
+    MarchesScope(mxDiagVor& d, bool on) : g(d), was(d.memoMarches) {
+      g.marcheD.Reset();
+      g.marcheG.Reset();
+      g.memoMarches = on;
+    }
+    ~MarchesScope() {
+      g.marcheD.Reset();
+      g.marcheG.Reset();
+      g.memoMarches = was;
+    }
+  } marches(*this, bridge);
   const long bound = WalkBound();
   for (long pass = 0; R || L; ++pass) {
     if (echec) return;
@@ -571,6 +673,9 @@ void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long
       Touch(S);
       for (long i = 0; i < count; ++i) Touch(darts[i]);
     }
+    // The side crossed changes: what its walk met is forgotten.
+    if (r == 0 || r == 2) marcheD.Reset();
+    if (r == 1 || r == 2) marcheG.Reset();
     AffineSommet(darts, count, S, boxDiag, p);
     bool isNew = false;
     BrinVor* N = MajTopoFusion(S, darts, count, kind, &isNew, AvanceDroite, AvanceGauche);

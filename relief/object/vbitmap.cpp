@@ -17,6 +17,7 @@
 #include "objects/foreignobjects.h"
 #include "objects/obdraftactn.h"
 #include "objects/image.h"
+#include "relief/grid/zmraster.h"
 #include "relief/grid/zmvectoriel.h"
 
 IMPLEMENT_SERIAL(CVbitmap, CObDraftaFin, 1)
@@ -247,72 +248,7 @@ bool CVbitmap::SetPixelAt(double x, double y, double z) {
 }
 
 void CVbitmap::Line(double x1, double y1, double z1, double x2, double y2, double z2) {
-  ZmGrid& grid = m_map->m_grid;
-  const int c0 = NearestCol(x1), r0 = NearestRow(y1), c1 = NearestCol(x2), r1 = NearestRow(y2);
-  const float f0 = static_cast<float>(z1), f1 = static_cast<float>(z2);
-  const double length = std::hypot(double(c1) - c0, double(r1) - r0);
-  auto plot = [&](int c, int r) {
-    if (!grid.Contains(c, r)) return;
-    const double t = length > 0 ? std::hypot(double(c) - c0, double(r) - r0) / length : 0.0;
-    grid.m_cells[c + static_cast<size_t>(r) * grid.m_nx] = static_cast<float>(f0 + (double(f1) - f0) * t);
-  };
-  // Ends far outside the grid (a plug-in's absurd coordinates) would walk a long way for nothing:
-  // such a line is sampled one cell a step over the part that crosses the grid only, which may
-  // round a cell the other way than the walk below would.
-  const long long dx = static_cast<long long>(c1) - c0, dy = static_cast<long long>(r1) - r0;
-  const long long reach = 4LL * (static_cast<long long>(grid.m_nx) + grid.m_ny) + 4;
-  const long long adx = std::llabs(dx), ady = std::llabs(dy);
-  if (std::max(adx, ady) > reach && (std::llabs(c0) > reach || std::llabs(r0) > reach || std::llabs(c1) > reach ||
-                                     std::llabs(r1) > reach)) {
-    const long long steps = std::max(adx, ady);
-    const double sx = double(dx) / steps, sy = double(dy) / steps;
-    // Parameter range where the line is within the grid's box.
-    double t0 = 0, t1 = double(steps);
-    auto clip = [&](double p, double s, double hi) {
-      if (s == 0) {
-        if (p < -1 || p > hi + 1) t1 = -1;
-        return;
-      }
-      double a = (-1 - p) / s, b = (hi + 1 - p) / s;
-      if (a > b) std::swap(a, b);
-      t0 = std::max(t0, a);
-      t1 = std::min(t1, b);
-    };
-    clip(c0, sx, grid.m_nx);
-    clip(r0, sy, grid.m_ny);
-    for (double t = std::ceil(t0); t <= t1; t += 1.0)
-      plot(static_cast<int>(std::lround(c0 + sx * t)), static_cast<int>(std::lround(r0 + sy * t)));
-    return;
-  }
-  const int sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0), sy = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
-  const long long m = std::min(adx, ady), big = std::max(adx, ady);
-  const long long incr1 = 2 * m, incr2 = 2 * (m - big);
-  long long d = 2 * m - big;
-  int c = c0, r = r0;
-  plot(c, r);
-  if (adx > ady) {
-    while (c != c1) {
-      c += sx;
-      if (d < 0) {
-        d += incr1;
-      } else {
-        d += incr2;
-        r += sy;
-      }
-      plot(c, r);
-    }
-  } else {
-    while (r != r1) {
-      r += sy;
-      if (d < 0) {
-        d += incr1;
-      } else {
-        d += incr2;
-        c += sx;
-      }
-      plot(c, r);
-    }
-  }
+  ZmDrawLine(m_map->m_grid, NearestCol(x1), NearestRow(y1), z1, NearestCol(x2), NearestRow(y2), z2);
 }
 
 void CVbitmap::FillTriangle(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
@@ -340,27 +276,6 @@ bool CVbitmap::GetTriangle(int index, GxVector3& p1, GxVector3& p2, GxVector3& p
 }
 
 double CVbitmap::GetVolume() const { return ZmGridVolume(m_map->m_grid, m_map->m_sizeX, m_map->m_sizeY); }
-
-void FillGridTriangle(ZmVectoriel& map, int i1, int j1, double z1, int i2, int j2, double z2, int i3, int j3,
-                      double z3) {
-  ZmGrid& g = map.m_grid;
-  const double det = (double(i2) - i1) * (double(j3) - j1) - (double(i3) - i1) * (double(j2) - j1);
-  if (det == 0 || g.m_nx <= 0 || g.m_ny <= 0) return;
-  // Only the rows and columns of the triangle's box that lie inside the grid are visited.
-  const long long jlo = std::max<long long>(0, std::min({j1, j2, j3}));
-  const long long jhi = std::min<long long>(g.m_ny - 1, std::max({j1, j2, j3}));
-  const long long ilo = std::max<long long>(0, std::min({i1, i2, i3}));
-  const long long ihi = std::min<long long>(g.m_nx - 1, std::max({i1, i2, i3}));
-  const double eps = 1e-12;
-  for (long long j = jlo; j <= jhi; ++j)
-    for (long long i = ilo; i <= ihi; ++i) {
-      const double a = ((double(i2) - i) * (double(j3) - j) - (double(i3) - i) * (double(j2) - j)) / det;
-      const double b = ((double(i3) - i) * (double(j1) - j) - (double(i1) - i) * (double(j3) - j)) / det;
-      const double c = 1 - a - b;
-      if (a < -eps || b < -eps || c < -eps) continue;
-      g.m_cells[i + j * g.m_nx] = static_cast<float>(a * z1 + b * z2 + c * z3);
-    }
-}
 
 namespace {
 

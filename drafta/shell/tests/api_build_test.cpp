@@ -288,6 +288,11 @@ TEST_F(ApiReliefTest, CellsAreWrittenAndReadWithinTheGridOnly) {
 }
 
 TEST_F(ApiReliefTest, TriangleWithCornersFarOutsideFillsTheGridOnly) {
+  // The triangle raises what lies below it and leaves empty cells empty.
+  VbitmapTriangleGouraud(relief.get(), -1000000, -1000000, 1.0, 2000000, -1000000, 1.0, 0, 2000000, 1.0);
+  EXPECT_EQ(VbitmapGetPixel(relief.get(), 2, 1), 1e30f);
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 5; ++i) VbitmapSetPixel(relief.get(), i, j, 0.0);
   VbitmapTriangleGouraud(relief.get(), -1000000, -1000000, 1.0, 2000000, -1000000, 1.0, 0, 2000000, 1.0);
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 5; ++i) EXPECT_EQ(VbitmapGetPixel(relief.get(), i, j), 1.0);

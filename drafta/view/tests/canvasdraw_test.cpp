@@ -30,11 +30,8 @@
 #include "objects/trou.h"
 #include "objects/zone.h"
 #include "relief/vbitmap.h"
-#include "viewdraw_standins.h"
 
 namespace {
-
-using viewdraw_standins::Calls;
 
 int CountCode(CDisplayList& list, int code) {
   const std::vector<int> codes = Codes(list);
@@ -65,9 +62,6 @@ std::unique_ptr<CObBrep> BoxSolid(double x0, double y0, double x1, double y1) {
 
 class CanvasDraw : public ::testing::Test {
  protected:
-  void SetUp() override { viewdraw_standins::Reset(); }
-  void TearDown() override { viewdraw_standins::Reset(); }
-
   // A plate with three visible layers, each holding a small curve.
   CCalque* AddLayer(CTravail& plate, double x) {
     auto* layer = new CCalque;
@@ -195,10 +189,8 @@ TEST_F(CanvasDraw, DispatchTakesTheFirstMatchingRow) {
     EXPECT_EQ(std::count(begun.begin(), begun.end(), o), 1);
   }
   DrawDocumentObject(t.state, &relief);
-  std::vector<std::string> routines;
-  for (const auto& c : Calls()) routines.push_back(c.routine);
-  EXPECT_EQ(routines, (std::vector<std::string>{"DrawRelief"}));
-  for (const auto& c : Calls()) EXPECT_EQ(c.record, 1);
+  const std::vector<CObDrafta*> begun = Begun(t.dc);
+  EXPECT_EQ(std::count(begun.begin(), begun.end(), static_cast<CObDrafta*>(&relief)), 1);
 
   // An object of a class the dispatch does not know records nothing; a list goes from its last
   // element to its first.
@@ -316,7 +308,6 @@ TEST_F(CanvasDraw, ReeditableDrawsItsTreeOrItsCrossedBox) {
   cross.push_back(t.MapSegment(30, 5, 10, 25));
   EXPECT_EQ(MissedSamples(t.image, kRed, cross), 0);
   EXPECT_EQ(StrayPixels(t.image, kRed, cross), 0);
-  EXPECT_TRUE(Calls().empty());
 
   TestReeditable some(true);
   *some.GetBoxPtr() = CCube3D(10, 5, 0, 30, 25, 0);

@@ -161,7 +161,7 @@ TEST(DrawObject, ParagraphLeavesThePreferencesAsTheyWere) {
 
 // A relief away from the top view is a wire mesh with lines at least 5 pixels apart: 100 x 50
 // pixels give 20 column lines and 10 row lines; 6 x 6 pixels give 2 of each; an empty cell
-// breaks a line. From above, without a shader, only its yellow box.
+// breaks a line. From above, the shaded picture and its yellow box.
 TEST(DrawObject, ReliefWireMeshCountsAndTopView) {
   // Polylines of the relief's mesh in a rotated view where a pixel is 0.1 units.
   auto meshLines = [](CVbitmap& relief) {
@@ -196,7 +196,7 @@ TEST(DrawObject, ReliefWireMeshCountsAndTopView) {
   TestCanvas top(400, 300, 0, 0, 40, 30);
   DrawObject(&relief, top.dc, top.prefs);
   EXPECT_EQ(CountCode(top.dc, kDlPolylineStart), 1);
-  EXPECT_EQ(CountCode(top.dc, kDlBitmap), 0);
+  EXPECT_EQ(CountCode(top.dc, kDlBitmap), 1);
 }
 
 // From above with bitmaps shown, the picture covers its rectangle, column 0 along x1 and the

@@ -321,17 +321,4 @@ TEST(VbitmapEdit, CloneIsDeepAndTheBoxSpansTheRectangle) {
   EXPECT_EQ(list.GetCount(), 2);
 }
 
-TEST(VbitmapEdit, GridTriangleIsClippedToTheGrid) {
-  auto relief = MakeRelief(0, 0, 1, 1, 4, 3, {});
-  const int far = 2000000000;
-  FillGridTriangle(relief->GetZMap(), -far, -far, 1.0, far, -far, 1.0, 0, far, 1.0);
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(relief->GetZ(i, j), 1.0f);
-  relief->Erase();
-  FillGridTriangle(relief->GetZMap(), 0, 0, 0.0, 3, 0, 3.0, 0, 2, 0.0);
-  EXPECT_FLOAT_EQ(relief->GetZ(3, 0), 3.0f);
-  EXPECT_FLOAT_EQ(relief->GetZ(1, 1), 1.0f);
-  EXPECT_EQ(relief->GetZ(3, 2), E);
-}
-
 }  // namespace
