@@ -16,6 +16,7 @@
 #include "imagelib/bmpview.h"
 #include "relief/dialogs/toolmachining.h"
 #include "relief/grid/zmcombine.h"
+#include "relief/object/reliefshading.h"
 #include "shell/unitvalues.h"
 #include "toolra.h"
 #include "ui/controls.h"
@@ -60,22 +61,13 @@ class ToolTestCursorWatch : public QObject {
   CTestForToolDlg* m_dlg;
 };
 
-// A grey picture of the map, one pixel per cell, row r holding grid row r: the heights ramped
-// from 1 to 255, empty cells black.
+// The map shaded by the program's shader, one pixel per cell (row r holding grid row r); the
+// shader reads the map only and is handed back the map it had.
 std::unique_ptr<Bmp8> ToolTestPicture(const ZmVectoriel& map) {
-  int nx = 0, ny = 0;
-  map.GetSize(nx, ny);
-  if (nx <= 0 || ny <= 0) return nullptr;
-  auto picture = std::make_unique<Bmp8>(nx, ny, 1.0, 1.0);
-  picture->SetGreyLevels();
-  float lo = 0, hi = 0;
-  map.m_grid.GetMinMax(lo, hi);
-  const double span = hi > lo ? static_cast<double>(hi) - lo : 1.0;
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) {
-      const float z = map.m_grid.GetZ(i, j);
-      picture->SetPixel(i, j, z == kToolTestEmpty ? 0 : 1 + static_cast<int>((z - lo) / span * 254));
-    }
+  ZmVectoriel* before = theReliefShader.GetHeightMap();
+  theReliefShader.SetHeightMap(const_cast<ZmVectoriel*>(&map));
+  std::unique_ptr<Bmp8> picture(theReliefShader.Shade());
+  theReliefShader.SetHeightMap(before);
   return picture;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "relief/compute/zmfootprint.h"
@@ -19,6 +20,7 @@
 #include "relief/dialogs/testfortooldlg.h"
 #include "relief/dialogs/toolmachining.h"
 #include "relief/grid/zmvectoriel.h"
+#include "relief/object/reliefshading.h"
 #include "shell/unitvalues.h"
 #include "toolra.h"
 #include "ui/app.h"
@@ -295,6 +297,15 @@ TEST_F(MachiningDialogs, TestForToolRecomputesFromTheSourceForEveryTool) {
   cut.Clear();
   ZmMachineWithTool(source, cut, ZmToolFootprintOf(ToolMachiningShape(v), 0.0002, 0.0002), false, nullptr);
   for (int k = 0; k < 40 * 30; ++k) EXPECT_EQ(once.m_cells[k], cut.m_grid.m_cells[k] - source.m_grid.m_cells[k]) << k;
+  // The machined picture is the shader's picture of the machined relief.
+  theReliefShader.SetHeightMap(&cut);
+  const std::unique_ptr<Bmp8> shaded(theReliefShader.Shade());
+  theReliefShader.SetHeightMap(nullptr);
+  const Bmp8* machined = dlg.GetMachinedPicture();
+  ASSERT_NE(machined, nullptr);
+  ASSERT_EQ(machined->GetWidth(), 40);
+  for (int j = 0; j < 30; ++j)
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(machined->GetPixel(i, j), shaded->GetPixel(i, j)) << i << "," << j;
 }
 
 TEST_F(MachiningDialogs, ToolTooLargeForTheResolutionIsRefusedWithAMessage) {
