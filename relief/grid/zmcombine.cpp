@@ -17,12 +17,12 @@ bool ZmCombineWith(ZmGrid& receiving, const ZmGrid& other, Op op) {
   const float* b = other.m_cells;
   if (!a || !b) return a == b;
   const size_t n = static_cast<size_t>(receiving.m_nx) * static_cast<size_t>(receiving.m_ny);
+  // Written as selections rather than branches, so that the loop runs on whole vectors: op of
+  // an empty cell (a finite 1e30) is computed and then not taken.
   for (size_t k = 0; k < n; ++k) {
-    const float bk = b[k];
-    if (a[k] == kZmCombineEmpty)
-      a[k] = bk;
-    else if (bk != kZmCombineEmpty)
-      a[k] = op(a[k], bk);
+    const float ak = a[k], bk = b[k];
+    const float both = op(ak, bk);
+    a[k] = ak == kZmCombineEmpty ? bk : (bk == kZmCombineEmpty ? ak : both);
   }
   return true;
 }

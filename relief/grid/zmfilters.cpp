@@ -101,25 +101,53 @@ bool ZmConvolve(ZmGrid& grid, int passes, int n, const float* kernel, const ZmGr
   float sum = 0.0f;
   for (int k = 0; k < n * n; ++k) sum += kernel[k];
   std::vector<float> copy(ZmFilterCells(grid));
+  // Rows holding an empty cell, and one row of sums: rows whose window holds no empty cell are
+  // summed a whole row at a time, tap by tap in the same order as the cell-by-cell sum below, so
+  // that both give the same floats.
+  std::vector<unsigned char> rowHasEmpty(static_cast<size_t>(ny));
+  std::vector<float> acc(static_cast<size_t>(nx));
   float* z = grid.m_cells;
   const float* m = mask ? mask->m_cells : nullptr;
   for (int pass = 0; pass < passes; ++pass) {
     std::memcpy(copy.data(), z, copy.size() * sizeof(float));
+    for (int r = 0; r < ny; ++r) {
+      const float* row = copy.data() + static_cast<size_t>(r) * nx;
+      rowHasEmpty[r] = std::find(row, row + nx, kZmFilterEmpty) != row + nx;
+    }
     for (int r = h; r < ny - h; ++r) {
+      bool clean = true;
+      for (int i = 0; i < n && clean; ++i) clean = !rowHasEmpty[r + i - h];
+      if (clean) {
+        float* a = acc.data();
+        std::fill(a + h, a + nx - h, 0.0f);
+        for (int i = 0; i < n; ++i) {
+          const float* row = copy.data() + static_cast<size_t>(r + i - h) * nx;
+          for (int j = 0; j < n; ++j) {
+            const float w = kernel[static_cast<size_t>(i) * n + j];
+            const float* src = row + (j - h);
+            for (int c = h; c < nx - h; ++c) a[c] += src[c] * w;
+          }
+        }
+        float* out = z + static_cast<size_t>(r) * nx;
+        const float* mrow = m ? m + static_cast<size_t>(r) * nx : nullptr;
+        for (int c = h; c < nx - h; ++c)
+          if (!mrow || mrow[c] != kZmFilterEmpty) out[c] = sum != 0.0f ? a[c] / sum : a[c];
+        continue;
+      }
       for (int c = h; c < nx - h; ++c) {
         const size_t k = static_cast<size_t>(r) * nx + c;
         const float centre = copy[k];
         if (centre == kZmFilterEmpty || (m && m[k] == kZmFilterEmpty)) continue;
-        float acc = 0.0f;
+        float acc1 = 0.0f;
         for (int i = 0; i < n; ++i) {
           const float* row = copy.data() + static_cast<size_t>(r + i - h) * nx + (c - h);
           const float* weights = kernel + static_cast<size_t>(i) * n;
           for (int j = 0; j < n; ++j) {
             const float v = row[j] == kZmFilterEmpty ? centre : row[j];
-            acc += v * weights[j];
+            acc1 += v * weights[j];
           }
         }
-        z[k] = sum != 0.0f ? acc / sum : acc;
+        z[k] = sum != 0.0f ? acc1 / sum : acc1;
       }
     }
   }

@@ -86,6 +86,49 @@ TEST(ZmConvolve, ZeroSumKernelsAreNotDividedAndAMaskLimitsTheCells) {
     }
 }
 
+// Rows whose window holds no empty cell are summed a row at a time: the result must be the very
+// floats of the cell-by-cell sum, next to empty cells, masked cells and the border alike.
+TEST(ZmConvolve, WholeRowSumsGiveTheFloatsOfTheCellByCellSum) {
+  auto reference = [](ZmGrid& g, int passes, int n, const float* kernel, const ZmGrid* mask) {
+    const int nx = g.m_nx, ny = g.m_ny, h = n / 2;
+    float sum = 0.0f;
+    for (int k = 0; k < n * n; ++k) sum += kernel[k];
+    std::vector<float> copy(g.m_cells, g.m_cells + nx * ny);
+    for (int pass = 0; pass < passes; ++pass) {
+      std::memcpy(copy.data(), g.m_cells, copy.size() * sizeof(float));
+      for (int r = h; r < ny - h; ++r)
+        for (int c = h; c < nx - h; ++c) {
+          const int k = r * nx + c;
+          const float centre = copy[k];
+          if (centre == kFilterE || (mask && mask->m_cells[k] == kFilterE)) continue;
+          float acc = 0.0f;
+          for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+              const float v = copy[(r + i - h) * nx + c + j - h];
+              acc += (v == kFilterE ? centre : v) * kernel[i * n + j];
+            }
+          g.m_cells[k] = sum != 0.0f ? acc / sum : acc;
+        }
+    }
+  };
+  std::srand(7);
+  for (int n : {1, 3, 5}) {
+    ZmGrid g = FilterGrid(41, 23, 0.0f), mask = FilterGrid(41, 23, 1.0f);
+    for (int k = 0; k < 41 * 23; ++k) g.m_cells[k] = static_cast<float>(std::rand() % 1000) / 7.0f;
+    // Empty cells in a few rows only, so that some windows are clean and some are not.
+    for (int k : {3 * 41 + 5, 11 * 41 + 40, 12 * 41 + 0, 20 * 41 + 17}) g.m_cells[k] = kFilterE;
+    for (int k : {6 * 41 + 9, 15 * 41 + 30}) mask.m_cells[k] = kFilterE;
+    std::vector<float> kernel(n * n);
+    for (float& w : kernel) w = static_cast<float>(std::rand() % 9) - 2.0f;
+    for (const ZmGrid* m : {static_cast<const ZmGrid*>(nullptr), static_cast<const ZmGrid*>(&mask)}) {
+      ZmGrid ours = g, expected = g;
+      ASSERT_TRUE(ZmConvolve(ours, 2, n, kernel.data(), m));
+      reference(expected, 2, n, kernel.data(), m);
+      EXPECT_TRUE(FilterSameCells(ours, expected)) << n << (m ? " masked" : "");
+    }
+  }
+}
+
 TEST(ZmConvolve, RefusedArgumentsChangeNothing) {
   ZmGrid g = FilterGrid(6, 6, 1.0f);
   g.SetZ(3, 3, 5.0f);
