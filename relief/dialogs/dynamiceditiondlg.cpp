@@ -7,7 +7,6 @@
 
 #include <memory>
 
-#include "kxfocuswatch.h"
 #include "relief/compute/zmgeometry.h"
 #include "relief/dialogs/lutcurve.h"
 #include "relief/grid/zmvectoriel.h"
@@ -112,26 +111,14 @@ void CDynamicEditionDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDynamicEditionDlg::OnInitDialog() {
   KxDialog::OnInitDialog();
-  PlacePoints();
-  m_keptTop = m_top.GetValue();
-  m_keptBottom = m_bottom.GetValue();
-  UpdateData(FALSE);
-  for (int id : {IDC_TOP, IDC_BOTTOM})
-    if (QWidget* edit = GetDlgItemWidget(id)) new KxFocusOutWatch(edit, [this, id] { LeftField(id); });
-  AttachGraph(IDC_GRAPH);
+  StartEditing(IDC_TOP, IDC_BOTTOM, IDC_GRAPH);
   return TRUE;
 }
 
 void CDynamicEditionDlg::LeftField(int id) {
   if (m_inCheck || !GetDialog() || !GetDialog()->isVisible()) return;
   m_inCheck = true;
-  if (UpdateData(TRUE)) {
-    if (id == IDC_TOP && m_top.GetValue() < m_bottom.GetValue()) m_top = m_keptTop;
-    if (id == IDC_BOTTOM && m_bottom.GetValue() > m_top.GetValue()) m_bottom = m_keptBottom;
-    m_keptTop = m_top.GetValue();
-    m_keptBottom = m_bottom.GetValue();
-    UpdateData(FALSE);
-  }
+  CheckHeights(id, false);
   m_inCheck = false;
 }
 

@@ -38,10 +38,7 @@ class CDynamicEditionDlg : public CLutCurveDlg {
   void PaintBackground(QImage& canvas) override;
 
  private:
-  void LeftField(int id);
-
-  double m_keptTop = 0.0, m_keptBottom = 0.0;
-  bool m_inCheck = false;
+  void LeftField(int id) override;
 };
 
 // Runs the dialog on the relief; after OK a copy of the relief with every height mapped through

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "kxfocuswatch.h"
 #include "relief/dialogs/lutcurve.h"
 #include "ui/controls.h"
 
@@ -162,4 +163,27 @@ void CLutCurveDlg::MouseMove(int px, int py) {
 void CLutCurveDlg::ButtonUp() {
   m_dragged = -1;
   if (m_graph) m_graph->releaseMouse();
+}
+
+void CLutCurveDlg::StartEditing(int topId, int bottomId, int graphId) {
+  m_topId = topId;
+  m_bottomId = bottomId;
+  PlacePoints();
+  m_keptTop = m_top.GetValue();
+  m_keptBottom = m_bottom.GetValue();
+  UpdateData(FALSE);
+  for (int id : {topId, bottomId})
+    if (QWidget* edit = GetDlgItemWidget(id)) new KxFocusOutWatch(edit, [this, id] { LeftField(id); });
+  AttachGraph(graphId);
+}
+
+void CLutCurveDlg::CheckHeights(int id, bool strict) {
+  if (!UpdateData(TRUE)) return;
+  const double top = m_top.GetValue(), bottom = m_bottom.GetValue();
+  const bool crossed = strict ? top <= bottom : top < bottom;
+  if (crossed && id == m_topId) m_top = m_keptTop;
+  if (crossed && id == m_bottomId) m_bottom = m_keptBottom;
+  m_keptTop = m_top.GetValue();
+  m_keptBottom = m_bottom.GetValue();
+  UpdateData(FALSE);
 }

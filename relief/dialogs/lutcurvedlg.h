@@ -65,6 +65,17 @@ class CLutCurveDlg : public KxDialog {
   void Repaint();
   void DrawCurve();
   void ConstrainAll();
+  // The editors' start: the points in place, the heights shown kept, the two height fields
+  // watched (LeftField when the focus leaves one), the graph drawn.
+  void StartEditing(int topId, int bottomId, int graphId);
+  // A height field was left: a top below the bottom (or at it, when strict) goes back to the kept
+  // value of the field that was left; the heights shown are then the kept ones.
+  void CheckHeights(int id, bool strict);
+  virtual void LeftField(int id) = 0;
+
+  double m_keptTop = 0.0, m_keptBottom = 0.0;
+  bool m_inCheck = false;
+  int m_topId = 0, m_bottomId = 0;
 
  private:
   LutGraphWidget* m_graph = nullptr;

@@ -50,13 +50,8 @@ void CModifyForToolDlg::RefreshTool() {
 }
 
 void CModifyForToolDlg::OnChooseTool() {
-  BdOTool chosen(tool);
   const CString name = m_toolName;
-  if (!BdOOutilDlg(this, GetCurrentUnit(), name.IsEmpty() ? nullptr : static_cast<const char*>(name), &chosen,
-                   kToolKinds))
-    return;
-  tool = chosen;
-  ToolChosen();
+  if (ChooseToolForMachining(this, static_cast<const char*>(name), tool)) ToolChosen();
 }
 
 void CModifyForToolDlg::ToolChosen() {

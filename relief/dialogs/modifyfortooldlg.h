@@ -21,8 +21,6 @@ class CModifyForToolDlg : public KxDialog {
     IDC_CHOOSE_TOOL = 1310,
     IDC_ONLY_DILATATION = 1361,
   };
-  // The kinds of tool offered by the tool choice.
-  static constexpr int kToolKinds = 191;
 
   CModifyForToolDlg(const ZmVectoriel& source, ZmVectoriel& result, CWnd* parent = nullptr);
   ~CModifyForToolDlg() override;

@@ -153,13 +153,8 @@ void CTestForToolDlg::RefreshTool() {
 }
 
 void CTestForToolDlg::OnChooseTool() {
-  BdOTool chosen(tool);
   const CString name = m_toolName;
-  if (!BdOOutilDlg(this, GetCurrentUnit(), name.IsEmpty() ? nullptr : static_cast<const char*>(name), &chosen,
-                   kToolKinds))
-    return;
-  tool = chosen;
-  ToolChosen();
+  if (ChooseToolForMachining(this, static_cast<const char*>(name), tool)) ToolChosen();
 }
 
 void CTestForToolDlg::ToolChosen() {

@@ -35,7 +35,6 @@ class CTestForToolDlg : public KxDialog {
     IDC_CHOOSE_TOOL = 1310,
     IDC_COLOUR_BAR = 1311,
   };
-  static constexpr int kToolKinds = 191;
   static constexpr int kPreviewWidth = 360, kPreviewHeight = 280, kBarWidth = 18;
 
   explicit CTestForToolDlg(const ZmVectoriel& source, CWnd* parent = nullptr);

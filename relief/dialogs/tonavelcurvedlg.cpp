@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "imagelib/bmppalette.h"
-#include "kxfocuswatch.h"
 #include "objects/image.h"
 #include "relief/dialogs/lutcurve.h"
 #include "relief/vbitmap.h"
@@ -146,13 +145,7 @@ void CTonavelCurveDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CTonavelCurveDlg::OnInitDialog() {
   KxDialog::OnInitDialog();
-  PlacePoints();
-  m_keptTop = m_top.GetValue();
-  m_keptBottom = m_bottom.GetValue();
-  UpdateData(FALSE);
-  for (int id : {IDC_TOP, IDC_BOTTOM})
-    if (QWidget* edit = GetDlgItemWidget(id)) new KxFocusOutWatch(edit, [this, id] { LeftField(id); });
-  AttachGraph(IDC_GRAPH);
+  StartEditing(IDC_TOP, IDC_BOTTOM, IDC_GRAPH);
   return TRUE;
 }
 
@@ -160,13 +153,7 @@ void CTonavelCurveDlg::LeftField(int id) {
   if (m_inCheck || !GetDialog() || !GetDialog()->isVisible()) return;
   m_inCheck = true;
   DrawCurve();
-  if (UpdateData(TRUE)) {
-    if (id == IDC_TOP && m_top.GetValue() <= m_bottom.GetValue()) m_top = m_keptTop;
-    if (id == IDC_BOTTOM && m_bottom.GetValue() >= m_top.GetValue()) m_bottom = m_keptBottom;
-    m_keptTop = m_top.GetValue();
-    m_keptBottom = m_bottom.GetValue();
-    UpdateData(FALSE);
-  }
+  CheckHeights(id, true);
   ConstrainAll();
   DrawCurve();
   m_inCheck = false;

@@ -47,11 +47,8 @@ class CTonavelCurveDlg : public CLutCurveDlg {
   void LeadEnds(int& left, int& right) const override;
 
  private:
-  void LeftField(int id);
+  void LeftField(int id) override;
   int BandX(int grey) const;
-
-  double m_keptTop = 0.0, m_keptBottom = 0.0;
-  bool m_inCheck = false;
 };
 
 // Runs the dialog on the photograph; after OK a new relief over the photograph's rectangle, one

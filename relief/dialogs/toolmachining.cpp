@@ -11,7 +11,9 @@
 #include "kxresources.h"
 #include "relief/compute/zmmorphology.h"
 #include "relief/grid/zmvectoriel.h"
+#include "shell/unitvalues.h"
 #include "shell/waitingdlg.h"
+#include "toolra.h"
 
 namespace {
 constexpr UINT kToolMachiningWaitBitmap = 1119;
@@ -54,4 +56,13 @@ void ShowToolMachiningButton(KxDialog* dialog, int button) {
   if (!b) return;
   const QImage picture = KxFindBitmapResource(kToolMachiningButtonBitmap);
   if (!picture.isNull()) b->setIcon(QIcon(QPixmap::fromImage(picture)));
+}
+
+bool ChooseToolForMachining(CWnd* parent, const char* name, BdOTool& tool) {
+  constexpr int kMachiningToolKinds = 191;
+  BdOTool chosen(tool);
+  if (!BdOOutilDlg(parent, GetCurrentUnit(), name && *name ? name : nullptr, &chosen, kMachiningToolKinds))
+    return false;
+  tool = chosen;
+  return true;
 }

@@ -26,3 +26,6 @@ void ShowToolMachiningPicture(KxDialog* dialog, int control, const BdOTool& tool
 extern const char* const kToolMachiningTooLarge;
 // The tool button's picture.
 void ShowToolMachiningButton(KxDialog* dialog, int button);
+// The tool database's choice over the dialog, on the tool named (none when empty), among the
+// kinds the machining takes (mask 191); true and the tool chosen in `tool` after OK.
+bool ChooseToolForMachining(CWnd* parent, const char* name, BdOTool& tool);
