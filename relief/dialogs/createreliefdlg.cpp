@@ -69,7 +69,7 @@ int ReliefFollowingCount(int typed, double along, double across, int shown) {
 }  // namespace
 
 bool IsReliefNodeCountAllowed(long long nx, long long ny) {
-  return nx >= 2 && ny >= 2 && nx <= ZmGrid::kMaxCount && ny <= ZmGrid::kMaxCount && nx * ny <= ZmGrid::kMaxCells;
+  return nx >= 2 && ny >= 2 && ZmGrid::CountsAllowed(nx, ny);
 }
 
 void CCreateReliefDlg::ComputeExtents() {

@@ -63,9 +63,8 @@ ZmVectoriel* LoadReliefModel(const char* path) {
   if (!(sizeX > 0.0) || !(sizeY > 0.0) || !std::isfinite(sizeX) || !std::isfinite(sizeY)) return nullptr;
   const int32_t nx = FillReadInt(header + 52), ny = FillReadInt(header + 56);
   // Two nodes a side at least (the pitch divides by n - 1), and no more than a grid holds.
-  if (nx < 2 || ny < 2 || nx > ZmGrid::kMaxCount || ny > ZmGrid::kMaxCount) return nullptr;
+  if (nx < 2 || ny < 2 || !ZmGrid::CountsAllowed(nx, ny)) return nullptr;
   const long long count = static_cast<long long>(nx) * ny;
-  if (count > ZmGrid::kMaxCells) return nullptr;
   // The file must hold every height it announces before anything is allocated for them.
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
   const long length = std::ftell(file.get());

@@ -16,9 +16,7 @@ bool ZmGrid::Alloc(int nx, int ny, const float* source) {
   delete[] m_cells;
   m_cells = nullptr;
   m_nx = m_ny = 0;
-  if (nx < 0 || ny < 0 || nx > kMaxCount || ny > kMaxCount ||
-      static_cast<long long>(nx) * ny > kMaxCells)
-    return false;
+  if (!CountsAllowed(nx, ny)) return false;
   m_nx = nx;
   m_ny = ny;
   if (nx == 0 || ny == 0) return true;

@@ -11,6 +11,12 @@ class ZmGrid {
   static constexpr int kMaxCount = 65536;
   static constexpr long long kMaxCells = 1LL << 28;
 
+  // Whether a grid of these counts may be made: none negative, within kMaxCount a side and
+  // kMaxCells in all. Every reader of counts from outside asks this before allocating.
+  static bool CountsAllowed(long long nx, long long ny) {
+    return nx >= 0 && ny >= 0 && nx <= kMaxCount && ny <= kMaxCount && nx * ny <= kMaxCells;
+  }
+
   ZmGrid() = default;
   ZmGrid(const ZmGrid& other);
   ZmGrid& operator=(const ZmGrid& other) {

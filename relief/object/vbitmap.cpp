@@ -90,9 +90,7 @@ void CVbitmap::Serialize(CArchive& ar) {
   // the node positions meaningless, is damage.
   const bool placed = std::isfinite(x0) && std::isfinite(y0) && std::isfinite(sx) && std::isfinite(sy) &&
                       sx >= 0.0 && sy >= 0.0;
-  const bool counted = nx >= 0 && ny >= 0 && nx <= ZmGrid::kMaxCount && ny <= ZmGrid::kMaxCount &&
-                       static_cast<long long>(nx) * ny <= ZmGrid::kMaxCells;
-  if (!placed || !counted) AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
+  if (!placed || !ZmGrid::CountsAllowed(nx, ny)) AfxThrowArchiveException(CArchiveException::generic, ar.m_strFileName);
   const size_t n = nx > 0 && ny > 0 ? static_cast<size_t>(nx) * static_cast<size_t>(ny) : 0;
   // Read as the cells arrive: counts larger than the data allocate no more than the data.
   std::vector<float> cells;
