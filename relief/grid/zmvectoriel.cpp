@@ -31,11 +31,13 @@ bool ZmVectoriel::Init(int nx, int ny, double sizeX, double sizeY, double x0, do
   m_invPitchX = m_pitchX != 0.0 ? 1.0 / m_pitchX : 0.0;
   m_invPitchY = m_pitchY != 0.0 ? 1.0 / m_pitchY : 0.0;
   ReleaseWork();
+  // The fills' row rules give every row they span a crossing of each direction; the arrays start
+  // as empty spans all the same, so that no fill ever reads an unset crossing.
   if (ny > 0) {
-    m_leftX = new double[ny];
-    m_rightX = new double[ny];
-    m_leftZ = new float[ny];
-    m_rightZ = new float[ny];
+    m_leftX = new double[ny]();
+    m_rightX = new double[ny]();
+    m_leftZ = new float[ny]();
+    m_rightZ = new float[ny]();
   }
   return ok;
 }
@@ -94,13 +96,6 @@ void ZmVectoriel::FillTriangle(double x1, double y1, float z1, double x2, double
                                double y3, float z3) {
   if (!m_grid.m_cells || m_grid.m_ny < 2 || m_grid.m_nx < 2) return;
   const double ymin = std::min({y1, y2, y3}), ymax = std::max({y1, y2, y3});
-  // Rows the edges do not reach keep no crossing; start them as an empty span.
-  const int ny = m_grid.m_ny;
-  int r0 = std::max(GetRow(ymin) - 1, 0), r1 = std::min(GetRow(ymax) + 1, ny - 1);
-  for (int r = r0; r <= r1; ++r) {
-    m_leftX[r] = m_rightX[r] = 0.0;
-    m_leftZ[r] = m_rightZ[r] = 0.0f;
-  }
   ScanEdge(x1, y1, z1, x2, y2, z2);
   ScanEdge(x2, y2, z2, x3, y3, z3);
   ScanEdge(x3, y3, z3, x1, y1, z1);
@@ -111,12 +106,6 @@ void ZmVectoriel::FillQuad(double x1, double y1, float z1, double x2, double y2,
                            float z3, double x4, double y4, float z4) {
   if (!m_grid.m_cells || m_grid.m_ny < 2 || m_grid.m_nx < 2) return;
   const double ymin = std::min({y1, y2, y3, y4}), ymax = std::max({y1, y2, y3, y4});
-  const int ny = m_grid.m_ny;
-  int r0 = std::max(GetRow(ymin) - 1, 0), r1 = std::min(GetRow(ymax) + 1, ny - 1);
-  for (int r = r0; r <= r1; ++r) {
-    m_leftX[r] = m_rightX[r] = 0.0;
-    m_leftZ[r] = m_rightZ[r] = 0.0f;
-  }
   ScanEdge(x1, y1, z1, x2, y2, z2);
   ScanEdge(x2, y2, z2, x3, y3, z3);
   ScanEdge(x3, y3, z3, x4, y4, z4);
