@@ -148,12 +148,12 @@ if(QV_BUILD_TESTS)
     QV_TEST_TREE_LIST="${QV_TEST_TREE_LIST}"
     QV_TEST_RUNS="${QV_TEST_RUNS_DIR}")
   target_include_directories(QvTestRoot PUBLIC ${CMAKE_SOURCE_DIR}/cmake/testsupport)
-  # The test programs' own sources are optimised lightly: the code under test lives in the
-  # libraries, built at the build type's level, while a test source's expanded assertions take
-  # one and a half to two times as long to compile at -O3 as at -O1 for no shorter a run.
-  # Builds without optimisation keep theirs (the shared test headers must be made at the
-  # level of their users).
-  set(QV_TEST_OPT $<$<NOT:$<CONFIG:Debug>>:-O1>)
+  # The test programs' own sources are not optimised: the code under test lives in the
+  # libraries, built at the build type's level, while three quarters of a test source's compile
+  # time at -O1 goes to generating its expanded assertions (a quarter less at -O0, two to three
+  # times less than at -O3) for no shorter a run. The shared test headers are made at the same
+  # level as their users.
+  set(QV_TEST_OPT -O0)
   # The tests' header (GoogleTest and the test-root header that gives QV_TEST_ROOT), after the Qt
   # one for the programs that use Qt.
   set(QV_QT_TEST_PCH ${CMAKE_BINARY_DIR}/qt_test_pch.h)
