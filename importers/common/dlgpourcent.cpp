@@ -64,8 +64,9 @@ const qv::ui::ControlSpec kPourcentControls[] = {
 const qv::ui::DialogTemplate kPourcentTemplate{CDlgPourcent::kTemplateId, "File import", kPourcentControls};
 
 const qv::ui::DialogTemplate& PourcentTemplate(UINT templateId) {
-  if (!qv::ui::IsControlClassRegistered(kPourcentFrameClass))
-    qv::ui::RegisterControlClass(kPourcentFrameClass, MakePourcentFrame);
+  // Every plug-in carries this dialog and is unloaded after its import: the frame's maker is
+  // registered afresh each time, so the registry never keeps the maker of a plug-in gone since.
+  qv::ui::RegisterControlClass(kPourcentFrameClass, MakePourcentFrame);
   // The program names its template 101; a template of that id registered by the program wins.
   if (templateId != CDlgPourcent::kTemplateId)
     if (const qv::ui::DialogTemplate* other = qv::ui::FindDialogTemplate(templateId)) return *other;

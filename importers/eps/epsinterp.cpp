@@ -202,9 +202,12 @@ struct EpsInterpreter {
     PopOperand(y);
     PopOperand(x);
     if (!(r > 0)) return Fail(kEpsRadius);
-    // A sweep of whole turns ("0 360 arc") is a full circle too: its end, computed, would miss the
-    // start by a rounding error and the host would draw an arc of nothing.
-    const bool wholeTurns = std::fmod(a2 - a1, 360.0) == 0;
+    // A full circle exactly when the sweep is whole turns (equal angles, "0 360 arc"): the end,
+    // computed, would miss the start by a rounding error and the host would draw an arc of
+    // nothing. Otherwise the host's arc runs from the start to the end in the operator's
+    // direction, which is what PostScript draws for end angles on the other side too ("90 270
+    // arcn" is the right half circle, not a whole one).
+    const bool full = std::fmod(a2 - a1, 360.0) == 0;
     a1 *= kEpsDegree;
     a2 *= kEpsDegree;
     const double p1x = x + r * std::cos(a1), p1y = y + r * std::sin(a1);
@@ -213,7 +216,6 @@ struct EpsInterpreter {
     } else if (!StartSubPath(p1x, p1y)) {
       return false;
     }
-    const bool full = wholeTurns || (clockwise ? a2 >= a1 : a2 <= a1);
     const double ex = full ? p1x : x + r * std::cos(a2), ey = full ? p1y : y + r * std::sin(a2);
     double hex, hey, hcx, hcy;
     HostPoint(ex, ey, hex, hey);

@@ -52,3 +52,15 @@ TEST_F(EpsInstalledTest, UnknownOrDamagedFilesAreRefusedWithTheirCode) {
   ImportText(5, "art.eps", "%!PS\n%%BoundingBox: 0 0 1 1\n0 0 moveto 1 1 lineto\n");
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Importation error : 20"});
 }
+
+TEST_F(EpsInstalledTest, ImportsThroughDifferentPlugInsInARow) {
+  // Each plug-in is unloaded after its import; the next one's dialog must not use anything of it.
+  Install("Hpglin.so");
+  const char* eps = "%!PS\n%%BoundingBox: 0 0 1 1\n0 0 moveto 72 0 lineto stroke\n";
+  ImportText(5, "a.eps", eps);
+  ImportText(6, "a.plt", "PD;PA400,0;");
+  ImportText(5, "a.eps", eps);
+  ImportText(6, "a.plt", "PD;PA400,0;");
+  EXPECT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(layer->GetChildCount(), 4);
+}

@@ -160,6 +160,9 @@ TEST_F(EpsInterpTest, PathsBecomeCurvesOfTheGroup) {
       {"0 0 10 0 450 arc", "M 10 0 0\nA+ 0 10 0 0 0 0\n", 1},
       {"0 0 10 0 360 arc", "M 10 0 0\nA+ 10 0 0 0 0 0\n", 1},
       {"0 0 10 90 -270 arcn", "M 0 10 0\nA- 0 10 0 0 0 0\n", 1},
+      // End angles on the other side run the operator's way round, as PostScript draws them.
+      {"0 0 10 90 270 arcn", "M 0 10 0\nA- 0 -10 0 0 0 0\n", 1},
+      {"0 0 10 90 0 arc", "M 0 10 0\nA+ 10 0 0 0 0 0\n", 1},
       {"0 0 10 90 0 arcn", "M 0 10 0\nA- 10 0 0 0 0 0\n", 1},
       {"20 0 moveto 0 0 10 0 90 arc", "M 20 0 0\nL 10 0 0\nA+ 0 10 0 0 0 0\n", 1},
       {"10 0 moveto 0 0 10 0 90 arc", "M 10 0 0\nA+ 0 10 0 0 0 0\n", 1},
