@@ -18,7 +18,7 @@ bool DigitizedReadLine(FILE* f, std::string& line, size_t limit) {
   line.clear();
   int c;
   bool any = false;
-  while ((c = std::fgetc(f)) != EOF) {
+  while ((c = getc_unlocked(f)) != EOF) {
     any = true;
     if (c == '\n') break;
     if (line.size() < limit) line.push_back(static_cast<char>(c));

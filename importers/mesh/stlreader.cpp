@@ -24,7 +24,7 @@ bool StlReadLine(FILE* f, char* line, size_t limit) {
   size_t n = 0;
   int c;
   bool any = false;
-  while ((c = std::fgetc(f)) != EOF) {
+  while ((c = getc_unlocked(f)) != EOF) {
     any = true;
     if (c == '\n') break;
     if (n < limit) line[n++] = static_cast<char>(c);
