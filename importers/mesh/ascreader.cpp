@@ -41,9 +41,9 @@ struct AscScan {
   bool Field(double& v) {
     Blank();
     if (!*s) return false;
-    const char* start = s;
+    // The number ends before the space that ends the field at the latest.
+    v = MeshParseReal(s);
     while (*s && *s != ' ') ++s;
-    v = MeshParseReal(std::string(start, s).c_str());
     return true;
   }
 };

@@ -23,6 +23,7 @@ struct DxfReader {
   std::string text;
   double real = 0;
   long integer = 0;
+  std::string m_line;  // kept between pairs: no allocation per line
 
   // One line (at most 1,023 characters kept, without its line end); false at the end.
   bool Line(std::string& line) {
@@ -46,7 +47,7 @@ struct DxfReader {
         return false;
       }
     }
-    std::string line;
+    std::string& line = m_line;
     if (!Line(line)) return false;
     if (!MeshParseInt(line.c_str(), code)) return false;
     if (!Line(line)) return false;
