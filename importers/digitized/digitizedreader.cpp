@@ -27,10 +27,19 @@ bool DigitizedReadLine(FILE* f, std::string& line, size_t limit) {
   return any;
 }
 
-bool DigitizedReport(FILE* f, long long length, const Progress& progress) {
-  const long long at = std::ftell(f);
-  return progress.Percent(length > 0 ? static_cast<int>(at * 100 / length) : 100);
-}
+// Told when the percent changes and every 256 lines between: Cancel is seen at once, and a large
+// file does not let the events through at every line.
+struct DigitizedReporter {
+  int last = -1;
+  unsigned lines = 0;
+  bool operator()(FILE* f, long long length, const Progress& progress) {
+    const long long at = std::ftell(f);
+    const int percent = length > 0 ? static_cast<int>(at * 100 / length) : 100;
+    if (percent == last && (++lines & 255) != 0) return false;
+    last = percent;
+    return progress.Percent(percent);
+  }
+};
 
 std::string DigitizedUpper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -113,6 +122,7 @@ FILE* OpenDigitizedFile(const char* path, FileKind& kind, long long& length) {
 
 bool ReadXyzPoints(FILE* f, long long length, std::vector<Point3>& points, const Progress& progress) {
   Point3 at{0, 0, 0};
+  DigitizedReporter report;
   std::string line;
   while (DigitizedReadLine(f, line, kIsoLineLimit)) {
     const char* s = line.c_str();
@@ -128,7 +138,7 @@ bool ReadXyzPoints(FILE* f, long long length, std::vector<Point3>& points, const
     if (got >= 2) at.y = v[1];
     if (got >= 3) at.z = v[2];
     if (got > 0) points.push_back({at.x * 0.001, at.y * 0.001, at.z * 0.001});
-    if (DigitizedReport(f, length, progress)) return false;
+    if (report(f, length, progress)) return false;
   }
   return true;
 }
@@ -183,11 +193,12 @@ bool InterpretIsoLine(const std::string& normalized, IsoState& state, Point3& re
 
 bool ReadIsoPoints(FILE* f, long long length, std::vector<Point3>& points, const Progress& progress) {
   IsoState state;
+  DigitizedReporter report;
   std::string line;
   while (DigitizedReadLine(f, line, kIsoLineLimit)) {
     Point3 p;
     if (InterpretIsoLine(NormalizeIsoLine(line), state, p)) points.push_back(p);
-    if (DigitizedReport(f, length, progress)) return false;
+    if (report(f, length, progress)) return false;
   }
   return true;
 }

@@ -230,9 +230,12 @@ int SampleSurface(const std::vector<Point3>& points, const double box[4], int nb
               {cx, cy + 1.5 * h, kSuperHeight});
   if (progress.Percent(0)) return -1;
   const size_t n = points.size();
+  int lastPercent = 0;
   for (size_t i = 0; i < n; ++i) {
     if (!mesh.Insert(points[i])) return kDigitizedFailed;
-    if (progress.Percent(static_cast<int>(i * 100 / (n - 1)))) return -1;
+    const int percent = static_cast<int>(i * 100 / (n - 1));
+    if ((percent != lastPercent || (i & 255) == 0) && progress.Percent(percent)) return -1;
+    lastPercent = percent;
   }
   for (int j = 0; j < nbY; ++j) {
     const double y = box[1] + h * j / (nbY - 1);

@@ -53,6 +53,8 @@ struct AscReader {
   size_t at = 0;
   const MeshProgress* progress = nullptr;
   bool cancelled = false;
+  int lastPercent = -1;
+  unsigned lines = 0;
 
   // The next line, at most 999 characters kept; blank lines and indentation are passed over.
   bool Line(std::string& line) {
@@ -64,8 +66,12 @@ struct AscReader {
     if (n > 0 && data[at + n - 1] == '\r') --n;
     line.assign(data, at, n < 999 ? n : 999);
     at = stop;
-    if (progress && progress->Fraction(data.empty() ? 0.5 : double(at) / double(data.size()) * 0.5))
-      cancelled = true;
+    // Told when the percent changes and every 256 lines between (Cancel stays at hand).
+    const int percent = data.empty() ? 50 : static_cast<int>(double(at) / double(data.size()) * 50);
+    if (percent != lastPercent || (++lines & 255) == 0) {
+      lastPercent = percent;
+      if (progress && progress->Percent(percent)) cancelled = true;
+    }
     return !cancelled;
   }
   // The next line that begins with the prefix followed by a word (after blanks or not).

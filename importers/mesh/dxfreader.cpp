@@ -18,6 +18,7 @@ struct DxfReader {
   int error = 0;
   const MeshProgress* progress = nullptr;
   int lastPercent = -1;
+  unsigned pairs = 0;
   // The last pair.
   long code = 0;
   std::string text;
@@ -39,8 +40,10 @@ struct DxfReader {
 
   bool Pair() {
     before = at;
+    // The dialog is told when the percent changes, and every 256 pairs between, so that Cancel
+    // is seen at once without letting the events through at every pair of a large file.
     const int percent = data.empty() ? 100 : static_cast<int>(static_cast<long long>(at) * 100 / (long long)data.size());
-    if (percent != lastPercent) {
+    if (percent != lastPercent || (++pairs & 255) == 0) {
       lastPercent = percent;
       if (progress && progress->Percent(percent)) {
         error = 30;

@@ -204,6 +204,8 @@ int StlImport(CZone* zone, const char* path, int n, const double matrix[16], con
     if (!r.Open(path)) return kMeshReadFailed;
     if ((cancelled = progress.Percent(0))) return 0;
     MeshTriangle t;
+    int lastPercent = 0;
+    unsigned facets = 0;
     while (!r.AtEnd()) {
       const int got = r.Next(t);
       if (got < 0) break;
@@ -211,8 +213,11 @@ int StlImport(CZone* zone, const char* path, int n, const double matrix[16], con
         for (const MeshPoint& p : t.p) bounds.Add(p);
         ++count;
       }
+      // Told when the percent changes and every 256 facets between (Cancel stays at hand).
       const long long at = r.Position();
-      if ((cancelled = progress.Fraction(r.length > 0 ? double(at) / double(r.length) * 0.5 : 0.5))) return 0;
+      const int percent = r.length > 0 ? static_cast<int>(double(at) / double(r.length) * 50) : 50;
+      if ((percent != lastPercent || (++facets & 255) == 0) && (cancelled = progress.Percent(percent))) return 0;
+      lastPercent = percent;
     }
     if (!r.Whole()) return kMeshReadFailed;
   }
