@@ -414,10 +414,17 @@ TEST_F(SurfinTest, SurfacesAloneArriveAsSolidsAndSetTheSolidSwitch) {
   EXPECT_NEAR(box.GetMax().x(), 0.002, 1e-9);  // millimetres to metres
   EXPECT_NEAR(box.GetMax().z(), 0.001, 1e-9);
   EXPECT_GE(solid->GetBrep()->GetTolerance(), 1e-6);
-  // The three phases were told, and the building ended at 1.
-  ASSERT_GE(g_texts.size(), 3u);
-  EXPECT_EQ(g_texts.back(), "Building IGES entity...");
+  // The three phases were told in order; the reading passed the bases of the sections (start 2 %,
+  // global 4 %, directory 20 %, terminate 100 %), and the building ended at 1.
+  EXPECT_EQ(g_texts, (std::vector<std::string>{"Reading IGES entity...", "Processing IGES entity...",
+                                               "Building IGES entity..."}));
+  for (double base : {0.02, 0.04, 0.20, 1.0})
+    EXPECT_NE(std::find(g_fractions.begin(), g_fractions.end(), base), g_fractions.end()) << base;
   EXPECT_DOUBLE_EQ(g_fractions.back(), 1.0);
+  for (double f : g_fractions) {
+    EXPECT_GE(f, 0.0);
+    EXPECT_LE(f, 1.0);
+  }
 }
 
 TEST_F(SurfinTest, SwitchedOffKindsAndEmptyFilesGiveNothing) {

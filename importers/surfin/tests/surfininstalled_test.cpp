@@ -2,9 +2,13 @@
 // here), the plug-in loaded from bin/ with the program's host table, the objects added to the
 // current layer in one step.
 #include <fstream>
+#include <sstream>
 
+#include "Iges/HwTSLibIges.h"
+#include "nm/iwtypes.h"
 #include "document/draftadoc.h"
 #include "installedimport_test.h"
+#include "shell/draftaapi.h"
 #include "objects/calque.h"
 #include "objects/marker.h"
 #include "objects/zone.h"
@@ -12,6 +16,7 @@
 namespace {
 
 constexpr int kSurfinInstalledEntry = 7;
+constexpr int kSurfinInstalledExportEntry = 6;
 
 // A file in millimetres holding the point (1, 2, 3), written with the fixed 80 columns.
 std::string SurfinInstalledFile() {
@@ -74,4 +79,29 @@ TEST_F(SurfinInstalledTest, DamagedFileSaysWhereTheReasonIsAndChangesNothing) {
   EXPECT_NE(said[0].find(Path("point.txt")), std::string::npos);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(Steps(), 0);
+}
+
+// "Export..." to IGES: the selected marker is written by the plug-in in millimetres.
+TEST_F(SurfinInstalledTest, ExportWritesTheSelectedMarkerInMillimetres) {
+  CMarker* marker = MarkerNew();
+  marker->SetPosition(0.01, 0.02, 0);
+  layer->AddChild(marker);
+  SelectInOrder({marker});
+  const std::string file = Path("out.igs");
+  Script().filterIndex = kSurfinInstalledExportEntry;
+  Script().path = file;
+  Run(32770);
+  EXPECT_TRUE(TakeMessages().empty());
+  IwContext ctx;
+  std::ostringstream log;
+  HwMessageLogger logger(log);
+  HwIgesFile model;
+  HwTSLibIgesResults<IwVector3d> points;
+  const double tolerance = 1e-6;
+  ASSERT_EQ(My_hwiges_ReadIges(ctx, file.c_str(), logger, &model, nullptr, &tolerance, &points, nullptr, nullptr,
+                               nullptr, true, nullptr, nullptr),
+            1000);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_NEAR(points[0].second.x(), 10, 1e-9);
+  EXPECT_NEAR(points[0].second.y(), 20, 1e-9);
 }
