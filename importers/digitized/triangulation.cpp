@@ -165,7 +165,8 @@ class DtMesh {
   // The edge of t opposite its vertex i (the new point sits at v[0]); flips it while the vertex
   // across lies inside t's circle.
   void Legalize(int t, int i) {
-    std::vector<std::pair<int, int>> stack{{t, i}};
+    std::vector<std::pair<int, int>>& stack = m_stack;
+    stack.assign(1, {t, i});
     while (!stack.empty()) {
       auto [tt, ii] = stack.back();
       stack.pop_back();
@@ -195,6 +196,7 @@ class DtMesh {
   std::vector<DtTriangle> m_triangles;
   int m_last = 0;
   unsigned m_turn = 1;
+  std::vector<std::pair<int, int>> m_stack;  // the edges left to check, kept between insertions
 };
 
 }  // namespace
