@@ -168,6 +168,13 @@ int CDraftaDoc::ImportIgesFile(const char* path) {
   CCalque* layer = GetCurrentLayer();
   if (!result || !layer || objects.IsEmpty()) {
     DeleteListed(objects);
+    // The plug-in shows nothing itself: the reason is in the IGES library's log.
+    if (!result) {
+      CString text;
+      text.Format(DocString(67800, "Nothing was imported from the IGES file %s. See the messages in %s."),
+                  call.file.c_str(), call.log.c_str());
+      AfxMessageBox(text.Utf8(), MB_OK | MB_ICONEXCLAMATION);
+    }
     return 0;
   }
   Select(nullptr);

@@ -149,7 +149,13 @@ TEST_F(PluginImportTest, IgesImportAddsEachObjectToTheLayerUnselected) {
   // The switches chosen are offered again; a failure or a cancelled dialog changes nothing.
   EXPECT_EQ(exchange::State().igesSwitches[1], 0);
   const Bytes before = Snapshot();
+  TakeMessages();
   Import(7, "fail 3");
+  // A failed import says where the reason is.
+  const std::vector<std::string> said = TakeMessages();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("Nothing was imported from the IGES file " + Path("request.dat")), std::string::npos);
+  EXPECT_NE(said[0].find(log), std::string::npos);
   Script().accept = false;
   EXPECT_EQ(Import(7, "curves 1"), "");
   EXPECT_EQ(Snapshot(), before);

@@ -1,0 +1,107 @@
+// "Import..." of an IGES file with the plug-in installed: the program's options dialog (scripted
+// here), the plug-in loaded from bin/ with the program's host table, the objects added to the
+// current layer in one step.
+#include <fstream>
+#include <sstream>
+
+#include "Iges/HwTSLibIges.h"
+#include "nm/iwtypes.h"
+#include "document/draftadoc.h"
+#include "installedimport_test.h"
+#include "shell/draftaapi.h"
+#include "objects/calque.h"
+#include "objects/marker.h"
+#include "objects/zone.h"
+
+namespace {
+
+constexpr int kSurfinInstalledEntry = 7;
+constexpr int kSurfinInstalledExportEntry = 6;
+
+// A file in millimetres holding the point (1, 2, 3), written with the fixed 80 columns.
+std::string SurfinInstalledFile() {
+  auto line = [](std::string text, char section, int number) {
+    text.resize(72, ' ');
+    const std::string n = std::to_string(number);
+    return text + section + std::string(7 - n.size(), ' ') + n + "\n";
+  };
+  std::string f = line("One point.", 'S', 1);
+  f += line("1H,,1H;,4Htest,8Htest.igs,5Htests,5Htests,32,38,6,308,15,4Htest,1.,2,2HMM,1,", 'G', 1);
+  f += line("0.1,15H20261220.120000,1E-06,1000.,2Hme,2Hqv,11,0;", 'G', 2);
+  f += line("     116       1       0       0       0       0       0       000000000", 'D', 1);
+  f += line("     116       0       2       1       0                               0", 'D', 2);
+  f += line(std::string("116,1.,2.,3.;").append(64 - 13, ' ') + "       1", 'P', 1);
+  f += line("S      1G      2D      2P      1", 'T', 1);
+  return f;
+}
+
+class SurfinInstalledTest : public InstalledImportTest {
+ protected:
+  void SetUp() override {
+    InstalledImportTest::SetUp();
+    Install("Surfin.so");
+    exchange::Prompts().igesOptions = [](int, int switches[4], const std::string&, const std::string&) {
+      for (int i = 0; i < 4; ++i) switches[i] = 1;
+      return true;
+    };
+  }
+};
+
+}  // namespace
+
+TEST_F(SurfinInstalledTest, PointBecomesAMarkerOfTheLayerInOneStep) {
+  ImportText(kSurfinInstalledEntry, "point.igs", SurfinInstalledFile());
+  EXPECT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(UndoText(), ": Import");
+  ASSERT_EQ(layer->GetChildCount(), 1);
+  CObDrafta* group = layer->GetChild(0);
+  ASSERT_TRUE(group->IsKindOf(RUNTIME_CLASS(CZone)));
+  ASSERT_EQ(group->GetChildCount(), 1);
+  auto* marker = dynamic_cast<CMarker*>(group->GetChild(0));
+  ASSERT_TRUE(marker);
+  double x, y, z;
+  marker->GetPosition(x, y, z);
+  EXPECT_DOUBLE_EQ(x, 0.001);
+  EXPECT_DOUBLE_EQ(y, 0.002);
+  EXPECT_DOUBLE_EQ(z, 0.003);
+  int a, b, colour;
+  marker->GetStyle(a, b, colour);
+  EXPECT_EQ(colour, 0x0000FF);  // colour number 2, red
+}
+
+TEST_F(SurfinInstalledTest, DamagedFileSaysWhereTheReasonIsAndChangesNothing) {
+  const Bytes before = Snapshot();
+  ImportText(kSurfinInstalledEntry, "point.igs", SurfinInstalledFile().substr(0, 300));
+  const std::vector<std::string> said = TakeMessages();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("Nothing was imported from the IGES file"), std::string::npos);
+  EXPECT_NE(said[0].find(Path("point.txt")), std::string::npos);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(Steps(), 0);
+}
+
+// "Export..." to IGES: the selected marker is written by the plug-in in millimetres.
+TEST_F(SurfinInstalledTest, ExportWritesTheSelectedMarkerInMillimetres) {
+  CMarker* marker = MarkerNew();
+  marker->SetPosition(0.01, 0.02, 0);
+  layer->AddChild(marker);
+  SelectInOrder({marker});
+  const std::string file = Path("out.igs");
+  Script().filterIndex = kSurfinInstalledExportEntry;
+  Script().path = file;
+  Run(32770);
+  EXPECT_TRUE(TakeMessages().empty());
+  IwContext ctx;
+  std::ostringstream log;
+  HwMessageLogger logger(log);
+  HwIgesFile model;
+  HwTSLibIgesResults<IwVector3d> points;
+  const double tolerance = 1e-6;
+  ASSERT_EQ(My_hwiges_ReadIges(ctx, file.c_str(), logger, &model, nullptr, &tolerance, &points, nullptr, nullptr,
+                               nullptr, true, nullptr, nullptr),
+            1000);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_NEAR(points[0].second.x(), 10, 1e-9);
+  EXPECT_NEAR(points[0].second.y(), 20, 1e-9);
+}
