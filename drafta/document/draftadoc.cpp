@@ -67,6 +67,7 @@ CDraftaDoc::CDraftaDoc()
   MapTextCommands();
   MapPointCommands();
   MapSurfaceCommands();
+  MapReliefCommands();
   MapMarkerCommands();
   MapShapeToolCommands();
   MapNodeToolCommands();

@@ -1133,6 +1133,31 @@ class CDraftaDoc : public CDocument {
   // Hint 2 with a removal or replacement notice naming the object.
   void SendChangeNotice(int kind, CObDrafta* object);
   // ==== end of editing modes, tools and selection ====
+
+  // ---- relief commands: mode, frame, filters, sections, combining, reference plane, projection,
+  // approximation (commands/relief*.cpp; the frame they share is commands/reliefmode.h)
+ public:
+  // 33067 "Relivo tools": relief mode on the selected relief, or on a new relief made from the
+  // selected image (through a curve when one is selected too) or over the selection.
+  void OnReliefTools();
+  // 33205: the pending relief, or the relief selected first, becomes the edited one; else 33067.
+  void OnChangeEditedRelief();
+  // 32867: the photo plug-in's relief viewer.
+  void OnReliefViewer();
+  // Filters and height operations: 33071 smoothing (Ctrl: any convolution), 33072 male/female
+  // (Ctrl: heights negated only), 560 die and stamp, 33183 depth dynamic, 32937 erase an area
+  // (Ctrl or Shift: the shapes cut out), 33180 preparation for a finishing tool.
+  void OnReliefSmoothing();
+  void OnReliefMaleFemale();
+  void OnReliefDieStamp();
+  void OnReliefDynamic();
+  void OnReliefEraseArea();
+  void OnReliefForTool();
+ private:
+  void MapReliefCommands();
+  void MapReliefModeCommands();
+  void MapReliefFilterCommands();
+  // ---- end of relief commands: mode, frame, filters, ...
 };
 
 // Program-wide values of the document core.
