@@ -75,6 +75,7 @@ CDraftaDoc::CDraftaDoc()
   MapExchangeCommands();
   MapCamMachiningCommands();
   MapCamWindowCommands();
+  MapReliefWorkCommands();
 }
 
 CDraftaDoc::~CDraftaDoc() {

@@ -338,6 +338,51 @@ class CDraftaDoc : public CDocument {
   // undo step ": Character insertion" (string 16064).
   void InsertCharacters(const char16_t* text);
 
+  // ---- relief commands: texturing, facet, sweeping, slices, pattern fill, rendering, perling
+  // (commands/relieftexture*.cpp ... reliefperling*.cpp, on the frame of commands/reliefmode.h;
+  // mapped by MapReliefWorkCommands). Each works on the edited relief in relief mode, computes
+  // into a work copy and records one undo step; a cancelled dialog or a stopped computation
+  // leaves the drawing as it was.
+  // 32933 / 32920: the combination mode and the counts, then canvas tool 700 / 701 over the
+  // selected reliefs; 16123: the procedural texture sheet into a work copy.
+  void OnLinearTexturing();
+  void OnCircularTexturing();
+  void OnProceduralTexturing();
+  // The selected reliefs repeated columns x rows times with the pitch (dx, dy) (tool 700), or
+  // count times about the centre, turned or keeping their orientation (tool 701), and combined
+  // into the edited relief (inside the selected curves when there are any). Counts below 1 do
+  // nothing.
+  void ApplyLinearTexturing(double dx, double dy, int rows, int columns);
+  void ApplyCircularTexturing(const CVect3D& centre, const CVect3D& reference, int count, int rotate);
+  // 32998: a flat face (level, through markers or through the curve's points) laid into the
+  // edited relief inside the selected shapes.
+  void OnFacet();
+  // 33004: a profile swept along paths (or fitted to views) into the edited relief; 33182: a band
+  // round the edited relief's outline.
+  void OnCurvesSweeping();
+  void OnFlatSkin();
+  // 33181: the outline of the edited relief at a series of heights as groups of curves; 32935:
+  // the part inside the selected curves as a new relief.
+  void OnSlices();
+  void OnCutRelief();
+  // 33191: the "Fill area" window shown or hidden; its Fill button runs ApplyPatternFill (also
+  // reached as FillWithPattern). 16122: the selected objects drawn into a colour image on the
+  // edited relief's grid, placed beside it.
+  void OnPatternFill();
+  void ApplyPatternFill();
+  void OnColorMap();
+  // 33073: the realistic renderer (not built: says so at once); 32938: the light of the reliefs'
+  // top view; 33178: the relief as a tool could machine it.
+  void OnRealisticRendering();
+  void OnLightDirection();
+  void OnToolTest();
+  // 32931: the selected relief stamped along the selected curve.
+  void OnPerling();
+ private:
+  void MapReliefWorkCommands();
+ public:
+  // ---- end of relief commands: texturing, facet, sweeping, slices, pattern fill, rendering, perling
+
   // ==== Document commands. Each group maps its commands in its own Map...Commands (private,
   // below), called by the constructor, and declares its operations in its block here.
   // -- Options, general commands, measurement, information and plug-in launches (docgeneral*.cpp)
