@@ -445,4 +445,49 @@ TEST_F(ReliefWorkTest, SweepingCountsTheCurvesFirstAndFlatSkinAddsABand) {
   EXPECT_EQ(Heights(), plateau);
 }
 
+TEST_F(ReliefWorkTest, BasicSweepingLaysTheProfileAlongThePathAndUndoesExactly) {
+  MakeEdited(0, 0, 0.001, 61, 41, kNone);
+  const std::vector<float> before = Heights();
+  // The path along y = 0.02, the profile a roof 0.004 wide and 0.002 high.
+  Pick({AddCurve({{0.01, 0.02, 0}, {0.05, 0.02, 0}}), AddCurve({{0, 0, 0}, {0.002, 0.002, 0}, {0.004, 0, 0}})});
+  {
+    ReliefDialogScript script({ClickOk()});
+    Run(33004);
+    EXPECT_EQ(script.Answered(), 1);
+  }
+  EXPECT_EQ(UndoText(), ": Sweeping");
+  int defined = 0;
+  float highest = 0;
+  for (float z : Heights())
+    if (z != kNone) {
+      ++defined;
+      highest = std::max(highest, z);
+    }
+  EXPECT_GT(defined, 40);
+  EXPECT_NEAR(highest, 0.002f, 2e-4);
+  EXPECT_EQ(HeightAt(0.03, 0.035), kNone);  // far from the path
+  Undo();
+  EXPECT_EQ(Heights(), before);
+}
+
+TEST_F(ReliefWorkTest, TheColourMapHasOnePixelANodeAndLiesBesideTheRelief) {
+  MakeEdited(0.01, 0.02, 0.001, 31, 21, 0.0f);
+  Pick({AddCurve({{0.015, 0.025, 0}, {0.035, 0.035, 0}})});
+  const int layerCount = LayerCount();
+  Run(16122);
+  ASSERT_EQ(LayerCount(), layerCount + 1);
+  auto* image = dynamic_cast<CImage*>(layer->GetChild(layerCount)->GetChild(0));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->GetPixelWidth(), 31);
+  EXPECT_EQ(image->GetPixelHeight(), 21);
+  double x1, y1, x2, y2, z;
+  image->GetRect(x1, y1, x2, y2, z);
+  // A gap of a tenth of the relief's width: from 0.01 + 0.033 to 0.04 + 0.033.
+  EXPECT_NEAR(std::min(x1, x2), 0.043, 1e-12);
+  EXPECT_NEAR(std::max(x1, x2), 0.073, 1e-12);
+  EXPECT_NEAR(std::min(y1, y2), 0.02, 1e-12);
+  EXPECT_NEAR(std::max(y1, y2), 0.04, 1e-12);
+  EXPECT_EQ(UndoText(), ": New Image for rendering");
+}
+
 }  // namespace
