@@ -22,6 +22,7 @@
 #include "relief/dialogs/lightdirectiondlg.h"
 #include "relief/object/reliefshading.h"
 #include "relief/vbitmap.h"
+#include "commands/relieftexture_support.h"
 #include "relieftexture_fixture.h"
 #include "reliefrender_standins.h"
 #include "shell/undostack.h"
@@ -488,6 +489,60 @@ TEST_F(ReliefWorkTest, TheColourMapHasOnePixelANodeAndLiesBesideTheRelief) {
   EXPECT_NEAR(std::min(y1, y2), 0.02, 1e-12);
   EXPECT_NEAR(std::max(y1, y2), 0.04, 1e-12);
   EXPECT_EQ(UndoText(), ": New Image for rendering");
+}
+
+TEST_F(ReliefWorkTest, SweepingChecksItsCurvesBeforeAnythingChanges) {
+  MakeEdited(0, 0, 0.001, 41, 41, 0.0f);
+  auto closed = [&](double x0) {
+    return AddCurve({{x0, 0.01, 0}, {x0 + 0.005, 0.01, 0}, {x0 + 0.005, 0.02, 0}, {x0, 0.01, 0}}, true);
+  };
+  auto open = [&](double x0) { return AddCurve({{x0, 0.01, 0}, {x0 + 0.005, 0.02, 0}}); };
+  struct Case {
+    const char* what;
+    int type, compression;
+    std::vector<CObDrafta*> pick;
+    const char* message;
+  };
+  CZone* marker = AddMarker({0.02, 0.02, 0});
+  CZone* backward = AddCurve({{0.03, 0.0, 0}, {0.02, 0.01, 0}});
+  const Case cases[] = {
+      {"fit with an open top view", 3, 0, {open(0.0), closed(0.01), open(0.02), marker},
+       "Curve for top view is not close !"},
+      {"fit without a marker", 3, 0, {closed(0.0), closed(0.01), open(0.02)}, "Fit function needs one marker !"},
+      {"fit with an open lateral view", 3, 0, {closed(0.0), open(0.01), open(0.02), marker},
+       "Curve for left view isn't close !"},
+      {"one curve more than needed, not closed", 0, 0, {open(0.0), open(0.01), open(0.02)},
+       "Mask is not a closed curve !!!"},
+      {"a compression curve going back", 0, 1, {open(0.0), open(0.01), backward},
+       "Invalide compression curve . It must be a left to right curve !!!"},
+  };
+  for (const Case& c : cases) {
+    reliefwork::Options o = reliefwork::LoadOptions();
+    o.sweepType = c.type;
+    o.sweepCompression = c.compression;
+    reliefwork::SaveOptions(o);
+    Pick(c.pick);
+    const Bytes before = Snapshot();
+    boxes->Clear();
+    ReliefDialogScript script({ClickOk()});
+    Run(33004);
+    EXPECT_EQ(LastMessage(), c.message) << c.what;
+    EXPECT_EQ(Snapshot(), before) << c.what;
+    EXPECT_FALSE(doc->GetUndoStack()->CanUndo()) << c.what;
+  }
+}
+
+TEST_F(ReliefWorkTest, EscapeDuringPerlingLeavesTheDrawingAsItWas) {
+  MakeEdited(0, 0, 0.001, 101, 101, 0.0f);
+  CZone* pearl = AddReliefAt(1.0, 1.0, 0.0005, 40, 40, [](double, double) { return 1.0f; });
+  Pick({AddCurve({{0.01, 0.05, 0}, {0.09, 0.05, 0}}), pearl});
+  const Bytes before = Snapshot();
+  PressEscapeInProgress();
+  ReliefDialogScript script({ClickOk(), ClickOk()});
+  Run(32931);
+  EXPECT_EQ(script.Answered(), 2);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
 }
 
 }  // namespace
