@@ -1153,10 +1153,22 @@ class CDraftaDoc : public CDocument {
   void OnReliefDynamic();
   void OnReliefEraseArea();
   void OnReliefForTool();
+  // Combining (32914: surfaces, meshes and reliefs of the selection resampled onto the grid; Shift
+  // stitches the surfaces' mesh), laying (33179) and warping (32936: the relief selected first
+  // into the area of the first four contours, a closed fifth curve as mask).
+  void OnCombineSurfaces();
+  void OnReliefLay();
+  void OnWarpingGrid();
+  // 32921 "Align plan 0": the relief resampled so that the plane of three markers lies flat;
+  // 32997 "Z positioning" (objects mode): the selection moved along z.
+  void OnReliefReferencePlane();
+  void OnZPositioning();
  private:
   void MapReliefCommands();
   void MapReliefModeCommands();
   void MapReliefFilterCommands();
+  void MapReliefCombineCommands();
+  void MapReliefPlaneCommands();
   // ---- end of relief commands: mode, frame, filters, ...
 };
 
