@@ -390,4 +390,5 @@ void CDraftaDoc::MapReliefCommands() {
   MapReliefFilterCommands();
   MapReliefCombineCommands();
   MapReliefPlaneCommands();
+  MapReliefProjectionCommands();
 }

@@ -1163,12 +1163,20 @@ class CDraftaDoc : public CDocument {
   // 32997 "Z positioning" (objects mode): the selection moved along z.
   void OnReliefReferencePlane();
   void OnZPositioning();
+  // 33055 "Parallel projection" (objects mode): onto the surfaces of the selection when it holds
+  // any, else onto the relief of the object selected last. The two builders read the selection
+  // from its head: the relief's holder, or each surface holder followed by the objects selected
+  // before it (Shift stitches the surfaces' mesh).
+  void OnParallelProjection();
+  void ProjectOnRelief();
+  void ProjectOnSurfaces();
  private:
   void MapReliefCommands();
   void MapReliefModeCommands();
   void MapReliefFilterCommands();
   void MapReliefCombineCommands();
   void MapReliefPlaneCommands();
+  void MapReliefProjectionCommands();
   // ---- end of relief commands: mode, frame, filters, ...
 };
 
