@@ -1,6 +1,7 @@
 // Relief filters and height operations: smoothing and 3 x 3 convolutions, male/female, die and
 // stamp, the depth dynamic, erasing an area, and the preparation of a relief for a finishing tool.
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "document/docgeometry.h"
@@ -244,19 +245,10 @@ void CDraftaDoc::OnReliefForTool() {
 }
 
 void CDraftaDoc::MapReliefFilterCommands() {
-  const struct {
-    UINT id;
-    void (CDraftaDoc::*command)();
-    bool needsSelection;
-  } commands[] = {
-      {33071, &CDraftaDoc::OnReliefSmoothing, false}, {33072, &CDraftaDoc::OnReliefMaleFemale, false},
-      {560, &CDraftaDoc::OnReliefDieStamp, false},    {33183, &CDraftaDoc::OnReliefDynamic, false},
-      {32937, &CDraftaDoc::OnReliefEraseArea, true},  {33180, &CDraftaDoc::OnReliefForTool, false},
+  const ReliefCommandEntry commands[] = {
+      {33071, &CDraftaDoc::OnReliefSmoothing, nullptr},         {33072, &CDraftaDoc::OnReliefMaleFemale, nullptr},
+      {560, &CDraftaDoc::OnReliefDieStamp, nullptr},            {33183, &CDraftaDoc::OnReliefDynamic, nullptr},
+      {32937, &CDraftaDoc::OnReliefEraseArea, ReliefSelectionNotEmpty}, {33180, &CDraftaDoc::OnReliefForTool, nullptr},
   };
-  for (const auto& c : commands) {
-    MapCommand(c.id, [this, command = c.command] { (this->*command)(); });
-    MapUpdate(c.id, [this, needs = c.needsSelection](CCmdUI* ui) {
-      ui->Enable(ReliefCommandEnabled(*this) && (!needs || GetSelectionCount() > 0));
-    });
-  }
+  MapReliefCommandTable(*this, commands, std::size(commands));
 }

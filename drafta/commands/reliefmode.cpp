@@ -85,6 +85,18 @@ void SetDefinedAreaOnly(bool on) {
   SetReliefDefinedAreaOnly(on ? 1 : 0);
 }
 
+void MapReliefCommandTable(CDraftaDoc& doc, const ReliefCommandEntry* entries, size_t count) {
+  for (size_t k = 0; k < count; ++k) {
+    const ReliefCommandEntry e = entries[k];
+    doc.MapCommand(e.id, [&doc, command = e.command] { (doc.*command)(); });
+    doc.MapUpdate(e.id, [&doc, needs = e.alsoNeeds](CCmdUI* ui) {
+      ui->Enable(ReliefCommandEnabled(doc) && (!needs || needs(doc)));
+    });
+  }
+}
+
+bool ReliefSelectionNotEmpty(CDraftaDoc& doc) { return doc.GetSelectionCount() > 0; }
+
 std::vector<CObDrafta*> SelectionOldestFirst(CDraftaDoc& doc) {
   CSelectionList* selection = doc.GetSelection();
   return selection ? selection->OldestFirst() : std::vector<CObDrafta*>();
@@ -376,4 +388,7 @@ void CDraftaDoc::MapReliefModeCommands() {
 void CDraftaDoc::MapReliefCommands() {
   MapReliefModeCommands();
   MapReliefFilterCommands();
+  MapReliefCombineCommands();
+  MapReliefPlaneCommands();
+  MapReliefProjectionCommands();
 }

@@ -11,6 +11,7 @@
 // as it was.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,19 @@ int CombinationMode();
 void SetCombinationMode(int mode);
 bool DefinedAreaOnly();
 void SetDefinedAreaOnly(bool on);
+
+// ---- the command map
+// A relief command: its id, its handler, and what it needs beside the common enabling (null:
+// nothing more).
+struct ReliefCommandEntry {
+  UINT id;
+  void (CDraftaDoc::*command)();
+  bool (*alsoNeeds)(CDraftaDoc& doc);
+};
+// Maps each command with its update handler: enabled when ReliefCommandEnabled and alsoNeeds.
+void MapReliefCommandTable(CDraftaDoc& doc, const ReliefCommandEntry* entries, size_t count);
+// The selection is not empty.
+bool ReliefSelectionNotEmpty(CDraftaDoc& doc);
 
 // ---- reading the selection
 // The selection's objects, oldest selected first.

@@ -1198,10 +1198,30 @@ class CDraftaDoc : public CDocument {
   void OnReliefDynamic();
   void OnReliefEraseArea();
   void OnReliefForTool();
+  // Combining (32914: surfaces, meshes and reliefs of the selection resampled onto the grid; Shift
+  // stitches the surfaces' mesh), laying (33179) and warping (32936: the relief selected first
+  // into the area of the first four contours, a closed fifth curve as mask).
+  void OnCombineSurfaces();
+  void OnReliefLay();
+  void OnWarpingGrid();
+  // 32921 "Align plan 0": the relief resampled so that the plane of three markers lies flat;
+  // 32997 "Z positioning" (objects mode): the selection moved along z.
+  void OnReliefReferencePlane();
+  void OnZPositioning();
+  // 33055 "Parallel projection" (objects mode): onto the surfaces of the selection when it holds
+  // any, else onto the relief of the object selected last. The two builders read the selection
+  // from its head: the relief's holder, or each surface holder followed by the objects selected
+  // before it (Shift stitches the surfaces' mesh).
+  void OnParallelProjection();
+  void ProjectOnRelief();
+  void ProjectOnSurfaces();
  private:
   void MapReliefCommands();
   void MapReliefModeCommands();
   void MapReliefFilterCommands();
+  void MapReliefCombineCommands();
+  void MapReliefPlaneCommands();
+  void MapReliefProjectionCommands();
   // ---- end of relief commands: mode, frame, filters, ...
 };
 
