@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr float kNone = CVbitmap::kEmpty;
+constexpr float kWorkNone = CVbitmap::kEmpty;
 
 // ---- enabling
 
@@ -105,7 +105,7 @@ TEST_F(ReliefWorkTest, FacetWithFourMarkersChangesNoHeightButRecordsAStep) {
 
 TEST_F(ReliefWorkTest, FacetLevelAtOneMarkerAndTheReplaceSwitchOfTheDefinedArea) {
   // The left half of the relief is empty.
-  CZone* group = AddReliefAt(0, 0, 0.1, 11, 11, [](double x, double) { return x < 0.45 ? kNone : 0.0f; });
+  CZone* group = AddReliefAt(0, 0, 0.1, 11, 11, [](double x, double) { return x < 0.45 ? kWorkNone : 0.0f; });
   EditGroup(group);
   CZone* square = AddCurve({{0.15, 0.15, 0}, {0.85, 0.15, 0}, {0.85, 0.85, 0}, {0.15, 0.85, 0}, {0.15, 0.15, 0}}, true);
   for (bool definedOnly : {false, true}) {
@@ -114,7 +114,7 @@ TEST_F(ReliefWorkTest, FacetLevelAtOneMarkerAndTheReplaceSwitchOfTheDefinedArea)
     ReliefDialogScript script({ClickOk()});
     Run(32998);
     EXPECT_FLOAT_EQ(HeightAt(0.7, 0.5), 0.4f) << definedOnly;
-    EXPECT_EQ(HeightAt(0.3, 0.5), definedOnly ? kNone : 0.4f) << definedOnly;
+    EXPECT_EQ(HeightAt(0.3, 0.5), definedOnly ? kWorkNone : 0.4f) << definedOnly;
     Undo();
   }
 }
@@ -297,7 +297,7 @@ TEST_F(ReliefWorkTest, CutCopiesTheInsideOfTheCurvesIntoANewRelief) {
 // ---- pattern fill
 
 // A pattern file of nx x ny heights over [0, sx] x [0, sy].
-std::string WritePattern(const std::string& name, int nx, int ny, double sx, double sy,
+std::string WriteWorkPattern(const std::string& name, int nx, int ny, double sx, double sy,
                          const std::function<float(int, int)>& z) {
   const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" + name;
   std::ofstream out(path, std::ios::binary);
@@ -328,7 +328,7 @@ TEST_F(ReliefWorkTest, PatternFillTilesTheModelAndIsOneStep) {
   // A 0.5 x 0.5 ramp rising from 0 to 1 along x.
   FillSettings& s = GetFillSettings();
   const FillSettings saved = s;
-  s.lastModelPath = WritePattern("ramp.kxa", 5, 5, 0.5, 0.5, [](int i, int) { return i / 4.0f; });
+  s.lastModelPath = WriteWorkPattern("ramp.kxa", 5, 5, 0.5, 0.5, [](int i, int) { return i / 4.0f; });
   s.width = 0.5;
   s.height = 0.5;
   s.zMax = 2.0;
@@ -415,7 +415,7 @@ TEST_F(ReliefWorkTest, LightDirectionCancelledKeepsTheLightAndToolTestChangesNot
 // ---- sweeping and flat skin
 
 TEST_F(ReliefWorkTest, SweepingCountsTheCurvesFirstAndFlatSkinAddsABand) {
-  MakeEdited(0, 0, 0.01, 41, 41, kNone);
+  MakeEdited(0, 0, 0.01, 41, 41, kWorkNone);
   Pick({AddCurve({{0.1, 0.1, 0}, {0.3, 0.1, 0}})});
   const Bytes before = Snapshot();
   ReliefDialogScript none({});
@@ -426,7 +426,7 @@ TEST_F(ReliefWorkTest, SweepingCountsTheCurvesFirstAndFlatSkinAddsABand) {
 
   // A plateau in the middle; the skin reaches 0.05 beyond its outline at its height.
   CZone* group = AddReliefAt(0, 0, 0.01, 41, 41, [](double x, double y) {
-    return (x > 0.145 && x < 0.255 && y > 0.145 && y < 0.255) ? 0.002f : kNone;
+    return (x > 0.145 && x < 0.255 && y > 0.145 && y < 0.255) ? 0.002f : kWorkNone;
   });
   EditGroup(group);
   const std::vector<float> plateau = Heights();
@@ -440,14 +440,14 @@ TEST_F(ReliefWorkTest, SweepingCountsTheCurvesFirstAndFlatSkinAddsABand) {
   }
   EXPECT_FLOAT_EQ(HeightAt(0.2, 0.2), 0.002f);
   EXPECT_NEAR(HeightAt(0.12, 0.2), 0.002f, 1e-6);  // in the band
-  EXPECT_EQ(HeightAt(0.02, 0.2), kNone);           // beyond it
+  EXPECT_EQ(HeightAt(0.02, 0.2), kWorkNone);           // beyond it
   EXPECT_EQ(UndoText(), ": Flat skin");
   Undo();
   EXPECT_EQ(Heights(), plateau);
 }
 
 TEST_F(ReliefWorkTest, BasicSweepingLaysTheProfileAlongThePathAndUndoesExactly) {
-  MakeEdited(0, 0, 0.001, 61, 41, kNone);
+  MakeEdited(0, 0, 0.001, 61, 41, kWorkNone);
   const std::vector<float> before = Heights();
   // The path along y = 0.02, the profile a roof 0.004 wide and 0.002 high.
   Pick({AddCurve({{0.01, 0.02, 0}, {0.05, 0.02, 0}}), AddCurve({{0, 0, 0}, {0.002, 0.002, 0}, {0.004, 0, 0}})});
@@ -460,13 +460,13 @@ TEST_F(ReliefWorkTest, BasicSweepingLaysTheProfileAlongThePathAndUndoesExactly) 
   int defined = 0;
   float highest = 0;
   for (float z : Heights())
-    if (z != kNone) {
+    if (z != kWorkNone) {
       ++defined;
       highest = std::max(highest, z);
     }
   EXPECT_GT(defined, 40);
   EXPECT_NEAR(highest, 0.002f, 2e-4);
-  EXPECT_EQ(HeightAt(0.03, 0.035), kNone);  // far from the path
+  EXPECT_EQ(HeightAt(0.03, 0.035), kWorkNone);  // far from the path
   Undo();
   EXPECT_EQ(Heights(), before);
 }
