@@ -387,6 +387,21 @@ TEST_F(ReliefWorkTest, RenderingHandsTheReliefOverAndAddsAKeptPictureAtTheOrigin
   call = RenderRelivoCall();
 }
 
+TEST_F(ReliefWorkTest, RenderingPassesTheSelectedGreyPicturesAndReliefs) {
+  MakeEdited(0, 0, 0.1, 5, 5, 0.0f);
+  CZone* picture = AddImage(4, 3, 0, 0, 0.04, 0.03, [](int x, int y) { return 40 * x + y; });
+  CZone* other = AddReliefAt(2.0, 0.0, 0.1, 3, 3, [](double, double) { return 1.0f; });
+  Pick({picture, other});
+  RenderRelivoCall& call = RenderRelivoStandIn();
+  call = RenderRelivoCall();
+  Run(33073);
+  EXPECT_EQ(call.count, 1);
+  EXPECT_EQ(call.imageCount, 1);
+  EXPECT_EQ(call.imageTypes, std::vector<int>{1});  // an 8-bit picture goes as a grey image
+  EXPECT_EQ(call.mapCount, 1);
+  call = RenderRelivoCall();
+}
+
 TEST_F(ReliefWorkTest, LightDirectionCancelledKeepsTheLightAndToolTestChangesNothing) {
   MakeEdited(0, 0, 0.1, 5, 5, 0.5f);
   ApplyStoredLightDirection();
