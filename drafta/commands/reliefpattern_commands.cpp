@@ -105,11 +105,12 @@ void CDraftaDoc::OnColorMap() {
   CVbitmap* edited = GetEditedRelief();
   CSelectionList* selection = GetSelection();
   if (!edited || !selection || !GetCurrentLayer()) return;
-  std::unique_ptr<Bmp32> picture(RenderObjectsToImage(*selection, edited->GetNbX(), edited->GetNbY()));
-  if (!picture) return;
   edited->UpdateBox();
   CCube3D box;
   edited->GetBox(box);
+  // One pixel a node over the relief's own extent, so that the map lies on the relief's grid.
+  std::unique_ptr<Bmp32> picture(RenderObjectsToImage(*selection, edited->GetNbX(), edited->GetNbY(), &box));
+  if (!picture) return;
   const double xmin = box.GetMin().x, ymin = box.GetMin().y, xmax = box.GetMax().x, ymax = box.GetMax().y;
   const double d = 1.1 * (xmax - xmin);
   int size = 0;

@@ -503,6 +503,10 @@ TEST_F(ReliefWorkTest, TheColourMapHasOnePixelANodeAndLiesBesideTheRelief) {
   EXPECT_NEAR(std::max(x1, x2), 0.073, 1e-12);
   EXPECT_NEAR(std::min(y1, y2), 0.02, 1e-12);
   EXPECT_NEAR(std::max(y1, y2), 0.04, 1e-12);
+  // The curve's start (0.015, 0.025) is node (5, 5) of the relief: the map is drawn over the relief's
+  // extent, not over the curve's box.
+  EXPECT_NE(image->GetPixel(5, 5) & 0xFFFFFFu, 0xFFFFFFu);
+  EXPECT_EQ(image->GetPixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu);
   EXPECT_EQ(UndoText(), ": New Image for rendering");
 }
 
