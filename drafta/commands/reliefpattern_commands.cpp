@@ -27,7 +27,11 @@
 
 using namespace reliefwork;
 
-void CDraftaDoc::OnPatternFill() { ToggleFillAreaWindow(AfxGetMainWnd()); }
+void CDraftaDoc::OnPatternFill() {
+  // A new window opens with the settings of the last run's fills.
+  if (!GetFillAreaWindow()) RestorePatternSettings();
+  ToggleFillAreaWindow(AfxGetMainWnd());
+}
 
 void CDraftaDoc::FillWithPattern() { ApplyPatternFill(); }
 
@@ -49,6 +53,7 @@ void CDraftaDoc::ApplyPatternFill() {
   const int keys = CommandKeyState();
   if (!(keys & kKeyControl) && !AskCombinationMode()) return;
   SaveFillSettings();
+  StorePatternSettings();
   const FillSettings settings = GetFillSettings();
   std::unique_ptr<ZmVectoriel> pattern = LoadPatternModel();
   if (!pattern) return;

@@ -9,6 +9,7 @@
 #include "objects/calque.h"
 #include "objects/zone.h"
 #include "relief/dialogs/combinationdlgs.h"
+#include "relief/dialogs/fillareadlg.h"
 #include "relief/vbitmap.h"
 #include "shell/paramblock.h"
 #include "shell/selectionlist.h"
@@ -31,7 +32,31 @@ constexpr size_t kSweepType = 67256, kSweepExterior = 67260, kSweepInner = 67264
 constexpr size_t kSkinWidth = 67280, kSkinAngular = 67288, kSkinConstantZ = 67292, kSkinAngle = 67296,
                  kSkinZ = 67304;
 
+// The fill settings: a marker of their own, five switches, then six lengths and the angle.
+constexpr size_t kPatternMarker = 67312, kPatternInts = 67316, kPatternDoubles = 67336;
+constexpr int32_t kPatternMarkerValue = 0x52454C32;
+
 }  // namespace
+
+void StorePatternSettings() {
+  const FillSettings& f = GetFillSettings();
+  ParameterBlock& b = g_ParameterBlock;
+  b.SetInt(kPatternMarker, kPatternMarkerValue);
+  const int ints[5] = {f.defaultSize, f.keepRatio, f.rotation, f.position, f.fit};
+  for (int i = 0; i < 5; ++i) b.SetInt(kPatternInts + 4 * i, ints[i]);
+  const double doubles[6] = {f.angle, f.width, f.height, f.zMax, f.offsetX, f.offsetY};
+  for (int i = 0; i < 6; ++i) b.SetDouble(kPatternDoubles + 8 * i, doubles[i]);
+}
+
+void RestorePatternSettings() {
+  const ParameterBlock& b = g_ParameterBlock;
+  if (b.GetInt(kPatternMarker) != kPatternMarkerValue) return;
+  FillSettings& f = GetFillSettings();
+  int* ints[5] = {&f.defaultSize, &f.keepRatio, &f.rotation, &f.position, &f.fit};
+  for (int i = 0; i < 5; ++i) *ints[i] = b.GetInt(kPatternInts + 4 * i);
+  double* doubles[6] = {&f.angle, &f.width, &f.height, &f.zMax, &f.offsetX, &f.offsetY};
+  for (int i = 0; i < 6; ++i) *doubles[i] = b.GetDouble(kPatternDoubles + 8 * i);
+}
 
 Options LoadOptions() {
   Options o;

@@ -33,6 +33,11 @@ struct Options {
 };
 Options LoadOptions();
 void SaveOptions(const Options& options);
+// The Fill area window's settings (all but the model's path) kept there too, bytes 67312 to
+// 67383: StorePatternSettings writes the program's fill settings, RestorePatternSettings takes
+// them back when the block holds them.
+void StorePatternSettings();
+void RestorePatternSettings();
 
 // The "Combination mode" dialog on the remembered mode and switch; OK stores both (the relief
 // library's switch too). False on Cancel.

@@ -328,7 +328,8 @@ TEST_F(ReliefWorkTest, PatternFillTilesTheModelAndIsOneStep) {
   // A 0.5 x 0.5 ramp rising from 0 to 1 along x.
   FillSettings& s = GetFillSettings();
   const FillSettings saved = s;
-  s.lastModelPath = WriteWorkPattern("ramp.kxa", 5, 5, 0.5, 0.5, [](int i, int) { return i / 4.0f; });
+  const std::string model = WriteWorkPattern("ramp.kxa", 5, 5, 0.5, 0.5, [](int i, int) { return i / 4.0f; });
+  s.lastModelPath = model;
   s.width = 0.5;
   s.height = 0.5;
   s.zMax = 2.0;
@@ -345,6 +346,14 @@ TEST_F(ReliefWorkTest, PatternFillTilesTheModelAndIsOneStep) {
   EXPECT_NEAR(HeightAt(0.25, 0.25), 1.0f, 1e-5);
   EXPECT_EQ(HeightAt(1.75, 0.25), 0.0f);  // in a gap: kept
   EXPECT_EQ(UndoText(), ": Pattern fill");
+  // The settings of the fill are kept for the next run's window.
+  s = FillSettings();
+  reliefwork::RestorePatternSettings();
+  EXPECT_DOUBLE_EQ(s.width, 0.5);
+  EXPECT_DOUBLE_EQ(s.zMax, 2.0);
+  EXPECT_DOUBLE_EQ(s.offsetX, 0.5);
+  EXPECT_EQ(s.position, 1);
+  s.lastModelPath = model;
   Undo();
   EXPECT_EQ(Heights(), before);
   // Without a readable model nothing happens.
