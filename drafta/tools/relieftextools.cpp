@@ -68,20 +68,47 @@ void TexturePitch(const CCursorPoint& cursor, int flags, double& dx, double& dy)
   }
 }
 
+// The gesture both tools share: the counts read when the tool starts, the preview while the
+// pointer moves past 5 pixels, and the document's operation on release (or on a second click).
+template <class Activate, class Preview, class Apply>
+void RunTexturingTool(CDrawCanvas& canvas, CDraftaDoc& doc, int event, int flags, int cursorId, Activate activate,
+                      Preview preview, Apply apply) {
+  const CCursorPoint& cursor = canvas.GetCurrentPoint();
+  if (event == kToolEventActivate) {
+    activate();
+    TakeMotif(doc);
+  }
+  if (tooltransform::HandleIdleStart(canvas, event, flags, cursorId)) return;
+  switch (event) {
+    case kToolEventMove:
+      if (tooltransform::GestureMoved(canvas)) preview(cursor);
+      break;
+    case kToolEventRelease:
+      if (tooltransform::GestureMoved(canvas)) canvas.DispatchToolEvent(kToolEventApply, flags);
+      break;
+    case kToolEventApply:
+      if (doc.GetToolStep() == kTexStepIdle) {
+        BeginTextureGesture(canvas, doc, cursor);
+      } else if (doc.GetToolStep() == kTexStepGesture) {
+        canvas.EndElastic();
+        apply(cursor);
+      }
+      break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 void CDrawCanvas::LinearTexturingTool(int event, int flags) {
   CDraftaDoc* doc = m_pDoc;
-  const CCursorPoint& cursor = GetCurrentPoint();
-  if (event == kToolEventActivate) {
-    tg.columns = static_cast<int>(doc->GetToolValue());
-    tg.rows = static_cast<int>(doc->GetToolValue2());
-    TakeMotif(*doc);
-  }
-  if (tooltransform::HandleIdleStart(*this, event, flags, 31014)) return;
-  switch (event) {
-    case kToolEventMove:
-      if (tooltransform::GestureMoved(*this)) {
+  RunTexturingTool(
+      *this, *doc, event, flags, 31014,
+      [&] {
+        tg.columns = static_cast<int>(doc->GetToolValue());
+        tg.rows = static_cast<int>(doc->GetToolValue2());
+      },
+      [&](const CCursorPoint& cursor) {
         double dx, dy;
         TexturePitch(cursor, flags, dx, dy);
         const long long cells = static_cast<long long>(tg.rows) * tg.columns;
@@ -92,63 +119,41 @@ void CDrawCanvas::LinearTexturingTool(int event, int flags) {
           doc->MakeLinearPreview(tg.corners, dx, dy, tg.rows, tg.columns, g_texFrames, shown);
           band->MoveToBoxes(cursor, g_texFrames + 4, shown - 1);
         }
-        tooltransform::PromptMove(*doc, cursor.world.x - tg.first.x, cursor.world.y - tg.first.y, cursor.world.z - tg.first.z);
-      }
-      break;
-    case kToolEventRelease:
-      if (tooltransform::GestureMoved(*this)) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventApply:
-      if (doc->GetToolStep() == kTexStepIdle) {
-        BeginTextureGesture(*this, *doc, cursor);
-      } else if (doc->GetToolStep() == kTexStepGesture) {
+        tooltransform::PromptMove(*doc, cursor.world.x - tg.first.x, cursor.world.y - tg.first.y,
+                                  cursor.world.z - tg.first.z);
+      },
+      [&](const CCursorPoint& cursor) {
         double dx, dy;
         TexturePitch(cursor, flags, dx, dy);
-        EndElastic();
         const int rows = tg.rows, columns = tg.columns;
         doc->EndTemporaryTool();
         doc->ApplyLinearTexturing(dx, dy, rows, columns);
-      }
-      break;
-    default: break;
-  }
+      });
 }
 
 void CDrawCanvas::CircularTexturingTool(int event, int flags) {
   CDraftaDoc* doc = m_pDoc;
-  const CCursorPoint& cursor = GetCurrentPoint();
-  if (event == kToolEventActivate) {
-    tg.count = static_cast<int>(doc->GetToolValue());
-    tg.rotate = static_cast<int>(doc->GetToolValue2());
-    TakeMotif(*doc);
-  }
-  if (tooltransform::HandleIdleStart(*this, event, flags, 31015)) return;
-  switch (event) {
-    case kToolEventMove:
-      if (tooltransform::GestureMoved(*this)) {
+  RunTexturingTool(
+      *this, *doc, event, flags, 31015,
+      [&] {
+        tg.count = static_cast<int>(doc->GetToolValue());
+        tg.rotate = static_cast<int>(doc->GetToolValue2());
+      },
+      [&](const CCursorPoint& cursor) {
         if (doc->IsPreview() && static_cast<long long>(tg.count) * tg.motif.GetCount() <= kTexPreviewClones) {
-          tooltransform::ShowCopies(*this, doc->MakeCircularCopies(tg.motif, cursor.world, tg.first, tg.count, tg.rotate), cursor);
+          tooltransform::ShowCopies(*this, doc->MakeCircularCopies(tg.motif, cursor.world, tg.first, tg.count,
+                                                                   tg.rotate),
+                                    cursor);
         } else if (CElasticBoxes* band = tooltransform::Boxes(*this)) {
           const int shown = std::clamp(tg.count, 0, CElasticBoxes::kMaxBoxes);
           doc->MakeCircularPreview(tg.corners, cursor.world, tg.first, tg.count, tg.rotate, g_texFrames, shown);
           band->MoveToBoxes(cursor, g_texFrames, shown);
         }
-      }
-      break;
-    case kToolEventRelease:
-      if (tooltransform::GestureMoved(*this)) DispatchToolEvent(kToolEventApply, flags);
-      break;
-    case kToolEventApply:
-      if (doc->GetToolStep() == kTexStepIdle) {
-        BeginTextureGesture(*this, *doc, cursor);
-      } else if (doc->GetToolStep() == kTexStepGesture) {
-        EndElastic();
+      },
+      [&](const CCursorPoint& cursor) {
         const CVect3D centre = cursor.world, reference = tg.first;
         const int count = tg.count, rotate = tg.rotate;
         doc->EndTemporaryTool();
         doc->ApplyCircularTexturing(centre, reference, count, rotate);
-      }
-      break;
-    default: break;
-  }
+      });
 }
