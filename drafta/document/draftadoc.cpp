@@ -67,6 +67,7 @@ CDraftaDoc::CDraftaDoc()
   MapTextCommands();
   MapPointCommands();
   MapSurfaceCommands();
+  MapReliefCommands();
   MapMarkerCommands();
   MapShapeToolCommands();
   MapNodeToolCommands();
@@ -74,6 +75,7 @@ CDraftaDoc::CDraftaDoc()
   MapExchangeCommands();
   MapCamMachiningCommands();
   MapCamWindowCommands();
+  MapReliefWorkCommands();
 }
 
 CDraftaDoc::~CDraftaDoc() {

@@ -338,6 +338,51 @@ class CDraftaDoc : public CDocument {
   // undo step ": Character insertion" (string 16064).
   void InsertCharacters(const char16_t* text);
 
+  // ---- relief commands: texturing, facet, sweeping, slices, pattern fill, rendering, perling
+  // (commands/relieftexture*.cpp ... reliefperling*.cpp, on the frame of commands/reliefmode.h;
+  // mapped by MapReliefWorkCommands). Each works on the edited relief in relief mode, computes
+  // into a work copy and records one undo step; a cancelled dialog or a stopped computation
+  // leaves the drawing as it was.
+  // 32933 / 32920: the combination mode and the counts, then canvas tool 700 / 701 over the
+  // selected reliefs; 16123: the procedural texture sheet into a work copy.
+  void OnLinearTexturing();
+  void OnCircularTexturing();
+  void OnProceduralTexturing();
+  // The selected reliefs repeated columns x rows times with the pitch (dx, dy) (tool 700), or
+  // count times about the centre, turned or keeping their orientation (tool 701), and combined
+  // into the edited relief (inside the selected curves when there are any). Counts below 1 do
+  // nothing.
+  void ApplyLinearTexturing(double dx, double dy, int rows, int columns);
+  void ApplyCircularTexturing(const CVect3D& centre, const CVect3D& reference, int count, int rotate);
+  // 32998: a flat face (level, through markers or through the curve's points) laid into the
+  // edited relief inside the selected shapes.
+  void OnFacet();
+  // 33004: a profile swept along paths (or fitted to views) into the edited relief; 33182: a band
+  // round the edited relief's outline.
+  void OnCurvesSweeping();
+  void OnFlatSkin();
+  // 33181: the outline of the edited relief at a series of heights as groups of curves; 32935:
+  // the part inside the selected curves as a new relief.
+  void OnSlices();
+  void OnCutRelief();
+  // 33191: the "Fill area" window shown or hidden; its Fill button runs ApplyPatternFill (also
+  // reached as FillWithPattern). 16122: the selected objects drawn into a colour image on the
+  // edited relief's grid, placed beside it.
+  void OnPatternFill();
+  void ApplyPatternFill();
+  void OnColorMap();
+  // 33073: the realistic renderer (not built: says so at once); 32938: the light of the reliefs'
+  // top view; 33178: the relief as a tool could machine it.
+  void OnRealisticRendering();
+  void OnLightDirection();
+  void OnToolTest();
+  // 32931: the selected relief stamped along the selected curve.
+  void OnPerling();
+ private:
+  void MapReliefWorkCommands();
+ public:
+  // ---- end of relief commands: texturing, facet, sweeping, slices, pattern fill, rendering, perling
+
   // ==== Document commands. Each group maps its commands in its own Map...Commands (private,
   // below), called by the constructor, and declares its operations in its block here.
   // -- Options, general commands, measurement, information and plug-in launches (docgeneral*.cpp)
@@ -1133,6 +1178,51 @@ class CDraftaDoc : public CDocument {
   // Hint 2 with a removal or replacement notice naming the object.
   void SendChangeNotice(int kind, CObDrafta* object);
   // ==== end of editing modes, tools and selection ====
+
+  // ---- relief commands: mode, frame, filters, sections, combining, reference plane, projection,
+  // approximation (commands/relief*.cpp; the frame they share is commands/reliefmode.h)
+ public:
+  // 33067 "Relivo tools": relief mode on the selected relief, or on a new relief made from the
+  // selected image (through a curve when one is selected too) or over the selection.
+  void OnReliefTools();
+  // 33205: the pending relief, or the relief selected first, becomes the edited one; else 33067.
+  void OnChangeEditedRelief();
+  // 32867: the photo plug-in's relief viewer.
+  void OnReliefViewer();
+  // Filters and height operations: 33071 smoothing (Ctrl: any convolution), 33072 male/female
+  // (Ctrl: heights negated only), 560 die and stamp, 33183 depth dynamic, 32937 erase an area
+  // (Ctrl or Shift: the shapes cut out), 33180 preparation for a finishing tool.
+  void OnReliefSmoothing();
+  void OnReliefMaleFemale();
+  void OnReliefDieStamp();
+  void OnReliefDynamic();
+  void OnReliefEraseArea();
+  void OnReliefForTool();
+  // Combining (32914: surfaces, meshes and reliefs of the selection resampled onto the grid; Shift
+  // stitches the surfaces' mesh), laying (33179) and warping (32936: the relief selected first
+  // into the area of the first four contours, a closed fifth curve as mask).
+  void OnCombineSurfaces();
+  void OnReliefLay();
+  void OnWarpingGrid();
+  // 32921 "Align plan 0": the relief resampled so that the plane of three markers lies flat;
+  // 32997 "Z positioning" (objects mode): the selection moved along z.
+  void OnReliefReferencePlane();
+  void OnZPositioning();
+  // 33055 "Parallel projection" (objects mode): onto the surfaces of the selection when it holds
+  // any, else onto the relief of the object selected last. The two builders read the selection
+  // from its head: the relief's holder, or each surface holder followed by the objects selected
+  // before it (Shift stitches the surfaces' mesh).
+  void OnParallelProjection();
+  void ProjectOnRelief();
+  void ProjectOnSurfaces();
+ private:
+  void MapReliefCommands();
+  void MapReliefModeCommands();
+  void MapReliefFilterCommands();
+  void MapReliefCombineCommands();
+  void MapReliefPlaneCommands();
+  void MapReliefProjectionCommands();
+  // ---- end of relief commands: mode, frame, filters, ...
 };
 
 // Program-wide values of the document core.

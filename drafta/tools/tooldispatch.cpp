@@ -90,6 +90,8 @@ Handler HandlerOf(int tool) {
     case 503: return &CDrawCanvas::PerimeterTool;
     case 504: return &CDrawCanvas::AreaTool;
     case 505: return &CDrawCanvas::VolumeTool;
+    case 700: return &CDrawCanvas::LinearTexturingTool;
+    case 701: return &CDrawCanvas::CircularTexturingTool;
     case 1000: return &CDrawCanvas::GuideTool;
     case 1001: return &CDrawCanvas::OriginTool;
     default: return nullptr;

@@ -421,6 +421,11 @@ class CDrawCanvas {
   void AreaTool(int event, int flags);      // 504
   void VolumeTool(int event, int flags);    // 505
 
+  // -- Relief texturing (tools/relieftextools.cpp): the pitch or the centre of the copies of the
+  // selected reliefs, handed to CDraftaDoc::ApplyLinearTexturing / ApplyCircularTexturing.
+  void LinearTexturingTool(int event, int flags);    // 700
+  void CircularTexturingTool(int event, int flags);  // 701
+
   // ==== end of the canvas tools
 
  private:

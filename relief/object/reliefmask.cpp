@@ -74,11 +74,12 @@ Bmp1* RasterizeObjectMask(CObList& objects, CVbitmap& relief) {
 
 // ---- objects into a true-colour image, the realistic view's texture
 
-Bmp32* RenderObjectsToImage(CSelectionList& objects, int width, int height) {
+Bmp32* RenderObjectsToImage(CSelectionList& objects, int width, int height, const CCube3D* extent) {
   if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return nullptr;
   objects.UpdateBox();
   CCube3D box;
   objects.GetBox(box);
+  if (extent) box = *extent;
   const double xmin = box.GetMin().x, ymin = box.GetMin().y, xmax = box.GetMax().x, ymax = box.GetMax().y;
   QImage picture(width, height, QImage::Format_RGB32);
   picture.fill(QColor(255, 255, 255));

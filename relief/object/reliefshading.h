@@ -20,6 +20,7 @@
 class Bmp1;
 class Bmp32;
 class Bmp8;
+class CCube3D;
 class CObList;
 class CSelectionList;
 class CVbitmap;
@@ -74,8 +75,9 @@ extern CReliefShader theReliefShader;
 // (the defaults without a drawing view), into a new true-colour image of width x height pixels
 // (0x00RRGGBB, rows bottom-up, physical size 1 x 1) whose picture covers the list's box; white
 // where nothing is drawn, all white for an empty list. The realistic view takes it as texture.
-// Null for a size of no pixels or past 65535.
-Bmp32* RenderObjectsToImage(CSelectionList& objects, int width, int height);
+// Null for a size of no pixels or past 65535. With an extent, the picture covers it instead of the
+// list's box (a colour map laid on a relief's grid).
+Bmp32* RenderObjectsToImage(CSelectionList& objects, int width, int height, const CCube3D* extent = nullptr);
 
 // The listed drawing objects drawn into a new 1-bit image of the relief's cell counts (the caller
 // owns it), one pixel per cell with y upward over the relief's box: 0 inside the objects (closed

@@ -1,0 +1,281 @@
+// Relief editing mode: entering it on a selected relief, on a new relief over the selection or
+// from an image, choosing the relief in edition, and the frame of the relief commands (their
+// combination into the edited relief, the commit as one step that undo takes back exactly, the
+// area mask of shapes, the stop on Escape).
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QWidget>
+
+#include <cmath>
+#include <cstring>
+
+#include "commands/reliefmode.h"
+#include "curves/contour.h"
+#include "curves/courbe.h"
+#include "dialogdriving.h"
+#include "document/draftadoc.h"
+#include "objects/calque.h"
+#include "objects/zone.h"
+#include "relief/dialogs/createreliefdlg.h"
+#include "relief/vbitmap.h"
+#include "reliefmode_fixture.h"
+#include "shell/undostack.h"
+#include "shell/unitvalues.h"
+#include "ui/modaltest.h"
+
+namespace {
+
+constexpr float kModeEmpty = CVbitmap::kEmpty;
+
+bool ModeSameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+using ReliefModeTest = ReliefCommandTest;
+
+TEST_F(ReliefModeTest, AGroupHoldingOneReliefIsEditedWithoutMakingAnything) {
+  CZone* group = AddRelief(4, 3, 0, 0, 0.003, 0.002, [](int i, int j) { return float(i + j); });
+  EditRelief(group);
+  EXPECT_EQ(doc->GetMode(), 4);
+  EXPECT_EQ(doc->GetTool(), 5);
+  EXPECT_EQ(Edited(), group->GetChild(0));
+  EXPECT_EQ(LayerCount(), 1);
+  EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
+}
+
+// Without the dialog the grid has four nodes more a side than the step allows, with two steps of
+// margin all round, and the selection is cleared; at exactly 250000 nodes no dialog is shown.
+TEST_F(ReliefModeTest, ANewReliefOverTheSelectionHasTwoStepsOfMarginEachSide) {
+  CZone* curve = AddCurve({{0.0, 0.0, 0}, {0.05, 0.05, 0}});  // 0.05 x 0.05: 500 x 500 steps
+  CZone* relief = AddRelief(2, 2, 0.01, 0.01, 0.001, 0.001, [](int, int) { return 0.f; });
+  // A group holding a relief and another object is not a relief to edit.
+  auto* both = new CZone;
+  both->AddChild(static_cast<CObDrafta*>(relief->GetChild(0)->Clone()));
+  both->AddChild(static_cast<CObDrafta*>(curve->GetChild(0)->Clone()));
+  both->RefreshBox();
+  layer->AddChild(both);
+  Pick({both});
+  int dialogs = 0;
+  qv::ui::NextModal watch([&](QWidget* w) { dialogs += w != nullptr; });
+  Run(33067);
+  EXPECT_EQ(dialogs, 0);
+  ASSERT_EQ(LayerCount(), 4);
+  auto* made = dynamic_cast<CVbitmap*>(Child(3)->GetChild(0));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(Edited(), made);
+  EXPECT_EQ(made->GetNbX(), 504);
+  EXPECT_EQ(made->GetNbY(), 504);
+  EXPECT_NEAR(made->GetNodeX(0), 0.0 - 0.0002, 1e-12);
+  EXPECT_NEAR(made->GetNodeY(0), 0.0 - 0.0002, 1e-12);
+  EXPECT_NEAR(made->GetNodeX(503), 0.0502, 1e-12);
+  EXPECT_EQ(made->GetZ(17, 40), kModeEmpty);
+  EXPECT_EQ(doc->GetSelectionCount(), 0);
+  EXPECT_EQ(doc->GetMode(), 4);
+  Undo();
+  EXPECT_EQ(LayerCount(), 3);
+}
+
+// Past 250000 nodes, with Shift, or with nothing selected, the creation dialog decides; its
+// Cancel leaves everything as it was.
+TEST_F(ReliefModeTest, TheCreationDialogOpensPastTheNodeLimitWithShiftOrWithoutSelection) {
+  struct Case {
+    const char* what;
+    CVect3D to;
+    int keys;
+    bool select;
+    double width;  // shown, metres
+  } cases[] = {
+      {"250000 nodes and one row more", {0.05, 0.0501, 0}, 0, true, 0.05},
+      {"Shift", {0.01, 0.01, 0}, kKeyShift, true, 0.01},
+      {"nothing selected", {0.01, 0.01, 0}, 0, false, 0.05},
+  };
+  SetCurrentUnit(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CZone* curve = AddCurve({{0, 0, 0}, c.to});
+    const int before = LayerCount();
+    if (c.select)
+      Pick({curve});
+    else
+      Pick({});
+    HoldKeys(c.keys);
+    double shown = -1;
+    bool opened = false;
+    qv::ui::NextModal answer([&](QWidget* w) {
+      opened = w != nullptr;
+      if (!w) return;
+      shown = dialogdriving::Metres(w, CCreateReliefDlg::IDC_WIDTH);
+      dialogdriving::Click(w, 2);  // Cancel
+    });
+    Run(33067);
+    HoldKeys(0);
+    EXPECT_TRUE(opened);
+    EXPECT_NEAR(shown, c.width, 1e-9);
+    EXPECT_EQ(LayerCount(), before);
+    EXPECT_EQ(doc->GetMode(), 1);
+  }
+}
+
+TEST_F(ReliefModeTest, AnImageWithACurveBecomesAReliefThroughTheCurveReadAsAGraph) {
+  // 4 x 2 pixels of levels 0, 85, 170, 255; the curve rises from 0 to 1 as a straight line, so
+  // the height of a level is about level / 255 (the table has 255 entries over 0..1).
+  CZone* image = AddImage(4, 2, 0.0, 0.0, 0.004, 0.002, [](int x, int) { return x * 85; });
+  CZone* curve = AddCurve({{0, 0, 0}, {1, 1, 0}});
+  Pick({image, curve});
+  Run(33067);
+  ASSERT_EQ(LayerCount(), 3);
+  CVbitmap* made = Edited();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made, Child(2)->GetChild(0));
+  ASSERT_EQ(made->GetNbX(), 4);
+  ASSERT_EQ(made->GetNbY(), 2);
+  EXPECT_NEAR(made->GetNodeX(3), 0.004, 1e-12);
+  for (int x = 0; x < 4; ++x) EXPECT_NEAR(made->GetZ(x, 1), x * 85 / 255.0, 0.01) << x;
+  EXPECT_EQ(UndoText(), ": New Relivo object");
+}
+
+TEST_F(ReliefModeTest, ChangingTheEditedRelief) {
+  CZone* a = AddRelief(3, 3, 0, 0, 0.002, 0.002, [](int, int) { return 1.f; });
+  CZone* b = AddRelief(3, 3, 0.01, 0, 0.002, 0.002, [](int, int) { return 2.f; });
+  CZone* c = AddRelief(3, 3, 0.02, 0, 0.002, 0.002, [](int, int) { return 3.f; });
+  EditRelief(a);
+  // The relief of the object selected first wins; the mode stays.
+  Pick({c, b});
+  Run(33205);
+  EXPECT_EQ(Edited(), c->GetChild(0));
+  EXPECT_EQ(doc->GetSelectionCount(), 0);
+  EXPECT_EQ(doc->GetMode(), 4);
+  // With nothing selected and nothing pending it acts as "Relivo tools" (here: the dialog).
+  bool opened = false;
+  qv::ui::NextModal answer([&](QWidget* w) {
+    opened = w != nullptr;
+    if (w) dialogdriving::Click(w, 2);
+  });
+  Pick({});
+  Run(33205);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(Edited(), c->GetChild(0));
+}
+
+TEST_F(ReliefModeTest, WhenTheModeCommandsAreEnabled) {
+  CZone* a = AddRelief(3, 3, 0, 0, 0.002, 0.002, [](int, int) { return 1.f; });
+  EXPECT_TRUE(Enabled(33067));
+  EXPECT_TRUE(Enabled(33205));
+  EXPECT_FALSE(Enabled(32867));  // only in relief mode
+  doc->SetMode(3);
+  EXPECT_FALSE(Enabled(33067));
+  EXPECT_FALSE(Enabled(33205));
+  doc->SetMode(1);
+  EditRelief(a);
+  EXPECT_TRUE(Enabled(33067));
+  EXPECT_TRUE(reliefcmd::ReliefCommandEnabled(*doc));
+  doc->SetMode(1);
+  EXPECT_FALSE(reliefcmd::ReliefCommandEnabled(*doc));
+}
+
+// ---- the frame
+
+// Mode by mode, the three kinds of node of the combination table: both defined, only the computed
+// relief defined, only the edited one defined; and one where neither is.
+TEST_F(ReliefModeTest, ACombinedReliefFollowsTheTableOfModes) {
+  CZone* group = AddRelief(4, 1, 0, 0, 0.003, 0.001, [](int i, int) { return i == 0 ? 6.f : i == 2 ? 5.f : kModeEmpty; });
+  EditRelief(group);
+  struct Case {
+    int mode;
+    float both, computedOnly, editedOnly;
+  } cases[] = {{0, 2, 7, 5}, {1, 8, 7, 5}, {2, 4, 7, 5}, {3, 6, 7, 5}, {4, 2, 7, 5}, {5, 4, 7, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    auto computed = reliefcmd::EmptyOnGrid(*Edited());
+    computed->SetPixel(0, 0, 2.0);
+    computed->SetPixel(1, 0, 7.0);
+    auto result = reliefcmd::CombineIntoEdited(*doc, *computed, c.mode, false);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Heights(result.get()), (std::vector<float>{c.both, c.computedOnly, c.editedOnly, kModeEmpty}));
+  }
+  // Only where the edited relief was defined: the computed-only node stays empty.
+  auto computed = reliefcmd::EmptyOnGrid(*Edited());
+  computed->SetPixel(0, 0, 2.0);
+  computed->SetPixel(1, 0, 7.0);
+  auto result = reliefcmd::CombineIntoEdited(*doc, *computed, 1, true);
+  EXPECT_EQ(Heights(result.get()), (std::vector<float>{8, kModeEmpty, 5, kModeEmpty}));
+}
+
+TEST_F(ReliefModeTest, CombiningInsideShapesLeavesTheNodesOutsideThem) {
+  CZone* group = AddRelief(11, 11, 0, 0, 0.01, 0.01, [](int, int) { return 1.f; });
+  CZone* square = AddCurve({{0.0027, 0.0027, 0}, {0.0053, 0.0027, 0}, {0.0053, 0.0053, 0}, {0.0027, 0.0053, 0}}, true);
+  EditRelief(group);
+  auto computed = reliefcmd::EmptyOnGrid(*Edited());
+  for (int j = 0; j < 11; ++j)
+    for (int i = 0; i < 11; ++i) computed->SetPixel(i, j, 9.0);
+  CObList shapes;
+  shapes.AddTail(square);
+  auto result = reliefcmd::CombineIntoEdited(*doc, *computed, 0, false, &shapes);
+  ASSERT_NE(result, nullptr);
+  // Nodes 3 to 5 lie inside the square on both axes.
+  for (int j = 0; j < 11; ++j)
+    for (int i = 0; i < 11; ++i) {
+      const bool inside = i >= 3 && i <= 5 && j >= 3 && j <= 5;
+      EXPECT_EQ(result->GetZ(i, j), inside ? 9.f : 1.f) << i << "," << j;
+    }
+}
+
+TEST_F(ReliefModeTest, ACommittedReliefIsEditedAndUndoGivesTheOldOneBackBitForBit) {
+  CZone* group = AddRelief(5, 4, 0, 0, 0.004, 0.003,
+                           [](int i, int j) { return (i + j) % 3 == 0 ? kModeEmpty : 0.001f * float(i * 7 + j) / 3.f; });
+  EditRelief(group);
+  CVbitmap* old = Edited();
+  const std::vector<float> before = Heights(old);
+  const Bytes drawing = Snapshot();
+  auto changed = reliefcmd::CloneEdited(*doc);
+  changed->NegateHeights();
+  const std::vector<float> after = Heights(changed.get());
+  ASSERT_TRUE(reliefcmd::CommitEditedRelief(*doc, std::move(changed), reliefcmd::kLabelNewRelief));
+  EXPECT_NE(Edited(), old);
+  EXPECT_TRUE(ModeSameBits(Heights(Edited()), after));
+  Undo();
+  EXPECT_EQ(Edited(), old);
+  EXPECT_TRUE(ModeSameBits(Heights(Edited()), before));
+  EXPECT_EQ(Snapshot(), drawing);
+  Redo();
+  EXPECT_TRUE(ModeSameBits(Heights(Edited()), after));
+}
+
+TEST_F(ReliefModeTest, TheProgressOfALongCommandStopsOnEscape) {
+  {
+    reliefcmd::ReliefProgress progress(5000);
+    for (int k = 0; k < 5000; ++k) ASSERT_TRUE(progress.Step(k));
+  }
+  PressEscapeInProgress();
+  reliefcmd::ReliefProgress progress(5000);
+  int reached = 0;
+  while (reached < 5000 && progress.Step(reached)) ++reached;
+  EXPECT_EQ(reached, 0);
+  EXPECT_TRUE(progress.Stopped());
+  EXPECT_FALSE(progress.Step(4999));
+}
+
+TEST(ReliefGraphTable, AContourReadAsAGraph) {
+  struct Case {
+    const char* what;
+    std::vector<CVect3D> points;
+    std::vector<float> want;  // n = want.size()
+  } cases[] = {
+      {"straight rise", {{0, 0, 0}, {4, 2, 0}}, {0, 0.25f, 0.5f, 0.75f}},
+      {"falling", {{0, 3, 0}, {4, 1, 0}}, {0, 0.25f, 0.5f, 0.75f}},  // spans are signed: the end is 1
+      {"step up then flat", {{0, 0, 0}, {2, 1, 0}, {4, 1, 0}}, {0, 0.5f, 1, 1}},
+      {"flat (no y span)", {{0, 5, 0}, {4, 5, 0}}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCourbe curve;
+    curve.MoveTo(c.points[0]);
+    for (size_t k = 1; k < c.points.size(); ++k) curve.LineTo(c.points[k], 0);
+    ASSERT_NE(curve.GetContour(0), nullptr);
+    std::vector<float> table(c.want.size(), -7.f);
+    ASSERT_TRUE(reliefcmd::SampleContourAsGraph(*curve.GetContour(0), int(table.size()), table.data()));
+    for (size_t k = 0; k < table.size(); ++k) EXPECT_NEAR(table[k], c.want[k], 1e-5) << k;
+  }
+}
+
+}  // namespace

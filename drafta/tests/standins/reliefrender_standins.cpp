@@ -1,0 +1,29 @@
+// Test-only body of the realistic renderer's entry.
+#include "reliefrender_standins.h"
+
+#include "commands/reliefrender.h"
+#include "imagelib/bmp.h"
+#include "imagelib/renderimage.h"
+
+RenderRelivoCall& RenderRelivoStandIn() {
+  static RenderRelivoCall call;
+  return call;
+}
+
+void SH_RenderRelivo(CWnd*, CString&, Bmp32* preview, Bmp32* reliefImage, tDataMesh* mesh, ZmVectoriel*, bool& keep,
+                     Bmp32& picture, Img** images, int imageCount, ZmVectoriel**, int mapCount) {
+  RenderRelivoCall& c = RenderRelivoStandIn();
+  ++c.count;
+  c.hadPreview = preview != nullptr;
+  c.hadReliefImage = reliefImage != nullptr;
+  c.reliefImageWidth = reliefImage ? reliefImage->GetWidth() : 0;
+  c.reliefImageHeight = reliefImage ? reliefImage->GetHeight() : 0;
+  c.hadMesh = mesh && mesh->mesh;
+  c.polylineCount = mesh ? mesh->polylineCount : 0;
+  c.imageCount = imageCount;
+  c.mapCount = mapCount;
+  c.imageTypes.clear();
+  for (int i = 0; i < imageCount; ++i) c.imageTypes.push_back(images[i]->GetType());
+  keep = c.keep;
+  if (keep) picture.ReInit(c.width, c.height, c.physicalWidth, c.physicalHeight);
+}
