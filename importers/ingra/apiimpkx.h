@@ -9,6 +9,9 @@
 //
 // The structure records are native C++ records (pointers at their natural width); a record given
 // with a size below its layout is refused, and every count in it is checked against the data.
+// Built: markers, curves (B-spline, polyline, segment, arcs, circles, triangle), B-spline surfaces,
+// 32-bit images and the material; the solids of revolution (32, 38, 39) and paragraphs (50) are
+// refused with -1.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +76,22 @@ struct StructureTriangle {  // 41: the fourth point is not read
 struct StructureSegment {  // 48
   tag_Point3D start, end;
 };
+
+struct StructureSurface {  // 19
+  int32_t flagsU, flagsV;
+  int32_t degreeU, degreeV;
+  int32_t countU, countV;  // poles in u and in v
+  const double* poles;     // countU x countV x (x, y, z, weight), u fastest
+  const double* knotsU;    // countU + degreeU + 1, or null for uniform knots
+  const double* knotsV;
+};
+struct StructureImage {  // 21
+  uint16_t width, height;
+  uint32_t unused;
+  uint32_t byteCount;      // of the pixels; more than width x height x 4 is cut
+  const uint32_t* pixels;  // bottom row first
+};
+// 51: a tag_Material.
 
 class INGRA_EXPORT CApiImpKx {
  public:

@@ -111,7 +111,7 @@ TEST_F(ApiImpKxTest, StructuresAreRefusedUnlessWholeAndInALiveCollection) {
   api->NewStructure(4, 0);
   EXPECT_EQ(api->StructureSetData(&spline, sizeof spline), -1);
   // Records this library does not build.
-  for (long type : {19, 21, 32, 38, 39, 50, 51}) {
+  for (long type : {32, 38, 39, 50}) {
     api->NewStructure(type, 0);
     unsigned char record[256] = {};
     EXPECT_EQ(api->StructureSetData(record, 16), -1) << type;
@@ -230,4 +230,47 @@ TEST_F(ApiImpKxTest, MaterialMarginsAndReport) {
   std::filesystem::create_directory(existing);
   EXPECT_EQ(api->EcritRapport(text), -1);
   std::filesystem::remove(existing);
+}
+
+TEST_F(ApiImpKxTest, SurfacesPicturesAndTheMaterial) {
+  ASSERT_EQ(api->NewCollection(0), 1);
+  CObDrafta* zone = Layer(0)->GetChild(0);
+  // A bilinear patch of 2 x 2 poles, without knots: uniform ones are made.
+  const double poles[16] = {0, 0, 0, 1, 0.01, 0, 0, 1, 0, 0.01, 0, 1, 0.01, 0.01, 0.002, 1};
+  StructureSurface surface{0, 0, 1, 1, 2, 2, poles, nullptr, nullptr};
+  api->NewStructure(19, 0);
+  EXPECT_GE(api->StructureSetData(&surface, sizeof surface), 0);
+  ASSERT_EQ(zone->GetChildCount(), 1);
+  // Too few poles for the degree, or a weight of 0: refused.
+  for (StructureSurface bad : {StructureSurface{0, 0, 2, 1, 2, 2, poles, nullptr, nullptr},
+                               StructureSurface{0, 0, 1, 1, 2, 2, nullptr, nullptr, nullptr}}) {
+    api->NewStructure(19, 0);
+    EXPECT_EQ(api->StructureSetData(&bad, sizeof bad), -1);
+  }
+  // A picture of 2 x 3 pixels, a pixel 1/72 inch: its byte count cut to the picture.
+  const uint32_t pixels[6] = {0xff0000, 0x00ff00, 0x0000ff, 0, 0xffffff, 0x808080};
+  StructureImage image{2, 3, 0, 1000, pixels};
+  api->NewStructure(21, 0);
+  EXPECT_GE(api->StructureSetData(&image, sizeof image + 8), 0);  // no upper limit for a picture
+  ASSERT_EQ(zone->GetChildCount(), 2);
+  CObDrafta* picture = zone->GetChild(1);
+  picture->RefreshBox();
+  CCube3D box;
+  picture->GetBox(box);
+  const double k = 0.0254 / 72;
+  EXPECT_NEAR(box.GetMax().x - box.GetMin().x, 2 * k, 1e-12);
+  EXPECT_NEAR(box.GetMax().y - box.GetMin().y, 3 * k, 1e-12);
+  EXPECT_NEAR(box.GetMin().x, 0, 1e-12);
+  StructureImage empty{0, 3, 0, 0, pixels};
+  api->NewStructure(21, 0);
+  EXPECT_EQ(api->StructureSetData(&empty, sizeof empty), -1);
+  // The material: the material's result, nothing built, the structure left to be given again.
+  tag_Material m{0, 0, -0.01, 0.2, 0.1, 0.01};
+  api->NewStructure(51, 0);
+  EXPECT_EQ(api->StructureSetData(&m, sizeof m), 1);
+  EXPECT_EQ(api->StructureSetData(&m, sizeof m), 1);
+  EXPECT_EQ(zone->GetChildCount(), 2);
+  tag_Material back{};
+  api->GetMaterial(back);
+  EXPECT_EQ(back.height, 0.1);
 }
