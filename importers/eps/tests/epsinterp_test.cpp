@@ -20,6 +20,9 @@
 #include "importentry.h"
 #include "objects/zone.h"
 #include "ui/app.h"
+#include "dlgpourcent.h"
+#include <QtCore/QTimer>
+#include <QtWidgets/QPushButton>
 #include "ui/msgbox.h"
 
 namespace fs = std::filesystem;
@@ -285,4 +288,18 @@ TEST_F(EpsInterpTest, TruncatedAndDamagedFilesNeverCrash) {
     ASSERT_TRUE(run.result == 0 || run.result == 1) << round;
     if (run.result == 0) EXPECT_NE(run.box, "") << round;
   }
+}
+
+TEST_F(EpsInterpTest, CancelStopsTheReadingSilently) {
+  std::string body = "0 0 moveto\n";
+  for (int i = 1; i <= 3000; ++i) body += std::to_string(i) + " 0 lineto\n";
+  QObject scope;
+  QTimer::singleShot(0, &scope, [] {
+    if (CDlgPourcent* dialog = importers::CurrentImportDialog())
+      if (auto* cancel = qobject_cast<QPushButton*>(dialog->GetDlgItemWidget(IDCANCEL))) cancel->click();
+  });
+  const EpsRun run = ReadBody(body);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.box, "");
+  EXPECT_LT(std::count(run.trace.begin(), run.trace.end(), 'L'), 300);
 }

@@ -16,6 +16,9 @@
 #include "importentry.h"
 #include "objects/zone.h"
 #include "ui/app.h"
+#include "dlgpourcent.h"
+#include <QtCore/QTimer>
+#include <QtWidgets/QPushButton>
 #include "ui/msgbox.h"
 
 namespace fs = std::filesystem;
@@ -237,4 +240,20 @@ TEST_F(HpglReaderTest, ShapesKeepTheProportionsThePeerPlotterGivesThem) {
   EXPECT_NEAR(ours.width, 0.425, 1e-9);
   EXPECT_NEAR(ours.height, 0.175, 1e-9);
   EXPECT_NEAR(theirs.width / theirs.height, ours.width / ours.height, 0.002 * ours.width / ours.height);
+}
+
+TEST_F(HpglReaderTest, CancelStopsTheReadingSilently) {
+  // Cancel is pressed at the first progress call, in the first of many blocks.
+  std::string text = "IN;PD;";
+  for (int i = 1; i <= 2000; ++i) text += "PA" + std::to_string(i) + ",0;";
+  QObject scope;
+  QTimer::singleShot(0, &scope, [] {
+    if (CDlgPourcent* dialog = importers::CurrentImportDialog())
+      if (auto* cancel = qobject_cast<QPushButton*>(dialog->GetDlgItemWidget(IDCANCEL))) cancel->click();
+  });
+  const HpglRun run = ReadText(text);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.box, "");
+  // Stopped early: far fewer segments than the file holds.
+  EXPECT_LT(std::count(run.trace.begin(), run.trace.end(), 'L'), 200);
 }
