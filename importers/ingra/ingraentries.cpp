@@ -12,6 +12,7 @@
 #include "afx/exceptions.h"
 #include "apiimpkx.h"
 #include "cam/exchange.h"
+#include "document/docfile.h"
 #include "importentry.h"
 #include "ingrastate.h"
 #include "objects/calque.h"
@@ -95,6 +96,7 @@ bool WriteIngraArchive(CTravail& work, const char* output) {
   FontTableBeginSave();
   try {
     CArchive ar(&file, CArchive::store);
+    RegisterListFonts(layers);
     FontTableWrite(ar);
     layers.Serialize(ar);
     ar.Close();
