@@ -10,8 +10,7 @@
 // The structure records are native C++ records (pointers at their natural width); a record given
 // with a size below its layout is refused, and every count in it is checked against the data.
 // Built: markers, curves (B-spline, polyline, segment, arcs, circles, triangle), B-spline surfaces,
-// 32-bit images and the material; the solids of revolution (32, 38, 39) and paragraphs (50) are
-// refused with -1.
+// cylinders, spheres and tori, 32-bit images and the material; paragraphs (50) are refused with -1.
 #pragma once
 
 #include <cstdint>
@@ -90,6 +89,18 @@ struct StructureImage {  // 21
   uint32_t unused;
   uint32_t byteCount;      // of the pixels; more than width x height x 4 is cut
   const uint32_t* pixels;  // bottom row first
+};
+struct StructureCylinder {  // 32
+  double length, radius;
+  tag_Point3D base, axis;  // the axis direction of any length
+};
+struct StructureSphere {  // 38
+  tag_Point3D centre;
+  double radius;
+};
+struct StructureTorus {  // 39
+  double tubeRadius, radius;  // the tube's, and that of the circle through the tube's centres
+  tag_Point3D centre, axis;
 };
 // 51: a tag_Material.
 

@@ -34,6 +34,8 @@ const StructureLayout kStructureLayouts[] = {
     {41, sizeof(StructureTriangle), true},    {48, sizeof(StructureSegment), true},
     {49, sizeof(StructureArc), false},        {19, sizeof(StructureSurface), true},
     {21, sizeof(StructureImage), false},      {51, sizeof(tag_Material), false},
+    {32, sizeof(StructureCylinder), true},    {38, sizeof(StructureSphere), true},
+    {39, sizeof(StructureTorus), true},
 };
 
 const StructureLayout* LayoutOf(long type) {
@@ -119,6 +121,55 @@ CMat4x4 PlaneFrame(tag_Point3D n) {
 tag_Point3D Apply(const CMat4x4& m, const tag_Point3D& p) {
   const CVect3D v = m.Transform(CVect3D(p.x, p.y, p.z));
   return {v.x, v.y, v.z};
+}
+
+// ---- surfaces of revolution about the local Z axis through (ox, oy): a profile (radius from the
+// axis, height, weight) turned a full circle of nine rational quadratic poles.
+struct IngraProfilePole {
+  double radius, z, w;
+};
+
+const double kIngraHalfRoot = std::sqrt(0.5);
+const double kIngraCircleX[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
+const double kIngraCircleY[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+const double kIngraCircleW[9] = {1, kIngraHalfRoot, 1, kIngraHalfRoot, 1, kIngraHalfRoot, 1, kIngraHalfRoot, 1};
+const double kIngraCircleKnots[12] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+
+// The surface in world coordinates: each local pole brought back by `inverse` (an affine map keeps
+// the rational surface exact), null when it cannot be made.
+CSurface* RevolvedSurface(const std::vector<IngraProfilePole>& profile, int profileDegree,
+                          const std::vector<double>& profileKnots, double ox, double oy, const CMat4x4& inverse) {
+  const int nu = 9, nv = static_cast<int>(profile.size());
+  std::vector<double> net(static_cast<size_t>(nu) * nv * 4);
+  for (int j = 0; j < nv; ++j)
+    for (int i = 0; i < nu; ++i) {
+      const IngraProfilePole& p = profile[j];
+      const CVect3D world =
+          inverse.Transform(CVect3D(ox + p.radius * kIngraCircleX[i], oy + p.radius * kIngraCircleY[i], p.z));
+      const double w = p.w * kIngraCircleW[i];
+      double* pole = &net[(static_cast<size_t>(j) * nu + i) * 4];
+      pole[0] = world.x * w;
+      pole[1] = world.y * w;
+      pole[2] = world.z * w;
+      pole[3] = w;
+    }
+  CSurface* surface = SurfaceNew();
+  if (!surface) return nullptr;
+  SurfaceSet(surface, 2, profileDegree, 0, 0, -1e300, 1e300, -1e300, 1e300, nu, nv, net.data(), kIngraCircleKnots,
+             profileKnots.data());
+  if (!surface->GetBrep()) {
+    delete surface;
+    return nullptr;
+  }
+  return surface;
+}
+
+// The local frame of an axis and its inverse; false for an axis of no direction.
+bool AxisFrame(const tag_Point3D& axis, CMat4x4& frame, CMat4x4& inverse) {
+  if (!(std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z) > 1e-10)) return false;
+  frame = PlaneFrame(axis);
+  inverse = frame;
+  return inverse.Invert();
 }
 
 void DrawArc(CCourbe* curve, const StructureArc& a) {
@@ -295,6 +346,56 @@ CObDrafta* BuildStructure(long type, const void* data, CZone* zone) {
       zone->AddChild(surface);
       return surface;
     }
+    case 38: {
+      const auto& r = *static_cast<const StructureSphere*>(data);
+      if (!FinitePoint(r.centre) || !(r.radius > 0) || !std::isfinite(r.radius)) return nullptr;
+      // A half circle from pole to pole, turned a full circle.
+      const double R = r.radius, h = kIngraHalfRoot;
+      const double z = r.centre.z;
+      const std::vector<IngraProfilePole> profile = {
+          {0, z - R, 1}, {R, z - R, h}, {R, z, 1}, {R, z + R, h}, {0, z + R, 1}};
+      const CMat4x4 identity(1.0);
+      CSurface* surface = RevolvedSurface(profile, 2, {0, 0, 0, 1, 1, 2, 2, 2}, r.centre.x, r.centre.y, identity);
+      if (!surface) return nullptr;
+      zone->AddChild(surface);
+      return surface;
+    }
+    case 32: {
+      const auto& r = *static_cast<const StructureCylinder*>(data);
+      if (!FinitePoint(r.base) || !FinitePoint(r.axis) || !(r.radius > 0) || !std::isfinite(r.radius) ||
+          !(r.length != 0) || !std::isfinite(r.length))
+        return nullptr;
+      CMat4x4 frame, inverse;
+      if (!AxisFrame(r.axis, frame, inverse)) return nullptr;
+      const double n = std::sqrt(r.axis.x * r.axis.x + r.axis.y * r.axis.y + r.axis.z * r.axis.z);
+      const tag_Point3D axisVector{r.axis.x / n * r.length, r.axis.y / n * r.length, r.axis.z / n * r.length};
+      const tag_Point3D base = Apply(frame, r.base);
+      const tag_Point3D top = Apply(frame, {r.base.x + axisVector.x, r.base.y + axisVector.y, r.base.z + axisVector.z});
+      const std::vector<IngraProfilePole> profile = {{r.radius, base.z, 1}, {r.radius, top.z, 1}};
+      CSurface* surface = RevolvedSurface(profile, 1, {0, 0, 1, 1}, base.x, base.y, inverse);
+      if (!surface) return nullptr;
+      zone->AddChild(surface);
+      return surface;
+    }
+    case 39: {
+      const auto& r = *static_cast<const StructureTorus*>(data);
+      if (!FinitePoint(r.centre) || !FinitePoint(r.axis) || !(r.tubeRadius > 0) || !std::isfinite(r.tubeRadius) ||
+          !(r.radius > 0) || !std::isfinite(r.radius))
+        return nullptr;
+      CMat4x4 frame, inverse;
+      if (!AxisFrame(r.axis, frame, inverse)) return nullptr;
+      const tag_Point3D c = Apply(frame, r.centre);
+      // The tube's circle about (radius, centre z), turned about the axis.
+      std::vector<IngraProfilePole> profile;
+      for (int j = 0; j < 9; ++j)
+        profile.push_back({r.radius + r.tubeRadius * kIngraCircleX[j], c.z + r.tubeRadius * kIngraCircleY[j],
+                           kIngraCircleW[j]});
+      CSurface* surface = RevolvedSurface(profile, 2, std::vector<double>(kIngraCircleKnots, kIngraCircleKnots + 12),
+                                          c.x, c.y, inverse);
+      if (!surface) return nullptr;
+      zone->AddChild(surface);
+      return surface;
+    }
     case 21: {
       const auto& r = *static_cast<const StructureImage*>(data);
       if (r.width == 0 || r.height == 0 || !r.pixels) return nullptr;
@@ -335,8 +436,7 @@ long CApiImpKx::StructureSetData(void* data, long size) {
   long type = s.type;
   // A plane arc given without its plane vector is an arc parallel to XY.
   if (type == 16 && size >= 0 && static_cast<size_t>(size) <= sizeof(StructureArc)) type = 49;
-  // The solids of revolution and the paragraphs are not built by this library: they are refused
-  // like any record it cannot take.
+  // Paragraphs are not built by this library: they are refused like any record it cannot take.
   const StructureLayout* layout = LayoutOf(type);
   // An image record has no upper limit.
   if (!layout || !data || size < 0 || (type != 21 && static_cast<size_t>(size) > layout->size)) return -1;

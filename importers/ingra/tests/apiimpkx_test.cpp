@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 #include <string>
 
 #include "apiimpkx.h"
@@ -111,7 +112,7 @@ TEST_F(ApiImpKxTest, StructuresAreRefusedUnlessWholeAndInALiveCollection) {
   api->NewStructure(4, 0);
   EXPECT_EQ(api->StructureSetData(&spline, sizeof spline), -1);
   // Records this library does not build.
-  for (long type : {32, 38, 39, 50}) {
+  for (long type : {50}) {
     api->NewStructure(type, 0);
     unsigned char record[256] = {};
     EXPECT_EQ(api->StructureSetData(record, 16), -1) << type;
@@ -273,4 +274,49 @@ TEST_F(ApiImpKxTest, SurfacesPicturesAndTheMaterial) {
   tag_Material back{};
   api->GetMaterial(back);
   EXPECT_EQ(back.height, 0.1);
+}
+
+TEST_F(ApiImpKxTest, SolidsOfRevolutionFillTheirBoxes) {
+  ASSERT_EQ(api->NewCollection(0), 1);
+  CObDrafta* zone = Layer(0)->GetChild(0);
+  struct Case {
+    const char* what;
+    long type;
+    std::vector<unsigned char> record;
+    double min[3], max[3];
+  };
+  auto bytes = [](const auto& r) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&r);
+    return std::vector<unsigned char>(p, p + sizeof r);
+  };
+  const Case cases[] = {
+      {"sphere", 38, bytes(StructureSphere{{1, 2, 3}, 0.5}), {0.5, 1.5, 2.5}, {1.5, 2.5, 3.5}},
+      {"cylinder along X", 32, bytes(StructureCylinder{2, 0.5, {0, 0, 0}, {3, 0, 0}}), {0, -0.5, -0.5}, {2, 0.5, 0.5}},
+      {"cylinder along Z", 32, bytes(StructureCylinder{1, 0.25, {1, 1, 0}, {0, 0, 5}}), {0.75, 0.75, 0}, {1.25, 1.25, 1}},
+      {"torus about Z", 39, bytes(StructureTorus{0.5, 2, {0, 0, 1}, {0, 0, 1}}), {-2.5, -2.5, 0.5}, {2.5, 2.5, 1.5}},
+      {"torus about Y", 39, bytes(StructureTorus{0.5, 2, {0, 0, 0}, {0, 1, 0}}), {-2.5, -0.5, -2.5}, {2.5, 0.5, 2.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    api->NewStructure(c.type, 0);
+    std::vector<unsigned char> record = c.record;
+    ASSERT_GE(api->StructureSetData(record.data(), static_cast<long>(record.size())), 0);
+    CObDrafta* surface = zone->GetChild(zone->GetChildCount() - 1);
+    surface->RefreshBox();
+    CCube3D box;
+    surface->GetBox(box);
+    EXPECT_NEAR(box.GetMin().x, c.min[0], 1e-9);
+    EXPECT_NEAR(box.GetMin().y, c.min[1], 1e-9);
+    EXPECT_NEAR(box.GetMin().z, c.min[2], 1e-9);
+    EXPECT_NEAR(box.GetMax().x, c.max[0], 1e-9);
+    EXPECT_NEAR(box.GetMax().y, c.max[1], 1e-9);
+    EXPECT_NEAR(box.GetMax().z, c.max[2], 1e-9);
+  }
+  // No radius, no axis direction: refused.
+  StructureSphere flat{{0, 0, 0}, 0};
+  api->NewStructure(38, 0);
+  EXPECT_EQ(api->StructureSetData(&flat, sizeof flat), -1);
+  StructureCylinder pointless{1, 1, {0, 0, 0}, {0, 0, 0}};
+  api->NewStructure(32, 0);
+  EXPECT_EQ(api->StructureSetData(&pointless, sizeof pointless), -1);
 }
