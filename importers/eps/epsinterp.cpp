@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "curvecalls.h"
 #include "curves/courbe.h"
@@ -118,6 +119,14 @@ struct EpsInterpreter {
 
   // ---- path
 
+  // A coordinate the host cannot take (a number too large, or sums and products grown past the
+  // doubles) fails as an unreadable number.
+  bool Finite(std::initializer_list<double> values) {
+    for (double v : values)
+      if (!std::isfinite(v) || !std::isfinite(v * scale)) return Fail(kEpsNumberTooLong);
+    return true;
+  }
+
   void HostPoint(double x, double y, double& hx, double& hy) const {
     hx = x * scale;
     hy = y * scale;
@@ -161,6 +170,7 @@ struct EpsInterpreter {
       x += cx;
       y += cy;
     }
+    if (!Finite({x, y})) return false;
     return StartSubPath(x, y);
   }
   bool LineToPrimitive(bool relative) {
@@ -173,6 +183,7 @@ struct EpsInterpreter {
       x += cx;
       y += cy;
     }
+    if (!Finite({x, y})) return false;
     LineTo(x, y);
     return true;
   }
@@ -186,6 +197,7 @@ struct EpsInterpreter {
         v[i] += cx;
         v[i + 1] += cy;
       }
+    if (!Finite({v[0], v[1], v[2], v[3], v[4], v[5]})) return false;
     double h[6];
     for (int i = 0; i < 6; i += 2) HostPoint(v[i], v[i + 1], h[i], h[i + 1]);
     importers::CurveCurveTo(curve, h[0], h[1], z, h[2], h[3], z, h[4], h[5], z);
@@ -202,6 +214,7 @@ struct EpsInterpreter {
     PopOperand(y);
     PopOperand(x);
     if (!(r > 0)) return Fail(kEpsRadius);
+    if (!Finite({x, y, r, a1, a2, x + r, y + r, x - r, y - r})) return false;
     // A full circle exactly when the sweep is whole turns (equal angles, "0 360 arc"): the end,
     // computed, would miss the start by a rounding error and the host would draw an arc of
     // nothing. Otherwise the host's arc runs from the start to the end in the operator's

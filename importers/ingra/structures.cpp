@@ -248,6 +248,9 @@ CObDrafta* BuildStructure(long type, const void* data, CZone* zone) {
         z[i] = p[2] * p[3];
         w[i] = p[3];
       }
+      if (r.knots)
+        for (int i = 0; i < r.count + r.degree + 1; ++i)
+          if (!std::isfinite(r.knots[i]) || (i > 0 && r.knots[i] < r.knots[i - 1])) return nullptr;
       CCourbe* curve = CurveFor(zone, reused);
       CourbeNurbs(curve, r.degree, r.flags, 0, r.knots, r.count, x.data(), y.data(), z.data(), w.data());
       return curve;

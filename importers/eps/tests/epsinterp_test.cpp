@@ -202,6 +202,10 @@ TEST_F(EpsInterpTest, ErrorsStopTheImportWithTheirCode) {
       {"abcdefghijklmnopqrstu", epsin::kEpsWordTooLong},
       {std::string(49, '1'), epsin::kEpsNumberTooLong},
       {"{ ) }", epsin::kEpsUnbalanced},
+      // Numbers past the doubles never reach the drawing.
+      {"1e400 0 moveto", epsin::kEpsNumberTooLong},
+      {"0 0 moveto 1e308 0 rlineto 1e308 0 rlineto", epsin::kEpsNumberTooLong},
+      {"0 0 1e400 0 90 arc", epsin::kEpsNumberTooLong},
   };
   // 200 operands fit; the 201st does not.
   std::string many;

@@ -2,6 +2,7 @@
 // (millimetres in the trace), the error box, and damaged files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -256,4 +257,17 @@ TEST_F(HpglReaderTest, CancelStopsTheReadingSilently) {
   EXPECT_EQ(run.box, "");
   // Stopped early: far fewer segments than the file holds.
   EXPECT_LT(std::count(run.trace.begin(), run.trace.end(), 'L'), 200);
+}
+
+TEST_F(HpglReaderTest, DegenerateArcsGiveFiniteGeometry) {
+  // Arcs about the pen itself or of no sweep left after the reduction.
+  for (const char* input : {"PD;AA0,0,90;PA40,0;", "PD;AR0,0,720;PA40,0;", "PD;CI0;PA40,0;", "PD;EW0,0,90;PA40,0;",
+                            "PD;AT0,0,0,0;PA40,0;"}) {
+    SCOPED_TRACE(input);
+    const HpglRun run = ReadText(input);
+    EXPECT_EQ(run.result, 1) << run.box;
+    ASSERT_EQ(run.objects, 1);
+    EXPECT_TRUE(std::isfinite(run.width) && std::isfinite(run.height));
+    EXPECT_NEAR(run.width, 0.001, 1e-9);
+  }
 }

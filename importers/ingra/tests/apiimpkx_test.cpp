@@ -111,6 +111,16 @@ TEST_F(ApiImpKxTest, StructuresAreRefusedUnlessWholeAndInALiveCollection) {
   StructureBSpline spline{0, 3, 2, nullptr, nullptr};
   api->NewStructure(4, 0);
   EXPECT_EQ(api->StructureSetData(&spline, sizeof spline), -1);
+  // Knots that go back.
+  const double splinePoles[12] = {0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1};
+  const double backwards[6] = {0, 0, 1, 0.5, 1, 1};
+  StructureBSpline twisted{0, 2, 3, splinePoles, backwards};
+  api->NewStructure(4, 0);
+  EXPECT_EQ(api->StructureSetData(&twisted, sizeof twisted), -1);
+  const double clamped[6] = {0, 0, 0, 1, 1, 1};
+  StructureBSpline parabola{0, 2, 3, splinePoles, clamped};
+  api->NewStructure(4, 0);
+  EXPECT_GE(api->StructureSetData(&parabola, sizeof parabola), 0);
   // Records this library does not build.
   for (long type : {50}) {
     api->NewStructure(type, 0);
