@@ -93,8 +93,7 @@ TEST_F(HpglReaderTest, NumbersAndSeparatorsAsThePlotterReadsThem) {
       {"PD;PA10-20;", "M 0 0 0\nL 0.25 -0.5 0\n"},
       {"PD;PA1.2.3;", "M 0 0 0\nL 0.03 0.0075 0\n"},
       {"PDPA40,0PU", "M 0 0 0\nL 1 0 0\n"},
-      // Scaling is not taken: its numbers are passed over.
-      {"SC0,100,0,100;PD;PA100,0;", "M 0 0 0\nL 2.5 0 0\n"},
+
       // Label text is not read as commands (P A would plot, I N reset the pen).
       {"PD;LBPAINT\x03PA100,0;", "M 0 0 0\nL 2.5 0 0\n"},
       {"DT*;PD;LBPAINT*PA100,0;", "M 0 0 0\nL 2.5 0 0\n"},
@@ -109,6 +108,28 @@ TEST_F(HpglReaderTest, NumbersAndSeparatorsAsThePlotterReadsThem) {
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(run.trace, c.trace);
     EXPECT_EQ(run.box, "");
+  }
+}
+
+TEST_F(HpglReaderTest, ScalingIsNotTakenAndTheUserIsTold) {
+  const char* told = "The plot's scaling and window commands (SC, IP, IW) are not applied: the drawing keeps the "
+                     "plotter's units of 0.025 mm.";
+  struct Case {
+    const char* input;
+    const char* trace;
+    const char* box;
+  } cases[] = {
+      {"SC0,100,0,100;PD;PA100,0;", "M 0 0 0\nL 2.5 0 0\n", told},
+      {"IP0,0,4000,4000;IW0,0,10,10;PD;PA100,0;", "M 0 0 0\nL 2.5 0 0\n", told},
+      {"PD;PA100,0;", "M 0 0 0\nL 2.5 0 0\n", ""},
+      // A failed plot says only why it failed.
+      {"SC0,1,0,1;PD;PA4000050,0;", "M 0 0 0\nZ\n", "Lign 2 (car 25) Lect[PA] Importation error : 46"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const HpglRun run = ReadText(c.input);
+    EXPECT_EQ(run.trace, c.trace);
+    EXPECT_EQ(run.box, c.box);
   }
 }
 
