@@ -4,6 +4,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -19,7 +20,13 @@
 #include "objects/marker.h"
 #include "objects/travail.h"
 #include "shell/draftaapp.h"
+#include "geomclasses/boite.h"
+#include "objects/support.h"
+#include "objects/zone.h"
 #include "text/fonttable.h"
+#include "ui/dc.h"
+#include "view/d3tod2.h"
+#include "view/drawobject.h"
 
 namespace {
 
@@ -64,7 +71,77 @@ QByteArray GateBlock(CTravail& work) {
   return bytes;
 }
 
+// The point-mark symbol of each marker look drawn in the preview.
+const int kIngraLookSymbols[10] = {40, 42, 4, 2, 12, 14, 20, 22, 30, 32};
+
+void DrawPreviewObject(CD3toD2& dc, CObDrafta* object) {
+  if (auto* curve = dynamic_cast<CCourbe*>(object)) {
+    int style = 0, width = 0, colour = 0;
+    curve->GetLineAttributes(&style, &width, &colour);
+    dc.SetPen(0, 0, static_cast<COLORREF>(colour));
+    for (int i = 0; CContour* contour = curve->GetContour(i); ++i) DrawContourPolyline(dc, *contour);
+    return;
+  }
+  if (auto* marker = dynamic_cast<CMarker*>(object)) {
+    const int look = marker->GetLook();
+    if (look < 0 || look > 9) return;
+    int a = 0, b = 0, colour = 0;
+    marker->GetStyle(a, b, colour);
+    dc.SetPen(0, 0, static_cast<COLORREF>(colour));
+    dc.SetBrush(1, 0, static_cast<COLORREF>(colour));
+    CVect3D p;
+    marker->GetPositionInto(p);
+    dc.PointMark(p, kIngraLookSymbols[look]);
+    return;
+  }
+  if (dynamic_cast<CObDraftaCtn*>(object))
+    for (int i = 0; i < object->GetChildCount(); ++i) DrawPreviewObject(dc, object->GetChild(i));
+}
+
 }  // namespace
+
+void DrawPAPI(CDC* dc, RECT rect) {
+  CTravail* work = CApiImpKx::GetWork();
+  if (!work || !dc || rect.right <= rect.left || rect.bottom <= rect.top) return;
+  work->RefreshBox();
+  CCube3D box;
+  work->GetBox(box);
+  CVect3D lower = box.GetMin(), upper = box.GetMax();
+  for (int i = 0; i < work->GetChildCount(); ++i) {
+    CCube3D layerBox;
+    work->GetChild(i)->GetBox(layerBox);
+    lower = CVect3D(std::max(lower.x, layerBox.GetMin().x), std::max(lower.y, layerBox.GetMin().y),
+                    std::max(lower.z, layerBox.GetMin().z));
+    upper = CVect3D(std::min(upper.x, layerBox.GetMax().x), std::min(upper.y, layerBox.GetMax().y),
+                    std::min(upper.z, layerBox.GetMax().z));
+  }
+  if (CSupport* material = work->GetSupport())
+    if (std::isfinite(lower.x) && std::isfinite(upper.x) && upper.x >= lower.x && upper.y >= lower.y)
+      material->SetDimensions(lower.x, lower.y, 0, upper.x - lower.x, upper.y - lower.y, 0.01);
+  // The work's box with the material now fitted to the drawing.
+  work->RefreshBox();
+  work->GetBox(box);
+  const double w = box.GetMax().x - box.GetMin().x, h = box.GetMax().y - box.GetMin().y;
+  if (!std::isfinite(w) || !std::isfinite(h) || w < 0 || h < 0) return;
+  CRgn clip;
+  clip.CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
+  dc->SelectClipRgn(&clip);
+  CD3toD2 context;
+  context.SetReplayMode(1);
+  context.SetViewport(POINT{rect.left, rect.top}, POINT{rect.right, rect.bottom});
+  context.SetViewDirection(1);
+  // A drawing of no extent is shown about its place all the same.
+  const double mx = w > 0 ? 0.05 * w : 0.001, my = h > 0 ? 0.05 * h : 0.001;
+  context.SetWorldWindow(box.GetMin().x - mx, box.GetMin().y - my, box.GetMax().x + mx, box.GetMax().y + my, 0);
+  context.AttachDC(dc);
+  for (int i = 0; i < work->GetChildCount(); ++i) {
+    CObDrafta* layer = work->GetChild(i);
+    for (int k = 0; k < layer->GetChildCount(); ++k) DrawPreviewObject(context, layer->GetChild(k));
+  }
+  context.Replay();
+  context.DetachDC();
+  dc->SelectClipRgn(nullptr);
+}
 
 void* InitGate(CWnd* window) {
   IngraGate& g = g_ingraGate;

@@ -6,6 +6,8 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include <QtGui/QImage>
+
 #include <memory>
 
 #include "cam/editing.h"
@@ -79,4 +81,32 @@ TEST(IngraGateTest, BuildGoesToTheClipboardAsTheLayersChildren) {
   auto* again = static_cast<CApiImpKx*>(InitGate(nullptr));
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetNbStructure(), 0);
+}
+
+TEST(IngraGateTest, PreviewDrawsTheBuildInsideItsRectangle) {
+  GateScope scope;
+  auto* api = static_cast<CApiImpKx*>(InitGate(nullptr));
+  ASSERT_NE(api, nullptr);
+  api->NewCollection(0);
+  StructureSegment s{{0, 0, 0}, {0.1, 0.05, 0}};
+  api->NewStructure(48, 0);
+  ASSERT_GE(api->StructureSetData(&s, sizeof s), 0);
+  QImage image(200, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    CDC dc(&image);
+    DrawPAPI(&dc, RECT{50, 50, 150, 150});
+  }
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) ++(x >= 50 && x < 150 && y >= 50 && y < 150 ? inside : outside);
+  EXPECT_GT(inside, 50);  // the diagonal across most of the rectangle
+  EXPECT_EQ(outside, 0);
+  // The material took the drawing's box.
+  tag_Material m{};
+  api->GetMaterial(m);
+  EXPECT_NEAR(m.width, 0.1, 1e-12);
+  EXPECT_NEAR(m.height, 0.05, 1e-12);
+  EXPECT_NEAR(m.thickness, 0.01, 1e-12);
 }
