@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "curvecalls.h"
+#include "curves/contour.h"
 #include "curves/courbe.h"
 #include "epsin.h"
 #include "importentry.h"
@@ -489,10 +490,19 @@ int ReadEpsFile() {
   if (region.file) std::fclose(region.file);
   run.error = error;
   if (error) return 0;
-  // A newpath after the last path leaves a curve without contours: it is not part of the drawing.
+  // A moveto that nothing follows (a text's start point, a newpath after the last path) draws
+  // nothing in PostScript: its one-point contour, and a curve left without contours, are not part
+  // of the drawing.
   for (int i = run.zone->GetChildCount() - 1; i >= 0; --i) {
     auto* curve = dynamic_cast<CCourbe*>(run.zone->GetChild(i));
-    if (curve && !curve->GetContour(0)) {
+    if (!curve) continue;
+    for (int k = 0; CContour* contour = curve->GetContour(k);) {
+      if (contour->GetNbPoints() < 2)
+        curve->DeleteContour(contour);
+      else
+        ++k;
+    }
+    if (!curve->GetContour(0)) {
       run.zone->RemoveChild(i);
       CourbeDelete(curve);
     }
