@@ -27,7 +27,7 @@ enum EpsError {
   kEpsEndOfData = 4,  // the normal end (or a cancel), cleared
   kEpsCannotRead = 5,
   kEpsNotABracket = 6,
-  kEpsNumberTooLong = 7,
+  kEpsNumberTooLong = 7,  // also a coordinate too large to be one
   kEpsWordTooLong = 8,
   kEpsNoCurrentPoint = 10,
   kEpsRadius = 11,

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "curvecalls.h"
+#include "curves/contour.h"
 #include "curves/courbe.h"
 #include "epsin.h"
 #include "importentry.h"
@@ -118,6 +120,14 @@ struct EpsInterpreter {
 
   // ---- path
 
+  // A coordinate the host cannot take (a number too large, or sums and products grown past the
+  // doubles) fails as an unreadable number.
+  bool Finite(std::initializer_list<double> values) {
+    for (double v : values)
+      if (!std::isfinite(v) || !std::isfinite(v * scale)) return Fail(kEpsNumberTooLong);
+    return true;
+  }
+
   void HostPoint(double x, double y, double& hx, double& hy) const {
     hx = x * scale;
     hy = y * scale;
@@ -161,6 +171,7 @@ struct EpsInterpreter {
       x += cx;
       y += cy;
     }
+    if (!Finite({x, y})) return false;
     return StartSubPath(x, y);
   }
   bool LineToPrimitive(bool relative) {
@@ -173,6 +184,7 @@ struct EpsInterpreter {
       x += cx;
       y += cy;
     }
+    if (!Finite({x, y})) return false;
     LineTo(x, y);
     return true;
   }
@@ -186,6 +198,7 @@ struct EpsInterpreter {
         v[i] += cx;
         v[i + 1] += cy;
       }
+    if (!Finite({v[0], v[1], v[2], v[3], v[4], v[5]})) return false;
     double h[6];
     for (int i = 0; i < 6; i += 2) HostPoint(v[i], v[i + 1], h[i], h[i + 1]);
     importers::CurveCurveTo(curve, h[0], h[1], z, h[2], h[3], z, h[4], h[5], z);
@@ -202,6 +215,7 @@ struct EpsInterpreter {
     PopOperand(y);
     PopOperand(x);
     if (!(r > 0)) return Fail(kEpsRadius);
+    if (!Finite({x, y, r, a1, a2, x + r, y + r, x - r, y - r})) return false;
     // A full circle exactly when the sweep is whole turns (equal angles, "0 360 arc"): the end,
     // computed, would miss the start by a rounding error and the host would draw an arc of
     // nothing. Otherwise the host's arc runs from the start to the end in the operator's
@@ -476,10 +490,19 @@ int ReadEpsFile() {
   if (region.file) std::fclose(region.file);
   run.error = error;
   if (error) return 0;
-  // A newpath after the last path leaves a curve without contours: it is not part of the drawing.
+  // A moveto that nothing follows (a text's start point, a newpath after the last path) draws
+  // nothing in PostScript: its one-point contour, and a curve left without contours, are not part
+  // of the drawing.
   for (int i = run.zone->GetChildCount() - 1; i >= 0; --i) {
     auto* curve = dynamic_cast<CCourbe*>(run.zone->GetChild(i));
-    if (curve && !curve->GetContour(0)) {
+    if (!curve) continue;
+    for (int k = 0; CContour* contour = curve->GetContour(k);) {
+      if (contour->GetNbPoints() < 2)
+        curve->DeleteContour(contour);
+      else
+        ++k;
+    }
+    if (!curve->GetContour(0)) {
       run.zone->RemoveChild(i);
       CourbeDelete(curve);
     }

@@ -2,7 +2,8 @@
 // import entry, importers/common/importentry.h). The file is read as two-letter commands with
 // numeric parameters (0.025 mm per plotter unit); the pen's movement while it is down becomes one
 // curve of lines and true arcs, in metres, at the height handed. Scaling and input windows (SC, IP,
-// IW) and the character plot CT are not taken; label text (LB up to its terminator) is skipped.
+// IW) and the character plot CT are not taken (a plot that scales is told so once it is read);
+// label text (LB up to its terminator) is skipped.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,8 @@
 #include "hpglin.h"
 #include "importentry.h"
 #include "shell/draftaapi.h"
+#include "ui/dialog.h"
+#include "ui/msgbox.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ struct HpglState {
   long long bytesRead = 0, length = 0;
   int commands = 0, lastCommand = -1;
   char labelTerminator = 3;  // ETX
+  bool scalingSkipped = false;  // SC, IP or IW met
   CCourbe* curve = nullptr;
   double z = 0;
   // The pen.
@@ -100,8 +103,12 @@ int FindHpglCommand() {
   int previous = 0, current = 0;
   if (HpglCancelled() || !ReadHpglChar(previous)) return -1;
   while (!HpglCancelled() && ReadHpglChar(current)) {
-    for (int i = 0; i < kHpglCommandCount; ++i)
-      if (HpglEnabled(i) && previous == kHpglNames[i][0] && current == kHpglNames[i][1]) return i;
+    for (int i = 0; i < kHpglCommandCount; ++i) {
+      if (previous != kHpglNames[i][0] || current != kHpglNames[i][1]) continue;
+      if (HpglEnabled(i)) return i;
+      // Not taken, but the user is told: the drawing keeps the plotter's units.
+      if (i != kCT) g_hpgl.scalingSkipped = true;
+    }
     previous = current;
   }
   return -1;
@@ -684,7 +691,14 @@ int HpglImport(CWnd* main, uint16_t dialogId, const char* path, CZone* zone, dou
   importers::ImportReader reader;
   reader.read = ReadHpglFile;
   reader.errorText = HpglErrorText;
-  return importers::RunImport(main, dialogId, path, zone, z, nullptr, reader);
+  const int result = importers::RunImport(main, dialogId, path, zone, z, nullptr, reader);
+  // A scaled plot would otherwise come in at another size without a word.
+  if (result && g_hpgl.scalingSkipped)
+    qv::ui::MessageBox(main ? main->GetWidget() : nullptr,
+                       "The plot's scaling and window commands (SC, IP, IW) are not applied: the drawing keeps "
+                       "the plotter's units of 0.025 mm.",
+                       "Import", MB_OK | MB_ICONINFORMATION);
+  return result;
 }
 
 }  // namespace hpglin

@@ -9,6 +9,8 @@
 //
 // The structure records are native C++ records (pointers at their natural width); a record given
 // with a size below its layout is refused, and every count in it is checked against the data.
+// Built: markers, curves (B-spline, polyline, segment, arcs, circles, triangle), B-spline surfaces,
+// cylinders, spheres and tori, 32-bit images and the material; paragraphs (50) are refused with -1.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +75,34 @@ struct StructureTriangle {  // 41: the fourth point is not read
 struct StructureSegment {  // 48
   tag_Point3D start, end;
 };
+
+struct StructureSurface {  // 19
+  int32_t flagsU, flagsV;
+  int32_t degreeU, degreeV;
+  int32_t countU, countV;  // poles in u and in v
+  const double* poles;     // countU x countV x (x, y, z, weight), u fastest
+  const double* knotsU;    // countU + degreeU + 1, or null for uniform knots
+  const double* knotsV;
+};
+struct StructureImage {  // 21
+  uint16_t width, height;
+  uint32_t unused;
+  uint32_t byteCount;      // of the pixels; more than width x height x 4 is cut
+  const uint32_t* pixels;  // bottom row first
+};
+struct StructureCylinder {  // 32
+  double length, radius;
+  tag_Point3D base, axis;  // the axis direction of any length
+};
+struct StructureSphere {  // 38
+  tag_Point3D centre;
+  double radius;
+};
+struct StructureTorus {  // 39
+  double tubeRadius, radius;  // the tube's, and that of the circle through the tube's centres
+  tag_Point3D centre, axis;
+};
+// 51: a tag_Material.
 
 class INGRA_EXPORT CApiImpKx {
  public:

@@ -3,7 +3,14 @@
 // built into the caller's file: the font table, then the object list of the layers.
 #include <unistd.h>
 
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "afx/carchive.h"
@@ -12,11 +19,13 @@
 #include "afx/exceptions.h"
 #include "apiimpkx.h"
 #include "cam/exchange.h"
+#include "document/docfile.h"
 #include "importentry.h"
 #include "ingrastate.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "shell/draftaapp.h"
 #include "text/fonttable.h"
 #include "ui/msgbox.h"
 #include "win/dynlib.h"
@@ -83,32 +92,65 @@ void OpenIngraReport(CApiImpKx& api, const char* source, const char* header) {
   api.EcritRapport(line.data());
 }
 
-// What the module built, written for the program; false when the file cannot be written whole.
-bool WriteIngraArchive(CTravail& work, const char* output) {
+// The transfer block of what the module built: the font table, then the object list of the work's
+// layers. Written into `file`; false when it cannot be written whole.
+bool WriteIngraArchive(CTravail& work, CFile& file) {
   work.RefreshBox();
   CObList layers;
   for (int i = 0; i < work.GetChildCount(); ++i)
     if (auto* layer = dynamic_cast<CCalque*>(work.GetChild(i))) layers.AddTail(layer);
-  CFile file;
-  if (!output || !file.Open(output, CFile::modeCreate | CFile::modeWrite)) return false;
   bool written = false;
   FontTableBeginSave();
   try {
     CArchive ar(&file, CArchive::store);
+    RegisterListFonts(layers);
     FontTableWrite(ar);
     layers.Serialize(ar);
     ar.Close();
-    file.Close();
     written = true;
   } catch (CException* e) {
     e->Delete();
   } catch (const std::exception&) {
   }
   FontTableEndSave();
+  return written;
+}
+
+bool WriteIngraFile(CTravail& work, const char* output) {
+  CFile file;
+  if (!output || !file.Open(output, CFile::modeCreate | CFile::modeWrite)) return false;
+  bool written = WriteIngraArchive(work, file);
+  if (written) {
+    try {
+      file.Close();
+    } catch (CException* e) {
+      e->Delete();
+      written = false;
+    }
+  }
   if (!written) {
     file.Abort();
     ::unlink(output);
   }
+  return written;
+}
+
+// The clipboard's "ScrivaneZone" data; false when there is no clipboard or nothing was written.
+bool WriteIngraClipboard(CTravail& work) {
+  QClipboard* clipboard = QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr;
+  if (!clipboard) return false;
+  CMemFile file(4096);
+  const bool written = WriteIngraArchive(work, file);
+  const DWORD length = file.GetLength();
+  BYTE* block = file.Detach();
+  if (!block) return false;
+  if (written) {
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(CDraftaApp::kScrivaneZoneFormat),
+                  QByteArray(reinterpret_cast<const char*>(block), static_cast<int>(length)));
+    clipboard->setMimeData(data);
+  }
+  std::free(block);
   return written;
 }
 
@@ -123,9 +165,12 @@ int RunIngraEntry() {
   return g_ingraEntry(g_ingraWindow, g_ingraCaller, g_ingraApi) != 0 ? 1 : 0;
 }
 
+// The module's run over the work object (the caller's, or a new one); `output` null puts the
+// result on the clipboard.
 int RunFormatModule(CWnd* window, QvModule* caller, uint16_t dialogId, const char* source, const char* output,
-                    FormatEntry entry, const char* header) {
-  CTravail work;
+                    FormatEntry entry, const char* header, CTravail* callersWork = nullptr) {
+  std::unique_ptr<CTravail> own(callersWork ? nullptr : new CTravail);
+  CTravail& work = callersWork ? *callersWork : *own;
   CApiImpKx::SetWork(&work);
   int result = 0;
   {
@@ -148,7 +193,7 @@ int RunFormatModule(CWnd* window, QvModule* caller, uint16_t dialogId, const cha
       g_ingraApi = nullptr;
     }
     ingra::Build().messageOwner = nullptr;
-    if (ran) result = WriteIngraArchive(work, output) ? 1 : 0;
+    if (ran) result = (output ? WriteIngraFile(work, output) : WriteIngraClipboard(work)) ? 1 : 0;
   }
   CApiImpKx::SetWork(nullptr);
   return result;
@@ -156,12 +201,34 @@ int RunFormatModule(CWnd* window, QvModule* caller, uint16_t dialogId, const cha
 
 }  // namespace
 
-// Module by format type code: a module that cannot be found still gives the empty layer 0.
+const IngraFormat* IngraFormatOf(const void* option) {
+  if (!option) return nullptr;
+  int32_t code = 0;
+  std::memcpy(&code, option, sizeof code);
+  for (const IngraFormat& f : kIngraFormats)
+    if (f.code == code) return &f;
+  return nullptr;
+}
+
+// Module by format type code, the result on the clipboard; the caller's work object receives the
+// layers when it hands one (it stays the caller's).
+extern "C" INGRA_EXPORT int Import(CWnd* window, QvModule* caller, uint16_t dialogId, const char* source,
+                                   CTravail* work, void* option) {
+  const IngraFormat* format = IngraFormatOf(option);
+  if (!format || !source) return 0;
+  HMODULE module = nullptr;
+  bool loaded = false;
+  FormatEntry entry = FindFormatEntry(format->module, "_Import@12", module, loaded);
+  if (!entry) return 0;
+  const int result = RunFormatModule(window, caller, dialogId, source, nullptr, entry, format->header, work);
+  if (loaded) FreeLibrary(module);
+  return result;
+}
+
+// Module by format type code, the result in the caller's file.
 extern "C" INGRA_EXPORT int Import2(CWnd* window, QvModule* caller, uint16_t dialogId, const char* source,
                                     const char* output, int* option) {
-  const IngraFormat* format = nullptr;
-  for (const IngraFormat& f : kIngraFormats)
-    if (option && f.code == *option) format = &f;
+  const IngraFormat* format = IngraFormatOf(option);
   if (!format || !source) return 0;
   HMODULE module = nullptr;
   bool loaded = false;

@@ -1,7 +1,9 @@
 // The structure records of the markers and the curves: the dispatch of StructureSetData, the
 // shared curve the curve records draw into, and the local frame of a plane vector.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "apiimpkx.h"
 #include "curves/contour.h"
@@ -9,7 +11,10 @@
 #include "geomclasses/mat4x4.h"
 #include "geomclasses/vect.h"
 #include "ingrastate.h"
+#include "objects/image.h"
 #include "objects/marker.h"
+#include "objects/surface.h"
+#include "shell/draftaapi.h"
 #include "objects/zone.h"
 
 namespace {
@@ -27,7 +32,10 @@ const StructureLayout kStructureLayouts[] = {
     {8, sizeof(StructurePolyline), true},     {16, sizeof(StructurePlaneArc), true},
     {17, sizeof(StructureCircle), true},      {18, sizeof(StructurePlaneCircle), true},
     {41, sizeof(StructureTriangle), true},    {48, sizeof(StructureSegment), true},
-    {49, sizeof(StructureArc), false},
+    {49, sizeof(StructureArc), false},        {19, sizeof(StructureSurface), true},
+    {21, sizeof(StructureImage), false},      {51, sizeof(tag_Material), false},
+    {32, sizeof(StructureCylinder), true},    {38, sizeof(StructureSphere), true},
+    {39, sizeof(StructureTorus), true},
 };
 
 const StructureLayout* LayoutOf(long type) {
@@ -66,6 +74,17 @@ void NoteEnd(const tag_Point3D& end) {
   b.lastEnd[2] = end.z;
 }
 
+// Clamped uniform knots over 0..1 for a knot vector the record leaves out.
+std::vector<double> UniformIngraKnots(int count, int degree) {
+  std::vector<double> knots(static_cast<size_t>(count + degree + 1));
+  const int spans = count - degree;
+  for (size_t i = 0; i < knots.size(); ++i) {
+    const int k = static_cast<int>(i) - degree;
+    knots[i] = k <= 0 ? 0.0 : k >= spans ? 1.0 : static_cast<double>(k) / spans;
+  }
+  return knots;
+}
+
 // The local frame of a plane vector: the plane becomes the XY plane.
 double CleanTrig(double v) {
   if (std::fabs(v) < 1e-10) return 0;
@@ -102,6 +121,55 @@ CMat4x4 PlaneFrame(tag_Point3D n) {
 tag_Point3D Apply(const CMat4x4& m, const tag_Point3D& p) {
   const CVect3D v = m.Transform(CVect3D(p.x, p.y, p.z));
   return {v.x, v.y, v.z};
+}
+
+// ---- surfaces of revolution about the local Z axis through (ox, oy): a profile (radius from the
+// axis, height, weight) turned a full circle of nine rational quadratic poles.
+struct IngraProfilePole {
+  double radius, z, w;
+};
+
+const double kIngraHalfRoot = std::sqrt(0.5);
+const double kIngraCircleX[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
+const double kIngraCircleY[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+const double kIngraCircleW[9] = {1, kIngraHalfRoot, 1, kIngraHalfRoot, 1, kIngraHalfRoot, 1, kIngraHalfRoot, 1};
+const double kIngraCircleKnots[12] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+
+// The surface in world coordinates: each local pole brought back by `inverse` (an affine map keeps
+// the rational surface exact), null when it cannot be made.
+CSurface* RevolvedSurface(const std::vector<IngraProfilePole>& profile, int profileDegree,
+                          const std::vector<double>& profileKnots, double ox, double oy, const CMat4x4& inverse) {
+  const int nu = 9, nv = static_cast<int>(profile.size());
+  std::vector<double> net(static_cast<size_t>(nu) * nv * 4);
+  for (int j = 0; j < nv; ++j)
+    for (int i = 0; i < nu; ++i) {
+      const IngraProfilePole& p = profile[j];
+      const CVect3D world =
+          inverse.Transform(CVect3D(ox + p.radius * kIngraCircleX[i], oy + p.radius * kIngraCircleY[i], p.z));
+      const double w = p.w * kIngraCircleW[i];
+      double* pole = &net[(static_cast<size_t>(j) * nu + i) * 4];
+      pole[0] = world.x * w;
+      pole[1] = world.y * w;
+      pole[2] = world.z * w;
+      pole[3] = w;
+    }
+  CSurface* surface = SurfaceNew();
+  if (!surface) return nullptr;
+  SurfaceSet(surface, 2, profileDegree, 0, 0, -1e300, 1e300, -1e300, 1e300, nu, nv, net.data(), kIngraCircleKnots,
+             profileKnots.data());
+  if (!surface->GetBrep()) {
+    delete surface;
+    return nullptr;
+  }
+  return surface;
+}
+
+// The local frame of an axis and its inverse; false for an axis of no direction.
+bool AxisFrame(const tag_Point3D& axis, CMat4x4& frame, CMat4x4& inverse) {
+  if (!(std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z) > 1e-10)) return false;
+  frame = PlaneFrame(axis);
+  inverse = frame;
+  return inverse.Invert();
 }
 
 void DrawArc(CCourbe* curve, const StructureArc& a) {
@@ -180,6 +248,9 @@ CObDrafta* BuildStructure(long type, const void* data, CZone* zone) {
         z[i] = p[2] * p[3];
         w[i] = p[3];
       }
+      if (r.knots)
+        for (int i = 0; i < r.count + r.degree + 1; ++i)
+          if (!std::isfinite(r.knots[i]) || (i > 0 && r.knots[i] < r.knots[i - 1])) return nullptr;
       CCourbe* curve = CurveFor(zone, reused);
       CourbeNurbs(curve, r.degree, r.flags, 0, r.knots, r.count, x.data(), y.data(), z.data(), w.data());
       return curve;
@@ -248,6 +319,112 @@ CObDrafta* BuildStructure(long type, const void* data, CZone* zone) {
       zone->AddChild(curve);
       return curve;
     }
+    case 19: {
+      const auto& r = *static_cast<const StructureSurface*>(data);
+      if (r.degreeU < 1 || r.degreeV < 1 || r.countU <= r.degreeU || r.countV <= r.degreeV || !r.poles) return nullptr;
+      const int64_t count = int64_t{r.countU} * r.countV;
+      if (count > (1 << 22)) return nullptr;
+      std::vector<double> net(static_cast<size_t>(count) * 4);
+      for (int64_t k = 0; k < count; ++k) {
+        const double* p = r.poles + 4 * k;
+        if (!(p[3] > 0) || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return nullptr;
+        for (int c = 0; c < 3; ++c) net[4 * k + c] = p[c] * p[3];
+        net[4 * k + 3] = p[3];
+      }
+      const std::vector<double> ku = r.knotsU ? std::vector<double>(r.knotsU, r.knotsU + r.countU + r.degreeU + 1)
+                                              : UniformIngraKnots(r.countU, r.degreeU);
+      const std::vector<double> kv = r.knotsV ? std::vector<double>(r.knotsV, r.knotsV + r.countV + r.degreeV + 1)
+                                              : UniformIngraKnots(r.countV, r.degreeV);
+      for (const std::vector<double>* knots : {&ku, &kv})
+        for (size_t i = 0; i < knots->size(); ++i)
+          if (!std::isfinite((*knots)[i]) || (i > 0 && (*knots)[i] < (*knots)[i - 1])) return nullptr;
+      CSurface* surface = SurfaceNew();
+      if (!surface) return nullptr;
+      SurfaceSet(surface, r.degreeU, r.degreeV, r.flagsU, r.flagsV, -1e300, 1e300, -1e300, 1e300, r.countU, r.countV,
+                 net.data(), ku.data(), kv.data());
+      if (!surface->GetBrep()) {
+        delete surface;
+        return nullptr;
+      }
+      zone->AddChild(surface);
+      return surface;
+    }
+    case 38: {
+      const auto& r = *static_cast<const StructureSphere*>(data);
+      if (!FinitePoint(r.centre) || !(r.radius > 0) || !std::isfinite(r.radius)) return nullptr;
+      // A half circle from pole to pole, turned a full circle.
+      const double R = r.radius, h = kIngraHalfRoot;
+      const double z = r.centre.z;
+      const std::vector<IngraProfilePole> profile = {
+          {0, z - R, 1}, {R, z - R, h}, {R, z, 1}, {R, z + R, h}, {0, z + R, 1}};
+      const CMat4x4 identity(1.0);
+      CSurface* surface = RevolvedSurface(profile, 2, {0, 0, 0, 1, 1, 2, 2, 2}, r.centre.x, r.centre.y, identity);
+      if (!surface) return nullptr;
+      zone->AddChild(surface);
+      return surface;
+    }
+    case 32: {
+      const auto& r = *static_cast<const StructureCylinder*>(data);
+      if (!FinitePoint(r.base) || !FinitePoint(r.axis) || !(r.radius > 0) || !std::isfinite(r.radius) ||
+          !(r.length != 0) || !std::isfinite(r.length))
+        return nullptr;
+      CMat4x4 frame, inverse;
+      if (!AxisFrame(r.axis, frame, inverse)) return nullptr;
+      const double n = std::sqrt(r.axis.x * r.axis.x + r.axis.y * r.axis.y + r.axis.z * r.axis.z);
+      const tag_Point3D axisVector{r.axis.x / n * r.length, r.axis.y / n * r.length, r.axis.z / n * r.length};
+      const tag_Point3D base = Apply(frame, r.base);
+      const tag_Point3D top = Apply(frame, {r.base.x + axisVector.x, r.base.y + axisVector.y, r.base.z + axisVector.z});
+      const std::vector<IngraProfilePole> profile = {{r.radius, base.z, 1}, {r.radius, top.z, 1}};
+      CSurface* surface = RevolvedSurface(profile, 1, {0, 0, 1, 1}, base.x, base.y, inverse);
+      if (!surface) return nullptr;
+      zone->AddChild(surface);
+      return surface;
+    }
+    case 39: {
+      const auto& r = *static_cast<const StructureTorus*>(data);
+      if (!FinitePoint(r.centre) || !FinitePoint(r.axis) || !(r.tubeRadius > 0) || !std::isfinite(r.tubeRadius) ||
+          !(r.radius > 0) || !std::isfinite(r.radius))
+        return nullptr;
+      CMat4x4 frame, inverse;
+      if (!AxisFrame(r.axis, frame, inverse)) return nullptr;
+      const tag_Point3D c = Apply(frame, r.centre);
+      // The tube's circle about (radius, centre z), turned about the axis.
+      std::vector<IngraProfilePole> profile;
+      for (int j = 0; j < 9; ++j)
+        profile.push_back({r.radius + r.tubeRadius * kIngraCircleX[j], c.z + r.tubeRadius * kIngraCircleY[j],
+                           kIngraCircleW[j]});
+      CSurface* surface = RevolvedSurface(profile, 2, std::vector<double>(kIngraCircleKnots, kIngraCircleKnots + 12),
+                                          c.x, c.y, inverse);
+      if (!surface) return nullptr;
+      zone->AddChild(surface);
+      return surface;
+    }
+    case 21: {
+      const auto& r = *static_cast<const StructureImage*>(data);
+      if (r.width == 0 || r.height == 0 || !r.pixels) return nullptr;
+      // A packed 32-bit bitmap: its header, then the pixels given, cut to the picture's size.
+      const size_t pixelBytes = size_t{r.width} * r.height * 4;
+      const size_t given = std::min<size_t>(r.byteCount, pixelBytes);
+      std::vector<unsigned char> dib(40 + pixelBytes, 0);
+      const int32_t header[] = {40, r.width, r.height};
+      std::memcpy(dib.data(), header, sizeof header);
+      const uint16_t planes = 1, bits = 32;
+      std::memcpy(dib.data() + 12, &planes, 2);
+      std::memcpy(dib.data() + 14, &bits, 2);
+      const int32_t perMetre = 2953;
+      std::memcpy(dib.data() + 24, &perMetre, 4);
+      std::memcpy(dib.data() + 28, &perMetre, 4);
+      std::memcpy(dib.data() + 40, r.pixels, given);
+      CImage* image = ImageNew();
+      if (!image) return nullptr;
+      const double k = 0.00035277777777777776;  // a pixel of 1/72 inch, in metres
+      if (!ImageSetDIB(image, dib.data(), static_cast<long>(dib.size()), 0, r.height * k, r.width * k, 0, 0)) {
+        delete image;
+        return nullptr;
+      }
+      zone->AddChild(image);
+      return image;
+    }
     default: return nullptr;
   }
 }
@@ -262,10 +439,10 @@ long CApiImpKx::StructureSetData(void* data, long size) {
   long type = s.type;
   // A plane arc given without its plane vector is an arc parallel to XY.
   if (type == 16 && size >= 0 && static_cast<size_t>(size) <= sizeof(StructureArc)) type = 49;
-  // Surfaces, pictures, solids of revolution, paragraphs and material records are not built by
-  // this library: they are refused like any record it cannot take.
+  // Paragraphs are not built by this library: they are refused like any record it cannot take.
   const StructureLayout* layout = LayoutOf(type);
-  if (!layout || !data || size < 0 || static_cast<size_t>(size) > layout->size) return -1;
+  // An image record has no upper limit.
+  if (!layout || !data || size < 0 || (type != 21 && static_cast<size_t>(size) > layout->size)) return -1;
   if (s.created) return -1;
   if (b.activeCollection < 0) return -1;
   if (s.raw) {
@@ -277,6 +454,8 @@ long CApiImpKx::StructureSetData(void* data, long size) {
   }
   // The record is read at its layout: a shorter one would be read past its end.
   if (static_cast<size_t>(size) < layout->size) return -1;
+  // The material builds nothing: its result is the material's.
+  if (type == 51) return SetMaterial(static_cast<tag_Material*>(data));
   if (!ingra::LiveContainer(b.activeCollection, 2)) return -1;
   auto* zone = static_cast<CZone*>(b.containers[b.activeCollection].object);
   CObDrafta* built = BuildStructure(type, data, zone);

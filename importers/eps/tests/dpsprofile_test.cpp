@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -242,4 +244,31 @@ TEST_F(DpsProfileTest, BadProfilesRefuseEveryFile) {
   EXPECT_EQ(Check("%!PS\n%%EndComments\n", region), epsin::kEpsTooManyProfiles);
   std::vector<epsin::DpsListed> listed;
   EXPECT_EQ(epsin::CheckEpsFile((folder / "missing.eps").c_str(), listed, region), epsin::kEpsCannotOpen);
+}
+
+TEST_F(DpsProfileTest, DamagedShippedProfilesNeverCrashTheChoice) {
+  const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: (eps2write)\n%%BoundingBox: 0 0 1 1\n%%EndPageSetup\n"
+                          "0 0 m 1 1 l S\nendstream\n";
+  for (const char* name : {"EPS2WRITE.DPS", "POSTSCRIPT.DPS"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(QV_EPSIN_PROFILES) + "/" + name, std::ios::binary);
+    const std::string profile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(profile.size(), 100u);
+    epsin::EpsRegion region;
+    Write("profiles/P.DPS", profile);
+    ASSERT_EQ(Check(eps, region), 0);
+    std::mt19937 random(14);
+    for (size_t n = 0; n < profile.size(); n += 3) {
+      Write("profiles/P.DPS", profile.substr(0, n));
+      const int e = Check(eps, region);
+      EXPECT_TRUE(e == 0 || (e >= 13 && e <= 24)) << n << " " << e;
+    }
+    for (int round = 0; round < 200; ++round) {
+      std::string damaged = profile;
+      for (int k = 0; k < 3; ++k) damaged[random() % damaged.size()] = static_cast<char>(random() % 256);
+      Write("profiles/P.DPS", damaged);
+      const int e = Check(eps, region);
+      EXPECT_TRUE(e == 0 || (e >= 13 && e <= 24)) << round << " " << e;
+    }
+  }
 }

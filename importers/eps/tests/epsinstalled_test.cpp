@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "curves/courbe.h"
+#include "document/draftadoc.h"
 #include "installedimport_test.h"
 #include "objects/calque.h"
 #include "objects/travail.h"

@@ -20,6 +20,9 @@
 #include "importentry.h"
 #include "objects/zone.h"
 #include "ui/app.h"
+#include "dlgpourcent.h"
+#include <QtCore/QTimer>
+#include <QtWidgets/QPushButton>
 #include "ui/msgbox.h"
 
 namespace fs = std::filesystem;
@@ -176,10 +179,12 @@ TEST_F(EpsInterpTest, PathsBecomeCurvesOfTheGroup) {
   }
   const EpsRun high = ReadBody("0 0 moveto 1 0 lineto", 0.004);
   EXPECT_EQ(high.trace, "M 0 0 4\nL 1 0 4\n");
-  // Nothing drawn: nothing to add, no error.
-  const EpsRun empty = ReadBody("newpath 1 2 3 showpage");
-  EXPECT_EQ(empty.result, 1);
-  EXPECT_EQ(empty.objects, 0);
+  // Nothing drawn (a lone moveto, as text starts with, draws nothing): nothing to add, no error.
+  for (const char* body : {"newpath 1 2 3 showpage", "10 10 moveto (Label) show", "1 1 moveto 2 2 moveto newpath"}) {
+    const EpsRun empty = ReadBody(body);
+    EXPECT_EQ(empty.result, 1) << body;
+    EXPECT_EQ(empty.objects, 0) << body;
+  }
 }
 
 TEST_F(EpsInterpTest, ErrorsStopTheImportWithTheirCode) {
@@ -199,6 +204,10 @@ TEST_F(EpsInterpTest, ErrorsStopTheImportWithTheirCode) {
       {"abcdefghijklmnopqrstu", epsin::kEpsWordTooLong},
       {std::string(49, '1'), epsin::kEpsNumberTooLong},
       {"{ ) }", epsin::kEpsUnbalanced},
+      // Numbers past the doubles never reach the drawing.
+      {"1e400 0 moveto", epsin::kEpsNumberTooLong},
+      {"0 0 moveto 1e308 0 rlineto 1e308 0 rlineto", epsin::kEpsNumberTooLong},
+      {"0 0 1e400 0 90 arc", epsin::kEpsNumberTooLong},
   };
   // 200 operands fit; the 201st does not.
   std::string many;
@@ -242,7 +251,9 @@ TEST_F(EpsInterpTest, FilesWrittenByGhostscriptKeepTheirGeometry) {
   std::ofstream(source) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 70 70 390 240\n%%EndComments\n"
                            "newpath 72 72 moveto 144 72 lineto 144 144 lineto 72 144 lineto closepath stroke\n"
                            "newpath 200 200 30 0 360 arc stroke\n"
-                           "newpath 300 100 moveto 320 150 360 150 380 100 curveto stroke\nshowpage\n";
+                           "newpath 300 100 moveto 320 150 360 150 380 100 curveto stroke\n"
+                           // Text is not path data: neither reading takes it.
+                           "/Helvetica findfont 12 scalefont setfont 80 200 moveto (Label) show\nshowpage\n";
   const std::string written = (folder / "written.eps").string();
   const std::string command = "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=eps2write -dCompressPages=false -sOutputFile=" +
                               written + " " + source + " >/dev/null 2>&1";
@@ -285,4 +296,18 @@ TEST_F(EpsInterpTest, TruncatedAndDamagedFilesNeverCrash) {
     ASSERT_TRUE(run.result == 0 || run.result == 1) << round;
     if (run.result == 0) EXPECT_NE(run.box, "") << round;
   }
+}
+
+TEST_F(EpsInterpTest, CancelStopsTheReadingSilently) {
+  std::string body = "0 0 moveto\n";
+  for (int i = 1; i <= 3000; ++i) body += std::to_string(i) + " 0 lineto\n";
+  QObject scope;
+  QTimer::singleShot(0, &scope, [] {
+    if (CDlgPourcent* dialog = importers::CurrentImportDialog())
+      if (auto* cancel = qobject_cast<QPushButton*>(dialog->GetDlgItemWidget(IDCANCEL))) cancel->click();
+  });
+  const EpsRun run = ReadBody(body);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.box, "");
+  EXPECT_LT(std::count(run.trace.begin(), run.trace.end(), 'L'), 300);
 }

@@ -1,6 +1,7 @@
 // The HPGL entry of "Import..." with the plug-in installed.
 #include "curves/contour.h"
 #include "curves/courbe.h"
+#include "document/draftadoc.h"
 #include "installedimport_test.h"
 #include "objects/calque.h"
 #include "objects/zone.h"

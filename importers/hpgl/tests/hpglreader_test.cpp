@@ -2,6 +2,7 @@
 // (millimetres in the trace), the error box, and damaged files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,9 @@
 #include "importentry.h"
 #include "objects/zone.h"
 #include "ui/app.h"
+#include "dlgpourcent.h"
+#include <QtCore/QTimer>
+#include <QtWidgets/QPushButton>
 #include "ui/msgbox.h"
 
 namespace fs = std::filesystem;
@@ -89,8 +93,7 @@ TEST_F(HpglReaderTest, NumbersAndSeparatorsAsThePlotterReadsThem) {
       {"PD;PA10-20;", "M 0 0 0\nL 0.25 -0.5 0\n"},
       {"PD;PA1.2.3;", "M 0 0 0\nL 0.03 0.0075 0\n"},
       {"PDPA40,0PU", "M 0 0 0\nL 1 0 0\n"},
-      // Scaling is not taken: its numbers are passed over.
-      {"SC0,100,0,100;PD;PA100,0;", "M 0 0 0\nL 2.5 0 0\n"},
+
       // Label text is not read as commands (P A would plot, I N reset the pen).
       {"PD;LBPAINT\x03PA100,0;", "M 0 0 0\nL 2.5 0 0\n"},
       {"DT*;PD;LBPAINT*PA100,0;", "M 0 0 0\nL 2.5 0 0\n"},
@@ -105,6 +108,28 @@ TEST_F(HpglReaderTest, NumbersAndSeparatorsAsThePlotterReadsThem) {
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(run.trace, c.trace);
     EXPECT_EQ(run.box, "");
+  }
+}
+
+TEST_F(HpglReaderTest, ScalingIsNotTakenAndTheUserIsTold) {
+  const char* told = "The plot's scaling and window commands (SC, IP, IW) are not applied: the drawing keeps the "
+                     "plotter's units of 0.025 mm.";
+  struct Case {
+    const char* input;
+    const char* trace;
+    const char* box;
+  } cases[] = {
+      {"SC0,100,0,100;PD;PA100,0;", "M 0 0 0\nL 2.5 0 0\n", told},
+      {"IP0,0,4000,4000;IW0,0,10,10;PD;PA100,0;", "M 0 0 0\nL 2.5 0 0\n", told},
+      {"PD;PA100,0;", "M 0 0 0\nL 2.5 0 0\n", ""},
+      // A failed plot says only why it failed.
+      {"SC0,1,0,1;PD;PA4000050,0;", "M 0 0 0\nZ\n", "Lign 2 (car 25) Lect[PA] Importation error : 46"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const HpglRun run = ReadText(c.input);
+    EXPECT_EQ(run.trace, c.trace);
+    EXPECT_EQ(run.box, c.box);
   }
 }
 
@@ -237,4 +262,33 @@ TEST_F(HpglReaderTest, ShapesKeepTheProportionsThePeerPlotterGivesThem) {
   EXPECT_NEAR(ours.width, 0.425, 1e-9);
   EXPECT_NEAR(ours.height, 0.175, 1e-9);
   EXPECT_NEAR(theirs.width / theirs.height, ours.width / ours.height, 0.002 * ours.width / ours.height);
+}
+
+TEST_F(HpglReaderTest, CancelStopsTheReadingSilently) {
+  // Cancel is pressed at the first progress call, in the first of many blocks.
+  std::string text = "IN;PD;";
+  for (int i = 1; i <= 2000; ++i) text += "PA" + std::to_string(i) + ",0;";
+  QObject scope;
+  QTimer::singleShot(0, &scope, [] {
+    if (CDlgPourcent* dialog = importers::CurrentImportDialog())
+      if (auto* cancel = qobject_cast<QPushButton*>(dialog->GetDlgItemWidget(IDCANCEL))) cancel->click();
+  });
+  const HpglRun run = ReadText(text);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.box, "");
+  // Stopped early: far fewer segments than the file holds.
+  EXPECT_LT(std::count(run.trace.begin(), run.trace.end(), 'L'), 200);
+}
+
+TEST_F(HpglReaderTest, DegenerateArcsGiveFiniteGeometry) {
+  // Arcs about the pen itself or of no sweep left after the reduction.
+  for (const char* input : {"PD;AA0,0,90;PA40,0;", "PD;AR0,0,720;PA40,0;", "PD;CI0;PA40,0;", "PD;EW0,0,90;PA40,0;",
+                            "PD;AT0,0,0,0;PA40,0;"}) {
+    SCOPED_TRACE(input);
+    const HpglRun run = ReadText(input);
+    EXPECT_EQ(run.result, 1) << run.box;
+    ASSERT_EQ(run.objects, 1);
+    EXPECT_TRUE(std::isfinite(run.width) && std::isfinite(run.height));
+    EXPECT_NEAR(run.width, 0.001, 1e-9);
+  }
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 #include <string>
 
 #include "apiimpkx.h"
@@ -110,8 +111,18 @@ TEST_F(ApiImpKxTest, StructuresAreRefusedUnlessWholeAndInALiveCollection) {
   StructureBSpline spline{0, 3, 2, nullptr, nullptr};
   api->NewStructure(4, 0);
   EXPECT_EQ(api->StructureSetData(&spline, sizeof spline), -1);
+  // Knots that go back.
+  const double splinePoles[12] = {0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1};
+  const double backwards[6] = {0, 0, 1, 0.5, 1, 1};
+  StructureBSpline twisted{0, 2, 3, splinePoles, backwards};
+  api->NewStructure(4, 0);
+  EXPECT_EQ(api->StructureSetData(&twisted, sizeof twisted), -1);
+  const double clamped[6] = {0, 0, 0, 1, 1, 1};
+  StructureBSpline parabola{0, 2, 3, splinePoles, clamped};
+  api->NewStructure(4, 0);
+  EXPECT_GE(api->StructureSetData(&parabola, sizeof parabola), 0);
   // Records this library does not build.
-  for (long type : {19, 21, 32, 38, 39, 50, 51}) {
+  for (long type : {50}) {
     api->NewStructure(type, 0);
     unsigned char record[256] = {};
     EXPECT_EQ(api->StructureSetData(record, 16), -1) << type;
@@ -230,4 +241,92 @@ TEST_F(ApiImpKxTest, MaterialMarginsAndReport) {
   std::filesystem::create_directory(existing);
   EXPECT_EQ(api->EcritRapport(text), -1);
   std::filesystem::remove(existing);
+}
+
+TEST_F(ApiImpKxTest, SurfacesPicturesAndTheMaterial) {
+  ASSERT_EQ(api->NewCollection(0), 1);
+  CObDrafta* zone = Layer(0)->GetChild(0);
+  // A bilinear patch of 2 x 2 poles, without knots: uniform ones are made.
+  const double poles[16] = {0, 0, 0, 1, 0.01, 0, 0, 1, 0, 0.01, 0, 1, 0.01, 0.01, 0.002, 1};
+  StructureSurface surface{0, 0, 1, 1, 2, 2, poles, nullptr, nullptr};
+  api->NewStructure(19, 0);
+  EXPECT_GE(api->StructureSetData(&surface, sizeof surface), 0);
+  ASSERT_EQ(zone->GetChildCount(), 1);
+  // Too few poles for the degree, or a weight of 0: refused.
+  for (StructureSurface bad : {StructureSurface{0, 0, 2, 1, 2, 2, poles, nullptr, nullptr},
+                               StructureSurface{0, 0, 1, 1, 2, 2, nullptr, nullptr, nullptr}}) {
+    api->NewStructure(19, 0);
+    EXPECT_EQ(api->StructureSetData(&bad, sizeof bad), -1);
+  }
+  // A picture of 2 x 3 pixels, a pixel 1/72 inch: its byte count cut to the picture.
+  const uint32_t pixels[6] = {0xff0000, 0x00ff00, 0x0000ff, 0, 0xffffff, 0x808080};
+  StructureImage image{2, 3, 0, 1000, pixels};
+  api->NewStructure(21, 0);
+  EXPECT_GE(api->StructureSetData(&image, sizeof image + 8), 0);  // no upper limit for a picture
+  ASSERT_EQ(zone->GetChildCount(), 2);
+  CObDrafta* picture = zone->GetChild(1);
+  picture->RefreshBox();
+  CCube3D box;
+  picture->GetBox(box);
+  const double k = 0.0254 / 72;
+  EXPECT_NEAR(box.GetMax().x - box.GetMin().x, 2 * k, 1e-12);
+  EXPECT_NEAR(box.GetMax().y - box.GetMin().y, 3 * k, 1e-12);
+  EXPECT_NEAR(box.GetMin().x, 0, 1e-12);
+  StructureImage empty{0, 3, 0, 0, pixels};
+  api->NewStructure(21, 0);
+  EXPECT_EQ(api->StructureSetData(&empty, sizeof empty), -1);
+  // The material: the material's result, nothing built, the structure left to be given again.
+  tag_Material m{0, 0, -0.01, 0.2, 0.1, 0.01};
+  api->NewStructure(51, 0);
+  EXPECT_EQ(api->StructureSetData(&m, sizeof m), 1);
+  EXPECT_EQ(api->StructureSetData(&m, sizeof m), 1);
+  EXPECT_EQ(zone->GetChildCount(), 2);
+  tag_Material back{};
+  api->GetMaterial(back);
+  EXPECT_EQ(back.height, 0.1);
+}
+
+TEST_F(ApiImpKxTest, SolidsOfRevolutionFillTheirBoxes) {
+  ASSERT_EQ(api->NewCollection(0), 1);
+  CObDrafta* zone = Layer(0)->GetChild(0);
+  struct Case {
+    const char* what;
+    long type;
+    std::vector<unsigned char> record;
+    double min[3], max[3];
+  };
+  auto bytes = [](const auto& r) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&r);
+    return std::vector<unsigned char>(p, p + sizeof r);
+  };
+  const Case cases[] = {
+      {"sphere", 38, bytes(StructureSphere{{1, 2, 3}, 0.5}), {0.5, 1.5, 2.5}, {1.5, 2.5, 3.5}},
+      {"cylinder along X", 32, bytes(StructureCylinder{2, 0.5, {0, 0, 0}, {3, 0, 0}}), {0, -0.5, -0.5}, {2, 0.5, 0.5}},
+      {"cylinder along Z", 32, bytes(StructureCylinder{1, 0.25, {1, 1, 0}, {0, 0, 5}}), {0.75, 0.75, 0}, {1.25, 1.25, 1}},
+      {"torus about Z", 39, bytes(StructureTorus{0.5, 2, {0, 0, 1}, {0, 0, 1}}), {-2.5, -2.5, 0.5}, {2.5, 2.5, 1.5}},
+      {"torus about Y", 39, bytes(StructureTorus{0.5, 2, {0, 0, 0}, {0, 1, 0}}), {-2.5, -0.5, -2.5}, {2.5, 0.5, 2.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    api->NewStructure(c.type, 0);
+    std::vector<unsigned char> record = c.record;
+    ASSERT_GE(api->StructureSetData(record.data(), static_cast<long>(record.size())), 0);
+    CObDrafta* surface = zone->GetChild(zone->GetChildCount() - 1);
+    surface->RefreshBox();
+    CCube3D box;
+    surface->GetBox(box);
+    EXPECT_NEAR(box.GetMin().x, c.min[0], 1e-9);
+    EXPECT_NEAR(box.GetMin().y, c.min[1], 1e-9);
+    EXPECT_NEAR(box.GetMin().z, c.min[2], 1e-9);
+    EXPECT_NEAR(box.GetMax().x, c.max[0], 1e-9);
+    EXPECT_NEAR(box.GetMax().y, c.max[1], 1e-9);
+    EXPECT_NEAR(box.GetMax().z, c.max[2], 1e-9);
+  }
+  // No radius, no axis direction: refused.
+  StructureSphere flat{{0, 0, 0}, 0};
+  api->NewStructure(38, 0);
+  EXPECT_EQ(api->StructureSetData(&flat, sizeof flat), -1);
+  StructureCylinder pointless{1, 1, {0, 0, 0}, {0, 0, 0}};
+  api->NewStructure(32, 0);
+  EXPECT_EQ(api->StructureSetData(&pointless, sizeof pointless), -1);
 }

@@ -2,8 +2,10 @@
 // tests' format module installed under its name; the library writes what it built into the
 // program's temporary file, which the program reads back as layers.
 #include <filesystem>
+#include <fstream>
 
 #include "curves/courbe.h"
+#include "document/draftadoc.h"
 #include "installedimport_test.h"
 #include "objects/calque.h"
 #include "objects/marker.h"
@@ -60,4 +62,20 @@ TEST_F(IngraEntriesTest, MissingModuleOrFailedBuildChangesNothing) {
   EXPECT_TRUE(TakeMessages().empty());
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(Steps(), 0);
+}
+
+TEST_F(IngraEntriesTest, TypeCodeEntryRunsTheModuleOfItsCode) {
+  InstallFormat();
+  const std::string file = Path("part.dxf");
+  std::ofstream(file) << "collection 0\nsegment 0 0 1 0\nmarker 1 1\n";
+  const int before = Layers();
+  // The program's call without a module name: the library takes the module of type code 2.
+  EXPECT_EQ(doc->ImportThroughIngra(file.c_str(), nullptr, nullptr, 2), 1);
+  EXPECT_TRUE(TakeMessages().empty());
+  ASSERT_EQ(Layers(), before + 1);
+  EXPECT_EQ(doc->GetTravail()->GetChild(Layers() - 1)->GetChildCount(), 1);
+  // A type code without a module: nothing, and nothing said.
+  EXPECT_EQ(doc->ImportThroughIngra(file.c_str(), nullptr, nullptr, 5), 0);
+  EXPECT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(Layers(), before + 1);
 }
