@@ -317,7 +317,7 @@ const qv::ui::MenuItemSpec kFileDocument[] = {
     {33075, "Relief from image"},
     {34004, "Relief approximation..."},
     {0, nullptr, kEndPopup},
-    {0, "Re&lief", kPopup},
+    {0, "&Relief", kPopup},
     {33067, "Relivo tools"},
     {33205, "Change Relivo in edition"},
     {32867, "Viewer"},
