@@ -1,0 +1,276 @@
+// The import library's building interface: its tables of layers, collections and structures, the
+// curve records and the shared curve, the material and the report.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "apiimpkx.h"
+#include "curves/contour.h"
+#include "curves/courbe.h"
+#include "geomclasses/boite.h"
+#include "objects/calque.h"
+#include "objects/marker.h"
+#include "objects/travail.h"
+#include "objects/zone.h"
+#include "ui/app.h"
+
+namespace {
+
+class ApiImpKxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::ui::EnsureApplication();
+    CApiImpKx::SetWork(&work);
+    api = std::make_unique<CApiImpKx>();
+    ASSERT_EQ(api->NewCalques(), 0);
+  }
+  void TearDown() override {
+    api.reset();
+    CApiImpKx::SetWork(nullptr);
+    CApiImpKx::UseReport(nullptr);
+  }
+  long Segment(double x0, double y0, double x1, double y1) {
+    StructureSegment s{{x0, y0, 0}, {x1, y1, 0}};
+    api->NewStructure(48, 0);
+    return api->StructureSetData(&s, sizeof s);
+  }
+  CObDrafta* Layer(int i) { return work.GetChild(i); }
+
+  CTravail work;
+  std::unique_ptr<CApiImpKx> api;
+};
+
+int Contours(CObDrafta* curve) {
+  int n = 0;
+  while (static_cast<CCourbe*>(curve)->GetContour(n)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(ApiImpKxTest, LayersAndCollectionsShareOneIndexSpace) {
+  EXPECT_STREQ(static_cast<CCalque*>(Layer(0))->GetName()->Utf8().c_str(), "Import 0");
+  EXPECT_EQ(api->NewCollection(0), 1);
+  EXPECT_EQ(api->NewCollection(1), 2);  // inside the collection
+  EXPECT_EQ(api->CollectionGetIndexPere(2), 1);
+  EXPECT_EQ(api->CollectionGetIndexPere(1), 0);
+  EXPECT_EQ(api->NewCalques(), 3);
+  EXPECT_STREQ(static_cast<CCalque*>(Layer(1))->GetName()->Utf8().c_str(), "Import 3");
+  EXPECT_EQ(api->EnumCalque(-1), 0);
+  EXPECT_EQ(api->EnumCalque(0), 3);
+  EXPECT_EQ(api->EnumCalque(3), -1);
+  EXPECT_EQ(api->EnumCalque(1), -1);  // a collection is no layer
+  EXPECT_EQ(api->GetNbCalques(), 2);
+  EXPECT_EQ(api->GetNbCollection(), 2);
+  EXPECT_EQ(api->NewCollection(7), -1);
+
+  // Deleting layer 0 takes its collections with it; its index stays spent.
+  EXPECT_EQ(api->DeleteCalques(0), 1);
+  EXPECT_EQ(work.GetChildCount(), 1);
+  EXPECT_EQ(api->GetNbCollection(), 0);
+  EXPECT_EQ(api->EnumCalque(-1), 3);
+  EXPECT_EQ(api->ActiveCalques(0), -1);
+  EXPECT_EQ(api->ActiveCollection(1), -1);
+  EXPECT_EQ(api->NewCollection(2), -1);
+  EXPECT_EQ(api->DeleteCalques(0), -1);
+  EXPECT_EQ(api->DeleteCalques(99), 0);
+  EXPECT_EQ(api->NewCollection(3), 4);
+
+  // DeleteAll takes every layer of the build away.
+  EXPECT_EQ(api->DeleteAll(), 1);
+  EXPECT_EQ(work.GetChildCount(), 0);
+  EXPECT_EQ(api->GetNbCalques(), 0);
+}
+
+TEST_F(ApiImpKxTest, StructuresAreRefusedUnlessWholeAndInALiveCollection) {
+  EXPECT_EQ(api->NewStructure(7, 0), -1);
+  EXPECT_EQ(api->GetNbStructure(), 0);
+  StructureSegment s{{0, 0, 0}, {1, 0, 0}};
+  // Made before any collection: no place for it.
+  EXPECT_EQ(api->NewStructure(48, 0), 0);
+  EXPECT_EQ(api->StructureSetData(&s, sizeof s), -1);
+  ASSERT_EQ(api->NewCollection(0), 1);
+  EXPECT_EQ(api->NewStructure(48, 0), 1);
+  EXPECT_EQ(api->StructureSetData(&s, sizeof s - 1), -1);  // short: it would be read past its end
+  EXPECT_EQ(api->StructureSetData(&s, sizeof s + 1), -1);  // larger than its layout
+  EXPECT_EQ(api->StructureSetData(&s, sizeof s), 1);
+  EXPECT_EQ(api->StructureSetData(&s, sizeof s), -1);  // data is given once
+  // A polyline of one point, a bad count, a pointer without points.
+  tag_Point3D points[3] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+  for (StructurePolyline p : {StructurePolyline{points, 1}, StructurePolyline{points, -5}, StructurePolyline{nullptr, 3}}) {
+    api->NewStructure(8, 0);
+    EXPECT_EQ(api->StructureSetData(&p, sizeof p), -1);
+  }
+  StructureBSpline spline{0, 3, 2, nullptr, nullptr};
+  api->NewStructure(4, 0);
+  EXPECT_EQ(api->StructureSetData(&spline, sizeof spline), -1);
+  // Records this library does not build.
+  for (long type : {32, 38, 39, 50}) {
+    api->NewStructure(type, 0);
+    unsigned char record[256] = {};
+    EXPECT_EQ(api->StructureSetData(record, 16), -1) << type;
+  }
+  // Raw mode keeps a zero-filled copy as large as the layout and takes a later copy too.
+  EXPECT_GE(api->NewStructure(4, 1), 0);
+  EXPECT_EQ(api->StructureSetData(&spline, 12), api->GetIndexStructureActive());
+  EXPECT_EQ(api->StructureSetData(&spline, sizeof spline), api->GetIndexStructureActive());
+  api->NewStructure(2, 1);
+  StructureMarker m{};
+  EXPECT_EQ(api->StructureSetData(&m, sizeof m), -1);
+}
+
+TEST_F(ApiImpKxTest, CurveRecordsContinueTheSharedCurve) {
+  ASSERT_EQ(api->NewCollection(0), 1);
+  auto* zone = static_cast<CZone*>(Layer(0)->GetChild(0));
+  Segment(0, 0, 1, 0);
+  Segment(1, 0, 1, 1);        // starts where the last one ended: the same contour
+  Segment(1, 1.0000001, 2, 2);  // any difference: a new contour of the same curve
+  ASSERT_EQ(zone->GetChildCount(), 1);
+  EXPECT_EQ(Contours(zone->GetChild(0)), 2);
+  EXPECT_EQ(static_cast<CCourbe*>(zone->GetChild(0))->GetContour(0)->GetNbPoints(), 3);
+  // A triangle is a curve of its own and leaves the shared one as it was.
+  StructureTriangle t{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {9, 9, 9}}};
+  api->NewStructure(41, 0);
+  EXPECT_GE(api->StructureSetData(&t, sizeof t), 0);
+  Segment(2, 2, 3, 3);
+  ASSERT_EQ(zone->GetChildCount(), 2);
+  EXPECT_EQ(Contours(zone->GetChild(0)), 2);
+  // Another collection starts another curve even from the last end point.
+  ASSERT_EQ(api->NewCollection(0), 2);
+  Segment(3, 3, 4, 4);
+  EXPECT_EQ(Layer(0)->GetChild(1)->GetChildCount(), 1);
+  // Colour: curves take it, markers do not.
+  EXPECT_EQ(api->SetStructureColor({0x0000ff}), 1);
+  StructureMarker m{{5, 5, 0}};
+  api->NewStructure(2, 0);
+  EXPECT_GE(api->StructureSetData(&m, sizeof m), 0);
+  EXPECT_EQ(api->SetStructureColor({0x0000ff}), -1);
+}
+
+TEST_F(ApiImpKxTest, ArcsAndCirclesKeepTheirPlane) {
+  ASSERT_EQ(api->NewCollection(0), 1);
+  auto* zone = static_cast<CZone*>(Layer(0)->GetChild(0));
+  auto circle = [&](tag_Point3D plane) {
+    StructurePlaneCircle c{{0, 0, 0}, plane, 1, 0, 0};
+    api->NewStructure(18, 0);
+    return api->StructureSetData(&c, sizeof c);
+  };
+  struct {
+    const char* what;
+    tag_Point3D plane;
+    double extent[3];
+  } planes[] = {
+      {"XY", {0, 0, 1}, {1, 1, 0}},
+      {"XY from below", {0, 0, -1}, {1, 1, 0}},
+      {"XZ", {0, 1, 0}, {1, 0, 1}},
+      {"YZ", {1, 0, 0}, {0, 1, 1}},
+  };
+  for (const auto& p : planes) {
+    SCOPED_TRACE(p.what);
+    api->NewCollection(0);
+    ASSERT_GE(circle(p.plane), 0);
+    CObDrafta* curve = Layer(0)->GetChild(Layer(0)->GetChildCount() - 1)->GetChild(0);
+    curve->RefreshBox();
+    CCube3D box;
+    curve->GetBox(box);
+    EXPECT_NEAR(box.GetMax().x, p.extent[0], 1e-9);
+    EXPECT_NEAR(box.GetMax().y, p.extent[1], 1e-9);
+    EXPECT_NEAR(box.GetMax().z, p.extent[2], 1e-9);
+    EXPECT_NEAR(box.GetMin().x, -p.extent[0], 1e-9);
+  }
+  // A plane arc given without its plane vector is an arc parallel to XY, continuing the curve.
+  api->ActiveCollection(1);
+  Segment(0, 0, 1, 0);
+  StructurePlaneArc arc{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 0}, {1, 0, 0}};
+  api->NewStructure(16, 0);
+  EXPECT_GE(api->StructureSetData(&arc, sizeof(StructureArc)), 0);
+  EXPECT_EQ(Contours(zone->GetChild(0)), 1);
+}
+
+TEST_F(ApiImpKxTest, MaterialMarginsAndReport) {
+  tag_Material m{0.01, 0.02, 0, 0.3, 0.2, 0.005};
+  EXPECT_EQ(api->SetMaterial(&m), 1);
+  tag_Material back{};
+  EXPECT_EQ(api->GetMaterial(back), 1);
+  EXPECT_EQ(back.width, 0.3);
+  EXPECT_EQ(back.thickness, 0.005);
+  tag_Margin margin{0.001, 0.002, 0.0001, 0.003, 0.004, 0.0002};
+  EXPECT_EQ(api->SetMargin(&margin), 1);
+  tag_Margin mb{};
+  EXPECT_EQ(api->GetMargin(mb), 1);
+  EXPECT_NEAR(mb.left, 0.001, 1e-9);
+  EXPECT_NEAR(mb.top, 0.004, 1e-9);
+  EXPECT_NEAR(mb.secondDepth, 0.0002, 1e-9);
+  EXPECT_EQ(api->SetUnit(3), 0);
+  EXPECT_EQ(api->SetZDefault(1), -1);
+  EXPECT_EQ(api->IsUserStop(), 1);  // no progress dialog
+
+  // The report: refused before a name is given, never written over a file of the user's.
+  char text[] = "line\r\n";
+  EXPECT_EQ(api->EcritRapport(text), -1);
+  EXPECT_EQ(api->GetRapportFileName(), nullptr);
+  const std::string existing = std::filesystem::temp_directory_path() / ("ingra-" + std::to_string(::getpid()));
+  std::ofstream(existing) << "the user's";
+  EXPECT_EQ(std::string(api->SetRapportFileName(const_cast<char*>(existing.c_str()))), "rapport.txt");
+  EXPECT_EQ(api->GetRapportFileName(), nullptr);
+  std::filesystem::remove(existing);
+  ASSERT_NE(api->SetRapportFileName(const_cast<char*>(existing.c_str())), nullptr);
+  EXPECT_EQ(api->EcritRapport(text), 6);
+  EXPECT_EQ(api->EcritRapport(nullptr), 0);
+  std::ifstream in(existing);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "line\r\n");
+  // Written to a file that went away: the failure is said.
+  std::filesystem::remove(existing);
+  std::filesystem::create_directory(existing);
+  EXPECT_EQ(api->EcritRapport(text), -1);
+  std::filesystem::remove(existing);
+}
+
+TEST_F(ApiImpKxTest, SurfacesPicturesAndTheMaterial) {
+  ASSERT_EQ(api->NewCollection(0), 1);
+  CObDrafta* zone = Layer(0)->GetChild(0);
+  // A bilinear patch of 2 x 2 poles, without knots: uniform ones are made.
+  const double poles[16] = {0, 0, 0, 1, 0.01, 0, 0, 1, 0, 0.01, 0, 1, 0.01, 0.01, 0.002, 1};
+  StructureSurface surface{0, 0, 1, 1, 2, 2, poles, nullptr, nullptr};
+  api->NewStructure(19, 0);
+  EXPECT_GE(api->StructureSetData(&surface, sizeof surface), 0);
+  ASSERT_EQ(zone->GetChildCount(), 1);
+  // Too few poles for the degree, or a weight of 0: refused.
+  for (StructureSurface bad : {StructureSurface{0, 0, 2, 1, 2, 2, poles, nullptr, nullptr},
+                               StructureSurface{0, 0, 1, 1, 2, 2, nullptr, nullptr, nullptr}}) {
+    api->NewStructure(19, 0);
+    EXPECT_EQ(api->StructureSetData(&bad, sizeof bad), -1);
+  }
+  // A picture of 2 x 3 pixels, a pixel 1/72 inch: its byte count cut to the picture.
+  const uint32_t pixels[6] = {0xff0000, 0x00ff00, 0x0000ff, 0, 0xffffff, 0x808080};
+  StructureImage image{2, 3, 0, 1000, pixels};
+  api->NewStructure(21, 0);
+  EXPECT_GE(api->StructureSetData(&image, sizeof image + 8), 0);  // no upper limit for a picture
+  ASSERT_EQ(zone->GetChildCount(), 2);
+  CObDrafta* picture = zone->GetChild(1);
+  picture->RefreshBox();
+  CCube3D box;
+  picture->GetBox(box);
+  const double k = 0.0254 / 72;
+  EXPECT_NEAR(box.GetMax().x - box.GetMin().x, 2 * k, 1e-12);
+  EXPECT_NEAR(box.GetMax().y - box.GetMin().y, 3 * k, 1e-12);
+  EXPECT_NEAR(box.GetMin().x, 0, 1e-12);
+  StructureImage empty{0, 3, 0, 0, pixels};
+  api->NewStructure(21, 0);
+  EXPECT_EQ(api->StructureSetData(&empty, sizeof empty), -1);
+  // The material: the material's result, nothing built, the structure left to be given again.
+  tag_Material m{0, 0, -0.01, 0.2, 0.1, 0.01};
+  api->NewStructure(51, 0);
+  EXPECT_EQ(api->StructureSetData(&m, sizeof m), 1);
+  EXPECT_EQ(api->StructureSetData(&m, sizeof m), 1);
+  EXPECT_EQ(zone->GetChildCount(), 2);
+  tag_Material back{};
+  api->GetMaterial(back);
+  EXPECT_EQ(back.height, 0.1);
+}
