@@ -176,7 +176,8 @@ bool CMetafileImport::TakeEnhanced(const unsigned char* bytes, size_t size) {
   while (!ended) {
     if (size - at < 8) return Fail("The metafile is truncated.");
     const uint32_t type = MetaU32(bytes + at), length = MetaU32(bytes + at + 4);
-    if (length < 8 || length % 4 != 0 || length > size - at) return Fail("The metafile is truncated or damaged.");
+    if (length > size - at) return Fail("The metafile is truncated.");
+    if (length < 8 || length % 4 != 0) return Fail("The metafile is damaged: a record has no sound size.");
     if (offsets.empty() && length < kEmfHeaderSize) return Fail("The metafile's header is damaged.");
     if (!MetaRecordSound(type, bytes + at, length)) {
       char message[96];

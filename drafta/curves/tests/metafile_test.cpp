@@ -4,6 +4,8 @@
 // truncation, random byte flips, counts that pass their record) refused whole.
 #include "curves/metafile.h"
 
+#include "emfbuilder.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -23,74 +25,9 @@
 
 namespace {
 
-using MetaBytes = std::vector<unsigned char>;
-
-void PutLe(MetaBytes& b, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
-// An enhanced metafile built record by record; bounds in device units, frame in 0.01 mm.
-struct EmfBuilder {
-  MetaBytes b;
-  uint32_t records = 0;
-  EmfBuilder(int32_t l, int32_t t, int32_t r, int32_t bo, int32_t fl, int32_t ft, int32_t fr, int32_t fb) {
-    PutLe(b, 1, 4);
-    PutLe(b, 88, 4);
-    for (int32_t v : {l, t, r, bo, fl, ft, fr, fb}) PutLe(b, static_cast<uint32_t>(v), 4);
-    PutLe(b, 0x464D4520, 4);
-    PutLe(b, 0x10000, 4);
-    PutLe(b, 0, 4);  // bytes, patched
-    PutLe(b, 0, 4);  // records, patched
-    PutLe(b, 0, 2);
-    PutLe(b, 0, 2);
-    for (int i = 0; i < 7; ++i) PutLe(b, 0, 4);
-    records = 1;
-  }
-  // A record of 32-bit words after its type and size.
-  EmfBuilder& Words(uint32_t type, const std::vector<int32_t>& words) {
-    PutLe(b, type, 4);
-    PutLe(b, static_cast<uint32_t>(8 + 4 * words.size()), 4);
-    for (int32_t w : words) PutLe(b, static_cast<uint32_t>(w), 4);
-    ++records;
-    return *this;
-  }
-  // A poly record: bounds, the count, the points (32-bit or 16-bit pairs).
-  EmfBuilder& Poly(uint32_t type, const std::vector<int>& xy, bool wide) {
-    MetaBytes body;
-    for (int i = 0; i < 4; ++i) PutLe(body, 0, 4);
-    PutLe(body, static_cast<uint32_t>(xy.size() / 2), 4);
-    for (int v : xy) PutLe(body, static_cast<uint32_t>(v), wide ? 4 : 2);
-    while (body.size() % 4) body.push_back(0);
-    return Raw(type, body);
-  }
-  EmfBuilder& PolyPoly(uint32_t type, const std::vector<std::vector<int>>& polys, bool wide) {
-    MetaBytes body;
-    for (int i = 0; i < 4; ++i) PutLe(body, 0, 4);
-    uint32_t points = 0;
-    for (const auto& p : polys) points += static_cast<uint32_t>(p.size() / 2);
-    PutLe(body, static_cast<uint32_t>(polys.size()), 4);
-    PutLe(body, points, 4);
-    for (const auto& p : polys) PutLe(body, static_cast<uint32_t>(p.size() / 2), 4);
-    for (const auto& p : polys)
-      for (int v : p) PutLe(body, static_cast<uint32_t>(v), wide ? 4 : 2);
-    while (body.size() % 4) body.push_back(0);
-    return Raw(type, body);
-  }
-  EmfBuilder& Raw(uint32_t type, const MetaBytes& body) {
-    PutLe(b, type, 4);
-    PutLe(b, static_cast<uint32_t>(8 + body.size()), 4);
-    b.insert(b.end(), body.begin(), body.end());
-    ++records;
-    return *this;
-  }
-  MetaBytes Finish() {
-    Words(14, {0, 16, 20});
-    MetaBytes out = b;
-    for (int i = 0; i < 4; ++i) out[48 + i] = static_cast<unsigned char>(out.size() >> (8 * i));
-    for (int i = 0; i < 4; ++i) out[52 + i] = static_cast<unsigned char>(records >> (8 * i));
-    return out;
-  }
-};
+using emftest::EmfBuilder;
+using emftest::MetaBytes;
+using emftest::PutLe;
 
 // A picture of 1000 x 1000 device units on a frame of 100 x 100 mm.
 EmfBuilder Picture() { return EmfBuilder(0, 0, 1000, 1000, 0, 0, 10000, 10000); }
