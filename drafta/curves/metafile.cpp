@@ -133,9 +133,18 @@ int CMetafileImport::Load(const char* path) {
   } else if (first == 50000 || first == 50001 || first == 50002) {
     ok = ReadClipboard(file);
   } else if (file.size() >= 4 && MetaU32(file.data()) == 0x9AC6CDD7u) {
-    ok = Fail("Placeable Windows metafiles are not read by this version of the program.");
+    // The placeable header: key, handle, box, units per inch, reserved, checksum; the metafile
+    // follows at 22.
+    if (file.size() < 22 + 18) {
+      ok = Fail("The Windows metafile is truncated.");
+    } else {
+      const int inch = MetaU16(file.data() + 14);
+      ok = TakeWindowsMetafile(file.data() + 22, file.size() - 22, inch > 0 ? inch : 96);
+    }
+  } else if (file.size() >= 18 && (first == 1 || first == 2) && MetaU16(file.data() + 2) == 9) {
+    ok = TakeWindowsMetafile(file.data(), file.size(), 96);
   } else {
-    ok = Fail("The file is not an enhanced metafile nor a clipboard file.");
+    ok = Fail("The file is not a metafile nor a clipboard file.");
   }
   if (!ok) return 0;
   m_path = path;
@@ -159,12 +168,21 @@ bool CMetafileImport::ReadClipboard(const std::vector<unsigned char>& file) {
     const unsigned char* e = file.data() + 4 + i * entrySize;
     const uint32_t format = signature == 50000 ? MetaU16(e) : MetaU32(e);
     if (signature == 50000 ? format != 3 : format != 14) continue;
-    if (signature == 50000) return Fail("Windows metafiles are not read by this version of the program.");
-    const uint64_t length = MetaU32(e + 4), offset = MetaU32(e + 8);
+    const uint64_t length = MetaU32(e + (signature == 50000 ? 2 : 4)), offset = MetaU32(e + (signature == 50000 ? 6 : 8));
     if (offset > file.size() || length > file.size() - offset) return Fail("The clipboard file is truncated.");
-    return TakeEnhanced(file.data() + offset, static_cast<size_t>(length));
+    if (signature != 50000) return TakeEnhanced(file.data() + offset, static_cast<size_t>(length));
+    // A metafile picture: its 8-byte header (mapping mode, extents, handle), then the metafile.
+    if (length < 8 + 18) return Fail("The clipboard file's metafile picture is truncated.");
+    return TakeWindowsMetafile(file.data() + offset + 8, static_cast<size_t>(length - 8), 96);
   }
   return Fail("The clipboard file holds no enhanced metafile.");
+}
+
+bool CMetafileImport::TakeWindowsMetafile(const unsigned char* bytes, size_t size, int unitsPerInch) {
+  std::vector<unsigned char> emf;
+  std::string error;
+  if (!TranslateWindowsMetafile(bytes, size, unitsPerInch, emf, error)) return Fail(error);
+  return TakeEnhanced(emf.data(), emf.size());
 }
 
 bool CMetafileImport::TakeEnhanced(const unsigned char* bytes, size_t size) {

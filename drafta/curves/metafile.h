@@ -1,7 +1,8 @@
 // CMetafileImport: a vector picture of the metafile family turned into drawing objects.
 //
 // Load reads an enhanced metafile (EMF) from a file that is one, or from the enhanced-metafile
-// entry of a clipboard file, into memory, and checks it whole before anything is built: the
+// entry of a clipboard file, or translates a Windows metafile (plain, placeable, or the metafile
+// picture of a clipboard file) into one, in memory, and checks it whole before anything is built: the
 // header, every record's size within the picture, and every count, offset and length inside
 // the records that the conversion reads. A damaged picture is refused with a message (GetError)
 // and nothing is kept, so that Process never meets a record it cannot read and never leaves a
@@ -68,6 +69,10 @@ class CMetafileImport {
   };
   bool Fail(const std::string& message);
   bool ReadClipboard(const std::vector<unsigned char>& file);
+  bool TakeWindowsMetafile(const unsigned char* bytes, size_t size, int unitsPerInch);
+  // A Windows metafile (its 18-byte header first) rewritten as an enhanced metafile.
+  static bool TranslateWindowsMetafile(const unsigned char* wmf, size_t size, int unitsPerInch,
+                                       std::vector<unsigned char>& emf, std::string& error);
   bool TakeEnhanced(const unsigned char* bytes, size_t size);
   double DeviceX(double x) const;
   double DeviceY(double y) const;

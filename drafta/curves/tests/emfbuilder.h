@@ -78,3 +78,46 @@ struct EmfBuilder {
 
 
 }  // namespace emftest
+
+namespace emftest {
+
+// A Windows metafile: the 18-byte header, records of 16-bit words (size in words, function,
+// parameters), the end record; optionally behind a placeable header.
+struct WmfBuilder {
+  MetaBytes b;
+  WmfBuilder() {
+    for (uint32_t v : {1u, 9u, 0x300u}) PutLe(b, v, 2);
+    PutLe(b, 0, 4);  // size in words, patched
+    PutLe(b, 0, 2);
+    PutLe(b, 0, 4);
+    PutLe(b, 0, 2);
+  }
+  WmfBuilder& Record(uint16_t function, const std::vector<int>& params) {
+    PutLe(b, static_cast<uint32_t>(3 + params.size()), 4);
+    PutLe(b, function, 2);
+    for (int p : params) PutLe(b, static_cast<uint32_t>(p), 2);
+    return *this;
+  }
+  MetaBytes Finish() {
+    Record(0, {});
+    MetaBytes out = b;
+    const uint32_t words = static_cast<uint32_t>(out.size() / 2);
+    for (int i = 0; i < 4; ++i) out[6 + i] = static_cast<unsigned char>(words >> (8 * i));
+    return out;
+  }
+  // Behind a placeable header with its box (left, top, right, bottom) and units per inch.
+  MetaBytes Placeable(int l, int t, int r, int bo, int inch) {
+    MetaBytes out;
+    PutLe(out, 0x9AC6CDD7u, 4);
+    PutLe(out, 0, 2);
+    for (int v : {l, t, r, bo}) PutLe(out, static_cast<uint32_t>(v), 2);
+    PutLe(out, static_cast<uint32_t>(inch), 2);
+    PutLe(out, 0, 4);
+    PutLe(out, 0, 2);
+    const MetaBytes body = Finish();
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+  }
+};
+
+}  // namespace emftest

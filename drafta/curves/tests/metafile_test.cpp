@@ -28,6 +28,7 @@ namespace {
 using emftest::EmfBuilder;
 using emftest::MetaBytes;
 using emftest::PutLe;
+using emftest::WmfBuilder;
 
 // A picture of 1000 x 1000 device units on a frame of 100 x 100 mm.
 EmfBuilder Picture() { return EmfBuilder(0, 0, 1000, 1000, 0, 0, 10000, 10000); }
@@ -309,6 +310,80 @@ TEST_F(MetafileTest, CancelKeepsWhatWasBuilt) {
   GetMinMax(zone, x0, y0, z0, x1, y1, z1);
   EXPECT_NEAR((x0 + x1) / 2, 0.1, 1e-9);  // placed as usual
   delete zone;
+}
+
+
+// Windows metafiles become the same curves as the enhanced records they stand for; a placeable
+// one keeps its size from its units per inch.
+TEST_F(MetafileTest, WindowsMetafiles) {
+  // Polygon (0x0324: count, x y ...), rectangle (0x041B: bottom, right, top, left), move and line
+  // (y, x), poly-polygon (0x0538: count, counts, points).
+  auto drawing = [] {
+    WmfBuilder w;
+    w.Record(0x0324, {3, 0, 0, 1000, 0, 1000, 1000});
+    w.Record(0x041B, {500, 1000, 0, 0});
+    w.Record(0x0214, {0, 0}).Record(0x0213, {1000, 1000});
+    w.Record(0x0538, {2, 3, 3, 0, 0, 10, 0, 10, 10, 5, 5, 6, 6, 5, 5});
+    return w;
+  };
+  const std::vector<Shape> expected = {{4, true}, {5, true}, {2, false}, {4, true}, {3, true}};
+  EXPECT_TRUE(SameShapes(Convert(drawing().Finish()), expected));
+  EXPECT_TRUE(SameShapes(Convert(drawing().Placeable(0, 0, 1000, 1000, 1000)), expected));
+
+  // A placeable picture 1440 units wide at 1440 units per inch is an inch wide.
+  CZone* zone = nullptr;
+  Convert(WmfBuilder().Record(0x0325, {2, 0, 0, 1440, 720}).Placeable(0, 0, 1440, 720, 1440), nullptr, &zone);
+  double x0, y0, z0, x1, y1, z1;
+  MajMinMax(zone);
+  GetMinMax(zone, x0, y0, z0, x1, y1, z1);
+  EXPECT_NEAR(x1 - x0, 0.0254, 1e-6);
+  EXPECT_NEAR(y1 - y0, 0.0127, 1e-6);
+  delete zone;
+
+  // Every truncation is refused, whatever is cut; a count past its record too.
+  const MetaBytes whole = drawing().Placeable(0, 0, 1000, 1000, 1000);
+  const std::string path = Write(whole, "cut.wmf");
+  for (size_t n = 0; n < whole.size(); ++n) {
+    std::filesystem::resize_file(path, n);
+    CMetafileImport importer;
+    EXPECT_EQ(importer.Load(path.c_str()), 0) << n;
+    EXPECT_FALSE(importer.GetError().empty()) << n;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), whole.size());
+  }
+  MetaBytes lying = WmfBuilder().Record(0x0325, {40, 0, 0, 10, 10}).Finish();
+  CMetafileImport importer;
+  EXPECT_EQ(importer.Load(Write(lying, "lying.wmf").c_str()), 0);
+  EXPECT_NE(importer.GetError().find("not sound"), std::string::npos) << importer.GetError();
+  std::mt19937 rng(51);
+  for (int trial = 0; trial < 2000; ++trial) {
+    MetaBytes flipped = whole;
+    for (int k = 0; k <= trial % 3; ++k) flipped[rng() % flipped.size()] ^= static_cast<unsigned char>(1 + rng() % 255);
+    CMetafileImport reader;
+    if (!reader.Load(Write(flipped, "flip.wmf").c_str())) {
+      EXPECT_FALSE(reader.GetError().empty());
+      continue;
+    }
+    CZone* z = ZoneNew();
+    reader.m_zone = z;
+    reader.Process(0);
+    delete z;
+  }
+}
+
+// A clipboard file's metafile picture (signature 50000, format 3) is a Windows metafile behind
+// an 8-byte picture header.
+TEST_F(MetafileTest, ClipboardMetafilePicture) {
+  const MetaBytes wmf = WmfBuilder().Record(0x0325, {2, 0, 0, 100, 100}).Finish();
+  MetaBytes file;
+  PutLe(file, 50000, 2);
+  PutLe(file, 1, 2);
+  PutLe(file, 3, 2);
+  PutLe(file, static_cast<uint32_t>(8 + wmf.size()), 4);
+  PutLe(file, 4 + 89, 4);
+  file.resize(4 + 89, 0);
+  for (int i = 0; i < 4; ++i) PutLe(file, 0, 2);
+  file.insert(file.end(), wmf.begin(), wmf.end());
+  EXPECT_TRUE(SameShapes(Convert(file), {{2, false}}));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(WmfinInstalledTest, DamagedOrForeignFilesShowTheirBoxAndChangeNothing) {
     std::string content;
     const char* reason;
   } cases[] = {
-      {"a text file", "not a picture\n", "The file is not an enhanced metafile nor a clipboard file."},
+      {"a text file", "not a picture\n", "The file is not a metafile nor a clipboard file."},
       {"cut in its last record", Text(whole).substr(0, whole.size() - 6), "The metafile is truncated."},
       {"cut in its header", Text(whole).substr(0, 60), "The file is not an enhanced metafile."},
   };
