@@ -185,9 +185,8 @@ struct ExchangePrompts {
   // The IGES options dialog (503): mode 0 import, 1 export; the four switches.
   bool (*igesOptions)(int mode, int switches[4], const std::string& file, const std::string& logPath);
 };
-// The program's: the suite's file dialogs and symbol library window; the three format dialogs
-// belong to the import plug-ins' dialogs, which this version does not have: they say so and
-// answer Cancel.
+// The program's: the suite's file dialogs and symbol library window, and the three format
+// dialogs of cam/exchangedlgs.h.
 ExchangePrompts& Prompts();
 void ResetPrompts();
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cam/exchange.h"
+#include "cam/exchangedlgs.h"
 #include "curves/exportwriter.h"
 #include "document/docservices.h"
 #include "document/draftadoc.h"
@@ -94,30 +95,18 @@ bool ChooseSymbol(const char* extension, const std::string& folder, const char* 
   return true;
 }
 
-// The format dialogs belong to the import plug-ins, which this version does not have.
-void FormatDialogMissing(const char* what) {
-  AfxMessageBox(std::string(what) + " is not available in this version of the program.", MB_OK | MB_ICONINFORMATION);
-}
-bool DigitizedIso(int&, int&) {
-  FormatDialogMissing("The \"Digitized ISO\" dialog");
-  return false;
-}
-bool MeshProjection(const char*, int&, int&, double*, double*) {
-  FormatDialogMissing("The projection dialog of mesh imports");
-  return false;
-}
-bool IgesOptions(int, int*, const std::string&, const std::string&) {
-  FormatDialogMissing("The IGES options dialog");
-  return false;
-}
 }  // namespace
 
 namespace exchange {
 ExchangePrompts& Prompts() {
-  static ExchangePrompts prompts{OpenFile, SaveFile, ChooseSymbol, DigitizedIso, MeshProjection, IgesOptions};
+  static ExchangePrompts prompts{OpenFile, SaveFile, ChooseSymbol, RunDigitizedIsoDialog, RunProjectionDialog,
+                                 RunIgesOptionsDialog};
   return prompts;
 }
-void ResetPrompts() { Prompts() = ExchangePrompts{OpenFile, SaveFile, ChooseSymbol, DigitizedIso, MeshProjection, IgesOptions}; }
+void ResetPrompts() {
+  Prompts() = ExchangePrompts{OpenFile, SaveFile, ChooseSymbol, RunDigitizedIsoDialog, RunProjectionDialog,
+                              RunIgesOptionsDialog};
+}
 }  // namespace exchange
 
 int CDraftaDoc::ExportIgesFile(const char* path) {

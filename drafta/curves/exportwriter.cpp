@@ -143,10 +143,13 @@ void CExportWriter::Open(const char* path, double xmin, double ymin, double zmin
     case 6:
       OpenIgesFile(path);
       break;
+    case 11:
+    case 12:
+      OpenStlFile(path);
+      break;
     default:
-      // The text and STL formats are not part of this build: no file is made (an earlier
-      // file at the path stays as it was) and the export reports a failure.
-      Fail();
+      if (IsTextFormat()) OpenTextFile(path, xmin, ymin, xmax, ymax);
+      else Fail();
       break;
   }
 }
@@ -236,6 +239,8 @@ int CExportWriter::Close() {
   // IGES ends with its parameter section and the terminate record; the toolpath and job files end
   // with their last record.
   if (m_format == 6) CloseIgesFile();
+  else if (IsTextFormat()) CloseTextFile();
+  else if (m_format == 11 || m_format == 12) CloseStlFile();
   if (m_opened) {
     if (std::ferror(m_file)) Fail();
     if (std::fclose(m_file) != 0) Fail();
@@ -299,6 +304,7 @@ void CExportWriter::MoveTo(int /*closed*/, double x, double y, double z) {
       MeshMoveTo(x, y, z);
       break;
     default:
+      if (IsTextFormat()) TextMoveTo(x, y, z);
       break;
   }
   SetCurrent(x, y, z);
@@ -319,6 +325,7 @@ void CExportWriter::LineTo(double x, double y, double z) {
       MeshLineTo(x, y, z);
       break;
     default:
+      if (IsTextFormat()) TextLineTo(x, y, z);
       break;
   }
   SetCurrent(x, y, z);
@@ -329,6 +336,8 @@ void CExportWriter::ArcCW(double ex, double ey, double ez, double cx, double cy,
     WriteArcRecord(KXV_ARC_CW, ex, ey, ez, cx, cy, cz);
   } else if (m_format == 101 && !m_failed) {
     ContourSetCall(ContourSetArcCW(m_contourSet, ScaleX(ex), ScaleY(ey), ScaleX(cx), ScaleY(cy)));
+  } else if (IsTextFormat()) {
+    TextArc(1, ex, ey, ez, cx, cy, cz);
   }
   SetCurrent(ex, ey, ez);
 }
@@ -338,17 +347,23 @@ void CExportWriter::ArcCCW(double ex, double ey, double ez, double cx, double cy
     WriteArcRecord(KXV_ARC_CCW, ex, ey, ez, cx, cy, cz);
   } else if (m_format == 101 && !m_failed) {
     ContourSetCall(ContourSetArcCCW(m_contourSet, ScaleX(ex), ScaleY(ey), ScaleX(cx), ScaleY(cy)));
+  } else if (IsTextFormat()) {
+    TextArc(0, ex, ey, ez, cx, cy, cz);
   }
   SetCurrent(ex, ey, ez);
 }
 
-void CExportWriter::CurveTo(double, double, double, double, double, double, double x3, double y3, double z3) {
-  // Only EPS takes cubic segments, and EPS is not part of this build.
+void CExportWriter::CurveTo(double x1, double y1, double, double x2, double y2, double, double x3, double y3,
+                            double z3) {
+  // Only EPS takes cubic segments.
+  if (m_format == 3)
+    TextLine("%.4f %.4f %.4f %.4f %.4f %.4f c", ScaleX(x1), ScaleY(y1), ScaleX(x2), ScaleY(y2), ScaleX(x3), ScaleY(y3));
   SetCurrent(x3, y3, z3);
 }
 
 void CExportWriter::EndPath(int closed) {
   if (m_format == 102) MeshEndPath(closed);
+  else if (IsTextFormat()) TextEndPath(closed);
 }
 
 void CExportWriter::Point(double x, double y, double z) {

@@ -14,12 +14,13 @@
 //   12 STL binary, 100 viewer job file (.job), 101 contour set (no file), 102 mesh (no file).
 //
 // Failures: the calls keep their shapes (no status per call), but the writer remembers the first
-// failure (a file that cannot be made, a write or close that fails, a format this build cannot
-// write, a contour set that refuses an element). HasFailed tells it at any time and Close answers
+// failure (a file that cannot be made, a write or close that fails, a code outside the format
+// table, a contour set that refuses an element). HasFailed tells it at any time and Close answers
 // it, so that a caller never takes a truncated file for a complete one. After a failure nothing
 // more is written, and Close removes the incomplete file that Open made.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -154,6 +155,18 @@ class CExportWriter {
   void IgesEndParamLine();
   int IgesEndEntity();
   void IgesWriteDirectoryEntry(int type, int pointer, int lines, int form, const char* label);
+  // The text formats (DXF, EPS, HPGL, ISO: exportwriter_text.cpp) and STL (exportwriter_stl.cpp).
+  bool IsTextFormat() const { return m_format >= 1 && m_format <= 8 && m_format != 6; }
+  void TextLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void OpenTextFile(const char* path, double xmin, double ymin, double xmax, double ymax);
+  void CloseTextFile();
+  void TextMoveTo(double x, double y, double z);
+  void TextLineTo(double x, double y, double z);
+  void DxfVertex(double x, double y, double z);
+  void TextArc(int clockwise, double ex, double ey, double ez, double cx, double cy, double cz);
+  void TextEndPath(int closed);
+  void OpenStlFile(const char* path);
+  void CloseStlFile();
   void SetCurrent(double x, double y, double z) {
     m_x = x;
     m_y = y;
@@ -186,4 +199,6 @@ class CExportWriter {
   bool m_opened = false;  // Open made m_file (Close closes only such a file)
   std::string m_made;     // the file Open created, removed by Close after a failure
   bool m_failed = false;
+  // Binary STL: the triangles written so far, patched into the header by Close.
+  uint32_t m_stlCount = 0;
 };

@@ -1,6 +1,9 @@
 // "Export...": the entry decides the writer and the default extension; the files the export
 // writer supports read back; symbol and relief entries; a failed export is reported. The update
 // rules of the group's commands, and the outside programs that this system does not have.
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +69,14 @@ class ExportTest : public ExchangeTest {
     Script().filterIndex = entry;
     Script().path = path;
     Run(32770);
+  }
+  // Exports to the entry and reads back the file written, which must exist.
+  std::string ExportText(int entry, const char* typed, const char* written) {
+    Export(entry, Path(typed));
+    EXPECT_TRUE(TakeMessages().empty());
+    std::ifstream in(Path(written), std::ios::binary);
+    EXPECT_TRUE(in.good()) << written;
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   CZone* group = nullptr;
 };
@@ -205,4 +216,47 @@ TEST_F(ExportTest, OutsideProgramsSaySoAndDoNothingElse) {
   EXPECT_EQ(FilesIn(root->path()), files);
   EXPECT_EQ(doc->GetPathName().Utf8(), "");
   EXPECT_EQ(Script().calls, 0);
+}
+
+// The text and STL formats: each entry writes its file with its default extension, the rectangle
+// of the selection in the unit of the format; the DXF is read back by ezdxf where it is installed.
+TEST_F(ExportTest, EachEntryWritesTheSelectionInItsUnit) {
+  struct Case {
+    int entry;
+    const char* written;
+    const char* corners[2];  // the text of two opposite corners
+  } cases[] = {
+      {1, "plate.DXF", {"100.000000", "220.000000"}},
+      {2, "plate.DXF", {"150.000000", "200.000000"}},
+      {3, "plate.EPS", {"283.4646 566.9291", "425.1969 623.6220"}},
+      {4, "plate.HPG", {"PA4000,8000;", "PA6000,8800;"}},
+      {5, "plate.HPG", {"PA4000,8000;", "PA6000,8800;"}},
+      {7, "plate.ISO", {"X100.000 Y200.000", "X150.000 Y220.000"}},
+      {8, "plate.ISO", {"X100.000 Y200.000", "X150.000 Y220.000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const std::string text = ExportText(c.entry, "plate", c.written);
+    for (const char* corner : c.corners) EXPECT_NE(text.find(corner), std::string::npos) << corner << "\n" << text;
+    EXPECT_NE(text.find("\r\n"), std::string::npos);
+  }
+  // A curve sends no triangles: the STL files are whole but empty.
+  const std::string binary = ExportText(13, "solid", "solid.STL");
+  ASSERT_EQ(binary.size(), 84u);
+  EXPECT_EQ(binary.substr(80), std::string(4, '\0'));
+  EXPECT_EQ(ExportText(12, "solid2", "solid2.STL").find("SOLID"), 0u);
+}
+
+TEST_F(ExportTest, DxfReadBackByEzdxf) {
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ezdxf";
+  ExportText(1, "plate.dxf", "plate.dxf");
+  const std::string command = "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); "
+                              "print(sorted(set((round(v.dxf.location[0],6), round(v.dxf.location[1],6)) "
+                              "for e in d.modelspace() for v in e.vertices)))\" " + Path("plate.dxf");
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[512] = {};
+  const size_t n = std::fread(line, 1, sizeof line - 1, pipe);
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(std::string(line, n), "[(100.0, 200.0), (100.0, 220.0), (150.0, 200.0), (150.0, 220.0)]\n");
 }

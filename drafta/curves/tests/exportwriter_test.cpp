@@ -610,7 +610,7 @@ TEST(ExportWriterMesh, WithoutMeshOrMoveNothingBreaks) {
 
 TEST_F(ExportWriterTest, FailuresAreReported) {
   // No folder for the file.
-  for (int f : {6, 9, 10, 100}) {
+  for (int f : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 100}) {
     CExportWriter w(f);
     w.Open(Path("missing/out.kxv").c_str(), 0, 0, 0, 1, 1, 1);
     EXPECT_EQ(w.HasFailed(), 1);
@@ -619,10 +619,10 @@ TEST_F(ExportWriterTest, FailuresAreReported) {
     EXPECT_NEAR(w.SweepAngle(0, 4, 5, 0, 0), 0, 0);
     EXPECT_EQ(w.Close(), 0);
   }
-  // Formats this build does not write make no file and leave an earlier one alone.
+  // Codes outside the table make no file and leave an earlier one alone.
   const std::string path = Path("old.dxf");
   Write(path, {1, 2, 3});
-  for (int f : {1, 2, 3, 4, 5, 7, 8, 11, 12}) {
+  for (int f : {0, 13, 99}) {
     CExportWriter w(f);
     w.Open(path.c_str(), 0, 0, 0, 1, 1, 1);
     w.MoveTo(1, 0, 0, 0);
@@ -662,22 +662,24 @@ TEST_F(ExportWriterTest, IncompleteFileIsRemoved) {
   struct rlimit small = old;
   small.rlim_cur = 1000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  int closed[3];
-  bool exists[3];
-  const int formats[3] = {9, 10, 100};
-  for (int i = 0; i < 3; ++i) {
+  constexpr int kFormats = 12;
+  int closed[kFormats];
+  bool exists[kFormats];
+  const int formats[kFormats] = {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 100};
+  for (int i = 0; i < kFormats; ++i) {
     const std::string path = Path(("big" + std::to_string(i)).c_str());
     Write(path, Bytes(10, 7));
     CExportWriter w(formats[i]);
     w.Open(path.c_str(), 0, 0, 0, 1, 1, 1);
     w.MoveTo(0, 0, 0, 0);
     for (int k = 0; k < 1000; ++k) w.LineTo(k, k, k);
+    for (int k = 0; k < 100; ++k) w.Triangle(0, 0, 0, k, 0, 0, 0, k, 0);
     closed[i] = w.Close();
     exists[i] = std::filesystem::exists(path);
   }
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kFormats; ++i) {
     EXPECT_EQ(closed[i], 0) << formats[i];
     EXPECT_FALSE(exists[i]) << formats[i];
   }
