@@ -179,8 +179,11 @@ const char* EditorIconName(UINT id) {
   }
 }
 
-// Template 216 in pixels (8-point dialog units at 1.5 by 1.625 pixels a unit).
-constexpr int kEditorWidth = 579, kEditorHeight = 444;
+// The window's first size: room for both panes, the tool bars of the bitmap mode and the zoom
+// bars, within a 1366 x 768 screen.
+constexpr int kEditorWidth = 1000, kEditorHeight = 660;
+constexpr int kEditorLineHeight = 18;  // status line and swatch
+constexpr int kEditorZoomBarHeight = 24;
 
 }  // namespace
 
@@ -243,11 +246,13 @@ bool CEssaisImpToolDlg::Build(bool modal) {
   m_statusLine = status;
   m_swatch = new EditorSwatch(m_dialog, this);
   const int top = m_menu->height();
-  status->setGeometry(8, top + 423 - 33, 330, 16);
-  m_swatch->setGeometry(351, top + 423 - 33, 218, 16);
+  const int bottom = kEditorHeight - kEditorLineHeight - 4;
+  status->setGeometry(8, bottom, kEditorWidth / 2, kEditorLineHeight);
+  m_swatch->setGeometry(kEditorWidth - 8 - 218, bottom, 218, kEditorLineHeight);
   m_swatch->setVisible(m_mode == ph::kModeBitmap);
   m_splitter->CreateStatic(m_dialog, 1, 2, WS_CHILD | WS_VISIBLE, 1000);
-  if (QWidget* w = m_splitter->Window()) w->setGeometry(8, top + 33 - 24 + 24, 562, 366 - 33);
+  if (QWidget* w = m_splitter->Window())
+    w->setGeometry(8, top + 4, kEditorWidth - 16, bottom - kEditorZoomBarHeight - 6 - (top + 4));
   InitialiseWindow();
   return true;
 }
@@ -309,9 +314,9 @@ void CEssaisImpToolDlg::InitialiseWindow() {
     const int top = m_menu->height();
     QRect g = splitWindow->geometry();
     g.setTop(top + 2);
-    if (tools) g.setWidth(g.width() - tools->width());
+    if (tools) g.setWidth(g.width() - tools->width() - 8);
     splitWindow->setGeometry(g);
-    if (tools) tools->move(g.right() + 1 - tools->width() + tools->width() + 4 - 4, top + 2);
+    if (tools) tools->move(g.right() + 5, top + 2);
     if (tools && masks) masks->move(tools->x(), tools->y() + tools->height() + 32);
   }
   m_doc->SetStatusLine(m_statusLine);
@@ -418,7 +423,8 @@ bool CEssaisImpToolDlg::Command(UINT id) {
     if (!handled && pane && pane->OnCmdMsg(id, nullptr)) handled = true;
   }
   if (!handled) handled = OnCmdMsg(id, nullptr);
-  UpdateCommandUi();
+  // A command may have closed the window (Quit of the viewer).
+  if (m_dialog) UpdateCommandUi();
   return handled;
 }
 
@@ -476,7 +482,7 @@ void CEssaisImpToolDlg::OnSize(int cx, int cy, bool splitterDrag) {
   QWidget* split = m_splitter->Window();
   if (!split) return;
   const QSize before = split->size();
-  if (!splitterDrag) split->resize(m_paneWidth + (w - m_minWidth), m_paneHeight + (h - m_minHeight) - 24);
+  if (!splitterDrag) split->resize(m_paneWidth + (w - m_minWidth), m_paneHeight + (h - m_minHeight));
   const int dx = split->width() - before.width(), dy = split->height() - before.height();
   if (m_mode == ph::kModeBitmap)
     for (auto& [resource, bar] : m_bars)
@@ -561,8 +567,8 @@ bool CEssaisImpToolDlg::RestoreWindowPlacement() {
   if (std::sscanf(text.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &flags, &show, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
                   &v[6], &v[7], &tail) != 10)
     return false;
-  if (v[6] - v[4] < 100 || v[7] - v[5] < 100) return false;
-  m_dialog->setGeometry(v[4], v[5], v[6] - v[4], v[7] - v[5]);
+  // The window never lays out smaller than its first size: a smaller saved size keeps its place.
+  m_dialog->setGeometry(v[4], v[5], std::max(v[6] - v[4], m_minWidth), std::max(v[7] - v[5], m_minHeight));
   if (flags & 2) m_dialog->setWindowState(m_dialog->windowState() | Qt::WindowMaximized);
   return true;
 }

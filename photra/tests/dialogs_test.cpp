@@ -15,6 +15,7 @@
 #include "photra/dialogs/palettecolourdlg.h"
 #include "photra/dialogs/spraydlg.h"
 #include "ui/modaltest.h"
+#include "ui/app.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -34,7 +35,8 @@ bool DialogsEditColour(QWidget*, int& r, int& g, int& b) {
 
 class DialogsTest : public ::testing::Test {
  protected:
-  void SetUp() override { boxes = std::make_unique<qv::ui::MessageBoxRecorder>(); }
+  void SetUp() override { qv::ui::EnsureApplication();
+    boxes = std::make_unique<qv::ui::MessageBoxRecorder>(); }
   void TearDown() override { PhotraSetColourEditor(nullptr); }
   std::unique_ptr<qv::ui::MessageBoxRecorder> boxes;
 };

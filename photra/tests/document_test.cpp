@@ -11,6 +11,7 @@
 #include "imagelib/bmp.h"
 #include "imagelib/bmpfile.h"
 #include "photra/lumisetdoc.h"
+#include "ui/app.h"
 #include "ui/msgbox.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +39,7 @@ bool SamePixels(const Bmp& a, const Bmp& b) {
 class DocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    qv::ui::EnsureApplication();
     boxes = std::make_unique<qv::ui::MessageBoxRecorder>();
     folder = fs::temp_directory_path() / ("photra_doc_" + std::to_string(::getpid()));
     fs::create_directories(folder);
