@@ -424,3 +424,47 @@ TEST_F(EditorTest, PageSetupKeepsTheSizeChosenForPrinting) {
   DoBmpEdit(nullptr, "Edit", &image, 0);
   delete image;
 }
+
+TEST_F(EditorTest, MaskGesturesRotateTaperAndFreeContour) {
+  Bmp* image = EditorPicture(100, 100, 0);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    CLumisetDoc& d = e.GetDocument();
+    CLumisetView* pane = e.GetSplitter().GetBitmapPane(false);
+    pane->SetScalable(1);
+    pane->SetZoom(1);
+    pane->Place();
+    // A free contour takes a vertex only after the mouse went 2 pixels from the last one.
+    d.SetTool(ph::kFamilyMask, ph::kToolFreeContour);
+    pane->OnLButtonDown(Point{10, 10});
+    pane->OnMouseMove(Point{11, 10});
+    EXPECT_EQ(d.GetMask().front().size(), 2u);
+    pane->OnMouseMove(Point{12, 11});
+    EXPECT_EQ(d.GetMask().front().size(), 3u);
+    pane->OnMouseMove(Point{40, 40});
+    pane->OnLButtonUp(Point{40, 40});
+    EXPECT_EQ(d.GetToolId(), ph::kToolMoveMask);
+    // Rotating: a drag straight to the right of the outline's centre turns it by 180 degrees.
+    d.GetMask().SetRectangle(Point{20, 40}, Point{60, 50});
+    const BmpPolylineArray before = d.GetMask();
+    d.SetTool(ph::kFamilyMask, ph::kToolRotate);
+    pane->OnLButtonDown(Point{40, 45});
+    pane->OnMouseMove(Point{90, 45});
+    const BmpPolyline& turned = d.GetMask().front();
+    EXPECT_NEAR(turned[0].x, before.front()[2].x, 1);
+    EXPECT_NEAR(turned[0].y, before.front()[2].y, 1);
+    pane->OnMouseMove(Point{0, 45});  // straight left: back to 0 degrees
+    EXPECT_EQ(static_cast<BmpPolylineArray&>(d.GetMask()), before);
+    pane->OnLButtonUp(Point{0, 45});
+    // A taper dragged back to its press point restores the shape.
+    d.SetTool(ph::kFamilyMask, ph::kToolTaperH);
+    pane->OnLButtonDown(Point{40, 45});
+    pane->OnMouseMove(Point{70, 45});
+    EXPECT_NE(static_cast<BmpPolylineArray&>(d.GetMask()), before);
+    pane->OnMouseMove(Point{40, 45});
+    EXPECT_EQ(static_cast<BmpPolylineArray&>(d.GetMask()), before);
+    pane->OnLButtonUp(Point{40, 45});
+    e.Command(ph::kCmdQuit);
+  });
+  DoBmpEdit(nullptr, "Edit", &image, 0);
+  delete image;
+}
