@@ -13,6 +13,7 @@
 
 #include "imagelib/bmp.h"
 #include "photra/colourchoice.h"
+#include "photra/dialogs/palettecolourdlg.h"
 #include "photra/editorsplitter.h"
 #include "photra/lumisetdoc.h"
 #include "photra/photramodule.h"
@@ -529,6 +530,18 @@ void CEssaisImpToolDlg::OnSwatchClick(int x, bool right) {
   }
   Bmp* image = m_doc->GetImage();
   if (!image) return;
+  if (image->GetKind() == Bmp::kOneBit || image->GetKind() == Bmp::kEightBit) {
+    uint16_t index = static_cast<uint16_t>(m_colours.GetIndex(cell));
+    CPaletteColourDlg dialog;
+    dialog.SetImage(image, &index);
+    if (dialog.DoModal() != IDOK || index >= image->GetPalette().GetCount()) return;
+    const BmpColor c = image->GetPalette().GetAt(index);
+    m_colours.Set(cell, index, c.GetRed(), c.GetGreen(), c.GetBlue());
+    m_doc->SetGreyFlag(image->IsGrey());
+    m_doc->RefreshColoursFromPalette();
+    m_doc->RedrawPanes();
+    return;
+  }
   if (image->GetKind() == Bmp::kTrueColour) {
     const int c = m_colours.GetColour(cell);
     int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;

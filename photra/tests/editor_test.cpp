@@ -5,6 +5,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "imagelib/bmp.h"
 #include "photra/bmpedit.h"
+#include "photra/dialogs/dialogcanvas.h"
 #include "photra/editorsplitter.h"
 #include "photra/editorwnd.h"
 #include "photra/lumisetdoc.h"
@@ -467,4 +469,26 @@ TEST_F(EditorTest, MaskGesturesRotateTaperAndFreeContour) {
   });
   DoBmpEdit(nullptr, "Edit", &image, 0);
   delete image;
+}
+
+TEST_F(EditorTest, TheSwatchChoosesAndEditsTheRememberedColours) {
+  auto* image = new Bmp8(10, 10, 0.01, 0.01);
+  image->SetGreyLevels();
+  Bmp* handed = image;
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    CColourSlots& colours = e.GetColourMemory();
+    ASSERT_EQ(colours.GetCount(), 4);
+    EXPECT_EQ(colours.GetIndex(0), 3);
+    const int cell = e.GetSwatch()->width() / 4;
+    e.OnSwatchClick(2 * cell + 1, false);  // cell 2 becomes the current colour
+    EXPECT_EQ(colours.GetIndex(0), 1);
+    EXPECT_EQ(e.GetDocument().GetCurrentPixelValue(), 1);
+    // Space rotates the colours.
+    e.OnKeyUp(Qt::Key_Space);
+    EXPECT_EQ(colours.GetIndex(3), 1);
+    EXPECT_EQ(colours.GetIndex(0), 2);
+    e.Command(ph::kCmdQuit);
+  });
+  DoBmpEdit(nullptr, "Edit", &handed, 0);
+  delete handed;
 }
