@@ -492,3 +492,28 @@ TEST_F(EditorTest, TheSwatchChoosesAndEditsTheRememberedColours) {
   DoBmpEdit(nullptr, "Edit", &handed, 0);
   delete handed;
 }
+
+TEST_F(EditorTest, CopyAndPasteThroughTheMask) {
+  Bmp* image = EditorPicture(40, 40, 0x000000);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    CLumisetDoc& d = e.GetDocument();
+    Bmp* img = d.GetImage();
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) img->SetPixel(x, y, x < 10 && y < 10 ? 0x00FF00 : 0);
+    EXPECT_FALSE(e.IsCommandEnabled(ph::kCmdPaste));
+    // The mask over the green square (DIB rows 0 to 9 are the image's bottom rows 30 to 39).
+    d.GetMask().SetRectangle(Point{0, 30}, Point{9, 39});
+    EXPECT_TRUE(e.IsCommandEnabled(ph::kCmdCopy));
+    e.Command(ph::kCmdCopy);
+    EXPECT_TRUE(e.IsCommandEnabled(ph::kCmdPaste));
+    d.GetMask().SetRectangle(Point{20, 0}, Point{29, 9});
+    e.Command(ph::kCmdPaste);
+    EXPECT_EQ(d.GetImage()->GetPixel(24, 34), 0x00FF00) << "pasted at the new mask's corner";
+    EXPECT_EQ(d.GetImage()->GetPixel(15, 34), 0);
+    e.Command(ph::kCmdUndo);
+    EXPECT_EQ(d.GetImage()->GetPixel(24, 34), 0);
+    e.Command(ph::kCmdQuit);
+  });
+  DoBmpEdit(nullptr, "Edit", &image, 0);
+  delete image;
+}
