@@ -517,3 +517,26 @@ TEST_F(EditorTest, CopyAndPasteThroughTheMask) {
   DoBmpEdit(nullptr, "Edit", &image, 0);
   delete image;
 }
+
+TEST_F(EditorTest, ResizingNeverLaysTheWindowOutSmallerThanItOpened) {
+  Bmp* image = EditorPicture(20, 20, 0);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    QWidget* split = e.GetSplitter().Window();
+    const QSize opened = split->size();
+    const QPoint status = e.GetStatusLine()->pos();
+    const int w = e.GetDialog()->width(), h = e.GetDialog()->height();
+    e.OnSize(w + 100, h + 50, false);
+    EXPECT_EQ(split->size(), opened + QSize(100, 50));
+    EXPECT_EQ(e.GetStatusLine()->pos(), status + QPoint(0, 50));
+    e.OnSize(w - 200, h + 50, false);  // one side below: that side clamps
+    EXPECT_EQ(split->size(), opened + QSize(0, 50));
+    e.OnSize(w - 200, h - 100, false);  // both below: ignored
+    EXPECT_EQ(split->size(), opened + QSize(0, 50));
+    // The end of a split-bar drag lays the window out without resizing the split window.
+    e.OnSize(w + 300, h + 50, true);
+    EXPECT_EQ(split->size(), opened + QSize(0, 50));
+    e.Command(ph::kCmdQuit);
+  });
+  DoBmpEdit(nullptr, "Edit", &image, 0);
+  delete image;
+}
