@@ -373,7 +373,7 @@ void CEssaisImpToolDlg::InitialiseWindow() {
     if (image) m_doc->SetGreyFlag(image->IsGrey());
     if (CLumisetView* first = m_splitter->GetBitmapPane(false)) first->SetScalable(0);
   } else {
-    RefreshFromHost();
+    PhotraRefreshViewer(*this, true);
   }
   if (Bmp* image = m_doc->GetImage()) m_doc->GetMask().SetImageSize(image->GetWidth(), image->GetHeight());
   OnSize(m_dialog->width(), m_dialog->height(), false);
@@ -617,5 +617,5 @@ bool CEssaisImpToolDlg::RestoreWindowPlacement() {
 }
 
 void CEssaisImpToolDlg::RefreshFromHost() {
-  PhotraRefreshViewer(*this);
+  PhotraRefreshViewer(*this, false);
 }

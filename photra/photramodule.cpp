@@ -157,10 +157,13 @@ void ForgetViewer(CEssaisImpToolDlg* viewer) {
 
 }  // namespace photra
 
-void PhotraRefreshViewer(CEssaisImpToolDlg& viewer) {
+void PhotraRefreshViewer(CEssaisImpToolDlg& viewer, bool first) {
   CRilvanExt record{};
   VbitmapGetCur(&record);
-  viewer.GetDocument().UpdateFromHost(record);
+  if (first)
+    viewer.GetDocument().ReliefFromHost(record);
+  else
+    viewer.GetDocument().UpdateFromHost(record);
   viewer.GetDocument().RedrawPanes();
 }
 
