@@ -14,6 +14,8 @@
 #include "photra/views/viewbase.h"
 
 class CLumisetDoc;
+class QImage;
+class QRect;
 class QTimer;
 
 class CLumisetView : public CScrollViewKx, public CImagePane {
@@ -113,6 +115,7 @@ class CLumisetView : public CScrollViewKx, public CImagePane {
 
  private:
   void ToggleFigure(const Figure& figure);
+  void DrawImagePart(QImage& buffer, const QRect& dirty) const;
   Bmp* Image() const;
   bool Loaded() const;
   photra::Point ClientSizePoint() const { return ClientSize(); }
