@@ -150,5 +150,7 @@ TEST(BitmapView, APaintShowsTheImagePixelsWhereverThePaneIsScrolled) {
   const Rect r = v.GetImageRect();
   const Point red = v.ImageToClientCentred(Point{10, 5});
   EXPECT_EQ(shot.pixelColor(red.x, red.y), QColor(255, 0, 0));
-  if (r.top > 0) EXPECT_NE(shot.pixelColor(5, r.top - 1), QColor(0, 0, 0));
+  if (r.top > 0) {
+    EXPECT_NE(shot.pixelColor(5, r.top - 1), QColor(0, 0, 0));
+  }
 }
