@@ -154,3 +154,23 @@ TEST(BitmapView, APaintShowsTheImagePixelsWhereverThePaneIsScrolled) {
     EXPECT_NE(shot.pixelColor(5, r.top - 1), QColor(0, 0, 0));
   }
 }
+
+TEST(BitmapView, TheCursorFollowsTheToolAndTheMoveRectangle) {
+  ViewsFixture f(100, 100, 200, 200);
+  CLumisetView& v = f.first;
+  v.Place();
+  v.OnMouseMove(Point{10, 10});
+  EXPECT_EQ(v.cursor().shape(), Qt::ArrowCursor);
+  f.doc.SetTool(photra::kFamilyPaint, photra::kToolPencil);
+  v.OnMouseMove(Point{11, 10});
+  EXPECT_EQ(v.cursor().shape(), Qt::CrossCursor);
+  f.doc.GetMask().SetRectangle(Point{20, 20}, Point{60, 60});
+  f.doc.SetTool(photra::kFamilyMask, photra::kToolMoveMask);
+  v.OnMouseMove(Point{40, 40});
+  EXPECT_EQ(v.cursor().shape(), Qt::SizeAllCursor);
+  EXPECT_EQ(v.MaskTrackerPartAt(Point{62, 40}), 8) << "the handle right of the middle of the right side";
+  v.OnMouseMove(Point{62, 40});
+  EXPECT_EQ(v.cursor().shape(), Qt::SizeHorCursor);
+  v.OnMouseMove(Point{90, 90});
+  EXPECT_EQ(v.cursor().shape(), Qt::ArrowCursor);
+}

@@ -364,7 +364,9 @@ void CLumisetView::OnLButtonDown(Point p) {
 }
 
 void CLumisetView::OnMouseMove(Point p) {
-  if (!Loaded() || !HasCapture() || !m_tracking) return;
+  if (!Loaded()) return;
+  if (!HasCapture()) UpdateToolCursor(p);
+  if (!HasCapture() || !m_tracking) return;
   switch (m_doc->GetToolFamily()) {
     case photra::kFamilyMask: MaskDrag(p); break;
     case photra::kFamilyPaint: PaintDrag(p); break;
@@ -398,6 +400,22 @@ void CLumisetView::OnRButtonDown(Point p) {
   m_zoom *= 2;
   if (m_zoom > 32) m_zoom = 1;
   ZoomAt(p);
+}
+
+// The cursor of the current tool; over the move tool's rectangle, the cursor of the part under
+// the mouse (moving inside, sizing on a handle).
+void CLumisetView::UpdateToolCursor(Point p) {
+  const int family = m_doc->GetToolFamily();
+  Qt::CursorShape shape = family >= photra::kFamilyMask && family <= photra::kFamilyZoom ? Qt::CrossCursor : Qt::ArrowCursor;
+  if (family == photra::kFamilyMask && m_doc->GetToolId() == photra::kToolMoveMask && m_doc->GetMask().HasShape() &&
+      m_doc->GetMaskShown()) {
+    static constexpr Qt::CursorShape kHandleCursors[8] = {Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor,
+                                                          Qt::SizeBDiagCursor, Qt::SizeVerCursor,   Qt::SizeVerCursor,
+                                                          Qt::SizeHorCursor,   Qt::SizeHorCursor};
+    const int part = MaskTrackerPartAt(p);
+    shape = part == 1 ? Qt::SizeAllCursor : part >= 2 ? kHandleCursors[part - 2] : Qt::ArrowCursor;
+  }
+  if (cursor().shape() != shape) setCursor(shape);
 }
 
 // ---- zoom area
