@@ -12,28 +12,6 @@
 
 namespace {
 
-// The three cell extents and sizes every rendering step reads from the relief.
-struct RendererGeometry {
-  int w = 0, h = 0;
-  double sx = 1.0, sy = 1.0;
-  double xmin = 0, xmax = 0, ymin = 0, ymax = 0, zmin = 0, zmax = 0;
-  double cx = 1.0, cy = 1.0;
-};
-
-RendererGeometry RendererGeometryOf(const BmpFloat& relief) {
-  RendererGeometry g;
-  g.w = relief.GetWidth();
-  g.h = relief.GetHeight();
-  g.sx = relief.GetScaleX();
-  g.sy = relief.GetScaleY();
-  relief.GetXRange(g.xmin, g.xmax);
-  relief.GetYRange(g.ymin, g.ymax);
-  relief.GetZRange(g.zmin, g.zmax);
-  g.cx = g.w ? (g.xmax - g.xmin) / (g.w * g.sx) : 1.0;
-  g.cy = g.h ? (g.ymax - g.ymin) / (g.h * g.sy) : 1.0;
-  return g;
-}
-
 // A gradient in slope-table index: clamped to -128 ... 127 first, then 256 steps a unit.
 inline int RendererSlopeIndex(float g) {
   if (g < -128.0f) g = -128.0f;
@@ -78,7 +56,13 @@ inline bool RendererPixelOf(float v, int size, int& out) {
 
 }  // namespace
 
-struct CReliefRenderer::ReliefFrame : RendererGeometry {};
+// The cell counts, extents, display scale factors and cell sizes every rendering step reads.
+struct CReliefRenderer::ReliefFrame {
+  int w = 0, h = 0;
+  double sx = 1.0, sy = 1.0;
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0, zmin = 0, zmax = 0;
+  double cx = 1.0, cy = 1.0;
+};
 
 CReliefRenderer::CReliefRenderer()
     : m_light(1.0, 1.0, -1.0),
@@ -96,9 +80,19 @@ CReliefRenderer::CReliefRenderer()
 CReliefRenderer::~CReliefRenderer() = default;
 
 CReliefRenderer::ReliefFrame CReliefRenderer::Frame() const {
-  ReliefFrame frame;
-  if (m_relief) static_cast<RendererGeometry&>(frame) = RendererGeometryOf(*m_relief);
-  return frame;
+  ReliefFrame g;
+  if (!m_relief) return g;
+  const BmpFloat& relief = *m_relief;
+  g.w = relief.GetWidth();
+  g.h = relief.GetHeight();
+  g.sx = relief.GetScaleX();
+  g.sy = relief.GetScaleY();
+  relief.GetXRange(g.xmin, g.xmax);
+  relief.GetYRange(g.ymin, g.ymax);
+  relief.GetZRange(g.zmin, g.zmax);
+  g.cx = g.w ? (g.xmax - g.xmin) / (g.w * g.sx) : 1.0;
+  g.cy = g.h ? (g.ymax - g.ymin) / (g.h * g.sy) : 1.0;
+  return g;
 }
 
 void CReliefRenderer::SetRelief(BmpFloat* relief) {
