@@ -1,165 +1,131 @@
 #include "photra/dialogs/pagesetupdlg.h"
 
+#include <QtGui/QPageLayout>
+#include <QtGui/QPageSize>
 #include <QtGui/QPainter>
-#include <QtWidgets/QWidget>
+#include <QtPrintSupport/QPrinterInfo>
 
 #include "imagelib/bmp.h"
 #include "imagelib/bmpview.h"
 #include "kxfocuswatch.h"
+#include "photra/dialogs/dialogcanvas.h"
+#include "photra/printing.h"
 #include "ui/controls.h"
 
 namespace {
-
 using qv::ui::Ctl;
-using P = CPageSetupDlg;
-
-constexpr const char kPagePreviewClass[] = "PhotraPagePreview";
-
+using PageD = CPageSetupDlg;
 const qv::ui::ControlSpec kPageControls[] = {
-    {P::IDC_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kPagePreviewClass,
-     "The printer's page and the image on it"},
-    {P::IDC_WIDTH, Ctl::Edit, "Width", nullptr, nullptr, 0, nullptr, "Printed width of the image"},
-    {P::IDC_HEIGHT, Ctl::Edit, "Heigth", nullptr, nullptr, 0, nullptr, "Printed height of the image"},
-    {P::IDC_KEEP_RATIO, Ctl::Check, "Keep ratio", nullptr, nullptr, 0, nullptr,
-     "Changing one length changes the other in the image's proportions"},
-    {P::IDC_FULL_SIZE, Ctl::Check, "Full size image", nullptr, nullptr, 0, nullptr,
-     "Scale the image to fill the page"},
-    {P::IDC_CENTRE, Ctl::Check, "Center image", nullptr, nullptr, 0, nullptr, "Centre the image on the page"},
-    {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Keep these settings for printing"},
+    {PageD::IDC_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kPhotraCanvasClass, "The page and the image on it"},
+    {PageD::IDC_WIDTH, Ctl::Edit, "Width", nullptr, nullptr, 0, nullptr, "Printed width of the image"},
+    {PageD::IDC_HEIGHT, Ctl::Edit, "Heigth", nullptr, nullptr, 0, nullptr, "Printed height of the image"},
+    {PageD::IDC_FULL, Ctl::Check, "Full size image", nullptr, nullptr, 0, nullptr, "Fill the page, proportions kept"},
+    {PageD::IDC_CENTRE, Ctl::Check, "Center image", nullptr, nullptr, 0, nullptr, "Centre the image on the page"},
+    {PageD::IDC_RATIO, Ctl::Check, "Keep ratio", nullptr, nullptr, 0, nullptr, "Width and height keep the image's proportions"},
+    {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Print with these settings"},
     {IDCANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Keep the settings as they were"},
 };
-const qv::ui::DialogTemplate kPageTemplate{P::IDD, "Page setup", kPageControls};
-
-class PagePreviewWidget : public QWidget {
- public:
-  explicit PagePreviewWidget(QWidget* parent) : QWidget(parent) { setFixedSize(240, 240); }
-  const P* owner = nullptr;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setClipRect(rect());
-    p.fillRect(rect(), palette().window());
-    if (!owner) return;
-    PhotraRect page, image;
-    if (!owner->PreviewRects(width(), height(), page, image)) {
-      p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("No printer available"));
-      return;
-    }
-    p.fillRect(QRect(page.left, page.top, page.Width(), page.Height()), Qt::white);
-    if (owner->m_image) BmpView(owner->m_image).Draw(p, QRect(image.left, image.top, image.Width(), image.Height()));
-    p.fillRect(QRect(0, page.top, page.left, page.Height()), Qt::black);
-    p.fillRect(QRect(page.right, page.top, width() - page.right, page.Height()), Qt::black);
-  }
-};
-
-void RegisterPagePreview() {
-  if (!qv::ui::IsControlClassRegistered(kPagePreviewClass))
-    qv::ui::RegisterControlClass(kPagePreviewClass, [](QWidget* parent, const qv::ui::ControlSpec&) -> QWidget* {
-      return new PagePreviewWidget(parent);
-    });
-}
-const bool kPagePreviewRegistered = (RegisterPagePreview(), true);
-
+const qv::ui::DialogTemplate kPageTemplate{PageD::IDD, "Page setup", kPageControls};
 }  // namespace
 
-PhotraRect FitRectKeepingAspect(const PhotraRect& a, const PhotraRect& b) {
-  if (b.Width() <= 0 || b.Height() <= 0) return a;
-  const double e = static_cast<double>(a.Width()) / b.Width(), f = static_cast<double>(a.Height()) / b.Height();
-  PhotraRect r;
-  int width, height;
-  if (e < f) {
-    width = a.Width();
-    height = static_cast<int>(b.Height() * e);
-    r.left = a.left;
-    r.top = a.top + (a.Height() - height) / 2;
-  } else {
-    width = static_cast<int>(b.Width() * f);
-    height = a.Height();
-    r.left = a.left + (a.Width() - width) / 2;
-    r.top = a.top;
+CPageSetupDlg::CPageSetupDlg(CWnd* parent) : KxDialog(kPageTemplate, parent) { PhotraRegisterDialogControls(); }
+
+void CPageSetupDlg::PageMeasures(double& hs, double& vs, int& hr, int& vr) {
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  const QPageSize size = info.isNull() ? QPageSize(QPageSize::A4) : info.defaultPageSize();
+  const QSizeF mm = size.size(QPageSize::Millimeter);
+  const int dpi = 600;
+  const QSize px = size.sizePixels(dpi);
+  hs = mm.width();
+  vs = mm.height();
+  hr = px.width();
+  vr = px.height();
+  if (hs <= 0 || vs <= 0 || hr <= 0 || vr <= 0) {
+    hs = 210;
+    vs = 297;
+    hr = 4961;
+    vr = 7016;
   }
-  r.right = r.left + width;
-  r.bottom = r.top + height;
-  return r;
 }
 
-PhotraRect PlaceImageOnPage(const PhotraRect& page, int iw, int ih, bool fullSize, bool centre) {
-  if (fullSize) return FitRectKeepingAspect(page, PhotraRect{0, 0, iw, ih});
-  PhotraRect r{page.left, page.top, page.left + iw, page.top + ih};
-  if (centre) {
-    r.left = page.left + (page.Width() - iw) / 2;
-    r.top = page.top + (page.Height() - ih) / 2;
-    r.right = r.left + iw;
-    r.bottom = r.top + ih;
-  }
-  return r;
-}
-
-CPageSetupDlg::CPageSetupDlg(CWnd* parent) : KxDialog(kPageTemplate, parent) { RegisterPagePreview(); }
-
-bool CPageSetupDlg::PreviewRects(int w, int h, PhotraRect& page, PhotraRect& image) const {
-  if (!m_printer.IsValid()) return false;
-  const int hr = m_printer.widthPixels, vr = m_printer.heightPixels;
-  page = FitRectKeepingAspect(PhotraRect{0, 0, w, h}, PhotraRect{0, 0, hr, vr});
-  const int iw = static_cast<int>(m_width.GetValue() * 1000.0 * hr / m_printer.widthMm);
-  const int ih = static_cast<int>(m_height.GetValue() * 1000.0 * vr / m_printer.heightMm);
-  const double s = static_cast<double>(page.Width()) / hr;
-  image = PlaceImageOnPage(page, static_cast<int>(iw * s), static_cast<int>(ih * s), m_fullSize != 0, m_centre != 0);
-  return true;
+void CPageSetupDlg::DoDataExchange(CDataExchange* pDX) {
+  DDX_Length(pDX, IDC_HEIGHT, m_height);
+  DDX_Length(pDX, IDC_WIDTH, m_width);
+  DDX_Check(pDX, IDC_FULL, m_fullSize);
+  DDX_Check(pDX, IDC_CENTRE, m_centre);
+  DDX_Check(pDX, IDC_RATIO, m_keepRatio);
 }
 
 BOOL CPageSetupDlg::OnInitDialog() {
-  KxDialog::OnInitDialog();
-  if (auto* preview = dynamic_cast<PagePreviewWidget*>(GetDlgItemWidget(IDC_PREVIEW))) preview->owner = this;
-  // Every opening starts from the image's own size.
+  // Every opening starts from the image's physical size.
   if (m_image) {
     m_width = m_image->GetPhysicalWidth();
     m_height = m_image->GetPhysicalHeight();
   }
-  UpdateData(FALSE);
-  for (int id : {IDC_WIDTH, IDC_HEIGHT})
-    if (QWidget* edit = GetDlgItemWidget(id)) new KxFocusOutWatch(edit, [this, id] { AfterLeaving(id); });
-  Redraw();
+  KxDialog::OnInitDialog();
+  if (QWidget* w = GetDlgItemWidget(IDC_WIDTH)) new KxFocusOutWatch(w, [this] { WidthLeft(); });
+  if (QWidget* h = GetDlgItemWidget(IDC_HEIGHT)) new KxFocusOutWatch(h, [this] { HeightLeft(); });
+  if (PhotraCanvas* canvas = PhotraCanvasOf(*this, IDC_PREVIEW)) {
+    canvas->setFixedSize(200, 200);
+    canvas->paint = [this, canvas](QPainter& dc) {
+      double hs, vs;
+      int hr, vr;
+      PageMeasures(hs, vs, hr, vr);
+      const photra::Rect client{0, 0, canvas->width(), canvas->height()};
+      const photra::Rect page = FitRectKeepingAspect(client, photra::Rect{0, 0, hr, vr});
+      dc.fillRect(canvas->rect(), canvas->palette().color(QPalette::Window));
+      dc.fillRect(QRect(page.left, page.top, page.right - page.left, page.bottom - page.top), Qt::white);
+      const int iw = static_cast<int>(static_cast<double>(m_width) * 1000 * hr / hs);
+      const int ih = static_cast<int>(static_cast<double>(m_height) * 1000 * vr / vs);
+      const double s = static_cast<double>(page.right - page.left) / hr;
+      const int w = static_cast<int>(iw * s), h = static_cast<int>(ih * s);
+      photra::Rect r;
+      if (m_fullSize)
+        r = FitRectKeepingAspect(page, photra::Rect{0, 0, iw, ih});
+      else if (m_centre) {
+        const int cx = (page.left + page.right) / 2, cy = (page.top + page.bottom) / 2;
+        r = photra::Rect{cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
+      } else {
+        r = photra::Rect{page.left, page.top, page.left + w, page.top + h};
+      }
+      dc.setClipRect(canvas->rect());
+      if (m_image) BmpView(m_image).Draw(dc, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+      dc.fillRect(QRect(0, page.top, page.left, page.bottom - page.top), Qt::black);
+      dc.fillRect(QRect(page.right, page.top, canvas->width() - page.right, page.bottom - page.top), Qt::black);
+    };
+  }
   return TRUE;
 }
 
-void CPageSetupDlg::DoDataExchange(CDataExchange* pDX) {
-  KxDialog::DoDataExchange(pDX);
-  DDX_Length(pDX, IDC_HEIGHT, m_height);
-  DDX_Length(pDX, IDC_WIDTH, m_width);
-  DDX_Check(pDX, IDC_FULL_SIZE, m_fullSize);
-  DDX_Check(pDX, IDC_CENTRE, m_centre);
-  DDX_Check(pDX, IDC_KEEP_RATIO, m_keepRatio);
-}
-
-void CPageSetupDlg::AfterLeaving(int id) {
-  if (!UpdateData(TRUE)) return;
-  if (m_keepRatio && m_image && m_image->GetWidth() > 0 && m_image->GetHeight() > 0) {
-    if (id == IDC_WIDTH)
-      m_height = m_width.GetValue() * m_image->GetHeight() / m_image->GetWidth();
-    else
-      m_width = m_height.GetValue() * m_image->GetWidth() / m_image->GetHeight();
+void CPageSetupDlg::WidthLeft() {
+  UpdateData(TRUE);
+  if (m_keepRatio && m_image && m_image->GetWidth() > 0) {
+    m_height = static_cast<double>(m_width) * m_image->GetHeight() / m_image->GetWidth();
     UpdateData(FALSE);
   }
-  Redraw();
+  if (PhotraCanvas* canvas = PhotraCanvasOf(*this, IDC_PREVIEW)) canvas->update();
 }
 
-void CPageSetupDlg::Redraw() {
-  if (QWidget* preview = GetDlgItemWidget(IDC_PREVIEW)) preview->update();
+void CPageSetupDlg::HeightLeft() {
+  UpdateData(TRUE);
+  if (m_keepRatio && m_image && m_image->GetHeight() > 0) {
+    m_width = static_cast<double>(m_height) * m_image->GetWidth() / m_image->GetHeight();
+    UpdateData(FALSE);
+  }
+  if (PhotraCanvas* canvas = PhotraCanvasOf(*this, IDC_PREVIEW)) canvas->update();
 }
 
 BOOL CPageSetupDlg::OnCommand(UINT id, UINT code) {
-  if (code == BN_CLICKED && id == static_cast<UINT>(IDC_FULL_SIZE)) {
-    if (!UpdateData(TRUE)) return TRUE;
+  if (id == IDC_FULL && code == BN_CLICKED) {
+    UpdateData(TRUE);
     if (m_fullSize) m_centre = 1;
     UpdateData(FALSE);
-    Redraw();
+    if (PhotraCanvas* canvas = PhotraCanvasOf(*this, IDC_PREVIEW)) canvas->update();
     return TRUE;
   }
-  if (code == BN_CLICKED && (id == static_cast<UINT>(IDC_CENTRE) || id == static_cast<UINT>(IDC_KEEP_RATIO))) {
+  if (id == IDC_CENTRE && code == BN_CLICKED) {
     UpdateData(TRUE);
-    Redraw();
+    if (PhotraCanvas* canvas = PhotraCanvasOf(*this, IDC_PREVIEW)) canvas->update();
     return TRUE;
   }
   return KxDialog::OnCommand(id, code);

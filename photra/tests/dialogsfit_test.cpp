@@ -11,6 +11,14 @@
 
 namespace {
 
+// Panes and dialogs are widgets: the application exists before the first test, whichever runs first.
+class PhotraApplicationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { qv::ui::EnsureApplication(); }
+};
+[[maybe_unused]] ::testing::Environment* const kPhotraApplication =
+    ::testing::AddGlobalTestEnvironment(new PhotraApplicationEnvironment);
+
 TEST(PhotraDialogsFit, EveryTemplateFits) {
   qv::ui::EnsureApplication();
   qv::ui::MessageBoxRecorder boxes;

@@ -1,0 +1,358 @@
+// The editor window's own commands: file, edit, conversion, image and mask commands, each with
+// the rule that enables it.
+#include <QtWidgets/QInputDialog>
+#include <algorithm>
+#include <memory>
+
+#include "imagelib/bmp.h"
+#include "photra/editordialogs.h"
+#include "photra/editorsplitter.h"
+#include "photra/editorwnd.h"
+#include "photra/lumisetdoc.h"
+#include "photra/photramodule.h"
+#include "photra/dialogs/maskshapedlg.h"
+#include "photra/toolbartips.h"
+#include "photra/views/bitmapview.h"
+
+namespace ph = photra;
+using photra::Rect;
+
+PhotraDialogs& PhotraInstalledDialogs() {
+  static PhotraDialogs dialogs;
+  return dialogs;
+}
+
+bool PhotraAskNumber(QWidget* parent, const std::string& title, int& value, int low, int high) {
+  if (PhotraInstalledDialogs().numericValue) return PhotraInstalledDialogs().numericValue(parent, title, value, low, high);
+  bool ok = false;
+  const int v = QInputDialog::getInt(parent, QString::fromStdString(title), QString::fromStdString(title), value, low, high, 1, &ok);
+  if (ok) value = v;
+  return ok;
+}
+
+void PhotraPrint(CEssaisImpToolDlg& editor);
+void PhotraPageSetup(CEssaisImpToolDlg& editor);
+
+void CEssaisImpToolDlg::SelectMaskTool(int tool, int cursor) {
+  m_doc->SetTool(ph::kFamilyMask, tool);
+  m_doc->SetCursorId(cursor);
+  m_doc->RedrawPanes();
+}
+
+void CEssaisImpToolDlg::Cut(bool keepInside) {
+  Bmp* image = m_doc->GetImage();
+  std::unique_ptr<Bmp> shape = m_doc->MaskShape();
+  if (!image || !shape) return;
+  const int drop = keepInside ? 0 : 1;
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); ++x)
+      if (shape->GetPixel(x, y) == drop) image->SetPixel(x, y, 0);
+}
+
+void CEssaisImpToolDlg::MapEditorCommands() {
+  CLumisetDoc& d = *m_doc;
+  auto image = [&d] { return d.IsImageLoaded() && d.GetImage(); };
+  auto bitmap = [&d] { return d.GetKind() == 0; };
+  auto kind = [&d] { return d.GetImage() ? d.GetImage()->GetKind() : 0; };
+  auto shape = [&d] { return d.GetMask().HasShape(); };
+  auto shown = [&d] { return d.GetMaskShown() != 0; };
+  auto enable = [this](UINT id, std::function<bool()> rule) {
+    MapUpdate(id, [rule](CCmdUI* ui) { ui->Enable(rule()); });
+  };
+  auto afterImageChange = [this, &d] {
+    if (Bmp* i = d.GetImage()) d.GetMask().SetImageSize(i->GetWidth(), i->GetHeight());
+    d.RedrawPanes();
+  };
+  QWidget* const* parent = &m_widget;
+
+  // ---- file and edit
+  for (UINT id : {ph::kCmdNew, ph::kCmdNewAlt}) {
+    MapCommand(id, [&d] { d.New(); });
+    enable(id, bitmap);
+  }
+  MapCommand(ph::kCmdOpen, [this, &d] {
+    if (m_mode == ph::kModeBitmap) d.LinkColourSwatch(&m_colours, m_swatch, m_widget);
+    d.SetEditor(this);
+    d.Open();
+  });
+  enable(ph::kCmdOpen, [] { return true; });
+  MapCommand(ph::kCmdSave, [&d] {
+    // An image without a real path (new, or handed over by the host) is saved through the file
+    // dialog, never into a stray file of the current folder.
+    const std::string& name = d.GetImageName();
+    if (name.empty() || name == "Untitled")
+      d.SaveAs();
+    else
+      d.WriteImageFile(name);
+  });
+  enable(ph::kCmdSave, image);
+  MapCommand(ph::kCmdSaveAs, [&d] { d.SaveAs(); });
+  enable(ph::kCmdSaveAs, image);
+  MapCommand(ph::kCmdImageInfo, [&d, parent] {
+    if (PhotraInstalledDialogs().imageInfo) PhotraInstalledDialogs().imageInfo(*parent, *d.GetImage(), d.GetImageName());
+  });
+  enable(ph::kCmdImageInfo, [image] { return image() && PhotraInstalledDialogs().imageInfo; });
+  MapCommand(ph::kCmdPageSetup, [this] { PhotraPageSetup(*this); });
+  enable(ph::kCmdPageSetup, image);
+  MapCommand(ph::kCmdPrint, [this] { PhotraPrint(*this); });
+  enable(ph::kCmdPrint, image);
+  MapCommand(ph::kCmdQuit, [this] { Quit(); });
+  enable(ph::kCmdQuit, [] { return true; });
+  MapCommand(ph::kCmdUndo, [&d, afterImageChange] {
+    d.Undo();
+    afterImageChange();
+  });
+  enable(ph::kCmdUndo, [&d] { return d.HasUndo(); });
+  auto copyRule = [this, image, shape] { return image() && shape() && m_mode != ph::kModePhoto; };
+  MapUpdate(ph::kCmdCopy, [copyRule](CCmdUI* ui) { ui->Enable(copyRule()); });
+  MapUpdate(ph::kCmdCut, [copyRule](CCmdUI* ui) { ui->Enable(copyRule()); });
+  MapUpdate(ph::kCmdPaste, [this, image, &d](CCmdUI* ui) {
+    ui->Enable(image() && d.GetClipboard().HasImage() && m_mode != ph::kModePhoto);
+  });
+  // Cut: the part under the mask goes to the clipboard and the mask's area becomes value 0.
+  MapCommand(ph::kCmdCut, [this, &d] {
+    if (CLumisetView* pane = m_splitter->GetBitmapPane(false)) pane->CopyToClipboard();
+    d.TakeUndoSnapshot();
+    Cut(false);
+    d.RedrawPanes();
+  });
+
+  // ---- conversions and image commands
+  MapCommand(ph::kCmdGrey8, [&d, afterImageChange] {
+    d.TakeUndoSnapshot();
+    Bmp* old = d.GetImage();
+    auto* grey = new Bmp8(old->GetWidth(), old->GetHeight(), old->GetPhysicalWidth(), old->GetPhysicalHeight());
+    grey->SetFromGrey(*old);
+    d.GetPaintContext().SetImage(grey);
+    delete old;
+    d.SetGreyFlag(1);
+    afterImageChange();
+    d.ReloadColours();
+  });
+  enable(ph::kCmdGrey8, [this, bitmap, image, kind] { return bitmap() && image() && kind() == 3 && m_mode == ph::kModeBitmap; });
+  MapCommand(ph::kCmdTo32, [&d, afterImageChange] {
+    d.TakeUndoSnapshot();
+    Bmp* old = d.GetImage();
+    auto* colour = new Bmp32(old->GetWidth(), old->GetHeight(), old->GetPhysicalWidth(), old->GetPhysicalHeight());
+    colour->FromPaletteImage(*old);
+    d.GetPaintContext().SetImage(colour);
+    delete old;
+    afterImageChange();
+    d.ReloadColours();
+  });
+  enable(ph::kCmdTo32, [this, bitmap, image, kind] {
+    return bitmap() && image() && (kind() == 1 || kind() == 2) && m_mode == ph::kModeBitmap;
+  });
+  MapCommand(ph::kCmdGreyScale, [&d] {
+    d.TakeUndoSnapshot();
+    d.GetImage()->ToGrey();
+    d.SetGreyFlag(1);
+    d.RedrawPanes();
+    d.ReloadColours();
+  });
+  enable(ph::kCmdGreyScale, [&d, bitmap, image, kind] { return bitmap() && image() && !d.GetGreyFlag() && (kind() == 2 || kind() == 3); });
+  MapCommand(ph::kCmdNegative, [&d] {
+    d.TakeUndoSnapshot();
+    d.GetImage()->Negative();
+    d.RedrawPanes();
+  });
+  enable(ph::kCmdNegative, [bitmap, image] { return bitmap() && image(); });
+  MapCommand(ph::kCmdHalftone, [&d] {
+    d.TakeUndoSnapshot();
+    d.GetImage()->ToGrey();
+    d.GetImage()->DitherOrdered();
+    d.RedrawPanes();
+  });
+  enable(ph::kCmdHalftone, [bitmap, image, kind] { return bitmap() && image() && (kind() == 2 || kind() == 3); });
+  MapCommand(ph::kCmdErrorDiffusion, [&d, parent] {
+    d.TakeUndoSnapshot();
+    d.GetImage()->ToGrey();
+    int levels = 2;
+    PhotraAskNumber(*parent, PhotraString(16446, "Number of gray levels"), levels, 2, 64);
+    d.GetImage()->DitherDiffusion(levels);
+    d.RedrawPanes();
+  });
+  enable(ph::kCmdErrorDiffusion, [bitmap, image, kind] { return bitmap() && image() && (kind() == 2 || kind() == 3); });
+  auto imageDialog = [this, &d, parent, afterImageChange](UINT id, bool (*PhotraDialogs::*hook)(QWidget*, Bmp&), bool snapshot,
+                                                         std::function<bool()> rule) {
+    MapCommand(id, [&d, parent, hook, snapshot, afterImageChange] {
+      auto run = PhotraInstalledDialogs().*hook;
+      if (!run) return;
+      if (snapshot) d.TakeUndoSnapshot();
+      if (run(*parent, *d.GetImage())) d.SetGreyFlag(d.GetImage()->IsGrey());
+      afterImageChange();
+    });
+    MapUpdate(id, [hook, rule](CCmdUI* ui) { ui->Enable(rule() && PhotraInstalledDialogs().*hook); });
+  };
+  imageDialog(ph::kCmdCorrectColours, &PhotraDialogs::correctColours, true, [bitmap, image] { return bitmap() && image(); });
+  imageDialog(ph::kCmdColourReduction, &PhotraDialogs::reduceColours, false, [bitmap, image, kind] { return bitmap() && image() && kind() == 3; });
+  imageDialog(ph::kCmdFilters, &PhotraDialogs::filters, true,
+              [&d, bitmap, image, kind] { return bitmap() && image() && (kind() == 3 || (kind() == 2 && d.GetGreyFlag())); });
+  imageDialog(ph::kCmdDeform, &PhotraDialogs::deform, true, [bitmap, image] { return bitmap() && image(); });
+  MapCommand(ph::kCmdHistogram, [&d, parent] {
+    auto run = PhotraInstalledDialogs().histogram;
+    if (!run) return;
+    d.TakeUndoSnapshot();
+    Bmp* img = d.GetImage();
+    if (img->GetKind() == Bmp::kTrueColour) {
+      Bmp8 grey(img->GetWidth(), img->GetHeight(), img->GetPhysicalWidth(), img->GetPhysicalHeight());
+      grey.SetFromGrey(*img);
+      run(*parent, grey);
+      for (int y = 0; y < img->GetHeight(); ++y)
+        for (int x = 0; x < img->GetWidth(); ++x) {
+          const int g = grey.GetPixel(x, y);
+          img->SetPixel(x, y, g << 16 | g << 8 | g);
+        }
+    } else {
+      run(*parent, *img);
+    }
+    d.RedrawPanes();
+  });
+  enable(ph::kCmdHistogram, [&d, bitmap, image, kind] {
+    return bitmap() && image() && d.GetGreyFlag() && (kind() == 2 || kind() == 3) && PhotraInstalledDialogs().histogram;
+  });
+
+  // ---- mask commands
+  struct MaskTool {
+    UINT id;
+    int tool;
+    int cursor;
+    bool needsShape;
+  };
+  for (const MaskTool& t : {MaskTool{ph::kCmdMoveMask, ph::kToolMoveMask, 31031, true},
+                            MaskTool{ph::kCmdPolylineMask, ph::kToolPolyline, 31034, false},
+                            MaskTool{ph::kCmdFreeContour, ph::kToolFreeContour, 31032, false},
+                            MaskTool{ph::kCmdRotateMask, ph::kToolRotate, 31033, true},
+                            MaskTool{ph::kCmdTaperH, ph::kToolTaperH, 31036, true},
+                            MaskTool{ph::kCmdTaperV, ph::kToolTaperV, 31035, true}}) {
+    MapCommand(t.id, [this, t] { SelectMaskTool(t.tool, t.cursor); });
+    MapUpdate(t.id, [&d, t, image, shape, shown](CCmdUI* ui) {
+      ui->Enable((t.needsShape ? shape() : image()) && shown());
+      ui->SetCheck(d.GetToolFamily() == ph::kFamilyMask && d.GetToolId() == t.tool);
+    });
+  }
+  MapCommand(ph::kCmdMagicWand, [this] { SelectMaskTool(ph::kToolMagicWand, 31037); });
+  MapUpdate(ph::kCmdMagicWand, [&d, image, kind, shown](CCmdUI* ui) {
+    ui->Enable(image() && (kind() == 2 || kind() == 3) && shown());
+    ui->SetCheck(d.GetToolFamily() == ph::kFamilyMask && d.GetToolId() == ph::kToolMagicWand);
+  });
+  MapCommand(ph::kCmdPullVertices, [this, &d, parent] {
+    SelectMaskTool(ph::kToolPullVertices, 31039);
+    CMask& mask = d.GetMask();
+    mask.m_take = 0;
+    mask.m_every = 0;
+    mask.m_from = 0;
+    mask.m_to = mask.empty() ? 0 : static_cast<int>(mask.front().size()) - 1;
+    if (PhotraInstalledDialogs().ngon) PhotraInstalledDialogs().ngon(*parent, mask);
+    d.RedrawPanes();
+  });
+  MapUpdate(ph::kCmdPullVertices, [&d, shape, shown](CCmdUI* ui) {
+    ui->Enable(shape() && shown());
+    ui->SetCheck(d.GetToolFamily() == ph::kFamilyMask && d.GetToolId() == ph::kToolPullVertices);
+  });
+  MapCommand(ph::kCmdChooseMask, [&d, parent] {
+    d.SetTool(ph::kFamilyMask, d.GetToolId());
+    int choice = -1;
+    CMaskShapeDlg dialog;
+    dialog.SetResult(&choice);
+    if (dialog.DoModal() != IDOK || choice < 0) return;
+    d.SetTool(ph::kFamilyMask, choice);
+    if (choice == ph::kToolNgon) {
+      int edges = d.GetMask().GetEdges();
+      if (PhotraAskNumber(*parent, PhotraString(16447, "Number of edges"), edges, 3, 100)) d.GetMask().SetEdges(edges);
+    } else if (choice == ph::kToolSymbol) {
+      const std::string path = PhotraAskPath(*parent, true, "Fichiers HPGL(*.hpg)|*.hpg|", "*.hpg");
+      if (!path.empty()) {
+        if (Bmp* i = d.GetImage()) d.GetMask().SetImageSize(i->GetWidth(), i->GetHeight());
+        d.GetMask().LoadFromFile(path.c_str());
+      }
+      d.SetTool(ph::kFamilyNone, ph::kToolSymbol);
+    }
+    d.RedrawPanes();
+  });
+  enable(ph::kCmdChooseMask, [image, shown] { return image() && shown(); });
+  auto shapeShown = [shape, shown] { return shape() && shown(); };
+  MapCommand(ph::kCmdEraseMask, [&d] {
+    d.SetTool(ph::kFamilyNone, d.GetToolId());
+    d.GetMask().Clear();
+    d.RedrawPanes();
+  });
+  enable(ph::kCmdEraseMask, shapeShown);
+  MapCommand(ph::kCmdMaskAsImage, [&d, afterImageChange] {
+    Bmp* old = d.GetImage();
+    CMask& mask = d.GetMask();
+    const Rect r = mask.GetPlacement();
+    const int H = old->GetHeight();
+    Bmp* cut = old->Crop(r.left, H - r.top - 1, r.right, H - r.bottom - 1);
+    if (!cut) return;
+    d.TakeUndoSnapshot();
+    d.SetTool(ph::kFamilyMask, d.GetToolId());
+    mask.GetTracker() = r;
+    d.GetPaintContext().SetImage(cut);
+    delete old;
+    mask.SetImageSize(cut->GetWidth(), cut->GetHeight());
+    mask.SetPlacement(Rect{0, 0, r.right - r.left, r.bottom - r.top});
+    afterImageChange();
+  });
+  enable(ph::kCmdMaskAsImage, shapeShown);
+  MapCommand(ph::kCmdCutInside, [this, &d] {
+    d.TakeUndoSnapshot();
+    Cut(true);
+    d.RedrawPanes();
+  });
+  enable(ph::kCmdCutInside, shapeShown);
+  MapCommand(ph::kCmdCutOutside, [this, &d] {
+    d.TakeUndoSnapshot();
+    Cut(false);
+    d.RedrawPanes();
+  });
+  enable(ph::kCmdCutOutside, shapeShown);
+  MapCommand(ph::kCmdCentreX, [&d] {
+    CMask& mask = d.GetMask();
+    Rect r = mask.GetPlacement();
+    const int h = std::abs(r.bottom - r.top);
+    r.top = (mask.GetImageHeight() - h) / 2;
+    r.bottom = r.top + h;
+    mask.SetPlacement(r);
+    d.RedrawPanes();
+  });
+  enable(ph::kCmdCentreX, shapeShown);
+  MapCommand(ph::kCmdCentreY, [&d] {
+    CMask& mask = d.GetMask();
+    Rect r = mask.GetPlacement();
+    const int w = std::abs(r.right - r.left);
+    r.left = (mask.GetImageWidth() - w) / 2;
+    r.right = r.left + w;
+    mask.SetPlacement(r);
+    d.RedrawPanes();
+  });
+  enable(ph::kCmdCentreY, shapeShown);
+  MapCommand(ph::kCmdStretchH, [&d] {
+    d.GetMask().StretchHorizontally();
+    d.RedrawPanes();
+  });
+  enable(ph::kCmdStretchH, shapeShown);
+  MapCommand(ph::kCmdStretchV, [&d] {
+    d.GetMask().StretchVertically();
+    d.RedrawPanes();
+  });
+  enable(ph::kCmdStretchV, shapeShown);
+  MapCommand(ph::kCmdShowMask, [&d] {
+    d.SetMaskShown(!d.GetMaskShown());
+    d.RedrawPanes();
+  });
+  enable(ph::kCmdShowMask, shape);
+  MapCommand(ph::kCmdMakeTreatment, [this, &d, shape] {
+    d.TakeUndoSnapshot();
+    if (shape()) Cut(true);
+    d.GetImage()->DitherDiffusion(2);
+    d.RedrawPanes();
+  });
+  enable(ph::kCmdMakeTreatment, [this, image] { return m_mode == ph::kModePhoto && image(); });
+  MapCommand(ph::kCmdMoreOptions, [this] {
+    m_extraShown = !m_extraShown;
+    for (auto& [resource, bar] : m_bars)
+      if (resource == 193) bar->setVisible(m_extraShown);
+  });
+  enable(ph::kCmdMoreOptions, [this] { return m_mode == ph::kModePhoto; });
+}

@@ -1,0 +1,572 @@
+#include "photra/editorwnd.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <cstdio>
+
+#include "imagelib/bmp.h"
+#include "photra/colourchoice.h"
+#include "photra/editorsplitter.h"
+#include "photra/lumisetdoc.h"
+#include "photra/photramodule.h"
+#include "photra/toolbartips.h"
+#include "photra/views/bitmapview.h"
+#include "ui/buttonicons.h"
+#include "win/profile.h"
+
+namespace ph = photra;
+using photra::Point;
+
+// The window itself: hands its events to the editor object.
+class EditorWindowWidget : public QDialog {
+ public:
+  EditorWindowWidget(CEssaisImpToolDlg* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+  }
+  CEssaisImpToolDlg* m_owner;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QDialog::resizeEvent(event);
+    m_owner->OnSize(width(), height(), property("qvSplitterDragEnd").toBool());
+  }
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    m_owner->OnClose();
+  }
+  void reject() override { m_owner->OnClose(); }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!m_owner->OnKeyDown(event->key())) QDialog::keyPressEvent(event);
+  }
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (!m_owner->OnKeyUp(event->key())) QDialog::keyReleaseEvent(event);
+  }
+  void changeEvent(QEvent* event) override {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) m_owner->OnActivate();
+  }
+};
+
+namespace {
+
+// The status line: its text on the button face at the top left.
+class EditorStatusLine : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::string text;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter dc(this);
+    dc.fillRect(rect(), palette().color(QPalette::Button));
+    dc.setPen(Qt::black);
+    dc.drawText(rect().adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(text.substr(0, 100)));
+  }
+};
+
+// The colour swatch: four cells, one a remembered colour (two for a two-colour image).
+class EditorSwatch : public QWidget {
+ public:
+  EditorSwatch(QWidget* parent, CEssaisImpToolDlg* owner) : QWidget(parent), m_owner(owner) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter dc(this);
+    dc.fillRect(rect(), palette().color(QPalette::Button));
+    if (m_owner->GetDocument().GetKind() != 0) return;
+    const CColourSlots& colours = m_owner->GetColourMemory();
+    const int w = width(), h = height();
+    for (int i = 0; i < colours.GetCount() && i < 4; ++i) {
+      const int x1 = i * w / 4, x2 = (i + 1) * w / 4 - 1;
+      const int c = colours.GetColour(i);
+      dc.fillRect(QRect(QPoint(x1 + 2, 2), QPoint(x2 - 2, h - 3)), QColor(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
+    }
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    m_owner->OnSwatchClick(static_cast<int>(event->position().x()), event->button() == Qt::RightButton);
+  }
+
+ private:
+  CEssaisImpToolDlg* m_owner;
+};
+
+struct EditorBarSpec {
+  int resource;
+  int rows;
+  std::vector<UINT> buttons;
+};
+
+const EditorBarSpec kEditorBars[] = {
+    {137, 1, {32848, 32849, 32850, 32838, 32841, 32856}},
+    {157, 1, {32848, 32923, 32925, 32927, 32928, 32929}},
+    {189, 1, {32783, 32784}},
+    {166, 1, {32845, 32821, 32846, 32813, 32830, 32827, 32795, 32782, 32804}},
+    {193, 1, {32876, 32817, 32824, 32826, 32825, 32835, 32836, 32837, 32834, 32843}},
+    {156, 9, {32863, 32873, 32862, 32861, 32786, 32785, 32860, 32869, 32878, 32890, 32879, 32932, 32898, 32917,
+              32880, 32881, 32882, 32883, 32887, 32919, 32918, 32892, 32884, 32885, 32891, 32899, 32804}},
+    {132, 6, {32832, 32845, 32821, 32846, 32876, 32813, 32830, 32827, 32895, 32826, 32825, 32835, 32836, 32837,
+              32834, 32843}},
+    {160, 1, {32902, 32903, 32933}},
+};
+
+const EditorBarSpec* EditorBar(int resource) {
+  for (const EditorBarSpec& b : kEditorBars)
+    if (b.resource == resource) return &b;
+  return nullptr;
+}
+
+struct EditorMenuEntry {
+  UINT id;  // 0: a new pop-up titled text
+  const char* text;
+};
+const EditorMenuEntry kEditorMenu[] = {
+    {0, "&File"},        {32775, "&New\tCtrl+N"},        {57601, "&Open...\tCtrl+O"}, {32797, "&Save\tCtrl+S"},
+    {32798, "S&ave as..."}, {32799, "Image &Info"},      {32773, "Set&up Printing ..."}, {32774, "&Printing"},
+    {57665, "&Quit"},    {0, "&Edit"},                   {32803, "&Undo\tCtrl+Z"},    {57635, "&Cut\tCtrl+X"},
+    {57634, "Cop&y\tCtrl+C"}, {57637, "P&aste\tCtrl+V"}, {0, "&Conversion"},          {32800, "Gray level &8bits"},
+    {32802, "&Conversion in 32 bits"},
+};
+
+// Icons of the theme for the commands that have an obvious one; the others get the neutral one.
+const char* EditorIconName(UINT id) {
+  switch (id) {
+    case ph::kCmdZoomIn1: case ph::kCmdZoomIn2: return "zoom-in";
+    case ph::kCmdZoomOut1: case ph::kCmdZoomOut2: return "zoom-out";
+    case ph::kCmdFullPage1: case ph::kCmdFullPage2: return "zoom-fit-best";
+    case ph::kCmdNoZoom1: case ph::kCmdNoZoom2: return "zoom-original";
+    case ph::kCmdScalable1: case ph::kCmdScalable2: return "zoom-in-large";
+    case ph::kCmdZoomArea: return "zoom-select";
+    case ph::kCmdGreyScale: return "color-mode-black-white";
+    case ph::kCmdNegative: return "edit-select-invert";
+    case ph::kCmdCorrectColours: return "color-management";
+    case ph::kCmdPencil: return "draw-freehand";
+    case ph::kCmdBrush: return "draw-brush";
+    case ph::kCmdLine: return "draw-line";
+    case ph::kCmdEmptyRect: return "draw-rectangle";
+    case ph::kCmdFilledRect: return "draw-rectangle";
+    case ph::kCmdEmptyEllipse: case ph::kCmdFilledEllipse: return "draw-ellipse";
+    case ph::kCmdPaintPolyline: return "draw-polyline";
+    case ph::kCmdPaintPolygon: return "draw-polygon";
+    case ph::kCmdFillArea: return "fill-color";
+    case ph::kCmdSpray: return "draw-spray";
+    case ph::kCmdEyedropper: return "color-picker";
+    case ph::kCmdColourSelection: return "color-picker-white";
+    case ph::kCmdEraseMask: return "edit-clear";
+    case ph::kCmdMoveMask: return "transform-move";
+    case ph::kCmdRotateMask: return "transform-rotate";
+    case ph::kCmdMagicWand: return "tool_magic_wand";
+    case ph::kCmdShowMask: return "view-visible";
+    case ph::kCmdDeform: return "transform-scale";
+    case ph::kCmdQuit: return "application-exit";
+    case ph::kCmdOpen: return "document-open";
+    case ph::kCmdSave: return "document-save";
+    case ph::kCmdSaveAs: return "document-save-as";
+    case ph::kCmdNew: return "document-new";
+    case ph::kCmdPrint: return "document-print";
+    case ph::kCmdUndo: return "edit-undo";
+    case ph::kCmdCopy: return "edit-copy";
+    case ph::kCmdPaste: return "edit-paste";
+    case ph::kCmdCut: return "edit-cut";
+    default: return "";
+  }
+}
+
+// Template 216 in pixels (8-point dialog units at 1.5 by 1.625 pixels a unit).
+constexpr int kEditorWidth = 579, kEditorHeight = 444;
+
+}  // namespace
+
+CEssaisImpToolDlg::CEssaisImpToolDlg(QWidget* parent)
+    : m_doc(std::make_unique<CLumisetDoc>()), m_splitter(std::make_unique<CEditorSplitter>()), m_parent(parent) {
+  MapEditorCommands();
+}
+
+CEssaisImpToolDlg::~CEssaisImpToolDlg() {
+  delete m_startImage;
+  if (m_dialog) {
+    m_dialog->m_owner = nullptr;
+    delete m_dialog;
+  }
+}
+
+CEssaisImpToolDlg* CEssaisImpToolDlg::FromWidget(QWidget* window) {
+  auto* w = dynamic_cast<EditorWindowWidget*>(window);
+  return w ? w->m_owner : nullptr;
+}
+
+void CEssaisImpToolDlg::SetStartup(Bmp* image, Bmp** callerImage, const std::string& title) {
+  delete m_startImage;
+  m_startImage = image;
+  m_callerImage = callerImage;
+  m_title = title;
+}
+
+QDialog* CEssaisImpToolDlg::GetDialog() const { return m_dialog; }
+
+CToolBarTips* CEssaisImpToolDlg::GetToolBar(int resource) const {
+  for (const auto& [id, bar] : m_bars)
+    if (id == resource) return bar;
+  return nullptr;
+}
+
+bool CEssaisImpToolDlg::Build(bool modal) {
+  m_dialog = new EditorWindowWidget(this, m_parent);
+  m_dialog->setModal(modal);
+  m_widget = m_dialog;
+  m_dialog->resize(kEditorWidth, kEditorHeight);
+  m_dialog->setWindowTitle(QString::fromStdString(m_title));
+  m_menu = new QMenuBar(m_dialog);
+  QMenu* menu = nullptr;
+  for (const EditorMenuEntry& e : kEditorMenu) {
+    if (e.id == 0) {
+      menu = m_menu->addMenu(QString::fromUtf8(e.text));
+      continue;
+    }
+    const QString text = QString::fromUtf8(e.text);
+    QAction* action = menu->addAction(qv::ui::NamedIcon(EditorIconName(e.id)), text.section('\t', 0, 0));
+    if (text.contains('\t')) action->setShortcut(QKeySequence(text.section('\t', 1)));
+    action->setData(static_cast<int>(e.id));
+    QObject::connect(action, &QAction::triggered, m_dialog, [this, id = e.id] { Command(id); });
+    m_actions.push_back(action);
+  }
+  m_menu->adjustSize();
+  CreateToolBars();
+  auto* status = new EditorStatusLine(m_dialog);
+  m_statusLine = status;
+  m_swatch = new EditorSwatch(m_dialog, this);
+  const int top = m_menu->height();
+  status->setGeometry(8, top + 423 - 33, 330, 16);
+  m_swatch->setGeometry(351, top + 423 - 33, 218, 16);
+  m_swatch->setVisible(m_mode == ph::kModeBitmap);
+  m_splitter->CreateStatic(m_dialog, 1, 2, WS_CHILD | WS_VISIBLE, 1000);
+  if (QWidget* w = m_splitter->Window()) w->setGeometry(8, top + 33 - 24 + 24, 562, 366 - 33);
+  InitialiseWindow();
+  return true;
+}
+
+void CEssaisImpToolDlg::CreateToolBars() {
+  std::vector<int> bars = {137};
+  bars.push_back(m_mode == ph::kModeViewer ? 189 : 157);
+  if (m_mode == ph::kModePhoto) {
+    bars.push_back(166);
+    bars.push_back(193);
+  } else if (m_mode == ph::kModeBitmap) {
+    bars.push_back(156);
+    bars.push_back(132);
+  } else {
+    bars.push_back(160);
+  }
+  for (int resource : bars) {
+    const EditorBarSpec* spec = EditorBar(resource);
+    auto* bar = new CToolBarTips(m_dialog, resource, spec->rows);
+    bar->SetStatusSink([this](const std::string& text) { SetStatusText(text); });
+    for (UINT id : spec->buttons) {
+      std::string prompt, tip;
+      PhotraSplitCommandText(PhotraString(id, ""), prompt, tip);
+      auto* action = new QAction(qv::ui::NamedIcon(EditorIconName(id)), QString::fromStdString(tip), bar);
+      action->setToolTip(QString::fromStdString(tip.empty() ? prompt : tip));
+      action->setStatusTip(QString::fromStdString(prompt));
+      action->setData(static_cast<int>(id));
+      action->setCheckable(true);
+      QObject::connect(action, &QAction::triggered, m_dialog, [this, id] { Command(id); });
+      m_actions.push_back(action);
+      bar->AddButton(action);
+    }
+    bar->move(resource == 193 ? 230 : 0, 0);
+    if (resource == 193) bar->hide();
+    m_bars.emplace_back(resource, bar);
+  }
+}
+
+void CEssaisImpToolDlg::InitialiseWindow() {
+  m_layoutReady = true;
+  m_doc->SetEditor(this);
+  const bool relief = m_mode == ph::kModeViewer;
+  QWidget* splitWindow = m_splitter->Window();
+  m_splitter->CreatePanes(m_dialog, relief, m_mode == ph::kModePhoto);
+  m_doc->SetKind(relief ? 1 : 0);
+  m_doc->SetPanes(m_splitter->GetPane(false), m_splitter->GetPane(true), this);
+  for (bool second : {false, true})
+    if (CLumisetView* pane = m_splitter->GetBitmapPane(second)) pane->SetDocument(m_doc.get());
+  for (bool second : {false, true})
+    if (CViewKx* pane = m_splitter->GetPane(second)) pane->OnInitialUpdate();
+  if (m_mode == ph::kModeBitmap && splitWindow) {
+    // The image tools stand at the right edge, the mask tools below them.
+    CToolBarTips* tools = nullptr;
+    CToolBarTips* masks = nullptr;
+    for (auto& [resource, bar] : m_bars) {
+      if (resource == 156) tools = bar;
+      if (resource == 132) masks = bar;
+    }
+    const int top = m_menu->height();
+    QRect g = splitWindow->geometry();
+    g.setTop(top + 2);
+    if (tools) g.setWidth(g.width() - tools->width());
+    splitWindow->setGeometry(g);
+    if (tools) tools->move(g.right() + 1 - tools->width() + tools->width() + 4 - 4, top + 2);
+    if (tools && masks) masks->move(tools->x(), tools->y() + tools->height() + 32);
+  }
+  m_doc->SetStatusLine(m_statusLine);
+  m_minWidth = m_dialog->width();
+  m_minHeight = m_dialog->height();
+  if (splitWindow) {
+    m_paneWidth = splitWindow->width();
+    m_paneHeight = splitWindow->height();
+  }
+  // What New and the printing start from, at every start of an editor.
+  ph::NewSettings() = ph::NewImageSettings();
+  ph::PrintSettingsNow() = ph::PrintSettings();
+  RestoreWindowPlacement();
+  if (m_mode != ph::kModeViewer) {
+    Bmp* image = m_startImage;
+    m_startImage = nullptr;
+    m_doc->SetImage(image);
+    if (m_mode == ph::kModeBitmap) {
+      m_doc->LinkColourSwatch(&m_colours, m_swatch, m_dialog);
+      if (image && image->GetKind() >= Bmp::kOneBit && image->GetKind() <= Bmp::kTrueColour) m_colours.InitFromImage(*image);
+      m_doc->RefreshColourSwatch();
+    }
+    if (image) m_doc->SetGreyFlag(image->IsGrey());
+    if (CLumisetView* first = m_splitter->GetBitmapPane(false)) first->SetScalable(0);
+  } else {
+    RefreshFromHost();
+  }
+  if (Bmp* image = m_doc->GetImage()) m_doc->GetMask().SetImageSize(image->GetWidth(), image->GetHeight());
+  OnSize(m_dialog->width(), m_dialog->height(), false);
+  UpdateCommandUi();
+  m_splitter->BringPanesToTop();
+  m_initialised = true;
+  m_doc->SetCursorId(104);
+  m_doc->RedrawPanes();
+}
+
+int CEssaisImpToolDlg::DoModal() {
+  if (!Build(true)) return -1;
+  m_dialog->exec();
+  SaveWindowPlacement();
+  return m_quit ? 1 : 2;
+}
+
+bool CEssaisImpToolDlg::CreateModeless() {
+  if (!Build(false)) return false;
+  m_dialog->show();
+  m_dialog->repaint();
+  return true;
+}
+
+void CEssaisImpToolDlg::DestroyWindow() {
+  if (!m_dialog) return;
+  SaveWindowPlacement();
+  m_dialog->hide();
+  m_dialog->m_owner = nullptr;
+  m_dialog->deleteLater();
+  m_dialog = nullptr;
+  m_widget = nullptr;
+}
+
+void CEssaisImpToolDlg::OnClose() {
+  if (m_mode == ph::kModeViewer) {
+    photra::ForgetViewer(this);
+    return;
+  }
+  if (m_dialog) m_dialog->done(2);
+}
+
+void CEssaisImpToolDlg::Quit() {
+  if (m_mode != ph::kModeViewer) {
+    if (m_callerImage) {
+      Bmp* image = m_doc->GetImage();
+      if (image) {
+        Bmp* copy = image->MakeLike();
+        copy->Assign(*image);
+        copy->SetPhysicalSize(image->GetPhysicalWidth(), image->GetPhysicalHeight());
+        delete *m_callerImage;
+        *m_callerImage = copy;
+      }
+    }
+    m_quit = true;
+    if (m_dialog) m_dialog->done(1);
+    return;
+  }
+  photra::ForgetViewer(this);
+}
+
+void CEssaisImpToolDlg::OnActivate() {
+  if (m_mode == ph::kModeViewer && m_initialised) RefreshFromHost();
+}
+
+void CEssaisImpToolDlg::SetStatusText(const std::string& text) {
+  m_status = text;
+  if (auto* line = static_cast<EditorStatusLine*>(m_statusLine)) {
+    line->text = text;
+    line->update();
+  }
+}
+
+bool CEssaisImpToolDlg::Command(UINT id) {
+  bool handled = false;
+  for (bool second : {false, true}) {
+    CViewKx* pane = m_splitter->GetPane(second);
+    if (!handled && pane && pane->OnCmdMsg(id, nullptr)) handled = true;
+  }
+  if (!handled) handled = OnCmdMsg(id, nullptr);
+  UpdateCommandUi();
+  return handled;
+}
+
+namespace {
+struct EditorCmdState {
+  bool enabled = false;
+  bool checked = false;
+};
+}  // namespace
+
+static EditorCmdState EditorQuery(CEssaisImpToolDlg& editor, CEditorSplitter& splitter, UINT id) {
+  CCmdUI ui;
+  ui.m_nID = id;
+  bool handled = false;
+  for (bool second : {false, true}) {
+    CViewKx* pane = splitter.GetPane(second);
+    if (!handled && pane && pane->OnCmdMsg(id, &ui)) handled = true;
+  }
+  if (!handled) handled = editor.OnCmdMsg(id, &ui);
+  return EditorCmdState{handled && ui.m_bEnabled, ui.m_nCheck != 0};
+}
+
+bool CEssaisImpToolDlg::IsCommandEnabled(UINT id) { return EditorQuery(*this, *m_splitter, id).enabled; }
+bool CEssaisImpToolDlg::IsCommandChecked(UINT id) { return EditorQuery(*this, *m_splitter, id).checked; }
+
+void CEssaisImpToolDlg::UpdateCommandUi() {
+  for (QAction* action : m_actions) {
+    const EditorCmdState s = EditorQuery(*this, *m_splitter, static_cast<UINT>(action->data().toInt()));
+    action->setEnabled(s.enabled);
+    if (action->isCheckable()) action->setChecked(s.checked);
+  }
+}
+
+void CEssaisImpToolDlg::PlaceZoomBars() {
+  for (auto& [resource, bar] : m_bars) {
+    auto* tips = bar;
+    const bool first = resource == 137;
+    const bool second = resource == 157 || resource == 189;
+    if (!first && !second) continue;
+    CViewKx* pane = m_splitter->GetPane(second);
+    if (!pane) continue;
+    const QRect g = pane->geometry();
+    tips->Relayout();
+    const int w = std::min(tips->width(), g.width());
+    tips->setGeometry(g.left(), g.bottom() + 1, w, 24);
+    tips->setVisible(w > 0);
+    tips->raise();
+  }
+}
+
+void CEssaisImpToolDlg::OnSize(int cx, int cy, bool splitterDrag) {
+  if (!m_layoutReady || (!m_initialised && m_minWidth == 0)) return;
+  if (cx < m_minWidth && cy < m_minHeight) return;
+  const int w = std::max(cx, m_minWidth), h = std::max(cy, m_minHeight);
+  QWidget* split = m_splitter->Window();
+  if (!split) return;
+  const QSize before = split->size();
+  if (!splitterDrag) split->resize(m_paneWidth + (w - m_minWidth), m_paneHeight + (h - m_minHeight) - 24);
+  const int dx = split->width() - before.width(), dy = split->height() - before.height();
+  if (m_mode == ph::kModeBitmap)
+    for (auto& [resource, bar] : m_bars)
+      if (resource == 156 || resource == 132) bar->move(bar->pos() + QPoint(dx, 0));
+  if (m_statusLine) m_statusLine->move(m_statusLine->pos() + QPoint(0, dy));
+  if (m_swatch) m_swatch->move(m_swatch->pos() + QPoint(dx, dy));
+  if (!splitterDrag) m_splitter->BringPanesToTop();
+  PlaceZoomBars();
+  if (m_dialog) m_dialog->update();
+}
+
+bool CEssaisImpToolDlg::OnKeyDown(int key) {
+  if (key == Qt::Key_Escape) {
+    OnClose();
+    return true;
+  }
+  if (key == Qt::Key_Shift || key == Qt::Key_Control) m_modifier = 1;
+  if ((key == Qt::Key_Z || key == Qt::Key_F11) && m_modifier && m_doc->HasUndo()) {
+    Command(ph::kCmdUndo);
+    return true;
+  }
+  return false;
+}
+
+bool CEssaisImpToolDlg::OnKeyUp(int key) {
+  if (key == Qt::Key_Shift || key == Qt::Key_Control) m_modifier = 0;
+  if (key == Qt::Key_Space && m_mode == ph::kModeBitmap) {
+    m_colours.Rotate();
+    m_doc->RefreshColourSwatch();
+    return true;
+  }
+  if (key == Qt::Key_R && m_modifier) m_doc->RedrawPanes();
+  return false;
+}
+
+void CEssaisImpToolDlg::OnSwatchClick(int x, bool right) {
+  if (!m_swatch || m_mode != ph::kModeBitmap) return;
+  const int cell = x * 4 / std::max(1, m_swatch->width());
+  if (cell < 0 || cell >= m_colours.GetCount()) return;
+  if (!right) {
+    m_colours.MakeCurrent(cell);
+    m_doc->RefreshColourSwatch();
+    return;
+  }
+  Bmp* image = m_doc->GetImage();
+  if (!image) return;
+  if (image->GetKind() == Bmp::kTrueColour) {
+    const int c = m_colours.GetColour(cell);
+    int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+    if (PhotraEditColour(m_dialog, r, g, b)) {
+      m_colours.SetColour(cell, r, g, b);
+      m_doc->RefreshColourSwatch();
+    }
+  }
+}
+
+const char* CEssaisImpToolDlg::PlacementSection() const {
+  switch (m_mode) {
+    case ph::kModePhoto: return "Photo";
+    case ph::kModeViewer: return "RilvanViewer";
+    default: return "Bmp";
+  }
+}
+
+void CEssaisImpToolDlg::SaveWindowPlacement() {
+  if (!m_dialog) return;
+  const QRect g = m_dialog->normalGeometry().isValid() ? m_dialog->normalGeometry() : m_dialog->geometry();
+  const unsigned flags = m_dialog->isMaximized() ? 2u : 0u;
+  const unsigned show = m_dialog->isMaximized() ? 3u : 1u;
+  char text[160];
+  std::snprintf(text, sizeof text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", flags, show, -1, -1, -1, -1, g.left(), g.top(),
+                g.right() + 1, g.bottom() + 1);
+  qv::WriteProfileString(PlacementSection(), "WindowPos", text);
+}
+
+bool CEssaisImpToolDlg::RestoreWindowPlacement() {
+  if (!m_dialog) return false;
+  const std::string text = qv::GetProfileString(PlacementSection(), "WindowPos", "");
+  unsigned flags = 0, show = 0;
+  int v[8];
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &flags, &show, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                  &v[6], &v[7], &tail) != 10)
+    return false;
+  if (v[6] - v[4] < 100 || v[7] - v[5] < 100) return false;
+  m_dialog->setGeometry(v[4], v[5], v[6] - v[4], v[7] - v[5]);
+  if (flags & 2) m_dialog->setWindowState(m_dialog->windowState() | Qt::WindowMaximized);
+  return true;
+}
+
+void CEssaisImpToolDlg::RefreshFromHost() {
+  PhotraRefreshViewer(*this);
+}

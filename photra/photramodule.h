@@ -1,0 +1,21 @@
+// The bitmap editor plug-in's module state: its texts (the module "PHOTRA" of the string
+// tables), the one relief viewer and the host's slot for its window.
+#pragma once
+
+#include <string>
+
+class CEssaisImpToolDlg;
+
+// A text of the editor's tables, or the fallback.
+std::string PhotraString(unsigned id, const char* fallback);
+
+// The viewer's refresh from the host's current relief.
+void PhotraRefreshViewer(CEssaisImpToolDlg& viewer);
+
+namespace photra {
+// The relief viewer window open now, or null; its host slot.
+CEssaisImpToolDlg* CurrentViewer();
+void ForgetViewer(CEssaisImpToolDlg* viewer);
+int* HostSlot();
+void SetHostSlot(int* slot);
+}  // namespace photra

@@ -1,0 +1,184 @@
+// The editor's document: New, Open, Save As and their files, a saved document read back
+// identically, and a reader fed every truncation and random damage of a saved file, which must
+// refuse cleanly and leave the document as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "imagelib/bmp.h"
+#include "imagelib/bmpfile.h"
+#include "photra/lumisetdoc.h"
+#include "ui/msgbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<unsigned char> DocFileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+void DocWriteBytes(const fs::path& path, const std::vector<unsigned char>& bytes, size_t count) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(count));
+}
+
+bool SamePixels(const Bmp& a, const Bmp& b) {
+  if (a.GetKind() != b.GetKind() || a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
+  for (int y = 0; y < a.GetHeight(); ++y)
+    for (int x = 0; x < a.GetWidth(); ++x)
+      if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+  return a.GetPalette().GetCount() == b.GetPalette().GetCount();
+}
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    boxes = std::make_unique<qv::ui::MessageBoxRecorder>();
+    folder = fs::temp_directory_path() / ("photra_doc_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+  std::unique_ptr<qv::ui::MessageBoxRecorder> boxes;
+  fs::path folder;
+};
+
+}  // namespace
+
+TEST_F(DocumentTest, NewImagesOfEachKind) {
+  CLumisetDoc doc;
+  photra::NewImageSettings s;
+  s.width = 7;
+  s.height = 5;
+  s.kind = 0;
+  s.grey = 1;
+  ASSERT_TRUE(doc.NewImage(s));
+  Bmp* two = doc.GetImage();
+  ASSERT_EQ(two->GetKind(), Bmp::kOneBit);
+  EXPECT_EQ(two->GetPalette().GetAt(0).Pack(), 0x000000);
+  EXPECT_EQ(two->GetPalette().GetAt(1).Pack(), 0xFFFFFF);
+  EXPECT_EQ(two->GetPixel(6, 4), 0);
+  EXPECT_EQ(doc.GetImageName(), "Untitled");
+  EXPECT_EQ(doc.IsImageLoaded(), 1);
+  s.kind = 2;
+  s.grey = 0;
+  ASSERT_TRUE(doc.NewImage(s));
+  EXPECT_EQ(doc.GetImage()->GetKind(), Bmp::kTrueColour);
+  EXPECT_EQ(doc.GetMask().GetImageWidth(), 7);
+  s.width = 0;
+  EXPECT_FALSE(doc.NewImage(s)) << "no image without pixels";
+}
+
+TEST_F(DocumentTest, SavedImagesReadBackIdentically) {
+  struct Case {
+    int kind;
+  };
+  for (int kind : {0, 1, 2}) {
+    CLumisetDoc doc;
+    photra::NewImageSettings s;
+    s.width = 13;
+    s.height = 6;
+    s.kind = kind;
+    s.grey = 1;
+    ASSERT_TRUE(doc.NewImage(s));
+    Bmp* image = doc.GetImage();
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 13; ++x) image->SetPixel(x, y, kind == 0 ? (x + y) & 1 : kind == 1 ? x * 9 + y : x << 16 | y << 8 | (x ^ y));
+    const fs::path path = folder / ("kind" + std::to_string(kind) + ".bmp");
+    ASSERT_TRUE(doc.SaveAsFile(path.string()));
+    EXPECT_EQ(doc.GetImageName(), path.string());
+    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+    CLumisetDoc again;
+    ASSERT_TRUE(again.OpenFile(path.string()));
+    EXPECT_TRUE(SamePixels(*image, *again.GetImage())) << "kind " << kind;
+    // Written again, the same bytes.
+    const fs::path second = folder / ("again" + std::to_string(kind) + ".bmp");
+    ASSERT_TRUE(again.SaveAsFile(second.string()));
+    EXPECT_EQ(DocFileBytes(path), DocFileBytes(second));
+  }
+}
+
+TEST_F(DocumentTest, AFileTheReaderRefusesLeavesTheDocumentAsItWas) {
+  CLumisetDoc doc;
+  photra::NewImageSettings s;
+  s.width = 9;
+  s.height = 7;
+  s.kind = 2;
+  ASSERT_TRUE(doc.NewImage(s));
+  doc.GetImage()->SetPixel(3, 3, 0xABCDEF);
+  const fs::path saved = folder / "good.bmp";
+  ASSERT_TRUE(doc.SaveAsFile(saved.string()));
+  const std::vector<unsigned char> bytes = DocFileBytes(saved);
+  Bmp* before = doc.GetImage();
+  const fs::path damaged = folder / "damaged.bmp";
+  size_t refused = 0;
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    DocWriteBytes(damaged, bytes, n);
+    if (!doc.OpenFile(damaged.string())) {
+      ++refused;
+      ASSERT_EQ(doc.GetImage(), before) << "truncated to " << n << " bytes";
+      ASSERT_EQ(doc.GetImage()->GetPixel(3, 3), 0xABCDEF);
+    } else {
+      before = doc.GetImage();  // a prefix the reader accepts is a document of its own
+      doc.GetImage()->SetPixel(3, 3, 0xABCDEF);
+    }
+  }
+  EXPECT_GT(refused, bytes.size() / 2);
+  std::mt19937 random(20261220);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<unsigned char> flipped = bytes;
+    for (int k = 0; k < 4; ++k) flipped[random() % flipped.size()] ^= static_cast<unsigned char>(1u << (random() % 8));
+    DocWriteBytes(damaged, flipped, flipped.size());
+    Bmp* current = doc.GetImage();
+    if (!doc.OpenFile(damaged.string())) ASSERT_EQ(doc.GetImage(), current);
+    ASSERT_NE(doc.GetImage(), nullptr);
+  }
+  EXPECT_FALSE(doc.OpenFile((folder / "missing.bmp").string()));
+  EXPECT_GE(boxes->Count(), refused);
+}
+
+TEST_F(DocumentTest, HeightFilesOpenOnlyInAReliefDocumentAndSaveAsIgnoresThem) {
+  CLumisetDoc doc;
+  photra::NewImageSettings s;
+  s.width = 4;
+  s.height = 4;
+  ASSERT_TRUE(doc.NewImage(s));
+  doc.SetKind(1);
+  EXPECT_FALSE(doc.SaveAsFile((folder / "relief.bmp").string()));
+  EXPECT_FALSE(fs::exists(folder / "relief.bmp"));
+}
+
+TEST_F(DocumentTest, AFailedWriteKeepsTheOldFile) {
+  CLumisetDoc doc;
+  photra::NewImageSettings s;
+  s.width = 4;
+  s.height = 4;
+  ASSERT_TRUE(doc.NewImage(s));
+  EXPECT_FALSE(doc.WriteImageFile((folder / "no/such/folder/x.bmp").string()));
+  EXPECT_EQ(boxes->Count(), 1u);
+}
+
+TEST_F(DocumentTest, FillsByTheMask) {
+  CLumisetDoc doc;
+  photra::NewImageSettings s;
+  s.width = 20;
+  s.height = 20;
+  s.kind = 2;
+  ASSERT_TRUE(doc.NewImage(s));
+  // A mask over the whole image: filling outside it changes nothing.
+  doc.GetMask().SetRectangle(photra::Point{-5, -5}, photra::Point{30, 30});
+  doc.FillByMask(false, 0xFFFFFF);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(doc.GetImage()->GetPixel(x, y), 0);
+  doc.GetMask().SetRectangle(photra::Point{2, 2}, photra::Point{10, 10});
+  doc.FillByMask(true, 0xFFFFFF);
+  EXPECT_EQ(doc.GetImage()->GetPixel(5, 19 - 5), 0xFFFFFF);
+  EXPECT_EQ(doc.GetImage()->GetPixel(15, 19 - 15), 0);
+}

@@ -1,0 +1,332 @@
+// The editor window through its entries and commands: the image handed over and back, the
+// commands' rules and effects, painting and masking with the mouse in a pane, the split window,
+// the placement kept in the profile, and printing to a PDF page read back with pdftoppm.
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "imagelib/bmp.h"
+#include "photra/bmpedit.h"
+#include "photra/editorsplitter.h"
+#include "photra/editorwnd.h"
+#include "photra/lumisetdoc.h"
+#include "photra/printing.h"
+#include "photra/views/bitmapview.h"
+#include "ui/msgbox.h"
+#include "win/dynlib.h"
+#include "win/profile.h"
+
+namespace fs = std::filesystem;
+namespace ph = photra;
+using photra::Point;
+using photra::Rect;
+
+QV_EXPORT int DoBmpEdit(PhotraWindow parent, const char* title, Bmp** image, int unit);
+QV_EXPORT int DoGrainor(PhotraWindow parent, const char* title, Bmp** image, int unit);
+
+namespace {
+
+// Runs `driver` on the editor once its modal loop runs.
+void EditorNextModal(std::function<void(CEssaisImpToolDlg&)> driver) {
+  QTimer::singleShot(0, [driver] {
+    CEssaisImpToolDlg* editor = CEssaisImpToolDlg::FromWidget(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    driver(*editor);
+    if (editor->GetDialog() && editor->GetDialog()->isVisible()) editor->OnClose();
+  });
+}
+
+Bmp32* EditorPicture(int w, int h, int colour) {
+  auto* image = new Bmp32(w, h, 0.04, 0.02);
+  image->Fill(colour);
+  return image;
+}
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    boxes = std::make_unique<qv::ui::MessageBoxRecorder>();
+    folder = fs::temp_directory_path() / ("photra_editor_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    qv::SetProfileFile((folder / "PHOTRA.INI").string());
+    PhotraSetModifiersForTest(0);
+  }
+  void TearDown() override {
+    PhotraSetModifiersForTest(-1);
+    PhotraSetPrinterChooser(nullptr);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+  std::unique_ptr<qv::ui::MessageBoxRecorder> boxes;
+  fs::path folder;
+};
+
+}  // namespace
+
+TEST_F(EditorTest, QuitHandsBackTheEditedImageAndAnyOtherWayOutTheOriginal) {
+  Bmp* image = EditorPicture(30, 20, 0x000000);
+  const int livingBefore = Bmp::GetLiveCount();
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    e.GetDocument().GetImage()->SetPixel(1, 1, 0x00FF00);
+    e.Command(ph::kCmdQuit);
+  });
+  EXPECT_EQ(DoBmpEdit(nullptr, "Edit", &image, 0), 1);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetKind(), Bmp::kTrueColour);
+  EXPECT_EQ(image->GetWidth(), 30);
+  EXPECT_EQ(image->GetPixel(1, 1), 0x00FF00);
+  EXPECT_DOUBLE_EQ(image->GetPhysicalWidth(), 0.04);
+  // Closed with Escape after a change: the caller keeps the image it handed over.
+  Bmp* kept = image;
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    e.GetDocument().GetImage()->SetPixel(1, 1, 0xFF0000);
+    e.OnKeyDown(Qt::Key_Escape);
+  });
+  EXPECT_EQ(DoGrainor(nullptr, "Photo", &image, 0), 2);
+  EXPECT_EQ(image, kept);
+  EXPECT_EQ(image->GetPixel(1, 1), 0x00FF00);
+  EXPECT_EQ(Bmp::GetLiveCount(), livingBefore) << "the editor's copies are gone";
+  delete image;
+}
+
+TEST_F(EditorTest, ConversionsFollowTheirRulesAndUndoBringsTheImageBack) {
+  Bmp* image = EditorPicture(16, 16, 0x204060);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    CLumisetDoc& d = e.GetDocument();
+    EXPECT_TRUE(e.IsCommandEnabled(ph::kCmdGrey8));
+    EXPECT_FALSE(e.IsCommandEnabled(ph::kCmdTo32));
+    EXPECT_FALSE(e.IsCommandEnabled(ph::kCmdUndo));
+    EXPECT_TRUE(e.Command(ph::kCmdGrey8));
+    EXPECT_EQ(d.GetImage()->GetKind(), Bmp::kEightBit);
+    EXPECT_FALSE(e.IsCommandEnabled(ph::kCmdGrey8)) << "not on a 256-colour image";
+    EXPECT_TRUE(e.IsCommandEnabled(ph::kCmdTo32));
+    EXPECT_EQ(d.GetGreyFlag(), 1);
+    e.Command(ph::kCmdUndo);
+    EXPECT_EQ(d.GetImage()->GetKind(), Bmp::kTrueColour);
+    EXPECT_EQ(d.GetImage()->GetPixel(3, 3), 0x204060);
+    e.Command(ph::kCmdNegative);
+    EXPECT_EQ(d.GetImage()->GetPixel(3, 3) & 0xFFFFFF, 0xDFBF9F);
+    e.Command(ph::kCmdQuit);
+  });
+  EXPECT_EQ(DoBmpEdit(nullptr, "Edit", &image, 0), 1);
+  delete image;
+  // Photo mode: no conversion to 8 bits.
+  image = EditorPicture(8, 8, 0);
+  EditorNextModal([](CEssaisImpToolDlg& e) { EXPECT_FALSE(e.IsCommandEnabled(ph::kCmdGrey8)); });
+  DoGrainor(nullptr, "Photo", &image, 0);
+  delete image;
+}
+
+TEST_F(EditorTest, MaskCommandsPlaceAndCutTheImage) {
+  Bmp* image = EditorPicture(60, 101, 0x808080);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    CLumisetDoc& d = e.GetDocument();
+    EXPECT_FALSE(e.IsCommandEnabled(ph::kCmdCentreX)) << "no mask yet";
+    d.GetMask().SetRectangle(Point{5, 3}, Point{20, 13});
+    EXPECT_TRUE(e.IsCommandEnabled(ph::kCmdCentreX));
+    e.Command(ph::kCmdCentreX);
+    EXPECT_EQ(d.GetMask().GetPlacement().top, 45);
+    e.Command(ph::kCmdCentreY);
+    EXPECT_EQ(d.GetMask().GetPlacement().left, (60 - 15) / 2);
+    e.Command(ph::kCmdEraseMask);
+    EXPECT_FALSE(d.GetMask().HasShape());
+    e.Command(ph::kCmdQuit);
+  });
+  DoBmpEdit(nullptr, "Edit", &image, 0);
+  delete image;
+  image = EditorPicture(80, 100, 0x808080);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    CLumisetDoc& d = e.GetDocument();
+    d.GetImage()->SetPixel(10, 100 - 1 - 20, 0x112233);  // image pixel (10, 20): the corner kept
+    d.GetMask().SetRectangle(Point{10, 20}, Point{50, 60});
+    e.Command(ph::kCmdMaskAsImage);
+    EXPECT_EQ(d.GetImage()->GetWidth(), 41);
+    EXPECT_EQ(d.GetImage()->GetHeight(), 41);
+    EXPECT_EQ(d.GetImage()->GetPixel(0, 40), 0x112233);
+    EXPECT_EQ(d.GetMask().GetPlacement(), (Rect{0, 0, 40, 40}));
+    e.Command(ph::kCmdUndo);
+    EXPECT_EQ(d.GetImage()->GetWidth(), 80);
+    // Cutting keeps the inside and makes the outside value 0.
+    d.GetMask().SetRectangle(Point{10, 10}, Point{30, 30});
+    e.Command(ph::kCmdCutInside);
+    EXPECT_EQ(d.GetImage()->GetPixel(20, 99 - 20), 0x808080);
+    EXPECT_EQ(d.GetImage()->GetPixel(60, 99 - 60), 0);
+    e.Command(ph::kCmdQuit);
+  });
+  DoBmpEdit(nullptr, "Edit", &image, 0);
+  delete image;
+}
+
+TEST_F(EditorTest, MakeTreatmentDithersTheWholeImageToTwoLevels) {
+  Bmp* image = EditorPicture(32, 32, 0x7F7F7F);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    EXPECT_TRUE(e.IsCommandEnabled(ph::kCmdMakeTreatment));
+    e.Command(ph::kCmdMakeTreatment);
+    Bmp* d = e.GetDocument().GetImage();
+    int black = 0, white = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const int v = d->GetPixel(x, y) & 0xFFFFFF;
+        black += v == 0;
+        white += v == 0xFFFFFF;
+      }
+    EXPECT_EQ(black + white, 32 * 32);
+    EXPECT_GT(black, 300);
+    EXPECT_GT(white, 300);
+    e.Command(ph::kCmdQuit);
+  });
+  DoGrainor(nullptr, "Photo", &image, 0);
+  delete image;
+}
+
+TEST_F(EditorTest, PaintingAndMaskingWithTheMouseInAPane) {
+  Bmp* image = EditorPicture(40, 30, 0x000000);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    CLumisetDoc& d = e.GetDocument();
+    CLumisetView* pane = e.GetSplitter().GetBitmapPane(false);
+    ASSERT_NE(pane, nullptr);
+    pane->SetScalable(1);
+    pane->SetZoom(1);
+    pane->Place();
+    e.GetColourMemory().Push(255, 0, 0);
+    // A pencil stroke from (2, 2) to (8, 2) in client pixels of a pane at zoom 1.
+    e.Command(ph::kCmdPencil);
+    EXPECT_TRUE(e.IsCommandChecked(ph::kCmdPencil));
+    pane->OnLButtonDown(Point{2, 2});
+    pane->OnMouseMove(Point{8, 2});
+    pane->OnLButtonUp(Point{8, 2});
+    for (int x = 2; x <= 8; ++x) EXPECT_EQ(d.GetImage()->GetPixel(x, 27), 0xFF0000) << x;
+    EXPECT_FALSE(pane->HasCapture());
+    // A filled rectangle through its rubber band, which is gone afterwards.
+    e.Command(ph::kCmdFilledRect);
+    pane->OnLButtonDown(Point{10, 10});
+    pane->OnMouseMove(Point{14, 12});
+    EXPECT_EQ(pane->Overlay().size(), 1u);
+    pane->OnLButtonUp(Point{14, 12});
+    EXPECT_TRUE(pane->Overlay().empty());
+    EXPECT_EQ(d.GetImage()->GetPixel(12, 29 - 11), 0xFF0000);
+    // Undo goes back to the moment the tool was chosen.
+    e.Command(ph::kCmdUndo);
+    EXPECT_EQ(d.GetImage()->GetPixel(12, 29 - 11), 0);
+    EXPECT_EQ(d.GetImage()->GetPixel(5, 27), 0xFF0000);
+    // A rectangle mask drawn with the mouse, then the move tool.
+    d.SetTool(ph::kFamilyMask, ph::kToolRectangle);
+    pane->OnLButtonDown(Point{5, 5});
+    pane->OnMouseMove(Point{20, 15});
+    pane->OnLButtonUp(Point{20, 15});
+    EXPECT_EQ(d.GetMask().GetPlacement(), (Rect{5, 5, 20, 15}));
+    EXPECT_EQ(d.GetToolId(), ph::kToolMoveMask);
+    // The mask moved by dragging inside its tracker.
+    pane->OnLButtonDown(Point{10, 10});
+    pane->OnMouseMove(Point{13, 12});
+    pane->OnLButtonUp(Point{13, 12});
+    EXPECT_EQ(d.GetMask().GetPlacement(), (Rect{8, 7, 23, 17}));
+    // Filling the mask's area with the current colour.
+    e.Command(ph::kCmdFillInsideMask);
+    EXPECT_EQ(d.GetImage()->GetPixel(15, 29 - 12), 0xFF0000);
+    EXPECT_EQ(d.GetImage()->GetPixel(30, 29 - 25), 0);
+    // A polyline mask by clicks, closed with the right button.
+    d.SetTool(ph::kFamilyMask, ph::kToolPolyline);
+    pane->OnLButtonDown(Point{1, 1});
+    pane->OnLButtonUp(Point{1, 1});
+    pane->OnLButtonDown(Point{10, 1});
+    pane->OnLButtonUp(Point{10, 1});
+    pane->OnLButtonDown(Point{10, 10});
+    pane->OnLButtonUp(Point{10, 10});
+    pane->OnRButtonDown(Point{10, 10});
+    ASSERT_TRUE(d.GetMask().HasShape());
+    EXPECT_EQ(d.GetMask().front().size(), 3u);
+    EXPECT_EQ(pane->GetOutlineClosed(), 1);
+    EXPECT_EQ(d.GetToolId(), ph::kToolMoveMask);
+    e.Command(ph::kCmdQuit);
+  });
+  EXPECT_EQ(DoBmpEdit(nullptr, "Edit", &image, 0), 1);
+  delete image;
+}
+
+TEST_F(EditorTest, SplitWindowOfEachMode) {
+  Bmp* image = EditorPicture(10, 10, 0);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    CEditorSplitter& s = e.GetSplitter();
+    EXPECT_FALSE(s.IsReliefMode());
+    EXPECT_EQ(s.GetPane(true), s.GetBitmapPane(true));
+    EXPECT_EQ(s.GetPane(true)->objectName(), "Vue2D_2");
+    const int first = s.GetPane(false)->width(), second = s.GetPane(true)->width();
+    EXPECT_GT(first, 3 * second) << "four fifths and one fifth";
+    EXPECT_GT(second, 0);
+  });
+  DoBmpEdit(nullptr, "Edit", &image, 0);
+  delete image;
+  image = EditorPicture(10, 10, 0);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    EXPECT_EQ(e.GetSplitter().GetPane(true)->width(), 0) << "photo mode: one pane at full width";
+  });
+  DoGrainor(nullptr, "Photo", &image, 0);
+  delete image;
+}
+
+TEST_F(EditorTest, PlacementIsKeptPerModeAndABadTextIgnored) {
+  Bmp* image = EditorPicture(10, 10, 0);
+  qv::WriteProfileString("Bmp", "WindowPos", "0,1,-1,-1,-1,-1,50,60,750,660");
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    EXPECT_EQ(e.GetDialog()->geometry(), QRect(50, 60, 700, 600));
+  });
+  DoBmpEdit(nullptr, "Edit", &image, 0);
+  EXPECT_EQ(qv::GetProfileString("Bmp", "WindowPos", ""), "0,1,-1,-1,-1,-1,50,60,750,660");
+  qv::WriteProfileString("Photo", "WindowPos", "0,1,-1,-1,-1,-1,50,60,750");
+  EditorNextModal([](CEssaisImpToolDlg& e) { EXPECT_NE(e.GetDialog()->geometry().width(), 700); });
+  DoGrainor(nullptr, "Photo", &image, 0);
+  delete image;
+}
+
+namespace {
+std::unique_ptr<QPrinter> g_editorTestPrinter;
+QPrinter* EditorTestPrinter(QWidget*) { return g_editorTestPrinter.get(); }
+}  // namespace
+
+TEST_F(EditorTest, PrintsTheImageCentredOnAPdfPage) {
+  if (std::system("pdftoppm -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm is not installed";
+  const fs::path pdf = folder / "page.pdf";
+  g_editorTestPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  g_editorTestPrinter->setOutputFormat(QPrinter::PdfFormat);
+  g_editorTestPrinter->setOutputFileName(QString::fromStdString(pdf.string()));
+  g_editorTestPrinter->setPageSize(QPageSize(QPageSize::A4));
+  PhotraSetPrinterChooser(&EditorTestPrinter);
+  Bmp* image = EditorPicture(20, 10, 0xFF0000);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    EXPECT_TRUE(e.IsCommandEnabled(ph::kCmdPrint));
+    // Without page setup: 10 mm x 5 mm, centred.
+    e.Command(ph::kCmdPrint);
+  });
+  DoBmpEdit(nullptr, "Edit", &image, 0);
+  delete image;
+  g_editorTestPrinter.reset();
+  ASSERT_TRUE(fs::exists(pdf));
+  const fs::path png = folder / "page";
+  ASSERT_EQ(std::system(("pdftoppm -r 72 -png -singlefile '" + pdf.string() + "' '" + png.string() + "'").c_str()), 0);
+  QImage page(QString::fromStdString(png.string() + ".png"));
+  ASSERT_FALSE(page.isNull());
+  // A4 at 72 dpi: 595 x 842; the picture is 28 x 14 points around the centre.
+  EXPECT_NEAR(page.width(), 595, 1);
+  const QColor centre = page.pixelColor(page.width() / 2, page.height() / 2);
+  EXPECT_GT(centre.red(), 200);
+  EXPECT_LT(centre.green(), 60);
+  EXPECT_EQ(page.pixelColor(page.width() / 2 + 20, page.height() / 2), QColor(Qt::white)) << "10 mm wide only";
+  EXPECT_EQ(page.pixelColor(10, 10), QColor(Qt::white));
+}
+
+TEST(PrintPlacement, ThreePlacementsOnThePage) {
+  photra::PrintSettings s;  // 10 mm x 5 mm, centred
+  EXPECT_EQ(PhotraPrintTarget(s, 2100, 2970, 210, 297), (Rect{1050 - 50, 1485 - 25, 1050 + 50, 1485 + 25}));
+  s.centred = 0;
+  EXPECT_EQ(PhotraPrintTarget(s, 2100, 2970, 210, 297), (Rect{0, 0, 100, 50}));
+  s.fullSize = 1;
+  EXPECT_EQ(PhotraPrintTarget(s, 2100, 2970, 210, 297), (Rect{0, 1485 - 525, 2100, 1485 + 525}));
+  EXPECT_EQ(FitRectKeepingAspect(Rect{0, 0, 300, 300}, Rect{0, 0, 400, 100}), (Rect{0, 112, 300, 187}));
+}
