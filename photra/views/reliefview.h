@@ -1,0 +1,58 @@
+// The relief viewer's two panes. CVozevOdoView shows the shaded picture of the relief context
+// with the bitmap pane's placement, zoom and mask tools, and adds the engraving and gouge tools
+// and their commands. CVozevOdo3DView shows the 3D picture and turns the camera round the
+// relief with the mouse: a drag to the right turns the azimuth, a drag down raises the
+// elevation, a drag with the right button changes the zoom; the picture is rendered again at
+// the release.
+#pragma once
+
+#include "photra/views/bitmapview.h"
+#include "photra/views/viewbase.h"
+
+class CReliefContext;
+
+class CVozevOdoView : public CLumisetView {
+ public:
+  explicit CVozevOdoView(QWidget* parent = nullptr);
+
+  void OnDraw(QPainter& dc) override;
+  void OnLButtonDown(photra::Point p) override;
+  void OnMouseMove(photra::Point p) override;
+  void OnLButtonUp(photra::Point p) override;
+
+  // The document's relief context, or null outside a relief viewer.
+  CReliefContext* Relief() const;
+
+ private:
+  void EnsureDocument() const;
+  bool ReliefTool(int tool) const;
+
+  bool m_carving = false;
+  photra::Point m_gougeAnchor{0, 0};
+  double m_gougeDirection[2] = {0, 0};
+};
+
+class CVozevOdo3DView : public CViewKx {
+ public:
+  explicit CVozevOdo3DView(QWidget* parent = nullptr);
+
+  void OnDraw(QPainter& dc) override;
+  void OnLButtonDown(photra::Point p) override;
+  void OnRButtonDown(photra::Point p) override;
+  void OnMouseMove(photra::Point p) override;
+  void OnLButtonUp(photra::Point p) override;
+  // The camera after a drag of (dx, dy) pixels from the press: the azimuth turns by dx / 2
+  // degrees, the elevation by dy / 2; with the zoom drag the zoom grows by dy / 30.
+  static void DragCamera(float& azimuth, float& elevation, float& zoom, int dx, int dy, bool zooming);
+
+  CReliefContext* Relief() const;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool m_dragging = false;
+  bool m_zooming = false;
+  photra::Point m_press{0, 0};
+};
