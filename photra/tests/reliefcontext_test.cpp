@@ -147,3 +147,64 @@ TEST(ReliefPerspectivePane, DragsTurnTheCamera) {
 }
 
 }  // namespace
+
+// The relief viewer window: its 2D pane shows the shaded relief and its 3D pane the perspective.
+#include <QtWidgets/QApplication>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "photra/editorsplitter.h"
+#include "photra/editorwnd.h"
+#include "photra/lumisetdoc.h"
+#include "ui/dialogfit.h"
+#include "ui/msgbox.h"
+#include "win/profile.h"
+
+namespace {
+
+TEST(ReliefViewer, ShowsTheShadedReliefAndItsPerspective) {
+  qv::ui::MessageBoxRecorder boxes;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("photra_viewer_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  qv::SetProfileFile((folder / "PHOTRA.INI").string());
+  // A dome on a flat ground.
+  HostRelief host(81, 61, 0.0f);
+  for (int y = 0; y < 61; ++y)
+    for (int x = 0; x < 81; ++x) {
+      const double r2 = (x - 40.0) * (x - 40.0) + (y - 30.0) * (y - 30.0);
+      host.cells[static_cast<size_t>(x + y * 81)] = r2 < 400 ? static_cast<float>(std::sqrt(400 - r2) * 0.001) : 0.0f;
+    }
+  host.record.zmax = 0.02;
+  {
+    CEssaisImpToolDlg viewer;
+    viewer.SetMode(photra::kModeViewer);
+    viewer.SetStartup(nullptr, nullptr, "Relief");
+    ASSERT_TRUE(viewer.CreateModeless());
+    // Shown and activated first: the window then asks the host, which has no relief here.
+    QApplication::processEvents();
+    viewer.GetDocument().ReliefFromHost(host.record);
+    viewer.GetDocument().RedrawPanes();
+    auto* pane = dynamic_cast<CVozevOdoView*>(viewer.GetSplitter().GetPane(false));
+    auto* perspective = dynamic_cast<CVozevOdo3DView*>(viewer.GetSplitter().GetPane(true));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(perspective, nullptr);
+    ASSERT_NE(pane->Relief(), nullptr);
+    ASSERT_NE(perspective->Relief(), nullptr);
+    EXPECT_TRUE(pane->Relief()->GetImageLoaded());
+    qv::ui::SaveWindowPicture(viewer.GetDialog(), "photra-relief-viewer");
+    // The pane's picture: the flat ground in its shaded grey 200 near the corner of the relief.
+    const QImage shown = pane->grab().toImage();
+    const photra::Rect r = pane->GetImageRect();
+    ASSERT_GT(r.right - r.left, 0);
+    const QColor ground = shown.pixelColor(r.left + (r.right - r.left) / 10, r.top + (r.bottom - r.top) / 10);
+    EXPECT_EQ(ground.red(), 200);
+    EXPECT_EQ(ground.green(), 200);
+    viewer.DestroyWindow();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
