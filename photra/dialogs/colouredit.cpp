@@ -13,7 +13,7 @@
 namespace {
 
 using qv::ui::Ctl;
-using E = CColourEditDlg;
+using ColourEditDlgT = CColourEditDlg;
 
 constexpr const char kColourDiscClass[] = "PhotraColourDisc";
 constexpr const char kColourBarClass[] = "PhotraColourValueBar";
@@ -23,25 +23,25 @@ constexpr const char kColourHsv[] = "HSV Parameters";
 constexpr double kColourPi = 3.141592654;
 
 const qv::ui::ControlSpec kColourControls[] = {
-    {E::IDC_DISC, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kColourDiscClass,
+    {ColourEditDlgT::IDC_DISC, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kColourDiscClass,
      "Hue round the disc, saturation out from the centre: click to choose"},
-    {E::IDC_VALUE_BAR, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kColourBarClass,
+    {ColourEditDlgT::IDC_VALUE_BAR, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kColourBarClass,
      "Value of the colour: click to choose"},
     {1190, Ctl::GroupBox, kColourRgb},
-    {E::IDC_RED, Ctl::Edit, "Red", kColourRgb, nullptr, 0, nullptr, "0 to 255"},
-    {E::IDC_GREEN, Ctl::Edit, "Green", kColourRgb, nullptr, 0, nullptr, "0 to 255"},
-    {E::IDC_BLUE, Ctl::Edit, "Blue", kColourRgb, nullptr, 0, nullptr, "0 to 255"},
+    {ColourEditDlgT::IDC_RED, Ctl::Edit, "Red", kColourRgb, nullptr, 0, nullptr, "0 to 255"},
+    {ColourEditDlgT::IDC_GREEN, Ctl::Edit, "Green", kColourRgb, nullptr, 0, nullptr, "0 to 255"},
+    {ColourEditDlgT::IDC_BLUE, Ctl::Edit, "Blue", kColourRgb, nullptr, 0, nullptr, "0 to 255"},
     {1212, Ctl::GroupBox, kColourHsv},
-    {E::IDC_HUE, Ctl::Edit, "Hue", kColourHsv, nullptr, 0, nullptr, "0 to 359 degrees"},
-    {E::IDC_SATURATION, Ctl::Edit, "Saturation", kColourHsv, nullptr, 0, nullptr, "0 to 255"},
-    {E::IDC_VALUE, Ctl::Edit, "Value", kColourHsv, nullptr, 0, nullptr, "0 to 255"},
-    {E::IDC_PREVIOUS, Ctl::Custom, "Previous color", nullptr, nullptr, 0, kColourSwatchClass,
+    {ColourEditDlgT::IDC_HUE, Ctl::Edit, "Hue", kColourHsv, nullptr, 0, nullptr, "0 to 359 degrees"},
+    {ColourEditDlgT::IDC_SATURATION, Ctl::Edit, "Saturation", kColourHsv, nullptr, 0, nullptr, "0 to 255"},
+    {ColourEditDlgT::IDC_VALUE, Ctl::Edit, "Value", kColourHsv, nullptr, 0, nullptr, "0 to 255"},
+    {ColourEditDlgT::IDC_PREVIOUS, Ctl::Custom, "Previous color", nullptr, nullptr, 0, kColourSwatchClass,
      "The colour the dialog was opened with"},
-    {E::IDC_CURRENT, Ctl::Custom, "Current color", nullptr, nullptr, 0, kColourSwatchClass, "The colour as edited"},
+    {ColourEditDlgT::IDC_CURRENT, Ctl::Custom, "Current color", nullptr, nullptr, 0, kColourSwatchClass, "The colour as edited"},
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Keep this colour"},
     {IDCANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Keep the colour as it was"},
 };
-const qv::ui::DialogTemplate kColourTemplate{E::IDD, "Color edition", kColourControls};
+const qv::ui::DialogTemplate kColourTemplate{ColourEditDlgT::IDD, "Color edition", kColourControls};
 
 QColor ColourEditQColor(int c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
@@ -49,11 +49,11 @@ QColor ColourEditQColor(int c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF
 class ColourEditControl : public QWidget {
  public:
   ColourEditControl(QWidget* parent, int kind) : QWidget(parent), m_kind(kind) {
-    if (kind == 0) setFixedSize(E::kDiscSide, E::kDiscSide);
-    if (kind == 1) setFixedSize(E::kDiscSide, 24);
+    if (kind == 0) setFixedSize(ColourEditDlgT::kDiscSide, ColourEditDlgT::kDiscSide);
+    if (kind == 1) setFixedSize(ColourEditDlgT::kDiscSide, 24);
     if (kind == 2) setFixedSize(60, 24);
   }
-  E* owner = nullptr;
+  ColourEditDlgT* owner = nullptr;
   int swatchId = 0;
 
  protected:
@@ -85,7 +85,7 @@ class ColourEditControl : public QWidget {
       p.setPen(QPen(QColor(128, 128, 128), 1));
       p.drawRect(QRect(QPoint(x - 2, 1), QPoint(x + 2, height() - 3)));
     } else {
-      p.fillRect(rect(), ColourEditQColor(swatchId == E::IDC_PREVIOUS ? owner->PreviousColour()
+      p.fillRect(rect(), ColourEditQColor(swatchId == ColourEditDlgT::IDC_PREVIOUS ? owner->PreviousColour()
                                                                      : owner->CurrentColour()));
     }
   }

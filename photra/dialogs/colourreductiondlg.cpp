@@ -16,7 +16,7 @@
 namespace {
 
 using qv::ui::Ctl;
-using R = CColourReductionDlg;
+using ReductionDlgT = CColourReductionDlg;
 
 constexpr const char kReductionGridClass[] = "PhotraReductionPalette";
 constexpr const char kReductionPreviewClass[] = "PhotraReductionPreview";
@@ -29,27 +29,27 @@ constexpr int kReductionGridWidth = 150;
 constexpr int kReductionGridHeight = 300;
 
 const qv::ui::ControlSpec kReductionControls[] = {
-    {R::IDC_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kReductionPreviewClass,
+    {ReductionDlgT::IDC_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kReductionPreviewClass,
      "The working image: a click selects the palette colour of the pixel (Shift or Ctrl: adds or removes it)"},
-    {R::IDC_PALETTE_GROUP, Ctl::GroupBox, kReductionPalette},
-    {R::IDC_PALETTE, Ctl::Custom, nullptr, kReductionPalette, nullptr, qv::ui::kNoLabel, kReductionGridClass,
+    {ReductionDlgT::IDC_PALETTE_GROUP, Ctl::GroupBox, kReductionPalette},
+    {ReductionDlgT::IDC_PALETTE, Ctl::Custom, nullptr, kReductionPalette, nullptr, qv::ui::kNoLabel, kReductionGridClass,
      "The colours of the working image: a click selects one (Shift or Ctrl: adds or removes it)"},
-    {R::IDC_FUSION, Ctl::Button, "Fusion", kReductionPalette, nullptr, 0, nullptr,
+    {ReductionDlgT::IDC_FUSION, Ctl::Button, "Fusion", kReductionPalette, nullptr, 0, nullptr,
      "Merge the selected colours into their mean, weighted by their areas"},
-    {R::IDC_SUPPRESSION, Ctl::Button, "Suppression", kReductionPalette, nullptr, 0, nullptr,
+    {ReductionDlgT::IDC_SUPPRESSION, Ctl::Button, "Suppression", kReductionPalette, nullptr, 0, nullptr,
      "Replace each selected colour by its nearest unselected colour"},
-    {R::IDC_AUTOMATIC, Ctl::Button, "Automatic reduction", kReductionPalette, nullptr, 0, nullptr,
+    {ReductionDlgT::IDC_AUTOMATIC, Ctl::Button, "Automatic reduction", kReductionPalette, nullptr, 0, nullptr,
      "Replace every colour covering less than 1 % of the image by its nearest larger colour"},
-    {R::IDC_REDUCE, Ctl::Button, "Color reduction", nullptr, nullptr, 0, nullptr,
+    {ReductionDlgT::IDC_REDUCE, Ctl::Button, "Color reduction", nullptr, nullptr, 0, nullptr,
      "Reduce the working image to a few flat colours"},
-    {R::IDC_OPTIONS, Ctl::Button, "Options ...", nullptr, nullptr, 0, nullptr, "Settings of the colour reduction"},
-    {R::IDC_RESET, Ctl::Button, "Reset", nullptr, nullptr, 0, nullptr, "Start again from the document's image"},
-    {R::IDC_PROGRESS, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel | qv::ui::kHidden,
+    {ReductionDlgT::IDC_OPTIONS, Ctl::Button, "Options ...", nullptr, nullptr, 0, nullptr, "Settings of the colour reduction"},
+    {ReductionDlgT::IDC_RESET, Ctl::Button, "Reset", nullptr, nullptr, 0, nullptr, "Start again from the document's image"},
+    {ReductionDlgT::IDC_PROGRESS, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel | qv::ui::kHidden,
      kReductionProgressClass},
-    {R::IDC_OK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Give the document the reduced image"},
-    {R::IDC_CANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Close, leaving the document as it was"},
+    {ReductionDlgT::IDC_OK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Give the document the reduced image"},
+    {ReductionDlgT::IDC_CANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Close, leaving the document as it was"},
 };
-const qv::ui::DialogTemplate kReductionTemplate{R::IDD, "Color reduction", kReductionControls};
+const qv::ui::DialogTemplate kReductionTemplate{ReductionDlgT::IDD, "Color reduction", kReductionControls};
 
 // The palette grid: paints the dialog's colours and hands clicks back to it.
 class ReductionPaletteWidget : public QWidget {
@@ -57,7 +57,7 @@ class ReductionPaletteWidget : public QWidget {
   explicit ReductionPaletteWidget(QWidget* parent) : QWidget(parent) {
     setFixedSize(kReductionGridWidth, kReductionGridHeight);
   }
-  R* owner = nullptr;
+  ReductionDlgT* owner = nullptr;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -68,7 +68,7 @@ class ReductionPaletteWidget : public QWidget {
     const int n = static_cast<int>(colours.size());
     for (int i = 0; i < n; ++i) {
       int l, t, r, b;
-      R::CellRect(i, n, width(), height(), l, t, r, b);
+      ReductionDlgT::CellRect(i, n, width(), height(), l, t, r, b);
       const int c = colours[static_cast<size_t>(i)];
       p.fillRect(QRect(QPoint(l, t), QPoint(r, b)), QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
     }
@@ -77,7 +77,7 @@ class ReductionPaletteWidget : public QWidget {
     p.setPen(QPen(QColor(128, 128, 128), 1));
     for (int i : owner->GetSelection()) {
       int l, t, r, b;
-      R::CellRect(i, n, width(), height(), l, t, r, b);
+      ReductionDlgT::CellRect(i, n, width(), height(), l, t, r, b);
       p.drawRect(QRect(QPoint(l + 2, t + 2), QPoint(r - 3, b - 3)));
     }
   }
@@ -85,7 +85,7 @@ class ReductionPaletteWidget : public QWidget {
     if (!owner || !owner->IsPaletteValid()) return;
     const QPoint at = event->position().toPoint();
     const bool multiple = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    owner->Select(R::PaletteIndexAt(at.x(), at.y(), width(), height(), static_cast<int>(owner->GetColours().size())),
+    owner->Select(ReductionDlgT::PaletteIndexAt(at.x(), at.y(), width(), height(), static_cast<int>(owner->GetColours().size())),
                   multiple);
   }
 };
@@ -93,7 +93,7 @@ class ReductionPaletteWidget : public QWidget {
 class ReductionPreviewWidget : public QWidget {
  public:
   explicit ReductionPreviewWidget(QWidget* parent) : QWidget(parent) {}
-  R* owner = nullptr;
+  ReductionDlgT* owner = nullptr;
 
  protected:
   void paintEvent(QPaintEvent*) override {

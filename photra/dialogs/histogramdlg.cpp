@@ -12,7 +12,7 @@
 namespace {
 
 using qv::ui::Ctl;
-using H = CHistogramDlg;
+using HistogramDlgT = CHistogramDlg;
 
 constexpr const char kHistogramImageClass[] = "PhotraHistogramImage";
 constexpr const char kHistogramBarsClass[] = "PhotraHistogramBars";
@@ -21,28 +21,28 @@ constexpr const char kHistogramView[] = "Histogram";
 constexpr const char kHistogramNotGrey[] = "The file must be a 256 gray levels Image.";
 
 const qv::ui::ControlSpec kHistogramControls[] = {
-    {H::IDC_IMAGE, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kHistogramImageClass,
+    {HistogramDlgT::IDC_IMAGE, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kHistogramImageClass,
      "The image as corrected so far"},
     {1083, Ctl::GroupBox, kHistogramView},
-    {H::IDC_HISTOGRAM, Ctl::Custom, nullptr, kHistogramView, nullptr, qv::ui::kNoLabel, kHistogramBarsClass,
+    {HistogramDlgT::IDC_HISTOGRAM, Ctl::Custom, nullptr, kHistogramView, nullptr, qv::ui::kNoLabel, kHistogramBarsClass,
      "Pixels of each grey level, 0 at the left"},
-    {H::IDC_CLASSIC, Ctl::Radio, "Classic view", kHistogramView, nullptr, qv::ui::kGroup},
-    {H::IDC_CUMULATED, Ctl::Radio, "Cumulated view", kHistogramView},
+    {HistogramDlgT::IDC_CLASSIC, Ctl::Radio, "Classic view", kHistogramView, nullptr, qv::ui::kGroup},
+    {HistogramDlgT::IDC_CUMULATED, Ctl::Radio, "Cumulated view", kHistogramView},
     {1084, Ctl::GroupBox, kHistogramTreatment},
-    {H::IDC_EQUALIZATION, Ctl::Radio, "Equalization", kHistogramTreatment, nullptr, qv::ui::kGroup},
-    {H::IDC_SPECIFICATION, Ctl::Radio, "Specification", kHistogramTreatment},
-    {H::IDC_STRETCHING, Ctl::Radio, "Stretching", kHistogramTreatment},
-    {H::IDC_APPLY, Ctl::Button, "Apply", nullptr, nullptr, 0, nullptr, "Correct the image shown once more"},
-    {H::IDC_RESET, Ctl::Button, "Reset", nullptr, nullptr, 0, nullptr, "Start again from the editor's image"},
-    {H::IDC_OK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Give the editor the corrected image"},
-    {H::IDC_CANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Close, leaving the image as it was"},
+    {HistogramDlgT::IDC_EQUALIZATION, Ctl::Radio, "Equalization", kHistogramTreatment, nullptr, qv::ui::kGroup},
+    {HistogramDlgT::IDC_SPECIFICATION, Ctl::Radio, "Specification", kHistogramTreatment},
+    {HistogramDlgT::IDC_STRETCHING, Ctl::Radio, "Stretching", kHistogramTreatment},
+    {HistogramDlgT::IDC_APPLY, Ctl::Button, "Apply", nullptr, nullptr, 0, nullptr, "Correct the image shown once more"},
+    {HistogramDlgT::IDC_RESET, Ctl::Button, "Reset", nullptr, nullptr, 0, nullptr, "Start again from the editor's image"},
+    {HistogramDlgT::IDC_OK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Give the editor the corrected image"},
+    {HistogramDlgT::IDC_CANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Close, leaving the image as it was"},
 };
-const qv::ui::DialogTemplate kHistogramTemplate{H::IDD, "Histogram correction", kHistogramControls};
+const qv::ui::DialogTemplate kHistogramTemplate{HistogramDlgT::IDD, "Histogram correction", kHistogramControls};
 
 class HistogramImageWidget : public QWidget {
  public:
   explicit HistogramImageWidget(QWidget* parent) : QWidget(parent) {}
-  const H* owner = nullptr;
+  const HistogramDlgT* owner = nullptr;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -55,7 +55,7 @@ class HistogramImageWidget : public QWidget {
 class HistogramBarsWidget : public QWidget {
  public:
   explicit HistogramBarsWidget(QWidget* parent) : QWidget(parent) { setFixedSize(262, 140); }
-  const H* owner = nullptr;
+  const HistogramDlgT* owner = nullptr;
 
  protected:
   void paintEvent(QPaintEvent*) override {

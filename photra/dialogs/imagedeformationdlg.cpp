@@ -14,7 +14,7 @@
 namespace {
 
 using qv::ui::Ctl;
-using D = CImageDeformationDlg;
+using DeformationDlgT = CImageDeformationDlg;
 
 constexpr const char kDeformationPreviewClass[] = "PhotraDeformationPreview";
 constexpr const char kDeformationOperation[] = "Operation";
@@ -23,47 +23,47 @@ constexpr int kDeformationPreviewWidth = 420;
 constexpr int kDeformationPreviewHeight = 340;
 
 const qv::ui::ControlSpec kDeformationControls[] = {
-    {D::IDC_PREVIEW_IMAGE, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kDeformationPreviewClass,
+    {DeformationDlgT::IDC_PREVIEW_IMAGE, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kDeformationPreviewClass,
      "The image as deformed so far; a click applies the operation"},
     {1006, Ctl::GroupBox, kDeformationOperation},
-    {D::IDC_RESIZE, Ctl::Radio, "Resize", kDeformationOperation, nullptr, qv::ui::kGroup},
-    {D::IDC_RESAMPLE, Ctl::Radio, "Resample", kDeformationOperation},
+    {DeformationDlgT::IDC_RESIZE, Ctl::Radio, "Resize", kDeformationOperation, nullptr, qv::ui::kGroup},
+    {DeformationDlgT::IDC_RESAMPLE, Ctl::Radio, "Resample", kDeformationOperation},
     {1009, Ctl::Radio, "Horizontal Skew", kDeformationOperation},
     {1010, Ctl::Radio, "Vertical Skew", kDeformationOperation},
     {1011, Ctl::Radio, "Flip", kDeformationOperation},
     {1012, Ctl::Radio, "Mirror", kDeformationOperation},
-    {D::IDC_ROTATION, Ctl::Radio, "Rotation", kDeformationOperation},
+    {DeformationDlgT::IDC_ROTATION, Ctl::Radio, "Rotation", kDeformationOperation},
     {1015, Ctl::GroupBox, kDeformationParameters},
-    {D::IDC_PIXELS_X, Ctl::Edit, "X size (pixels)", kDeformationParameters, "px", qv::ui::kGroup, nullptr,
+    {DeformationDlgT::IDC_PIXELS_X, Ctl::Edit, "X size (pixels)", kDeformationParameters, "px", qv::ui::kGroup, nullptr,
      "New width in pixels"},
-    {D::IDC_PIXELS_Y, Ctl::Edit, "Y size (pixels)", kDeformationParameters, "px", 0, nullptr, "New height in pixels"},
-    {D::IDC_EVOLUTION_X, Ctl::Edit, "X evolution", kDeformationParameters, nullptr, 0, nullptr,
+    {DeformationDlgT::IDC_PIXELS_Y, Ctl::Edit, "Y size (pixels)", kDeformationParameters, "px", 0, nullptr, "New height in pixels"},
+    {DeformationDlgT::IDC_EVOLUTION_X, Ctl::Edit, "X evolution", kDeformationParameters, nullptr, 0, nullptr,
      "New width as a share of the present one"},
-    {D::IDC_EVOLUTION_Y, Ctl::Edit, "Y evolution", kDeformationParameters, nullptr, 0, nullptr,
+    {DeformationDlgT::IDC_EVOLUTION_Y, Ctl::Edit, "Y evolution", kDeformationParameters, nullptr, 0, nullptr,
      "New height as a share of the present one"},
-    {D::IDC_SIZE_X, Ctl::Edit, "X size", kDeformationParameters, nullptr, 0, nullptr, "New physical width"},
-    {D::IDC_SIZE_Y, Ctl::Edit, "Y size", kDeformationParameters, nullptr, 0, nullptr, "New physical height"},
-    {D::IDC_OFFSET_X, Ctl::Edit, "X offset", kDeformationParameters, "px", 0, nullptr,
+    {DeformationDlgT::IDC_SIZE_X, Ctl::Edit, "X size", kDeformationParameters, nullptr, 0, nullptr, "New physical width"},
+    {DeformationDlgT::IDC_SIZE_Y, Ctl::Edit, "Y size", kDeformationParameters, nullptr, 0, nullptr, "New physical height"},
+    {DeformationDlgT::IDC_OFFSET_X, Ctl::Edit, "X offset", kDeformationParameters, "px", 0, nullptr,
      "Horizontal skew: how far the top row moves right"},
-    {D::IDC_OFFSET_X_PERCENT, Ctl::Edit, "X offset %", kDeformationParameters, nullptr, 0, nullptr,
+    {DeformationDlgT::IDC_OFFSET_X_PERCENT, Ctl::Edit, "X offset %", kDeformationParameters, nullptr, 0, nullptr,
      "Horizontal skew as a share of the width"},
-    {D::IDC_OFFSET_Y, Ctl::Edit, "Y offset", kDeformationParameters, "px", 0, nullptr,
+    {DeformationDlgT::IDC_OFFSET_Y, Ctl::Edit, "Y offset", kDeformationParameters, "px", 0, nullptr,
      "Vertical skew: how far the last column moves up"},
-    {D::IDC_OFFSET_Y_PERCENT, Ctl::Edit, "Y offset %", kDeformationParameters, nullptr, 0, nullptr,
+    {DeformationDlgT::IDC_OFFSET_Y_PERCENT, Ctl::Edit, "Y offset %", kDeformationParameters, nullptr, 0, nullptr,
      "Vertical skew as a share of the height"},
-    {D::IDC_ANGLE, Ctl::Edit, "Angle", kDeformationParameters, nullptr, 0, nullptr, "Rotation angle"},
-    {D::IDC_PREVIEW, Ctl::Button, "Preview", kDeformationParameters, nullptr, 0, nullptr,
+    {DeformationDlgT::IDC_ANGLE, Ctl::Edit, "Angle", kDeformationParameters, nullptr, 0, nullptr, "Rotation angle"},
+    {DeformationDlgT::IDC_PREVIEW, Ctl::Button, "Preview", kDeformationParameters, nullptr, 0, nullptr,
      "Rotate the image shown by the angle"},
-    {D::IDC_RESET, Ctl::Button, "Reset", nullptr, nullptr, 0, nullptr, "Start again from the document's image"},
-    {D::IDC_OK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Give the document the deformed image"},
-    {D::IDC_CANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Close, leaving the document as it was"},
+    {DeformationDlgT::IDC_RESET, Ctl::Button, "Reset", nullptr, nullptr, 0, nullptr, "Start again from the document's image"},
+    {DeformationDlgT::IDC_OK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Give the document the deformed image"},
+    {DeformationDlgT::IDC_CANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Close, leaving the document as it was"},
 };
-const qv::ui::DialogTemplate kDeformationTemplate{D::IDD, "Image deformation", kDeformationControls};
+const qv::ui::DialogTemplate kDeformationTemplate{DeformationDlgT::IDD, "Image deformation", kDeformationControls};
 
 class DeformationPreviewWidget : public QWidget {
  public:
   explicit DeformationPreviewWidget(QWidget* parent) : QWidget(parent) {}
-  D* owner = nullptr;
+  DeformationDlgT* owner = nullptr;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -84,9 +84,9 @@ void RegisterDeformationPreview() {
 }
 const bool kDeformationPreviewRegistered = (RegisterDeformationPreview(), true);
 
-constexpr int kDeformationFields[] = {D::IDC_ANGLE,       D::IDC_OFFSET_X,  D::IDC_OFFSET_Y,  D::IDC_EVOLUTION_X,
-                                      D::IDC_EVOLUTION_Y, D::IDC_SIZE_X,    D::IDC_SIZE_Y,    D::IDC_PIXELS_X,
-                                      D::IDC_PIXELS_Y,    D::IDC_OFFSET_X_PERCENT, D::IDC_OFFSET_Y_PERCENT};
+constexpr int kDeformationFields[] = {DeformationDlgT::IDC_ANGLE,       DeformationDlgT::IDC_OFFSET_X,  DeformationDlgT::IDC_OFFSET_Y,  DeformationDlgT::IDC_EVOLUTION_X,
+                                      DeformationDlgT::IDC_EVOLUTION_Y, DeformationDlgT::IDC_SIZE_X,    DeformationDlgT::IDC_SIZE_Y,    DeformationDlgT::IDC_PIXELS_X,
+                                      DeformationDlgT::IDC_PIXELS_Y,    DeformationDlgT::IDC_OFFSET_X_PERCENT, DeformationDlgT::IDC_OFFSET_Y_PERCENT};
 
 }  // namespace
 

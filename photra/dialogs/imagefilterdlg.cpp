@@ -13,30 +13,30 @@
 namespace {
 
 using qv::ui::Ctl;
-using F = CImageFilterDlg;
+using FilterDlgT = CImageFilterDlg;
 
 constexpr const char kFilterPreviewClass[] = "PhotraFilterPreview";
 
-const char* const kFilterNames[F::kFilterCount] = {
+const char* const kFilterNames[FilterDlgT::kFilterCount] = {
     "Embossing (1st method )", "Embossing (2nd method)",   "Color pencil effect",      "Soften",
     "Edge enhance",            "Laplacien (4 neighbours)", "Laplacien (8 neighbours)", "Sharpen",
 };
 
 const qv::ui::ControlSpec kFilterControls[] = {
-    {F::IDC_FILTER, Ctl::DropList, "Filter", nullptr, nullptr, 0, nullptr, "The filter that Apply runs"},
-    {F::IDC_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kFilterPreviewClass,
+    {FilterDlgT::IDC_FILTER, Ctl::DropList, "Filter", nullptr, nullptr, 0, nullptr, "The filter that Apply runs"},
+    {FilterDlgT::IDC_PREVIEW, Ctl::Custom, nullptr, nullptr, nullptr, qv::ui::kNoLabel, kFilterPreviewClass,
      "The image as filtered so far"},
-    {F::IDC_APPLY, Ctl::Button, "Apply", nullptr, nullptr, 0, nullptr, "Filter the image shown once more"},
-    {F::IDC_RESET, Ctl::Button, "Reset", nullptr, nullptr, 0, nullptr, "Start again from the document's image"},
-    {F::IDC_OK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Give the document the filtered image"},
-    {F::IDC_CANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Close, leaving the document as it was"},
+    {FilterDlgT::IDC_APPLY, Ctl::Button, "Apply", nullptr, nullptr, 0, nullptr, "Filter the image shown once more"},
+    {FilterDlgT::IDC_RESET, Ctl::Button, "Reset", nullptr, nullptr, 0, nullptr, "Start again from the document's image"},
+    {FilterDlgT::IDC_OK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault, nullptr, "Give the document the filtered image"},
+    {FilterDlgT::IDC_CANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Close, leaving the document as it was"},
 };
-const qv::ui::DialogTemplate kFilterTemplate{F::IDD, "Image Filtering", kFilterControls};
+const qv::ui::DialogTemplate kFilterTemplate{FilterDlgT::IDD, "Image Filtering", kFilterControls};
 
 class FilterPreviewWidget : public QWidget {
  public:
   explicit FilterPreviewWidget(QWidget* parent) : QWidget(parent) { setFixedSize(360, 300); }
-  const F* owner = nullptr;
+  const FilterDlgT* owner = nullptr;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -45,7 +45,7 @@ class FilterPreviewWidget : public QWidget {
     const Bmp* image = owner ? owner->GetWorkingImage() : nullptr;
     if (!image) return;
     int l, t, w, h;
-    F::PreviewRect(width(), height(), image->GetPhysicalWidth(), image->GetPhysicalHeight(), l, t, w, h);
+    FilterDlgT::PreviewRect(width(), height(), image->GetPhysicalWidth(), image->GetPhysicalHeight(), l, t, w, h);
     BmpView(image).Draw(p, QRect(l, t, w, h));
   }
 };

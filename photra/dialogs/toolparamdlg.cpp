@@ -13,7 +13,7 @@
 namespace {
 
 using qv::ui::Ctl;
-using T = CToolParamDlg;
+using ToolParamDlgT = CToolParamDlg;
 
 constexpr const char kToolProfileClass[] = "PhotraToolProfile";
 constexpr const char kToolFootprintClass[] = "PhotraToolFootprint";
@@ -26,39 +26,39 @@ constexpr const char kToolBorder[] = "Fontrier of machining";
 
 const qv::ui::ControlSpec kToolControls[] = {
     {1222, Ctl::GroupBox, kToolProfile},
-    {T::IDC_PROFILE_PICTURE, Ctl::Custom, nullptr, kToolProfile, nullptr, qv::ui::kNoLabel, kToolProfileClass,
+    {ToolParamDlgT::IDC_PROFILE_PICTURE, Ctl::Custom, nullptr, kToolProfile, nullptr, qv::ui::kNoLabel, kToolProfileClass,
      "The tool's profile"},
-    {T::IDC_ROUNDED, Ctl::Radio, "Rounded", kToolProfile, nullptr, qv::ui::kGroup},
-    {T::IDC_CONICAL, Ctl::Radio, "Conical", kToolProfile},
-    {T::IDC_DIAMETER, Ctl::Edit, "Diameter (Pts)", kToolProfile, nullptr, qv::ui::kGroup, nullptr, "3 to 64 cells"},
-    {T::IDC_DIAMETER_METRES, Ctl::Edit, "Diameter (m)", kToolProfile, nullptr, qv::ui::kReadOnly, nullptr,
+    {ToolParamDlgT::IDC_ROUNDED, Ctl::Radio, "Rounded", kToolProfile, nullptr, qv::ui::kGroup},
+    {ToolParamDlgT::IDC_CONICAL, Ctl::Radio, "Conical", kToolProfile},
+    {ToolParamDlgT::IDC_DIAMETER, Ctl::Edit, "Diameter (Pts)", kToolProfile, nullptr, qv::ui::kGroup, nullptr, "3 to 64 cells"},
+    {ToolParamDlgT::IDC_DIAMETER_METRES, Ctl::Edit, "Diameter (m)", kToolProfile, nullptr, qv::ui::kReadOnly, nullptr,
      "The diameter on the relief"},
-    {T::IDC_BASE, Ctl::Edit, "Base (Pts)", kToolProfile, nullptr, 0, nullptr,
+    {ToolParamDlgT::IDC_BASE, Ctl::Edit, "Base (Pts)", kToolProfile, nullptr, 0, nullptr,
      "Flat top of a conical tool, 3 to 64 cells"},
-    {T::IDC_BASE_METRES, Ctl::Edit, "Base  (m)", kToolProfile, nullptr, qv::ui::kReadOnly, nullptr,
+    {ToolParamDlgT::IDC_BASE_METRES, Ctl::Edit, "Base  (m)", kToolProfile, nullptr, qv::ui::kReadOnly, nullptr,
      "The base on the relief"},
-    {T::IDC_HEIGHT, Ctl::Edit, "Height", kToolProfile, nullptr, 0, nullptr, "0 to 1"},
-    {T::IDC_TOOL_HEIGHT, Ctl::Edit, "Height of tool", kToolProfile, nullptr, 0, nullptr, "0 to 1"},
+    {ToolParamDlgT::IDC_HEIGHT, Ctl::Edit, "Height", kToolProfile, nullptr, 0, nullptr, "0 to 1"},
+    {ToolParamDlgT::IDC_TOOL_HEIGHT, Ctl::Edit, "Height of tool", kToolProfile, nullptr, 0, nullptr, "0 to 1"},
     {1234, Ctl::GroupBox, kToolSection},
-    {T::IDC_FOOTPRINT, Ctl::Custom, nullptr, kToolSection, nullptr, qv::ui::kNoLabel, kToolFootprintClass,
+    {ToolParamDlgT::IDC_FOOTPRINT, Ctl::Custom, nullptr, kToolSection, nullptr, qv::ui::kNoLabel, kToolFootprintClass,
      "The footprint, one square a cell: a click sets or clears a cell"},
     {1243, Ctl::Static, "Choice of section", kToolSection},
-    {T::IDC_SECTIONS, Ctl::Custom, nullptr, kToolSection, nullptr, qv::ui::kNoLabel, kToolSectionsClass,
+    {ToolParamDlgT::IDC_SECTIONS, Ctl::Custom, nullptr, kToolSection, nullptr, qv::ui::kNoLabel, kToolSectionsClass,
      "Disc, square, diamond, cross or free: a click chooses"},
     {1259, Ctl::GroupBox, kToolAction},
-    {T::IDC_MEAN, Ctl::Radio, "Mean height", kToolAction, nullptr, qv::ui::kGroup},
-    {T::IDC_LOWEST, Ctl::Radio, "Lowest height", kToolAction},
+    {ToolParamDlgT::IDC_MEAN, Ctl::Radio, "Mean height", kToolAction, nullptr, qv::ui::kGroup},
+    {ToolParamDlgT::IDC_LOWEST, Ctl::Radio, "Lowest height", kToolAction},
     {1236, Ctl::GroupBox, kToolMachining},
-    {T::IDC_CARVE, Ctl::Radio, "Carve", kToolMachining, nullptr, qv::ui::kGroup},
-    {T::IDC_ADD, Ctl::Radio, "Add", kToolMachining},
+    {ToolParamDlgT::IDC_CARVE, Ctl::Radio, "Carve", kToolMachining, nullptr, qv::ui::kGroup},
+    {ToolParamDlgT::IDC_ADD, Ctl::Radio, "Add", kToolMachining},
     {1247, Ctl::GroupBox, kToolBorder},
-    {T::IDC_NOTHING, Ctl::Radio, "Nothing", kToolBorder, nullptr, qv::ui::kGroup},
-    {T::IDC_SOFTEN, Ctl::Radio, "Soften", kToolBorder},
-    {T::IDC_SHARPEN, Ctl::Radio, "Sharpen", kToolBorder},
+    {ToolParamDlgT::IDC_NOTHING, Ctl::Radio, "Nothing", kToolBorder, nullptr, qv::ui::kGroup},
+    {ToolParamDlgT::IDC_SOFTEN, Ctl::Radio, "Soften", kToolBorder},
+    {ToolParamDlgT::IDC_SHARPEN, Ctl::Radio, "Sharpen", kToolBorder},
     {IDOK, Ctl::Button, "OK", nullptr, nullptr, qv::ui::kDefault | qv::ui::kGroup, nullptr, "Give the tool these values"},
     {IDCANCEL, Ctl::Button, "Cancel", nullptr, nullptr, 0, nullptr, "Keep the tool as it was"},
 };
-const qv::ui::DialogTemplate kToolTemplate{T::IDD, "Tool parametring", kToolControls};
+const qv::ui::DialogTemplate kToolTemplate{ToolParamDlgT::IDD, "Tool parametring", kToolControls};
 
 // Paints from the dialog's working copy and hands presses back.
 class ToolParamControl : public QWidget {
@@ -68,7 +68,7 @@ class ToolParamControl : public QWidget {
     if (kind == 1) setFixedSize(192, 192);
     if (kind == 2) setFixedSize(150, 30);
   }
-  T* owner = nullptr;
+  ToolParamDlgT* owner = nullptr;
 
  protected:
   void paintEvent(QPaintEvent*) override {

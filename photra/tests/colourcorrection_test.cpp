@@ -19,16 +19,16 @@ namespace {
 
 namespace dd = dialogdriving;
 
-std::unique_ptr<Bmp32> Solid(int w, int h, int colour) {
+std::unique_ptr<Bmp32> CorrectionSolid(int w, int h, int colour) {
   auto image = std::make_unique<Bmp32>(w, h, 0.01 * w, 0.01 * h);
   image->Fill(colour);
   return image;
 }
 
-int Red(const Bmp& image) { return (image.GetPixel(0, 0) >> 16) & 0xFF; }
-int Green(const Bmp& image) { return (image.GetPixel(0, 0) >> 8) & 0xFF; }
+int CorrectionRed(const Bmp& image) { return (image.GetPixel(0, 0) >> 16) & 0xFF; }
+int CorrectionGreen(const Bmp& image) { return (image.GetPixel(0, 0) >> 8) & 0xFF; }
 
-QPushButton* PreviewButton(QWidget* sheet) { return qv::ui::FindButton(sheet, "Preview"); }
+QPushButton* CorrectionPreviewButton(QWidget* sheet) { return qv::ui::FindButton(sheet, "Preview"); }
 
 TEST(ColourCorrection, PreviewSizeFollowsTheImage) {
   struct Case {
@@ -43,7 +43,7 @@ TEST(ColourCorrection, PreviewSizeFollowsTheImage) {
 }
 
 TEST(ColourCorrection, PreviewsAccumulateAndCancelKeepsTheDocument) {
-  auto document = Solid(60, 20, 0x00C81E00);  // red 200, green 30
+  auto document = CorrectionSolid(60, 20, 0x00C81E00);  // red 200, green 30
   CCorrecCoul sheet;
   std::unique_ptr<Bmp> working(sheet.Setup(document.get()));
   ASSERT_NE(working.get(), document.get());
@@ -52,30 +52,30 @@ TEST(ColourCorrection, PreviewsAccumulateAndCancelKeepsTheDocument) {
     QWidget* w = sheet.GetDialog();
     for (const std::string& problem : qv::ui::ScreenFitProblems(w)) ADD_FAILURE() << problem;
     qv::ui::SaveWindowPicture(w, "photra-colour-correction");
-    ASSERT_NE(PreviewButton(w), nullptr);
-    EXPECT_FALSE(PreviewButton(w)->isEnabled()) << "nothing typed yet";
+    ASSERT_NE(CorrectionPreviewButton(w), nullptr);
+    EXPECT_FALSE(CorrectionPreviewButton(w)->isEnabled()) << "nothing typed yet";
     EXPECT_NE(dd::Control(w, CCorrecCoul::IDC_PREVIEW), nullptr);
     QWidget* page = sheet.m_rgb.GetWidget();
     dd::Type(page, CPageRGB::IDC_RED, "10");
-    EXPECT_TRUE(PreviewButton(w)->isEnabled());
-    PreviewButton(w)->click();
-    EXPECT_EQ(Red(*working), 220);
+    EXPECT_TRUE(CorrectionPreviewButton(w)->isEnabled());
+    CorrectionPreviewButton(w)->click();
+    EXPECT_EQ(CorrectionRed(*working), 220);
     EXPECT_EQ(dd::Text(page, CPageRGB::IDC_RED), "0");
-    EXPECT_FALSE(PreviewButton(w)->isEnabled());
+    EXPECT_FALSE(CorrectionPreviewButton(w)->isEnabled());
     dd::Type(page, CPageRGB::IDC_RED, "10");
-    PreviewButton(w)->click();
-    EXPECT_EQ(Red(*working), 242) << "110 % of 220, after 110 % of 200";
-    EXPECT_EQ(Green(*working), 30);
+    CorrectionPreviewButton(w)->click();
+    EXPECT_EQ(CorrectionRed(*working), 242) << "110 % of 220, after 110 % of 200";
+    EXPECT_EQ(CorrectionGreen(*working), 30);
     dd::Click(w, IDCANCEL);
   });
   EXPECT_EQ(result, IDCANCEL);
-  EXPECT_EQ(Red(*document), 200);
+  EXPECT_EQ(CorrectionRed(*document), 200);
 }
 
 TEST(ColourCorrection, OkAppliesThePageInFrontOnly) {
   // HSV values typed without a Preview: OK on the HSV page applies them.
   {
-    auto document = Solid(10, 10, 0x00C80000);
+    auto document = CorrectionSolid(10, 10, 0x00C80000);
     CCorrecCoul sheet;
     std::unique_ptr<Bmp> working(sheet.Setup(document.get()));
     const int result = qv::ui::RunModal(sheet, [&] {
@@ -84,11 +84,11 @@ TEST(ColourCorrection, OkAppliesThePageInFrontOnly) {
       dd::Click(sheet.GetDialog(), IDOK);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_NEAR(Red(*working), 100, 1);
+    EXPECT_NEAR(CorrectionRed(*working), 100, 1);
   }
   // RGB typed, then HSV typed on its page, then back to RGB and OK: only the RGB values count.
   {
-    auto document = Solid(10, 10, 0x00C80000);
+    auto document = CorrectionSolid(10, 10, 0x00C80000);
     CCorrecCoul sheet;
     std::unique_ptr<Bmp> working(sheet.Setup(document.get()));
     qv::ui::RunModal(sheet, [&] {
@@ -98,11 +98,11 @@ TEST(ColourCorrection, OkAppliesThePageInFrontOnly) {
       sheet.SetActivePage(0);
       dd::Click(sheet.GetDialog(), IDOK);
     });
-    EXPECT_EQ(Red(*working), 150);
+    EXPECT_EQ(CorrectionRed(*working), 150);
   }
   // Brightness on the third page: the slider's value is applied and the slider goes back to 0.
   {
-    auto document = Solid(10, 10, 0x00640000);
+    auto document = CorrectionSolid(10, 10, 0x00640000);
     CCorrecCoul sheet;
     std::unique_ptr<Bmp> working(sheet.Setup(document.get()));
     qv::ui::RunModal(sheet, [&] {
@@ -111,17 +111,17 @@ TEST(ColourCorrection, OkAppliesThePageInFrontOnly) {
       ASSERT_NE(bar, nullptr);
       EXPECT_EQ(bar->minimum(), -255);
       bar->setValue(20);
-      PreviewButton(sheet.GetDialog())->click();
+      CorrectionPreviewButton(sheet.GetDialog())->click();
       EXPECT_EQ(bar->value(), 0);
       dd::Click(sheet.GetDialog(), IDOK);
     });
-    EXPECT_EQ(Red(*working), 120);
-    EXPECT_EQ(Green(*working), 20);
+    EXPECT_EQ(CorrectionRed(*working), 120);
+    EXPECT_EQ(CorrectionGreen(*working), 20);
   }
 }
 
 TEST(ColourCorrection, AValueOutOfRangeKeepsTheSheetOpen) {
-  auto document = Solid(10, 10, 0x00C80000);
+  auto document = CorrectionSolid(10, 10, 0x00C80000);
   CCorrecCoul sheet;
   std::unique_ptr<Bmp> working(sheet.Setup(document.get()));
   const int result = qv::ui::RunModal(sheet, [&] {
@@ -134,7 +134,7 @@ TEST(ColourCorrection, AValueOutOfRangeKeepsTheSheetOpen) {
     dd::Click(sheet.GetDialog(), IDCANCEL);
   });
   EXPECT_EQ(result, IDCANCEL);
-  EXPECT_EQ(Red(*working), 200);
+  EXPECT_EQ(CorrectionRed(*working), 200);
 }
 
 }  // namespace

@@ -15,19 +15,19 @@
 namespace {
 
 namespace dd = dialogdriving;
-using E = CColourEditDlg;
+using EditDlg = CColourEditDlg;
 
 TEST(ColourEdit, PureRedSitsOnTheDiscsEdgeAlongX) {
   int r = 255, g = 0, b = 0;
-  E dlg;
+  EditDlg dlg;
   dlg.Setup(&r, &g, &b);
   EXPECT_EQ(dlg.m_hue, 0u);
   EXPECT_EQ(dlg.m_saturation, 255u);
   EXPECT_EQ(dlg.m_value, 255u);
   int x, y;
   dlg.MarkerPoint(x, y);
-  EXPECT_EQ(x, E::kDiscSide / 2 + dlg.Radius());
-  EXPECT_EQ(y, E::kDiscSide / 2);
+  EXPECT_EQ(x, EditDlg::kDiscSide / 2 + dlg.Radius());
+  EXPECT_EQ(y, EditDlg::kDiscSide / 2);
   // The disc: white outside, pure hues at the rim, white at the centre (saturation 0).
   const Bmp32& disc = dlg.Disc();
   const int n = 2 * dlg.Radius();
@@ -39,7 +39,7 @@ TEST(ColourEdit, PureRedSitsOnTheDiscsEdgeAlongX) {
 
 TEST(ColourEdit, DiscAndBarClicks) {
   int r = 200, g = 100, b = 50;
-  E dlg;
+  EditDlg dlg;
   dlg.Setup(&r, &g, &b);
   const int centre = dlg.Radius() + 8;
   ASSERT_TRUE(dlg.ClickDisc(centre, centre));
@@ -63,31 +63,31 @@ TEST(ColourEdit, DiscAndBarClicks) {
 
 TEST(ColourEdit, FieldsStayInStepAndCancelKeepsTheColour) {
   int r = 10, g = 20, b = 30;
-  E dlg;
+  EditDlg dlg;
   dlg.Setup(&r, &g, &b);
   qv::ui::RunModal(dlg, [&] {
     QWidget* w = dlg.GetDialog();
     for (const std::string& problem : qv::ui::ScreenFitProblems(w)) ADD_FAILURE() << problem;
     qv::ui::SaveWindowPicture(w, "photra-colour-edition");
-    dd::Type(w, E::IDC_RED, "255");
-    dd::Type(w, E::IDC_GREEN, "0");
-    dd::Type(w, E::IDC_BLUE, "0");
-    EXPECT_EQ(dd::Text(w, E::IDC_HUE), "0");
-    EXPECT_EQ(dd::Text(w, E::IDC_SATURATION), "255");
-    dd::Type(w, E::IDC_HUE, "400");
-    EXPECT_EQ(dd::Text(w, E::IDC_HUE), "359");
-    dd::Type(w, E::IDC_HUE, "120");
-    EXPECT_EQ(dd::Text(w, E::IDC_GREEN), "255");
-    EXPECT_EQ(dd::Text(w, E::IDC_RED), "0");
+    dd::Type(w, EditDlg::IDC_RED, "255");
+    dd::Type(w, EditDlg::IDC_GREEN, "0");
+    dd::Type(w, EditDlg::IDC_BLUE, "0");
+    EXPECT_EQ(dd::Text(w, EditDlg::IDC_HUE), "0");
+    EXPECT_EQ(dd::Text(w, EditDlg::IDC_SATURATION), "255");
+    dd::Type(w, EditDlg::IDC_HUE, "400");
+    EXPECT_EQ(dd::Text(w, EditDlg::IDC_HUE), "359");
+    dd::Type(w, EditDlg::IDC_HUE, "120");
+    EXPECT_EQ(dd::Text(w, EditDlg::IDC_GREEN), "255");
+    EXPECT_EQ(dd::Text(w, EditDlg::IDC_RED), "0");
     dd::Click(w, IDCANCEL);
   });
   EXPECT_EQ(std::make_tuple(r, g, b), std::make_tuple(10, 20, 30));
 
   int r2 = 10, g2 = 20, b2 = 30;
-  E ok;
+  EditDlg ok;
   ok.Setup(&r2, &g2, &b2);
   qv::ui::RunModal(ok, [&] {
-    dd::Type(ok.GetDialog(), E::IDC_BLUE, "200");
+    dd::Type(ok.GetDialog(), EditDlg::IDC_BLUE, "200");
     dd::Click(ok.GetDialog(), IDOK);
   });
   EXPECT_EQ(std::make_tuple(r2, g2, b2), std::make_tuple(10, 20, 200));

@@ -18,24 +18,24 @@
 namespace {
 
 namespace dd = dialogdriving;
-using R = CColourReductionDlg;
+using RedDlg = CColourReductionDlg;
 
 // Pixels row by row (x fastest) from the list; the image is len x 1 when no width is given.
-std::unique_ptr<Bmp32> ImageOf(const std::vector<int>& pixels, int width) {
+std::unique_ptr<Bmp32> ReductionImageOf(const std::vector<int>& pixels, int width) {
   const int height = static_cast<int>(pixels.size()) / width;
   auto image = std::make_unique<Bmp32>(width, height, 0.001 * width, 0.001 * height);
   for (int i = 0; i < width * height; ++i) image->SetPixel(i % width, i / width, pixels[static_cast<size_t>(i)]);
   return image;
 }
 
-std::set<int> ColoursOf(const Bmp32& image) {
+std::set<int> ReductionColoursOf(const Bmp32& image) {
   std::set<int> out;
   for (int y = 0; y < image.GetHeight(); ++y)
     for (int x = 0; x < image.GetWidth(); ++x) out.insert(image.GetPixel(x, y));
   return out;
 }
 
-int IndexOf(const R& dlg, int colour) {
+int ReductionIndexOf(const RedDlg& dlg, int colour) {
   const BmpIntArray& c = dlg.GetColours();
   auto at = std::find(c.begin(), c.end(), colour);
   return at == c.end() ? -1 : static_cast<int>(at - c.begin());
@@ -47,53 +47,53 @@ TEST(ColourReductionDialog, PaletteGridShapeCellsAndHits) {
   } cases[] = {{8, 3, 6}, {2, 2, 4}, {1, 1, 2}, {32, 5, 10}, {256, 12, 24}};
   for (const Case& c : cases) {
     int columns = 0, rows = 0;
-    R::GridShape(c.n, columns, rows);
+    RedDlg::GridShape(c.n, columns, rows);
     EXPECT_EQ(columns, c.columns) << c.n;
     EXPECT_EQ(rows, c.rows) << c.n;
     // The centre of every cell hits its own index; the cells are filled column by column.
     for (int i = 0; i < c.n; ++i) {
       int l, t, r, b;
-      R::CellRect(i, c.n, 150, 300, l, t, r, b);
-      EXPECT_EQ(R::PaletteIndexAt((l + r) / 2, (t + b) / 2, 150, 300, c.n), i) << c.n << " cell " << i;
+      RedDlg::CellRect(i, c.n, 150, 300, l, t, r, b);
+      EXPECT_EQ(RedDlg::PaletteIndexAt((l + r) / 2, (t + b) / 2, 150, 300, c.n), i) << c.n << " cell " << i;
       if (i == 1) {
         EXPECT_GT(t, 1) << "the second colour lies below the first";
       }
     }
   }
   // Cells past the last colour, and points outside the control, hit nothing.
-  EXPECT_EQ(R::PaletteIndexAt(149, 299, 150, 300, 8), -1);
-  EXPECT_EQ(R::PaletteIndexAt(-1, 10, 150, 300, 8), -1);
-  EXPECT_EQ(R::PaletteIndexAt(10, 10, 150, 300, 0), -1);
+  EXPECT_EQ(RedDlg::PaletteIndexAt(149, 299, 150, 300, 8), -1);
+  EXPECT_EQ(RedDlg::PaletteIndexAt(-1, 10, 150, 300, 8), -1);
+  EXPECT_EQ(RedDlg::PaletteIndexAt(10, 10, 150, 300, 0), -1);
 }
 
 TEST(ColourReductionDialog, TooManyColoursLeaveThePaletteButtonsIdle) {
   std::vector<int> pixels;
   for (int i = 0; i < 257; ++i) pixels.push_back(i * 3);
-  auto document = ImageOf(pixels, 257);
-  R dlg;
+  auto document = ReductionImageOf(pixels, 257);
+  RedDlg dlg;
   dlg.Setup(document.get());
   EXPECT_FALSE(dlg.IsPaletteValid());
   dlg.Select(0, false);
   EXPECT_FALSE(dlg.Fusion());
   EXPECT_FALSE(dlg.Suppression());
   EXPECT_FALSE(dlg.AutomaticReduction());
-  EXPECT_EQ(ColoursOf(dlg.GetWorkingImage()).size(), 257u);
+  EXPECT_EQ(ReductionColoursOf(dlg.GetWorkingImage()).size(), 257u);
 }
 
 TEST(ColourReductionDialog, FusionMergesTheSelectedColoursByArea) {
   // Three pixels of (30, 0, 90), one of (90, 60, 10), four of white.
   const int a = 0x1E005A, b = 0x5A3C0A, white = 0xFFFFFF;
-  auto document = ImageOf({a, a, a, b, white, white, white, white}, 4);
-  R dlg;
+  auto document = ReductionImageOf({a, a, a, b, white, white, white, white}, 4);
+  RedDlg dlg;
   dlg.Setup(document.get());
   ASSERT_TRUE(dlg.IsPaletteValid());
-  dlg.Select(IndexOf(dlg, a), false);
+  dlg.Select(ReductionIndexOf(dlg, a), false);
   EXPECT_FALSE(dlg.Fusion()) << "one colour alone";
-  dlg.Select(IndexOf(dlg, b), true);
+  dlg.Select(ReductionIndexOf(dlg, b), true);
   ASSERT_TRUE(dlg.Fusion());
   // (3 x 30 + 90) / 4 = 45, (0 + 60) / 4 = 15, (3 x 90 + 10) / 4 = 70.
   const int fused = (45 << 16) | (15 << 8) | 70;
-  EXPECT_EQ(ColoursOf(dlg.GetWorkingImage()), (std::set<int>{fused, white}));
+  EXPECT_EQ(ReductionColoursOf(dlg.GetWorkingImage()), (std::set<int>{fused, white}));
   EXPECT_TRUE(dlg.GetSelection().empty());
   EXPECT_EQ(dlg.GetColours().size(), 2u);
   EXPECT_EQ(document->GetPixel(0, 0), a) << "the document waits for OK";
@@ -101,18 +101,18 @@ TEST(ColourReductionDialog, FusionMergesTheSelectedColoursByArea) {
 
 TEST(ColourReductionDialog, SuppressionSendsColoursToTheirNearestUnselected) {
   const int red = 0xFF0000, darkRed = 0x800000, blue = 0x0000FF, pink = 0xFF8080;
-  auto document = ImageOf({red, darkRed, blue, pink, red, blue}, 3);
-  R dlg;
+  auto document = ReductionImageOf({red, darkRed, blue, pink, red, blue}, 3);
+  RedDlg dlg;
   dlg.Setup(document.get());
   // Every colour selected: nothing changes.
-  for (int c : {red, darkRed, blue, pink}) dlg.Select(IndexOf(dlg, c), true);
+  for (int c : {red, darkRed, blue, pink}) dlg.Select(ReductionIndexOf(dlg, c), true);
   EXPECT_FALSE(dlg.Suppression());
-  EXPECT_EQ(ColoursOf(dlg.GetWorkingImage()).size(), 4u);
+  EXPECT_EQ(ReductionColoursOf(dlg.GetWorkingImage()).size(), 4u);
   // Dark red and pink go; both are nearest to red, not to each other.
-  dlg.Select(IndexOf(dlg, darkRed), false);
-  dlg.Select(IndexOf(dlg, pink), true);
+  dlg.Select(ReductionIndexOf(dlg, darkRed), false);
+  dlg.Select(ReductionIndexOf(dlg, pink), true);
   ASSERT_TRUE(dlg.Suppression());
-  EXPECT_EQ(ColoursOf(dlg.GetWorkingImage()), (std::set<int>{red, blue}));
+  EXPECT_EQ(ReductionColoursOf(dlg.GetWorkingImage()), (std::set<int>{red, blue}));
 }
 
 TEST(ColourReductionDialog, AutomaticReductionDropsColoursUnderOnePercent) {
@@ -122,32 +122,32 @@ TEST(ColourReductionDialog, AutomaticReductionDropsColoursUnderOnePercent) {
   pixels[3] = pixels[50] = green;
   pixels[7] = nearBlack;
   pixels[9] = nearWhite;
-  auto document = ImageOf(pixels, 20);
-  R dlg;
+  auto document = ReductionImageOf(pixels, 20);
+  RedDlg dlg;
   dlg.Setup(document.get());
   ASSERT_TRUE(dlg.AutomaticReduction());
-  EXPECT_EQ(ColoursOf(dlg.GetWorkingImage()), (std::set<int>{grey, green}));
+  EXPECT_EQ(ReductionColoursOf(dlg.GetWorkingImage()), (std::set<int>{grey, green}));
   EXPECT_FALSE(dlg.AutomaticReduction()) << "no small colour left";
 
   // Every colour small: nothing can be mapped, the image stays.
   std::vector<int> many;
   for (int i = 0; i < 200; ++i) many.push_back(i * 0x010101);
-  auto spread = ImageOf(many, 200);
-  R all;
+  auto spread = ReductionImageOf(many, 200);
+  RedDlg all;
   all.Setup(spread.get());
   ASSERT_TRUE(all.IsPaletteValid());
   EXPECT_FALSE(all.AutomaticReduction());
-  EXPECT_EQ(ColoursOf(all.GetWorkingImage()).size(), 200u);
+  EXPECT_EQ(ReductionColoursOf(all.GetWorkingImage()).size(), 200u);
 }
 
 TEST(ColourReductionDialog, PreviewClicksFindThePixelsColour) {
   // 2 x 2: the bottom row (stored first) red and green, the top row blue and white.
   const int red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, white = 0xFFFFFF;
-  auto document = ImageOf({red, green, blue, white}, 2);
-  R dlg;
+  auto document = ReductionImageOf({red, green, blue, white}, 2);
+  RedDlg dlg;
   dlg.Setup(document.get());
-  EXPECT_EQ(dlg.PreviewIndexAt(10, 10, 100, 100), IndexOf(dlg, blue)) << "top left of the control";
-  EXPECT_EQ(dlg.PreviewIndexAt(90, 90, 100, 100), IndexOf(dlg, green));
+  EXPECT_EQ(dlg.PreviewIndexAt(10, 10, 100, 100), ReductionIndexOf(dlg, blue)) << "top left of the control";
+  EXPECT_EQ(dlg.PreviewIndexAt(90, 90, 100, 100), ReductionIndexOf(dlg, green));
   EXPECT_EQ(dlg.PreviewIndexAt(100, 50, 100, 100), -1);
 }
 
@@ -163,34 +163,34 @@ TEST(ColourReductionDialog, ReductionAcceptedIntoTheDocument) {
       const int b = (base & 0xFF) + noise(random);
       pixels.push_back((r << 16) | (g << 8) | b);
     }
-  auto document = ImageOf(pixels, 40);
-  const size_t before = ColoursOf(*document).size();
+  auto document = ReductionImageOf(pixels, 40);
+  const size_t before = ReductionColoursOf(*document).size();
   ASSERT_GT(before, 256u);
-  R dlg;
+  RedDlg dlg;
   dlg.Setup(document.get());
   const int result = qv::ui::RunModal(dlg, [&] {
     QWidget* w = dlg.GetDialog();
     for (const std::string& problem : qv::ui::ScreenFitProblems(w)) ADD_FAILURE() << problem;
-    dd::Click(w, R::IDC_REDUCE);
+    dd::Click(w, RedDlg::IDC_REDUCE);
     EXPECT_TRUE(dlg.IsPaletteValid());
     qv::ui::SaveWindowPicture(w, "photra-colour-reduction");
-    EXPECT_FALSE(dd::Shown(w, R::IDC_PROGRESS));
-    dd::Click(w, R::IDC_OK);
+    EXPECT_FALSE(dd::Shown(w, RedDlg::IDC_PROGRESS));
+    dd::Click(w, RedDlg::IDC_OK);
   });
   EXPECT_EQ(result, IDOK);
-  const std::set<int> after = ColoursOf(*document);
+  const std::set<int> after = ReductionColoursOf(*document);
   EXPECT_LE(after.size(), 4u);
   EXPECT_EQ(after.size(), dlg.GetColours().size());
 
   // Cancel after a reduction leaves the document as it was.
-  auto again = ImageOf(pixels, 40);
-  R cancelled;
+  auto again = ReductionImageOf(pixels, 40);
+  RedDlg cancelled;
   cancelled.Setup(again.get());
   qv::ui::RunModal(cancelled, [&] {
-    dd::Click(cancelled.GetDialog(), R::IDC_REDUCE);
-    dd::Click(cancelled.GetDialog(), R::IDC_CANCEL);
+    dd::Click(cancelled.GetDialog(), RedDlg::IDC_REDUCE);
+    dd::Click(cancelled.GetDialog(), RedDlg::IDC_CANCEL);
   });
-  EXPECT_EQ(ColoursOf(*again).size(), before);
+  EXPECT_EQ(ReductionColoursOf(*again).size(), before);
 }
 
 TEST(ColourReductionDialog, ABusyImageComesBackAtHalfSize) {
@@ -198,12 +198,12 @@ TEST(ColourReductionDialog, ABusyImageComesBackAtHalfSize) {
   std::vector<int> pixels;
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x) pixels.push_back(((x + y) % 2) ? 0xFFFFFF : 0);
-  auto document = ImageOf(pixels, 40);
-  R dlg;
+  auto document = ReductionImageOf(pixels, 40);
+  RedDlg dlg;
   dlg.Setup(document.get());
   qv::ui::RunModal(dlg, [&] {
-    dd::Click(dlg.GetDialog(), R::IDC_REDUCE);
-    dd::Click(dlg.GetDialog(), R::IDC_OK);
+    dd::Click(dlg.GetDialog(), RedDlg::IDC_REDUCE);
+    dd::Click(dlg.GetDialog(), RedDlg::IDC_OK);
   });
   EXPECT_EQ(document->GetWidth(), 20);
   EXPECT_EQ(document->GetHeight(), 15);

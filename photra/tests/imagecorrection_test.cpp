@@ -22,7 +22,7 @@ namespace {
 namespace dd = dialogdriving;
 
 // A grey 8-bit image: one bright pixel in the middle of a dark field.
-std::unique_ptr<Bmp8> Spot(int w, int h, int field, int spot) {
+std::unique_ptr<Bmp8> CorrectionSpot(int w, int h, int field, int spot) {
   auto image = std::make_unique<Bmp8>(w, h, 0.001 * w, 0.001 * h);
   image->SetGreyLevels();
   image->Fill(field);
@@ -31,7 +31,7 @@ std::unique_ptr<Bmp8> Spot(int w, int h, int field, int spot) {
 }
 
 TEST(ImageFilterDialog, SoftenChainsAndResetReturns) {
-  auto document = Spot(9, 9, 0, 90);
+  auto document = CorrectionSpot(9, 9, 0, 90);
   CImageFilterDlg dlg;
   dlg.Setup(document.get());
   dlg.ApplyFilter(3);
@@ -69,7 +69,7 @@ TEST(ImageFilterDialog, PreviewKeepsThePhysicalProportions) {
 
 TEST(ImageFilterDialog, OkWritesTheFilteredImageAndCancelDoesNot) {
   for (bool accept : {true, false}) {
-    auto document = Spot(9, 9, 0, 90);
+    auto document = CorrectionSpot(9, 9, 0, 90);
     CImageFilterDlg dlg;
     dlg.Setup(document.get());
     qv::ui::RunModal(dlg, [&] {
@@ -85,7 +85,7 @@ TEST(ImageFilterDialog, OkWritesTheFilteredImageAndCancelDoesNot) {
       EXPECT_EQ(document->GetPixel(4, 4), 90);
   }
   // OK without Apply copies the image unchanged.
-  auto document = Spot(9, 9, 7, 90);
+  auto document = CorrectionSpot(9, 9, 7, 90);
   CImageFilterDlg dlg;
   dlg.Setup(document.get());
   qv::ui::RunModal(dlg, [&] { dd::Click(dlg.GetDialog(), CImageFilterDlg::IDC_OK); });
@@ -105,7 +105,7 @@ TEST(HistogramDialog, PreviewFitsTheFrame) {
 
 TEST(HistogramDialog, CorrectionsWorkOnTheCopyUntilOk) {
   // All 200: equalised to 255.
-  auto flat = Spot(10, 10, 200, 200);
+  auto flat = CorrectionSpot(10, 10, 200, 200);
   CHistogramDlg equalise;
   equalise.Setup(flat.get());
   EXPECT_EQ(equalise.Apply(0), "");
@@ -113,7 +113,7 @@ TEST(HistogramDialog, CorrectionsWorkOnTheCopyUntilOk) {
   EXPECT_EQ(flat->GetPixel(3, 3), 200);
 
   // Stretching twice is stretching once; a uniform image is left as it is.
-  auto spot = Spot(10, 10, 100, 150);
+  auto spot = CorrectionSpot(10, 10, 100, 150);
   CHistogramDlg stretch;
   stretch.Setup(spot.get());
   stretch.Apply(2);
@@ -122,7 +122,7 @@ TEST(HistogramDialog, CorrectionsWorkOnTheCopyUntilOk) {
   stretch.Apply(2);
   EXPECT_EQ(stretch.GetWorkingImage().GetPixel(5, 5), 255);
   CHistogramDlg uniform;
-  auto grey = Spot(4, 4, 77, 77);
+  auto grey = CorrectionSpot(4, 4, 77, 77);
   uniform.Setup(grey.get());
   uniform.Apply(2);
   EXPECT_EQ(uniform.GetWorkingImage().GetPixel(1, 1), 77);
@@ -139,7 +139,7 @@ TEST(HistogramDialog, CorrectionsWorkOnTheCopyUntilOk) {
 
   // Cancel after Apply leaves the editor's image; OK gives it the result.
   for (bool accept : {false, true}) {
-    auto source = Spot(10, 10, 100, 150);
+    auto source = CorrectionSpot(10, 10, 100, 150);
     CHistogramDlg dlg;
     dlg.Setup(source.get());
     qv::ui::RunModal(dlg, [&] {
@@ -165,7 +165,7 @@ TEST(HistogramDialog, AColourReferenceIsRefused) {
     ASSERT_TRUE(colour.WriteBmpFile(file));
     ASSERT_TRUE(file.Close());
   }
-  auto source = Spot(10, 10, 100, 150);
+  auto source = CorrectionSpot(10, 10, 100, 150);
   CHistogramDlg dlg;
   dlg.Setup(source.get());
   EXPECT_EQ(dlg.Apply(1, path.c_str()), "The file must be a 256 gray levels Image.");
@@ -173,7 +173,7 @@ TEST(HistogramDialog, AColourReferenceIsRefused) {
   // A grey reference: the working image's levels follow its histogram.
   const std::string greyPath = (dir / "grey.bmp").string();
   {
-    auto reference = Spot(10, 10, 30, 240);
+    auto reference = CorrectionSpot(10, 10, 30, 240);
     BmpDiskFile file(greyPath.c_str(), "wb");
     ASSERT_TRUE(reference->WriteBmpFile(file));
     ASSERT_TRUE(file.Close());

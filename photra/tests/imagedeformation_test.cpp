@@ -16,10 +16,10 @@
 namespace {
 
 namespace dd = dialogdriving;
-using D = CImageDeformationDlg;
+using DeformDlg = CImageDeformationDlg;
 
 // w x h, every pixel its own value: (x, y) holds y * 256 + x.
-std::unique_ptr<Bmp32> Numbered(int w, int h) {
+std::unique_ptr<Bmp32> DeformationNumbered(int w, int h) {
   auto image = std::make_unique<Bmp32>(w, h, 0.001 * w, 0.001 * h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) image->SetPixel(x, y, y * 256 + x);
@@ -28,20 +28,20 @@ std::unique_ptr<Bmp32> Numbered(int w, int h) {
 
 TEST(ImageDeformation, RotationIsAppliedOnceWhateverThePreviews) {
   for (bool preview : {false, true}) {
-    auto document = Numbered(10, 20);
-    D dlg;
+    auto document = DeformationNumbered(10, 20);
+    DeformDlg dlg;
     dlg.Setup(document.get());
     qv::ui::RunModal(dlg, [&] {
       QWidget* w = dlg.GetDialog();
       for (const std::string& problem : qv::ui::ScreenFitProblems(w)) ADD_FAILURE() << problem;
       if (preview) qv::ui::SaveWindowPicture(w, "photra-image-deformation");
-      dd::Click(w, D::IDC_ROTATION);
-      EXPECT_TRUE(dd::Enabled(w, D::IDC_ANGLE));
-      EXPECT_FALSE(dd::Enabled(w, D::IDC_PIXELS_X));
-      EXPECT_TRUE(dd::Shown(w, D::IDC_PREVIEW));
-      dd::TypeDegrees(w, D::IDC_ANGLE, 90);
-      if (preview) dd::Click(w, D::IDC_PREVIEW);
-      dd::Click(w, D::IDC_OK);
+      dd::Click(w, DeformDlg::IDC_ROTATION);
+      EXPECT_TRUE(dd::Enabled(w, DeformDlg::IDC_ANGLE));
+      EXPECT_FALSE(dd::Enabled(w, DeformDlg::IDC_PIXELS_X));
+      EXPECT_TRUE(dd::Shown(w, DeformDlg::IDC_PREVIEW));
+      dd::TypeDegrees(w, DeformDlg::IDC_ANGLE, 90);
+      if (preview) dd::Click(w, DeformDlg::IDC_PREVIEW);
+      dd::Click(w, DeformDlg::IDC_OK);
     });
     EXPECT_EQ(document->GetWidth(), 20) << (preview ? "previewed" : "not previewed");
     EXPECT_EQ(document->GetHeight(), 10);
@@ -49,8 +49,8 @@ TEST(ImageDeformation, RotationIsAppliedOnceWhateverThePreviews) {
 }
 
 TEST(ImageDeformation, FlipTwiceChangesNothingAndAZeroAngleDoesNothing) {
-  auto document = Numbered(6, 4);
-  D dlg;
+  auto document = DeformationNumbered(6, 4);
+  DeformDlg dlg;
   dlg.Setup(document.get());
   qv::ui::RunModal(dlg, [&] {
     QWidget* w = dlg.GetDialog();
@@ -61,24 +61,24 @@ TEST(ImageDeformation, FlipTwiceChangesNothingAndAZeroAngleDoesNothing) {
     dd::Click(w, 1012);  // Mirror
     EXPECT_EQ(dlg.GetWorkingImage()->GetPixel(0, 0), 5);
     dd::Click(w, 1012);
-    dd::Click(w, D::IDC_ROTATION);
-    dd::Click(w, D::IDC_PREVIEW);
+    dd::Click(w, DeformDlg::IDC_ROTATION);
+    dd::Click(w, DeformDlg::IDC_PREVIEW);
     EXPECT_EQ(dlg.GetWorkingImage()->GetWidth(), 6);
-    dd::Click(w, D::IDC_OK);
+    dd::Click(w, DeformDlg::IDC_OK);
   });
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 6; ++x) ASSERT_EQ(document->GetPixel(x, y), y * 256 + x);
 }
 
 TEST(ImageDeformation, SizeFieldsFollowThePresentSize) {
-  auto document = Numbered(10, 8);
-  D dlg;
+  auto document = DeformationNumbered(10, 8);
+  DeformDlg dlg;
   dlg.Setup(document.get());
   int after = 0;
   qv::ui::RunModal(dlg, [&] {
     QWidget* w = dlg.GetDialog();
-    EXPECT_EQ(dd::Text(w, D::IDC_PIXELS_X), "10");
-    dd::Enter(w, D::IDC_PIXELS_X, "20");
+    EXPECT_EQ(dd::Text(w, DeformDlg::IDC_PIXELS_X), "10");
+    dd::Enter(w, DeformDlg::IDC_PIXELS_X, "20");
     EXPECT_NEAR(dlg.m_evolutionX.GetValue(), 2.0, 1e-12);
     EXPECT_NEAR(dlg.m_sizeX.GetValue(), 0.02, 1e-12);
     // Resize is the first operation: the preview control applies it.
@@ -86,13 +86,13 @@ TEST(ImageDeformation, SizeFieldsFollowThePresentSize) {
     EXPECT_EQ(dlg.GetWorkingImage()->GetWidth(), 20);
     // 100 % now means the resized width.
     dlg.m_evolutionX = 1.0;
-    dlg.Convert(D::IDC_EVOLUTION_X);
+    dlg.Convert(DeformDlg::IDC_EVOLUTION_X);
     after = dlg.m_pixelsX;
     // The skew percentage of the new width.
     dlg.m_offsetX = 5;
-    dlg.Convert(D::IDC_OFFSET_X);
+    dlg.Convert(DeformDlg::IDC_OFFSET_X);
     EXPECT_NEAR(dlg.m_offsetXPercent.GetValue(), 0.25, 1e-12);
-    dd::Click(w, D::IDC_CANCEL);
+    dd::Click(w, DeformDlg::IDC_CANCEL);
   });
   EXPECT_EQ(after, 20);
   EXPECT_EQ(document->GetWidth(), 10) << "Cancel";
@@ -101,18 +101,18 @@ TEST(ImageDeformation, SizeFieldsFollowThePresentSize) {
 TEST(ImageDeformation, ResampleOnlyForTrueColour) {
   auto grey = std::make_unique<Bmp8>(8, 8, 0.008, 0.008);
   grey->Fill(9);
-  D dlg;
+  DeformDlg dlg;
   dlg.Setup(grey.get());
   qv::ui::RunModal(dlg, [&] {
-    EXPECT_FALSE(dd::Enabled(dlg.GetDialog(), D::IDC_RESAMPLE));
-    dd::Click(dlg.GetDialog(), D::IDC_CANCEL);
+    EXPECT_FALSE(dd::Enabled(dlg.GetDialog(), DeformDlg::IDC_RESAMPLE));
+    dd::Click(dlg.GetDialog(), DeformDlg::IDC_CANCEL);
   });
-  auto colour = Numbered(8, 8);
-  D more;
+  auto colour = DeformationNumbered(8, 8);
+  DeformDlg more;
   more.Setup(colour.get());
   qv::ui::RunModal(more, [&] {
-    EXPECT_TRUE(dd::Enabled(more.GetDialog(), D::IDC_RESAMPLE));
-    dd::Click(more.GetDialog(), D::IDC_CANCEL);
+    EXPECT_TRUE(dd::Enabled(more.GetDialog(), DeformDlg::IDC_RESAMPLE));
+    dd::Click(more.GetDialog(), DeformDlg::IDC_CANCEL);
   });
 }
 

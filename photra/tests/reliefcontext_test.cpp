@@ -17,9 +17,9 @@ using photra::Point;
 using photra::Rect;
 
 // A pane whose client pixels are the relief's cells, rows bottom-up.
-class CellPane : public CImagePane {
+class ContextCellPane : public CImagePane {
  public:
-  explicit CellPane(int h) : m_h(h) {}
+  explicit ContextCellPane(int h) : m_h(h) {}
   Point ClientToImage(Point c) const override { return c; }
   Point ClientToDib(Point c) const override { return Point{c.x, m_h - 1 - c.y}; }
   Point ImageToClient(Point i) const override { return i; }
@@ -38,10 +38,10 @@ class CellPane : public CImagePane {
   int m_h;
 };
 
-struct HostRelief {
+struct ContextHostRelief {
   std::vector<float> cells;
   CRilvanExt record{};
-  HostRelief(int nx, int ny, float z) : cells(static_cast<size_t>(nx * ny), z) {
+  ContextHostRelief(int nx, int ny, float z) : cells(static_cast<size_t>(nx * ny), z) {
     record.xmin = 0, record.ymin = 0, record.zmin = z;
     record.xmax = 0.001 * nx, record.ymax = 0.001 * ny, record.zmax = z;
     record.nx = nx, record.ny = ny;
@@ -50,7 +50,7 @@ struct HostRelief {
 };
 
 TEST(ReliefContext, TheHostsReliefIsShadedAndSeenInPerspective) {
-  HostRelief host(41, 41, 0.0f);
+  ContextHostRelief host(41, 41, 0.0f);
   CReliefContext context;
   context.ReliefFromHost(host.record);
   ASSERT_NE(context.GetImage(), nullptr);
@@ -74,7 +74,7 @@ TEST(ReliefContext, TheHostsReliefIsShadedAndSeenInPerspective) {
 }
 
 TEST(ReliefContext, UpdateKeepsTheCameraUnlessTheExtentsChanged) {
-  HostRelief host(21, 21, 0.0f);
+  ContextHostRelief host(21, 21, 0.0f);
   CReliefContext context;
   context.ReliefFromHost(host.record);
   CReliefCamera& camera = context.GetRenderer().m_camera;
@@ -98,7 +98,7 @@ TEST(ReliefContext, EngravingGoesThroughTheBufferAndUndoes) {
   context.SetImage(relief);
   context.GetEngravingTool().SetUp(0.5f, 0.5f, 5);
   context.TakeUndoSnapshot();
-  CellPane pane(40);
+  ContextCellPane pane(40);
   // Client (20, 19) is cell (20, 20) with rows counted from the bottom.
   context.EngraveAt(&pane, Point{20, 19});
   ASSERT_FALSE(pane.invalidated.empty());
@@ -124,7 +124,7 @@ TEST(ReliefContext, TheGougeCutsAChannelAlongTheDrag) {
   relief->SetZRange(2, 2);
   CReliefContext context;
   context.SetImage(relief);
-  CellPane pane(40);
+  ContextCellPane pane(40);
   double direction[2] = {0, 0};
   context.GougeAlong(&pane, Point{10, 19}, Point{40, 19}, direction);
   EXPECT_NEAR(context.GetToolBuffer()->GetValue(25, 20), 0.0004f, 1e-6);
@@ -170,7 +170,7 @@ TEST(ReliefViewer, ShowsTheShadedReliefAndItsPerspective) {
   std::filesystem::create_directories(folder);
   qv::SetProfileFile((folder / "PHOTRA.INI").string());
   // A dome on a flat ground.
-  HostRelief host(81, 61, 0.0f);
+  ContextHostRelief host(81, 61, 0.0f);
   for (int y = 0; y < 61; ++y)
     for (int x = 0; x < 81; ++x) {
       const double r2 = (x - 40.0) * (x - 40.0) + (y - 30.0) * (y - 30.0);

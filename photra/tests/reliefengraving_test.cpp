@@ -11,7 +11,7 @@
 
 namespace {
 
-std::unique_ptr<BmpFloat> Grid(int w, int h, const std::function<float(int, int)>& f) {
+std::unique_ptr<BmpFloat> EngravingGrid(int w, int h, const std::function<float(int, int)>& f) {
   auto grid = std::make_unique<BmpFloat>(w, h, 0.001 * w, 0.001 * h);
   float zmin = 1e30f, zmax = -1e30f;
   for (int y = 0; y < h; ++y)
@@ -24,7 +24,7 @@ std::unique_ptr<BmpFloat> Grid(int w, int h, const std::function<float(int, int)
   return grid;
 }
 
-int CellsSet(const Bmp1& footprint) {
+int EngravingCellsSet(const Bmp1& footprint) {
   int n = 0;
   for (int y = 0; y < footprint.GetHeight(); ++y)
     for (int x = 0; x < footprint.GetWidth(); ++x) n += footprint.GetPixel(x, y) ? 1 : 0;
@@ -43,7 +43,7 @@ TEST(EngravingTool, FootprintOfEachSection) {
     CEngravingTool tool;
     tool.SetUp(0.0004f, 0.0004f, c.diameter);
     tool.BuildFootprint(c.section);
-    EXPECT_EQ(CellsSet(tool.GetFootprint()), c.cells) << "section " << c.section << " d " << c.diameter;
+    EXPECT_EQ(EngravingCellsSet(tool.GetFootprint()), c.cells) << "section " << c.section << " d " << c.diameter;
   }
   CEngravingTool diamond;
   diamond.SetUp(0, 1, 5);
@@ -79,8 +79,8 @@ TEST(EngravingTool, RoundedAndConicalProfiles) {
 }
 
 TEST(EngravingTool, StampCarvesOnceAndAddsOnFlat) {
-  auto relief = Grid(20, 20, [](int x, int) { return 1.0f + 0.01f * x; });
-  auto buffer = Grid(20, 20, [](int, int) { return 0.0f; });
+  auto relief = EngravingGrid(20, 20, [](int x, int) { return 1.0f + 0.01f * x; });
+  auto buffer = EngravingGrid(20, 20, [](int, int) { return 0.0f; });
   CEngravingTool tool;
   tool.SetUp(0.1f, 0.1f, 5);
   tool.Stamp(10, 10, *relief, *buffer);
@@ -96,8 +96,8 @@ TEST(EngravingTool, StampCarvesOnceAndAddsOnFlat) {
   EXPECT_FLOAT_EQ(relief->GetValue(10, 10), 1.1f) << "the relief waits for the release";
 
   // Adding with the mean action on a flat relief of 0 raises the footprint to the profile.
-  auto flat = Grid(12, 12, [](int, int) { return 0.0f; });
-  auto raise = Grid(12, 12, [](int, int) { return 0.0f; });
+  auto flat = EngravingGrid(12, 12, [](int, int) { return 0.0f; });
+  auto raise = EngravingGrid(12, 12, [](int, int) { return 0.0f; });
   CEngravingTool add;
   add.SetUp(0.2f, 0.2f, 5);
   add.SetMachiningMode(1);
@@ -108,8 +108,8 @@ TEST(EngravingTool, StampCarvesOnceAndAddsOnFlat) {
 }
 
 TEST(EngravingTool, HolesUnderAStampAreFilledAndFreeSectionStampsNothing) {
-  auto relief = Grid(10, 10, [](int x, int y) { return (x == 5 && y == 5) ? kBmpEmptyHeight : 2.0f + 0.1f * y; });
-  auto buffer = Grid(10, 10, [](int, int) { return 0.0f; });
+  auto relief = EngravingGrid(10, 10, [](int x, int y) { return (x == 5 && y == 5) ? kBmpEmptyHeight : 2.0f + 0.1f * y; });
+  auto buffer = EngravingGrid(10, 10, [](int, int) { return 0.0f; });
   CEngravingTool tool;
   tool.SetUp(0.1f, 0.1f, 3);
   tool.Stamp(5, 5, *relief, *buffer);
@@ -117,15 +117,15 @@ TEST(EngravingTool, HolesUnderAStampAreFilledAndFreeSectionStampsNothing) {
   CEngravingTool free;
   free.SetUp(0.1f, 0.1f, 6);
   free.BuildFootprint(CEngravingTool::kFree);
-  auto untouched = Grid(10, 10, [](int, int) { return 0.0f; });
+  auto untouched = EngravingGrid(10, 10, [](int, int) { return 0.0f; });
   free.Stamp(5, 5, *relief, *untouched);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) ASSERT_EQ(untouched->GetValue(x, y), 0.0f);
 }
 
 TEST(GougeRecord, AChannelOfTheWidthBelowTheTerrain) {
-  auto relief = Grid(60, 40, [](int, int) { return 3.0f; });
-  auto buffer = Grid(60, 40, [](int, int) { return 0.0f; });
+  auto relief = EngravingGrid(60, 40, [](int, int) { return 3.0f; });
+  auto buffer = EngravingGrid(60, 40, [](int, int) { return 0.0f; });
   CGougeRecord gouge;
   gouge.SetUp(0.0004f, 0.5f, 15, 0);
   double direction[2] = {0, 0};
@@ -152,8 +152,8 @@ TEST(GougeRecord, AChannelOfTheWidthBelowTheTerrain) {
   EXPECT_DOUBLE_EQ(gouge.GetSweptLength(), 45.0);
 
   // On a slope the floor follows the terrain between the two end edges.
-  auto slope = Grid(60, 40, [](int x, int) { return 0.1f * x; });
-  auto cut = Grid(60, 40, [](int, int) { return 0.0f; });
+  auto slope = EngravingGrid(60, 40, [](int x, int) { return 0.1f * x; });
+  auto cut = EngravingGrid(60, 40, [](int, int) { return 0.0f; });
   double d2[2] = {0, 0};
   CGougeRecord along;
   along.SetUp(0, 0.5f, 5, 0);

@@ -19,7 +19,7 @@ namespace {
 constexpr double kPiRender = 3.141592654;
 
 // A relief of w x h cells of one unit each (so the cell size is 1 in x and y), heights from f.
-std::unique_ptr<BmpFloat> MakeRelief(int w, int h, const std::function<float(int, int)>& f) {
+std::unique_ptr<BmpFloat> RendererRelief(int w, int h, const std::function<float(int, int)>& f) {
   auto relief = std::make_unique<BmpFloat>(w, h, double(w), double(h));
   relief->SetXRange(0, w);
   relief->SetYRange(0, h);
@@ -34,7 +34,7 @@ std::unique_ptr<BmpFloat> MakeRelief(int w, int h, const std::function<float(int
   return relief;
 }
 
-void SetDefaultLight(CReliefRenderer& renderer) {
+void RendererDefaultLight(CReliefRenderer& renderer) {
   const double n = std::sqrt(0.4 * 0.4 + 0.4 * 0.4 + 1.0);
   renderer.m_light = CVect3D(0.4 / n, -0.4 / n, -1.0 / n);
   renderer.BuildIntensityTable();
@@ -42,7 +42,7 @@ void SetDefaultLight(CReliefRenderer& renderer) {
 
 // The grey of a cell whose heights rise by gx per cell in x and gy in y under the default light,
 // from the slope angles: quantised angle, its sine, the normal and the squared cosine.
-int ExpectedGrey(double gx, double gy) {
+int RendererExpectedGrey(double gx, double gy) {
   auto angleIndex = [](double g) {
     g = std::clamp(g, -128.0, 127.0);
     const int i = static_cast<int>(g * 256 + 32768);
@@ -57,59 +57,59 @@ int ExpectedGrey(double gx, double gy) {
   return static_cast<int>(c * c * 224 + 31);
 }
 
-int Grey(const CReliefRenderer& r, int x, int y) { return r.GetShadedPicture().GetPixel(x, y); }
+int RendererGrey(const CReliefRenderer& r, int x, int y) { return r.GetShadedPicture().GetPixel(x, y); }
 
 TEST(ReliefShading, GreysFollowTheSlopeUnderTheDefaultLight) {
   struct Case {
     double gx, gy;
-    int grey;  // -1: from ExpectedGrey only
+    int grey;  // -1: from RendererExpectedGrey only
   } cases[] = {
       {0, 0, 200}, {1, 0, 61}, {0, 1, -1}, {-1, 0, -1}, {0.5, -0.25, -1}, {3, 2, -1},
       {127, 0, -1},  // the end of the slope table
       {400, 0, -1},  // saturates like 127
   };
   for (const Case& c : cases) {
-    auto relief = MakeRelief(8, 7, [&](int x, int y) { return float(c.gx * x + c.gy * y); });
+    auto relief = RendererRelief(8, 7, [&](int x, int y) { return float(c.gx * x + c.gy * y); });
     CReliefRenderer renderer;
-    SetDefaultLight(renderer);
+    RendererDefaultLight(renderer);
     renderer.SetRelief(relief.get());
     renderer.RenderShaded();
-    const int expected = c.grey >= 0 ? c.grey : ExpectedGrey(c.gx, c.gy);
+    const int expected = c.grey >= 0 ? c.grey : RendererExpectedGrey(c.gx, c.gy);
     if (c.grey >= 0) {
-      EXPECT_EQ(ExpectedGrey(c.gx, c.gy), c.grey);
+      EXPECT_EQ(RendererExpectedGrey(c.gx, c.gy), c.grey);
     }
     for (int y = 1; y <= 4; ++y)
       for (int x = 1; x <= 5; ++x)
-        ASSERT_EQ(Grey(renderer, x, y), expected * 0x010101) << c.gx << "," << c.gy << " at " << x << "," << y;
+        ASSERT_EQ(RendererGrey(renderer, x, y), expected * 0x010101) << c.gx << "," << c.gy << " at " << x << "," << y;
     // The frame of the 7 x 6 picture stays black.
-    for (int x = 0; x < 7; ++x) EXPECT_EQ(Grey(renderer, x, 0) | Grey(renderer, x, 5), 0);
-    for (int y = 0; y < 6; ++y) EXPECT_EQ(Grey(renderer, 0, y) | Grey(renderer, 6, y), 0);
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(RendererGrey(renderer, x, 0) | RendererGrey(renderer, x, 5), 0);
+    for (int y = 0; y < 6; ++y) EXPECT_EQ(RendererGrey(renderer, 0, y) | RendererGrey(renderer, 6, y), 0);
   }
-  auto steep = MakeRelief(8, 7, [](int x, int) { return float(400 * x); });
-  auto atEnd = MakeRelief(8, 7, [](int x, int) { return float(127 * x); });
-  auto gentler = MakeRelief(8, 7, [](int x, int) { return float(100 * x); });
+  auto steep = RendererRelief(8, 7, [](int x, int) { return float(400 * x); });
+  auto atEnd = RendererRelief(8, 7, [](int x, int) { return float(127 * x); });
+  auto gentler = RendererRelief(8, 7, [](int x, int) { return float(100 * x); });
   CReliefRenderer a, b, c;
   a.SetRelief(steep.get()), b.SetRelief(atEnd.get()), c.SetRelief(gentler.get());
   a.RenderShaded(), b.RenderShaded(), c.RenderShaded();
-  EXPECT_EQ(Grey(a, 3, 3), Grey(b, 3, 3));
+  EXPECT_EQ(RendererGrey(a, 3, 3), RendererGrey(b, 3, 3));
 }
 
 TEST(ReliefShading, AnEmptyCellBlackensItsFourNeighboursOnly) {
-  auto relief = MakeRelief(9, 9, [](int x, int y) { return (x == 4 && y == 4) ? kBmpEmptyHeight : 0.0f; });
+  auto relief = RendererRelief(9, 9, [](int x, int y) { return (x == 4 && y == 4) ? kBmpEmptyHeight : 0.0f; });
   CReliefRenderer renderer;
-  SetDefaultLight(renderer);
+  RendererDefaultLight(renderer);
   renderer.SetRelief(relief.get());
   renderer.RenderShaded();
   for (int y = 1; y <= 6; ++y)
     for (int x = 1; x <= 6; ++x) {
       const bool neighbour = std::abs(x - 4) + std::abs(y - 4) == 1;
-      EXPECT_EQ(Grey(renderer, x, y), neighbour ? 0 : 200 * 0x010101) << x << "," << y;
+      EXPECT_EQ(RendererGrey(renderer, x, y), neighbour ? 0 : 200 * 0x010101) << x << "," << y;
     }
 }
 
 TEST(ReliefShading, TinyReliefsHaveNoInteriorPixels) {
   for (int n : {1, 2, 3}) {
-    auto relief = MakeRelief(n, n, [](int, int) { return 0.0f; });
+    auto relief = RendererRelief(n, n, [](int, int) { return 0.0f; });
     CReliefRenderer renderer;
     renderer.SetRelief(relief.get());
     renderer.RenderShaded();
@@ -122,31 +122,31 @@ TEST(ReliefShading, TinyReliefsHaveNoInteriorPixels) {
 }
 
 TEST(ReliefShading, DifferenceShowsTheReliefLessTheToolBuffer) {
-  auto relief = MakeRelief(10, 8, [](int x, int y) { return float(x * x) * 0.3f + float(y); });
-  auto zero = MakeRelief(10, 8, [](int, int) { return 0.0f; });
+  auto relief = RendererRelief(10, 8, [](int x, int y) { return float(x * x) * 0.3f + float(y); });
+  auto zero = RendererRelief(10, 8, [](int, int) { return 0.0f; });
   CReliefRenderer whole, part;
-  SetDefaultLight(whole), SetDefaultLight(part);
+  RendererDefaultLight(whole), RendererDefaultLight(part);
   whole.SetRelief(relief.get()), part.SetRelief(relief.get());
   whole.RenderShaded();
   part.RenderShadedDifference(*zero, -5, -5, 50, 50);
   for (int y = 1; y <= 5; ++y)
-    for (int x = 1; x <= 7; ++x) EXPECT_EQ(Grey(part, x, y), Grey(whole, x, y)) << x << "," << y;
+    for (int x = 1; x <= 7; ++x) EXPECT_EQ(RendererGrey(part, x, y), RendererGrey(whole, x, y)) << x << "," << y;
   // The rectangle reaching past the grid also writes the picture's last column and row (8, 6),
   // which the whole shading leaves black.
-  EXPECT_NE(Grey(part, 8, 3), 0);
-  EXPECT_NE(Grey(part, 3, 6), 0);
-  EXPECT_EQ(Grey(part, 0, 3) | Grey(part, 3, 0), 0);
+  EXPECT_NE(RendererGrey(part, 8, 3), 0);
+  EXPECT_NE(RendererGrey(part, 3, 6), 0);
+  EXPECT_EQ(RendererGrey(part, 0, 3) | RendererGrey(part, 3, 0), 0);
 
   // Taking off a buffer equal to the relief shows it flat, inside the rectangle only.
   CReliefRenderer flat;
-  SetDefaultLight(flat);
+  RendererDefaultLight(flat);
   flat.SetRelief(relief.get());
   flat.RenderShaded();
   flat.RenderShadedDifference(*relief, 2, 2, 4, 3);
   for (int y = 1; y <= 5; ++y)
     for (int x = 1; x <= 7; ++x) {
       const bool inside = x >= 2 && x <= 4 && y >= 2 && y <= 3;
-      EXPECT_EQ(Grey(flat, x, y), inside ? 200 * 0x010101 : Grey(whole, x, y)) << x << "," << y;
+      EXPECT_EQ(RendererGrey(flat, x, y), inside ? 200 * 0x010101 : RendererGrey(whole, x, y)) << x << "," << y;
     }
   // Rectangles wholly outside change nothing.
   for (auto r : std::vector<std::array<int, 4>>{{-4, 0, 1, 5}, {0, -4, 5, 1}, {9, 0, 12, 5}, {0, 7, 5, 9}}) {
@@ -154,7 +154,7 @@ TEST(ReliefShading, DifferenceShowsTheReliefLessTheToolBuffer) {
     untouched.SetRelief(relief.get());
     untouched.RenderShadedDifference(*relief, r[0], r[1], r[2], r[3]);
     for (int y = 0; y < 7; ++y)
-      for (int x = 0; x < 9; ++x) ASSERT_EQ(Grey(untouched, x, y), 0);
+      for (int x = 0; x < 9; ++x) ASSERT_EQ(RendererGrey(untouched, x, y), 0);
   }
 }
 
@@ -226,7 +226,7 @@ TEST(FloatMatrix, InverseDeterminantAndMinor) {
 }
 
 // Pixels of grey set in the 3D picture, as (column, row) pairs.
-std::vector<std::pair<int, int>> PaintedPixels(const Bmp8& picture) {
+std::vector<std::pair<int, int>> RendererPaintedPixels(const Bmp8& picture) {
   std::vector<std::pair<int, int>> out;
   for (int y = 0; y < picture.GetHeight(); ++y)
     for (int x = 0; x < picture.GetWidth(); ++x)
@@ -234,10 +234,10 @@ std::vector<std::pair<int, int>> PaintedPixels(const Bmp8& picture) {
   return out;
 }
 
-uint32_t Packed(int column, int row) { return uint32_t(row) * 65536 + uint32_t(column); }
+uint32_t RendererPacked(int column, int row) { return uint32_t(row) * 65536 + uint32_t(column); }
 
 TEST(ReliefPerspective, SmallTrianglesComeFromTheSpanTable) {
-  auto relief = MakeRelief(4, 4, [](int, int) { return 0.0f; });
+  auto relief = RendererRelief(4, 4, [](int, int) { return 0.0f; });
   CReliefRenderer renderer;
   renderer.SetRelief(relief.get());
   renderer.PrepareSpanTable();
@@ -247,12 +247,12 @@ TEST(ReliefPerspective, SmallTrianglesComeFromTheSpanTable) {
   EXPECT_EQ(point[2], 0);
 
   // T (10, 20), A (10, 22), B (12, 22): spans of 1, 2 and 3 pixels from column 10.
-  renderer.PaintTriangle(Packed(12, 22), Packed(10, 20), Packed(10, 22), 9);
+  renderer.PaintTriangle(RendererPacked(12, 22), RendererPacked(10, 20), RendererPacked(10, 22), 9);
   const std::vector<std::pair<int, int>> want = {{10, 20}, {10, 21}, {11, 21}, {10, 22}, {11, 22}, {12, 22}};
-  EXPECT_EQ(PaintedPixels(renderer.GetPicture3D()), want);
+  EXPECT_EQ(RendererPaintedPixels(renderer.GetPicture3D()), want);
   renderer.GetPicture3D().Clear();
-  renderer.PaintTriangle(Packed(5, 5), Packed(5, 5), Packed(5, 5), 3);
-  EXPECT_EQ(PaintedPixels(renderer.GetPicture3D()), (std::vector<std::pair<int, int>>{{5, 5}}));
+  renderer.PaintTriangle(RendererPacked(5, 5), RendererPacked(5, 5), RendererPacked(5, 5), 3);
+  EXPECT_EQ(RendererPaintedPixels(renderer.GetPicture3D()), (std::vector<std::pair<int, int>>{{5, 5}}));
 
   // The table and the general fill agree on triangles just inside the table's limits, and a
   // triangle beyond them (B 20 columns right of A) is still filled.
@@ -261,12 +261,12 @@ TEST(ReliefPerspective, SmallTrianglesComeFromTheSpanTable) {
   } tris[] = {{30, 30, 23, 45, 38, 45}, {30, 30, 38, 31, 39, 40}, {50, 50, 40, 60, 60, 52}};
   for (const Tri& t : tris) {
     renderer.GetPicture3D().Clear();
-    renderer.PaintTriangle(Packed(t.tc, t.tr), Packed(t.ac, t.ar), Packed(t.bc, t.br), 1);
-    const auto painted = PaintedPixels(renderer.GetPicture3D());
+    renderer.PaintTriangle(RendererPacked(t.tc, t.tr), RendererPacked(t.ac, t.ar), RendererPacked(t.bc, t.br), 1);
+    const auto painted = RendererPaintedPixels(renderer.GetPicture3D());
     Bmp8 reference(800, 800, 1, 1);
     reference.Clear();
     reference.FillTriangle(t.tc, t.tr, t.ac, t.ar, t.bc, t.br, 1);
-    const auto filled = PaintedPixels(reference);
+    const auto filled = RendererPaintedPixels(reference);
     // Both cover the three corners and agree to within an edge pixel per row.
     for (auto corner : {std::make_pair(t.tc, t.tr), std::make_pair(t.ac, t.ar), std::make_pair(t.bc, t.br)})
       EXPECT_NE(std::find(painted.begin(), painted.end(), corner), painted.end()) << t.tc;
@@ -277,18 +277,18 @@ TEST(ReliefPerspective, SmallTrianglesComeFromTheSpanTable) {
 // Seen from straight above with the target on the relief plane at (tx, ty), the eye 800 away
 // and the plane at 400, a point moves by zoom / 2 pixels per unit: node (c, r) of quadrant 1 lies
 // at world (c, r + 1) (its lines start at the top row, world y h - 1).
-struct TopView {
+struct RendererTopView {
   float tx = 10, ty = 10, zoom = 8;
   int Column(float x) const { return int((x - tx) * zoom / 2 + 0.5f + 400); }
   int Row(float y) const { return int((y - ty) * zoom / 2 - 0.5f + 400); }
 };
 
 TEST(ReliefPerspective, TopViewPlacesNodesAndPaintsCellsWithTheirShade) {
-  auto relief = MakeRelief(21, 21, [](int x, int y) { return (x == 15 && y == 6) ? kBmpEmptyHeight : 0.0f; });
+  auto relief = RendererRelief(21, 21, [](int x, int y) { return (x == 15 && y == 6) ? kBmpEmptyHeight : 0.0f; });
   CReliefRenderer renderer;
-  SetDefaultLight(renderer);
+  RendererDefaultLight(renderer);
   renderer.SetRelief(relief.get());
-  const TopView view;
+  const RendererTopView view;
   renderer.m_camera.SetUp(0, 90, 0, 400, 400, view.zoom, CVect3D(view.tx, view.ty, 0));
   renderer.GetPicture3D().Fill(77);
   renderer.RenderShaded();
@@ -320,7 +320,7 @@ TEST(ReliefPerspective, TopViewPlacesNodesAndPaintsCellsWithTheirShade) {
 }
 
 TEST(ReliefPerspective, HeightAtMeasuresDownInCellSizes) {
-  auto relief = MakeRelief(11, 11, [](int x, int) { return float(x); });
+  auto relief = RendererRelief(11, 11, [](int x, int) { return float(x); });
   CReliefRenderer renderer;
   renderer.SetRelief(relief.get());
   EXPECT_FLOAT_EQ(renderer.HeightAt(0, 3), 0.0f);
@@ -331,7 +331,7 @@ TEST(ReliefPerspective, NodesBehindTheEyeAreHidden) {
   // A level view from 10 units in front of the relief's centre: the eye stands on the relief, so
   // the rows behind it (world y below 20) have no image. Node (30, 18), one unit behind the eye,
   // would otherwise mirror onto the picture's centre.
-  auto relief = MakeRelief(61, 61, [](int, int) { return 0.0f; });
+  auto relief = RendererRelief(61, 61, [](int, int) { return 0.0f; });
   CReliefRenderer renderer;
   renderer.SetRelief(relief.get());
   renderer.m_camera.SetUp(0, 0, 0, 400, -390, 2, CVect3D(30, 30, 0));
