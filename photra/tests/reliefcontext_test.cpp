@@ -201,6 +201,15 @@ TEST(ReliefViewer, ShowsTheShadedReliefAndItsPerspective) {
     const QColor ground = shown.pixelColor(r.left + (r.right - r.left) / 10, r.top + (r.bottom - r.top) / 10);
     EXPECT_EQ(ground.red(), 200);
     EXPECT_EQ(ground.green(), 200);
+    // The light tool: a press and release on the sphere's rim lays the light along the relief,
+    // so the flat ground turns to the darkest grey, 31.
+    EXPECT_TRUE(viewer.Command(32903));
+    const photra::Point rim{pane->SphereCentre().x + pane->SphereRadius(), pane->SphereCentre().y};
+    pane->OnLButtonDown(rim);
+    pane->OnLButtonUp(rim);
+    EXPECT_NEAR(pane->Relief()->GetRenderer().m_light.z, 0.0, 1e-9);
+    EXPECT_EQ(pane->Relief()->GetImage()->GetPixel(5, 5), 31 * 0x010101);
+    qv::ui::SaveWindowPicture(viewer.GetDialog(), "photra-relief-viewer-light");
     viewer.DestroyWindow();
   }
   std::error_code ignored;

@@ -6,6 +6,9 @@
 // the release.
 #pragma once
 
+#include <string>
+
+#include "photra/render/reliefcamera.h"
 #include "photra/views/bitmapview.h"
 #include "photra/views/viewbase.h"
 
@@ -22,12 +25,26 @@ class CVozevOdoView : public CLumisetView {
 
   // The document's relief context, or null outside a relief viewer.
   CReliefContext* Relief() const;
+  // The light sphere's centre and radius over the present picture rectangle.
+  photra::Point SphereCentre() const;
+  int SphereRadius() const;
+  // The status text of the altitude tool for the height of a cell.
+  static std::string AltitudeText(float height);
 
  private:
+  void LightPress(photra::Point p);
+  void CameraPress(photra::Point p);
+  void CameraRelease(photra::Point p);
+  void InvalidateBoth();
+
   void EnsureDocument() const;
   bool ReliefTool(int tool) const;
 
   bool m_carving = false;
+  bool m_lighting = false;
+  bool m_aiming = false;
+  photra::Point m_anchor{0, 0};
+  CReliefCamera m_savedCamera;
   photra::Point m_gougeAnchor{0, 0};
   double m_gougeDirection[2] = {0, 0};
 };
