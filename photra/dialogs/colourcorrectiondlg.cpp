@@ -5,6 +5,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QWidget>
 
@@ -267,6 +268,8 @@ void CCorrecCoul::DecorateWindow() {
   auto* picture = new CorrectionPreviewWidget(m_working, window);
   picture->setProperty("qvControlId", IDC_PREVIEW);
   picture->setFixedSize(pw, ph);
+  // Every page's tab in sight, however wide the preview makes the sheet.
+  tabs->setMinimumWidth(tabs->tabBar()->sizeHint().width() + 16);
   layout->removeWidget(tabs);
   auto* row = new QHBoxLayout();
   row->addWidget(tabs, 1);
