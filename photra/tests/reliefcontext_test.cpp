@@ -136,13 +136,14 @@ TEST(ReliefPerspectivePane, DragsTurnTheCamera) {
     int dx, dy;
     bool zooming;
     float azimuth, elevation, zoom;
-  } cases[] = {{20, 10, false, 325, 50, 2}, {-40, 0, false, 295, 45, 2}, {0, 60, true, 315, 45, 4}};
+  } cases[] = {{20, 10, false, 325, 50, 2},   {-40, 0, false, 295, 45, 2},  {0, 60, true, 315, 45, 4},
+               {0, -300, true, 315, 45, 0.5f}, {-632, 0, false, 358, 45, 2}, {0, 200, false, 315, 90, 2}};
   for (const Case& c : cases) {
-    float a = 315, e = 45, z = 2;
-    CVozevOdo3DView::DragCamera(a, e, z, c.dx, c.dy, c.zooming);
-    EXPECT_FLOAT_EQ(a, c.azimuth);
-    EXPECT_FLOAT_EQ(e, c.elevation);
-    EXPECT_FLOAT_EQ(z, c.zoom);
+    CReliefCamera camera(315, 45, 0, 400, 100, 2, CVect3D(10, 10, 0));
+    CVozevOdo3DView::DragCamera(camera, c.dx, c.dy, c.zooming);
+    EXPECT_FLOAT_EQ(camera.GetAzimuth(), c.azimuth) << c.dx << "," << c.dy;
+    EXPECT_FLOAT_EQ(camera.GetElevation(), c.elevation) << c.dx << "," << c.dy;
+    EXPECT_FLOAT_EQ(camera.GetZoom(), c.zoom) << c.dx << "," << c.dy;
   }
 }
 
@@ -210,6 +211,16 @@ TEST(ReliefViewer, ShowsTheShadedReliefAndItsPerspective) {
     EXPECT_NEAR(pane->Relief()->GetRenderer().m_light.z, 0.0, 1e-9);
     EXPECT_EQ(pane->Relief()->GetImage()->GetPixel(5, 5), 31 * 0x010101);
     qv::ui::SaveWindowPicture(viewer.GetDialog(), "photra-relief-viewer-light");
+    // Orbiting in the 3D pane: the camera follows the drag, the picture only the release.
+    const float azimuth = perspective->Relief()->GetRenderer().m_camera.GetAzimuth();
+    const QImage before = perspective->grab().toImage();
+    perspective->OnLButtonDown(photra::Point{50, 50});
+    perspective->OnMouseMove(photra::Point{70, 60});
+    EXPECT_FLOAT_EQ(perspective->Relief()->GetRenderer().m_camera.GetAzimuth(), azimuth + 10);
+    EXPECT_EQ(perspective->WireBox().size(), 12u + 18u);
+    perspective->OnLButtonUp(photra::Point{70, 60});
+    EXPECT_FALSE(perspective->IsDragging());
+    EXPECT_NE(perspective->grab().toImage(), before) << "rendered again at the release";
     viewer.DestroyWindow();
   }
   std::error_code ignored;

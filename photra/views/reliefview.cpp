@@ -299,23 +299,57 @@ CReliefContext* CVozevOdo3DView::Relief() const {
   return doc ? dynamic_cast<CReliefContext*>(doc->GetReliefContext()) : nullptr;
 }
 
+Point CVozevOdo3DView::PictureOffset() const {
+  CReliefContext* relief = Relief();
+  const Bmp* picture = relief ? relief->GetSecondImage() : nullptr;
+  const int w = picture ? picture->GetWidth() : 0, h = picture ? picture->GetHeight() : 0;
+  return Point{(width() - w) / 2, (height() - h) / 2};
+}
+
 void CVozevOdo3DView::OnDraw(QPainter& dc) {
   dc.fillRect(rect(), Qt::black);
   CReliefContext* relief = Relief();
   const Bmp* picture = relief ? relief->GetSecondImage() : nullptr;
-  if (!picture || picture->GetWidth() <= 0) return;
-  // The square picture fitted into the pane, centred.
-  const int side = std::min(width(), height());
-  BmpView(picture).Draw(dc, QRect((width() - side) / 2, (height() - side) / 2, side, side));
+  if (!picture || picture->GetWidth() <= 0 || picture->GetHeight() <= 0) return;
+  // The picture at its own size, centred; a pane smaller than it shows its middle.
+  const Point o = PictureOffset();
+  BmpView(picture).Draw(dc, QRect(o.x, o.y, picture->GetWidth(), picture->GetHeight()));
+  if (!m_dragging) return;
+  dc.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  dc.setPen(QPen(QColor(128, 128, 128), 1));
+  for (const auto& [a, b] : WireBox()) dc.drawLine(a.x, a.y, b.x, b.y);
 }
 
-void CVozevOdo3DView::DragCamera(float& azimuth, float& elevation, float& zoom, int dx, int dy, bool zooming) {
+std::vector<std::pair<Point, Point>> CVozevOdo3DView::WireBox() const {
+  std::vector<std::pair<Point, Point>> lines;
+  CReliefContext* relief = Relief();
+  if (!relief || !relief->GetRelief()) return lines;
+  const BmpPointArray corners = relief->GetRenderer().ProjectedBounds();
+  if (corners.size() != 8) return lines;
+  const Point o = PictureOffset();
+  Point c[8];
+  for (int k = 0; k < 8; ++k) c[k] = Point{corners[static_cast<size_t>(k)].x + o.x, corners[static_cast<size_t>(k)].y + o.y};
+  for (const auto& e : {std::pair{0, 1}, std::pair{1, 3}, std::pair{3, 2}, std::pair{2, 0}, std::pair{4, 5}, std::pair{5, 7},
+                        std::pair{7, 6}, std::pair{6, 4}, std::pair{0, 4}, std::pair{1, 5}, std::pair{2, 6}, std::pair{3, 7}})
+    lines.emplace_back(c[e.first], c[e.second]);
+  auto at = [](Point a, Point b, int i) { return Point{(b.x - a.x) * i / 10 + a.x, (b.y - a.y) * i / 10 + a.y}; };
+  for (int i = 1; i <= 9; ++i) {
+    lines.emplace_back(at(c[0], c[2], i), at(c[4], c[6], i));
+    lines.emplace_back(at(c[0], c[4], i), at(c[2], c[6], i));
+  }
+  return lines;
+}
+
+void CVozevOdo3DView::DragCamera(CReliefCamera& camera, int dx, int dy, bool zooming) {
   if (zooming) {
-    zoom += static_cast<float>(dy) / 30.0f;
+    camera.SetUp(camera.GetAzimuth(), camera.GetElevation(), camera.GetSpare(), camera.GetFocal(), camera.GetExtra(),
+                 camera.GetZoom() + static_cast<float>(dy) / 30.0f, camera.GetTarget());
     return;
   }
-  azimuth += static_cast<float>(dx) / 2.0f;
-  elevation += static_cast<float>(dy) / 2.0f;
+  camera.SetUp(camera.GetAzimuth() + static_cast<float>(dx) / 2.0f, camera.GetElevation(), camera.GetSpare(),
+               camera.GetFocal(), camera.GetExtra(), camera.GetZoom(), camera.GetTarget());
+  camera.SetUp(camera.GetAzimuth(), camera.GetElevation() + static_cast<float>(dy) / 2.0f, camera.GetSpare(),
+               camera.GetFocal(), camera.GetExtra(), camera.GetZoom(), camera.GetTarget());
 }
 
 void CVozevOdo3DView::mousePressEvent(QMouseEvent* event) {
@@ -340,33 +374,43 @@ void CVozevOdo3DView::OnLButtonDown(Point p) {
   if (!Relief() || !Relief()->GetRelief()) return;
   m_dragging = true;
   m_zooming = false;
-  m_press = p;
+  m_anchor = p;
   SetCapture();
+  update();
 }
 
 void CVozevOdo3DView::OnRButtonDown(Point p) {
   if (!Relief() || !Relief()->GetRelief()) return;
   m_dragging = true;
   m_zooming = true;
-  m_press = p;
+  m_anchor = p;
   SetCapture();
+  update();
 }
 
-void CVozevOdo3DView::OnMouseMove(Point) {}
+void CVozevOdo3DView::OnMouseMove(Point p) {
+  CReliefContext* relief = Relief();
+  if (!m_dragging || !relief) return;
+  // The camera follows every move; only the wire box shows it until the release.
+  DragCamera(relief->GetRenderer().m_camera, p.x - m_anchor.x, p.y - m_anchor.y, m_zooming);
+  m_anchor = p;
+  update();
+}
 
 void CVozevOdo3DView::OnLButtonUp(Point p) {
   if (!m_dragging) return;
+  OnMouseMove(p);
   m_dragging = false;
   ReleaseCapture();
   CReliefContext* relief = Relief();
   if (!relief || !relief->GetRelief()) return;
-  CReliefCamera& camera = relief->GetRenderer().m_camera;
-  float azimuth = camera.GetAzimuth(), elevation = camera.GetElevation(), zoom = camera.GetZoom();
-  DragCamera(azimuth, elevation, zoom, p.x - m_press.x, p.y - m_press.y, m_zooming);
-  camera.SetUp(azimuth, elevation, camera.GetSpare(), camera.GetFocal(), camera.GetExtra(), zoom, camera.GetTarget());
   relief->GetRenderer().GetPicture3D().Clear();
   relief->GetRenderer().RenderPerspective();
   update();
+  // The 2D pane shows the camera's sight while the camera tool is chosen.
+  if (relief->GetToolFamily() == photra::kFamilyRelief && relief->GetToolId() == kReliefToolCamera)
+    if (CLumisetDoc* doc = ReliefPaneDocument(*this))
+      if (CViewKx* other = doc->GetPane(0)) other->update();
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "photra/render/reliefcamera.h"
 #include "photra/views/bitmapview.h"
@@ -58,9 +60,14 @@ class CVozevOdo3DView : public CViewKx {
   void OnRButtonDown(photra::Point p) override;
   void OnMouseMove(photra::Point p) override;
   void OnLButtonUp(photra::Point p) override;
-  // The camera after a drag of (dx, dy) pixels from the press: the azimuth turns by dx / 2
-  // degrees, the elevation by dy / 2; with the zoom drag the zoom grows by dy / 30.
-  static void DragCamera(float& azimuth, float& elevation, float& zoom, int dx, int dy, bool zooming);
+  // The camera after a move of (dx, dy) pixels: the azimuth turns by dx / 2 degrees, then the
+  // elevation by dy / 2, each a full update of the camera; with the right button the zoom grows
+  // by dy / 30.
+  static void DragCamera(CReliefCamera& camera, int dx, int dy, bool zooming);
+  // The wire box's lines in pane pixels for the present camera: the two faces, the four edges
+  // between them and the grid of the face of corners 0, 2, 6 and 4.
+  std::vector<std::pair<photra::Point, photra::Point>> WireBox() const;
+  bool IsDragging() const { return m_dragging; }
 
   CReliefContext* Relief() const;
 
@@ -69,7 +76,10 @@ class CVozevOdo3DView : public CViewKx {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // Where the 3D picture's top-left corner lies: centred in the pane.
+  photra::Point PictureOffset() const;
+
   bool m_dragging = false;
   bool m_zooming = false;
-  photra::Point m_press{0, 0};
+  photra::Point m_anchor{0, 0};
 };
