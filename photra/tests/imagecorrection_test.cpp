@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QDialog>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "photra/dialogs/imagefilterdlg.h"
 #include "ui/dialogfit.h"
 #include "ui/modaltest.h"
+#include "ui/msgbox.h"
 
 namespace {
 
@@ -180,6 +182,37 @@ TEST(HistogramDialog, AColourReferenceIsRefused) {
   }
   EXPECT_EQ(dlg.Apply(1, greyPath.c_str()), "");
   EXPECT_NE(dlg.GetWorkingImage().GetPixel(0, 0), 100);
+
+  // Every truncation of the reference file, and byte flips through it: a message at most, never
+  // a crash, and the working image either specified or left as it was.
+  qv::ui::MessageBoxRecorder boxes;
+  std::string bytes;
+  {
+    std::FILE* f = std::fopen(greyPath.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  const std::string cutPath = (dir / "cut.bmp").string();
+  auto attempt = [&](const std::string& content) {
+    std::FILE* f = std::fopen(cutPath.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+    auto image = CorrectionSpot(10, 10, 100, 150);
+    CHistogramDlg cut;
+    cut.Setup(image.get());
+    cut.Apply(1, cutPath.c_str());
+    EXPECT_EQ(cut.GetWorkingImage().GetWidth(), 10);
+  };
+  for (size_t len = 0; len < bytes.size(); ++len) attempt(bytes.substr(0, len));
+  for (size_t at = 0; at < bytes.size(); at += 7) {
+    std::string flipped = bytes;
+    flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
+    attempt(flipped);
+  }
   std::filesystem::remove_all(dir);
 }
 
