@@ -13,6 +13,7 @@
 
 #include "imagelib/bmp.h"
 #include "photra/colourchoice.h"
+#include "photra/dialogs/palettecolourdlg.h"
 #include "photra/editorsplitter.h"
 #include "photra/lumisetdoc.h"
 #include "photra/photramodule.h"
@@ -144,43 +145,76 @@ const char* EditorIconName(UINT id) {
     case ph::kCmdNoZoom1: case ph::kCmdNoZoom2: return "zoom-original";
     case ph::kCmdScalable1: case ph::kCmdScalable2: return "zoom-in-large";
     case ph::kCmdZoomArea: return "zoom-select";
-    case ph::kCmdGreyScale: return "color-mode-black-white";
-    case ph::kCmdNegative: return "edit-select-invert";
+    case ph::kCmdScrollLock: return "object-locked";
+    case ph::kCmdScrollUnlock: return "object-unlocked";
+    case ph::kCmdGreyScale: case ph::kCmdGrey8: return "colors-luma";
+    case ph::kCmdTo32: return "colorfx";
+    case ph::kCmdNegative: return "colorneg";
     case ph::kCmdCorrectColours: return "color-management";
+    case ph::kCmdHistogram: return "colors-chromablue";
+    case ph::kCmdHalftone: case ph::kCmdMakeTreatment: return "color-mode-black-white";
+    case ph::kCmdErrorDiffusion: return "gradient";
+    case ph::kCmdColourReduction: return "color-picker-grey";
+    case ph::kCmdFilters: return "blurfx";
+    case ph::kCmdDeform: return "transform-scale";
     case ph::kCmdPencil: return "draw-freehand";
     case ph::kCmdBrush: return "draw-brush";
     case ph::kCmdLine: return "draw-line";
     case ph::kCmdEmptyRect: return "draw-rectangle";
-    case ph::kCmdFilledRect: return "draw-rectangle";
-    case ph::kCmdEmptyEllipse: case ph::kCmdFilledEllipse: return "draw-ellipse";
+    case ph::kCmdFilledRect: return "rectangle-shape";
+    case ph::kCmdEmptyEllipse: return "draw-ellipse";
+    case ph::kCmdFilledEllipse: return "ellipse-shape";
     case ph::kCmdPaintPolyline: return "draw-polyline";
     case ph::kCmdPaintPolygon: return "draw-polygon";
     case ph::kCmdFillArea: return "fill-color";
-    case ph::kCmdSpray: return "draw-spray";
+    case ph::kCmdFillInsideMask: return "color-fill";
+    case ph::kCmdFillOutsideMask: return "edit-select-invert";
+    case ph::kCmdStrokeMask: return "draw-path";
+    case ph::kCmdSpray: return "draw-watercolor";
+    case ph::kCmdSoften: return "blurimage";
+    case ph::kCmdSharpen: return "draw-highlight";
     case ph::kCmdEyedropper: return "color-picker";
     case ph::kCmdColourSelection: return "color-picker-white";
-    case ph::kCmdEraseMask: return "edit-clear";
+    case ph::kCmdEraseMask: return "edit-select-none";
+    case ph::kCmdChooseMask: return "shape-choose";
+    case ph::kCmdPolylineMask: return "path-mode-polyline";
+    case ph::kCmdFreeContour: return "edit-select-lasso";
+    case ph::kCmdMagicWand: return "selection";
     case ph::kCmdMoveMask: return "transform-move";
-    case ph::kCmdRotateMask: return "transform-rotate";
-    case ph::kCmdMagicWand: return "tool_magic_wand";
+    case ph::kCmdRotateMask: return "object-rotate-right";
+    case ph::kCmdMaskAsImage: return "kdenlive-select-rects";
+    case ph::kCmdCutInside: return "edit-cut";
+    case ph::kCmdCutOutside: return "path-clip-edit";
+    case ph::kCmdCentreX: return "align-vertical-center";
+    case ph::kCmdCentreY: return "align-horizontal-center";
+    case ph::kCmdStretchH: return "auto-scale-x";
+    case ph::kCmdStretchV: return "auto-scale-y";
+    case ph::kCmdTaperH: return "object-flip-horizontal";
+    case ph::kCmdTaperV: return "object-flip-vertical";
+    case ph::kCmdPullVertices: return "edit-node";
     case ph::kCmdShowMask: return "view-visible";
-    case ph::kCmdDeform: return "transform-scale";
+    case ph::kCmdMoreOptions: return "configure";
     case ph::kCmdQuit: return "application-exit";
     case ph::kCmdOpen: return "document-open";
     case ph::kCmdSave: return "document-save";
     case ph::kCmdSaveAs: return "document-save-as";
     case ph::kCmdNew: return "document-new";
     case ph::kCmdPrint: return "document-print";
+    case ph::kCmdPageSetup: return "document-print-frame";
+    case ph::kCmdImageInfo: return "documentinfo";
     case ph::kCmdUndo: return "edit-undo";
     case ph::kCmdCopy: return "edit-copy";
     case ph::kCmdPaste: return "edit-paste";
     case ph::kCmdCut: return "edit-cut";
-    default: return "";
+    default: return "image-x-generic";
   }
 }
 
-// Template 216 in pixels (8-point dialog units at 1.5 by 1.625 pixels a unit).
-constexpr int kEditorWidth = 579, kEditorHeight = 444;
+// The window's first size: room for both panes, the tool bars of the bitmap mode and the zoom
+// bars, within a 1366 x 768 screen.
+constexpr int kEditorWidth = 1000, kEditorHeight = 660;
+constexpr int kEditorLineHeight = 18;  // status line and swatch
+constexpr int kEditorZoomBarHeight = 24;
 
 }  // namespace
 
@@ -243,11 +277,13 @@ bool CEssaisImpToolDlg::Build(bool modal) {
   m_statusLine = status;
   m_swatch = new EditorSwatch(m_dialog, this);
   const int top = m_menu->height();
-  status->setGeometry(8, top + 423 - 33, 330, 16);
-  m_swatch->setGeometry(351, top + 423 - 33, 218, 16);
+  const int bottom = kEditorHeight - kEditorLineHeight - 4;
+  status->setGeometry(8, bottom, kEditorWidth / 2, kEditorLineHeight);
+  m_swatch->setGeometry(kEditorWidth - 8 - 218, bottom, 218, kEditorLineHeight);
   m_swatch->setVisible(m_mode == ph::kModeBitmap);
   m_splitter->CreateStatic(m_dialog, 1, 2, WS_CHILD | WS_VISIBLE, 1000);
-  if (QWidget* w = m_splitter->Window()) w->setGeometry(8, top + 33 - 24 + 24, 562, 366 - 33);
+  if (QWidget* w = m_splitter->Window())
+    w->setGeometry(8, top + 4, kEditorWidth - 16, bottom - kEditorZoomBarHeight - 6 - (top + 4));
   InitialiseWindow();
   return true;
 }
@@ -309,9 +345,9 @@ void CEssaisImpToolDlg::InitialiseWindow() {
     const int top = m_menu->height();
     QRect g = splitWindow->geometry();
     g.setTop(top + 2);
-    if (tools) g.setWidth(g.width() - tools->width());
+    if (tools) g.setWidth(g.width() - tools->width() - 8);
     splitWindow->setGeometry(g);
-    if (tools) tools->move(g.right() + 1 - tools->width() + tools->width() + 4 - 4, top + 2);
+    if (tools) tools->move(g.right() + 5, top + 2);
     if (tools && masks) masks->move(tools->x(), tools->y() + tools->height() + 32);
   }
   m_doc->SetStatusLine(m_statusLine);
@@ -337,7 +373,7 @@ void CEssaisImpToolDlg::InitialiseWindow() {
     if (image) m_doc->SetGreyFlag(image->IsGrey());
     if (CLumisetView* first = m_splitter->GetBitmapPane(false)) first->SetScalable(0);
   } else {
-    RefreshFromHost();
+    PhotraRefreshViewer(*this, true);
   }
   if (Bmp* image = m_doc->GetImage()) m_doc->GetMask().SetImageSize(image->GetWidth(), image->GetHeight());
   OnSize(m_dialog->width(), m_dialog->height(), false);
@@ -418,7 +454,8 @@ bool CEssaisImpToolDlg::Command(UINT id) {
     if (!handled && pane && pane->OnCmdMsg(id, nullptr)) handled = true;
   }
   if (!handled) handled = OnCmdMsg(id, nullptr);
-  UpdateCommandUi();
+  // A command may have closed the window (Quit of the viewer).
+  if (m_dialog) UpdateCommandUi();
   return handled;
 }
 
@@ -476,7 +513,7 @@ void CEssaisImpToolDlg::OnSize(int cx, int cy, bool splitterDrag) {
   QWidget* split = m_splitter->Window();
   if (!split) return;
   const QSize before = split->size();
-  if (!splitterDrag) split->resize(m_paneWidth + (w - m_minWidth), m_paneHeight + (h - m_minHeight) - 24);
+  if (!splitterDrag) split->resize(m_paneWidth + (w - m_minWidth), m_paneHeight + (h - m_minHeight));
   const int dx = split->width() - before.width(), dy = split->height() - before.height();
   if (m_mode == ph::kModeBitmap)
     for (auto& [resource, bar] : m_bars)
@@ -523,6 +560,18 @@ void CEssaisImpToolDlg::OnSwatchClick(int x, bool right) {
   }
   Bmp* image = m_doc->GetImage();
   if (!image) return;
+  if (image->GetKind() == Bmp::kOneBit || image->GetKind() == Bmp::kEightBit) {
+    uint16_t index = static_cast<uint16_t>(m_colours.GetIndex(cell));
+    CPaletteColourDlg dialog;
+    dialog.SetImage(image, &index);
+    if (dialog.DoModal() != IDOK || index >= image->GetPalette().GetCount()) return;
+    const BmpColor c = image->GetPalette().GetAt(index);
+    m_colours.Set(cell, index, c.GetRed(), c.GetGreen(), c.GetBlue());
+    m_doc->SetGreyFlag(image->IsGrey());
+    m_doc->RefreshColoursFromPalette();
+    m_doc->RedrawPanes();
+    return;
+  }
   if (image->GetKind() == Bmp::kTrueColour) {
     const int c = m_colours.GetColour(cell);
     int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
@@ -561,12 +610,12 @@ bool CEssaisImpToolDlg::RestoreWindowPlacement() {
   if (std::sscanf(text.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &flags, &show, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
                   &v[6], &v[7], &tail) != 10)
     return false;
-  if (v[6] - v[4] < 100 || v[7] - v[5] < 100) return false;
-  m_dialog->setGeometry(v[4], v[5], v[6] - v[4], v[7] - v[5]);
+  // The window never lays out smaller than its first size: a smaller saved size keeps its place.
+  m_dialog->setGeometry(v[4], v[5], std::max(v[6] - v[4], m_minWidth), std::max(v[7] - v[5], m_minHeight));
   if (flags & 2) m_dialog->setWindowState(m_dialog->windowState() | Qt::WindowMaximized);
   return true;
 }
 
 void CEssaisImpToolDlg::RefreshFromHost() {
-  PhotraRefreshViewer(*this);
+  PhotraRefreshViewer(*this, false);
 }

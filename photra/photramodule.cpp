@@ -2,6 +2,7 @@
 // run and sets the host's display unit; images handed over are taken over.
 #include "photra/photramodule.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 #include <map>
 
@@ -150,15 +151,19 @@ void ForgetViewer(CEssaisImpToolDlg* viewer) {
   viewer->DestroyWindow();
   if (g_photraHostSlot) *g_photraHostSlot = 0;
   g_photraHostSlot = nullptr;
-  delete viewer;
+  // The viewer may be inside one of its own commands: the object goes once that has returned.
+  QTimer::singleShot(0, [viewer] { delete viewer; });
 }
 
 }  // namespace photra
 
-void PhotraRefreshViewer(CEssaisImpToolDlg& viewer) {
+void PhotraRefreshViewer(CEssaisImpToolDlg& viewer, bool first) {
   CRilvanExt record{};
   VbitmapGetCur(&record);
-  viewer.GetDocument().UpdateFromHost(record);
+  if (first)
+    viewer.GetDocument().ReliefFromHost(record);
+  else
+    viewer.GetDocument().UpdateFromHost(record);
   viewer.GetDocument().RedrawPanes();
 }
 
@@ -203,7 +208,13 @@ QV_EXPORT int UpdateRilvanViewer(long handle) {
 namespace {
 struct PhotraUnload {
   ~PhotraUnload() {
-    if (g_photraViewer) photra::ForgetViewer(g_photraViewer);
+    CEssaisImpToolDlg* viewer = g_photraViewer;
+    if (!viewer) return;
+    g_photraViewer = nullptr;
+    viewer->DestroyWindow();
+    if (g_photraHostSlot) *g_photraHostSlot = 0;
+    g_photraHostSlot = nullptr;
+    delete viewer;
   }
 } g_photraUnload;
 }  // namespace

@@ -9,8 +9,8 @@ class CEssaisImpToolDlg;
 // A text of the editor's tables, or the fallback.
 std::string PhotraString(unsigned id, const char* fallback);
 
-// The viewer's refresh from the host's current relief.
-void PhotraRefreshViewer(CEssaisImpToolDlg& viewer);
+// The viewer takes the host's current relief (first) or refreshes from it (later).
+void PhotraRefreshViewer(CEssaisImpToolDlg& viewer, bool first);
 
 namespace photra {
 // The relief viewer window open now, or null; its host slot.

@@ -3,6 +3,7 @@
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
 #include <QtGui/QPainter>
+#include <QtWidgets/QDialog>
 #include <QtPrintSupport/QPrinterInfo>
 
 #include "imagelib/bmp.h"
@@ -29,6 +30,11 @@ const qv::ui::DialogTemplate kPageTemplate{PageD::IDD, "Page setup", kPageContro
 }  // namespace
 
 CPageSetupDlg::CPageSetupDlg(CWnd* parent) : KxDialog(kPageTemplate, parent) { PhotraRegisterDialogControls(); }
+
+CPageSetupDlg::~CPageSetupDlg() {
+  delete m_widthWatch.data();
+  delete m_heightWatch.data();
+}
 
 void CPageSetupDlg::PageMeasures(double& hs, double& vs, int& hr, int& vr) {
   const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -63,8 +69,8 @@ BOOL CPageSetupDlg::OnInitDialog() {
     m_height = m_image->GetPhysicalHeight();
   }
   KxDialog::OnInitDialog();
-  if (QWidget* w = GetDlgItemWidget(IDC_WIDTH)) new KxFocusOutWatch(w, [this] { WidthLeft(); });
-  if (QWidget* h = GetDlgItemWidget(IDC_HEIGHT)) new KxFocusOutWatch(h, [this] { HeightLeft(); });
+  if (QWidget* w = GetDlgItemWidget(IDC_WIDTH)) m_widthWatch = new KxFocusOutWatch(w, [this] { WidthLeft(); });
+  if (QWidget* h = GetDlgItemWidget(IDC_HEIGHT)) m_heightWatch = new KxFocusOutWatch(h, [this] { HeightLeft(); });
   if (PhotraCanvas* canvas = PhotraCanvasOf(*this, IDC_PREVIEW)) {
     canvas->setFixedSize(200, 200);
     canvas->paint = [this, canvas](QPainter& dc) {
@@ -98,6 +104,7 @@ BOOL CPageSetupDlg::OnInitDialog() {
 }
 
 void CPageSetupDlg::WidthLeft() {
+  if (!GetDialog() || !GetDialog()->isVisible()) return;
   UpdateData(TRUE);
   if (m_keepRatio && m_image && m_image->GetWidth() > 0) {
     m_height = static_cast<double>(m_width) * m_image->GetHeight() / m_image->GetWidth();
@@ -107,6 +114,7 @@ void CPageSetupDlg::WidthLeft() {
 }
 
 void CPageSetupDlg::HeightLeft() {
+  if (!GetDialog() || !GetDialog()->isVisible()) return;
   UpdateData(TRUE);
   if (m_keepRatio && m_image && m_image->GetHeight() > 0) {
     m_width = static_cast<double>(m_height) * m_image->GetWidth() / m_image->GetHeight();

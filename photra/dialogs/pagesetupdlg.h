@@ -3,6 +3,8 @@
 // proportions ("Keep ratio"); a preview shows the page and the image on it.
 #pragma once
 
+#include <QtCore/QPointer>
+
 #include "kxdialog.h"
 #include "shell/unitvalues.h"
 
@@ -12,6 +14,7 @@ class CPageSetupDlg : public KxDialog {
  public:
   enum { IDD = 132, IDC_HEIGHT = 1016, IDC_FULL = 1018, IDC_WIDTH = 1019, IDC_PREVIEW = 1024, IDC_CENTRE = 1025, IDC_RATIO = 1026 };
   explicit CPageSetupDlg(CWnd* parent = nullptr);
+  ~CPageSetupDlg() override;
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnCommand(UINT id, UINT code) override;
@@ -28,4 +31,9 @@ class CPageSetupDlg : public KxDialog {
   int m_centre = 0;
   int m_keepRatio = 1;
   const Bmp* m_image = nullptr;
+
+ private:
+  // The field-left watches, gone before the dialog's members so that a focus change while the
+  // window closes never reaches a dialog being destroyed.
+  QPointer<QObject> m_widthWatch, m_heightWatch;
 };

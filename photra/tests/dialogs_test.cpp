@@ -2,7 +2,9 @@
 // spray configuration and page setup.
 #include <gtest/gtest.h>
 
+#include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSlider>
 
@@ -14,7 +16,10 @@
 #include "photra/dialogs/pagesetupdlg.h"
 #include "photra/dialogs/palettecolourdlg.h"
 #include "photra/dialogs/spraydlg.h"
+#include "photra/imagepreview.h"
+#include "photra/toolbartips.h"
 #include "ui/modaltest.h"
+#include "ui/app.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -34,7 +39,8 @@ bool DialogsEditColour(QWidget*, int& r, int& g, int& b) {
 
 class DialogsTest : public ::testing::Test {
  protected:
-  void SetUp() override { boxes = std::make_unique<qv::ui::MessageBoxRecorder>(); }
+  void SetUp() override { qv::ui::EnsureApplication();
+    boxes = std::make_unique<qv::ui::MessageBoxRecorder>(); }
   void TearDown() override { PhotraSetColourEditor(nullptr); }
   std::unique_ptr<qv::ui::MessageBoxRecorder> boxes;
 };
@@ -161,4 +167,39 @@ TEST_F(DialogsTest, PageSetupStartsFromThePhysicalSizeAndKeepsTheRatio) {
     dialog.OnOK();
   });
   EXPECT_EQ(dialog.m_fullSize, 1);
+}
+
+TEST_F(DialogsTest, ToolBarButtonsShowTheirTipAndPutTheirPromptInTheStatus) {
+  std::string prompt, tip;
+  PhotraSplitCommandText("Local soften of image\nSoften", prompt, tip);
+  EXPECT_EQ(prompt, "Local soften of image");
+  EXPECT_EQ(tip, "Soften");
+  PhotraSplitCommandText("No line feed", prompt, tip);
+  EXPECT_EQ(prompt, "No line feed");
+  EXPECT_EQ(tip, "");
+  QWidget window;
+  CToolBarTips bar(&window, 156, 1);
+  std::string status = "before";
+  bar.SetStatusSink([&](const std::string& s) { status = s; });
+  auto* soften = new QAction("Soften", &bar);
+  soften->setData(32884);
+  bar.AddButton(soften);
+  EXPECT_EQ(bar.OnToolHitTest(bar.Buttons()[0]->geometry().center()), 32884);
+  EXPECT_EQ(status, "Local soften of image");
+  EXPECT_EQ(bar.OnToolHitTest(QPoint(500, 500)), -1);
+  EXPECT_EQ(status, "") << "off the buttons the status is cleared";
+}
+
+TEST_F(DialogsTest, ImagePreviewShowsItsImageOverTheWholeArea) {
+  QWidget parent;
+  parent.resize(120, 80);
+  CImagePreview preview(&parent);
+  preview.resize(40, 20);
+  Bmp32 image(2, 1, 1, 1);
+  image.SetPixel(0, 0, 0xFF0000);
+  image.SetPixel(1, 0, 0x0000FF);
+  preview.SetImage(&image);
+  const QImage shot = preview.grab().toImage();
+  EXPECT_EQ(shot.pixelColor(5, 10), QColor(255, 0, 0));
+  EXPECT_EQ(shot.pixelColor(35, 10), QColor(0, 0, 255));
 }

@@ -10,7 +10,9 @@
 
 #include "imagelib/bmp.h"
 #include "imagelib/bmpfile.h"
+#include "imagelib/bmpfloat.h"
 #include "photra/lumisetdoc.h"
+#include "ui/app.h"
 #include "ui/msgbox.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +40,7 @@ bool SamePixels(const Bmp& a, const Bmp& b) {
 class DocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    qv::ui::EnsureApplication();
     boxes = std::make_unique<qv::ui::MessageBoxRecorder>();
     folder = fs::temp_directory_path() / ("photra_doc_" + std::to_string(::getpid()));
     fs::create_directories(folder);
@@ -181,4 +184,35 @@ TEST_F(DocumentTest, FillsByTheMask) {
   doc.FillByMask(true, 0xFFFFFF);
   EXPECT_EQ(doc.GetImage()->GetPixel(5, 19 - 5), 0xFFFFFF);
   EXPECT_EQ(doc.GetImage()->GetPixel(15, 19 - 15), 0);
+}
+
+TEST_F(DocumentTest, EveryTruncationOfAHeightFileIsRefusedOrReadWhole) {
+  BmpFloat heights(7, 5, 0.007, 0.005);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) heights.SetValue(x, y, 0.25f * x - y);
+  const fs::path saved = folder / "relief.zaz";
+  {
+    BmpDiskFile file(saved.string().c_str(), "wb");
+    ASSERT_TRUE(file.IsOpen());
+    ASSERT_TRUE(heights.WriteBmpFile(file));
+    ASSERT_TRUE(file.Close());
+  }
+  const std::vector<unsigned char> bytes = DocFileBytes(saved);
+  const fs::path damaged = folder / "damaged.zaz";
+  CLumisetDoc doc;
+  doc.SetKind(1);
+  size_t read = 0;
+  for (size_t n = 0; n <= bytes.size(); ++n) {
+    DocWriteBytes(damaged, bytes, n);
+    if (doc.OpenFile(damaged.string())) ++read;
+  }
+  EXPECT_GE(read, 1u) << "the whole file reads";
+  EXPECT_LT(read, bytes.size() / 2) << "most prefixes are refused";
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<unsigned char> flipped = bytes;
+    flipped[random() % flipped.size()] ^= static_cast<unsigned char>(1u << (random() % 8));
+    DocWriteBytes(damaged, flipped, flipped.size());
+    doc.OpenFile(damaged.string());
+  }
 }

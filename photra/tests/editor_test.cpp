@@ -5,19 +5,25 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <cmath>
 #include <functional>
 
 #include "imagelib/bmp.h"
 #include "photra/bmpedit.h"
+#include "photra/dialogs/dialogcanvas.h"
 #include "photra/editorsplitter.h"
 #include "photra/editorwnd.h"
 #include "photra/lumisetdoc.h"
+#include "photra/photramodule.h"
 #include "photra/printing.h"
 #include "photra/views/bitmapview.h"
+#include "ui/app.h"
+#include "ui/modaltest.h"
 #include "ui/msgbox.h"
 #include "win/dynlib.h"
 #include "win/profile.h"
@@ -51,6 +57,7 @@ Bmp32* EditorPicture(int w, int h, int colour) {
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    qv::ui::EnsureApplication();
     boxes = std::make_unique<qv::ui::MessageBoxRecorder>();
     folder = fs::temp_directory_path() / ("photra_editor_" + std::to_string(::getpid()));
     fs::create_directories(folder);
@@ -273,14 +280,14 @@ TEST_F(EditorTest, SplitWindowOfEachMode) {
 
 TEST_F(EditorTest, PlacementIsKeptPerModeAndABadTextIgnored) {
   Bmp* image = EditorPicture(10, 10, 0);
-  qv::WriteProfileString("Bmp", "WindowPos", "0,1,-1,-1,-1,-1,50,60,750,660");
+  qv::WriteProfileString("Bmp", "WindowPos", "0,1,-1,-1,-1,-1,20,30,1120,720");
   EditorNextModal([](CEssaisImpToolDlg& e) {
-    EXPECT_EQ(e.GetDialog()->geometry(), QRect(50, 60, 700, 600));
+    EXPECT_EQ(e.GetDialog()->geometry(), QRect(20, 30, 1100, 690));
   });
   DoBmpEdit(nullptr, "Edit", &image, 0);
-  EXPECT_EQ(qv::GetProfileString("Bmp", "WindowPos", ""), "0,1,-1,-1,-1,-1,50,60,750,660");
-  qv::WriteProfileString("Photo", "WindowPos", "0,1,-1,-1,-1,-1,50,60,750");
-  EditorNextModal([](CEssaisImpToolDlg& e) { EXPECT_NE(e.GetDialog()->geometry().width(), 700); });
+  EXPECT_EQ(qv::GetProfileString("Bmp", "WindowPos", ""), "0,1,-1,-1,-1,-1,20,30,1120,720");
+  qv::WriteProfileString("Photo", "WindowPos", "0,1,-1,-1,-1,-1,20,30,1120");
+  EditorNextModal([](CEssaisImpToolDlg& e) { EXPECT_NE(e.GetDialog()->geometry().width(), 1100); });
   DoGrainor(nullptr, "Photo", &image, 0);
   delete image;
 }
@@ -329,4 +336,207 @@ TEST(PrintPlacement, ThreePlacementsOnThePage) {
   s.fullSize = 1;
   EXPECT_EQ(PhotraPrintTarget(s, 2100, 2970, 210, 297), (Rect{0, 1485 - 525, 2100, 1485 + 525}));
   EXPECT_EQ(FitRectKeepingAspect(Rect{0, 0, 300, 300}, Rect{0, 0, 400, 100}), (Rect{0, 112, 300, 187}));
+}
+
+QV_EXPORT long CreateRilvanViewer(PhotraWindow parent, const char* title, int* slot, int unit);
+QV_EXPORT int UpdateRilvanViewer(long viewer);
+
+TEST_F(EditorTest, TheOneReliefViewerAndTheHostsSlot) {
+  int slot = 0;
+  const long first = CreateRilvanViewer(nullptr, "Relief", &slot, 0);
+  ASSERT_NE(first, 0);
+  slot = static_cast<int>(first != 0);
+  EXPECT_EQ(UpdateRilvanViewer(0), 0);
+  EXPECT_EQ(UpdateRilvanViewer(first + 1), 0);
+  EXPECT_EQ(UpdateRilvanViewer(first), 1);
+  // A second viewer replaces the first.
+  const long second = CreateRilvanViewer(nullptr, "Relief", &slot, 0);
+  ASSERT_NE(second, 0);
+  EXPECT_EQ(UpdateRilvanViewer(second), 1);
+  CEssaisImpToolDlg* viewer = photra::CurrentViewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->GetMode(), ph::kModeViewer);
+  EXPECT_TRUE(viewer->GetSplitter().IsReliefMode());
+  // Quit closes it and clears the host's slot.
+  viewer->Command(ph::kCmdQuit);
+  EXPECT_EQ(slot, 0);
+  EXPECT_EQ(photra::CurrentViewer(), nullptr);
+  EXPECT_EQ(UpdateRilvanViewer(second), 0);
+}
+
+TEST_F(EditorTest, TheSprayThrowsNoMoreThanItsSpeedATickAndStopsWithTheButton) {
+  Bmp* image = EditorPicture(200, 200, 0x000000);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    CLumisetDoc& d = e.GetDocument();
+    CLumisetView* pane = e.GetSplitter().GetBitmapPane(false);
+    pane->SetScalable(1);
+    pane->Place();
+    e.GetColourMemory().Push(255, 255, 255);
+    d.GetSprayParams().SetSpeed(2000);
+    d.GetSprayParams().SetSize(30);
+    e.Command(ph::kCmdSpray);
+    CLumisetView::SetButtonStateForTest(1, Point{100, 100});
+    pane->OnLButtonDown(Point{100, 100});
+    EXPECT_TRUE(pane->IsSprayRunning());
+    // Pretend the tick comes very late: every due dot is thrown, at most the speed's number.
+    d.GetSprayParams().StartSprayAt(CSprayParams::Now() - 5000);
+    pane->OnTimerTick(103);
+    int white = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) white += d.GetImage()->GetPixel(x, y) == 0xFFFFFF;
+    EXPECT_GT(white, 0);
+    EXPECT_LE(white, 2000);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (d.GetImage()->GetPixel(x, y) == 0xFFFFFF) EXPECT_LE(std::hypot(x - 100, y - 99), 31.5);
+    // With the button up a tick throws nothing.
+    CLumisetView::SetButtonStateForTest(0, Point{100, 100});
+    d.GetSprayParams().StartSprayAt(CSprayParams::Now() - 5000);
+    Bmp* before = d.GetImage();
+    const int whiteBefore = white;
+    pane->OnTimerTick(103);
+    white = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) white += before->GetPixel(x, y) == 0xFFFFFF;
+    EXPECT_EQ(white, whiteBefore);
+    pane->OnLButtonUp(Point{100, 100});
+    EXPECT_FALSE(pane->IsSprayRunning());
+    CLumisetView::SetButtonStateForTest(-1, Point{0, 0});
+    e.Command(ph::kCmdQuit);
+  });
+  DoBmpEdit(nullptr, "Edit", &image, 0);
+  delete image;
+}
+
+TEST_F(EditorTest, PageSetupKeepsTheSizeChosenForPrinting) {
+  Bmp* image = EditorPicture(20, 10, 0xFF0000);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    QTimer::singleShot(0, [] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(CEssaisImpToolDlg::FromWidget(dialog), nullptr) << "the page setup dialog is open";
+      if (auto* ok = qv::ui::FindButton(dialog, "OK")) ok->click();
+    });
+    e.Command(ph::kCmdPageSetup);
+    // The dialog starts from the image's physical size: 40 mm x 20 mm.
+    EXPECT_DOUBLE_EQ(photra::PrintSettingsNow().width, 0.04);
+    EXPECT_DOUBLE_EQ(photra::PrintSettingsNow().height, 0.02);
+    e.Command(ph::kCmdQuit);
+  });
+  DoBmpEdit(nullptr, "Edit", &image, 0);
+  delete image;
+}
+
+TEST_F(EditorTest, MaskGesturesRotateTaperAndFreeContour) {
+  Bmp* image = EditorPicture(100, 100, 0);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    CLumisetDoc& d = e.GetDocument();
+    CLumisetView* pane = e.GetSplitter().GetBitmapPane(false);
+    pane->SetScalable(1);
+    pane->SetZoom(1);
+    pane->Place();
+    // A free contour takes a vertex only after the mouse went 2 pixels from the last one.
+    d.SetTool(ph::kFamilyMask, ph::kToolFreeContour);
+    pane->OnLButtonDown(Point{10, 10});
+    pane->OnMouseMove(Point{11, 10});
+    EXPECT_EQ(d.GetMask().front().size(), 2u);
+    pane->OnMouseMove(Point{12, 11});
+    EXPECT_EQ(d.GetMask().front().size(), 3u);
+    pane->OnMouseMove(Point{40, 40});
+    pane->OnLButtonUp(Point{40, 40});
+    EXPECT_EQ(d.GetToolId(), ph::kToolMoveMask);
+    // Rotating: a drag straight to the right of the outline's centre turns it by 180 degrees.
+    d.GetMask().SetRectangle(Point{20, 40}, Point{60, 50});
+    const BmpPolylineArray before = d.GetMask();
+    d.SetTool(ph::kFamilyMask, ph::kToolRotate);
+    pane->OnLButtonDown(Point{40, 45});
+    pane->OnMouseMove(Point{90, 45});
+    const BmpPolyline& turned = d.GetMask().front();
+    EXPECT_NEAR(turned[0].x, before.front()[2].x, 1);
+    EXPECT_NEAR(turned[0].y, before.front()[2].y, 1);
+    pane->OnMouseMove(Point{0, 45});  // straight left: back to 0 degrees
+    EXPECT_EQ(static_cast<BmpPolylineArray&>(d.GetMask()), before);
+    pane->OnLButtonUp(Point{0, 45});
+    // A taper dragged back to its press point restores the shape.
+    d.SetTool(ph::kFamilyMask, ph::kToolTaperH);
+    pane->OnLButtonDown(Point{40, 45});
+    pane->OnMouseMove(Point{70, 45});
+    EXPECT_NE(static_cast<BmpPolylineArray&>(d.GetMask()), before);
+    pane->OnMouseMove(Point{40, 45});
+    EXPECT_EQ(static_cast<BmpPolylineArray&>(d.GetMask()), before);
+    pane->OnLButtonUp(Point{40, 45});
+    e.Command(ph::kCmdQuit);
+  });
+  DoBmpEdit(nullptr, "Edit", &image, 0);
+  delete image;
+}
+
+TEST_F(EditorTest, TheSwatchChoosesAndEditsTheRememberedColours) {
+  auto* image = new Bmp8(10, 10, 0.01, 0.01);
+  image->SetGreyLevels();
+  Bmp* handed = image;
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    CColourSlots& colours = e.GetColourMemory();
+    ASSERT_EQ(colours.GetCount(), 4);
+    EXPECT_EQ(colours.GetIndex(0), 3);
+    const int cell = e.GetSwatch()->width() / 4;
+    e.OnSwatchClick(2 * cell + 1, false);  // cell 2 becomes the current colour
+    EXPECT_EQ(colours.GetIndex(0), 1);
+    EXPECT_EQ(e.GetDocument().GetCurrentPixelValue(), 1);
+    // Space rotates the colours.
+    e.OnKeyUp(Qt::Key_Space);
+    EXPECT_EQ(colours.GetIndex(3), 1);
+    EXPECT_EQ(colours.GetIndex(0), 2);
+    e.Command(ph::kCmdQuit);
+  });
+  DoBmpEdit(nullptr, "Edit", &handed, 0);
+  delete handed;
+}
+
+TEST_F(EditorTest, CopyAndPasteThroughTheMask) {
+  Bmp* image = EditorPicture(40, 40, 0x000000);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    CLumisetDoc& d = e.GetDocument();
+    Bmp* img = d.GetImage();
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) img->SetPixel(x, y, x < 10 && y < 10 ? 0x00FF00 : 0);
+    EXPECT_FALSE(e.IsCommandEnabled(ph::kCmdPaste));
+    // The mask over the green square (DIB rows 0 to 9 are the image's bottom rows 30 to 39).
+    d.GetMask().SetRectangle(Point{0, 30}, Point{9, 39});
+    EXPECT_TRUE(e.IsCommandEnabled(ph::kCmdCopy));
+    e.Command(ph::kCmdCopy);
+    EXPECT_TRUE(e.IsCommandEnabled(ph::kCmdPaste));
+    d.GetMask().SetRectangle(Point{20, 0}, Point{29, 9});
+    e.Command(ph::kCmdPaste);
+    EXPECT_EQ(d.GetImage()->GetPixel(24, 34), 0x00FF00) << "pasted at the new mask's corner";
+    EXPECT_EQ(d.GetImage()->GetPixel(15, 34), 0);
+    e.Command(ph::kCmdUndo);
+    EXPECT_EQ(d.GetImage()->GetPixel(24, 34), 0);
+    e.Command(ph::kCmdQuit);
+  });
+  DoBmpEdit(nullptr, "Edit", &image, 0);
+  delete image;
+}
+
+TEST_F(EditorTest, ResizingNeverLaysTheWindowOutSmallerThanItOpened) {
+  Bmp* image = EditorPicture(20, 20, 0);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    QWidget* split = e.GetSplitter().Window();
+    const QSize opened = split->size();
+    const QPoint status = e.GetStatusLine()->pos();
+    const int w = e.GetDialog()->width(), h = e.GetDialog()->height();
+    e.OnSize(w + 100, h + 50, false);
+    EXPECT_EQ(split->size(), opened + QSize(100, 50));
+    EXPECT_EQ(e.GetStatusLine()->pos(), status + QPoint(0, 50));
+    e.OnSize(w - 200, h + 50, false);  // one side below: that side clamps
+    EXPECT_EQ(split->size(), opened + QSize(0, 50));
+    e.OnSize(w - 200, h - 100, false);  // both below: ignored
+    EXPECT_EQ(split->size(), opened + QSize(0, 50));
+    // The end of a split-bar drag lays the window out without resizing the split window.
+    e.OnSize(w + 300, h + 50, true);
+    EXPECT_EQ(split->size(), opened + QSize(0, 50));
+    e.Command(ph::kCmdQuit);
+  });
+  DoBmpEdit(nullptr, "Edit", &image, 0);
+  delete image;
 }

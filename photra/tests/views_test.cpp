@@ -6,6 +6,7 @@
 #include <QtWidgets/QWidget>
 
 #include "imagelib/bmp.h"
+#include "ui/app.h"
 #include "photra/lumisetdoc.h"
 #include "photra/views/bitmapview.h"
 
@@ -21,6 +22,10 @@ class ViewsScrollPane : public CScrollViewKx {
 };
 
 // A document with a w x h true-colour image and two bitmap panes of cw x ch.
+struct ViewsApplication {
+  ViewsApplication() { qv::ui::EnsureApplication(); }
+};
+
 struct ViewsFixture {
   ViewsFixture(int w, int h, int cw, int ch) {
     photra::NewImageSettings s;
@@ -34,6 +39,7 @@ struct ViewsFixture {
     }
     doc.SetPanes(&first, &second, nullptr);
   }
+  ViewsApplication application;
   QWidget parent;
   CLumisetDoc doc;
   CLumisetView first{&parent};
@@ -43,6 +49,7 @@ struct ViewsFixture {
 }  // namespace
 
 TEST(ScrollView, PageAndLineSizesAndBars) {
+  ViewsApplication application;
   QWidget parent;
   ViewsScrollPane view(&parent);
   view.resize(200, 150);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "imagelib/bmp.h"
+#include "photra/editorwnd.h"
 #include "photra/lumisetdoc.h"
 
 using photra::Point;
@@ -328,13 +329,17 @@ void CLumisetView::OnMouseMove(Point p) {
 }
 
 void CLumisetView::OnLButtonUp(Point p) {
-  if (!Loaded() || !HasCapture() || !m_tracking) return;
-  switch (m_doc->GetToolFamily()) {
-    case photra::kFamilyMask: MaskRelease(p); break;
-    case photra::kFamilyPaint: PaintRelease(p); break;
-    case photra::kFamilyZoom: ZoomRelease(p); break;
-    default: break;
+  if (!Loaded()) return;
+  if (HasCapture() && m_tracking) {
+    switch (m_doc->GetToolFamily()) {
+      case photra::kFamilyMask: MaskRelease(p); break;
+      case photra::kFamilyPaint: PaintRelease(p); break;
+      case photra::kFamilyZoom: ZoomRelease(p); break;
+      default: break;
+    }
   }
+  // A gesture may have changed the tool (a finished mask selects the move tool) or the image.
+  if (m_doc->GetEditor()) m_doc->GetEditor()->UpdateCommandUi();
 }
 
 void CLumisetView::OnRButtonDown(Point p) {

@@ -178,6 +178,9 @@ void CLumisetView::MapPaneCommands() {
   MapUpdate(ph::kCmdStrokeMask, [withShape](CCmdUI* ui) { ui->Enable(withShape()); });
   MapCommand(ph::kCmdCopy, [this] { CopyToClipboard(); });
   MapCommand(ph::kCmdPaste, [this] { PasteFromClipboard(); });
+  auto notPhoto = [this] { return m_doc && m_doc->GetEditorMode() != ph::kModePhoto; };
+  MapUpdate(ph::kCmdCopy, [loaded, notPhoto, this](CCmdUI* ui) { ui->Enable(loaded() && m_doc->GetMask().HasShape() && notPhoto()); });
+  MapUpdate(ph::kCmdPaste, [loaded, notPhoto, this](CCmdUI* ui) { ui->Enable(loaded() && m_doc->GetClipboard().HasImage() && notPhoto()); });
 }
 
 // ---- gestures
