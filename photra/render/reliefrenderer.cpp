@@ -14,6 +14,8 @@ namespace {
 
 // A gradient in slope-table index: clamped to -128 ... 127 first, then 256 steps a unit.
 inline int RendererSlopeIndex(float g) {
+  // A relief of no extent has infinite slopes, and equal heights then give NaN: shaded flat.
+  if (g != g) g = 0.0f;
   if (g < -128.0f) g = -128.0f;
   if (g >= 127.0f) g = 127.0f;
   return static_cast<int>(g * 256.0f + 32768.0f);
@@ -135,6 +137,7 @@ void CReliefRenderer::RenderShaded() {
   if (m_shaded.GetWidth() != std::max(W, 0) || m_shaded.GetHeight() != std::max(H, 0)) return;
   const float kx = static_cast<float>(0.5 / g.cx), ky = static_cast<float>(0.5 / g.cy);
   const float* cells = reinterpret_cast<const float*>(m_relief->GetBits());
+  if (!cells) return;
   const int stride = m_relief->GetStride();
   uint32_t* out = reinterpret_cast<uint32_t*>(m_shaded.GetBits());
   const int outStride = m_shaded.GetStride();

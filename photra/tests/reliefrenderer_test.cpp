@@ -121,6 +121,21 @@ TEST(ReliefShading, TinyReliefsHaveNoInteriorPixels) {
   }
 }
 
+TEST(ReliefShading, AReliefOfNoExtentIsShadedFlat) {
+  // Extents of zero (a height file that says so) make the cell size 0 and every slope infinite.
+  auto relief = RendererRelief(6, 6, [](int x, int) { return x == 3 ? 1.0f : 0.0f; });
+  relief->SetXRange(0, 0);
+  relief->SetYRange(0, 0);
+  CReliefRenderer renderer;
+  RendererDefaultLight(renderer);
+  renderer.SetRelief(relief.get());
+  renderer.RenderShaded();
+  renderer.RenderPerspective();
+  EXPECT_EQ(RendererGrey(renderer, 1, 1), 200 * 0x010101) << "equal heights";
+  const int rising = RendererGrey(renderer, 2, 2) & 0xFF;
+  EXPECT_GE(rising, 31);
+}
+
 TEST(ReliefShading, DifferenceShowsTheReliefLessTheToolBuffer) {
   auto relief = RendererRelief(10, 8, [](int x, int y) { return float(x * x) * 0.3f + float(y); });
   auto zero = RendererRelief(10, 8, [](int, int) { return 0.0f; });
