@@ -221,6 +221,15 @@ TEST(ReliefViewer, ShowsTheShadedReliefAndItsPerspective) {
     perspective->OnLButtonUp(photra::Point{70, 60});
     EXPECT_FALSE(perspective->IsDragging());
     EXPECT_NE(perspective->grab().toImage(), before) << "rendered again at the release";
+    // Unlocked, the picture starts at the pane's corner and the wire box moves with it.
+    ASSERT_TRUE(perspective->IsLocked());
+    perspective->OnLButtonDown(photra::Point{50, 50});
+    const auto lockedBox = perspective->WireBox();
+    EXPECT_TRUE(viewer.Command(32784));
+    EXPECT_FALSE(perspective->IsLocked());
+    const auto unlockedBox = perspective->WireBox();
+    perspective->OnLButtonUp(photra::Point{50, 50});
+    EXPECT_EQ(lockedBox[0].first.x - unlockedBox[0].first.x, (perspective->width() - 800) / 2);
     viewer.DestroyWindow();
   }
   std::error_code ignored;

@@ -30,6 +30,8 @@ constexpr UINT kReliefCmdLight = 32903;
 constexpr UINT kReliefCmdCamera = 32902;
 constexpr UINT kReliefCmdFillHoles = 32934;
 constexpr UINT kReliefCmdAltitude = 32933;
+constexpr UINT kReliefCmdLock = 32783;
+constexpr UINT kReliefCmdUnlock = 32784;
 
 CLumisetDoc* ReliefPaneDocument(const CViewKx& pane) {
   CEssaisImpToolDlg* editor = CEssaisImpToolDlg::FromWidget(pane.GetEditorWidget());
@@ -292,7 +294,18 @@ void CVozevOdoView::OnLButtonUp(Point p) {
 
 // ---- the 3D pane
 
-CVozevOdo3DView::CVozevOdo3DView(QWidget* parent) : CViewKx(parent) {}
+CVozevOdo3DView::CVozevOdo3DView(QWidget* parent) : CViewKx(parent) {
+  for (auto [id, lock] : {std::pair{kReliefCmdLock, true}, std::pair{kReliefCmdUnlock, false}}) {
+    MapCommand(id, [this, lock = lock] {
+      m_locked = lock;
+      update();
+    });
+    MapUpdate(id, [this, lock = lock](CCmdUI* ui) {
+      const CReliefContext* relief = Relief();
+      ui->Enable(relief && relief->GetRelief() && relief->GetImageLoaded() && m_locked != lock);
+    });
+  }
+}
 
 CReliefContext* CVozevOdo3DView::Relief() const {
   CLumisetDoc* doc = ReliefPaneDocument(*this);
@@ -303,6 +316,7 @@ Point CVozevOdo3DView::PictureOffset() const {
   CReliefContext* relief = Relief();
   const Bmp* picture = relief ? relief->GetSecondImage() : nullptr;
   const int w = picture ? picture->GetWidth() : 0, h = picture ? picture->GetHeight() : 0;
+  if (!m_locked) return Point{0, 0};
   return Point{(width() - w) / 2, (height() - h) / 2};
 }
 

@@ -68,6 +68,8 @@ class CVozevOdo3DView : public CViewKx {
   // between them and the grid of the face of corners 0, 2, 6 and 4.
   std::vector<std::pair<photra::Point, photra::Point>> WireBox() const;
   bool IsDragging() const { return m_dragging; }
+  // Locked (the start): the picture centred in the pane; unlocked, from the pane's corner.
+  bool IsLocked() const { return m_locked; }
 
   CReliefContext* Relief() const;
 
@@ -81,5 +83,6 @@ class CVozevOdo3DView : public CViewKx {
 
   bool m_dragging = false;
   bool m_zooming = false;
+  bool m_locked = true;
   photra::Point m_anchor{0, 0};
 };
