@@ -334,6 +334,47 @@ TEST(ReliefPerspective, TopViewPlacesNodesAndPaintsCellsWithTheirShade) {
   EXPECT_NEAR(box[2].y, -(21 - view.ty) * 4 + 400, 1);
 }
 
+// A wall 20 cells high across the whole relief, with a band of ground sloping gently on each
+// side just behind it (each band a grey of its own). Seen along the axis across the wall, from
+// either side, the band behind the wall lies in its shadow and stays hidden, while the band in
+// front shows: painting far to near holds in each of the four quadrants of the azimuth.
+TEST(ReliefPerspective, GroundBehindAWallStaysHiddenInEveryQuadrant) {
+  for (float azimuth : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    const bool acrossY = azimuth == 0.0f || azimuth == 180.0f;
+    // u: the coordinate across the wall, v: along it.
+    auto height = [](int u, int v) {
+      if (u >= 18 && u <= 22) return 20.0f;
+      if (u >= 25 && u <= 30) return 0.2f * v;          // the band on the far side of u
+      if (u >= 10 && u <= 15) return 8.0f - 0.2f * v;   // the band on the near side of u
+      return 0.0f;
+    };
+    auto relief = RendererRelief(41, 41, [&](int x, int y) { return acrossY ? height(y, x) : height(x, y); });
+    CReliefRenderer renderer;
+    RendererDefaultLight(renderer);
+    renderer.SetRelief(relief.get());
+    renderer.RenderShaded();
+    const int highBand = acrossY ? RendererGrey(renderer, 20, 27) & 0xFF : RendererGrey(renderer, 27, 20) & 0xFF;
+    const int lowBand = acrossY ? RendererGrey(renderer, 20, 12) & 0xFF : RendererGrey(renderer, 12, 20) & 0xFF;
+    ASSERT_NE(highBand, lowBand);
+    renderer.m_camera.SetUp(azimuth, 35, 0, 400, 60, 4, CVect3D(20.5, 20.5, 0));
+    renderer.RenderPerspective();
+    // Azimuth 0 looks towards high y and 90 towards high x: the high band is then behind.
+    const bool highBehind = azimuth == 0.0f || azimuth == 90.0f;
+    const int hidden = highBehind ? highBand : lowBand, shown = highBehind ? lowBand : highBand;
+    int hiddenCount = 0, shownCount = 0;
+    const Bmp8& picture = renderer.GetPicture3D();
+    for (int y = 0; y < 800; ++y)
+      for (int x = 0; x < 800; ++x) {
+        const int g = picture.GetPixel(x, y);
+        hiddenCount += g == hidden;
+        shownCount += g == shown;
+      }
+    EXPECT_GT(shownCount, 500) << azimuth;
+    // A few pixels at the relief's sides, where the sight lines spread past the wall's ends.
+    EXPECT_LT(hiddenCount, 20) << azimuth;
+  }
+}
+
 TEST(ReliefPerspective, HeightAtMeasuresDownInCellSizes) {
   auto relief = RendererRelief(11, 11, [](int x, int) { return float(x); });
   CReliefRenderer renderer;
