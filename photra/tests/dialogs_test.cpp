@@ -37,6 +37,8 @@ bool DialogsEditColour(QWidget*, int& r, int& g, int& b) {
   return true;
 }
 
+}  // namespace
+
 class DialogsTest : public ::testing::Test {
  protected:
   void SetUp() override { qv::ui::EnsureApplication();
@@ -45,7 +47,7 @@ class DialogsTest : public ::testing::Test {
   std::unique_ptr<qv::ui::MessageBoxRecorder> boxes;
 };
 
-}  // namespace
+
 
 TEST_F(DialogsTest, BrushSizeKeepsToItsPictureAndRefusesTooLarge) {
   struct Case {

@@ -37,6 +37,8 @@ bool SamePixels(const Bmp& a, const Bmp& b) {
   return a.GetPalette().GetCount() == b.GetPalette().GetCount();
 }
 
+}  // namespace
+
 class DocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,7 +55,7 @@ class DocumentTest : public ::testing::Test {
   fs::path folder;
 };
 
-}  // namespace
+
 
 TEST_F(DocumentTest, NewImagesOfEachKind) {
   CLumisetDoc doc;
@@ -140,7 +142,9 @@ TEST_F(DocumentTest, AFileTheReaderRefusesLeavesTheDocumentAsItWas) {
     for (int k = 0; k < 4; ++k) flipped[random() % flipped.size()] ^= static_cast<unsigned char>(1u << (random() % 8));
     DocWriteBytes(damaged, flipped, flipped.size());
     Bmp* current = doc.GetImage();
-    if (!doc.OpenFile(damaged.string())) ASSERT_EQ(doc.GetImage(), current);
+    if (!doc.OpenFile(damaged.string())) {
+      ASSERT_EQ(doc.GetImage(), current);
+    }
     ASSERT_NE(doc.GetImage(), nullptr);
   }
   EXPECT_FALSE(doc.OpenFile((folder / "missing.bmp").string()));

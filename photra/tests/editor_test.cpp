@@ -54,6 +54,8 @@ Bmp32* EditorPicture(int w, int h, int colour) {
   return image;
 }
 
+}  // namespace
+
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,7 +76,7 @@ class EditorTest : public ::testing::Test {
   fs::path folder;
 };
 
-}  // namespace
+
 
 TEST_F(EditorTest, QuitHandsBackTheEditedImageAndAnyOtherWayOutTheOriginal) {
   Bmp* image = EditorPicture(30, 20, 0x000000);
@@ -388,7 +390,9 @@ TEST_F(EditorTest, TheSprayThrowsNoMoreThanItsSpeedATickAndStopsWithTheButton) {
     EXPECT_LE(white, 2000);
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 200; ++x)
-        if (d.GetImage()->GetPixel(x, y) == 0xFFFFFF) EXPECT_LE(std::hypot(x - 100, y - 99), 31.5);
+        if (d.GetImage()->GetPixel(x, y) == 0xFFFFFF) {
+          EXPECT_LE(std::hypot(x - 100, y - 99), 31.5);
+        }
     // With the button up a tick throws nothing.
     CLumisetView::SetButtonStateForTest(0, Point{100, 100});
     d.GetSprayParams().StartSprayAt(CSprayParams::Now() - 5000);

@@ -60,6 +60,8 @@ class RecordingPane : public CImagePane {
   int m_cw, m_ch, m_sx, m_sy;
 };
 
+}  // namespace
+
 class PaintingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,7 +91,7 @@ class PaintingTest : public ::testing::Test {
   CColourSlots memory;
 };
 
-}  // namespace
+
 
 TEST_F(PaintingTest, PlotsOnTheLastPixelAndNeverOutside) {
   Bmp32& image = TrueColour(10, 8);

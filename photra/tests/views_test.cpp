@@ -129,3 +129,48 @@ TEST(BitmapView, ZoomCommandsAndTheZoomArea) {
   f.first.OnCmdMsg(photra::kCmdZoomIn2, nullptr);
   EXPECT_EQ(f.second.GetZoom(), 2);
 }
+
+TEST(BitmapView, APaintShowsTheImagePixelsWhereverThePaneIsScrolled) {
+  ViewsFixture f(50, 40, 120, 100);
+  Bmp* image = f.doc.GetImage();
+  image->SetPixel(10, 40 - 1 - 5, 0xFF0000);  // image pixel (10, 5)
+  CLumisetView& v = f.first;
+  v.SetZoom(4);
+  v.Place();
+  QImage shot = v.grab().toImage();
+  EXPECT_EQ(shot.pixelColor(41, 21), QColor(255, 0, 0)) << "zoom 4: pixel (10, 5) covers (40..43, 20..23)";
+  EXPECT_EQ(shot.pixelColor(45, 21), QColor(0, 0, 0));
+  v.ScrollToPosition(Point{20, 8});
+  shot = v.grab().toImage();
+  EXPECT_EQ(shot.pixelColor(21, 13), QColor(255, 0, 0));
+  // Full page: the image fitted, the margins in the window colour.
+  v.SetScalable(0);
+  v.Place();
+  shot = v.grab().toImage();
+  const Rect r = v.GetImageRect();
+  const Point red = v.ImageToClientCentred(Point{10, 5});
+  EXPECT_EQ(shot.pixelColor(red.x, red.y), QColor(255, 0, 0));
+  if (r.top > 0) {
+    EXPECT_NE(shot.pixelColor(5, r.top - 1), QColor(0, 0, 0));
+  }
+}
+
+TEST(BitmapView, TheCursorFollowsTheToolAndTheMoveRectangle) {
+  ViewsFixture f(100, 100, 200, 200);
+  CLumisetView& v = f.first;
+  v.Place();
+  v.OnMouseMove(Point{10, 10});
+  EXPECT_EQ(v.cursor().shape(), Qt::ArrowCursor);
+  f.doc.SetTool(photra::kFamilyPaint, photra::kToolPencil);
+  v.OnMouseMove(Point{11, 10});
+  EXPECT_EQ(v.cursor().shape(), Qt::CrossCursor);
+  f.doc.GetMask().SetRectangle(Point{20, 20}, Point{60, 60});
+  f.doc.SetTool(photra::kFamilyMask, photra::kToolMoveMask);
+  v.OnMouseMove(Point{40, 40});
+  EXPECT_EQ(v.cursor().shape(), Qt::SizeAllCursor);
+  EXPECT_EQ(v.MaskTrackerPartAt(Point{62, 40}), 8) << "the handle right of the middle of the right side";
+  v.OnMouseMove(Point{62, 40});
+  EXPECT_EQ(v.cursor().shape(), Qt::SizeHorCursor);
+  v.OnMouseMove(Point{90, 90});
+  EXPECT_EQ(v.cursor().shape(), Qt::ArrowCursor);
+}

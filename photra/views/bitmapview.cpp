@@ -5,6 +5,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 #include "imagelib/bmp.h"
@@ -254,13 +255,57 @@ void CLumisetView::OnDraw(QPainter& dc) {
       QPoint(s.x, s.y));
 }
 
-void CLumisetView::paintEvent(QPaintEvent*) {
+// The pixels of the image under the client rectangle `dirty`, nearest pixel, into the buffer
+// that covers that rectangle: the cost follows the area repainted, never the image's size, so
+// that painting follows the mouse on large images.
+void CLumisetView::DrawImagePart(QImage& buffer, const QRect& dirty) const {
+  const Bmp* image = Image();
+  const int kind = image ? image->GetKind() : 0;
+  if (!image || kind < Bmp::kOneBit || kind > Bmp::kTrueColour) return;
+  const long long W = m_imageRect.right - m_imageRect.left, H = m_imageRect.bottom - m_imageRect.top;
+  if (W <= 0 || H <= 0) return;
+  const int w = image->GetWidth(), h = image->GetHeight();
+  QRgb table[256];
+  const BmpPalette& palette = image->GetPalette();
+  for (int i = 0; i < 256; ++i) {
+    const BmpColor c = i < palette.GetCount() ? palette.GetAt(i) : BmpColor();
+    table[i] = qRgb(c.GetRed(), c.GetGreen(), c.GetBlue());
+  }
+  const Point s = GetScrollPosition();
+  std::vector<int> columns(static_cast<size_t>(dirty.width()));
+  for (int x = 0; x < dirty.width(); ++x) {
+    const long long px = dirty.left() + x + s.x - m_imageRect.left;
+    columns[static_cast<size_t>(x)] = px < 0 || px >= W ? -1 : static_cast<int>(w * px / W);
+  }
+  for (int y = 0; y < dirty.height(); ++y) {
+    const long long py = dirty.top() + y + s.y - m_imageRect.top;
+    if (py < 0 || py >= H) continue;
+    const int dib = h - 1 - static_cast<int>(h * py / H);
+    auto* line = reinterpret_cast<QRgb*>(buffer.scanLine(y));
+    for (int x = 0; x < dirty.width(); ++x) {
+      const int ix = columns[static_cast<size_t>(x)];
+      if (ix < 0) continue;
+      const int v = image->GetPixel(ix, dib);
+      line[x] = kind == Bmp::kTrueColour ? (0xFF000000u | (static_cast<unsigned>(v) & 0xFFFFFFu)) : table[v & 0xFF];
+    }
+  }
+}
+
+void CLumisetView::paintEvent(QPaintEvent* event) {
   const Point c = ClientSize();
   if (c.x <= 0 || c.y <= 0) return;
-  QImage buffer(c.x, c.y, QImage::Format_RGB32);
+  const QRect dirty = event->rect().intersected(QRect(0, 0, c.x, c.y));
+  if (dirty.isEmpty()) return;
+  QImage buffer(dirty.size(), QImage::Format_RGB32);
+  buffer.fill(palette().color(QPalette::Base));
+  if (Image() && m_doc) {
+    m_doc->GetCurrentContext()->GetDrawer().SetImage(Image());
+    Place();
+    DrawImagePart(buffer, dirty);
+  }
   {
     QPainter dc(&buffer);
-    OnDraw(dc);
+    dc.translate(-dirty.left(), -dirty.top());
     dc.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     dc.setPen(QPen(ViewColourOf(photra::kXorGrey), 1));
     dc.setBrush(Qt::NoBrush);
@@ -302,7 +347,7 @@ void CLumisetView::paintEvent(QPaintEvent*) {
     }
   }
   QPainter screen(this);
-  screen.drawImage(0, 0, buffer);
+  screen.drawImage(dirty.topLeft(), buffer);
 }
 
 // ---- mouse dispatch
@@ -319,7 +364,9 @@ void CLumisetView::OnLButtonDown(Point p) {
 }
 
 void CLumisetView::OnMouseMove(Point p) {
-  if (!Loaded() || !HasCapture() || !m_tracking) return;
+  if (!Loaded()) return;
+  if (!HasCapture()) UpdateToolCursor(p);
+  if (!HasCapture() || !m_tracking) return;
   switch (m_doc->GetToolFamily()) {
     case photra::kFamilyMask: MaskDrag(p); break;
     case photra::kFamilyPaint: PaintDrag(p); break;
@@ -353,6 +400,22 @@ void CLumisetView::OnRButtonDown(Point p) {
   m_zoom *= 2;
   if (m_zoom > 32) m_zoom = 1;
   ZoomAt(p);
+}
+
+// The cursor of the current tool; over the move tool's rectangle, the cursor of the part under
+// the mouse (moving inside, sizing on a handle).
+void CLumisetView::UpdateToolCursor(Point p) {
+  const int family = m_doc->GetToolFamily();
+  Qt::CursorShape shape = family >= photra::kFamilyMask && family <= photra::kFamilyZoom ? Qt::CrossCursor : Qt::ArrowCursor;
+  if (family == photra::kFamilyMask && m_doc->GetToolId() == photra::kToolMoveMask && m_doc->GetMask().HasShape() &&
+      m_doc->GetMaskShown()) {
+    static constexpr Qt::CursorShape kHandleCursors[8] = {Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor,
+                                                          Qt::SizeBDiagCursor, Qt::SizeVerCursor,   Qt::SizeVerCursor,
+                                                          Qt::SizeHorCursor,   Qt::SizeHorCursor};
+    const int part = MaskTrackerPartAt(p);
+    shape = part == 1 ? Qt::SizeAllCursor : part >= 2 ? kHandleCursors[part - 2] : Qt::ArrowCursor;
+  }
+  if (cursor().shape() != shape) setCursor(shape);
 }
 
 // ---- zoom area

@@ -14,6 +14,8 @@
 #include "photra/views/viewbase.h"
 
 class CLumisetDoc;
+class QImage;
+class QRect;
 class QTimer;
 
 class CLumisetView : public CScrollViewKx, public CImagePane {
@@ -99,6 +101,9 @@ class CLumisetView : public CScrollViewKx, public CImagePane {
   void ZoomDrag(photra::Point p);
   void ZoomRelease(photra::Point p);
   void MagicWand(photra::Point p);
+  // The part of the move tool's rectangle under a client point: 0 none, 1 inside, 2..9 handles.
+  int MaskTrackerPartAt(photra::Point client) const;
+  void UpdateToolCursor(photra::Point client);
   // The tool commands of the panes.
   void MapPaneCommands();
   void ChoosePaintTool(int tool, int cursor, bool snapshot);
@@ -113,6 +118,7 @@ class CLumisetView : public CScrollViewKx, public CImagePane {
 
  private:
   void ToggleFigure(const Figure& figure);
+  void DrawImagePart(QImage& buffer, const QRect& dirty) const;
   Bmp* Image() const;
   bool Loaded() const;
   photra::Point ClientSizePoint() const { return ClientSize(); }

@@ -36,6 +36,10 @@ Rect g_maskTrackerRect{0, 0, 0, 0};
 
 }  // namespace
 
+int CLumisetView::MaskTrackerPartAt(Point client) const {
+  return MaskTrackerHit(ImageRectToClientRounded(m_doc->GetMask().GetPlacement()), client);
+}
+
 void CLumisetView::MaskPress(Point client) {
   CMask& mask = m_doc->GetMask();
   const int tool = m_doc->GetToolId();
