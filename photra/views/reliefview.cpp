@@ -123,6 +123,16 @@ void CVozevOdoView::OnDraw(QPainter& dc) {
   }
 }
 
+void CVozevOdoView::paintEvent(QPaintEvent* event) {
+  CReliefContext* relief = Relief();
+  if (!relief || !relief->GetRelief()) {
+    CLumisetView::paintEvent(event);
+    return;
+  }
+  QPainter dc(this);
+  OnDraw(dc);
+}
+
 Point CVozevOdoView::SphereCentre() const {
   const photra::Rect& r = GetImageRect();
   const Point s = GetScrollPosition();

@@ -27,6 +27,12 @@ class CVozevOdoView : public CLumisetView {
 
   // The document's relief context, or null outside a relief viewer.
   CReliefContext* Relief() const;
+
+ protected:
+  // The shaded picture and the relief tools' markers; without a relief, the bitmap pane's paint.
+  void paintEvent(QPaintEvent* event) override;
+
+ public:
   // The light sphere's centre and radius over the present picture rectangle.
   photra::Point SphereCentre() const;
   int SphereRadius() const;
