@@ -59,8 +59,8 @@ TEST_F(Dynlib, LoadsAPluginAndFindsItsEntries) {
 }
 
 TEST_F(Dynlib, MissingLibraryIsReported) {
-  EXPECT_EQ(LoadLibrary("PHOTRA.DLL"), nullptr);
-  EXPECT_NE(std::string(qv::LastLibraryError()).find("PHOTRA.DLL"), std::string::npos);
+  EXPECT_EQ(LoadLibrary("NOSUCHPLUGIN.DLL"), nullptr);
+  EXPECT_NE(std::string(qv::LastLibraryError()).find("NOSUCHPLUGIN.DLL"), std::string::npos);
   EXPECT_EQ(GetProcAddress(nullptr, "x"), nullptr);
   EXPECT_FALSE(FreeLibrary(nullptr));
   EXPECT_EQ(GetModuleHandle("NoSuchModule"), nullptr);
