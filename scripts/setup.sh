@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-dejavu fonts-liberation hershey-fonts-data hunspell-fr hunspell-de-de libharfbuzz-dev
   xvfb xauth xdotool imagemagick cups-daemon cups-client
   qt6-multimedia-dev
-  hp2xx unrtf python3-ezdxf admesh ghostscript poppler-utils
+  hp2xx unrtf python3-ezdxf admesh ghostscript poppler-utils povray
   potrace libpotrace-dev libocct-data-exchange-dev plasma-workspace-wallpapers libopencv-dev
   linuxcnc-uspace breeze-icon-theme libqt6svg6 libsane-dev
 )
