@@ -391,4 +391,5 @@ void CDraftaDoc::MapReliefCommands() {
   MapReliefCombineCommands();
   MapReliefPlaneCommands();
   MapReliefProjectionCommands();
+  MapReliefApproximationCommands();
 }

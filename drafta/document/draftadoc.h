@@ -1170,6 +1170,8 @@ class CDraftaDoc : public CDocument {
   void OnParallelProjection();
   void ProjectOnRelief();
   void ProjectOnSurfaces();
+  // 34004 (objects mode, one relief selected): a NURBS surface fitted to the relief, added beside it.
+  void OnReliefApproximation();
  private:
   void MapReliefCommands();
   void MapReliefModeCommands();
@@ -1177,6 +1179,7 @@ class CDraftaDoc : public CDocument {
   void MapReliefCombineCommands();
   void MapReliefPlaneCommands();
   void MapReliefProjectionCommands();
+  void MapReliefApproximationCommands();
   // ---- end of relief commands: mode, frame, filters, ...
 };
 

@@ -12,6 +12,7 @@
 #include "commands/reliefcombine.h"
 #include "commands/reliefmode.h"
 #include "dialogdriving.h"
+#include "document/docgeometry.h"
 #include "document/draftadoc.h"
 #include "objects/zone.h"
 #include "relief/vbitmap.h"
@@ -71,10 +72,11 @@ TEST_F(ReliefCombineTest, AReliefResampledOntoTheGridIsCombinedInTheRememberedMo
       const float was = before[i + j * 9];
       float want = was;
       if (over) want = was == kCombineEmpty ? float(0.001 * (i + j)) : was + float(0.001 * (i + j));
-      if (want == kCombineEmpty)
+      if (want == kCombineEmpty) {
         EXPECT_EQ(Edited()->GetZ(i, j), want) << i << "," << j;
-      else
+      } else {
         EXPECT_NEAR(Edited()->GetZ(i, j), want, 1e-7) << i << "," << j;
+      }
     }
   Undo();
   EXPECT_TRUE(CombineSameBits(Heights(Edited()), before));
@@ -152,10 +154,11 @@ TEST_F(ReliefCombineTest, AReliefWarpedIntoTheRectangleOfFourCurves) {
       // The nodes on the curves themselves may fall either side of the warped area's edge.
       const bool inside = i >= 3 && i <= 5 && j >= 3 && j <= 5;
       const bool outside = i <= 1 || i >= 7 || j <= 1 || j >= 7;
-      if (inside)
+      if (inside) {
         EXPECT_NEAR(Edited()->GetZ(i, j), 0.002, 1e-7) << i << "," << j;
-      else if (outside)
+      } else if (outside) {
         EXPECT_EQ(Edited()->GetZ(i, j), before[i + j * 9]) << i << "," << j;
+      }
     }
   Undo();
   EXPECT_TRUE(CombineSameBits(Heights(Edited()), before));

@@ -11,6 +11,7 @@
 #include "commands/relieffilter.h"
 #include "commands/reliefmode.h"
 #include "dialogdriving.h"
+#include "document/docgeometry.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/travail.h"
@@ -187,10 +188,11 @@ TEST_F(ReliefFilterTest, ADieWithoutOffsetIsTheMirroredInvertedReliefTopAtZero) 
   for (int j = 0; j < 5; ++j)
     for (int i = 0; i < 6; ++i) {
       const float was = before[(5 - i) + j * 6];
-      if (was == kFilterEmpty)
+      if (was == kFilterEmpty) {
         EXPECT_EQ(die->GetZ(i, j), kFilterEmpty);
-      else
+      } else {
         EXPECT_NEAR(die->GetZ(i, j), lowest - was, 1e-9) << i << "," << j;
+      }
     }
   auto stamp = reliefcmd::BuildStamp(*Edited(), 0.0, true);
   float highest = -1e30f;

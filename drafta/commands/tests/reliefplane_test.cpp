@@ -11,6 +11,7 @@
 #include "commands/reliefmode.h"
 #include "commands/reliefplane.h"
 #include "dialogdriving.h"
+#include "document/docgeometry.h"
 #include "document/draftadoc.h"
 #include "objects/marker.h"
 #include "objects/zone.h"
