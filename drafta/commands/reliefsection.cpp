@@ -1,0 +1,241 @@
+// Relief sections (a bump raised out of the selected shapes along a profile, or laid across
+// between two rails) and the grey-level texture of a selected image.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "curves/contour.h"
+#include "curves/courbe.h"
+#include "document/docgeometry.h"
+#include "document/docstructure.h"
+#include "document/draftadoc.h"
+#include "objects/image.h"
+#include "objects/support.h"
+#include "objects/travail.h"
+#include "relief/dialogs/filterdlgs.h"
+#include "relief/dialogs/sectionpresetdlg.h"
+#include "relief/dialogs/tonavelcurvedlg.h"
+#include "relief/vbitmap.h"
+#include "reliefmode.h"
+#include "reliefsection.h"
+#include "shell/paramblock.h"
+#include "shell/selectionlist.h"
+#include "shell/unitvalues.h"
+#include "ui/cmdui.h"
+#include "ui/msgbox.h"
+
+using namespace reliefcmd;
+
+namespace {
+
+constexpr UINT kLabelNewProfile = 16307;     // ": New profile"
+constexpr UINT kLabelReliefWrapping = 16308; // ": Relivo wrapping"
+constexpr int kGreyTableSize = 255;
+// The section commands' own combination mode (0 "Replace" to 5 "Midlle").
+constexpr size_t kSlotSectionMode = 67084;
+
+int SectionMode() { return std::clamp(g_ParameterBlock.GetInt(kSlotSectionMode), 0, 5); }
+void SetSectionMode(int mode) { g_ParameterBlock.SetInt(kSlotSectionMode, std::clamp(mode, 0, 5)); }
+
+// The curve held by the object whose first contour is a contour, or null.
+CCourbe* SectionCurveOf(CObDrafta* object) {
+  for (int i = 0; object && i < object->GetChildCount(); ++i)
+    if (auto* curve = dynamic_cast<CCourbe*>(object->GetChild(i)))
+      if (curve->GetContour(0)) return curve;
+  return nullptr;
+}
+
+// A profile of the grey-level texture: exactly one curve of exactly one open contour.
+CContour* GreyProfileOf(CObDrafta* object) {
+  if (!object || object->GetChildCount() != 1) return nullptr;
+  auto* curve = dynamic_cast<CCourbe*>(object->GetChild(0));
+  if (!curve || curve->GetChildCount() != 1) return nullptr;
+  CContour* contour = curve->GetContour(0);
+  return contour && !contour->IsClosed() ? contour : nullptr;
+}
+
+CImage* FirstImageOf(CObDrafta* object) {
+  CObDrafta* first = object && object->GetChildCount() > 0 ? object->GetChild(0) : nullptr;
+  return first && first->IsKindOf(RUNTIME_CLASS(CImage)) ? static_cast<CImage*>(first) : nullptr;
+}
+
+bool HoldsCurveFirst(CObDrafta* object) {
+  return object && object->GetChildCount() > 0 && dynamic_cast<CCourbe*>(object->GetChild(0)) != nullptr;
+}
+
+}  // namespace
+
+namespace reliefcmd {
+
+std::unique_ptr<CVbitmap> SectionOverMask(const CVbitmap& mask, double zMin, double zMax, double width, double px,
+                                          double py) {
+  std::unique_ptr<CVbitmap> section(static_cast<CVbitmap*>(const_cast<CVbitmap&>(mask).Clone()));
+  if (!section) return nullptr;
+  if (zMax >= zMin) {
+    if (!section->ApplySection(zMin, zMax, width, px, py)) return nullptr;
+  } else {
+    // Downwards: the section of the opposite heights, turned over.
+    if (!section->ApplySection(-zMin, -zMax, width, px, -py)) return nullptr;
+    section->NegateHeights();
+  }
+  return section;
+}
+
+void DrawContourIntoRelief(CObDrafta* object, CVbitmap& relief, double step) {
+  CObList contours;
+  if (object) object->CollectContours(contours);
+  for (POSITION pos = contours.GetHeadPosition(); pos;) {
+    auto* contour = dynamic_cast<CContour*>(contours.GetNext(pos));
+    if (!contour) continue;
+    const std::vector<GxVector3> points = ContourPolyline(*contour, step);
+    if (points.size() == 1) relief.SetPixelAt(points[0][0], points[0][1], points[0][2]);
+    for (size_t k = 1; k < points.size(); ++k)
+      relief.Line(points[k - 1][0], points[k - 1][1], points[k - 1][2], points[k][0], points[k][1], points[k][2]);
+  }
+  relief.SetFlags(1);
+}
+
+}  // namespace reliefcmd
+
+void CDraftaDoc::OnReliefSection() {
+  const int keys = CommandKeyState();
+  if (keys & kKeyShift) return MakeSectionThroughCurves();
+  if (keys & kKeyControl) return MakeSectionBetweenRails();
+  MakeSectionWithProfile();
+}
+
+void CDraftaDoc::MakeSectionWithProfile() {
+  CVbitmap* edited = GetEditedRelief();
+  if (!edited) return;
+  if (CSupport* material = m_pTravail->GetSupport()) SetCurrentUnit(material->GetUnit());
+  CSectionPresetDlg dlg;
+  dlg.m_mode = SectionMode();
+  dlg.m_restrict = DefinedAreaOnly() ? 1 : 0;
+  if (dlg.DoModal() != IDOK) return;
+  SetSectionMode(dlg.m_mode);
+  SetDefinedAreaOnly(dlg.m_restrict != 0);
+  const SectionProfile& p = dlg.Profile();
+  std::unique_ptr<CVbitmap> result;
+  {
+    docstructure::WaitCursor wait;
+    CObList shapes;
+    for (CObDrafta* object : SelectionOldestFirst(*this)) shapes.AddTail(object);
+    std::unique_ptr<CVbitmap> mask = ShapeMask(shapes, *edited);
+    if (!mask) return;
+    std::unique_ptr<CVbitmap> section = SectionOverMask(*mask, p.zMin, p.zMax, p.width, p.control[0], p.control[1]);
+    if (!section) return;
+    result = CombineIntoEdited(*this, *section, SectionMode(), false);
+  }
+  if (!result) return;
+  CommitEditedRelief(*this, std::move(result), kLabelNewProfile);
+  Select(nullptr);
+}
+
+void CDraftaDoc::MakeSectionBetweenRails() {
+  CVbitmap* edited = GetEditedRelief();
+  if (!edited) return;
+  CSectionCombinationDlg dlg;
+  dlg.m_mode = SectionMode();
+  if (dlg.DoModal() != IDOK) return;
+  SetSectionMode(dlg.m_mode);
+  docstructure::WaitCursor wait;
+  const std::vector<CObDrafta*> picked = SelectionOldestFirst(*this);
+  if (picked.size() < 3) return;
+  CCourbe* rail1 = SectionCurveOf(picked[0]);
+  CCourbe* rail2 = SectionCurveOf(picked[1]);
+  CCourbe* profile = SectionCurveOf(picked[2]);
+  CObDrafta* maskObject = picked.size() > 3 ? picked[3] : nullptr;
+  if (!rail1 || !rail2 || !profile || (maskObject && !SectionCurveOf(maskObject))) {
+    MessageBeep(0xFFFFFFFF);
+    return;
+  }
+  edited->UpdateBox();
+  const CCube3D& box = *edited->GetBoxPtr();
+  const int nx = edited->GetNbX(), ny = edited->GetNbY();
+  const double step = std::min((box.GetMax().y - box.GetMin().y) / ny, (box.GetMax().x - box.GetMin().x) / nx);
+  CObList shapes;
+  if (maskObject)
+    shapes.AddTail(maskObject);
+  else
+    for (CObDrafta* object : picked) shapes.AddTail(object);
+  std::unique_ptr<CVbitmap> mask = ShapeMask(shapes, *edited);
+  if (!mask) return;
+  std::unique_ptr<CVbitmap> a = EmptyOnGrid(*edited), b = EmptyOnGrid(*edited);
+  DrawContourIntoRelief(picked[0], *a, step);
+  DrawContourIntoRelief(picked[1], *b, step);
+  const int n = 2 * std::max(nx, ny);
+  std::vector<float> table(static_cast<size_t>(n) + 1);
+  if (!SampleContourAsGraph(*profile->GetContour(0), n, table.data())) return;
+  table[n] = 1.0f;
+  std::unique_ptr<CVbitmap> sweep = EmptyOnGrid(*edited);
+  if (!sweep->BlendSection(*a, *b, *mask, n, table.data())) return;
+  std::unique_ptr<CVbitmap> result = CombineIntoEdited(*this, *sweep, SectionMode(), false);
+  if (!result) return;
+  CommitEditedRelief(*this, std::move(result), kLabelNewProfile);
+  Select(nullptr);
+}
+
+void CDraftaDoc::MakeSectionThroughCurves() {
+  // The surface through the drawn 3D curves needs an interpolation the relief library does not
+  // offer yet; say so rather than pass over the command in silence.
+  AfxMessageBox("Unable to perform this operation");
+}
+
+void CDraftaDoc::OnGreyLevelTexture() {
+  CVbitmap* edited = GetEditedRelief();
+  const std::vector<CObDrafta*> picked = SelectionOldestFirst(*this);
+  if (!edited || picked.empty()) return;
+  CImage* image = FirstImageOf(picked[0]);
+  if (!image) return;
+  CObDrafta* second = picked.size() > 1 ? picked[1] : nullptr;
+  CObDrafta* third = picked.size() > 2 ? picked[2] : nullptr;
+  CContour* profile = nullptr;
+  CObDrafta* area = nullptr;
+  if (CContour* c = GreyProfileOf(third)) {
+    profile = c;
+    area = second;
+  } else if (CContour* c2 = GreyProfileOf(second)) {
+    profile = c2;
+    area = third;
+  } else {
+    area = second;
+  }
+  std::unique_ptr<CVbitmap> computed;
+  std::unique_ptr<CVbitmap> mask;
+  {
+    docstructure::WaitCursor wait;
+    if (area) mask = ShapeMask(area, *edited);
+  }
+  if (profile) {
+    float table[kGreyTableSize];
+    if (!SampleContourAsGraph(*profile, kGreyTableSize, table)) return;
+    computed = EmptyOnGrid(*edited);
+    computed->SetFromImageCurve(image, nullptr, kGreyTableSize, table);
+    if (mask)
+      for (int j = 0; j < computed->GetNbY(); ++j)
+        for (int i = 0; i < computed->GetNbX(); ++i)
+          if (mask->GetZ(i, j) == CVbitmap::kEmpty) computed->SetPixel(i, j, CVbitmap::kEmpty);
+  } else {
+    computed.reset(TonavelFillRelief(edited, image, mask.get()));
+    if (!computed) return;
+    SetCombinationMode(TonavelCombinationMode());
+  }
+  std::unique_ptr<CVbitmap> result = CombineIntoEdited(*this, *computed, CombinationMode(), false);
+  if (result) CommitEditedRelief(*this, std::move(result), kLabelReliefWrapping);
+}
+
+void CDraftaDoc::MapReliefSectionCommands() {
+  const ReliefCommandEntry commands[] = {
+      {33068, &CDraftaDoc::OnReliefSection, ReliefSelectionNotEmpty},
+      {33074, &CDraftaDoc::OnGreyLevelTexture,
+       [](CDraftaDoc& doc) {
+         const std::vector<CObDrafta*> picked = SelectionOldestFirst(doc);
+         if (picked.empty() || !FirstImageOf(picked[0])) return false;
+         for (size_t k = 1; k < picked.size() && k < 3; ++k)
+           if (!HoldsCurveFirst(picked[k])) return false;
+         return true;
+       }},
+  };
+  MapReliefCommandTable(*this, commands, std::size(commands));
+}
