@@ -35,6 +35,13 @@ constexpr int kGreyTableSize = 255;
 // The section commands' own combination mode (0 "Replace" to 5 "Midlle").
 constexpr size_t kSlotSectionMode = 67084;
 
+// The smaller node step of the relief's box over its counts.
+double SectionNodeStep(CVbitmap& relief) {
+  relief.UpdateBox();
+  const CCube3D& box = *relief.GetBoxPtr();
+  return std::min((box.GetMax().y - box.GetMin().y) / relief.GetNbY(), (box.GetMax().x - box.GetMin().x) / relief.GetNbX());
+}
+
 int SectionMode() { return std::clamp(g_ParameterBlock.GetInt(kSlotSectionMode), 0, 5); }
 void SetSectionMode(int mode) { g_ParameterBlock.SetInt(kSlotSectionMode, std::clamp(mode, 0, 5)); }
 
@@ -80,6 +87,65 @@ std::unique_ptr<CVbitmap> SectionOverMask(const CVbitmap& mask, double zMin, dou
     section->NegateHeights();
   }
   return section;
+}
+
+bool InterpolateThroughCurves(CVbitmap& destination, const CVbitmap& curves, const CVbitmap& mask,
+                              ReliefProgress* progress) {
+  const int nx = destination.GetNbX(), ny = destination.GetNbY();
+  if (curves.GetNbX() != nx || curves.GetNbY() != ny || mask.GetNbX() != nx || mask.GetNbY() != ny) return false;
+  // Harmonic heights inside the mask: every free node the mean of its neighbours in the mask,
+  // the nodes under the curves held at their heights; relaxed in place, over-relaxed.
+  const size_t count = static_cast<size_t>(nx) * ny;
+  std::vector<double> z(count, 0.0);
+  std::vector<unsigned char> kind(count, 0);  // 0 outside, 1 free, 2 held
+  double sum = 0;
+  long held = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const size_t k = static_cast<size_t>(j) * nx + i;
+      if (mask.GetZ(i, j) == CVbitmap::kEmpty) continue;
+      const float c = curves.GetZ(i, j);
+      if (c != CVbitmap::kEmpty) {
+        kind[k] = 2;
+        z[k] = c;
+        sum += c;
+        ++held;
+      } else {
+        kind[k] = 1;
+      }
+    }
+  if (held == 0) return false;
+  const double start = sum / held;
+  for (size_t k = 0; k < count; ++k)
+    if (kind[k] == 1) z[k] = start;
+  constexpr double kOverRelaxation = 1.9;
+  for (int pass = 0; pass < kInterpolationPasses; ++pass) {
+    if (progress && !progress->Step(pass)) return false;
+    double largest = 0;
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const size_t k = static_cast<size_t>(j) * nx + i;
+        if (kind[k] != 1) continue;
+        double s = 0;
+        int n = 0;
+        if (i > 0 && kind[k - 1]) s += z[k - 1], ++n;
+        if (i + 1 < nx && kind[k + 1]) s += z[k + 1], ++n;
+        if (j > 0 && kind[k - nx]) s += z[k - nx], ++n;
+        if (j + 1 < ny && kind[k + nx]) s += z[k + nx], ++n;
+        if (n == 0) continue;
+        const double change = kOverRelaxation * (s / n - z[k]);
+        z[k] += change;
+        largest = std::max(largest, std::fabs(change));
+      }
+    if (largest < 1e-12) break;
+  }
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const size_t k = static_cast<size_t>(j) * nx + i;
+      destination.SetPixel(i, j, kind[k] ? z[k] : CVbitmap::kEmpty);
+    }
+  destination.SetFlags(1);
+  return true;
 }
 
 void DrawContourIntoRelief(CObDrafta* object, CVbitmap& relief, double step) {
@@ -150,10 +216,8 @@ void CDraftaDoc::MakeSectionBetweenRails() {
     MessageBeep(0xFFFFFFFF);
     return;
   }
-  edited->UpdateBox();
-  const CCube3D& box = *edited->GetBoxPtr();
   const int nx = edited->GetNbX(), ny = edited->GetNbY();
-  const double step = std::min((box.GetMax().y - box.GetMin().y) / ny, (box.GetMax().x - box.GetMin().x) / nx);
+  const double step = SectionNodeStep(*edited);
   CObList shapes;
   if (maskObject)
     shapes.AddTail(maskObject);
@@ -177,9 +241,31 @@ void CDraftaDoc::MakeSectionBetweenRails() {
 }
 
 void CDraftaDoc::MakeSectionThroughCurves() {
-  // The surface through the drawn 3D curves needs an interpolation the relief library does not
-  // offer yet; say so rather than pass over the command in silence.
-  AfxMessageBox("Unable to perform this operation");
+  CVbitmap* edited = GetEditedRelief();
+  if (!edited) return;
+  CSectionCombinationDlg dlg;
+  dlg.m_mode = SectionMode();
+  if (dlg.DoModal() != IDOK) return;
+  SetSectionMode(dlg.m_mode);
+  std::unique_ptr<CVbitmap> result;
+  {
+    docstructure::WaitCursor wait;
+    const std::vector<CObDrafta*> picked = SelectionOldestFirst(*this);
+    CObList shapes;
+    for (CObDrafta* object : picked) shapes.AddTail(object);
+    std::unique_ptr<CVbitmap> mask = ShapeMask(shapes, *edited);
+    if (!mask) return;
+    std::unique_ptr<CVbitmap> drawn = EmptyOnGrid(*edited);
+    const double step = SectionNodeStep(*edited);
+    for (CObDrafta* object : picked) DrawContourIntoRelief(object, *drawn, step);
+    std::unique_ptr<CVbitmap> surface = EmptyOnGrid(*edited);
+    ReliefProgress progress(kInterpolationPasses);
+    if (!InterpolateThroughCurves(*surface, *drawn, *mask, &progress)) return;
+    result = CombineIntoEdited(*this, *surface, SectionMode(), false);
+  }
+  if (!result) return;
+  CommitEditedRelief(*this, std::move(result), kLabelNewProfile);
+  Select(nullptr);
 }
 
 void CDraftaDoc::OnGreyLevelTexture() {

@@ -84,6 +84,31 @@ TEST_F(ReliefSectionTest, TheRailsVariantNeedsThreeObjects) {
   EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
 }
 
+// A closed rectangle whose edges rise from 0 at y = 1 mm to 4 mm at y = 9 mm: the surface
+// through it is about the plane of its edges, z = (y - 1 mm) / 2 (the nodes of the mask just
+// outside the drawn edges bend it a little), and Escape drops it.
+TEST_F(ReliefSectionTest, ASectionThroughThreeDimensionalCurves) {
+  CZone* frame = AddCurve({{0.001, 0.001, 0}, {0.009, 0.001, 0}, {0.009, 0.009, 0.004}, {0.001, 0.009, 0.004}}, true);
+  const Bytes drawing = Snapshot();
+  HoldKeys(kKeyShift);
+  Pick({frame});
+  qv::ui::NextModal cancelled([](QWidget* w) {
+    if (w) dialogdriving::Click(w, 1);
+  });
+  PressEscapeInProgress();
+  Run(33068);
+  EXPECT_EQ(Snapshot(), drawing);
+  Pick({frame});
+  qv::ui::NextModal answer([](QWidget* w) {
+    if (w) dialogdriving::Click(w, 1);  // "Replace"
+  });
+  Run(33068);
+  EXPECT_EQ(UndoText(), ": New profile");
+  for (int j = 4; j <= 16; j += 3)
+    for (int i = 4; i <= 16; i += 4) EXPECT_NEAR(Edited()->GetZ(i, j), (j * 0.0005 - 0.001) / 2, 5e-5) << i << "," << j;
+  EXPECT_EQ(Edited()->GetZ(0, 0), 0.001f);
+}
+
 // Levels 0, 85, 170, 255 along x through a straight profile give heights of level / 255 (the
 // table's 255 steps); the nodes off the image keep the relief's height under Replace.
 TEST_F(ReliefSectionTest, GreyLevelsThroughAProfileCurve) {
