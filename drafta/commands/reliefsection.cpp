@@ -67,6 +67,22 @@ CImage* FirstImageOf(CObDrafta* object) {
   return first && first->IsKindOf(RUNTIME_CLASS(CImage)) ? static_cast<CImage*>(first) : nullptr;
 }
 
+// The combination-only "Section" dialog on the sections' mode; OK remembers it.
+bool AskSectionMode() {
+  CSectionCombinationDlg dlg;
+  dlg.m_mode = SectionMode();
+  if (dlg.DoModal() != IDOK) return false;
+  SetSectionMode(dlg.m_mode);
+  return true;
+}
+
+// The section committed and the selection cleared.
+void CommitSection(CDraftaDoc& doc, std::unique_ptr<CVbitmap> result) {
+  if (!result) return;
+  CommitEditedRelief(doc, std::move(result), kLabelNewProfile);
+  doc.Select(nullptr);
+}
+
 bool HoldsCurveFirst(CObDrafta* object) {
   return object && object->GetChildCount() > 0 && dynamic_cast<CCourbe*>(object->GetChild(0)) != nullptr;
 }
@@ -193,18 +209,13 @@ void CDraftaDoc::MakeSectionWithProfile() {
     if (!section) return;
     result = CombineIntoEdited(*this, *section, SectionMode(), false);
   }
-  if (!result) return;
-  CommitEditedRelief(*this, std::move(result), kLabelNewProfile);
-  Select(nullptr);
+  CommitSection(*this, std::move(result));
 }
 
 void CDraftaDoc::MakeSectionBetweenRails() {
   CVbitmap* edited = GetEditedRelief();
   if (!edited) return;
-  CSectionCombinationDlg dlg;
-  dlg.m_mode = SectionMode();
-  if (dlg.DoModal() != IDOK) return;
-  SetSectionMode(dlg.m_mode);
+  if (!AskSectionMode()) return;
   docstructure::WaitCursor wait;
   const std::vector<CObDrafta*> picked = SelectionOldestFirst(*this);
   if (picked.size() < 3) return;
@@ -235,18 +246,13 @@ void CDraftaDoc::MakeSectionBetweenRails() {
   std::unique_ptr<CVbitmap> sweep = EmptyOnGrid(*edited);
   if (!sweep->BlendSection(*a, *b, *mask, n, table.data())) return;
   std::unique_ptr<CVbitmap> result = CombineIntoEdited(*this, *sweep, SectionMode(), false);
-  if (!result) return;
-  CommitEditedRelief(*this, std::move(result), kLabelNewProfile);
-  Select(nullptr);
+  CommitSection(*this, std::move(result));
 }
 
 void CDraftaDoc::MakeSectionThroughCurves() {
   CVbitmap* edited = GetEditedRelief();
   if (!edited) return;
-  CSectionCombinationDlg dlg;
-  dlg.m_mode = SectionMode();
-  if (dlg.DoModal() != IDOK) return;
-  SetSectionMode(dlg.m_mode);
+  if (!AskSectionMode()) return;
   std::unique_ptr<CVbitmap> result;
   {
     docstructure::WaitCursor wait;
@@ -263,9 +269,7 @@ void CDraftaDoc::MakeSectionThroughCurves() {
     if (!InterpolateThroughCurves(*surface, *drawn, *mask, &progress)) return;
     result = CombineIntoEdited(*this, *surface, SectionMode(), false);
   }
-  if (!result) return;
-  CommitEditedRelief(*this, std::move(result), kLabelNewProfile);
-  Select(nullptr);
+  CommitSection(*this, std::move(result));
 }
 
 void CDraftaDoc::OnGreyLevelTexture() {
