@@ -80,25 +80,6 @@ void WarpProgressStep(int, double fraction) {
   if (g_warpProgress) g_warpProgress->Step(static_cast<long long>(fraction * 1e6));
 }
 
-// The contour as a polyline: each segment walked in steps no longer than the tolerance allows
-// along its chord (at least 8 a segment).
-std::vector<GxVector3> WarpContourPolyline(const CContour& contour, double tolerance) {
-  std::vector<GxVector3> out;
-  const int segments = contour.GetNbSegments();
-  if (segments < 1) return out;
-  for (int s = 0; s < segments; ++s) {
-    const double length = contour.GetSegmentLength(s);
-    const int steps = std::clamp(static_cast<int>(std::ceil(length / std::max(tolerance, 1e-9))), 8, 100000);
-    for (int k = s == 0 ? 0 : 1; k <= steps; ++k) {
-      CVect4D p;
-      contour.GetPointAt(s + static_cast<double>(k) / steps, p);
-      const double w = p.w != 0.0 ? p.w : 1.0;
-      out.emplace_back(p.x / w, p.y / w, p.z / w);
-    }
-  }
-  return out;
-}
-
 // At least one object selected, and the first child of each is a relief.
 bool EverySelectedFirstChildIsRelief(CDraftaDoc& doc) {
   const std::vector<CObDrafta*> picked = SelectionOldestFirst(doc);
@@ -250,7 +231,7 @@ void CDraftaDoc::OnWarpingGrid() {
   const double tolerance = ReliefCell(*edited) / 20.0;
   std::vector<GxVector3> sides[4];
   for (int s = 0; s < 4; ++s) {
-    sides[s] = WarpContourPolyline(*contours[s], tolerance);
+    sides[s] = ContourPolyline(*contours[s], tolerance);
     if (sides[s].size() < 2 || sides[s].front() == sides[s].back()) {
       AfxMessageBox(kCurveEndsMeet);
       return;

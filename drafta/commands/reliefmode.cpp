@@ -2,6 +2,7 @@
 // frame the relief commands share.
 #include "reliefmode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -12,6 +13,7 @@
 #include "document/docstructure.h"
 #include "document/draftadoc.h"
 #include "geomclasses/vect.h"
+#include "gx/gx.h"
 #include "imagelib/bmp.h"
 #include "objects/calque.h"
 #include "objects/image.h"
@@ -199,6 +201,22 @@ bool SampleContourAsGraph(const CContour& contour, int n, float* table) {
     table[k] = static_cast<float>((y - start.y) / spanY);
   }
   return true;
+}
+
+std::vector<GxVector3> ContourPolyline(const CContour& contour, double step) {
+  std::vector<GxVector3> out;
+  const int segments = contour.GetNbSegments();
+  for (int s = 0; s < segments; ++s) {
+    const double length = contour.GetSegmentLength(s);
+    const int steps = std::clamp(static_cast<int>(std::ceil(length / std::max(step, 1e-9))), 8, 100000);
+    for (int k = s == 0 ? 0 : 1; k <= steps; ++k) {
+      CVect4D p;
+      contour.GetPointAt(s + static_cast<double>(k) / steps, p);
+      const double w = p.w != 0.0 ? p.w : 1.0;
+      out.emplace_back(p.x / w, p.y / w, p.z / w);
+    }
+  }
+  return out;
 }
 
 bool CommitEditedRelief(CDraftaDoc& doc, std::unique_ptr<CVbitmap> result, UINT label) {
@@ -391,4 +409,6 @@ void CDraftaDoc::MapReliefCommands() {
   MapReliefCombineCommands();
   MapReliefPlaneCommands();
   MapReliefProjectionCommands();
+  MapReliefApproximationCommands();
+  MapReliefSectionCommands();
 }

@@ -22,6 +22,7 @@ class CDraftaDoc;
 class CObDrafta;
 class CObList;
 class CVbitmap;
+class GxVector3;
 
 namespace reliefcmd {
 
@@ -80,6 +81,9 @@ std::unique_ptr<CVbitmap> CombineIntoEdited(CDraftaDoc& doc, CVbitmap& computed,
 // end to index n and value 1 (a span of 0 in x or y counts as 1); table[k] is the curve's height
 // at x = start + k / n of the span. Nothing is written for a contour without segments or n < 1.
 bool SampleContourAsGraph(const CContour& contour, int n, float* table);
+// The contour as a polyline: each segment walked in steps of at most the given length along it
+// (at least 8 a segment); empty for a contour without segments.
+std::vector<GxVector3> ContourPolyline(const CContour& contour, double step);
 
 // ---- commit
 // Replaces the edited relief by result (box brought up to date first) in one undo step with the

@@ -1215,6 +1215,17 @@ class CDraftaDoc : public CDocument {
   void OnParallelProjection();
   void ProjectOnRelief();
   void ProjectOnSurfaces();
+  // 34004 (objects mode, one relief selected): a NURBS surface fitted to the relief, added beside it.
+  void OnReliefApproximation();
+  // 33068 "Create section": a section raised out of the selected shapes along a profile; with
+  // Ctrl laid across between two rails (first and second selected, the profile third, an
+  // optional mask fourth); with Shift through the selected 3D curves. 33074 "Grey level
+  // texture": the image selected first as heights, through a profile curve when one is selected.
+  void OnReliefSection();
+  void MakeSectionWithProfile();
+  void MakeSectionBetweenRails();
+  void MakeSectionThroughCurves();
+  void OnGreyLevelTexture();
  private:
   void MapReliefCommands();
   void MapReliefModeCommands();
@@ -1222,6 +1233,8 @@ class CDraftaDoc : public CDocument {
   void MapReliefCombineCommands();
   void MapReliefPlaneCommands();
   void MapReliefProjectionCommands();
+  void MapReliefApproximationCommands();
+  void MapReliefSectionCommands();
   // ---- end of relief commands: mode, frame, filters, ...
 };
 

@@ -12,7 +12,11 @@
 #include "commands/reliefcombine.h"
 #include "commands/reliefmode.h"
 #include "dialogdriving.h"
+#include "document/docgeometry.h"
 #include "document/draftadoc.h"
+#include "gx/gx.h"
+#include "objects/modelbrep/elemsurf.h"
+#include "objects/obbrep.h"
 #include "objects/zone.h"
 #include "relief/vbitmap.h"
 #include "reliefmode_fixture.h"
@@ -71,14 +75,36 @@ TEST_F(ReliefCombineTest, AReliefResampledOntoTheGridIsCombinedInTheRememberedMo
       const float was = before[i + j * 9];
       float want = was;
       if (over) want = was == kCombineEmpty ? float(0.001 * (i + j)) : was + float(0.001 * (i + j));
-      if (want == kCombineEmpty)
+      if (want == kCombineEmpty) {
         EXPECT_EQ(Edited()->GetZ(i, j), want) << i << "," << j;
-      else
+      } else {
         EXPECT_NEAR(Edited()->GetZ(i, j), want, 1e-7) << i << "," << j;
+      }
     }
   Undo();
   EXPECT_TRUE(CombineSameBits(Heights(Edited()), before));
   EXPECT_EQ(Snapshot(), drawing);
+}
+
+// A plane surface at 3 mm over 2..6 mm, through its mesh: the nodes over it take 3 mm under Max;
+// undo gives the relief back bit for bit.
+TEST_F(ReliefCombineTest, ASurfaceResampledThroughItsMesh) {
+  CObBrep* made = nullptr;
+  BrepCreateBilinearSurface(GxVector3(0.002, 0.002, 0.003), GxVector3(0.006, 0.002, 0.003),
+                            GxVector3(0.002, 0.006, 0.003), GxVector3(0.006, 0.006, 0.003), &made);
+  ASSERT_NE(made, nullptr);
+  CZone* plane = AddBrep(made);
+  const std::vector<float> before = Heights(Edited());
+  reliefcmd::SetCombinationMode(3);  // Max
+  Pick({plane});
+  RunAnsweringOk(32914, 1);
+  EXPECT_EQ(UndoText(), ": Surface mapping");
+  for (int j = 3; j <= 5; ++j)
+    for (int i = 3; i <= 5; ++i) EXPECT_NEAR(Edited()->GetZ(i, j), 0.003, 1e-7) << i << "," << j;
+  EXPECT_EQ(Edited()->GetZ(0, 0), 0.0005f);
+  EXPECT_EQ(Edited()->GetZ(8, 8), 0.0005f);
+  Undo();
+  EXPECT_TRUE(CombineSameBits(Heights(Edited()), before));
 }
 
 TEST_F(ReliefCombineTest, OnlyThePreviouslyDefinedAreaChangesWhenAsked) {
@@ -114,6 +140,9 @@ TEST_F(ReliefCombineTest, LayingByContact) {
   EXPECT_NEAR(Edited()->GetZ(4, 4), 0.0025, 1e-7);
   EXPECT_NEAR(Edited()->GetZ(3, 3), 0.0005, 1e-7);
   EXPECT_NEAR(Edited()->GetZ(0, 0), 0.0005, 1e-7);
+  Undo();
+  EXPECT_EQ(Edited(), edited->GetChild(0));
+  EXPECT_EQ(Edited()->GetZ(4, 4), 0.0005f);
 }
 
 TEST_F(ReliefCombineTest, LayingThatCannotRestRecordsNothing) {
@@ -152,10 +181,11 @@ TEST_F(ReliefCombineTest, AReliefWarpedIntoTheRectangleOfFourCurves) {
       // The nodes on the curves themselves may fall either side of the warped area's edge.
       const bool inside = i >= 3 && i <= 5 && j >= 3 && j <= 5;
       const bool outside = i <= 1 || i >= 7 || j <= 1 || j >= 7;
-      if (inside)
+      if (inside) {
         EXPECT_NEAR(Edited()->GetZ(i, j), 0.002, 1e-7) << i << "," << j;
-      else if (outside)
+      } else if (outside) {
         EXPECT_EQ(Edited()->GetZ(i, j), before[i + j * 9]) << i << "," << j;
+      }
     }
   Undo();
   EXPECT_TRUE(CombineSameBits(Heights(Edited()), before));

@@ -5,14 +5,18 @@
 
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <cstring>
 
 #include "commands/relieffilter.h"
 #include "commands/reliefmode.h"
 #include "dialogdriving.h"
+#include "document/docgeometry.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
+#include "objects/marker.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
 #include "relief/vbitmap.h"
@@ -187,10 +191,11 @@ TEST_F(ReliefFilterTest, ADieWithoutOffsetIsTheMirroredInvertedReliefTopAtZero) 
   for (int j = 0; j < 5; ++j)
     for (int i = 0; i < 6; ++i) {
       const float was = before[(5 - i) + j * 6];
-      if (was == kFilterEmpty)
+      if (was == kFilterEmpty) {
         EXPECT_EQ(die->GetZ(i, j), kFilterEmpty);
-      else
+      } else {
         EXPECT_NEAR(die->GetZ(i, j), lowest - was, 1e-9) << i << "," << j;
+      }
     }
   auto stamp = reliefcmd::BuildStamp(*Edited(), 0.0, true);
   float highest = -1e30f;
@@ -228,6 +233,46 @@ TEST_F(ReliefFilterTest, DieAndStampIsOneStep) {
   Undo();
   EXPECT_EQ(doc->GetTravail()->GetChildCount(), layers);
   EXPECT_EQ(Snapshot(), drawing);
+}
+
+// With objects selected, the die moves beside the stamp and the objects' mirrored copies join it,
+// both about the vertical line through the middle of the selection's box (x 10..30 mm: 20 mm).
+TEST_F(ReliefFilterTest, DieAndStampMirrorsTheSelectionAboutItsMiddle) {
+  CZone* left = AddMarker({0.010, 0.001, 0});
+  CZone* right = AddMarker({0.030, 0.002, 0});
+  Pick({left, right});
+  qv::ui::NextModal answer([](QWidget* w) {
+    if (!w) return;
+    dialogdriving::Click(w, 213);  // "Die and stamp"
+    dialogdriving::Click(w, 1);
+  });
+  const int layers = doc->GetTravail()->GetChildCount();
+  Run(560);
+  ASSERT_EQ(doc->GetTravail()->GetChildCount(), layers + 1);
+  CObDrafta* group = doc->GetTravail()->GetChild(layers)->GetChild(0);
+  std::vector<std::pair<double, double>> markerXY;
+  CVbitmap* die = nullptr;
+  for (int i = 0; i < group->GetChildCount(); ++i) {
+    CObDrafta* child = group->GetChild(i);
+    if (auto* r = dynamic_cast<CVbitmap*>(child)) die = r;
+    CObList markers;
+    child->CollectMarkers(markers);
+    for (POSITION pos = markers.GetHeadPosition(); pos;) {
+      double x, y, z;
+      static_cast<CMarker*>(markers.GetNext(pos))->GetPosition(x, y, z);
+      markerXY.emplace_back(x, y);
+    }
+  }
+  ASSERT_NE(die, nullptr);
+  // The relief spans x 0..5 mm: the die moves by (20 - 0) * 2 - 5 = 35 mm.
+  EXPECT_NEAR(die->GetNodeX(0), 0.035, 1e-12);
+  // Each marker crosses to the other side: the one at 10 mm (y 1 mm) now stands at 30 mm.
+  std::sort(markerXY.begin(), markerXY.end());
+  ASSERT_EQ(markerXY.size(), 2u);
+  EXPECT_NEAR(markerXY[0].first, 0.010, 1e-12);
+  EXPECT_NEAR(markerXY[0].second, 0.002, 1e-12);
+  EXPECT_NEAR(markerXY[1].first, 0.030, 1e-12);
+  EXPECT_NEAR(markerXY[1].second, 0.001, 1e-12);
 }
 
 TEST_F(ReliefFilterTest, ErasingKeepsOrCutsOutTheShapes) {

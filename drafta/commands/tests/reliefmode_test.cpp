@@ -13,6 +13,7 @@
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "dialogdriving.h"
+#include "document/docgeometry.h"
 #include "document/draftadoc.h"
 #include "objects/calque.h"
 #include "objects/zone.h"

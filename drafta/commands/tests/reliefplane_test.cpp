@@ -11,6 +11,7 @@
 #include "commands/reliefmode.h"
 #include "commands/reliefplane.h"
 #include "dialogdriving.h"
+#include "document/docgeometry.h"
 #include "document/draftadoc.h"
 #include "objects/marker.h"
 #include "objects/zone.h"
@@ -121,6 +122,22 @@ TEST_F(ReliefPlaneTest, TheMarkersMustStandOverTheDefinedRelief) {
   Run(32921);
   EXPECT_EQ(LastMessage(), "");
   EXPECT_EQ(Snapshot(), withLine);
+}
+
+// Markers in a line seen from above but not in space span an upright plane, which has no height
+// over x and y: the relief is left as it is (no infinite heights).
+TEST_F(ReliefPlaneTest, AnUprightPlaneLeavesTheReliefAsItIs) {
+  CZone* relief = AddRelief(5, 5, 0, 0, 0.004, 0.004, [](int i, int) { return float(0.0001 * i * i); });
+  CZone* m1 = AddMarker({0.0001, 0.002, 0});
+  CZone* m2 = AddMarker({0.0011, 0.002, 0});
+  CZone* m3 = AddMarker({0.0031, 0.002, 0});
+  EditRelief(relief);
+  const Bytes drawing = Snapshot();
+  Pick({m1, m2, m3});
+  Run(32921);
+  EXPECT_EQ(LastMessage(), "");
+  EXPECT_EQ(Snapshot(), drawing);
+  EXPECT_FALSE(doc->GetUndoStack()->CanUndo());
 }
 
 TEST_F(ReliefPlaneTest, EscapeWhileLevellingLeavesTheDrawingAsItWas) {

@@ -12,6 +12,7 @@
 #include "curves/contour.h"
 #include "curves/courbe.h"
 #include "dialogdriving.h"
+#include "document/docgeometry.h"
 #include "document/draftadoc.h"
 #include "objects/marker.h"
 #include "objects/modelbrep/elemsurf.h"
@@ -91,7 +92,9 @@ TEST_F(ReliefProjectionTest, TheCommandChoosesItsTargetFromTheSelection) {
     });
     Run(33055);
     EXPECT_EQ(opened, c.dialogField != 0);
-    if (c.dialogField) EXPECT_TRUE(hasField);
+    if (c.dialogField) {
+      EXPECT_TRUE(hasField);
+    }
     EXPECT_EQ(LastMessage(), c.message);
   }
   Pick({curve});

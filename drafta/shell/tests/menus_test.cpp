@@ -99,9 +99,9 @@ const std::set<UINT> kNotMenuCommands = {
 
 }  // namespace
 
-TEST_F(MenusTest, TheMenuBarHoldsTheThirteenMenus) {
+TEST_F(MenusTest, TheMenuBarHoldsTheTwelveMenus) {
   EXPECT_EQ(titles_, (std::vector<std::string>{"&File", "&Edit", "&View", "&Object", "&Arrange", "&Curves", "Te&xt",
-                                               "&Surfaces", "&Relief", "Tool&paths", "Too&ls", "&Window", "&Help"}));
+                                               "&Surfaces", "Tool&paths", "Too&ls", "&Window", "&Help"}));
   // Each menu's mnemonic letter is its own.
   std::set<QChar> letters;
   for (const std::string& t : titles_) {

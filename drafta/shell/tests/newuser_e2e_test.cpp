@@ -188,7 +188,7 @@ TEST_F(NewUserEndToEnd, APocketFromTheCamWindowsKindListIsMilledWhole) {
       "xdotool type '" + drawing.string() + "'; xdotool key Return\n"
       "i=0; while [ ! -e '" + drawing.string() + "' ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; sleep 1\n"
       // Toolpaths > CAM module; the kinds the drawing allows, "Milling 2D".
-      "xdotool mousemove --sync 496 8 click 1; sleep 0.8; xdotool mousemove --sync 530 163 click 1; sleep 1.5\n"
+      "xdotool mousemove --sync 446 8 click 1; sleep 0.8; xdotool mousemove --sync 480 163 click 1; sleep 1.5\n"
       "xdotool mousemove --sync 115 122 click 1; sleep 0.8\n"
       "xdotool mousemove --sync 199 284 click --repeat 2 1\n"
       "sh=$(window '^Milling 2D$'); sleep 1\n"
@@ -205,7 +205,7 @@ TEST_F(NewUserEndToEnd, APocketFromTheCamWindowsKindListIsMilledWhole) {
       "i=0; while [ \"$(count '^Milling 2D$')\" -ne 0 ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done; sleep 1\n"
       "import -window root '" + (shots / "pocket-computed.png").string() + "'\n"
       // Toolpaths > Machining...: the port (the file), Run.
-      "xdotool mousemove --sync 496 8 click 1; sleep 0.8; xdotool mousemove --sync 528 73 click 1\n" +
+      "xdotool mousemove --sync 446 8 click 1; sleep 0.8; xdotool mousemove --sync 478 73 click 1\n" +
       MachiningRun(program, "");
   const int status = RunSession("", steps, "1366x768x24", "^Setup machine$");
   KeepShots(shots, {"milling-sheet.png", "pocket-computed.png"});

@@ -69,8 +69,8 @@ TEST_F(VectorizeEndToEnd, ASelectedPictureIsVectorizedFromTheMenuAndSaved) {
       "for i in 1 2 3 4 5 6 7 8; do xdotool mousemove --sync --window $win $((370 + 620 * i / 8)) "
       "$((120 + 860 * i / 8)); done\n"
       "xdotool mouseup 1\nsleep 1\n"
-      "xdotool mousemove --sync --window $win 555 8 click 1\nsleep 1\n"
-      "xdotool mousemove --sync --window $win 591 121 click 1\nsleep 1\n"
+      "xdotool mousemove --sync --window $win 505 8 click 1\nsleep 1\n"
+      "xdotool mousemove --sync --window $win 541 121 click 1\nsleep 1\n"
       "import -window root '" +
       (work_ / "vectorized.png").string() +
       "'\n"
