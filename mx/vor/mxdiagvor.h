@@ -349,6 +349,7 @@ public:
   void FusionnePoche(mxElemVor* list, long count);
   void FusionneDiag(BrinVor* C, BrinVor* R, BrinVor* L, long kind);
   bool VerifPoches(long m);
+  bool VerifPochesSansMarques(const std::vector<long>& poches, long m) const;
   std::vector<BrinVor*> marques;
   void PropageGenerateurs();
 

@@ -341,13 +341,41 @@ void mxDiagVor::FusionnePoche(mxElemVor* list, long count) {
 
 // ------------------------------------------------------------------ checks and labels
 
+// The check walks each pocket along Phi from its first corner dart, marking the darts it passes,
+// and fails on a free dart that does not end on the contour; a pocket's walk stops back at its
+// start, at a marked dart (walked for an earlier pocket or earlier on its own way) or past the
+// bound. Each walk is thus a prefix of the unmarked walk from the same dart along the same Phi
+// links. When every pocket's unmarked walk comes back to its start within the bound and meets no
+// such dart, each marked walk, being a prefix of it, meets none either and the answer is true:
+// that is asked first, without marks (one pass over the darts instead of three: the walk, the
+// marks and their clearing). Any other outcome (a failure seen, a walk that does not close) is
+// left to the marked walks, whose answer it may not share.
+bool mxDiagVor::VerifPochesSansMarques(const std::vector<long>& poches, long m) const {
+  const long bound = WalkBound();
+  for (long i : poches) {
+    if (i != 0 && !(i < m && isMerged(brinProcheB[i]))) continue;
+    const BrinVor* c = VorAttr(pocheIde[i])->b2;
+    if (!c) continue;
+    const BrinVor* x = c;
+    long k = 0;
+    for (; k <= bound; ++k) {
+      if (x->Last() && !x->LastBord()) return false;
+      x = x->phi;
+      if (x == c) break;
+    }
+    if (k > bound) return false;
+  }
+  return true;
+}
+
 bool mxDiagVor::VerifPoches(long m) {
+  std::vector<long> poches;
+  PochesSuivies(poches);
+  if (VerifPochesSansMarques(poches, m)) return true;
   bool ok = true;
   const long bound = WalkBound();
   std::vector<BrinVor*>& marked = marques;
   marked.clear();
-  std::vector<long> poches;
-  PochesSuivies(poches);
   for (long i : poches) {
     if (!ok) break;
     if (i != 0 && !(i < m && isMerged(brinProcheB[i]))) continue;
@@ -391,8 +419,10 @@ void mxDiagVor::PropageGenerateurs() {
     for (long k = 0; k <= 2 * nbEdge[i] + 4; ++k) {
       const GenVor g = Gen1(c);
       BrinVor* x = c;
+      // Most darts carry their label already: written only where it differs, the walk leaves
+      // their cache lines clean.
       for (long j = 0; !x->Last() && j <= bound; ++j) {
-        x->SetI(g.e, g.isEdge, g.extr);
+        if (x->i1 != g.e || x->isEdge1 != g.isEdge || x->extr1 != g.extr) x->SetI(g.e, g.isEdge, g.extr);
         x = x->phi;
       }
       c = FindNextBTour(c->GetI2(), c);
