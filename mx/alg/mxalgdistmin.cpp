@@ -219,6 +219,9 @@ void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, MxPstMes
     if (!(kindsA & c)) continue;
     for (MxPstMesh::TypeEle d : kKinds) {
       if (!(kindsB & d)) continue;
+      // Every leaf pair of these trees would be refused: searching them changes nothing but the
+      // trees' own state (nodes split, which builds the same children whenever it is done).
+      if (c == refusedA && d == refusedB && cbFiltreAB) continue;
       mxCacheNode* ra = ca->GetTree(c);
       if (!ra) continue;
       mxCacheNode* rb = cb->GetTree(d);

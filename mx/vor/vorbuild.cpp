@@ -706,6 +706,9 @@ long mxDiagVor::PocheProche(long k, GxVector2& P) {
   MxAlgDistMin dm;
   mxPairesExclues ex;
   dm.SetCbFiltreAB(FiltrePaireAB, &ex);
+  // FiltrePaireAB refuses every pair of two edges: their trees are not searched against each
+  // other (a quarter of the tree pairs of each query, with the same answer).
+  dm.SetKindsRefused(MxPstMesh::eEdge, MxPstMesh::eEdge);
   MxPstMesh* own = pocheIde[k]->GetOwner();
   // The query is asked of the earlier pockets whose boxes come within a reach of pocket k's box,
   // the reach growing until the pair found lies within it: no pocket left out can hold a nearer
