@@ -100,6 +100,12 @@ mxCacheNode::mxCacheNode(MxPstMesh::ele** elements, long n, int lvl) : level(lvl
       default: widen(box, static_cast<const MxPstMesh::vertex*>(e)->coo); break;
     }
   }
+  double s = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    sphere[i] = (box[0][i] + box[1][i]) / 2;
+    s += GxSqr((box[1][i] - box[0][i]) / 2);
+  }
+  sphere[3] = GxSqrt(s);
   mesh = n > 0 ? elements[0]->owner : nullptr;
   if (n == 1) {
     element = elements[0];

@@ -195,9 +195,7 @@ void MxAlgDistMin::searchPair(MxPstMesh* ma, mxCacheNode* a, MxPstMesh* mb, mxCa
   mxCacheNode* other = splitA ? b : a;
   mxCacheNode *l, *r;
   node->GetChildren(l, r);
-  double bl, br;
-  GxDist2MinBoxBox(l->GetBox(), other->GetBox(), bl);
-  GxDist2MinBoxBox(r->GetBox(), other->GetBox(), br);
+  const double bl = mxCacheNode::Dist2Spheres(l, other), br = mxCacheNode::Dist2Spheres(r, other);
   mxCacheNode* first = bl < br ? l : r;
   mxCacheNode* second = bl < br ? r : l;
   const double b1 = bl < br ? bl : br, b2 = bl < br ? br : bl;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 #include <tuple>
 
 #include "mxcache.h"
@@ -250,6 +252,50 @@ TEST(MxCache, RootsBoxesLeavesAndSplits) {
   mxCacheNode* froot = one->GetCache()->GetFaceTree();
   EXPECT_TRUE(froot->IsLeaf());
   froot->Release();
+}
+
+// The distance of two nodes by the spheres they keep is GxDist2MinBoxBox of their boxes to the
+// bit (the nearest-pair searches prune and order their descent by it): every pair of nodes of two
+// trees of edges with coordinates of all magnitudes, flat boxes and boxes of one point among them.
+TEST(MxCache, SphereDistanceIsTheBoxDistanceToTheBit) {
+  MeshPtr a = NewMesh(), b = NewMesh();
+  unsigned seed = 99;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) & 0xffff) / 65536.0;
+  };
+  for (MxPstMesh* m : {a.get(), b.get()})
+    for (int i = 0; i < 40; ++i) {
+      const double scale = i % 4 == 0 ? 1e-3 : i % 4 == 1 ? 1.0 : i % 4 == 2 ? 1e3 : 1e6;
+      const GxVector3 p(scale * next(), scale * next(), i % 3 == 0 ? 0.0 : scale * next());
+      // Axis-parallel, oblique and of no length.
+      const GxVector3 q = i % 5 == 0 ? p : i % 5 == 1 ? GxVector3(p[0] + scale, p[1], p[2])
+                                                      : GxVector3(p[0] + scale * next(), p[1] - scale * next(), p[2]);
+      AddEdge(*m, m->AddVertex(p), m->AddVertex(q));
+    }
+  std::vector<mxCacheNode*> na, nb;
+  std::function<void(mxCacheNode*, std::vector<mxCacheNode*>&)> gather = [&](mxCacheNode* n,
+                                                                            std::vector<mxCacheNode*>& out) {
+    out.push_back(n);
+    if (n->IsLeaf()) return;
+    gather(n->GetLeft(), out);
+    gather(n->GetRight(), out);
+  };
+  gather(a->GetCache()->GetEdgeTree(), na);
+  gather(b->GetCache()->GetEdgeTree(), nb);
+  ASSERT_GT(na.size(), 60u);
+  long differ = 0;
+  for (mxCacheNode* x : na)
+    for (mxCacheNode* y : nb) {
+      double d;
+      GxDist2MinBoxBox(x->GetBox(), y->GetBox(), d);
+      if (!(mxCacheNode::Dist2Spheres(x, y) == d)) ++differ;
+      GxDist2MinBoxBox(y->GetBox(), x->GetBox(), d);
+      if (!(mxCacheNode::Dist2Spheres(y, x) == d)) ++differ;
+    }
+  EXPECT_EQ(differ, 0);
+  for (std::vector<mxCacheNode*>* v : {&na, &nb})
+    for (auto n = v->rbegin(); n != v->rend(); ++n) (*n)->Release();
 }
 
 TEST(MxCache, IdenticalPointsSplitByHalvesAndAxisChoice) {
