@@ -309,6 +309,28 @@ TEST(MxCache, IdenticalPointsSplitByHalvesAndAxisChoice) {
   mxCacheNode::ReleaseChildren(l, r);
   root->Release();
 
+  // Halving keeps the elements in their order: the leaves, left to right, are the vertices newest
+  // first (the order the trees are built in), for every count.
+  for (int count = 2; count <= 9; ++count) {
+    MeshPtr same = NewMesh();
+    std::vector<MxPstMesh::ele*> made;
+    for (int i = 0; i < count; ++i) made.insert(made.begin(), same->AddVertex(GxVector3(1, 1, 1)));
+    std::vector<mxCacheNode*> held;
+    std::vector<MxPstMesh::ele*> leaves;
+    std::function<void(mxCacheNode*)> walk = [&](mxCacheNode* n) {
+      held.push_back(n);
+      if (n->IsLeaf()) {
+        leaves.push_back(n->GetEle());
+        return;
+      }
+      walk(n->GetLeft());
+      walk(n->GetRight());
+    };
+    walk(same->GetCache()->GetVertexTree());
+    EXPECT_EQ(leaves, made) << count << " identical points";
+    for (auto n = held.rbegin(); n != held.rend(); ++n) (*n)->Release();
+  }
+
   // x and y extents equal and larger than z: split on x.
   MeshPtr xy = NewMesh();
   xy->AddVertex(GxVector3(0, 0, 0));
