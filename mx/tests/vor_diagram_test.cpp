@@ -585,9 +585,10 @@ TEST(VorDiagram, FailuresReleaseEverything) {
 }
 
 // The check after a join (VerifPoches) first walks the touched pockets without marking darts and
-// answers from that walk only when it finds nothing; a dart left free inside the material must
-// still fail it, wherever it lies on the pocket's walk (near the start or far along it), and the
-// check answers true again once the dart is mended.
+// answers from that walk only when it finds nothing, and leaves out the pockets the relabelling
+// (PropageGenerateurs) has just walked and found sound; a dart left free inside the material must
+// still fail it, wherever it lies on the pocket's walk (near the start or far along it), with or
+// without the relabelling before it, and the check answers true again once the dart is mended.
 TEST(VorDiagram, CheckAfterAJoinFindsADartLeftOpen) {
   std::mt19937 g(3);
   std::vector<Pts> cs = {{{0, 0}, {0, 60}, {90, 60}, {90, 0}}};
@@ -599,8 +600,17 @@ TEST(VorDiagram, CheckAfterAJoinFindsADartLeftOpen) {
   d.suivi = true;
   d.touched.assign(size_t(pk.n()), 0);
   d.touchedList.clear();
-  for (long i = 0; i < pk.n(); ++i) d.TouchPoche(i);
+  auto touchAll = [&] {
+    d.ClearTouched();
+    for (long i = 0; i < pk.n(); ++i) d.TouchPoche(i);
+  };
+  touchAll();
   EXPECT_TRUE(d.VerifPoches(pk.n()));
+  gVorSauts.boucles = 0;
+  touchAll();
+  d.PropageGenerateurs();
+  EXPECT_TRUE(d.VerifPoches(pk.n()));
+  EXPECT_EQ(gVorSauts.boucles, pk.n()) << "every pocket found sound by the relabelling";
   for (long pocket : {0L, 2L}) {
     // The darts along the pocket's walk whose far end lies inside the material.
     std::vector<BrinVor*> inner;
@@ -616,8 +626,14 @@ TEST(VorDiagram, CheckAfterAJoinFindsADartLeftOpen) {
     for (BrinVor* y : {inner.front(), inner[inner.size() / 2], inner.back()}) {
       BrinVor* was = y->Phi();
       y->Phi() = y->Alpha();
+      touchAll();
       EXPECT_FALSE(d.VerifPoches(pk.n())) << "pocket " << pocket;
+      touchAll();
+      d.PropageGenerateurs();
+      EXPECT_FALSE(d.VerifPoches(pk.n())) << "pocket " << pocket << " after the relabelling";
       y->Phi() = was;
+      touchAll();
+      d.PropageGenerateurs();
       EXPECT_TRUE(d.VerifPoches(pk.n()));
     }
   }
