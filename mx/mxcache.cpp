@@ -100,6 +100,12 @@ mxCacheNode::mxCacheNode(MxPstMesh::ele** elements, long n, int lvl) : level(lvl
       default: widen(box, static_cast<const MxPstMesh::vertex*>(e)->coo); break;
     }
   }
+  double s = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    sphere[i] = (box[0][i] + box[1][i]) / 2;
+    s += GxSqr((box[1][i] - box[0][i]) / 2);
+  }
+  sphere[3] = GxSqrt(s);
   mesh = n > 0 ? elements[0]->owner : nullptr;
   if (n == 1) {
     element = elements[0];
@@ -117,13 +123,16 @@ mxCacheNode::~mxCacheNode() {
   MxCacheMgr::nodeFree(kNodeBytes);
 }
 
+// The left child takes this node's array, its elements moved to the front in their order (each is
+// written at or before the place it is read from), the right child a new one: the children hold
+// the elements in the order they had here, as the descent and the halving fallback read them.
 void mxCacheNode::split() {
   const long n = nArr;
-  auto* l = new MxPstMesh::ele*[n];
+  MxPstMesh::ele** l = arr;
   auto* r = new MxPstMesh::ele*[n];
   long nl = 0, nr = 0;
   if (n == 2) {
-    l[nl++] = arr[0];
+    nl = 1;
     r[nr++] = arr[1];
   } else {
     const double ex = box[1][0] - box[0][0], ey = box[1][1] - box[0][1], ez = box[1][2] - box[0][2];
@@ -131,23 +140,28 @@ void mxCacheNode::split() {
     if (ey > ex || ez > ex) axis = (ez > ey) ? 2 : 1;
     const double mid = (box[0][axis] + box[1][axis]) / 2;
     for (long i = 0; i < n; ++i) {
-      if (represent(arr[i])[axis] >= mid)
-        r[nr++] = arr[i];
+      MxPstMesh::ele* e = arr[i];
+      if (represent(e)[axis] >= mid)
+        r[nr++] = e;
       else
-        l[nl++] = arr[i];
+        l[nl++] = e;
     }
-    if (nl == 0 || nr == 0) {
+    if (nl == 0) {
+      // Everything went right, in order: the first half goes back to the left.
       nl = n / 2;
+      for (long i = 0; i < nl; ++i) l[i] = r[i];
       nr = 0;
-      for (long i = 0; i < nl; ++i) l[i] = arr[i];
-      for (long i = nl; i < n; ++i) r[nr++] = arr[i];
+      for (long i = nl; i < n; ++i) r[nr++] = r[i];
+    } else if (nr == 0) {
+      // Everything stayed left, in order: the second half goes right.
+      nl = n / 2;
+      for (long i = nl; i < n; ++i) r[nr++] = l[i];
     }
   }
-  left = new mxCacheNode(l, nl, level + 1);
-  right = new mxCacheNode(r, nr, level + 1);
-  delete[] arr;
   arr = nullptr;
   nArr = 0;
+  left = new mxCacheNode(l, nl, level + 1);
+  right = new mxCacheNode(r, nr, level + 1);
 }
 
 void mxCacheNode::gather(MxPstMesh::ele**& out, long& n, long& cap) {

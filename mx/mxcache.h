@@ -34,6 +34,18 @@ public:
   MxPstMesh::face* GetFace() const { return static_cast<MxPstMesh::face*>(element); }
   MxPstMesh* GetMesh() const { return mesh; }
   int GetLevel() const { return level; }
+  // The box's bounding sphere (centre x, y, z and radius), made with the box, which never changes.
+  const double* GetSphere() const { return sphere; }
+  // GxDist2MinBoxBox(a's box, b's box) from the two spheres: the same operations in the same order
+  // (centres and radii made as it makes them), so the same value to the bit, without remaking
+  // both spheres at every pair a search asks.
+  static double Dist2Spheres(const mxCacheNode* a, const mxCacheNode* b) {
+    const double* p = a->sphere;
+    const double* q = b->sphere;
+    double d = 0.0;
+    for (int i = 0; i < 3; ++i) d += GxSqr(q[i] - p[i]);
+    return GxSqr(GxMax(0.0, GxSqrt(d) - p[3] - q[3]));
+  }
 
   // Diagnostics for tests: use count, split state and element count of a bundle.
   int GetUseCount() const;
@@ -52,6 +64,7 @@ private:
   int32_t use = 0;
   int32_t level = 0;
   GxBBox3 box;
+  double sphere[4] = {0, 0, 0, 0};
   MxPstMesh::ele* element = nullptr;
   mxCacheNode* left = nullptr;
   mxCacheNode* right = nullptr;

@@ -28,7 +28,8 @@
 // run exits with 1 when any input does not.
 //
 // --verify-skips runs, during the checks, the full crossing test on every dart the merge walks pass
-// over and fails the input when it would have crossed one.
+// over and the check's walk of every pocket the relabelling answered for, and fails the input when
+// the crossing test would have crossed one or such a walk fails.
 //
 //   VorBench [--reps=N] [--plates=10,20,40,70,75] [--no-oblique] [--no-check] [--verify-skips]
 //            [benchmark flags]
@@ -339,11 +340,13 @@ struct OurDiagram {
   bool propertyOk = false;
   std::vector<Vtx> vertices;  // one per vertex record reached by the face walk
   uint64_t hash = 0;
-  // Darts the merge walks passed over, and of those (with --verify-skips) the ones the full
-  // crossing test would have crossed.
+  // Darts the merge walks passed over, and (with --verify-skips) those the full crossing test would
+  // have crossed with the pockets answered by the relabelling whose check's walk fails.
   long skipped = 0, refuted = 0;
   long walks = 0, visited = 0;
   long inRuns = 0, runs = 0;
+  // Pockets whose check after a join the relabelling's walk answered.
+  long loops = 0;
 };
 
 void fnv(uint64_t& h, const void* p, size_t n) {
@@ -355,7 +358,7 @@ bool collectOurs(const Case& c, OurDiagram& out) {
   std::vector<MxPstMesh*> ms = makeMeshes(c);
   MxAlgVor vor;
   gVorSauts.sautes = gVorSauts.refutes = gVorSauts.visites = gVorSauts.marches = 0;
-  gVorSauts.enBloc = gVorSauts.blocs = 0;
+  gVorSauts.enBloc = gVorSauts.blocs = gVorSauts.boucles = 0;
   const bool ok = vor.Compute(nullptr, ms.data(), long(ms.size())) != 0;
   out.skipped = gVorSauts.sautes;
   out.refuted = gVorSauts.refutes;
@@ -363,6 +366,7 @@ bool collectOurs(const Case& c, OurDiagram& out) {
   out.visited = gVorSauts.visites;
   out.inRuns = gVorSauts.enBloc;
   out.runs = gVorSauts.blocs;
+  out.loops = gVorSauts.boucles;
   if (ok) {
     out.darts = vor.GetNbBrins();
     out.records = vor.GetNbSommets();
@@ -434,10 +438,13 @@ void check(const Case& c) {
   std::printf("  property check: %s (largest departure %.3g mm)\n", ours.propertyOk ? "ok" : "FAILS",
               ours.propertyErr);
   bool agree = ours.propertyOk;
-  std::printf("  merge walks: %ld, darts visited %ld, passed over %ld (%ld in %ld runs passed over whole)", ours.walks,
-              ours.visited, ours.skipped, ours.inRuns, ours.runs);
+  std::printf("  merge walks: %ld, darts visited %ld, passed over %ld (%ld in %ld runs passed over whole); pocket "
+              "checks answered by the relabelling %ld",
+              ours.walks, ours.visited, ours.skipped, ours.inRuns, ours.runs, ours.loops);
   if (gVorSauts.verif) {
-    std::printf(", of which the full test crosses %ld", ours.refuted);
+    std::printf("; refuted by the full tests (a dart passed over that they cross, a pocket answered by the "
+                "relabelling whose walk fails) %ld",
+                ours.refuted);
     agree = agree && ours.refuted == 0;
   }
   std::printf("\n");

@@ -195,9 +195,7 @@ void MxAlgDistMin::searchPair(MxPstMesh* ma, mxCacheNode* a, MxPstMesh* mb, mxCa
   mxCacheNode* other = splitA ? b : a;
   mxCacheNode *l, *r;
   node->GetChildren(l, r);
-  double bl, br;
-  GxDist2MinBoxBox(l->GetBox(), other->GetBox(), bl);
-  GxDist2MinBoxBox(r->GetBox(), other->GetBox(), br);
+  const double bl = mxCacheNode::Dist2Spheres(l, other), br = mxCacheNode::Dist2Spheres(r, other);
   mxCacheNode* first = bl < br ? l : r;
   mxCacheNode* second = bl < br ? r : l;
   const double b1 = bl < br ? bl : br, b2 = bl < br ? br : bl;
@@ -219,6 +217,9 @@ void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, MxPstMes
     if (!(kindsA & c)) continue;
     for (MxPstMesh::TypeEle d : kKinds) {
       if (!(kindsB & d)) continue;
+      // Every leaf pair of these trees would be refused: searching them changes nothing but the
+      // trees' own state (nodes split, which builds the same children whenever it is done).
+      if (c == refusedA && d == refusedB && cbFiltreAB) continue;
       mxCacheNode* ra = ca->GetTree(c);
       if (!ra) continue;
       mxCacheNode* rb = cb->GetTree(d);

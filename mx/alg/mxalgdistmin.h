@@ -35,6 +35,13 @@ public:
     cbFiltreAB = f;
     cbFiltreABData = user;
   }
+  // A pair of kinds (a of the first mesh, b of the other) whose every element pair the AB filter
+  // refuses: the mesh-to-mesh searches leave that pair of trees out. The answer is the one the
+  // search of it would give, since no leaf pair of it can pass the filter.
+  void SetKindsRefused(MxPstMesh::TypeEle a, MxPstMesh::TypeEle b) {
+    refusedA = a;
+    refusedB = b;
+  }
 
   // limit is a squared distance; 0 means no limit.
   void DistMin(const GxVector3& p, MxPstMesh& mesh, MxPstMesh::TypeEle kinds, Sol& sol, double limit);
@@ -59,4 +66,5 @@ private:
   void* cbFiltreData = nullptr;
   CbFiltreAB cbFiltreAB = nullptr;
   void* cbFiltreABData = nullptr;
+  MxPstMesh::TypeEle refusedA = MxPstMesh::TypeEle(0), refusedB = MxPstMesh::TypeEle(0);
 };

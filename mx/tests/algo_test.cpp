@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "alg/mxalgconvtobez.h"
 #include "alg/mxalgdistmin.h"
@@ -67,6 +68,74 @@ TEST(MxAlgDistMin, MeshToMeshAndManyMeshes) {
   EXPECT_EQ(sol.meshB, c.get());
   EXPECT_EQ(sol.eleB, near);
   EXPECT_NEAR(sol.dist2, 1.04, 1e-12);
+}
+
+// A pair of kinds the AB filter refuses whole is left out of the search: the answer must be the
+// one the filter alone gives, element for element (equal distances abound on this grid, and the
+// last pair found at the least distance is the answer, so a search in another order would show;
+// with a vertex of one mesh against an edge of the other refused, the answer comes from the
+// other mixed pair or two vertices, so leaving out the wrong one of the two would show too).
+TEST(MxAlgDistMin, KindsRefusedByTheFilterGiveTheSameAnswer) {
+  struct Refus {
+    MxPstMesh::TypeEle a, b;
+  };
+  const Refus cases[] = {{MxPstMesh::eEdge, MxPstMesh::eEdge},
+                         {MxPstMesh::eVertex, MxPstMesh::eEdge},
+                         {MxPstMesh::eEdge, MxPstMesh::eVertex}};
+  // Axis-parallel squares on an integer grid, sides 1 to 3, and a few L shapes.
+  std::vector<MeshPtr> meshes;
+  unsigned seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % unsigned(n));
+  };
+  for (int i = 0; i < 24; ++i) {
+    MeshPtr m = NewMesh();
+    const double x = 5.0 * (i % 6) + next(2), y = 5.0 * (i / 6) + next(2);
+    const double w = 1 + next(3), h = 1 + next(3);
+    std::vector<GxVector3> pts = {GxVector3(x, y, 0), GxVector3(x + w, y, 0), GxVector3(x + w, y + h, 0),
+                                  GxVector3(x, y + h, 0)};
+    if (i % 5 == 0) pts.insert(pts.begin() + 2, GxVector3(x + w, y + h / 2, 0));
+    std::vector<MxPstMesh::vertex*> vs;
+    for (const GxVector3& p : pts) vs.push_back(m->AddVertex(p));
+    for (size_t k = 0; k < vs.size(); ++k) AddEdge(*m, vs[k], vs[(k + 1) % vs.size()]);
+    meshes.push_back(std::move(m));
+  }
+  for (const Refus& r : cases) {
+    auto refuse = [](void* user, MxPstMesh*, MxPstMesh::ele* a, MxPstMesh*, MxPstMesh::ele* b) {
+      // Pairs of edges are always refused (else they would hold the least distance every time).
+      const Refus* x = static_cast<const Refus*>(user);
+      if (a->GetType() == MxPstMesh::eEdge && b->GetType() == MxPstMesh::eEdge) return false;
+      return !(a->GetType() == x->a && b->GetType() == x->b);
+    };
+    for (size_t i = 0; i < meshes.size(); ++i) {
+      std::vector<MxPstMesh*> others;
+      for (size_t j = 0; j < meshes.size(); ++j)
+        if (j != i) others.push_back(meshes[j].get());
+      MxAlgDistMin full, spared;
+      Refus user = r;
+      full.SetCbFiltreAB(refuse, &user);
+      spared.SetCbFiltreAB(refuse, &user);
+      spared.SetKindsRefused(r.a, r.b);
+      MxAlgDistMin::Sol s1, s2;
+      full.DistMin(*meshes[i], MxPstMesh::TypeEle(3), int(others.size()), others.data(), MxPstMesh::TypeEle(3), s1, 0);
+      spared.DistMin(*meshes[i], MxPstMesh::TypeEle(3), int(others.size()), others.data(), MxPstMesh::TypeEle(3), s2,
+                     0);
+      SCOPED_TRACE(testing::Message() << "refused " << r.a << "/" << r.b << ", mesh " << i);
+      ASSERT_TRUE(s1.found);
+      EXPECT_EQ(s2.found, s1.found);
+      EXPECT_EQ(s2.dist2, s1.dist2);
+      EXPECT_EQ(s2.eleA, s1.eleA);
+      EXPECT_EQ(s2.eleB, s1.eleB);
+      EXPECT_EQ(s2.typeA, s1.typeA);
+      EXPECT_EQ(s2.typeB, s1.typeB);
+      EXPECT_EQ(s2.meshB, s1.meshB);
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(s2.ptA[c], s1.ptA[c]);
+        EXPECT_EQ(s2.ptB[c], s1.ptB[c]);
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------- measurements

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 #include <tuple>
 
 #include "mxcache.h"
@@ -252,6 +254,50 @@ TEST(MxCache, RootsBoxesLeavesAndSplits) {
   froot->Release();
 }
 
+// The distance of two nodes by the spheres they keep is GxDist2MinBoxBox of their boxes to the
+// bit (the nearest-pair searches prune and order their descent by it): every pair of nodes of two
+// trees of edges with coordinates of all magnitudes, flat boxes and boxes of one point among them.
+TEST(MxCache, SphereDistanceIsTheBoxDistanceToTheBit) {
+  MeshPtr a = NewMesh(), b = NewMesh();
+  unsigned seed = 99;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) & 0xffff) / 65536.0;
+  };
+  for (MxPstMesh* m : {a.get(), b.get()})
+    for (int i = 0; i < 40; ++i) {
+      const double scale = i % 4 == 0 ? 1e-3 : i % 4 == 1 ? 1.0 : i % 4 == 2 ? 1e3 : 1e6;
+      const GxVector3 p(scale * next(), scale * next(), i % 3 == 0 ? 0.0 : scale * next());
+      // Axis-parallel, oblique and of no length.
+      const GxVector3 q = i % 5 == 0 ? p : i % 5 == 1 ? GxVector3(p[0] + scale, p[1], p[2])
+                                                      : GxVector3(p[0] + scale * next(), p[1] - scale * next(), p[2]);
+      AddEdge(*m, m->AddVertex(p), m->AddVertex(q));
+    }
+  std::vector<mxCacheNode*> na, nb;
+  std::function<void(mxCacheNode*, std::vector<mxCacheNode*>&)> gather = [&](mxCacheNode* n,
+                                                                            std::vector<mxCacheNode*>& out) {
+    out.push_back(n);
+    if (n->IsLeaf()) return;
+    gather(n->GetLeft(), out);
+    gather(n->GetRight(), out);
+  };
+  gather(a->GetCache()->GetEdgeTree(), na);
+  gather(b->GetCache()->GetEdgeTree(), nb);
+  ASSERT_GT(na.size(), 60u);
+  long differ = 0;
+  for (mxCacheNode* x : na)
+    for (mxCacheNode* y : nb) {
+      double d;
+      GxDist2MinBoxBox(x->GetBox(), y->GetBox(), d);
+      if (!(mxCacheNode::Dist2Spheres(x, y) == d)) ++differ;
+      GxDist2MinBoxBox(y->GetBox(), x->GetBox(), d);
+      if (!(mxCacheNode::Dist2Spheres(y, x) == d)) ++differ;
+    }
+  EXPECT_EQ(differ, 0);
+  for (std::vector<mxCacheNode*>* v : {&na, &nb})
+    for (auto n = v->rbegin(); n != v->rend(); ++n) (*n)->Release();
+}
+
 TEST(MxCache, IdenticalPointsSplitByHalvesAndAxisChoice) {
   MeshPtr m = NewMesh();
   for (int i = 0; i < 5; ++i) m->AddVertex(GxVector3(1, 1, 1));
@@ -262,6 +308,28 @@ TEST(MxCache, IdenticalPointsSplitByHalvesAndAxisChoice) {
   EXPECT_EQ(r->GetNbBundle(), 3);
   mxCacheNode::ReleaseChildren(l, r);
   root->Release();
+
+  // Halving keeps the elements in their order: the leaves, left to right, are the vertices newest
+  // first (the order the trees are built in), for every count.
+  for (int count = 2; count <= 9; ++count) {
+    MeshPtr same = NewMesh();
+    std::vector<MxPstMesh::ele*> made;
+    for (int i = 0; i < count; ++i) made.insert(made.begin(), same->AddVertex(GxVector3(1, 1, 1)));
+    std::vector<mxCacheNode*> held;
+    std::vector<MxPstMesh::ele*> leaves;
+    std::function<void(mxCacheNode*)> walk = [&](mxCacheNode* n) {
+      held.push_back(n);
+      if (n->IsLeaf()) {
+        leaves.push_back(n->GetEle());
+        return;
+      }
+      walk(n->GetLeft());
+      walk(n->GetRight());
+    };
+    walk(same->GetCache()->GetVertexTree());
+    EXPECT_EQ(leaves, made) << count << " identical points";
+    for (auto n = held.rbegin(); n != held.rend(); ++n) (*n)->Release();
+  }
 
   // x and y extents equal and larger than z: split on x.
   MeshPtr xy = NewMesh();

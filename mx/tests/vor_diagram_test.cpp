@@ -584,6 +584,64 @@ TEST(VorDiagram, FailuresReleaseEverything) {
   EXPECT_EQ(vor.Compute(nullptr, bows, 1), 0);
 }
 
+// The check after a join (VerifPoches) first walks the touched pockets without marking darts and
+// answers from that walk only when it finds nothing, and leaves out the pockets the relabelling
+// (PropageGenerateurs) has just walked and found sound; a dart left free inside the material must
+// still fail it, wherever it lies on the pocket's walk (near the start or far along it), with or
+// without the relabelling before it, and the check answers true again once the dart is mended.
+TEST(VorDiagram, CheckAfterAJoinFindsADartLeftOpen) {
+  std::mt19937 g(3);
+  std::vector<Pts> cs = {{{0, 0}, {0, 60}, {90, 60}, {90, 0}}};
+  for (int i = 0; i < 3; ++i) cs.push_back(ngon(15 + 30 * i, 20 + 10 * i, 6, 5 + i, false, 0.2, g));
+  Pockets pk(cs);
+  mxDiagVor d(pk.data(), pk.n());
+  ASSERT_EQ(d.ConstruitDiag(nullptr, pk.data(), pk.n()), 1);
+  // As after a join that touched every pocket.
+  d.suivi = true;
+  d.touched.assign(size_t(pk.n()), 0);
+  d.touchedList.clear();
+  auto touchAll = [&] {
+    d.ClearTouched();
+    for (long i = 0; i < pk.n(); ++i) d.TouchPoche(i);
+  };
+  touchAll();
+  EXPECT_TRUE(d.VerifPoches(pk.n()));
+  gVorSauts.boucles = 0;
+  touchAll();
+  d.PropageGenerateurs();
+  EXPECT_TRUE(d.VerifPoches(pk.n()));
+  EXPECT_EQ(gVorSauts.boucles, pk.n()) << "every pocket found sound by the relabelling";
+  for (long pocket : {0L, 2L}) {
+    // The darts along the pocket's walk whose far end lies inside the material.
+    std::vector<BrinVor*> inner;
+    BrinVor* c = VorAttr(d.pocheIde[pocket])->b2;
+    ASSERT_NE(c, nullptr);
+    BrinVor* x = c;
+    for (long k = 0; k < 100000; ++k) {
+      if (!x->Last() && x->Alpha()->GetD1() > 0 && x->Alpha()->GetD1() < 1.7e308) inner.push_back(x);
+      x = x->Phi();
+      if (x == c) break;
+    }
+    ASSERT_GT(inner.size(), 4u);
+    for (BrinVor* y : {inner.front(), inner[inner.size() / 2], inner.back()}) {
+      BrinVor* was = y->Phi();
+      y->Phi() = y->Alpha();
+      touchAll();
+      EXPECT_FALSE(d.VerifPoches(pk.n())) << "pocket " << pocket;
+      touchAll();
+      d.PropageGenerateurs();
+      EXPECT_FALSE(d.VerifPoches(pk.n())) << "pocket " << pocket << " after the relabelling";
+      y->Phi() = was;
+      touchAll();
+      d.PropageGenerateurs();
+      EXPECT_TRUE(d.VerifPoches(pk.n()));
+    }
+  }
+  d.suivi = false;
+  d.LibereDiag();
+  for (MxPstMesh* m : pk.meshes) MxAttribut::RemoveAttrE(m, MxAlgVor::AttrEdgeVor::GetClassId());
+}
+
 // Contours that cross themselves or each other, or touch, are refused (nothing left attached);
 // contours that come close without meeting still build.
 TEST(VorDiagram, CrossingContoursRefused) {

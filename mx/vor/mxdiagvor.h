@@ -349,6 +349,7 @@ public:
   void FusionnePoche(mxElemVor* list, long count);
   void FusionneDiag(BrinVor* C, BrinVor* R, BrinVor* L, long kind);
   bool VerifPoches(long m);
+  bool VerifPochesSansMarques(const std::vector<long>& poches, long m) const;
   std::vector<BrinVor*> marques;
   void PropageGenerateurs();
 
@@ -356,6 +357,8 @@ public:
   // and a new check afterwards (the others are as the last check left them).
   // The list holds each touched pocket once, so that a join costs what it touched.
   std::vector<unsigned char> touched;
+  // touched[i] of a pocket whose walk the relabelling after a join found sound (PropageGenerateurs).
+  static constexpr unsigned char kBoucleSaine = 2;
   std::vector<long> touchedList;
   std::vector<std::pair<const MxPstMesh*, long>> pocketOf;
   // The entries of pocketOf for the meshes TouchEdge looked up lately, one slot per hash of the
@@ -671,6 +674,9 @@ struct VorSauts {
   long marches = 0, visites = 0;
   // Darts of those passed over in whole runs (BlocSansCroisement), and the runs.
   long enBloc = 0, blocs = 0;
+  // Pockets whose check after a join the relabelling's walk answered (PropageGenerateurs); with
+  // verif set they are walked anyway, and one whose walk fails counts among refutes.
+  long boucles = 0;
 };
 extern thread_local VorSauts gVorSauts __attribute__((tls_model("initial-exec")));
 

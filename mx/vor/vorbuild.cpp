@@ -341,13 +341,56 @@ void mxDiagVor::FusionnePoche(mxElemVor* list, long count) {
 
 // ------------------------------------------------------------------ checks and labels
 
+// The check walks each pocket along Phi from its first corner dart, marking the darts it passes,
+// and fails on a free dart that does not end on the contour; a pocket's walk stops back at its
+// start, at a marked dart (walked for an earlier pocket or earlier on its own way) or past the
+// bound. Each walk is thus a prefix of the unmarked walk from the same dart along the same Phi
+// links. When every pocket's unmarked walk comes back to its start within the bound and meets no
+// such dart, each marked walk, being a prefix of it, meets none either and the answer is true:
+// that is asked first, without marks (one pass over the darts instead of three: the walk, the
+// marks and their clearing). Any other outcome (a failure seen, a walk that does not close) is
+// left to the marked walks, whose answer it may not share.
+//
+// A pocket the relabelling just walked and found sound (touched[i] == kBoucleSaine, see
+// PropageGenerateurs) needs no walk here: its marked walk is a prefix of a cycle that holds no
+// such dart. With verif set it is walked anyway, and a failure there counts as refuted.
+bool mxDiagVor::VerifPochesSansMarques(const std::vector<long>& poches, long m) const {
+  const long bound = WalkBound();
+  for (long i : poches) {
+    if (i != 0 && !(i < m && isMerged(brinProcheB[i]))) continue;
+    const bool saine = suivi && touched[size_t(i)] == kBoucleSaine;
+    if (saine) {
+      ++gVorSauts.boucles;
+      if (!gVorSauts.verif) continue;
+    }
+    const BrinVor* c = VorAttr(pocheIde[i])->b2;
+    if (!c) continue;
+    const BrinVor* x = c;
+    long k = 0;
+    for (; k <= bound; ++k) {
+      if (x->Last() && !x->LastBord()) {
+        if (saine) ++gVorSauts.refutes;
+        return false;
+      }
+      x = x->phi;
+      if (x == c) break;
+    }
+    if (k > bound) {
+      if (saine) ++gVorSauts.refutes;
+      return false;
+    }
+  }
+  return true;
+}
+
 bool mxDiagVor::VerifPoches(long m) {
+  std::vector<long> poches;
+  PochesSuivies(poches);
+  if (VerifPochesSansMarques(poches, m)) return true;
   bool ok = true;
   const long bound = WalkBound();
   std::vector<BrinVor*>& marked = marques;
   marked.clear();
-  std::vector<long> poches;
-  PochesSuivies(poches);
   for (long i : poches) {
     if (!ok) break;
     if (i != 0 && !(i < m && isMerged(brinProcheB[i]))) continue;
@@ -380,6 +423,19 @@ void mxDiagVor::PochesSuivies(std::vector<long>& out) const {
   for (long i = 0; i < nbPoches; ++i) out.push_back(i);
 }
 
+// While joins are followed, the relabelling also finds which touched pockets the check after the
+// join (VerifPoches) need not walk. It walks a pocket face by face: from each corner dart c_k along
+// Phi to the face's first free dart x_k, then on at the next corner dart c_(k+1) (FindNextBTour),
+// until it comes back to the first, c_0. In a sound pocket each x_k ends on the contour (LastBord,
+// so Phi(x_k) = Alpha(x_k)) and Alpha(x_k) is the corner dart of the face before, c_(k-1), and
+// Alpha(x_0) the last one: Phi then goes from c_0 through the faces in the reverse order and back
+// to c_0, one cycle holding every dart the relabelling walked and no free dart but the x_k. The
+// pocket is marked sound (kBoucleSaine) only when all of that was seen, with no face walk stopped
+// by its bound. The check follows Phi from c_0 and fails only on a free dart off the contour; on
+// that cycle its walk, whatever stops it (its start, a marked dart, its bound), meets none, and a
+// later pocket's walk that runs into the cycle stays on it (Phi is a function) and meets none
+// either. Nothing between the two moves a Phi link or a vertex record (the relabelling writes
+// generators, which the check does not read).
 void mxDiagVor::PropageGenerateurs() {
   const long bound = WalkBound();
   std::vector<long> poches;
@@ -388,16 +444,29 @@ void mxDiagVor::PropageGenerateurs() {
     BrinVor* first = VorAttr(pocheIde[i])->b2;
     if (!first) continue;
     BrinVor* c = first;
+    BrinVor* prec = nullptr;  // the corner dart of the face before
+    BrinVor* x0 = nullptr;    // the first face's free dart
+    bool saine = suivi, boucle = false;
     for (long k = 0; k <= 2 * nbEdge[i] + 4; ++k) {
       const GenVor g = Gen1(c);
       BrinVor* x = c;
+      // Most darts carry their label already: written only where it differs, the walk leaves
+      // their cache lines clean.
       for (long j = 0; !x->Last() && j <= bound; ++j) {
-        x->SetI(g.e, g.isEdge, g.extr);
+        if (x->i1 != g.e || x->isEdge1 != g.isEdge || x->extr1 != g.extr) x->SetI(g.e, g.isEdge, g.extr);
         x = x->phi;
       }
+      if (!x->LastBord()) saine = false;
+      if (!x0)
+        x0 = x;
+      else if (x->phi != prec)
+        saine = false;
+      prec = c;
       c = FindNextBTour(c->GetI2(), c);
+      if (c == first) boucle = true;
       if (c == first || c == MXVOR_FIN) break;
     }
+    if (saine && boucle && x0 && x0->phi == prec) touched[size_t(i)] = kBoucleSaine;
   }
 }
 
@@ -676,6 +745,9 @@ long mxDiagVor::PocheProche(long k, GxVector2& P) {
   MxAlgDistMin dm;
   mxPairesExclues ex;
   dm.SetCbFiltreAB(FiltrePaireAB, &ex);
+  // FiltrePaireAB refuses every pair of two edges: their trees are not searched against each
+  // other (a quarter of the tree pairs of each query, with the same answer).
+  dm.SetKindsRefused(MxPstMesh::eEdge, MxPstMesh::eEdge);
   MxPstMesh* own = pocheIde[k]->GetOwner();
   // The query is asked of the earlier pockets whose boxes come within a reach of pocket k's box,
   // the reach growing until the pair found lies within it: no pocket left out can hold a nearer
