@@ -71,7 +71,7 @@ TEST_F(MachineModelEndToEnd, TheShippedIsoEngraverCutsARectangleBelowThePlatesSu
   // open (an overflow, a Z message, a warning) keeps the program from ending and fails the test.
   const std::string steps =
       "xdotool windowfocus --sync $win key --clearmodifiers ctrl+l\n"
-      "xdotool windowfocus --sync $win key --clearmodifiers alt+f\n"
+      "menu alt+f\n"
       "xdotool key --clearmodifiers Down Down Down Down Down Down Down Return\n"
       "w=$(window Plotting); [ -n \"$w\" ] && xdotool windowfocus --sync $w key --clearmodifiers Return\n"
       "w=$(window '^Machining$'); [ -n \"$w\" ] && xdotool windowfocus --sync $w key --clearmodifiers alt+m shift+Tab "

@@ -109,6 +109,12 @@ class ProgramTest : public ::testing::Test {
         << "pid=$!\n"
         << "window() { timeout 60 xdotool search --sync --onlyvisible --name \"$1\" | head -n 1; }\n"
         << "count() { xdotool search --onlyvisible --name \"$1\" 2>/dev/null | wc -l; }\n"
+        // Opens a menu of the main window by its key and waits for its popup (one more visible window
+        // of the program), so that the keys that follow reach the menu, not the canvas.
+        << "menu() { n=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | wc -l);"
+           " xdotool windowfocus --sync $win key --clearmodifiers \"$1\"; i=0;"
+           " while [ \"$(xdotool search --onlyvisible --pid $pid 2>/dev/null | wc -l)\" -le \"$n\" ] && [ $i -lt 600 ];"
+           " do sleep 0.1; i=$((i+1)); done; sleep 0.2; }\n"
         << "win=$(timeout 120 xdotool search --sync --onlyvisible --name '" << first << "' | head -n 1)\n"
         // The window shows before its drawing is read: input sent earlier would meet a frame without a
         // document (on a busy machine, the whole session), so the steps wait for the drawing's name.

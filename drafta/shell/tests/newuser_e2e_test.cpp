@@ -80,7 +80,7 @@ TEST_F(NewUserEndToEnd, AFirstPlateFromTheProgramAloneIsEngravedByAStandardContr
       FirstStartSetup(program) +
       // Text > Free text; the text bar's font list: Tarvelin fonts > Hershey Complex; a click on
       // the canvas gives it the focus, the next one places the text.
-      "xdotool windowfocus --sync $win key alt+x; sleep 0.5; xdotool key Down Return; sleep 1.5\n"
+      "menu alt+x; xdotool key Down Return; sleep 1.5\n"
       "xdotool mousemove --sync --window $win 200 720 click 1; sleep 0.5\n"
       "xdotool mousemove --sync 70 664 click 1; sleep 0.5\n"
       "xdotool mousemove --sync 150 694 click 1; sleep 0.5\n"
@@ -88,7 +88,7 @@ TEST_F(NewUserEndToEnd, AFirstPlateFromTheProgramAloneIsEngravedByAStandardContr
       "xdotool type --delay 40 'QUILVAR 2026'; sleep 0.5\n"
       // The selection tool, then Object > Rectangle dragged around the text.
       "xdotool mousemove --sync --window $win 19 121 click 1; sleep 0.5\n"
-      "xdotool windowfocus --sync $win key alt+o; sleep 0.5; xdotool key Down Down Return; sleep 0.5\n"
+      "menu alt+o; xdotool key Down Down Return; sleep 0.5\n"
       "xdotool mousemove --sync --window $win 420 290 mousedown 1\n"
       "for s in 1 2 3 4 5 6 7 8; do xdotool mousemove --sync --window $win $((420 + 60 * s)) $((290 + 27 * s)); done\n"
       "xdotool mouseup 1; sleep 0.5\n"
@@ -100,7 +100,7 @@ TEST_F(NewUserEndToEnd, AFirstPlateFromTheProgramAloneIsEngravedByAStandardContr
       "i=0; while [ ! -e '" + drawing.string() + "' ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; sleep 1\n"
       // File > Machining... (its eighth command): the Plotting sheet, Choose... the V-cutter, the
       // message that the depth takes the tool's pass depth, the depth 0.2 mm, OK.
-      "xdotool windowfocus --sync $win key alt+f; sleep 0.5; xdotool key Down Down Down Down Down Down Down Return\n"
+      "menu alt+f; xdotool key Down Down Down Down Down Down Down Return\n"
       "sh=$(window '^Plotting$'); sleep 1\n"
       "xdotool mousemove --sync --window $sh 63 107 click 1\n"
       "ts=$(window '^Select a tool$'); sleep 0.5\n"
@@ -177,7 +177,7 @@ TEST_F(NewUserEndToEnd, APocketFromTheCamWindowsKindListIsMilledWhole) {
   const std::string steps =
       FirstStartSetup(program) +
       // Object > Rectangle, dragged slowly enough for a busy machine to see every move.
-      "xdotool windowfocus --sync $win key alt+o; sleep 0.8; xdotool key Down Down Return; sleep 0.8\n"
+      "menu alt+o; xdotool key Down Down Return; sleep 0.8\n"
       "xdotool mousemove --sync --window $win 420 290; sleep 0.3; xdotool mousedown 1; sleep 0.3\n"
       "for s in 1 2 3 4 5 6 7 8; do xdotool mousemove --sync --window $win $((420 + 60 * s)) $((290 + 27 * s));"
       " sleep 0.1; done\n"
