@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ class GlbridDisplayEnvironment final : public testing::Environment {
     if (pipe(fds) != 0) return;
     m_server = fork();
     if (m_server == 0) {
+      // A test program that dies early (a crash, a closed pipe) takes its server with it.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       // The pipe may itself hold descriptor 3: dup2 then replaces its read end.
       if (fds[1] != 3) dup2(fds[1], 3);
       if (fds[0] != 3) close(fds[0]);
