@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <optional>
 
 #include "glbrid.h"
 #include "glbridtestenv.h"
@@ -83,6 +85,37 @@ TEST_F(GlbridTraceTest, AFolderThatCannotBeOpenedIsTriedAgain) {
   cdgl->glEnd();
   GlbridSetTraceFolder(nullptr);
   EXPECT_EQ(TraceTestRead(folder + "/teapot.dat"), QByteArray("v =   2.00   2.00   2.00\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// The environment's folder counts only while no folder was named by a call, so the check runs in
+// a fresh copy of the program.
+TEST(GlbridTraceEnvironmentTest, TheEnvironmentNamesTheFolder) {
+  // The copy runs this body again from the start: it takes the folder the original made.
+  const char* inherited = std::getenv("GLBRID_TRACE_TEST_FOLDER");
+  std::optional<QTemporaryDir> dir;
+  if (!inherited) {
+    dir.emplace();
+    ASSERT_TRUE(dir->isValid());
+  }
+  const QByteArray folder = inherited ? QByteArray(inherited) : QFile::encodeName(dir->path());
+  setenv("GLBRID_TRACE_TEST_FOLDER", folder.constData(), 1);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("GLBRID_TRACE_FOLDER", folder.constData(), 1);
+        IOpenGL* gl = GlbridNew<IOpenGL>(&CreateStdCDGL, IID_IOpenGL);
+        gl->glVertex3f(4, 5, 6);
+        gl->Release();
+        GlbridSetTraceFolder(nullptr);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  unsetenv("GLBRID_TRACE_TEST_FOLDER");
+  EXPECT_EQ(TraceTestRead(QFile::decodeName(folder) + "/teapot.dat"), QByteArray("v =   4.00   5.00   6.00\n"));
 }
 
 }  // namespace
