@@ -298,3 +298,45 @@ TEST(RxObjectBase, CenterInBoxAndScaledNormal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RxCameraTest, ResolutionAndBackgroundPlane) {
+  RxCamera cam;
+  cam.CreateCam(GxVector3(0, 0, 0), 1, 90, -90, 0, 10, 30, 600, 400);
+  const double pw = cam.GetPixelWidth();
+  cam.SetResolution(300, 300);
+  int w = 0, h = 0;
+  cam.GetResolution(w, h);
+  EXPECT_EQ(w, 300);
+  EXPECT_DOUBLE_EQ(cam.GetPixelWidth(), pw * 2);       // the plane keeps its width
+  EXPECT_DOUBLE_EQ(cam.GetPixelHeight(), pw * 2);      // and takes the new shape
+  // The plane at a depth covers the view and keeps the image's shape: a wide image is limited by
+  // the view's width, a tall one by its height.
+  const RxCamera::RxPlanFond wide = cam.GetPlanFond(20, 200, 100);
+  const RxCamera::RxPlanFond tall = cam.GetPlanFond(20, 100, 200);
+  EXPECT_NEAR(wide.width / wide.height, 2, 1e-9);
+  EXPECT_NEAR(tall.height / tall.width, 2, 1e-9);
+  EXPECT_NEAR(wide.width, tall.height, 1e-9);  // square view: one side fits both
+  EXPECT_NEAR(wide.z, 20, 1e-9);
+  // Behind the eye no plane is found: an empty one, not garbage.
+  const RxCamera::RxPlanFond behind = cam.GetPlanFond(-1e6, 100, 100);
+  EXPECT_EQ(behind.width, 0);
+}
+
+TEST(RxRayAndBox, BoundingSpheres) {
+  RxBoundingBox box(GxVector3(0, 0, 0), GxVector3(2, 2, 1));
+  double r = 0;
+  ExpectVec(box.GetBouleEnglobante(r), 1, 1, 0.5);
+  EXPECT_DOUBLE_EQ(r, 1.5);
+  RxParam p;
+  p.Translation(GxVector3(10, 0, 0));
+  const RxWCBoundingBox wc = p.GetWCBoundingBox(box);
+  ExpectVec(wc.GetBouleEnglobante(r), 11, 1, 0.5);
+  EXPECT_DOUBLE_EQ(r, 1.5);
+  const RxBoundingBox back = wc.GetBBox();
+  ExpectVec(back.m_min, 10, 0, 0);
+  ExpectVec(back.m_max, 12, 2, 1);
+}
+
+}  // namespace

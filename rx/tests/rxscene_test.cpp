@@ -326,3 +326,39 @@ TEST(RxBilinear, CornersCentreAndOutside) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mirror floor under a red ball: the recursion level decides whether the reflection shows.
+TEST_F(RxSceneFixture, RecursionLevelBoundsSecondaryRays) {
+  scene.SetCallBackEtatCalcul(nullptr);
+  scene.SetMilieu(1.0, ImgColor(1.0f, 1.0f, 1.0f));
+  RxMaterialPhong mirror;
+  mirror.SetColor(ImgColor(0.0f, 0.0f, 0.0f));
+  mirror.SetCoefSpecular(0.0, 1.0);
+  mirror.SetReflection(1.0);
+  RxMaterialPhong red;
+  red.SetColor(ImgColor(1.0f, 0.0f, 0.0f));
+  RxObjet3DBox floor;
+  floor.Init(GxVector3(-50, -50, -1), 100, 100, 1, &mirror);
+  // The ball hangs behind the camera's eye, seen only in the mirror.
+  RxObjet3DBall ball;
+  RxCamera cam;
+  cam.CreateCam(GxVector3(0, 0, 0), 1, 90, -90, 0, 10, 30, 9, 9);
+  ball.Init(cam.GetOrigin() + GxVector3(0, 0, 5), 3, &red);
+  scene.SetNbObject3D(2);
+  scene.SetObject3D(0, &floor);
+  scene.SetObject3D(1, &ball);
+  for (const int level : {1, 3}) {
+    scene.SetRecurseLevel(level);
+    RxPreFrame* f = scene.Render(&cam);
+    EXPECT_EQ(f->GetIndexObject(4, 4), 0u);
+    EXPECT_EQ(f->GetColor(4, 4), level == 1 ? 0u : 0xFF0000u) << level;
+    delete f;
+  }
+  EXPECT_EQ(scene.SetRecurseLevel(3), 3);
+  scene.SetObject3D(0, nullptr);
+  scene.SetObject3D(1, nullptr);
+}
+
+}  // namespace
