@@ -18,11 +18,11 @@ class RxInfoForPreFrame {
 class RxPreFrame {
  public:
   RxPreFrame() = default;
-  RxPreFrame(RxPreFrame& other) { Assign(other); }
+  RxPreFrame(const RxPreFrame& other) { Assign(other); }
   RxPreFrame& operator=(const RxPreFrame& other);
   ~RxPreFrame() = default;
 
-  void Assign(RxPreFrame& other) { *this = other; }
+  void Assign(const RxPreFrame& other) { *this = other; }
   // Colour 0, depth 1e30, index -1 (all bits set).
   void Init(int width, int height);
   void SetInfo(int x, int y, const RxInfoForPreFrame& info);

@@ -2,8 +2,10 @@
 // same heights (same camera and light as far as the two allow), and prints the time ratio ours /
 // theirs and how far the pictures agree: silhouette (which pixels see the relief) and shade.
 //
-// The relief and the view are symmetric under mirroring in x and in y, so the two programs'
-// different handedness and image orientation cannot make the pictures disagree.
+// The two programs differ in handedness and in how a height image is laid on the plane; the
+// relief and the straight-down view are symmetric, and the light stands off the axis so that the
+// relief casts shadows. The comparison takes the one of the eight mirrorings and turns of the
+// square picture under which the two agree best, and prints which it was.
 //
 // Usage: RxReliefBench [grid nodes a side, default 513] [picture size, default 1024]
 #include <chrono>
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {
   scene.SetMilieu(1.0, ImgColor());
   scene.SetNbObject3D(1);
   scene.SetObject3D(0, &object);
-  const GxVector3 lightPos(side / 2, side / 2, 150.0);
+  const GxVector3 lightPos(side / 2 + 70.0, side / 2 + 25.0, 60.0);
   RxLightOmni light;
   light.Init(lightPos, ImgColor(1.0f, 1.0f, 1.0f));
   scene.SetNbLight(1);
@@ -158,24 +160,57 @@ int main(int argc, char** argv) {
   std::printf("theirs %.3f s (POV-Ray height_field, one thread, with parsing)\n", theirs);
   std::printf("time ratio ours / theirs = %.3f\n", ours / theirs);
 
-  long agree = 0, bothHit = 0, close8 = 0, close24 = 0;
-  double sumDiff = 0;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const unsigned char* p = &rgb[3 * (static_cast<size_t>(y) * size + x)];
-      const bool theirsHit = !(p[0] == 0 && p[1] == 0 && p[2] == 255);
-      const bool oursHit = frame->GetIndexObject(x, y) == 0;
-      agree += theirsHit == oursHit;
-      if (theirsHit && oursHit) {
-        ++bothHit;
-        const int a = static_cast<int>(frame->GetColor(x, y) & 0xFF), b = p[1];
-        const int d = std::abs(a - b);
-        sumDiff += d;
-        close8 += d <= 8;
-        close24 += d <= 24;
-      }
+  static const char* kOrientationNames[8] = {"as is", "mirrored in x", "mirrored in y", "turned half",
+                                             "transposed", "turned left", "turned right", "anti-transposed"};
+  auto theirsAt = [&](int o, int x, int y) {
+    const int m = size - 1;
+    int u = x, v = y;
+    switch (o) {
+      case 1: u = m - x; break;
+      case 2: v = m - y; break;
+      case 3: u = m - x; v = m - y; break;
+      case 4: u = y; v = x; break;
+      case 5: u = y; v = m - x; break;
+      case 6: u = m - y; v = x; break;
+      case 7: u = m - y; v = m - x; break;
+      default: break;
     }
+    return &rgb[3 * (static_cast<size_t>(v) * size + u)];
+  };
+  int best = 0;
+  long bestAgree = -1, agree = 0, bothHit = 0, close8 = 0, close24 = 0;
+  double bestDiff = 1e30, sumDiff = 0;
+  for (int o = 0; o < 8; ++o) {
+    long a = 0, both = 0, c8 = 0, c24 = 0;
+    double diff = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const unsigned char* p = theirsAt(o, x, y);
+        const bool theirsHit = !(p[0] == 0 && p[1] == 0 && p[2] == 255);
+        const bool oursHit = frame->GetIndexObject(x, y) == 0;
+        a += theirsHit == oursHit;
+        if (theirsHit && oursHit) {
+          ++both;
+          const int d = std::abs(static_cast<int>(frame->GetColor(x, y) & 0xFF) - p[1]);
+          diff += d;
+          c8 += d <= 8;
+          c24 += d <= 24;
+        }
+      }
+    const double mean = both ? diff / both : 1e30;
+    if (a > bestAgree || (a == bestAgree && mean < bestDiff)) {
+      best = o;
+      bestAgree = a;
+      bestDiff = mean;
+      agree = a;
+      bothHit = both;
+      close8 = c8;
+      close24 = c24;
+      sumDiff = diff;
+    }
+  }
   const double total = static_cast<double>(size) * size;
+  std::printf("their picture compared %s\n", kOrientationNames[best]);
   std::printf("silhouette agreement %.2f %% of pixels (%ld of %.0f)\n", 100.0 * agree / total, agree, total);
   if (bothHit)
     std::printf("shade on %ld common pixels: mean |difference| %.2f of 255, within 8: %.2f %%, within 24: %.2f %%\n",
