@@ -60,6 +60,8 @@ void RxScene::BuildBackground(RxCamera* camera) {
     const RxWCBoundingBox box = m_objects[i]->GetWCBoundingBox();
     for (const GxVector3& c : box.m_corners) far = std::max(far, camera->GetPointFromWC(c)[2]);
   }
+  // With no object in front of the image plane the backdrop still stands in front of it.
+  if (far < 0.0) far = 1.0;
   const RxCamera::RxPlanFond plan = camera->GetPlanFond(far + 0.001, iw, ih);
   const double a = 1.01 * plan.width, b = 1.01 * plan.height;
   m_backgroundBox = new RxObjet3DBox;

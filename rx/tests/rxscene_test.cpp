@@ -84,6 +84,27 @@ TEST_F(RxSceneFixture, StopAtOnceKeepsOnlyTheFirstPixel) {
   EXPECT_EQ(log.traced.size(), 200u);
 }
 
+TEST_F(RxSceneFixture, BackgroundAloneCoversTheView) {
+  ImgTrueColor back;
+  back.SetSize(2, 2);
+  back.Fill(0x102030);
+  scene.SetImgBckGround(&back);
+  scene.SetCallBackEtatCalcul(nullptr);
+  RxCamera cam;
+  cam.CreateCam(GxVector3(0, 0, 0), 3, 90, -90, 0, 10, 30, 16, 12);
+  RxPreFrame* f = scene.Render(&cam);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) {
+      ASSERT_EQ(f->GetIndexObject(x, y), 1u) << x << "," << y;
+      // Interpolated in floats and truncated when packed: each channel within one level.
+      const unsigned long c = f->GetColor(x, y);
+      EXPECT_NEAR(static_cast<int>(c >> 16), 0x10, 1);
+      EXPECT_NEAR(static_cast<int>((c >> 8) & 0xFF), 0x20, 1);
+      EXPECT_NEAR(static_cast<int>(c & 0xFF), 0x30, 1);
+    }
+  delete f;
+}
+
 TEST_F(RxSceneFixture, BackgroundPixelsGetIndexCountPlusOne) {
   ImgTrueColor back;
   back.SetSize(2, 2);
