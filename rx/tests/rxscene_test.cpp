@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "relief/grid/zmvectoriel.h"
 #include "rx/rxcamera.h"
 #include "rx/rxlight.h"
 #include "rx/rxmaterial.h"
@@ -233,6 +234,23 @@ TEST_F(RxPhongFixture, DefaultMaterialUnderALightAbove) {
   EXPECT_NEAR(c.blue, 0.8f, 1e-6);
   scene.SetMilieu(1.0, ImgColor(0.5f, 0.0f, 0.0f));
   EXPECT_NEAR(Shade(m, GxVector3(0, 0, 5), GxVector3(0, 0, 1)).red, 1.3f, 1e-6);  // ambient times colour
+}
+
+TEST_F(RxPhongFixture, BumpMapTiltsTheNormal) {
+  // A bump grid rising 0.5 per node along x (unit spacing): its normal (-0.5, 0, 1), carried into
+  // the hit's frame, lowers both terms under a light straight above.
+  ZmVectoriel bump;
+  std::vector<float> z(25);
+  for (int j = 0; j < 5; ++j)
+    for (int i = 0; i < 5; ++i) z[i + 5 * j] = 0.5f * i;
+  bump.Init(5, 5, 4, 4, 0, 0, 0, z.data());
+  RxMaterialPhong m;
+  m.SetBumpMapping(&bump);
+  const double nz = 1 / std::sqrt(1.25);
+  EXPECT_NEAR(Shade(m, GxVector3(0, 0, 5), GxVector3(0, 0, 1)).red, 0.5 * nz + 0.3 * nz, 1e-6);
+  // Off: the hit's own normal.
+  RxMaterialPhong plain;
+  EXPECT_NEAR(Shade(plain, GxVector3(0, 0, 5), GxVector3(0, 0, 1)).red, 0.8, 1e-6);
 }
 
 TEST_F(RxPhongFixture, BackLightCountsOnlyForTransparentMaterials) {
