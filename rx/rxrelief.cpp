@@ -293,12 +293,20 @@ bool RxRilvanGrid::GetIntersection(const GxVector3& a, const GxVector3& b, RxRel
     return false;
   // Points on the far edges belong to the last cell, so that every line index stays in the tables.
   auto clampCell = [](int v, int n) { return v < 0 ? 0 : (v > n - 2 ? n - 2 : v); };
-  if (std::fabs(b[0] - a[0]) < tol && std::fabs(b[1] - a[1]) < tol) {
+  // A ray that stays on a grid line x = X[i] meets only that line, which is the right edge of
+  // cell i - 1 (a cell's triangles leave out its left edge): it is walked in that column.
+  const bool alongX = std::fabs(b[0] - a[0]) < tol;
+  auto columnOf = [&](double x) {
+    int col = clampCell(Col(x), m_nx);
+    if (alongX && col >= 1 && std::fabs(x - m_xs[col]) < tol) --col;
+    return col;
+  };
+  if (alongX && std::fabs(b[1] - a[1]) < tol) {
     // A vertical ray on a grid line takes the cell on either side alike: the bilinear surface is
     // continuous there. Whether the ray meets the surface at all is decided by the cell's
     // triangles, so that a ray leaving the surface upward (a shadow ray toward a light overhead)
     // is not taken for a hit; the point reported is on the bilinear surface.
-    const int col = clampCell(Col(a[0]), m_nx), row = clampCell(Row(a[1]), m_ny);
+    const int col = columnOf(a[0]), row = clampCell(Row(a[1]), m_ny);
     if (!IsCellValid(col, row)) return false;
     RxGridRay vertical;
     vertical.Init(a, b);
@@ -313,8 +321,8 @@ bool RxRilvanGrid::GetIntersection(const GxVector3& a, const GxVector3& b, RxRel
   const GxVector3 ab = b - a;
   const double hair = 1e-9 * std::max(1.0, std::max(m_gx, m_gy)) / std::max(ab.Length(), 1e-300);
   const GxVector3 ai = a + ab * std::min(hair, 0.5), bi = b - ab * std::min(hair, 0.5);
-  const int colA = clampCell(Col(ai[0]), m_nx), rowA = clampCell(Row(ai[1]), m_ny);
-  const int colB = clampCell(Col(bi[0]), m_nx), rowB = clampCell(Row(bi[1]), m_ny);
+  const int colA = alongX ? columnOf(a[0]) : clampCell(Col(ai[0]), m_nx), rowA = clampCell(Row(ai[1]), m_ny);
+  const int colB = alongX ? colA : clampCell(Col(bi[0]), m_nx), rowB = clampCell(Row(bi[1]), m_ny);
   RxGridRay w;
   w.Init(a, b);
   GxVector3 p;

@@ -210,9 +210,18 @@ TEST_F(RxReliefWalk, WalkAgreesWithEveryTriangle) {
     return ((seed >> 8) & 0xFFFF) / 65535.0;
   };
   int hits = 0;
-  for (int k = 0; k < 400; ++k) {
-    const GxVector3 o(rnd() * 24 - 4, rnd() * 20 - 4, 3 + rnd() * 3);
+  for (int k = 0; k < 700; ++k) {
+    GxVector3 o(rnd() * 24 - 4, rnd() * 20 - 4, 3 + rnd() * 3);
     GxVector3 target(rnd() * 16, rnd() * 12, rnd() * 1.5 - 0.5);
+    // Past the first 400 rays: origins and targets on grid lines and on the far edges, and rays
+    // running along an axis, where the cell indices are most easily off by one.
+    if (k >= 400) {
+      const int kind = k % 4;
+      if (kind == 0) o[0] = target[0] = std::floor(target[0]);            // along a grid line x = i
+      if (kind == 1) o[1] = target[1] = std::floor(target[1]);            // along a grid line y = j
+      if (kind == 2) o[0] = target[0] = 16.0;                            // along the far edge
+      if (kind == 3) { target[0] = std::floor(target[0]); target[1] = std::floor(target[1]); }  // onto a node
+    }
     RxRayon ray(o, target - o);
     // Brute force: every triangle of every cell, nearest t.
     double best = 1e30;
@@ -239,7 +248,7 @@ TEST_F(RxReliefWalk, WalkAgreesWithEveryTriangle) {
       EXPECT_EQ(m, nullptr) << k;
     }
   }
-  EXPECT_GT(hits, 200);
+  EXPECT_GT(hits, 350);
 }
 
 // A rendered relief: silhouette (the grid's footprint) and Phong shade at sampled pixels.
