@@ -10,6 +10,7 @@
 
 #include "imagelib/bmp.h"
 #include "imagelib/bmpview.h"
+#include "placement.h"
 #include "ui/buttonicons.h"
 #include "ui/controls.h"
 #include "ui/msgbox.h"
@@ -59,6 +60,7 @@ BOOL CShadraMainWnd::OnInitDialog() {
     b->setIcon(qv::ui::NamedIcon("document-save-as"));
   if (auto* b = qobject_cast<QPushButton*>(GetDlgItemWidget(IDCANCEL))) b->setIcon(qv::ui::NamedIcon("window-close"));
   ShowPreview();
+  RestoreShadraPlacement(GetDialog(), "WShadraPos", true);
   return TRUE;
 }
 
@@ -151,6 +153,7 @@ void CShadraMainWnd::ResetDefaultConfig() {
 
 void CShadraMainWnd::OnCancel() {
   if (!m_sceneFilePath.empty()) SaveConfig(m_sceneFilePath);
+  SaveShadraPlacement(GetDialog(), "WShadraPos");
   SetShadraAborted(true);
   KxDialog::OnCancel();
 }

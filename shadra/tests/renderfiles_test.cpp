@@ -12,6 +12,7 @@
 #include "relief/grid/zmvectoriel.h"
 #include "shadra/bmpreader.h"
 #include "shadra/heightmapfile.h"
+#include "shadra/imgconvert.h"
 #include "shadra/renderimg.h"
 #include "shadra/scenefile.h"
 #include "shadra/shadrabytes.h"
@@ -481,4 +482,42 @@ TEST(RenderHeightMapFile, DamagedFilesLeaveTheMapUnchanged) {
       ASSERT_EQ(nx, 2);
     }
   }
+}
+
+TEST(RenderImageConversions, GreyWeightsKindsAndHeights) {
+  ImgTrueColor colour;
+  colour.SetSize(4, 1);
+  const int pixels[] = {0xFF0000, 0x0000FF, 0xFFFFFF, 0x00FF00};
+  const int greys[] = {130, 76, 255, 48};
+  for (int x = 0; x < 4; ++x) colour.SetPixel(x, 0, pixels[x]);
+  std::unique_ptr<Img256Grey> grey(ImgToGrey(colour));
+  ASSERT_TRUE(grey);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(grey->GetGrey(x, 0), greys[x]) << x;
+
+  ImgMono mono;
+  mono.SetSize(3, 2);
+  mono.Fill(0);
+  mono.SetPixel(2, 1, 1);
+  std::unique_ptr<Img256Grey> monoGrey(ImgToGrey(mono));
+  std::unique_ptr<ImgTrueColor> monoColour(ImgToTrueColor(mono));
+  ASSERT_TRUE(monoGrey && monoColour);
+  EXPECT_EQ(monoGrey->GetGrey(2, 1), 255);
+  EXPECT_EQ(monoGrey->GetGrey(1, 1), 0);
+  EXPECT_EQ(monoColour->GetPixel(2, 1) & 0xFFFFFF, 0xFFFFFF);
+  std::unique_ptr<ImgTrueColor> same(ImgToTrueColor(colour));
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->GetPixel(1, 0), 0x0000FF);
+  std::unique_ptr<ImgTrueColor> fromGrey(ImgToTrueColor(*grey));
+  EXPECT_EQ(fromGrey->GetPixel(0, 0), 130 * 65793);
+
+  ZmVectoriel map;
+  const float cells[] = {1.0f, 3.0f, ZmVectoriel::kEmpty, 2.0f, 1.5f, 2.999f};
+  ASSERT_TRUE(map.Init(3, 2, 1, 1, 0, 0, 0, cells));
+  std::unique_ptr<Img256Grey> heights(HeightsToGrey(map));
+  const int expected[] = {0, 255, 0, 128, 64, 255};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(heights->GetGrey(i % 3, i / 3), expected[i]) << i;
+  const float flat[] = {2, 2, 2, 2};
+  ASSERT_TRUE(map.Init(2, 2, 1, 1, 0, 0, 0, flat));
+  heights.reset(HeightsToGrey(map));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(heights->GetGrey(i % 2, i / 2), 0);
 }

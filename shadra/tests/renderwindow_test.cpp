@@ -20,6 +20,7 @@
 #include "ui/msgbox.h"
 #include "win/dynlib.h"
 #include "win/installroot.h"
+#include "win/profile.h"
 
 namespace fs = std::filesystem;
 
@@ -34,6 +35,8 @@ class ShadraWindowTest : public ::testing::Test {
     fs::create_directories(root_);
     folders_ = ShadraFoldersUnder(root_.string());
     ASSERT_TRUE(CreateShadraWorkingFolders(folders_).empty());
+    fs::create_directories(root_ / "CONFIG");
+    qv::SetProfileFile(folders_.profile);
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -106,6 +109,7 @@ TEST_F(ShadraWindowTest, ClosingWritesTheSceneBesideTheDocument) {
   EXPECT_EQ(SightInFile((root_ / "logo.vrx").string()), 42);
   EXPECT_TRUE(ShadraAborted());
   EXPECT_FALSE(window.ResultFlag());
+  EXPECT_EQ(qv::GetProfileInt("WShadraPos", "showCmd", -1), 5u) << "the window's placement is kept";
   // Without a document nothing is written anywhere.
   CShadraMainWnd plain({}, folders_);
   qv::ui::RunModal(plain, [&] { plain.OnCancel(); });
