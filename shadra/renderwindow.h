@@ -3,6 +3,8 @@
 // and written when it closes, beside the host document) and offers the scene-file menu.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "kxdialog.h"
@@ -11,6 +13,10 @@
 
 class Bmp32;
 class Img;
+class QObject;
+class QTimer;
+class ShadraReliefStage;
+class ShadraRenderThread;
 class ZmVectoriel;
 struct tDataMesh;
 
@@ -53,9 +59,22 @@ class CShadraMainWnd : public KxDialog {
   bool SaveAsDefaultConfig();
   void ResetDefaultConfig();
 
+  // Render (button 1174): starts a rendering of the relief with the scene's settings on the
+  // rendering thread; during a rendering, stops it and starts again once it has ended.
+  void Render();
+  // Stops the running rendering: its picture is dropped and the host's preview comes back.
+  void StopRendering();
+  bool IsRendering() const { return m_rendering; }
+  // The picture shown: the rendering in progress or last finished, null with the host's preview.
+  const Bmp32* DisplayedPicture() const { return m_displayed.get(); }
+  // Called with every result of the rendering thread, on the window's thread.
+  void OnRenderResult(Bmp32* picture, bool stopped);
+
  private:
   void ShowPreview();
+  void RefreshRendering();
   void PopUpSceneMenu();
+  void SaveRenderedPicture();
 
   ShadraRenderInputs m_inputs;
   ShadraFolders m_folders;
@@ -63,4 +82,14 @@ class CShadraMainWnd : public KxDialog {
   int m_sceneVersion = 1;
   std::string m_sceneFilePath;
   bool m_result = false;
+  std::unique_ptr<ShadraReliefStage> m_stage;
+  std::unique_ptr<Bmp32> m_displayed;
+  int m_outputWidth = 0, m_outputHeight = 0;
+  std::atomic<long> m_pixelsDone{0};
+  bool m_rendering = false, m_restart = false, m_closeRequested = false, m_showRendered = false;
+  QTimer* m_refresh = nullptr;
+  // Results of the thread arrive through this object of the window's thread; gone with the
+  // window, it drops what arrives after.
+  std::unique_ptr<QObject> m_resultSink;
+  std::unique_ptr<ShadraRenderThread> m_thread;
 };

@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "afx/cstring.h"
 #include "commands/reliefrender.h"
 #include "imagelib/bmp.h"
+#include "relief/grid/zmvectoriel.h"
 #include "shadra/renderwindow.h"
 #include "shadra/shadraapp.h"
 #include "shadra/shadrabytes.h"
@@ -181,4 +184,72 @@ TEST(ShadraPlugin, EntriesBoundByNameAsTheProgramDoes) {
   render(nullptr, name, nullptr, nullptr, nullptr, nullptr, keep, picture, nullptr, 0, nullptr, 0);
   EXPECT_FALSE(keep) << "nothing rendered, nothing handed back";
   FreeLibrary(module);
+}
+
+namespace {
+
+// A 9 x 9 relief with a bump in its middle, in metres.
+ZmVectoriel WindowTestRelief() {
+  std::vector<float> cells(81);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 9; ++x) cells[x + 9 * y] = static_cast<float>(0.002 * std::max(0, 3 - std::abs(x - 4) - std::abs(y - 4)));
+  ZmVectoriel map;
+  map.Init(9, 9, 0.04, 0.04, 0, 0, 0, cells.data());
+  return map;
+}
+
+// Runs the window's events until its rendering has ended (no timing: each wait is for an event).
+void WaitForRenderingEnd(CShadraMainWnd& window) {
+  while (window.IsRendering()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace
+
+TEST_F(ShadraWindowTest, RenderHandsThePictureBackAndRenderDuringARenderingStartsAgain) {
+  ZmVectoriel relief = WindowTestRelief();
+  Bmp32 output;
+  ShadraRenderInputs inputs;
+  inputs.relief = &relief;
+  inputs.output = &output;
+  CShadraMainWnd window(inputs, folders_);
+  window.Scene().renderer.sizeX = 48;
+  window.Scene().renderer.sizeY = 32;
+  qv::ui::RunModal(window, [&] {
+    window.Render();
+    EXPECT_TRUE(window.IsRendering());
+    window.Render();  // stops the first and starts again with the settings as they are
+    WaitForRenderingEnd(window);
+    window.OnCancel();
+  });
+  EXPECT_TRUE(window.ResultFlag());
+  ASSERT_EQ(output.GetWidth(), 48);
+  ASSERT_EQ(output.GetHeight(), 32);
+  EXPECT_DOUBLE_EQ(output.GetPhysicalHeight(), 32 * 0.0254 / 72);
+  int lit = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 48; ++x) lit += (output.GetPixel(x, y) & 0xFFFFFF) != 0;
+  EXPECT_GT(lit, 48 * 32 / 4) << "the relief fills the view";
+}
+
+TEST_F(ShadraWindowTest, ClosingDuringARenderingWaitsForItsEndAndHandsNothingBack) {
+  ZmVectoriel relief = WindowTestRelief();
+  Bmp32 output;
+  ShadraRenderInputs inputs;
+  inputs.relief = &relief;
+  inputs.output = &output;
+  inputs.documentName = (root_ / "doc.dwg").string();
+  CShadraMainWnd window(inputs, folders_);
+  window.Scene().renderer.sizeX = 400;
+  window.Scene().renderer.sizeY = 300;
+  window.Scene().renderer.outputChoice = 0;
+  qv::ui::RunModal(window, [&] {
+    window.Render();
+    window.OnCancel();
+    EXPECT_TRUE(fs::exists(root_ / "doc.vrx")) << "the scene is written at once";
+    // The window stays until the rendering it stopped has handed in its result.
+    if (window.IsRendering()) EXPECT_TRUE(window.GetDialog()->isVisible());
+    WaitForRenderingEnd(window);
+  });
+  EXPECT_FALSE(window.IsRendering());
+  EXPECT_EQ(window.DisplayedPicture() == nullptr, !window.ResultFlag());
 }
