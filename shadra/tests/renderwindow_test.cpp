@@ -253,3 +253,26 @@ TEST_F(ShadraWindowTest, ClosingDuringARenderingWaitsForItsEndAndHandsNothingBac
   EXPECT_FALSE(window.IsRendering());
   EXPECT_EQ(window.DisplayedPicture() == nullptr, !window.ResultFlag());
 }
+
+TEST_F(ShadraWindowTest, AFlatReliefIsSeenToo) {
+  std::vector<float> cells(81, 0.0f);
+  ZmVectoriel relief;
+  relief.Init(9, 9, 0.04, 0.04, 0, 0, 0, cells.data());
+  Bmp32 output;
+  ShadraRenderInputs inputs;
+  inputs.relief = &relief;
+  inputs.output = &output;
+  CShadraMainWnd window(inputs, folders_);
+  window.Scene().renderer.sizeX = 40;
+  window.Scene().renderer.sizeY = 30;
+  qv::ui::RunModal(window, [&] {
+    window.Render();
+    WaitForRenderingEnd(window);
+    window.OnCancel();
+  });
+  ASSERT_TRUE(window.ResultFlag());
+  int lit = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) lit += (output.GetPixel(x, y) & 0xFFFFFF) != 0;
+  EXPECT_GT(lit, 40 * 30 / 4);
+}
