@@ -9,12 +9,15 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 
 #include "afx/cstring.h"
 #include "commands/reliefrender.h"
 #include "imagelib/bmp.h"
 #include "relief/grid/zmvectoriel.h"
+#include "rx/rxscene.h"
+#include "shadra/renderscene.h"
 #include "shadra/renderwindow.h"
 #include "shadra/shadraapp.h"
 #include "shadra/shadrabytes.h"
@@ -275,4 +278,52 @@ TEST_F(ShadraWindowTest, AFlatReliefIsSeenToo) {
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x) lit += (output.GetPixel(x, y) & 0xFFFFFF) != 0;
   EXPECT_GT(lit, 40 * 30 / 4);
+}
+
+namespace {
+
+SceneLight WindowTestLight(int32_t type, float red) {
+  SceneLight light;
+  light.name = "light";
+  const float colour[3] = {red, 0.5f, 0.25f};
+  const double intensity = 0.5;
+  std::memcpy(light.record.data(), colour, 12);
+  std::memcpy(light.record.data() + 16, &intensity, 8);
+  std::memcpy(light.record.data() + 24, &type, 4);
+  return light;
+}
+
+}  // namespace
+
+TEST(ShadraReliefStage, LightBlockRecordsBecomeTheSceneLights) {
+  ZmVectoriel relief = WindowTestRelief();
+  ShadraReliefStage stage(&relief, 60, 40);
+  const struct {
+    const char* what;
+    std::vector<int32_t> types;
+    int lights;
+  } cases[] = {
+      {"no light: one from above", {}, 1},
+      {"the ambient record alone: one from above", {3}, 1},
+      {"point, directional, spot", {0, 1, 2}, 3},
+      {"two ambient records and an unknown type", {3, 1, 3, 9}, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<SceneLight> records;
+    for (int32_t t : c.types) records.push_back(WindowTestLight(t, 1.0f));
+    std::shared_ptr<ShadraReliefStage::Kept> kept;
+    std::unique_ptr<RxScene> scene = stage.MakeScene(records, kept);
+    EXPECT_EQ(scene->GetNbLight(), c.lights) << c.what;
+    EXPECT_EQ(scene->GetNbObject3D(), 1) << c.what;
+    for (int i = 0; i < scene->GetNbLight(); ++i) EXPECT_NE(scene->GetLight(i), nullptr) << c.what;
+  }
+  std::shared_ptr<ShadraReliefStage::Kept> kept;
+  auto scene = stage.MakeScene({WindowTestLight(3, 0.8f)}, kept);
+  EXPECT_FLOAT_EQ(scene->GetCouleurAmbient().red, 0.4f) << "the ambient colour times its intensity";
+  // Without a relief (none, or one of a single node a side) the scene has no object.
+  ZmVectoriel line;
+  line.Init(1, 5, 0, 0.01, 0, 0, 0);
+  ShadraReliefStage empty(&line, 60, 40);
+  EXPECT_FALSE(empty.HasRelief());
+  EXPECT_EQ(empty.MakeScene({}, kept)->GetNbObject3D(), 0);
 }
