@@ -1,0 +1,112 @@
+#include "renderscene.h"
+
+#include <cstring>
+
+#include "relief/grid/zmvectoriel.h"
+#include "rx/rxcamera.h"
+#include "rx/rxlight.h"
+#include "rx/rxmaterial.h"
+#include "rx/rxobject.h"
+#include "rx/rxrelief.h"
+#include "rx/rxscene.h"
+
+struct ShadraReliefStage::Kept {
+  RxEnv env;
+  std::vector<std::unique_ptr<RxLight>> lights;
+};
+
+namespace {
+
+// The light record's fields as the light editor lays them out (little-endian).
+struct ShadraLightFields {
+  float colour[3];
+  double intensity;
+  int32_t type, inner, outer;
+  double position[3], direction[3];
+  int32_t factor;
+};
+
+ShadraLightFields ShadraReadLight(const SceneLight& light) {
+  ShadraLightFields f{};
+  const unsigned char* r = light.record.data();
+  std::memcpy(f.colour, r, 12);
+  std::memcpy(&f.intensity, r + 16, 8);
+  std::memcpy(&f.type, r + 24, 4);
+  std::memcpy(&f.inner, r + 28, 4);
+  std::memcpy(&f.outer, r + 32, 4);
+  std::memcpy(f.position, r + 40, 24);
+  std::memcpy(f.direction, r + 64, 24);
+  std::memcpy(&f.factor, r + 88, 4);
+  return f;
+}
+
+}  // namespace
+
+ShadraReliefStage::ShadraReliefStage(ZmVectoriel* relief, int width, int height) : m_camera(new RxCamera) {
+  GxVector3 centre(0, 0, 0);
+  double radius = 10;
+  int nx = 0, ny = 0;
+  if (relief) relief->GetSize(nx, ny);
+  if (relief && nx >= 2 && ny >= 2) {
+    m_relief = std::make_unique<RxObjet3DRilvan>();
+    RxMaterialPhong material;
+    m_relief->Init(relief, &material);
+    const RxBoundingBox box = m_relief->GetWCBoundingBox().GetBBox();
+    RxObjet3DBox fit;
+    fit.Init(box.m_min, box.GetWidth(), box.GetLarge(), box.GetHeight(), &material);
+    fit.CenterInBox(GxVector3(0, 0, 0), 20, 20, 20);
+    m_relief->ApplySamePlacement(&fit);
+    centre = fit.GetWCBoundingBox().GetBouleEnglobante(radius);
+  }
+  m_camera->CreateCam(centre, radius, 90, -90, 0, 10, 30, width, height);
+}
+
+ShadraReliefStage::~ShadraReliefStage() = default;
+
+std::unique_ptr<RxScene> ShadraReliefStage::MakeScene(const std::vector<SceneLight>& lights,
+                                                      std::shared_ptr<Kept>& keep) const {
+  keep = std::make_shared<Kept>();
+  auto scene = std::make_unique<RxScene>();
+  scene->SetGestionnaireEnv(&keep->env);
+  ImgColor ambient;
+  for (const SceneLight& light : lights) {
+    const ShadraLightFields f = ShadraReadLight(light);
+    const auto k = static_cast<float>(f.intensity);
+    const ImgColor colour(f.colour[0] * k, f.colour[1] * k, f.colour[2] * k);
+    const GxVector3 position(f.position[0] * f.factor, f.position[1] * f.factor, f.position[2] * f.factor);
+    const GxVector3 direction(f.direction[0], f.direction[1], f.direction[2]);
+    switch (f.type) {
+      case 0: {
+        auto omni = std::make_unique<RxLightOmni>();
+        omni->Init(position, colour);
+        keep->lights.push_back(std::move(omni));
+        break;
+      }
+      case 1: {
+        auto unidir = std::make_unique<RxLightUnidir>();
+        unidir->Init(direction, colour);
+        keep->lights.push_back(std::move(unidir));
+        break;
+      }
+      case 2: {
+        auto spot = std::make_unique<RxLightSpot>();
+        spot->Init(position, direction, colour, f.inner, f.outer);
+        keep->lights.push_back(std::move(spot));
+        break;
+      }
+      case 3: ambient = colour; break;
+      default: break;  // a record of no known type lights nothing
+    }
+  }
+  if (keep->lights.empty()) {
+    auto above = std::make_unique<RxLightUnidir>();
+    above->Init(GxVector3(-0.3, -0.4, -1), ImgColor(1.0f, 1.0f, 1.0f));
+    keep->lights.push_back(std::move(above));
+  }
+  scene->SetMilieu(1.0, ambient);
+  scene->SetNbLight(static_cast<int>(keep->lights.size()));
+  for (size_t i = 0; i < keep->lights.size(); ++i) scene->SetLight(static_cast<int>(i), keep->lights[i].get());
+  scene->SetNbObject3D(m_relief ? 1 : 0);
+  if (m_relief) scene->SetObject3D(0, m_relief.get());
+  return scene;
+}

@@ -1,0 +1,311 @@
+#include "renderwindow.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtCore/QTimer>
+#include <QtWidgets/QMessageBox>
+#include <filesystem>
+
+#include "imagelib/bmp.h"
+#include "imagelib/bmpfile.h"
+#include "imagelib/bmpview.h"
+#include "placement.h"
+#include "renderscene.h"
+#include "renderthread.h"
+#include "rx/rxcamera.h"
+#include "rx/rxscene.h"
+#include "ui/buttonicons.h"
+#include "ui/controls.h"
+#include "ui/msgbox.h"
+#include "win/numbers.h"
+
+namespace {
+
+using qv::ui::Ctl;
+
+enum : int {
+  IDC_SHADRA_PREVIEW = 1001,
+  IDC_SHADRA_SCENEMENU = 1175,
+  IDC_SHADRA_RENDER = 1174,
+  IDC_SHADRA_STOP = 1012,
+  IDC_SHADRA_STATE = 1013,
+  ID_SHADRA_LOADCONFIG = 32794,
+  ID_SHADRA_SAVECONFIG = 32796,
+  ID_SHADRA_SAVEDEFAULT = 32798,
+  ID_SHADRA_LOADDEFAULT = 32799,
+  ID_SHADRA_RESETDEFAULT = 32800,
+};
+
+constexpr int kShadraPreviewWidth = 600;
+constexpr int kShadraPreviewHeight = 400;
+
+const qv::ui::ControlSpec kShadraMainControls[] = {
+    {IDC_SHADRA_PREVIEW, Ctl::Picture, nullptr, nullptr, nullptr, qv::ui::kNoLabel},
+    {IDC_SHADRA_STATE, Ctl::Static, "", nullptr, nullptr, qv::ui::kNoLabel},
+    {IDC_SHADRA_RENDER, Ctl::Button, "&Render", nullptr, nullptr, 0, nullptr, "Render!"},
+    {IDC_SHADRA_STOP, Ctl::Button, "S&top", nullptr, nullptr, qv::ui::kDisabled, nullptr,
+     "Stop the rendering"},
+    {IDC_SHADRA_SCENEMENU, Ctl::Button, "&Scene file", nullptr, nullptr, 0, nullptr,
+     "Load or save the scene set up around the relief"},
+    {IDCANCEL, Ctl::Button, "Close", nullptr, nullptr, 0, nullptr, "Close the rendering window"},
+};
+const qv::ui::DialogTemplate kShadraMainTemplate{1000, "Shadra", kShadraMainControls};
+
+const char kShadraSceneFilter[] = "vrx (*.vrx)";
+
+}  // namespace
+
+CShadraMainWnd::CShadraMainWnd(const ShadraRenderInputs& inputs, const ShadraFolders& folders, CWnd* parent)
+    : KxDialog(kShadraMainTemplate, parent),
+      m_inputs(inputs),
+      m_folders(folders),
+      m_stage(std::make_unique<ShadraReliefStage>(inputs.relief, kShadraPreviewWidth, kShadraPreviewHeight)),
+      m_resultSink(std::make_unique<QObject>()) {
+  QObject* sink = m_resultSink.get();
+  m_thread = std::make_unique<ShadraRenderThread>([this, sink](Bmp32* picture, bool stopped) {
+    // The thread does not wait for the window: the picture travels with the call, and is freed
+    // with it when the window has gone.
+    std::shared_ptr<Bmp32> result(picture);
+    QMetaObject::invokeMethod(sink, [this, result, stopped]() mutable {
+      OnRenderResult(new Bmp32(*result), stopped);
+    }, Qt::QueuedConnection);
+  });
+  m_sceneFilePath = SceneFileBesideDocument(m_inputs.documentName);
+  const std::string first = SceneFileToOpen(m_sceneFilePath, m_folders.userDefaultScene, m_folders.defaultScene);
+  // The scene is read before the window exists, so that a damaged file is reported over the host.
+  if (!first.empty()) LoadConfig(first);
+}
+
+CShadraMainWnd::~CShadraMainWnd() {
+  // The thread first: a rendering still running is stopped and waited for, then what it posted
+  // goes with the sink.
+  m_thread.reset();
+  m_resultSink.reset();
+}
+
+BOOL CShadraMainWnd::OnInitDialog() {
+  KxDialog::OnInitDialog();
+  if (auto* b = qobject_cast<QPushButton*>(GetDlgItemWidget(IDC_SHADRA_SCENEMENU)))
+    b->setIcon(qv::ui::NamedIcon("document-save-as"));
+  if (auto* b = qobject_cast<QPushButton*>(GetDlgItemWidget(IDCANCEL))) b->setIcon(qv::ui::NamedIcon("window-close"));
+  if (auto* b = qobject_cast<QPushButton*>(GetDlgItemWidget(IDC_SHADRA_RENDER)))
+    b->setIcon(qv::ui::NamedIcon("media-playback-start"));
+  if (auto* b = qobject_cast<QPushButton*>(GetDlgItemWidget(IDC_SHADRA_STOP)))
+    b->setIcon(qv::ui::NamedIcon("media-playback-stop"));
+  m_refresh = new QTimer(GetDialog());
+  m_refresh->setInterval(500);
+  QObject::connect(m_refresh, &QTimer::timeout, [this] { RefreshRendering(); });
+  ShowPreview();
+  RestoreShadraPlacement(GetDialog(), "WShadraPos", true);
+  return TRUE;
+}
+
+void CShadraMainWnd::ShowPreview() {
+  auto* label = qobject_cast<QLabel*>(GetDlgItemWidget(IDC_SHADRA_PREVIEW));
+  if (!label) return;
+  label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  label->setMinimumSize(kShadraPreviewWidth, kShadraPreviewHeight);
+  QImage picture;
+  const Bmp32* shown = m_showRendered && m_displayed ? m_displayed.get() : m_inputs.preview;
+  if (shown && BmpToQImage(*shown, picture))
+    label->setPixmap(QPixmap::fromImage(picture).scaled(kShadraPreviewWidth, kShadraPreviewHeight, Qt::KeepAspectRatio,
+                                                        Qt::SmoothTransformation));
+}
+
+BOOL CShadraMainWnd::OnCommand(UINT id, UINT code) {
+  switch (id) {
+    case IDC_SHADRA_SCENEMENU:
+      if (code == BN_CLICKED) PopUpSceneMenu();
+      return TRUE;
+    case IDC_SHADRA_RENDER:
+      if (code == BN_CLICKED) Render();
+      return TRUE;
+    case IDC_SHADRA_STOP:
+      if (code == BN_CLICKED) StopRendering();
+      return TRUE;
+    case ID_SHADRA_LOADCONFIG: {
+      const QString path = QFileDialog::getOpenFileName(GetWidget(), "Load config...", QString(), kShadraSceneFilter,
+                                                        nullptr, QFileDialog::DontUseNativeDialog);
+      if (!path.isEmpty()) LoadConfig(path.toStdString());
+      return TRUE;
+    }
+    case ID_SHADRA_SAVECONFIG: {
+      QFileDialog dialog(GetWidget(), "Save config...", QString(), kShadraSceneFilter);
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setDefaultSuffix("vrx");
+      if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        SaveConfig(dialog.selectedFiles().front().toStdString());
+      return TRUE;
+    }
+    case ID_SHADRA_LOADDEFAULT: LoadDefaultConfig(); return TRUE;
+    case ID_SHADRA_SAVEDEFAULT: SaveAsDefaultConfig(); return TRUE;
+    case ID_SHADRA_RESETDEFAULT: ResetDefaultConfig(); return TRUE;
+    default: return KxDialog::OnCommand(id, code);
+  }
+}
+
+void CShadraMainWnd::PopUpSceneMenu() {
+  QMenu menu(GetWidget());
+  const struct {
+    UINT id;
+    const char* text;
+  } items[] = {{ID_SHADRA_LOADCONFIG, "Load config..."},
+               {ID_SHADRA_SAVECONFIG, "Save config..."},
+               {ID_SHADRA_LOADDEFAULT, "Load Default Config"},
+               {ID_SHADRA_SAVEDEFAULT, "Save As Default Config"},
+               {ID_SHADRA_RESETDEFAULT, "Reset Default Config"}};
+  for (const auto& item : items) {
+    const UINT id = item.id;
+    QObject::connect(menu.addAction(item.text), &QAction::triggered, [this, id] { OnCommand(id, BN_CLICKED); });
+  }
+  menu.exec(QCursor::pos());
+}
+
+bool CShadraMainWnd::LoadConfig(const std::string& path) {
+  SceneFile read;
+  if (!ReadSceneFile(read, path)) {
+    AfxMessageBox("The scene file " + path + " cannot be read.", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  m_sceneVersion = read.version;
+  m_scene = std::move(read);
+  return true;
+}
+
+bool CShadraMainWnd::SaveConfig(const std::string& path) {
+  if (WriteSceneFile(m_scene, path)) return true;
+  AfxMessageBox("The scene file " + path + " cannot be written.", MB_OK | MB_ICONWARNING);
+  return false;
+}
+
+void CShadraMainWnd::LoadDefaultConfig() {
+  const std::string path = SceneFileToOpen("", m_folders.userDefaultScene, m_folders.defaultScene);
+  if (!path.empty()) LoadConfig(path);
+}
+
+bool CShadraMainWnd::SaveAsDefaultConfig() { return SaveConfig(m_folders.userDefaultScene); }
+
+void CShadraMainWnd::ResetDefaultConfig() {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(m_folders.defaultScene, ec)) return;
+  std::filesystem::copy_file(m_folders.defaultScene, m_folders.userDefaultScene,
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) AfxMessageBox("The scene file " + m_folders.userDefaultScene + " cannot be written.", MB_OK | MB_ICONWARNING);
+}
+
+void CShadraMainWnd::OnCancel() {
+  if (!m_sceneFilePath.empty()) SaveConfig(m_sceneFilePath);
+  // The window outlives the rendering that uses its relief: it closes when the result is in.
+  if (m_rendering) {
+    m_closeRequested = true;
+    StopRendering();
+    return;
+  }
+  SaveShadraPlacement(GetDialog(), "WShadraPos");
+  SetShadraAborted(true);
+  KxDialog::OnCancel();
+}
+
+void CShadraMainWnd::Render() {
+  if (m_rendering) {
+    m_restart = true;
+    m_thread->Stop();
+    return;
+  }
+  const SceneRendererBlock& settings = m_scene.renderer;
+  // Sizes from a scene file are outside input: they are kept to what a picture can be.
+  m_outputWidth = settings.sizeX >= 1 && settings.sizeX <= 8192 ? settings.sizeX : kShadraPreviewWidth;
+  m_outputHeight = settings.sizeY >= 1 && settings.sizeY <= 8192 ? settings.sizeY : kShadraPreviewHeight;
+  const int w = m_outputWidth, h = m_outputHeight;
+  m_displayed = std::make_unique<Bmp32>(w, h, w * 0.0254 / 72, h * 0.0254 / 72);
+  m_displayed->FillRect(0, 0, w - 1, h - 1, 0);
+  auto camera = std::make_shared<RxCamera>(m_stage->Camera());
+  camera->SetResolution(w, h);
+  const std::vector<SceneLight> lights = m_scene.lights;
+  const int levels = settings.reflectionLevels;
+  const bool shadows = settings.computeShadow != 0;
+  auto kept = std::make_shared<std::shared_ptr<ShadraReliefStage::Kept>>();
+  ShadraRenderJob job;
+  job.build = [this, camera, lights, levels, shadows, kept](std::unique_ptr<RxScene>& scene,
+                                                            std::unique_ptr<RxCamera>& renderCamera) {
+    scene = m_stage->MakeScene(lights, *kept);
+    scene->SetRecurseLevel(levels >= 0 && levels <= 20 ? levels : 3);
+    scene->ComputeShadow(shadows);
+    renderCamera = std::make_unique<RxCamera>(*camera);
+    return true;
+  };
+  Bmp32* target = m_displayed.get();
+  job.progress = [this, target, h](int x1, int y1, int x2, int y2, unsigned long colour) {
+    target->FillRect(x1, h - 1 - y1, x2 - 1, h - y2, static_cast<int>(colour));
+    m_pixelsDone.fetch_add(1);
+  };
+  m_pixelsDone = 0;
+  m_restart = false;
+  m_rendering = true;
+  m_showRendered = true;
+  if (CWnd* stop = GetDlgItem(IDC_SHADRA_STOP)) stop->EnableWindow(TRUE);
+  if (m_refresh) m_refresh->start();
+  m_thread->SetJob(std::move(job));
+  m_thread->Start();
+  RefreshRendering();
+}
+
+void CShadraMainWnd::StopRendering() {
+  if (m_rendering) m_thread->Stop();
+}
+
+void CShadraMainWnd::RefreshRendering() {
+  const long total = static_cast<long>(m_outputWidth) * m_outputHeight;
+  const int percent = total > 0 ? static_cast<int>(m_pixelsDone.load() * 100 / total) : 0;
+  SetDlgItemText(IDC_SHADRA_STATE, m_rendering ? qv::FormatC("Rendering: %d %%", percent).c_str() : "");
+  ShowPreview();
+}
+
+void CShadraMainWnd::OnRenderResult(Bmp32* picture, bool stopped) {
+  if (m_refresh) m_refresh->stop();
+  m_displayed.reset(picture);
+  m_rendering = false;
+  if (CWnd* stop = GetDlgItem(IDC_SHADRA_STOP)) stop->EnableWindow(FALSE);
+  if (stopped) {
+    // Nothing is saved or handed back; the host's preview comes back.
+    m_showRendered = false;
+    m_displayed.reset();
+  } else if (m_scene.renderer.outputChoice == 1) {
+    m_result = false;
+    RefreshRendering();
+    SaveRenderedPicture();
+  } else if (m_inputs.output) {
+    m_result = true;
+    const int w = picture->GetWidth(), h = picture->GetHeight();
+    m_inputs.output->ReInit(w, h, picture->GetPhysicalWidth(), picture->GetPhysicalHeight());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) m_inputs.output->SetPixel(x, y, picture->GetPixel(x, y));
+  }
+  RefreshRendering();
+  if (m_closeRequested) {
+    m_closeRequested = false;
+    SaveShadraPlacement(GetDialog(), "WShadraPos");
+    SetShadraAborted(true);
+    KxDialog::OnCancel();
+    return;
+  }
+  if (m_restart) Render();
+}
+
+void CShadraMainWnd::SaveRenderedPicture() {
+  if (!m_displayed) return;
+  QFileDialog dialog(GetWidget(), QString(), QString(), "Bitmaps (*.bmp);;All Files (*.*)");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix("bmp");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::string path = dialog.selectedFiles().front().toStdString();
+  BmpDiskFile file(path.c_str(), "wb");
+  if (!file.IsOpen() || !m_displayed->WriteBmpFile(file) || !file.Close())
+    AfxMessageBox(qv::FormatC("Error writing file %s!", path.c_str()), MB_OK | MB_ICONWARNING);
+}

@@ -1,0 +1,95 @@
+// The main rendering window ("Shadra"): the modal window of one rendering call. It shows the
+// scene's preview, keeps the scene set up around the relief (its scene file, read when it opens
+// and written when it closes, beside the host document) and offers the scene-file menu.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "kxdialog.h"
+#include "scenefile.h"
+#include "shadraapp.h"
+
+class Bmp32;
+class Img;
+class QObject;
+class QTimer;
+class ShadraReliefStage;
+class ShadraRenderThread;
+class ZmVectoriel;
+struct tDataMesh;
+
+// What the host hands to one rendering call; nothing of it is owned.
+struct ShadraRenderInputs {
+  std::string documentName;
+  Bmp32* preview = nullptr;
+  Bmp32* reliefImage = nullptr;
+  tDataMesh* mesh = nullptr;
+  ZmVectoriel* relief = nullptr;
+  Img** images = nullptr;
+  int imageCount = 0;
+  ZmVectoriel** maps = nullptr;
+  int mapCount = 0;
+  Bmp32* output = nullptr;  // receives the picture handed back
+};
+
+class CShadraMainWnd : public KxDialog {
+ public:
+  CShadraMainWnd(const ShadraRenderInputs& inputs, const ShadraFolders& folders, CWnd* parent = nullptr);
+  ~CShadraMainWnd() override;
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(UINT id, UINT code) override;
+  // Enter does nothing; Escape and the close box close as the Close button does.
+  void OnOK() override {}
+  void OnCancel() override;
+
+  // Whether a picture was handed back to the host (in the output of the inputs).
+  bool ResultFlag() const { return m_result; }
+  const std::string& SceneFilePath() const { return m_sceneFilePath; }
+  SceneFile& Scene() { return m_scene; }
+  int SceneVersion() const { return m_sceneVersion; }
+
+  // The scene-file commands, the file already chosen where the menu asks for one. A file that
+  // cannot be read or written is reported in a message box and leaves the scene as it was.
+  bool LoadConfig(const std::string& path);
+  bool SaveConfig(const std::string& path);
+  void LoadDefaultConfig();
+  bool SaveAsDefaultConfig();
+  void ResetDefaultConfig();
+
+  // Render (button 1174): starts a rendering of the relief with the scene's settings on the
+  // rendering thread; during a rendering, stops it and starts again once it has ended.
+  void Render();
+  // Stops the running rendering: its picture is dropped and the host's preview comes back.
+  void StopRendering();
+  bool IsRendering() const { return m_rendering; }
+  // The picture shown: the rendering in progress or last finished, null with the host's preview.
+  const Bmp32* DisplayedPicture() const { return m_displayed.get(); }
+  // Called with every result of the rendering thread, on the window's thread.
+  void OnRenderResult(Bmp32* picture, bool stopped);
+
+ private:
+  void ShowPreview();
+  void RefreshRendering();
+  void PopUpSceneMenu();
+  void SaveRenderedPicture();
+
+  ShadraRenderInputs m_inputs;
+  ShadraFolders m_folders;
+  SceneFile m_scene;
+  int m_sceneVersion = 1;
+  std::string m_sceneFilePath;
+  bool m_result = false;
+  std::unique_ptr<ShadraReliefStage> m_stage;
+  std::unique_ptr<Bmp32> m_displayed;
+  int m_outputWidth = 0, m_outputHeight = 0;
+  std::atomic<long> m_pixelsDone{0};
+  bool m_rendering = false, m_restart = false, m_closeRequested = false, m_showRendered = false;
+  QTimer* m_refresh = nullptr;
+  // Results of the thread arrive through this object of the window's thread; gone with the
+  // window, it drops what arrives after.
+  std::unique_ptr<QObject> m_resultSink;
+  std::unique_ptr<ShadraRenderThread> m_thread;
+};

@@ -1,0 +1,329 @@
+// The plug-in's entries and working folders, and the main rendering window's scene files: read
+// when it opens, written beside the document when it closes, and the scene-file menu's commands.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <filesystem>
+#include <cstring>
+#include <fstream>
+
+#include "afx/cstring.h"
+#include "commands/reliefrender.h"
+#include "imagelib/bmp.h"
+#include "relief/grid/zmvectoriel.h"
+#include "rx/rxscene.h"
+#include "shadra/renderscene.h"
+#include "shadra/renderwindow.h"
+#include "shadra/shadraapp.h"
+#include "shadra/shadrabytes.h"
+#include "ui/app.h"
+#include "ui/modaltest.h"
+#include "ui/msgbox.h"
+#include "win/dynlib.h"
+#include "win/installroot.h"
+#include "win/profile.h"
+
+namespace fs = std::filesystem;
+
+// A private root with the renderer's folders, removed at the end of the test.
+class ShadraWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::ui::EnsureApplication();
+    root_ = fs::path(::testing::TempDir()) /
+            ("shadra_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    folders_ = ShadraFoldersUnder(root_.string());
+    ASSERT_TRUE(CreateShadraWorkingFolders(folders_).empty());
+    fs::create_directories(root_ / "CONFIG");
+    qv::SetProfileFile(folders_.profile);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  static SceneFile SceneOfSight(int x) {
+    SceneFile s;
+    s.sightX = x;
+    s.lights.push_back({"Ambient", {}});
+    return s;
+  }
+  static int SightInFile(const std::string& path) {
+    SceneFile s;
+    return ReadSceneFile(s, path) ? s.sightX : -999;
+  }
+
+  fs::path root_;
+  ShadraFolders folders_;
+};
+
+TEST_F(ShadraWindowTest, WorkingFoldersUnderTheRootAndTheOnesThatCannotBeMade) {
+  EXPECT_EQ(folders_.profile, root_.string() + "/CONFIG/Shadra.ini");
+  EXPECT_EQ(folders_.userDefaultScene, root_.string() + "/RxTrace/UserDefault.vrx");
+  for (const std::string* f : {&folders_.data, &folders_.scenes, &folders_.materials, &folders_.images,
+                               &folders_.bumpMaps})
+    EXPECT_TRUE(fs::is_directory(*f)) << *f;
+  EXPECT_TRUE(CreateShadraWorkingFolders(folders_).empty()) << "found folders are left alone";
+
+  // A file where the data folder should be: it counts as found, the four inside cannot be made.
+  const fs::path other = root_ / "other";
+  fs::create_directories(other);
+  std::ofstream(other / "RxTrace") << "x";
+  const ShadraFolders blocked = ShadraFoldersUnder(other.string());
+  const std::vector<std::string> failed = CreateShadraWorkingFolders(blocked);
+  EXPECT_EQ(failed, (std::vector<std::string>{blocked.scenes, blocked.materials, blocked.images, blocked.bumpMaps}));
+}
+
+TEST_F(ShadraWindowTest, SceneReadAtOpenFromTheFirstFileThatExists) {
+  const std::string document = (root_ / "logo.dwg").string();
+  {
+    CShadraMainWnd window({}, folders_);
+    EXPECT_EQ(window.SceneFilePath(), "") << "no document, no scene file of its own";
+    EXPECT_EQ(window.Scene(), SceneFile{}) << "nothing to read";
+  }
+  ASSERT_TRUE(WriteSceneFile(SceneOfSight(1), folders_.defaultScene));
+  ShadraRenderInputs inputs;
+  inputs.documentName = document;
+  {
+    CShadraMainWnd window(inputs, folders_);
+    EXPECT_EQ(window.SceneFilePath(), (root_ / "logo.vrx").string());
+    EXPECT_EQ(window.Scene().sightX, 1);
+  }
+  ASSERT_TRUE(WriteSceneFile(SceneOfSight(2), folders_.userDefaultScene));
+  EXPECT_EQ(CShadraMainWnd(inputs, folders_).Scene().sightX, 2);
+  ASSERT_TRUE(WriteSceneFile(SceneOfSight(3), (root_ / "logo.vrx").string()));
+  EXPECT_EQ(CShadraMainWnd(inputs, folders_).Scene().sightX, 3);
+}
+
+TEST_F(ShadraWindowTest, ClosingWritesTheSceneBesideTheDocument) {
+  ShadraRenderInputs inputs;
+  inputs.documentName = (root_ / "logo.dwg").string();
+  Bmp32 preview(30, 20, 0.03, 0.02);
+  inputs.preview = &preview;
+  CShadraMainWnd window(inputs, folders_);
+  window.Scene() = SceneOfSight(42);
+  SetShadraAborted(false);
+  qv::ui::RunModal(window, [&] {
+    QPushButton* close = qv::ui::FindButton(window.GetWidget(), "Close");
+    ASSERT_NE(close, nullptr);
+    close->click();
+  });
+  EXPECT_EQ(SightInFile((root_ / "logo.vrx").string()), 42);
+  EXPECT_TRUE(ShadraAborted());
+  EXPECT_FALSE(window.ResultFlag());
+  EXPECT_EQ(qv::GetProfileInt("WShadraPos", "showCmd", -1), 5u) << "the window's placement is kept";
+  // Without a document nothing is written anywhere.
+  CShadraMainWnd plain({}, folders_);
+  qv::ui::RunModal(plain, [&] { plain.OnCancel(); });
+  EXPECT_FALSE(fs::exists(folders_.userDefaultScene));
+}
+
+TEST_F(ShadraWindowTest, DefaultConfigCommands) {
+  CShadraMainWnd window({}, folders_);
+  window.Scene() = SceneOfSight(5);
+  window.ResetDefaultConfig();
+  EXPECT_FALSE(fs::exists(folders_.userDefaultScene)) << "no default scene: nothing to reset to";
+  ASSERT_TRUE(window.SaveAsDefaultConfig());
+  EXPECT_EQ(SightInFile(folders_.userDefaultScene), 5);
+  window.Scene() = SceneFile{};
+  window.LoadDefaultConfig();
+  EXPECT_EQ(window.Scene().sightX, 5);
+  ASSERT_TRUE(WriteSceneFile(SceneOfSight(6), folders_.defaultScene));
+  window.ResetDefaultConfig();
+  EXPECT_EQ(SightInFile(folders_.userDefaultScene), 6);
+  const std::string saved = (root_ / "mine.vrx").string();
+  ASSERT_TRUE(window.SaveConfig(saved));
+  window.Scene() = SceneFile{};
+  ASSERT_TRUE(window.LoadConfig(saved));
+  EXPECT_EQ(window.Scene(), SceneOfSight(5));
+}
+
+TEST_F(ShadraWindowTest, DamagedOrUnwritableSceneFilesAreReportedAndChangeNothing) {
+  qv::ui::MessageBoxRecorder boxes;
+  CShadraMainWnd window({}, folders_);
+  window.Scene() = SceneOfSight(7);
+  const std::string damaged = (root_ / "damaged.vrx").string();
+  ShadraByteWriter out;
+  WriteSceneFile(SceneOfSight(8), out);
+  std::vector<unsigned char> bytes = out.Data();
+  bytes.resize(bytes.size() - 3);
+  ASSERT_TRUE(ShadraWriteFile(damaged, bytes));
+  EXPECT_FALSE(window.LoadConfig(damaged));
+  EXPECT_EQ(window.Scene(), SceneOfSight(7));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Last().text.find("damaged.vrx"), std::string::npos);
+  EXPECT_EQ(boxes.Last().type & 0xF0, static_cast<UINT>(MB_ICONWARNING));
+  EXPECT_FALSE(window.SaveConfig((root_ / "no" / "such" / "folder.vrx").string()));
+  EXPECT_EQ(boxes.Count(), 2u);
+}
+
+TEST(ShadraPlugin, EntriesBoundByNameAsTheProgramDoes) {
+  qv::ui::EnsureApplication();
+  HMODULE module = LoadLibrary("Shadra");
+  ASSERT_NE(module, nullptr) << qv::LastLibraryError();
+  auto bonjour = reinterpret_cast<int32_t (*)(ShadraLookupFn)>(GetProcAddress(module, "BonjourShadra"));
+  ASSERT_NE(bonjour, nullptr);
+  EXPECT_EQ(bonjour(nullptr), 1);
+  EXPECT_TRUE(fs::is_directory(qv::InstallRoot() + "/RxTrace/Scenes"));
+  // The rendering entry is the plug-in's own C++ definition, distinct from this program's.
+  Dl_info info{};
+  ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&SH_RenderRelivo), &info));
+  auto render = reinterpret_cast<decltype(&SH_RenderRelivo)>(GetProcAddress(module, info.dli_sname));
+  ASSERT_NE(render, nullptr);
+  EXPECT_NE(render, &SH_RenderRelivo);
+  QTimer::singleShot(0, [] {
+    QWidget* window = QApplication::activeModalWidget();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Shadra");
+    window->close();
+  });
+  CString name;
+  bool keep = true;
+  Bmp32 picture;
+  render(nullptr, name, nullptr, nullptr, nullptr, nullptr, keep, picture, nullptr, 0, nullptr, 0);
+  EXPECT_FALSE(keep) << "nothing rendered, nothing handed back";
+  FreeLibrary(module);
+}
+
+namespace {
+
+// A 9 x 9 relief with a bump in its middle, in metres.
+ZmVectoriel WindowTestRelief() {
+  std::vector<float> cells(81);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 9; ++x) cells[x + 9 * y] = static_cast<float>(0.002 * std::max(0, 3 - std::abs(x - 4) - std::abs(y - 4)));
+  ZmVectoriel map;
+  map.Init(9, 9, 0.04, 0.04, 0, 0, 0, cells.data());
+  return map;
+}
+
+// Runs the window's events until its rendering has ended (no timing: each wait is for an event).
+void WaitForRenderingEnd(CShadraMainWnd& window) {
+  while (window.IsRendering()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace
+
+TEST_F(ShadraWindowTest, RenderHandsThePictureBackAndRenderDuringARenderingStartsAgain) {
+  ZmVectoriel relief = WindowTestRelief();
+  Bmp32 output;
+  ShadraRenderInputs inputs;
+  inputs.relief = &relief;
+  inputs.output = &output;
+  CShadraMainWnd window(inputs, folders_);
+  window.Scene().renderer.sizeX = 48;
+  window.Scene().renderer.sizeY = 32;
+  qv::ui::RunModal(window, [&] {
+    window.Render();
+    EXPECT_TRUE(window.IsRendering());
+    window.Render();  // stops the first and starts again with the settings as they are
+    WaitForRenderingEnd(window);
+    window.OnCancel();
+  });
+  EXPECT_TRUE(window.ResultFlag());
+  ASSERT_EQ(output.GetWidth(), 48);
+  ASSERT_EQ(output.GetHeight(), 32);
+  EXPECT_DOUBLE_EQ(output.GetPhysicalHeight(), 32 * 0.0254 / 72);
+  int lit = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 48; ++x) lit += (output.GetPixel(x, y) & 0xFFFFFF) != 0;
+  EXPECT_GT(lit, 48 * 32 / 4) << "the relief fills the view";
+}
+
+TEST_F(ShadraWindowTest, ClosingDuringARenderingWaitsForItsEndAndHandsNothingBack) {
+  ZmVectoriel relief = WindowTestRelief();
+  Bmp32 output;
+  ShadraRenderInputs inputs;
+  inputs.relief = &relief;
+  inputs.output = &output;
+  inputs.documentName = (root_ / "doc.dwg").string();
+  CShadraMainWnd window(inputs, folders_);
+  window.Scene().renderer.sizeX = 400;
+  window.Scene().renderer.sizeY = 300;
+  window.Scene().renderer.outputChoice = 0;
+  qv::ui::RunModal(window, [&] {
+    window.Render();
+    window.OnCancel();
+    EXPECT_TRUE(fs::exists(root_ / "doc.vrx")) << "the scene is written at once";
+    // The window stays until the rendering it stopped has handed in its result.
+    if (window.IsRendering()) EXPECT_TRUE(window.GetDialog()->isVisible());
+    WaitForRenderingEnd(window);
+  });
+  EXPECT_FALSE(window.IsRendering());
+  EXPECT_EQ(window.DisplayedPicture() == nullptr, !window.ResultFlag());
+}
+
+TEST_F(ShadraWindowTest, AFlatReliefIsSeenToo) {
+  std::vector<float> cells(81, 0.0f);
+  ZmVectoriel relief;
+  relief.Init(9, 9, 0.04, 0.04, 0, 0, 0, cells.data());
+  Bmp32 output;
+  ShadraRenderInputs inputs;
+  inputs.relief = &relief;
+  inputs.output = &output;
+  CShadraMainWnd window(inputs, folders_);
+  window.Scene().renderer.sizeX = 40;
+  window.Scene().renderer.sizeY = 30;
+  qv::ui::RunModal(window, [&] {
+    window.Render();
+    WaitForRenderingEnd(window);
+    window.OnCancel();
+  });
+  ASSERT_TRUE(window.ResultFlag());
+  int lit = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) lit += (output.GetPixel(x, y) & 0xFFFFFF) != 0;
+  EXPECT_GT(lit, 40 * 30 / 4);
+}
+
+namespace {
+
+SceneLight WindowTestLight(int32_t type, float red) {
+  SceneLight light;
+  light.name = "light";
+  const float colour[3] = {red, 0.5f, 0.25f};
+  const double intensity = 0.5;
+  std::memcpy(light.record.data(), colour, 12);
+  std::memcpy(light.record.data() + 16, &intensity, 8);
+  std::memcpy(light.record.data() + 24, &type, 4);
+  return light;
+}
+
+}  // namespace
+
+TEST(ShadraReliefStage, LightBlockRecordsBecomeTheSceneLights) {
+  ZmVectoriel relief = WindowTestRelief();
+  ShadraReliefStage stage(&relief, 60, 40);
+  const struct {
+    const char* what;
+    std::vector<int32_t> types;
+    int lights;
+  } cases[] = {
+      {"no light: one from above", {}, 1},
+      {"the ambient record alone: one from above", {3}, 1},
+      {"point, directional, spot", {0, 1, 2}, 3},
+      {"two ambient records and an unknown type", {3, 1, 3, 9}, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<SceneLight> records;
+    for (int32_t t : c.types) records.push_back(WindowTestLight(t, 1.0f));
+    std::shared_ptr<ShadraReliefStage::Kept> kept;
+    std::unique_ptr<RxScene> scene = stage.MakeScene(records, kept);
+    EXPECT_EQ(scene->GetNbLight(), c.lights) << c.what;
+    EXPECT_EQ(scene->GetNbObject3D(), 1) << c.what;
+    for (int i = 0; i < scene->GetNbLight(); ++i) EXPECT_NE(scene->GetLight(i), nullptr) << c.what;
+  }
+  std::shared_ptr<ShadraReliefStage::Kept> kept;
+  auto scene = stage.MakeScene({WindowTestLight(3, 0.8f)}, kept);
+  EXPECT_FLOAT_EQ(scene->GetCouleurAmbient().red, 0.4f) << "the ambient colour times its intensity";
+  // Without a relief (none, or one of a single node a side) the scene has no object.
+  ZmVectoriel line;
+  line.Init(1, 5, 0, 0.01, 0, 0, 0);
+  ShadraReliefStage empty(&line, 60, 40);
+  EXPECT_FALSE(empty.HasRelief());
+  EXPECT_EQ(empty.MakeScene({}, kept)->GetNbObject3D(), 0);
+}
