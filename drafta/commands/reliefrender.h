@@ -1,6 +1,7 @@
 // The realistic renderer's entry, called by the relief command "Realistic view/rendering". The
-// renderer is a library of its own that runs a modal rendering window; until it is part of the
-// program the entry tells the user it is not available and keeps nothing.
+// renderer is a plug-in of its own (Shadra) that runs a modal rendering window; the program's body
+// (shell/shadralink.cpp) calls it, and without the plug-in tells the user it is not available and
+// keeps nothing.
 #pragma once
 
 class Bmp32;

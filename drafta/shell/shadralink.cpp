@@ -1,0 +1,40 @@
+// The main program's call of the rendering plug-in's entry (commands/reliefrender.h). The
+// plug-in is the application's module "Shadra", loaded by name from bin/; the entry is bound by
+// its C++ name on first use. Without the module the user is told at once and nothing is kept.
+#include <dlfcn.h>
+
+#include <string>
+
+#include "commands/reliefrender.h"
+#include "draftaapp.h"
+#include "win/dynlib.h"
+
+namespace {
+
+using RenderRelivoFn = decltype(&SH_RenderRelivo);
+
+// The module's own definition of the entry (its symbol is the one of this forwarder, which has
+// the same name and signature), or null.
+RenderRelivoFn BoundRenderRelivo() {
+  static RenderRelivoFn bound = nullptr;
+  if (!bound) {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&SH_RenderRelivo), &info) && info.dli_sname)
+      if (HMODULE module = GetDraftaApp() ? GetDraftaApp()->GetModule("Shadra") : nullptr)
+        bound = reinterpret_cast<RenderRelivoFn>(GetProcAddress(module, info.dli_sname));
+  }
+  return bound;
+}
+
+}  // namespace
+
+void SH_RenderRelivo(CWnd* parent, CString& name, Bmp32* preview, Bmp32* reliefImage, tDataMesh* mesh,
+                     ZmVectoriel* edited, bool& keep, Bmp32& picture, Img** images, int imageCount,
+                     ZmVectoriel** maps, int mapCount) {
+  keep = false;
+  if (RenderRelivoFn fn = BoundRenderRelivo()) {
+    fn(parent, name, preview, reliefImage, mesh, edited, keep, picture, images, imageCount, maps, mapCount);
+    return;
+  }
+  CDraftaApp::ReportMissingModule("Shadra");
+}

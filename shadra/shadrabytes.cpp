@@ -1,0 +1,117 @@
+#include "shadrabytes.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+bool ShadraByteReader::Seek(size_t pos) {
+  if (pos > m_size) {
+    m_failed = true;
+    return false;
+  }
+  m_pos = pos;
+  return true;
+}
+
+bool ShadraByteReader::Bytes(void* target, size_t count) {
+  if (m_failed || count > m_size - m_pos) {
+    m_failed = true;
+    return false;
+  }
+  if (count) std::memcpy(target, m_data + m_pos, count);
+  m_pos += count;
+  return true;
+}
+
+int32_t ShadraByteReader::Int32() {
+  unsigned char b[4] = {};
+  if (!Bytes(b, 4)) return 0;
+  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                              static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+}
+
+uint16_t ShadraByteReader::UInt16() {
+  unsigned char b[2] = {};
+  if (!Bytes(b, 2)) return 0;
+  return static_cast<uint16_t>(b[0] | b[1] << 8);
+}
+
+double ShadraByteReader::Double() {
+  unsigned char b[8] = {};
+  if (!Bytes(b, 8)) return 0.0;
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = bits << 8 | b[i];
+  double value;
+  std::memcpy(&value, &bits, 8);
+  return value;
+}
+
+std::string ShadraByteReader::String(size_t limit) {
+  if (m_failed) return {};
+  const size_t available = m_size - m_pos;
+  const size_t span = available < limit ? available : limit;
+  const void* zero = std::memchr(m_data + m_pos, 0, span);
+  if (!zero) {
+    m_failed = true;
+    return {};
+  }
+  const size_t length = static_cast<const unsigned char*>(zero) - (m_data + m_pos);
+  std::string text(reinterpret_cast<const char*>(m_data + m_pos), length);
+  m_pos += length + 1;
+  return text;
+}
+
+void ShadraByteWriter::Int32(int32_t value) {
+  const auto v = static_cast<uint32_t>(value);
+  const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+  Bytes(b, 4);
+}
+
+void ShadraByteWriter::UInt16(uint16_t value) {
+  const unsigned char b[2] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
+  Bytes(b, 2);
+}
+
+void ShadraByteWriter::Double(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, 8);
+  unsigned char b[8];
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(bits >> (8 * i));
+  Bytes(b, 8);
+}
+
+void ShadraByteWriter::Bytes(const void* data, size_t count) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  m_data.insert(m_data.end(), p, p + count);
+}
+
+void ShadraByteWriter::String(const std::string& text) {
+  Bytes(text.data(), text.size());
+  m_data.push_back(0);
+}
+
+namespace {
+struct ShadraFileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+}  // namespace
+
+bool ShadraReadFile(const std::string& path, std::vector<unsigned char>& data) {
+  std::unique_ptr<std::FILE, ShadraFileCloser> f(std::fopen(path.c_str(), "rb"));
+  if (!f) return false;
+  std::vector<unsigned char> bytes;
+  unsigned char chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  if (std::ferror(f.get())) return false;
+  data.swap(bytes);
+  return true;
+}
+
+bool ShadraWriteFile(const std::string& path, const std::vector<unsigned char>& data) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  return std::fclose(f) == 0 && written;
+}
