@@ -4,10 +4,15 @@
 
 #include "gx/gxscalar.h"
 #include "mx/alg/mxalginfo.h"
+#include "rx/rxmesh.h"
 
 namespace {
 
-ShUVAttacher shMappingAttacher = nullptr;
+void ShAttachRxMapping(MxPstMesh& mesh, MxPstMesh::vertex* v, float u, float w) {
+  mesh.AddEleAttr(v, new RxMappingAttribute(u, w), true);
+}
+
+ShUVAttacher shMappingAttacher = &ShAttachRxMapping;
 
 struct ShMappingAxis {
   double pole[3], r[3], s[3];

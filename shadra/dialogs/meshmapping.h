@@ -5,9 +5,9 @@
 
 #include "mx/mxpstmesh.h"
 
-// Attaches (u, v) to a vertex of a mesh. The ray tracer registers the one that makes its mapping
-// attribute; while none is registered the generators and the scene reader compute the
-// coordinates but attach nothing.
+// Attaches (u, v) to a vertex of a mesh. By default it is the ray tracer's mapping attribute, put
+// in front of the vertex's other attributes; with none set the generators and the scene reader
+// compute the coordinates but attach nothing.
 using ShUVAttacher = void (*)(MxPstMesh& mesh, MxPstMesh::vertex* v, float u, float v2);
 void ShSetUVAttacher(ShUVAttacher attacher);
 ShUVAttacher ShGetUVAttacher();

@@ -20,8 +20,9 @@ inline void ShTestAttachUV(MxPstMesh& mesh, MxPstMesh::vertex* v, float u, float
 
 // Registers the test attacher for one test's scope.
 struct ShTestUVScope {
+  ShUVAttacher previous = ShGetUVAttacher();
   ShTestUVScope() { ShSetUVAttacher(&ShTestAttachUV); }
-  ~ShTestUVScope() { ShSetUVAttacher(nullptr); }
+  ~ShTestUVScope() { ShSetUVAttacher(previous); }
 };
 
 inline const ShTestUV* ShTestUVOf(const MxPstMesh& mesh, MxPstMesh::vertex* v) {

@@ -4,6 +4,7 @@
 
 #include "meshmapping_support.h"
 #include "mx/alg/mxalghelpermeshbuilder.h"
+#include "rx/rxmesh.h"
 
 namespace {
 
@@ -88,4 +89,20 @@ TEST(MeshMapping, GeneratorsOnMeshes) {
   ShSetUVAttacher(nullptr);
   ShMapPlanar(*fresh.mesh, 0);
   EXPECT_EQ(fresh.UV(0).first, -1.0f);
+}
+
+// Without a test attacher the coordinates reach the ray tracer's attribute, newest first, both
+// from the generators and from the scene reader.
+TEST(MeshMapping, TheRayTracersAttributeByDefault) {
+  MapMesh m({{0, 0, 0}, {2, 0, 0}, {2, 4, 0}});
+  ShMapPlanar(*m.mesh, 0);
+  ShMapNone(*m.mesh);
+  auto* a = static_cast<RxMappingAttribute*>(m.mesh->GetEleAttr(m.v[2], RxMappingAttribute::GetClassId()));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->m_u, 0.0f);  // the none mapping came last and stands first
+  ShMapPlanar(*m.mesh, 0);
+  a = static_cast<RxMappingAttribute*>(m.mesh->GetEleAttr(m.v[2], RxMappingAttribute::GetClassId()));
+  EXPECT_EQ(a->m_u, 1.0f);
+  EXPECT_EQ(a->m_v, 1.0f);
+  EXPECT_EQ(ShTestUVOf(*m.mesh, m.v[2]), nullptr);
 }
