@@ -6,6 +6,7 @@
 
 #include "imagelib/bmp.h"
 #include "imagelib/bmpview.h"
+#include "shadra/scenefile.h"
 #include "shbytes.h"
 #include "ui/controls.h"
 
@@ -148,5 +149,15 @@ void CCamSightDlg::ReleaseAt(QPoint p) {
   m_marker = Clipped(p);
   m_dragging = false;
   if (QWidget* frame = GetDlgItemWidget(IDC_FRAME)) frame->update();
+  if (m_owner) m_owner->SightMoved();
+}
+
+void CCamSightDlg::WriteScene(SceneFile& out) const {
+  out.sightX = m_marker.x();
+  out.sightY = m_marker.y();
+}
+
+void CCamSightDlg::ReadScene(const SceneFile&) {
+  Centre();
   if (m_owner) m_owner->SightMoved();
 }

@@ -12,6 +12,7 @@
 #include "kxdialog.h"
 
 class Bmp32;
+struct SceneFile;
 class ShSightFrame;
 
 class ShCamSightOwner {
@@ -52,6 +53,8 @@ class CCamSightDlg : public KxDialog {
   // The scene file's 8 bytes: the marker's x and y as written; read ignores them and re-centres.
   void WriteToScene(std::string& out) const;
   bool ReadFromScene(const std::string& bytes, size_t& pos);
+  void WriteScene(SceneFile& out) const;  // the marker into the container's sight fields
+  void ReadScene(const SceneFile& in);    // re-centres, whatever the container holds
 
   // The pointer on the frame, as its mouse events give it.
   void PressAt(QPoint p);

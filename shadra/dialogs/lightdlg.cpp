@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "ballctrl.h"
+#include "shadra/scenefile.h"
 #include "ui/controls.h"
 
 namespace {
@@ -389,4 +390,33 @@ bool CLightDlg::ReadLightBlock(const std::string& bytes, size_t& pos) {
   }
   ShowSelection();
   return true;
+}
+
+bool CLightDlg::WriteScene(std::vector<SceneLight>& out) {
+  StoreShown();
+  std::vector<SceneLight> lights;
+  for (const NamedLight& l : m_lights) {
+    if (l.name.size() > kShLightNameMax || l.name.find('\0') != std::string::npos) return false;
+    std::string bytes;
+    ShLightToBytes(l.record, bytes);
+    SceneLight s;
+    s.name = l.name;
+    std::copy(bytes.begin(), bytes.end(), s.record.begin());
+    lights.push_back(std::move(s));
+  }
+  out = std::move(lights);
+  return true;
+}
+
+bool CLightDlg::ReadScene(const std::vector<SceneLight>& in) {
+  std::vector<NamedLight> lights;
+  std::string block;
+  for (const SceneLight& s : in) {
+    NamedLight l{s.name, {}};
+    if (!ShLightFromBytes(reinterpret_cast<const char*>(s.record.data()), s.record.size(), l.record)) return false;
+    lights.push_back(std::move(l));
+  }
+  if (!ShWriteLightBlock(lights, block)) return false;
+  size_t pos = 0;
+  return ReadLightBlock(block, pos);
 }

@@ -14,6 +14,7 @@
 #include "lightrecord.h"
 
 class CBallCtrl;
+struct SceneLight;
 class SpotCtrl;
 class QListWidget;
 class QSlider;
@@ -62,6 +63,9 @@ class CLightDlg : public KxDialog {
   bool WriteLightBlock(std::string& out);
   // Replaces the list by the block at pos; a malformed block leaves the list as it was.
   bool ReadLightBlock(const std::string& bytes, size_t& pos);
+  // The same through the scene file's container.
+  bool WriteScene(std::vector<SceneLight>& out);
+  bool ReadScene(const std::vector<SceneLight>& in);
 
   // The colour the user picks with "Color"; false when the choice is cancelled. Tests replace it.
   virtual bool ChooseColour(QColor& chosen);

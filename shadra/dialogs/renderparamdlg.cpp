@@ -8,6 +8,7 @@
 
 #include "afx/cstring.h"
 #include "kxfocuswatch.h"
+#include "shadra/scenefile.h"
 #include "shbytes.h"
 #include "ui/controls.h"
 #include "win/profile.h"
@@ -76,11 +77,16 @@ bool ShReadRenderParams(const std::string& bytes, size_t& pos, ShRenderParams& o
   for (int32_t& x : v) r.GetI32(x);
   if (!r.Ok()) return false;
   p = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]};
+  if (!ShCheckRenderParams(p)) return false;
+  pos = r.Pos();
+  out = p;
+  return true;
+}
+
+bool ShCheckRenderParams(ShRenderParams& p) {
   if (p.sizeX < 1 || p.sizeX > kShRenderSizeMax || p.sizeY < 1 || p.sizeY > kShRenderSizeMax) return false;
   if (p.reflectionLevels < 1 || p.reflectionLevels > kShReflectionLevelsMax) return false;
   if (!p.computeShadow) p.softShadows = 0;
-  pos = r.Pos();
-  out = p;
   return true;
 }
 
@@ -256,6 +262,21 @@ BOOL CRenderParamDlg::OnCommand(UINT id, UINT code) {
 void CRenderParamDlg::WriteBlock(std::string& out) {
   TakeControls();
   ShWriteRenderParams(m_p, out);
+}
+
+void CRenderParamDlg::WriteScene(SceneRendererBlock& out) {
+  TakeControls();
+  out = {m_p.computeShadow, m_p.reflectionLevels, m_p.antialiasing, m_p.softShadows, m_p.fieldEffect,
+         m_p.photoEffect, m_p.output, m_p.sizeX, m_p.sizeY, m_p.keepRatio, m_p.displayFit};
+}
+
+bool CRenderParamDlg::ReadScene(const SceneRendererBlock& in) {
+  ShRenderParams p{in.computeShadow, in.reflectionLevels, in.antiAliasing, in.softShadows, in.fieldEffect,
+                   in.photoEffect, in.outputChoice, in.sizeX, in.sizeY, in.keepRatio, in.displayFit};
+  std::string bytes;
+  ShWriteRenderParams(p, bytes);
+  size_t pos = 0;
+  return ReadBlock(bytes, pos);
 }
 
 bool CRenderParamDlg::ReadBlock(const std::string& bytes, size_t& pos) {

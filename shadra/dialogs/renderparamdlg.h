@@ -37,7 +37,12 @@ constexpr int kShReflectionLevelsMax = 1000;
 // refuses (out and pos untouched) a cut block, sizes outside 1..16384 and reflection levels
 // outside 1..1000, which no dialog writes and a renderer must not be given.
 void ShWriteRenderParams(const ShRenderParams& p, std::string& out);
+// The checks of the read on values already in memory: false for what the read refuses; soft
+// shadows are cleared without shadows.
+bool ShCheckRenderParams(ShRenderParams& p);
 bool ShReadRenderParams(const std::string& bytes, size_t& pos, ShRenderParams& out);
+
+struct SceneRendererBlock;
 
 class CRenderParamDlg : public KxDialog {
  public:
@@ -77,6 +82,9 @@ class CRenderParamDlg : public KxDialog {
 
   void WriteBlock(std::string& out);
   bool ReadBlock(const std::string& bytes, size_t& pos);
+  // The same through the scene file's container.
+  void WriteScene(SceneRendererBlock& out);
+  bool ReadScene(const SceneRendererBlock& in);
 
  private:
   void AfterLeaving(int id);
