@@ -8,6 +8,7 @@
 #include "imagelib/bmpview.h"
 #include "shadra/scenefile.h"
 #include "shbytes.h"
+#include "shadra/placement.h"
 #include "ui/controls.h"
 
 // The picture frame: draws the picture and the marker and passes the mouse to the dialog.
@@ -161,3 +162,6 @@ void CCamSightDlg::ReadScene(const SceneFile&) {
   Centre();
   if (m_owner) m_owner->SightMoved();
 }
+
+bool CCamSightDlg::RestorePlacement() { return RestoreShadraPlacement(GetDialog(), kPlacementSection, false); }
+bool CCamSightDlg::SavePlacement() { return SaveShadraPlacement(GetDialog(), kPlacementSection); }

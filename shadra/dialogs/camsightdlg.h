@@ -38,6 +38,11 @@ class CCamSightDlg : public KxDialog {
   // The scene box; the ratio is its x extent over its y extent (1 while the box is flat in y).
   void SetBox(const GxVector3& min, const GxVector3& max);
   BOOL OnInitDialog() override;
+  // The window's placement in the plug-in's profile, section "CamDlgPos": the owner restores it once
+  // the window is made (hidden unless the saved placement says shown) and saves it when it closes.
+  static constexpr const char* kPlacementSection = "CamDlgPos";
+  bool RestorePlacement();
+  bool SavePlacement();
 
   // The picture size after fitting a frame of fw x fh to the ratio.
   static void FitPicture(int fw, int fh, double ratio, int& w, int& h);

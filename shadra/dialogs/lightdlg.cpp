@@ -14,6 +14,7 @@
 
 #include "ballctrl.h"
 #include "shadra/scenefile.h"
+#include "shadra/placement.h"
 #include "ui/controls.h"
 
 namespace {
@@ -420,3 +421,6 @@ bool CLightDlg::ReadScene(const std::vector<SceneLight>& in) {
   size_t pos = 0;
   return ReadLightBlock(block, pos);
 }
+
+bool CLightDlg::RestorePlacement() { return RestoreShadraPlacement(GetDialog(), kPlacementSection, false); }
+bool CLightDlg::SavePlacement() { return SaveShadraPlacement(GetDialog(), kPlacementSection); }

@@ -53,6 +53,11 @@ class CLightDlg : public KxDialog {
   CLightDlg& operator=(const CLightDlg&) = delete;
 
   BOOL OnInitDialog() override;
+  // The window's placement in the plug-in's profile, section "LightDlgPos": the owner restores it once
+  // the window is made (hidden unless the saved placement says shown) and saves it when it closes.
+  static constexpr const char* kPlacementSection = "LightDlgPos";
+  bool RestorePlacement();
+  bool SavePlacement();
   BOOL OnCommand(UINT id, UINT code) override;
 
   // Copies of every light in list order (the shown one's edits stored first).

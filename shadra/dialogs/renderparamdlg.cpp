@@ -10,6 +10,7 @@
 #include "kxfocuswatch.h"
 #include "shadra/scenefile.h"
 #include "shbytes.h"
+#include "shadra/placement.h"
 #include "ui/controls.h"
 #include "win/profile.h"
 
@@ -287,3 +288,6 @@ bool CRenderParamDlg::ReadBlock(const std::string& bytes, size_t& pos) {
   if (QWidget* soft = GetDlgItemWidget(IDC_SOFT_SHADOWS)) soft->setEnabled(m_p.computeShadow != 0);
   return true;
 }
+
+bool CRenderParamDlg::RestorePlacement() { return RestoreShadraPlacement(GetDialog(), kPlacementSection, false); }
+bool CRenderParamDlg::SavePlacement() { return SaveShadraPlacement(GetDialog(), kPlacementSection); }

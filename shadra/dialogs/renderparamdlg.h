@@ -71,6 +71,11 @@ class CRenderParamDlg : public KxDialog {
   CRenderParamDlg& operator=(const CRenderParamDlg&) = delete;
 
   BOOL OnInitDialog() override;
+  // The window's placement in the plug-in's profile, section "ParamDlgPos": the owner restores it once
+  // the window is made (hidden unless the saved placement says shown) and saves it when it closes.
+  static constexpr const char* kPlacementSection = "ParamDlgPos";
+  bool RestorePlacement();
+  bool SavePlacement();
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnCommand(UINT id, UINT code) override;
 

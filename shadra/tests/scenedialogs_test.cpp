@@ -2,6 +2,8 @@
 // the Camera Sight put into a scene comes back from the file as it was.
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QListWidget>
 
 #include "shadra/dialogs/camsightdlg.h"
@@ -9,6 +11,7 @@
 #include "shadra/dialogs/renderparamdlg.h"
 #include "shadra/scenefile.h"
 #include "shadra/shadrabytes.h"
+#include "win/profile.h"
 
 namespace {
 
@@ -89,4 +92,40 @@ TEST(SceneDialogs, BlocksRoundTripThroughASceneFile) {
   params.DestroyWindow();
   params2.DestroyWindow();
   sight.DestroyWindow();
+}
+
+// Each modeless dialog keeps its placement in its own section: hidden at first, then where and
+// as it was saved.
+TEST(SceneDialogs, PlacementsInTheirOwnSections) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  struct ProfileScope {
+    std::string previous = qv::ModuleProfile().File();
+    explicit ProfileScope(const std::string& file) { qv::SetProfileFile(file); }
+    ~ProfileScope() { qv::SetProfileFile(previous); }
+  } profile(QDir(dir.path()).filePath("Shadra.ini").toStdString());
+  SdFit fit;
+  SdOwner owner;
+  auto run = [](auto& first, auto& second, const char* section) {
+    SCOPED_TRACE(section);
+    ASSERT_TRUE(first.Create());
+    first.RestorePlacement();
+    EXPECT_FALSE(first.GetDialog()->isVisible());
+    first.GetDialog()->show();
+    first.GetDialog()->move(123, 87);
+    EXPECT_TRUE(first.SavePlacement());
+    ASSERT_TRUE(second.Create());
+    second.GetDialog()->hide();
+    second.RestorePlacement();
+    EXPECT_TRUE(second.GetDialog()->isVisible());
+    EXPECT_EQ(second.GetDialog()->pos(), first.GetDialog()->pos());
+    first.DestroyWindow();
+    second.DestroyWindow();
+  };
+  CLightDlg l1, l2;
+  run(l1, l2, CLightDlg::kPlacementSection);
+  CRenderParamDlg p1(&fit, ""), p2(&fit, "");
+  run(p1, p2, CRenderParamDlg::kPlacementSection);
+  CCamSightDlg c1(&owner), c2(&owner);
+  run(c1, c2, CCamSightDlg::kPlacementSection);
 }
