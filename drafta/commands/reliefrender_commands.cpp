@@ -8,9 +8,12 @@
 #include "commands/reliefmode.h"
 #include "commands/reliefrender.h"
 #include "commands/relieftexture_support.h"
+#include "curves/exportwriter.h"
 #include "document/draftadoc.h"
 #include "imagelib/bmp.h"
 #include "imagelib/renderimage.h"
+#include "mxpstmesh.h"
+#include "objects/obbrep.h"
 #include "objects/image.h"
 #include "objects/support.h"
 #include "objects/travail.h"
@@ -22,6 +25,7 @@
 #include "shell/selectionlist.h"
 #include "ui/frame.h"
 #include "ui/winapp.h"
+#include "vect.h"
 #include "view/drawcanvas.h"
 
 using namespace reliefwork;
@@ -54,6 +58,66 @@ bool RenderImages(CSelectionList& selection, std::vector<std::unique_ptr<Img>>& 
   return true;
 }
 
+// The selected surfaces as the renderer takes them: one mesh of all their faces (tessellated
+// within a tenth of a millimetre) and, for the B-rep solids, their edges and the curves through
+// the middle of each face's parameter domain as polylines drawn over them.
+struct RenderSurfacesOut {
+  MxPstMesh* mesh = nullptr;
+  std::vector<std::vector<GxVector3>> polylines;
+  ~RenderSurfacesOut() {
+    if (mesh) MxPstMesh::DestroyMesh(mesh);
+  }
+};
+
+// Points of a display curve (weighted poles, knots count + degree + 1) at even parameter steps,
+// sixteen a knot span: enough for the renderer's wire marks at any zoom a picture is made at.
+void RenderSampleBSpline(void* user, int degree, int count, const double* knots, const CVect4D* poles) {
+  auto* out = static_cast<std::vector<std::vector<GxVector3>>*>(user);
+  if (degree < 1 || count <= degree || !knots || !poles) return;
+  const double t0 = knots[degree], t1 = knots[count];
+  if (!(t1 > t0)) return;
+  const int steps = 16 * (count - degree);
+  std::vector<GxVector3> points;
+  points.reserve(static_cast<size_t>(steps) + 1);
+  CVect4D work[32];
+  if (degree >= 32) return;
+  int span = degree;
+  for (int i = 0; i <= steps; ++i) {
+    const double t = i == steps ? t1 : t0 + (t1 - t0) * i / steps;
+    while (span < count - 1 && t >= knots[span + 1]) ++span;
+    for (int j = 0; j <= degree; ++j) work[j] = poles[span - degree + j];
+    for (int r = 1; r <= degree; ++r)
+      for (int j = degree; j >= r; --j) {
+        const int k = span - degree + j;
+        const double d = knots[k + degree - r + 1] - knots[k];
+        const double a = d > 0.0 ? (t - knots[k]) / d : 0.0;
+        work[j].x = (1.0 - a) * work[j - 1].x + a * work[j].x;
+        work[j].y = (1.0 - a) * work[j - 1].y + a * work[j].y;
+        work[j].z = (1.0 - a) * work[j - 1].z + a * work[j].z;
+        work[j].w = (1.0 - a) * work[j - 1].w + a * work[j].w;
+      }
+    const CVect4D& p = work[degree];
+    const double w = p.w != 0.0 ? p.w : 1.0;
+    points.emplace_back(p.x / w, p.y / w, p.z / w);
+  }
+  out->push_back(std::move(points));
+}
+
+void CollectRenderSurfaces(CSelectionList& selection, RenderSurfacesOut& out) {
+  CObList surfaces;
+  selection.GetSurfaces(surfaces);
+  if (surfaces.IsEmpty()) return;
+  out.mesh = MxPstMesh::CreateMesh();
+  CExportWriter writer(102);
+  writer.SetPrecision(0.0001);
+  writer.SetMesh(out.mesh);
+  for (POSITION pos = surfaces.GetHeadPosition(); pos;) {
+    auto* surface = static_cast<CObDrafta*>(surfaces.GetNext(pos));
+    surface->Export(writer);
+    if (auto* brep = dynamic_cast<CObBrep*>(surface)) brep->DrawWire(3, 3, &RenderSampleBSpline, &out.polylines, 1);
+  }
+}
+
 }  // namespace
 
 void CDraftaDoc::OnRealisticRendering() {
@@ -66,11 +130,29 @@ void CDraftaDoc::OnRealisticRendering() {
   for (auto& i : images) imagePointers.push_back(i.get());
   std::vector<ZmVectoriel*> maps;
   for (CVbitmap* relief : SelectedReliefs(*this)) maps.push_back(&relief->GetZMap());
-  // The surfaces' mesh comes with the mesh hand-over of the renderer; none is passed yet.
+  RenderSurfacesOut surfaces;
+  CollectRenderSurfaces(*selection, surfaces);
+  std::vector<int> pointCounts;
+  std::vector<GxVector3*> pointArrays;
+  for (auto& line : surfaces.polylines) {
+    pointCounts.push_back(static_cast<int>(line.size()));
+    pointArrays.push_back(line.data());
+  }
   tDataMesh mesh;
+  mesh.mesh = surfaces.mesh;
+  mesh.polylineCount = static_cast<int>(pointArrays.size());
+  mesh.pointCounts = pointCounts.empty() ? nullptr : pointCounts.data();
+  mesh.points = pointArrays.empty() ? nullptr : pointArrays.data();
+  // The preview shows the edited relief and the surfaces.
   CSelectionList alone;
   alone.AddTail(edited);
+  CObList surfaceObjects;
+  selection->GetSurfaces(surfaceObjects);
+  for (POSITION pos = surfaceObjects.GetHeadPosition(); pos;) alone.AddTail(surfaceObjects.GetNext(pos));
   std::unique_ptr<Bmp32> preview(RenderObjectsToImage(alone, 400, 400));
+  // The relief's own picture shows the relief alone.
+  alone.RemoveAll();
+  alone.AddTail(edited);
   std::unique_ptr<Bmp32> reliefImage(RenderObjectsToImage(alone, edited->GetNbX(), edited->GetNbY()));
   alone.RemoveAll();
   CString name = GetPathName();

@@ -25,6 +25,7 @@
 #include "commands/relieftexture_support.h"
 #include "relieftexture_fixture.h"
 #include "reliefrender_standins.h"
+#include "objects/modelbrep/boxsolid.h"
 #include "shell/undostack.h"
 
 namespace {
@@ -408,6 +409,30 @@ TEST_F(ReliefWorkTest, RenderingPassesTheSelectedGreyPicturesAndReliefs) {
   EXPECT_EQ(call.imageCount, 1);
   EXPECT_EQ(call.imageTypes, std::vector<int>{1});  // an 8-bit picture goes as a grey image
   EXPECT_EQ(call.mapCount, 1);
+  call = RenderRelivoCall();
+}
+
+// A selected solid reaches the renderer as a mesh of its faces with its edges and middle curves
+// drawn over them, all within the box.
+TEST_F(ReliefWorkTest, RenderingPassesTheSelectedSolidsMeshAndCurves) {
+  MakeEdited(0, 0, 0.1, 5, 5, 0.0f);
+  CObBrep* box = nullptr;
+  ASSERT_EQ(BrepCreateBox(GxVector3(0, 1, 0), GxVector3(2, 0, 0), GxVector3(1, 0, 0), GxVector3(0, 1, 0), 0.5, &box),
+            1);
+  CZone* solid = AddBrep(box);
+  Pick({solid});
+  RenderRelivoCall& call = RenderRelivoStandIn();
+  call = RenderRelivoCall();
+  ASSERT_NE(doc->GetEditedRelief(), nullptr);
+  EXPECT_TRUE(Enabled(33073));
+  Run(33073);
+  EXPECT_EQ(call.count, 1) << LastMessage();
+  EXPECT_TRUE(call.hadMesh);
+  EXPECT_GE(call.meshFaces, 12);  // six faces, two triangles at least each
+  // Twelve edges and, per face, one curve each way through its middle.
+  EXPECT_GE(call.polylineCount, 12 + 6 * 2);
+  EXPECT_NEAR(call.polylineZMin, 0.0, 1e-9);
+  EXPECT_NEAR(call.polylineZMax, 0.5, 1e-9);
   call = RenderRelivoCall();
 }
 

@@ -4,6 +4,9 @@
 #include "commands/reliefrender.h"
 #include "imagelib/bmp.h"
 #include "imagelib/renderimage.h"
+#include "mxpstmesh.h"
+
+#include <algorithm>
 
 RenderRelivoCall& RenderRelivoStandIn() {
   static RenderRelivoCall call;
@@ -20,6 +23,14 @@ void SH_RenderRelivo(CWnd*, CString&, Bmp32* preview, Bmp32* reliefImage, tDataM
   c.reliefImageHeight = reliefImage ? reliefImage->GetHeight() : 0;
   c.hadMesh = mesh && mesh->mesh;
   c.polylineCount = mesh ? mesh->polylineCount : 0;
+  c.meshFaces = mesh && mesh->mesh ? mesh->mesh->GetNbFace() : 0;
+  c.polylineZMin = 1e30;
+  c.polylineZMax = -1e30;
+  for (int i = 0; i < c.polylineCount; ++i)
+    for (int k = 0; k < mesh->pointCounts[i]; ++k) {
+      c.polylineZMin = std::min(c.polylineZMin, mesh->points[i][k][2]);
+      c.polylineZMax = std::max(c.polylineZMax, mesh->points[i][k][2]);
+    }
   c.imageCount = imageCount;
   c.mapCount = mapCount;
   c.imageTypes.clear();

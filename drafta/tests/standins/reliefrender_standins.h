@@ -9,6 +9,9 @@ struct RenderRelivoCall {
   bool hadPreview = false, hadReliefImage = false, hadMesh = false;
   int reliefImageWidth = 0, reliefImageHeight = 0;
   int imageCount = 0, mapCount = 0, polylineCount = 0;
+  // The mesh's faces, and the lowest and highest z of the polylines' points.
+  long meshFaces = 0;
+  double polylineZMin = 0, polylineZMax = 0;
   std::vector<int> imageTypes;
   // The answer: keep the picture of these pixels and physical size (metres).
   bool keep = false;
