@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CWnd;
 class CZone;
 
 namespace mesh {
@@ -126,6 +127,14 @@ int DxfImport(CZone* zone, const char* path, int n, const double matrix[16], con
 const char* DxfErrorText(int code);
 int AscImport(CZone* zone, const char* path, int n, const double matrix[16], const MeshProgress& progress,
               bool& cancelled);
+
+// The body of the Import entry of the STL and 3D Studio plug-ins: the common entry steps around
+// the mesh reader given, with the host's mesh options; a reader's nonzero code is the import's
+// error, a cancelled read ends it silently.
+using MeshReaderFn = int (*)(CZone* zone, const char* path, int n, const double matrix[16],
+                             const MeshProgress& progress, bool& cancelled);
+int RunMeshPluginImport(CWnd* main, uint16_t dialogId, const char* path, CZone* zone, void* options,
+                        MeshReaderFn reader);
 
 // ---- pieces of the readers, for their tests
 

@@ -1,35 +1,14 @@
 // Stlin: the STL import plug-in (bin/Stlin.so, loaded as "STLIN.DLL"), options variant of Import.
 #include <cstdint>
 
-#include "cam/exchange.h"
-#include "importentry.h"
 #include "meshrelief.h"
 #include "win/dynlib.h"
 
 class CWnd;
+class CZone;
 struct QvModule;
 
-namespace {
-bool StlinReport(void*, int percent) {
-  importers::ImportProgress(percent);
-  return importers::ImportCancelled() != 0;
-}
-
-int StlinRead() {
-  importers::ImportState& s = importers::CurrentImport();
-  const auto* options = static_cast<const exchange::ImportMeshOptions*>(s.options);
-  bool cancelled = false;
-  const int result = mesh::StlImport(s.zone, s.path, options->resolution, options->matrix,
-                                     mesh::MeshProgress{nullptr, StlinReport}, cancelled);
-  if (result) s.error = result;
-  return result == 0 && !cancelled ? 1 : 0;
-}
-}  // namespace
-
 QV_EXPORT int Import(CWnd* main, QvModule*, uint16_t dialogId, const char* path, CZone* zone, void* options) {
-  if (!options) return 0;
-  importers::ImportReader reader;
-  reader.read = StlinRead;
-  return importers::RunImport(main, dialogId, path, zone, 0, options, reader);
+  return mesh::RunMeshPluginImport(main, dialogId, path, zone, options, mesh::StlImport);
 }
 QV_EXPORT_ORDINAL1(Import)

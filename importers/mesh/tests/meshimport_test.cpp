@@ -39,10 +39,6 @@ std::string Private(const std::string& name) { return std::string(QV_TEST_ROOT) 
 void WriteAll(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A progress that asks to stop at the k-th report (never with k < 0), counting the reports.
 struct Stopper {
@@ -605,8 +601,12 @@ TEST(MeshImport, CutAndFlippedFilesGiveAnErrorOrARelief) {
     for (size_t n = 0; n < f.text.size(); ++n) {
       WriteAll(path, f.text.substr(0, n));
       Imported r = Import(f.kind, path, 20);
-      if (r.result != 0) EXPECT_EQ(r.zone->GetChildCount(), 0) << f.name << " cut at " << n;
-      if (n < f.wholeFrom) EXPECT_NE(r.result, 0) << f.name << " cut at " << n;
+      if (r.result != 0) {
+        EXPECT_EQ(r.zone->GetChildCount(), 0) << f.name << " cut at " << n;
+      }
+      if (n < f.wholeFrom) {
+        EXPECT_NE(r.result, 0) << f.name << " cut at " << n;
+      }
     }
     for (int k = 0; k < 300; ++k) {
       std::string flipped = f.text;
