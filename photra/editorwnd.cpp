@@ -3,6 +3,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -12,6 +14,7 @@
 #include <cstdio>
 
 #include "imagelib/bmp.h"
+#include "kxresources.h"
 #include "photra/colourchoice.h"
 #include "photra/dialogs/palettecolourdlg.h"
 #include "photra/editorsplitter.h"
@@ -213,6 +216,7 @@ const char* EditorIconName(UINT id) {
 // The window's first size: room for both panes, the tool bars of the bitmap mode and the zoom
 // bars, within a 1366 x 768 screen.
 constexpr int kEditorWidth = 1000, kEditorHeight = 660;
+constexpr UINT kEditorIconResource = 128;
 constexpr int kEditorLineHeight = 18;  // status line and swatch
 constexpr int kEditorZoomBarHeight = 24;
 
@@ -257,6 +261,9 @@ bool CEssaisImpToolDlg::Build(bool modal) {
   m_widget = m_dialog;
   m_dialog->resize(kEditorWidth, kEditorHeight);
   m_dialog->setWindowTitle(QString::fromStdString(m_title));
+  // Icon 128 of the resources stands for the window in the task bar and when it is minimised.
+  if (const QImage icon = KxFindBitmapResource(UINT{kEditorIconResource}); !icon.isNull())
+    m_dialog->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
   m_menu = new QMenuBar(m_dialog);
   QMenu* menu = nullptr;
   for (const EditorMenuEntry& e : kEditorMenu) {

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "imagelib/bmp.h"
+#include "kxresources.h"
 #include "photra/bmpedit.h"
 #include "photra/dialogs/dialogcanvas.h"
 #include "photra/editorsplitter.h"
@@ -278,6 +279,21 @@ TEST_F(EditorTest, SplitWindowOfEachMode) {
   });
   DoGrainor(nullptr, "Photo", &image, 0);
   delete image;
+}
+
+TEST_F(EditorTest, TheWindowTakesIcon128OfTheResources) {
+  QImage icon(16, 16, QImage::Format_ARGB32);
+  icon.fill(QColor(200, 30, 40));
+  KxRegisterBitmapResource(UINT{128}, icon);
+  Bmp* image = EditorPicture(10, 10, 0);
+  EditorNextModal([](CEssaisImpToolDlg& e) {
+    const QIcon shown = e.GetDialog()->windowIcon();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(200, 30, 40));
+  });
+  DoBmpEdit(nullptr, "Edit", &image, 0);
+  delete image;
+  KxUnregisterBitmapResource(UINT{128});
 }
 
 TEST_F(EditorTest, PlacementIsKeptPerModeAndABadTextIgnored) {

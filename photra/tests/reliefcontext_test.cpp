@@ -164,20 +164,31 @@ TEST(ReliefPerspectivePane, DragsTurnTheCamera) {
 
 namespace {
 
-TEST(ReliefViewer, ShowsTheShadedReliefAndItsPerspective) {
+// A private profile and a host relief of a dome on a flat ground.
+struct ViewerDomeScene {
+  ViewerDomeScene() : host(81, 61, 0.0f) {
+    std::filesystem::create_directories(folder);
+    qv::SetProfileFile((folder / "PHOTRA.INI").string());
+    for (int y = 0; y < 61; ++y)
+      for (int x = 0; x < 81; ++x) {
+        const double r2 = (x - 40.0) * (x - 40.0) + (y - 30.0) * (y - 30.0);
+        host.cells[static_cast<size_t>(x + y * 81)] = r2 < 400 ? static_cast<float>(std::sqrt(400 - r2) * 0.001) : 0.0f;
+      }
+    host.record.zmax = 0.02;
+  }
+  ~ViewerDomeScene() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
   qv::ui::MessageBoxRecorder boxes;
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("photra_viewer_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  qv::SetProfileFile((folder / "PHOTRA.INI").string());
-  // A dome on a flat ground.
-  ContextHostRelief host(81, 61, 0.0f);
-  for (int y = 0; y < 61; ++y)
-    for (int x = 0; x < 81; ++x) {
-      const double r2 = (x - 40.0) * (x - 40.0) + (y - 30.0) * (y - 30.0);
-      host.cells[static_cast<size_t>(x + y * 81)] = r2 < 400 ? static_cast<float>(std::sqrt(400 - r2) * 0.001) : 0.0f;
-    }
-  host.record.zmax = 0.02;
+  ContextHostRelief host;
+};
+
+TEST(ReliefViewer, ShowsTheShadedReliefAndItsPerspective) {
+  ViewerDomeScene scene;
+  ContextHostRelief& host = scene.host;
   {
     CEssaisImpToolDlg viewer;
     viewer.SetMode(photra::kModeViewer);
@@ -232,8 +243,55 @@ TEST(ReliefViewer, ShowsTheShadedReliefAndItsPerspective) {
     EXPECT_EQ(lockedBox[0].first.x - unlockedBox[0].first.x, (perspective->width() - 800) / 2);
     viewer.DestroyWindow();
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
+}
+
+TEST(ReliefViewer, ADragNearAnEdgeScrollsTheZoomedPictureACellAtATime) {
+  ViewerDomeScene scene;
+  CEssaisImpToolDlg viewer;
+  viewer.SetMode(photra::kModeViewer);
+  viewer.SetStartup(nullptr, nullptr, "Relief");
+  ASSERT_TRUE(viewer.CreateModeless());
+  QApplication::processEvents();
+  viewer.GetDocument().ReliefFromHost(scene.host.record);
+  auto* pane = dynamic_cast<CVozevOdoView*>(viewer.GetSplitter().GetPane(false));
+  ASSERT_NE(pane, nullptr);
+  pane->SetZoom(16);
+  pane->Place();
+  const photra::Point c = pane->ClientSize();
+  ASSERT_LT(c.x + 32, pane->GetImageRect().right - pane->GetImageRect().left) << "the picture overflows the pane";
+  ASSERT_LT(c.y + 32, pane->GetImageRect().bottom - pane->GetImageRect().top);
+  ASSERT_TRUE(viewer.Command(photra::kCmdZoomArea));
+  pane->OnLButtonDown(photra::Point{c.x / 2, c.y / 2});
+  ASSERT_TRUE(pane->HasCapture());
+  struct Step {
+    const char* name;
+    photra::Point pointer;
+    photra::Point expected;  // scroll position after the move
+  };
+  const Step steps[] = {
+      {"middle: no scrolling", {c.x / 2, c.y / 2}, {0, 0}},
+      {"right edge", {c.x - 2, c.y / 2}, {16, 0}},
+      {"bottom-right corner: both axes", {c.x - 2, c.y - 2}, {32, 16}},
+      {"left edge", {2, c.y / 2}, {16, 16}},
+      {"left edge again: back to the first column", {2, c.y / 2}, {0, 16}},
+      {"top edge: back to the first row", {c.x / 2, 2}, {0, 0}},
+      {"top-left corner at the origin stays", {2, 2}, {0, 0}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    pane->OnMouseMove(step.pointer);
+    EXPECT_EQ(pane->GetScrollPosition(), step.expected);
+    // The rubber rectangle stays one figure, drawn where its corners now are on the screen.
+    ASSERT_EQ(pane->Overlay().size(), 1u);
+    EXPECT_EQ(pane->Overlay()[0].a, pane->ImageToClientCentred(pane->GetAnchor()));
+  }
+  // In full-page placement the picture never scrolls.
+  pane->SetScalable(0);
+  pane->OnMouseMove(photra::Point{c.x - 2, c.y - 2});
+  EXPECT_EQ(pane->GetScrollPosition(), (photra::Point{0, 0}));
+  pane->SetScalable(1);
+  pane->OnLButtonUp(photra::Point{c.x / 2, c.y / 2});
+  viewer.DestroyWindow();
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QWidget>
 
 #include "imagelib/bmp.h"
 #include "ui/app.h"
 #include "photra/lumisetdoc.h"
 #include "photra/views/bitmapview.h"
+#include "splitterkx.h"
+#include "ui/cmdui.h"
 
 using photra::Point;
 using photra::Rect;
@@ -173,4 +176,118 @@ TEST(BitmapView, TheCursorFollowsTheToolAndTheMoveRectangle) {
   EXPECT_EQ(v.cursor().shape(), Qt::SizeHorCursor);
   v.OnMouseMove(Point{90, 90});
   EXPECT_EQ(v.cursor().shape(), Qt::ArrowCursor);
+}
+
+namespace {
+
+// A 1 x 2 split window whose panes are children of its own window, with the shared bars of the
+// first row: horizontal ones per column, one vertical bar for the row.
+struct ViewsSplitFixture {
+  ViewsSplitFixture() {
+    top.resize(600, 400);
+    splitter.CreateStatic(&top, 1, 2);
+    splitter.Window()->setGeometry(0, 0, 600, 400);
+    for (int c = 0; c < 2; ++c) {
+      panes[c] = new ViewsScrollPane(splitter.Window());
+      panes[c]->SetSplitter(&splitter);
+      panes[c]->SetDlgCtrlID(splitter.IdFromRowCol(0, c));
+      splitter.AttachWin(0, c, QSize(300, 380), panes[c]);
+    }
+    for (const int id : {0xEA00, 0xEA01, 0xEA10}) {
+      auto* bar = new QScrollBar(id < 0xEA10 ? Qt::Horizontal : Qt::Vertical, splitter.Window());
+      bar->setObjectName(QString::number(id));
+    }
+    splitter.RecalcLayout();
+    top.show();
+  }
+  QScrollBar* SharedBar(int id) const { return splitter.Window()->findChild<QScrollBar*>(QString::number(id)); }
+  static bool Enabled(CViewKx& view, UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    view.OnCmdMsg(id, &ui);
+    return ui.m_bEnabled;
+  }
+  ViewsApplication application;
+  QWidget top;
+  CSplitterKX splitter;
+  ViewsScrollPane* panes[2] = {nullptr, nullptr};
+};
+
+}  // namespace
+
+TEST(ScrollView, SplitAndPaneCommandsOnlyInsideASplitter) {
+  struct Case {
+    const char* name;
+    bool inSplitter;
+    bool minimised;
+    bool expectEnabled;
+  };
+  for (const Case& c : {Case{"pane of the split window", true, false, true},
+                        Case{"pane beside the split window", false, false, false},
+                        Case{"split window in a minimised window", true, true, false}}) {
+    SCOPED_TRACE(c.name);
+    ViewsSplitFixture f;
+    ViewsScrollPane& pane = *f.panes[0];
+    if (!c.inSplitter) pane.setParent(&f.top);  // told its splitter, but no longer its child
+    if (c.minimised) f.top.setWindowState(Qt::WindowMinimized);
+    for (const UINT id : {UINT{ID_WINDOW_SPLIT}, UINT{ID_NEXT_PANE}, UINT{ID_PREV_PANE}})
+      EXPECT_EQ(ViewsSplitFixture::Enabled(pane, id), c.expectEnabled) << id;
+    if (!c.expectEnabled) {
+      // Left to the next target of the route.
+      EXPECT_FALSE(pane.OnCmdMsg(ID_NEXT_PANE, nullptr));
+      EXPECT_FALSE(pane.OnCmdMsg(ID_WINDOW_SPLIT, nullptr));
+      EXPECT_FALSE(f.splitter.IsTracking());
+    }
+  }
+}
+
+TEST(ScrollView, PaneCommandsWalkThePanesAndTheSplitTracksTheBar) {
+  ViewsSplitFixture f;
+  ASSERT_TRUE(f.panes[0]->OnCmdMsg(ID_NEXT_PANE, nullptr));
+  EXPECT_EQ(f.top.focusWidget(), f.panes[1]);
+  ASSERT_TRUE(f.panes[1]->OnCmdMsg(ID_NEXT_PANE, nullptr));
+  EXPECT_EQ(f.top.focusWidget(), f.panes[0]) << "the walk wraps round";
+  ASSERT_TRUE(f.panes[0]->OnCmdMsg(ID_PREV_PANE, nullptr));
+  EXPECT_EQ(f.top.focusWidget(), f.panes[1]);
+
+  ASSERT_TRUE(f.panes[0]->OnCmdMsg(ID_WINDOW_SPLIT, nullptr));
+  EXPECT_TRUE(f.splitter.IsTracking());
+  EXPECT_FALSE(ViewsSplitFixture::Enabled(*f.panes[1], ID_WINDOW_SPLIT)) << "no second split during a drag";
+  f.splitter.StopTracking(FALSE);
+  EXPECT_TRUE(ViewsSplitFixture::Enabled(*f.panes[1], ID_WINDOW_SPLIT));
+
+  // A hidden pane is not walked to: with one pane left the commands are disabled.
+  f.panes[1]->hide();
+  EXPECT_FALSE(ViewsSplitFixture::Enabled(*f.panes[0], ID_NEXT_PANE));
+  EXPECT_FALSE(ViewsSplitFixture::Enabled(*f.panes[0], ID_PREV_PANE));
+}
+
+TEST(ScrollView, APaneOfASplitterScrollsWithTheSharedBars) {
+  ViewsSplitFixture f;
+  ViewsScrollPane& first = *f.panes[0];
+  ViewsScrollPane& second = *f.panes[1];
+  EXPECT_EQ(first.GetScrollBarCtrl(true), f.SharedBar(0xEA00));
+  EXPECT_EQ(second.GetScrollBarCtrl(true), f.SharedBar(0xEA01));
+  EXPECT_EQ(second.GetScrollBarCtrl(false), f.SharedBar(0xEA10)) << "one vertical bar for the row";
+
+  const Point size{first.width(), first.height()};
+  first.SetScrollSizes(MM_TEXT, Point{size.x * 3, size.y * 2});
+  EXPECT_EQ(first.ClientSize(), size) << "shared bars take no room in the pane";
+  EXPECT_EQ(f.SharedBar(0xEA00)->maximum(), size.x * 2);
+  EXPECT_EQ(f.SharedBar(0xEA10)->maximum(), size.y);
+  first.ScrollToPosition(Point{40, 30});
+  EXPECT_EQ(f.SharedBar(0xEA00)->value(), 40);
+  EXPECT_EQ(f.SharedBar(0xEA10)->value(), 30);
+  EXPECT_EQ(first.GetScrollPosition(), (Point{40, 30}));
+  EXPECT_FALSE(first.WheelScroll(-120, 3, false)) << "the splitter scrolls its panes";
+  EXPECT_EQ(first.GetScrollPosition(), (Point{40, 30}));
+
+  // A pane id outside the pane range: the pane's own bars, which take room and follow the wheel.
+  first.SetDlgCtrlID(101);
+  EXPECT_EQ(first.GetScrollBarCtrl(true), nullptr);
+  first.SetScrollSizes(MM_TEXT, Point{size.x * 3, size.y * 2});
+  EXPECT_TRUE(first.HasHorizontalBar());
+  EXPECT_LT(first.ClientSize().x, size.x);
+  first.setParent(&f.top);
+  EXPECT_TRUE(first.WheelScroll(-120, 3, false)) << "outside the split window the pane scrolls itself";
 }

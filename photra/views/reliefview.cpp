@@ -1,5 +1,6 @@
 #include "photra/views/reliefview.h"
 
+#include <algorithm>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
@@ -268,9 +269,38 @@ void CVozevOdoView::OnMouseMove(Point p) {
       m_gougeAnchor = p;
     }
     update();
+    AutoScroll(p);
     return;
   }
   CLumisetView::OnMouseMove(p);
+  if (relief && relief->GetRelief() && HasCapture() && IsTracking()) AutoScroll(p);
+}
+
+void CVozevOdoView::AutoScroll(Point p) {
+  CReliefContext* relief = Relief();
+  if (!IsScalable() || !relief || !relief->GetImage()) return;
+  const Bmp& picture = *relief->GetImage();
+  const int kx = static_cast<int>(picture.GetScaleX() * GetZoom());
+  const int ky = static_cast<int>(picture.GetScaleY() * GetZoom());
+  if (kx <= 0 || ky <= 0) return;
+  const photra::Rect& r = GetImageRect();
+  const int pictureW = r.right - r.left, pictureH = r.bottom - r.top;
+  const Point client = ClientSize();
+  const Point s0 = GetScrollPosition();
+  // Both axes move at a corner; a step back towards the origin stops at 0 so that the first
+  // row and column can be reached again.
+  Point s = s0;
+  if (p.y > client.y - ky && client.y < pictureH + ky - s0.y) s.y = s0.y + ky;
+  if (p.y < ky && s0.y > 0) s.y = std::max(0, s0.y - ky);
+  if (p.x > client.x - kx && client.x < pictureW + kx - s0.x) s.x = s0.x + kx;
+  if (p.x < kx && s0.x > 0) s.x = std::max(0, s0.x - kx);
+  if (s.x == s0.x && s.y == s0.y) return;
+  // The zoom area's rubber rectangle is drawn in client pixels: it is taken off before the
+  // picture moves under it and drawn again at its new place.
+  const bool rubber = relief->GetToolFamily() == photra::kFamilyZoom && relief->GetToolId() == photra::kToolZoomArea;
+  if (rubber) XorRectangle(ImageToClientCentred(GetAnchor()), ImageToClientCentred(GetCurrent()));
+  ScrollToPosition(s);
+  if (rubber) XorRectangle(ImageToClientCentred(GetAnchor()), ImageToClientCentred(GetCurrent()));
 }
 
 void CVozevOdoView::OnLButtonUp(Point p) {

@@ -38,6 +38,9 @@ class CVozevOdoView : public CLumisetView {
   int SphereRadius() const;
   // The status text of the altitude tool for the height of a cell.
   static std::string AltitudeText(float height);
+  // During a drag in scalable placement: a pointer within a cell of an edge of the client area
+  // scrolls the picture one cell that way, as long as there is picture left beyond that edge.
+  void AutoScroll(photra::Point p);
 
  private:
   void LightPress(photra::Point p);

@@ -13,12 +13,27 @@
 #include "photra/photradefs.h"
 #include "ui/cmdui.h"
 
+class CSplitterKX;
 class QPainter;
 class QScrollBar;
 
 #ifndef MM_TEXT
 #define MM_TEXT 1
 #endif
+
+// The split window's commands a pane answers: start the keyboard split, activate the next or
+// the previous pane.
+#ifndef ID_WINDOW_SPLIT
+#define ID_WINDOW_SPLIT 0xE135
+#endif
+#ifndef ID_NEXT_PANE
+#define ID_NEXT_PANE 0xE150
+#define ID_PREV_PANE 0xE151
+#endif
+
+// Wheel lines a notch for the whole process, read from the system once (3 when it tells none;
+// -1 is a page a notch).
+int PhotraWheelScrollLines();
 
 class CViewKx : public QWidget, public CCmdTarget {
  public:
@@ -53,6 +68,19 @@ class CViewKx : public QWidget, public CCmdTarget {
   // Client rectangle (0, 0, width, height).
   photra::Rect GetClientRect() const;
 
+  // A pane put into a split window's own area (a child of the splitter's window) is told its
+  // splitter; the splitter counts only while it is the pane's parent. For the split and pane
+  // commands a splitter in a minimised window does not count.
+  void SetSplitter(CSplitterKX* splitter) { m_splitter = splitter; }
+  CSplitterKX* GetParentSplitter(bool forCommands) const;
+  void SetDlgCtrlID(int id) { m_id = id; }
+  int GetDlgCtrlID() const { return m_id; }
+  // The splitter's shared bar of the orientation for a pane with a pane id (0xE900 to 0xE9FF):
+  // the child bar of the splitter's window named 0xEA00 + (id - 0xE900) mod 16 (horizontal) or
+  // 0xEA10 + (id - 0xE900) / 16 (vertical); null otherwise.
+  QScrollBar* GetScrollBarCtrl(bool horizontal) const;
+  BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -64,6 +92,8 @@ class CViewKx : public QWidget, public CCmdTarget {
 
  private:
   bool m_captured = false;
+  CSplitterKX* m_splitter = nullptr;
+  int m_id = 0;
 };
 
 class CScrollViewKx : public CViewKx {
@@ -94,13 +124,16 @@ class CScrollViewKx : public CViewKx {
   BOOL OnScroll(UINT code, UINT position, BOOL doScroll) override;
   BOOL OnScrollBy(photra::Point delta, BOOL doScroll) override;
   // One wheel step of `delta` (120 a notch) with `lines` lines a notch (-1: a page a notch);
-  // false when the pane does not scroll itself (Shift or Control held, or no bar).
+  // false when the pane does not scroll itself (Shift or Control held, no bar, or a pane of a
+  // splitter, which scrolls its panes itself).
   bool WheelScroll(int delta, int lines, bool modifier);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void UpdateBars();
+  // The bar that scrolls the pane on an axis: the splitter's shared one, else the pane's own.
+  QScrollBar* Bar(bool horizontal) const;
 
  private:
   int m_mapMode = 0;
@@ -111,6 +144,7 @@ class CScrollViewKx : public CViewKx {
   bool m_insideUpdate = false;
   QScrollBar* m_hbar = nullptr;
   QScrollBar* m_vbar = nullptr;
+  QScrollBar* m_sharedSeen[2] = {nullptr, nullptr};
 };
 
 // Scroll codes of OnScroll.
