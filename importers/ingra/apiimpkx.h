@@ -10,7 +10,7 @@
 // The structure records are native C++ records (pointers at their natural width); a record given
 // with a size below its layout is refused, and every count in it is checked against the data.
 // Built: markers, curves (B-spline, polyline, segment, arcs, circles, triangle), B-spline surfaces,
-// cylinders, spheres and tori, 32-bit images and the material; paragraphs (50) are refused with -1.
+// cylinders, spheres and tori, 32-bit images, paragraphs of styled runs and the material.
 #pragma once
 
 #include <cstdint>
@@ -101,6 +101,42 @@ struct StructureSphere {  // 38
 struct StructureTorus {  // 39
   double tubeRadius, radius;  // the tube's, and that of the circle through the tube's centres
   tag_Point3D centre, axis;
+};
+// 50: a paragraph of runs, each with its own character attributes.
+struct StructureParagraphPlace {
+  tag_Point3D point;  // insertion point
+  double width;       // the width available to the lines
+  int32_t mode;       // 0 plain, 1 turned a quarter turn clockwise, 2 turned to angle
+  int32_t unused1;
+  double angle;          // radians, mode 2
+  int32_t turnCharacters;  // mode 2: nonzero turns every character by the angle too
+  int32_t unused2;
+};
+struct StructureParagraphRun {
+  uint32_t length;          // of the text, in bytes
+  const char16_t* text;     // UTF-16
+  const char* font;         // an installed font's name; null or unknown: the paragraph's font
+  int32_t colour;           // index 0 to 9 into the work's colour table; other values mean 0
+  double height;            // metres
+  double width;             // width factor
+  double characterField64;  // no counterpart in this suite's character attributes (not read)
+  int32_t underline;
+  int32_t unused1;
+  double underlineOffset;   // used when underline is set
+  double slant;             // the character angle, radians; used when not 0
+  int32_t script;           // 0 normal, 1 index, 2 exponent (limited to 0..2)
+  int32_t unused2;
+  double rotation;          // of each character against its base line (not in mode 1)
+  int32_t spacingMode;      // three bits
+  int32_t rightToLeft;      // nonzero: right to left
+};
+struct StructureParagraph {
+  int32_t skip;              // nonzero: nothing is built, the structure stays free
+  uint32_t flags;            // bits 0-1 hanging base line, 2-3 alignment code, 4-5 justified
+  int32_t placeSize;         // sizeof(StructureParagraphPlace)
+  StructureParagraphPlace* place;
+  int32_t runCount;
+  const StructureParagraphRun* runs;
 };
 // 51: a tag_Material.
 

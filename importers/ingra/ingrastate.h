@@ -48,3 +48,12 @@ BuildState& Build();
 bool LiveContainer(long i, int kind);
 
 }  // namespace ingra
+
+// ---- paragraph records (paragraphrecord.cpp)
+class CZone;
+struct StructureParagraph;
+namespace ingra {
+// Builds the paragraph of the record into the zone; null when the record is refused. An alignment
+// code 12 in the record's flags is written back as 8, the code it is read as.
+CObDrafta* BuildParagraphRecord(StructureParagraph& record, CZone* zone, CTravail* work);
+}  // namespace ingra

@@ -35,7 +35,7 @@ const StructureLayout kStructureLayouts[] = {
     {49, sizeof(StructureArc), false},        {19, sizeof(StructureSurface), true},
     {21, sizeof(StructureImage), false},      {51, sizeof(tag_Material), false},
     {32, sizeof(StructureCylinder), true},    {38, sizeof(StructureSphere), true},
-    {39, sizeof(StructureTorus), true},
+    {39, sizeof(StructureTorus), true},       {50, sizeof(StructureParagraph), false},
 };
 
 const StructureLayout* LayoutOf(long type) {
@@ -439,7 +439,6 @@ long CApiImpKx::StructureSetData(void* data, long size) {
   long type = s.type;
   // A plane arc given without its plane vector is an arc parallel to XY.
   if (type == 16 && size >= 0 && static_cast<size_t>(size) <= sizeof(StructureArc)) type = 49;
-  // Paragraphs are not built by this library: they are refused like any record it cannot take.
   const StructureLayout* layout = LayoutOf(type);
   // An image record has no upper limit.
   if (!layout || !data || size < 0 || (type != 21 && static_cast<size_t>(size) > layout->size)) return -1;
@@ -456,9 +455,12 @@ long CApiImpKx::StructureSetData(void* data, long size) {
   if (static_cast<size_t>(size) < layout->size) return -1;
   // The material builds nothing: its result is the material's.
   if (type == 51) return SetMaterial(static_cast<tag_Material*>(data));
+  // A paragraph that says so is skipped: the structure stays free for the next record.
+  if (type == 50 && static_cast<StructureParagraph*>(data)->skip != 0) return b.activeStructure;
   if (!ingra::LiveContainer(b.activeCollection, 2)) return -1;
   auto* zone = static_cast<CZone*>(b.containers[b.activeCollection].object);
-  CObDrafta* built = BuildStructure(type, data, zone);
+  CObDrafta* built = type == 50 ? ingra::BuildParagraphRecord(*static_cast<StructureParagraph*>(data), zone, b.work)
+                                : BuildStructure(type, data, zone);
   if (!built) return -1;
   s.created = true;
   s.object = built;

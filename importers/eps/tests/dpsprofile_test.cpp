@@ -247,9 +247,10 @@ TEST_F(DpsProfileTest, BadProfilesRefuseEveryFile) {
 }
 
 TEST_F(DpsProfileTest, DamagedShippedProfilesNeverCrashTheChoice) {
-  const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: (eps2write)\n%%BoundingBox: 0 0 1 1\n%%EndPageSetup\n"
-                          "0 0 m 1 1 l S\nendstream\n";
-  for (const char* name : {"EPS2WRITE.DPS", "POSTSCRIPT.DPS"}) {
+  // A file each shipped profile recognises and finds its data in.
+  const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: (eps2write)\n%%Creator:QUILVAR Tarvelin\n"
+                          "%%BoundingBox: 0 0 1 1\n%%EndPageSetup\n%%Note:\n0 0 m 1 1 l S\nendstream\n%%PageTrailer\n";
+  for (const char* name : {"EPS2WRITE.DPS", "EXPORT.DPS", "POSTSCRIPT.DPS"}) {
     SCOPED_TRACE(name);
     std::ifstream in(std::string(QV_EPSIN_PROFILES) + "/" + name, std::ios::binary);
     const std::string profile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

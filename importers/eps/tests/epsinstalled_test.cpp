@@ -65,3 +65,63 @@ TEST_F(EpsInstalledTest, ImportsThroughDifferentPlugInsInARow) {
   EXPECT_TRUE(TakeMessages().empty());
   EXPECT_EQ(layer->GetChildCount(), 4);
 }
+
+namespace {
+// The path lines of an EPS file of the export: from the line after "%%Note:" to "%%PageTrailer".
+std::string EpsExportPaths(const std::string& path) {
+  const Bytes bytes = ReadBytes(path);
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t note = text.find("%%Note:");
+  const size_t end = text.find("%%PageTrailer");
+  if (note == std::string::npos || end == std::string::npos || end < note) return "no path section";
+  const size_t start = text.find('\n', note);
+  return start == std::string::npos || start > end ? "" : text.substr(start + 1, end - start - 1);
+}
+}  // namespace
+
+TEST_F(EpsInstalledTest, OwnExportReadsBackWithItsGeometry) {
+  // A closed outline (filled: F), a circle (arcs as cubic curves) and an open line (stroked: S).
+  auto* rectangle = new CCourbe;
+  rectangle->AddRectangle(0.01, 0.02, 0.06, 0.045, 0);
+  auto* circle = new CCourbe;
+  circle->AddCircle(0.1, 0.05, 0.115, 0.05, 0);
+  auto* line = new CCourbe;
+  const CVect3D points[3] = {CVect3D(0.0, 0.1, 0), CVect3D(0.03, 0.12, 0), CVect3D(0.07, 0.1, 0)};
+  line->AddPolyline(points, 3);
+  for (CCourbe* c : {rectangle, circle, line}) c->RefreshBox();
+  CZone* drawn = AddGroup({rectangle, circle, line});
+  SelectInOrder({drawn});
+  Script().filterIndex = 3;
+  Script().path = Path("own.eps");
+  Run(32770);
+  ASSERT_TRUE(TakeMessages().empty());
+  const std::string exported = EpsExportPaths(Path("own.eps"));
+  ASSERT_NE(exported.find(" c\r\n"), std::string::npos) << exported;
+  ASSERT_NE(exported.find("F\r\n"), std::string::npos) << exported;
+  ASSERT_NE(exported.find("S\r\n"), std::string::npos) << exported;
+
+  Script().filterIndex = 5;
+  Script().path = Path("own.eps");
+  Run(32769);
+  ASSERT_TRUE(TakeMessages().empty());
+  ASSERT_EQ(layer->GetChildCount(), 2);
+  CObDrafta* imported = layer->GetChild(1);
+  ASSERT_EQ(imported->GetChildCount(), 3);
+  CCube3D before, after;
+  drawn->GetBox(before);
+  imported->GetBox(after);
+  // The file keeps four decimals of a point.
+  const double tolerance = 0.0001 * 0.0254 / 72;
+  EXPECT_NEAR(after.GetMin().x, before.GetMin().x, tolerance);
+  EXPECT_NEAR(after.GetMin().y, before.GetMin().y, tolerance);
+  EXPECT_NEAR(after.GetMax().x, before.GetMax().x, tolerance);
+  EXPECT_NEAR(after.GetMax().y, before.GetMax().y, tolerance);
+
+  // Every segment came back: the imported drawing exports to the same paths.
+  SelectInOrder({imported});
+  Script().filterIndex = 3;
+  Script().path = Path("again.eps");
+  Run(32770);
+  ASSERT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(EpsExportPaths(Path("again.eps")), exported);
+}

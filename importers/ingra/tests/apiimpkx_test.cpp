@@ -16,9 +16,12 @@
 #include "curves/courbe.h"
 #include "geomclasses/boite.h"
 #include "objects/calque.h"
+#include "objects/colortool.h"
 #include "objects/marker.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
+#include "text/paragraphe.h"
+#include "text/txtattrstyle.h"
 #include "ui/app.h"
 
 namespace {
@@ -121,7 +124,7 @@ TEST_F(ApiImpKxTest, StructuresAreRefusedUnlessWholeAndInALiveCollection) {
   StructureBSpline parabola{0, 2, 3, splinePoles, clamped};
   api->NewStructure(4, 0);
   EXPECT_GE(api->StructureSetData(&parabola, sizeof parabola), 0);
-  // Records this library does not build.
+  // A paragraph record given short.
   for (long type : {50}) {
     api->NewStructure(type, 0);
     unsigned char record[256] = {};
@@ -329,4 +332,107 @@ TEST_F(ApiImpKxTest, SolidsOfRevolutionFillTheirBoxes) {
   StructureCylinder pointless{1, 1, {0, 0, 0}, {0, 0, 0}};
   api->NewStructure(32, 0);
   EXPECT_EQ(api->StructureSetData(&pointless, sizeof pointless), -1);
+}
+
+TEST_F(ApiImpKxTest, ParagraphRecordsBuildStyledText) {
+  ASSERT_EQ(api->NewCollection(0), 1);
+  CObDrafta* zone = Layer(0)->GetChild(0);
+  CColorTool* colours = work.GetColorTools();
+  colours->SetRefColor(0, 0x0000ff);
+  colours->SetRefColor(3, 0x00ff00);
+  const char16_t first[] = u"Ab";
+  const char16_t second[] = u"c\u00e9!";
+  StructureParagraphRun runs[2] = {};
+  runs[0] = {4, first, "no such font", 3, 0.004, 1.5, 0, 1, 0, -0.25, 0.2, 2, 0, 0.1, 5, 1};
+  runs[1] = {7, second, nullptr, 10, 0.006, 1.0, 0, 0, 0, 9.0, 0.0, 7, 0, 0.0, 0, 0};  // odd length: 3 units
+  StructureParagraphPlace place{{0.01, 0.02, 0.001}, 0.05, 0, 0, 0, 0, 0};
+  // Flags: base line hanging (bit 0), alignment code 12 (read as 8: right), justified (bit 4).
+  StructureParagraph record{1, 0x1 | 0xC | 0x10, static_cast<int32_t>(sizeof place), &place, 2, runs};
+  const long index = api->NewStructure(50, 0);
+  // Skipped: the structure is left free, so the same one takes the paragraph next.
+  EXPECT_EQ(api->StructureSetData(&record, sizeof record), index);
+  EXPECT_EQ(zone->GetChildCount(), 0);
+  record.skip = 0;
+  EXPECT_EQ(api->StructureSetData(&record, sizeof record), index);
+  EXPECT_EQ(record.flags & 0xC, 0x8u);  // written back as read
+  ASSERT_EQ(zone->GetChildCount(), 1);
+  auto* paragraph = dynamic_cast<CParagraphe*>(zone->GetChild(0));
+  ASSERT_NE(paragraph, nullptr);
+  std::u16string text(static_cast<size_t>(paragraph->GetLength()) + 1, u'\0');
+  text.resize(static_cast<size_t>(paragraph->GetAllText(text.data())));
+  EXPECT_EQ(text, u"Abc\u00e9!");
+  CVect3D point;
+  paragraph->GetPoint(point);
+  EXPECT_EQ(point.x, 0.01);
+  EXPECT_EQ(point.y, 0.02);
+  EXPECT_EQ(paragraph->GetAngle(), 0.0);
+
+  CTxtAttrStyle a, c;
+  paragraph->GetStyle(a, 0, 0);
+  paragraph->GetStyle(c, 2, 2);
+  EXPECT_EQ(a.para.flags.alignment, 1u);
+  EXPECT_EQ(a.para.flags.justify, 1u);
+  EXPECT_EQ(a.para.flags.baseLinePos, 1u);
+  EXPECT_EQ(a.para.flags.lineSpacingMode, 2u);
+  EXPECT_EQ(a.para.flags.compressionMode, 1u);
+  EXPECT_EQ(a.para.maxLength, 0.05);
+  EXPECT_EQ(a.para.lineSpacing, 0.75);
+  struct Expected {
+    const CTxtAttrChar& chr;
+    int colour;
+    double height, width, underlinePos, italic, rotation;
+    unsigned underline, script, spacingMode, direction;
+  } expected[] = {
+      {a.chr, 0x00ff00, 0.004, 1.5, -0.25, 0.2, 0.1, 1, 2, 5, 1},
+      {c.chr, 0x0000ff, 0.006, 1.0, CTxtAttrChar().underlinePos, 0.0, 0.0, 0, 2, 0, 0},  // colour 10: entry 0
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.height);
+    EXPECT_EQ(e.chr.colour, e.colour);
+    EXPECT_EQ(e.chr.height, e.height);
+    EXPECT_EQ(e.chr.width, e.width);
+    EXPECT_EQ(e.chr.underlinePos, e.underlinePos);
+    EXPECT_EQ(e.chr.italic, e.italic);
+    EXPECT_EQ(e.chr.rotation, e.rotation);
+    EXPECT_EQ(e.chr.flags.underline, e.underline);
+    EXPECT_EQ(e.chr.flags.script, e.script);  // 7 limited to 2
+    EXPECT_EQ(e.chr.flags.spacingMode, e.spacingMode);
+    EXPECT_EQ(e.chr.flags.direction, e.direction);
+  }
+
+  // Turned texts: a vertical one stands its characters up again.
+  struct Turn {
+    int32_t mode;
+    double angle, paragraphAngle, characterRotation;
+  } turns[] = {{1, 0.7, -M_PI / 2, M_PI / 2}, {2, 0.7, 0.7, 0.1}};
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(t.mode);
+    StructureParagraphPlace turned{{0, 0, 0}, 0.05, t.mode, 0, t.angle, 1, 0};
+    StructureParagraph r{0, 0, static_cast<int32_t>(sizeof turned), &turned, 1, runs};
+    api->NewStructure(50, 0);
+    ASSERT_GE(api->StructureSetData(&r, sizeof r), 0);
+    auto* p = dynamic_cast<CParagraphe*>(zone->GetChild(zone->GetChildCount() - 1));
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(p->GetAngle(), t.paragraphAngle, 1e-12);
+    CTxtAttrStyle s;
+    p->GetStyle(s, 0, 0);
+    EXPECT_NEAR(s.chr.rotation, t.characterRotation, 1e-12);
+  }
+
+  // Refused: a description of another size, a run without its text, a count without runs.
+  const int before = zone->GetChildCount();
+  StructureParagraphRun hollow = runs[0];
+  hollow.text = nullptr;
+  StructureParagraph bad[] = {
+      {0, 0, static_cast<int32_t>(sizeof place) - 8, &place, 2, runs},
+      {0, 0, static_cast<int32_t>(sizeof place), nullptr, 2, runs},
+      {0, 0, static_cast<int32_t>(sizeof place), &place, 1, &hollow},
+      {0, 0, static_cast<int32_t>(sizeof place), &place, 3, nullptr},
+      {0, 0, static_cast<int32_t>(sizeof place), &place, -1, runs},
+  };
+  for (StructureParagraph& r : bad) {
+    api->NewStructure(50, 0);
+    EXPECT_EQ(api->StructureSetData(&r, sizeof r), -1);
+  }
+  EXPECT_EQ(zone->GetChildCount(), before);
 }

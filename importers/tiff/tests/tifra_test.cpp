@@ -8,6 +8,10 @@
 #include <iterator>
 #include <random>
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+
 #include "document/draftadoc.h"
 #include "installedimport_test.h"
 #include "objects/calque.h"
@@ -160,4 +164,50 @@ TEST_F(TiffTest, PictureAtItsRealSizeOnTheWorkingBox) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("Importation error : 2\r\nThe file is not a TIFF picture", 0), 0u) << messages[0];
   EXPECT_EQ(Snapshot(), before);
+}
+
+namespace {
+// Presses Cancel of the import's progress dialog as soon as it is up. The dialog belongs to the
+// plug-in's own copy of the import entry, so it is found among the windows by its button.
+void PressTiffImportCancel(QObject* scope, int* pressed) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+      if (button->text() == "Cancel") {
+        button->click();
+        ++*pressed;
+        return;
+      }
+  }
+  QTimer::singleShot(0, scope, [scope, pressed] { PressTiffImportCancel(scope, pressed); });
+}
+}  // namespace
+
+TEST_F(TiffTest, CancelAddsNothingAndSaysNothing) {
+  Install("Tifra.so");
+  const std::string picture = Read(Fixture(64, 48, 300));
+  const Bytes before = Snapshot();
+  int pressed = 0;
+  {
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&scope, &pressed] { PressTiffImportCancel(&scope, &pressed); });
+    ImportText(kTiffEntry, "photo.tif", picture);
+  }
+  EXPECT_EQ(pressed, 1);
+  EXPECT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(layer->GetChildCount(), 0);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(Steps(), 0);
+
+  // The plug-in itself gives 0 and leaves the group it was handed empty.
+  CZone zone;
+  pressed = 0;
+  {
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&scope, &pressed] { PressTiffImportCancel(&scope, &pressed); });
+    EXPECT_EQ(tifra::TiffImport(nullptr, 101, Path("photo.tif").c_str(), &zone, 0.0), 0);
+  }
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(zone.GetChildCount(), 0);
+  EXPECT_TRUE(TakeMessages().empty());
 }
