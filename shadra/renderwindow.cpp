@@ -16,6 +16,7 @@
 #include "placement.h"
 #include "renderscene.h"
 #include "renderthread.h"
+#include "resourcedb.h"
 #include "rx/rxcamera.h"
 #include "rx/rxscene.h"
 #include "ui/buttonicons.h"
@@ -74,6 +75,8 @@ CShadraMainWnd::CShadraMainWnd(const ShadraRenderInputs& inputs, const ShadraFol
       OnRenderResult(new Bmp32(*result), stopped);
     }, Qt::QueuedConnection);
   });
+  m_hostResources = std::make_unique<ShadraHostResources>(ShadraCurrentBases(), inputs.images, inputs.imageCount,
+                                                          inputs.maps, inputs.mapCount);
   m_sceneFilePath = SceneFileBesideDocument(m_inputs.documentName);
   const std::string first = SceneFileToOpen(m_sceneFilePath, m_folders.userDefaultScene, m_folders.defaultScene);
   // The scene is read before the window exists, so that a damaged file is reported over the host.

@@ -17,6 +17,7 @@ class QObject;
 class QTimer;
 class ShadraReliefStage;
 class ShadraRenderThread;
+class ShadraHostResources;
 class ZmVectoriel;
 struct tDataMesh;
 
@@ -92,4 +93,6 @@ class CShadraMainWnd : public KxDialog {
   // window, it drops what arrives after.
   std::unique_ptr<QObject> m_resultSink;
   std::unique_ptr<ShadraRenderThread> m_thread;
+  // The host's pictures and height maps as named resources while the window lives.
+  std::unique_ptr<ShadraHostResources> m_hostResources;
 };

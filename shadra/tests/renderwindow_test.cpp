@@ -11,13 +11,16 @@
 #include <filesystem>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "afx/cstring.h"
 #include "commands/reliefrender.h"
 #include "imagelib/bmp.h"
 #include "relief/grid/zmvectoriel.h"
 #include "rx/rxscene.h"
+#include "imagelib/renderimage.h"
 #include "shadra/renderscene.h"
+#include "shadra/resourcedb.h"
 #include "shadra/renderwindow.h"
 #include "shadra/shadraapp.h"
 #include "shadra/shadrabytes.h"
@@ -326,4 +329,34 @@ TEST(ShadraReliefStage, LightBlockRecordsBecomeTheSceneLights) {
   ShadraReliefStage empty(&line, 60, 40);
   EXPECT_FALSE(empty.HasRelief());
   EXPECT_EQ(empty.MakeScene({}, kept)->GetNbObject3D(), 0);
+}
+
+TEST_F(ShadraWindowTest, HostDataAreNamedResourcesWhileTheWindowLives) {
+  ZmVectoriel relief;
+  std::vector<float> heights(25, 0.0f);
+  ASSERT_TRUE(relief.Init(5, 5, 1, 1, 0, 0, 0, heights.data()));
+  Bmp32 shade(5, 5, 1, 1);
+  shade.Fill(0x808080);
+  ImgTrueColor picture;
+  picture.SetSize(2, 2);
+  Img* images[] = {&picture};
+  ZmVectoriel* maps[] = {&relief};
+  ShadraRenderInputs inputs;
+  inputs.relief = &relief;
+  inputs.reliefImage = &shade;
+  inputs.images = images;
+  inputs.imageCount = 1;
+  inputs.maps = maps;
+  inputs.mapCount = 1;
+  ShadraResourceBases& bases = ShadraCurrentBases();
+  {
+    CShadraMainWnd window(inputs, folders_);
+    EXPECT_TRUE(bases.images.FindOrLoad("Import 0"));
+    EXPECT_TRUE(bases.bumpMaps.FindOrLoad(" 0"));
+    EXPECT_TRUE(bases.materials.FindOrLoad("Relivo Material"));
+    EXPECT_FALSE(bases.materials.FindOrLoad("Mesh Material"));
+  }
+  EXPECT_FALSE(bases.images.FindOrLoad("Import 0"));
+  EXPECT_FALSE(bases.bumpMaps.FindOrLoad(" 0"));
+  EXPECT_FALSE(bases.materials.FindOrLoad("Relivo Material"));
 }
