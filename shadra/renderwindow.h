@@ -18,6 +18,7 @@ class QTimer;
 class ShadraReliefStage;
 class ShadraRenderThread;
 class ShadraHostResources;
+class CQuickPreview;
 class ZmVectoriel;
 struct tDataMesh;
 
@@ -51,6 +52,8 @@ class CShadraMainWnd : public KxDialog {
   const std::string& SceneFilePath() const { return m_sceneFilePath; }
   SceneFile& Scene() { return m_scene; }
   int SceneVersion() const { return m_sceneVersion; }
+  // The quick preview of the relief (null without a relief and its picture).
+  const CQuickPreview* QuickPreview() const { return m_quick.get(); }
 
   // The scene-file commands, the file already chosen where the menu asks for one. A file that
   // cannot be read or written is reported in a message box and leaves the scene as it was.
@@ -95,4 +98,6 @@ class CShadraMainWnd : public KxDialog {
   std::unique_ptr<ShadraRenderThread> m_thread;
   // The host's pictures and height maps as named resources while the window lives.
   std::unique_ptr<ShadraHostResources> m_hostResources;
+  // The flat-shaded relief as the camera sees it, shown until a rendering is.
+  std::unique_ptr<CQuickPreview> m_quick;
 };

@@ -19,6 +19,7 @@
 #include "relief/grid/zmvectoriel.h"
 #include "rx/rxscene.h"
 #include "imagelib/renderimage.h"
+#include "shadra/quickpreview.h"
 #include "shadra/renderscene.h"
 #include "shadra/resourcedb.h"
 #include "shadra/renderwindow.h"
@@ -355,8 +356,16 @@ TEST_F(ShadraWindowTest, HostDataAreNamedResourcesWhileTheWindowLives) {
     EXPECT_TRUE(bases.bumpMaps.FindOrLoad(" 0"));
     EXPECT_TRUE(bases.materials.FindOrLoad("Relivo Material"));
     EXPECT_FALSE(bases.materials.FindOrLoad("Mesh Material"));
+    // The preview shows the relief flat-shaded with its picture's grey.
+    ASSERT_NE(window.QuickPreview(), nullptr);
+    const Bmp8& image = window.QuickPreview()->Image();
+    int grey = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+      for (int x = 0; x < image.GetWidth(); ++x) grey += image.GetPixel(x, y) == 0x80;
+    EXPECT_GT(grey, 100);
   }
   EXPECT_FALSE(bases.images.FindOrLoad("Import 0"));
   EXPECT_FALSE(bases.bumpMaps.FindOrLoad(" 0"));
   EXPECT_FALSE(bases.materials.FindOrLoad("Relivo Material"));
+  EXPECT_EQ(CShadraMainWnd({}, folders_).QuickPreview(), nullptr) << "no relief, no quick preview";
 }
