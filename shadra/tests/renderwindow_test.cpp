@@ -8,6 +8,8 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <algorithm>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -26,6 +28,7 @@
 #include "shadra/shadraapp.h"
 #include "shadra/shadrabytes.h"
 #include "ui/app.h"
+#include "ui/dialogfit.h"
 #include "ui/modaltest.h"
 #include "ui/msgbox.h"
 #include "win/dynlib.h"
@@ -368,4 +371,32 @@ TEST_F(ShadraWindowTest, HostDataAreNamedResourcesWhileTheWindowLives) {
   EXPECT_FALSE(bases.bumpMaps.FindOrLoad(" 0"));
   EXPECT_FALSE(bases.materials.FindOrLoad("Relivo Material"));
   EXPECT_EQ(CShadraMainWnd({}, folders_).QuickPreview(), nullptr) << "no relief, no quick preview";
+}
+
+TEST_F(ShadraWindowTest, QuickPreviewShownWhenTheWindowOpens) {
+  // A dome, shaded by its height, as a user's relief would be.
+  constexpr int n = 60;
+  ZmVectoriel relief;
+  std::vector<float> heights(n * n);
+  Bmp32 shade(n, n, 1, 1);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const double x = (i - n / 2.0) / (n / 2.0), y = (j - n / 2.0) / (n / 2.0);
+      const double z = std::max(0.0, 1 - x * x - y * y);
+      heights[j * n + i] = static_cast<float>(0.3 * z);
+      shade.SetPixel(i, j, 60 + static_cast<int>(190 * z));
+    }
+  ASSERT_TRUE(relief.Init(n, n, 1, 1, 0, 0, 0, heights.data()));
+  ShadraRenderInputs inputs;
+  inputs.relief = &relief;
+  inputs.reliefImage = &shade;
+  CShadraMainWnd window(inputs, folders_);
+  bool shown = false;
+  qv::ui::RunModal(window, [&] {
+    auto* label = window.GetWidget()->findChild<QLabel*>();
+    shown = label && !label->pixmap().isNull();
+    qv::ui::SaveWindowPicture(window.GetWidget(), "shadra_quickpreview");
+    window.OnCancel();
+  });
+  EXPECT_TRUE(shown);
 }
