@@ -123,3 +123,32 @@ TEST(QuickPreview, CurvesOnlyWithAMeshAndOneRowGivesNoCell) {
   EXPECT_EQ(QpCount(s.preview.Image(), 255) + QpCount(s.preview.Image(), 0), kQpW * kQpH);
   EXPECT_GT(QpCount(s.preview.Image(), 255), 3);
 }
+
+TEST(QuickPreview, NearerCellsHideTheOnesBehindThemFromEverySide) {
+  // A ridge across the view: the far slope lies behind the near one on the screen, so only the
+  // order of drawing decides which grey shows there.
+  const struct {
+    double plan;
+    bool ridgeAlongY;  // the ridge runs along y (the camera looks along x)
+    double farX, farY;
+    int nearGrey;
+  } cases[] = {{0, true, 0.75, 0.5, 50}, {180, true, 0.25, 0.5, 150}, {90, false, 0.5, 0.75, 50},
+               {270, false, 0.5, 0.25, 150}, {-170, true, 0.25, 0.5, 150}, {30, true, 0.75, 0.5, 50}};
+  for (const auto& c : cases) {
+    QpScene s(3, 3);
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        const int k = c.ridgeAlongY ? i : j;
+        s.grid.GetCells()[i + 3 * j] = k == 1 ? 1.0f : 0.0f;
+        s.shade.SetPixel(i, j, k == 0 ? 50 : 150);
+      }
+    s.Start();
+    s.stage->Camera().CreateCam(GxVector3(0, 0, 0), 20, c.plan, -15, 0, 10, 40, kQpW, kQpH);
+    s.preview.Render();  // every node in the picture: no cell is dropped at the border
+    int px = 0, py = 0;
+    ASSERT_TRUE(s.stage->Camera().GetPixelFromWC(
+        s.stage->ReliefObject()->GetWCFromLC(GxVector3(c.farX, c.farY, 0.5)), px, py))
+        << c.plan;
+    EXPECT_EQ(s.preview.Image().GetPixel(px, kQpH - 1 - py), c.nearGrey) << "plan " << c.plan;
+  }
+}
