@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 #include "bmpreader.h"
 #include "heightmapfile.h"
@@ -19,15 +20,17 @@ constexpr int kResourceDbMaxLinks = 4096;
 
 // The relative part of an entry name, from its second backslash on, as a path below `folder`;
 // empty when a segment would climb out of it.
-std::string ResourceDbJoin(const std::string& folder, const std::string& rest) {
+std::string ResourceDbJoin(const std::string& folder, std::string_view rest) {
   std::string out = folder;
-  size_t i = 0;
-  while (i < rest.size()) {
-    const size_t end = std::min(rest.find('\\', i), rest.size());
-    const std::string segment = rest.substr(i, end - i);
-    if (segment == ".." || segment.find('/') != std::string::npos) return std::string();
-    if (!segment.empty() && segment != ".") out += "/" + segment;
-    i = end + 1;
+  while (!rest.empty()) {
+    const size_t cut = rest.find('\\');
+    const std::string_view segment = rest.substr(0, cut);
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+    if (segment == ".." || segment.find('/') != std::string_view::npos) return std::string();
+    if (!segment.empty() && segment != ".") {
+      out += '/';
+      out += segment;
+    }
   }
   return out;
 }
@@ -182,7 +185,7 @@ std::string CResourceDataBase::Resolve(const std::string& entry) const {
   const size_t second = entry.find('\\', first + 1);
   if (second == std::string::npos) return std::string();
   const std::string root = entry.substr(first + 1, second - first - 1);
-  const std::string rest = entry.substr(second);
+  const std::string_view rest = std::string_view(entry).substr(second);
   if (root == "default") return ResourceDbJoin(m_defaultFolder, rest);
   for (int n = 0; n < LinkCount(); ++n)
     if (m_linkNames[n] == root) return ResourceDbJoin(m_linkFolders[n], rest);
