@@ -15,8 +15,11 @@
 #include "imagelib/bmpview.h"
 #include "placement.h"
 #include "renderscene.h"
+#include "quickpreview.h"
 #include "renderthread.h"
+#include "resourcedb.h"
 #include "rx/rxcamera.h"
+#include "rx/rxrelief.h"
 #include "rx/rxscene.h"
 #include "ui/buttonicons.h"
 #include "ui/controls.h"
@@ -74,6 +77,15 @@ CShadraMainWnd::CShadraMainWnd(const ShadraRenderInputs& inputs, const ShadraFol
       OnRenderResult(new Bmp32(*result), stopped);
     }, Qt::QueuedConnection);
   });
+  m_hostResources = std::make_unique<ShadraHostResources>(ShadraCurrentBases(), inputs.images, inputs.imageCount,
+                                                          inputs.maps, inputs.mapCount);
+  if (m_stage->HasRelief() && m_inputs.reliefImage) {
+    m_quick = std::make_unique<CQuickPreview>();
+    m_quick->SetScene(m_inputs.relief, m_stage->ReliefObject(), m_inputs.reliefImage, m_inputs.mesh);
+    m_quick->SetCamera(&m_stage->Camera());
+    m_quick->SetSize(kShadraPreviewWidth, kShadraPreviewHeight);
+    m_quick->Render();
+  }
   m_sceneFilePath = SceneFileBesideDocument(m_inputs.documentName);
   const std::string first = SceneFileToOpen(m_sceneFilePath, m_folders.userDefaultScene, m_folders.defaultScene);
   // The scene is read before the window exists, so that a damaged file is reported over the host.
@@ -110,7 +122,8 @@ void CShadraMainWnd::ShowPreview() {
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label->setMinimumSize(kShadraPreviewWidth, kShadraPreviewHeight);
   QImage picture;
-  const Bmp32* shown = m_showRendered && m_displayed ? m_displayed.get() : m_inputs.preview;
+  const Bmp* shown = m_showRendered && m_displayed ? m_displayed.get() : m_inputs.preview;
+  if (!(m_showRendered && m_displayed) && m_quick) shown = &m_quick->Image();
   if (shown && BmpToQImage(*shown, picture))
     label->setPixmap(QPixmap::fromImage(picture).scaled(kShadraPreviewWidth, kShadraPreviewHeight, Qt::KeepAspectRatio,
                                                         Qt::SmoothTransformation));

@@ -17,6 +17,8 @@ class QObject;
 class QTimer;
 class ShadraReliefStage;
 class ShadraRenderThread;
+class ShadraHostResources;
+class CQuickPreview;
 class ZmVectoriel;
 struct tDataMesh;
 
@@ -50,6 +52,8 @@ class CShadraMainWnd : public KxDialog {
   const std::string& SceneFilePath() const { return m_sceneFilePath; }
   SceneFile& Scene() { return m_scene; }
   int SceneVersion() const { return m_sceneVersion; }
+  // The quick preview of the relief (null without a relief and its picture).
+  const CQuickPreview* QuickPreview() const { return m_quick.get(); }
 
   // The scene-file commands, the file already chosen where the menu asks for one. A file that
   // cannot be read or written is reported in a message box and leaves the scene as it was.
@@ -92,4 +96,8 @@ class CShadraMainWnd : public KxDialog {
   // window, it drops what arrives after.
   std::unique_ptr<QObject> m_resultSink;
   std::unique_ptr<ShadraRenderThread> m_thread;
+  // The host's pictures and height maps as named resources while the window lives.
+  std::unique_ptr<ShadraHostResources> m_hostResources;
+  // The flat-shaded relief as the camera sees it, shown until a rendering is.
+  std::unique_ptr<CQuickPreview> m_quick;
 };

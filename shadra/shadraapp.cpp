@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "resourcedb.h"
 #include "ui/msgbox.h"
 #include "win/installroot.h"
 #include "win/profile.h"
@@ -61,5 +62,6 @@ int32_t BonjourShadra(ShadraLookupFn lookup) {
     for (const std::string& f : failed) text += "\n" + f;
     AfxMessageBox(text, MB_OK | MB_ICONWARNING);
   }
+  ResetShadraCurrentBases();
   return 1;
 }

@@ -8,20 +8,27 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <algorithm>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "afx/cstring.h"
 #include "commands/reliefrender.h"
 #include "imagelib/bmp.h"
 #include "relief/grid/zmvectoriel.h"
 #include "rx/rxscene.h"
+#include "imagelib/renderimage.h"
+#include "shadra/quickpreview.h"
 #include "shadra/renderscene.h"
+#include "shadra/resourcedb.h"
 #include "shadra/renderwindow.h"
 #include "shadra/shadraapp.h"
 #include "shadra/shadrabytes.h"
 #include "ui/app.h"
+#include "ui/dialogfit.h"
 #include "ui/modaltest.h"
 #include "ui/msgbox.h"
 #include "win/dynlib.h"
@@ -326,4 +333,70 @@ TEST(ShadraReliefStage, LightBlockRecordsBecomeTheSceneLights) {
   ShadraReliefStage empty(&line, 60, 40);
   EXPECT_FALSE(empty.HasRelief());
   EXPECT_EQ(empty.MakeScene({}, kept)->GetNbObject3D(), 0);
+}
+
+TEST_F(ShadraWindowTest, HostDataAreNamedResourcesWhileTheWindowLives) {
+  ZmVectoriel relief;
+  std::vector<float> heights(25, 0.0f);
+  ASSERT_TRUE(relief.Init(5, 5, 1, 1, 0, 0, 0, heights.data()));
+  Bmp32 shade(5, 5, 1, 1);
+  shade.Fill(0x808080);
+  ImgTrueColor picture;
+  picture.SetSize(2, 2);
+  Img* images[] = {&picture};
+  ZmVectoriel* maps[] = {&relief};
+  ShadraRenderInputs inputs;
+  inputs.relief = &relief;
+  inputs.reliefImage = &shade;
+  inputs.images = images;
+  inputs.imageCount = 1;
+  inputs.maps = maps;
+  inputs.mapCount = 1;
+  ShadraResourceBases& bases = ShadraCurrentBases();
+  {
+    CShadraMainWnd window(inputs, folders_);
+    EXPECT_TRUE(bases.images.FindOrLoad("Import 0"));
+    EXPECT_TRUE(bases.bumpMaps.FindOrLoad(" 0"));
+    EXPECT_TRUE(bases.materials.FindOrLoad("Relivo Material"));
+    EXPECT_FALSE(bases.materials.FindOrLoad("Mesh Material"));
+    // The preview shows the relief flat-shaded with its picture's grey.
+    ASSERT_NE(window.QuickPreview(), nullptr);
+    const Bmp8& image = window.QuickPreview()->Image();
+    int grey = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+      for (int x = 0; x < image.GetWidth(); ++x) grey += image.GetPixel(x, y) == 0x80;
+    EXPECT_GT(grey, 100);
+  }
+  EXPECT_FALSE(bases.images.FindOrLoad("Import 0"));
+  EXPECT_FALSE(bases.bumpMaps.FindOrLoad(" 0"));
+  EXPECT_FALSE(bases.materials.FindOrLoad("Relivo Material"));
+  EXPECT_EQ(CShadraMainWnd({}, folders_).QuickPreview(), nullptr) << "no relief, no quick preview";
+}
+
+TEST_F(ShadraWindowTest, QuickPreviewShownWhenTheWindowOpens) {
+  // A dome, shaded by its height, as a user's relief would be.
+  constexpr int n = 60;
+  ZmVectoriel relief;
+  std::vector<float> heights(n * n);
+  Bmp32 shade(n, n, 1, 1);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const double x = (i - n / 2.0) / (n / 2.0), y = (j - n / 2.0) / (n / 2.0);
+      const double z = std::max(0.0, 1 - x * x - y * y);
+      heights[j * n + i] = static_cast<float>(0.3 * z);
+      shade.SetPixel(i, j, 60 + static_cast<int>(190 * z));
+    }
+  ASSERT_TRUE(relief.Init(n, n, 1, 1, 0, 0, 0, heights.data()));
+  ShadraRenderInputs inputs;
+  inputs.relief = &relief;
+  inputs.reliefImage = &shade;
+  CShadraMainWnd window(inputs, folders_);
+  bool shown = false;
+  qv::ui::RunModal(window, [&] {
+    auto* label = window.GetWidget()->findChild<QLabel*>();
+    shown = label && !label->pixmap().isNull();
+    qv::ui::SaveWindowPicture(window.GetWidget(), "shadra_quickpreview");
+    window.OnCancel();
+  });
+  EXPECT_TRUE(shown);
 }
