@@ -225,7 +225,6 @@ bool DrawPlaneCircle(CCourbe* curve, const CMat4x4& frame, const void* record) {
 
 // Builds the object of one record into the zone; null when the record is refused.
 CObDrafta* BuildStructure(long type, const void* data, CZone* zone) {
-  BuildState& b = Build();
   bool reused = false;
   switch (type) {
     case 2: {
