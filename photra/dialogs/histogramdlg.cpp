@@ -30,7 +30,7 @@ const qv::ui::ControlSpec kHistogramControls[] = {
     {HistogramDlgT::IDC_CUMULATED, Ctl::Radio, "Cumulated view", kHistogramView},
     {1084, Ctl::GroupBox, kHistogramTreatment},
     {HistogramDlgT::IDC_EQUALIZATION, Ctl::Radio, "Equalization", kHistogramTreatment, nullptr, qv::ui::kGroup},
-    {HistogramDlgT::IDC_SPECIFICATION, Ctl::Radio, "Specification", kHistogramTreatment},
+    {HistogramDlgT::IDC_MATCHING, Ctl::Radio, "Match a reference", kHistogramTreatment},
     {HistogramDlgT::IDC_STRETCHING, Ctl::Radio, "Stretching", kHistogramTreatment},
     {HistogramDlgT::IDC_APPLY, Ctl::Button, "Apply", nullptr, nullptr, 0, nullptr, "Correct the image shown once more"},
     {HistogramDlgT::IDC_RESET, Ctl::Button, "Reset", nullptr, nullptr, 0, nullptr, "Start again from the editor's image"},
@@ -191,7 +191,7 @@ BOOL CHistogramDlg::OnCommand(UINT id, UINT code) {
   if (code != BN_CLICKED) return KxDialog::OnCommand(id, code);
   switch (static_cast<int>(id)) {
     case IDC_EQUALIZATION: m_method = 0; return TRUE;
-    case IDC_SPECIFICATION: m_method = 1; return TRUE;
+    case IDC_MATCHING: m_method = 1; return TRUE;
     case IDC_STRETCHING: m_method = 2; return TRUE;
     case IDC_CLASSIC: m_view = 1; Redraw(); return TRUE;
     case IDC_CUMULATED: m_view = 0; Redraw(); return TRUE;

@@ -1,4 +1,4 @@
-// "Histogram correction" of an 8-bit grey image: equalisation, specification after the
+// "Histogram correction" of an 8-bit grey image: equalisation, matching of the
 // histogram of a reference image read from a BMP file, or stretching of the occupied levels.
 // Every Apply works on the result of the previous one; Reset goes back to the image given;
 // OK writes the working image into it.
@@ -20,7 +20,7 @@ class CHistogramDlg : public KxDialog {
   static constexpr int IDC_IMAGE = 1082;
   static constexpr int IDC_HISTOGRAM = 1079;
   static constexpr int IDC_EQUALIZATION = 1074;
-  static constexpr int IDC_SPECIFICATION = 1075;
+  static constexpr int IDC_MATCHING = 1075;
   static constexpr int IDC_STRETCHING = 1076;
   static constexpr int IDC_CLASSIC = 1080;
   static constexpr int IDC_CUMULATED = 1081;
@@ -38,7 +38,7 @@ class CHistogramDlg : public KxDialog {
 
   // The preview of a w x h image fitted into the limit, width first (integer arithmetic).
   static void FitPreview(int w, int h, int limitWidth, int limitHeight, int& previewWidth, int& previewHeight);
-  // The correction of the chosen method; for specification, the reference file's path. Returns
+  // The correction of the chosen method; for matching, the reference file's path. Returns
   // an empty text, or the message to show (the working image then stays).
   std::string Apply(int method, const char* referencePath = nullptr);
   void Reset();

@@ -184,7 +184,7 @@ TEST(HistogramDialog, AColourReferenceIsRefused) {
   EXPECT_NE(dlg.GetWorkingImage().GetPixel(0, 0), 100);
 
   // Every truncation of the reference file, and byte flips through it: a message at most, never
-  // a crash, and the working image either specified or left as it was.
+  // a crash, and the working image either matched to the reference or left as it was.
   qv::ui::MessageBoxRecorder boxes;
   std::string bytes;
   {

@@ -179,7 +179,7 @@ void ZmMorphology::Run(bool dilate) {
   m_levels = nullptr;
 }
 
-// The walk of the Part's description visits, for each row offset k, every column i and every row
+// The straightforward walk visits, for each row offset k, every column i and every row
 // j. Here the same candidates are taken row by row: each source row j is read once, and for every
 // row offset its window maxima go to the two target rows j - k and j + k. A window may hold more
 // footprint cells than a target's profile names (where two targets' profiles differ); those are
