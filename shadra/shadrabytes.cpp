@@ -1,5 +1,8 @@
 #include "shadrabytes.h"
 
+#include <QSaveFile>
+#include <QString>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -109,9 +112,16 @@ bool ShadraReadFile(const std::string& path, std::vector<unsigned char>& data) {
   return true;
 }
 
+bool ShadraWriteFile(const std::string& path, const void* data, size_t size) {
+  QSaveFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (size && f.write(static_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
 bool ShadraWriteFile(const std::string& path, const std::vector<unsigned char>& data) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  return std::fclose(f) == 0 && written;
+  return ShadraWriteFile(path, data.data(), data.size());
 }

@@ -50,5 +50,7 @@ class ShadraByteWriter {
 
 // The whole file, or false when it cannot be opened or read.
 bool ShadraReadFile(const std::string& path, std::vector<unsigned char>& data);
-// Creates or truncates the file and writes the bytes; false on any error.
+// Writes the bytes through a temporary file renamed over the target, so that a failed write
+// leaves the previous file whole; false on any error.
+bool ShadraWriteFile(const std::string& path, const void* data, size_t size);
 bool ShadraWriteFile(const std::string& path, const std::vector<unsigned char>& data);

@@ -1,7 +1,8 @@
 #include "shbytes.h"
 
+#include "shadrabytes.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <cstring>
 
@@ -91,11 +92,5 @@ bool ShReadWholeFile(const std::string& path, std::string& out, size_t maxBytes)
 }
 
 bool ShWriteWholeFile(const std::string& path, const std::string& bytes) {
-  QSaveFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+  return ShadraWriteFile(path, bytes.data(), bytes.size());
 }
