@@ -6,12 +6,14 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kxdialog.h"
 #include "scenefile.h"
 #include "shadraapp.h"
 
 class Bmp32;
+class RxCamera;
 class Img;
 class QObject;
 class QTimer;
@@ -19,6 +21,7 @@ class ShadraReliefStage;
 class ShadraRenderThread;
 class ShadraHostResources;
 class CQuickPreview;
+class CShadraProgressDlg;
 class ZmVectoriel;
 struct tDataMesh;
 
@@ -73,6 +76,23 @@ class CShadraMainWnd : public KxDialog {
   const Bmp32* DisplayedPicture() const { return m_displayed.get(); }
   // Called with every result of the rendering thread, on the window's thread.
   void OnRenderResult(Bmp32* picture, bool stopped);
+  // ---- Orbit and zoom drags over the preview area (left button turns the camera about its sight
+  // point, right button zooms); both are ignored while a rendering runs. What the preview area's
+  // mouse events call, in its own coordinates.
+  enum class Drag { None, Orbit, Zoom };
+  void PreviewPress(bool leftButton, int x, int y);
+  void PreviewMove(int x, int y);
+  void PreviewRelease(bool leftButton, int x, int y);
+  Drag Dragging() const { return m_drag; }
+  // The lines of the scene boxes drawn during a drag, in preview pixels (row 0 at the top).
+  struct BoxLine {
+    int x1, y1, x2, y2;
+  };
+  std::vector<BoxLine> SceneBoxLines() const;
+  const RxCamera& Camera() const;
+
+  // The "Shadra Rendering" window of the rendering under way (null when none runs).
+  CShadraProgressDlg* Progress() const { return m_progress.get(); }
 
  private:
   void ShowPreview();
@@ -100,4 +120,7 @@ class CShadraMainWnd : public KxDialog {
   std::unique_ptr<ShadraHostResources> m_hostResources;
   // The flat-shaded relief as the camera sees it, shown until a rendering is.
   std::unique_ptr<CQuickPreview> m_quick;
+  std::unique_ptr<CShadraProgressDlg> m_progress;
+  Drag m_drag = Drag::None;
+  int m_lastX = 0, m_lastY = 0;
 };
