@@ -16,7 +16,11 @@
 #include "imagelib/bmp.h"
 #include "imagelib/bmpfile.h"
 #include "imagelib/bmpview.h"
+#include "dialogs/materialsaffectdlg.h"
+#include "dialogs/materialphong.h"
 #include "dialogs/progressdlg.h"
+#include "commands/reliefrender.h"
+#include "rx/rxmaterial.h"
 #include "placement.h"
 #include "renderscene.h"
 #include "quickpreview.h"
@@ -38,6 +42,7 @@ enum : int {
   IDC_SHADRA_PREVIEW = 1001,
   IDC_SHADRA_SCENEMENU = 1175,
   IDC_SHADRA_RENDER = 1174,
+  IDC_SHADRA_AFFECT = 1170,
   IDC_SHADRA_STOP = 1012,
   IDC_SHADRA_STATE = 1013,
   ID_SHADRA_LOADCONFIG = 32794,
@@ -56,6 +61,7 @@ const qv::ui::ControlSpec kShadraMainControls[] = {
     {IDC_SHADRA_RENDER, Ctl::Button, "&Render", nullptr, nullptr, 0, nullptr, "Render!"},
     {IDC_SHADRA_STOP, Ctl::Button, "S&top", nullptr, nullptr, qv::ui::kDisabled, nullptr,
      "Stop the rendering"},
+    {IDC_SHADRA_AFFECT, Ctl::Button, "&Materials...", nullptr, nullptr, 0, nullptr, "Materials Affectation"},
     {IDC_SHADRA_SCENEMENU, Ctl::Button, "&Scene file", nullptr, nullptr, 0, nullptr,
      "Load or save the scene set up around the relief"},
     {IDCANCEL, Ctl::Button, "Close", nullptr, nullptr, 0, nullptr, "Close the rendering window"},
@@ -130,6 +136,13 @@ CShadraMainWnd::~CShadraMainWnd() {
   // goes with the sink.
   m_thread.reset();
   m_resultSink.reset();
+  m_affect.reset();
+}
+
+void CShadraMainWnd::ShowAffectation() {
+  if (!m_affect) return;
+  m_affect->Show();
+  if (QWidget* w = m_affect->GetDialog()) w->activateWindow();
 }
 
 BOOL CShadraMainWnd::OnInitDialog() {
@@ -146,6 +159,14 @@ BOOL CShadraMainWnd::OnInitDialog() {
   QObject::connect(m_refresh, &QTimer::timeout, [this] { RefreshRendering(); });
   ShowPreview();
   RestoreShadraPlacement(GetDialog(), "WShadraPos", true);
+  if (auto* b = qobject_cast<QPushButton*>(GetDlgItemWidget(IDC_SHADRA_AFFECT)))
+    b->setIcon(qv::ui::NamedIcon("applications-graphics"));
+  m_affect = std::make_unique<CMaterialsAffectDlg>(ShadraCurrentBases(), m_inputs.mesh && m_inputs.mesh->mesh,
+                                                    m_folders.scenes, this);
+  if (m_affect->Create()) {
+    m_affect->ReadScene(m_scene.affectation);
+    m_affect->RestorePlacement();
+  }
   if (QWidget* area = GetDlgItemWidget(IDC_SHADRA_PREVIEW)) {
     area->installEventFilter(new ShadraPreviewMouse(this, area));
     area->setCursor(Qt::OpenHandCursor);
@@ -252,6 +273,9 @@ BOOL CShadraMainWnd::OnCommand(UINT id, UINT code) {
     case IDC_SHADRA_SCENEMENU:
       if (code == BN_CLICKED) PopUpSceneMenu();
       return TRUE;
+    case IDC_SHADRA_AFFECT:
+      if (code == BN_CLICKED) ShowAffectation();
+      return TRUE;
     case IDC_SHADRA_RENDER:
       if (code == BN_CLICKED) Render();
       return TRUE;
@@ -305,10 +329,12 @@ bool CShadraMainWnd::LoadConfig(const std::string& path) {
   }
   m_sceneVersion = read.version;
   m_scene = std::move(read);
+  if (m_affect) m_affect->ReadScene(m_scene.affectation);
   return true;
 }
 
 bool CShadraMainWnd::SaveConfig(const std::string& path) {
+  if (m_affect) m_affect->WriteScene(m_scene.affectation);
   if (WriteSceneFile(m_scene, path)) return true;
   AfxMessageBox("The scene file " + path + " cannot be written.", MB_OK | MB_ICONWARNING);
   return false;
@@ -337,6 +363,7 @@ void CShadraMainWnd::OnCancel() {
     StopRendering();
     return;
   }
+  if (m_affect) m_affect->SavePlacement();
   SaveShadraPlacement(GetDialog(), "WShadraPos");
   SetShadraAborted(true);
   KxDialog::OnCancel();
@@ -348,6 +375,7 @@ void CShadraMainWnd::Render() {
     m_thread->Stop();
     return;
   }
+  DressRelief();
   const SceneRendererBlock& settings = m_scene.renderer;
   // Sizes from a scene file are outside input: they are kept to what a picture can be.
   m_outputWidth = settings.sizeX >= 1 && settings.sizeX <= 8192 ? settings.sizeX : kShadraPreviewWidth;
@@ -392,6 +420,25 @@ void CShadraMainWnd::Render() {
   RefreshRendering();
 }
 
+void CShadraMainWnd::DressRelief() {
+  RxObjet3DRilvan* relief = m_stage->ReliefObject();
+  if (!m_affect || !relief) return;
+  SceneAffectationBlock objects;
+  m_affect->PrepareRendering(objects);
+  // No rendering runs: the maps of the previous one may go.
+  m_renderMaps = std::make_unique<ShResourceMaps>(ShadraCurrentBases());
+  RxMaterialPhong phong;
+  for (const SceneObjectElement& e : objects.hostObjects) {
+    if (e.kind != 0 || e.material.empty()) continue;
+    const ShResourceHandle found = ShadraCurrentBases().materials.FindOrLoad(e.material);
+    if (found)
+      if (const MaterialRecord* record = static_cast<CMaterialResource*>(found.Get())->Record())
+        ShMaterialToPhong(*record, *m_renderMaps, phong);
+  }
+  // A material that cannot be had leaves the default one.
+  relief->SetMaterial(&phong);
+}
+
 void CShadraMainWnd::StopRendering() {
   if (m_rendering) m_thread->Stop();
 }
@@ -431,6 +478,7 @@ void CShadraMainWnd::OnRenderResult(Bmp32* picture, bool stopped) {
   RefreshRendering();
   if (m_closeRequested) {
     m_closeRequested = false;
+    if (m_affect) m_affect->SavePlacement();
     SaveShadraPlacement(GetDialog(), "WShadraPos");
     SetShadraAborted(true);
     KxDialog::OnCancel();

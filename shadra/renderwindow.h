@@ -22,6 +22,8 @@ class ShadraRenderThread;
 class ShadraHostResources;
 class CQuickPreview;
 class CShadraProgressDlg;
+class CMaterialsAffectDlg;
+class ShResourceMaps;
 class ZmVectoriel;
 struct tDataMesh;
 
@@ -91,6 +93,11 @@ class CShadraMainWnd : public KxDialog {
   std::vector<BoxLine> SceneBoxLines() const;
   const RxCamera& Camera() const;
 
+  // The Materials Affectation dialog (button 1170), made with the window; its block of the scene
+  // file follows the scene's reads and writes, and the relief wears its material when rendered.
+  CMaterialsAffectDlg* Affectation() const { return m_affect.get(); }
+  void ShowAffectation();
+
   // The "Shadra Rendering" window of the rendering under way (null when none runs).
   CShadraProgressDlg* Progress() const { return m_progress.get(); }
 
@@ -98,6 +105,7 @@ class CShadraMainWnd : public KxDialog {
   void ShowPreview();
   void RefreshRendering();
   void PopUpSceneMenu();
+  void DressRelief();
   void SaveRenderedPicture();
 
   ShadraRenderInputs m_inputs;
@@ -121,6 +129,9 @@ class CShadraMainWnd : public KxDialog {
   // The flat-shaded relief as the camera sees it, shown until a rendering is.
   std::unique_ptr<CQuickPreview> m_quick;
   std::unique_ptr<CShadraProgressDlg> m_progress;
+  std::unique_ptr<CMaterialsAffectDlg> m_affect;
+  // The maps of the relief's material, kept while a rendering may read them.
+  std::unique_ptr<ShResourceMaps> m_renderMaps;
   Drag m_drag = Drag::None;
   int m_lastX = 0, m_lastY = 0;
 };

@@ -19,6 +19,7 @@
 #include "mappingadjustdlg.h"
 #include "relief/grid/zmvectoriel.h"
 #include "shadra/imgconvert.h"
+#include "shpicture.h"
 #include "shadra/placement.h"
 #include "shadra/previewthread.h"
 #include "ui/buttonicons.h"
@@ -139,17 +140,6 @@ bool ShMatEdParse(const char* text, double& v) {
 constexpr const char* kShMatEdTilingCaption[] = {"Color Mapping",        "Diffuse Mapping",    "Specular Mapping",
                                                  "Transparency Mapping", "Reflection Mapping", "Bump Mapping"};
 
-// A rendering image of any kind as a picture to show.
-QImage ShMatEdThumbImage(const Img& image) {
-  std::unique_ptr<ImgTrueColor> colour(ImgToTrueColor(image));
-  if (!colour) return QImage();
-  int w = 0, h = 0;
-  colour->GetSize(w, h);
-  QImage out(w, h, QImage::Format_RGB32);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) out.setPixel(x, y, 0xFF000000u | (static_cast<uint32_t>(colour->GetPixel(x, y)) & 0xFFFFFF));
-  return out;
-}
 
 }  // namespace
 
@@ -318,10 +308,10 @@ void CMaterialEditorDlg::ShowThumbnail(Channel c) {
     if (c == Bump) {
       if (auto* z = static_cast<CZmVectoResource*>(m_maps[c].Get())->Map()) {
         std::unique_ptr<Img256Grey> grey(HeightsToGrey(*z));
-        if (grey) picture = ShMatEdThumbImage(*grey);
+        if (grey) picture = ShImgToQImage(*grey);
       }
     } else if (Img* image = static_cast<CImageResource*>(m_maps[c].Get())->Image()) {
-      picture = ShMatEdThumbImage(*image);
+      picture = ShImgToQImage(*image);
     }
   }
   b->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture.scaled(b->iconSize(), Qt::KeepAspectRatio))));
@@ -397,7 +387,7 @@ void CMaterialEditorDlg::PaintPreview() {
   QPixmap area(label->size());
   area.fill(QColor(0xC0, 0xC0, 0xC0));
   QPainter p(&area);
-  if (m_picture) p.drawImage(1, 1, ShMatEdThumbImage(*m_picture));
+  if (m_picture) p.drawImage(1, 1, ShImgToQImage(*m_picture));
   p.setPen(Qt::black);
   p.drawRect(0, 0, area.width() - 1, area.height() - 1);
   p.end();

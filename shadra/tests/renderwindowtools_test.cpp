@@ -1,5 +1,6 @@
-// The main rendering window's mouse: orbit (left button) and zoom (right button) drags over the
-// preview area, with the scene boxes drawn while dragging; and the progress window of a rendering.
+// The main rendering window's tools: orbit (left button) and zoom (right button) drags over the
+// preview area, with the scene boxes drawn while dragging; the progress window of a rendering;
+// and the Materials Affectation dialog, whose material the relief wears.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -16,7 +17,10 @@
 #include "imagelib/bmp.h"
 #include "relief/grid/zmvectoriel.h"
 #include "rx/rxcamera.h"
+#include "shadra/dialogs/materialsaffectdlg.h"
 #include "shadra/dialogs/progressdlg.h"
+#include "shadra/scenefile.h"
+#include "win/installroot.h"
 #include "shadra/quickpreview.h"
 #include "shadra/renderwindow.h"
 #include "shadra/shadraapp.h"
@@ -176,4 +180,49 @@ TEST_F(ShadraDragTest, StopInTheProgressWindowBringsTheQuickPreviewBackAndHandsN
   });
   EXPECT_FALSE(window.ResultFlag());
   EXPECT_EQ(output_.GetWidth(), 0);
+}
+
+TEST_F(ShadraDragTest, TheReliefWearsItsAffectedMaterialAndTheBlockFollowsTheSceneFile) {
+  // The plug-in's databases over this test's root, as the start-up entry makes them.
+  const std::string installed = qv::InstallRoot();
+  qv::SetInstallRoot(root_.string());
+  ASSERT_EQ(BonjourShadra(nullptr), 1);
+  MaterialRecord red;
+  red.green = red.blue = 0.0f;
+  red.specular = 0.0f;
+  ASSERT_TRUE(ShSaveMaterialFile(folders_.materials + "/red.rxm", red));
+  SceneFile scene;
+  scene.affectation.hostObjects = {{"Relivo", 0, -1, "\\default\\red.rxm"}};
+  scene.renderer.sizeX = 48;
+  scene.renderer.sizeY = 32;
+  ASSERT_TRUE(WriteSceneFile(scene, folders_.userDefaultScene));
+  inputs_.documentName = (root_ / "logo.dwg").string();
+  {
+    CShadraMainWnd window(inputs_, folders_);
+    qv::ui::RunModal(window, [&] {
+      ASSERT_NE(window.Affectation(), nullptr);
+      EXPECT_EQ(window.Affectation()->HostTexts(), std::vector<std::string>{"Relivo (\\default\\red)"});
+      EXPECT_FALSE(window.Affectation()->GetDialog()->isVisible());
+      dialogdriving::Click(window.GetWidget(), 1170);
+      EXPECT_TRUE(window.Affectation()->GetDialog()->isVisible());
+      window.Render();
+      while (window.IsRendering()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      window.OnCancel();
+    });
+  }
+  // A red material lights one channel only, wherever the relief is seen.
+  int lit = 0, mixed = 0;
+  for (int y = 0; y < output_.GetHeight(); ++y)
+    for (int x = 0; x < output_.GetWidth(); ++x) {
+      const int p = output_.GetPixel(x, y);
+      const int channels = ((p & 0xFF) != 0) + ((p >> 8 & 0xFF) != 0) + ((p >> 16 & 0xFF) != 0);
+      lit += channels > 0;
+      mixed += channels > 1;
+    }
+  EXPECT_GT(lit, 48 * 32 / 4);
+  EXPECT_EQ(mixed, 0);
+  SceneFile written;
+  ASSERT_TRUE(ReadSceneFile(written, (root_ / "logo.vrx").string()));
+  EXPECT_EQ(written.affectation.hostObjects, scene.affectation.hostObjects);
+  qv::SetInstallRoot(installed);
 }
