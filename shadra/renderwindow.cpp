@@ -164,7 +164,8 @@ BOOL CShadraMainWnd::OnInitDialog() {
   m_affect = std::make_unique<CMaterialsAffectDlg>(ShadraCurrentBases(), m_inputs.mesh && m_inputs.mesh->mesh,
                                                     m_folders.scenes, this);
   if (m_affect->Create()) {
-    m_affect->ReadScene(m_scene.affectation);
+    // Without a scene file read, the dialog keeps the host's objects with their own materials.
+    if (m_sceneRead) m_affect->ReadScene(m_scene.affectation);
     m_affect->RestorePlacement();
   }
   if (QWidget* area = GetDlgItemWidget(IDC_SHADRA_PREVIEW)) {
@@ -329,6 +330,7 @@ bool CShadraMainWnd::LoadConfig(const std::string& path) {
   }
   m_sceneVersion = read.version;
   m_scene = std::move(read);
+  m_sceneRead = true;
   if (m_affect) m_affect->ReadScene(m_scene.affectation);
   return true;
 }

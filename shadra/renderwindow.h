@@ -112,6 +112,7 @@ class CShadraMainWnd : public KxDialog {
   ShadraFolders m_folders;
   SceneFile m_scene;
   int m_sceneVersion = 1;
+  bool m_sceneRead = false;
   std::string m_sceneFilePath;
   bool m_result = false;
   std::unique_ptr<ShadraReliefStage> m_stage;

@@ -439,14 +439,19 @@ void CMaterialsAffectDlg::WriteScene(SceneAffectationBlock& out) const {
 
 void CMaterialsAffectDlg::ReadScene(const SceneAffectationBlock& in) {
   m_host.clear();
-  bool meshRead = false;
+  bool reliefRead = false, meshRead = false;
   for (const SceneObjectElement& e : in.hostObjects) {
-    if (e.kind == 0) m_host.push_back({"Relivo", 0, -1, e.material});
-    else if (e.kind == 1 && m_hostHasMesh) {
+    if (e.kind == 0 && !reliefRead) {
+      m_host.push_back({"Relivo", 0, -1, e.material});
+      reliefRead = true;
+    } else if (e.kind == 1 && m_hostHasMesh && !meshRead) {
       m_host.push_back({"Mesh", 1, -1, e.material});
       meshRead = true;
     }
   }
+  // The relief is always there to be dressed, and the host's mesh when it has one, even when the
+  // file (damaged or written by hand) names them not, or more than once.
+  if (!reliefRead) m_host.insert(m_host.begin(), {"Relivo", 0, -1, std::string()});
   if (m_hostHasMesh && !meshRead) m_host.push_back({"Mesh", 1, -1, std::string()});
   m_sceneFile = in.importedScene;
   m_scene = in.importedObjects;

@@ -228,7 +228,8 @@ TEST_F(MaterialsAffectTest, EditShowsTheMaterialAndSavesItWhenAnotherIsEditedOrA
 
 TEST_F(MaterialsAffectTest, AffectationBlockOfTheSceneFile) {
   SceneAffectationBlock in;
-  in.hostObjects = {{"Relivo", 0, -1, "\\default\\wood.rxm"}, {"Mesh", 1, -1, "Mesh Material"}, {"odd", 7, 3, "x"}};
+  in.hostObjects = {{"Relivo", 0, -1, "\\default\\wood.rxm"}, {"Mesh", 1, -1, "Mesh Material"}, {"odd", 7, 3, "x"},
+                    {"Relivo", 0, -1, "twice"}};
   in.importedScene = "around.asc";
   in.importedObjects = {{"Side", 2, 1, ""}, {"Apex", 2, 0, "\\default\\wood.rxm"}};
   in.background = "";
@@ -263,4 +264,9 @@ TEST_F(MaterialsAffectTest, AffectationBlockOfTheSceneFile) {
   AffectScripted& d = Open(true);
   d.ReadScene(reliefOnly);
   EXPECT_EQ(d.HostTexts(), (Texts{"Relivo (none)", "Mesh (none)"}));
+  // A block that names no relief still leaves the relief in the list, first.
+  SceneAffectationBlock meshOnly;
+  meshOnly.hostObjects = {{"Mesh", 1, -1, "Mesh Material"}};
+  d.ReadScene(meshOnly);
+  EXPECT_EQ(d.HostTexts(), (Texts{"Relivo (none)", "Mesh (Mesh Material)"}));
 }

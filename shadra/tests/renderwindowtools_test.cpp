@@ -18,6 +18,7 @@
 #include "relief/grid/zmvectoriel.h"
 #include "rx/rxcamera.h"
 #include "shadra/dialogs/materialsaffectdlg.h"
+#include "shadra/dialogs/materialrecord.h"
 #include "shadra/dialogs/progressdlg.h"
 #include "shadra/scenefile.h"
 #include "win/installroot.h"
@@ -94,6 +95,8 @@ TEST_F(ShadraDragTest, LeftDragOrbitsRightDragZoomsAndTheQuickPreviewFollowsAtRe
   qv::ui::RunModal(window, [&] {
     QWidget* area = Area(window);
     ASSERT_NE(area, nullptr);
+    // No scene file was read: the relief keeps the material the host's picture makes.
+    EXPECT_EQ(window.Affectation()->HostTexts(), std::vector<std::string>{"Relivo (Relivo Material)"});
     const double plan = window.Camera().GetAnglePlan(), elevation = window.Camera().GetAngleElevation();
     const std::vector<uint8_t> before = PreviewPixels(window);
 
