@@ -6,5 +6,6 @@
 
 class Img;
 
-// A null picture for an image of no known kind.
+// The image's first row is the picture's bottom one, as every rendering image is shown. A null
+// picture for an image of no known kind.
 QImage ShImgToQImage(const Img& image);

@@ -11,6 +11,7 @@
 #include "drafta/tests/standins/dialogdriving.h"
 #include "imagelib/renderimage.h"
 #include "shadra/dialogs/mappingadjustdlg.h"
+#include "shadra/dialogs/shpicture.h"
 #include "shadra/dialogs/materialeditordlg.h"
 #include "shadra/renderimg.h"
 #include "shadra/resourcedb.h"
@@ -214,4 +215,25 @@ TEST(MaterialEditorFields, AcceptedValuesAndMessages) {
   EXPECT_STREQ(ME::MessageOf(ME::IDC_REFRACTION), "Index of reflection must be higher than 1.0");
   EXPECT_STREQ(ME::MessageOf(ME::IDC_TRANSPARENCY), "Tranparency coeficient must be between 0 and 1.");
   EXPECT_STREQ(ME::MessageOf(ME::IDC_EXPONENT), "Specular exponent must be a positive and non nul integer.");
+}
+
+TEST(RenderingPictures, FirstRowShownAtTheBottomForEveryKind) {
+  ImgTrueColor colour;
+  colour.SetSize(2, 2);
+  colour.Fill(0x0000FF);
+  colour.SetPixel(1, 0, 0xFF0000);
+  Img256Grey grey;
+  grey.SetSize(2, 2);
+  grey.Fill(10);
+  grey.SetPixel(1, 0, 200);
+  struct {
+    const Img* image;
+    QRgb corner, other;
+  } rows[] = {{&colour, 0xFFFF0000u, 0xFF0000FFu}, {&grey, 0xFFC8C8C8u, 0xFF0A0A0Au}};
+  for (const auto& r : rows) {
+    const QImage shown = ShImgToQImage(*r.image);
+    ASSERT_EQ(shown.size(), QSize(2, 2));
+    EXPECT_EQ(shown.pixel(1, 1), r.corner) << "row 0 at the bottom";
+    EXPECT_EQ(shown.pixel(1, 0), r.other);
+  }
 }
