@@ -184,8 +184,11 @@ void CShadraMainWnd::ShowPreview() {
   const Bmp* shown = m_showRendered && m_displayed ? m_displayed.get() : m_inputs.preview;
   if (!(m_showRendered && m_displayed) && m_quick) shown = &m_quick->Image();
   if (shown && BmpToQImage(*shown, picture)) {
-    QPixmap pixmap = QPixmap::fromImage(picture).scaled(kShadraPreviewWidth, kShadraPreviewHeight, Qt::KeepAspectRatio,
-                                                        Qt::SmoothTransformation);
+    // During a drag the picture fills the area as the camera's pixels do, so that the boxes lie
+    // where the camera sees the relief.
+    QPixmap pixmap = QPixmap::fromImage(picture).scaled(
+        kShadraPreviewWidth, kShadraPreviewHeight, m_drag != Drag::None ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
+        Qt::SmoothTransformation);
     if (m_drag != Drag::None) {
       // The boxes follow the camera during a drag; the picture under them is the one of its start.
       QPainter painter(&pixmap);
