@@ -28,6 +28,9 @@
 #include "ui/app.h"
 #include "ui/dialogfit.h"
 #include "ui/modaltest.h"
+#include "ui/msgbox.h"
+#include "shadra/shadrabytes.h"
+#include <random>
 #include "win/profile.h"
 
 namespace {
@@ -228,4 +231,48 @@ TEST_F(ShadraDragTest, TheReliefWearsItsAffectedMaterialAndTheBlockFollowsTheSce
   ASSERT_TRUE(ReadSceneFile(written, (root_ / "logo.vrx").string()));
   EXPECT_EQ(written.affectation.hostObjects, scene.affectation.hostObjects);
   qv::SetInstallRoot(installed);
+}
+
+TEST_F(ShadraDragTest, DamagedSceneFilesLeaveTheAffectationAsItWas) {
+  SceneFile scene;
+  scene.affectation.hostObjects = {{"Relivo", 0, -1, "\\default\\red.rxm"}};
+  scene.affectation.importedScene = "around.asc";
+  scene.affectation.importedObjects = {{"Side", 2, 0, "\\default\\red.rxm"}, {"Apex", 2, 1, ""}};
+  scene.affectation.background = "\\default\\sky.bmp";
+  scene.affectation.backgroundFlag = 1;
+  ShadraByteWriter out;
+  WriteSceneFile(scene, out);
+  const std::vector<unsigned char> good = out.Data();
+  const std::string path = (root_ / "damaged.vrx").string();
+  qv::ui::MessageBoxRecorder boxes;
+  CShadraMainWnd window(inputs_, folders_);
+  qv::ui::RunModal(window, [&] {
+    ASSERT_TRUE(ShadraWriteFile(path, good));
+    ASSERT_TRUE(window.LoadConfig(path));
+    const std::vector<std::string> host = window.Affectation()->HostTexts();
+    const std::vector<std::string> objects = window.Affectation()->SceneTexts();
+    EXPECT_EQ(objects, (std::vector<std::string>{"Apex (none)", "Side (\\default\\red)"}));
+    auto unchanged = [&](const char* what, size_t n) {
+      EXPECT_EQ(window.Affectation()->HostTexts(), host) << what << " " << n;
+      EXPECT_EQ(window.Affectation()->SceneTexts(), objects) << what << " " << n;
+    };
+    for (size_t n = 0; n < good.size(); ++n) {
+      ASSERT_TRUE(ShadraWriteFile(path, std::vector<unsigned char>(good.begin(), good.begin() + n)));
+      EXPECT_FALSE(window.LoadConfig(path)) << n;
+      unchanged("truncated to", n);
+    }
+    std::mt19937 random(1234);
+    for (int trial = 0; trial < 300; ++trial) {
+      std::vector<unsigned char> bytes = good;
+      const size_t at = random() % bytes.size();
+      bytes[at] ^= static_cast<unsigned char>(1 + random() % 255);
+      ASSERT_TRUE(ShadraWriteFile(path, bytes));
+      // A flip may leave a file that reads; what does not read changes nothing.
+      if (!window.LoadConfig(path)) unchanged("flipped at", at);
+      ASSERT_TRUE(ShadraWriteFile(path, good));
+      ASSERT_TRUE(window.LoadConfig(path));
+    }
+    window.OnCancel();
+  });
+  EXPECT_GT(boxes.Count(), good.size() - 1) << "each damaged file is reported";
 }
