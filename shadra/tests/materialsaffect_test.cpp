@@ -16,6 +16,7 @@
 #include "shadra/scenefile.h"
 #include "ui/app.h"
 #include "ui/dialogfit.h"
+#include "ui/modaltest.h"
 #include "win/profile.h"
 
 namespace {
@@ -269,4 +270,31 @@ TEST_F(MaterialsAffectTest, AffectationBlockOfTheSceneFile) {
   meshOnly.hostObjects = {{"Mesh", 1, -1, "Mesh Material"}};
   d.ReadScene(meshOnly);
   EXPECT_EQ(d.HostTexts(), (Texts{"Relivo (none)", "Mesh (Mesh Material)"}));
+}
+
+TEST_F(MaterialsAffectTest, SceneChooserListsTheAscFilesOfTheScenesFolder) {
+  fs::create_directories(root_ / "Scenes" / "folder.asc");
+  std::ofstream((root_ / "Scenes" / "notes.txt").string()) << "x";
+  std::ofstream((root_ / "Scenes" / "second.asc").string()) << kAffectScene;
+  struct {
+    int row;  // -1: nothing selected
+    std::string chosen;
+  } rows[] = {{-1, ""}, {0, "?"}};
+  for (const auto& r : rows) {
+    CSceneChooserDlg chooser((root_ / "Scenes").string());
+    std::vector<std::string> titles;
+    const int result = qv::ui::RunModal(chooser, [&] {
+      EXPECT_EQ(chooser.GetDialog()->windowTitle().toStdString(), "Environments");
+      auto* list = qobject_cast<QListWidget*>(chooser.GetDlgItemWidget(CSceneChooserDlg::IDC_LIST));
+      for (int i = 0; i < list->count(); ++i) titles.push_back(list->item(i)->text().toStdString());
+      list->setCurrentRow(r.row);
+      dd::Click(chooser.GetDialog(), CSceneChooserDlg::IDC_LOAD);
+    });
+    EXPECT_EQ(result, IDOK);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (Texts{"around", "second"})) << "file titles of the .asc files, no folders";
+    ASSERT_EQ(chooser.Paths().size(), 2u);
+    if (r.row < 0) EXPECT_EQ(chooser.Chosen(), "");
+    else EXPECT_EQ(chooser.Chosen(), chooser.Paths()[0]);
+  }
 }
