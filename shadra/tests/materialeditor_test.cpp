@@ -182,6 +182,7 @@ TEST_F(MaterialEditorTest, OnePreviewAtATimeAndThePictureFillsTheArea) {
   EXPECT_FALSE(Enabled(ME::IDC_PREVIEW));
   while (dlg_->Busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   ASSERT_NE(dlg_->PreviewPicture(), nullptr);
+  qv::ui::SaveWindowPicture(W(), "shadra_material_editor");
   int w = 0, h = 0;
   dlg_->PreviewPicture()->GetSize(w, h);
   QWidget* area = dlg_->GetDlgItemWidget(ME::IDC_PREVIEW_AREA);

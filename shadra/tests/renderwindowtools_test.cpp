@@ -178,6 +178,7 @@ TEST_F(ShadraDragTest, StopInTheProgressWindowBringsTheQuickPreviewBackAndHandsN
   qv::ui::RunModal(window, [&] {
     window.Render();
     ASSERT_NE(window.Progress(), nullptr);
+    qv::ui::SaveWindowPicture(window.Progress()->GetDialog(), "shadra_rendering_progress");
     dialogdriving::Click(window.Progress()->GetDialog(), IDCANCEL);
     dialogdriving::Click(window.Progress()->GetDialog(), IDCANCEL);  // twice: one stop
     while (window.IsRendering()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
