@@ -1,5 +1,6 @@
 #include "materialeditordlg.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -29,6 +30,21 @@ namespace {
 
 using qv::ui::Ctl;
 using ME = CMaterialEditorDlg;
+
+// Runs an action whenever the watched window is hidden, however it is hidden.
+class ShMatEdHideWatch : public QObject {
+ public:
+  ShMatEdHideWatch(QWidget* watched, std::function<void()> action) : QObject(watched), m_action(std::move(action)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Hide) m_action();
+    return QObject::eventFilter(object, event);
+  }
+
+ private:
+  std::function<void()> m_action;
+};
 
 constexpr const char kShMatEdMapThumbClass[] = "ShadraMapThumb";
 constexpr const char kShMatEdSpinClass[] = "ShadraMixSpin";
@@ -158,6 +174,10 @@ BOOL CMaterialEditorDlg::OnInitDialog() {
   m_popup = std::make_unique<CMappingAdjustDlg>();
   if (m_popup->Create()) m_popup->ShowWindow(SW_HIDE);
   m_caption = GetDialog()->windowTitle().toStdString();
+  // Hidden by its close, by its owner or by the main window: the popup goes too.
+  new ShMatEdHideWatch(GetDialog(), [this] {
+    if (m_popup) m_popup->ShowWindow(SW_HIDE);
+  });
   if (auto* spin = qobject_cast<QSpinBox*>(GetDlgItemWidget(IDC_MIX_SPIN)))
     QObject::connect(spin, &QSpinBox::valueChanged, spin, [this](int v) {
       SetDlgItemText(IDC_MIX, std::to_string(v).c_str());
@@ -259,7 +279,6 @@ bool CMaterialEditorDlg::ChooseColour(QColor& chosen) {
 
 void CMaterialEditorDlg::OnCancel() {
   if (m_onClose) m_onClose();
-  if (m_popup) m_popup->ShowWindow(SW_HIDE);
   ShowWindow(SW_HIDE);
 }
 
@@ -421,7 +440,6 @@ void CMaterialEditorDlg::OnPreviewPicture(ImgTrueColor* picture) {
 bool CMaterialEditorDlg::SavePlacement() { return SaveShadraPlacement(GetDialog(), kPlacementSection); }
 
 void CMaterialEditorDlg::HideAndSavePlacement() {
-  if (m_popup) m_popup->ShowWindow(SW_HIDE);
   ShowWindow(SW_HIDE);
   SavePlacement();
 }

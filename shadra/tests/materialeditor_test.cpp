@@ -163,6 +163,13 @@ TEST_F(MaterialEditorTest, TilingPopupFollowsTheSwitches) {
   EXPECT_TRUE(popup->GetDialog()->isVisible());
   dd::Click(W(), ME::IDC_SPECULAR_MAP_ON);  // its own map off: hidden
   EXPECT_FALSE(popup->GetDialog()->isVisible());
+  // Hiding the editor, however it is done, hides the popup with it.
+  dd::Click(W(), ME::IDC_DIFFUSE_MAP_ON);
+  dd::Click(W(), 1173);
+  ASSERT_TRUE(popup->GetDialog()->isVisible());
+  dlg_->ShowWindow(SW_HIDE);
+  EXPECT_FALSE(popup->GetDialog()->isVisible());
+  dlg_->ShowWindow(SW_SHOW);
 
   // Closing hands the values to the owner and hides the window.
   int closes = 0;
