@@ -5,6 +5,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -183,6 +184,19 @@ BOOL CMaterialEditorDlg::OnInitDialog() {
       SetDlgItemText(IDC_MIX, std::to_string(v).c_str());
       m_values.colourMix = v;
     });
+  // The mix and the exponent take digits only; the spin follows what is typed in the mix.
+  for (int id : {IDC_MIX, IDC_EXPONENT})
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(id)))
+      edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+  if (auto* mix = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_MIX)))
+    if (auto* spin = qobject_cast<QSpinBox*>(GetDlgItemWidget(IDC_MIX_SPIN)))
+      QObject::connect(mix, &QLineEdit::textEdited, spin, [spin](const QString& text) {
+        bool ok = false;
+        const int v = text.toInt(&ok);
+        if (!ok) return;
+        const QSignalBlocker quiet(spin);
+        spin->setValue(v);
+      });
   for (int id : {IDC_DIFFUSE, IDC_SPECULAR, IDC_TRANSPARENCY, IDC_REFLECTION, IDC_EXPONENT, IDC_REFRACTION, IDC_MIX,
                  IDC_ENV_COEF})
     if (QWidget* edit = GetDlgItemWidget(id)) new KxFocusOutWatch(edit, [this, id] { AfterLeaving(id); });

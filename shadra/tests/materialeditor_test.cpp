@@ -4,7 +4,11 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpinBox>
 
 #include <filesystem>
 
@@ -103,6 +107,18 @@ TEST_F(MaterialEditorTest, FillAndTakeKeepTheRecordAndMapsComeFromTheDatabases) 
   dlg_->TakeIntoRecord(back);
   EXPECT_EQ(back.colourMap, "");
   EXPECT_EQ(back.colourTiling, m.colourTiling) << "the tiling stays";
+
+  // The mix takes digits only, and the spin follows it.
+  dd::Click(W(), ME::IDC_COLOUR_MAP_ON);  // on again: the mix is enabled
+  auto* mix = qobject_cast<QLineEdit*>(dlg_->GetDlgItemWidget(ME::IDC_MIX));
+  ASSERT_NE(mix, nullptr);
+  mix->clear();
+  for (char c : std::string("4x2")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+    QApplication::sendEvent(mix, &press);
+  }
+  EXPECT_EQ(mix->text().toStdString(), "42");
+  EXPECT_EQ(qobject_cast<QSpinBox*>(dlg_->GetDlgItemWidget(ME::IDC_MIX_SPIN))->value(), 42);
 
   // The swatch: the chosen colour over 255.
   dlg_->next = QColor(255, 0, 51);
