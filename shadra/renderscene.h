@@ -25,6 +25,8 @@ class ShadraReliefStage {
   bool HasRelief() const { return m_relief != nullptr; }
   // The relief object with its placement (null without a relief).
   const RxObjet3DRilvan* ReliefObject() const { return m_relief.get(); }
+  // The same, for the window to give it its material while no rendering runs.
+  RxObjet3DRilvan* ReliefObject() { return m_relief.get(); }
   // A scene over the stage's relief with the lights of the records (colour, intensity, type 0
   // point, 1 directional, 2 spot, 3 ambient); a default light from above when there is none.
   // The lights and the environment are kept with the scene in `keep`.

@@ -1,7 +1,10 @@
 #include "renderwindow.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -13,6 +16,11 @@
 #include "imagelib/bmp.h"
 #include "imagelib/bmpfile.h"
 #include "imagelib/bmpview.h"
+#include "dialogs/materialsaffectdlg.h"
+#include "dialogs/materialphong.h"
+#include "dialogs/progressdlg.h"
+#include "commands/reliefrender.h"
+#include "rx/rxmaterial.h"
 #include "placement.h"
 #include "renderscene.h"
 #include "quickpreview.h"
@@ -34,6 +42,7 @@ enum : int {
   IDC_SHADRA_PREVIEW = 1001,
   IDC_SHADRA_SCENEMENU = 1175,
   IDC_SHADRA_RENDER = 1174,
+  IDC_SHADRA_AFFECT = 1170,
   IDC_SHADRA_STOP = 1012,
   IDC_SHADRA_STATE = 1013,
   ID_SHADRA_LOADCONFIG = 32794,
@@ -52,6 +61,7 @@ const qv::ui::ControlSpec kShadraMainControls[] = {
     {IDC_SHADRA_RENDER, Ctl::Button, "&Render", nullptr, nullptr, 0, nullptr, "Render!"},
     {IDC_SHADRA_STOP, Ctl::Button, "S&top", nullptr, nullptr, qv::ui::kDisabled, nullptr,
      "Stop the rendering"},
+    {IDC_SHADRA_AFFECT, Ctl::Button, "&Materials...", nullptr, nullptr, 0, nullptr, "Materials Affectation"},
     {IDC_SHADRA_SCENEMENU, Ctl::Button, "&Scene file", nullptr, nullptr, 0, nullptr,
      "Load or save the scene set up around the relief"},
     {IDCANCEL, Ctl::Button, "Close", nullptr, nullptr, 0, nullptr, "Close the rendering window"},
@@ -59,6 +69,35 @@ const qv::ui::ControlSpec kShadraMainControls[] = {
 const qv::ui::DialogTemplate kShadraMainTemplate{1000, "Shadra", kShadraMainControls};
 
 const char kShadraSceneFilter[] = "vrx (*.vrx)";
+
+// Hands the preview area's mouse events to the window's drag handlers.
+class ShadraPreviewMouse : public QObject {
+ public:
+  explicit ShadraPreviewMouse(CShadraMainWnd* window, QObject* parent) : QObject(parent), m_window(window) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::LeftButton && e->button() != Qt::RightButton) break;
+        const QPoint p = e->position().toPoint();
+        if (event->type() == QEvent::MouseButtonPress) m_window->PreviewPress(e->button() == Qt::LeftButton, p.x(), p.y());
+        else m_window->PreviewRelease(e->button() == Qt::LeftButton, p.x(), p.y());
+        return true;
+      }
+      case QEvent::MouseMove: {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        m_window->PreviewMove(p.x(), p.y());
+        return true;
+      }
+      default: break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  CShadraMainWnd* m_window;
+};
 
 }  // namespace
 
@@ -97,6 +136,13 @@ CShadraMainWnd::~CShadraMainWnd() {
   // goes with the sink.
   m_thread.reset();
   m_resultSink.reset();
+  m_affect.reset();
+}
+
+void CShadraMainWnd::ShowAffectation() {
+  if (!m_affect) return;
+  m_affect->Show();
+  if (QWidget* w = m_affect->GetDialog()) w->activateWindow();
 }
 
 BOOL CShadraMainWnd::OnInitDialog() {
@@ -113,6 +159,19 @@ BOOL CShadraMainWnd::OnInitDialog() {
   QObject::connect(m_refresh, &QTimer::timeout, [this] { RefreshRendering(); });
   ShowPreview();
   RestoreShadraPlacement(GetDialog(), "WShadraPos", true);
+  if (auto* b = qobject_cast<QPushButton*>(GetDlgItemWidget(IDC_SHADRA_AFFECT)))
+    b->setIcon(qv::ui::NamedIcon("applications-graphics"));
+  m_affect = std::make_unique<CMaterialsAffectDlg>(ShadraCurrentBases(), m_inputs.mesh && m_inputs.mesh->mesh,
+                                                    m_folders.scenes, this);
+  if (m_affect->Create()) {
+    // Without a scene file read, the dialog keeps the host's objects with their own materials.
+    if (m_sceneRead) m_affect->ReadScene(m_scene.affectation);
+    m_affect->RestorePlacement();
+  }
+  if (QWidget* area = GetDlgItemWidget(IDC_SHADRA_PREVIEW)) {
+    area->installEventFilter(new ShadraPreviewMouse(this, area));
+    area->setCursor(Qt::OpenHandCursor);
+  }
   return TRUE;
 }
 
@@ -124,15 +183,102 @@ void CShadraMainWnd::ShowPreview() {
   QImage picture;
   const Bmp* shown = m_showRendered && m_displayed ? m_displayed.get() : m_inputs.preview;
   if (!(m_showRendered && m_displayed) && m_quick) shown = &m_quick->Image();
-  if (shown && BmpToQImage(*shown, picture))
-    label->setPixmap(QPixmap::fromImage(picture).scaled(kShadraPreviewWidth, kShadraPreviewHeight, Qt::KeepAspectRatio,
-                                                        Qt::SmoothTransformation));
+  if (shown && BmpToQImage(*shown, picture)) {
+    // During a drag the picture fills the area as the camera's pixels do, so that the boxes lie
+    // where the camera sees the relief.
+    QPixmap pixmap = QPixmap::fromImage(picture).scaled(
+        kShadraPreviewWidth, kShadraPreviewHeight, m_drag != Drag::None ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
+        Qt::SmoothTransformation);
+    if (m_drag != Drag::None) {
+      // The boxes follow the camera during a drag; the picture under them is the one of its start.
+      QPainter painter(&pixmap);
+      painter.setPen(QPen(QColor(128, 128, 128), 1));
+      for (const BoxLine& l : SceneBoxLines()) painter.drawLine(l.x1, l.y1, l.x2, l.y2);
+    }
+    label->setPixmap(pixmap);
+  }
+}
+
+const RxCamera& CShadraMainWnd::Camera() const { return m_stage->Camera(); }
+
+std::vector<CShadraMainWnd::BoxLine> CShadraMainWnd::SceneBoxLines() const {
+  std::vector<BoxLine> lines;
+  const RxObjet3DRilvan* relief = m_stage->ReliefObject();
+  if (!relief) return lines;
+  const RxBoundingBox box = relief->GetWCBoundingBox().GetBBox();
+  GxVector3 corners[8];
+  for (int i = 0; i < 8; ++i)
+    corners[i] = GxVector3(i & 1 ? box.m_max[0] : box.m_min[0], i & 2 ? box.m_max[1] : box.m_min[1],
+                           i & 4 ? box.m_max[2] : box.m_min[2]);
+  int px[8], py[8];
+  const RxCamera& camera = m_stage->Camera();
+  int w = 0, h = 0;
+  camera.GetResolution(w, h);
+  if (m_quick) m_quick->ProjectBox(corners, px, py);
+  else
+    for (int i = 0; i < 8; ++i) {
+      px[i] = py[i] = 0;
+      camera.GetPixelFromWC(corners[i], px[i], py[i]);
+    }
+  // Camera rows count upwards; the preview's from the top.
+  for (int i = 0; i < 8; ++i) py[i] = h - 1 - py[i];
+  auto add = [&](int a, int b) { lines.push_back({px[a], py[a], px[b], py[b]}); };
+  for (auto [a, b] : {std::pair{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7}, {7, 6}, {6, 4}, {0, 4}, {1, 5},
+                      {2, 6}, {3, 7}})
+    add(a, b);
+  // The first face's grid: lines between the tenths of opposite edges.
+  auto at = [](int a, int b, int i) { return a + (b - a) * i / 10; };
+  for (int i = 1; i <= 9; ++i) {
+    lines.push_back({at(px[0], px[2], i), at(py[0], py[2], i), at(px[1], px[3], i), at(py[1], py[3], i)});
+    lines.push_back({at(px[0], px[1], i), at(py[0], py[1], i), at(px[2], px[3], i), at(py[2], py[3], i)});
+  }
+  return lines;
+}
+
+void CShadraMainWnd::PreviewPress(bool leftButton, int x, int y) {
+  if (m_rendering || m_drag != Drag::None) return;
+  QWidget* area = GetDlgItemWidget(IDC_SHADRA_PREVIEW);
+  if (!area || !area->rect().contains(x, y)) return;
+  m_drag = leftButton ? Drag::Orbit : Drag::Zoom;
+  m_lastX = x;
+  m_lastY = y;
+  area->grabMouse(Qt::ClosedHandCursor);
+  ShowPreview();
+}
+
+void CShadraMainWnd::PreviewMove(int x, int y) {
+  if (m_drag == Drag::None) return;
+  // Halves and thirtieths of a pixel count: small steps of the pointer add up as the drag goes.
+  if (m_drag == Drag::Orbit) m_stage->Camera().AddAngle((m_lastX - x) / 2.0, (m_lastY - y) / 2.0, 0);
+  else m_stage->Camera().AddFov((y - m_lastY) / 30.0);
+  m_lastX = x;
+  m_lastY = y;
+  ShowPreview();
+}
+
+void CShadraMainWnd::PreviewRelease(bool leftButton, int x, int y) {
+  if (m_drag == Drag::None || leftButton != (m_drag == Drag::Orbit)) return;
+  PreviewMove(x, y);
+  const bool orbit = m_drag == Drag::Orbit;
+  m_drag = Drag::None;
+  if (QWidget* area = GetDlgItemWidget(IDC_SHADRA_PREVIEW)) area->releaseMouse();
+  if (m_quick) {
+    if (orbit) QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_quick->Render();
+    if (orbit) QApplication::restoreOverrideCursor();
+  }
+  m_showRendered = false;
+  m_displayed.reset();
+  ShowPreview();
 }
 
 BOOL CShadraMainWnd::OnCommand(UINT id, UINT code) {
   switch (id) {
     case IDC_SHADRA_SCENEMENU:
       if (code == BN_CLICKED) PopUpSceneMenu();
+      return TRUE;
+    case IDC_SHADRA_AFFECT:
+      if (code == BN_CLICKED) ShowAffectation();
       return TRUE;
     case IDC_SHADRA_RENDER:
       if (code == BN_CLICKED) Render();
@@ -187,10 +333,13 @@ bool CShadraMainWnd::LoadConfig(const std::string& path) {
   }
   m_sceneVersion = read.version;
   m_scene = std::move(read);
+  m_sceneRead = true;
+  if (m_affect) m_affect->ReadScene(m_scene.affectation);
   return true;
 }
 
 bool CShadraMainWnd::SaveConfig(const std::string& path) {
+  if (m_affect) m_affect->WriteScene(m_scene.affectation);
   if (WriteSceneFile(m_scene, path)) return true;
   AfxMessageBox("The scene file " + path + " cannot be written.", MB_OK | MB_ICONWARNING);
   return false;
@@ -219,6 +368,7 @@ void CShadraMainWnd::OnCancel() {
     StopRendering();
     return;
   }
+  if (m_affect) m_affect->SavePlacement();
   SaveShadraPlacement(GetDialog(), "WShadraPos");
   SetShadraAborted(true);
   KxDialog::OnCancel();
@@ -230,6 +380,7 @@ void CShadraMainWnd::Render() {
     m_thread->Stop();
     return;
   }
+  DressRelief();
   const SceneRendererBlock& settings = m_scene.renderer;
   // Sizes from a scene file are outside input: they are kept to what a picture can be.
   m_outputWidth = settings.sizeX >= 1 && settings.sizeX <= 8192 ? settings.sizeX : kShadraPreviewWidth;
@@ -252,11 +403,17 @@ void CShadraMainWnd::Render() {
     renderCamera = std::make_unique<RxCamera>(*camera);
     return true;
   };
+  // The progress window lives until the result is in, so the thread may count into it.
+  m_progress = std::make_unique<CShadraProgressDlg>([this] { m_thread->Stop(); }, this);
+  m_progress->Reset(static_cast<long>(w) * h);
+  CShadraProgressDlg* progress = m_progress.get();
   Bmp32* target = m_displayed.get();
-  job.progress = [this, target, h](int x1, int y1, int x2, int y2, unsigned long colour) {
+  job.progress = [this, target, h, progress](int x1, int y1, int x2, int y2, unsigned long colour) {
     target->FillRect(x1, h - 1 - y1, x2 - 1, h - y2, static_cast<int>(colour));
     m_pixelsDone.fetch_add(1);
+    progress->Advance();
   };
+  if (m_progress->Create()) m_progress->ShowWindow(SW_SHOW);
   m_pixelsDone = 0;
   m_restart = false;
   m_rendering = true;
@@ -266,6 +423,25 @@ void CShadraMainWnd::Render() {
   m_thread->SetJob(std::move(job));
   m_thread->Start();
   RefreshRendering();
+}
+
+void CShadraMainWnd::DressRelief() {
+  RxObjet3DRilvan* relief = m_stage->ReliefObject();
+  if (!m_affect || !relief) return;
+  SceneAffectationBlock objects;
+  m_affect->PrepareRendering(objects);
+  // No rendering runs: the maps of the previous one may go.
+  m_renderMaps = std::make_unique<ShResourceMaps>(ShadraCurrentBases());
+  RxMaterialPhong phong;
+  for (const SceneObjectElement& e : objects.hostObjects) {
+    if (e.kind != 0 || e.material.empty()) continue;
+    const ShResourceHandle found = ShadraCurrentBases().materials.FindOrLoad(e.material);
+    if (found)
+      if (const MaterialRecord* record = static_cast<CMaterialResource*>(found.Get())->Record())
+        ShMaterialToPhong(*record, *m_renderMaps, phong);
+  }
+  // A material that cannot be had leaves the default one.
+  relief->SetMaterial(&phong);
 }
 
 void CShadraMainWnd::StopRendering() {
@@ -282,6 +458,11 @@ void CShadraMainWnd::RefreshRendering() {
 void CShadraMainWnd::OnRenderResult(Bmp32* picture, bool stopped) {
   if (m_refresh) m_refresh->stop();
   m_displayed.reset(picture);
+  if (m_progress) {
+    m_progress->SavePlacement();
+    m_progress->DestroyWindow();
+    m_progress.reset();
+  }
   m_rendering = false;
   if (CWnd* stop = GetDlgItem(IDC_SHADRA_STOP)) stop->EnableWindow(FALSE);
   if (stopped) {
@@ -302,6 +483,7 @@ void CShadraMainWnd::OnRenderResult(Bmp32* picture, bool stopped) {
   RefreshRendering();
   if (m_closeRequested) {
     m_closeRequested = false;
+    if (m_affect) m_affect->SavePlacement();
     SaveShadraPlacement(GetDialog(), "WShadraPos");
     SetShadraAborted(true);
     KxDialog::OnCancel();

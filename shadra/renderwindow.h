@@ -6,12 +6,14 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kxdialog.h"
 #include "scenefile.h"
 #include "shadraapp.h"
 
 class Bmp32;
+class RxCamera;
 class Img;
 class QObject;
 class QTimer;
@@ -19,6 +21,9 @@ class ShadraReliefStage;
 class ShadraRenderThread;
 class ShadraHostResources;
 class CQuickPreview;
+class CShadraProgressDlg;
+class CMaterialsAffectDlg;
+class ShResourceMaps;
 class ZmVectoriel;
 struct tDataMesh;
 
@@ -73,17 +78,41 @@ class CShadraMainWnd : public KxDialog {
   const Bmp32* DisplayedPicture() const { return m_displayed.get(); }
   // Called with every result of the rendering thread, on the window's thread.
   void OnRenderResult(Bmp32* picture, bool stopped);
+  // ---- Orbit and zoom drags over the preview area (left button turns the camera about its sight
+  // point, right button zooms); both are ignored while a rendering runs. What the preview area's
+  // mouse events call, in its own coordinates.
+  enum class Drag { None, Orbit, Zoom };
+  void PreviewPress(bool leftButton, int x, int y);
+  void PreviewMove(int x, int y);
+  void PreviewRelease(bool leftButton, int x, int y);
+  Drag Dragging() const { return m_drag; }
+  // The lines of the scene boxes drawn during a drag, in preview pixels (row 0 at the top).
+  struct BoxLine {
+    int x1, y1, x2, y2;
+  };
+  std::vector<BoxLine> SceneBoxLines() const;
+  const RxCamera& Camera() const;
+
+  // The Materials Affectation dialog (button 1170), made with the window; its block of the scene
+  // file follows the scene's reads and writes, and the relief wears its material when rendered.
+  CMaterialsAffectDlg* Affectation() const { return m_affect.get(); }
+  void ShowAffectation();
+
+  // The "Shadra Rendering" window of the rendering under way (null when none runs).
+  CShadraProgressDlg* Progress() const { return m_progress.get(); }
 
  private:
   void ShowPreview();
   void RefreshRendering();
   void PopUpSceneMenu();
+  void DressRelief();
   void SaveRenderedPicture();
 
   ShadraRenderInputs m_inputs;
   ShadraFolders m_folders;
   SceneFile m_scene;
   int m_sceneVersion = 1;
+  bool m_sceneRead = false;
   std::string m_sceneFilePath;
   bool m_result = false;
   std::unique_ptr<ShadraReliefStage> m_stage;
@@ -100,4 +129,10 @@ class CShadraMainWnd : public KxDialog {
   std::unique_ptr<ShadraHostResources> m_hostResources;
   // The flat-shaded relief as the camera sees it, shown until a rendering is.
   std::unique_ptr<CQuickPreview> m_quick;
+  std::unique_ptr<CShadraProgressDlg> m_progress;
+  std::unique_ptr<CMaterialsAffectDlg> m_affect;
+  // The maps of the relief's material, kept while a rendering may read them.
+  std::unique_ptr<ShResourceMaps> m_renderMaps;
+  Drag m_drag = Drag::None;
+  int m_lastX = 0, m_lastY = 0;
 };

@@ -1,5 +1,6 @@
 #include "shadraapp.h"
 
+#include <atomic>
 #include <filesystem>
 
 #include "resourcedb.h"
@@ -14,7 +15,8 @@ ShadraFolders& ShadraFolderState() {
   return folders;
 }
 
-bool g_shadraAbort = false;
+// Read by the material preview thread too.
+std::atomic<bool> g_shadraAbort{false};
 
 }  // namespace
 
