@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 
 #include <filesystem>
@@ -565,4 +569,60 @@ TEST(DataBaseTree, DamagedLinkListsInTheProfileGiveATreeThatStaysInItsFolders) {
     for (int flips = 0; flips < 3; ++flips) bytes[rng() % bytes.size()] = static_cast<char>(rng() & 0xFF);
     check(bytes, "flips, round " + std::to_string(round));
   }
+}
+
+TEST(DataBaseTree, TheMouseTheKeyboardAndTheEditorReachTheSameOperations) {
+  DbtPlace p;
+  p.tree->resize(320, 400);
+  p.tree->show();
+  QWidget* view = p.tree->viewport();
+  auto centre = [&](const char* entry) { return p.tree->visualItemRect(p.Item(entry)).center(); };
+  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view, &e);
+  };
+
+  // A left-button drag of wood onto the Shared link: press, moves past the start distance, release.
+  const QPoint from = centre("\\default\\wood.bmp"), to = centre("\\Shared");
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, from + QPoint(0, QApplication::startDragDistance() + 2), Qt::NoButton, Qt::LeftButton);
+  EXPECT_TRUE(p.tree->Dragging());
+  send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(p.tree->DropHighlight(), p.Item("\\Shared"));
+  send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(p.tree->Dragging());
+  EXPECT_TRUE(fs::exists(p.shared + "/wood.bmp"));
+
+  // A click that does not move starts no drag and moves nothing.
+  const QPoint stone = centre("\\Shared\\stone.bmp");
+  send(QEvent::MouseButtonPress, stone, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, stone, Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(p.tree->Dragging());
+  EXPECT_TRUE(fs::exists(p.shared + "/stone.bmp"));
+
+  // The Delete key deletes the selected file.
+  p.Select("\\Shared\\stone.bmp");
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(p.tree.get(), &del);
+  EXPECT_FALSE(fs::exists(p.shared + "/stone.bmp"));
+
+  // In-place editing: a link is edited by its name alone, and the text the user types goes
+  // through the rename, never straight into the item.
+  QTreeWidgetItem* link = p.Item("\\Shared");
+  QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+  p.tree->setCurrentItem(link);
+  QApplication::sendEvent(p.tree.get(), &f2);
+  auto* editor = p.tree->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text().toStdString(), "Shared");
+  editor->setText("Rocks");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor, &enter);
+  QApplication::processEvents();  // the editor hands its text over once back in the loop
+  EXPECT_EQ(p.bases.images.LinkName(0), "Rocks");
+  EXPECT_EQ(link->text(0).toStdString(), "Rocks (" + p.shared + ")");
+  // The default root opens no editor at all.
+  p.tree->setCurrentItem(p.Item("\\default"));
+  QApplication::sendEvent(p.tree.get(), &f2);
+  for (QLineEdit* e : p.tree->findChildren<QLineEdit*>()) EXPECT_FALSE(e->isVisible());
 }
