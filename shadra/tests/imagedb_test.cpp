@@ -296,3 +296,18 @@ TEST(ImageButton, ShowsWhatIsChosenAndKeepsItOnCancel) {
   EXPECT_EQ(bump.Picture(), nullptr);
   qv::ModuleProfile().SetFile(old);
 }
+
+TEST(ImagesDataBase, TemplateFitsTheScreenAndEveryButtonHasAPictureAndATip) {
+  IdbPlace p;
+  { IDB registers(p.bases.images, nullptr, &p.profile); }  // its control classes are known from then on
+  bool seen = false;
+  for (const qv::ui::TemplateCheck& c : qv::ui::CheckAllTemplates()) {
+    if (c.id != IDB::IDD || c.caption != "Images Data Base") continue;
+    seen = true;
+    EXPECT_TRUE(c.skipped.empty()) << c.skipped;
+    std::string all;
+    for (const std::string& problem : c.problems) all += problem + "\n";
+    EXPECT_TRUE(c.problems.empty()) << all;
+  }
+  EXPECT_TRUE(seen);
+}
