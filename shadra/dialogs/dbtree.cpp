@@ -222,34 +222,41 @@ void CDataBaseTree::Fill() {
 }
 
 void CDataBaseTree::FillFolder(const std::string& folder, const std::string& entry, QTreeWidgetItem* parent) {
+  // Sorted once here rather than item by item: a folder of textures may hold thousands.
+  struct Listed {
+    QString title;
+    std::string name;
+    bool isFolder;
+  };
+  std::vector<Listed> listed;
   std::error_code ec;
-  std::vector<std::pair<std::string, bool>> found;  // name, is a folder
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     // A backslash would read as a separator of the entry name, which would then name another file.
     if (name.find('\\') != std::string::npos) continue;
     std::error_code kindEc;
-    // Linked-in folders are walked as they are: a symbolic link could lead back up and never end.
-    if (it->is_symlink(kindEc)) {
-      if (it->is_directory(kindEc)) continue;
-    }
-    found.emplace_back(name, it->is_directory(kindEc));
-  }
-  for (const auto& [name, isFolder] : found) {
-    if (!isFolder) continue;
+    const bool isFolder = it->is_directory(kindEc);
+    // A directory reached through a symbolic link could lead back up: the walk would never end.
+    if (isFolder && it->is_symlink(kindEc)) continue;
+    if (!isFolder && !DbTreeExtensionMatches(name, m_extension)) continue;
     std::string title, extension;
     DbTreeSplitName(name, title, extension);
-    const std::string path = folder + "/" + name, sub = entry + "\\" + name;
-    QTreeWidgetItem* item = MakeItem(QString::fromStdString(title), false, {CDataBaseEntry::Folder, path, sub});
-    InsertSorted(parent, item);
-    FillFolder(path, sub, item);
+    listed.push_back({QString::fromStdString(title), name, isFolder});
   }
-  for (const auto& [name, isFolder] : found) {
-    if (isFolder || !DbTreeExtensionMatches(name, m_extension)) continue;
-    std::string title, extension;
-    DbTreeSplitName(name, title, extension);
-    InsertSorted(parent, MakeItem(QString::fromStdString(title), true,
-                                  {CDataBaseEntry::File, folder + "/" + name, entry + "\\" + name}));
+  std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    const int c = QString::compare(a.title, b.title, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a.isFolder && !b.isFolder;
+  });
+  const bool fresh = parent->childCount() == 0;
+  for (const Listed& l : listed) {
+    const std::string path = folder + "/" + l.name, sub = entry + "\\" + l.name;
+    QTreeWidgetItem* item = MakeItem(l.title, !l.isFolder,
+                                     {l.isFolder ? CDataBaseEntry::Folder : CDataBaseEntry::File, path, sub});
+    if (fresh)
+      parent->addChild(item);
+    else
+      InsertSorted(parent, item);
+    if (l.isFolder) FillFolder(path, sub, item);
   }
 }
 
