@@ -41,10 +41,7 @@ std::string ResourceDbJoin(const std::string& folder, std::string_view rest) {
 
 CResource::~CResource() { Unlink(); }
 
-std::string CResource::Choose(CResourceDataBase&, CWnd*) {
-  // The database dialogs that let a user pick an entry are not in this build: nothing is chosen.
-  return std::string();
-}
+std::string CResource::Choose(CResourceDataBase&, CWnd*) { return std::string(); }
 
 void CResource::Release() {
   if (--m_refs <= 0) delete this;
@@ -149,8 +146,15 @@ void CResourceDataBase::LoadLinks(const qv::AppProfile& profile) {
   m_linkNames.reserve(count);
   for (int n = 0; n < count; ++n) {
     const std::string link = "Link" + std::to_string(n), name = "LinkName" + std::to_string(n);
-    m_linkFolders.push_back(profile.GetString(m_section.c_str(), link.c_str(), ""));
-    m_linkNames.push_back(profile.GetString(m_section.c_str(), name.c_str(), ""));
+    std::string folder = profile.GetString(m_section.c_str(), link.c_str(), "");
+    std::string linkName = profile.GetString(m_section.c_str(), name.c_str(), "");
+    // Entry names find a link by its name: a second link of the same name, or one whose name holds
+    // a separator, would give its entries the files of another link.
+    if (linkName.find('\\') != std::string::npos ||
+        std::find(m_linkNames.begin(), m_linkNames.end(), linkName) != m_linkNames.end())
+      continue;
+    m_linkFolders.push_back(std::move(folder));
+    m_linkNames.push_back(std::move(linkName));
   }
 }
 
@@ -177,6 +181,10 @@ void CResourceDataBase::RemoveLink(int index) {
   if (index < 0 || index >= LinkCount()) return;
   m_linkNames.erase(m_linkNames.begin() + index);
   m_linkFolders.erase(m_linkFolders.begin() + index);
+}
+
+void CResourceDataBase::RenameLink(int index, const std::string& name) {
+  if (index >= 0 && index < LinkCount()) m_linkNames[index] = name;
 }
 
 std::string CResourceDataBase::Resolve(const std::string& entry) const {

@@ -34,7 +34,8 @@ class CResource {
   // Unlinks the resource from its ring.
   virtual ~CResource();
 
-  // Lets the user pick an entry of the database: its name, empty when nothing was chosen.
+  // Lets the user pick an entry of the database: its name, empty when nothing was chosen. Not
+  // offered for materials: the base gives no name.
   virtual std::string Choose(CResourceDataBase& base, CWnd* parent);
   // Nothing relies on this name: it is empty for every kind.
   virtual std::string SecondName() const { return std::string(); }
@@ -113,6 +114,8 @@ class CResourceDataBase {
   // Fails for a name already linked (exact comparison) or a folder that is not a directory.
   bool AddLink(const std::string& name, const std::string& folder);
   void RemoveLink(int index);
+  // A link's new name; the caller has made sure no other link has it.
+  void RenameLink(int index, const std::string& name);
   int LinkCount() const { return static_cast<int>(m_linkNames.size()); }
   const std::string& LinkName(int i) const { return m_linkNames[i]; }
   const std::string& LinkFolder(int i) const { return m_linkFolders[i]; }
@@ -143,6 +146,8 @@ class CImageResource : public CResource {
  public:
   CImageResource(bool owns = true, Img* image = nullptr) : CResource(owns, image) {}
   ~CImageResource() override;
+  // The Images Data Base dialog over the database's pictures.
+  std::string Choose(CResourceDataBase& base, CWnd* parent) override;
   bool Load(CResourceDataBase& base, const std::string& entry) override;
   bool Save(CResourceDataBase& base, const std::string& entry) override;
   CResource* NewInstance() const override { return new CImageResource(); }
@@ -163,6 +168,8 @@ class CZmVectoResource : public CResource {
  public:
   CZmVectoResource(bool owns = true, ZmVectoriel* map = nullptr) : CResource(owns, map) {}
   ~CZmVectoResource() override;
+  // The Images Data Base dialog over the database's height maps, shown as grey pictures.
+  std::string Choose(CResourceDataBase& base, CWnd* parent) override;
   bool Load(CResourceDataBase& base, const std::string& entry) override;
   bool Save(CResourceDataBase& base, const std::string& entry) override;
   CResource* NewInstance() const override { return new CZmVectoResource(); }

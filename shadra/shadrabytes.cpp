@@ -64,11 +64,54 @@ std::string ShadraByteReader::String(size_t limit) {
   return text;
 }
 
-void ShadraByteWriter::Int32(int32_t value) {
-  const auto v = static_cast<uint32_t>(value);
+bool ShadraByteReader::Read(uint32_t& value) {
+  unsigned char b[4];
+  if (!Bytes(b, 4)) return false;
+  value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+          static_cast<uint32_t>(b[3]) << 24;
+  return true;
+}
+
+bool ShadraByteReader::Read(int32_t& value) {
+  uint32_t u;
+  if (!Read(u)) return false;
+  value = static_cast<int32_t>(u);
+  return true;
+}
+
+bool ShadraByteReader::Read(float& value) {
+  uint32_t u;
+  if (!Read(u)) return false;
+  std::memcpy(&value, &u, 4);
+  return true;
+}
+
+bool ShadraByteReader::Read(double& value) {
+  if (Remaining() < 8) {
+    m_failed = true;
+    return false;
+  }
+  value = Double();
+  return true;
+}
+
+bool ShadraByteReader::ReadString(std::string& text, size_t maxChars) {
+  text = String(maxChars + 1);
+  return !m_failed;
+}
+
+void ShadraByteWriter::Int32(int32_t value) { UInt32(static_cast<uint32_t>(value)); }
+
+void ShadraByteWriter::UInt32(uint32_t v) {
   const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                               static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
   Bytes(b, 4);
+}
+
+void ShadraByteWriter::Float(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  UInt32(bits);
 }
 
 void ShadraByteWriter::UInt16(uint16_t value) {
@@ -86,30 +129,53 @@ void ShadraByteWriter::Double(double value) {
 
 void ShadraByteWriter::Bytes(const void* data, size_t count) {
   const auto* p = static_cast<const unsigned char*>(data);
-  m_data.insert(m_data.end(), p, p + count);
+  if (m_sink)
+    m_sink->append(reinterpret_cast<const char*>(p), count);
+  else
+    m_data.insert(m_data.end(), p, p + count);
+}
+
+void ShadraByteWriter::Zeros(size_t count) {
+  if (m_sink)
+    m_sink->append(count, '\0');
+  else
+    m_data.insert(m_data.end(), count, 0);
 }
 
 void ShadraByteWriter::String(const std::string& text) {
-  Bytes(text.data(), text.size());
-  m_data.push_back(0);
+  Bytes(text.c_str(), text.size() + 1);
 }
 
 namespace {
 struct ShadraFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
-}  // namespace
 
-bool ShadraReadFile(const std::string& path, std::vector<unsigned char>& data) {
+// Both forms of the whole-file read: the bytes go into a fresh container swapped in at the end.
+template <class Container>
+bool ShadraReadFileInto(const std::string& path, Container& data, size_t maxBytes) {
   std::unique_ptr<std::FILE, ShadraFileCloser> f(std::fopen(path.c_str(), "rb"));
   if (!f) return false;
-  std::vector<unsigned char> bytes;
+  Container bytes;
   unsigned char chunk[65536];
   size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) {
+    if (n > maxBytes - bytes.size()) return false;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
   if (std::ferror(f.get())) return false;
   data.swap(bytes);
   return true;
+}
+
+}  // namespace
+
+bool ShadraReadFile(const std::string& path, std::vector<unsigned char>& data, size_t maxBytes) {
+  return ShadraReadFileInto(path, data, maxBytes);
+}
+
+bool ShadraReadFile(const std::string& path, std::string& data, size_t maxBytes) {
+  return ShadraReadFileInto(path, data, maxBytes);
 }
 
 bool ShadraWriteFile(const std::string& path, const void* data, size_t size) {
@@ -123,5 +189,9 @@ bool ShadraWriteFile(const std::string& path, const void* data, size_t size) {
 }
 
 bool ShadraWriteFile(const std::string& path, const std::vector<unsigned char>& data) {
+  return ShadraWriteFile(path, data.data(), data.size());
+}
+
+bool ShadraWriteFile(const std::string& path, const std::string& data) {
   return ShadraWriteFile(path, data.data(), data.size());
 }

@@ -7,7 +7,7 @@
 #include "meshmapping.h"
 #include "mx/alg/mxalghelpermeshbuilder.h"
 #include "mx/mxpstmesh.h"
-#include "shbytes.h"
+#include "shadra/shadrabytes.h"
 
 namespace {
 
@@ -325,7 +325,7 @@ int Asc3dsParse(const std::string& text, Asc3dsResult& result) {
 
 int Asc3dsRead(const std::string& path, Asc3dsResult& result) {
   std::string text;
-  if (!ShReadWholeFile(path, text, kAsc3dsMaxFile)) return kAsc3dsCannotOpen;
+  if (!ShadraReadFile(path, text, kAsc3dsMaxFile)) return kAsc3dsCannotOpen;
   return Asc3dsParse(text, result);
 }
 

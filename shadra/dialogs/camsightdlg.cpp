@@ -7,7 +7,7 @@
 #include "imagelib/bmp.h"
 #include "imagelib/bmpview.h"
 #include "shadra/scenefile.h"
-#include "shbytes.h"
+#include "shadra/shadrabytes.h"
 #include "shadra/placement.h"
 #include "ui/controls.h"
 
@@ -115,9 +115,9 @@ void CCamSightDlg::SightPointAt(QPoint marker, GxVector3& out) const {
 }
 
 void CCamSightDlg::WriteToScene(std::string& out) const {
-  ShByteWriter w(out);
-  w.PutI32(m_marker.x());
-  w.PutI32(m_marker.y());
+  ShadraByteWriter w(out);
+  w.Int32(m_marker.x());
+  w.Int32(m_marker.y());
 }
 
 bool CCamSightDlg::ReadFromScene(const std::string& bytes, size_t& pos) {

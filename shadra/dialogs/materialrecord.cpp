@@ -1,6 +1,6 @@
 #include "materialrecord.h"
 
-#include "shbytes.h"
+#include "shadra/shadrabytes.h"
 
 namespace {
 
@@ -47,22 +47,22 @@ bool ShMaterialToBytes(const MaterialRecord& m, std::string& out) {
   for (const std::string* name : ShMaterialNames(m).p)
     if (name->size() > kShMaterialNameMax || name->find('\0') != std::string::npos) return false;
   std::string bytes;
-  ShByteWriter w(bytes);
-  w.PutU32(ShPackMaterialColour(m.red, m.green, m.blue));
-  for (const std::string* name : ShMaterialNames(m).p) w.PutCString(*name);
-  w.PutFloat(m.diffuse);
-  w.PutI32(m.colourMix);
-  w.PutFloat(m.specular);
-  w.PutFloat(m.reflection);
-  w.PutFloat(m.transparency);
-  w.PutI32(m.specularExponent);
-  w.PutFloat(m.refractionIndex);
-  w.PutFloat(m.envCoef);
+  ShadraByteWriter w(bytes);
+  w.UInt32(ShPackMaterialColour(m.red, m.green, m.blue));
+  for (const std::string* name : ShMaterialNames(m).p) w.String(*name);
+  w.Float(m.diffuse);
+  w.Int32(m.colourMix);
+  w.Float(m.specular);
+  w.Float(m.reflection);
+  w.Float(m.transparency);
+  w.Int32(m.specularExponent);
+  w.Float(m.refractionIndex);
+  w.Float(m.envCoef);
   for (const ShTiling* t : ShMaterialTilings(m).p) {
-    w.PutFloat(t->offsetX);
-    w.PutFloat(t->offsetY);
-    w.PutFloat(t->repeatsX);
-    w.PutFloat(t->repeatsY);
+    w.Float(t->offsetX);
+    w.Float(t->offsetY);
+    w.Float(t->repeatsX);
+    w.Float(t->repeatsY);
   }
   out.swap(bytes);
   return true;
@@ -70,40 +70,40 @@ bool ShMaterialToBytes(const MaterialRecord& m, std::string& out) {
 
 bool ShMaterialFromBytes(const std::string& bytes, size_t& pos, MaterialRecord& out) {
   if (pos > bytes.size()) return false;
-  ShByteReader r(bytes.data(), bytes.size(), pos);
+  ShadraByteReader r(bytes.data(), bytes.size(), pos);
   MaterialRecord m;
   uint32_t packed = 0;
-  r.GetU32(packed);
+  r.Read(packed);
   ShUnpackMaterialColour(packed, m.red, m.green, m.blue);
-  for (std::string* name : ShMaterialNames(m).p) r.GetCString(*name, kShMaterialNameMax);
-  r.GetFloat(m.diffuse);
-  r.GetI32(m.colourMix);
-  r.GetFloat(m.specular);
-  r.GetFloat(m.reflection);
-  r.GetFloat(m.transparency);
-  r.GetI32(m.specularExponent);
-  r.GetFloat(m.refractionIndex);
-  r.GetFloat(m.envCoef);
+  for (std::string* name : ShMaterialNames(m).p) r.ReadString(*name, kShMaterialNameMax);
+  r.Read(m.diffuse);
+  r.Read(m.colourMix);
+  r.Read(m.specular);
+  r.Read(m.reflection);
+  r.Read(m.transparency);
+  r.Read(m.specularExponent);
+  r.Read(m.refractionIndex);
+  r.Read(m.envCoef);
   for (ShTiling* t : ShMaterialTilings(m).p) {
-    r.GetFloat(t->offsetX);
-    r.GetFloat(t->offsetY);
-    r.GetFloat(t->repeatsX);
-    r.GetFloat(t->repeatsY);
+    r.Read(t->offsetX);
+    r.Read(t->offsetY);
+    r.Read(t->repeatsX);
+    r.Read(t->repeatsY);
   }
   if (!r.Ok()) return false;
-  pos = r.Pos();
+  pos = r.Position();
   out = std::move(m);
   return true;
 }
 
 bool ShLoadMaterialFile(const std::string& path, MaterialRecord& out) {
   std::string bytes;
-  if (!ShReadWholeFile(path, bytes, kShMaterialFileMax)) return false;
+  if (!ShadraReadFile(path, bytes, kShMaterialFileMax)) return false;
   size_t pos = 0;
   return ShMaterialFromBytes(bytes, pos, out);
 }
 
 bool ShSaveMaterialFile(const std::string& path, const MaterialRecord& m) {
   std::string bytes;
-  return ShMaterialToBytes(m, bytes) && ShWriteWholeFile(path, bytes);
+  return ShMaterialToBytes(m, bytes) && ShadraWriteFile(path, bytes);
 }

@@ -9,7 +9,7 @@
 #include "afx/cstring.h"
 #include "kxfocuswatch.h"
 #include "shadra/scenefile.h"
-#include "shbytes.h"
+#include "shadra/shadrabytes.h"
 #include "shadra/placement.h"
 #include "ui/controls.h"
 #include "win/profile.h"
@@ -64,22 +64,22 @@ bool ShRpParseInt(const CString& text, int& v) {
 }  // namespace
 
 void ShWriteRenderParams(const ShRenderParams& p, std::string& out) {
-  ShByteWriter w(out);
+  ShadraByteWriter w(out);
   for (int v : {p.computeShadow, p.reflectionLevels, p.antialiasing, p.softShadows, p.fieldEffect, p.photoEffect,
                 p.output, p.sizeX, p.sizeY, p.keepRatio, p.displayFit})
-    w.PutI32(v);
+    w.Int32(v);
 }
 
 bool ShReadRenderParams(const std::string& bytes, size_t& pos, ShRenderParams& out) {
   if (pos > bytes.size()) return false;
-  ShByteReader r(bytes.data(), bytes.size(), pos);
+  ShadraByteReader r(bytes.data(), bytes.size(), pos);
   ShRenderParams p;
   int32_t v[11];
-  for (int32_t& x : v) r.GetI32(x);
+  for (int32_t& x : v) r.Read(x);
   if (!r.Ok()) return false;
   p = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]};
   if (!ShCheckRenderParams(p)) return false;
-  pos = r.Pos();
+  pos = r.Position();
   out = p;
   return true;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "drafta/tests/standins/dialogdriving.h"
 #include "imagelib/renderimage.h"
 #include "relief/grid/zmvectoriel.h"
 #include "shadra/heightmapfile.h"
@@ -179,7 +180,16 @@ TEST(ResourceDataBase, FindOrLoadSharesOneResourceWhileHeld) {
   EXPECT_EQ(w, 5);
   EXPECT_FALSE(db.FindOrLoad("\\default\\sub\\missing.bmp"));
   EXPECT_FALSE(db.FindOrLoad("nobody registered")) << "a plain name is looked up in the ring only";
-  EXPECT_FALSE(db.Choose(nullptr)) << "no chooser in this build: nothing chosen";
+  {
+    // The chooser is the Images Data Base dialog, its state kept in a private profile: a cancel
+    // chooses nothing.
+    qv::ui::EnsureApplication();
+    const std::string old = qv::ModuleProfile().File();
+    qv::ModuleProfile().SetFile(p.root + "/Shadra.ini");
+    qv::ui::NextModal cancel([](QWidget* w) { dialogdriving::Click(w, IDCANCEL); });
+    EXPECT_FALSE(db.Choose(nullptr));
+    qv::ModuleProfile().SetFile(old);
+  }
 }
 
 TEST(ResourceDataBase, HostDataRegisteredForOneCall) {
