@@ -14,22 +14,22 @@
 namespace {
 
 using qv::ui::Ctl;
-using MA = CMappingAdjustDlg;
+using MappingAdjustIds = CMappingAdjustDlg;
 
 constexpr const char kShMapAdjOffset[] = "Offset:";
 constexpr const char kShMapAdjRepeats[] = "Repts:";
 
 const qv::ui::ControlSpec kShMapAdjControls[] = {
-    {MA::IDC_OFFSET_X, Ctl::Edit, "X", kShMapAdjOffset, nullptr, 0, nullptr,
+    {MappingAdjustIds::IDC_OFFSET_X, Ctl::Edit, "X", kShMapAdjOffset, nullptr, 0, nullptr,
      "Where the map starts across the surface, as a fraction of one repeat (-1 to 1)"},
-    {MA::IDC_OFFSET_Y, Ctl::Edit, "Y", kShMapAdjOffset, nullptr, 0, nullptr,
+    {MappingAdjustIds::IDC_OFFSET_Y, Ctl::Edit, "Y", kShMapAdjOffset, nullptr, 0, nullptr,
      "Where the map starts up the surface, as a fraction of one repeat (-1 to 1)"},
-    {MA::IDC_REPEATS_X, Ctl::Edit, "X", kShMapAdjRepeats, nullptr, 0, nullptr,
+    {MappingAdjustIds::IDC_REPEATS_X, Ctl::Edit, "X", kShMapAdjRepeats, nullptr, 0, nullptr,
      "How many times the map repeats across the surface (above 0)"},
-    {MA::IDC_REPEATS_Y, Ctl::Edit, "Y", kShMapAdjRepeats, nullptr, 0, nullptr,
+    {MappingAdjustIds::IDC_REPEATS_Y, Ctl::Edit, "Y", kShMapAdjRepeats, nullptr, 0, nullptr,
      "How many times the map repeats up the surface (above 0)"},
 };
-const qv::ui::DialogTemplate kShMapAdjTemplate{MA::IDD, "Mapping Adjustement", kShMapAdjControls};
+const qv::ui::DialogTemplate kShMapAdjTemplate{MappingAdjustIds::IDD, "Mapping Adjustement", kShMapAdjControls};
 
 bool ShMapAdjParse(const char* text, float& v) {
   if (!text) return false;

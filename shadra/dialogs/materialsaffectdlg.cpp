@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qv::ui::Ctl;
-using MA = CMaterialsAffectDlg;
+using AffectDlgIds = CMaterialsAffectDlg;
 
 constexpr const char kShAffTreeClass[] = "ShadraMaterialTree";
 constexpr const char kShAffThumbClass[] = "ShadraBackgroundThumb";
@@ -52,30 +52,30 @@ constexpr const char kShAffMaterials[] = "Materials Data Base";
 constexpr const char kShAffScene[] = "Scene";
 
 const qv::ui::ControlSpec kShAffControls[] = {
-    {MA::IDC_HOST_LIST, Ctl::ListBox, "DRAFTA Objects", kShAffObjects, nullptr, 0, nullptr,
+    {AffectDlgIds::IDC_HOST_LIST, Ctl::ListBox, "DRAFTA Objects", kShAffObjects, nullptr, 0, nullptr,
      "The relief and the mesh of the drawing, with their materials"},
-    {MA::IDC_AFFECT_HOST, Ctl::Button, "Affect", kShAffObjects, nullptr, 0, nullptr, "Affect material"},
-    {MA::IDC_SCENE_LIST, Ctl::ListBox, "Scene Objects", kShAffObjects, nullptr, qv::ui::kSort, nullptr,
+    {AffectDlgIds::IDC_AFFECT_HOST, Ctl::Button, "Affect", kShAffObjects, nullptr, 0, nullptr, "Affect material"},
+    {AffectDlgIds::IDC_SCENE_LIST, Ctl::ListBox, "Scene Objects", kShAffObjects, nullptr, qv::ui::kSort, nullptr,
      "The objects of the scene placed around the relief, with their materials"},
-    {MA::IDC_AFFECT_SCENE, Ctl::Button, "Affect", kShAffObjects, nullptr, 0, nullptr, "Affect material"},
-    {MA::IDC_SELECT_SCENE, Ctl::Button, "Select Scene...", kShAffObjects, nullptr, 0, nullptr,
+    {AffectDlgIds::IDC_AFFECT_SCENE, Ctl::Button, "Affect", kShAffObjects, nullptr, 0, nullptr, "Affect material"},
+    {AffectDlgIds::IDC_SELECT_SCENE, Ctl::Button, "Select Scene...", kShAffObjects, nullptr, 0, nullptr,
      "Place the objects of a 3DS ASCII scene around the relief"},
-    {MA::IDC_REMOVE, Ctl::Button, "Remove", kShAffObjects, nullptr, 0, nullptr, "Take the scene's objects away"},
-    {MA::IDC_MESH_MAPPING, Ctl::Button, "Mesh Mapping...", kShAffObjects, nullptr, 0, nullptr,
+    {AffectDlgIds::IDC_REMOVE, Ctl::Button, "Remove", kShAffObjects, nullptr, 0, nullptr, "Take the scene's objects away"},
+    {AffectDlgIds::IDC_MESH_MAPPING, Ctl::Button, "Mesh Mapping...", kShAffObjects, nullptr, 0, nullptr,
      "How pictures are laid on the drawing's mesh"},
-    {MA::IDC_TREE, Ctl::Custom, nullptr, kShAffMaterials, nullptr, qv::ui::kNoLabel, kShAffTreeClass,
+    {AffectDlgIds::IDC_TREE, Ctl::Custom, nullptr, kShAffMaterials, nullptr, qv::ui::kNoLabel, kShAffTreeClass,
      "The materials: choose one, then affect it to the selected objects"},
-    {MA::IDC_EDIT, Ctl::Button, "Edit...", kShAffMaterials, nullptr, 0, nullptr, "Edit the chosen material"},
-    {MA::IDC_NEW_MATERIAL, Ctl::Button, "New Material", kShAffMaterials, nullptr, 0, nullptr,
+    {AffectDlgIds::IDC_EDIT, Ctl::Button, "Edit...", kShAffMaterials, nullptr, 0, nullptr, "Edit the chosen material"},
+    {AffectDlgIds::IDC_NEW_MATERIAL, Ctl::Button, "New Material", kShAffMaterials, nullptr, 0, nullptr,
      "Make a material file in the chosen folder"},
-    {MA::IDC_BACKGROUND, Ctl::Check, "Background image", kShAffScene, nullptr, 0, nullptr,
+    {AffectDlgIds::IDC_BACKGROUND, Ctl::Check, "Background image", kShAffScene, nullptr, 0, nullptr,
      "Show a picture behind the scene"},
-    {MA::IDC_BACKGROUND_IMAGE, Ctl::Custom, nullptr, kShAffScene, nullptr, qv::ui::kNoLabel, kShAffThumbClass,
+    {AffectDlgIds::IDC_BACKGROUND_IMAGE, Ctl::Custom, nullptr, kShAffScene, nullptr, qv::ui::kNoLabel, kShAffThumbClass,
      "The background picture: click to choose it"},
-    {MA::IDC_LAY_OBJECTS, Ctl::Check, "Lay objects", kShAffScene, nullptr, 0, nullptr,
+    {AffectDlgIds::IDC_LAY_OBJECTS, Ctl::Check, "Lay objects", kShAffScene, nullptr, 0, nullptr,
      "Lay the scene's objects on the floor"},
 };
-const qv::ui::DialogTemplate kShAffTemplate{MA::IDD, "Materials Affectation", kShAffControls};
+const qv::ui::DialogTemplate kShAffTemplate{AffectDlgIds::IDD, "Materials Affectation", kShAffControls};
 
 const qv::ui::DialogTemplate& ShAffRegistered() {
   if (!qv::ui::IsControlClassRegistered(kShAffTreeClass)) qv::ui::RegisterControlClass(kShAffTreeClass, &ShAffTreeFactory);

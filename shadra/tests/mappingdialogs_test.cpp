@@ -15,11 +15,11 @@
 namespace {
 
 namespace dd = dialogdriving;
-using MA = CMappingAdjustDlg;
+using MappingAdjustIds = CMappingAdjustDlg;
 using MM = CMeshMappingDlg;
 
 struct MapAdjOpen {
-  MA dlg;
+  MappingAdjustIds dlg;
   MapAdjOpen() {
     EXPECT_TRUE(dlg.Create());
     dlg.SetValues(0.25f, -0.5f, 2.0f, 3.0f);
@@ -34,15 +34,15 @@ TEST(MappingAdjustDialog, ShowsAndTakesTheTiling) {
   MapAdjOpen o;
   ASSERT_TRUE(dd::Open(o.W()));
   EXPECT_EQ(o.W()->windowTitle().toStdString(), "Mapping Adjustement");
-  EXPECT_FLOAT_EQ(float(dd::Number(o.W(), MA::IDC_OFFSET_X)), 0.25f);
-  EXPECT_FLOAT_EQ(float(dd::Number(o.W(), MA::IDC_OFFSET_Y)), -0.5f);
-  EXPECT_FLOAT_EQ(float(dd::Number(o.W(), MA::IDC_REPEATS_X)), 2.0f);
-  EXPECT_FLOAT_EQ(float(dd::Number(o.W(), MA::IDC_REPEATS_Y)), 3.0f);
+  EXPECT_FLOAT_EQ(float(dd::Number(o.W(), MappingAdjustIds::IDC_OFFSET_X)), 0.25f);
+  EXPECT_FLOAT_EQ(float(dd::Number(o.W(), MappingAdjustIds::IDC_OFFSET_Y)), -0.5f);
+  EXPECT_FLOAT_EQ(float(dd::Number(o.W(), MappingAdjustIds::IDC_REPEATS_X)), 2.0f);
+  EXPECT_FLOAT_EQ(float(dd::Number(o.W(), MappingAdjustIds::IDC_REPEATS_Y)), 3.0f);
   // Typed but not yet checked (the field still has the focus): taken as typed. Text that is no
   // number keeps the value the field had.
-  dd::Type(o.W(), MA::IDC_REPEATS_X, "7.5");
-  dd::Type(o.W(), MA::IDC_OFFSET_Y, "5");
-  dd::Type(o.W(), MA::IDC_REPEATS_Y, "many");
+  dd::Type(o.W(), MappingAdjustIds::IDC_REPEATS_X, "7.5");
+  dd::Type(o.W(), MappingAdjustIds::IDC_OFFSET_Y, "5");
+  dd::Type(o.W(), MappingAdjustIds::IDC_REPEATS_Y, "many");
   ShTiling t;
   o.dlg.GetValues(t);
   EXPECT_EQ(t, (ShTiling{0.25f, 5.0f, 7.5f, 3.0f}));
@@ -56,11 +56,11 @@ TEST(MappingAdjustDialog, LeavingAFieldChecksIt) {
     const char* typed;
     const char* message;  // null: accepted
   } cases[] = {
-      {MA::IDC_OFFSET_X, "-1", nullptr},     {MA::IDC_OFFSET_Y, "1", nullptr},
-      {MA::IDC_OFFSET_X, "1.01", MA::kOffsetMessage}, {MA::IDC_OFFSET_Y, "-3", MA::kOffsetMessage},
-      {MA::IDC_OFFSET_X, "", MA::kOffsetMessage},     {MA::IDC_REPEATS_X, "0", MA::kRepeatsMessage},
-      {MA::IDC_REPEATS_Y, "0.001", nullptr},  {MA::IDC_REPEATS_Y, "-2", MA::kRepeatsMessage},
-      {MA::IDC_REPEATS_X, "", MA::kRepeatsMessage},   {MA::IDC_REPEATS_X, "2x", MA::kRepeatsMessage},
+      {MappingAdjustIds::IDC_OFFSET_X, "-1", nullptr},     {MappingAdjustIds::IDC_OFFSET_Y, "1", nullptr},
+      {MappingAdjustIds::IDC_OFFSET_X, "1.01", MappingAdjustIds::kOffsetMessage}, {MappingAdjustIds::IDC_OFFSET_Y, "-3", MappingAdjustIds::kOffsetMessage},
+      {MappingAdjustIds::IDC_OFFSET_X, "", MappingAdjustIds::kOffsetMessage},     {MappingAdjustIds::IDC_REPEATS_X, "0", MappingAdjustIds::kRepeatsMessage},
+      {MappingAdjustIds::IDC_REPEATS_Y, "0.001", nullptr},  {MappingAdjustIds::IDC_REPEATS_Y, "-2", MappingAdjustIds::kRepeatsMessage},
+      {MappingAdjustIds::IDC_REPEATS_X, "", MappingAdjustIds::kRepeatsMessage},   {MappingAdjustIds::IDC_REPEATS_X, "2x", MappingAdjustIds::kRepeatsMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " in " + std::to_string(c.field));

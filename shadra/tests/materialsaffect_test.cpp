@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace dd = dialogdriving;
-using MA = CMaterialsAffectDlg;
+using AffectDlgIds = CMaterialsAffectDlg;
 using Texts = std::vector<std::string>;
 
 const char kAffectScene[] =
@@ -74,7 +74,7 @@ class MaterialsAffectTest : public ::testing::Test {
     std::ofstream((root_ / "Scenes" / "around.asc").string()) << kAffectScene;
     bases_ = std::make_unique<ShadraResourceBases>((root_ / "Materials").string(), (root_ / "Images").string(),
                                                    (root_ / "BumpMaps").string());
-    for (const char* name : {MA::kReliefMaterial, MA::kMeshMaterial}) {
+    for (const char* name : {AffectDlgIds::kReliefMaterial, AffectDlgIds::kMeshMaterial}) {
       auto* r = new CMaterialResource(false, &registered_);
       r->SetName(name);
       bases_->materials.Add(r);
@@ -113,29 +113,29 @@ TEST_F(MaterialsAffectTest, HostListWithAndWithoutMesh) {
   AffectScripted& d = Open(false);
   EXPECT_EQ(d.GetDialog()->windowTitle().toStdString(), "Materials Affectation");
   EXPECT_EQ(d.HostTexts(), Texts{"Relivo (Relivo Material)"});
-  EXPECT_FALSE(d.GetDlgItemWidget(MA::IDC_MESH_MAPPING)->isEnabled());
+  EXPECT_FALSE(d.GetDlgItemWidget(AffectDlgIds::IDC_MESH_MAPPING)->isEnabled());
   qv::ui::SaveWindowPicture(d.GetDialog(), "shadra_materials_affectation");
   d.DestroyWindow();
   AffectScripted& m = Open(true);
   EXPECT_EQ(m.HostTexts(), (Texts{"Relivo (Relivo Material)", "Mesh (Mesh Material)"}));
-  EXPECT_TRUE(m.GetDlgItemWidget(MA::IDC_MESH_MAPPING)->isEnabled());
+  EXPECT_TRUE(m.GetDlgItemWidget(AffectDlgIds::IDC_MESH_MAPPING)->isEnabled());
 }
 
 TEST_F(MaterialsAffectTest, AffectTakesMaterialItemsOnlyAndTextsDropTheExtension) {
   AffectScripted& d = Open(true);
   // A folder: the loop stops at once.
   ASSERT_TRUE(d.SelectEntry("\\default\\metal"));
-  SelectRows(MA::IDC_HOST_LIST, {0, 1});
-  dd::Click(d.GetDialog(), MA::IDC_AFFECT_HOST);
+  SelectRows(AffectDlgIds::IDC_HOST_LIST, {0, 1});
+  dd::Click(d.GetDialog(), AffectDlgIds::IDC_AFFECT_HOST);
   EXPECT_EQ(d.HostTexts(), (Texts{"Relivo (Relivo Material)", "Mesh (Mesh Material)"}));
   ASSERT_TRUE(d.SelectEntry("\\default\\metal\\steel.rxm"));
-  dd::Click(d.GetDialog(), MA::IDC_AFFECT_HOST);
+  dd::Click(d.GetDialog(), AffectDlgIds::IDC_AFFECT_HOST);
   EXPECT_EQ(d.HostTexts(), (Texts{"Relivo (\\default\\metal\\steel)", "Mesh (\\default\\metal\\steel)"}));
   EXPECT_EQ(d.HostObjects()[1].material, "\\default\\metal\\steel.rxm");
   // A registered material keeps its full name.
-  ASSERT_TRUE(d.SelectEntry(MA::kMeshMaterial));
-  SelectRows(MA::IDC_HOST_LIST, {1});
-  dd::Click(d.GetDialog(), MA::IDC_AFFECT_HOST);
+  ASSERT_TRUE(d.SelectEntry(AffectDlgIds::kMeshMaterial));
+  SelectRows(AffectDlgIds::IDC_HOST_LIST, {1});
+  dd::Click(d.GetDialog(), AffectDlgIds::IDC_AFFECT_HOST);
   EXPECT_EQ(d.HostTexts()[1], "Mesh (Mesh Material)");
   EXPECT_EQ(d.HostTexts()[0], "Relivo (\\default\\metal\\steel)") << "not selected";
 }
@@ -143,7 +143,7 @@ TEST_F(MaterialsAffectTest, AffectTakesMaterialItemsOnlyAndTextsDropTheExtension
 TEST_F(MaterialsAffectTest, SceneObjectsFromTheChosenFileSortedAndRemoved) {
   AffectScripted& d = Open(false);
   d.scene = (root_ / "Scenes" / "around.asc").string();
-  dd::Click(d.GetDialog(), MA::IDC_SELECT_SCENE);
+  dd::Click(d.GetDialog(), AffectDlgIds::IDC_SELECT_SCENE);
   Asc3dsResult read;
   ASSERT_NE(Asc3dsRead(d.scene, read), kAsc3dsCannotOpen);
   ASSERT_EQ(read.names.size(), 2u);
@@ -156,21 +156,21 @@ TEST_F(MaterialsAffectTest, SceneObjectsFromTheChosenFileSortedAndRemoved) {
   }
   // Affecting keeps the entry where it is.
   ASSERT_TRUE(d.SelectEntry("\\default\\wood.rxm"));
-  SelectRows(MA::IDC_SCENE_LIST, {0});
-  dd::Click(d.GetDialog(), MA::IDC_AFFECT_SCENE);
+  SelectRows(AffectDlgIds::IDC_SCENE_LIST, {0});
+  dd::Click(d.GetDialog(), AffectDlgIds::IDC_AFFECT_SCENE);
   EXPECT_EQ(d.SceneTexts()[0], "Apex (\\default\\wood)");
 
   SceneAffectationBlock block;
   d.WriteScene(block);
   EXPECT_EQ(block.importedScene, "around.asc");
-  dd::Click(d.GetDialog(), MA::IDC_REMOVE);
+  dd::Click(d.GetDialog(), AffectDlgIds::IDC_REMOVE);
   EXPECT_TRUE(d.SceneTexts().empty());
   d.WriteScene(block);
   EXPECT_EQ(block.importedScene, "");
 
   // A file that cannot be opened gives an empty list.
   d.scene = (root_ / "Scenes" / "gone.asc").string();
-  dd::Click(d.GetDialog(), MA::IDC_SELECT_SCENE);
+  dd::Click(d.GetDialog(), AffectDlgIds::IDC_SELECT_SCENE);
   EXPECT_TRUE(d.SceneTexts().empty());
 }
 
@@ -186,13 +186,13 @@ TEST_F(MaterialsAffectTest, NewMaterialFilesGetFreeNamesAndTheDefaults) {
   read.red = 0;
   ASSERT_TRUE(ShLoadMaterialFile((root_ / "Materials" / "New Material.rxm").string(), read));
   EXPECT_EQ(read, MaterialRecord{});
-  ASSERT_TRUE(d.SelectEntry(MA::kReliefMaterial));
+  ASSERT_TRUE(d.SelectEntry(AffectDlgIds::kReliefMaterial));
   EXPECT_EQ(d.NewMaterial(), "") << "a registered material has no folder";
 }
 
 TEST_F(MaterialsAffectTest, EditShowsTheMaterialAndSavesItWhenAnotherIsEditedOrARenderingStarts) {
   AffectScripted& d = Open(false);
-  ASSERT_TRUE(d.SelectEntry(MA::kReliefMaterial));
+  ASSERT_TRUE(d.SelectEntry(AffectDlgIds::kReliefMaterial));
   d.Edit();
   EXPECT_FALSE(d.Editor()->GetDialog()->isVisible()) << "only material files are edited";
   ASSERT_TRUE(d.SelectEntry("\\default\\wood.rxm"));
@@ -251,7 +251,7 @@ TEST_F(MaterialsAffectTest, AffectationBlockOfTheSceneFile) {
     EXPECT_EQ(d.HostTexts(), row.host) << row.mesh;
     EXPECT_EQ(d.SceneTexts(), (Texts{"Apex (\\default\\wood)", "Side (none)"}));
     EXPECT_FALSE(d.BackgroundOn()) << "a background without a name is off";
-    EXPECT_FALSE(d.GetDlgItemWidget(MA::IDC_BACKGROUND_IMAGE)->isEnabled());
+    EXPECT_FALSE(d.GetDlgItemWidget(AffectDlgIds::IDC_BACKGROUND_IMAGE)->isEnabled());
     SceneAffectationBlock out;
     d.WriteScene(out);
     EXPECT_EQ(out.layObjects, 1);
