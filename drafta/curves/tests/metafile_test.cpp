@@ -495,4 +495,60 @@ TEST_F(MetafileTest, DamagedWindowsMetafileTextsAndBitmaps) {
   EXPECT_GT(ConvertFlipped(whole, 9145, 2000, 3, true), 0);
 }
 
+// A text lies where the picture draws it: anchored at its reference point, the capitals' top, the
+// base line or the descenders' bottom there as the text alignment says, and as high as its font
+// in the picture's units, in the one-byte form as in the wide one.
+TEST_F(MetafileTest, TextsLieWhereThePictureDrawsThem) {
+  // A font record of height -100 (the capitals' height) before the text.
+  MetaBytes font(324, 0);
+  font[0] = 1;
+  const uint32_t height = static_cast<uint32_t>(-100);
+  for (int i = 0; i < 4; ++i) font[4 + i] = static_cast<unsigned char>(height >> (8 * i));
+  // Text at (200, 500): bounds, mode, scales, reference, count, offset, options, rectangle, offDx.
+  auto text = [](bool wide) {
+    MetaBytes t;
+    for (int32_t v : {0, 0, 0, 0, 1, 0, 0, 200, 500, 2, 76, 0, 0, 0, 0, 0, 0}) PutLe(t, static_cast<uint32_t>(v), 4);
+    for (char c : std::string("HI")) PutLe(t, static_cast<unsigned char>(c), wide ? 2 : 1);
+    while (t.size() % 4) t.push_back(0);
+    return t;
+  };
+  struct Case {
+    const char* what;
+    int align;    // the text alignment record's flags; -1 for none (top)
+    bool wide;
+    double base;  // where the base line lies, picture units above the picture's bottom
+  } cases[] = {
+      {"top, no alignment record", -1, true, 400},  {"top", 0, true, 400},       {"base line", 24, true, 500},
+      {"bottom", 8, true, 530},                      {"one-byte text, top", 0, false, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmfBuilder b = Picture();
+    b.Poly(4, {0, 0, 1000, 1000}, true);
+    b.Raw(82, font);
+    if (c.align >= 0) b.Words(22, {c.align});
+    b.Raw(c.wide ? 84 : 83, text(c.wide));
+    CZone* zone = nullptr;
+    Convert(b.Finish(), nullptr, &zone);
+    ASSERT_NE(zone, nullptr);
+    ASSERT_EQ(zone->GetChildCount(), 2);
+    auto* line = dynamic_cast<CCourbe*>(zone->GetChild(0));
+    auto* paragraph = dynamic_cast<CParagraphe*>(zone->GetChild(1));
+    ASSERT_TRUE(line && paragraph);
+    line->RefreshBox();
+    paragraph->RefreshBox();
+    CCube3D lineBox, box;
+    line->GetBox(lineBox);
+    paragraph->GetBox(box);
+    const double unit = (lineBox.GetMax().x - lineBox.GetMin().x) / 1000;
+    CTxtAttrStyle style;
+    paragraph->GetStyle(style, 0, 0);
+    EXPECT_NEAR(style.chr.height, 100 * unit, 1e-9);
+    // The bottom of the box is the base line (the capitals sit on it) and starts at the anchor.
+    EXPECT_NEAR((box.GetMin().y - lineBox.GetMin().y) / unit, c.base, 3);
+    EXPECT_NEAR((box.GetMin().x - lineBox.GetMin().x) / unit, 200, 15);
+    delete zone;
+  }
+}
+
 }  // namespace
