@@ -10,6 +10,7 @@
 #include "objects/image.h"
 #include "shell/draftaapi.h"
 #include "shell/draftaapifont.h"
+#include "text/txtattrstyle.h"
 
 namespace {
 
@@ -568,6 +569,14 @@ void CMetafileImport::Text(const unsigned char* r, bool wide) {
     for (uint32_t i = 0; i < chars; ++i) text[i] = static_cast<char16_t>(MetaU16(r + offset + 2 * size_t(i)));
     ParagrapheSetChaineW(paragraph, text.c_str(), 0.0, baseLine, width, height, charHeight, font, fontDefined);
   }
+  // The reference point is the text's left end, right end or middle as the alignment says; the
+  // paragraph would otherwise take the alignment of the current text style. The group's scaling
+  // and placing at the end of the conversion lay the paragraph out again.
+  CTxtAttrStyle alignment;
+  alignment.SetUndefined();
+  const uint32_t horizontal = m_textAlign & 6;  // left 0, right 2, centre 6
+  alignment.para.flags.alignment = horizontal == 6 ? 2 : horizontal == 2 ? 1 : 0;
+  ParagrapheSetStyle(paragraph, alignment, 0, static_cast<int>(chars));
   ZoneAdd(m_zone, paragraph);
   ++m_count;
 }

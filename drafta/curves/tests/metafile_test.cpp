@@ -496,8 +496,8 @@ TEST_F(MetafileTest, DamagedWindowsMetafileTextsAndBitmaps) {
 }
 
 // A text lies where the picture draws it: anchored at its reference point, the capitals' top, the
-// base line or the descenders' bottom there as the text alignment says, and as high as its font
-// in the picture's units, in the one-byte form as in the wide one.
+// base line or the descenders' bottom there, and its left end, right end or middle, as the text
+// alignment says, and as high as its font in the picture's units, one-byte or wide.
 TEST_F(MetafileTest, TextsLieWhereThePictureDrawsThem) {
   // A font record of height -100 (the capitals' height) before the text.
   MetaBytes font(324, 0);
@@ -514,12 +514,18 @@ TEST_F(MetafileTest, TextsLieWhereThePictureDrawsThem) {
   };
   struct Case {
     const char* what;
-    int align;    // the text alignment record's flags; -1 for none (top)
+    int align;      // the text alignment record's flags; -1 for none (left, top)
     bool wide;
-    double base;  // where the base line lies, picture units above the picture's bottom
+    double base;    // where the base line lies, picture units above the picture's bottom
+    unsigned side;  // the paragraph's alignment: 0 left, 1 right, 2 centred
   } cases[] = {
-      {"top, no alignment record", -1, true, 400},  {"top", 0, true, 400},       {"base line", 24, true, 500},
-      {"bottom", 8, true, 530},                      {"one-byte text, top", 0, false, 400},
+      {"top, no alignment record", -1, true, 400, 0},
+      {"top", 0, true, 400, 0},
+      {"base line", 24, true, 500, 0},
+      {"bottom", 8, true, 530, 0},
+      {"right end at the reference", 2, true, 400, 1},
+      {"centred on the reference, on the base line", 6 | 24, true, 500, 2},
+      {"one-byte text, top", 0, false, 400, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -544,6 +550,7 @@ TEST_F(MetafileTest, TextsLieWhereThePictureDrawsThem) {
     CTxtAttrStyle style;
     paragraph->GetStyle(style, 0, 0);
     EXPECT_NEAR(style.chr.height, 100 * unit, 1e-9);
+    EXPECT_EQ(style.para.flags.alignment, c.side);
     // The bottom of the box is the base line (the capitals sit on it) and starts at the anchor.
     EXPECT_NEAR((box.GetMin().y - lineBox.GetMin().y) / unit, c.base, 3);
     EXPECT_NEAR((box.GetMin().x - lineBox.GetMin().x) / unit, 200, 15);
