@@ -82,6 +82,10 @@ TEST_F(IgesLogPathTest, UsersFilesAreNeverTheLog) {
     // A name taken for the log holds the logger's first line at once, so it is known as a log.
     if (c.created) EXPECT_EQ(Read(path), "Started logging messages\n");
   }
+  // An IGES file named with the log's extension is not replaced by its own log.
+  std::ofstream(In("drawing.txt")) << "S      1\n";
+  EXPECT_EQ(exchange::IgesLogPath(In("drawing.txt"), "txt", nullptr), In("drawing-1.txt"));
+  EXPECT_EQ(Read(In("drawing.txt")), "S      1\n");
   // A file without an extension gets one; a dotted folder does not give the name its dot.
   fs::create_directory(In("parts.v2"));
   bool created = false;
