@@ -128,6 +128,14 @@ struct IgesCall {
 };
 bool BeginIgesCall(int mode, const char* path, const char* logExtension, IgesCall* call);
 
+// ---- the IGES library's log beside the IGES file
+// The log's path for the IGES file: the file with `extension`, or, when a file of that name is
+// there that is not a log of the IGES library, "<stem>-<n>.<extension>" (the first free or a
+// log), or a private file in the temporary folder when the folder cannot be written. A free
+// name is created at once (*created true), for the caller to remove when the library is
+// not run.
+std::string IgesLogPath(const std::string& file, const char* extension, bool* created);
+
 // The name under which a plug-in exports an entry the system names in its decorated form
 // ("?Import@@YGH...@Z" -> "Import", "_Import@24" -> "Import"); other names pass unchanged.
 std::string PlainEntryName(const char* decorated);

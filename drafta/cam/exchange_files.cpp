@@ -104,10 +104,12 @@ bool BeginIgesCall(int mode, const char* path, const char* logExtension, IgesCal
   }
   call->entry = reinterpret_cast<IgesEntry>(GetProcAddress(call->module, PlainEntryName("_Import@24").c_str()));
   call->file = path ? path : "";
-  call->log = WithExtension(call->file, logExtension);
+  bool created = false;
+  call->log = IgesLogPath(call->file, logExtension, &created);
   int* switches = State().igesSwitches;
   int chosen[4] = {switches[0], switches[1], switches[2], switches[3]};
   if (!call->entry || !Prompts().igesOptions(mode, chosen, call->file, call->log)) {
+    if (created) std::remove(call->log.c_str());
     FreeLibrary(call->module);
     call->module = nullptr;
     return false;

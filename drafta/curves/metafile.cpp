@@ -10,6 +10,7 @@
 #include "objects/image.h"
 #include "shell/draftaapi.h"
 #include "shell/draftaapifont.h"
+#include "text/txtattrstyle.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ constexpr size_t kEmfHeaderSize = 88;
 constexpr size_t kFontRecordSize = 332;
 constexpr long kLargestMetafile = 256L << 20;
 constexpr double kMetaArcWeight = 0.707106781186548;
+// The descent of common faces, against the height of their capitals.
+constexpr double kMetaDescent = 0.3;
 
 uint32_t MetaU32(const unsigned char* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
@@ -65,7 +68,7 @@ bool MetaRecordSound(uint32_t type, const unsigned char* r, uint32_t size) {
     }
     case 9: case 10: case 11: case 12: case 27: case 54:
       return size >= 16;
-    case 17:
+    case 17: case 22:
       return size >= 12;
     case 42: case 43:
       return size >= 24;
@@ -252,6 +255,7 @@ int CMetafileImport::Process(int showProgress) {
   m_count = 0;
   m_curX = m_curY = 0;
   m_curve = nullptr;
+  m_textAlign = 0;
   if (!m_loaded || !m_zone) return 0;
   m_frameLeft = m_header.frame[0] / 100000.0;
   m_frameTop = m_header.frame[1] / 100000.0;
@@ -330,6 +334,7 @@ int CMetafileImport::HandleRecord() {
     case 11: m_dc.viewportExtX = MetaI32(r + 8), m_dc.viewportExtY = MetaI32(r + 12); break;
     case 12: m_dc.viewportOrgX = MetaI32(r + 8), m_dc.viewportOrgY = MetaI32(r + 12); break;
     case 17: m_dc.mapMode = MetaI32(r + 8); break;
+    case 22: m_textAlign = MetaU32(r + 8); break;
     case 27: {  // move: opens a path for the line that may follow
       DropOpenPath();
       m_curX = MetaI32(r + 8);
@@ -535,28 +540,43 @@ void CMetafileImport::Image(const unsigned char* r, uint32_t type) {
   ++m_count;
 }
 
+// The paragraph is anchored at the text's reference point, its frame placed from there: the
+// paragraph takes its frame's position as an offset from the anchor (the base line above it), so
+// the position handed is the base line's offset that the text alignment gives (the reference at
+// the top of the capitals, on the base line, or at the bottom of the descenders), never the
+// rectangle's own coordinates, which would place the text twice as far from the origin. The
+// character height, in the one-byte form as in the wide one, is the font's logical height mapped
+// as a length, in metres (the suite's character height is that of the capitals).
 void CMetafileImport::Text(const unsigned char* r, bool wide) {
   const double refX = MetaI32(r + 36), refY = MetaI32(r + 40);
   const uint32_t chars = MetaU32(r + 44), offset = MetaU32(r + 48);
   const double left = MetaI32(r + 56), top = MetaI32(r + 60), right = MetaI32(r + 64), bottom = MetaI32(r + 68);
-  const double x = MapX(left), y = MapY(top), width = MapX(right) - x, height = MapY(bottom) - y;
+  const double width = MapX(right) - MapX(left), height = MapY(bottom) - MapY(top);
   EMREXTCREATEFONTINDIRECTW font{};
   if (!m_font.empty()) std::memcpy(&font, m_font.data(), sizeof font);
   const int fontDefined = m_font.empty() ? 0 : 1;
+  const double logical = fontDefined ? std::fabs(double(font.elfw.elfLogFont.lfHeight)) : 0.0;
+  const double charHeight = std::fabs(MapY(logical) - MapY(0));
+  const uint32_t vertical = m_textAlign & 24;  // top 0, bottom 8, base line 24
+  const double baseLine = vertical == 24 ? 0.0 : vertical == 8 ? kMetaDescent * charHeight : -charHeight;
   CParagraphe* paragraph = ParagrapheNew();
   ParagrapheSetPoint(paragraph, MapX(refX), MapY(refY), m_z);
   if (!wide) {
     std::string text(reinterpret_cast<const char*>(r + offset), chars);
-    ParagrapheSetChaineA(paragraph, text.c_str(), x, y, width, height, font, fontDefined);
+    ParagrapheSetChaineA(paragraph, text.c_str(), 0.0, baseLine, width, height, charHeight, font, 0);
   } else {
     std::u16string text(chars, u'\0');
     for (uint32_t i = 0; i < chars; ++i) text[i] = static_cast<char16_t>(MetaU16(r + offset + 2 * size_t(i)));
-    // The font's height is a length in logical units: through the vertical mapping as a
-    // difference, so that it comes out in metres whatever the picture's origin.
-    const double logical = fontDefined ? std::fabs(double(font.elfw.elfLogFont.lfHeight)) : 0.0;
-    const double charHeight = std::fabs(MapY(logical) - MapY(0));
-    ParagrapheSetChaineW(paragraph, text.c_str(), x, y, width, height, charHeight, font, fontDefined);
+    ParagrapheSetChaineW(paragraph, text.c_str(), 0.0, baseLine, width, height, charHeight, font, fontDefined);
   }
+  // The reference point is the text's left end, right end or middle as the alignment says; the
+  // paragraph would otherwise take the alignment of the current text style. The group's scaling
+  // and placing at the end of the conversion lay the paragraph out again.
+  CTxtAttrStyle alignment;
+  alignment.SetUndefined();
+  const uint32_t horizontal = m_textAlign & 6;  // left 0, right 2, centre 6
+  alignment.para.flags.alignment = horizontal == 6 ? 2 : horizontal == 2 ? 1 : 0;
+  ParagrapheSetStyle(paragraph, alignment, 0, static_cast<int>(chars));
   ZoneAdd(m_zone, paragraph);
   ++m_count;
 }

@@ -102,4 +102,5 @@ class CMetafileImport {
   CCourbe* m_curve = nullptr;  // the path a move record opened
   int m_count = 0;
   std::vector<unsigned char> m_font;  // the last font record, 332 bytes; empty before one
+  uint32_t m_textAlign = 0;           // the last text alignment record's flags
 };

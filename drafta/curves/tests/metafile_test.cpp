@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -20,8 +21,11 @@
 
 #include "curves/contour.h"
 #include "curves/courbe.h"
+#include "objects/image.h"
 #include "objects/zone.h"
 #include "shell/draftaapi.h"
+#include "text/paragraphe.h"
+#include "text/txtattrstyle.h"
 
 namespace {
 
@@ -29,6 +33,7 @@ using emftest::EmfBuilder;
 using emftest::MetaBytes;
 using emftest::PutLe;
 using emftest::WmfBuilder;
+using emftest::WmfParams;
 
 // A picture of 1000 x 1000 device units on a frame of 100 x 100 mm.
 EmfBuilder Picture() { return EmfBuilder(0, 0, 1000, 1000, 0, 0, 10000, 10000); }
@@ -77,6 +82,30 @@ class MetafileTest : public ::testing::Test {
     else
       delete zone;
     return shapes;
+  }
+  // Random byte flips of the picture (1 to `most` a trial), loaded from memory or from a file:
+  // each is refused with its reason or converts without harm. The number that loaded.
+  int ConvertFlipped(const MetaBytes& whole, unsigned seed, int trials, int most, bool fromFile) {
+    std::mt19937 rng(seed);
+    int loaded = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+      MetaBytes flipped = whole;
+      for (int k = 0; k <= trial % most; ++k)
+        flipped[rng() % flipped.size()] ^= static_cast<unsigned char>(1 + rng() % 255);
+      CMetafileImport importer;
+      const int ok = fromFile ? importer.Load(Write(flipped, "flip.wmf").c_str())
+                              : importer.LoadEnhanced(flipped.data(), flipped.size());
+      if (!ok) {
+        EXPECT_FALSE(importer.GetError().empty());
+        continue;
+      }
+      ++loaded;
+      CZone* zone = ZoneNew();
+      importer.m_zone = zone;
+      importer.Process(0);
+      delete zone;
+    }
+    return loaded;
   }
   std::filesystem::path dir_;
 };
@@ -269,24 +298,7 @@ TEST_F(MetafileTest, DamagedFilesAreRefusedWhole) {
   EXPECT_EQ(importer.LoadEnhanced(lying.data(), lying.size()), 0);
   EXPECT_NE(importer.GetError().find("record 2"), std::string::npos) << importer.GetError();
 
-  std::mt19937 rng(20261220);
-  int loaded = 0;
-  for (int trial = 0; trial < 3000; ++trial) {
-    MetaBytes flipped = whole;
-    const int flips = 1 + trial % 4;
-    for (int k = 0; k < flips; ++k) flipped[rng() % flipped.size()] ^= static_cast<unsigned char>(1 + rng() % 255);
-    CMetafileImport importer;
-    if (!importer.LoadEnhanced(flipped.data(), flipped.size())) {
-      EXPECT_FALSE(importer.GetError().empty());
-      continue;
-    }
-    ++loaded;
-    CZone* zone = ZoneNew();
-    importer.m_zone = zone;
-    importer.Process(0);
-    delete zone;
-  }
-  EXPECT_GT(loaded, 0);
+  EXPECT_GT(ConvertFlipped(whole, 20261220, 3000, 4, false), 0);
 }
 
 TEST_F(MetafileTest, CancelKeepsWhatWasBuilt) {
@@ -354,20 +366,7 @@ TEST_F(MetafileTest, WindowsMetafiles) {
   CMetafileImport importer;
   EXPECT_EQ(importer.Load(Write(lying, "lying.wmf").c_str()), 0);
   EXPECT_NE(importer.GetError().find("not sound"), std::string::npos) << importer.GetError();
-  std::mt19937 rng(51);
-  for (int trial = 0; trial < 2000; ++trial) {
-    MetaBytes flipped = whole;
-    for (int k = 0; k <= trial % 3; ++k) flipped[rng() % flipped.size()] ^= static_cast<unsigned char>(1 + rng() % 255);
-    CMetafileImport reader;
-    if (!reader.Load(Write(flipped, "flip.wmf").c_str())) {
-      EXPECT_FALSE(reader.GetError().empty());
-      continue;
-    }
-    CZone* z = ZoneNew();
-    reader.m_zone = z;
-    reader.Process(0);
-    delete z;
-  }
+  ConvertFlipped(whole, 51, 2000, 3, true);
 }
 
 // A clipboard file's metafile picture (signature 50000, format 3) is a Windows metafile behind
@@ -384,6 +383,179 @@ TEST_F(MetafileTest, ClipboardMetafilePicture) {
   for (int i = 0; i < 4; ++i) PutLe(file, 0, 2);
   file.insert(file.end(), wmf.begin(), wmf.end());
   EXPECT_TRUE(SameShapes(Convert(file), {{2, false}}));
+}
+
+// The texts and bitmaps of a Windows metafile reach the conversion as those of an enhanced one:
+// paragraphs with their text (one-byte text read as Windows-1252) in the font selected, not the
+// last one made; images of every bit-block kind over their destination, a device-dependent
+// monochrome bitmap made a packed one; a fill without a bitmap makes nothing.
+TEST_F(MetafileTest, WindowsMetafileTextsAndBitmaps) {
+  int count = 0;
+  CZone* zone = nullptr;
+  Convert(emftest::WmfTextAndBits(), &count, &zone);
+  ASSERT_NE(zone, nullptr);
+  EXPECT_EQ(count, 7);  // the line, two paragraphs, four images
+  std::vector<CParagraphe*> paragraphs;
+  std::vector<CImage*> images;
+  CCourbe* line = nullptr;
+  for (int i = 0; i < zone->GetChildCount(); ++i) {
+    if (auto* p = dynamic_cast<CParagraphe*>(zone->GetChild(i))) paragraphs.push_back(p);
+    if (auto* m = dynamic_cast<CImage*>(zone->GetChild(i))) images.push_back(m);
+    if (auto* c = dynamic_cast<CCourbe*>(zone->GetChild(i))) line = c;
+  }
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(paragraphs.size(), 2u);
+  ASSERT_EQ(images.size(), 4u);
+  line->RefreshBox();
+  CCube3D box;
+  line->GetBox(box);
+  const double x0 = box.GetMin().x, y0 = box.GetMin().y, unit = (box.GetMax().x - x0) / 1000;  // metres a unit
+  ASSERT_GT(unit, 0);
+
+  const std::u16string texts[] = {u"Hi", u"Ab\u20AC"};
+  for (size_t i = 0; i < paragraphs.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::u16string text(static_cast<size_t>(paragraphs[i]->GetLength()) + 1, u'\0');
+    text.resize(static_cast<size_t>(paragraphs[i]->GetText(0, paragraphs[i]->GetLength() - 1, text.data())));
+    EXPECT_EQ(text, texts[i]);
+    CTxtAttrStyle style;
+    paragraphs[i]->GetStyle(style, 0, 0);
+    EXPECT_NEAR(style.chr.height, 40 * unit, 1e-9);  // the font selected, 40 units high
+  }
+
+  struct ImageCase {
+    int pixelsWide, pixelsHigh;
+    double left, bottom, width, height;  // picture units, y upwards from the picture's bottom
+  } expected[] = {{2, 2, 100, 400, 300, 200}, {2, 2, 500, 200, 100, 100}, {2, 2, 0, 998, 2, 2}, {8, 2, 800, 998, 8, 2}};
+  for (size_t i = 0; i < images.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ImageCase& e = expected[i];
+    EXPECT_EQ(images[i]->GetPixelWidth(), e.pixelsWide);
+    EXPECT_EQ(images[i]->GetPixelHeight(), e.pixelsHigh);
+    double ax, ay, bx, by, z;
+    images[i]->GetRect(ax, ay, bx, by, z);
+    EXPECT_NEAR(std::min(ax, bx) - x0, e.left * unit, 1e-9);
+    EXPECT_NEAR(std::min(ay, by) - y0, e.bottom * unit, 1e-9);
+    EXPECT_NEAR(std::fabs(bx - ax), e.width * unit, 1e-9);
+    EXPECT_NEAR(std::fabs(by - ay), e.height * unit, 1e-9);
+  }
+  const emftest::MetaBytes dib = emftest::WmfDib2x2();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(std::memcmp(images[i]->GetBits(), dib.data() + 40, 16), 0) << i;
+  // The device bitmap's rows came from the top (10101010, then 01010101): stored from the bottom.
+  const CImage& mono = *images[3];
+  EXPECT_EQ(mono.GetBitCount(), 1);
+  EXPECT_EQ(mono.GetPaletteColor(0), 0u);
+  EXPECT_EQ(mono.GetPaletteColor(1), 0xFFFFFFu);
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(mono.GetPixel(x, 1), x % 2 == 0 ? 1u : 0u) << x;
+    EXPECT_EQ(mono.GetPixel(x, 0), x % 2 == 1 ? 1u : 0u) << x;
+  }
+  delete zone;
+}
+
+// Text and bitmap records that promise more than they hold refuse the picture; every truncation
+// of the fixture is refused, random byte flips are refused or convert.
+TEST_F(MetafileTest, DamagedWindowsMetafileTextsAndBitmaps) {
+  const emftest::MetaBytes dib = emftest::WmfDib2x2();
+  emftest::MetaBytes tallHeader = dib;
+  tallHeader[0] = 200;  // a header past the bitmap
+  emftest::MetaBytes manyColours = dib;
+  manyColours[32] = 0xFF;  // colours used: past the bitmap
+  struct Case {
+    const char* what;
+    uint16_t function;
+    emftest::MetaBytes params;
+  } cases[] = {
+      {"text longer than its record", 0x0521, WmfParams({9}, {'H', 'i', 0, 0, 0, 0})},
+      {"extended text longer than its record", 0x0A32, WmfParams({0, 0, 40, 0}, {'A', 'b'})},
+      {"extended text's rectangle cut", 0x0A32, WmfParams({0, 0, 1, 4, 0})},
+      {"font without its logical font", 0x02FB, WmfParams({-20, 0, 0})},
+      {"bitmap header past the bitmap", 0x0B41, WmfParams({0x20, 0xCC, 2, 2, 0, 0, 2, 2, 0, 0}, tallHeader)},
+      {"colour table past the bitmap", 0x0F43, WmfParams({0x20, 0xCC, 0, 2, 2, 0, 0, 2, 2, 0, 0}, manyColours)},
+      {"no bitmap after the fields", 0x0940, WmfParams({0x20, 0xCC, 0, 0, 2, 2, 0, 0})},
+      {"device bitmap rows past the record", 0x0922, WmfParams({0x20, 0xCC, 0, 0, 2, 8, 0, 0, 0, 8, 40, 2, 0x0101})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WmfBuilder w;
+    w.Record(0x0325, {2, 0, 0, 10, 10});
+    w.Bytes(c.function, c.params);
+    CMetafileImport importer;
+    EXPECT_EQ(importer.Load(Write(w.Finish(), "bad.wmf").c_str()), 0);
+    EXPECT_EQ(importer.GetError(), "The Windows metafile is damaged: record 2 is not sound.");
+  }
+
+  const emftest::MetaBytes whole = emftest::WmfTextAndBits();
+  for (size_t n = 0; n < whole.size(); ++n) {
+    const emftest::MetaBytes part(whole.begin(), whole.begin() + static_cast<long>(n));
+    CMetafileImport importer;
+    EXPECT_EQ(importer.Load(Write(part, "cut.wmf").c_str()), 0) << n;
+    EXPECT_FALSE(importer.GetError().empty()) << n;
+  }
+  EXPECT_GT(ConvertFlipped(whole, 9145, 2000, 3, true), 0);
+}
+
+// A text lies where the picture draws it: anchored at its reference point, the capitals' top, the
+// base line or the descenders' bottom there, and its left end, right end or middle, as the text
+// alignment says, and as high as its font in the picture's units, one-byte or wide.
+TEST_F(MetafileTest, TextsLieWhereThePictureDrawsThem) {
+  // A font record of height -100 (the capitals' height) before the text.
+  MetaBytes font(324, 0);
+  font[0] = 1;
+  const uint32_t height = static_cast<uint32_t>(-100);
+  for (int i = 0; i < 4; ++i) font[4 + i] = static_cast<unsigned char>(height >> (8 * i));
+  // Text at (200, 500): bounds, mode, scales, reference, count, offset, options, rectangle, offDx.
+  auto text = [](bool wide) {
+    MetaBytes t;
+    for (int32_t v : {0, 0, 0, 0, 1, 0, 0, 200, 500, 2, 76, 0, 0, 0, 0, 0, 0}) PutLe(t, static_cast<uint32_t>(v), 4);
+    for (char c : std::string("HI")) PutLe(t, static_cast<unsigned char>(c), wide ? 2 : 1);
+    while (t.size() % 4) t.push_back(0);
+    return t;
+  };
+  struct Case {
+    const char* what;
+    int align;      // the text alignment record's flags; -1 for none (left, top)
+    bool wide;
+    double base;    // where the base line lies, picture units above the picture's bottom
+    unsigned side;  // the paragraph's alignment: 0 left, 1 right, 2 centred
+  } cases[] = {
+      {"top, no alignment record", -1, true, 400, 0},
+      {"top", 0, true, 400, 0},
+      {"base line", 24, true, 500, 0},
+      {"bottom", 8, true, 530, 0},
+      {"right end at the reference", 2, true, 400, 1},
+      {"centred on the reference, on the base line", 6 | 24, true, 500, 2},
+      {"one-byte text, top", 0, false, 400, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmfBuilder b = Picture();
+    b.Poly(4, {0, 0, 1000, 1000}, true);
+    b.Raw(82, font);
+    if (c.align >= 0) b.Words(22, {c.align});
+    b.Raw(c.wide ? 84 : 83, text(c.wide));
+    CZone* zone = nullptr;
+    Convert(b.Finish(), nullptr, &zone);
+    ASSERT_NE(zone, nullptr);
+    ASSERT_EQ(zone->GetChildCount(), 2);
+    auto* line = dynamic_cast<CCourbe*>(zone->GetChild(0));
+    auto* paragraph = dynamic_cast<CParagraphe*>(zone->GetChild(1));
+    ASSERT_TRUE(line && paragraph);
+    line->RefreshBox();
+    paragraph->RefreshBox();
+    CCube3D lineBox, box;
+    line->GetBox(lineBox);
+    paragraph->GetBox(box);
+    const double unit = (lineBox.GetMax().x - lineBox.GetMin().x) / 1000;
+    CTxtAttrStyle style;
+    paragraph->GetStyle(style, 0, 0);
+    EXPECT_NEAR(style.chr.height, 100 * unit, 1e-9);
+    EXPECT_EQ(style.para.flags.alignment, c.side);
+    // The bottom of the box is the base line (the capitals sit on it) and starts at the anchor.
+    EXPECT_NEAR((box.GetMin().y - lineBox.GetMin().y) / unit, c.base, 3);
+    EXPECT_NEAR((box.GetMin().x - lineBox.GetMin().x) / unit, 200, 15);
+    delete zone;
+  }
 }
 
 }  // namespace

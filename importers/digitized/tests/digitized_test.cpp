@@ -5,12 +5,16 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "curves/contour.h"
+#include "curves/courbe.h"
+#include "curves/exportwriter.h"
 #include "digitized.h"
 #include "objects/zone.h"
 #include "relief/vbitmap.h"
@@ -85,6 +89,39 @@ TEST(DigitizedReader, GCodeLinearMovesAreThePoints) {
   };
   for (const auto& c : cases) ExpectPoints(ReadPoints("p.iso", c.text), c.mm, c.what);
   EXPECT_EQ(digitized::NormalizeIsoLine("g 1x-2 y .5 z"), "G1X-2Y.5Z0");
+}
+
+// The suite's own ISO export without arcs reads back as its points: every line's end in order, in
+// the plane (the export writes X and Y), the rapid moves to each path's start not among them.
+TEST(DigitizedReader, IsoExportReadsBackAsItsPoints) {
+  CCourbe rectangle, path;
+  rectangle.AddRectangle(0.010, 0.010, 0.050, 0.030, 0);
+  path.MoveTo(CVect3D(0.060, 0.010, 0));
+  path.LineTo(CVect3D(0.070, 0.025, 0), 0);
+  path.LineTo(CVect3D(0.0805, 0.0125, 0), 0);
+  const std::string file = Private("exported.iso");
+  CExportWriter writer(8);
+  writer.Open(file.c_str(), 0.01, 0.01, 0, 0.0805, 0.03, 0);
+  rectangle.Export(writer);
+  path.Export(writer);
+  ASSERT_EQ(writer.Close(), 1);
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<Point3> expected;
+  for (CCourbe* curve : {&rectangle, &path})
+    for (int k = 0; CContour* c = curve->GetContour(k); ++k) {
+      std::vector<CVect4D> p(static_cast<size_t>(c->GetNbPoints()));
+      c->GetPoints(p.data());
+      for (size_t i = 1; i < p.size(); ++i) expected.push_back({p[i].GetX() * 1000, p[i].GetY() * 1000, 0});
+    }
+  ASSERT_EQ(expected.size(), 6u);
+  const std::vector<Point3> got = ReadPoints("exported.iso", text);
+  ASSERT_EQ(got.size(), expected.size()) << text;
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].x, expected[i].x * 0.001, 1e-9) << i << "\n" << text;
+    EXPECT_NEAR(got[i].y, expected[i].y * 0.001, 1e-9) << i;
+    EXPECT_EQ(got[i].z, 0) << i;
+  }
 }
 
 TEST(DigitizedReader, XyzListsByExtensionOrFirstLine) {

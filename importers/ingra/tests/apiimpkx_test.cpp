@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 #include <string>
 
@@ -435,4 +436,81 @@ TEST_F(ApiImpKxTest, ParagraphRecordsBuildStyledText) {
     EXPECT_EQ(api->StructureSetData(&r, sizeof r), -1);
   }
   EXPECT_EQ(zone->GetChildCount(), before);
+}
+
+namespace {
+
+// The objects below the work object, its layers and collections included.
+int IngraTreeSize(CObDrafta* object) {
+  int n = 0;
+  for (int i = 0; i < object->GetChildCount(); ++i) n += 1 + IngraTreeSize(object->GetChild(i));
+  return n;
+}
+
+}  // namespace
+
+// Every record of every type given short, at each length below its layout, is refused and builds
+// nothing (but a plane arc of the 80 bytes of an arc, which is one parallel to XY); the whole
+// record is taken (curve records continue the shared curve, so they need not add an object); the records of values alone (no pointers, whose arrays are the format module's own)
+// with random bytes flipped are refused or built, never read past their end.
+TEST_F(ApiImpKxTest, RecordsCutShortOrFlippedBuildNothingOrAWholeObject) {
+  ASSERT_EQ(api->NewCollection(0), 1);
+  const tag_Point3D points[3] = {{0, 0, 0}, {0.01, 0.01, 0}, {0.02, 0, 0}};
+  const double poles[12] = {0, 0, 0, 1, 0.01, 0.01, 0, 1, 0.02, 0, 0, 1};
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  const double patch[16] = {0, 0, 0, 1, 0.01, 0, 0, 1, 0, 0.01, 0, 1, 0.01, 0.01, 0.002, 1};
+  const uint32_t pixels[4] = {0xff0000, 0x00ff00, 0x0000ff, 0};
+  const StructureMarker marker{{0.01, 0.02, 0}};
+  const StructureBSpline spline{0, 2, 3, poles, knots};
+  const StructurePolyline polyline{points, 3};
+  const StructureArc arc{{0, 0, 0}, {0.01, 0, 0}, {0, 0.01, 0}, 0, 0};
+  const StructurePlaneArc planeArc{arc, {0, 0, 1}};
+  const StructureCircle circle{{0, 0, 0}, 0.01, 0, 0};
+  const StructurePlaneCircle planeCircle{{0, 0, 0}, {0, 0, 1}, 0.01, 0, 0};
+  const StructureTriangle triangle{{{0, 0, 0}, {0.01, 0, 0}, {0, 0.01, 0}, {0, 0, 0}}};
+  const StructureSegment segment{{0, 0, 0}, {0.01, 0.01, 0}};
+  const StructureSurface surface{0, 0, 1, 1, 2, 2, patch, nullptr, nullptr};
+  const StructureImage image{2, 2, 0, 16, pixels};
+  const StructureCylinder cylinder{0.01, 0.005, {0, 0, 0}, {0, 0, 1}};
+  const StructureSphere sphere{{0, 0, 0}, 0.01};
+  const StructureTorus torus{0.002, 0.01, {0, 0, 0}, {0, 0, 1}};
+  struct Case {
+    long type;
+    const void* record;
+    size_t size;
+    bool valuesOnly;
+  } cases[] = {
+      {2, &marker, sizeof marker, true},       {4, &spline, sizeof spline, false},
+      {8, &polyline, sizeof polyline, false},  {49, &arc, sizeof arc, true},
+      {16, &planeArc, sizeof planeArc, true},  {17, &circle, sizeof circle, true},
+      {18, &planeCircle, sizeof planeCircle, true}, {41, &triangle, sizeof triangle, true},
+      {48, &segment, sizeof segment, true},    {19, &surface, sizeof surface, false},
+      {21, &image, sizeof image, false},       {32, &cylinder, sizeof cylinder, true},
+      {38, &sphere, sizeof sphere, true},      {39, &torus, sizeof torus, true},
+  };
+  std::mt19937 random(27102);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::vector<unsigned char> bytes(static_cast<const unsigned char*>(c.record),
+                                     static_cast<const unsigned char*>(c.record) + c.size);
+    for (size_t n = 0; n < c.size; ++n) {
+      if (c.type == 16 && n == sizeof(StructureArc)) continue;
+      const int before = IngraTreeSize(&work);
+      api->NewStructure(c.type, 0);
+      EXPECT_EQ(api->StructureSetData(bytes.data(), static_cast<long>(n)), -1) << n;
+      EXPECT_EQ(IngraTreeSize(&work), before) << n;
+    }
+    api->NewStructure(c.type, 0);
+    EXPECT_GE(api->StructureSetData(bytes.data(), static_cast<long>(c.size)), 0);  // the whole record is taken
+    if (!c.valuesOnly) continue;
+    for (int round = 0; round < 200; ++round) {
+      std::vector<unsigned char> flipped = bytes;
+      for (int f = 0; f <= round % 3; ++f)
+        flipped[random() % flipped.size()] ^= static_cast<unsigned char>(1 + random() % 255);
+      const int had = IngraTreeSize(&work);
+      api->NewStructure(c.type, 0);
+      const long result = api->StructureSetData(flipped.data(), static_cast<long>(flipped.size()));
+      if (result < 0) EXPECT_EQ(IngraTreeSize(&work), had) << round;
+    }
+  }
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "curves/exportwriter.h"
 #include "meshrelief.h"
 #include "objects/zone.h"
 #include "relief/vbitmap.h"
@@ -292,6 +293,26 @@ TEST(MeshImport, StlWrittenByAdmeshReadsAsOurs) {
     Imported r = Import(Kind::stl, path);
     ASSERT_EQ(r.result, 0) << path;
     ExpectTilt(r.Relief(), 0, 0.02, 0, 0.02, path.c_str());
+  }
+}
+
+// The suite's own STL export, text and binary, reads back through the STL import as the mesh
+// that was written: the same heights at every node.
+TEST(MeshImport, StlExportReadsBackAsTheMesh) {
+  const auto square = TiltedSquare();
+  for (int format : {11, 12}) {
+    SCOPED_TRACE(format);
+    const std::string path = Private("exported" + std::to_string(format) + ".stl");
+    CExportWriter writer(format);
+    writer.Open(path.c_str(), 0, 0, 0, 0.02, 0.02, 0.01);
+    for (const MeshTriangle& t : square)  // the mesh in mm, the writer's drawing in metres
+      writer.Triangle(t.p[0].x / 1000, t.p[0].y / 1000, t.p[0].z / 1000, t.p[1].x / 1000, t.p[1].y / 1000,
+                      t.p[1].z / 1000, t.p[2].x / 1000, t.p[2].y / 1000, t.p[2].z / 1000);
+    ASSERT_EQ(writer.Close(), 1);
+    Imported r = Import(Kind::stl, path);
+    ASSERT_EQ(r.result, 0);
+    ExpectTilt(r.Relief(), 0, 0.02, 0, 0.02, path.c_str());
+    EXPECT_EQ(VbitmapGetNbX(r.Relief()), 50);
   }
 }
 

@@ -105,3 +105,26 @@ TEST_F(SurfinInstalledTest, ExportWritesTheSelectedMarkerInMillimetres) {
   EXPECT_NEAR(points[0].second.x(), 10, 1e-9);
   EXPECT_NEAR(points[0].second.y(), 20, 1e-9);
 }
+
+// The library's log does not replace the user's file of the log's name beside the IGES file: it
+// goes under the next free name, which the message names; a cancelled import leaves no log.
+TEST_F(SurfinInstalledTest, LogNeverReplacesTheUsersFile) {
+  const std::string notes = Path("point.txt");
+  std::ofstream(notes) << "my notes\n";
+  ImportText(kSurfinInstalledEntry, "point.igs", SurfinInstalledFile().substr(0, 300));
+  const std::vector<std::string> said = TakeMessages();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find(Path("point-1.txt")), std::string::npos) << said[0];
+  std::ifstream kept(notes);
+  std::string line;
+  std::getline(kept, line);
+  EXPECT_EQ(line, "my notes");
+  std::ifstream log(Path("point-1.txt"));
+  std::getline(log, line);
+  EXPECT_EQ(line, "Started logging messages");
+
+  exchange::Prompts().igesOptions = [](int, int*, const std::string&, const std::string&) { return false; };
+  ImportText(kSurfinInstalledEntry, "other.igs", SurfinInstalledFile());
+  EXPECT_FALSE(std::ifstream(Path("other.txt")).good());
+  EXPECT_EQ(layer->GetChildCount(), 0);
+}
