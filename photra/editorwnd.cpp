@@ -410,7 +410,7 @@ void CEssaisImpToolDlg::DestroyWindow() {
   SaveWindowPlacement();
   m_dialog->hide();
   m_dialog->m_owner = nullptr;
-  m_dialog->deleteLater();
+  photra::DeleteWindowLater(m_dialog);
   m_dialog = nullptr;
   m_widget = nullptr;
 }
@@ -616,6 +616,12 @@ bool CEssaisImpToolDlg::RestoreWindowPlacement() {
   char tail = 0;
   if (std::sscanf(text.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &flags, &show, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
                   &v[6], &v[7], &tail) != 10)
+    return false;
+  // A rectangle no screen has (inverted, empty, beyond the window system's coordinates) is a
+  // damaged text: ignored, as an unreadable one.
+  constexpr long long kFarthest = 32767;
+  const long long left = v[4], top = v[5], right = v[6], bottom = v[7];
+  if (right <= left || bottom <= top || left < -kFarthest || top < -kFarthest || right > kFarthest || bottom > kFarthest)
     return false;
   // The window never lays out smaller than its first size: a smaller saved size keeps its place.
   m_dialog->setGeometry(v[4], v[5], std::max(v[6] - v[4], m_minWidth), std::max(v[7] - v[5], m_minHeight));
