@@ -28,7 +28,9 @@
 namespace ph = photra;
 using photra::Point;
 
-// The window itself: hands its events to the editor object.
+// The window itself: hands its events to the editor object. A closed viewer's window waits for
+// the event loop to be deleted without its object (m_owner null): events reaching it meanwhile
+// (an activation, a resize) go nowhere.
 class EditorWindowWidget : public QDialog {
  public:
   EditorWindowWidget(CEssaisImpToolDlg* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {
@@ -40,22 +42,24 @@ class EditorWindowWidget : public QDialog {
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QDialog::resizeEvent(event);
-    m_owner->OnSize(width(), height(), property("qvSplitterDragEnd").toBool());
+    if (m_owner) m_owner->OnSize(width(), height(), property("qvSplitterDragEnd").toBool());
   }
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
-    m_owner->OnClose();
+    if (m_owner) m_owner->OnClose();
   }
-  void reject() override { m_owner->OnClose(); }
+  void reject() override {
+    if (m_owner) m_owner->OnClose();
+  }
   void keyPressEvent(QKeyEvent* event) override {
-    if (!m_owner->OnKeyDown(event->key())) QDialog::keyPressEvent(event);
+    if (!m_owner || !m_owner->OnKeyDown(event->key())) QDialog::keyPressEvent(event);
   }
   void keyReleaseEvent(QKeyEvent* event) override {
-    if (!m_owner->OnKeyUp(event->key())) QDialog::keyReleaseEvent(event);
+    if (!m_owner || !m_owner->OnKeyUp(event->key())) QDialog::keyReleaseEvent(event);
   }
   void changeEvent(QEvent* event) override {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) m_owner->OnActivate();
+    if (m_owner && event->type() == QEvent::ActivationChange && isActiveWindow()) m_owner->OnActivate();
   }
 };
 
@@ -357,6 +361,11 @@ void CEssaisImpToolDlg::InitialiseWindow() {
     if (tools) tools->move(g.right() + 5, top + 2);
     if (tools && masks) masks->move(tools->x(), tools->y() + tools->height() + 32);
   }
+  // The menu is a bar inside the window here, not above it: the photo mode's and the viewer's own
+  // bars stand on its line, after its titles, rather than over them.
+  const int afterMenu = m_menu->sizeHint().width() + 8;
+  for (auto& [resource, bar] : m_bars)
+    if (resource == 166 || resource == 160 || resource == 193) bar->move(bar->x() + afterMenu, bar->y());
   m_doc->SetStatusLine(m_statusLine);
   m_minWidth = m_dialog->width();
   m_minHeight = m_dialog->height();
