@@ -237,6 +237,11 @@ TEST_F(PluginSessionTest, AnImageFromOpeningToPrintingAndBack) {
     redAfter += atSave->GetPixel(x, 2) >> 16 & 0xFF;
   }
   EXPECT_GT(redAfter, redBefore) << "red corrected up along an untouched row";
+  // The triangle of the mask is filled with the first colour, black, below the stroke (the
+  // picture fits the pane's width: pane point (w / 2, 0.6 h) is pixel (30, 25 from the top)); the
+  // corner far from the mask and the stroke is not.
+  EXPECT_EQ(atSave->GetPixel(30, 40 - 1 - 25) & 0xFFFFFF, 0) << "inside the mask";
+  EXPECT_NE(atSave->GetPixel(3, 40 - 1 - 3) & 0xFFFFFF, 0) << "outside the mask";
   // Reopened and saved again, byte for byte; Quit hands back that picture.
   EXPECT_EQ(SessionBytes(saved), SessionBytes(again));
   EXPECT_TRUE(SessionSamePixels(*atSave, *reopened));
