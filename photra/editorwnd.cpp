@@ -152,6 +152,9 @@ const char* EditorIconName(UINT id) {
     case ph::kCmdNoZoom1: case ph::kCmdNoZoom2: return "zoom-original";
     case ph::kCmdScalable1: case ph::kCmdScalable2: return "zoom-in-large";
     case ph::kCmdZoomArea: return "zoom-select";
+    case ph::kCmdViewer1: return "camera-photo";   // the camera's target
+    case ph::kCmdViewer2: return "weather-clear";  // the light
+    case ph::kCmdViewer3: return "measure";        // the altitude read-out
     case ph::kCmdScrollLock: return "object-locked";
     case ph::kCmdScrollUnlock: return "object-unlocked";
     case ph::kCmdGreyScale: case ph::kCmdGrey8: return "colors-luma";
