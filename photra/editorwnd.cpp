@@ -28,7 +28,9 @@
 namespace ph = photra;
 using photra::Point;
 
-// The window itself: hands its events to the editor object.
+// The window itself: hands its events to the editor object. A closed viewer's window waits for
+// the event loop to be deleted without its object (m_owner null): events reaching it meanwhile
+// (an activation, a resize) go nowhere.
 class EditorWindowWidget : public QDialog {
  public:
   EditorWindowWidget(CEssaisImpToolDlg* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {
@@ -40,22 +42,24 @@ class EditorWindowWidget : public QDialog {
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QDialog::resizeEvent(event);
-    m_owner->OnSize(width(), height(), property("qvSplitterDragEnd").toBool());
+    if (m_owner) m_owner->OnSize(width(), height(), property("qvSplitterDragEnd").toBool());
   }
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
-    m_owner->OnClose();
+    if (m_owner) m_owner->OnClose();
   }
-  void reject() override { m_owner->OnClose(); }
+  void reject() override {
+    if (m_owner) m_owner->OnClose();
+  }
   void keyPressEvent(QKeyEvent* event) override {
-    if (!m_owner->OnKeyDown(event->key())) QDialog::keyPressEvent(event);
+    if (!m_owner || !m_owner->OnKeyDown(event->key())) QDialog::keyPressEvent(event);
   }
   void keyReleaseEvent(QKeyEvent* event) override {
-    if (!m_owner->OnKeyUp(event->key())) QDialog::keyReleaseEvent(event);
+    if (!m_owner || !m_owner->OnKeyUp(event->key())) QDialog::keyReleaseEvent(event);
   }
   void changeEvent(QEvent* event) override {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) m_owner->OnActivate();
+    if (m_owner && event->type() == QEvent::ActivationChange && isActiveWindow()) m_owner->OnActivate();
   }
 };
 
@@ -148,6 +152,9 @@ const char* EditorIconName(UINT id) {
     case ph::kCmdNoZoom1: case ph::kCmdNoZoom2: return "zoom-original";
     case ph::kCmdScalable1: case ph::kCmdScalable2: return "zoom-in-large";
     case ph::kCmdZoomArea: return "zoom-select";
+    case ph::kCmdViewer1: return "camera-photo";   // the camera's target
+    case ph::kCmdViewer2: return "weather-clear";  // the light
+    case ph::kCmdViewer3: return "measure";        // the altitude read-out
     case ph::kCmdScrollLock: return "object-locked";
     case ph::kCmdScrollUnlock: return "object-unlocked";
     case ph::kCmdGreyScale: case ph::kCmdGrey8: return "colors-luma";
@@ -357,6 +364,11 @@ void CEssaisImpToolDlg::InitialiseWindow() {
     if (tools) tools->move(g.right() + 5, top + 2);
     if (tools && masks) masks->move(tools->x(), tools->y() + tools->height() + 32);
   }
+  // The menu is a bar inside the window here, not above it: the photo mode's and the viewer's own
+  // bars stand on its line, after its titles, rather than over them.
+  const int afterMenu = m_menu->sizeHint().width() + 8;
+  for (auto& [resource, bar] : m_bars)
+    if (resource == 166 || resource == 160 || resource == 193) bar->move(bar->x() + afterMenu, bar->y());
   m_doc->SetStatusLine(m_statusLine);
   m_minWidth = m_dialog->width();
   m_minHeight = m_dialog->height();
@@ -410,7 +422,7 @@ void CEssaisImpToolDlg::DestroyWindow() {
   SaveWindowPlacement();
   m_dialog->hide();
   m_dialog->m_owner = nullptr;
-  m_dialog->deleteLater();
+  photra::DeleteWindowLater(m_dialog);
   m_dialog = nullptr;
   m_widget = nullptr;
 }
@@ -616,6 +628,12 @@ bool CEssaisImpToolDlg::RestoreWindowPlacement() {
   char tail = 0;
   if (std::sscanf(text.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &flags, &show, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
                   &v[6], &v[7], &tail) != 10)
+    return false;
+  // A rectangle no screen has (inverted, empty, beyond the window system's coordinates) is a
+  // damaged text: ignored, as an unreadable one.
+  constexpr long long kFarthest = 32767;
+  const long long left = v[4], top = v[5], right = v[6], bottom = v[7];
+  if (right <= left || bottom <= top || left < -kFarthest || top < -kFarthest || right > kFarthest || bottom > kFarthest)
     return false;
   // The window never lays out smaller than its first size: a smaller saved size keeps its place.
   m_dialog->setGeometry(v[4], v[5], std::max(v[6] - v[4], m_minWidth), std::max(v[7] - v[5], m_minHeight));

@@ -41,10 +41,14 @@ std::string DocDefaultAsker(QWidget* parent, bool open, const char* filter, cons
 }
 
 // Reads the image of the file; null for a file that cannot be opened or that the reader refuses.
-Bmp* DocReadImage(const std::string& path, bool heights) {
+// `reported` tells whether the reader has told the user why already (the BMP reader does).
+Bmp* DocReadImage(const std::string& path, bool heights, bool& reported) {
+  reported = false;
   BmpDiskFile file(path.c_str(), "rb");
   if (!file.IsOpen()) return nullptr;
-  return heights ? Bmp::ReadHeightFile(file) : Bmp::ReadBmpFile(file);
+  if (heights) return Bmp::ReadHeightFile(file);
+  reported = true;
+  return Bmp::ReadBmpFile(file);
 }
 
 }  // namespace
@@ -238,9 +242,11 @@ bool CLumisetDoc::Open() {
 bool CLumisetDoc::OpenFile(const std::string& path) {
   const bool heights = m_kind == 1;
   // Read into a new image first: a file the reader refuses leaves the document as it was.
-  Bmp* image = DocReadImage(path, heights);
+  bool reported = false;
+  Bmp* image = DocReadImage(path, heights, reported);
   if (!image) {
-    AfxMessageBox(PhotraString(16400, "The file cannot be read."), MB_OK | MB_ICONEXCLAMATION);
+    // One message for one refused file.
+    if (!reported) AfxMessageBox(PhotraString(16400, "The file cannot be read."), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   SetImage(image);

@@ -261,9 +261,11 @@ void CMask::StretchVertically() {
 }
 
 bool CMask::LoadFromFile(const char* path) {
+  // A file without a figure (missing, cut short, not a plotter file) leaves the mask as it was.
   BmpPolylineArray lines = ReadPlotterPolylines(path);
+  std::erase_if(lines, [](const BmpPolyline& line) { return line.empty(); });
+  if (lines.empty()) return false;
   BmpPolylineArray::operator=(std::move(lines));
-  if (empty()) return false;
   Rect b = ShapeBounds();
   for (BmpPolyline& line : *this)
     for (Point& p : line) p.y = b.bottom - p.y;

@@ -2,9 +2,13 @@
 // run and sets the host's display unit; images handed over are taken over.
 #include "photra/photramodule.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "imagelib/bmp.h"
 #include "photra/bmpedit.h"
@@ -22,6 +26,18 @@ constexpr char kPhotraModule[] = "PHOTRA";
 
 CEssaisImpToolDlg* g_photraViewer = nullptr;
 int* g_photraHostSlot = nullptr;
+
+// What waits for the event loop to be deleted: closed viewers (they may be inside one of their own
+// commands) and their windows. The timers run in the scope's name, so that unloading the plug-in
+// (which deletes what still waits, then the scope) leaves no call into it pending.
+std::vector<CEssaisImpToolDlg*> g_photraDoomedViewers;
+std::vector<QPointer<QWidget>> g_photraDoomedWindows;
+QObject* g_photraDeferScope = nullptr;
+
+QObject* PhotraDeferScope() {
+  if (!g_photraDeferScope) g_photraDeferScope = new QObject;
+  return g_photraDeferScope;
+}
 
 // The editor's own texts: each command's prompt, a line feed and its tool tip, and messages.
 const std::map<unsigned, const char*>& PhotraTexts() {
@@ -80,8 +96,8 @@ const std::map<unsigned, const char*>& PhotraTexts() {
       {32895, "Show the mask\nShow mask"},
       {32898, "Draw a polyline (right button ends it)\nPolyline"},
       {32899, "Take a color of the image\nEyedropper"},
-      {32902, "Relief tools\nRelief tools"},
-      {32903, "Relief light\nLight"},
+      {32902, "Define the camera position\nPosition of camera"},
+      {32903, "Light position\nLight position"},
       {32917, "Fill a polygon (right button fills it)\nPolygon"},
       {32918, "Fill the image round the mask\nFill round mask"},
       {32919, "Fill the area of the mask\nFill area of mask"},
@@ -91,7 +107,7 @@ const std::map<unsigned, const char*>& PhotraTexts() {
       {32928, "Scalable view\nScalable"},
       {32929, "No zoom\nNo zoom"},
       {32932, "Draw the mask with the brush\nStroke the mask"},
-      {32933, "Relief camera\nCamera"},
+      {32933, "Give you the altitude\nAltitude of a point"},
       {16446, "Number of gray levels"},
       {16447, "Number of edges"},
       {16466, "Can not inialize Timer !!!"},
@@ -152,7 +168,18 @@ void ForgetViewer(CEssaisImpToolDlg* viewer) {
   if (g_photraHostSlot) *g_photraHostSlot = 0;
   g_photraHostSlot = nullptr;
   // The viewer may be inside one of its own commands: the object goes once that has returned.
-  QTimer::singleShot(0, [viewer] { delete viewer; });
+  g_photraDoomedViewers.push_back(viewer);
+  QTimer::singleShot(0, PhotraDeferScope(), [viewer] {
+    std::erase(g_photraDoomedViewers, viewer);
+    delete viewer;
+  });
+}
+
+void DeleteWindowLater(QWidget* window) {
+  if (!window) return;
+  std::erase_if(g_photraDoomedWindows, [](const QPointer<QWidget>& w) { return w.isNull(); });
+  g_photraDoomedWindows.emplace_back(window);
+  window->deleteLater();
 }
 
 }  // namespace photra
@@ -208,13 +235,21 @@ QV_EXPORT int UpdateRilvanViewer(long handle) {
 namespace {
 struct PhotraUnload {
   ~PhotraUnload() {
-    CEssaisImpToolDlg* viewer = g_photraViewer;
-    if (!viewer) return;
-    g_photraViewer = nullptr;
-    viewer->DestroyWindow();
-    if (g_photraHostSlot) *g_photraHostSlot = 0;
-    g_photraHostSlot = nullptr;
-    delete viewer;
+    // At the program's exit, after the application object, the windows are gone already.
+    if (!qApp) return;
+    if (CEssaisImpToolDlg* viewer = g_photraViewer) {
+      g_photraViewer = nullptr;
+      viewer->DestroyWindow();
+      if (g_photraHostSlot) *g_photraHostSlot = 0;
+      g_photraHostSlot = nullptr;
+      delete viewer;
+    }
+    for (CEssaisImpToolDlg* viewer : g_photraDoomedViewers) delete viewer;
+    g_photraDoomedViewers.clear();
+    delete g_photraDeferScope;
+    g_photraDeferScope = nullptr;
+    for (QPointer<QWidget>& window : g_photraDoomedWindows) delete window.data();
+    g_photraDoomedWindows.clear();
   }
 } g_photraUnload;
 }  // namespace

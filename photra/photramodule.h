@@ -5,6 +5,7 @@
 #include <string>
 
 class CEssaisImpToolDlg;
+class QWidget;
 
 // A text of the editor's tables, or the fallback.
 std::string PhotraString(unsigned id, const char* fallback);
@@ -18,4 +19,7 @@ CEssaisImpToolDlg* CurrentViewer();
 void ForgetViewer(CEssaisImpToolDlg* viewer);
 int* HostSlot();
 void SetHostSlot(int* slot);
+// Deletes the window once control is back in the event loop, or at once when the plug-in is
+// unloaded first: no code of the plug-in may be left waiting in the host's loop.
+void DeleteWindowLater(QWidget* window);
 }  // namespace photra

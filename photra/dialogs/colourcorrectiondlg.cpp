@@ -253,12 +253,14 @@ void CCorrecCoul::DecorateWindow() {
   SetTitle("Correction of colors");
   QPushButton* preview = nullptr;
   for (QPushButton* b : window->findChildren<QPushButton*>())
-    if (b->text() == QStringLiteral("&Apply")) preview = b;
+    if (b->text() == QString::fromUtf8("&Apply")) preview = b;
   if (preview) {
-    preview->setText(QStringLiteral("Preview"));
-    preview->setIcon(QIcon::fromTheme(QStringLiteral("document-print-preview")));
-    if (preview->icon().isNull()) preview->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
-    preview->setToolTip(QStringLiteral("Apply the values of this page to the preview"));
+    preview->setText(QString::fromUtf8("Preview"));
+    // Names handed to Qt's caches are copies: literals of the plug-in would be left dangling
+    // there once the program has unloaded it.
+    preview->setIcon(QIcon::fromTheme(QString::fromUtf8("document-print-preview")));
+    if (preview->icon().isNull()) preview->setIcon(QIcon::fromTheme(QString::fromUtf8("view-refresh")));
+    preview->setToolTip(QString::fromUtf8("Apply the values of this page to the preview"));
   }
   int pw = 300, ph = 300;
   if (m_working) PreviewSize(m_working->GetWidth(), m_working->GetHeight(), pw, ph);

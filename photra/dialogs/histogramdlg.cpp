@@ -198,9 +198,9 @@ BOOL CHistogramDlg::OnCommand(UINT id, UINT code) {
     case IDC_APPLY: {
       std::string path;
       if (m_method == 1) {
-        const QString chosen = QFileDialog::getOpenFileName(GetDialog(), QStringLiteral("Reference image"),
-                                                            QStringLiteral("*.bmp"),
-                                                            QStringLiteral("Fichiers Bmp(*.bmp)"));
+        const QString chosen = QFileDialog::getOpenFileName(GetDialog(), QString::fromUtf8("Reference image"),
+                                                            QString::fromUtf8("*.bmp"),
+                                                            QString::fromUtf8("Fichiers Bmp(*.bmp)"));
         if (chosen.isEmpty()) return TRUE;
         path = chosen.toStdString();
       }

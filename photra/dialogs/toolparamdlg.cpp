@@ -125,7 +125,7 @@ class ToolParamControl : public QWidget {
             break;
           default:
             p.setPen(QPen(Qt::red, 2));
-            p.drawText(box, Qt::AlignCenter, QStringLiteral("?"));
+            p.drawText(box, Qt::AlignCenter, QString::fromUtf8("?"));
             p.setPen(Qt::NoPen);
             break;
         }

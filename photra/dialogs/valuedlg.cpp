@@ -33,7 +33,7 @@ BOOL CValueDlg::OnInitDialog() {
   UpdateData(TRUE);
   SetWindowText(m_title.c_str());
   if (QWidget* edit = GetDlgItemWidget(IDC_VALUE)) {
-    edit->setToolTip(QStringLiteral("A whole number from %1 to %2").arg(m_minimum).arg(m_maximum));
+    edit->setToolTip(QString::fromUtf8("A whole number from %1 to %2").arg(m_minimum).arg(m_maximum));
     // A value in range is the caller's as soon as the field is left.
     new KxFocusOutWatch(edit, [this] {
       BOOL ok = FALSE;

@@ -92,8 +92,16 @@ CReliefRenderer::ReliefFrame CReliefRenderer::Frame() const {
   relief.GetXRange(g.xmin, g.xmax);
   relief.GetYRange(g.ymin, g.ymax);
   relief.GetZRange(g.zmin, g.zmax);
-  g.cx = g.w ? (g.xmax - g.xmin) / (g.w * g.sx) : 1.0;
-  g.cy = g.h ? (g.ymax - g.ymin) / (g.h * g.sy) : 1.0;
+  // Metres per cell. A relief without extents (a height file that carries none) measures by its
+  // physical size, else one unit a cell: never a division by zero in the heights' scale.
+  auto perCell = [](double min, double max, double physical, int n, double scale) {
+    const double d = n * scale;
+    if (!(d > 0)) return 1.0;
+    if (max - min > 0) return (max - min) / d;
+    return physical > 0 ? physical / d : 1.0;
+  };
+  g.cx = perCell(g.xmin, g.xmax, relief.GetPhysicalWidth(), g.w, g.sx);
+  g.cy = perCell(g.ymin, g.ymax, relief.GetPhysicalHeight(), g.h, g.sy);
   return g;
 }
 

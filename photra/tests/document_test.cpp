@@ -111,44 +111,56 @@ TEST_F(DocumentTest, SavedImagesReadBackIdentically) {
 }
 
 TEST_F(DocumentTest, AFileTheReaderRefusesLeavesTheDocumentAsItWas) {
-  CLumisetDoc doc;
-  photra::NewImageSettings s;
-  s.width = 9;
-  s.height = 7;
-  s.kind = 2;
-  ASSERT_TRUE(doc.NewImage(s));
-  doc.GetImage()->SetPixel(3, 3, 0xABCDEF);
-  const fs::path saved = folder / "good.bmp";
-  ASSERT_TRUE(doc.SaveAsFile(saved.string()));
-  const std::vector<unsigned char> bytes = DocFileBytes(saved);
-  Bmp* before = doc.GetImage();
-  const fs::path damaged = folder / "damaged.bmp";
-  size_t refused = 0;
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    DocWriteBytes(damaged, bytes, n);
-    if (!doc.OpenFile(damaged.string())) {
-      ++refused;
-      ASSERT_EQ(doc.GetImage(), before) << "truncated to " << n << " bytes";
-      ASSERT_EQ(doc.GetImage()->GetPixel(3, 3), 0xABCDEF);
-    } else {
-      before = doc.GetImage();  // a prefix the reader accepts is a document of its own
-      doc.GetImage()->SetPixel(3, 3, 0xABCDEF);
+  // Each kind of document file: two colours and 256 colours carry their palettes, true colour none.
+  for (int kind : {0, 1, 2}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    CLumisetDoc doc;
+    photra::NewImageSettings s;
+    s.width = 9;
+    s.height = 7;
+    s.kind = kind;
+    s.grey = kind == 1 ? 0 : 1;
+    ASSERT_TRUE(doc.NewImage(s));
+    const int mark = kind == 0 ? 1 : kind == 1 ? 200 : 0xABCDEF;
+    doc.GetImage()->SetPixel(3, 3, mark);
+    const fs::path saved = folder / "good.bmp";
+    ASSERT_TRUE(doc.SaveAsFile(saved.string()));
+    const std::vector<unsigned char> bytes = DocFileBytes(saved);
+    Bmp* before = doc.GetImage();
+    const int livingBefore = Bmp::GetLiveCount();
+    const fs::path damaged = folder / "damaged.bmp";
+    size_t refused = 0;
+    boxes->Clear();
+    for (size_t n = 0; n < bytes.size(); ++n) {
+      DocWriteBytes(damaged, bytes, n);
+      if (!doc.OpenFile(damaged.string())) {
+        ++refused;
+        ASSERT_EQ(doc.GetImage(), before) << "truncated to " << n << " bytes";
+        ASSERT_EQ(doc.GetImage()->GetPixel(3, 3), mark);
+        ASSERT_EQ(doc.GetImageName(), saved.string());
+      } else {
+        before = doc.GetImage();  // a prefix the reader accepts is a document of its own
+        doc.GetImage()->SetPixel(3, 3, mark);
+        doc.SetName(saved.string());
+      }
+      ASSERT_EQ(Bmp::GetLiveCount(), livingBefore) << "truncated to " << n << " bytes";
     }
-  }
-  EXPECT_GT(refused, bytes.size() / 2);
-  std::mt19937 random(20261220);
-  for (int round = 0; round < 300; ++round) {
-    std::vector<unsigned char> flipped = bytes;
-    for (int k = 0; k < 4; ++k) flipped[random() % flipped.size()] ^= static_cast<unsigned char>(1u << (random() % 8));
-    DocWriteBytes(damaged, flipped, flipped.size());
-    Bmp* current = doc.GetImage();
-    if (!doc.OpenFile(damaged.string())) {
-      ASSERT_EQ(doc.GetImage(), current);
+    EXPECT_GT(refused, bytes.size() / 2);
+    EXPECT_EQ(boxes->Count(), refused) << "each refusal says so once";
+    std::mt19937 random(20261220 + kind);
+    for (int round = 0; round < 300; ++round) {
+      std::vector<unsigned char> flipped = bytes;
+      for (int k = 0; k < 4; ++k) flipped[random() % flipped.size()] ^= static_cast<unsigned char>(1u << (random() % 8));
+      DocWriteBytes(damaged, flipped, flipped.size());
+      Bmp* current = doc.GetImage();
+      if (!doc.OpenFile(damaged.string())) {
+        ASSERT_EQ(doc.GetImage(), current);
+      }
+      ASSERT_NE(doc.GetImage(), nullptr);
+      ASSERT_EQ(Bmp::GetLiveCount(), livingBefore);
     }
-    ASSERT_NE(doc.GetImage(), nullptr);
+    EXPECT_FALSE(doc.OpenFile((folder / "missing.bmp").string()));
   }
-  EXPECT_FALSE(doc.OpenFile((folder / "missing.bmp").string()));
-  EXPECT_GE(boxes->Count(), refused);
 }
 
 TEST_F(DocumentTest, HeightFilesOpenOnlyInAReliefDocumentAndSaveAsIgnoresThem) {

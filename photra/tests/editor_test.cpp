@@ -8,6 +8,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolButton>
 #include <cstdlib>
 #include <filesystem>
 #include <cmath>
@@ -22,8 +24,11 @@
 #include "photra/lumisetdoc.h"
 #include "photra/photramodule.h"
 #include "photra/printing.h"
+#include "photra/toolbartips.h"
 #include "photra/views/bitmapview.h"
 #include "ui/app.h"
+#include "ui/buttonicons.h"
+#include "ui/dialogfit.h"
 #include "ui/modaltest.h"
 #include "ui/msgbox.h"
 #include "win/dynlib.h"
@@ -559,4 +564,58 @@ TEST_F(EditorTest, ResizingNeverLaysTheWindowOutSmallerThanItOpened) {
   });
   DoBmpEdit(nullptr, "Edit", &image, 0);
   delete image;
+}
+
+namespace {
+// The tool bars of the window that cover a title of its menu.
+std::vector<int> EditorBarsOverTheMenu(QWidget* window) {
+  std::vector<int> covering;
+  auto* menu = window->findChild<QMenuBar*>();
+  if (!menu) return {-1};
+  for (QWidget* child : window->findChildren<QWidget*>()) {
+    auto* bar = dynamic_cast<CToolBarTips*>(child);
+    if (!bar || !bar->isVisible()) continue;
+    const QRect placed(bar->mapTo(window, QPoint(0, 0)), bar->size());
+    for (QAction* title : menu->actions()) {
+      const QRect at(menu->mapTo(window, menu->actionGeometry(title).topLeft()), menu->actionGeometry(title).size());
+      if (placed.intersects(at)) covering.push_back(bar->GetResource());
+    }
+  }
+  return covering;
+}
+}  // namespace
+
+TEST_F(EditorTest, TheModesBarsStandClearOfTheMenuWithTheirOwnIconsAndTips) {
+  for (int mode : {ph::kModePhoto, ph::kModeBitmap}) {
+    Bmp* image = EditorPicture(10, 10, 0);
+    std::vector<int> covering{-2};
+    EditorNextModal([&](CEssaisImpToolDlg& e) {
+      covering = EditorBarsOverTheMenu(e.GetDialog());
+      qv::ui::SaveWindowPicture(e.GetDialog(), mode == ph::kModePhoto ? "photra-photo-mode" : "photra-bitmap-mode");
+    });
+    mode == ph::kModePhoto ? DoGrainor(nullptr, "Photo", &image, 0) : DoBmpEdit(nullptr, "Edit", &image, 0);
+    delete image;
+    EXPECT_TRUE(covering.empty()) << "mode " << mode << ": bar " << covering.front();
+  }
+  int slot = 0;
+  ASSERT_NE(CreateRilvanViewer(nullptr, "Relief", &slot, 0), 0);
+  CEssaisImpToolDlg* viewer = photra::CurrentViewer();
+  ASSERT_NE(viewer, nullptr);
+  const std::vector<int> covering = EditorBarsOverTheMenu(viewer->GetDialog());
+  qv::ui::SaveWindowPicture(viewer->GetDialog(), "photra-viewer-bars");
+  EXPECT_TRUE(covering.empty()) << "viewer: bar " << covering.front();
+  // The viewer's own tools (camera, light, altitude) have icons of their own, not the neutral one
+  // the commands without an obvious icon get.
+  // Their tips are the commands' own.
+  const QImage neutral = qv::ui::NamedIcon("image-x-generic").pixmap(16, 16).toImage();
+  std::vector<std::string> tips;
+  for (QWidget* child : viewer->GetDialog()->findChildren<QWidget*>())
+    if (auto* bar = dynamic_cast<CToolBarTips*>(child); bar && bar->GetResource() == 160)
+      for (QToolButton* button : bar->Buttons()) {
+        tips.push_back(button->toolTip().toStdString());
+        EXPECT_NE(button->icon().pixmap(16, 16).toImage(), neutral) << tips.back();
+      }
+  EXPECT_EQ(tips, (std::vector<std::string>{"Position of camera", "Light position", "Altitude of a point"}));
+  viewer->Command(ph::kCmdQuit);
+  QApplication::processEvents();
 }

@@ -253,6 +253,8 @@ TEST(Mask, SymbolFromAPlotterFileFillsTheImageKeepingItsProportions) {
   ASSERT_TRUE(mask.LoadFromFile(file.string().c_str()));
   EXPECT_EQ(mask.GetPlacement(), (Rect{0, 0, 100, 50}));
   std::filesystem::remove(file);
+  // A file that cannot be read leaves the mask as it was.
   EXPECT_FALSE(mask.LoadFromFile("/nonexistent/photra.hpg"));
-  EXPECT_FALSE(mask.HasShape());
+  EXPECT_EQ(mask.GetPlacement(), (Rect{0, 0, 100, 50}));
+  EXPECT_TRUE(mask.HasShape());
 }

@@ -1,16 +1,25 @@
 // The bitmap editor round trip through the plug-in loaded by name: an image object, a relief, a
 // new image; a missing plug-in, a library without the entry, a cancelled or failing editor.
 //
-// The editor is the test-only plug-in PhotraTestEditor copied into a private installation root
-// as the plug-in's own file; it hands each call to the editor function of the running test.
+// The editor is the real plug-in, copied from the build into a private installation root and
+// driven as a user drives it: its menus and tool buttons, the mouse in its pane, Escape and the
+// close box. Only an editor throwing across its entry, which the real one cannot be made to do,
+// is the test-only PhotraThrowingEditor under the plug-in's name.
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,7 +35,6 @@
 #include "objects/support.h"
 #include "objects/travail.h"
 #include "objects/zone.h"
-#include "photra/bmpedit.h"
 #include "relief/vbitmap.h"
 #include "shell/selectionlist.h"
 #include "shell/undostack.h"
@@ -35,7 +43,6 @@
 #include "ui/modaltest.h"
 #include "ui/msgbox.h"
 #include "ui/stringtable.h"
-#include "win/dynlib.h"
 #include "win/installroot.h"
 #include "win/tempfile.h"
 
@@ -70,10 +77,70 @@ void Enter(QWidget* dlg, const NewImageEntry& e) {
   dd::Click(dlg, e.button);
 }
 
-// What the editor of the running test does with a call.
-std::function<int(const char* title, Bmp** image, int unit)> g_editor;
-int EditorEntry(PhotraWindow, const char* title, Bmp** image, int unit) {
-  return g_editor ? g_editor(title, image, unit) : 2;
+// Command ids of the editor's menus and tool buttons, as a user reaches them.
+constexpr int kEditorPencil = 32878;
+constexpr int kEditorTo32Bits = 32802;
+constexpr int kEditorPageSetup = 32773;
+constexpr int kEditorQuit = 57665;
+constexpr int kPageSetupWidth = 1019;
+
+// While it lives, the editor's window is handed to `driver` once the editor's modal loop runs
+// (dialogs before it, as the New Image dialog, are left to their own answers). A window the driver
+// leaves open is closed, as the close box would, so that no test hangs.
+class WhenEditorOpens {
+ public:
+  explicit WhenEditorOpens(std::function<void(QWidget* window)> driver) : m_driver(std::move(driver)) { Arm(); }
+  WhenEditorOpens(const WhenEditorOpens&) = delete;
+  WhenEditorOpens& operator=(const WhenEditorOpens&) = delete;
+
+ private:
+  void Arm() {
+    QTimer::singleShot(0, &m_scope, [this] {
+      QPointer<QWidget> window = QApplication::activeModalWidget();
+      if (!window || !window->findChild<QWidget*>("Vue2D_1")) {
+        Arm();
+        return;
+      }
+      // What the window system has queued for the window's first showing comes before the user.
+      QApplication::processEvents();
+      m_driver(window.data());
+      if (window && window->isVisible()) window->close();
+    });
+  }
+  std::function<void(QWidget*)> m_driver;
+  QObject m_scope;
+};
+
+// Chooses the command of that id from the editor's menus or tool bars.
+bool EditorCommand(QWidget* window, int id) {
+  for (QAction* action : window->findChildren<QAction*>())
+    if (action->data().toInt() == id && action->isEnabled()) {
+      action->trigger();
+      return true;
+    }
+  ADD_FAILURE() << "no enabled command " << id;
+  return false;
+}
+
+// The editor's main bitmap pane.
+QWidget* EditorPane(QWidget* window) { return window->findChild<QWidget*>("Vue2D_1"); }
+
+void SendMouse(QWidget* pane, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(at), pane->mapToGlobal(QPointF(at)),
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+  QApplication::sendEvent(pane, &event);
+}
+
+// A left-button drag in the pane from `from` to `to`, through the points between.
+void EditorDrag(QWidget* pane, QPoint from, QPoint to) {
+  SendMouse(pane, QEvent::MouseButtonPress, from, Qt::LeftButton);
+  for (int k = 1; k <= 4; ++k) SendMouse(pane, QEvent::MouseMove, from + (to - from) * k / 4, Qt::LeftButton);
+  SendMouse(pane, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+void EditorKey(QWidget* window, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(window, &press);
 }
 
 // An installation root of the test's own whose bin folder holds the given build products under
@@ -121,30 +188,22 @@ class DocBitmapTest : public DocGeneralFixture {
   void SetUp() override {
     DocGeneralFixture::SetUp();
     boxes = std::make_unique<qv::ui::MessageBoxRecorder>();
-    g_editor = nullptr;
     livingBefore = LiveTestBmps();
   }
   void TearDown() override {
-    if (editor) FreeLibrary(editor);
-    g_editor = nullptr;
     boxes.reset();
     DocGeneralFixture::TearDown();
     EXPECT_EQ(LiveTestBmps(), livingBefore) << "an image was left behind";
   }
 
-  // The test editor installed as the plug-in, with `edit` as what it does.
-  void InstallEditor(std::function<int(const char*, Bmp**, int)> edit) {
-    root.Copy("PhotraTestEditor.so", "Photra.so");
+  // The build's editor in the test's own installation root, where the program looks for it.
+  void InstallEditor() {
+    root.Copy("Photra.so", "Photra.so");
     qv::SetInstallRoot(root.Path());
-    editor = LoadLibrary(kPhotraLibrary);
-    ASSERT_NE(editor, nullptr) << qv::LastLibraryError();
-    auto set = reinterpret_cast<void (*)(DoBmpEditProc)>(GetProcAddress(editor, "PhotraTestSetEditor"));
-    ASSERT_NE(set, nullptr);
-    set(&EditorEntry);
-    g_editor = std::move(edit);
   }
 
-  // A group of the layer holding an image object of a w x h grey picture over (x1, y1)-(x2, y2).
+  // A group of the layer holding an image object of a w x h grey picture over (x1, y1)-(x2, y2),
+  // pixel (x, y) of grey level 10 x + y (row y counted from the bottom).
   CZone* AddImage(const std::string& name, int w, int h, double x1, double y1, double x2, double y2) {
     const auto dib = GreyDib(w, h, 0, 0, [](int x, int y) { return static_cast<unsigned>(10 * x + y); });
     auto* image = new CImage;
@@ -165,9 +224,14 @@ class DocBitmapTest : public DocGeneralFixture {
     EXPECT_TRUE(SameTree(doc->GetTravail(), drawing)) << when;
     EXPECT_EQ(doc->GetUndoStack()->GetStepCount(), steps) << when;
   }
+  // The image object the command left in the layer's first group.
+  CImage* FirstImage() {
+    if (layer->GetChildCount() < 1) return nullptr;
+    auto* group = static_cast<CZone*>(layer->GetChild(0));
+    return group->GetChildCount() == 1 ? dynamic_cast<CImage*>(group->GetChild(0)) : nullptr;
+  }
 
   PrivateRoot root;
-  HMODULE editor = nullptr;
   std::unique_ptr<qv::ui::MessageBoxRecorder> boxes;
   int livingBefore = 0;
 };
@@ -205,42 +269,50 @@ TEST_F(DocBitmapTest, EnabledWithNothingSelectedOrAnImageOrReliefAloneInTheNewes
   EXPECT_FALSE(Ask(32903).enabled);
 }
 
-TEST_F(DocBitmapTest, AnAcceptedEditReplacesTheImageObjectAndUndoBringsItBack) {
-  CZone* group = AddImage("image", 4, 3, 0.01, 0.05, 0.03, 0.035);
+TEST_F(DocBitmapTest, TheEditorShowsWhatTheProgramHandsOverAndQuitBringsThePaintingBack) {
+  CZone* group = AddImage("image", 5, 3, 0.01, 0.05, 0.03, 0.035);
   const double surfaceZ = doc->GetTravail()->GetSupport()->GetSurfaceZ();
   EnterMode(1);
   doc->Select(group);
   auto before = Snapshot();
-  std::string title;
-  int unitSeen = -1;
-  InstallEditor([&](const char* t, Bmp** image, int unit) {
-    title = t;
-    unitSeen = unit;
-    EXPECT_EQ((*image)->GetKind(), Bmp::kEightBit);
-    EXPECT_EQ((*image)->GetWidth(), 4);
-    EXPECT_EQ((*image)->GetHeight(), 3);
-    EXPECT_DOUBLE_EQ((*image)->GetPhysicalWidth(), 0.02);
-    EXPECT_DOUBLE_EQ((*image)->GetPhysicalHeight(), 0.015);
-    EXPECT_EQ(TestBmpPixel(**image, 3, 2), 32u);
-    EXPECT_EQ(CDraftaDoc::IsBitmapEditorRunning(), 1);
+  InstallEditor();
+  SetCurrentUnit(1);  // inches
+  std::string title, shownWidth;
+  int running = -1;
+  QRgb centre = 0;
+  WhenEditorOpens editor([&](QWidget* window) {
+    title = window->windowTitle().toStdString();
+    running = CDraftaDoc::IsBitmapEditorRunning();
     // The options do nothing while the editor runs.
-    qv::ui::NextModal none([](QWidget* w) {
-      if (w) ADD_FAILURE() << "the options opened a window";
-    });
-    doc->OnCmdMsg(33090, nullptr);
-    // The edit: a larger picture with one pixel changed.
-    delete *image;
-    auto* edited = new Bmp8(5, 2, 0.05, 0.02);
-    edited->SetGreyLevels();
-    SetTestBmpPixel(*edited, 4, 1, 200);
-    *image = edited;
-    return 1;
+    {
+      qv::ui::NextModal none([](QWidget* w) {
+        if (w) ADD_FAILURE() << "the options opened a window";
+      });
+      doc->OnCmdMsg(33090, nullptr);
+    }
+    // The page setup shows the picture's 20 mm in the program's unit.
+    {
+      dd::Answer page([&](QWidget* dlg) {
+        shownWidth = dd::Text(dlg, kPageSetupWidth);
+        dd::Click(dlg, IDCANCEL);
+      });
+      EditorCommand(window, kEditorPageSetup);
+    }
+    QWidget* pane = EditorPane(window);
+    ASSERT_NE(pane, nullptr);
+    const QPoint middle(pane->width() / 2, pane->height() / 2);
+    centre = pane->grab().toImage().pixel(middle);
+    // A pencil stroke along the middle row, from the middle pixel to past the right edge.
+    ASSERT_TRUE(EditorCommand(window, kEditorPencil));
+    EditorDrag(pane, middle, QPoint(pane->width() * 19 / 20, middle.y()));
+    EditorCommand(window, kEditorQuit);
   });
-  SetCurrentUnit(1);
   Run(32903);
   EXPECT_EQ(title, "Bitmap Editor");
-  EXPECT_EQ(unitSeen, 1);
+  EXPECT_EQ(running, 1);
   EXPECT_EQ(CDraftaDoc::IsBitmapEditorRunning(), 0);
+  EXPECT_NEAR(std::atof(shownWidth.c_str()), 0.02 / 0.0254, 0.01) << shownWidth;
+  EXPECT_EQ(centre & 0xFFFFFFu, 0x151515u) << "the middle pixel (2, 1) is grey 21";
   EXPECT_EQ(boxes->Count(), 0u);
 
   ASSERT_EQ(layer->GetChildCount(), 1);
@@ -248,25 +320,47 @@ TEST_F(DocBitmapTest, AnAcceptedEditReplacesTheImageObjectAndUndoBringsItBack) {
   EXPECT_NE(now, group);
   EXPECT_EQ(doc->GetSelection()->GetCount(), 1);
   EXPECT_EQ(doc->GetSelection()->GetHead(), now);
-  ASSERT_EQ(now->GetChildCount(), 1);
-  auto* image = dynamic_cast<CImage*>(now->GetChild(0));
+  CImage* image = FirstImage();
   ASSERT_NE(image, nullptr);
   double x1, y1, x2, y2, z;
   image->GetRect(x1, y1, x2, y2, z);
-  // Top left where the old picture's was; the size is the edited picture's.
   EXPECT_DOUBLE_EQ(x1, 0.01);
   EXPECT_DOUBLE_EQ(y1, 0.05);
-  EXPECT_DOUBLE_EQ(x2, 0.06);
-  EXPECT_DOUBLE_EQ(y2, 0.03);
+  EXPECT_NEAR(x2, 0.03, 1e-12);
+  EXPECT_NEAR(y2, 0.035, 1e-12);
   EXPECT_DOUBLE_EQ(z, surfaceZ);
-  EXPECT_EQ(image->GetPixelWidth(), 5);
-  EXPECT_EQ(image->GetPixel(4, 1), 200u);
-  CString label;
-  doc->GetUndoStack()->GetUndoText(label);
-  EXPECT_EQ(std::string(label), ": Edit bitmap");
+  ASSERT_EQ(image->GetPixelWidth(), 5);
+  ASSERT_EQ(image->GetPixelHeight(), 3);
+  EXPECT_EQ(image->GetBitCount(), 8);
+  // The stroke painted the editor's first remembered colour, palette entry 3, over (2..4, 1).
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(image->GetPixel(x, y), y == 1 && x >= 2 ? 3u : static_cast<unsigned>(10 * x + y)) << x << "," << y;
+  EXPECT_EQ(UndoText(), ": Edit bitmap");
 
   doc->GetUndoStack()->Undo();
   EXPECT_TRUE(SameTree(doc->GetTravail(), before.get()));
+}
+
+TEST_F(DocBitmapTest, AnImageTheEditorMadeTrueColourComesBackInTrueColour) {
+  CZone* group = AddImage("image", 4, 2, 0, 0.002, 0.004, 0);
+  EnterMode(1);
+  doc->Select(group);
+  InstallEditor();
+  WhenEditorOpens editor([](QWidget* window) {
+    EditorCommand(window, kEditorTo32Bits);
+    EditorCommand(window, kEditorQuit);
+  });
+  Run(32903);
+  CImage* image = FirstImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(layer->GetChild(0), group);
+  EXPECT_GE(image->GetBitCount(), 24);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const unsigned g = static_cast<unsigned>(10 * x + y);
+      EXPECT_EQ(image->GetPaletteColor(image->GetPixel(x, y)) & 0xFFFFFFu, g << 16 | g << 8 | g) << x << "," << y;
+    }
 }
 
 TEST_F(DocBitmapTest, AReliefGoesAsAGreyPictureAndComesBackFromTheEditedLevels) {
@@ -281,22 +375,16 @@ TEST_F(DocBitmapTest, AReliefGoesAsAGreyPictureAndComesBackFromTheEditedLevels) 
   CZone* group = AddGroup("relief", {relief});
   EnterMode(1);
   doc->Select(group);
-  InstallEditor([&](const char*, Bmp** image, int) {
-    Bmp& sent = **image;
-    EXPECT_EQ(sent.GetKind(), Bmp::kEightBit);
-    EXPECT_EQ(sent.GetWidth(), 100);
-    EXPECT_EQ(sent.GetHeight(), 50);
-    EXPECT_EQ(TestBmpPixel(sent, 0, 0), 0u);     // no height
-    EXPECT_EQ(TestBmpPixel(sent, 1, 0), 1u);     // the lowest
-    EXPECT_EQ(TestBmpPixel(sent, 99, 49), 255u);  // the highest
-    EXPECT_EQ(TestBmpPaletteEntry(sent, 128), 0x808080u);
-    // The edit comes back in true colour: every cell the grey level 128.
-    auto* edited = new Bmp32(100, 50, sent.GetPhysicalWidth(), sent.GetPhysicalHeight());
-    for (int y = 0; y < 50; ++y)
-      for (int x = 0; x < 100; ++x) SetTestBmpPixel(*edited, x, y, 0x808080u);
-    delete *image;
-    *image = edited;
-    return 1;
+  InstallEditor();
+  WhenEditorOpens editor([](QWidget* window) {
+    // One pencil dot on the middle pixel (50, 25 from the top): level 3.
+    QWidget* pane = EditorPane(window);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(EditorCommand(window, kEditorPencil));
+    const QPoint middle(pane->width() / 2, pane->height() / 2);
+    SendMouse(pane, QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    SendMouse(pane, QEvent::MouseButtonRelease, middle, Qt::NoButton);
+    EditorCommand(window, kEditorQuit);
   });
   Run(32903);
   auto* now = static_cast<CZone*>(layer->GetChild(0));
@@ -304,10 +392,19 @@ TEST_F(DocBitmapTest, AReliefGoesAsAGreyPictureAndComesBackFromTheEditedLevels) 
   auto* rebuilt = dynamic_cast<CVbitmap*>(now->GetChild(0));
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_NE(rebuilt, relief);
-  // Grey 128 of the 256 levels between the lowest (0.0011) and the highest (0.0158) height.
-  const double expected = 0.0011 + 128.0 / 255.0 * (0.0158 - 0.0011);
-  EXPECT_NEAR(*rebuilt->GetCell(0, 0), expected, 1e-6);
-  EXPECT_NEAR(*rebuilt->GetCell(99, 49), expected, 1e-6);
+  ASSERT_EQ(rebuilt->GetNbX(), 100);
+  ASSERT_EQ(rebuilt->GetNbY(), 50);
+  // The relief went as 255 grey levels between its lowest (0.0011) and highest (0.0158) height
+  // and came back from them: every height within a level or two of where it was, the highest
+  // exactly; the dot is level 3.
+  const double lo = 0.0011, hi = 0.0158, step = (hi - lo) / 255.0;
+  for (int j = 0; j < 50; ++j)
+    for (int i = 0; i < 100; ++i) {
+      if ((i == 0 && j == 0) || (i == 50 && j == 24)) continue;
+      ASSERT_NEAR(*rebuilt->GetCell(i, j), 0.001 + 0.0001 * (i + j), 2 * step) << i << "," << j;
+    }
+  EXPECT_NEAR(*rebuilt->GetCell(99, 49), hi, 1e-6);
+  EXPECT_NEAR(*rebuilt->GetCell(50, 24), lo + 3 * step, 1e-6);
   EXPECT_EQ(doc->GetSelection()->GetHead(), now);
 
   // Undo puts the relief back as it was.
@@ -326,20 +423,18 @@ TEST_F(DocBitmapTest, NothingSelectedAsksForANewImageThatIsAddedAtTheOrigin) {
     shown = dlg != nullptr;
     Enter(dlg, {"20", "10", 0.02, 0.01, D::kTwoColours, 1});
   });
-  int kind = 0;
-  InstallEditor([&](const char*, Bmp** image, int) {
-    kind = (*image)->GetKind();
-    EXPECT_EQ(TestBmpPaletteSize(**image), 2);
-    EXPECT_EQ(TestBmpPaletteEntry(**image, 1), 0xFFFFFFu);
-    EXPECT_EQ(TestBmpPixel(**image, 19, 9), 0u);
-    return 1;  // accepted as it is
+  InstallEditor();
+  std::string title;
+  WhenEditorOpens editor([&](QWidget* window) {
+    title = window->windowTitle().toStdString();
+    EditorCommand(window, kEditorQuit);  // accepted as it is
   });
   auto before = Snapshot();
   Run(32903);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(kind, Bmp::kOneBit);
+  EXPECT_EQ(title, "Bitmap Editor");
   ASSERT_EQ(layer->GetChildCount(), 1);
-  auto* image = dynamic_cast<CImage*>(static_cast<CZone*>(layer->GetChild(0))->GetChild(0));
+  CImage* image = FirstImage();
   ASSERT_NE(image, nullptr);
   double x1, y1, x2, y2, z;
   image->GetRect(x1, y1, x2, y2, z);
@@ -348,6 +443,9 @@ TEST_F(DocBitmapTest, NothingSelectedAsksForANewImageThatIsAddedAtTheOrigin) {
   EXPECT_DOUBLE_EQ(x2, 0.02);
   EXPECT_DOUBLE_EQ(y2, -0.01);
   EXPECT_EQ(image->GetBitCount(), 1);
+  ASSERT_EQ(image->GetPixelWidth(), 20);
+  EXPECT_EQ(image->GetPaletteColor(1) & 0xFFFFFFu, 0xFFFFFFu);
+  EXPECT_EQ(image->GetPixel(19, 9), 0u);
 
   // The dialog shows the values of its last confirmed use.
   doc->Select(nullptr);
@@ -442,41 +540,56 @@ TEST_F(DocBitmapTest, AMissingOrDamagedPlugInIsReportedAndChangesNothing) {
   EXPECT_EQ(layer->GetChildCount(), 1);
 }
 
-TEST_F(DocBitmapTest, ACancelledFailingOrEmptyEditChangesNothing) {
+TEST_F(DocBitmapTest, PaintingThenLeavingWithoutQuitChangesNothing) {
+  CZone* group = AddImage("image", 5, 3, 0, 0.003, 0.005, 0);
+  EnterMode(1);
+  InstallEditor();
+  enum Exit { kEscape, kCloseBox };
+  struct Case {
+    bool newImage;  // nothing selected: the editor starts from a new image
+    Exit exit;
+  };
+  for (const Case c : {Case{false, kEscape}, Case{false, kCloseBox}, Case{true, kEscape}}) {
+    doc->Select(c.newImage ? nullptr : group);
+    auto before = Snapshot();
+    const int steps = doc->GetUndoStack()->GetStepCount();
+    std::optional<dd::Answer> newImage;
+    // Two colours: the editor paints white on the new black picture.
+    if (c.newImage) newImage.emplace([](QWidget* dlg) { Enter(dlg, {"6", "6", 0, 0, D::kTwoColours}); });
+    bool painted = false;
+    WhenEditorOpens editor([&](QWidget* window) {
+      QWidget* pane = EditorPane(window);
+      ASSERT_NE(pane, nullptr);
+      const QImage shown = pane->grab().toImage();
+      ASSERT_TRUE(EditorCommand(window, kEditorPencil));
+      EditorDrag(pane, QPoint(pane->width() / 4, pane->height() / 2), QPoint(pane->width() * 3 / 4, pane->height() / 2));
+      painted = pane->grab().toImage() != shown;
+      if (c.exit == kEscape)
+        EditorKey(window, Qt::Key_Escape);
+      else
+        window->close();
+    });
+    boxes->Clear();
+    Run(32903);
+    const std::string when = std::string(c.newImage ? "new image, " : "image, ") + (c.exit == kEscape ? "Escape" : "close box");
+    EXPECT_TRUE(painted) << when;
+    EXPECT_EQ(boxes->Count(), 0u) << when;
+    EXPECT_EQ(CDraftaDoc::IsBitmapEditorRunning(), 0) << when;
+    ExpectUnchanged(before.get(), steps, when);
+    EXPECT_EQ(LiveTestBmps(), livingBefore) << when;
+  }
+}
+
+TEST_F(DocBitmapTest, AnEditorThrowingAcrossItsEntryIsReportedAndChangesNothing) {
   SelectSmallImage();
   auto before = Snapshot();
   const int steps = doc->GetUndoStack()->GetStepCount();
-  enum Outcome { kCancel, kThrow, kAcceptNothing, kCancelKeepingIt };
-  Outcome outcome = kCancel;
-  InstallEditor([&](const char*, Bmp** image, int) -> int {
-    switch (outcome) {
-      case kCancel:
-        delete *image;
-        *image = nullptr;
-        return 2;
-      case kThrow:
-        delete *image;
-        *image = nullptr;
-        throw std::runtime_error("editor failed");
-      case kAcceptNothing:
-        delete *image;
-        *image = nullptr;
-        return 1;
-      case kCancelKeepingIt:
-        return 0;  // the picture is left where it was given: the command deletes it
-    }
-    return 0;
-  });
-  for (Outcome o : {kCancel, kThrow, kAcceptNothing, kCancelKeepingIt}) {
-    outcome = o;
-    boxes->Clear();
-    Run(32903);
-    EXPECT_EQ(boxes->Count(), o == kThrow ? 1u : 0u) << o;
-    if (o == kThrow) {
-      EXPECT_EQ(boxes->Last().text, "PHOTRA.DLL Exception.");
-    }
-    EXPECT_EQ(CDraftaDoc::IsBitmapEditorRunning(), 0) << o;
-    ExpectUnchanged(before.get(), steps, "outcome " + std::to_string(o));
-    EXPECT_EQ(LiveTestBmps(), livingBefore) << o;
-  }
+  root.Copy("PhotraThrowingEditor.so", "Photra.so");
+  qv::SetInstallRoot(root.Path());
+  Run(32903);
+  ASSERT_EQ(boxes->Count(), 1u);
+  EXPECT_EQ(boxes->Last().text, "PHOTRA.DLL Exception.");
+  EXPECT_EQ(CDraftaDoc::IsBitmapEditorRunning(), 0);
+  ExpectUnchanged(before.get(), steps, "thrown");
+  EXPECT_EQ(LiveTestBmps(), livingBefore);
 }
