@@ -1,10 +1,13 @@
 #include "scan/sanesession.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <sane/sane.h>
 
 #include <cstdint>
 #include <cstring>
+#include <chrono>
+#include <thread>
 #include <type_traits>
 
 namespace qv::scan {
@@ -29,6 +32,28 @@ void ReduceLine(const unsigned char* in, int samples, int depth, unsigned char* 
       out[i * outStride + outOffset] = static_cast<unsigned char>(v >> 8);
     }
   }
+}
+
+
+// The threads of this process, or -1 when they cannot be counted.
+int ThreadCount() {
+  DIR* dir = opendir("/proc/self/task");
+  if (!dir) return -1;
+  int count = 0;
+  while (const dirent* e = readdir(dir))
+    if (e->d_name[0] != '.') ++count;
+  closedir(dir);
+  return count;
+}
+
+// A backend that reads the device on a thread of its own ends that thread when it asks for the
+// frame's end, cancelling it asynchronously: a thread cancelled while it frees its buffers leaves
+// the allocator locked and the process hangs. Once the whole frame is in, the reader ends by
+// itself: it is given a moment (at most half a second) to be gone before the end is asked for.
+void AwaitReaderEnd(int threadsBefore) {
+  if (threadsBefore < 0) return;
+  for (int i = 0; i < 500 && ThreadCount() > threadsBefore; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }  // namespace
@@ -201,6 +226,7 @@ ReadResult Session::Read(Picture& picture, void (*idle)()) {
   unsigned bandsSeen = 0;  // one bit per colour band of a picture sent band by band
   ReadResult outcome = ReadResult::kFailed;
   for (;;) {
+    const int threadsBefore = ThreadCount();
     const SANE_Status started = api.start(m_device);
     if (started != SANE_STATUS_GOOD) {
       outcome = started == SANE_STATUS_CANCELLED ? ReadResult::kCancelled : ReadResult::kFailed;
@@ -234,7 +260,9 @@ ReadResult Session::Read(Picture& picture, void (*idle)()) {
     // nothing would hold the program for ever, and is given up after this many answers.
     constexpr int kEmptyReadsAllowed = 1000;
     int emptyReads = 0;
+    const size_t frameBytes = p.lines > 0 ? static_cast<size_t>(p.lines) * p.bytes_per_line : 0;
     for (;;) {
+      if (frameBytes && frame.size() == frameBytes) AwaitReaderEnd(threadsBefore);
       SANE_Int got = 0;
       status = api.read(m_device, chunk, sizeof chunk, &got);
       if (status != SANE_STATUS_GOOD) break;
