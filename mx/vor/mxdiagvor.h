@@ -378,6 +378,13 @@ public:
   // of the pockets joined so far.
   std::vector<GxBBox2> boxes;
   mxGrilleBoites grille;
+  // The nearest-pair search of the joins (PocheProche) and what it keeps from one query to the
+  // next: its set-aside pairs (emptied at each query) and the lists of pockets within reach.
+  MxAlgDistMin proche;
+  mxPairesExclues procheExclues;
+  std::vector<MxPstMesh*> procheMaillages;
+  std::vector<long> procheDansPortee;
+  bool procheInit = false;
   // Pockets whose nearest pair is known and that are not joined yet.
   std::vector<long> enAttente;
   bool suivi = false;

@@ -743,20 +743,25 @@ void mxDiagVor::AddBrinPont(long k, const GxVector2& p, BrinVor*& q, BrinVor*& r
 }
 
 long mxDiagVor::PocheProche(long k, GxVector2& P) {
-  MxAlgDistMin dm;
-  mxPairesExclues ex;
-  dm.SetCbFiltreAB(FiltrePaireAB, &ex);
-  // FiltrePaireAB refuses every pair of two edges: their trees are not searched against each
-  // other (a quarter of the tree pairs of each query, with the same answer).
-  dm.SetKindsRefused(MxPstMesh::eEdge, MxPstMesh::eEdge);
+  MxAlgDistMin& dm = proche;
+  mxPairesExclues& ex = procheExclues;
+  if (!procheInit) {
+    procheInit = true;
+    dm.SetCbFiltreAB(FiltrePaireAB, &ex);
+    // FiltrePaireAB refuses every pair of two edges: their trees are not searched against each
+    // other (a quarter of the tree pairs of each query, with the same answer).
+    dm.SetKindsRefused(MxPstMesh::eEdge, MxPstMesh::eEdge);
+  }
+  ex.paires.clear();
+  ex.nbPaires = 0;
   MxPstMesh* own = pocheIde[k]->GetOwner();
   // The query is asked of the earlier pockets whose boxes come within a reach of pocket k's box,
   // the reach growing until the pair found lies within it: no pocket left out can hold a nearer
   // pair, and the pockets far away cost nothing. The reach starts at the gap to the eighth
   // nearest box; the grid of the earlier boxes finds both without looking at every pocket.
   const double first2 = grille.NthReach2(k, size_t(std::min<long>(grille.Count() - 1, 7)));
-  std::vector<MxPstMesh*> earlier;
-  std::vector<long> within;
+  std::vector<MxPstMesh*>& earlier = procheMaillages;
+  std::vector<long>& within = procheDansPortee;
   auto query = [&](MxAlgDistMin::Sol& sol) {
     double t2 = first2;
     for (;;) {
@@ -765,8 +770,17 @@ long mxDiagVor::PocheProche(long k, GxVector2& P) {
       earlier.clear();
       for (long i : within) earlier.push_back(pocheIde[i]->GetOwner());
       sol = MxAlgDistMin::Sol();
-      dm.DistMin(*own, MxPstMesh::TypeEle(3), int(earlier.size()), earlier.data(), MxPstMesh::TypeEle(3), sol, 0.0);
-      if (long(earlier.size()) == grille.Count() || (sol.found && sol.dist2 <= t2)) return;
+      // Only a pair within the reach ends the loop, so the search is bounded by it from its first
+      // step. The answer is the one an unbounded search gives: every pocket with a pair at the
+      // least distance d2 <= t2 lies within the reach, the search meets the same leaves at d2 in the
+      // same order (a node is left out only when its bound exceeds what is found or the limit, and
+      // the bounds of those leading to d2 do not), and the last of them still wins. When no pair
+      // lies within the reach, the reach grows as when the pair found lay beyond it.
+      // With every pocket within reach the search is not bounded (0): its answer is final.
+      const bool all = long(earlier.size()) == grille.Count();
+      dm.DistMin(*own, MxPstMesh::TypeEle(3), int(earlier.size()), earlier.data(), MxPstMesh::TypeEle(3), sol,
+                 all ? 0.0 : t2);
+      if (all || (sol.found && sol.dist2 <= t2)) return;
       t2 = sol.found ? std::max(sol.dist2, beyond) : std::max(4 * t2, beyond);
     }
   };
