@@ -191,7 +191,12 @@ private:
   // Calls fn(i) once per pocket in the grid ring r around box k (r = 0: the cells box k covers),
   // then returns false when ring r lies wholly outside the grid.
   template <class Fn> bool Ring(long k, long r, Fn&& fn);
+  // Gathers into found the boxes ring after ring around box k until done(lim2) holds or the grid
+  // is exhausted. The rings gathered around the same box since the last insertion are kept and
+  // the gathering goes on from them (see Gather).
   template <class Done> void Gather(long k, Done&& done);
+  long gatherK = -1, gatherRing = -1;
+  bool gatherFull = false;
   const std::vector<GxBBox2>* boxes = nullptr;
   double x0 = 0, y0 = 0, size = 1;
   long nx = 1, ny = 1, count = 0;

@@ -871,6 +871,7 @@ void mxGrilleBoites::Init(const std::vector<GxBBox2>* b) {
   }
   x0 = lx;
   y0 = ly;
+  gatherK = -1;
   cells.assign(size_t(nx * ny), std::vector<long>());
 }
 
@@ -884,6 +885,7 @@ long mxGrilleBoites::cellY(double y) const {
 }
 
 void mxGrilleBoites::Insert(long i) {
+  gatherK = -1;
   const GxBBox2& b = (*boxes)[size_t(i)];
   const long cx0 = cellX(b[0][0]), cx1 = cellX(b[1][0]), cy0 = cellY(b[0][1]), cy1 = cellY(b[1][1]);
   ++count;
@@ -935,12 +937,35 @@ template <class Fn> bool mxGrilleBoites::Ring(long k, long r, Fn&& fn) {
 // which every box has been met, or until the grid is exhausted. After rings 0 to r the boxes
 // whose gap to box k is below r - 1 cells have all been met (one cell of margin for the rounding
 // of the cell index).
+//
+// A query of the same box since the last insertion (Within after NthReach2, Within again with a
+// larger reach) goes on from the rings already gathered: it stops at the first ring whose limit
+// satisfies it, as a gathering from ring 0 would, or later when the rings kept go further. What
+// each answer reads (Within: the boxes within t2 and the smallest reach above it; NthReach2: the
+// nth smallest reach) lies below the limit once done holds, and every box below the limit has
+// been met whether the gathering stopped there or went on; an exhausted grid holds every box. The
+// answers are those of a gathering from ring 0 (vor_grid_test.cpp compares every query with a
+// pass over all boxes).
 template <class Done> void mxGrilleBoites::Gather(long k, Done&& done) {
-  ++stamp;
-  found.clear();
-  for (long i : large) found.push_back({Reach2(i, k), i});
-  for (long r = 0;; ++r) {
-    if (!Ring(k, r, [&](long i) { found.push_back({Reach2(i, k), i}); })) return;
+  long r = 0;
+  if (gatherK == k) {
+    if (gatherFull) return;
+    const double lim = double(gatherRing - 1) * size;
+    if (lim > 0 && done(lim * lim)) return;
+    r = gatherRing + 1;
+  } else {
+    ++stamp;
+    found.clear();
+    gatherK = k;
+    gatherFull = false;
+    for (long i : large) found.push_back({Reach2(i, k), i});
+  }
+  for (;; ++r) {
+    gatherRing = r;
+    if (!Ring(k, r, [&](long i) { found.push_back({Reach2(i, k), i}); })) {
+      gatherFull = true;
+      return;
+    }
     const double lim = double(r - 1) * size;
     if (lim > 0 && done(lim * lim)) return;
   }
