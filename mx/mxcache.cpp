@@ -1,5 +1,6 @@
 #include "mxcache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -36,6 +37,13 @@ struct CacheState {
   long nbTree = 0;
   std::vector<int> treeLimits;
   std::vector<int> levelLimits;
+  // The limits in force (the last scope's, or the defaults): read at every release of a node,
+  // kept beside the stacks instead of being read from their ends.
+  int maxTrees = 10, maxLevel = 11;
+  void limitsChanged() {
+    maxTrees = treeLimits.empty() ? 10 : treeLimits.back();
+    maxLevel = levelLimits.empty() ? 11 : levelLimits.back();
+  }
   unsigned long dwRamAlloc = 0;
 };
 
@@ -288,8 +296,12 @@ bool mxCache::HasTree(MxPstMesh::TypeEle kind) const {
 mxCacheNode* mxCache::GetTree(MxPstMesh::TypeEle kind) {
   const int s = slotOf(kind);
   if (s < 0) return nullptr;
-  const MxPstMesh::Col& col = s == 0 ? mesh->vertices : s == 1 ? mesh->edges : mesh->faces;
   std::lock_guard<CacheLock> g(state().lock);
+  return acquireRoot(s);
+}
+
+mxCacheNode* mxCache::acquireRoot(int s) {
+  const MxPstMesh::Col& col = s == 0 ? mesh->vertices : s == 1 ? mesh->edges : mesh->faces;
   if (col.count == 0) return nullptr;
   if (!trees[s]) {
     auto* all = new MxPstMesh::ele*[col.count];
@@ -304,18 +316,37 @@ mxCacheNode* mxCache::GetTree(MxPstMesh::TypeEle kind) {
   return root;
 }
 
+void mxCache::UniteRootBoxes(MxPstMesh::TypeEle kinds, GxBBox3& box) {
+  // As GetTree and Release of each kind in turn (the same trees built, the same order in the
+  // most-recently-used list), under one lock instead of two per kind.
+  std::lock_guard<CacheLock> g(state().lock);
+  for (int s = 0; s < 3; ++s) {
+    if (!(kinds & MxPstMesh::TypeEle(1 << s))) continue;
+    mxCacheNode* root = acquireRoot(s);
+    if (!root) continue;
+    const GxBBox3& b = root->box;
+    for (int i = 0; i < 3; ++i) {
+      box[0][i] = std::min(box[0][i], b[0][i]);
+      box[1][i] = std::max(box[1][i], b[1][i]);
+    }
+    if (--root->use == 0 && root->left && root->level >= MxCacheMgr::getNbMaxLevel()) root->collapse();
+  }
+}
+
 // ---------------------------------------------------------------- MxCacheMgr
 
 MxCacheMgr::MxCacheMgr(int nbMaxCache, int nbMaxLevel) {
   std::lock_guard<CacheLock> g(state().lock);
   state().treeLimits.push_back(nbMaxCache);
   state().levelLimits.push_back(nbMaxLevel);
+  state().limitsChanged();
 }
 
 MxCacheMgr::~MxCacheMgr() {
   std::lock_guard<CacheLock> g(state().lock);
   if (!state().treeLimits.empty()) state().treeLimits.pop_back();
   if (!state().levelLimits.empty()) state().levelLimits.pop_back();
+  state().limitsChanged();
   checkNbCache();
   checkNbLevel();
 }
@@ -332,8 +363,8 @@ long MxCacheMgr::GetNbTree() {
   return state().nbTree;
 }
 
-int MxCacheMgr::getNbMaxCache() { return state().treeLimits.empty() ? 10 : state().treeLimits.back(); }
-int MxCacheMgr::getNbMaxLevel() { return state().levelLimits.empty() ? 11 : state().levelLimits.back(); }
+int MxCacheMgr::getNbMaxCache() { return state().maxTrees; }
+int MxCacheMgr::getNbMaxLevel() { return state().maxLevel; }
 void MxCacheMgr::nodeAlloc(unsigned long bytes) { state().dwRamAlloc += bytes; }
 void MxCacheMgr::nodeFree(unsigned long bytes) { state().dwRamAlloc -= bytes; }
 

@@ -91,6 +91,9 @@ public:
   mxCacheNode* GetEdgeTree() { return GetTree(MxPstMesh::eEdge); }
   mxCacheNode* GetFaceTree() { return GetTree(MxPstMesh::eFace); }
   MxPstMesh* GetMesh() const { return mesh; }
+  // Unites into box the root boxes of the trees of the kinds (a mask of 1, 2 and 4), each built if
+  // absent: what GetTree and Release of each kind in turn do, under one lock.
+  void UniteRootBoxes(MxPstMesh::TypeEle kinds, GxBBox3& box);
   // Whether the tree of a kind exists (tests).
   bool HasTree(MxPstMesh::TypeEle kind) const;
 
@@ -100,6 +103,9 @@ public:
 
 private:
   friend class MxCacheMgr;
+  // The root of slot s (0 vertices, 1 edges, 2 faces), built if absent, acquired and made the most
+  // recently used; null for a mesh without such elements. Under the lock.
+  mxCacheNode* acquireRoot(int s);
   MxPstMesh* mesh;
   mxCacheNode* trees[3];
 };

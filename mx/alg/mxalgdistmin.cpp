@@ -213,24 +213,36 @@ void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, MxPstMes
   mxCache* ca = meshA.GetCache();
   mxCache* cb = meshB.GetCache();
   if (!ca || !cb) return;
-  for (MxPstMesh::TypeEle c : kKinds) {
+  // Each tree is fetched once for all the pairs of kinds it takes part in (each fetch takes the
+  // cache's lock), in the order the pairs are searched, and given back at the end.
+  mxCacheNode* ra[3] = {nullptr, nullptr, nullptr};
+  mxCacheNode* rb[3] = {nullptr, nullptr, nullptr};
+  bool askedA[3] = {false, false, false}, askedB[3] = {false, false, false};
+  for (int i = 0; i < 3; ++i) {
+    const MxPstMesh::TypeEle c = kKinds[i];
     if (!(kindsA & c)) continue;
-    for (MxPstMesh::TypeEle d : kKinds) {
+    for (int j = 0; j < 3; ++j) {
+      const MxPstMesh::TypeEle d = kKinds[j];
       if (!(kindsB & d)) continue;
       // Every leaf pair of these trees would be refused: searching them changes nothing but the
       // trees' own state (nodes split, which builds the same children whenever it is done).
       if (c == refusedA && d == refusedB && cbFiltreAB) continue;
-      mxCacheNode* ra = ca->GetTree(c);
-      if (!ra) continue;
-      mxCacheNode* rb = cb->GetTree(d);
-      if (!rb) {
-        ra->Release();
-        continue;
+      if (!askedA[i]) {
+        askedA[i] = true;
+        ra[i] = ca->GetTree(c);
       }
-      searchPair(&meshA, ra, &meshB, rb, sol);
-      ra->Release();
-      rb->Release();
+      if (!ra[i]) continue;
+      if (!askedB[j]) {
+        askedB[j] = true;
+        rb[j] = cb->GetTree(d);
+      }
+      if (!rb[j]) continue;
+      searchPair(&meshA, ra[i], &meshB, rb[j], sol);
     }
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (ra[i]) ra[i]->Release();
+    if (rb[i]) rb[i]->Release();
   }
 }
 
@@ -238,28 +250,29 @@ void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, int n, M
                            MxPstMesh::TypeEle kindsB, Sol& sol, double limit) {
   auto meshBox = [](MxPstMesh& m, MxPstMesh::TypeEle kinds) {
     GxBBox3 box = GxBBox3::Empty(3);
-    if (mxCache* c = m.GetCache())
-      for (MxPstMesh::TypeEle k : kKinds) {
-        if (!(kinds & k)) continue;
-        if (mxCacheNode* r = c->GetTree(k)) {
-          box = unionBox(box, r->GetBox());
-          r->Release();
-        }
-      }
+    if (mxCache* c = m.GetCache()) c->UniteRootBoxes(kinds, box);
     return box;
   };
   const GxBBox3 boxA = meshBox(meshA, kindsA);
-  struct Item {
-    double bound;
-    MxPstMesh* mesh;
-  };
-  std::vector<Item> items;
+  std::vector<Item>& items = scratchItems;
+  items.clear();
   for (int i = 0; i < n; ++i) {
     double b;
     GxDist2MinBoxBox(boxA, meshBox(*meshes[i], kindsB), b);
     items.push_back(Item{b, meshes[i]});
   }
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.bound < b.bound; });
+  // Stable: meshes at the same bound keep the caller's order. A few meshes are sorted in place
+  // (stable_sort would take a buffer at each query).
+  if (items.size() <= 32) {
+    for (size_t i = 1; i < items.size(); ++i) {
+      const Item x = items[i];
+      size_t j = i;
+      for (; j > 0 && x.bound < items[j - 1].bound; --j) items[j] = items[j - 1];
+      items[j] = x;
+    }
+  } else {
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.bound < b.bound; });
+  }
   sol.dist2 = limit != 0.0 ? limit : GxGetInfini();
   sol.found = false;
   double L = limit;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "mxpstmesh.h"
 
@@ -67,4 +68,11 @@ private:
   CbFiltreAB cbFiltreAB = nullptr;
   void* cbFiltreABData = nullptr;
   MxPstMesh::TypeEle refusedA = MxPstMesh::TypeEle(0), refusedB = MxPstMesh::TypeEle(0);
+  // The meshes of a many-mesh query with their box bounds, kept from one query to the next so
+  // that a searcher asked many times allocates nothing per query.
+  struct Item {
+    double bound;
+    MxPstMesh* mesh;
+  };
+  std::vector<Item> scratchItems;
 };

@@ -70,6 +70,30 @@ TEST(MxAlgDistMin, MeshToMeshAndManyMeshes) {
   EXPECT_NEAR(sol.dist2, 1.04, 1e-12);
 }
 
+// Axis-parallel squares on an integer grid, sides 1 to 3, and a few L shapes: equal distances
+// abound, and the last pair found at the least distance is the answer.
+static std::vector<MeshPtr> DistMinSquaresOnAGrid(int count) {
+  std::vector<MeshPtr> meshes;
+  unsigned seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % unsigned(n));
+  };
+  for (int i = 0; i < count; ++i) {
+    MeshPtr m = NewMesh();
+    const double x = 5.0 * (i % 6) + next(2), y = 5.0 * (i / 6) + next(2);
+    const double w = 1 + next(3), h = 1 + next(3);
+    std::vector<GxVector3> pts = {GxVector3(x, y, 0), GxVector3(x + w, y, 0), GxVector3(x + w, y + h, 0),
+                                  GxVector3(x, y + h, 0)};
+    if (i % 5 == 0) pts.insert(pts.begin() + 2, GxVector3(x + w, y + h / 2, 0));
+    std::vector<MxPstMesh::vertex*> vs;
+    for (const GxVector3& p : pts) vs.push_back(m->AddVertex(p));
+    for (size_t k = 0; k < vs.size(); ++k) AddEdge(*m, vs[k], vs[(k + 1) % vs.size()]);
+    meshes.push_back(std::move(m));
+  }
+  return meshes;
+}
+
 // A pair of kinds the AB filter refuses whole is left out of the search: the answer must be the
 // one the filter alone gives, element for element (equal distances abound on this grid, and the
 // last pair found at the least distance is the answer, so a search in another order would show;
@@ -82,25 +106,7 @@ TEST(MxAlgDistMin, KindsRefusedByTheFilterGiveTheSameAnswer) {
   const Refus cases[] = {{MxPstMesh::eEdge, MxPstMesh::eEdge},
                          {MxPstMesh::eVertex, MxPstMesh::eEdge},
                          {MxPstMesh::eEdge, MxPstMesh::eVertex}};
-  // Axis-parallel squares on an integer grid, sides 1 to 3, and a few L shapes.
-  std::vector<MeshPtr> meshes;
-  unsigned seed = 12345;
-  auto next = [&seed](int n) {
-    seed = seed * 1103515245u + 12345u;
-    return int((seed >> 16) % unsigned(n));
-  };
-  for (int i = 0; i < 24; ++i) {
-    MeshPtr m = NewMesh();
-    const double x = 5.0 * (i % 6) + next(2), y = 5.0 * (i / 6) + next(2);
-    const double w = 1 + next(3), h = 1 + next(3);
-    std::vector<GxVector3> pts = {GxVector3(x, y, 0), GxVector3(x + w, y, 0), GxVector3(x + w, y + h, 0),
-                                  GxVector3(x, y + h, 0)};
-    if (i % 5 == 0) pts.insert(pts.begin() + 2, GxVector3(x + w, y + h / 2, 0));
-    std::vector<MxPstMesh::vertex*> vs;
-    for (const GxVector3& p : pts) vs.push_back(m->AddVertex(p));
-    for (size_t k = 0; k < vs.size(); ++k) AddEdge(*m, vs[k], vs[(k + 1) % vs.size()]);
-    meshes.push_back(std::move(m));
-  }
+  std::vector<MeshPtr> meshes = DistMinSquaresOnAGrid(24);
   for (const Refus& r : cases) {
     auto refuse = [](void* user, MxPstMesh*, MxPstMesh::ele* a, MxPstMesh*, MxPstMesh::ele* b) {
       // Pairs of edges are always refused (else they would hold the least distance every time).
@@ -478,4 +484,51 @@ TEST(MxAlgConvToBez, FittedCurves) {
   EXPECT_EQ(ctrl[2], 1);
   EXPECT_EQ(ctrl[3], 0);
   EXPECT_EQ(ctrl.back(), 0);
+}
+
+// The joins of the medial axis bound each many-mesh query by the reach they ask within, and keep
+// one searcher for all queries. A limit at or above the least distance must give the unbounded
+// answer element for element (ties everywhere on this grid: a limit that changed which of the
+// equal pairs is met last would show), a limit below it nothing; a searcher asked again and
+// again answers as a new one. Enough meshes for both ways of sorting them by their bounds.
+TEST(MxAlgDistMin, LimitAtOrAboveTheAnswerGivesTheUnboundedAnswer) {
+  auto edgePairs = [](void*, MxPstMesh*, MxPstMesh::ele* a, MxPstMesh*, MxPstMesh::ele* b) {
+    return !(a->GetType() == MxPstMesh::eEdge && b->GetType() == MxPstMesh::eEdge);
+  };
+  for (int count : {24, 48}) {
+    std::vector<MeshPtr> meshes = DistMinSquaresOnAGrid(count);
+    MxAlgDistMin reused;
+    reused.SetCbFiltreAB(edgePairs, nullptr);
+    reused.SetKindsRefused(MxPstMesh::eEdge, MxPstMesh::eEdge);
+    for (size_t i = 0; i < meshes.size(); ++i) {
+      std::vector<MxPstMesh*> others;
+      for (size_t j = 0; j < meshes.size(); ++j)
+        if (j != i) others.push_back(meshes[j].get());
+      MxAlgDistMin fresh;
+      fresh.SetCbFiltreAB(edgePairs, nullptr);
+      MxAlgDistMin::Sol s1;
+      fresh.DistMin(*meshes[i], MxPstMesh::TypeEle(3), int(others.size()), others.data(), MxPstMesh::TypeEle(3), s1, 0);
+      ASSERT_TRUE(s1.found);
+      ASSERT_GT(s1.dist2, 0);
+      for (double f : {1.0, 1.5, 4.0, 1e6, 0.5}) {
+        SCOPED_TRACE(testing::Message() << count << " meshes, mesh " << i << ", limit " << f << " x the answer");
+        MxAlgDistMin::Sol s2;
+        reused.DistMin(*meshes[i], MxPstMesh::TypeEle(3), int(others.size()), others.data(), MxPstMesh::TypeEle(3), s2,
+                       s1.dist2 * f);
+        if (f < 1) {
+          EXPECT_FALSE(s2.found);
+          continue;
+        }
+        ASSERT_TRUE(s2.found);
+        EXPECT_EQ(s2.dist2, s1.dist2);
+        EXPECT_EQ(s2.eleA, s1.eleA);
+        EXPECT_EQ(s2.eleB, s1.eleB);
+        EXPECT_EQ(s2.meshB, s1.meshB);
+        for (int c = 0; c < 3; ++c) {
+          EXPECT_EQ(s2.ptA[c], s1.ptA[c]);
+          EXPECT_EQ(s2.ptB[c], s1.ptB[c]);
+        }
+      }
+    }
+  }
 }

@@ -14,6 +14,10 @@ namespace {
 GxBBox2 box(double x0, double y0, double x1, double y1) { return GxBBox2(GxVector2(x0, y0), GxVector2(x1, y1)); }
 
 // Every query of pockets 1 .. n-1 against the earlier ones, compared with a pass over all of them.
+// The queries of one pocket follow each other as in the joins (the nth smallest reach, then the
+// boxes within growing reaches), each going on from the rings the one before gathered, and one
+// last with a small reach after the grid was gathered whole; and a query of a pocket before an
+// insertion does not stand for one after it.
 void checkAgainstAll(const std::vector<GxBBox2>& boxes) {
   mxGrilleBoites g;
   g.Init(&boxes);
@@ -29,7 +33,7 @@ void checkAgainstAll(const std::vector<GxBBox2>& boxes) {
       ASSERT_EQ(g.NthReach2(k, n), sorted[n]) << "pocket " << k << " nth " << n;
     }
     for (double t2 : {0.0, sorted[0], sorted[size_t(k - 1) / 2], 4 * sorted[std::min<size_t>(7, size_t(k - 1))],
-                      sorted.back(), 1e300}) {
+                      sorted.back(), 1e300, sorted[0]}) {
       double beyond;
       g.Within(k, t2, within, beyond);
       std::vector<long> expect;
@@ -42,6 +46,9 @@ void checkAgainstAll(const std::vector<GxBBox2>& boxes) {
       ASSERT_EQ(within, expect) << "pocket " << k << " reach2 " << t2;
       ASSERT_EQ(beyond, next) << "pocket " << k << " reach2 " << t2;
     }
+    // The next pocket asked once before this one goes in: its queries after the insertion must
+    // see it (the rings gathered before are stale).
+    if (k + 1 < long(boxes.size())) g.NthReach2(k + 1, 0);
     g.Insert(k);
   }
   EXPECT_EQ(g.Count(), long(boxes.size()));

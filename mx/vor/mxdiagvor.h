@@ -191,7 +191,12 @@ private:
   // Calls fn(i) once per pocket in the grid ring r around box k (r = 0: the cells box k covers),
   // then returns false when ring r lies wholly outside the grid.
   template <class Fn> bool Ring(long k, long r, Fn&& fn);
+  // Gathers into found the boxes ring after ring around box k until done(lim2) holds or the grid
+  // is exhausted. The rings gathered around the same box since the last insertion are kept and
+  // the gathering goes on from them (see Gather).
   template <class Done> void Gather(long k, Done&& done);
+  long gatherK = -1, gatherRing = -1;
+  bool gatherFull = false;
   const std::vector<GxBBox2>* boxes = nullptr;
   double x0 = 0, y0 = 0, size = 1;
   long nx = 1, ny = 1, count = 0;
@@ -378,6 +383,13 @@ public:
   // of the pockets joined so far.
   std::vector<GxBBox2> boxes;
   mxGrilleBoites grille;
+  // The nearest-pair search of the joins (PocheProche) and what it keeps from one query to the
+  // next: its set-aside pairs (emptied at each query) and the lists of pockets within reach.
+  MxAlgDistMin proche;
+  mxPairesExclues procheExclues;
+  std::vector<MxPstMesh*> procheMaillages;
+  std::vector<long> procheDansPortee;
+  bool procheInit = false;
   // Pockets whose nearest pair is known and that are not joined yet.
   std::vector<long> enAttente;
   bool suivi = false;
@@ -683,3 +695,11 @@ extern thread_local VorSauts gVorSauts __attribute__((tls_model("initial-exec"))
 // Pocket-box gate: true when P lies in the box (with the zero margin) or the box is unusable.
 bool BoxGate(const BrinVor* d, const GxVector2& P);
 bool IsSommetMin(BrinVor* d);
+
+// ------------------------------------------------------------------ join orders (vorbuild.cpp)
+
+// With many holes a construction first joins them in spread orders (shuffled rounds along a
+// Hilbert curve), then, should those fail, in the index orders. Set, the constructions of this
+// thread try the index orders only, as a region with few holes always does (for the tests that
+// compare both, and those written for a given order of joins).
+extern thread_local bool gVorOrdresIndex;
