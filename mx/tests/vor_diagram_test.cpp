@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mxtesthelp.h"
@@ -360,8 +361,14 @@ TEST(VorDiagram, JitteredLetterPlates) {
       for (const vorplate::Pt& q : c) cs.back().push_back({q.x, q.y});
     }
     SCOPED_TRACE(testing::Message() << "window at row " << w.r0 << ", column " << w.c0);
-    Pockets pk(cs);
-    EXPECT_GT(buildAndCheck(pk, 1e-8), 0);
+    // In the order of the joins that failed (column by column) and in the spread orders.
+    for (bool indexOnly : {true, false}) {
+      SCOPED_TRACE(indexOnly ? "index orders" : "spread orders first");
+      gVorOrdresIndex = indexOnly;
+      Pockets pk(cs);
+      EXPECT_GT(buildAndCheck(pk, 1e-8), 0);
+      gVorOrdresIndex = false;
+    }
   }
   // A whole plate, row by row, and the exact grid: both built before and still do.
   for (double jitter : {20.0, 0.0}) {
@@ -1391,3 +1398,105 @@ TEST(VorDiagram, DartsPassedOverByTheWalksHoldNoCrossing) {
 }
 
 }  // namespace
+
+// With many holes the joins go first in spread orders (shuffled rounds along a Hilbert curve),
+// with few or on request in index order. The diagram of a region is unique but for the bridges
+// (each hole's bridge starts at its nearest pair with the pockets joined before it, a point of
+// degree 2 on a bisector): both orders must give the same places of degree 3 or more (to rounding),
+// each diagram passing the property check. A spread order that left a hole out, joined one twice
+// or lost the retried orders shows here.
+struct VorPlaces {
+  std::unordered_map<const mxSommetVor*, int> degree;
+  std::vector<std::array<double, 3>> places;
+};
+
+bool placesVisit(void* u, BrinVor* d, bool continuing) {
+  if (continuing)
+    for (BrinVor* x : {d, d->Alpha()})
+      if (const mxSommetVor* v = x->GetSommet()) ++static_cast<VorPlaces*>(u)->degree[v];
+  return true;
+}
+
+bool buildPlaces(const std::vector<Pts>& contours, VorPlaces& out) {
+  std::vector<MxPstMesh*> ms;
+  for (const Pts& c : contours) ms.push_back(contour(c));
+  MxAlgVor vor;
+  const bool ok = vor.Compute(nullptr, ms.data(), long(ms.size())) != 0;
+  if (ok) {
+    const vorcheck::Result c = vorcheck::Check(vor, ms.data(), long(ms.size()));
+    EXPECT_LT(c.maxErr, 1e-8);
+    MxAlgVorAlgoParcours walk;
+    walk.ParcoursFaces(vor, placesVisit, &out);
+    for (const auto& [v, n] : out.degree)
+      if (n / 2 != 2) out.places.push_back({v->point[0], v->point[1], v->dist});
+    std::sort(out.places.begin(), out.places.end());
+  }
+  vor.Delete(ms.data(), long(ms.size()));
+  for (MxPstMesh* m : ms) MxPstMesh::DestroyMesh(m);
+  return ok;
+}
+
+// Places of a without a place of b within tol (coordinates and clearance).
+long placesMissing(const VorPlaces& a, const VorPlaces& b, double tol) {
+  long missing = 0;
+  for (const auto& v : a.places) {
+    auto it = std::lower_bound(b.places.begin(), b.places.end(), std::array<double, 3>{v[0] - tol, -1e300, -1e300});
+    bool found = false;
+    for (; it != b.places.end() && (*it)[0] <= v[0] + tol && !found; ++it)
+      found = std::fabs((*it)[1] - v[1]) <= tol && std::fabs((*it)[2] - v[2]) <= tol;
+    if (!found) ++missing;
+  }
+  return missing;
+}
+
+TEST(VorDiagram, SpreadAndIndexJoinOrdersGiveTheSameDiagram) {
+  auto plate = [](vorplate::Plate p) {
+    std::vector<Pts> cs;
+    for (const vorplate::Contour& c : vorplate::LetterPlate(p)) {
+      cs.emplace_back();
+      for (const vorplate::Pt& q : c) cs.back().push_back({q.x, q.y});
+    }
+    return cs;
+  };
+  struct Layout {
+    std::string name;
+    std::vector<Pts> contours;
+  };
+  std::vector<Layout> layouts;
+  vorplate::Plate p;
+  p.rows = p.cols = 9;
+  layouts.push_back({"jittered letter plate", plate(p)});
+  p.jitterUm = 0;
+  layouts.push_back({"exact letter plate", plate(p)});
+  p.jitterUm = 20;
+  p.rows = 3;
+  p.cols = 30;
+  p.byColumns = true;
+  layouts.push_back({"long jittered plate by columns", plate(p)});
+  vorplate::Plate w;
+  w.rows = w.cols = 75;
+  w.r0 = 68;
+  w.c0 = 20;
+  w.nr = 6;
+  w.nc = 6;
+  layouts.push_back({"window of a plate far from the origin", plate(w)});
+  // Just below and at the number of holes from which the spread orders are tried, and more.
+  std::mt19937 g(7);
+  for (int holes : {15, 16, 40}) {
+    std::vector<Pts> cs = {{{0, 0}, {0, 100}, {120, 100}, {120, 0}}};
+    for (int k = 0; k < holes; ++k)
+      cs.push_back(ngon(10 + (k % 8) * 14, 12 + (k / 8) * 16, 4 + (k % 3), 5 + k % 7, false, 0.2, g));
+    layouts.push_back({"square with " + std::to_string(holes) + " polygons", cs});
+  }
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    VorPlaces spread, index;
+    EXPECT_TRUE(buildPlaces(l.contours, spread));
+    gVorOrdresIndex = true;
+    EXPECT_TRUE(buildPlaces(l.contours, index));
+    gVorOrdresIndex = false;
+    EXPECT_GT(spread.places.size(), l.contours.size());
+    EXPECT_EQ(placesMissing(spread, index, 1e-9), 0);
+    EXPECT_EQ(placesMissing(index, spread, 1e-9), 0);
+  }
+}

@@ -36,7 +36,8 @@ struct Plate {
   double jitterUm = 20;        // largest move of a corner in micrometres (0: the exact grid)
   uint32_t seed = 1;
   // Letters drawn (and listed) column by column instead of row by row: the pockets are then
-  // joined in that order too.
+  // joined in that order too where the index orders are used (fewer than 16 holes, a retried
+  // attempt, or gVorOrdresIndex set).
   bool byColumns = false;
   // The window of letters given out (rows r0 .. r0 + nr - 1, columns c0 .. c0 + nc - 1; nr or
   // nc at 0: up to the grid's end). Letters outside it still draw their moves, so a window holds

@@ -710,3 +710,11 @@ extern thread_local VorSauts gVorSauts __attribute__((tls_model("initial-exec"))
 // Pocket-box gate: true when P lies in the box (with the zero margin) or the box is unusable.
 bool BoxGate(const BrinVor* d, const GxVector2& P);
 bool IsSommetMin(BrinVor* d);
+
+// ------------------------------------------------------------------ join orders (vorbuild.cpp)
+
+// With many holes a construction first joins them in spread orders (shuffled rounds along a
+// Hilbert curve), then, should those fail, in the index orders. Set, the constructions of this
+// thread try the index orders only, as a region with few holes always does (for the tests that
+// compare both, and those written for a given order of joins).
+extern thread_local bool gVorOrdresIndex;

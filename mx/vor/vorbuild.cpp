@@ -2,6 +2,7 @@
 // bisectors, the bottom-up merges of each pocket, the bridges and merges across pockets, the
 // checks and the completion of the clearances; the object's interface and its release.
 #include <algorithm>
+#include <cstdint>
 
 #include "alg/mxalgneib.h"
 #include "mxcache.h"
@@ -1063,14 +1064,107 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
   return 1;
 }
 
-// The orders of attempt a: the holes joined in index order (a = 0), reversed (1), from the
-// middle on (2) and that reversed (3); each closed pocket's walk starts a further quarter of
-// its edges on at each attempt.
+// The index orders: the holes joined in index order (a = 0), reversed (1), from the middle on (2)
+// and that reversed (3); each closed pocket's walk starts a further quarter of its edges on at
+// each attempt.
 static void OrdreJointures(long n, long a, std::vector<long>& o) {
   o.assign(1, 0);
   const long h = n - 1, shift = a >= 2 ? h / 2 : 0;
   for (long j = 0; j < h; ++j) o.push_back(1 + (shift + j) % h);
   if (a % 2 == 1) std::reverse(o.begin() + 1, o.end());
+}
+
+// Joined in index order, the holes of a plate come in reading order: each new one lands beside
+// the empty rest of the plate, whose cells (the frame's walls, the last row's letters) are long,
+// and its join walks and relabels them whole, so a join costs about the plate's width and the
+// construction grows as n^1.5. In a random order each join changes few darts on average (the
+// frame's cells shrink as soon as a few holes spread over the plate are in), and in rounds of
+// doubling size, each round sorted along a Hilbert curve, consecutive joins also stay near each
+// other in memory: at 54,000 segments about half the instructions of index order. The diagram is
+// the same whatever the order (the nearest pair of a hole with the union of the earlier pockets is
+// a valid bridge in any order); only the rounding differs.
+constexpr long kVorbuildTrousEtales = 16;  // holes from which the spread orders are tried first
+constexpr long kVorbuildEssaisEtales = 2;
+
+// Position of (x, y), each below 2^16, along a Hilbert curve over the square of side 2^16.
+static uint64_t VorbuildHilbert(uint32_t x, uint32_t y) {
+  constexpr uint32_t kSide = 1u << 16;
+  uint64_t d = 0;
+  for (uint32_t s = kSide / 2; s > 0; s /= 2) {
+    const uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
+    d += uint64_t(s) * s * ((3 * rx) ^ ry);
+    if (ry == 0) {
+      if (rx == 1) {
+        x = kSide - 1 - x;
+        y = kSide - 1 - y;
+      }
+      std::swap(x, y);
+    }
+  }
+  return d;
+}
+
+// The spread order of attempt a (0 or 1): the holes shuffled with a fixed sequence of its own per
+// attempt (the same order on every machine), then cut into rounds of 1, 2, 4, ... holes, each round
+// sorted by the Hilbert key of its holes' box centres over the box of all contours.
+static void OrdreEtale(MxPstMesh** contours, long n, long a, std::vector<long>& o) {
+  o.assign(1, 0);
+  for (long i = 1; i < n; ++i) o.push_back(i);
+  uint64_t s = 0x9e3779b97f4a7c15ull + uint64_t(a) * 0xbf58476d1ce4e5b9ull;
+  auto next = [&s]() {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return s;
+  };
+  for (long i = n - 1; i > 1; --i) std::swap(o[size_t(i)], o[size_t(1 + long(next() % uint64_t(i)))]);
+  std::vector<GxVector2> c(size_t(n), GxVector2(0, 0));
+  double lx = 1.7e308, ly = 1.7e308, hx = -1.7e308, hy = -1.7e308;
+  for (long i = 0; i < n; ++i) {
+    double x0 = 1.7e308, y0 = 1.7e308, x1 = -1.7e308, y1 = -1.7e308;
+    for (MxPstMesh::VertexIter it = contours[i]->GetIterVertex(); !it.End(); ++it) {
+      x0 = std::min(x0, (*it)->coo[0]);
+      y0 = std::min(y0, (*it)->coo[1]);
+      x1 = std::max(x1, (*it)->coo[0]);
+      y1 = std::max(y1, (*it)->coo[1]);
+    }
+    c[size_t(i)] = GxVector2(0.5 * (x0 + x1), 0.5 * (y0 + y1));
+    lx = std::min(lx, x0);
+    ly = std::min(ly, y0);
+    hx = std::max(hx, x1);
+    hy = std::max(hy, y1);
+  }
+  const double side = std::max(hx - lx, hy - ly);
+  const double scale = side > 0 && std::isfinite(side) ? 65535.0 / side : 0.0;
+  std::vector<uint64_t> key(size_t(n), 0);
+  for (long i = 0; i < n; ++i) {
+    const double fx = (c[size_t(i)][0] - lx) * scale, fy = (c[size_t(i)][1] - ly) * scale;
+    // Negated tests: a centre that is not a number takes key 0.
+    const uint32_t x = fx > 0 && fx < 65536 ? uint32_t(fx) : 0, y = fy > 0 && fy < 65536 ? uint32_t(fy) : 0;
+    key[size_t(i)] = VorbuildHilbert(x, y);
+  }
+  auto byKey = [&key](long p, long q) {
+    return key[size_t(p)] < key[size_t(q)] || (key[size_t(p)] == key[size_t(q)] && p < q);
+  };
+  for (long b = 1, len = 1; b < n; b += len, len *= 2)
+    std::sort(o.begin() + b, o.begin() + std::min(n, b + len), byKey);
+}
+
+// The attempts of a construction: with many holes the two spread orders first (a failure there,
+// rare and early in the joins, costs little), then the four index orders.
+thread_local bool gVorOrdresIndex = false;
+static long NbEssais(long n) {
+  return n - 1 >= kVorbuildTrousEtales && !gVorOrdresIndex ? kVorbuildEssaisEtales + 4 : 4;
+}
+static void OrdreEssai(MxPstMesh** contours, long n, long a, std::vector<long>& o, long& quart) {
+  const long etales = NbEssais(n) - 4;
+  if (a < etales) {
+    OrdreEtale(contours, n, a, o);
+    quart = 0;
+  } else {
+    OrdreJointures(n, a - etales, o);
+    quart = a - etales;
+  }
 }
 
 // ------------------------------------------------------------------ the object
@@ -1086,11 +1180,11 @@ long MxAlgVor::Compute(const char* name, MxPstMesh** contours, long n) {
   for (long i = 0; i < n; ++i)
     if (!contours[i]) return 0;
   // A merge whose chain does not close fails the attempt; the whole construction is then released
-  // and made again in other orders (four attempts at most), each diagram checked as usual.
-  for (long a = 0; a < 4; ++a) {
+  // and made again in other orders (NbEssais attempts at most), each diagram checked as usual.
+  const long essais = NbEssais(n);
+  for (long a = 0; a < essais; ++a) {
     diag = new mxDiagVor(contours, n);
-    OrdreJointures(n, a, diag->ordre);
-    diag->quart = a;
+    OrdreEssai(contours, n, a, diag->ordre, diag->quart);
     if (diag->ConstruitDiag(name, contours, n)) return 1;
     const bool retry = diag->echecOrdre;
     diag->LibereEchec();
