@@ -28,9 +28,8 @@
 // run exits with 1 when any input does not.
 //
 // --verify-skips runs, during the checks, the full crossing test on every dart the merge walks pass
-// over, the walk from the corner beside every walk of an earlier pocket's cell from its cut end,
-// and the check's walk of every pocket the relabelling answered for, and fails the input when the
-// crossing test would have crossed one, the two walks answer differently or such a walk fails.
+// over and the check's walk of every pocket the relabelling answered for, and fails the input when
+// the crossing test would have crossed one or such a walk fails.
 //
 //   VorBench [--reps=N] [--plates=10,20,40,70,75] [--no-oblique] [--no-check] [--verify-skips]
 //            [benchmark flags]
@@ -348,8 +347,6 @@ struct OurDiagram {
   long inRuns = 0, runs = 0;
   // Pockets whose check after a join the relabelling's walk answered.
   long loops = 0;
-  // Walks of the earlier side from the cut end of their cell, and the darts they visited.
-  long back = 0, backVisited = 0;
 };
 
 void fnv(uint64_t& h, const void* p, size_t n) {
@@ -362,7 +359,6 @@ bool collectOurs(const Case& c, OurDiagram& out) {
   MxAlgVor vor;
   gVorSauts.sautes = gVorSauts.refutes = gVorSauts.visites = gVorSauts.marches = 0;
   gVorSauts.enBloc = gVorSauts.blocs = gVorSauts.boucles = 0;
-  gVorSauts.retours = gVorSauts.visitesRetour = 0;
   const bool ok = vor.Compute(nullptr, ms.data(), long(ms.size())) != 0;
   out.skipped = gVorSauts.sautes;
   out.refuted = gVorSauts.refutes;
@@ -371,8 +367,6 @@ bool collectOurs(const Case& c, OurDiagram& out) {
   out.inRuns = gVorSauts.enBloc;
   out.runs = gVorSauts.blocs;
   out.loops = gVorSauts.boucles;
-  out.back = gVorSauts.retours;
-  out.backVisited = gVorSauts.visitesRetour;
   if (ok) {
     out.darts = vor.GetNbBrins();
     out.records = vor.GetNbSommets();
@@ -444,9 +438,9 @@ void check(const Case& c) {
   std::printf("  property check: %s (largest departure %.3g mm)\n", ours.propertyOk ? "ok" : "FAILS",
               ours.propertyErr);
   bool agree = ours.propertyOk;
-  std::printf("  merge walks: %ld, darts visited %ld, passed over %ld (%ld in %ld runs passed over whole); from the "
-              "cut end of a cell %ld walks, %ld darts; pocket checks answered by the relabelling %ld",
-              ours.walks, ours.visited, ours.skipped, ours.inRuns, ours.runs, ours.back, ours.backVisited, ours.loops);
+  std::printf("  merge walks: %ld, darts visited %ld, passed over %ld (%ld in %ld runs passed over whole); pocket "
+              "checks answered by the relabelling %ld",
+              ours.walks, ours.visited, ours.skipped, ours.inRuns, ours.runs, ours.loops);
   if (gVorSauts.verif) {
     std::printf("; refuted by the full tests (a dart passed over that they cross, a pocket answered by the "
                 "relabelling whose walk fails) %ld",

@@ -1363,7 +1363,7 @@ TEST(VorDiagram, DartsPassedOverByTheWalksHoldNoCrossing) {
                      {{{0, 0}, {0, 10}, {20, 10}, {20, 0}}},
                      {{{3, 2}, {6, 8}, {9, 2}, {12, 8}, {15, 2}, {17, 5}}, {{5, 9}, {8, 9}, {11, 9}, {14, 9}}}});
 
-  long skippedAll = 0, inRunsAll = 0, retoursAll = 0;
+  long skippedAll = 0, inRunsAll = 0;
   for (const Layout& l : layouts) {
     SCOPED_TRACE(l.name);
     std::vector<MxPstMesh*> ms;
@@ -1372,9 +1372,7 @@ TEST(VorDiagram, DartsPassedOverByTheWalksHoldNoCrossing) {
     VorSnapshot checked, usual;
     long skipped = 0, refuted = 0, skippedUsual = 0, unused = 0, inRuns = 0, inRunsUsual = 0;
     gVorSauts.verif = true;
-    const long retours0 = gVorSauts.retours;
     const bool okChecked = buildSnapshot(ms, checked, skipped, refuted, &inRuns);
-    retoursAll += gVorSauts.retours - retours0;
     gVorSauts.verif = false;
     const bool okUsual = buildSnapshot(ms, usual, skippedUsual, unused, &inRunsUsual);
     for (MxPstMesh* m : ms) MxPstMesh::DestroyMesh(m);
@@ -1391,10 +1389,6 @@ TEST(VorDiagram, DartsPassedOverByTheWalksHoldNoCrossing) {
   // comparison above is not empty.
   EXPECT_GT(skippedAll, 10000);
   EXPECT_GT(inRunsAll, 1000);
-  // Walks of the earlier pockets' cells from their cut end, each compared with the walk from the
-  // corner under the verification.
-  EXPECT_GT(retoursAll, 1000);
-  std::printf("walks from the cut end of a cell: %ld\n", retoursAll);
 }
 
 }  // namespace

@@ -514,30 +514,6 @@ public:
   };
   MemoMarche marcheD, marcheG;
   bool memoMarches = false;
-
-  // ---- merge walks from the cut end of the earlier pockets' cell (vormerge.cpp)
-  // A straight chain dart's line, as its crossing with each straight walked dart reads it.
-  struct LigneChaine {
-    GxVector2 P1, A1, r1;
-    LigneChaine(mxDiagVor& g, const BrinVor* C, bool straight) {
-      if (!straight) return;
-      P1 = C->GetPoint1();
-      const GxVector2 d = g.VectDir(C);
-      const GxVector2 u1 = d / Len2(d);
-      A1 = P1 + u1 * g.boxDiag;
-      r1 = A1 - P1;
-      r1 = r1 / Len2(r1);
-    }
-  };
-  long EssaiCroisement(BrinVor* C, BrinVor* S, long code, const LigneChaine& lc, bool saute, GxVector2& point,
-                       BrinVor*& crossed, bool& fini);
-  uintptr_t Gen1Id(const BrinVor* d) const { return IdGen(d->GetI1(), d->IsEdge1(), d->GetExtr1()); }
-  long MarcheRetour(BrinVor* C, BrinVor* debut, BrinVor* fin, BrinVor* depuis, GxVector2& point, BrinVor*& crossed,
-                    long& code);
-  // The earlier pockets' side: generators of the cells the chain entered during this join, and
-  // the walks from the cut end that the full walk refuted (with gVorSauts.verif) are counted in
-  // gVorSauts.refutes.
-  std::vector<uintptr_t> cellulesEntrees;
   // A generator as MemeBissectrice and SameParabola compare them: an edge, or the vertex of a
   // point generator.
   uintptr_t IdGen(const edge* e, bool isEdge, bool extr) const {
@@ -701,9 +677,6 @@ struct VorSauts {
   // Pockets whose check after a join the relabelling's walk answered (PropageGenerateurs); with
   // verif set they are walked anyway, and one whose walk fails counts among refutes.
   long boucles = 0;
-  // Walks of the earlier pockets' side that went from the cut end of their cell, and the darts
-  // they visited (MarcheRetour).
-  long retours = 0, visitesRetour = 0;
 };
 extern thread_local VorSauts gVorSauts __attribute__((tls_model("initial-exec")));
 

@@ -1,7 +1,5 @@
 // Merge of two sub-diagrams: the walk that finds where the chain bisector leaves its region on
 // each side, the rewiring of the map at each new vertex, and the tracing loop itself.
-#include <algorithm>
-
 #include "vor/mxdiagvor.h"
 
 // ------------------------------------------------------------------ the walk
@@ -168,95 +166,6 @@ static void AffineSommet(BrinVor* const* darts, long count, BrinVor* S, double e
   p = q;
 }
 
-// The full crossing test of chain dart C with walked dart S of kind code (11, 12, 21, 22), as
-// both walks ask it. fini: the same bisector or parabola, which ends the walk at once.
-long mxDiagVor::EssaiCroisement(BrinVor* C, BrinVor* S, long code, const LigneChaine& lc, bool saute,
-                                GxVector2& point, BrinVor*& crossed, bool& fini) {
-  GxVector2 w[4] = {vNone(), vNone(), vNone(), vNone()};
-  long count = 0, flags[4] = {0, 0, 0, 0};
-  long result = 0;
-  const GxVector2 &P1 = lc.P1, &A1 = lc.A1, &r1 = lc.r1;
-  switch (code) {
-    case 11: {
-      const GxVector2 P2 = S->GetPoint1();
-      const GxVector2 dS = VectDir(S);
-      const GxVector2 u2 = dS / Len2(dS);
-      if (MemeBissectrice(C, S)) {
-        if (saute) ++gVorSauts.refutes;
-        crossed = S;
-        fini = true;
-        return 2;
-      }
-      const GxVector2 B2 = P2 + u2 * boxDiag;
-      result = IntersecDroitesDir(&P1, &A1, r1, &P2, &B2, &point);
-      if (result && (!DansBoite(point) || !DansZonesBrins(C, S, point))) result = 0;
-      if (result) {
-        w[0] = point;
-        count = 1;
-        ClasseCandidats(C, S, 11, w, count, flags);
-        result = flags[0];
-        if (result)
-          crossed = S;
-        else
-          point = vNone();
-      } else {
-        point = vNone();
-      }
-      break;
-    }
-    case 12:
-    case 21: {
-      result = code == 12 ? StraightParabolicCrossing(C, S, w, &count) : StraightParabolicCrossing(S, C, w, &count);
-      if (!result) break;
-      if (code == 21) SnapDepart(C, S, VectDir(S), w, count);
-      ClasseCandidats(C, S, code, w, count, flags);
-      const long f0 = flags[0], f1 = count > 1 ? flags[1] : 0;
-      if (!f0 && !f1) {
-        result = 0;
-        break;
-      }
-      long pick;
-      if (f0 && f1) {
-        const long r = ComparePtsBrin(C, w[0], w[1]);
-        pick = r == 1 ? 1 : 0;
-      } else {
-        pick = f0 ? 0 : 1;
-      }
-      point = w[pick];
-      crossed = S;
-      result = flags[pick];
-      break;
-    }
-    default: {
-      if (SameParabola(C, S)) {
-        if (saute) ++gVorSauts.refutes;
-        crossed = S;
-        fini = true;
-        return 2;
-      }
-      result = ParabolicCrossing(C, S, w, &count);
-      if (!result) break;
-      ClasseCandidats(C, S, 22, w, count, flags);
-      long ch = -1;
-      for (long i = 0; i < count && ch < 0; ++i)
-        if (flags[i] == 1) ch = i;
-      for (long i = 0; i < count && ch < 0; ++i)
-        if (flags[i]) ch = i;
-      if (ch < 0) {
-        result = 0;
-        break;
-      }
-      for (long i = 1; i < count; ++i)
-        if (flags[i] && ComparePtsBrin(C, w[ch], w[i]) == 1) ch = i;
-      point = w[ch];
-      crossed = S;
-      result = flags[ch];
-      break;
-    }
-  }
-  return result;
-}
-
 long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*& crossed, long& code, StepFn step) {
   if (!S) return 0;
   MemoScope memo(*this);
@@ -270,8 +179,17 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
   code = -1;
   point = vNone();
   crossed = nullptr;
+  // A straight chain dart's line, as its crossing with each straight walked dart reads it.
+  GxVector2 P1, u1, A1, r1;
   const bool straightC = C->IsDroite();
-  const LigneChaine lc(*this, C, straightC);
+  if (straightC) {
+    P1 = C->GetPoint1();
+    const GxVector2 d = VectDir(C);
+    u1 = d / Len2(d);
+    A1 = P1 + u1 * boxDiag;
+    r1 = A1 - P1;
+    r1 = r1 / Len2(r1);
+  }
   const long base = straightC ? 10 : 20;
   long result = 0;
   bool done = false;
@@ -339,6 +257,8 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
     }
     const bool straightS = kept ? kept->droit : S->IsDroite();
     code = base + (straightS ? 1 : 2);
+    GxVector2 w[4] = {vNone(), vNone(), vNone(), vNone()};
+    long count = 0, flags[4] = {0, 0, 0, 0};
     point = vNone();
     crossed = nullptr;
     // Darts the full test could cross at no point are passed over (SansCroisement); the same
@@ -348,10 +268,81 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
         enBloc || (code != 11 && !(code == 22 && SameParabola(C, S)) && SansCroisement(C, straightC, S, straightS, kept));
     ++gVorSauts.visites;
     if (saute) ++gVorSauts.sautes;
-    if (!saute || gVorSauts.verif) {
-      bool fini = false;
-      result = EssaiCroisement(C, S, code, lc, saute, point, crossed, fini);
-      if (fini) return 2;
+    if (!saute || gVorSauts.verif) switch (code) {
+      case 11: {
+        const GxVector2 P2 = S->GetPoint1();
+        const GxVector2 dS = VectDir(S);
+        const GxVector2 u2 = dS / Len2(dS);
+        if (MemeBissectrice(C, S)) {
+          if (saute) ++gVorSauts.refutes;
+          crossed = S;
+          return 2;
+        }
+        const GxVector2 B2 = P2 + u2 * boxDiag;
+        result = IntersecDroitesDir(&P1, &A1, r1, &P2, &B2, &point);
+        if (result && (!DansBoite(point) || !DansZonesBrins(C, S, point))) result = 0;
+        if (result) {
+          w[0] = point;
+          count = 1;
+          ClasseCandidats(C, S, 11, w, count, flags);
+          result = flags[0];
+          if (result)
+            crossed = S;
+          else
+            point = vNone();
+        } else {
+          point = vNone();
+        }
+        break;
+      }
+      case 12:
+      case 21: {
+        result = code == 12 ? StraightParabolicCrossing(C, S, w, &count) : StraightParabolicCrossing(S, C, w, &count);
+        if (!result) break;
+        if (code == 21) SnapDepart(C, S, VectDir(S), w, count);
+        ClasseCandidats(C, S, code, w, count, flags);
+        const long f0 = flags[0], f1 = count > 1 ? flags[1] : 0;
+        if (!f0 && !f1) {
+          result = 0;
+          break;
+        }
+        long pick;
+        if (f0 && f1) {
+          const long r = ComparePtsBrin(C, w[0], w[1]);
+          pick = r == 1 ? 1 : 0;
+        } else {
+          pick = f0 ? 0 : 1;
+        }
+        point = w[pick];
+        crossed = S;
+        result = flags[pick];
+        break;
+      }
+      default: {
+        if (SameParabola(C, S)) {
+          if (saute) ++gVorSauts.refutes;
+          crossed = S;
+          return 2;
+        }
+        result = ParabolicCrossing(C, S, w, &count);
+        if (!result) break;
+        ClasseCandidats(C, S, 22, w, count, flags);
+        long ch = -1;
+        for (long i = 0; i < count && ch < 0; ++i)
+          if (flags[i] == 1) ch = i;
+        for (long i = 0; i < count && ch < 0; ++i)
+          if (flags[i]) ch = i;
+        if (ch < 0) {
+          result = 0;
+          break;
+        }
+        for (long i = 1; i < count; ++i)
+          if (flags[i] && ComparePtsBrin(C, w[ch], w[i]) == 1) ch = i;
+        point = w[ch];
+        crossed = S;
+        result = flags[ch];
+        break;
+      }
     }
     if (saute && result != 0) ++gVorSauts.refutes;
     if (echec) return 0;
@@ -413,161 +404,6 @@ long mxDiagVor::MarcheFusion(BrinVor* C, BrinVor* S, GxVector2& point, BrinVor*&
         done = true;
       }
     }
-  }
-  return result;
-}
-
-// The walk of the earlier pockets' cell from its cut end. When the chain crosses into the cell of
-// generator g on the earlier side (at p, on the dart H between g and the cell it leaves), the
-// topology update removes what lies beyond p on that side, and g's face, walked along Phi from
-// its corner dart (debut, NextBTour of the new chain dart), now ends at a dead end: the dart fin
-// that came before H's twin on the face, opened by the removal. The walk from the corner tests
-// every dart of the face in turn up to the first crossing it accepts; on the bounding contour's
-// cells, which run along whole rows of pockets, that is the whole kept part of the face, tested
-// again at every join. This walk goes the other way, from the dart before fin back towards the
-// corner, and tests fin last, as the walk from the corner does.
-//
-// Why it finds the same crossing. The chain's piece from p lies in g's cell until it leaves it
-// through its exit dart X; the face from X on to fin borders the part of the cell that the new
-// pocket's cells take (what the update removes when the chain leaves), and the kept part of the
-// face from the corner to X borders what stays g's. The chain's bisector from p meets the face at
-// X only: a second accepted crossing on the face would be a second exit of the chain from g's
-// cell, where the chain's two generators are nearer than every other element, which the walk
-// from the corner, stopping at its first accepted dart, relies on as much (it would answer with
-// whichever came first along the face, not first along the chain). So the first dart accepted
-// going back from fin is the first accepted going forward from the corner, and fin, the last
-// dart of the face, is tested last either way. The face from the corner to fin is that path only
-// when no dead end and no bridge dart lies between them: a bridge dart on g's face ends the walk
-// from the corner early (MarcheFusion), and a face cut twice in one join (the chain entering g's
-// cell a second time) has a dead end between them. Both are refused before the walk, the first by
-// generator (every dart of g's face names g on its side), the second by the cells entered during
-// the join; a dead end, a bridge dart or another generator met on the way back sends the walk
-// back to the corner. gVorSauts.verif walks from the corner as well and counts any difference in
-// the answer (the dart, the point, the kind) as refuted.
-//
-// depuis: the dart where the previous walk of this face stopped (its answer, not taken: the
-// chain crossed the other side first and stays in g's cell). The part of g's cell that the new pocket takes only grows along the
-// chain, so the exit of a later chain dart lies no further from the corner along the face than
-// the exit of an earlier one: the walk goes from depuis (tested again) back to the corner, and
-// when nothing there is crossed, on past depuis in the order of the walk from the corner, as that
-// walk would. The exits of the chain darts in one cell move towards the corner, never back: a walk
-// that went on from depuis away from the corner missed crossings and the joins failed.
-long mxDiagVor::MarcheRetour(BrinVor* C, BrinVor* debut, BrinVor* fin, BrinVor* depuis, GxVector2& point,
-                             BrinVor*& crossed, long& code) {
-  long result = 0;
-  // The pending bridges as the walk found them (a walk that reaches a bridge dart takes it off).
-  struct Ponts {
-    BrinVor *b1, *b2;
-    long e1, e2;
-    bool operator!=(const Ponts& o) const { return b1 != o.b1 || b2 != o.b2 || e1 != o.e1 || e2 != o.e2; }
-  };
-  const Ponts ponts0{brinPont1, brinPont2, pontEnAttente1, pontEnAttente2};
-  {
-    MemoScope memo(*this);
-    memoChaine = C;
-    ++gVorSauts.marches;
-    ++gVorSauts.retours;
-    code = -1;
-    point = vNone();
-    crossed = nullptr;
-    const bool straightC = C->IsDroite();
-    const LigneChaine lc(*this, C, straightC);
-    const long base = straightC ? 10 : 20;
-    const uintptr_t g = Gen1Id(depuis ? depuis : fin);
-    const long bound = WalkBound();
-    BrinVor* x = depuis ? depuis : fin == debut ? fin : fin->GetPrec();
-    // fin is tested after the corner; going on from depuis, the darts after it are tested in
-    // their order, by the walk from the corner's own loop.
-    bool repli = false, suite = false;
-    for (long steps = 0;; ++steps) {
-      if (steps > bound || echec) {
-        echec = true;
-        return 0;
-      }
-      if (x == brinPont1 || x == brinPont2 || Gen1Id(x) != g || (x != fin && x != depuis && x->Last())) {
-        repli = true;
-        break;
-      }
-      const bool straightS = x->IsDroite();
-      code = base + (straightS ? 1 : 2);
-      point = vNone();
-      crossed = nullptr;
-      ++gVorSauts.visites;
-      ++gVorSauts.visitesRetour;
-      // Passed over as the walk from the corner does: the test is the dart's own, whatever the order.
-      const bool saute =
-          code != 11 && !(code == 22 && SameParabola(C, x)) && SansCroisement(C, straightC, x, straightS, nullptr);
-      if (saute) ++gVorSauts.sautes;
-      result = 0;
-      if (!saute || gVorSauts.verif) {
-        bool fini = false;
-        result = EssaiCroisement(C, x, code, lc, saute, point, crossed, fini);
-        if (fini) {
-          result = 2;
-          break;
-        }
-        if (saute && result != 0) ++gVorSauts.refutes;
-      }
-      if (echec) return 0;
-      if (result != 0 || x == fin) break;
-      if (x == debut) {
-        if (!depuis) {
-          x = fin;
-          continue;
-        }
-        suite = true;
-        break;
-      }
-      x = x->GetPrec();
-    }
-    if (repli) return MarcheFusion(C, debut, point, crossed, code, AvanceGauche);
-    if (suite) {
-      // Nothing from depuis back to the corner: the walk from the corner would go on past depuis,
-      // and end there when depuis is a dead end or leads to a bridge dart, which that walk then
-      // takes off the pending bridges (MarcheFusion), depuis the last dart it tested.
-      point = vNone();
-      crossed = nullptr;
-      result = 0;
-      BrinVor* const apres = depuis->Last() ? nullptr : AvanceGauche(depuis);
-      if (!apres || apres == brinPont1 || apres == brinPont2) {
-        code = base + (depuis->IsDroite() ? 1 : 2);
-        if (apres && apres == brinPont1) {
-          brinPont1 = nullptr;
-          pontEnAttente1 = 0;
-        } else if (apres) {
-          brinPont2 = nullptr;
-        }
-      } else {
-        result = MarcheFusion(C, apres, point, crossed, code, AvanceGauche);
-      }
-    }
-  }
-  if (gVorSauts.verif) {
-    GxVector2 p2;
-    BrinVor* c2 = nullptr;
-    long k2 = -1;
-    // The walk from the corner, run only to compare, counts no visit nor dart passed over (its
-    // refutations count).
-    // It starts from the pending bridges as this walk did, and leaves them as this walk did.
-    // The kind of the last dart tested is read only with a crossing (ComparePtsBrinCode).
-    const VorSauts avant = gVorSauts;
-    const Ponts ponts1{brinPont1, brinPont2, pontEnAttente1, pontEnAttente2};
-    brinPont1 = ponts0.b1;
-    brinPont2 = ponts0.b2;
-    pontEnAttente1 = ponts0.e1;
-    pontEnAttente2 = ponts0.e2;
-    const long r2 = MarcheFusion(C, debut, p2, c2, k2, AvanceGauche);
-    const Ponts ponts2{brinPont1, brinPont2, pontEnAttente1, pontEnAttente2};
-    brinPont1 = ponts1.b1;
-    brinPont2 = ponts1.b2;
-    pontEnAttente1 = ponts1.e1;
-    pontEnAttente2 = ponts1.e2;
-    const long refutes = gVorSauts.refutes;
-    gVorSauts = avant;
-    gVorSauts.refutes = refutes;
-    if (r2 != result || c2 != crossed || ponts2 != ponts1 ||
-        (result != 0 && (k2 != code || !(p2[0] == point[0] && p2[1] == point[1]))))
-      ++gVorSauts.refutes;
   }
   return result;
 }
@@ -760,15 +596,6 @@ void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long
     }
   } marches(*this, bridge);
   const long bound = WalkBound();
-  // The cut end of the earlier side's cell (MarcheRetour), and the cells that side entered.
-  BrinVor* finL = nullptr;
-  // Where the last walk of that face stopped (stopL) when the chain then crossed the other side.
-  BrinVor* repriseL = nullptr;
-  BrinVor* stopL = nullptr;
-  if (bridge) {
-    cellulesEntrees.clear();
-    cellulesEntrees.push_back(IdGen(start->GetI2(), start->IsEdge2(), start->GetExtr2()));
-  }
   for (long pass = 0; R || L; ++pass) {
     if (echec) return;
     if (pass > bound) {
@@ -784,19 +611,7 @@ void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long
     {
       MemoScope step(*this);
       cR = MarcheFusion(S, R, pR, fR, shapeR, AvanceDroite);
-      // From the cut end of the earlier side's cell when it has one (MarcheRetour).
-      if (repriseL == finL || (repriseL && repriseL->retired)) repriseL = nullptr;
-      if (finL && (finL->retired || !finL->Last())) finL = nullptr;
-      // A bridge dart on g's face would end the walk from the corner before its first crossing:
-      // the first walk from fin asks that none names g. Going on from repriseL needs no such
-      // check: a bridge dart on the earlier side is made only where this side is crossed
-      // (MajTopoFusion, which then starts a new cell), and the walks since met none up to repriseL.
-      const bool retour = L && finL &&
-                          (repriseL || ((!brinPont1 || Gen1Id(brinPont1) != Gen1Id(finL)) &&
-                                        (!brinPont2 || Gen1Id(brinPont2) != Gen1Id(finL))));
-      cL = retour ? MarcheRetour(S, L, finL, repriseL, pL, fL, shapeL)
-                  : MarcheFusion(S, L, pL, fL, shapeL, AvanceGauche);
-      stopL = cL != 0 && cL != 2 ? fL : nullptr;
+      cL = MarcheFusion(S, L, pL, fL, shapeL, AvanceGauche);
     }
     departPont = false;
     if (echec) return;
@@ -814,7 +629,6 @@ void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long
       cL = 0;
       fL = nullptr;
       pL = vNone();
-      stopL = nullptr;
     }
     if (suivi) {
       if (fR) Touch(fR);
@@ -830,7 +644,6 @@ void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long
     }
     if (cR == 0 && cL == 0) return;
     const long r = ComparePtsBrinCode(S, pR, pL, &shapeR);
-    if (finL && pass > 0 && r == 0) repriseL = stopL;
     BrinVor* darts[2];
     long count, kind;
     GxVector2 p;
@@ -863,10 +676,6 @@ void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long
     // The side crossed changes: what its walk met is forgotten.
     if (r == 0 || r == 2) marcheD.Reset();
     if (r == 1 || r == 2) marcheG.Reset();
-    // The dart before the crossed dart's twin on the face of the cell entered on the earlier side:
-    // the removal beyond the crossing opens it, and it ends that face.
-    BrinVor* candL = nullptr;
-    if (bridge && (r == 1 || r == 2)) candL = darts[count - 1]->alpha->GetPrec();
     AffineSommet(darts, count, S, boxDiag, p);
     bool isNew = false;
     BrinVor* N = MajTopoFusion(S, darts, count, kind, &isNew, AvanceDroite, AvanceGauche);
@@ -887,13 +696,6 @@ void mxDiagVor::FusionneDiag(BrinVor* start, BrinVor* right, BrinVor* left, long
     if (r == 1 || r == 2) {
       L = NextBTour(S);
       if (L == MXVOR_FIN) L = nullptr;
-      finL = repriseL = nullptr;
-      if (bridge) {
-        const uintptr_t id = IdGen(S->GetI2(), S->IsEdge2(), S->GetExtr2());
-        const bool deja = std::find(cellulesEntrees.begin(), cellulesEntrees.end(), id) != cellulesEntrees.end();
-        if (!deja) cellulesEntrees.push_back(id);
-        if (!deja && candL && L && !candL->retired && candL->Last() && Gen1Id(candL) == id) finL = candL;
-      }
     }
     if (R && L && R0 && L0 && *R == *R0 && *L == *L0) {
       // The chain has come back to where it started: its last dart takes the start pair's place.
