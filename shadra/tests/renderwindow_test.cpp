@@ -406,3 +406,43 @@ TEST_F(ShadraWindowTest, QuickPreviewShownWhenTheWindowOpens) {
   });
   EXPECT_TRUE(shown);
 }
+
+// A relief just made holds no height: its nodes carry the empty mark 1e30, and a node without a
+// height is no surface. Such a relief renders black, as the host shows it empty; once heights are
+// there, only they are seen (a half-filled relief lights part of the picture, never a wall of
+// empty marks standing 1e30 high).
+TEST_F(ShadraWindowTest, NodesWithoutHeightAreNoSurface) {
+  constexpr int n = 50;
+  const struct {
+    const char* what;
+    int filledColumns;  // columns 0 .. filledColumns - 1 hold height 0, the others nothing
+    bool seen;
+  } rows[] = {{"a new relief", 0, false}, {"half filled", n / 2, true}, {"filled", n, true}};
+  int litHalf = 0, litFull = 0;
+  for (const auto& row : rows) {
+    std::vector<float> cells(n * n, 1e30f);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < row.filledColumns; ++x) cells[y * n + x] = 0.0f;
+    ZmVectoriel relief;
+    ASSERT_TRUE(relief.Init(n, n, 0.05, 0.05, 0, 0, 0, cells.data()));
+    Bmp32 output;
+    ShadraRenderInputs inputs;
+    inputs.relief = &relief;
+    inputs.output = &output;
+    CShadraMainWnd window(inputs, folders_);
+    qv::ui::RunModal(window, [&] {
+      window.RendererParameters()->SetSize(40, 30);
+      window.Render();
+      WaitForRenderingEnd(window);
+      window.OnCancel();
+    });
+    ASSERT_TRUE(window.ResultFlag()) << row.what;
+    int lit = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) lit += (output.GetPixel(x, y) & 0xFFFFFF) != 0;
+    if (row.seen) EXPECT_GT(lit, 40 * 30 / 8) << row.what;
+    else EXPECT_EQ(lit, 0) << row.what;
+    (row.filledColumns == n ? litFull : litHalf) = lit;
+  }
+  EXPECT_LT(litHalf, litFull) << "the empty half stays black";
+}
