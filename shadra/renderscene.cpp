@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "mxpstmesh.h"
 #include "relief/grid/zmvectoriel.h"
 #include "rx/rxcamera.h"
 #include "rx/rxlight.h"
 #include "rx/rxmaterial.h"
+#include "rx/rxmesh.h"
 #include "rx/rxobject.h"
 #include "rx/rxrelief.h"
 #include "rx/rxscene.h"
@@ -42,21 +44,37 @@ ShadraLightFields ShadraReadLight(const SceneLight& light) {
 
 }  // namespace
 
-ShadraReliefStage::ShadraReliefStage(ZmVectoriel* relief, int width, int height) : m_camera(new RxCamera) {
+ShadraReliefStage::ShadraReliefStage(ZmVectoriel* relief, int width, int height, MxPstMesh* mesh)
+    : m_camera(new RxCamera) {
   GxVector3 centre(0, 0, 0);
   double radius = 10;
   int nx = 0, ny = 0;
   if (relief) relief->GetSize(nx, ny);
+  RxMaterialPhong material;
+  RxBoundingBox sceneBox;
+  bool boxed = false;
   if (relief && nx >= 2 && ny >= 2) {
     m_relief = std::make_unique<RxObjet3DRilvan>();
-    RxMaterialPhong material;
     m_relief->Init(relief, &material);
-    const RxBoundingBox box = m_relief->GetWCBoundingBox().GetBBox();
+    sceneBox = m_relief->GetWCBoundingBox().GetBBox();
+    boxed = true;
+  }
+  if (mesh && mesh->GetNbVertex() > 0) {
+    m_mesh = std::make_unique<RxObjet3DMesh>();
+    m_mesh->Init(mesh, &material);
+    const RxBoundingBox meshBox = m_mesh->GetWCBoundingBox().GetBBox();
+    if (boxed) sceneBox.Merge(meshBox);
+    else sceneBox = meshBox;
+    boxed = true;
+  }
+  if (boxed) {
     RxObjet3DBox fit;
-    fit.Init(box.m_min, box.GetWidth(), box.GetLarge(), box.GetHeight(), &material);
+    fit.Init(sceneBox.m_min, sceneBox.GetWidth(), sceneBox.GetLarge(), sceneBox.GetHeight(), &material);
     fit.CenterInBox(GxVector3(0, 0, 0), 20, 20, 20);
-    m_relief->ApplySamePlacement(&fit);
+    if (m_relief) m_relief->ApplySamePlacement(&fit);
+    if (m_mesh) m_mesh->ApplySamePlacement(&fit);
     centre = fit.GetWCBoundingBox().GetBouleEnglobante(radius);
+    m_floor = fit.GetWCBoundingBox().GetBBox().m_min[2];
   }
   m_camera->CreateCam(centre, radius, 90, -90, 0, 10, 30, width, height);
 }
@@ -64,7 +82,8 @@ ShadraReliefStage::ShadraReliefStage(ZmVectoriel* relief, int width, int height)
 ShadraReliefStage::~ShadraReliefStage() = default;
 
 std::unique_ptr<RxScene> ShadraReliefStage::MakeScene(const std::vector<SceneLight>& lights,
-                                                      std::shared_ptr<Kept>& keep) const {
+                                                      std::shared_ptr<Kept>& keep,
+                                                      const std::vector<RxObjet3D*>& others) const {
   keep = std::make_shared<Kept>();
   auto scene = std::make_unique<RxScene>();
   scene->SetGestionnaireEnv(&keep->env);
@@ -106,7 +125,10 @@ std::unique_ptr<RxScene> ShadraReliefStage::MakeScene(const std::vector<SceneLig
   scene->SetMilieu(1.0, ambient);
   scene->SetNbLight(static_cast<int>(keep->lights.size()));
   for (size_t i = 0; i < keep->lights.size(); ++i) scene->SetLight(static_cast<int>(i), keep->lights[i].get());
-  scene->SetNbObject3D(m_relief ? 1 : 0);
-  if (m_relief) scene->SetObject3D(0, m_relief.get());
+  scene->SetNbObject3D((m_relief ? 1 : 0) + (m_mesh ? 1 : 0) + static_cast<int>(others.size()));
+  int slot = 0;
+  if (m_relief) scene->SetObject3D(slot++, m_relief.get());
+  if (m_mesh) scene->SetObject3D(slot++, m_mesh.get());
+  for (RxObjet3D* other : others) scene->SetObject3D(slot++, other);
   return scene;
 }

@@ -14,10 +14,15 @@
 #include <filesystem>
 
 #include "imagelib/bmp.h"
+#include "mx/mxattribut.h"
+#include "mx/mxpstmesh.h"
 #include "imagelib/bmpfile.h"
 #include "imagelib/bmpview.h"
+#include "dialogs/asc3dsreader.h"
+#include "dialogs/lightdlg.h"
 #include "dialogs/materialsaffectdlg.h"
 #include "dialogs/materialphong.h"
+#include "dialogs/meshmapping.h"
 #include "dialogs/progressdlg.h"
 #include "commands/reliefrender.h"
 #include "rx/rxmaterial.h"
@@ -27,6 +32,7 @@
 #include "renderthread.h"
 #include "resourcedb.h"
 #include "rx/rxcamera.h"
+#include "rx/rxmesh.h"
 #include "rx/rxrelief.h"
 #include "rx/rxscene.h"
 #include "ui/buttonicons.h"
@@ -42,7 +48,10 @@ enum : int {
   IDC_SHADRA_PREVIEW = 1001,
   IDC_SHADRA_SCENEMENU = 1175,
   IDC_SHADRA_RENDER = 1174,
-  IDC_SHADRA_AFFECT = 1170,
+  IDC_SHADRA_AFFECT = CShadraMainWnd::IDC_AFFECT,
+  IDC_SHADRA_LIGHTS = CShadraMainWnd::IDC_LIGHTS,
+  IDC_SHADRA_SIGHT = CShadraMainWnd::IDC_CAMERA_SIGHT,
+  IDC_SHADRA_PARAMS = CShadraMainWnd::IDC_RENDER_PARAMS,
   IDC_SHADRA_STOP = 1012,
   IDC_SHADRA_STATE = 1013,
   ID_SHADRA_LOADCONFIG = 32794,
@@ -62,6 +71,9 @@ const qv::ui::ControlSpec kShadraMainControls[] = {
     {IDC_SHADRA_STOP, Ctl::Button, "S&top", nullptr, nullptr, qv::ui::kDisabled, nullptr,
      "Stop the rendering"},
     {IDC_SHADRA_AFFECT, Ctl::Button, "&Materials...", nullptr, nullptr, 0, nullptr, "Materials Affectation"},
+    {IDC_SHADRA_LIGHTS, Ctl::Button, "&Lights...", nullptr, nullptr, 0, nullptr, "Light Editor"},
+    {IDC_SHADRA_SIGHT, Ctl::Button, "&Camera Sight...", nullptr, nullptr, 0, nullptr, "Camera Sight"},
+    {IDC_SHADRA_PARAMS, Ctl::Button, "Renderer &Parameters...", nullptr, nullptr, 0, nullptr, "Renderer Parameters"},
     {IDC_SHADRA_SCENEMENU, Ctl::Button, "&Scene file", nullptr, nullptr, 0, nullptr,
      "Load or save the scene set up around the relief"},
     {IDCANCEL, Ctl::Button, "Close", nullptr, nullptr, 0, nullptr, "Close the rendering window"},
@@ -101,11 +113,22 @@ class ShadraPreviewMouse : public QObject {
 
 }  // namespace
 
+// The meshes of the 3DS scene placed around the relief, as one rendering uses them.
+struct ShadraImportedObjects {
+  Asc3dsResult read;
+  std::vector<std::unique_ptr<RxObjet3DMesh>> objects;
+  ~ShadraImportedObjects() {
+    objects.clear();
+    Asc3dsFreeMeshes(read);
+  }
+};
+
 CShadraMainWnd::CShadraMainWnd(const ShadraRenderInputs& inputs, const ShadraFolders& folders, CWnd* parent)
     : KxDialog(kShadraMainTemplate, parent),
       m_inputs(inputs),
       m_folders(folders),
-      m_stage(std::make_unique<ShadraReliefStage>(inputs.relief, kShadraPreviewWidth, kShadraPreviewHeight)),
+      m_stage(std::make_unique<ShadraReliefStage>(inputs.relief, kShadraPreviewWidth, kShadraPreviewHeight,
+                                                  inputs.mesh ? inputs.mesh->mesh : nullptr)),
       m_resultSink(std::make_unique<QObject>()) {
   QObject* sink = m_resultSink.get();
   m_thread = std::make_unique<ShadraRenderThread>([this, sink](Bmp32* picture, bool stopped) {
@@ -137,12 +160,73 @@ CShadraMainWnd::~CShadraMainWnd() {
   m_thread.reset();
   m_resultSink.reset();
   m_affect.reset();
+  m_lights.reset();
+  m_sight.reset();
+  m_params.reset();
 }
 
-void CShadraMainWnd::ShowAffectation() {
-  if (!m_affect) return;
-  m_affect->Show();
-  if (QWidget* w = m_affect->GetDialog()) w->activateWindow();
+void CShadraMainWnd::ShowAffectation() { ShowEditor(IDC_SHADRA_AFFECT); }
+
+void CShadraMainWnd::ShowEditor(int buttonId) {
+  // One editing dialog at a time: the others are hidden, the button's own comes to the front.
+  if (m_affect && buttonId != IDC_SHADRA_AFFECT) m_affect->Hide();
+  const struct {
+    int id;
+    KxDialog* dialog;
+  } others[] = {{IDC_SHADRA_LIGHTS, m_lights.get()}, {IDC_SHADRA_SIGHT, m_sight.get()}, {IDC_SHADRA_PARAMS, m_params.get()}};
+  KxDialog* shown = nullptr;
+  for (const auto& o : others) {
+    if (!o.dialog) continue;
+    if (o.id == buttonId) shown = o.dialog;
+    else o.dialog->ShowWindow(SW_HIDE);
+  }
+  if (buttonId == IDC_SHADRA_AFFECT && m_affect) {
+    m_affect->Show();
+    shown = m_affect.get();
+  } else if (shown) {
+    shown->ShowWindow(SW_SHOW);
+  }
+  if (shown && shown->GetDialog()) {
+    shown->GetDialog()->raise();
+    shown->GetDialog()->activateWindow();
+  }
+}
+
+void CShadraMainWnd::SightMoved() {
+  if (!m_sight) return;
+  GxVector3 sight;
+  m_sight->SightPoint(sight);
+  m_stage->Camera().SetSightPoint(sight);
+  m_showRendered = false;
+  m_displayed.reset();
+  if (m_quick) m_quick->Render();
+  ShowPreview();
+}
+
+void CShadraMainWnd::FittingSize(int& width, int& height) {
+  width = kShadraPreviewWidth;
+  height = kShadraPreviewHeight;
+}
+
+void CShadraMainWnd::TakeDialogsIntoScene() {
+  if (m_affect) m_affect->WriteScene(m_scene.affectation);
+  if (m_lights && m_lights->GetDialog()) m_lights->WriteScene(m_scene.lights);
+  if (m_sight && m_sight->GetDialog()) m_sight->WriteScene(m_scene);
+  if (m_params && m_params->GetDialog()) m_params->WriteScene(m_scene.renderer);
+}
+
+void CShadraMainWnd::GiveSceneToDialogs() {
+  if (m_affect) m_affect->ReadScene(m_scene.affectation);
+  if (m_lights && m_lights->GetDialog()) m_lights->ReadScene(m_scene.lights);
+  if (m_sight && m_sight->GetDialog()) m_sight->ReadScene(m_scene);
+  if (m_params && m_params->GetDialog()) m_params->ReadScene(m_scene.renderer);
+}
+
+void CShadraMainWnd::SaveEditorPlacements() {
+  if (m_affect) m_affect->SavePlacement();
+  if (m_lights && m_lights->GetDialog()) m_lights->SavePlacement();
+  if (m_sight && m_sight->GetDialog()) m_sight->SavePlacement();
+  if (m_params && m_params->GetDialog()) m_params->SavePlacement();
 }
 
 BOOL CShadraMainWnd::OnInitDialog() {
@@ -168,6 +252,32 @@ BOOL CShadraMainWnd::OnInitDialog() {
     if (m_sceneRead) m_affect->ReadScene(m_scene.affectation);
     m_affect->RestorePlacement();
   }
+  m_lights = std::make_unique<CLightDlg>(this);
+  if (m_lights->Create()) {
+    if (m_sceneRead) m_lights->ReadScene(m_scene.lights);
+    m_lights->RestorePlacement();
+  }
+  m_sight = std::make_unique<CCamSightDlg>(this, this);
+  if (m_sight->Create()) {
+    m_sight->SetPicture(m_inputs.preview);
+    if (const RxObjet3DRilvan* relief = m_stage->ReliefObject()) {
+      const RxBoundingBox box = relief->GetWCBoundingBox().GetBBox();
+      m_sight->SetBox(GxVector3(box.m_min[0], box.m_min[1], box.m_min[2]),
+                      GxVector3(box.m_max[0], box.m_max[1], box.m_max[2]));
+    }
+    m_sight->RestorePlacement();
+  }
+  m_params = std::make_unique<CRenderParamDlg>(this, m_folders.profile, this);
+  if (m_params->Create()) {
+    if (m_sceneRead) m_params->ReadScene(m_scene.renderer);
+    m_params->RestorePlacement();
+  }
+  const struct {
+    int id;
+    const char* icon;
+  } editorIcons[] = {{IDC_SHADRA_LIGHTS, "help-hint"}, {IDC_SHADRA_SIGHT, "crosshairs"}, {IDC_SHADRA_PARAMS, "configure"}};
+  for (const auto& i : editorIcons)
+    if (auto* b = qobject_cast<QPushButton*>(GetDlgItemWidget(i.id))) b->setIcon(qv::ui::NamedIcon(i.icon));
   if (QWidget* area = GetDlgItemWidget(IDC_SHADRA_PREVIEW)) {
     area->installEventFilter(new ShadraPreviewMouse(this, area));
     area->setCursor(Qt::OpenHandCursor);
@@ -203,34 +313,35 @@ const RxCamera& CShadraMainWnd::Camera() const { return m_stage->Camera(); }
 
 std::vector<CShadraMainWnd::BoxLine> CShadraMainWnd::SceneBoxLines() const {
   std::vector<BoxLine> lines;
-  const RxObjet3DRilvan* relief = m_stage->ReliefObject();
-  if (!relief) return lines;
-  const RxBoundingBox box = relief->GetWCBoundingBox().GetBBox();
-  GxVector3 corners[8];
-  for (int i = 0; i < 8; ++i)
-    corners[i] = GxVector3(i & 1 ? box.m_max[0] : box.m_min[0], i & 2 ? box.m_max[1] : box.m_min[1],
-                           i & 4 ? box.m_max[2] : box.m_min[2]);
-  int px[8], py[8];
+  const RxObjet3D* objects[] = {m_stage->ReliefObject(), m_stage->MeshObject()};
   const RxCamera& camera = m_stage->Camera();
   int w = 0, h = 0;
   camera.GetResolution(w, h);
-  if (m_quick) m_quick->ProjectBox(corners, px, py);
-  else
-    for (int i = 0; i < 8; ++i) {
-      px[i] = py[i] = 0;
-      camera.GetPixelFromWC(corners[i], px[i], py[i]);
+  for (const RxObjet3D* object : objects) {
+    if (!object) continue;
+    const RxBoundingBox box = object->GetWCBoundingBox().GetBBox();
+    GxVector3 corners[8];
+    for (int i = 0; i < 8; ++i)
+      corners[i] = GxVector3(i & 1 ? box.m_max[0] : box.m_min[0], i & 2 ? box.m_max[1] : box.m_min[1],
+                             i & 4 ? box.m_max[2] : box.m_min[2]);
+    int px[8], py[8];
+    if (m_quick) m_quick->ProjectBox(corners, px, py);
+    else
+      for (int i = 0; i < 8; ++i) {
+        px[i] = py[i] = 0;
+        camera.GetPixelFromWC(corners[i], px[i], py[i]);
+      }
+    // Camera rows count upwards; the preview's from the top.
+    for (int i = 0; i < 8; ++i) py[i] = h - 1 - py[i];
+    for (auto [a, b] : {std::pair{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7}, {7, 6}, {6, 4}, {0, 4}, {1, 5},
+                        {2, 6}, {3, 7}})
+      lines.push_back({px[a], py[a], px[b], py[b]});
+    // The first face's grid: lines between the tenths of opposite edges.
+    auto at = [](int a, int b, int i) { return a + (b - a) * i / 10; };
+    for (int i = 1; i <= 9; ++i) {
+      lines.push_back({at(px[0], px[2], i), at(py[0], py[2], i), at(px[1], px[3], i), at(py[1], py[3], i)});
+      lines.push_back({at(px[0], px[1], i), at(py[0], py[1], i), at(px[2], px[3], i), at(py[2], py[3], i)});
     }
-  // Camera rows count upwards; the preview's from the top.
-  for (int i = 0; i < 8; ++i) py[i] = h - 1 - py[i];
-  auto add = [&](int a, int b) { lines.push_back({px[a], py[a], px[b], py[b]}); };
-  for (auto [a, b] : {std::pair{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7}, {7, 6}, {6, 4}, {0, 4}, {1, 5},
-                      {2, 6}, {3, 7}})
-    add(a, b);
-  // The first face's grid: lines between the tenths of opposite edges.
-  auto at = [](int a, int b, int i) { return a + (b - a) * i / 10; };
-  for (int i = 1; i <= 9; ++i) {
-    lines.push_back({at(px[0], px[2], i), at(py[0], py[2], i), at(px[1], px[3], i), at(py[1], py[3], i)});
-    lines.push_back({at(px[0], px[1], i), at(py[0], py[1], i), at(px[2], px[3], i), at(py[2], py[3], i)});
   }
   return lines;
 }
@@ -278,7 +389,10 @@ BOOL CShadraMainWnd::OnCommand(UINT id, UINT code) {
       if (code == BN_CLICKED) PopUpSceneMenu();
       return TRUE;
     case IDC_SHADRA_AFFECT:
-      if (code == BN_CLICKED) ShowAffectation();
+    case IDC_SHADRA_LIGHTS:
+    case IDC_SHADRA_SIGHT:
+    case IDC_SHADRA_PARAMS:
+      if (code == BN_CLICKED) ShowEditor(static_cast<int>(id));
       return TRUE;
     case IDC_SHADRA_RENDER:
       if (code == BN_CLICKED) Render();
@@ -334,12 +448,12 @@ bool CShadraMainWnd::LoadConfig(const std::string& path) {
   m_sceneVersion = read.version;
   m_scene = std::move(read);
   m_sceneRead = true;
-  if (m_affect) m_affect->ReadScene(m_scene.affectation);
+  GiveSceneToDialogs();
   return true;
 }
 
 bool CShadraMainWnd::SaveConfig(const std::string& path) {
-  if (m_affect) m_affect->WriteScene(m_scene.affectation);
+  TakeDialogsIntoScene();
   if (WriteSceneFile(m_scene, path)) return true;
   AfxMessageBox("The scene file " + path + " cannot be written.", MB_OK | MB_ICONWARNING);
   return false;
@@ -368,7 +482,7 @@ void CShadraMainWnd::OnCancel() {
     StopRendering();
     return;
   }
-  if (m_affect) m_affect->SavePlacement();
+  SaveEditorPlacements();
   SaveShadraPlacement(GetDialog(), "WShadraPos");
   SetShadraAborted(true);
   KxDialog::OnCancel();
@@ -380,7 +494,12 @@ void CShadraMainWnd::Render() {
     m_thread->Stop();
     return;
   }
-  DressRelief();
+  const SceneAffectationBlock objects = DressRelief();
+  // The scene's own objects live as long as the job that renders them.
+  std::shared_ptr<ShadraImportedObjects> imported = ImportSceneObjects(objects);
+  // The lights and the renderer's settings as the dialogs hold them now.
+  if (m_lights && m_lights->GetDialog()) m_lights->WriteScene(m_scene.lights);
+  if (m_params && m_params->GetDialog()) m_params->WriteScene(m_scene.renderer);
   const SceneRendererBlock& settings = m_scene.renderer;
   // Sizes from a scene file are outside input: they are kept to what a picture can be.
   m_outputWidth = settings.sizeX >= 1 && settings.sizeX <= 8192 ? settings.sizeX : kShadraPreviewWidth;
@@ -395,9 +514,11 @@ void CShadraMainWnd::Render() {
   const bool shadows = settings.computeShadow != 0;
   auto kept = std::make_shared<std::shared_ptr<ShadraReliefStage::Kept>>();
   ShadraRenderJob job;
-  job.build = [this, camera, lights, levels, shadows, kept](std::unique_ptr<RxScene>& scene,
-                                                            std::unique_ptr<RxCamera>& renderCamera) {
-    scene = m_stage->MakeScene(lights, *kept);
+  job.build = [this, camera, lights, levels, shadows, kept, imported](std::unique_ptr<RxScene>& scene,
+                                                                      std::unique_ptr<RxCamera>& renderCamera) {
+    std::vector<RxObjet3D*> others;
+    for (const auto& o : imported->objects) others.push_back(o.get());
+    scene = m_stage->MakeScene(lights, *kept, others);
     scene->SetRecurseLevel(levels >= 0 && levels <= 20 ? levels : 3);
     scene->ComputeShadow(shadows);
     renderCamera = std::make_unique<RxCamera>(*camera);
@@ -425,23 +546,61 @@ void CShadraMainWnd::Render() {
   RefreshRendering();
 }
 
-void CShadraMainWnd::DressRelief() {
+SceneAffectationBlock CShadraMainWnd::DressRelief() {
   RxObjet3DRilvan* relief = m_stage->ReliefObject();
-  if (!m_affect || !relief) return;
+  RxObjet3DMesh* mesh = m_stage->MeshObject();
   SceneAffectationBlock objects;
+  if (!m_affect) return objects;
   m_affect->PrepareRendering(objects);
   // No rendering runs: the maps of the previous one may go.
   m_renderMaps = std::make_unique<ShResourceMaps>(ShadraCurrentBases());
-  RxMaterialPhong phong;
+  RxMaterialPhong reliefPhong, meshPhong;
   for (const SceneObjectElement& e : objects.hostObjects) {
-    if (e.kind != 0 || e.material.empty()) continue;
+    if ((e.kind != 0 && e.kind != 1) || e.material.empty()) continue;
     const ShResourceHandle found = ShadraCurrentBases().materials.FindOrLoad(e.material);
     if (found)
       if (const MaterialRecord* record = static_cast<CMaterialResource*>(found.Get())->Record())
-        ShMaterialToPhong(*record, *m_renderMaps, phong);
+        ShMaterialToPhong(*record, *m_renderMaps, e.kind == 0 ? reliefPhong : meshPhong);
   }
   // A material that cannot be had leaves the default one.
-  relief->SetMaterial(&phong);
+  if (relief) relief->SetMaterial(&reliefPhong);
+  if (mesh) {
+    mesh->SetMaterial(&meshPhong);
+    // The host's mesh takes the texture coordinates of the chosen mapping in place of those of
+    // the rendering before.
+    if (MxPstMesh* host = mesh->GetMesh()) {
+      MxAttribut::RemoveAttrV(host, RxMappingAttribute::GetClassId());
+      ShApplyMapping(*host, ShMappingChoice{m_affect->MappingKind(), m_affect->MappingAxis()});
+    }
+  }
+  return objects;
+}
+
+std::shared_ptr<ShadraImportedObjects> CShadraMainWnd::ImportSceneObjects(const SceneAffectationBlock& objects) {
+  auto out = std::make_shared<ShadraImportedObjects>();
+  const std::string& file = objects.importedScene;
+  // The name comes from a scene file: it never leaves the scenes folder.
+  if (objects.importedObjects.empty() || file.empty() || file == "." || file == ".." ||
+      file.find_first_of("/\\") != std::string::npos)
+    return out;
+  out->read.buildMeshes = true;
+  if (Asc3dsRead(m_folders.scenes + "/" + file, out->read) == kAsc3dsCannotOpen) return out;
+  const double lift = objects.layObjects ? m_stage->FloorHeight() + 10 : 0;
+  for (const SceneObjectElement& e : objects.importedObjects) {
+    if (e.kind != 2 || e.index < 0 || e.index >= static_cast<int>(out->read.meshes.size())) continue;
+    MxPstMesh* mesh = out->read.meshes[e.index];
+    if (!mesh || mesh->GetNbVertex() == 0) continue;
+    RxMaterialPhong phong;
+    if (!e.material.empty())
+      if (const ShResourceHandle found = ShadraCurrentBases().materials.FindOrLoad(e.material))
+        if (const MaterialRecord* record = static_cast<CMaterialResource*>(found.Get())->Record())
+          ShMaterialToPhong(*record, *m_renderMaps, phong);
+    auto object = std::make_unique<RxObjet3DMesh>();
+    object->Init(mesh, &phong);
+    if (lift != 0) object->Translation(GxVector3(0, 0, lift));
+    out->objects.push_back(std::move(object));
+  }
+  return out;
 }
 
 void CShadraMainWnd::StopRendering() {
@@ -483,7 +642,7 @@ void CShadraMainWnd::OnRenderResult(Bmp32* picture, bool stopped) {
   RefreshRendering();
   if (m_closeRequested) {
     m_closeRequested = false;
-    if (m_affect) m_affect->SavePlacement();
+    SaveEditorPlacements();
     SaveShadraPlacement(GetDialog(), "WShadraPos");
     SetShadraAborted(true);
     KxDialog::OnCancel();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/camsightdlg.h"
+#include "dialogs/renderparamdlg.h"
 #include "kxdialog.h"
 #include "scenefile.h"
 #include "shadraapp.h"
@@ -19,10 +21,12 @@ class QObject;
 class QTimer;
 class ShadraReliefStage;
 class ShadraRenderThread;
+struct ShadraImportedObjects;
 class ShadraHostResources;
 class CQuickPreview;
 class CShadraProgressDlg;
 class CMaterialsAffectDlg;
+class CLightDlg;
 class ShResourceMaps;
 class ZmVectoriel;
 struct tDataMesh;
@@ -41,7 +45,7 @@ struct ShadraRenderInputs {
   Bmp32* output = nullptr;  // receives the picture handed back
 };
 
-class CShadraMainWnd : public KxDialog {
+class CShadraMainWnd : public KxDialog, public ShCamSightOwner, public ShRenderSizeSource {
  public:
   CShadraMainWnd(const ShadraRenderInputs& inputs, const ShadraFolders& folders, CWnd* parent = nullptr);
   ~CShadraMainWnd() override;
@@ -97,6 +101,17 @@ class CShadraMainWnd : public KxDialog {
   // file follows the scene's reads and writes, and the relief wears its material when rendered.
   CMaterialsAffectDlg* Affectation() const { return m_affect.get(); }
   void ShowAffectation();
+  // ---- The other editing dialogs, made with the window (buttons 1171 "Light Editor", 1172
+  // "Camera Sight", 1173 "Renderer Parameters"). A button hides the four and shows its own.
+  enum : int { IDC_AFFECT = 1170, IDC_LIGHTS = 1171, IDC_CAMERA_SIGHT = 1172, IDC_RENDER_PARAMS = 1173 };
+  CLightDlg* LightEditor() const { return m_lights.get(); }
+  CCamSightDlg* CameraSight() const { return m_sight.get(); }
+  CRenderParamDlg* RendererParameters() const { return m_params.get(); }
+  void ShowEditor(int buttonId);
+  // What Camera Sight and Renderer Parameters ask of the window.
+  bool Rendering() const override { return m_rendering; }
+  void SightMoved() override;
+  void FittingSize(int& width, int& height) override;
 
   // The "Shadra Rendering" window of the rendering under way (null when none runs).
   CShadraProgressDlg* Progress() const { return m_progress.get(); }
@@ -105,8 +120,15 @@ class CShadraMainWnd : public KxDialog {
   void ShowPreview();
   void RefreshRendering();
   void PopUpSceneMenu();
-  void DressRelief();
+  // Dresses the relief and the host's mesh in their materials; the objects of the rendering.
+  SceneAffectationBlock DressRelief();
+  // The meshes of the objects of the 3DS scene, in their materials (laid on the floor when asked).
+  std::shared_ptr<ShadraImportedObjects> ImportSceneObjects(const SceneAffectationBlock& objects);
   void SaveRenderedPicture();
+  // The scene container and the editing dialogs, both ways.
+  void TakeDialogsIntoScene();
+  void GiveSceneToDialogs();
+  void SaveEditorPlacements();
 
   ShadraRenderInputs m_inputs;
   ShadraFolders m_folders;
@@ -131,6 +153,9 @@ class CShadraMainWnd : public KxDialog {
   std::unique_ptr<CQuickPreview> m_quick;
   std::unique_ptr<CShadraProgressDlg> m_progress;
   std::unique_ptr<CMaterialsAffectDlg> m_affect;
+  std::unique_ptr<CLightDlg> m_lights;
+  std::unique_ptr<CCamSightDlg> m_sight;
+  std::unique_ptr<CRenderParamDlg> m_params;
   // The maps of the relief's material, kept while a rendering may read them.
   std::unique_ptr<ShResourceMaps> m_renderMaps;
   Drag m_drag = Drag::None;

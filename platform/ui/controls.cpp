@@ -390,7 +390,12 @@ bool BuildControls(QWidget* host, std::span<const ControlSpec> controls, BuiltCo
       pendingBuddy.clear();
     }
 
-    if (c.tip && *c.tip) w->setToolTip(Text(c.tip));
+    if (c.tip && *c.tip) {
+      // The template's own tip: the caption-made one the button got when it was made gives way
+      // for good, or the dialog's decoration would put it back.
+      w->setToolTip(Text(c.tip));
+      w->setProperty("qvAutoTip", QVariant());
+    }
     if (c.kind != Ctl::GroupBox) w->installEventFilter(follower);
     if (c.flags & kDisabled) w->setEnabled(false);
     if (c.flags & kHidden) w->setHidden(true);

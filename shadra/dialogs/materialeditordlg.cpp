@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "afx/cstring.h"
+#include "imagebutton.h"
 #include "imagelib/renderimage.h"
 #include "kxfocuswatch.h"
 #include "mappingadjustdlg.h"
@@ -47,7 +48,6 @@ class ShMatEdHideWatch : public QObject {
   std::function<void()> m_action;
 };
 
-constexpr const char kShMatEdMapThumbClass[] = "ShadraMapThumb";
 constexpr const char kShMatEdSpinClass[] = "ShadraMixSpin";
 constexpr int kShMatEdPreviewW = 160, kShMatEdPreviewH = 120;
 
@@ -56,13 +56,6 @@ constexpr const char kShMatEdSurface[] = "Surface";
 constexpr const char kShMatEdMaps[] = "Maps";
 constexpr const char kShMatEdPreviewGroup[] = "Preview";
 constexpr const char kShMatEdTilingTip[] = "Set Tiling";
-
-QWidget* ShMatEdThumbFactory(QWidget* parent, const qv::ui::ControlSpec&) {
-  auto* b = new QPushButton(parent);
-  b->setFixedSize(44, 34);
-  b->setIconSize(QSize(40, 30));
-  return b;
-}
 
 QWidget* ShMatEdSpinFactory(QWidget* parent, const qv::ui::ControlSpec&) {
   auto* s = new QSpinBox(parent);
@@ -74,7 +67,7 @@ const qv::ui::ControlSpec kShMatEdControls[] = {
     {ME::IDC_COLOUR, Ctl::Button, "Color...", kShMatEdColour, nullptr, 0, nullptr, "Choose the material's colour"},
     {ME::IDC_COLOUR_MAP_ON, Ctl::Check, "Color map", kShMatEdColour, nullptr, 0, nullptr,
      "Take the colour from a picture"},
-    {1166, Ctl::Custom, nullptr, kShMatEdColour, nullptr, qv::ui::kNoLabel, kShMatEdMapThumbClass,
+    {1166, Ctl::Custom, nullptr, kShMatEdColour, nullptr, qv::ui::kNoLabel, CImageButton::kClassName,
      "The colour picture: click to choose it"},
     {1174, Ctl::Button, "Tiling...", kShMatEdColour, nullptr, 0, nullptr, kShMatEdTilingTip},
     {ME::IDC_MIX_SEPARATOR, Ctl::Static, "", kShMatEdColour, nullptr, qv::ui::kNoLabel},
@@ -86,12 +79,12 @@ const qv::ui::ControlSpec kShMatEdControls[] = {
 
     {ME::IDC_DIFFUSE, Ctl::Edit, "Diffuse:", kShMatEdSurface, nullptr, 0, nullptr, "Diffuse coefficient (0 to 1)"},
     {ME::IDC_DIFFUSE_MAP_ON, Ctl::Check, "Diffuse map", kShMatEdSurface},
-    {1168, Ctl::Custom, nullptr, kShMatEdSurface, nullptr, qv::ui::kNoLabel, kShMatEdMapThumbClass,
+    {1168, Ctl::Custom, nullptr, kShMatEdSurface, nullptr, qv::ui::kNoLabel, CImageButton::kClassName,
      "The diffuse picture: click to choose it"},
     {1173, Ctl::Button, "Tiling...", kShMatEdSurface, nullptr, 0, nullptr, kShMatEdTilingTip},
     {ME::IDC_SPECULAR, Ctl::Edit, "Specular:", kShMatEdSurface, nullptr, 0, nullptr, "Specular coefficient (0 to 1)"},
     {ME::IDC_SPECULAR_MAP_ON, Ctl::Check, "Specular map", kShMatEdSurface},
-    {1169, Ctl::Custom, nullptr, kShMatEdSurface, nullptr, qv::ui::kNoLabel, kShMatEdMapThumbClass,
+    {1169, Ctl::Custom, nullptr, kShMatEdSurface, nullptr, qv::ui::kNoLabel, CImageButton::kClassName,
      "The specular picture: click to choose it"},
     {1177, Ctl::Button, "Tiling...", kShMatEdSurface, nullptr, 0, nullptr, kShMatEdTilingTip},
     {ME::IDC_EXPONENT, Ctl::Edit, "Exponent:", kShMatEdSurface, nullptr, 0, nullptr,
@@ -99,7 +92,7 @@ const qv::ui::ControlSpec kShMatEdControls[] = {
     {ME::IDC_TRANSPARENCY, Ctl::Edit, "Transparency:", kShMatEdSurface, nullptr, 0, nullptr,
      "Transparency coefficient (0 to 1)"},
     {ME::IDC_TRANSPARENCY_MAP_ON, Ctl::Check, "Transparency map", kShMatEdSurface},
-    {1170, Ctl::Custom, nullptr, kShMatEdSurface, nullptr, qv::ui::kNoLabel, kShMatEdMapThumbClass,
+    {1170, Ctl::Custom, nullptr, kShMatEdSurface, nullptr, qv::ui::kNoLabel, CImageButton::kClassName,
      "The transparency picture: click to choose it"},
     {1175, Ctl::Button, "Tiling...", kShMatEdSurface, nullptr, 0, nullptr, kShMatEdTilingTip},
     {ME::IDC_REFRACTION, Ctl::Edit, "Refraction:", kShMatEdSurface, nullptr, 0, nullptr,
@@ -107,18 +100,18 @@ const qv::ui::ControlSpec kShMatEdControls[] = {
     {ME::IDC_REFLECTION, Ctl::Edit, "Reflection:", kShMatEdSurface, nullptr, 0, nullptr,
      "Reflection coefficient (0 to 1)"},
     {ME::IDC_REFLECTION_MAP_ON, Ctl::Check, "Reflection map", kShMatEdSurface},
-    {1171, Ctl::Custom, nullptr, kShMatEdSurface, nullptr, qv::ui::kNoLabel, kShMatEdMapThumbClass,
+    {1171, Ctl::Custom, nullptr, kShMatEdSurface, nullptr, qv::ui::kNoLabel, CImageButton::kClassName,
      "The reflection picture: click to choose it"},
     {1178, Ctl::Button, "Tiling...", kShMatEdSurface, nullptr, 0, nullptr, kShMatEdTilingTip},
 
     {ME::IDC_BUMP_MAP_ON, Ctl::Check, "Bump map", kShMatEdMaps, nullptr, 0, nullptr,
      "Roughen the surface with a height map"},
-    {1172, Ctl::Custom, nullptr, kShMatEdMaps, nullptr, qv::ui::kNoLabel, kShMatEdMapThumbClass,
+    {1172, Ctl::Custom, nullptr, kShMatEdMaps, nullptr, qv::ui::kNoLabel, CImageButton::kClassName,
      "The bump height map: click to choose it"},
     {1176, Ctl::Button, "Tiling...", kShMatEdMaps, nullptr, 0, nullptr, kShMatEdTilingTip},
     {ME::IDC_ENV_MAP_ON, Ctl::Check, "Environment map", kShMatEdMaps, nullptr, 0, nullptr,
      "Mirror a picture of the surroundings"},
-    {1179, Ctl::Custom, nullptr, kShMatEdMaps, nullptr, qv::ui::kNoLabel, kShMatEdMapThumbClass,
+    {1179, Ctl::Custom, nullptr, kShMatEdMaps, nullptr, qv::ui::kNoLabel, CImageButton::kClassName,
      "The environment picture: click to choose it"},
     {ME::IDC_ENV_COEF, Ctl::Edit, "Coefficient:", kShMatEdMaps, nullptr, 0, nullptr,
      "Share of the environment seen on the surface (0 to 1)"},
@@ -135,8 +128,7 @@ const qv::ui::ControlSpec kShMatEdControls[] = {
 const qv::ui::DialogTemplate kShMatEdTemplate{ME::IDD, "Material Editor", kShMatEdControls};
 
 const qv::ui::DialogTemplate& ShMatEdRegistered() {
-  if (!qv::ui::IsControlClassRegistered(kShMatEdMapThumbClass))
-    qv::ui::RegisterControlClass(kShMatEdMapThumbClass, &ShMatEdThumbFactory);
+  ShRegisterImageButton();
   if (!qv::ui::IsControlClassRegistered(kShMatEdSpinClass))
     qv::ui::RegisterControlClass(kShMatEdSpinClass, &ShMatEdSpinFactory);
   return kShMatEdTemplate;
@@ -172,6 +164,9 @@ CMaterialEditorDlg::~CMaterialEditorDlg() {
 BOOL CMaterialEditorDlg::OnInitDialog() {
   KxDialog::OnInitDialog();
   RestoreShadraPlacement(GetDialog(), kPlacementSection, false);
+  for (int c = 0; c < ChannelCount; ++c)
+    if (CImageButton* b = Thumbnail(static_cast<Channel>(c)))
+      c == Bump ? b->SetDataBase(&m_bases.bumpMaps, true) : b->SetDataBase(&m_bases.images, false);
   m_popup = std::make_unique<CMappingAdjustDlg>();
   if (m_popup->Create()) m_popup->ShowWindow(SW_HIDE);
   m_caption = GetDialog()->windowTitle().toStdString();
@@ -259,9 +254,8 @@ BOOL CMaterialEditorDlg::OnCommand(UINT id, UINT code) {
       return TRUE;
     }
     if (static_cast<int>(id) == kThumbnail[c]) {
-      CResourceDataBase& base = c == Bump ? m_bases.bumpMaps : m_bases.images;
-      ShResourceHandle chosen = base.Choose(this);
-      if (chosen) SetMap(static_cast<Channel>(c), std::move(chosen));
+      // The button has run its chooser already; a cancelled choice left it as it was.
+      if (CImageButton* b = Thumbnail(static_cast<Channel>(c))) SetMap(static_cast<Channel>(c), b->Resource());
       return TRUE;
     }
   }
@@ -333,21 +327,14 @@ void CMaterialEditorDlg::SetMap(Channel c, ShResourceHandle resource) {
   ShowThumbnail(c);
 }
 
+CImageButton* CMaterialEditorDlg::Thumbnail(Channel c) const {
+  return dynamic_cast<CImageButton*>(GetDlgItemWidget(kThumbnail[c]));
+}
+
 void CMaterialEditorDlg::ShowThumbnail(Channel c) {
-  auto* b = qobject_cast<QPushButton*>(GetDlgItemWidget(kThumbnail[c]));
+  CImageButton* b = Thumbnail(c);
   if (!b) return;
-  QImage picture;
-  if (m_maps[c]) {
-    if (c == Bump) {
-      if (auto* z = static_cast<CZmVectoResource*>(m_maps[c].Get())->Map()) {
-        std::unique_ptr<Img256Grey> grey(HeightsToGrey(*z));
-        if (grey) picture = ShImgToQImage(*grey);
-      }
-    } else if (Img* image = static_cast<CImageResource*>(m_maps[c].Get())->Image()) {
-      picture = ShImgToQImage(*image);
-    }
-  }
-  b->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture.scaled(b->iconSize(), Qt::KeepAspectRatio))));
+  b->SetResource(m_maps[c]);
   b->setToolTip(m_maps[c] ? QString::fromStdString(m_maps[c]->Name()) : QString("No picture: click to choose one"));
 }
 

@@ -16,6 +16,7 @@
 #include "materialrecord.h"
 #include "shadra/resourcedb.h"
 
+class CImageButton;
 class CMappingAdjustDlg;
 class ImgTrueColor;
 class QObject;
@@ -84,6 +85,8 @@ class CMaterialEditorDlg : public KxDialog {
   // database, tests set one directly.
   const ShResourceHandle& Map(Channel c) const { return m_maps[c]; }
   void SetMap(Channel c, ShResourceHandle resource);
+  // The image button that shows the map and chooses it.
+  CImageButton* Thumbnail(Channel c) const;
   bool MapOn(Channel c) const { return m_switch[c] != 0; }
 
   // Preview (button 1056): one request at a time; the button stays disabled until its picture is in.

@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "asc3dsreader.h"
+#include "dbtree.h"
+#include "imagebutton.h"
 #include "imagelib/renderimage.h"
 #include "materialeditordlg.h"
 #include "meshmappingdlg.h"
@@ -28,24 +30,7 @@ namespace fs = std::filesystem;
 using qv::ui::Ctl;
 using AffectDlgIds = CMaterialsAffectDlg;
 
-constexpr const char kShAffTreeClass[] = "ShadraMaterialTree";
-constexpr const char kShAffThumbClass[] = "ShadraBackgroundThumb";
 constexpr const char kShAffExtension[] = ".rxm";
-constexpr int kShAffKindRole = Qt::UserRole, kShAffPathRole = Qt::UserRole + 1, kShAffEntryRole = Qt::UserRole + 2;
-
-QWidget* ShAffTreeFactory(QWidget* parent, const qv::ui::ControlSpec&) {
-  auto* tree = new QTreeWidget(parent);
-  tree->setHeaderHidden(true);
-  tree->setMinimumSize(220, 260);
-  return tree;
-}
-
-QWidget* ShAffThumbFactory(QWidget* parent, const qv::ui::ControlSpec&) {
-  auto* b = new QPushButton(parent);
-  b->setFixedSize(64, 48);
-  b->setIconSize(QSize(60, 44));
-  return b;
-}
 
 constexpr const char kShAffObjects[] = "Objects";
 constexpr const char kShAffMaterials[] = "Materials Data Base";
@@ -63,14 +48,14 @@ const qv::ui::ControlSpec kShAffControls[] = {
     {AffectDlgIds::IDC_REMOVE, Ctl::Button, "Remove", kShAffObjects, nullptr, 0, nullptr, "Take the scene's objects away"},
     {AffectDlgIds::IDC_MESH_MAPPING, Ctl::Button, "Mesh Mapping...", kShAffObjects, nullptr, 0, nullptr,
      "How pictures are laid on the drawing's mesh"},
-    {AffectDlgIds::IDC_TREE, Ctl::Custom, nullptr, kShAffMaterials, nullptr, qv::ui::kNoLabel, kShAffTreeClass,
+    {AffectDlgIds::IDC_TREE, Ctl::Custom, nullptr, kShAffMaterials, nullptr, qv::ui::kNoLabel, CDataBaseTree::kClassName,
      "The materials: choose one, then affect it to the selected objects"},
     {AffectDlgIds::IDC_EDIT, Ctl::Button, "Edit...", kShAffMaterials, nullptr, 0, nullptr, "Edit the chosen material"},
     {AffectDlgIds::IDC_NEW_MATERIAL, Ctl::Button, "New Material", kShAffMaterials, nullptr, 0, nullptr,
      "Make a material file in the chosen folder"},
     {AffectDlgIds::IDC_BACKGROUND, Ctl::Check, "Background image", kShAffScene, nullptr, 0, nullptr,
      "Show a picture behind the scene"},
-    {AffectDlgIds::IDC_BACKGROUND_IMAGE, Ctl::Custom, nullptr, kShAffScene, nullptr, qv::ui::kNoLabel, kShAffThumbClass,
+    {AffectDlgIds::IDC_BACKGROUND_IMAGE, Ctl::Custom, nullptr, kShAffScene, nullptr, qv::ui::kNoLabel, CImageButton::kClassName,
      "The background picture: click to choose it"},
     {AffectDlgIds::IDC_LAY_OBJECTS, Ctl::Check, "Lay objects", kShAffScene, nullptr, 0, nullptr,
      "Lay the scene's objects on the floor"},
@@ -78,46 +63,13 @@ const qv::ui::ControlSpec kShAffControls[] = {
 const qv::ui::DialogTemplate kShAffTemplate{AffectDlgIds::IDD, "Materials Affectation", kShAffControls};
 
 const qv::ui::DialogTemplate& ShAffRegistered() {
-  if (!qv::ui::IsControlClassRegistered(kShAffTreeClass)) qv::ui::RegisterControlClass(kShAffTreeClass, &ShAffTreeFactory);
-  if (!qv::ui::IsControlClassRegistered(kShAffThumbClass))
-    qv::ui::RegisterControlClass(kShAffThumbClass, &ShAffThumbFactory);
+  ShRegisterDataBaseTree();
+  ShRegisterImageButton();
   return kShAffTemplate;
 }
 
-QTreeWidgetItem* ShAffItem(const std::string& text, int kind, const std::string& path, const std::string& entry) {
-  auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(text)));
-  item->setData(0, kShAffKindRole, kind);
-  item->setData(0, kShAffPathRole, QString::fromStdString(path));
-  item->setData(0, kShAffEntryRole, QString::fromStdString(entry));
-  item->setIcon(0, qv::ui::NamedIcon(kind == ShMaterialItem::File || kind == ShMaterialItem::Registered ? "text-x-generic"
-                                                                                                       : "folder"));
-  return item;
-}
-
-// The folders and material files below a folder, in name order; entry names go on with a
-// backslash and the file's name.
-void ShAffFillFolder(QTreeWidgetItem* parent, const fs::path& folder, const std::string& entry) {
-  std::error_code ec;
-  std::vector<fs::path> folders, files;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    // A name no entry could hold again is not listed.
-    if (name.find('\\') != std::string::npos) continue;
-    if (it->is_directory(ec)) folders.push_back(it->path());
-    else if (it->path().extension() == kShAffExtension) files.push_back(it->path());
-  }
-  std::sort(folders.begin(), folders.end());
-  std::sort(files.begin(), files.end());
-  for (const fs::path& f : folders) {
-    const std::string sub = entry + "\\" + f.filename().string();
-    QTreeWidgetItem* item = ShAffItem(f.filename().string(), ShMaterialItem::Folder, f.string(), sub);
-    parent->addChild(item);
-    ShAffFillFolder(item, f, sub);
-  }
-  for (const fs::path& f : files)
-    parent->addChild(ShAffItem(f.filename().string(), ShMaterialItem::File, f.string(), entry + "\\" + f.filename().string()));
-}
-
+// The tree's icons: a folder and a material file.
+QImage ShAffIcon(const char* name) { return qv::ui::NamedIcon(name).pixmap(16, 16).toImage(); }
 
 }  // namespace
 
@@ -148,8 +100,13 @@ BOOL CMaterialsAffectDlg::OnInitDialog() {
   for (const auto& i : icons)
     if (auto* b = qobject_cast<QPushButton*>(GetDlgItemWidget(i.id))) b->setIcon(qv::ui::NamedIcon(i.icon));
   if (CWnd* mapping = GetDlgItem(IDC_MESH_MAPPING)) mapping->EnableWindow(m_hostHasMesh);
-  if (auto* tree = qobject_cast<QTreeWidget*>(GetDlgItemWidget(IDC_TREE)))
+  if (CDataBaseTree* tree = Tree()) {
+    tree->SetDataBase(&m_bases.materials);
+    tree->SetExtension(kShAffExtension + 1);
+    tree->SetIcons(ShAffIcon("folder"), QColor(255, 255, 0), ShAffIcon("text-x-generic"), QColor(255, 0, 255));
     QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, [this] { Edit(); });
+  }
+  if (CImageButton* b = BackgroundButton()) b->SetDataBase(&m_bases.images, false);
   FillTree();
   RefillLists();
   ShowBackground();
@@ -194,45 +151,31 @@ void CMaterialsAffectDlg::RefillLists() {
     }
 }
 
+CDataBaseTree* CMaterialsAffectDlg::Tree() const { return dynamic_cast<CDataBaseTree*>(GetDlgItemWidget(IDC_TREE)); }
+
+CImageButton* CMaterialsAffectDlg::BackgroundButton() const {
+  return dynamic_cast<CImageButton*>(GetDlgItemWidget(IDC_BACKGROUND_IMAGE));
+}
+
 void CMaterialsAffectDlg::FillTree() {
-  auto* tree = qobject_cast<QTreeWidget*>(GetDlgItemWidget(IDC_TREE));
+  CDataBaseTree* tree = Tree();
   if (!tree) return;
-  tree->clear();
-  CResourceDataBase& base = m_bases.materials;
-  QTreeWidgetItem* root = ShAffItem(base.DefaultLabel(), ShMaterialItem::Folder, base.DefaultFolder(), "\\default");
-  tree->addTopLevelItem(root);
-  ShAffFillFolder(root, base.DefaultFolder(), "\\default");
-  for (int i = 0; i < base.LinkCount(); ++i) {
-    QTreeWidgetItem* link = ShAffItem(base.LinkName(i) + " (" + base.LinkFolder(i) + ")", ShMaterialItem::LinkRoot,
-                                      base.LinkFolder(i), "\\" + base.LinkName(i));
-    tree->addTopLevelItem(link);
-    ShAffFillFolder(link, base.LinkFolder(i), "\\" + base.LinkName(i));
-  }
-  base.Reset();
-  while (CResource* r = base.Next()) tree->addTopLevelItem(ShAffItem(r->Name(), ShMaterialItem::Registered, "", r->Name()));
+  tree->Initialise();
   tree->expandAll();
 }
 
-ShMaterialItem CMaterialsAffectDlg::CurrentItem() const {
-  ShMaterialItem out;
-  auto* tree = qobject_cast<QTreeWidget*>(GetDlgItemWidget(IDC_TREE));
-  const QTreeWidgetItem* item = tree ? tree->currentItem() : nullptr;
-  if (!item) return out;
-  out.kind = item->data(0, kShAffKindRole).toInt();
-  out.path = item->data(0, kShAffPathRole).toString().toStdString();
-  out.entry = item->data(0, kShAffEntryRole).toString().toStdString();
-  return out;
+CDataBaseEntry CMaterialsAffectDlg::CurrentItem() const {
+  CDataBaseTree* tree = Tree();
+  const CDataBaseEntry* e = tree ? CDataBaseTree::EntryOf(tree->currentItem()) : nullptr;
+  return e ? *e : CDataBaseEntry();
 }
 
 bool CMaterialsAffectDlg::SelectEntry(const std::string& entry) {
-  auto* tree = qobject_cast<QTreeWidget*>(GetDlgItemWidget(IDC_TREE));
-  if (!tree) return false;
-  for (QTreeWidgetItemIterator it(tree); *it; ++it)
-    if ((*it)->data(0, kShAffEntryRole).toString().toStdString() == entry) {
-      tree->setCurrentItem(*it);
-      return true;
-    }
-  return false;
+  CDataBaseTree* tree = Tree();
+  QTreeWidgetItem* item = tree ? tree->FindEntry(entry) : nullptr;
+  if (!item) return false;
+  tree->setCurrentItem(item);
+  return true;
 }
 
 void CMaterialsAffectDlg::Affect(int listId) {
@@ -241,8 +184,8 @@ void CMaterialsAffectDlg::Affect(int listId) {
   if (!list) return;
   for (int i = 0; i < list->count() && i < static_cast<int>(records.size()); ++i) {
     if (!list->item(i)->isSelected()) continue;
-    const ShMaterialItem item = CurrentItem();
-    if (item.kind != ShMaterialItem::File && item.kind != ShMaterialItem::Registered) return;
+    const CDataBaseEntry item = CurrentItem();
+    if (item.kind != CDataBaseEntry::File && item.kind != CDataBaseEntry::Registered) return;
     records[i].material = item.entry;
     // The entry keeps its place, also in the sorted list.
     list->item(i)->setText(QString::fromStdString(DisplayText(records[i])));
@@ -250,28 +193,19 @@ void CMaterialsAffectDlg::Affect(int listId) {
 }
 
 std::string CMaterialsAffectDlg::NewMaterial() {
-  ShMaterialItem item = CurrentItem();
-  auto* tree = qobject_cast<QTreeWidget*>(GetDlgItemWidget(IDC_TREE));
-  if (item.kind == ShMaterialItem::File && tree && tree->currentItem() && tree->currentItem()->parent()) {
-    const QTreeWidgetItem* folder = tree->currentItem()->parent();
-    item.kind = folder->data(0, kShAffKindRole).toInt();
-    item.path = folder->data(0, kShAffPathRole).toString().toStdString();
-    item.entry = folder->data(0, kShAffEntryRole).toString().toStdString();
-  }
-  if (item.kind != ShMaterialItem::Folder && item.kind != ShMaterialItem::LinkRoot) return std::string();
-  std::string name = "New Material";
-  std::error_code ec;
-  for (int n = 2; fs::exists(fs::path(item.path) / (name + kShAffExtension), ec); ++n)
-    name = "New Material (" + std::to_string(n) + ")";
-  const std::string entry = item.entry + "\\" + name + kShAffExtension;
+  CDataBaseTree* tree = Tree();
+  const std::string entry = tree ? tree->NewFile("New Material") : std::string();
+  if (entry.empty()) return entry;
   MaterialRecord defaults;
   CMaterialResource temporary(false, &defaults);
   if (!temporary.Save(m_bases.materials, entry)) {
+    // The empty file the tree made is no material: it goes, and the tree with it.
+    std::error_code ec;
+    fs::remove(CurrentItem().path, ec);
+    FillTree();
     MessageBox(("The material " + entry + " cannot be written.").c_str(), nullptr, MB_OK | MB_ICONWARNING);
     return std::string();
   }
-  FillTree();
-  SelectEntry(entry);
   return entry;
 }
 
@@ -291,8 +225,8 @@ void CMaterialsAffectDlg::FlushEditor() {
 }
 
 void CMaterialsAffectDlg::Edit() {
-  const ShMaterialItem item = CurrentItem();
-  if (item.kind != ShMaterialItem::File || !m_editor) return;
+  const CDataBaseEntry item = CurrentItem();
+  if (item.kind != CDataBaseEntry::File || !m_editor) return;
   ShResourceHandle found = m_bases.materials.FindOrLoad(item.entry);
   if (!found || !static_cast<CMaterialResource*>(found.Get())->Record()) return;
   if (found.Get() != m_current.Get()) {
@@ -352,15 +286,12 @@ void CMaterialsAffectDlg::SetBackground(ShResourceHandle image) {
 }
 
 void CMaterialsAffectDlg::ShowBackground() {
-  auto* b = qobject_cast<QPushButton*>(GetDlgItemWidget(IDC_BACKGROUND_IMAGE));
+  CImageButton* b = BackgroundButton();
   if (!b) return;
   CheckDlgButton(IDC_BACKGROUND, m_backgroundFlag ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(IDC_LAY_OBJECTS, m_layObjects ? BST_CHECKED : BST_UNCHECKED);
   b->setEnabled(m_backgroundFlag != 0);
-  QImage picture;
-  if (m_background)
-    if (Img* image = static_cast<CImageResource*>(m_background.Get())->Image()) picture = ShImgToQImage(*image);
-  b->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture.scaled(b->iconSize(), Qt::KeepAspectRatio))));
+  b->SetResource(m_background);
 }
 
 void CMaterialsAffectDlg::TakeControls() {
@@ -383,12 +314,11 @@ BOOL CMaterialsAffectDlg::OnCommand(UINT id, UINT code) {
       if (ChooseMapping(kind, axis)) SetMapping(kind, axis);
       return TRUE;
     }
-    case IDC_BACKGROUND_IMAGE: {
-      ShResourceHandle chosen = m_bases.images.Choose(this);
-      if (chosen) SetBackground(std::move(chosen));
+    case IDC_BACKGROUND_IMAGE:
+      // The button has run its chooser already; a cancelled choice left it as it was.
+      if (CImageButton* b = BackgroundButton()) m_background = b->Resource();
       TakeControls();
       return TRUE;
-    }
     case IDC_BACKGROUND:
     case IDC_LAY_OBJECTS: TakeControls(); return TRUE;
     default: return KxDialog::OnCommand(id, code);

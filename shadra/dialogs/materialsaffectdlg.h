@@ -10,24 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "dbtree.h"
 #include "kxdialog.h"
 #include "shadra/renderimg.h"
 #include "shadra/resourcedb.h"
 
+class CDataBaseTree;
+class CImageButton;
 class CMaterialEditorDlg;
 class QListWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 struct SceneAffectationBlock;
 struct ShadraResourceBases;
-
-// The Materials database item a command works on: a folder (0), a material file (1), a link
-// root (2), nothing (3) or a registered material (4), with its path on disk and entry name.
-struct ShMaterialItem {
-  enum Kind : int { Folder = 0, File = 1, LinkRoot = 2, Nothing = 3, Registered = 4 };
-  int kind = Nothing;
-  std::string path, entry;
-};
 
 class CMaterialsAffectDlg : public KxDialog {
  public:
@@ -89,10 +82,13 @@ class CMaterialsAffectDlg : public KxDialog {
   void SelectScene();
   void RemoveScene();
   // The tree's current item, and selection by entry name (false when no item shows it).
-  ShMaterialItem CurrentItem() const;
+  CDataBaseEntry CurrentItem() const;
   bool SelectEntry(const std::string& entry);
   // Fills the tree again from the database.
   void FillTree();
+  // The Materials database tree and the background's image button.
+  CDataBaseTree* Tree() const;
+  CImageButton* BackgroundButton() const;
 
   // When a rendering starts: the current material is saved with the editor's values, and the
   // block of the objects, background and lay-objects switch is given.

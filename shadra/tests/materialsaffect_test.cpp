@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QTreeWidget>
 
 #include <filesystem>
 #include <fstream>
 
 #include "drafta/tests/standins/dialogdriving.h"
+#include "imagelib/renderimage.h"
 #include "shadra/dialogs/asc3dsreader.h"
+#include "shadra/dialogs/dbtree.h"
+#include "shadra/dialogs/imagebutton.h"
 #include "shadra/dialogs/materialeditordlg.h"
 #include "shadra/dialogs/materialsaffectdlg.h"
 #include "shadra/resourcedb.h"
+#include "shadra/renderimg.h"
 #include "shadra/scenefile.h"
 #include "ui/app.h"
 #include "ui/dialogfit.h"
@@ -179,7 +184,7 @@ TEST_F(MaterialsAffectTest, NewMaterialFilesGetFreeNamesAndTheDefaults) {
   ASSERT_TRUE(d.SelectEntry("\\default\\wood.rxm"));  // a file: its folder
   EXPECT_EQ(d.NewMaterial(), "\\default\\New Material.rxm");
   EXPECT_EQ(d.CurrentItem().entry, "\\default\\New Material.rxm") << "selected in the tree";
-  EXPECT_EQ(d.NewMaterial(), "\\default\\New Material (2).rxm");
+  EXPECT_EQ(d.NewMaterial(), "\\default\\New Material (1).rxm") << "the tree counts from 1";
   ASSERT_TRUE(d.SelectEntry("\\default\\metal"));
   EXPECT_EQ(d.NewMaterial(), "\\default\\metal\\New Material.rxm");
   MaterialRecord read;
@@ -297,4 +302,60 @@ TEST_F(MaterialsAffectTest, SceneChooserListsTheAscFilesOfTheScenesFolder) {
     if (r.row < 0) EXPECT_EQ(chooser.Chosen(), "");
     else EXPECT_EQ(chooser.Chosen(), chooser.Paths()[0]);
   }
+}
+
+// The dialogs hold the database tree and the image buttons: the tree lists the material files
+// without their extension and edits them in place; the buttons choose in their own databases
+// (the bump map's in height-map mode) and show what the dialogs hold.
+TEST_F(MaterialsAffectTest, TheDialogsHoldTheDatabaseTreeAndTheImageButtons) {
+  AffectScripted& d = Open(false);
+  CDataBaseTree* tree = d.Tree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->DataBase(), &bases_->materials);
+  EXPECT_EQ(tree->Extension(), "rxm");
+  std::ofstream((root_ / "Materials" / "notes.txt").string()) << "x";
+  d.FillTree();
+  EXPECT_EQ(tree->FindEntry("\\default\\notes.txt"), nullptr) << "only material files are listed";
+  QTreeWidgetItem* wood = tree->FindEntry("\\default\\wood.rxm");
+  ASSERT_NE(wood, nullptr);
+  EXPECT_EQ(wood->text(0).toStdString(), "wood");
+  // A material renamed in the tree is the one the lists then name.
+  ASSERT_TRUE(tree->BeginLabelEdit(wood));
+  tree->EndLabelEdit(wood, "oak");
+  EXPECT_TRUE(fs::exists(root_ / "Materials" / "oak.rxm"));
+  ASSERT_TRUE(d.SelectEntry("\\default\\oak.rxm"));
+  SelectRows(AffectDlgIds::IDC_HOST_LIST, {0});
+  dd::Click(d.GetDialog(), AffectDlgIds::IDC_AFFECT_HOST);
+  EXPECT_EQ(d.HostTexts(), Texts{"Relivo (\\default\\oak)"});
+
+  CImageButton* background = d.BackgroundButton();
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->DataBase(), &bases_->images);
+  EXPECT_FALSE(background->HeightMapMode());
+  ImgTrueColor sky;
+  sky.SetSize(4, 2);
+  sky.Fill(0x2040C0);
+  ASSERT_TRUE(WriteImgBmp(sky, (root_ / "Images" / "sky.bmp").string()));
+  d.SetBackground(bases_->images.FindOrLoad("\\default\\sky.bmp"));
+  ASSERT_TRUE(background->Resource());
+  EXPECT_EQ(background->Resource()->Name(), "\\default\\sky.bmp");
+  EXPECT_FALSE(background->isEnabled()) << "the background flag is off";
+  EXPECT_EQ(background->Picture(), nullptr) << "disabled, it shows its grey face only";
+
+  CMaterialEditorDlg& editor = *d.Editor();
+  for (int c = 0; c < CMaterialEditorDlg::ChannelCount; ++c) {
+    CImageButton* thumb = editor.Thumbnail(static_cast<CMaterialEditorDlg::Channel>(c));
+    ASSERT_NE(thumb, nullptr) << c;
+    const bool bump = c == CMaterialEditorDlg::Bump;
+    EXPECT_EQ(thumb->DataBase(), bump ? &bases_->bumpMaps : &bases_->images) << c;
+    EXPECT_EQ(thumb->HeightMapMode(), bump) << c;
+  }
+  MaterialRecord painted;
+  painted.colourMap = "\\default\\sky.bmp";
+  editor.FillFromRecord(painted);
+  CImageButton* colour = editor.Thumbnail(CMaterialEditorDlg::Colour);
+  ASSERT_TRUE(colour->Resource());
+  EXPECT_EQ(colour->Resource()->Name(), "\\default\\sky.bmp");
+  ASSERT_NE(colour->Picture(), nullptr) << "the switched-on map shows its picture";
+  EXPECT_EQ(colour->Picture()->size(), QSize(4, 2));
 }

@@ -17,6 +17,8 @@
 
 #include "afx/cstring.h"
 #include "commands/reliefrender.h"
+#include "shadra/dialogs/camsightdlg.h"
+#include "shadra/dialogs/renderparamdlg.h"
 #include "imagelib/bmp.h"
 #include "relief/grid/zmvectoriel.h"
 #include "rx/rxscene.h"
@@ -112,14 +114,22 @@ TEST_F(ShadraWindowTest, ClosingWritesTheSceneBesideTheDocument) {
   Bmp32 preview(30, 20, 0.03, 0.02);
   inputs.preview = &preview;
   CShadraMainWnd window(inputs, folders_);
-  window.Scene() = SceneOfSight(42);
   SetShadraAborted(false);
+  int sight = -1;
   qv::ui::RunModal(window, [&] {
+    // The sight is the Camera Sight dialog's: its marker is dragged to the right.
+    CCamSightDlg& dlg = *window.CameraSight();
+    const QPoint start = dlg.Marker();
+    dlg.PressAt(start);
+    dlg.MoveTo(start + QPoint(3, 0));
+    dlg.ReleaseAt(start + QPoint(3, 0));
+    sight = dlg.Marker().x();
+    EXPECT_NE(sight, start.x());
     QPushButton* close = qv::ui::FindButton(window.GetWidget(), "Close");
     ASSERT_NE(close, nullptr);
     close->click();
   });
-  EXPECT_EQ(SightInFile((root_ / "logo.vrx").string()), 42);
+  EXPECT_EQ(SightInFile((root_ / "logo.vrx").string()), sight);
   EXPECT_TRUE(ShadraAborted());
   EXPECT_FALSE(window.ResultFlag());
   EXPECT_EQ(qv::GetProfileInt("WShadraPos", "showCmd", -1), 5u) << "the window's placement is kept";
@@ -222,9 +232,8 @@ TEST_F(ShadraWindowTest, RenderHandsThePictureBackAndRenderDuringARenderingStart
   inputs.relief = &relief;
   inputs.output = &output;
   CShadraMainWnd window(inputs, folders_);
-  window.Scene().renderer.sizeX = 48;
-  window.Scene().renderer.sizeY = 32;
   qv::ui::RunModal(window, [&] {
+    window.RendererParameters()->SetSize(48, 32);
     window.Render();
     EXPECT_TRUE(window.IsRendering());
     window.Render();  // stops the first and starts again with the settings as they are
@@ -249,10 +258,8 @@ TEST_F(ShadraWindowTest, ClosingDuringARenderingWaitsForItsEndAndHandsNothingBac
   inputs.output = &output;
   inputs.documentName = (root_ / "doc.dwg").string();
   CShadraMainWnd window(inputs, folders_);
-  window.Scene().renderer.sizeX = 400;
-  window.Scene().renderer.sizeY = 300;
-  window.Scene().renderer.outputChoice = 0;
   qv::ui::RunModal(window, [&] {
+    window.RendererParameters()->SetSize(400, 300);
     window.Render();
     window.OnCancel();
     EXPECT_TRUE(fs::exists(root_ / "doc.vrx")) << "the scene is written at once";
@@ -273,9 +280,8 @@ TEST_F(ShadraWindowTest, AFlatReliefIsSeenToo) {
   inputs.relief = &relief;
   inputs.output = &output;
   CShadraMainWnd window(inputs, folders_);
-  window.Scene().renderer.sizeX = 40;
-  window.Scene().renderer.sizeY = 30;
   qv::ui::RunModal(window, [&] {
+    window.RendererParameters()->SetSize(40, 30);
     window.Render();
     WaitForRenderingEnd(window);
     window.OnCancel();
@@ -399,4 +405,44 @@ TEST_F(ShadraWindowTest, QuickPreviewShownWhenTheWindowOpens) {
     window.OnCancel();
   });
   EXPECT_TRUE(shown);
+}
+
+// A relief just made holds no height: its nodes carry the empty mark 1e30, and a node without a
+// height is no surface. Such a relief renders black, as the host shows it empty; once heights are
+// there, only they are seen (a half-filled relief lights part of the picture, never a wall of
+// empty marks standing 1e30 high).
+TEST_F(ShadraWindowTest, NodesWithoutHeightAreNoSurface) {
+  constexpr int n = 50;
+  const struct {
+    const char* what;
+    int filledColumns;  // columns 0 .. filledColumns - 1 hold height 0, the others nothing
+    bool seen;
+  } rows[] = {{"a new relief", 0, false}, {"half filled", n / 2, true}, {"filled", n, true}};
+  int litHalf = 0, litFull = 0;
+  for (const auto& row : rows) {
+    std::vector<float> cells(n * n, 1e30f);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < row.filledColumns; ++x) cells[y * n + x] = 0.0f;
+    ZmVectoriel relief;
+    ASSERT_TRUE(relief.Init(n, n, 0.05, 0.05, 0, 0, 0, cells.data()));
+    Bmp32 output;
+    ShadraRenderInputs inputs;
+    inputs.relief = &relief;
+    inputs.output = &output;
+    CShadraMainWnd window(inputs, folders_);
+    qv::ui::RunModal(window, [&] {
+      window.RendererParameters()->SetSize(40, 30);
+      window.Render();
+      WaitForRenderingEnd(window);
+      window.OnCancel();
+    });
+    ASSERT_TRUE(window.ResultFlag()) << row.what;
+    int lit = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) lit += (output.GetPixel(x, y) & 0xFFFFFF) != 0;
+    if (row.seen) EXPECT_GT(lit, 40 * 30 / 8) << row.what;
+    else EXPECT_EQ(lit, 0) << row.what;
+    (row.filledColumns == n ? litFull : litHalf) = lit;
+  }
+  EXPECT_LT(litHalf, litFull) << "the empty half stays black";
 }

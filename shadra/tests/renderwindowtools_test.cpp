@@ -8,16 +8,27 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <functional>
+#include <set>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "drafta/tests/standins/dialogdriving.h"
+#include "commands/reliefrender.h"
 #include "imagelib/bmp.h"
+#include "mx/mxpstmesh.h"
 #include "relief/grid/zmvectoriel.h"
 #include "rx/rxcamera.h"
+#include "rx/rxmaterial.h"
+#include "rx/rxrelief.h"
+#include "shadra/dialogs/lightdlg.h"
 #include "shadra/dialogs/materialsaffectdlg.h"
+#include "shadra/dialogs/renderparamdlg.h"
 #include "shadra/dialogs/materialrecord.h"
 #include "shadra/dialogs/progressdlg.h"
 #include "shadra/scenefile.h"
@@ -276,4 +287,202 @@ TEST_F(ShadraDragTest, DamagedSceneFilesLeaveTheAffectationAsItWas) {
     window.OnCancel();
   });
   EXPECT_GT(boxes.Count(), good.size() - 1) << "each damaged file is reported";
+}
+
+// Every tool button of the window opens its editing dialog, by mouse and by keyboard (its
+// mnemonic, or the space bar once the button has the focus); one editing dialog shows at a time.
+TEST_F(ShadraDragTest, EachToolButtonShowsItsEditingDialogAloneByMouseAndKeyboard) {
+  CShadraMainWnd window(inputs_, folders_);
+  qv::ui::RunModal(window, [&] {
+    const struct {
+      int id;
+      const char* caption;
+      std::function<KxDialog*()> dialog;
+    } rows[] = {
+        {CShadraMainWnd::IDC_AFFECT, "Materials Affectation", [&]() -> KxDialog* { return window.Affectation(); }},
+        {CShadraMainWnd::IDC_LIGHTS, "Light Editor", [&]() -> KxDialog* { return window.LightEditor(); }},
+        {CShadraMainWnd::IDC_CAMERA_SIGHT, "Camera Sight", [&]() -> KxDialog* { return window.CameraSight(); }},
+        {CShadraMainWnd::IDC_RENDER_PARAMS, "Renderer Parameters",
+         [&]() -> KxDialog* { return window.RendererParameters(); }},
+    };
+    std::set<int> mnemonics;
+    for (QPushButton* b : window.GetWidget()->findChildren<QPushButton*>()) {
+      EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
+      EXPECT_FALSE(b->toolTip().isEmpty()) << b->text().toStdString();
+      const QKeySequence key = QKeySequence::mnemonic(b->text());
+      if (!key.isEmpty()) EXPECT_TRUE(mnemonics.insert(key[0].toCombined()).second) << "one key each: " << b->text().toStdString();
+    }
+    auto visible = [&](const auto& row) { return row.dialog() && row.dialog()->GetDialog()->isVisible(); };
+    for (const auto& row : rows) {
+      ASSERT_NE(row.dialog(), nullptr) << row.caption;
+      auto* button = qobject_cast<QPushButton*>(window.GetDlgItemWidget(row.id));
+      ASSERT_NE(button, nullptr) << row.caption;
+      EXPECT_EQ(button->toolTip().toStdString(), row.caption);
+      EXPECT_FALSE(QKeySequence::mnemonic(button->text()).isEmpty()) << row.caption << " has a key";
+      EXPECT_EQ(row.dialog()->GetDialog()->windowTitle().toStdString(), row.caption);
+      for (bool keyboard : {false, true}) {
+        for (const auto& other : rows)
+          if (other.dialog()) other.dialog()->ShowWindow(SW_HIDE);
+        if (keyboard) {
+          button->setFocus();
+          QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+          QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+          QApplication::sendEvent(button, &press);
+          QApplication::sendEvent(button, &release);
+        } else {
+          dialogdriving::Click(window.GetWidget(), row.id);
+        }
+        EXPECT_TRUE(visible(row)) << row.caption << (keyboard ? " by keyboard" : " by mouse");
+        for (const auto& other : rows)
+          if (other.id != row.id) EXPECT_FALSE(visible(other)) << other.caption << " stays hidden";
+      }
+    }
+    window.OnCancel();
+  });
+}
+
+// What the editing dialogs hold goes into the scene file the window writes, and comes back from it.
+TEST_F(ShadraDragTest, TheEditingDialogsValuesGoIntoTheSceneFileAndComeBack) {
+  inputs_.documentName = (root_ / "logo.dwg").string();
+  {
+    CShadraMainWnd window(inputs_, folders_);
+    qv::ui::RunModal(window, [&] {
+      ASSERT_NE(window.RendererParameters(), nullptr);
+      ASSERT_NE(window.LightEditor(), nullptr);
+      window.RendererParameters()->SetSize(64, 48);
+      EXPECT_GE(window.LightEditor()->Entries().size(), 1u);
+      window.OnCancel();
+    });
+  }
+  SceneFile written;
+  ASSERT_TRUE(ReadSceneFile(written, (root_ / "logo.vrx").string()));
+  EXPECT_EQ(written.renderer.sizeX, 64);
+  EXPECT_EQ(written.renderer.sizeY, 48);
+  EXPECT_FALSE(written.lights.empty()) << "the Light Editor's lights are written";
+  written.renderer.sizeX = 40;
+  ASSERT_TRUE(WriteSceneFile(written, (root_ / "logo.vrx").string()));
+  CShadraMainWnd again(inputs_, folders_);
+  qv::ui::RunModal(again, [&] {
+    EXPECT_EQ(again.RendererParameters()->GetSizeX(), 40) << "read back into the dialog";
+    EXPECT_EQ(again.LightEditor()->Entries().size(), written.lights.size());
+    again.OnCancel();
+  });
+}
+
+// The host's mesh is rendered with the relief, in its own material: a grey roof over one half of a
+// red relief. Seen from above, pixels of the roof mix the channels, those of the relief do not.
+TEST_F(ShadraDragTest, TheHostsMeshIsRenderedInItsOwnMaterialBesideTheRelief) {
+  const std::string installed = qv::InstallRoot();
+  qv::SetInstallRoot(root_.string());
+  ASSERT_EQ(BonjourShadra(nullptr), 1);
+  MaterialRecord red;
+  red.green = red.blue = 0.0f;
+  red.specular = 0.0f;
+  ASSERT_TRUE(ShSaveMaterialFile(folders_.materials + "/red.rxm", red));
+  // The roof lies in the relief's own coordinates, over its lower half in x, a quarter of its
+  // width above it.
+  RxMaterialPhong plain;
+  RxObjet3DRilvan probe;
+  probe.Init(&relief_, &plain);
+  const RxBoundingBox box = probe.GetWCBoundingBox().GetBBox();
+  const double x0 = box.m_min[0] - 0.1 * box.GetWidth(), x1 = box.m_min[0] + 0.5 * box.GetWidth();
+  const double y0 = box.m_min[1] - 0.1 * box.GetLarge(), y1 = box.m_max[1] + 0.1 * box.GetLarge();
+  const double z = box.m_max[2] + 0.25 * box.GetWidth();
+  MxPstMesh& roof = *MxPstMesh::CreateMesh();
+  MxPstMesh::vertex* v[4] = {roof.AddVertex(GxVector3(x0, y0, z)), roof.AddVertex(GxVector3(x1, y0, z)),
+                             roof.AddVertex(GxVector3(x1, y1, z)), roof.AddVertex(GxVector3(x0, y1, z))};
+  MxPstMesh::vertex* f1[3] = {v[0], v[1], v[2]};
+  MxPstMesh::vertex* f2[3] = {v[0], v[2], v[3]};
+  roof.AddFace(f1, 1);
+  roof.AddFace(f2, 1);
+  tDataMesh handed;
+  handed.mesh = &roof;
+  inputs_.mesh = &handed;
+  SceneFile scene;
+  scene.affectation.hostObjects = {{"Relivo", 0, -1, "\\default\\red.rxm"}, {"Mesh", 1, -1, ""}};
+  scene.renderer.sizeX = 60;
+  scene.renderer.sizeY = 40;
+  ASSERT_TRUE(WriteSceneFile(scene, folders_.userDefaultScene));
+  {
+    CShadraMainWnd window(inputs_, folders_);
+    qv::ui::RunModal(window, [&] {
+      EXPECT_EQ(window.Affectation()->HostTexts(), (std::vector<std::string>{"Relivo (\\default\\red)", "Mesh (none)"}));
+      window.Render();
+      while (window.IsRendering()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      EXPECT_EQ(window.SceneBoxLines().size(), 2u * (12 + 18)) << "a box for the relief and one for the mesh";
+      window.OnCancel();
+    });
+  }
+  // Count red-only and mixed pixels in each half of the picture, split across the roof's edge
+  // (at the relief's middle) along whichever axis the camera shows it.
+  int redOnly = 0, mixed = 0;
+  for (int y = 0; y < output_.GetHeight(); ++y)
+    for (int x = 0; x < output_.GetWidth(); ++x) {
+      const int p = output_.GetPixel(x, y);
+      const int channels = ((p & 0xFF) != 0) + ((p >> 8 & 0xFF) != 0) + ((p >> 16 & 0xFF) != 0);
+      redOnly += channels == 1;
+      mixed += channels > 1;
+    }
+  EXPECT_GT(mixed, 60 * 40 / 8) << "the roof is seen";
+  EXPECT_GT(redOnly, 60 * 40 / 16) << "the relief beside it is seen";
+  MxPstMesh::DestroyMesh(&roof);
+  qv::SetInstallRoot(installed);
+}
+
+// The objects of the 3DS scene placed around the relief are rendered as meshes: a grey roof over
+// part of a red relief. A scene file name that would leave the scenes folder places nothing.
+TEST_F(ShadraDragTest, TheObjectsOfThePlacedSceneAreRenderedAndTheirFileStaysInTheScenesFolder) {
+  const std::string installed = qv::InstallRoot();
+  qv::SetInstallRoot(root_.string());
+  ASSERT_EQ(BonjourShadra(nullptr), 1);
+  MaterialRecord red;
+  red.green = red.blue = 0.0f;
+  red.specular = 0.0f;
+  ASSERT_TRUE(ShSaveMaterialFile(folders_.materials + "/red.rxm", red));
+  const char roof[] =
+      "Named object: \"Roof\"\n"
+      "Tri-mesh, Vertices: 4     Faces: 2\n"
+      "Vertex list:\n"
+      "Vertex 0:  X:-12 Y:-12 Z:3\n"
+      "Vertex 1:  X:0 Y:-12 Z:3\n"
+      "Vertex 2:  X:0 Y:12 Z:3\n"
+      "Vertex 3:  X:-12 Y:12 Z:3\n"
+      "Face list:\n"
+      "Face 0:    A:0 B:1 C:2 AB:1 BC:1 CA:0\n"
+      "Face 1:    A:0 B:2 C:3 AB:1 BC:1 CA:0\n";
+  std::ofstream(folders_.scenes + "/around.asc") << roof;
+  std::ofstream(root_.string() + "/elsewhere.asc") << roof;
+  const struct {
+    const char* file;
+    bool seen;
+  } rows[] = {{"around.asc", true}, {"../elsewhere.asc", false}, {"gone.asc", false}};
+  for (const auto& row : rows) {
+    SceneFile scene;
+    scene.affectation.hostObjects = {{"Relivo", 0, -1, "\\default\\red.rxm"}};
+    scene.affectation.importedScene = row.file;
+    scene.affectation.importedObjects = {{"Roof", 2, 0, ""}, {"Beyond", 2, 7, ""}};
+    scene.renderer.sizeX = 60;
+    scene.renderer.sizeY = 40;
+    ASSERT_TRUE(WriteSceneFile(scene, folders_.userDefaultScene));
+    {
+      CShadraMainWnd window(inputs_, folders_);
+      qv::ui::RunModal(window, [&] {
+        window.Render();
+        while (window.IsRendering()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        window.OnCancel();
+      });
+    }
+    int redOnly = 0, mixed = 0;
+    for (int y = 0; y < output_.GetHeight(); ++y)
+      for (int x = 0; x < output_.GetWidth(); ++x) {
+        const int p = output_.GetPixel(x, y);
+        const int channels = ((p & 0xFF) != 0) + ((p >> 8 & 0xFF) != 0) + ((p >> 16 & 0xFF) != 0);
+        redOnly += channels == 1;
+        mixed += channels > 1;
+      }
+    EXPECT_GT(redOnly, 60 * 40 / 8) << row.file;
+    if (row.seen) EXPECT_GT(mixed, 60 * 40 / 8) << row.file;
+    else EXPECT_EQ(mixed, 0) << row.file;
+  }
+  qv::SetInstallRoot(installed);
 }
