@@ -119,8 +119,7 @@ class AppEndToEnd : public qv::e2e::ProgramTest {
   void SetUp() override {
     SetUpProgram("qve2e");
     if (IsSkipped() || HasFatalFailure()) return;
-    // An installation with its machines set up: the first-use machine setup stays away.
-    std::ofstream(root_ / "CONFIG" / "CUTRA.INI") << "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n";
+    InstallMachineList();
     std::ofstream(work_ / "driver.sh") << kDriver;
     fs::permissions(work_ / "driver.sh", fs::perms::owner_all);
   }

@@ -28,8 +28,7 @@ class BitmapEditorEndToEnd : public qv::e2e::ProgramTest {
   void SetUp() override {
     SetUpProgram("qvbmped");
     if (IsSkipped() || HasFatalFailure()) return;
-    // An installation with its machines set up: the first-use machine setup stays away.
-    std::ofstream(root_ / "CONFIG" / "CUTRA.INI") << "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n";
+    InstallMachineList();
   }
 };
 

@@ -81,6 +81,11 @@ class ProgramTest : public ::testing::Test {
     std::filesystem::remove_all(work_, ec);
   }
 
+  // An installation with its machines set up, so that the first-use machine setup stays away.
+  void InstallMachineList() {
+    std::ofstream(root_ / "CONFIG" / "CUTRA.INI") << "[ListMachine]\r\nNbMachine=1\r\nFicMachine#0=MAC#0.MAH\r\n";
+  }
+
   // One machine, the default (CONFIG/MAC#0.MAH, written by the test), and the CAM plug-in's
   // record naming a plotting pen of the tool database, `depth` (metres, as the record writes it)
   // deep in `passes` passes; false when the database refuses the pen.
