@@ -137,6 +137,20 @@ TEST_F(RxReliefWalk, APlaneWithHolesKeepsItsNormalInEveryCellAroundThemAndAtTheC
   EXPECT_GT(hits, 200);
 }
 
+TEST_F(RxReliefWalk, AFlatReliefIsHitFromAboveAndAslant) {
+  // A relief just made is flat: its box has no height, and it must be hit all the same.
+  Make(5, 5, [](int, int) { return 0.0f; });
+  double dist = 0;
+  RxMaterialUVMap* m = Hit(GxVector3(1.5, 2.5, 10), GxVector3(0, 0, -1), dist);
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(dist, 10, 1e-6);
+  EXPECT_NEAR(m->GetNormale()[2], 1, 1e-9);
+  m = Hit(GxVector3(-3, 2.2, 5), GxVector3(1, 0.1, -1), dist);
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(m->GetPositionOfMaterial()[0], 2, 1e-6);
+  EXPECT_TRUE(obj.IsIntersection(RxRayon(GxVector3(1.5, 2.5, 10), GxVector3(0, 0, -1))));
+}
+
 TEST_F(RxReliefWalk, SlantedRaysHitTheTrianglesNearestFirst) {
   // A ridge at x = 5 in a flat field: a ray from the left meets the ridge's near side first.
   Make(11, 6, [](int i, int) { return i == 5 ? 3.0f : 0.0f; });

@@ -628,6 +628,7 @@ TEST_F(ShadraDragTest, TheWindowResizesItsPreviewNeverBelowItsFirstSizeAndMarksT
       if (i % 2 == 0) EXPECT_EQ(std::pair(l.x1, l.x2), std::pair(-1, -10));
       else EXPECT_EQ(std::pair(l.x1, l.x2), std::pair(w0 + 40, w0 + 49));
     }
+    qv::ui::SaveWindowPicture(dialog, "shadra_main_row_markers");
     // The picture being painted can be read meanwhile.
     const std::unique_ptr<Bmp32> growing = window.DisplayedPictureCopy();
     ASSERT_NE(growing, nullptr);
