@@ -83,7 +83,8 @@ ShadraReliefStage::~ShadraReliefStage() = default;
 
 std::unique_ptr<RxScene> ShadraReliefStage::MakeScene(const std::vector<SceneLight>& lights,
                                                       std::shared_ptr<Kept>& keep,
-                                                      const std::vector<RxObjet3D*>& others) const {
+                                                      const std::vector<RxObjet3D*>& others,
+                                                      bool softShadows) const {
   keep = std::make_shared<Kept>();
   auto scene = std::make_unique<RxScene>();
   scene->SetGestionnaireEnv(&keep->env);
@@ -96,6 +97,12 @@ std::unique_ptr<RxScene> ShadraReliefStage::MakeScene(const std::vector<SceneLig
     const GxVector3 direction(f.direction[0], f.direction[1], f.direction[2]);
     switch (f.type) {
       case 0: {
+        if (softShadows) {
+          auto ball = std::make_unique<RxLightOmniBall>();
+          ball->Init(position, colour, 0.2);
+          keep->lights.push_back(std::move(ball));
+          break;
+        }
         auto omni = std::make_unique<RxLightOmni>();
         omni->Init(position, colour);
         keep->lights.push_back(std::move(omni));

@@ -39,9 +39,10 @@ class ShadraReliefStage {
   // point, 1 directional, 2 spot, 3 ambient); a default light from above when there is none.
   // The lights and the environment are kept with the scene in `keep`.
   struct Kept;
-  // Other objects (not owned) follow the relief and the mesh.
+  // Other objects (not owned) follow the relief and the mesh. With soft shadows every point light
+  // is a ball of radius 0.2, so that shadows get a penumbra.
   std::unique_ptr<RxScene> MakeScene(const std::vector<SceneLight>& lights, std::shared_ptr<Kept>& keep,
-                                     const std::vector<RxObjet3D*>& others = {}) const;
+                                     const std::vector<RxObjet3D*>& others = {}, bool softShadows = false) const;
   // The lowest z of the placed scene box: where the floor lies.
   double FloorHeight() const { return m_floor; }
 

@@ -3,7 +3,9 @@
 #include "imagelib/bmp.h"
 #include "imagelib/renderimage.h"
 #include "rx/rxcamera.h"
+#include "rx/rxpost.h"
 #include "rx/rxpreframe.h"
+#include "dialogs/progressdlg.h"
 #include "rx/rxscene.h"
 
 void ShadraEvent::Set() {
@@ -46,6 +48,32 @@ void ShadraProgressCallback(void*, ImgTrueColor&, int x1, int y1, int x2, int y2
 bool ShadraStopCallback(void*) { return t_shadraStop && t_shadraStop->TryWait(); }
 
 }  // namespace
+
+RxPreFrame* ShadraPostProcess(RxPreFrame* frame, const ShadraPostEffects& effects,
+                              const std::function<void(const char*)>& step) {
+  if (!frame || !effects.Any()) return frame;
+  std::unique_ptr<RxPreFrame> current(frame);
+  auto apply = [&](RxPostProcessor& processor, const char* text) {
+    if (step) step(text);
+    current.reset(processor.ComputeModifiedPreFrame(current.get()));
+  };
+  if (effects.antiAliasing) {
+    RxPostProcessorAntiAliasing antiAliasing;
+    apply(antiAliasing, CShadraPostDlg::kAntialiasing);
+  }
+  if (effects.photoEffect) {
+    RxPostProcessorEffetPhoto photo;
+    apply(photo, CShadraPostDlg::kPhotoEffect);
+  }
+  if (effects.fieldEffect) {
+    // Its kernels fill tens of kilobytes: not a thing for the rendering thread's stack.
+    auto field = std::make_unique<RxPostProcessorEffetChamps>();
+    field->SetNbPrimaryObjects(effects.primaryObjects);
+    apply(*field, CShadraPostDlg::kFieldEffect);
+  }
+  if (step) step(nullptr);
+  return current.release();
+}
 
 Bmp32* ShadraUprightPicture(const ImgTrueColor& image) {
   int w = 0, h = 0;
@@ -94,6 +122,7 @@ void ShadraRenderThread::RenderOnce() {
     t_shadraJob = nullptr;
     t_shadraStop = nullptr;
     stopped = scene->IsStopped();
+    if (!stopped) frame.reset(ShadraPostProcess(frame.release(), m_job.post, m_job.postStep));
     picture = ShadraUprightPicture(frame->GetImg());
   } else {
     // A job that cannot be built still ends with one result, so that the window frees it.

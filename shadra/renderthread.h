@@ -33,10 +33,32 @@ class ShadraEvent {
 // What one rendering needs. The scene and camera are made on the rendering thread by `build` and
 // deleted by it after the rendering; `progress` runs there for every traced pixel, with its
 // rectangle (x1, y1) to (x2, y2) in the ray tracer's rows and its colour word.
+// The post-processors a finished (not stopped) rendering goes through, in this order:
+// anti-aliasing, photo effect, depth of field (whose sharp objects are the first
+// `primaryObjects` of the scene).
+struct ShadraPostEffects {
+  bool antiAliasing = false;
+  bool photoEffect = false;
+  bool fieldEffect = false;
+  int primaryObjects = 1;
+  bool Any() const { return antiAliasing || photoEffect || fieldEffect; }
+};
+
 struct ShadraRenderJob {
   std::function<bool(std::unique_ptr<RxScene>& scene, std::unique_ptr<RxCamera>& camera)> build;
   std::function<void(int x1, int y1, int x2, int y2, unsigned long colour)> progress;
+  ShadraPostEffects post;
+  // Runs on the rendering thread with the text of each post-processing step before it begins
+  // ("Computing antialiasing", "Computing Photo FX", "Computing field effect"), and with null once
+  // the last has ended; never called when no step runs.
+  std::function<void(const char* step)> postStep;
 };
+
+// The post-processors of `effects` applied to `frame` (which it deletes), telling each step to
+// `step` as the rendering thread does; the frame returned is the caller's.
+class RxPreFrame;
+RxPreFrame* ShadraPostProcess(RxPreFrame* frame, const ShadraPostEffects& effects,
+                              const std::function<void(const char*)>& step = {});
 
 class ShadraRenderThread {
  public:

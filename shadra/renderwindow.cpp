@@ -7,6 +7,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtCore/QTimer>
@@ -102,6 +103,12 @@ class ShadraPreviewMouse : public QObject {
         m_window->PreviewMove(p.x(), p.y());
         return true;
       }
+      case QEvent::Show:
+      case QEvent::Resize: {
+        const QRect inside = static_cast<QFrame*>(watched)->contentsRect();
+        m_window->PreviewResized(inside.width(), inside.height());
+        break;
+      }
       default: break;
     }
     return QObject::eventFilter(watched, event);
@@ -109,6 +116,31 @@ class ShadraPreviewMouse : public QObject {
 
  private:
   CShadraMainWnd* m_window;
+};
+
+// Draws the row markers over the window, beside the preview area; it lets the mouse through.
+class ShadraRowMarkerStrip : public QWidget {
+ public:
+  ShadraRowMarkerStrip(CShadraMainWnd* window, QWidget* area, QWidget* parent)
+      : QWidget(parent), m_window(window), m_area(area) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const std::vector<CShadraMainWnd::BoxLine> lines = m_window->RowMarkerLines();
+    if (lines.empty()) return;
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(128, 128, 128), 1));
+    const QPoint origin = m_area->mapTo(parentWidget(), m_area->contentsRect().topLeft()) - pos();
+    for (const CShadraMainWnd::BoxLine& l : lines)
+      painter.drawLine(origin + QPoint(l.x1, l.y1), origin + QPoint(l.x2, l.y2));
+  }
+
+ private:
+  CShadraMainWnd* m_window;
+  QWidget* m_area;
 };
 
 }  // namespace
@@ -129,7 +161,9 @@ CShadraMainWnd::CShadraMainWnd(const ShadraRenderInputs& inputs, const ShadraFol
       m_folders(folders),
       m_stage(std::make_unique<ShadraReliefStage>(inputs.relief, kShadraPreviewWidth, kShadraPreviewHeight,
                                                   inputs.mesh ? inputs.mesh->mesh : nullptr)),
-      m_resultSink(std::make_unique<QObject>()) {
+      m_resultSink(std::make_unique<QObject>()),
+      m_previewW(kShadraPreviewWidth),
+      m_previewH(kShadraPreviewHeight) {
   QObject* sink = m_resultSink.get();
   m_thread = std::make_unique<ShadraRenderThread>([this, sink](Bmp32* picture, bool stopped) {
     // The thread does not wait for the window: the picture travels with the call, and is freed
@@ -159,6 +193,7 @@ CShadraMainWnd::~CShadraMainWnd() {
   // goes with the sink.
   m_thread.reset();
   m_resultSink.reset();
+  m_post.reset();
   m_affect.reset();
   m_lights.reset();
   m_sight.reset();
@@ -204,8 +239,42 @@ void CShadraMainWnd::SightMoved() {
 }
 
 void CShadraMainWnd::FittingSize(int& width, int& height) {
-  width = kShadraPreviewWidth;
-  height = kShadraPreviewHeight;
+  width = m_previewW;
+  height = m_previewH;
+}
+
+void CShadraMainWnd::PreviewResized(int width, int height) {
+  width = std::max(width, kShadraPreviewWidth);
+  height = std::max(height, kShadraPreviewHeight);
+  if (width == m_previewW && height == m_previewH) return;
+  m_previewW = width;
+  m_previewH = height;
+  // The camera sees as many pixels as the area shows; a rendering under way keeps its own copy.
+  m_stage->Camera().SetResolution(width, height);
+  if (m_params && m_params->GetDialog() && m_params->Values().displayFit) m_params->SetSize(width, height);
+  if (m_quick) {
+    m_quick->SetSize(width, height);
+    m_quick->Render();
+  }
+  if (m_markers) m_markers->setGeometry(GetWidget()->rect());
+  ShowPreview();
+}
+
+std::vector<CShadraMainWnd::BoxLine> CShadraMainWnd::RowMarkerLines() const {
+  std::vector<BoxLine> lines;
+  if (!m_rendering || m_outputHeight < 1) return lines;
+  const int y = static_cast<int>(static_cast<long long>(m_currentRow.load(std::memory_order_relaxed)) * m_previewH /
+                                 m_outputHeight);
+  for (int dy = -1; dy <= 1; ++dy) {
+    lines.push_back({-1, y + dy, -10, y + dy});
+    lines.push_back({m_previewW, y + dy, m_previewW + 9, y + dy});
+  }
+  return lines;
+}
+
+std::unique_ptr<Bmp32> CShadraMainWnd::DisplayedPictureCopy() const {
+  std::lock_guard<std::mutex> lock(m_pictureMutex);
+  return m_displayed ? std::make_unique<Bmp32>(*m_displayed) : nullptr;
 }
 
 void CShadraMainWnd::TakeDialogsIntoScene() {
@@ -281,6 +350,14 @@ BOOL CShadraMainWnd::OnInitDialog() {
   if (QWidget* area = GetDlgItemWidget(IDC_SHADRA_PREVIEW)) {
     area->installEventFilter(new ShadraPreviewMouse(this, area));
     area->setCursor(Qt::OpenHandCursor);
+    area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_markers = new ShadraRowMarkerStrip(this, area, GetWidget());
+    m_markers->setGeometry(GetWidget()->rect());
+    m_markers->raise();
+    m_markers->show();
+    // The area as laid out now; later sizes come through its resize events.
+    if (QLayout* layout = GetWidget()->layout()) layout->activate();
+    PreviewResized(area->contentsRect().width(), area->contentsRect().height());
   }
   return TRUE;
 }
@@ -289,15 +366,22 @@ void CShadraMainWnd::ShowPreview() {
   auto* label = qobject_cast<QLabel*>(GetDlgItemWidget(IDC_SHADRA_PREVIEW));
   if (!label) return;
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  label->setMinimumSize(kShadraPreviewWidth, kShadraPreviewHeight);
+  // The window cannot be made smaller than at its first display.
+  label->setMinimumSize(kShadraPreviewWidth + 2 * label->frameWidth(), kShadraPreviewHeight + 2 * label->frameWidth());
   QImage picture;
-  const Bmp* shown = m_showRendered && m_displayed ? m_displayed.get() : m_inputs.preview;
-  if (!(m_showRendered && m_displayed) && m_quick) shown = &m_quick->Image();
-  if (shown && BmpToQImage(*shown, picture)) {
+  bool converted = false;
+  if (m_showRendered && m_displayed) {
+    std::lock_guard<std::mutex> lock(m_pictureMutex);
+    converted = BmpToQImage(*m_displayed, picture);
+  } else {
+    const Bmp* shown = m_quick ? static_cast<const Bmp*>(&m_quick->Image()) : m_inputs.preview;
+    converted = shown && BmpToQImage(*shown, picture);
+  }
+  if (converted) {
     // During a drag the picture fills the area as the camera's pixels do, so that the boxes lie
     // where the camera sees the relief.
     QPixmap pixmap = QPixmap::fromImage(picture).scaled(
-        kShadraPreviewWidth, kShadraPreviewHeight, m_drag != Drag::None ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
+        m_previewW, m_previewH, m_drag != Drag::None ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
         Qt::SmoothTransformation);
     if (m_drag != Drag::None) {
       // The boxes follow the camera during a drag; the picture under them is the one of its start.
@@ -512,13 +596,18 @@ void CShadraMainWnd::Render() {
   const std::vector<SceneLight> lights = m_scene.lights;
   const int levels = settings.reflectionLevels;
   const bool shadows = settings.computeShadow != 0;
+  const bool soft = settings.softShadows != 0;
+  // The background picture, held by the maps of this rendering (true colour, converted if need be).
+  ImgTrueColor* background =
+      objects.background.empty() || !m_renderMaps ? nullptr : m_renderMaps->Colour(objects.background);
   auto kept = std::make_shared<std::shared_ptr<ShadraReliefStage::Kept>>();
   ShadraRenderJob job;
-  job.build = [this, camera, lights, levels, shadows, kept, imported](std::unique_ptr<RxScene>& scene,
-                                                                      std::unique_ptr<RxCamera>& renderCamera) {
+  job.build = [this, camera, lights, levels, shadows, soft, background, kept, imported](
+                  std::unique_ptr<RxScene>& scene, std::unique_ptr<RxCamera>& renderCamera) {
     std::vector<RxObjet3D*> others;
     for (const auto& o : imported->objects) others.push_back(o.get());
-    scene = m_stage->MakeScene(lights, *kept, others);
+    scene = m_stage->MakeScene(lights, *kept, others, soft);
+    scene->SetImgBckGround(background);
     scene->SetRecurseLevel(levels >= 0 && levels <= 20 ? levels : 3);
     scene->ComputeShadow(shadows);
     renderCamera = std::make_unique<RxCamera>(*camera);
@@ -530,12 +619,31 @@ void CShadraMainWnd::Render() {
   CShadraProgressDlg* progress = m_progress.get();
   Bmp32* target = m_displayed.get();
   job.progress = [this, target, h, progress](int x1, int y1, int x2, int y2, unsigned long colour) {
-    target->FillRect(x1, h - 1 - y1, x2 - 1, h - y2, static_cast<int>(colour));
+    {
+      // The window's thread reads the picture for painting while it grows.
+      std::lock_guard<std::mutex> lock(m_pictureMutex);
+      target->FillRect(x1, h - 1 - y1, x2 - 1, h - y2, static_cast<int>(colour));
+    }
+    m_currentRow.store(y1, std::memory_order_relaxed);
     m_pixelsDone.fetch_add(1);
     progress->Advance();
   };
+  // Post-processing as the renderer's switches ask; its window lives on the window's thread.
+  job.post.antiAliasing = settings.antiAliasing != 0;
+  job.post.photoEffect = settings.photoEffect != 0;
+  job.post.fieldEffect = settings.fieldEffect != 0;
+  job.post.primaryObjects = m_stage->MeshObject() ? 2 : 1;
+  QObject* sink = m_resultSink.get();
+  job.postStep = [this, sink](const char* step) {
+    const std::string text = step ? step : "";
+    const bool end = step == nullptr;
+    QMetaObject::invokeMethod(sink, [this, text, end] { ShowPostStep(end ? nullptr : text.c_str()); },
+                              Qt::QueuedConnection);
+  };
   if (m_progress->Create()) m_progress->ShowWindow(SW_SHOW);
   m_pixelsDone = 0;
+  m_currentRow = 0;
+  m_markedRow = -1;
   m_restart = false;
   m_rendering = true;
   m_showRendered = true;
@@ -603,6 +711,20 @@ std::shared_ptr<ShadraImportedObjects> CShadraMainWnd::ImportSceneObjects(const 
   return out;
 }
 
+void CShadraMainWnd::ShowPostStep(const char* step) {
+  if (!step) {
+    if (m_post) m_post->DestroyWindow();
+    m_post.reset();
+    return;
+  }
+  if (!m_post) {
+    m_post = std::make_unique<CShadraPostDlg>();
+    if (m_post->Create()) m_post->ShowWindow(SW_SHOW);
+  }
+  m_post->SetStep(step);
+  m_postSteps.push_back(step);
+}
+
 void CShadraMainWnd::StopRendering() {
   if (m_rendering) m_thread->Stop();
 }
@@ -612,6 +734,14 @@ void CShadraMainWnd::RefreshRendering() {
   const int percent = total > 0 ? static_cast<int>(m_pixelsDone.load() * 100 / total) : 0;
   SetDlgItemText(IDC_SHADRA_STATE, m_rendering ? qv::FormatC("Rendering: %d %%", percent).c_str() : "");
   ShowPreview();
+  // The markers move only when the rendering has reached another row.
+  const int row = m_rendering ? m_currentRow.load(std::memory_order_relaxed) : -1;
+  if (m_markers && row != m_markedRow) {
+    m_markedRow = row;
+    m_markers->setGeometry(GetWidget()->rect());
+    m_markers->raise();
+    m_markers->update();
+  }
 }
 
 void CShadraMainWnd::OnRenderResult(Bmp32* picture, bool stopped) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,14 @@ class RxCamera;
 class Img;
 class QObject;
 class QTimer;
+class QWidget;
 class ShadraReliefStage;
 class ShadraRenderThread;
 struct ShadraImportedObjects;
 class ShadraHostResources;
 class CQuickPreview;
 class CShadraProgressDlg;
+class CShadraPostDlg;
 class CMaterialsAffectDlg;
 class CLightDlg;
 class ShResourceMaps;
@@ -115,6 +118,24 @@ class CShadraMainWnd : public KxDialog, public ShCamSightOwner, public ShRenderS
 
   // The "Shadra Rendering" window of the rendering under way (null when none runs).
   CShadraProgressDlg* Progress() const { return m_progress.get(); }
+  // ---- Post-processing, the row markers and the window's size.
+  // The "Post processing" window while a step runs (null otherwise), and the steps it showed
+  // since the window opened, in order.
+  CShadraPostDlg* PostProcessing() const { return m_post.get(); }
+  const std::vector<std::string>& PostSteps() const { return m_postSteps; }
+  // The preview area's size: 600 x 400 at first, then the window's size less its margins (never
+  // below the first size). The camera, the quick preview and, with display fit, the renderer's
+  // output size follow it.
+  int PreviewWidth() const { return m_previewW; }
+  int PreviewHeight() const { return m_previewH; }
+  void PreviewResized(int width, int height);
+  // The marks beside the preview area at the row being rendered: three lines above, on and below
+  // it, each ten pixels long in the margin left of the area and in the one right of it, in the
+  // area's coordinates (x -1 to -10 and width to width + 9). None when no rendering runs.
+  std::vector<BoxLine> RowMarkerLines() const;
+  // The picture shown, copied while the rendering thread may be writing into it (a null image
+  // when the quick preview is shown).
+  std::unique_ptr<Bmp32> DisplayedPictureCopy() const;
 
  private:
   void ShowPreview();
@@ -129,6 +150,8 @@ class CShadraMainWnd : public KxDialog, public ShCamSightOwner, public ShRenderS
   void TakeDialogsIntoScene();
   void GiveSceneToDialogs();
   void SaveEditorPlacements();
+
+  void ShowPostStep(const char* step);
 
   ShadraRenderInputs m_inputs;
   ShadraFolders m_folders;
@@ -160,4 +183,13 @@ class CShadraMainWnd : public KxDialog, public ShCamSightOwner, public ShRenderS
   std::unique_ptr<ShResourceMaps> m_renderMaps;
   Drag m_drag = Drag::None;
   int m_lastX = 0, m_lastY = 0;
+  // Held while the rendering thread paints into the displayed picture and while the window
+  // reads it.
+  mutable std::mutex m_pictureMutex;
+  std::atomic<int> m_currentRow{0};
+  int m_markedRow = -1;
+  int m_previewW, m_previewH;
+  std::unique_ptr<CShadraPostDlg> m_post;
+  std::vector<std::string> m_postSteps;
+  QWidget* m_markers = nullptr;
 };

@@ -111,6 +111,46 @@ TEST_F(RxReliefWalk, InvalidCellsMissAndHolesLetRaysThrough) {
   EXPECT_FALSE(obj.IsIntersection(RxRayon(GxVector3(0.5, 0.5, 10), GxVector3(0, 0, -1))));
 }
 
+TEST_F(RxReliefWalk, APlaneWithHolesKeepsItsNormalInEveryCellAroundThemAndAtTheCorners) {
+  // A tilted plane with two holes, one inside and one on the border: nodes beside them and the
+  // grid's corners lack some neighbours, yet every cell that can be hit must give the plane's
+  // own normal (no missing-normal marker may enter the interpolation).
+  Make(7, 6, [](int i, int j) {
+    if ((i == 2 && j == 2) || (i == 6 && j == 3)) return 1e30f;
+    return 0.25f * i + 0.5f * j;
+  });
+  GxVector3 plane(-0.25, -0.5, 1);
+  plane.Normalize();
+  int hits = 0;
+  for (double y = 0.05; y < 5; y += 0.3)
+    for (double x = 0.05; x < 6; x += 0.3) {
+      double dist = 0;
+      RxMaterialUVMap* m = Hit(GxVector3(x, y, 20), GxVector3(0, 0, -1), dist);
+      if (!m) continue;
+      ++hits;
+      const GxVector3& n = m->GetNormale();
+      ASSERT_NEAR(n[0], plane[0], 1e-6) << x << "," << y;
+      ASSERT_NEAR(n[1], plane[1], 1e-6) << x << "," << y;
+      ASSERT_NEAR(n[2], plane[2], 1e-6) << x << "," << y;
+    }
+  // 30 cells less the four around each hole (two of the border one's are outside the grid).
+  EXPECT_GT(hits, 200);
+}
+
+TEST_F(RxReliefWalk, AFlatReliefIsHitFromAboveAndAslant) {
+  // A relief just made is flat: its box has no height, and it must be hit all the same.
+  Make(5, 5, [](int, int) { return 0.0f; });
+  double dist = 0;
+  RxMaterialUVMap* m = Hit(GxVector3(1.5, 2.5, 10), GxVector3(0, 0, -1), dist);
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(dist, 10, 1e-6);
+  EXPECT_NEAR(m->GetNormale()[2], 1, 1e-9);
+  m = Hit(GxVector3(-3, 2.2, 5), GxVector3(1, 0.1, -1), dist);
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(m->GetPositionOfMaterial()[0], 2, 1e-6);
+  EXPECT_TRUE(obj.IsIntersection(RxRayon(GxVector3(1.5, 2.5, 10), GxVector3(0, 0, -1))));
+}
+
 TEST_F(RxReliefWalk, SlantedRaysHitTheTrianglesNearestFirst) {
   // A ridge at x = 5 in a flat field: a ray from the left meets the ridge's near side first.
   Make(11, 6, [](int i, int) { return i == 5 ? 3.0f : 0.0f; });

@@ -21,6 +21,7 @@
 #include "shadra/dialogs/renderparamdlg.h"
 #include "imagelib/bmp.h"
 #include "relief/grid/zmvectoriel.h"
+#include "rx/rxlight.h"
 #include "rx/rxscene.h"
 #include "imagelib/renderimage.h"
 #include "shadra/quickpreview.h"
@@ -339,6 +340,36 @@ TEST(ShadraReliefStage, LightBlockRecordsBecomeTheSceneLights) {
   ShadraReliefStage empty(&line, 60, 40);
   EXPECT_FALSE(empty.HasRelief());
   EXPECT_EQ(empty.MakeScene({}, kept)->GetNbObject3D(), 0);
+}
+
+TEST(ShadraReliefStage, SoftShadowsMakeEveryPointLightABallAndLeaveTheOthers) {
+  ZmVectoriel relief = WindowTestRelief();
+  ShadraReliefStage stage(&relief, 60, 40);
+  const std::vector<SceneLight> records = {WindowTestLight(0, 1.0f), WindowTestLight(1, 1.0f),
+                                           WindowTestLight(2, 1.0f), WindowTestLight(3, 1.0f),
+                                           WindowTestLight(0, 0.5f)};
+  for (const bool soft : {false, true}) {
+    std::shared_ptr<ShadraReliefStage::Kept> kept;
+    std::unique_ptr<RxScene> scene = stage.MakeScene(records, kept, {}, soft);
+    ASSERT_EQ(scene->GetNbLight(), 4) << soft;
+    for (int i : {0, 3}) {
+      EXPECT_EQ(dynamic_cast<RxLightOmniBall*>(scene->GetLight(i)) != nullptr, soft) << i;
+      EXPECT_EQ(dynamic_cast<RxLightOmni*>(scene->GetLight(i)) != nullptr, !soft) << i;
+    }
+    EXPECT_NE(dynamic_cast<RxLightUnidir*>(scene->GetLight(1)), nullptr);
+    EXPECT_NE(dynamic_cast<RxLightSpot*>(scene->GetLight(2)), nullptr);
+  }
+  // The ball made for a point light has radius 0.2: its rays aim at the corners of a cube of
+  // half-side 0.2 around the light.
+  std::shared_ptr<ShadraReliefStage::Kept> kept;
+  std::unique_ptr<RxScene> scene = stage.MakeScene({WindowTestLight(0, 1.0f)}, kept, {}, true);
+  ImgColor colour;
+  RxRayon rays[8];
+  const GxVector3 point(0, 0, -100);
+  ASSERT_EQ(scene->GetLight(0)->IsLightForAPoint(point, colour, rays), 8);
+  const double spread = rays[7].m_direction[0] / rays[7].m_direction[2] - rays[0].m_direction[0] / rays[0].m_direction[2];
+  // The light record's position is 0: the corners are at +-0.2, seen from 100 below.
+  EXPECT_NEAR(spread, 0.4 / 100.0, 1e-4);
 }
 
 TEST_F(ShadraWindowTest, HostDataAreNamedResourcesWhileTheWindowLives) {

@@ -41,6 +41,9 @@
 #include "ui/modaltest.h"
 #include "ui/msgbox.h"
 #include "shadra/shadrabytes.h"
+#include "shadra/renderimg.h"
+#include "imagelib/renderimage.h"
+#include <algorithm>
 #include <random>
 #include "win/profile.h"
 
@@ -485,4 +488,153 @@ TEST_F(ShadraDragTest, TheObjectsOfThePlacedSceneAreRenderedAndTheirFileStaysInT
     else EXPECT_EQ(mixed, 0) << row.file;
   }
   qv::SetInstallRoot(installed);
+}
+
+TEST_F(ShadraDragTest, TheBackgroundPictureAndThePostProcessingOfTheSceneGoIntoTheRendering) {
+  const std::string installed = qv::InstallRoot();
+  qv::SetInstallRoot(root_.string());
+  ASSERT_EQ(BonjourShadra(nullptr), 1);
+  ImgTrueColor sky;
+  sky.SetSize(4, 2);
+  sky.Fill(0x2040C0);
+  ASSERT_TRUE(WriteImgBmp(sky, folders_.images + "/sky.bmp"));
+  struct Shot {
+    std::vector<int> pixels;
+    std::vector<std::string> steps;
+  };
+  auto render = [&](const SceneFile& scene) {
+    EXPECT_TRUE(WriteSceneFile(scene, folders_.userDefaultScene));
+    Shot shot;
+    CShadraMainWnd window(inputs_, folders_);
+    qv::ui::RunModal(window, [&] {
+      window.Render();
+      while (window.IsRendering()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      // The post-processing window's last news may follow the picture.
+      QCoreApplication::processEvents();
+      EXPECT_EQ(window.PostProcessing(), nullptr) << "gone after its last step";
+      shot.steps = window.PostSteps();
+      window.OnCancel();
+    });
+    for (int y = 0; y < output_.GetHeight(); ++y)
+      for (int x = 0; x < output_.GetWidth(); ++x) shot.pixels.push_back(output_.GetPixel(x, y) & 0xFFFFFF);
+    return shot;
+  };
+  SceneFile scene;
+  scene.renderer.sizeX = 48;
+  scene.renderer.sizeY = 32;
+  const Shot plain = render(scene);
+  EXPECT_TRUE(plain.steps.empty());
+  ASSERT_EQ(plain.pixels.size(), 48u * 32u);
+  EXPECT_EQ(plain.pixels[0], 0) << "the corner sees nothing but the black background";
+
+  // The background picture, switched on, where the rays meet nothing: its one colour.
+  scene.affectation.background = "\\default\\sky.bmp";
+  scene.affectation.backgroundFlag = 1;
+  const Shot backed = render(scene);
+  int skyPixels = 0, same = 0;
+  for (size_t i = 0; i < backed.pixels.size(); ++i) {
+    const int p = backed.pixels[i];
+    if (plain.pixels[i] == 0) {
+      skyPixels += std::abs((p >> 16 & 0xFF) - 0x20) <= 1 && std::abs((p >> 8 & 0xFF) - 0x40) <= 1 &&
+             std::abs((p & 0xFF) - 0xC0) <= 1;
+    } else {
+      same += p == plain.pixels[i];
+    }
+  }
+  const long missed = std::count(plain.pixels.begin(), plain.pixels.end(), 0);
+  EXPECT_GT(missed, 48 * 32 / 10);
+  EXPECT_EQ(skyPixels, missed);
+  EXPECT_GT(same, (48 * 32 - missed) * 9 / 10) << "the relief itself is lit as before";
+  // Named but switched off: no background.
+  scene.affectation.backgroundFlag = 0;
+  EXPECT_EQ(render(scene).pixels, plain.pixels);
+
+  // The three switches: their steps in order, each shown in the "Post processing" window.
+  scene.renderer.antiAliasing = scene.renderer.photoEffect = scene.renderer.fieldEffect = 1;
+  const Shot post = render(scene);
+  EXPECT_EQ(post.steps, (std::vector<std::string>{"Computing antialiasing", "Computing Photo FX",
+                                                  "Computing field effect"}));
+  EXPECT_NE(post.pixels, plain.pixels);
+  // One switch, one step.
+  scene.renderer.antiAliasing = scene.renderer.fieldEffect = 0;
+  const Shot photo = render(scene);
+  EXPECT_EQ(photo.steps, std::vector<std::string>{"Computing Photo FX"});
+  EXPECT_NE(photo.pixels, plain.pixels);
+  qv::SetInstallRoot(installed);
+}
+
+TEST_F(ShadraDragTest, TheWindowResizesItsPreviewNeverBelowItsFirstSizeAndMarksTheRowBeingRendered) {
+  CShadraMainWnd window(inputs_, folders_);
+  qv::ui::RunModal(window, [&] {
+    QWidget* dialog = window.GetWidget();
+    QCoreApplication::processEvents();
+    // At first the area fills the window as laid out, at least 600 x 400.
+    const int w0 = window.PreviewWidth(), h0 = window.PreviewHeight();
+    EXPECT_GE(w0, 600);
+    EXPECT_GE(h0, 400);
+    const QSize first = dialog->size();
+    int cw = 0, ch = 0;
+    window.Camera().GetResolution(cw, ch);
+    EXPECT_EQ(std::pair(cw, ch), std::pair(w0, h0));
+
+    // Larger: the area takes the growth, the camera and the quick preview follow; with display
+    // fit the renderer's size does too.
+    SceneRendererBlock fit;
+    fit.displayFit = 1;
+    window.RendererParameters()->ReadScene(fit);
+    dialog->resize(first.width() + 100, first.height() + 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.PreviewWidth(), w0 + 100);
+    EXPECT_EQ(window.PreviewHeight(), h0 + 60);
+    window.Camera().GetResolution(cw, ch);
+    EXPECT_EQ(std::pair(cw, ch), std::pair(w0 + 100, h0 + 60));
+    EXPECT_EQ(window.QuickPreview()->Image().GetWidth(), w0 + 100);
+    EXPECT_EQ(window.QuickPreview()->Image().GetHeight(), h0 + 60);
+    EXPECT_EQ(window.RendererParameters()->Values().sizeX, w0 + 100);
+    EXPECT_EQ(window.RendererParameters()->Values().sizeY, h0 + 60);
+    qv::ui::SaveWindowPicture(dialog, "shadra_main_resized");
+
+    // Smaller than at first: held at the first size.
+    dialog->resize(first.width() - 200, first.height() - 150);
+    QCoreApplication::processEvents();
+    EXPECT_GE(dialog->width(), first.width());
+    EXPECT_GE(dialog->height(), first.height());
+    EXPECT_EQ(window.PreviewWidth(), w0);
+    EXPECT_EQ(window.PreviewHeight(), h0);
+
+    // Without display fit the renderer keeps its size.
+    fit.displayFit = 0;
+    fit.sizeX = 90;
+    fit.sizeY = 60;
+    window.RendererParameters()->ReadScene(fit);
+    dialog->resize(first.width() + 40, first.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.PreviewWidth(), w0 + 40);
+    EXPECT_EQ(window.RendererParameters()->Values().sizeX, 90);
+
+    // The row markers: none while idle; during a rendering three lines each side of the area,
+    // at the row reached scaled to the area's height.
+    EXPECT_TRUE(window.RowMarkerLines().empty());
+    window.Render();
+    const std::vector<CShadraMainWnd::BoxLine> marks = window.RowMarkerLines();
+    ASSERT_EQ(marks.size(), 6u);
+    const int y = marks[2].y1;
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y, h0);
+    for (size_t i = 0; i < 6; ++i) {
+      const CShadraMainWnd::BoxLine& l = marks[i];
+      EXPECT_EQ(l.y1, l.y2);
+      EXPECT_EQ(l.y1, y - 1 + static_cast<int>(i / 2));
+      if (i % 2 == 0) EXPECT_EQ(std::pair(l.x1, l.x2), std::pair(-1, -10));
+      else EXPECT_EQ(std::pair(l.x1, l.x2), std::pair(w0 + 40, w0 + 49));
+    }
+    qv::ui::SaveWindowPicture(dialog, "shadra_main_row_markers");
+    // The picture being painted can be read meanwhile.
+    const std::unique_ptr<Bmp32> growing = window.DisplayedPictureCopy();
+    ASSERT_NE(growing, nullptr);
+    EXPECT_EQ(growing->GetWidth(), 90);
+    while (window.IsRendering()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(window.RowMarkerLines().empty());
+    window.OnCancel();
+  });
 }
