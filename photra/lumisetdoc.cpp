@@ -8,6 +8,7 @@
 
 #include "imagelib/bmp.h"
 #include "imagelib/bmpfile.h"
+#include "imagelib/bmpstandardpalette.h"
 #include "imagelib/newimagedlg.h"
 #include "photra/colourslots.h"
 #include "photra/editorwnd.h"
@@ -213,7 +214,14 @@ bool CLumisetDoc::NewImage(const photra::NewImageSettings& s) {
       break;
     case 1:
       image = new Bmp8(s.width, s.height, s.physicalWidth, s.physicalHeight);
-      if (s.grey) image->ToGrey();
+      // A palette of distinct colours; the sized picture's own is all black, with nothing to paint.
+      if (s.grey) {
+        image->ToGrey();
+      } else {
+        BmpPalette palette;
+        BmpSetStandardPalette(palette);
+        image->SetPalette(palette);
+      }
       break;
     default:
       image = new Bmp32(s.width, s.height, s.physicalWidth, s.physicalHeight);

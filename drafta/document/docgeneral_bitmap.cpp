@@ -11,6 +11,7 @@
 #include "document/docservices.h"
 #include "document/draftadoc.h"
 #include "imagelib/bmp.h"
+#include "imagelib/bmpstandardpalette.h"
 #include "imagelib/newimagedlg.h"
 #include "objects/calque.h"
 #include "objects/image.h"
@@ -158,7 +159,14 @@ Bmp* CDraftaDoc::NewBitmap() {
     }
     default: {
       auto* image = new Bmp8(w, h, pw, ph);
-      if (dialog.m_bGrey) image->SetGreyLevels();
+      // A palette of distinct colours; the sized picture's own is all black, with nothing to paint.
+      if (dialog.m_bGrey) {
+        image->SetGreyLevels();
+      } else {
+        BmpPalette palette;
+        BmpSetStandardPalette(palette);
+        image->SetPalette(palette);
+      }
       image->Clear();
       return image;
     }

@@ -96,7 +96,11 @@ void CDrawCanvas::ReliefTool(int event, int flags) {
     case kToolEventDoubleClick: {
       CObDrafta* picked = nullptr;
       m_context.PickObjectOnLines(cursor.device, &picked);
-      if (!picked || EditPickedGuide(doc, picked)) break;
+      if (!picked) {
+        EditPictureUnder(*this, cursor.device);
+        break;
+      }
+      if (EditPickedGuide(doc, picked)) break;
       CObDrafta* group = GroupOnCurrentLayer(*this, picked);
       if (!group) break;
       if (picked->IsKindOf(RUNTIME_CLASS(CVbitmap))) {

@@ -190,6 +190,33 @@ CObDrafta* GroupOnCurrentLayer(CDrawCanvas& canvas, CObDrafta* picked) {
   return child && child->IsKindOf(RUNTIME_CLASS(CZone)) && IsOnCurrentLayer(canvas, child) ? child : nullptr;
 }
 
+// The group holding alone the topmost picture of the current layer under the point; else null.
+static CObDrafta* PictureGroupUnder(CDrawCanvas& canvas, const POINT& point) {
+  CObDrafta* layer = canvas.GetCurrentLayer();
+  if (!layer) return nullptr;
+  for (int i = layer->GetChildCount() - 1; i >= 0; --i) {
+    CObDrafta* group = layer->GetChild(i);
+    if (!group || !group->IsKindOf(RUNTIME_CLASS(CZone)) || group->GetChildCount() != 1) continue;
+    CObDrafta* picture = group->GetChild(0);
+    if (!picture || !picture->IsKindOf(RUNTIME_CLASS(CImage))) continue;
+    picture->RefreshBox();
+    CCube3D box;
+    RECT r;
+    canvas.GetDrawContext().GetDeviceRect(picture->GetBox(box), r);
+    if (point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom) return group;
+  }
+  return nullptr;
+}
+
+bool EditPictureUnder(CDrawCanvas& canvas, const POINT& point) {
+  CObDrafta* group = PictureGroupUnder(canvas, point);
+  if (!group) return false;
+  CDraftaDoc& doc = *canvas.GetDocument();
+  doc.Select(group);
+  doc.OnCmdMsg(32903, nullptr);  // "Edit selected bitmap"
+  return true;
+}
+
 void NudgeSelection(CDrawCanvas& canvas) {
   CDraftaDoc& doc = *canvas.GetDocument();
   CDraftaView* view = canvas.GetView();
@@ -287,7 +314,11 @@ void CDrawCanvas::SelectionTool(int event, int flags) {
     case kToolEventDoubleClick: {
       CObDrafta* picked = nullptr;
       m_context.PickObjectOnLines(cursor.device, &picked);
-      if (!picked || EditPickedGuide(doc, picked)) break;
+      if (!picked) {
+        EditPictureUnder(*this, cursor.device);
+        break;
+      }
+      if (EditPickedGuide(doc, picked)) break;
       CObDrafta* group = GroupOnCurrentLayer(*this, picked);
       if (picked->IsKindOf(RUNTIME_CLASS(CParagraphe))) {
         CObDrafta* parent = picked->GetParent();

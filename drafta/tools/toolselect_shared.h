@@ -58,5 +58,10 @@ void SelectEnclosedChildren(CDrawCanvas& canvas, int flags);
 bool EditPickedGuide(CDraftaDoc& doc, CObDrafta* picked);
 // The layer child of a picked object when it is a group on the current layer; else null.
 CObDrafta* GroupOnCurrentLayer(CDrawCanvas& canvas, CObDrafta* picked);
+// The double click off every displayed line: the group of the current layer holding alone a
+// picture under the device point (the topmost one) is selected alone and the bitmap editor opened
+// on it; false when there is none. A picture is picked on its outline like any object, but it
+// shows its whole area: a double click anywhere on it is meant for it.
+bool EditPictureUnder(CDrawCanvas& canvas, const POINT& point);
 // The arrow keys (37 to 40) move a non-empty selection by the view's arrow step.
 void NudgeSelection(CDrawCanvas& canvas);

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 
 #include "imagelib/bmp.h"
 #include "imagelib/bmpfile.h"
 #include "imagelib/bmpfloat.h"
+#include "photra/colourslots.h"
 #include "photra/lumisetdoc.h"
 #include "ui/app.h"
 #include "ui/msgbox.h"
@@ -79,6 +81,43 @@ TEST_F(DocumentTest, NewImagesOfEachKind) {
   EXPECT_EQ(doc.GetMask().GetImageWidth(), 7);
   s.width = 0;
   EXPECT_FALSE(doc.NewImage(s)) << "no image without pixels";
+}
+
+// A new 256-colour picture that is not grey starts with a palette of distinct colours: black
+// ground, the colour cube and greys, and four remembered colours that show on the ground.
+TEST_F(DocumentTest, ANewColourPictureHasAPaletteToPaintWith) {
+  CLumisetDoc doc;
+  photra::NewImageSettings s;
+  s.width = 6;
+  s.height = 3;
+  s.kind = 1;
+  s.grey = 0;
+  ASSERT_TRUE(doc.NewImage(s));
+  Bmp* image = doc.GetImage();
+  ASSERT_EQ(image->GetKind(), Bmp::kEightBit);
+  const BmpPalette& palette = image->GetPalette();
+  ASSERT_EQ(palette.GetCount(), 256);
+  std::set<int> colours;
+  for (int i = 0; i < 256; ++i) colours.insert(palette.GetAt(i).Pack());
+  EXPECT_EQ(colours.size(), 256u) << "every entry a colour of its own";
+  for (int r = 0; r <= 255; r += 51)
+    for (int g = 0; g <= 255; g += 51)
+      for (int b = 0; b <= 255; b += 51) EXPECT_GE(palette.FindExact(BmpColor(r << 16 | g << 8 | b)), 0);
+  EXPECT_EQ(image->GetPixel(5, 2), 0);
+  EXPECT_EQ(palette.GetAt(0).Pack(), 0x000000) << "a black ground, as a new true-colour picture";
+  EXPECT_EQ(image->IsGrey(), 0);
+
+  CColourSlots remembered;
+  remembered.InitFromImage(*image);
+  const int expected[4] = {0xFFFFFF, 0xFF0000, 0x0000FF, 0x000000};
+  for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(remembered.GetColour(slot), expected[slot]) << "slot " << slot;
+  EXPECT_NE(palette.GetAt(remembered.GetDrawValue(0)).Pack(), palette.GetAt(image->GetPixel(0, 0)).Pack())
+      << "the first colour shows on the ground";
+
+  // A grey document keeps its ramp.
+  s.grey = 1;
+  ASSERT_TRUE(doc.NewImage(s));
+  EXPECT_EQ(doc.GetImage()->IsGrey(), 1);
 }
 
 TEST_F(DocumentTest, SavedImagesReadBackIdentically) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -489,6 +490,13 @@ TEST_F(DocBitmapTest, NewImageKindsAndGreyDocuments) {
     EXPECT_EQ(TestBmpPaletteSize(*image), c.paletteSize) << c.type;
     EXPECT_EQ(TestBmpIsGrey(*image), c.isGrey) << c.type;
     EXPECT_DOUBLE_EQ(image->GetPhysicalWidth(), 0.008);
+    if (c.kind == Bmp::kEightBit && !c.grey) {
+      // Colours to paint with, every entry its own, on a black ground.
+      std::set<int> colours;
+      for (int i = 0; i < 256; ++i) colours.insert(image->GetPalette().GetAt(i).Pack());
+      EXPECT_EQ(colours.size(), 256u);
+      EXPECT_EQ(image->GetPalette().GetAt(image->GetPixel(7, 3)).Pack(), 0x000000);
+    }
   }
   // A count of 0 confirmed with Enter in its field, without leaving it, still gives a pixel.
   dd::Answer answer([&](QWidget* dlg) {

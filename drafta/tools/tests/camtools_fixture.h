@@ -64,6 +64,15 @@ class CamToolsTest : public SelectTest {
     }
     return out;
   }
+  // The object picked on the displayed lines at the world point, null when none.
+  CObDrafta* PickedOnLines(double x, double y) {
+    double dx = 0, dy = 0;
+    Context().WorldToDeviceExact(CVect3D(x, y, 0), dx, dy);
+    POINT p{static_cast<LONG>(dx), static_cast<LONG>(dy)};
+    CObDrafta* picked = nullptr;
+    Context().PickObjectOnLines(p, &picked);
+    return picked;
+  }
   // The document's cursor is the program's cursor `id`.
   bool CursorIs(int id) { return doc->GetCursor() == LoadResourceCursor(id); }
   // Counts the runs of a document command (its handler replaced).

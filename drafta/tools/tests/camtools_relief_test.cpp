@@ -189,6 +189,20 @@ TEST_F(ReliefToolTest, DoubleClickChangesTheEditedReliefOrEditsAPicture) {
   EXPECT_EQ(doc->GetEditedRelief(), other);
 }
 
+// A picture shows its whole area: a double click inside it, off its outline, opens the editor
+// on it as well.
+TEST_F(ReliefToolTest, DoubleClickInsideAPictureEditsIt) {
+  CImage* image = AddImage(0.010, 0.050, 0.045, 0.095);
+  int editor = 0;
+  CountCommand(32903, editor);
+  ASSERT_EQ(PickedOnLines(0.020, 0.0575), nullptr);
+  DoubleClick(0.020, 0.0575);
+  ASSERT_EQ(Selection().GetCount(), 1);
+  EXPECT_TRUE(IsSelected(image->GetParent()));
+  EXPECT_EQ(editor, 1);
+  EXPECT_EQ(doc->GetEditedRelief(), edited);
+}
+
 // The arrow keys reach the selection tool's nudge: nothing without a selection.
 TEST_F(ReliefToolTest, ArrowKeysNudgeTheSelection) {
   view->GetPreferences().DepArrow = 0.001;

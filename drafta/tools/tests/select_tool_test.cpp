@@ -6,6 +6,7 @@
 
 #include <QtWidgets/QLineEdit>
 
+#include "camtools_fixture.h"
 #include "objects/matrix.h"
 #include "select_fixture.h"
 #include "shell/prefview.h"
@@ -327,3 +328,83 @@ TEST_F(SelectionToolTest, DoubleClickOnACurveChangesNothing) {
   EXPECT_EQ(CDrawCanvas::GetLayerChild(CContour::PointAsPart(circle->GetContour(0)->GetControlPoint(1))), grouped);
   EXPECT_EQ(CDrawCanvas::GetLayerChild(CContour::PointAsPart(loose->GetContour(0)->GetControlPoint(0))), loose);
 }
+
+// The double click on pictures: anywhere on a picture of the current layer, its outline or its
+// inside, selects the picture's group and opens the bitmap editor on it.
+namespace {
+
+class SelectPictureTest : public CamToolsTest {
+ protected:
+  void SetUp() override {
+    CamToolsTest::SetUp();
+    doc->SetMode(1);
+    UseTool(2);
+  }
+};
+
+TEST_F(SelectPictureTest, DoubleClickAnywhereOnAPictureOpensTheEditorOnTheTopmostOne) {
+  CImage* lower = AddImage(0.010, 0.050, 0.090, 0.090);
+  CImage* upper = AddImage(0.060, 0.010, 0.120, 0.045);
+  CImage* overlapping = AddImage(0.100, 0.030, 0.140, 0.045);  // drawn over `upper`
+  auto* second = new CCalque;
+  doc->GetTravail()->AddChild(second);
+  auto* elsewhere = new CImage;
+  {
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 10, 200));
+    elsewhere->SetBitmap(picture, 0.150, 0.050, 0.190, 0.090, 0);
+    elsewhere->RefreshBox();
+    AddInGroup(elsewhere, second);
+  }
+  int editor = 0;
+  CountCommand(32903, editor);
+
+  struct Case {
+    const char* what;
+    double x, y;
+    CObDrafta* opened;  // the group selected and edited, null when the editor stays closed
+  };
+  const Case cases[] = {
+      {"inside, away from the outline", 0.050, 0.060, lower->GetParent()},
+      {"on the outline", 0.010, 0.070, lower->GetParent()},
+      {"inside the picture drawn last of two", 0.110, 0.040, overlapping->GetParent()},
+      {"inside the picture under it only", 0.070, 0.030, upper->GetParent()},
+      {"beside every picture", 0.030, 0.020, nullptr},
+      {"inside a picture of another layer", 0.170, 0.070, nullptr},
+  };
+  ASSERT_EQ(PickedOnLines(0.050, 0.060), nullptr) << "the inside point lies off every displayed line";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->Select(nullptr);
+    editor = 0;
+    DoubleClick(c.x, c.y);
+    Release(c.x, c.y);
+    EXPECT_EQ(editor, c.opened ? 1 : 0);
+    if (c.opened) {
+      ASSERT_EQ(Selection().GetCount(), 1);
+      EXPECT_TRUE(IsSelected(c.opened));
+    } else {
+      EXPECT_EQ(Selection().GetCount(), 0);
+    }
+  }
+}
+
+// Only a group holding the picture alone is what the editor takes: a picture grouped with other
+// objects opens nothing from its inside.
+TEST_F(SelectPictureTest, APictureGroupedWithOtherObjectsOpensNothingFromItsInside) {
+  CImage* image = AddImage(0.010, 0.050, 0.090, 0.090);
+  auto* curve = new CCourbe;
+  curve->AddRectangle(0.150, 0.010, 0.160, 0.020, 0);
+  curve->RefreshBox();
+  image->GetParent()->AddChild(curve);
+  image->GetParent()->RefreshBox();
+  layer->RefreshBox();
+  Repaint();
+  int editor = 0;
+  CountCommand(32903, editor);
+  DoubleClick(0.050, 0.060);
+  Release(0.050, 0.060);
+  EXPECT_EQ(editor, 0);
+}
+
+}  // namespace

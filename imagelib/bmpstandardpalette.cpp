@@ -1,0 +1,36 @@
+// The palette a new 256-colour picture starts with.
+#include "imagelib/bmpstandardpalette.h"
+
+#include "imagelib/bmppalette.h"
+
+namespace {
+constexpr int kStandardPaletteCubeStep = 51;
+constexpr int kStandardPaletteGreys = 40;
+
+bool IsStandardPaletteLead(int red, int green, int blue) {
+  const bool black = red == 0 && green == 0 && blue == 0;
+  const bool white = red == 255 && green == 255 && blue == 255;
+  const bool pureRed = red == 255 && green == 0 && blue == 0;
+  const bool pureBlue = red == 0 && green == 0 && blue == 255;
+  return black || white || pureRed || pureBlue;
+}
+}  // namespace
+
+void BmpSetStandardPalette(BmpPalette& palette) {
+  palette.Resize(256);
+  int index = 0;
+  palette.SetAt(index++, BmpColor(uint8_t{0}, uint8_t{0}, uint8_t{0}));
+  palette.SetAt(index++, BmpColor(uint8_t{0}, uint8_t{0}, uint8_t{255}));
+  palette.SetAt(index++, BmpColor(uint8_t{255}, uint8_t{0}, uint8_t{0}));
+  palette.SetAt(index++, BmpColor(uint8_t{255}, uint8_t{255}, uint8_t{255}));
+  for (int r = 0; r <= 255; r += kStandardPaletteCubeStep)
+    for (int g = 0; g <= 255; g += kStandardPaletteCubeStep)
+      for (int b = 0; b <= 255; b += kStandardPaletteCubeStep)
+        if (!IsStandardPaletteLead(r, g, b))
+          palette.SetAt(index++, BmpColor(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)));
+  // Rounded steps of 255 / 41 never land on a multiple of 51, so no grey repeats one of the cube.
+  for (int k = 1; k <= kStandardPaletteGreys; ++k) {
+    const auto level = static_cast<uint8_t>((k * 255 * 2 + kStandardPaletteGreys + 1) / (2 * (kStandardPaletteGreys + 1)));
+    palette.SetAt(index++, BmpColor(level, level, level));
+  }
+}
