@@ -14,7 +14,7 @@ CCalque* ViewLayer(CView* view) {
   auto* v = dynamic_cast<CDraftaView*>(view);
   return v ? v->GetCurrentLayer() : nullptr;
 }
-int LayerEditable(CView*) { return 1; }
+int SolidsLayerEditable(CView*) { return 1; }
 }  // namespace
 
 void SolidToolTest::SetUp() {
@@ -26,7 +26,7 @@ void SolidToolTest::SetUp() {
   Canvas().OnPaint();
   // The document's current layer is the view's, as in the program.
   DocServices().getCurrentLayer = ViewLayer;
-  DocServices().isCurrentLayerEditable = LayerEditable;
+  DocServices().isCurrentLayerEditable = SolidsLayerEditable;
   ResetPrimitiveMemory();
   TheShapeMemory() = ShapeMemory();  // the tore's centre is the shapes' reference point
   lastPrompt.clear();

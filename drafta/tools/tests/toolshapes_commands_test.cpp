@@ -16,7 +16,7 @@ namespace {
 int g_keys = 0;
 int HeldKeys() { return g_keys; }
 int g_editable = 1;
-int LayerEditable(CView*) { return g_editable; }
+int ShapeCommandsLayerEditable(CView*) { return g_editable; }
 
 class ShapeCommandTest : public ShapeToolTest {
  protected:
@@ -27,7 +27,7 @@ class ShapeCommandTest : public ShapeToolTest {
     g_keys = 0;
     g_editable = 1;
     SetCommandKeyStateHook(HeldKeys);
-    DocServices().isCurrentLayerEditable = LayerEditable;
+    DocServices().isCurrentLayerEditable = ShapeCommandsLayerEditable;
     saved_.SetImage(g_ParameterBlock.Image());
     g_ParameterBlock.SetDefaults();
   }
