@@ -51,6 +51,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The pixels of a picture lit in one colour channel only and those lit in more than one.
+struct DragTestChannelCounts {
+  int single = 0, mixed = 0;
+};
+DragTestChannelCounts DragTestCountChannels(const Bmp32& picture) {
+  DragTestChannelCounts c;
+  for (int y = 0; y < picture.GetHeight(); ++y)
+    for (int x = 0; x < picture.GetWidth(); ++x) {
+      const int p = picture.GetPixel(x, y);
+      const int channels = ((p & 0xFF) != 0) + ((p >> 8 & 0xFF) != 0) + ((p >> 16 & 0xFF) != 0);
+      c.single += channels == 1;
+      c.mixed += channels > 1;
+    }
+  return c;
+}
+
 // A dome of 40 x 40 nodes with its shade, and a window over it in a private root.
 class ShadraDragTest : public ::testing::Test {
  protected:
@@ -232,14 +248,8 @@ TEST_F(ShadraDragTest, TheReliefWearsItsAffectedMaterialAndTheBlockFollowsTheSce
     });
   }
   // A red material lights one channel only, wherever the relief is seen.
-  int lit = 0, mixed = 0;
-  for (int y = 0; y < output_.GetHeight(); ++y)
-    for (int x = 0; x < output_.GetWidth(); ++x) {
-      const int p = output_.GetPixel(x, y);
-      const int channels = ((p & 0xFF) != 0) + ((p >> 8 & 0xFF) != 0) + ((p >> 16 & 0xFF) != 0);
-      lit += channels > 0;
-      mixed += channels > 1;
-    }
+  const DragTestChannelCounts counts = DragTestCountChannels(output_);
+  const int lit = counts.single + counts.mixed, mixed = counts.mixed;
   EXPECT_GT(lit, 48 * 32 / 4);
   EXPECT_EQ(mixed, 0);
   SceneFile written;
@@ -418,14 +428,7 @@ TEST_F(ShadraDragTest, TheHostsMeshIsRenderedInItsOwnMaterialBesideTheRelief) {
   }
   // Count red-only and mixed pixels in each half of the picture, split across the roof's edge
   // (at the relief's middle) along whichever axis the camera shows it.
-  int redOnly = 0, mixed = 0;
-  for (int y = 0; y < output_.GetHeight(); ++y)
-    for (int x = 0; x < output_.GetWidth(); ++x) {
-      const int p = output_.GetPixel(x, y);
-      const int channels = ((p & 0xFF) != 0) + ((p >> 8 & 0xFF) != 0) + ((p >> 16 & 0xFF) != 0);
-      redOnly += channels == 1;
-      mixed += channels > 1;
-    }
+  const auto [redOnly, mixed] = DragTestCountChannels(output_);
   EXPECT_GT(mixed, 60 * 40 / 8) << "the roof is seen";
   EXPECT_GT(redOnly, 60 * 40 / 16) << "the relief beside it is seen";
   MxPstMesh::DestroyMesh(&roof);
@@ -475,14 +478,7 @@ TEST_F(ShadraDragTest, TheObjectsOfThePlacedSceneAreRenderedAndTheirFileStaysInT
         window.OnCancel();
       });
     }
-    int redOnly = 0, mixed = 0;
-    for (int y = 0; y < output_.GetHeight(); ++y)
-      for (int x = 0; x < output_.GetWidth(); ++x) {
-        const int p = output_.GetPixel(x, y);
-        const int channels = ((p & 0xFF) != 0) + ((p >> 8 & 0xFF) != 0) + ((p >> 16 & 0xFF) != 0);
-        redOnly += channels == 1;
-        mixed += channels > 1;
-      }
+    const auto [redOnly, mixed] = DragTestCountChannels(output_);
     EXPECT_GT(redOnly, 60 * 40 / 8) << row.file;
     if (row.seen) EXPECT_GT(mixed, 60 * 40 / 8) << row.file;
     else EXPECT_EQ(mixed, 0) << row.file;
