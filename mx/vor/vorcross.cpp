@@ -217,6 +217,17 @@ GxVector2 mxDiagVor::VectDir(const BrinVor* d) {
 }
 
 GenVor mxDiagVor::GenDebutW(const BrinVor* d) {
+  // Most runs start within a few darts: walked without the table. The answer is the walk's
+  // below: the first dart back from d that ends a run gives it, whether reached here or through
+  // a remembered dart of the same run (remembered only during one merge step, while the map
+  // stays as it is, so the remembered start is the one this walk reaches); kGenDebutCourt is
+  // below the least WalkBound, so the bound of the walk below is not reached first.
+  constexpr long kGenDebutCourt = 32;
+  const BrinVor* c = d;
+  for (long k = 0; k < kGenDebutCourt; ++k) {
+    if (c->Alpha()->Last()) return Gen1(c);
+    c = c->GetPrec();
+  }
   runPath.clear();
   const long bound = WalkBound();
   const BrinVor* x = d;
