@@ -6,8 +6,6 @@
 // read (the document is refused as damaged), the computation parameters go nowhere, and a
 // toolpath read from a document is drawn in black, no kind can be computed, no tooltip opens,
 // nothing is generated, and a toolpath report gets no section and is said not to be available.
-#include <dlfcn.h>
-
 #include <string>
 
 #include "afx/carchive.h"
@@ -59,11 +57,8 @@ Fn Bind(Fn& cached, const char* name) {
 // name and signature.
 template <class Fn>
 Fn BindCpp(Fn& cached, Fn self) {
-  if (!cached) {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(self), &info) && info.dli_sname)
-      if (HMODULE module = Pathra98()) cached = reinterpret_cast<Fn>(GetProcAddress(module, info.dli_sname));
-  }
+  if (!cached)
+    if (HMODULE module = Pathra98()) cached = reinterpret_cast<Fn>(GetProcAddressOf(module, reinterpret_cast<void*>(self)));
   return cached;
 }
 

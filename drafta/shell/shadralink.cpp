@@ -1,8 +1,6 @@
 // The main program's call of the rendering plug-in's entry (commands/reliefrender.h). The
 // plug-in is the application's module "Shadra", loaded by name from bin/; the entry is bound by
 // its C++ name on first use. Without the module the user is told at once and nothing is kept.
-#include <dlfcn.h>
-
 #include <string>
 
 #include "commands/reliefrender.h"
@@ -17,12 +15,9 @@ using RenderRelivoFn = decltype(&SH_RenderRelivo);
 // the same name and signature), or null.
 RenderRelivoFn BoundRenderRelivo() {
   static RenderRelivoFn bound = nullptr;
-  if (!bound) {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&SH_RenderRelivo), &info) && info.dli_sname)
-      if (HMODULE module = GetDraftaApp() ? GetDraftaApp()->GetModule("Shadra") : nullptr)
-        bound = reinterpret_cast<RenderRelivoFn>(GetProcAddress(module, info.dli_sname));
-  }
+  if (!bound)
+    if (HMODULE module = GetDraftaApp() ? GetDraftaApp()->GetModule("Shadra") : nullptr)
+      bound = reinterpret_cast<RenderRelivoFn>(GetProcAddressOf(module, reinterpret_cast<void*>(&SH_RenderRelivo)));
   return bound;
 }
 

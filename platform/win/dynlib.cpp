@@ -119,6 +119,12 @@ HMODULE LoadLibrary(LPCSTR name) {
   return static_cast<HMODULE>(h);
 }
 
+FARPROC GetProcAddressOf(HMODULE module, const void* self) {
+  Dl_info info{};
+  if (!module || !dladdr(self, &info) || !info.dli_sname) return nullptr;
+  return GetProcAddress(module, info.dli_sname);
+}
+
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   if (!module || !name) {
     Fail("no module or entry name");

@@ -40,6 +40,9 @@ typedef void (*FARPROC)();  // cast to the entry's own type (this type casts wit
 
 HMODULE LoadLibrary(LPCSTR name);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+// The module's own definition of the C++ function whose definition in this program is `self`
+// (a forwarder of the same name and signature), found by that function's symbol; or null.
+FARPROC GetProcAddressOf(HMODULE module, const void* self);
 BOOL FreeLibrary(HMODULE module);
 // The module if it is already loaded, without loading it or counting a reference; null names
 // the program itself.
