@@ -25,7 +25,7 @@ struct PerlingPath {
   std::unique_ptr<GxVector3[]> points;
   int count = 0;
   bool closed = false;
-  double spacing = 0.0;
+  std::vector<PerlingBead> beads;
 };
 
 }  // namespace
@@ -70,7 +70,7 @@ void CDraftaDoc::OnPerling() {
   const bool byNumber = options.perlingMode == 1;
   const bool rotate = options.perlingRotate != 0;
 
-  // The path's contours as polylines, each with its spacing, so that the progress knows its total.
+  // The path's contours as polylines, each with its beads, so that the progress knows its total.
   std::vector<PerlingPath> paths;
   auto* path = dynamic_cast<CCourbe*>(curves.GetHead());
   for (int c = 0; path && path->GetContour(c); ++c) {
@@ -78,18 +78,18 @@ void CDraftaDoc::OnPerling() {
     const double t = byNumber ? tolerance : std::min(tolerance, options.perlingDistance / 2.0);
     p.points.reset(ContourToPolyline(*path->GetContour(c), p.count, p.closed, t, t));
     if (!p.points) continue;
-    p.spacing = byNumber ? PerlingSpacing(p.points.get(), p.count, options.perlingNumber, p.closed)
-                         : options.perlingDistance;
+    const double spacing = byNumber ? PerlingSpacing(p.points.get(), p.count, options.perlingNumber, p.closed)
+                                    : options.perlingDistance;
+    p.beads = PerlingBeads(p.points.get(), p.count, spacing, rotate);
     paths.push_back(std::move(p));
   }
   long long beads = 0;
-  for (const PerlingPath& p : paths) beads += PerlingBeads(p.points.get(), p.count, p.spacing, rotate).size();
+  for (const PerlingPath& p : paths) beads += static_cast<long long>(p.beads.size());
   {
     reliefcmd::ReliefProgress progress(beads * ZmVectoriel::GetTriangleCount(pearlMap));
     long long done = 0;
     for (const PerlingPath& p : paths)
-      if (!StampAlongPolyline(work->GetZMap(), p.points.get(), p.count, p.spacing, pearlMap, reference, rotate,
-                              &progress, done))
+      if (!StampBeads(work->GetZMap(), p.beads, pearlMap, reference, &progress, done))
         return;
   }
   work->SetFlags(1);
