@@ -12,12 +12,6 @@
 
 namespace {
 
-CVect3D FacetCross(const CVect3D& a, const CVect3D& b) {
-  return CVect3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-double FacetLength(const CVect3D& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 void FacetThrough(const CVect3D& normal, const CVect3D& p, FacetPlane& plane) {
   plane.normal = normal;
   plane.d = -(normal.x * p.x + normal.y * p.y + normal.z * p.z);
@@ -34,7 +28,7 @@ bool FacetPlaneFromContour(const CContour& contour, FacetPlane& plane) {
     if (!point || !(point->GetFlags() & CPtCtr4D::kOnCurve)) continue;
     CVect3D p;
     contour.GetControlPoint3D(i, p);
-    if (count > 0 && p.x == kept[count - 1].x && p.y == kept[count - 1].y && p.z == kept[count - 1].z) continue;
+    if (count > 0 && p == kept[count - 1]) continue;
     kept[count++] = p;
   }
   if (n < 3 || count < 3) {
@@ -42,8 +36,8 @@ bool FacetPlaneFromContour(const CContour& contour, FacetPlane& plane) {
     plane.d = count > 0 ? -kept[0].z : 0.0;
     return true;
   }
-  const CVect3D normal = FacetCross(kept[1] - kept[0], kept[2] - kept[0]);
-  if (FacetLength(normal) < GxGetZero()) return false;
+  const CVect3D normal = (kept[1] - kept[0]) ^ (kept[2] - kept[0]);
+  if (normal.Norm() < GxGetZero()) return false;
   FacetThrough(normal, kept[0], plane);
   return true;
 }
@@ -53,26 +47,26 @@ bool FacetPlaneFromTwoPoints(const CVect3D& a, const CVect3D& b, FacetPlane& pla
   const double zero = GxGetZero();
   if (std::fabs(c.x) < zero && std::fabs(c.y) < zero) return false;
   const CVect3D across(-c.y, c.x, 0.0);
-  FacetThrough(FacetCross(across, c), a, plane);
+  FacetThrough(across ^ c, a, plane);
   return true;
 }
 
 bool FacetPlaneFromThreePoints(const CVect3D& a, const CVect3D& b, const CVect3D& c, FacetPlane& plane) {
   CVect3D e = b - a, f = c - a;
   const double zero = GxGetZero();
-  const double le = FacetLength(e), lf = FacetLength(f);
+  const double le = e.Norm(), lf = f.Norm();
   if (le > 0.0) e = CVect3D(e.x / le, e.y / le, e.z / le);
   if (lf > 0.0) f = CVect3D(f.x / lf, f.y / lf, f.z / lf);
   if ((std::fabs(e.x) < zero && std::fabs(e.y) < zero) || (std::fabs(f.x) < zero && std::fabs(f.y) < zero))
     return false;
-  FacetThrough(FacetCross(e, f), a, plane);
+  FacetThrough(e ^ f, a, plane);
   return true;
 }
 
 bool FillFacetPlane(CVbitmap& work, const CCube3D& box, const FacetPlane& plane) {
   const CVect3D& n = plane.normal;
   // A plane standing on edge (or almost) would give heights without bound at the corners.
-  const double length = FacetLength(n);
+  const double length = n.Norm();
   if (!(length > 0.0) || std::fabs(n.z) < 1e-9 * length) return false;
   auto z = [&](double x, double y) { return (-plane.d - n.x * x - n.y * y) / n.z; };
   const CVect3D& lo = box.GetMin();

@@ -92,17 +92,9 @@ bool StampRelief(ZmVectoriel& target, const ZmVectoriel& pearl, const GxVector3&
   return true;
 }
 
-bool StampAlongPolyline(ZmVectoriel& target, const GxVector3* points, int count, double spacing,
-                        const ZmVectoriel& pearl, const GxVector3& reference, bool rotate,
-                        reliefcmd::ReliefProgress* progress, long long& done) {
-  for (const PerlingBead& bead : PerlingBeads(points, count, spacing, rotate))
+bool StampBeads(ZmVectoriel& target, const std::vector<PerlingBead>& beads, const ZmVectoriel& pearl,
+                const GxVector3& reference, reliefcmd::ReliefProgress* progress, long long& done) {
+  for (const PerlingBead& bead : beads)
     if (!StampRelief(target, pearl, bead.position, bead.angle, reference, progress, done)) return false;
   return true;
-}
-
-bool StampCountAlongPolyline(ZmVectoriel& target, const GxVector3* points, int count, int number, bool closed,
-                             const ZmVectoriel& pearl, const GxVector3& reference, bool rotate,
-                             reliefcmd::ReliefProgress* progress, long long& done) {
-  return StampAlongPolyline(target, points, count, PerlingSpacing(points, count, number, closed), pearl, reference,
-                            rotate, progress, done);
 }

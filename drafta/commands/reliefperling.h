@@ -36,10 +36,6 @@ double PerlingSpacing(const GxVector3* points, int count, int number, bool close
 // counts triangles from done on (done advances); false when stopped.
 bool StampRelief(ZmVectoriel& target, const ZmVectoriel& pearl, const GxVector3& position, double angle,
                  const GxVector3& reference, reliefcmd::ReliefProgress* progress, long long& done);
-// Every bead of PerlingBeads stamped; false when stopped.
-bool StampAlongPolyline(ZmVectoriel& target, const GxVector3* points, int count, double spacing,
-                        const ZmVectoriel& pearl, const GxVector3& reference, bool rotate,
-                        reliefcmd::ReliefProgress* progress, long long& done);
-bool StampCountAlongPolyline(ZmVectoriel& target, const GxVector3* points, int count, int number, bool closed,
-                             const ZmVectoriel& pearl, const GxVector3& reference, bool rotate,
-                             reliefcmd::ReliefProgress* progress, long long& done);
+// Every bead stamped in turn; false when stopped.
+bool StampBeads(ZmVectoriel& target, const std::vector<PerlingBead>& beads, const ZmVectoriel& pearl,
+                const GxVector3& reference, reliefcmd::ReliefProgress* progress, long long& done);

@@ -19,17 +19,6 @@
 
 using namespace reliefwork;
 
-namespace {
-
-struct PerlingPath {
-  std::unique_ptr<GxVector3[]> points;
-  int count = 0;
-  bool closed = false;
-  double spacing = 0.0;
-};
-
-}  // namespace
-
 void CDraftaDoc::OnPerling() {
   CVbitmap* edited = GetEditedRelief();
   if (!edited) return;
@@ -70,27 +59,26 @@ void CDraftaDoc::OnPerling() {
   const bool byNumber = options.perlingMode == 1;
   const bool rotate = options.perlingRotate != 0;
 
-  // The path's contours as polylines, each with its spacing, so that the progress knows its total.
-  std::vector<PerlingPath> paths;
+  // The beads of each of the path's contours (made a polyline), so that the progress knows its total.
+  std::vector<std::vector<PerlingBead>> paths;
+  long long beads = 0;
   auto* path = dynamic_cast<CCourbe*>(curves.GetHead());
   for (int c = 0; path && path->GetContour(c); ++c) {
-    PerlingPath p;
+    int count = 0;
+    bool closed = false;
     const double t = byNumber ? tolerance : std::min(tolerance, options.perlingDistance / 2.0);
-    p.points.reset(ContourToPolyline(*path->GetContour(c), p.count, p.closed, t, t));
-    if (!p.points) continue;
-    p.spacing = byNumber ? PerlingSpacing(p.points.get(), p.count, options.perlingNumber, p.closed)
-                         : options.perlingDistance;
-    paths.push_back(std::move(p));
+    std::unique_ptr<GxVector3[]> points(ContourToPolyline(*path->GetContour(c), count, closed, t, t));
+    if (!points) continue;
+    const double spacing =
+        byNumber ? PerlingSpacing(points.get(), count, options.perlingNumber, closed) : options.perlingDistance;
+    paths.push_back(PerlingBeads(points.get(), count, spacing, rotate));
+    beads += static_cast<long long>(paths.back().size());
   }
-  long long beads = 0;
-  for (const PerlingPath& p : paths) beads += PerlingBeads(p.points.get(), p.count, p.spacing, rotate).size();
   {
     reliefcmd::ReliefProgress progress(beads * ZmVectoriel::GetTriangleCount(pearlMap));
     long long done = 0;
-    for (const PerlingPath& p : paths)
-      if (!StampAlongPolyline(work->GetZMap(), p.points.get(), p.count, p.spacing, pearlMap, reference, rotate,
-                              &progress, done))
-        return;
+    for (const std::vector<PerlingBead>& p : paths)
+      if (!StampBeads(work->GetZMap(), p, pearlMap, reference, &progress, done)) return;
   }
   work->SetFlags(1);
   CObList maskList;
