@@ -1,6 +1,7 @@
 // The palette a new 256-colour picture starts with.
 #include "imagelib/bmpstandardpalette.h"
 
+#include "imagelib/bmp.h"
 #include "imagelib/bmppalette.h"
 
 namespace {
@@ -33,4 +34,32 @@ void BmpSetStandardPalette(BmpPalette& palette) {
     const auto level = static_cast<uint8_t>((k * 255 * 2 + kStandardPaletteGreys + 1) / (2 * (kStandardPaletteGreys + 1)));
     palette.SetAt(index++, BmpColor(level, level, level));
   }
+}
+
+Bmp* BmpNewBlankPicture(int kind, int width, int height, double physicalWidth, double physicalHeight, bool grey) {
+  if (width <= 0 || height <= 0) return nullptr;
+  Bmp* picture;
+  if (kind == 0) {
+    auto* two = new Bmp1(width, height, physicalWidth, physicalHeight);
+    if (grey) two->SetBlackWhitePalette();
+    picture = two;
+  } else if (kind == 1) {
+    auto* indexed = new Bmp8(width, height, physicalWidth, physicalHeight);
+    // The sized picture's own palette is all black, with nothing to paint.
+    if (grey) {
+      indexed->SetGreyLevels();
+    } else {
+      BmpPalette palette;
+      BmpSetStandardPalette(palette);
+      indexed->SetPalette(palette);
+    }
+    picture = indexed;
+  } else {
+    auto* full = new Bmp32(width, height, physicalWidth, physicalHeight);
+    full->Clear();
+    if (grey) full->SetGreyLevels();
+    return full;
+  }
+  picture->Clear();
+  return picture;
 }

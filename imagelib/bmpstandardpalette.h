@@ -1,6 +1,7 @@
 // The palette a new 256-colour picture starts with.
 #pragma once
 
+class Bmp;
 class BmpPalette;
 
 // 256 distinct colours: black, blue, red and white first, then the 6 x 6 x 6 colour cube
@@ -9,3 +10,8 @@ class BmpPalette;
 // starts with (entries 3, 2, 1 and 0) are white, red, blue and black, the colours a new
 // true-colour picture starts with, so the first colour paints white on the black ground.
 void BmpSetStandardPalette(BmpPalette& palette);
+
+// A new picture of the given kind (0 two colours, 1 256 colours, any other true colour), cleared
+// to its first colour: grey or black and white when asked, else the 256-colour one takes the
+// standard palette above. Null for a picture without pixels.
+Bmp* BmpNewBlankPicture(int kind, int width, int height, double physicalWidth, double physicalHeight, bool grey);

@@ -206,29 +206,7 @@ bool CLumisetDoc::New() {
 
 bool CLumisetDoc::NewImage(const photra::NewImageSettings& s) {
   if (m_kind != 0 || s.width <= 0 || s.height <= 0) return false;
-  Bmp* image;
-  switch (s.kind) {
-    case 0:
-      image = new Bmp1(s.width, s.height, s.physicalWidth, s.physicalHeight);
-      if (s.grey) image->SetBlackWhitePalette();
-      break;
-    case 1:
-      image = new Bmp8(s.width, s.height, s.physicalWidth, s.physicalHeight);
-      // A palette of distinct colours; the sized picture's own is all black, with nothing to paint.
-      if (s.grey) {
-        image->ToGrey();
-      } else {
-        BmpPalette palette;
-        BmpSetStandardPalette(palette);
-        image->SetPalette(palette);
-      }
-      break;
-    default:
-      image = new Bmp32(s.width, s.height, s.physicalWidth, s.physicalHeight);
-      if (s.grey) image->ToGrey();
-      break;
-  }
-  image->Clear();
+  Bmp* image = BmpNewBlankPicture(s.kind, s.width, s.height, s.physicalWidth, s.physicalHeight, s.grey != 0);
   SetImage(image);
   RedrawPanes();
   SetName("Untitled");

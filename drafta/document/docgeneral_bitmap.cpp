@@ -139,38 +139,9 @@ Bmp* CDraftaDoc::NewBitmap() {
   g_newImage = {dialog.m_nPixelWidth, dialog.m_nPixelHeight, dialog.m_dWidth, dialog.m_dHeight,
                 dialog.m_bGrey,       dialog.m_nType,        dialog.m_bKeepRatio};
 
-  const int w = dialog.m_nPixelWidth;
-  const int h = dialog.m_nPixelHeight;
-  if (w <= 0 || h <= 0) return nullptr;  // no picture without pixels
-  const double pw = dialog.m_dWidth;
-  const double ph = dialog.m_dHeight;
-  switch (dialog.m_nType) {
-    case CNewImageDlg::kTwoColours: {
-      auto* image = new Bmp1(w, h, pw, ph);
-      if (dialog.m_bGrey) image->SetBlackWhitePalette();
-      image->Clear();
-      return image;
-    }
-    case CNewImageDlg::kTrueColour: {
-      auto* image = new Bmp32(w, h, pw, ph);
-      image->Clear();
-      if (dialog.m_bGrey) image->SetGreyLevels();
-      return image;
-    }
-    default: {
-      auto* image = new Bmp8(w, h, pw, ph);
-      // A palette of distinct colours; the sized picture's own is all black, with nothing to paint.
-      if (dialog.m_bGrey) {
-        image->SetGreyLevels();
-      } else {
-        BmpPalette palette;
-        BmpSetStandardPalette(palette);
-        image->SetPalette(palette);
-      }
-      image->Clear();
-      return image;
-    }
-  }
+  // No picture without pixels.
+  return BmpNewBlankPicture(dialog.m_nType, dialog.m_nPixelWidth, dialog.m_nPixelHeight, dialog.m_dWidth,
+                            dialog.m_dHeight, dialog.m_bGrey != 0);
 }
 
 void CDraftaDoc::EditBitmap() {
