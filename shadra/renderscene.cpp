@@ -1,7 +1,6 @@
 #include "renderscene.h"
 
-#include <cstring>
-
+#include "dialogs/lightrecord.h"
 #include "mxpstmesh.h"
 #include "relief/grid/zmvectoriel.h"
 #include "rx/rxcamera.h"
@@ -16,33 +15,6 @@ struct ShadraReliefStage::Kept {
   RxEnv env;
   std::vector<std::unique_ptr<RxLight>> lights;
 };
-
-namespace {
-
-// The light record's fields as the light editor lays them out (little-endian).
-struct ShadraLightFields {
-  float colour[3];
-  double intensity;
-  int32_t type, inner, outer;
-  double position[3], direction[3];
-  int32_t factor;
-};
-
-ShadraLightFields ShadraReadLight(const SceneLight& light) {
-  ShadraLightFields f{};
-  const unsigned char* r = light.record.data();
-  std::memcpy(f.colour, r, 12);
-  std::memcpy(&f.intensity, r + 16, 8);
-  std::memcpy(&f.type, r + 24, 4);
-  std::memcpy(&f.inner, r + 28, 4);
-  std::memcpy(&f.outer, r + 32, 4);
-  std::memcpy(f.position, r + 40, 24);
-  std::memcpy(f.direction, r + 64, 24);
-  std::memcpy(&f.factor, r + 88, 4);
-  return f;
-}
-
-}  // namespace
 
 ShadraReliefStage::ShadraReliefStage(ZmVectoriel* relief, int width, int height, MxPstMesh* mesh)
     : m_camera(new RxCamera) {
@@ -90,10 +62,13 @@ std::unique_ptr<RxScene> ShadraReliefStage::MakeScene(const std::vector<SceneLig
   scene->SetGestionnaireEnv(&keep->env);
   ImgColor ambient;
   for (const SceneLight& light : lights) {
-    const ShadraLightFields f = ShadraReadLight(light);
+    // A record of no known type lights nothing.
+    LightRecord f;
+    if (!ShLightFromBytes(reinterpret_cast<const char*>(light.record.data()), light.record.size(), f)) continue;
     const auto k = static_cast<float>(f.intensity);
     const ImgColor colour(f.colour[0] * k, f.colour[1] * k, f.colour[2] * k);
-    const GxVector3 position(f.position[0] * f.factor, f.position[1] * f.factor, f.position[2] * f.factor);
+    const GxVector3 position(f.position[0] * f.positionFactor, f.position[1] * f.positionFactor,
+                             f.position[2] * f.positionFactor);
     const GxVector3 direction(f.direction[0], f.direction[1], f.direction[2]);
     switch (f.type) {
       case 0: {
@@ -116,12 +91,12 @@ std::unique_ptr<RxScene> ShadraReliefStage::MakeScene(const std::vector<SceneLig
       }
       case 2: {
         auto spot = std::make_unique<RxLightSpot>();
-        spot->Init(position, direction, colour, f.inner, f.outer);
+        spot->Init(position, direction, colour, f.field, f.cutOff);
         keep->lights.push_back(std::move(spot));
         break;
       }
       case 3: ambient = colour; break;
-      default: break;  // a record of no known type lights nothing
+      default: break;
     }
   }
   if (keep->lights.empty()) {

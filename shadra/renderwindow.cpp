@@ -529,7 +529,6 @@ bool CShadraMainWnd::LoadConfig(const std::string& path) {
     AfxMessageBox("The scene file " + path + " cannot be read.", MB_OK | MB_ICONWARNING);
     return false;
   }
-  m_sceneVersion = read.version;
   m_scene = std::move(read);
   m_sceneRead = true;
   GiveSceneToDialogs();

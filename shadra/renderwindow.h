@@ -63,7 +63,7 @@ class CShadraMainWnd : public KxDialog, public ShCamSightOwner, public ShRenderS
   bool ResultFlag() const { return m_result; }
   const std::string& SceneFilePath() const { return m_sceneFilePath; }
   SceneFile& Scene() { return m_scene; }
-  int SceneVersion() const { return m_sceneVersion; }
+  int SceneVersion() const { return m_scene.version; }
   // The quick preview of the relief (null without a relief and its picture).
   const CQuickPreview* QuickPreview() const { return m_quick.get(); }
 
@@ -156,7 +156,6 @@ class CShadraMainWnd : public KxDialog, public ShCamSightOwner, public ShRenderS
   ShadraRenderInputs m_inputs;
   ShadraFolders m_folders;
   SceneFile m_scene;
-  int m_sceneVersion = 1;
   bool m_sceneRead = false;
   std::string m_sceneFilePath;
   bool m_result = false;

@@ -65,10 +65,11 @@ std::string ShadraByteReader::String(size_t limit) {
 }
 
 bool ShadraByteReader::Read(uint32_t& value) {
-  unsigned char b[4];
-  if (!Bytes(b, 4)) return false;
-  value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-          static_cast<uint32_t>(b[3]) << 24;
+  if (Remaining() < 4) {
+    m_failed = true;
+    return false;
+  }
+  value = static_cast<uint32_t>(Int32());
   return true;
 }
 

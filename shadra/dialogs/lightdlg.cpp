@@ -397,7 +397,7 @@ bool CLightDlg::WriteScene(std::vector<SceneLight>& out) {
   StoreShown();
   std::vector<SceneLight> lights;
   for (const NamedLight& l : m_lights) {
-    if (l.name.size() > kShLightNameMax || l.name.find('\0') != std::string::npos) return false;
+    if (!ShLightNameFits(l.name)) return false;
     std::string bytes;
     ShLightToBytes(l.record, bytes);
     SceneLight s;

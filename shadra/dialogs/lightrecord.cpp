@@ -52,9 +52,13 @@ bool ShLightFromBytes(const char* p, size_t size, LightRecord& out) {
   return true;
 }
 
+bool ShLightNameFits(const std::string& name) {
+  return name.size() <= kShLightNameMax && name.find('\0') == std::string::npos;
+}
+
 bool ShWriteLightBlock(const std::vector<NamedLight>& lights, std::string& out) {
   for (const NamedLight& l : lights)
-    if (l.name.size() > kShLightNameMax || l.name.find('\0') != std::string::npos) return false;
+    if (!ShLightNameFits(l.name)) return false;
   ShadraByteWriter w(out);
   w.Int32(static_cast<int32_t>(lights.size()));
   for (const NamedLight& l : lights) {

@@ -25,6 +25,9 @@ constexpr size_t kShLightRecordBytes = 96;
 // Longest light name a light block holds (its reader's buffer is 1000 bytes with the zero).
 constexpr size_t kShLightNameMax = 999;
 
+// Whether a light block can hold the name: not too long, and no zero byte inside it.
+bool ShLightNameFits(const std::string& name);
+
 struct NamedLight {
   std::string name;
   LightRecord record;
