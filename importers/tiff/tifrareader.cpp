@@ -80,9 +80,7 @@ int ReadTiffFile() {
 }
 
 std::string TiffErrorBox() {
-  char head[64];
-  std::snprintf(head, sizeof head, "Importation error : %d\r\n", importers::CurrentImport().error);
-  return head + g_tiffReason;
+  return importers::ImportationErrorText(importers::CurrentImport().error) + "\r\n" + g_tiffReason;
 }
 
 }  // namespace
