@@ -98,15 +98,17 @@ bool ChooseSymbol(const char* extension, const std::string& folder, const char* 
 }  // namespace
 
 namespace exchange {
+namespace {
+ExchangePrompts DefaultExchangePrompts() {
+  return ExchangePrompts{OpenFile, SaveFile, ChooseSymbol, RunDigitizedIsoDialog, RunProjectionDialog,
+                         RunIgesOptionsDialog};
+}
+}  // namespace
 ExchangePrompts& Prompts() {
-  static ExchangePrompts prompts{OpenFile, SaveFile, ChooseSymbol, RunDigitizedIsoDialog, RunProjectionDialog,
-                                 RunIgesOptionsDialog};
+  static ExchangePrompts prompts = DefaultExchangePrompts();
   return prompts;
 }
-void ResetPrompts() {
-  Prompts() = ExchangePrompts{OpenFile, SaveFile, ChooseSymbol, RunDigitizedIsoDialog, RunProjectionDialog,
-                              RunIgesOptionsDialog};
-}
+void ResetPrompts() { Prompts() = DefaultExchangePrompts(); }
 }  // namespace exchange
 
 int CDraftaDoc::ExportIgesFile(const char* path) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "curves/courbe.h"
+#include "curves/metafile_bytes.h"
 #include "objects/image.h"
 #include "shell/draftaapi.h"
 #include "shell/draftaapifont.h"
@@ -21,13 +22,6 @@ constexpr long kLargestMetafile = 256L << 20;
 constexpr double kMetaArcWeight = 0.707106781186548;
 // The descent of common faces, against the height of their capitals.
 constexpr double kMetaDescent = 0.3;
-
-uint32_t MetaU32(const unsigned char* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-int32_t MetaI32(const unsigned char* p) { return static_cast<int32_t>(MetaU32(p)); }
-uint16_t MetaU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-int16_t MetaI16(const unsigned char* p) { return static_cast<int16_t>(MetaU16(p)); }
 
 // The point i of a point array of 32-bit or 16-bit pairs.
 void MetaPoint(const unsigned char* points, bool wide, uint32_t i, double& x, double& y) {

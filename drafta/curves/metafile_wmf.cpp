@@ -17,14 +17,9 @@
 #include <vector>
 
 #include "curves/metafile.h"
+#include "curves/metafile_bytes.h"
 
 namespace {
-
-uint16_t WmfU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-int16_t WmfI16(const unsigned char* p) { return static_cast<int16_t>(WmfU16(p)); }
-uint32_t WmfU32(const unsigned char* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 struct WmfEmfWriter {
   std::vector<unsigned char> b;
@@ -88,7 +83,7 @@ struct WmfObject {
 void WmfPutFont(WmfEmfWriter& out, uint32_t handle, const std::vector<unsigned char>& log) {
   out.Begin(82, 332);
   out.Put(handle, 4);
-  for (int i = 0; i < 5; ++i) out.Put(static_cast<uint32_t>(int32_t{WmfI16(log.data() + 2 * i)}), 4);
+  for (int i = 0; i < 5; ++i) out.Put(static_cast<uint32_t>(int32_t{MetaI16(log.data() + 2 * i)}), 4);
   for (int i = 10; i < 18; ++i) out.Put(log[i], 1);
   size_t n = 0;
   for (; n < 31 && 18 + n < log.size() && log[18 + n]; ++n) out.Put(WmfWideChar(log[18 + n]), 2);
@@ -116,7 +111,7 @@ void WmfPutText(WmfEmfWriter& out, const int32_t bounds[4], int32_t x, int32_t y
   for (uint32_t i = 0; i < n; ++i) out.Put(WmfWideChar(text[i]), 2);
   out.b.resize(out.b.size() + (textBytes - 2 * n), 0);
   if (dx)
-    for (uint32_t i = 0; i < n; ++i) out.Put(static_cast<uint32_t>(int32_t{WmfI16(dx + 2 * size_t(i))}), 4);
+    for (uint32_t i = 0; i < n; ++i) out.Put(static_cast<uint32_t>(int32_t{MetaI16(dx + 2 * size_t(i))}), 4);
 }
 
 // The bytes of a packed bitmap's information (its header, masks and colour table) in a block of
@@ -124,14 +119,14 @@ void WmfPutText(WmfEmfWriter& out, const int32_t bounds[4], int32_t x, int32_t y
 // table holds 16-bit palette indexes.
 size_t WmfDibInfoBytes(const unsigned char* dib, size_t size, uint32_t usage) {
   if (size < 12) return 0;
-  const uint32_t header = WmfU32(dib);
+  const uint32_t header = MetaU32(dib);
   uint64_t colours = 0, entry = usage == 1 ? 2 : 4, extra = 0;
   if (header == 12) {
-    const uint32_t bits = WmfU16(dib + 10);
+    const uint32_t bits = MetaU16(dib + 10);
     colours = bits <= 8 ? 1u << bits : 0;
     if (usage != 1) entry = 3;
   } else if (header >= 40 && header <= size) {
-    const uint32_t bits = WmfU16(dib + 14), compression = WmfU32(dib + 16), used = WmfU32(dib + 32);
+    const uint32_t bits = MetaU16(dib + 14), compression = MetaU32(dib + 16), used = MetaU32(dib + 32);
     colours = used ? used : bits <= 8 ? 1u << bits : 0;
     if (header == 40 && compression == 3) extra = 12;  // the three masks follow the header
     if (header == 40 && compression == 6) extra = 16;
@@ -150,7 +145,7 @@ enum class WmfBitmap { kUnsound, kMade, kNotMade };
 // the device's palette and are not made.
 WmfBitmap WmfBitmap16ToDib(const unsigned char* bm, size_t size, std::vector<unsigned char>& dib, size_t& infoBytes) {
   if (size < 10) return WmfBitmap::kUnsound;
-  const int32_t width = WmfI16(bm + 2), height = WmfI16(bm + 4), stride = WmfI16(bm + 6);
+  const int32_t width = MetaI16(bm + 2), height = MetaI16(bm + 4), stride = MetaI16(bm + 6);
   const unsigned planes = bm[8], bits = bm[9];
   if (width <= 0 || height <= 0 || stride <= 0) return WmfBitmap::kUnsound;
   const uint64_t rowBytes = (uint64_t(width) * bits + 7) / 8;
@@ -212,7 +207,7 @@ void WmfPutBlock(WmfEmfWriter& out, const int32_t bounds[4], const WmfBlock& k) 
 bool CMetafileImport::TranslateWindowsMetafile(const unsigned char* wmf, size_t size, int unitsPerInch,
                                                std::vector<unsigned char>& emf, std::string& error) {
   emf.clear();
-  if (size < 18 || WmfU16(wmf + 2) != 9) {
+  if (size < 18 || MetaU16(wmf + 2) != 9) {
     error = "The file is not a Windows metafile.";
     return false;
   }
@@ -229,8 +224,8 @@ bool CMetafileImport::TranslateWindowsMetafile(const unsigned char* wmf, size_t 
       error = "The Windows metafile is truncated.";
       return false;
     }
-    const uint64_t words = WmfU32(wmf + at);
-    const uint16_t function = WmfU16(wmf + at + 4);
+    const uint64_t words = MetaU32(wmf + at);
+    const uint16_t function = MetaU16(wmf + at + 4);
     if (words < 3 || words * 2 > size - at) {
       error = words < 3 ? "The Windows metafile is damaged: a record has no sound size." : "The Windows metafile is truncated.";
       return false;
@@ -249,12 +244,12 @@ bool CMetafileImport::TranslateWindowsMetafile(const unsigned char* wmf, size_t 
         break;
       case 0x0103:  // map mode
         if (!need(2)) return false;
-        dc.mode = WmfI16(p);
+        dc.mode = MetaI16(p);
         out.Words(17, {dc.mode});
         break;
       case 0x020B: case 0x020C: case 0x020D: case 0x020E: {  // window and viewport origins and extents: y, x
         if (!need(4)) return false;
-        const int32_t y = WmfI16(p), x = WmfI16(p + 2);
+        const int32_t y = MetaI16(p), x = MetaI16(p + 2);
         const uint32_t type = function == 0x020B ? 10 : function == 0x020C ? 9 : function == 0x020D ? 12 : 11;
         if (type == 10) dc.wox = x, dc.woy = y;
         if (type == 9) dc.wex = x, dc.wey = y;
@@ -265,49 +260,49 @@ bool CMetafileImport::TranslateWindowsMetafile(const unsigned char* wmf, size_t 
       }
       case 0x0214: case 0x0213: {  // move, line: y, x
         if (!need(4)) return false;
-        const int32_t y = WmfI16(p), x = WmfI16(p + 2);
+        const int32_t y = MetaI16(p), x = MetaI16(p + 2);
         point(x, y);
         out.Words(function == 0x0214 ? 27 : 54, {x, y});
         break;
       }
       case 0x0325: case 0x0324: {  // polyline, polygon: count, points
         if (!need(2)) return false;
-        const uint32_t n = WmfU16(p);
+        const uint32_t n = MetaU16(p);
         if (!need(2 + 4 * size_t(n))) return false;
         const uint32_t bytes = 28 + 4 * n;
         out.Begin(function == 0x0325 ? 87 : 86, bytes);
         for (int i = 0; i < 4; ++i) out.Put(0, 4);
         out.Put(n, 4);
         for (uint32_t i = 0; i < n; ++i) {
-          point(WmfI16(p + 2 + 4 * i), WmfI16(p + 4 + 4 * i));
-          out.Put(WmfU16(p + 2 + 4 * i), 2);
-          out.Put(WmfU16(p + 4 + 4 * i), 2);
+          point(MetaI16(p + 2 + 4 * i), MetaI16(p + 4 + 4 * i));
+          out.Put(MetaU16(p + 2 + 4 * i), 2);
+          out.Put(MetaU16(p + 4 + 4 * i), 2);
         }
         break;
       }
       case 0x0538: {  // poly-polygon: count of polygons, their counts, the points
         if (!need(2)) return false;
-        const uint32_t polys = WmfU16(p);
+        const uint32_t polys = MetaU16(p);
         if (!need(2 + 2 * size_t(polys))) return false;
         uint32_t total = 0;
-        for (uint32_t k = 0; k < polys; ++k) total += WmfU16(p + 2 + 2 * k);
+        for (uint32_t k = 0; k < polys; ++k) total += MetaU16(p + 2 + 2 * k);
         const unsigned char* pts = p + 2 + 2 * size_t(polys);
         if (!need(2 + 2 * size_t(polys) + 4 * size_t(total))) return false;
         out.Begin(91, 32 + 4 * polys + 4 * total);
         for (int i = 0; i < 4; ++i) out.Put(0, 4);
         out.Put(polys, 4);
         out.Put(total, 4);
-        for (uint32_t k = 0; k < polys; ++k) out.Put(WmfU16(p + 2 + 2 * k), 4);
+        for (uint32_t k = 0; k < polys; ++k) out.Put(MetaU16(p + 2 + 2 * k), 4);
         for (uint32_t i = 0; i < total; ++i) {
-          point(WmfI16(pts + 4 * i), WmfI16(pts + 4 * i + 2));
-          out.Put(WmfU16(pts + 4 * i), 2);
-          out.Put(WmfU16(pts + 4 * i + 2), 2);
+          point(MetaI16(pts + 4 * i), MetaI16(pts + 4 * i + 2));
+          out.Put(MetaU16(pts + 4 * i), 2);
+          out.Put(MetaU16(pts + 4 * i + 2), 2);
         }
         break;
       }
       case 0x041B: case 0x0418: {  // rectangle, ellipse: bottom, right, top, left
         if (!need(8)) return false;
-        const int32_t bottom = WmfI16(p), right = WmfI16(p + 2), top = WmfI16(p + 4), left = WmfI16(p + 6);
+        const int32_t bottom = MetaI16(p), right = MetaI16(p + 2), top = MetaI16(p + 4), left = MetaI16(p + 6);
         point(left, top);
         point(right, bottom);
         out.Words(function == 0x041B ? 43 : 42, {left, top, right, bottom});
@@ -315,8 +310,8 @@ bool CMetafileImport::TranslateWindowsMetafile(const unsigned char* wmf, size_t 
       }
       case 0x061C: {  // rounded rectangle: corner height, width, then the box
         if (!need(12)) return false;
-        const int32_t h = WmfI16(p), w = WmfI16(p + 2), bottom = WmfI16(p + 4), right = WmfI16(p + 6);
-        const int32_t top = WmfI16(p + 8), left = WmfI16(p + 10);
+        const int32_t h = MetaI16(p), w = MetaI16(p + 2), bottom = MetaI16(p + 4), right = MetaI16(p + 6);
+        const int32_t top = MetaI16(p + 8), left = MetaI16(p + 10);
         point(left, top);
         point(right, bottom);
         out.Words(44, {left, top, right, bottom, w, h});
@@ -342,7 +337,7 @@ bool CMetafileImport::TranslateWindowsMetafile(const unsigned char* wmf, size_t 
       }
       case 0x01F0: {  // delete an object: its slot is free again
         if (!need(2)) return false;
-        const uint16_t slot = WmfU16(p);
+        const uint16_t slot = MetaU16(p);
         if (slot < objects.size()) {
           if (objects[slot].recorded) out.Words(40, {slot + 1});
           objects[slot] = WmfObject();
@@ -352,7 +347,7 @@ bool CMetafileImport::TranslateWindowsMetafile(const unsigned char* wmf, size_t 
       }
       case 0x012D: {  // select an object: a font's record is written at its first selection
         if (!need(2)) return false;
-        const uint16_t slot = WmfU16(p);
+        const uint16_t slot = MetaU16(p);
         if (slot >= objects.size() || !objects[slot].font) break;
         WmfObject& object = objects[slot];
         if (!object.recorded) WmfPutFont(out, slot + 1u, object.log), object.recorded = true;
@@ -362,7 +357,7 @@ bool CMetafileImport::TranslateWindowsMetafile(const unsigned char* wmf, size_t 
       }
       case 0x012E:  // text alignment
         if (!need(2)) return false;
-        out.Words(22, {WmfU16(p)});
+        out.Words(22, {MetaU16(p)});
         break;
       case 0x0521: case 0x0A32: {
         // Text: its length, the text (padded to a word), the point (y, x). The extended form
@@ -370,21 +365,21 @@ bool CMetafileImport::TranslateWindowsMetafile(const unsigned char* wmf, size_t 
         // clip or fill (left, top, right, bottom), the text and its advances when they are there.
         const bool extended = function == 0x0A32;
         if (!need(extended ? 8 : 2)) return false;
-        const uint32_t n = WmfU16(p + (extended ? 4 : 0));
-        const uint32_t options = extended ? WmfU16(p + 6) : 0;
+        const uint32_t n = MetaU16(p + (extended ? 4 : 0));
+        const uint32_t options = extended ? MetaU16(p + 6) : 0;
         const size_t rectBytes = extended && (options & 0x0006) ? 8 : 0;
         const size_t textAt = extended ? 8 + rectBytes : 2, padded = (size_t(n) + 1) & ~size_t(1);
         if (!need(textAt + (extended ? n : padded + 4))) return false;
         const unsigned char* where = extended ? p : p + 2 + padded;
-        const int32_t y = WmfI16(where), x = WmfI16(where + 2);
+        const int32_t y = MetaI16(where), x = MetaI16(where + 2);
         int32_t rect[4] = {x, y, x, y};  // no frame: the text lies at its point
         if (rectBytes)
-          for (int i = 0; i < 4; ++i) rect[i] = WmfI16(p + 8 + 2 * i);
+          for (int i = 0; i < 4; ++i) rect[i] = MetaI16(p + 8 + 2 * i);
         const bool advances = extended && params >= textAt + padded + 2 * size_t(n);
         // The extent of the glyphs is estimated at half the font's height a character (the
         // default font's 16 units before one is selected) below and after the point.
         double height = 16;
-        if (selectedFont >= 0) height = std::max(1, std::abs(int{WmfI16(objects[selectedFont].log.data())}));
+        if (selectedFont >= 0) height = std::max(1, std::abs(int{MetaI16(objects[selectedFont].log.data())}));
         point(x, y);
         point(x + height * n / 2, y + height);
         if (rectBytes) point(rect[0], rect[1]), point(rect[2], rect[3]);
@@ -403,14 +398,14 @@ bool CMetafileImport::TranslateWindowsMetafile(const unsigned char* wmf, size_t 
         size_t o = 4;
         if (!need(stretch ? 20 : 16)) return false;
         int32_t sh = 0, sw = 0;
-        if (stretch) sh = WmfI16(p + 4), sw = WmfI16(p + 6), o += 4;
-        const int32_t ys = WmfI16(p + o), xs = WmfI16(p + o + 2);
+        if (stretch) sh = MetaI16(p + 4), sw = MetaI16(p + 6), o += 4;
+        const int32_t ys = MetaI16(p + o), xs = MetaI16(p + o + 2);
         o += noBitmap ? 6 : 4;
         if (!need(o + 8)) return false;
-        const int32_t dh = WmfI16(p + o), dw = WmfI16(p + o + 2), yd = WmfI16(p + o + 4), xd = WmfI16(p + o + 6);
+        const int32_t dh = MetaI16(p + o), dw = MetaI16(p + o + 2), yd = MetaI16(p + o + 4), xd = MetaI16(p + o + 6);
         o += 8;
         if (!stretch) sh = dh, sw = dw;
-        WmfBlock block{stretch ? 77u : 76u, xd, yd, dw, dh, xs, ys, sw, sh, WmfU32(p), 0, nullptr, 0, 0};
+        WmfBlock block{stretch ? 77u : 76u, xd, yd, dw, dh, xs, ys, sw, sh, MetaU32(p), 0, nullptr, 0, 0};
         std::vector<unsigned char> made;
         if (!noBitmap && packed) {
           block.infoBytes = WmfDibInfoBytes(p + o, params - o, 0);
@@ -433,10 +428,10 @@ bool CMetafileImport::TranslateWindowsMetafile(const unsigned char* wmf, size_t 
         // Stretched bits: the operation, the colour usage, the source's size and origin, the
         // destination's size and origin (each y, x), the packed bitmap.
         if (!need(22)) return false;
-        const uint32_t usage = WmfU16(p + 4);
-        const int32_t sh = WmfI16(p + 6), sw = WmfI16(p + 8), ys = WmfI16(p + 10), xs = WmfI16(p + 12);
-        const int32_t dh = WmfI16(p + 14), dw = WmfI16(p + 16), yd = WmfI16(p + 18), xd = WmfI16(p + 20);
-        WmfBlock block{81, xd, yd, dw, dh, xs, ys, sw, sh, WmfU32(p), usage, p + 22, 0, 0};
+        const uint32_t usage = MetaU16(p + 4);
+        const int32_t sh = MetaI16(p + 6), sw = MetaI16(p + 8), ys = MetaI16(p + 10), xs = MetaI16(p + 12);
+        const int32_t dh = MetaI16(p + 14), dw = MetaI16(p + 16), yd = MetaI16(p + 18), xd = MetaI16(p + 20);
+        WmfBlock block{81, xd, yd, dw, dh, xs, ys, sw, sh, MetaU32(p), usage, p + 22, 0, 0};
         block.infoBytes = WmfDibInfoBytes(p + 22, params - 22, usage);
         if (block.infoBytes == 0) return unsound();
         block.bitsBytes = params - 22 - block.infoBytes;

@@ -206,8 +206,9 @@ int LoadDpsProfile(const std::string& path, DpsProfile& profile) {
     if (!ReadDpsNumber(file, 10, ignored)) return 0;
   double count = 0;
   if (!ReadDpsNumber(file, 6, count)) return 0;
-  const int n = static_cast<int>(count);
-  if (n > kMaxDpsOperators) return kEpsTooManyOperators;
+  // Checked as read (a count out of any int's range, or not a number, is too many).
+  if (!(count <= kMaxDpsOperators)) return kEpsTooManyOperators;
+  const int n = count > 0 ? static_cast<int>(count) : 0;
   for (int i = 0; i < n; ++i) {
     std::string name, macro;
     if (!ReadProfileField(file, 0, 15, name)) return 0;

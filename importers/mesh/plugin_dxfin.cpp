@@ -28,9 +28,7 @@ int DxfinRead() {
 
 std::string DxfinErrorText() {
   const int code = importers::CurrentImport().error;
-  char text[128];
-  std::snprintf(text, sizeof text, "Importation error : %d\r\n%s", code, mesh::DxfErrorText(code));
-  return text;
+  return importers::ImportationErrorText(code) + "\r\n" + mesh::DxfErrorText(code);
 }
 }  // namespace
 

@@ -37,9 +37,7 @@ int ReadWmfFile() {
 
 std::string WmfErrorBox() {
   const int code = importers::CurrentImport().error;
-  char head[64];
-  std::snprintf(head, sizeof head, "Importation error : %d\r\n", code);
-  std::string text = std::string(head) + wmfin::WmfErrorText(code);
+  std::string text = importers::ImportationErrorText(code) + "\r\n" + wmfin::WmfErrorText(code);
   if (code == 2 && !g_wmfReason.empty()) text += "\r\n" + g_wmfReason;
   return text;
 }

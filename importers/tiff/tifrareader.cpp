@@ -32,14 +32,16 @@ void PutTiffLe(unsigned char* p, uint32_t v, int bytes) {
 }
 
 // Pixels per metre from a resolution tag and its unit (inches unless the file says centimetres).
+// A resolution under one pixel a metre would be stored as 0 and divide the picture's size by
+// it: the default is taken instead.
 double TiffPerMetre(TIFF* tif, ttag_t tag) {
   float value = 0;
   uint16_t unit = RESUNIT_INCH;
   if (!TIFFGetField(tif, tag, &value) || !(value > 0) || !std::isfinite(value)) return kTiffDefaultResolution;
   TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
-  if (unit == RESUNIT_CENTIMETER) return value * 100.0;
   if (unit == RESUNIT_NONE) return kTiffDefaultResolution;
-  return value / 0.0254;
+  const double perMetre = unit == RESUNIT_CENTIMETER ? value * 100.0 : value / 0.0254;
+  return perMetre >= 1 ? perMetre : kTiffDefaultResolution;
 }
 
 int ReadTiffFile() {
@@ -78,9 +80,7 @@ int ReadTiffFile() {
 }
 
 std::string TiffErrorBox() {
-  char head[64];
-  std::snprintf(head, sizeof head, "Importation error : %d\r\n", importers::CurrentImport().error);
-  return head + g_tiffReason;
+  return importers::ImportationErrorText(importers::CurrentImport().error) + "\r\n" + g_tiffReason;
 }
 
 }  // namespace

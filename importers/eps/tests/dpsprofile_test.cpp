@@ -132,6 +132,18 @@ TEST_F(DpsProfileTest, ProfileCutShortKeepsOnlyWhatWasRead) {
   EXPECT_EQ(read.scale, 1);
 }
 
+TEST_F(DpsProfileTest, OperatorCountBeyondAnyIntIsTooMany) {
+  epsin::DpsProfile read;
+  for (const char* count : {"1e400", "3e9", "nan"}) {
+    SCOPED_TRACE(count);
+    std::string text = DpsText{}.Text();
+    const std::string zeros = "0\r\n0\r\n0\r\n";
+    const size_t at = text.find(zeros) + zeros.size();
+    text.replace(at, text.find("\r\n", at) - at, count);
+    EXPECT_EQ(epsin::LoadDpsProfile(Write("p.dps", text), read), epsin::kEpsTooManyOperators);
+  }
+}
+
 TEST_F(DpsProfileTest, DialectIsTheFirstListedWhoseIdentificationIsInTheEarliestWindow) {
   DpsText a, b;
   a.identification = "(producer A)";

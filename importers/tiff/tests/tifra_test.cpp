@@ -85,6 +85,7 @@ TEST_F(TiffTest, DecodedIntoAPackedBitmap) {
       {5, 3, 300, COMPRESSION_NONE, 11811},
       {6, 4, 0, COMPRESSION_LZW, 2953},  // no resolution: 75 dots per inch
       {1, 1, 254, COMPRESSION_PACKBITS, 10000},
+      {2, 2, 0.001f, COMPRESSION_NONE, 2953},  // under a pixel a metre: the default
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.w);
