@@ -1,7 +1,7 @@
 // The CAM plug-in's picture tooltip of a toolpath type, which the tree of toolpath types opens
-// while the pointer rests over a type. The window and its pictures belong to the plug-in's
-// preview and simulation part, not built yet: until it exports them, the calls (forwarders in
-// shell/pathra98link.cpp) find no export, open nothing and report no open tooltip.
+// while the pointer rests over a type. The window and its pictures belong to the plug-in
+// (pathra98/simulation/picturetips.cpp), which exports these three; the calls are forwarders in
+// shell/pathra98link.cpp: without the plug-in they open nothing and report no open tooltip.
 #pragma once
 
 #include "win/dynlib.h"
