@@ -90,6 +90,7 @@ Handler HandlerOf(int tool) {
     case 503: return &CDrawCanvas::PerimeterTool;
     case 504: return &CDrawCanvas::AreaTool;
     case 505: return &CDrawCanvas::VolumeTool;
+    case 600: return &CDrawCanvas::ToolSimulationTool;
     case 700: return &CDrawCanvas::LinearTexturingTool;
     case 701: return &CDrawCanvas::CircularTexturingTool;
     case 1000: return &CDrawCanvas::GuideTool;

@@ -426,6 +426,10 @@ class CDrawCanvas {
   void LinearTexturingTool(int event, int flags);    // 700
   void CircularTexturingTool(int event, int flags);  // 701
 
+  // -- Tool simulation (tools/toolsimulation.cpp): the kept simulation tool's wire picture at the
+  // pointer.
+  void ToolSimulationTool(int event, int flags);  // 600
+
   // ==== end of the canvas tools
 
  private:
