@@ -108,6 +108,8 @@ void CPcrProgressView::BeginDraw(const RECT& client) {
   CRgn view;
   view.CreateRectRgn(client.left, client.top, client.right, client.bottom);
   m_dc->ExtSelectClipRgn(&view, RGN_AND);
+  // As on a fresh client device context, a line before any move starts at the device origin.
+  m_dc->MoveTo(0, 0);
   m_selected = -1;
   m_pens[0].CreatePen(PS_SOLID, 0, kProgressWhite);
   s.pen = m_dc->SelectObject(&m_pens[0]);

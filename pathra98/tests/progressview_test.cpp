@@ -187,7 +187,14 @@ TEST_F(ProgressPicture, PenTableColoursAndStyles) {
 
 // The kernel's millimetres land on the drawing's metres: a toolpath line over its source.
 TEST_F(ProgressPicture, KernelMillimetresDrawOverTheDrawingsMetres) {
+  dc.MoveTo(150, 50);  // where an earlier drawing left the device position
   view.BeginDraw(RECT{0, 0, 200, 100});
+  // A line before any move starts at the device origin.
+  view.SetPen(13);
+  view.LineTo(20, 20, 0);
+  dc.Flush();
+  EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0x80FF00u);
+  EXPECT_EQ(image.pixel(150, 50) & 0xFFFFFF, 0x000000u);
   view.SetPen(0);
   view.MoveTo(10, 10, 0);
   view.LineTo(40, 10, 0);
