@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "laser.h"
+#include "contour2d.h"
 #include "moduleframe.h"
 #include "pathra98modules.h"
 
@@ -85,6 +86,8 @@ int kxv_write_slice_marker(const char* path, int slice, double z) {
 
 int laserengrave_compute(const char* outputPath, const char* inputPath, const LaserEngraveBlock* block) {
   const LaserEngraveBlock& b = *block;
+  // Coordinates that are not numbers or lie beyond the kernel's range break its offsets.
+  if (!contour_file_in_range(inputPath)) return 0;
   kx_begin_run();
   kxmod::StartPoint(b.startX, b.startY, b.startZ + b.startZOffset);
   return kxmod::Guarded(outputPath, [&]() -> int {
