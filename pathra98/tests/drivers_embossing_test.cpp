@@ -155,6 +155,31 @@ TEST_F(EmbossingDriver, AfterTheAutomaticSequence) {
   EXPECT_EQ(tools[tools.GetSize() - 1].GetIndex(), 65536 + 9);
 }
 
+// Escape during the automatic sequence stops the whole computation: the die is not started and
+// nothing is listed.
+TEST_F(EmbossingDriver, EscapeDuringTheSequenceLeavesTheDieUncomputed) {
+  record->m_embossing.CheckGammeAuto = 1;
+  record->NbTool = 3;
+  const TOutil mill = EmbossingTool(1, 0.002, 0.0, 0.002);
+  for (int i = 0; i < 3; ++i) {
+    record->SetTool(i, BdOTool(CString("T"), &mill));
+    record->m_steps[i].GetPasses().HauteurTotale = 0.001;
+    record->m_steps[i].GetPasses().LargeurPasse = 0.001;
+  }
+  // Escape is pressed once, while the roughing runs (the first look is the drain of earlier
+  // presses when a computation starts); the die would start afresh after it.
+  static int presses;
+  presses = 0;
+  T_stKxInput input = {nullptr, [](void*) { return presses++ == 1 ? 1 : 0; }, nullptr, nullptr};
+  kx_set_input(&input);
+  EXPECT_FALSE(Generate());
+  EXPECT_GE(presses, 2);
+  kx_set_input(nullptr);
+  EXPECT_EQ(results[3], 0);
+  EXPECT_EQ(produced.GetSize(), 0);
+  EXPECT_FALSE(kxv_exists(folder.File("PLATE.000").c_str()));
+}
+
 // A die step without a tool: refused with a message, nothing named or listed.
 TEST_F(EmbossingDriver, ADieWithoutAToolIsRefused) {
   record->m_embossing.m_tool = BdOTool();
