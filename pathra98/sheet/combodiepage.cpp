@@ -97,15 +97,9 @@ struct ComboDieRegistration {
 double ComboDieGeometry::MaxAngle1() const { return H > 1e-10 ? std::atan2(W, H) : 0.0; }
 
 bool ComboDieGeometry::KneeFromAngles(double a1, double a2, double* x, double* z) const {
-  const double det = std::sin(a1) * std::sin(a2) - std::cos(a1) * std::cos(a2);
-  if (std::fabs(det) < 1e-10) {
-    *x = W / 2.0;
-    *z = Z - H / 2.0;
-  } else {
-    const double t = (W * std::sin(a2) - H * std::cos(a2)) / det;
-    *x = t * std::sin(a1);
-    *z = Z - t * std::cos(a1);
-  }
+  // The same knee as the section profile's own, measured down from the top Z.
+  EmbossingProfileKnee(W, H, a1, a2, x, z);
+  *z += Z;
   bool corrected = false;
   // Not above the diagonal: the wall may not lean further than the corner it ends at.
   if (H > 0.0 && W > 0.0 && (Z - *z) / H < *x / W) {
