@@ -221,7 +221,7 @@ TEST_F(EmbossDie, FailuresAndStopsLeaveNoFile) {
 }
 
 // Every truncation of the geometry and byte changes in it: 0 without a file or 1 with a file
-// that reads back; never a crash.
+// that reads back, for the die and for the closed contours apart; never a crash.
 TEST_F(EmbossDie, DamagedGeometry) {
   Shape({tpsupport::Square(0, 0, 12, 8), tpsupport::Square(4, 3, 7, 5, false)});
   const std::vector<unsigned char> bytes = tpread::FileBytes(geometry);
@@ -236,6 +236,12 @@ TEST_F(EmbossDie, DamagedGeometry) {
     tpread::Toolpath t;
     if (r == 1) EXPECT_TRUE(t.Read(output));
     else EXPECT_FALSE(kxv_exists(output.c_str()));
+    // The closed contours apart, as the driver takes them after a sequence.
+    const std::string closed = folder.File("closed.tmp");
+    kxv_remove(closed.c_str());
+    if (fg_prepare_closed(closed.c_str(), geometry.c_str()) == 1) {
+      EXPECT_TRUE(t.Read(closed));
+    }
   };
   for (size_t n = 0; n < bytes.size(); n += n < 330 ? 37 : 3) {
     check(std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(n)));
