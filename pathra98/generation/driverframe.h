@@ -52,10 +52,11 @@ inline void NoToolMessage() {
 }
 
 // The frame: `module` runs the kind's module on (output path, tool values) and answers its
-// result. True when a toolpath file was produced and listed.
+// result. True when a toolpath file was produced and listed. `measure` off leaves the file's
+// header box and trajectory count as the module wrote them.
 template <class Module>
 bool Frame(CParamPcr* record, const CString& geometry, const CString& outputBase, CStringArray& produced,
-           CPcrToolArray& tools, CWnd* view, CD3toD2* projection, Module module) {
+           CPcrToolArray& tools, CWnd* view, CD3toD2* projection, Module module, bool measure = true) {
   (void)geometry;
   const CString name = PcrFreeFileName(outputBase);
   if (name.IsEmpty()) {
@@ -75,7 +76,7 @@ bool Frame(CParamPcr* record, const CString& geometry, const CString& outputBase
   bool result = false;
   if (r == 1) {
     double cutting = 0.0, rapid = 0.0;
-    kxv_get_lengths(name, &cutting, &rapid);
+    if (measure) kxv_get_lengths(name, &cutting, &rapid);
     produced.Add(name);
     BdOTool copy;
     record->GetTool(copy, 0);

@@ -1,13 +1,15 @@
 // The generation drivers of the drilling, sweeping and laser kinds: each kind's mapping of its
 // record (metres, radians, fractions) and tool onto its module's arguments (millimetres,
-// degrees), inside the frame every driver follows. The 3D laser engraving kind has no module in
-// this version: it registers no driver, so that it is refused before its parameters are asked.
+// degrees), inside the frame every driver follows; the 3D laser engraving kind fills its module's
+// parameter block.
 #include <cmath>
 
 #include "afx/carray.h"
 #include "afx/collections.h"
 #include "bdotool.h"
 #include "engine/modules/pathra98modules.h"
+#include "engine/modules/laserengrave.h"
+#include "generation/driverframe.h"
 #include "generation/drivers.h"
 #include "generation/drivers_drilling.h"
 #include "pathra98engine.h"
@@ -68,11 +70,39 @@ bool GenerateLaser(CLaserParamPcr* record, const CString& geometry, const CStrin
                         });
 }
 
-bool GenerateLaserEngrave(CLaserParamPcr3D* record, const CString&, const CString&, CStringArray&, CPcrToolArray&,
-                          CWnd*, CD3toD2*) {
-  // Said at once: no name is taken, no display started, nothing listed.
-  if (record) PcrKindNotAvailable(*record);
-  return false;
+bool GenerateLaserEngrave(CLaserParamPcr3D* record, const CString& geometry, const CString& outputBase,
+                          CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
+  const CPcrPasses& p = record->GetPasses();
+  // The record's SwitchOnOff is not handed on: the module always switches the beam between strokes.
+  auto run = [&](const char* out, const pcrdriver::ToolValues& t) {
+    LaserEngraveBlock b;
+    laserengrave_default_block(&b);
+    b.toolShape = t.shape;
+    b.toolNumber = t.number;
+    b.beamRadius = t.radius;
+    b.topZ = p.ZSurf * 1000.0;
+    b.startX = kStart[0];
+    b.startY = kStart[1];
+    b.startZ = kStart[2];
+    b.startZOffset = 0.0 - p.ZSurf * 1000.0;
+    b.totalDepth = std::fabs(p.HauteurTotale) * 1000.0;
+    b.profileAngle = std::fabs(Degrees(record->AngleProfil));
+    b.allowanceRatio = std::fabs(record->SurepRatio);
+    b.sliceThickness = std::fabs(p.HauteurPasse) * 1000.0;
+    b.slices = {std::fabs(Degrees(record->N0_BaseAngle)), Degrees(record->N0_RepAngle), record->N0_NbRep,
+                std::fabs(record->N0_Stepover), record->N0_Antialias, std::fabs(record->N0_Orantialias)};
+    b.last = {std::fabs(Degrees(record->L_BaseAngle)), Degrees(record->L_RepAngle), record->L_NbRep,
+              std::fabs(record->L_Stepover), record->L_Antialias, std::fabs(record->L_Orantialias)};
+    b.sliceMarkers = record->Marker;
+    // "Up to Down" unchecked means from the bottom up.
+    b.bottomUp = record->Haut_Bas == 0 ? 1 : 0;
+    b.grouping = record->ModeOptimisation;
+    b.deltaX = record->DistX * 1000.0;
+    b.deltaY = record->DistY * 1000.0;
+    return laserengrave_compute(out, geometry, &b);
+  };
+  // The module's header box and trajectory count are the file's own: not measured again.
+  return pcrdriver::Frame(record, geometry, outputBase, produced, tools, view, projection, run, false);
 }
 
 // ---- registration with the generation entry
@@ -84,6 +114,7 @@ struct Registration {
     PcrRegisterDriver(kPcrDrilling, PcrDispatch<CBoringParamPcr, GenerateDrilling>);
     PcrRegisterDriver(kPcrSweeping, PcrDispatch<CSweepingParamPcr, GenerateSweeping>);
     PcrRegisterDriver(kPcrLaser, PcrDispatch<CLaserParamPcr, GenerateLaser>);
+    PcrRegisterDriver(kPcrLaserEngrave, PcrDispatch<CLaserParamPcr3D, GenerateLaserEngrave>);
   }
 } g_registration;
 

@@ -1,6 +1,5 @@
 // Generation drivers of the drilling, sweeping, laser and 3D laser engraving kinds (the frame
-// and its rules: drivers.h). They register with the generation entry when the library loads,
-// all but the 3D laser engraving, whose module is not in this version.
+// and its rules: drivers.h). They register with the generation entry when the library loads.
 #pragma once
 
 #include "generation/pathragenerate.h"
@@ -16,7 +15,6 @@ bool GenerateSweeping(CSweepingParamPcr* record, const CString& geometry, const 
                       CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection);
 bool GenerateLaser(CLaserParamPcr* record, const CString& geometry, const CString& outputBase,
                    CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection);
-// Says at once that the kind is not available and answers false, before any name, display or
-// list is touched.
+// The frame without measuring the file afterwards: its header is the module's.
 bool GenerateLaserEngrave(CLaserParamPcr3D* record, const CString& geometry, const CString& outputBase,
                           CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection);

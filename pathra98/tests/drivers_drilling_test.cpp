@@ -1,6 +1,6 @@
 // The drivers of the drilling, sweeping and laser kinds: records in metres and radians reach the
 // modules in millimetres and degrees, through the generation entry as the program generates;
-// the 3D laser engraving kind is refused before anything is asked or made.
+// the 3D laser engraving kind slices its depth.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -188,21 +188,61 @@ TEST_F(DrillingSweepingLaserDrivers, Sweeping) {
   for (size_t i = 1; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], 1.5, 0.01);
 }
 
-// 3D laser engraving has no module in this version: the kind does not compute (so the sheet
-// refuses it before any parameter), and its driver says so at once, naming and listing nothing.
-TEST_F(DrillingSweepingLaserDrivers, LaserEngravingIsNotAvailable) {
-  EXPECT_FALSE(PcrKindComputes(kPcrLaserEngrave));
-  auto r = Make<CLaserParamPcr3D>(kPcrLaserEngrave, Tool(1, 0.0002, 0));
-  ASSERT_TRUE(r);
-  const size_t boxes = recorder.Count();
-  EXPECT_FALSE(GenerateLaserEngrave(r.get(), CString(geometry.c_str()), CString(base.c_str()), produced, tools,
-                                    nullptr, nullptr));
-  EXPECT_EQ(recorder.Count(), boxes + 1);
-  EXPECT_NE(recorder.Last().text.find("not available"), std::string::npos);
-  EXPECT_EQ(produced.GetSize(), 0);
-  EXPECT_EQ(tools.GetSize(), 0);
-  EXPECT_FALSE(kxv_exists((base + ".000").c_str()));
-  EXPECT_TRUE(Generate(r.get()).empty());
+// 3D laser engraving through the entry: depths, slice thickness and the profile angle in
+// millimetres and degrees, the surface as the top, "Up to Down" ordering the slices; the header
+// the module's.
+TEST_F(DrillingSweepingLaserDrivers, LaserEngraving) {
+  EXPECT_TRUE(PcrKindComputes(kPcrLaserEngrave));
+  const struct {
+    int upToDown;
+    std::vector<double> z;
+  } cases[] = {{1, {0.8, 0.6, 0.4}}, {0, {0.4, 0.6, 0.8}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.upToDown);
+    produced.RemoveAll();
+    tools.RemoveAll();
+    auto r = Make<CLaserParamPcr3D>(kPcrLaserEngrave, Tool(65536 + 3, 0.0002, 0));
+    ASSERT_TRUE(r);
+    r->m_passes.HauteurTotale = -0.0006;
+    r->m_passes.HauteurPasse = 0.0002;
+    r->m_passes.ZSurf = 0.001;
+    r->AngleProfil = kPi / 6;
+    r->SurepRatio = -0.5;
+    r->Haut_Bas = c.upToDown;
+    r->Marker = 1;
+    r->N0_NbRep = 1;
+    r->L_NbRep = 1;
+    r->N0_RepAngle = kPi / 2;
+    r->L_RepAngle = kPi / 2;
+    r->N0_Antialias = 0;
+    r->L_Antialias = 0;
+    const std::string path = Generate(r.get());
+    ASSERT_FALSE(path.empty());
+    tpread::Toolpath t;
+    ASSERT_TRUE(t.Read(path));
+    EXPECT_EQ(t.Title(), "[LASERENGRAVE 1.02]");
+    EXPECT_EQ(t.header.toolIndex, 3);
+    EXPECT_NEAR(t.header.toolRadius, 0.1, 1e-12);
+    EXPECT_NEAR(t.header.depth, 0.2, 1e-9);
+    EXPECT_NEAR(t.header.radialAllowance, 0.5, 1e-12);
+    EXPECT_EQ(t.header.machiningWord, 3);
+    std::vector<double> markers;
+    double xmin = 1e9;
+    size_t slice = 0;
+    for (const T_stKxvRecord& rec : t.records) {
+      if (rec.type == KXV_VERTICAL) {
+        markers.push_back(rec.v[1]);
+        slice = markers.size() - 1;
+      } else if (rec.type <= KXV_ARC_CCW && slice == 0) {
+        xmin = std::min(xmin, rec.v[0]);
+      }
+    }
+    ASSERT_EQ(markers.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(markers[i], c.z[i], 1e-9);
+    // The first slice's flank inset: tan 30 degrees x its depth below the surface, plus half a
+    // beam width of allowance.
+    EXPECT_NEAR(xmin, std::tan(kPi / 6) * (1.0 - c.z[0]) + 0.1, 0.01);
+  }
 }
 
 // A small plate as the program draws and exports it (a frame from (5, 5) to (85, 35) mm and a

@@ -18,7 +18,7 @@ namespace {
 using kxtest::Rec;
 
 // Reads every record of a toolpath file and its header.
-struct Toolpath {
+struct ModulesToolpath {
   T_stKxvHeader header;
   std::vector<T_stKxvRecord> records;
   bool Read(const std::string& path) {
@@ -93,7 +93,7 @@ class ModulesTest : public kxtest::KernelTest {
   kxtest::ScratchFolder folder;
   std::string geometry = folder.File("geometry.kxv");
   std::string output = folder.File("plate.000");
-  Toolpath tp;
+  ModulesToolpath tp;
   std::unique_ptr<qv::ui::MessageBoxRecorder> recorder;
 };
 

@@ -18,7 +18,9 @@
 
 #include "bdotool.h"
 #include "sheet/pcrsheet.h"
+#include "shell/unitvalues.h"
 #include "toolra.h"
+#include "ui/app.h"
 #include "ui/modaltest.h"
 
 namespace pagetest {
@@ -113,5 +115,20 @@ void EnsurePage() {
   CPcrPropertySheet probe(nullptr, none, "probe", true, false, true);
   if (!probe.FindPage(Id)) RegisterPcrPage(Id, [] { return std::make_unique<PlacePage<Id>>(); });
 }
+
+// A page test: the application and the unit table once, millimetres and the tool database dialog
+// before and after each test.
+class PageTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    qv::ui::EnsureApplication();
+    LoadUnitTable();
+  }
+  void SetUp() override { SetCurrentUnit(0); }
+  void TearDown() override {
+    SetPcrToolChooser(nullptr);
+    SetCurrentUnit(0);
+  }
+};
 
 }  // namespace pagetest

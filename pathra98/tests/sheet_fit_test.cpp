@@ -86,7 +86,7 @@ TEST_F(SheetFit, EveryPageOfTheCommonKindsFitsAndNamesItsFields) {
   } cases[] = {{kPcrPlotting, 0, 0},    {kPcrEngraving2D, 0, 0},  {kPcrDrilling, 0, 0},    {kPcrMilling2D, 0, 0},
                {kPcrSweeping, 0, 0},    {kPcrLaser, 0, 0},        {kPcrLaserEngrave, 0, 0}, {kPcrCutting2D, 0, 0},
                {kPcrVinyl, 0, 0},       {kPcrSequence, 0, 0},     {kPcrPlotting, 1, 0},     {kPcrEngraving2D, 0, 1},
-               {kPcrEngraving2D, 0, 2}};
+               {kPcrEngraving2D, 0, 2}, {kPcrEmbossing, 0, 0},   {kPcrStepEmbossing, 0, 0}};
   for (const auto& c : cases) {
     const int kind = c.kind;
     std::unique_ptr<CParamPcr> r(NewParamPcr(kind));

@@ -3,6 +3,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -85,6 +86,24 @@ inline std::vector<T_stKxvRecord> Rectangle(double x0, double y0, double x1, dou
             Rec(KXV_LINE, x0, y0, 0)};
   return {Rec(KXV_START, x0, y0, 0), Rec(KXV_LINE, x0, y1, 0), Rec(KXV_LINE, x1, y1, 0), Rec(KXV_LINE, x1, y0, 0),
           Rec(KXV_LINE, x0, y0, 0)};
+}
+
+// A file's bytes (empty when it cannot be read), and bytes written as a whole file: the fixtures
+// of the damaged-input tests.
+inline std::vector<unsigned char> FileBytes(const std::string& path) {
+  std::vector<unsigned char> bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
+  std::fclose(f);
+  return bytes;
+}
+inline bool WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
 }
 
 // A module test: the kernel at its defaults, a scratch folder with the geometry file and the

@@ -182,18 +182,14 @@ TEST_F(ColourWindow, AddAndReplaceThroughTheMethodMenu) {
   ASSERT_EQ(window_->GetMethodTexts().size(), 1u);
   EXPECT_EQ(window_->GetMethodTexts()[0].rfind("Plotting (", 0), 0u) << window_->GetMethodTexts()[0];
 
-  // A kind that cannot be computed yet (3D laser engraving) is refused before its sheet: nothing
-  // added.
+  // 3D laser engraving computes: its sheet opens, with no refusal first; cancelled, nothing added.
   {
     g_menuChoice = 659;
     boxes_.Clear();
-    MachiningUser user;
+    CancellingUser user;
     window_->OnCommand(CCamColorWnd::kAdd, 0);
-    EXPECT_TRUE(user.seen.empty());
-    ASSERT_EQ(boxes_.Count(), 1u);
-    EXPECT_NE(boxes_.Last().text.find("is not available in this version of the program"), std::string::npos)
-        << boxes_.Last().text;
-    boxes_.Clear();
+    EXPECT_EQ(user.cancelled, 1);
+    EXPECT_EQ(boxes_.Count(), 0u);
   }
   ASSERT_EQ(Presets().Find(kGreen)->GetCount(), 1);
 

@@ -1,8 +1,12 @@
 // 3D laser engraving: a depth engraved by slices, each slice cleared by the laser module's
 // hatching of the closed contours, inset by the flank slope so that the walls come out at the
-// profile angle. Declared for the module to come; it has no body in this version, and the
-// generation driver of its kind says so before anything is asked (generation/drivers_drilling.h).
+// profile angle. Each slice works on fresh copies of the geometry with the laser module's
+// computation; the hatching angle can turn from slice to slice, and a vertical-move record can
+// mark the start of each slice.
 //
+// Results as every module's (pathra98modules.h): 1 file written, 0 failure or nothing written (no
+// file left), KX_ABORTED when Escape stopped the hatching (no file left either: the slices left
+// out would leave the engraving short of its depth).
 // Lengths in millimetres, angles in degrees; "ratio" a multiple of the beam width.
 #pragma once
 
@@ -37,9 +41,9 @@ struct LaserEngraveBlock {
 
 const char* laserengrave_version();  // "[LASERENGRAVE 1.02]"
 void laserengrave_default_block(LaserEngraveBlock* block);
-// 1 when anything was written, 0 otherwise.
 int laserengrave_compute(const char* outputPath, const char* inputPath, const LaserEngraveBlock* block);
-// a + b brought into 0..360.
+// a + b brought into 0..360 (a negative sum within 0.01 of a whole turn gives the small value).
 double angle_add_mod360(double a, double b);
-// Appends one vertical-move record (slice number, z, z) to the file.
+// Appends one vertical-move record (slice number, z, z) to the file, creating it (tool 1, radius
+// and tip width 0.5) when it holds no record yet. 1, or 0 when the file could not be written.
 int kxv_write_slice_marker(const char* path, int slice, double z);
