@@ -33,7 +33,8 @@ double SimCutterTurnSine(const GxVector3& a, const GxVector3& b, const GxVector3
 }  // namespace
 
 SimCutter::SimCutter()
-    : m_prev(new SimProfile), m_q(new SimProfile), m_t(new SimProfile), m_first(new SimProfile) {}
+    : m_prev(new SimProfile), m_q(new SimProfile), m_t(new SimProfile), m_first(new SimProfile),
+      m_held(new SimProfile) {}
 
 SimCutter::~SimCutter() = default;
 
@@ -67,6 +68,7 @@ int SimCutter::StepFor(double R, double c) {
 }
 
 bool SimCutter::SetTool(const BdOTool& tool) {
+  Flush();
   m_shape.reset(SimToolShape::Create(tool.GetToolType()));
   m_prevValid = false;
   m_needStamp = true;
@@ -80,6 +82,7 @@ bool SimCutter::SetTool(const BdOTool& tool) {
 }
 
 void SimCutter::RestAt(const GxVector3& p) {
+  Flush();
   m_pos = p;
   m_needStamp = true;
   m_prevValid = false;
@@ -149,8 +152,14 @@ void SimCutter::LineTo(const GxVector3& p) {
   }
   SimProfile& q = *m_q;
   m_shape->ProfileFor(a, b, q);
-  m_shape->SweepProfile(a, q, b);
-  if (m_prevValid) m_shape->Transition(a, q, *m_prev);
+  Sweep(a, q, b);
+  if (m_prevValid) {
+    m_shape->Transition(a, q, *m_prev);
+    // The corner fill turns the silhouettes about the axis only: where the slope changes by a
+    // step or more (a ramp or a plunge meeting the floor) the tool's underside is stamped whole.
+    const int ds = q.slope - m_prev->slope;
+    if (ds >= m_shape->Step() || -ds >= m_shape->Step()) m_shape->Stamp(a, q.heading);
+  }
   std::swap(m_prev, m_q);
   m_prevValid = true;
   if (m_needStamp) {
@@ -161,6 +170,7 @@ void SimCutter::LineTo(const GxVector3& p) {
 }
 
 void SimCutter::ArcTo(const GxVector3& end, const GxVector3& centre, bool counterClockwise) {
+  Flush();
   if (!m_shape) {
     RestAt(end);
     return;
@@ -270,7 +280,32 @@ void SimCutter::ArcPiece(const GxVector3& a, const GxVector3& b, const GxVector3
   }
 }
 
+void SimCutter::Sweep(const GxVector3& a, const SimProfile& q, const GxVector3& b) {
+  if (m_holding) {
+    const GxVector3 u = m_heldB - m_heldA, v = b - a;
+    const GxVector3 c = GxCross(u, v);
+    const bool joins = a[0] == m_heldB[0] && a[1] == m_heldB[1] && a[2] == m_heldB[2] && q.SameAs(*m_held) &&
+                       GxDot(u, v) > 0.0 && GxDot(c, c) <= 1e-24 * GxDot(u, u) * GxDot(v, v);
+    if (joins) {
+      m_heldB = b;
+      return;
+    }
+    Flush();
+  }
+  *m_held = q;
+  m_heldA = a;
+  m_heldB = b;
+  m_holding = true;
+}
+
+void SimCutter::Flush() {
+  if (!m_holding) return;
+  m_holding = false;
+  if (m_shape) m_shape->SweepProfile(m_heldA, *m_held, m_heldB);
+}
+
 void SimCutter::Finish() {
+  Flush();
   if (!m_shape) return;
   if (IsInside(m_pos) && m_pos[2] <= m_topLimit) m_shape->Stamp(m_pos, m_prevValid ? m_prev->heading : 0);
 }

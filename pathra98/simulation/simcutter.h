@@ -39,6 +39,9 @@ class SimCutter {
   // Stamps the tool at the current position when it lies strictly inside the enlarged stock and
   // not above its top.
   void Finish();
+  // Draws the sweep still held back (see Sweep); Finish, RestAt, ArcTo and SetTool do it too, so
+  // the stock is complete whenever the window reads it between records.
+  void Flush();
 
   const GxVector3& Position() const { return m_pos; }
   bool IsInside(const GxVector3& p) const {
@@ -56,6 +59,10 @@ class SimCutter {
   void ArcPiece(const GxVector3& a, const GxVector3& b, const GxVector3& centre, double r, SimProfile& first,
                 bool& firstPending);
   int Outcode(const GxVector3& p) const;
+  // The sweep of a line move. A move that continues the held one along the same straight line
+  // with the same silhouette joins it: the strip of both is the strip of their union, and the
+  // stock keeps the lowest height whatever the order of drawing.
+  void Sweep(const GxVector3& a, const SimProfile& q, const GxVector3& b);
 
   GxVector3 m_pos{0.0, 0.0, 0.0};
   std::unique_ptr<SimToolShape> m_shape;
@@ -69,4 +76,7 @@ class SimCutter {
   std::unique_ptr<SimProfile> m_prev, m_q, m_t, m_first;
   bool m_prevValid = false;
   bool m_needStamp = false;
+  std::unique_ptr<SimProfile> m_held;
+  GxVector3 m_heldA{0.0, 0.0, 0.0}, m_heldB{0.0, 0.0, 0.0};
+  bool m_holding = false;
 };

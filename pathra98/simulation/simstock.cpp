@@ -216,14 +216,6 @@ void SimStock::Reset() {
   m_extremesDirty = true;
 }
 
-bool SimStock::RowRange(double ylo, double yhi, int& r0, int& r1) const {
-  r0 = RowOf(ylo);
-  r1 = RowOf(yhi);
-  if (RowCentre(r0) < ylo) ++r0;
-  if (RowCentre(r1) > yhi) --r1;
-  return r1 >= r0;
-}
-
 bool SimStock::CellRange(const GxVector3* p, int n, int& r0, int& r1) const {
   double xlo = p[0][0], xhi = p[0][0], ylo = p[0][1], yhi = p[0][1];
   for (int i = 1; i < n; ++i) {
@@ -258,8 +250,9 @@ void SimStock::WalkEdge(const GxVector3& a, const GxVector3& b) {
   const double ax = a[0], bx = b[0], az = a[2], bz = b[2];
   const double inv = 1.0 / (by - ay);
   const bool level = az == bz;  // exactly that height, so that a tie stays a tie
+  const double dy = m_dy;
   double yc = RowCentre(r0);
-  for (int r = r0; r <= r1; ++r, yc += m_dy) {
+  for (int r = r0; r <= r1; ++r, yc += dy) {
     const double wa = (by - yc) * inv, wb = (yc - ay) * inv;
     xs[r] = wa * ax + wb * bx;
     zs[r] = level ? az : wa * az + wb * bz;
@@ -267,6 +260,14 @@ void SimStock::WalkEdge(const GxVector3& a, const GxVector3& b) {
 }
 
 bool SimStock::ResolvePlane() {
+  if (m_polyCount == 0) {
+    const int i = m_pool.Allocate();
+    SimPlane& plane = m_pool.Plane(i);
+    plane.normal = GxVector3(0.0, 0.0, 1.0);
+    plane.d = -m_polyLevel;
+    m_polyPlane = i;
+    return true;
+  }
   if (m_polyCount == 3) {
     const int i = m_pool.Allocate();
     if (PlaneFromPoints(m_pool.Plane(i), m_poly[0], m_poly[1], m_poly[2])) {
@@ -306,16 +307,13 @@ void SimStock::Span(double xa, double za, double xb, double zb, int row) {
   }
   if (xa == xb) return;  // the interpolation is undefined: no cell changes
   int c0 = ColOf(xa);
-  double xc = ColumnCentre(c0);
-  if (xa > xc) ++c0, xc += m_dx;
+  if (xa > ColumnCentre(c0)) ++c0;
   int c1 = ColOf(xb);
   if (xb < ColumnCentre(c1)) --c1;
-  if (c0 < 0) {
-    xc += -c0 * m_dx;
-    c0 = 0;
-  }
+  if (c0 < 0) c0 = 0;
   if (c1 > m_nx - 1) c1 = m_nx - 1;
   if (c1 < c0) return;
+  double xc = ColumnCentre(c0);
 
   // Consecutive cells mostly share their old plane, so the references go back in runs.
   const double inv = 1.0 / (xb - xa);
@@ -323,7 +321,8 @@ void SimStock::Span(double xa, double za, double xb, double zb, int row) {
   int taken = 0;
   int runPlane = -1, runCount = 0;
   const bool level = za == zb;  // exactly that height, so that a tie stays a tie
-  for (int c = c0; c <= c1; ++c, xc += m_dx) {
+  const double dx = m_dx;
+  for (int c = c0; c <= c1; ++c, xc += dx) {
     const double t = (xc - xa) * inv;
     const double z = level ? za : t * zb + (1.0 - t) * za;
     SimCell& cell = cells[c];
@@ -396,6 +395,34 @@ void SimStock::DrawTriangle(const GxVector3 p[3]) {
   WalkEdge(p[0], p[1]);
   WalkEdge(p[1], p[2]);
   WalkEdge(p[2], p[0]);
+  FillRows(r0, r1);
+  if (m_polyPlane >= 0) {
+    m_extremesDirty = true;
+    m_pool.AddRef(m_polyPlane);
+    m_pool.Release(m_polyPlane);
+  }
+}
+
+void SimStock::DrawLevelPolygon(const double* x, const double* y, int n, double z) {
+  if (m_nx <= 0 || m_ny <= 0 || n < 3) return;
+  double xlo = x[0], xhi = x[0], ylo = y[0], yhi = y[0];
+  for (int i = 1; i < n; ++i) {
+    xlo = x[i] < xlo ? x[i] : xlo;
+    xhi = x[i] > xhi ? x[i] : xhi;
+    ylo = y[i] < ylo ? y[i] : ylo;
+    yhi = y[i] > yhi ? y[i] : yhi;
+  }
+  const GxVector3 box[2] = {GxVector3(xlo, ylo, z), GxVector3(xhi, yhi, z)};
+  int r0, r1;
+  if (!CellRange(box, 2, r0, r1)) return;
+  m_polyCount = 0;
+  m_polyLevel = z;
+  m_polyPlane = -1;
+  m_polyFailed = false;
+  for (int i = 0; i < n; ++i) {
+    const int j = i + 1 == n ? 0 : i + 1;
+    WalkEdge(GxVector3(x[i], y[i], z), GxVector3(x[j], y[j], z));
+  }
   FillRows(r0, r1);
   if (m_polyPlane >= 0) {
     m_extremesDirty = true;

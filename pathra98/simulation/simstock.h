@@ -171,6 +171,9 @@ class SimStock : public SimGrid {
   // A planar polygon lowering the cells whose centres it covers (closed intervals).
   void DrawQuad(const GxVector3 p[4]);
   void DrawTriangle(const GxVector3 p[3]);
+  // A convex polygon of n points all at height z (a union of coplanar level polygons drawn at
+  // once): the same cells as its pieces would take, one plane (0, 0, 1) for all.
+  void DrawLevelPolygon(const double* x, const double* y, int n, double z);
 
   // Extremes over the cells that have a height (1e30 and -1e30 when none has).
   double GetMinZ();
@@ -193,7 +196,13 @@ class SimStock : public SimGrid {
   void FillRows(int r0, int r1);
   // One row of the polygon being drawn: the columns whose centres lie in [xa, xb].
   void Span(double xa, double za, double xb, double zb, int row);
-  bool RowRange(double ylo, double yhi, int& r0, int& r1) const;
+  bool RowRange(double ylo, double yhi, int& r0, int& r1) const {
+    r0 = RowOf(ylo);
+    r1 = RowOf(yhi);
+    if (RowCentre(r0) < ylo) ++r0;
+    if (RowCentre(r1) > yhi) --r1;
+    return r1 >= r0;
+  }
   // Rows and columns of a polygon's box; false when no cell centre lies inside it.
   bool CellRange(const GxVector3* p, int n, int& r0, int& r1) const;
   // The plane of the polygon being drawn, found when its first cell drops (a polygon that lowers
@@ -202,7 +211,8 @@ class SimStock : public SimGrid {
 
   // The polygon being drawn.
   GxVector3 m_poly[4];
-  int m_polyCount = 0;
+  int m_polyCount = 0;  // 0: a level polygon at m_polyLevel
+  double m_polyLevel = 0.0;
   int m_polyPlane = -1;
   bool m_polyFailed = false;
 

@@ -245,16 +245,89 @@ void SimToolShape::SweepProfile(const GxVector3& p0, const SimProfile& prof, con
   }
 }
 
+namespace {
+
+// True when the closed outline turns one way only (edges of no length skipped).
+bool SimToolsConvex(const double* x, const double* y, int n) {
+  int sign = 0;
+  double ex = 0.0, ey = 0.0;
+  int k = n - 1;
+  while (k > 0 && x[k] == x[0] && y[k] == y[0]) --k;
+  if (k == 0) return false;
+  ex = x[0] - x[k];
+  ey = y[0] - y[k];
+  for (int i = 0; i < n; ++i) {
+    const int j = i + 1 == n ? 0 : i + 1;
+    const double fx = x[j] - x[i], fy = y[j] - y[i];
+    if (fx == 0.0 && fy == 0.0) continue;
+    const double cross = ex * fy - ey * fx;
+    const double scale = (std::fabs(ex) + std::fabs(ey)) * (std::fabs(fx) + std::fabs(fy));
+    if (cross > 1e-12 * scale) {
+      if (sign < 0) return false;
+      sign = 1;
+    } else if (cross < -1e-12 * scale) {
+      if (sign > 0) return false;
+      sign = -1;
+    } else if (ex * fx + ey * fy < 0.0) {
+      return false;  // folds back on itself
+    }
+    ex = fx;
+    ey = fy;
+  }
+  return sign != 0;
+}
+
+}  // namespace
+
 void SimToolShape::FillBetween(const GxVector3& pos, const SimProfile& a, const SimProfile& b) {
   const int n = a.count < b.count ? a.count : b.count;
   GxVector3 q[4];
   const double px = pos[0], py = pos[1], pz = pos[2];
+  // Both profiles at one level: the quads lie in one plane and, when they make a convex region
+  // (a half disc between a rim and a diameter), they are drawn as that one region.
+  if (n >= 2) {
+    const double z0 = a.z[0];
+    bool level = true;
+    for (int i = 0; i < n && level; ++i) level = a.z[i] == z0 && b.z[i] == z0;
+    if (level) {
+      FillLevelRun(pos, a, b, 0, n - 1, 0);
+      return;
+    }
+  }
   for (int i = 0; i + 1 < n; ++i) {
     q[0] = GxVector3(px + b.x[i], py + b.y[i], pz + b.z[i]);
     q[1] = GxVector3(px + a.x[i], py + a.y[i], pz + a.z[i]);
     q[2] = GxVector3(px + a.x[i + 1], py + a.y[i + 1], pz + a.z[i + 1]);
     q[3] = GxVector3(px + b.x[i + 1], py + b.y[i + 1], pz + b.z[i + 1]);
     // Equal points on both sides make a quad of no area.
+    if (q[0] == q[1] && q[2] == q[3]) continue;
+    m_grid->DrawQuad(q);
+  }
+}
+
+void SimToolShape::FillLevelRun(const GxVector3& pos, const SimProfile& a, const SimProfile& b, int i0, int i1,
+                                int depth) {
+  const double px = pos[0], py = pos[1], pz = pos[2] + a.z[0];
+  int m = 0;
+  for (int i = i0; i <= i1; ++i, ++m) m_outlineX[m] = px + a.x[i], m_outlineY[m] = py + a.y[i];
+  for (int i = i1; i >= i0; --i, ++m) m_outlineX[m] = px + b.x[i], m_outlineY[m] = py + b.y[i];
+  if (SimToolsConvex(m_outlineX, m_outlineY, m)) {
+    m_grid->DrawLevelPolygon(m_outlineX, m_outlineY, m, pz);
+    return;
+  }
+  // Not convex (two diameters crossing at the tool's axis, say): its halves may be.
+  if (depth < 4 && i1 - i0 >= 2) {
+    const int mid = (i0 + i1) / 2;
+    FillLevelRun(pos, a, b, i0, mid, depth + 1);
+    FillLevelRun(pos, a, b, mid, i1, depth + 1);
+    return;
+  }
+  GxVector3 q[4];
+  for (int i = i0; i < i1; ++i) {
+    q[0] = GxVector3(px + b.x[i], py + b.y[i], pz);
+    q[1] = GxVector3(px + a.x[i], py + a.y[i], pz);
+    q[2] = GxVector3(px + a.x[i + 1], py + a.y[i + 1], pz);
+    q[3] = GxVector3(px + b.x[i + 1], py + b.y[i + 1], pz);
     if (q[0] == q[1] && q[2] == q[3]) continue;
     m_grid->DrawQuad(q);
   }
@@ -468,7 +541,7 @@ void SimTorusTool::Profile(int a, int b, SimProfile& out) {
   }
   const int m = EvenHalfSteps();
   const double tb = TanDeg(b);
-  int ej[91];
+  int ej[91] = {};
   for (int j = 0; j <= m_n; ++j) ej[j] = SimToolsFacing(tb * m_ringF[j]);
   const int e0 = ej[0];
   out.count = 0;
@@ -529,7 +602,7 @@ void SimRoundVTool::Profile(int a, int b, SimProfile& out) {
   const int m = EvenHalfSteps(), n = m / 2;
   const double tb = TanDeg(b);
   const int e = SimToolsFacing(tb * m_k), f = 90 - e;
-  int ej[91];
+  int ej[91] = {};
   for (int j = 0; j <= m_n; ++j) ej[j] = SimToolsFacing(tb * m_ringF[j]);
   const int e0 = ej[0];
   const double R = m_p.R, H = m_p.H;

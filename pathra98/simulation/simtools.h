@@ -113,6 +113,9 @@ class SimToolShape {
   // rho sin thetaI + w, for thetaI = i * span / n.
   void SetRings(int span, int n);
   int EvenHalfSteps() const;  // 180 / step made even
+  // Quads i0..i1 - 1 between two profiles at one level, drawn as convex regions where they make
+  // one.
+  void FillLevelRun(const GxVector3& pos, const SimProfile& a, const SimProfile& b, int i0, int i1, int depth);
 
   SimStock* m_grid = nullptr;
   int m_step = 10;
@@ -125,6 +128,9 @@ class SimToolShape {
   double m_ringF[91] = {};
   SimProfile m_work;  // transition scratch
   SimProfile m_work2;
+  // The outline of a fill between two level profiles.
+  double m_outlineX[2 * SimProfile::kMaxPoints];
+  double m_outlineY[2 * SimProfile::kMaxPoints];
 };
 
 class SimFlatTool : public SimToolShape {

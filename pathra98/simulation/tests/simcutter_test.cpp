@@ -368,6 +368,9 @@ TEST(SimCutterTest, SlopedAndTurningMovesMatchTheirLowerEnvelope) {
        {GxVector3(4, 4, -1), GxVector3(10, 6, -1.5), GxVector3(12, 14, -1.2), GxVector3(17, 15, -2)}},
       {"ball turns", simtest::Tool(BdO_Bol, 3.0, 0, 0, 1.5), 1.5,
        {GxVector3(4, 4, -1), GxVector3(10, 6, -1.5), GxVector3(12, 14, -1.2), GxVector3(17, 15, -2)}},
+      // A steep ramp from above the stock onto the floor: the ball's underside at its foot.
+      {"ball ramp", simtest::Tool(BdO_Bol, 3.0, 0, 0, 1.5), 1.5,
+       {GxVector3(6, 9, 4), GxVector3(6.5, 10, -1.5), GxVector3(16, 10, -1.5)}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
