@@ -39,8 +39,11 @@ SimCutter::SimCutter()
 SimCutter::~SimCutter() = default;
 
 void SimCutter::Attach(SimStock* grid) {
+  Flush();
   m_pos = GxVector3(0.0, 0.0, 0.0);
   m_grid = grid;
+  if (m_shape) m_shape->SetGrid(grid);
+  if (!grid) return;
   m_boxMin = grid->GetMinCorner();
   m_boxMax = grid->GetMaxCorner();
   m_boxCentre = (m_boxMin + m_boxMax) / 2.0;
@@ -138,7 +141,7 @@ bool SimCutter::Clip(GxVector3& a, GxVector3& b) const {
 }
 
 void SimCutter::LineTo(const GxVector3& p) {
-  if (!m_shape) {
+  if (!m_shape || !m_grid) {
     RestAt(p);
     return;
   }
@@ -171,7 +174,7 @@ void SimCutter::LineTo(const GxVector3& p) {
 
 void SimCutter::ArcTo(const GxVector3& end, const GxVector3& centre, bool counterClockwise) {
   Flush();
-  if (!m_shape) {
+  if (!m_shape || !m_grid) {
     RestAt(end);
     return;
   }
@@ -301,11 +304,11 @@ void SimCutter::Sweep(const GxVector3& a, const SimProfile& q, const GxVector3& 
 void SimCutter::Flush() {
   if (!m_holding) return;
   m_holding = false;
-  if (m_shape) m_shape->SweepProfile(m_heldA, *m_held, m_heldB);
+  if (m_shape && m_grid) m_shape->SweepProfile(m_heldA, *m_held, m_heldB);
 }
 
 void SimCutter::Finish() {
   Flush();
-  if (!m_shape) return;
+  if (!m_shape || !m_grid) return;
   if (IsInside(m_pos) && m_pos[2] <= m_topLimit) m_shape->Stamp(m_pos, m_prevValid ? m_prev->heading : 0);
 }

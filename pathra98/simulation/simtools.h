@@ -96,6 +96,7 @@ class SimToolShape {
   // Quads between two silhouettes at one point.
   void FillBetween(const GxVector3& pos, const SimProfile& a, const SimProfile& b);
 
+  void SetGrid(SimStock* grid) { m_grid = grid; }
   int Step() const { return m_step; }
   void SetStep(int step) { m_step = step > 0 ? step : 1; }
   const SimToolParams& Params() const { return m_p; }

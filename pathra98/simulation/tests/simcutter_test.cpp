@@ -440,3 +440,25 @@ TEST(SimCutterTest, LiftingOutLeavesTheWholeToolAtTheFoot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimCutterTest, ACutterAttachedAgainCutsItsNewStock) {
+  // The window builds the stock anew when the box or the precision changes, possibly after the
+  // tool was set: the cut goes to the stock attached last.
+  SimStock first, second;
+  const double cell = simtest::MakeStock(first, 0.0, 0.0, 20.0, 20.0, 0.0, 3);
+  simtest::MakeStock(second, 0.0, 0.0, 20.0, 20.0, 0.0, 3);
+  SimCutter cutter;
+  cutter.Attach(&first);
+  cutter.SetCellSize(cell);
+  ASSERT_TRUE(cutter.SetTool(simtest::Tool(BdO_Cylindrique, 2.0)));
+  cutter.Attach(&second);
+  cutter.RestAt(GxVector3(5, 5, -1));
+  cutter.LineTo(GxVector3(15, 5, -1));
+  cutter.Finish();
+  EXPECT_EQ(first.GetMinZ(), 0.0);
+  EXPECT_EQ(second.GetMinZ(), -1.0);
+}
+
+}  // namespace
