@@ -10,6 +10,8 @@ namespace {
 // Deep enough for any arc the box test lets through; it only stops runaway data.
 constexpr int kSimCutterMaxDepth = 24;
 
+bool SimCutterFinite(const GxVector3& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
 bool SimCutterDiffersXY(const GxVector3& a, const GxVector3& b) {
   return std::fabs(a[0] - b[0]) > 1e-9 || std::fabs(a[1] - b[1]) > 1e-9;
 }
@@ -41,6 +43,7 @@ SimCutter::~SimCutter() = default;
 void SimCutter::Attach(SimStock* grid) {
   Flush();
   m_pos = GxVector3(0.0, 0.0, 0.0);
+  m_posValid = true;
   m_grid = grid;
   if (m_shape) m_shape->SetGrid(grid);
   if (!grid) return;
@@ -86,7 +89,9 @@ bool SimCutter::SetTool(const BdOTool& tool) {
 
 void SimCutter::RestAt(const GxVector3& p) {
   Flush();
-  m_pos = p;
+  // A point that is no number (a damaged file) leaves no position: the next move starts anew.
+  m_posValid = SimCutterFinite(p);
+  m_pos = m_posValid ? p : m_pos;
   m_needStamp = true;
   m_prevValid = false;
 }
@@ -141,7 +146,7 @@ bool SimCutter::Clip(GxVector3& a, GxVector3& b) const {
 }
 
 void SimCutter::LineTo(const GxVector3& p) {
-  if (!m_shape || !m_grid) {
+  if (!m_shape || !m_grid || !m_posValid || !SimCutterFinite(p)) {
     RestAt(p);
     return;
   }
@@ -174,7 +179,7 @@ void SimCutter::LineTo(const GxVector3& p) {
 
 void SimCutter::ArcTo(const GxVector3& end, const GxVector3& centre, bool counterClockwise) {
   Flush();
-  if (!m_shape || !m_grid) {
+  if (!m_shape || !m_grid || !m_posValid || !SimCutterFinite(end) || !SimCutterFinite(centre)) {
     RestAt(end);
     return;
   }
@@ -309,6 +314,6 @@ void SimCutter::Flush() {
 
 void SimCutter::Finish() {
   Flush();
-  if (!m_shape || !m_grid) return;
+  if (!m_shape || !m_grid || !m_posValid) return;
   if (IsInside(m_pos) && m_pos[2] <= m_topLimit) m_shape->Stamp(m_pos, m_prevValid ? m_prev->heading : 0);
 }

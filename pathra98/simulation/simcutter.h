@@ -79,4 +79,5 @@ class SimCutter {
   std::unique_ptr<SimProfile> m_held;
   GxVector3 m_heldA{0.0, 0.0, 0.0}, m_heldB{0.0, 0.0, 0.0};
   bool m_holding = false;
+  bool m_posValid = true;
 };

@@ -136,10 +136,16 @@ class SimGrid {
   // Truncated toward zero, as the scan conversion uses them.
   // (The product by the inverse may land one row off at a row's edge; the callers compare with
   // the row's centre afterwards, which puts that right.)
-  int RowOf(double y) const { return static_cast<int>((y - m_y0) * m_invDy); }
-  int ColOf(double x) const { return static_cast<int>((x - m_x0) * m_invDx); }
+  // Far-off coordinates (and no number at all) land just outside the grid.
+  int RowOf(double y) const { return SaturatedIndex((y - m_y0) * m_invDy, m_ny); }
+  int ColOf(double x) const { return SaturatedIndex((x - m_x0) * m_invDx, m_nx); }
   double HeightAt(int col, int row) const { return m_cells[static_cast<size_t>(col + row * m_nx)].z; }
   const SimCell* Cells() const { return m_cells.data(); }
+  static int SaturatedIndex(double v, int n) {
+    if (!(v > -2.0)) return -2;
+    if (v > n + 1.0) return n + 1;
+    return static_cast<int>(v);
+  }
   SimPlanePool& Pool() { return m_pool; }
   const SimPlanePool& Pool() const { return m_pool; }
 

@@ -30,7 +30,10 @@ struct SimDegreeTableSet {
 const SimDegreeTableSet simToolsTables;
 
 // Whole degrees of an angle in radians, truncated toward zero.
-int SimToolsDegrees(double radians) { return static_cast<int>(radians * 180.0 / kSimToolsPi); }
+int SimToolsDegrees(double radians) {
+  const double d = radians * 180.0 / kSimToolsPi;
+  return d > -1e6 && d < 1e6 ? static_cast<int>(d) : 0;
+}
 
 }  // namespace
 

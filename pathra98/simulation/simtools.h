@@ -19,7 +19,7 @@ extern const double* const cosTable;
 extern const double* const sinTable;
 extern const double* const tanTable;
 extern const double* const acosTable;  // index trunc(x * 1000 + 1000), x in -1..1
-inline int Wrap(int a) { return a >= 0 ? a % 360 : 360 - ((-a) % 360); }
+inline int Wrap(int a) { return a >= 0 ? a % 360 : 360 - static_cast<int>((-static_cast<long long>(a)) % 360); }
 }  // namespace SimDegrees
 
 inline double CosDeg(int a) { return SimDegrees::cosTable[SimDegrees::Wrap(a)]; }

@@ -462,3 +462,38 @@ TEST(SimCutterTest, ACutterAttachedAgainCutsItsNewStock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimCutterTest, DamagedCoordinatesCutNothingAndDoNotDerail) {
+  // Points that are no number or lie absurdly far (a damaged toolpath file) remove nothing; the
+  // moves after them cut as usual.
+  SimStock stock;
+  const double cell = simtest::MakeStock(stock, 0.0, 0.0, 20.0, 20.0, 0.0, 3);
+  SimCutter cutter;
+  cutter.Attach(&stock);
+  cutter.SetCellSize(cell);
+  ASSERT_TRUE(cutter.SetTool(simtest::Tool(BdO_Bol, 2.0, 0, 0, 1.0)));
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  cutter.RestAt(GxVector3(5, 5, -1));
+  cutter.LineTo(GxVector3(nan, 5, -1));
+  cutter.LineTo(GxVector3(8, inf, -1));
+  cutter.ArcTo(GxVector3(8, 8, -1), GxVector3(nan, nan, -1), true);
+  cutter.RestAt(GxVector3(nan, 0, 0));
+  cutter.Finish();
+  cutter.RestAt(GxVector3(1e300, -1e300, -1));
+  cutter.LineTo(GxVector3(-1e300, 1e300, -1));
+  cutter.LineTo(GxVector3(10, 10, 1e300));
+  cutter.Finish();
+  for (int r = 0; r < stock.Ny(); ++r)
+    for (int c = 0; c < stock.Nx(); ++c) ASSERT_TRUE(std::isfinite(stock.HeightAt(c, r)));
+  const double before = stock.GetMinZ();
+  cutter.RestAt(GxVector3(12, 12, -2));
+  cutter.LineTo(GxVector3(16, 12, -2));
+  cutter.Finish();
+  EXPECT_LE(before, 0.0);
+  EXPECT_NEAR(stock.GetMinZ(), -2.0, 0.01);
+  EXPECT_EQ(stock.HeightAt(stock.ColOf(2), stock.RowOf(18)), 0.0);
+}
+
+}  // namespace
