@@ -11,6 +11,7 @@
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTreeWidget>
 
+#include <array>
 #include <filesystem>
 
 #include "cam/camwindows.h"
@@ -22,6 +23,7 @@
 #include "records/pcrkinds.h"
 #include "shell/undostack.h"
 #include "simulation_standins.h"
+#include "teststandins.h"
 #include "ui/msgbox.h"
 #include "vbitmap.h"
 #include "relief/grid/zmvectoriel.h"
@@ -71,6 +73,16 @@ class ListWindowLaterTest : public ::testing::Test {
     if (!item) Window()->TreeCtrl().Tree()->clearSelection();
   }
   std::string FileOf(CObDrafta* toolpath) { return dynamic_cast<CToolPath*>(toolpath)->GetFilePath().Utf8(); }
+  // The toolpath's file: one trajectory through the points (millimetres).
+  void WriteFileOf(CObDrafta* toolpath, std::initializer_list<std::array<double, 3>> points) {
+    KxvFileDesc file;
+    unsigned char type = 0;
+    for (const auto& p : points) {
+      file.records.push_back(Rec(type, {p[0], p[1], p[2]}));
+      type = 1;
+    }
+    ASSERT_TRUE(WriteToolpathFile(FileOf(toolpath), file));
+  }
   int LayerChildren() { return job_->layer->GetChildCount(); }
 
   std::unique_ptr<ComputeJob> job_;
@@ -102,6 +114,7 @@ TEST_F(ListWindowLaterTest, MenuOffersTheReportForAnItem) {
 // same without shape 5; both over the selected drawing written as a stock file that exists
 // during the call and is removed after it.
 TEST_F(ListWindowLaterTest, SimulationsHandOverTheItemsToolpaths) {
+  WriteFileOf(group_->GetChild(0), {{10, 8, -0.1}, {60, 8, -0.1}, {60, 30, -0.1}, {10, 30, -0.1}});
   job_->doc->Select(rectangle_);
   Select(group_);
   Window()->OnCommand(CWListToolPath::ID_SIMUL, 0);
@@ -116,19 +129,17 @@ TEST_F(ListWindowLaterTest, SimulationsHandOverTheItemsToolpaths) {
   EXPECT_EQ(boxes_.Count(), 0u) << boxes_.Last().text;
 
   const std::vector<SimulationCall>& calls = SimulationState().calls;
-  ASSERT_EQ(calls.size(), 3u);
+  ASSERT_EQ(calls.size(), 2u);
   const auto& a = group_->GetChild(0);
   const auto& b = group_->GetChild(1);
   EXPECT_EQ(calls[0].what, "simulate");
   EXPECT_EQ(calls[0].files, (std::vector<std::string>{FileOf(a), FileOf(b)}));
   EXPECT_EQ(calls[0].names, (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(calls[0].tools, (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(calls[1].what, "box");
+  EXPECT_EQ(calls[1].what, "render");
   EXPECT_EQ(calls[1].files, (std::vector<std::string>{FileOf(a)}));
-  EXPECT_EQ(calls[2].what, "render");
-  EXPECT_EQ(calls[2].files, (std::vector<std::string>{FileOf(a)}));
-  EXPECT_EQ(calls[2].tools, (std::vector<std::string>{"A"}));
-  for (const SimulationCall* call : {&calls[0], &calls[2]}) {
+  EXPECT_EQ(calls[1].tools, (std::vector<std::string>{"A"}));
+  for (const SimulationCall* call : {&calls[0], &calls[1]}) {
     SCOPED_TRACE(call->what);
     EXPECT_FALSE(call->stockFile.empty());
     EXPECT_TRUE(call->stockFileExisted);
@@ -171,28 +182,35 @@ TEST_F(ListWindowLaterTest, SimulationsRefuseWhatCannotBeSimulated) {
     map->Init(2, 2, 0.01, 0.01, 0, 0, 0);
     return map;
   };
+  // A's file as the case gives it (millimetres): a rectangle's outline, or a line along one axis.
+  using Points = std::vector<std::array<double, 3>>;
+  const Points outline = {{10, 8, 0}, {60, 8, 0}, {60, 30, 0}};
   struct Case {
     const char* what;
     CObDrafta* item;
     UINT command;
-    double box[6];
+    Points fileOfA;
     bool message;
     std::vector<std::string> calls;
   } const cases[] = {
-      {"knives only, simulation", knives_, CWListToolPath::ID_SIMUL, {0, 0, 0, 1, 1, 0}, true, {}},
-      {"knives only, NC simulation", knives_, CWListToolPath::ID_SIMULVOL, {0, 0, 0, 1, 1, 0}, true, {}},
-      {"shape 5 only, NC simulation", group_->GetChild(1), CWListToolPath::ID_SIMULVOL, {0, 0, 0, 1, 1, 0}, true, {}},
-      {"vinyl only", group_->GetChild(3), CWListToolPath::ID_SIMUL, {0, 0, 0, 1, 1, 0}, true, {}},
-      {"on a vertical line", group_, CWListToolPath::ID_SIMULVOL, {0.02, 0, 0, 0.02, 0.03, 0}, true, {"box"}},
-      {"on a horizontal line", group_, CWListToolPath::ID_SIMULVOL, {0, 0.01, 0, 0.05, 0.01, 0}, true, {"box"}},
-      {"no item, simulation", nullptr, CWListToolPath::ID_SIMUL, {0, 0, 0, 1, 1, 0}, false, {}},
-      {"no item, NC simulation", nullptr, CWListToolPath::ID_SIMULVOL, {0, 0, 0, 1, 1, 0}, false, {}},
+      {"knives only, simulation", knives_, CWListToolPath::ID_SIMUL, outline, true, {}},
+      {"knives only, NC simulation", knives_, CWListToolPath::ID_SIMULVOL, outline, true, {}},
+      {"shape 5 only, NC simulation", group_->GetChild(1), CWListToolPath::ID_SIMULVOL, outline, true, {}},
+      {"vinyl only", group_->GetChild(3), CWListToolPath::ID_SIMUL, outline, true, {}},
+      {"on a vertical line", group_, CWListToolPath::ID_SIMULVOL, {{20, 0, 0}, {20, 30, 0}}, true, {}},
+      {"on a horizontal line", group_, CWListToolPath::ID_SIMULVOL, {{0, 10, 0}, {50, 10, 0}}, true, {}},
+      {"no trajectory", group_, CWListToolPath::ID_SIMULVOL, {}, true, {}},
+      {"no item, simulation", nullptr, CWListToolPath::ID_SIMUL, outline, false, {}},
+      {"no item, NC simulation", nullptr, CWListToolPath::ID_SIMULVOL, outline, false, {}},
   };
   const int before = LayerChildren();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    KxvFileDesc file;
+    for (size_t i = 0; i < c.fileOfA.size(); ++i)
+      file.records.push_back(Rec(i ? 1 : 0, {c.fileOfA[i][0], c.fileOfA[i][1], c.fileOfA[i][2]}));
+    ASSERT_TRUE(WriteToolpathFile(FileOf(group_->GetChild(0)), file));
     SimulationState().calls.clear();
-    std::copy(std::begin(c.box), std::end(c.box), SimulationState().box);
     boxes_.Clear();
     Select(c.item);
     Window()->OnCommand(c.command, 0);
@@ -209,11 +227,12 @@ TEST_F(ListWindowLaterTest, SimulationsRefuseWhatCannotBeSimulated) {
 
 // A rendering that gives no map adds nothing.
 TEST_F(ListWindowLaterTest, NoRenderedMapAddsNothing) {
+  WriteFileOf(group_->GetChild(0), {{10, 8, 0}, {60, 30, 0}});
   Select(group_);
   const int before = LayerChildren();
   Window()->OnCommand(CWListToolPath::ID_SIMULVOL, 0);
-  ASSERT_EQ(SimulationState().calls.size(), 2u);
-  EXPECT_EQ(SimulationState().calls[1].what, "render");
+  ASSERT_EQ(SimulationState().calls.size(), 1u);
+  EXPECT_EQ(SimulationState().calls[0].what, "render");
   EXPECT_EQ(LayerChildren(), before);
   EXPECT_EQ(boxes_.Count(), 0u);
 }
