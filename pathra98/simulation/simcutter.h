@@ -1,0 +1,72 @@
+// The material cutter: follows the tool tip through the moves of the toolpath files and removes
+// material from the simulated stock. Every move is clipped to the stock enlarged by the tool
+// radius, moves above the stock are skipped, every cutting stretch sweeps the tool's silhouette,
+// corners between stretches are filled and the whole tool is stamped where cutting starts and
+// ends. Arcs are cut as chains of short straight pieces.
+//
+// Calling order per toolpath file: SetTool; for each record a start record calls Finish (not for
+// the file's first record) then RestAt, a line LineTo, an arc ArcTo (the centre at the end's
+// height); Finish after the last record. Lengths are millimetres.
+#pragma once
+
+#include <memory>
+
+#include "gx.h"
+#include "simulation/simtools.h"
+
+class BdOTool;
+class SimStock;
+
+class SimCutter {
+ public:
+  SimCutter();
+  ~SimCutter();
+  SimCutter(const SimCutter&) = delete;
+  SimCutter& operator=(const SimCutter&) = delete;
+
+  // Position (0, 0, 0); the box, its centre and sizes and the top come from the stock.
+  void Attach(SimStock* grid);
+  void SetCellSize(double c);
+  // The shape of the tool's shape code; false (and no shape: nothing is cut until the next tool)
+  // for a tool the simulation has no shape for (a profile tool, an unknown code).
+  bool SetTool(const BdOTool& tool);
+  bool HasShape() const { return m_shape != nullptr; }
+  SimToolShape* Shape() { return m_shape.get(); }
+
+  void RestAt(const GxVector3& p);
+  void LineTo(const GxVector3& p);
+  void ArcTo(const GxVector3& end, const GxVector3& centre, bool counterClockwise);
+  // Stamps the tool at the current position when it lies strictly inside the enlarged stock and
+  // not above its top.
+  void Finish();
+
+  const GxVector3& Position() const { return m_pos; }
+  bool IsInside(const GxVector3& p) const {
+    return p[0] > m_clipMin[0] && p[1] > m_clipMin[1] && p[0] < m_clipMax[0] && p[1] < m_clipMax[1];
+  }
+  // Cohen-Sutherland in x and y against the enlarged box, z interpolated; false when the segment
+  // lies wholly outside.
+  bool Clip(GxVector3& a, GxVector3& b) const;
+
+  // The angular step of a tool of radius R on cells of side c: whole degrees 2 to 45.
+  static int StepFor(double R, double c);
+
+ private:
+  void SplitArc(const GxVector3& a, const GxVector3& b, const GxVector3& centre, double r, SimProfile& first);
+  void ArcPiece(const GxVector3& a, const GxVector3& b, const GxVector3& centre, double r, SimProfile& first,
+                bool& firstPending);
+  int Outcode(const GxVector3& p) const;
+
+  GxVector3 m_pos{0.0, 0.0, 0.0};
+  std::unique_ptr<SimToolShape> m_shape;
+  SimStock* m_grid = nullptr;
+  GxVector3 m_boxMin{0.0, 0.0, 0.0}, m_boxMax{0.0, 0.0, 0.0}, m_boxCentre{0.0, 0.0, 0.0};
+  double m_boxSizeX = 0.0, m_boxSizeY = 0.0;
+  GxVector3 m_clipMin{0.0, 0.0, 0.0}, m_clipMax{0.0, 0.0, 0.0};
+  double m_cellSize = 0.0, m_arcTolerance = 0.0;
+  double m_topLimit = 0.0;
+  // Profiles are large: kept here, never on the stack of a move.
+  std::unique_ptr<SimProfile> m_prev, m_q, m_t, m_first;
+  bool m_prevValid = false;
+  bool m_needStamp = false;
+};

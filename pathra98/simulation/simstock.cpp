@@ -1,0 +1,452 @@
+#include "simulation/simstock.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A row buffer entry that no edge wrote during the current polygon.
+constexpr double kSimStockUnset = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+bool PlaneFromPoints(SimPlane& plane, const GxVector3& p0, const GxVector3& p1, const GxVector3& p2) {
+  GxVector3 u = p1 - p0;
+  GxVector3 v = p2 - p0;
+  const double lu = u.Length(), lv = v.Length();
+  if (!(lu > 0.0) || !(lv > 0.0)) return false;
+  u /= lu;
+  v /= lv;
+  GxVector3 n = GxCross(u, v);
+  const double ln = n.Length();
+  if (!(ln > 0.0)) return false;
+  n /= ln;
+  if (std::fabs(n[2]) < 1e-9) return false;
+  if (n[2] < 0.0) n = -n;
+  plane.normal = n;
+  plane.d = -GxDot(n, p0);
+  return true;
+}
+
+// ------------------------------------------------------------------------------------ plane pool
+
+void SimPlanePool::Create(int blockSize, bool keepPacked) {
+  m_blocks.clear();
+  m_blocks.reserve(kBlockCount);
+  if (!keepPacked) {
+    m_packedPlanes.clear();
+    m_packedPlanes.shrink_to_fit();
+    m_packedCount = 0;
+  }
+  m_packed = false;
+  m_blockSize = blockSize > 0 ? blockSize : 1;
+  m_freeHead = -1;
+  m_liveCount = 0;
+  m_blocksCreated = 0;
+  AddBlock();
+}
+
+void SimPlanePool::AddBlock() {
+  // Every live record is referenced by a cell or by the polygon being drawn and the blocks hold
+  // more records than that, so the table never fills; a pool created too small still grows.
+  const int b = static_cast<int>(m_blocks.size());
+  m_blocks.emplace_back(static_cast<size_t>(m_blockSize));
+  std::vector<Rec>& block = m_blocks.back();
+  const int base = b * m_blockSize;
+  for (int s = 0; s < m_blockSize; ++s) {
+    block[static_cast<size_t>(s)].count = -1;
+    block[static_cast<size_t>(s)].prev = s == 0 ? -1 : base + s - 1;
+    block[static_cast<size_t>(s)].next = s + 1 == m_blockSize ? -1 : base + s + 1;
+  }
+  m_freeHead = base;
+  ++m_blocksCreated;
+}
+
+int SimPlanePool::Allocate() {
+  ++m_liveCount;
+  if (m_freeHead == -1) AddBlock();
+  const int i = m_freeHead;
+  Rec& r = Record(i);
+  m_freeHead = r.next;
+  if (m_freeHead != -1) Record(m_freeHead).prev = -1;
+  r.count = 0;
+  r.prev = r.next = -1;
+  return i;
+}
+
+void SimPlanePool::Free(int i, Rec& r) {
+  r.count = -1;
+  --m_liveCount;
+  r.prev = -1;
+  r.next = m_freeHead;
+  if (m_freeHead != -1) Record(m_freeHead).prev = i;
+  m_freeHead = i;
+}
+
+void SimPlanePool::Release(int i) {
+  if (i == -1) return;
+  Rec& r = Record(i);
+  if (r.count < 2)
+    Free(i, r);
+  else
+    r.count -= 1;
+}
+
+void SimPlanePool::Release(int i, int n) {
+  if (i == -1 || n <= 0) return;
+  Rec& r = Record(i);
+  if (r.count - n <= 0)
+    Free(i, r);
+  else
+    r.count -= n;
+}
+
+void SimPlanePool::Pack(std::vector<int32_t>& remap) {
+  remap.assign(static_cast<size_t>(m_blocksCreated) * static_cast<size_t>(m_blockSize), -1);
+  m_packedPlanes.clear();
+  m_packedPlanes.reserve(static_cast<size_t>(m_liveCount));
+  int k = 0;
+  for (size_t b = 0; b < m_blocks.size(); ++b) {
+    const std::vector<Rec>& block = m_blocks[b];
+    for (int s = 0; s < m_blockSize; ++s) {
+      const Rec& r = block[static_cast<size_t>(s)];
+      if (r.count > 0) {
+        m_packedPlanes.push_back(r.plane);
+        remap[b * static_cast<size_t>(m_blockSize) + static_cast<size_t>(s)] = k++;
+      }
+    }
+  }
+  m_packedCount = k;
+  m_blocks.clear();
+  m_blocks.shrink_to_fit();
+  m_freeHead = -1;
+  m_packed = true;
+}
+
+void SimPlanePool::Unpack(std::vector<int32_t>& remap) {
+  Create(m_blockSize, true);
+  remap.assign(static_cast<size_t>(m_packedCount), -1);
+  for (int k = 0; k < m_packedCount; ++k) {
+    const int i = Allocate();
+    Record(i).plane = m_packedPlanes[static_cast<size_t>(k)];
+    remap[static_cast<size_t>(k)] = i;
+  }
+  m_packedPlanes.clear();
+  m_packedPlanes.shrink_to_fit();
+  m_packedCount = 0;
+}
+
+// ------------------------------------------------------------------------------------------ grid
+
+void SimGrid::SetCell(int col, int row, const SimCell& candidate) {
+  SimCell& cell = m_cells[static_cast<size_t>(col + row * m_nx)];
+  if (!candidate.IsBelow(cell)) return;
+  m_pool.Release(cell.plane);
+  m_pool.AddRef(candidate.plane);
+  cell.Assign(candidate);
+}
+
+void SimGrid::FillSpan(double xa, const SimCell& cellA, double xb, const SimCell& cellB, int row) {
+  const SimCell* ca = &cellA;
+  const SimCell* cb = &cellB;
+  if (xa > xb) {
+    std::swap(xa, xb);
+    std::swap(ca, cb);
+  }
+  if (xa == xb) return;  // the interpolation is undefined: no cell changes
+  int c0 = ColOf(xa);
+  if (xa > ColumnCentre(c0)) ++c0;
+  int c1 = ColOf(xb);
+  if (xb < ColumnCentre(c1)) --c1;
+  if (c0 < 0) c0 = 0;
+  if (c1 > m_nx - 1) c1 = m_nx - 1;
+  for (int c = c0; c <= c1; ++c) {
+    SimCell candidate;
+    ca->Lerp(*cb, xa, xb, ColumnCentre(c), candidate);
+    SetCell(c, row, candidate);
+  }
+}
+
+// ----------------------------------------------------------------------------------------- stock
+
+bool SimStock::CellsForBox(double sizeX, double sizeY, int precision, double& cell, int& nx, int& ny) {
+  cell = 0.0;
+  nx = ny = 0;
+  const double divisor = precision == 1 ? 1000000.0 : precision == 3 ? 90000.0 : 250000.0;
+  if (!(sizeX > 0.0) || !(sizeY > 0.0) || !std::isfinite(sizeX) || !std::isfinite(sizeY)) return false;
+  cell = std::sqrt(sizeX * sizeY / divisor);
+  const double fx = sizeX / cell, fy = sizeY / cell;
+  if (!(fx < 1e8) || !(fy < 1e8)) return false;
+  nx = static_cast<int>(fx);
+  ny = static_cast<int>(fy);
+  if (nx <= 0 || ny <= 0) {
+    nx = ny = 0;
+    return false;
+  }
+  return true;
+}
+
+void SimStock::Init(int nx, int ny, double x0, double y0, double sizeX, double sizeY, double topZ) {
+  m_nx = nx > 0 ? nx : 0;
+  m_ny = ny > 0 ? ny : 0;
+  m_x0 = x0;
+  m_y0 = y0;
+  m_sizeX = sizeX;
+  m_sizeY = sizeY;
+  m_dx = m_nx ? sizeX / m_nx : 0.0;
+  m_dy = m_ny ? sizeY / m_ny : 0.0;
+  m_halfDx = m_dx / 2;
+  m_halfDy = m_dy / 2;
+  m_invDx = m_dx != 0.0 ? 1.0 / m_dx : 0.0;
+  m_invDy = m_dy != 0.0 ? 1.0 / m_dy : 0.0;
+  m_cells.assign(static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny), SimCell{kSimNoHeight, -1});
+  m_leftX.assign(static_cast<size_t>(m_ny), kSimStockUnset);
+  m_rightX.assign(static_cast<size_t>(m_ny), kSimStockUnset);
+  m_leftZ.assign(static_cast<size_t>(m_ny), 0.0);
+  m_rightZ.assign(static_cast<size_t>(m_ny), 0.0);
+  m_topZ = topZ;
+  m_extremesDirty = true;
+}
+
+void SimStock::Reset() {
+  m_pool.Create((m_nx + 10) * (m_ny + 10) / SimPlanePool::kBlockCount);
+  const GxVector3 top[4] = {GxVector3(m_x0, m_y0, m_topZ), GxVector3(X1(), m_y0, m_topZ),
+                            GxVector3(X1(), Y1(), m_topZ), GxVector3(m_x0, Y1(), m_topZ)};
+  DrawQuad(top);
+  m_extremesDirty = true;
+}
+
+bool SimStock::RowRange(double ylo, double yhi, int& r0, int& r1) const {
+  r0 = RowOf(ylo);
+  r1 = RowOf(yhi);
+  if (RowCentre(r0) < ylo) ++r0;
+  if (RowCentre(r1) > yhi) --r1;
+  return r1 >= r0;
+}
+
+bool SimStock::CellRange(const GxVector3* p, int n, int& r0, int& r1) const {
+  double xlo = p[0][0], xhi = p[0][0], ylo = p[0][1], yhi = p[0][1];
+  for (int i = 1; i < n; ++i) {
+    const double x = p[i][0], y = p[i][1];
+    xlo = x < xlo ? x : xlo;
+    xhi = x > xhi ? x : xhi;
+    ylo = y < ylo ? y : ylo;
+    yhi = y > yhi ? y : yhi;
+  }
+  if (!(xhi >= m_x0) || !(xlo <= m_x0 + m_sizeX) || !(yhi >= m_y0) || !(ylo <= m_y0 + m_sizeY)) return false;
+  int c0 = ColOf(xlo), c1 = ColOf(xhi);
+  if (ColumnCentre(c0) < xlo) ++c0;
+  if (ColumnCentre(c1) > xhi) --c1;
+  if (c1 < c0 || c1 < 0 || c0 >= m_nx) return false;
+  if (!RowRange(ylo, yhi, r0, r1)) return false;
+  if (r0 < 0) r0 = 0;
+  if (r1 > m_ny - 1) r1 = m_ny - 1;
+  return r1 >= 0 && r0 < m_ny && r1 >= r0;
+}
+
+void SimStock::WalkEdge(const GxVector3& a, const GxVector3& b) {
+  const double ay = a[1], by = b[1];
+  if (by - ay == 0.0) return;
+  const double ylo = ay < by ? ay : by, yhi = ay < by ? by : ay;
+  int r0, r1;
+  if (!RowRange(ylo, yhi, r0, r1)) return;
+  if (r0 < 0) r0 = 0;
+  if (r1 > m_ny - 1) r1 = m_ny - 1;
+  if (r1 < 0 || r0 >= m_ny || r1 < r0) return;
+  double* xs = ay < by ? m_leftX.data() : m_rightX.data();
+  double* zs = ay < by ? m_leftZ.data() : m_rightZ.data();
+  const double ax = a[0], bx = b[0], az = a[2], bz = b[2];
+  const double inv = 1.0 / (by - ay);
+  const bool level = az == bz;  // exactly that height, so that a tie stays a tie
+  double yc = RowCentre(r0);
+  for (int r = r0; r <= r1; ++r, yc += m_dy) {
+    const double wa = (by - yc) * inv, wb = (yc - ay) * inv;
+    xs[r] = wa * ax + wb * bx;
+    zs[r] = level ? az : wa * az + wb * bz;
+  }
+}
+
+bool SimStock::ResolvePlane() {
+  if (m_polyCount == 3) {
+    const int i = m_pool.Allocate();
+    if (PlaneFromPoints(m_pool.Plane(i), m_poly[0], m_poly[1], m_poly[2])) {
+      m_polyPlane = i;
+      return true;
+    }
+    m_pool.AddRef(i);
+    m_pool.Release(i);
+    return false;
+  }
+  static constexpr int kTriples[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+  const GxVector3* p = m_poly;
+  for (const auto& t : kTriples) {
+    GxVector3 u = p[t[1]] - p[t[0]];
+    GxVector3 v = p[t[2]] - p[t[0]];
+    const bool uSet = std::fabs(u[0]) > 1e-9 || std::fabs(u[1]) > 1e-9 || std::fabs(u[2]) > 1e-9;
+    const bool vSet = std::fabs(v[0]) > 1e-9 || std::fabs(v[1]) > 1e-9 || std::fabs(v[2]) > 1e-9;
+    if (!uSet || !vSet) continue;
+    u /= u.Length();
+    v /= v.Length();
+    if (!(std::fabs(GxDot(u, v)) < 0.999999999)) continue;
+    const int i = m_pool.Allocate();
+    if (PlaneFromPoints(m_pool.Plane(i), p[t[0]], p[t[1]], p[t[2]])) {
+      m_polyPlane = i;
+      return true;
+    }
+    m_pool.AddRef(i);
+    m_pool.Release(i);
+  }
+  return false;
+}
+
+void SimStock::Span(double xa, double za, double xb, double zb, int row) {
+  if (xa > xb) {
+    std::swap(xa, xb);
+    std::swap(za, zb);
+  }
+  if (xa == xb) return;  // the interpolation is undefined: no cell changes
+  int c0 = ColOf(xa);
+  double xc = ColumnCentre(c0);
+  if (xa > xc) ++c0, xc += m_dx;
+  int c1 = ColOf(xb);
+  if (xb < ColumnCentre(c1)) --c1;
+  if (c0 < 0) {
+    xc += -c0 * m_dx;
+    c0 = 0;
+  }
+  if (c1 > m_nx - 1) c1 = m_nx - 1;
+  if (c1 < c0) return;
+
+  // Consecutive cells mostly share their old plane, so the references go back in runs.
+  const double inv = 1.0 / (xb - xa);
+  SimCell* cells = m_cells.data() + static_cast<size_t>(row) * static_cast<size_t>(m_nx);
+  int taken = 0;
+  int runPlane = -1, runCount = 0;
+  const bool level = za == zb;  // exactly that height, so that a tie stays a tie
+  for (int c = c0; c <= c1; ++c, xc += m_dx) {
+    const double t = (xc - xa) * inv;
+    const double z = level ? za : t * zb + (1.0 - t) * za;
+    SimCell& cell = cells[c];
+    if (!(z < cell.z)) continue;
+    if (m_polyPlane < 0 && !ResolvePlane()) {
+      m_polyFailed = true;
+      return;
+    }
+    if (cell.plane != runPlane) {
+      if (runCount) m_pool.Release(runPlane, runCount);
+      runPlane = cell.plane;
+      runCount = 0;
+    }
+    if (runPlane != -1) ++runCount;
+    cell.z = z;
+    cell.plane = m_polyPlane;
+    ++taken;
+  }
+  // The new plane's references first, so that releasing a run never frees a plane in use.
+  if (taken) m_pool.AddRef(m_polyPlane, taken);
+  if (runCount) m_pool.Release(runPlane, runCount);
+}
+
+void SimStock::FillRows(int r0, int r1) {
+  for (int r = r0; r <= r1; ++r) {
+    const double xl = m_leftX[static_cast<size_t>(r)], xr = m_rightX[static_cast<size_t>(r)];
+    m_leftX[static_cast<size_t>(r)] = kSimStockUnset;
+    m_rightX[static_cast<size_t>(r)] = kSimStockUnset;
+    // A row that only one side crossed (a polygon folded onto itself) is left alone.
+    if (m_polyFailed || xl == kSimStockUnset || xr == kSimStockUnset) continue;
+    Span(xl, m_leftZ[static_cast<size_t>(r)], xr, m_rightZ[static_cast<size_t>(r)], r);
+  }
+}
+
+void SimStock::DrawQuad(const GxVector3 pin[4]) {
+  if (m_nx <= 0 || m_ny <= 0) return;
+  GxVector3* p = m_poly;
+  p[0] = pin[0];
+  p[1] = pin[1];
+  p[2] = pin[2];
+  p[3] = pin[3];
+  if (GxDot(p[1] - p[0], p[2] - p[3]) < -1e-9) std::swap(p[2], p[3]);
+  int r0, r1;
+  if (!CellRange(p, 4, r0, r1)) return;
+  m_polyCount = 4;
+  m_polyPlane = -1;
+  m_polyFailed = false;
+  WalkEdge(p[0], p[1]);
+  WalkEdge(p[1], p[2]);
+  WalkEdge(p[2], p[3]);
+  WalkEdge(p[3], p[0]);
+  FillRows(r0, r1);
+  if (m_polyPlane >= 0) {
+    m_extremesDirty = true;
+    m_pool.AddRef(m_polyPlane);
+    m_pool.Release(m_polyPlane);
+  }
+}
+
+void SimStock::DrawTriangle(const GxVector3 p[3]) {
+  if (m_nx <= 0 || m_ny <= 0) return;
+  int r0, r1;
+  if (!CellRange(p, 3, r0, r1)) return;
+  m_poly[0] = p[0];
+  m_poly[1] = p[1];
+  m_poly[2] = p[2];
+  m_polyCount = 3;
+  m_polyPlane = -1;
+  m_polyFailed = false;
+  WalkEdge(p[0], p[1]);
+  WalkEdge(p[1], p[2]);
+  WalkEdge(p[2], p[0]);
+  FillRows(r0, r1);
+  if (m_polyPlane >= 0) {
+    m_extremesDirty = true;
+    m_pool.AddRef(m_polyPlane);
+    m_pool.Release(m_polyPlane);
+  }
+}
+
+double SimStock::GetMinZ() {
+  if (m_extremesDirty) {
+    m_extremesDirty = false;
+    double lo = kSimNoHeight, hi = -kSimNoHeight;
+    for (const SimCell& c : m_cells) {
+      if (c.z == kSimNoHeight) continue;
+      if (c.z < lo) lo = c.z;
+      if (c.z > hi) hi = c.z;
+    }
+    m_minZ = lo;
+    m_maxZ = hi;
+  }
+  return m_minZ;
+}
+
+double SimStock::GetMaxZ() {
+  GetMinZ();
+  return m_maxZ;
+}
+
+void SimStock::PackPlanes() {
+  if (m_pool.IsPacked()) return;
+  std::vector<int32_t> remap;
+  m_pool.Pack(remap);
+  for (SimCell& c : m_cells)
+    if (c.plane >= 0 && static_cast<size_t>(c.plane) < remap.size()) c.plane = remap[static_cast<size_t>(c.plane)];
+}
+
+void SimStock::UnpackPlanes() {
+  if (!m_pool.IsPacked()) return;
+  std::vector<int32_t> remap;
+  m_pool.Unpack(remap);
+  for (SimCell& c : m_cells) {
+    if (c.plane < 0 || static_cast<size_t>(c.plane) >= remap.size()) continue;
+    c.plane = remap[static_cast<size_t>(c.plane)];
+    m_pool.AddRef(c.plane);
+  }
+}
+
+const SimPlane& SimStock::CellPlane(int col, int row) const {
+  static const SimPlane kFlat;
+  const int i = m_cells[static_cast<size_t>(col + row * m_nx)].plane;
+  if (i < 0) return kFlat;
+  if (m_pool.IsPacked()) return i < m_pool.PackedCount() ? m_pool.PackedPlane(i) : kFlat;
+  return m_pool.Plane(i);
+}

@@ -1,0 +1,185 @@
+// The simulated stock: sizing, the flat top after a reset, the strict lowest-height rule and its
+// plane references, closed intervals at cell centres, and the packed form for rendering.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "simulation/simstock.h"
+#include "simulation/tests/simsupport.h"
+
+namespace {
+
+// Total of the references of every live plane: always the number of cells that refer to one.
+long StockReferenceTotal(const SimStock& s) {
+  long total = 0;
+  const SimPlanePool& pool = s.Pool();
+  for (int i = 0; i < pool.BlocksCreated() * pool.BlockSize(); ++i)
+    if (pool.RefCount(i) > 0) total += pool.RefCount(i);
+  return total;
+}
+
+TEST(SimStockTest, CellsForTheBoxAndItsPrecision) {
+  struct Case {
+    double sx, sy;
+    int precision;
+    bool usable;
+    double cell;
+    int nx, ny;
+  } cases[] = {
+      {100, 50, 2, true, std::sqrt(5000.0 / 250000.0), 707, 353},
+      {100, 100, 1, true, 0.1, 1000, 1000},
+      {30, 30, 3, true, 0.1, 300, 300},
+      {100, 0, 2, false, 0, 0, 0},            // no y extent
+      {1000, 0.0001, 1, false, 0, 0, 0},      // one count 0 only: no usable grid either
+      {-5, 10, 2, false, 0, 0, 0},
+  };
+  for (const Case& k : cases) {
+    double c;
+    int nx, ny;
+    EXPECT_EQ(SimStock::CellsForBox(k.sx, k.sy, k.precision, c, nx, ny), k.usable) << k.sx << " x " << k.sy;
+    if (!k.usable) {
+      EXPECT_EQ(nx, 0);
+      EXPECT_EQ(ny, 0);
+      continue;
+    }
+    EXPECT_NEAR(c, k.cell, 1e-12);
+    EXPECT_EQ(nx, k.nx);
+    EXPECT_EQ(ny, k.ny);
+  }
+}
+
+TEST(SimStockTest, ResetGivesOneSharedTopPlane) {
+  SimStock s;
+  s.Init(40, 20, -2.0, 3.0, 8.0, 4.0, 1.5);
+  EXPECT_EQ(s.GetMinZ(), kSimNoHeight);  // no cell has a height yet
+  s.Reset();
+  EXPECT_EQ(s.Pool().BlockSize(), 50 * 30 / 50);
+  EXPECT_EQ(s.Pool().LiveCount(), 1);
+  const int plane = s.GetCell(0, 0).plane;
+  EXPECT_EQ(s.Pool().RefCount(plane), 40 * 20);
+  for (int r = 0; r < 20; ++r)
+    for (int c = 0; c < 40; ++c) {
+      ASSERT_EQ(s.GetCell(c, r).z, 1.5);
+      ASSERT_EQ(s.GetCell(c, r).plane, plane);
+    }
+  EXPECT_EQ(s.GetMinZ(), 1.5);
+  EXPECT_EQ(s.GetMaxZ(), 1.5);
+  const SimPlane& p = s.Pool().Plane(plane);
+  EXPECT_NEAR(p.normal[2], 1.0, 1e-15);
+  EXPECT_NEAR(p.d, -1.5, 1e-15);
+  EXPECT_EQ(s.GetMinCorner()[0], -2.0);
+  EXPECT_EQ(s.GetMaxCorner()[1], 7.0);
+}
+
+TEST(SimStockTest, OnlyStrictlyLowerPolygonsTakeCells) {
+  SimStock s;
+  s.Init(10, 10, 0.0, 0.0, 10.0, 10.0, 0.0);
+  s.Reset();
+  const int top = s.GetCell(5, 5).plane;
+  // At the same height: nothing changes and no plane stays behind.
+  const GxVector3 same[4] = {GxVector3(2, 2, 0), GxVector3(8, 2, 0), GxVector3(8, 8, 0), GxVector3(2, 8, 0)};
+  s.DrawQuad(same);
+  EXPECT_EQ(s.GetCell(5, 5).plane, top);
+  EXPECT_EQ(s.Pool().LiveCount(), 1);
+  // Above: the same.
+  const GxVector3 above[3] = {GxVector3(0, 0, 1), GxVector3(10, 0, 1), GxVector3(5, 10, 1)};
+  s.DrawTriangle(above);
+  EXPECT_EQ(s.Pool().LiveCount(), 1);
+  // Lower, over columns 2..7 and rows 2..7 (centres 2.5 .. 7.5 lie in [2, 8]).
+  const GxVector3 low[4] = {GxVector3(2, 2, -1), GxVector3(8, 2, -1), GxVector3(8, 8, -1), GxVector3(2, 8, -1)};
+  s.DrawQuad(low);
+  EXPECT_EQ(s.Pool().LiveCount(), 2);
+  int lowered = 0;
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) lowered += s.GetCell(c, r).z == -1.0;
+  EXPECT_EQ(lowered, 36);
+  EXPECT_EQ(s.Pool().RefCount(top), 64);
+  EXPECT_EQ(StockReferenceTotal(s), 100);
+  EXPECT_EQ(s.GetMinZ(), -1.0);  // the extremes follow the drawing
+  // A deeper polygon covering the first one whole frees its plane.
+  const GxVector3 deeper[4] = {GxVector3(1, 1, -2), GxVector3(9, 1, -2), GxVector3(9, 9, -2), GxVector3(1, 9, -2)};
+  s.DrawQuad(deeper);
+  EXPECT_EQ(s.Pool().LiveCount(), 2);
+  EXPECT_EQ(StockReferenceTotal(s), 100);
+}
+
+TEST(SimStockTest, CentresOnTheEdgesAreFilledAndTheHeightFollowsThePlane) {
+  SimStock s;
+  s.Init(10, 10, 0.0, 0.0, 10.0, 10.0, 5.0);
+  s.Reset();
+  // Edges through the centres of columns 2 and 6 and rows 3 and 5; a slope of 0.5 in x.
+  const GxVector3 q[4] = {GxVector3(2.5, 3.5, 1.0), GxVector3(6.5, 3.5, 3.0), GxVector3(6.5, 5.5, 3.0),
+                          GxVector3(2.5, 5.5, 1.0)};
+  s.DrawQuad(q);
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) {
+      const bool in = c >= 2 && c <= 6 && r >= 3 && r <= 5;
+      const double expected = in ? 1.0 + 0.5 * (c - 2) : 5.0;
+      ASSERT_NEAR(s.GetCell(c, r).z, expected, 1e-12) << c << "," << r;
+    }
+  // A quad given in bow-tie order is put back in order.
+  SimStock t;
+  t.Init(10, 10, 0.0, 0.0, 10.0, 10.0, 5.0);
+  t.Reset();
+  const GxVector3 bow[4] = {GxVector3(2.5, 3.5, 1.0), GxVector3(6.5, 3.5, 3.0), GxVector3(2.5, 5.5, 1.0),
+                            GxVector3(6.5, 5.5, 3.0)};
+  t.DrawQuad(bow);
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) ASSERT_EQ(t.GetCell(c, r).z, s.GetCell(c, r).z) << c << "," << r;
+}
+
+TEST(SimStockTest, PolygonsOffTheGridOrVerticalChangeNothing) {
+  SimStock s;
+  s.Init(10, 10, 0.0, 0.0, 10.0, 10.0, 0.0);
+  s.Reset();
+  const GxVector3 off[4] = {GxVector3(20, 2, -1), GxVector3(30, 2, -1), GxVector3(30, 8, -1), GxVector3(20, 8, -1)};
+  const GxVector3 vertical[4] = {GxVector3(2, 2, -1), GxVector3(8, 2, -1), GxVector3(8, 2, -3), GxVector3(2, 2, -3)};
+  const GxVector3 line[4] = {GxVector3(2, 2, -1), GxVector3(8, 8, -1), GxVector3(8, 8, -1), GxVector3(2, 2, -1)};
+  for (const GxVector3* q : {off, vertical, line}) {
+    s.DrawQuad(q);
+    EXPECT_EQ(s.GetMinZ(), 0.0);
+    EXPECT_EQ(s.Pool().LiveCount(), 1);
+  }
+}
+
+TEST(SimStockTest, PackAndUnpackKeepHeightsAndPlanes) {
+  SimStock s;
+  simtest::MakeStock(s, 0.0, 0.0, 20.0, 10.0, 0.0, 3);
+  const GxVector3 a[3] = {GxVector3(1, 1, -1), GxVector3(15, 2, -3), GxVector3(6, 9, -0.5)};
+  const GxVector3 b[4] = {GxVector3(10, 0, -2), GxVector3(19, 0, -2.5), GxVector3(19, 10, -1), GxVector3(10, 10, -0.2)};
+  s.DrawTriangle(a);
+  s.DrawQuad(b);
+  const int n = s.Nx() * s.Ny();
+  std::vector<double> z(static_cast<size_t>(n));
+  std::vector<SimPlane> planes(static_cast<size_t>(n));
+  for (int r = 0; r < s.Ny(); ++r)
+    for (int c = 0; c < s.Nx(); ++c) {
+      z[static_cast<size_t>(c + r * s.Nx())] = s.GetCell(c, r).z;
+      planes[static_cast<size_t>(c + r * s.Nx())] = s.CellPlane(c, r);
+    }
+  const int live = s.Pool().LiveCount();
+  s.PackPlanes();
+  EXPECT_EQ(s.Pool().PackedCount(), live);
+  auto same = [&](const char* when) {
+    for (int r = 0; r < s.Ny(); ++r)
+      for (int c = 0; c < s.Nx(); ++c) {
+        const size_t i = static_cast<size_t>(c + r * s.Nx());
+        ASSERT_EQ(s.GetCell(c, r).z, z[i]) << when;
+        const SimPlane& p = s.CellPlane(c, r);
+        ASSERT_EQ(p.d, planes[i].d) << when;
+        ASSERT_EQ(p.normal[0], planes[i].normal[0]) << when;
+      }
+  };
+  same("packed");
+  s.UnpackPlanes();
+  same("unpacked");
+  EXPECT_EQ(s.Pool().LiveCount(), live);
+  EXPECT_EQ(StockReferenceTotal(s), n);
+  // The working pool cuts on as before.
+  const GxVector3 c[3] = {GxVector3(0, 0, -9), GxVector3(20, 0, -9), GxVector3(0, 10, -9)};
+  s.DrawTriangle(c);
+  EXPECT_EQ(s.GetMinZ(), -9.0);
+  EXPECT_EQ(StockReferenceTotal(s), n);
+}
+
+}  // namespace
