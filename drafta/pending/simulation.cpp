@@ -1,6 +1,6 @@
 // The program's bodies of what the toolpath list window's simulations call in the toolpath
-// preview and machining simulation, not built yet: the simulation and the rendering tell the user
-// they are not available and do nothing.
+// preview and machining simulation, not built yet: the simulation tells the user it is not
+// available and does nothing.
 #include "cam/toolpathsimulation.h"
 #include "ui/msgbox.h"
 
@@ -15,8 +15,3 @@ bool PathraSimule(CStringArray&, CStringArray&, CString&, CPcrToolArray&, CWnd*)
   return false;
 }
 
-ZmVectoriel* PathraRender(CStringArray&, CStringArray&, CString&, CPcrToolArray&, CWnd*, int& flag) {
-  flag = 0;
-  SimulationNotAvailable();
-  return nullptr;
-}

@@ -38,9 +38,3 @@ bool PathraSimule(CStringArray& files, CStringArray& names, CString& stockFile, 
   return SimulationState().simulated;
 }
 
-ZmVectoriel* PathraRender(CStringArray& files, CStringArray& names, CString& stockFile, CPcrToolArray& tools,
-                          CWnd* parent, int& flag) {
-  SimulationState().calls.push_back(Record("render", files, &names, &stockFile, &tools, parent));
-  flag = 0;
-  return SimulationState().render ? SimulationState().render() : nullptr;
-}
