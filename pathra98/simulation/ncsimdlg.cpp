@@ -6,6 +6,8 @@
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -30,6 +32,7 @@
 #include "simulation/simstock.h"
 #include "simulation/simview.h"
 #include "simulation/simwirecutter.h"
+#include "ui/buttonicons.h"
 #include "ui/msgbox.h"
 #include "win/profile.h"
 
@@ -265,9 +268,13 @@ BOOL CNcSimulationDlg::OnInitDialog() {
     if (ParseWindowPlacement(stored.c_str(), placement)) {
       SetWindowPlacement(window, placement);
     } else {
+      // The parent's client area, within the screen, leaving room for the palette beside it.
       QWidget* parent = window->parentWidget();
-      const QSize size = parent ? parent->size() : QSize(900, 650);
-      window->setGeometry(QRect(QPoint(0, 0), size.boundedTo(QSize(1280, 1024)).expandedTo(QSize(640, 480))));
+      QSize size = parent ? parent->size() : QSize(0, 0);
+      QRect screen(0, 0, 1366, 768);
+      if (QScreen* on = window->screen()) screen = on->availableGeometry();
+      size = size.expandedTo(QSize(800, 600)).boundedTo(QSize(screen.width() - 240, screen.height() - 40));
+      window->setGeometry(QRect(screen.topLeft(), size));
     }
   }
   if (m_area) {
@@ -460,11 +467,15 @@ void CNcSimulationDlg::Render() {
 }
 
 QRect CNcSimulationDlg::Destination() const {
-  const int w = kImageWidth * m_zoom, h = kImageHeight * m_zoom;
-  const int cx = m_area ? m_area->width() / 2 : 0, cy = m_area ? m_area->height() / 2 : 0;
+  // At zoom factor 1 the whole image fits the drawing area (never enlarged): an area smaller than
+  // the camera's picture shows all of it, not its middle.
+  const int aw = m_area ? m_area->width() : kImageWidth, ah = m_area ? m_area->height() : kImageHeight;
+  const double fit = std::min(1.0, std::min(static_cast<double>(aw) / kImageWidth, static_cast<double>(ah) / kImageHeight));
+  const double s = fit * m_zoom;
+  const int w = std::max(2, static_cast<int>(kImageWidth * s)), h = std::max(2, static_cast<int>(kImageHeight * s));
   // The view centre (image pixels, row 0 at the bottom) at the middle of the area.
-  const int left = cx - m_viewCentre.x() * m_zoom;
-  const int top = cy - (kImageHeight - 1 - m_viewCentre.y()) * m_zoom;
+  const int left = aw / 2 - static_cast<int>(m_viewCentre.x() * s);
+  const int top = ah / 2 - static_cast<int>((kImageHeight - 1 - m_viewCentre.y()) * s);
   return QRect(left, top, w, h);
 }
 
@@ -789,13 +800,31 @@ BOOL CNcSimulationPalette::Create(CWnd* parent) {
   if (QDialog* window = GetDialog()) {
     window->setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     window->setWindowTitle("Simulation");
+    // Beside the simulation window, on its right.
+    if (QDialog* owner = m_owner->GetDialog()) {
+      const QRect frame = owner->frameGeometry();
+      window->move(frame.right() + 8, frame.top());
+    }
     window->show();
+    window->raise();
   }
   return made;
 }
 
 BOOL CNcSimulationPalette::OnInitDialog() {
   KxDialog::OnInitDialog();
+  // The pad's pictures, one per action.
+  static const char* const icons[14] = {"media-playback-start", "media-seek-forward", "media-playback-pause",
+                                        "media-skip-forward",   "media-skip-backward", "zoom-original",
+                                        "zoom-select",          "view-grid",           "view-list-details",
+                                        "view-list-icons",      "color-picker-grey",   "color-management",
+                                        "document-properties",  "document-export"};
+  qv::ui::SetUpIconTheme();
+  for (int i = 0; i < 14; ++i)
+    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItemWidget(kHotspots[i]))) {
+      const QIcon icon = QIcon::fromTheme(QString::fromLatin1(icons[i]));
+      if (!icon.isNull()) button->setIcon(icon);
+    }
   SetProgress(0.01);
   return TRUE;
 }
