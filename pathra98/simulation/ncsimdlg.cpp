@@ -273,7 +273,7 @@ BOOL CNcSimulationDlg::OnInitDialog() {
       QSize size = parent ? parent->size() : QSize(0, 0);
       QRect screen(0, 0, 1366, 768);
       if (QScreen* on = window->screen()) screen = on->availableGeometry();
-      size = size.expandedTo(QSize(800, 600)).boundedTo(QSize(screen.width() - 240, screen.height() - 40));
+      size = size.expandedTo(QSize(640, 480)).boundedTo(QSize(screen.width() - 470, screen.height() - 40));
       window->setGeometry(QRect(screen.topLeft(), size));
     }
   }
