@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "bdotool.h"
+#include "cam/toolpathsimulation.h"
 #include "dialogdriving.h"
 #include "kxvfile.h"
 #include "records_support.h"
 #include "relief/grid/zmvectoriel.h"
+#include "simulation/materialboxdlg.h"
 #include "simulation/ncsimdlg.h"
 #include "teststandins.h"
 #include "toutil.h"
@@ -250,6 +252,24 @@ TEST_F(NcSimWindowTest, HeightMapOfTheBlockInMetres) {
   }
 }
 
+// Image pixels map onto the drawing area with row 0 at the bottom, corner to corner, and back.
+TEST_F(NcSimWindowTest, PixelMappingsRowZeroAtTheBottom) {
+  const std::string pass = Write("pass.000", {{10, 20, -1}, {50, 20, -1}});
+  CNcSimulationDlg w;
+  Open(w, {pass}, {SimTool(1, 4)}, Block(0, 0, -5, 60, 40, 0), [&](CNcSimulationDlg& d) {
+    constexpr int W = CNcSimulationDlg::kImageWidth, H = CNcSimulationDlg::kImageHeight;
+    const QPoint bottomLeft = d.ImageToWindow(0, 0), topRight = d.ImageToWindow(W - 1, H - 1);
+    EXPECT_LT(bottomLeft.x(), topRight.x());
+    EXPECT_GT(bottomLeft.y(), topRight.y());
+    for (const QPoint& pixel : {QPoint(0, 0), QPoint(W - 1, H - 1), QPoint(W / 2, H / 2), QPoint(100, 900)}) {
+      const QPoint back = d.WindowToImage(d.ImageToWindow(pixel.x(), pixel.y()));
+      // The area shows the image at most at its own size: a window pixel covers a pixel or more.
+      EXPECT_NEAR(back.x(), pixel.x(), 1.0 * W / std::max(1, topRight.x() - bottomLeft.x()) + 1) << pixel.x();
+      EXPECT_NEAR(back.y(), pixel.y(), 1.0 * H / std::max(1, bottomLeft.y() - topRight.y()) + 1) << pixel.y();
+    }
+  });
+}
+
 // Zones: one drawn outside the block is ignored, one of no width is refused with its message.
 TEST_F(NcSimWindowTest, ZoneOfNoWidthIsRefused) {
   const std::string pass = Write("pass.000", {{10, 20, -1}, {50, 20, -1}});
@@ -308,6 +328,59 @@ TEST_F(NcSimWindowTest, PlacementNeedsTenNumbers) {
   Open(w, {pass}, {SimTool(1, 4)}, Block(0, 0, -5, 60, 40, 0), [&](CNcSimulationDlg& d) { at = d.GetDialog()->pos(); });
   EXPECT_NE(at, QPoint(50, 60));
   EXPECT_EQ(qv::GetProfileString("SIMUPOS", "WindowPos", "").find("0,1,"), 0u);
+}
+
+// The entry: with no block kept the dialog offers the toolpaths' box; Cancel hands back nothing,
+// leaves the flag and writes nothing; "OK" runs the window and keeps the settings, "Theorical" at
+// 0 without a stock file; a kept block of -1 everywhere counts as none; files of which none can
+// be read are refused before any dialog.
+TEST_F(NcSimWindowTest, EntryAsksTheBlockAndKeepsTheSettings) {
+  const std::string pass = Write("pass.000", {{10, 20, -1}, {50, 30, -1}});
+  CStringArray files, names;
+  files.Add(CString(pass.c_str()));
+  names.Add(CString("Pass"));
+  CPcrToolArray tools;
+  tools.Add(SimTool(1, 4));
+  CString noStock;
+  qv::ui::MessageBoxRecorder boxes;
+  const std::string profile = root_.path() + "/CONFIG/PATHRA98.INI";
+  for (const char* kept : {"", "[PARAM_SIMU]\r\nMinX=-1\r\nMinY=-1\r\nMinZ=-1\r\nMaxX=-1\r\nMaxY=-1\r\nMaxZ=-1\r\nTheo=1\r\n"}) {
+    SCOPED_TRACE(kept);
+    root_.write("CONFIG/PATHRA98.INI", kept);
+    double shownXMin = 0, shownTop = 1;
+    int flag = 7;
+    {
+      dialogdriving::AnswerEveryModal cancel([&](QWidget* w) {
+        shownXMin = dialogdriving::Length(w, CMaterialBoxDlg::IDC_XMIN);
+        shownTop = dialogdriving::Length(w, CMaterialBoxDlg::IDC_ZMAX);
+        dialogdriving::Click(w, IDCANCEL);
+      });
+      EXPECT_EQ(PathraRender(files, names, noStock, tools, nullptr, flag), nullptr);
+    }
+    EXPECT_NEAR(shownXMin, 0.006, 1e-12);  // 10 mm less the 4 mm tool
+    EXPECT_NEAR(shownTop, 0, 1e-12);       // all at -1: the top at 0
+    EXPECT_EQ(flag, 7);
+    EXPECT_EQ(root_.read("CONFIG/PATHRA98.INI"), kept);
+    {
+      dialogdriving::AnswerEveryModal ok([&](QWidget* w) {
+        if (w->windowTitle() == "Material definition") dialogdriving::Click(w, IDOK);
+      });
+      EXPECT_EQ(PathraRender(files, names, noStock, tools, nullptr, flag), nullptr);  // closed without a relief
+    }
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(qv::ProfileGetString(profile.c_str(), "PARAM_SIMU", "Theo", ""), "0");
+    EXPECT_EQ(qv::ProfileGetString(profile.c_str(), "PARAM_SIMU", "Prec", ""), "2");
+    EXPECT_EQ(qv::ProfileGetString(profile.c_str(), "PARAM_SIMU", "MinX", ""), "6");
+    EXPECT_EQ(qv::ProfileGetString(profile.c_str(), "PARAM_SIMU", "MaxY", ""), "34");
+  }
+  EXPECT_EQ(boxes.Count(), 0u);
+  CStringArray unreadable;
+  unreadable.Add(CString((root_.path() + "/missing.000").c_str()));
+  int flag = 7;
+  dialogdriving::AnswerEveryModal none([](QWidget* w) { ADD_FAILURE() << w->windowTitle().toStdString(); });
+  EXPECT_EQ(PathraRender(unreadable, names, noStock, tools, nullptr, flag), nullptr);
+  EXPECT_EQ(flag, 7);
+  EXPECT_EQ(boxes.Count(), 1u);
 }
 
 }  // namespace
