@@ -76,6 +76,7 @@ class CNcSimulationDlg : public KxDialog {
   int StockColumns() const;
   int StockRows() const;
   const QImage& Picture() const { return m_picture; }  // the last rendered image
+  const NcSimCanvas& Canvas() const { return *m_canvas; }
   double CameraElevation() const;
   double CameraAzimuth() const;
   double CameraScale() const;

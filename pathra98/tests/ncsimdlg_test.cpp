@@ -22,6 +22,7 @@
 #include "records_support.h"
 #include "relief/grid/zmvectoriel.h"
 #include "simulation/materialboxdlg.h"
+#include "simulation/ncsimcanvas.h"
 #include "simulation/ncsimdlg.h"
 #include "teststandins.h"
 #include "toutil.h"
@@ -267,6 +268,29 @@ TEST_F(NcSimWindowTest, PixelMappingsRowZeroAtTheBottom) {
       EXPECT_NEAR(back.x(), pixel.x(), 1.0 * W / std::max(1, topRight.x() - bottomLeft.x()) + 1) << pixel.x();
       EXPECT_NEAR(back.y(), pixel.y(), 1.0 * H / std::max(1, bottomLeft.y() - topRight.y()) + 1) << pixel.y();
     }
+  });
+}
+
+// The drawing's contours are drawn over the picture while "Theorical" is ticked, in the path's
+// colour; unticked, the picture is clean again.
+TEST_F(NcSimWindowTest, TheoreticalOverlayFollowsTheCheckBox) {
+  const std::string pass = Write("pass.000", {{10, 20, -1}, {50, 20, -1}});
+  const std::string outline = Write("theo.kxv", {{5, 5, 0}, {55, 5, 0}, {55, 35, 0}, {5, 35, 0}, {5, 5, 0}});
+  auto coloured = [](const QImage& layer) {
+    long n = 0;
+    for (int y = 0; y < layer.height(); ++y)
+      for (int x = 0; x < layer.width(); ++x) n += layer.pixelColor(x, y) == NcSimCanvas::PathColour();
+    return n;
+  };
+  CNcSimulationDlg w;
+  w.m_theoretical = CString(outline.c_str());
+  Open(w, {pass}, {SimTool(1, 4)}, Block(0, 0, -5, 60, 40, 0), [&](CNcSimulationDlg& d) {
+    EXPECT_EQ(coloured(d.Canvas().PathLayer()), 0);
+    dialogdriving::Click(d.Palette()->GetDialog(), CNcSimulationPalette::IDC_THEO);
+    EXPECT_EQ(d.Palette()->m_theo, 1);
+    EXPECT_GT(coloured(d.Canvas().PathLayer()), 100);
+    dialogdriving::Click(d.Palette()->GetDialog(), CNcSimulationPalette::IDC_THEO);
+    EXPECT_EQ(coloured(d.Canvas().PathLayer()), 0);
   });
 }
 
