@@ -294,6 +294,39 @@ TEST_F(NcSimWindowTest, TheoreticalOverlayFollowsTheCheckBox) {
   });
 }
 
+// A toolpath whose tool has no simulation shape is skipped and named after the run; the others are
+// cut. A block of no width opens no window.
+TEST_F(NcSimWindowTest, ToolsWithoutShapeAndBlocksWithoutCells) {
+  const std::string a = Write("a.000", {{10, 20, -1}, {50, 20, -1}}), b = Write("b.000", {{10, 30, -2}, {50, 30, -2}});
+  qv::ui::MessageBoxRecorder boxes;
+  CNcSimulationDlg w;
+  Open(w, {a, b}, {SimTool(5, 4), SimTool(1, 4)}, Block(0, 0, -5, 60, 40, 0), [&](CNcSimulationDlg& d) {
+    d.Palette()->Press(1);
+    EXPECT_EQ(HeightAt(d, 30, 20), 0);
+    EXPECT_EQ(HeightAt(d, 30, 30), -2);
+  });
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_NE(boxes.Last().text.find("a.000"), std::string::npos);
+
+  const std::string line = Write("line.000", {{10, 20, -1}, {10, 40, -1}});
+  CStringArray files, names;
+  files.Add(CString(line.c_str()));
+  names.Add(CString("Line"));
+  CPcrToolArray tools;
+  tools.Add(SimTool(1, 0));  // no width at all: the block is the line
+  CString noStock;
+  int flag = 7;
+  int windows = 0;
+  dialogdriving::AnswerEveryModal ok([&](QWidget* dlg) {
+    if (dlg->windowTitle() == "Material definition") dialogdriving::Click(dlg, IDOK);
+    if (dlg->windowTitle() == "Simulation") ++windows;
+  });
+  EXPECT_EQ(PathraRender(files, names, noStock, tools, nullptr, flag), nullptr);
+  EXPECT_EQ(windows, 0);
+  EXPECT_EQ(flag, 7);
+  EXPECT_EQ(boxes.Count(), 2u);
+}
+
 // Zones: one drawn outside the block is ignored, one of no width is refused with its message.
 TEST_F(NcSimWindowTest, ZoneOfNoWidthIsRefused) {
   const std::string pass = Write("pass.000", {{10, 20, -1}, {50, 20, -1}});
