@@ -2,7 +2,8 @@
 // preview and machining simulation: the simulation dialog on a list of toolpath files, the
 // rendering of the machined stock as a height map, and the box of the toolpath files.
 //
-// Declared here for the list window; the bodies come with the preview and simulation module.
+// The bodies are the CAM plug-in's (pathra98/simulation/), bound by name in
+// drafta/shell/pathra98link.cpp; the simulation dialog's is still the program's own "absent" one.
 #pragma once
 
 #include "afx/collections.h"
@@ -17,8 +18,8 @@ class ZmVectoriel;
 // stock drawn in the geometry file `stockFile` (may be empty); true when it ran.
 bool PathraSimule(CStringArray& files, CStringArray& names, CString& stockFile, CPcrToolArray& tools,
                   CWnd* parent);
-// The stock machined by the toolpath files, as a height map that passes to the caller, or null;
-// `flag` receives the renderer's state.
+// The stock machined by the toolpath files, as a height map (metres) that passes to the caller,
+// or null; `flag` becomes 1 once the block was confirmed and the simulation window ran.
 ZmVectoriel* PathraRender(CStringArray& files, CStringArray& names, CString& stockFile, CPcrToolArray& tools,
                           CWnd* parent, int& flag);
 // The union box of the trajectories of the toolpath files: min starts at 1e30 and max at -1e30,

@@ -5,15 +5,18 @@
 // module each answers as its absence calls for: no record exists, a stored record cannot be
 // read (the document is refused as damaged), the computation parameters go nowhere, and a
 // toolpath read from a document is drawn in black, no kind can be computed, no tooltip opens,
-// nothing is generated, and a toolpath report gets no section and is said not to be available.
+// nothing is generated, a toolpath report gets no section and is said not to be available,
+// the toolpaths' box stays empty and the NC simulation is said not to be available.
 #include <string>
 
 #include "afx/carchive.h"
 #include "afx/exceptions.h"
 #include "bdotool.h"  // the generation entry's tool array is destroyed here
 #include "cam/toolpathreport.h"
+#include "cam/toolpathsimulation.h"
 #include "cam/typestooltips.h"
 #include "generation/pathragenerate.h"
+#include "gx.h"
 #include "parampcr.h"
 #include "pathracolor.h"
 #include "pathrainit.h"
@@ -248,4 +251,21 @@ bool Pathra98ShowReport(CString& report) {
   if (fn) return fn(report);
   AfxMessageBox("The toolpath report is not available in this version of the program.", MB_OK | MB_ICONINFORMATION);
   return false;
+}
+
+void PathraGetBoundingBoxParcours(CStringArray& files, GxVector3& min, GxVector3& max) {
+  using Fn = void (*)(CStringArray&, GxVector3&, GxVector3&);
+  QV_PATHRA_CPP_EXPORT(Fn, PathraGetBoundingBoxParcours);
+  if (fn) return fn(files, min, max);
+  min = GxVector3(1e30, 1e30, 1e30);  // no box without the plug-in
+  max = GxVector3(-1e30, -1e30, -1e30);
+}
+
+ZmVectoriel* PathraRender(CStringArray& files, CStringArray& names, CString& stockFile, CPcrToolArray& tools,
+                          CWnd* parent, int& flag) {
+  using Fn = ZmVectoriel* (*)(CStringArray&, CStringArray&, CString&, CPcrToolArray&, CWnd*, int&);
+  QV_PATHRA_CPP_EXPORT(Fn, PathraRender);
+  if (fn) return fn(files, names, stockFile, tools, parent, flag);
+  AfxMessageBox("The NC simulation is not available in this version of the program.", MB_OK | MB_ICONINFORMATION);
+  return nullptr;
 }

@@ -7,10 +7,13 @@
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QTreeWidget>
 
+#include <array>
 #include <filesystem>
 
 #include "cam/camwindows.h"
@@ -21,10 +24,11 @@
 #include "parampcr.h"
 #include "records/pcrkinds.h"
 #include "shell/undostack.h"
+#include "dialogdriving.h"
 #include "simulation_standins.h"
+#include "teststandins.h"
 #include "ui/msgbox.h"
 #include "vbitmap.h"
-#include "relief/grid/zmvectoriel.h"
 
 using namespace computetest;
 
@@ -71,6 +75,16 @@ class ListWindowLaterTest : public ::testing::Test {
     if (!item) Window()->TreeCtrl().Tree()->clearSelection();
   }
   std::string FileOf(CObDrafta* toolpath) { return dynamic_cast<CToolPath*>(toolpath)->GetFilePath().Utf8(); }
+  // The toolpath's file: one trajectory through the points (millimetres).
+  void WriteFileOf(CObDrafta* toolpath, std::initializer_list<std::array<double, 3>> points) {
+    KxvFileDesc file;
+    unsigned char type = 0;
+    for (const auto& p : points) {
+      file.records.push_back(Rec(type, {p[0], p[1], p[2]}));
+      type = 1;
+    }
+    ASSERT_TRUE(WriteToolpathFile(FileOf(toolpath), file));
+  }
   int LayerChildren() { return job_->layer->GetChildCount(); }
 
   std::unique_ptr<ComputeJob> job_;
@@ -98,61 +112,95 @@ TEST_F(ListWindowLaterTest, MenuOffersTheReportForAnItem) {
   }
 }
 
-// "Simulation ..." takes tool shapes 0 to 6 without the vinyl toolpaths, "NC simulation ..." the
-// same without shape 5; both over the selected drawing written as a stock file that exists
-// during the call and is removed after it.
+// "Simulation ..." takes tool shapes 0 to 6 without the vinyl toolpaths, over the selected drawing
+// written as a stock file that exists during the call and is removed after it.
 TEST_F(ListWindowLaterTest, SimulationsHandOverTheItemsToolpaths) {
+  WriteFileOf(group_->GetChild(0), {{10, 8, -0.1}, {60, 8, -0.1}, {60, 30, -0.1}, {10, 30, -0.1}});
   job_->doc->Select(rectangle_);
   Select(group_);
   Window()->OnCommand(CWListToolPath::ID_SIMUL, 0);
-  SimulationState().render = [] {
-    auto* map = new ZmVectoriel;
-    map->Init(3, 2, 0.04, 0.02, 0.01, 0.005, 0);
-    map->GetCells()[4] = -0.0005f;
-    return map;
-  };
-  const int before = LayerChildren();
-  Window()->OnCommand(CWListToolPath::ID_SIMULVOL, 0);
   EXPECT_EQ(boxes_.Count(), 0u) << boxes_.Last().text;
 
   const std::vector<SimulationCall>& calls = SimulationState().calls;
-  ASSERT_EQ(calls.size(), 3u);
+  ASSERT_EQ(calls.size(), 1u);
   const auto& a = group_->GetChild(0);
   const auto& b = group_->GetChild(1);
   EXPECT_EQ(calls[0].what, "simulate");
   EXPECT_EQ(calls[0].files, (std::vector<std::string>{FileOf(a), FileOf(b)}));
   EXPECT_EQ(calls[0].names, (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(calls[0].tools, (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(calls[1].what, "box");
-  EXPECT_EQ(calls[1].files, (std::vector<std::string>{FileOf(a)}));
-  EXPECT_EQ(calls[2].what, "render");
-  EXPECT_EQ(calls[2].files, (std::vector<std::string>{FileOf(a)}));
-  EXPECT_EQ(calls[2].tools, (std::vector<std::string>{"A"}));
-  for (const SimulationCall* call : {&calls[0], &calls[2]}) {
-    SCOPED_TRACE(call->what);
-    EXPECT_FALSE(call->stockFile.empty());
-    EXPECT_TRUE(call->stockFileExisted);
-    EXPECT_FALSE(std::filesystem::exists(call->stockFile));
-  }
+  EXPECT_FALSE(calls[0].stockFile.empty());
+  EXPECT_TRUE(calls[0].stockFileExisted);
+  EXPECT_FALSE(std::filesystem::exists(calls[0].stockFile));
+}
 
-  // The rendered stock: a new group with one relief of the map's grid on the current layer.
+// "NC simulation ..." runs the CAM plug-in's simulation on A's file (not on B, of shape 5): the
+// block asked, the run, the machined block returned becomes one relief in a new group of the
+// current layer, in one step; the stock file exists during the call only.
+TEST_F(ListWindowLaterTest, NcSimulationAddsTheMachinedBlock) {
+  WriteFileOf(group_->GetChild(0), {{10, 8, -0.1}, {60, 8, -0.1}, {60, 30, -0.1}, {10, 30, -0.1}});
+  job_->doc->Select(rectangle_);
+  Select(group_);
+  const int before = LayerChildren();
+  const std::string temp = job_->root.file("TEMP");
+  auto filesIn = [](const std::string& folder) {
+    size_t n = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+      ++n;
+    return n;
+  };
+  size_t stockFiles = 0;
+  int windows = 0;
+  boxes_.Answer(IDYES);
+  dialogdriving::AnswerEveryModal answer([&](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+      return;
+    }
+    if (w->windowTitle() == "Material definition") {
+      stockFiles = filesIn(temp);
+      dialogdriving::Click(w, IDOK);
+      return;
+    }
+    if (w->windowTitle() != "Simulation") return;
+    ++windows;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top != w && top->isVisible() && dialogdriving::Control(top, 1223)) {
+        dialogdriving::Click(top, 1209);  // fast run
+        dialogdriving::Click(top, 1223);  // the relief
+        break;
+      }
+  });
+  Window()->OnCommand(CWListToolPath::ID_SIMULVOL, 0);
+  EXPECT_EQ(windows, 1);
+  EXPECT_GE(stockFiles, 1u);
+  EXPECT_EQ(filesIn(temp), 0u);
   ASSERT_EQ(LayerChildren(), before + 1);
   auto* added = dynamic_cast<CZone*>(job_->layer->GetChild(before));
   ASSERT_NE(added, nullptr);
   ASSERT_EQ(added->GetChildCount(), 1);
   auto* relief = dynamic_cast<CVbitmap*>(added->GetChild(0));
   ASSERT_NE(relief, nullptr);
-  EXPECT_EQ(relief->GetNbX(), 3);
-  EXPECT_EQ(relief->GetNbY(), 2);
-  EXPECT_DOUBLE_EQ(relief->GetNodeX(2), 0.05);
-  EXPECT_DOUBLE_EQ(relief->GetNodeY(1), 0.025);
-  EXPECT_FLOAT_EQ(*relief->GetCell(1, 1), -0.0005f);
+  // The block is the toolpath's box widened by its 1 mm tool, in metres; its top at 0.
+  EXPECT_NEAR(relief->GetNodeX(0), 0.009, 1e-9);
+  EXPECT_NEAR(relief->GetNodeY(0), 0.007, 1e-9);
+  EXPECT_NEAR(relief->GetNodeX(relief->GetNbX() - 1), 0.061, 1e-9);
+  EXPECT_NEAR(relief->GetNodeY(relief->GetNbY() - 1), 0.031, 1e-9);
+  float lowest = 1, highest = -1;
+  for (int j = 0; j < relief->GetNbY(); ++j)
+    for (int i = 0; i < relief->GetNbX(); ++i) {
+      lowest = std::min(lowest, *relief->GetCell(i, j));
+      highest = std::max(highest, *relief->GetCell(i, j));
+    }
+  EXPECT_FLOAT_EQ(highest, 0.0f);
+  EXPECT_GE(lowest, -0.0001f - 1e-9f);
   EXPECT_EQ(job_->UndoText(), ": Export from NC Simulation");
   job_->doc->GetUndoStack()->Undo();
   EXPECT_EQ(LayerChildren(), before);
 }
 
-// Without a drawing selected no stock file is made; a toolpath alone is simulated by itself.
 TEST_F(ListWindowLaterTest, SimulationWithoutSelectionHasNoStock) {
   job_->doc->Select(nullptr);
   Select(group_->GetChild(1));
@@ -166,33 +214,35 @@ TEST_F(ListWindowLaterTest, SimulationWithoutSelectionHasNoStock) {
 // nothing), no rendering, nothing added, no stock file left behind.
 TEST_F(ListWindowLaterTest, SimulationsRefuseWhatCannotBeSimulated) {
   job_->doc->Select(rectangle_);
-  SimulationState().render = [] {
-    auto* map = new ZmVectoriel;
-    map->Init(2, 2, 0.01, 0.01, 0, 0, 0);
-    return map;
-  };
+  // A's file as the case gives it (millimetres): a rectangle's outline, or a line along one axis.
+  using Points = std::vector<std::array<double, 3>>;
+  const Points outline = {{10, 8, 0}, {60, 8, 0}, {60, 30, 0}};
   struct Case {
     const char* what;
     CObDrafta* item;
     UINT command;
-    double box[6];
+    Points fileOfA;
     bool message;
     std::vector<std::string> calls;
   } const cases[] = {
-      {"knives only, simulation", knives_, CWListToolPath::ID_SIMUL, {0, 0, 0, 1, 1, 0}, true, {}},
-      {"knives only, NC simulation", knives_, CWListToolPath::ID_SIMULVOL, {0, 0, 0, 1, 1, 0}, true, {}},
-      {"shape 5 only, NC simulation", group_->GetChild(1), CWListToolPath::ID_SIMULVOL, {0, 0, 0, 1, 1, 0}, true, {}},
-      {"vinyl only", group_->GetChild(3), CWListToolPath::ID_SIMUL, {0, 0, 0, 1, 1, 0}, true, {}},
-      {"on a vertical line", group_, CWListToolPath::ID_SIMULVOL, {0.02, 0, 0, 0.02, 0.03, 0}, true, {"box"}},
-      {"on a horizontal line", group_, CWListToolPath::ID_SIMULVOL, {0, 0.01, 0, 0.05, 0.01, 0}, true, {"box"}},
-      {"no item, simulation", nullptr, CWListToolPath::ID_SIMUL, {0, 0, 0, 1, 1, 0}, false, {}},
-      {"no item, NC simulation", nullptr, CWListToolPath::ID_SIMULVOL, {0, 0, 0, 1, 1, 0}, false, {}},
+      {"knives only, simulation", knives_, CWListToolPath::ID_SIMUL, outline, true, {}},
+      {"knives only, NC simulation", knives_, CWListToolPath::ID_SIMULVOL, outline, true, {}},
+      {"shape 5 only, NC simulation", group_->GetChild(1), CWListToolPath::ID_SIMULVOL, outline, true, {}},
+      {"vinyl only", group_->GetChild(3), CWListToolPath::ID_SIMUL, outline, true, {}},
+      {"on a vertical line", group_, CWListToolPath::ID_SIMULVOL, {{20, 0, 0}, {20, 30, 0}}, true, {}},
+      {"on a horizontal line", group_, CWListToolPath::ID_SIMULVOL, {{0, 10, 0}, {50, 10, 0}}, true, {}},
+      {"no trajectory", group_, CWListToolPath::ID_SIMULVOL, {}, true, {}},
+      {"no item, simulation", nullptr, CWListToolPath::ID_SIMUL, outline, false, {}},
+      {"no item, NC simulation", nullptr, CWListToolPath::ID_SIMULVOL, outline, false, {}},
   };
   const int before = LayerChildren();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    KxvFileDesc file;
+    for (size_t i = 0; i < c.fileOfA.size(); ++i)
+      file.records.push_back(Rec(i ? 1 : 0, {c.fileOfA[i][0], c.fileOfA[i][1], c.fileOfA[i][2]}));
+    ASSERT_TRUE(WriteToolpathFile(FileOf(group_->GetChild(0)), file));
     SimulationState().calls.clear();
-    std::copy(std::begin(c.box), std::end(c.box), SimulationState().box);
     boxes_.Clear();
     Select(c.item);
     Window()->OnCommand(c.command, 0);
@@ -207,15 +257,24 @@ TEST_F(ListWindowLaterTest, SimulationsRefuseWhatCannotBeSimulated) {
   }
 }
 
-// A rendering that gives no map adds nothing.
-TEST_F(ListWindowLaterTest, NoRenderedMapAddsNothing) {
+// The material dialog cancelled, or the window closed without asking for the relief: nothing is
+// added.
+TEST_F(ListWindowLaterTest, NoMachinedBlockAddsNothing) {
+  WriteFileOf(group_->GetChild(0), {{10, 8, 0}, {60, 30, 0}});
   Select(group_);
   const int before = LayerChildren();
-  Window()->OnCommand(CWListToolPath::ID_SIMULVOL, 0);
-  ASSERT_EQ(SimulationState().calls.size(), 2u);
-  EXPECT_EQ(SimulationState().calls[1].what, "render");
-  EXPECT_EQ(LayerChildren(), before);
-  EXPECT_EQ(boxes_.Count(), 0u);
+  for (bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel);
+    int windows = 0;
+    dialogdriving::AnswerEveryModal answer([&](QWidget* w) {
+      if (w->windowTitle() == "Material definition") dialogdriving::Click(w, cancel ? IDCANCEL : IDOK);
+      if (w->windowTitle() == "Simulation") ++windows;  // closed as it is
+    });
+    Window()->OnCommand(CWListToolPath::ID_SIMULVOL, 0);
+    EXPECT_EQ(windows, cancel ? 0 : 1);
+    EXPECT_EQ(LayerChildren(), before);
+    EXPECT_EQ(boxes_.Count(), 0u) << boxes_.Last().text;
+  }
 }
 
 // The report goes through the CAM plug-in: one dialog with a section for each toolpath of the

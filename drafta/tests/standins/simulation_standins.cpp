@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "cam/toolpathsimulation.h"
-#include "gx.h"
 #include "toolra.h"
 
 namespace {
@@ -39,16 +38,3 @@ bool PathraSimule(CStringArray& files, CStringArray& names, CString& stockFile, 
   return SimulationState().simulated;
 }
 
-ZmVectoriel* PathraRender(CStringArray& files, CStringArray& names, CString& stockFile, CPcrToolArray& tools,
-                          CWnd* parent, int& flag) {
-  SimulationState().calls.push_back(Record("render", files, &names, &stockFile, &tools, parent));
-  flag = 0;
-  return SimulationState().render ? SimulationState().render() : nullptr;
-}
-
-void PathraGetBoundingBoxParcours(CStringArray& files, GxVector3& min, GxVector3& max) {
-  SimulationState().calls.push_back(Record("box", files, nullptr, nullptr, nullptr, nullptr));
-  const double* b = SimulationState().box;
-  min = GxVector3(b[0], b[1], b[2]);
-  max = GxVector3(b[3], b[4], b[5]);
-}
