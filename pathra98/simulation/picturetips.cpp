@@ -150,22 +150,30 @@ BOOL CPictureTipDlg::OnInitDialog() {
   delete window->layout();
   auto* row = new QHBoxLayout(window);
   row->setContentsMargins(4, 4, 4, 4);
-  if (picture) {
-    const QImage image = KxFindBitmapResource(m_tip.pictureId);
-    if (!image.isNull()) picture->setPixmap(QPixmap::fromImage(AdjustBmp(this, image, 0, 0)));
+  // A kind whose picture is not installed shows its text alone: an empty grey box beside the text reads as a
+  // window that failed to draw, and a tooltip of a picture alone has then nothing to show at all.
+  const QImage image = picture ? KxFindBitmapResource(m_tip.pictureId) : QImage();
+  int widthDlu = m_tip.widthDlu;
+  if (picture && !image.isNull()) {
+    picture->setPixmap(QPixmap::fromImage(AdjustBmp(this, image, 0, 0)));
     picture->setFixedSize(int(kTipPictureDlu * unitX), int((kTipHeightDlu - 1) * unitY));
     picture->setAlignment(Qt::AlignCenter);
     row->addWidget(picture);
+  } else {
+    if (picture) picture->hide();
+    widthDlu -= kTipPictureDlu;
   }
   if (text && m_tip.text) {
-    auto* line = new QFrame(window);
-    line->setFrameShape(QFrame::VLine);
-    row->addWidget(line);
+    if (!image.isNull()) {
+      auto* line = new QFrame(window);
+      line->setFrameShape(QFrame::VLine);
+      row->addWidget(line);
+    }
     text->setText(QString::fromUtf8(m_tip.text));
     text->setWordWrap(true);
     row->addWidget(text, 1);
   }
-  window->setFixedSize(int(m_tip.widthDlu * unitX), int(kTipHeightDlu * unitY));
+  window->setFixedSize(int(widthDlu * unitX), int(kTipHeightDlu * unitY));
   return TRUE;
 }
 
@@ -199,6 +207,7 @@ void PATHRAOpenToolTips(int x, int y, int id) {
   if (OpenTip()) PATHRACloseToolTips();
   const PcrPictureTip* tip = PcrFindPictureTip(id);
   if (!tip) return;
+  if (!tip->text && KxFindBitmapResource(tip->pictureId).isNull()) return;  // nothing to show
   auto tipDlg = std::make_unique<CPictureTipDlg>(*tip);
   if (!tipDlg->Create()) return;
   QWidget* window = tipDlg->GetDialog();

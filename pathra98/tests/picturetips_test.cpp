@@ -106,10 +106,13 @@ TEST_F(PictureTipWindow, OneAtATimeAndNoneForAnUnknownKind) {
   ASSERT_NE(PcrOpenPictureTip(), nullptr);
   EXPECT_EQ(PcrOpenPictureTip()->GetTemplateId(), 30789u);
   EXPECT_GT(PcrOpenPictureTip()->GetDialog()->width(), width220);
-  // A picture alone is narrower.
+  // The kinds' pictures are not installed: the text stands alone, no empty box beside it, and a tooltip of a
+  // picture alone closes what was open and opens nothing.
+  for (QLabel* label : PcrOpenPictureTip()->GetDialog()->findChildren<QLabel*>())
+    EXPECT_FALSE(label->isVisible() && label->text().isEmpty() && label->pixmap().isNull());
   PATHRAOpenToolTips(200, 300, -7);
-  ASSERT_NE(PcrOpenPictureTip(), nullptr);
-  EXPECT_LT(PcrOpenPictureTip()->GetDialog()->width(), width220);
+  EXPECT_FALSE(PATHRAIsWndToolTipsOpen());
+  EXPECT_EQ(PcrOpenPictureTip(), nullptr);
   // An id of no kind closes what was open and opens nothing.
   PATHRAOpenToolTips(200, 300, 25);
   EXPECT_FALSE(PATHRAIsWndToolTipsOpen());
