@@ -1,7 +1,8 @@
 // Computation requests with the real CAM plug-in: a text in a shipped engraving font and
 // rectangles, engraved, become toolpaths under the current layer's group in one undo step; a
-// modification replaces its item; with nothing selected every layer is computed; the multizone and
-// mesh routes refuse what they cannot compute, and a contour that touches itself is marked.
+// modification replaces its item; with nothing selected every layer is computed; the multizone
+// route drapes each zone over its surface or relief, the mesh route refuses what it cannot
+// compute, and a contour that touches itself is marked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -228,14 +229,22 @@ TEST_F(ComputeRequest, MultizoneComputesEachSurfaceOrReliefWithTheCurvesSelected
     record->GetMapping().PrecisionSurface = 0.0005;
     boxes_.Clear();
     Request(record.get(), true);
-    // The plug-in has no projection step yet: each zone's toolpath, which would come out flat,
-    // is refused with the plug-in's message, and nothing is added.
-    ASSERT_EQ(boxes_.Count(), 2u) << c.what;
-    for (const auto& box : boxes_.Calls())
-      EXPECT_EQ(box.text, "Toolpaths that follow a surface or a relief are not available in this version of the program.")
-          << c.what;
+    // Each zone's toolpath is computed in the plane, then draped over its own surface or relief.
+    for (const auto& box : boxes_.Calls()) ADD_FAILURE() << box.text << " " << c.what;
     CToolPathCtn* group = LayerGroup();
-    EXPECT_TRUE(!group || group->GetChildCount() == 0) << c.what;
+    ASSERT_NE(group, nullptr) << c.what;
+    ASSERT_EQ(group->GetChildCount(), 2) << c.what;
+    ExpectComputed(group, record.get(), "Engraving");
+    // Flat, each would lie at one depth below the plane: over the spheres (tops 15 mm up) they
+    // stand well above it, over the reliefs (0 to 2 mm) they climb with the heights.
+    for (int i = 0; i < 2; ++i) {
+      CCube3D box;
+      group->GetChild(i)->GetBox(box);
+      if (c.mode == kProjectOnSurfaces)
+        EXPECT_GT(box.GetMin().z, 0.005) << c.what << " " << i;
+      else
+        EXPECT_GT(box.GetMax().z - box.GetMin().z, 0.0004) << c.what << " " << i;
+    }
     // Each zone's height source goes with its generation.
     EXPECT_EQ(GetProjectionMesh(), nullptr);
     EXPECT_EQ(GetReliefSource(), nullptr);
