@@ -8,6 +8,7 @@
 // (nx - 1), so the stamp, the access mask and the written paths all share that one pitch.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
