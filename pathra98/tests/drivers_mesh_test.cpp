@@ -25,6 +25,7 @@
 #include "records_support.h"
 #include "tests/clearance.h"
 #include "tests/kxtest.h"
+#include "generation_support.h"
 #include "toolpath_read.h"
 #include "ui/msgbox.h"
 
@@ -55,20 +56,13 @@ struct MeshSelection {
 Pts MeshSquare(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
 
 TOutil MeshTool(int index, int type, double diameter, double halfAngle) {
-  TOutil t;
-  std::memset(&t, 0, sizeof t);
-  t.Index = index;
-  t.Type = type;
-  t.Diametre = diameter;
-  t.Angle = halfAngle;
-  t.AngleLimite = 3.141592653589793 / 2;
-  return t;
+  return gensupport::Tool(index, type, diameter, halfAngle, 0.0);
 }
 
-class MeshDrivers : public tpread::ModuleTest {
+class MeshDrivers : public gensupport::EntryTest {
  protected:
   void SetUp() override {
-    tpread::ModuleTest::SetUp();
+    gensupport::EntryTest::SetUp();
     PcrRegisterMeshDrivers();
   }
 
@@ -85,7 +79,7 @@ class MeshDrivers : public tpread::ModuleTest {
   }
   // The produced file's path; empty when the entry answered false.
   std::string Generate(CParamPcr* record, MeshSelection& s) {
-    CString base(folder.File("PLATE").c_str());
+    CString base(Base());
     produced.RemoveAll();
     tools.RemoveAll();
     if (!PathraGeneratePcr(record, nullptr, s.meshes.data(), static_cast<int>(s.meshes.size()), base, produced,
@@ -95,18 +89,6 @@ class MeshDrivers : public tpread::ModuleTest {
     EXPECT_EQ(tools.GetSize(), 1);
     return produced.GetSize() == 1 ? folder.File(static_cast<const char*>(produced[0])) : std::string();
   }
-  // Toolpath files in the folder.
-  int Files() const {
-    int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
-      n += e.path().filename().string().rfind("PLATE", 0) == 0;
-    return n;
-  }
-
-  PathraRoot root;
-  qv::ui::MessageBoxRecorder boxes;
-  CStringArray produced;
-  CPcrToolArray tools;
 };
 
 // A 20 degree V 40 mm wide: below the travel height every point stands where the flanks touch
