@@ -282,7 +282,7 @@ TEST_F(RecordFactory, KindsThatCannotBeMadeAreRefusedBeforeTheirSheet) {
   for (int kind = 0; kind <= 19; ++kind) {
     SCOPED_TRACE(kind);
     // The kinds that have a driver and every page of their sheet.
-    constexpr int kAvailable[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 19};
+    constexpr int kAvailable[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 19};
     const bool available = std::find(std::begin(kAvailable), std::end(kAvailable), kind) != std::end(kAvailable);
     qv::ui::MessageBoxRecorder boxes;
     bool opened = false;
