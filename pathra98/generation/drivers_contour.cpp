@@ -1,16 +1,13 @@
-// The generation drivers of the contour and 2D milling kinds: each kind's mapping of its record
-// and tool onto the module's arguments, inside the drivers' common frame.
+// The generation drivers of the contour, 2D milling and relief kinds: each kind's mapping of its
+// record and tool onto the module's arguments, inside the drivers' common frame.
 //
-// The relief kinds (14, 19) are declared here but not registered: the relief library is not in
-// this version. A registered driver makes the kind look computable, and the parameter sheet would
-// then take the user's parameters before the refusal; unregistered, the sheet and the generation
-// entry refuse the kind at once ("This kind of toolpath is not available in this version of the
-// program.").
+// The relief kinds (14, and 19 for a laser) compute over the relief machining module.
 #include "generation/drivers_contour.h"
 
 #include <cmath>
 
 #include "engine/modules/pathra98modules.h"
+#include "engine/modules/relivon.h"
 #include "generation/driverframe.h"
 #include "records/oneoprecords.h"
 #include "toolra.h"
@@ -23,8 +20,23 @@ using pcrdriver::ToolValues;
 
 namespace {
 
-const char kReliefNotAvailable[] =
-    "Toolpaths that follow a surface or a relief are not available in this version of the program.";
+const char kNoRelief[] = "Select a relief to machine.";
+
+// The relief module's block with its defaults, the tool, the start point and the heights of
+// the moves between trajectories (the surface Z is their ceiling).
+void RelivoToolAndHeights(T_stRelivonParam& b, const ToolValues& t, const CPcrPasses& p) {
+  relivon_param_init(&b);
+  b.toolIndex = t.number & 0xFFFF;
+  b.toolRadius = t.radius;
+  b.halfAngle = t.angle;
+  b.tipWidth = t.tipWidth;
+  b.tipRadius = t.tipRadius;
+  b.retractCeiling = p.ZSurf * 1000.0;
+  b.start[0] = kStart[0];
+  b.start[1] = kStart[1];
+  b.start[2] = kStart[2];
+  b.lift = kStart[2] - p.ZSurf * 1000.0;
+}
 
 }  // namespace
 
@@ -54,16 +66,54 @@ bool GenerateFinishing(C1OPSParamPcr* record, const CString& geometry, const CSt
                });
 }
 
-bool GenerateRelivo(CParamPcr*, CVbitmap*, const CString&, const CString&, CStringArray&, CPcrToolArray&, CWnd*,
-                    CD3toD2*) {
-  AfxMessageBox(kReliefNotAvailable, MB_OK | MB_ICONINFORMATION);
-  return false;
+bool GenerateRelivo(CParamPcr* base, CVbitmap* relief, const CString& geometry, const CString& outputBase,
+                    CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
+  CMRilvanParamPcr* record = dynamic_cast<CMRilvanParamPcr*>(base);
+  if (!record || !relief) return false;
+  const CPcrPasses& p = record->GetPasses();
+  // The module's lengths (toolpath file's millimetres) come back in the block; the frame reads
+  // them from the file as for every kind.
+  return Frame(record, geometry, outputBase, produced, tools, view, projection,
+               [&](const char* out, const ToolValues& t) {
+                 T_stRelivonParam b;
+                 RelivoToolAndHeights(b, t, p);
+                 b.passDepth = record->ProfPasse * 1000.0;
+                 b.allowance = record->AllowanceZ * 1000.0;
+                 b.stepover = p.LargeurPasse * 1000.0;
+                 b.strategy = record->ModePcr;
+                 b.sweepAngle = record->Angle * 180.0 / kPi;
+                 b.fromInside = record->FromIntToExt;
+                 b.millingDirection = record->Eating;
+                 return relivon_machine(out, geometry, relief, &b);
+               });
 }
 
-bool GenerateRelivoLaser(CParamPcr*, CVbitmap*, const CString&, const CString&, CStringArray&, CPcrToolArray&,
-                         CWnd*, CD3toD2*) {
-  AfxMessageBox(kReliefNotAvailable, MB_OK | MB_ICONINFORMATION);
-  return false;
+bool GenerateRelivoLaser(CParamPcr* base, CVbitmap* relief, const CString& geometry, const CString& outputBase,
+                         CStringArray& produced, CPcrToolArray& tools, CWnd* view, CD3toD2* projection) {
+  CMRilvanParamPcrLaser* record = dynamic_cast<CMRilvanParamPcrLaser*>(base);
+  if (!record || !relief) return false;
+  const CPcrPasses& p = record->GetPasses();
+  // The beam sweeps the relief in flat slices one pass depth apart, each slice swept several
+  // times at turning angles; the allowance is a fraction of the beam's diameter.
+  return Frame(record, geometry, outputBase, produced, tools, view, projection,
+               [&](const char* out, const ToolValues& t) {
+                 T_stRelivonParam b;
+                 RelivoToolAndHeights(b, t, p);
+                 b.passDepth = p.HauteurPasse * 1000.0;
+                 b.allowance = 2.0 * t.radius * record->AllowanceZ;
+                 b.stepover = std::fabs(p.LargeurPasse) * 1000.0;
+                 b.strategy = 0;
+                 b.sweepAngle = record->Angle * 180.0 / kPi;
+                 b.angleIncrement = record->Adelta * 180.0 / kPi;
+                 b.sweepCount = record->NBRepInSlice;
+                 b.linkOnRelief = 0;
+                 b.forceSlicing = 1;
+                 b.slicing[0] = 0;
+                 b.slicing[1] = record->Hb == 0 ? 1 : 0;
+                 b.slicing[2] = record->MulFic;
+                 b.secondaryIsExtension = 1;
+                 return relivon_machine(out, geometry, relief, &b);
+               });
 }
 
 MillingTool MillingToolValues(const TOutil& tool, double passDepth) {
@@ -111,11 +161,26 @@ bool GenerateMilling2D(CMil2dParamPcr* record, const CString& geometry, const CS
 
 namespace {
 
+// The relief kinds' call: the entry hands the relief of the selection beside the record.
+template <bool (*Driver)(CParamPcr*, CVbitmap*, const CString&, const CString&, CStringArray&, CPcrToolArray&,
+                         CWnd*, CD3toD2*)>
+bool DispatchRelivo(PcrDriverCall& call) {
+  if (!call.record || !call.geometryFile || !call.paths || !call.usedTools) return false;
+  if (!call.relief) {
+    AfxMessageBox(kNoRelief, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return Driver(call.record, call.relief, *call.geometryFile, call.base, *call.paths, *call.usedTools, call.view,
+                call.projection);
+}
+
 struct Registration {
   Registration() {
     PcrRegisterDriver(kPcrContouring, Dispatch<C1OPSParamPcr, GenerateContouring>);
     PcrRegisterDriver(kPcrMilling2D, Dispatch<CMil2dParamPcr, GenerateMilling2D>);
     PcrRegisterDriver(kPcrFinishing, Dispatch<C1OPSParamPcr, GenerateFinishing>);
+    PcrRegisterDriver(kPcrRelivo, DispatchRelivo<GenerateRelivo>);
+    PcrRegisterDriver(kPcrRelivoLaser, DispatchRelivo<GenerateRelivoLaser>);
   }
 } g_registration;
 

@@ -1,9 +1,8 @@
 // Generation drivers of the contour (6), finishing (12), relief (14, 19) and 2D milling (4)
 // kinds (3D finishing, kind 13, has its own with the V-carving module). The record's metres and radians become the modules' millimetres and degrees.
 //
-// Kinds 6, 12 and 4 compute and register with the generation entry. The relief kinds (14, 19) are
-// declared for their callers and say "not available" at once; they register no driver, so the
-// program refuses them before asking for parameters.
+// Every kind here computes and registers with the generation entry; the relief kinds (14, and 19
+// for a laser on a relief) take the relief of the selection beside the record.
 #pragma once
 
 #include "generation/pathragenerate.h"

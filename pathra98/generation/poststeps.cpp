@@ -8,6 +8,7 @@
 #include "bdotool.h"
 #include "engine/modules/pathra98modules.h"
 #include "generation/progress.h"
+#include "generation/projector.h"
 #include "pathra98engine.h"
 #include "records/pcrrecord.h"
 #include "ui/dc.h"
@@ -59,26 +60,29 @@ bool PostTangentialLinking(CParamPcr* record, CStringArray& paths, CWnd* view, C
 
 bool PostProjection(CStringArray& paths, CPcrToolArray& usedTools, double precision, bool fromTop,
                     PcrProjectionFn project, CWnd* view, CD3toD2* projection) {
-  (void)precision, (void)fromTop, (void)project;
-  if (paths.GetSize() == 0) {
-    PcrBeginDisplay(view, projection);
-    PcrEndDisplay(view);
-    return true;
+  PcrBeginDisplay(view, projection);
+  ToolpathProjector projector;
+  projector.Setup(paths, usedTools, project, precision, fromTop);
+  projector.Run(view);
+  PcrEndDisplay(view);
+  // A file that was to follow the surface and does not is no toolpath: the tool would cut it
+  // flat. It leaves the disk and both lists (its tool with it).
+  bool all = true;
+  const std::vector<ToolpathProjector::Outcome>& outcomes = projector.Outcomes();
+  for (int i = paths.GetSize() - 1; i >= 0; --i) {
+    if (outcomes[i] == ToolpathProjector::Outcome::Projected) continue;
+    all = false;
+    kxv_remove(paths[i]);
+    paths.RemoveAt(i);
+    if (i < usedTools.GetSize()) usedTools.RemoveAt(i);
   }
-  // Said before the display starts: there is nothing to wait for.
-  PcrProjectionNotAvailable();
-  for (int i = 0; i < paths.GetSize(); ++i) kxv_remove(paths[i]);
-  paths.RemoveAll();
-  usedTools.RemoveAll();
-  return false;
+  return all;
 }
 
 namespace {
 
-// The projection is installed once it can project: until then the entry refuses a toolpath that
-// is to follow a surface before its driver computes anything.
 struct Registration {
-  Registration() { PcrRegisterPostSteps(PostTangentialLinking, nullptr); }
+  Registration() { PcrRegisterPostSteps(PostTangentialLinking, PostProjection); }
 } g_registration;
 
 }  // namespace

@@ -15,8 +15,9 @@
 bool PostTangentialLinking(CParamPcr* record, CStringArray& paths, CWnd* view, CD3toD2* projection);
 
 // The produced files draped over the surface through `project`, each with its tool (one per
-// path, same order), lines and arcs cut into pieces no longer than `precision` (metres). This
-// version cannot project: the user is told at once, and the files, which would be flat where a
-// surface was asked for, leave the lists and the disk. False then; true for an empty list.
+// path, same order), lines and arcs cut into pieces no longer than `precision` (metres), each
+// file rewritten in place. A file that could not be projected, or whose projection the user
+// cancelled (and every file after it), would be flat where a surface was asked for: it leaves
+// the disk and both lists, and the step answers false. True when every file was projected.
 bool PostProjection(CStringArray& paths, CPcrToolArray& usedTools, double precision, bool fromTop,
                     PcrProjectionFn project, CWnd* view, CD3toD2* projection);

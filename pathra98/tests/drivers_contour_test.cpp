@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "afx/carray.h"
@@ -16,6 +17,7 @@
 #include "records/oneoprecords.h"
 #include "records/pcrkinds.h"
 #include "records/recordfactory.h"
+#include "relief/vbitmap.h"
 #include "tests/kxtest.h"
 #include "tests/toolpath_support.h"
 #include "ui/msgbox.h"
@@ -232,26 +234,113 @@ TEST_F(DriversContour, TheEntryGeneratesBothKinds) {
   }
 }
 
-// The relief kinds have no driver: the sheet and the entry refuse them before any parameter is
-// asked. Called directly, their drivers produce nothing.
-TEST_F(DriversContour, KindsWithoutTheirModulesAreRefused) {
-  EXPECT_NE(PcrFindDriver(kPcrContouring), nullptr);
-  EXPECT_NE(PcrFindDriver(kPcrMilling2D), nullptr);
-  for (int kind : {kPcrRelivo, kPcrRelivoLaser}) {
-    EXPECT_EQ(PcrFindDriver(kind), nullptr) << kind;
-    EXPECT_FALSE(PcrKindComputes(kind)) << kind;
-  }
+// The relief kinds register; their drivers refuse another record class and a call without a
+// relief, and the entry's call without a relief says what is missing.
+TEST_F(DriversContour, ReliefDriversRefuseWhatTheyCannotMachine) {
+  for (int kind : {kPcrContouring, kPcrMilling2D, kPcrRelivo, kPcrRelivoLaser})
+    EXPECT_NE(PcrFindDriver(kind), nullptr) << kind;
   C1OPSParamPcr record;
   record.m_tool.Assign(CString("F4"), &tool);
   const CString g(geometry.c_str()), b(base.c_str());
   recorder.Clear();
-  EXPECT_FALSE(GenerateRelivo(&record, nullptr, g, b, produced, tools, nullptr, nullptr));
-  EXPECT_FALSE(GenerateRelivoLaser(&record, nullptr, g, b, produced, tools, nullptr, nullptr));
-  ASSERT_EQ(recorder.Count(), 2u);
-  EXPECT_EQ(recorder.Last().text,
-            "Toolpaths that follow a surface or a relief are not available in this version of the program.");
+  CVbitmap relief;
+  relief.Set(0, 0, 0.01, 0.01, 11, 11, nullptr);
+  EXPECT_FALSE(GenerateRelivo(&record, &relief, g, b, produced, tools, nullptr, nullptr));
+  EXPECT_FALSE(GenerateRelivoLaser(&record, &relief, g, b, produced, tools, nullptr, nullptr));
+  CMRilvanParamPcr relivo;
+  relivo.m_tool.Assign(CString("F4"), &tool);
+  EXPECT_FALSE(GenerateRelivo(&relivo, nullptr, g, b, produced, tools, nullptr, nullptr));
+  PcrDriverCall call;
+  call.record = &relivo;
+  call.geometryFile = &g;
+  call.base = b;
+  call.paths = &produced;
+  call.usedTools = &tools;
+  EXPECT_FALSE(PcrFindDriver(kPcrRelivo)(call));
+  ASSERT_EQ(recorder.Count(), 1u);
+  EXPECT_EQ(recorder.Last().text, "Select a relief to machine.");
   EXPECT_EQ(produced.GetSize(), 0);
   EXPECT_EQ(tools.GetSize(), 0);
+}
+
+// Kind 14 on a relief sloping 1 mm over 20 mm in X (metres in the document): a ball of diameter
+// 4 mm swept along Y with a 0.5 mm stepover, 0.1 mm allowance. The file is the module's, in
+// millimetres: every point is the ball's tip resting on the slope with the allowance, the first
+// and last lines on the relief's borders, the tool in the header.
+TEST_F(DriversContour, RelivoFollowsTheReliefInMillimetres) {
+  tool.Type = BdO_Bol;
+  tool.Troncature = 0.0;
+  tool.RayonConge = 0.002;
+  CMRilvanParamPcr record;
+  record.m_tool.Assign(CString("B4"), &tool);
+  record.GetPasses().LargeurPasse = 0.0005;
+  record.Angle = kPi / 2;
+  record.AllowanceZ = 0.0001;
+  record.ModePcr = 0;
+  std::vector<float> cells(41 * 21);
+  for (int j = 0; j < 21; ++j)
+    for (int i = 0; i < 41; ++i) cells[i + j * 41] = static_cast<float>(0.001 * i / 40.0);
+  CVbitmap relief;
+  relief.Set(0, 0, 0.02, 0.01, 41, 21, cells.data());
+  const CString b(base.c_str());
+  ASSERT_TRUE(GenerateRelivo(&record, &relief, CString(""), b, produced, tools, nullptr, nullptr));
+  ASSERT_EQ(produced.GetSize(), 1);
+  ASSERT_EQ(tools.GetSize(), 1);
+  const T_stKxvHeader h = Header(0);
+  EXPECT_NE(std::string(h.title).find("[UsRelivon 2.10]"), std::string::npos);
+  EXPECT_EQ(h.toolIndex, static_cast<int16_t>(65538 & 0xFFFF));
+  EXPECT_NEAR(h.toolRadius, 2.0, 1e-9);
+  // The allowance a grows the ball of radius r: the centre of the ball of radius r + a resting on
+  // the slope s lies (r + a) sqrt(1 + s^2) above it, the tip r below the centre. The relief's
+  // nodes are 0.5 mm apart, so the contact (0.1 mm off the axis) is found up to 3 microns.
+  const double s = 0.05, ra = 2.1;
+  double xmin = 1e300, xmax = -1e300;
+  size_t points = 0;
+  for (const auto& path : paths)
+    for (const auto& p : path) {
+      xmin = std::min(xmin, p.x);
+      xmax = std::max(xmax, p.x);
+      EXPECT_GE(p.y, -1e-9);
+      EXPECT_LE(p.y, 10.0 + 1e-9);
+      // Away from the borders the whole ball rests on the slope.
+      if (p.x > 2.5 && p.x < 17.5) {
+        EXPECT_NEAR(p.z, s * p.x + ra * std::sqrt(1 + s * s) - 2.0, 4e-3) << p.x << "," << p.y;
+        ++points;
+      }
+    }
+  EXPECT_GT(points, 100u);
+  EXPECT_NEAR(xmin, 0.0, 1e-6);
+  EXPECT_NEAR(xmax, 20.0, 1e-6);
+}
+
+// Kind 19: the beam's allowance is a fraction of its diameter (0.1 of 4 mm), the relief is
+// sliced in flat passes of HauteurPasse.
+TEST_F(DriversContour, RelivoLaserAllowanceAndSlices) {
+  CMRilvanParamPcrLaser record;
+  record.m_tool.Assign(CString("L4"), &tool);
+  record.AllowanceZ = 0.1;
+  record.GetPasses().LargeurPasse = -0.001;  // the stepover's size is taken
+  record.GetPasses().HauteurPasse = 0.0005;
+  record.NBRepInSlice = 1;
+  std::vector<float> cells(21 * 21);
+  for (int j = 0; j < 21; ++j)
+    for (int i = 0; i < 21; ++i) cells[i + j * 21] = static_cast<float>(0.002 * i / 20.0);
+  CVbitmap relief;
+  relief.Set(0, 0, 0.02, 0.02, 21, 21, cells.data());
+  ASSERT_TRUE(GenerateRelivoLaser(&record, &relief, CString(""), CString(base.c_str()), produced, tools, nullptr,
+                                  nullptr));
+  const T_stKxvHeader h = Header(0);
+  EXPECT_NEAR(h.radialAllowance, 0.4, 1e-9);
+  EXPECT_NE(std::string(h.title).find("[MulpZ"), std::string::npos) << h.title;
+  std::set<long> levels;
+  for (const auto& path : paths)
+    for (const auto& p : path) levels.insert(std::lround(p.z * 1000));
+  // Flat passes no deeper than 0.5 mm, spread evenly over the range (no partial pass).
+  ASSERT_GT(levels.size(), 3u);
+  const long gap = *std::next(levels.begin()) - *levels.begin();
+  EXPECT_LE(gap, 501);
+  EXPECT_GT(gap, 400);
+  for (auto it = std::next(levels.begin()); it != levels.end(); ++it) EXPECT_NEAR(*it - *std::prev(it), gap, 1) << *it;
 }
 
 }  // namespace

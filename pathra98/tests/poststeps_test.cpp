@@ -1,7 +1,6 @@
-// The post steps on produced files: the tangential linking rewrites each file in place with the
-// leads the record's tangent values ask for (metres into millimetres), a file it cannot link
-// keeps its content and does not stop the others; the projection, which cannot project in this
-// version, says so and leaves no flat file behind as if it followed the surface.
+// The tangential linking of produced files: it rewrites each file in place with the leads the
+// record's tangent values ask for (metres into millimetres); a file it cannot link keeps its
+// content and does not stop the others. (The projection step: projection_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,33 +162,6 @@ TEST_F(PostSteps, OpenTrajectoriesAndEmptyListsAreLinked) {
   ASSERT_EQ(moves.size(), 2u);
   EXPECT_DOUBLE_EQ(moves[0].v[0], 2.0);
   EXPECT_DOUBLE_EQ(moves[1].v[0], 18.0);
-}
-
-bool Flat(void*, double x, double y, double* ox, double* oy, double* oz, bool) {
-  *ox = x, *oy = y, *oz = 0.0;
-  return true;
-}
-
-// The projection cannot drape a toolpath in this version: it says so, and the produced files
-// leave the lists and the disk rather than being machined flat. Nothing to project: true.
-TEST_F(PostSteps, ProjectionSaysItIsNotAvailableAndKeepsNoFlatFile) {
-  CStringArray none;
-  CPcrToolArray noTools;
-  EXPECT_TRUE(PostProjection(none, noTools, 0.0005, true, Flat, nullptr, nullptr));
-  EXPECT_EQ(recorder.Count(), 0u);
-  const std::string path = Write("PLATE.000");
-  CStringArray paths;
-  paths.Add(CString(path.c_str()));
-  CPcrToolArray tools;
-  tools.Add(BdOTool());
-  EXPECT_FALSE(PostProjection(paths, tools, 0.0005, true, Flat, nullptr, nullptr));
-  ASSERT_EQ(recorder.Count(), 1u);
-  EXPECT_EQ(recorder.Last().text,
-            "Toolpaths that follow a surface or a relief are not available in this version of the program.");
-  EXPECT_EQ(paths.GetSize(), 0);
-  EXPECT_EQ(tools.GetSize(), 0);
-  EXPECT_FALSE(kxv_exists(path.c_str()));
-  EXPECT_FALSE(PcrIsDisplayOn());
 }
 
 }  // namespace

@@ -257,14 +257,17 @@ TEST_F(RecordFactory, EditingRunsTheSheetOnACopy) {
   EXPECT_EQ(StoreRecord(r.get()), edited);
   EXPECT_EQ(boxes.Count(), 0u);
 
-  // The relief kind's pages come later: no sheet for it, one message each time.
+  // The relief kind computes: its sheet opens, and Cancel leaves a stored record as it was.
   RecordPtr relief = Own(CreateParamPcr(14, 14, CString("Relief")));
   const Bytes reliefBefore = StoreRecord(relief.get());
   CString reliefName("Relief");
-  EXPECT_EQ(PATHRAInitStructPcr(nullptr, 14, 14, reliefName, nullptr, 0, 0, true), nullptr);
-  EXPECT_EQ(boxes.Count(), 1u);
-  EXPECT_FALSE(PATHRAViewAndEditStructPcr(nullptr, relief.get(), reliefName, nullptr, 0, 0, false));
-  EXPECT_EQ(boxes.Count(), 2u);
+  {
+    opened = false;
+    qv::ui::NextModal cancel(user("Cancel", &opened));
+    EXPECT_FALSE(PATHRAViewAndEditStructPcr(nullptr, relief.get(), reliefName, nullptr, 0, 0, false));
+  }
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(boxes.Count(), 0u);
   EXPECT_EQ(StoreRecord(relief.get()), reliefBefore);
   EXPECT_EQ(modePro(), "0");
 }
@@ -279,7 +282,7 @@ TEST_F(RecordFactory, KindsThatCannotBeMadeAreRefusedBeforeTheirSheet) {
   for (int kind = 0; kind <= 19; ++kind) {
     SCOPED_TRACE(kind);
     // The kinds that have a driver and every page of their sheet.
-    constexpr int kAvailable[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 18};
+    constexpr int kAvailable[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
     const bool available = std::find(std::begin(kAvailable), std::end(kAvailable), kind) != std::end(kAvailable);
     qv::ui::MessageBoxRecorder boxes;
     bool opened = false;

@@ -215,8 +215,10 @@ TEST_F(Generation, KindsWithoutDriverGiveNothing) {
   EXPECT_TRUE(
       PathraGeneratePcr(intaglio.get(), nullptr, nullptr, 0, base, produced, tools, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(produced.GetSize(), 2);
-  // A kind that computes, but not on meshes: that is what the user is told.
+  // A kind that computes, but not on meshes (its mesh driver taken away): that is what the user
+  // is told.
   PcrRegisterDriver(2, FakeDriver);
+  PcrRegisterDriver(2, nullptr, true);
   RecordPtr engraving(CreateParamPcr(2, 2, CString("E")), DeleteParamPcr);
   boxes.Clear();
   EXPECT_FALSE(

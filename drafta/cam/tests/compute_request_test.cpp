@@ -1,7 +1,8 @@
 // Computation requests with the real CAM plug-in: a text in a shipped engraving font and
 // rectangles, engraved, become toolpaths under the current layer's group in one undo step; a
-// modification replaces its item; with nothing selected every layer is computed; the multizone and
-// mesh routes refuse what they cannot compute, and a contour that touches itself is marked.
+// modification replaces its item; with nothing selected every layer is computed; the multizone
+// route drapes each zone over its surface or relief, the mesh route engraves contour meshes and
+// refuses what it cannot compute, and a contour that touches itself is marked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -228,22 +229,30 @@ TEST_F(ComputeRequest, MultizoneComputesEachSurfaceOrReliefWithTheCurvesSelected
     record->GetMapping().PrecisionSurface = 0.0005;
     boxes_.Clear();
     Request(record.get(), true);
-    // The plug-in has no projection step yet: each zone's toolpath, which would come out flat,
-    // is refused with the plug-in's message, and nothing is added.
-    ASSERT_EQ(boxes_.Count(), 2u) << c.what;
-    for (const auto& box : boxes_.Calls())
-      EXPECT_EQ(box.text, "Toolpaths that follow a surface or a relief are not available in this version of the program.")
-          << c.what;
+    // Each zone's toolpath is computed in the plane, then draped over its own surface or relief.
+    for (const auto& box : boxes_.Calls()) ADD_FAILURE() << box.text << " " << c.what;
     CToolPathCtn* group = LayerGroup();
-    EXPECT_TRUE(!group || group->GetChildCount() == 0) << c.what;
+    ASSERT_NE(group, nullptr) << c.what;
+    ASSERT_EQ(group->GetChildCount(), 2) << c.what;
+    ExpectComputed(group, record.get(), "Engraving");
+    // Flat, each would lie at one depth below the plane: over the spheres (tops 15 mm up) they
+    // stand well above it, over the reliefs (0 to 2 mm) they climb with the heights.
+    for (int i = 0; i < 2; ++i) {
+      CCube3D box;
+      group->GetChild(i)->GetBox(box);
+      if (c.mode == kProjectOnSurfaces)
+        EXPECT_GT(box.GetMin().z, 0.005) << c.what << " " << i;
+      else
+        EXPECT_GT(box.GetMax().z - box.GetMin().z, 0.0004) << c.what << " " << i;
+    }
     // Each zone's height source goes with its generation.
     EXPECT_EQ(GetProjectionMesh(), nullptr);
     EXPECT_EQ(GetReliefSource(), nullptr);
   }
 }
 
-// The plug-in has no mesh driver yet: a valid contour reaches it and gives nothing but the
-// plug-in's message, which leaves no step behind.
+// The mesh route: nothing selected is refused; a valid contour is engraved from its mesh into
+// the layer's group in one step, as from a geometry file.
 TEST_F(ComputeRequest, TheMeshRouteRefusesNothingSelectedAndMarksAContourThatTouchesItself) {
   RecordPtr record = job_->Engraving();
   ASSERT_NE(record, nullptr);
@@ -255,14 +264,17 @@ TEST_F(ComputeRequest, TheMeshRouteRefusesNothingSelectedAndMarksAContourThatTou
   job_->doc->Select(rectangle);
   boxes_.Clear();
   FromMeshes(record.get());
-  // The user is told that meshes cannot be computed yet.
-  ASSERT_EQ(boxes_.Count(), 1u);
-  EXPECT_EQ(boxes_.Last().text,
-            "Computing this kind of toolpath on meshes is not available in this version of the program.");
+  for (const auto& box : boxes_.Calls()) ADD_FAILURE() << box.text;
   boxes_.Clear();
   ASSERT_NE(LayerGroup(), nullptr);
-  EXPECT_EQ(LayerGroup()->GetChildCount(), 0);
-  EXPECT_EQ(job_->UndoText(), ": Add a layer");
+  ASSERT_EQ(LayerGroup()->GetChildCount(), 1);
+  ExpectComputed(LayerGroup(), record.get(), "Engraving");
+  CCube3D box;
+  LayerGroup()->GetChild(0)->GetBox(box);
+  EXPECT_NEAR(box.GetMin().x, 0.005, 0.001);
+  EXPECT_NEAR(box.GetMax().x, 0.085, 0.001);
+  EXPECT_EQ(job_->UndoText(), ": New toolpath");
+  const int made = LayerGroup()->GetChildCount();
 
   // Two squares meeting at one corner, drawn as one contour through that corner twice and left
   // open one side short of its start (a closed path now closes): its loose ends are marked.
@@ -281,7 +293,7 @@ TEST_F(ComputeRequest, TheMeshRouteRefusesNothingSelectedAndMarksAContourThatTou
   ASSERT_EQ(boxes_.Count(), 2u);
   EXPECT_EQ(boxes_.Calls()[0].text, "Invalid contour, self intersection ?\r\n\r\nSee drawing.");
   EXPECT_EQ(boxes_.Calls()[1].text, "Selection is empty ! Calculation impossible.");
-  EXPECT_EQ(LayerGroup()->GetChildCount(), 0);
+  EXPECT_EQ(LayerGroup()->GetChildCount(), made);
   ASSERT_EQ(job_->layer->GetChildCount(), children + 1);
   auto* markers = dynamic_cast<CZone*>(job_->layer->GetChild(children));
   ASSERT_NE(markers, nullptr);
