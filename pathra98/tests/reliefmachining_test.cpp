@@ -277,14 +277,18 @@ TEST_F(RilvanEngineTest, AccessMaskShrinksTheDefinedAreaOnly) {
 // Erosion by a disc against the plain definition on random masks, square and oblong pitches.
 TEST(RilvanMasks, ErosionMatchesTheDisc) {
   std::mt19937 rng(7);
+  // One clear cell in `clearOneIn`: dense holes take the distance envelope, sparse ones the
+  // discs of the few columns they reach.
   struct Case {
     int nx, ny;
     double sx, sy, r;
-  } cases[] = {{17, 13, 16.0, 12.0, 2.5}, {20, 9, 9.5, 16.0, 3.1}, {5, 30, 4.0, 29.0, 1.0}, {12, 12, 11.0, 11.0, 0.4}};
+    unsigned clearOneIn;
+  } cases[] = {{17, 13, 16.0, 12.0, 2.5, 9},  {20, 9, 9.5, 16.0, 3.1, 9}, {5, 30, 4.0, 29.0, 1.0, 9},
+               {12, 12, 11.0, 11.0, 0.4, 9},  {40, 25, 39.0, 24.0, 6.5, 150}, {40, 25, 20.0, 36.0, 4.2, 60}};
   for (const Case& c : cases) {
     ZmBitGrid mask(c.nx, c.ny);
     for (int j = 0; j < c.ny; ++j)
-      for (int i = 0; i < c.nx; ++i) mask.Set(i, j, rng() % 9 != 0);
+      for (int i = 0; i < c.nx; ++i) mask.Set(i, j, rng() % c.clearOneIn != 0);
     ZmBitGrid eroded = mask;
     ZmErodeMask(eroded, c.sx, c.sy, c.r);
     const double px = c.sx / (c.nx - 1), py = c.sy / (c.ny - 1);
