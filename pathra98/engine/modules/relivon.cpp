@@ -301,6 +301,8 @@ int relivon_machine_grid(const char* outputPath, const char* limitsPath, const T
       relief_stamp_free(tool);
       return 0;
     }
+    // Hundreds of thousands of points: the live view is not drawn point by point.
+    kxv_writer_set_drawing(w, 0);
     double K = std::fabs(p->stepover);
     if (dx > 0.0) K = std::fmin(K, dx);
     if (dy > 0.0) K = std::fmin(K, dy);

@@ -184,5 +184,14 @@ void CRilvanEngine::ZigzagFlat(CRilvanPathList& paths, ZmByteGrid& Q, const int*
 
 void CRilvanEngine::ZigzagSurface(const ZmGrid& T, float H, CRilvanPathList& paths, ZmByteGrid& Q,
                                   const int* box) {
-  RilvanZigzag<true>(paths, Q, box, [&T, H](int c, int r) { return T.GetZ(c, r) - H; });
+  int nx, ny, qx, qy;
+  T.GetSize(nx, ny);
+  Q.GetSize(qx, qy);
+  if (qx != nx || qy != ny) {
+    RilvanZigzag<true>(paths, Q, box, [&T, H](int c, int r) { return T.GetZ(c, r) - H; });
+    return;
+  }
+  // Every cell the marks hold lies in T: read it directly.
+  const float* t = T.GetData();
+  RilvanZigzag<true>(paths, Q, box, [t, nx, H](int c, int r) { return t[c + static_cast<size_t>(r) * nx] - H; });
 }
