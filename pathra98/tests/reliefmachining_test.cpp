@@ -567,6 +567,49 @@ TEST_F(RelivonTest, MappingAFileOntoTheRelief) {
   }
 }
 
+// Within limits (a circle, a ring and an L, in that order in the file), the tool's centre keeps
+// to the limits with boundary mode 1, and every shape is machined: sweeping lines and, for the
+// spiral, a disc, a ring and the L's pocket rings.
+TEST_F(RelivonTest, MachiningWithinLimits) {
+  const RmHook hook(RmSample(81, 41, 0.5, [](double x, double y) { return 0.05 * x + 0.02 * y; }));
+  const std::string limits = folder.File("limits.kxv");
+  using kxtest::Rec;
+  auto circle = [](double cx, double cy, double r) {
+    return std::vector<T_stKxvRecord>{Rec(KXV_START, cx + r, cy), Rec(KXV_ARC_CCW, cx - r, cy, 0, cx, cy),
+                                      Rec(KXV_ARC_CCW, cx + r, cy, 0, cx, cy)};
+  };
+  std::vector<T_stKxvRecord> records = circle(6, 10, 4);
+  for (auto parts : {circle(20, 10, 5), circle(20, 10, 2)}) records.insert(records.end(), parts.begin(), parts.end());
+  const std::vector<T_stKxvRecord> ell = {Rec(KXV_START, 28, 2),  Rec(KXV_LINE, 38, 2),  Rec(KXV_LINE, 38, 8),
+                                          Rec(KXV_LINE, 32, 8),   Rec(KXV_LINE, 32, 18), Rec(KXV_LINE, 28, 18),
+                                          Rec(KXV_LINE, 28, 2)};
+  records.insert(records.end(), ell.begin(), ell.end());
+  ASSERT_TRUE(kxtest::WriteFile(limits, records));
+  p.toolRadius = 1.0;
+  p.tipRadius = 1.0;
+  p.stepover = 0.5;
+  const auto inside = [](double x, double y) {
+    const double d1 = std::hypot(x - 6, y - 10), d2 = std::hypot(x - 20, y - 10);
+    const bool inL = (x >= 28 && x <= 38 && y >= 2 && y <= 8) || (x >= 28 && x <= 32 && y >= 2 && y <= 18);
+    return d1 <= 4.0 || (d2 <= 5.0 && d2 >= 2.0) || inL;
+  };
+  for (int strategy : {0, 1}) {
+    p.strategy = strategy;
+    ASSERT_EQ(Run(hook, limits.c_str()), 1) << strategy << kx_messages();
+    ASSERT_TRUE(tp.Read(output));
+    bool touched[3] = {false, false, false};
+    for (const auto& path : tp.paths)
+      for (const P3& q : path) {
+        // Points are put on the relief's lines at the sampling step: a little slack at the rims.
+        EXPECT_TRUE(inside(q.x, q.y) || inside(q.x + 0.05, q.y) || inside(q.x - 0.05, q.y) ||
+                    inside(q.x, q.y + 0.05) || inside(q.x, q.y - 0.05))
+            << strategy << " at " << q.x << "," << q.y;
+        touched[q.x < 11 ? 0 : (q.x < 26 ? 1 : 2)] = true;
+      }
+    EXPECT_TRUE(touched[0] && touched[1] && touched[2]) << strategy;
+  }
+}
+
 TEST_F(RelivonTest, EscapeLeavesNoFile) {
   const RmHook hook(RmSample(21, 21, 0.5, RmWave));
   T_stKxInput input = {nullptr, [](void*) { return 1; }, nullptr, nullptr};
