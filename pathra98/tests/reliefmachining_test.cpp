@@ -610,6 +610,59 @@ TEST_F(RelivonTest, MachiningWithinLimits) {
   }
 }
 
+// The files the module follows come from outside: every truncation of a limits file and of a
+// toolpath to map, and random byte flips in them, give a clean answer (a file only with 1), and
+// a coordinate thrown far off by a flip is refused before any work.
+TEST_F(RelivonTest, DamagedFilesToFollowAreRefusedCleanly) {
+  const RmHook hook(RmSample(21, 21, 1.0, [](double x, double y) { return 0.05 * x + 0.02 * y; }));
+  using kxtest::Rec;
+  const std::string limits = folder.File("limits.kxv"), lines = folder.File("lines.kxv");
+  ASSERT_TRUE(kxtest::WriteFile(limits, {Rec(KXV_START, 9, 10), Rec(KXV_ARC_CCW, 1, 10, 0, 5, 10),
+                                         Rec(KXV_ARC_CCW, 9, 10, 0, 5, 10), Rec(KXV_START, 12, 2),
+                                         Rec(KXV_LINE, 18, 2), Rec(KXV_LINE, 18, 8), Rec(KXV_LINE, 12, 8),
+                                         Rec(KXV_LINE, 12, 2)}));
+  ASSERT_TRUE(kxtest::WriteFile(lines, {Rec(KXV_START, 2, 5, 0.5), Rec(KXV_LINE, 18, 5, 0.5),
+                                        Rec(KXV_LINE, 18, 15, 1.0), Rec(KXV_ARC_CW, 10, 15, 1.0, 14, 15)}));
+  p.toolRadius = p.tipRadius = 1.0;
+  p.stepover = 2.0;
+  const std::string damaged = folder.File("damaged.kxv");
+  struct Case {
+    const std::string* source;
+    int strategy;
+  } cases[] = {{&limits, 0}, {&limits, 1}, {&lines, 3}};
+  std::mt19937 rng(11);
+  for (const Case& c : cases) {
+    const std::string bytes = Bytes(*c.source);
+    ASSERT_FALSE(bytes.empty());
+    p.strategy = c.strategy;
+    std::snprintf(p.secondary, sizeof p.secondary, "%s", damaged.c_str());
+    const char* limitsArg = c.strategy == 3 ? "" : damaged.c_str();
+    auto tryBytes = [&](const std::string& b, const std::string& what) {
+      if (FILE* f = std::fopen(damaged.c_str(), "wb")) {
+        std::fwrite(b.data(), 1, b.size(), f);
+        std::fclose(f);
+      }
+      kx_clear_messages();
+      const int r = Run(hook, limitsArg);
+      ASSERT_TRUE(r == 0 || r == 1) << what;
+      EXPECT_EQ(kxv_exists(output.c_str()) != 0, r == 1) << what;
+    };
+    for (size_t n = 0; n < bytes.size(); ++n) tryBytes(bytes.substr(0, n), "truncated to " + std::to_string(n));
+    for (int k = 0; k < 150; ++k) {
+      std::string b = bytes;
+      const size_t at = rng() % b.size();
+      b[at] = static_cast<char>(b[at] ^ (1u << (rng() % 8)));
+      tryBytes(b, "flip at " + std::to_string(at));
+    }
+  }
+  // A line thrown a kilometre off: refused with its code, nothing written.
+  ASSERT_TRUE(kxtest::WriteFile(damaged, {Rec(KXV_START, 2, 5), Rec(KXV_LINE, 1e6, 5)}));
+  p.strategy = 2;
+  EXPECT_EQ(Run(hook), 0);
+  EXPECT_NE(std::string(kx_messages()).find("error [204]"), std::string::npos) << kx_messages();
+  EXPECT_FALSE(kxv_exists(output.c_str()));
+}
+
 TEST_F(RelivonTest, EscapeLeavesNoFile) {
   const RmHook hook(RmSample(21, 21, 0.5, RmWave));
   T_stKxInput input = {nullptr, [](void*) { return 1; }, nullptr, nullptr};

@@ -215,6 +215,35 @@ int RelivonSpiralInLimits(const RelivonRun& run, const char* limits) {
   return r;
 }
 
+// A file to follow (limits or a toolpath to map) read through once before any work: 201 when a
+// record cannot be read, 204 when a coordinate is not a number or lies further from the relief
+// than the relief's own size (a damaged file would otherwise make a sweep or a line of millions
+// of points), 0 otherwise.
+int RelivonCheckFile(const char* path, const T_stKxReliefGrid* relief) {
+  T_stKxvFile* f = kxv_open(path);
+  if (!f) return 200;
+  double x0, y0, z0, x1, y1, z1;
+  relief->size(relief->context, &x0, &y0, &z0, &x1, &y1, &z1);
+  const double reach = std::fmax(std::fmax(std::fabs(x1 - x0), std::fabs(y1 - y0)), 1.0);
+  const double lo[2] = {std::fmin(x0, x1) - reach, std::fmin(y0, y1) - reach};
+  const double hi[2] = {std::fmax(x0, x1) + reach, std::fmax(y0, y1) + reach};
+  T_stKxvRecord r;
+  int got, code = 0;
+  while (code == 0 && (got = kxv_read_record(f, &r)) == 1) {
+    const int used = r.type == KXV_ARC_CW || r.type == KXV_ARC_CCW ? 5 : 2;
+    for (int i = 0; i < used && code == 0; ++i) {
+      if (i == 2) continue;  // x, y, (z), centre x, centre y
+      const int axis = i == 1 || i == 4 ? 1 : 0;
+      const double v = r.v[i];
+      if (!std::isfinite(v) || v < lo[axis] || v > hi[axis]) code = 204;
+    }
+    if (!std::isfinite(r.v[2]) || std::fabs(r.v[2]) > 1e6) code = 204;
+  }
+  if (code == 0 && got != 0) code = 201;
+  kxv_close(f);
+  return code;
+}
+
 }  // namespace
 
 const char* relivon_version() { return kRelivonTag; }
@@ -329,7 +358,12 @@ int relivon_machine_grid(const char* outputPath, const char* limitsPath, const T
     RelivonRun run{w, relief, tool, p, K, g_kxCalc.fld};
     int code = 0;
     char text[3 * KX_PATH_SIZE];
-    if (strategy == 3) {
+    const char* followed = strategy >= 2 ? secondary : (haveLimits ? limitsPath : nullptr);
+    const int checked = followed ? RelivonCheckFile(followed, relief) : 0;
+    if (checked != 0) {
+      code = checked;
+      std::snprintf(text, sizeof text, " Milling on [%s] for [%s] error [%d] ", outputPath, followed, code);
+    } else if (strategy == 3) {
       code = relief_project_file(w, relief, tool, secondary, 0, K);
       std::snprintf(text, sizeof text, " Mapping on [%s] for [%s] error [%d] ", outputPath, secondary, code);
     } else if (strategy == 2) {
