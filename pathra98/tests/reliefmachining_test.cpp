@@ -235,6 +235,34 @@ TEST_F(RilvanEngineTest, OlderComputationCarvesTheStock) {
     for (int i = 0; i < 21; ++i) EXPECT_GE(G.GetZ(i, j), R.GetZ(i, j) - 1e-6f) << i << "," << j;
 }
 
+// "Track" after "Slice", band by band down the surface: every point on the relief as the ball
+// sees it (links step diagonally, so the dip is a diagonal's), with either computation; the
+// older one's stock, carved by both steps, never lies below the relief.
+TEST_F(RilvanEngineTest, TracksFollowTheSurfaceAfterSlices) {
+  const RmSurface dome = RmSample(41, 41, 0.5, [](double x, double y) {
+    return 3.0 * std::exp(-((x - 10) * (x - 10) + (y - 10) * (y - 10)) / 30.0);
+  });
+  CRilvanStep slice, track;
+  slice.mode = CRilvanStep::kSlice;
+  slice.width[0] = 0.001;
+  slice.depth[0] = 0.0005;
+  track.mode = CRilvanStep::kTrack;
+  track.width[1] = 0.001;
+  track.depth[1] = 0.0005;
+  for (bool newer : {true, false}) {
+    RilvanSetNewComputation(newer);
+    Load(dome);
+    ASSERT_TRUE(Run(RmBall(0.002), slice, true));
+    ASSERT_TRUE(Run(RmBall(0.002), track, false));
+    ASSERT_FALSE(tp.paths.empty()) << newer;
+    const RmMachined m = RmMachine(surface, RmCutSamples(tp, surface.pitch / 4), 2.0);
+    EXPECT_LT(m.worstGouge, RmSamplingDip(0.5 * std::sqrt(2.0), 2.0)) << newer;
+    if (newer) continue;
+    for (int j = 0; j < 41; ++j)
+      for (int i = 0; i < 41; ++i) EXPECT_GE(G.GetZ(i, j), R.GetZ(i, j) - 1e-6f) << i << "," << j;
+  }
+}
+
 TEST_F(RilvanEngineTest, EmptyReliefWritesNothingAndSucceeds) {
   RmSurface s = RmSample(8, 8, 0.5, [](double, double) { return 1e30; });
   Load(s);
