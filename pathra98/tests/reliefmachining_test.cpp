@@ -235,6 +235,34 @@ TEST_F(RilvanEngineTest, OlderComputationCarvesTheStock) {
     for (int i = 0; i < 21; ++i) EXPECT_GE(G.GetZ(i, j), R.GetZ(i, j) - 1e-6f) << i << "," << j;
 }
 
+// "Track" after "Slice", band by band down the surface: every point on the relief as the ball
+// sees it (links step diagonally, so the dip is a diagonal's), with either computation; the
+// older one's stock, carved by both steps, never lies below the relief.
+TEST_F(RilvanEngineTest, TracksFollowTheSurfaceAfterSlices) {
+  const RmSurface dome = RmSample(41, 41, 0.5, [](double x, double y) {
+    return 3.0 * std::exp(-((x - 10) * (x - 10) + (y - 10) * (y - 10)) / 30.0);
+  });
+  CRilvanStep slice, track;
+  slice.mode = CRilvanStep::kSlice;
+  slice.width[0] = 0.001;
+  slice.depth[0] = 0.0005;
+  track.mode = CRilvanStep::kTrack;
+  track.width[1] = 0.001;
+  track.depth[1] = 0.0005;
+  for (bool newer : {true, false}) {
+    RilvanSetNewComputation(newer);
+    Load(dome);
+    ASSERT_TRUE(Run(RmBall(0.002), slice, true));
+    ASSERT_TRUE(Run(RmBall(0.002), track, false));
+    ASSERT_FALSE(tp.paths.empty()) << newer;
+    const RmMachined m = RmMachine(surface, RmCutSamples(tp, surface.pitch / 4), 2.0);
+    EXPECT_LT(m.worstGouge, RmSamplingDip(0.5 * std::sqrt(2.0), 2.0)) << newer;
+    if (newer) continue;
+    for (int j = 0; j < 41; ++j)
+      for (int i = 0; i < 41; ++i) EXPECT_GE(G.GetZ(i, j), R.GetZ(i, j) - 1e-6f) << i << "," << j;
+  }
+}
+
 TEST_F(RilvanEngineTest, EmptyReliefWritesNothingAndSucceeds) {
   RmSurface s = RmSample(8, 8, 0.5, [](double, double) { return 1e30; });
   Load(s);
@@ -277,14 +305,18 @@ TEST_F(RilvanEngineTest, AccessMaskShrinksTheDefinedAreaOnly) {
 // Erosion by a disc against the plain definition on random masks, square and oblong pitches.
 TEST(RilvanMasks, ErosionMatchesTheDisc) {
   std::mt19937 rng(7);
+  // One clear cell in `clearOneIn`: dense holes take the distance envelope, sparse ones the
+  // discs of the few columns they reach.
   struct Case {
     int nx, ny;
     double sx, sy, r;
-  } cases[] = {{17, 13, 16.0, 12.0, 2.5}, {20, 9, 9.5, 16.0, 3.1}, {5, 30, 4.0, 29.0, 1.0}, {12, 12, 11.0, 11.0, 0.4}};
+    unsigned clearOneIn;
+  } cases[] = {{17, 13, 16.0, 12.0, 2.5, 9},  {20, 9, 9.5, 16.0, 3.1, 9}, {5, 30, 4.0, 29.0, 1.0, 9},
+               {12, 12, 11.0, 11.0, 0.4, 9},  {40, 25, 39.0, 24.0, 6.5, 150}, {40, 25, 20.0, 36.0, 4.2, 60}};
   for (const Case& c : cases) {
     ZmBitGrid mask(c.nx, c.ny);
     for (int j = 0; j < c.ny; ++j)
-      for (int i = 0; i < c.nx; ++i) mask.Set(i, j, rng() % 9 != 0);
+      for (int i = 0; i < c.nx; ++i) mask.Set(i, j, rng() % c.clearOneIn != 0);
     ZmBitGrid eroded = mask;
     ZmErodeMask(eroded, c.sx, c.sy, c.r);
     const double px = c.sx / (c.nx - 1), py = c.sy / (c.ny - 1);
@@ -561,6 +593,102 @@ TEST_F(RelivonTest, MappingAFileOntoTheRelief) {
       EXPECT_NEAR(q.z, expected, 1e-3) << c.strategy << " at x " << q.x;
     }
   }
+}
+
+// Within limits (a circle, a ring and an L, in that order in the file), the tool's centre keeps
+// to the limits with boundary mode 1, and every shape is machined: sweeping lines and, for the
+// spiral, a disc, a ring and the L's pocket rings.
+TEST_F(RelivonTest, MachiningWithinLimits) {
+  const RmHook hook(RmSample(81, 41, 0.5, [](double x, double y) { return 0.05 * x + 0.02 * y; }));
+  const std::string limits = folder.File("limits.kxv");
+  using kxtest::Rec;
+  auto circle = [](double cx, double cy, double r) {
+    return std::vector<T_stKxvRecord>{Rec(KXV_START, cx + r, cy), Rec(KXV_ARC_CCW, cx - r, cy, 0, cx, cy),
+                                      Rec(KXV_ARC_CCW, cx + r, cy, 0, cx, cy)};
+  };
+  std::vector<T_stKxvRecord> records = circle(6, 10, 4);
+  for (auto parts : {circle(20, 10, 5), circle(20, 10, 2)}) records.insert(records.end(), parts.begin(), parts.end());
+  const std::vector<T_stKxvRecord> ell = {Rec(KXV_START, 28, 2),  Rec(KXV_LINE, 38, 2),  Rec(KXV_LINE, 38, 8),
+                                          Rec(KXV_LINE, 32, 8),   Rec(KXV_LINE, 32, 18), Rec(KXV_LINE, 28, 18),
+                                          Rec(KXV_LINE, 28, 2)};
+  records.insert(records.end(), ell.begin(), ell.end());
+  ASSERT_TRUE(kxtest::WriteFile(limits, records));
+  p.toolRadius = 1.0;
+  p.tipRadius = 1.0;
+  p.stepover = 0.5;
+  const auto inside = [](double x, double y) {
+    const double d1 = std::hypot(x - 6, y - 10), d2 = std::hypot(x - 20, y - 10);
+    const bool inL = (x >= 28 && x <= 38 && y >= 2 && y <= 8) || (x >= 28 && x <= 32 && y >= 2 && y <= 18);
+    return d1 <= 4.0 || (d2 <= 5.0 && d2 >= 2.0) || inL;
+  };
+  for (int strategy : {0, 1}) {
+    p.strategy = strategy;
+    ASSERT_EQ(Run(hook, limits.c_str()), 1) << strategy << kx_messages();
+    ASSERT_TRUE(tp.Read(output));
+    bool touched[3] = {false, false, false};
+    for (const auto& path : tp.paths)
+      for (const P3& q : path) {
+        // Points are put on the relief's lines at the sampling step: a little slack at the rims.
+        EXPECT_TRUE(inside(q.x, q.y) || inside(q.x + 0.05, q.y) || inside(q.x - 0.05, q.y) ||
+                    inside(q.x, q.y + 0.05) || inside(q.x, q.y - 0.05))
+            << strategy << " at " << q.x << "," << q.y;
+        touched[q.x < 11 ? 0 : (q.x < 26 ? 1 : 2)] = true;
+      }
+    EXPECT_TRUE(touched[0] && touched[1] && touched[2]) << strategy;
+  }
+}
+
+// The files the module follows come from outside: every truncation of a limits file and of a
+// toolpath to map, and random byte flips in them, give a clean answer (a file only with 1), and
+// a coordinate thrown far off by a flip is refused before any work.
+TEST_F(RelivonTest, DamagedFilesToFollowAreRefusedCleanly) {
+  const RmHook hook(RmSample(21, 21, 1.0, [](double x, double y) { return 0.05 * x + 0.02 * y; }));
+  using kxtest::Rec;
+  const std::string limits = folder.File("limits.kxv"), lines = folder.File("lines.kxv");
+  ASSERT_TRUE(kxtest::WriteFile(limits, {Rec(KXV_START, 9, 10), Rec(KXV_ARC_CCW, 1, 10, 0, 5, 10),
+                                         Rec(KXV_ARC_CCW, 9, 10, 0, 5, 10), Rec(KXV_START, 12, 2),
+                                         Rec(KXV_LINE, 18, 2), Rec(KXV_LINE, 18, 8), Rec(KXV_LINE, 12, 8),
+                                         Rec(KXV_LINE, 12, 2)}));
+  ASSERT_TRUE(kxtest::WriteFile(lines, {Rec(KXV_START, 2, 5, 0.5), Rec(KXV_LINE, 18, 5, 0.5),
+                                        Rec(KXV_LINE, 18, 15, 1.0), Rec(KXV_ARC_CW, 10, 15, 1.0, 14, 15)}));
+  p.toolRadius = p.tipRadius = 1.0;
+  p.stepover = 2.0;
+  const std::string damaged = folder.File("damaged.kxv");
+  struct Case {
+    const std::string* source;
+    int strategy;
+  } cases[] = {{&limits, 0}, {&limits, 1}, {&lines, 3}};
+  std::mt19937 rng(11);
+  for (const Case& c : cases) {
+    const std::string bytes = Bytes(*c.source);
+    ASSERT_FALSE(bytes.empty());
+    p.strategy = c.strategy;
+    std::snprintf(p.secondary, sizeof p.secondary, "%s", damaged.c_str());
+    const char* limitsArg = c.strategy == 3 ? "" : damaged.c_str();
+    auto tryBytes = [&](const std::string& b, const std::string& what) {
+      if (FILE* f = std::fopen(damaged.c_str(), "wb")) {
+        std::fwrite(b.data(), 1, b.size(), f);
+        std::fclose(f);
+      }
+      kx_clear_messages();
+      const int r = Run(hook, limitsArg);
+      ASSERT_TRUE(r == 0 || r == 1) << what;
+      EXPECT_EQ(kxv_exists(output.c_str()) != 0, r == 1) << what;
+    };
+    for (size_t n = 0; n < bytes.size(); ++n) tryBytes(bytes.substr(0, n), "truncated to " + std::to_string(n));
+    for (int k = 0; k < 150; ++k) {
+      std::string b = bytes;
+      const size_t at = rng() % b.size();
+      b[at] = static_cast<char>(b[at] ^ (1u << (rng() % 8)));
+      tryBytes(b, "flip at " + std::to_string(at));
+    }
+  }
+  // A line thrown a kilometre off: refused with its code, nothing written.
+  ASSERT_TRUE(kxtest::WriteFile(damaged, {Rec(KXV_START, 2, 5), Rec(KXV_LINE, 1e6, 5)}));
+  p.strategy = 2;
+  EXPECT_EQ(Run(hook), 0);
+  EXPECT_NE(std::string(kx_messages()).find("error [204]"), std::string::npos) << kx_messages();
+  EXPECT_FALSE(kxv_exists(output.c_str()));
 }
 
 TEST_F(RelivonTest, EscapeLeavesNoFile) {

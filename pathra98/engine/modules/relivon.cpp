@@ -34,17 +34,36 @@ struct RelivonRun {
   double chord;     // the engine's chord tolerance, millimetres
 };
 
+// The elements of a contour after its start element, once round (a closed contour's elements
+// form a ring).
+int RelivonElements(const T_stContour* c, const T_stElement** out, int most) {
+  const T_stElement* e = c->head;
+  if (!e) return 0;
+  int n = 0;
+  do {
+    if (!(n == 0 && e == c->head && element_is_start(e))) {
+      if (n == most) return most + 1;
+      out[n++] = e;
+    }
+    e = e->next;
+  } while (e && e != c->head);
+  return n;
+}
+
 // A full circle after the contour's start: every element an arc of the first arc's sense about
 // the same centre with the same radius (within 0.1).
 bool RelivonIsCircle(const T_stContour* c, bool allowHole, double* cx, double* cy, double* r) {
   if (!c->head || (!allowHole && c->child)) return false;
-  const T_stElement* e = c->head;
-  if (element_is_start(e)) e = e->next;
-  if (!e || !element_is_arc(e) || !e->arc) return false;
-  const int type = e->type;
-  const double x = e->arc->cx, y = e->arc->cy, radius = std::fabs(e->arc->radius);
-  for (; e; e = e->next) {
-    if (e->type != type || !e->arc) return false;
+  constexpr int kMost = 64;
+  const T_stElement* elements[kMost];
+  const int n = RelivonElements(c, elements, kMost);
+  if (n < 1 || n > kMost) return false;
+  const T_stElement* first = elements[0];
+  if (!element_is_arc(first) || !first->arc) return false;
+  const double x = first->arc->cx, y = first->arc->cy, radius = std::fabs(first->arc->radius);
+  for (int i = 0; i < n; ++i) {
+    const T_stElement* e = elements[i];
+    if (e->type != first->type || !e->arc) return false;
     if (std::fabs(e->arc->cx - x) > 0.1 || std::fabs(e->arc->cy - y) > 0.1) return false;
     if (std::fabs(std::fabs(e->arc->radius) - radius) > 0.1) return false;
   }
@@ -57,13 +76,14 @@ bool RelivonIsCircle(const T_stContour* c, bool allowHole, double* cx, double* c
 // Four lines after the start, each along X or along Y (within 0.05).
 bool RelivonIsRectangle(const T_stContour* c, double* box) {
   if (!c->head || c->child) return false;
-  const T_stElement* e = c->head;
-  double px = e->x, py = e->y;
-  if (element_is_start(e)) e = e->next;
-  int n = 0;
+  const T_stElement* elements[4];
+  if (RelivonElements(c, elements, 4) != 4) return false;
+  const T_stElement* last = elements[3];
+  double px = last->x, py = last->y;
   double b[4] = {px, py, px, py};
-  for (; e; e = e->next, ++n) {
-    if (e->type != KX_LINE || n >= 4) return false;
+  for (int i = 0; i < 4; ++i) {
+    const T_stElement* e = elements[i];
+    if (e->type != KX_LINE) return false;
     if (!(std::fabs(e->x - px) < 0.05 || std::fabs(e->y - py) < 0.05)) return false;
     px = e->x;
     py = e->y;
@@ -72,7 +92,6 @@ bool RelivonIsRectangle(const T_stContour* c, double* box) {
     b[2] = std::fmax(b[2], px);
     b[3] = std::fmax(b[3], py);
   }
-  if (n != 4) return false;
   std::memcpy(box, b, sizeof b);
   return true;
 }
@@ -166,7 +185,8 @@ int RelivonSpiralInLimits(const RelivonRun& run, const char* limits) {
   const double margin = p->toolRadius + p->allowance;
   const int mode = p->boundaryMode == 3 ? 1 : p->boundaryMode;
   int r = 0;
-  for (T_stContour* c = closed.child; c && r == 0; c = c->next) {
+  for (T_stContour *c = closed.child, *next = nullptr; c && r == 0; c = next) {
+    next = c->next;
     double cx, cy, radius, inner, box[4];
     if (RelivonIsCircle(c, false, &cx, &cy, &radius)) {
       r = relief_circle_spiral(run.writer, run.relief, run.tool, 0, p->stepover, run.sampling, run.chord, cx, cy, 0.0,
@@ -178,17 +198,14 @@ int RelivonSpiralInLimits(const RelivonRun& run, const char* limits) {
       r = relief_circle_spiral(run.writer, run.relief, run.tool, 0, p->stepover, run.sampling, run.chord, cx, cy,
                                inner, radius, 0.0, margin, mode, p->fromInside, p->millingDirection, 1);
     } else {
-      // Any other shape with its holes: offset rings within it, followed on the relief.
-      T_stContour* next = c->next;
-      T_stContour* prev = c->prev;
-      T_stContour* parent = c->parent;
-      c->next = c->prev = nullptr;
-      c->parent = nullptr;
+      // Any other shape with its holes: offset rings within it, followed on the relief. It moves
+      // into a tree of its own, written alone, and goes with that tree.
+      T_stContour alone;
+      contour_init(&alone);
+      contour_set_only_child(c, &alone);
       kxv_remove(single);
-      const bool saved = kxv_save_contour_tree(single, c, 1, 1, 0) != 0;
-      c->next = next;
-      c->prev = prev;
-      c->parent = parent;
+      const bool saved = kxv_save_contour_tree(single, &alone, 1, 1, 0) > 0;
+      contour_free_descendants(&alone);
       r = saved ? RelivonPocketInLimits(run, single) : 110;
     }
     if (r == 0 && kx_test_break()) r = -1;
@@ -196,6 +213,35 @@ int RelivonSpiralInLimits(const RelivonRun& run, const char* limits) {
   contour_free_descendants(&closed);
   kxv_remove(single);
   return r;
+}
+
+// A file to follow (limits or a toolpath to map) read through once before any work: 201 when a
+// record cannot be read, 204 when a coordinate is not a number or lies further from the relief
+// than the relief's own size (a damaged file would otherwise make a sweep or a line of millions
+// of points), 0 otherwise.
+int RelivonCheckFile(const char* path, const T_stKxReliefGrid* relief) {
+  T_stKxvFile* f = kxv_open(path);
+  if (!f) return 200;
+  double x0, y0, z0, x1, y1, z1;
+  relief->size(relief->context, &x0, &y0, &z0, &x1, &y1, &z1);
+  const double reach = std::fmax(std::fmax(std::fabs(x1 - x0), std::fabs(y1 - y0)), 1.0);
+  const double lo[2] = {std::fmin(x0, x1) - reach, std::fmin(y0, y1) - reach};
+  const double hi[2] = {std::fmax(x0, x1) + reach, std::fmax(y0, y1) + reach};
+  T_stKxvRecord r;
+  int got, code = 0;
+  while (code == 0 && (got = kxv_read_record(f, &r)) == 1) {
+    const int used = r.type == KXV_ARC_CW || r.type == KXV_ARC_CCW ? 5 : 2;
+    for (int i = 0; i < used && code == 0; ++i) {
+      if (i == 2) continue;  // x, y, (z), centre x, centre y
+      const int axis = i == 1 || i == 4 ? 1 : 0;
+      const double v = r.v[i];
+      if (!std::isfinite(v) || v < lo[axis] || v > hi[axis]) code = 204;
+    }
+    if (!std::isfinite(r.v[2]) || std::fabs(r.v[2]) > 1e6) code = 204;
+  }
+  if (code == 0 && got != 0) code = 201;
+  kxv_close(f);
+  return code;
 }
 
 }  // namespace
@@ -301,6 +347,8 @@ int relivon_machine_grid(const char* outputPath, const char* limitsPath, const T
       relief_stamp_free(tool);
       return 0;
     }
+    // Hundreds of thousands of points: the live view is not drawn point by point.
+    kxv_writer_set_drawing(w, 0);
     double K = std::fabs(p->stepover);
     if (dx > 0.0) K = std::fmin(K, dx);
     if (dy > 0.0) K = std::fmin(K, dy);
@@ -310,7 +358,12 @@ int relivon_machine_grid(const char* outputPath, const char* limitsPath, const T
     RelivonRun run{w, relief, tool, p, K, g_kxCalc.fld};
     int code = 0;
     char text[3 * KX_PATH_SIZE];
-    if (strategy == 3) {
+    const char* followed = strategy >= 2 ? secondary : (haveLimits ? limitsPath : nullptr);
+    const int checked = followed ? RelivonCheckFile(followed, relief) : 0;
+    if (checked != 0) {
+      code = checked;
+      std::snprintf(text, sizeof text, " Milling on [%s] for [%s] error [%d] ", outputPath, followed, code);
+    } else if (strategy == 3) {
       code = relief_project_file(w, relief, tool, secondary, 0, K);
       std::snprintf(text, sizeof text, " Mapping on [%s] for [%s] error [%d] ", outputPath, secondary, code);
     } else if (strategy == 2) {

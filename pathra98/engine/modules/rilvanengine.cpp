@@ -123,32 +123,65 @@ void ZmErodeMask(ZmBitGrid& mask, double sizeX, double sizeY, double radius) {
   const double r = std::fabs(radius);
   if (nx < 1 || ny < 1 || !(r > 0.0)) return;
   // Without a clear cell inside the grid nothing shrinks (the grid's border does not count).
-  if (mask.Count() == static_cast<size_t>(nx) * ny) return;
+  const size_t n = static_cast<size_t>(nx) * ny;
+  if (mask.Count() == n) return;
   double px, py;
   RilvanPitches(sizeX, sizeY, nx, ny, px, py);
   if (!(px > 0.0)) return;
-  // A cell stays set when no clear cell of the grid lies strictly within the radius: the squared
-  // distance to the nearest clear cell, by two passes of the distance transform.
+  // A cell stays set when no clear cell of the grid lies strictly within the radius. The squared
+  // distance to the nearest clear cell: first down each column (two sweeps over the rows, so the
+  // grid is read in its own order), then along each row by the lower envelope of parabolas.
   const float inf = std::numeric_limits<float>::infinity();
-  const size_t n = static_cast<size_t>(nx) * ny;
-  std::vector<float> dist(n);
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) dist[i + static_cast<size_t>(j) * nx] = mask.Get(i, j) ? inf : 0.0f;
-  const int longest = std::max(nx, ny);
-  std::vector<float> f(longest), d(longest);
-  std::vector<int> v(longest);
-  std::vector<double> z(longest + 1);
-  for (int i = 0; i < nx; ++i) {
-    for (int j = 0; j < ny; ++j) f[j] = dist[i + static_cast<size_t>(j) * nx];
-    RilvanDistanceLine(f.data(), d.data(), ny, py, v.data(), z.data());
-    for (int j = 0; j < ny; ++j) dist[i + static_cast<size_t>(j) * nx] = d[j];
-  }
-  const double r2 = r * r;
+  std::vector<float> g(n);
+  std::vector<int> run(nx, -1);  // rows since the last clear cell of each column, -1 none yet
   for (int j = 0; j < ny; ++j) {
-    float* row = dist.data() + static_cast<size_t>(j) * nx;
+    float* row = g.data() + static_cast<size_t>(j) * nx;
+    const size_t base = static_cast<size_t>(j) * nx;
+    for (int i = 0; i < nx; ++i) {
+      if (!mask.Bit(base + i)) run[i] = 0;
+      else if (run[i] >= 0) ++run[i];
+      row[i] = run[i] < 0 ? inf : static_cast<float>(run[i]);
+    }
+  }
+  std::fill(run.begin(), run.end(), -1);
+  const double py2 = py * py;
+  for (int j = ny - 1; j >= 0; --j) {
+    float* row = g.data() + static_cast<size_t>(j) * nx;
+    const size_t base = static_cast<size_t>(j) * nx;
+    for (int i = 0; i < nx; ++i) {
+      if (!mask.Bit(base + i)) run[i] = 0;
+      else if (run[i] >= 0) ++run[i];
+      float d = row[i];
+      if (run[i] >= 0 && static_cast<float>(run[i]) < d) d = static_cast<float>(run[i]);
+      row[i] = d == inf ? inf : static_cast<float>(py2 * static_cast<double>(d) * d);
+    }
+  }
+  std::vector<float> d(nx);
+  std::vector<int> v(nx), near;
+  near.reserve(nx);
+  std::vector<double> z(nx + 1);
+  const double r2 = r * r * (1.0 - 1e-12), px2 = px * px;
+  const int reach = static_cast<int>(std::min<double>(r / px, nx));
+  for (int j = 0; j < ny; ++j) {
+    const float* row = g.data() + static_cast<size_t>(j) * nx;
+    const size_t base = static_cast<size_t>(j) * nx;
+    // Only columns whose own clear cell lies within the radius can clear anything. Few of them
+    // (a clear border, a few holes): each clears the cells it reaches; many: the envelope.
+    near.clear();
+    for (int i = 0; i < nx; ++i)
+      if (static_cast<double>(row[i]) < r2) near.push_back(i);
+    if (near.empty()) continue;
+    if (near.size() * (2 * static_cast<size_t>(reach) + 1) <= 4 * static_cast<size_t>(nx)) {
+      for (int a : near) {
+        const double rest = r2 - row[a];
+        for (int i = std::max(0, a - reach), last = std::min(nx - 1, a + reach); i <= last; ++i)
+          if (px2 * (i - a) * (i - a) < rest) mask.ClearBit(base + i);
+      }
+      continue;
+    }
     RilvanDistanceLine(row, d.data(), nx, px, v.data(), z.data());
     for (int i = 0; i < nx; ++i)
-      if (mask.Get(i, j) && static_cast<double>(d[i]) < r2 * (1.0 - 1e-12)) mask.Set(i, j, false);
+      if (static_cast<double>(d[i]) < r2) mask.ClearBit(base + i);
   }
 }
 
@@ -180,14 +213,16 @@ ZmBitGrid CRilvanEngine::AccessMask(const ZmGrid& T, double sizeX, double sizeY,
   int nx, ny;
   T.GetSize(nx, ny);
   ZmBitGrid A(nx, ny);
+  int mx, my;
+  M.GetSize(mx, my);
+  if (mx != nx || my != ny) return A;
   const float* t = T.GetData();
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i)
-      if (t[i + static_cast<size_t>(j) * nx] != kRilvanEmpty) A.Set(i, j, true);
+  const size_t n = static_cast<size_t>(nx) * ny;
+  for (size_t i = 0; i < n; ++i)
+    if (t[i] != kRilvanEmpty) A.SetBit(i);
   ZmErodeMask(A, sizeX, sizeY, r);
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i)
-      if (A.Get(i, j) && !M.Get(i, j)) A.Set(i, j, false);
+  for (size_t i = 0; i < n; ++i)
+    if (!M.Bit(i)) A.ClearBit(i);
   return A;
 }
 
@@ -207,9 +242,8 @@ bool CRilvanEngine::ComputeStep(T_stKxvWriter* writer, const ZmToolDesc& tool, c
 
   ZmBitGrid D(nx, ny);
   const float* r = R.GetData();
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i)
-      if (r[i + static_cast<size_t>(j) * nx] != kRilvanEmpty) D.Set(i, j, true);
+  for (size_t i = 0, n = static_cast<size_t>(nx) * ny; i < n; ++i)
+    if (r[i] != kRilvanEmpty) D.SetBit(i);
 
   double px, py;
   RilvanPitches(sizeX, sizeY, nx, ny, px, py);

@@ -46,6 +46,10 @@ class ZmBitGrid {
   void Invert();
   bool Any() const;
   size_t Count() const;
+  // Bit i (= col + row * width) without a bounds check, for loops that walk the grid themselves.
+  bool Bit(size_t i) const { return (m_bits[i >> 3] >> (i & 7)) & 1; }
+  void SetBit(size_t i) { m_bits[i >> 3] |= static_cast<uint8_t>(1u << (i & 7)); }
+  void ClearBit(size_t i) { m_bits[i >> 3] &= static_cast<uint8_t>(~(1u << (i & 7))); }
 
  private:
   size_t Index(int col, int row) const { return static_cast<size_t>(col) + static_cast<size_t>(row) * m_width; }

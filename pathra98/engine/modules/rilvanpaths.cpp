@@ -134,23 +134,34 @@ void RilvanExtractRegion(ZmBitGrid& B, ZmByteGrid& Q, int seedCol, int seedRow, 
   stack.reserve(64);
   stack.push_back(seedCol);
   stack.push_back(seedRow);
+  uint8_t* q = Q.Data();
   while (!stack.empty()) {
     const int y = stack.back(), x = stack[stack.size() - 2];
     stack.resize(stack.size() - 2);
-    if (!B.Get(x, y)) continue;
+    const size_t base = static_cast<size_t>(y) * nx;
+    if (!B.Bit(base + x)) continue;
+    // The run of set cells through (x, y), taken out of B and marked in one go.
     int left = x, right = x;
-    while (left >= 0 && B.Get(left, y)) RilvanMarkRegionCell(B, Q, left--, y, box, m);
-    ++left;
-    while (right + 1 < nx && B.Get(right + 1, y)) RilvanMarkRegionCell(B, Q, ++right, y, box, m);
+    while (left > 0 && B.Bit(base + left - 1)) --left;
+    while (right + 1 < nx && B.Bit(base + right + 1)) ++right;
+    for (int c = left; c <= right; ++c) {
+      B.ClearBit(base + c);
+      q[base + c] = c % m == 0 ? kRilvanTrack : kRilvanCell;
+    }
+    box[0] = std::min(box[0], left);
+    box[1] = std::min(box[1], y);
+    box[2] = std::max(box[2], right);
+    box[3] = std::max(box[3], y);
     // One seed per run of set cells in the rows above and below.
     for (int dy = -1; dy <= 1; dy += 2) {
       const int yy = y + dy;
       if (yy < 0 || yy >= ny) continue;
+      const size_t other = static_cast<size_t>(yy) * nx;
       bool inRun = false;
-      for (int s = left; s <= right; ++s) {
-        const bool set = B.Get(s, yy);
+      for (int c = left; c <= right; ++c) {
+        const bool set = B.Bit(other + c);
         if (set && !inRun) {
-          stack.push_back(s);
+          stack.push_back(c);
           stack.push_back(yy);
         }
         inRun = set;
@@ -173,5 +184,14 @@ void CRilvanEngine::ZigzagFlat(CRilvanPathList& paths, ZmByteGrid& Q, const int*
 
 void CRilvanEngine::ZigzagSurface(const ZmGrid& T, float H, CRilvanPathList& paths, ZmByteGrid& Q,
                                   const int* box) {
-  RilvanZigzag<true>(paths, Q, box, [&T, H](int c, int r) { return T.GetZ(c, r) - H; });
+  int nx, ny, qx, qy;
+  T.GetSize(nx, ny);
+  Q.GetSize(qx, qy);
+  if (qx != nx || qy != ny) {
+    RilvanZigzag<true>(paths, Q, box, [&T, H](int c, int r) { return T.GetZ(c, r) - H; });
+    return;
+  }
+  // Every cell the marks hold lies in T: read it directly.
+  const float* t = T.GetData();
+  RilvanZigzag<true>(paths, Q, box, [t, nx, H](int c, int r) { return t[c + static_cast<size_t>(r) * nx] - H; });
 }
