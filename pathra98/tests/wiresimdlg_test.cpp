@@ -40,8 +40,8 @@ BdOTool WireFlatTool(double diameterMm) {
   return BdOTool(CString("F"), &data);
 }
 
-bool IsBlack(QRgb c) { return (c & 0xFFFFFF) == 0; }
-bool IsRed(QRgb c) { return qRed(c) == 255 && qGreen(c) == 0 && qBlue(c) == 0; }
+bool WireIsBlack(QRgb c) { return (c & 0xFFFFFF) == 0; }
+bool WireIsRed(QRgb c) { return qRed(c) == 255 && qGreen(c) == 0 && qBlue(c) == 0; }
 
 class WireSimWindowTest : public ::testing::Test {
  protected:
@@ -173,19 +173,19 @@ TEST_F(WireSimWindowTest, DrawingFollowsThePath) {
     for (const Probe& p : probes) {
       SCOPED_TRACE(p.what);
       const QRgb c = At(d, picture, p.x, p.y, 0);
-      EXPECT_EQ(!IsBlack(c), p.cut) << std::hex << c;
-      EXPECT_FALSE(IsRed(c));
+      EXPECT_EQ(!WireIsBlack(c), p.cut) << std::hex << c;
+      EXPECT_FALSE(WireIsRed(c));
     }
-    EXPECT_TRUE(IsRed(At(d, picture, 30, 30, 0)));
+    EXPECT_TRUE(WireIsRed(At(d, picture, 30, 30, 0)));
     // Off: no red left.
     d.m_theo = 0;
     const QImage& plain = Draw(d);
-    EXPECT_TRUE(IsBlack(At(d, plain, 30, 30, 0)));
+    EXPECT_TRUE(WireIsBlack(At(d, plain, 30, 30, 0)));
     // The material's surface below the pass: the tool cuts nothing there.
     ASSERT_TRUE(dialogdriving::TypeMetres(d.GetDialog(), CWireSimulationDlg::IDC_DEPTH, -0.005));
     d.OnDepthLeft();
     const QImage& below = Draw(d);
-    EXPECT_TRUE(IsBlack(At(d, below, 30, 20, 0)));
+    EXPECT_TRUE(WireIsBlack(At(d, below, 30, 20, 0)));
   });
 }
 
