@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -187,6 +188,27 @@ TEST_F(WireSimWindowTest, DrawingFollowsThePath) {
     const QImage& below = Draw(d);
     EXPECT_TRUE(WireIsBlack(At(d, below, 30, 20, 0)));
   });
+}
+
+// Enter is swallowed; Escape closes the window without keeping the step or the placement.
+TEST_F(WireSimWindowTest, EscapeClosesWithoutKeeping) {
+  const std::string pass = Write("pass.000", {{10, 20, -1}, {50, 40, -1}});
+  CWireSimulationDlg w;
+  bool openAfterEnter = false, openAfterEscape = true;
+  Open(w, {pass}, "", [&](CWireSimulationDlg& d) {
+    d.OnAccuracySlider(4);
+    QDialog* window = d.GetDialog();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    openAfterEnter = window->isVisible();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window, &escape);
+    openAfterEscape = window->isVisible();
+  });
+  EXPECT_TRUE(openAfterEnter);
+  EXPECT_FALSE(openAfterEscape);
+  EXPECT_EQ(qv::GetProfileString("SIMUVOLUMIQUEPOS", "Precision", ""), "0.001");
+  EXPECT_EQ(qv::GetProfileString("SIMUVOLUMIQUEPOS", "WindowPos", ""), "");
 }
 
 // Zoom: a rectangle dragged in zoom mode narrows the window, the previous zoom swaps back,
