@@ -3,7 +3,7 @@
 // rendering of the machined stock as a height map, and the box of the toolpath files.
 //
 // The bodies are the CAM plug-in's (pathra98/simulation/), bound by name in
-// drafta/shell/pathra98link.cpp; the simulation dialog's is still the program's own "absent" one.
+// drafta/shell/pathra98link.cpp.
 #pragma once
 
 #include "afx/collections.h"

@@ -269,3 +269,11 @@ ZmVectoriel* PathraRender(CStringArray& files, CStringArray& names, CString& sto
   AfxMessageBox("The NC simulation is not available in this version of the program.", MB_OK | MB_ICONINFORMATION);
   return nullptr;
 }
+
+bool PathraSimule(CStringArray& files, CStringArray& names, CString& stockFile, CPcrToolArray& tools, CWnd* parent) {
+  using Fn = bool (*)(CStringArray&, CStringArray&, CString&, CPcrToolArray&, CWnd*);
+  QV_PATHRA_CPP_EXPORT(Fn, PathraSimule);
+  if (fn) return fn(files, names, stockFile, tools, parent);
+  AfxMessageBox("Toolpath simulation is not available in this version of the program.", MB_OK | MB_ICONINFORMATION);
+  return false;
+}

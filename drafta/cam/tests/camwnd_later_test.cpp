@@ -1,6 +1,6 @@
 // The toolpath list window's report and simulations in the real main frame with the CAM plug-in:
-// the menu's enabling, what "Simulation ..." and "NC simulation ..." hand to the simulation (the
-// chosen toolpaths by tool shape and kind, the selected drawing as a stock file that is gone
+// the menu's enabling, what "Simulation ..." and "NC simulation ..." hand to the plug-in's windows
+// (the chosen toolpaths by tool shape and kind, the selected drawing as a stock file that is gone
 // afterwards), the relief the rendering adds in one step, their refusals, and the report the
 // plug-in shows.
 #include <gtest/gtest.h>
@@ -25,7 +25,6 @@
 #include "records/pcrkinds.h"
 #include "shell/undostack.h"
 #include "dialogdriving.h"
-#include "simulation_standins.h"
 #include "teststandins.h"
 #include "ui/msgbox.h"
 #include "vbitmap.h"
@@ -39,7 +38,6 @@ constexpr const char* kNothingToSimulate = "No toolpathes to send to simulation 
 class ListWindowLaterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSimulationStandIns();
     job_ = std::make_unique<ComputeJob>();
     ASSERT_TRUE(job_->Ready());
     rectangle_ = job_->AddRectangle(job_->layer, 0.010, 0.008, 0.060, 0.030);
@@ -60,7 +58,6 @@ class ListWindowLaterTest : public ::testing::Test {
     if (CWListToolPath* w = Window()) w->OnClose();
     QCoreApplication::sendPostedEvents();
     job_.reset();
-    ResetSimulationStandIns();
   }
   CParamPcr* Record(int32_t kind, const char* name) {
     CString title(name);
@@ -86,6 +83,36 @@ class ListWindowLaterTest : public ::testing::Test {
     ASSERT_TRUE(WriteToolpathFile(FileOf(toolpath), file));
   }
   int LayerChildren() { return job_->layer->GetChildCount(); }
+  static size_t FilesIn(const std::string& folder) {
+    size_t n = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+      ++n;
+    return n;
+  }
+  // What the wire simulation window showed when it opened, closed by "Exit".
+  struct WireWindow {
+    int opened = 0;
+    size_t stockFiles = 0;  // files in the temporary folder while it was open
+    bool theoretical = false;  // "Theorical" offered
+    double depth = 0;  // metres: the top of the toolpaths' box
+  };
+  // Runs the command, answering the wire simulation window (the one with "Theorical").
+  WireWindow RunWireSimulation() {
+    WireWindow seen;
+    const std::string temp = job_->root.file("TEMP");
+    dialogdriving::AnswerEveryModal answer([&](QWidget* w) {
+      if (w->windowTitle() != "Simulation" || !dialogdriving::Control(w, 1220)) return;
+      ++seen.opened;
+      seen.stockFiles = FilesIn(temp);
+      seen.theoretical = dialogdriving::Enabled(w, 1220);
+      seen.depth = dialogdriving::Length(w, 1140);
+      dialogdriving::Click(w, 1048);
+    });
+    Window()->OnCommand(CWListToolPath::ID_SIMUL, 0);
+    return seen;
+  }
 
   std::unique_ptr<ComputeJob> job_;
   CObDrafta* rectangle_ = nullptr;
@@ -112,26 +139,20 @@ TEST_F(ListWindowLaterTest, MenuOffersTheReportForAnItem) {
   }
 }
 
-// "Simulation ..." takes tool shapes 0 to 6 without the vinyl toolpaths, over the selected drawing
-// written as a stock file that exists during the call and is removed after it.
+// "Simulation ..." takes tool shapes 0 to 6 without the vinyl toolpaths (A and B, whose file is
+// missing), over the selected drawing written as a stock file that exists while the window is open
+// and is removed after it; the window fits A's file.
 TEST_F(ListWindowLaterTest, SimulationsHandOverTheItemsToolpaths) {
   WriteFileOf(group_->GetChild(0), {{10, 8, -0.1}, {60, 8, -0.1}, {60, 30, -0.1}, {10, 30, -0.1}});
   job_->doc->Select(rectangle_);
   Select(group_);
-  Window()->OnCommand(CWListToolPath::ID_SIMUL, 0);
+  const WireWindow seen = RunWireSimulation();
   EXPECT_EQ(boxes_.Count(), 0u) << boxes_.Last().text;
-
-  const std::vector<SimulationCall>& calls = SimulationState().calls;
-  ASSERT_EQ(calls.size(), 1u);
-  const auto& a = group_->GetChild(0);
-  const auto& b = group_->GetChild(1);
-  EXPECT_EQ(calls[0].what, "simulate");
-  EXPECT_EQ(calls[0].files, (std::vector<std::string>{FileOf(a), FileOf(b)}));
-  EXPECT_EQ(calls[0].names, (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(calls[0].tools, (std::vector<std::string>{"A", "B"}));
-  EXPECT_FALSE(calls[0].stockFile.empty());
-  EXPECT_TRUE(calls[0].stockFileExisted);
-  EXPECT_FALSE(std::filesystem::exists(calls[0].stockFile));
+  EXPECT_EQ(seen.opened, 1);
+  EXPECT_GE(seen.stockFiles, 1u);
+  EXPECT_TRUE(seen.theoretical);
+  EXPECT_NEAR(seen.depth, -0.0001, 1e-9);
+  EXPECT_EQ(FilesIn(job_->root.file("TEMP")), 0u);
 }
 
 // "NC simulation ..." runs the CAM plug-in's simulation on A's file (not on B, of shape 5): the
@@ -143,14 +164,6 @@ TEST_F(ListWindowLaterTest, NcSimulationAddsTheMachinedBlock) {
   Select(group_);
   const int before = LayerChildren();
   const std::string temp = job_->root.file("TEMP");
-  auto filesIn = [](const std::string& folder) {
-    size_t n = 0;
-    std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec))
-      ++n;
-    return n;
-  };
   size_t stockFiles = 0;
   int windows = 0;
   boxes_.Answer(IDYES);
@@ -160,7 +173,7 @@ TEST_F(ListWindowLaterTest, NcSimulationAddsTheMachinedBlock) {
       return;
     }
     if (w->windowTitle() == "Material definition") {
-      stockFiles = filesIn(temp);
+      stockFiles = FilesIn(temp);
       dialogdriving::Click(w, IDOK);
       return;
     }
@@ -176,7 +189,7 @@ TEST_F(ListWindowLaterTest, NcSimulationAddsTheMachinedBlock) {
   Window()->OnCommand(CWListToolPath::ID_SIMULVOL, 0);
   EXPECT_EQ(windows, 1);
   EXPECT_GE(stockFiles, 1u);
-  EXPECT_EQ(filesIn(temp), 0u);
+  EXPECT_EQ(FilesIn(temp), 0u);
   ASSERT_EQ(LayerChildren(), before + 1);
   auto* added = dynamic_cast<CZone*>(job_->layer->GetChild(before));
   ASSERT_NE(added, nullptr);
@@ -201,13 +214,16 @@ TEST_F(ListWindowLaterTest, NcSimulationAddsTheMachinedBlock) {
   EXPECT_EQ(LayerChildren(), before);
 }
 
+// Without a selected drawing there is no stock file: "Theorical" is not offered.
 TEST_F(ListWindowLaterTest, SimulationWithoutSelectionHasNoStock) {
   job_->doc->Select(nullptr);
+  WriteFileOf(group_->GetChild(1), {{0, 0, -0.5}, {20, 10, -0.5}});
   Select(group_->GetChild(1));
-  Window()->OnCommand(CWListToolPath::ID_SIMUL, 0);
-  ASSERT_EQ(SimulationState().calls.size(), 1u);
-  EXPECT_EQ(SimulationState().calls[0].stockFile, "");
-  EXPECT_EQ(SimulationState().calls[0].files, (std::vector<std::string>{FileOf(group_->GetChild(1))}));
+  const WireWindow seen = RunWireSimulation();
+  EXPECT_EQ(seen.opened, 1);
+  EXPECT_EQ(seen.stockFiles, 0u);
+  EXPECT_FALSE(seen.theoretical);
+  EXPECT_NEAR(seen.depth, -0.0005, 1e-9);
 }
 
 // Nothing the simulations can take, toolpaths without width, or no item: the message (or
@@ -223,17 +239,16 @@ TEST_F(ListWindowLaterTest, SimulationsRefuseWhatCannotBeSimulated) {
     UINT command;
     Points fileOfA;
     bool message;
-    std::vector<std::string> calls;
   } const cases[] = {
-      {"knives only, simulation", knives_, CWListToolPath::ID_SIMUL, outline, true, {}},
-      {"knives only, NC simulation", knives_, CWListToolPath::ID_SIMULVOL, outline, true, {}},
-      {"shape 5 only, NC simulation", group_->GetChild(1), CWListToolPath::ID_SIMULVOL, outline, true, {}},
-      {"vinyl only", group_->GetChild(3), CWListToolPath::ID_SIMUL, outline, true, {}},
-      {"on a vertical line", group_, CWListToolPath::ID_SIMULVOL, {{20, 0, 0}, {20, 30, 0}}, true, {}},
-      {"on a horizontal line", group_, CWListToolPath::ID_SIMULVOL, {{0, 10, 0}, {50, 10, 0}}, true, {}},
-      {"no trajectory", group_, CWListToolPath::ID_SIMULVOL, {}, true, {}},
-      {"no item, simulation", nullptr, CWListToolPath::ID_SIMUL, outline, false, {}},
-      {"no item, NC simulation", nullptr, CWListToolPath::ID_SIMULVOL, outline, false, {}},
+      {"knives only, simulation", knives_, CWListToolPath::ID_SIMUL, outline, true},
+      {"knives only, NC simulation", knives_, CWListToolPath::ID_SIMULVOL, outline, true},
+      {"shape 5 only, NC simulation", group_->GetChild(1), CWListToolPath::ID_SIMULVOL, outline, true},
+      {"vinyl only", group_->GetChild(3), CWListToolPath::ID_SIMUL, outline, true},
+      {"on a vertical line", group_, CWListToolPath::ID_SIMULVOL, {{20, 0, 0}, {20, 30, 0}}, true},
+      {"on a horizontal line", group_, CWListToolPath::ID_SIMULVOL, {{0, 10, 0}, {50, 10, 0}}, true},
+      {"no trajectory", group_, CWListToolPath::ID_SIMULVOL, {}, true},
+      {"no item, simulation", nullptr, CWListToolPath::ID_SIMUL, outline, false},
+      {"no item, NC simulation", nullptr, CWListToolPath::ID_SIMULVOL, outline, false},
   };
   const int before = LayerChildren();
   for (const Case& c : cases) {
@@ -242,13 +257,12 @@ TEST_F(ListWindowLaterTest, SimulationsRefuseWhatCannotBeSimulated) {
     for (size_t i = 0; i < c.fileOfA.size(); ++i)
       file.records.push_back(Rec(i ? 1 : 0, {c.fileOfA[i][0], c.fileOfA[i][1], c.fileOfA[i][2]}));
     ASSERT_TRUE(WriteToolpathFile(FileOf(group_->GetChild(0)), file));
-    SimulationState().calls.clear();
     boxes_.Clear();
     Select(c.item);
+    int windows = 0;
+    dialogdriving::AnswerEveryModal answer([&](QWidget*) { ++windows; });
     Window()->OnCommand(c.command, 0);
-    std::vector<std::string> made;
-    for (const SimulationCall& call : SimulationState().calls) made.push_back(call.what);
-    EXPECT_EQ(made, c.calls);
+    EXPECT_EQ(windows, 0);
     EXPECT_EQ(boxes_.Count(), c.message ? 1u : 0u);
     if (c.message) {
       EXPECT_EQ(boxes_.Last().text, kNothingToSimulate);
