@@ -204,10 +204,6 @@ void SimStock::Init(int nx, int ny, double x0, double y0, double sizeX, double s
   m_rightX.assign(static_cast<size_t>(m_ny), kSimStockUnset);
   m_leftZ.assign(static_cast<size_t>(m_ny), 0.0);
   m_rightZ.assign(static_cast<size_t>(m_ny), 0.0);
-  // No row holds a level yet.
-  m_levelLo.assign(static_cast<size_t>(m_ny), 1);
-  m_levelHi.assign(static_cast<size_t>(m_ny), 0);
-  m_levelZ.assign(static_cast<size_t>(m_ny), 0.0);
   m_topZ = topZ;
   m_extremesDirty = true;
 }
@@ -317,6 +313,7 @@ void SimStock::Span(double xa, double za, double xb, double zb, int row) {
   if (c0 < 0) c0 = 0;
   if (c1 > m_nx - 1) c1 = m_nx - 1;
   if (c1 < c0) return;
+  double xc = ColumnCentre(c0);
 
   // Consecutive cells mostly share their old plane, so the references go back in runs.
   const double inv = 1.0 / (xb - xa);
@@ -325,68 +322,28 @@ void SimStock::Span(double xa, double za, double xb, double zb, int row) {
   int runPlane = -1, runCount = 0;
   const bool level = za == zb;  // exactly that height, so that a tie stays a tie
   const double dx = m_dx;
-  const size_t r = static_cast<size_t>(row);
-  // A level span skips the columns its row already holds at or below a level of at most za:
-  // every cell there keeps its height and plane whatever the span would do (the candidate za is
-  // not strictly lower), so skipping them changes nothing, not even when the plane is taken.
-  int skipLo = c1 + 1, skipHi = c1;
-  if (level && m_levelLo[r] <= m_levelHi[r] && m_levelZ[r] <= za) {
-    skipLo = m_levelLo[r] > c0 ? m_levelLo[r] : c0;
-    skipHi = m_levelHi[r] < c1 ? m_levelHi[r] : c1;
-    if (skipLo > skipHi) skipLo = c1 + 1, skipHi = c1;  // no column in common
-  }
-  for (int piece = 0; piece < 2; ++piece) {
-    const int from = piece == 0 ? c0 : (skipHi + 1 > c0 ? skipHi + 1 : c0);
-    const int to = piece == 0 ? (skipLo - 1 < c1 ? skipLo - 1 : c1) : (skipLo <= skipHi ? c1 : c0 - 1);
-    // Only a level span has a second piece, and a level span does not read the centres; a
-    // sloped one runs the centres from c0 as always.
-    double xc = ColumnCentre(from);
-    for (int c = from; c <= to; ++c, xc += dx) {
-      const double t = (xc - xa) * inv;
-      const double z = level ? za : t * zb + (1.0 - t) * za;
-      SimCell& cell = cells[c];
-      if (!(z < cell.z)) continue;
-      if (m_polyPlane < 0 && !ResolvePlane()) {
-        m_polyFailed = true;
-        return;
-      }
-      if (cell.plane != runPlane) {
-        if (runCount) m_pool.Release(runPlane, runCount);
-        runPlane = cell.plane;
-        runCount = 0;
-      }
-      if (runPlane != -1) ++runCount;
-      cell.z = z;
-      cell.plane = m_polyPlane;
-      ++taken;
+  for (int c = c0; c <= c1; ++c, xc += dx) {
+    const double t = (xc - xa) * inv;
+    const double z = level ? za : t * zb + (1.0 - t) * za;
+    SimCell& cell = cells[c];
+    if (!(z < cell.z)) continue;
+    if (m_polyPlane < 0 && !ResolvePlane()) {
+      m_polyFailed = true;
+      return;
     }
+    if (cell.plane != runPlane) {
+      if (runCount) m_pool.Release(runPlane, runCount);
+      runPlane = cell.plane;
+      runCount = 0;
+    }
+    if (runPlane != -1) ++runCount;
+    cell.z = z;
+    cell.plane = m_polyPlane;
+    ++taken;
   }
   // The new plane's references first, so that releasing a run never frees a plane in use.
   if (taken) m_pool.AddRef(m_polyPlane, taken);
   if (runCount) m_pool.Release(runPlane, runCount);
-  if (level && za == za) RecordLevel(r, c0, c1, za);
-}
-
-void SimStock::RecordLevel(size_t r, int c0, int c1, double z) {
-  // After a whole level span every cell c0..c1 lies at or below z, and cells only ever drop, so
-  // the row's record stays true. A span at or above the recorded level that touches it extends
-  // it (its old cells lie at or below the old level, hence below z). Otherwise a span replaces
-  // it when it is as wide, or lower and at least half as wide (the fills at one corner meet the
-  // lower level next); the narrow level rows of a sweep's quads leave it alone.
-  int& lo = m_levelLo[r];
-  int& hi = m_levelHi[r];
-  if (lo <= hi && z >= m_levelZ[r] && c0 <= hi + 1 && c1 + 1 >= lo) {
-    lo = c0 < lo ? c0 : lo;
-    hi = c1 > hi ? c1 : hi;
-    m_levelZ[r] = z;
-    return;
-  }
-  const int width = c1 - c0, old = hi - lo;
-  if (lo > hi || width >= old || (z < m_levelZ[r] && 2 * width >= old)) {
-    lo = c0;
-    hi = c1;
-    m_levelZ[r] = z;
-  }
 }
 
 void SimStock::FillRows(int r0, int r1) {

@@ -223,11 +223,6 @@ class SimStock : public SimGrid {
   bool m_polyFailed = false;
 
   std::vector<double> m_leftX, m_rightX, m_leftZ, m_rightZ;
-  // Per row, columns m_levelLo..m_levelHi (none when Lo > Hi) whose cells all lie at or below
-  // m_levelZ: a level span at or above that level leaves them as they are (see Span).
-  void RecordLevel(size_t r, int c0, int c1, double z);
-  std::vector<int> m_levelLo, m_levelHi;
-  std::vector<double> m_levelZ;
   double m_minZ = kSimNoHeight, m_maxZ = -kSimNoHeight;
   bool m_extremesDirty = true;
 };

@@ -103,10 +103,11 @@ TEST(SimStockTest, OnlyStrictlyLowerPolygonsTakeCells) {
   EXPECT_EQ(StockReferenceTotal(s), 100);
 }
 
-// Level rectangles and sloped quads in an order that tests the rows' record of cells already at or
-// below a level: every cell must end at the lowest height of the polygons covering its centre,
-// and the plane references must still add up. Edges lie on whole millimetres (cells of 1 mm,
-// centres at halves), so the covered centres are plain.
+// Level fills and sloped quads over cells already at, below and above their level, drawn again,
+// wider, narrower and in between (the order a shortcut over cells already low would get wrong):
+// every cell must end at the lowest height of the polygons covering its centre, and the plane
+// references must still add up. Edges lie on whole millimetres (cells of 1 mm, centres at
+// halves), so the covered centres are plain.
 TEST(SimStockTest, LevelFillsOverCellsAlreadyLowKeepTheLowestHeight) {
   struct Piece {
     double x0, x1, y0, y1, zLeft, zRight;  // height along x: zLeft at x0, zRight at x1
@@ -147,7 +148,7 @@ TEST(SimStockTest, LevelFillsOverCellsAlreadyLowKeepTheLowestHeight) {
       EXPECT_NEAR(s.HeightAt(c, r), expect, 1e-12) << "column " << c << ", row " << r;
     }
   EXPECT_EQ(StockReferenceTotal(s), 320);
-  // A new stock forgets the record: the same level fill cuts it again.
+  // A stock made anew is cut again by the same level fill.
   s.Init(40, 8, 0.0, 0.0, 40.0, 8.0, 0.0);
   s.Reset();
   const double x[4] = {10, 20, 20, 10}, y[4] = {2, 2, 6, 6};
