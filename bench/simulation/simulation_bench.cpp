@@ -24,7 +24,11 @@
 // time are compared: ours / theirs (below 1: ours is faster). Pin the process to one core
 // (taskset -c N).
 //
-//   SimulationBench [--reps=N] [--moves=N] [--case=NAME] [--detail]
+// --save=PREFIX writes each case's heights to PREFIX.NAME (raw doubles, row by row); --same=PREFIX
+// reads them back and counts the cells whose height differs in any bit (a change of the cutter
+// that should leave every height as it was).
+//
+//   SimulationBench [--reps=N] [--moves=N] [--case=NAME] [--detail] [--save=PREFIX] [--same=PREFIX]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -259,6 +263,33 @@ double ExactAt(const Case& c, double x, double y) {
   return best;
 }
 
+bool SaveHeights(const std::string& path, const SimStock& stock) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = true;
+  for (int r = 0; r < kCells && ok; ++r)
+    for (int c = 0; c < kCells && ok; ++c) {
+      const double z = stock.HeightAt(c, r);
+      ok = std::fwrite(&z, sizeof z, 1, f) == 1;
+    }
+  return std::fclose(f) == 0 && ok;
+}
+
+// Cells whose height differs in any bit from the saved file (every cell when it cannot be read).
+long ChangedHeights(const std::string& path, const SimStock& stock) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return static_cast<long>(kCells) * kCells;
+  long changed = 0;
+  for (int r = 0; r < kCells; ++r)
+    for (int c = 0; c < kCells; ++c) {
+      double z = 0.0;
+      const double ours = stock.HeightAt(c, r);
+      if (std::fread(&z, sizeof z, 1, f) != 1 || std::memcmp(&z, &ours, sizeof z) != 0) ++changed;
+    }
+  std::fclose(f);
+  return changed;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -269,7 +300,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   int reps = 5, moves = 100000;
   bool detail = false;
-  std::string only;
+  std::string only, savePrefix, samePrefix;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--reps=", 7) == 0)
       reps = std::max(1, std::atoi(argv[i] + 7));
@@ -279,6 +310,10 @@ int main(int argc, char** argv) {
       detail = true;
     else if (std::strncmp(argv[i], "--case=", 7) == 0)
       only = argv[i] + 7;
+    else if (std::strncmp(argv[i], "--save=", 7) == 0)
+      savePrefix = argv[i] + 7;
+    else if (std::strncmp(argv[i], "--same=", 7) == 0)
+      samePrefix = argv[i] + 7;
   }
   cv::setNumThreads(1);
   std::vector<Case> cases = {{"zigzag-flat", {BdO_Cylindrique, 1.5}, Zigzag(moves)},
@@ -307,6 +342,12 @@ int main(int argc, char** argv) {
     std::printf("%-12s %7zu %10.1f %10.1f %7.2f   %9ld %9ld %9ld %7ld %6ld %8.4f\n", c.name.c_str(),
                 c.path.size() - 1, mo * 1e3, mt * 1e3, mo / mt, a.exact, a.withinStep, a.nearRim, a.settled, a.wrong,
                 a.worst);
+    if (!savePrefix.empty() && !SaveHeights(savePrefix + "." + c.name, ours.stock)) allAgree = false;
+    if (!samePrefix.empty()) {
+      const long changed = ChangedHeights(samePrefix + "." + c.name, ours.stock);
+      std::printf("  against %s.%s: %ld cells changed\n", samePrefix.c_str(), c.name.c_str(), changed);
+      allAgree = allAgree && changed == 0;
+    }
     if (detail)
       std::printf("  within the step: %ld higher; largest difference at cell %d,%d: ours %.5f, OpenCV %.5f, exact %.5f\n",
                   a.higher, a.worstCol, a.worstRow, ours.stock.HeightAt(a.worstCol, a.worstRow),

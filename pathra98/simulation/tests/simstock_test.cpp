@@ -103,6 +103,59 @@ TEST(SimStockTest, OnlyStrictlyLowerPolygonsTakeCells) {
   EXPECT_EQ(StockReferenceTotal(s), 100);
 }
 
+// Level fills and sloped quads over cells already at, below and above their level, drawn again,
+// wider, narrower and in between (the order a shortcut over cells already low would get wrong):
+// every cell must end at the lowest height of the polygons covering its centre, and the plane
+// references must still add up. Edges lie on whole millimetres (cells of 1 mm, centres at
+// halves), so the covered centres are plain.
+TEST(SimStockTest, LevelFillsOverCellsAlreadyLowKeepTheLowestHeight) {
+  struct Piece {
+    double x0, x1, y0, y1, zLeft, zRight;  // height along x: zLeft at x0, zRight at x1
+  } pieces[] = {
+      {10, 20, 2, 6, -1.0, -1.0},   // a level fill
+      {10, 20, 2, 6, -1.0, -1.0},   // the same again: nothing to do
+      {10, 20, 2, 6, -2.0, -2.0},   // the same cells lower: all drop
+      {15, 30, 2, 6, -0.5, -0.5},   // higher, overlapping: only 20..30 drop
+      {5, 35, 2, 6, -0.5, -0.5},    // the same level wider: only its ends drop
+      {0, 40, 3, 4, -0.7, -0.7},    // lower than the last level over a part: drops where higher
+      {12, 18, 1, 7, -3.0, 1.0},    // sloped across the rows: no level, a lower part
+      {12, 18, 1, 7, -2.5, -2.5},   // level over a mix of lower and higher cells
+      {11, 13, 2, 6, -2.6, -2.6},   // a narrow level row inside a wide record, lower
+      {0, 40, 2, 6, -2.55, -2.55},  // wide and between the two levels before it
+  };
+  SimStock s;
+  s.Init(40, 8, 0.0, 0.0, 40.0, 8.0, 0.0);
+  s.Reset();
+  for (const Piece& k : pieces) {
+    const GxVector3 q[4] = {GxVector3(k.x0, k.y0, k.zLeft), GxVector3(k.x1, k.y0, k.zRight),
+                            GxVector3(k.x1, k.y1, k.zRight), GxVector3(k.x0, k.y1, k.zLeft)};
+    if (k.zLeft == k.zRight) {
+      const double x[4] = {k.x0, k.x1, k.x1, k.x0}, y[4] = {k.y0, k.y0, k.y1, k.y1};
+      s.DrawLevelPolygon(x, y, 4, k.zLeft);
+    } else {
+      s.DrawQuad(q);
+    }
+  }
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 40; ++c) {
+      const double xc = c + 0.5, yc = r + 0.5;
+      double expect = 0.0;
+      for (const Piece& k : pieces) {
+        if (xc < k.x0 || xc > k.x1 || yc < k.y0 || yc > k.y1) continue;
+        const double z = k.zLeft + (k.zRight - k.zLeft) * (xc - k.x0) / (k.x1 - k.x0);
+        expect = z < expect ? z : expect;
+      }
+      EXPECT_NEAR(s.HeightAt(c, r), expect, 1e-12) << "column " << c << ", row " << r;
+    }
+  EXPECT_EQ(StockReferenceTotal(s), 320);
+  // A stock made anew is cut again by the same level fill.
+  s.Init(40, 8, 0.0, 0.0, 40.0, 8.0, 0.0);
+  s.Reset();
+  const double x[4] = {10, 20, 20, 10}, y[4] = {2, 2, 6, 6};
+  s.DrawLevelPolygon(x, y, 4, -1.0);
+  EXPECT_EQ(s.HeightAt(15, 3), -1.0);
+}
+
 TEST(SimStockTest, CentresOnTheEdgesAreFilledAndTheHeightFollowsThePlane) {
   SimStock s;
   s.Init(10, 10, 0.0, 0.0, 10.0, 10.0, 5.0);
