@@ -168,6 +168,16 @@ public:
     // Contour neighbours, recorded when the pocket is registered.
     MxPstMesh::edge* prevIde = nullptr;
     MxPstMesh::edge* nextIde = nullptr;
+
+    // ---- flat corners at the edge's ends, kept during one construction
+    // Whether the corner with prevIde (avant) and with nextIde (apres) is flat within the zero,
+    // for the construction marked marqueCoins, the zero zeroCoins and the neighbour it was found
+    // with (see mxDiagVor::CoinPlatBout).
+    unsigned marqueCoins = 0;
+    double zeroCoins = 0;
+    bool coinAvant = false, coinApres = false;
+    const MxPstMesh::edge* coinAvantDe = nullptr;
+    const MxPstMesh::edge* coinApresDe = nullptr;
   };
 
   MxAlgVor() = default;

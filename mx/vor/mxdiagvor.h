@@ -109,7 +109,7 @@ inline GxVector2 EVec(const edge* e) { return EPos(e, true) - EPos(e, false); }
 inline MxAlgVor::AttrEdgeVor* VorAttr(const edge* e) {
   const long id = MxAlgVor::AttrEdgeVor::GetClassId();
   MxAttribut* h = e->attr.GetHead();
-  if (h && h->GetObjClassId() == id) return static_cast<MxAlgVor::AttrEdgeVor*>(h);
+  if (h && h->ObjClassId() == id) return static_cast<MxAlgVor::AttrEdgeVor*>(h);
   return static_cast<MxAlgVor::AttrEdgeVor*>(e->attr.GetAttr(id));
 }
 inline edge* NextIde(const edge* e) { return VorAttr(e)->nextIde; }
@@ -578,6 +578,19 @@ public:
   mxMemoRuns runMemo;
   std::vector<const BrinVor*> runPath;
   int memoDepth = 0;
+
+  // ---- flat corners of the zone tests
+  // CoinPlat of an edge's corner with its contour neighbour v before it (v == PrevIde(e)) or,
+  // apres, after it (v == NextIde(e)), found once per construction and neighbour and kept in the
+  // edge's attribute: the zone tests and the walks' exclusions ask it again and again of the same
+  // edges, and the answer depends only on the four corner positions and the zero. The positions
+  // do not move during a construction; marqueCoins tells this record's answers from those a
+  // former construction left in the attributes, and an answer found with another zero is found
+  // again.
+  bool CoinPlatBout(const edge* e, const edge* v, bool apres);
+  unsigned marqueCoins = NouvelleMarqueCoins();
+  static unsigned NouvelleMarqueCoins();
+
 
   // Open contours inside a pocket (a centre line, an unclosed curve) have material on both
   // sides. The pocket's walk goes along the caller's edges and comes back along reverse twins,

@@ -70,6 +70,37 @@ static bool CoinPlat(const edge* e, const edge* f) {
          SurDroite(EPos(f, false), EPos(f, true), EPos(e, false));
 }
 
+unsigned mxDiagVor::NouvelleMarqueCoins() {
+  static std::atomic<unsigned> next{0};
+  unsigned m = next.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (m == 0) m = next.fetch_add(1, std::memory_order_relaxed) + 1;
+  return m;
+}
+
+namespace {
+// The attribute's answers of another construction or another zero are forgotten before one is
+// read or kept.
+inline void coinsDuDiag(MxAlgVor::AttrEdgeVor* a, unsigned marque) {
+  const double z = VorZero();
+  if (a->marqueCoins == marque && a->zeroCoins == z) return;
+  a->marqueCoins = marque;
+  a->zeroCoins = z;
+  a->coinAvantDe = a->coinApresDe = nullptr;
+}
+}  // namespace
+
+bool mxDiagVor::CoinPlatBout(const edge* e, const edge* v, bool apres) {
+  MxAlgVor::AttrEdgeVor* a = VorAttr(e);
+  coinsDuDiag(a, marqueCoins);
+  const MxPstMesh::edge*& de = apres ? a->coinApresDe : a->coinAvantDe;
+  bool& plat = apres ? a->coinApres : a->coinAvant;
+  if (de != v) {
+    plat = apres ? CoinPlat(e, v) : CoinPlat(v, e);
+    de = v;
+  }
+  return plat;
+}
+
 // p projects strictly into the edge that leaves the corner `base` towards `far` (the foot is
 // only computed where the sign of the product leaves it open).
 static bool projetteDans(const GxVector2& base, const GxVector2& far, const GxVector2& p) {
@@ -94,11 +125,11 @@ bool mxDiagVor::DansZoneGen(BrinVor* d, bool side, GxVector2 p) {
     bool between = true;
     if (EstADroite(A, A + N, p)) {
       const edge* q = PrevIde(e);
-      if (!q || !CoinPlat(q, e) || EstADroite(A, A + RotDroite(EVec(q)), p)) between = false;
+      if (!q || !CoinPlatBout(e, q, false) || EstADroite(A, A + RotDroite(EVec(q)), p)) between = false;
     }
     if (between && EstAGauche(B, B + N, p)) {
       const edge* g = NextIde(e);
-      if (!g || !CoinPlat(e, g) || EstAGauche(B, B + RotDroite(EVec(g)), p)) between = false;
+      if (!g || !CoinPlatBout(e, g, true) || EstAGauche(B, B + RotDroite(EVec(g)), p)) between = false;
     }
     if (between) return true;
     const GxVector2 F = A + D * (ProdScal(p - A, D) / ProdScal(D, D));
@@ -523,10 +554,10 @@ void mxDiagVor::PrepareSaut(BrinVor* C, bool straight, SautChaine& s) {
       if (isEdge) {
         ExclusionVor* x = add1(A, -D);
         const edge* q = PrevIde(e);
-        if (q && CoinPlat(q, e)) x->h[x->n++] = sautDemiPlan(A, -sautUnit(EVec(q)));
+        if (q && CoinPlatBout(e, q, false)) x->h[x->n++] = sautDemiPlan(A, -sautUnit(EVec(q)));
         x = add1(B, D);
         const edge* g = NextIde(e);
-        if (g && CoinPlat(e, g)) x->h[x->n++] = sautDemiPlan(B, sautUnit(EVec(g)));
+        if (g && CoinPlatBout(e, g, true)) x->h[x->n++] = sautDemiPlan(B, sautUnit(EVec(g)));
       } else if (!extr) {
         add1(A, D);
         const edge* f = PrevIde(e);
