@@ -53,8 +53,9 @@ inline bool Finite2(const GxVector2& a) { return std::isfinite(a[0]) && std::isf
 
 double SinPtDte(const GxVector2& v, const GxVector2& dir);
 // P on the line AB: its foot on the line within the zero on both axes. The zone tests ask it
-// several times per crossing tried: inline.
-inline bool SurDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
+// several times per crossing tried: always inline (the compiler left a call to it in the walks'
+// tests; inline, the same operations give the same bits, the build contracts no products).
+__attribute__((always_inline)) inline bool SurDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
   const GxVector2 d = B - A;
   const GxVector2 Q = A + d * (ProdScal(d, P - A) / ProdScal(d, d));
   const double z = VorZero();
@@ -105,8 +106,9 @@ inline GxVector2 VPos(const MxPstMesh::vertex* v) { return GxVector2(v->coo[0], 
 // Position of end extr of e (false: first vertex, true: second).
 inline GxVector2 EPos(const edge* e, bool extr) { return VPos(e->v[extr ? 1 : 0]); }
 inline GxVector2 EVec(const edge* e) { return EPos(e, true) - EPos(e, false); }
-// The construction puts its attribute at the head of each edge's ring: looked at first, inline.
-inline MxAlgVor::AttrEdgeVor* VorAttr(const edge* e) {
+// The construction puts its attribute at the head of each edge's ring: looked at first, always
+// inline.
+__attribute__((always_inline)) inline MxAlgVor::AttrEdgeVor* VorAttr(const edge* e) {
   const long id = MxAlgVor::AttrEdgeVor::GetClassId();
   MxAttribut* h = e->attr.GetHead();
   if (h && h->ObjClassId() == id) return static_cast<MxAlgVor::AttrEdgeVor*>(h);
@@ -557,12 +559,20 @@ public:
   bool memoOn = false;
   // Direction of a straight dart (GetVectDir), remembered in the same way: the chain dart's is
   // asked at every step of a walk, a walked dart's by its crossing and by its piece test.
-  GxVector2 VectDir(const BrinVor* d);
+  GxVector2 VectDir(const BrinVor* d) {
+    if (memoOn) {
+      const MemoDir& m = d == memoChaine ? dirC : dirS;
+      if (m.d == d) return m.v;
+    }
+    return VectDirVue(d);
+  }
   struct MemoDir {
     const BrinVor* d = nullptr;
     GxVector2 v;
   };
   MemoDir dirC, dirS;
+  // VectDir when the direction is not remembered.
+  GxVector2 VectDirVue(const BrinVor* d);
   struct MemoCadre {
     const BrinVor* d = nullptr;
     CadreVor f;

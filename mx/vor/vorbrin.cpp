@@ -48,12 +48,6 @@ MxAlgVor::BrinVor* PrevBTour(const MxAlgVor::BrinVor* d) { return prevB(d, true)
 // The Sigma orbits are small; the bound only keeps a damaged map from hanging the caller.
 static constexpr long kOrbitBound = 1L << 24;
 
-MxAlgVor::BrinVor* MxAlgVor::BrinVor::GetPrec() const {
-  const BrinVor* x = this;
-  for (long k = 0; x->Sigma() != this && k < kOrbitBound; ++k) x = x->Sigma();
-  return x->alpha;
-}
-
 MxAlgVor::BrinVor* MxAlgVor::BrinVor::GetPrecAlpha() const {
   const BrinVor* x = this;
   long k = 0;
@@ -347,8 +341,6 @@ double SinPtDte(const GxVector2& v, const GxVector2& dir) {
 }
 
 double DistPtDte(const GxVector2& v, const GxVector2& dir) { return std::fabs(Len2(v) * SinPtDte(v, dir)); }
-
-bool IsInfini(GxVector2 v) { return v[0] == kVorNone && v[1] == kVorNone; }
 
 double AngleVect2(const GxVector2& v) {
   const double a = std::acos(v[0] / Len2(v));

@@ -102,8 +102,10 @@ bool mxDiagVor::CoinPlatBout(const edge* e, const edge* v, bool apres) {
 }
 
 // p projects strictly into the edge that leaves the corner `base` towards `far` (the foot is
-// only computed where the sign of the product leaves it open).
-static bool projetteDans(const GxVector2& base, const GxVector2& far, const GxVector2& p) {
+// only computed where the sign of the product leaves it open). This helper and the two piece
+// helpers below are asked at every candidate of the walks: always inline.
+static __attribute__((always_inline)) inline bool projetteDans(const GxVector2& base, const GxVector2& far,
+                                                                const GxVector2& p) {
   const GxVector2 D = far - base;
   const double s = ProdScal(D, p - base);
   if (!(s > 1e-11)) return false;
@@ -238,10 +240,9 @@ void mxDiagVor::FoyerDirectrice(const BrinVor* d, GxVector2& F, GxVector2& D, Gx
   m.U = U;
 }
 
-GxVector2 mxDiagVor::VectDir(const BrinVor* d) {
+GxVector2 mxDiagVor::VectDirVue(const BrinVor* d) {
   if (!memoOn) return d->GetVectDir();
   MemoDir& m = d == memoChaine ? dirC : dirS;
-  if (m.d == d) return m.v;
   m.d = d;
   m.v = d->GetVectDir();
   return m.v;
@@ -389,7 +390,7 @@ long mxDiagVor::ParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* 
 // ------------------------------------------------------------------ position on a piece
 
 // Sign of w along r on the first axis where r is not zero; 0 when r is zero on both axes.
-static int sigma(const GxVector2& w, const GxVector2& r) {
+static __attribute__((always_inline)) inline int sigma(const GxVector2& w, const GxVector2& r) {
   for (int k = 0; k < 2; ++k)
     if (std::fabs(r[k]) > dGxZero) return ((w[k] < 0) ? -1 : 1) * ((r[k] < 0) ? -1 : 1);
   return 0;
@@ -400,7 +401,7 @@ static int sigma(const GxVector2& w, const GxVector2& r) {
 // its far end is placed, and its piece ends at the bridge point. The chain may come back to that
 // bisector where it also crosses a dart of the earlier pockets; the bridge dart's continuation
 // beyond the bridge point is then no crossing.
-static bool finOuverte(const BrinVor* d) {
+static __attribute__((always_inline)) inline bool finOuverte(const BrinVor* d) {
   if (!d->Last()) return false;
   if (d->LastBord()) return true;
   const GxVector2 e = d->Alpha()->GetPoint1();
