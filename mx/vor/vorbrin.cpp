@@ -223,9 +223,16 @@ const mxDiagVor::TouchRange& mxDiagVor::TouchLookup(const MxPstMesh* m) {
   return r;
 }
 
+// What TouchEdge touches depends on the edge's mesh only (the pockets of that mesh), and a pocket
+// touched twice is touched once: the second generator is looked up only when its mesh is another.
 void mxDiagVor::Touch(const BrinVor* d) {
-  TouchEdge(d->GetI1());
-  if (d->alpha) TouchEdge(d->alpha->GetI1());
+  const edge* e1 = d->GetI1();
+  TouchEdge(e1);
+  if (!d->alpha) return;
+  const edge* e2 = d->alpha->GetI1();
+  const edge* none = reinterpret_cast<const edge*>(~uintptr_t(0));
+  if (e1 && e2 && e1 != none && e2 != none && e2->GetOwner() == e1->GetOwner()) return;
+  TouchEdge(e2);
 }
 
 mxSommetVor* mxDiagVor::NewSommet() {
