@@ -160,6 +160,7 @@ mxCacheNode::mxCacheNode(MxPstMesh::ele** elements, long n, int lvl, bool owns)
     s += GxSqr((box[1][i] - box[0][i]) / 2);
   }
   sphere[3] = GxSqrt(s);
+  for (int i = 0; i < 3; ++i) longest = std::max(longest, box[1][i] - box[0][i]);
   mesh = n > 0 ? elements[0]->owner : nullptr;
   if (n == 1) {
     element = elements[0];

@@ -36,6 +36,8 @@ public:
   int GetLevel() const { return level; }
   // The box's bounding sphere (centre x, y, z and radius), made with the box, which never changes.
   const double* GetSphere() const { return sphere; }
+  // The box's longest side, made with the box (the pair searches ask it at every step).
+  double GetLongestSide() const { return longest; }
   // GxDist2MinBoxBox(a's box, b's box) from the two spheres: the same operations in the same order
   // (centres and radii made as it makes them), so the same value to the bit, without remaking
   // both spheres at every pair a search asks.
@@ -70,6 +72,7 @@ private:
   int32_t level = 0;
   GxBBox3 box;
   double sphere[4] = {0, 0, 0, 0};
+  double longest = 0;
   MxPstMesh::ele* element = nullptr;
   mxCacheNode* left = nullptr;
   mxCacheNode* right = nullptr;
