@@ -295,6 +295,11 @@ void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, MxPstMes
 
 void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, int n, MxPstMesh** meshes,
                            MxPstMesh::TypeEle kindsB, Sol& sol, double limit) {
+  DistMin(meshA, kindsA, n, meshes, nullptr, kindsB, sol, limit);
+}
+
+void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, int n, MxPstMesh** meshes,
+                           const GxBBox3* boxes, MxPstMesh::TypeEle kindsB, Sol& sol, double limit) {
   auto meshBox = [](MxPstMesh& m, MxPstMesh::TypeEle kinds) {
     GxBBox3 box = GxBBox3::Empty(3);
     if (mxCache* c = m.GetCache()) c->UniteRootBoxes(kinds, box);
@@ -305,7 +310,7 @@ void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, int n, M
   items.clear();
   for (int i = 0; i < n; ++i) {
     double b;
-    GxDist2MinBoxBox(boxA, meshBox(*meshes[i], kindsB), b);
+    GxDist2MinBoxBox(boxA, boxes ? boxes[i] : meshBox(*meshes[i], kindsB), b);
     items.push_back(Item{b, meshes[i]});
   }
   // Stable: meshes at the same bound keep the caller's order. A few meshes are sorted in place

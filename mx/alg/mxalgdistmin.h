@@ -58,6 +58,11 @@ public:
                double limit);
   void DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, int n, MxPstMesh** meshes, MxPstMesh::TypeEle kindsB,
                Sol& sol, double limit);
+  // The same with the box of each mesh's elements of kindsB given (boxes[i], as the union of the
+  // roots of those trees: the least and largest coordinates of their elements' vertices), so that
+  // the meshes left out by their bound need no tree; the answer is that of the form above.
+  void DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, int n, MxPstMesh** meshes, const GxBBox3* boxes,
+               MxPstMesh::TypeEle kindsB, Sol& sol, double limit);
 
   struct Shape;
 

@@ -151,7 +151,8 @@ TEST(MxAlgDistMin, KindsRefusedByTheFilterGiveTheSameAnswer) {
 // millionth of a millimetre), and at feet a zero beyond an edge's end or on edges of no length
 // (squares beside slivers a rounding error away, edges shorter than the zero). Each mesh against
 // the others, with the joins' filter (no pair of two edges) and without a filter, unbounded and
-// bounded at the answer and above it.
+// bounded at the answer and above it; and the many-mesh form given the meshes' boxes instead of
+// reading them from their trees.
 TEST(MxAlgDistMin, BoxTestGivesTheSameAnswer) {
   struct Layout {
     const char* name;
@@ -204,22 +205,37 @@ TEST(MxAlgDistMin, BoxTestGivesTheSameAnswer) {
         without.DistMin(*meshes[i], MxPstMesh::TypeEle(3), int(others.size()), others.data(), MxPstMesh::TypeEle(3),
                         ref, 0);
         ASSERT_TRUE(ref.found);
+        // The form given the meshes' boxes (their vertices' least and largest coordinates).
+        std::vector<GxBBox3> boxes;
+        for (MxPstMesh* o : others) {
+          GxBBox3 b = GxBBox3::Empty(3);
+          for (auto it = o->GetIterVertex(); !it.End(); ++it)
+            for (int c = 0; c < 3; ++c) {
+              b[0][c] = std::min(b[0][c], (*it)->coo[c]);
+              b[1][c] = std::max(b[1][c], (*it)->coo[c]);
+            }
+          boxes.push_back(b);
+        }
         for (double limit : {0.0, ref.dist2, 1.5 * ref.dist2 + 1e-30}) {
-          MxAlgDistMin::Sol s1, s2;
+          MxAlgDistMin::Sol s1, s2, s3;
           without.DistMin(*meshes[i], MxPstMesh::TypeEle(3), int(others.size()), others.data(), MxPstMesh::TypeEle(3),
                           s1, limit);
           with.DistMin(*meshes[i], MxPstMesh::TypeEle(3), int(others.size()), others.data(), MxPstMesh::TypeEle(3), s2,
                        limit);
+          with.DistMin(*meshes[i], MxPstMesh::TypeEle(3), int(others.size()), others.data(), boxes.data(),
+                       MxPstMesh::TypeEle(3), s3, limit);
           SCOPED_TRACE(testing::Message() << lay.name << (filtered ? ", no edge pairs" : "") << ", mesh " << i
                                           << ", limit " << limit);
-          EXPECT_EQ(s2.found, s1.found);
-          EXPECT_EQ(s2.dist2, s1.dist2);
-          EXPECT_EQ(s2.eleA, s1.eleA);
-          EXPECT_EQ(s2.eleB, s1.eleB);
-          EXPECT_EQ(s2.meshB, s1.meshB);
-          for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(s2.ptA[c], s1.ptA[c]);
-            EXPECT_EQ(s2.ptB[c], s1.ptB[c]);
+          for (const MxAlgDistMin::Sol* s : {&s2, &s3}) {
+            EXPECT_EQ(s->found, s1.found);
+            EXPECT_EQ(s->dist2, s1.dist2);
+            EXPECT_EQ(s->eleA, s1.eleA);
+            EXPECT_EQ(s->eleB, s1.eleB);
+            EXPECT_EQ(s->meshB, s1.meshB);
+            for (int c = 0; c < 3; ++c) {
+              EXPECT_EQ(s->ptA[c], s1.ptA[c]);
+              EXPECT_EQ(s->ptB[c], s1.ptB[c]);
+            }
           }
         }
       }
