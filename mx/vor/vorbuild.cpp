@@ -757,9 +757,12 @@ long mxDiagVor::PocheProche(long k, GxVector2& P) {
   MxPstMesh* own = pocheIde[k]->GetOwner();
   // The query is asked of the earlier pockets whose boxes come within a reach of pocket k's box,
   // the reach growing until the pair found lies within it: no pocket left out can hold a nearer
-  // pair, and the pockets far away cost nothing. The reach starts at the gap to the eighth
-  // nearest box; the grid of the earlier boxes finds both without looking at every pocket.
-  const double first2 = grille.NthReach2(k, size_t(std::min<long>(grille.Count() - 1, 7)));
+  // pair, and the pockets far away cost nothing. The reach starts at the gap to the third
+  // nearest box; the grid of the earlier boxes finds both without looking at every pocket. The
+  // answer does not depend on the first reach (see below); the third box needs fewer rings of the
+  // grid than the eighth, and the reach grows past it seldom enough (the second box was about as
+  // cheap on the exact plates and dearer on the jittered ones and the oblique holes).
+  const double first2 = grille.NthReach2(k, size_t(std::min<long>(grille.Count() - 1, 2)));
   std::vector<MxPstMesh*>& earlier = procheMaillages;
   std::vector<long>& within = procheDansPortee;
   std::vector<GxBBox3>& earlierBoxes = procheBoites;
