@@ -391,6 +391,10 @@ public:
   mxPairesExclues procheExclues;
   std::vector<MxPstMesh*> procheMaillages;
   std::vector<long> procheDansPortee;
+  // ---- the boxes of the pockets' contour vertices in 3D (each the union of the roots of its
+  // mesh's vertex and edge trees), handed to the nearest-pair search with the pockets asked.
+  std::vector<GxBBox3> boites3;
+  std::vector<GxBBox3> procheBoites;
   bool procheInit = false;
   // Pockets whose nearest pair is known and that are not joined yet.
   std::vector<long> enAttente;
