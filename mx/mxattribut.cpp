@@ -30,7 +30,7 @@ MxAttribut* MxCtrAttribut::GetAttr(long classId) const {
   MxAttribut* a = head;
   if (!a) return nullptr;
   do {
-    if (a->GetObjClassId() == classId) return a;
+    if (a->ObjClassId() == classId) return a;
     a = a->next;
   } while (a != head);
   return nullptr;
@@ -45,7 +45,7 @@ MxAttribut* MxCtrAttribut::GetNextAttr(long classId, MxAttribut* a) const {
   } while (p != head);
   if (p != a) return nullptr;
   for (p = a->next; p != head; p = p->next)
-    if (p->GetObjClassId() == classId) return p;
+    if (p->ObjClassId() == classId) return p;
   return nullptr;
 }
 

@@ -24,6 +24,15 @@ public:
   }
 
   virtual long GetObjClassId() const = 0;
+  // GetObjClassId without the virtual call once it was asked: an object's class id never changes
+  // (threads that query one mesh may store it at once, the same value: relaxed atomics).
+  long ObjClassId() const {
+    const long c = classIdVu.load(std::memory_order_relaxed);
+    if (c) return c;
+    const long id = GetObjClassId();
+    classIdVu.store(id, std::memory_order_relaxed);
+    return id;
+  }
 
   // Remove (delete) the first attribute of the class from every vertex, edge or face of a mesh.
   static void RemoveAttrV(MxPstMesh* mesh, long classId);
@@ -42,6 +51,8 @@ private:
   friend class MxCtrAttribut;
   MxAttribut* next;
   MxAttribut* prev;
+  // Not copied: an attribute copied or assigned from another keeps the id of its own class.
+  mutable std::atomic<long> classIdVu{0};
 };
 
 // Declares the class-id members of an attribute class: a static classId (0 until first use),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -45,6 +46,14 @@ struct CacheState {
     maxLevel = levelLimits.empty() ? 11 : levelLimits.back();
   }
   unsigned long dwRamAlloc = 0;
+  // The node pool (see mxCacheNode::operator new): free blocks linked through their first word,
+  // the chunks they were cut from, and the count of nodes alive; the chunks go back to the heap
+  // when no node is left.
+  void* freeNodes = nullptr;
+  std::vector<void*> nodeChunks;
+  long liveNodes = 0;
+  // The right part of a range being split, set aside while its left part moves to the front.
+  std::vector<MxPstMesh::ele*> aside;
 };
 
 CacheState& state() {
@@ -86,7 +95,44 @@ inline void widen(GxBBox3& b, const GxVector3& p) {
 
 // ---------------------------------------------------------------- mxCacheNode
 
-mxCacheNode::mxCacheNode(MxPstMesh::ele** elements, long n, int lvl) : level(lvl) {
+// Blocks of the size of a node, a chunk of them at a time. Nodes are made and freed only under
+// the cache's lock (splits, root builds, collapses, removals of trees), so the pool needs no
+// lock of its own; one heap call per chunk instead of one per node.
+constexpr size_t kMxCachePoolChunk = 64;
+constexpr size_t kMxCacheBlock = (sizeof(mxCacheNode) + alignof(std::max_align_t) - 1) /
+                                 alignof(std::max_align_t) * alignof(std::max_align_t);
+
+void* mxCacheNode::operator new(size_t) {
+  CacheState& s = state();
+  if (!s.freeNodes) {
+    char* chunk = static_cast<char*>(::operator new(kMxCacheBlock * kMxCachePoolChunk));
+    s.nodeChunks.push_back(chunk);
+    for (size_t i = kMxCachePoolChunk; i-- > 0;) {
+      void* b = chunk + i * kMxCacheBlock;
+      *static_cast<void**>(b) = s.freeNodes;
+      s.freeNodes = b;
+    }
+  }
+  void* b = s.freeNodes;
+  s.freeNodes = *static_cast<void**>(b);
+  ++s.liveNodes;
+  return b;
+}
+
+void mxCacheNode::operator delete(void* p) {
+  if (!p) return;
+  CacheState& s = state();
+  *static_cast<void**>(p) = s.freeNodes;
+  s.freeNodes = p;
+  if (--s.liveNodes == 0) {
+    for (void* c : s.nodeChunks) ::operator delete(c);
+    s.nodeChunks.clear();
+    s.freeNodes = nullptr;
+  }
+}
+
+mxCacheNode::mxCacheNode(MxPstMesh::ele** elements, long n, int lvl, bool owns)
+    : level(lvl), range(elements), nRange(n), ownsRange(owns) {
   MxCacheMgr::nodeAlloc(kNodeBytes);
   box = GxBBox3::Empty(0);
   for (long i = 0; i < n; ++i) {
@@ -114,10 +160,10 @@ mxCacheNode::mxCacheNode(MxPstMesh::ele** elements, long n, int lvl) : level(lvl
     s += GxSqr((box[1][i] - box[0][i]) / 2);
   }
   sphere[3] = GxSqrt(s);
+  for (int i = 0; i < 3; ++i) longest = std::max(longest, box[1][i] - box[0][i]);
   mesh = n > 0 ? elements[0]->owner : nullptr;
   if (n == 1) {
     element = elements[0];
-    delete[] elements;
   } else {
     arr = elements;
     nArr = n;
@@ -127,82 +173,54 @@ mxCacheNode::mxCacheNode(MxPstMesh::ele** elements, long n, int lvl) : level(lvl
 mxCacheNode::~mxCacheNode() {
   delete left;
   delete right;
-  delete[] arr;
+  if (ownsRange) delete[] range;
   MxCacheMgr::nodeFree(kNodeBytes);
 }
 
-// The left child takes this node's array, its elements moved to the front in their order (each is
-// written at or before the place it is read from), the right child a new one: the children hold
-// the elements in the order they had here, as the descent and the halving fallback read them.
+// The range is ordered in place, stably: the elements going left move to its front in their order
+// (each written at or before the place it is read from), those going right follow in theirs. The
+// children hold the elements in the order they had here, as the descent and the halving fallback
+// read them. A node's range thus always lists its elements in the order of its leaves, left to
+// right (each split orders only its own range), which is what a collapse gives back to it.
 void mxCacheNode::split() {
   const long n = nArr;
-  MxPstMesh::ele** l = arr;
-  auto* r = new MxPstMesh::ele*[n];
-  long nl = 0, nr = 0;
+  MxPstMesh::ele** a = arr;
+  long nl = 0;
   if (n == 2) {
     nl = 1;
-    r[nr++] = arr[1];
   } else {
     const double ex = box[1][0] - box[0][0], ey = box[1][1] - box[0][1], ez = box[1][2] - box[0][2];
     int axis = 0;
     if (ey > ex || ez > ex) axis = (ez > ey) ? 2 : 1;
     const double mid = (box[0][axis] + box[1][axis]) / 2;
+    std::vector<MxPstMesh::ele*>& r = state().aside;
+    r.clear();
     for (long i = 0; i < n; ++i) {
-      MxPstMesh::ele* e = arr[i];
+      MxPstMesh::ele* e = a[i];
       if (represent(e)[axis] >= mid)
-        r[nr++] = e;
+        r.push_back(e);
       else
-        l[nl++] = e;
+        a[nl++] = e;
     }
-    if (nl == 0) {
-      // Everything went right, in order: the first half goes back to the left.
+    if (nl == 0 || nl == n) {
+      // Everything went one way, the range untouched: its first half goes left, the rest right.
       nl = n / 2;
-      for (long i = 0; i < nl; ++i) l[i] = r[i];
-      nr = 0;
-      for (long i = nl; i < n; ++i) r[nr++] = r[i];
-    } else if (nr == 0) {
-      // Everything stayed left, in order: the second half goes right.
-      nl = n / 2;
-      for (long i = nl; i < n; ++i) r[nr++] = l[i];
+    } else {
+      for (long i = 0; i < n - nl; ++i) a[nl + i] = r[size_t(i)];
     }
   }
   arr = nullptr;
   nArr = 0;
-  left = new mxCacheNode(l, nl, level + 1);
-  right = new mxCacheNode(r, nr, level + 1);
-}
-
-void mxCacheNode::gather(MxPstMesh::ele**& out, long& n, long& cap) {
-  auto push = [&](MxPstMesh::ele* e) {
-    if (n == cap) {
-      const long nc = cap ? cap * 2 : 16;
-      auto* na = new MxPstMesh::ele*[nc];
-      for (long i = 0; i < n; ++i) na[i] = out[i];
-      delete[] out;
-      out = na;
-      cap = nc;
-    }
-    out[n++] = e;
-  };
-  if (element)
-    push(element);
-  else if (left) {
-    left->gather(out, n, cap);
-    right->gather(out, n, cap);
-  } else
-    for (long i = 0; i < nArr; ++i) push(arr[i]);
+  left = new mxCacheNode(a, nl, level + 1, false);
+  right = new mxCacheNode(a + nl, n - nl, level + 1, false);
 }
 
 void mxCacheNode::collapse() {
-  MxPstMesh::ele** out = nullptr;
-  long n = 0, cap = 0;
-  left->gather(out, n, cap);
-  right->gather(out, n, cap);
   delete left;
   delete right;
   left = right = nullptr;
-  arr = out;
-  nArr = n;
+  arr = range;
+  nArr = nRange;
 }
 
 mxCacheNode* mxCacheNode::Acquire() {
@@ -307,7 +325,7 @@ mxCacheNode* mxCache::acquireRoot(int s) {
     auto* all = new MxPstMesh::ele*[col.count];
     long n = 0;
     for (MxPstMesh::ele* e = col.liveList; e; e = e->next) all[n++] = e;
-    trees[s] = new mxCacheNode(all, n, 0);
+    trees[s] = new mxCacheNode(all, n, 0, true);
     trees[s]->slot = int8_t(s);
   }
   mxCacheNode* root = trees[s];

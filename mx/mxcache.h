@@ -36,6 +36,8 @@ public:
   int GetLevel() const { return level; }
   // The box's bounding sphere (centre x, y, z and radius), made with the box, which never changes.
   const double* GetSphere() const { return sphere; }
+  // The box's longest side, made with the box (the pair searches ask it at every step).
+  double GetLongestSide() const { return longest; }
   // GxDist2MinBoxBox(a's box, b's box) from the two spheres: the same operations in the same order
   // (centres and radii made as it makes them), so the same value to the bit, without remaking
   // both spheres at every pair a search asks.
@@ -55,21 +57,30 @@ public:
 private:
   friend class mxCache;
   friend class MxCacheMgr;
-  mxCacheNode(MxPstMesh::ele** elements, long n, int level);
+  // A node holds a range of its tree's element array (the root owns the array): a split orders the
+  // range in place, its left part to the left child, its right part to the right one.
+  mxCacheNode(MxPstMesh::ele** elements, long n, int level, bool owns);
   ~mxCacheNode();
+  // Nodes come from a pool of blocks, taken and given back under the cache's lock (every node is
+  // made by a split or a root's build and freed by a collapse or a tree's removal, all under it).
+  static void* operator new(size_t bytes);
+  static void operator delete(void* p);
   void split();
   void collapse();
-  void gather(MxPstMesh::ele**& out, long& n, long& cap);
 
   int32_t use = 0;
   int32_t level = 0;
   GxBBox3 box;
   double sphere[4] = {0, 0, 0, 0};
+  double longest = 0;
   MxPstMesh::ele* element = nullptr;
   mxCacheNode* left = nullptr;
   mxCacheNode* right = nullptr;
-  MxPstMesh::ele** arr = nullptr;
+  MxPstMesh::ele** arr = nullptr;  // the unsplit elements (null once split)
   long nArr = 0;
+  MxPstMesh::ele** range = nullptr;  // the node's elements, split or not, in their order
+  long nRange = 0;
+  bool ownsRange = false;
   MxPstMesh* mesh = nullptr;
   // Links of the most-recently-used list of roots (roots only).
   mxCacheNode* mruPrev = nullptr;

@@ -1,6 +1,7 @@
 #include "alg/mxalgdistmin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "alg/mxgeom.h"
@@ -47,12 +48,6 @@ double bound(const MxAlgDistMin::Shape& q, const GxBBox3& box) {
   return d;
 }
 
-double longestSide(const GxBBox3& b) {
-  double m = 0;
-  for (int i = 0; i < 3; ++i) m = std::max(m, b[1][i] - b[0][i]);
-  return m;
-}
-
 GxBBox3 unionBox(const GxBBox3& a, const GxBBox3& b) {
   GxBBox3 r = a;
   for (int i = 0; i < 3; ++i) {
@@ -63,6 +58,24 @@ GxBBox3 unionBox(const GxBBox3& a, const GxBBox3& b) {
 }
 
 const MxPstMesh::TypeEle kKinds[3] = {MxPstMesh::eVertex, MxPstMesh::eEdge, MxPstMesh::eFace};
+
+// The boxes a and b, each shrunk by margin on every side, lie farther apart than sqrt(limit2) by
+// more than the rounding of the sums (see searchPair). Not a number prunes nothing.
+inline bool distMinBoxesApart(const GxBBox3& a, const GxBBox3& b, double margin, double limit2) {
+  double s = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    const double g = std::max(a[0][i] - b[1][i], b[0][i] - a[1][i]) - margin;
+    if (g > 0.0) s += g * g;
+  }
+  return s > limit2 * (1.0 + 1e-12);
+}
+
+// The largest magnitude of a coordinate of the box.
+inline double distMinMagnitude(const GxBBox3& b) {
+  double m = 0.0;
+  for (int i = 0; i < 3; ++i) m = std::max({m, std::fabs(b[0][i]), std::fabs(b[1][i])});
+  return m;
+}
 }  // namespace
 
 // Distance between the query shape and one element; ptA on the query, ptB on the element.
@@ -190,7 +203,7 @@ void MxAlgDistMin::searchPair(MxPstMesh* ma, mxCacheNode* a, MxPstMesh* mb, mxCa
   else if (a->IsLeaf())
     splitA = false;
   else
-    splitA = longestSide(a->GetBox()) > longestSide(b->GetBox());
+    splitA = a->GetLongestSide() > b->GetLongestSide();
   mxCacheNode* node = splitA ? a : b;
   mxCacheNode* other = splitA ? b : a;
   mxCacheNode *l, *r;
@@ -199,13 +212,35 @@ void MxAlgDistMin::searchPair(MxPstMesh* ma, mxCacheNode* a, MxPstMesh* mb, mxCa
   mxCacheNode* first = bl < br ? l : r;
   mxCacheNode* second = bl < br ? r : l;
   const double b1 = bl < br ? bl : br, b2 = bl < br ? br : bl;
-  if (b1 <= sol.dist2) splitA ? searchPair(ma, first, mb, b, sol) : searchPair(ma, a, mb, first, sol);
-  if (b2 <= sol.dist2) splitA ? searchPair(ma, second, mb, b, sol) : searchPair(ma, a, mb, second, sol);
+  // With boxPrune (vertices and edges only), a child whose box, shrunk by boxMargin, lies farther
+  // from the other node's box than the best distance so far is left out as well. Every distance
+  // the leaf test computes there is |pa - pb|^2 of two points it computed: a vertex, or a point of
+  // a segment (its foot, kept up to dGxZero beyond an end, or its middle when it has no length),
+  // each within dGxZero plus its rounding (a few ulps of the largest coordinate) of its element,
+  // so within boxMargin of the node's box on every axis. The distance is then at least the sum of
+  // the squared gaps of the shrunk boxes, up to the rounding of three squares and two sums, which
+  // the relative margin of distMinBoxesApart covers: every pair there is farther than sol.dist2,
+  // the leaf test would refuse it, and nothing the search keeps (the pair found, the best
+  // distance) would change. The order of the children and the sphere bounds are as before; only
+  // the trees' split state can differ, and a split builds the same children whenever it is done.
+  auto visit = [&](mxCacheNode* child) {
+    if (boxPrune && distMinBoxesApart(child->GetBox(), other->GetBox(), boxMargin, sol.dist2)) return;
+    splitA ? searchPair(ma, child, mb, b, sol) : searchPair(ma, a, mb, child, sol);
+  };
+  if (b1 <= sol.dist2) visit(first);
+  if (b2 <= sol.dist2) visit(second);
   mxCacheNode::ReleaseChildren(l, r);
 }
 
-void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, MxPstMesh& meshB,
-                           MxPstMesh::TypeEle kindsB, Sol& sol, double limit) {
+void MxAlgDistMin::Roots::Release() {
+  for (mxCacheNode*& r : root) {
+    if (r) r->Release();
+    r = nullptr;
+  }
+}
+
+void MxAlgDistMin::searchMeshes(MxPstMesh& meshA, Roots& ra, MxPstMesh::TypeEle kindsA, MxPstMesh& meshB,
+                                MxPstMesh::TypeEle kindsB, Sol& sol, double limit) {
   sol.meshA = &meshA;
   sol.meshB = &meshB;
   sol.dist2 = limit != 0.0 ? limit : GxGetInfini();
@@ -213,11 +248,10 @@ void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, MxPstMes
   mxCache* ca = meshA.GetCache();
   mxCache* cb = meshB.GetCache();
   if (!ca || !cb) return;
-  // Each tree is fetched once for all the pairs of kinds it takes part in (each fetch takes the
-  // cache's lock), in the order the pairs are searched, and given back at the end.
-  mxCacheNode* ra[3] = {nullptr, nullptr, nullptr};
-  mxCacheNode* rb[3] = {nullptr, nullptr, nullptr};
-  bool askedA[3] = {false, false, false}, askedB[3] = {false, false, false};
+  // Each tree is fetched once for all the pairs of kinds it takes part in, in the order the pairs
+  // are searched, and given back at the end (the first mesh's by the caller). Trees are built the
+  // same whenever they are fetched, so holding the first mesh's for several meshes changes no answer.
+  Roots rb;
   for (int i = 0; i < 3; ++i) {
     const MxPstMesh::TypeEle c = kKinds[i];
     if (!(kindsA & c)) continue;
@@ -227,27 +261,45 @@ void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, MxPstMes
       // Every leaf pair of these trees would be refused: searching them changes nothing but the
       // trees' own state (nodes split, which builds the same children whenever it is done).
       if (c == refusedA && d == refusedB && cbFiltreAB) continue;
-      if (!askedA[i]) {
-        askedA[i] = true;
-        ra[i] = ca->GetTree(c);
+      if (!ra.asked[i]) {
+        ra.asked[i] = true;
+        ra.root[i] = ca->GetTree(c);
       }
-      if (!ra[i]) continue;
-      if (!askedB[j]) {
-        askedB[j] = true;
-        rb[j] = cb->GetTree(d);
+      if (!ra.root[i]) continue;
+      if (!rb.asked[j]) {
+        rb.asked[j] = true;
+        rb.root[j] = cb->GetTree(d);
       }
-      if (!rb[j]) continue;
-      searchPair(&meshA, ra[i], &meshB, rb[j], sol);
+      if (!rb.root[j]) continue;
+      // The box test is argued for points and segments (faces' feet and the special cases of two
+      // segments are not bounded that way): vertices with vertices or edges, either way round.
+      boxPrune = boxTest && !((c | d) & MxPstMesh::eFace) && !(c == MxPstMesh::eEdge && d == MxPstMesh::eEdge);
+      if (boxPrune) {
+        const double m = std::max(distMinMagnitude(ra.root[i]->GetBox()), distMinMagnitude(rb.root[j]->GetBox()));
+        boxMargin = 4.0 * GxGetZero() + 1e-13 * m;
+        if (!(boxMargin < 1.7e308)) boxPrune = false;
+      }
+      searchPair(&meshA, ra.root[i], &meshB, rb.root[j], sol);
+      boxPrune = false;
     }
   }
-  for (int i = 0; i < 3; ++i) {
-    if (ra[i]) ra[i]->Release();
-    if (rb[i]) rb[i]->Release();
-  }
+  rb.Release();
+}
+
+void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, MxPstMesh& meshB,
+                           MxPstMesh::TypeEle kindsB, Sol& sol, double limit) {
+  Roots ra;
+  searchMeshes(meshA, ra, kindsA, meshB, kindsB, sol, limit);
+  ra.Release();
 }
 
 void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, int n, MxPstMesh** meshes,
                            MxPstMesh::TypeEle kindsB, Sol& sol, double limit) {
+  DistMin(meshA, kindsA, n, meshes, nullptr, kindsB, sol, limit);
+}
+
+void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, int n, MxPstMesh** meshes,
+                           const GxBBox3* boxes, MxPstMesh::TypeEle kindsB, Sol& sol, double limit) {
   auto meshBox = [](MxPstMesh& m, MxPstMesh::TypeEle kinds) {
     GxBBox3 box = GxBBox3::Empty(3);
     if (mxCache* c = m.GetCache()) c->UniteRootBoxes(kinds, box);
@@ -258,7 +310,7 @@ void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, int n, M
   items.clear();
   for (int i = 0; i < n; ++i) {
     double b;
-    GxDist2MinBoxBox(boxA, meshBox(*meshes[i], kindsB), b);
+    GxDist2MinBoxBox(boxA, boxes ? boxes[i] : meshBox(*meshes[i], kindsB), b);
     items.push_back(Item{b, meshes[i]});
   }
   // Stable: meshes at the same bound keep the caller's order. A few meshes are sorted in place
@@ -276,14 +328,16 @@ void MxAlgDistMin::DistMin(MxPstMesh& meshA, MxPstMesh::TypeEle kindsA, int n, M
   sol.dist2 = limit != 0.0 ? limit : GxGetInfini();
   sol.found = false;
   double L = limit;
+  Roots ra;
   for (const Item& it : items) {
     if (L != 0.0 && L < it.bound - dGxZero) break;
     Sol scratch;
-    DistMin(meshA, kindsA, *it.mesh, kindsB, scratch, L);
+    searchMeshes(meshA, ra, kindsA, *it.mesh, kindsB, scratch, L);
     if (scratch.found) {
       sol = scratch;
       L = scratch.dist2;
       if (L == 0.0) break;
     }
   }
+  ra.Release();
 }

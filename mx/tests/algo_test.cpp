@@ -144,6 +144,104 @@ TEST(MxAlgDistMin, KindsRefusedByTheFilterGiveTheSameAnswer) {
   }
 }
 
+// The box test of the pair searches leaves out node pairs whose boxes, shrunk by a margin, lie
+// beyond the best distance: the answer must be the one of the search without it, element for
+// element and to the bit, where distances are equal (the grid), where rounding is coarse (the
+// grid far from the origin), where the margin's zero is of the size of the gaps (a grid at a
+// millionth of a millimetre), and at feet a zero beyond an edge's end or on edges of no length
+// (squares beside slivers a rounding error away, edges shorter than the zero). Each mesh against
+// the others, with the joins' filter (no pair of two edges) and without a filter, unbounded and
+// bounded at the answer and above it; and the many-mesh form given the meshes' boxes instead of
+// reading them from their trees.
+TEST(MxAlgDistMin, BoxTestGivesTheSameAnswer) {
+  struct Layout {
+    const char* name;
+    double scale, shift;
+    bool slivers;
+  };
+  const Layout layouts[] = {{"grid", 1, 0, false},
+                            {"grid far from the origin", 1, 1e6, false},
+                            {"grid at a millionth", 1e-6, 0, false},
+                            {"slivers beside squares", 1, 0, true},
+                            {"slivers far from the origin", 1, 3e5, true}};
+  auto edgesOnly = [](void*, MxPstMesh*, MxPstMesh::ele* a, MxPstMesh*, MxPstMesh::ele* b) {
+    return !(a->GetType() == MxPstMesh::eEdge && b->GetType() == MxPstMesh::eEdge);
+  };
+  for (const Layout& lay : layouts) {
+    std::vector<MeshPtr> meshes = DistMinSquaresOnAGrid(24);
+    for (MeshPtr& m : meshes)
+      for (auto it = m->GetIterVertex(); !it.End(); ++it)
+        for (int c = 0; c < 2; ++c) (*it)->coo[c] = (*it)->coo[c] * lay.scale + lay.shift;
+    if (lay.slivers) {
+      // Beside each square's right side: an edge a zero away from it, one of no length a rounding
+      // error beyond its end, and a segment ending a few zeros short of the side's line.
+      for (size_t i = 0; i < meshes.size(); i += 3) {
+        GxBBox3 b = GxBBox3::Empty(3);
+        for (auto it = meshes[i]->GetIterVertex(); !it.End(); ++it)
+          for (int c = 0; c < 3; ++c) {
+            b[0][c] = std::min(b[0][c], (*it)->coo[c]);
+            b[1][c] = std::max(b[1][c], (*it)->coo[c]);
+          }
+        MeshPtr s = NewMesh();
+        const double x = b[1][0], y0 = b[0][1], y1 = b[1][1], z = 1e-11;
+        AddEdge(*s, s->AddVertex(GxVector3(x + z, y0, 0)), s->AddVertex(GxVector3(x + z, y1, 0)));
+        AddEdge(*s, s->AddVertex(GxVector3(x + 2 * z, y1 + z, 0)), s->AddVertex(GxVector3(x + 2 * z, y1 + z, 0)));
+        AddEdge(*s, s->AddVertex(GxVector3(x + 4 * z, y0 - 3 * z, 0)), s->AddVertex(GxVector3(x + 1.5, y0 - 0.5, 0)));
+        meshes.push_back(std::move(s));
+      }
+    }
+    for (int filtered = 0; filtered < 2; ++filtered)
+      for (size_t i = 0; i < meshes.size(); ++i) {
+        std::vector<MxPstMesh*> others;
+        for (size_t j = 0; j < meshes.size(); ++j)
+          if (j != i) others.push_back(meshes[j].get());
+        MxAlgDistMin with, without;
+        without.SetBoxTest(false);
+        if (filtered) {
+          with.SetCbFiltreAB(edgesOnly, nullptr);
+          without.SetCbFiltreAB(edgesOnly, nullptr);
+        }
+        MxAlgDistMin::Sol ref;
+        without.DistMin(*meshes[i], MxPstMesh::TypeEle(3), int(others.size()), others.data(), MxPstMesh::TypeEle(3),
+                        ref, 0);
+        ASSERT_TRUE(ref.found);
+        // The form given the meshes' boxes (their vertices' least and largest coordinates).
+        std::vector<GxBBox3> boxes;
+        for (MxPstMesh* o : others) {
+          GxBBox3 b = GxBBox3::Empty(3);
+          for (auto it = o->GetIterVertex(); !it.End(); ++it)
+            for (int c = 0; c < 3; ++c) {
+              b[0][c] = std::min(b[0][c], (*it)->coo[c]);
+              b[1][c] = std::max(b[1][c], (*it)->coo[c]);
+            }
+          boxes.push_back(b);
+        }
+        for (double limit : {0.0, ref.dist2, 1.5 * ref.dist2 + 1e-30}) {
+          MxAlgDistMin::Sol s1, s2, s3;
+          without.DistMin(*meshes[i], MxPstMesh::TypeEle(3), int(others.size()), others.data(), MxPstMesh::TypeEle(3),
+                          s1, limit);
+          with.DistMin(*meshes[i], MxPstMesh::TypeEle(3), int(others.size()), others.data(), MxPstMesh::TypeEle(3), s2,
+                       limit);
+          with.DistMin(*meshes[i], MxPstMesh::TypeEle(3), int(others.size()), others.data(), boxes.data(),
+                       MxPstMesh::TypeEle(3), s3, limit);
+          SCOPED_TRACE(testing::Message() << lay.name << (filtered ? ", no edge pairs" : "") << ", mesh " << i
+                                          << ", limit " << limit);
+          for (const MxAlgDistMin::Sol* s : {&s2, &s3}) {
+            EXPECT_EQ(s->found, s1.found);
+            EXPECT_EQ(s->dist2, s1.dist2);
+            EXPECT_EQ(s->eleA, s1.eleA);
+            EXPECT_EQ(s->eleB, s1.eleB);
+            EXPECT_EQ(s->meshB, s1.meshB);
+            for (int c = 0; c < 3; ++c) {
+              EXPECT_EQ(s->ptA[c], s1.ptA[c]);
+              EXPECT_EQ(s->ptB[c], s1.ptB[c]);
+            }
+          }
+        }
+      }
+  }
+}
+
 // ---------------------------------------------------------------- measurements
 
 TEST(MxAlgInfo, CubeAreaVolumeAndMassProperties) {

@@ -416,6 +416,94 @@ TEST(MxCache, DeepNodesGiveTheirChildrenBack) {
   EXPECT_EQ(MxCacheMgr::GetActualSize() - before, 3u * 80u);  // root and its two children live
 }
 
+// A split orders its node's part of the tree's element array in place and a collapse takes that
+// part back as it stands: after any sequence of collapses and splits every node must list the
+// same elements in the same order, with the same box, as in a tree never collapsed (the searches'
+// answers at equal distances depend on the leaves' order). Points scattered, points sharing
+// coordinates (the halving fallback), and edges; level limits from the first level down.
+TEST(MxCache, CollapsedNodesSplitAgainIntoTheSameLeaves) {
+  struct Layout {
+    const char* name;
+    std::function<void(MxPstMesh&)> fill;
+    MxPstMesh::TypeEle kind;
+  };
+  const std::vector<Layout> layouts = {
+      {"scattered points",
+       [](MxPstMesh& m) {
+         unsigned s = 12345;
+         for (int i = 0; i < 150; ++i) {
+           s = s * 1103515245u + 12345u;
+           const double x = double(s >> 16 & 1023);
+           s = s * 1103515245u + 12345u;
+           m.AddVertex(GxVector3(x, double(s >> 16 & 511), 0));
+         }
+       },
+       MxPstMesh::eVertex},
+      {"columns of equal x",
+       [](MxPstMesh& m) {
+         for (int i = 0; i < 90; ++i) m.AddVertex(GxVector3(double(i % 3), i % 7 == 0 ? 1.0 : 0.0, 0));
+       },
+       MxPstMesh::eVertex},
+      {"polyline edges",
+       [](MxPstMesh& m) {
+         std::vector<MxPstMesh::vertex*> v;
+         for (int i = 0; i < 70; ++i) v.push_back(m.AddVertex(GxVector3(i * 0.5, (i * 37) % 11, 0)));
+         for (int i = 0; i + 1 < 70; ++i) {
+           MxPstMesh::vertex* ends[2] = {v[size_t(i)], v[size_t(i + 1)]};
+           m.AddEdge(ends, 0);
+         }
+       },
+       MxPstMesh::eEdge},
+  };
+  struct Seen {
+    std::vector<MxPstMesh::ele*> leaves;
+    std::vector<std::vector<double>> boxes;  // every node, in pre-order
+  };
+  auto walk = [](mxCacheNode* root) {
+    Seen seen;
+    std::vector<mxCacheNode*> held{root};
+    std::function<void(mxCacheNode*)> go = [&](mxCacheNode* n) {
+      const GxBBox3& b = n->GetBox();
+      seen.boxes.push_back({b[0][0], b[0][1], b[0][2], b[1][0], b[1][1], b[1][2]});
+      if (n->IsLeaf()) {
+        seen.leaves.push_back(n->GetEle());
+        return;
+      }
+      mxCacheNode *l, *r;
+      n->GetChildren(l, r);
+      go(l);
+      go(r);
+      mxCacheNode::ReleaseChildren(l, r);  // collapses the nodes at or below the level limit
+    };
+    go(root);
+    return seen;
+  };
+  for (const Layout& lay : layouts) {
+    MeshPtr m = NewMesh();
+    lay.fill(*m);
+    Seen ref;
+    {
+      MxCacheMgr scope(10, 64);
+      mxCacheNode* root = m->GetCache()->GetTree(lay.kind);
+      ASSERT_NE(root, nullptr);
+      ref = walk(root);
+      root->Release();
+    }
+    m->InvalidCache();
+    for (int limit : {1, 2, 3, 5}) {
+      MxCacheMgr scope(10, limit);
+      mxCacheNode* root = m->GetCache()->GetTree(lay.kind);
+      for (int round = 0; round < 3; ++round) {
+        const Seen again = walk(root);
+        EXPECT_EQ(again.leaves, ref.leaves) << lay.name << ", level limit " << limit << ", round " << round;
+        EXPECT_EQ(again.boxes, ref.boxes) << lay.name << ", level limit " << limit << ", round " << round;
+      }
+      root->Release();
+      m->InvalidCache();
+    }
+  }
+}
+
 // Reserving room is a capacity hint only: the same operations give the same newest-first order,
 // the same reuse of removed records and the same counts as on a mesh that grows block by block.
 TEST(MxPstMesh, ReserveChangesNoResult) {

@@ -374,6 +374,51 @@ TEST(VorZones, SegmentsCornersAndFreeEnds) {
   EXPECT_FALSE(fx.diag.DansZoneBrin(own, 1, GxVector2(5, 1)));
 }
 
+// The flat-corner answers kept in the edges' attributes: found again for another zero, another
+// neighbour and another construction record, never read from a former one. The corner between
+// q and e is flat for a zero of 1e-11 (the far end of e lies 5e-12 off q's line) and not for 1e-13.
+TEST(VorZones, FlatCornersKeptPerZeroNeighbourAndRecord) {
+  struct ZeroScope {
+    double saved = gVorZero;
+    ~ZeroScope() { gVorZero = saved; }
+  } zeroScope;
+  DartFixture fx;
+  MxPstMesh::edge* q = fx.edge(-10, 5e-12, 0, 0);
+  MxPstMesh::edge* e = fx.edge(0, 0, 10, 0);
+  MxPstMesh::edge* g = fx.edge(10, 0, 20, -5e-12);
+  MxPstMesh::edge* square = fx.edge(0, -10, 0, 0);
+  VorAttr(e)->prevIde = q;
+  VorAttr(e)->nextIde = g;
+  struct Step {
+    double zero;
+    MxPstMesh::edge* before;
+    bool flatBefore, flatAfter;
+  } steps[] = {
+      {1e-13, q, false, false}, {1e-11, q, true, true},  {1e-13, q, false, false},
+      {1e-11, square, false, true}, {1e-11, q, true, true},
+  };
+  for (const Step& st : steps) {
+    gVorZero = st.zero;
+    VorAttr(e)->prevIde = st.before;
+    EXPECT_EQ(fx.diag.CoinPlatBout(e, st.before, false), st.flatBefore) << st.zero;
+    EXPECT_EQ(fx.diag.CoinPlatBout(e, g, true), st.flatAfter) << st.zero;
+    // Asked again, the kept answer.
+    EXPECT_EQ(fx.diag.CoinPlatBout(e, st.before, false), st.flatBefore) << st.zero;
+  }
+  // Another record over the same attributes, the corner no longer flat at the same zero.
+  gVorZero = 1e-11;
+  ASSERT_TRUE(fx.diag.CoinPlatBout(e, q, false));
+  q->v[0]->coo = GxVector3(-10, 1e-3, 0);
+  g->v[1]->coo = GxVector3(20, -1e-3, 0);
+  mxDiagVor other{nullptr, 0};
+  EXPECT_FALSE(other.CoinPlatBout(e, q, false));
+  EXPECT_FALSE(other.CoinPlatBout(e, g, true));
+  // The zone test reads the answer: a point just beyond the normal at the start of e and not
+  // beyond q's is in e's zone only at a flat corner.
+  BrinVor* s = other.NewBrinPair(GenVor{e, true, false}, GenVor{square, true, false});
+  EXPECT_FALSE(other.DansZoneGen(s, 0, GxVector2(-2e-4, -5)));
+}
+
 TEST(VorPockets, ElementLists) {
   // An inner triangle (counter-clockwise: every corner reflex for the region) fills its list:
   // 3 segments and 3 points, then the closing segment. A bounding triangle: 3, doubled, closed.

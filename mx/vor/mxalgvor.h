@@ -67,7 +67,14 @@ public:
 
     BrinVor* GetPrevB() const;
     BrinVor* GetNextB() const;
-    BrinVor* GetPrec() const;
+    // The dart before this one round its start vertex (the Sigma orbit is small; the bound only
+    // keeps a damaged map from hanging the caller). Inline: the walks back along a run ask it at
+    // every dart.
+    BrinVor* GetPrec() const {
+      const BrinVor* x = this;
+      for (long k = 0; x->Sigma() != this && k < (1L << 24); ++k) x = x->Sigma();
+      return x->alpha;
+    }
     BrinVor* GetPrecAlpha() const;
 
     bool ADroite(const BrinVor* x) const;
@@ -79,7 +86,10 @@ public:
     bool operator==(const BrinVor& o) const;
 
     // Geometry of the bisector.
-    bool IsDroite() const;
+    // Two generators of one kind or of one edge make a straight bisector: answered inline, the
+    // walks ask it of every dart they meet.
+    bool IsDroite() const { return isEdge1 == alpha->isEdge1 || i1 == alpha->i1 || IsDroitePointSegment(); }
+    bool IsDroitePointSegment() const;
     GxVector2 GetPtContour(bool first) const;
     GxVector2 GetSegContour(bool first, GxVector2& start) const;
     void GetFoyerDirectrice(GxVector2& F, GxVector2& D0, GxVector2& Dd) const;
@@ -168,6 +178,16 @@ public:
     // Contour neighbours, recorded when the pocket is registered.
     MxPstMesh::edge* prevIde = nullptr;
     MxPstMesh::edge* nextIde = nullptr;
+
+    // ---- flat corners at the edge's ends, kept during one construction
+    // Whether the corner with prevIde (avant) and with nextIde (apres) is flat within the zero,
+    // for the construction marked marqueCoins, the zero zeroCoins and the neighbour it was found
+    // with (see mxDiagVor::CoinPlatBout).
+    unsigned marqueCoins = 0;
+    double zeroCoins = 0;
+    bool coinAvant = false, coinApres = false;
+    const MxPstMesh::edge* coinAvantDe = nullptr;
+    const MxPstMesh::edge* coinApresDe = nullptr;
   };
 
   MxAlgVor() = default;
@@ -245,8 +265,8 @@ double GetPstMeshBoxDiag(const MxAlgVor::BrinVor* d);
 
 // Distance of v from the line through the origin along dir.
 double DistPtDte(const GxVector2& v, const GxVector2& dir);
-// True for the none point (1.7e308, 1.7e308).
-bool IsInfini(GxVector2 v);
+// True for the none point (1.7e308, 1.7e308). Inline: the walks ask it of every vertex they read.
+inline bool IsInfini(GxVector2 v) { return v[0] == 1.7e308 && v[1] == 1.7e308; }
 
 // Test kit: G-code output callbacks (ctx is a FILE*), contour writer and pocket test file reader.
 void SMOOTHRA_Move3D(const void* ctx, double x, double y, double z);

@@ -53,8 +53,9 @@ inline bool Finite2(const GxVector2& a) { return std::isfinite(a[0]) && std::isf
 
 double SinPtDte(const GxVector2& v, const GxVector2& dir);
 // P on the line AB: its foot on the line within the zero on both axes. The zone tests ask it
-// several times per crossing tried: inline.
-inline bool SurDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
+// several times per crossing tried: always inline (the compiler left a call to it in the walks'
+// tests; inline, the same operations give the same bits, the build contracts no products).
+__attribute__((always_inline)) inline bool SurDroite(GxVector2 A, GxVector2 B, GxVector2 P) {
   const GxVector2 d = B - A;
   const GxVector2 Q = A + d * (ProdScal(d, P - A) / ProdScal(d, d));
   const double z = VorZero();
@@ -105,11 +106,12 @@ inline GxVector2 VPos(const MxPstMesh::vertex* v) { return GxVector2(v->coo[0], 
 // Position of end extr of e (false: first vertex, true: second).
 inline GxVector2 EPos(const edge* e, bool extr) { return VPos(e->v[extr ? 1 : 0]); }
 inline GxVector2 EVec(const edge* e) { return EPos(e, true) - EPos(e, false); }
-// The construction puts its attribute at the head of each edge's ring: looked at first, inline.
-inline MxAlgVor::AttrEdgeVor* VorAttr(const edge* e) {
+// The construction puts its attribute at the head of each edge's ring: looked at first, always
+// inline.
+__attribute__((always_inline)) inline MxAlgVor::AttrEdgeVor* VorAttr(const edge* e) {
   const long id = MxAlgVor::AttrEdgeVor::GetClassId();
   MxAttribut* h = e->attr.GetHead();
-  if (h && h->GetObjClassId() == id) return static_cast<MxAlgVor::AttrEdgeVor*>(h);
+  if (h && h->ObjClassId() == id) return static_cast<MxAlgVor::AttrEdgeVor*>(h);
   return static_cast<MxAlgVor::AttrEdgeVor*>(e->attr.GetAttr(id));
 }
 inline edge* NextIde(const edge* e) { return VorAttr(e)->nextIde; }
@@ -389,6 +391,10 @@ public:
   mxPairesExclues procheExclues;
   std::vector<MxPstMesh*> procheMaillages;
   std::vector<long> procheDansPortee;
+  // ---- the boxes of the pockets' contour vertices in 3D (each the union of the roots of its
+  // mesh's vertex and edge trees), handed to the nearest-pair search with the pockets asked.
+  std::vector<GxBBox3> boites3;
+  std::vector<GxBBox3> procheBoites;
   bool procheInit = false;
   // Pockets whose nearest pair is known and that are not joined yet.
   std::vector<long> enAttente;
@@ -557,12 +563,20 @@ public:
   bool memoOn = false;
   // Direction of a straight dart (GetVectDir), remembered in the same way: the chain dart's is
   // asked at every step of a walk, a walked dart's by its crossing and by its piece test.
-  GxVector2 VectDir(const BrinVor* d);
+  GxVector2 VectDir(const BrinVor* d) {
+    if (memoOn) {
+      const MemoDir& m = d == memoChaine ? dirC : dirS;
+      if (m.d == d) return m.v;
+    }
+    return VectDirVue(d);
+  }
   struct MemoDir {
     const BrinVor* d = nullptr;
     GxVector2 v;
   };
   MemoDir dirC, dirS;
+  // VectDir when the direction is not remembered.
+  GxVector2 VectDirVue(const BrinVor* d);
   struct MemoCadre {
     const BrinVor* d = nullptr;
     CadreVor f;
@@ -578,6 +592,19 @@ public:
   mxMemoRuns runMemo;
   std::vector<const BrinVor*> runPath;
   int memoDepth = 0;
+
+  // ---- flat corners of the zone tests
+  // CoinPlat of an edge's corner with its contour neighbour v before it (v == PrevIde(e)) or,
+  // apres, after it (v == NextIde(e)), found once per construction and neighbour and kept in the
+  // edge's attribute: the zone tests and the walks' exclusions ask it again and again of the same
+  // edges, and the answer depends only on the four corner positions and the zero. The positions
+  // do not move during a construction; marqueCoins tells this record's answers from those a
+  // former construction left in the attributes, and an answer found with another zero is found
+  // again.
+  bool CoinPlatBout(const edge* e, const edge* v, bool apres);
+  unsigned marqueCoins = NouvelleMarqueCoins();
+  static unsigned NouvelleMarqueCoins();
+
 
   // Open contours inside a pocket (a centre line, an unclosed curve) have material on both
   // sides. The pocket's walk goes along the caller's edges and comes back along reverse twins,

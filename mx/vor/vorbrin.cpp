@@ -48,12 +48,6 @@ MxAlgVor::BrinVor* PrevBTour(const MxAlgVor::BrinVor* d) { return prevB(d, true)
 // The Sigma orbits are small; the bound only keeps a damaged map from hanging the caller.
 static constexpr long kOrbitBound = 1L << 24;
 
-MxAlgVor::BrinVor* MxAlgVor::BrinVor::GetPrec() const {
-  const BrinVor* x = this;
-  for (long k = 0; x->Sigma() != this && k < kOrbitBound; ++k) x = x->Sigma();
-  return x->alpha;
-}
-
 MxAlgVor::BrinVor* MxAlgVor::BrinVor::GetPrecAlpha() const {
   const BrinVor* x = this;
   long k = 0;
@@ -229,9 +223,16 @@ const mxDiagVor::TouchRange& mxDiagVor::TouchLookup(const MxPstMesh* m) {
   return r;
 }
 
+// What TouchEdge touches depends on the edge's mesh only (the pockets of that mesh), and a pocket
+// touched twice is touched once: the second generator is looked up only when its mesh is another.
 void mxDiagVor::Touch(const BrinVor* d) {
-  TouchEdge(d->GetI1());
-  if (d->alpha) TouchEdge(d->alpha->GetI1());
+  const edge* e1 = d->GetI1();
+  TouchEdge(e1);
+  if (!d->alpha) return;
+  const edge* e2 = d->alpha->GetI1();
+  const edge* none = reinterpret_cast<const edge*>(~uintptr_t(0));
+  if (e1 && e2 && e1 != none && e2 != none && e2->GetOwner() == e1->GetOwner()) return;
+  TouchEdge(e2);
 }
 
 mxSommetVor* mxDiagVor::NewSommet() {
@@ -347,8 +348,6 @@ double SinPtDte(const GxVector2& v, const GxVector2& dir) {
 }
 
 double DistPtDte(const GxVector2& v, const GxVector2& dir) { return std::fabs(Len2(v) * SinPtDte(v, dir)); }
-
-bool IsInfini(GxVector2 v) { return v[0] == kVorNone && v[1] == kVorNone; }
 
 double AngleVect2(const GxVector2& v) {
   const double a = std::acos(v[0] / Len2(v));

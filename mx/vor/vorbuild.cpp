@@ -757,18 +757,26 @@ long mxDiagVor::PocheProche(long k, GxVector2& P) {
   MxPstMesh* own = pocheIde[k]->GetOwner();
   // The query is asked of the earlier pockets whose boxes come within a reach of pocket k's box,
   // the reach growing until the pair found lies within it: no pocket left out can hold a nearer
-  // pair, and the pockets far away cost nothing. The reach starts at the gap to the eighth
-  // nearest box; the grid of the earlier boxes finds both without looking at every pocket.
-  const double first2 = grille.NthReach2(k, size_t(std::min<long>(grille.Count() - 1, 7)));
+  // pair, and the pockets far away cost nothing. The reach starts at the gap to the third
+  // nearest box; the grid of the earlier boxes finds both without looking at every pocket. The
+  // answer does not depend on the first reach (see below); the third box needs fewer rings of the
+  // grid than the eighth, and the reach grows past it seldom enough (the second box was about as
+  // cheap on the exact plates and dearer on the jittered ones and the oblique holes).
+  const double first2 = grille.NthReach2(k, size_t(std::min<long>(grille.Count() - 1, 2)));
   std::vector<MxPstMesh*>& earlier = procheMaillages;
   std::vector<long>& within = procheDansPortee;
+  std::vector<GxBBox3>& earlierBoxes = procheBoites;
   auto query = [&](MxAlgDistMin::Sol& sol) {
     double t2 = first2;
     for (;;) {
       double beyond;
       grille.Within(k, t2, within, beyond);
       earlier.clear();
-      for (long i : within) earlier.push_back(pocheIde[i]->GetOwner());
+      earlierBoxes.clear();
+      for (long i : within) {
+        earlier.push_back(pocheIde[i]->GetOwner());
+        earlierBoxes.push_back(boites3[size_t(i)]);
+      }
       sol = MxAlgDistMin::Sol();
       // Only a pair within the reach ends the loop, so the search is bounded by it from its first
       // step. The answer is the one an unbounded search gives: every pocket with a pair at the
@@ -778,8 +786,8 @@ long mxDiagVor::PocheProche(long k, GxVector2& P) {
       // lies within the reach, the reach grows as when the pair found lay beyond it.
       // With every pocket within reach the search is not bounded (0): its answer is final.
       const bool all = long(earlier.size()) == grille.Count();
-      dm.DistMin(*own, MxPstMesh::TypeEle(3), int(earlier.size()), earlier.data(), MxPstMesh::TypeEle(3), sol,
-                 all ? 0.0 : t2);
+      dm.DistMin(*own, MxPstMesh::TypeEle(3), int(earlier.size()), earlier.data(), earlierBoxes.data(),
+                 MxPstMesh::TypeEle(3), sol, all ? 0.0 : t2);
       if (all || (sol.found && sol.dist2 <= t2)) return;
       t2 = sol.found ? std::max(sol.dist2, beyond) : std::max(4 * t2, beyond);
     }
@@ -1054,12 +1062,23 @@ long mxDiagVor::ConstruitDiag(const char*, MxPstMesh** contours, long n) {
     for (long i = 0; i < n; ++i) {
       pocketOf.push_back({pstMeshes[i], i});
       GxVector2 lo(1.7e308, 1.7e308), hi(-1.7e308, -1.7e308);
-      for (MxPstMesh::VertexIter it = pstMeshes[i]->GetIterVertex(); !it.End(); ++it)
+      // The 3D box as the cache builds a root's: from the empty box, each coordinate taken when
+      // below the least or above the largest (the vertex tree's root; the edge tree's lies
+      // within it, its ends being vertices of the mesh).
+      GxBBox3 b3 = GxBBox3::Empty(3);
+      for (MxPstMesh::VertexIter it = pstMeshes[i]->GetIterVertex(); !it.End(); ++it) {
+        const GxVector3& p = (*it)->coo;
         for (int c = 0; c < 2; ++c) {
-          lo[c] = std::min(lo[c], (*it)->coo[c]);
-          hi[c] = std::max(hi[c], (*it)->coo[c]);
+          lo[c] = std::min(lo[c], p[c]);
+          hi[c] = std::max(hi[c], p[c]);
         }
+        for (int c = 0; c < 3; ++c) {
+          if (p[c] < b3[0][c]) b3[0][c] = p[c];
+          if (p[c] > b3[1][c]) b3[1][c] = p[c];
+        }
+      }
       boxes.push_back(GxBBox2(lo, hi));
+      boites3.push_back(b3);
     }
     std::sort(pocketOf.begin(), pocketOf.end());
     for (TouchRange& t : touchSeen) t = TouchRange();

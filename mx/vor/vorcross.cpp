@@ -70,9 +70,42 @@ static bool CoinPlat(const edge* e, const edge* f) {
          SurDroite(EPos(f, false), EPos(f, true), EPos(e, false));
 }
 
+unsigned mxDiagVor::NouvelleMarqueCoins() {
+  static std::atomic<unsigned> next{0};
+  unsigned m = next.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (m == 0) m = next.fetch_add(1, std::memory_order_relaxed) + 1;
+  return m;
+}
+
+namespace {
+// The attribute's answers of another construction or another zero are forgotten before one is
+// read or kept.
+inline void coinsDuDiag(MxAlgVor::AttrEdgeVor* a, unsigned marque) {
+  const double z = VorZero();
+  if (a->marqueCoins == marque && a->zeroCoins == z) return;
+  a->marqueCoins = marque;
+  a->zeroCoins = z;
+  a->coinAvantDe = a->coinApresDe = nullptr;
+}
+}  // namespace
+
+bool mxDiagVor::CoinPlatBout(const edge* e, const edge* v, bool apres) {
+  MxAlgVor::AttrEdgeVor* a = VorAttr(e);
+  coinsDuDiag(a, marqueCoins);
+  const MxPstMesh::edge*& de = apres ? a->coinApresDe : a->coinAvantDe;
+  bool& plat = apres ? a->coinApres : a->coinAvant;
+  if (de != v) {
+    plat = apres ? CoinPlat(e, v) : CoinPlat(v, e);
+    de = v;
+  }
+  return plat;
+}
+
 // p projects strictly into the edge that leaves the corner `base` towards `far` (the foot is
-// only computed where the sign of the product leaves it open).
-static bool projetteDans(const GxVector2& base, const GxVector2& far, const GxVector2& p) {
+// only computed where the sign of the product leaves it open). This helper and the two piece
+// helpers below are asked at every candidate of the walks: always inline.
+static __attribute__((always_inline)) inline bool projetteDans(const GxVector2& base, const GxVector2& far,
+                                                                const GxVector2& p) {
   const GxVector2 D = far - base;
   const double s = ProdScal(D, p - base);
   if (!(s > 1e-11)) return false;
@@ -94,11 +127,11 @@ bool mxDiagVor::DansZoneGen(BrinVor* d, bool side, GxVector2 p) {
     bool between = true;
     if (EstADroite(A, A + N, p)) {
       const edge* q = PrevIde(e);
-      if (!q || !CoinPlat(q, e) || EstADroite(A, A + RotDroite(EVec(q)), p)) between = false;
+      if (!q || !CoinPlatBout(e, q, false) || EstADroite(A, A + RotDroite(EVec(q)), p)) between = false;
     }
     if (between && EstAGauche(B, B + N, p)) {
       const edge* g = NextIde(e);
-      if (!g || !CoinPlat(e, g) || EstAGauche(B, B + RotDroite(EVec(g)), p)) between = false;
+      if (!g || !CoinPlatBout(e, g, true) || EstAGauche(B, B + RotDroite(EVec(g)), p)) between = false;
     }
     if (between) return true;
     const GxVector2 F = A + D * (ProdScal(p - A, D) / ProdScal(D, D));
@@ -207,10 +240,9 @@ void mxDiagVor::FoyerDirectrice(const BrinVor* d, GxVector2& F, GxVector2& D, Gx
   m.U = U;
 }
 
-GxVector2 mxDiagVor::VectDir(const BrinVor* d) {
+GxVector2 mxDiagVor::VectDirVue(const BrinVor* d) {
   if (!memoOn) return d->GetVectDir();
   MemoDir& m = d == memoChaine ? dirC : dirS;
-  if (m.d == d) return m.v;
   m.d = d;
   m.v = d->GetVectDir();
   return m.v;
@@ -358,7 +390,7 @@ long mxDiagVor::ParabolicCrossing(BrinVor* A, BrinVor* B, GxVector2* out, long* 
 // ------------------------------------------------------------------ position on a piece
 
 // Sign of w along r on the first axis where r is not zero; 0 when r is zero on both axes.
-static int sigma(const GxVector2& w, const GxVector2& r) {
+static __attribute__((always_inline)) inline int sigma(const GxVector2& w, const GxVector2& r) {
   for (int k = 0; k < 2; ++k)
     if (std::fabs(r[k]) > dGxZero) return ((w[k] < 0) ? -1 : 1) * ((r[k] < 0) ? -1 : 1);
   return 0;
@@ -369,7 +401,7 @@ static int sigma(const GxVector2& w, const GxVector2& r) {
 // its far end is placed, and its piece ends at the bridge point. The chain may come back to that
 // bisector where it also crosses a dart of the earlier pockets; the bridge dart's continuation
 // beyond the bridge point is then no crossing.
-static bool finOuverte(const BrinVor* d) {
+static __attribute__((always_inline)) inline bool finOuverte(const BrinVor* d) {
   if (!d->Last()) return false;
   if (d->LastBord()) return true;
   const GxVector2 e = d->Alpha()->GetPoint1();
@@ -523,10 +555,10 @@ void mxDiagVor::PrepareSaut(BrinVor* C, bool straight, SautChaine& s) {
       if (isEdge) {
         ExclusionVor* x = add1(A, -D);
         const edge* q = PrevIde(e);
-        if (q && CoinPlat(q, e)) x->h[x->n++] = sautDemiPlan(A, -sautUnit(EVec(q)));
+        if (q && CoinPlatBout(e, q, false)) x->h[x->n++] = sautDemiPlan(A, -sautUnit(EVec(q)));
         x = add1(B, D);
         const edge* g = NextIde(e);
-        if (g && CoinPlat(e, g)) x->h[x->n++] = sautDemiPlan(B, sautUnit(EVec(g)));
+        if (g && CoinPlatBout(e, g, true)) x->h[x->n++] = sautDemiPlan(B, sautUnit(EVec(g)));
       } else if (!extr) {
         add1(A, D);
         const edge* f = PrevIde(e);

@@ -18,12 +18,11 @@ struct ZeroDuBrin {
 };
 }  // namespace
 
-bool MxAlgVor::BrinVor::IsDroite() const {
+// One point, one segment on different edges (IsDroite answered the other pairs).
+bool MxAlgVor::BrinVor::IsDroitePointSegment() const {
   const edge* e1 = GetI1();
   const edge* e2 = GetI2();
-  const bool s1 = IsEdge1(), s2 = IsEdge2();
-  if (s1 == s2 || e1 == e2) return true;
-  // One point, one segment on different edges.
+  const bool s1 = IsEdge1();
   const MxPstMesh::vertex* pv;
   const edge* se;
   bool sx;
@@ -77,8 +76,10 @@ long MxAlgVor::BrinVor::GetCoteAxe(const GxVector2& P, const GxVector2& A, const
   return CoteDroite(A, B, P);
 }
 
+// GetCoteAxe(P, A, B) == 1 is EstADroite(A, B, P): the line test and its division are only
+// asked when the sign of the cross product leaves the side open (0 and -1 give the same axis).
 GxVector2 MxAlgVor::BrinVor::GetAxe(const GxVector2& P, const GxVector2& A, const GxVector2& B) const {
-  return GetCoteAxe(P, A, B) == 1 ? RotDroite(B - A) : RotGauche(B - A);
+  return EstADroite(A, B, P) ? RotDroite(B - A) : RotGauche(B - A);
 }
 
 void MxAlgVor::BrinVor::GetVectDir(GxVector2& dir) const {
