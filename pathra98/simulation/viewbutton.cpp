@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -74,11 +75,17 @@ class CPcrViewButton::Surface final : public QWidget {
     m_owner->Detach();
   }
   void Forget() { m_owner = nullptr; }
+  // The drawing a paint asked for; the control may have gone meanwhile.
+  void DrawDue() {
+    if (!m_owner) return;
+    m_owner->m_paintScheduled = false;
+    m_owner->Paint();
+  }
   QImage picture;
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    if (m_owner) m_owner->Paint();
+    if (m_owner) m_owner->PaintLater();
     QPainter p(this);
     if (!picture.isNull()) p.drawImage(0, 0, picture);
   }
@@ -112,8 +119,20 @@ void CPcrViewButton::PaintNow() {
   if (m_surface) Paint();
 }
 
-void CPcrViewButton::Paint() {
+void CPcrViewButton::PaintLater() {
   if (!m_surface) return;
+  const QImage& picture = m_surface->picture;
+  // A new size is a new drawing; one running stops at its next piece and starts again.
+  if (picture.width() != std::max(1, m_surface->width()) || picture.height() != std::max(1, m_surface->height()))
+    m_invalid = true;
+  // While a window holds the mouse the drawing waits: the zoom that ends the capture asks again.
+  if (!m_invalid || m_painting || m_paintScheduled || QWidget::mouseGrabber()) return;
+  m_paintScheduled = true;
+  QTimer::singleShot(0, m_surface, [surface = m_surface] { surface->DrawDue(); });
+}
+
+void CPcrViewButton::Paint() {
+  if (!m_surface || m_painting) return;
   QImage& picture = m_surface->picture;
   const int w = std::max(1, m_surface->width()), h = std::max(1, m_surface->height());
   if (picture.width() != w || picture.height() != h) {
@@ -122,11 +141,16 @@ void CPcrViewButton::Paint() {
     m_invalid = true;
   }
   if (!m_invalid) return;
-  CDC dc(&picture);
-  m_invalid = false;
-  if (!DrawItem(RECT{0, 0, w, h}, &dc)) return;
-  if (m_ownerDraw) m_ownerDraw(*this, dc);
-  dc.Flush();
+  m_painting = true;
+  {
+    CDC dc(&picture);
+    m_invalid = false;
+    if (DrawItem(RECT{0, 0, w, h}, &dc) && m_ownerDraw) m_ownerDraw(*this, dc);
+    dc.Flush();
+  }
+  m_painting = false;
+  // Shows the picture; a request made during the drawing is taken up by that paint.
+  m_surface->update();
 }
 
 // ---- view
@@ -285,16 +309,28 @@ void CPcrViewButton::MarkLineTo(CDC* dc, double x, double y, double z) {
   const CVect3D p = m_current, q(x, y, z);
   const double length = std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
   const double count = m_step > 0.0 ? std::ceil(length / m_step) : 1.0;
-  if (!(count > 1.0)) {
+  if (m_piecesStopped) {
+    // stopped: nothing more is drawn
+  } else if (!(count > 1.0)) {
     DrawToolMark(dc, q);
+    CountMark();
   } else {
     const int n = static_cast<int>(std::min(count, kViewMaxMarks));
     for (int i = 1; i <= n; ++i) {
       const double t = double(i) / n;
       DrawToolMark(dc, CVect3D(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t));
+      if (!CountMark()) break;
     }
   }
   m_current = q;
+}
+
+bool CPcrViewButton::CountMark() {
+  if (m_markPiece && ++m_marksInPiece >= kMarksPerPiece) {
+    m_marksInPiece = 0;
+    m_piecesStopped = !m_markPiece();
+  }
+  return !m_piecesStopped;
 }
 
 void CPcrViewButton::MarkArcTo(CDC* dc, double x, double y, double z, double cx, double cy, int direction) {

@@ -9,8 +9,10 @@
 // material surface in the file's colour and, on request, the tip's outline at the cutting depth in
 // grey).
 //
-// On screen the control is a widget holding a picture of its size: a paint that finds the control
-// invalid runs DrawItem on the picture, then the owner's drawing (SetOwnerDraw), and shows it.
+// On screen the control is a widget holding a picture of its size. Its paint only shows the
+// picture; when the control is invalid, the paint asks for a drawing from a zero-interval timer,
+// which runs DrawItem on the picture, then the owner's drawing (SetOwnerDraw). Drawing outside
+// the paint lets the owner answer its input between pieces of a long drawing (SetMarkPiece).
 #pragma once
 
 #include <functional>
@@ -67,6 +69,13 @@ class CPcrViewButton : public CButton {
   void MarkMoveTo(CDC* dc, double x, double y, double z);
   void MarkLineTo(CDC* dc, double x, double y, double z);
   void MarkArcTo(CDC* dc, double x, double y, double z, double cx, double cy, int direction);
+  // Footprints counted across moves; after every kMarksPerPiece of them the hook is asked
+  // whether to go on. Once it says no, footprints are skipped until ResetPieces, so that the
+  // rest of an arc being flattened draws nothing either.
+  static constexpr int kMarksPerPiece = 2048;
+  void SetMarkPiece(std::function<bool()> piece) { m_markPiece = std::move(piece); }
+  void ResetPieces() { m_marksInPiece = 0, m_piecesStopped = false; }
+  bool PiecesStopped() const { return m_piecesStopped; }
   // The footprint at a point: nothing above the surface.
   void DrawToolMark(CDC* dc, const CVect3D& p);
   const CVect3D& GetCurrentPoint() const { return m_current; }
@@ -84,9 +93,11 @@ class CPcrViewButton : public CButton {
   // The control is painted again at the next paint (without erasing first).
   void Invalidate();
   bool IsInvalid() const { return m_invalid; }
-  // The picture shown (null before the first paint); `PaintNow` runs a pending paint at once.
+  // The picture shown (null before the first paint); `PaintNow` runs a pending drawing at once
+  // (nothing while a drawing runs).
   const QImage* Picture() const;
   void PaintNow();
+  bool IsPainting() const { return m_painting; }
 
  private:
   class Surface;
@@ -99,6 +110,10 @@ class CPcrViewButton : public CButton {
   void Ring(CDC* dc, const CVect3D& centre, double radius, COLORREF pen, COLORREF dot);
   double ToolRadiusAt(double depth) const;
   void Paint();
+  // From the widget's paint: a drawing from the event loop when one is due.
+  void PaintLater();
+  // One footprint drawn; false once the hook has stopped the drawing.
+  bool CountMark();
 
   const TOutil* m_tool = nullptr;
   double m_surfaceZ = 0.0;
@@ -115,5 +130,9 @@ class CPcrViewButton : public CButton {
   CVect3D m_current;
   bool m_invalid = true;
   std::function<void(CPcrViewButton&, CDC&)> m_ownerDraw;
+  std::function<bool()> m_markPiece;
+  int m_marksInPiece = 0;
+  bool m_piecesStopped = false;
+  bool m_painting = false, m_paintScheduled = false;
   Surface* m_surface = nullptr;
 };

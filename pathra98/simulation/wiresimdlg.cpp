@@ -34,7 +34,7 @@ constexpr const char* kWireAreaClass = "Pathra98WireArea";
 constexpr const char* kWirePlacementSection = "SIMUVOLUMIQUEPOS";
 constexpr const char* kWireTheoSection = "PARAM_SIMU_FIL";
 constexpr double kWireDegree = 3.14159265358979323846 / 180;
-// Records between two looks at waiting input.
+// Records in a piece of drawing (the footprints of one move count on their own).
 constexpr long kWireInputPoll = 64;
 
 QWidget* MakeWireSlider(QWidget* parent, const qv::ui::ControlSpec& spec) {
@@ -193,7 +193,11 @@ BOOL CWireSimulationDlg::OnInitDialog() {
     QWidget* widget = m_area.Create(holder);
     holder->layout()->addWidget(widget);
   }
-  m_area.SetOwnerDraw([this](CPcrViewButton& area, CDC& dc) { DrawAll(area, dc); });
+  m_area.SetOwnerDraw([this](CPcrViewButton& area, CDC& dc) {
+    area.SetMarkPiece([this, &dc] { return DrawPiece(dc); });
+    DrawAll(area, dc);
+    area.SetMarkPiece(nullptr);
+  });
   // The tool bar: zoom part, previous zoom, zoom all, redraw.
   if (window) {
     auto* bar = new QToolBar(window);
@@ -392,6 +396,7 @@ void CWireSimulationDlg::DrawAll(CPcrViewButton& area, CDC& dc) {
   }
   m_drawing = true;
   m_recordsDrawn = 0;
+  m_pieces = 0;
   if (m_input) m_input->escape = false;
   QApplication::setOverrideCursor(Qt::BusyCursor);
   RECT view{};
@@ -412,7 +417,7 @@ void CWireSimulationDlg::DrawAll(CPcrViewButton& area, CDC& dc) {
     area.SetColourIndex(i);
     go = DrawFile(area, dc, m_files[i], true);
   }
-  const bool pending = GetPathra98App()->IsInputPending();
+  const bool pending = GetPathra98App()->IsInputPending() || area.IsInvalid();
   m_drawing = false;
   QApplication::restoreOverrideCursor();
   // Input waiting: the whole picture is drawn again once it is handled.
@@ -424,6 +429,7 @@ bool CWireSimulationDlg::DrawFile(CPcrViewButton& area, CDC& dc, const CString& 
   if (!reader.Open()) return true;  // drawn as nothing
   T_stKxvRecord r{};
   bool go = true;
+  area.ResetPieces();
   // A damaged record ends the reading: what came before it is drawn.
   while (reader.ReadRecord(r)) {
     const double* v = r.v;
@@ -444,18 +450,34 @@ bool CWireSimulationDlg::DrawFile(CPcrViewButton& area, CDC& dc, const CString& 
       default:
         break;  // values, tags and the rest draw nothing
     }
-    if (++m_recordsDrawn % kWireInputPoll != 0) continue;
+    // A piece ends every few records, and within a move every few footprints (which may have
+    // stopped the drawing already).
+    ++m_recordsDrawn;
+    if (!area.PiecesStopped() && (m_recordsDrawn % kWireInputPoll != 0 || DrawPiece(dc))) continue;
     if (m_input && m_input->escape) {
       if (marks) m_input->escape = false;  // Escape within a file ends that file only
       break;
     }
-    if (GetPathra98App()->IsInputPending()) {
-      go = false;
-      break;
-    }
+    go = false;
+    break;
   }
   reader.Close();
   return go;
+}
+
+bool CWireSimulationDlg::DrawPiece(CDC& dc) {
+  ++m_pieces;
+  if (m_pieceHook) m_pieceHook(m_pieces);
+  // The painter lets the picture go while the widget shows it.
+  dc.Flush();
+  if (QWidget* area = m_area.GetWidget()) area->update();
+  QCoreApplication::processEvents();
+  if (m_input && m_input->escape) {
+    GetPathra98App()->ResetInputPending();  // Escape's own press is not input to redraw for
+    return false;
+  }
+  QDialog* window = GetDialog();
+  return window && window->isVisible() && !GetPathra98App()->IsInputPending() && !m_area.IsInvalid();
 }
 
 void CWireSimulationDlg::DrawRubber() {

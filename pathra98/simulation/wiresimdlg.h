@@ -9,6 +9,7 @@
 
 #include <QtCore/QPoint>
 
+#include <functional>
 #include <memory>
 
 #include "afx/collections.h"
@@ -77,9 +78,15 @@ class CWireSimulationDlg : public KxDialog {
   int m_view = 0;
   double m_angles[3] = {0, 0, 0};
 
-  // Draws everything again (the area's owner drawing). Input waiting stops it; it starts again
-  // once the input is handled.
+  // Draws everything again (the area's owner drawing), in pieces of a bounded number of records
+  // or footprints; between two pieces the picture so far is shown and the window answers its
+  // input. A key or a click, or a new drawing request (a setting or the view changed) stops it,
+  // and it starts again once the input is handled; Escape stops the file being drawn (between
+  // two files, the whole drawing).
   void DrawAll(CPcrViewButton& area, CDC& dc);
+  // Called at each piece of a drawing, before the input is answered, with the pieces so far.
+  void SetPieceHook(std::function<void(long)> hook) { m_pieceHook = std::move(hook); }
+  long PiecesDrawn() const { return m_pieces; }
   bool IsDrawing() const { return m_drawing; }
   // Records drawn by the last drawing, the theoretical file's included.
   long RecordsDrawn() const { return m_recordsDrawn; }
@@ -95,6 +102,8 @@ class CWireSimulationDlg : public KxDialog {
   class Input;
   // False when the drawing must stop (input waiting); Escape ends the file only.
   bool DrawFile(CPcrViewButton& area, CDC& dc, const CString& path, bool marks);
+  // The end of a piece: false when the drawing must stop there.
+  bool DrawPiece(CDC& dc);
   void Redraw();
   void DrawRubber();
   void SavePlacement();
@@ -105,7 +114,8 @@ class CWireSimulationDlg : public KxDialog {
   int m_bottom = 0;
   bool m_drawing = false, m_zoomMode = false, m_dragging = false, m_initialised = false;
   QPoint m_start, m_current;
-  long m_recordsDrawn = 0;
+  long m_recordsDrawn = 0, m_pieces = 0;
+  std::function<void(long)> m_pieceHook;
   std::unique_ptr<Input> m_input;
   QRubberBand* m_rubber = nullptr;  // the zoom rectangle over the area
   std::unique_ptr<FieldLeaveWatch> m_leave;

@@ -155,6 +155,44 @@ TEST_F(ViewButton, FootprintsAboveTheSurfaceAndOfPointedTools) {
   EXPECT_EQ(Pixel(2 * (20 + 5), 80), RGB(255, 255, 255));
 }
 
+// Footprints in pieces: the hook is asked after every kMarksPerPiece of them, counted across
+// moves; once it says no, nothing more is drawn (the rest of that move, a later arc) until
+// ResetPieces, while the current point still follows the moves.
+TEST_F(ViewButton, FootprintsStopWithTheirPiece) {
+  const TOutil flat = Tool(1, 0.004, 0, 0.004);  // 4 pixels of radius
+  control.SetTool(&flat);
+  const int n = CPcrViewButton::kMarksPerPiece;
+  control.SetStep(40.0 / (n + n / 2));  // a line of 40 mm: a piece and a half
+  int asked = 0;
+  bool goOn = true;
+  control.SetMarkPiece([&] {
+    ++asked;
+    return goOn;
+  });
+  control.MarkMoveTo(&dc, 10, 40, -1);
+  control.MarkLineTo(&dc, 50, 40, -1);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(control.PiecesStopped());
+  EXPECT_EQ(Pixel(2 * 45, 20), RGB(255, 255, 0));  // past the piece's end: drawn on
+  goOn = false;
+  control.MarkMoveTo(&dc, 10, 10, -1);
+  control.MarkLineTo(&dc, 50, 10, -1);  // stops a third of the way, at the next piece
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(control.PiecesStopped());
+  EXPECT_EQ(Pixel(2 * 15, 80), RGB(255, 255, 0));
+  EXPECT_EQ(Pixel(2 * 40, 80), RGB(255, 255, 255));
+  control.MarkArcTo(&dc, 90, 10, -1, 70, 10, -1);  // over the top, through (70, 30)
+  EXPECT_EQ(Pixel(2 * 70, 40), RGB(255, 255, 255));
+  EXPECT_DOUBLE_EQ(control.GetCurrentPoint().x, 90);
+  EXPECT_EQ(asked, 2);
+  control.ResetPieces();
+  goOn = true;
+  control.MarkMoveTo(&dc, 10, 25, -1);
+  control.MarkLineTo(&dc, 50, 25, -1);
+  EXPECT_EQ(Pixel(2 * 40, 50), RGB(255, 255, 0));
+  EXPECT_EQ(asked, 3);
+}
+
 // Wire mode: a line and a half circle in the control's pixels.
 TEST_F(ViewButton, WireModeDrawsLinesAndArcs) {
   CPen pen(PS_SOLID, 0, RGB(0, 0, 255));

@@ -11,6 +11,8 @@
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolBar>
 
+#include <QtCore/QTimer>
+
 #include <array>
 #include <functional>
 #include <random>
@@ -73,6 +75,21 @@ class WireSimWindowTest : public ::testing::Test {
       if (w.GetDialog() && w.GetDialog()->isVisible()) dialogdriving::Click(w.GetDialog(), CWireSimulationDlg::IDC_EXIT);
     });
     w.DoModal();
+  }
+  // A file of records as they are (lines, arcs).
+  std::string WriteRecords(const std::string& name, const std::vector<KxvRecordDesc>& records) const {
+    KxvFileDesc file;
+    file.records = records;
+    const std::string path = root_.path() + "/" + name;
+    EXPECT_TRUE(WriteToolpathFile(path, file));
+    return path;
+  }
+  // The drawing asked for by the area's paint, as the event loop runs it (a bounded number of
+  // turns: each runs a whole drawing unless it is stopped).
+  static void DrawFromTheEventLoop(CWireSimulationDlg& w) {
+    w.Area().GetWidget()->update();
+    for (int turn = 0; turn < 200 && (turn == 0 || w.Area().IsInvalid()); ++turn) QCoreApplication::processEvents();
+    EXPECT_FALSE(w.Area().IsInvalid());
   }
   // The picture after a full drawing, and the pixel of a point (millimetres) in it.
   static const QImage& Draw(CWireSimulationDlg& w) {
@@ -291,7 +308,8 @@ TEST_F(WireSimWindowTest, EntryOnDamagedFiles) {
   dialogdriving::AnswerEveryModal answer([&](QWidget* window) {
     ++opened;
     theoOffered = dialogdriving::Enabled(window, CWireSimulationDlg::IDC_THEO);
-    window->grab();  // draws every file
+    window->grab();                   // asks for the drawing
+    QCoreApplication::processEvents();  // which draws every file
     dialogdriving::Click(window, CWireSimulationDlg::IDC_EXIT);
   }, "Simulation");
   CString noDrawing;
@@ -306,4 +324,154 @@ TEST_F(WireSimWindowTest, EntryOnDamagedFiles) {
   EXPECT_TRUE(PathraSimule(files, names, drawing, tools, nullptr));
   EXPECT_TRUE(theoOffered);
   EXPECT_EQ(qv::GetProfileInt("PARAM_SIMU_FIL", "Theo", 7), 1u);
+}
+
+namespace {
+
+// Long lines and arcs whose footprints at a step of 0.005 mm make pieces of their own, then
+// short moves whose records do.
+std::vector<KxvRecordDesc> WirePiecesPath() {
+  std::vector<KxvRecordDesc> records{::Rec(KXV_START, {0, 0, -1})};
+  for (int k = 0; k < 4; ++k) {
+    const double y = 2.0 * k, x = k % 2 ? 0.0 : 30.0;
+    records.push_back(::Rec(KXV_LINE, {x, y, -1}));
+    records.push_back(::Rec(k % 2 ? KXV_ARC_CW : KXV_ARC_CCW, {x, y + 2, -1, x, y + 1}));
+  }
+  records.push_back(::Rec(KXV_START, {0, 10, -1}));
+  for (int j = 1; j <= 100; ++j) records.push_back(::Rec(KXV_LINE, {0.3 * j, 10, -1}));
+  return records;
+}
+
+// The same records through the control on a plain picture of the same size, in one go: the
+// drawing as the window made it before it went in pieces.
+QImage WireDrawnInOneGo(CWireSimulationDlg& w, const std::vector<KxvRecordDesc>& records, const TOutil* tool) {
+  CPcrViewButton& area = w.Area();
+  const QImage* shown = area.Picture();
+  QImage picture(shown->size(), shown->format());
+  CDC dc(&picture);
+  EXPECT_TRUE(area.DrawItem(RECT{0, 0, picture.width(), picture.height()}, &dc));
+  dc.FillSolidRect(0, 0, picture.width(), picture.height(), RGB(0, 0, 0));
+  area.SetTool(tool);
+  area.SetColourIndex(0);
+  for (const KxvRecordDesc& r : records) {
+    const double* v = r.v;
+    if (r.type == KXV_START) area.MarkMoveTo(&dc, v[0], v[1], v[2]);
+    if (r.type == KXV_LINE) area.MarkLineTo(&dc, v[0], v[1], v[2]);
+    if (r.type == KXV_ARC_CW || r.type == KXV_ARC_CCW)
+      area.MarkArcTo(&dc, v[0], v[1], v[2], v[3], v[4], r.type == KXV_ARC_CW ? -1 : 0);
+  }
+  dc.Flush();
+  return picture;
+}
+
+}  // namespace
+
+// A drawing in pieces, run at once or from the event loop as a paint asks for it, gives the
+// pixels of the same drawing made in one go, and the window answers events between the pieces.
+TEST_F(WireSimWindowTest, PiecesLeaveThePictureAsDrawnInOneGo) {
+  const std::vector<KxvRecordDesc> records = WirePiecesPath();
+  const std::string path = WriteRecords("pieces.000", records);
+  qv::WriteProfileString("SIMUVOLUMIQUEPOS", "Precision", "0.005");
+  CWireSimulationDlg w;
+  Open(w, {path}, "", [&](CWireSimulationDlg& d) {
+    bool answeredWhileDrawing = false;
+    d.SetPieceHook([&](long piece) {
+      if (piece == 1) QTimer::singleShot(0, d.GetDialog(), [&] { answeredWhileDrawing = d.IsDrawing(); });
+    });
+    const QImage now = Draw(d);
+    EXPECT_TRUE(answeredWhileDrawing);
+    EXPECT_GT(d.PiecesDrawn(), 10);
+    EXPECT_EQ(d.RecordsDrawn(), static_cast<long>(records.size()));
+    d.Area().Invalidate();
+    DrawFromTheEventLoop(d);
+    const QImage looped = *d.Area().Picture();
+    const QImage reference = WireDrawnInOneGo(d, records, d.m_tools[0].GetToolData());
+    EXPECT_TRUE(now == reference);
+    EXPECT_TRUE(looped == reference);
+    EXPECT_FALSE(WireIsBlack(At(d, reference, 15, 0, 0)));  // the reference does draw the path
+  });
+}
+
+// What stops a drawing between two pieces: Escape ends the file (the next one is drawn, nothing is
+// drawn again); a key, or a new drawing request, ends the drawing, which starts again and draws
+// the whole picture. Each event is posted from the drawing's third piece.
+TEST_F(WireSimWindowTest, InputStopsADrawingBetweenPieces) {
+  const std::vector<KxvRecordDesc> records = WirePiecesPath();
+  const std::string path = WriteRecords("pieces.000", records);
+  const std::string second = Write("second.000", {{0, 20, -1}, {30, 20, -1}});
+  qv::WriteProfileString("SIMUVOLUMIQUEPOS", "Precision", "0.005");
+  struct StopCase {
+    const char* what;
+    std::function<void(CWireSimulationDlg&)> post;
+    bool drawnAgain;
+  } const cases[] = {
+      {"Escape",
+       [](CWireSimulationDlg& d) {
+         QCoreApplication::postEvent(d.GetDialog(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+       },
+       false},
+      {"another key",
+       [](CWireSimulationDlg& d) {
+         QCoreApplication::postEvent(d.GetDialog(), new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+       },
+       true},
+      {"a new depth", [](CWireSimulationDlg& d) { QTimer::singleShot(0, d.GetDialog(), [&d] { d.OnDepthSlider(50); }); },
+       true},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CWireSimulationDlg w;
+    Open(w, {path, second}, "", [&](CWireSimulationDlg& d) {
+      bool posted = false;
+      long stoppedAt = 0;
+      d.SetPieceHook([&](long piece) {
+        if (piece != 3 || posted) return;
+        posted = true;
+        c.post(d);
+      });
+      const QImage first = Draw(d);
+      stoppedAt = d.PiecesDrawn();
+      EXPECT_TRUE(posted);
+      // Escape ends the first file only: the second file's 6000 footprints make two more pieces.
+      EXPECT_EQ(stoppedAt, c.drawnAgain ? 3 : 5);
+      EXPECT_EQ(d.Area().IsInvalid(), c.drawnAgain);
+      if (!c.drawnAgain) {
+        // The first file ended in its first moves; the second was drawn whole.
+        EXPECT_LT(d.RecordsDrawn(), 10);
+        EXPECT_FALSE(WireIsBlack(At(d, first, 15, 20, 0)));
+        EXPECT_TRUE(WireIsBlack(At(d, first, 15, 6, 0)));
+        EXPECT_TRUE(d.GetDialog()->isVisible());
+        return;
+      }
+      DrawFromTheEventLoop(d);
+      EXPECT_GT(d.PiecesDrawn(), 10);
+      const QImage again = *d.Area().Picture();
+      EXPECT_TRUE(again == Draw(d));  // the whole picture, at the depth now set
+    });
+  }
+}
+
+// A damaged file whose huge coordinates make a million footprints in one move: Escape posted
+// during it stops the drawing within a piece, and the window then answers its keys (Escape again
+// closes it).
+TEST_F(WireSimWindowTest, EscapeStopsAMillionFootprints) {
+  const std::string huge = Write("huge.000", {{0, 0, -1}, {1e9, 0, -1}, {0, 1e9, -1}});
+  qv::WriteProfileString("SIMUVOLUMIQUEPOS", "Precision", "0.001");
+  CWireSimulationDlg w;
+  bool closed = false;
+  Open(w, {huge}, "", [&](CWireSimulationDlg& d) {
+    d.SetPieceHook([&](long piece) {
+      if (piece == 2)
+        QCoreApplication::postEvent(d.GetDialog(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    Draw(d);
+    EXPECT_EQ(d.PiecesDrawn(), 2);
+    EXPECT_EQ(d.RecordsDrawn(), 2);  // the start, and the move stopped in its footprints
+    EXPECT_FALSE(d.IsDrawing());
+    EXPECT_FALSE(d.Area().IsInvalid());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(d.GetDialog(), &escape);
+    closed = !d.GetDialog()->isVisible();
+  });
+  EXPECT_TRUE(closed);
 }
