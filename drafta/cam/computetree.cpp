@@ -60,7 +60,15 @@ class CalcTreeWidget : public camtree::View {
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
     const bool starts = trigger == AllEditTriggers || (editTriggers() & trigger) != 0;
     if (starts && !m_owner->OnBeginLabelEdit(itemFromIndex(index))) return false;
-    return QTreeWidget::edit(index, trigger, event);
+    const bool opened = QTreeWidget::edit(index, trigger, event);
+    if (starts && !opened) m_owner->OnLabelEditorClosed();
+    return opened;
+  }
+  // A rename cancelled with Escape, or left with its text unchanged, changes no item, so the typed-text hook
+  // never ends it: the editor closing does, or the list would refuse its menu and its drags from then on.
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+    QTreeWidget::closeEditor(editor, hint);
+    m_owner->OnLabelEditorClosed();
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && m_owner->OnLeftButtonDblClk(event->position().toPoint())) return;
@@ -389,6 +397,8 @@ bool CCalcTreeCtrl::OnBeginLabelEdit(QTreeWidgetItem* item) {
   m_editing = true;
   return true;
 }
+
+void CCalcTreeCtrl::OnLabelEditorClosed() { m_editing = false; }
 
 bool CCalcTreeCtrl::OnEndLabelEdit(QTreeWidgetItem* item, const CString& newText) {
   m_editing = false;

@@ -100,6 +100,8 @@ class CCalcTreeCtrl : public camtree::Control {
   void ClearNewGroupPending();
   bool IsTogglePending() const { return m_togglePending; }
   bool IsEditing() const { return m_editing; }
+  // The in-place editor closed, whatever became of its text.
+  void OnLabelEditorClosed();
 
   // Mouse handling, as the view drives it (positions in the view's viewport).
   // False when the item cannot be dragged (the root).

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QWidget>
 
@@ -268,6 +270,28 @@ TEST_F(CalcTree, RenamingIsAStepOfTheDocumentAndARepeatedGroupNameIsRefused) {
   EXPECT_EQ(Describe(root_), "Root[L9[a bee c] l1[]]");
   view_->editItem(ctrl_.RootItem());
   EXPECT_FALSE(ctrl_.IsEditing());
+
+}
+
+// A rename given up (Escape) or left unchanged changes no item; it still ends, so the list's menu and drags work
+// again afterwards.
+TEST_F(CalcTree, ARenameGivenUpOrLeftUnchangedStillEnds) {
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel);
+    Rebuild();
+    const std::string before = Describe(root_);
+    QTreeWidgetItem* item = Item(root_->GetChild(0));
+    view_->editItem(item);
+    ASSERT_TRUE(ctrl_.IsEditing());
+    QLineEdit* editor = view_->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    // Escape gives the rename up; Enter keeps the text as it was.
+    QKeyEvent key(QEvent::KeyPress, cancel ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &key);
+    QApplication::processEvents();
+    EXPECT_FALSE(ctrl_.IsEditing());
+    EXPECT_EQ(Describe(root_), before);
+  }
 }
 
 TEST_F(CalcTree, TheLinkFindsParentsGroupsAndFreeNames) {
