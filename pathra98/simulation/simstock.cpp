@@ -31,8 +31,7 @@ bool PlaneFromPoints(SimPlane& plane, const GxVector3& p0, const GxVector3& p1, 
 // ------------------------------------------------------------------------------------ plane pool
 
 void SimPlanePool::Create(int blockSize, bool keepPacked) {
-  m_blocks.clear();
-  m_blocks.reserve(kBlockCount);
+  m_recs.clear();
   if (!keepPacked) {
     m_packedPlanes.clear();
     m_packedPlanes.shrink_to_fit();
@@ -49,14 +48,14 @@ void SimPlanePool::Create(int blockSize, bool keepPacked) {
 void SimPlanePool::AddBlock() {
   // Every live record is referenced by a cell or by the polygon being drawn and the blocks hold
   // more records than that, so the table never fills; a pool created too small still grows.
-  const int b = static_cast<int>(m_blocks.size());
-  m_blocks.emplace_back(static_cast<size_t>(m_blockSize));
-  std::vector<Rec>& block = m_blocks.back();
-  const int base = b * m_blockSize;
+  const int base = m_blocksCreated * m_blockSize;
+  if (m_recs.capacity() == 0) m_recs.reserve(static_cast<size_t>(m_blockSize) * 4);
+  m_recs.resize(static_cast<size_t>(base) + static_cast<size_t>(m_blockSize));
+  Rec* block = m_recs.data() + base;
   for (int s = 0; s < m_blockSize; ++s) {
-    block[static_cast<size_t>(s)].count = -1;
-    block[static_cast<size_t>(s)].prev = s == 0 ? -1 : base + s - 1;
-    block[static_cast<size_t>(s)].next = s + 1 == m_blockSize ? -1 : base + s + 1;
+    block[s].count = -1;
+    block[s].prev = s == 0 ? -1 : base + s - 1;
+    block[s].next = s + 1 == m_blockSize ? -1 : base + s + 1;
   }
   m_freeHead = base;
   ++m_blocksCreated;
@@ -106,19 +105,16 @@ void SimPlanePool::Pack(std::vector<int32_t>& remap) {
   m_packedPlanes.clear();
   m_packedPlanes.reserve(static_cast<size_t>(m_liveCount));
   int k = 0;
-  for (size_t b = 0; b < m_blocks.size(); ++b) {
-    const std::vector<Rec>& block = m_blocks[b];
-    for (int s = 0; s < m_blockSize; ++s) {
-      const Rec& r = block[static_cast<size_t>(s)];
-      if (r.count > 0) {
-        m_packedPlanes.push_back(r.plane);
-        remap[b * static_cast<size_t>(m_blockSize) + static_cast<size_t>(s)] = k++;
-      }
+  for (size_t i = 0; i < m_recs.size(); ++i) {
+    const Rec& r = m_recs[i];
+    if (r.count > 0) {
+      m_packedPlanes.push_back(r.plane);
+      remap[i] = k++;
     }
   }
   m_packedCount = k;
-  m_blocks.clear();
-  m_blocks.shrink_to_fit();
+  m_recs.clear();
+  m_recs.shrink_to_fit();
   m_freeHead = -1;
   m_packed = true;
 }
@@ -236,26 +232,50 @@ bool SimStock::CellRange(const GxVector3* p, int n, int& r0, int& r1) const {
   return r1 >= 0 && r0 < m_ny && r1 >= r0;
 }
 
-void SimStock::WalkEdge(const GxVector3& a, const GxVector3& b) {
-  const double ay = a[1], by = b[1];
-  if (by - ay == 0.0) return;
+inline bool SimStock::EdgeRows(double ay, double by, int& r0, int& r1) const {
+  if (by - ay == 0.0) return false;
   const double ylo = ay < by ? ay : by, yhi = ay < by ? by : ay;
-  int r0, r1;
-  if (!RowRange(ylo, yhi, r0, r1)) return;
+  if (!RowRange(ylo, yhi, r0, r1)) return false;
   if (r0 < 0) r0 = 0;
   if (r1 > m_ny - 1) r1 = m_ny - 1;
-  if (r1 < 0 || r0 >= m_ny || r1 < r0) return;
+  return r1 >= 0 && r0 < m_ny && r1 >= r0;
+}
+
+void SimStock::WalkEdge(const GxVector3& a, const GxVector3& b) {
+  const double ay = a[1], by = b[1];
+  int r0, r1;
+  if (!EdgeRows(ay, by, r0, r1)) return;
   double* xs = ay < by ? m_leftX.data() : m_rightX.data();
   double* zs = ay < by ? m_leftZ.data() : m_rightZ.data();
   const double ax = a[0], bx = b[0], az = a[2], bz = b[2];
   const double inv = 1.0 / (by - ay);
-  const bool level = az == bz;  // exactly that height, so that a tie stays a tie
+  const double dy = m_dy;
+  double yc = RowCentre(r0);
+  if (az == bz) {  // exactly that height, so that a tie stays a tie
+    for (int r = r0; r <= r1; ++r, yc += dy) {
+      const double wa = (by - yc) * inv, wb = (yc - ay) * inv;
+      xs[r] = wa * ax + wb * bx;
+      zs[r] = az;
+    }
+    return;
+  }
+  for (int r = r0; r <= r1; ++r, yc += dy) {
+    const double wa = (by - yc) * inv, wb = (yc - ay) * inv;
+    xs[r] = wa * ax + wb * bx;
+    zs[r] = wa * az + wb * bz;
+  }
+}
+
+void SimStock::WalkLevelEdge(double ax, double ay, double bx, double by) {
+  int r0, r1;
+  if (!EdgeRows(ay, by, r0, r1)) return;
+  double* xs = ay < by ? m_leftX.data() : m_rightX.data();
+  const double inv = 1.0 / (by - ay);
   const double dy = m_dy;
   double yc = RowCentre(r0);
   for (int r = r0; r <= r1; ++r, yc += dy) {
     const double wa = (by - yc) * inv, wb = (yc - ay) * inv;
     xs[r] = wa * ax + wb * bx;
-    zs[r] = level ? az : wa * az + wb * bz;
   }
 }
 
@@ -313,24 +333,34 @@ void SimStock::Span(double xa, double za, double xb, double zb, int row) {
   if (c0 < 0) c0 = 0;
   if (c1 > m_nx - 1) c1 = m_nx - 1;
   if (c1 < c0) return;
-  double xc = ColumnCentre(c0);
-
-  // Consecutive cells mostly share their old plane, so the references go back in runs.
-  const double inv = 1.0 / (xb - xa);
   SimCell* cells = m_cells.data() + static_cast<size_t>(row) * static_cast<size_t>(m_nx);
+  if (za == zb) {  // exactly that height, so that a tie stays a tie
+    LevelSpan(cells, c0, c1, za);
+    return;
+  }
+  double xc = ColumnCentre(c0);
+  const double inv = 1.0 / (xb - xa);
+  const double dx = m_dx;
+  // The cells above the span's first lowered one are only looked at, and the polygon's plane
+  // is made at that cell.
+  int c = c0;
+  double z = 0.0;
+  for (; c <= c1; ++c, xc += dx) {
+    const double t = (xc - xa) * inv;
+    z = t * zb + (1.0 - t) * za;
+    if (z < cells[c].z) break;
+  }
+  if (c > c1) return;
+  if (m_polyPlane < 0 && !ResolvePlane()) {
+    m_polyFailed = true;
+    return;
+  }
+  const int plane = m_polyPlane;
+  // Consecutive cells mostly share their old plane, so the references go back in runs.
   int taken = 0;
   int runPlane = -1, runCount = 0;
-  const bool level = za == zb;  // exactly that height, so that a tie stays a tie
-  const double dx = m_dx;
-  for (int c = c0; c <= c1; ++c, xc += dx) {
-    const double t = (xc - xa) * inv;
-    const double z = level ? za : t * zb + (1.0 - t) * za;
+  for (;;) {
     SimCell& cell = cells[c];
-    if (!(z < cell.z)) continue;
-    if (m_polyPlane < 0 && !ResolvePlane()) {
-      m_polyFailed = true;
-      return;
-    }
     if (cell.plane != runPlane) {
       if (runCount) m_pool.Release(runPlane, runCount);
       runPlane = cell.plane;
@@ -338,11 +368,47 @@ void SimStock::Span(double xa, double za, double xb, double zb, int row) {
     }
     if (runPlane != -1) ++runCount;
     cell.z = z;
-    cell.plane = m_polyPlane;
+    cell.plane = plane;
     ++taken;
+    for (;;) {
+      if (++c > c1) break;
+      xc += dx;
+      const double t = (xc - xa) * inv;
+      z = t * zb + (1.0 - t) * za;
+      if (z < cells[c].z) break;
+    }
+    if (c > c1) break;
   }
   // The new plane's references first, so that releasing a run never frees a plane in use.
-  if (taken) m_pool.AddRef(m_polyPlane, taken);
+  m_pool.AddRef(plane, taken);
+  if (runCount) m_pool.Release(runPlane, runCount);
+}
+
+void SimStock::LevelSpan(SimCell* cells, int c0, int c1, double z) {
+  int c = c0;
+  while (c <= c1 && !(z < cells[c].z)) ++c;
+  if (c > c1) return;
+  if (m_polyPlane < 0 && !ResolvePlane()) {
+    m_polyFailed = true;
+    return;
+  }
+  const int plane = m_polyPlane;
+  int taken = 0;
+  int runPlane = -1, runCount = 0;
+  for (; c <= c1; ++c) {
+    SimCell& cell = cells[c];
+    if (!(z < cell.z)) continue;
+    if (cell.plane != runPlane) {
+      if (runCount) m_pool.Release(runPlane, runCount);
+      runPlane = cell.plane;
+      runCount = 0;
+    }
+    if (runPlane != -1) ++runCount;
+    cell.z = z;
+    cell.plane = plane;
+    ++taken;
+  }
+  m_pool.AddRef(plane, taken);
   if (runCount) m_pool.Release(runPlane, runCount);
 }
 
@@ -353,7 +419,10 @@ void SimStock::FillRows(int r0, int r1) {
     m_rightX[static_cast<size_t>(r)] = kSimStockUnset;
     // A row that only one side crossed (a polygon folded onto itself) is left alone.
     if (m_polyFailed || xl == kSimStockUnset || xr == kSimStockUnset) continue;
-    Span(xl, m_leftZ[static_cast<size_t>(r)], xr, m_rightZ[static_cast<size_t>(r)], r);
+    if (m_polyCount == 0)  // a level polygon's edges write no heights
+      Span(xl, m_polyLevel, xr, m_polyLevel, r);
+    else
+      Span(xl, m_leftZ[static_cast<size_t>(r)], xr, m_rightZ[static_cast<size_t>(r)], r);
   }
 }
 
@@ -421,7 +490,7 @@ void SimStock::DrawLevelPolygon(const double* x, const double* y, int n, double 
   m_polyFailed = false;
   for (int i = 0; i < n; ++i) {
     const int j = i + 1 == n ? 0 : i + 1;
-    WalkEdge(GxVector3(x[i], y[i], z), GxVector3(x[j], y[j], z));
+    WalkLevelEdge(x[i], y[i], x[j], y[j]);
   }
   FillRows(r0, r1);
   if (m_polyPlane >= 0) {

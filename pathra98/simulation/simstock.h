@@ -39,7 +39,9 @@ struct SimPlane {
 bool PlaneFromPoints(SimPlane& plane, const GxVector3& p0, const GxVector3& p1, const GxVector3& p2);
 
 // Reference-counted store of planes in up to 50 large blocks with an intrusive free chain:
-// allocating and freeing a plane calls the allocator only when a block is added. A record's count
+// allocating and freeing a plane calls the allocator only when a block is added. The blocks lie
+// end to end in one array, so that a record is found without a division (the fillers touch one
+// per run of cells); a reference to a record holds until the next Allocate. A record's count
 // is the number of cells (plus the polygon in flight) that refer to it; -1 marks a free record.
 class SimPlanePool {
  public:
@@ -87,14 +89,12 @@ class SimPlanePool {
     int32_t prev = -1;
     int32_t next = -1;
   };
-  Rec& Record(int i) { return m_blocks[static_cast<size_t>(i / m_blockSize)][static_cast<size_t>(i % m_blockSize)]; }
-  const Rec& Record(int i) const {
-    return m_blocks[static_cast<size_t>(i / m_blockSize)][static_cast<size_t>(i % m_blockSize)];
-  }
+  Rec& Record(int i) { return m_recs[static_cast<size_t>(i)]; }
+  const Rec& Record(int i) const { return m_recs[static_cast<size_t>(i)]; }
   void AddBlock();
   void Free(int i, Rec& r);
 
-  std::vector<std::vector<Rec>> m_blocks;  // at most kBlockCount
+  std::vector<Rec> m_recs;  // m_blocksCreated blocks of m_blockSize records
   int m_blockSize = 0;
   int m_freeHead = -1;
   int m_liveCount = 0;
@@ -198,10 +198,13 @@ class SimStock : public SimGrid {
 
  private:
   void WalkEdge(const GxVector3& a, const GxVector3& b);
+  void WalkLevelEdge(double ax, double ay, double bx, double by);
+  bool EdgeRows(double ay, double by, int& r0, int& r1) const;
   // Rows r0..r1 (already clamped) from the row buffers with the polygon's plane.
   void FillRows(int r0, int r1);
   // One row of the polygon being drawn: the columns whose centres lie in [xa, xb].
   void Span(double xa, double za, double xb, double zb, int row);
+  void LevelSpan(SimCell* cells, int c0, int c1, double z);
   bool RowRange(double ylo, double yhi, int& r0, int& r1) const {
     r0 = RowOf(ylo);
     r1 = RowOf(yhi);

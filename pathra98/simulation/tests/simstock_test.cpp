@@ -235,4 +235,58 @@ TEST(SimStockTest, PackAndUnpackKeepHeightsAndPlanes) {
   EXPECT_EQ(StockReferenceTotal(s), n);
 }
 
+TEST(SimStockTest, PoolGrownOverManyBlocksKeepsItsRecords) {
+  // Blocks of three records: forty planes make fourteen blocks, and every added block must
+  // leave the planes, counts and the free chain of the earlier ones as they were.
+  SimPlanePool pool;
+  pool.Create(3);
+  std::vector<int> ids;
+  for (int k = 0; k < 40; ++k) {
+    const int i = pool.Allocate();
+    pool.Plane(i).d = k;
+    pool.AddRef(i, k + 1);
+    ids.push_back(i);
+  }
+  EXPECT_EQ(pool.BlocksCreated(), 14);
+  std::vector<bool> seen(static_cast<size_t>(pool.BlocksCreated() * pool.BlockSize()), false);
+  for (int k = 0; k < 40; ++k) {
+    const int i = ids[static_cast<size_t>(k)];
+    ASSERT_GE(i, 0);
+    ASSERT_LT(i, pool.BlocksCreated() * pool.BlockSize());
+    EXPECT_FALSE(seen[static_cast<size_t>(i)]) << "record " << i << " handed out twice";
+    seen[static_cast<size_t>(i)] = true;
+    EXPECT_EQ(pool.Plane(i).d, k);
+    EXPECT_EQ(pool.RefCount(i), k + 1);
+  }
+  // Every other plane goes; new ones take freed records before the pool grows again.
+  for (int k = 0; k < 40; k += 2) pool.Release(ids[static_cast<size_t>(k)], k + 1);
+  EXPECT_EQ(pool.LiveCount(), 20);
+  for (int k = 0; k < 22; ++k) {
+    const int i = pool.Allocate();
+    pool.Plane(i).d = 100 + k;
+    pool.AddRef(i);
+    ids.push_back(i);
+  }
+  EXPECT_EQ(pool.BlocksCreated(), 14);
+  EXPECT_EQ(pool.LiveCount(), 42);
+  for (int k = 1; k < 40; k += 2) EXPECT_EQ(pool.Plane(ids[static_cast<size_t>(k)]).d, k);
+  // Packing keeps the live planes in the order of their records.
+  std::vector<int32_t> remap;
+  pool.Pack(remap);
+  ASSERT_EQ(pool.PackedCount(), 42);
+  for (size_t j = 0; j < ids.size(); ++j) {
+    if (j < 40 && j % 2 == 0) continue;
+    const int32_t k = remap[static_cast<size_t>(ids[j])];
+    ASSERT_GE(k, 0);
+    EXPECT_EQ(pool.PackedPlane(k).d, j < 40 ? static_cast<double>(j) : 100.0 + static_cast<double>(j - 40));
+  }
+  for (size_t i = 1; i < remap.size(); ++i)
+    if (remap[i] >= 0)
+      for (size_t h = i; h-- > 0;)
+        if (remap[h] >= 0) {
+          EXPECT_LT(remap[h], remap[i]);
+          break;
+        }
+}
+
 }  // namespace
