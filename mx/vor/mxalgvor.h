@@ -23,6 +23,10 @@
 struct mxSommetVor;
 class mxDiagVor;
 
+// The Sigma orbits are small; the bound of the walks round one only keeps a damaged map from
+// hanging the caller.
+inline constexpr long kVorOrbitBound = 1L << 24;
+
 class MxAlgVor {
 public:
   class BrinVor;
@@ -67,12 +71,11 @@ public:
 
     BrinVor* GetPrevB() const;
     BrinVor* GetNextB() const;
-    // The dart before this one round its start vertex (the Sigma orbit is small; the bound only
-    // keeps a damaged map from hanging the caller). Inline: the walks back along a run ask it at
-    // every dart.
+    // The dart before this one round its start vertex. Inline: the walks back along a run ask it
+    // at every dart.
     BrinVor* GetPrec() const {
       const BrinVor* x = this;
-      for (long k = 0; x->Sigma() != this && k < (1L << 24); ++k) x = x->Sigma();
+      for (long k = 0; x->Sigma() != this && k < kVorOrbitBound; ++k) x = x->Sigma();
       return x->alpha;
     }
     BrinVor* GetPrecAlpha() const;

@@ -45,21 +45,18 @@ MxAlgVor::BrinVor* MxAlgVor::BrinVor::GetPrevB() const { return prevB(this, fals
 MxAlgVor::BrinVor* NextBTour(const MxAlgVor::BrinVor* d) { return nextB(d, true); }
 MxAlgVor::BrinVor* PrevBTour(const MxAlgVor::BrinVor* d) { return prevB(d, true); }
 
-// The Sigma orbits are small; the bound only keeps a damaged map from hanging the caller.
-static constexpr long kOrbitBound = 1L << 24;
-
 MxAlgVor::BrinVor* MxAlgVor::BrinVor::GetPrecAlpha() const {
   const BrinVor* x = this;
   long k = 0;
   do {
     x = x->phi->alpha;
-  } while (x->phi != alpha && ++k < kOrbitBound);
+  } while (x->phi != alpha && ++k < kVorOrbitBound);
   return const_cast<BrinVor*>(x);
 }
 
 void MxAlgVor::BrinVor::SetAllI1(edge* e, bool isEdge, bool extr) {
   BrinVor* x = this;
-  for (long k = 0; k < kOrbitBound; ++k) {
+  for (long k = 0; k < kVorOrbitBound; ++k) {
     x->SetI(e, isEdge, extr);
     if (x->Last()) break;
     x = x->phi;
@@ -69,7 +66,7 @@ void MxAlgVor::BrinVor::SetAllI1(edge* e, bool isEdge, bool extr) {
 
 void MxAlgVor::BrinVor::SetAllI2(edge* e, bool isEdge, bool extr) {
   BrinVor* x = alpha;
-  for (long k = 0; k < kOrbitBound; ++k) {
+  for (long k = 0; k < kVorOrbitBound; ++k) {
     x->SetI(e, isEdge, extr);
     if (x->alpha->Last()) break;
     x = x->GetPrec();
@@ -91,12 +88,12 @@ void MxAlgVor::BrinVor::FlagSigmaStar(bool withAlpha) {
     x->flag = 1;
     if (withAlpha) x->alpha->flag = 1;
     x = x->Sigma();
-  } while (x != this && ++k < kOrbitBound);
+  } while (x != this && ++k < kVorOrbitBound);
 }
 
 bool MxAlgVor::BrinVor::SigmaStar(Pred pred, void* user) const {
   const BrinVor* x = this;
-  for (long k = 0; k < kOrbitBound; ++k) {
+  for (long k = 0; k < kVorOrbitBound; ++k) {
     if (!pred(x, user)) return false;
     x = x->Sigma();
     if (x == this) return true;
@@ -118,7 +115,7 @@ MxAlgVor::BrinVor* AvanceDroite(MxAlgVor::BrinVor* d) { return d->GetPrecAlpha()
 // walk gives up.
 static MxAlgVor::BrinVor* findB(edge* e, MxAlgVor::BrinVor* d, bool next, bool tour) {
   BrinVor* c = d;
-  for (long k = 0; k < kOrbitBound; ++k) {
+  for (long k = 0; k < kVorOrbitBound; ++k) {
     if (c) {
       c = next ? nextB(c, tour) : prevB(c, tour);
     } else {
@@ -365,7 +362,7 @@ bool MemeGenerateur(edge* ea, bool isEdgeA, edge* eb, bool isEdgeB) {
 void GenDebutFace(const BrinVor* d, edge*& e, bool& isEdge, bool& extr) {
   const BrinVor* x = d;
   // A face walked back to where it started has no first dart (a damaged map): one turn is enough.
-  for (long k = 0; !x->Alpha()->Last() && k < kOrbitBound; ++k) {
+  for (long k = 0; !x->Alpha()->Last() && k < kVorOrbitBound; ++k) {
     x = x->GetPrec();
     if (x == d) break;
   }
@@ -376,7 +373,7 @@ void GenDebutFace(const BrinVor* d, edge*& e, bool& isEdge, bool& extr) {
 
 void GenFinFace(const BrinVor* d, edge*& e, bool& isEdge, bool& extr) {
   const BrinVor* x = d;
-  for (long k = 0; !x->Last() && k < kOrbitBound; ++k) {
+  for (long k = 0; !x->Last() && k < kVorOrbitBound; ++k) {
     x = x->Phi();
     if (x == d) break;
   }

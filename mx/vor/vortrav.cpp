@@ -144,7 +144,7 @@ void MxAlgVorAlgoParcours::ParcoursInterPoche(MxAlgVor& vor, MxAlgVor::VisitFn f
 bool IsSommetMin(BrinVor* d) {
   BrinVor* e = d->Sigma();
   long total = 0, contour = 0;
-  for (long k = 0; k < (1L << 24); ++k) {
+  for (long k = 0; k < kVorOrbitBound; ++k) {
     ++total;
     // Clearances that differ by a rounding error are equal: a channel of constant width has
     // the same minima wherever it lies.
