@@ -157,6 +157,8 @@ struct mxElemVor {
   edge* e = reinterpret_cast<edge*>(~uintptr_t(0));
   bool isEdge = false;
 };
+// A generator's edge that names one: neither null nor the none mark of mxElemVor.
+inline bool VorEdgeNomme(const edge* e) { return e && e != reinterpret_cast<const edge*>(~uintptr_t(0)); }
 
 // Pairs of contour elements set aside by the search of the nearest pocket.
 struct mxPairesExclues {
@@ -401,7 +403,7 @@ public:
   bool suivi = false;
   void Touch(const BrinVor* d);
   void TouchEdge(const edge* e) {
-    if (!e || e == reinterpret_cast<const edge*>(~uintptr_t(0))) return;
+    if (!VorEdgeNomme(e)) return;
     const MxPstMesh* m = e->GetOwner();
     const TouchRange& seen = touchSeen[TouchSlot(m)];
     const TouchRange& r = seen.mesh == m ? seen : TouchLookup(m);

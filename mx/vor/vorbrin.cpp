@@ -227,8 +227,7 @@ void mxDiagVor::Touch(const BrinVor* d) {
   TouchEdge(e1);
   if (!d->alpha) return;
   const edge* e2 = d->alpha->GetI1();
-  const edge* none = reinterpret_cast<const edge*>(~uintptr_t(0));
-  if (e1 && e2 && e1 != none && e2 != none && e2->GetOwner() == e1->GetOwner()) return;
+  if (VorEdgeNomme(e1) && VorEdgeNomme(e2) && e2->GetOwner() == e1->GetOwner()) return;
   TouchEdge(e2);
 }
 
