@@ -70,6 +70,17 @@ TEST(MxAlgDistMin, MeshToMeshAndManyMeshes) {
   EXPECT_NEAR(sol.dist2, 1.04, 1e-12);
 }
 
+// The least and largest coordinates of a mesh's vertices.
+static GxBBox3 DistMinVertexBox(MxPstMesh& m) {
+  GxBBox3 b = GxBBox3::Empty(3);
+  for (auto it = m.GetIterVertex(); !it.End(); ++it)
+    for (int c = 0; c < 3; ++c) {
+      b[0][c] = std::min(b[0][c], (*it)->coo[c]);
+      b[1][c] = std::max(b[1][c], (*it)->coo[c]);
+    }
+  return b;
+}
+
 // Axis-parallel squares on an integer grid, sides 1 to 3, and a few L shapes: equal distances
 // abound, and the last pair found at the least distance is the answer.
 static std::vector<MeshPtr> DistMinSquaresOnAGrid(int count) {
@@ -176,12 +187,7 @@ TEST(MxAlgDistMin, BoxTestGivesTheSameAnswer) {
       // Beside each square's right side: an edge a zero away from it, one of no length a rounding
       // error beyond its end, and a segment ending a few zeros short of the side's line.
       for (size_t i = 0; i < meshes.size(); i += 3) {
-        GxBBox3 b = GxBBox3::Empty(3);
-        for (auto it = meshes[i]->GetIterVertex(); !it.End(); ++it)
-          for (int c = 0; c < 3; ++c) {
-            b[0][c] = std::min(b[0][c], (*it)->coo[c]);
-            b[1][c] = std::max(b[1][c], (*it)->coo[c]);
-          }
+        const GxBBox3 b = DistMinVertexBox(*meshes[i]);
         MeshPtr s = NewMesh();
         const double x = b[1][0], y0 = b[0][1], y1 = b[1][1], z = 1e-11;
         AddEdge(*s, s->AddVertex(GxVector3(x + z, y0, 0)), s->AddVertex(GxVector3(x + z, y1, 0)));
@@ -207,15 +213,7 @@ TEST(MxAlgDistMin, BoxTestGivesTheSameAnswer) {
         ASSERT_TRUE(ref.found);
         // The form given the meshes' boxes (their vertices' least and largest coordinates).
         std::vector<GxBBox3> boxes;
-        for (MxPstMesh* o : others) {
-          GxBBox3 b = GxBBox3::Empty(3);
-          for (auto it = o->GetIterVertex(); !it.End(); ++it)
-            for (int c = 0; c < 3; ++c) {
-              b[0][c] = std::min(b[0][c], (*it)->coo[c]);
-              b[1][c] = std::max(b[1][c], (*it)->coo[c]);
-            }
-          boxes.push_back(b);
-        }
+        for (MxPstMesh* o : others) boxes.push_back(DistMinVertexBox(*o));
         for (double limit : {0.0, ref.dist2, 1.5 * ref.dist2 + 1e-30}) {
           MxAlgDistMin::Sol s1, s2, s3;
           without.DistMin(*meshes[i], MxPstMesh::TypeEle(3), int(others.size()), others.data(), MxPstMesh::TypeEle(3),
