@@ -53,6 +53,10 @@ void SimCutter::Attach(SimStock* grid) {
   m_boxSizeX = std::fabs(m_boxMax[0] - m_boxMin[0]);
   m_boxSizeY = std::fabs(m_boxMax[1] - m_boxMin[1]);
   m_topLimit = grid->GetTopZ() + 1e-9;
+  UpdateClipBox();
+}
+
+void SimCutter::UpdateClipBox() {
   const double R = m_shape ? m_shape->Radius() : 0.0;
   m_clipMin = m_boxMin - GxVector3(R, R, 0.0);
   m_clipMax = m_boxMax + GxVector3(R, R, 0.0);
@@ -80,10 +84,8 @@ bool SimCutter::SetTool(const BdOTool& tool) {
   m_needStamp = true;
   if (!m_shape) return false;
   m_shape->Setup(tool, m_grid);
-  const double R = m_shape->Radius();
-  m_clipMin = m_boxMin - GxVector3(R, R, 0.0);
-  m_clipMax = m_boxMax + GxVector3(R, R, 0.0);
-  m_shape->SetStep(StepFor(R, m_cellSize));
+  UpdateClipBox();
+  m_shape->SetStep(StepFor(m_shape->Radius(), m_cellSize));
   return true;
 }
 
