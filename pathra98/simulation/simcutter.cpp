@@ -292,10 +292,8 @@ void SimCutter::ArcPiece(const GxVector3& a, const GxVector3& b, const GxVector3
 
 void SimCutter::Sweep(const GxVector3& a, const SimProfile& q, const GxVector3& b) {
   if (m_holding) {
-    const GxVector3 u = m_heldB - m_heldA, v = b - a;
-    const GxVector3 c = GxCross(u, v);
     const bool joins = a[0] == m_heldB[0] && a[1] == m_heldB[1] && a[2] == m_heldB[2] && q.SameAs(*m_held) &&
-                       GxDot(u, v) > 0.0 && GxDot(c, c) <= 1e-24 * GxDot(u, u) * GxDot(v, v);
+                       SimContinuesDirection(m_heldB - m_heldA, b - a);
     if (joins) {
       m_heldB = b;
       return;
