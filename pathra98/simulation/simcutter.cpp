@@ -53,6 +53,10 @@ void SimCutter::Attach(SimStock* grid) {
   m_boxSizeX = std::fabs(m_boxMax[0] - m_boxMin[0]);
   m_boxSizeY = std::fabs(m_boxMax[1] - m_boxMin[1]);
   m_topLimit = grid->GetTopZ() + 1e-9;
+  UpdateClipBox();
+}
+
+void SimCutter::UpdateClipBox() {
   const double R = m_shape ? m_shape->Radius() : 0.0;
   m_clipMin = m_boxMin - GxVector3(R, R, 0.0);
   m_clipMax = m_boxMax + GxVector3(R, R, 0.0);
@@ -80,10 +84,8 @@ bool SimCutter::SetTool(const BdOTool& tool) {
   m_needStamp = true;
   if (!m_shape) return false;
   m_shape->Setup(tool, m_grid);
-  const double R = m_shape->Radius();
-  m_clipMin = m_boxMin - GxVector3(R, R, 0.0);
-  m_clipMax = m_boxMax + GxVector3(R, R, 0.0);
-  m_shape->SetStep(StepFor(R, m_cellSize));
+  UpdateClipBox();
+  m_shape->SetStep(StepFor(m_shape->Radius(), m_cellSize));
   return true;
 }
 
@@ -290,10 +292,8 @@ void SimCutter::ArcPiece(const GxVector3& a, const GxVector3& b, const GxVector3
 
 void SimCutter::Sweep(const GxVector3& a, const SimProfile& q, const GxVector3& b) {
   if (m_holding) {
-    const GxVector3 u = m_heldB - m_heldA, v = b - a;
-    const GxVector3 c = GxCross(u, v);
     const bool joins = a[0] == m_heldB[0] && a[1] == m_heldB[1] && a[2] == m_heldB[2] && q.SameAs(*m_held) &&
-                       GxDot(u, v) > 0.0 && GxDot(c, c) <= 1e-24 * GxDot(u, u) * GxDot(v, v);
+                       SimContinuesDirection(m_heldB - m_heldA, b - a);
     if (joins) {
       m_heldB = b;
       return;

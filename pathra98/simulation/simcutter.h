@@ -59,6 +59,8 @@ class SimCutter {
   void ArcPiece(const GxVector3& a, const GxVector3& b, const GxVector3& centre, double r, SimProfile& first,
                 bool& firstPending);
   int Outcode(const GxVector3& p) const;
+  // The stock's box enlarged by the radius of the current shape (none: the box itself).
+  void UpdateClipBox();
   // The sweep of a line move. A move that continues the held one along the same straight line
   // with the same silhouette joins it: the strip of both is the strip of their union, and the
   // stock keeps the lowest height whatever the order of drawing.

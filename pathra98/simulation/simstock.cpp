@@ -142,6 +142,16 @@ void SimGrid::SetCell(int col, int row, const SimCell& candidate) {
   cell.Assign(candidate);
 }
 
+bool SimGrid::SpanColumns(double xa, double xb, int& c0, int& c1) const {
+  c0 = ColOf(xa);
+  if (xa > ColumnCentre(c0)) ++c0;
+  c1 = ColOf(xb);
+  if (xb < ColumnCentre(c1)) --c1;
+  if (c0 < 0) c0 = 0;
+  if (c1 > m_nx - 1) c1 = m_nx - 1;
+  return c1 >= c0;
+}
+
 void SimGrid::FillSpan(double xa, const SimCell& cellA, double xb, const SimCell& cellB, int row) {
   const SimCell* ca = &cellA;
   const SimCell* cb = &cellB;
@@ -150,12 +160,8 @@ void SimGrid::FillSpan(double xa, const SimCell& cellA, double xb, const SimCell
     std::swap(ca, cb);
   }
   if (xa == xb) return;  // the interpolation is undefined: no cell changes
-  int c0 = ColOf(xa);
-  if (xa > ColumnCentre(c0)) ++c0;
-  int c1 = ColOf(xb);
-  if (xb < ColumnCentre(c1)) --c1;
-  if (c0 < 0) c0 = 0;
-  if (c1 > m_nx - 1) c1 = m_nx - 1;
+  int c0, c1;
+  if (!SpanColumns(xa, xb, c0, c1)) return;
   for (int c = c0; c <= c1; ++c) {
     SimCell candidate;
     ca->Lerp(*cb, xa, xb, ColumnCentre(c), candidate);
@@ -226,19 +232,13 @@ bool SimStock::CellRange(const GxVector3* p, int n, int& r0, int& r1) const {
   if (ColumnCentre(c0) < xlo) ++c0;
   if (ColumnCentre(c1) > xhi) --c1;
   if (c1 < c0 || c1 < 0 || c0 >= m_nx) return false;
-  if (!RowRange(ylo, yhi, r0, r1)) return false;
-  if (r0 < 0) r0 = 0;
-  if (r1 > m_ny - 1) r1 = m_ny - 1;
-  return r1 >= 0 && r0 < m_ny && r1 >= r0;
+  return GridRows(ylo, yhi, r0, r1);
 }
 
 inline bool SimStock::EdgeRows(double ay, double by, int& r0, int& r1) const {
   if (by - ay == 0.0) return false;
   const double ylo = ay < by ? ay : by, yhi = ay < by ? by : ay;
-  if (!RowRange(ylo, yhi, r0, r1)) return false;
-  if (r0 < 0) r0 = 0;
-  if (r1 > m_ny - 1) r1 = m_ny - 1;
-  return r1 >= 0 && r0 < m_ny && r1 >= r0;
+  return GridRows(ylo, yhi, r0, r1);
 }
 
 void SimStock::WalkEdge(const GxVector3& a, const GxVector3& b) {
@@ -326,13 +326,8 @@ void SimStock::Span(double xa, double za, double xb, double zb, int row) {
     std::swap(za, zb);
   }
   if (xa == xb) return;  // the interpolation is undefined: no cell changes
-  int c0 = ColOf(xa);
-  if (xa > ColumnCentre(c0)) ++c0;
-  int c1 = ColOf(xb);
-  if (xb < ColumnCentre(c1)) --c1;
-  if (c0 < 0) c0 = 0;
-  if (c1 > m_nx - 1) c1 = m_nx - 1;
-  if (c1 < c0) return;
+  int c0, c1;
+  if (!SpanColumns(xa, xb, c0, c1)) return;
   SimCell* cells = m_cells.data() + static_cast<size_t>(row) * static_cast<size_t>(m_nx);
   if (za == zb) {  // exactly that height, so that a tie stays a tie
     LevelSpan(cells, c0, c1, za);
@@ -426,6 +421,14 @@ void SimStock::FillRows(int r0, int r1) {
   }
 }
 
+void SimStock::EndPolygon() {
+  if (m_polyPlane < 0) return;
+  // The polygon's own hold on its plane goes: a plane no cell took is freed.
+  m_extremesDirty = true;
+  m_pool.AddRef(m_polyPlane);
+  m_pool.Release(m_polyPlane);
+}
+
 void SimStock::DrawQuad(const GxVector3 pin[4]) {
   if (m_nx <= 0 || m_ny <= 0) return;
   GxVector3* p = m_poly;
@@ -444,11 +447,7 @@ void SimStock::DrawQuad(const GxVector3 pin[4]) {
   WalkEdge(p[2], p[3]);
   WalkEdge(p[3], p[0]);
   FillRows(r0, r1);
-  if (m_polyPlane >= 0) {
-    m_extremesDirty = true;
-    m_pool.AddRef(m_polyPlane);
-    m_pool.Release(m_polyPlane);
-  }
+  EndPolygon();
 }
 
 void SimStock::DrawTriangle(const GxVector3 p[3]) {
@@ -465,11 +464,7 @@ void SimStock::DrawTriangle(const GxVector3 p[3]) {
   WalkEdge(p[1], p[2]);
   WalkEdge(p[2], p[0]);
   FillRows(r0, r1);
-  if (m_polyPlane >= 0) {
-    m_extremesDirty = true;
-    m_pool.AddRef(m_polyPlane);
-    m_pool.Release(m_polyPlane);
-  }
+  EndPolygon();
 }
 
 void SimStock::DrawLevelPolygon(const double* x, const double* y, int n, double z) {
@@ -493,11 +488,7 @@ void SimStock::DrawLevelPolygon(const double* x, const double* y, int n, double 
     WalkLevelEdge(x[i], y[i], x[j], y[j]);
   }
   FillRows(r0, r1);
-  if (m_polyPlane >= 0) {
-    m_extremesDirty = true;
-    m_pool.AddRef(m_polyPlane);
-    m_pool.Release(m_polyPlane);
-  }
+  EndPolygon();
 }
 
 double SimStock::GetMinZ() {

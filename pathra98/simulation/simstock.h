@@ -150,6 +150,9 @@ class SimGrid {
   const SimPlanePool& Pool() const { return m_pool; }
 
  protected:
+  // The grid's columns whose centres lie in [xa, xb] (xa <= xb); false when there is none.
+  bool SpanColumns(double xa, double xb, int& c0, int& c1) const;
+
   SimPlanePool m_pool;
   double m_x0 = 0.0, m_y0 = 0.0;
   double m_sizeX = 0.0, m_sizeY = 0.0;
@@ -212,11 +215,20 @@ class SimStock : public SimGrid {
     if (RowCentre(r1) > yhi) --r1;
     return r1 >= r0;
   }
+  // RowRange held to the grid's rows; false when none is left.
+  bool GridRows(double ylo, double yhi, int& r0, int& r1) const {
+    if (!RowRange(ylo, yhi, r0, r1)) return false;
+    if (r0 < 0) r0 = 0;
+    if (r1 > m_ny - 1) r1 = m_ny - 1;
+    return r1 >= 0 && r0 < m_ny && r1 >= r0;
+  }
   // Rows and columns of a polygon's box; false when no cell centre lies inside it.
   bool CellRange(const GxVector3* p, int n, int& r0, int& r1) const;
   // The plane of the polygon being drawn, found when its first cell drops (a polygon that lowers
   // nothing never takes a record); false when its points give no usable plane.
   bool ResolvePlane();
+  // After the rows of a polygon: drops the polygon's reference to its plane.
+  void EndPolygon();
 
   // The polygon being drawn.
   GxVector3 m_poly[4];

@@ -200,19 +200,6 @@ void SimToolShape::ProfileFor(const GxVector3& p0, const GxVector3& p1, SimProfi
   Profile(heading, slope, out);
 }
 
-namespace {
-
-// True when the segment d2 continues d1 in the same direction (so the two strips a sweep
-// builds on them lie in one plane and join into one).
-bool SimToolsContinues(double x1, double y1, double z1, double x2, double y2, double z2) {
-  const double cx = y1 * z2 - z1 * y2, cy = z1 * x2 - x1 * z2, cz = x1 * y2 - y1 * x2;
-  const double l1 = x1 * x1 + y1 * y1 + z1 * z1, l2 = x2 * x2 + y2 * y2 + z2 * z2;
-  if (x1 * x2 + y1 * y2 + z1 * z2 <= 0.0) return false;
-  return cx * cx + cy * cy + cz * cz <= 1e-24 * l1 * l2;
-}
-
-}  // namespace
-
 void SimToolShape::SweepProfile(const GxVector3& p0, const SimProfile& prof, const GxVector3& p1) {
   if (p0 == p1 || prof.count < 2) return;
   // Strips on segments of zero length draw nothing, and strips on segments that continue each
@@ -236,7 +223,7 @@ void SimToolShape::SweepProfile(const GxVector3& p0, const SimProfile& prof, con
         ++j;
         continue;
       }
-      if (!SimToolsContinues(sx, sy, sz, tx, ty, tz)) break;
+      if (!SimContinuesDirection(sx, sy, sz, tx, ty, tz)) break;
       ++j;
     }
     q[0] = GxVector3(p0[0] + X[i], p0[1] + Y[i], p0[2] + Z[i]);

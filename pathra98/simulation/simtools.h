@@ -28,6 +28,18 @@ inline double TanDeg(int a) { return SimDegrees::tanTable[SimDegrees::Wrap(a)]; 
 // acos in radians of x clamped to -1..1, from the table.
 double AcosTable(double x);
 
+// True when the segment d2 continues d1 in the same direction (so the two strips a sweep builds
+// on them lie in one plane and join into one).
+inline bool SimContinuesDirection(double x1, double y1, double z1, double x2, double y2, double z2) {
+  const double cx = y1 * z2 - z1 * y2, cy = z1 * x2 - x1 * z2, cz = x1 * y2 - y1 * x2;
+  const double l1 = x1 * x1 + y1 * y1 + z1 * z1, l2 = x2 * x2 + y2 * y2 + z2 * z2;
+  if (x1 * x2 + y1 * y2 + z1 * z2 <= 0.0) return false;
+  return cx * cx + cy * cy + cz * cz <= 1e-24 * l1 * l2;
+}
+inline bool SimContinuesDirection(const GxVector3& d1, const GxVector3& d2) {
+  return SimContinuesDirection(d1[0], d1[1], d1[2], d2[0], d2[1], d2[2]);
+}
+
 // One silhouette: offsets from the tool tip, at most kMaxPoints points. Copies move only the
 // points in use.
 class SimProfile {
